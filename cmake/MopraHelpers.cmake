@@ -1,0 +1,43 @@
+# mopra_add_library(<subsystem> [DEPS targets...])
+# Builds every .cpp under the subsystem folder into the static library mopra_<subsystem>.
+function(mopra_add_library sub)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(sources)
+    add_library(mopra_${sub} STATIC ${sources})
+    target_include_directories(mopra_${sub} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(mopra_${sub} PUBLIC ${ARG_DEPS})
+  else()
+    add_library(mopra_${sub} INTERFACE)
+    target_include_directories(mopra_${sub} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(mopra_${sub} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# mopra_add_tests(<subsystem> LIBS targets...)
+# *_test.cpp form test_<subsystem>; *_gltest.cpp (tests that open a window,
+# a GL context or a sound device) form gltest_<subsystem>, run with LeakSanitizer off
+# because Mesa's and OpenAL's drivers leak at exit.
+function(mopra_add_tests sub)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB unit CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  file(GLOB gl CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_gltest.cpp)
+  if(unit)
+    add_executable(test_${sub} ${unit})
+    target_link_libraries(test_${sub} PRIVATE ${ARG_LIBS} GTest::gtest_main)
+    target_compile_definitions(test_${sub} PRIVATE MOPRA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
+                               MOPRA_TEST_OUT="${CMAKE_BINARY_DIR}/test-output")
+    gtest_discover_tests(test_${sub} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+                         DISCOVERY_TIMEOUT 60)
+  endif()
+  if(gl)
+    add_executable(gltest_${sub} ${gl})
+    target_link_libraries(gltest_${sub} PRIVATE ${ARG_LIBS} GTest::gtest_main)
+    target_compile_definitions(gltest_${sub} PRIVATE MOPRA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
+                               MOPRA_TEST_OUT="${CMAKE_BINARY_DIR}/test-output")
+    gtest_discover_tests(gltest_${sub} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+                         DISCOVERY_TIMEOUT 60
+                         PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  endif()
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-output)
+endfunction()

@@ -1,0 +1,82 @@
+#include "foundation/grpsubject.h"
+
+#include "foundation/grpobserver.h"
+
+GRPSUBJECT::~GRPSUBJECT()
+{
+  if (Broadcast(GRPSUBJECT_EVENT_DELETED, this))
+    DetachAll();
+  DeleteAllObservers();
+}
+
+bool GRPSUBJECT::AddObserver(GRPOBSERVER* observer)
+{
+  for (uint32_t i = 0; i < observers.size; i++)
+  {
+    if (!observers.data[i])
+    {
+      observers.data[i] = observer;
+      return true;
+    }
+  }
+  return observers.Add(observer);
+}
+
+bool GRPSUBJECT::RemoveObserver(GRPOBSERVER* observer)
+{
+  if (observers.Delete(observer))
+    counter--;
+  return true;
+}
+
+bool GRPSUBJECT::Broadcast(int event, GRPSUBJECT* sender)
+{
+  // Works on the observers registered at the start: one added meanwhile is
+  // not called, one removed meanwhile is not called any more, and the others
+  // are called once each whatever moves in the vector.
+  KVECTOR<GRPOBSERVER*> snapshot(observers);
+  for (uint32_t i = 0; i < snapshot.size; i++)
+  {
+    GRPOBSERVER* observer = snapshot.data[i];
+    if (!observer || observers.Find(observer) < 0)
+      continue;
+    if (!observer->Notify(event, sender))
+      return false;
+  }
+  return true;
+}
+
+bool GRPSUBJECT::NotifyObservers(int event, GRPSUBJECT* sender)
+{
+  return Broadcast(event, sender);
+}
+
+bool GRPSUBJECT::Notify(int event)
+{
+  if (!Broadcast(event, this))
+    return false;
+  if (event == GRPSUBJECT_EVENT_DELETED)
+    DetachAll();
+  return true;
+}
+
+void GRPSUBJECT::DetachAll()
+{
+  while (observers.size)
+  {
+    GRPOBSERVER* observer = observers.data[0];
+    if (observer)
+      observer->Unsubscribe(this);
+    else
+      observers.DeleteIndex(0);
+  }
+}
+
+bool GRPSUBJECT::DeleteAllObservers()
+{
+  delete[] observers.data;
+  observers.data = nullptr;
+  observers.size = 0;
+  observers.capacity = 0;
+  return true;
+}

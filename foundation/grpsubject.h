@@ -1,0 +1,49 @@
+#ifndef MOPRA_FOUNDATION_GRPSUBJECT_H
+#define MOPRA_FOUNDATION_GRPSUBJECT_H
+
+#include "foundation/grpnamed.h"
+#include "foundation/kvector.h"
+
+class GRPOBSERVER;
+
+// Sent to every observer when a subject is going away.
+const int GRPSUBJECT_EVENT_DELETED = 2;
+
+// Observable object: notifies its observers in registration order with an
+// integer event code, stopping at the first observer that refuses.
+//
+// The subject type lives in a field of its own, set by the concrete class's
+// constructor (SetSubjectType), so that an observer asking for it during the
+// destructor's event 2 gets the right answer from a half-destroyed object.
+class GRPSUBJECT : public virtual GRPNAMED
+{
+public:
+  GRPSUBJECT() = default;
+  GRPSUBJECT(const GRPSUBJECT&) = delete;
+  GRPSUBJECT& operator=(const GRPSUBJECT&) = delete;
+  virtual ~GRPSUBJECT();
+
+  virtual bool NotifyObservers(int event, GRPSUBJECT* sender);
+  virtual bool Notify(int event);
+  virtual int GetSubjectType() const { return subjectType; }
+
+  bool AddObserver(GRPOBSERVER* observer);
+  bool RemoveObserver(GRPOBSERVER* observer);
+  KVECTOR<GRPOBSERVER*>* GetObservers() { return &observers; }
+  bool DeleteAllObservers();
+
+protected:
+  void SetSubjectType(int value) { subjectType = value; }
+
+  KVECTOR<GRPOBSERVER*> observers;
+  int32_t counter = 0;
+
+private:
+  int32_t subjectType = 0;
+  // Calls every observer, re-reading the vector at each step so that an
+  // observer that removes itself neither skips nor repeats another.
+  bool Broadcast(int event, GRPSUBJECT* sender);
+  void DetachAll();
+};
+
+#endif

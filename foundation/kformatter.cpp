@@ -1,0 +1,644 @@
+#include "foundation/kformatter.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>  // snprintf
+#include <cstdlib> // strtoll, strtod
+#include <cstring>
+#include <type_traits>
+
+namespace
+{
+
+//----------------------------------------------------------------------------
+// Output: counts every unit, stores those that fit
+//----------------------------------------------------------------------------
+template <typename C>
+struct OUTPUT
+{
+  C* out;
+  size_t limit;
+  size_t count = 0;
+
+  void Put(C c)
+  {
+    if (out && count + 1 < limit)
+      out[count] = c;
+    count++;
+  }
+  void PutPadding(size_t n, C c)
+  {
+    for (size_t i = 0; i < n; i++)
+      Put(c);
+  }
+  void Finish()
+  {
+    if (!out || limit == 0)
+      return;
+    out[count < limit ? count : limit - 1] = 0;
+  }
+};
+
+size_t Length16(const char16_t* s)
+{
+  size_t n = 0;
+  while (s[n])
+    n++;
+  return n;
+}
+
+// One conversion specification, as read from the format.
+struct SPEC
+{
+  std::string flags;
+  int width = -1;
+  int precision = -1;
+  std::string length; // "", "hh", "h", "l", "ll", "j", "z", "t", "L"
+  char conversion = 0;
+  bool leftAlign() const { return flags.find('-') != std::string::npos; }
+};
+
+template <typename C>
+bool IsDigit(C c)
+{
+  return c >= '0' && c <= '9';
+}
+
+// Parses "%[flags][width][.precision][length]conv" starting after '%'.
+template <typename C>
+const C* ParseSpec(const C* p, SPEC& spec, va_list& args)
+{
+  while (*p == '-' || *p == '+' || *p == ' ' || *p == '#' || *p == '0' || *p == '\'')
+    spec.flags += (char)*p++;
+  if (*p == '*')
+  {
+    spec.width = va_arg(args, int);
+    if (spec.width < 0)
+    {
+      spec.flags += '-';
+      spec.width = -spec.width;
+    }
+    p++;
+  }
+  else if (IsDigit(*p))
+  {
+    spec.width = 0;
+    while (IsDigit(*p) && spec.width < 100000)
+      spec.width = spec.width * 10 + (*p++ - '0');
+    while (IsDigit(*p))
+      p++;
+  }
+  if (*p == '.')
+  {
+    p++;
+    spec.precision = 0;
+    if (*p == '*')
+    {
+      spec.precision = va_arg(args, int);
+      p++;
+    }
+    else
+    {
+      while (IsDigit(*p) && spec.precision < 100000)
+        spec.precision = spec.precision * 10 + (*p++ - '0');
+      while (IsDigit(*p))
+        p++;
+    }
+  }
+  while (*p == 'h' || *p == 'l' || *p == 'L' || *p == 'j' || *p == 'z' || *p == 't' || *p == 'q')
+    spec.length += (char)*p++;
+  spec.conversion = (*p > 0 && *p < 128) ? (char)*p : 0;
+  return *p ? p + 1 : p;
+}
+
+// A number conversion handed to snprintf with the argument of the matching type.
+bool FormatNumber(const SPEC& spec, va_list& args, std::string& result)
+{
+  std::string f = "%" + spec.flags;
+  if (spec.width >= 0)
+    f += std::to_string(spec.width);
+  if (spec.precision >= 0)
+    f += "." + std::to_string(spec.precision);
+  char buffer[512];
+  char* big = nullptr;
+  int n = 0;
+  auto run = [&](auto value, const char* length) {
+    std::string full = f + length + spec.conversion;
+    n = snprintf(buffer, sizeof(buffer), full.c_str(), value);
+    if (n >= (int)sizeof(buffer))
+    {
+      big = new char[(size_t)n + 1];
+      snprintf(big, (size_t)n + 1, full.c_str(), value);
+    }
+  };
+  const std::string& l = spec.length;
+  switch (spec.conversion)
+  {
+  case 'd':
+  case 'i':
+    if (l == "ll" || l == "q" || l == "L")
+      run(va_arg(args, long long), "ll");
+    else if (l == "l")
+      run(va_arg(args, long), "l");
+    else if (l == "j")
+      run(va_arg(args, intmax_t), "j");
+    else if (l == "z" || l == "t")
+      run((long long)va_arg(args, ptrdiff_t), "ll");
+    else if (l == "hh")
+      run((int)(signed char)va_arg(args, int), "");
+    else if (l == "h")
+      run((int)(short)va_arg(args, int), "");
+    else
+      run(va_arg(args, int), "");
+    break;
+  case 'u':
+  case 'x':
+  case 'X':
+  case 'o':
+    if (l == "ll" || l == "q" || l == "L")
+      run(va_arg(args, unsigned long long), "ll");
+    else if (l == "l")
+      run(va_arg(args, unsigned long), "l");
+    else if (l == "j")
+      run(va_arg(args, uintmax_t), "j");
+    else if (l == "z" || l == "t")
+      run((unsigned long long)va_arg(args, size_t), "ll");
+    else if (l == "hh")
+      run((unsigned)(unsigned char)va_arg(args, unsigned), "");
+    else if (l == "h")
+      run((unsigned)(unsigned short)va_arg(args, unsigned), "");
+    else
+      run(va_arg(args, unsigned), "");
+    break;
+  case 'f':
+  case 'F':
+  case 'e':
+  case 'E':
+  case 'g':
+  case 'G':
+  case 'a':
+  case 'A':
+    if (l == "L")
+      run(va_arg(args, long double), "L");
+    else
+      run(va_arg(args, double), "");
+    break;
+  case 'p':
+    run(va_arg(args, void*), "");
+    break;
+  default:
+    return false;
+  }
+  if (n < 0)
+  {
+    delete[] big;
+    return false;
+  }
+  result.assign(big ? big : buffer, (size_t)n);
+  delete[] big;
+  return true;
+}
+
+// Writes text with the spec's width and precision; units are already in C.
+template <typename C, typename S>
+void PutText(OUTPUT<C>& o, const SPEC& spec, const S* text, size_t length)
+{
+  if (spec.precision >= 0 && (size_t)spec.precision < length)
+    length = (size_t)spec.precision;
+  size_t pad = (spec.width > 0 && (size_t)spec.width > length) ? (size_t)spec.width - length : 0;
+  if (!spec.leftAlign())
+    o.PutPadding(pad, (C)' ');
+  for (size_t i = 0; i < length; i++)
+    o.Put((C)text[i]);
+  if (spec.leftAlign())
+    o.PutPadding(pad, (C)' ');
+}
+
+void PutWideString(OUTPUT<char16_t>& o, const SPEC& spec, const char16_t* s)
+{
+  if (!s)
+    s = u"(null)";
+  PutText(o, spec, s, Length16(s));
+}
+
+void PutWideString(OUTPUT<char>& o, const SPEC& spec, const char16_t* s)
+{
+  std::string utf8 = s ? KFORMATTER::ToUTF8(s, Length16(s)) : std::string("(null)");
+  PutText(o, spec, utf8.data(), utf8.size());
+}
+
+void PutNarrowString(OUTPUT<char>& o, const SPEC& spec, const char* s)
+{
+  if (!s)
+    s = "(null)";
+  PutText(o, spec, s, strlen(s));
+}
+
+template <typename C>
+int FormatCore(C* out, size_t limit, const C* format, va_list args)
+{
+  OUTPUT<C> o{out, limit};
+  if (!format)
+  {
+    o.Finish();
+    return 0;
+  }
+  va_list ap;
+  va_copy(ap, args);
+  const C* p = format;
+  int result = 0;
+  while (*p)
+  {
+    if (*p != '%')
+    {
+      o.Put(*p++);
+      continue;
+    }
+    p++;
+    if (*p == '%')
+    {
+      o.Put(*p++);
+      continue;
+    }
+    SPEC spec;
+    p = ParseSpec(p, spec, ap);
+    bool wide = std::is_same<C, char16_t>::value || spec.length == "l" || spec.length == "ll";
+    switch (spec.conversion)
+    {
+    case 's':
+      if (wide)
+        PutWideString(o, spec, va_arg(ap, const char16_t*));
+      else if constexpr (std::is_same<C, char>::value)
+        PutNarrowString(o, spec, va_arg(ap, const char*));
+      break;
+    case 'c':
+    {
+      C c = (C)va_arg(ap, int);
+      PutText(o, spec, &c, 1);
+      break;
+    }
+    case 'n':
+      (void)va_arg(ap, int*); // never written through
+      break;
+    default:
+    {
+      std::string text;
+      if (!FormatNumber(spec, ap, text))
+      {
+        result = -1;
+        goto done;
+      }
+      for (char ch : text)
+        o.Put((C)(unsigned char)ch);
+    }
+    }
+  }
+  result = (int)o.count;
+done:
+  va_end(ap);
+  o.Finish();
+  return result;
+}
+
+//----------------------------------------------------------------------------
+// Scanning
+//----------------------------------------------------------------------------
+bool IsSpace16(char16_t c)
+{
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// Copies up to width units of text that may form a number into ASCII.
+std::string NumberWindow(const char16_t* s, int width)
+{
+  std::string r;
+  size_t max = width > 0 ? (size_t)width : 400;
+  for (size_t i = 0; i < max && s[i] && s[i] < 128; i++)
+    r += (char)s[i];
+  return r;
+}
+
+template <typename T>
+void Store(va_list& ap, bool suppress, T value, int& assigned)
+{
+  if (suppress)
+    return;
+  *va_arg(ap, T*) = value;
+  assigned++;
+}
+
+bool ScanInteger(const char16_t*& s, const SPEC& spec, bool suppress, va_list& ap, int& assigned)
+{
+  int base = 10;
+  bool isSigned = false;
+  switch (spec.conversion)
+  {
+  case 'd':
+    isSigned = true;
+    break;
+  case 'i':
+    isSigned = true;
+    base = 0;
+    break;
+  case 'x':
+  case 'X':
+    base = 16;
+    break;
+  case 'o':
+    base = 8;
+    break;
+  }
+  std::string window = NumberWindow(s, spec.width);
+  char* end = nullptr;
+  errno = 0;
+  long long sv = 0;
+  unsigned long long uv = 0;
+  if (isSigned)
+    sv = strtoll(window.c_str(), &end, base);
+  else
+    uv = strtoull(window.c_str(), &end, base);
+  if (end == window.c_str())
+    return false;
+  s += (end - window.c_str());
+  const std::string& l = spec.length;
+  if (isSigned)
+  {
+    if (l == "ll" || l == "q" || l == "L" || l == "j")
+      Store<long long>(ap, suppress, sv, assigned);
+    else if (l == "l" || l == "z" || l == "t")
+      Store<long>(ap, suppress, (long)sv, assigned);
+    else if (l == "hh")
+      Store<signed char>(ap, suppress, (signed char)sv, assigned);
+    else if (l == "h")
+      Store<short>(ap, suppress, (short)sv, assigned);
+    else
+      Store<int>(ap, suppress, (int)sv, assigned);
+  }
+  else
+  {
+    if (l == "ll" || l == "q" || l == "L" || l == "j")
+      Store<unsigned long long>(ap, suppress, uv, assigned);
+    else if (l == "l" || l == "z" || l == "t")
+      Store<unsigned long>(ap, suppress, (unsigned long)uv, assigned);
+    else if (l == "hh")
+      Store<unsigned char>(ap, suppress, (unsigned char)uv, assigned);
+    else if (l == "h")
+      Store<unsigned short>(ap, suppress, (unsigned short)uv, assigned);
+    else
+      Store<unsigned>(ap, suppress, (unsigned)uv, assigned);
+  }
+  return true;
+}
+
+bool ScanFloat(const char16_t*& s, const SPEC& spec, bool suppress, va_list& ap, int& assigned)
+{
+  std::string window = NumberWindow(s, spec.width);
+  char* end = nullptr;
+  long double v = strtold(window.c_str(), &end);
+  if (end == window.c_str())
+    return false;
+  s += (end - window.c_str());
+  if (spec.length == "L")
+    Store<long double>(ap, suppress, v, assigned);
+  else if (spec.length == "l")
+    Store<double>(ap, suppress, (double)v, assigned);
+  else
+    Store<float>(ap, suppress, (float)v, assigned);
+  return true;
+}
+
+// Reads a "[...]" set from the format; returns the position after ']'.
+const char16_t* ParseSet(const char16_t* f, bool& negate, std::u16string& set)
+{
+  negate = false;
+  if (*f == '^')
+  {
+    negate = true;
+    f++;
+  }
+  if (*f == ']')
+    set += *f++;
+  while (*f && *f != ']')
+    set += *f++;
+  return *f ? f + 1 : f;
+}
+
+bool InSet(const std::u16string& set, char16_t c)
+{
+  for (size_t i = 0; i < set.size(); i++)
+  {
+    if (i + 2 < set.size() && set[i + 1] == '-')
+    {
+      if (c >= set[i] && c <= set[i + 2])
+        return true;
+      i += 2;
+    }
+    else if (set[i] == c)
+      return true;
+  }
+  return false;
+}
+
+int ScanCore(const char16_t* s, const char16_t* f, va_list args)
+{
+  if (!s || !f)
+    return -1;
+  va_list ap;
+  va_copy(ap, args);
+  int assigned = 0;
+  bool converted = false;
+  while (*f)
+  {
+    if (IsSpace16(*f))
+    {
+      while (IsSpace16(*f))
+        f++;
+      while (IsSpace16(*s))
+        s++;
+      continue;
+    }
+    if (*f != '%' || f[1] == '%')
+    {
+      if (*f == '%')
+        f++;
+      if (*s != *f)
+        break;
+      s++;
+      f++;
+      continue;
+    }
+    f++;
+    bool suppress = false;
+    if (*f == '*')
+    {
+      suppress = true;
+      f++;
+    }
+    SPEC spec;
+    if (IsDigit(*f))
+    {
+      spec.width = 0;
+      while (IsDigit(*f) && spec.width < 100000)
+        spec.width = spec.width * 10 + (*f++ - '0');
+      while (IsDigit(*f))
+        f++;
+    }
+    while (*f == 'h' || *f == 'l' || *f == 'L' || *f == 'j' || *f == 'z' || *f == 't' || *f == 'q')
+      spec.length += (char)*f++;
+    char16_t conv = *f;
+    if (!conv)
+      break;
+    f++;
+    spec.conversion = conv < 128 ? (char)conv : 0;
+    if (spec.conversion == 'n')
+    {
+      if (!suppress)
+        *va_arg(ap, int*) = 0; // position counting is not offered
+      continue;
+    }
+    if (spec.conversion != 'c' && spec.conversion != '[')
+      while (IsSpace16(*s))
+        s++;
+    if (!*s)
+    {
+      if (!converted)
+        assigned = -1;
+      break;
+    }
+    bool ok = true;
+    switch (spec.conversion)
+    {
+    case 'd':
+    case 'i':
+    case 'u':
+    case 'x':
+    case 'X':
+    case 'o':
+      ok = ScanInteger(s, spec, suppress, ap, assigned);
+      break;
+    case 'f':
+    case 'F':
+    case 'e':
+    case 'E':
+    case 'g':
+    case 'G':
+    case 'a':
+    case 'A':
+      ok = ScanFloat(s, spec, suppress, ap, assigned);
+      break;
+    case 's':
+    case 'c':
+    case '[':
+    {
+      bool negate = false;
+      std::u16string set;
+      if (spec.conversion == '[')
+        f = ParseSet(f, negate, set);
+      char16_t* out = suppress ? nullptr : va_arg(ap, char16_t*);
+      size_t max = spec.width > 0 ? (size_t)spec.width : (spec.conversion == 'c' ? 1 : SIZE_MAX);
+      size_t n = 0;
+      while (n < max && *s)
+      {
+        if (spec.conversion == 's' && IsSpace16(*s))
+          break;
+        if (spec.conversion == '[' && InSet(set, *s) == negate)
+          break;
+        if (out)
+          out[n] = *s;
+        n++;
+        s++;
+      }
+      if (n == 0)
+        ok = false;
+      else if (out)
+      {
+        if (spec.conversion != 'c')
+          out[n] = 0;
+        assigned++;
+      }
+      break;
+    }
+    default:
+      ok = false;
+    }
+    if (!ok)
+      break;
+    converted = true;
+  }
+  va_end(ap);
+  return assigned;
+}
+
+} // namespace
+
+//----------------------------------------------------------------------------
+// Public entry points
+//----------------------------------------------------------------------------
+int KFORMATTER::FormatWide(char16_t* out, size_t limit, const char16_t* format, va_list args)
+{
+  return FormatCore<char16_t>(out, limit, format, args);
+}
+
+int KFORMATTER::FormatNarrow(char* out, size_t limit, const char* format, va_list args)
+{
+  return FormatCore<char>(out, limit, format, args);
+}
+
+int KFORMATTER::FormatWide(char16_t* out, size_t limit, const char16_t* format, ...)
+{
+  va_list args;
+  va_start(args, format);
+  int n = FormatWide(out, limit, format, args);
+  va_end(args);
+  return n;
+}
+
+int KFORMATTER::FormatNarrow(char* out, size_t limit, const char* format, ...)
+{
+  va_list args;
+  va_start(args, format);
+  int n = FormatNarrow(out, limit, format, args);
+  va_end(args);
+  return n;
+}
+
+int KFORMATTER::ScanWide(const char16_t* text, const char16_t* format, va_list args)
+{
+  return ScanCore(text, format, args);
+}
+
+int KFORMATTER::ScanWide(const char16_t* text, const char16_t* format, ...)
+{
+  va_list args;
+  va_start(args, format);
+  int n = ScanCore(text, format, args);
+  va_end(args);
+  return n;
+}
+
+void KFORMATTER::AppendUTF8(std::string& out, char16_t u)
+{
+  if (u < 0x80)
+    out += (char)u;
+  else if (u < 0x800)
+  {
+    out += (char)(0xC0 | (u >> 6));
+    out += (char)(0x80 | (u & 0x3F));
+  }
+  else
+  {
+    out += (char)(0xE0 | (u >> 12));
+    out += (char)(0x80 | ((u >> 6) & 0x3F));
+    out += (char)(0x80 | (u & 0x3F));
+  }
+}
+
+std::string KFORMATTER::ToUTF8(const char16_t* text, size_t count)
+{
+  std::string out;
+  out.reserve(count);
+  for (size_t i = 0; i < count; i++)
+    AppendUTF8(out, text[i]);
+  return out;
+}

@@ -1,0 +1,135 @@
+#ifndef MOPRA_FOUNDATION_KVECTOR_H
+#define MOPRA_FOUNDATION_KVECTOR_H
+
+#include <cstdint>
+#include <type_traits>
+
+// Growable array. Fields are public: owners iterate data[0..size) directly.
+// Growth is linear by step slots. A vector of pointers never owns its
+// pointees unless its owner calls DeleteContents.
+template <typename T>
+class KVECTOR
+{
+public:
+  uint32_t size = 0;
+  T* data = nullptr;
+  uint32_t capacity = 0;
+  uint32_t step = 10;
+
+  KVECTOR() = default;
+  KVECTOR(const KVECTOR& other) { CopyFrom(other); }
+  KVECTOR& operator=(const KVECTOR& other)
+  {
+    if (this != &other)
+    {
+      Free();
+      CopyFrom(other);
+    }
+    return *this;
+  }
+  virtual ~KVECTOR() { Free(); }
+
+  virtual bool Add(const T& item)
+  {
+    if (size >= capacity)
+      Resize(capacity + step);
+    data[size++] = item;
+    return true;
+  }
+
+  bool Resize(uint32_t n)
+  {
+    T* grown = n ? new T[n]() : nullptr;
+    uint32_t keep = size < n ? size : n;
+    for (uint32_t i = 0; i < keep; i++)
+      grown[i] = data[i];
+    delete[] data;
+    data = grown;
+    capacity = n;
+    size = keep;
+    return true;
+  }
+
+  // Removes the first element equal to item; later elements move down.
+  bool Delete(const T& item)
+  {
+    for (uint32_t i = 0; i < size; i++)
+    {
+      if (data[i] == item)
+      {
+        DeleteIndex(i);
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Removes the element at index; later elements move down.
+  bool DeleteIndex(uint32_t index)
+  {
+    if (index >= size)
+      return false;
+    for (uint32_t j = index + 1; j < size; j++)
+      data[j - 1] = data[j];
+    size--;
+    data[size] = T();
+    return true;
+  }
+
+  // Deletes every pointee once (a pointer listed twice is deleted once).
+  void DeleteContents()
+  {
+    if constexpr (std::is_pointer<T>::value)
+    {
+      for (uint32_t i = 0; i < size; i++)
+      {
+        T p = data[i];
+        if (!p)
+          continue;
+        for (uint32_t j = i; j < size; j++)
+          if (data[j] == p)
+            data[j] = nullptr;
+        delete p;
+      }
+    }
+    size = 0;
+    capacity = 0;
+  }
+
+  // Index of the first element equal to item, or -1.
+  int Find(const T& item) const
+  {
+    for (uint32_t i = 0; i < size; i++)
+      if (data[i] == item)
+        return (int)i;
+    return -1;
+  }
+
+  uint32_t GetSize() const { return size; }
+  T& Get(uint32_t index) { return data[index]; }
+  const T& Get(uint32_t index) const { return data[index]; }
+  T& operator[](uint32_t index) { return data[index]; }
+  const T& operator[](uint32_t index) const { return data[index]; }
+
+private:
+  void Free()
+  {
+    delete[] data;
+    data = nullptr;
+    size = 0;
+    capacity = 0;
+  }
+  void CopyFrom(const KVECTOR& other)
+  {
+    step = other.step;
+    if (other.size)
+    {
+      Resize(other.size);
+      for (uint32_t i = 0; i < other.size; i++)
+        data[i] = other.data[i];
+      size = other.size;
+    }
+  }
+};
+
+#endif
