@@ -222,13 +222,6 @@ public:
   // Offset (from open) of the close that balances the open at the given
   // place, counting only up to end; KTEXTCURSOR::NONE when there is none.
   size_t FindClose(const char* open, const char* end) const;
-  // Searches remember where they ended; a look ahead puts that back after.
-  std::pair<size_t, size_t> GetHints() const { return {braces.hint, brackets.hint}; }
-  void SetHints(std::pair<size_t, size_t> hints) const
-  {
-    braces.hint = hints.first;
-    brackets.hint = hints.second;
-  }
 
 private:
   struct MATCHES
@@ -365,7 +358,6 @@ private:
   };
   SPAN Locate(const KTEXTCURSOR& s, bool closeless) const;
   int NextItem(KTEXTCURSOR& s, ITEM& item) const;
-  size_t CountItems(const char* begin, const char* end) const;
   bool ReadMemberValue(KTEXTCURSOR& s, int depth, KJSONNODE& child);
   bool ReadSpan(const SPAN& span, bool isObject, int depth, KJSONNODE& node)
   {
@@ -480,25 +472,10 @@ int JSONREADER::NextItem(KTEXTCURSOR& s, ITEM& item) const
   return 1;
 }
 
-// The number of items, found by walking the array's top level once, so that
-// the items are built in place and never moved.
-size_t JSONREADER::CountItems(const char* begin, const char* end) const
-{
-  std::pair<size_t, size_t> hints = source.GetHints();
-  KTEXTCURSOR s(begin, end);
-  ITEM item;
-  size_t count = 0;
-  while (NextItem(s, item) > 0)
-    count++;
-  source.SetHints(hints);
-  return count;
-}
-
 bool JSONREADER::ReadArray(const char* begin, const char* end, int depth, KJSONNODE& node)
 {
   if (!Enter(depth))
     return false;
-  node.items.reserve(CountItems(begin, end));
   KTEXTCURSOR s(begin, end);
   ITEM item;
   int next;
