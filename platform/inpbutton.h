@@ -20,7 +20,7 @@ class INPBUTTON
 {
 public:
   // The logical buttons; every id has a name in the input manager.
-  enum ID
+  enum ID : int32_t
   {
     NONE = 0, VOLUME_UP, VOLUME_DOWN, BACKSPACE, TAB, RETURN, INTRO, ESCAPE, CAPS_LOCK,
     SHIFT_RIGHT, SHIFT_LEFT, CONTROL_RIGHT, CONTROL_LEFT, ALT_RIGHT, ALT_LEFT, MENU,

@@ -2,7 +2,6 @@
 
 #include <SDL2/SDL.h>
 
-#include <cctype> // toupper
 
 namespace
 {
@@ -40,10 +39,21 @@ const KEYMAP keyMap[] = {
   {OSKEY_OEM_MINUS, SDL_SCANCODE_MINUS}, {OSKEY_OEM_PERIOD, SDL_SCANCODE_PERIOD},
 };
 
-// Characters of the keypad keys, whose SDL key codes are not characters.
-const KEYMAP padCharacters[] = {
-  {'*', SDL_SCANCODE_KP_MULTIPLY}, {'+', SDL_SCANCODE_KP_PLUS}, {'-', SDL_SCANCODE_KP_MINUS},
-  {'.', SDL_SCANCODE_KP_PERIOD}, {'/', SDL_SCANCODE_KP_DIVIDE},
+struct KEYCHARACTER
+{
+  uint16_t key;
+  char16_t character;
+};
+
+// Characters that keys type without modifiers on the US layout, besides
+// digits and letters.
+const KEYCHARACTER keyCharacters[] = {
+  {OSKEY_BACK, 8}, {OSKEY_TAB, 9}, {OSKEY_RETURN, 13},
+  {OSKEY_ESCAPE, 27}, {OSKEY_SPACE, ' '},
+  {OSKEY_MULTIPLY, '*'}, {OSKEY_ADD, '+'},
+  {OSKEY_SUBTRACT, '-'}, {OSKEY_DECIMAL, '.'},
+  {OSKEY_DIVIDE, '/'}, {OSKEY_OEM_COMMA, ','},
+  {OSKEY_OEM_MINUS, '-'}, {OSKEY_OEM_PERIOD, '.'},
 };
 
 // "Went down since the last query": per scancode, and per SDL mouse button.
@@ -105,20 +115,16 @@ void OSINPUT::GetKeyState(uint16_t key, bool* down, bool* wentDown)
 
 char16_t OSINPUT::GetKeyCharacter(uint16_t key)
 {
-  SDL_Scancode scancode = ScancodeOf(key);
-  if (scancode == SDL_SCANCODE_UNKNOWN)
-    return 0;
-  if (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_0)
-    return scancode == SDL_SCANCODE_KP_0 ? u'0' : (char16_t)(u'1' + (scancode - SDL_SCANCODE_KP_1));
-  for (const KEYMAP& entry : padCharacters)
+  if ((key >= OSKEY_0 && key < OSKEY_0 + 10) || (key >= OSKEY_A && key < OSKEY_A + 26))
+    return key;
+  if (key >= OSKEY_NUMPAD0 && key < OSKEY_NUMPAD0 + 10)
+    return (char16_t)(u'0' + (key - OSKEY_NUMPAD0));
+  for (const KEYCHARACTER& entry : keyCharacters)
   {
-    if (entry.scancode == scancode)
-      return entry.key;
+    if (entry.key == key)
+      return entry.character;
   }
-  SDL_Keycode code = SDL_GetKeyFromScancode(scancode);
-  if (code <= 0 || code >= 0x80 || code == SDLK_DELETE)
-    return 0;
-  return (char16_t)std::toupper((int)code);
+  return 0;
 }
 
 bool OSINPUT::GetCursorPosition(int* x, int* y)

@@ -30,8 +30,8 @@ public:
   // Whether the key is down now, and whether it went down since the previous
   // query of this key; the query clears the second fact.
   static void GetKeyState(uint16_t key, bool* down, bool* wentDown);
-  // The character the key types without modifiers (capital letters), 0 when
-  // it types none.
+  // The character the key types without modifiers on the US layout (capital
+  // letters), 0 when it types none.
   static char16_t GetKeyCharacter(uint16_t key);
 
   // Pointer position in desktop pixels.
