@@ -9,7 +9,7 @@
 #include "foundation/kjsonfile.h"
 #include "foundation/kjsonnode.h"
 #include "foundation/kreaderlimits.h"
-#include "logcapture.h"
+#include "tests/support/logcapture.h"
 
 using namespace std::string_literals;
 
@@ -135,7 +135,7 @@ TEST(KJSONNODE, MalformedInputTable)
     {
       EXPECT_TRUE(root.key == "root" || root.key.empty() || root.key == "invalid json") << c.name;
     }
-    EXPECT_LE(log.Get().size(), root.key == "root" ? 0u : 1u) << c.name;
+    EXPECT_LE(log.GetLines().size(), root.key == "root" ? 0u : 1u) << c.name;
   }
 }
 
@@ -144,8 +144,9 @@ TEST(KJSONNODE, MalformedFailureLogsOneLine)
   LOGCAPTURE log;
   KJSONNODE root = KJSONNODE::Parse("{\"a\":[\"x\",]}");
   EXPECT_EQ(root.key, "invalid json");
-  ASSERT_EQ(log.Get().size(), 1u);
-  EXPECT_EQ(log.Get()[0].rfind("KJSONNODE::Parse ", 0), 0u) << log.Get()[0];
+  ASSERT_EQ(log.GetLines().size(), 1u);
+  EXPECT_EQ(log.GetLines()[0].source, "KJSONNODE::Parse");
+  EXPECT_EQ(log.GetLines()[0].level, 4);
 }
 
 namespace
@@ -391,7 +392,7 @@ TEST(KJSONNODE, SameTreeAsTheRulesWrittenOut)
     LOGCAPTURE log;
     KJSONNODE root = KJSONNODE::Parse(text);
     // Unclosed objects may make the real reader stop at its copy limit.
-    if (!log.Get().empty() && log.Get()[0].find("beyond the limit") != std::string::npos)
+    if (!log.GetLines().empty() && log.GetLines()[0].message.find("beyond the limit") != std::string::npos)
       continue;
     ASSERT_EQ(FullDump(root), FullDump(REFERENCEREADER::Parse(text))) << text;
   }
@@ -506,5 +507,5 @@ TEST(KJSONFILE, Load)
   LOGCAPTURE log;
   KJSONNODE missing = KJSONFILE(std::string(MOPRA_TEST_OUT) + "/missing.json").Load();
   EXPECT_TRUE(missing.key.empty() && missing.value.empty());
-  EXPECT_EQ(log.Get().size(), 1u);
+  EXPECT_EQ(log.GetLines().size(), 1u);
 }
