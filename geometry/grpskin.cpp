@@ -166,7 +166,7 @@ bool GRPSKIN::SetUniforms(GRPSHADERPROGRAM* program)
     rootMatrix.Inverse();
   }
   ComputeBoneMatrices();
-  const GRPSHADERPROGRAMLOCATIONS& at = program->GetLocations();
+  const GRPSHADERLOCATIONS& at = program->GetLocations();
   int32_t bones = (int32_t)(matrixCount < GRPSKIN_MAX_BONES ? matrixCount : GRPSKIN_MAX_BONES);
   if (at.boneRootMatrix != -1)
     GRPGL::SetUniformMatrix4(at.boneRootMatrix, rootMatrix.m);

@@ -19,7 +19,8 @@
 #include "graphics/grpprofiler.h"
 #include "graphics/grpshaderlibrary.h"
 #include "graphics/grpshaderprogram.h"
-#include "platform/grpconfig.h"
+#include "platform/grpfactory.h"
+#include "platform/grpsettings.h"
 #include "platform/moprafactory.h"
 
 //---------------------------------------------------------------- construction and registry
@@ -170,8 +171,9 @@ bool GRPELEMENT::MakeMeshOwn()
     return true;
   if (!mesh->GetVertexData() || !mesh->GetIndexData())
     return false;
-  GRPMESH* copy = new GRPMESH();
-  if (!copy->CopyArrays(vertexCount, mesh->GetVertexData(), indexCount, mesh->GetIndexData()))
+  GRPFACTORY* factory = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
+  GRPMESH* copy = factory ? factory->CreateMesh() : nullptr;
+  if (!copy || !copy->CopyArrays(vertexCount, mesh->GetVertexData(), indexCount, mesh->GetIndexData()))
   {
     delete copy;
     return false;
@@ -282,9 +284,9 @@ GRPSHADERPROGRAM* GRPELEMENT::SelectProgram()
 {
   if (!node)
     return nullptr;
-  GRPCONFIG* config = GRPCONFIG::GetInstance();
-  int q = config ? config->GetLightingDetail() : 0;
-  bool lighting = lit && config && config->IsLighting();
+  const GRPSETTINGS& settings = GRPSETTINGS::Get();
+  int q = settings.lightningDetail;
+  bool lighting = lit && settings.lighting;
   GRPMATERIAL* material = node->GetMaterial();
 
   GRPSHADERPROGRAM* chosen = nullptr;
@@ -401,13 +403,13 @@ void GRPELEMENT::SetMatrixUniforms(const GRPMATRIX* view, const GRPMATRIX* viewP
 {
   if (!target)
     return;
-  const GRPSHADERPROGRAMLOCATIONS& at = target->GetLocations();
-  if (at.modelViewProjectionMat != -1)
-    GRPGL::SetUniformMatrix4(at.modelViewProjectionMat, modelViewProjectionMatrix.m);
+  const GRPSHADERLOCATIONS& at = target->GetLocations();
+  if (at.modelviewprojectionMat != -1)
+    GRPGL::SetUniformMatrix4(at.modelviewprojectionMat, modelViewProjectionMatrix.m);
   if (at.modelMat != -1)
     GRPGL::SetUniformMatrix4(at.modelMat, modelMatrix.m);
-  if (at.modelViewMat != -1)
-    GRPGL::SetUniformMatrix4(at.modelViewMat, modelViewMatrix.m);
+  if (at.modelviewMat != -1)
+    GRPGL::SetUniformMatrix4(at.modelviewMat, modelViewMatrix.m);
   if (at.invViewMat != -1 && view)
   {
     GRPMATRIX inverse;
@@ -544,19 +546,19 @@ bool GRPELEMENT::DrawMesh()
   if (!current)
     return false;
 
-  const GRPSHADERPROGRAMLOCATIONS& at = current->GetLocations();
+  const GRPSHADERLOCATIONS& at = current->GetLocations();
   GRPGL::SetElementVertexAttrib(0, 3, GRPMESH_VERTEX_POSITION);
-  if (at.normal != -1)
+  if (at.aNormal != -1)
     GRPGL::SetElementVertexAttrib(1, 3, GRPMESH_VERTEX_NORMAL);
-  if (at.binormal != -1)
+  if (at.aBinormal != -1)
     GRPGL::SetElementVertexAttrib(2, 3, GRPMESH_VERTEX_BINORMAL);
-  if (at.tangent != -1)
+  if (at.aTangent != -1)
     GRPGL::SetElementVertexAttrib(3, 3, GRPMESH_VERTEX_TANGENT);
-  if (at.texCoord != -1)
+  if (at.aTexCoord != -1)
     GRPGL::SetElementVertexAttrib(4, 2, GRPMESH_VERTEX_TEXCOORD);
-  if (at.boneIndices != -1)
+  if (at.aBoneIndices != -1)
     GRPGL::SetElementVertexAttrib(5, 4, GRPMESH_VERTEX_BONEINDICES);
-  if (at.boneWeights != -1)
+  if (at.aBoneWeights != -1)
     GRPGL::SetElementVertexAttrib(6, 4, GRPMESH_VERTEX_BONEWEIGHTS);
 
   GRPGL::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh->GetIndexBuffer());

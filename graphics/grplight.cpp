@@ -152,7 +152,7 @@ bool GRPLIGHT::SetViewport(GRPVIEWPORT* source)
   if (!GRPCAMERA::SetViewport(source))
     return false;
   float width = 0.0f, height = 0.0f;
-  viewport.GetWindowSize(width, height);
+  viewport.GetWindowSize(&width, &height);
   viewport.SetWindowSize(width * shadowViewportScale, height * shadowViewportScale);
   viewport.Update();
   fieldOfView = 45.0f;
@@ -186,7 +186,7 @@ bool GRPLIGHT::CopyFrom(GRPLIGHT* other)
     SetTarget(other->GetTarget());
     if (other->GetTarget())
       other->GetTarget()->AttachTo(this);
-    viewport.SetProjectionType(GRPVIEWPORT_PROJECTION_ORTHOGRAPHIC);
+    viewport.SetProjectionType(GRPVIEWPORT::PROJECTION_ORTHOGRAPHIC);
     break;
   case GRPLIGHT_TYPE_SPOT:
     targetMode = GRPCAMERA_TARGETMODE_TARGET;

@@ -13,7 +13,7 @@
 #include "geometry/grpskinpose.h"
 #include "graphics/grpcamera.h"
 #include "graphics/grpelement.h"
-#include "graphics/grpglstate.h"
+#include "graphics/grpgl.h"
 #include "graphics/grplight.h"
 #include "graphics/grpmaterial.h"
 #include "graphics/grpmateriallibrary.h"
@@ -384,7 +384,7 @@ void GRPOBJECT::ApplyScheme(uint32_t schemeID)
 
 bool GRPOBJECT::DrawElements(const GRPMATRIX* view, const GRPMATRIX* viewProjection, const GRPMATRIX* projection)
 {
-  int64_t current = GRPGL::GetState().currentProgram;
+  int64_t current = GRPGL::GetState().program;
   for (uint32_t i = 0; i < elements.size; i++)
   {
     GRPELEMENT* element = elements.data[i];

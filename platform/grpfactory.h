@@ -4,6 +4,9 @@
 #include "platform/grpdir.h"
 #include "platform/grpfile.h"
 
+class GRPELEMENT;
+class GRPMESH;
+
 // The graphics side's factory: makes the objects whose class depends on the
 // platform, so that code holding the factory never names a platform class.
 // The platform factory keeps one (MOPRA::FACTORY::GetGraphicsFactory).
@@ -22,7 +25,10 @@ public:
 
   //--- window, context and renderer: CreateScreen, CreateContext,
   //    CreateRenderer(screen, context), GetRenderer
-  //--- default engine objects: CreateMesh, CreateElement, CreateProgramList
+  //--- default engine objects: CreateProgramList
+  // An empty mesh and a new drawable element, owned by the caller.
+  virtual GRPMESH* CreateMesh();
+  virtual GRPELEMENT* CreateElement();
 
   float GetDPI() const { return dpi; }
 
