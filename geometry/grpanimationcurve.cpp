@@ -179,9 +179,15 @@ void CURVE::Evaluate(int64_t t)
   }
   if (t >= lastKeyTime || t <= firstKeyTime)
   {
-    value = t >= lastKeyTime ? lastValue : firstValue;
-    if (keyCount == 1)
+    // A one-key curve keeps its value through the application that follows
+    // this evaluation and goes inactive at the next one.
+    if (keyCount == 1 && evaluatedOnce)
+    {
       active = false;
+      return;
+    }
+    value = t >= lastKeyTime ? lastValue : firstValue;
+    evaluatedOnce = true;
     return;
   }
   int32_t segments = keyCount - 1;

@@ -156,8 +156,10 @@ bool GRPELEMENT::ShareMesh(GRPELEMENT* other)
     delete mesh;
   meshShared = true;
   mesh = other->mesh;
-  AddObserver(other);
-  // The owner's event 2 makes this element copy the mesh before it goes.
+  // The other element observes this one (and records it, so that it leaves
+  // this element's observers when it goes); this one observes the owner,
+  // whose event 2 makes it copy the mesh before the mesh goes.
+  other->Subscribe(this);
   Subscribe(other);
   return true;
 }
@@ -606,9 +608,14 @@ bool GRPELEMENT::BakeTransform()
     return false;
   node->Update();
   float scaleY = node->GetScale()->y;
-  GRPMATRIX local;
-  local.GetMultiplicationMatrix(*node->GetLocalMatrix(), *node->GetGeometricMatrix());
-  *node->GetLocalMatrix() = local;
+  // The geometric matrix counts only while in use (it is zero until the
+  // node builds it), as for the model matrix.
+  GRPMATRIX local = *node->GetLocalMatrix();
+  if (node->IsGeometricInUse())
+  {
+    local.GetMultiplicationMatrix(*node->GetLocalMatrix(), *node->GetGeometricMatrix());
+    *node->GetLocalMatrix() = local;
+  }
   GRPMATRIX rotation = *node->GetRotationMatrix();
 
   float* v = mesh->GetVertexData();

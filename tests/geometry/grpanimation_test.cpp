@@ -69,6 +69,8 @@ TEST(GrpAnimation, CurveEvaluation)
   CURVE* single = Curve({{0, 3.0}}, KEYFLAG_LINEAR);
   single->Evaluate(100);
   EXPECT_FLOAT_EQ(single->GetValue(), 3.0f);
+  EXPECT_TRUE(single->IsActive()); // applied once with this value
+  single->Evaluate(200);
   EXPECT_FALSE(single->IsActive());
   delete single;
 }
@@ -84,8 +86,10 @@ TEST(GrpAnimation, OneSecondOfTimerTime)
   control.Start();
   control.GetTimer()->AddToElapsed(1000000);
   control.Update();
-  // 1,000,000 x 46186.15625 in single precision.
-  EXPECT_NEAR((double)layer->GetTime(), 46186156032.0, 1e6);
+  // 1,000,000 x 46186.15625 in single precision, plus the real time the
+  // test took (well under a second).
+  EXPECT_GE(layer->GetTime(), 46186156032LL - 10000);
+  EXPECT_LT(layer->GetTime(), 2 * 46186156032LL);
 }
 
 TEST(GrpAnimation, LayerRangeAtTheEndOfTheTake)

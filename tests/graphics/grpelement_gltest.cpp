@@ -11,6 +11,7 @@
 #include "graphics/grpmaterial.h"
 #include "graphics/grpnode.h"
 #include "graphics/grprendertarget.h"
+#include "graphics/grptexture.h"
 #include "graphics/grpshaderlibrary.h"
 #include "graphics/grpshaderprogram.h"
 #include "platform/grpsettings.h"

@@ -86,6 +86,7 @@ TEST(GrpElement, ProgramChoice)
     {"skin at any quality", true, 6, true, false, false, true, u"Skinning"},
   };
   GRPSETTINGS saved = GRPSETTINGS::Get();
+  GRPSHADERLIBRARY::GetInstance()->RegisterBuiltInPrograms();
   for (const CASE& c : cases)
   {
     SCOPED_TRACE(c.what);
