@@ -4,6 +4,7 @@
 #include <cstring>   // strnlen, strchr
 
 #include "foundation/klogsink.h"
+#include "foundation/kreaderlimits.h"
 #include "platform/grpsettings.h"
 #include "platform/moprafactory.h"
 #include "platform/pathmanager.h"
@@ -162,14 +163,14 @@ bool GRPCONFIG::ReadFileText(std::string& text, const char* source)
     delete file;
     return false;
   }
-  bool fits = file->QuerySize() <= MAX_FILE_BYTES;
+  bool fits = file->QuerySize() <= KREADERLIMITS::SETTINGS_MAX_FILE_BYTES;
   uint32_t count = fits ? file->ReadAll() : 0;
   file->Close();
   const char* bytes = (const char*)file->GetBuffer();
   text.assign(bytes ? bytes : "", bytes ? strnlen(bytes, count) : 0);
   delete file;
   if (!fits)
-    KLOGSINK::Log(source, 4, "%s is larger than %u bytes", name.c_str(), (unsigned)MAX_FILE_BYTES);
+    KLOGSINK::Log(source, 4, "%s is larger than %u bytes", name.c_str(), (unsigned)KREADERLIMITS::SETTINGS_MAX_FILE_BYTES);
   return fits;
 }
 

@@ -15,9 +15,6 @@
 class GRPCONFIG
 {
 public:
-  // Larger settings files are refused.
-  static const size_t MAX_FILE_BYTES = (size_t)1 << 20;
-
   GRPCONFIG() = default;
   virtual ~GRPCONFIG() = default;
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "foundation/kreaderlimits.h"
 #include "platform/grpconfig.h"
 #include "platform/grpsettings.h"
 #include "platform/moprafactory.h"
@@ -139,7 +140,7 @@ TEST_F(SETTINGS, ATruncatedOrOversizedFileReadsOnlyWhatIsThere)
   EXPECT_TRUE(config.Load("zero.ini"));
   EXPECT_EQ(GRPSETTINGS::Get().resolutionX, 800);
 
-  WriteBytes(folder / "huge.ini", std::string(GRPCONFIG::MAX_FILE_BYTES + 1, '#'));
+  WriteBytes(folder / "huge.ini", std::string(KREADERLIMITS::SETTINGS_MAX_FILE_BYTES + 1, '#'));
   EXPECT_FALSE(config.Load("huge.ini"));
 }
 
