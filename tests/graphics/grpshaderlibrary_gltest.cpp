@@ -213,6 +213,7 @@ TEST_F(GrpShaderLibrary, SamplersGetTheirUnits)
   EXPECT_EQ(unit, 2);
   EXPECT_EQ(l.textureChannel[3], -1) << "Video has no textureChannel4";
   GRPSHADERPROGRAM* shadow = GRPSHADERLIBRARY::GetProgram(u"ShadowCasting");
+  shadow->GetID();
   ASSERT_NE(shadow->GetLocations().textureChannel[4], -1);
   glGetUniformiv((GLuint)shadow->GetID(), shadow->GetLocations().textureChannel[4], &unit);
   EXPECT_EQ(unit, 8) << "textureChannel5 reads the depth layer's unit";
