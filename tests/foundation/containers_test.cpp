@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include "foundation/grpstring.h"
+#include "foundation/kcomparator.h"
+#include "foundation/klist.h"
+#include "foundation/kmap.h"
+#include "foundation/kolist.h"
+#include "foundation/kpair.h"
+#include "foundation/kvector.h"
+
+namespace
+{
+struct COUNTED
+{
+  static int deleted;
+  virtual ~COUNTED() { deleted++; }
+};
+int COUNTED::deleted = 0;
+
+// Orders by key; equal keys are refused.
+struct BYKEY : KCOMPARATOR<int>
+{
+  int Compare(const int& newItem, const int& existing) override
+  {
+    if (newItem == existing)
+      return 0;
+    return newItem < existing ? 1 : -1;
+  }
+};
+} // namespace
+
+TEST(KVector, GrowsLinearlyByStep)
+{
+  KVECTOR<int> v;
+  EXPECT_EQ(v.capacity, 0u);
+  for (int i = 0; i < 11; i++)
+    v.Add(i);
+  EXPECT_EQ(v.capacity, 20u);
+  EXPECT_EQ(v.size, 11u);
+  EXPECT_EQ(v.data[10], 10);
+}
+
+TEST(KVector, DeleteRemovesFirstEqualOnly)
+{
+  KVECTOR<int> v;
+  for (int x : {1, 2, 3, 2})
+    v.Add(x);
+  EXPECT_TRUE(v.Delete(2));
+  ASSERT_EQ(v.size, 3u);
+  EXPECT_EQ(v.data[0], 1);
+  EXPECT_EQ(v.data[1], 3);
+  EXPECT_EQ(v.data[2], 2);
+  EXPECT_FALSE(v.Delete(9));
+  KVECTOR<int> empty;
+  EXPECT_FALSE(empty.Delete(1));
+}
+
+TEST(KVector, DeleteContentsDeletesEachPointeeOnce)
+{
+  COUNTED::deleted = 0;
+  KVECTOR<COUNTED*> v;
+  COUNTED* shared = new COUNTED();
+  v.Add(shared);
+  v.Add(new COUNTED());
+  v.Add(nullptr);
+  v.Add(shared);
+  v.DeleteContents();
+  EXPECT_EQ(COUNTED::deleted, 2);
+  EXPECT_EQ(v.size, 0u);
+  EXPECT_EQ(v.capacity, 0u);
+  v.Add(nullptr);
+  EXPECT_EQ(v.capacity, 10u);
+}
+
+TEST(KVector, ValueElementsAreCopied)
+{
+  KVECTOR<GRPSTRING> v;
+  GRPSTRING s(u"a");
+  v.Add(s);
+  s.Add(u"b");
+  EXPECT_TRUE(v.data[0] == u"a");
+  KVECTOR<GRPSTRING> copy(v);
+  EXPECT_NE(copy.data[0].Get(), v.data[0].Get());
+}
+
+TEST(KList, DuplicatesRule)
+{
+  KLIST<int> unique;
+  EXPECT_TRUE(unique.Add(1));
+  EXPECT_FALSE(unique.Add(1));
+  EXPECT_EQ(unique.count, 1u);
+  KLIST<int> dup;
+  dup.duplicates = true;
+  EXPECT_TRUE(dup.Add(1));
+  EXPECT_TRUE(dup.Add(1));
+  EXPECT_EQ(dup.count, 2u);
+  EXPECT_EQ(dup.last->previous, dup.first);
+  EXPECT_TRUE(dup.Remove(1));
+  EXPECT_EQ(dup.count, 1u);
+  EXPECT_EQ(dup.first, dup.last);
+}
+
+TEST(KOList, KeepsComparatorOrderAndRefusesEqualKeys)
+{
+  KOLIST<int, BYKEY> list;
+  for (int x : {5, 1, 3, 9})
+    EXPECT_TRUE(list.Add(x));
+  EXPECT_FALSE(list.Add(3));
+  int expected[] = {1, 3, 5, 9};
+  int i = 0;
+  for (KLISTDATA<int>* n = list.first; n; n = n->next)
+    EXPECT_EQ(n->item, expected[i++]);
+  EXPECT_EQ(i, 4);
+  EXPECT_EQ(list.last->item, 9);
+}
+
+TEST(KMap, SetReplacesAddAppends)
+{
+  KMAP<unsigned, float> map;
+  EXPECT_TRUE(map.Set(3, 1.0f));
+  EXPECT_TRUE(map.Set(3, 2.0f));
+  EXPECT_EQ(map.GetSize(), 1u);
+  EXPECT_FLOAT_EQ(map.Get(3), 2.0f);
+  EXPECT_TRUE(map.Add(3, 5.0f)); // Add does not search
+  EXPECT_EQ(map.GetSize(), 2u);
+  EXPECT_FLOAT_EQ(map.Get(3), 2.0f);
+  EXPECT_FLOAT_EQ(map.Get(4, -1.0f), -1.0f);
+
+  KMAP<KPAIR<unsigned, unsigned>, bool> pairs;
+  pairs.Set(KPAIR<unsigned, unsigned>(1, 2), true);
+  EXPECT_TRUE(pairs.Get(KPAIR<unsigned, unsigned>(1, 2)));
+  EXPECT_FALSE(pairs.Get(KPAIR<unsigned, unsigned>(2, 1)));
+}

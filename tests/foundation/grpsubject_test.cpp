@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "foundation/grpobserver.h"
+#include "foundation/grpsubject.h"
+
+namespace
+{
+std::vector<int>* calls = nullptr;
+
+class SUBJECT : public GRPSUBJECT
+{
+public:
+  SUBJECT() { SetSubjectType(27); }
+};
+
+class WATCHER : public GRPOBSERVER
+{
+public:
+  explicit WATCHER(int tag, bool accept = true) : tag(tag), accept(accept) {}
+  bool Notify(int event, GRPSUBJECT* subject) override
+  {
+    if (calls)
+      calls->push_back(tag);
+    lastEvent = event;
+    seenType = subject->GetSubjectType();
+    if (removeSelf)
+      Unsubscribe(subject);
+    if (removeOther)
+      removeOther->Unsubscribe(subject);
+    return accept;
+  }
+  int tag;
+  bool accept;
+  int lastEvent = 0;
+  int seenType = -1;
+  bool removeSelf = false;
+  WATCHER* removeOther = nullptr;
+};
+
+struct RECORDER
+{
+  std::vector<int> log;
+  RECORDER() { calls = &log; }
+  ~RECORDER() { calls = nullptr; }
+};
+} // namespace
+
+TEST(GrpSubject, NotifiesInOrderAndStopsAtRefusal)
+{
+  RECORDER r;
+  SUBJECT s;
+  WATCHER a(1), b(2, false), c(3);
+  a.Subscribe(&s);
+  b.Subscribe(&s);
+  c.Subscribe(&s);
+  EXPECT_FALSE(s.Notify(5));
+  EXPECT_EQ(r.log, (std::vector<int>{1, 2}));
+  b.accept = true;
+  for (WATCHER* w : {&a, &b, &c})
+    w->Unsubscribe(&s);
+}
+
+TEST(GrpSubject, DeletedEventDetachesEveryObserver)
+{
+  SUBJECT s;
+  WATCHER a(1), b(2), c(3);
+  for (WATCHER* w : {&a, &b, &c})
+    w->Subscribe(&s);
+  EXPECT_TRUE(s.Notify(GRPSUBJECT_EVENT_DELETED));
+  EXPECT_EQ(s.GetObservers()->size, 0u);
+  for (WATCHER* w : {&a, &b, &c})
+  {
+    ASSERT_EQ(w->GetSubjects()->size, 1u);
+    EXPECT_EQ(w->GetSubjects()->data[0], nullptr);
+  }
+}
+
+TEST(GrpSubject, RemovalDuringNotificationSkipsNobodyAndRepeatsNobody)
+{
+  RECORDER r;
+  SUBJECT s;
+  WATCHER a(1), b(2), c(3), d(4);
+  for (WATCHER* w : {&a, &b, &c, &d})
+    w->Subscribe(&s);
+  b.removeSelf = true;
+  EXPECT_TRUE(s.Notify(5));
+  EXPECT_EQ(r.log, (std::vector<int>{1, 2, 3, 4}));
+
+  // An observer removed by another before its turn is not called.
+  r.log.clear();
+  a.removeOther = &c;
+  EXPECT_TRUE(s.Notify(6));
+  EXPECT_EQ(r.log, (std::vector<int>{1, 4}));
+  a.Unsubscribe(&s);
+  d.Unsubscribe(&s);
+}
+
+TEST(GrpSubject, ObserverDeletedDuringNotificationIsNotCalledAgain)
+{
+  RECORDER r;
+  SUBJECT s;
+  WATCHER* a = new WATCHER(1);
+  WATCHER b(2);
+  a->Subscribe(&s);
+  b.Subscribe(&s);
+  a->removeSelf = true;
+  EXPECT_TRUE(s.Notify(5));
+  delete a; // it left the subject during the call
+  EXPECT_TRUE(s.Notify(6));
+  EXPECT_EQ(r.log, (std::vector<int>{1, 2, 2}));
+  b.Unsubscribe(&s);
+}
+
+TEST(GrpSubject, SlotsAndCounter)
+{
+  SUBJECT s;
+  WATCHER a(1), b(2), c(3);
+  a.Subscribe(&s);
+  b.Subscribe(&s);
+  b.Unsubscribe(&s);
+  c.Subscribe(&s); // removal left no hole: appended
+  EXPECT_EQ(s.GetObservers()->data[1], &c);
+  s.GetObservers()->data[0] = nullptr; // a hole written by an owner is reused
+  s.AddObserver(&b);
+  EXPECT_EQ(s.GetObservers()->data[0], &b);
+  EXPECT_TRUE(s.RemoveObserver(&a)); // absent: nothing changes
+  EXPECT_EQ(s.GetObservers()->size, 2u);
+  s.GetObservers()->size = 0;
+}
+
+TEST(GrpSubject, DestructorSendsDeletedWithSubjectTypeStillKnown)
+{
+  WATCHER a(1), b(2);
+  {
+    SUBJECT s;
+    a.Subscribe(&s);
+    b.Subscribe(&s);
+  }
+  EXPECT_EQ(a.lastEvent, GRPSUBJECT_EVENT_DELETED);
+  EXPECT_EQ(a.seenType, 27);
+  EXPECT_EQ(b.GetSubjects()->data[0], nullptr);
+}
+
+TEST(GrpSubject, RefusedDeletionDetachesNobody)
+{
+  WATCHER a(1, false);
+  {
+    SUBJECT s;
+    a.Subscribe(&s);
+  }
+  EXPECT_EQ(a.lastEvent, GRPSUBJECT_EVENT_DELETED);
+  EXPECT_NE(a.GetSubjects()->data[0], nullptr); // not detached: the owner's duty
+  a.ClearSubjects();
+}
