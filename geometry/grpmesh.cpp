@@ -90,7 +90,6 @@ GRPMESH::~GRPMESH()
   ReleaseGL();
   ReleaseFaces();
   ReleaseArrays();
-  GRPGL::ResetBufferBindings();
 }
 
 void GRPMESH::Clear()
@@ -98,15 +97,21 @@ void GRPMESH::Clear()
   ReleaseGL();
   ReleaseFaces();
   ReleaseArrays();
-  GRPGL::ResetBufferBindings();
 }
 
 void GRPMESH::ReleaseGL()
 {
-  if (indexBuffer)
-    GRPGL::DeleteBuffer(indexBuffer);
-  if (vertexBuffer)
-    GRPGL::DeleteBuffer(vertexBuffer);
+  // Only a mesh that was uploaded (on the thread that owns the GL context)
+  // touches GL: meshes that never had buffers die on the loader thread too.
+  if (indexBuffer || vertexBuffer)
+  {
+    if (indexBuffer)
+      GRPGL::DeleteBuffer(&indexBuffer);
+    if (vertexBuffer)
+      GRPGL::DeleteBuffer(&vertexBuffer);
+    // The next bind of any buffer reaches GL again.
+    GRPGL::ForgetBufferBindings();
+  }
   indexBuffer = vertexBuffer = 0;
   uploaded = false;
 }

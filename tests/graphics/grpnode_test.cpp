@@ -183,7 +183,9 @@ TEST(GRPNODE, ChannelSetter)
     EXPECT_EQ(node.SetAnimatedValue(nullptr, c.channel, c.component, c.value, 0.0), c.answer)
       << "channel " << c.channel << " component " << c.component;
     if (c.channel >= 1 && c.channel <= 4)
+    {
       EXPECT_TRUE(node.IsDirty()) << "channel " << c.channel;
+    }
   }
   EXPECT_FLOAT_EQ(node.GetPosition()->x, 4.0f);
   EXPECT_FLOAT_EQ(node.GetRotation()->z, 45.0f);
