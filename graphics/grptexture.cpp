@@ -103,7 +103,7 @@ bool GRPTEXTURE::AllocateFrames(int32_t count, uint64_t frameBytes)
   return true;
 }
 
-const uint8_t* GRPTEXTURE::GetFramePixels(int32_t index) const
+uint8_t* GRPTEXTURE::GetFramePixels(int32_t index) const
 {
   return (frames && index >= 0 && index < frameCount) ? frames[index] : nullptr;
 }

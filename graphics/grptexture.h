@@ -46,7 +46,8 @@ public:
   bool LoadCubeFromGraphicsFolder(const char* const names[6], unsigned layerType);
   bool LoadCubeFromFiles(const char16_t* const paths[6]);
   void FreeFrames();
-  const uint8_t* GetFramePixels(int32_t index) const;
+  // Pixels of frame (or cube face) index, null when there is none.
+  uint8_t* GetFramePixels(int32_t index) const;
   int32_t GetFrameCount() const { return frameCount; }
   uint64_t GetFrameSize() const { return frameSize; }
 
