@@ -6,6 +6,8 @@
 #include "graphics/grptexture.h"
 #include "images/grpimage.h"
 #include "images/grpimagemanager.h"
+#include "platform/kmutexlock.h"
+#include "platform/moprafactory.h"
 #include "platform/pathmanager.h"
 
 namespace
@@ -18,7 +20,6 @@ const int PLACEHOLDER_SIZE = 32;
 const int PLACEHOLDER_BITS = 32;
 } // namespace
 
-using HOLD = std::lock_guard<std::recursive_mutex>;
 
 //----------------------------------------------------------------- instance
 
@@ -37,19 +38,21 @@ void GRPMATERIALLIBRARY::DelInstance()
   instance = nullptr;
 }
 
-GRPMATERIALLIBRARY::GRPMATERIALLIBRARY() = default;
+GRPMATERIALLIBRARY::GRPMATERIALLIBRARY() : lock(MOPRA::FACTORY::GetInstance()->CreateMutex()) {}
 
 GRPMATERIALLIBRARY::~GRPMATERIALLIBRARY()
 {
-  HOLD hold(lock);
+  KMUTEXLOCK hold(lock);
   DeleteList(materials);
   DeleteList(textures);
   DeleteList(images);
+  hold.Unlock();
+  delete lock;
 }
 
 bool GRPMATERIALLIBRARY::SetPath(const char16_t* folder)
 {
-  HOLD hold(lock);
+  KMUTEXLOCK hold(lock);
   path.Set(folder ? folder : u"");
   return true;
 }
@@ -103,13 +106,13 @@ void GRPMATERIALLIBRARY::DeleteList(GRPMATERIALLIBRARYLIST<T>& list)
 
 bool GRPMATERIALLIBRARY::AddMaterial(GRPMATERIAL* material)
 {
-  HOLD hold(lock);
+  KMUTEXLOCK hold(lock);
   return material && Register(materials, material, material->GetName());
 }
 
 bool GRPMATERIALLIBRARY::AddTexture(GRPTEXTURE* texture)
 {
-  HOLD hold(lock);
+  KMUTEXLOCK hold(lock);
   return texture && Register(textures, texture, texture->GetName());
 }
 
@@ -122,25 +125,25 @@ bool GRPMATERIALLIBRARY::AddTextureOnce(GRPTEXTURE* texture)
 
 bool GRPMATERIALLIBRARY::AddImage(GRPIMAGE* image)
 {
-  HOLD hold(lock);
-  return image && Register(images, image, image->GetName());
+  KMUTEXLOCK hold(lock);
+  return image && Register(images, image, &image->GetName());
 }
 
 bool GRPMATERIALLIBRARY::RemoveMaterial(const char16_t* name)
 {
-  HOLD hold(lock);
+  KMUTEXLOCK hold(lock);
   return Remove(materials, Find(materials, name));
 }
 
 bool GRPMATERIALLIBRARY::RemoveMaterial(GRPMATERIAL* material)
 {
-  HOLD hold(lock);
+  KMUTEXLOCK hold(lock);
   return Remove(materials, material);
 }
 
 bool GRPMATERIALLIBRARY::RemoveTexture(GRPTEXTURE* texture)
 {
-  HOLD hold(lock);
+  KMUTEXLOCK hold(lock);
   bool removed = false;
   while (Remove(textures, texture))
     removed = true;
@@ -149,7 +152,7 @@ bool GRPMATERIALLIBRARY::RemoveTexture(GRPTEXTURE* texture)
 
 void GRPMATERIALLIBRARY::DeleteAll()
 {
-  HOLD hold(lock);
+  KMUTEXLOCK hold(lock);
   DeleteList(textures);
   DeleteList(materials);
   DeleteList(images);
@@ -159,25 +162,25 @@ void GRPMATERIALLIBRARY::DeleteAll()
 
 GRPMATERIAL* GRPMATERIALLIBRARY::FindMaterial(const char16_t* name)
 {
-  HOLD hold(lock);
+  KMUTEXLOCK hold(lock);
   return Find(materials, name);
 }
 
 GRPTEXTURE* GRPMATERIALLIBRARY::FindTexture(const char16_t* name)
 {
-  HOLD hold(lock);
+  KMUTEXLOCK hold(lock);
   return Find(textures, name);
 }
 
 GRPIMAGE* GRPMATERIALLIBRARY::FindImage(const char16_t* name)
 {
-  HOLD hold(lock);
+  KMUTEXLOCK hold(lock);
   return Find(images, name);
 }
 
 GRPTEXTURE* GRPMATERIALLIBRARY::FindTextureBySecondText(const char16_t* text)
 {
-  HOLD hold(lock);
+  KMUTEXLOCK hold(lock);
   if (!text)
     return nullptr;
   for (uint32_t i = 0; i < textures.objects.size; i++)
@@ -188,7 +191,7 @@ GRPTEXTURE* GRPMATERIALLIBRARY::FindTextureBySecondText(const char16_t* text)
 
 GRPMATERIAL* GRPMATERIALLIBRARY::SelectMaterial(const char16_t* name)
 {
-  HOLD hold(lock);
+  KMUTEXLOCK hold(lock);
   GRPMATERIAL* material = Find(materials, name);
   if (material)
     material->Select();
@@ -211,13 +214,13 @@ GRPMATERIAL* GRPMATERIALLIBRARY::NewMaterial(const char16_t* name, GRPTEXTURE* l
 
 GRPMATERIAL* GRPMATERIALLIBRARY::CreateMaterial(const char16_t* name)
 {
-  HOLD hold(lock);
+  KMUTEXLOCK hold(lock);
   return NewMaterial(name, nullptr);
 }
 
 GRPTEXTURE* GRPMATERIALLIBRARY::CreateTexture(const char16_t* name)
 {
-  HOLD hold(lock);
+  KMUTEXLOCK hold(lock);
   GRPTEXTURE* texture = new (std::nothrow) GRPTEXTURE();
   if (!texture)
     return nullptr;
@@ -229,7 +232,7 @@ GRPTEXTURE* GRPMATERIALLIBRARY::CreateTexture(const char16_t* name)
 
 GRPTEXTURE* GRPMATERIALLIBRARY::LoadTexture(const char16_t* name, const char16_t* file)
 {
-  HOLD hold(lock);
+  KMUTEXLOCK hold(lock);
   GRPSTRING full(path);
   full.Add(file ? file : u"");
   GRPIMAGE* image = GRPIMAGEMANAGER::GetInstance()->CreateImage(full.Get());
@@ -261,7 +264,7 @@ GRPTEXTURE* GRPMATERIALLIBRARY::LoadTexture(const char16_t* name, const char16_t
 
 GRPMATERIAL* GRPMATERIALLIBRARY::CreateMaterialFromFile(const char16_t* file, const char16_t* name)
 {
-  HOLD hold(lock);
+  KMUTEXLOCK hold(lock);
   GRPTEXTURE* texture = LoadTexture(name, file);
   if (!texture)
     return nullptr;
@@ -276,7 +279,7 @@ GRPMATERIAL* GRPMATERIALLIBRARY::CreateMaterialFromFile(const char16_t* file, co
 
 GRPMATERIAL* GRPMATERIALLIBRARY::CreateMaterialFromTexture(GRPTEXTURE* texture)
 {
-  HOLD hold(lock);
+  KMUTEXLOCK hold(lock);
   if (!texture)
     return nullptr;
   GRPMATERIAL* material = new (std::nothrow) GRPMATERIAL();
@@ -296,7 +299,7 @@ GRPMATERIAL* GRPMATERIALLIBRARY::CreateMaterialFromTexture(GRPTEXTURE* texture)
 
 int GRPMATERIALLIBRARY::LoadMaterial(const char16_t* file, const char16_t* name)
 {
-  HOLD hold(lock);
+  KMUTEXLOCK hold(lock);
   if (!file)
     return 0;
   const char16_t* materialName = name ? name : file;
@@ -321,7 +324,7 @@ GRPMATERIAL* GRPMATERIALLIBRARY::CreateMaterialFromLayers(const char16_t* name, 
                                                           const unsigned* layerTypes,
                                                           const char16_t* const* files)
 {
-  HOLD hold(lock);
+  KMUTEXLOCK hold(lock);
   if (GRPMATERIAL* existing = Find(materials, name))
     return existing;
   GRPMATERIAL* material = new (std::nothrow) GRPMATERIAL();
@@ -347,8 +350,9 @@ GRPMATERIAL* GRPMATERIALLIBRARY::CreateMaterialFromLayers(const char16_t* name, 
 
 bool GRPMATERIALLIBRARY::CreateCubeTexture(const char16_t* const files[6], const char16_t* name)
 {
-  HOLD hold(lock);
-  GRPSTRING folder(PATHMANAGER::GetInstance()->GetPath(u"graphics"));
+  KMUTEXLOCK hold(lock);
+  const char16_t* graphics = PATHMANAGER::GetInstance()->GetPath(u"graphics");
+  GRPSTRING folder(graphics ? graphics : u"");
   GRPSTRING full[6];
   const char16_t* paths[6];
   for (int face = 0; face < 6; face++)
@@ -369,7 +373,7 @@ bool GRPMATERIALLIBRARY::CreateCubeTexture(const char16_t* const files[6], const
 
 bool GRPMATERIALLIBRARY::CreateCubeMaterial(const char* const files[6], const char16_t* name)
 {
-  HOLD hold(lock);
+  KMUTEXLOCK hold(lock);
   GRPTEXTURE* texture = new (std::nothrow) GRPTEXTURE();
   if (!texture)
     return false;

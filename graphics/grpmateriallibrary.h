@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <mutex>
 
+#include "platform/kmutex.h"
+
 #include "foundation/grpstring.h"
 #include "foundation/kvector.h"
 
@@ -46,7 +48,7 @@ public:
 
   bool SetPath(const char16_t* folder);
   GRPSTRING* GetPath() { return &path; }
-  std::recursive_mutex& GetLock() { return lock; }
+  KMUTEX* GetLock() { return lock; }
 
   //--- registration
   bool AddMaterial(GRPMATERIAL* material);
@@ -98,7 +100,7 @@ private:
   bool AddTextureOnce(GRPTEXTURE* texture);
   GRPMATERIAL* NewMaterial(const char16_t* name, GRPTEXTURE* layer0);
 
-  std::recursive_mutex lock;
+  KMUTEX* lock;
   int32_t index = -1;
   GRPSTRING path;
   GRPMATERIALLIBRARYLIST<GRPMATERIAL> materials;

@@ -8,6 +8,9 @@
 #include "images/base64.h"
 #include "images/grpimagepng.h"
 #include "images/grpimagestb.h"
+#include "platform/grpfactory.h"
+#include "platform/grpfile.h"
+#include "platform/moprafactory.h"
 
 namespace
 {
@@ -110,4 +113,54 @@ void GRPRENDERTARGET::ReadPixels()
       return;
   }
   GRPGL::ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+}
+
+bool GRPRENDERTARGET::SaveToPNG(const char16_t* fileName)
+{
+  uint64_t bytes = PictureBytes();
+  if (!pixels || !bytes || pixelCapacity < bytes || !fileName)
+    return false;
+  uint8_t* copy = GRPIMAGE::NewBuffer((size_t)bytes);
+  if (!copy)
+    return false;
+  memcpy(copy, pixels, (size_t)bytes);
+  GRPIMAGEPNG image;
+  if (!image.SetBuffer(copy, width, height, 4))
+    return false;
+  image.FlipVertical();
+  return image.Save(fileName);
+}
+
+bool GRPRENDERTARGET::EncodePNGBase64(std::string& text)
+{
+  uint64_t bytes = PictureBytes();
+  if (!pixels || !bytes || pixelCapacity < bytes)
+    return false;
+  GRPIMAGESTB::SetFlipVerticallyOnLoad(false);
+  int length = 0;
+  uint8_t* png = GRPIMAGESTB::WritePNGToMemory(width, height, 4, pixels, length);
+  if (!png)
+    return false;
+  Base64Encode(text, png, (size_t)length);
+  GRPIMAGESTB::Free(png);
+  return true;
+}
+
+bool GRPRENDERTARGET::SaveRaw(const char16_t* fileName)
+{
+  uint64_t bytes = PictureBytes();
+  if (!pixels || !bytes || pixelCapacity < bytes || !fileName)
+    return false;
+  GRPFACTORY* factory = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
+  GRPFILE* file = factory ? factory->CreateFile() : nullptr;
+  if (!file)
+    return false;
+  bool written = file->Create(fileName) == 0;
+  // Rows from the last to the first.
+  uint32_t row = (uint32_t)width * 4;
+  for (int32_t y = height - 1; written && y >= 0; y--)
+    written = file->Write(pixels + (size_t)y * row, row) == 0;
+  file->Close();
+  delete file;
+  return written;
 }

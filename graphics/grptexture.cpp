@@ -152,12 +152,13 @@ bool GRPTEXTURE::CreateFromImage(GRPIMAGE* image, unsigned type)
   width = (float)image->GetWidth();
   height = (float)image->GetHeight();
   layerType = type;
+  // An image whose buffers do not hold its pixels gives no frames.
+  uint64_t size = image->GetFrameBytes();
+  if (size == 0 || size < PixelBytes(image->GetWidth(), image->GetHeight(), image->GetBytesPerPixel()))
+    return false;
   floatPixels = image->IsFloat();
-  bytesPerPixel = image->GetBytesPerPixel();
-  bitsPerPixel = image->GetBitsPerPixel();
-  format = image->GetTextureValue();
-  uint64_t size = (uint64_t)image->GetSize();
-  if (size == 0 || size != PixelBytes(image->GetWidth(), image->GetHeight(), image->GetBytesPerPixel()))
+  // Float pixels upload as RGB: three floats a pixel at least.
+  if (floatPixels && (image->GetBytesPerPixel() < 3 || image->GetBufferCount() < 1))
     return false;
   uploaded = false;
   int32_t count = floatPixels ? 1 : image->GetFrameCount();
@@ -165,11 +166,14 @@ bool GRPTEXTURE::CreateFromImage(GRPIMAGE* image, unsigned type)
     return false;
   for (int32_t i = 0; i < count; i++)
   {
-    // Frames the image has no pixels for stay zero.
-    const uint8_t* source = i < image->GetBufferCount() ? (const uint8_t*)image->GetFrame(i) : nullptr;
+    // Frames the image has no buffer for stay zero.
+    const uint8_t* source = image->GetFrame(i);
     if (source)
       memcpy(frames[i], source, (size_t)size);
   }
+  bytesPerPixel = image->GetBytesPerPixel();
+  bitsPerPixel = image->GetBitsPerPixel();
+  format = image->GetTextureValue();
   return true;
 }
 
@@ -182,23 +186,30 @@ bool GRPTEXTURE::LoadFromBase64(const std::string& text)
   return CreateFromImage(&image, layerType);
 }
 
-bool GRPTEXTURE::CopyFaceFromImage(int face, GRPIMAGE* image)
+void GRPTEXTURE::TakeSizeFrom(GRPIMAGE* image)
 {
-  uint64_t size = PixelBytes(image->GetWidth(), image->GetHeight(), image->GetBytesPerPixel());
-  if (!size)
-    return false;
-  if (!frames || frameSize != size)
-  {
-    // The first face (or a face of another size) sets the frame size.
-    if (!AllocateFrames(CUBE_FACES, size))
-      return false;
-  }
   width = (float)image->GetWidth();
   height = (float)image->GetHeight();
   bytesPerPixel = image->GetBytesPerPixel();
   bitsPerPixel = image->GetBitsPerPixel();
   format = image->GetTextureValue();
-  const uint8_t* source = image->GetBufferCount() > 0 ? (const uint8_t*)image->GetFrame(0) : nullptr;
+  floatPixels = false;
+}
+
+bool GRPTEXTURE::CopyFaceFromImage(int face, GRPIMAGE* image)
+{
+  if (image->IsFloat())
+    return false;
+  uint64_t size = PixelBytes(image->GetWidth(), image->GetHeight(), image->GetBytesPerPixel());
+  if (!size || image->GetFrameBytes() < size)
+    return false;
+  // The first face sets the frame size; a face of another size is refused.
+  if (face == 0 && !AllocateFrames(CUBE_FACES, size))
+    return false;
+  if (!frames || frameSize != size)
+    return false;
+  TakeSizeFrom(image);
+  const uint8_t* source = image->GetFrame(0);
   if (source)
     memcpy(frames[face], source, (size_t)size);
   return true;
@@ -206,21 +217,16 @@ bool GRPTEXTURE::CopyFaceFromImage(int face, GRPIMAGE* image)
 
 bool GRPTEXTURE::CreateCubeFromImage(GRPIMAGE* image, unsigned type)
 {
-  if (!image)
+  if (!image || image->IsFloat())
     return false;
   uint64_t size = PixelBytes(image->GetWidth(), image->GetHeight(), image->GetBytesPerPixel());
-  if (!AllocateFrames(CUBE_FACES, size))
+  if (!size || image->GetFrameBytes() < size || !AllocateFrames(CUBE_FACES, size))
     return false;
-  width = (float)image->GetWidth();
-  height = (float)image->GetHeight();
-  bytesPerPixel = image->GetBytesPerPixel();
-  bitsPerPixel = image->GetBitsPerPixel();
-  format = image->GetTextureValue();
+  TakeSizeFrom(image);
   layerType = type;
-  floatPixels = false;
   for (int face = 0; face < CUBE_FACES; face++)
   {
-    const uint8_t* source = face < image->GetBufferCount() ? (const uint8_t*)image->GetFrame(face) : nullptr;
+    const uint8_t* source = image->GetFrame(face);
     if (source)
       memcpy(frames[face], source, (size_t)size);
   }
@@ -230,7 +236,8 @@ bool GRPTEXTURE::CreateCubeFromImage(GRPIMAGE* image, unsigned type)
 
 bool GRPTEXTURE::LoadCubeFromGraphicsFolder(const char* const fileNames[6], unsigned type)
 {
-  GRPSTRING folder(PATHMANAGER::GetInstance()->GetPath(u"graphics"));
+  const char16_t* graphics = PATHMANAGER::GetInstance()->GetPath(u"graphics");
+  GRPSTRING folder(graphics ? graphics : u"");
   const char16_t* paths[CUBE_FACES];
   GRPSTRING full[CUBE_FACES];
   for (int face = 0; face < CUBE_FACES; face++)
@@ -374,9 +381,15 @@ bool GRPTEXTURE::Upload2D()
     if (layerType == GRPMATERIAL_LAYER_DEPTH)
       GRPGL::UploadDepthTexture(w, h);
     else if (floatPixels)
+    {
+      if (PixelBytes(w, h, 3 * sizeof(float)) > frameSize)
+        return false;
       GRPGL::UploadTextureRGB16F(w, h, (const float*)frames[i]);
+    }
     else
     {
+      if (PixelBytes(w, h, bytesPerPixel) > frameSize)
+        return false;
       GRPGL::SetTextureFilter(linearFilter);
       // Format by the bytes a pixel has: the frame holds w x h x bytes.
       GRPGL::UploadTexture(GL_TEXTURE_2D, w, h, 8 * bytesPerPixel, frames[i]);

@@ -104,6 +104,7 @@ private:
   // The frame size a width, height and pixel size need; 0 when too large.
   static uint64_t PixelBytes(int64_t w, int64_t h, int64_t bytes);
   bool CopyFaceFromImage(int face, GRPIMAGE* image);
+  void TakeSizeFrom(GRPIMAGE* image);
   void ReleaseGLTextures();
   uint32_t CurrentName() const;
 
