@@ -108,7 +108,7 @@ void GRPMATERIALATTRIBUTES::UploadToProgram(float diffuseMultiplier, float opaci
   PrepareUpload(diffuseMultiplier);
   Elements(data)[3] = opacityMultiplier * opacity;
   if (program)
-    GRPGL::SetUniformMatrix4(program->GetMaterialDataLocation(), Elements(data));
+    GRPGL::SetUniformMatrix4(program->GetLocations().materialDataMat, Elements(data));
 }
 
 void GRPMATERIALATTRIBUTES::UploadToLocation(float diffuseMultiplier, int location)
