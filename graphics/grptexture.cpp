@@ -297,8 +297,10 @@ uint32_t GRPTEXTURE::CurrentName() const
 bool GRPTEXTURE::Bind(unsigned unit)
 {
   GRPGL::SetUnpackAlignment(bytesPerPixel == 4 ? 4 : 1);
+  // Uploading on the unit being bound leaves the other units alone: a
+  // material's earlier layers keep their bindings.
   if (!uploaded)
-    Upload();
+    UploadOn(unit);
   uint32_t name = CurrentName();
   // Without a GL texture there is nothing to bind (GL would refuse the name).
   if (name != GRPTEXTURE_NONAME)
@@ -322,8 +324,13 @@ KVECTOR<unsigned int>* GRPTEXTURE::GetGLTextures()
 
 bool GRPTEXTURE::Upload()
 {
+  return UploadOn(0);
+}
+
+bool GRPTEXTURE::UploadOn(unsigned unit)
+{
   GRPGL::SetUnpackAlignment(bytesPerPixel == 4 ? 4 : 1);
-  return cube ? UploadCube() : Upload2D();
+  return cube ? UploadCube(unit) : Upload2D(unit);
 }
 
 bool GRPTEXTURE::UploadCubeFace(int face, const uint8_t* pixels)
@@ -345,14 +352,14 @@ bool GRPTEXTURE::UploadCubeFace(int face, const uint8_t* pixels)
   return true;
 }
 
-bool GRPTEXTURE::UploadCube()
+bool GRPTEXTURE::UploadCube(unsigned unit)
 {
   ReleaseGLTextures();
   uint32_t name = GRPGL::GenTexture();
   if (!name)
     return false;
   names.Add(name);
-  GRPGL::BindTexture(0, GL_TEXTURE_CUBE_MAP, name);
+  GRPGL::BindTexture(unit, GL_TEXTURE_CUBE_MAP, name);
   for (int face = 0; face < CUBE_FACES; face++)
     UploadCubeFace(face, GetFramePixels(face));
   GRPGL::SetTexParameter(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -363,7 +370,7 @@ bool GRPTEXTURE::UploadCube()
   return true;
 }
 
-bool GRPTEXTURE::Upload2D()
+bool GRPTEXTURE::Upload2D(unsigned unit)
 {
   if (!frames || frameCount <= 0)
     return false;
@@ -375,7 +382,7 @@ bool GRPTEXTURE::Upload2D()
     if (!name)
       return false;
     names.Add(name);
-    GRPGL::BindTexture(0, GL_TEXTURE_2D, name);
+    GRPGL::BindTexture(unit, GL_TEXTURE_2D, name);
     if (layerType == GRPMATERIAL_LAYER_ENVIRONMENT)
       return false;
     if (layerType == GRPMATERIAL_LAYER_DEPTH)

@@ -53,9 +53,11 @@ public:
 
   //--- GL side (main thread, context current)
   virtual bool Bind(unsigned unit);
+  // Uploads through unit 0 (UploadOn: through the given unit).
   bool Upload();
-  bool UploadCube();
-  bool Upload2D();
+  bool UploadOn(unsigned unit);
+  bool UploadCube(unsigned unit = 0);
+  bool Upload2D(unsigned unit = 0);
   bool UploadCubeFace(int face, const uint8_t* pixels);
   uint32_t GetGLTexture();
   KVECTOR<unsigned int>* GetGLTextures();

@@ -219,7 +219,7 @@ TEST(GRPMESH, IndexedTextureCoordinatesFollowCornerIndices)
   EXPECT_FALSE(mesh.IsUploaded());
   EXPECT_FLOAT_EQ(Record(mesh, 2)[12], 0.5f);
   EXPECT_FLOAT_EQ(Record(mesh, 2)[13], 0.25f);
-  EXPECT_FLOAT_EQ(Record(mesh, 0)[12], 0.0f);
+  EXPECT_FLOAT_EQ(Record(mesh, 1)[12], 0.0f); // corner 1 has none
 }
 
 TEST(GRPMESH, CopyArraysAndOwnership)
