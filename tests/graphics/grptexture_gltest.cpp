@@ -12,10 +12,12 @@
 
 #include "graphics/grpgl.h"
 #include "graphics/grpmaterial.h"
+#include "graphics/grpnode.h"
 #include "graphics/grpmateriallibrary.h"
 #include "graphics/grprendertarget.h"
 #include "graphics/grptexture.h"
 #include "images/base64.h"
+#include "images/grpimage.h"
 #include "tests/support/gltestwindow.h"
 
 namespace
@@ -115,6 +117,27 @@ GRPTEXTURE* MakeTexture(int w, int h, const std::vector<uint8_t>& rgba, int byte
   texture->SetLinearFilter(false);
   return texture;
 }
+
+// An image of n frames of one pixel each, frame i = colours[i].
+class FRAMESIMAGE : public GRPIMAGE
+{
+public:
+  FRAMESIMAGE(const std::vector<std::vector<uint8_t>>& colours)
+  {
+    int n = (int)colours.size();
+    uint8_t** list = new uint8_t*[n];
+    for (int i = 0; i < n; i++)
+    {
+      list[i] = NewBuffer(4);
+      memcpy(list[i], colours[i].data(), 4);
+    }
+    width = height = 1;
+    bytesPerPixel = 4;
+    bitsPerPixel = 32;
+    frameCount = n;
+    TakeBuffers(list, n);
+  }
+};
 
 const int W = GLTESTWINDOW::WIDTH;
 const int H = GLTESTWINDOW::HEIGHT;
@@ -262,5 +285,46 @@ TEST_F(TEXTUREGL, CubeFacesOfOneBytePixels)
   DrawQuad();
   for (int face = 0; face < 6; face++)
     ExpectPixel(W * (2 * face + 1) / 12, H / 2, 40 * (face + 1), 0, 0, "cube face");
+  GRPGL::DeleteProgram(program);
+}
+
+TEST_F(TEXTUREGL, AnimatedTextureStepsThroughItsFrames)
+{
+  FRAMESIMAGE image({{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}});
+  GRPTEXTURE* texture = new GRPTEXTURE();
+  ASSERT_TRUE(texture->CreateFromImage(&image, 0));
+  EXPECT_EQ(texture->GetFrameCount(), 3);
+  GRPMATERIALLIBRARY* library = GRPMATERIALLIBRARY::GetInstance();
+  GRPMATERIAL* material = library->CreateMaterialFromTexture(texture);
+  uint32_t program = Compile(TWO_UNITS_FRAGMENT);
+  GRPGL::SetUniform1i(GRPGL::GetUniformLocation(program, "textureChannel1"), 0);
+  GRPGL::SetUniform1i(GRPGL::GetUniformLocation(program, "textureChannel3"), 0);
+
+  // The draw-time sequence: the node's texture animation time picks the frame.
+  GRPNODE node;
+  node.SetMaterial(material);
+  node.SetTextureAnimationStep(1.0f);
+  node.SetTextureAnimationTime(-1.0f);
+  const uint8_t expected[5][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 0, 0}, {0, 255, 0}};
+  for (int step = 0; step < 5; step++)
+  {
+    node.Update();
+    material->SetLayerFrame(node.GetTextureAnimationTime(), node.GetTextureAnimationLoops() != 0);
+    material->Select();
+    DrawQuad();
+    ExpectPixel(W / 4, H / 2, expected[step][0], expected[step][1], expected[step][2], "looping frame");
+  }
+  EXPECT_EQ(texture->GetGLTextures()->size, 3u);
+
+  // A one-shot animation stops at its last frame and reports it once.
+  texture->SetLoop(false);
+  material->SetLayerFrame(1.0f, false);
+  EXPECT_FALSE(material->IsAnimationFinished());
+  material->SetLayerFrame(2.0f, false);
+  material->Select();
+  DrawQuad();
+  ExpectPixel(W / 4, H / 2, 0, 0, 255, "last frame");
+  EXPECT_TRUE(material->IsAnimationFinished());
+  EXPECT_FALSE(material->IsAnimationFinished());
   GRPGL::DeleteProgram(program);
 }
