@@ -96,6 +96,8 @@ void DrawQuad()
     GRPGL::SetVertexAttribPointer(0, 2, GL_FLOAT, false, 8, 0);
     GRPGL::EnableVertexAttrib(0);
   }
+  // Every draw covers the last one.
+  GRPGL::SetDepthTest(false);
   GRPGL::BindVertexArray(vertexArray);
   GRPGL::DrawArrays(GL_TRIANGLES, 6);
 }
