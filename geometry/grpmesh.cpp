@@ -6,6 +6,7 @@
 #include <set>
 
 #include "graphics/grpgl.h"
+#include "graphics/grpprofiler.h"
 
 //----------------------------------------------------------------- mesh set
 
@@ -78,6 +79,7 @@ GRPMESH::GRPMESH() : boundingBox(-1.0f, -1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0
   std::lock_guard<std::mutex> hold(set.lock);
   set.meshes.insert(this);
   set.created++;
+  GRPPROFILER::meshesMade++;
 }
 
 GRPMESH::~GRPMESH()

@@ -1,25 +1,13 @@
 #include "graphics/grpnode.h"
 
 #include "graphics/grpmaterial.h"
+#include "graphics/grpprofiler.h"
 
 namespace
 {
-int32_t liveNodes = 0;
-int32_t localRebuilds = 0;
-
 // Scale values at or below this are ignored by the scale channel.
 const double MINIMUM_ANIMATED_SCALE = (double)0.0001f;
 } // namespace
-
-int32_t GRPNODE::GetLiveCount()
-{
-  return liveNodes;
-}
-
-int32_t GRPNODE::GetRebuildCount()
-{
-  return localRebuilds;
-}
 
 GRPNODE::GRPNODE()
   : textureScale(1.0f, 1.0f, 1.0f), scale(1.0f, 1.0f, 1.0f)
@@ -34,12 +22,12 @@ GRPNODE::GRPNODE()
   postRotationMatrix.SetIdentity();
   localMatrix.SetIdentity();
   worldMatrix.SetIdentity();
-  liveNodes++;
+  GRPPROFILER::frame.nodes++;
 }
 
 GRPNODE::~GRPNODE()
 {
-  liveNodes--;
+  GRPPROFILER::frame.nodes--;
   // Leave the parent first, so that its observer list forgets this node.
   DropParent();
   ClearSubjects();
@@ -153,7 +141,7 @@ void GRPNODE::Update()
   textureAnimationTime += textureAnimationStep;
   if (!dirty)
     return;
-  localRebuilds++;
+  GRPPROFILER::frame.nodeUpdates++;
   if (transformMode == GRPNODE_TRANSFORMMODE_PLAIN)
     RebuildParts(true);
   else if (transformMode == GRPNODE_TRANSFORMMODE_FBX)

@@ -131,10 +131,6 @@ public:
   using GRPSUBJECT::Notify;
   bool Notify(int event, GRPSUBJECT* subject) override;
 
-  // Process-wide counters read by the frame statistics.
-  static int32_t GetLiveCount();
-  static int32_t GetRebuildCount();
-
 private:
   friend class GRPATTACHEABLE;
 

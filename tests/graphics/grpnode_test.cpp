@@ -6,6 +6,7 @@
 
 #include "graphics/grpmaterial.h"
 #include "graphics/grpnode.h"
+#include "graphics/grpprofiler.h"
 
 namespace
 {
@@ -292,6 +293,20 @@ TEST(GRPNODE, MaterialAttributesAreCopied)
   node.SetMaterial(nullptr);
   EXPECT_EQ(node.GetMaterial(), nullptr);
   EXPECT_FLOAT_EQ(node.GetAttributes()->GetOpacity(), 0.25f);
+}
+
+TEST(GRPNODE, CountsForTheStatistics)
+{
+  int32_t nodes = GRPPROFILER::frame.nodes;
+  uint32_t updates = GRPPROFILER::frame.nodeUpdates;
+  {
+    GRPNODE node;
+    EXPECT_EQ(GRPPROFILER::frame.nodes, nodes + 1);
+    node.Update();
+    node.Update(); // clean: no rebuild
+    EXPECT_EQ(GRPPROFILER::frame.nodeUpdates, updates + 1);
+  }
+  EXPECT_EQ(GRPPROFILER::frame.nodes, nodes);
 }
 
 TEST(GRPNODE, TextureAnimationTimeAdvancesEveryUpdate)
