@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "graphics/grptexture.h"
+#include "images/base64.h"
 
 namespace
 {
@@ -103,4 +109,48 @@ TEST(GRPTEXTURE, EveryChannelIsTaken)
   GRPTEXTURE texture;
   EXPECT_TRUE(texture.SetAnimatedValue(nullptr, 1, 2, 3.0, 0.0));
   EXPECT_TRUE(texture.SetAnimatedValue(nullptr, 99, 0, 3.0, 0.0));
+}
+
+namespace
+{
+std::string DataPath(const char* name)
+{
+  return std::string(MOPRA_TEST_DATA) + "/" + name;
+}
+} // namespace
+
+TEST(GRPTEXTURE, LoadFromBase64ReplacesThePixels)
+{
+  std::ifstream file(DataPath("a.png"), std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(bytes.empty());
+  GRPTEXTURE texture;
+  texture.SetLayerType(4);
+  ASSERT_TRUE(texture.Create(nullptr, 0, 8, 8, 3, 24, 4));
+  ASSERT_TRUE(texture.LoadFromBase64(Base64Encode(bytes.data(), bytes.size())));
+  EXPECT_EQ(texture.GetWidth(), 2.0f);
+  EXPECT_EQ(texture.GetBytesPerPixel(), 4);
+  EXPECT_EQ(texture.GetLayerType(), 4u);
+  EXPECT_FALSE(texture.IsUploaded());
+  EXPECT_EQ(texture.GetFramePixels(0)[2], 255); // bottom row first: blue
+  EXPECT_FALSE(texture.LoadFromBase64("not a picture"));
+}
+
+TEST(GRPTEXTURE, CubeFromSixFiles)
+{
+  std::u16string good, missing;
+  for (char c : DataPath("a.png"))
+    good += (char16_t)c;
+  for (char c : DataPath("none.png"))
+    missing += (char16_t)c;
+  const char16_t* six[6] = {good.c_str(), good.c_str(), good.c_str(), good.c_str(), good.c_str(), good.c_str()};
+  GRPTEXTURE cube;
+  ASSERT_TRUE(cube.LoadCubeFromFiles(six));
+  EXPECT_TRUE(cube.IsCube());
+  EXPECT_EQ(cube.GetFrameCount(), 6);
+  EXPECT_EQ(cube.GetFrameSize(), 16u);
+  EXPECT_EQ(cube.GetFramePixels(5)[8], 255); // top row: red
+  six[3] = missing.c_str();
+  GRPTEXTURE broken;
+  EXPECT_FALSE(broken.LoadCubeFromFiles(six));
 }
