@@ -1,0 +1,86 @@
+#include "platform/moprafactory.h"
+
+#include "platform/windows/kwindowsfactory.h"
+
+namespace MOPRA
+{
+namespace
+{
+FACTORY* instance = nullptr;
+
+template <typename T>
+void DeleteField(T*& field)
+{
+  delete field;
+  field = nullptr;
+}
+
+template <typename T, typename MAKE>
+T* Kept(T*& field, MAKE make)
+{
+  if (!field)
+    field = make();
+  return field;
+}
+} // namespace
+
+FACTORY::SOUNDMAKER FACTORY::soundMaker = nullptr;
+FACTORY::VIDEOMAKER FACTORY::videoMaker = nullptr;
+
+FACTORY* FACTORY::GetInstance()
+{
+  if (!instance)
+    instance = new KWINDOWSFACTORY();
+  return instance;
+}
+
+void FACTORY::DelInstance()
+{
+  delete instance;
+  instance = nullptr;
+}
+
+void FACTORY::SetSoundMaker(SOUNDMAKER maker)
+{
+  soundMaker = maker;
+}
+
+void FACTORY::SetVideoMaker(VIDEOMAKER maker)
+{
+  videoMaker = maker;
+}
+
+FACTORY::~FACTORY()
+{
+  DeleteField(soundFactory);
+  DeleteField(system);
+  DeleteField(graphicsFactory);
+  DeleteField(inputFactory);
+  DeleteField(videoFactory);
+}
+
+KSYSTEM* FACTORY::GetSystem()
+{
+  return Kept(system, [this] { return CreateSystem(); });
+}
+
+GRPFACTORY* FACTORY::GetGraphicsFactory()
+{
+  return Kept(graphicsFactory, [this] { return CreateGraphicsFactory(); });
+}
+
+SNDFACTORY* FACTORY::GetSoundFactory()
+{
+  return Kept(soundFactory, [this] { return CreateSoundFactory(); });
+}
+
+INPFACTORY* FACTORY::GetInputFactory()
+{
+  return Kept(inputFactory, [this] { return CreateInputFactory(); });
+}
+
+VIDEOFACTORY* FACTORY::GetVideoFactory()
+{
+  return Kept(videoFactory, [this] { return CreateVideoFactory(); });
+}
+} // namespace MOPRA

@@ -1,0 +1,89 @@
+#include "platform/windows/grpwindowsfile.h"
+
+#include <cerrno> // EINVAL
+#include <string>
+
+namespace
+{
+std::string ToPath(const char16_t* path)
+{
+  return path ? GRPSTRING(path).ConvertToStdString() : std::string();
+}
+} // namespace
+
+GRPWINDOWSFILE::~GRPWINDOWSFILE()
+{
+  handle.Close();
+}
+
+int GRPWINDOWSFILE::Create(const char16_t* path)
+{
+  int code = handle.Create(ToPath(path).c_str());
+  open = code == 0;
+  return code;
+}
+
+int GRPWINDOWSFILE::Open(const char16_t* path, int mode)
+{
+  size = 0;
+  int code = handle.Open(ToPath(path).c_str(), mode);
+  if (code != 0)
+  {
+    errorText.ConvertFromUTF8(OSFILE::GetErrorText(code));
+    open = false;
+    return code;
+  }
+  open = true;
+  this->path.Set(path);
+  size = QuerySize();
+  Seek(0, mode == MODE_APPEND ? ORIGIN_END : ORIGIN_BEGIN);
+  return 0;
+}
+
+int GRPWINDOWSFILE::Close()
+{
+  open = false;
+  return handle.Close();
+}
+
+bool GRPWINDOWSFILE::Exists(const char16_t* path)
+{
+  return OSFILE::Exists(ToPath(path).c_str());
+}
+
+uint32_t GRPWINDOWSFILE::QuerySize()
+{
+  if (size != 0)
+    return size;
+  int64_t bytes = handle.QuerySize();
+  if (bytes < 0)
+    return 0;
+  size = (uint32_t)bytes;
+  return size;
+}
+
+uint32_t GRPWINDOWSFILE::Read(void* buffer, uint32_t count)
+{
+  if (!buffer)
+    return 0;
+  return handle.Read(buffer, count);
+}
+
+int GRPWINDOWSFILE::Write(const void* buffer, uint32_t count)
+{
+  if (!buffer && count)
+    return EINVAL;
+  return handle.Write(buffer, count);
+}
+
+int64_t GRPWINDOWSFILE::Seek(int64_t distance, int origin)
+{
+  int64_t position = handle.Seek(distance, origin);
+  return position < 0 ? 0 : position;
+}
+
+uint64_t GRPWINDOWSFILE::GetPosition()
+{
+  int64_t position = handle.GetPosition();
+  return position < 0 ? 0 : (uint64_t)position;
+}

@@ -1,0 +1,18 @@
+#ifndef MOPRA_PLATFORM_WINDOWS_KWINDOWSMUTEX_H
+#define MOPRA_PLATFORM_WINDOWS_KWINDOWSMUTEX_H
+
+#include "platform/kmutex.h"
+#include "platform/os/osmutex.h"
+
+// The platform mutex over a recursive system mutex.
+class KWINDOWSMUTEX : public KMUTEX
+{
+public:
+  bool Lock() override;
+  bool Unlock() override;
+
+private:
+  OSMUTEX mutex;
+};
+
+#endif

@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "graphics/grpprofiler.h"
+
+namespace
+{
+void DrawFrames(int count)
+{
+  for (int i = 0; i < count; i++)
+    GRPPROFILER::BeginFrame();
+}
+} // namespace
+
+TEST(GrpProfiler, SixHundredFramesInTenSecondsIsSixty)
+{
+  DrawFrames(600);
+  GRPPROFILER::Measure(10000000, 0, 0);
+  EXPECT_EQ(GRPPROFILER::GetFramesPerSecond(), 60);
+  EXPECT_NEAR(GRPPROFILER::GetFrameTime(), 16.67, 0.01);
+  EXPECT_EQ(GRPPROFILER::GetFramesInInterval(), 0u);
+  EXPECT_EQ(strncmp(GRPPROFILER::GetLine(), "F(t) [16.67/600], F(r) [ 60 ]", 29), 0) << GRPPROFILER::GetLine();
+}
+
+TEST(GrpProfiler, HistoryKeepsTheLastNine)
+{
+  for (int i = 1; i <= 10; i++)
+  {
+    DrawFrames(i * 10);
+    GRPPROFILER::Measure(10000000, 0, 0);
+  }
+  int32_t history[9];
+  ASSERT_EQ(GRPPROFILER::GetHistory(history), 9);
+  EXPECT_EQ(history[0], 2);
+  EXPECT_EQ(history[8], 10);
+  EXPECT_DOUBLE_EQ(GRPPROFILER::GetAverage(), 6.0);
+}
+
+TEST(GrpProfiler, BeginFrameClearsTheFrameCounters)
+{
+  GRPPROFILER::frame.drawCalls = 5;
+  GRPPROFILER::frame.programSwitches = 2;
+  uint32_t total = GRPPROFILER::GetFramesInTotal();
+  GRPPROFILER::BeginFrame();
+  EXPECT_EQ(GRPPROFILER::frame.drawCalls, 0u);
+  EXPECT_EQ(GRPPROFILER::frame.programSwitches, 0u);
+  EXPECT_EQ(GRPPROFILER::GetFramesInTotal(), total + 1);
+}

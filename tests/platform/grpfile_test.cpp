@@ -1,0 +1,245 @@
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "platform/moprafactory.h"
+#include "testfolder.h"
+
+namespace
+{
+struct FILES : testing::Test
+{
+  std::filesystem::path folder = TestFolder();
+  GRPFILE* file = MOPRA::FACTORY::GetInstance()->CreateFile();
+
+  ~FILES() override
+  {
+    delete file;
+    MOPRA::FACTORY::DelInstance();
+  }
+  GRPSTRING Path(const char* name) { return Wide(folder / name); }
+};
+} // namespace
+
+TEST_F(FILES, ReadModeOpensOnlyExistingFiles)
+{
+  GRPSTRING missing = Path("missing.txt");
+  EXPECT_EQ(file->Open(missing.Get(), GRPFILE::MODE_READ), ENOENT);
+  EXPECT_FALSE(file->IsOpen());
+  EXPECT_FALSE(file->GetErrorText()->IsEmpty());
+  EXPECT_FALSE(std::filesystem::exists(folder / "missing.txt"));
+  // A folder is not a file.
+  EXPECT_NE(file->Open(Wide(folder).Get(), GRPFILE::MODE_READ), 0);
+  // An unknown mode opens nothing.
+  EXPECT_NE(file->Open(missing.Get(), 7), 0);
+  EXPECT_FALSE(file->IsOpen());
+}
+
+TEST_F(FILES, ReadWriteModeCreatesAndStartsAtTheBeginning)
+{
+  GRPSTRING path = Path("rw.bin");
+  ASSERT_EQ(file->Open(path.Get(), GRPFILE::MODE_READWRITE), 0);
+  EXPECT_EQ(file->GetSize(), 0u);
+  EXPECT_EQ(file->Write("abcdef", 6), 0);
+  EXPECT_EQ(file->Seek(2, GRPFILE::ORIGIN_BEGIN), 2);
+  char two[3] = {};
+  EXPECT_EQ(file->Read(two, 2), 2u);
+  EXPECT_STREQ(two, "cd");
+  EXPECT_EQ(file->Seek(-1, GRPFILE::ORIGIN_CURRENT), 3);
+  EXPECT_EQ(file->Seek(-2, GRPFILE::ORIGIN_END), 4);
+  EXPECT_EQ(file->Seek(-100, GRPFILE::ORIGIN_BEGIN), 0); // a failed seek gives 0
+  EXPECT_EQ(file->Close(), 0);
+  EXPECT_EQ(*file->GetPath(), path);
+
+  // Opening again starts at the beginning and keeps the contents.
+  ASSERT_EQ(file->Open(path.Get(), GRPFILE::MODE_READWRITE), 0);
+  EXPECT_EQ(file->GetPosition(), 0u);
+  EXPECT_EQ(file->GetSize(), 6u);
+  EXPECT_EQ(file->Write("XY", 2), 0);
+  file->Close();
+  EXPECT_EQ(ReadBytes(folder / "rw.bin"), "XYcdef");
+}
+
+TEST_F(FILES, AppendModeWritesAtTheEnd)
+{
+  WriteBytes(folder / "log.txt", "one\n");
+  GRPSTRING path = Path("log.txt");
+  ASSERT_EQ(file->Open(path.Get(), GRPFILE::MODE_APPEND), 0);
+  EXPECT_EQ(file->GetPosition(), file->GetSize());
+  EXPECT_EQ(file->Seek(0, GRPFILE::ORIGIN_BEGIN), 0);
+  EXPECT_EQ(file->Write("two\n", 4), 0); // still lands at the end
+  file->Close();
+  // A missing file is created.
+  GRPSTRING fresh = Path("fresh.txt");
+  ASSERT_EQ(file->Open(fresh.Get(), GRPFILE::MODE_APPEND), 0);
+  EXPECT_EQ(file->Write("x", 1), 0);
+  file->Close();
+  EXPECT_EQ(ReadBytes(folder / "log.txt"), "one\ntwo\n");
+  EXPECT_EQ(ReadBytes(folder / "fresh.txt"), "x");
+}
+
+TEST_F(FILES, CreateEmptiesAnExistingFile)
+{
+  WriteBytes(folder / "old.txt", "old contents");
+  GRPSTRING path = Path("old.txt");
+  ASSERT_EQ(file->Create(path.Get()), 0);
+  EXPECT_EQ(file->Write("new", 3), 0);
+  file->Close();
+  EXPECT_EQ(ReadBytes(folder / "old.txt"), "new");
+}
+
+TEST_F(FILES, ReadAllEndsTheBufferAfterTheBytesRead)
+{
+  WriteBytes(folder / "ten.bin", "0123456789");
+  ASSERT_EQ(file->Open(Path("ten.bin").Get(), GRPFILE::MODE_READ), 0);
+  EXPECT_EQ(file->ReadAll(), 10u);
+  EXPECT_EQ(file->GetBufferSize(), 10u);
+  EXPECT_EQ(memcmp(file->GetBuffer(), "0123456789", 11), 0);
+
+  // A short read (the position is past the start) ends at the bytes read.
+  file->Seek(6, GRPFILE::ORIGIN_BEGIN);
+  EXPECT_EQ(file->ReadAll(), 4u);
+  EXPECT_STREQ((const char*)file->GetBuffer(), "6789");
+  file->Close();
+
+  // A failed read (the file is closed; its size is still known) gives 0 and
+  // an empty text, never old or uninitialised bytes.
+  EXPECT_EQ(file->ReadAll(), 0u);
+  ASSERT_NE(file->GetBuffer(), nullptr);
+  EXPECT_EQ(file->GetBuffer()[0], 0);
+
+  uint8_t* taken = file->TakeBuffer();
+  EXPECT_EQ(file->GetBuffer(), nullptr);
+  delete[] taken;
+}
+
+TEST_F(FILES, ReadAllOfEmptyAndMissingFilesReadsNothing)
+{
+  WriteBytes(folder / "empty.bin", "");
+  ASSERT_EQ(file->Open(Path("empty.bin").Get(), GRPFILE::MODE_READ), 0);
+  EXPECT_EQ(file->ReadAll(), 0u);
+  EXPECT_EQ(file->GetBuffer(), nullptr);
+  file->Close();
+
+  GRPFILE* missing = MOPRA::FACTORY::GetInstance()->CreateFile();
+  EXPECT_NE(missing->Open(Path("missing.bin").Get(), GRPFILE::MODE_READ), 0);
+  EXPECT_EQ(missing->ReadAll(), 0u);
+  EXPECT_EQ(missing->GetBuffer(), nullptr);
+  delete missing;
+}
+
+TEST_F(FILES, ReadAllTextReadsInPiecesAndDropsTheRestOfAPieceAfterAZero)
+{
+  std::string text(400, 'a');
+  WriteBytes(folder / "400.txt", text);
+  ASSERT_EQ(file->Open(Path("400.txt").Get(), GRPFILE::MODE_READ), 0);
+  EXPECT_EQ(file->ReadAllText(), 400u);
+  EXPECT_EQ(std::string((const char*)file->GetBuffer()), text);
+  file->Close();
+
+  std::string holed = std::string(10, 'b') + '\0' + std::string(189, 'c') + "tail";
+  WriteBytes(folder / "holed.txt", holed);
+  ASSERT_EQ(file->Open(Path("holed.txt").Get(), GRPFILE::MODE_READ), 0);
+  EXPECT_EQ(file->ReadAllText(), 14u);
+  EXPECT_STREQ((const char*)file->GetBuffer(), "bbbbbbbbbbtail");
+}
+
+TEST_F(FILES, NarrowPathsAreUTF8)
+{
+  WriteBytes(folder / "\xc3\xa1rbol.txt", "tree");
+  std::string path = (folder / "\xc3\xa1rbol.txt").string();
+  ASSERT_EQ(file->Open(path.c_str(), GRPFILE::MODE_READ), 0);
+  EXPECT_EQ(file->ReadAll(), 4u);
+  EXPECT_TRUE(file->Exists(Path("\xc3\xa1rbol.txt").Get()));
+  EXPECT_TRUE(file->Exists(Wide(folder).Get()));
+  EXPECT_FALSE(file->Exists(Path("none").Get()));
+}
+
+TEST(FILENAMES, NameAndExtensionOfThePath)
+{
+  struct CASE
+  {
+    const char16_t* path;
+    const char16_t* name;
+    const char16_t* extension;
+  } cases[] = {
+      {u"a/b/c.png", u"c.png", u".png"},
+      {u"fonts\\arial.ttf", u"arial.ttf", u".ttf"},
+      {u"arial.ttf", u"arial.ttf", u".ttf"},
+      {u"/x", u"/x", u"/x"},
+      {u"dir/", u"dir/", u"dir/"},
+      {u"model", u"model", u"model"},
+      {u"model.", u"model.", u"model."},
+  };
+  // GetFileName and GetExtension work on the stored path alone.
+  struct PATHED : GRPFILE
+  {
+    int Create(const char16_t*) override { return 0; }
+    int Open(const char16_t* p, int) override
+    {
+      path.Set(p);
+      return 0;
+    }
+    using GRPFILE::Open;
+    int Close() override { return 0; }
+    bool Exists(const char16_t*) override { return false; }
+    uint32_t QuerySize() override { return 0; }
+    uint32_t Read(void*, uint32_t) override { return 0; }
+    int Write(const void*, uint32_t) override { return 0; }
+    int64_t Seek(int64_t, int) override { return 0; }
+    uint64_t GetPosition() override { return 0; }
+  };
+  for (const CASE& c : cases)
+  {
+    PATHED file;
+    file.Open(c.path, 0);
+    EXPECT_TRUE(file.GetFileName() == c.name) << Narrow(GRPSTRING(c.path));
+    EXPECT_TRUE(file.GetExtension() == c.extension) << Narrow(GRPSTRING(c.path));
+  }
+}
+
+TEST(FOLDERS, ListingFollowsTheFlags)
+{
+  std::filesystem::path folder = TestFolder();
+  WriteBytes(folder / "a.txt", "a");
+  WriteBytes(folder / "b.txt", "b");
+  std::filesystem::create_directory(folder / "sub");
+  GRPDIR* dir = MOPRA::FACTORY::GetInstance()->CreateDir();
+
+  auto list = [&](int flags) {
+    KVECTOR<GRPSTRING*> names;
+    EXPECT_TRUE(dir->List(Wide(folder).Get(), names, flags));
+    std::vector<std::string> out;
+    for (uint32_t i = 0; i < names.size; i++)
+      out.push_back(Narrow(*names[i]));
+    names.DeleteContents();
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  EXPECT_EQ(list(GRPDIR::LIST_FILES), (std::vector<std::string>{"a.txt", "b.txt"}));
+  EXPECT_EQ(list(GRPDIR::LIST_FOLDERS), (std::vector<std::string>{"sub"}));
+  EXPECT_EQ(list(GRPDIR::LIST_FILES | GRPDIR::LIST_FOLDERS),
+            (std::vector<std::string>{"a.txt", "b.txt", "sub"}));
+
+  std::vector<std::string> narrow;
+  EXPECT_TRUE(dir->List(folder.string().c_str(), narrow, GRPDIR::LIST_FOLDERS));
+  EXPECT_EQ(narrow, (std::vector<std::string>{"sub"}));
+
+  EXPECT_TRUE(dir->Exists(Wide(folder / "sub").Get()));
+  EXPECT_FALSE(dir->Exists(Wide(folder / "a.txt").Get()));
+  delete dir;
+  MOPRA::FACTORY::DelInstance();
+}
+
+TEST(FOLDERS, AMissingFolderListsNothing)
+{
+  GRPDIR* dir = MOPRA::FACTORY::GetInstance()->CreateDir();
+  KVECTOR<GRPSTRING*> names;
+  EXPECT_TRUE(dir->List(u"/no/such/folder", names, GRPDIR::LIST_FILES));
+  EXPECT_EQ(names.size, 0u);
+  EXPECT_FALSE(dir->Exists(u"/no/such/folder"));
+  delete dir;
+  MOPRA::FACTORY::DelInstance();
+}

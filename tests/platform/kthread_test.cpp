@@ -1,0 +1,195 @@
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "platform/kmutexlock.h"
+#include "platform/moprafactory.h"
+#include "platform/os/osthread.h"
+
+namespace
+{
+struct THREADS : testing::Test
+{
+  MOPRA::FACTORY* platform = MOPRA::FACTORY::GetInstance();
+  ~THREADS() override { MOPRA::FACTORY::DelInstance(); }
+};
+
+struct WORK
+{
+  std::atomic<int> steps{0};
+  std::atomic<bool> release{false};
+  std::string name;
+  KTHREAD* thread = nullptr;
+};
+
+uint32_t CountToThree(void* argument)
+{
+  WORK* work = (WORK*)argument;
+  work->name = OSTHREAD::GetCurrentName();
+  for (int i = 0; i < 3; i++)
+    work->steps++;
+  return 0;
+}
+
+// Runs until it is asked to stop.
+uint32_t RunUntilStopped(void* argument)
+{
+  WORK* work = (WORK*)argument;
+  while (!work->thread->IsStopRequested())
+  {
+    work->steps++;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return 0;
+}
+
+uint32_t ExitEarly(void* argument)
+{
+  WORK* work = (WORK*)argument;
+  work->steps = 1;
+  work->thread->Exit();
+  work->steps = 2; // never reached
+  return 0;
+}
+} // namespace
+
+TEST_F(THREADS, StartRunsTheRoutineAndWaitWaitsForItsEnd)
+{
+  WORK work;
+  KTHREAD* thread = platform->CreateThread("counter", CountToThree, &work);
+  EXPECT_EQ(work.steps, 0); // made, not started
+  ASSERT_TRUE(thread->Start());
+  EXPECT_FALSE(thread->Start()); // once only
+  EXPECT_TRUE(thread->Wait(0));
+  EXPECT_EQ(work.steps, 3);
+  EXPECT_EQ(work.name, "counter");
+  EXPECT_TRUE(thread->Wait(0)); // ended before
+  delete thread;
+}
+
+TEST_F(THREADS, LongNamesAreCutToFifteenCharacters)
+{
+  WORK work;
+  KTHREAD* thread = platform->CreateThread("loaderpassthread", CountToThree, &work);
+  ASSERT_TRUE(thread->Start());
+  thread->Wait(0);
+  EXPECT_EQ(work.name, "loaderpassthrea");
+  EXPECT_EQ(thread->GetName(), "loaderpassthread");
+  delete thread;
+}
+
+TEST_F(THREADS, TerminateSetsTheStopFlagAndJoins)
+{
+  WORK work;
+  work.thread = platform->CreateThread("worker", RunUntilStopped, &work);
+  ASSERT_TRUE(work.thread->Start());
+  EXPECT_FALSE(work.thread->Wait(20)); // still running
+  EXPECT_TRUE(work.thread->Terminate());
+  int steps = work.steps;
+  EXPECT_GT(steps, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(work.steps, steps); // it has ended
+  delete work.thread;
+}
+
+TEST_F(THREADS, DeletingARunningThreadStopsItFirst)
+{
+  WORK work;
+  work.thread = platform->CreateThread("worker", RunUntilStopped, &work);
+  ASSERT_TRUE(work.thread->Start());
+  delete work.thread; // returns only after the routine has ended
+  SUCCEED();
+}
+
+TEST_F(THREADS, ExitEndsTheCallingThread)
+{
+  WORK work;
+  work.thread = platform->CreateThread("exiting", ExitEarly, &work);
+  ASSERT_TRUE(work.thread->Start());
+  EXPECT_TRUE(work.thread->Wait(0));
+  EXPECT_EQ(work.steps, 1);
+  delete work.thread;
+}
+
+TEST_F(THREADS, MutexIsReentrantForItsOwner)
+{
+  KMUTEX* mutex = platform->CreateMutex();
+  EXPECT_FALSE(mutex->IsLocked());
+  EXPECT_TRUE(mutex->Lock());
+  EXPECT_TRUE(mutex->Lock());
+  EXPECT_TRUE(mutex->IsLocked());
+  EXPECT_TRUE(mutex->Unlock());
+  EXPECT_FALSE(mutex->IsLocked()); // a flag, not a count
+
+  // Another thread still blocks until the second unlock.
+  std::atomic<bool> taken{false};
+  std::thread other([&] {
+    KMUTEXLOCK lock(mutex);
+    taken = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_FALSE(taken);
+  EXPECT_TRUE(mutex->Unlock());
+  other.join();
+  EXPECT_TRUE(taken);
+  // Unlocking a mutex this thread does not hold fails.
+  EXPECT_FALSE(mutex->Unlock());
+  delete mutex;
+}
+
+TEST_F(THREADS, ScopedLocksExcludeEachOther)
+{
+  KMUTEX* mutex = platform->CreateMutex();
+  int counter = 0; // guarded by the mutex
+  std::atomic<int> inside{0};
+  std::atomic<bool> overlap{false};
+  auto work = [&] {
+    for (int i = 0; i < 2000; i++)
+    {
+      KMUTEXLOCK lock(mutex);
+      if (inside.fetch_add(1) != 0)
+        overlap = true;
+      counter++;
+      inside--;
+    }
+  };
+  std::thread a(work), b(work);
+  a.join();
+  b.join();
+  EXPECT_FALSE(overlap);
+  EXPECT_EQ(counter, 4000);
+  delete mutex;
+}
+
+TEST_F(THREADS, ANullScopedLockGuardsNothing)
+{
+  KMUTEXLOCK lock(nullptr);
+  EXPECT_TRUE(lock.Lock());
+  EXPECT_FALSE(lock.IsHeld());
+}
+
+TEST_F(THREADS, TimerCountsMonotonicMicroseconds)
+{
+  struct FAKE : MOPRA::TIMER
+  {
+    uint64_t now = 5000000;
+    uint64_t GetTicks() override { return now; }
+  } timer;
+  timer.Reset();
+  timer.now += 999;
+  EXPECT_EQ(timer.GetElapsedMilliseconds(), 0u);
+  timer.now += 1;
+  EXPECT_EQ(timer.GetElapsedMilliseconds(), 1u);
+  timer.now += 1999999 - 1000;
+  EXPECT_EQ(timer.GetElapsedSeconds(), 1u);
+  timer.AddToElapsed(1);
+  EXPECT_EQ(timer.GetElapsedMicroseconds(), 2000000u);
+
+  MOPRA::TIMER* real = platform->CreateTimer();
+  uint64_t first = real->GetElapsedMicroseconds();
+  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_GE(real->GetElapsedMicroseconds(), first + 2000);
+  delete real;
+}

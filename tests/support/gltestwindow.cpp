@@ -1,0 +1,82 @@
+#include "tests/support/gltestwindow.h"
+
+#include <GL/glew.h>
+#include <stb/stb_image_write.h>
+
+#include "graphics/grpgl.h"
+#include "platform/windows/grpwindowscontext.h"
+#include "platform/windows/grpwindowsscreen.h"
+
+namespace
+{
+GLTESTWINDOW* instance = nullptr;
+bool tried = false;
+std::string error;
+} // namespace
+
+GLTESTWINDOW* GLTESTWINDOW::Get()
+{
+  if (tried)
+    return instance;
+  tried = true;
+  GRPWINDOWSSCREEN* screen = new GRPWINDOWSSCREEN();
+  screen->SetFullScreen(false);
+  screen->Show(false);
+  screen->SetPosition(0, 0);
+  screen->SetSize(WIDTH, HEIGHT);
+  GRPWINDOWSCONTEXT* context = new GRPWINDOWSCONTEXT();
+  context->SetScreen(screen);
+  context->SetMultisampling(0);
+  if (!context->Create())
+  {
+    error = "the engine's context could not be made (is there an X display?)";
+    delete context;
+    delete screen;
+    return nullptr;
+  }
+  instance = new GLTESTWINDOW();
+  instance->screen = screen;
+  instance->context = context;
+  return instance;
+}
+
+const std::string& GLTESTWINDOW::GetError()
+{
+  return error;
+}
+
+std::vector<uint8_t> GLTESTWINDOW::ReadPixels(int x, int y, int width, int height)
+{
+  std::vector<uint8_t> pixels((size_t)width * height * 4);
+  glFinish();
+  GRPGL::SetReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  GRPGL::ReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  return pixels;
+}
+
+void GLTESTWINDOW::ReadPixel(int x, int y, uint8_t rgba[4])
+{
+  std::vector<uint8_t> pixel = ReadPixels(x, y, 1, 1);
+  for (int i = 0; i < 4; i++)
+    rgba[i] = pixel[i];
+}
+
+bool GLTESTWINDOW::WritePNG(const std::string& path, int x, int y, int width, int height)
+{
+  std::vector<uint8_t> pixels = ReadPixels(x, y, width, height);
+  // GL gives the bottom row first; PNG wants the top row first.
+  stbi_flip_vertically_on_write(1);
+  return stbi_write_png(path.c_str(), width, height, 4, pixels.data(), width * 4) != 0;
+}
+
+void GLTEST::SetUp()
+{
+  window = GLTESTWINDOW::Get();
+  ASSERT_NE(window, nullptr) << GLTESTWINDOW::GetError();
+  // Through the GL layer, so that its cache stays true.
+  GRPGL::UnbindFramebuffer();
+  GRPGL::SetViewportRect(0, 0, GLTESTWINDOW::WIDTH, GLTESTWINDOW::HEIGHT);
+  GRPGL::SetClearColor(0, 0, 0, 1);
+  GRPGL::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
