@@ -10,6 +10,7 @@
 #include "images/grpimagefile.h"
 #include "images/grpimagelimits.h"
 #include "images/grpimagestb.h"
+#include "platform/grpsettings.h"
 
 namespace
 {
@@ -116,7 +117,7 @@ bool GRPIMAGE::ApplyTextureDetail()
 
 int GRPIMAGE::GetTextureDetailSetting()
 {
-  return 5;
+  return GRPSETTINGS::Get().textureDetail;
 }
 
 bool GRPIMAGE::ApplyTextureDetail(int detail)
@@ -321,6 +322,7 @@ void GRPIMAGE::LogFailure(const char* method, const char16_t* path,
                           const std::string& failure) const
 {
   std::string source = std::string(GetClassName()) + "::" + method;
+  // Reaches the engine's log once it exists.
   if (path)
     KLOGSINK::Log(source.c_str(), 4, "%ls: %s", path, failure.c_str());
   else
