@@ -1,6 +1,6 @@
 #include "images/grpapngreader.h"
 
-#include <cstring> // memcmp, memcpy
+#include <cstring> // memcmp, memcpy, memset
 
 #include <stb/stb_image.h>
 
@@ -273,11 +273,11 @@ GRPAPNGREADER::FRAME GRPAPNGREADER::next_frame()
     frame.image = canvas;
     break;
   case DISPOSE_BACKGROUND:
+    // Only the frame's region becomes transparent black again, as the
+    // format means it.
     blend_frame(image, canvas);
-    frame.image = std::move(canvas);
-    canvas.pixels.assign((size_t)frame.image.width * frame.image.height * BPP, 0);
-    canvas.width = frame.image.width;
-    canvas.height = frame.image.height;
+    frame.image = canvas;
+    clear_region(canvas);
     break;
   case DISPOSE_PREVIOUS:
     frame.image = canvas;
@@ -305,6 +305,15 @@ void GRPAPNGREADER::blend_frame(const image_t& frame, image_t& target) const
     for (uint32_t i = 0; i < frame.width; i++)
       blend_over(s + i * BPP, d + i * BPP);
   }
+}
+
+void GRPAPNGREADER::clear_region(image_t& target) const
+{
+  size_t rowbytes = (size_t)fcTLpayload.width * BPP;
+  for (uint32_t j = 0; j < fcTLpayload.height; j++)
+    memset(target.pixels.data() +
+               ((size_t)(fcTLpayload.y_offset + j) * target.width + fcTLpayload.x_offset) * BPP,
+           0, rowbytes);
 }
 
 void GRPAPNGREADER::blend_over(const uint8_t* s, uint8_t* d)

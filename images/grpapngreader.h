@@ -134,6 +134,7 @@ private:
   void load_fcTL(const CHUNK& chunk);
   image_t decode_frame() const;
   void blend_frame(const image_t& frame, image_t& target) const;
+  void clear_region(image_t& target) const;
   static void blend_over(const uint8_t* s, uint8_t* d);
   static IHDR parse_as_IHDR(const CHUNK& chunk);
   static void parse_as_acTL(const CHUNK& chunk, uint32_t& frames, uint32_t& plays);

@@ -125,6 +125,7 @@ def make_png():
         (0, 0, rgba_rows(8, 6), 0, 0),
         (2, 1, [[translucent(x, y) for x in range(3)] for y in range(2)], 1, 1),
         (4, 3, solid(4, 3, (250, 0, 0, 255)), 2, 0),
+        (0, 4, solid(2, 2, (0, 0, 0, 255)), 0, 1),
     ]))
     write("apng", "firstframe.png", apng(6, 4, [
         # dispose previous on frame 0 acts as background, blend over as source
