@@ -159,7 +159,8 @@ const char* GRPIMAGESCAN::CheckJPEG(const uint8_t* data, size_t size)
     }
   if (!scan)
     return "no image data";
-  for (const uint8_t* p = scan + 2; p + 1 < end; p++)
+  // Searched from the end: the marker normally closes the file.
+  for (const uint8_t* p = end - 2; p >= scan + 2; p--)
     if (memcmp(p, EOI, 2) == 0)
       return nullptr;
   return "truncated image data";
