@@ -4,6 +4,7 @@
 #include "platform/inpcursor.h"
 #include "platform/inpcursormotion.h"
 #include "platform/inpdevice.h"
+#include "platform/inpfactory.h"
 #include "platform/inpmanager.h"
 #include "platform/moprafactory.h"
 #include "platform/windows/inpwindowsdevicekeyboard.h"
@@ -201,4 +202,28 @@ TEST_F(InputTest, CursorMappingAndPress)
   EXPECT_FALSE(cursor.GetMotion()->IsRecording());
   // Strokes are not recorded, so the path stays empty.
   EXPECT_EQ(cursor.GetMotion()->GetPointCount(), 0u);
+}
+
+TEST_F(InputTest, FactoryMakesDevicesByExactName)
+{
+  INPFACTORY* factory = MOPRA::FACTORY::GetInstance()->GetInputFactory();
+  ASSERT_NE(factory, nullptr);
+  EXPECT_EQ(factory->CreateDevice(u"Keyboard", nullptr), nullptr);
+  EXPECT_EQ(factory->CreateDevice(u"joystick", nullptr), nullptr);
+  INPDEVICE* mouse = factory->CreateDevice(u"mouse", nullptr);
+  ASSERT_NE(mouse, nullptr);
+  INPMANAGER::GetInstance()->AddDevice(mouse);
+  EXPECT_EQ(mouse->GetType(), INPDEVICE_TYPE_MOUSE);
+  EXPECT_EQ(mouse->GetButtonCount(), 3u);
+  EXPECT_EQ(mouse->GetCursorCount(), 3u);
+  EXPECT_EQ(mouse->GetButtonByIndex(1)->GetID(), INPBUTTON::MOUSE_LEFT_BUTTON);
+  EXPECT_EQ(mouse->GetCursorByID(1), mouse->GetCursor(0));
+  // Without a screen the mouse still polls its buttons; the position stays 0,0.
+  EXPECT_TRUE(mouse->Update());
+  EXPECT_EQ(mouse->GetButtonState(INPBUTTON::MOUSE_LEFT_BUTTON), UP);
+  EXPECT_EQ(mouse->GetCursor(0)->GetX(), 0.0f);
+  INPDEVICE* keyboard = factory->CreateDevice(u"keyboard", nullptr);
+  ASSERT_NE(keyboard, nullptr);
+  INPMANAGER::GetInstance()->AddDevice(keyboard);
+  EXPECT_EQ(INPMANAGER::GetInstance()->GetDevice(INPDEVICE_TYPE_KEYBOARD), keyboard);
 }
