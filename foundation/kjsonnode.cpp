@@ -9,18 +9,14 @@
 #include "foundation/ktextcursor.h"
 
 //----------------------------------------------------------------------------
-// Construction and assignment
+// Assignment
 //----------------------------------------------------------------------------
-
+// Both assignments take the other node's content before they replace their
+// own, so that a node can be given one of its own descendants.
 KJSONNODE& KJSONNODE::operator=(const KJSONNODE& other)
 {
-  if (this == &other)
-    return *this;
-  key = other.key;
-  value = other.value;
-  children.clear();
-  children = other.children;
-  items = other.items;
+  if (this != &other)
+    *this = KJSONNODE(other);
   return *this;
 }
 
@@ -28,14 +24,11 @@ KJSONNODE& KJSONNODE::operator=(KJSONNODE&& other) noexcept
 {
   if (this == &other)
     return *this;
-  key = std::move(other.key);
-  value = std::move(other.value);
-  children = std::move(other.children);
-  items = std::move(other.items);
-  other.key.clear();
-  other.value.clear();
-  other.children.clear();
-  other.items.clear();
+  KJSONNODE taken(std::move(other));
+  key = std::move(taken.key);
+  value = std::move(taken.value);
+  children = std::move(taken.children);
+  items = std::move(taken.items);
   return *this;
 }
 

@@ -502,6 +502,12 @@ TEST(KJSONNODE, CopyAndMove)
   copy = moved;
   copy = copy;
   EXPECT_EQ(Dump(copy), "root{a[0=1,{b=2}]}");
+
+  // A node given one of its own descendants.
+  copy = copy["a"].items[1];
+  EXPECT_EQ(Dump(copy), "{b=2}");
+  moved = std::move(moved["a"]);
+  EXPECT_EQ(Dump(moved), "a[0=1,{b=2}]");
 }
 
 TEST(KJSONFILE, Load)
