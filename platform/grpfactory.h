@@ -4,6 +4,10 @@
 #include "platform/grpdir.h"
 #include "platform/grpfile.h"
 
+class GRPCONTEXT;
+class GRPRENDERER;
+class GRPSCREEN;
+
 // The graphics side's factory: makes the objects whose class depends on the
 // platform, so that code holding the factory never names a platform class.
 // The platform factory keeps one (MOPRA::FACTORY::GetGraphicsFactory).
@@ -20,13 +24,21 @@ public:
   virtual GRPFILE* CreateFile() { return nullptr; }
   virtual GRPDIR* CreateDir() { return nullptr; }
 
-  //--- window, context and renderer: CreateScreen, CreateContext,
-  //    CreateRenderer(screen, context), GetRenderer
+  //--- window, context and renderer: CreateScreen, CreateContext
+  // A new renderer on the screen (null in the base); it becomes the
+  // current renderer of every factory.
+  virtual GRPRENDERER* CreateRenderer(GRPSCREEN* screen, GRPCONTEXT* context) { return nullptr; }
+  // The renderer made last; null before any and after it was deleted.
+  virtual GRPRENDERER* GetRenderer() { return currentRenderer; }
+  // Called by a renderer that goes away.
+  static void ForgetRenderer(GRPRENDERER* renderer);
+
   //--- default engine objects: CreateMesh, CreateElement, CreateProgramList
 
   float GetDPI() const { return dpi; }
 
 protected:
+  static GRPRENDERER* currentRenderer;
   float dpi = 0.0f;
 };
 

@@ -13,7 +13,10 @@ public:
   GRPFILE* CreateFile() override;
   GRPDIR* CreateDir() override;
 
-  //--- window, context and renderer (with RegisterInternalFormats)
+  //--- window, context and renderer
+  GRPRENDERER* CreateRenderer(GRPSCREEN* screen, GRPCONTEXT* context) override;
+  // Fills the GL layer's table of internal formats (93 numbers).
+  void RegisterInternalFormats();
 };
 
 #endif
