@@ -1,12 +1,14 @@
 #ifndef MOPRA_PLATFORM_GRPFACTORY_H
 #define MOPRA_PLATFORM_GRPFACTORY_H
 
+#include "foundation/kvector.h"
 #include "platform/grpdir.h"
 #include "platform/grpfile.h"
 
 class GRPCONTEXT;
 class GRPRENDERER;
 class GRPSCREEN;
+class GRPSHADERPROGRAM;
 
 // The graphics side's factory: makes the objects whose class depends on the
 // platform, so that code holding the factory never names a platform class.
@@ -24,7 +26,11 @@ public:
   virtual GRPFILE* CreateFile() { return nullptr; }
   virtual GRPDIR* CreateDir() { return nullptr; }
 
-  //--- window, context and renderer: CreateScreen, CreateContext
+  //--- window and GL context (null in the base)
+  virtual GRPSCREEN* CreateScreen() { return nullptr; }
+  virtual GRPCONTEXT* CreateContext() { return nullptr; }
+
+  //--- renderer
   // A new renderer on the screen (null in the base); it becomes the
   // current renderer of every factory.
   virtual GRPRENDERER* CreateRenderer(GRPSCREEN* screen, GRPCONTEXT* context) { return nullptr; }
@@ -33,7 +39,9 @@ public:
   // Called by a renderer that goes away.
   static void ForgetRenderer(GRPRENDERER* renderer);
 
-  //--- default engine objects: CreateMesh, CreateElement, CreateProgramList
+  //--- default engine objects: CreateMesh, CreateElement
+  // An empty program list (growth step 10) for the shader library.
+  virtual KVECTOR<GRPSHADERPROGRAM*>* CreateProgramList() { return new KVECTOR<GRPSHADERPROGRAM*>(); }
 
   float GetDPI() const { return dpi; }
 

@@ -1,12 +1,19 @@
 #ifndef MOPRA_PLATFORM_INPFACTORY_H
 #define MOPRA_PLATFORM_INPFACTORY_H
 
-// The platform's maker of input devices, kept by the platform factory.
+class GRPSCREEN;
+class INPDEVICE;
+
+// Makes the platform's input devices by name; the caller owns them.
 class INPFACTORY
 {
 public:
+  INPFACTORY() = default;
+  INPFACTORY(const INPFACTORY&) = delete;
+  INPFACTORY& operator=(const INPFACTORY&) = delete;
   virtual ~INPFACTORY() = default;
-  //--- CreateDevice(name, screen) comes with the input devices
+
+  virtual INPDEVICE* CreateDevice(const char16_t* name, GRPSCREEN* screen) = 0;
 };
 
 #endif

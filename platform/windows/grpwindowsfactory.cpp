@@ -2,12 +2,12 @@
 
 #include <new> // std::nothrow
 
-#include <GL/glew.h>
-
 #include "graphics/grpgl.h"
 #include "graphics/grprenderer.h"
+#include "platform/windows/grpwindowscontext.h"
 #include "platform/windows/grpwindowsdir.h"
 #include "platform/windows/grpwindowsfile.h"
+#include "platform/windows/grpwindowsscreen.h"
 
 GRPWINDOWSFACTORY::GRPWINDOWSFACTORY()
 {
@@ -24,6 +24,19 @@ GRPDIR* GRPWINDOWSFACTORY::CreateDir()
   return new (std::nothrow) GRPWINDOWSDIR();
 }
 
+GRPSCREEN* GRPWINDOWSFACTORY::CreateScreen()
+{
+  GRPWINDOWSSCREEN* screen = new (std::nothrow) GRPWINDOWSSCREEN();
+  if (screen)
+    screen->SetDPI(dpi);
+  return screen;
+}
+
+GRPCONTEXT* GRPWINDOWSFACTORY::CreateContext()
+{
+  return new (std::nothrow) GRPWINDOWSCONTEXT();
+}
+
 GRPRENDERER* GRPWINDOWSFACTORY::CreateRenderer(GRPSCREEN* screen, GRPCONTEXT* context)
 {
   GRPRENDERER* renderer = new (std::nothrow) GRPRENDERER(screen, context);
@@ -36,9 +49,9 @@ GRPRENDERER* GRPWINDOWSFACTORY::CreateRenderer(GRPSCREEN* screen, GRPCONTEXT* co
 
 void GRPWINDOWSFACTORY::RegisterInternalFormats()
 {
-  // Format numbers 0 .. 92 in order; within each of the first ten groups:
-  // one, two, three and four channels.
-  static const uint32_t formats[] = {
+  // Format numbers 0..92 in order; within the first ten groups one, two,
+  // three and four channels.
+  static const uint32_t formats[93] = {
     GL_RED, GL_RG, GL_RGB, GL_RGBA,
     GL_R8, GL_RG8, GL_RGB8, GL_RGBA8,
     GL_R16F, GL_RG16F, GL_RGB16F, GL_RGBA16F,
@@ -50,34 +63,20 @@ void GRPWINDOWSFACTORY::RegisterInternalFormats()
     GL_R16UI, GL_RG16UI, GL_RGB16UI, GL_RGBA16UI,
     GL_R32UI, GL_RG32UI, GL_RGB32UI, GL_RGBA32UI,
     GL_SRGB, GL_SRGB_ALPHA,
-    // S3TC, each linear form followed by its sRGB form
     GL_COMPRESSED_RGB_S3TC_DXT1_EXT, GL_COMPRESSED_SRGB_S3TC_DXT1_EXT,
     GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT1_EXT,
     GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT3_EXT,
     GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT5_EXT,
-    // ETC2
     GL_COMPRESSED_RGB8_ETC2, GL_COMPRESSED_SRGB8_ETC2,
     GL_COMPRESSED_RGB8_PUNCHTHROUGH_ALPHA1_ETC2, GL_COMPRESSED_SRGB8_PUNCHTHROUGH_ALPHA1_ETC2,
     GL_COMPRESSED_RGBA8_ETC2_EAC, GL_COMPRESSED_SRGB8_ALPHA8_ETC2_EAC,
-    // ASTC RGBA, then sRGB: 4x4, 5x4, 5x5, 6x5, 6x6, 8x5, 8x6, 8x8, 10x5,
-    // 10x6, 10x8, 10x10, 12x10, 12x12 (filled below)
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    // BPTC
+    // ASTC RGBA 4x4 .. 12x12, then the same fourteen sizes in sRGB
+    0x93B0, 0x93B1, 0x93B2, 0x93B3, 0x93B4, 0x93B5, 0x93B6, 0x93B7, 0x93B8, 0x93B9, 0x93BA, 0x93BB, 0x93BC, 0x93BD,
+    0x93D0, 0x93D1, 0x93D2, 0x93D3, 0x93D4, 0x93D5, 0x93D6, 0x93D7, 0x93D8, 0x93D9, 0x93DA, 0x93DB, 0x93DC, 0x93DD,
     GL_COMPRESSED_RGBA_BPTC_UNORM, GL_COMPRESSED_SRGB_ALPHA_BPTC_UNORM,
     GL_COMPRESSED_RGB_BPTC_SIGNED_FLOAT, GL_COMPRESSED_RGB_BPTC_UNSIGNED_FLOAT,
-    // depth
     GL_DEPTH_COMPONENT, GL_DEPTH_COMPONENT16, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT32F, GL_DEPTH_STENCIL,
   };
-  static_assert(sizeof(formats) / sizeof(formats[0]) == 93, "93 internal formats");
-  const int32_t astc = 56;
-  for (int32_t i = 0; i < 93; i++)
-  {
-    uint32_t format = formats[i];
-    if (i >= astc && i < astc + 14)
-      format = 0x93B0 + (uint32_t)(i - astc);
-    else if (i >= astc + 14 && i < astc + 28)
-      format = 0x93D0 + (uint32_t)(i - astc - 14);
-    GRPGL::SetInternalFormat(i, format);
-  }
+  for (int32_t number = 0; number < 93; number++)
+    GRPGL::SetInternalFormat(number, formats[number]);
 }

@@ -13,9 +13,17 @@ public:
   GRPFILE* CreateFile() override;
   GRPDIR* CreateDir() override;
 
-  //--- window, context and renderer
+  //--- window and GL context
+  // A screen with this factory's dots per inch.
+  GRPSCREEN* CreateScreen() override;
+  GRPCONTEXT* CreateContext() override;
+  //--- renderer
+  // A new renderer, which becomes the current one; then
+  // RegisterInternalFormats.
   GRPRENDERER* CreateRenderer(GRPSCREEN* screen, GRPCONTEXT* context) override;
-  // Fills the GL layer's table of internal formats (93 numbers).
+
+  // Fills the GL layer's table from format numbers 0..92 to GL internal
+  // formats (overwriting earlier values).
   void RegisterInternalFormats();
 };
 

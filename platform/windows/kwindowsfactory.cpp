@@ -8,6 +8,7 @@
 #include "platform/windows/grpwindowsfile.h"
 #include "platform/windows/kwindowsmutex.h"
 #include "platform/windows/kwindowssystem.h"
+#include "platform/windows/inpwindowsfactory.h"
 #include "platform/windows/kwindowsthread.h"
 #include "platform/windows/kwindowstimer.h"
 
@@ -55,7 +56,7 @@ SNDFACTORY* KWINDOWSFACTORY::CreateSoundFactory()
 
 INPFACTORY* KWINDOWSFACTORY::CreateInputFactory()
 {
-  return nullptr;
+  return new (std::nothrow) INPWINDOWSFACTORY();
 }
 
 VIDEOFACTORY* KWINDOWSFACTORY::CreateVideoFactory()

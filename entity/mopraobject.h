@@ -1,0 +1,41 @@
+#ifndef MOPRA_ENTITY_MOPRAOBJECT_H
+#define MOPRA_ENTITY_MOPRAOBJECT_H
+
+#include <string>
+
+#include "foundation/kvector.h"
+
+namespace MOPRA
+{
+// One loaded model or built shape. Objects made by Create belong to the
+// object registry, which frees them only in DeleteAll.
+class OBJECT
+{
+public:
+  OBJECT() = default;
+  OBJECT(const OBJECT&) = delete;
+  OBJECT& operator=(const OBJECT&) = delete;
+  virtual ~OBJECT() = default;
+
+  // A new registered object.
+  static OBJECT* Create();
+  // Deletes every registered object, each after removing the model cache
+  // entry keyed by its file name; empties the registry.
+  static void DeleteAll();
+  static uint32_t GetRegisteredCount() { return registry.size; }
+
+  const std::string& GetName() const { return name; }
+  void SetName(const std::string& text) { name = text; }
+  // The model file the object was read from; empty for built shapes.
+  const std::string& GetFileName() const { return fileName; }
+  void SetFileName(const std::string& text) { fileName = text; }
+
+private:
+  static KVECTOR<OBJECT*> registry;
+
+  std::string name;
+  std::string fileName;
+};
+} // namespace MOPRA
+
+#endif

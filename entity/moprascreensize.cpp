@@ -1,0 +1,9 @@
+#include "entity/moprascreensize.h"
+
+namespace MOPRA
+{
+int32_t SCREENWIDTH = 0;
+int32_t SCREENHEIGHT = 0;
+int32_t WINDOWWIDTH = 0;
+int32_t WINDOWHEIGHT = 0;
+} // namespace MOPRA

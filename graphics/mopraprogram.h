@@ -1,0 +1,102 @@
+#ifndef MOPRA_GRAPHICS_MOPRAPROGRAM_H
+#define MOPRA_GRAPHICS_MOPRAPROGRAM_H
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace MOPRA
+{
+// The uniform locations of one material of an entity-layer program, -1 when
+// the program lacks the member.
+struct MATERIALUNIFORMS
+{
+  enum SLOT
+  {
+    DIFFUSE, SPECULAR, NORMAL, OPACITY, DISPLACEMENT, ENVIRONMENT, SHININESS, ROUGHNESSNESS,
+    METALLICNESS, COLOR, SELECTIONCOLOR, EMISSIVEFACTOR, ALBEDO, METALLIC, ROUGHNESS, AO, EMISSIVE,
+    REFLECTIVITY, LIGHTMAP, IRRADIANCE, PREFILTER, BRDF, SELECTION, MATRIX, SLOT_COUNT
+  };
+
+  int32_t locations[SLOT_COUNT];
+
+  MATERIALUNIFORMS();
+  // The member's name in GLSL ("diffuse", ...).
+  static const char* GetMemberName(int slot);
+  // The texture unit of a sampler member of material index 0, -1 for others.
+  static int GetSamplerUnit(int slot);
+};
+
+// One shader program of the entity layer: its GLSL texts by stage, the GL
+// objects and the uniform locations set per draw and per material. A plain
+// record, copied into the program library; copies share the GL objects,
+// which only DeleteGLObjects releases.
+class PROGRAM
+{
+public:
+  // Array elements looked up at most.
+  static const int MATERIAL_ELEMENTS_LOOKED_UP = 8;
+  static const int MATERIAL_ELEMENTS = 32;
+  // Texture units per material index.
+  static const int UNITS_PER_MATERIAL = 22;
+
+  enum STAGE
+  {
+    STAGE_VERTEX = 0,
+    STAGE_FRAGMENT = 1,
+    STAGE_GEOMETRY = 2
+  };
+
+  enum LOCATION
+  {
+    LOCATION_MODEL, LOCATION_VIEW, LOCATION_PROJECTION, LOCATION_MODELVIEWPROJECTION,
+    LOCATION_VIEWPOSITION, LOCATION_TRANSPOSEINVERSEMODEL, LOCATION_TEXTUREMATRIX, LOCATION_COUNT
+  };
+
+  PROGRAM();
+
+  // Stores the texts as stages 0, 1 and (when given) 2; the GL program id
+  // becomes -1.
+  bool SetSources(const char* vertex, const char* fragment, const char* geometry);
+  // Compiles, links and looks the uniforms up; the GL program id, -1 when a
+  // shader id came back as -1. A shader that fails to compile gets id 0 and
+  // the program draws nothing.
+  int32_t Build();
+  int32_t GetID();
+  // Builds when not built, becomes the current program and is used by GL.
+  void Use();
+  static void UseProgram(PROGRAM* program);
+  static PROGRAM* GetCurrent() { return current; }
+  // The shader id, 0 on failure.
+  int32_t CompileShader(int stage, const char* text);
+  void DeleteGLObjects();
+  int32_t GetUniformLocation(const char* name) const;
+
+  const std::string& GetName() const { return name; }
+  void SetName(const std::string& text) { name = text; }
+  bool IsBuilt() const { return built; }
+  const std::string& GetSource(int stage) const;
+  void SetSourceFile(int stage, const std::string& file) { sourceFiles[stage] = file; }
+  const std::string& GetSourceFile(int stage) const;
+  int32_t GetLocation(int which) const { return locations[which]; }
+  const MATERIALUNIFORMS& GetMaterial() const { return material; }
+  const MATERIALUNIFORMS& GetMaterialElement(int index) const { return materials[index]; }
+
+private:
+  void LookUpMaterial(MATERIALUNIFORMS& target, const std::string& prefix, int index, bool single);
+
+  static PROGRAM* current;
+
+  MATERIALUNIFORMS material;
+  MATERIALUNIFORMS materials[MATERIAL_ELEMENTS];
+  std::string name;
+  std::map<int, std::string> sources;
+  std::map<int, std::string> sourceFiles;
+  int32_t programID = -1;
+  int32_t locations[LOCATION_COUNT];
+  bool built = false;
+  int32_t shaders[3];
+};
+} // namespace MOPRA
+
+#endif
