@@ -703,10 +703,10 @@ bool GRPSCENE::UpdateLights()
 
   GRPLIGHT* first = lights.data[0];
   GRPTEXTURE* shadowMap = first ? first->GetDepthTexture() : nullptr;
-  KVECTOR<GRPSHADERPROGRAM*>* programs = GRPSHADERLIBRARY::GetInstance()->GetPrograms();
-  for (uint32_t i = programs->size; i-- > 0;)
+  GRPSHADERLIBRARY* library = GRPSHADERLIBRARY::GetInstance();
+  for (uint32_t i = library->GetSize(); i-- > 0;)
   {
-    GRPSHADERPROGRAM* program = programs->data[i];
+    GRPSHADERPROGRAM* program = library->Get(i);
     if (!program)
       continue;
     const GRPSHADERLOCATIONS& at = program->GetLocations();
