@@ -4,6 +4,7 @@
 #include <new> // std::nothrow
 
 #include "foundation/grpstring.h"
+#include "foundation/klogsink.h"
 #include "graphics/grpbackgroundpass.h"
 #include "graphics/grpblendingpass.h"
 #include "graphics/grpdepthpass.h"
@@ -16,7 +17,6 @@
 #include "graphics/grpviewportpass.h"
 #include "platform/kmutexlock.h"
 #include "platform/moprafactory.h"
-#include "platform/mopralog.h"
 
 namespace
 {
@@ -123,8 +123,8 @@ GRPPASS* GRPPASSMANAGER::CreatePass(const char* type, int32_t priority)
       pass = maker();
     else if (IsRegisteredElsewhere(name))
     {
-      MOPRA::LOG::GetInstance()->Log("GRPPASSMANAGER::CreatePass", 4, "Pass type \"%s\" is not available",
-                                     name.c_str());
+      KLOGSINK::Log("GRPPASSMANAGER::CreatePass", 4, "Pass type \"%s\" is not available",
+                    name.c_str());
       return nullptr;
     }
     else

@@ -3,6 +3,7 @@
 #include <new> // std::nothrow
 
 #include "foundation/grpstring.h"
+#include "foundation/klogsink.h"
 #include "geometry/grpobjectbuilder.h"
 #include "graphics/grpgl.h"
 #include "graphics/grpmateriallibrary.h"
@@ -13,7 +14,6 @@
 #include "graphics/grpscreen.h"
 #include "graphics/grpshaderlibrary.h"
 #include "platform/grpfactory.h"
-#include "platform/mopralog.h"
 #include "platform/pathmanager.h"
 
 GRPRENDERER::GRPRENDERER(GRPSCREEN* screen, GRPCONTEXT* context) : screen(screen), context(context)
@@ -120,8 +120,8 @@ void GRPRENDERER::CaptureScreenshot()
     const char16_t* base = PATHMANAGER::GetInstance()->GetBasePath();
     if (!base)
     {
-      MOPRA::LOG::GetInstance()->Log("GRPRENDERER::CaptureScreenshot", 4, "No resource folder for \"%s\"",
-                                     screenshotName.c_str());
+      KLOGSINK::Log("GRPRENDERER::CaptureScreenshot", 4, "No resource folder for \"%s\"",
+                    screenshotName.c_str());
       return;
     }
     GRPSTRING path(base);
