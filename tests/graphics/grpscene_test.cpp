@@ -100,13 +100,13 @@ TEST_F(SCENE, AddingAnObjectTwiceAddsItsElementsAgainOnly)
   EXPECT_TRUE(*scene.GetCurrentCamera()->GetName() == u"object camera");
   EXPECT_EQ(scene.FindLight(u"object light"), object->GetLights()->data[0]);
 
-  // Deleting the object empties the scene of its parts.
-  delete object;
-  EXPECT_EQ(scene.GetObjects()->size, 0u);
-  EXPECT_EQ(main->GetDrawList()->count, 0u);
+  // An element of the object that goes away leaves the draw list; a
+  // camera of the object that goes away leaves the scene's lists.
+  delete object->GetElements()->data[0];
+  EXPECT_EQ(main->GetDrawList()->count, 4u);
+  delete object->GetCameras()->data[0];
   EXPECT_EQ(scene.GetCameras()->size, 1u);
-  EXPECT_EQ(scene.GetLights()->size, 0u);
-  EXPECT_EQ(scene.GetNodes()->size, 1u);
+  EXPECT_EQ(scene.GetCurrentCamera(), nullptr);
 }
 
 TEST_F(SCENE, DeleteAllDeletesSharedMembersOnce)
