@@ -86,9 +86,10 @@ bool GRPSCENE::DeleteAll()
 {
   KMUTEXLOCK guard(lock);
   DeleteAllObservers();
-  // The scene keeps observing while it deletes: a member that another
-  // member deletes (an object's nodes, a pass's camera) leaves every list
-  // through event 2, so that nothing is deleted twice.
+  // Each member leaves every list before it is deleted, and the scene
+  // keeps observing the others: a member that another member deletes (an
+  // object's nodes, a pass's camera) leaves the lists through event 2, so
+  // that nothing is deleted twice.
   DeletePasses();
   DeleteMembers(elements);
   DeleteMembers(objects);
@@ -106,18 +107,22 @@ bool GRPSCENE::DeleteAll()
 
 void GRPSCENE::DeletePasses()
 {
+  while (passes.first)
+    DeleteMember(passes.first->item);
+  DeleteMembers(droppedPasses);
   mainPass = nullptr;
   currentPass = nullptr;
-  while (passes.first)
-  {
-    GRPPASS* pass = passes.first->item;
-    while (passes.Remove(pass))
-    {
-    }
-    DropAll(droppedPasses, pass);
-    delete pass;
-  }
-  DeleteMembers(droppedPasses);
+}
+
+template <typename T>
+void GRPSCENE::DeleteMember(T* item)
+{
+  // Out of every list first, and no longer observed: not every member
+  // announces its end (objects do not).
+  GRPSUBJECT* subject = static_cast<GRPSUBJECT*>(item);
+  SubjectGone(subject);
+  GRPOBSERVING::Unwatch(this, subject);
+  delete item;
 }
 
 template <typename T>
@@ -126,8 +131,10 @@ void GRPSCENE::DeleteMembers(KVECTOR<T*>& list)
   while (list.size)
   {
     T* item = list.data[list.size - 1];
-    DropAll(list, item);
-    delete item;
+    if (item)
+      DeleteMember(item);
+    else
+      list.DeleteIndex(list.size - 1);
   }
 }
 

@@ -150,6 +150,8 @@ private:
   void LeaveSubjects();
   void SubjectGone(GRPSUBJECT* subject);
   template <typename T>
+  void DeleteMember(T* item);
+  template <typename T>
   void DeleteMembers(KVECTOR<T*>& list);
   void DeletePasses();
   void DeleteViewports();
