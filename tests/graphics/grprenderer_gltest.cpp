@@ -30,6 +30,7 @@ const GRPCOLOR RED(1.0f, 0.0f, 0.0f, 1.0f);
 const GRPCOLOR GREEN(0.0f, 1.0f, 0.0f, 1.0f);
 const GRPCOLOR BLUE(0.0f, 0.0f, 1.0f, 1.0f);
 const GRPCOLOR BLACK(0.0f, 0.0f, 0.0f, 1.0f);
+const GRPCOLOR WHITE(1.0f, 1.0f, 1.0f, 1.0f);
 
 // A pass that cannot initialise.
 class FAILINGPASS : public GRPPASS
