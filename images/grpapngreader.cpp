@@ -13,6 +13,9 @@ const uint8_t IEND_CHUNK[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60
 const int BPP = 4;
 // Chunk lengths above this are invalid PNG.
 const uint32_t MAX_CHUNK_LENGTH = 0x7FFFFFFFu;
+// The other chunks are copied into every frame's PNG: palettes and
+// transparency are small, so more than this only costs time.
+const size_t MAX_OTHER_BYTES = size_t(4) << 20;
 
 uint32_t ReadBE32(const uint8_t* p)
 {
@@ -134,7 +137,11 @@ void GRPAPNGREADER::load_one_chunk()
   else if (chunk.IsType("IEND"))
     state = STATE_IEND;
   else
+  {
+    otherbytes += chunk.size;
+    APNG_CHECK("load_one_chunk", otherbytes <= MAX_OTHER_BYTES);
     otherchunks.push_back(chunk);
+  }
 }
 
 void GRPAPNGREADER::load_fcTL(const CHUNK& chunk)
@@ -210,10 +217,7 @@ GRPAPNGREADER::image_t GRPAPNGREADER::decode_frame() const
 {
   APNG_CHECK("image_t", hasdata);
   std::vector<uint8_t> png;
-  size_t others = 0;
-  for (const CHUNK& c : otherchunks)
-    others += c.size;
-  png.reserve(sizeof(SIGNATURE) + sizeof(ihdrchunk) + others + 8 + datachunk.bodysize +
+  png.reserve(sizeof(SIGNATURE) + sizeof(ihdrchunk) + otherbytes + 8 + datachunk.bodysize +
               sizeof(IEND_CHUNK));
   png.insert(png.end(), SIGNATURE, SIGNATURE + sizeof(SIGNATURE));
   png.insert(png.end(), ihdrchunk, ihdrchunk + sizeof(ihdrchunk));

@@ -120,6 +120,7 @@ private:
   DATACHUNK datachunk;
   bool hasdata = false;
   std::vector<CHUNK> otherchunks;
+  size_t otherbytes = 0;
   IHDR IHDRpayload;
   uint32_t num_frames = 0;
   uint32_t num_plays = 0;

@@ -6,6 +6,8 @@
 #include "platform/grpfile.h"
 
 class GRPCONTEXT;
+class GRPELEMENT;
+class GRPMESH;
 class GRPRENDERER;
 class GRPSCREEN;
 class GRPSHADERPROGRAM;
@@ -39,7 +41,10 @@ public:
   // Called by a renderer that goes away.
   static void ForgetRenderer(GRPRENDERER* renderer);
 
-  //--- default engine objects: CreateMesh, CreateElement
+  //--- default engine objects
+  // An empty mesh and a new drawable element, owned by the caller.
+  virtual GRPMESH* CreateMesh();
+  virtual GRPELEMENT* CreateElement();
   // An empty program list (growth step 10) for the shader library.
   virtual KVECTOR<GRPSHADERPROGRAM*>* CreateProgramList() { return new KVECTOR<GRPSHADERPROGRAM*>(); }
 

@@ -167,6 +167,28 @@ TEST_F(APNG, BrokenAnimationsFailWithoutLeakingFrames)
   }
 }
 
+TEST_F(APNG, LargeAncillaryChunksEndTheAnimation)
+{
+  // Every frame's PNG repeats the other chunks: megabytes of text are refused
+  // rather than copied per frame. The still picture is not affected.
+  auto chunk = [](const char* type, const std::vector<uint8_t>& data) {
+    std::vector<uint8_t> c = {(uint8_t)(data.size() >> 24), (uint8_t)(data.size() >> 16),
+                              (uint8_t)(data.size() >> 8), (uint8_t)data.size()};
+    c.insert(c.end(), type, type + 4);
+    c.insert(c.end(), data.begin(), data.end());
+    c.insert(c.end(), 4, 0); // CRCs are not checked
+    return c;
+  };
+  std::vector<uint8_t> bytes = ReadBytes(DataPath("apng/three.png"));
+  std::vector<uint8_t> text = chunk("tEXt", std::vector<uint8_t>(5 << 20, 'x'));
+  size_t afterACTL = 8 + 25 + 20; // signature, IHDR, acTL
+  bytes.insert(bytes.begin() + afterACTL, text.begin(), text.end());
+  GRPIMAGESTB::APNGRESULT result;
+  GRPIMAGESTB::LoadAPNGFrames(bytes.data(), bytes.size(), result);
+  EXPECT_FALSE(result.loaded);
+  EXPECT_NE(result.failure.find("load_one_chunk"), std::string::npos) << result.failure;
+}
+
 TEST_F(APNG, TheReaderThrowsItsOwnExceptions)
 {
   const uint8_t notPNG[] = "GIF89a......";
