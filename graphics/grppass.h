@@ -110,6 +110,8 @@ public:
 
   // ---- the draw list
   virtual bool Add(GRPDRAWABLE* drawable);
+  // Whether the pass takes the value (the widget pass does).
+  virtual bool Accepts(void* value) { return false; }
   // Takes out the first entry of the drawable; the drawable stays.
   virtual bool Remove(GRPDRAWABLE* drawable);
   // Takes out every entry of the drawable behind a subject going away.

@@ -1,6 +1,8 @@
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
@@ -310,4 +312,39 @@ TEST_F(RENDERER, DeletedElementsAreNotDrawn)
   Frame("renderer_after_delete.png");
   Expect(128, 128, BLACK);
   Expect(179, 128, BLACK);
+}
+
+TEST_F(RENDERER, ALoaderThreadAddsWhileTheMainThreadDraws)
+{
+  const int count = 40;
+  std::atomic<bool> done{false};
+  std::thread loader([&] {
+    for (int i = 0; i < count; i++)
+    {
+      GRPOBJECT* object = new GRPOBJECT();
+      GRPELEMENT* element = object->CreateElement();
+      element->SetMesh(SquareMesh(0.2f));
+      element->GetNode()->SetPosition(-4.0f + (i % 8), -2.0f + (i / 8), 0.0f);
+      element->GetNode()->GetAttributes()->SetDiffuseColor(GREEN);
+      element->SetProgram(GRPSHADERLIBRARY::GetProgram(u"Diffuse"));
+      scene->AddObject(object);
+      GRPPASS* pass = scene->CreatePass("", 150 + i, false);
+      scene->AddPass(pass);
+    }
+    done = true;
+  });
+  int frames = 0;
+  while (!done || frames < 3)
+  {
+    Frame();
+    frames++;
+  }
+  loader.join();
+  Frame("renderer_loader_thread.png");
+  EXPECT_EQ(scene->GetObjects()->size, (uint32_t)count);
+  EXPECT_EQ(scene->GetMainPass()->GetDrawList()->count, (uint32_t)count);
+  EXPECT_EQ(scene->GetPasses()->count, (uint32_t)count + 1);
+  // The first and the last square: x = -4 and 3 at y = -2 and 2.
+  Expect(128 - 100, 128 - 50, GREEN);
+  Expect(128 + 75, 128 + 50, GREEN);
 }
