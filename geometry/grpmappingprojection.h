@@ -4,6 +4,7 @@
 #include "foundation/grpaabb.h"
 #include "foundation/grpvector.h"
 
+class GRPELEMENT;
 class GRPMESH;
 
 // Texture-coordinate projection applied to a finished mesh. The base class
@@ -14,6 +15,8 @@ public:
   GRPMAPPINGPROJECTION();
   virtual ~GRPMAPPINGPROJECTION() = default;
 
+  // Brings the element's bounding box up to date and projects its mesh.
+  bool Apply(GRPELEMENT* element);
   // Writes texture coordinates into every vertex record of the mesh, from
   // the mesh's bounds given in box; false when nothing was projected.
   virtual bool ApplyToMesh(GRPMESH* mesh, const GRPAABB& box);

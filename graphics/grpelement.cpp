@@ -574,30 +574,9 @@ bool GRPELEMENT::DrawMesh()
 
 void GRPELEMENT::UpdateBoundingBox()
 {
-  if (boundingBox.tag != 0 || !mesh || mesh->GetVertexCount() <= 0 || !mesh->GetVertexData())
+  if (boundingBox.tag != 0 || !mesh)
     return;
-  const float* v = mesh->GetVertexData();
-  float lo[3] = {v[0], v[1], v[2]};
-  float hi[3] = {v[0], v[1], v[2]};
-  for (int32_t i = mesh->GetVertexCount() - 1; i >= 1; i--)
-  {
-    const float* p = v + (size_t)i * GRPMESH_VERTEX_FLOATS;
-    for (int k = 0; k < 3; k++)
-    {
-      if (p[k] > hi[k])
-        hi[k] = p[k];
-      else if (p[k] < lo[k])
-        lo[k] = p[k];
-    }
-  }
-  boundingBox.min.x = lo[0];
-  boundingBox.min.y = lo[1];
-  boundingBox.min.z = lo[2];
-  boundingBox.max.x = hi[0];
-  boundingBox.max.y = hi[1];
-  boundingBox.max.z = hi[2];
-  for (int k = 0; k < 3; k++)
-    boundingBox.size[k] = hi[k] - lo[k];
+  mesh->ComputeBounds(boundingBox);
 }
 
 bool GRPELEMENT::BakeTransform()

@@ -7,6 +7,7 @@
 #include "geometry/grpface.h"
 #include "geometry/grpmappingprojectioncubic.h"
 #include "geometry/grpmesh.h"
+#include "graphics/grpelement.h"
 
 namespace
 {
@@ -261,6 +262,27 @@ TEST(GRPMESH, CubicProjection)
   EXPECT_FLOAT_EQ(Record(mesh, 2)[13], 0.0f);
   GRPMAPPINGPROJECTION none;
   EXPECT_FALSE(none.ApplyToMesh(&mesh, box));
+}
+
+TEST(GRPMESH, CubicProjectionOfAnElementUsesItsBounds)
+{
+  // A quad in the z = 0 plane from (2, 2) to (6, 4), facing +z.
+  float positions[12] = {2, 2, 0, 6, 2, 0, 6, 4, 0, 2, 4, 0};
+  float normals[12] = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+  GRPMESH* mesh = new GRPMESH();
+  mesh->SetVertexArrays(4, positions, normals, nullptr);
+  GRPELEMENT element;
+  element.SetMesh(mesh);
+  GRPMAPPINGPROJECTIONCUBIC cubic;
+  ASSERT_TRUE(cubic.Apply(&element));
+  const float expected[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (int v = 0; v < 4; v++)
+  {
+    EXPECT_FLOAT_EQ(Record(*mesh, v)[12], expected[v][0]) << v;
+    EXPECT_FLOAT_EQ(Record(*mesh, v)[13], expected[v][1]) << v;
+  }
+  GRPELEMENT empty;
+  EXPECT_FALSE(cubic.Apply(&empty));
 }
 
 TEST(GRPMESH, TheMeshSetFollowsEveryMesh)

@@ -267,26 +267,36 @@ TEST_F(TEXTUREGL, EnvironmentLayerNeverUploadsFromMemory)
   EXPECT_TRUE(texture.Bind(5));
 }
 
-TEST_F(TEXTUREGL, CubeFacesOfOneBytePixels)
+TEST_F(TEXTUREGL, CubeFacesOfOneAndTwoBytePixels)
 {
-  // One-byte pixels upload as a single red channel, not as RGBA bytes.
-  GRPTEXTURE texture;
-  ASSERT_TRUE(texture.CreateCube(4, 4, 1, 8, 0));
-  for (int face = 0; face < 6; face++)
-    memset(texture.GetFramePixels(face), 40 * (face + 1), 16);
-  uint32_t name = texture.GetGLTexture();
-  ASSERT_NE(name, GRPTEXTURE_NONAME);
-  GRPGL::BindTexture(0, GL_TEXTURE_CUBE_MAP, name);
-  GLint format = 0;
-  glGetTexLevelParameteriv(GL_TEXTURE_CUBE_MAP_POSITIVE_X, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
-  EXPECT_TRUE(format == GL_RED || format == GL_R8) << std::hex << format;
-
+  // Faces upload in the format their pixel size gives, never as RGBA bytes.
+  struct CASE
+  {
+    int bytes;
+    GLint formats[2];
+  } cases[] = {{1, {GL_RED, GL_R8}}, {2, {GL_RG, GL_RG8}}};
   uint32_t program = Compile(CUBE_FRAGMENT);
   GRPGL::SetUniform1i(GRPGL::GetUniformLocation(program, "cube"), 0);
-  texture.Bind(0);
-  DrawQuad();
-  for (int face = 0; face < 6; face++)
-    ExpectPixel(W * (2 * face + 1) / 12, H / 2, 40 * (face + 1), 0, 0, "cube face");
+  for (const CASE& c : cases)
+  {
+    GRPTEXTURE texture;
+    ASSERT_TRUE(texture.CreateCube(4, 4, c.bytes, 8, 0));
+    for (int face = 0; face < 6; face++)
+      memset(texture.GetFramePixels(face), 40 * (face + 1), 16 * c.bytes);
+    uint32_t name = texture.GetGLTexture();
+    ASSERT_NE(name, GRPTEXTURE_NONAME);
+    GRPGL::BindTexture(0, GL_TEXTURE_CUBE_MAP, name);
+    GLint format = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_CUBE_MAP_POSITIVE_X, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    EXPECT_TRUE(format == c.formats[0] || format == c.formats[1]) << c.bytes << " bytes: " << std::hex << format;
+    texture.Bind(0);
+    DrawQuad();
+    for (int face = 0; face < 6; face++)
+    {
+      uint8_t v = (uint8_t)(40 * (face + 1));
+      ExpectPixel(W * (2 * face + 1) / 12, H / 2, v, c.bytes > 1 ? v : 0, 0, "cube face");
+    }
+  }
   GRPGL::DeleteProgram(program);
 }
 
