@@ -191,8 +191,13 @@ void RawGL(benchmark::State& state)
   {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The state the engine's pass draws with.
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
     glUseProgram(programId);
     glEnableVertexAttribArray(0);
     for (const DRAW& draw : draws)

@@ -282,6 +282,8 @@ TEST_F(RENDERER, ScreenshotDecodesToTheFrame)
   stbi_image_free(pixels);
 
   // The request was used up: the next frame writes nothing.
+  std::filesystem::copy_file(file, std::filesystem::path(MOPRA_TEST_OUT) / "renderer_snapshot.png",
+                             std::filesystem::copy_options::overwrite_existing);
   std::filesystem::remove(file);
   Frame();
   renderer->CaptureScreenshot();
