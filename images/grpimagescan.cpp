@@ -61,6 +61,8 @@ private:
 
 const char* GRPIMAGESCAN::Check(const uint8_t* data, size_t size, int width, int height)
 {
+  if (StartsWith(data, size, "\x89PNG\r\n\x1A\n"))
+    return CheckPNG(data, size);
   if (StartsWith(data, size, "BM"))
     return CheckBMP(data, size);
   if (StartsWith(data, size, "8BPS"))
@@ -141,6 +143,25 @@ const char* GRPIMAGESCAN::CheckPSD(const uint8_t* data, size_t size)
     packed += BE16(c.Here() + i * 2);
   c.Skip(rows * 2);
   return c.Has(packed) ? nullptr : "truncated pixel data";
+}
+
+//----------------------------------------------------------------------------
+// PNG: every chunk up to IEND must lie inside the data (stb_image 2.27
+// reserves an IDAT chunk's claimed length before it reads the chunk).
+//----------------------------------------------------------------------------
+const char* GRPIMAGESCAN::CheckPNG(const uint8_t* data, size_t size)
+{
+  CURSOR c(data, size, 8);
+  while (c.Has(8))
+  {
+    uint32_t length = BE32(c.Here());
+    bool end = memcmp(c.Here() + 4, "IEND", 4) == 0;
+    if (length > 0x7FFFFFFFu || !c.Skip(12 + (uint64_t)length))
+      return "chunk longer than the data";
+    if (end)
+      return nullptr;
+  }
+  return "truncated chunk list";
 }
 
 //----------------------------------------------------------------------------

@@ -26,6 +26,7 @@ public:
   // else the reason.
   static const char* Check(const uint8_t* data, size_t size, int width, int height);
 
+  static const char* CheckPNG(const uint8_t* data, size_t size);
   static const char* CheckBMP(const uint8_t* data, size_t size);
   static const char* CheckPSD(const uint8_t* data, size_t size);
   static const char* CheckJPEG(const uint8_t* data, size_t size);

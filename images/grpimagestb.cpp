@@ -237,6 +237,8 @@ uint8_t* WritePNGToMemory(int width, int height, int channels, const uint8_t* pi
   length = 0;
   if (!pixels || width <= 0 || height <= 0 || channels < 1 || channels > 4)
     return nullptr;
+  // The writer's flip switch is process-wide: rows are always written as given.
+  stbi_flip_vertically_on_write(0);
   return stbi_write_png_to_mem(pixels, width * channels, width, height, channels, &length);
 }
 
@@ -244,6 +246,7 @@ bool WritePNGFile(const char* path, int width, int height, int channels, const u
 {
   if (!path || !pixels || width <= 0 || height <= 0 || channels < 1 || channels > 4)
     return false;
+  stbi_flip_vertically_on_write(0);
   return stbi_write_png(path, width, height, channels, pixels, width * channels) != 0;
 }
 
