@@ -509,6 +509,34 @@ void GRPGL::ForgetBufferBindings()
   S.bindings.clear();
 }
 
+namespace
+{
+// The vertex array GL has bound (the cache's -1 means none was bound
+// through this layer since the last unbind: GL then has array 0).
+uint32_t BoundArray()
+{
+  return S.vertexArray > 0 ? (uint32_t)S.vertexArray : 0;
+}
+
+void SaveAttributes()
+{
+  uint32_t mask = 0;
+  for (int i = 0; i < GRPGLSTATE::ATTRIBUTES; i++)
+    if (S.attributes[i].enabled)
+      mask |= 1u << i;
+  S.arrayAttributes[BoundArray()] = mask;
+}
+
+// The enabled flags of the array now bound; a new array has none.
+void LoadAttributes()
+{
+  auto found = S.arrayAttributes.find(BoundArray());
+  uint32_t mask = found == S.arrayAttributes.end() ? 0 : found->second;
+  for (int i = 0; i < GRPGLSTATE::ATTRIBUTES; i++)
+    S.attributes[i].enabled = (mask >> i) & 1;
+}
+} // namespace
+
 uint32_t GRPGL::GenVertexArray()
 {
   GLuint made = 0;
@@ -522,8 +550,9 @@ void GRPGL::BindVertexArray(uint32_t id)
     return;
   glBindVertexArray(id);
   S.vertexArray = id;
-  // The index-buffer binding belongs to the vertex array.
+  // The index-buffer binding and the enabled attributes belong to the array.
   S.bindings.erase(GL_ELEMENT_ARRAY_BUFFER);
+  LoadAttributes();
 }
 
 void GRPGL::UnbindVertexArray()
@@ -534,17 +563,21 @@ void GRPGL::UnbindVertexArray()
     S.bindings.erase(GL_ELEMENT_ARRAY_BUFFER);
   }
   S.vertexArray = -1;
+  LoadAttributes();
 }
 
 void GRPGL::DeleteVertexArray(uint32_t id)
 {
   GLuint name = id;
   glDeleteVertexArrays(1, &name);
+  if (id)
+    S.arrayAttributes.erase(id);
   // GL falls back to no vertex array; a new array may reuse the name.
   if (S.vertexArray == (int64_t)id)
   {
     S.vertexArray = -1;
     S.bindings.erase(GL_ELEMENT_ARRAY_BUFFER);
+    LoadAttributes();
   }
 }
 
@@ -573,7 +606,10 @@ void GRPGL::EnableVertexAttrib(uint32_t index)
 {
   glEnableVertexAttribArray(index);
   if (index < (uint32_t)GRPGLSTATE::ATTRIBUTES)
+  {
     S.attributes[index].enabled = 1;
+    SaveAttributes();
+  }
 }
 
 void GRPGL::EnableVertexAttribCached(uint32_t index)
@@ -582,6 +618,7 @@ void GRPGL::EnableVertexAttribCached(uint32_t index)
     return;
   glEnableVertexAttribArray(index);
   S.attributes[index].enabled = 1;
+  SaveAttributes();
   GRPPROFILER::frame.stateChanges++;
 }
 
@@ -591,6 +628,7 @@ void GRPGL::DisableVertexAttrib(uint32_t index)
     return;
   glDisableVertexAttribArray(index);
   S.attributes[index].enabled = 0;
+  SaveAttributes();
   GRPPROFILER::frame.stateChanges++;
 }
 

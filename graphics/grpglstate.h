@@ -68,8 +68,10 @@ struct GRPGLSTATE
   int32_t framebuffersMade = 0;
   // program
   int64_t program = -1;
-  // attributes
+  // attributes: the enabled flags belong to the bound vertex array; each
+  // array's flags are kept as a bit mask while another one is bound
   ATTRIBUTE attributes[ATTRIBUTES];
+  std::map<uint32_t, uint32_t> arrayAttributes;
   // depth
   bool depthTest = false, depthMask = false;
   uint32_t depthFunc = GL_LESS;

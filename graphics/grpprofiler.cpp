@@ -3,7 +3,11 @@
 #include <cstdio> // snprintf
 #include <cstring>
 
+#include "foundation/klogsink.h"
 #include "graphics/grpglstate.h"
+#include "platform/ksystem.h"
+#include "platform/moprafactory.h"
+#include "platform/mopratimer.h"
 
 GRPPROFILERFRAME GRPPROFILER::frame;
 int32_t GRPPROFILER::meshesMade = 0;
@@ -27,6 +31,7 @@ struct PROFILER
   double average = 0;
   int32_t memory[2] = {0, 0};
   char line[200] = {};
+  MOPRA::TIMER* timer = nullptr;
 };
 
 PROFILER P;
@@ -81,6 +86,34 @@ void GRPPROFILER::Measure(uint64_t elapsedMicroseconds, int32_t memory0, int32_t
   P.memory[1] = memory1;
   FormatLine();
   P.framesInInterval = 0;
+}
+
+void GRPPROFILER::ShowStatistics()
+{
+  if (!P.enabled)
+    return;
+  if (!P.timer)
+  {
+    P.timer = MOPRA::FACTORY::GetInstance()->CreateTimer();
+    if (!P.timer)
+      return;
+  }
+  if (P.interval == 0 || P.timer->GetElapsedSeconds() < (uint64_t)P.interval)
+    return;
+  uint32_t total = 0, available = 0;
+  KSYSTEM* system = MOPRA::FACTORY::GetInstance()->GetSystem();
+  if (system)
+    system->GetMemory(total, available);
+  Measure(P.timer->GetElapsedMicroseconds(), (int32_t)total, (int32_t)available);
+  if (P.logging)
+    KLOGSINK::Log("GRPPROFILER::ShowStatistics", 1, "%s", P.line);
+  P.timer->Reset();
+}
+
+void GRPPROFILER::Release()
+{
+  delete P.timer;
+  P.timer = nullptr;
 }
 
 void GRPPROFILER::SetEnabled(bool enabled)

@@ -1,8 +1,13 @@
 #ifndef MOPRA_PLATFORM_GRPFACTORY_H
 #define MOPRA_PLATFORM_GRPFACTORY_H
 
+#include "foundation/kvector.h"
 #include "platform/grpdir.h"
 #include "platform/grpfile.h"
+
+class GRPSCREEN;
+class GRPCONTEXT;
+class GRPSHADERPROGRAM;
 
 // The graphics side's factory: makes the objects whose class depends on the
 // platform, so that code holding the factory never names a platform class.
@@ -20,9 +25,13 @@ public:
   virtual GRPFILE* CreateFile() { return nullptr; }
   virtual GRPDIR* CreateDir() { return nullptr; }
 
-  //--- window, context and renderer: CreateScreen, CreateContext,
-  //    CreateRenderer(screen, context), GetRenderer
-  //--- default engine objects: CreateMesh, CreateElement, CreateProgramList
+  //--- window and GL context (null in the base)
+  virtual GRPSCREEN* CreateScreen() { return nullptr; }
+  virtual GRPCONTEXT* CreateContext() { return nullptr; }
+  //--- renderer: CreateRenderer(screen, context), GetRenderer
+  //--- default engine objects: CreateMesh, CreateElement
+  // An empty program list (growth step 10) for the shader library.
+  virtual KVECTOR<GRPSHADERPROGRAM*>* CreateProgramList() { return new KVECTOR<GRPSHADERPROGRAM*>(); }
 
   float GetDPI() const { return dpi; }
 

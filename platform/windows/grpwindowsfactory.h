@@ -13,7 +13,15 @@ public:
   GRPFILE* CreateFile() override;
   GRPDIR* CreateDir() override;
 
-  //--- window, context and renderer (with RegisterInternalFormats)
+  //--- window and GL context
+  // A screen with this factory's dots per inch.
+  GRPSCREEN* CreateScreen() override;
+  GRPCONTEXT* CreateContext() override;
+  //--- renderer (with RegisterInternalFormats)
+
+  // Fills the GL layer's table from format numbers 0..92 to GL internal
+  // formats (overwriting earlier values).
+  void RegisterInternalFormats();
 };
 
 #endif

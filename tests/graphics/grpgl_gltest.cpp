@@ -374,3 +374,21 @@ TEST(GrpGlMessages, DebugMessageLine)
   EXPECT_EQ(log.GetLines()[0].message,
             "OpenGL Debug Message (1): 100% slow    Source: Shader Compiler    Type: Performance    Severity: Medium");
 }
+
+TEST_F(GrpGl, AttributeEnablesBelongToTheirVertexArray)
+{
+  uint32_t first = GRPGL::GenVertexArray();
+  GRPGL::BindVertexArray(first);
+  GRPGL::EnableVertexAttribCached(0);
+  uint32_t second = GRPGL::GenVertexArray();
+  GRPGL::BindVertexArray(second);
+  GRPGL::EnableVertexAttribCached(0);
+  GLint enabled = 0;
+  glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+  EXPECT_TRUE(enabled) << "a new vertex array starts with no attribute enabled";
+  GRPGL::BindVertexArray(first);
+  EXPECT_EQ(GRPGL::GetState().attributes[0].enabled, 1);
+  GRPGL::UnbindVertexArray();
+  GRPGL::DeleteVertexArray(first);
+  GRPGL::DeleteVertexArray(second);
+}

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "graphics/grpprofiler.h"
+#include "tests/support/logcapture.h"
 
 namespace
 {
@@ -46,4 +47,27 @@ TEST(GrpProfiler, BeginFrameClearsTheFrameCounters)
   EXPECT_EQ(GRPPROFILER::frame.drawCalls, 0u);
   EXPECT_EQ(GRPPROFILER::frame.programSwitches, 0u);
   EXPECT_EQ(GRPPROFILER::GetFramesInTotal(), total + 1);
+}
+
+TEST(GrpProfiler, IntervalZeroMeasuresNothing)
+{
+  GRPPROFILER::SetInterval(0);
+  DrawFrames(5);
+  uint32_t before = GRPPROFILER::GetFramesInInterval();
+  GRPPROFILER::ShowStatistics();
+  EXPECT_EQ(GRPPROFILER::GetFramesInInterval(), before) << "no measurement resets the frame count";
+  GRPPROFILER::SetInterval(10);
+  // The first call makes the timer; ten seconds have not passed yet.
+  GRPPROFILER::ShowStatistics();
+  EXPECT_EQ(GRPPROFILER::GetFramesInInterval(), before);
+  GRPPROFILER::Release();
+}
+
+TEST(GrpProfiler, LineIsNotLoggedByDefault)
+{
+  LOGCAPTURE log;
+  DrawFrames(10);
+  GRPPROFILER::Measure(10000000, 1, 2);
+  EXPECT_TRUE(log.GetLines().empty());
+  EXPECT_NE(strstr(GRPPROFILER::GetLine(), "Memory:1 - 2"), nullptr);
 }

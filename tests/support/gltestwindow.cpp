@@ -3,9 +3,11 @@
 #include <GL/glew.h>
 #include <stb/stb_image_write.h>
 
+#include "graphics/grpcontext.h"
 #include "graphics/grpgl.h"
-#include "platform/windows/grpwindowscontext.h"
-#include "platform/windows/grpwindowsscreen.h"
+#include "graphics/grpscreen.h"
+#include "platform/grpfactory.h"
+#include "platform/moprafactory.h"
 
 namespace
 {
@@ -19,12 +21,21 @@ GLTESTWINDOW* GLTESTWINDOW::Get()
   if (tried)
     return instance;
   tried = true;
-  GRPWINDOWSSCREEN* screen = new GRPWINDOWSSCREEN();
+  // Made as the application makes them: through the graphics factory.
+  GRPFACTORY* factory = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
+  GRPSCREEN* screen = factory ? factory->CreateScreen() : nullptr;
+  GRPCONTEXT* context = factory ? factory->CreateContext() : nullptr;
+  if (!screen || !context)
+  {
+    error = "the graphics factory made no screen or context";
+    delete screen;
+    delete context;
+    return nullptr;
+  }
   screen->SetFullScreen(false);
   screen->Show(false);
   screen->SetPosition(0, 0);
   screen->SetSize(WIDTH, HEIGHT);
-  GRPWINDOWSCONTEXT* context = new GRPWINDOWSCONTEXT();
   context->SetScreen(screen);
   context->SetMultisampling(0);
   if (!context->Create())

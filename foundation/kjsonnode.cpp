@@ -1,0 +1,532 @@
+#include "foundation/kjsonnode.h"
+
+#include <algorithm> // lower_bound
+#include <cstdio>    // snprintf
+#include <tuple>     // forward_as_tuple
+
+#include "foundation/klogsink.h"
+#include "foundation/kreaderlimits.h"
+#include "foundation/ktextcursor.h"
+
+//----------------------------------------------------------------------------
+// Construction and assignment
+//----------------------------------------------------------------------------
+KJSONNODE::KJSONNODE(KJSONNODE&& other) noexcept
+    : key(std::move(other.key)), value(std::move(other.value)), children(std::move(other.children)),
+      items(std::move(other.items))
+{
+  other.key.clear();
+  other.value.clear();
+  other.children.clear();
+  other.items.clear();
+}
+
+KJSONNODE& KJSONNODE::operator=(const KJSONNODE& other)
+{
+  if (this == &other)
+    return *this;
+  key = other.key;
+  value = other.value;
+  children.clear();
+  children = other.children;
+  items = other.items;
+  return *this;
+}
+
+KJSONNODE& KJSONNODE::operator=(KJSONNODE&& other) noexcept
+{
+  if (this == &other)
+    return *this;
+  key = std::move(other.key);
+  value = std::move(other.value);
+  children = std::move(other.children);
+  items = std::move(other.items);
+  other.key.clear();
+  other.value.clear();
+  other.children.clear();
+  other.items.clear();
+  return *this;
+}
+
+//----------------------------------------------------------------------------
+// Value text
+//----------------------------------------------------------------------------
+KJSONNODE& KJSONNODE::SetValue(const std::string& text)
+{
+  value = text;
+  return *this;
+}
+
+KJSONNODE& KJSONNODE::SetValue(const char* text)
+{
+  value = text ? text : "";
+  return *this;
+}
+
+KJSONNODE& KJSONNODE::SetValue(int32_t number)
+{
+  value = std::to_string(number);
+  return *this;
+}
+
+KJSONNODE& KJSONNODE::SetValue(uint32_t number)
+{
+  value = std::to_string(number);
+  return *this;
+}
+
+KJSONNODE& KJSONNODE::SetValue(float number)
+{
+  return SetValue((double)number);
+}
+
+KJSONNODE& KJSONNODE::SetValue(double number)
+{
+  char text[400]; // "%f" of the largest double has 309 digits before the point
+  snprintf(text, sizeof(text), "%f", number);
+  value = text;
+  return *this;
+}
+
+//----------------------------------------------------------------------------
+// Conversions
+//----------------------------------------------------------------------------
+namespace
+{
+// The value's number when it starts with a digit or '-', else 0.
+template <typename T, bool (KTEXTCURSOR::*READ)(T&)>
+T ReadLeadingNumber(const std::string& text)
+{
+  KTEXTCURSOR cursor(text);
+  char first = cursor.Peek();
+  if (!KTEXTCURSOR::IsDigit(first) && first != '-')
+    return 0;
+  T number = 0;
+  return (cursor.*READ)(number) ? number : 0;
+}
+} // namespace
+
+int32_t KJSONNODE::GetInt() const { return ReadLeadingNumber<int32_t, &KTEXTCURSOR::ReadInt32>(value); }
+int32_t KJSONNODE::GetLong() const { return ReadLeadingNumber<int32_t, &KTEXTCURSOR::ReadInt32>(value); }
+uint32_t KJSONNODE::GetUnsignedLong() const { return ReadLeadingNumber<uint32_t, &KTEXTCURSOR::ReadUInt32>(value); }
+int64_t KJSONNODE::GetLongLong() const { return ReadLeadingNumber<int64_t, &KTEXTCURSOR::ReadInt64>(value); }
+uint64_t KJSONNODE::GetUnsignedLongLong() const
+{
+  return ReadLeadingNumber<uint64_t, &KTEXTCURSOR::ReadUInt64>(value);
+}
+float KJSONNODE::GetFloat() const { return ReadLeadingNumber<float, &KTEXTCURSOR::ReadFloat>(value); }
+
+bool KJSONNODE::GetBoolean() const
+{
+  return !(value.empty() || value == "no" || value == "false");
+}
+
+//----------------------------------------------------------------------------
+// Children
+//----------------------------------------------------------------------------
+KJSONNODE& KJSONNODE::operator[](const std::string& name)
+{
+  CHILDREN::iterator at = children.lower_bound(name);
+  if (at == children.end() || at->first != name)
+    at = children.emplace_hint(at, name, KJSONNODE());
+  return at->second;
+}
+
+KJSONNODE& KJSONNODE::operator[](const char* name)
+{
+  return (*this)[std::string(name ? name : "")];
+}
+
+KJSONNODE& KJSONNODE::Get(const std::string& path)
+{
+  KJSONNODE* node = this;
+  size_t start = 0;
+  while (true)
+  {
+    size_t dot = path.find('.', start);
+    node = &(*node)[path.substr(start, dot == std::string::npos ? std::string::npos : dot - start)];
+    if (dot == std::string::npos)
+      return *node;
+    start = dot + 1;
+  }
+}
+
+KJSONNODE* KJSONNODE::GetChild(uint32_t index)
+{
+  if (index >= children.size())
+    return nullptr;
+  CHILDREN::iterator at = children.begin();
+  std::advance(at, index);
+  return &at->second;
+}
+
+//----------------------------------------------------------------------------
+// Reading
+//----------------------------------------------------------------------------
+namespace
+{
+// The characters a bare value (number, true, false, null...) is made of.
+struct BARETABLE
+{
+  bool allowed[256] = {};
+  BARETABLE()
+  {
+    for (int c = 0; c < 256; c++)
+      allowed[c] = KTEXTCURSOR::IsLetter((char)c) || KTEXTCURSOR::IsDigit((char)c) || c == '.' || c == '-';
+  }
+};
+const BARETABLE BARE;
+
+// The text after the opening character (whatever it is) up to the first
+// quote that is not escaped: one preceded by an even number of backslashes.
+// With no such quote the text runs to the end.
+std::string_view QuotedText(const KTEXTCURSOR& s)
+{
+  std::string_view rest = s.GetRest();
+  if (rest.size() < 2)
+    return rest.substr(rest.empty() ? 0 : 1);
+  size_t from = 1;
+  while (true)
+  {
+    size_t quote = rest.find('"', from);
+    if (quote == std::string_view::npos)
+      return rest.substr(1);
+    size_t backslashes = 0;
+    while (quote - backslashes > 1 && rest[quote - backslashes - 1] == '\\')
+      backslashes++;
+    if (backslashes % 2 == 0)
+      return rest.substr(1, quote - 1);
+    from = quote + 1;
+  }
+}
+
+std::string_view BareValue(const KTEXTCURSOR& s)
+{
+  KTEXTCURSOR run = s;
+  return run.TakeWhile([](char c) { return BARE.allowed[(unsigned char)c]; });
+}
+
+// The text with every LF, TAB and CR removed, and where each '{' and '['
+// finds its close. A close is found by counting: from the open on, each
+// open adds one and each close of its kind takes one away, quotes and the
+// other kind of bracket not looked at; the close is where the count is back
+// at zero. Counting from every open again would cost the document's size
+// once per level, so the matches are taken once, with a stack, while the
+// text is cleaned.
+class JSONTEXT
+{
+public:
+  std::string text;
+
+  explicit JSONTEXT(std::string&& source);
+  // Offset (from open) of the close that balances the open at the given
+  // place, counting only up to end; KTEXTCURSOR::NONE when there is none.
+  size_t FindClose(const char* open, const char* end) const;
+
+private:
+  struct MATCHES
+  {
+    std::vector<size_t> opens;  // places of the opens, ascending
+    std::vector<size_t> closes; // their closes, or NONE
+    std::vector<size_t> stack;  // indices of opens still unclosed
+    mutable size_t hint = 0;    // where the last search ended
+    void Open(size_t at)
+    {
+      stack.push_back(opens.size());
+      opens.push_back(at);
+      closes.push_back(KTEXTCURSOR::NONE);
+    }
+    void Close(size_t at)
+    {
+      if (stack.empty())
+        return;
+      closes[stack.back()] = at;
+      stack.pop_back();
+    }
+    size_t Find(size_t open) const;
+  };
+  MATCHES braces;
+  MATCHES brackets;
+};
+
+JSONTEXT::JSONTEXT(std::string&& source) : text(std::move(source))
+{
+  // 0 keep, 1 drop, 2 to 5 the brackets.
+  static const struct CLASSES
+  {
+    unsigned char of[256] = {};
+    CLASSES()
+    {
+      of[(unsigned char)'\n'] = of[(unsigned char)'\t'] = of[(unsigned char)'\r'] = 1;
+      of[(unsigned char)'{'] = 2;
+      of[(unsigned char)'}'] = 3;
+      of[(unsigned char)'['] = 4;
+      of[(unsigned char)']'] = 5;
+    }
+  } CLASS;
+
+  char* out = text.data();
+  const char* base = out;
+  for (char c : text)
+  {
+    unsigned char kind = CLASS.of[(unsigned char)c];
+    *out = c;
+    if (kind == 0)
+    {
+      out++;
+      continue;
+    }
+    if (kind == 1)
+      continue;
+    size_t at = (size_t)(out - base);
+    if (kind == 2)
+      braces.Open(at);
+    else if (kind == 3)
+      braces.Close(at);
+    else if (kind == 4)
+      brackets.Open(at);
+    else
+      brackets.Close(at);
+    out++;
+  }
+  text.resize((size_t)(out - base));
+}
+
+size_t JSONTEXT::MATCHES::Find(size_t open) const
+{
+  // Searches go forward except where an unclosed object is read again.
+  size_t i = hint < opens.size() && opens[hint] <= open
+                 ? hint
+                 : (size_t)(std::lower_bound(opens.begin(), opens.begin() + hint, open) - opens.begin());
+  while (i < opens.size() && opens[i] < open)
+    i++;
+  hint = i;
+  return i < opens.size() && opens[i] == open ? closes[i] : KTEXTCURSOR::NONE;
+}
+
+size_t JSONTEXT::FindClose(const char* open, const char* end) const
+{
+  size_t at = (size_t)(open - text.data());
+  size_t close = (*open == '{' ? braces : brackets).Find(at);
+  if (close == KTEXTCURSOR::NONE || close >= (size_t)(end - text.data()))
+    return KTEXTCURSOR::NONE;
+  return close - at;
+}
+
+// The lenient reader: objects and arrays are cut out by counting their
+// brackets (quotes are not looked at), members and items are then read
+// from the front of what is left.
+class JSONREADER
+{
+public:
+  explicit JSONREADER(const JSONTEXT& source)
+      : source(source), copyBudget((source.text.size() + 2) * KREADERLIMITS::JSON_MAX_COPY_FACTOR)
+  {
+  }
+
+  bool ReadObject(const char* begin, const char* end, int depth, KJSONNODE& node);
+  bool ReadArray(const char* begin, const char* end, int depth, KJSONNODE& node);
+  const char* GetFailure() const { return failure; }
+
+private:
+  const JSONTEXT& source;
+  size_t copyBudget;
+  const char* failure = nullptr;
+
+  bool Fail(const char* reason)
+  {
+    failure = reason;
+    return false;
+  }
+  bool Enter(int depth)
+  {
+    return depth <= KREADERLIMITS::JSON_MAX_DEPTH || Fail("nesting deeper than the limit");
+  }
+  // Where an object or array at the front of a cursor lies.
+  struct SPAN
+  {
+    const char* body;
+    const char* end;
+    size_t length; // characters to move past it
+  };
+  // The next item of an array, after its separators.
+  struct ITEM
+  {
+    char first;
+    SPAN nested;           // for '[' and '{'
+    std::string_view text; // for the others
+  };
+  SPAN Locate(const KTEXTCURSOR& s, bool closeless) const;
+  int NextItem(KTEXTCURSOR& s, ITEM& item) const;
+  bool ReadMemberValue(KTEXTCURSOR& s, int depth, KJSONNODE& child);
+  bool ReadSpan(const SPAN& span, bool isObject, int depth, KJSONNODE& node)
+  {
+    return isObject ? ReadObject(span.body, span.end, depth + 1, node) : ReadArray(span.body, span.end, depth + 1, node);
+  }
+  static KJSONNODE& Slot(KJSONNODE& node, std::string_view name);
+};
+
+bool JSONREADER::ReadObject(const char* begin, const char* end, int depth, KJSONNODE& node)
+{
+  if (!Enter(depth))
+    return false;
+  size_t length = (size_t)(end - begin);
+  if (length + 2 > copyBudget)
+    return Fail("unclosed objects read again beyond the limit");
+  copyBudget -= length + 2;
+  node.value.reserve(length + 2);
+  node.value.append(1, '{').append(begin, length).append(1, '}');
+
+  KTEXTCURSOR s(begin, end);
+  while (!s.IsEnd())
+  {
+    if (s.IsAt('}'))
+      break;
+    if (s.Skip(',') && s.IsEnd())
+      break;
+    if (s.SkipSpaces(), s.IsEnd())
+      break;
+    std::string_view name = QuotedText(s);
+    if (!name.empty())
+      s.Advance(name.size() + 1);
+    if (!s.SkipPast(':') || s.IsEnd())
+      break;
+    if (s.SkipSpaces(), s.IsEnd())
+      break;
+    // Read straight into the map: the later of two members with one name
+    // replaces the earlier one.
+    KJSONNODE& child = Slot(node, name);
+    if (!ReadMemberValue(s, depth, child))
+      return false;
+    child.key.assign(name.data(), name.size());
+  }
+  return true;
+}
+
+bool JSONREADER::ReadMemberValue(KTEXTCURSOR& s, int depth, KJSONNODE& child)
+{
+  char first = s.Peek();
+  if (first == '[' || first == '{')
+  {
+    SPAN span = Locate(s, first == '{');
+    s.Advance(span.length);
+    return ReadSpan(span, first == '{', depth, child);
+  }
+  std::string_view text = first == '"' ? QuotedText(s) : BareValue(s);
+  child.value.assign(text.data(), text.size());
+  s.Advance(text.size() + (first == '"' ? 2 : 0));
+  return true;
+}
+
+// An object or array at the front of s, cut out by counting its brackets.
+// An object member whose braces never close (closeless) takes all the rest
+// as its body but gives up only its '{', so that the rest is read again by
+// the enclosing object; everywhere else an unclosed bracket takes the rest.
+JSONREADER::SPAN JSONREADER::Locate(const KTEXTCURSOR& s, bool closeless) const
+{
+  size_t close = source.FindClose(s.GetPosition(), s.GetEnd());
+  size_t bodyEnd = close == KTEXTCURSOR::NONE ? s.GetRemaining() : close;
+  SPAN span;
+  span.body = s.GetPosition() + 1;
+  span.end = s.GetPosition() + (bodyEnd > 1 ? bodyEnd : 1);
+  span.length = closeless && close == KTEXTCURSOR::NONE ? 1 : bodyEnd + 1;
+  return span;
+}
+
+KJSONNODE& JSONREADER::Slot(KJSONNODE& node, std::string_view name)
+{
+  KJSONNODE::CHILDREN::iterator at = node.children.lower_bound(name);
+  if (at != node.children.end() && at->first == name)
+    return at->second = KJSONNODE();
+  return node.children.emplace_hint(at, std::piecewise_construct, std::forward_as_tuple(name),
+                                    std::forward_as_tuple())
+      ->second;
+}
+
+// Moves s past the blanks and the comma before the next item and past the
+// item. 1 for an item, 0 at the end of the array, -1 for a comma (and
+// blanks) that end it.
+int JSONREADER::NextItem(KTEXTCURSOR& s, ITEM& item) const
+{
+  while (s.Skip(' '))
+    ;
+  if (s.IsEnd())
+    return 0;
+  s.Skip(',');
+  if (s.IsEnd())
+    return -1;
+  s.SkipWhile([](char c) { return c == ' '; });
+  if (s.IsEnd())
+    return -1;
+  item.first = s.Peek();
+  if (item.first == '[' || item.first == '{')
+  {
+    item.nested = Locate(s, false);
+    s.Advance(item.nested.length);
+  }
+  else
+  {
+    item.text = item.first == '"' ? QuotedText(s) : BareValue(s);
+    s.Advance(item.text.size() + (item.first == '"' ? 2 : 1));
+  }
+  return 1;
+}
+
+bool JSONREADER::ReadArray(const char* begin, const char* end, int depth, KJSONNODE& node)
+{
+  if (!Enter(depth))
+    return false;
+  KTEXTCURSOR s(begin, end);
+  ITEM item;
+  int next;
+  while ((next = NextItem(s, item)) > 0)
+  {
+    size_t position = node.items.size();
+    KJSONNODE& made = node.items.emplace_back();
+    if (item.first == '[' || item.first == '{')
+    {
+      if (!ReadSpan(item.nested, item.first == '{', depth, made))
+        return false;
+      if (item.first == '[')
+        made.key = "array";
+    }
+    else
+    {
+      made.key = std::to_string(position);
+      made.value.assign(item.text.data(), item.text.size());
+    }
+  }
+  if (next < 0)
+    return Fail("a comma ends an array");
+  node.value = "array";
+  return true;
+}
+} // namespace
+
+KJSONNODE KJSONNODE::Parse(std::string text)
+{
+  bool hadText = !text.empty();
+  JSONTEXT source(std::move(text));
+  KTEXTCURSOR cursor(source.text);
+  size_t open = cursor.Find('{');
+  cursor.Advance(open == KTEXTCURSOR::NONE ? cursor.GetRemaining() : open + 1);
+  size_t close = cursor.FindLast('}');
+  if (open == KTEXTCURSOR::NONE || close == KTEXTCURSOR::NONE)
+  {
+    if (hadText)
+      KLOGSINK::Log("KJSONNODE::Parse", 4, "no object in the text");
+    return KJSONNODE();
+  }
+
+  KJSONNODE root;
+  JSONREADER reader(source);
+  if (!reader.ReadObject(cursor.GetPosition(), cursor.GetPosition() + close, 1, root))
+  {
+    KLOGSINK::Log("KJSONNODE::Parse", 4, "invalid json: %s", reader.GetFailure());
+    KJSONNODE invalid;
+    invalid.key = "invalid json";
+    return invalid;
+  }
+  root.key = "root";
+  return root;
+}

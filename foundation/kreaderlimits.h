@@ -1,0 +1,28 @@
+#ifndef MOPRA_FOUNDATION_KREADERLIMITS_H
+#define MOPRA_FOUNDATION_KREADERLIMITS_H
+
+#include <cstddef>
+
+// Limits of the file and text readers, in one place. A reader checks them
+// before it allocates or recurses; input beyond a limit is a failure with
+// one log line, never a crash.
+struct KREADERLIMITS
+{
+  // JSON: levels of objects and arrays, the document's own braces counting
+  // as the first. A deeper document reads as "invalid json".
+  static constexpr int JSON_MAX_DEPTH = 128;
+  // JSON: an object keeps its whole text as its value, so a document costs
+  // at most its size times its depth in value text. A text whose unclosed
+  // objects make the reader copy more than this many times its size reads
+  // as "invalid json" (closed documents always stay below it).
+  static constexpr size_t JSON_MAX_COPY_FACTOR = JSON_MAX_DEPTH;
+  // JSON files larger than this are not read (bytes).
+  static constexpr size_t JSON_MAX_FILE_BYTES = (size_t)64 << 20;
+
+  // XML: element nesting. The parser recurses once per level.
+  static constexpr int XML_MAX_DEPTH = 256;
+  // XML texts longer than this are not parsed (UTF-16 units).
+  static constexpr size_t XML_MAX_TEXT_UNITS = (size_t)64 << 20;
+};
+
+#endif

@@ -1,0 +1,141 @@
+#include "graphics/grpshaderlibrary.h"
+
+#include <string>
+
+#include "foundation/grpstring.h"
+#include "graphics/grpshaderprogram.h"
+#include "graphics/grpshadersources.h"
+#include "platform/grpfactory.h"
+#include "platform/grpfile.h"
+#include "platform/moprafactory.h"
+
+GRPSHADERLIBRARY* GRPSHADERLIBRARY::instance = nullptr;
+
+namespace
+{
+// The whole text of a file, or false when it cannot be read.
+bool ReadText(const char16_t* path, std::string* text)
+{
+  GRPFACTORY* factory = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
+  GRPFILE* file = factory ? factory->CreateFile() : nullptr;
+  if (!file)
+    return false;
+  bool ok = file->Open(path, 0) == 0;
+  if (ok)
+  {
+    uint32_t size = file->QuerySize();
+    text->assign(size, '\0');
+    ok = file->Read(&(*text)[0], size) == size;
+    file->Close();
+  }
+  delete file;
+  return ok;
+}
+} // namespace
+
+GRPSHADERLIBRARY::GRPSHADERLIBRARY()
+{
+  GRPFACTORY* factory = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
+  if (factory)
+    programs = factory->CreateProgramList();
+  if (!programs)
+    programs = new KVECTOR<GRPSHADERPROGRAM*>();
+}
+
+GRPSHADERLIBRARY::~GRPSHADERLIBRARY()
+{
+  for (uint32_t i = 0; i < programs->size; i++)
+    delete programs->data[i];
+  delete programs;
+}
+
+GRPSHADERLIBRARY* GRPSHADERLIBRARY::GetInstance()
+{
+  if (!instance)
+    instance = new GRPSHADERLIBRARY();
+  return instance;
+}
+
+void GRPSHADERLIBRARY::DeleteInstance()
+{
+  delete instance;
+  instance = nullptr;
+}
+
+GRPSHADERPROGRAM* GRPSHADERLIBRARY::GetProgram(const char16_t* name)
+{
+  return GetInstance()->FindProgram(name);
+}
+
+GRPSHADERPROGRAM* GRPSHADERLIBRARY::Get(uint32_t index) const
+{
+  return index < GetSize() ? programs->data[index] : nullptr;
+}
+
+GRPSHADERPROGRAM* GRPSHADERLIBRARY::FindProgram(const char16_t* name)
+{
+  if (!name)
+    return nullptr;
+  GRPSTRING wanted(name);
+  for (uint32_t i = 0; i < programs->size; i++)
+  {
+    GRPSHADERPROGRAM* program = programs->data[i];
+    if (program && *program->GetName() == wanted)
+      return program;
+  }
+  return nullptr;
+}
+
+GRPSHADERPROGRAM* GRPSHADERLIBRARY::MakeProgram(const char* vertexSource, const char* fragmentSource)
+{
+  GRPSHADERPROGRAM* program = new GRPSHADERPROGRAM();
+  program->AddShader(new GRPSHADER(0, vertexSource));
+  program->AddShader(new GRPSHADER(1, fragmentSource));
+  return program;
+}
+
+bool GRPSHADERLIBRARY::RegisterBuiltInPrograms()
+{
+  if (programs->size)
+    return true;
+  for (int32_t i = 0; GRPSHADERSOURCES[i].name; i++)
+  {
+    const GRPSHADERSOURCE& row = GRPSHADERSOURCES[i];
+    AddProgram(i, row.name, row.vertex, row.fragment, row.description);
+  }
+  return true;
+}
+
+GRPSHADERPROGRAM* GRPSHADERLIBRARY::CreateProgram(const char16_t* name, const char* vertexSource,
+                                                  const char* fragmentSource)
+{
+  GRPSHADERPROGRAM* program = MakeProgram(vertexSource, fragmentSource);
+  program->SetName(name ? name : u"");
+  program->SetIndex((int32_t)programs->size);
+  programs->Add(program);
+  return program;
+}
+
+bool GRPSHADERLIBRARY::AddProgram(int32_t index, const char* name, const char* vertexSource,
+                                  const char* fragmentSource, const char* description)
+{
+  GRPSHADERPROGRAM* program = MakeProgram(vertexSource, fragmentSource);
+  program->SetDescription(description);
+  GRPSTRING wide;
+  wide.ConvertFromUTF8(std::string(name ? name : ""));
+  program->SetName(wide);
+  program->SetIndex(index);
+  programs->Add(program);
+  return true;
+}
+
+bool GRPSHADERLIBRARY::LoadProgramFromFiles(const char16_t* vertexPath, const char16_t* fragmentPath)
+{
+  std::string vertex, fragment;
+  if (!ReadText(vertexPath, &vertex) || !ReadText(fragmentPath, &fragment))
+    return true;
+  GRPSHADERPROGRAM* program = MakeProgram(vertex.c_str(), fragment.c_str());
+  program->SetName(vertexPath);
+  programs->Add(program);
+  return true;
+}

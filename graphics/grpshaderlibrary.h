@@ -1,0 +1,43 @@
+#ifndef MOPRA_GRAPHICS_GRPSHADERLIBRARY_H
+#define MOPRA_GRAPHICS_GRPSHADERLIBRARY_H
+
+#include <cstdint>
+
+#include "foundation/kvector.h"
+
+class GRPSHADERPROGRAM;
+
+// The classic renderer's programs by name: the 54 built-ins and any added
+// later. Owns its programs; programs link lazily on first use.
+class GRPSHADERLIBRARY
+{
+public:
+  static GRPSHADERLIBRARY* GetInstance();
+  static void DeleteInstance();
+  // GetInstance, then FindProgram.
+  static GRPSHADERPROGRAM* GetProgram(const char16_t* name);
+
+  // The first program, in library order, with exactly this name; or null.
+  GRPSHADERPROGRAM* FindProgram(const char16_t* name);
+  // Registers the built-ins once: nothing when the library holds programs.
+  bool RegisterBuiltInPrograms();
+  GRPSHADERPROGRAM* CreateProgram(const char16_t* name, const char* vertexSource, const char* fragmentSource);
+  bool AddProgram(int32_t index, const char* name, const char* vertexSource, const char* fragmentSource,
+                  const char* description);
+  // A program from two GLSL files, named after the vertex file; adds nothing
+  // when a file cannot be read.
+  bool LoadProgramFromFiles(const char16_t* vertexPath, const char16_t* fragmentPath);
+
+  uint32_t GetSize() const { return programs ? programs->size : 0; }
+  GRPSHADERPROGRAM* Get(uint32_t index) const;
+
+private:
+  GRPSHADERLIBRARY();
+  ~GRPSHADERLIBRARY();
+  GRPSHADERPROGRAM* MakeProgram(const char* vertexSource, const char* fragmentSource);
+
+  KVECTOR<GRPSHADERPROGRAM*>* programs = nullptr;
+  static GRPSHADERLIBRARY* instance;
+};
+
+#endif

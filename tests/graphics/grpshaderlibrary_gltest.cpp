@@ -1,0 +1,243 @@
+// Every built-in classic program compiles and links on this driver, and the
+// flat ones draw their colours.
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "graphics/grpgl.h"
+#include "graphics/grpprofiler.h"
+#include "graphics/grpshaderlibrary.h"
+#include "graphics/grpshaderprogram.h"
+#include "tests/support/gltestwindow.h"
+
+namespace
+{
+std::string Utf8(GRPSTRING* text)
+{
+  return text->ConvertToStdString();
+}
+
+// A quad over the middle of the window: position, normal, texture coordinates.
+class QUAD
+{
+public:
+  QUAD()
+  {
+    const float vertices[4 * 8] = {
+      -0.5f, -0.5f, 0, 0, 0, 1, 0, 0, //
+      0.5f,  -0.5f, 0, 0, 0, 1, 1, 0, //
+      0.5f,  0.5f,  0, 0, 0, 1, 1, 1, //
+      -0.5f, 0.5f,  0, 0, 0, 1, 0, 1, //
+    };
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    GRPGL::CreateVertexArray(&made, vertices, sizeof(vertices), indices, sizeof(indices));
+    GRPGL::SetVertexAttribPointer(0, 3, GL_FLOAT, false, 32, 0);
+    GRPGL::SetVertexAttribPointer(1, 3, GL_FLOAT, false, 32, 12);
+    GRPGL::SetVertexAttribPointer(4, 2, GL_FLOAT, false, 32, 24);
+  }
+  ~QUAD()
+  {
+    GRPGL::UnbindVertexArray();
+    GRPGL::DeleteBuffer(&made.vertexBuffer);
+    GRPGL::DeleteBuffer(&made.indexBuffer);
+    GRPGL::DeleteVertexArray(made.vertexArray);
+  }
+  void Draw()
+  {
+    GRPGL::BindVertexArray(made.vertexArray);
+    GRPGL::DrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT);
+  }
+
+private:
+  GRPGLVERTEXARRAY made;
+};
+
+const float IDENTITY[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+class GrpShaderLibrary : public GLTEST
+{
+protected:
+  void SetUp() override
+  {
+    GLTEST::SetUp();
+    library = GRPSHADERLIBRARY::GetInstance();
+    library->RegisterBuiltInPrograms();
+    quad.reset(new QUAD());
+  }
+  void TearDown() override { quad.reset(); }
+  // Draws the quad with the program and reads the window's centre.
+  void DrawCentre(GRPSHADERPROGRAM* program, uint8_t rgba[4])
+  {
+    GRPGL::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    GRPSHADERPROGRAM::Use(program);
+    program->SetUniformMatrixAt(program->GetLocations().modelviewprojectionMat, IDENTITY);
+    quad->Draw();
+    GLTESTWINDOW::ReadPixel(GLTESTWINDOW::WIDTH / 2, GLTESTWINDOW::HEIGHT / 2, rgba);
+  }
+  GRPSHADERLIBRARY* library = nullptr;
+  std::unique_ptr<QUAD> quad;
+};
+
+void ExpectColour(const uint8_t rgba[4], const float expected[4], const std::string& name)
+{
+  for (int i = 0; i < 4; i++)
+    EXPECT_NEAR(rgba[i], std::lround(expected[i] * 255.0f), 1) << name << " channel " << i;
+}
+} // namespace
+
+TEST_F(GrpShaderLibrary, EveryBuiltInCompilesAndLinks)
+{
+  ASSERT_EQ(library->GetSize(), 54u);
+  for (uint32_t i = 0; i < library->GetSize(); i++)
+  {
+    GRPSHADERPROGRAM* program = library->Get(i);
+    std::string name = Utf8(program->GetName());
+    int32_t id = program->GetID();
+    ASSERT_GT(id, 0) << name;
+    for (uint32_t s = 0; s < program->GetShaderCount(); s++)
+    {
+      GRPSHADER* shader = program->GetShader(s);
+      GLint compiled = 0;
+      glGetShaderiv(shader->GetID(), GL_COMPILE_STATUS, &compiled);
+      EXPECT_TRUE(compiled) << name << (shader->GetStage() == 0 ? " vertex" : " fragment")
+                            << " stage:\n"
+                            << shader->GetInfoLog().ConvertToStdString();
+    }
+    GLint linked = 0;
+    glGetProgramiv((GLuint)id, GL_LINK_STATUS, &linked);
+    EXPECT_TRUE(linked) << name << " link:\n" << GRPGL::GetProgramInfoLog((GLuint)id);
+    EXPECT_TRUE(program->IsLinked());
+  }
+}
+
+TEST_F(GrpShaderLibrary, FlatProgramsDrawTheirColours)
+{
+  const struct
+  {
+    const char16_t* name;
+    float colour[4];
+  } flats[] = {
+    {u"Blue", {0.3f, 0.3f, 1.0f, 1.0f}},  {u"Red", {1.0f, 0.3f, 0.3f, 1.0f}},
+    {u"Green", {0.3f, 1.0f, 0.3f, 1.0f}}, {u"Yellow", {1.0f, 0.6f, 0.2f, 1.0f}},
+    {u"Pink", {1.0f, 0.7f, 1.0f, 1.0f}},  {u"Gray", {0.4f, 0.4f, 0.4f, 1.0f}},
+    {u"Basic", {1.0f, 1.0f, 1.0f, 1.0f}}, {u"Black", {0.0f, 0.0f, 0.0f, 1.0f}},
+  };
+  GRPGL::SetClearColor(0.2f, 0.2f, 0.2f, 1.0f);
+  for (const auto& flat : flats)
+  {
+    GRPSHADERPROGRAM* program = GRPSHADERLIBRARY::GetProgram(flat.name);
+    ASSERT_NE(program, nullptr);
+    uint8_t rgba[4];
+    DrawCentre(program, rgba);
+    ExpectColour(rgba, flat.colour, Utf8(program->GetName()));
+  }
+  GLTESTWINDOW::WritePNG(TestOutPath("classic-flat-yellow.png"));
+
+  // Null discards everything: the clear colour stays.
+  uint8_t rgba[4];
+  DrawCentre(GRPSHADERLIBRARY::GetProgram(u"Null"), rgba);
+  const float clear[4] = {0.2f, 0.2f, 0.2f, 1.0f};
+  ExpectColour(rgba, clear, "Null");
+  GRPGL::SetClearColor(0, 0, 0, 1);
+}
+
+TEST_F(GrpShaderLibrary, MaterialAndScreenPrograms)
+{
+  // Diffuse draws column 0 of materialDataMat.
+  GRPSHADERPROGRAM* diffuse = GRPSHADERLIBRARY::GetProgram(u"Diffuse");
+  GRPSHADERPROGRAM::Use(diffuse);
+  float material[16] = {0.25f, 0.5f, 0.75f, 1.0f};
+  diffuse->SetUniformMatrixAt(diffuse->GetLocations().materialDataMat, material);
+  uint8_t rgba[4];
+  DrawCentre(diffuse, rgba);
+  ExpectColour(rgba, material, "Diffuse");
+
+  // Test is white although its description says "postProcess Show"; its
+  // quad lies on the far plane, so the depth test is off for it.
+  GRPGL::SetDepthTest(false);
+  DrawCentre(GRPSHADERLIBRARY::GetProgram(u"Test"), rgba);
+  const float white[4] = {1, 1, 1, 1};
+  ExpectColour(rgba, white, "Test");
+  GRPGL::SetDepthTest(true);
+
+  // KWidget shows the normal (0, 0, 1) as colour.
+  DrawCentre(GRPSHADERLIBRARY::GetProgram(u"KWidget"), rgba);
+  const float blue[4] = {0, 0, 1, 1};
+  ExpectColour(rgba, blue, "KWidget");
+}
+
+TEST_F(GrpShaderLibrary, ProgramSwitchesAreCounted)
+{
+  GRPSHADERPROGRAM* red = GRPSHADERLIBRARY::GetProgram(u"Red");
+  GRPSHADERPROGRAM* blue = GRPSHADERLIBRARY::GetProgram(u"Blue");
+  GRPSHADERPROGRAM::Use(blue);
+  GRPPROFILER::BeginFrame();
+  GRPSHADERPROGRAM::Use(red);
+  GRPSHADERPROGRAM::Use(red);
+  EXPECT_EQ(GRPPROFILER::frame.programSwitches, 1u);
+  EXPECT_EQ(GRPSHADERPROGRAM::GetCurrent(), red);
+  GLint current = 0;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+  EXPECT_EQ(current, red->GetID());
+
+  // An override with the current id makes no GL call but counts.
+  GRPSHADERPROGRAM::UseOverride(red->GetID());
+  EXPECT_EQ(GRPPROFILER::frame.programSwitches, 2u);
+  GRPSHADERPROGRAM::UseOverride(blue->GetID());
+  glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+  EXPECT_EQ(current, blue->GetID());
+  GRPSHADERPROGRAM::RestoreCurrent();
+  glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+  EXPECT_EQ(current, red->GetID());
+  EXPECT_EQ(GRPPROFILER::frame.programSwitches, 4u);
+
+  // Whoever switched through the GL layer, Use makes its program current.
+  GRPGL::UseProgram((uint32_t)blue->GetID());
+  GRPSHADERPROGRAM::Use(red);
+  glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+  EXPECT_EQ(current, red->GetID());
+}
+
+TEST_F(GrpShaderLibrary, SamplersGetTheirUnits)
+{
+  GRPSHADERPROGRAM* video = GRPSHADERLIBRARY::GetProgram(u"Video");
+  video->GetID();
+  const GRPSHADERLOCATIONS& l = video->GetLocations();
+  GLint unit = -1;
+  ASSERT_NE(l.textureChannel[2], -1);
+  glGetUniformiv((GLuint)video->GetID(), l.textureChannel[2], &unit);
+  EXPECT_EQ(unit, 2);
+  EXPECT_EQ(l.textureChannel[3], -1) << "Video has no textureChannel4";
+  GRPSHADERPROGRAM* shadow = GRPSHADERLIBRARY::GetProgram(u"ShadowCasting");
+  shadow->GetID();
+  ASSERT_NE(shadow->GetLocations().textureChannel[4], -1);
+  glGetUniformiv((GLuint)shadow->GetID(), shadow->GetLocations().textureChannel[4], &unit);
+  EXPECT_EQ(unit, 8) << "textureChannel5 reads the depth layer's unit";
+  EXPECT_EQ(glGetAttribLocation((GLuint)shadow->GetID(), "a_texCoord"), 4);
+}
+
+TEST_F(GrpShaderLibrary, ProgramFromSourcesAndFailures)
+{
+  GRPSHADERPROGRAM program;
+  EXPECT_FALSE(program.CreateFromSources("#version 120\nvoid main() { gl_Position = nonsense; }\n",
+                                         "#version 120\nvoid main() { gl_FragColor = vec4(1.0); }\n"));
+  GRPSHADERPROGRAM vertexOnly;
+  vertexOnly.AddShader(new GRPSHADER(0, "#version 120\nvoid main() { gl_Position = vec4(0.0); }\n"));
+  EXPECT_FALSE(vertexOnly.Link());
+  EXPECT_EQ(vertexOnly.GetID(), 0);
+
+  GRPSHADER* vertex = new GRPSHADER(0, "#version 120\nattribute vec3 a_position;\nvoid main() { gl_Position = "
+                                       "vec4(a_position, 1.0); }\n");
+  ASSERT_TRUE(vertex->Compile());
+  uint32_t compiledID = vertex->GetID();
+  GRPSHADERPROGRAM made;
+  ASSERT_TRUE(made.Create(vertex, new GRPSHADER(1, "#version 120\nvoid main() { gl_FragColor = vec4(1.0); }\n"),
+                          "made"));
+  EXPECT_EQ(vertex->GetID(), compiledID) << "a compiled shader is not compiled again";
+  EXPECT_EQ(vertex->GetInfoLog().ConvertToStdString(), "Success");
+  EXPECT_STREQ(made.GetDescription(), "made");
+}
