@@ -19,6 +19,9 @@ struct KREADERLIMITS
   // JSON files larger than this are not read (bytes).
   static constexpr size_t JSON_MAX_FILE_BYTES = (size_t)64 << 20;
 
+  // Settings files larger than this are not read (bytes).
+  static constexpr size_t SETTINGS_MAX_FILE_BYTES = (size_t)1 << 20;
+
   // XML: element nesting. The parser recurses once per level.
   static constexpr int XML_MAX_DEPTH = 256;
   // XML texts longer than this are not parsed (UTF-16 units).

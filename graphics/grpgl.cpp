@@ -1,6 +1,13 @@
-// GL call layer: start-up, textures, buffers, uniform buffers, framebuffers,
-// shaders. The cached render state, the stacks and the draws are in
-// grpglstate.cpp.
+// GL call layer, first half. The cached render state, the stacks and the
+// draws are in grpglstate.cpp.
+//
+// Sections:
+//   start-up (the cache record, Init, debug messages)
+//   textures
+//   buffers and vertex arrays
+//   uniform buffers
+//   framebuffers and renderbuffers
+//   shaders and programs
 #include "graphics/grpgl.h"
 
 #include <cstring> // strlen

@@ -19,12 +19,15 @@ struct START
 {
   OSTHREAD::ENTRY entry;
   void* argument;
+  std::string name;
 };
 
 void* Run(void* start)
 {
   START copy = *(START*)start;
   delete (START*)start;
+  // Named by itself, so that the name holds before the entry runs.
+  pthread_setname_np(pthread_self(), copy.name.c_str());
   copy.entry(copy.argument);
   return nullptr;
 }
@@ -44,7 +47,7 @@ bool OSTHREAD::Start(const char* name, ENTRY entry, void* argument)
 {
   if (impl->started || !entry)
     return false;
-  START* start = new START{entry, argument};
+  START* start = new START{entry, argument, CutName(name)};
   if (pthread_create(&impl->thread, nullptr, Run, start) != 0)
   {
     delete start;
@@ -52,7 +55,6 @@ bool OSTHREAD::Start(const char* name, ENTRY entry, void* argument)
   }
   impl->started = true;
   impl->joinable = true;
-  pthread_setname_np(impl->thread, CutName(name).c_str());
   return true;
 }
 

@@ -1,0 +1,56 @@
+#ifndef MOPRA_PLATFORM_GRPCONFIG_H
+#define MOPRA_PLATFORM_GRPCONFIG_H
+
+#include <string>
+
+#include "foundation/kjsonnode.h"
+
+// Reads the settings file of the resource folder, never writes it. Every
+// section, key and value read goes into a tree (sections, then keys holding
+// their value text); the INI form also fills the settings record
+// (GRPSETTINGS) from the sections SCREEN, SOUND and QUALITY.
+//
+// The form follows the name: INI when it contains ".ini" anywhere, else JSON
+// when it contains ".json". The JSON form fills only the tree.
+class GRPCONFIG
+{
+public:
+  GRPCONFIG() = default;
+  virtual ~GRPCONFIG() = default;
+
+  // Stores the name (UTF-8), empties the tree and reads the file.
+  virtual bool Load(const char* name);
+  virtual bool ReadByExtension();
+  virtual bool ReadINI();
+  virtual bool ReadJSON();
+  virtual bool Clear();
+
+  // The INI reading of a text: tree and settings record.
+  void ReadINIText(const std::string& text);
+
+  // The node of the key in the section, made empty when missing.
+  KJSONNODE* GetNode(const char* section, const char* key);
+  KJSONNODE& GetTree() { return tree; }
+  const std::string& GetName() const { return name; }
+
+  //--- the settings record
+  void GetResolution(int& width, int& height) const;
+  void GetPosition(int& x, int& y) const;
+  bool IsFullScreen() const;
+  int GetMultisampling() const;
+  void SetMultisampling(int samples);
+  // A full default set: 1920 x 1080 full screen, sound off at volume 100,
+  // lighting on, multisampling 4 and the built-in QUALITY levels; the
+  // position and bloom are kept.
+  bool SetDefaults();
+
+private:
+  std::string name;
+  KJSONNODE tree;
+
+  // The file's text up to its first 0 byte; false when it cannot be read.
+  bool ReadFileText(std::string& text, const char* source);
+  void ReadINILine(std::string line, std::string& section);
+};
+
+#endif

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include "foundation/kreaderlimits.h"
+#include "platform/grpconfig.h"
+#include "platform/grpsettings.h"
+#include "platform/moprafactory.h"
+#include "platform/mopralog.h"
+#include "platform/pathmanager.h"
+#include "testfolder.h"
+
+namespace
+{
+struct SETTINGS : testing::Test
+{
+  GRPCONFIG config;
+  std::filesystem::path folder = TestFolder();
+
+  SETTINGS()
+  {
+    GRPSETTINGS::Get() = GRPSETTINGS();
+    PATHMANAGER::GetInstance()->SetBasePath(Wide(folder).Get());
+  }
+  ~SETTINGS() override
+  {
+    GRPSETTINGS::Get() = GRPSETTINGS();
+    MOPRA::LOG::DelInstance();
+    MOPRA::FACTORY::DelInstance();
+    PATHMANAGER::DelInstance();
+  }
+};
+
+// What an INI text leaves in the record, starting from the built-in values.
+struct CASE
+{
+  const char* text;
+  bool windowed;
+  int width;
+  bool sound;
+  int bloom;
+};
+
+const CASE CASES[] = {
+    {"[SCREEN]\nisfull=no\nresolutionx=800\n", true, 800, false, 1},
+    {"[SCREEN]\r\nisfull=no\r\nresolutionx=800\r\n", true, 800, false, 1}, // CR LF
+    {"[SCREEN]\nisfull=no\nresolutionx=800", true, 800, false, 1},         // no last LF
+    {"[SCREEN]\nisfull=yes\nresolutionx=800\n", false, 800, false, 1},
+    {"[SCREEN]\nisfull=yesterday\n", false, 1920, false, 1},
+    {"[SCREEN]\nisfull=ye\n", true, 1920, false, 1},
+    {"[SCREEN]\nresolutionx = 800\n", false, 1920, false, 1}, // blanks around '='
+    {"[SCREEN]\nresolutionx=  640px\n", false, 640, false, 1},
+    {"[SCREEN]\nresolutionx=abc\nresolutionx=\n", false, 1920, false, 1},
+    {"[SCREEN]\nresolutionx=99999999999\n", false, 1920, false, 1}, // does not fit
+    {"[SCREEN]\nresolutionx=-5\n", false, -5, false, 1},
+    {"[screen]\nisfull=no\n", false, 1920, false, 1}, // sections are case-sensitive
+    {"isfull=no\nresolutionx=800\n", false, 1920, false, 1}, // no section
+    {"[SOUND]\nisactive=yes\n", false, 1920, true, 1},
+    {"[SOUND]\nisactive=YES\n", false, 1920, false, 1},
+    {"[SO]UND]\nisactive=yes\n", false, 1920, true, 1},
+    {"[QUALITY]\n#bloom=3\n;bloom=4\n\nbloom=2\n", false, 1920, false, 2},
+    {"[QUALITY]\nBloom=2\n", false, 1920, false, 1},
+    {"[QUALITY]\nbloom=2\n[SCREEN]\nbloom=3\n", false, 1920, false, 2},
+    {"", false, 1920, false, 1},
+    {"\n\n\r\n", false, 1920, false, 1},
+};
+} // namespace
+
+TEST_F(SETTINGS, INITexts)
+{
+  for (const CASE& c : CASES)
+  {
+    GRPSETTINGS::Get() = GRPSETTINGS();
+    config.Clear();
+    config.ReadINIText(c.text);
+    const GRPSETTINGS& settings = GRPSETTINGS::Get();
+    EXPECT_EQ(settings.windowed, c.windowed) << c.text;
+    EXPECT_EQ(settings.resolutionX, c.width) << c.text;
+    EXPECT_EQ(settings.soundActive, c.sound) << c.text;
+    EXPECT_EQ(settings.bloom, c.bloom) << c.text;
+  }
+}
+
+TEST_F(SETTINGS, TheTreeKeepsEveryLineAsWritten)
+{
+  config.ReadINIText("top=1\n[SCREEN]\nresolutionx = 800\nflag\n[SO]UND]\nisactive=yes\n"
+                     "[screen]\nisfull=no\r\n[SCREEN]\nresolutiony=1\nresolutiony=2\n");
+  EXPECT_EQ(config.GetNode("", "top")->GetValue(), "1");
+  EXPECT_EQ(config.GetNode("SCREEN", "resolutionx ")->GetValue(), " 800");
+  EXPECT_EQ(config.GetNode("SCREEN", "flag")->GetValue(), "");
+  EXPECT_EQ(config.GetNode("SOUND", "isactive")->GetValue(), "yes");
+  EXPECT_EQ(config.GetNode("screen", "isfull")->GetValue(), "no");
+  EXPECT_EQ(config.GetNode("SCREEN", "resolutiony")->GetValue(), "2");
+}
+
+TEST_F(SETTINGS, TheShippedFileHoldsTheEngineDefaults)
+{
+  std::filesystem::path root = std::filesystem::path(MOPRA_TEST_DATA).parent_path().parent_path().parent_path();
+  PATHMANAGER::GetInstance()->SetBasePath(Wide(root / "resources").Get());
+  ASSERT_TRUE(config.Load("mopra.ini"));
+  const GRPSETTINGS& settings = GRPSETTINGS::Get();
+  EXPECT_TRUE(settings.windowed);
+  EXPECT_EQ(settings.resolutionX, 640);
+  EXPECT_EQ(settings.resolutionY, 480);
+  EXPECT_EQ(settings.positionX, 0);
+  EXPECT_EQ(settings.positionY, 0);
+  EXPECT_FALSE(settings.soundActive);
+  EXPECT_EQ(settings.generalVolume, 100);
+  EXPECT_FALSE(config.IsFullScreen());
+}
+
+TEST_F(SETTINGS, TheNameChoosesTheForm)
+{
+  WriteBytes(folder / "mopra.ini.json", "[SCREEN]\nresolutionx=800\n");
+  EXPECT_TRUE(config.Load("mopra.ini.json")); // ".ini" comes first
+  EXPECT_EQ(GRPSETTINGS::Get().resolutionX, 800);
+
+  WriteBytes(folder / "x.txt", "[SCREEN]\nresolutionx=700\n");
+  EXPECT_FALSE(config.Load("x.txt"));
+  EXPECT_FALSE(config.Load("missing.ini"));
+  EXPECT_EQ(GRPSETTINGS::Get().resolutionX, 800);
+}
+
+TEST_F(SETTINGS, TheJSONFormFillsOnlyTheTree)
+{
+  PATHMANAGER::GetInstance()->SetBasePath(Wide(MOPRA_TEST_DATA).Get());
+  ASSERT_TRUE(config.Load("settings.json"));
+  EXPECT_EQ(config.GetNode("SCREEN", "resolutionx")->GetInt(), 1024);
+  EXPECT_EQ(config.GetNode("SOUND", "isactive")->GetValue(), "yes");
+  EXPECT_FALSE(GRPSETTINGS::Get().soundActive);
+  EXPECT_EQ(GRPSETTINGS::Get().resolutionX, 1920);
+
+  WriteBytes(folder / "bad.json", "no object here");
+  PATHMANAGER::GetInstance()->SetBasePath(Wide(folder).Get());
+  EXPECT_FALSE(config.Load("bad.json"));
+}
+
+TEST_F(SETTINGS, ATruncatedOrOversizedFileReadsOnlyWhatIsThere)
+{
+  // A 0 byte ends the text; nothing after it is read.
+  WriteBytes(folder / "zero.ini", std::string("[SCREEN]\nresolutionx=800\n\0resolutionx=900\n", 42));
+  EXPECT_TRUE(config.Load("zero.ini"));
+  EXPECT_EQ(GRPSETTINGS::Get().resolutionX, 800);
+
+  WriteBytes(folder / "huge.ini", std::string(KREADERLIMITS::SETTINGS_MAX_FILE_BYTES + 1, '#'));
+  EXPECT_FALSE(config.Load("huge.ini"));
+}
+
+TEST_F(SETTINGS, DefaultsAndAccessors)
+{
+  GRPSETTINGS::Get().bloom = 3;
+  GRPSETTINGS::Get().positionX = 12;
+  GRPSETTINGS::Get().textureDetail = 1;
+  EXPECT_TRUE(config.SetDefaults());
+  int w, h, x, y;
+  config.GetResolution(w, h);
+  config.GetPosition(x, y);
+  EXPECT_EQ(w, 1920);
+  EXPECT_EQ(h, 1080);
+  EXPECT_EQ(x, 12);
+  EXPECT_TRUE(config.IsFullScreen());
+  EXPECT_EQ(config.GetMultisampling(), 4);
+  EXPECT_EQ(GRPSETTINGS::Get().bloom, 3);
+  EXPECT_EQ(GRPSETTINGS::Get().textureDetail, 5);
+  config.SetMultisampling(2);
+  EXPECT_EQ(GRPSETTINGS::Get().multisampling, 2);
+}
