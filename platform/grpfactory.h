@@ -5,8 +5,10 @@
 #include "platform/grpdir.h"
 #include "platform/grpfile.h"
 
-class GRPSCREEN;
 class GRPCONTEXT;
+class GRPELEMENT;
+class GRPMESH;
+class GRPSCREEN;
 class GRPSHADERPROGRAM;
 
 // The graphics side's factory: makes the objects whose class depends on the
@@ -29,7 +31,10 @@ public:
   virtual GRPSCREEN* CreateScreen() { return nullptr; }
   virtual GRPCONTEXT* CreateContext() { return nullptr; }
   //--- renderer: CreateRenderer(screen, context), GetRenderer
-  //--- default engine objects: CreateMesh, CreateElement
+  //--- default engine objects
+  // An empty mesh and a new drawable element, owned by the caller.
+  virtual GRPMESH* CreateMesh();
+  virtual GRPELEMENT* CreateElement();
   // An empty program list (growth step 10) for the shader library.
   virtual KVECTOR<GRPSHADERPROGRAM*>* CreateProgramList() { return new KVECTOR<GRPSHADERPROGRAM*>(); }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/klogsink.h"
+#include "platform/mopradebug.h"
 #include "platform/moprafactory.h"
 #include "platform/mopralog.h"
 #include "platform/pathmanager.h"
@@ -113,4 +114,28 @@ TEST_F(LOGS, TheLogIsTheFoundationsWriterWhileItExists)
   EXPECT_NE(LogFile().find("    KJSONNODE::Parse bad escape\r\n"), std::string::npos);
   MOPRA::LOG::DelInstance();
   EXPECT_EQ(KLOGSINK::GetWriter(), nullptr);
+}
+
+TEST(DEBUGPRINTER, LevelsBelowTheThresholdAreFiltered)
+{
+  struct RECORDER : MOPRA::DEBUG::PRINTER
+  {
+    std::string seen;
+    void Print(int, const char* source, const char* text) override { seen = std::string(source) + text; }
+    void Print(int, const char* source, const char16_t* text) override
+    {
+      seen = std::string(source) + GRPSTRING(text).ConvertToStdString();
+    }
+  } printer;
+  MOPRA::DEBUG::SetPrinter(&printer);
+  EXPECT_TRUE(MOPRA::DEBUG::Print(0, "A::B", "low"));
+  EXPECT_EQ(printer.seen, "");
+  EXPECT_FALSE(MOPRA::DEBUG::Print(1, "A::B", "high"));
+  EXPECT_EQ(printer.seen, "A::Bhigh");
+  EXPECT_FALSE(MOPRA::DEBUG::PrintWide(2, "A::B", u"wide"));
+  EXPECT_EQ(printer.seen, "A::Bwide");
+  EXPECT_TRUE(MOPRA::DEBUG::PrintFormat(4, "A::B", "%d", 1));
+  EXPECT_FALSE(MOPRA::DEBUG::PrintText(4, "A::B", u"x"));
+  EXPECT_EQ(printer.seen, "A::Bwide");
+  MOPRA::DEBUG::SetPrinter(nullptr);
 }

@@ -1,0 +1,68 @@
+#include "foundation/kbuffer.h"
+
+#include <cstring> // memcpy, memset
+#include <new>     // nothrow
+
+KBUFFER::KBUFFER(int n)
+{
+  if (n > 0)
+    Resize((uint32_t)n);
+}
+
+KBUFFER::~KBUFFER()
+{
+  Delete();
+}
+
+bool KBUFFER::Resize(uint32_t n)
+{
+  if (n > capacity)
+  {
+    uint8_t* grown = new (std::nothrow) uint8_t[n]();
+    if (!grown)
+      return false;
+    if (size)
+      memcpy(grown, data, size);
+    delete[] data;
+    data = grown;
+    capacity = n;
+  }
+  else if (data)
+    memset(data + n, 0, capacity - n);
+  size = n;
+  position = 0;
+  if (size && position >= size)
+    position = size - 1;
+  return true;
+}
+
+bool KBUFFER::Add(const uint8_t* bytes, uint32_t n)
+{
+  uint32_t old = size;
+  if (n > UINT32_MAX - old || !Resize(old + n) || !data || (n == 0 && size == 0))
+    return false;
+  if (n && bytes)
+    memcpy(data + old, bytes, n);
+  return true;
+}
+
+bool KBUFFER::Set(const uint8_t* bytes, uint32_t n)
+{
+  if (size < n && !Resize(n))
+    return false;
+  if (!data || n == 0)
+    return false;
+  if (bytes)
+    memcpy(data, bytes, n);
+  return true;
+}
+
+bool KBUFFER::Delete()
+{
+  delete[] data;
+  data = nullptr;
+  size = 0;
+  capacity = 0;
+  position = 0;
+  return true;
+}

@@ -1,0 +1,229 @@
+#include "foundation/rapidxml.h"
+
+#include <algorithm> // max
+#include <cstring>   // strstr, strchr, strlen
+#include <exception>
+#include <new> // nothrow
+#include <rapidxml/rapidxml.hpp>
+#include <string>
+
+#include "foundation/kformatter.h"
+#include "foundation/klogsink.h"
+#include "foundation/kreaderlimits.h"
+
+namespace
+{
+typedef rapidxml::xml_node<char> NODE;
+typedef rapidxml::internal::lookup_tables<0> TABLES;
+
+bool IsBlank(char c) { return TABLES::lookup_whitespace[(unsigned char)c] != 0; }
+bool IsNameCharacter(char c) { return TABLES::lookup_node_name[(unsigned char)c] != 0; }
+bool IsAttributeNameCharacter(char c) { return TABLES::lookup_attribute_name[(unsigned char)c] != 0; }
+
+// Just past the first mark at or after p, or the terminator when none.
+const char* SkipPast(const char* p, const char* mark)
+{
+  const char* hit = strstr(p, mark);
+  return hit ? hit + strlen(mark) : p + strlen(p);
+}
+
+// A document type declaration after "<!DOCTYPE ", with its bracketed part.
+const char* SkipDoctype(const char* p)
+{
+  while (*p && *p != '>')
+  {
+    if (*p++ != '[')
+      continue;
+    for (int depth = 1; *p && depth > 0; p++)
+      depth += *p == '[' ? 1 : *p == ']' ? -1 : 0;
+  }
+  return *p ? p + 1 : p;
+}
+
+// An element's start tag after its '<': its name and its attributes with
+// their quoted values. Sets opens when the tag opens an element that has
+// content ('>' rather than "/>"). Stops where the parser would refuse.
+const char* SkipStartTag(const char* p, bool& opens)
+{
+  opens = false;
+  const char* start = p;
+  while (IsNameCharacter(*p))
+    p++;
+  if (p == start)
+    return p;
+  while (IsBlank(*p))
+    p++;
+  while (IsAttributeNameCharacter(*p))
+  {
+    while (IsAttributeNameCharacter(*p))
+      p++;
+    while (IsBlank(*p))
+      p++;
+    if (*p != '=')
+      return p;
+    p++;
+    while (IsBlank(*p))
+      p++;
+    char quote = *p;
+    if (quote != '"' && quote != '\'')
+      return p;
+    const char* end = strchr(p + 1, quote);
+    if (!end)
+      return p + strlen(p);
+    p = end + 1;
+    while (IsBlank(*p))
+      p++;
+  }
+  if (*p == '>')
+  {
+    opens = true;
+    return p + 1;
+  }
+  return *p == '/' && p[1] == '>' ? p + 2 : p;
+}
+
+// The deepest element nesting the parser reaches in a text, found with the
+// parser's own rules for what opens an element (start tags, with comments,
+// CDATA, declarations and quoted attribute values skipped as it skips them)
+// and what closes one. RapidXML recurses once per level and has no limit of
+// its own, so a text is measured before it is handed over. Where the parser
+// would refuse the text, the walk goes on as if over character data, which
+// can only count deeper than the parser gets.
+int NestingDepth(const char* p)
+{
+  int depth = 0;
+  int deepest = 0;
+  while ((p = strchr(p, '<')) != nullptr)
+  {
+    p++;
+    if (*p == '/')
+      depth = std::max(depth - 1, 0);
+    else if (*p == '?')
+      p = SkipPast(p + 1, "?>");
+    else if (strncmp(p, "!--", 3) == 0)
+      p = SkipPast(p + 3, "-->");
+    else if (strncmp(p, "![CDATA[", 8) == 0)
+      p = SkipPast(p + 8, "]]>");
+    else if (strncmp(p, "!DOCTYPE", 8) == 0 && IsBlank(p[8]))
+      p = SkipDoctype(p + 9);
+    else if (*p == '!')
+      p = SkipPast(p + 1, ">");
+    else
+    {
+      bool opens = false;
+      p = SkipStartTag(p, opens);
+      if (opens)
+        deepest = std::max(deepest, ++depth);
+    }
+  }
+  return deepest;
+}
+
+void SetFromUTF8(GRPSTRING& out, const char* text, size_t size)
+{
+  if (size)
+    out.ConvertFromUTF8((const uint8_t*)text, (int)size);
+  else
+    out.Set(u"");
+}
+
+// Copies a parser node into element (and its children into new children),
+// converting straight into the element's own strings. The depth was
+// measured before the parse, so the recursion is bounded.
+void Build(const NODE* node, XML::ELEMENT* element)
+{
+  if (node->type() == rapidxml::node_data)
+  {
+    XML::ELEMENT* text = element->AddElement(u"", u"");
+    text->SetType(3);
+    SetFromUTF8(*text->GetValue(), node->value(), node->value_size());
+    return;
+  }
+  if (node->type() != rapidxml::node_document && node->type() != rapidxml::node_element)
+    return;
+  SetFromUTF8(*element->GetName(), node->name(), node->name_size());
+  SetFromUTF8(*element->GetValue(), node->value(), node->value_size());
+  for (const rapidxml::xml_attribute<char>* a = node->first_attribute(); a; a = a->next_attribute())
+  {
+    XML::ELEMENT::ATTRIBUTE* attribute = element->AddAttribute(u"", u"");
+    SetFromUTF8(*attribute->GetName(), a->name(), a->name_size());
+    SetFromUTF8(*attribute->GetValue(), a->value(), a->value_size());
+  }
+  int i = 0;
+  for (const NODE* child = node->first_node(); child; child = child->next_sibling(), i++)
+  {
+    element->AddElement();
+    Build(child, element->GetElement(i));
+  }
+}
+} // namespace
+
+RAPIDXML::RAPIDXML() = default;
+
+RAPIDXML::~RAPIDXML()
+{
+  delete document;
+}
+
+XML::ELEMENT* RAPIDXML::Parse(const char16_t* text)
+{
+  return ParseText(text, true);
+}
+
+XML::ELEMENT* RAPIDXML::ParseText(const char16_t* text, bool translateReferences)
+{
+  if (!text)
+    return nullptr;
+  documentElement.SetName(u"root");
+  if (!document)
+    document = new (std::nothrow) rapidxml::xml_document<char>();
+  if (!document)
+    return nullptr;
+
+  size_t length = std::char_traits<char16_t>::length(text);
+  if (length > KREADERLIMITS::XML_MAX_TEXT_UNITS)
+  {
+    KLOGSINK::Log("XML::Parse", 4, "text of %zu units is above the limit", length);
+    return nullptr;
+  }
+  // The parser works in place: it writes into the text it reads.
+  std::string utf8 = KFORMATTER::ToUTF8(text, length);
+  int depth = NestingDepth(utf8.c_str());
+  if (depth > KREADERLIMITS::XML_MAX_DEPTH)
+  {
+    KLOGSINK::Log("XML::Parse", 4, "elements nested %d deep, above the limit", depth);
+    return nullptr;
+  }
+  try
+  {
+    document->clear(); // the last parse's nodes and memory
+    if (translateReferences)
+      document->parse<0>(&utf8[0]);
+    else
+      document->parse<rapidxml::parse_no_entity_translation>(&utf8[0]);
+    Build(document, &documentElement);
+  }
+  catch (const rapidxml::parse_error& error)
+  {
+    const char* where = error.where<char>();
+    if (where >= utf8.c_str() && where <= utf8.c_str() + utf8.size())
+      KLOGSINK::Log("XML::Parse", 4, "%s at byte %zu", error.what(), (size_t)(where - utf8.c_str()));
+    else
+      KLOGSINK::Log("XML::Parse", 4, "%s", error.what());
+    return nullptr;
+  }
+  catch (const std::exception& error)
+  {
+    KLOGSINK::Log("XML::Parse", 4, "%s", error.what());
+    return nullptr;
+  }
+  root = documentElement.GetElement(0);
+  return root;
+}
+
+void RAPIDXML::Clear()
+{
+  delete document;
+  document = nullptr;
+  root = nullptr;
+}

@@ -1,0 +1,194 @@
+#include "geometry/grpanimationcontrol.h"
+
+#include "geometry/grpanimationnode.h"
+#include "geometry/grpanimationstack.h"
+#include "platform/moprafactory.h"
+#include "platform/mopratimer.h"
+
+namespace GRPANIMATION
+{
+CONTROL::CONTROL()
+{
+  timer = MOPRA::FACTORY::GetInstance()->CreateTimer();
+  ResetTimer();
+}
+
+CONTROL::~CONTROL()
+{
+  for (uint32_t i = 0; i < stacks.values.size; i++)
+    delete stacks.values.data[i];
+  delete timer;
+}
+
+bool CONTROL::AddStack(STACK* stack, uint32_t key)
+{
+  if (!stack)
+    return false;
+  stack->SetControl(this);
+  stack->SetKey(key);
+  int at = stacks.Find(key);
+  if (at >= 0)
+  {
+    if (stacks.values.data[at] != stack)
+      delete stacks.values.data[at];
+    stacks.values.data[at] = stack;
+    return true;
+  }
+  return stacks.Add(key, stack);
+}
+
+STACK* CONTROL::GetStack(uint32_t key)
+{
+  return stacks.Get(key, nullptr);
+}
+
+STACK* CONTROL::FindStack(const char16_t* name)
+{
+  for (uint32_t i = 0; i < stacks.values.size; i++)
+    if (stacks.values.data[i] && *stacks.values.data[i]->GetName() == name)
+      return stacks.values.data[i];
+  return nullptr;
+}
+
+void CONTROL::AddTarget(GRPANIMATABLE* target, NODE* node)
+{
+  targets.Add(target, node);
+}
+
+bool CONTROL::RemoveTarget(GRPANIMATABLE* target)
+{
+  int at;
+  while ((at = targets.Find(target)) >= 0)
+  {
+    NODE* node = targets.values.data[at];
+    if (node && node->GetTarget() == target)
+      node->SetTarget(nullptr);
+    targets.keys.DeleteIndex((uint32_t)at);
+    targets.values.DeleteIndex((uint32_t)at);
+  }
+  // Properties bound without passing through the map let it go too.
+  for (uint32_t s = 0; s < stacks.values.size; s++)
+  {
+    STACK* stack = stacks.values.data[s];
+    for (uint32_t l = 0; stack && l < stack->GetLayers()->size; l++)
+    {
+      LAYER* layer = stack->GetLayers()->data[l];
+      for (uint32_t n = 0; layer && n < layer->GetNodes()->size; n++)
+      {
+        NODE* node = layer->GetNodes()->data[n];
+        if (node && node->GetTarget() == target)
+          node->SetTarget(nullptr);
+      }
+    }
+  }
+  return true;
+}
+
+double CONTROL::GetFrameRate() const
+{
+  switch (timeMode)
+  {
+  case 1: return 120.0;
+  case 2: return 100.0;
+  case 3: return 60.0;
+  case 4: return 50.0;
+  case 5: return 48.0;
+  case 10: return 25.0;
+  case 11: return 24.0;
+  case 13: return 23.976;
+  default: return 30.0;
+  }
+}
+
+void CONTROL::ResetTimer()
+{
+  if (timer)
+    timer->Reset();
+}
+
+void CONTROL::Start()
+{
+  ResetTimer();
+  state = STATE_PLAYING;
+  for (uint32_t i = 0; i < stacks.values.size; i++)
+  {
+    STACK* stack = stacks.values.data[i];
+    if (stack && stack->IsActive())
+      stack->Play();
+  }
+}
+
+void CONTROL::Idle()
+{
+  ResetTimer();
+  state = STATE_IDLE;
+  for (uint32_t i = 0; i < stacks.values.size; i++)
+  {
+    STACK* stack = stacks.values.data[i];
+    for (uint32_t l = 0; stack && l < stack->GetLayers()->size; l++)
+      if (stack->GetLayers()->data[l])
+        stack->GetLayers()->data[l]->SetState(STATE_IDLE);
+  }
+}
+
+void CONTROL::Update()
+{
+  int64_t delta = 0;
+  if (state == STATE_PLAYING)
+  {
+    uint64_t e = timer ? timer->GetElapsedMicroseconds() : 0;
+    lastElapsed = (int64_t)e;
+    // Single-precision products, as the tick rate 46186.15625 per microsecond.
+    delta = (int64_t)((float)e * 46186.15625f);
+    delta = (int64_t)((float)delta * speed);
+  }
+  else if (state != STATE_IDLE)
+    return;
+  ResetTimer();
+  uint32_t count = stacks.values.size;
+  for (uint32_t i = 0; i < count; i++)
+  {
+    STACK* stack = stacks.values.data[reverseOrder ? count - 1 - i : i];
+    if (stack)
+      stack->Update(delta);
+  }
+}
+
+void CONTROL::UpdateFrames()
+{
+  for (uint32_t i = 0; i < stacks.values.size; i++)
+  {
+    STACK* stack = stacks.values.data[i];
+    if (!stack)
+      continue;
+    LAYER* layer = stack->GetCurrentLayer();
+    int64_t localStop = stack->GetLocalStop();
+    if (!localStop || !layer)
+    {
+      stack->SetStart(0);
+      stack->SetStop(0);
+      continue;
+    }
+    double n = (double)stack->GetFrameCount();
+    stack->SetStop((int64_t)(int32_t)(n * ((double)layer->GetStop() / (double)localStop)));
+    stack->SetStart((int64_t)(int32_t)(n * ((double)layer->GetStart() / (double)localStop)));
+  }
+}
+
+void CONTROL::DeactivateAll()
+{
+  for (uint32_t i = 0; i < stacks.values.size; i++)
+    if (stacks.values.data[i])
+    {
+      stacks.values.data[i]->SetActive(false);
+      stacks.values.data[i]->DeactivateLayers();
+    }
+}
+
+void CONTROL::SetFrame(int64_t frame)
+{
+  for (uint32_t i = 0; i < stacks.values.size; i++)
+    if (stacks.values.data[i])
+      stacks.values.data[i]->SetFrame(frame);
+}
+} // namespace GRPANIMATION

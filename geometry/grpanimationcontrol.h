@@ -1,0 +1,84 @@
+#ifndef MOPRA_GEOMETRY_GRPANIMATIONCONTROL_H
+#define MOPRA_GEOMETRY_GRPANIMATIONCONTROL_H
+
+#include <cstdint>
+
+#include "foundation/kmap.h"
+#include "geometry/grpanimationcurve.h"
+#include "geometry/grpanimationlayer.h"
+
+class GRPANIMATABLE;
+class GRPOBJECT;
+namespace MOPRA
+{
+class TIMER;
+}
+
+namespace GRPANIMATION
+{
+class NODE;
+class STACK;
+
+// The animation player of one object: its takes by key (owned), the
+// objects bound to animated properties, a timer and the per-frame step,
+// which advances every take by the time since the last step.
+class CONTROL
+{
+public:
+  CONTROL();
+  CONTROL(const CONTROL&) = delete;
+  CONTROL& operator=(const CONTROL&) = delete;
+  virtual ~CONTROL();
+
+  // An existing take with the same key is replaced (and deleted).
+  bool AddStack(STACK* stack, uint32_t key);
+  KMAP<uint32_t, STACK*>* GetStacks() { return &stacks; }
+  STACK* GetStack(uint32_t key);
+  STACK* FindStack(const char16_t* name);
+
+  void AddTarget(GRPANIMATABLE* target, NODE* node);
+  // Every property bound to the target lets it go.
+  bool RemoveTarget(GRPANIMATABLE* target);
+  KMAP<GRPANIMATABLE*, NODE*>* GetTargets() { return &targets; }
+
+  // Timer reset; playing; active takes unpaused with their active layers
+  // playing.
+  void Start();
+  void Idle();
+  void ResetTimer();
+  void Update();
+  // After loading: Start and Stop of every take in frames.
+  void UpdateFrames();
+  void DeactivateAll();
+  void SetFrame(int64_t frame);
+
+  double GetFrameRate() const;
+  void SetOwner(GRPOBJECT* value) { owner = value; }
+  GRPOBJECT* GetOwner() const { return owner; }
+  void SetPlayFlag(int32_t value) { playFlag = value; }
+  int32_t GetPlayFlag() const { return playFlag; }
+  void SetSpeed(float value) { speed = value; }
+  void SetTimeMode(int32_t value) { timeMode = value; }
+  int32_t GetTimeMode() const { return timeMode; }
+  void SetTimeProtocol(int32_t value) { timeProtocol = value; }
+  int32_t GetState() const { return state; }
+  void SetReverseOrder(int32_t value) { reverseOrder = value; }
+  int64_t GetLastElapsed() const { return lastElapsed; }
+  MOPRA::TIMER* GetTimer() const { return timer; }
+
+private:
+  GRPOBJECT* owner = nullptr;
+  int32_t state = STATE_IDLE;
+  float speed = 1.0f;
+  int32_t playFlag = 0;
+  int32_t timeMode = 6;
+  int32_t timeProtocol = 2;
+  MOPRA::TIMER* timer = nullptr;
+  KMAP<GRPANIMATABLE*, NODE*> targets;
+  int64_t lastElapsed = 0;
+  KMAP<uint32_t, STACK*> stacks;
+  int32_t reverseOrder = 1;
+};
+} // namespace GRPANIMATION
+
+#endif

@@ -1,0 +1,216 @@
+#include "geometry/grpanimationcurve.h"
+
+namespace GRPANIMATION
+{
+namespace
+{
+// Slope divisor of the tangents (the tick rate in single precision).
+const float SLOPE_TICKS = 46186156032.0f;
+const float AUTO_TANGENT_WEIGHT = 0.33f;
+
+float TicksToFrames30(int64_t ticks)
+{
+  return (float)((double)ticks * 30.0 / (double)TICKS_PER_SECOND);
+}
+} // namespace
+
+int32_t CURVE::GetSegmentFlag(int32_t segment) const
+{
+  return segment >= 0 && (uint32_t)segment < segmentFlags.size ? segmentFlags.data[segment] : 0;
+}
+
+int32_t CURVE::AttributeOfKey(int32_t key) const
+{
+  if (!keyAttributeReferenceCounts.size)
+    return keyAttributeFlags.size ? 0 : -1;
+  int32_t covered = 0;
+  for (uint32_t j = 0; j < keyAttributeReferenceCounts.size; j++)
+  {
+    covered += keyAttributeReferenceCounts.data[j];
+    if (key < covered)
+      return (int32_t)j;
+  }
+  return (int32_t)keyAttributeReferenceCounts.size - 1;
+}
+
+const CURVE::CUBIC* CURVE::FindCubic(int32_t segment) const
+{
+  for (uint32_t i = 0; i < cubics.size; i++)
+    if (cubics.data[i].segment == segment)
+      return &cubics.data[i];
+  return nullptr;
+}
+
+bool CURVE::BuildCubic(int32_t i)
+{
+  int32_t a = AttributeOfKey(i), b = AttributeOfKey(i + 1);
+  if (a < 0 || b < 0 || (uint32_t)a >= keyAttributeFlags.size || (uint32_t)b >= keyAttributeFlags.size)
+    return false;
+  int32_t flagsA = keyAttributeFlags.data[a], flagsB = keyAttributeFlags.data[b];
+  auto data = [this](int32_t attribute, int entry) {
+    uint32_t at = (uint32_t)attribute * 4 + (uint32_t)entry;
+    return at < keyAttributeData.size ? keyAttributeData.data[at] : 0.0f;
+  };
+  // The packed weights are stored in the float slot as raw bits.
+  auto packed = [&](int32_t attribute) {
+    float f = data(attribute, 2);
+    uint32_t bits;
+    static_assert(sizeof(bits) == sizeof(f), "float is 32 bits");
+    __builtin_memcpy(&bits, &f, sizeof(bits));
+    return bits;
+  };
+
+  float rightSlope, rightWeight, leftSlope, leftWeight;
+  if (flagsA & KEYFLAG_TANGENT_AUTO)
+  {
+    rightSlope = 0.0f;
+    rightWeight = AUTO_TANGENT_WEIGHT;
+  }
+  else if (flagsA & KEYFLAG_TANGENT_USER)
+  {
+    rightSlope = data(a, 0);
+    rightWeight = (flagsA & KEYFLAG_WEIGHTED_RIGHT) ? (float)(packed(a) & 0xFFFF) / 10000.0f : 0.0f;
+  }
+  else
+    return false;
+  if (flagsB & (KEYFLAG_TANGENT_TIMEINDEPENDENT | KEYFLAG_TANGENT_AUTO))
+  {
+    leftSlope = 0.0f;
+    leftWeight = AUTO_TANGENT_WEIGHT;
+  }
+  else if (flagsB & KEYFLAG_TANGENT_USER)
+  {
+    leftSlope = data(b, 1);
+    leftWeight = (float)((packed(a) >> 16) & 0xFFFF) / 10000.0f;
+  }
+  else
+    return false;
+
+  float t0 = TicksToFrames30(keyTimes.data[i]), t1 = TicksToFrames30(keyTimes.data[i + 1]);
+  float dt = (float)(keyTimes.data[i + 1] - keyTimes.data[i]);
+  float dtFrames = t1 - t0;
+  float y0 = (float)keyValues.data[i], y1 = (float)keyValues.data[i + 1];
+  CUBIC c;
+  c.segment = i;
+  c.x[0] = t0;
+  c.y[0] = y0;
+  c.x[1] = t0 + dtFrames * rightWeight;
+  c.y[1] = y0 + dt * rightWeight * rightSlope / SLOPE_TICKS;
+  c.x[2] = t1 - dtFrames * leftWeight;
+  c.y[2] = y1 - dt * leftWeight * leftSlope / SLOPE_TICKS;
+  c.x[3] = t1;
+  c.y[3] = y1;
+  cubics.Add(c);
+  return true;
+}
+
+bool CURVE::BuildSegments()
+{
+  segmentFlags.Resize(0);
+  cubics.Resize(0);
+  keyCount = (int32_t)(keyTimes.size < keyValues.size ? keyTimes.size : keyValues.size);
+  attributeCount = (int32_t)keyAttributeFlags.size;
+  segmentCount = 0;
+  if (!keyCount)
+    return false;
+  firstKeyTime = keyTimes.data[0];
+  lastKeyTime = keyTimes.data[keyCount - 1];
+  firstValue = (float)keyValues.data[0];
+  lastValue = (float)keyValues.data[keyCount - 1];
+
+  if (keyCount == 1)
+  {
+    if (keyAttributeFlags.size)
+      keyAttributeFlags.data[0] = KEYFLAG_CONSTANT;
+    segmentFlags.Add(KEYFLAG_CONSTANT);
+    return true;
+  }
+
+  for (int32_t i = 0; i + 1 < keyCount; i++)
+  {
+    int32_t attribute = AttributeOfKey(i);
+    int32_t flags = attribute >= 0 && (uint32_t)attribute < keyAttributeFlags.size
+                      ? keyAttributeFlags.data[attribute] & KEYFLAG_INTERPOLATION
+                      : 0;
+    // An unsupported tangent ends the building: later segments get nothing.
+    if ((flags & KEYFLAG_CUBIC) && !BuildCubic(i))
+      break;
+    segmentFlags.Add(flags);
+  }
+  segmentCount = (int32_t)cubics.size;
+  return true;
+}
+
+bool CURVE::EvaluateSegment(int32_t i, int64_t t)
+{
+  double start = (double)keyTimes.data[i], end = (double)keyTimes.data[i + 1];
+  segmentStart = start;
+  segmentEnd = end;
+  int32_t flags = GetSegmentFlag(i);
+  if (flags & KEYFLAG_CUBIC)
+  {
+    const CUBIC* c = FindCubic(i);
+    if (c && start != end)
+    {
+      double s = ((double)t - start) / (end - start), r = 1.0 - s;
+      value = (float)(r * r * r * c->y[0] + 3.0 * r * r * s * c->y[1] + 3.0 * r * s * s * c->y[2] +
+                      s * s * s * c->y[3]);
+    }
+  }
+  else if (flags & KEYFLAG_LINEAR)
+  {
+    double y0 = keyValues.data[i], y1 = keyValues.data[i + 1];
+    value = (float)(y0 + (y1 - y0) * ((double)t - start) / (end - start));
+  }
+  else if (flags & KEYFLAG_CONSTANT)
+    value = (float)keyValues.data[i];
+  cachedSegment = i;
+  return true;
+}
+
+void CURVE::Evaluate(int64_t t)
+{
+  if (!active)
+    return;
+  if (!keyCount)
+  {
+    value = 0.0f;
+    return;
+  }
+  if (t >= lastKeyTime || t <= firstKeyTime)
+  {
+    // A one-key curve keeps its value through the application that follows
+    // this evaluation and goes inactive at the next one.
+    if (keyCount == 1 && evaluatedOnce)
+    {
+      active = false;
+      return;
+    }
+    value = t >= lastKeyTime ? lastValue : firstValue;
+    evaluatedOnce = true;
+    return;
+  }
+  int32_t segments = keyCount - 1;
+  int32_t from = cachedSegment >= 0 && cachedSegment < segments ? cachedSegment : 0;
+  // From the cached segment to the last, then from the first to the cached.
+  for (int32_t pass = 0; pass < 2; pass++)
+  {
+    int32_t begin = pass ? 0 : from, stop = pass ? from : segments;
+    for (int32_t i = begin; i < stop; i++)
+    {
+      if ((GetSegmentFlag(i) & KEYFLAG_CONSTANT) && keyTimes.data[i + 1] == t)
+      {
+        value = (float)keyValues.data[i + 1];
+        cachedSegment = i;
+        return;
+      }
+      if (keyTimes.data[i] <= t && t < keyTimes.data[i + 1])
+      {
+        EvaluateSegment(i, t);
+        return;
+      }
+    }
+  }
+  cachedSegment = 0;
+}
+} // namespace GRPANIMATION

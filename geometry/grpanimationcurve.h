@@ -1,0 +1,87 @@
+#ifndef MOPRA_GEOMETRY_GRPANIMATIONCURVE_H
+#define MOPRA_GEOMETRY_GRPANIMATIONCURVE_H
+
+#include <cstdint>
+
+#include "foundation/grpnamed.h"
+#include "foundation/kvector.h"
+
+namespace GRPANIMATION
+{
+// Ticks per second (the FBX time unit).
+const int64_t TICKS_PER_SECOND = 46186158000LL;
+
+// Key attribute flags of the FBX curves.
+enum KEYFLAG : int32_t
+{
+  KEYFLAG_CONSTANT = 0x2,
+  KEYFLAG_LINEAR = 0x4,
+  KEYFLAG_CUBIC = 0x8,
+  KEYFLAG_INTERPOLATION = 0xE,
+  KEYFLAG_TANGENT_AUTO = 0x100,
+  KEYFLAG_TANGENT_USER = 0x400,
+  KEYFLAG_TANGENT_TIMEINDEPENDENT = 0x2000,
+  KEYFLAG_WEIGHTED_RIGHT = 0x1000000,
+};
+
+// One animated component: keys (ticks, values), the FBX key attributes as
+// read, and per segment its interpolation; cubic segments keep their four
+// Bezier control points (x in frames at 30 per second, y in values).
+class CURVE : public virtual GRPNAMED
+{
+public:
+  CURVE() = default;
+  CURVE(const CURVE&) = delete;
+  CURVE& operator=(const CURVE&) = delete;
+
+  // Filled by the readers, then BuildSegments.
+  KVECTOR<int64_t> keyTimes;
+  KVECTOR<double> keyValues;
+  KVECTOR<int32_t> keyAttributeFlags;
+  KVECTOR<float> keyAttributeData; // four per attribute
+  KVECTOR<int32_t> keyAttributeReferenceCounts;
+
+  bool BuildSegments();
+  // Sets the value at tick time t (nothing while inactive).
+  void Evaluate(int64_t t);
+
+  float GetValue() const { return value; }
+  bool IsActive() const { return active; }
+  void SetActive(bool flag) { active = flag; }
+  int64_t GetFirstKeyTime() const { return firstKeyTime; }
+  int64_t GetLastKeyTime() const { return lastKeyTime; }
+  int32_t GetSegmentCount() const { return segmentCount; }
+  int32_t GetSegmentFlag(int32_t segment) const;
+
+private:
+  struct CUBIC
+  {
+    int32_t segment;
+    float x[4];
+    float y[4];
+  };
+
+  int32_t AttributeOfKey(int32_t key) const;
+  bool BuildCubic(int32_t segment);
+  const CUBIC* FindCubic(int32_t segment) const;
+  bool EvaluateSegment(int32_t segment, int64_t t);
+
+  KVECTOR<int32_t> segmentFlags;
+  KVECTOR<CUBIC> cubics;
+  int32_t cachedSegment = 0;
+  bool active = true;
+  bool evaluatedOnce = false;
+  float value = 0.0f;
+  int64_t firstKeyTime = INT64_MAX;
+  int64_t lastKeyTime = INT64_MIN;
+  float firstValue = 0.0f;
+  float lastValue = 0.0f;
+  int32_t keyCount = 0;
+  int32_t segmentCount = 0;
+  int32_t attributeCount = 0;
+  double segmentStart = 0.0;
+  double segmentEnd = 0.0;
+};
+} // namespace GRPANIMATION
+
+#endif

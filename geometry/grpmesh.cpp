@@ -1,0 +1,400 @@
+#include "geometry/grpmesh.h"
+
+#include <cstring> // memset, memcpy
+#include <mutex>
+#include <new> // std::nothrow
+#include <set>
+
+#include "graphics/grpgl.h"
+#include "graphics/grpprofiler.h"
+
+//----------------------------------------------------------------- mesh set
+
+namespace
+{
+// Meshes are made and destroyed on the main thread and the loader thread.
+// The set outlives every mesh: it is never destroyed, so meshes that die
+// during static destruction still find it.
+struct MESHSET
+{
+  std::mutex lock;
+  std::set<const GRPMESH*> meshes;
+  uint32_t created = 0;
+};
+
+MESHSET& GetMeshSet()
+{
+  static MESHSET* set = new MESHSET();
+  return *set;
+}
+
+// Largest element count the allocators accept (bytes stay within int32
+// arithmetic of the GL upload).
+const int64_t MAXIMUM_RECORDS = INT32_MAX / GRPMESH_VERTEX_BYTES;
+const int64_t MAXIMUM_INDICES = INT32_MAX / 4;
+
+void CopyTriple(float* target, const GRPPOINT* point)
+{
+  target[0] = point->x;
+  target[1] = point->y;
+  target[2] = point->z;
+}
+} // namespace
+
+std::string GRPMESH::ListMeshes()
+{
+  MESHSET& set = GetMeshSet();
+  std::lock_guard<std::mutex> hold(set.lock);
+  std::string text = "\n";
+  uint32_t number = 0;
+  for (const GRPMESH* mesh : set.meshes)
+  {
+    text += std::to_string(number++) + " " + const_cast<GRPMESH*>(mesh)->GetName()->ConvertToStdString() + " " +
+            std::to_string((uintptr_t)mesh) + " " + std::to_string(mesh->indexBuffer) + " " +
+            std::to_string(mesh->vertexBuffer) + "\n";
+  }
+  return text;
+}
+
+uint32_t GRPMESH::GetLiveCount()
+{
+  MESHSET& set = GetMeshSet();
+  std::lock_guard<std::mutex> hold(set.lock);
+  return (uint32_t)set.meshes.size();
+}
+
+uint32_t GRPMESH::GetCreatedCount()
+{
+  MESHSET& set = GetMeshSet();
+  std::lock_guard<std::mutex> hold(set.lock);
+  return set.created;
+}
+
+//----------------------------------------------------------------- life
+
+GRPMESH::GRPMESH() : boundingBox(-1.0f, -1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f)
+{
+  type = GRPMESH_NAMED_TYPE;
+  MESHSET& set = GetMeshSet();
+  std::lock_guard<std::mutex> hold(set.lock);
+  set.meshes.insert(this);
+  set.created++;
+  GRPPROFILER::meshesMade++;
+}
+
+GRPMESH::~GRPMESH()
+{
+  {
+    MESHSET& set = GetMeshSet();
+    std::lock_guard<std::mutex> hold(set.lock);
+    set.meshes.erase(this);
+  }
+  ReleaseGL();
+  ReleaseFaces();
+  ReleaseArrays();
+}
+
+void GRPMESH::Clear()
+{
+  ReleaseGL();
+  ReleaseFaces();
+  ReleaseArrays();
+}
+
+void GRPMESH::ReleaseGL()
+{
+  // Only a mesh that was uploaded (on the thread that owns the GL context)
+  // touches GL: meshes that never had buffers die on the loader thread too.
+  if (indexBuffer || vertexBuffer)
+  {
+    if (indexBuffer)
+      GRPGL::DeleteBuffer(&indexBuffer);
+    if (vertexBuffer)
+      GRPGL::DeleteBuffer(&vertexBuffer);
+    // The next bind of any buffer reaches GL again.
+    GRPGL::ForgetBufferBindings();
+  }
+  indexBuffer = vertexBuffer = 0;
+  uploaded = false;
+}
+
+void GRPMESH::ReleaseFaces()
+{
+  faces.DeleteContents();
+}
+
+void GRPMESH::ReleaseArrays()
+{
+  delete[] vertices;
+  vertices = nullptr;
+  delete[] indices;
+  indices = nullptr;
+  vertexCount = indexCount = 0;
+}
+
+float* GRPMESH::AllocateVertices(int64_t count)
+{
+  if (count <= 0 || count > MAXIMUM_RECORDS)
+    return nullptr;
+  return new (std::nothrow) float[(size_t)count * GRPMESH_VERTEX_FLOATS]();
+}
+
+int32_t* GRPMESH::AllocateIndices(int64_t count)
+{
+  if (count <= 0 || count > MAXIMUM_INDICES)
+    return nullptr;
+  return new (std::nothrow) int32_t[(size_t)count]();
+}
+
+void GRPMESH::SetVertexData(float* data)
+{
+  if (data != vertices)
+    delete[] vertices;
+  vertices = data;
+}
+
+void GRPMESH::SetIndexData(int32_t* data)
+{
+  if (data != indices)
+    delete[] indices;
+  indices = data;
+}
+
+//----------------------------------------------------------------- building
+
+bool GRPMESH::SetFaces(const KVECTOR<GRPFACE*>& source)
+{
+  ReleaseFaces();
+  for (uint32_t i = source.size; i-- > 0;)
+    if (source.data[i])
+      faces.Add(new GRPFACE(*source.data[i]));
+  BuildVertexArrays();
+  return true;
+}
+
+bool GRPMESH::BuildVertexArrays()
+{
+  if (!faces.size)
+    return false;
+  int64_t count = (int64_t)faces.size * GRPFACE::CORNERS;
+  delete[] indices;
+  indices = AllocateIndices(count);
+  indexCount = (int32_t)count;
+  delete[] vertices;
+  vertices = indices ? AllocateVertices(count) : nullptr;
+  vertexCount = (int32_t)count;
+  if (!indices || !vertices)
+  {
+    ReleaseArrays();
+    return false;
+  }
+  int32_t v = 0;
+  for (uint32_t f = 0; f < faces.size; f++)
+  {
+    const GRPFACE* face = faces.data[f];
+    for (int k = 0; k < GRPFACE::CORNERS; k++, v++)
+    {
+      float* record = vertices + (size_t)v * GRPMESH_VERTEX_FLOATS;
+      indices[v] = v;
+      if (!face)
+        continue;
+      if (const GRPPOINT* p = face->GetPosition(k))
+        CopyTriple(record + GRPMESH_VERTEX_POSITION, p);
+      if (const GRPPOINT* p = face->GetVertexNormal(k))
+        CopyTriple(record + GRPMESH_VERTEX_NORMAL, p);
+      if (const GRPPOINT* p = face->GetPoint(GRPFACE_KIND_BINORMAL, k))
+        CopyTriple(record + GRPMESH_VERTEX_BINORMAL, p);
+      if (const GRPPOINT* p = face->GetPoint(GRPFACE_KIND_TANGENT, k))
+        CopyTriple(record + GRPMESH_VERTEX_TANGENT, p);
+      if (const GRPPOINT* p = face->GetTextureCoordinate(k))
+      {
+        record[GRPMESH_VERTEX_TEXCOORD] = p->x;
+        record[GRPMESH_VERTEX_TEXCOORD + 1] = p->y;
+      }
+    }
+  }
+  builtVertexCount = vertexCount;
+  return true;
+}
+
+bool GRPMESH::BuildWithIndexedTextureCoordinates()
+{
+  if (!BuildVertexArrays())
+    return false;
+  for (uint32_t f = 0; f < faces.size; f++)
+  {
+    const GRPFACE* face = faces.data[f];
+    for (int k = 0; face && k < GRPFACE::CORNERS; k++)
+    {
+      const GRPPOINT* uv = face->GetTextureCoordinate(k);
+      int32_t target = face->GetCornerIndex(k);
+      // A corner index outside the records names no vertex of this mesh.
+      if (!uv || target < 0 || target >= vertexCount)
+        continue;
+      float* record = vertices + (size_t)target * GRPMESH_VERTEX_FLOATS;
+      record[GRPMESH_VERTEX_TEXCOORD] = uv->x;
+      record[GRPMESH_VERTEX_TEXCOORD + 1] = uv->y;
+    }
+  }
+  uploaded = false;
+  return true;
+}
+
+bool GRPMESH::SetVertexArrays(int32_t count, const float* positions, const float* normals,
+                              const float* textureCoordinates)
+{
+  if (count <= 0 || !positions)
+    return false;
+  float* records = AllocateVertices(count);
+  int32_t* order = records ? AllocateIndices(count) : nullptr;
+  if (!order)
+  {
+    delete[] records;
+    return false;
+  }
+  for (int32_t v = 0; v < count; v++)
+  {
+    float* record = records + (size_t)v * GRPMESH_VERTEX_FLOATS;
+    memcpy(record + GRPMESH_VERTEX_POSITION, positions + 3 * (size_t)v, 3 * sizeof(float));
+    if (normals)
+      memcpy(record + GRPMESH_VERTEX_NORMAL, normals + 3 * (size_t)v, 3 * sizeof(float));
+    if (textureCoordinates)
+      memcpy(record + GRPMESH_VERTEX_TEXCOORD, textureCoordinates + 3 * (size_t)v, 2 * sizeof(float));
+    order[v] = v;
+  }
+  SetVertexData(records);
+  SetIndexData(order);
+  vertexCount = indexCount = count;
+  uploaded = false;
+  return true;
+}
+
+bool GRPMESH::CopyArrays(int32_t newVertexCount, const float* source, int32_t newIndexCount,
+                         const int32_t* sourceIndices)
+{
+  if (newVertexCount <= 0 || newIndexCount <= 0 || !source || !sourceIndices)
+    return false;
+  float* records = AllocateVertices(newVertexCount);
+  int32_t* order = records ? AllocateIndices(newIndexCount) : nullptr;
+  if (!order)
+  {
+    delete[] records;
+    return false;
+  }
+  memcpy(records, source, (size_t)newVertexCount * GRPMESH_VERTEX_BYTES);
+  memcpy(order, sourceIndices, (size_t)newIndexCount * sizeof(int32_t));
+  SetVertexData(records);
+  SetIndexData(order);
+  vertexCount = newVertexCount;
+  indexCount = newIndexCount;
+  uploaded = false;
+  return true;
+}
+
+bool GRPMESH::CreateFromArrays(const KVECTOR<float>* positions, const KVECTOR<float>* normals,
+                               const KVECTOR<int32_t>* triples)
+{
+  if (!positions || !normals || !positions->size || !normals->size)
+    return false;
+  uint32_t pointCount = positions->size / 3;
+  uint32_t normalCount = normals->size / 3;
+  uint32_t faceCount = triples ? triples->size / 3 + (triples->size % 3 ? 1 : 0) : 0;
+  // Every index must name a position and a normal.
+  for (uint32_t i = 0; triples && i < triples->size; i++)
+  {
+    int32_t index = triples->data[i];
+    if (index < 0 || (uint32_t)index >= pointCount || (uint32_t)index >= normalCount)
+      return false;
+  }
+  if (!faceCount || !pointCount || !normalCount)
+    return false;
+  ReleaseFaces();
+  faces.Resize(faceCount);
+  for (uint32_t f = 0; f < faceCount; f++)
+  {
+    GRPFACE* face = new GRPFACE();
+    for (int k = 0; k < GRPFACE::CORNERS; k++)
+    {
+      uint32_t slot = f * 3 + k;
+      int32_t index = slot < triples->size ? triples->data[slot] : 0;
+      const float* p = positions->data + 3 * (size_t)index;
+      const float* n = normals->data + 3 * (size_t)index;
+      void* number = (void*)(intptr_t)index;
+      face->AddVertex(new GRPPOINT(p[0], p[1], p[2], number));
+      face->SetVertexNormal(k, new GRPPOINT(n[0], n[1], n[2], number));
+      face->SetTextureCoordinate(k, new GRPPOINT(0.0f, 0.0f, 0.0f));
+      face->SetCornerIndex(k, index);
+    }
+    faces.Add(face);
+  }
+  return BuildVertexArrays();
+}
+
+void GRPMESH::SmoothNormals()
+{
+  if (!vertices || vertexCount <= 0)
+    return;
+  int32_t* counts = new (std::nothrow) int32_t[(size_t)vertexCount]();
+  if (!counts)
+    return;
+  for (uint32_t f = 0; f < faces.size; f++)
+  {
+    const GRPFACE* face = faces.data[f];
+    if (!face)
+      continue;
+    for (int k = 0; k < GRPFACE::CORNERS; k++)
+    {
+      int32_t i = face->GetCornerIndex(k);
+      // A face that names a vertex twice adds its normal once.
+      bool repeated = false;
+      for (int j = 0; j < k; j++)
+        repeated = repeated || face->GetCornerIndex(j) == i;
+      if (repeated || i < 0 || i >= vertexCount)
+        continue;
+      float* normal = vertices + (size_t)i * GRPMESH_VERTEX_FLOATS + GRPMESH_VERTEX_NORMAL;
+      normal[0] += face->GetNormal().x;
+      normal[1] += face->GetNormal().y;
+      normal[2] += face->GetNormal().z;
+      counts[i]++;
+    }
+  }
+  for (int32_t i = 0; i < vertexCount; i++)
+  {
+    if (!counts[i])
+      continue;
+    float* normal = vertices + (size_t)i * GRPMESH_VERTEX_FLOATS + GRPMESH_VERTEX_NORMAL;
+    for (int c = 0; c < 3; c++)
+      normal[c] /= (float)counts[i];
+  }
+  delete[] counts;
+}
+
+bool GRPMESH::ComputeBounds(GRPAABB& box) const
+{
+  if (!vertices || vertexCount <= 0)
+    return false;
+  float lo[3], hi[3];
+  for (int c = 0; c < 3; c++)
+    lo[c] = hi[c] = vertices[GRPMESH_VERTEX_POSITION + c];
+  for (int32_t v = vertexCount - 1; v >= 1; v--)
+  {
+    const float* p = vertices + (size_t)v * GRPMESH_VERTEX_FLOATS + GRPMESH_VERTEX_POSITION;
+    for (int c = 0; c < 3; c++)
+    {
+      if (p[c] > hi[c])
+        hi[c] = p[c];
+      else if (p[c] < lo[c])
+        lo[c] = p[c];
+    }
+  }
+  box.min.x = lo[0];
+  box.min.y = lo[1];
+  box.min.z = lo[2];
+  box.max.x = hi[0];
+  box.max.y = hi[1];
+  box.max.z = hi[2];
+  box.size[0] = hi[0] - lo[0];
+  box.size[1] = hi[1] - lo[1];
+  box.size[2] = hi[2] - lo[2];
+  return true;
+}

@@ -1,0 +1,185 @@
+#include "geometry/grpskin.h"
+
+#include <new> // std::nothrow
+
+#include "geometry/grpmesh.h"
+#include "geometry/grpskincluster.h"
+#include "geometry/grpskinlimb.h"
+#include "geometry/grpskinpose.h"
+#include "graphics/grpelement.h"
+#include "graphics/grpgl.h"
+#include "graphics/grpmaterial.h"
+#include "graphics/grpnode.h"
+#include "graphics/grpshaderlibrary.h"
+#include "graphics/grpshaderprogram.h"
+
+GRPSKIN::GRPSKIN()
+{
+  SetSubjectType(GRPSKIN_SUBJECT_TYPE);
+}
+
+GRPSKIN::~GRPSKIN()
+{
+  // The element observes the skin: event 2 clears its skin.
+  GRPSUBJECT::Notify(GRPSUBJECT_EVENT_DELETED);
+  DeleteAllObservers();
+  for (uint32_t i = 0; i < subjects.size; i++)
+    if (subjects.data[i])
+      subjects.data[i]->RemoveObserver(this);
+  ClearSubjects();
+  FreeMatrices();
+  clusters.DeleteContents();
+}
+
+bool GRPSKIN::AddCluster(CLUSTER* cluster)
+{
+  return cluster ? clusters.Add(cluster) : false;
+}
+
+bool GRPSKIN::SetPose(POSE* value)
+{
+  pose = value;
+  return true;
+}
+
+bool GRPSKIN::AddPoseNode(GRPSUBJECT* poseNode)
+{
+  POSE::NODE* entry = dynamic_cast<POSE::NODE*>(poseNode);
+  if (!pose || !entry)
+    return false;
+  Subscribe(entry);
+  return pose->AddNode(entry);
+}
+
+void GRPSKIN::FreeMatrices()
+{
+  delete[] boneMatrices;
+  delete[] poseMatrices;
+  boneMatrices = nullptr;
+  poseMatrices = nullptr;
+  matrixCount = 0;
+}
+
+bool GRPSKIN::AllocateMatrices()
+{
+  FreeMatrices();
+  if (!clusters.size)
+    return false;
+  boneMatrices = new (std::nothrow) float[(size_t)clusters.size * 16]();
+  poseMatrices = new (std::nothrow) float[(size_t)clusters.size * 16]();
+  if (!boneMatrices || !poseMatrices)
+  {
+    FreeMatrices();
+    return false;
+  }
+  matrixCount = clusters.size;
+  return true;
+}
+
+void GRPSKIN::ComputeBoneMatrices()
+{
+  for (uint32_t i = 0; i < clusters.size && i < matrixCount; i++)
+  {
+    CLUSTER* cluster = clusters.data[i];
+    if (!cluster)
+      continue;
+    cluster->GetTransformMatrix()->CopyTo(poseMatrices + 16 * i);
+    KVECTOR<LIMB*>* limbs = cluster->GetLimbs();
+    if (limbs->size && limbs->data[0])
+      limbs->data[0]->GetWorldMatrix()->CopyTo(boneMatrices + 16 * i);
+  }
+}
+
+void GRPSKIN::WriteInfluences(const KVECTOR<int32_t>& corners)
+{
+  GRPMESH* mesh = element->GetMesh();
+  float* records = mesh->GetVertexData();
+  uint32_t count = (uint32_t)mesh->GetVertexCount();
+  for (uint32_t v = 0; v < count && v < corners.size; v++)
+  {
+    float* record = records + (size_t)v * GRPMESH_VERTEX_FLOATS;
+    float* bones = record + GRPMESH_VERTEX_BONEINDICES;
+    float* weights = record + GRPMESH_VERTEX_BONEWEIGHTS;
+    int found = 0;
+    for (uint32_t c = 0; c < clusters.size && found < GRPSKIN_MAX_INFLUENCES; c++)
+    {
+      KMAP<uint32_t, double>* map = clusters.data[c] ? clusters.data[c]->GetWeights() : nullptr;
+      int at = map ? map->Find((uint32_t)corners.data[v]) : -1;
+      if (at < 0 || (uint32_t)at >= map->values.size)
+        continue;
+      bones[found] = (float)c;
+      weights[found] = (float)map->values.data[at];
+      found++;
+    }
+    for (; found < GRPSKIN_MAX_INFLUENCES; found++)
+      bones[found] = weights[found] = 0.0f;
+  }
+}
+
+bool GRPSKIN::SetupElement()
+{
+  if (!element)
+    return false;
+  GRPNODE* node = element->GetNode();
+  GRPMATERIAL* material = node ? node->GetMaterial() : nullptr;
+  bool textured = material && material->GetLayerTypes()->size;
+  element->SetProgram(GRPSHADERLIBRARY::GetProgram(textured ? u"Skinning" : u"SkinningDiffuse"));
+  if (node)
+  {
+    node->SetScale(1.0f, 1.0f, 1.0f);
+    node->SetHasPreRotation(false);
+    node->SetHasPostRotation(false);
+    node->Update();
+    node->UpdateWorldMatrix();
+    rootMatrix = *node->GetWorldMatrix();
+  }
+  return true;
+}
+
+bool GRPSKIN::Setup()
+{
+  if (!element)
+    return false;
+  GRPMESH* mesh = element->GetMesh();
+  if (!mesh || mesh->GetVertexCount() <= 0 || !mesh->GetVertexData())
+    return true;
+  AllocateMatrices();
+  KVECTOR<int32_t> corners;
+  GetCornerIndices(mesh, corners);
+  WriteInfluences(corners);
+  mesh->SetUploaded(false);
+  SetupElement();
+  ComputeBoneMatrices();
+  setUp = true;
+  return true;
+}
+
+bool GRPSKIN::SetUniforms(GRPSHADERPROGRAM* program)
+{
+  if (pose && !pose->GetNodes()->size)
+    return true;
+  if (!element || !program)
+    return true;
+  if (element->GetNode())
+  {
+    rootMatrix = *element->GetNode()->GetWorldMatrix();
+    rootMatrix.Inverse();
+  }
+  ComputeBoneMatrices();
+  const GRPSHADERLOCATIONS& at = program->GetLocations();
+  int32_t bones = (int32_t)(matrixCount < GRPSKIN_MAX_BONES ? matrixCount : GRPSKIN_MAX_BONES);
+  if (at.boneRootMatrix != -1)
+    GRPGL::SetUniformMatrix4(at.boneRootMatrix, rootMatrix.m);
+  if (bones && at.bonePoseMatrices != -1)
+    GRPGL::SetUniformMatrix4Array(at.bonePoseMatrices, bones, poseMatrices);
+  if (bones && at.boneMatrices != -1)
+    GRPGL::SetUniformMatrix4Array(at.boneMatrices, bones, boneMatrices);
+  return true;
+}
+
+bool GRPSKIN::Notify(int event, GRPSUBJECT* subject)
+{
+  if (event == GRPSUBJECT_EVENT_DELETED && subject && pose && subject->GetSubjectType() == GRPSKIN_POSENODE_TYPE)
+    pose->RemoveNode(subject);
+  return true;
+}

@@ -1,0 +1,68 @@
+#include "graphics/grpattacheable.h"
+
+#include "graphics/grpnode.h"
+
+GRPATTACHEABLE::GRPATTACHEABLE() = default;
+
+GRPATTACHEABLE::~GRPATTACHEABLE()
+{
+  // The parent's observer list must not keep this object.
+  DropParent();
+}
+
+GRPNODE* GRPATTACHEABLE::AttachTo(GRPNODE* newParent)
+{
+  if (parent)
+    Detach();
+  if (!newParent)
+    return nullptr;
+  detached = false;
+  parent = newParent;
+  newParent->childCount++;
+  Subscribe(newParent);
+  newParent->MarkDirty();
+  return newParent;
+}
+
+bool GRPATTACHEABLE::Detach()
+{
+  if (!parent)
+    return false;
+  GRPNODE* former = parent;
+  former->childCount--;
+  detached = true;
+  DropParent();
+  return static_cast<GRPOBSERVER*>(former)->Notify(GRPSUBJECT_EVENT_DETACHED, this);
+}
+
+void GRPATTACHEABLE::DropParent()
+{
+  if (!parent)
+    return;
+  GRPSUBJECT* subject = parent;
+  parent = nullptr;
+  Unsubscribe(subject);
+  subjects.Delete(nullptr);
+}
+
+bool GRPATTACHEABLE::Notify(int event, GRPSUBJECT* subject)
+{
+  if (event == GRPSUBJECT_EVENT_DELETED && parent && subject == static_cast<GRPSUBJECT*>(parent))
+  {
+    // The subject detaches its observers after this answer; only the link
+    // goes here. The child count belonged to the parent.
+    parent = nullptr;
+  }
+  return true;
+}
+
+void GRPATTACHEABLE::ReleaseChildren()
+{
+  KVECTOR<GRPOBSERVER*> remaining(observers);
+  for (uint32_t i = 0; i < remaining.size; i++)
+  {
+    GRPATTACHEABLE* child = dynamic_cast<GRPATTACHEABLE*>(remaining.data[i]);
+    if (child && child->parent && static_cast<GRPATTACHEABLE*>(child->parent) == this)
+      child->DropParent();
+  }
+}

@@ -1,0 +1,756 @@
+// Index: construction and registry; mesh; node and deformers; program and
+// flags; program choice; comparator; matrices and uniforms; drawing and
+// upload; geometry edits; observer.
+#include "graphics/grpelement.h"
+
+#include <cstring> // memcpy
+#include <map>
+#include <new> // std::nothrow
+#include <mutex>
+
+#include <GL/glew.h>
+
+#include "geometry/grpdeformer.h"
+#include "geometry/grpmesh.h"
+#include "geometry/grpskin.h"
+#include "graphics/grpgl.h"
+#include "graphics/grpmaterial.h"
+#include "graphics/grpnode.h"
+#include "graphics/grpprofiler.h"
+#include "graphics/grpshaderlibrary.h"
+#include "graphics/grpshaderprogram.h"
+#include "platform/grpfactory.h"
+#include "platform/grpsettings.h"
+#include "platform/moprafactory.h"
+
+//---------------------------------------------------------------- construction and registry
+
+namespace
+{
+struct ELEMENTREGISTRY
+{
+  std::mutex lock;
+  std::map<const GRPELEMENT*, GRPELEMENT*> elements;
+};
+
+// Made on first use and never destroyed, so that elements that static
+// objects delete at exit still find it.
+ELEMENTREGISTRY& Registry()
+{
+  static ELEMENTREGISTRY* registry = new ELEMENTREGISTRY();
+  return *registry;
+}
+} // namespace
+
+void GRPELEMENT::Register(GRPELEMENT* element)
+{
+  ELEMENTREGISTRY& r = Registry();
+  std::lock_guard<std::mutex> guard(r.lock);
+  r.elements[element] = element;
+}
+
+void GRPELEMENT::Unregister(GRPELEMENT* element)
+{
+  ELEMENTREGISTRY& r = Registry();
+  std::lock_guard<std::mutex> guard(r.lock);
+  r.elements.erase(element);
+}
+
+bool GRPELEMENT::IsRegistered(const GRPELEMENT* element)
+{
+  ELEMENTREGISTRY& r = Registry();
+  std::lock_guard<std::mutex> guard(r.lock);
+  return r.elements.count(element) != 0;
+}
+
+uint32_t GRPELEMENT::GetRegisteredCount()
+{
+  ELEMENTREGISTRY& r = Registry();
+  std::lock_guard<std::mutex> guard(r.lock);
+  return (uint32_t)r.elements.size();
+}
+
+GRPELEMENT::GRPELEMENT() : boundingBox(-1.0f, -1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f)
+{
+  SetSubjectType(GRPELEMENT_SUBJECT_TYPE);
+  type = GRPELEMENT_SUBJECT_TYPE;
+  priority = 100;
+  modelMatrix.SetIdentity();
+  modelViewMatrix.SetIdentity();
+  modelViewProjectionMatrix.SetIdentity();
+  textureMatrix.SetIdentity();
+  Register(this);
+}
+
+GRPELEMENT::~GRPELEMENT()
+{
+  Unregister(this);
+  // Tell the lists that hold this element (passes, scenes, objects) while it
+  // is still whole; GRPSUBJECT::Notify detaches them afterwards.
+  Notify(GRPSUBJECT_EVENT_DELETED);
+  LeaveObservers();
+  LeaveSubjects();
+  if (!meshShared)
+  {
+    deformers.DeleteContents();
+    delete mesh;
+  }
+  skin = nullptr;
+  morphDeformer = nullptr;
+  mesh = nullptr;
+  if (node)
+    Detach();
+}
+
+void GRPELEMENT::LeaveObservers()
+{
+  // Observers that refused event 2 are still listed: unsubscribe them too,
+  // so that none keeps a pointer to this element.
+  while (observers.size)
+  {
+    GRPOBSERVER* observer = observers.data[0];
+    if (observer)
+      observer->Unsubscribe(this);
+    else
+      observers.DeleteIndex(0);
+  }
+  DeleteAllObservers();
+}
+
+void GRPELEMENT::LeaveSubjects()
+{
+  for (uint32_t i = 0; i < subjects.size; i++)
+  {
+    GRPSUBJECT* subject = subjects.data[i];
+    if (subject && subject != this && subject != static_cast<GRPSUBJECT*>((GRPATTACHEABLE*)parent))
+      subject->RemoveObserver(this);
+  }
+}
+
+//---------------------------------------------------------------- mesh
+
+bool GRPELEMENT::SetMesh(GRPMESH* value)
+{
+  if (value == mesh)
+    return true;
+  if (!meshShared)
+    delete mesh;
+  mesh = value;
+  return true;
+}
+
+bool GRPELEMENT::SetMeshBorrowed(GRPMESH* value)
+{
+  if (!meshShared && value != mesh)
+    delete mesh;
+  mesh = value;
+  meshShared = true;
+  return true;
+}
+
+bool GRPELEMENT::ShareMesh(GRPELEMENT* other)
+{
+  if (!other || other == this)
+    return false;
+  if (!meshShared && mesh != other->mesh)
+    delete mesh;
+  meshShared = true;
+  mesh = other->mesh;
+  // The other element observes this one (and records it, so that it leaves
+  // this element's observers when it goes); this one observes the owner,
+  // whose event 2 makes it copy the mesh before the mesh goes.
+  other->Subscribe(this);
+  Subscribe(other);
+  return true;
+}
+
+bool GRPELEMENT::MakeMeshOwn()
+{
+  if (!meshShared || !mesh)
+    return false;
+  int32_t vertexCount = mesh->GetVertexCount(), indexCount = mesh->GetIndexCount();
+  if (vertexCount <= 0 || indexCount <= 0)
+    return true;
+  if (!mesh->GetVertexData() || !mesh->GetIndexData())
+    return false;
+  GRPFACTORY* factory = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
+  GRPMESH* copy = factory ? factory->CreateMesh() : nullptr;
+  if (!copy || !copy->CopyArrays(vertexCount, mesh->GetVertexData(), indexCount, mesh->GetIndexData()))
+  {
+    delete copy;
+    return false;
+  }
+  mesh = copy;
+  meshShared = false;
+  return true;
+}
+
+bool GRPELEMENT::BuildMesh()
+{
+  return mesh ? mesh->BuildVertexArrays() : false;
+}
+
+bool GRPELEMENT::IsUploaded() const
+{
+  return mesh && mesh->IsUploaded();
+}
+
+//---------------------------------------------------------------- node and deformers
+
+GRPNODE* GRPELEMENT::SetNode(GRPNODE* value)
+{
+  if (node)
+    Detach();
+  node = value;
+  if (node)
+    node->MarkDirty();
+  return node;
+}
+
+void GRPELEMENT::SetSkin(GRPSKIN* value)
+{
+  if (value == skin)
+    return;
+  if (skin)
+    Unsubscribe(skin);
+  skin = value;
+  if (!skin)
+    return;
+  skin->SetElement(this);
+  deformers.Add(skin);
+  Subscribe(skin);
+}
+
+void GRPELEMENT::SetMorphDeformer(GRPDEFORMER* value)
+{
+  morphDeformer = value;
+  deformers.Add(value);
+}
+
+//---------------------------------------------------------------- program and flags
+
+void GRPELEMENT::SetPriority(int32_t value)
+{
+  priority = value;
+  Notify(GRPSUBJECT_EVENT_DRAWABLECHANGED);
+}
+
+void GRPELEMENT::SetProgram(GRPSHADERPROGRAM* value)
+{
+  if (value == program)
+    return;
+  program = value;
+  Notify(GRPSUBJECT_EVENT_DRAWABLECHANGED);
+}
+
+void GRPELEMENT::SetTransparencyMode(int32_t value)
+{
+  transparencyMode = value;
+  if (value == 1)
+    transparent = false;
+}
+
+bool GRPELEMENT::IsVisible() const
+{
+  return node && node->IsVisible() && visibility > 0.5f;
+}
+
+bool GRPELEMENT::IsTransparent() const
+{
+  if (transparent)
+    return true;
+  if (!node || !node->GetMaterial())
+    return false;
+  return node->GetMaterial()->GetAttributes()->GetOpacity() < 1.0f;
+}
+
+//---------------------------------------------------------------- program choice
+
+namespace
+{
+bool HasLayerType(GRPMATERIAL* material, uint32_t layerType)
+{
+  if (!material)
+    return false;
+  KVECTOR<unsigned int>* types = material->GetLayerTypes();
+  return types->Find(layerType) >= 0;
+}
+
+GRPSHADERPROGRAM* Program(const char16_t* name)
+{
+  return GRPSHADERLIBRARY::GetProgram(name);
+}
+} // namespace
+
+GRPSHADERPROGRAM* GRPELEMENT::SelectProgram()
+{
+  if (!node)
+    return nullptr;
+  const GRPSETTINGS& settings = GRPSETTINGS::Get();
+  int q = settings.lightningDetail;
+  bool lighting = lit && settings.lighting;
+  GRPMATERIAL* material = node->GetMaterial();
+
+  GRPSHADERPROGRAM* chosen = nullptr;
+  if (!lighting || q == 0)
+    chosen = Program(u"Diffuse");
+  else if (q <= 5)
+    chosen = Program(u"DOTDiff");
+
+  bool textured = HasLayerType(material, GRPMATERIAL_LAYER_DIFFUSE);
+  bool reflection = HasLayerType(material, GRPMATERIAL_LAYER_REFLECTION);
+  if (textured)
+  {
+    if (!lighting || q == 0)
+      chosen = Program(u"Texture");
+    else if (q <= 2)
+      chosen = Program(u"DOT3");
+    else if (q <= 5)
+      chosen = Program(u"DOT3PerFragment");
+    if (reflection)
+      chosen = Program(u"ReflectiveTexture");
+  }
+  else if (reflection)
+    chosen = Program(u"ReflectiveDiffuse");
+
+  if (deformers.size)
+  {
+    if (skin)
+      return Program(u"Skinning");
+    if (lighting && (q == 1 || q == 2))
+      chosen = Program(u"Morph");
+    else if (lighting && q >= 3 && q <= 5)
+      chosen = Program(u"MorphDot3");
+  }
+  return chosen;
+}
+
+//---------------------------------------------------------------- comparator
+
+int GRPELEMENT::COMPARATOR::Compare(GRPDRAWABLE* const& a, GRPDRAWABLE* const& b)
+{
+  const int before = 1, after = -1;
+  if (a->GetPriority() != b->GetPriority())
+    return a->GetPriority() < b->GetPriority() ? before : after;
+
+  GRPSHADERPROGRAM* pa = a->GetProgram();
+  GRPSHADERPROGRAM* pb = b->GetProgram();
+  if (pa && pb && pa->GetIndex() != pb->GetIndex())
+    return pa->GetIndex() < pb->GetIndex() ? before : after;
+
+  GRPELEMENT* ea = dynamic_cast<GRPELEMENT*>(a);
+  GRPELEMENT* eb = dynamic_cast<GRPELEMENT*>(b);
+  if (!ea)
+    return before;
+  if (!eb)
+    return after;
+
+  if (ea->IsUploaded() && eb->IsUploaded())
+  {
+    uint32_t va = ea->mesh->GetVertexBuffer(), vb = eb->mesh->GetVertexBuffer();
+    if (va != vb)
+      return va > vb ? before : after;
+  }
+
+  if (!ea->node || !eb->node)
+    return after;
+  GRPMATERIAL* ma = ea->node->GetMaterial();
+  GRPMATERIAL* mb = eb->node->GetMaterial();
+  if (!ma)
+    return after;
+  if (!mb)
+    return before;
+  if (ma->GetLayerTypes()->size && !mb->GetLayerTypes()->size)
+    return before;
+  return after;
+}
+
+//---------------------------------------------------------------- matrices and uniforms
+
+void GRPELEMENT::ComputeMatrices(const GRPMATRIX* view, const GRPMATRIX* viewProjection,
+                                 const GRPMATRIX* projection)
+{
+  if (!node)
+    return;
+  if (node->IsGeometricInUse())
+    modelMatrix.GetMultiplicationMatrix(*node->GetWorldMatrix(), *node->GetGeometricMatrix());
+  else
+    modelMatrix = *node->GetWorldMatrix();
+  if (view)
+    modelViewMatrix.GetMultiplicationMatrix(*view, modelMatrix);
+  if (projection)
+    modelViewProjectionMatrix.GetMultiplicationMatrix(*projection, modelViewMatrix);
+
+  if (node->HasTextureTransform())
+  {
+    const GRPVECTOR* t = node->GetTextureTranslation();
+    const GRPVECTOR* r = node->GetTextureRotation();
+    const GRPVECTOR* s = node->GetTextureScale();
+    GRPMATRIX translation, rx, ry, rz, scale, work;
+    translation.BuildTranslationMatrix(t->x, t->y, t->z);
+    rx.BuildRotationMatrixX(r->x);
+    ry.BuildRotationMatrixY(r->y);
+    rz.BuildRotationMatrixZ(r->z);
+    scale.BuildScaleMatrix(s->x, s->y, s->z);
+    textureMatrix.GetMultiplicationMatrix(translation, rx);
+    work.GetMultiplicationMatrix(textureMatrix, ry);
+    textureMatrix.GetMultiplicationMatrix(work, rz);
+    work.GetMultiplicationMatrix(textureMatrix, scale);
+    textureMatrix = work;
+  }
+}
+
+void GRPELEMENT::SetMatrixUniforms(const GRPMATRIX* view, const GRPMATRIX* viewProjection,
+                                   const GRPMATRIX* projection, GRPSHADERPROGRAM* target)
+{
+  if (!target)
+    return;
+  const GRPSHADERLOCATIONS& at = target->GetLocations();
+  if (at.modelviewprojectionMat != -1)
+    GRPGL::SetUniformMatrix4(at.modelviewprojectionMat, modelViewProjectionMatrix.m);
+  if (at.modelMat != -1)
+    GRPGL::SetUniformMatrix4(at.modelMat, modelMatrix.m);
+  if (at.modelviewMat != -1)
+    GRPGL::SetUniformMatrix4(at.modelviewMat, modelViewMatrix.m);
+  if (at.invViewMat != -1 && view)
+  {
+    GRPMATRIX inverse;
+    inverse.CopyFrom(*view);
+    inverse.Inverse();
+    inverse.m[12] = inverse.m[13] = inverse.m[14] = 0.0f;
+    GRPGL::SetUniformMatrix4(at.invViewMat, inverse.m);
+  }
+  if (at.invProjectionMat != -1 && projection)
+  {
+    GRPMATRIX inverse;
+    inverse.CopyFrom(*projection);
+    inverse.Inverse();
+    GRPGL::SetUniformMatrix4(at.invProjectionMat, inverse.m);
+  }
+  if (at.textureMat != -1)
+    GRPGL::SetUniformMatrix4(at.textureMat, textureMatrix.m);
+}
+
+void GRPELEMENT::BindMaterial(GRPSHADERPROGRAM* overrideProgram)
+{
+  GRPSHADERPROGRAM* target = overrideProgram ? overrideProgram : program;
+  if (!target || !node)
+    return;
+  GRPMATERIALATTRIBUTES* own = node->GetAttributes();
+  GRPMATERIAL* material = node->GetMaterial();
+  int32_t location = target->GetLocations().materialDataMat;
+  if (!material)
+  {
+    // The node's record is sent with its own diffuse factor as multiplier.
+    own->SetChanged();
+    own->UploadToLocationChecked(own->GetDiffuseFactor(), location);
+    return;
+  }
+  material->SetLayerFrame(node->GetTextureAnimationTime(), node->GetTextureAnimationLoops() != 0);
+  material->Select();
+  if (location != -1)
+    material->GetAttributes()->UploadToProgram(own->GetDiffuseFactor(), own->GetOpacity(), target);
+}
+
+bool GRPELEMENT::SetDeformerUniforms(GRPSHADERPROGRAM* target)
+{
+  for (uint32_t i = 0; i < deformers.size; i++)
+    if (deformers.data[i])
+      deformers.data[i]->SetUniforms(target);
+  return true;
+}
+
+//---------------------------------------------------------------- drawing and upload
+
+bool GRPELEMENT::IsDrawable() const
+{
+  return node && node->IsVisible() && visibility > 0.5f;
+}
+
+bool GRPELEMENT::DrawPass(const GRPMATRIX* view, const GRPMATRIX* viewProjection,
+                          const GRPMATRIX* projection, GRPSHADERPROGRAM* overrideProgram)
+{
+  if (!IsDrawable() || excludedFromPasses)
+    return true;
+  ComputeMatrices(view, viewProjection, projection);
+  GRPSHADERPROGRAM* used = overrideProgram;
+  if (!used)
+  {
+    used = program;
+    GRPSHADERPROGRAM::Use(program);
+  }
+  SetMatrixUniforms(view, viewProjection, projection, used);
+  BindMaterial(overrideProgram);
+  SetDeformerUniforms(used);
+  DrawMesh();
+  return true;
+}
+
+bool GRPELEMENT::Draw(const GRPMATRIX* view, const GRPMATRIX* viewProjection, const GRPMATRIX* projection)
+{
+  if (!IsDrawable())
+    return true;
+  SetMatrixUniforms(view, viewProjection, projection, program);
+  BindMaterial(nullptr);
+  SetDeformerUniforms(program);
+  DrawMesh();
+  return true;
+}
+
+void GRPELEMENT::SetAttributePointers(bool withTexture, bool withBones)
+{
+  GRPGL::SetElementVertexAttrib(0, 3, GRPMESH_VERTEX_POSITION);
+  GRPGL::SetElementVertexAttrib(1, 3, GRPMESH_VERTEX_NORMAL);
+  GRPGL::SetElementVertexAttrib(2, 3, GRPMESH_VERTEX_BINORMAL);
+  GRPGL::SetElementVertexAttrib(3, 3, GRPMESH_VERTEX_TANGENT);
+  if (withTexture)
+    GRPGL::SetElementVertexAttrib(4, 2, GRPMESH_VERTEX_TEXCOORD);
+  if (withBones)
+  {
+    GRPGL::SetElementVertexAttrib(5, 4, GRPMESH_VERTEX_BONEINDICES);
+    GRPGL::SetElementVertexAttrib(6, 4, GRPMESH_VERTEX_BONEWEIGHTS);
+  }
+}
+
+bool GRPELEMENT::UploadMesh()
+{
+  if (!mesh || mesh->GetVertexCount() <= 0 || mesh->GetIndexCount() <= 0 || !mesh->GetVertexData() ||
+      !mesh->GetIndexData())
+    return false;
+  uint32_t vertexBuffer = mesh->GetVertexBuffer(), indexBuffer = mesh->GetIndexBuffer();
+  if (!vertexBuffer)
+    GRPGL::GenBuffer(&vertexBuffer);
+  if (!indexBuffer)
+    GRPGL::GenBuffer(&indexBuffer);
+  mesh->SetVertexBuffer(vertexBuffer);
+  mesh->SetIndexBuffer(indexBuffer);
+  if (!vertexBuffer || !indexBuffer)
+    return false;
+
+  GRPGL::BindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+  GRPGL::BufferData(GL_ARRAY_BUFFER, (intptr_t)mesh->GetVertexCount() * GRPMESH_VERTEX_BYTES,
+                    mesh->GetVertexData(), GL_STATIC_DRAW);
+  GRPGL::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+  GRPGL::BufferData(GL_ELEMENT_ARRAY_BUFFER, (intptr_t)mesh->GetIndexCount() * 4, mesh->GetIndexData(),
+                    GL_STATIC_DRAW);
+  GRPMATERIAL* material = node ? node->GetMaterial() : nullptr;
+  SetAttributePointers(material && material->GetLayerTypes()->size, skin != nullptr);
+  mesh->SetUploaded(true);
+  return true;
+}
+
+bool GRPELEMENT::DrawMesh()
+{
+  if (!mesh || (!mesh->IsUploaded() && !UploadMesh()))
+    return false;
+  GRPGL::BindBuffer(GL_ARRAY_BUFFER, mesh->GetVertexBuffer());
+  GRPSHADERPROGRAM* current = GRPSHADERPROGRAM::GetCurrent();
+  if (!current)
+    return false;
+
+  const GRPSHADERLOCATIONS& at = current->GetLocations();
+  GRPGL::SetElementVertexAttrib(0, 3, GRPMESH_VERTEX_POSITION);
+  if (at.aNormal != -1)
+    GRPGL::SetElementVertexAttrib(1, 3, GRPMESH_VERTEX_NORMAL);
+  if (at.aBinormal != -1)
+    GRPGL::SetElementVertexAttrib(2, 3, GRPMESH_VERTEX_BINORMAL);
+  if (at.aTangent != -1)
+    GRPGL::SetElementVertexAttrib(3, 3, GRPMESH_VERTEX_TANGENT);
+  if (at.aTexCoord != -1)
+    GRPGL::SetElementVertexAttrib(4, 2, GRPMESH_VERTEX_TEXCOORD);
+  if (at.aBoneIndices != -1)
+    GRPGL::SetElementVertexAttrib(5, 4, GRPMESH_VERTEX_BONEINDICES);
+  if (at.aBoneWeights != -1)
+    GRPGL::SetElementVertexAttrib(6, 4, GRPMESH_VERTEX_BONEWEIGHTS);
+
+  GRPGL::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh->GetIndexBuffer());
+  GRPGL::DrawElements(renderMode, mesh->GetIndexCount(), GL_UNSIGNED_INT);
+  // GRPGL::DrawElements counts the draw call itself.
+  GRPPROFILER::frame.triangles += (uint32_t)(mesh->GetIndexCount() / 3);
+  return true;
+}
+
+//---------------------------------------------------------------- geometry edits
+
+void GRPELEMENT::UpdateBoundingBox()
+{
+  if (boundingBox.tag != 0 || !mesh)
+    return;
+  mesh->ComputeBounds(boundingBox);
+}
+
+bool GRPELEMENT::BakeTransform()
+{
+  if (meshShared && !MakeMeshOwn())
+    return false;
+  if (!node || !mesh || !mesh->GetVertexData())
+    return false;
+  node->Update();
+  float scaleY = node->GetScale()->y;
+  // The geometric matrix counts only while in use (it is zero until the
+  // node builds it), as for the model matrix.
+  GRPMATRIX local = *node->GetLocalMatrix();
+  if (node->IsGeometricInUse())
+  {
+    local.GetMultiplicationMatrix(*node->GetLocalMatrix(), *node->GetGeometricMatrix());
+    *node->GetLocalMatrix() = local;
+  }
+  GRPMATRIX rotation = *node->GetRotationMatrix();
+
+  float* v = mesh->GetVertexData();
+  for (int32_t i = 0; i < mesh->GetVertexCount(); i++)
+  {
+    float* p = v + (size_t)i * GRPMESH_VERTEX_FLOATS;
+    GRPVECTOR position = local.TransformPoint(GRPVECTOR(p[0], p[1], p[2]));
+    GRPVECTOR normal = rotation.TransformPoint(GRPVECTOR(p[3], p[4], p[5]));
+    p[0] = position.x;
+    p[1] = position.y;
+    p[2] = position.z;
+    p[3] = normal.x;
+    p[4] = normal.y;
+    p[5] = normal.z;
+  }
+
+  node->GetGeometricMatrix()->SetIdentity();
+  node->SetPosition(0.0f, 0.0f, 0.0f);
+  node->SetRotation(0.0f, 0.0f, 0.0f);
+  node->SetScale(1.0f, 1.0f, 1.0f);
+  mesh->SetUploaded(false);
+
+  UpdateBoundingBox();
+  // Extents e18 to e21 follow the node's former y scale.
+  for (int k = 18; k <= 21; k++)
+    boundingBox.extents[k - 1] *= scaleY;
+  return true;
+}
+
+bool GRPELEMENT::BakeTranslation(bool translationOnly)
+{
+  if (!translationOnly)
+    return BakeTransform();
+  if (meshShared && !MakeMeshOwn())
+    return false;
+  if (!node || !mesh || !mesh->GetVertexData())
+    return false;
+  const GRPVECTOR* t = node->GetPosition();
+  float* v = mesh->GetVertexData();
+  for (int32_t i = 0; i < mesh->GetVertexCount(); i++)
+  {
+    float* p = v + (size_t)i * GRPMESH_VERTEX_FLOATS;
+    p[0] += t->x;
+    p[1] += t->y;
+    p[2] += t->z;
+  }
+  node->SetPosition(0.0f, 0.0f, 0.0f);
+  node->SetScale(1.0f, 1.0f, 1.0f);
+  mesh->SetUploaded(false);
+  return true;
+}
+
+bool GRPELEMENT::MergeMesh(GRPMESH* other)
+{
+  if (!other || !mesh)
+    return false;
+  // The other element's mesh must not change under it.
+  if (meshShared && !MakeMeshOwn())
+    return false;
+  int32_t vertexCount = mesh->GetVertexCount(), indexCount = mesh->GetIndexCount();
+  int32_t otherVertices = other->GetVertexCount(), otherIndices = other->GetIndexCount();
+  if ((vertexCount && !mesh->GetVertexData()) || (indexCount && !mesh->GetIndexData()) ||
+      (otherVertices && !other->GetVertexData()) || (otherIndices && !other->GetIndexData()))
+    return false;
+
+  int64_t totalVertices = (int64_t)vertexCount + otherVertices;
+  int64_t totalIndices = (int64_t)indexCount + otherIndices;
+  if (totalVertices > INT32_MAX / GRPMESH_VERTEX_FLOATS || totalIndices > INT32_MAX)
+    return false;
+  float* vertices = new (std::nothrow) float[(size_t)totalVertices * GRPMESH_VERTEX_FLOATS];
+  int32_t* indices = new (std::nothrow) int32_t[(size_t)totalIndices];
+  if (!vertices || !indices)
+  {
+    delete[] vertices;
+    delete[] indices;
+    return false;
+  }
+
+  if (vertexCount)
+    memcpy(vertices, mesh->GetVertexData(), (size_t)vertexCount * GRPMESH_VERTEX_BYTES);
+  if (otherVertices)
+    memcpy(vertices + (size_t)vertexCount * GRPMESH_VERTEX_FLOATS, other->GetVertexData(),
+           (size_t)otherVertices * GRPMESH_VERTEX_BYTES);
+  if (indexCount)
+    memcpy(indices, mesh->GetIndexData(), (size_t)indexCount * 4);
+  // The other's indices name its own vertices, which now follow this mesh's.
+  const int32_t* source = other->GetIndexData();
+  for (int32_t i = 0; i < otherIndices; i++)
+    indices[indexCount + i] = source[i] + vertexCount;
+
+  mesh->SetVertexData(vertices);
+  mesh->SetIndexData(indices);
+  mesh->SetVertexCount((int32_t)totalVertices);
+  mesh->SetIndexCount((int32_t)totalIndices);
+  mesh->SetIndexTotal(mesh->GetIndexTotal() + (int32_t)totalIndices);
+  meshShared = false;
+  mesh->SetUploaded(false);
+  return true;
+}
+
+bool GRPELEMENT::Merge(GRPELEMENT* other)
+{
+  if (!other || other == this)
+    return false;
+  GRPELEMENT* source = other;
+  GRPELEMENT* temporary = nullptr;
+  if (other->meshShared)
+  {
+    temporary = new (std::nothrow) GRPELEMENT();
+    if (!temporary)
+      return false;
+    temporary->SetMeshBorrowed(other->mesh);
+    temporary->SetNode(other->node);
+    temporary->BakeTransform();
+    source = temporary;
+  }
+  bool merged = true;
+  if (meshShared)
+    merged = BakeTransform();
+  if (merged)
+    merged = MergeMesh(source->mesh);
+  delete temporary;
+  return merged;
+}
+
+//---------------------------------------------------------------- observer
+
+bool GRPELEMENT::Notify(int event, GRPSUBJECT* subject)
+{
+  if (!subject || subject == this)
+    return GRPATTACHEABLE::Notify(event, subject);
+  int subjectType = subject->GetSubjectType();
+  if (event == GRPSUBJECT_EVENT_DELETED)
+  {
+    GRPELEMENT* other = subjectType == GRPELEMENT_SUBJECT_TYPE ? dynamic_cast<GRPELEMENT*>(subject) : nullptr;
+    if (other && meshShared && other->mesh == mesh)
+    {
+      // The owner is going away with the mesh: copy it, or let go of it.
+      if (!MakeMeshOwn())
+      {
+        mesh = nullptr;
+        meshShared = false;
+      }
+    }
+    if (subjectType == GRPSKIN_SUBJECT_TYPE && skin && static_cast<GRPSUBJECT*>(skin) == subject)
+    {
+      deformers.Delete(skin);
+      skin = nullptr;
+    }
+  }
+  else if (event == GRPSUBJECT_EVENT_ELEMENTRELEASED && subjectType == GRPELEMENT_SUBJECT_TYPE)
+  {
+    GRPELEMENT* other = dynamic_cast<GRPELEMENT*>(subject);
+    if (other)
+      RemoveObserver(other);
+  }
+  GRPATTACHEABLE::Notify(event, subject);
+  return true;
+}

@@ -1,0 +1,171 @@
+#ifndef MOPRA_GRAPHICS_GRPELEMENT_H
+#define MOPRA_GRAPHICS_GRPELEMENT_H
+
+#include <cstdint>
+
+#include "foundation/grpbb.h"
+#include "foundation/grpcolor.h"
+#include "foundation/grpmatrix.h"
+#include "foundation/kcomparator.h"
+#include "foundation/kvector.h"
+#include "graphics/grpattacheable.h"
+#include "graphics/grpdrawable.h"
+
+class GRPDEFORMER;
+class GRPMESH;
+class GRPNODE;
+class GRPSKIN;
+
+const int GRPELEMENT_SUBJECT_TYPE = 8;
+// Sent by an element whose observer part should be dropped by another.
+const int GRPSUBJECT_EVENT_ELEMENTRELEASED = 6;
+
+// One drawable mesh instance of the classic scene graph: a mesh placed by a
+// node and drawn with a program chosen from the classic library by the
+// node's material, the element's deformers and the light quality.
+//
+// Meshes upload to GL buffers on their first draw. The upload keeps the
+// client-side arrays, so baking, merging, own copies and bounding boxes keep
+// working after a draw.
+//
+// Going away. A deleted element sends event 2 (GRPSUBJECT_EVENT_DELETED) to
+// its observers while it is still whole, then drops them. Whoever keeps an
+// element in a list without owning it (a pass's draw list, a scene, an
+// object) observes it and removes it on that event. Every live element is
+// also in a process-wide registry, guarded by a mutex because the loader
+// thread makes and deletes elements while the main thread draws:
+// IsRegistered tells whether an element pointer is still alive.
+class GRPELEMENT : public GRPATTACHEABLE, public GRPDRAWABLE
+{
+public:
+  class COMPARATOR : public KCOMPARATOR<GRPDRAWABLE*>
+  {
+  public:
+    // 1 when the new drawable goes before the listed one, else -1; never 0.
+    int Compare(GRPDRAWABLE* const& newItem, GRPDRAWABLE* const& listed) override;
+  };
+
+  GRPELEMENT();
+  ~GRPELEMENT() override;
+
+  // ---- mesh
+  virtual bool SetMesh(GRPMESH* value);
+  virtual GRPMESH* GetMesh() { return mesh; }
+  bool SetMeshBorrowed(GRPMESH* value);
+  void SetMeshShared(bool value) { meshShared = value; }
+  bool IsMeshShared() const { return meshShared; }
+  bool ShareMesh(GRPELEMENT* other);
+  bool MakeMeshOwn();
+  bool BuildMesh();
+  bool IsUploaded() const;
+
+  // ---- node
+  GRPNODE* SetNode(GRPNODE* value);
+  GRPNODE* GetNode() const { return node; }
+
+  // ---- deformers
+  void SetSkin(GRPSKIN* value);
+  GRPSKIN* GetSkin() const { return skin; }
+  void SetMorphDeformer(GRPDEFORMER* value);
+  GRPDEFORMER* GetMorphDeformer() const { return morphDeformer; }
+  KVECTOR<GRPDEFORMER*>* GetDeformers() { return &deformers; }
+
+  // ---- program and order
+  void SetPriority(int32_t value);
+  GRPSHADERPROGRAM* GetProgram() override { return program; }
+  void SetProgram(GRPSHADERPROGRAM* value) override;
+  // The program the rules choose (null without node); not stored.
+  virtual GRPSHADERPROGRAM* SelectProgram();
+  virtual bool IsElement() const { return true; }
+
+  // ---- flags
+  void SetRenderMode(uint32_t value) { renderMode = value; }
+  uint32_t GetRenderMode() const { return renderMode; }
+  void SetVisibility(float value) { visibility = value; }
+  float GetVisibility() const { return visibility; }
+  void SetVisible(bool value) { visibility = value ? 1.0f : 0.0f; }
+  bool IsVisible() const;
+  void SetTransparent(bool value) { transparent = value; }
+  void SetTransparencyMode(int32_t value);
+  int32_t GetTransparencyMode() const { return transparencyMode; }
+  bool IsTransparent() const;
+  void SetReflective(bool value) { reflective = value; }
+  bool IsReflective() const { return reflective; }
+  void SetCastsShadows(bool value) { castsShadows = value; }
+  bool CastsShadows() const { return castsShadows; }
+  void SetShadowProgram(bool value) { shadowProgram = value; }
+  bool HasShadowProgram() const { return shadowProgram; }
+  bool IsLit() const { return lit; }
+  void SetExcludedFromPasses(bool value) { excludedFromPasses = value; }
+  bool IsExcludedFromPasses() const { return excludedFromPasses; }
+  void SetColor(const GRPCOLOR& value) { color = value; }
+  GRPCOLOR* GetColor() { return &color; }
+
+  // ---- bounds and matrices
+  GRPBB* GetBoundingBox() { return &boundingBox; }
+  void UpdateBoundingBox();
+  GRPMATRIX* GetModelMatrix() { return &modelMatrix; }
+  GRPMATRIX* GetModelViewMatrix() { return &modelViewMatrix; }
+  GRPMATRIX* GetModelViewProjectionMatrix() { return &modelViewProjectionMatrix; }
+  GRPMATRIX* GetTextureMatrix() { return &textureMatrix; }
+  void ComputeMatrices(const GRPMATRIX* view, const GRPMATRIX* viewProjection,
+                       const GRPMATRIX* projection) override;
+  virtual void SetMatrixUniforms(const GRPMATRIX* view, const GRPMATRIX* viewProjection,
+                                 const GRPMATRIX* projection, GRPSHADERPROGRAM* target);
+
+  // ---- drawing (the GL context must be current)
+  bool Draw(const GRPMATRIX* view, const GRPMATRIX* viewProjection, const GRPMATRIX* projection) override;
+  bool DrawPass(const GRPMATRIX* view, const GRPMATRIX* viewProjection, const GRPMATRIX* projection,
+                GRPSHADERPROGRAM* overrideProgram) override;
+  // Each deformer sets its uniforms for the given program, in list order.
+  bool SetDeformerUniforms(GRPSHADERPROGRAM* target);
+
+  // ---- geometry edits
+  bool BakeTransform();
+  bool BakeTranslation(bool translationOnly);
+  bool Merge(GRPELEMENT* other);
+  bool MergeMesh(GRPMESH* other);
+
+  using GRPSUBJECT::Notify;
+  bool Notify(int event, GRPSUBJECT* subject) override;
+
+  // ---- registry of live elements
+  static bool IsRegistered(const GRPELEMENT* element);
+  static uint32_t GetRegisteredCount();
+
+private:
+  bool IsDrawable() const;
+  void LeaveObservers();
+  void LeaveSubjects();
+  void BindMaterial(GRPSHADERPROGRAM* overrideProgram);
+  bool DrawMesh();
+  bool UploadMesh();
+  void SetAttributePointers(bool withTexture, bool withBones);
+  static void Register(GRPELEMENT* element);
+  static void Unregister(GRPELEMENT* element);
+
+  GRPBB boundingBox;
+  GRPMESH* mesh = nullptr;
+  GRPMATRIX modelMatrix;
+  GRPMATRIX modelViewMatrix;
+  GRPMATRIX modelViewProjectionMatrix;
+  GRPMATRIX textureMatrix;
+  GRPNODE* node = nullptr;
+  float visibility = 1.0f;
+  bool transparent = false;
+  int32_t transparencyMode = 2;
+  bool reflective = false;
+  bool castsShadows = true;
+  bool shadowProgram = true;
+  bool lit = true;
+  bool meshShared = false;
+  GRPDEFORMER* morphDeformer = nullptr;
+  GRPSKIN* skin = nullptr;
+  KVECTOR<GRPDEFORMER*> deformers;
+  uint32_t renderMode = 4; // GL_TRIANGLES
+  GRPCOLOR color;
+  GRPSHADERPROGRAM* program = nullptr;
+  bool excludedFromPasses = false;
+};
+
+#endif

@@ -1,0 +1,140 @@
+#include "graphics/grpmaterial.h"
+
+#include "graphics/grpmateriallibrary.h"
+#include "graphics/grptexture.h"
+
+namespace
+{
+void* currentBinding = nullptr;
+}
+
+void* GRPMATERIAL::GetCurrentBinding()
+{
+  return currentBinding;
+}
+
+void GRPMATERIAL::SetCurrentBinding(void* object)
+{
+  currentBinding = object;
+}
+
+GRPMATERIAL::GRPMATERIAL() : shadingModel(u"lambert")
+{
+  type = GRPMATERIAL_NAMED_TYPE;
+  attributes.SetMaterialDefaults();
+}
+
+GRPMATERIAL::~GRPMATERIAL()
+{
+  if (currentBinding == this)
+    currentBinding = nullptr;
+}
+
+bool GRPMATERIAL::AddLayer(unsigned type, GRPTEXTURE* texture)
+{
+  if (!layerTypes.Add(type))
+    return false;
+  if (!layerTextures.Add(texture))
+  {
+    layerTypes.Delete(type);
+    return false;
+  }
+  return true;
+}
+
+bool GRPMATERIAL::AddTexture(GRPTEXTURE* texture)
+{
+  return AddLayer(layerTypes.size, texture);
+}
+
+bool GRPMATERIAL::AddTextureFromFile(const char16_t* file)
+{
+  GRPTEXTURE* texture = GRPMATERIALLIBRARY::GetInstance()->LoadTexture(file, file);
+  return texture ? AddTexture(texture) : false;
+}
+
+void GRPMATERIAL::SetLayer(unsigned type, GRPTEXTURE* texture)
+{
+  int index = layerTypes.Find(type);
+  if (index >= 0)
+  {
+    layerTextures.data[index] = texture;
+    return;
+  }
+  if (!AddLayer(type, texture))
+    AddLayer(type, texture);
+}
+
+GRPTEXTURE* GRPMATERIAL::GetLayer(unsigned type) const
+{
+  int index = layerTypes.Find(type);
+  return index >= 0 ? layerTextures.data[index] : nullptr;
+}
+
+bool GRPMATERIAL::Select()
+{
+  currentBinding = this;
+  for (uint32_t i = 0; i < layerTypes.size && i < layerTextures.size; i++)
+    if (layerTextures.data[i])
+      layerTextures.data[i]->Bind(layerTypes.data[i]);
+  return true;
+}
+
+bool GRPMATERIAL::SetLayerFrame(float time, bool loop)
+{
+  for (uint32_t i = 0; i < layerTextures.size; i++)
+  {
+    GRPTEXTURE* texture = layerTextures.data[i];
+    if (!texture)
+      continue;
+    texture->SetLoop(loop);
+    texture->SetFrame(time);
+  }
+  return true;
+}
+
+bool GRPMATERIAL::IsAnimationFinished()
+{
+  for (uint32_t i = 0; i < layerTextures.size; i++)
+    if (layerTextures.data[i] && layerTextures.data[i]->ConsumeFinished())
+      return true;
+  return false;
+}
+
+bool GRPMATERIAL::SetColorComponent(GRPCOLOR* color, unsigned component, float value)
+{
+  switch (component)
+  {
+  case 2:
+  case 15: color->SetRed(value); break;
+  case 3:
+  case 16: color->SetGreen(value); break;
+  case 4:
+  case 17: color->SetBlue(value); break;
+  case 18: color->SetAlpha(value); break;
+  default: break;
+  }
+  attributes.SetChanged();
+  return true;
+}
+
+bool GRPMATERIAL::SetAnimatedValue(GRPANIMATION::NODE* node, unsigned channel, unsigned component,
+                                   double value, double base)
+{
+  float v = (float)value;
+  switch (channel)
+  {
+  case GRPANIMATABLE_CHANNEL_DIFFUSECOLOR: return SetColorComponent(attributes.GetDiffuseColor(), component, v);
+  case GRPANIMATABLE_CHANNEL_SPECULARCOLOR: return SetColorComponent(attributes.GetSpecularColor(), component, v);
+  case GRPANIMATABLE_CHANNEL_EMISSIVECOLOR: return SetColorComponent(attributes.GetEmissiveColor(), component, v);
+  case GRPANIMATABLE_CHANNEL_AMBIENTCOLOR: return SetColorComponent(attributes.GetAmbientColor(), component, v);
+  case GRPANIMATABLE_CHANNEL_DIFFUSEFACTOR: attributes.SetDiffuseFactor(v); break;
+  case GRPANIMATABLE_CHANNEL_SHININESS: attributes.SetShininess(v); break;
+  case GRPANIMATABLE_CHANNEL_SPECULARFACTOR: attributes.SetSpecularFactor(v); break;
+  case GRPANIMATABLE_CHANNEL_OPACITY: attributes.SetOpacity(v); break;
+  case GRPANIMATABLE_CHANNEL_SHININESSEXPONENT: attributes.SetShininessExponent(v); break;
+  default: return false;
+  }
+  attributes.SetChanged();
+  return true;
+}

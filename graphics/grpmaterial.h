@@ -1,0 +1,77 @@
+#ifndef MOPRA_GRAPHICS_GRPMATERIAL_H
+#define MOPRA_GRAPHICS_GRPMATERIAL_H
+
+#include "foundation/grpstring.h"
+#include "foundation/kvector.h"
+#include "graphics/grpanimatable.h"
+#include "graphics/grpmaterialattributes.h"
+
+class GRPTEXTURE;
+
+// Layer types; a layer type is also the texture unit its texture binds to.
+enum GRPMATERIAL_LAYER : unsigned
+{
+  GRPMATERIAL_LAYER_DIFFUSE = 0,
+  GRPMATERIAL_LAYER_SPECULAR = 1,
+  GRPMATERIAL_LAYER_NORMAL = 2,
+  GRPMATERIAL_LAYER_ENVIRONMENT = 3,
+  GRPMATERIAL_LAYER_TRANSPARENCY = 4,
+  GRPMATERIAL_LAYER_BUMP = 5,
+  GRPMATERIAL_LAYER_REFLECTION = 6,
+  GRPMATERIAL_LAYER_DEPTH = 8,
+  GRPMATERIAL_LAYER_EMISSIVE = 10,
+};
+
+const int GRPMATERIAL_NAMED_TYPE = 17;
+
+// Material of the classic scene graph: ordered texture layers (type, texture)
+// and the surface parameters. The textures are borrowed: the material
+// library owns them.
+class GRPMATERIAL : public GRPANIMATABLE
+{
+public:
+  GRPMATERIAL();
+  ~GRPMATERIAL() override;
+
+  bool AddLayer(unsigned type, GRPTEXTURE* texture);
+  // Layer type = the current number of layers.
+  bool AddTexture(GRPTEXTURE* texture);
+  bool AddTextureFromFile(const char16_t* file);
+  // Replaces the texture of the first layer of that type, else adds a layer.
+  void SetLayer(unsigned type, GRPTEXTURE* texture);
+  GRPTEXTURE* GetLayer(unsigned type) const;
+  KVECTOR<unsigned int>* GetLayerTypes() { return &layerTypes; }
+  KVECTOR<GRPTEXTURE*>* GetLayerTextures() { return &layerTextures; }
+
+  // Binds every layer texture to the unit of its layer type.
+  bool Select();
+  bool SetLayerFrame(float time, bool loop);
+  bool IsAnimationFinished();
+
+  GRPMATERIALATTRIBUTES* GetAttributes() { return &attributes; }
+  void SetAttributes(const GRPMATERIALATTRIBUTES& value) { attributes.CopyFrom(value); }
+  GRPSTRING* GetShadingModel() { return &shadingModel; }
+  void SetShadingModel(const char16_t* value) { shadingModel.Set(value); }
+  bool GetFirstFlag() const { return firstFlag; }
+  bool GetSecondFlag() const { return secondFlag; }
+
+  bool SetAnimatedValue(GRPANIMATION::NODE* node, unsigned channel, unsigned component, double value,
+                        double base) override;
+
+  // The object bound last (a material selected, or an entity-layer
+  // texture); nothing decides by it.
+  static void* GetCurrentBinding();
+  static void SetCurrentBinding(void* object);
+
+private:
+  bool SetColorComponent(GRPCOLOR* color, unsigned component, float value);
+
+  bool firstFlag = false;
+  KVECTOR<unsigned int> layerTypes;
+  KVECTOR<GRPTEXTURE*> layerTextures;
+  GRPMATERIALATTRIBUTES attributes;
+  GRPSTRING shadingModel;
+  bool secondFlag = false;
+};
+
+#endif

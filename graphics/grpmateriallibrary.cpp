@@ -1,0 +1,389 @@
+#include "graphics/grpmateriallibrary.h"
+
+#include <new> // std::nothrow
+
+#include "graphics/grpmaterial.h"
+#include "graphics/grptexture.h"
+#include "images/grpimage.h"
+#include "images/grpimagemanager.h"
+#include "platform/kmutexlock.h"
+#include "platform/moprafactory.h"
+#include "platform/pathmanager.h"
+
+namespace
+{
+GRPMATERIALLIBRARY* instance = nullptr;
+std::mutex instanceLock;
+
+// Placeholder for a texture file that cannot be read.
+const int PLACEHOLDER_SIZE = 32;
+const int PLACEHOLDER_BITS = 32;
+} // namespace
+
+
+//----------------------------------------------------------------- instance
+
+GRPMATERIALLIBRARY* GRPMATERIALLIBRARY::GetInstance()
+{
+  std::lock_guard<std::mutex> hold(instanceLock);
+  if (!instance)
+    instance = new GRPMATERIALLIBRARY();
+  return instance;
+}
+
+void GRPMATERIALLIBRARY::DelInstance()
+{
+  std::lock_guard<std::mutex> hold(instanceLock);
+  delete instance;
+  instance = nullptr;
+}
+
+GRPMATERIALLIBRARY::GRPMATERIALLIBRARY() : lock(MOPRA::FACTORY::GetInstance()->CreateMutex()) {}
+
+GRPMATERIALLIBRARY::~GRPMATERIALLIBRARY()
+{
+  KMUTEXLOCK hold(lock);
+  DeleteList(materials);
+  DeleteList(textures);
+  DeleteList(images);
+  hold.Unlock();
+  delete lock;
+}
+
+bool GRPMATERIALLIBRARY::SetPath(const char16_t* folder)
+{
+  KMUTEXLOCK hold(lock);
+  path.Set(folder ? folder : u"");
+  return true;
+}
+
+//----------------------------------------------------------------- lists
+
+template <typename T>
+bool GRPMATERIALLIBRARY::Register(GRPMATERIALLIBRARYLIST<T>& list, T* object, GRPSTRING* name)
+{
+  if (!object)
+    return false;
+  if (!list.names.Add(name))
+    return false;
+  if (!list.objects.Add(object))
+  {
+    list.names.DeleteIndex(list.names.size - 1);
+    return false;
+  }
+  return true;
+}
+
+template <typename T>
+T* GRPMATERIALLIBRARY::Find(GRPMATERIALLIBRARYLIST<T>& list, const char16_t* name)
+{
+  if (!name)
+    return nullptr;
+  for (uint32_t i = 0; i < list.objects.size; i++)
+    if (list.names.data[i] && *list.names.data[i] == name)
+      return list.objects.data[i];
+  return nullptr;
+}
+
+template <typename T>
+bool GRPMATERIALLIBRARY::Remove(GRPMATERIALLIBRARYLIST<T>& list, T* object)
+{
+  int index = object ? list.objects.Find(object) : -1;
+  if (index < 0)
+    return false;
+  list.objects.DeleteIndex((uint32_t)index);
+  list.names.DeleteIndex((uint32_t)index);
+  return true;
+}
+
+template <typename T>
+void GRPMATERIALLIBRARY::DeleteList(GRPMATERIALLIBRARYLIST<T>& list)
+{
+  // A pointer listed twice is deleted once.
+  list.objects.DeleteContents();
+  list.names.size = 0;
+}
+
+bool GRPMATERIALLIBRARY::AddMaterial(GRPMATERIAL* material)
+{
+  KMUTEXLOCK hold(lock);
+  return material && Register(materials, material, material->GetName());
+}
+
+bool GRPMATERIALLIBRARY::AddTexture(GRPTEXTURE* texture)
+{
+  KMUTEXLOCK hold(lock);
+  return texture && Register(textures, texture, texture->GetName());
+}
+
+bool GRPMATERIALLIBRARY::AddTextureOnce(GRPTEXTURE* texture)
+{
+  if (textures.objects.Find(texture) >= 0)
+    return true;
+  return AddTexture(texture);
+}
+
+bool GRPMATERIALLIBRARY::AddImage(GRPIMAGE* image)
+{
+  KMUTEXLOCK hold(lock);
+  return image && Register(images, image, &image->GetName());
+}
+
+bool GRPMATERIALLIBRARY::RemoveMaterial(const char16_t* name)
+{
+  KMUTEXLOCK hold(lock);
+  return Remove(materials, Find(materials, name));
+}
+
+bool GRPMATERIALLIBRARY::RemoveMaterial(GRPMATERIAL* material)
+{
+  KMUTEXLOCK hold(lock);
+  return Remove(materials, material);
+}
+
+bool GRPMATERIALLIBRARY::RemoveTexture(GRPTEXTURE* texture)
+{
+  KMUTEXLOCK hold(lock);
+  bool removed = false;
+  while (Remove(textures, texture))
+    removed = true;
+  return removed;
+}
+
+void GRPMATERIALLIBRARY::DeleteAll()
+{
+  KMUTEXLOCK hold(lock);
+  DeleteList(textures);
+  DeleteList(materials);
+  DeleteList(images);
+}
+
+//----------------------------------------------------------------- lookup
+
+GRPMATERIAL* GRPMATERIALLIBRARY::FindMaterial(const char16_t* name)
+{
+  KMUTEXLOCK hold(lock);
+  return Find(materials, name);
+}
+
+GRPTEXTURE* GRPMATERIALLIBRARY::FindTexture(const char16_t* name)
+{
+  KMUTEXLOCK hold(lock);
+  return Find(textures, name);
+}
+
+GRPIMAGE* GRPMATERIALLIBRARY::FindImage(const char16_t* name)
+{
+  KMUTEXLOCK hold(lock);
+  return Find(images, name);
+}
+
+GRPTEXTURE* GRPMATERIALLIBRARY::FindTextureBySecondText(const char16_t* text)
+{
+  KMUTEXLOCK hold(lock);
+  if (!text)
+    return nullptr;
+  for (uint32_t i = 0; i < textures.objects.size; i++)
+    if (*textures.objects.data[i]->GetSecondText() == text)
+      return textures.objects.data[i];
+  return nullptr;
+}
+
+GRPMATERIAL* GRPMATERIALLIBRARY::SelectMaterial(const char16_t* name)
+{
+  KMUTEXLOCK hold(lock);
+  GRPMATERIAL* material = Find(materials, name);
+  if (material)
+    material->Select();
+  return material;
+}
+
+//----------------------------------------------------------------- creation
+
+GRPMATERIAL* GRPMATERIALLIBRARY::NewMaterial(const char16_t* name, GRPTEXTURE* layer0)
+{
+  GRPMATERIAL* material = new (std::nothrow) GRPMATERIAL();
+  if (!material)
+    return nullptr;
+  material->SetName(name ? name : u"");
+  if (layer0)
+    material->AddTexture(layer0);
+  AddMaterial(material);
+  return material;
+}
+
+GRPMATERIAL* GRPMATERIALLIBRARY::CreateMaterial(const char16_t* name)
+{
+  KMUTEXLOCK hold(lock);
+  return NewMaterial(name, nullptr);
+}
+
+GRPTEXTURE* GRPMATERIALLIBRARY::CreateTexture(const char16_t* name)
+{
+  KMUTEXLOCK hold(lock);
+  GRPTEXTURE* texture = new (std::nothrow) GRPTEXTURE();
+  if (!texture)
+    return nullptr;
+  texture->SetName(name ? name : u"");
+  texture->SetFileName(name ? name : u"");
+  AddTexture(texture);
+  return texture;
+}
+
+GRPTEXTURE* GRPMATERIALLIBRARY::LoadTexture(const char16_t* name, const char16_t* file)
+{
+  KMUTEXLOCK hold(lock);
+  GRPSTRING full(path);
+  full.Add(file ? file : u"");
+  GRPIMAGE* image = GRPIMAGEMANAGER::GetInstance()->CreateImage(full.Get());
+  if (!image)
+  {
+    image = new (std::nothrow) GRPIMAGE();
+    if (!image)
+      return nullptr;
+    image->Create(PLACEHOLDER_SIZE, PLACEHOLDER_SIZE, PLACEHOLDER_BITS);
+  }
+  GRPTEXTURE* texture = new (std::nothrow) GRPTEXTURE();
+  if (!texture)
+  {
+    delete image;
+    return nullptr;
+  }
+  if (image->IsCubeMap())
+    texture->CreateCubeFromImage(image, 0);
+  else
+    texture->CreateFromImage(image, 0);
+  texture->SetCube(image->IsCubeMap());
+  texture->SetFormat(image->GetTextureValue());
+  texture->SetName(name ? name : u"");
+  texture->SetFileName(file ? file : u"");
+  AddTexture(texture);
+  delete image;
+  return texture;
+}
+
+GRPMATERIAL* GRPMATERIALLIBRARY::CreateMaterialFromFile(const char16_t* file, const char16_t* name)
+{
+  KMUTEXLOCK hold(lock);
+  GRPTEXTURE* texture = LoadTexture(name, file);
+  if (!texture)
+    return nullptr;
+  GRPMATERIAL* material = new (std::nothrow) GRPMATERIAL();
+  if (!material)
+    return nullptr;
+  material->SetName(name ? name : u"");
+  material->AddLayer(0, texture);
+  AddMaterial(material);
+  return material;
+}
+
+GRPMATERIAL* GRPMATERIALLIBRARY::CreateMaterialFromTexture(GRPTEXTURE* texture)
+{
+  KMUTEXLOCK hold(lock);
+  if (!texture)
+    return nullptr;
+  GRPMATERIAL* material = new (std::nothrow) GRPMATERIAL();
+  if (!material)
+  {
+    if (textures.objects.Find(texture) < 0)
+      delete texture;
+    return nullptr;
+  }
+  material->SetName(*texture->GetName());
+  material->AddTexture(texture);
+  AddMaterial(material);
+  // The library owns the texture from now on.
+  AddTextureOnce(texture);
+  return material;
+}
+
+int GRPMATERIALLIBRARY::LoadMaterial(const char16_t* file, const char16_t* name)
+{
+  KMUTEXLOCK hold(lock);
+  if (!file)
+    return 0;
+  const char16_t* materialName = name ? name : file;
+  if (Find(materials, materialName))
+    return 2;
+  for (uint32_t i = 0; i < textures.objects.size; i++)
+  {
+    if (*textures.objects.data[i]->GetFileName() == file)
+    {
+      NewMaterial(materialName, textures.objects.data[i]);
+      return 2;
+    }
+  }
+  GRPTEXTURE* texture = LoadTexture(materialName, file);
+  if (!texture)
+    return 0;
+  NewMaterial(materialName, texture);
+  return 1;
+}
+
+GRPMATERIAL* GRPMATERIALLIBRARY::CreateMaterialFromLayers(const char16_t* name, int count,
+                                                          const unsigned* layerTypes,
+                                                          const char16_t* const* files)
+{
+  KMUTEXLOCK hold(lock);
+  if (GRPMATERIAL* existing = Find(materials, name))
+    return existing;
+  GRPMATERIAL* material = new (std::nothrow) GRPMATERIAL();
+  if (!material)
+    return nullptr;
+  material->SetName(name ? name : u"");
+  for (int i = 0; i < count; i++)
+  {
+    const char16_t* file = files ? files[i] : nullptr;
+    GRPTEXTURE* texture = Find(textures, file);
+    if (!texture && file)
+      texture = LoadTexture(file, file);
+    if (!texture || !layerTypes)
+    {
+      delete material;
+      return nullptr;
+    }
+    material->SetLayer(layerTypes[i], texture);
+  }
+  AddMaterial(material);
+  return material;
+}
+
+bool GRPMATERIALLIBRARY::CreateCubeTexture(const char16_t* const files[6], const char16_t* name)
+{
+  KMUTEXLOCK hold(lock);
+  const char16_t* graphics = PATHMANAGER::GetInstance()->GetPath(u"graphics");
+  GRPSTRING folder(graphics ? graphics : u"");
+  GRPSTRING full[6];
+  const char16_t* paths[6];
+  for (int face = 0; face < 6; face++)
+  {
+    full[face].Set(folder);
+    full[face].Add(files[face] ? files[face] : u"");
+    paths[face] = full[face].Get();
+  }
+  GRPTEXTURE* texture = new (std::nothrow) GRPTEXTURE();
+  if (!texture)
+    return false;
+  texture->LoadCubeFromFiles(paths);
+  texture->SetName(name ? name : u"");
+  if (!AddTexture(texture))
+    delete texture;
+  return true;
+}
+
+bool GRPMATERIALLIBRARY::CreateCubeMaterial(const char* const files[6], const char16_t* name)
+{
+  KMUTEXLOCK hold(lock);
+  GRPTEXTURE* texture = new (std::nothrow) GRPTEXTURE();
+  if (!texture)
+    return false;
+  texture->LoadCubeFromGraphicsFolder(files, 0);
+  texture->SetName(name ? name : u"");
+  if (!AddTexture(texture))
+  {
+    delete texture;
+    return false;
+  }
+  NewMaterial(name, texture);
+  return true;
+}

@@ -1,0 +1,111 @@
+#ifndef MOPRA_GRAPHICS_GRPMATERIALLIBRARY_H
+#define MOPRA_GRAPHICS_GRPMATERIALLIBRARY_H
+
+#include <cstdint>
+#include <mutex>
+
+#include "platform/kmutex.h"
+
+#include "foundation/grpstring.h"
+#include "foundation/kvector.h"
+
+class GRPIMAGE;
+class GRPMATERIAL;
+class GRPTEXTURE;
+
+// Names and objects of one kind, kept in parallel: names[i] is the address
+// of objects[i]'s own name, so renaming an object renames its entry.
+template <typename T>
+struct GRPMATERIALLIBRARYLIST
+{
+  KVECTOR<GRPSTRING*> names;
+  KVECTOR<T*> objects;
+};
+
+// The process-wide registry and owner of the classic renderer's materials,
+// textures and images, found by name (linear scans, earliest entry first).
+//
+// Ownership rule: every texture the library makes or is handed (AddTexture,
+// LoadTexture, CreateTexture, CreateMaterialFromTexture, CreateCubeTexture,
+// CreateCubeMaterial, CreateMaterialFromFile, LoadMaterial) is in its texture
+// list and is deleted by the library, once, at DelInstance. Materials,
+// render targets, cameras, lights and passes only borrow textures. A caller
+// that wants an object gone earlier takes it out (RemoveMaterial,
+// RemoveTexture) and deletes it itself.
+//
+// The loader thread and the main thread both reach the library: every
+// operation holds the library's lock; callers that iterate the lists hold it
+// too (GetLock).
+class GRPMATERIALLIBRARY
+{
+public:
+  static GRPMATERIALLIBRARY* GetInstance();
+  static void DelInstance();
+
+  GRPMATERIALLIBRARY(const GRPMATERIALLIBRARY&) = delete;
+  GRPMATERIALLIBRARY& operator=(const GRPMATERIALLIBRARY&) = delete;
+  virtual ~GRPMATERIALLIBRARY();
+
+  bool SetPath(const char16_t* folder);
+  GRPSTRING* GetPath() { return &path; }
+  KMUTEX* GetLock() { return lock; }
+
+  //--- registration
+  bool AddMaterial(GRPMATERIAL* material);
+  bool AddTexture(GRPTEXTURE* texture);
+  bool AddImage(GRPIMAGE* image);
+  // Take an object out without deleting it; the caller owns it afterwards.
+  bool RemoveMaterial(const char16_t* name);
+  bool RemoveMaterial(GRPMATERIAL* material);
+  bool RemoveTexture(GRPTEXTURE* texture);
+  void DeleteAll();
+
+  //--- lookup
+  GRPMATERIAL* FindMaterial(const char16_t* name);
+  GRPTEXTURE* FindTexture(const char16_t* name);
+  GRPIMAGE* FindImage(const char16_t* name);
+  GRPTEXTURE* FindTextureBySecondText(const char16_t* text);
+  // Selects (binds) the first material of that name.
+  GRPMATERIAL* SelectMaterial(const char16_t* name);
+  GRPMATERIALLIBRARYLIST<GRPMATERIAL>* GetMaterials() { return &materials; }
+  GRPMATERIALLIBRARYLIST<GRPTEXTURE>* GetTextures() { return &textures; }
+  GRPMATERIALLIBRARYLIST<GRPIMAGE>* GetImages() { return &images; }
+
+  //--- creation
+  GRPMATERIAL* CreateMaterial(const char16_t* name);
+  GRPTEXTURE* CreateTexture(const char16_t* name);
+  // A missing or unreadable file gives a 32x32 magenta texture.
+  GRPTEXTURE* LoadTexture(const char16_t* name, const char16_t* file);
+  GRPTEXTURE* LoadTexture(const char16_t* file) { return LoadTexture(file, file); }
+  GRPMATERIAL* CreateMaterialFromFile(const char16_t* file, const char16_t* name);
+  GRPMATERIAL* CreateMaterialFromTexture(GRPTEXTURE* texture);
+  // 0 nothing made, 1 a texture was loaded, 2 everything was there already.
+  int LoadMaterial(const char16_t* file, const char16_t* name = nullptr);
+  GRPMATERIAL* CreateMaterialFromLayers(const char16_t* name, int count, const unsigned* layerTypes,
+                                        const char16_t* const* files);
+  bool CreateCubeTexture(const char16_t* const files[6], const char16_t* name);
+  bool CreateCubeMaterial(const char* const files[6], const char16_t* name);
+
+private:
+  GRPMATERIALLIBRARY();
+
+  template <typename T>
+  static bool Register(GRPMATERIALLIBRARYLIST<T>& list, T* object, GRPSTRING* name);
+  template <typename T>
+  static T* Find(GRPMATERIALLIBRARYLIST<T>& list, const char16_t* name);
+  template <typename T>
+  static bool Remove(GRPMATERIALLIBRARYLIST<T>& list, T* object);
+  template <typename T>
+  static void DeleteList(GRPMATERIALLIBRARYLIST<T>& list);
+  bool AddTextureOnce(GRPTEXTURE* texture);
+  GRPMATERIAL* NewMaterial(const char16_t* name, GRPTEXTURE* layer0);
+
+  KMUTEX* lock;
+  int32_t index = -1;
+  GRPSTRING path;
+  GRPMATERIALLIBRARYLIST<GRPMATERIAL> materials;
+  GRPMATERIALLIBRARYLIST<GRPTEXTURE> textures;
+  GRPMATERIALLIBRARYLIST<GRPIMAGE> images;
+};
+
+#endif

@@ -1,0 +1,299 @@
+#include "graphics/grpnode.h"
+
+#include "graphics/grpmaterial.h"
+#include "graphics/grpprofiler.h"
+
+namespace
+{
+// Scale values at or below this are ignored by the scale channel.
+const double MINIMUM_ANIMATED_SCALE = (double)0.0001f;
+} // namespace
+
+GRPNODE::GRPNODE()
+  : textureScale(1.0f, 1.0f, 1.0f), scale(1.0f, 1.0f, 1.0f)
+{
+  type = GRPNODE_SUBJECT_TYPE;
+  SetSubjectType(GRPNODE_SUBJECT_TYPE);
+  detached = false;
+  translationMatrix.SetIdentity();
+  scaleMatrix.SetIdentity();
+  rotationMatrix.SetIdentity();
+  preRotationMatrix.SetIdentity();
+  postRotationMatrix.SetIdentity();
+  localMatrix.SetIdentity();
+  worldMatrix.SetIdentity();
+  GRPPROFILER::frame.nodes++;
+}
+
+GRPNODE::~GRPNODE()
+{
+  GRPPROFILER::frame.nodes--;
+  // Leave the parent first, so that its observer list forgets this node.
+  DropParent();
+  ClearSubjects();
+  // Children observe this node: event 2 clears their parent link.
+  GRPSUBJECT::Notify(GRPSUBJECT_EVENT_DELETED);
+  ReleaseChildren();
+  userData.Clear();
+}
+
+// ---------------------------------------------------------------- setters
+
+void GRPNODE::SetPosition(float x, float y, float z)
+{
+  position = GRPVECTOR(x, y, z);
+  positionDirty = true;
+  dirty = true;
+}
+
+void GRPNODE::SetRotation(float x, float y, float z)
+{
+  rotation = GRPVECTOR(x, y, z);
+  rotationDirty = true;
+  dirty = true;
+}
+
+void GRPNODE::SetScale(float x, float y, float z)
+{
+  scale = GRPVECTOR(x, y, z);
+  scaleDirty = true;
+  dirty = true;
+}
+
+void GRPNODE::SetGeometricTranslation(float x, float y, float z)
+{
+  geometricTranslation = GRPVECTOR(x, y, z);
+  positionDirty = true;
+  dirty = true;
+}
+
+bool GRPNODE::SetParent(GRPNODE* node)
+{
+  if (!node || !node->AcceptsChildren() || !node->CanAttach(this))
+    return false;
+  AttachTo(node);
+  return true;
+}
+
+void GRPNODE::SetMaterial(GRPMATERIAL* value)
+{
+  material = value;
+  if (value)
+    SetAttributes(*value->GetAttributes());
+}
+
+void GRPNODE::SetAttributes(const GRPMATERIALATTRIBUTES& value)
+{
+  attributes.CopyFrom(value);
+}
+
+bool GRPNODE::IsVisible() const
+{
+  const GRPNODE* node = this;
+  while (node->parent && node->visibility > 0.5 && node->inheritsVisibility)
+    node = node->parent;
+  return node->visibility >= 0.5;
+}
+
+GRPVECTOR GRPNODE::GetWorldPosition()
+{
+  return TransformPoint(GRPVECTOR(0.0f, 0.0f, 0.0f, 1.0f));
+}
+
+GRPVECTOR GRPNODE::TransformPoint(const GRPVECTOR& point)
+{
+  return GetWorldMatrix()->TransformPoint(point);
+}
+
+// ---------------------------------------------------------------- matrices
+
+void GRPNODE::RebuildParts(bool alwaysTR)
+{
+  bool trChanged = alwaysTR || positionDirty || rotationDirty;
+  if (scaleDirty)
+    scaleMatrix.BuildScaleMatrix(scale.x, scale.y, scale.z);
+  if (rotationDirty)
+  {
+    rx.BuildRotationMatrixX(rotation.x);
+    ry.BuildRotationMatrixY(rotation.y);
+    rz.BuildRotationMatrixZ(rotation.z);
+    rzy.GetMultiplicationMatrix(rz, ry);
+    rzyx.GetMultiplicationMatrix(rzy, rx);
+    if (hasPreRotation)
+      work.GetMultiplicationMatrix(preRotationMatrix, rzyx);
+    else
+      work = rzyx;
+    if (hasPostRotation)
+      rotationMatrix.GetMultiplicationMatrix(work, postRotationMatrix);
+    else
+      rotationMatrix = work;
+  }
+  if (positionDirty)
+    translationMatrix.BuildTranslationMatrix(position.x, position.y, position.z);
+  if (trChanged)
+    trMatrix.GetMultiplicationMatrix(translationMatrix, rotationMatrix);
+  localMatrix.GetMultiplicationMatrix(trMatrix, scaleMatrix);
+  positionDirty = rotationDirty = scaleDirty = false;
+}
+
+void GRPNODE::Update()
+{
+  textureAnimationTime += textureAnimationStep;
+  if (!dirty)
+    return;
+  GRPPROFILER::frame.nodeUpdates++;
+  if (transformMode == GRPNODE_TRANSFORMMODE_PLAIN)
+    RebuildParts(true);
+  else if (transformMode == GRPNODE_TRANSFORMMODE_FBX)
+    RebuildParts(false);
+  localChanged = true;
+  dirty = false;
+}
+
+void GRPNODE::RebuildLocalMatrix()
+{
+  RebuildParts(false);
+}
+
+void GRPNODE::UpdateGeometricTransform()
+{
+  rx.SetIdentity();
+  ry.SetIdentity();
+  rz.SetIdentity();
+  geometricMatrix.SetIdentity();
+  if (transformMode != GRPNODE_TRANSFORMMODE_FBX)
+    return;
+  BuildGeometricTransform();
+}
+
+void GRPNODE::BuildGeometricTransform()
+{
+  geometricInUse = false;
+  if (hasGeometricTranslation)
+  {
+    geometricMatrix.BuildTranslationMatrix(geometricTranslation.x, geometricTranslation.y,
+                                           geometricTranslation.z);
+    geometricInUse = true;
+  }
+  if (hasGeometricRotation)
+  {
+    geometricRotationMatrix.BuildRotationMatrix(geometricRotation);
+    work.GetMultiplicationMatrix(geometricMatrix, geometricRotationMatrix);
+    geometricMatrix = work;
+    geometricInUse = true;
+  }
+  if (hasGeometricScaling)
+  {
+    geometricScalingMatrix.BuildScaleMatrix(geometricScaling.x, geometricScaling.y, geometricScaling.z);
+    work.GetMultiplicationMatrix(geometricMatrix, geometricScalingMatrix);
+    geometricMatrix = work;
+    geometricInUse = true;
+  }
+  if (hasPreRotation)
+    preRotationMatrix.BuildRotationMatrix(preRotation);
+  if (hasPostRotation)
+    postRotationMatrix.BuildRotationMatrix(postRotation);
+}
+
+void GRPNODE::UpdateWorldMatrix()
+{
+  bool ancestorChanged = false;
+  UpdateWorldChain(ancestorChanged);
+}
+
+void GRPNODE::UpdateWorldChain(bool& ancestorChanged)
+{
+  if (!parent)
+    return;
+  parent->UpdateWorldChain(ancestorChanged);
+  if (localChanged)
+    ancestorChanged = true;
+  if (!ancestorChanged)
+    return;
+  worldMatrix.GetMultiplicationMatrix(*parent->GetWorldMatrix(), localMatrix);
+}
+
+void GRPNODE::CopyFrom(GRPNODE* other)
+{
+  if (!other || other == this)
+    return;
+  position = other->position;
+  rotation = other->rotation;
+  scale = other->scale;
+  positionDirty = rotationDirty = scaleDirty = true;
+  dirty = true;
+  preRotation = other->preRotation;
+  postRotation = other->postRotation;
+  hasPreRotation = other->hasPreRotation;
+  hasPostRotation = other->hasPostRotation;
+  hasGeometricTranslation = other->hasGeometricTranslation;
+  hasGeometricRotation = other->hasGeometricRotation;
+  hasGeometricScaling = other->hasGeometricScaling;
+  geometricInUse = other->geometricInUse;
+  visibility = other->visibility;
+  geometricTranslation = other->geometricTranslation;
+  geometricRotation = other->geometricRotation;
+  geometricScaling = other->geometricScaling;
+  transformMode = other->transformMode;
+  UpdateGeometricTransform();
+}
+
+// ---------------------------------------------------------------- animation and events
+
+bool GRPNODE::SetComponent(GRPVECTOR& target, unsigned component, float value)
+{
+  switch (component)
+  {
+  case GRPANIMATABLE_COMPONENT_X: target.x = value; return true;
+  case GRPANIMATABLE_COMPONENT_Y: target.y = value; return true;
+  case GRPANIMATABLE_COMPONENT_Z: target.z = value; return true;
+  default: return false;
+  }
+}
+
+bool GRPNODE::SetAnimatedValue(GRPANIMATION::NODE* node, unsigned channel, unsigned component,
+                               double value, double base)
+{
+  switch (channel)
+  {
+  case GRPANIMATABLE_CHANNEL_POSITION:
+    dirty = positionDirty = true;
+    return SetComponent(position, component, (float)value);
+  case GRPANIMATABLE_CHANNEL_ROTATION:
+    dirty = rotationDirty = true;
+    return SetComponent(rotation, component, (float)value);
+  case GRPANIMATABLE_CHANNEL_SCALE:
+    dirty = scaleDirty = true;
+    if (value <= MINIMUM_ANIMATED_SCALE)
+      return true;
+    return SetComponent(scale, component, (float)value);
+  case GRPANIMATABLE_CHANNEL_VISIBILITY:
+    dirty = true;
+    visibility = value;
+    return true;
+  case GRPANIMATABLE_CHANNEL_DIFFUSEFACTOR:
+    attributes.SetDiffuseFactor((float)value);
+    break;
+  case GRPANIMATABLE_CHANNEL_USERVALUE:
+    userValue = value;
+    break;
+  default:
+    return false;
+  }
+  for (uint32_t i = 0; i < forwarded.size; i++)
+    if (forwarded.data[i])
+      forwarded.data[i]->SetAnimatedValue(node, channel, component, value, base);
+  return true;
+}
+
+bool GRPNODE::Notify(int event, GRPSUBJECT* subject)
+{
+  GRPATTACHEABLE::Notify(event, subject);
+  if (event == GRPSUBJECT_EVENT_DELETED)
+  {
+    int index = subjects.Find(subject);
+    if (index >= 0)
+      subjects.data[index] = nullptr;
+  }
+  return true;
+}

@@ -1,0 +1,191 @@
+#ifndef MOPRA_GRAPHICS_GRPNODE_H
+#define MOPRA_GRAPHICS_GRPNODE_H
+
+#include <cstdint>
+
+#include "foundation/grpmatrix.h"
+#include "foundation/grpvector.h"
+#include "foundation/kvector.h"
+#include "graphics/grpanimatable.h"
+#include "graphics/grpattacheable.h"
+#include "graphics/grpmaterialattributes.h"
+#include "graphics/grpuserdatacontainer.h"
+
+class GRPMATERIAL;
+
+const int GRPNODE_SUBJECT_TYPE = 19;
+
+// Transform modes: plain and FBX give the same matrices; frozen keeps them.
+enum GRPNODE_TRANSFORMMODE : int32_t
+{
+  GRPNODE_TRANSFORMMODE_PLAIN = 0,
+  GRPNODE_TRANSFORMMODE_FBX = 1,
+  GRPNODE_TRANSFORMMODE_FROZEN = 2,
+};
+
+// Transform node of the classic scene graph.
+//   local = T x R x S, R = [Pre x] Rz x Ry x Rx [x Post]
+//   world = parent world x local
+// The geometric transform G = Tg x Rg x Sg is kept apart: an element's model
+// matrix is world x G, so children do not inherit it.
+// A node never owns its material, parent, children or forwarded animatables.
+class GRPNODE : public GRPANIMATABLE, public GRPATTACHEABLE
+{
+public:
+  GRPNODE();
+  ~GRPNODE() override;
+
+  virtual bool AcceptsChildren() const { return true; }
+  virtual bool CanAttach(const GRPATTACHEABLE* child) const { return child != this; }
+
+  // ---- transform setters (mark the part and the node dirty)
+  void SetPosition(float x, float y, float z);
+  void SetRotation(float x, float y, float z);
+  void SetScale(float x, float y, float z);
+  void SetUniformScale(float s) { SetScale(s, s, s); }
+  void SetGeometricTranslation(float x, float y, float z);
+  void SetGeometricRotation(float x, float y, float z) { geometricRotation = GRPVECTOR(x, y, z); }
+  void SetGeometricScaling(float x, float y, float z) { geometricScaling = GRPVECTOR(x, y, z); }
+  void SetUniformGeometricScaling(float s) { SetGeometricScaling(s, s, s); }
+  void SetPreRotation(float x, float y, float z) { preRotation = GRPVECTOR(x, y, z); }
+  void SetPostRotation(float x, float y, float z) { postRotation = GRPVECTOR(x, y, z); }
+  void SetTextureTranslation(float x, float y, float z) { textureTranslation = GRPVECTOR(x, y, z); }
+  void SetTextureRotation(float x, float y, float z) { textureRotation = GRPVECTOR(x, y, z); }
+  void SetTextureScale(float x, float y, float z) { textureScale = GRPVECTOR(x, y, z); }
+  void SetUniformTextureScale(float s) { SetTextureScale(s, s, s); }
+  void MarkDirty() { dirty = true; }
+  bool IsDirty() const { return dirty; }
+
+  // ---- getters (addresses of the fields)
+  GRPVECTOR* GetPosition() { return &position; }
+  GRPVECTOR* GetRotation() { return &rotation; }
+  GRPVECTOR* GetScale() { return &scale; }
+  GRPVECTOR* GetPreRotation() { return &preRotation; }
+  GRPVECTOR* GetPostRotation() { return &postRotation; }
+  GRPVECTOR* GetGeometricTranslation() { return &geometricTranslation; }
+  GRPVECTOR* GetGeometricRotation() { return &geometricRotation; }
+  GRPVECTOR* GetGeometricScaling() { return &geometricScaling; }
+  GRPVECTOR* GetTextureTranslation() { return &textureTranslation; }
+  GRPVECTOR* GetTextureRotation() { return &textureRotation; }
+  GRPVECTOR* GetTextureScale() { return &textureScale; }
+  GRPVECTOR GetEmitterOffset() const { return emitterOffset; }
+  GRPMATRIX* GetGeometricMatrix() { return &geometricMatrix; }
+  GRPMATRIX* GetLocalMatrix() { return &localMatrix; }
+  GRPMATRIX GetLocalMatrixCopy() const { return localMatrix; }
+  GRPMATRIX* GetRotationMatrix() { return &rotationMatrix; }
+  // The world matrix with a parent, else the local matrix; never rebuilds.
+  GRPMATRIX* GetWorldMatrix() { return parent ? &worldMatrix : &localMatrix; }
+  GRPVECTOR GetWorldPosition();
+  GRPVECTOR TransformPoint(const GRPVECTOR& point);
+  GRPUSERDATACONTAINER* GetUserData() { return &userData; }
+  GRPMATERIAL* GetMaterial() const { return material; }
+  GRPMATERIALATTRIBUTES* GetAttributes() { return &attributes; }
+
+  // ---- hierarchy, material, visibility
+  bool SetParent(GRPNODE* node);
+  void SetMaterial(GRPMATERIAL* value);
+  void SetAttributes(const GRPMATERIALATTRIBUTES& value);
+  void SetVisible(bool value) { visibility = value ? 1.0 : 0.0; }
+  double GetVisibility() const { return visibility; }
+  bool IsVisible() const;
+  void SetInheritsVisibility(bool value) { inheritsVisibility = value; }
+
+  // ---- matrices
+  // Rebuilds the dirty parts of the local matrix; always advances the
+  // texture animation time.
+  void Update();
+  // Rebuilds G and the pre/post rotation matrices (FBX mode only).
+  void UpdateGeometricTransform();
+  // Rebuilds the world matrices from the root down to this node.
+  void UpdateWorldMatrix();
+  // Step 4 of Update without the dirty flag, mode or counters.
+  void RebuildLocalMatrix();
+  // Steps 3-4 of UpdateGeometricTransform without its resets and mode test.
+  void BuildGeometricTransform();
+  void CopyFrom(GRPNODE* other);
+
+  // ---- FBX and texture animation fields
+  void SetTransformMode(int32_t mode) { transformMode = mode; }
+  int32_t GetTransformMode() const { return transformMode; }
+  void SetHasPreRotation(bool value) { hasPreRotation = value; }
+  void SetHasPostRotation(bool value) { hasPostRotation = value; }
+  bool HasPreRotation() const { return hasPreRotation; }
+  bool HasPostRotation() const { return hasPostRotation; }
+  void SetHasGeometricTranslation(bool value) { hasGeometricTranslation = value; }
+  void SetHasGeometricRotation(bool value) { hasGeometricRotation = value; }
+  void SetHasGeometricScaling(bool value) { hasGeometricScaling = value; }
+  bool IsGeometricInUse() const { return geometricInUse; }
+  void SetHasTextureTransform(bool value) { hasTextureTransform = value; }
+  bool HasTextureTransform() const { return hasTextureTransform; }
+  float GetTextureAnimationTime() const { return textureAnimationTime; }
+  void SetTextureAnimationTime(float value) { textureAnimationTime = value; }
+  void SetTextureAnimationStep(float value) { textureAnimationStep = value; }
+  int32_t GetTextureAnimationLoops() const { return textureAnimationLoops; }
+  void SetTextureAnimationLoops(int32_t value) { textureAnimationLoops = value; }
+  double GetUserValue() const { return userValue; }
+  void SetUserValue(double value) { userValue = value; }
+  KVECTOR<GRPANIMATABLE*>* GetForwardedAnimatables() { return &forwarded; }
+
+  bool SetAnimatedValue(GRPANIMATION::NODE* node, unsigned channel, unsigned component, double value,
+                        double base) override;
+  using GRPSUBJECT::Notify;
+  bool Notify(int event, GRPSUBJECT* subject) override;
+
+private:
+  friend class GRPATTACHEABLE;
+
+  bool SetComponent(GRPVECTOR& target, unsigned component, float value);
+  void RebuildParts(bool alwaysTR);
+  void UpdateWorldChain(bool& ancestorChanged);
+
+  bool dirty = true;
+  float textureAnimationTime = 0.0f;
+  float textureAnimationStep = 1.0f;
+  int32_t textureAnimationLoops = 1;
+  int32_t transformMode = GRPNODE_TRANSFORMMODE_PLAIN;
+  double userValue = 0.0;
+  bool geometricInUse = false;
+  bool hasGeometricTranslation = false;
+  bool hasGeometricScaling = false;
+  bool hasGeometricRotation = false;
+  bool hasPreRotation = false;
+  bool hasPostRotation = false;
+  bool hasTextureTransform = false;
+  bool localChanged = true;
+  double visibility = 1.0;
+  bool inheritsVisibility = true;
+  GRPMATERIAL* material = nullptr;
+  GRPMATERIALATTRIBUTES attributes;
+  GRPMATRIX translationMatrix;
+  GRPMATRIX scaleMatrix;
+  GRPMATRIX rotationMatrix;
+  GRPMATRIX geometricScalingMatrix;
+  GRPMATRIX geometricRotationMatrix;
+  GRPMATRIX geometricMatrix;
+  GRPMATRIX preRotationMatrix;
+  GRPMATRIX postRotationMatrix;
+  GRPMATRIX localMatrix;
+  GRPMATRIX worldMatrix;
+  GRPVECTOR preRotation;
+  GRPVECTOR postRotation;
+  GRPMATRIX rx, ry, rz;
+  GRPMATRIX rzy, rzyx, work;
+  bool positionDirty = true;
+  bool rotationDirty = true;
+  bool scaleDirty = true;
+  KVECTOR<GRPANIMATABLE*> forwarded;
+  GRPVECTOR textureTranslation;
+  GRPVECTOR textureRotation;
+  GRPVECTOR textureScale;
+  GRPUSERDATACONTAINER userData;
+  GRPVECTOR position;
+  GRPVECTOR rotation;
+  GRPVECTOR scale;
+  GRPVECTOR geometricTranslation;
+  GRPVECTOR geometricRotation;
+  GRPVECTOR geometricScaling;
+  GRPMATRIX trMatrix;
+  GRPVECTOR emitterOffset;
+};
+
+#endif

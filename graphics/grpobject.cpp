@@ -1,0 +1,608 @@
+// Index: construction and ownership; making and adding; lookups; settings;
+// schemes; drawing and animation; merging; observer.
+#include "graphics/grpobject.h"
+
+#include <cstring> // memcpy
+#include <new>     // std::nothrow
+
+#include "geometry/grpanimationcontrol.h"
+#include "geometry/grpanimationlayer.h"
+#include "geometry/grpanimationnode.h"
+#include "geometry/grpanimationstack.h"
+#include "geometry/grpmesh.h"
+#include "geometry/grpskinpose.h"
+#include "graphics/grpcamera.h"
+#include "graphics/grpelement.h"
+#include "graphics/grpgl.h"
+#include "graphics/grplight.h"
+#include "graphics/grpmaterial.h"
+#include "graphics/grpmateriallibrary.h"
+#include "graphics/grpnode.h"
+#include "graphics/grpshaderlibrary.h"
+#include "graphics/grpshaderprogram.h"
+#include "platform/grpfactory.h"
+#include "platform/moprafactory.h"
+#include "scenexml/ailogic.h"
+
+namespace
+{
+GRPFACTORY* GraphicsFactory()
+{
+  return MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
+}
+
+template <typename T>
+bool RemoveEvery(KVECTOR<T*>& list, const GRPSUBJECT* subject)
+{
+  bool found = false;
+  for (uint32_t i = list.size; i-- > 0;)
+  {
+    if (list.data[i] && static_cast<const GRPSUBJECT*>(list.data[i]) == subject)
+    {
+      list.DeleteIndex(i);
+      found = true;
+    }
+  }
+  return found;
+}
+
+template <typename T>
+T* FindNamed(KVECTOR<T*>& list, const GRPSTRING& name, bool fromStart)
+{
+  for (uint32_t n = 0; n < list.size; n++)
+  {
+    T* item = list.data[fromStart ? n : list.size - 1 - n];
+    if (item && *item->GetName() == name)
+      return item;
+  }
+  return nullptr;
+}
+} // namespace
+
+//---------------------------------------------------------------- construction and ownership
+
+GRPOBJECT::GRPOBJECT()
+  : boundingBox(-1.0f, -1.0f, 1.0f, 1.0f)
+{
+  SetSubjectType(GRPOBJECT_SUBJECT_TYPE);
+  type = GRPOBJECT_SUBJECT_TYPE;
+  animationControl = new GRPANIMATION::CONTROL();
+  animationControl->SetOwner(this);
+}
+
+GRPOBJECT::~GRPOBJECT()
+{
+  // Own observers go without notice; then nothing the object deletes may
+  // call back into it.
+  DeleteAllObservers();
+  ForgetAll();
+  DeleteList(elements);
+  DeleteList(cameras);
+  DeleteList(lights);
+  DeleteList(nodes);
+  poses.DeleteContents();
+  delete animationControl;
+  animationControl = nullptr;
+  delete logic;
+  logic = nullptr;
+}
+
+template <typename T>
+void GRPOBJECT::Watch(T* item)
+{
+  if (item && GetSubjects()->Find(item) < 0)
+    Subscribe(item);
+}
+
+template <typename T>
+void GRPOBJECT::Unwatch(T* item)
+{
+  if (item)
+    Forget(item);
+}
+
+void GRPOBJECT::Forget(GRPSUBJECT* subject)
+{
+  for (uint32_t i = 0; i < subjects.size; i++)
+    if (subjects.data[i] == subject)
+      subjects.data[i] = nullptr;
+  subject->RemoveObserver(this);
+}
+
+void GRPOBJECT::ForgetAll()
+{
+  for (uint32_t i = 0; i < subjects.size; i++)
+  {
+    GRPSUBJECT* subject = subjects.data[i];
+    subjects.data[i] = nullptr;
+    if (subject)
+      subject->RemoveObserver(this);
+  }
+  subjects.Resize(0);
+}
+
+void GRPOBJECT::DropFromLists(GRPSUBJECT* subject)
+{
+  RemoveEvery(elements, subject);
+  RemoveEvery(cameras, subject);
+  RemoveEvery(lights, subject);
+  RemoveEvery(nodes, subject);
+  if (rootNode && static_cast<GRPSUBJECT*>(rootNode) == subject)
+    rootNode = nullptr;
+}
+
+template <typename T>
+void GRPOBJECT::DeleteList(KVECTOR<T*>& list)
+{
+  // Each object once, whatever lists it is in.
+  while (list.size)
+  {
+    T* item = list.data[list.size - 1];
+    if (!item)
+    {
+      list.DeleteIndex(list.size - 1);
+      continue;
+    }
+    DropFromLists(item);
+    delete item;
+  }
+}
+
+//---------------------------------------------------------------- making and adding
+
+GRPNODE* GRPOBJECT::CreateNode()
+{
+  GRPNODE* node = new GRPNODE();
+  node->UpdateGeometricTransform();
+  AddNode(node);
+  return node;
+}
+
+GRPELEMENT* GRPOBJECT::AttachElement(GRPELEMENT* element)
+{
+  if (!element->GetNode())
+  {
+    GRPNODE* node = CreateNode();
+    if (rootNode)
+      node->SetParent(rootNode);
+    element->SetNode(node);
+  }
+  Watch(element);
+  elements.Add(element);
+  return element;
+}
+
+GRPELEMENT* GRPOBJECT::CreateElement()
+{
+  GRPFACTORY* factory = GraphicsFactory();
+  GRPELEMENT* element = factory ? factory->CreateElement() : nullptr;
+  return element ? AttachElement(element) : nullptr;
+}
+
+bool GRPOBJECT::AddElement(GRPELEMENT* element)
+{
+  if (!element)
+    return false;
+  AttachElement(element);
+  return true;
+}
+
+GRPCAMERA* GRPOBJECT::CreateCamera()
+{
+  GRPCAMERA* camera = new GRPCAMERA();
+  AddCamera(camera);
+  return camera;
+}
+
+GRPLIGHT* GRPOBJECT::CreateLight()
+{
+  GRPLIGHT* light = new GRPLIGHT();
+  AddLight(light);
+  return light;
+}
+
+bool GRPOBJECT::AddNode(GRPNODE* node)
+{
+  if (!node)
+    return false;
+  Watch(node);
+  return nodes.Add(node);
+}
+
+bool GRPOBJECT::AddCamera(GRPCAMERA* camera)
+{
+  if (!camera)
+    return false;
+  Watch(camera->GetUpNode());
+  Watch(camera);
+  return cameras.Add(camera);
+}
+
+bool GRPOBJECT::AddLight(GRPLIGHT* light)
+{
+  if (!light)
+    return false;
+  Watch(light->GetUpNode());
+  Watch(light->GetTarget());
+  Watch(light);
+  return lights.Add(light);
+}
+
+bool GRPOBJECT::AddPass(GRPPASS* pass)
+{
+  return pass ? passes.Add(pass) : false;
+}
+
+bool GRPOBJECT::AddPose(GRPSKIN::POSE* pose)
+{
+  return pose ? poses.Add(pose) : false;
+}
+
+//---------------------------------------------------------------- lookups
+
+GRPNODE* GRPOBJECT::GetNode(const char16_t* name)
+{
+  return name ? FindNamed(nodes, GRPSTRING(name), false) : nullptr;
+}
+
+GRPNODE* GRPOBJECT::GetNode(const char* name)
+{
+  return name ? FindNamed(nodes, GRPSTRING(name), false) : nullptr;
+}
+
+GRPCAMERA* GRPOBJECT::GetCamera(const char16_t* name)
+{
+  return name ? FindNamed(cameras, GRPSTRING(name), false) : nullptr;
+}
+
+GRPLIGHT* GRPOBJECT::GetLight(const char16_t* name)
+{
+  return name ? FindNamed(lights, GRPSTRING(name), false) : nullptr;
+}
+
+GRPELEMENT* GRPOBJECT::GetElement(const char16_t* name)
+{
+  if (!name)
+    return nullptr;
+  GRPSTRING wanted(name);
+  for (uint32_t n = elements.size; n-- > 0;)
+  {
+    GRPELEMENT* element = elements.data[n];
+    if (element && element->GetNode() && *element->GetNode()->GetName() == wanted)
+      return element;
+  }
+  return nullptr;
+}
+
+GRPELEMENT* GRPOBJECT::GetElementByName(const char16_t* name, bool fromStart)
+{
+  return name ? FindNamed(elements, GRPSTRING(name), fromStart) : nullptr;
+}
+
+GRPCAMERA* GRPOBJECT::GetCurrentCamera()
+{
+  return currentCamera < cameras.size ? cameras.data[currentCamera] : nullptr;
+}
+
+void GRPOBJECT::SetAnimationControl(GRPANIMATION::CONTROL* control)
+{
+  if (control == animationControl)
+    return;
+  delete animationControl;
+  animationControl = control;
+  if (control)
+    control->SetOwner(this);
+}
+
+void GRPOBJECT::SetLogic(AI::LOGIC* value)
+{
+  if (value == logic)
+    return;
+  delete logic;
+  logic = value;
+}
+
+//---------------------------------------------------------------- settings
+
+void GRPOBJECT::SetProgram(GRPSHADERPROGRAM* value)
+{
+  program = value;
+  if (!value)
+    return;
+  for (uint32_t i = 0; i < elements.size; i++)
+    if (elements.data[i])
+      elements.data[i]->SetProgram(value);
+}
+
+void GRPOBJECT::SetMaterial(GRPMATERIAL* value)
+{
+  material = value;
+  if (rootNode)
+    rootNode->SetMaterial(value);
+  for (uint32_t i = 0; i < elements.size; i++)
+    if (elements.data[i] && elements.data[i]->GetNode())
+      elements.data[i]->GetNode()->SetMaterial(value);
+}
+
+void GRPOBJECT::SetRenderMode(uint32_t mode)
+{
+  for (uint32_t i = 0; i < elements.size; i++)
+    if (elements.data[i])
+      elements.data[i]->SetRenderMode(mode);
+}
+
+void GRPOBJECT::SetVisible(bool value)
+{
+  for (uint32_t i = 0; i < elements.size; i++)
+    if (elements.data[i])
+      elements.data[i]->SetVisible(value);
+}
+
+int64_t GRPOBJECT::SetID(int64_t value)
+{
+  for (uint32_t i = 0; i < elements.size; i++)
+    if (elements.data[i])
+      elements.data[i]->SetID(value);
+  return id;
+}
+
+//---------------------------------------------------------------- schemes
+
+void GRPOBJECT::AddScheme(uint32_t schemeID, const SCHEME& entries)
+{
+  schemes[schemeID] = entries;
+}
+
+void GRPOBJECT::ApplyScheme(uint32_t schemeID)
+{
+  auto found = schemes.find(schemeID);
+  if (found == schemes.end())
+    return;
+  const SCHEME& scheme = found->second;
+  for (uint32_t i = 0; i < scheme.size; i++)
+  {
+    const SCHEMEENTRY& entry = scheme.data[i];
+    GRPELEMENT* element = GetElement(GRPSTRING(entry.node.c_str()).Get());
+    if (!element)
+      continue;
+    if (!entry.program.empty())
+    {
+      GRPSHADERPROGRAM* found = GRPSHADERLIBRARY::GetInstance()->FindProgram(GRPSTRING(entry.program.c_str()).Get());
+      if (found)
+        element->SetProgram(found);
+    }
+    if (!entry.material.empty() && element->GetNode())
+    {
+      GRPMATERIAL* found = GRPMATERIALLIBRARY::GetInstance()->FindMaterial(GRPSTRING(entry.material.c_str()).Get());
+      if (found)
+        element->GetNode()->SetMaterial(found);
+    }
+  }
+}
+
+//---------------------------------------------------------------- drawing and animation
+
+bool GRPOBJECT::DrawElements(const GRPMATRIX* view, const GRPMATRIX* viewProjection, const GRPMATRIX* projection)
+{
+  int64_t current = GRPGL::GetState().program;
+  for (uint32_t i = 0; i < elements.size; i++)
+  {
+    GRPELEMENT* element = elements.data[i];
+    if (!element || !element->GetProgram() || (int64_t)element->GetProgram()->GetID() != current)
+      continue;
+    if (!element->Draw(view, viewProjection, projection))
+      return false;
+  }
+  return true;
+}
+
+GRPANIMATABLE* GRPOBJECT::FindAnimationTarget(GRPSTRING* name)
+{
+  GRPNODE* node = FindNamed(nodes, *name, true);
+  if (node)
+    return node;
+  GRPMATERIAL* found = GRPMATERIALLIBRARY::GetInstance()->FindMaterial(name->Get());
+  if (found)
+    return found;
+  GRPLIGHT* light = FindNamed(lights, *name, true);
+  if (light)
+    return light;
+  return FindNamed(cameras, *name, true);
+}
+
+bool GRPOBJECT::LinkAnimation()
+{
+  if (!animationControl)
+    return true;
+  KMAP<uint32_t, GRPANIMATION::STACK*>* stacks = animationControl->GetStacks();
+  for (uint32_t s = 0; s < stacks->values.size; s++)
+  {
+    GRPANIMATION::STACK* stack = stacks->values.data[s];
+    for (uint32_t l = 0; stack && l < stack->GetLayers()->size; l++)
+    {
+      GRPANIMATION::LAYER* layer = stack->GetLayers()->data[l];
+      for (uint32_t n = 0; layer && n < layer->GetNodes()->size; n++)
+      {
+        GRPANIMATION::NODE* node = layer->GetNodes()->data[n];
+        if (!node || node->GetTarget() || node->IsUnbindable() || node->GetTargetName()->IsEmpty())
+          continue;
+        if (!node->GetTargetID() || !node->GetCurves()->GetSize())
+        {
+          node->SetUnbindable(true);
+          continue;
+        }
+        GRPANIMATABLE* target = FindAnimationTarget(node->GetTargetName());
+        if (target)
+          node->SetTarget(target);
+      }
+    }
+  }
+  return true;
+}
+
+bool GRPOBJECT::ResetAnimation()
+{
+  if (!animationControl)
+    return false;
+  KMAP<uint32_t, GRPANIMATION::STACK*>* stacks = animationControl->GetStacks();
+  for (uint32_t s = 0; s < stacks->values.size; s++)
+  {
+    GRPANIMATION::STACK* stack = stacks->values.data[s];
+    for (uint32_t l = 0; stack && l < stack->GetLayers()->size; l++)
+    {
+      GRPANIMATION::LAYER* layer = stack->GetLayers()->data[l];
+      if (!layer)
+        continue;
+      layer->SetActive(true);
+      layer->SetLoopMode(GRPANIMATION::LOOP_REPEAT);
+      layer->Rewind();
+    }
+  }
+  for (uint32_t s = 0; s < stacks->values.size; s++)
+    if (stacks->values.data[s])
+      stacks->values.data[s]->ResetEventsAndPlay();
+  animationControl->SetPlayFlag(1);
+  animationControl->Start();
+  animationControl->ResetTimer();
+  return true;
+}
+
+//---------------------------------------------------------------- merging
+
+bool GRPOBJECT::MergeAllElements()
+{
+  if (!elements.size)
+    return true;
+  GRPELEMENT* first = elements.data[0];
+  GRPNODE* firstNode = first ? first->GetNode() : nullptr;
+  GRPMATERIAL* firstMaterial = firstNode ? firstNode->GetMaterial() : nullptr;
+  GRPMATERIALATTRIBUTES attributes;
+  if (firstNode)
+    attributes.CopyFrom(*firstNode->GetAttributes());
+  GRPSHADERPROGRAM* firstProgram = first ? first->GetProgram() : nullptr;
+  GRPELEMENT* last = elements.data[elements.size - 1];
+  float extent = last ? last->GetBoundingBox()->extents[16] : 0.0f; // e17
+
+  for (uint32_t i = elements.size; i-- > 0;)
+    if (!elements.data[i] || !elements.data[i]->BakeTranslation(true))
+      return false;
+
+  int64_t vertexTotal = 0, indexTotal = 0;
+  for (uint32_t i = 0; i < elements.size; i++)
+  {
+    GRPMESH* mesh = elements.data[i]->GetMesh();
+    if (!mesh)
+      continue;
+    if ((mesh->GetVertexCount() && !mesh->GetVertexData()) || (mesh->GetIndexCount() && !mesh->GetIndexData()))
+      return false;
+    vertexTotal += mesh->GetVertexCount();
+    indexTotal += mesh->GetIndexCount();
+  }
+  if (vertexTotal > INT32_MAX / GRPMESH_VERTEX_FLOATS || indexTotal > INT32_MAX)
+    return false;
+  float* vertices = new (std::nothrow) float[(size_t)vertexTotal * GRPMESH_VERTEX_FLOATS + 1];
+  int32_t* indices = new (std::nothrow) int32_t[(size_t)indexTotal + 1];
+  if (!vertices || !indices)
+  {
+    delete[] vertices;
+    delete[] indices;
+    return false;
+  }
+  // Each element's indices name its own vertices, which follow those of the
+  // elements before it: they move by the vertex count before it.
+  int32_t vertexAt = 0, indexAt = 0;
+  for (uint32_t i = 0; i < elements.size; i++)
+  {
+    GRPMESH* mesh = elements.data[i]->GetMesh();
+    if (!mesh)
+      continue;
+    if (mesh->GetVertexCount())
+      memcpy(vertices + (size_t)vertexAt * GRPMESH_VERTEX_FLOATS, mesh->GetVertexData(),
+             (size_t)mesh->GetVertexCount() * GRPMESH_VERTEX_BYTES);
+    for (int32_t k = 0; k < mesh->GetIndexCount(); k++)
+      indices[indexAt + k] = mesh->GetIndexData()[k] + vertexAt;
+    vertexAt += mesh->GetVertexCount();
+    indexAt += mesh->GetIndexCount();
+  }
+
+  // The old elements go; their nodes stay in the node list.
+  KVECTOR<GRPELEMENT*> old(elements);
+  while (elements.size)
+    elements.DeleteIndex(elements.size - 1);
+  for (uint32_t i = 0; i < old.size; i++)
+  {
+    if (!old.data[i] || old.Find(old.data[i]) != (int)i)
+      continue;
+    Forget(old.data[i]);
+    old.data[i]->SetMesh(nullptr);
+    delete old.data[i];
+  }
+
+  GRPFACTORY* factory = GraphicsFactory();
+  GRPELEMENT* merged = firstNode && factory ? factory->CreateElement() : nullptr;
+  GRPMESH* mesh = merged ? factory->CreateMesh() : nullptr;
+  if (!merged || !mesh)
+  {
+    delete merged;
+    delete[] vertices;
+    delete[] indices;
+    return false;
+  }
+  merged->SetNode(firstNode);
+  if (rootNode && rootNode != firstNode)
+    firstNode->SetParent(rootNode);
+  mesh->SetVertexData(vertices);
+  mesh->SetIndexData(indices);
+  mesh->SetVertexCount((int32_t)vertexTotal);
+  mesh->SetIndexCount((int32_t)indexTotal);
+  mesh->SetUploaded(false);
+  merged->SetProgram(firstProgram);
+  merged->SetMesh(mesh);
+  AddElement(merged);
+  SetMaterial(firstMaterial);
+  if (rootNode)
+    rootNode->SetAttributes(attributes);
+  merged->GetBoundingBox()->extents[0] = extent; // e1
+  return true;
+}
+
+//---------------------------------------------------------------- observer
+
+bool GRPOBJECT::Notify(int event, GRPSUBJECT* subject)
+{
+  if (subject && event == GRPSUBJECT_EVENT_DELETED)
+  {
+    int kind = subject->GetSubjectType();
+    if (kind == GRPCAMERA_SUBJECT_TYPE || kind == GRPLIGHT_SUBJECT_TYPE || kind == GRPNODE_SUBJECT_TYPE)
+    {
+      // The player must not drive a node that is going away.
+      GRPNODE* node = nullptr;
+      for (uint32_t i = 0; !node && i < nodes.size; i++)
+        if (static_cast<GRPSUBJECT*>(nodes.data[i]) == subject)
+          node = nodes.data[i];
+      for (uint32_t i = 0; !node && i < cameras.size; i++)
+        if (static_cast<GRPSUBJECT*>(cameras.data[i]) == subject)
+          node = cameras.data[i];
+      for (uint32_t i = 0; !node && i < lights.size; i++)
+        if (static_cast<GRPSUBJECT*>(lights.data[i]) == subject)
+          node = lights.data[i];
+      if (node && animationControl)
+        animationControl->RemoveTarget(node);
+      RemoveEvery(lights, subject);
+      RemoveEvery(cameras, subject);
+      RemoveEvery(nodes, subject);
+      if (rootNode && static_cast<GRPSUBJECT*>(rootNode) == subject)
+        rootNode = nullptr;
+    }
+    else if (kind == GRPELEMENT_SUBJECT_TYPE)
+      RemoveEvery(elements, subject);
+  }
+  else if (subject && event == GRPSUBJECT_EVENT_DETACHED && subject->GetSubjectType() == GRPELEMENT_SUBJECT_TYPE)
+  {
+    if (RemoveEvery(elements, subject))
+      Forget(subject);
+  }
+  bool answer = NotifyObservers(event, subject);
+  // A subject that is going away must reach all its observers.
+  return event == GRPSUBJECT_EVENT_DELETED ? true : answer;
+}

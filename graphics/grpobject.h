@@ -1,0 +1,176 @@
+#ifndef MOPRA_GRAPHICS_GRPOBJECT_H
+#define MOPRA_GRAPHICS_GRPOBJECT_H
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "foundation/grpbb.h"
+#include "foundation/grpobserver.h"
+#include "foundation/grpsubject.h"
+#include "foundation/kvector.h"
+#include "geometry/grpskin.h"
+#include "graphics/grpanimatable.h"
+
+class GRPCAMERA;
+class GRPELEMENT;
+class GRPLIGHT;
+class GRPMATERIAL;
+class GRPMATRIX;
+class GRPNODE;
+class GRPPASS;
+class GRPSHADERPROGRAM;
+namespace AI
+{
+class LOGIC;
+}
+namespace GRPANIMATION
+{
+class CONTROL;
+}
+
+const int GRPOBJECT_SUBJECT_TYPE = 11;
+// Sent to an object when a scene takes it in.
+const int GRPSUBJECT_EVENT_ADDEDTOSCENE = 7;
+
+// One loaded model or piece of scene content: the owner of the nodes,
+// elements, lights and cameras a file, a scene description or the game's
+// code made, with their bind poses, the passes the file asked for, a root
+// node, an animation player and an optional behaviour logic.
+//
+// Ownership: every node, element, camera and light in the lists is owned
+// and deleted once when the object goes, whatever lists it is in. The object
+// observes what it holds, so that one deleted elsewhere leaves its lists
+// (and the animation player lets it go) instead of dangling. The passes are
+// not owned: the scene takes them.
+class GRPOBJECT : public GRPOBSERVER, public GRPSUBJECT
+{
+public:
+  // One entry of a material scheme: node name, program name, material name
+  // (8-bit texts; the last two may be empty).
+  struct SCHEMEENTRY
+  {
+    std::string node;
+    std::string program;
+    std::string material;
+  };
+  typedef KVECTOR<SCHEMEENTRY> SCHEME;
+
+  GRPOBJECT();
+  ~GRPOBJECT() override;
+
+  // ---- making and adding
+  GRPNODE* CreateNode();
+  GRPELEMENT* CreateElement();
+  GRPCAMERA* CreateCamera();
+  GRPLIGHT* CreateLight();
+  bool AddNode(GRPNODE* node);
+  bool AddElement(GRPELEMENT* element);
+  bool AddCamera(GRPCAMERA* camera);
+  bool AddLight(GRPLIGHT* light);
+  bool AddPass(GRPPASS* pass);
+  bool AddPose(GRPSKIN::POSE* pose);
+
+  // ---- lookups (newest match first)
+  GRPNODE* GetNode(const char16_t* name);
+  GRPNODE* GetNode(const char* name);
+  GRPCAMERA* GetCamera(const char16_t* name);
+  GRPLIGHT* GetLight(const char16_t* name);
+  // The newest element whose node has the name (elements without node are
+  // skipped).
+  GRPELEMENT* GetElement(const char16_t* name);
+  // By the element's own name: newest, or oldest with fromStart.
+  GRPELEMENT* GetElementByName(const char16_t* name, bool fromStart = false);
+
+  KVECTOR<GRPNODE*>* GetNodes() { return &nodes; }
+  KVECTOR<GRPELEMENT*>* GetElements() { return &elements; }
+  KVECTOR<GRPLIGHT*>* GetLights() { return &lights; }
+  KVECTOR<GRPCAMERA*>* GetCameras() { return &cameras; }
+  KVECTOR<GRPSKIN::POSE*>* GetPoses() { return &poses; }
+  KVECTOR<GRPPASS*>* GetPasses() { return &passes; }
+
+  // ---- current camera, root, player, logic
+  GRPCAMERA* GetCurrentCamera();
+  void SetCurrentCamera(uint32_t index) { currentCamera = index; }
+  uint32_t GetCurrentCameraIndex() const { return currentCamera; }
+  GRPNODE* GetRootNode() const { return rootNode; }
+  virtual void SetRootNode(GRPNODE* node) { rootNode = node; }
+  GRPANIMATION::CONTROL* GetAnimationControl() const { return animationControl; }
+  // Deletes the previous control; the object becomes the new one's owner.
+  void SetAnimationControl(GRPANIMATION::CONTROL* control);
+  AI::LOGIC* GetLogic() const { return logic; }
+  // The object deletes the logic; a previous one is deleted here.
+  void SetLogic(AI::LOGIC* value);
+
+  // ---- settings applied to every element
+  void SetProgram(GRPSHADERPROGRAM* value);
+  GRPSHADERPROGRAM* GetProgram() const { return program; }
+  void SetMaterial(GRPMATERIAL* value);
+  GRPMATERIAL* GetMaterial() const { return material; }
+  void SetRenderMode(uint32_t mode);
+  void SetVisible(bool value);
+  // Sets the id of every element; the object's own id stays.
+  int64_t SetID(int64_t value) override;
+
+  // ---- file settings
+  GRPBB* GetBoundingBox() { return &boundingBox; }
+  float GetUnitScaleFactor() const { return unitScaleFactor; }
+  void SetUnitScaleFactor(float value) { unitScaleFactor = value; }
+  float GetOriginalUnitScaleFactor() const { return originalUnitScaleFactor; }
+  void SetOriginalUnitScaleFactor(float value) { originalUnitScaleFactor = value; }
+  void SetUpAxis(int32_t value) { upAxis = value; }
+  int32_t GetUpAxis() const { return upAxis; }
+  void SetOriginalUpAxis(int32_t value) { originalUpAxis = value; }
+  int32_t GetOriginalUpAxis() const { return originalUpAxis; }
+
+  // ---- schemes
+  void AddScheme(uint32_t id, const SCHEME& entries);
+  void ApplyScheme(uint32_t id);
+
+  // ---- drawing, animation, merging
+  // Draws every element whose program is the GL program in use; false at
+  // the first element that answers false.
+  virtual bool DrawElements(const GRPMATRIX* view, const GRPMATRIX* viewProjection, const GRPMATRIX* projection);
+  bool LinkAnimation();
+  bool ResetAnimation();
+  // Bakes every element's position into its vertices and makes one element
+  // of them all, on the first element's node.
+  bool MergeAllElements();
+
+  using GRPSUBJECT::Notify;
+  bool Notify(int event, GRPSUBJECT* subject) override;
+
+private:
+  template <typename T>
+  void Watch(T* item);
+  template <typename T>
+  void Unwatch(T* item);
+  void Forget(GRPSUBJECT* subject);
+  void ForgetAll();
+  template <typename T>
+  void DeleteList(KVECTOR<T*>& list);
+  void DropFromLists(GRPSUBJECT* subject);
+  GRPELEMENT* AttachElement(GRPELEMENT* element);
+  GRPANIMATABLE* FindAnimationTarget(GRPSTRING* name);
+
+  AI::LOGIC* logic = nullptr;
+  GRPANIMATION::CONTROL* animationControl = nullptr;
+  GRPNODE* rootNode = nullptr;
+  KVECTOR<GRPNODE*> nodes;
+  KVECTOR<GRPELEMENT*> elements;
+  KVECTOR<GRPLIGHT*> lights;
+  KVECTOR<GRPCAMERA*> cameras;
+  KVECTOR<GRPSKIN::POSE*> poses;
+  std::map<uint32_t, SCHEME> schemes;
+  uint32_t currentCamera = 0;
+  GRPSHADERPROGRAM* program = nullptr;
+  GRPMATERIAL* material = nullptr;
+  GRPBB boundingBox;
+  KVECTOR<GRPPASS*> passes;
+  float originalUnitScaleFactor = 1.0f;
+  float unitScaleFactor = 1.0f;
+  int32_t upAxis = 1;
+  int32_t originalUpAxis = 1;
+};
+
+#endif

@@ -1,0 +1,342 @@
+#include "images/grpimage.h"
+
+#include <cstdio>  // fopen for SaveRaw
+#include <cstdlib> // malloc, free
+#include <cstring> // memset
+#include <vector>
+
+#include "foundation/klogsink.h"
+#include "images/base64.h"
+#include "images/grpimagefile.h"
+#include "images/grpimagelimits.h"
+#include "images/grpimagestb.h"
+#include "platform/grpsettings.h"
+
+namespace
+{
+// 4 channels stay 4; 1 to 3 channels become RGB.
+int RGBOrRGBA(int filechannels)
+{
+  return filechannels == 4 ? 4 : 3;
+}
+} // namespace
+
+GRPIMAGE::GRPIMAGE()
+{
+}
+
+GRPIMAGE::~GRPIMAGE()
+{
+  Clear();
+}
+
+//----------------------------------------------------------------------------
+// Loading
+//----------------------------------------------------------------------------
+
+bool GRPIMAGE::LoadFile(const char16_t* path)
+{
+  GRPIMAGEFILE file;
+  std::string failure;
+  if (const char* reason = file.Read(path))
+    failure = reason;
+  else if (DecodeData(file.GetData(), file.GetSize(), failure))
+    return true;
+  Clear();
+  LogFailure("LoadFile", path, failure);
+  return false;
+}
+
+bool GRPIMAGE::LoadFromData(const uint8_t* data, size_t size)
+{
+  std::string failure;
+  if (DecodeData(data, size, failure))
+    return true;
+  Clear();
+  LogFailure("LoadFromData", nullptr, failure);
+  return false;
+}
+
+bool GRPIMAGE::DecodeData(const uint8_t* data, size_t size, std::string& failure)
+{
+  GRPIMAGESTB::PICTURE picture;
+  if (const char* reason = GRPIMAGESTB::Load(data, size, RGBOrRGBA, false, picture))
+  {
+    failure = reason;
+    return false;
+  }
+  width = picture.width;
+  height = picture.height;
+  bytesPerPixel = picture.channels;
+  bitsPerPixel = 8 * bytesPerPixel;
+  byteSize = width * height * bytesPerPixel;
+  TakeBuffers(new uint8_t*[1]{picture.pixels}, 1);
+  FlipVertical();
+  return true;
+}
+
+bool GRPIMAGE::LoadFromMemory(const uint8_t* data, size_t size)
+{
+  std::string failure;
+  if (!GRPIMAGE::DecodeData(data, size, failure))
+  {
+    Clear();
+    LogFailure("LoadFromMemory", nullptr, failure);
+    return false;
+  }
+  ApplyTextureDetail();
+  return true;
+}
+
+bool GRPIMAGE::LoadFromBase64(const std::string& text)
+{
+  KVECTOR<GRPSTRING> lines;
+  lines.Add(GRPSTRING(text));
+  return LoadFromBase64Lines(lines);
+}
+
+bool GRPIMAGE::LoadFromBase64Lines(const KVECTOR<GRPSTRING>& lines)
+{
+  std::vector<uint8_t> bytes;
+  for (uint32_t i = 0; i < lines.size; i++)
+  {
+    std::vector<uint8_t> part = Base64Decode(lines.data[i].ConvertToStdString());
+    bytes.insert(bytes.end(), part.begin(), part.end());
+  }
+  return LoadFromMemory(bytes.data(), bytes.size());
+}
+
+//----------------------------------------------------------------------------
+// Texture detail
+//----------------------------------------------------------------------------
+
+bool GRPIMAGE::ApplyTextureDetail()
+{
+  return ApplyTextureDetail(GetTextureDetailSetting());
+}
+
+int GRPIMAGE::GetTextureDetailSetting()
+{
+  return GRPSETTINGS::Get().textureDetail;
+}
+
+bool GRPIMAGE::ApplyTextureDetail(int detail)
+{
+  if (detail == 0 || detail == 5 || !buffers || bufferCount <= 0 || width <= 0 || height <= 0)
+    return true;
+  int newwidth = width, newheight = height;
+  switch (detail)
+  {
+  case 1:
+    newwidth = width / 8, newheight = height / 8;
+    break;
+  case 2:
+    newwidth = width / 4, newheight = height / 4;
+    break;
+  case 3:
+    newwidth = width / 2, newheight = height / 2;
+    break;
+  case 4:
+    newwidth = (int)(width * 0.75), newheight = (int)(height * 0.75);
+    break;
+  }
+  // A picture never shrinks below one pixel.
+  if (newwidth < 1)
+    newwidth = 1;
+  if (newheight < 1)
+    newheight = 1;
+
+  // All buffers or none: a failed resize keeps the picture as it was.
+  std::vector<uint8_t*> resized(bufferCount, nullptr);
+  for (int i = 0; i < bufferCount; i++)
+  {
+    if (!buffers[i])
+      continue;
+    resized[i] = IsFloat() ? (uint8_t*)GRPIMAGESTB::ResizeFloat((const float*)buffers[i], width,
+                                                                height, newwidth, newheight,
+                                                                bytesPerPixel)
+                           : GRPIMAGESTB::Resize(buffers[i], width, height, newwidth, newheight,
+                                                 bytesPerPixel);
+    if (!resized[i])
+    {
+      for (uint8_t* r : resized)
+        FreeBuffer(r);
+      return true;
+    }
+  }
+  for (int i = 0; i < bufferCount; i++)
+  {
+    FreeBuffer(buffers[i]);
+    buffers[i] = resized[i];
+  }
+  width = newwidth;
+  height = newheight;
+  byteSize = width * height * bytesPerPixel;
+  return true;
+}
+
+//----------------------------------------------------------------------------
+// Buffers
+//----------------------------------------------------------------------------
+
+bool GRPIMAGE::Create(int newwidth, int newheight, int bits)
+{
+  int bytes = bits / 8;
+  if (bits % 8 != 0 || bytes < 1 || bytes > 4 ||
+      GRPIMAGELIMITS::CheckImage(newwidth, newheight, bytes))
+    return false;
+  Clear();
+  width = newwidth;
+  height = newheight;
+  bitsPerPixel = bits;
+  bytesPerPixel = bytes;
+  frameCount = 1;
+  byteSize = width * height * bytes;
+  uint8_t* buffer = NewBuffer(byteSize);
+  if (!buffer)
+    return false;
+  memset(buffer, 0xFF, byteSize);
+  // Green off: magenta. A one-byte pixel has no green.
+  if (bytes >= 2)
+    for (int i = 0; i < width * height; i++)
+      buffer[i * bytes + 1] = 0;
+  TakeBuffers(new uint8_t*[1]{buffer}, 1);
+  return true;
+}
+
+bool GRPIMAGE::SetBuffer(uint8_t* buffer, int newwidth, int newheight, int newbytesPerPixel)
+{
+  width = newwidth;
+  height = newheight;
+  if (buffers)
+    FreeFrames();
+  TakeBuffers(new uint8_t*[1]{buffer}, 1);
+  bytesPerPixel = newbytesPerPixel;
+  bitsPerPixel = 8 * newbytesPerPixel;
+  byteSize = width * height * bytesPerPixel;
+  return true;
+}
+
+bool GRPIMAGE::AllocateFrames(int count)
+{
+  FreeFrames();
+  if (count <= 0)
+    return true;
+  bufferCount = count;
+  buffers = new uint8_t*[count]();
+  return true;
+}
+
+bool GRPIMAGE::FreeFrames()
+{
+  if (buffers)
+  {
+    for (int i = 0; i < bufferCount; i++)
+      FreeBuffer(buffers[i]);
+    delete[] buffers;
+  }
+  buffers = nullptr;
+  bufferCount = 0;
+  return true;
+}
+
+void GRPIMAGE::TakeBuffers(uint8_t** list, int count)
+{
+  FreeFrames();
+  buffers = list;
+  bufferCount = count;
+}
+
+void GRPIMAGE::Clear()
+{
+  GRPIMAGE::FreeFrames();
+  width = height = bitsPerPixel = byteSize = 0;
+  cubeMap = false;
+}
+
+uint8_t* GRPIMAGE::ReleaseFrame(int index)
+{
+  uint8_t* buffer = GetFrame(index);
+  if (buffer)
+    buffers[index] = nullptr;
+  return buffer;
+}
+
+uint8_t* GRPIMAGE::GetFrame(int index)
+{
+  if (!buffers || index < 0 || index >= bufferCount)
+    return nullptr;
+  return buffers[index];
+}
+
+size_t GRPIMAGE::GetFrameBytes() const
+{
+  size_t element = const_cast<GRPIMAGE*>(this)->IsFloat() ? sizeof(float) : 1;
+  return (size_t)width * height * bytesPerPixel * element;
+}
+
+uint8_t* GRPIMAGE::NewBuffer(size_t bytes)
+{
+  return (uint8_t*)malloc(bytes ? bytes : 1);
+}
+
+void GRPIMAGE::FreeBuffer(void* buffer)
+{
+  free(buffer);
+}
+
+bool GRPIMAGE::FlipVertical()
+{
+  if (buffers && width > 0 && height > 0)
+  {
+    // A float channel is four bytes wide.
+    int pixelbytes = bytesPerPixel * (IsFloat() ? (int)sizeof(float) : 1);
+    for (int i = 0; i < bufferCount; i++)
+      GRPIMAGESTB::FlipVertically(buffers[i], width, height, 1, pixelbytes);
+  }
+  return true;
+}
+
+//----------------------------------------------------------------------------
+// Saving and queries
+//----------------------------------------------------------------------------
+
+bool GRPIMAGE::Save(const char16_t* path)
+{
+  return true;
+}
+
+void GRPIMAGE::SaveRaw(const char* path)
+{
+  uint8_t* buffer = GetFrame(0);
+  if (!path || !buffer)
+    return;
+  FILE* file = fopen(path, "wb");
+  if (!file)
+    return;
+  fwrite(buffer, 1, GetFrameBytes(), file);
+  fclose(file);
+}
+
+void GRPIMAGE::LogFailure(const char* method, const char16_t* path,
+                          const std::string& failure) const
+{
+  std::string source = std::string(GetClassName()) + "::" + method;
+  // Reaches the engine's log once it exists.
+  if (path)
+    KLOGSINK::Log(source.c_str(), 4, "%ls: %s", path, failure.c_str());
+  else
+    KLOGSINK::Log(source.c_str(), 4, "%s", failure.c_str());
+}
+
+bool GRPIMAGE::IsValid() { return true; }
+int GRPIMAGE::GetSize() { return width * height * bytesPerPixel; }
+int GRPIMAGE::GetWidth() { return width; }
+int GRPIMAGE::GetHeight() { return height; }
+int GRPIMAGE::GetBytesPerPixel() { return bytesPerPixel; }
+int GRPIMAGE::GetBitsPerPixel() { return bitsPerPixel; }
+int GRPIMAGE::GetUserValue() { return userValue; }
+int GRPIMAGE::GetTextureValue() { return textureValue; }
+bool GRPIMAGE::IsCubeMap() { return cubeMap; }
+GRPSTRING& GRPIMAGE::GetName() { return name; }
+bool GRPIMAGE::IsFloat() { return false; }

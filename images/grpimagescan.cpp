@@ -1,0 +1,300 @@
+#include "images/grpimagescan.h"
+
+#include <cstring> // memcmp, memchr
+
+namespace
+{
+uint32_t LE16(const uint8_t* p)
+{
+  return p[0] | (uint32_t)p[1] << 8;
+}
+
+uint32_t LE32(const uint8_t* p)
+{
+  return p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+}
+
+uint32_t BE16(const uint8_t* p)
+{
+  return (uint32_t)p[0] << 8 | p[1];
+}
+
+uint32_t BE32(const uint8_t* p)
+{
+  return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3];
+}
+
+bool StartsWith(const uint8_t* data, size_t size, const char* text)
+{
+  size_t n = strlen(text);
+  return size >= n && memcmp(data, text, n) == 0;
+}
+
+// A cursor that cannot step past the end.
+class CURSOR
+{
+public:
+  CURSOR(const uint8_t* bytes, size_t length, size_t start = 0)
+      : b(bytes), n(length), p(start < length ? start : length)
+  {
+  }
+  bool Has(uint64_t count) const { return count <= n - p; }
+  bool Skip(uint64_t count)
+  {
+    if (!Has(count))
+      return false;
+    p += (size_t)count;
+    return true;
+  }
+  // Next byte, or -1 at the end.
+  int Byte() { return p < n ? b[p++] : -1; }
+  const uint8_t* Here() const { return b + p; }
+  size_t Position() const { return p; }
+  bool AtEnd() const { return p >= n; }
+
+private:
+  const uint8_t* b;
+  size_t n;
+  size_t p;
+};
+} // namespace
+
+const char* GRPIMAGESCAN::Check(const uint8_t* data, size_t size, int width, int height)
+{
+  if (StartsWith(data, size, "BM"))
+    return CheckBMP(data, size);
+  if (StartsWith(data, size, "8BPS"))
+    return CheckPSD(data, size);
+  if (StartsWith(data, size, "\xFF\xD8"))
+    return CheckJPEG(data, size);
+  if (StartsWith(data, size, "#?RADIANCE\n") || StartsWith(data, size, "#?RGBE\n"))
+    return CheckHDR(data, size, width, height);
+  if (StartsWith(data, size, "GIF8"))
+  {
+    GIFLAYOUT layout;
+    return WalkGIF(data, size, layout);
+  }
+  return nullptr;
+}
+
+//----------------------------------------------------------------------------
+// BMP: the uncompressed rows must all be there.
+//----------------------------------------------------------------------------
+const char* GRPIMAGESCAN::CheckBMP(const uint8_t* data, size_t size)
+{
+  if (size < 30)
+    return "truncated header";
+  uint32_t offset = LE32(data + 10), header = LE32(data + 14);
+  int64_t w, h;
+  uint32_t bpp;
+  if (header == 12)
+  {
+    w = LE16(data + 18), h = LE16(data + 20), bpp = LE16(data + 24);
+  }
+  else
+  {
+    if (size < 34)
+      return "truncated header";
+    w = (int32_t)LE32(data + 18), h = (int32_t)LE32(data + 22), bpp = LE16(data + 28);
+  }
+  if (h < 0)
+    h = -h;
+  if (w <= 0 || w > (1 << 24) || h > (1 << 24) || bpp == 0 || bpp > 32)
+    return "bad header";
+  uint64_t stride = ((uint64_t)w * bpp + 31) / 32 * 4;
+  if ((uint64_t)offset + stride * (uint64_t)h > size)
+    return "truncated pixel data";
+  return nullptr;
+}
+
+//----------------------------------------------------------------------------
+// PSD: sections, then every channel plane (raw) or every packed row.
+//----------------------------------------------------------------------------
+const char* GRPIMAGESCAN::CheckPSD(const uint8_t* data, size_t size)
+{
+  if (size < 26)
+    return "truncated header";
+  uint64_t channels = BE16(data + 12), h = BE32(data + 14), w = BE32(data + 18);
+  uint64_t depth = BE16(data + 22);
+  CURSOR c(data, size, 26);
+  for (int section = 0; section < 3; section++)
+  {
+    if (!c.Has(4))
+      return "truncated sections";
+    uint32_t length = BE32(c.Here());
+    if (!c.Skip(4) || !c.Skip(length))
+      return "truncated sections";
+  }
+  if (!c.Has(2))
+    return "truncated pixel data";
+  uint32_t compression = BE16(c.Here());
+  c.Skip(2);
+  if (compression == 0)
+    return c.Has(channels * w * h * (depth / 8)) ? nullptr : "truncated pixel data";
+  if (compression != 1)
+    return nullptr;
+  uint64_t rows = channels * h;
+  if (!c.Has(rows * 2))
+    return "truncated row sizes";
+  uint64_t packed = 0;
+  for (uint64_t i = 0; i < rows; i++)
+    packed += BE16(c.Here() + i * 2);
+  c.Skip(rows * 2);
+  return c.Has(packed) ? nullptr : "truncated pixel data";
+}
+
+//----------------------------------------------------------------------------
+// JPEG: the end-of-image marker must follow the first scan.
+//----------------------------------------------------------------------------
+const char* GRPIMAGESCAN::CheckJPEG(const uint8_t* data, size_t size)
+{
+  static const uint8_t SOS[2] = {0xFF, 0xDA}, EOI[2] = {0xFF, 0xD9};
+  const uint8_t* end = data + size;
+  const uint8_t* scan = nullptr;
+  for (const uint8_t* p = data; p + 1 < end; p++)
+    if (memcmp(p, SOS, 2) == 0)
+    {
+      scan = p;
+      break;
+    }
+  if (!scan)
+    return "no image data";
+  // Searched from the end: the marker normally closes the file.
+  for (const uint8_t* p = end - 2; p >= scan + 2; p--)
+    if (memcmp(p, EOI, 2) == 0)
+      return nullptr;
+  return "truncated image data";
+}
+
+//----------------------------------------------------------------------------
+// HDR: flat pixels must all be there; run-length scanlines must hold whole
+// runs of at least one pixel (a zero count never ends in stb_image 2.27).
+//----------------------------------------------------------------------------
+const char* GRPIMAGESCAN::CheckHDR(const uint8_t* data, size_t size, int width, int height)
+{
+  // The header ends with an empty line; the resolution line follows.
+  const uint8_t* end = data + size;
+  const uint8_t* p = data;
+  for (; p + 1 < end; p++)
+    if (p[0] == '\n' && p[1] == '\n')
+      break;
+  if (p + 1 >= end)
+    return "truncated header";
+  const uint8_t* line = (const uint8_t*)memchr(p + 2, '\n', end - (p + 2));
+  if (!line)
+    return "truncated header";
+  CURSOR c(data, size, (size_t)(line + 1 - data));
+  uint64_t pixels = (uint64_t)width * height;
+  if (width < 8 || width >= 32768)
+    return c.Has(pixels * 4) ? nullptr : "truncated pixel data";
+  for (int j = 0; j < height; j++)
+  {
+    if (!c.Has(4))
+      return "truncated scanline";
+    const uint8_t* s = c.Here();
+    // Not run-length: stb_image reads the rest flat, from this scanline on.
+    if (s[0] != 2 || s[1] != 2 || (s[2] & 0x80))
+      return c.Has(pixels * 4) ? nullptr : "truncated pixel data";
+    if ((int)BE16(s + 2) != width)
+      return "bad scanline length";
+    c.Skip(4);
+    for (int k = 0; k < 4; k++)
+    {
+      for (int left = width; left > 0;)
+      {
+        int count = c.Byte();
+        if (count < 0)
+          return "truncated scanline";
+        if (count == 0)
+          return "zero-length run";
+        bool run = count > 128;
+        if (run)
+          count -= 128;
+        if (count > left)
+          return "run past the scanline";
+        if (!c.Skip(run ? 1 : (uint64_t)count))
+          return "truncated scanline";
+        left -= count;
+      }
+    }
+  }
+  return nullptr;
+}
+
+//----------------------------------------------------------------------------
+// GIF: blocks must lie inside the data; frames are counted.
+//----------------------------------------------------------------------------
+namespace
+{
+bool SkipSubBlocks(CURSOR& c)
+{
+  for (;;)
+  {
+    int length = c.Byte();
+    if (length < 0)
+      return false;
+    if (length == 0)
+      return true;
+    if (!c.Skip((uint64_t)length))
+      return false;
+  }
+}
+
+uint64_t ColourTableBytes(uint8_t flags)
+{
+  return (flags & 0x80) ? 3ull * (2u << (flags & 7)) : 0;
+}
+} // namespace
+
+const char* GRPIMAGESCAN::WalkGIF(const uint8_t* data, size_t size, GIFLAYOUT& layout)
+{
+  layout = GIFLAYOUT();
+  if (size < 13 || memcmp(data, "GIF8", 4) != 0 || (data[4] != '7' && data[4] != '9') ||
+      data[5] != 'a')
+    return "not a GIF";
+  layout.width = (int)LE16(data + 6);
+  layout.height = (int)LE16(data + 8);
+  CURSOR c(data, size, 13);
+  if (!c.Skip(ColourTableBytes(data[10])))
+    return "truncated colour table";
+  while (!c.AtEnd())
+  {
+    int tag = c.Byte();
+    if (tag == 0x3B)
+      return nullptr;
+    if (tag == 0x21)
+    {
+      int label = c.Byte();
+      if (label < 0)
+        return "truncated extension";
+      const uint8_t* block = c.Here();
+      if (label == 0xF9 && c.Has(2) && block[0] == 4 && ((block[1] >> 2) & 7) == 3)
+        layout.restoreprevious.push_back(c.Position() + 1);
+      if (!SkipSubBlocks(c))
+        return "truncated extension";
+    }
+    else if (tag == 0x2C)
+    {
+      if (!c.Has(9))
+        return "truncated image descriptor";
+      const uint8_t* d = c.Here();
+      uint32_t x = LE16(d), y = LE16(d + 2), w = LE16(d + 4), h = LE16(d + 6);
+      uint8_t flags = d[8];
+      c.Skip(9);
+      if (x + w > (uint32_t)layout.width || y + h > (uint32_t)layout.height)
+        return "frame outside the picture";
+      if (!c.Skip(ColourTableBytes(flags)))
+        return "truncated colour table";
+      int codesize = c.Byte();
+      if (codesize < 0 || codesize > 12)
+        return "bad LZW code size";
+      if (!SkipSubBlocks(c))
+        return "truncated image data";
+      layout.frames++;
+    }
+    else
+      return "unknown block";
+  }
+  // A stream without its trailer is accepted when it ends between blocks.
+  return nullptr;
+}

@@ -1,0 +1,36 @@
+#ifndef MOPRA_IMAGES_GRPIMAGESCAN_H
+#define MOPRA_IMAGES_GRPIMAGESCAN_H
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Structure walks run before stb_image decodes. stb_image 2.27 reads zeros
+// past the end of its data (so a truncated file decodes "successfully"),
+// loops forever on some run-length data and trusts GIF block structure; these
+// walks find such files without decoding any pixels.
+class GRPIMAGESCAN
+{
+public:
+  struct GIFLAYOUT
+  {
+    int width = 0;
+    int height = 0;
+    int frames = 0;
+    // Offsets of graphic-control packed fields that restore the previous frame.
+    std::vector<size_t> restoreprevious;
+  };
+
+  // Checks the structure of the formats below by their signature; other data
+  // passes. width and height are what stb_image reported. Null when fine,
+  // else the reason.
+  static const char* Check(const uint8_t* data, size_t size, int width, int height);
+
+  static const char* CheckBMP(const uint8_t* data, size_t size);
+  static const char* CheckPSD(const uint8_t* data, size_t size);
+  static const char* CheckJPEG(const uint8_t* data, size_t size);
+  static const char* CheckHDR(const uint8_t* data, size_t size, int width, int height);
+  static const char* WalkGIF(const uint8_t* data, size_t size, GIFLAYOUT& layout);
+};
+
+#endif

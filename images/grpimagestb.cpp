@@ -1,0 +1,371 @@
+#include "images/grpimagestb.h"
+
+#include <cstdlib> // malloc, free
+#include <cstring> // memcpy
+#include <new>     // std::bad_alloc
+#include <vector>
+
+#include <stb/stb_image.h>
+#include <stb/stb_image_resize.h>
+#include <stb/stb_image_write.h>
+
+#include "images/grpapngreader.h"
+#include "images/grpimagelimits.h"
+#include "images/grpimagescan.h"
+
+// Debian's libstb exports the PNG encoder into memory without declaring it.
+extern "C" unsigned char* stbi_write_png_to_mem(const unsigned char* pixels, int stride_bytes,
+                                                int x, int y, int n, int* out_len);
+
+namespace
+{
+// The calling thread's flip switch as last set here; -1 before the first set.
+thread_local int currentflip = -1;
+
+int StbLength(size_t length)
+{
+  // MAX_DATA_BYTES keeps every checked length inside int.
+  return (int)length;
+}
+
+} // namespace
+
+namespace GRPIMAGESTB
+{
+int SetFlipVerticallyOnLoad(bool flag)
+{
+  if (currentflip != (int)flag)
+  {
+    stbi_set_flip_vertically_on_load_thread(flag ? 1 : 0);
+    currentflip = flag ? 1 : 0;
+  }
+  return 1;
+}
+
+const char* Info(const uint8_t* bytes, size_t length, int& width, int& height, int& channels)
+{
+  width = height = channels = 0;
+  if (const char* failure = GRPIMAGELIMITS::CheckData(bytes, length))
+    return failure;
+  if (!stbi_info_from_memory(bytes, StbLength(length), &width, &height, &channels))
+    return "not a picture stb_image reads";
+  // A top-down BMP reports a negative height.
+  if (height < 0 && height > -(1 << 30))
+    height = -height;
+  if (channels < 1 || channels > 4)
+    return "unsupported channel count";
+  // Decoding asks for at most 4 channels of 8 bits or 4 floats.
+  if (const char* failure = GRPIMAGELIMITS::CheckImage(width, height, 4 * sizeof(float)))
+    return failure;
+  return GRPIMAGESCAN::Check(bytes, length, width, height);
+}
+
+const char* Load(const uint8_t* bytes, size_t length, CHANNELCHOICE choose, bool flip,
+                 PICTURE& picture)
+{
+  picture = PICTURE();
+  int w = 0, h = 0, c = 0;
+  if (const char* failure = Info(bytes, length, w, h, c))
+    return failure;
+  int request = choose(c);
+  SetFlipVerticallyOnLoad(flip);
+  int x = 0, y = 0, n = 0;
+  stbi_uc* pixels = stbi_load_from_memory(bytes, StbLength(length), &x, &y, &n, request);
+  if (!pixels)
+    return stbi_failure_reason() ? stbi_failure_reason() : "decoding failed";
+  if (x != w || y != h)
+  {
+    stbi_image_free(pixels);
+    return "decoded size differs from the header";
+  }
+  picture.pixels = pixels;
+  picture.width = x;
+  picture.height = y;
+  picture.filechannels = c;
+  picture.channels = request;
+  return nullptr;
+}
+
+const char* LoadGIF(const uint8_t* bytes, size_t length, CHANNELCHOICE choose, bool flip,
+                    ANIMATION& animation)
+{
+  animation = ANIMATION();
+  int w = 0, h = 0, c = 0;
+  if (const char* failure = Info(bytes, length, w, h, c))
+    return failure;
+  GRPIMAGESCAN::GIFLAYOUT layout;
+  if (const char* failure = GRPIMAGESCAN::WalkGIF(bytes, length, layout))
+    return failure;
+  if (layout.frames == 0)
+    return "no frames";
+  int request = choose(c);
+  if (const char* failure = GRPIMAGELIMITS::CheckImage(w, h, 4, layout.frames))
+    return failure;
+
+  std::vector<uint8_t> patched;
+  const uint8_t* data = bytes;
+  if (!layout.restoreprevious.empty())
+  {
+    patched.assign(bytes, bytes + length);
+    for (size_t at : layout.restoreprevious)
+      patched[at] = (uint8_t)((patched[at] & ~0x1C) | (2 << 2));
+    data = patched.data();
+  }
+
+  // stb_image flips GIF frames by the file's channel count, not the decoded
+  // one: decode top row first and flip here.
+  SetFlipVerticallyOnLoad(false);
+  int x = 0, y = 0, z = 0, n = 0;
+  int* delays = nullptr;
+  stbi_uc* pixels =
+      stbi_load_gif_from_memory(data, StbLength(length), &delays, &x, &y, &z, &n, request);
+  const char* failure = nullptr;
+  if (!pixels)
+    failure = stbi_failure_reason() ? stbi_failure_reason() : "decoding failed";
+  else if (x != w || y != h || z != layout.frames)
+    failure = "corrupt frame data";
+  if (failure)
+  {
+    stbi_image_free(pixels);
+    stbi_image_free(delays);
+    return failure;
+  }
+  if (flip)
+    FlipVertically(pixels, x, y, z, request);
+  animation.pixels = pixels;
+  animation.delays = delays;
+  animation.width = x;
+  animation.height = y;
+  animation.filechannels = c;
+  animation.channels = request;
+  animation.framecount = z;
+  return nullptr;
+}
+
+int LoadHDR(const uint8_t* bytes, size_t length, HDRRESULT& result)
+{
+  result = HDRRESULT();
+  int w = 0, h = 0, c = 0;
+  result.failure = Info(bytes, length, w, h, c);
+  if (result.failure)
+    return 1;
+  SetFlipVerticallyOnLoad(true);
+  int x = 0, y = 0, n = 0;
+  float* pixels = stbi_loadf_from_memory(bytes, StbLength(length), &x, &y, &n, c);
+  SetFlipVerticallyOnLoad(false);
+  if (!pixels)
+    result.failure = stbi_failure_reason() ? stbi_failure_reason() : "decoding failed";
+  else if (x != w || y != h)
+    result.failure = "decoded size differs from the header";
+  if (result.failure)
+  {
+    stbi_image_free(pixels);
+    return 1;
+  }
+  result.loaded = true;
+  result.width = x;
+  result.height = y;
+  result.channels = c;
+  result.bitsperpixel = c * 16;
+  result.pixels = pixels;
+  return 1;
+}
+
+namespace
+{
+void* ResizeAny(const void* pixels, int width, int height, int newwidth, int newheight,
+                int channels, stbir_datatype type, size_t elementsize)
+{
+  if (!pixels || width <= 0 || height <= 0 || newwidth <= 0 || newheight <= 0 || channels <= 0)
+    return nullptr;
+  size_t bytes = (size_t)newwidth * newheight * channels * elementsize;
+  void* out = malloc(bytes);
+  if (!out)
+    return nullptr;
+  stbir_filter fh = newwidth > width ? STBIR_FILTER_CATMULLROM : STBIR_FILTER_MITCHELL;
+  stbir_filter fv = newheight > height ? STBIR_FILTER_CATMULLROM : STBIR_FILTER_MITCHELL;
+  int ok = stbir_resize(pixels, width, height, 0, out, newwidth, newheight, 0, type, channels,
+                        STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_CLAMP, STBIR_EDGE_CLAMP, fh, fv,
+                        STBIR_COLORSPACE_LINEAR, nullptr);
+  if (!ok)
+  {
+    free(out);
+    return nullptr;
+  }
+  return out;
+}
+} // namespace
+
+uint8_t* Resize(const uint8_t* pixels, int width, int height, int newwidth, int newheight,
+                int channels)
+{
+  return (uint8_t*)ResizeAny(pixels, width, height, newwidth, newheight, channels,
+                             STBIR_TYPE_UINT8, 1);
+}
+
+float* ResizeFloat(const float* pixels, int width, int height, int newwidth, int newheight,
+                   int channels)
+{
+  return (float*)ResizeAny(pixels, width, height, newwidth, newheight, channels,
+                           STBIR_TYPE_FLOAT, sizeof(float));
+}
+
+int FlipVertically(void* pixels, int width, int height, int count, int bytesperpixel)
+{
+  if (!pixels || width <= 0 || height <= 1 || count <= 0 || bytesperpixel <= 0)
+    return 1;
+  size_t row = (size_t)width * bytesperpixel;
+  std::vector<uint8_t> temp(row);
+  uint8_t* frame = (uint8_t*)pixels;
+  for (int f = 0; f < count; f++, frame += row * height)
+  {
+    for (int j = 0; j < height / 2; j++)
+    {
+      uint8_t* a = frame + row * j;
+      uint8_t* b = frame + row * (height - 1 - j);
+      memcpy(temp.data(), a, row);
+      memcpy(a, b, row);
+      memcpy(b, temp.data(), row);
+    }
+  }
+  return 1;
+}
+
+uint8_t* WritePNGToMemory(int width, int height, int channels, const uint8_t* pixels,
+                          int& length)
+{
+  length = 0;
+  if (!pixels || width <= 0 || height <= 0 || channels < 1 || channels > 4)
+    return nullptr;
+  return stbi_write_png_to_mem(pixels, width * channels, width, height, channels, &length);
+}
+
+bool WritePNGFile(const char* path, int width, int height, int channels, const uint8_t* pixels)
+{
+  if (!path || !pixels || width <= 0 || height <= 0 || channels < 1 || channels > 4)
+    return false;
+  return stbi_write_png(path, width, height, channels, pixels, width * channels) != 0;
+}
+
+bool IsPNGSignature(const uint8_t* bytes)
+{
+  return bytes && bytes[1] == 'P' && bytes[2] == 'N' && bytes[3] == 'G';
+}
+
+//----------------------------------------------------------------------------
+// Animated PNG entry
+//----------------------------------------------------------------------------
+
+namespace
+{
+int StillChannels(int filechannels)
+{
+  return filechannels == 1 ? 1 : filechannels == 4 ? 4 : 3;
+}
+
+void LoadStill(const uint8_t* bytes, size_t length, APNGRESULT& result)
+{
+  PICTURE picture;
+  const char* failure = Load(bytes, length, StillChannels, currentflip == 1, picture);
+  if (failure)
+  {
+    result.failure = failure;
+    return;
+  }
+  result.width = picture.width;
+  result.height = picture.height;
+  result.channels = picture.channels;
+  result.bitsperpixel = picture.channels * 8;
+  result.framecount = 1;
+  result.frames = new uint8_t*[1];
+  result.frames[0] = picture.pixels;
+  result.loaded = true;
+}
+
+void LoadAnimation(GRPAPNGREADER& reader, APNGRESULT& result)
+{
+  const GRPAPNGREADER::IHDR& ihdr = reader.GetIHDR();
+  if (const char* failure =
+          GRPIMAGELIMITS::CheckImage(ihdr.width, ihdr.height, 4, reader.GetNumFrames()))
+  {
+    result.failure = failure;
+    return;
+  }
+  result.channels = 4;
+  result.bitsperpixel = 32;
+  result.frames = new uint8_t*[result.framecount]();
+  size_t size = (size_t)result.width * result.height * 4;
+  for (int i = 0; reader.has_frame(); i++)
+  {
+    GRPAPNGREADER::FRAME frame = reader.next_frame();
+    uint8_t* copy = (uint8_t*)malloc(size);
+    if (!copy)
+      throw std::bad_alloc();
+    memcpy(copy, frame.image.pixels.data(), size);
+    result.frames[i] = copy;
+  }
+  result.loaded = true;
+}
+} // namespace
+
+int LoadAPNGFrames(const uint8_t* bytes, size_t length, APNGRESULT& result)
+{
+  result = APNGRESULT();
+  if (const char* failure = GRPIMAGELIMITS::CheckData(bytes, length))
+  {
+    result.failure = failure;
+    return 0;
+  }
+  GRPAPNGREADER* reader = nullptr;
+  try
+  {
+    reader = new GRPAPNGREADER(bytes, length);
+  }
+  catch (const std::exception&)
+  {
+    // Not a PNG this reader can walk: stb_image decides.
+    LoadStill(bytes, length, result);
+    return 0;
+  }
+  result.playcount = (int)reader->GetNumPlays();
+  result.width = (int)reader->GetIHDR().width;
+  result.height = (int)reader->GetIHDR().height;
+  result.framecount = (int)reader->GetNumFrames();
+  if (reader->GetNumFrames() == 0)
+    result.failure = "no image data";
+  else if (reader->GetNumFrames() == 1)
+    LoadStill(bytes, length, result);
+  else
+  {
+    try
+    {
+      LoadAnimation(*reader, result);
+    }
+    catch (const std::exception& e)
+    {
+      FreeAPNGFrames(result);
+      result.failure = e.what();
+    }
+  }
+  delete reader;
+  return 0;
+}
+
+void FreeAPNGFrames(APNGRESULT& result)
+{
+  if (result.frames)
+  {
+    for (int i = 0; i < result.framecount; i++)
+      free(result.frames[i]);
+    delete[] result.frames;
+  }
+  result.frames = nullptr;
+  result.framecount = 0;
+  result.loaded = false;
+}
+
+void Free(void* pixels)
+{
+  free(pixels);
+}
+} // namespace GRPIMAGESTB

@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "foundation/kreaderlimits.h"
+#include "foundation/rapidxml.h"
+#include "tests/support/logcapture.h"
+
+namespace
+{
+std::u16string Wide(const std::string& utf8)
+{
+  GRPSTRING text;
+  text.ConvertFromUTF8(utf8);
+  return std::u16string(text.Get() ? text.Get() : u"", text.GetSize());
+}
+
+std::string Narrow(const GRPSTRING* text)
+{
+  return text ? text->ConvertToStdString() : "(null)";
+}
+
+// An element in one line: name, attributes, "=value", then its children.
+std::string Dump(XML::ELEMENT* element)
+{
+  std::string out = Narrow(element->GetName());
+  if (element->GetType())
+    out += "#" + std::to_string(element->GetType());
+  for (int i = 0; i < element->GetNumberOfAttributes(); i++)
+    out += " " + Narrow(element->GetAttribute(i)->GetName()) + "=" + Narrow(element->GetAttribute(i)->GetValue());
+  if (!element->GetValue()->IsEmpty())
+    out += " '" + Narrow(element->GetValue()) + "'";
+  if (element->GetNumberOfElements())
+  {
+    out += " (";
+    for (int i = 0; i < element->GetNumberOfElements(); i++)
+      out += (i ? ", " : "") + Dump(element->GetElement(i));
+    out += ")";
+  }
+  return out;
+}
+
+std::string Repeat(const std::string& text, int times)
+{
+  std::string out;
+  for (int i = 0; i < times; i++)
+    out += text;
+  return out;
+}
+} // namespace
+
+TEST(RAPIDXML, ParseTable)
+{
+  struct CASE
+  {
+    const char* name;
+    std::string text;
+    const char* tree; // the document element's dump
+  } cases[] = {
+      {"element with attribute and text", "<page a=\"1\">hi</page>", "page a=1 'hi' ( (#3 'hi'))"},
+      {"two top-level elements", "<a/><b x='2'/>", "a, b x=2"},
+      {"CDATA reaches no element", "<a><![CDATA[x<y]]></a>", "a ()"},
+      {"entity and character references", "<a v=\"&amp;lt;&#233;&#x4E2D;\">&gt;&quot;</a>",
+       "a v=&lt;\xc3\xa9\xe4\xb8\xad '>\"' ( (#3 '>\"'))"},
+      {"value is the first text", "<a> x <b/>y</a>", "a ' x ' ( (#3 ' x '), b,  (#3 'y'))"},
+      {"blank text dropped", "<a>\n  <b/>\n</a>", "a (b)"},
+      {"declaration, comment, doctype, instruction skipped",
+       "<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY e \"x\">]><!-- c --><?pi x?><a/>", "a"},
+      {"UTF-8 names and values", "<\xc3\xa9 a=\"\xc3\xbc\">\xe4\xb8\xad</\xc3\xa9>",
+       "\xc3\xa9 a=\xc3\xbc '\xe4\xb8\xad' ( (#3 '\xe4\xb8\xad'))"},
+      {"closing tags are not compared", "<a></b>", "a"},
+  };
+  for (const CASE& c : cases)
+  {
+    RAPIDXML xml;
+    std::u16string text = Wide(c.text);
+    XML::ELEMENT* root = xml.Parse(text.c_str());
+    ASSERT_NE(root, nullptr) << c.name;
+    EXPECT_EQ(root, xml.GetRoot());
+    XML::ELEMENT* document = root->GetFather();
+    ASSERT_NE(document, nullptr) << c.name;
+    EXPECT_EQ(document->GetFather(), nullptr);
+    EXPECT_TRUE(document->GetName()->IsEmpty()) << c.name;
+    std::string tree;
+    for (int i = 0; i < document->GetNumberOfElements(); i++)
+      tree += (i ? ", " : "") + Dump(document->GetElement(i));
+    EXPECT_EQ(tree, c.tree) << c.name;
+  }
+}
+
+TEST(RAPIDXML, NarrowTextKeepsReferences)
+{
+  RAPIDXML xml;
+  XML::ELEMENT* root = xml.Parse("<a v=\"&amp;\">&lt;</a>");
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(Narrow(root->GetValue()), "&lt;");
+  EXPECT_TRUE(*root->GetAttribute(0)->GetValue() == u"&amp;");
+}
+
+TEST(RAPIDXML, Lookups)
+{
+  RAPIDXML xml;
+  std::u16string text = Wide("<root><x id='1'><y id='2'/><z/><y id='3'/></x><y id='4'/></root>");
+  XML::ELEMENT* root = xml.Parse(text.c_str());
+  ASSERT_NE(root, nullptr);
+
+  // Direct children of the root only.
+  XML::ELEMENT* y = xml.FindElement(u"y", nullptr);
+  ASSERT_NE(y, nullptr);
+  EXPECT_EQ(y->GetIntValueAttribute(u"id"), 4);
+  EXPECT_EQ(xml.FindElement(u"z", nullptr), nullptr);
+
+  // Depth first, position set to the index among siblings.
+  int position = 0;
+  y = xml.SearchElement(u"y", position, nullptr);
+  ASSERT_NE(y, nullptr);
+  EXPECT_EQ(y->GetIntValueAttribute(u"id"), 2);
+  EXPECT_EQ(position, 0);
+  position = 1;
+  y = xml.SearchElement(GRPSTRING(u"y"), position, nullptr);
+  ASSERT_NE(y, nullptr);
+  EXPECT_EQ(y->GetIntValueAttribute(u"id"), 4);
+  EXPECT_EQ(position, 1);
+  position = 0;
+  XML::ELEMENT* z = xml.FindElement(u"z", position, u"x");
+  ASSERT_NE(z, nullptr);
+  EXPECT_EQ(position, 1);
+  position = 0;
+  EXPECT_EQ(xml.FindElement(u"z", position, GRPSTRING(u"missing")), nullptr);
+  position = -5;
+  EXPECT_NE(xml.SearchElement(u"z", position, nullptr), nullptr);
+
+  GRPSTRING out;
+  EXPECT_TRUE(xml.GetValueAttribute(y, u"id", out));
+  EXPECT_TRUE(out == u"4");
+  EXPECT_FALSE(xml.GetValueAttribute(z, GRPSTRING(u"id"), out));
+  EXPECT_FALSE(xml.GetValueAttribute(nullptr, u"id", out));
+}
+
+TEST(RAPIDXML, AttributeConversions)
+{
+  RAPIDXML xml;
+  std::u16string text =
+      Wide("<a t='true' y='yes' s='si' f='5' n='no' z='0' d='2.5' big='99999999999999999999' e=''/>");
+  XML::ELEMENT* a = xml.Parse(text.c_str());
+  ASSERT_NE(a, nullptr);
+  struct CASE
+  {
+    const char16_t* name;
+    bool asBool;
+    int asInt;
+  } cases[] = {{u"t", true, 0},  {u"y", true, 0},  {u"s", true, 0},       {u"f", true, 5},
+               {u"n", false, 0}, {u"z", false, 0}, {u"missing", false, 0}, {u"big", true, 2147483647}};
+  for (const CASE& c : cases)
+  {
+    GRPSTRING name(c.name);
+    EXPECT_EQ(a->GetBoolValueAttribute(c.name), c.asBool) << Narrow(&name);
+    EXPECT_EQ(a->GetIntValueAttribute(c.name), c.asInt) << Narrow(&name);
+  }
+  EXPECT_EQ(a->GetDoubleValueAttribute(u"d"), 2.5);
+  EXPECT_EQ(a->GetDoubleValueAttribute(u"missing"), 0.0);
+  ASSERT_NE(a->GetValueAttribute(u"e"), nullptr);
+  EXPECT_EQ(a->GetValueAttribute(u"e")[0], 0);
+  EXPECT_EQ(a->GetValueAttribute(GRPSTRING(u"missing")), nullptr);
+}
+
+TEST(RAPIDXML, EditingTheTree)
+{
+  RAPIDXML xml;
+  XML::ELEMENT* a = xml.Parse(u"<a x='1'><b/><c/></a>");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->GetAttribute(-1), nullptr);
+  EXPECT_EQ(a->GetElement(-1), nullptr);
+  EXPECT_FALSE(a->DeleteElement(a->GetNumberOfElements()));
+  EXPECT_EQ(Dump(a), "a x=1 (b, c)");
+
+  EXPECT_EQ(a->AddElement(u"d", u"v")->GetType(), 4);
+  EXPECT_EQ(a->AddElement(GRPSTRING(u"e"), GRPSTRING(u"w"))->GetType(), 0);
+  EXPECT_EQ(a->AddElement(u"f")->GetType(), 0);
+  EXPECT_EQ(a->AddElement(GRPSTRING(u"g"))->GetType(), 4);
+  EXPECT_EQ(a->AddElement()->GetFather(), a);
+  a->AddAttribute(u"y", u"2");
+  EXPECT_EQ(Dump(a), "a x=1 y=2 (b, c, d#4 'v', e 'w', f, g#4, )");
+
+  EXPECT_TRUE(a->DeleteElement(0));
+  EXPECT_TRUE(a->DeleteAttribute(0));
+  EXPECT_FALSE(a->DeleteAttribute(1));
+  EXPECT_EQ(Dump(a), "a y=2 (c, d#4 'v', e 'w', f, g#4, )");
+  EXPECT_TRUE(a->DeleteAllElements());
+  EXPECT_FALSE(a->DeleteAllElements());
+  EXPECT_TRUE(a->DeleteAllAttributes());
+  EXPECT_FALSE(a->DeleteAllAttributes());
+  EXPECT_EQ(Dump(a), "a");
+
+  XML::ELEMENT::ATTRIBUTE attribute(u"n", u"v");
+  attribute.Clear();
+  EXPECT_TRUE(attribute.GetName()->IsEmpty() && attribute.GetValue()->IsEmpty());
+}
+
+TEST(RAPIDXML, ClearAndSecondParse)
+{
+  RAPIDXML xml;
+  XML::ELEMENT* first = xml.Parse(u"<a/>");
+  ASSERT_NE(first, nullptr);
+  // A second parse on one object writes into the first tree by position.
+  XML::ELEMENT* second = xml.Parse(u"<b/>");
+  EXPECT_EQ(second, first);
+  EXPECT_EQ(Dump(first->GetFather()), " (b, )");
+  xml.Clear();
+  EXPECT_EQ(xml.GetRoot(), nullptr);
+  EXPECT_FALSE(xml.SetRoot(nullptr));
+  EXPECT_TRUE(xml.SetRoot(first));
+  EXPECT_EQ(xml.GetRoot(), first);
+
+  RAPIDXML unused; // destroyed without a parse
+  EXPECT_EQ(unused.Parse((const char16_t*)nullptr), nullptr);
+  EXPECT_EQ(unused.Parse(u""), nullptr);
+  EXPECT_EQ(unused.Parse(u"  \n "), nullptr);
+}
+
+// Each must give null and one log line, and never throw.
+TEST(RAPIDXML, MalformedInputTable)
+{
+  const int deep = KREADERLIMITS::XML_MAX_DEPTH;
+  struct CASE
+  {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"truncated element", "<a><b>"},
+      {"truncated start tag", "<a"},
+      {"truncated attribute", "<a b=\"1"},
+      {"truncated comment", "<a><!-- x"},
+      {"truncated CDATA", "<a><![CDATA[x"},
+      {"truncated declaration", "<?xml version"},
+      {"truncated doctype", "<!DOCTYPE a [ <!ENTITY"},
+      {"closing tag first", "</a>"},
+      {"unclosed inner element", "<a><b></a>"},
+      {"attribute without quotes", "<a b=1/>"},
+      {"attribute without value", "<a b/>"},
+      {"text before the root", "hello <a/>"},
+      {"text after the root", "<a/> junk"},
+      {"bad numeric reference", "<a>&#xFFFFFFFF;</a>"},
+      {"reference without semicolon", "<a v='&#65'/>"},
+      {"nesting past the limit", Repeat("<a>", deep + 1) + Repeat("</a>", deep + 1)},
+      {"very deep nesting", Repeat("<a>", 200000)},
+      {"deep nesting inside a broken text", "<a>" + Repeat("<b x='1'>", 100000) + "<"},
+  };
+  for (const CASE& c : cases)
+  {
+    LOGCAPTURE log;
+    RAPIDXML xml;
+    std::u16string text = Wide(c.text);
+    XML::ELEMENT* root = nullptr;
+    EXPECT_NO_THROW(root = xml.Parse(text.c_str())) << c.name;
+    EXPECT_EQ(root, nullptr) << c.name;
+    ASSERT_EQ(log.GetLines().size(), 1u) << c.name;
+    EXPECT_EQ(log.GetLines()[0].source, "XML::Parse") << c.name;
+    EXPECT_EQ(log.GetLines()[0].level, 4) << c.name;
+  }
+}
+
+// Markup that does not nest elements does not count towards the limit.
+TEST(RAPIDXML, DepthCountsOnlyElements)
+{
+  const int deep = KREADERLIMITS::XML_MAX_DEPTH;
+  const std::string level = "<e a=\"/>\" b='>'><!-- <x> --><![CDATA[<y>]]><?p <z>?><w/>";
+  for (int extra = 0; extra <= 1; extra++)
+  {
+    LOGCAPTURE log;
+    RAPIDXML xml;
+    std::u16string text = Wide(Repeat(level, deep + extra) + Repeat("</e>", deep + extra));
+    XML::ELEMENT* root = xml.Parse(text.c_str());
+    EXPECT_EQ(root != nullptr, extra == 0);
+    EXPECT_EQ(log.GetLines().size(), extra == 0 ? 0u : 1u);
+  }
+}
+
+// Random texts made of the characters the parser reacts to end without a
+// crash, as a tree or as null with one log line.
+TEST(RAPIDXML, RandomTextsEnd)
+{
+  std::mt19937 random(5);
+  const char* pieces[] = {"<", ">", "/", "a", "=", "\"", "'", "!", "?", "-", "[", "]", "&", ";", "#x4",
+                          " ", "<a>", "</a>", "<!--", "-->", "<![CDATA[", "]]>", "<?xml ", "<!DOCTYPE "};
+  for (int i = 0; i < 3000; i++)
+  {
+    std::string text;
+    int length = (int)(random() % 30);
+    for (int j = 0; j < length; j++)
+      text += pieces[random() % (sizeof(pieces) / sizeof(pieces[0]))];
+    LOGCAPTURE log;
+    RAPIDXML xml;
+    std::u16string wide = Wide(text);
+    XML::ELEMENT* root = xml.Parse(wide.c_str());
+    ASSERT_LE(log.GetLines().size(), root ? 0u : 1u) << text;
+  }
+}

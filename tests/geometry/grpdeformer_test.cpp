@@ -1,0 +1,166 @@
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "geometry/grpdeformer.h"
+#include "geometry/grpface.h"
+#include "geometry/grpmesh.h"
+#include "geometry/grpskin.h"
+#include "geometry/grpskincluster.h"
+#include "geometry/grpskinlimb.h"
+#include "geometry/grpskinpose.h"
+#include "geometry/grpsubdeformer.h"
+#include "graphics/grpelement.h"
+#include "graphics/grpmaterial.h"
+#include "graphics/grpnode.h"
+#include "graphics/grpshaderlibrary.h"
+#include "graphics/grpshaderprogram.h"
+
+namespace
+{
+// One face per index triple; corner k of a face gets the source vertex
+// number from the triple.
+GRPMESH* MeshOfCorners(const std::vector<int32_t>& corners)
+{
+  GRPMESH* mesh = new GRPMESH();
+  for (size_t f = 0; f + 2 < corners.size(); f += 3)
+  {
+    GRPFACE* face = new GRPFACE();
+    for (int k = 0; k < 3; k++)
+    {
+      face->AddVertex(new GRPPOINT((float)k, 0.0f, 0.0f));
+      face->SetCornerIndex(k, corners[f + (size_t)k]);
+    }
+    mesh->GetFaces()->Add(face);
+  }
+  mesh->BuildVertexArrays();
+  return mesh;
+}
+
+const float* Record(GRPELEMENT& element, int v)
+{
+  return element.GetMesh()->GetVertexData() + (size_t)v * GRPMESH_VERTEX_FLOATS;
+}
+
+const char16_t* ProgramName(GRPELEMENT& element)
+{
+  return element.GetProgram() ? element.GetProgram()->GetName()->Get() : u"";
+}
+} // namespace
+
+TEST(GrpDeformer, MorphSetupWritesTheOffsetsOfNamedVertices)
+{
+  GRPSHADERLIBRARY::GetInstance()->RegisterBuiltInPrograms();
+  GRPNODE node;
+  GRPELEMENT element;
+  element.SetNode(&node);
+  element.SetMesh(MeshOfCorners({7, 1, 7, 2, 3, 4}));
+  GRPDEFORMER* morph = new GRPDEFORMER();
+  morph->SetElement(&element);
+  element.SetMorphDeformer(morph);
+  for (int c = 0; c < 13; c++)
+  {
+    GRPSUBDEFORMER* channel = new GRPSUBDEFORMER();
+    channel->SetID(100 + c);
+    GRPSUBDEFORMER::SHAPE* shape = new GRPSUBDEFORMER::SHAPE();
+    shape->indices.Add(7);
+    shape->vertices.Add(new GRPVERTEX(0.0f, 1.0f + (float)c, 0.0f));
+    channel->SetShape(shape);
+    morph->AddSubDeformer(channel);
+  }
+  EXPECT_TRUE(morph->Setup());
+  EXPECT_TRUE(morph->IsSetUp());
+  for (int v : {0, 2})
+    for (int c = 0; c < 12; c++)
+      EXPECT_FLOAT_EQ(Record(element, v)[GRPMESH_VERTEX_MORPHTARGETS + 3 * c + 1], 1.0f + (float)c);
+  for (int v : {1, 3, 4, 5})
+    EXPECT_FLOAT_EQ(Record(element, v)[GRPMESH_VERTEX_MORPHTARGETS + 1], 0.0f) << v;
+  EXPECT_TRUE(GRPSTRING(ProgramName(element)) == u"MorphDiffuse");
+
+  GRPDEFORMER lonely;
+  EXPECT_FALSE(lonely.Setup()); // no element
+}
+
+TEST(GrpSkin, InfluencesInClusterOrder)
+{
+  GRPSHADERLIBRARY::GetInstance()->RegisterBuiltInPrograms();
+  GRPNODE node;
+  node.SetUniformScale(3.0f);
+  GRPELEMENT element;
+  element.SetNode(&node);
+  // Records 0-2 come from vertices 0, 1, 2.
+  element.SetMesh(MeshOfCorners({0, 1, 2}));
+  GRPSKIN* skin = new GRPSKIN();
+  GRPSKIN::LIMB limbs[8];
+  // Vertex 0: clusters 2 (0.25), 5 (0.5), 7 (0.25). Vertex 1: six clusters.
+  for (int c = 0; c < 8; c++)
+  {
+    GRPSKIN::CLUSTER* cluster = new GRPSKIN::CLUSTER();
+    cluster->AddLimb(&limbs[c]);
+    if (c == 2 || c == 7)
+      cluster->GetWeights()->Add(0, 0.25);
+    if (c == 5)
+      cluster->GetWeights()->Add(0, 0.5);
+    if (c >= 1 && c <= 6)
+      cluster->GetWeights()->Add(1, 0.1 * c);
+    skin->AddCluster(cluster);
+  }
+  element.SetSkin(skin);
+  EXPECT_EQ(skin->GetElement(), &element);
+  EXPECT_TRUE(skin->Setup());
+
+  struct CASE
+  {
+    int record;
+    float bones[4], weights[4];
+  };
+  const CASE cases[] = {
+    {0, {2, 5, 7, 0}, {0.25f, 0.5f, 0.25f, 0}},
+    {1, {1, 2, 3, 4}, {0.1f, 0.2f, 0.3f, 0.4f}},
+    {2, {0, 0, 0, 0}, {0, 0, 0, 0}},
+  };
+  for (const CASE& c : cases)
+    for (int k = 0; k < 4; k++)
+    {
+      EXPECT_FLOAT_EQ(Record(element, c.record)[GRPMESH_VERTEX_BONEINDICES + k], c.bones[k]);
+      EXPECT_FLOAT_EQ(Record(element, c.record)[GRPMESH_VERTEX_BONEWEIGHTS + k], c.weights[k]);
+    }
+  EXPECT_TRUE(GRPSTRING(ProgramName(element)) == u"SkinningDiffuse");
+  EXPECT_FLOAT_EQ(node.GetScale()->x, 1.0f);
+
+  GRPMATERIAL material;
+  material.AddLayer(GRPMATERIAL_LAYER_DIFFUSE, nullptr);
+  node.SetMaterial(&material);
+  skin->SetupElement();
+  EXPECT_TRUE(GRPSTRING(ProgramName(element)) == u"Skinning");
+}
+
+TEST(GrpSkin, DeletedSkinLeavesItsElement)
+{
+  GRPELEMENT element;
+  GRPSKIN* skin = new GRPSKIN();
+  element.SetSkin(skin);
+  EXPECT_EQ(element.GetDeformers()->size, 1u);
+  delete skin;
+  EXPECT_EQ(element.GetSkin(), nullptr);
+  EXPECT_EQ(element.GetDeformers()->size, 0u);
+}
+
+TEST(GrpSkin, PoseEntryLetsItsNodeGoWithoutStoppingTheOthers)
+{
+  GRPSKIN::POSE pose;
+  GRPSKIN::POSE::NODE* entry = new GRPSKIN::POSE::NODE();
+  pose.AddNode(entry);
+  GRPNODE* node = new GRPNODE();
+  entry->SetNode(node);
+  // A later observer of the node still hears it go.
+  struct LATE : public GRPOBSERVER
+  {
+    bool heard = false;
+    bool Notify(int event, GRPSUBJECT*) override { return heard = event == GRPSUBJECT_EVENT_DELETED; }
+  } late;
+  late.Subscribe(node);
+  delete node;
+  EXPECT_EQ(entry->GetNode(), nullptr);
+  EXPECT_TRUE(late.heard);
+}

@@ -1,0 +1,321 @@
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "geometry/grpdeformer.h"
+#include "geometry/grpmesh.h"
+#include "geometry/grpskin.h"
+#include "graphics/grpelement.h"
+#include "graphics/grpmaterial.h"
+#include "graphics/grpnode.h"
+#include "graphics/grpshaderlibrary.h"
+#include "graphics/grpshaderprogram.h"
+#include "platform/grpsettings.h"
+
+namespace
+{
+// A mesh of count vertices at (i, 2i, 3i) with the given indices.
+GRPMESH* MakeMesh(int32_t count, std::vector<int32_t> indices)
+{
+  std::vector<float> vertices((size_t)count * GRPMESH_VERTEX_FLOATS, 0.0f);
+  for (int32_t i = 0; i < count; i++)
+  {
+    vertices[(size_t)i * GRPMESH_VERTEX_FLOATS + 0] = (float)i;
+    vertices[(size_t)i * GRPMESH_VERTEX_FLOATS + 1] = 2.0f * i;
+    vertices[(size_t)i * GRPMESH_VERTEX_FLOATS + 2] = 3.0f * i;
+  }
+  GRPMESH* mesh = new GRPMESH();
+  mesh->CopyArrays(count, vertices.data(), (int32_t)indices.size(), indices.data());
+  return mesh;
+}
+
+// Records the events it hears; on event 2 from an element it drops it from
+// its list, as a pass drops a drawable from its draw list.
+class LISTKEEPER : public GRPOBSERVER
+{
+public:
+  std::vector<GRPELEMENT*> list;
+  std::vector<int> events;
+  bool Notify(int event, GRPSUBJECT* subject) override
+  {
+    events.push_back(event);
+    if (event == GRPSUBJECT_EVENT_DELETED)
+    {
+      GRPELEMENT* element = dynamic_cast<GRPELEMENT*>(subject);
+      EXPECT_NE(element, nullptr); // still whole when it tells
+      for (size_t i = 0; i < list.size(); i++)
+        if (list[i] == element)
+          list.erase(list.begin() + (long)i--);
+    }
+    return true;
+  }
+};
+
+GRPSHADERPROGRAM* Program(const char16_t* name)
+{
+  GRPSHADERLIBRARY::GetInstance()->RegisterBuiltInPrograms();
+  return GRPSHADERLIBRARY::GetProgram(name);
+}
+} // namespace
+
+TEST(GrpElement, ProgramChoice)
+{
+  struct CASE
+  {
+    const char* what;
+    bool lighting;
+    int quality;
+    bool diffuseLayer, reflectionLayer, morph, skin;
+    const char16_t* expected; // null: no program
+  };
+  const CASE cases[] = {
+    {"unlit", false, 3, false, false, false, false, u"Diffuse"},
+    {"lit, quality 0", true, 0, false, false, false, false, u"Diffuse"},
+    {"lit, quality 3, no material", true, 3, false, false, false, false, u"DOTDiff"},
+    {"lit, quality 6", true, 6, false, false, false, false, nullptr},
+    {"textured, unlit", false, 3, true, false, false, false, u"Texture"},
+    {"textured, quality 2", true, 2, true, false, false, false, u"DOT3"},
+    {"textured, quality 4", true, 4, true, false, false, false, u"DOT3PerFragment"},
+    {"textured and reflective, unlit", false, 0, true, true, false, false, u"ReflectiveTexture"},
+    {"reflective only", true, 3, false, true, false, false, u"ReflectiveDiffuse"},
+    {"morph, quality 0", true, 0, false, false, true, false, u"Diffuse"},
+    {"morph, quality 2", true, 2, false, false, true, false, u"Morph"},
+    {"morph, quality 5", true, 5, true, false, true, false, u"MorphDot3"},
+    {"morph, unlit", false, 2, true, false, true, false, u"Texture"},
+    {"skin at any quality", true, 6, true, false, false, true, u"Skinning"},
+  };
+  GRPSETTINGS saved = GRPSETTINGS::Get();
+  GRPSHADERLIBRARY::GetInstance()->RegisterBuiltInPrograms();
+  for (const CASE& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    GRPSETTINGS::Get().lighting = c.lighting;
+    GRPSETTINGS::Get().lightningDetail = c.quality;
+    GRPMATERIAL material;
+    if (c.diffuseLayer)
+      material.AddLayer(GRPMATERIAL_LAYER_DIFFUSE, nullptr);
+    if (c.reflectionLayer)
+      material.AddLayer(GRPMATERIAL_LAYER_REFLECTION, nullptr);
+    GRPNODE node;
+    node.SetMaterial(c.diffuseLayer || c.reflectionLayer ? &material : nullptr);
+    GRPELEMENT element;
+    EXPECT_EQ(element.SelectProgram(), nullptr); // no node
+    element.SetNode(&node);
+    if (c.morph)
+      element.SetMorphDeformer(new GRPDEFORMER());
+    if (c.skin)
+      element.SetSkin(new GRPSKIN());
+    GRPSHADERPROGRAM* chosen = element.SelectProgram();
+    EXPECT_EQ(chosen, c.expected ? Program(c.expected) : nullptr);
+    EXPECT_EQ(element.GetProgram(), nullptr); // chosen, not stored
+  }
+  GRPSETTINGS::Get() = saved;
+}
+
+TEST(GrpElement, ComparatorOrder)
+{
+  GRPELEMENT::COMPARATOR comparator;
+  GRPMATERIAL textured, plain;
+  textured.AddLayer(GRPMATERIAL_LAYER_DIFFUSE, nullptr);
+  GRPNODE withTexture, withPlain, bare;
+  withTexture.SetMaterial(&textured);
+  withPlain.SetMaterial(&plain);
+
+  GRPELEMENT a, b;
+  a.SetPriority(50);
+  EXPECT_EQ(comparator.Compare(&a, &b), 1) << "lower priority first";
+  EXPECT_EQ(comparator.Compare(&b, &a), -1);
+
+  a.SetPriority(100);
+  a.SetProgram(Program(u"Red"));
+  b.SetProgram(Program(u"Texture"));
+  EXPECT_EQ(comparator.Compare(&a, &b), 1) << "lower library index first";
+  b.SetProgram(Program(u"Red"));
+
+  a.SetNode(&bare);
+  b.SetNode(&withPlain);
+  EXPECT_EQ(comparator.Compare(&a, &b), -1) << "no material goes after one";
+  EXPECT_EQ(comparator.Compare(&b, &a), 1);
+  a.SetNode(&withTexture);
+  EXPECT_EQ(comparator.Compare(&a, &b), 1) << "textured before untextured";
+  EXPECT_EQ(comparator.Compare(&b, &a), -1) << "equal or worse goes last";
+
+  // Two uploaded elements: the higher vertex buffer name first.
+  GRPMESH* ma = MakeMesh(3, {0, 1, 2});
+  GRPMESH* mb = MakeMesh(3, {0, 1, 2});
+  a.SetMesh(ma);
+  b.SetMesh(mb);
+  ma->SetUploaded(true);
+  mb->SetUploaded(true);
+  ma->SetVertexBuffer(7);
+  mb->SetVertexBuffer(3);
+  EXPECT_EQ(comparator.Compare(&a, &b), 1);
+  EXPECT_EQ(comparator.Compare(&b, &a), -1);
+  // The names are not real GL buffers.
+  ma->SetVertexBuffer(0);
+  mb->SetVertexBuffer(0);
+}
+
+TEST(GrpElement, ProgramAndPriorityEvents)
+{
+  GRPELEMENT element;
+  LISTKEEPER keeper;
+  keeper.Subscribe(&element);
+  element.SetProgram(Program(u"Red"));
+  element.SetProgram(Program(u"Red")); // the same: no event
+  element.SetPriority(5);
+  EXPECT_EQ(keeper.events, (std::vector<int>{GRPSUBJECT_EVENT_DRAWABLECHANGED, GRPSUBJECT_EVENT_DRAWABLECHANGED}));
+  keeper.Unsubscribe(&element);
+}
+
+TEST(GrpElement, VisibilityAtExactlyHalfIsHidden)
+{
+  GRPNODE node;
+  GRPELEMENT element;
+  element.SetNode(&node);
+  EXPECT_TRUE(element.IsVisible());
+  element.SetVisibility(0.5f);
+  EXPECT_FALSE(element.IsVisible());
+  element.SetVisibility(0.51f);
+  EXPECT_TRUE(element.IsVisible());
+}
+
+TEST(GrpElement, MergedIndicesMoveByTheVertexCount)
+{
+  // A quad of 4 vertices and 6 indices, then a triangle: the triangle's
+  // indices name its own vertices, which now start at 4 (not at 6).
+  GRPELEMENT element;
+  element.SetMesh(MakeMesh(4, {0, 1, 2, 0, 2, 3}));
+  GRPMESH* triangle = MakeMesh(3, {0, 1, 2});
+  ASSERT_TRUE(element.MergeMesh(triangle));
+  GRPMESH* mesh = element.GetMesh();
+  ASSERT_EQ(mesh->GetVertexCount(), 7);
+  ASSERT_EQ(mesh->GetIndexCount(), 9);
+  const int32_t expected[9] = {0, 1, 2, 0, 2, 3, 4, 5, 6};
+  for (int i = 0; i < 9; i++)
+    EXPECT_EQ(mesh->GetIndexData()[i], expected[i]) << i;
+  // The triangle's second vertex follows the quad's four.
+  EXPECT_FLOAT_EQ(mesh->GetVertexData()[5 * GRPMESH_VERTEX_FLOATS + 1], 2.0f);
+  EXPECT_FALSE(mesh->IsUploaded());
+  delete triangle;
+}
+
+TEST(GrpElement, BoundingBox)
+{
+  GRPELEMENT element;
+  element.SetMesh(MakeMesh(1, {0}));
+  element.UpdateBoundingBox();
+  GRPBB* box = element.GetBoundingBox();
+  EXPECT_FLOAT_EQ(box->min.x, 0.0f);
+  EXPECT_FLOAT_EQ(box->max.x, 0.0f);
+  EXPECT_FLOAT_EQ(box->size[0], 0.0f);
+
+  element.SetMesh(MakeMesh(4, {0, 1, 2, 3}));
+  element.UpdateBoundingBox();
+  EXPECT_FLOAT_EQ(box->max.y, 6.0f);
+  EXPECT_FLOAT_EQ(box->max.z, 9.0f);
+  EXPECT_FLOAT_EQ(box->size[2], 9.0f);
+
+  box->tag = 1; // a kept box is not recomputed
+  element.SetMesh(MakeMesh(1, {0}));
+  element.UpdateBoundingBox();
+  EXPECT_FLOAT_EQ(box->max.y, 6.0f);
+}
+
+TEST(GrpElement, BakeTranslationMovesButDoesNotScale)
+{
+  GRPNODE node;
+  node.SetPosition(1, 2, 3);
+  node.SetUniformScale(2.0f);
+  GRPELEMENT element;
+  element.SetNode(&node);
+  element.SetMesh(MakeMesh(2, {0, 1}));
+  ASSERT_TRUE(element.BakeTranslation(true));
+  const float* v = element.GetMesh()->GetVertexData();
+  EXPECT_FLOAT_EQ(v[0], 1.0f);
+  EXPECT_FLOAT_EQ(v[1], 2.0f);
+  EXPECT_FLOAT_EQ(v[2], 3.0f);
+  EXPECT_FLOAT_EQ(v[GRPMESH_VERTEX_FLOATS + 0], 2.0f);
+  EXPECT_FLOAT_EQ(v[GRPMESH_VERTEX_FLOATS + 2], 6.0f);
+  EXPECT_FLOAT_EQ(node.GetPosition()->x, 0.0f);
+  EXPECT_FLOAT_EQ(node.GetScale()->y, 1.0f);
+}
+
+TEST(GrpElement, BakeTransformAppliesTheWholeLocalMatrix)
+{
+  GRPNODE node;
+  node.SetPosition(1, 0, 0);
+  node.SetRotation(0, 0, 90);
+  node.SetUniformScale(2.0f);
+  GRPELEMENT element;
+  element.SetNode(&node);
+  GRPMESH* mesh = MakeMesh(2, {0, 1});
+  mesh->GetVertexData()[GRPMESH_VERTEX_FLOATS + 3] = 1.0f; // normal (1, 0, 0)
+  element.SetMesh(mesh);
+  ASSERT_TRUE(element.BakeTransform());
+  const float* v = element.GetMesh()->GetVertexData() + GRPMESH_VERTEX_FLOATS;
+  // (1, 2, 3) scaled by 2, turned 90 degrees about z, moved by (1, 0, 0).
+  EXPECT_NEAR(v[0], -3.0f, 1e-5f);
+  EXPECT_NEAR(v[1], 2.0f, 1e-5f);
+  EXPECT_NEAR(v[2], 6.0f, 1e-5f);
+  EXPECT_NEAR(v[3], 0.0f, 1e-5f);
+  EXPECT_NEAR(v[4], 1.0f, 1e-5f);
+  EXPECT_FLOAT_EQ(node.GetRotation()->z, 0.0f);
+}
+
+TEST(GrpElement, DeletedElementLeavesTheListsThatObserveIt)
+{
+  LISTKEEPER pass;
+  GRPELEMENT* kept = new GRPELEMENT();
+  GRPELEMENT* deleted = new GRPELEMENT();
+  for (GRPELEMENT* e : {kept, deleted})
+  {
+    pass.Subscribe(e);
+    pass.list.push_back(e);
+  }
+  EXPECT_TRUE(GRPELEMENT::IsRegistered(deleted));
+  delete deleted;
+  EXPECT_FALSE(GRPELEMENT::IsRegistered(deleted));
+  ASSERT_EQ(pass.list.size(), 1u);
+  EXPECT_EQ(pass.list[0], kept);
+  EXPECT_EQ(pass.events, (std::vector<int>{GRPSUBJECT_EVENT_DELETED}));
+  pass.Unsubscribe(kept);
+  delete kept;
+}
+
+TEST(GrpElement, SharedMeshOutlivesItsBorrowerAndIsCopiedWhenTheOwnerGoes)
+{
+  GRPELEMENT* owner = new GRPELEMENT();
+  owner->SetMesh(MakeMesh(3, {0, 1, 2}));
+  GRPELEMENT* borrower = new GRPELEMENT();
+  borrower->ShareMesh(owner);
+  GRPDEFORMER* morph = new GRPDEFORMER(); // a shared mesh keeps its deformers too
+  borrower->SetMorphDeformer(morph);
+  EXPECT_EQ(borrower->GetMesh(), owner->GetMesh());
+  delete borrower; // deletes neither the mesh nor the deformer
+  EXPECT_EQ(owner->GetMesh()->GetVertexCount(), 3);
+  delete morph;
+
+  borrower = new GRPELEMENT();
+  borrower->ShareMesh(owner);
+  delete owner; // the borrower takes a copy before the mesh goes
+  ASSERT_NE(borrower->GetMesh(), nullptr);
+  EXPECT_FALSE(borrower->IsMeshShared());
+  EXPECT_EQ(borrower->GetMesh()->GetVertexCount(), 3);
+  EXPECT_FLOAT_EQ(borrower->GetMesh()->GetVertexData()[2 * GRPMESH_VERTEX_FLOATS + 2], 6.0f);
+  delete borrower;
+}
+
+TEST(GrpElement, RegistryIsSafeFromTwoThreads)
+{
+  uint32_t before = GRPELEMENT::GetRegisteredCount();
+  auto churn = [] {
+    for (int i = 0; i < 2000; i++)
+      delete new GRPELEMENT();
+  };
+  std::thread a(churn), b(churn);
+  a.join();
+  b.join();
+  EXPECT_EQ(GRPELEMENT::GetRegisteredCount(), before);
+}

@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include "geometry/grpmesh.h"
+#include "graphics/grpelement.h"
+#include "graphics/grpnode.h"
+#include "graphics/grpobjectlibrary.h"
+#include "graphics/grpobjectlibraryitem.h"
+#include "import/grploader.h"
+
+TEST(GrpObjectLibrary, MeshesByName)
+{
+  GRPOBJECTLIBRARY* library = GRPOBJECTLIBRARY::GetInstance();
+  GRPMESH* first = new GRPMESH();
+  GRPMESH* second = new GRPMESH();
+  EXPECT_TRUE(library->AddMesh(u"cube", first));
+  EXPECT_TRUE(library->AddMesh(u"cube", second));
+  EXPECT_EQ(library->GetMesh(u"cube"), second);
+  EXPECT_EQ(library->GetMeshIndex(u"cube"), 0);
+  EXPECT_EQ(library->GetMesh(u"sphere"), nullptr);
+  EXPECT_EQ(library->GetMeshIndex(u"sphere"), -1);
+  // The replaced mesh is its owner's to delete.
+  delete first;
+  GRPOBJECTLIBRARY::DelInstance();
+}
+
+TEST(GrpObjectLibrary, ElementsFromAnItemShareItsMesh)
+{
+  GRPOBJECTLIBRARY* library = GRPOBJECTLIBRARY::GetInstance();
+  GRPMESH* mesh = new GRPMESH();
+  library->AddMesh(u"plane", mesh);
+  GRPELEMENT source;
+  GRPNODE sourceNode;
+  source.SetNode(&sourceNode);
+  source.SetMeshBorrowed(mesh);
+  EXPECT_TRUE(library->AddItem(u"plane", &source));
+  ASSERT_NE(library->GetItem(u"plane"), nullptr);
+  EXPECT_EQ(library->GetItem(u"plane")->GetMesh(), mesh);
+  EXPECT_EQ(library->CreateElement(u"nothing"), nullptr);
+
+  GRPELEMENT* element = library->CreateElement(u"plane");
+  ASSERT_NE(element, nullptr);
+  EXPECT_EQ(element->GetMesh(), mesh);
+  EXPECT_TRUE(element->IsMeshShared());
+  GRPNODE* node = element->GetNode();
+  delete element; // the mesh stays in the library
+  delete node;
+  EXPECT_EQ(library->GetMesh(u"plane"), mesh);
+  GRPOBJECTLIBRARY::DelInstance();
+}
+
+TEST(GrpObjectLibrary, ANewLibraryHasANewLoader)
+{
+  GRPOBJECTLIBRARY* first = GRPOBJECTLIBRARY::GetInstance();
+  ASSERT_NE(first->GetLoader(), nullptr);
+  first->AddMesh(u"kept", new GRPMESH());
+  GRPOBJECTLIBRARY::DelInstance();
+  GRPOBJECTLIBRARY* second = GRPOBJECTLIBRARY::GetInstance();
+  ASSERT_NE(second->GetLoader(), nullptr);
+  EXPECT_EQ(second->GetMesh(u"kept"), nullptr);
+  EXPECT_EQ(second->GetLoader()->GetTasks()->size, 0u);
+  GRPOBJECTLIBRARY::DelInstance();
+}

@@ -1,0 +1,102 @@
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "graphics/grpobject.h"
+#include "import/grploader.h"
+#include "import/grploadertask.h"
+
+namespace
+{
+class LISTENER : public GRPOBSERVER
+{
+public:
+  std::vector<int> events;
+  std::vector<GRPSUBJECT*> senders;
+  bool Notify(int event, GRPSUBJECT* subject) override
+  {
+    events.push_back(event);
+    senders.push_back(subject);
+    return true;
+  }
+};
+
+// A subject of another type than a task.
+class OTHER : public GRPSUBJECT
+{
+public:
+  OTHER() { SetSubjectType(99); }
+};
+} // namespace
+
+TEST(GrpLoader, ProgressOverTheTasks)
+{
+  GRPLOADER loader;
+  loader.UpdateProgress();
+  EXPECT_FLOAT_EQ(loader.GetPercent(), 0.0f);
+
+  GRPLOADERTASK* a = loader.CreateTask(u"a.fbx");
+  GRPLOADERTASK* b = loader.CreateTask(u"b.fbx");
+  a->SetDone(1.0f);
+  b->SetTotal(3.0f);
+  loader.AddTask(a);
+  loader.AddTask(b);
+  EXPECT_FLOAT_EQ(loader.GetTotal(), 4.0f);
+  EXPECT_FLOAT_EQ(loader.GetPercent(), 25.0f);
+  EXPECT_TRUE(a->IsLoaded());
+  EXPECT_FALSE(b->IsLoaded());
+  EXPECT_EQ(a->GetLoader(), &loader);
+}
+
+TEST(GrpLoader, LoadEventsReachTheLoadersObservers)
+{
+  GRPLOADER loader;
+  LISTENER listener;
+  listener.Subscribe(&loader);
+
+  GRPLOADERTASK* empty = loader.CreateTask(u"");
+  empty->SetFileName(nullptr);
+  loader.AddTask(empty);
+  empty->Load();
+  EXPECT_TRUE(empty->IsLoaded());
+  ASSERT_NE(empty->GetTarget(), nullptr);
+  EXPECT_EQ(empty->GetTarget()->GetElements()->size, 0u);
+  delete empty->GetTarget();
+
+  GRPLOADERTASK* model = loader.CreateTask(u"model.fbx");
+  loader.AddTask(model);
+  model->Load();
+  EXPECT_FALSE(model->IsLoaded());
+  EXPECT_EQ(model->GetTarget(), nullptr);
+
+  OTHER other;
+  loader.Notify(GRPSUBJECT_EVENT_LOADPROGRESS, &other); // not from a task: dropped
+  EXPECT_EQ(listener.events, (std::vector<int>{GRPSUBJECT_EVENT_LOADED, GRPSUBJECT_EVENT_LOADFAILED}));
+  EXPECT_EQ(listener.senders[1], static_cast<GRPSUBJECT*>(model));
+  listener.Unsubscribe(&loader);
+}
+
+TEST(GrpLoader, PendingNamesBecomePreparedTasks)
+{
+  GRPLOADER loader;
+  loader.GetPendingFiles()->Add(new GRPSTRING(u"one.obj"));
+  loader.GetPendingFiles()->Add(new GRPSTRING(u"two.obj"));
+  loader.CreateTasks();
+  ASSERT_EQ(loader.GetTasks()->size, 2u);
+  EXPECT_EQ(loader.GetPendingFiles()->size, 0u);
+  EXPECT_TRUE(GRPSTRING(loader.GetTasks()->data[1]->GetFileName()) == u"two.obj");
+  EXPECT_NE(loader.GetTasks()->data[0]->GetLock(), nullptr);
+  loader.CancelAll();
+  EXPECT_TRUE(loader.IsCancelled());
+  EXPECT_TRUE(loader.GetTasks()->data[1]->IsCancelled());
+}
+
+TEST(GrpLoaderTask, PercentWithAnExtraFile)
+{
+  GRPLOADERTASK task;
+  task.AddFile(u"extra.png", 1);
+  task.SetDone(0.5f);
+  task.UpdatePercent();
+  // (done + completed) / (files + 1) with nothing completed yet.
+  EXPECT_FLOAT_EQ(task.GetPercent(), 0.25f);
+}
