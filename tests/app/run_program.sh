@@ -50,11 +50,12 @@ finish() {
   status=$?
 }
 
-# The program's window id, once it is mapped (at most 30 s).
+# The program's window id, once it is mapped (at most 30 s). Other tests'
+# windows of the same class are hidden or belong to other processes.
 find_window() {
   window=""
   for _ in $(seq 300); do
-    window=$(xdotool search --onlyvisible --class MopraScreen 2>/dev/null | head -1)
+    window=$(xdotool search --onlyvisible --pid "$pid" --class MopraScreen 2>/dev/null | head -1)
     [ -n "$window" ] && return 0
     kill -0 "$pid" 2>/dev/null || return 1
     sleep 0.1
@@ -100,7 +101,7 @@ prepare copy
 start
 if find_window; then
   sleep 0.5
-  "$closer" MopraScreen || fail "no window to close"
+  "$closer" "$window" || fail "the close request was not sent"
 fi
 finish
 [ "$status" -eq 0 ] || fail "close: exit status $status"
@@ -120,7 +121,7 @@ done
 prepare garbled
 start
 if find_window; then
-  "$closer" MopraScreen || fail "no window to close"
+  "$closer" "$window" || fail "the close request was not sent"
 fi
 finish
 [ "$status" -eq 0 ] || fail "garbled settings: exit status $status"
