@@ -7,6 +7,9 @@ function(mopra_add_library sub)
     add_library(mopra_${sub} STATIC ${sources})
     target_include_directories(mopra_${sub} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(mopra_${sub} PUBLIC ${ARG_DEPS})
+    # Subsystems link each other both ways (graphics, geometry, import...):
+    # the linker sees the cycle four times, enough for the chains across it.
+    set_target_properties(mopra_${sub} PROPERTIES LINK_INTERFACE_MULTIPLICITY 4)
   else()
     add_library(mopra_${sub} INTERFACE)
     target_include_directories(mopra_${sub} INTERFACE ${CMAKE_SOURCE_DIR})

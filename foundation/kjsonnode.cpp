@@ -9,27 +9,14 @@
 #include "foundation/ktextcursor.h"
 
 //----------------------------------------------------------------------------
-// Construction and assignment
+// Assignment
 //----------------------------------------------------------------------------
-KJSONNODE::KJSONNODE(KJSONNODE&& other) noexcept
-    : key(std::move(other.key)), value(std::move(other.value)), children(std::move(other.children)),
-      items(std::move(other.items))
-{
-  other.key.clear();
-  other.value.clear();
-  other.children.clear();
-  other.items.clear();
-}
-
+// Both assignments take the other node's content before they replace their
+// own, so that a node can be given one of its own descendants.
 KJSONNODE& KJSONNODE::operator=(const KJSONNODE& other)
 {
-  if (this == &other)
-    return *this;
-  key = other.key;
-  value = other.value;
-  children.clear();
-  children = other.children;
-  items = other.items;
+  if (this != &other)
+    *this = KJSONNODE(other);
   return *this;
 }
 
@@ -37,14 +24,11 @@ KJSONNODE& KJSONNODE::operator=(KJSONNODE&& other) noexcept
 {
   if (this == &other)
     return *this;
-  key = std::move(other.key);
-  value = std::move(other.value);
-  children = std::move(other.children);
-  items = std::move(other.items);
-  other.key.clear();
-  other.value.clear();
-  other.children.clear();
-  other.items.clear();
+  KJSONNODE taken(std::move(other));
+  key = std::move(taken.key);
+  value = std::move(taken.value);
+  children = std::move(taken.children);
+  items = std::move(taken.items);
   return *this;
 }
 
@@ -222,6 +206,13 @@ public:
   // Offset (from open) of the close that balances the open at the given
   // place, counting only up to end; KTEXTCURSOR::NONE when there is none.
   size_t FindClose(const char* open, const char* end) const;
+  // Searches remember where they ended; a look ahead puts that back after.
+  std::pair<size_t, size_t> GetHints() const { return {braces.hint, brackets.hint}; }
+  void SetHints(std::pair<size_t, size_t> hints) const
+  {
+    braces.hint = hints.first;
+    brackets.hint = hints.second;
+  }
 
 private:
   struct MATCHES
@@ -319,6 +310,8 @@ size_t JSONTEXT::FindClose(const char* open, const char* end) const
 class JSONREADER
 {
 public:
+  static const size_t LONG_ARRAY = 4096; // characters
+
   explicit JSONREADER(const JSONTEXT& source)
       : source(source), copyBudget((source.text.size() + 2) * KREADERLIMITS::JSON_MAX_COPY_FACTOR)
   {
@@ -358,6 +351,7 @@ private:
   };
   SPAN Locate(const KTEXTCURSOR& s, bool closeless) const;
   int NextItem(KTEXTCURSOR& s, ITEM& item) const;
+  size_t CountItems(const char* begin, const char* end) const;
   bool ReadMemberValue(KTEXTCURSOR& s, int depth, KJSONNODE& child);
   bool ReadSpan(const SPAN& span, bool isObject, int depth, KJSONNODE& node)
   {
@@ -472,10 +466,27 @@ int JSONREADER::NextItem(KTEXTCURSOR& s, ITEM& item) const
   return 1;
 }
 
+// The number of items, found by walking the array's top level once.
+size_t JSONREADER::CountItems(const char* begin, const char* end) const
+{
+  std::pair<size_t, size_t> hints = source.GetHints();
+  KTEXTCURSOR s(begin, end);
+  ITEM item;
+  size_t count = 0;
+  while (NextItem(s, item) > 0)
+    count++;
+  source.SetHints(hints);
+  return count;
+}
+
 bool JSONREADER::ReadArray(const char* begin, const char* end, int depth, KJSONNODE& node)
 {
   if (!Enter(depth))
     return false;
+  // Long arrays are counted first, so that their items are made in place
+  // once instead of being moved at every growth of the array.
+  if ((size_t)(end - begin) >= LONG_ARRAY)
+    node.items.reserve(CountItems(begin, end));
   KTEXTCURSOR s(begin, end);
   ITEM item;
   int next;

@@ -28,7 +28,8 @@ public:
 
   KJSONNODE() = default;
   KJSONNODE(const KJSONNODE& other) = default;
-  KJSONNODE(KJSONNODE&& other) noexcept;
+  // Moves leave the source empty (the standard library's moves do).
+  KJSONNODE(KJSONNODE&& other) noexcept = default;
   KJSONNODE& operator=(const KJSONNODE& other);
   KJSONNODE& operator=(KJSONNODE&& other) noexcept;
   ~KJSONNODE() = default;

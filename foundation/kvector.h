@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <type_traits>
+#include <unordered_set> // DeleteContents: each pointee once
 
 // Growable array. Fields are public: owners iterate data[0..size) directly.
 // Growth is linear by step slots. A vector of pointers never owns its
@@ -81,15 +82,13 @@ public:
   {
     if constexpr (std::is_pointer<T>::value)
     {
+      std::unordered_set<T> deleted;
       for (uint32_t i = 0; i < size; i++)
       {
         T p = data[i];
-        if (!p)
-          continue;
-        for (uint32_t j = i; j < size; j++)
-          if (data[j] == p)
-            data[j] = nullptr;
-        delete p;
+        data[i] = nullptr;
+        if (p && deleted.insert(p).second)
+          delete p;
       }
     }
     size = 0;

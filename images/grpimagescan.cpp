@@ -144,26 +144,156 @@ const char* GRPIMAGESCAN::CheckPSD(const uint8_t* data, size_t size)
 }
 
 //----------------------------------------------------------------------------
-// JPEG: the end-of-image marker must follow the first scan.
+// JPEG: a walk over the marker segments. Every segment must fit, every scan
+// must use Huffman and quantisation tables defined before it (stb_image 2.27
+// decodes with whatever an undefined table's memory holds), and the
+// end-of-image marker must follow the scans.
 //----------------------------------------------------------------------------
+namespace
+{
+struct JPEGTABLES
+{
+  unsigned dc = 0;     // bit i: DC Huffman table i defined
+  unsigned ac = 0;     // bit i: AC Huffman table i defined
+  unsigned quant = 0;  // bit i: quantisation table i defined
+  bool progressive = false;
+  int components = 0;
+  uint8_t ids[4] = {};
+  uint8_t quantOf[4] = {};
+};
+
+const char* ReadDHT(const uint8_t* p, size_t length, JPEGTABLES& t)
+{
+  CURSOR c(p, length);
+  while (!c.AtEnd())
+  {
+    int info = c.Byte();
+    if (!c.Has(16))
+      return "truncated Huffman table";
+    unsigned count = 0;
+    for (int i = 0; i < 16; i++)
+      count += c.Here()[i];
+    c.Skip(16);
+    if ((info >> 4) > 1 || (info & 15) > 3 || count > 256 || !c.Skip(count))
+      return "bad Huffman table";
+    ((info >> 4) ? t.ac : t.dc) |= 1u << (info & 15);
+  }
+  return nullptr;
+}
+
+const char* ReadDQT(const uint8_t* p, size_t length, JPEGTABLES& t)
+{
+  CURSOR c(p, length);
+  while (!c.AtEnd())
+  {
+    int info = c.Byte();
+    if ((info >> 4) > 1 || (info & 15) > 3 || !c.Skip((info >> 4) ? 128 : 64))
+      return "bad quantisation table";
+    t.quant |= 1u << (info & 15);
+  }
+  return nullptr;
+}
+
+const char* ReadSOF(const uint8_t* p, size_t length, JPEGTABLES& t)
+{
+  if (length < 6)
+    return "truncated frame header";
+  int n = p[5];
+  if ((n != 1 && n != 3 && n != 4) || length < 6 + (size_t)n * 3)
+    return "bad frame header";
+  t.components = n;
+  for (int i = 0; i < n; i++)
+  {
+    t.ids[i] = p[6 + i * 3];
+    t.quantOf[i] = p[8 + i * 3] & 15;
+  }
+  return nullptr;
+}
+
+const char* ReadSOS(const uint8_t* p, size_t length, const JPEGTABLES& t)
+{
+  if (!t.components)
+    return "scan before the frame header";
+  if (length < 1)
+    return "truncated scan header";
+  int n = p[0];
+  if (n < 1 || n > 4 || length < 4 + (size_t)n * 2)
+    return "bad scan header";
+  int ss = p[1 + n * 2], ah = p[3 + n * 2] >> 4;
+  for (int i = 0; i < n; i++)
+  {
+    int k = 0;
+    while (k < t.components && t.ids[k] != p[1 + i * 2])
+      k++;
+    if (k == t.components)
+      return "scan of an unknown component";
+    if (!(t.quant & (1u << t.quantOf[k])))
+      return "undefined quantisation table";
+    int table = p[2 + i * 2];
+    if ((table >> 4) > 3 || (table & 15) > 3)
+      return "bad Huffman table number";
+    bool needDC = t.progressive ? (ss == 0 && ah == 0) : true;
+    bool needAC = t.progressive ? (ss > 0) : true;
+    if ((needDC && !(t.dc & (1u << (table >> 4)))) || (needAC && !(t.ac & (1u << (table & 15)))))
+      return "undefined Huffman table";
+  }
+  return nullptr;
+}
+} // namespace
+
 const char* GRPIMAGESCAN::CheckJPEG(const uint8_t* data, size_t size)
 {
-  static const uint8_t SOS[2] = {0xFF, 0xDA}, EOI[2] = {0xFF, 0xD9};
-  const uint8_t* end = data + size;
-  const uint8_t* scan = nullptr;
-  for (const uint8_t* p = data; p + 1 < end; p++)
-    if (memcmp(p, SOS, 2) == 0)
+  CURSOR c(data, size, 2); // after SOI
+  JPEGTABLES tables;
+  bool scanned = false;
+  while (c.Has(2))
+  {
+    if (c.Here()[0] != 0xFF)
     {
-      scan = p;
-      break;
+      if (!scanned)
+        return "bad marker";
+      c.Skip(1); // entropy-coded data
+      continue;
     }
-  if (!scan)
-    return "no image data";
-  // Searched from the end: the marker normally closes the file.
-  for (const uint8_t* p = end - 2; p >= scan + 2; p--)
-    if (memcmp(p, EOI, 2) == 0)
-      return nullptr;
-  return "truncated image data";
+    int marker = c.Here()[1];
+    if (marker == 0xFF)
+    {
+      c.Skip(1); // fill byte
+      continue;
+    }
+    c.Skip(2);
+    if (marker == 0xD9)
+      return scanned ? nullptr : "no image data";
+    // Stuffed zeros and restart markers carry no length.
+    if (marker == 0x00 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01)
+      continue;
+    if (!c.Has(2))
+      break;
+    size_t length = BE16(c.Here());
+    if (length < 2 || !c.Has(length))
+      return "truncated segment";
+    const uint8_t* body = c.Here() + 2;
+    size_t bodyLength = length - 2;
+    const char* error = nullptr;
+    if (marker == 0xC4)
+      error = ReadDHT(body, bodyLength, tables);
+    else if (marker == 0xDB)
+      error = ReadDQT(body, bodyLength, tables);
+    else if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
+    {
+      tables.progressive = marker == 0xC2;
+      error = ReadSOF(body, bodyLength, tables);
+    }
+    else if (marker == 0xDA)
+    {
+      error = ReadSOS(body, bodyLength, tables);
+      scanned = true;
+    }
+    if (error)
+      return error;
+    c.Skip(length);
+  }
+  return scanned ? "truncated image data" : "no image data";
 }
 
 //----------------------------------------------------------------------------

@@ -3,6 +3,14 @@
 #include "geometry/grpmesh.h"
 #include "graphics/grpelement.h"
 
+GRPRENDERER* GRPFACTORY::currentRenderer = nullptr;
+
+void GRPFACTORY::ForgetRenderer(GRPRENDERER* renderer)
+{
+  if (currentRenderer == renderer)
+    currentRenderer = nullptr;
+}
+
 GRPMESH* GRPFACTORY::CreateMesh()
 {
   return new GRPMESH();

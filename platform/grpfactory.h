@@ -8,6 +8,7 @@
 class GRPCONTEXT;
 class GRPELEMENT;
 class GRPMESH;
+class GRPRENDERER;
 class GRPSCREEN;
 class GRPSHADERPROGRAM;
 
@@ -30,7 +31,16 @@ public:
   //--- window and GL context (null in the base)
   virtual GRPSCREEN* CreateScreen() { return nullptr; }
   virtual GRPCONTEXT* CreateContext() { return nullptr; }
-  //--- renderer: CreateRenderer(screen, context), GetRenderer
+
+  //--- renderer
+  // A new renderer on the screen (null in the base); it becomes the
+  // current renderer of every factory.
+  virtual GRPRENDERER* CreateRenderer(GRPSCREEN* screen, GRPCONTEXT* context) { return nullptr; }
+  // The renderer made last; null before any and after it was deleted.
+  virtual GRPRENDERER* GetRenderer() { return currentRenderer; }
+  // Called by a renderer that goes away.
+  static void ForgetRenderer(GRPRENDERER* renderer);
+
   //--- default engine objects
   // An empty mesh and a new drawable element, owned by the caller.
   virtual GRPMESH* CreateMesh();
@@ -41,6 +51,7 @@ public:
   float GetDPI() const { return dpi; }
 
 protected:
+  static GRPRENDERER* currentRenderer;
   float dpi = 0.0f;
 };
 

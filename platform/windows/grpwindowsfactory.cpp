@@ -3,6 +3,7 @@
 #include <new> // std::nothrow
 
 #include "graphics/grpgl.h"
+#include "graphics/grprenderer.h"
 #include "platform/windows/grpwindowscontext.h"
 #include "platform/windows/grpwindowsdir.h"
 #include "platform/windows/grpwindowsfile.h"
@@ -34,6 +35,16 @@ GRPSCREEN* GRPWINDOWSFACTORY::CreateScreen()
 GRPCONTEXT* GRPWINDOWSFACTORY::CreateContext()
 {
   return new (std::nothrow) GRPWINDOWSCONTEXT();
+}
+
+GRPRENDERER* GRPWINDOWSFACTORY::CreateRenderer(GRPSCREEN* screen, GRPCONTEXT* context)
+{
+  GRPRENDERER* renderer = new (std::nothrow) GRPRENDERER(screen, context);
+  if (!renderer)
+    return nullptr;
+  currentRenderer = renderer;
+  RegisterInternalFormats();
+  return renderer;
 }
 
 void GRPWINDOWSFACTORY::RegisterInternalFormats()

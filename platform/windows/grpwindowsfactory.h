@@ -17,7 +17,10 @@ public:
   // A screen with this factory's dots per inch.
   GRPSCREEN* CreateScreen() override;
   GRPCONTEXT* CreateContext() override;
-  //--- renderer (with RegisterInternalFormats)
+  //--- renderer
+  // A new renderer, which becomes the current one; then
+  // RegisterInternalFormats.
+  GRPRENDERER* CreateRenderer(GRPSCREEN* screen, GRPCONTEXT* context) override;
 
   // Fills the GL layer's table from format numbers 0..92 to GL internal
   // formats (overwriting earlier values).

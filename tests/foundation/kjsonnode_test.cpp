@@ -398,6 +398,26 @@ TEST(KJSONNODE, SameTreeAsTheRulesWrittenOut)
   }
 }
 
+// Long arrays take another path (they are counted before they are read).
+TEST(KJSONNODE, LongArraysSameTreeAsTheRulesWrittenOut)
+{
+  std::mt19937 random(3);
+  const char* snippets[] = {
+      "1", "-2.5", "true", "", "\"s\"", "\"q\\\"\"", "{\"a\":1,\"b\":[1,2]}", "[1,\"x\",[2]]", "{\"u\":{\"v\":[]}}",
+      "[ {\"w\":\"}\"} ]", // a brace inside a string counts
+  };
+  for (int i = 0; i < 12; i++)
+  {
+    std::string items;
+    while (items.size() < 6000)
+      items += (items.empty() ? "" : (random() % 3 ? "," : ", ")) + std::string(snippets[random() % 10]);
+    std::string text = "{\"list\":[" + items + (i % 4 ? "]" : " ,]") + ",\"n\":1}";
+    KJSONNODE root = KJSONNODE::Parse(text);
+    EXPECT_EQ(root.key, i % 4 ? "root" : "invalid json");
+    ASSERT_EQ(FullDump(root), FullDump(REFERENCEREADER::Parse(text))) << i;
+  }
+}
+
 TEST(KJSONNODE, Conversions)
 {
   struct CASE
@@ -482,6 +502,12 @@ TEST(KJSONNODE, CopyAndMove)
   copy = moved;
   copy = copy;
   EXPECT_EQ(Dump(copy), "root{a[0=1,{b=2}]}");
+
+  // A node given one of its own descendants.
+  copy = copy["a"].items[1];
+  EXPECT_EQ(Dump(copy), "{b=2}");
+  moved = std::move(moved["a"]);
+  EXPECT_EQ(Dump(moved), "a[0=1,{b=2}]");
 }
 
 TEST(KJSONFILE, Load)

@@ -85,6 +85,9 @@ TEST_F(THREADS, TerminateSetsTheStopFlagAndJoins)
   WORK work;
   work.thread = platform->CreateThread("worker", RunUntilStopped, &work);
   ASSERT_TRUE(work.thread->Start());
+  // A busy machine may start the routine late: wait for its first step.
+  for (int i = 0; i < 5000 && work.steps == 0; i++)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_FALSE(work.thread->Wait(20)); // still running
   EXPECT_TRUE(work.thread->Terminate());
   int steps = work.steps;

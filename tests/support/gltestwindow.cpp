@@ -77,8 +77,12 @@ bool GLTESTWINDOW::WritePNG(const std::string& path, int x, int y, int width, in
 {
   std::vector<uint8_t> pixels = ReadPixels(x, y, width, height);
   // GL gives the bottom row first; PNG wants the top row first.
+  // The switch is process-wide: set back, so that the engine's own PNG
+  // writing is not flipped too.
   stbi_flip_vertically_on_write(1);
-  return stbi_write_png(path.c_str(), width, height, 4, pixels.data(), width * 4) != 0;
+  bool written = stbi_write_png(path.c_str(), width, height, 4, pixels.data(), width * 4) != 0;
+  stbi_flip_vertically_on_write(0);
+  return written;
 }
 
 void GLTEST::SetUp()

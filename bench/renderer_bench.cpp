@@ -1,0 +1,229 @@
+// One frame of 1,000 small squares at 640 x 480 drawn through the renderer
+// (scene, passes, elements) against the same 1,000 draws issued as raw GL
+// calls: the same program, buffers and per-draw uniforms, with the model
+// matrices computed on the CPU as the engine does. Both wait for the frame
+// to finish (glFinish), so the figures include the rasteriser's time.
+#include <cstdio>
+#include <vector>
+
+#include <GL/glew.h>
+#include <benchmark/benchmark.h>
+
+#include "foundation/grpmatrix.h"
+#include "geometry/grpmesh.h"
+#include "graphics/grpcamera.h"
+#include "graphics/grpcontext.h"
+#include "graphics/grpelement.h"
+#include "graphics/grpgl.h"
+#include "graphics/grpmaterialattributes.h"
+#include "graphics/grpnode.h"
+#include "graphics/grpobject.h"
+#include "graphics/grppass.h"
+#include "graphics/grprenderer.h"
+#include "graphics/grpscene.h"
+#include "graphics/grpscreen.h"
+#include "graphics/grpshaderlibrary.h"
+#include "graphics/grpshaderprogram.h"
+#include "graphics/grpviewport.h"
+#include "platform/grpfactory.h"
+#include "platform/moprafactory.h"
+
+namespace
+{
+const int WIDTH = 640;
+const int HEIGHT = 480;
+const int COLUMNS = 40;
+const int ROWS = 25;
+
+// The window, the renderer and its scene of COLUMNS x ROWS squares, made
+// once for both benchmarks.
+struct WORLD
+{
+  GRPSCREEN* screen = nullptr;
+  GRPCONTEXT* context = nullptr;
+  GRPRENDERER* renderer = nullptr;
+  GRPSCENE* scene = nullptr;
+  std::vector<GRPELEMENT*> elements;
+  bool ready = false;
+};
+
+GRPMESH* Square(float s)
+{
+  std::vector<float> v(4 * GRPMESH_VERTEX_FLOATS, 0.0f);
+  const float corners[4][2] = {{-s, -s}, {s, -s}, {s, s}, {-s, s}};
+  for (int i = 0; i < 4; i++)
+  {
+    float* r = v.data() + (size_t)i * GRPMESH_VERTEX_FLOATS;
+    r[0] = corners[i][0];
+    r[1] = corners[i][1];
+    r[5] = 1.0f;
+  }
+  const int32_t indices[6] = {0, 1, 2, 0, 2, 3};
+  GRPMESH* mesh = new GRPMESH();
+  mesh->CopyArrays(4, v.data(), 6, indices);
+  return mesh;
+}
+
+// Pixels of the frame that are not black: both ways must cover the same.
+double CoveredPixels()
+{
+  std::vector<uint8_t> pixels((size_t)WIDTH * HEIGHT * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  double covered = 0;
+  for (size_t i = 0; i < pixels.size(); i += 4)
+    if (pixels[i] || pixels[i + 1] || pixels[i + 2])
+      covered++;
+  return covered;
+}
+
+WORLD& World()
+{
+  static WORLD world;
+  if (world.ready)
+    return world;
+  world.ready = true;
+  GRPFACTORY* factory = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
+  world.screen = factory->CreateScreen();
+  world.context = factory->CreateContext();
+  world.screen->SetFullScreen(false);
+  world.screen->Show(false);
+  world.screen->SetSize(WIDTH, HEIGHT);
+  world.context->SetScreen(world.screen);
+  if (!world.context->Create())
+  {
+    fprintf(stderr, "no GL context (is there an X display?)\n");
+    return world;
+  }
+  world.renderer = factory->CreateRenderer(world.screen, world.context);
+  world.scene = world.renderer->CreateScene();
+  world.renderer->AddScene(world.scene);
+  world.renderer->Init();
+  world.renderer->SetClearColor(GRPCOLOR(0.0f, 0.0f, 0.0f, 1.0f));
+  GRPCAMERA* camera = world.scene->CreateCamera();
+  camera->SetPosition(0.0f, 0.0f, 50.0f);
+  world.scene->SelectCamera(camera);
+
+  GRPOBJECT* object = new GRPOBJECT();
+  GRPSHADERPROGRAM* diffuse = GRPSHADERLIBRARY::GetProgram(u"Diffuse");
+  for (int row = 0; row < ROWS; row++)
+    for (int column = 0; column < COLUMNS; column++)
+    {
+      GRPELEMENT* element = object->CreateElement();
+      element->SetMesh(Square(0.4f));
+      element->GetNode()->SetPosition(column - COLUMNS / 2 + 0.5f, row - ROWS / 2 + 0.5f, 0.0f);
+      element->GetNode()->GetAttributes()->SetDiffuseColor(
+        GRPCOLOR((float)column / COLUMNS, (float)row / ROWS, 0.5f, 1.0f));
+      element->SetProgram(diffuse);
+      world.elements.push_back(element);
+    }
+  world.scene->AddObject(object);
+  // The first frame uploads the meshes and links the program.
+  world.renderer->Clear();
+  world.renderer->Render();
+  glFinish();
+  return world;
+}
+
+void ThroughTheRenderer(benchmark::State& state)
+{
+  WORLD& world = World();
+  if (!world.renderer)
+  {
+    state.SkipWithError("no GL context");
+    return;
+  }
+  for (auto _ : state)
+  {
+    world.renderer->Clear();
+    world.renderer->Render();
+    glFinish();
+  }
+  state.counters["draws"] = (double)world.elements.size();
+  state.counters["covered"] = CoveredPixels();
+  state.SetItemsProcessed(state.iterations() * (int64_t)world.elements.size());
+}
+
+void RawGL(benchmark::State& state)
+{
+  WORLD& world = World();
+  if (!world.renderer)
+  {
+    state.SkipWithError("no GL context");
+    return;
+  }
+  GRPPASS* pass = world.scene->GetMainPass();
+  GRPSHADERPROGRAM* program = GRPSHADERLIBRARY::GetProgram(u"Diffuse");
+  const int32_t programId = program->GetID();
+  const int32_t mvpAt = program->GetLocations().modelviewprojectionMat;
+  const int32_t materialAt = program->GetLocations().materialDataMat;
+  // What the application keeps per object: position, colour, buffers.
+  struct DRAW
+  {
+    float x, y, z;
+    float material[16];
+    uint32_t vertices, indices;
+  };
+  std::vector<DRAW> draws;
+  for (GRPELEMENT* element : world.elements)
+  {
+    DRAW draw = {};
+    GRPVECTOR* p = element->GetNode()->GetPosition();
+    draw.x = p->x;
+    draw.y = p->y;
+    draw.z = p->z;
+    GRPCOLOR color = *element->GetNode()->GetAttributes()->GetDiffuseColor();
+    draw.material[0] = color.GetRed();
+    draw.material[1] = color.GetGreen();
+    draw.material[2] = color.GetBlue();
+    draw.material[3] = 1.0f;
+    draw.material[13] = 1.0f; // diffuse factor
+    draw.vertices = element->GetMesh()->GetVertexBuffer();
+    draw.indices = element->GetMesh()->GetIndexBuffer();
+    draws.push_back(draw);
+  }
+  GRPMATRIX view = *pass->GetViewMatrix();
+  GRPMATRIX projection = *pass->GetProjectionMatrix();
+  GRPMATRIX viewProjection;
+  viewProjection.Multiply(projection, view);
+
+  for (auto _ : state)
+  {
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The state the engine's pass draws with.
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    glUseProgram(programId);
+    glEnableVertexAttribArray(0);
+    for (const DRAW& draw : draws)
+    {
+      GRPMATRIX model;
+      model.BuildTranslationMatrix(draw.x, draw.y, draw.z);
+      GRPMATRIX mvp;
+      mvp.Multiply(viewProjection, model);
+      glUniformMatrix4fv(mvpAt, 1, GL_FALSE, mvp.m);
+      glUniformMatrix4fv(materialAt, 1, GL_FALSE, draw.material);
+      glBindBuffer(GL_ARRAY_BUFFER, draw.vertices);
+      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, GRPMESH_VERTEX_FLOATS * sizeof(float), nullptr);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, draw.indices);
+      glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+    }
+    glFinish();
+  }
+  state.counters["covered"] = CoveredPixels();
+  // Leave GL as the engine's cache believes it to be.
+  glUseProgram(0);
+  GRPSHADERPROGRAM::UseID(0);
+  GRPGL::ForgetBufferBindings();
+  state.counters["draws"] = (double)draws.size();
+  state.SetItemsProcessed(state.iterations() * (int64_t)draws.size());
+}
+} // namespace
+
+BENCHMARK(RawGL)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(ThroughTheRenderer)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -1,0 +1,23 @@
+// One image format through the image factory's class for its extension:
+// decode from memory, then the texture-detail reduction and the flip.
+#include <cstddef>
+#include <cstdint>
+
+#include "images/grpimage.h"
+#include "images/grpimagemanager.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+  GRPIMAGE* image = GRPIMAGEMANAGER::CreateImageForName(MOPRA_FUZZ_IMAGE_NAME);
+  if (!image)
+    return 0;
+  if (image->LoadFromData(data, size))
+  {
+    image->ApplyTextureDetail(1);
+    image->FlipVertical();
+    for (int i = 0; i < image->GetBufferCount(); i++)
+      image->GetFrame(i);
+  }
+  delete image;
+  return 0;
+}

@@ -1,0 +1,63 @@
+#ifndef MOPRA_GEOMETRY_GRPFONTMANAGER_H
+#define MOPRA_GEOMETRY_GRPFONTMANAGER_H
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "foundation/grpstring.h"
+
+class GRPFONT;
+
+// Style values of a font: bit 0 bold, bit 1 italic.
+enum GRPFONT_STYLE : int32_t
+{
+  GRPFONT_STYLE_REGULAR = 0,
+  GRPFONT_STYLE_BOLD = 1,
+  GRPFONT_STYLE_ITALIC = 2,
+};
+
+// The registry of the TrueType fonts of the "fonts" resource folder: fonts
+// by the name they were loaded under, and by lower-case family and style.
+// It belongs to the object builder, which makes and deletes it.
+class GRPFONTMANAGER
+{
+public:
+  // Errors of the last failing operation (never cleared).
+  enum
+  {
+    ERROR_NONE = 0,
+    ERROR_MEMORY = 1,
+    ERROR_NOTFOUND = 2
+  };
+
+  typedef std::map<std::string, GRPFONT*> FONTMAP;
+  typedef std::map<int32_t, GRPFONT*> STYLEMAP;
+
+  GRPFONTMANAGER();
+  virtual ~GRPFONTMANAGER();
+  GRPFONTMANAGER(const GRPFONTMANAGER&) = delete;
+  GRPFONTMANAGER& operator=(const GRPFONTMANAGER&) = delete;
+
+  // "arial.ttf".
+  const GRPSTRING& GetDefaultFontName() const { return defaultFont; }
+  FONTMAP* GetFontMap() { return &fonts; }
+  // The font loaded under the name; null (error 2) when there is none.
+  GRPFONT* GetFont(const char16_t* name);
+  // The font of a lower-case family in the style, else the family's font
+  // with the lowest style; null for an unknown family.
+  GRPFONT* FindFont(const char16_t* family, int32_t style);
+  bool IsFolderLoaded() const { return folderLoaded; }
+  int32_t GetError() const { return error; }
+  // Empties both maps and forgets the folder scan.
+  void Clear();
+
+private:
+  GRPSTRING defaultFont;
+  int32_t error = ERROR_NONE;
+  FONTMAP fonts;
+  std::map<std::string, STYLEMAP> families;
+  bool folderLoaded = false;
+};
+
+#endif

@@ -1,0 +1,591 @@
+// Index: construction; draw list; observed subjects; camera, viewport and
+// names; GL state; render; drawing; observer.
+#include "graphics/grppass.h"
+
+#include <GL/glew.h>
+
+#include "graphics/grpcamera.h"
+#include "graphics/grpdrawable.h"
+#include "graphics/grpgl.h"
+#include "graphics/grplight.h"
+#include "graphics/grpobject.h"
+#include "graphics/grpobserving.h"
+#include "graphics/grpprofiler.h"
+#include "graphics/grprendertarget.h"
+#include "graphics/grpscene.h"
+#include "graphics/grpscreen.h"
+#include "graphics/grpshaderprogram.h"
+#include "graphics/grpviewport.h"
+#include "platform/kmutexlock.h"
+#include "platform/moprafactory.h"
+
+//---------------------------------------------------------------- construction
+
+int GRPPASS::COMPARATOR::Compare(GRPPASS* const& newPass, GRPPASS* const& listed)
+{
+  return newPass->GetPriority() < listed->GetPriority() ? 1 : -1;
+}
+
+GRPPASS::GRPPASS(const char16_t* name)
+{
+  SetSubjectType(GRPPASS_SUBJECT_TYPE);
+  this->name.Set(name ? name : u"");
+  drawList = new DRAWLIST();
+  drawList->duplicates = true;
+  subPasses.duplicates = true;
+  snapshot.step = 256;
+  lock = MOPRA::FACTORY::GetInstance()->CreateMutex();
+}
+
+GRPPASS::~GRPPASS()
+{
+  LeaveSubjects();
+  DeleteOwnCamera();
+  if (!drawListBorrowed)
+    delete drawList;
+  drawList = nullptr;
+  texts0.DeleteContents();
+  texts1.DeleteContents();
+  delete lock;
+  lock = nullptr;
+}
+
+void GRPPASS::DeleteOwnCamera()
+{
+  GRPCAMERA* own = camera;
+  bool made = cameraMadeByPass;
+  SetCamera(nullptr);
+  cameraMadeByPass = false;
+  if (own && made)
+    delete own;
+}
+
+//---------------------------------------------------------------- draw list
+
+bool GRPPASS::Add(GRPDRAWABLE* drawable)
+{
+  KMUTEXLOCK guard(lock);
+  if (!drawList)
+    return false;
+  drawList->Add(drawable);
+  GRPSUBJECT* subject = dynamic_cast<GRPSUBJECT*>(drawable);
+  if (subject && watchedSubjects.Find(subject) < 0)
+  {
+    watchedSubjects.Add(subject);
+    watchedDrawables.Add(drawable);
+    Watch(subject);
+  }
+  return true;
+}
+
+bool GRPPASS::Remove(GRPDRAWABLE* drawable)
+{
+  KMUTEXLOCK guard(lock);
+  if (!drawList || !drawList->Remove(drawable))
+    return false;
+  if (!drawList->Contains(drawable))
+  {
+    int index = watchedDrawables.Find(drawable);
+    if (index >= 0)
+    {
+      GRPSUBJECT* subject = watchedSubjects.data[index];
+      watchedSubjects.DeleteIndex((uint32_t)index);
+      watchedDrawables.DeleteIndex((uint32_t)index);
+      Unwatch(subject);
+    }
+  }
+  return true;
+}
+
+uint32_t GRPPASS::RemoveAll(GRPDRAWABLE* drawable)
+{
+  uint32_t removed = 0;
+  while (drawList && drawList->Remove(drawable))
+    removed++;
+  return removed;
+}
+
+bool GRPPASS::RemoveSubject(GRPSUBJECT* subject)
+{
+  KMUTEXLOCK guard(lock);
+  int index = watchedSubjects.Find(subject);
+  GRPDRAWABLE* drawable = index >= 0 ? watchedDrawables.data[index] : nullptr;
+  if (index >= 0)
+  {
+    watchedSubjects.DeleteIndex((uint32_t)index);
+    watchedDrawables.DeleteIndex((uint32_t)index);
+    Unwatch(subject);
+  }
+  else
+  {
+    // Added through another pass (a shared list): the subject is whole when
+    // it is an element, as elements announce their end before dying.
+    GRPELEMENT* element = subject->GetSubjectType() == GRPELEMENT_SUBJECT_TYPE ? dynamic_cast<GRPELEMENT*>(subject)
+                                                                             : nullptr;
+    drawable = element;
+  }
+  return drawable && RemoveAll(drawable) > 0;
+}
+
+void GRPPASS::SetDrawList(DRAWLIST* list)
+{
+  KMUTEXLOCK guard(lock);
+  if (!drawListBorrowed)
+    delete drawList;
+  drawList = list;
+  drawListBorrowed = true;
+}
+
+void GRPPASS::DeleteDrawList()
+{
+  KMUTEXLOCK guard(lock);
+  if (!drawListBorrowed)
+    delete drawList;
+  drawList = nullptr;
+}
+
+void GRPPASS::ClearDrawList()
+{
+  KMUTEXLOCK guard(lock);
+  if (drawList)
+    drawList->DeleteAll();
+}
+
+void GRPPASS::GetDrawables(KVECTOR<GRPDRAWABLE*>& out)
+{
+  KMUTEXLOCK guard(lock);
+  out.size = 0;
+  if (!drawList)
+    return;
+  for (KLISTDATA<GRPDRAWABLE*>* n = drawList->first; n; n = n->next)
+    out.Add(n->item);
+}
+
+void GRPPASS::TakeSnapshot()
+{
+  snapshot.size = 0;
+  if (!drawList)
+    return;
+  if (snapshot.capacity < drawList->count)
+    snapshot.Resize(drawList->count + snapshot.step);
+  for (KLISTDATA<GRPDRAWABLE*>* n = drawList->first; n; n = n->next)
+    snapshot.data[snapshot.size++] = n->item;
+}
+
+//---------------------------------------------------------------- observed subjects
+
+void GRPPASS::Watch(GRPSUBJECT* subject)
+{
+  GRPOBSERVING::Watch(this, subject);
+}
+
+void GRPPASS::Unwatch(GRPSUBJECT* subject)
+{
+  // The camera and a drawable may be one object.
+  if (!subject || subject == (GRPSUBJECT*)camera || watchedSubjects.Find(subject) >= 0)
+    return;
+  GRPOBSERVING::Unwatch(this, subject);
+}
+
+void GRPPASS::LeaveSubjects()
+{
+  GRPOBSERVING::LeaveAll(this);
+  watchedSubjects.size = 0;
+  watchedDrawables.size = 0;
+}
+
+GRPDRAWABLE* GRPPASS::DrawableOf(GRPSUBJECT* subject) const
+{
+  int index = watchedSubjects.Find(subject);
+  return index >= 0 ? watchedDrawables.data[index] : nullptr;
+}
+
+//---------------------------------------------------------------- camera, viewport and names
+
+void GRPPASS::SetCamera(GRPCAMERA* value)
+{
+  if (value == camera)
+    return;
+  GRPCAMERA* old = camera;
+  camera = value;
+  cameraMadeByPass = false;
+  Unwatch(old);
+  Watch(value);
+}
+
+GRPCAMERA* GRPPASS::GetCamera()
+{
+  GRPCAMERA* found = camera ? camera : (scene ? scene->GetCurrentCamera() : nullptr);
+  if (found)
+    found->BuildViewMatrix();
+  return found;
+}
+
+GRPVIEWPORT* GRPPASS::GetViewport()
+{
+  GRPVIEWPORT* found = viewport ? viewport : (scene ? scene->GetCurrentViewport() : nullptr);
+  if (found)
+    found->Update();
+  return found;
+}
+
+void GRPPASS::CreateCamera(int32_t targetMode)
+{
+  if (!scene)
+    return;
+  GRPCAMERA* made = scene->CreateCamera();
+  if (!made)
+    return;
+  DeleteOwnCamera();
+  made->SetTargetMode(targetMode);
+  made->UpdateView();
+  SetCamera(made);
+  cameraMadeByPass = true;
+}
+
+void GRPPASS::CreateViewport(int32_t projectionType)
+{
+  if (!scene)
+    return;
+  GRPVIEWPORT* made = scene->CreateViewport();
+  if (!made)
+    return;
+  made->SetSize(1.0f, 1.0f);
+  GRPSCREEN* screen = scene->GetScreen();
+  if (screen)
+    made->SetWindowSize((float)screen->GetWidth(), (float)screen->GetHeight());
+  made->SetProjectionType(projectionType);
+  viewport = made;
+  viewportMadeByPass = true;
+}
+
+void GRPPASS::SetCameraByName(const char16_t* value)
+{
+  if (value != cameraName.Get())
+    cameraName.Set(value ? value : u"");
+  if (!cameraName.IsEmpty() && scene)
+    SetCamera(scene->FindCamera(cameraName.Get()));
+}
+
+void GRPPASS::SetViewportByName(const char16_t* value)
+{
+  viewportName.Set(value ? value : u"");
+  if (!viewportName.IsEmpty() && scene)
+    SetViewport(scene->FindViewport(viewportName.Get()));
+}
+
+void GRPPASS::SetLightByName(const char16_t* value)
+{
+  lightName.Set(value ? value : u"");
+  if (!lightName.IsEmpty() && scene)
+    SetLight(scene->FindLight(lightName.Get()));
+}
+
+void GRPPASS::SetRect(float x, float y, float w, float h)
+{
+  rect[0] = x;
+  rect[1] = y;
+  rect[2] = w;
+  rect[3] = h;
+}
+
+void GRPPASS::CreateRenderTarget()
+{
+  if (!scene)
+    return;
+  float width = 512.0f, height = 512.0f;
+  GRPVIEWPORT* found = viewport ? viewport : scene->GetCurrentViewport();
+  if (found)
+    found->GetWindowSize(&width, &height);
+  renderTarget = scene->CreateRenderTarget((int32_t)width, (int32_t)height);
+  if (!renderTarget)
+    return;
+  renderTarget->Attach(GetTargetTexture(), GL_COLOR_ATTACHMENT0);
+  renderTarget->Unbind();
+}
+
+//---------------------------------------------------------------- GL state
+
+void GRPPASS::SetCulling(bool on, uint32_t face)
+{
+  state.culling = on;
+  state.cullFace = face;
+}
+
+void GRPPASS::SetBlending(bool on, int32_t mode)
+{
+  state.blending = on;
+  state.blendMode = mode;
+}
+
+void GRPPASS::SetScissor(bool push, int32_t left, int32_t bottom, int32_t right, int32_t top)
+{
+  state.scissorPush = push;
+  state.scissor[0] = left;
+  state.scissor[1] = bottom;
+  state.scissor[2] = right;
+  state.scissor[3] = top;
+}
+
+void GRPPASS::SetStencilFunc(uint32_t function, int32_t reference)
+{
+  state.stencilFunc = function;
+  state.stencilRef = reference;
+}
+
+void GRPPASS::ApplyState()
+{
+  const uint32_t m = stateMask;
+  if (m & GRPPASS_STATE_TEXTURE2D)
+    GRPGL::SetCapability(state.texture2D, GL_TEXTURE_2D);
+  if (m & GRPPASS_STATE_DEPTHTEST)
+    GRPGL::SetDepthTest(state.depthTest);
+  if (m & GRPPASS_STATE_DEPTHWRITE)
+    GRPGL::SetDepthMask(state.depthWrite);
+  if (m & GRPPASS_STATE_DEPTHFUNC)
+    GRPGL::SetDepthFunc(state.depthFunc);
+  if (m & GRPPASS_STATE_CLEARDEPTH)
+    GRPGL::SetClearDepth(state.clearDepth);
+  if (m & GRPPASS_STATE_COLORWRITE)
+  {
+    bool on = state.colorWrite;
+    GRPGL::SetColorMask(on, on, on, on, on);
+  }
+  if (m & GRPPASS_STATE_CULLING)
+    GRPGL::SetCulling(state.culling, state.cullFace, GL_CCW);
+  if (m & GRPPASS_STATE_BLENDING)
+    GRPGL::SetBlendMode(state.blending, state.blendMode);
+  if (m & GRPPASS_STATE_SCISSOR)
+    GRPGL::PushScissor(state.scissorPush, state.scissor[0], state.scissor[1], state.scissor[2], state.scissor[3]);
+  if (m & GRPPASS_STATE_STENCILTEST)
+  {
+    GRPGL::SetStencilTest(state.stencilTest);
+    if (m & GRPPASS_STATE_STENCILOP)
+      GRPGL::SetStencilOp(GL_FRONT_AND_BACK, state.stencilFail, state.stencilDepthFail, state.stencilPass);
+    if (m & GRPPASS_STATE_STENCILMASK)
+      GRPGL::SetStencilMask(state.stencilMask);
+    if (m & GRPPASS_STATE_STENCILFUNC)
+      GRPGL::SetStencilFunc(state.stencilFunc, state.stencilRef);
+  }
+}
+
+void GRPPASS::ClearNow()
+{
+  GRPGL::SetClearColor(clearColor.GetRed(), clearColor.GetGreen(), clearColor.GetBlue(), clearColor.GetAlpha());
+  GRPGL::Clear(clearMask);
+}
+
+void GRPPASS::DisableStencilTest()
+{
+  stateMask |= GRPPASS_STATE_STENCILTEST;
+  state.stencilTest = false;
+}
+
+void GRPPASS::BeginStencilWrite(int32_t reference)
+{
+  stateMask |= 0x1E00;
+  state.stencilTest = true;
+  state.stencilFail = GL_KEEP;
+  state.stencilDepthFail = GL_KEEP;
+  state.stencilPass = GL_REPLACE;
+  SetStencilFunc(GL_ALWAYS, reference);
+  state.stencilMask = 0xFF;
+  useLights = false;
+  state.depthTest = false;
+  state.depthWrite = false;
+  state.colorWrite = false;
+}
+
+void GRPPASS::BeginStencilTest(int32_t reference)
+{
+  stateMask |= 0xE00;
+  state.stencilTest = true;
+  state.stencilFail = GL_KEEP;
+  state.stencilDepthFail = GL_KEEP;
+  state.stencilPass = GL_REPLACE;
+  SetStencilFunc(GL_EQUAL, reference);
+  state.stencilMask = 0;
+}
+
+//---------------------------------------------------------------- render
+
+bool GRPPASS::Init()
+{
+  if (!cameraName.IsEmpty() && scene)
+    SetCamera(scene->FindCamera(cameraName.Get()));
+  return true;
+}
+
+void GRPPASS::Begin()
+{
+  ApplyState();
+  if (viewport)
+    viewport->Update();
+  if (clearMask)
+    ClearNow();
+  Notify(GRPSUBJECT_EVENT_PASSBEGIN);
+}
+
+void GRPPASS::SetViewProjection()
+{
+  // The clip transform of the convention modelviewprojection = P x V x M.
+  viewProjection.Multiply(*projection, *view);
+}
+
+bool GRPPASS::PrepareMatrices()
+{
+  GRPVIEWPORT* usedViewport = viewport ? viewport : (scene ? scene->GetCurrentViewport() : nullptr);
+  if (usedViewport)
+    usedViewport->Update();
+  GRPCAMERA* usedCamera = camera ? camera : (scene ? scene->GetCurrentCamera() : nullptr);
+  view = &identity;
+  if (usedCamera)
+  {
+    usedCamera->BuildViewMatrix();
+    view = usedCamera->GetViewMatrix();
+    if (viewOverrideOn)
+      view->Assign(*view * viewOverride);
+  }
+  projection = &identity;
+  if (usedViewport)
+  {
+    GRPMATRIX* matrix = usedViewport->GetProjectionMatrix();
+    if (matrix)
+      projection = matrix;
+    usedViewport->Restore();
+  }
+  SetViewProjection();
+  if (useLights && scene)
+    scene->UpdateLights();
+  return usedCamera && usedViewport;
+}
+
+bool GRPPASS::Render()
+{
+  if (!enabled)
+    return true;
+  if (!initialised)
+  {
+    bool ok = Init();
+    initialised = true;
+    if (!ok)
+      return false;
+  }
+  for (int32_t i = 0; i < iterations; i++)
+  {
+    currentIteration = i;
+    BeginIteration();
+    PrepareMatrices();
+    Begin();
+    if (usePassProgram)
+      DrawAll();
+    else
+      DrawDrawables();
+    End();
+  }
+  Finish();
+  KMUTEXLOCK guard(lock);
+  if (drawList)
+    GRPPROFILER::frame.drawables += drawList->count;
+  return true;
+}
+
+//---------------------------------------------------------------- drawing
+
+bool GRPPASS::DrawDrawables()
+{
+  KMUTEXLOCK guard(lock);
+  if (!drawList)
+    return false;
+  if (!drawList->count)
+    return true;
+  TakeSnapshot();
+  for (uint32_t i = 0; i < snapshot.size; i++)
+    if (snapshot.data[i])
+      snapshot.data[i]->ComputeMatrices(view, &viewProjection, projection);
+  GRPSHADERPROGRAM* last = nullptr;
+  for (uint32_t i = 0; i < snapshot.size; i++)
+  {
+    GRPDRAWABLE* drawable = snapshot.data[i];
+    if (!drawable)
+    {
+      GRPPROFILER::frame.emptyEntries++;
+      continue;
+    }
+    GRPSHADERPROGRAM* used = drawable->GetProgram();
+    GRPSHADERPROGRAM::Use(used);
+    // The pass's matrices reach every program it draws with, set once
+    // after each change of program.
+    if (used && used != last)
+    {
+      const GRPSHADERLOCATIONS& at = used->GetLocations();
+      if (at.viewMat != -1)
+        GRPGL::SetUniformMatrix4(at.viewMat, view->m);
+      if (at.projectionMat != -1)
+        GRPGL::SetUniformMatrix4(at.projectionMat, projection->m);
+      last = used;
+    }
+    PrepareDrawable(drawable);
+    drawable->Draw(view, &viewProjection, projection);
+  }
+  return true;
+}
+
+bool GRPPASS::DrawAll()
+{
+  KMUTEXLOCK guard(lock);
+  if (!drawList)
+    return true;
+  GRPSHADERPROGRAM::Use(program);
+  TakeSnapshot();
+  for (uint32_t i = 0; i < snapshot.size; i++)
+  {
+    GRPDRAWABLE* drawable = snapshot.data[i];
+    if (!drawable)
+      continue;
+    PrepareDrawable(drawable);
+    drawable->DrawPass(view, &viewProjection, projection, program);
+  }
+  return true;
+}
+
+//---------------------------------------------------------------- observer
+
+bool GRPPASS::Notify(int event, GRPSUBJECT* subject)
+{
+  switch (event)
+  {
+  case GRPSUBJECT_EVENT_DELETED:
+    if (subject)
+    {
+      if (subject == (GRPSUBJECT*)camera)
+      {
+        camera = nullptr;
+        cameraMadeByPass = false;
+      }
+      RemoveSubject(subject);
+    }
+    // Passed on outside the pass lock: the observers (the scene) take their
+    // own lock, which comes first in the lock order.
+    return NotifyObservers(event, subject);
+  case GRPSUBJECT_EVENT_ADDEDTOSCENE:
+    initialised = false;
+    return NotifyObservers(event, subject);
+  case GRPSUBJECT_EVENT_DRAWABLECHANGED:
+  {
+    if (!subject || subject->GetSubjectType() != GRPELEMENT_SUBJECT_TYPE)
+      return true;
+    GRPELEMENT* element = dynamic_cast<GRPELEMENT*>(subject);
+    if (!element)
+      return true;
+    KMUTEXLOCK guard(lock);
+    // Every entry goes to its new sorted place.
+    uint32_t count = RemoveAll(element);
+    for (uint32_t i = 0; i < count; i++)
+      drawList->Add(element);
+    return true;
+  }
+  default:
+    return NotifyObservers(event, subject);
+  }
+}

@@ -1,0 +1,126 @@
+#include "graphics/grpreflectionpass.h"
+
+#include <GL/glew.h>
+
+#include "graphics/grpelement.h"
+#include "graphics/grpobserving.h"
+#include "graphics/grpscene.h"
+#include "platform/kmutexlock.h"
+
+GRPREFLECTIONPASS::GRPREFLECTIONPASS() : GRPPASS(u"reflection")
+{
+  priority = 0;
+  reflective = new DRAWLIST();
+  reflective->duplicates = true;
+  reflected = new DRAWLIST();
+  reflected->duplicates = true;
+  iterations = 3;
+  viewOverride.BuildScaleMatrix(1.0f, -1.0f, 1.0f);
+}
+
+GRPREFLECTIONPASS::~GRPREFLECTIONPASS()
+{
+  DeleteDrawList();
+  delete reflective;
+  delete reflected;
+  reflective = nullptr;
+  reflected = nullptr;
+}
+
+void GRPREFLECTIONPASS::SortDrawables()
+{
+  if (!scene || !scene->GetMainPass())
+    return;
+  KVECTOR<GRPDRAWABLE*> drawables;
+  scene->GetMainPass()->GetDrawables(drawables);
+  KMUTEXLOCK guard(lock);
+  for (uint32_t i = 0; i < drawables.size; i++)
+  {
+    GRPDRAWABLE* drawable = drawables.data[i];
+    GRPELEMENT* element = dynamic_cast<GRPELEMENT*>(drawable);
+    (element && element->IsReflective() ? reflective : reflected)->Add(drawable);
+    // Watched so that a drawable going away leaves both lists.
+    if (element)
+      GRPOBSERVING::Watch(this, element);
+  }
+}
+
+void GRPREFLECTIONPASS::BeginIteration()
+{
+  viewOverrideOn = true;
+}
+
+void GRPREFLECTIONPASS::Begin()
+{
+  switch (currentIteration)
+  {
+  case 0:
+    AddStateFlags(0x200 | 0x20 | 0x2 | 0x4 | 0x8 | 0x40 | 0x80);
+    SetDepthTest(true);
+    SetDepthFunc(GL_LESS);
+    SetDepthWrite(false);
+    SetColorWrite(true);
+    SetStencilFunc(GL_ALWAYS, 1);
+    SetStencilMask(0xFF);
+    SetStencilFailOp(GL_KEEP);
+    SetStencilDepthFailOp(GL_KEEP);
+    SetStencilPassOp(GL_REPLACE);
+    SetStencilTest(true);
+    SetStencilRef(1);
+    SetCulling(true, GL_BACK);
+    SetBlending(false, state.blendMode);
+    clearMask = GL_STENCIL_BUFFER_BIT;
+    SetDrawList(reflective);
+    break;
+  case 1:
+    SetDrawList(nullptr);
+    SetStencilTest(false);
+    SetDepthWrite(true);
+    clearMask = GL_DEPTH_BUFFER_BIT;
+    break;
+  case 2:
+    SetStencilTest(true);
+    SetColorWrite(true);
+    SetDepthTest(true);
+    SetDepthFunc(GL_LESS);
+    SetStencilFunc(GL_EQUAL, 1);
+    SetStencilFailOp(GL_KEEP);
+    SetStencilDepthFailOp(GL_KEEP);
+    SetStencilPassOp(GL_REPLACE);
+    SetStencilMask(0);
+    SetStencilRef(1);
+    SetCulling(true, GL_FRONT);
+    clearMask = GL_DEPTH_BUFFER_BIT;
+    SetDrawList(reflected);
+    break;
+  default:
+    SetStencilTest(false);
+    SetColorWrite(true);
+    SetDepthTest(false);
+    SetDepthWrite(true);
+    SetDepthFunc(GL_LESS);
+    clearMask = 0;
+    SetDrawList(reflective);
+    break;
+  }
+  GRPPASS::Begin();
+}
+
+bool GRPREFLECTIONPASS::Notify(int event, GRPSUBJECT* subject)
+{
+  if (event == GRPSUBJECT_EVENT_DELETED && subject && subject->GetSubjectType() == GRPELEMENT_SUBJECT_TYPE)
+  {
+    GRPELEMENT* element = dynamic_cast<GRPELEMENT*>(subject);
+    if (element)
+    {
+      KMUTEXLOCK guard(lock);
+      while (reflective->Remove(element))
+      {
+      }
+      while (reflected->Remove(element))
+      {
+      }
+    }
+  }
+  return GRPPASS::Notify(event, subject);
+}

@@ -1,0 +1,877 @@
+// Index: construction and deletion; adding; creating; finding; selecting;
+// init; render; lights; upkeep; observer.
+#include "graphics/grpscene.h"
+
+#include <cstring> // memcpy, memset
+#include <new>     // std::nothrow
+
+#include <GL/glew.h>
+
+#include "geometry/grpanimationcontrol.h"
+#include "graphics/grpcamera.h"
+#include "graphics/grpelement.h"
+#include "graphics/grpgl.h"
+#include "graphics/grplight.h"
+#include "graphics/grpmaterial.h"
+#include "graphics/grpnode.h"
+#include "graphics/grpobject.h"
+#include "graphics/grpobserving.h"
+#include "graphics/grppassmanager.h"
+#include "graphics/grpprofiler.h"
+#include "graphics/grprendertarget.h"
+#include "graphics/grpscreen.h"
+#include "graphics/grpshaderlibrary.h"
+#include "graphics/grpshaderprogram.h"
+#include "graphics/grptexture.h"
+#include "graphics/grpviewport.h"
+#include "platform/kmutexlock.h"
+#include "platform/moprafactory.h"
+
+namespace
+{
+// Texture unit the shadow map is bound to (the depth layer's unit).
+const uint32_t SHADOW_UNIT = 8;
+
+// Removes every entry of the list that is the subject.
+template <typename T>
+void DropSubject(KVECTOR<T*>& list, GRPSUBJECT* subject)
+{
+  for (uint32_t i = list.size; i-- > 0;)
+    if (list.data[i] && static_cast<GRPSUBJECT*>(list.data[i]) == subject)
+      list.DeleteIndex(i);
+}
+
+template <typename T>
+void DropAll(KVECTOR<T*>& list, T* item)
+{
+  while (list.Delete(item))
+  {
+  }
+}
+
+// The newest entry whose name is the name.
+template <typename T>
+T* FindNamed(KVECTOR<T*>& list, const char16_t* name)
+{
+  if (!name)
+    return nullptr;
+  for (uint32_t i = list.size; i-- > 0;)
+    if (list.data[i] && *list.data[i]->GetName() == name)
+      return list.data[i];
+  return nullptr;
+}
+} // namespace
+
+//---------------------------------------------------------------- construction and deletion
+
+GRPSCENE::GRPSCENE(GRPSCREEN* screen) : screen(screen)
+{
+  SetSubjectType(GRPSCENE_SUBJECT_TYPE);
+  lock = MOPRA::FACTORY::GetInstance()->CreateMutex();
+  passes.duplicates = true;
+}
+
+GRPSCENE::~GRPSCENE()
+{
+  DeleteAll();
+  delete[] lightData;
+  delete[] lightColors;
+  lightData = nullptr;
+  lightColors = nullptr;
+  delete lock;
+  lock = nullptr;
+}
+
+bool GRPSCENE::DeleteAll()
+{
+  KMUTEXLOCK guard(lock);
+  DeleteAllObservers();
+  // Each member leaves every list before it is deleted, and the scene
+  // keeps observing the others: a member that another member deletes (an
+  // object's nodes, a pass's camera) leaves the lists through event 2, so
+  // that nothing is deleted twice.
+  DeletePasses();
+  DeleteMembers(elements);
+  DeleteMembers(objects);
+  DeleteMembers(cameras);
+  DeleteMembers(nodes);
+  DeleteViewports();
+  // Lights, render targets and debug objects are kept, not owned.
+  GRPOBSERVING::LeaveAll(this);
+  mainPass = nullptr;
+  currentPass = nullptr;
+  currentCameraIndex = 0;
+  currentViewportIndex = 0;
+  return true;
+}
+
+void GRPSCENE::DeletePasses()
+{
+  while (passes.first)
+    DeleteMember(passes.first->item);
+  DeleteMembers(droppedPasses);
+  mainPass = nullptr;
+  currentPass = nullptr;
+}
+
+template <typename T>
+void GRPSCENE::DeleteMember(T* item)
+{
+  // Out of every list first, and no longer observed: not every member
+  // announces its end (objects do not).
+  GRPSUBJECT* subject = static_cast<GRPSUBJECT*>(item);
+  SubjectGone(subject);
+  GRPOBSERVING::Unwatch(this, subject);
+  delete item;
+}
+
+template <typename T>
+void GRPSCENE::DeleteMembers(KVECTOR<T*>& list)
+{
+  while (list.size)
+  {
+    T* item = list.data[list.size - 1];
+    if (item)
+      DeleteMember(item);
+    else
+      list.DeleteIndex(list.size - 1);
+  }
+}
+
+void GRPSCENE::DeleteViewports()
+{
+  while (viewports.size)
+  {
+    GRPVIEWPORT* viewport = viewports.data[viewports.size - 1];
+    DropAll(viewports, viewport);
+    // The screen lists the viewports it sizes; it must not keep a dead one.
+    if (screen && viewport)
+      DropAll(*screen->GetViewports(), viewport);
+    delete viewport;
+  }
+}
+
+void GRPSCENE::Watch(GRPSUBJECT* subject)
+{
+  GRPOBSERVING::Watch(this, subject);
+}
+
+bool GRPSCENE::Lock()
+{
+  return lock ? lock->Lock() : true;
+}
+
+bool GRPSCENE::Unlock()
+{
+  return lock ? lock->Unlock() : true;
+}
+
+//---------------------------------------------------------------- adding
+
+bool GRPSCENE::TakePass(GRPPASS* pass)
+{
+  KMUTEXLOCK guard(lock);
+  if (!passes.Add(pass))
+    return false;
+  pass->SetScene(this);
+  if (pass->IsShareMainDrawList() && mainPass && mainPass != pass)
+    pass->SetDrawList(mainPass->GetDrawList());
+  Watch(pass);
+  pass->Notify(GRPSUBJECT_EVENT_ADDEDTOSCENE, this);
+  return true;
+}
+
+bool GRPSCENE::AddPass(GRPPASS* pass, bool shareMainList)
+{
+  if (!pass)
+    return false;
+  if (shareMainList)
+    pass->SetShareMainDrawList(true);
+  return TakePass(pass);
+}
+
+bool GRPSCENE::AddElement(GRPELEMENT* element)
+{
+  if (!element)
+    return false;
+  KMUTEXLOCK guard(lock);
+  if (!element->GetNode())
+  {
+    element->SetNode(CreateNode());
+    element->SetProgram(GRPSHADERLIBRARY::GetProgram(u"Diffuse"));
+  }
+  if (mainPass)
+    mainPass->Add(element);
+  elements.Add(element);
+  Watch(element);
+  return true;
+}
+
+bool GRPSCENE::AddNode(GRPNODE* node)
+{
+  if (!node)
+    return false;
+  KMUTEXLOCK guard(lock);
+  if (nodes.Find(node) >= 0)
+    return false;
+  node->MarkDirty();
+  AppendNode(node);
+  return true;
+}
+
+void GRPSCENE::AppendNode(GRPNODE* node)
+{
+  nodes.Add(node);
+  Watch(node);
+}
+
+bool GRPSCENE::AppendCamera(GRPCAMERA* camera)
+{
+  if (!cameras.Add(camera))
+    return false;
+  Watch(camera);
+  return true;
+}
+
+bool GRPSCENE::AddCamera(GRPCAMERA* camera)
+{
+  if (!camera)
+    return false;
+  KMUTEXLOCK guard(lock);
+  return AppendCamera(camera);
+}
+
+bool GRPSCENE::AddLight(GRPLIGHT* light)
+{
+  if (!light)
+    return false;
+  KMUTEXLOCK guard(lock);
+  if (!lights.Add(light))
+    return false;
+  if (light->GetType() == GRPLIGHT_TYPE_SPOT)
+    cameras.Add(light);
+  Watch(light);
+  return true;
+}
+
+bool GRPSCENE::AddViewport(GRPVIEWPORT* viewport)
+{
+  KMUTEXLOCK guard(lock);
+  return viewport && viewports.Add(viewport);
+}
+
+bool GRPSCENE::AddRenderTarget(GRPRENDERTARGET* target)
+{
+  KMUTEXLOCK guard(lock);
+  return target && renderTargets.Add(target);
+}
+
+bool GRPSCENE::AddToCurrentPass(GRPELEMENT* element)
+{
+  KMUTEXLOCK guard(lock);
+  return element && currentPass && currentPass->Add(element);
+}
+
+bool GRPSCENE::AddObject(GRPOBJECT* object, bool ignored)
+{
+  if (!object)
+    return false;
+  KMUTEXLOCK guard(lock);
+  if (object->Notify(GRPSUBJECT_EVENT_ADDEDTOSCENE, this))
+  {
+    if (objects.Find(object) < 0)
+    {
+      objects.Add(object);
+      KVECTOR<GRPCAMERA*>* objectCameras = object->GetCameras();
+      for (uint32_t i = 0; i < objectCameras->size; i++)
+        if (objectCameras->data[i])
+          AppendCamera(objectCameras->data[i]);
+      KVECTOR<GRPLIGHT*>* objectLights = object->GetLights();
+      for (uint32_t i = 0; i < objectLights->size; i++)
+        AddLight(objectLights->data[i]);
+      KVECTOR<GRPNODE*>* objectNodes = object->GetNodes();
+      for (uint32_t i = 0; i < objectNodes->size; i++)
+        AddNode(objectNodes->data[i]);
+      KVECTOR<GRPPASS*>* objectPasses = object->GetPasses();
+      for (uint32_t i = 0; i < objectPasses->size; i++)
+        if (objectPasses->data[i])
+          TakePass(objectPasses->data[i]);
+    }
+    // An object added again has its elements added again.
+    KVECTOR<GRPELEMENT*>* objectElements = object->GetElements();
+    for (uint32_t i = 0; i < objectElements->size; i++)
+    {
+      GRPELEMENT* element = objectElements->data[i];
+      if (!element)
+        continue;
+      Watch(element);
+      if (currentPass)
+        currentPass->Add(element);
+    }
+    if (object->GetCurrentCameraIndex() != 0xFFFFFFFFu && object->GetCameras()->size)
+    {
+      int index = cameras.Find(object->GetCurrentCamera());
+      if (index >= 0)
+        SelectCamera((uint32_t)index);
+      GRPCAMERA* current = GetCurrentCamera();
+      if (current)
+        current->Update();
+      RebuildLightData();
+    }
+  }
+  Watch(object);
+  if (!GetCurrentCamera())
+    Init(GRPSCENE_INIT_CAMERA);
+  return true;
+}
+
+//---------------------------------------------------------------- creating
+
+GRPNODE* GRPSCENE::CreateNode()
+{
+  GRPNODE* node = new (std::nothrow) GRPNODE();
+  if (!node)
+    return nullptr;
+  KMUTEXLOCK guard(lock);
+  AppendNode(node);
+  node->UpdateGeometricTransform();
+  return node;
+}
+
+GRPNODE* GRPSCENE::CreateNode(float x, float y, float z)
+{
+  GRPNODE* node = CreateNode();
+  if (node)
+  {
+    node->SetPosition(x, y, z);
+    node->UpdateGeometricTransform();
+  }
+  return node;
+}
+
+GRPNODE* GRPSCENE::CreateNode(const GRPVECTOR& position)
+{
+  return CreateNode(position.x, position.y, position.z);
+}
+
+GRPCAMERA* GRPSCENE::CreateCamera()
+{
+  GRPCAMERA* camera = new (std::nothrow) GRPCAMERA();
+  if (!camera)
+    return nullptr;
+  camera->GetViewMatrix()->SetIdentity();
+  camera->BuildViewMatrix();
+  KMUTEXLOCK guard(lock);
+  AppendCamera(camera);
+  return camera;
+}
+
+void GRPSCENE::CreateDefaultCamera()
+{
+  GRPCAMERA* camera = CreateCamera();
+  if (!camera)
+    return;
+  GRPNODE* target = CreateNode(0.01f, 0.01f, 0.01f);
+  camera->SetTarget(target);
+  if (target)
+    target->SetName(u"Default Camera Target");
+  camera->SetPosition(-153.093f, 125.0f, -153.093f);
+  camera->SetName(u"Default Camera Node");
+  camera->BuildViewMatrix();
+  if (mainPass)
+    mainPass->SetCamera(camera);
+}
+
+GRPLIGHT* GRPSCENE::CreateLight()
+{
+  GRPLIGHT* light = new (std::nothrow) GRPLIGHT();
+  if (!light)
+    return nullptr;
+  light->PackLightData();
+  KMUTEXLOCK guard(lock);
+  lights.Add(light);
+  AppendNode(light);
+  return light;
+}
+
+GRPPASS* GRPSCENE::CreatePass(const char* type, int32_t priority, bool add)
+{
+  GRPPASS* pass = GRPPASSMANAGER::GetInstance()->CreatePass(type, 101);
+  if (!pass)
+    return nullptr;
+  pass->SetPriority(priority);
+  pass->SetScene(this);
+  if (add)
+  {
+    KMUTEXLOCK guard(lock);
+    passes.Add(pass);
+    Watch(pass);
+  }
+  return pass;
+}
+
+GRPVIEWPORT* GRPSCENE::CreateViewport()
+{
+  GRPVIEWPORT* viewport = new (std::nothrow) GRPVIEWPORT();
+  if (viewport)
+  {
+    KMUTEXLOCK guard(lock);
+    viewports.Add(viewport);
+  }
+  return viewport;
+}
+
+GRPRENDERTARGET* GRPSCENE::CreateRenderTarget(int32_t width, int32_t height)
+{
+  GRPRENDERTARGET* target = new (std::nothrow) GRPRENDERTARGET(width, height);
+  if (target)
+  {
+    KMUTEXLOCK guard(lock);
+    renderTargets.Add(target);
+  }
+  return target;
+}
+
+//---------------------------------------------------------------- finding
+
+GRPCAMERA* GRPSCENE::FindCamera(const char16_t* name)
+{
+  return FindNamed(cameras, name);
+}
+
+GRPLIGHT* GRPSCENE::FindLight(const char16_t* name)
+{
+  return FindNamed(lights, name);
+}
+
+GRPNODE* GRPSCENE::FindNode(const char16_t* name)
+{
+  return FindNamed(nodes, name);
+}
+
+GRPVIEWPORT* GRPSCENE::FindViewport(const char16_t* name)
+{
+  return FindNamed(viewports, name);
+}
+
+GRPELEMENT* GRPSCENE::FindElement(const char16_t* name)
+{
+  for (uint32_t i = objects.size; i-- > 0;)
+  {
+    GRPELEMENT* found = objects.data[i] ? FindNamed(*objects.data[i]->GetElements(), name) : nullptr;
+    if (found)
+      return found;
+  }
+  return nullptr;
+}
+
+GRPELEMENT* GRPSCENE::FindElementByNodeName(const char16_t* name)
+{
+  if (!name)
+    return nullptr;
+  for (uint32_t i = objects.size; i-- > 0;)
+  {
+    if (!objects.data[i])
+      continue;
+    KVECTOR<GRPELEMENT*>* list = objects.data[i]->GetElements();
+    for (uint32_t j = list->size; j-- > 0;)
+    {
+      GRPELEMENT* element = list->data[j];
+      GRPNODE* node = element ? element->GetNode() : nullptr;
+      if (node && *node->GetName() == name)
+        return element;
+    }
+  }
+  return nullptr;
+}
+
+GRPOBJECT* GRPSCENE::FindObjectByRootName(const char16_t* name)
+{
+  if (!name)
+    return nullptr;
+  for (uint32_t i = objects.size; i-- > 0;)
+  {
+    GRPNODE* root = objects.data[i] ? objects.data[i]->GetRootNode() : nullptr;
+    if (root && *root->GetName() == name)
+      return objects.data[i];
+  }
+  return nullptr;
+}
+
+//---------------------------------------------------------------- selecting
+
+GRPCAMERA* GRPSCENE::SelectCamera(uint32_t index)
+{
+  if (index >= cameras.size)
+    index = 0;
+  currentCameraIndex = index;
+  GRPCAMERA* camera = index < cameras.size ? cameras.data[index] : nullptr;
+  if (!camera)
+    return nullptr;
+  camera->BuildViewMatrixFromFocalLength();
+  GRPVIEWPORT* viewport = GetCurrentViewport();
+  if (viewport)
+  {
+    viewport->SetFieldOfView(camera->GetFieldOfView());
+    viewport->SetCameraIndex((int32_t)index);
+  }
+  if (currentPass)
+  {
+    currentPass->SetViewport(viewport);
+    currentPass->SetCamera(camera);
+  }
+  camera->MarkDirty();
+  camera->Update();
+  camera->BuildViewMatrix();
+  return camera;
+}
+
+GRPCAMERA* GRPSCENE::SelectCamera(GRPCAMERA* camera)
+{
+  int index = cameras.Find(camera);
+  if (index >= 0)
+    SelectCamera((uint32_t)index);
+  return GetCurrentCamera();
+}
+
+GRPVIEWPORT* GRPSCENE::SelectViewport(uint32_t index)
+{
+  currentViewportIndex = index < viewports.size ? index : 0;
+  return GetCurrentViewport();
+}
+
+GRPCAMERA* GRPSCENE::GetCurrentCamera()
+{
+  if (currentCameraIndex > cameras.size)
+    currentCameraIndex = cameras.size - 1;
+  return currentCameraIndex < cameras.size ? cameras.data[currentCameraIndex] : nullptr;
+}
+
+GRPVIEWPORT* GRPSCENE::GetCurrentViewport()
+{
+  return currentViewportIndex < viewports.size ? viewports.data[currentViewportIndex] : nullptr;
+}
+
+//---------------------------------------------------------------- init
+
+bool GRPSCENE::Init(uint32_t flags)
+{
+  if (flags & GRPSCENE_INIT_MAINPASS)
+  {
+    GRPPASS* pass = GRPPASSMANAGER::GetInstance()->CreatePass("main", 101);
+    if (pass)
+    {
+      pass->SetPriority(100);
+      pass->SetScene(this);
+      KMUTEXLOCK guard(lock);
+      passes.Add(pass);
+      Watch(pass);
+    }
+    mainPass = pass;
+    currentPass = pass;
+  }
+  else if (passes.first)
+    currentPass = passes.first->item;
+
+  if (flags & GRPSCENE_INIT_VIEWPORT)
+  {
+    GRPVIEWPORT* viewport = new (std::nothrow) GRPVIEWPORT();
+    if (!viewport)
+      return false;
+    viewport->SetProjectionType(GRPVIEWPORT::PROJECTION_PERSPECTIVE);
+    viewport->SetPosition(0.0f, 0.0f);
+    if (screen)
+      screen->AddViewport(viewport);
+    viewport->Update();
+    AddViewport(viewport);
+    if (mainPass)
+      mainPass->SetViewport(viewport);
+  }
+  else if (viewports.size && mainPass)
+    mainPass->SetViewport(viewports.data[0]);
+
+  if ((flags & GRPSCENE_INIT_CAMERA) && !cameras.size)
+  {
+    CreateDefaultCamera();
+    SelectCamera(0u);
+  }
+  return true;
+}
+
+//---------------------------------------------------------------- render
+
+void GRPSCENE::ResetGLState()
+{
+  GRPGL::SetDepthTest(false);
+  GRPGL::SetDepthMask(false);
+  GRPGL::SetDepthFunc(GL_LESS);
+  GRPGL::SetCulling(true, GL_BACK, GL_CCW);
+  GRPGL::SetColorMask(false, false, false, false, false);
+  GRPSHADERPROGRAM::Use(nullptr);
+  static const uint32_t attributes[] = {0, 1, 2, 3, 4, 5, 6, 7, 9, 8};
+  for (uint32_t index : attributes)
+    GRPGL::DisableVertexAttrib(index);
+}
+
+void GRPSCENE::Render()
+{
+  KMUTEXLOCK guard(lock);
+  GRPPROFILER::frame.sceneRenders++;
+  ResetGLState();
+  GRPPROFILER::frame.nodes += (int32_t)nodes.size;
+  for (uint32_t i = 0; i < objects.size; i++)
+  {
+    GRPANIMATION::CONTROL* control = objects.data[i] ? objects.data[i]->GetAnimationControl() : nullptr;
+    if (control)
+      control->Update();
+  }
+  for (uint32_t i = 0; i < nodes.size; i++)
+    if (nodes.data[i])
+      nodes.data[i]->Update();
+  for (uint32_t i = 0; i < nodes.size; i++)
+    if (nodes.data[i])
+      nodes.data[i]->UpdateWorldMatrix();
+
+  // Passes draw from a copy of the order, so that a pass added or removed
+  // while drawing does not upset the walk.
+  renderOrder.size = 0;
+  for (KLISTDATA<GRPPASS*>* n = passes.first; n; n = n->next)
+    renderOrder.Add(n->item);
+  for (uint32_t i = 0; i < renderOrder.size; i++)
+  {
+    GRPPASS* pass = renderOrder.data[i];
+    if (!pass || !passes.Contains(pass))
+      continue;
+    currentPass = pass;
+    if (pass->Render())
+    {
+      GRPPROFILER::frame.passes++;
+      continue;
+    }
+    // A pass that cannot draw leaves the list for good; the scene keeps it
+    // until it is deleted.
+    while (passes.Remove(pass))
+    {
+    }
+    if (droppedPasses.Find(pass) < 0)
+      droppedPasses.Add(pass);
+    break;
+  }
+  currentPass = mainPass;
+}
+
+//---------------------------------------------------------------- lights
+
+bool GRPSCENE::RebuildLightData()
+{
+  KMUTEXLOCK guard(lock);
+  if (!lights.size)
+    return true;
+  delete[] lightData;
+  delete[] lightColors;
+  lightData = new (std::nothrow) float[MAX_LIGHTS * 16]();
+  lightColors = new (std::nothrow) float[MAX_LIGHTS * 16]();
+  if (!lightData || !lightColors)
+  {
+    delete[] lightData;
+    delete[] lightColors;
+    lightData = nullptr;
+    lightColors = nullptr;
+    return false;
+  }
+  for (uint32_t i = 0; i < lights.size; i++)
+    if (lights.data[i])
+      lights.data[i]->PackLightData();
+  return true;
+}
+
+bool GRPSCENE::UpdateLights()
+{
+  if (!lights.size)
+    return true;
+  if (!lightData && !RebuildLightData())
+    return false;
+  uint32_t n = lights.size < MAX_LIGHTS ? lights.size : MAX_LIGHTS;
+  GRPMATRIX identity(1);
+  GRPMATRIX* view = currentPass ? currentPass->GetViewMatrix() : nullptr;
+  if (!view)
+    view = &identity;
+  memset(lightData, 0, sizeof(float) * MAX_LIGHTS * 16);
+  memset(lightColors, 0, sizeof(float) * MAX_LIGHTS * 16);
+  for (uint32_t i = 0; i < n; i++)
+  {
+    GRPLIGHT* light = lights.data[i];
+    if (!light)
+      continue;
+    light->UpdateViewSpaceData(*view);
+    memcpy(lightData + 16 * i, light->GetLightDataMatrix()->m, sizeof(float) * 16);
+    memcpy(lightColors + 16 * i, light->GetLightColorMatrix()->m, sizeof(float) * 16);
+  }
+
+  GRPLIGHT* first = lights.data[0];
+  GRPTEXTURE* shadowMap = first ? first->GetDepthTexture() : nullptr;
+  GRPSHADERLIBRARY* library = GRPSHADERLIBRARY::GetInstance();
+  for (uint32_t i = library->GetSize(); i-- > 0;)
+  {
+    GRPSHADERPROGRAM* program = library->Get(i);
+    if (!program)
+      continue;
+    const GRPSHADERLOCATIONS& at = program->GetLocations();
+    if (at.lightDataMatrix != -1)
+    {
+      GRPSHADERPROGRAM::Use(program);
+      program->SetUniformMatricesAt(at.lightDataMatrix, (int32_t)n, lightData);
+      if (at.lightColorMatrix != -1)
+        program->SetUniformMatricesAt(at.lightColorMatrix, (int32_t)n, lightColors);
+    }
+    if (at.lightSpaceMatrix != -1 && shadowMap)
+    {
+      GRPSHADERPROGRAM::Use(program);
+      program->SetUniformMatrixAt(at.lightSpaceMatrix, first->GetLightSpaceMatrix()->m);
+      GRPGL::BindTexture(SHADOW_UNIT, GL_TEXTURE_2D, shadowMap->GetGLTexture());
+      if (at.textureSize[4] != -1)
+        program->SetUniformVector2At(at.textureSize[4], shadowMap->GetWidth(), shadowMap->GetHeight());
+      program->SetUniformFloat("bias", first->GetShadowSetting());
+    }
+  }
+  return true;
+}
+
+//---------------------------------------------------------------- upkeep
+
+void GRPSCENE::Refresh()
+{
+  currentPass = mainPass;
+  if (mainPass)
+  {
+    // A program change re-sorts every pass's list (event 9), so the list
+    // is walked from a copy.
+    KVECTOR<GRPDRAWABLE*> drawables;
+    mainPass->GetDrawables(drawables);
+    GRPSHADERPROGRAM* textured = GRPSHADERLIBRARY::GetProgram(u"DOT3");
+    GRPSHADERPROGRAM* untextured = GRPSHADERLIBRARY::GetProgram(u"DOTDiff");
+    for (uint32_t i = 0; i < drawables.size; i++)
+    {
+      GRPDRAWABLE* drawable = drawables.data[i];
+      if (!drawable || drawable->GetProgram())
+        continue;
+      GRPSHADERPROGRAM* chosen = textured;
+      GRPELEMENT* element = dynamic_cast<GRPELEMENT*>(drawable);
+      GRPNODE* node = element ? element->GetNode() : nullptr;
+      if (node)
+      {
+        GRPMATERIAL* material = node->GetMaterial();
+        if (!material || !material->GetLayerTypes()->size)
+          chosen = untextured;
+      }
+      drawable->SetProgram(chosen);
+    }
+  }
+  for (uint32_t i = 0; i < nodes.size; i++)
+    if (nodes.data[i])
+      nodes.data[i]->MarkDirty();
+  RebuildLightData();
+  for (uint32_t i = 0; i < cameras.size; i++)
+    if (cameras.data[i])
+      cameras.data[i]->MarkDirty();
+  Notify(GRPSUBJECT_EVENT_SCENEREFRESHED);
+}
+
+void GRPSCENE::RemoveNode(GRPNODE* node)
+{
+  KMUTEXLOCK guard(lock);
+  DropAll(nodes, node);
+}
+
+void GRPSCENE::RemoveFromPasses(GRPELEMENT* element)
+{
+  KMUTEXLOCK guard(lock);
+  for (KLISTDATA<GRPPASS*>* n = passes.first; n; n = n->next)
+    n->item->Remove(element);
+}
+
+void GRPSCENE::RebuildCurrentPassDrawList()
+{
+  Notify(GRPSUBJECT_EVENT_DRAWABLECHANGED);
+  KMUTEXLOCK guard(lock);
+  if (!currentPass)
+    return;
+  currentPass->ClearDrawList();
+  for (uint32_t i = 0; i < objects.size; i++)
+  {
+    if (!objects.data[i])
+      continue;
+    KVECTOR<GRPELEMENT*>* list = objects.data[i]->GetElements();
+    for (uint32_t j = 0; j < list->size; j++)
+      if (list->data[j])
+        currentPass->Add(list->data[j]);
+  }
+}
+
+void GRPSCENE::SetVisibility(uint32_t flags)
+{
+  KVECTOR<GRPOBJECT*>* groups[2] = {&objects, &debugObjects};
+  for (int g = 0; g < 2; g++)
+  {
+    bool visible = (flags & (1u << g)) != 0;
+    for (uint32_t i = 0; i < groups[g]->size; i++)
+      if (groups[g]->data[i])
+        groups[g]->data[i]->SetVisible(visible);
+  }
+}
+
+uint32_t GRPSCENE::GetDescendantNodes(KVECTOR<GRPNODE*>& list, GRPNODE* node)
+{
+  for (uint32_t i = 0; i < nodes.size; i++)
+  {
+    GRPNODE* child = nodes.data[i];
+    if (!child || child == node || child->GetAttachedTo() != node || list.Find(child) >= 0)
+      continue;
+    list.Add(child);
+    GetDescendantNodes(list, child);
+  }
+  return list.size;
+}
+
+//---------------------------------------------------------------- observer
+
+void GRPSCENE::SubjectGone(GRPSUBJECT* subject)
+{
+  KMUTEXLOCK guard(lock);
+  DropSubject(objects, subject);
+  DropSubject(debugObjects, subject);
+  DropSubject(elements, subject);
+  DropSubject(lights, subject);
+  DropSubject(cameras, subject);
+  DropSubject(nodes, subject);
+  DropSubject(droppedPasses, subject);
+  KLISTDATA<GRPPASS*>* n = passes.first;
+  while (n)
+  {
+    KLISTDATA<GRPPASS*>* next = n->next;
+    if (static_cast<GRPSUBJECT*>(n->item) == subject)
+      passes.Remove(n->item);
+    else if (subject->GetSubjectType() == GRPELEMENT_SUBJECT_TYPE)
+      n->item->RemoveSubject(subject);
+    n = next;
+  }
+  if (static_cast<GRPSUBJECT*>(mainPass) == subject)
+    mainPass = nullptr;
+  if (static_cast<GRPSUBJECT*>(currentPass) == subject)
+    currentPass = mainPass;
+}
+
+bool GRPSCENE::Notify(int event, GRPSUBJECT* subject)
+{
+  if (!subject)
+    return true;
+  if (event == GRPSUBJECT_EVENT_DRAWABLECHANGED)
+  {
+    KMUTEXLOCK guard(lock);
+    for (KLISTDATA<GRPPASS*>* n = passes.first; n; n = n->next)
+      n->item->Notify(event, subject);
+  }
+  else if (event == GRPSUBJECT_EVENT_DELETED && subject != this)
+    SubjectGone(subject);
+  return true;
+}

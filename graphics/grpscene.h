@@ -1,0 +1,183 @@
+#ifndef MOPRA_GRAPHICS_GRPSCENE_H
+#define MOPRA_GRAPHICS_GRPSCENE_H
+
+#include <cstdint>
+
+#include "foundation/grpobserver.h"
+#include "foundation/grpsubject.h"
+#include "foundation/kolist.h"
+#include "foundation/kvector.h"
+#include "graphics/grppass.h"
+
+class GRPCAMERA;
+class GRPELEMENT;
+class GRPLIGHT;
+class GRPNODE;
+class GRPOBJECT;
+class GRPRENDERER;
+class GRPRENDERTARGET;
+class GRPSCREEN;
+class GRPVECTOR;
+class GRPVIEWPORT;
+class KMUTEX;
+
+const int GRPSCENE_SUBJECT_TYPE = 27;
+// Sent by a scene to its observers after GRPSCENE::Refresh.
+const int GRPSUBJECT_EVENT_SCENEREFRESHED = 19;
+
+// Flags of GRPSCENE::Init.
+enum GRPSCENE_INIT : uint32_t
+{
+  GRPSCENE_INIT_MAINPASS = 1,
+  GRPSCENE_INIT_CAMERA = 2,
+  GRPSCENE_INIT_VIEWPORT = 4,
+};
+
+// One drawable world of the classic renderer: the passes that draw it, in
+// priority order, and everything it holds. Once a frame Render advances the
+// animations, brings the node matrices up to date and lets every pass draw.
+//
+// Ownership: passes, nodes, objects, cameras, viewports and single elements
+// are owned; lights and render targets are kept only. The scene observes
+// what it lists, so that a member deleted elsewhere leaves its lists (event
+// 2); whatever is listed twice is deleted once.
+//
+// The scene lock is held for a whole Render and for every change of its
+// content, so that a loader thread can add while the main thread draws. The
+// lock order is scene lock, then pass lock.
+class GRPSCENE : public GRPSUBJECT, public GRPOBSERVER
+{
+public:
+  typedef KOLIST<GRPPASS*, GRPPASS::COMPARATOR> PASSLIST;
+
+  // Lights that reach the programs.
+  static const uint32_t MAX_LIGHTS = 4;
+
+  explicit GRPSCENE(GRPSCREEN* screen = nullptr);
+  ~GRPSCENE() override;
+
+  virtual bool Init(uint32_t flags);
+  virtual void Render();
+  virtual bool DeleteAll();
+  void Clear() { DeleteAll(); }
+
+  // ---- adding
+  bool AddObject(GRPOBJECT* object, bool ignored = false);
+  bool AddPass(GRPPASS* pass, bool shareMainList = false);
+  bool AddElement(GRPELEMENT* element);
+  bool AddNode(GRPNODE* node);
+  bool AddCamera(GRPCAMERA* camera);
+  bool AddLight(GRPLIGHT* light);
+  bool AddViewport(GRPVIEWPORT* viewport);
+  bool AddRenderTarget(GRPRENDERTARGET* target);
+  bool AddToCurrentPass(GRPELEMENT* element);
+
+  // ---- creating
+  GRPNODE* CreateNode();
+  GRPNODE* CreateNode(float x, float y, float z);
+  GRPNODE* CreateNode(const GRPVECTOR& position);
+  GRPCAMERA* CreateCamera();
+  void CreateDefaultCamera();
+  GRPLIGHT* CreateLight();
+  GRPPASS* CreatePass(const char* type, int32_t priority, bool add);
+  GRPVIEWPORT* CreateViewport();
+  GRPRENDERTARGET* CreateRenderTarget(int32_t width, int32_t height);
+
+  // ---- finding (newest match first)
+  GRPCAMERA* FindCamera(const char16_t* name);
+  GRPLIGHT* FindLight(const char16_t* name);
+  GRPNODE* FindNode(const char16_t* name);
+  GRPVIEWPORT* FindViewport(const char16_t* name);
+  GRPELEMENT* FindElement(const char16_t* name);
+  GRPELEMENT* FindElementByNodeName(const char16_t* name);
+  GRPOBJECT* FindObjectByRootName(const char16_t* name);
+
+  // ---- selecting
+  GRPCAMERA* SelectCamera(uint32_t index);
+  GRPCAMERA* SelectCamera(GRPCAMERA* camera);
+  GRPVIEWPORT* SelectViewport(uint32_t index);
+  GRPCAMERA* GetCurrentCamera();
+  GRPVIEWPORT* GetCurrentViewport();
+
+  // ---- lights and upkeep
+  void Refresh();
+  bool UpdateLights();
+  bool RebuildLightData();
+  void RemoveNode(GRPNODE* node);
+  void RemoveFromPasses(GRPELEMENT* element);
+  void RebuildCurrentPassDrawList();
+  void SetVisibility(uint32_t flags);
+  void ShowObjectsOnly() { SetVisibility(1); }
+  uint32_t GetDescendantNodes(KVECTOR<GRPNODE*>& list, GRPNODE* node);
+  bool Lock();
+  bool Unlock();
+
+  // ---- accessors
+  void SetCurrentPass(GRPPASS* pass) { currentPass = pass; }
+  GRPPASS* GetCurrentPass() const { return currentPass; }
+  GRPPASS* GetMainPass() const { return mainPass; }
+  void SetScreen(GRPSCREEN* value) { screen = value; }
+  GRPSCREEN* GetScreen() const { return screen; }
+  void SetRenderer(GRPRENDERER* value) { renderer = value; }
+  GRPRENDERER* GetRenderer() const { return renderer; }
+  void SetTag(void* value) { tag = value; }
+  void* GetTag() const { return tag; }
+  PASSLIST* GetPasses() { return &passes; }
+  KVECTOR<GRPNODE*>* GetNodes() { return &nodes; }
+  KVECTOR<GRPOBJECT*>* GetObjects() { return &objects; }
+  KVECTOR<GRPOBJECT*>* GetDebugObjects() { return &debugObjects; }
+  KVECTOR<GRPCAMERA*>* GetCameras() { return &cameras; }
+  KVECTOR<GRPLIGHT*>* GetLights() { return &lights; }
+  KVECTOR<GRPVIEWPORT*>* GetViewports() { return &viewports; }
+  KVECTOR<GRPRENDERTARGET*>* GetRenderTargets() { return &renderTargets; }
+  KVECTOR<GRPELEMENT*>* GetElements() { return &elements; }
+  uint32_t GetCurrentCameraIndex() const { return currentCameraIndex; }
+  uint32_t GetCurrentViewportIndex() const { return currentViewportIndex; }
+  const float* GetLightData() const { return lightData; }
+  const float* GetLightColors() const { return lightColors; }
+
+  using GRPSUBJECT::Notify;
+  bool Notify(int event, GRPSUBJECT* subject) override;
+
+private:
+  void ResetGLState();
+  // Puts a pass into the list as a pass of this scene (shared list, observed,
+  // told with event 7).
+  bool TakePass(GRPPASS* pass);
+  bool AppendCamera(GRPCAMERA* camera);
+  void AppendNode(GRPNODE* node);
+  void Watch(GRPSUBJECT* subject);
+  void LeaveSubjects();
+  void SubjectGone(GRPSUBJECT* subject);
+  template <typename T>
+  void DeleteMember(T* item);
+  template <typename T>
+  void DeleteMembers(KVECTOR<T*>& list);
+  void DeletePasses();
+  void DeleteViewports();
+
+  KMUTEX* lock = nullptr;
+  GRPRENDERER* renderer = nullptr;
+  float* lightData = nullptr;
+  float* lightColors = nullptr;
+  uint32_t currentCameraIndex = 0;
+  uint32_t currentViewportIndex = 0;
+  void* tag = nullptr;
+  GRPPASS* mainPass = nullptr;
+  GRPPASS* currentPass = nullptr;
+  GRPSCREEN* screen = nullptr;
+  PASSLIST passes;
+  // Passes whose render failed: not drawn any more, still owned.
+  KVECTOR<GRPPASS*> droppedPasses;
+  KVECTOR<GRPNODE*> nodes;
+  KVECTOR<GRPOBJECT*> debugObjects;
+  KVECTOR<GRPOBJECT*> objects;
+  KVECTOR<GRPCAMERA*> cameras;
+  KVECTOR<GRPLIGHT*> lights;
+  KVECTOR<GRPVIEWPORT*> viewports;
+  KVECTOR<GRPRENDERTARGET*> renderTargets;
+  KVECTOR<GRPELEMENT*> elements;
+  KVECTOR<GRPPASS*> renderOrder;
+};
+
+#endif

@@ -1,0 +1,12 @@
+#include "graphics/grpskyboxpass.h"
+
+#include "graphics/grpelement.h"
+#include "graphics/grpshaderlibrary.h"
+
+bool GRPSKYBOXPASS::Init()
+{
+  if (!SetupScreenPlane(material))
+    return false;
+  plane->SetProgram(GRPSHADERLIBRARY::GetProgram(u"Skybox"));
+  return true;
+}

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include "graphics/grpbackgroundpass.h"
+#include "graphics/grpcamera.h"
+#include "graphics/grpelement.h"
+#include "graphics/grpnode.h"
+#include "graphics/grppass.h"
+#include "graphics/grpscene.h"
+#include "graphics/grpshaderlibrary.h"
+#include "tests/graphics/scenetools.h"
+
+namespace
+{
+std::vector<GRPDRAWABLE*> ListOf(GRPPASS& pass)
+{
+  std::vector<GRPDRAWABLE*> out;
+  for (KLISTDATA<GRPDRAWABLE*>* n = pass.GetDrawList()->first; n; n = n->next)
+    out.push_back(n->item);
+  return out;
+}
+
+class PASSES : public ::testing::Test
+{
+protected:
+  void SetUp() override { GRPSHADERLIBRARY::GetInstance()->RegisterBuiltInPrograms(); }
+  void TearDown() override { GRPSHADERLIBRARY::DeleteInstance(); }
+};
+} // namespace
+
+TEST_F(PASSES, DrawListFollowsPriorityAndResortsOnEvent9)
+{
+  GRPNODE node;
+  GRPPASS pass(u"pass");
+  GRPELEMENT* a = SquareElement(&node);
+  GRPELEMENT* b = SquareElement(&node);
+  GRPELEMENT* c = SquareElement(&node);
+  b->SetPriority(50);
+  pass.Add(a);
+  pass.Add(b);
+  pass.Add(c);
+  EXPECT_EQ(ListOf(pass), (std::vector<GRPDRAWABLE*>{b, a, c}));
+  // The element tells the pass itself; the list re-sorts.
+  c->SetPriority(10);
+  EXPECT_EQ(ListOf(pass), (std::vector<GRPDRAWABLE*>{c, b, a}));
+  // An element the pass does not hold changes nothing.
+  GRPELEMENT* stranger = SquareElement(&node);
+  pass.Notify(GRPSUBJECT_EVENT_DRAWABLECHANGED, stranger);
+  EXPECT_EQ(ListOf(pass), (std::vector<GRPDRAWABLE*>{c, b, a}));
+  delete stranger;
+  delete a;
+  delete b;
+  delete c;
+  EXPECT_EQ(pass.GetDrawList()->count, 0u);
+}
+
+TEST_F(PASSES, DeletedElementLeavesEveryDrawList)
+{
+  GRPNODE node;
+  GRPPASS first(u"first");
+  GRPPASS second(u"second");
+  GRPPASS sharing(u"sharing");
+  sharing.SetDrawList(first.GetDrawList());
+  GRPELEMENT* kept = SquareElement(&node);
+  GRPELEMENT* gone = SquareElement(&node);
+  first.Add(gone);
+  first.Add(kept);
+  first.Add(gone);
+  second.Add(gone);
+  delete gone;
+  EXPECT_EQ(ListOf(first), (std::vector<GRPDRAWABLE*>{kept}));
+  EXPECT_EQ(ListOf(sharing), (std::vector<GRPDRAWABLE*>{kept}));
+  EXPECT_EQ(second.GetDrawList()->count, 0u);
+  // A removed element is no longer watched; a pass that went first is
+  // not called by an element that goes later.
+  EXPECT_TRUE(first.Remove(kept));
+  EXPECT_FALSE(first.Remove(kept));
+  {
+    GRPPASS shortLived(u"short");
+    shortLived.Add(kept);
+  }
+  delete kept;
+}
+
+TEST_F(PASSES, PassDeletesOnlyTheCameraItMade)
+{
+  GRPSCENE scene;
+  GRPCAMERA* shared = scene.CreateCamera();
+  GRPPASS* given = new GRPPASS(u"given");
+  given->SetScene(&scene);
+  given->SetCamera(shared);
+  delete given;
+  EXPECT_EQ(scene.GetCameras()->size, 1u);
+
+  GRPPASS* maker = new GRPPASS(u"maker");
+  maker->SetScene(&scene);
+  maker->CreateCamera(0);
+  ASSERT_NE(maker->GetOwnCamera(), nullptr);
+  EXPECT_TRUE(maker->IsCameraMadeByPass());
+  EXPECT_EQ(scene.GetCameras()->size, 2u);
+  delete maker;
+  // Gone once, and out of the scene's lists.
+  EXPECT_EQ(scene.GetCameras()->size, 1u);
+  EXPECT_EQ(scene.GetCameras()->data[0], shared);
+
+  // A camera deleted elsewhere is forgotten by the pass that uses it.
+  GRPPASS user(u"user");
+  user.SetCamera(shared);
+  delete shared;
+  EXPECT_EQ(user.GetOwnCamera(), nullptr);
+  EXPECT_EQ(scene.GetCameras()->size, 0u);
+}
+
+TEST_F(PASSES, PlanePassesDeleteTheirCameraAndPlaneOnce)
+{
+  GRPSCENE* scene = new GRPSCENE();
+  GRPBACKGROUNDPASS* pass = new GRPBACKGROUNDPASS(u"background");
+  ASSERT_TRUE(scene->AddPass(pass));
+  ASSERT_TRUE(pass->Init());
+  ASSERT_NE(pass->GetPlane(), nullptr);
+  GRPCAMERA* camera = pass->GetOwnCamera();
+  ASSERT_NE(camera, nullptr);
+  EXPECT_TRUE(*camera->GetName() == u"BackgroundCamera");
+  EXPECT_TRUE(*pass->GetPlane()->GetNode()->GetName() == u"LoaderScreenPlaneNode");
+  EXPECT_EQ(pass->GetDrawList()->count, 1u);
+  // Event 7 runs Init again, which reuses the plane's node and camera.
+  scene->AddPass(pass);
+  ASSERT_TRUE(pass->Init());
+  EXPECT_EQ(pass->GetOwnCamera(), camera);
+  EXPECT_EQ(pass->GetDrawList()->count, 1u);
+  EXPECT_EQ(scene->GetNodes()->size, 1u); // the plane's node
+  delete scene;
+}
+
+TEST_F(PASSES, StateSettersOnlyTouchTheRecord)
+{
+  GRPPASS pass(u"pass");
+  EXPECT_EQ(pass.GetStateFlags(), 0x26u);
+  EXPECT_EQ(pass.GetPriority(), 100);
+  EXPECT_EQ(pass.GetClearMask(), 0u);
+  pass.BeginStencilWrite(3);
+  EXPECT_EQ(pass.GetStateFlags(), 0x26u | 0x1E00u);
+  EXPECT_TRUE(pass.GetState().stencilTest);
+  EXPECT_EQ(pass.GetState().stencilRef, 3);
+  EXPECT_FALSE(pass.GetState().colorWrite);
+  EXPECT_FALSE(pass.IsUseLights());
+  pass.BeginStencilTest(1);
+  EXPECT_EQ(pass.GetState().stencilMask, 0u);
+}

@@ -1,0 +1,352 @@
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include "graphics/grpcamera.h"
+#include "graphics/grpelement.h"
+#include "graphics/grpgl.h"
+#include "graphics/grplight.h"
+#include "graphics/grpnode.h"
+#include "graphics/grpobject.h"
+#include "graphics/grppass.h"
+#include "graphics/grprenderer.h"
+#include "graphics/grpscene.h"
+#include "graphics/grpscreen.h"
+#include "graphics/grpshaderlibrary.h"
+#include "graphics/grpviewport.h"
+#include "platform/grpfactory.h"
+#include "platform/moprafactory.h"
+#include "platform/pathmanager.h"
+#include "tests/graphics/scenetools.h"
+#include "tests/support/gltestwindow.h"
+
+namespace
+{
+const GRPCOLOR RED(1.0f, 0.0f, 0.0f, 1.0f);
+const GRPCOLOR GREEN(0.0f, 1.0f, 0.0f, 1.0f);
+const GRPCOLOR BLUE(0.0f, 0.0f, 1.0f, 1.0f);
+const GRPCOLOR BLACK(0.0f, 0.0f, 0.0f, 1.0f);
+const GRPCOLOR WHITE(1.0f, 1.0f, 1.0f, 1.0f);
+
+// A pass that cannot initialise.
+class FAILINGPASS : public GRPPASS
+{
+public:
+  FAILINGPASS() : GRPPASS(u"failing") {}
+  bool Init() override
+  {
+    inits++;
+    return false;
+  }
+  int inits = 0;
+};
+
+// A renderer on the test window with its one scene initialised as the
+// application does, seen by a free camera at (0, 0, 10) looking down -z
+// (54 degrees wide: at distance d one unit is 128 / (d tan 27) pixels).
+class RENDERER : public GLTEST
+{
+protected:
+  void SetUp() override
+  {
+    GLTEST::SetUp();
+    GRPFACTORY* factory = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
+    renderer = factory->CreateRenderer(window->GetScreen(), window->GetContext());
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(factory->GetRenderer(), renderer);
+    scene = renderer->CreateScene();
+    scene->SetName(u"MainScene");
+    renderer->AddScene(scene);
+    ASSERT_TRUE(renderer->Init());
+    EXPECT_EQ(renderer->GetClearMask(), 0x4100u);
+    renderer->SetClearColor(BLACK);
+    camera = scene->CreateCamera();
+    camera->SetPosition(0.0f, 0.0f, 10.0f);
+    scene->SelectCamera(camera);
+  }
+
+  void TearDown() override
+  {
+    delete renderer;
+    EXPECT_EQ(MOPRA::FACTORY::GetInstance()->GetGraphicsFactory()->GetRenderer(), nullptr);
+  }
+
+  // A square of half-size 1 at (x, y, z) in the colour, drawn with the
+  // program, owned by the scene through an object put into the pass.
+  GRPELEMENT* AddSquare(GRPPASS* pass, float x, float y, float z, const GRPCOLOR& color,
+                        const char16_t* program = u"Diffuse")
+  {
+    GRPOBJECT* object = new GRPOBJECT();
+    GRPELEMENT* element = object->CreateElement();
+    element->SetMesh(SquareMesh());
+    element->GetNode()->SetPosition(x, y, z);
+    element->GetNode()->GetAttributes()->SetDiffuseColor(color);
+    element->SetProgram(GRPSHADERLIBRARY::GetProgram(program));
+    GRPPASS* current = scene->GetCurrentPass();
+    scene->SetCurrentPass(pass);
+    scene->AddObject(object);
+    scene->SetCurrentPass(current);
+    return element;
+  }
+
+  GRPPASS* AddPlainPass(int32_t priority)
+  {
+    GRPPASS* pass = scene->CreatePass("", priority, false);
+    scene->AddPass(pass);
+    return pass;
+  }
+
+  void Frame(const char* picture = nullptr)
+  {
+    renderer->Clear();
+    renderer->Render();
+    if (picture)
+      GLTESTWINDOW::WritePNG(TestOutPath(picture));
+  }
+
+  static void Expect(int x, int y, const GRPCOLOR& color)
+  {
+    uint8_t p[4];
+    GLTESTWINDOW::ReadPixel(x, y, p);
+    EXPECT_NEAR(p[0], color.GetRed() * 255, 2) << "at " << x << "," << y;
+    EXPECT_NEAR(p[1], color.GetGreen() * 255, 2) << "at " << x << "," << y;
+    EXPECT_NEAR(p[2], color.GetBlue() * 255, 2) << "at " << x << "," << y;
+  }
+
+  GRPRENDERER* renderer = nullptr;
+  GRPSCENE* scene = nullptr;
+  GRPCAMERA* camera = nullptr;
+};
+} // namespace
+
+TEST_F(RENDERER, InitMakesTheMainPassViewportAndDefaultCamera)
+{
+  GRPPASS* main = scene->GetMainPass();
+  ASSERT_NE(main, nullptr);
+  EXPECT_TRUE(*main->GetName() == u"main");
+  EXPECT_EQ(main->GetPriority(), 100);
+  ASSERT_EQ(scene->GetViewports()->size, 1u);
+  GRPVIEWPORT* viewport = scene->GetViewports()->data[0];
+  EXPECT_EQ(viewport->GetProjectionType(), GRPVIEWPORT::PROJECTION_PERSPECTIVE);
+  float w = 0, h = 0;
+  viewport->GetWindowSize(&w, &h);
+  EXPECT_EQ(w, (float)GLTESTWINDOW::WIDTH);
+  EXPECT_EQ(h, (float)GLTESTWINDOW::HEIGHT);
+  EXPECT_EQ(main->GetOwnViewport(), viewport);
+  GRPCAMERA* byDefault = scene->FindCamera(u"Default Camera Node");
+  ASSERT_NE(byDefault, nullptr);
+  EXPECT_EQ(scene->GetCameras()->data[0], byDefault);
+  EXPECT_FLOAT_EQ(byDefault->GetPosition()->x, -153.093f);
+  EXPECT_FLOAT_EQ(byDefault->GetPosition()->y, 125.0f);
+  ASSERT_NE(byDefault->GetTarget(), nullptr);
+  EXPECT_TRUE(*byDefault->GetTarget()->GetName() == u"Default Camera Target");
+  EXPECT_FLOAT_EQ(byDefault->GetTarget()->GetPosition()->x, 0.01f);
+  // The test's camera is selected (index 1) and the main pass uses it.
+  EXPECT_EQ(scene->GetCurrentCameraIndex(), 1u);
+  EXPECT_EQ(main->GetOwnCamera(), camera);
+  // A renderer without scenes initialises too; GetScene is bounded.
+  EXPECT_EQ(renderer->GetScene(0), scene);
+  EXPECT_EQ(renderer->GetScene(1), nullptr);
+}
+
+TEST_F(RENDERER, PassesDrawInPriorityOrderWithTheirObjects)
+{
+  GRPLIGHT* light = scene->CreateLight();
+  light->SetPosition(0.0f, 0.0f, 10.0f);
+  // Red in the main pass (100) at z = 0. Green after it (150), farther
+  // away but with the depth test off: it covers red where they overlap.
+  // Blue before it (50), nearer, neither testing nor writing depth: red
+  // covers it where they overlap.
+  GRPPASS* after = AddPlainPass(150);
+  after->SetDepthTest(false);
+  GRPPASS* before = AddPlainPass(50);
+  before->SetDepthTest(false);
+  before->SetDepthWrite(false);
+  AddSquare(scene->GetMainPass(), 0.0f, 0.0f, 0.0f, RED);
+  AddSquare(after, 1.0f, 0.0f, -2.0f, GREEN);
+  AddSquare(before, -1.0f, 0.0f, 2.0f, BLUE);
+  Frame("renderer_passes.png");
+
+  // Red spans x 103..153, green 128..170, blue 65..128 on row 128.
+  Expect(115, 128, RED);   // red over blue
+  Expect(140, 128, GREEN); // green over red
+  Expect(160, 128, GREEN);
+  Expect(80, 128, BLUE);
+  Expect(128, 165, BLACK);
+  Expect(10, 10, BLACK);
+  Expect(200, 128, BLACK);
+}
+
+TEST_F(RENDERER, APassWhoseInitFailsIsDropped)
+{
+  FAILINGPASS* failing = new FAILINGPASS();
+  failing->SetPriority(50);
+  scene->AddPass(failing);
+  AddSquare(scene->GetMainPass(), 0.0f, 0.0f, 0.0f, RED);
+  // The failing pass comes first: nothing else is drawn on that frame.
+  Frame("renderer_failing_first.png");
+  Expect(128, 128, BLACK);
+  EXPECT_EQ(failing->inits, 1);
+  EXPECT_FALSE(scene->GetPasses()->Contains(failing));
+  Frame("renderer_failing_second.png");
+  Expect(128, 128, RED);
+  EXPECT_EQ(failing->inits, 1);
+  // The dropped pass stays the scene's: it goes with the scene.
+}
+
+TEST_F(RENDERER, LightsReachTheLitPrograms)
+{
+  GRPLIGHT* light = scene->CreateLight();
+  light->SetPosition(0.0f, 0.0f, 10.0f);
+  light->SetDiffuseColor(WHITE);
+  light->SetSpecularColor(WHITE);
+  AddSquare(scene->GetMainPass(), 0.0f, 0.0f, 0.0f, WHITE, u"DOTDiff");
+  scene->RebuildLightData();
+  // Programs link on their first draw; the light reaches them from then on.
+  Frame();
+  Frame("renderer_light_white.png");
+  uint8_t white[4];
+  GLTESTWINDOW::ReadPixel(128, 128, white);
+  EXPECT_GT(white[0], 60);
+  EXPECT_GT(white[1], 60);
+  EXPECT_GT(white[2], 60);
+
+  light->SetDiffuseColor(RED);
+  light->SetSpecularColor(RED);
+  scene->RebuildLightData();
+  Frame("renderer_light_red.png");
+  uint8_t red[4];
+  GLTESTWINDOW::ReadPixel(128, 128, red);
+  EXPECT_GT(red[0], 60);
+  EXPECT_LT(red[1], 3);
+  EXPECT_LT(red[2], 3);
+
+  // Moving the light away dims the lit colour (attenuation).
+  light->SetLinearAttenuation(1.0f);
+  scene->RebuildLightData();
+  Frame("renderer_light_far.png");
+  uint8_t dim[4];
+  GLTESTWINDOW::ReadPixel(128, 128, dim);
+  EXPECT_LT(dim[0], red[0] / 2);
+}
+
+TEST_F(RENDERER, ScreenshotDecodesToTheFrame)
+{
+  std::filesystem::path folder = std::filesystem::path(MOPRA_TEST_OUT) / "renderer";
+  std::filesystem::create_directories(folder);
+  std::filesystem::path file = folder / "snapshot.png";
+  std::filesystem::remove(file);
+  PATHMANAGER::GetInstance()->SetBasePath(GRPSTRING(folder.string().c_str()).Get());
+
+  AddSquare(scene->GetMainPass(), -1.5f, 1.5f, 0.0f, RED);
+  AddSquare(scene->GetMainPass(), 1.5f, -1.5f, 0.0f, GREEN);
+  // Nothing is taken without a request.
+  Frame();
+  window->GetScreen()->Update();
+  renderer->CaptureScreenshot();
+  EXPECT_FALSE(std::filesystem::exists(file));
+
+  renderer->RequestScreenshot(GRPRENDERER::SCREENSHOT_FILE);
+  Frame();
+  window->GetScreen()->Update();
+  renderer->CaptureScreenshot();
+  EXPECT_FALSE(renderer->IsScreenshotRequested());
+  ASSERT_TRUE(std::filesystem::exists(file));
+
+  int w = 0, h = 0, n = 0;
+  uint8_t* pixels = stbi_load(file.string().c_str(), &w, &h, &n, 4);
+  ASSERT_NE(pixels, nullptr);
+  EXPECT_EQ(w, GLTESTWINDOW::WIDTH);
+  EXPECT_EQ(h, GLTESTWINDOW::HEIGHT);
+  // The file's rows run top-down; the back buffer holds the same frame.
+  std::vector<uint8_t> frame = GLTESTWINDOW::ReadPixels(0, 0, w, h);
+  int differing = 0;
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w * 4; x++)
+      if (pixels[(size_t)(h - 1 - y) * w * 4 + x] != frame[(size_t)y * w * 4 + x])
+        differing++;
+  EXPECT_EQ(differing, 0);
+  // Red up and left, green down and right (a unit is 25 pixels here).
+  const uint8_t* topLeft = pixels + ((size_t)(128 - 38) * w + (128 - 38)) * 4;
+  EXPECT_EQ(topLeft[0], 255);
+  EXPECT_EQ(topLeft[1], 0);
+  const uint8_t* bottomRight = pixels + ((size_t)(128 + 38) * w + (128 + 38)) * 4;
+  EXPECT_EQ(bottomRight[0], 0);
+  EXPECT_EQ(bottomRight[1], 255);
+  stbi_image_free(pixels);
+
+  // The request was used up: the next frame writes nothing.
+  std::filesystem::copy_file(file, std::filesystem::path(MOPRA_TEST_OUT) / "renderer_snapshot.png",
+                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::remove(file);
+  Frame();
+  renderer->CaptureScreenshot();
+  EXPECT_FALSE(std::filesystem::exists(file));
+
+  // Mode 0 keeps the PNG as Base64 text.
+  renderer->RequestScreenshot(GRPRENDERER::SCREENSHOT_BASE64);
+  Frame();
+  renderer->CaptureScreenshot();
+  EXPECT_EQ(renderer->GetScreenshotText().compare(0, 4, "iVBO"), 0);
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST_F(RENDERER, DeletedElementsAreNotDrawn)
+{
+  GRPELEMENT* gone = AddSquare(scene->GetMainPass(), 0.0f, 0.0f, 0.0f, RED);
+  GRPPASS* blending = scene->CreatePass("blending", 200, true);
+  GRPELEMENT* glass = AddSquare(scene->GetMainPass(), 2.0f, 0.0f, 0.0f, GREEN);
+  glass->SetTransparent(true);
+  Frame("renderer_before_delete.png");
+  Expect(128, 128, RED);
+  Expect(179, 128, GREEN);
+  EXPECT_EQ(blending->GetDrawList()->count, 1u);
+  delete gone;
+  delete glass;
+  EXPECT_EQ(scene->GetMainPass()->GetDrawList()->count, 0u);
+  EXPECT_EQ(blending->GetDrawList()->count, 0u);
+  Frame("renderer_after_delete.png");
+  Expect(128, 128, BLACK);
+  Expect(179, 128, BLACK);
+}
+
+TEST_F(RENDERER, ALoaderThreadAddsWhileTheMainThreadDraws)
+{
+  const int count = 40;
+  std::atomic<bool> done{false};
+  std::thread loader([&] {
+    for (int i = 0; i < count; i++)
+    {
+      GRPOBJECT* object = new GRPOBJECT();
+      GRPELEMENT* element = object->CreateElement();
+      element->SetMesh(SquareMesh(0.2f));
+      element->GetNode()->SetPosition(-4.0f + (i % 8), -2.0f + (i / 8), 0.0f);
+      element->GetNode()->GetAttributes()->SetDiffuseColor(GREEN);
+      element->SetProgram(GRPSHADERLIBRARY::GetProgram(u"Diffuse"));
+      scene->AddObject(object);
+      GRPPASS* pass = scene->CreatePass("", 150 + i, false);
+      scene->AddPass(pass);
+    }
+    done = true;
+  });
+  int frames = 0;
+  while (!done || frames < 3)
+  {
+    Frame();
+    frames++;
+  }
+  loader.join();
+  Frame("renderer_loader_thread.png");
+  EXPECT_EQ(scene->GetObjects()->size, (uint32_t)count);
+  EXPECT_EQ(scene->GetMainPass()->GetDrawList()->count, (uint32_t)count);
+  EXPECT_EQ(scene->GetPasses()->count, (uint32_t)count + 1);
+  // The first and the last square: x = -4 and 3 at y = -2 and 2.
+  Expect(128 - 100, 128 - 50, GREEN);
+  Expect(128 + 75, 128 + 50, GREEN);
+}

@@ -1,0 +1,224 @@
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "geometry/grpmesh.h"
+#include "graphics/grpblendingpass.h"
+#include "graphics/grpcamera.h"
+#include "graphics/grpelement.h"
+#include "graphics/grplight.h"
+#include "graphics/grpmaterial.h"
+#include "graphics/grpnode.h"
+#include "graphics/grpobject.h"
+#include "graphics/grppass.h"
+#include "graphics/grppassmanager.h"
+#include "graphics/grpscene.h"
+#include "graphics/grpshaderlibrary.h"
+#include "graphics/grpshaderprogram.h"
+#include "tests/graphics/scenetools.h"
+
+namespace
+{
+std::vector<GRPPASS*> PassOrder(GRPSCENE& scene)
+{
+  std::vector<GRPPASS*> out;
+  for (KLISTDATA<GRPPASS*>* n = scene.GetPasses()->first; n; n = n->next)
+    out.push_back(n->item);
+  return out;
+}
+
+bool ProgramIs(GRPDRAWABLE* drawable, const char16_t* name)
+{
+  return drawable->GetProgram() && *drawable->GetProgram()->GetName() == name;
+}
+
+// An object of three elements on nodes of its own, a camera and a light.
+GRPOBJECT* MakeObject()
+{
+  GRPOBJECT* object = new GRPOBJECT();
+  for (int i = 0; i < 3; i++)
+  {
+    GRPELEMENT* element = object->CreateElement();
+    element->SetMesh(SquareMesh());
+  }
+  object->CreateCamera()->SetName(u"object camera");
+  object->CreateLight()->SetName(u"object light");
+  return object;
+}
+
+class SCENE : public ::testing::Test
+{
+protected:
+  void SetUp() override { GRPSHADERLIBRARY::GetInstance()->RegisterBuiltInPrograms(); }
+  void TearDown() override
+  {
+    GRPPASSMANAGER::DelInstance();
+    GRPSHADERLIBRARY::DeleteInstance();
+  }
+};
+} // namespace
+
+TEST_F(SCENE, PassesDrawByPriorityThenInsertionOrder)
+{
+  GRPSCENE scene;
+  GRPPASS* a = new GRPPASS(u"a");
+  GRPPASS* b = new GRPPASS(u"b");
+  GRPPASS* c = new GRPPASS(u"c");
+  c->SetPriority(50);
+  scene.AddPass(a);
+  scene.AddPass(b);
+  scene.AddPass(c);
+  EXPECT_EQ(PassOrder(scene), (std::vector<GRPPASS*>{c, a, b}));
+  EXPECT_EQ(a->GetScene(), &scene);
+  // A pass deleted elsewhere leaves the list.
+  delete b;
+  EXPECT_EQ(PassOrder(scene), (std::vector<GRPPASS*>{c, a}));
+}
+
+TEST_F(SCENE, AddingAnObjectTwiceAddsItsElementsAgainOnly)
+{
+  GRPSCENE scene;
+  ASSERT_TRUE(scene.Init(GRPSCENE_INIT_MAINPASS | GRPSCENE_INIT_CAMERA));
+  GRPPASS* main = scene.GetMainPass();
+  ASSERT_NE(main, nullptr);
+  EXPECT_TRUE(*main->GetName() == u"main");
+  EXPECT_EQ(main->GetPriority(), 100);
+  ASSERT_EQ(scene.GetCameras()->size, 1u);
+  EXPECT_TRUE(*scene.GetCameras()->data[0]->GetName() == u"Default Camera Node");
+
+  GRPOBJECT* object = MakeObject();
+  uint32_t objectNodes = object->GetNodes()->size;
+  ASSERT_TRUE(scene.AddObject(object));
+  ASSERT_TRUE(scene.AddObject(object));
+  EXPECT_EQ(scene.GetObjects()->size, 1u);
+  EXPECT_EQ(main->GetDrawList()->count, 6u);
+  // The default camera's target node and the object's nodes, each once.
+  EXPECT_EQ(scene.GetNodes()->size, 1u + objectNodes);
+  EXPECT_EQ(scene.GetCameras()->size, 2u);
+  EXPECT_EQ(scene.GetLights()->size, 1u);
+  // The object's current camera is selected.
+  EXPECT_TRUE(*scene.GetCurrentCamera()->GetName() == u"object camera");
+  EXPECT_EQ(scene.FindLight(u"object light"), object->GetLights()->data[0]);
+
+  // An element of the object that goes away leaves the draw list; a
+  // camera of the object that goes away leaves the scene's lists.
+  delete object->GetElements()->data[0];
+  EXPECT_EQ(main->GetDrawList()->count, 4u);
+  delete object->GetCameras()->data[0];
+  EXPECT_EQ(scene.GetCameras()->size, 1u);
+  EXPECT_EQ(scene.GetCurrentCamera(), nullptr);
+}
+
+TEST_F(SCENE, DeleteAllDeletesSharedMembersOnce)
+{
+  GRPSCENE* scene = new GRPSCENE();
+  ASSERT_TRUE(scene->Init(GRPSCENE_INIT_MAINPASS | GRPSCENE_INIT_CAMERA));
+  scene->AddObject(MakeObject());
+  scene->AddObject(MakeObject());
+  GRPLIGHT* light = scene->CreateLight();
+  scene->AddCamera(light); // a light listed as camera and node too
+  GRPNODE* node = scene->CreateNode(1, 2, 3);
+  scene->AddElement(SquareElement(node));
+  scene->AddPass(scene->CreatePass("blending", 200, false));
+  scene->AddPass(scene->CreatePass("background", 999, false));
+  EXPECT_TRUE(scene->DeleteAll());
+  EXPECT_EQ(scene->GetPasses()->count, 0u);
+  EXPECT_EQ(scene->GetObjects()->size, 0u);
+  EXPECT_EQ(scene->GetCameras()->size, 0u);
+  EXPECT_EQ(scene->GetNodes()->size, 0u);
+  EXPECT_EQ(scene->GetLights()->size, 0u);
+  EXPECT_EQ(scene->GetElements()->size, 0u);
+  EXPECT_EQ(scene->GetMainPass(), nullptr);
+  // A second round on the emptied scene.
+  ASSERT_TRUE(scene->Init(GRPSCENE_INIT_MAINPASS | GRPSCENE_INIT_CAMERA));
+  scene->AddObject(MakeObject());
+  delete scene;
+}
+
+TEST_F(SCENE, RefreshGivesProgramsWhileTheListsResort)
+{
+  GRPSCENE scene;
+  ASSERT_TRUE(scene.Init(GRPSCENE_INIT_MAINPASS | GRPSCENE_INIT_CAMERA));
+  // Each program change makes every pass move the element (event 9),
+  // also in a pass that shares the main list.
+  scene.AddPass(scene.CreatePass("viewport", 300, false));
+  GRPMATERIAL material;
+  material.AddLayer(0, nullptr);
+  std::vector<GRPELEMENT*> elements;
+  for (int i = 0; i < 8; i++)
+  {
+    GRPNODE* node = scene.CreateNode();
+    if (i % 2)
+      node->SetMaterial(&material);
+    GRPELEMENT* element = SquareElement(node);
+    element->SetPriority(100 + i % 3);
+    scene.GetMainPass()->Add(element);
+    scene.GetElements()->Add(element);
+    elements.push_back(element);
+  }
+  scene.Refresh();
+  EXPECT_EQ(scene.GetMainPass()->GetDrawList()->count, 8u);
+  for (size_t i = 0; i < elements.size(); i++)
+    EXPECT_TRUE(ProgramIs(elements[i], i % 2 ? u"DOT3" : u"DOTDiff")) << i;
+}
+
+TEST_F(SCENE, BlendingPassTakesTheTransparentElementsOnce)
+{
+  GRPSCENE scene;
+  ASSERT_TRUE(scene.Init(GRPSCENE_INIT_MAINPASS | GRPSCENE_INIT_CAMERA));
+  GRPPASS* blending = scene.CreatePass("blending", 200, true);
+  ASSERT_NE(blending, nullptr);
+  GRPELEMENT* solid = nullptr;
+  for (int i = 0; i < 6; i++)
+  {
+    GRPELEMENT* element = SquareElement(scene.CreateNode());
+    element->SetTransparent(i % 3 == 0);
+    scene.AddElement(element);
+    if (i == 1)
+      solid = element;
+  }
+  ASSERT_TRUE(blending->Init());
+  EXPECT_EQ(blending->GetDrawList()->count, 2u);
+  EXPECT_EQ(scene.GetMainPass()->GetDrawList()->count, 4u);
+  for (KLISTDATA<GRPDRAWABLE*>* n = blending->GetDrawList()->first; n; n = n->next)
+    EXPECT_TRUE(ProgramIs(n->item, u"Diffuse"));
+  ASSERT_TRUE(blending->Init());
+  EXPECT_EQ(blending->GetDrawList()->count, 2u);
+  // Removing an element from the passes leaves it in the scene.
+  scene.RemoveFromPasses(solid);
+  EXPECT_EQ(scene.GetMainPass()->GetDrawList()->count, 3u);
+  EXPECT_EQ(scene.GetElements()->size, 6u);
+}
+
+TEST_F(SCENE, LookupsAndSelections)
+{
+  GRPSCENE scene;
+  scene.Init(GRPSCENE_INIT_MAINPASS);
+  GRPNODE* older = scene.CreateNode();
+  GRPNODE* newer = scene.CreateNode();
+  older->SetName(u"twin");
+  newer->SetName(u"twin");
+  EXPECT_EQ(scene.FindNode(u"twin"), newer);
+  EXPECT_EQ(scene.FindNode(u"none"), nullptr);
+
+  GRPCAMERA* cameras[3] = {scene.CreateCamera(), scene.CreateCamera(), scene.CreateCamera()};
+  EXPECT_EQ(scene.SelectCamera(2u), cameras[2]);
+  EXPECT_EQ(scene.GetMainPass()->GetOwnCamera(), cameras[2]);
+  EXPECT_EQ(scene.SelectCamera(5u), cameras[0]);
+  EXPECT_EQ(scene.GetCurrentCameraIndex(), 0u);
+  // Init(2) with cameras present makes no default camera.
+  scene.Init(GRPSCENE_INIT_CAMERA);
+  EXPECT_EQ(scene.GetCameras()->size, 3u);
+  // A camera deleted elsewhere leaves the camera list.
+  delete cameras[1];
+  EXPECT_EQ(scene.GetCameras()->size, 2u);
+
+  KVECTOR<GRPNODE*> descendants;
+  GRPNODE* child = scene.CreateNode();
+  GRPNODE* grandchild = scene.CreateNode();
+  child->SetParent(older);
+  grandchild->SetParent(child);
+  EXPECT_EQ(scene.GetDescendantNodes(descendants, older), 2u);
+  EXPECT_EQ(descendants.data[0], child);
+  EXPECT_EQ(descendants.data[1], grandchild);
+}

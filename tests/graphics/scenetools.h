@@ -1,0 +1,39 @@
+#ifndef MOPRA_TESTS_GRAPHICS_SCENETOOLS_H
+#define MOPRA_TESTS_GRAPHICS_SCENETOOLS_H
+
+#include <vector>
+
+#include "geometry/grpmesh.h"
+#include "graphics/grpelement.h"
+#include "graphics/grpnode.h"
+
+// A square mesh from (-s, -s) to (s, s) at z = 0, facing +z.
+inline GRPMESH* SquareMesh(float s = 1.0f)
+{
+  std::vector<float> v(4 * GRPMESH_VERTEX_FLOATS, 0.0f);
+  const float corners[4][2] = {{-s, -s}, {s, -s}, {s, s}, {-s, s}};
+  for (int i = 0; i < 4; i++)
+  {
+    float* r = v.data() + (size_t)i * GRPMESH_VERTEX_FLOATS;
+    r[0] = corners[i][0];
+    r[1] = corners[i][1];
+    r[5] = 1.0f;
+    r[12] = corners[i][0] > 0 ? 1.0f : 0.0f;
+    r[13] = corners[i][1] > 0 ? 1.0f : 0.0f;
+  }
+  const int32_t indices[6] = {0, 1, 2, 0, 2, 3};
+  GRPMESH* mesh = new GRPMESH();
+  mesh->CopyArrays(4, v.data(), 6, indices);
+  return mesh;
+}
+
+// An element with a square mesh on the node.
+inline GRPELEMENT* SquareElement(GRPNODE* node, float s = 1.0f)
+{
+  GRPELEMENT* element = new GRPELEMENT();
+  element->SetMesh(SquareMesh(s));
+  element->SetNode(node);
+  return element;
+}
+
+#endif
