@@ -116,7 +116,7 @@ TEST_F(ApplicationWindow, RunsFramesClearedToTheEngineColour)
   EXPECT_EQ(app->GetState(), GRPAPPLICATION_STATE_RUNNING);
   EXPECT_EQ(app->GetExitKind(), GRPAPPLICATION_EXIT_FINISHED);
   EXPECT_EQ(app->frames, 3);
-  EXPECT_EQ(app->GetFrameCount(), 2); // the last frame ends before it is presented
+  EXPECT_EQ(app->GetFrameCount(), 3); // the fourth frame ends the run before it is presented
   // 0.2 of 255
   EXPECT_NEAR(app->pixel[0], 51, 1);
   EXPECT_NEAR(app->pixel[1], 51, 1);
