@@ -11,6 +11,8 @@
 #include "graphics/grpscreen.h"
 #include "graphics/grpshaderlibrary.h"
 #include "images/grpimagemanager.h"
+#include "import/grploader.h"
+#include "import/grploaderinterface.h"
 #include "platform/grpsettings.h"
 #include "platform/inpdevice.h"
 #include "platform/inpfactory.h"
@@ -231,6 +233,26 @@ bool GRPAPPLICATION::InitInput()
   return true;
 }
 
+bool GRPAPPLICATION::CreateLoader(const char16_t* listFile, const char16_t* pictureName,
+                                  const char16_t* programName)
+{
+  GRPSTRING path(PATHMANAGER::GetInstance()->GetPath(u"fonts"));
+  path.Add(listFile);
+  GRPSHADERPROGRAM* program = GRPSHADERLIBRARY::GetInstance()->FindProgram(programName);
+  // A loading screen made before is replaced.
+  delete loader;
+  loader = new GRPLOADERINTERFACE(mainScene, pictureName, program);
+  loader->AddObserver(this);
+  if (!loader->Init())
+    return false;
+  if (!loader->AddFile(path.Get(), 1021))
+    return false;
+  if (!loader->GetLoader())
+    return false;
+  loader->GetLoader()->CreateTasks();
+  return true;
+}
+
 //--- frame
 
 bool GRPAPPLICATION::Update()
@@ -352,6 +374,10 @@ bool GRPAPPLICATION::End()
   OnEnd();
   SNDREGISTRY::DelInstance();
   GRPIMAGEMANAGER::DelInstance();
+  // The loading screen refers to the main scene: it goes before the renderer
+  // that owns the scene.
+  delete loader;
+  loader = nullptr;
   delete mainRenderer;
   mainRenderer = nullptr;
   delete screen;

@@ -80,6 +80,8 @@ public:
   virtual bool ClearScenes();
   virtual bool DeleteScreen();
   virtual bool InitResourcePaths();
+  // The loading screen for the list file of the "fonts" folder.
+  virtual bool CreateLoader(const char16_t* listFile, const char16_t* pictureName, const char16_t* programName);
   virtual bool LoadConfigurationFromFile();
   virtual bool SetVersion(int major, int minor, int revision);
   virtual std::string GetVersionString();
