@@ -143,3 +143,16 @@ TEST_F(ApplicationWindow, RestartIsNotEndedByTheOldWindow)
   ASSERT_NE(restart, std::string::npos) << log;
   EXPECT_NE(log.find("Application Closed after finishing execution", restart), std::string::npos) << log;
 }
+
+// The loading screen of a list file; it goes away with the application.
+TEST_F(ApplicationWindow, LoadingScreenLivesWithTheApplication)
+{
+  WINDOWAPP* app = nullptr;
+  maker = [&app] { return app = new WINDOWAPP(); };
+  ASSERT_TRUE(main.Init());
+  EXPECT_TRUE(app->CreateLoader(u"models.txt", u"missing.png", u"LoadingBar"));
+  EXPECT_TRUE(app->CreateLoader(u"models.txt", u"missing.png", u"LoadingBar")); // replaces the first
+  main.Run();
+  EXPECT_EQ(app->GetExitKind(), GRPAPPLICATION_EXIT_FINISHED);
+  main.End();
+}
