@@ -171,11 +171,3 @@ void OSINPUT::TakeEvent(const SDL_Event& event)
       buttonWentDown[event.button.button] = true;
   }
 }
-
-void OSINPUT::Clear()
-{
-  for (bool& flag : keyWentDown)
-    flag = false;
-  for (bool& flag : buttonWentDown)
-    flag = false;
-}

@@ -42,8 +42,6 @@ public:
 
   // Called by the message pump for every event it takes.
   static void TakeEvent(const SDL_Event& event);
-  // Forgets every pending press (a new run starts clean).
-  static void Clear();
 };
 
 #endif

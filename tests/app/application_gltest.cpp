@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include <GL/glew.h>
+
+#include "app/mopraapplication.h"
+#include "app/windows/kwindowsmain.h"
+#include "entity/moprascreensize.h"
+#include "graphics/grpscreen.h"
+#include "platform/grpsettings.h"
+#include "platform/os/osmessages.h"
+#include "tests/support/gltestwindow.h"
+
+namespace
+{
+std::function<GRPAPPLICATION*()> maker;
+int made = 0;
+KMAIN* cycle = nullptr;
+
+// The engine application on a small hidden window, without settings file.
+// It reads the frame's colour before the buffer swap.
+class WINDOWAPP : public MOPRA::APPLICATION
+{
+public:
+  WINDOWAPP() { flags = GRPAPPLICATION_FLAG_SCREEN | GRPAPPLICATION_FLAG_INPUT; }
+
+  bool InitDefaults() override
+  {
+    MOPRA::APPLICATION::InitDefaults();
+    GRPSETTINGS& record = GRPSETTINGS::Get();
+    record.resolutionX = 64;
+    record.resolutionY = 48;
+    record.visible = false;
+    return true;
+  }
+  bool OnStart() override
+  {
+    starts++;
+    if (restart && cycle)
+      cycle->Restart();
+    return MOPRA::APPLICATION::OnStart();
+  }
+  bool IsRunning() override { return frames < framesToRun; }
+  bool Present() override
+  {
+    frames++;
+    glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    return MOPRA::APPLICATION::Present();
+  }
+
+  int starts = 0;
+  int frames = 0;
+  int framesToRun = 3;
+  bool restart = false;
+  uint8_t pixel[4] = {0, 0, 0, 0};
+};
+
+std::string ReadLog()
+{
+  std::ifstream file(std::filesystem::current_path() / "resources" / "log.log", std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+class ApplicationWindow : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    std::filesystem::create_directories(std::filesystem::current_path() / "resources");
+    std::filesystem::remove(std::filesystem::current_path() / "resources" / "log.log");
+    GRPSETTINGS::Get().visible = false;
+    OSMESSAGES::Clear();
+    made = 0;
+    cycle = &main;
+  }
+  void TearDown() override
+  {
+    cycle = nullptr;
+    maker = nullptr;
+    GRPSETTINGS::Get().visible = true;
+  }
+
+  KWINDOWSMAIN main;
+};
+} // namespace
+
+GRPAPPLICATION* CreateApplication()
+{
+  made++;
+  return maker ? maker() : nullptr;
+}
+
+// Window, context, renderer and input come up; the running state draws
+// frames cleared to the engine application's colour.
+TEST_F(ApplicationWindow, RunsFramesClearedToTheEngineColour)
+{
+  WINDOWAPP* app = nullptr;
+  maker = [&app] { return app = new WINDOWAPP(); };
+  ASSERT_TRUE(main.Init()) << ReadLog();
+  EXPECT_EQ(app->GetState(), GRPAPPLICATION_STATE_START);
+  ASSERT_NE(app->GetMainRenderer(), nullptr);
+  ASSERT_NE(app->GetMainScene(), nullptr);
+  EXPECT_NE(app->GetKeyboard(), nullptr);
+  EXPECT_NE(app->GetMouse(), nullptr);
+  EXPECT_EQ(app->GetScreen()->GetWidth(), 64);
+  EXPECT_EQ(MOPRA::SCREENWIDTH, 64);
+  EXPECT_EQ(MOPRA::WINDOWHEIGHT, 48);
+  main.Run();
+  EXPECT_EQ(app->starts, 1);
+  EXPECT_EQ(app->GetState(), GRPAPPLICATION_STATE_RUNNING);
+  EXPECT_EQ(app->GetExitKind(), GRPAPPLICATION_EXIT_FINISHED);
+  EXPECT_EQ(app->frames, 3);
+  EXPECT_EQ(app->GetFrameCount(), 3); // the fourth frame ends the run before it is presented
+  // 0.2 of 255
+  EXPECT_NEAR(app->pixel[0], 51, 1);
+  EXPECT_NEAR(app->pixel[1], 51, 1);
+  EXPECT_NEAR(app->pixel[2], 51, 1);
+  main.End();
+  std::string log = ReadLog();
+  EXPECT_NE(log.find("WINDOWED ScreenX 64 ScreenY 48"), std::string::npos) << log;
+  EXPECT_NE(log.find("Application Closed after finishing execution"), std::string::npos) << log;
+}
+
+// Destroying the first run's window leaves no quit code behind: the second
+// run starts and ends by itself.
+TEST_F(ApplicationWindow, RestartIsNotEndedByTheOldWindow)
+{
+  maker = [] {
+    WINDOWAPP* app = new WINDOWAPP();
+    app->restart = made == 1;
+    return app;
+  };
+  EXPECT_EQ(main.RunCycle(), 0);
+  EXPECT_EQ(made, 2);
+  std::string log = ReadLog();
+  size_t restart = log.find("Application Closed due to Restart");
+  ASSERT_NE(restart, std::string::npos) << log;
+  EXPECT_NE(log.find("Application Closed after finishing execution", restart), std::string::npos) << log;
+}
+
+// The loading screen of a list file; it goes away with the application.
+TEST_F(ApplicationWindow, LoadingScreenLivesWithTheApplication)
+{
+  WINDOWAPP* app = nullptr;
+  maker = [&app] { return app = new WINDOWAPP(); };
+  ASSERT_TRUE(main.Init());
+  EXPECT_TRUE(app->CreateLoader(u"models.txt", u"missing.png", u"LoadingBar"));
+  EXPECT_TRUE(app->CreateLoader(u"models.txt", u"missing.png", u"LoadingBar")); // replaces the first
+  main.Run();
+  EXPECT_EQ(app->GetExitKind(), GRPAPPLICATION_EXIT_FINISHED);
+  main.End();
+}
