@@ -48,8 +48,8 @@ size_t Length16(const char16_t* s)
   return n;
 }
 
-// One conversion specification, as read from the format.
-struct SPEC
+// One conversion, as read from the format.
+struct CONVERSION
 {
   std::string flags;
   int width = -1;
@@ -67,64 +67,64 @@ bool IsDigit(C c)
 
 // Parses "%[flags][width][.precision][length]conv" starting after '%'.
 template <typename C>
-const C* ParseSpec(const C* p, SPEC& spec, va_list& args)
+const C* ParseConversion(const C* p, CONVERSION& conv, va_list& args)
 {
   while (*p == '-' || *p == '+' || *p == ' ' || *p == '#' || *p == '0' || *p == '\'')
-    spec.flags += (char)*p++;
+    conv.flags += (char)*p++;
   if (*p == '*')
   {
-    spec.width = va_arg(args, int);
-    if (spec.width < 0)
+    conv.width = va_arg(args, int);
+    if (conv.width < 0)
     {
-      spec.flags += '-';
-      spec.width = -spec.width;
+      conv.flags += '-';
+      conv.width = -conv.width;
     }
     p++;
   }
   else if (IsDigit(*p))
   {
-    spec.width = 0;
-    while (IsDigit(*p) && spec.width < 100000)
-      spec.width = spec.width * 10 + (*p++ - '0');
+    conv.width = 0;
+    while (IsDigit(*p) && conv.width < 100000)
+      conv.width = conv.width * 10 + (*p++ - '0');
     while (IsDigit(*p))
       p++;
   }
   if (*p == '.')
   {
     p++;
-    spec.precision = 0;
+    conv.precision = 0;
     if (*p == '*')
     {
-      spec.precision = va_arg(args, int);
+      conv.precision = va_arg(args, int);
       p++;
     }
     else
     {
-      while (IsDigit(*p) && spec.precision < 100000)
-        spec.precision = spec.precision * 10 + (*p++ - '0');
+      while (IsDigit(*p) && conv.precision < 100000)
+        conv.precision = conv.precision * 10 + (*p++ - '0');
       while (IsDigit(*p))
         p++;
     }
   }
   while (*p == 'h' || *p == 'l' || *p == 'L' || *p == 'j' || *p == 'z' || *p == 't' || *p == 'q')
-    spec.length += (char)*p++;
-  spec.conversion = (*p > 0 && *p < 128) ? (char)*p : 0;
+    conv.length += (char)*p++;
+  conv.conversion = (*p > 0 && *p < 128) ? (char)*p : 0;
   return *p ? p + 1 : p;
 }
 
 // A number conversion handed to snprintf with the argument of the matching type.
-bool FormatNumber(const SPEC& spec, va_list& args, std::string& result)
+bool FormatNumber(const CONVERSION& conv, va_list& args, std::string& result)
 {
-  std::string f = "%" + spec.flags;
-  if (spec.width >= 0)
-    f += std::to_string(spec.width);
-  if (spec.precision >= 0)
-    f += "." + std::to_string(spec.precision);
+  std::string f = "%" + conv.flags;
+  if (conv.width >= 0)
+    f += std::to_string(conv.width);
+  if (conv.precision >= 0)
+    f += "." + std::to_string(conv.precision);
   char buffer[512];
   char* big = nullptr;
   int n = 0;
   auto run = [&](auto value, const char* length) {
-    std::string full = f + length + spec.conversion;
+    std::string full = f + length + conv.conversion;
     n = snprintf(buffer, sizeof(buffer), full.c_str(), value);
     if (n >= (int)sizeof(buffer))
     {
@@ -132,8 +132,8 @@ bool FormatNumber(const SPEC& spec, va_list& args, std::string& result)
       snprintf(big, (size_t)n + 1, full.c_str(), value);
     }
   };
-  const std::string& l = spec.length;
-  switch (spec.conversion)
+  const std::string& l = conv.length;
+  switch (conv.conversion)
   {
   case 'd':
   case 'i':
@@ -200,39 +200,39 @@ bool FormatNumber(const SPEC& spec, va_list& args, std::string& result)
   return true;
 }
 
-// Writes text with the spec's width and precision; units are already in C.
+// Writes text with the conv's width and precision; units are already in C.
 template <typename C, typename S>
-void PutText(OUTPUT<C>& o, const SPEC& spec, const S* text, size_t length)
+void PutText(OUTPUT<C>& o, const CONVERSION& conv, const S* text, size_t length)
 {
-  if (spec.precision >= 0 && (size_t)spec.precision < length)
-    length = (size_t)spec.precision;
-  size_t pad = (spec.width > 0 && (size_t)spec.width > length) ? (size_t)spec.width - length : 0;
-  if (!spec.leftAlign())
+  if (conv.precision >= 0 && (size_t)conv.precision < length)
+    length = (size_t)conv.precision;
+  size_t pad = (conv.width > 0 && (size_t)conv.width > length) ? (size_t)conv.width - length : 0;
+  if (!conv.leftAlign())
     o.PutPadding(pad, (C)' ');
   for (size_t i = 0; i < length; i++)
     o.Put((C)text[i]);
-  if (spec.leftAlign())
+  if (conv.leftAlign())
     o.PutPadding(pad, (C)' ');
 }
 
-void PutWideString(OUTPUT<char16_t>& o, const SPEC& spec, const char16_t* s)
+void PutWideString(OUTPUT<char16_t>& o, const CONVERSION& conv, const char16_t* s)
 {
   if (!s)
     s = u"(null)";
-  PutText(o, spec, s, Length16(s));
+  PutText(o, conv, s, Length16(s));
 }
 
-void PutWideString(OUTPUT<char>& o, const SPEC& spec, const char16_t* s)
+void PutWideString(OUTPUT<char>& o, const CONVERSION& conv, const char16_t* s)
 {
   std::string utf8 = s ? KFORMATTER::ToUTF8(s, Length16(s)) : std::string("(null)");
-  PutText(o, spec, utf8.data(), utf8.size());
+  PutText(o, conv, utf8.data(), utf8.size());
 }
 
-void PutNarrowString(OUTPUT<char>& o, const SPEC& spec, const char* s)
+void PutNarrowString(OUTPUT<char>& o, const CONVERSION& conv, const char* s)
 {
   if (!s)
     s = "(null)";
-  PutText(o, spec, s, strlen(s));
+  PutText(o, conv, s, strlen(s));
 }
 
 template <typename C>
@@ -261,21 +261,21 @@ int FormatCore(C* out, size_t limit, const C* format, va_list args)
       o.Put(*p++);
       continue;
     }
-    SPEC spec;
-    p = ParseSpec(p, spec, ap);
-    bool wide = std::is_same<C, char16_t>::value || spec.length == "l" || spec.length == "ll";
-    switch (spec.conversion)
+    CONVERSION conv;
+    p = ParseConversion(p, conv, ap);
+    bool wide = std::is_same<C, char16_t>::value || conv.length == "l" || conv.length == "ll";
+    switch (conv.conversion)
     {
     case 's':
       if (wide)
-        PutWideString(o, spec, va_arg(ap, const char16_t*));
+        PutWideString(o, conv, va_arg(ap, const char16_t*));
       else if constexpr (std::is_same<C, char>::value)
-        PutNarrowString(o, spec, va_arg(ap, const char*));
+        PutNarrowString(o, conv, va_arg(ap, const char*));
       break;
     case 'c':
     {
       C c = (C)va_arg(ap, int);
-      PutText(o, spec, &c, 1);
+      PutText(o, conv, &c, 1);
       break;
     }
     case 'n':
@@ -284,7 +284,7 @@ int FormatCore(C* out, size_t limit, const C* format, va_list args)
     default:
     {
       std::string text;
-      if (!FormatNumber(spec, ap, text))
+      if (!FormatNumber(conv, ap, text))
       {
         result = -1;
         goto done;
@@ -328,11 +328,11 @@ void Store(va_list& ap, bool suppress, T value, int& assigned)
   assigned++;
 }
 
-bool ScanInteger(const char16_t*& s, const SPEC& spec, bool suppress, va_list& ap, int& assigned)
+bool ScanInteger(const char16_t*& s, const CONVERSION& conv, bool suppress, va_list& ap, int& assigned)
 {
   int base = 10;
   bool isSigned = false;
-  switch (spec.conversion)
+  switch (conv.conversion)
   {
   case 'd':
     isSigned = true;
@@ -349,7 +349,7 @@ bool ScanInteger(const char16_t*& s, const SPEC& spec, bool suppress, va_list& a
     base = 8;
     break;
   }
-  std::string window = NumberWindow(s, spec.width);
+  std::string window = NumberWindow(s, conv.width);
   char* end = nullptr;
   errno = 0;
   long long sv = 0;
@@ -361,7 +361,7 @@ bool ScanInteger(const char16_t*& s, const SPEC& spec, bool suppress, va_list& a
   if (end == window.c_str())
     return false;
   s += (end - window.c_str());
-  const std::string& l = spec.length;
+  const std::string& l = conv.length;
   if (isSigned)
   {
     if (l == "ll" || l == "q" || l == "L" || l == "j")
@@ -391,17 +391,17 @@ bool ScanInteger(const char16_t*& s, const SPEC& spec, bool suppress, va_list& a
   return true;
 }
 
-bool ScanFloat(const char16_t*& s, const SPEC& spec, bool suppress, va_list& ap, int& assigned)
+bool ScanFloat(const char16_t*& s, const CONVERSION& conv, bool suppress, va_list& ap, int& assigned)
 {
-  std::string window = NumberWindow(s, spec.width);
+  std::string window = NumberWindow(s, conv.width);
   char* end = nullptr;
   long double v = strtold(window.c_str(), &end);
   if (end == window.c_str())
     return false;
   s += (end - window.c_str());
-  if (spec.length == "L")
+  if (conv.length == "L")
     Store<long double>(ap, suppress, v, assigned);
-  else if (spec.length == "l")
+  else if (conv.length == "l")
     Store<double>(ap, suppress, (double)v, assigned);
   else
     Store<float>(ap, suppress, (float)v, assigned);
@@ -475,29 +475,29 @@ int ScanCore(const char16_t* s, const char16_t* f, va_list args)
       suppress = true;
       f++;
     }
-    SPEC spec;
+    CONVERSION conv;
     if (IsDigit(*f))
     {
-      spec.width = 0;
-      while (IsDigit(*f) && spec.width < 100000)
-        spec.width = spec.width * 10 + (*f++ - '0');
+      conv.width = 0;
+      while (IsDigit(*f) && conv.width < 100000)
+        conv.width = conv.width * 10 + (*f++ - '0');
       while (IsDigit(*f))
         f++;
     }
     while (*f == 'h' || *f == 'l' || *f == 'L' || *f == 'j' || *f == 'z' || *f == 't' || *f == 'q')
-      spec.length += (char)*f++;
-    char16_t conv = *f;
-    if (!conv)
+      conv.length += (char)*f++;
+    char16_t letter = *f;
+    if (!letter)
       break;
     f++;
-    spec.conversion = conv < 128 ? (char)conv : 0;
-    if (spec.conversion == 'n')
+    conv.conversion = letter < 128 ? (char)letter : 0;
+    if (conv.conversion == 'n')
     {
       if (!suppress)
         *va_arg(ap, int*) = 0; // position counting is not offered
       continue;
     }
-    if (spec.conversion != 'c' && spec.conversion != '[')
+    if (conv.conversion != 'c' && conv.conversion != '[')
       while (IsSpace16(*s))
         s++;
     if (!*s)
@@ -507,7 +507,7 @@ int ScanCore(const char16_t* s, const char16_t* f, va_list args)
       break;
     }
     bool ok = true;
-    switch (spec.conversion)
+    switch (conv.conversion)
     {
     case 'd':
     case 'i':
@@ -515,7 +515,7 @@ int ScanCore(const char16_t* s, const char16_t* f, va_list args)
     case 'x':
     case 'X':
     case 'o':
-      ok = ScanInteger(s, spec, suppress, ap, assigned);
+      ok = ScanInteger(s, conv, suppress, ap, assigned);
       break;
     case 'f':
     case 'F':
@@ -525,7 +525,7 @@ int ScanCore(const char16_t* s, const char16_t* f, va_list args)
     case 'G':
     case 'a':
     case 'A':
-      ok = ScanFloat(s, spec, suppress, ap, assigned);
+      ok = ScanFloat(s, conv, suppress, ap, assigned);
       break;
     case 's':
     case 'c':
@@ -533,16 +533,16 @@ int ScanCore(const char16_t* s, const char16_t* f, va_list args)
     {
       bool negate = false;
       std::u16string set;
-      if (spec.conversion == '[')
+      if (conv.conversion == '[')
         f = ParseSet(f, negate, set);
       char16_t* out = suppress ? nullptr : va_arg(ap, char16_t*);
-      size_t max = spec.width > 0 ? (size_t)spec.width : (spec.conversion == 'c' ? 1 : SIZE_MAX);
+      size_t max = conv.width > 0 ? (size_t)conv.width : (conv.conversion == 'c' ? 1 : SIZE_MAX);
       size_t n = 0;
       while (n < max && *s)
       {
-        if (spec.conversion == 's' && IsSpace16(*s))
+        if (conv.conversion == 's' && IsSpace16(*s))
           break;
-        if (spec.conversion == '[' && InSet(set, *s) == negate)
+        if (conv.conversion == '[' && InSet(set, *s) == negate)
           break;
         if (out)
           out[n] = *s;
@@ -553,7 +553,7 @@ int ScanCore(const char16_t* s, const char16_t* f, va_list args)
         ok = false;
       else if (out)
       {
-        if (spec.conversion != 'c')
+        if (conv.conversion != 'c')
           out[n] = 0;
         assigned++;
       }

@@ -36,8 +36,8 @@
   "vec4 SpecularColor(vec3 P, vec3 N, float attenuation)\n"                                                            \
   "{\n"                                                                                                                \
   "  vec3 reflected = reflect(-LightDirection(P), N);\n"                                                               \
-  "  float spec = max(dot(reflected, normalize(-P)), 0.0);\n"                                                          \
-  "  return materialDataMat[1] * lightColorMatrix[0][2] * attenuation * pow(spec, materialDataMat[3][0])\n"            \
+  "  float highlight = max(dot(reflected, normalize(-P)), 0.0);\n"                                                          \
+  "  return materialDataMat[1] * lightColorMatrix[0][2] * attenuation * pow(highlight, materialDataMat[3][0])\n"            \
   "         + materialDataMat[2];\n"                                                                                   \
   "}\n"                                                                                                                \
   "vec4 LambertColor(vec3 P, vec3 N, float attenuation)\n"                                                             \
@@ -762,9 +762,9 @@ static const char* const FS_DIFFUSE_PER_FRAGMENT = HEADER LIGHTING
   "{\n"
   "  vec3 L = v_position - lightDataMatrix[0][0].xyz;\n"
   "  vec3 N = normalize(v_normal);\n"
-  "  float spec = pow(max(dot(reflect(-normalize(-L), N), normalize(-v_position)), 0.0), materialDataMat[3][0]);\n"
+  "  float highlight = pow(max(dot(reflect(-normalize(-L), N), normalize(-v_position)), 0.0), materialDataMat[3][0]);\n"
   "  float lambert = max(dot(normalize(-L - v_position), N), 0.0);\n"
-  "  gl_FragColor = vec4(materialDataMat[0].rgb * lambert + spec, 1.0);\n"
+  "  gl_FragColor = vec4(materialDataMat[0].rgb * lambert + highlight, 1.0);\n"
   "}\n";
 
 // Blinn-Phong; the attenuation applies twice to the diffuse term.
