@@ -23,7 +23,7 @@ public:
   static constexpr int64_t MAX_FRAMES = 4096;
   // Decoded bytes of a GIF animation: stb_image grows its output once per
   // frame, so the decode costs frames x bytes.
-  static constexpr int64_t MAX_ANIMATION_BYTES = int64_t(128) << 20;
+  static constexpr int64_t MAX_ANIMATION_BYTES = int64_t(32) << 20;
 
   static const char* CheckData(const void* data, size_t size);
   // bytesPerPixel counts bytes (a float channel is 4 bytes).
