@@ -147,6 +147,13 @@ const char* LoadGIF(const uint8_t* bytes, size_t length, CHANNELCHOICE choose, b
 int LoadHDR(const uint8_t* bytes, size_t length, HDRRESULT& result)
 {
   result = HDRRESULT();
+  // Only Radiance data: stb_image would take any 8-bit format here and widen
+  // it to floats.
+  if (!stbi_is_hdr_from_memory(bytes, StbLength(length)))
+  {
+    result.failure = "not a Radiance file";
+    return 1;
+  }
   int w = 0, h = 0, c = 0;
   result.failure = Info(bytes, length, w, h, c);
   if (result.failure)
