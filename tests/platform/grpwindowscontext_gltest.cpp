@@ -2,8 +2,10 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio> // popen
 #include <string>
+#include <thread>
 
 #include "graphics/grpgl.h"
 #include "platform/os/oswindow.h"
@@ -66,7 +68,15 @@ TEST(GrpWindowsContext, WindowIsHiddenWithTheAskedClientSizeAndClass)
 
   // The X11 class of the window is the window class name.
   EXPECT_FALSE(screen->Show(true));
-  std::string found = RunCommand("xdotool search --sync --classname '^MopraScreen$' 2>/dev/null");
+  // Other tests' windows come and go on the same display, which can make one
+  // search fail: ask again for a while.
+  std::string found;
+  for (int attempt = 0; attempt < 50 && found.empty(); attempt++)
+  {
+    found = RunCommand("xdotool search --classname '^MopraScreen$' 2>/dev/null");
+    if (found.empty())
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
   EXPECT_FALSE(found.empty()) << "no window of class MopraScreen";
   EXPECT_TRUE(screen->Show(false));
 }
