@@ -1,6 +1,7 @@
 #include "foundation/kdatetime.h"
 
 #include <chrono>
+#include <climits> // INT_MIN, INT_MAX
 #include <exception>
 #include <iomanip> // get_time
 #include <sstream>
@@ -206,6 +207,20 @@ void KDATETIME::SetField(int& field, int value)
   Update();
 }
 
+// The year field counts from 1900; years at the ends of the int range are
+// held at them instead of overflowing.
+int KDATETIME::GetYear() const
+{
+  int64_t year = (int64_t)fields.tm_year + 1900;
+  return year > INT_MAX ? INT_MAX : (int)year;
+}
+
+void KDATETIME::SetYear(int year)
+{
+  int64_t field = (int64_t)year - 1900;
+  SetField(fields.tm_year, field < INT_MIN ? INT_MIN : (int)field);
+}
+
 std::string KDATETIME::GetWeekDayName() const
 {
   static const char* const NAMES[7] = {"Domingo", "Lunes", "Martes", "Miercoles", "Jueves", "Viernes", "Sabado"};
@@ -214,7 +229,10 @@ std::string KDATETIME::GetWeekDayName() const
 
 void KDATETIME::AddSeconds(int64_t seconds)
 {
-  time += seconds;
+  // Held at the ends of the range instead of overflowing; such a time has
+  // no broken-down form and leaves the fields 0.
+  if (__builtin_add_overflow(time, seconds, &time))
+    time = seconds > 0 ? INT64_MAX : INT64_MIN;
   if (!LocalFields(time, fields))
     fields = std::tm();
 }
