@@ -227,12 +227,31 @@ std::string KDATETIME::GetWeekDayName() const
   return fields.tm_wday >= 0 && fields.tm_wday < 7 ? NAMES[fields.tm_wday] : "";
 }
 
+namespace
+{
+// a + b held at the ends of the 64-bit range.
+int64_t Sum(int64_t a, int64_t b)
+{
+  int64_t sum;
+  if (__builtin_add_overflow(a, b, &sum))
+    return b > 0 ? INT64_MAX : INT64_MIN;
+  return sum;
+}
+} // namespace
+
+int64_t KDATETIME::operator-(const KDATETIME& other) const
+{
+  int64_t difference;
+  if (__builtin_sub_overflow(time, other.time, &difference))
+    return other.time < 0 ? INT64_MAX : INT64_MIN;
+  return difference;
+}
+
 void KDATETIME::AddSeconds(int64_t seconds)
 {
-  // Held at the ends of the range instead of overflowing; such a time has
-  // no broken-down form and leaves the fields 0.
-  if (__builtin_add_overflow(time, seconds, &time))
-    time = seconds > 0 ? INT64_MAX : INT64_MIN;
+  // A time at the ends of the range has no broken-down form and leaves the
+  // fields 0.
+  time = Sum(time, seconds);
   if (!LocalFields(time, fields))
     fields = std::tm();
 }
@@ -293,7 +312,8 @@ bool KDATETIME::IsNowInWindow(const std::string& from, const std::string& to, in
     end.tm_mday++;
     tEnd = mktime(&end);
   }
-  return tStart <= tNow + offset && tNow + offset <= tEnd;
+  int64_t shifted = Sum(tNow, offset);
+  return tStart <= shifted && shifted <= tEnd;
 }
 
 bool KDATETIME::IsClockTime(const std::string& text)

@@ -77,7 +77,8 @@ public:
   bool operator<=(const KDATETIME& other) const { return time <= other.time; }
   bool operator>(const KDATETIME& other) const { return time > other.time; }
   bool operator>=(const KDATETIME& other) const { return time >= other.time; }
-  int64_t operator-(const KDATETIME& other) const { return time - other.time; }
+  // Held at the ends of the 64-bit range.
+  int64_t operator-(const KDATETIME& other) const;
 
   //--- elapsed time
   // Seconds from this date to now; 0 for a date in the future.

@@ -178,6 +178,13 @@ TEST_F(KDATETIMETEST, Arithmetic)
   later.AddSeconds(INT64_MIN);
   later.AddSeconds(INT64_MIN);
   EXPECT_TRUE(later < leap);
+  KDATETIME first, last;
+  first.SetTime(INT64_MIN, false);
+  last.SetTime(INT64_MAX, false);
+  EXPECT_EQ(last - first, INT64_MAX);
+  EXPECT_EQ(first - last, INT64_MIN);
+  EXPECT_FALSE(KDATETIME::IsNowInWindow("00:00", "23:59", INT64_MAX));
+  EXPECT_FALSE(KDATETIME::IsNowInWindow("00:00", "23:59", INT64_MIN));
   for (int year : {INT_MIN, INT_MIN + 1899, INT_MAX})
   {
     KDATETIME date;
