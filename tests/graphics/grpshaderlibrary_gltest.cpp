@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -357,4 +358,66 @@ TEST_F(GrpShaderLibrary, LitProgramsFollowTheLightingModel)
     ExpectRGB(rgba, c.expected, Utf8(program->GetName()));
   }
   GRPGL::DeleteTexture(texture);
+}
+
+TEST_F(GrpShaderLibrary, ShadowFactorStartsAtOneAndAddsNineTaps)
+{
+  // Light-space depth of the quad is 0.5; a shadow map of depth 1 lets all
+  // nine taps through (s = 10 / 9), one of depth 0 none (s = 1.9 / 9).
+  const float lambert = 0.5f * 2.0f / std::sqrt(4.5f);
+  const struct
+  {
+    uint8_t depth;
+    float s;
+  } cases[] = {{255, 10.0f / 9.0f}, {0, 1.9f / 9.0f}};
+  GRPSHADERPROGRAM* program = GRPSHADERLIBRARY::GetProgram(u"ShadowCastingDiffuse");
+  ASSERT_NE(program, nullptr);
+  for (const auto& c : cases)
+  {
+    const uint8_t texel[4] = {c.depth, c.depth, c.depth, 255};
+    uint32_t shadowMap = GRPGL::CreateTexture(GL_TEXTURE_2D, 1, 1, 32, texel);
+    GRPGL::BindTexture(8, GL_TEXTURE_2D, shadowMap);
+    GRPSHADERPROGRAM::Use(program);
+    const GRPSHADERLOCATIONS& l = program->GetLocations();
+    program->SetUniformMatrixAt(l.materialDataMat, MATERIAL);
+    program->SetUniformMatrixAt(l.modelviewMat, MODELVIEW);
+    program->SetUniformMatrixAt(l.modelMat, IDENTITY);
+    program->SetUniformMatrixAt(l.lightSpaceMatrix, IDENTITY);
+    program->SetUniformMatricesAt(l.lightDataMatrix, 1, LIGHT_DATA);
+    program->SetUniformMatricesAt(l.lightColorMatrix, 1, LIGHT_COLOR);
+    program->SetUniformVector2At(l.textureSize[5], 1, 1);
+    program->SetUniformFloat("bias", 0.005f);
+    uint8_t rgba[4];
+    DrawCentre(program, rgba);
+    const float expected[3] = {lambert * 0.5f * c.s, lambert * 0.25f * c.s, lambert * 0.5f * c.s};
+    ExpectRGB(rgba, expected, "ShadowCastingDiffuse depth " + std::to_string(c.depth));
+    GRPGL::DeleteTexture(shadowMap);
+  }
+}
+
+TEST_F(GrpShaderLibrary, SkinnedProgramsDrawThroughTheBonePalette)
+{
+  // Without bone attributes GL feeds indices (0, 0, 0, 1) and weights
+  // (0, 0, 0, 1): bone 1 alone places the vertex.
+  GRPSHADERPROGRAM* program = GRPSHADERLIBRARY::GetProgram(u"SkinningBasic");
+  ASSERT_NE(program, nullptr);
+  GRPSHADERPROGRAM::Use(program);
+  const GRPSHADERLOCATIONS& l = program->GetLocations();
+  float bones[32];
+  for (int i = 0; i < 2; i++)
+    std::copy(IDENTITY, IDENTITY + 16, bones + 16 * i);
+  program->SetUniformMatricesAt(l.boneMatrices, 2, bones);
+  program->SetUniformMatricesAt(l.bonePoseMatrices, 2, bones);
+  program->SetUniformMatrixAt(l.boneRootMatrix, IDENTITY);
+  program->SetUniformMatrixAt(l.materialDataMat, MATERIAL);
+  uint8_t rgba[4];
+  DrawCentre(program, rgba);
+  ExpectRGB(rgba, MATERIAL, "SkinningBasic");
+
+  // A bone that moves the quad away leaves the centre clear.
+  float moved[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 0, 0, 1};
+  program->SetUniformMatrixAt(program->GetUniformLocation("boneMatrices[1]"), moved);
+  DrawCentre(program, rgba);
+  const float black[3] = {0, 0, 0};
+  ExpectRGB(rgba, black, "SkinningBasic, bone moved");
 }
