@@ -160,6 +160,16 @@ void GRPMESH::SetIndexData(int32_t* data)
   indices = data;
 }
 
+bool GRPMESH::IndicesNameVertices() const
+{
+  if (!indices || indexCount <= 0)
+    return false;
+  for (int32_t i = 0; i < indexCount; i++)
+    if (indices[i] < 0 || indices[i] >= vertexCount)
+      return false;
+  return true;
+}
+
 //----------------------------------------------------------------- building
 
 bool GRPMESH::SetFaces(const KVECTOR<GRPFACE*>& source)
