@@ -101,7 +101,9 @@ const char* LoadGIF(const uint8_t* bytes, size_t length, CHANNELCHOICE choose, b
   int request = choose(c);
   if (const char* failure = GRPIMAGELIMITS::CheckImage(w, h, 4, layout.frames))
     return failure;
-  if ((int64_t)w * h * 4 * layout.frames > GRPIMAGELIMITS::MAX_ANIMATION_BYTES)
+  int64_t animationBytes = (int64_t)w * h * 4 * layout.frames;
+  if (animationBytes > GRPIMAGELIMITS::MAX_ANIMATION_BYTES ||
+      animationBytes * layout.frames > GRPIMAGELIMITS::MAX_ANIMATION_COPY)
     return "animation too large";
 
   std::vector<uint8_t> patched;
