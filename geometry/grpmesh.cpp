@@ -174,10 +174,14 @@ bool GRPMESH::IndicesNameVertices() const
 
 bool GRPMESH::SetFaces(const KVECTOR<GRPFACE*>& source)
 {
-  ReleaseFaces();
+  // Copies first: the source may be this mesh's own face list.
+  KVECTOR<GRPFACE*> copies;
   for (uint32_t i = source.size; i-- > 0;)
     if (source.data[i])
-      faces.Add(new GRPFACE(*source.data[i]));
+      copies.Add(new GRPFACE(*source.data[i]));
+  ReleaseFaces();
+  for (uint32_t i = 0; i < copies.size; i++)
+    faces.Add(copies.data[i]);
   BuildVertexArrays();
   return true;
 }
