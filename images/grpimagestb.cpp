@@ -351,6 +351,9 @@ int LoadAPNGFrames(const uint8_t* bytes, size_t length, APNGRESULT& result)
     LoadStill(bytes, length, result);
   else
   {
+    // The reader composes top row first; the caller's row order is made
+    // on the finished frames.
+    bool flip = currentflip == 1;
     try
     {
       LoadAnimation(*reader, result);
@@ -360,6 +363,9 @@ int LoadAPNGFrames(const uint8_t* bytes, size_t length, APNGRESULT& result)
       FreeAPNGFrames(result);
       result.failure = e.what();
     }
+    SetFlipVerticallyOnLoad(flip);
+    for (int i = 0; flip && result.loaded && i < result.framecount; i++)
+      FlipVertically(result.frames[i], result.width, result.height, 1, 4);
   }
   delete reader;
   return 0;
