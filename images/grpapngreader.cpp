@@ -5,6 +5,7 @@
 #include <stb/stb_image.h>
 
 #include "images/grpimagelimits.h"
+#include "images/grpimagestb.h"
 
 namespace
 {
@@ -228,6 +229,8 @@ GRPAPNGREADER::image_t GRPAPNGREADER::decode_frame() const
   png.insert(png.end(), IEND_CHUNK, IEND_CHUNK + sizeof(IEND_CHUNK));
   APNG_CHECK("image_t", png.size() <= GRPIMAGELIMITS::MAX_DATA_BYTES);
 
+  // Frame rectangles count from the top: decode top row first.
+  GRPIMAGESTB::SetFlipVerticallyOnLoad(false);
   int w = 0, h = 0, d = 0;
   stbi_uc* pixels = stbi_load_from_memory(png.data(), (int)png.size(), &w, &h, &d, BPP);
   APNG_CHECK("image_t", pixels != nullptr);

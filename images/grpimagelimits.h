@@ -21,9 +21,11 @@ public:
   static constexpr int64_t MAX_DECODED_BYTES = int64_t(1) << 30;
   // Frames of an animation.
   static constexpr int64_t MAX_FRAMES = 4096;
-  // Decoded bytes of a GIF animation: stb_image grows its output once per
-  // frame, so the decode costs frames x bytes.
+  // Decoded bytes of a GIF animation, and those bytes times the frame count:
+  // stb_image grows its output once per frame, so a decode copies up to
+  // frames x bytes.
   static constexpr int64_t MAX_ANIMATION_BYTES = int64_t(32) << 20;
+  static constexpr int64_t MAX_ANIMATION_COPY = int64_t(4) << 30;
 
   static const char* CheckData(const void* data, size_t size);
   // bytesPerPixel counts bytes (a float channel is 4 bytes).

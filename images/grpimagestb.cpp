@@ -101,7 +101,9 @@ const char* LoadGIF(const uint8_t* bytes, size_t length, CHANNELCHOICE choose, b
   int request = choose(c);
   if (const char* failure = GRPIMAGELIMITS::CheckImage(w, h, 4, layout.frames))
     return failure;
-  if ((int64_t)w * h * 4 * layout.frames > GRPIMAGELIMITS::MAX_ANIMATION_BYTES)
+  int64_t animationBytes = (int64_t)w * h * 4 * layout.frames;
+  if (animationBytes > GRPIMAGELIMITS::MAX_ANIMATION_BYTES ||
+      animationBytes * layout.frames > GRPIMAGELIMITS::MAX_ANIMATION_COPY)
     return "animation too large";
 
   std::vector<uint8_t> patched;
@@ -349,6 +351,9 @@ int LoadAPNGFrames(const uint8_t* bytes, size_t length, APNGRESULT& result)
     LoadStill(bytes, length, result);
   else
   {
+    // The reader composes top row first; the caller's row order is made
+    // on the finished frames.
+    bool flip = currentflip == 1;
     try
     {
       LoadAnimation(*reader, result);
@@ -358,6 +363,9 @@ int LoadAPNGFrames(const uint8_t* bytes, size_t length, APNGRESULT& result)
       FreeAPNGFrames(result);
       result.failure = e.what();
     }
+    SetFlipVerticallyOnLoad(flip);
+    for (int i = 0; flip && result.loaded && i < result.framecount; i++)
+      FlipVertically(result.frames[i], result.width, result.height, 1, 4);
   }
   delete reader;
   return 0;

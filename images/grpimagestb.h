@@ -103,7 +103,8 @@ bool WritePNGFile(const char* path, int width, int height, int channels, const u
 bool IsPNGSignature(const uint8_t* bytes);
 
 // A still PNG as one frame, an animated PNG as composed RGBA frames of the
-// full size, with the calling thread's current flip switch. Answers 0.
+// full size, in the row order of the calling thread's flip switch (which is
+// kept). Answers 0.
 int LoadAPNGFrames(const uint8_t* bytes, size_t length, APNGRESULT& result);
 // Frees the frames and the list of a result and clears it.
 void FreeAPNGFrames(APNGRESULT& result);

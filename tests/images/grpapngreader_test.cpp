@@ -60,9 +60,17 @@ TEST_F(APNG, FramesMatchTheReferenceDecoder)
       {"hiddendefault", 4, 4, 2, 3, 1}, // apngdis numbers the hidden default image 0
       {"palette", 4, 2, 2, 0, 1},
   };
+  // With the flip switch on, the same frames come bottom row first and the
+  // switch stays on.
+  for (bool flip : {false, true})
   for (const auto& c : cases)
   {
-    GRPIMAGESTB::APNGRESULT result = LoadFrames(std::string("apng/") + c.file + ".png");
+    GRPIMAGESTB::APNGRESULT result = LoadFrames(std::string("apng/") + c.file + ".png", flip);
+    int x = 0, y = 0, n = 0;
+    uint8_t* still = stbi_load(DataPath("good/rgb.png").c_str(), &x, &y, &n, 3);
+    ASSERT_NE(still, nullptr);
+    EXPECT_EQ(still[1], Pattern(0, flip ? 3 : 0)[1]) << c.file << ": the switch is kept";
+    stbi_image_free(still);
     ASSERT_TRUE(result.loaded) << c.file << ": " << result.failure;
     EXPECT_EQ(result.width, c.width);
     EXPECT_EQ(result.height, c.height);
@@ -76,7 +84,12 @@ TEST_F(APNG, FramesMatchTheReferenceDecoder)
                               std::to_string(i + c.firstReference) + ".png";
       std::vector<uint8_t> want = Reference(reference, c.width, c.height);
       ASSERT_EQ(want.size(), (size_t)c.width * c.height * 4);
-      EXPECT_EQ(memcmp(result.frames[i], want.data(), want.size()), 0) << reference;
+      size_t row = (size_t)c.width * 4;
+      for (int y = 0; y < c.height; y++)
+      {
+        const uint8_t* got = result.frames[i] + (flip ? c.height - 1 - y : y) * row;
+        EXPECT_EQ(memcmp(got, want.data() + y * row, row), 0) << reference << " row " << y << " flip " << flip;
+      }
     }
     GRPIMAGESTB::FreeAPNGFrames(result);
   }
