@@ -569,6 +569,15 @@ GRPVECTOR GRPMATRIX::GetForward() const
 
 GRPVECTOR GRPMATRIX::GetQuaternion() const
 {
+  // Towards a half turn w goes to 0 and the quotients below lose every
+  // digit (at the half turn they are not numbers): for turns of 120 degrees
+  // or more (trace at most 0) the robust form reads the rotation.
+  if (!(m[0] + m[5] + m[10] > 0.0f))
+  {
+    float x, y, z, ww;
+    GetQuaternion(x, y, z, ww);
+    return GRPVECTOR(x, y, z, ww);
+  }
   double w = std::sqrt(1.0 + m[0] + m[5] + m[10]) / 2.0;
   double w4 = 4.0 * w;
   return GRPVECTOR((float)((m[9] - m[6]) / w4), (float)((m[2] - m[8]) / w4), (float)((m[4] - m[1]) / w4),

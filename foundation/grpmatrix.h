@@ -106,7 +106,8 @@ public:
   // (-m2, -m6, -m10, -m14): the viewing direction of a view matrix.
   GRPVECTOR GetForward() const;
   // Quaternion of the matrix as stored, that is of the transposed rotation.
-  // Simple form: w from the trace alone, as (x, y, z, w).
+  // Simple form: w from the trace alone, as (x, y, z, w); turns of 120
+  // degrees or more (trace at most 0) are read by the robust form.
   GRPVECTOR GetQuaternion() const;
   // Robust form: chooses the largest diagonal term.
   void GetQuaternion(float& x, float& y, float& z, float& w) const;

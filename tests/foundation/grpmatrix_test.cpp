@@ -305,6 +305,16 @@ TEST(GRPMATRIX, QuaternionIsOfTheTransposedRotation)
   EXPECT_NEAR(simple.x, expected.x, 1e-5f);
   EXPECT_NEAR(simple.z, expected.z, 1e-5f);
   EXPECT_NEAR(simple.w, expected.w, 1e-5f);
+
+  // Half turns: the simple form's w is 0, so it answers as the robust form.
+  for (const glm::vec3& axis : {glm::vec3(1, 0, 0), glm::vec3(0, 1, 0), glm::vec3(0, 0, 1), glm::vec3(1, 1, 0)})
+  {
+    m.BuildAxisAngleRotationMatrix(180, axis.x, axis.y, axis.z);
+    GRPVECTOR half = m.GetQuaternion();
+    glm::quat turn = glm::conjugate(glm::angleAxis(180 * DEG, glm::normalize(axis)));
+    float dot = half.x * turn.x + half.y * turn.y + half.z * turn.z + half.w * turn.w;
+    EXPECT_NEAR(std::fabs(dot), 1.0f, 1e-5f) << axis.x << axis.y << axis.z;
+  }
 }
 
 TEST(GRPMATRIX, LookAtAndForward)
