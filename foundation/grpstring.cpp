@@ -989,7 +989,8 @@ const char16_t* GRPSTRING::Strip(const char16_t* setText, uint32_t start, int mo
     int64_t i = (int64_t)size - start - 1;
     while (i >= 0 && InSet(set.text, text[i]))
       i--;
-    size = (uint32_t)(i + 1);
+    // start at or past the size drops everything
+    size = i < 0 ? 0 : (uint32_t)(i + 1);
     text[size] = 0;
   }
   else if (mode == 2)

@@ -1,6 +1,7 @@
 #include "foundation/kdatetime.h"
 
 #include <chrono>
+#include <climits> // INT_MIN, INT_MAX
 #include <exception>
 #include <iomanip> // get_time
 #include <sstream>
@@ -206,15 +207,51 @@ void KDATETIME::SetField(int& field, int value)
   Update();
 }
 
+// The year field counts from 1900; years at the ends of the int range are
+// held at them instead of overflowing.
+int KDATETIME::GetYear() const
+{
+  int64_t year = (int64_t)fields.tm_year + 1900;
+  return year > INT_MAX ? INT_MAX : (int)year;
+}
+
+void KDATETIME::SetYear(int year)
+{
+  int64_t field = (int64_t)year - 1900;
+  SetField(fields.tm_year, field < INT_MIN ? INT_MIN : (int)field);
+}
+
 std::string KDATETIME::GetWeekDayName() const
 {
   static const char* const NAMES[7] = {"Domingo", "Lunes", "Martes", "Miercoles", "Jueves", "Viernes", "Sabado"};
   return fields.tm_wday >= 0 && fields.tm_wday < 7 ? NAMES[fields.tm_wday] : "";
 }
 
+namespace
+{
+// a + b held at the ends of the 64-bit range.
+int64_t Sum(int64_t a, int64_t b)
+{
+  int64_t sum;
+  if (__builtin_add_overflow(a, b, &sum))
+    return b > 0 ? INT64_MAX : INT64_MIN;
+  return sum;
+}
+} // namespace
+
+int64_t KDATETIME::operator-(const KDATETIME& other) const
+{
+  int64_t difference;
+  if (__builtin_sub_overflow(time, other.time, &difference))
+    return other.time < 0 ? INT64_MAX : INT64_MIN;
+  return difference;
+}
+
 void KDATETIME::AddSeconds(int64_t seconds)
 {
-  time += seconds;
+  // A time at the ends of the range has no broken-down form and leaves the
+  // fields 0.
+  time = Sum(time, seconds);
   if (!LocalFields(time, fields))
     fields = std::tm();
 }
@@ -275,7 +312,8 @@ bool KDATETIME::IsNowInWindow(const std::string& from, const std::string& to, in
     end.tm_mday++;
     tEnd = mktime(&end);
   }
-  return tStart <= tNow + offset && tNow + offset <= tEnd;
+  int64_t shifted = Sum(tNow, offset);
+  return tStart <= shifted && shifted <= tEnd;
 }
 
 bool KDATETIME::IsClockTime(const std::string& text)

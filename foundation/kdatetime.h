@@ -51,14 +51,14 @@ public:
   int GetHour() const { return fields.tm_hour; }
   int GetDay() const { return fields.tm_mday; }
   int GetMonth() const { return fields.tm_mon; } // 0-11
-  int GetYear() const { return fields.tm_year + 1900; }
+  int GetYear() const;
   int GetWeekDay() const { return fields.tm_wday; } // 0 Sunday
   void SetSecond(int second) { SetField(fields.tm_sec, second); }
   void SetMinute(int minute) { SetField(fields.tm_min, minute); }
   void SetHour(int hour) { SetField(fields.tm_hour, hour); }
   void SetDay(int day) { SetField(fields.tm_mday, day); }
   void SetMonth(int month) { SetField(fields.tm_mon, month); }
-  void SetYear(int year) { SetField(fields.tm_year, year - 1900); }
+  void SetYear(int year);
   std::string GetWeekDayName() const;
 
   //--- arithmetic in fixed second counts (a month is 2,628,000 s, a year
@@ -77,7 +77,8 @@ public:
   bool operator<=(const KDATETIME& other) const { return time <= other.time; }
   bool operator>(const KDATETIME& other) const { return time > other.time; }
   bool operator>=(const KDATETIME& other) const { return time >= other.time; }
-  int64_t operator-(const KDATETIME& other) const { return time - other.time; }
+  // Held at the ends of the 64-bit range.
+  int64_t operator-(const KDATETIME& other) const;
 
   //--- elapsed time
   // Seconds from this date to now; 0 for a date in the future.

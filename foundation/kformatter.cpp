@@ -73,12 +73,12 @@ const C* ParseConversion(const C* p, CONVERSION& conv, va_list& args)
     conv.flags += (char)*p++;
   if (*p == '*')
   {
-    conv.width = va_arg(args, int);
-    if (conv.width < 0)
-    {
+    // A negative width means left alignment; widths are kept within the
+    // digits' limit below.
+    int width = va_arg(args, int);
+    if (width < 0)
       conv.flags += '-';
-      conv.width = -conv.width;
-    }
+    conv.width = width < -100000 || width > 100000 ? 100000 : width < 0 ? -width : width;
     p++;
   }
   else if (IsDigit(*p))
@@ -95,7 +95,9 @@ const C* ParseConversion(const C* p, CONVERSION& conv, va_list& args)
     conv.precision = 0;
     if (*p == '*')
     {
-      conv.precision = va_arg(args, int);
+      // A negative precision counts as none given.
+      int precision = va_arg(args, int);
+      conv.precision = precision < 0 ? -1 : precision > 100000 ? 100000 : precision;
       p++;
     }
     else

@@ -33,7 +33,14 @@ public:
   virtual bool Add(const T& item)
   {
     if (size >= capacity)
+    {
+      // The item may be one of our own elements: copy it before the old
+      // array goes.
+      T copy(item);
       Resize(capacity + step);
+      data[size++] = copy;
+      return true;
+    }
     data[size++] = item;
     return true;
   }

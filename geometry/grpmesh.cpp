@@ -160,14 +160,28 @@ void GRPMESH::SetIndexData(int32_t* data)
   indices = data;
 }
 
+bool GRPMESH::IndicesNameVertices() const
+{
+  if (!indices || indexCount <= 0)
+    return false;
+  for (int32_t i = 0; i < indexCount; i++)
+    if (indices[i] < 0 || indices[i] >= vertexCount)
+      return false;
+  return true;
+}
+
 //----------------------------------------------------------------- building
 
 bool GRPMESH::SetFaces(const KVECTOR<GRPFACE*>& source)
 {
-  ReleaseFaces();
+  // Copies first: the source may be this mesh's own face list.
+  KVECTOR<GRPFACE*> copies;
   for (uint32_t i = source.size; i-- > 0;)
     if (source.data[i])
-      faces.Add(new GRPFACE(*source.data[i]));
+      copies.Add(new GRPFACE(*source.data[i]));
+  ReleaseFaces();
+  for (uint32_t i = 0; i < copies.size; i++)
+    faces.Add(copies.data[i]);
   BuildVertexArrays();
   return true;
 }

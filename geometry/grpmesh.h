@@ -79,6 +79,8 @@ public:
   void SetIndexData(int32_t* data);
   void SetVertexCount(int32_t count) { vertexCount = count; }
   void SetIndexCount(int32_t count) { indexCount = count; }
+  // True when there are indices and each names one of the vertex records.
+  bool IndicesNameVertices() const;
   int32_t GetFaceCount() const { return verticesPerFace > 0 ? indexCount / verticesPerFace : 0; }
   int32_t GetVerticesPerFace() const { return verticesPerFace; }
   void SetVerticesPerFace(int32_t value) { verticesPerFace = value; }

@@ -514,8 +514,8 @@ void GRPELEMENT::SetAttributePointers(bool withTexture, bool withBones)
 
 bool GRPELEMENT::UploadMesh()
 {
-  if (!mesh || mesh->GetVertexCount() <= 0 || mesh->GetIndexCount() <= 0 || !mesh->GetVertexData() ||
-      !mesh->GetIndexData())
+  // An index past the records would make GL read past the vertex buffer.
+  if (!mesh || mesh->GetVertexCount() <= 0 || !mesh->GetVertexData() || !mesh->IndicesNameVertices())
     return false;
   uint32_t vertexBuffer = mesh->GetVertexBuffer(), indexBuffer = mesh->GetIndexBuffer();
   if (!vertexBuffer)

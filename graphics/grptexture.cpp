@@ -299,8 +299,10 @@ bool GRPTEXTURE::Bind(unsigned unit)
   GRPGL::SetUnpackAlignment(bytesPerPixel == 4 ? 4 : 1);
   // Uploading on the unit being bound leaves the other units alone: a
   // material's earlier layers keep their bindings.
+  // A unit the context lacks binds nothing, so the upload goes through unit 0:
+  // otherwise the pixels would land in whatever texture is bound there.
   if (!uploaded)
-    UploadOn(unit);
+    UploadOn(unit < GRPGL::GetUnitCount() ? unit : 0);
   uint32_t name = CurrentName();
   // Without a GL texture there is nothing to bind (GL would refuse the name).
   if (name != GRPTEXTURE_NONAME)

@@ -70,6 +70,7 @@ uint8_t* GRPFILE::TakeBuffer()
 {
   uint8_t* taken = buffer;
   buffer = nullptr;
+  bufferSize = 0; // the count goes with the bytes
   return taken;
 }
 

@@ -93,11 +93,17 @@ bool LOG::Log(const char* source, int level, const char* format, ...)
   if (!format)
     format = "";
   char message[MESSAGE_LIMIT];
-  va_list args;
-  va_start(args, format);
-  int length = KFORMATTER::FormatNarrow(message, sizeof(message), format, args);
-  va_end(args);
-  if (strlen(format) >= MESSAGE_LIMIT - 1 || length < 0 || length > MESSAGE_LIMIT - 1)
+  // A format too long to be used is never formatted: it is often a text
+  // whose '%' signs have no arguments.
+  int length = -1;
+  if (strlen(format) < MESSAGE_LIMIT - 1)
+  {
+    va_list args;
+    va_start(args, format);
+    length = KFORMATTER::FormatNarrow(message, sizeof(message), format, args);
+    va_end(args);
+  }
+  if (length < 0 || length > MESSAGE_LIMIT - 1)
   {
     strncpy(message, format, MESSAGE_LIMIT - 1);
     message[MESSAGE_LIMIT - 1] = 0;

@@ -83,6 +83,17 @@ TEST(KVector, ValueElementsAreCopied)
   EXPECT_NE(copy.data[0].Get(), v.data[0].Get());
 }
 
+TEST(KVector, AddOfOwnElementWhileGrowing)
+{
+  KVECTOR<GRPSTRING> v;
+  for (int i = 0; i < 10; i++)
+    v.Add(GRPSTRING(u"first"));
+  ASSERT_EQ(v.size, v.capacity);
+  v.Add(v.data[0]); // the array is replaced while the item lies in it
+  ASSERT_EQ(v.size, 11u);
+  EXPECT_TRUE(v.data[10] == u"first");
+}
+
 TEST(KList, DuplicatesRule)
 {
   KLIST<int> unique;

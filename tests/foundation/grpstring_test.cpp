@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "foundation/grpstring.h"
@@ -140,6 +141,11 @@ TEST(GrpString, FormatTakesWideArgumentsAndLimitsLength)
   EXPECT_EQ(s.GetSize(), 412u);
   EXPECT_FALSE(s.Format(u"%s", u""));
   EXPECT_EQ(s.GetSize(), 0u);
+  // widths and precisions given as arguments: negative, and at the int limits
+  EXPECT_TRUE(s.Format(u"%*d|%.*d|%.*f", -3, 7, -1, 8, -5, 0.5));
+  EXPECT_EQ(Text(s), u"7  |8|0.500000");
+  EXPECT_FALSE(s.Format(u"%*d", INT_MIN, 7)); // a width past the 400 characters
+  EXPECT_FALSE(s.Format(u"%*d", INT_MAX, 7));
 }
 
 TEST(GrpString, FormatInPlaceOnStringWithoutBuffer)
@@ -255,6 +261,9 @@ TEST(GrpString, TrimStripAndDelete)
       {u" \t ", 1, u""},          {u"\"q\"\r\n", 10, u"q"},      {u"  x", 11, u"x"},
       {u"abcabc", 20, u"bcbc"},   {u"abcdef", 21, u"aef"},       {u"abcdef", 22, u"abc"},
       {u"aXbXc", 23, u"a-b-c"},   {u"one two", 24, u"One Two"},  {u"aaa", 25, u"bbbbbb"},
+      // a start at or past the size drops everything
+      {u"abc", 12, u""},          {u"abc", 13, u""},             {u"abc", 14, u""},
+      {u"abcd", 15, u"ab"},
   };
   for (const EDITCASE& c : cases)
   {
@@ -271,6 +280,18 @@ TEST(GrpString, TrimStripAndDelete)
       break;
     case 11:
       s.Strip(u" ", 0, 0);
+      break;
+    case 12:
+      s.Strip(u"", 100, 1);
+      break;
+    case 13:
+      s.Strip(u"", 3, 0);
+      break;
+    case 14:
+      s.Strip(u"", 5, 2);
+      break;
+    case 15:
+      s.Strip(u"c", 1, 1);
       break;
     case 20:
       s.DeleteCharacter(u'a');

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <cstdlib> // setenv
 #include <ctime>   // tzset
 
@@ -167,6 +169,28 @@ TEST_F(KDATETIMETEST, Arithmetic)
   later.AddYears(100); // more seconds than 32 bits hold
   EXPECT_EQ(later - leap, 3153600000LL);
   EXPECT_TRUE(later != leap && later > leap);
+
+  // the ends of the ranges hold instead of overflowing
+  later.AddSeconds(INT64_MAX);
+  later.AddSeconds(INT64_MAX);
+  EXPECT_EQ(later.GetDay(), 0); // no broken-down form
+  EXPECT_TRUE(later > leap);
+  later.AddSeconds(INT64_MIN);
+  later.AddSeconds(INT64_MIN);
+  EXPECT_TRUE(later < leap);
+  KDATETIME first, last;
+  first.SetTime(INT64_MIN, false);
+  last.SetTime(INT64_MAX, false);
+  EXPECT_EQ(last - first, INT64_MAX);
+  EXPECT_EQ(first - last, INT64_MIN);
+  EXPECT_FALSE(KDATETIME::IsNowInWindow("00:00", "23:59", INT64_MAX));
+  EXPECT_FALSE(KDATETIME::IsNowInWindow("00:00", "23:59", INT64_MIN));
+  for (int year : {INT_MIN, INT_MIN + 1899, INT_MAX})
+  {
+    KDATETIME date;
+    date.SetYear(year);
+    EXPECT_NE(date.GetYear(), 0) << year;
+  }
 }
 
 TEST_F(KDATETIMETEST, Elapsed)

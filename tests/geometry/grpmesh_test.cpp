@@ -108,6 +108,11 @@ TEST(GRPMESH, SetFacesCopiesInReverseOrder)
   EXPECT_NE(mesh.GetFaces()->data[2], faces.data[0]);
   EXPECT_FLOAT_EQ(Record(mesh, 0)[0], 3.0f);
   faces.DeleteContents();
+  // The mesh's own list as the source: reversed again, nothing read after it was freed.
+  ASSERT_TRUE(mesh.SetFaces(*mesh.GetFaces()));
+  ASSERT_EQ(mesh.GetFaces()->size, 3u);
+  EXPECT_FLOAT_EQ(mesh.GetFaces()->data[0]->GetPosition(0)->x, 1.0f);
+  EXPECT_FLOAT_EQ(Record(mesh, 0)[0], 1.0f);
 }
 
 TEST(GRPMESH, BoundsAndNormalsOfATetrahedron)

@@ -150,14 +150,22 @@ TEST_F(ElementDraw, HiddenAndExcludedElementsDrawNothing)
   Expect(128, 128, 0, 0, 0);
   EXPECT_FALSE(element.IsUploaded());
 
-  // A mesh with vertices but no indices is never uploaded or drawn.
+  // A mesh without indices, or with an index that names no vertex, is never
+  // uploaded or drawn.
   element.SetExcludedFromPasses(false);
-  GRPMESH* noIndices = new GRPMESH();
   std::vector<float> v(3 * GRPMESH_VERTEX_FLOATS, 0.0f);
-  noIndices->CopyArrays(3, v.data(), 0, nullptr);
-  element.SetMesh(noIndices);
-  EXPECT_TRUE(element.DrawPass(&view, &viewProjection, &projection, nullptr));
-  EXPECT_FALSE(element.IsUploaded());
+  const std::vector<int32_t> cases[] = {{}, {0, 1, 3}, {0, -1, 2}};
+  for (const std::vector<int32_t>& indices : cases)
+  {
+    GRPMESH* mesh = new GRPMESH();
+    if (indices.empty())
+      mesh->CopyArrays(3, v.data(), 0, nullptr);
+    else
+      ASSERT_TRUE(mesh->CopyArrays(3, v.data(), (int32_t)indices.size(), indices.data()));
+    element.SetMesh(mesh);
+    EXPECT_TRUE(element.DrawPass(&view, &viewProjection, &projection, nullptr));
+    EXPECT_FALSE(element.IsUploaded()) << indices.size();
+  }
 }
 
 TEST_F(ElementDraw, OverrideProgramOfAPass)

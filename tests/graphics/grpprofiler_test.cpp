@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
+#include "graphics/grpglstate.h"
 #include "graphics/grpprofiler.h"
 #include "tests/support/logcapture.h"
 
@@ -70,4 +72,39 @@ TEST(GrpProfiler, LineIsNotLoggedByDefault)
   GRPPROFILER::Measure(10000000, 1, 2);
   EXPECT_TRUE(log.GetLines().empty());
   EXPECT_NE(strstr(GRPPROFILER::GetLine(), "Memory:1 - 2"), nullptr);
+}
+
+TEST(GrpProfiler, LineShowsEveryValueInItsPlace)
+{
+  GRPGLSTATE saved = grpglState;
+  grpglState.highestTexture = 11;
+  grpglState.liveBufferCount = 15;
+  grpglState.highestBuffer = 16;
+  grpglState.liveRenderbuffers = 20;
+  grpglState.framebuffersMade = 21;
+  GRPPROFILER::meshesMade = 22;
+  GRPPROFILER::liveSoundSources = 17;
+  DrawFrames(40);
+  GRPPROFILERFRAME& f = GRPPROFILER::frame;
+  f.drawables = 5;
+  f.nodes = 6;
+  f.triangles = 7;
+  f.programSwitches = 8;
+  f.bufferBinds = 9;
+  f.textureBinds = 10;
+  f.stateChanges = 12;
+  f.drawCalls = 13;
+  f.passes = 14;
+  f.sceneRenders = 99;
+  GRPPROFILER::Measure(4000000, 18, 19);
+  char expected[200];
+  snprintf(expected, sizeof(expected),
+           "F(t) [100.00/40], F(r) [ 10 ], F(a) [ %.2f ] E: 0005 N: 0006 F: 00007 S:08 B:09 T:10/11 R:12 M:00 "
+           "Dc:013 P:14 Meshes:15/16  Si:17 Memory:18 - 19 R:20 F:21 M:22",
+           GRPPROFILER::GetAverage());
+  EXPECT_STREQ(GRPPROFILER::GetLine(), expected);
+  grpglState = saved;
+  GRPPROFILER::meshesMade = 0;
+  GRPPROFILER::liveSoundSources = 0;
+  GRPPROFILER::BeginFrame();
 }

@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -240,4 +241,183 @@ TEST_F(GrpShaderLibrary, ProgramFromSourcesAndFailures)
   EXPECT_EQ(vertex->GetID(), compiledID) << "a compiled shader is not compiled again";
   EXPECT_EQ(vertex->GetInfoLog().ConvertToStdString(), "Success");
   EXPECT_STREQ(made.GetDescription(), "made");
+}
+
+namespace
+{
+void ExpectRGB(const uint8_t rgba[4], const float expected[3], const std::string& name)
+{
+  for (int i = 0; i < 3; i++)
+    EXPECT_NEAR(rgba[i], std::lround(expected[i] * 255.0f), 2) << name << " channel " << i;
+}
+
+// Material columns: diffuse, specular, emissive, (shininess, diffuse factor, -, bump).
+const float MATERIAL[16] = {0.5f, 0.25f, 0.5f, 1.0f, 0.2f, 0.2f, 0.2f, 0.0f,
+                            0.1f, 0.0f,  0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f};
+// The quad two units in front of the eye; light 0 at the eye with
+// attenuation (constant 1, linear 0, quadratic 0, intensity 0.5).
+const float MODELVIEW[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -2, 1};
+const float LIGHT_DATA[16] = {0, 0, 0, 1, 1, 0, 0, 0.5f, 0, 0, 0, 0, 0, 0, 0, 0};
+const float LIGHT_COLOR[16] = {0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0};
+} // namespace
+
+TEST_F(GrpShaderLibrary, TexturedAndScreenProgramsComputeTheirColours)
+{
+  const uint8_t texel[4] = {51, 102, 153, 204}; // (0.2, 0.4, 0.6, 0.8)
+  uint32_t texture = GRPGL::CreateTexture(GL_TEXTURE_2D, 1, 1, 32, texel);
+  const uint8_t y = 128, u = 153, v = 102; // Y 0.502, U 0.1, V -0.1
+  uint32_t planes[3] = {GRPGL::CreateTexture(GL_TEXTURE_2D, 1, 1, 8, &y),
+                        GRPGL::CreateTexture(GL_TEXTURE_2D, 1, 1, 8, &u),
+                        GRPGL::CreateTexture(GL_TEXTURE_2D, 1, 1, 8, &v)};
+  const float Y = 128.0f / 255.0f;
+  const struct
+  {
+    const char16_t* name;
+    float material[4]; // column 0 of materialDataMat
+    float intensity;   // materialDataMat[3][1]
+    float gamma;
+    float expected[3];
+  } cases[] = {
+    {u"Texture", {1, 1, 1, 1}, 1.0f, 0, {0.2f, 0.4f, 0.6f}},
+    {u"TextureColor", {1, 0, 0, 1}, 1.0f, 0, {0.36f, 0.32f, 0.48f}},
+    {u"text", {1, 0.5f, 1, 1}, 1.0f, 0, {0.2f, 0.1f, 0.2f}},
+    {u"Invert", {1, 1, 1, 1}, 1.0f, 0, {0.8f, 0.6f, 0.4f}},
+    {u"hdr", {1, 1, 1, 1}, 1.0f, 2.0f, {0.032861f, 0.108690f, 0.203571f}},
+    {u"Video", {1, 1, 1, 1}, 1.0f, 0, {Y - 0.1402f, Y - 0.0344136f + 0.0714136f, Y + 0.1773f}},
+  };
+  GRPGL::SetDepthTest(false);
+  for (const auto& c : cases)
+  {
+    GRPSHADERPROGRAM* program = GRPSHADERLIBRARY::GetProgram(c.name);
+    ASSERT_NE(program, nullptr);
+    bool video = std::u16string(c.name) == u"Video";
+    for (int i = 0; i < 3; i++)
+      GRPGL::BindTexture((uint32_t)i, GL_TEXTURE_2D, video ? planes[i] : texture);
+    GRPSHADERPROGRAM::Use(program);
+    float material[16] = {c.material[0], c.material[1], c.material[2], c.material[3]};
+    material[13] = c.intensity;
+    program->SetUniformMatrixAt(program->GetLocations().materialDataMat, material);
+    program->SetUniformFloat("exposure", 1.0f);
+    program->SetUniformFloat("gamma", c.gamma);
+    uint8_t rgba[4];
+    DrawCentre(program, rgba);
+    ExpectRGB(rgba, c.expected, Utf8(program->GetName()));
+  }
+
+  // Diffuse alpha times intensity below one half: Texture discards.
+  GRPSHADERPROGRAM* textured = GRPSHADERLIBRARY::GetProgram(u"Texture");
+  GRPGL::BindTexture(0, GL_TEXTURE_2D, texture);
+  GRPSHADERPROGRAM::Use(textured);
+  float faint[16] = {1, 1, 1, 1};
+  faint[13] = 0.5f;
+  textured->SetUniformMatrixAt(textured->GetLocations().materialDataMat, faint);
+  uint8_t rgba[4];
+  DrawCentre(textured, rgba);
+  const float black[3] = {0, 0, 0};
+  ExpectRGB(rgba, black, "Texture at half intensity");
+
+  GRPGL::SetDepthTest(true);
+  GRPGL::DeleteTexture(texture);
+  for (uint32_t plane : planes)
+    GRPGL::DeleteTexture(plane);
+}
+
+TEST_F(GrpShaderLibrary, LitProgramsFollowTheLightingModel)
+{
+  const uint8_t texel[4] = {51, 102, 153, 204};
+  uint32_t texture = GRPGL::CreateTexture(GL_TEXTURE_2D, 1, 1, 32, texel);
+  // Per vertex (DOTDiff): at each corner (+-0.5, +-0.5, -2) the light
+  // direction meets the normal at 2 / sqrt(4.5) and the reflection meets
+  // the eye direction at 3.5 / 4.5; attenuation 0.5. Diffuse folded in:
+  // 0.5 x 0.9428 x diffuse + 0.2 x 0.5 x 0.7778 + emissive.
+  const float lambert = 0.5f * 2.0f / std::sqrt(4.5f), highlight = 0.1f * 3.5f / 4.5f;
+  // Per fragment Blinn-Phong (DOT3PerFragment) at the centre: lambert 0.5 x
+  // diffuse, times the texture and the attenuation again; the specular term
+  // has no attenuation.
+  const struct
+  {
+    const char16_t* name;
+    float expected[3];
+  } cases[] = {
+    {u"DOTDiff", {lambert * 0.5f + highlight + 0.1f, lambert * 0.25f + highlight, lambert * 0.5f + highlight}},
+    {u"DOT3PerFragment", {0.25f * 0.2f * 0.5f + 0.3f, 0.125f * 0.4f * 0.5f + 0.2f, 0.25f * 0.6f * 0.5f + 0.2f}},
+  };
+  for (const auto& c : cases)
+  {
+    GRPSHADERPROGRAM* program = GRPSHADERLIBRARY::GetProgram(c.name);
+    ASSERT_NE(program, nullptr);
+    GRPGL::BindTexture(0, GL_TEXTURE_2D, texture);
+    GRPSHADERPROGRAM::Use(program);
+    const GRPSHADERLOCATIONS& l = program->GetLocations();
+    program->SetUniformMatrixAt(l.materialDataMat, MATERIAL);
+    program->SetUniformMatrixAt(l.modelviewMat, MODELVIEW);
+    program->SetUniformMatricesAt(l.lightDataMatrix, 1, LIGHT_DATA);
+    program->SetUniformMatricesAt(l.lightColorMatrix, 1, LIGHT_COLOR);
+    uint8_t rgba[4];
+    DrawCentre(program, rgba);
+    ExpectRGB(rgba, c.expected, Utf8(program->GetName()));
+  }
+  GRPGL::DeleteTexture(texture);
+}
+
+TEST_F(GrpShaderLibrary, ShadowFactorStartsAtOneAndAddsNineTaps)
+{
+  // Light-space depth of the quad is 0.5; a shadow map of depth 1 lets all
+  // nine taps through (s = 10 / 9), one of depth 0 none (s = 1.9 / 9).
+  const float lambert = 0.5f * 2.0f / std::sqrt(4.5f);
+  const struct
+  {
+    uint8_t depth;
+    float s;
+  } cases[] = {{255, 10.0f / 9.0f}, {0, 1.9f / 9.0f}};
+  GRPSHADERPROGRAM* program = GRPSHADERLIBRARY::GetProgram(u"ShadowCastingDiffuse");
+  ASSERT_NE(program, nullptr);
+  for (const auto& c : cases)
+  {
+    const uint8_t texel[4] = {c.depth, c.depth, c.depth, 255};
+    uint32_t shadowMap = GRPGL::CreateTexture(GL_TEXTURE_2D, 1, 1, 32, texel);
+    GRPGL::BindTexture(8, GL_TEXTURE_2D, shadowMap);
+    GRPSHADERPROGRAM::Use(program);
+    const GRPSHADERLOCATIONS& l = program->GetLocations();
+    program->SetUniformMatrixAt(l.materialDataMat, MATERIAL);
+    program->SetUniformMatrixAt(l.modelviewMat, MODELVIEW);
+    program->SetUniformMatrixAt(l.modelMat, IDENTITY);
+    program->SetUniformMatrixAt(l.lightSpaceMatrix, IDENTITY);
+    program->SetUniformMatricesAt(l.lightDataMatrix, 1, LIGHT_DATA);
+    program->SetUniformMatricesAt(l.lightColorMatrix, 1, LIGHT_COLOR);
+    program->SetUniformVector2At(l.textureSize[5], 1, 1);
+    program->SetUniformFloat("bias", 0.005f);
+    uint8_t rgba[4];
+    DrawCentre(program, rgba);
+    const float expected[3] = {lambert * 0.5f * c.s, lambert * 0.25f * c.s, lambert * 0.5f * c.s};
+    ExpectRGB(rgba, expected, "ShadowCastingDiffuse depth " + std::to_string(c.depth));
+    GRPGL::DeleteTexture(shadowMap);
+  }
+}
+
+TEST_F(GrpShaderLibrary, SkinnedProgramsDrawThroughTheBonePalette)
+{
+  // Without bone attributes GL feeds indices (0, 0, 0, 1) and weights
+  // (0, 0, 0, 1): bone 1 alone places the vertex.
+  GRPSHADERPROGRAM* program = GRPSHADERLIBRARY::GetProgram(u"SkinningBasic");
+  ASSERT_NE(program, nullptr);
+  GRPSHADERPROGRAM::Use(program);
+  const GRPSHADERLOCATIONS& l = program->GetLocations();
+  float bones[32];
+  for (int i = 0; i < 2; i++)
+    std::copy(IDENTITY, IDENTITY + 16, bones + 16 * i);
+  program->SetUniformMatricesAt(l.boneMatrices, 2, bones);
+  program->SetUniformMatricesAt(l.bonePoseMatrices, 2, bones);
+  program->SetUniformMatrixAt(l.boneRootMatrix, IDENTITY);
+  program->SetUniformMatrixAt(l.materialDataMat, MATERIAL);
+  uint8_t rgba[4];
+  DrawCentre(program, rgba);
+  ExpectRGB(rgba, MATERIAL, "SkinningBasic");
+
+  // A bone that moves the quad away leaves the centre clear.
+  float moved[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 0, 0, 1};
+  program->SetUniformMatrixAt(program->GetUniformLocation("boneMatrices[1]"), moved);
+  DrawCentre(program, rgba);
+  const float black[3] = {0, 0, 0};
+  ExpectRGB(rgba, black, "SkinningBasic, bone moved");
 }

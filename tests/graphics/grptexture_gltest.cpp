@@ -172,6 +172,26 @@ TEST_F(TEXTUREGL, TexturedQuadUploadsOnFirstBind)
   GRPGL::DeleteProgram(program);
 }
 
+TEST_F(TEXTUREGL, BindToAMissingUnitLeavesOtherTexturesAlone)
+{
+  // Layer types come from files: a unit the context lacks must not upload
+  // into the texture bound on the active unit.
+  GRPTEXTURE* red = MakeTexture(1, 1, {255, 0, 0, 255});
+  GRPTEXTURE* green = MakeTexture(1, 1, {0, 255, 0, 255});
+  GRPMATERIALLIBRARY::GetInstance()->AddTexture(red);
+  GRPMATERIALLIBRARY::GetInstance()->AddTexture(green);
+  uint32_t program = Compile(TWO_UNITS_FRAGMENT);
+  GRPGL::SetUniform1i(GRPGL::GetUniformLocation(program, "textureChannel1"), 0);
+  GRPGL::SetUniform1i(GRPGL::GetUniformLocation(program, "textureChannel3"), 0);
+  red->Bind(0);
+  green->Bind(GRPGL::GetUnitCount() + 100);
+  EXPECT_TRUE(green->IsUploaded());
+  red->Bind(0);
+  DrawQuad();
+  ExpectPixel(W / 4, H / 2, 255, 0, 0, "texture on unit 0");
+  GRPGL::DeleteProgram(program);
+}
+
 TEST_F(TEXTUREGL, ThreeBytePixelsOfAnOddWidth)
 {
   // 3 x 2 RGB rows of 9 bytes: uploaded with unpack alignment 1.

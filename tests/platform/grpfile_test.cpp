@@ -102,6 +102,11 @@ TEST_F(FILES, ReadAllEndsTheBufferAfterTheBytesRead)
   file->Seek(6, GRPFILE::ORIGIN_BEGIN);
   EXPECT_EQ(file->ReadAll(), 4u);
   EXPECT_STREQ((const char*)file->GetBuffer(), "6789");
+  // The count goes with the bytes to the caller.
+  uint8_t* taken = file->TakeBuffer();
+  EXPECT_EQ(file->GetBuffer(), nullptr);
+  EXPECT_EQ(file->GetBufferSize(), 0u);
+  delete[] taken;
   file->Close();
 
   // A failed read (the file is closed; its size is still known) gives 0 and
@@ -109,10 +114,6 @@ TEST_F(FILES, ReadAllEndsTheBufferAfterTheBytesRead)
   EXPECT_EQ(file->ReadAll(), 0u);
   ASSERT_NE(file->GetBuffer(), nullptr);
   EXPECT_EQ(file->GetBuffer()[0], 0);
-
-  uint8_t* taken = file->TakeBuffer();
-  EXPECT_EQ(file->GetBuffer(), nullptr);
-  delete[] taken;
 }
 
 TEST_F(FILES, ReadAllOfEmptyAndMissingFilesReadsNothing)

@@ -65,9 +65,10 @@ TEST_F(LOGS, WideMessagesAreWrittenAsUTF8)
 TEST_F(LOGS, AFormatTooLongIsWrittenAsItIsAndCut)
 {
   std::string format(2500, 'f');
+  // Its conversions have no arguments: it is not formatted at all.
   format[10] = '%';
-  format[11] = 'd';
-  MOPRA::LOG::GetInstance()->Log("T::M", 0, format.c_str(), 5);
+  format[11] = 's';
+  MOPRA::LOG::GetInstance()->Log("T::M", 0, format.c_str());
   std::string text = LogFile();
   size_t at = text.find("T::M ");
   ASSERT_NE(at, std::string::npos);
