@@ -14,11 +14,12 @@
 
 namespace
 {
-// Largest picture a target reads back (bytes).
-const uint64_t MAXIMUM_PICTURE_BYTES = 1ull << 31;
+// Largest picture a target reads back (bytes): its size fits the int32 field.
+const uint64_t MAXIMUM_PICTURE_BYTES = INT32_MAX;
 } // namespace
 
-GRPRENDERTARGET::GRPRENDERTARGET(int32_t w, int32_t h) : width(w), height(h), size(w * 4 * h) {}
+// A size too large to read back (or negative) counts as 0.
+GRPRENDERTARGET::GRPRENDERTARGET(int32_t w, int32_t h) : width(w), height(h), size((int32_t)PictureBytes()) {}
 
 GRPRENDERTARGET::~GRPRENDERTARGET()
 {

@@ -167,6 +167,22 @@ TEST_F(RENDERTARGETGL, AnUnattachedTargetReadsTheWindow)
   EXPECT_EQ(target.GetPixels()[0], 0);
 }
 
+TEST_F(RENDERTARGETGL, SizesThatCannotBeReadBackCountAsZero)
+{
+  const struct
+  {
+    int32_t width, height, size;
+  } cases[] = {{4, 2, 32}, {70000, 70000, 0}, {-4, 2, 0}, {INT32_MAX, INT32_MAX, 0}};
+  for (const auto& c : cases)
+  {
+    GRPRENDERTARGET target(c.width, c.height);
+    EXPECT_EQ(target.GetSize(), c.size) << c.width << " x " << c.height;
+    target.ReadPixels();
+    EXPECT_EQ(target.GetSize(), c.size);
+    EXPECT_EQ(target.GetPixels() != nullptr, c.size > 0);
+  }
+}
+
 TEST_F(RENDERTARGETGL, DeletingATargetDeletesItsRenderbufferOnly)
 {
   int32_t live = GRPGL::GetState().liveRenderbuffers;
