@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 
 #include <GL/glew.h>
@@ -14,6 +15,7 @@
 #include "platform/grpsettings.h"
 #include "platform/os/osmessages.h"
 #include "tests/support/gltestwindow.h"
+#include "tests/support/testfolder.h"
 
 namespace
 {
@@ -72,8 +74,7 @@ class ApplicationWindow : public ::testing::Test
 protected:
   void SetUp() override
   {
-    std::filesystem::create_directories(std::filesystem::current_path() / "resources");
-    std::filesystem::remove(std::filesystem::current_path() / "resources" / "log.log");
+    folder = std::make_unique<TESTFOLDER>();
     GRPSETTINGS::Get().visible = false;
     OSMESSAGES::Clear();
     made = 0;
@@ -84,8 +85,10 @@ protected:
     cycle = nullptr;
     maker = nullptr;
     GRPSETTINGS::Get().visible = true;
+    folder.reset();
   }
 
+  std::unique_ptr<TESTFOLDER> folder;
   KWINDOWSMAIN main;
 };
 } // namespace

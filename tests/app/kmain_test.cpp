@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 
 #include "app/grpapplication.h"
@@ -12,6 +13,7 @@
 #include "platform/inpdevice.h"
 #include "platform/inpmanager.h"
 #include "platform/os/osmessages.h"
+#include "tests/support/testfolder.h"
 
 namespace
 {
@@ -61,8 +63,7 @@ class MainCycle : public ::testing::Test
 protected:
   void SetUp() override
   {
-    std::filesystem::create_directories(std::filesystem::current_path() / "resources");
-    std::filesystem::remove(LogPath());
+    folder = std::make_unique<TESTFOLDER>();
     OSMESSAGES::Clear();
     made = 0;
     maker = [] { return new TESTAPP(made); };
@@ -72,10 +73,12 @@ protected:
   {
     cycle = nullptr;
     maker = nullptr;
+    folder.reset();
   }
 
   TESTAPP* App() { return static_cast<TESTAPP*>(main.GetApplication()); }
 
+  std::unique_ptr<TESTFOLDER> folder;
   KWINDOWSMAIN main;
 };
 } // namespace
@@ -238,4 +241,33 @@ TEST_F(MainCycle, TheMachineIsNeverShutDown)
     std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   }
+}
+
+TEST_F(MainCycle, VersionTextsAndCrashReport)
+{
+  ASSERT_TRUE(main.Init());
+  TESTAPP* app = App();
+  app->SetTitle(u"Game");
+  app->SetVersion(1, 2, 3);
+  std::string version = app->GetVersionString();
+  EXPECT_EQ(version.rfind("Game 1.2.3 ", 0), 0u) << version;
+  // Made once per process: later titles and versions do not show.
+  app->SetTitle(u"Other");
+  app->SetVersion(4, 5, 6);
+  EXPECT_EQ(app->GetVersionString(), version);
+
+  EXPECT_TRUE(app->WriteCrashLog());
+  std::ifstream crash(std::filesystem::current_path() / "resources" / "krash.log");
+  std::string line;
+  std::getline(crash, line);
+  EXPECT_EQ(line.rfind("Mopra Engine 4.5.6 ", 0), 0u) << line;
+  main.End();
+
+  MOPRA::APPLICATION engine;
+  engine.InitDefaults();
+  GRPSTRING text;
+  engine.GetVersionText(text);
+  std::string engineText = text.ConvertToStdString();
+  EXPECT_EQ(engineText, "Mopra Engine 1.0.0 " + engine.GetBuildDate().ConvertToStdString());
+  EXPECT_EQ(engine.GetTitle().ConvertToStdString(), "Mopra Engine");
 }

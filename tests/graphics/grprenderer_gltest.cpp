@@ -47,6 +47,22 @@ public:
   int inits = 0;
 };
 
+// A pass that counts the steps of its render.
+class COUNTINGPASS : public GRPPASS
+{
+public:
+  COUNTINGPASS() : GRPPASS(u"counting") {}
+  void BeginIteration() override { iterationSteps++; }
+  void Begin() override
+  {
+    begins++;
+    GRPPASS::Begin();
+  }
+  void End() override { ends++; }
+  void Finish() override { finishes++; }
+  int iterationSteps = 0, begins = 0, ends = 0, finishes = 0;
+};
+
 // A renderer on the test window with its one scene initialised as the
 // application does, seen by a free camera at (0, 0, 10) looking down -z
 // (54 degrees wide: at distance d one unit is 128 / (d tan 27) pixels).
@@ -198,6 +214,34 @@ TEST_F(RENDERER, APassWhoseInitFailsIsDropped)
   Expect(128, 128, RED);
   EXPECT_EQ(failing->inits, 1);
   // The dropped pass stays the scene's: it goes with the scene.
+}
+
+TEST_F(RENDERER, IterationsClearsAndTheClearMask)
+{
+  // Three iterations run the steps three times and finish once; the pass's
+  // clear uses its own colour.
+  COUNTINGPASS* pass = new COUNTINGPASS();
+  pass->SetPriority(200);
+  pass->SetIterations(3);
+  pass->SetClearMask(GL_COLOR_BUFFER_BIT);
+  pass->SetClearColor(BLUE);
+  scene->AddPass(pass);
+  Frame();
+  EXPECT_EQ(pass->iterationSteps, 3);
+  EXPECT_EQ(pass->begins, 3);
+  EXPECT_EQ(pass->ends, 3);
+  EXPECT_EQ(pass->finishes, 1);
+  Expect(128, 128, BLUE);
+
+  // A clear mask of 0 clears nothing; the renderer's colour shows again
+  // once the mask has the colour bit.
+  renderer->SetClearColor(RED);
+  renderer->SetClearMask(0);
+  renderer->Clear();
+  Expect(128, 128, BLUE);
+  renderer->SetClearMask(0x4100);
+  renderer->Clear();
+  Expect(128, 128, RED);
 }
 
 TEST_F(RENDERER, LightsReachTheLitPrograms)

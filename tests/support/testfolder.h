@@ -1,0 +1,33 @@
+#ifndef MOPRA_TESTS_SUPPORT_TESTFOLDER_H
+#define MOPRA_TESTS_SUPPORT_TESTFOLDER_H
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+// Makes the current folder a fresh one named after the running test, with an
+// empty "resources" folder in it, and goes back on destruction. Tests of one
+// program run as parallel processes in the same folder; each keeps its log
+// and resource files to itself.
+class TESTFOLDER
+{
+public:
+  TESTFOLDER() : previous(std::filesystem::current_path())
+  {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : "test";
+    std::filesystem::path folder = previous / "runs" / name;
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "resources");
+    std::filesystem::current_path(folder);
+  }
+  ~TESTFOLDER() { std::filesystem::current_path(previous); }
+  TESTFOLDER(const TESTFOLDER&) = delete;
+  TESTFOLDER& operator=(const TESTFOLDER&) = delete;
+
+private:
+  std::filesystem::path previous;
+};
+
+#endif
