@@ -53,8 +53,10 @@ uint32_t KBUFFERBITS::PeekBit()
 
 void KBUFFERBITS::SkipBits(uint32_t n)
 {
-  for (uint32_t i = 0; i < n; i++)
-    NextBit();
+  // As n single steps, in one: a count read from a stream may be large.
+  uint64_t bits = (uint64_t)(8 - bitsLeft) + n;
+  byte += bits / 8;
+  bitsLeft = 8 - (uint32_t)(bits % 8);
 }
 
 uint32_t KBUFFERBITS::GetUE()

@@ -25,7 +25,7 @@ public:
   uint32_t PeekBit();
   uint32_t GetUE(); // ue(v)
   int32_t GetSE();  // se(v)
-  void SkipBit() { SkipBits(1); }
+  void SkipBit() { NextBit(); }
   void SkipBits(uint32_t n);
 
   //--- position

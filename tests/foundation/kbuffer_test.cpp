@@ -117,6 +117,31 @@ TEST(KBUFFERBITS, ReadsPastTheEndAsZeros)
   blind.PutBits(8, 0xFF);
 }
 
+TEST(KBUFFERBITS, SkipsAsSingleSteps)
+{
+  KBUFFER buffer(4);
+  for (uint32_t start : {0u, 1u, 3u, 7u})
+  {
+    for (uint32_t n : {0u, 1u, 5u, 8u, 9u, 17u, 100u})
+    {
+      KBUFFERBITS skipped(&buffer), stepped(&buffer);
+      skipped.SkipBits(start);
+      stepped.SkipBits(start);
+      skipped.SkipBits(n);
+      for (uint32_t i = 0; i < n; i++)
+        stepped.SkipBit();
+      EXPECT_EQ(skipped.GetByteOffset(), (start + n) / 8) << start << " " << n;
+      EXPECT_EQ(skipped.GetBitOffset(), (start + n) % 8) << start << " " << n;
+      EXPECT_EQ(stepped.GetByteOffset(), skipped.GetByteOffset());
+    }
+  }
+  KBUFFERBITS far(&buffer);
+  far.SkipBits(UINT32_MAX); // at once
+  EXPECT_EQ(far.GetByteOffset(), UINT32_MAX / 8);
+  EXPECT_EQ(far.GetBitOffset(), 7u);
+  EXPECT_EQ(far.GetBits(8), 0u);
+}
+
 TEST(KBUFFERBITS, ExpGolomb)
 {
   struct CASE
