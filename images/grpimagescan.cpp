@@ -71,6 +71,8 @@ const char* GRPIMAGESCAN::Check(const uint8_t* data, size_t size, int width, int
     return CheckJPEG(data, size);
   if (StartsWith(data, size, "#?RADIANCE\n") || StartsWith(data, size, "#?RGBE\n"))
     return CheckHDR(data, size, width, height);
+  if (StartsWith(data, size, "\x53\x80\xF6\x34") && size >= 92 && memcmp(data + 88, "PICT", 4) == 0)
+    return CheckPIC(data, size, width, height);
   if (StartsWith(data, size, "GIF8"))
   {
     GIFLAYOUT layout;
@@ -369,6 +371,97 @@ const char* GRPIMAGESCAN::CheckHDR(const uint8_t* data, size_t size, int width, 
       }
     }
   }
+  return nullptr;
+}
+
+//----------------------------------------------------------------------------
+// Softimage PIC: every packet of every row must decode as stb_image 2.27
+// reads it. Its PIC reader goes on with a null buffer after a failed row.
+//----------------------------------------------------------------------------
+namespace
+{
+const size_t PIC_HEADER_BYTES = 104;
+const int PIC_MAX_PACKETS = 10;
+
+struct PICPACKET
+{
+  int size = 0;
+  int type = 0;
+  int channels = 0; // bytes of one value: one per bit of 0xF0
+};
+
+// A count byte that must not be the last byte of the data.
+int PICCount(CURSOR& c)
+{
+  int count = c.Byte();
+  return c.AtEnd() ? -1 : count;
+}
+
+// A 16-bit count; bytes past the end read as 0, as in stb_image.
+int PICLongCount(CURSOR& c)
+{
+  int high = c.Byte(), low = c.Byte();
+  return (high < 0 ? 0 : high) << 8 | (low < 0 ? 0 : low);
+}
+
+// Type 0 holds plain values, type 1 runs (count, value), type 2 runs
+// (128 + count - 1 or 128 and a 16-bit count, value) and raw packets
+// (count - 1, values).
+const char* SkipPICRow(CURSOR& c, const PICPACKET& packet, int width)
+{
+  if (packet.type == 0)
+    return c.Skip((uint64_t)packet.channels * width) ? nullptr : "truncated pixel data";
+  for (int left = width; left > 0;)
+  {
+    int head = PICCount(c);
+    if (head < 0)
+      return "truncated run";
+    int count = 0, values = 1;
+    if (packet.type == 1)
+      count = head > left ? left : head;
+    else if (head >= 128)
+      count = head == 128 ? PICLongCount(c) : head - 127;
+    else
+      count = values = head + 1;
+    if (count > left)
+      return "run past the scanline";
+    if (!c.Skip((uint64_t)packet.channels * values))
+      return "truncated pixel data";
+    left -= count;
+  }
+  return nullptr;
+}
+} // namespace
+
+const char* GRPIMAGESCAN::CheckPIC(const uint8_t* data, size_t size, int width, int height)
+{
+  CURSOR c(data, size, PIC_HEADER_BYTES);
+  PICPACKET packets[PIC_MAX_PACKETS];
+  int count = 0;
+  for (bool chained = true; chained; count++)
+  {
+    if (count == PIC_MAX_PACKETS)
+      return "too many packets";
+    if (!c.Has(5))
+      return "truncated packet list";
+    const uint8_t* p = c.Here();
+    c.Skip(4);
+    chained = p[0] != 0;
+    packets[count].size = p[1];
+    packets[count].type = p[2];
+    for (int bit = 0x80; bit >= 0x10; bit >>= 1)
+      packets[count].channels += (p[3] & bit) ? 1 : 0;
+    if (p[1] != 8)
+      return "packet not 8 bits";
+  }
+  for (int j = 0; j < height; j++)
+    for (int k = 0; k < count; k++)
+    {
+      if (packets[k].type > 2)
+        return "unknown packet compression";
+      if (const char* failure = SkipPICRow(c, packets[k], width))
+        return failure;
+    }
   return nullptr;
 }
 

@@ -31,6 +31,7 @@ public:
   static const char* CheckPSD(const uint8_t* data, size_t size);
   static const char* CheckJPEG(const uint8_t* data, size_t size);
   static const char* CheckHDR(const uint8_t* data, size_t size, int width, int height);
+  static const char* CheckPIC(const uint8_t* data, size_t size, int width, int height);
   static const char* WalkGIF(const uint8_t* data, size_t size, GIFLAYOUT& layout);
 };
 

@@ -106,6 +106,8 @@ const FORMATCASE FORMATS[] = {
     {"good/rle_runraw.tga", 5, 1, 4, 1, RunRaw, 0},
     {"good/rle_lastraw.tga", 4, 1, 4, 1, LastRaw, 0},
     {"good/rle_grey.tga", 4, 2, 1, 1, RunLengthGrey, 0},
+    {"good/rgb.pic", 5, 4, 3, 1, Pattern, 0},           // stb_image's other formats pass too
+    {"good/runs.pic", 5, 4, 4, 1, Pattern, 0},
 };
 
 void ExpectPixels(GRPIMAGE* image, const FORMATCASE& c)

@@ -513,6 +513,37 @@ def make_jpeg():
     write("broken", "jpeg_soi_only.jpg", good[:2])
 
 
+# ---------------------------------------------------------------- Softimage PIC
+def pic(w, h, packets, body):
+    header = struct.pack(">I", 0x5380F634) + b"\x00" * 84 + b"PICT" + struct.pack(">HHfHH", w, h, 1.0, 3, 0)
+    chain = b"".join(bytes((1 if i + 1 < len(packets) else 0, size, kind, channels))
+                     for i, (size, kind, channels) in enumerate(packets))
+    return header + chain + body
+
+
+def pic_raw_rows(w, h):
+    """One mixed packet per row: a raw packet of all w RGB values."""
+    return b"".join(bytes((w - 1,)) + b"".join(bytes(pattern(x, y)[:3]) for x in range(w)) for y in range(h))
+
+
+def make_pic():
+    w, h = 5, 4
+    rgb = [(8, 2, 0xE0)]
+    good = pic(w, h, rgb, pic_raw_rows(w, h))
+    write("good", "rgb.pic", good)
+    # RGB as runs of one (pure run-length), alpha plain.
+    runs = b"".join(b"".join(bytes((1,)) + bytes(pattern(x, y)[:3]) for x in range(w)) + bytes((255,)) * w
+                    for y in range(h))
+    write("good", "runs.pic", pic(w, h, [(8, 1, 0xE0), (8, 0, 0x10)], runs))
+    write("broken", "pic_truncated_row.pic", good[:-3])
+    write("broken", "pic_packet_size.pic", pic(w, h, [(7, 2, 0xE0)], pic_raw_rows(w, h)))
+    write("broken", "pic_bad_type.pic", pic(w, h, [(8, 3, 0xE0)], pic_raw_rows(w, h)))
+    write("broken", "pic_too_many_packets.pic", pic(w, h, rgb * 11, pic_raw_rows(w, h)))
+    write("broken", "pic_raw_overrun.pic", pic(w, h, rgb, bytes((9,)) + pic_raw_rows(w, h)[1:]))
+    write("broken", "pic_long_run_overrun.pic", pic(w, h, rgb, bytes((128, 0, 6, 1, 2, 3)) * h))
+    write("broken", "pic_no_rows.pic", good[:108])
+
+
 def main():
     for folder in ("good", "broken", "apng"):
         shutil.rmtree(os.path.join(DATA, folder), ignore_errors=True)
@@ -525,6 +556,7 @@ def main():
     make_tga()
     make_dds()
     make_jpeg()
+    make_pic()
 
 
 if __name__ == "__main__":
