@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "graphics/grpmateriallibrary.h"
+#include "graphics/grpobserving.h"
 #include "graphics/grprendertarget.h"
 #include "graphics/grptexture.h"
 
@@ -26,6 +27,32 @@ GRPCAMERA::~GRPCAMERA()
 {
   Notify(GRPSUBJECT_EVENT_DELETED);
   DeleteRenderTarget();
+  GRPNODE* watched[2] = {target, upNode};
+  target = upNode = nullptr;
+  for (GRPNODE* node : watched)
+    LetGo(node);
+}
+
+void GRPCAMERA::LetGo(GRPNODE* node)
+{
+  // The parent link keeps its own subscription.
+  if (node && node != target && node != upNode && node != parent)
+    GRPOBSERVING::Unwatch(this, node);
+}
+
+bool GRPCAMERA::Notify(int event, GRPSUBJECT* subject)
+{
+  if (event == GRPSUBJECT_EVENT_DELETED && subject)
+  {
+    if (target && static_cast<GRPSUBJECT*>(target) == subject)
+    {
+      target = nullptr;
+      targetMode = GRPCAMERA_TARGETMODE_FREE;
+    }
+    if (upNode && static_cast<GRPSUBJECT*>(upNode) == subject)
+      upNode = nullptr;
+  }
+  return GRPNODE::Notify(event, subject);
 }
 
 void GRPCAMERA::DeleteRenderTarget()
@@ -38,8 +65,10 @@ void GRPCAMERA::DeleteRenderTarget()
 
 void GRPCAMERA::ResetSettings()
 {
-  target = nullptr;
-  upNode = nullptr;
+  GRPNODE* watched[2] = {target, upNode};
+  target = upNode = nullptr;
+  for (GRPNODE* node : watched)
+    LetGo(node);
   SetAspect(1080.0f, 960.0f);
   nearPlane = 1.0f;
   farPlane = 10000000.0f;
@@ -109,11 +138,22 @@ void GRPCAMERA::SetTarget(GRPNODE* node)
 {
   if (node)
   {
+    GRPNODE* former = target;
     target = node;
     targetMode = GRPCAMERA_TARGETMODE_TARGET;
+    GRPOBSERVING::Watch(this, node);
+    LetGo(former);
   }
   else
     targetMode = GRPCAMERA_TARGETMODE_FREE;
+}
+
+void GRPCAMERA::SetUpNode(GRPNODE* node)
+{
+  GRPNODE* former = upNode;
+  upNode = node;
+  GRPOBSERVING::Watch(this, node);
+  LetGo(former);
 }
 
 bool GRPCAMERA::SetViewport(GRPVIEWPORT* source)

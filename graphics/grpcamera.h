@@ -72,7 +72,9 @@ public:
   // pointer.
   void SetTarget(GRPNODE* node);
   void SetTargetMode(int32_t mode) { targetMode = mode; }
-  void SetUpNode(GRPNODE* node) { upNode = node; }
+  // The camera observes its target and up node: a node that goes away
+  // leaves the camera (a lost target returns it to free mode).
+  void SetUpNode(GRPNODE* node);
   void SetUpVector(float x, float y, float z) { upVector = GRPVECTOR(x, y, z); }
   void SetUpVectorFrom(const GRPVECTOR& vector) { upVector = vector; }
   void SetAttributePosition(float x, float y, float z) { attributePosition = GRPVECTOR(x, y, z); }
@@ -120,7 +122,13 @@ public:
   bool Orbit(float a, float b);
   GRPRAY GetRay(float x, float y) const { return GRPRAY(); }
 
+  using GRPNODE::Notify;
+  bool Notify(int event, GRPSUBJECT* subject) override;
+
 protected:
+  // Stops observing a node that is no longer the target, up node or parent.
+  void LetGo(GRPNODE* node);
+
   void DeleteRenderTarget();
 
   int32_t targetMode = GRPCAMERA_TARGETMODE_FREE;

@@ -89,6 +89,37 @@ TEST(GrpCamera, SetTargetNullReturnsToFreeModeAndKeepsThePointer)
   EXPECT_EQ(camera.GetTarget(), &target);
 }
 
+TEST(GrpCamera, TargetAndUpNodeThatGoAwayLeaveTheCamera)
+{
+  // Which node dies: 0 the target, 1 the up node, 2 the camera first.
+  for (int dying = 0; dying < 3; dying++)
+  {
+    GRPCAMERA* camera = new GRPCAMERA();
+    GRPNODE* former = new GRPNODE();
+    GRPNODE* target = new GRPNODE();
+    GRPNODE* up = new GRPNODE();
+    camera->SetTarget(former);
+    camera->SetTarget(target);
+    camera->SetUpNode(up);
+    delete former; // no longer the target: nothing changes
+    EXPECT_EQ(camera->GetTarget(), target);
+    if (dying == 2)
+    {
+      delete camera;
+      delete target;
+      delete up;
+      continue;
+    }
+    delete (dying == 0 ? target : up);
+    EXPECT_EQ(camera->GetTarget(), dying == 0 ? nullptr : target) << dying;
+    EXPECT_EQ(camera->GetUpNode(), dying == 1 ? nullptr : up) << dying;
+    EXPECT_EQ(camera->GetTargetMode(), dying == 0 ? GRPCAMERA_TARGETMODE_FREE : GRPCAMERA_TARGETMODE_TARGET);
+    camera->UpdateView();
+    delete camera;
+    delete (dying == 0 ? up : target);
+  }
+}
+
 TEST(GrpCamera, OrbitKeepsTheDistanceToTheTarget)
 {
   const float pi = 3.14159265f;
