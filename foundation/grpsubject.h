@@ -34,6 +34,8 @@ public:
 
 protected:
   void SetSubjectType(int value) { subjectType = value; }
+  // Unsubscribes every listed observer (each leaves this subject both ways).
+  void DetachAll();
 
   KVECTOR<GRPOBSERVER*> observers;
   int32_t counter = 0;
@@ -43,7 +45,6 @@ private:
   // Calls every observer, re-reading the vector at each step so that an
   // observer that removes itself neither skips nor repeats another.
   bool Broadcast(int event, GRPSUBJECT* sender);
-  void DetachAll();
 };
 
 #endif

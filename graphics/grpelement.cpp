@@ -106,14 +106,7 @@ void GRPELEMENT::LeaveObservers()
 {
   // Observers that refused event 2 are still listed: unsubscribe them too,
   // so that none keeps a pointer to this element.
-  while (observers.size)
-  {
-    GRPOBSERVER* observer = observers.data[0];
-    if (observer)
-      observer->Unsubscribe(this);
-    else
-      observers.DeleteIndex(0);
-  }
+  DetachAll();
   DeleteAllObservers();
 }
 

@@ -50,10 +50,16 @@ finish() {
   status=$?
 }
 
-# The program's window id, once it is mapped (at most 30 s). Other tests'
+# The program's window id, once its frame loop runs (at most 30 s): the
+# context is made on a temporary window that is destroyed first. Other tests'
 # windows of the same class are hidden or belong to other processes.
 find_window() {
   window=""
+  for _ in $(seq 300); do
+    grep -q "Start run" "$work/run/resources/log.log" 2>/dev/null && break
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
   for _ in $(seq 300); do
     window=$(xdotool search --onlyvisible --pid "$pid" --class MopraScreen 2>/dev/null | head -1)
     [ -n "$window" ] && return 0
