@@ -1,3 +1,5 @@
+// Index: construction and copying; builders; products and transforms;
+// inversion and transposition; reading.
 #include "foundation/grpmatrix.h"
 
 #include <cmath>

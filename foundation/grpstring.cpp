@@ -1,3 +1,6 @@
+// Index: construction; assignment; buffer management; appending; insertion
+// and deletion; access and search; comparison; case and whitespace; numbers;
+// formatting and scanning; UTF-8; splitting and fields.
 #include "foundation/grpstring.h"
 
 #include <cerrno>

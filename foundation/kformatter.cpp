@@ -1,3 +1,5 @@
+// Index: output; conversions and their formatting; scanning; public entry
+// points (formatting, scanning, UTF-8).
 #include "foundation/kformatter.h"
 
 #include <cerrno>
@@ -202,7 +204,7 @@ bool FormatNumber(const CONVERSION& conv, va_list& args, std::string& result)
   return true;
 }
 
-// Writes text with the conv's width and precision; units are already in C.
+// Writes text with the conversion's width and precision; units are already in C.
 template <typename C, typename S>
 void PutText(OUTPUT<C>& o, const CONVERSION& conv, const S* text, size_t length)
 {
