@@ -189,35 +189,29 @@ void GRPMATRIX::BuildShearMatrix(float a, float b, float c)
 
 void GRPMATRIX::BuildRotationMatrixX(float angle)
 {
-  double r = angle * GRPVECTOR_DEGTORAD;
-  float c = (float)std::cos(r), s = (float)std::sin(r);
-  memcpy(m, IDENTITY, sizeof(m));
-  m[5] = c;
-  m[6] = s;
-  m[9] = -s;
-  m[10] = c;
+  BuildAxisRotation(angle, 1, 2);
 }
 
 void GRPMATRIX::BuildRotationMatrixY(float angle)
 {
-  double r = angle * GRPVECTOR_DEGTORAD;
-  float c = (float)std::cos(r), s = (float)std::sin(r);
-  memcpy(m, IDENTITY, sizeof(m));
-  m[0] = c;
-  m[2] = -s;
-  m[8] = s;
-  m[10] = c;
+  BuildAxisRotation(angle, 2, 0);
 }
 
 void GRPMATRIX::BuildRotationMatrixZ(float angle)
 {
+  BuildAxisRotation(angle, 0, 1);
+}
+
+// Rotation in the plane of axes a and b (a to b positive), columns major.
+void GRPMATRIX::BuildAxisRotation(float angle, int a, int b)
+{
   double r = angle * GRPVECTOR_DEGTORAD;
   float c = (float)std::cos(r), s = (float)std::sin(r);
   memcpy(m, IDENTITY, sizeof(m));
-  m[0] = c;
-  m[1] = s;
-  m[4] = -s;
-  m[5] = c;
+  m[a * 4 + a] = c;
+  m[a * 4 + b] = s;
+  m[b * 4 + a] = -s;
+  m[b * 4 + b] = c;
 }
 
 void GRPMATRIX::BuildRotationMatrix(float x, float y, float z)

@@ -116,6 +116,7 @@ public:
   std::string ToString() const;
 
 private:
+  void BuildAxisRotation(float angle, int a, int b);
   // The product a x b, for operator* (so that the result keeps flag 1).
   GRPMATRIX(const GRPMATRIX& a, const GRPMATRIX& b);
   static void Product(const float* a, const float* b, float* out);

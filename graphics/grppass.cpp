@@ -381,14 +381,20 @@ void GRPPASS::DisableStencilTest()
   state.stencilTest = false;
 }
 
-void GRPPASS::BeginStencilWrite(int32_t reference)
+// Stencil test on, with the reference written where a fragment passes.
+void GRPPASS::SetStencilReplace(uint32_t function, int32_t reference)
 {
-  stateMask |= 0x1E00;
   state.stencilTest = true;
   state.stencilFail = GL_KEEP;
   state.stencilDepthFail = GL_KEEP;
   state.stencilPass = GL_REPLACE;
-  SetStencilFunc(GL_ALWAYS, reference);
+  SetStencilFunc(function, reference);
+}
+
+void GRPPASS::BeginStencilWrite(int32_t reference)
+{
+  stateMask |= 0x1E00;
+  SetStencilReplace(GL_ALWAYS, reference);
   state.stencilMask = 0xFF;
   useLights = false;
   state.depthTest = false;
@@ -399,11 +405,7 @@ void GRPPASS::BeginStencilWrite(int32_t reference)
 void GRPPASS::BeginStencilTest(int32_t reference)
 {
   stateMask |= 0xE00;
-  state.stencilTest = true;
-  state.stencilFail = GL_KEEP;
-  state.stencilDepthFail = GL_KEEP;
-  state.stencilPass = GL_REPLACE;
-  SetStencilFunc(GL_EQUAL, reference);
+  SetStencilReplace(GL_EQUAL, reference);
   state.stencilMask = 0;
 }
 

@@ -291,6 +291,7 @@ protected:
   KOLIST<GRPPASS*, COMPARATOR> subPasses;
 
 private:
+  void SetStencilReplace(uint32_t function, int32_t reference);
   // Subjects of the drawables in the list, with the drawable each one is
   // (recorded while the object is whole, so event 2 finds it during its
   // destruction).

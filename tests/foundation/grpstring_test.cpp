@@ -250,69 +250,36 @@ TEST(GrpString, ReadField)
 struct EDITCASE
 {
   const char16_t* text;
-  int op;
+  void (*edit)(GRPSTRING&);
   const char16_t* expected;
 };
 
 TEST(GrpString, TrimStripAndDelete)
 {
   const EDITCASE cases[] = {
-      {u" \t a b ", 0, u"a b "},  {u" a b \r\n", 1, u" a b"}, {u" a\tb\n", 2, u"ab"},
-      {u" \t ", 1, u""},          {u"\"q\"\r\n", 10, u"q"},      {u"  x", 11, u"x"},
-      {u"abcabc", 20, u"bcbc"},   {u"abcdef", 21, u"aef"},       {u"abcdef", 22, u"abc"},
-      {u"aXbXc", 23, u"a-b-c"},   {u"one two", 24, u"One Two"},  {u"aaa", 25, u"bbbbbb"},
+      {u" \t a b ", [](GRPSTRING& s) { s.TrimWhitespace(0); }, u"a b "},
+      {u" a b \r\n", [](GRPSTRING& s) { s.TrimWhitespace(1); }, u" a b"},
+      {u" a\tb\n", [](GRPSTRING& s) { s.TrimWhitespace(2); }, u"ab"},
+      {u" \t ", [](GRPSTRING& s) { s.TrimWhitespace(1); }, u""},
+      {u"\"q\"\r\n", [](GRPSTRING& s) { s.Strip(u"\r\n\t\"", 0, 2); }, u"q"},
+      {u"  x", [](GRPSTRING& s) { s.Strip(u" ", 0, 0); }, u"x"},
+      {u"abcabc", [](GRPSTRING& s) { s.DeleteCharacter(u'a'); }, u"bcbc"},
+      {u"abcdef", [](GRPSTRING& s) { s.DeleteCharacters(1, 4); }, u"aef"},
+      {u"abcdef", [](GRPSTRING& s) { s.DeleteLast(3); }, u"abc"},
+      {u"aXbXc", [](GRPSTRING& s) { s.ReplaceCharacter(u'X', u'-'); }, u"a-b-c"},
+      {u"one two", [](GRPSTRING& s) { s.CapitalizeWords(); }, u"One Two"},
+      {u"aaa", [](GRPSTRING& s) { s.Replace(u"a", u"bb"); }, u"bbbbbb"},
       // a start at or past the size drops everything
-      {u"abc", 12, u""},          {u"abc", 13, u""},             {u"abc", 14, u""},
-      {u"abcd", 15, u"ab"},
+      {u"abc", [](GRPSTRING& s) { s.Strip(u"", 100, 1); }, u""},
+      {u"abc", [](GRPSTRING& s) { s.Strip(u"", 3, 0); }, u""},
+      {u"abc", [](GRPSTRING& s) { s.Strip(u"", 5, 2); }, u""},
+      {u"abcd", [](GRPSTRING& s) { s.Strip(u"c", 1, 1); }, u"ab"},
   };
   for (const EDITCASE& c : cases)
   {
     GRPSTRING s(c.text);
-    switch (c.op)
-    {
-    case 0:
-    case 1:
-    case 2:
-      s.TrimWhitespace(c.op);
-      break;
-    case 10:
-      s.Strip(u"\r\n\t\"", 0, 2);
-      break;
-    case 11:
-      s.Strip(u" ", 0, 0);
-      break;
-    case 12:
-      s.Strip(u"", 100, 1);
-      break;
-    case 13:
-      s.Strip(u"", 3, 0);
-      break;
-    case 14:
-      s.Strip(u"", 5, 2);
-      break;
-    case 15:
-      s.Strip(u"c", 1, 1);
-      break;
-    case 20:
-      s.DeleteCharacter(u'a');
-      break;
-    case 21:
-      s.DeleteCharacters(1, 4);
-      break;
-    case 22:
-      s.DeleteLast(3);
-      break;
-    case 23:
-      s.ReplaceCharacter(u'X', u'-');
-      break;
-    case 24:
-      s.CapitalizeWords();
-      break;
-    case 25:
-      s.Replace(u"a", u"bb");
-      break;
-    }
-    EXPECT_EQ(Text(s), c.expected) << "op " << c.op;
+    c.edit(s);
+    EXPECT_EQ(Text(s), c.expected) << std::string(GRPSTRING(c.text).ConvertToStdString());
   }
 }
 
