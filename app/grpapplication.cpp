@@ -3,6 +3,8 @@
 #include <cstdio> // fopen for the crash report
 
 #include "entity/moprascreensize.h"
+#include "geometry/grpanimationcontrol.h"
+#include "geometry/grpobjectbuilder.h"
 #include "graphics/grpcontext.h"
 #include "graphics/grpmateriallibrary.h"
 #include "graphics/grpprofiler.h"
@@ -10,6 +12,7 @@
 #include "graphics/grpscene.h"
 #include "graphics/grpscreen.h"
 #include "graphics/grpshaderlibrary.h"
+#include "graphics/windows/grpwindowsfactory.h"
 #include "images/grpimagemanager.h"
 #include "import/grploader.h"
 #include "import/grploaderinterface.h"
@@ -49,8 +52,15 @@ void LogWide(const char* source, int level, const char16_t* text)
 
 //--- construction
 
+void GRPAPPLICATION::RegisterMakers()
+{
+  MOPRA::FACTORY::SetGraphicsMaker(GRPWINDOWSFACTORY::Make);
+  GRPFACTORY::SetAnimationMaker(GRPANIMATION::CONTROL::Make);
+}
+
 GRPAPPLICATION::GRPAPPLICATION() : title("unnamed")
 {
+  RegisterMakers();
   GRPSETTINGS& record = GRPSETTINGS::Get();
   record.resolutionX = 960;
   record.resolutionY = 540;
@@ -110,7 +120,7 @@ bool GRPAPPLICATION::LoadConfigurationFromFile()
 {
   if (!settingsFileName.GetSize())
     return true;
-  if (!settings.Load(settingsFileName.ConvertToStdString().c_str()))
+  if (!settings.Load(settingsFileName.Get()))
   {
     MOPRA::LOG::GetInstance()->LogWide("GRPAPPLICATION::LoadConfigurationFromFile", 4,
                                        u"Unable to open config file: %ls", settingsFileName.Get());
@@ -186,6 +196,10 @@ bool GRPAPPLICATION::WindowCreated()
 bool GRPAPPLICATION::CreateMainRenderer()
 {
   DeleteMainRenderer();
+  // The builder lives as long as the main renderer.
+  GRPOBJECTBUILDER* builder = GRPOBJECTBUILDER::GetInstance();
+  if (builder)
+    builder->Init();
   GRPFACTORY* factory = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
   GRPRENDERER* renderer = factory ? factory->CreateRenderer(screen, context) : nullptr;
   if (!renderer)
@@ -207,6 +221,8 @@ bool GRPAPPLICATION::CreateMainRenderer()
 bool GRPAPPLICATION::DeleteMainRenderer()
 {
   delete mainRenderer;
+  // The builder goes with the main renderer, and with it the object library.
+  GRPOBJECTBUILDER::DelInstance();
   mainRenderer = nullptr;
   mainScene = nullptr;
   return true;

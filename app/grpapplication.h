@@ -52,6 +52,10 @@ extern const GRPSTRING GRPAPPLICATION_TRUE;
 class GRPAPPLICATION : public GRPOBSERVER
 {
 public:
+  // Registers the graphics back end and the animation player with the
+  // platform's factories; first thing, before any graphics object is made.
+  static void RegisterMakers();
+
   GRPAPPLICATION();
   ~GRPAPPLICATION() override;
 

@@ -41,6 +41,7 @@ int KMAIN::RunCycle()
 bool KMAIN::Init()
 {
   exitKind = 0;
+  GRPAPPLICATION::RegisterMakers();
   // The log exists from the start, so that the lines of the window, the
   // context and the readers (which log through the foundation's sink) reach it.
   MOPRA::LOG::GetInstance();

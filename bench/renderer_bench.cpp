@@ -10,12 +10,12 @@
 #include <benchmark/benchmark.h>
 
 #include "foundation/grpmatrix.h"
-#include "geometry/grpmesh.h"
 #include "graphics/grpcamera.h"
 #include "graphics/grpcontext.h"
 #include "graphics/grpelement.h"
 #include "graphics/grpgl.h"
 #include "graphics/grpmaterialattributes.h"
+#include "graphics/grpmesh.h"
 #include "graphics/grpnode.h"
 #include "graphics/grpobject.h"
 #include "graphics/grppass.h"
@@ -25,6 +25,7 @@
 #include "graphics/grpshaderlibrary.h"
 #include "graphics/grpshaderprogram.h"
 #include "graphics/grpviewport.h"
+#include "graphics/windows/grpwindowsfactory.h"
 #include "platform/grpfactory.h"
 #include "platform/moprafactory.h"
 
@@ -83,6 +84,7 @@ WORLD& World()
   if (world.ready)
     return world;
   world.ready = true;
+  MOPRA::FACTORY::SetGraphicsMaker(GRPWINDOWSFACTORY::Make);
   GRPFACTORY* factory = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
   world.screen = factory->CreateScreen();
   world.context = factory->CreateContext();

@@ -1,5 +1,7 @@
 # mopra_add_library(<subsystem> [DEPS targets...])
-# Builds every .cpp under the subsystem folder into the static library mopra_<subsystem>.
+# Builds every .cpp under the subsystem folder into the static library
+# mopra_<subsystem>. DEPS are exactly the libraries its sources include, all
+# to its left in the order of the top-level CMakeLists (scripts/layers checks).
 function(mopra_add_library sub)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -7,9 +9,6 @@ function(mopra_add_library sub)
     add_library(mopra_${sub} STATIC ${sources})
     target_include_directories(mopra_${sub} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(mopra_${sub} PUBLIC ${ARG_DEPS})
-    # Subsystems link each other both ways (graphics, geometry, import...):
-    # the linker sees the cycle four times, enough for the chains across it.
-    set_target_properties(mopra_${sub} PROPERTIES LINK_INTERFACE_MULTIPLICITY 4)
   else()
     add_library(mopra_${sub} INTERFACE)
     target_include_directories(mopra_${sub} INTERFACE ${CMAKE_SOURCE_DIR})
@@ -17,17 +16,22 @@ function(mopra_add_library sub)
   endif()
 endfunction()
 
-# mopra_add_tests(<subsystem> LIBS targets...)
+# mopra_add_tests(<subsystem> LIBS targets... [MAIN target])
+# MAIN replaces GoogleTest's own main (mopra_graphicsmain registers the
+# graphics back end first).
 # *_test.cpp form test_<subsystem>; *_gltest.cpp (tests that open a window,
 # a GL context or a sound device) form gltest_<subsystem>, run with LeakSanitizer off
 # because Mesa's and OpenAL's drivers leak at exit.
 function(mopra_add_tests sub)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "MAIN" "LIBS" ${ARGN})
+  if(NOT ARG_MAIN)
+    set(ARG_MAIN GTest::gtest_main)
+  endif()
   file(GLOB unit CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   file(GLOB gl CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_gltest.cpp)
   if(unit)
     add_executable(test_${sub} ${unit})
-    target_link_libraries(test_${sub} PRIVATE ${ARG_LIBS} GTest::gtest_main)
+    target_link_libraries(test_${sub} PRIVATE ${ARG_LIBS} ${ARG_MAIN})
     target_compile_definitions(test_${sub} PRIVATE MOPRA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
                                MOPRA_TEST_OUT="${CMAKE_BINARY_DIR}/test-output")
     gtest_discover_tests(test_${sub} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
@@ -35,7 +39,7 @@ function(mopra_add_tests sub)
   endif()
   if(gl)
     add_executable(gltest_${sub} ${gl})
-    target_link_libraries(gltest_${sub} PRIVATE ${ARG_LIBS} GTest::gtest_main)
+    target_link_libraries(gltest_${sub} PRIVATE ${ARG_LIBS} ${ARG_MAIN})
     target_compile_definitions(gltest_${sub} PRIVATE MOPRA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
                                MOPRA_TEST_OUT="${CMAKE_BINARY_DIR}/test-output")
     gtest_discover_tests(gltest_${sub} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}

@@ -1,12 +1,20 @@
 #include "geometry/grpanimationcontrol.h"
 
+#include <new> // std::nothrow
+
 #include "geometry/grpanimationnode.h"
 #include "geometry/grpanimationstack.h"
+#include "graphics/grpobject.h"
 #include "platform/moprafactory.h"
 #include "platform/mopratimer.h"
 
 namespace GRPANIMATION
 {
+GRPANIMATIONPLAYER* CONTROL::Make()
+{
+  return new (std::nothrow) CONTROL();
+}
+
 CONTROL::CONTROL()
 {
   timer = MOPRA::FACTORY::GetInstance()->CreateTimer();
@@ -190,5 +198,55 @@ void CONTROL::SetFrame(int64_t frame)
   for (uint32_t i = 0; i < stacks.values.size; i++)
     if (stacks.values.data[i])
       stacks.values.data[i]->SetFrame(frame);
+}
+bool CONTROL::LinkTargets(GRPOBJECT* object)
+{
+  for (uint32_t s = 0; object && s < stacks.values.size; s++)
+  {
+    STACK* stack = stacks.values.data[s];
+    for (uint32_t l = 0; stack && l < stack->GetLayers()->size; l++)
+    {
+      LAYER* layer = stack->GetLayers()->data[l];
+      for (uint32_t n = 0; layer && n < layer->GetNodes()->size; n++)
+      {
+        NODE* node = layer->GetNodes()->data[n];
+        if (!node || node->GetTarget() || node->IsUnbindable() || node->GetTargetName()->IsEmpty())
+          continue;
+        if (!node->GetTargetID() || !node->GetCurves()->GetSize())
+        {
+          node->SetUnbindable(true);
+          continue;
+        }
+        GRPANIMATABLE* target = object->FindAnimationTarget(node->GetTargetName());
+        if (target)
+          node->SetTarget(target);
+      }
+    }
+  }
+  return true;
+}
+
+bool CONTROL::Rewind()
+{
+  for (uint32_t s = 0; s < stacks.values.size; s++)
+  {
+    STACK* stack = stacks.values.data[s];
+    for (uint32_t l = 0; stack && l < stack->GetLayers()->size; l++)
+    {
+      LAYER* layer = stack->GetLayers()->data[l];
+      if (!layer)
+        continue;
+      layer->SetActive(true);
+      layer->SetLoopMode(LOOP_REPEAT);
+      layer->Rewind();
+    }
+  }
+  for (uint32_t s = 0; s < stacks.values.size; s++)
+    if (stacks.values.data[s])
+      stacks.values.data[s]->ResetEventsAndPlay();
+  SetPlayFlag(1);
+  Start();
+  ResetTimer();
+  return true;
 }
 } // namespace GRPANIMATION

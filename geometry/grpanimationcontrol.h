@@ -6,6 +6,7 @@
 #include "foundation/kmap.h"
 #include "geometry/grpanimationcurve.h"
 #include "geometry/grpanimationlayer.h"
+#include "graphics/grpanimationplayer.h"
 
 class GRPANIMATABLE;
 class GRPOBJECT;
@@ -22,13 +23,14 @@ class STACK;
 // The animation player of one object: its takes by key (owned), the
 // objects bound to animated properties, a timer and the per-frame step,
 // which advances every take by the time since the last step.
-class CONTROL
+class CONTROL : public GRPANIMATIONPLAYER
 {
 public:
+  // A new control, for GRPFACTORY::SetAnimationMaker.
+  static GRPANIMATIONPLAYER* Make();
+
   CONTROL();
-  CONTROL(const CONTROL&) = delete;
-  CONTROL& operator=(const CONTROL&) = delete;
-  virtual ~CONTROL();
+  ~CONTROL() override;
 
   // An existing take with the same key is replaced (and deleted).
   bool AddStack(STACK* stack, uint32_t key);
@@ -38,7 +40,9 @@ public:
 
   void AddTarget(GRPANIMATABLE* target, NODE* node);
   // Every property bound to the target lets it go.
-  bool RemoveTarget(GRPANIMATABLE* target);
+  bool RemoveTarget(GRPANIMATABLE* target) override;
+  bool LinkTargets(GRPOBJECT* owner) override;
+  bool Rewind() override;
   KMAP<GRPANIMATABLE*, NODE*>* GetTargets() { return &targets; }
 
   // Timer reset; playing; active takes unpaused with their active layers
@@ -46,14 +50,14 @@ public:
   void Start();
   void Idle();
   void ResetTimer();
-  void Update();
+  void Update() override;
   // After loading: Start and Stop of every take in frames.
   void UpdateFrames();
   void DeactivateAll();
   void SetFrame(int64_t frame);
 
   double GetFrameRate() const;
-  void SetOwner(GRPOBJECT* value) { owner = value; }
+  void SetOwner(GRPOBJECT* value) override { owner = value; }
   GRPOBJECT* GetOwner() const { return owner; }
   void SetPlayFlag(int32_t value) { playFlag = value; }
   int32_t GetPlayFlag() const { return playFlag; }

@@ -1,14 +1,14 @@
 #include "geometry/grpdeformer.h"
 
-#include "geometry/grpmesh.h"
 #include "geometry/grpsubdeformer.h"
-#include "geometry/grpvertex.h"
 #include "graphics/grpelement.h"
 #include "graphics/grpgl.h"
 #include "graphics/grpmaterial.h"
+#include "graphics/grpmesh.h"
 #include "graphics/grpnode.h"
 #include "graphics/grpshaderlibrary.h"
 #include "graphics/grpshaderprogram.h"
+#include "graphics/grpvertex.h"
 
 GRPDEFORMER::~GRPDEFORMER()
 {

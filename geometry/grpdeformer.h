@@ -6,6 +6,7 @@
 #include "foundation/grpnamed.h"
 #include "foundation/kmap.h"
 #include "foundation/kvector.h"
+#include "graphics/grpmeshdeformer.h"
 
 class GRPELEMENT;
 class GRPMESH;
@@ -20,27 +21,23 @@ const uint32_t GRPDEFORMER_MAX_CHANNELS = 12;
 // deformer: up to twelve channels, each a target shape of per-vertex
 // offsets. Set-up writes the offsets into floats 22-57 of the element's
 // vertex records; before each draw the channel weights go to the program.
-class GRPDEFORMER : public virtual GRPNAMED
+class GRPDEFORMER : public GRPMESHDEFORMER
 {
 public:
   GRPDEFORMER() = default;
-  GRPDEFORMER(const GRPDEFORMER&) = delete;
-  GRPDEFORMER& operator=(const GRPDEFORMER&) = delete;
   ~GRPDEFORMER() override;
 
-  virtual int GetDeformerType() const { return GRPDEFORMER_TYPE; }
+  int GetDeformerType() const override { return GRPDEFORMER_TYPE; }
   // Once, after the element's mesh arrays exist. Makes no GL call: the
   // program it gives the element links on its first use.
-  virtual bool Setup();
+  bool Setup() override;
   // Before each draw, for the program in use.
-  virtual bool SetUniforms(GRPSHADERPROGRAM* program);
+  bool SetUniforms(GRPSHADERPROGRAM* program) override;
 
   // Adds the channel under its id (a second channel with the same id is
   // added beside the first); the deformer owns it.
   bool AddSubDeformer(GRPSUBDEFORMER* channel);
   KMAP<uint64_t, GRPSUBDEFORMER*>* GetSubDeformers() { return &channels; }
-  void SetElement(GRPELEMENT* value) { element = value; }
-  GRPELEMENT* GetElement() const { return element; }
   bool IsSetUp() const { return setUp; }
 
   // Source vertex number of every vertex record of the mesh: the faces'
@@ -49,7 +46,6 @@ public:
 
 protected:
   bool setUp = false;
-  GRPELEMENT* element = nullptr;
   KMAP<uint64_t, GRPSUBDEFORMER*> channels;
 
 private:

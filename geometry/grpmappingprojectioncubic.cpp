@@ -2,7 +2,7 @@
 
 #include <cmath> // std::fabs
 
-#include "geometry/grpmesh.h"
+#include "graphics/grpmesh.h"
 
 namespace
 {

@@ -5,18 +5,11 @@
 
 #include "foundation/grpvector.h"
 #include "foundation/kvector.h"
+#include "graphics/grpmesh.h" // GRPOBJECTBUILDER_PLANE
 
 class GRPELEMENT;
 class GRPFONTMANAGER;
 class KMUTEX;
-
-// Plane orientations of GRPOBJECTBUILDER::CreatePlane.
-enum GRPOBJECTBUILDER_PLANE : int32_t
-{
-  GRPOBJECTBUILDER_PLANE_XY = 1, // z = 0, facing +z
-  GRPOBJECTBUILDER_PLANE_YZ = 2, // x = 0, facing -x
-  // any other type: y = 0, facing +y
-};
 
 // The one procedural-geometry builder of the classic scene model: a
 // process-wide singleton that owns the font registry and a mutex, and makes

@@ -2,13 +2,13 @@
 
 #include <new> // std::nothrow
 
-#include "geometry/grpmesh.h"
 #include "geometry/grpskincluster.h"
 #include "geometry/grpskinlimb.h"
 #include "geometry/grpskinpose.h"
 #include "graphics/grpelement.h"
 #include "graphics/grpgl.h"
 #include "graphics/grpmaterial.h"
+#include "graphics/grpmesh.h"
 #include "graphics/grpnode.h"
 #include "graphics/grpshaderlibrary.h"
 #include "graphics/grpshaderprogram.h"

@@ -33,6 +33,7 @@ public:
   int GetDeformerType() const override { return GRPSKIN_DEFORMER_TYPE; }
   bool Setup() override;
   bool SetUniforms(GRPSHADERPROGRAM* program) override;
+  GRPSUBJECT* GetSubject() override { return this; }
   // Program, node preparation and root matrix only.
   bool SetupElement();
 

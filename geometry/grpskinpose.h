@@ -8,6 +8,7 @@
 #include "foundation/grpsubject.h"
 #include "foundation/kvector.h"
 #include "geometry/grpskin.h"
+#include "graphics/grpowneditem.h"
 
 class GRPNODE;
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "foundation/kvector.h"
-#include "geometry/grpvertex.h"
 #include "graphics/grpanimatable.h"
+#include "graphics/grpvertex.h"
 
 class GRPDEFORMER;
 

@@ -2,17 +2,16 @@
 
 #include <GL/glew.h>
 
-#include "geometry/grpobjectbuilder.h"
 #include "graphics/grpcamera.h"
 #include "graphics/grpelement.h"
+#include "graphics/grpmesh.h"
 #include "graphics/grpnode.h"
 #include "graphics/grpscene.h"
 #include "graphics/grpshaderlibrary.h"
 
 GRPBACKGROUNDPASS::GRPBACKGROUNDPASS(const char16_t* name) : GRPPASS(name)
 {
-  GRPOBJECTBUILDER* builder = GRPOBJECTBUILDER::GetInstance();
-  plane = builder ? builder->CreatePlane(1, false) : nullptr;
+  plane = GRPELEMENT::CreatePlane(GRPOBJECTBUILDER_PLANE_XY, false);
   priority = 999;
   clearMask = 0;
   useLights = false;

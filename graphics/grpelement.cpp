@@ -10,11 +10,10 @@
 
 #include <GL/glew.h>
 
-#include "geometry/grpdeformer.h"
-#include "geometry/grpmesh.h"
-#include "geometry/grpskin.h"
 #include "graphics/grpgl.h"
 #include "graphics/grpmaterial.h"
+#include "graphics/grpmesh.h"
+#include "graphics/grpmeshdeformer.h"
 #include "graphics/grpnode.h"
 #include "graphics/grpprofiler.h"
 #include "graphics/grpshaderlibrary.h"
@@ -70,6 +69,20 @@ uint32_t GRPELEMENT::GetRegisteredCount()
   return (uint32_t)r.elements.size();
 }
 
+GRPELEMENT* GRPELEMENT::CreatePlane(int32_t type, bool backSide)
+{
+  GRPFACTORY* factory = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
+  GRPELEMENT* element = factory ? factory->CreateElement() : nullptr;
+  if (!element)
+    return nullptr;
+  GRPMESH* mesh = factory->CreateMesh();
+  if (!mesh)
+    return element;
+  element->SetMesh(mesh);
+  mesh->SetPlane(type, backSide);
+  return element;
+}
+
 GRPELEMENT::GRPELEMENT() : boundingBox(-1.0f, -1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f)
 {
   SetSubjectType(GRPELEMENT_SUBJECT_TYPE);
@@ -96,6 +109,7 @@ GRPELEMENT::~GRPELEMENT()
     delete mesh;
   }
   skin = nullptr;
+  skinSubject = nullptr;
   morphDeformer = nullptr;
   mesh = nullptr;
   if (node)
@@ -200,21 +214,24 @@ GRPNODE* GRPELEMENT::SetNode(GRPNODE* value)
   return node;
 }
 
-void GRPELEMENT::SetSkin(GRPSKIN* value)
+void GRPELEMENT::SetSkin(GRPMESHDEFORMER* value)
 {
   if (value == skin)
     return;
-  if (skin)
-    Unsubscribe(skin);
+  if (skinSubject)
+    Unsubscribe(skinSubject);
   skin = value;
+  skinSubject = nullptr;
   if (!skin)
     return;
   skin->SetElement(this);
   deformers.Add(skin);
-  Subscribe(skin);
+  skinSubject = skin->GetSubject();
+  if (skinSubject)
+    Subscribe(skinSubject);
 }
 
-void GRPELEMENT::SetMorphDeformer(GRPDEFORMER* value)
+void GRPELEMENT::SetMorphDeformer(GRPMESHDEFORMER* value)
 {
   morphDeformer = value;
   deformers.Add(value);
@@ -732,10 +749,11 @@ bool GRPELEMENT::Notify(int event, GRPSUBJECT* subject)
         meshShared = false;
       }
     }
-    if (subjectType == GRPSKIN_SUBJECT_TYPE && skin && static_cast<GRPSUBJECT*>(skin) == subject)
+    if (skinSubject && skinSubject == subject)
     {
       deformers.Delete(skin);
       skin = nullptr;
+      skinSubject = nullptr;
     }
   }
   else if (event == GRPSUBJECT_EVENT_ELEMENTRELEASED && subjectType == GRPELEMENT_SUBJECT_TYPE)

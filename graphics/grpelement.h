@@ -11,10 +11,9 @@
 #include "graphics/grpattacheable.h"
 #include "graphics/grpdrawable.h"
 
-class GRPDEFORMER;
 class GRPMESH;
+class GRPMESHDEFORMER;
 class GRPNODE;
-class GRPSKIN;
 
 const int GRPELEMENT_SUBJECT_TYPE = 8;
 // Sent by an element whose observer part should be dropped by another.
@@ -45,6 +44,11 @@ public:
     int Compare(GRPDRAWABLE* const& newItem, GRPDRAWABLE* const& listed) override;
   };
 
+  // A new element with a 2 x 2 plane mesh through the origin (see
+  // GRPMESH::SetPlane), both made by the graphics factory; null when the
+  // element cannot be made.
+  static GRPELEMENT* CreatePlane(int32_t type, bool backSide);
+
   GRPELEMENT();
   ~GRPELEMENT() override;
 
@@ -64,11 +68,12 @@ public:
   GRPNODE* GetNode() const { return node; }
 
   // ---- deformers
-  void SetSkin(GRPSKIN* value);
-  GRPSKIN* GetSkin() const { return skin; }
-  void SetMorphDeformer(GRPDEFORMER* value);
-  GRPDEFORMER* GetMorphDeformer() const { return morphDeformer; }
-  KVECTOR<GRPDEFORMER*>* GetDeformers() { return &deformers; }
+  // The skin (GRPSKIN) is observed: its going away clears it here.
+  void SetSkin(GRPMESHDEFORMER* value);
+  GRPMESHDEFORMER* GetSkin() const { return skin; }
+  void SetMorphDeformer(GRPMESHDEFORMER* value);
+  GRPMESHDEFORMER* GetMorphDeformer() const { return morphDeformer; }
+  KVECTOR<GRPMESHDEFORMER*>* GetDeformers() { return &deformers; }
 
   // ---- program and order
   void SetPriority(int32_t value);
@@ -159,9 +164,11 @@ private:
   bool shadowProgram = true;
   bool lit = true;
   bool meshShared = false;
-  GRPDEFORMER* morphDeformer = nullptr;
-  GRPSKIN* skin = nullptr;
-  KVECTOR<GRPDEFORMER*> deformers;
+  GRPMESHDEFORMER* morphDeformer = nullptr;
+  GRPMESHDEFORMER* skin = nullptr;
+  // The subject the skin tells of its end through, kept while observed.
+  GRPSUBJECT* skinSubject = nullptr;
+  KVECTOR<GRPMESHDEFORMER*> deformers;
   uint32_t renderMode = 4; // GL_TRIANGLES
   GRPCOLOR color;
   GRPSHADERPROGRAM* program = nullptr;

@@ -5,24 +5,21 @@
 #include <cstring> // memcpy
 #include <new>     // std::nothrow
 
-#include "geometry/grpanimationcontrol.h"
-#include "geometry/grpanimationlayer.h"
-#include "geometry/grpanimationnode.h"
-#include "geometry/grpanimationstack.h"
-#include "geometry/grpmesh.h"
-#include "geometry/grpskinpose.h"
+#include "graphics/grpanimationplayer.h"
 #include "graphics/grpcamera.h"
 #include "graphics/grpelement.h"
 #include "graphics/grpgl.h"
 #include "graphics/grplight.h"
 #include "graphics/grpmaterial.h"
 #include "graphics/grpmateriallibrary.h"
+#include "graphics/grpmesh.h"
 #include "graphics/grpnode.h"
+#include "graphics/grpobjectlogic.h"
+#include "graphics/grpowneditem.h"
 #include "graphics/grpshaderlibrary.h"
 #include "graphics/grpshaderprogram.h"
 #include "platform/grpfactory.h"
 #include "platform/moprafactory.h"
-#include "scenexml/ailogic.h"
 
 namespace
 {
@@ -66,8 +63,10 @@ GRPOBJECT::GRPOBJECT()
 {
   SetSubjectType(GRPOBJECT_SUBJECT_TYPE);
   type = GRPOBJECT_SUBJECT_TYPE;
-  animationControl = new GRPANIMATION::CONTROL();
-  animationControl->SetOwner(this);
+  GRPFACTORY* factory = GraphicsFactory();
+  animationControl = factory ? factory->CreateAnimationPlayer() : nullptr;
+  if (animationControl)
+    animationControl->SetOwner(this);
 }
 
 GRPOBJECT::~GRPOBJECT()
@@ -233,7 +232,7 @@ bool GRPOBJECT::AddPass(GRPPASS* pass)
   return pass ? passes.Add(pass) : false;
 }
 
-bool GRPOBJECT::AddPose(GRPSKIN::POSE* pose)
+bool GRPOBJECT::AddPose(GRPOWNEDITEM* pose)
 {
   return pose ? poses.Add(pose) : false;
 }
@@ -284,7 +283,7 @@ GRPCAMERA* GRPOBJECT::GetCurrentCamera()
   return currentCamera < cameras.size ? cameras.data[currentCamera] : nullptr;
 }
 
-void GRPOBJECT::SetAnimationControl(GRPANIMATION::CONTROL* control)
+void GRPOBJECT::SetAnimationControl(GRPANIMATIONPLAYER* control)
 {
   if (control == animationControl)
     return;
@@ -294,7 +293,7 @@ void GRPOBJECT::SetAnimationControl(GRPANIMATION::CONTROL* control)
     control->SetOwner(this);
 }
 
-void GRPOBJECT::SetLogic(AI::LOGIC* value)
+void GRPOBJECT::SetLogic(GRPOBJECTLOGIC* value)
 {
   if (value == logic)
     return;
@@ -412,59 +411,12 @@ GRPANIMATABLE* GRPOBJECT::FindAnimationTarget(GRPSTRING* name)
 
 bool GRPOBJECT::LinkAnimation()
 {
-  if (!animationControl)
-    return true;
-  KMAP<uint32_t, GRPANIMATION::STACK*>* stacks = animationControl->GetStacks();
-  for (uint32_t s = 0; s < stacks->values.size; s++)
-  {
-    GRPANIMATION::STACK* stack = stacks->values.data[s];
-    for (uint32_t l = 0; stack && l < stack->GetLayers()->size; l++)
-    {
-      GRPANIMATION::LAYER* layer = stack->GetLayers()->data[l];
-      for (uint32_t n = 0; layer && n < layer->GetNodes()->size; n++)
-      {
-        GRPANIMATION::NODE* node = layer->GetNodes()->data[n];
-        if (!node || node->GetTarget() || node->IsUnbindable() || node->GetTargetName()->IsEmpty())
-          continue;
-        if (!node->GetTargetID() || !node->GetCurves()->GetSize())
-        {
-          node->SetUnbindable(true);
-          continue;
-        }
-        GRPANIMATABLE* target = FindAnimationTarget(node->GetTargetName());
-        if (target)
-          node->SetTarget(target);
-      }
-    }
-  }
-  return true;
+  return animationControl ? animationControl->LinkTargets(this) : true;
 }
 
 bool GRPOBJECT::ResetAnimation()
 {
-  if (!animationControl)
-    return false;
-  KMAP<uint32_t, GRPANIMATION::STACK*>* stacks = animationControl->GetStacks();
-  for (uint32_t s = 0; s < stacks->values.size; s++)
-  {
-    GRPANIMATION::STACK* stack = stacks->values.data[s];
-    for (uint32_t l = 0; stack && l < stack->GetLayers()->size; l++)
-    {
-      GRPANIMATION::LAYER* layer = stack->GetLayers()->data[l];
-      if (!layer)
-        continue;
-      layer->SetActive(true);
-      layer->SetLoopMode(GRPANIMATION::LOOP_REPEAT);
-      layer->Rewind();
-    }
-  }
-  for (uint32_t s = 0; s < stacks->values.size; s++)
-    if (stacks->values.data[s])
-      stacks->values.data[s]->ResetEventsAndPlay();
-  animationControl->SetPlayFlag(1);
-  animationControl->Start();
-  animationControl->ResetTimer();
-  return true;
+  return animationControl ? animationControl->Rewind() : false;
 }
 
 //---------------------------------------------------------------- merging

@@ -9,25 +9,19 @@
 #include "foundation/grpobserver.h"
 #include "foundation/grpsubject.h"
 #include "foundation/kvector.h"
-#include "geometry/grpskin.h"
 #include "graphics/grpanimatable.h"
 
+class GRPANIMATIONPLAYER;
 class GRPCAMERA;
 class GRPELEMENT;
 class GRPLIGHT;
 class GRPMATERIAL;
 class GRPMATRIX;
 class GRPNODE;
+class GRPOBJECTLOGIC;
+class GRPOWNEDITEM;
 class GRPPASS;
 class GRPSHADERPROGRAM;
-namespace AI
-{
-class LOGIC;
-}
-namespace GRPANIMATION
-{
-class CONTROL;
-}
 
 const int GRPOBJECT_SUBJECT_TYPE = 11;
 // Sent to an object when a scene takes it in.
@@ -69,7 +63,8 @@ public:
   bool AddCamera(GRPCAMERA* camera);
   bool AddLight(GRPLIGHT* light);
   bool AddPass(GRPPASS* pass);
-  bool AddPose(GRPSKIN::POSE* pose);
+  // A bind pose (GRPSKIN::POSE), owned from now on.
+  bool AddPose(GRPOWNEDITEM* pose);
 
   // ---- lookups (newest match first)
   GRPNODE* GetNode(const char16_t* name);
@@ -86,7 +81,7 @@ public:
   KVECTOR<GRPELEMENT*>* GetElements() { return &elements; }
   KVECTOR<GRPLIGHT*>* GetLights() { return &lights; }
   KVECTOR<GRPCAMERA*>* GetCameras() { return &cameras; }
-  KVECTOR<GRPSKIN::POSE*>* GetPoses() { return &poses; }
+  KVECTOR<GRPOWNEDITEM*>* GetPoses() { return &poses; }
   KVECTOR<GRPPASS*>* GetPasses() { return &passes; }
 
   // ---- current camera, root, player, logic
@@ -95,12 +90,14 @@ public:
   uint32_t GetCurrentCameraIndex() const { return currentCamera; }
   GRPNODE* GetRootNode() const { return rootNode; }
   virtual void SetRootNode(GRPNODE* node) { rootNode = node; }
-  GRPANIMATION::CONTROL* GetAnimationControl() const { return animationControl; }
+  // The player the graphics factory made (GRPANIMATION::CONTROL); null
+  // when no animation layer is registered.
+  GRPANIMATIONPLAYER* GetAnimationControl() const { return animationControl; }
   // Deletes the previous control; the object becomes the new one's owner.
-  void SetAnimationControl(GRPANIMATION::CONTROL* control);
-  AI::LOGIC* GetLogic() const { return logic; }
-  // The object deletes the logic; a previous one is deleted here.
-  void SetLogic(AI::LOGIC* value);
+  void SetAnimationControl(GRPANIMATIONPLAYER* control);
+  GRPOBJECTLOGIC* GetLogic() const { return logic; }
+  // The object deletes the logic (AI::LOGIC); a previous one is deleted here.
+  void SetLogic(GRPOBJECTLOGIC* value);
 
   // ---- settings applied to every element
   void SetProgram(GRPSHADERPROGRAM* value);
@@ -132,6 +129,8 @@ public:
   // the first element that answers false.
   virtual bool DrawElements(const GRPMATRIX* view, const GRPMATRIX* viewProjection, const GRPMATRIX* projection);
   bool LinkAnimation();
+  // The newest node, then material, light and camera of the name.
+  GRPANIMATABLE* FindAnimationTarget(GRPSTRING* name);
   bool ResetAnimation();
   // Bakes every element's position into its vertices and makes one element
   // of them all, on the first element's node.
@@ -151,16 +150,15 @@ private:
   void DeleteList(KVECTOR<T*>& list);
   void DropFromLists(GRPSUBJECT* subject);
   GRPELEMENT* AttachElement(GRPELEMENT* element);
-  GRPANIMATABLE* FindAnimationTarget(GRPSTRING* name);
 
-  AI::LOGIC* logic = nullptr;
-  GRPANIMATION::CONTROL* animationControl = nullptr;
+  GRPOBJECTLOGIC* logic = nullptr;
+  GRPANIMATIONPLAYER* animationControl = nullptr;
   GRPNODE* rootNode = nullptr;
   KVECTOR<GRPNODE*> nodes;
   KVECTOR<GRPELEMENT*> elements;
   KVECTOR<GRPLIGHT*> lights;
   KVECTOR<GRPCAMERA*> cameras;
-  KVECTOR<GRPSKIN::POSE*> poses;
+  KVECTOR<GRPOWNEDITEM*> poses;
   std::map<uint32_t, SCHEME> schemes;
   uint32_t currentCamera = 0;
   GRPSHADERPROGRAM* program = nullptr;

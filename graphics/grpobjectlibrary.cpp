@@ -1,10 +1,9 @@
 #include "graphics/grpobjectlibrary.h"
 
-#include "geometry/grpmesh.h"
 #include "graphics/grpelement.h"
+#include "graphics/grpmesh.h"
 #include "graphics/grpnode.h"
 #include "graphics/grpobjectlibraryitem.h"
-#include "import/grploader.h"
 
 namespace
 {
@@ -47,7 +46,6 @@ void GRPOBJECTLIBRARY::DelInstance()
 GRPOBJECTLIBRARY::GRPOBJECTLIBRARY()
 {
   SetSubjectType(GRPOBJECTLIBRARY_SUBJECT_TYPE);
-  loader = new GRPLOADER(1);
 }
 
 GRPOBJECTLIBRARY::~GRPOBJECTLIBRARY()
@@ -57,7 +55,6 @@ GRPOBJECTLIBRARY::~GRPOBJECTLIBRARY()
   meshes.DeleteContents();
   itemNames.DeleteContents();
   items.DeleteContents();
-  delete loader;
   loader = nullptr;
   objectNames.DeleteContents();
 }

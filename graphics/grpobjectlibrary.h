@@ -17,8 +17,9 @@ const int GRPOBJECTLIBRARY_SUBJECT_TYPE = 33;
 
 // The process-wide store of shared assets of the classic scene graph:
 // meshes by name (owned), element templates by name (owned), a named list
-// of objects (not owned; nothing fills it yet) and the batch loader (owned). Made on first use,
-// on the main thread.
+// of objects (not owned; nothing fills it yet) and the process's batch loader
+// (made and owned by the import layer, which hands it in). Made on first
+// use, on the main thread.
 class GRPOBJECTLIBRARY : public GRPSUBJECT
 {
 public:
@@ -26,6 +27,8 @@ public:
   static void DelInstance();
 
   GRPLOADER* GetLoader() const { return loader; }
+  // Not owned: the import layer deletes it when the library goes (event 2).
+  void SetLoader(GRPLOADER* value) { loader = value; }
 
   // A name already present gets the new mesh (the old one is not deleted).
   bool AddMesh(const char16_t* name, GRPMESH* mesh);

@@ -4,7 +4,6 @@
 
 #include "foundation/grpstring.h"
 #include "foundation/klogsink.h"
-#include "geometry/grpobjectbuilder.h"
 #include "graphics/grpgl.h"
 #include "graphics/grpmateriallibrary.h"
 #include "graphics/grppassmanager.h"
@@ -18,9 +17,6 @@
 
 GRPRENDERER::GRPRENDERER(GRPSCREEN* screen, GRPCONTEXT* context) : screen(screen), context(context)
 {
-  GRPOBJECTBUILDER* builder = GRPOBJECTBUILDER::GetInstance();
-  if (builder)
-    builder->Init();
   GRPSHADERLIBRARY::GetInstance();
 }
 
@@ -31,7 +27,6 @@ GRPRENDERER::~GRPRENDERER()
   scenes.DeleteContents();
   GRPMATERIALLIBRARY::DelInstance();
   GRPSHADERLIBRARY::DeleteInstance();
-  GRPOBJECTBUILDER::DelInstance();
   GRPPROFILER::Release();
 }
 

@@ -7,7 +7,7 @@
 
 #include <GL/glew.h>
 
-#include "geometry/grpanimationcontrol.h"
+#include "graphics/grpanimationplayer.h"
 #include "graphics/grpcamera.h"
 #include "graphics/grpelement.h"
 #include "graphics/grpgl.h"
@@ -621,7 +621,7 @@ void GRPSCENE::Render()
   GRPPROFILER::frame.nodes += (int32_t)nodes.size;
   for (uint32_t i = 0; i < objects.size; i++)
   {
-    GRPANIMATION::CONTROL* control = objects.data[i] ? objects.data[i]->GetAnimationControl() : nullptr;
+    GRPANIMATIONPLAYER* control = objects.data[i] ? objects.data[i]->GetAnimationControl() : nullptr;
     if (control)
       control->Update();
   }

@@ -4,22 +4,21 @@
 #include <cstdint>
 
 #include "foundation/kvector.h"
+#include "platform/grpscreenarea.h"
 
 class GRPVIEWPORT;
 
 // The output window as the graphics core sees it: position, size, colour
 // depth, flags, the native handle and the viewports that draw into it.
 // The platform's screen class makes the native window.
-class GRPSCREEN
+class GRPSCREEN : public GRPSCREENAREA
 {
 public:
   GRPSCREEN() = default;
-  virtual ~GRPSCREEN() = default;
-  GRPSCREEN(const GRPSCREEN&) = delete;
-  GRPSCREEN& operator=(const GRPSCREEN&) = delete;
+  ~GRPSCREEN() override = default;
 
   virtual void SetPosition(int32_t x, int32_t y);
-  virtual void GetPosition(int32_t* x, int32_t* y);
+  void GetPosition(int32_t* x, int32_t* y) override;
   virtual bool Create() = 0;
   // Presents the frame (buffer swap).
   virtual bool Update() = 0;
@@ -40,13 +39,13 @@ public:
 
   void SetWidth(int32_t value) { width = value; }
   void SetHeight(int32_t value) { height = value; }
-  int32_t GetWidth() const { return width; }
-  int32_t GetHeight() const { return height; }
+  int32_t GetWidth() const override { return width; }
+  int32_t GetHeight() const override { return height; }
   int32_t GetBitsPerPixel() const { return bitsPerPixel; }
   void SetBitsPerPixel(int32_t value) { bitsPerPixel = value; }
   int32_t GetDesktopWidth() const { return desktopWidth; }
   int32_t GetDesktopHeight() const { return desktopHeight; }
-  void* GetHandle() const { return handle; }
+  void* GetHandle() const override { return handle; }
   bool IsFullScreen() const { return fullScreen; }
   void SetFullScreen(bool value) { fullScreen = value; }
   bool IsCreated() const { return created; }

@@ -1,7 +1,6 @@
 #include "images/grpimagefile.h"
 
 #include "images/grpimagelimits.h"
-#include "platform/grpfactory.h"
 #include "platform/grpfile.h"
 #include "platform/moprafactory.h"
 
@@ -16,8 +15,7 @@ const char* GRPIMAGEFILE::Read(const char16_t* path)
   file = nullptr;
   if (!path)
     return "no file name";
-  GRPFACTORY* graphics = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
-  file = graphics ? graphics->CreateFile() : nullptr;
+  file = MOPRA::FACTORY::GetInstance()->CreateFile();
   if (!file)
     return "no file object";
   if (file->Open(path, GRPFILE::MODE_READ) != 0)

@@ -1,7 +1,53 @@
 #include "import/grploader.h"
 
+#include <new> // std::nothrow
+
+#include "graphics/grpobjectlibrary.h"
 #include "import/grploadertask.h"
 #include "platform/moprafactory.h"
+
+namespace
+{
+// Makes the library's loader and deletes it when the library goes (event 2).
+class LIBRARYLOADER : public GRPOBSERVER
+{
+public:
+  GRPLOADER* Get()
+  {
+    GRPOBJECTLIBRARY* library = GRPOBJECTLIBRARY::GetInstance();
+    if (library->GetLoader())
+      return library->GetLoader();
+    made = new (std::nothrow) GRPLOADER(1);
+    if (!made)
+      return nullptr;
+    library->SetLoader(made);
+    Subscribe(library);
+    return made;
+  }
+
+  bool Notify(int event, GRPSUBJECT* subject) override
+  {
+    if (event != GRPSUBJECT_EVENT_DELETED || subject->GetSubjectType() != GRPOBJECTLIBRARY_SUBJECT_TYPE)
+      return true;
+    GRPOBJECTLIBRARY* library = static_cast<GRPOBJECTLIBRARY*>(subject);
+    if (library->GetLoader() == made)
+      library->SetLoader(nullptr);
+    delete made;
+    made = nullptr;
+    return true;
+  }
+
+private:
+  GRPLOADER* made = nullptr;
+};
+
+LIBRARYLOADER keeper;
+} // namespace
+
+GRPLOADER* GRPLOADER::GetLibraryLoader()
+{
+  return keeper.Get();
+}
 
 GRPLOADER::GRPLOADER(int32_t options)
 {

@@ -18,11 +18,15 @@ const int GRPSUBJECT_EVENT_LOADED = 20;
 
 // The batch loader: one load task per model file, the sums of the tasks'
 // totals and done amounts, and the tasks' load events passed on to its own
-// observers (the loading screen). The object library owns the one loader of
-// the process.
+// observers (the loading screen). The one loader of the process is made
+// here and handed to the object library, and goes with the library.
 class GRPLOADER : public GRPOBSERVER, public GRPSUBJECT
 {
 public:
+  // The object library's loader, made on first use; null when it cannot be
+  // made.
+  static GRPLOADER* GetLibraryLoader();
+
   explicit GRPLOADER(int32_t options = 1);
   ~GRPLOADER() override;
 

@@ -7,7 +7,6 @@
 #include "graphics/grpmateriallibrary.h"
 #include "graphics/grpnode.h"
 #include "graphics/grpobject.h"
-#include "graphics/grpobjectlibrary.h"
 #include "graphics/grppass.h"
 #include "graphics/grpprofiler.h"
 #include "graphics/grpscene.h"
@@ -26,7 +25,7 @@ int lastShown = 0;
 
 GRPLOADER* LibraryLoader()
 {
-  return GRPOBJECTLIBRARY::GetInstance()->GetLoader();
+  return GRPLOADER::GetLibraryLoader();
 }
 } // namespace
 

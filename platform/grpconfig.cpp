@@ -123,6 +123,15 @@ void RemoveAll(std::string& text, const char* characters)
 bool GRPCONFIG::Load(const char* fileName)
 {
   name = fileName ? fileName : "";
+  wideName.ConvertFromUTF8(name);
+  Clear();
+  return ReadByExtension();
+}
+
+bool GRPCONFIG::Load(const char16_t* fileName)
+{
+  wideName.Set(fileName ? fileName : u"");
+  name = wideName.ConvertToStdString();
   Clear();
   return ReadByExtension();
 }
@@ -146,17 +155,14 @@ bool GRPCONFIG::ReadFileText(std::string& text, const char* source)
 {
   // Without a resource folder there is no settings file.
   const char16_t* base = PATHMANAGER::GetInstance()->GetBasePath();
-  GRPFACTORY* graphics = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
-  GRPFILE* file = graphics ? graphics->CreateFile() : nullptr;
-  if (!base || !file)
+  GRPFILE* file = base ? MOPRA::FACTORY::GetInstance()->CreateFile() : nullptr;
+  if (!file)
   {
     delete file;
     return false;
   }
   GRPSTRING path(base);
   path.Add(u"/");
-  GRPSTRING wideName;
-  wideName.ConvertFromUTF8(name);
   path.Add(wideName);
   if (file->Open(path.Get(), GRPFILE::MODE_READ) != 0)
   {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "foundation/grpstring.h"
 #include "foundation/kjsonnode.h"
 
 // Reads the settings file of the resource folder, never writes it. Every
@@ -20,6 +21,8 @@ public:
 
   // Stores the name (UTF-8), empties the tree and reads the file.
   virtual bool Load(const char* name);
+  // The same with the name in UTF-16, as the application keeps it.
+  bool Load(const char16_t* name);
   virtual bool ReadByExtension();
   virtual bool ReadINI();
   virtual bool ReadJSON();
@@ -45,7 +48,9 @@ public:
   bool SetDefaults();
 
 private:
+  // The name in both forms, each converted once at Load.
   std::string name;
+  GRPSTRING wideName;
   KJSONNODE tree;
 
   // The file's text up to its first 0 byte; false when it cannot be read.

@@ -1,9 +1,9 @@
 #include "platform/grpfactory.h"
 
-#include "geometry/grpmesh.h"
-#include "graphics/grpelement.h"
+#include "platform/moprafactory.h"
 
 GRPRENDERER* GRPFACTORY::currentRenderer = nullptr;
+GRPFACTORY::ANIMATIONMAKER GRPFACTORY::animationMaker = nullptr;
 
 void GRPFACTORY::ForgetRenderer(GRPRENDERER* renderer)
 {
@@ -11,12 +11,12 @@ void GRPFACTORY::ForgetRenderer(GRPRENDERER* renderer)
     currentRenderer = nullptr;
 }
 
-GRPMESH* GRPFACTORY::CreateMesh()
+GRPFILE* GRPFACTORY::CreateFile()
 {
-  return new GRPMESH();
+  return MOPRA::FACTORY::GetInstance()->CreateFile();
 }
 
-GRPELEMENT* GRPFACTORY::CreateElement()
+GRPDIR* GRPFACTORY::CreateDir()
 {
-  return new GRPELEMENT();
+  return MOPRA::FACTORY::GetInstance()->CreateDir();
 }

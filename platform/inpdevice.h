@@ -7,7 +7,7 @@
 #include "foundation/kvector.h"
 #include "platform/inpbutton.h"
 
-class GRPSCREEN;
+class GRPSCREENAREA;
 class INPCURSOR;
 class INPMANAGER;
 
@@ -27,7 +27,7 @@ public:
   ~INPDEVICE() override;
 
   // The window the device reads.
-  virtual bool SetScreen(GRPSCREEN* screen) = 0;
+  virtual bool SetScreen(GRPSCREENAREA* screen) = 0;
   // Pointer offset from the window centre (pointer devices).
   virtual bool GetCursorMotion(int* dx, int* dy) { return false; }
   virtual bool CenterCursor() { return false; }

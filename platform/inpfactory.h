@@ -1,7 +1,7 @@
 #ifndef MOPRA_PLATFORM_INPFACTORY_H
 #define MOPRA_PLATFORM_INPFACTORY_H
 
-class GRPSCREEN;
+class GRPSCREENAREA;
 class INPDEVICE;
 
 // Makes the platform's input devices by name; the caller owns them.
@@ -13,7 +13,7 @@ public:
   INPFACTORY& operator=(const INPFACTORY&) = delete;
   virtual ~INPFACTORY() = default;
 
-  virtual INPDEVICE* CreateDevice(const char16_t* name, GRPSCREEN* screen) = 0;
+  virtual INPDEVICE* CreateDevice(const char16_t* name, GRPSCREENAREA* screen) = 0;
 };
 
 #endif

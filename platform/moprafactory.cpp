@@ -24,6 +24,7 @@ T* Kept(T*& field, MAKE make)
 }
 } // namespace
 
+FACTORY::GRAPHICSMAKER FACTORY::graphicsMaker = nullptr;
 FACTORY::SOUNDMAKER FACTORY::soundMaker = nullptr;
 FACTORY::VIDEOMAKER FACTORY::videoMaker = nullptr;
 
@@ -38,6 +39,11 @@ void FACTORY::DelInstance()
 {
   delete instance;
   instance = nullptr;
+}
+
+void FACTORY::SetGraphicsMaker(GRAPHICSMAKER maker)
+{
+  graphicsMaker = maker;
 }
 
 void FACTORY::SetSoundMaker(SOUNDMAKER maker)

@@ -20,13 +20,16 @@ namespace MOPRA
 class FACTORY
 {
 public:
-  // Makers of the services that live above the platform: the sound
-  // subsystem registers its OpenAL manager, the video subsystem its factory.
+  // Makers of the services that live above the platform: the graphics
+  // library registers its back end, the sound subsystem its OpenAL manager,
+  // the video subsystem its factory.
+  typedef GRPFACTORY* (*GRAPHICSMAKER)();
   typedef SNDFACTORY* (*SOUNDMAKER)();
   typedef VIDEOFACTORY* (*VIDEOMAKER)();
 
   static FACTORY* GetInstance();
   static void DelInstance();
+  static void SetGraphicsMaker(GRAPHICSMAKER maker);
   static void SetSoundMaker(SOUNDMAKER maker);
   static void SetVideoMaker(VIDEOMAKER maker);
 
@@ -45,6 +48,7 @@ public:
   // Already measuring.
   virtual TIMER* CreateTimer() = 0;
   virtual KSYSTEM* CreateSystem() = 0;
+  // The registered back end, or a plain one that makes files and folders.
   virtual GRPFACTORY* CreateGraphicsFactory() = 0;
   // The OpenAL manager when the sound switch is on and one is registered,
   // otherwise the silent one.
@@ -61,6 +65,7 @@ public:
   VIDEOFACTORY* GetVideoFactory();
 
 protected:
+  static GRAPHICSMAKER graphicsMaker;
   static SOUNDMAKER soundMaker;
   static VIDEOMAKER videoMaker;
 

@@ -47,8 +47,7 @@ LOG::LOG()
 {
   FACTORY* platform = FACTORY::GetInstance();
   mutex = platform->CreateMutex();
-  GRPFACTORY* graphics = platform->GetGraphicsFactory();
-  file = graphics ? graphics->CreateFile() : nullptr;
+  file = platform->CreateFile();
 }
 
 LOG::~LOG()

@@ -5,6 +5,7 @@
 
 #include "foundation/grpobserver.h"
 #include "foundation/grpsubject.h"
+#include "graphics/grpobjectlogic.h"
 
 class INPDEVICE;
 
@@ -18,7 +19,7 @@ const int LOGIC_SUBJECT_TYPE = 41;
 // Notifications it receives go on to its own observers. The state machine
 // (its controllers) comes with the behaviour classes; until then a logic
 // steps nothing and its state calls find no controller to act on.
-class LOGIC : public GRPOBSERVER, public GRPSUBJECT
+class LOGIC : public GRPOBJECTLOGIC, public GRPOBSERVER, public GRPSUBJECT
 {
 public:
   LOGIC();

@@ -40,7 +40,7 @@ const KEYROW lastKeys[] = {
 };
 } // namespace
 
-INPWINDOWSDEVICEKEYBOARD::INPWINDOWSDEVICEKEYBOARD(GRPSCREEN* value) : screen(value)
+INPWINDOWSDEVICEKEYBOARD::INPWINDOWSDEVICEKEYBOARD(GRPSCREENAREA* value) : screen(value)
 {
   SetType(INPDEVICE_TYPE_KEYBOARD);
   SetActive(CreateButtons());
@@ -89,7 +89,7 @@ bool INPWINDOWSDEVICEKEYBOARD::DeleteAllButtons()
   return true;
 }
 
-bool INPWINDOWSDEVICEKEYBOARD::SetScreen(GRPSCREEN* value)
+bool INPWINDOWSDEVICEKEYBOARD::SetScreen(GRPSCREENAREA* value)
 {
   screen = value;
   return true;

@@ -4,16 +4,16 @@
 #include "foundation/kvector.h"
 #include "platform/inpkeyboard.h"
 
-class GRPSCREEN;
+class GRPSCREENAREA;
 
 // The keyboard: 92 key buttons, polled once per frame.
 class INPWINDOWSDEVICEKEYBOARD : public INPKEYBOARD
 {
 public:
-  explicit INPWINDOWSDEVICEKEYBOARD(GRPSCREEN* screen);
+  explicit INPWINDOWSDEVICEKEYBOARD(GRPSCREENAREA* screen);
   ~INPWINDOWSDEVICEKEYBOARD() override;
 
-  bool SetScreen(GRPSCREEN* value) override;
+  bool SetScreen(GRPSCREENAREA* value) override;
   KVECTOR<INPBUTTON*>* GetButtons() override { return &buttons; }
   bool ReleaseAll() override;
   bool Update() override;
@@ -25,7 +25,7 @@ private:
   bool CreateButtons();
 
   KVECTOR<INPBUTTON*> buttons;
-  GRPSCREEN* screen = nullptr;
+  GRPSCREENAREA* screen = nullptr;
 };
 
 #endif

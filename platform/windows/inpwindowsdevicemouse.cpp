@@ -2,11 +2,11 @@
 
 #include <cstdlib> // abs
 
-#include "graphics/grpscreen.h"
+#include "platform/grpscreenarea.h"
 #include "platform/inpcursor.h"
 #include "platform/os/osinput.h"
 
-INPWINDOWSDEVICEMOUSE::INPWINDOWSDEVICEMOUSE(GRPSCREEN* value) : screen(value)
+INPWINDOWSDEVICEMOUSE::INPWINDOWSDEVICEMOUSE(GRPSCREENAREA* value) : screen(value)
 {
   SetType(INPDEVICE_TYPE_MOUSE);
   CreateButtons();
@@ -57,7 +57,7 @@ bool INPWINDOWSDEVICEMOUSE::DeleteAllCursors()
   return true;
 }
 
-bool INPWINDOWSDEVICEMOUSE::SetScreen(GRPSCREEN* value)
+bool INPWINDOWSDEVICEMOUSE::SetScreen(GRPSCREENAREA* value)
 {
   screen = value;
   return true;

@@ -4,7 +4,7 @@
 #include "foundation/kvector.h"
 #include "platform/inpdevice.h"
 
-class GRPSCREEN;
+class GRPSCREENAREA;
 class INPCURSOR;
 
 // The mouse: right, left and middle button, each with a cursor that follows
@@ -12,10 +12,10 @@ class INPCURSOR;
 class INPWINDOWSDEVICEMOUSE : public INPDEVICE
 {
 public:
-  explicit INPWINDOWSDEVICEMOUSE(GRPSCREEN* screen);
+  explicit INPWINDOWSDEVICEMOUSE(GRPSCREENAREA* screen);
   ~INPWINDOWSDEVICEMOUSE() override;
 
-  bool SetScreen(GRPSCREEN* value) override;
+  bool SetScreen(GRPSCREENAREA* value) override;
   // Mouse-look: the pointer's offset from the window centre (dy positive
   // above it), then the pointer goes back to the centre. Returns false.
   bool GetCursorMotion(int* dx, int* dy) override;
@@ -36,7 +36,7 @@ public:
 private:
   void UpdateFirstCursor(float* localX, float* localY);
 
-  GRPSCREEN* screen = nullptr;
+  GRPSCREENAREA* screen = nullptr;
   KVECTOR<INPBUTTON*> buttons;
   KVECTOR<INPCURSOR*> cursors;
 };

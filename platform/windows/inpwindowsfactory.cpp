@@ -6,7 +6,7 @@
 #include "platform/windows/inpwindowsdevicekeyboard.h"
 #include "platform/windows/inpwindowsdevicemouse.h"
 
-INPDEVICE* INPWINDOWSFACTORY::CreateDevice(const char16_t* name, GRPSCREEN* screen)
+INPDEVICE* INPWINDOWSFACTORY::CreateDevice(const char16_t* name, GRPSCREENAREA* screen)
 {
   if (!name)
     return nullptr;

@@ -11,7 +11,7 @@ public:
   INPWINDOWSFACTORY() = default;
   ~INPWINDOWSFACTORY() override = default;
 
-  INPDEVICE* CreateDevice(const char16_t* name, GRPSCREEN* screen) override;
+  INPDEVICE* CreateDevice(const char16_t* name, GRPSCREENAREA* screen) override;
 };
 
 #endif

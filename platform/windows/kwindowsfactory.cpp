@@ -4,11 +4,10 @@
 
 #include "platform/grpsettings.h"
 #include "platform/windows/grpwindowsdir.h"
-#include "platform/windows/grpwindowsfactory.h"
 #include "platform/windows/grpwindowsfile.h"
+#include "platform/windows/inpwindowsfactory.h"
 #include "platform/windows/kwindowsmutex.h"
 #include "platform/windows/kwindowssystem.h"
-#include "platform/windows/inpwindowsfactory.h"
 #include "platform/windows/kwindowsthread.h"
 #include "platform/windows/kwindowstimer.h"
 
@@ -44,7 +43,9 @@ KSYSTEM* KWINDOWSFACTORY::CreateSystem()
 
 GRPFACTORY* KWINDOWSFACTORY::CreateGraphicsFactory()
 {
-  return new (std::nothrow) GRPWINDOWSFACTORY();
+  if (graphicsMaker)
+    return graphicsMaker();
+  return new (std::nothrow) GRPFACTORY();
 }
 
 SNDFACTORY* KWINDOWSFACTORY::CreateSoundFactory()

@@ -3,15 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "geometry/grpdeformer.h"
-#include "geometry/grpface.h"
-#include "geometry/grpmesh.h"
 #include "geometry/grpskin.h"
 #include "geometry/grpskincluster.h"
 #include "geometry/grpskinlimb.h"
 #include "geometry/grpskinpose.h"
 #include "geometry/grpsubdeformer.h"
 #include "graphics/grpelement.h"
+#include "graphics/grpface.h"
 #include "graphics/grpmaterial.h"
+#include "graphics/grpmesh.h"
 #include "graphics/grpnode.h"
 #include "graphics/grpshaderlibrary.h"
 #include "graphics/grpshaderprogram.h"

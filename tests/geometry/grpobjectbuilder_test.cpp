@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "geometry/grpfontmanager.h"
-#include "geometry/grpmesh.h"
 #include "geometry/grpobjectbuilder.h"
 #include "graphics/grpelement.h"
+#include "graphics/grpmesh.h"
 
 namespace
 {

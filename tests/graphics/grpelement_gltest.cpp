@@ -3,17 +3,17 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
-#include "geometry/grpmesh.h"
 #include "graphics/grpcamera.h"
 #include "graphics/grpelement.h"
 #include "graphics/grpgl.h"
 #include "graphics/grplight.h"
 #include "graphics/grpmaterial.h"
+#include "graphics/grpmesh.h"
 #include "graphics/grpnode.h"
 #include "graphics/grprendertarget.h"
-#include "graphics/grptexture.h"
 #include "graphics/grpshaderlibrary.h"
 #include "graphics/grpshaderprogram.h"
+#include "graphics/grptexture.h"
 #include "platform/grpsettings.h"
 #include "tests/support/gltestwindow.h"
 

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "geometry/grpdeformer.h"
-#include "geometry/grpmesh.h"
 #include "geometry/grpskin.h"
 #include "graphics/grpelement.h"
 #include "graphics/grpmaterial.h"
+#include "graphics/grpmesh.h"
 #include "graphics/grpnode.h"
 #include "graphics/grpshaderlibrary.h"
 #include "graphics/grpshaderprogram.h"

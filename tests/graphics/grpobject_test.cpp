@@ -7,12 +7,12 @@
 #include "geometry/grpanimationlayer.h"
 #include "geometry/grpanimationnode.h"
 #include "geometry/grpanimationstack.h"
-#include "geometry/grpmesh.h"
 #include "graphics/grpcamera.h"
 #include "graphics/grpelement.h"
 #include "graphics/grplight.h"
 #include "graphics/grpmaterial.h"
 #include "graphics/grpmateriallibrary.h"
+#include "graphics/grpmesh.h"
 #include "graphics/grpnode.h"
 #include "graphics/grpobject.h"
 #include "graphics/grpshaderlibrary.h"
@@ -29,7 +29,7 @@ GRPNODE* Named(GRPNODE* node, const char16_t* name)
 // A bound animation node of the object's first take, targeting name.
 GRPANIMATION::NODE* AddAnimationNode(GRPOBJECT& object, const char16_t* name, int64_t sourceID, bool withCurve)
 {
-  GRPANIMATION::CONTROL* control = object.GetAnimationControl();
+  auto* control = static_cast<GRPANIMATION::CONTROL*>(object.GetAnimationControl());
   GRPANIMATION::STACK* stack = control->GetStack(1);
   if (!stack)
   {

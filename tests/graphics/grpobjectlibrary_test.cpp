@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "geometry/grpmesh.h"
 #include "graphics/grpelement.h"
+#include "graphics/grpmesh.h"
 #include "graphics/grpnode.h"
 #include "graphics/grpobjectlibrary.h"
 #include "graphics/grpobjectlibraryitem.h"
-#include "import/grploader.h"
 
 TEST(GrpObjectLibrary, MeshesByName)
 {
@@ -45,18 +44,5 @@ TEST(GrpObjectLibrary, ElementsFromAnItemShareItsMesh)
   delete element; // the mesh stays in the library
   delete node;
   EXPECT_EQ(library->GetMesh(u"plane"), mesh);
-  GRPOBJECTLIBRARY::DelInstance();
-}
-
-TEST(GrpObjectLibrary, ANewLibraryHasANewLoader)
-{
-  GRPOBJECTLIBRARY* first = GRPOBJECTLIBRARY::GetInstance();
-  ASSERT_NE(first->GetLoader(), nullptr);
-  first->AddMesh(u"kept", new GRPMESH());
-  GRPOBJECTLIBRARY::DelInstance();
-  GRPOBJECTLIBRARY* second = GRPOBJECTLIBRARY::GetInstance();
-  ASSERT_NE(second->GetLoader(), nullptr);
-  EXPECT_EQ(second->GetMesh(u"kept"), nullptr);
-  EXPECT_EQ(second->GetLoader()->GetTasks()->size, 0u);
   GRPOBJECTLIBRARY::DelInstance();
 }

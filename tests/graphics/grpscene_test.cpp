@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "geometry/grpmesh.h"
 #include "graphics/grpblendingpass.h"
 #include "graphics/grpcamera.h"
 #include "graphics/grpelement.h"
 #include "graphics/grplight.h"
 #include "graphics/grpmaterial.h"
+#include "graphics/grpmesh.h"
 #include "graphics/grpnode.h"
 #include "graphics/grpobject.h"
 #include "graphics/grppass.h"

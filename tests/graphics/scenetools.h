@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "geometry/grpmesh.h"
 #include "graphics/grpelement.h"
+#include "graphics/grpmesh.h"
 #include "graphics/grpnode.h"
 
 // A square mesh from (-s, -s) to (s, s) at z = 0, facing +z.

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "graphics/grpmesh.h"
 #include "graphics/grpobject.h"
+#include "graphics/grpobjectlibrary.h"
 #include "import/grploader.h"
 #include "import/grploadertask.h"
 
@@ -99,4 +101,23 @@ TEST(GrpLoaderTask, PercentWithAnExtraFile)
   task.UpdatePercent();
   // (done + completed) / (files + 1) with nothing completed yet.
   EXPECT_FLOAT_EQ(task.GetPercent(), 0.25f);
+}
+
+TEST(GrpLoader, ANewLibraryHasANewLoader)
+{
+  GRPOBJECTLIBRARY* first = GRPOBJECTLIBRARY::GetInstance();
+  GRPLOADER* loader = GRPLOADER::GetLibraryLoader();
+  ASSERT_NE(loader, nullptr);
+  EXPECT_EQ(first->GetLoader(), loader);
+  EXPECT_EQ(GRPLOADER::GetLibraryLoader(), loader);
+  loader->AddTask(loader->CreateTask(u"kept.fbx"));
+  first->AddMesh(u"kept", new GRPMESH());
+  // The loader goes with the library.
+  GRPOBJECTLIBRARY::DelInstance();
+  GRPOBJECTLIBRARY* second = GRPOBJECTLIBRARY::GetInstance();
+  EXPECT_EQ(second->GetLoader(), nullptr);
+  ASSERT_NE(GRPLOADER::GetLibraryLoader(), nullptr);
+  EXPECT_EQ(second->GetMesh(u"kept"), nullptr);
+  EXPECT_EQ(second->GetLoader()->GetTasks()->size, 0u);
+  GRPOBJECTLIBRARY::DelInstance();
 }

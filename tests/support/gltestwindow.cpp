@@ -6,6 +6,7 @@
 #include "graphics/grpcontext.h"
 #include "graphics/grpgl.h"
 #include "graphics/grpscreen.h"
+#include "graphics/windows/grpwindowsfactory.h"
 #include "platform/grpfactory.h"
 #include "platform/moprafactory.h"
 
@@ -22,6 +23,7 @@ GLTESTWINDOW* GLTESTWINDOW::Get()
     return instance;
   tried = true;
   // Made as the application makes them: through the graphics factory.
+  MOPRA::FACTORY::SetGraphicsMaker(GRPWINDOWSFACTORY::Make);
   GRPFACTORY* factory = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
   GRPSCREEN* screen = factory ? factory->CreateScreen() : nullptr;
   GRPCONTEXT* context = factory ? factory->CreateContext() : nullptr;

@@ -8,9 +8,9 @@
 #include <thread>
 
 #include "graphics/grpgl.h"
+#include "graphics/windows/grpwindowscontext.h"
+#include "graphics/windows/grpwindowsscreen.h"
 #include "platform/os/oswindow.h"
-#include "platform/windows/grpwindowscontext.h"
-#include "platform/windows/grpwindowsscreen.h"
 #include "tests/support/gltestwindow.h"
 #include "tests/support/logcapture.h"
 

@@ -5,7 +5,7 @@
 #include "graphics/grpcontext.h"
 #include "graphics/grpgl.h"
 #include "graphics/grpscreen.h"
-#include "platform/windows/grpwindowsfactory.h"
+#include "graphics/windows/grpwindowsfactory.h"
 
 TEST(GrpWindowsFactory, ScreenAndContext)
 {

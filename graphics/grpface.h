@@ -1,5 +1,5 @@
-#ifndef MOPRA_GEOMETRY_GRPFACE_H
-#define MOPRA_GEOMETRY_GRPFACE_H
+#ifndef MOPRA_GRAPHICS_GRPFACE_H
+#define MOPRA_GRAPHICS_GRPFACE_H
 
 #include <cstdint>
 

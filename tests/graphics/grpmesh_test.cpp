@@ -4,10 +4,10 @@
 #include <thread>
 #include <vector>
 
-#include "geometry/grpface.h"
 #include "geometry/grpmappingprojectioncubic.h"
-#include "geometry/grpmesh.h"
 #include "graphics/grpelement.h"
+#include "graphics/grpface.h"
+#include "graphics/grpmesh.h"
 
 namespace
 {

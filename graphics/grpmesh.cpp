@@ -1,4 +1,4 @@
-#include "geometry/grpmesh.h"
+#include "graphics/grpmesh.h"
 
 #include <cstring> // memset, memcpy
 #include <mutex>
@@ -184,6 +184,71 @@ bool GRPMESH::SetFaces(const KVECTOR<GRPFACE*>& source)
     faces.Add(copies.data[i]);
   BuildVertexArrays();
   return true;
+}
+
+namespace
+{
+// One face of a fixed shape: three corners (position, texture point) and
+// the normal of all three.
+struct FACEROW
+{
+  float corners[3][5];
+  float normal[3];
+};
+
+// Front faces, then back faces, of the three plane orientations.
+const FACEROW planeXY[4] = {
+  {{{-1, 1, 0, 0, 1}, {-1, -1, 0, 0, 0}, {1, 1, 0, 1, 1}}, {0, 0, 1}},
+  {{{1, 1, 0, 1, 1}, {-1, -1, 0, 0, 0}, {1, -1, 0, 1, 0}}, {0, 0, 1}},
+  {{{-1, 1, 0, 1, 1}, {1, 1, 0, 0, 1}, {-1, -1, 0, 1, 0}}, {0, 0, -1}},
+  {{{1, 1, 0, 0, 1}, {1, -1, 0, 0, 0}, {-1, -1, 0, 1, 0}}, {0, 0, -1}},
+};
+const FACEROW planeYZ[4] = {
+  {{{0, 1, 1, 1, 1}, {0, 1, -1, 0, 1}, {0, -1, -1, 0, 0}}, {-1, 0, 0}},
+  {{{0, 1, 1, 1, 1}, {0, -1, -1, 0, 0}, {0, -1, 1, 1, 0}}, {-1, 0, 0}},
+  {{{0, 1, 1, 0, 1}, {0, -1, -1, 1, 0}, {0, 1, -1, 1, 1}}, {1, 0, 0}},
+  {{{0, 1, 1, 0, 1}, {0, -1, 1, 0, 0}, {0, -1, -1, 1, 0}}, {1, 0, 0}},
+};
+const FACEROW planeXZ[4] = {
+  {{{-1, 0, 1, 0, 0}, {1, 0, 1, 1, 0}, {-1, 0, -1, 0, 1}}, {0, 1, 0}},
+  {{{1, 0, 1, 1, 0}, {1, 0, -1, 1, 1}, {-1, 0, -1, 0, 1}}, {0, 1, 0}},
+  {{{-1, 0, -1, 1, 1}, {1, 0, -1, 0, 1}, {-1, 0, 1, 1, 0}}, {0, -1, 0}},
+  {{{1, 0, 1, 0, 0}, {-1, 0, 1, 1, 0}, {1, 0, -1, 0, 1}}, {0, -1, 0}},
+};
+
+GRPFACE* MakeFace(const FACEROW& row)
+{
+  GRPFACE* face = new (std::nothrow) GRPFACE();
+  if (!face)
+    return nullptr;
+  for (int c = 0; c < 3; c++)
+  {
+    const float* corner = row.corners[c];
+    face->AddVertex(new (std::nothrow) GRPPOINT(corner[0], corner[1], corner[2]));
+    face->SetTextureCoordinate(c, new (std::nothrow) GRPPOINT(corner[3], corner[4], 0.0f));
+    face->SetVertexNormal(c, new (std::nothrow) GRPPOINT(row.normal[0], row.normal[1], row.normal[2]));
+  }
+  face->SetNormal(GRPVECTOR(row.normal[0], row.normal[1], row.normal[2]));
+  return face;
+}
+} // namespace
+
+bool GRPMESH::SetPlane(int32_t type, bool backSide)
+{
+  const FACEROW* rows = type == GRPOBJECTBUILDER_PLANE_XY ? planeXY
+                        : type == GRPOBJECTBUILDER_PLANE_YZ ? planeYZ
+                                                            : planeXZ;
+  KVECTOR<GRPFACE*> made;
+  int count = backSide ? 4 : 2;
+  for (int i = 0; i < count; i++)
+  {
+    GRPFACE* face = MakeFace(rows[i]);
+    if (face)
+      made.Add(face);
+  }
+  bool done = SetFaces(made);
+  made.DeleteContents();
+  return done;
 }
 
 bool GRPMESH::BuildVertexArrays()

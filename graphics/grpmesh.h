@@ -1,5 +1,5 @@
-#ifndef MOPRA_GEOMETRY_GRPMESH_H
-#define MOPRA_GEOMETRY_GRPMESH_H
+#ifndef MOPRA_GRAPHICS_GRPMESH_H
+#define MOPRA_GRAPHICS_GRPMESH_H
 
 #include <cstdint>
 #include <string>
@@ -7,7 +7,7 @@
 #include "foundation/grpbb.h"
 #include "foundation/grpnamed.h"
 #include "foundation/kvector.h"
-#include "geometry/grpface.h"
+#include "graphics/grpface.h"
 
 // Floats of one vertex record.
 const int GRPMESH_VERTEX_FLOATS = 58;
@@ -27,6 +27,14 @@ enum GRPMESH_VERTEX_OFFSET
 };
 
 const int GRPMESH_NAMED_TYPE = 9;
+
+// Plane orientations of GRPMESH::SetPlane (and GRPOBJECTBUILDER::CreatePlane).
+enum GRPOBJECTBUILDER_PLANE : int32_t
+{
+  GRPOBJECTBUILDER_PLANE_XY = 1, // z = 0, facing +z
+  GRPOBJECTBUILDER_PLANE_YZ = 2, // x = 0, facing -x
+  // any other type: y = 0, facing +y
+};
 
 // Triangle mesh of the classic scene graph, kept twice: as a list of faces
 // that builders and readers fill, and as the flat arrays the GL layer
@@ -49,6 +57,9 @@ public:
   // Replaces the faces by copies of the given ones taken from the last to
   // the first, then builds the arrays. The caller keeps its faces.
   bool SetFaces(const KVECTOR<GRPFACE*>& source);
+  // The faces of a 2 x 2 plane through the origin (type: see
+  // GRPOBJECTBUILDER_PLANE), with the opposite side when backSide is set.
+  bool SetPlane(int32_t type, bool backSide);
   // One record per face corner; false without faces (arrays untouched) or
   // when an allocation fails.
   bool BuildVertexArrays();

@@ -1,5 +1,5 @@
-#ifndef MOPRA_GEOMETRY_GRPVERTEX_H
-#define MOPRA_GEOMETRY_GRPVERTEX_H
+#ifndef MOPRA_GRAPHICS_GRPVERTEX_H
+#define MOPRA_GRAPHICS_GRPVERTEX_H
 
 // One zero-filled vertex record of 58 floats, laid out as the mesh's records
 // (position first). Morph targets keep their offsets in the first three.

@@ -1,10 +1,10 @@
-#include "platform/windows/grpwindowscontext.h"
+#include "graphics/windows/grpwindowscontext.h"
 
 #include <GL/glew.h>
 
 #include "foundation/klogsink.h"
 #include "graphics/grpgl.h"
-#include "platform/windows/grpwindowsscreen.h"
+#include "graphics/windows/grpwindowsscreen.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "platform/windows/grpwindowsscreen.h"
+#include "graphics/windows/grpwindowsscreen.h"
 
 #include <string>
 

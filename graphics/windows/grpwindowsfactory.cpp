@@ -1,27 +1,17 @@
-#include "platform/windows/grpwindowsfactory.h"
+#include "graphics/windows/grpwindowsfactory.h"
 
 #include <new> // std::nothrow
 
+#include "graphics/grpelement.h"
 #include "graphics/grpgl.h"
+#include "graphics/grpmesh.h"
 #include "graphics/grprenderer.h"
-#include "platform/windows/grpwindowscontext.h"
-#include "platform/windows/grpwindowsdir.h"
-#include "platform/windows/grpwindowsfile.h"
-#include "platform/windows/grpwindowsscreen.h"
+#include "graphics/windows/grpwindowscontext.h"
+#include "graphics/windows/grpwindowsscreen.h"
 
-GRPWINDOWSFACTORY::GRPWINDOWSFACTORY()
+GRPFACTORY* GRPWINDOWSFACTORY::Make()
 {
-  dpi = 96.0f;
-}
-
-GRPFILE* GRPWINDOWSFACTORY::CreateFile()
-{
-  return new (std::nothrow) GRPWINDOWSFILE();
-}
-
-GRPDIR* GRPWINDOWSFACTORY::CreateDir()
-{
-  return new (std::nothrow) GRPWINDOWSDIR();
+  return new (std::nothrow) GRPWINDOWSFACTORY();
 }
 
 GRPSCREEN* GRPWINDOWSFACTORY::CreateScreen()
@@ -45,6 +35,16 @@ GRPRENDERER* GRPWINDOWSFACTORY::CreateRenderer(GRPSCREEN* screen, GRPCONTEXT* co
   currentRenderer = renderer;
   RegisterInternalFormats();
   return renderer;
+}
+
+GRPMESH* GRPWINDOWSFACTORY::CreateMesh()
+{
+  return new (std::nothrow) GRPMESH();
+}
+
+GRPELEMENT* GRPWINDOWSFACTORY::CreateElement()
+{
+  return new (std::nothrow) GRPELEMENT();
 }
 
 void GRPWINDOWSFACTORY::RegisterInternalFormats()

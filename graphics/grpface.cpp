@@ -1,4 +1,4 @@
-#include "geometry/grpface.h"
+#include "graphics/grpface.h"
 
 #include <cstdint>
 #include <new> // std::nothrow

@@ -1,0 +1,16 @@
+// The test program of the graphics libraries and those above them: the
+// graphics back end and the animation player are registered first, as the
+// application registers them.
+#include <gtest/gtest.h>
+
+#include "geometry/grpanimationcontrol.h"
+#include "graphics/windows/grpwindowsfactory.h"
+#include "platform/moprafactory.h"
+
+int main(int argc, char** argv)
+{
+  MOPRA::FACTORY::SetGraphicsMaker(GRPWINDOWSFACTORY::Make);
+  GRPFACTORY::SetAnimationMaker(GRPANIMATION::CONTROL::Make);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
