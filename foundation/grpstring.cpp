@@ -102,9 +102,17 @@ GRPSTRING::~GRPSTRING()
 //----------------------------------------------------------------------------
 void GRPSTRING::AssignUnits(const char16_t* units, uint32_t n)
 {
-  if (text && n < capacity && (units < text || units > text + capacity))
+  if (text && n < capacity)
   {
-    // Fits: reuse the buffer.
+    // Fits: reuse the buffer; memmove also takes a source inside it.
+  }
+  else if (text && units >= text && units < text + capacity)
+  {
+    // A source in the buffer about to be replaced is copied first.
+    GRPSTRING copy;
+    copy.AssignUnits(units, n);
+    AssignUnits(copy.text, n);
+    return;
   }
   else if (!AllocBuffer(n + 1))
     return;

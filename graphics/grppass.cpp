@@ -84,25 +84,36 @@ bool GRPPASS::Remove(GRPDRAWABLE* drawable)
   if (!drawList || !drawList->Remove(drawable))
     return false;
   if (!drawList->Contains(drawable))
-  {
-    int index = watchedDrawables.Find(drawable);
-    if (index >= 0)
-    {
-      GRPSUBJECT* subject = watchedSubjects.data[index];
-      watchedSubjects.DeleteIndex((uint32_t)index);
-      watchedDrawables.DeleteIndex((uint32_t)index);
-      Unwatch(subject);
-    }
-  }
+    StopWatching(drawable);
   return true;
 }
 
 uint32_t GRPPASS::RemoveAll(GRPDRAWABLE* drawable)
 {
+  KMUTEXLOCK guard(lock);
+  uint32_t removed = Unlink(drawable);
+  if (removed)
+    StopWatching(drawable);
+  return removed;
+}
+
+uint32_t GRPPASS::Unlink(GRPDRAWABLE* drawable)
+{
   uint32_t removed = 0;
   while (drawList && drawList->Remove(drawable))
     removed++;
   return removed;
+}
+
+void GRPPASS::StopWatching(GRPDRAWABLE* drawable)
+{
+  int index = watchedDrawables.Find(drawable);
+  if (index < 0)
+    return;
+  GRPSUBJECT* subject = watchedSubjects.data[index];
+  watchedSubjects.DeleteIndex((uint32_t)index);
+  watchedDrawables.DeleteIndex((uint32_t)index);
+  Unwatch(subject);
 }
 
 bool GRPPASS::RemoveSubject(GRPSUBJECT* subject)
@@ -581,8 +592,8 @@ bool GRPPASS::Notify(int event, GRPSUBJECT* subject)
     if (!element)
       return true;
     KMUTEXLOCK guard(lock);
-    // Every entry goes to its new sorted place.
-    uint32_t count = RemoveAll(element);
+    // Every entry goes to its new sorted place, still watched.
+    uint32_t count = Unlink(element);
     for (uint32_t i = 0; i < count; i++)
       drawList->Add(element);
     return true;

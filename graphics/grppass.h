@@ -239,8 +239,13 @@ public:
   bool Notify(int event, GRPSUBJECT* subject) override;
 
 protected:
-  // Unlinks every entry of the drawable; the count taken out.
+  // Unlinks every entry of the drawable and stops watching it, under the
+  // pass's lock as Add and Remove; the count taken out.
   uint32_t RemoveAll(GRPDRAWABLE* drawable);
+  // Unlinks every entry of the drawable, nothing else; the count.
+  uint32_t Unlink(GRPDRAWABLE* drawable);
+  // Drops the drawable's watched subject, when it has one.
+  void StopWatching(GRPDRAWABLE* drawable);
   void Watch(GRPSUBJECT* subject);
   void Unwatch(GRPSUBJECT* subject);
   // The pass leaves every subject it observes.

@@ -281,9 +281,9 @@ void GRPTEXTURE::ReleaseGLTextures()
 
 void GRPTEXTURE::DeleteGLTextures()
 {
-  for (uint32_t i = 0; i < names.size; i++)
-    if (names.data[i] != GRPTEXTURE_NONAME)
-      glDeleteTextures(1, &names.data[i]);
+  // Through the GL layer, which counts and unbinds; the list is emptied so
+  // that no name is deleted twice.
+  ReleaseGLTextures();
 }
 
 uint32_t GRPTEXTURE::CurrentName() const

@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 
 #include <GL/glew.h>
 
@@ -61,14 +59,6 @@ public:
   uint8_t pixel[4] = {0, 0, 0, 0};
 };
 
-std::string ReadLog()
-{
-  std::ifstream file(std::filesystem::current_path() / "resources" / "log.log", std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 class ApplicationWindow : public ::testing::Test
 {
 protected:
@@ -105,7 +95,7 @@ TEST_F(ApplicationWindow, RunsFramesClearedToTheEngineColour)
 {
   WINDOWAPP* app = nullptr;
   maker = [&app] { return app = new WINDOWAPP(); };
-  ASSERT_TRUE(main.Init()) << ReadLog();
+  ASSERT_TRUE(main.Init()) << TESTFOLDER::ReadLog();
   EXPECT_EQ(app->GetState(), GRPAPPLICATION_STATE_START);
   ASSERT_NE(app->GetMainRenderer(), nullptr);
   ASSERT_NE(app->GetMainScene(), nullptr);
@@ -125,7 +115,7 @@ TEST_F(ApplicationWindow, RunsFramesClearedToTheEngineColour)
   EXPECT_NEAR(app->pixel[1], 51, 1);
   EXPECT_NEAR(app->pixel[2], 51, 1);
   main.End();
-  std::string log = ReadLog();
+  std::string log = TESTFOLDER::ReadLog();
   EXPECT_NE(log.find("WINDOWED ScreenX 64 ScreenY 48"), std::string::npos) << log;
   EXPECT_NE(log.find("Application Closed after finishing execution"), std::string::npos) << log;
 }
@@ -141,7 +131,7 @@ TEST_F(ApplicationWindow, RestartIsNotEndedByTheOldWindow)
   };
   EXPECT_EQ(main.RunCycle(), 0);
   EXPECT_EQ(made, 2);
-  std::string log = ReadLog();
+  std::string log = TESTFOLDER::ReadLog();
   size_t restart = log.find("Application Closed due to Restart");
   ASSERT_NE(restart, std::string::npos) << log;
   EXPECT_NE(log.find("Application Closed after finishing execution", restart), std::string::npos) << log;

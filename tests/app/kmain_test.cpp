@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 
 #include "app/grpapplication.h"
 #include "app/kmain.h"
@@ -44,19 +42,6 @@ public:
   bool startAnswer = true;
   bool restartOnStart = false;
 };
-
-std::string LogPath()
-{
-  return (std::filesystem::current_path() / "resources" / "log.log").string();
-}
-
-std::string ReadLog()
-{
-  std::ifstream file(LogPath(), std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 class MainCycle : public ::testing::Test
 {
@@ -110,7 +95,7 @@ TEST_F(MainCycle, QuitCodesGiveExitAndShutdownKinds)
   {
     EXPECT_EQ(KMAIN::GetExitKindOfQuitCode(c.code), c.exitKind);
     EXPECT_EQ(KMAIN::GetShutdownKindOfQuitCode(c.code), c.shutdownKind);
-    std::filesystem::remove(LogPath());
+    std::filesystem::remove(TESTFOLDER::LogPath());
     ASSERT_TRUE(main.Init());
     OSMESSAGES::PostQuit(c.code);
     EXPECT_FALSE(main.Frame()) << c.code;
@@ -118,7 +103,7 @@ TEST_F(MainCycle, QuitCodesGiveExitAndShutdownKinds)
     EXPECT_EQ(main.GetShutdownKind(), c.shutdownKind) << c.code;
     main.End();
     EXPECT_EQ(main.GetExitKind(), c.exitKind);
-    std::string log = ReadLog();
+    std::string log = TESTFOLDER::ReadLog();
     if (c.message)
       EXPECT_NE(log.find(c.message), std::string::npos) << c.code;
     else
@@ -148,7 +133,7 @@ TEST_F(MainCycle, FrameStatesWithoutRenderer)
   app->SetExitKind(GRPAPPLICATION_EXIT_USER);
   EXPECT_EQ(app->GetExitKind(), GRPAPPLICATION_EXIT_FINISHED);
   main.End();
-  std::string log = ReadLog();
+  std::string log = TESTFOLDER::ReadLog();
   EXPECT_NE(log.find("Completed application."), std::string::npos);
   EXPECT_NE(log.find("Application Closed after finishing execution"), std::string::npos);
 }
@@ -161,7 +146,7 @@ TEST_F(MainCycle, FailingStartHookEndsTheRunWithoutReason)
     return app;
   };
   EXPECT_EQ(main.RunCycle(), 1);
-  std::string log = ReadLog();
+  std::string log = TESTFOLDER::ReadLog();
   EXPECT_NE(log.find("No information provided."), std::string::npos);
   EXPECT_NE(log.find("Application Closed : No information provided"), std::string::npos);
 }
@@ -176,7 +161,7 @@ TEST_F(MainCycle, RestartRunsAgainWithANewApplication)
   };
   EXPECT_EQ(main.RunCycle(), 0);
   EXPECT_EQ(made, 2);
-  std::string log = ReadLog();
+  std::string log = TESTFOLDER::ReadLog();
   size_t restart = log.find("Application Closed due to Restart");
   size_t finished = log.find("Application Closed after finishing execution");
   ASSERT_NE(restart, std::string::npos) << log;
@@ -193,7 +178,7 @@ TEST_F(MainCycle, FailedStartLogsAndReturnsOne)
     return app;
   };
   EXPECT_EQ(main.RunCycle(), 1);
-  std::string log = ReadLog();
+  std::string log = TESTFOLDER::ReadLog();
   size_t unable = log.find("Unable to open config file: x.txt");
   ASSERT_NE(unable, std::string::npos) << log;
   EXPECT_NE(log.find("Application Init failed!", unable), std::string::npos);
@@ -228,7 +213,7 @@ TEST_F(MainCycle, LogTextIsNeverReadAsAFormat)
   ASSERT_TRUE(main.Init());
   EXPECT_TRUE(App()->Log(0, u"100% sure %s %n %ls"));
   main.End();
-  EXPECT_NE(ReadLog().find("100% sure %s %n %ls"), std::string::npos);
+  EXPECT_NE(TESTFOLDER::ReadLog().find("100% sure %s %n %ls"), std::string::npos);
 }
 
 TEST_F(MainCycle, TheMachineIsNeverShutDown)

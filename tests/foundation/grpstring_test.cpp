@@ -313,3 +313,36 @@ TEST(GrpString, AppendsToStringWithoutBuffer)
   EXPECT_EQ(Text(c), u"copy");
   EXPECT_EQ(b.Get()[3], 0);
 }
+
+// Every operation that takes a source text also takes its own text or a
+// piece of it, whether the result fits the buffer or makes it grow.
+TEST(GrpString, SourcesInsideTheStringItself)
+{
+  struct CASE
+  {
+    const char* name;
+    std::u16string start;
+    void (*apply)(GRPSTRING& s);
+    std::u16string expected;
+  };
+  const std::u16string longText(40, u'x');
+  const CASE cases[] = {
+    {"Copy a middle piece", u"abcdef", [](GRPSTRING& s) { s.Copy(2, 4, s); }, u"cd"},
+    {"Copy from a start", u"abcdef", [](GRPSTRING& s) { s.Copy(3, s); }, u"def"},
+    {"Copy the whole", u"abcdef", [](GRPSTRING& s) { s.Copy(0, 6, s); }, u"abcdef"},
+    {"Add itself", u"abc", [](GRPSTRING& s) { s.Add(s); }, u"abcabc"},
+    {"Add its own units", u"abc", [](GRPSTRING& s) { s.Add(s.Get() + 1); }, u"abcbc"},
+    {"Add itself past the buffer", longText, [](GRPSTRING& s) { s.Add(s.Get()); }, longText + longText},
+    {"Insert itself", u"abc", [](GRPSTRING& s) { s.Insert(s, 1); }, u"aabcbc"},
+    {"Insert its own units", u"abc", [](GRPSTRING& s) { s.Insert(s.Get() + 2, 0); }, u"cabc"},
+    {"Set itself", u"abc", [](GRPSTRING& s) { s.Set(s); }, u"abc"},
+    {"Set its own tail", u"abcdef", [](GRPSTRING& s) { s.Set(s.Get() + 4); }, u"ef"},
+  };
+  for (const CASE& c : cases)
+  {
+    GRPSTRING s(c.start.c_str());
+    c.apply(s);
+    EXPECT_EQ(Text(s), c.expected) << c.name;
+    EXPECT_EQ(s.Get()[s.GetSize()], 0) << c.name;
+  }
+}

@@ -19,6 +19,15 @@ std::vector<GRPDRAWABLE*> ListOf(GRPPASS& pass)
   return out;
 }
 
+// A pass that shows its protected removal and watch list.
+class OPENPASS : public GRPPASS
+{
+public:
+  OPENPASS() : GRPPASS(u"open") {}
+  using GRPPASS::DrawableOf;
+  using GRPPASS::RemoveAll;
+};
+
 class PASSES : public ::testing::Test
 {
 protected:
@@ -79,6 +88,26 @@ TEST_F(PASSES, DeletedElementLeavesEveryDrawList)
     shortLived.Add(kept);
   }
   delete kept;
+}
+
+TEST_F(PASSES, RemoveAllStopsWatchingAsRemoveDoes)
+{
+  GRPNODE node;
+  OPENPASS pass;
+  GRPELEMENT* element = SquareElement(&node);
+  pass.Add(element);
+  pass.Add(element);
+  ASSERT_EQ(pass.DrawableOf(element), element);
+  EXPECT_EQ(pass.RemoveAll(element), 2u);
+  EXPECT_EQ(pass.GetDrawList()->count, 0u);
+  EXPECT_EQ(pass.DrawableOf(element), nullptr);
+  EXPECT_EQ(pass.RemoveAll(element), 0u);
+  // Watched again once added again; the element's end still reaches the pass.
+  pass.Add(element);
+  EXPECT_EQ(pass.DrawableOf(element), element);
+  delete element;
+  EXPECT_EQ(pass.GetDrawList()->count, 0u);
+  EXPECT_EQ(pass.DrawableOf(element), nullptr);
 }
 
 TEST_F(PASSES, PassDeletesOnlyTheCameraItMade)

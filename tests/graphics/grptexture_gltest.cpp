@@ -172,6 +172,23 @@ TEST_F(TEXTUREGL, TexturedQuadUploadsOnFirstBind)
   GRPGL::DeleteProgram(program);
 }
 
+TEST_F(TEXTUREGL, DeletedTexturesLeaveTheUnitTable)
+{
+  GRPTEXTURE* texture = MakeTexture(1, 1, {255, 0, 0, 255});
+  GRPMATERIALLIBRARY::GetInstance()->AddTexture(texture);
+  ASSERT_TRUE(texture->Bind(3));
+  uint32_t name = texture->GetGLTexture();
+  ASSERT_EQ(GRPGL::GetState().units[3].texture2D, name);
+  texture->DeleteGLTextures();
+  // The GL layer unbound it.
+  EXPECT_EQ(GRPGL::GetState().units[3].texture2D, 0u);
+  EXPECT_FALSE(glIsTexture(name));
+  EXPECT_FALSE(texture->IsUploaded());
+  // The list was emptied: the next use uploads anew.
+  EXPECT_EQ(texture->GetGLTextures()->size, 1u);
+  EXPECT_TRUE(texture->IsUploaded());
+}
+
 TEST_F(TEXTUREGL, BindToAMissingUnitLeavesOtherTexturesAlone)
 {
   // Layer types come from files: a unit the context lacks must not upload

@@ -14,12 +14,21 @@ SNDFACTORY* MakeLoud()
   return new LOUD();
 }
 
+struct BACKEND : GRPFACTORY
+{
+};
+GRPFACTORY* MakeBackend()
+{
+  return new BACKEND();
+}
+
 struct FACTORIES : testing::Test
 {
   ~FACTORIES() override
   {
     MOPRA::FACTORY::DelInstance();
     MOPRA::FACTORY::SetSoundMaker(nullptr);
+    MOPRA::FACTORY::SetGraphicsMaker(nullptr);
     GRPAPPLICATION_SOUNDENABLED = false;
   }
 };
@@ -51,6 +60,27 @@ TEST_F(FACTORIES, AfterDelInstanceANewFactoryStartsEmpty)
   ASSERT_NE(fresh, nullptr);
   // A new system object, not the deleted one: usable.
   EXPECT_EQ(fresh->GetSystem()->Sleep(0), 0);
+}
+
+TEST_F(FACTORIES, WithoutAGraphicsBackEndTheGraphicsFactoryMakesFilesOnly)
+{
+  GRPFACTORY* plain = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
+  ASSERT_NE(plain, nullptr);
+  GRPFILE* file = plain->CreateFile();
+  GRPDIR* dir = plain->CreateDir();
+  EXPECT_NE(file, nullptr);
+  EXPECT_NE(dir, nullptr);
+  delete file;
+  delete dir;
+  EXPECT_EQ(plain->CreateScreen(), nullptr);
+  EXPECT_EQ(plain->CreateContext(), nullptr);
+  EXPECT_EQ(plain->CreateMesh(), nullptr);
+  EXPECT_EQ(plain->CreateElement(), nullptr);
+  EXPECT_EQ(plain->CreateAnimationPlayer(), nullptr);
+  // A registered back end is made by the next platform factory.
+  MOPRA::FACTORY::SetGraphicsMaker(MakeBackend);
+  MOPRA::FACTORY::DelInstance();
+  EXPECT_NE(dynamic_cast<BACKEND*>(MOPRA::FACTORY::GetInstance()->GetGraphicsFactory()), nullptr);
 }
 
 TEST_F(FACTORIES, TheSoundManagerIsChosenOnceBySwitch)

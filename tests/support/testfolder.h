@@ -2,6 +2,8 @@
 #define MOPRA_TESTS_SUPPORT_TESTFOLDER_H
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -23,6 +25,16 @@ public:
     std::filesystem::current_path(folder);
   }
   ~TESTFOLDER() { std::filesystem::current_path(previous); }
+
+  // The log of the current folder's resources, and its whole text.
+  static std::string LogPath() { return (std::filesystem::current_path() / "resources" / "log.log").string(); }
+  static std::string ReadLog()
+  {
+    std::ifstream file(LogPath(), std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
   TESTFOLDER(const TESTFOLDER&) = delete;
   TESTFOLDER& operator=(const TESTFOLDER&) = delete;
 
