@@ -49,6 +49,7 @@ struct MESH::STORAGE
 };
 
 std::map<std::string, MESH*>* MESH::cache = nullptr;
+std::vector<MESH*>* MESH::unnamed = nullptr;
 
 namespace
 {
@@ -356,23 +357,43 @@ void MESH::RegisterMesh(MESH* mesh)
     Cache()[mesh->name] = mesh;
 }
 
+MESH* MESH::RegisterUnnamed(MESH* mesh)
+{
+  MESH* previous = FindMesh("");
+  if (previous && previous != mesh)
+  {
+    if (!unnamed)
+      unnamed = new std::vector<MESH*>();
+    unnamed->push_back(previous);
+  }
+  mesh->name.clear();
+  RegisterMesh(mesh);
+  return mesh;
+}
+
 void MESH::ReleaseAllGLObjects()
 {
-  if (!cache)
-    return;
-  for (auto& entry : *cache)
-    if (entry.second)
-      entry.second->ReleaseGLObjects();
+  if (cache)
+    for (auto& entry : *cache)
+      if (entry.second)
+        entry.second->ReleaseGLObjects();
+  if (unnamed)
+    for (MESH* mesh : *unnamed)
+      mesh->ReleaseGLObjects();
 }
 
 void MESH::DeleteAll()
 {
-  if (!cache)
-    return;
-  for (auto& entry : *cache)
-    delete entry.second;
+  if (cache)
+    for (auto& entry : *cache)
+      delete entry.second;
   delete cache;
   cache = nullptr;
+  if (unnamed)
+    for (MESH* mesh : *unnamed)
+      delete mesh;
+  delete unnamed;
+  unnamed = nullptr;
 }
 
 //---- generators
@@ -477,9 +498,7 @@ MESH* MESH::CreateCylinder(uint32_t slices, uint32_t stacks, float capHeight)
       for (uint32_t index : {b, a + 1, a, b, b + 1, a + 1})
         indices.push_back(index);
     }
-  MESH* mesh = NewFilled(records, indices, GL_TRIANGLES);
-  RegisterMesh(mesh);
-  return mesh;
+  return RegisterUnnamed(NewFilled(records, indices, GL_TRIANGLES));
 }
 
 MESH* MESH::GetPlane(float uRepeat, float vRepeat)
@@ -549,9 +568,7 @@ MESH* MESH::CreatePointCloud(int32_t count, const float* points)
     records.push_back(r.Position(points[3 * i], points[3 * i + 1], points[3 * i + 2]));
     indices.push_back((uint32_t)i);
   }
-  MESH* mesh = NewFilled(records, indices, GL_POINTS);
-  RegisterMesh(mesh);
-  return mesh;
+  return RegisterUnnamed(NewFilled(records, indices, GL_POINTS));
 }
 
 MESH* MESH::CreateTextMesh(const std::string&)

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/grpvector.h"
 
@@ -99,7 +100,11 @@ private:
   struct STORAGE;
 
   static std::map<std::string, MESH*>* cache;
+  // Unnamed generator results pushed out of the empty name; freed with the
+  // cache, as nothing else frees them.
+  static std::vector<MESH*>* unnamed;
   static std::map<std::string, MESH*>& Cache();
+  static MESH* RegisterUnnamed(MESH* mesh);
   void ComputeTangents();
 
   std::string name;
