@@ -65,6 +65,13 @@ class BuiltInPrograms : public GLTEST
 {
 protected:
   static void SetUpTestSuite() { MOPRA::PROGRAMLIBRARY::RegisterBuiltInPrograms(); }
+  static void TearDownTestSuite() { MOPRA::PROGRAMLIBRARY::DeleteAll(); }
+};
+
+class ProgramSources : public ::testing::Test
+{
+protected:
+  void TearDown() override { MOPRA::PROGRAMLIBRARY::DeleteAll(); }
 };
 
 TEST_F(BuiltInPrograms, RegisteredOnceUnderEighteenNames)
@@ -149,7 +156,7 @@ TEST_F(BuiltInPrograms, MaterialElementsOfTheMultiMaterialProgram)
   EXPECT_EQ(unit, 154);
 }
 
-TEST(ProgramSources, NewSourcesRebuildOnTheNextUse)
+TEST_F(ProgramSources, NewSourcesRebuildOnTheNextUse)
 {
   ASSERT_NE(GLTESTWINDOW::Get(), nullptr);
   const char* vertex = "#version 330 core\nlayout(location = 0) in vec3 aPosition;\nuniform mat4 model;\n"
@@ -171,7 +178,7 @@ TEST(ProgramSources, NewSourcesRebuildOnTheNextUse)
   program->DeleteGLObjects();
 }
 
-TEST(ProgramSources, FailedCompileSaysWhereInOneLine)
+TEST_F(ProgramSources, FailedCompileSaysWhereInOneLine)
 {
   ASSERT_NE(GLTESTWINDOW::Get(), nullptr);
   MOPRA::PROGRAM* program = MOPRA::PROGRAMLIBRARY::CreateProgram(
@@ -189,7 +196,7 @@ TEST(ProgramSources, FailedCompileSaysWhereInOneLine)
   program->DeleteGLObjects();
 }
 
-TEST(ProgramSources, CameraUniformsAndSetters)
+TEST_F(ProgramSources, CameraUniformsAndSetters)
 {
   ASSERT_NE(GLTESTWINDOW::Get(), nullptr);
   const char* vertex = R"(#version 330 core
