@@ -63,7 +63,7 @@ PROGRAM* ENTITY::GetShadowProgram(int which)
 void ENTITY::ReleaseProgramGLObjects()
 {
   for (PROGRAM& record : programs)
-    record.DeleteGLObjects();
+    record.ReleaseGLObjects();
 }
 
 void ENTITY::CreateNode()

@@ -21,8 +21,8 @@ public:
   MATERIAL& operator=(const MATERIAL&) = delete;
   virtual ~MATERIAL() = default;
 
-  // "material.color" and "material.emissivefactor" of the current program:
-  // index 0 the single material, otherwise element index of the array.
+  // "color" and "emissivefactor" of element index of the current program's
+  // material array; index 0 also of the single "material.".
   void Bind(int index);
   // The entity's frame time, which picks texture frames.
   void SetFrame(float frame) { frameTime = frame; }

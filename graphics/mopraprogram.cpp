@@ -208,6 +208,12 @@ void PROGRAM::DeleteGLObjects()
   }
 }
 
+void PROGRAM::ReleaseGLObjects()
+{
+  DeleteGLObjects();
+  built = false;
+}
+
 void PROGRAM::UseID(int32_t id)
 {
   GRPGL::UseProgram((uint32_t)id);

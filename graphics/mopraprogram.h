@@ -78,6 +78,8 @@ public:
   int32_t CompileShader(int stage, const char* text);
   // Releases the shaders and the program; the built flag is left alone.
   void DeleteGLObjects();
+  // DeleteGLObjects, and the next use builds again.
+  void ReleaseGLObjects();
   // Releases the GL objects, reads the source files again and builds.
   void Reload();
   int32_t GetUniformLocation(const char* name) const;

@@ -91,7 +91,7 @@ void PROGRAMLIBRARY::RegisterBuiltInPrograms()
 void PROGRAMLIBRARY::ReleaseGLObjects()
 {
   for (auto& entry : library)
-    entry.second.DeleteGLObjects();
+    entry.second.ReleaseGLObjects();
 }
 
 void PROGRAMLIBRARY::DeleteAll()

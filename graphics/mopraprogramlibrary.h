@@ -35,7 +35,8 @@ public:
   static std::string ReadTextFile(const std::string& fileName);
   // The built-in programs, once per process.
   static void RegisterBuiltInPrograms();
-  // Releases the GL objects of every program; the context must be current.
+  // Releases the GL objects of every program (the context must be current);
+  // a program used after it is built again.
   static void ReleaseGLObjects();
   // Empties the library (GL objects are not released).
   static void DeleteAll();
