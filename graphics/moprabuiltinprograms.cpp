@@ -173,51 +173,58 @@ void main()
 }
 )";
 
-const char* const TEXTURED_VS = R"(
+// Position, normal and coordinates in; world position, normal and
+// coordinates out.
+const char* const SURFACE_IN = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 4) in vec2 aTextureCoordinates;
-layout(location = 7) in vec2 lightmap;
+)";
+
+const char* const WORLD_OUT = R"(
 uniform mat4 model;
-uniform mat4 view;
-uniform mat4 projection;
-uniform mat4 texturematrix;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUV;
-out vec2 vLightmap;
-void main()
+)";
+
+const char* const WORLD = R"(
+vec4 World()
 {
   vWorld = (model * vec4(aPosition, 1.0)).xyz;
   vNormal = mat3(transpose(inverse(model))) * aNormal;
+  return vec4(vWorld, 1.0);
+}
+)";
+
+// The stages that take the camera from plain uniforms, not the block.
+const char* const PLAIN_CAMERA = R"(
+uniform mat4 view;
+uniform mat4 projection;
+out vec2 vLightmap;
+)";
+
+const char* const TEXTURED_VS = R"(
+layout(location = 7) in vec2 lightmap;
+uniform mat4 texturematrix;
+void main()
+{
   vUV = (texturematrix * vec4(aTextureCoordinates, 0.0, 1.0)).xy;
   vLightmap = lightmap;
-  gl_Position = projection * view * model * vec4(aPosition, 1.0);
+  gl_Position = projection * view * World();
 }
 )";
 
 const char* const MULTI_MATERIAL_VS = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 4) in vec2 aTextureCoordinates;
 layout(location = 8) in vec2 lightmap;
 layout(location = 9) in float aMaterialId;
-uniform mat4 model;
-uniform mat4 view;
-uniform mat4 projection;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUV;
-out vec2 vLightmap;
 flat out int vMaterialId;
 void main()
 {
   vMaterialId = int(aMaterialId);
-  vWorld = (model * vec4(aPosition, 1.0)).xyz;
-  vNormal = mat3(transpose(inverse(model))) * aNormal;
   vUV = ElementCoordinates(vMaterialId, aTextureCoordinates);
   vLightmap = lightmap;
-  gl_Position = projection * view * model * vec4(aPosition, 1.0);
+  gl_Position = projection * view * World();
 }
 )";
 
@@ -234,9 +241,6 @@ void main()
 
 // Bone indices come from model files: any value lands in the palette.
 const char* const SKINNED_COMMON = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 4) in vec2 aTextureCoordinates;
 layout(location = 5) in vec4 a_boneIndices;
 layout(location = 6) in vec4 a_boneWeights;
 uniform mat4 boneMatrices[64];
@@ -283,32 +287,16 @@ void main()
 )";
 
 const char* const LIT_VS = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 4) in vec2 aTextureCoordinates;
-uniform mat4 model;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUV;
 void main()
 {
-  vWorld = (model * vec4(aPosition, 1.0)).xyz;
-  vNormal = mat3(transpose(inverse(model))) * aNormal;
   vUV = aTextureCoordinates;
-  gl_Position = projection * view * vec4(vWorld, 1.0);
+  gl_Position = projection * view * World();
 }
 )";
 
 const char* const PBR_VS = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec3 aBinormal;
 layout(location = 3) in vec3 aTangent;
-layout(location = 4) in vec2 aTextureCoordinates;
-uniform mat4 model;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUV;
 out mat3 vTBN;
 void main()
 {
@@ -664,9 +652,9 @@ std::string Join(std::initializer_list<std::string> parts)
 std::vector<BUILTINPROGRAMS::REGISTRATION> BUILTINPROGRAMS::GetRegistrations()
 {
   const std::string cameraModel = Join({CAMERA, CAMERA_MODEL_VS});
-  const std::string textured = Join({TEXTURED_VS});
+  const std::string textured = Join({SURFACE_IN, WORLD_OUT, WORLD, PLAIN_CAMERA, TEXTURED_VS});
   const std::string screen = Join({SCREEN_VS});
-  const std::string skinned = Join({CAMERA, SKINNED_COMMON, SKINNED_VS});
+  const std::string skinned = Join({CAMERA, SURFACE_IN, SKINNED_COMMON, SKINNED_VS});
   const std::string grid = Join({CAMERA, GRID_VS});
   const std::string lightFragment = Join({CAMERA, LIGHTNING, MATERIAL, OUT, CONE, PHONG, LIGHTING, LIGHT_FS});
   const std::string offscreen = Join({MATERIAL, OUT, OFFSCREEN_FS});
@@ -676,7 +664,8 @@ std::vector<BUILTINPROGRAMS::REGISTRATION> BUILTINPROGRAMS::GetRegistrations()
     {"diffuse", cameraModel, Join({MATERIAL, OUT, DIFFUSE_FS})},
     {"vertexcolor", Join({CAMERA, VERTEX_COLOR_VS}), Join({OUT, VERTEX_COLOR_FS})},
     {"texture", textured, Join({MATERIAL, OUT, TEXTURE_FS})},
-    {"multimaterial", Join({MATERIAL_ARRAY, ElementCoordinates(), MULTI_MATERIAL_VS}),
+    {"multimaterial",
+     Join({SURFACE_IN, WORLD_OUT, WORLD, PLAIN_CAMERA, MATERIAL_ARRAY, ElementCoordinates(), MULTI_MATERIAL_VS}),
      Join({MATERIAL_ARRAY, OUT, ElementDiffuse(), MULTI_MATERIAL_FS})},
     {"texturelm", textured, Join({MATERIAL, OUT, TEXTURE_LIGHTMAP_FS})},
     {"intro", screen, Join({MATERIAL, OUT, INTRO_FS})},
@@ -684,10 +673,10 @@ std::vector<BUILTINPROGRAMS::REGISTRATION> BUILTINPROGRAMS::GetRegistrations()
     {"offscreen", screen, offscreen},
     {"skin", skinned, lightFragment},
     {"skintexture", skinned, Join({MATERIAL, OUT, SKIN_TEXTURE_FS})},
-    {"skin_mm", Join({CAMERA, MATERIAL_ARRAY, SKINNED_COMMON, SKINNED_MULTI_MATERIAL_VS}),
+    {"skin_mm", Join({CAMERA, MATERIAL_ARRAY, SURFACE_IN, SKINNED_COMMON, SKINNED_MULTI_MATERIAL_VS}),
      Join({MATERIAL_ARRAY, OUT, ElementDiffuse(), SKIN_MULTI_MATERIAL_FS})},
-    {"light", Join({CAMERA, LIT_VS}), lightFragment},
-    {"pbr", Join({CAMERA, PBR_VS}), Join({CAMERA, LIGHTNING, MATERIAL, OUT, CONE, PBR_FS})},
+    {"light", Join({CAMERA, SURFACE_IN, WORLD_OUT, WORLD, LIT_VS}), lightFragment},
+    {"pbr", Join({CAMERA, SURFACE_IN, WORLD_OUT, PBR_VS}), Join({CAMERA, LIGHTNING, MATERIAL, OUT, CONE, PBR_FS})},
     {"outline", screen, Join({MATERIAL, OUT, OUTLINE_FS})},
     {"grid", grid, Join({CAMERA, OUT, GROUND, GRID_FS})},
     {"infiniteplane", grid, Join({CAMERA, MATERIAL, OUT, GROUND, INFINITE_PLANE_FS})},
