@@ -164,7 +164,7 @@ TEST_F(ProgramPixels, LightMatchesPhong)
   MOPRA::PROGRAM::SetVector4At(MaterialAt(light, MOPRA::MATERIALUNIFORMS::COLOR), surface[0], surface[1], surface[2], 1);
   MOPRA::MESH::CreateBox(false)->Draw();
   Save("program_light");
-  // The front face z = 1, normal +z; L = +z so R = +z and spec = V.z ^ 32.
+  // The front face z = 1, normal +z; L = +z so R = +z and the specular term is V.z ^ 32.
   for (int p : {128, 100, 80, 66})
   {
     float x = World(p), y = World(p), z = 1;
