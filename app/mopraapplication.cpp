@@ -88,6 +88,11 @@ bool APPLICATION::OnStart()
 
 bool APPLICATION::OnEnd()
 {
+  // The GL context still exists here; DelInstance runs after it is gone and
+  // then frees memory only.
+  MESH::ReleaseAllGLObjects();
+  PROGRAMLIBRARY::ReleaseGLObjects();
+  ENTITY::ReleaseProgramGLObjects();
   return true;
 }
 

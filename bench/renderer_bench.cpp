@@ -9,6 +9,10 @@
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
+#include "bench/benchwindow.h"
+#include "platform/grpfactory.h"
+#include "platform/moprafactory.h"
+
 #include "foundation/grpmatrix.h"
 #include "graphics/grpcamera.h"
 #include "graphics/grpcontext.h"
@@ -25,9 +29,6 @@
 #include "graphics/grpshaderlibrary.h"
 #include "graphics/grpshaderprogram.h"
 #include "graphics/grpviewport.h"
-#include "graphics/windows/grpwindowsfactory.h"
-#include "platform/grpfactory.h"
-#include "platform/moprafactory.h"
 
 namespace
 {
@@ -65,38 +66,15 @@ GRPMESH* Square(float s)
   return mesh;
 }
 
-// Pixels of the frame that are not black: both ways must cover the same.
-double CoveredPixels()
-{
-  std::vector<uint8_t> pixels((size_t)WIDTH * HEIGHT * 4);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  double covered = 0;
-  for (size_t i = 0; i < pixels.size(); i += 4)
-    if (pixels[i] || pixels[i + 1] || pixels[i + 2])
-      covered++;
-  return covered;
-}
-
 WORLD& World()
 {
   static WORLD world;
   if (world.ready)
     return world;
   world.ready = true;
-  MOPRA::FACTORY::SetGraphicsMaker(GRPWINDOWSFACTORY::Make);
-  GRPFACTORY* factory = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
-  world.screen = factory->CreateScreen();
-  world.context = factory->CreateContext();
-  world.screen->SetFullScreen(false);
-  world.screen->Show(false);
-  world.screen->SetSize(WIDTH, HEIGHT);
-  world.context->SetScreen(world.screen);
-  if (!world.context->Create())
-  {
-    fprintf(stderr, "no GL context (is there an X display?)\n");
+  if (!OpenBenchWindow(WIDTH, HEIGHT, world.screen, world.context))
     return world;
-  }
+  GRPFACTORY* factory = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
   world.renderer = factory->CreateRenderer(world.screen, world.context);
   world.scene = world.renderer->CreateScene();
   world.renderer->AddScene(world.scene);
@@ -142,7 +120,7 @@ void ThroughTheRenderer(benchmark::State& state)
     glFinish();
   }
   state.counters["draws"] = (double)world.elements.size();
-  state.counters["covered"] = CoveredPixels();
+  state.counters["covered"] = CoveredPixels(WIDTH, HEIGHT);
   state.SetItemsProcessed(state.iterations() * (int64_t)world.elements.size());
 }
 
@@ -217,7 +195,7 @@ void RawGL(benchmark::State& state)
     }
     glFinish();
   }
-  state.counters["covered"] = CoveredPixels();
+  state.counters["covered"] = CoveredPixels(WIDTH, HEIGHT);
   // Leave GL as the engine's cache believes it to be.
   glUseProgram(0);
   GRPSHADERPROGRAM::UseID(0);

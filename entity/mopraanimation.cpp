@@ -43,5 +43,37 @@ size_t GetRegisteredCount()
 {
   return Registry().size();
 }
+
+int64_t FrameTicks(int32_t milliseconds)
+{
+  return (int64_t)milliseconds * TICKS_PER_MILLISECOND;
+}
+
+float Factorial(float n)
+{
+  float result = 1.0f;
+  for (float factor = 2.0f; factor <= n; factor += 1.0f)
+    result *= factor;
+  return result;
+}
+
+float Binomial(float n, float k)
+{
+  float lower = Factorial(k) * Factorial(n - k);
+  return lower == 0.0f ? 0.0f : Factorial(n) / lower;
+}
+
+float Lerp(float a, float b, float t)
+{
+  return (1.0f - t) * a + t * b;
+}
+
+BEZIER::POINT LerpPoint(const BEZIER::POINT& a, const BEZIER::POINT& b, float t)
+{
+  BEZIER::POINT p;
+  p.x = Lerp(a.x, b.x, t);
+  p.y = Lerp(a.y, b.y, t);
+  return p;
+}
 } // namespace ANIMATION
 } // namespace MOPRA

@@ -1,13 +1,19 @@
 #ifndef MOPRA_ENTITY_MOPRAANIMATION_H
 #define MOPRA_ENTITY_MOPRAANIMATION_H
 
+#include <cstdint>
 #include <string>
+
+#include "entity/mopraanimationbezier.h"
 
 namespace MOPRA
 {
 namespace ANIMATION
 {
 class SET;
+
+// FBX ticks per millisecond.
+const int64_t TICKS_PER_MILLISECOND = 46186158;
 
 // The animation registry: animation sets by model file name; it owns them.
 // The registered set of that name; null, entered as an empty entry, when
@@ -18,6 +24,16 @@ void RegisterSet(SET* set);
 // Deletes every registered set with its animations; empties the registry.
 void DeleteAll();
 size_t GetRegisteredCount();
+
+// The ticks of a frame of that many milliseconds (exact in 64 bits).
+int64_t FrameTicks(int32_t milliseconds);
+
+// 1 for n <= 1, else 1 x 2 x ... x n counted in floats.
+float Factorial(float n);
+// n! / (k! (n - k)!); 0 when the lower product is 0.
+float Binomial(float n, float k);
+float Lerp(float a, float b, float t);
+BEZIER::POINT LerpPoint(const BEZIER::POINT& a, const BEZIER::POINT& b, float t);
 } // namespace ANIMATION
 } // namespace MOPRA
 

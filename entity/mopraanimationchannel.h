@@ -1,24 +1,69 @@
 #ifndef MOPRA_ENTITY_MOPRAANIMATIONCHANNEL_H
 #define MOPRA_ENTITY_MOPRAANIMATIONCHANNEL_H
 
+#include <cstdint>
+#include <map>
 #include <string>
 
 namespace MOPRA
 {
+class OBJECT;
+
 namespace ANIMATION
 {
-// One node property driven by up to four curves.
+class CURVE;
+
+// One node property driven by up to four curves (component index to curve;
+// the curves belong to the animation). The values (x, y, z, visibility)
+// are what the target node receives.
 class CHANNEL
 {
 public:
+  enum TYPE
+  {
+    OTHER = 0,
+    TRANSLATION = 1,
+    ROTATION = 2,
+    SCALE = 3,
+    VISIBILITY = 4
+  };
+
   CHANNEL() = default;
+  CHANNEL(const CHANNEL&) = delete;
+  CHANNEL& operator=(const CHANNEL&) = delete;
   virtual ~CHANNEL() = default;
+
+  // Values from the defaults and the curves' last values, then into the
+  // bound node of the object.
+  void Apply(OBJECT* object);
+  // Name, type, target name, defaults and curve map; the target index
+  // becomes -1.
+  void CopyFrom(const CHANNEL& other);
 
   const std::string& GetName() const { return name; }
   void SetName(const std::string& text) { name = text; }
+  const std::string& GetPropertyName() const { return propertyName; }
+  void SetPropertyName(const std::string& text) { propertyName = text; }
+  const std::string& GetTargetName() const { return targetName; }
+  void SetTargetName(const std::string& text) { targetName = text; }
+  int32_t GetType() const { return type; }
+  void SetType(int32_t value) { type = value; }
+  std::map<int32_t, double>& GetDefaults() { return defaults; }
+  std::map<int32_t, CURVE*>& GetCurves() { return curves; }
+  int32_t GetTargetIndex() const { return targetIndex; }
+  void SetTargetIndex(int32_t index) { targetIndex = index; }
+  const float* GetValues() const { return values; }
+  float* GetValues() { return values; }
 
 private:
   std::string name; // the FBX curve node's name
+  std::string propertyName;
+  std::string targetName; // the node's name with its "Model::" prefix
+  int32_t type = OTHER;
+  std::map<int32_t, double> defaults;
+  std::map<int32_t, CURVE*> curves;
+  int32_t targetIndex = -1;
+  float values[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 };
 } // namespace ANIMATION
 } // namespace MOPRA

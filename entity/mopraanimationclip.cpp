@@ -12,5 +12,62 @@ CLIP::~CLIP()
   curves.DeleteContents();
   channels.DeleteContents();
 }
+
+void CLIP::Evaluate(int64_t* time, OBJECT* object)
+{
+  if (!time || (start == 0 && end == 0))
+    return;
+  if (*time < start)
+    *time = start;
+  if (loop)
+  {
+    if (*time > end)
+      *time -= end;
+    *time = (int64_t)(float)*time;
+  }
+  for (uint32_t i = 0; i < curves.size; i++)
+    if (curves[i])
+      curves[i]->Evaluate(*time);
+  for (uint32_t i = 0; i < channels.size; i++)
+    if (channels[i])
+      channels[i]->Apply(object);
+}
+
+void CLIP::CopyFrom(const CLIP& other)
+{
+  if (&other == this)
+    return;
+  curves.DeleteContents();
+  channels.DeleteContents();
+  id = other.id;
+  firstName = other.firstName;
+  secondName = other.secondName;
+  start = other.start;
+  end = other.end;
+  mode = other.mode;
+  current = other.current;
+  speed = other.speed;
+  loop = other.loop;
+  for (uint32_t i = 0; i < other.curves.size; i++)
+  {
+    CURVE* curve = new CURVE();
+    if (other.curves[i])
+      curve->CopyFrom(*other.curves[i]);
+    curves.Add(curve);
+  }
+  for (uint32_t i = 0; i < other.channels.size; i++)
+  {
+    CHANNEL* channel = new CHANNEL();
+    if (other.channels[i])
+      channel->CopyFrom(*other.channels[i]);
+    // The copied map names the other animation's curves: point it at ours.
+    for (auto& entry : channel->GetCurves())
+    {
+      int index = other.curves.Find(entry.second);
+      entry.second = index >= 0 ? curves[(uint32_t)index] : nullptr;
+    }
+    channels.Add(channel);
+  }
+}
 } // namespace ANIMATION
 } // namespace MOPRA

@@ -1,24 +1,71 @@
 #ifndef MOPRA_ENTITY_MOPRAANIMATIONCURVE_H
 #define MOPRA_ENTITY_MOPRAANIMATIONCURVE_H
 
+#include <cstdint>
 #include <string>
+
+#include "entity/mopraanimationkey.h"
+#include "foundation/kvector.h"
 
 namespace MOPRA
 {
 namespace ANIMATION
 {
-// A curve of timed keys that feeds one component of a channel.
+class BEZIER;
+
+// A curve of timed keys (ascending) that feeds one component of a channel.
+// Evaluation keeps a cursor on the last segment found, so playback moving
+// forward finds its segment at once. Owns its Bezier records.
 class CURVE
 {
 public:
   CURVE() = default;
-  virtual ~CURVE() = default;
+  CURVE(const CURVE&) = delete;
+  CURVE& operator=(const CURVE&) = delete;
+  virtual ~CURVE();
 
+  void AddKey(int64_t time, double value, int32_t mode);
+  KVECTOR<KEY>* GetKeys() { return &keys; }
+  // One record per segment, in segment order; the curve owns it.
+  void AddBezier(BEZIER* bezier);
+  KVECTOR<BEZIER*>* GetBeziers() { return &beziers; }
+
+  // Count, first and last time and value from the keys. A curve without
+  // keys is never evaluated.
+  void Prepare();
+  // Sets the value at time t (ticks).
+  void Evaluate(int64_t t);
+  void EvaluateConstant(int64_t t, int32_t segment);
+  void EvaluateLinear(int64_t t, int32_t segment);
+  void EvaluateBezier(int64_t t, int32_t segment);
+  // Keys, name, value, prepared data and new copies of the Bezier records.
+  void CopyFrom(const CURVE& other);
+
+  float GetValue() const { return value; }
   const std::string& GetName() const { return name; }
   void SetName(const std::string& text) { name = text; }
+  int32_t GetKeyCount() const { return keyCount; }
+  int32_t GetCursor() const { return cursor; }
+  int64_t GetFirstTime() const { return firstTime; }
+  int64_t GetLastTime() const { return lastTime; }
 
 private:
+  // Keys the prepared data covers.
+  int32_t UsableKeys() const;
+  void SetSegment(int32_t segment, int64_t t);
+
+  KVECTOR<KEY> keys;
   std::string name; // the FBX channel key, such as "d|X"
+  float value = 0.0f;
+  KVECTOR<BEZIER*> beziers;
+  int64_t segmentStart = 0;
+  int64_t segmentEnd = 0;
+  int64_t firstTime = 0;
+  int64_t lastTime = 0;
+  double firstValue = 0.0;
+  double lastValue = 0.0;
+  int32_t keyCount = 0;
+  int32_t cursor = 0;
 };
 } // namespace ANIMATION
 } // namespace MOPRA

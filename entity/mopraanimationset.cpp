@@ -1,6 +1,12 @@
 #include "entity/mopraanimationset.h"
 
+#include "entity/mopraanimation.h"
+#include "entity/mopraanimationchannel.h"
 #include "entity/mopraanimationclip.h"
+#include "entity/mopraanimationplayer.h"
+#include "entity/mopraframetime.h"
+#include "entity/mopranode.h"
+#include "entity/mopraobject.h"
 
 namespace MOPRA
 {
@@ -26,6 +32,93 @@ CLIP* SET::GetAnimation(int32_t id) const
 {
   auto found = clips.find(id);
   return found == clips.end() ? nullptr : found->second;
+}
+
+void SET::Bind(OBJECT* object)
+{
+  if (!object)
+    return;
+  KVECTOR<NODE*>* nodes = object->GetNodes();
+  for (auto& entry : clips)
+  {
+    if (!entry.second)
+      continue;
+    KVECTOR<CHANNEL*>* channels = entry.second->GetChannels();
+    for (uint32_t c = 0; c < channels->size; c++)
+    {
+      CHANNEL* channel = channels->data[c];
+      for (uint32_t n = 0; channel && n < nodes->size; n++)
+      {
+        if (nodes->data[n] && nodes->data[n]->GetName() == channel->GetTargetName())
+        {
+          channel->SetTargetIndex((int32_t)n);
+          break;
+        }
+      }
+    }
+  }
+}
+
+void SET::SelectAnimation(int32_t id)
+{
+  for (auto& entry : clips)
+    if (entry.second)
+      entry.second->SetCurrent(entry.first == id);
+}
+
+void SET::Advance(OBJECT* object)
+{
+  if (!object)
+    return;
+  const int64_t dt = FrameTicks(FRAMETIME);
+  PLAYER* player = object->GetPlayer();
+  for (auto& entry : clips)
+  {
+    CLIP* clip = entry.second;
+    if (!clip)
+      continue;
+    PLAYER::PLAYBACK& playback = player->GetPlayback(entry.first);
+    switch (playback.state)
+    {
+    case PLAYER::PAUSED:
+      clip->Evaluate(&playback.time, object);
+      break;
+    case PLAYER::PLAYING:
+      playback.time += dt;
+      clip->Evaluate(&playback.time, object);
+      if (playback.time >= clip->GetEnd() && !clip->GetLoop())
+        playback.state = PLAYER::FINISHED;
+      break;
+    case PLAYER::STOPPED:
+    {
+      int64_t zero = 0;
+      clip->Evaluate(&zero, object);
+      break;
+    }
+    default:
+      break;
+    }
+  }
+}
+
+void SET::CopyFrom(const SET& other)
+{
+  if (&other == this)
+    return;
+  for (auto& entry : clips)
+    delete entry.second;
+  clips.clear();
+  name = other.name;
+  for (const auto& entry : other.clips)
+  {
+    CLIP* clip = nullptr;
+    if (entry.second)
+    {
+      clip = new CLIP();
+      clip->CopyFrom(*entry.second);
+    }
+    clips[entry.first] = clip;
+  }
 }
 } // namespace ANIMATION
 } // namespace MOPRA

@@ -7,6 +7,8 @@
 
 namespace MOPRA
 {
+class OBJECT;
+
 namespace ANIMATION
 {
 class CLIP;
@@ -25,6 +27,16 @@ public:
   void AddAnimation(CLIP* clip);
   CLIP* GetAnimation(int32_t id) const;
   size_t GetAnimationCount() const { return clips.size(); }
+  const std::map<int32_t, CLIP*>& GetAnimations() const { return clips; }
+
+  // Every channel's target index := the first of the object's nodes named
+  // as its target; a channel whose target is absent keeps its index.
+  void Bind(OBJECT* object);
+  // Only the animation of that id is marked current.
+  void SelectAnimation(int32_t id);
+  // One frame of the object's player over every animation, in id order.
+  void Advance(OBJECT* object);
+  void CopyFrom(const SET& other);
 
   const std::string& GetName() const { return name; }
   void SetName(const std::string& text) { name = text; }

@@ -1,12 +1,44 @@
 #include "entity/mopraentity.h"
 
+#include <GL/glew.h>
+
+#include "entity/mopramaterial.h"
+#include "entity/mopramesh.h"
+#include "entity/mopranode.h"
+#include "entity/mopraskin.h"
+#include "graphics/grpgl.h"
+#include "graphics/mopraprogram.h"
+
 namespace MOPRA
 {
 KVECTOR<ENTITY*> ENTITY::registry;
 
+namespace
+{
+// The default entity program and the two shadow programs.
+PROGRAM programs[3];
+
+// Half visible or less is hidden.
+const float VISIBILITY_THRESHOLD = 0.5f;
+} // namespace
+
+ENTITY::ENTITY() : program(&programs[0]), depthFunction(GL_LESS), cullFace(GL_BACK)
+{
+}
+
+ENTITY::~ENTITY()
+{
+  if (ownsSkin)
+    delete skin;
+}
+
 ENTITY* ENTITY::Create()
 {
-  ENTITY* entity = new ENTITY();
+  return Register(new ENTITY());
+}
+
+ENTITY* ENTITY::Register(ENTITY* entity)
+{
   registry.Add(entity);
   return entity;
 }
@@ -16,5 +48,142 @@ void ENTITY::DeleteAll()
   for (uint32_t i = 0; i < registry.size; i++)
     delete registry.data[i];
   registry.Resize(0);
+}
+
+PROGRAM* ENTITY::GetDefaultProgram()
+{
+  return &programs[0];
+}
+
+PROGRAM* ENTITY::GetShadowProgram(int which)
+{
+  return (which == 0 || which == 1) ? &programs[1 + which] : nullptr;
+}
+
+void ENTITY::ReleaseProgramGLObjects()
+{
+  for (PROGRAM& record : programs)
+    record.ReleaseGLObjects();
+}
+
+void ENTITY::CreateNode()
+{
+  node = NODE::Create();
+}
+
+bool ENTITY::SetSelected(bool on)
+{
+  selectionColor = COLOR(0.0f, 1.0f, 0.0f, 1.0f);
+  selectionValue = 1.0f;
+  selected = on;
+  return true;
+}
+
+bool ENTITY::Draw()
+{
+  return DrawWithProgram(program);
+}
+
+bool ENTITY::Update()
+{
+  if (node)
+  {
+    node->UpdateLocalMatrix();
+    node->UpdateWorldMatrix();
+  }
+  frameTime += frameStep;
+  return true;
+}
+
+void ENTITY::SetModelUniforms()
+{
+  PROGRAM* current = PROGRAM::GetCurrent();
+  if (!current)
+    return;
+  const int32_t modelAt = current->GetLocation(PROGRAM::LOCATION_MODEL);
+  if (modelAt == -1)
+    return;
+  GRPMATRIX model(1);
+  if (node)
+    model.Multiply(node->GetWorldMatrix(), node->GetGeometricMatrix());
+  PROGRAM::SetMatrixAt(modelAt, model.m);
+  const int32_t normalAt = current->GetLocation(PROGRAM::LOCATION_TRANSPOSEINVERSEMODEL);
+  if (normalAt == -1)
+    return;
+  // A singular matrix stays as it is: its transpose is sent.
+  GRPMATRIX inverse(model);
+  inverse.Inverse();
+  GRPMATRIX transposed;
+  inverse.GetTransposed(transposed);
+  PROGRAM::SetMatrixAt(normalAt, transposed.m);
+}
+
+void ENTITY::BindMaterials(PROGRAM* target)
+{
+  if (!material)
+  {
+    PROGRAM::SetVector4At(target->GetMaterial().locations[MATERIALUNIFORMS::COLOR], color.GetRed(),
+                          color.GetGreen(), color.GetBlue(), color.GetAlpha());
+    return;
+  }
+  if (materials.size > 1)
+  {
+    // The game fills slots by index: an empty slot is skipped and still counts.
+    for (uint32_t i = 0; i < materials.size; i++)
+    {
+      if (!materials[i])
+        continue;
+      materials[i]->SetFrame(frameTime);
+      materials[i]->Bind((int)i);
+    }
+    return;
+  }
+  material->SetFrame(frameTime);
+  material->Bind(0);
+}
+
+bool ENTITY::DrawWithProgram(PROGRAM* with)
+{
+  if (!visible || (node && node->GetVisibility() < VISIBILITY_THRESHOLD) || !mesh || !with)
+    return false;
+  with->Use();
+  SetModelUniforms();
+  PROGRAM::SetVector4At(with->GetMaterial().locations[MATERIALUNIFORMS::SELECTIONCOLOR], selectionColor.GetRed(),
+                        selectionColor.GetGreen(), selectionColor.GetBlue(), selectionColor.GetAlpha());
+  BindMaterials(with);
+  if (overlayMaterial)
+    overlayMaterial->Bind(0);
+  if (skin)
+    skin->Upload();
+  GRPGL::SetDepthFunc(depthFunction);
+  GRPGL::SetWireframe(wireframe);
+  GRPGL::SetCulling(cullFace != 0, GL_BACK, GL_CCW);
+  mesh->Draw();
+  return true;
+}
+
+ENTITY* ENTITY::Clone()
+{
+  ENTITY* clone = Create();
+  clone->visible = visible;
+  clone->name = name;
+  clone->material = material;
+  for (uint32_t i = 0; i < materials.size; i++)
+    clone->materials.Add(materials[i]);
+  clone->mesh = mesh;
+  clone->program = program;
+  if (node)
+  {
+    clone->node = NODE::Create();
+    clone->node->CopyTransform(node);
+  }
+  if (skin)
+  {
+    clone->skin = new SKIN();
+    clone->skin->CopyFrom(*skin);
+    clone->skin->SetEntity(clone);
+    clone->ownsSkin = true;
+  }
+  return clone;
 }
 } // namespace MOPRA

@@ -1,39 +1,122 @@
 #ifndef MOPRA_ENTITY_MOPRAENTITY_H
 #define MOPRA_ENTITY_MOPRAENTITY_H
 
+#include <cstdint>
 #include <string>
 
+#include "entity/mopracolor.h"
 #include "entity/mopradrawable.h"
+#include "foundation/grpmatrix.h"
 #include "foundation/kvector.h"
 
 namespace MOPRA
 {
-// A drawable part. Entities made by Create belong to the entity registry,
-// which frees them only in DeleteAll.
+class MATERIAL;
+class MESH;
+class NODE;
+class PROGRAM;
+class SKIN;
+
+// A drawable part: one mesh placed by one node, drawn with one program and
+// its materials. It frees nothing it points to, except a skin it made by
+// cloning. Entities made by Create belong to the entity registry, which
+// frees them only in DeleteAll.
 class ENTITY : public DRAWABLE
 {
 public:
-  ENTITY() = default;
+  ENTITY();
   ENTITY(const ENTITY&) = delete;
   ENTITY& operator=(const ENTITY&) = delete;
-  ~ENTITY() override = default;
+  ~ENTITY() override;
 
-  bool Draw() override { return true; }
-  virtual bool Update() { return true; }
+  // DrawWithProgram with the entity's own program.
+  bool Draw() override;
+  // The node's local and world matrices, then the frame time.
+  virtual bool Update();
+  // Draws the mesh with the program; false when nothing was drawn.
+  virtual bool DrawWithProgram(PROGRAM* program);
+  // "model" (world x geometric matrix, identity without node) and
+  // "transposeinversemodel" of the current program.
+  void SetModelUniforms();
+  // A new registered entity sharing mesh, materials and program, on a new
+  // node that copies this one's transform (no node when this has none).
+  ENTITY* Clone();
 
   // A new registered entity.
   static ENTITY* Create();
+  static ENTITY* Register(ENTITY* entity);
   // Deletes every registered entity and empties the registry.
   static void DeleteAll();
   static uint32_t GetRegisteredCount() { return registry.size; }
+  // The program every new entity draws with (the lights give it sources),
+  // and the two the lights' shadow passes use (0 and 1).
+  static PROGRAM* GetDefaultProgram();
+  static PROGRAM* GetShadowProgram(int which);
+  // Releases the GL objects of those three programs (context current).
+  static void ReleaseProgramGLObjects();
+
+  void CreateNode();
+  bool SetSelected(bool on);
+  bool PassesSelection(bool onlySelected) const { return !onlySelected || selected; }
 
   const std::string& GetName() const { return name; }
   void SetName(const std::string& text) { name = text; }
+  void SetActive(bool on) { active = on; }
+  bool IsActive() const { return active; }
+  void SetFrameStep(float step) { frameStep = step; }
+  float GetFrameTime() const { return frameTime; }
+  NODE* GetNode() const { return node; }
+  void SetNode(NODE* value) { node = value; }
+  MESH* GetMesh() const { return mesh; }
+  void SetMesh(MESH* value) { mesh = value; }
+  MATERIAL* GetMaterial() const { return material; }
+  void SetMaterial(MATERIAL* value) { material = value; }
+  KVECTOR<MATERIAL*>* GetMaterials() { return &materials; }
+  void SetOverlayMaterial(MATERIAL* value) { overlayMaterial = value; }
+  PROGRAM* GetProgram() const { return program; }
+  void SetProgram(PROGRAM* value) { program = value; }
+  SKIN* GetSkin() const { return skin; }
+  void SetSkin(SKIN* value) { skin = value; }
+  const COLOR& GetColor() const { return color; }
+  void SetColor(const COLOR& value) { color = value; }
+  void SetSelectionColor(const COLOR& value) { selectionColor = value; }
+  uint32_t GetDepthFunction() const { return depthFunction; }
+  void SetDepthFunction(uint32_t function) { depthFunction = function; }
+  uint32_t GetCullFace() const { return cullFace; }
+  void SetCullFace(uint32_t face) { cullFace = face; }
+  void SetWireframe(bool on) { wireframe = on; }
+  bool IsVisible() const { return visible; }
+  void SetVisible(bool on) { visible = on; }
+  bool CastsShadow() const { return castsShadow; }
+  void SetCastsShadow(bool on) { castsShadow = on; }
 
 private:
   static KVECTOR<ENTITY*> registry;
 
+  // Materials of the array (or the main one), else the entity colour.
+  void BindMaterials(PROGRAM* target);
+
   std::string name;
+  bool active = true;
+  float frameTime = 0.0f;
+  float frameStep = 1.0f;
+  NODE* node = nullptr;
+  MESH* mesh = nullptr;
+  MATERIAL* material = nullptr;
+  KVECTOR<MATERIAL*> materials;
+  MATERIAL* overlayMaterial = nullptr;
+  PROGRAM* program = nullptr;
+  SKIN* skin = nullptr;
+  bool ownsSkin = false;
+  COLOR color = COLOR(1.0f, 1.0f, 1.0f, 1.0f);
+  COLOR selectionColor = COLOR(0.0f, 1.0f, 0.0f, 1.0f);
+  float selectionValue = 100.0f;
+  bool selected = false;
+  uint32_t depthFunction;
+  uint32_t cullFace;
+  bool wireframe = false;
+  bool visible = true;
+  bool castsShadow = true;
 };
 } // namespace MOPRA
 

@@ -1,21 +1,31 @@
 #ifndef MOPRA_ENTITY_MOPRANODE_H
 #define MOPRA_ENTITY_MOPRANODE_H
 
+#include <cstdint>
 #include <string>
 
+#include "entity/mopraanimable.h"
+#include "foundation/grpmatrix.h"
+#include "foundation/grpvector.h"
 #include "foundation/kvector.h"
 
 namespace MOPRA
 {
-// A transform node of the entity layer. Nodes made by Create belong to the
-// process-wide node registry, which frees them only in DeleteAll.
-class NODE
+// A transform node of the entity layer: position, Euler rotation (degrees)
+// and scale, a parent, and the matrices built from them. Local = T x R x S
+// with R = Rz x Ry x Rx; setters only mark what changed, UpdateLocalMatrix
+// rebuilds the partial products whose inputs changed. The world matrix is
+// walked up the parent chain on every UpdateWorldMatrix.
+//
+// Nodes made by Create belong to the process-wide node registry, which
+// frees them only in DeleteAll.
+class NODE : public ANIMATION::ANIMABLE
 {
 public:
-  NODE() = default;
+  NODE();
   NODE(const NODE&) = delete;
   NODE& operator=(const NODE&) = delete;
-  virtual ~NODE() = default;
+  ~NODE() override = default;
 
   // A new registered node named "Node " and the registry's size before it.
   static NODE* Create();
@@ -23,13 +33,87 @@ public:
   static void DeleteAll();
   static uint32_t GetRegisteredCount() { return registry.size; }
 
+  //--- transform setters: nothing is computed here
+  void Move(float dx, float dy, float dz);
+  void Rotate(float dx, float dy, float dz);
+  void Scale(float fx, float fy, float fz);
+  void SetPosition(float x, float y, float z);
+  void SetPositionVector(const GRPVECTOR& v);
+  void SetPositionFloats(const float* xyz);
+  void SetRotation(float x, float y, float z);
+  void SetRotationVector(const GRPVECTOR& v);
+  void SetRotationFloats(const float* xyz);
+  void SetScale(float s);
+  void SetScaleXYZ(float x, float y, float z);
+  void SetScaleFloats(const float* xyz);
+  void ResetTransform();
+  // Position, rotation, scale and (unless it is this node) the name.
+  void CopyTransform(const NODE* other);
+  // T x R x S of the nine values into the geometric matrix.
+  void SetGeometricTransform(float tx, float ty, float tz, float rx, float ry, float rz, float sx, float sy,
+                             float sz);
+
+  // Null detaches. A parent that is this node or one of its descendants
+  // would make a cycle: refused with one log line (false).
+  bool SetParent(NODE* parent);
+  NODE* GetParent() const { return parent; }
+  int32_t GetReferenceCount() const { return referenceCount; }
+
   const std::string& GetName() const { return name; }
   void SetName(const std::string& text) { name = text; }
+  int32_t GetKind() const { return kind; }
+  void SetKind(int32_t value) { kind = value; }
+  float GetVisibility() const { return visibility; }
+  void SetVisibility(float value) { visibility = value; }
+
+  const GRPVECTOR& GetPosition() const { return position; }
+  const GRPVECTOR& GetRotation() const { return rotation; }
+  const GRPVECTOR& GetScale() const { return scale; }
+  GRPMATRIX& GetLocalMatrix() { return localMatrix; }
+  GRPMATRIX& GetRotationMatrix() { return rotationMatrix; }
+  GRPMATRIX& GetGeometricMatrix() { return geometricMatrix; }
+  // The world matrix with a parent, else the local matrix; no update.
+  GRPMATRIX& GetWorldMatrix() { return parent ? worldMatrix : localMatrix; }
+
+  //--- updates and queries
+  void UpdateLocalMatrix();
+  void UpdateWorldMatrix();
+  GRPVECTOR GetWorldPosition();
+  // Pitch and heading (degrees) of the world matrix's z axis; no update.
+  GRPVECTOR GetForwardAngles();
+  // Pitch and heading (degrees) from the world position to the point.
+  GRPVECTOR GetAnglesTo(GRPVECTOR point);
+  void TurnTowards(GRPVECTOR point, float step, bool ease);
+  void TurnTowardsNode(NODE* target, float step, bool ease);
+
+  // Channel 1 position, 2 rotation, 3 scale, 4 visibility; others nothing.
+  void ApplyAnimation(ANIMATION::CHANNEL* channel) override;
 
 private:
   static KVECTOR<NODE*> registry;
 
+  int32_t referenceCount = 0;
+  float visibility = 1.0f;
   std::string name;
+  GRPMATRIX worldMatrix;
+  int32_t kind = 0;
+  NODE* parent = nullptr;
+  GRPVECTOR position;
+  GRPVECTOR rotation;
+  GRPVECTOR scale;
+  GRPMATRIX localMatrix;
+  GRPMATRIX rotationX;
+  GRPMATRIX rotationY;
+  GRPMATRIX rotationZ;
+  GRPMATRIX rotationZY;
+  GRPMATRIX translationRotation;
+  GRPMATRIX scaleMatrix;
+  GRPMATRIX rotationMatrix;
+  GRPMATRIX translationMatrix;
+  GRPMATRIX geometricMatrix;
+  bool scaleChanged = true;
+  bool positionChanged = true;
+  bool rotationChanged = true;
 };
 } // namespace MOPRA
 

@@ -3,12 +3,17 @@
 
 #include <string>
 
+#include "entity/mopraanimationplayer.h"
 #include "foundation/kvector.h"
 
 namespace MOPRA
 {
-// One loaded model or built shape. Objects made by Create belong to the
-// object registry, which frees them only in DeleteAll.
+class NODE;
+
+// One loaded model or built shape: its nodes (not owned; animation
+// channels are bound to them by index) and its animation player. Objects
+// made by Create belong to the object registry, which frees them only in
+// DeleteAll.
 class OBJECT
 {
 public:
@@ -29,12 +34,16 @@ public:
   // The model file the object was read from; empty for built shapes.
   const std::string& GetFileName() const { return fileName; }
   void SetFileName(const std::string& text) { fileName = text; }
+  KVECTOR<NODE*>* GetNodes() { return &nodes; }
+  ANIMATION::PLAYER* GetPlayer() { return &player; }
 
 private:
   static KVECTOR<OBJECT*> registry;
 
   std::string name;
   std::string fileName;
+  KVECTOR<NODE*> nodes;
+  ANIMATION::PLAYER player;
 };
 } // namespace MOPRA
 

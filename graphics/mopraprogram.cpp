@@ -2,7 +2,10 @@
 
 #include <GL/glew.h>
 
+#include "foundation/klogsink.h"
 #include "graphics/grpgl.h"
+#include "graphics/mopraprogramlibrary.h"
+#include "graphics/mopraview.h"
 
 namespace MOPRA
 {
@@ -31,6 +34,13 @@ const char* const locationNames[PROGRAM::LOCATION_COUNT] = {
 };
 
 const uint32_t stageTypes[3] = {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER, GL_GEOMETRY_SHADER};
+const char* const stageNames[3] = {"vertex", "fragment", "geometry"};
+
+std::string FirstLine(const std::string& text)
+{
+  size_t end = text.find('\n');
+  return end == std::string::npos ? text : text.substr(0, end);
+}
 
 const std::string empty;
 
@@ -67,7 +77,9 @@ bool PROGRAM::SetSources(const char* vertex, const char* fragment, const char* g
   sources[STAGE_FRAGMENT] = fragment ? fragment : "";
   if (geometry)
     sources[STAGE_GEOMETRY] = geometry;
-  programID = -1;
+  // New texts need new GL objects: the old ones go, the next use builds.
+  DeleteGLObjects();
+  built = false;
   return true;
 }
 
@@ -91,8 +103,11 @@ int32_t PROGRAM::CompileShader(int stage, const char* text)
   GRPGL::ShaderSource(shader, text ? text : "");
   if (GRPGL::CompileShader(shader))
     return (int32_t)shader;
-  // A failed compile leaves a program that draws nothing; the info log is
-  // its only trace.
+  // The program is still linked and draws nothing; the log says why.
+  std::string log = GRPGL::GetShaderInfoLog(shader);
+  KLOGSINK::Log("MOPRA::PROGRAM::CompileShader", 4, "program \"%s\", %s stage: %s", name.c_str(),
+                (stage >= 0 && stage < 3) ? stageNames[stage] : "unknown", FirstLine(log).c_str());
+  GRPGL::DeleteShader(shader);
   return 0;
 }
 
@@ -124,11 +139,16 @@ int32_t PROGRAM::Build()
   shaders[STAGE_GEOMETRY] = geometry.empty() ? -1 : CompileShader(STAGE_GEOMETRY, geometry.c_str());
 
   programID = (int32_t)GRPGL::CreateProgram();
-  GRPGL::AttachShader((uint32_t)programID, (uint32_t)shaders[STAGE_VERTEX]);
-  GRPGL::AttachShader((uint32_t)programID, (uint32_t)shaders[STAGE_FRAGMENT]);
-  if (shaders[STAGE_GEOMETRY] != -1)
-    GRPGL::AttachShader((uint32_t)programID, (uint32_t)shaders[STAGE_GEOMETRY]);
+  // Id 0 (a failed compile) is no shader: GL refuses to attach it.
+  for (int32_t shader : shaders)
+    if (shader > 0)
+      GRPGL::AttachShader((uint32_t)programID, (uint32_t)shader);
   GRPGL::LinkProgram((uint32_t)programID);
+  GLint linked = 0;
+  glGetProgramiv((GLuint)programID, GL_LINK_STATUS, &linked);
+  if (!linked)
+    KLOGSINK::Log("MOPRA::PROGRAM::Build", 4, "program \"%s\" does not link: %s", name.c_str(),
+                  FirstLine(GRPGL::GetProgramInfoLog((uint32_t)programID)).c_str());
   GRPGL::UseProgram((uint32_t)programID);
   built = true;
 
@@ -175,9 +195,10 @@ void PROGRAM::DeleteGLObjects()
   {
     if (shader == -1)
       continue;
-    if (programID != -1)
+    if (shader > 0 && programID != -1)
       GRPGL::DetachShader((uint32_t)programID, (uint32_t)shader);
-    GRPGL::DeleteShader((uint32_t)shader);
+    if (shader > 0)
+      GRPGL::DeleteShader((uint32_t)shader);
     shader = -1;
   }
   if (programID != -1)
@@ -187,8 +208,137 @@ void PROGRAM::DeleteGLObjects()
   }
 }
 
+void PROGRAM::ReleaseGLObjects()
+{
+  DeleteGLObjects();
+  built = false;
+}
+
+void PROGRAM::UseID(int32_t id)
+{
+  GRPGL::UseProgram((uint32_t)id);
+}
+
+void PROGRAM::Reload()
+{
+  DeleteGLObjects();
+  std::string texts[2];
+  for (int stage = STAGE_VERTEX; stage <= STAGE_FRAGMENT; stage++)
+  {
+    const std::string& file = GetSourceFile(stage);
+    if (!file.empty())
+      texts[stage] = PROGRAMLIBRARY::ReadTextFile(RESOURCEPATH + file);
+    else
+      texts[stage] = GetSource(stage);
+  }
+  SetSources(texts[STAGE_VERTEX].c_str(), texts[STAGE_FRAGMENT].c_str(), nullptr);
+  Build();
+}
+
 int32_t PROGRAM::GetUniformLocation(const char* uniform) const
 {
+  if (programID == -1)
+    return -1;
   return GRPGL::GetUniformLocation((uint32_t)programID, uniform);
+}
+
+bool PROGRAM::SetInt(const char* uniform, int32_t x) const
+{
+  SetIntAt(GetUniformLocation(uniform), x);
+  return true;
+}
+
+bool PROGRAM::SetInt2(const char* uniform, int32_t x, int32_t y) const
+{
+  SetInt2At(GetUniformLocation(uniform), x, y);
+  return true;
+}
+
+bool PROGRAM::SetFloat(const char* uniform, float x) const
+{
+  SetFloatAt(GetUniformLocation(uniform), x);
+  return true;
+}
+
+bool PROGRAM::SetFloat2(const char* uniform, float x, float y) const
+{
+  SetFloat2At(GetUniformLocation(uniform), x, y);
+  return true;
+}
+
+bool PROGRAM::SetVector3(const char* uniform, float x, float y, float z) const
+{
+  SetVector3At(GetUniformLocation(uniform), x, y, z);
+  return true;
+}
+
+bool PROGRAM::SetVector4(const char* uniform, float x, float y, float z, float w) const
+{
+  SetVector4At(GetUniformLocation(uniform), x, y, z, w);
+  return true;
+}
+
+void PROGRAM::SetIntAt(int32_t location, int32_t x)
+{
+  if (location != -1)
+    GRPGL::SetUniform1i(location, x);
+}
+
+void PROGRAM::SetInt2At(int32_t location, int32_t x, int32_t y)
+{
+  if (location != -1)
+    GRPGL::SetUniform2i(location, x, y);
+}
+
+void PROGRAM::SetFloatAt(int32_t location, float x)
+{
+  if (location != -1)
+    GRPGL::SetUniform1f(location, x);
+}
+
+void PROGRAM::SetFloat2At(int32_t location, float x, float y)
+{
+  if (location != -1)
+    GRPGL::SetUniform2f(location, x, y);
+}
+
+void PROGRAM::SetVector3At(int32_t location, float x, float y, float z)
+{
+  if (location != -1)
+    GRPGL::SetUniform3f(location, x, y, z);
+}
+
+void PROGRAM::SetVector4At(int32_t location, float x, float y, float z, float w)
+{
+  if (location != -1)
+    GRPGL::SetUniform4f(location, x, y, z, w);
+}
+
+void PROGRAM::SetVector4vAt(int32_t location, const float* values)
+{
+  if (location != -1)
+    GRPGL::SetUniform4fv(location, values);
+}
+
+void PROGRAM::SetMatrixAt(int32_t location, const float* matrix)
+{
+  if (location != -1)
+    GRPGL::SetUniformMatrix4(location, matrix);
+}
+
+void PROGRAM::SetMatrixArrayAt(int32_t location, int32_t count, const float* matrices)
+{
+  if (location != -1)
+    GRPGL::SetUniformMatrix4Array(location, count, matrices);
+}
+
+void PROGRAM::SetCameraUniforms(VIEW* view)
+{
+  if (!current || !view)
+    return;
+  SetMatrixAt(current->locations[LOCATION_VIEW], view->GetViewMatrix().m);
+  SetMatrixAt(current->locations[LOCATION_PROJECTION], view->GetProjectionMatrix().m);
+  GRPVECTOR position = view->GetPosition();
+  SetVector3At(current->locations[LOCATION_VIEWPOSITION], position.x, position.y, position.z);
 }
 } // namespace MOPRA

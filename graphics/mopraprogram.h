@@ -7,6 +7,8 @@
 
 namespace MOPRA
 {
+class VIEW;
+
 // The uniform locations of one material of an entity-layer program, -1 when
 // the program lacks the member.
 struct MATERIALUNIFORMS
@@ -55,8 +57,8 @@ public:
 
   PROGRAM();
 
-  // Stores the texts as stages 0, 1 and (when given) 2; the GL program id
-  // becomes -1.
+  // Stores the texts as stages 0, 1 and (when given) 2. A built program
+  // releases its GL objects and is built again on its next use.
   bool SetSources(const char* vertex, const char* fragment, const char* geometry);
   // Compiles, links and looks the uniforms up; the GL program id, -1 when a
   // shader id came back as -1. A shader that fails to compile gets id 0 and
@@ -66,11 +68,42 @@ public:
   // Builds when not built, becomes the current program and is used by GL.
   void Use();
   static void UseProgram(PROGRAM* program);
+  // GL uses the id; the current program stays as it is.
+  static void UseID(int32_t id);
   static PROGRAM* GetCurrent() { return current; }
-  // The shader id, 0 on failure.
+  // Forgets the current program (the caller bound another one in GL).
+  static void ResetCurrent() { current = nullptr; }
+  // The shader id, 0 on failure (one log line: program, stage, the info
+  // log's first line).
   int32_t CompileShader(int stage, const char* text);
+  // Releases the shaders and the program; the built flag is left alone.
   void DeleteGLObjects();
+  // DeleteGLObjects, and the next use builds again.
+  void ReleaseGLObjects();
+  // Releases the GL objects, reads the source files again and builds.
+  void Reload();
   int32_t GetUniformLocation(const char* name) const;
+
+  // By name, looked up on every call; they act on the program GL uses.
+  bool SetInt(const char* name, int32_t x) const;
+  bool SetInt2(const char* name, int32_t x, int32_t y) const;
+  bool SetFloat(const char* name, float x) const;
+  bool SetFloat2(const char* name, float x, float y) const;
+  bool SetVector3(const char* name, float x, float y, float z) const;
+  bool SetVector4(const char* name, float x, float y, float z, float w) const;
+  // By location; nothing for -1.
+  static void SetIntAt(int32_t location, int32_t x);
+  static void SetInt2At(int32_t location, int32_t x, int32_t y);
+  static void SetFloatAt(int32_t location, float x);
+  static void SetFloat2At(int32_t location, float x, float y);
+  static void SetVector3At(int32_t location, float x, float y, float z);
+  static void SetVector4At(int32_t location, float x, float y, float z, float w);
+  static void SetVector4vAt(int32_t location, const float* values);
+  static void SetMatrixAt(int32_t location, const float* matrix);
+  static void SetMatrixArrayAt(int32_t location, int32_t count, const float* matrices);
+  // The view's matrices and position into the current program's "view",
+  // "projection" and "ViewPosition".
+  static void SetCameraUniforms(VIEW* view);
 
   const std::string& GetName() const { return name; }
   void SetName(const std::string& text) { name = text; }

@@ -1,5 +1,6 @@
 #include "graphics/mopraprogramlibrary.h"
 
+#include "graphics/moprabuiltinprograms.h"
 #include "platform/grpfile.h"
 #include "platform/moprafactory.h"
 
@@ -7,6 +8,7 @@ namespace MOPRA
 {
 std::string RESOURCEPATH;
 std::map<std::string, PROGRAM> PROGRAMLIBRARY::library;
+bool PROGRAMLIBRARY::registered = false;
 
 PROGRAM* PROGRAMLIBRARY::GetProgram(const std::string& name)
 {
@@ -75,6 +77,21 @@ std::string PROGRAMLIBRARY::ReadTextFile(const std::string& fileName)
   }
   delete file;
   return text;
+}
+
+void PROGRAMLIBRARY::RegisterBuiltInPrograms()
+{
+  if (registered)
+    return;
+  registered = true;
+  for (const BUILTINPROGRAMS::REGISTRATION& entry : BUILTINPROGRAMS::GetRegistrations())
+    CreateProgram(entry.name, entry.vertex.c_str(), entry.fragment.c_str());
+}
+
+void PROGRAMLIBRARY::ReleaseGLObjects()
+{
+  for (auto& entry : library)
+    entry.second.ReleaseGLObjects();
 }
 
 void PROGRAMLIBRARY::DeleteAll()

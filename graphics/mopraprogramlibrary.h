@@ -33,12 +33,18 @@ public:
                               const std::string& fragmentFile);
   // The whole file; empty when it cannot be read.
   static std::string ReadTextFile(const std::string& fileName);
+  // The built-in programs, once per process.
+  static void RegisterBuiltInPrograms();
+  // Releases the GL objects of every program (the context must be current);
+  // a program used after it is built again.
+  static void ReleaseGLObjects();
   // Empties the library (GL objects are not released).
   static void DeleteAll();
   static size_t GetCount() { return library.size(); }
 
 private:
   static std::map<std::string, PROGRAM> library;
+  static bool registered;
 };
 } // namespace MOPRA
 

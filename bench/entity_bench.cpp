@@ -1,0 +1,177 @@
+// One frame of 1,000 boxes at 640 x 480 drawn through MOPRA::ENTITY (node
+// update and the entity draw path) against the same 1,000 draws issued as
+// raw GL calls: the same program and vertex array, the model matrices
+// computed on the CPU per draw. Both wait for the frame (glFinish), so the
+// figures include the rasteriser's time.
+#include <cstdio>
+#include <vector>
+
+#include <GL/glew.h>
+#include <benchmark/benchmark.h>
+
+#include "bench/benchwindow.h"
+
+#include "entity/mopraentity.h"
+#include "entity/mopramesh.h"
+#include "entity/mopranode.h"
+#include "foundation/grpmatrix.h"
+#include "graphics/grpcontext.h"
+#include "graphics/grpgl.h"
+#include "graphics/grpscreen.h"
+#include "graphics/mopraprogram.h"
+#include "graphics/mopraprogramlibrary.h"
+
+namespace
+{
+const int WIDTH = 640;
+const int HEIGHT = 480;
+const int COLUMNS = 40;
+const int ROWS = 25;
+const float SIZE = 0.4f;
+
+// The window, the camera block and COLUMNS x ROWS entities, made once for
+// both benchmarks.
+struct WORLD
+{
+  GRPSCREEN* screen = nullptr;
+  GRPCONTEXT* context = nullptr;
+  MOPRA::PROGRAM* program = nullptr;
+  MOPRA::MESH* box = nullptr;
+  std::vector<MOPRA::ENTITY*> entities;
+  bool ready = false;
+  bool usable = false;
+};
+
+void WriteCamera()
+{
+  GRPMATRIX projection, view(1);
+  projection.BuildOrthoMatrix(-COLUMNS / 2.0f, COLUMNS / 2.0f, -ROWS / 2.0f - 2.5f, ROWS / 2.0f + 2.5f, -10, 10);
+  uint32_t buffer = GRPGL::GenUniformBuffer();
+  GRPGL::InitUniformBuffer(buffer, 2 * 64 + 16, 0);
+  GRPGL::SetUniformBufferMatrix(0, projection.m);
+  GRPGL::SetUniformBufferMatrix(64, view.m);
+  GRPGL::SetUniformBufferVec3(128, 0, 0, 5);
+}
+
+WORLD& World()
+{
+  static WORLD world;
+  if (world.ready)
+    return world;
+  world.ready = true;
+  if (!OpenBenchWindow(WIDTH, HEIGHT, world.screen, world.context))
+    return world;
+  world.usable = true;
+  GRPGL::SetViewportRect(0, 0, WIDTH, HEIGHT);
+  GRPGL::SetDepthTest(true);
+  WriteCamera();
+  MOPRA::PROGRAMLIBRARY::RegisterBuiltInPrograms();
+  world.program = MOPRA::PROGRAMLIBRARY::GetProgram("diffuse");
+  world.box = MOPRA::MESH::CreateBox(false);
+  for (int row = 0; row < ROWS; row++)
+    for (int column = 0; column < COLUMNS; column++)
+    {
+      MOPRA::ENTITY* entity = MOPRA::ENTITY::Create();
+      entity->CreateNode();
+      entity->GetNode()->SetPosition(column - COLUMNS / 2 + 0.5f, row - ROWS / 2 + 0.5f, 0.0f);
+      entity->GetNode()->SetScale(SIZE);
+      entity->SetMesh(world.box);
+      entity->SetProgram(world.program);
+      entity->SetColor(MOPRA::COLOR((float)column / COLUMNS, (float)row / ROWS, 0.5f, 1.0f));
+      world.entities.push_back(entity);
+    }
+  // The first frame uploads the mesh and builds the program.
+  for (MOPRA::ENTITY* entity : world.entities)
+  {
+    entity->Update();
+    entity->Draw();
+  }
+  glFinish();
+  return world;
+}
+
+void ThroughTheEntities(benchmark::State& state)
+{
+  WORLD& world = World();
+  if (!world.usable)
+  {
+    state.SkipWithError("no GL context");
+    return;
+  }
+  for (auto _ : state)
+  {
+    GRPGL::SetClearColor(0, 0, 0, 1);
+    GRPGL::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (MOPRA::ENTITY* entity : world.entities)
+    {
+      entity->Update();
+      entity->Draw();
+    }
+    glFinish();
+  }
+  state.counters["covered"] = CoveredPixels(WIDTH, HEIGHT);
+  state.counters["draws"] = (double)world.entities.size();
+  state.SetItemsProcessed(state.iterations() * (int64_t)world.entities.size());
+}
+
+void RawGL(benchmark::State& state)
+{
+  WORLD& world = World();
+  if (!world.usable)
+  {
+    state.SkipWithError("no GL context");
+    return;
+  }
+  const GLuint programId = (GLuint)world.program->GetID();
+  const GLint modelAt = world.program->GetLocation(MOPRA::PROGRAM::LOCATION_MODEL);
+  const GLint colorAt = world.program->GetMaterial().locations[MOPRA::MATERIALUNIFORMS::COLOR];
+  const GLuint vertexArray = world.box->GetVertexArrayObject();
+  const GLsizei indices = (GLsizei)world.box->GetIndexCount();
+  // What the application keeps per object: position, scale, colour.
+  struct DRAW
+  {
+    float x, y, z, scale;
+    float color[4];
+  };
+  std::vector<DRAW> draws;
+  for (MOPRA::ENTITY* entity : world.entities)
+  {
+    const GRPVECTOR& p = entity->GetNode()->GetPosition();
+    const MOPRA::COLOR& c = entity->GetColor();
+    draws.push_back({p.x, p.y, p.z, SIZE, {c.GetRed(), c.GetGreen(), c.GetBlue(), c.GetAlpha()}});
+  }
+  for (auto _ : state)
+  {
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    glUseProgram(programId);
+    glBindVertexArray(vertexArray);
+    for (const DRAW& draw : draws)
+    {
+      GRPMATRIX translation, scale, model;
+      translation.BuildTranslationMatrix(draw.x, draw.y, draw.z);
+      scale.BuildScaleMatrix(draw.scale, draw.scale, draw.scale);
+      model.Multiply(translation, scale);
+      glUniformMatrix4fv(modelAt, 1, GL_FALSE, model.m);
+      glUniform4fv(colorAt, 1, draw.color);
+      glDrawElements(GL_TRIANGLES, indices, GL_UNSIGNED_INT, nullptr);
+    }
+    glFinish();
+  }
+  state.counters["covered"] = CoveredPixels(WIDTH, HEIGHT);
+  // Leave GL as the engine's cache believes it to be.
+  GRPGL::UseProgramForced((uint32_t)programId);
+  glBindVertexArray(0);
+  GRPGL::UnbindVertexArray();
+  state.counters["draws"] = (double)draws.size();
+  state.SetItemsProcessed(state.iterations() * (int64_t)draws.size());
+}
+} // namespace
+
+BENCHMARK(RawGL)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(ThroughTheEntities)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -1,0 +1,46 @@
+#include "entity/mopraanimationchannel.h"
+
+#include "entity/mopraanimationcurve.h"
+#include "entity/mopranode.h"
+#include "entity/mopraobject.h"
+
+namespace MOPRA
+{
+namespace ANIMATION
+{
+namespace
+{
+bool IsComponent(int32_t component)
+{
+  return component >= 0 && component < 4;
+}
+} // namespace
+
+void CHANNEL::Apply(OBJECT* object)
+{
+  // The visibility keeps its last value unless something writes it.
+  values[0] = values[1] = values[2] = 0.0f;
+  for (const auto& entry : defaults)
+    if (IsComponent(entry.first))
+      values[entry.first] = (float)entry.second;
+  for (const auto& entry : curves)
+    if (IsComponent(entry.first) && entry.second)
+      values[entry.first] = entry.second->GetValue();
+  if (!object || targetIndex < 0 || (uint32_t)targetIndex >= object->GetNodes()->size)
+    return;
+  if (NODE* node = object->GetNodes()->data[targetIndex])
+    node->ApplyAnimation(this);
+}
+
+void CHANNEL::CopyFrom(const CHANNEL& other)
+{
+  name = other.name;
+  propertyName = other.propertyName;
+  type = other.type;
+  targetName = other.targetName;
+  defaults = other.defaults;
+  curves = other.curves;
+  targetIndex = -1;
+}
+} // namespace ANIMATION
+} // namespace MOPRA

@@ -1,0 +1,147 @@
+#include "entity/mopraanimationcurve.h"
+
+#include "entity/mopraanimationbezier.h"
+
+namespace MOPRA
+{
+namespace ANIMATION
+{
+CURVE::~CURVE()
+{
+  beziers.DeleteContents();
+}
+
+void CURVE::AddKey(int64_t time, double keyValue, int32_t mode)
+{
+  KEY key;
+  key.time = time;
+  key.value = keyValue;
+  key.mode = mode;
+  keys.Add(key);
+}
+
+void CURVE::AddBezier(BEZIER* bezier)
+{
+  beziers.Add(bezier);
+}
+
+void CURVE::Prepare()
+{
+  keyCount = (int32_t)keys.size;
+  if (keyCount == 0)
+    return;
+  firstTime = keys[0].time;
+  firstValue = keys[0].value;
+  lastTime = keys[keys.size - 1].time;
+  lastValue = keys[keys.size - 1].value;
+}
+
+int32_t CURVE::UsableKeys() const
+{
+  return keyCount < (int32_t)keys.size ? keyCount : (int32_t)keys.size;
+}
+
+void CURVE::Evaluate(int64_t t)
+{
+  const int32_t count = UsableKeys();
+  if (count <= 0)
+    return;
+  if (t >= lastTime)
+  {
+    value = (float)lastValue;
+    return;
+  }
+  if (t <= firstTime)
+  {
+    value = (float)firstValue;
+    return;
+  }
+  const int32_t segments = count - 1;
+  int32_t start = (cursor >= 0 && cursor < segments) ? cursor : 0;
+  // From the cursor to the end, then from the start up to the cursor.
+  for (int32_t pass = 0; pass < 2; pass++)
+  {
+    int32_t from = pass == 0 ? start : 0;
+    int32_t to = pass == 0 ? segments : start;
+    for (int32_t i = from; i < to; i++)
+    {
+      if (keys[i].mode == KEY::CONSTANT && keys[i + 1].time == t)
+        value = (float)keys[i + 1].value;
+      if (keys[i].time <= t && t < keys[i + 1].time)
+      {
+        SetSegment(i, t);
+        return;
+      }
+    }
+  }
+  cursor = 0;
+}
+
+void CURVE::SetSegment(int32_t segment, int64_t t)
+{
+  segmentStart = keys[segment].time;
+  segmentEnd = keys[segment + 1].time;
+  cursor = segment;
+  switch (keys[segment].mode)
+  {
+  case KEY::CONSTANT:
+    EvaluateConstant(t, segment);
+    break;
+  case KEY::LINEAR:
+    EvaluateLinear(t, segment);
+    break;
+  case KEY::BEZIER:
+    EvaluateBezier(t, segment);
+    break;
+  default:
+    break;
+  }
+}
+
+void CURVE::EvaluateConstant(int64_t, int32_t segment)
+{
+  if (segment >= 0 && segment < UsableKeys())
+    value = (float)keys[segment].value;
+}
+
+void CURVE::EvaluateLinear(int64_t t, int32_t segment)
+{
+  if (segment < 0 || segment + 1 >= UsableKeys())
+    return;
+  const KEY& a = keys[segment];
+  const KEY& b = keys[segment + 1];
+  if (b.time == a.time)
+    return;
+  value = (float)(a.value + (b.value - a.value) / (double)(b.time - a.time) * (double)(t - a.time));
+}
+
+void CURVE::EvaluateBezier(int64_t t, int32_t segment)
+{
+  if (segment < 0 || segment + 1 >= UsableKeys() || segment >= (int32_t)beziers.size || !beziers[segment])
+    return;
+  const int64_t start = keys[segment].time;
+  const int64_t end = keys[segment + 1].time;
+  if (end == start)
+    return;
+  double s = (double)(t - start) / (double)(end - start);
+  value = beziers[segment]->Value(s);
+}
+
+void CURVE::CopyFrom(const CURVE& other)
+{
+  if (&other == this)
+    return;
+  keys = other.keys;
+  name = other.name;
+  value = other.value;
+  beziers.DeleteContents();
+  for (uint32_t i = 0; i < other.beziers.size; i++)
+    beziers.Add(other.beziers[i] ? new BEZIER(*other.beziers[i]) : nullptr);
+  firstTime = other.firstTime;
+  lastTime = other.lastTime;
+  firstValue = other.firstValue;
+  lastValue = other.lastValue;
+  keyCount = other.keyCount;
+}
+} // namespace ANIMATION
+} // namespace MOPRA

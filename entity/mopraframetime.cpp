@@ -1,0 +1,6 @@
+#include "entity/mopraframetime.h"
+
+namespace MOPRA
+{
+int32_t FRAMETIME = 0;
+} // namespace MOPRA
