@@ -176,7 +176,7 @@ void GENERATOR::ComputeMatrices(const GRPMATRIX* view, const GRPMATRIX* viewProj
   GRPSHADERPROGRAM::Use(program);
   program->SetUniformMatrix("modelviewMat", modelViewMatrix.m);
   if (projection)
-    modelViewProjectionMatrix.GetMultiplicationMatrix(modelViewMatrix, *projection);
+    modelViewProjectionMatrix.GetMultiplicationMatrix(*projection, modelViewMatrix);
   program->SetUniformMatrix("modelviewprojectionMat", modelViewProjectionMatrix.m);
 }
 
