@@ -8,7 +8,6 @@
 #include "geometry/grpskincluster.h"
 #include "geometry/grpskinlimb.h"
 #include "geometry/grpsubdeformer.h"
-#include "graphics/grpcamera.h"
 #include "graphics/grpelement.h"
 #include "graphics/grpface.h"
 #include "graphics/grpgl.h"
@@ -17,6 +16,7 @@
 #include "graphics/grpshaderlibrary.h"
 #include "graphics/grpshaderprogram.h"
 #include "platform/grpsettings.h"
+#include "tests/geometry/testcamera.h"
 #include "tests/support/gltestwindow.h"
 
 namespace
@@ -59,17 +59,10 @@ protected:
     GRPGL::SetCulling(false, GL_BACK, GL_CCW);
     GRPGL::SetColorMask(true, true, true, true, true);
     GRPGL::SetBlendMode(false, GRPGL_BLEND_ALPHA);
-    // Camera on +z at distance 2 with a 90 degree view: -2..2 in x and y.
-    camera.SetPosition(0, 0, 2);
-    GRPVIEWPORT* viewport = camera.GetViewport();
-    viewport->SetProjectionType(GRPVIEWPORT::PROJECTION_PERSPECTIVE);
-    viewport->SetFieldOfView(90.0f);
-    viewport->SetWindowSize((float)GLTESTWINDOW::WIDTH, (float)GLTESTWINDOW::HEIGHT);
-    viewport->Update();
-    camera.BuildViewMatrix();
-    view = *camera.GetViewMatrix();
-    projection = *viewport->GetProjectionMatrix();
-    viewProjection.GetMultiplicationMatrix(view, projection);
+    eye.Place(2.0f);
+    view = eye.view;
+    projection = eye.projection;
+    viewProjection = eye.viewProjection;
     node.GetAttributes()->SetDiffuseColor(GRPCOLOR(1.0f, 1.0f, 1.0f, 1.0f));
     node.Update();
     node.UpdateWorldMatrix();
@@ -86,7 +79,7 @@ protected:
   }
 
   GRPSETTINGS saved;
-  GRPCAMERA camera;
+  TESTCAMERA eye;
   GRPMATRIX view, projection, viewProjection;
   GRPNODE node;
   GRPELEMENT element;

@@ -5,11 +5,11 @@
 
 #include "geometry/grpparticlegenerator.h"
 #include "geometry/grpsprite.h"
-#include "graphics/grpcamera.h"
 #include "graphics/grpgl.h"
 #include "graphics/grpmateriallibrary.h"
 #include "graphics/grpshaderlibrary.h"
 #include "graphics/grptexture.h"
+#include "tests/geometry/testcamera.h"
 #include "tests/support/gltestwindow.h"
 
 using namespace GRPPARTICLE;
@@ -47,16 +47,10 @@ protected:
     GRPGL::SetDepthTest(false);
     GRPGL::SetCulling(false, GL_BACK, GL_CCW);
     GRPGL::SetColorMask(true, true, true, true, true);
-    camera.SetPosition(0, 0, 2);
-    GRPVIEWPORT* viewport = camera.GetViewport();
-    viewport->SetProjectionType(GRPVIEWPORT::PROJECTION_PERSPECTIVE);
-    viewport->SetFieldOfView(90.0f);
-    viewport->SetWindowSize((float)GLTESTWINDOW::WIDTH, (float)GLTESTWINDOW::HEIGHT);
-    viewport->Update();
-    camera.BuildViewMatrix();
-    view = *camera.GetViewMatrix();
-    projection = *viewport->GetProjectionMatrix();
-    viewProjection.GetMultiplicationMatrix(view, projection);
+    eye.Place(2.0f);
+    view = eye.view;
+    projection = eye.projection;
+    viewProjection = eye.viewProjection;
   }
 
   static uint32_t Alive(GENERATOR& generator)
@@ -67,7 +61,7 @@ protected:
     return n;
   }
 
-  GRPCAMERA camera;
+  TESTCAMERA eye;
   GRPMATRIX view, projection, viewProjection;
 };
 } // namespace
