@@ -16,7 +16,7 @@
 #include "graphics/grpshaderlibrary.h"
 #include "graphics/grpshaderprogram.h"
 #include "platform/grpsettings.h"
-#include "tests/geometry/testcamera.h"
+#include "tests/support/testcamera.h"
 #include "tests/support/gltestwindow.h"
 
 namespace

@@ -9,7 +9,7 @@
 #include "graphics/grpmateriallibrary.h"
 #include "graphics/grpshaderlibrary.h"
 #include "graphics/grptexture.h"
-#include "tests/geometry/testcamera.h"
+#include "tests/support/testcamera.h"
 #include "tests/support/gltestwindow.h"
 
 using namespace GRPPARTICLE;

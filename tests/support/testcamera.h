@@ -1,5 +1,5 @@
-#ifndef MOPRA_TESTS_GEOMETRY_TESTCAMERA_H
-#define MOPRA_TESTS_GEOMETRY_TESTCAMERA_H
+#ifndef MOPRA_TESTS_SUPPORT_TESTCAMERA_H
+#define MOPRA_TESTS_SUPPORT_TESTCAMERA_H
 
 #include "graphics/grpcamera.h"
 #include "graphics/grpviewport.h"
