@@ -193,6 +193,70 @@ void CONTROL::DeactivateAll()
     }
 }
 
+void CONTROL::SetTimer(MOPRA::TIMER* value)
+{
+  if (value == timer)
+    return;
+  delete timer;
+  timer = value;
+  ResetTimer();
+}
+
+void CONTROL::StopAll()
+{
+  state = STATE_STOPPED;
+  for (uint32_t s = 0; s < stacks.values.size; s++)
+  {
+    STACK* stack = stacks.values.data[s];
+    for (uint32_t l = 0; stack && l < stack->GetLayers()->size; l++)
+      if (stack->GetLayers()->data[l])
+        stack->GetLayers()->data[l]->SetState(STATE_STOPPED);
+  }
+  Update();
+}
+
+void CONTROL::StopAllAtFrame(int64_t frame)
+{
+  for (uint32_t s = 0; s < stacks.values.size; s++)
+    if (stacks.values.data[s] && stacks.keys.data[s] == s)
+      stacks.values.data[s]->SetFrame(frame);
+  StopAll();
+}
+
+void CONTROL::FitStackRange()
+{
+  for (uint32_t s = 0; s < stacks.values.size; s++)
+    if (stacks.values.data[s])
+      stacks.values.data[s]->FitStackRange();
+}
+
+GRPSTRING CONTROL::DumpOutput()
+{
+  GRPSTRING out;
+  out.Add(u"\n\nShowing Animation Output:");
+  for (uint32_t s = 0; s < stacks.values.size; s++)
+  {
+    STACK* stack = stacks.values.data[s];
+    if (!stack)
+      continue;
+    out.AddFormat(u"\n\tStack[%d]:", (int)s);
+    out.Add(stack->GetName());
+    for (uint32_t l = 0; l < stack->GetLayers()->size; l++)
+    {
+      LAYER* layer = stack->GetLayers()->data[l];
+      out.AddFormat(u"\n\t\tLayer[%d]", (int)l);
+      for (uint32_t n = 0; layer && n < layer->GetNodes()->size; n++)
+      {
+        NODE* node = layer->GetNodes()->data[n];
+        out.AddFormat(u"\n\t\t\tNode[%d] ", (int)n);
+        if (node)
+          out.Add(node->GetTargetName());
+      }
+    }
+  }
+  return out;
+}
+
 void CONTROL::SetFrame(int64_t frame)
 {
   for (uint32_t i = 0; i < stacks.values.size; i++)

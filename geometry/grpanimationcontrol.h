@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "foundation/grpstring.h"
 #include "foundation/kmap.h"
 #include "geometry/grpanimationcurve.h"
 #include "geometry/grpanimationlayer.h"
@@ -55,6 +56,14 @@ public:
   void UpdateFrames();
   void DeactivateAll();
   void SetFrame(int64_t frame);
+  // Every layer (and the control) stopped, then one update.
+  void StopAll();
+  // First seeks every layer of each take whose key equals its position in
+  // the take table to the frame, then StopAll.
+  void StopAllAtFrame(int64_t frame);
+  void FitStackRange();
+  // The take, layer and property tree as text.
+  GRPSTRING DumpOutput();
 
   double GetFrameRate() const;
   void SetOwner(GRPOBJECT* value) override { owner = value; }
@@ -69,6 +78,11 @@ public:
   void SetReverseOrder(int32_t value) { reverseOrder = value; }
   int64_t GetLastElapsed() const { return lastElapsed; }
   MOPRA::TIMER* GetTimer() const { return timer; }
+  // Takes the timer over (the previous one is deleted); tests drive the
+  // player with a timer of their own.
+  void SetTimer(MOPRA::TIMER* value);
+  // True visits the takes from the last to the first (the default).
+  void SetPlayOrder(bool reversed) { reverseOrder = reversed ? 1 : 0; }
 
 private:
   GRPOBJECT* owner = nullptr;

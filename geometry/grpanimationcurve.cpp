@@ -1,5 +1,10 @@
 #include "geometry/grpanimationcurve.h"
 
+#include <cstring> // memcpy
+#include <new>     // std::nothrow
+
+#include "geometry/grpbeziercurve.h"
+
 namespace GRPANIMATION
 {
 namespace
@@ -14,6 +19,19 @@ float TicksToFrames30(int64_t ticks)
 }
 } // namespace
 
+CURVE::~CURVE()
+{
+  DeleteSegmentCurves();
+}
+
+void CURVE::DeleteSegmentCurves()
+{
+  for (uint32_t i = 0; i < segmentCurves.values.size; i++)
+    delete segmentCurves.values.data[i];
+  segmentCurves.keys.Resize(0);
+  segmentCurves.values.Resize(0);
+}
+
 int32_t CURVE::GetSegmentFlag(int32_t segment) const
 {
   return segment >= 0 && (uint32_t)segment < segmentFlags.size ? segmentFlags.data[segment] : 0;
@@ -23,7 +41,7 @@ int32_t CURVE::AttributeOfKey(int32_t key) const
 {
   if (!keyAttributeReferenceCounts.size)
     return keyAttributeFlags.size ? 0 : -1;
-  int32_t covered = 0;
+  int64_t covered = 0;
   for (uint32_t j = 0; j < keyAttributeReferenceCounts.size; j++)
   {
     covered += keyAttributeReferenceCounts.data[j];
@@ -31,14 +49,6 @@ int32_t CURVE::AttributeOfKey(int32_t key) const
       return (int32_t)j;
   }
   return (int32_t)keyAttributeReferenceCounts.size - 1;
-}
-
-const CURVE::CUBIC* CURVE::FindCubic(int32_t segment) const
-{
-  for (uint32_t i = 0; i < cubics.size; i++)
-    if (cubics.data[i].segment == segment)
-      return &cubics.data[i];
-  return nullptr;
 }
 
 bool CURVE::BuildCubic(int32_t i)
@@ -56,7 +66,7 @@ bool CURVE::BuildCubic(int32_t i)
     float f = data(attribute, 2);
     uint32_t bits;
     static_assert(sizeof(bits) == sizeof(f), "float is 32 bits");
-    __builtin_memcpy(&bits, &f, sizeof(bits));
+    memcpy(&bits, &f, sizeof(bits));
     return bits;
   };
 
@@ -90,24 +100,25 @@ bool CURVE::BuildCubic(int32_t i)
   float dt = (float)(keyTimes.data[i + 1] - keyTimes.data[i]);
   float dtFrames = t1 - t0;
   float y0 = (float)keyValues.data[i], y1 = (float)keyValues.data[i + 1];
-  CUBIC c;
-  c.segment = i;
-  c.x[0] = t0;
-  c.y[0] = y0;
-  c.x[1] = t0 + dtFrames * rightWeight;
-  c.y[1] = y0 + dt * rightWeight * rightSlope / SLOPE_TICKS;
-  c.x[2] = t1 - dtFrames * leftWeight;
-  c.y[2] = y1 - dt * leftWeight * leftSlope / SLOPE_TICKS;
-  c.x[3] = t1;
-  c.y[3] = y1;
-  cubics.Add(c);
+  GRPBEZIERCURVE* curve = new (std::nothrow) GRPBEZIERCURVE();
+  if (!curve)
+    return false;
+  curve->P0 = GRPPOINT(t0, y0, 0.0f);
+  curve->P1 = GRPPOINT(t0 + dtFrames * rightWeight, y0 + dt * rightWeight * rightSlope / SLOPE_TICKS, 0.0f);
+  curve->P2 = GRPPOINT(t1 - dtFrames * leftWeight, y1 - dt * leftWeight * leftSlope / SLOPE_TICKS, 0.0f);
+  curve->P3 = GRPPOINT(t1, y1, 0.0f);
+  if (!segmentCurves.Add(i, curve))
+  {
+    delete curve;
+    return false;
+  }
   return true;
 }
 
 bool CURVE::BuildSegments()
 {
   segmentFlags.Resize(0);
-  cubics.Resize(0);
+  DeleteSegmentCurves();
   keyCount = (int32_t)(keyTimes.size < keyValues.size ? keyTimes.size : keyValues.size);
   attributeCount = (int32_t)keyAttributeFlags.size;
   segmentCount = 0;
@@ -137,7 +148,7 @@ bool CURVE::BuildSegments()
       break;
     segmentFlags.Add(flags);
   }
-  segmentCount = (int32_t)cubics.size;
+  segmentCount = (int32_t)segmentCurves.GetSize();
   return true;
 }
 
@@ -149,12 +160,12 @@ bool CURVE::EvaluateSegment(int32_t i, int64_t t)
   int32_t flags = GetSegmentFlag(i);
   if (flags & KEYFLAG_CUBIC)
   {
-    const CUBIC* c = FindCubic(i);
-    if (c && start != end)
+    GRPBEZIERCURVE* curve = GetSegmentCurve(i);
+    if (curve && start != end)
     {
-      double s = ((double)t - start) / (end - start), r = 1.0 - s;
-      value = (float)(r * r * r * c->y[0] + 3.0 * r * r * s * c->y[1] + 3.0 * r * s * s * c->y[2] +
-                      s * s * s * c->y[3]);
+      GRPPOINT at;
+      curve->Evaluate(&at, (float)(((double)t - start) / (end - start)));
+      value = at.y;
     }
   }
   else if (flags & KEYFLAG_LINEAR)

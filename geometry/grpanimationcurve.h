@@ -4,7 +4,10 @@
 #include <cstdint>
 
 #include "foundation/grpnamed.h"
+#include "foundation/kmap.h"
 #include "foundation/kvector.h"
+
+class GRPBEZIERCURVE;
 
 namespace GRPANIMATION
 {
@@ -25,14 +28,15 @@ enum KEYFLAG : int32_t
 };
 
 // One animated component: keys (ticks, values), the FBX key attributes as
-// read, and per segment its interpolation; cubic segments keep their four
-// Bezier control points (x in frames at 30 per second, y in values).
+// read, and per segment its interpolation; each cubic segment has a Bezier
+// curve of its own (x in frames at 30 per second, y in values), owned.
 class CURVE : public virtual GRPNAMED
 {
 public:
   CURVE() = default;
   CURVE(const CURVE&) = delete;
   CURVE& operator=(const CURVE&) = delete;
+  ~CURVE() override;
 
   // Filled by the readers, then BuildSegments.
   KVECTOR<int64_t> keyTimes;
@@ -52,22 +56,18 @@ public:
   int64_t GetLastKeyTime() const { return lastKeyTime; }
   int32_t GetSegmentCount() const { return segmentCount; }
   int32_t GetSegmentFlag(int32_t segment) const;
+  // The Bezier curve of a cubic segment, or null.
+  GRPBEZIERCURVE* GetSegmentCurve(int32_t segment) const { return segmentCurves.Get(segment, nullptr); }
+  int32_t GetCachedSegment() const { return cachedSegment; }
 
 private:
-  struct CUBIC
-  {
-    int32_t segment;
-    float x[4];
-    float y[4];
-  };
-
   int32_t AttributeOfKey(int32_t key) const;
   bool BuildCubic(int32_t segment);
-  const CUBIC* FindCubic(int32_t segment) const;
+  void DeleteSegmentCurves();
   bool EvaluateSegment(int32_t segment, int64_t t);
 
   KVECTOR<int32_t> segmentFlags;
-  KVECTOR<CUBIC> cubics;
+  KMAP<int32_t, GRPBEZIERCURVE*> segmentCurves;
   int32_t cachedSegment = 0;
   bool active = true;
   bool evaluatedOnce = false;

@@ -56,25 +56,24 @@ void LAYER::HandleRange()
   int64_t e = stack ? stack->GetLocalStop() : 0;
   if (time >= e)
   {
-    if (!reversed)
+    if (!reversed && loopMode == LOOP_REPEAT)
     {
-      if (loopMode == LOOP_REPEAT)
-      {
-        int64_t at = time;
-        finished = false;
-        ApplyDefaults();
-        if (state == STATE_REWOUND)
-          state = STATE_PLAYING;
-        time = e > s ? at - e + s : s;
-      }
-      else if (loopMode == LOOP_PINGPONG)
-      {
-        time = e;
-        reversed = 1;
-      }
-      else
-        time = e;
+      finished = false;
+      ApplyDefaults();
+      if (state == STATE_REWOUND)
+        state = STATE_PLAYING;
+      time = e > s ? time - e + s : s;
     }
+    else if (!reversed && loopMode == LOOP_PINGPONG)
+    {
+      // The turn reflects the overshoot, so the run back starts at once.
+      time = e - (time - e);
+      if (time < s)
+        time = s;
+      reversed = 1;
+    }
+    else if (!reversed)
+      time = e;
     finished = true;
   }
   if (time <= s)
@@ -83,7 +82,41 @@ void LAYER::HandleRange()
       time = s;
     else if (loopMode == LOOP_PINGPONG)
       reversed = 0;
+    else if (loopMode == LOOP_REPEAT)
+      WrapBackward(s, e);
   }
+}
+
+void LAYER::WrapBackward(int64_t s, int64_t e)
+{
+  // A reversed repeating layer starts over at the end: whole range lengths
+  // forward, without running the update again.
+  finished = false;
+  ApplyDefaults();
+  if (state == STATE_REWOUND)
+    state = STATE_PLAYING;
+  int64_t range = e - s;
+  if (range <= 0)
+  {
+    time = s;
+    return;
+  }
+  int64_t behind = s - time;
+  time += (behind / range + 1) * range;
+  if (time > e)
+    time = e;
+}
+
+void LAYER::FitStackRange()
+{
+  int64_t last = 0;
+  for (uint32_t i = 0; i < curves.size; i++)
+    if (curves.data[i] && curves.data[i]->GetLastKeyTime() > last)
+      last = curves.data[i]->GetLastKeyTime();
+  if (!stack)
+    return;
+  stack->SetLocalStop(last);
+  stack->SetStop(stack->GetFrameCount());
 }
 
 void LAYER::Update(int64_t d)

@@ -56,17 +56,22 @@ public:
   void Stop();
   void GoToEnd();
   void ToggleReversed() { reversed = !reversed; }
+  // LocalStop of the take := the latest last key time of the curves, Stop
+  // := its frame count.
+  void FitStackRange();
 
   void SetActive(bool value) { active = value; }
   bool IsActive() const { return active; }
   void SetLoopMode(int32_t value) { loopMode = value; }
   int32_t GetLoopMode() const { return loopMode; }
   void SetSpeed(float value) { speed = value; }
+  float GetSpeed() const { return speed; }
   void SetState(int32_t value) { state = value; }
   int32_t GetState() const { return state; }
   bool IsFinished() const { return finished; }
   void SetFinished(bool value) { finished = value; }
   bool IsReversed() const { return reversed != 0; }
+  void SetReversed(bool value) { reversed = value ? 1 : 0; }
   void SetStart(int64_t value) { start = value; }
   void SetStop(int64_t value) { stop = value; }
   int64_t GetStart() const { return start; }
@@ -79,6 +84,7 @@ private:
   void Evaluate();
   void ApplyDefaults();
   void HandleRange();
+  void WrapBackward(int64_t s, int64_t e);
 
   KVECTOR<NODE*> nodes;
   KVECTOR<CURVE*> curves;

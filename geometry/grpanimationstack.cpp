@@ -1,12 +1,52 @@
 #include "geometry/grpanimationstack.h"
 
 #include "geometry/grpanimationcontrol.h"
+#include "geometry/grpanimationevent.h"
+#include "geometry/grpanimationnode.h"
 
 namespace GRPANIMATION
 {
 STACK::~STACK()
 {
+  events.DeleteContents();
   layers.DeleteContents();
+}
+
+bool STACK::AddEvent(EVENT* event)
+{
+  if (!event || !events.Add(event))
+    return false;
+  event->SetStack(this);
+  return true;
+}
+
+void STACK::ProcessEvents()
+{
+  for (uint32_t e = events.size; e-- > 0;)
+    for (uint32_t i = layers.size; i-- > 0;)
+    {
+      // An action may stop the take or disable the event on the way.
+      EVENT* event = e < events.size ? events.data[e] : nullptr;
+      LAYER* layer = i < layers.size ? layers.data[i] : nullptr;
+      if (!event || event->IsDisabled() || !layer || !layer->IsActive())
+        continue;
+      event->Process(layer->GetTime(), layer->GetPreviousTime());
+    }
+}
+
+void STACK::RunLayersOnce()
+{
+  for (uint32_t i = layers.size; i-- > 0;)
+  {
+    LAYER* layer = layers.data[i];
+    if (!layer)
+      continue;
+    layer->Update(0);
+    if (layer->IsFinished())
+      finished = true;
+    else if (layer->GetState() != STATE_STOPPED)
+      state = STATE_PLAYING;
+  }
 }
 
 bool STACK::AddLayer(LAYER* layer)
@@ -29,9 +69,13 @@ void STACK::Update(int64_t delta)
   {
     speed += speedIncrease - speedDecrease;
     double effective = (1.0 - (double)brake) * (double)speed;
-    d = (int64_t)(uint64_t)(effective * (double)delta);
+    // A factor at or below 0 (speed run down, brake past 1) stands still
+    // rather than converting a negative product to unsigned.
+    double product = effective * (double)delta;
+    d = effective > 0.0 && product > 0.0 && product < 9.2e18 ? (int64_t)(uint64_t)product : 0;
     elapsed += d;
     elapsedCopy = elapsed;
+    ProcessEvents();
   }
   for (uint32_t i = layers.size; i-- > 0;)
   {
@@ -60,19 +104,14 @@ void STACK::Stop()
     if (layers.data[i])
       layers.data[i]->Stop();
   state = STATE_STOPPED;
-  if (!active)
-    return;
-  for (uint32_t i = layers.size; i-- > 0;)
-  {
-    LAYER* layer = layers.data[i];
-    if (!layer)
-      continue;
-    layer->Update(0);
-    if (layer->IsFinished())
-      finished = true;
-    else if (layer->GetState() != STATE_STOPPED)
-      state = STATE_PLAYING;
-  }
+  if (active)
+    RunLayersOnce();
+}
+
+void STACK::GoToFrameAndStop(int64_t frame)
+{
+  SetFrame(frame);
+  Stop();
 }
 
 void STACK::Rewind()
@@ -87,6 +126,9 @@ void STACK::Rewind()
 void STACK::ResetEventsAndPlay()
 {
   brake = 0.0f;
+  for (uint32_t i = 0; i < events.size; i++)
+    if (events.data[i])
+      events.data[i]->SetEnabled(events.data[i]->GetType() == EVENTTYPE_NOTIFY);
   paused = false;
   for (uint32_t i = 0; i < layers.size; i++)
     if (layers.data[i] && layers.data[i]->IsActive())
@@ -156,6 +198,29 @@ void STACK::SetFrameRange(int64_t startFrame, int64_t endFrame)
   int64_t newStop = FramesToTicks(endFrame);
   localStart = newStart;
   localStop = newStop;
+}
+
+NODE* STACK::FindNode(const char16_t* targetName, int32_t propertyType, uint32_t component)
+{
+  for (uint32_t l = 0; l < layers.size; l++)
+  {
+    LAYER* layer = layers.data[l];
+    for (uint32_t n = 0; layer && n < layer->GetNodes()->size; n++)
+    {
+      NODE* node = layer->GetNodes()->data[n];
+      if (node && node->GetPropertyType() == propertyType && *node->GetTargetName() == targetName &&
+          node->GetCurves()->Find(component) >= 0)
+        return node;
+    }
+  }
+  return nullptr;
+}
+
+void STACK::FitStackRange()
+{
+  for (uint32_t i = 0; i < layers.size; i++)
+    if (layers.data[i])
+      layers.data[i]->FitStackRange();
 }
 
 void STACK::DeactivateLayers()

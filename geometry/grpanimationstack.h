@@ -10,8 +10,10 @@
 namespace GRPANIMATION
 {
 class CONTROL;
+class EVENT;
+class NODE;
 
-// One take: its layers (owned), the play range in ticks (LocalStart,
+// One take: its layers and events (owned), the play range in ticks (LocalStart,
 // LocalStop) and in frames (Start, Stop, after CONTROL::UpdateFrames), speed
 // and brake, loop mode and the finished flag.
 class STACK : public virtual GRPNAMED
@@ -26,13 +28,22 @@ public:
   KVECTOR<LAYER*>* GetLayers() { return &layers; }
   LAYER* GetCurrentLayer() { return (uint32_t)currentLayer < layers.size ? layers.data[currentLayer] : nullptr; }
 
+  // Events the take owns, checked against the layers while it plays.
+  bool AddEvent(EVENT* event);
+  KVECTOR<EVENT*>* GetEvents() { return &events; }
+  // Unchecked: the caller keeps the index inside the list.
+  EVENT* GetEvent(uint32_t index) { return events.data[index]; }
+
+  // Advances by delta ticks times (1 - brake) x speed while playing.
   void Update(int64_t delta);
   void Play();
   void Pause() { paused = true; }
   void Stop();
   void Rewind();
-  // Brake 0, unpaused, active layers playing, finished cleared.
+  // Brake 0; events disabled (type 7 enabled); unpaused, active layers
+  // playing, finished cleared.
   void ResetEventsAndPlay();
+  void GoToFrameAndStop(int64_t frame);
   void ApplyCurrent();
   void SetFrame(int64_t frame);
   void SetFrameRange(int64_t startFrame, int64_t endFrame);
@@ -42,6 +53,11 @@ public:
   int64_t FramesToTicks(int64_t frame) const;
   void DeactivateLayers();
   void ToggleReversed();
+  // The property of a target name, property type and component key.
+  NODE* FindNode(const char16_t* targetName, int32_t propertyType, uint32_t component);
+  // LocalStop := the latest last key time of the layers' curves, Stop := its
+  // frame count.
+  void FitStackRange();
 
   void SetActive(bool value);
   bool IsActive() const { return active; }
@@ -53,6 +69,9 @@ public:
   void SetSpeed(float value) { speed = value; }
   float GetSpeed() const { return speed; }
   void SetBrake(float value) { brake = value; }
+  float GetBrake() const { return brake; }
+  void SetSpeedIncrease(float value) { speedIncrease = value; }
+  void SetSpeedDecrease(float value) { speedDecrease = value; }
   void SetLoopMode(int32_t mode);
   int32_t GetLoopMode() const { return loopMode; }
   void SetKey(uint32_t value) { key = value; }
@@ -66,12 +85,19 @@ public:
   int64_t GetLocalStart() const { return localStart; }
   int64_t GetLocalStop() const { return localStop; }
   bool IsFinished() const { return finished; }
+  void SetFinished(bool value) { finished = value; }
   bool IsPaused() const { return paused; }
+  void SetPaused(bool value) { paused = value; }
   int64_t GetElapsed() const { return elapsed; }
 
 private:
+  void ProcessEvents();
+  // Every layer once with a zero delta; finished and state as an update.
+  void RunLayersOnce();
+
   bool paused = false;
   KVECTOR<LAYER*> layers;
+  KVECTOR<EVENT*> events;
   int32_t state = STATE_PLAYING;
   uint32_t key = 0;
   int64_t stop = 0;

@@ -74,14 +74,19 @@ bool GRPDEFORMER::Setup()
   return true;
 }
 
+void GRPDEFORMER::GetWeights(float out[GRPDEFORMER_MAX_CHANNELS]) const
+{
+  for (uint32_t i = 0; i < GRPDEFORMER_MAX_CHANNELS; i++)
+    out[i] = i < channels.values.size && channels.values.data[i] ? channels.values.data[i]->GetWeight() / 100.0f
+                                                                  : 0.0f;
+}
+
 bool GRPDEFORMER::SetUniforms(GRPSHADERPROGRAM* program)
 {
   if (!program)
     return true;
-  float weights[GRPDEFORMER_MAX_CHANNELS] = {};
-  for (uint32_t i = 0; i < channels.values.size && i < GRPDEFORMER_MAX_CHANNELS; i++)
-    if (channels.values.data[i])
-      weights[i] = channels.values.data[i]->GetWeight() / 100.0f;
+  float weights[GRPDEFORMER_MAX_CHANNELS];
+  GetWeights(weights);
   static const char* names[3] = {"channelsMorph", "channelsMorph2", "channelsMorph3"};
   for (int k = 0; k < 3; k++)
   {

@@ -38,6 +38,9 @@ public:
   // added beside the first); the deformer owns it.
   bool AddSubDeformer(GRPSUBDEFORMER* channel);
   KMAP<uint64_t, GRPSUBDEFORMER*>* GetSubDeformers() { return &channels; }
+  // The twelve weights the uniforms carry: channel weight / 100, in
+  // channel order; later channels are ignored.
+  void GetWeights(float out[GRPDEFORMER_MAX_CHANNELS]) const;
   bool IsSetUp() const { return setUp; }
 
   // Source vertex number of every vertex record of the mesh: the faces'

@@ -2,6 +2,7 @@
 
 #include <new> // std::nothrow
 
+#include "foundation/klogsink.h"
 #include "geometry/grpskincluster.h"
 #include "geometry/grpskinlimb.h"
 #include "geometry/grpskinpose.h"
@@ -92,6 +93,7 @@ void GRPSKIN::ComputeBoneMatrices()
 
 void GRPSKIN::WriteInfluences(const KVECTOR<int32_t>& corners)
 {
+  uint32_t unaddressable = 0;
   GRPMESH* mesh = element->GetMesh();
   float* records = mesh->GetVertexData();
   uint32_t count = (uint32_t)mesh->GetVertexCount();
@@ -107,6 +109,13 @@ void GRPSKIN::WriteInfluences(const KVECTOR<int32_t>& corners)
       int at = map ? map->Find((uint32_t)corners.data[v]) : -1;
       if (at < 0 || (uint32_t)at >= map->values.size)
         continue;
+      // The programs' palette holds 65 matrices: a later bone cannot be
+      // addressed, so its influence is left out.
+      if (c >= GRPSKIN_MAX_BONES)
+      {
+        unaddressable++;
+        continue;
+      }
       bones[found] = (float)c;
       weights[found] = (float)map->values.data[at];
       found++;
@@ -114,6 +123,9 @@ void GRPSKIN::WriteInfluences(const KVECTOR<int32_t>& corners)
     for (; found < GRPSKIN_MAX_INFLUENCES; found++)
       bones[found] = weights[found] = 0.0f;
   }
+  if (unaddressable)
+    KLOGSINK::Log("GRPSKIN::Setup", 4, "%u influences of bones past the %u the programs hold left out (%u clusters)",
+                  unaddressable, GRPSKIN_MAX_BONES, clusters.size);
 }
 
 bool GRPSKIN::SetupElement()

@@ -14,8 +14,9 @@ class GRPNODE;
 
 const int GRPSKIN_POSENODE_TYPE = 13;
 
-// Bind pose: the entries it owns, each a node and its bind matrix.
-class GRPSKIN::POSE
+// Bind pose: the entries it owns, each a node and its bind matrix. The
+// object keeps its poses as owned items.
+class GRPSKIN::POSE : public GRPOWNEDITEM
 {
 public:
   class NODE;
@@ -23,7 +24,7 @@ public:
   POSE() = default;
   POSE(const POSE&) = delete;
   POSE& operator=(const POSE&) = delete;
-  ~POSE();
+  ~POSE() override;
 
   bool AddNode(NODE* entry) { return entry ? nodes.Add(entry) : false; }
   // Removes every occurrence of the entry (not deleted).

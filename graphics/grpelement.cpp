@@ -572,9 +572,16 @@ bool GRPELEMENT::DrawMesh()
     GRPGL::SetElementVertexAttrib(5, 4, GRPMESH_VERTEX_BONEINDICES);
   if (at.aBoneWeights != -1)
     GRPGL::SetElementVertexAttrib(6, 4, GRPMESH_VERTEX_BONEWEIGHTS);
+  // Morph offsets: floats 22-57, three per channel.
+  for (int i = 0; i < 12; i++)
+    if (at.aPositionMorph[i] >= 0)
+      GRPGL::SetElementVertexAttrib((uint32_t)at.aPositionMorph[i], 3, GRPMESH_VERTEX_MORPHTARGETS + 3 * i);
 
   GRPGL::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh->GetIndexBuffer());
   GRPGL::DrawElements(renderMode, mesh->GetIndexCount(), GL_UNSIGNED_INT);
+  for (int i = 0; i < 12; i++)
+    if (at.aPositionMorph[i] >= 0)
+      GRPGL::DisableVertexAttrib((uint32_t)at.aPositionMorph[i]);
   // GRPGL::DrawElements counts the draw call itself.
   GRPPROFILER::frame.triangles += (uint32_t)(mesh->GetIndexCount() / 3);
   return true;

@@ -243,12 +243,17 @@ GRPTEXTURE* GRPMATERIALLIBRARY::LoadTexture(const char16_t* name, const char16_t
       return nullptr;
     image->Create(PLACEHOLDER_SIZE, PLACEHOLDER_SIZE, PLACEHOLDER_BITS);
   }
-  GRPTEXTURE* texture = new (std::nothrow) GRPTEXTURE();
+  GRPTEXTURE* texture = TextureFromImage(image, name, file);
+  delete image;
+  return texture;
+}
+
+GRPTEXTURE* GRPMATERIALLIBRARY::TextureFromImage(GRPIMAGE* image, const char16_t* name, const char16_t* file)
+{
+  KMUTEXLOCK hold(lock);
+  GRPTEXTURE* texture = image ? new (std::nothrow) GRPTEXTURE() : nullptr;
   if (!texture)
-  {
-    delete image;
     return nullptr;
-  }
   if (image->IsCubeMap())
     texture->CreateCubeFromImage(image, 0);
   else
@@ -257,8 +262,11 @@ GRPTEXTURE* GRPMATERIALLIBRARY::LoadTexture(const char16_t* name, const char16_t
   texture->SetFormat(image->GetTextureValue());
   texture->SetName(name ? name : u"");
   texture->SetFileName(file ? file : u"");
-  AddTexture(texture);
-  delete image;
+  if (!AddTexture(texture))
+  {
+    delete texture;
+    return nullptr;
+  }
   return texture;
 }
 

@@ -77,6 +77,9 @@ public:
   // A missing or unreadable file gives a 32x32 magenta texture.
   GRPTEXTURE* LoadTexture(const char16_t* name, const char16_t* file);
   GRPTEXTURE* LoadTexture(const char16_t* file) { return LoadTexture(file, file); }
+  // A texture made from the image (which the caller keeps), named and
+  // registered; null without an image.
+  GRPTEXTURE* TextureFromImage(GRPIMAGE* image, const char16_t* name, const char16_t* file);
   GRPMATERIAL* CreateMaterialFromFile(const char16_t* file, const char16_t* name);
   GRPMATERIAL* CreateMaterialFromTexture(GRPTEXTURE* texture);
   // 0 nothing made, 1 a texture was loaded, 2 everything was there already.

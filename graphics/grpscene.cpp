@@ -20,6 +20,7 @@
 #include "graphics/grpprofiler.h"
 #include "graphics/grprendertarget.h"
 #include "graphics/grpscreen.h"
+#include "graphics/grpscenesprite.h"
 #include "graphics/grpshaderlibrary.h"
 #include "graphics/grpshaderprogram.h"
 #include "graphics/grptexture.h"
@@ -91,6 +92,7 @@ bool GRPSCENE::DeleteAll()
   // object's nodes, a pass's camera) leaves the lists through event 2, so
   // that nothing is deleted twice.
   DeletePasses();
+  DeleteSprites();
   DeleteMembers(elements);
   DeleteMembers(objects);
   DeleteMembers(cameras);
@@ -205,6 +207,30 @@ bool GRPSCENE::AddElement(GRPELEMENT* element)
   elements.Add(element);
   Watch(element);
   return true;
+}
+
+bool GRPSCENE::AddSprite(GRPSCENESPRITE* sprite)
+{
+  if (!sprite)
+    return false;
+  KMUTEXLOCK guard(lock);
+  if (mainPass)
+    mainPass->Add(sprite);
+  sprites.Add(sprite);
+  return true;
+}
+
+void GRPSCENE::DeleteSprites()
+{
+  // The passes that drew them are gone already.
+  KVECTOR<GRPSCENESPRITE*> doomed(sprites);
+  sprites.Resize(0);
+  for (uint32_t i = 0; i < doomed.size; i++)
+  {
+    for (KLISTDATA<GRPPASS*>* n = passes.first; n; n = n->next)
+      n->item->Remove(doomed.data[i]);
+    delete doomed.data[i];
+  }
 }
 
 bool GRPSCENE::AddNode(GRPNODE* node)
@@ -631,6 +657,9 @@ void GRPSCENE::Render()
   for (uint32_t i = 0; i < nodes.size; i++)
     if (nodes.data[i])
       nodes.data[i]->UpdateWorldMatrix();
+  for (uint32_t i = 0; i < sprites.size; i++)
+    if (sprites.data[i])
+      sprites.data[i]->Update();
 
   // Passes draw from a copy of the order, so that a pass added or removed
   // while drawing does not upset the walk.

@@ -11,6 +11,7 @@
 
 class GRPCAMERA;
 class GRPELEMENT;
+class GRPSCENESPRITE;
 class GRPLIGHT;
 class GRPNODE;
 class GRPOBJECT;
@@ -65,6 +66,9 @@ public:
   bool AddObject(GRPOBJECT* object, bool ignored = false);
   bool AddPass(GRPPASS* pass, bool shareMainList = false);
   bool AddElement(GRPELEMENT* element);
+  // Into the main pass and the sprite list (owned); stepped every Render.
+  bool AddSprite(GRPSCENESPRITE* sprite);
+  KVECTOR<GRPSCENESPRITE*>* GetSprites() { return &sprites; }
   bool AddNode(GRPNODE* node);
   bool AddCamera(GRPCAMERA* camera);
   bool AddLight(GRPLIGHT* light);
@@ -154,6 +158,7 @@ private:
   template <typename T>
   void DeleteMembers(KVECTOR<T*>& list);
   void DeletePasses();
+  void DeleteSprites();
   void DeleteViewports();
 
   KMUTEX* lock = nullptr;
@@ -176,6 +181,7 @@ private:
   KVECTOR<GRPLIGHT*> lights;
   KVECTOR<GRPVIEWPORT*> viewports;
   KVECTOR<GRPRENDERTARGET*> renderTargets;
+  KVECTOR<GRPSCENESPRITE*> sprites;
   KVECTOR<GRPELEMENT*> elements;
   KVECTOR<GRPPASS*> renderOrder;
 };

@@ -144,6 +144,11 @@ bool GRPSHADERPROGRAM::LocateUniforms()
     if (l.textureChannel[i] != -1)
       GRPGL::SetUniform1i(l.textureChannel[i], CHANNEL_UNITS[i]);
   }
+  for (int i = 0; i < 12; i++)
+  {
+    snprintf(name, sizeof(name), "a_positionMorph%d", i + 1);
+    l.aPositionMorph[i] = glGetAttribLocation(program, name);
+  }
   for (int i = 0; i < 13; i++)
   {
     snprintf(name, sizeof(name), "textureSize%d", i);

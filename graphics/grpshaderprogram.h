@@ -28,6 +28,8 @@ struct GRPSHADERLOCATIONS
   int32_t materialDataMat = -1, iGlobalTime = -1, iResolution = -1;
   int32_t boneMatrices = -1, bonePoseMatrices = -1, boneRootMatrix = -1;
   int32_t reservedFurther[3] = {-1, -1, -1};
+  // "a_positionMorph1".."12" of the morph programs, placed by GL.
+  int32_t aPositionMorph[12] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 };
 
 // A named GL program of one vertex and one fragment shader, linked lazily

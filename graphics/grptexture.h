@@ -99,6 +99,13 @@ public:
   bool SetAnimatedValue(GRPANIMATION::NODE* node, unsigned channel, unsigned component, double value,
                         double base) override;
 
+protected:
+  // For textures that run their own frame animation (sprite sheets).
+  void SetRequestedTime(float value) { requestedTime = value; }
+  void SetCurrentFrame(float value) { currentFrame = value; }
+  void SetFinished(bool value) { finished = value; }
+  bool IsLooping() const { return loop; }
+
 private:
   // count frames of frameBytes each, zero-filled; false (no frames) when the
   // size is absurd or memory runs out.

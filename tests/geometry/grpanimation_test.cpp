@@ -1,4 +1,12 @@
+#include <cmath>
+#include <cstring>
+#include <vector>
+
 #include <gtest/gtest.h>
+
+#include "foundation/grpobserver.h"
+#include "geometry/grpanimationevent.h"
+#include "geometry/grpbeziercurve.h"
 
 #include "geometry/grpanimationcontrol.h"
 #include "geometry/grpanimationcurve.h"
@@ -25,6 +33,80 @@ CURVE* Curve(std::initializer_list<std::pair<int64_t, double>> keys, int32_t fla
   curve->keyAttributeReferenceCounts.Add((int32_t)keys.size());
   curve->BuildSegments();
   return curve;
+}
+
+// A clock the test moves by hand.
+class HANDTIMER : public MOPRA::TIMER
+{
+public:
+  uint64_t GetTicks() override { return now; }
+  uint64_t now = 1000;
+};
+
+// A take of LocalStop seconds with one playing layer in the loop mode.
+STACK* Take(double seconds, int32_t loop)
+{
+  STACK* stack = new STACK();
+  LAYER* layer = new LAYER();
+  stack->AddLayer(layer);
+  stack->SetLocalStop((int64_t)(seconds * (double)SECOND));
+  stack->SetLoopMode(loop);
+  layer->Play();
+  return stack;
+}
+
+// Records the codes an event sends; refuses the codes in veto.
+class RECORDER : public GRPOBSERVER
+{
+public:
+  bool Notify(int event, GRPSUBJECT* subject) override
+  {
+    (void)subject;
+    codes.push_back(event);
+    for (size_t i = 0; i < veto.size(); i++)
+      if (veto[i] == event)
+      {
+        veto.erase(veto.begin() + (long)i);
+        return false;
+      }
+    return true;
+  }
+  int Count(int code) const
+  {
+    int n = 0;
+    for (int c : codes)
+      n += c == code;
+    return n;
+  }
+  std::vector<int> codes;
+  std::vector<int> veto;
+};
+
+EVENT* Event(STACK* stack, int32_t type, float from, float to, RECORDER* observer)
+{
+  EVENT* event = new EVENT();
+  event->SetType(type);
+  event->SetStartFrame(from);
+  event->SetEndFrame(to);
+  stack->AddEvent(event);
+  if (observer)
+    observer->Subscribe(event);
+  event->SetEnabled(true);
+  return event;
+}
+
+// y of the cubic Bezier of four control values at s, in double precision.
+double BezierY(const double y[4], double s)
+{
+  double r = 1.0 - s;
+  return r * r * r * y[0] + 3.0 * r * r * s * y[1] + 3.0 * r * s * s * y[2] + s * s * s * y[3];
+}
+
+float FloatOfBits(uint32_t bits)
+{
+  float f;
+  memcpy(&f, &bits, sizeof(f));
+  return f;
 }
 } // namespace
 
@@ -78,18 +160,22 @@ TEST(GrpAnimation, CurveEvaluation)
 TEST(GrpAnimation, OneSecondOfTimerTime)
 {
   CONTROL control;
-  STACK* stack = new STACK();
-  LAYER* layer = new LAYER();
-  stack->AddLayer(layer);
-  stack->SetLocalStop(100 * SECOND);
+  HANDTIMER* clock = new HANDTIMER();
+  control.SetTimer(clock);
+  STACK* stack = Take(100.0, LOOP_ONCE);
+  LAYER* layer = stack->GetLayers()->data[0];
   control.AddStack(stack, 1);
   control.Start();
-  control.GetTimer()->AddToElapsed(1000000);
+  clock->now += 1000000;
   control.Update();
-  // 1,000,000 x 46186.15625 in single precision, plus the real time the
-  // test took (well under a second).
-  EXPECT_GE(layer->GetTime(), 46186156032LL - 10000);
-  EXPECT_LT(layer->GetTime(), 2 * 46186156032LL);
+  // 1,000,000 x 46186.15625 rounded to single precision.
+  EXPECT_EQ(layer->GetTime(), 46186156032LL);
+  EXPECT_EQ(control.GetLastElapsed(), 1000000);
+  // Speed 2 doubles the step; the timer was reset by the update.
+  control.SetSpeed(2.0f);
+  clock->now += 500000;
+  control.Update();
+  EXPECT_EQ(layer->GetTime(), 2 * 46186156032LL);
 }
 
 TEST(GrpAnimation, LayerRangeAtTheEndOfTheTake)
@@ -130,4 +216,302 @@ TEST(GrpAnimation, IdleControlAdvancesByNothing)
   EXPECT_EQ(layer->GetTime(), 0);
   EXPECT_EQ(control.GetStack(2), nullptr);
   EXPECT_EQ(stack->TicksToFrames(SECOND), 30);
+}
+
+TEST(GrpAnimation, LoopModesAtTheEndsOfTheRange)
+{
+  // Each row: loop mode, a sequence of (delta, expected time, reversed) steps
+  // from 0.9 s in a take of one second.
+  struct STEP
+  {
+    double delta, time;
+    bool reversed;
+  };
+  struct CASE
+  {
+    int32_t loop;
+    std::vector<STEP> steps;
+  };
+  const CASE cases[] = {
+    {LOOP_REPEAT, {{0.2, 0.1, false}, {0.5, 0.6, false}, {0.45, 0.05, false}}},
+    {LOOP_ONCE, {{0.2, 1.0, false}, {0.5, 1.0, false}}},
+    // Turn at the end reflecting the overshoot, run back, return at 0.
+    {LOOP_PINGPONG, {{0.2, 0.9, true}, {0.5, 0.4, true}, {0.3, 0.1, true}, {0.3, 0.0, false}, {0.25, 0.25, false}}},
+  };
+  for (const CASE& c : cases)
+  {
+    STACK* stack = Take(1.0, c.loop);
+    LAYER* layer = stack->GetLayers()->data[0];
+    layer->SetTime(SECOND * 9 / 10);
+    for (size_t i = 0; i < c.steps.size(); i++)
+    {
+      stack->Update((int64_t)(c.steps[i].delta * (double)SECOND));
+      EXPECT_NEAR((double)layer->GetTime() / (double)SECOND, c.steps[i].time, 1e-6) << c.loop << " step " << i;
+      EXPECT_EQ(layer->IsReversed(), c.steps[i].reversed) << c.loop << " step " << i;
+    }
+    EXPECT_TRUE(stack->IsFinished()) << c.loop;
+    delete stack;
+  }
+}
+
+TEST(GrpAnimation, ReversedRepeatingLayerWrapsForward)
+{
+  STACK* stack = Take(1.0, LOOP_REPEAT);
+  LAYER* layer = stack->GetLayers()->data[0];
+  stack->SetLocalStart(SECOND / 10);
+  layer->SetTime(SECOND * 3 / 10);
+  layer->ToggleReversed();
+  stack->Update(SECOND * 25 / 100);
+  EXPECT_NEAR((double)layer->GetTime() / (double)SECOND, 0.95, 1e-6);
+  EXPECT_TRUE(layer->IsReversed());
+  delete stack;
+}
+
+TEST(GrpAnimation, NegativeTickFactorStandsStill)
+{
+  struct CASE
+  {
+    float speed, decrease, brake;
+  };
+  const CASE cases[] = {{1.0f, 3.0f, 0.0f}, {1.0f, 0.0f, 1.5f}, {-1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 1.0f}};
+  for (const CASE& c : cases)
+  {
+    STACK* stack = Take(10.0, LOOP_ONCE);
+    LAYER* layer = stack->GetLayers()->data[0];
+    layer->SetTime(SECOND);
+    stack->SetSpeed(c.speed);
+    stack->SetSpeedDecrease(c.decrease);
+    stack->SetBrake(c.brake);
+    stack->Update(SECOND);
+    EXPECT_EQ(layer->GetTime(), SECOND) << c.speed << " " << c.decrease << " " << c.brake;
+    EXPECT_EQ(stack->GetElapsed(), 0);
+    delete stack;
+  }
+}
+
+TEST(GrpAnimation, CubicSegmentsFollowTheBezierOfTheirTangents)
+{
+  const uint32_t packed = 5000u | (2500u << 16); // right weight 0.5, next left 0.25
+  struct CASE
+  {
+    int32_t flags;
+    float rightSlope, leftSlope;
+    double rightWeight, leftWeight; // expected, as the tangent mode gives
+  };
+  const CASE cases[] = {
+    {KEYFLAG_CUBIC | KEYFLAG_TANGENT_AUTO, 7.0f, 7.0f, 0.33, 0.33},
+    {KEYFLAG_CUBIC | KEYFLAG_TANGENT_USER | KEYFLAG_WEIGHTED_RIGHT, 20.0f, -10.0f, 0.5, 0.25},
+    {KEYFLAG_CUBIC | KEYFLAG_TANGENT_USER, 20.0f, -10.0f, 0.0, 0.25},
+  };
+  for (const CASE& c : cases)
+  {
+    CURVE* curve = new CURVE();
+    curve->keyTimes.Add(0);
+    curve->keyTimes.Add(SECOND);
+    curve->keyValues.Add(2.0);
+    curve->keyValues.Add(10.0);
+    curve->keyAttributeFlags.Add(c.flags);
+    curve->keyAttributeData.Add(c.rightSlope);
+    curve->keyAttributeData.Add(c.leftSlope);
+    curve->keyAttributeData.Add(FloatOfBits(packed));
+    curve->keyAttributeData.Add(0.0f);
+    curve->keyAttributeReferenceCounts.Add(2);
+    ASSERT_TRUE(curve->BuildSegments());
+    ASSERT_EQ(curve->GetSegmentCount(), 1) << c.flags;
+    ASSERT_NE(curve->GetSegmentCurve(0), nullptr);
+    bool automatic = c.flags & KEYFLAG_TANGENT_AUTO;
+    double right = automatic ? 0.0 : c.rightSlope, left = automatic ? 0.0 : c.leftSlope;
+    // y in values: the slopes are per second, the segment lasts one second.
+    const double y[4] = {2.0, 2.0 + c.rightWeight * right, 10.0 - c.leftWeight * left, 10.0};
+    for (double s : {0.1, 0.25, 0.5, 0.8})
+    {
+      curve->Evaluate((int64_t)(s * (double)SECOND));
+      EXPECT_NEAR(curve->GetValue(), BezierY(y, s), 1e-3) << c.flags << " at " << s;
+    }
+    // x in frames at 30 per second.
+    EXPECT_NEAR(curve->GetSegmentCurve(0)->P1.x, 30.0 * c.rightWeight, 1e-4);
+    EXPECT_NEAR(curve->GetSegmentCurve(0)->P2.x, 30.0 - 30.0 * c.leftWeight, 1e-4);
+    delete curve;
+  }
+}
+
+TEST(GrpAnimation, TangentModesThatEndTheBuilding)
+{
+  // Three keys; the first attribute covers key 0, the second keys 1 and 2.
+  struct CASE
+  {
+    int32_t first, second;
+    int32_t segments;             // Bezier curves made
+    int32_t flag0, flag1;         // segment flags
+  };
+  const CASE cases[] = {
+    {KEYFLAG_CUBIC | KEYFLAG_TANGENT_AUTO, KEYFLAG_CUBIC | KEYFLAG_TANGENT_AUTO, 2, 8, 8},
+    {KEYFLAG_CUBIC | KEYFLAG_TANGENT_AUTO, KEYFLAG_CUBIC | KEYFLAG_TANGENT_TIMEINDEPENDENT, 1, 8, 0},
+    {KEYFLAG_CUBIC, KEYFLAG_LINEAR, 0, 0, 0},
+    {KEYFLAG_CUBIC | KEYFLAG_TANGENT_AUTO, KEYFLAG_LINEAR, 0, 0, 0},
+    {KEYFLAG_LINEAR, KEYFLAG_CUBIC | KEYFLAG_TANGENT_USER, 1, 4, 8},
+    {KEYFLAG_CONSTANT, KEYFLAG_LINEAR, 0, 2, 4},
+  };
+  for (const CASE& c : cases)
+  {
+    CURVE curve;
+    for (int k = 0; k < 3; k++)
+    {
+      curve.keyTimes.Add(k * SECOND);
+      curve.keyValues.Add(k);
+    }
+    curve.keyAttributeFlags.Add(c.first);
+    curve.keyAttributeFlags.Add(c.second);
+    for (int k = 0; k < 8; k++)
+      curve.keyAttributeData.Add(0.0f);
+    curve.keyAttributeReferenceCounts.Add(1);
+    curve.keyAttributeReferenceCounts.Add(2);
+    curve.BuildSegments();
+    EXPECT_EQ(curve.GetSegmentCount(), c.segments) << std::hex << c.first << " " << c.second;
+    EXPECT_EQ(curve.GetSegmentFlag(0), c.flag0) << std::hex << c.first << " " << c.second;
+    EXPECT_EQ(curve.GetSegmentFlag(1), c.flag1) << std::hex << c.first << " " << c.second;
+  }
+}
+
+TEST(GrpAnimation, BezierCurveKeepsItsIntermediates)
+{
+  GRPBEZIERCURVE curve;
+  curve.SetControlPoints(GRPPOINT(0, 0, 0), GRPPOINT(0, 1, 0), GRPPOINT(1, 1, 0), GRPPOINT(1, 0, 0));
+  GRPPOINT at;
+  curve.Evaluate(&at, 0.5f);
+  EXPECT_FLOAT_EQ(at.x, 0.5f);
+  EXPECT_FLOAT_EQ(at.y, 0.75f);
+  EXPECT_FLOAT_EQ(curve.P012.x, 0.25f);
+  EXPECT_FLOAT_EQ(curve.P123.x, 0.75f);
+  EXPECT_FLOAT_EQ(curve.P12.y, 1.0f);
+  GRPPOINT direct;
+  curve.PointAtDirect(&direct, 0.5f);
+  EXPECT_FLOAT_EQ(direct.y, 0.75f);
+}
+
+TEST(GrpAnimation, TakeQueriesAndDump)
+{
+  CONTROL control;
+  STACK* stack = Take(2.0, LOOP_ONCE);
+  stack->GetName()->Set(u"Walk");
+  NODE* node = new NODE();
+  node->SetTargetName(u"Model::Arm");
+  node->SetPropertyType(2);
+  stack->GetLayers()->data[0]->AddNode(node);
+  CURVE* curve = Curve({{0, 0.0}, {SECOND, 1.0}}, KEYFLAG_LINEAR);
+  node->AddCurve(1, curve);
+  control.AddStack(stack, 4);
+  EXPECT_EQ(stack->TicksToFrames(stack->GetLocalStop()), stack->GetFrameCount());
+  EXPECT_EQ(stack->GetFrameCount(), 60);
+  EXPECT_EQ(stack->FindNode(u"Model::Arm", 2, 1), node);
+  EXPECT_EQ(stack->FindNode(u"Model::Arm", 2, 0), nullptr);
+  control.FitStackRange();
+  EXPECT_EQ(stack->GetLocalStop(), SECOND);
+  EXPECT_EQ(stack->GetStop(), 30);
+  GRPSTRING dump = control.DumpOutput();
+  EXPECT_TRUE(dump == u"\n\nShowing Animation Output:\n\tStack[0]:Walk\n\t\tLayer[0]\n\t\t\tNode[0] Model::Arm");
+}
+
+TEST(GrpAnimationEvent, HitCountThreeFiresOnTheThirdCrossing)
+{
+  RECORDER observer;
+  STACK* stack = Take(1.0, LOOP_REPEAT);
+  EVENT* event = Event(stack, EVENTTYPE_NOTIFY, 3.0f, 6.0f, &observer);
+  event->SetHitCount(3);
+  int fired = 0;
+  std::vector<int> firedAt;
+  for (int i = 0; i < 24; i++)
+  {
+    stack->Update(SECOND / 4);
+    if (observer.Count(EVENT_NOTIFY_FIRED) > fired)
+    {
+      fired = observer.Count(EVENT_NOTIFY_FIRED);
+      firedAt.push_back(i);
+      EXPECT_EQ(event->GetTriggerCounter(), 0);
+    }
+  }
+  // A crossing every four updates (one per cycle): the third and the sixth.
+  ASSERT_EQ(firedAt.size(), 2u);
+  EXPECT_EQ(firedAt[1] - firedAt[0], 12);
+  delete stack;
+}
+
+TEST(GrpAnimationEvent, NotifyEventStaysEnabled)
+{
+  RECORDER observer;
+  STACK* stack = Take(1.0, LOOP_ONCE);
+  EVENT* event = Event(stack, EVENTTYPE_NOTIFY, 3.0f, 6.0f, &observer);
+  event->SetEnabled(false);
+  EXPECT_FALSE(event->IsDisabled());
+  EXPECT_EQ(observer.Count(EVENT_NOTIFY_ENABLED) + observer.Count(EVENT_NOTIFY_DISABLED), 0);
+  stack->ResetEventsAndPlay();
+  EXPECT_FALSE(event->IsDisabled());
+  for (int i = 0; i < 4; i++)
+    stack->Update(SECOND / 8);
+  EXPECT_EQ(observer.Count(EVENT_NOTIFY_FIRED), 1);
+  EXPECT_EQ(observer.Count(EVENT_NOTIFY_DISABLED), 0);
+  delete stack;
+}
+
+TEST(GrpAnimationEvent, VetoKeepsTheEventFromFiring)
+{
+  RECORDER observer;
+  STACK* stack = Take(1.0, LOOP_ONCE);
+  LAYER* layer = stack->GetLayers()->data[0];
+  EVENT* event = Event(stack, EVENTTYPE_STOPATSTART, 3.0f, 6.0f, &observer);
+  // A layer standing inside the interval meets the start condition on
+  // every update until the event enters.
+  layer->SetTime(SECOND * 4 / 30);
+  layer->SetState(STATE_IDLE);
+  observer.veto = {EVENT_NOTIFY_START};
+  stack->Update(SECOND / 30);
+  EXPECT_FALSE(event->IsEntered());
+  EXPECT_EQ(stack->GetState(), STATE_PLAYING);
+  stack->Update(SECOND / 30);
+  EXPECT_TRUE(event->IsEntered());
+  EXPECT_EQ(observer.Count(EVENT_NOTIFY_START), 2);
+  EXPECT_EQ(stack->GetState(), STATE_STOPPED);
+  EXPECT_EQ(layer->GetTime(), SECOND * 3 / 30);
+  delete stack;
+}
+
+TEST(GrpAnimationEvent, DisabledEventSendsNothing)
+{
+  RECORDER observer;
+  STACK* stack = Take(1.0, LOOP_REPEAT);
+  EVENT* event = Event(stack, EVENTTYPE_STOPATSTART, 3.0f, 6.0f, &observer);
+  event->SetEnabled(false);
+  observer.codes.clear();
+  for (int i = 0; i < 12; i++)
+    stack->Update(SECOND / 10);
+  EXPECT_TRUE(observer.codes.empty());
+  delete stack;
+}
+
+TEST(GrpAnimationEvent, BrakeSlowsTheTakeToAStopAtTheEndFrame)
+{
+  RECORDER observer;
+  STACK* stack = Take(1.0, LOOP_ONCE);
+  LAYER* layer = stack->GetLayers()->data[0];
+  stack->SetSpeed(1.5f);
+  EVENT* event = Event(stack, EVENTTYPE_BRAKE, 10.0f, 20.0f, &observer);
+  float lastBrake = 0.0f;
+  int steps = 0;
+  while (stack->GetState() == STATE_PLAYING && steps < 500)
+  {
+    stack->Update(SECOND / 30);
+    EXPECT_GE(stack->GetBrake(), lastBrake);
+    lastBrake = stack->GetBrake();
+    steps++;
+  }
+  EXPECT_LT(steps, 500);
+  EXPECT_GT(lastBrake, 0.99f);
+  EXPECT_LT(lastBrake, 1.0f);
+  EXPECT_EQ(layer->GetTime(), SECOND * 20 / 30);
+  EXPECT_EQ(stack->GetState(), STATE_STOPPED);
+  EXPECT_FLOAT_EQ(stack->GetSpeed(), 1.5f);
+  EXPECT_TRUE(stack->IsFinished());
+  EXPECT_GE(observer.Count(EVENT_NOTIFY_INSIDE), 10);
+  EXPECT_EQ(observer.Count(EVENT_NOTIFY_END), 1);
+  delete stack;
 }

@@ -15,6 +15,7 @@
 #include "graphics/grpnode.h"
 #include "graphics/grpshaderlibrary.h"
 #include "graphics/grpshaderprogram.h"
+#include "tests/support/logcapture.h"
 
 namespace
 {
@@ -163,4 +164,58 @@ TEST(GrpSkin, PoseEntryLetsItsNodeGoWithoutStoppingTheOthers)
   delete node;
   EXPECT_EQ(entry->GetNode(), nullptr);
   EXPECT_TRUE(late.heard);
+}
+
+TEST(GrpSkin, BonesPastThePaletteAreLeftOut)
+{
+  GRPSHADERLIBRARY::GetInstance()->RegisterBuiltInPrograms();
+  GRPNODE node;
+  GRPELEMENT element;
+  element.SetNode(&node);
+  element.SetMesh(MeshOfCorners({0, 1, 2}));
+  GRPSKIN* skin = new GRPSKIN();
+  // 70 clusters: vertex 0 in clusters 63-66, vertex 1 in cluster 69 alone.
+  for (int c = 0; c < 70; c++)
+  {
+    GRPSKIN::CLUSTER* cluster = new GRPSKIN::CLUSTER();
+    if (c >= 63 && c <= 66)
+      cluster->GetWeights()->Add(0, 0.25);
+    if (c == 69)
+      cluster->GetWeights()->Add(1, 1.0);
+    skin->AddCluster(cluster);
+  }
+  element.SetSkin(skin);
+  LOGCAPTURE log;
+  EXPECT_TRUE(skin->Setup());
+  const float* first = Record(element, 0);
+  EXPECT_FLOAT_EQ(first[GRPMESH_VERTEX_BONEINDICES + 0], 63.0f);
+  EXPECT_FLOAT_EQ(first[GRPMESH_VERTEX_BONEINDICES + 1], 64.0f);
+  for (int k = 2; k < 4; k++)
+  {
+    EXPECT_FLOAT_EQ(first[GRPMESH_VERTEX_BONEINDICES + k], 0.0f);
+    EXPECT_FLOAT_EQ(first[GRPMESH_VERTEX_BONEWEIGHTS + k], 0.0f);
+  }
+  EXPECT_FLOAT_EQ(Record(element, 1)[GRPMESH_VERTEX_BONEWEIGHTS], 0.0f);
+  size_t lines = 0;
+  for (const LOGCAPTURE::LINE& line : log.GetLines())
+    lines += line.source == "GRPSKIN::Setup";
+  EXPECT_EQ(lines, 1u);
+}
+
+TEST(GrpDeformer, ChannelWeightsReachTheirComponents)
+{
+  GRPDEFORMER morph;
+  GRPSUBDEFORMER* channels[13];
+  for (int c = 0; c < 13; c++)
+  {
+    channels[c] = new GRPSUBDEFORMER();
+    channels[c]->SetID(200 + c);
+    morph.AddSubDeformer(channels[c]);
+  }
+  channels[5]->SetAnimatedValue(nullptr, 21, 0, 50.0, 0.0);
+  channels[12]->SetAnimatedValue(nullptr, 21, 0, 100.0, 0.0);
+  float weights[12];
+  morph.GetWeights(weights);
+  for (int i = 0; i < 12; i++)
+    EXPECT_FLOAT_EQ(weights[i], i == 5 ? 0.5f : 0.0f) << i;
 }

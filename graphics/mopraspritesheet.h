@@ -1,0 +1,85 @@
+#ifndef MOPRA_GRAPHICS_MOPRASPRITESHEET_H
+#define MOPRA_GRAPHICS_MOPRASPRITESHEET_H
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "foundation/grpmatrix.h"
+#include "graphics/grptexture.h"
+#include "graphics/moprasprite.h"
+
+class GRPMATERIAL;
+class GRPMESH;
+class GRPSHADERPROGRAM;
+
+namespace MOPRA
+{
+// One image cut into a grid of equal frames that play on a quad. The sheet
+// uploads nothing itself: binding it binds its image texture, and its
+// frame update turns the animation time into a texture matrix that selects
+// the current cell. Image texture and material belong to the material
+// library; the registry (image name to sheet) owns nothing.
+class SPRITE::SHEET : public GRPTEXTURE
+{
+public:
+  // What to make: image file (in the material library's folder), grid and
+  // the frames that play.
+  struct DESCRIPTION
+  {
+    std::string image;
+    int32_t columns = 1;
+    int32_t rows = 1;
+    int32_t frames = 1;
+  };
+
+  // A sheet for the description, registered under its image name; null
+  // (one log line, no registry entry) when the grid or frame count is
+  // below 1 or the image cannot be loaded.
+  static SHEET* Create(DESCRIPTION description);
+  static std::map<std::string, SHEET*>* GetRegistry();
+
+  SHEET() = default;
+
+  bool LoadImage(const char16_t* file);
+  void EnsureImage(const char* file);
+  // Columns and rows at least 1; the frame count becomes their product.
+  void SetGrid(int32_t columns, int32_t rows);
+  void UpdateFrame(float time);
+  SPRITE* CreateSprite(float width, float height);
+  static GRPMESH* CreateQuadMesh(float width, float height);
+
+  bool Bind(unsigned unit) override;
+  void SetFrame(float time) override { UpdateFrame(time); }
+
+  void SetFrameCount(int32_t value) { frameCount = value; }
+  int32_t GetSheetFrameCount() const { return frameCount; }
+  int32_t GetColumns() const { return columns; }
+  int32_t GetRows() const { return rows; }
+  int32_t GetFrameWidth() const { return frameWidth; }
+  int32_t GetFrameHeight() const { return frameHeight; }
+  void SetMirrorX(bool value) { mirrorX = value; }
+  void SetMirrorY(bool value) { mirrorY = value; }
+  GRPSHADERPROGRAM* GetProgram() const { return program; }
+  GRPMATERIAL* GetMaterial() const { return material; }
+  GRPTEXTURE* GetImageTexture() const { return imageTexture; }
+  GRPMATRIX* GetTextureMatrix() { return &textureMatrix; }
+
+private:
+  int32_t frameWidth = 0;
+  int32_t frameHeight = 0;
+  int32_t columns = 0;
+  int32_t rows = 0;
+  int32_t frameCount = 0;
+  bool mirrorX = false;
+  bool mirrorY = false;
+  float columnStep = 0.0f;
+  float rowStep = 0.0f;
+  GRPSHADERPROGRAM* program = nullptr;
+  GRPMATERIAL* material = nullptr;
+  GRPTEXTURE* imageTexture = nullptr;
+  GRPMATRIX textureMatrix = GRPMATRIX(0);
+};
+} // namespace MOPRA
+
+#endif
