@@ -28,6 +28,13 @@ public:
 
   static const char* CheckPNG(const uint8_t* data, size_t size);
   static const char* CheckBMP(const uint8_t* data, size_t size);
+  // Rows of colour indexes (1, 4 or 8 bits) must stay inside a table of
+  // entries colours.
+  static const char* CheckBMPIndexes(const uint8_t* rows, size_t stride, int width, int height,
+                                     int bpp, int entries);
+  // Data that stb_image reads as TGA (it has no signature) must hold every
+  // pixel, as GRPIMAGETGA asks. Other data passes.
+  static const char* CheckTGA(const uint8_t* data, size_t size);
   static const char* CheckPSD(const uint8_t* data, size_t size);
   static const char* CheckJPEG(const uint8_t* data, size_t size);
   static const char* CheckHDR(const uint8_t* data, size_t size, int width, int height);
