@@ -714,6 +714,28 @@ def make_jpeg_blocks():
     no_markers = no_markers.replace(b"\xFF\xD0", b"").replace(b"\xFF\xD1", b"").replace(b"\xFF\xD2", b"")
     refuse("jpeg_restart_missing.jpg", no_markers, "restart marker missing")
     refuse("jpeg_fill_restart_missing.jpg", b"\xFF" + no_markers, "restart marker missing")
+    # Four bytes more in the first restart interval than its block needs:
+    # stb_image stops the scan there and then meets the restart marker where
+    # it expects none, which it refuses.
+    markers = jpeg_grey_blocks(16, 16, block_level, restart=1)
+    first = markers.index(b"\xFF\xD0")
+    refuse("jpeg_restart_interval_long.jpg", markers[:first] + b"\x00" * 4 + markers[first:],
+           "unknown marker")
+
+
+def make_jpeg_cjpeg():
+    """Restart intervals as libjpeg writes them (cjpeg), baseline and
+    progressive, 4:2:0."""
+    with tempfile.TemporaryDirectory() as tmp:
+        source = os.path.join(tmp, "pattern.ppm")
+        Image.frombytes("RGB", (37, 29), bytes(v for y in range(29) for x in range(37)
+                                                for v in pattern(x * 3, y * 5)[:3])).save(source)
+        for name, options in (("restart_libjpeg.jpg", ["-restart", "3B"]),
+                              ("restart_progressive.jpg", ["-restart", "1", "-progressive"])):
+            out = os.path.join(DATA, "good", name)
+            subprocess.run(["cjpeg", "-quality", "90", "-sample", "2x2"] + options + ["-outfile", out, source],
+                           check=True)
+            expect_from_pil("good", name)
 
 
 def make_jpeg():
@@ -721,6 +743,7 @@ def make_jpeg():
     write("good", "grey.jpg", good)
     make_jpeg_blocks()
     make_jpeg_pil()
+    make_jpeg_cjpeg()
     write("broken", "jpeg_truncated.jpg", good[: len(good) // 2])
     sof = good.index(b"\xFF\xC0")
     write("broken", "jpeg_huge.jpg", good[: sof + 5] + struct.pack(">HH", 65000, 65000) + good[sof + 9:])
