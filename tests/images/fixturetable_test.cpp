@@ -108,7 +108,7 @@ TEST_F(FIXTURES, TransparencyKeepsAnAlphaChannel)
   // out as RGBA, through the PNG class and through the base class alike.
   for (const char* file :
        {"good/greyalpha.png", "good/greyalpha16.png", "good/grey_trns.png", "good/grey16_trns.png",
-        "good/rgb_trns.png", "good/palette_short_trns.png"})
+        "good/rgb_trns.png", "good/rgb16_trns.png", "good/palette_short_trns.png"})
   {
     GRPIMAGE* image = GRPIMAGEMANAGER::GetInstance()->CreateImage(Wide(DataPath(file)).Get());
     ASSERT_NE(image, nullptr) << file;

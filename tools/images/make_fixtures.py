@@ -245,6 +245,16 @@ def make_png_transparency():
     r, g, b, _ = pattern(3, 2)
     write("good", "rgb_trns.png", png_rows(w, h, 2, 8, [bytes(v for x in range(w) for v in pattern(x, y)[:3]) for y in range(h)],
                                            chunk(b"tRNS", struct.pack(">HHH", r, g, b))))
+    # 16-bit colour with a key: PIL compares its 8-bit pixels with the 16-bit
+    # key, so the expected pixels are written here (high bytes, alpha 0 at the
+    # key).
+    colour16 = [[tuple(v * 257 + (x & 1) for v in pattern(x, y)[:3]) for x in range(w)] for y in range(h)]
+    key = colour16[1][4]
+    write("good", "rgb16_trns.png", png_rows(w, h, 2, 16, [be16(v for px in row for v in px) for row in colour16],
+                                             chunk(b"tRNS", struct.pack(">HHH", *key))))
+    rgba = Image.new("RGBA", (w, h))
+    rgba.putdata([tuple(v >> 8 for v in px) + (0 if px == key else 255,) for row in colour16 for px in row])
+    write_expected("good", "rgb16_trns.png", rgba)
     for name in ("greyalpha.png", "greyalpha16.png", "grey_trns.png", "grey16_trns.png", "rgb_trns.png",
                  "rgba.png", "rgb.png", "grey.png"):
         expect_from_pil("good", name)
