@@ -13,7 +13,8 @@ decodes them (RGBA, top row first); where a file's values are defined by a
 rule rather than by PIL, the generator writes them itself and says so.
 broken.txt lists broken files with the reason each is refused for.
 
-Run from the repository root with Debian's Python (python3-pil):
+Run from the repository root with Debian's Python (python3-pil; apngdis and
+cjpeg make the reference frames and the libjpeg restart files):
 /usr/bin/python3 tools/images/make_fixtures.py
 """
 import io
