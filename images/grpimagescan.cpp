@@ -77,7 +77,6 @@ namespace
 struct TGAHEADER
 {
   int idLength = 0;
-  bool mapped = false;
   bool runLength = false;
   uint64_t mapBytes = 0; // the colour map and what stb_image skips before it
   int width = 0;
@@ -109,7 +108,6 @@ bool ReadTGAHeader(const uint8_t* data, size_t size, TGAHEADER& t)
       (bits != 8 && bits != 15 && bits != 16 && bits != 24 && bits != 32))
     return false;
   t.idLength = h[0];
-  t.mapped = mapType == 1;
   t.runLength = type >= 9;
   t.pixelBytes = (bits + 7) / 8;
   return true;
