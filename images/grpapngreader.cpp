@@ -2,9 +2,8 @@
 
 #include <cstring> // memcmp, memcpy, memset
 
-#include <stb/stb_image.h>
-
 #include "images/grpimagelimits.h"
+#include "images/grpimagescan.h"
 #include "images/grpimagestb.h"
 
 namespace
@@ -229,10 +228,14 @@ GRPAPNGREADER::image_t GRPAPNGREADER::decode_frame() const
   png.insert(png.end(), IEND_CHUNK, IEND_CHUNK + sizeof(IEND_CHUNK));
   APNG_CHECK("image_t", png.size() <= GRPIMAGELIMITS::MAX_DATA_BYTES);
 
+  // The frame's PNG passes the checks of a still picture.
+  if (const char* failure = GRPIMAGESCAN::CheckPNG(png.data(), png.size()))
+    throw EXCEPTION(std::string("image_t : ") + failure);
   // Frame rectangles count from the top: decode top row first.
   GRPIMAGESTB::SetFlipVerticallyOnLoad(false);
   int w = 0, h = 0, d = 0;
-  stbi_uc* pixels = stbi_load_from_memory(png.data(), (int)png.size(), &w, &h, &d, BPP);
+  const char* failure = nullptr;
+  uint8_t* pixels = GRPIMAGESTB::Decode(png.data(), png.size(), w, h, d, BPP, failure);
   APNG_CHECK("image_t", pixels != nullptr);
   image_t image;
   bool fits = (uint32_t)w == fcTLpayload.width && (uint32_t)h == fcTLpayload.height;
@@ -242,7 +245,7 @@ GRPAPNGREADER::image_t GRPAPNGREADER::decode_frame() const
     image.height = (uint32_t)h;
     image.pixels.assign(pixels, pixels + (size_t)w * h * BPP);
   }
-  stbi_image_free(pixels);
+  GRPIMAGESTB::Free(pixels);
   APNG_CHECK("image_t", d == BPP);
   APNG_CHECK("image_t", fits);
   return image;

@@ -12,15 +12,6 @@
 #include "images/grpimagestb.h"
 #include "platform/grpsettings.h"
 
-namespace
-{
-// 4 channels stay 4; 1 to 3 channels become RGB.
-int RGBOrRGBA(int filechannels)
-{
-  return filechannels == 4 ? 4 : 3;
-}
-} // namespace
-
 GRPIMAGE::GRPIMAGE()
 {
 }
@@ -60,17 +51,13 @@ bool GRPIMAGE::LoadFromData(const uint8_t* data, size_t size)
 bool GRPIMAGE::DecodeData(const uint8_t* data, size_t size, std::string& failure)
 {
   GRPIMAGESTB::PICTURE picture;
-  if (const char* reason = GRPIMAGESTB::Load(data, size, RGBOrRGBA, false, picture))
+  if (const char* reason = GRPIMAGESTB::Load(data, size, GRPIMAGESTB::RGBOrRGBA, false, picture))
   {
     failure = reason;
     return false;
   }
-  width = picture.width;
-  height = picture.height;
-  bytesPerPixel = picture.channels;
-  bitsPerPixel = 8 * bytesPerPixel;
-  byteSize = width * height * bytesPerPixel;
-  TakeBuffers(new uint8_t*[1]{picture.pixels}, 1);
+  AdoptFrames(new uint8_t*[1]{picture.pixels}, 1, picture.width, picture.height,
+              picture.channels);
   FlipVertical();
   return true;
 }
@@ -245,6 +232,18 @@ void GRPIMAGE::TakeBuffers(uint8_t** list, int count)
   FreeFrames();
   buffers = list;
   bufferCount = count;
+}
+
+void GRPIMAGE::AdoptFrames(uint8_t** list, int count, int newwidth, int newheight,
+                           int newbytesPerPixel, int frames, int bits)
+{
+  TakeBuffers(list, count);
+  width = newwidth;
+  height = newheight;
+  bytesPerPixel = newbytesPerPixel;
+  bitsPerPixel = bits ? bits : 8 * newbytesPerPixel;
+  byteSize = width * height * bytesPerPixel;
+  frameCount = frames;
 }
 
 void GRPIMAGE::Clear()

@@ -103,6 +103,10 @@ protected:
   void Clear();
   // Takes over a list of count malloc'd buffers.
   void TakeBuffers(uint8_t** list, int count);
+  // Takes over a decoded picture: count buffers of newwidth x newheight
+  // pixels, bitsPerPixel 8 x bytes per pixel unless given.
+  void AdoptFrames(uint8_t** list, int count, int newwidth, int newheight, int newbytesPerPixel,
+                   int frames = 1, int bits = 0);
   void LogFailure(const char* method, const char16_t* path, const std::string& failure) const;
 };
 

@@ -58,13 +58,7 @@ bool GRPIMAGEDDS::DecodeData(const uint8_t* data, size_t size, std::string& fail
     failure = reason;
     return false;
   }
-  width = picture.width;
-  height = picture.height;
-  bytesPerPixel = 4;
-  bitsPerPixel = 32;
-  byteSize = width * height * 4;
-  frameCount = 1;
-  TakeBuffers(new uint8_t*[1]{picture.pixels}, 1);
+  AdoptFrames(new uint8_t*[1]{picture.pixels}, 1, picture.width, picture.height, 4);
   FlipVertical();
   return true;
 }
@@ -117,14 +111,8 @@ bool GRPIMAGEDDS::DecodeCube(const uint8_t* data, size_t size, std::string& fail
     }
     list[f] = face;
   }
-  width = (int)w;
-  height = (int)h;
-  bytesPerPixel = 4;
-  bitsPerPixel = 32;
-  byteSize = width * height * 4;
-  frameCount = 1;
+  AdoptFrames(list, FACES, (int)w, (int)h, 4);
   cubeMap = true;
-  TakeBuffers(list, FACES);
   FlipVertical();
   return true;
 }

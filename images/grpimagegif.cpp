@@ -4,19 +4,11 @@
 
 #include "images/grpimagestb.h"
 
-namespace
-{
-int RGBOrRGBA(int filechannels)
-{
-  return filechannels == 4 ? 4 : 3;
-}
-} // namespace
-
 bool GRPIMAGEGIF::DecodeData(const uint8_t* data, size_t size, std::string& failure)
 {
   Clear();
   GRPIMAGESTB::ANIMATION animation;
-  if (const char* reason = GRPIMAGESTB::LoadGIF(data, size, RGBOrRGBA, true, animation))
+  if (const char* reason = GRPIMAGESTB::LoadGIF(data, size, GRPIMAGESTB::RGBOrRGBA, true, animation))
   {
     failure = reason;
     return false;
@@ -30,13 +22,8 @@ bool GRPIMAGEGIF::DecodeData(const uint8_t* data, size_t size, std::string& fail
   }
   GRPIMAGESTB::Free(animation.pixels);
   GRPIMAGESTB::Free(animation.delays);
-  width = animation.width;
-  height = animation.height;
-  bytesPerPixel = animation.channels;
-  bitsPerPixel = 8 * bytesPerPixel;
-  byteSize = width * height * bytesPerPixel;
-  frameCount = animation.framecount;
-  TakeBuffers(list, animation.framecount);
+  AdoptFrames(list, animation.framecount, animation.width, animation.height, animation.channels,
+              animation.framecount);
   return true;
 }
 

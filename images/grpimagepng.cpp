@@ -17,13 +17,8 @@ bool GRPIMAGEPNG::DecodeData(const uint8_t* data, size_t size, std::string& fail
     failure = result.failure;
     return false;
   }
-  width = result.width;
-  height = result.height;
-  bytesPerPixel = result.channels;
-  bitsPerPixel = result.bitsperpixel;
-  byteSize = width * height * bytesPerPixel;
-  frameCount = result.framecount;
-  TakeBuffers(result.frames, result.framecount);
+  AdoptFrames(result.frames, result.framecount, result.width, result.height, result.channels,
+              result.framecount, result.bitsperpixel);
   FlipVertical();
   return true;
 }

@@ -2,8 +2,14 @@
 
 #include <cstring> // memcmp, memchr
 
+#include "images/grpimagecursor.h"
+#include "images/grpimagejpegscan.h"
+#include "images/grpimagepngchunks.h"
+
 namespace
 {
+typedef GRPIMAGECURSOR CURSOR;
+
 uint32_t LE16(const uint8_t* p)
 {
   return p[0] | (uint32_t)p[1] << 8;
@@ -30,34 +36,12 @@ bool StartsWith(const uint8_t* data, size_t size, const char* text)
   return size >= n && memcmp(data, text, n) == 0;
 }
 
-// A cursor that cannot step past the end.
-class CURSOR
-{
-public:
-  CURSOR(const uint8_t* bytes, size_t length, size_t start = 0)
-      : b(bytes), n(length), p(start < length ? start : length)
-  {
-  }
-  bool Has(uint64_t count) const { return count <= n - p; }
-  bool Skip(uint64_t count)
-  {
-    if (!Has(count))
-      return false;
-    p += (size_t)count;
-    return true;
-  }
-  // Next byte, or -1 at the end.
-  int Byte() { return p < n ? b[p++] : -1; }
-  const uint8_t* Here() const { return b + p; }
-  size_t Position() const { return p; }
-  bool AtEnd() const { return p >= n; }
-
-private:
-  const uint8_t* b;
-  size_t n;
-  size_t p;
-};
 } // namespace
+
+const char* GRPIMAGESCAN::CheckJPEG(const uint8_t* data, size_t size)
+{
+  return GRPIMAGEJPEGSCAN::Check(data, size);
+}
 
 const char* GRPIMAGESCAN::Check(const uint8_t* data, size_t size, int width, int height)
 {
@@ -67,7 +51,7 @@ const char* GRPIMAGESCAN::Check(const uint8_t* data, size_t size, int width, int
     return CheckBMP(data, size);
   if (StartsWith(data, size, "8BPS"))
     return CheckPSD(data, size);
-  if (StartsWith(data, size, "\xFF\xD8"))
+  if (GRPIMAGEJPEGSCAN::FindStart(data, size))
     return CheckJPEG(data, size);
   if (StartsWith(data, size, "#?RADIANCE\n") || StartsWith(data, size, "#?RGBE\n"))
     return CheckHDR(data, size, width, height);
@@ -77,6 +61,81 @@ const char* GRPIMAGESCAN::Check(const uint8_t* data, size_t size, int width, int
   {
     GIFLAYOUT layout;
     return WalkGIF(data, size, layout);
+  }
+  if (StartsWith(data, size, "P5") || StartsWith(data, size, "P6"))
+    return nullptr; // PNM: stb_image refuses it short
+  return CheckTGA(data, size);
+}
+
+//----------------------------------------------------------------------------
+// TGA as stb_image 2.27 takes it: its header test, then the pixels (plain or
+// run-length packets) must all be there. stb_image leaves missing plain rows
+// unset.
+//----------------------------------------------------------------------------
+namespace
+{
+struct TGAHEADER
+{
+  int idLength = 0;
+  bool runLength = false;
+  uint64_t mapBytes = 0; // the colour map and what stb_image skips before it
+  int width = 0;
+  int height = 0;
+  int pixelBytes = 0;
+};
+
+// stb_image's header test; bytes past the end read as 0, as there.
+bool ReadTGAHeader(const uint8_t* data, size_t size, TGAHEADER& t)
+{
+  uint8_t h[18] = {};
+  memcpy(h, data, size < 18 ? size : 18);
+  int mapType = h[1], type = h[2], bits = h[16];
+  if (mapType > 1)
+    return false;
+  if (mapType == 1)
+  {
+    int mapBits = h[7];
+    if ((type != 1 && type != 9) || (bits != 8 && bits != 16) ||
+        (mapBits != 8 && mapBits != 15 && mapBits != 16 && mapBits != 24 && mapBits != 32))
+      return false;
+    t.mapBytes = LE16(h + 3) + (uint64_t)LE16(h + 5) * ((mapBits + 7) / 8);
+  }
+  else if (type != 2 && type != 3 && type != 10 && type != 11)
+    return false;
+  t.width = (int)LE16(h + 12);
+  t.height = (int)LE16(h + 14);
+  if (t.width < 1 || t.height < 1 ||
+      (bits != 8 && bits != 15 && bits != 16 && bits != 24 && bits != 32))
+    return false;
+  t.idLength = h[0];
+  t.runLength = type >= 9;
+  t.pixelBytes = (bits + 7) / 8;
+  return true;
+}
+} // namespace
+
+const char* GRPIMAGESCAN::CheckTGA(const uint8_t* data, size_t size)
+{
+  TGAHEADER t;
+  if (!ReadTGAHeader(data, size, t))
+    return nullptr;
+  CURSOR c(data, size, 0);
+  if (!c.Skip(18 + (uint64_t)t.idLength + t.mapBytes))
+    return "truncated pixel data";
+  uint64_t pixels = (uint64_t)t.width * t.height;
+  if (!t.runLength)
+    return c.Has(pixels * t.pixelBytes) ? nullptr : "truncated pixel data";
+  for (uint64_t n = 0; n < pixels;)
+  {
+    int packet = c.Byte();
+    if (packet < 0)
+      return "truncated pixel data";
+    uint64_t run = (packet & 127) + 1;
+    if (n + run > pixels)
+      return "run-length packet past the last pixel";
+    if (!c.Skip((packet & 128) ? t.pixelBytes : run * t.pixelBytes))
+      return "truncated pixel data";
+    n += run;
   }
   return nullptr;
 }
@@ -108,6 +167,32 @@ const char* GRPIMAGESCAN::CheckBMP(const uint8_t* data, size_t size)
   uint64_t stride = ((uint64_t)w * bpp + 31) / 32 * 4;
   if ((uint64_t)offset + stride * (uint64_t)h > size)
     return "truncated pixel data";
+  bool compressed = header != 12 && LE32(data + 30) != 0;
+  if (bpp > 8 || compressed || offset > (1u << 30))
+    return nullptr;
+  // stb_image 2.27 takes the colour table for everything between the header
+  // and the pixels, and leaves entries past it unset.
+  int entries = header == 12 ? ((int)offset - 14 - 24) / 3 : ((int)offset - 14 - (int)header) >> 2;
+  return CheckBMPIndexes(data + offset, (size_t)stride, (int)w, (int)h, (int)bpp, entries);
+}
+
+const char* GRPIMAGESCAN::CheckBMPIndexes(const uint8_t* rows, size_t stride, int width,
+                                          int height, int bpp, int entries)
+{
+  if (entries >= (1 << bpp))
+    return nullptr;
+  const char* past = "palette index past the colour table";
+  if (entries <= 0 || (bpp != 1 && bpp != 4 && bpp != 8))
+    return (bpp == 1 || bpp == 4 || bpp == 8) ? past : nullptr;
+  for (int j = 0; j < height; j++, rows += stride)
+    for (int i = 0; i < width; i++)
+    {
+      int index = bpp == 8 ? rows[i]
+                  : bpp == 4 ? (rows[i >> 1] >> ((i & 1) ? 0 : 4)) & 15
+                             : (rows[i >> 3] >> (7 - (i & 7))) & 1;
+      if (index >= entries)
+        return past;
+    }
   return nullptr;
 }
 
@@ -149,7 +234,8 @@ const char* GRPIMAGESCAN::CheckPSD(const uint8_t* data, size_t size)
 
 //----------------------------------------------------------------------------
 // PNG: every chunk up to IEND must lie inside the data (stb_image 2.27
-// reserves an IDAT chunk's claimed length before it reads the chunk).
+// reserves an IDAT chunk's claimed length before it reads the chunk); then
+// the chunks' contents (GRPIMAGEPNGCHUNKS).
 //----------------------------------------------------------------------------
 const char* GRPIMAGESCAN::CheckPNG(const uint8_t* data, size_t size)
 {
@@ -161,162 +247,9 @@ const char* GRPIMAGESCAN::CheckPNG(const uint8_t* data, size_t size)
     if (length > 0x7FFFFFFFu || !c.Skip(12 + (uint64_t)length))
       return "chunk longer than the data";
     if (end)
-      return nullptr;
+      return GRPIMAGEPNGCHUNKS::Check(data, size);
   }
   return "truncated chunk list";
-}
-
-//----------------------------------------------------------------------------
-// JPEG: a walk over the marker segments. Every segment must fit, every scan
-// must use Huffman and quantisation tables defined before it (stb_image 2.27
-// decodes with whatever an undefined table's memory holds), and the
-// end-of-image marker must follow the scans.
-//----------------------------------------------------------------------------
-namespace
-{
-struct JPEGTABLES
-{
-  unsigned dc = 0;     // bit i: DC Huffman table i defined
-  unsigned ac = 0;     // bit i: AC Huffman table i defined
-  unsigned quant = 0;  // bit i: quantisation table i defined
-  bool progressive = false;
-  int components = 0;
-  uint8_t ids[4] = {};
-  uint8_t quantOf[4] = {};
-};
-
-const char* ReadDHT(const uint8_t* p, size_t length, JPEGTABLES& t)
-{
-  CURSOR c(p, length);
-  while (!c.AtEnd())
-  {
-    int info = c.Byte();
-    if (!c.Has(16))
-      return "truncated Huffman table";
-    unsigned count = 0;
-    for (int i = 0; i < 16; i++)
-      count += c.Here()[i];
-    c.Skip(16);
-    if ((info >> 4) > 1 || (info & 15) > 3 || count > 256 || !c.Skip(count))
-      return "bad Huffman table";
-    ((info >> 4) ? t.ac : t.dc) |= 1u << (info & 15);
-  }
-  return nullptr;
-}
-
-const char* ReadDQT(const uint8_t* p, size_t length, JPEGTABLES& t)
-{
-  CURSOR c(p, length);
-  while (!c.AtEnd())
-  {
-    int info = c.Byte();
-    if ((info >> 4) > 1 || (info & 15) > 3 || !c.Skip((info >> 4) ? 128 : 64))
-      return "bad quantisation table";
-    t.quant |= 1u << (info & 15);
-  }
-  return nullptr;
-}
-
-const char* ReadSOF(const uint8_t* p, size_t length, JPEGTABLES& t)
-{
-  if (length < 6)
-    return "truncated frame header";
-  int n = p[5];
-  if ((n != 1 && n != 3 && n != 4) || length < 6 + (size_t)n * 3)
-    return "bad frame header";
-  t.components = n;
-  for (int i = 0; i < n; i++)
-  {
-    t.ids[i] = p[6 + i * 3];
-    t.quantOf[i] = p[8 + i * 3] & 15;
-  }
-  return nullptr;
-}
-
-const char* ReadSOS(const uint8_t* p, size_t length, const JPEGTABLES& t)
-{
-  if (!t.components)
-    return "scan before the frame header";
-  if (length < 1)
-    return "truncated scan header";
-  int n = p[0];
-  if (n < 1 || n > 4 || length < 4 + (size_t)n * 2)
-    return "bad scan header";
-  int ss = p[1 + n * 2], ah = p[3 + n * 2] >> 4;
-  for (int i = 0; i < n; i++)
-  {
-    int k = 0;
-    while (k < t.components && t.ids[k] != p[1 + i * 2])
-      k++;
-    if (k == t.components)
-      return "scan of an unknown component";
-    if (!(t.quant & (1u << t.quantOf[k])))
-      return "undefined quantisation table";
-    int table = p[2 + i * 2];
-    if ((table >> 4) > 3 || (table & 15) > 3)
-      return "bad Huffman table number";
-    bool needDC = t.progressive ? (ss == 0 && ah == 0) : true;
-    bool needAC = t.progressive ? (ss > 0) : true;
-    if ((needDC && !(t.dc & (1u << (table >> 4)))) || (needAC && !(t.ac & (1u << (table & 15)))))
-      return "undefined Huffman table";
-  }
-  return nullptr;
-}
-} // namespace
-
-const char* GRPIMAGESCAN::CheckJPEG(const uint8_t* data, size_t size)
-{
-  CURSOR c(data, size, 2); // after SOI
-  JPEGTABLES tables;
-  bool scanned = false;
-  while (c.Has(2))
-  {
-    if (c.Here()[0] != 0xFF)
-    {
-      if (!scanned)
-        return "bad marker";
-      c.Skip(1); // entropy-coded data
-      continue;
-    }
-    int marker = c.Here()[1];
-    if (marker == 0xFF)
-    {
-      c.Skip(1); // fill byte
-      continue;
-    }
-    c.Skip(2);
-    if (marker == 0xD9)
-      return scanned ? nullptr : "no image data";
-    // Stuffed zeros and restart markers carry no length.
-    if (marker == 0x00 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01)
-      continue;
-    if (!c.Has(2))
-      break;
-    size_t length = BE16(c.Here());
-    if (length < 2 || !c.Has(length))
-      return "truncated segment";
-    const uint8_t* body = c.Here() + 2;
-    size_t bodyLength = length - 2;
-    const char* error = nullptr;
-    if (marker == 0xC4)
-      error = ReadDHT(body, bodyLength, tables);
-    else if (marker == 0xDB)
-      error = ReadDQT(body, bodyLength, tables);
-    else if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
-    {
-      tables.progressive = marker == 0xC2;
-      error = ReadSOF(body, bodyLength, tables);
-    }
-    else if (marker == 0xDA)
-    {
-      error = ReadSOS(body, bodyLength, tables);
-      scanned = true;
-    }
-    if (error)
-      return error;
-    c.Skip(length);
-  }
-  return scanned ? "truncated image data" : "no image data";
 }
 
 //----------------------------------------------------------------------------
@@ -470,7 +403,8 @@ const char* GRPIMAGESCAN::CheckPIC(const uint8_t* data, size_t size, int width, 
 //----------------------------------------------------------------------------
 namespace
 {
-bool SkipSubBlocks(CURSOR& c)
+// Skips a list of sub-blocks; bytes counts their data.
+bool SkipSubBlocks(CURSOR& c, uint64_t* bytes = nullptr)
 {
   for (;;)
   {
@@ -481,7 +415,16 @@ bool SkipSubBlocks(CURSOR& c)
       return true;
     if (!c.Skip((uint64_t)length))
       return false;
+    if (bytes)
+      *bytes += (uint64_t)length;
   }
+}
+
+// An LZW code stands for at most 4096 pixels, and a code that long is 12
+// bits wide (shorter codes stand for fewer pixels still).
+bool LZWCanHold(uint64_t bytes, uint64_t pixels)
+{
+  return pixels <= (bytes * 8 / 12 + 1) * 4096;
 }
 
 uint64_t ColourTableBytes(uint8_t flags)
@@ -532,8 +475,11 @@ const char* GRPIMAGESCAN::WalkGIF(const uint8_t* data, size_t size, GIFLAYOUT& l
       int codesize = c.Byte();
       if (codesize < 0 || codesize > 12)
         return "bad LZW code size";
-      if (!SkipSubBlocks(c))
+      uint64_t bytes = 0;
+      if (!SkipSubBlocks(c, &bytes))
         return "truncated image data";
+      if (!LZWCanHold(bytes, (uint64_t)w * h))
+        return "image data too short for the frame size";
       layout.frames++;
     }
     else

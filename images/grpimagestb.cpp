@@ -11,6 +11,7 @@
 
 #include "images/grpapngreader.h"
 #include "images/grpimagelimits.h"
+#include "images/grpimagepngchunks.h"
 #include "images/grpimagescan.h"
 
 // Debian's libstb exports the PNG encoder into memory without declaring it.
@@ -32,6 +33,11 @@ int StbLength(size_t length)
 
 namespace GRPIMAGESTB
 {
+int RGBOrRGBA(int filechannels)
+{
+  return filechannels == 4 || filechannels == 2 ? 4 : 3;
+}
+
 int SetFlipVerticallyOnLoad(bool flag)
 {
   if (currentflip != (int)flag)
@@ -54,10 +60,29 @@ const char* Info(const uint8_t* bytes, size_t length, int& width, int& height, i
     height = -height;
   if (channels < 1 || channels > 4)
     return "unsupported channel count";
+  if (IsPNGSignature(bytes) && length >= 8 && GRPIMAGEPNGCHUNKS::HasColourKey(bytes, length))
+    channels++;
   // Decoding asks for at most 4 channels of 8 bits or 4 floats.
   if (const char* failure = GRPIMAGELIMITS::CheckImage(width, height, 4 * sizeof(float)))
     return failure;
   return GRPIMAGESCAN::Check(bytes, length, width, height);
+}
+
+uint8_t* Decode(const uint8_t* bytes, size_t length, int& width, int& height, int& filechannels,
+                int request, const char*& failure)
+{
+  failure = nullptr;
+  std::vector<uint8_t> padded;
+  if (IsPNGSignature(bytes) && GRPIMAGEPNGCHUNKS::PadPalette(bytes, length, padded))
+  {
+    bytes = padded.data();
+    length = padded.size();
+  }
+  stbi_uc* pixels =
+      stbi_load_from_memory(bytes, StbLength(length), &width, &height, &filechannels, request);
+  if (!pixels)
+    failure = stbi_failure_reason() ? stbi_failure_reason() : "decoding failed";
+  return pixels;
 }
 
 const char* Load(const uint8_t* bytes, size_t length, CHANNELCHOICE choose, bool flip,
@@ -70,9 +95,10 @@ const char* Load(const uint8_t* bytes, size_t length, CHANNELCHOICE choose, bool
   int request = choose(c);
   SetFlipVerticallyOnLoad(flip);
   int x = 0, y = 0, n = 0;
-  stbi_uc* pixels = stbi_load_from_memory(bytes, StbLength(length), &x, &y, &n, request);
+  const char* failure = nullptr;
+  uint8_t* pixels = Decode(bytes, length, x, y, n, request, failure);
   if (!pixels)
-    return stbi_failure_reason() ? stbi_failure_reason() : "decoding failed";
+    return failure;
   if (x != w || y != h)
   {
     stbi_image_free(pixels);
@@ -272,9 +298,10 @@ bool IsPNGSignature(const uint8_t* bytes)
 
 namespace
 {
+// Grey stays one channel; the rest as RGBOrRGBA.
 int StillChannels(int filechannels)
 {
-  return filechannels == 1 ? 1 : filechannels == 4 ? 4 : 3;
+  return filechannels == 1 ? 1 : RGBOrRGBA(filechannels);
 }
 
 void LoadStill(const uint8_t* bytes, size_t length, APNGRESULT& result)

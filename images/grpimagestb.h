@@ -65,12 +65,22 @@ struct APNGRESULT
 // Maps the file's channel count to the count to decode.
 typedef int (*CHANNELCHOICE)(int filechannels);
 
+// 4 channels for grey + alpha and colour + alpha, else 3 (RGB).
+int RGBOrRGBA(int filechannels);
+
 // Sets the calling thread's flip-on-load switch when it differs; answers 1.
 int SetFlipVerticallyOnLoad(bool flag);
 
 // Width, height and channel count of encoded data, checked against the limits
-// (room for 4 float channels per pixel). Null on success.
+// (room for 4 float channels per pixel). A transparent colour of a PNG counts
+// as an alpha channel. Null on success.
 const char* Info(const uint8_t* bytes, size_t length, int& width, int& height, int& channels);
+
+// stb_image's 8-bit decode of checked data in the current row order, with
+// short PNG palettes filled up (GRPIMAGEPNGCHUNKS::PadPalette). Null, with
+// stb_image's reason, when it fails.
+uint8_t* Decode(const uint8_t* bytes, size_t length, int& width, int& height, int& filechannels,
+                int request, const char*& failure);
 
 // 8-bit decode of any format stb_image reads, with the given row order.
 const char* Load(const uint8_t* bytes, size_t length, CHANNELCHOICE choose, bool flip,

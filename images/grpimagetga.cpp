@@ -90,12 +90,7 @@ bool GRPIMAGETGA::DecodeData(const uint8_t* data, size_t size, std::string& fail
     }
   }
 
-  width = w;
-  height = h;
-  bytesPerPixel = bpp;
-  bitsPerPixel = 8 * bpp;
-  byteSize = w * h * bpp;
-  TakeBuffers(new uint8_t*[1]{pixels}, 1);
+  AdoptFrames(new uint8_t*[1]{pixels}, 1, w, h, bpp);
   // Rows stored from the top are turned bottom first.
   if (originCode == 2 || originCode == 3)
     FlipVertical();

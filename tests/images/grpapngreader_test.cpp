@@ -59,6 +59,7 @@ TEST_F(APNG, FramesMatchTheReferenceDecoder)
       {"firstframe", 6, 4, 2, 0, 1},
       {"hiddendefault", 4, 4, 2, 3, 1}, // apngdis numbers the hidden default image 0
       {"palette", 4, 2, 2, 0, 1},
+      {"palette_short", 4, 2, 2, 0, 1}, // indexes past the palette are opaque black
   };
   // With the flip switch on, the same frames come bottom row first and the
   // switch stays on.
@@ -131,7 +132,7 @@ TEST_F(APNG, StillPicturesGoThroughStbImage)
   {
     const char* file;
     int channels;
-  } cases[] = {{"good/rgba.png", 4}, {"good/rgb.png", 3}, {"good/grey.png", 1}, {"good/greyalpha.png", 3}};
+  } cases[] = {{"good/rgba.png", 4}, {"good/rgb.png", 3}, {"good/grey.png", 1}, {"good/greyalpha.png", 4}};
   for (const auto& c : cases)
   {
     GRPIMAGESTB::APNGRESULT result = LoadFrames(c.file);

@@ -46,7 +46,7 @@ RGBA RGBAPng(int x, int y)
   return p;
 }
 RGBA GreyOne(int x, int y) { return {Grey(x, y), 0, 0, 0}; }
-RGBA GreyThree(int x, int y) { return {Grey(x, y), Grey(x, y), Grey(x, y), 0}; }
+RGBA GreyAlpha(int x, int y) { return {Grey(x, y), Grey(x, y), Grey(x, y), 200}; }
 RGBA TGAAlpha(int x, int y)
 {
   RGBA p = Pattern(x, y);
@@ -92,7 +92,7 @@ const FORMATCASE FORMATS[] = {
     {"good/rgba.png", 5, 4, 4, 1, RGBAPng, 0},
     {"good/rgb.png", 5, 4, 3, 1, Pattern, 0},
     {"good/grey.png", 5, 4, 1, 1, GreyOne, 0},          // still PNGs keep one channel
-    {"good/greyalpha.png", 5, 4, 3, 1, GreyThree, 0},   // grey and alpha become RGB
+    {"good/greyalpha.png", 5, 4, 4, 1, GreyAlpha, 0},   // grey and alpha become RGBA
     {"good/picture", 5, 4, 3, 1, Pattern, 0},           // no extension: stb_image decides
     {"good/rgb.bmp", 5, 3, 3, 1, Pattern, 0},
     {"good/topdown.bmp", 5, 3, 3, 1, Pattern, 0},

@@ -8,14 +8,24 @@ broken/  malformed files that every reader must refuse cleanly (also the seed
          corpus of the image fuzz targets).
 apng/    animated PNGs and their frames as composed by apngdis, the reference.
 
-Run from the repository root: python3 tools/images/make_fixtures.py
+Next to a good picture PIL reads, NAME.expect.png holds its pixels as PIL
+decodes them (RGBA, top row first); where a file's values are defined by a
+rule rather than by PIL, the generator writes them itself and says so.
+broken.txt lists broken files with the reason each is refused for.
+
+Run from the repository root with Debian's Python (python3-pil; apngdis and
+cjpeg make the reference frames and the libjpeg restart files):
+/usr/bin/python3 tools/images/make_fixtures.py
 """
+import io
 import os
 import shutil
 import struct
 import subprocess
 import tempfile
 import zlib
+
+from PIL import Image
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 DATA = os.path.join(ROOT, "tests", "images", "data")
@@ -35,6 +45,41 @@ def write(folder, name, data):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as f:
         f.write(data)
+
+
+# Side of the single-colour pictures: the largest this generator makes, so that
+# the most compressible valid files show the size bounds are loose enough.
+LARGEST = 2048
+
+# Broken files and the reason each must give: (folder/name, reason).
+REASONS = []
+
+
+def refuse(name, data, reason):
+    write("broken", name, data)
+    REASONS.append((name, reason))
+
+
+def write_expected(folder, name, image):
+    """image: PIL RGBA picture of what the fixture must decode to."""
+    path = os.path.join(DATA, folder, name + ".expect.png")
+    image.convert("RGBA").save(path, optimize=True)
+
+
+def expect_from_pil(folder, name):
+    """The pixels PIL decodes from a fixture (its first frame)."""
+    with Image.open(os.path.join(DATA, folder, name)) as im:
+        im.load()
+        if im.mode in ("I;16", "I;16B", "I"):
+            # PIL clips 16-bit grey to 8 bits instead of scaling; the high byte
+            # is the 8-bit value, and the tRNS grey key makes alpha 0.
+            key = im.info.get("transparency")
+            values = list(im.getdata())
+            rgba = Image.new("RGBA", im.size)
+            rgba.putdata([(v >> 8, v >> 8, v >> 8, 0 if v == key else 255) for v in values])
+            write_expected(folder, name, rgba)
+            return
+        write_expected(folder, name, im.convert("RGBA"))
 
 
 # ---------------------------------------------------------------- PNG / APNG
@@ -143,6 +188,10 @@ def make_png():
         (0, 0, [[((x + 1) % 3,) for x in range(4)] for _ in range(2)], 0, 1),
     ], colour_type=3, bpp=1, extra=palette + trns))
 
+    make_png_transparency()
+    make_png_palette()
+    make_png_sizes()
+
     # Animations that must fail.
     write("broken", "apng_rgb.png", apng(4, 4, [
         (0, 0, rgba_rows(4, 4), 0, 0), (0, 0, rgba_rows(4, 4), 0, 0)], colour_type=2, bpp=3))
@@ -171,6 +220,92 @@ def make_png():
     write("broken", "png_zero_width.png", SIG + ihdr(0, 4, 6) + chunk(b"IDAT", png_data(solid(1, 1, (0, 0, 0, 0)), 4)) + chunk(b"IEND", b""))
     write("broken", "png_no_idat.png", SIG + ihdr(4, 4, 6) + chunk(b"IEND", b""))
     write("broken", "empty.png", b"")
+
+
+def png_rows(w, h, colour_type, depth, rows, extra=b""):
+    """A PNG of already packed rows (bytes each), filter 0."""
+    data = zlib.compress(b"".join(b"\x00" + row for row in rows), 9)
+    return SIG + ihdr(w, h, colour_type, depth) + extra + chunk(b"IDAT", data) + chunk(b"IEND", b"")
+
+
+def be16(values):
+    return b"".join(struct.pack(">H", v) for v in values)
+
+
+def make_png_transparency():
+    """Grey + alpha keeps its alpha; tRNS keys of grey and colour apply."""
+    w, h = 5, 4
+    write("good", "greyalpha16.png", png_rows(w, h, 4, 16, [
+        be16(v for x in range(w) for v in (grey(x, y) * 257 + x, (x * 60 + y * 9) * 65 & 0xFFFF)) for y in range(h)]))
+    key = grey(2, 1)
+    write("good", "grey_trns.png", png_rows(w, h, 0, 8, [bytes(grey(x, y) for x in range(w)) for y in range(h)],
+                                            chunk(b"tRNS", struct.pack(">H", key))))
+    key16 = grey(1, 2) * 257
+    write("good", "grey16_trns.png", png_rows(w, h, 0, 16, [be16(grey(x, y) * 257 for x in range(w)) for y in range(h)],
+                                              chunk(b"tRNS", struct.pack(">H", key16))))
+    r, g, b, _ = pattern(3, 2)
+    write("good", "rgb_trns.png", png_rows(w, h, 2, 8, [bytes(v for x in range(w) for v in pattern(x, y)[:3]) for y in range(h)],
+                                           chunk(b"tRNS", struct.pack(">HHH", r, g, b))))
+    # 16-bit colour with a key: PIL compares its 8-bit pixels with the 16-bit
+    # key, so the expected pixels are written here (high bytes, alpha 0 at the
+    # key).
+    colour16 = [[tuple(v * 257 + (x & 1) for v in pattern(x, y)[:3]) for x in range(w)] for y in range(h)]
+    key = colour16[1][4]
+    write("good", "rgb16_trns.png", png_rows(w, h, 2, 16, [be16(v for px in row for v in px) for row in colour16],
+                                             chunk(b"tRNS", struct.pack(">HHH", *key))))
+    rgba = Image.new("RGBA", (w, h))
+    rgba.putdata([tuple(v >> 8 for v in px) + (0 if px == key else 255,) for row in colour16 for px in row])
+    write_expected("good", "rgb16_trns.png", rgba)
+    for name in ("greyalpha.png", "greyalpha16.png", "grey_trns.png", "grey16_trns.png", "rgb_trns.png",
+                 "rgba.png", "rgb.png", "grey.png"):
+        expect_from_pil("good", name)
+
+
+def palette_expected(folder, name, palette, alphas):
+    """Indexes as PIL reads them; an index past the palette is opaque black
+    (libpng's rule, which the engine follows)."""
+    with Image.open(os.path.join(DATA, folder, name)) as im:
+        indexes = list(im.getdata())
+        size = im.size
+    colours = [tuple(palette[i * 3:i * 3 + 3]) + ((alphas[i] if i < len(alphas) else 255),)
+               for i in range(len(palette) // 3)]
+    rgba = Image.new("RGBA", size)
+    rgba.putdata([colours[i] if i < len(colours) else (0, 0, 0, 255) for i in indexes])
+    write_expected(folder, name, rgba)
+
+
+def make_png_palette():
+    """Palette indexes past a short PLTE chunk."""
+    palette = bytes([200, 10, 20, 30, 180, 40])
+    rows = [bytes((x + y) % 4 for x in range(5)) for y in range(4)]
+    write("good", "palette_short.png", png_rows(5, 4, 3, 8, rows, chunk(b"PLTE", palette)))
+    palette_expected("good", "palette_short.png", palette, [])
+    alphas = bytes([255, 90])
+    write("good", "palette_short_trns.png", png_rows(5, 4, 3, 8, rows, chunk(b"PLTE", palette) + chunk(b"tRNS", alphas)))
+    palette_expected("good", "palette_short_trns.png", palette, alphas)
+    # 4-bit indexes up to 15 over three colours.
+    packed = [bytes(((2 * i + y) % 16) << 4 | ((2 * i + 1 + y) % 16) for i in range(4)) for y in range(2)]
+    write("good", "palette_short4.png", png_rows(8, 2, 3, 4, packed, chunk(b"PLTE", palette + bytes([1, 2, 3]))))
+    palette_expected("good", "palette_short4.png", palette + bytes([1, 2, 3]), [])
+    # Animated: both frames index past the two-entry palette.
+    write("apng", "palette_short.png", apng(4, 2, [
+        (0, 0, [[(x,) for x in range(4)] for _ in range(2)], 0, 0),
+        (1, 0, [[(3 - x,) for x in range(2)] for _ in range(2)], 0, 1),
+    ], colour_type=3, bpp=1, extra=chunk(b"PLTE", palette) + chunk(b"tRNS", bytes([255, 128]))))
+    refuse("png_trns_past_palette.png", png_rows(5, 4, 3, 8, rows, chunk(b"PLTE", palette) + chunk(b"tRNS", bytes([1, 2, 3]))),
+           "transparency longer than the palette")
+
+
+def make_png_sizes():
+    """The most compressible picture loads; a small file declaring a huge one
+    is refused."""
+    one = png_rows(LARGEST, LARGEST, 0, 1, [b"\xFF" * (LARGEST // 8)] * LARGEST)
+    write("good", "single.png", one)
+    expect_from_pil("good", "single.png")
+    small = png_rows(64, 64, 6, 8, [bytes((10, 200, 30, 255)) * 64] * 64)
+    at = small.index(b"IHDR") + 4
+    refuse("png_huge_small.png", small[:at] + struct.pack(">II", 16384, 4096) + small[at + 8:],
+           "image data too short for the picture size")
 
 
 def apng_references():
@@ -253,6 +388,18 @@ def make_gif():
     restore = [(0, 0, w, h, first, 1, None)] + [(i % 4, 1, 2, 2, [5, 5, 5, 5], 3, None) for i in range(5)]
     write("good", "restore.gif", gif(w, h, GIF_PALETTE, restore))
 
+    expect_from_pil("good", "still.gif")
+    single = Image.new("P", (LARGEST, LARGEST), 1)
+    single.putpalette([0, 0, 0, 40, 160, 90] + [0] * 762)
+    single.save(os.path.join(DATA, "good", "single.gif"))
+    expect_from_pil("good", "single.gif")
+    # The picture and its frame edited to 16384 x 4096.
+    still = gif(w, h, GIF_PALETTE, frames[:1], loop=False)
+    frame = still.index(b"\x2C")
+    huge = struct.pack("<HH", 16384, 4096)
+    refuse("gif_huge_small.gif", still[:6] + huge + still[10:frame + 5] + huge + still[frame + 9:],
+           "image data too short for the frame size")
+
     good = gif(w, h, GIF_PALETTE, frames)
     write("broken", "gif_truncated.gif", good[: len(good) - 12])
     write("broken", "gif_header_only.gif", good[:13])
@@ -278,7 +425,42 @@ def bmp(w, h, rows, top_down=False):
     return header + info + pixels
 
 
+def bmp_indexed(w, h, bpp, table, indexes):
+    """Bottom-up BMP of colour indexes (rows from the top); table: RGB tuples."""
+    stride = ((w * bpp + 31) // 32) * 4
+    pixels = b""
+    for row in reversed(indexes):
+        bits = 0
+        for v in row:
+            bits = (bits << bpp) | v
+        bits <<= stride * 8 - w * bpp
+        pixels += bits.to_bytes(stride, "big")
+    colours = b"".join(bytes((b, g, r, 0)) for r, g, b in table)
+    offset = 54 + len(colours)
+    header = struct.pack("<2sIHHI", b"BM", offset + len(pixels), 0, 0, offset)
+    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, bpp, 0, len(pixels), 2835, 2835, len(table), 0)
+    return header + info + colours + pixels
+
+
+BMP_TABLE = [(250, 0, 0), (0, 250, 0), (0, 0, 250), (90, 90, 90), (10, 20, 30)]
+
+
+def make_bmp_indexed():
+    """Colour tables and the indexes that must stay inside them."""
+    w, h = 11, 3
+    for bpp in (1, 4, 8):
+        size = min(len(BMP_TABLE), 1 << bpp)
+        rows = [[(x + y) % size for x in range(w)] for y in range(h)]
+        write("good", "indexed%d.bmp" % bpp, bmp_indexed(w, h, bpp, BMP_TABLE[:size], rows))
+        expect_from_pil("good", "indexed%d.bmp" % bpp)
+        past = [[(x + y) % (size + 1) if bpp > 1 else (x + y) % 2 for x in range(w)] for y in range(h)]
+        table = BMP_TABLE[:size] if bpp > 1 else BMP_TABLE[:1]
+        refuse("bmp_index_past_table%d.bmp" % bpp, bmp_indexed(w, h, bpp, table, past),
+               "palette index past the colour table")
+
+
 def make_bmp():
+    make_bmp_indexed()
     write("good", "rgb.bmp", bmp(5, 3, rgba_rows(5, 3)))
     write("good", "topdown.bmp", bmp(5, 3, rgba_rows(5, 3), top_down=True))
     good = bmp(5, 3, rgba_rows(5, 3))
@@ -396,6 +578,13 @@ def make_tga():
     # image type 1 without a colour map: loads empty
     write("good", "type1.tga", tga_header(1, 3, 2, 8, 0) + b"\x00" * 6)
 
+    # Grey 768 x 2048 of 16 bits whose header lacks its last byte: any class
+    # that hands it to stb_image takes it for a TGA by its content.
+    short = tga_header(3, 768, 2048, 16, 0)[:17]
+    refuse("tga_content_short.psd", short, "truncated pixel data")
+    refuse("tga_content_short", short, "truncated pixel data")
+    refuse("tga_content_short.tga", short, "truncated header")
+
     good = tga_header(2, 3, 2, 24, 0x00) + b"\x01" * 18
     write("broken", "tga_colourmap.tga", tga_header(1, 3, 2, 8, 0, cmap_type=1) + b"\x00" * 6)
     write("broken", "tga_truncated_header.tga", good[:14])
@@ -449,8 +638,9 @@ def make_dds():
 
 
 # ---------------------------------------------------------------- JPEG
-def jpeg_grey_blocks(w, h, level):
-    """Baseline grey JPEG whose 8x8 blocks are flat: only DC coefficients."""
+def jpeg_grey_blocks(w, h, level, restart=0):
+    """Baseline grey JPEG whose 8x8 blocks are flat: only DC coefficients;
+    with a restart marker every restart blocks when given."""
     dc_bits = [0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0]
     dc_vals = list(range(12))
     ac_bits = [0, 1] + [0] * 14          # one code of length 2... (EOB only)
@@ -469,6 +659,8 @@ def jpeg_grey_blocks(w, h, level):
     out += b"\xFF\xC0" + struct.pack(">HBHHB", 11, 8, h, w, 1) + bytes([1, 0x11, 0])
     out += b"\xFF\xC4" + struct.pack(">HB", 3 + 16 + len(dc_vals), 0x00) + bytes(dc_bits) + bytes(dc_vals)
     out += b"\xFF\xC4" + struct.pack(">HB", 3 + 16 + len(ac_vals), 0x10) + bytes(ac_bits) + bytes(ac_vals)
+    if restart:
+        out += b"\xFF\xDD" + struct.pack(">HH", 4, restart)
     out += b"\xFF\xDA" + struct.pack(">HB", 8, 1) + bytes([1, 0x00, 0, 63, 0])
     bits, count, data = 0, 0, bytearray()
 
@@ -484,8 +676,13 @@ def jpeg_grey_blocks(w, h, level):
                 bits, count = 0, 0
 
     previous = 0
-    for by in range(0, h, 8):
-        for bx in range(0, w, 8):
+    blocks = [(bx, by) for by in range(0, h, 8) for bx in range(0, w, 8)]
+    for n, (bx, by) in enumerate(blocks):
+            if restart and n and n % restart == 0:
+                if count:
+                    put((1 << (8 - count)) - 1, 8 - count)
+                data.extend(bytes((0xFF, 0xD0 + (n // restart - 1) % 8)))
+                previous = 0
             dc = (level(bx // 8, by // 8) - 128) * 8
             diff = dc - previous
             previous = dc
@@ -503,9 +700,61 @@ def block_level(bx, by):
     return 40 + bx * 100 + by * 50
 
 
+def make_jpeg_pil():
+    """Single-colour pictures of the largest size, baseline and progressive."""
+    for name, progressive in (("single.jpg", False), ("single_progressive.jpg", True)):
+        Image.new("RGB", (LARGEST, LARGEST), (30, 120, 200)).save(
+            os.path.join(DATA, "good", name), quality=90, progressive=progressive)
+        expect_from_pil("good", name)
+
+
+def make_jpeg_blocks():
+    """Files whose scans leave blocks unset, or whose data is too short."""
+    good = jpeg_grey_blocks(16, 16, block_level)
+    write("good", "restart.jpg", jpeg_grey_blocks(24, 16, block_level, restart=2))
+    expect_from_pil("good", "restart.jpg")
+    expect_from_pil("good", "grey.jpg")
+    sof = good.index(b"\xFF\xC0")
+    refuse("jpeg_huge_small.jpg", good[: sof + 5] + struct.pack(">HH", 4096, 16384) + good[sof + 9:],
+           "image data too short for the picture size")
+    # Three components in the frame, a scan of the first only.
+    three = b"\xFF\xC0" + struct.pack(">HBHHB", 17, 8, 16, 16, 3) + bytes([1, 0x11, 0, 2, 0x11, 0, 3, 0x11, 0])
+    refuse("jpeg_missing_component.jpg", good[:sof] + three + good[sof + 13:], "component without image data")
+    # A restart interval of one block and no restart markers.
+    no_markers = jpeg_grey_blocks(16, 16, block_level, restart=1)
+    no_markers = no_markers.replace(b"\xFF\xD0", b"").replace(b"\xFF\xD1", b"").replace(b"\xFF\xD2", b"")
+    refuse("jpeg_restart_missing.jpg", no_markers, "restart marker missing")
+    refuse("jpeg_fill_restart_missing.jpg", b"\xFF" + no_markers, "restart marker missing")
+    # Four bytes more in the first restart interval than its block needs:
+    # stb_image stops the scan there and then meets the restart marker where
+    # it expects none, which it refuses.
+    markers = jpeg_grey_blocks(16, 16, block_level, restart=1)
+    first = markers.index(b"\xFF\xD0")
+    refuse("jpeg_restart_interval_long.jpg", markers[:first] + b"\x00" * 4 + markers[first:],
+           "unknown marker")
+
+
+def make_jpeg_cjpeg():
+    """Restart intervals as libjpeg writes them (cjpeg), baseline and
+    progressive, 4:2:0."""
+    with tempfile.TemporaryDirectory() as tmp:
+        source = os.path.join(tmp, "pattern.ppm")
+        Image.frombytes("RGB", (37, 29), bytes(v for y in range(29) for x in range(37)
+                                                for v in pattern(x * 3, y * 5)[:3])).save(source)
+        for name, options in (("restart_libjpeg.jpg", ["-restart", "3B"]),
+                              ("restart_progressive.jpg", ["-restart", "1", "-progressive"])):
+            out = os.path.join(DATA, "good", name)
+            subprocess.run(["cjpeg", "-quality", "90", "-sample", "2x2"] + options + ["-outfile", out, source],
+                           check=True)
+            expect_from_pil("good", name)
+
+
 def make_jpeg():
     good = jpeg_grey_blocks(16, 16, block_level)
     write("good", "grey.jpg", good)
+    make_jpeg_blocks()
+    make_jpeg_pil()
+    make_jpeg_cjpeg()
     write("broken", "jpeg_truncated.jpg", good[: len(good) // 2])
     sof = good.index(b"\xFF\xC0")
     write("broken", "jpeg_huge.jpg", good[: sof + 5] + struct.pack(">HH", 65000, 65000) + good[sof + 9:])
@@ -557,6 +806,10 @@ def main():
     make_dds()
     make_jpeg()
     make_pic()
+    with open(os.path.join(DATA, "broken.txt"), "w") as f:
+        f.write("# Broken fixtures and the reason each is refused for (made by make_fixtures.py).\n")
+        for name, reason in sorted(REASONS):
+            f.write("%s\t%s\n" % (name, reason))
 
 
 if __name__ == "__main__":

@@ -1,0 +1,36 @@
+#ifndef MOPRA_IMAGES_GRPIMAGECURSOR_H
+#define MOPRA_IMAGES_GRPIMAGECURSOR_H
+
+#include <cstddef>
+#include <cstdint>
+
+// A cursor over encoded bytes that cannot step past the end; the structure
+// walks of the image readers use it.
+class GRPIMAGECURSOR
+{
+public:
+  GRPIMAGECURSOR(const uint8_t* bytes, size_t length, size_t start = 0)
+      : b(bytes), n(length), p(start < length ? start : length)
+  {
+  }
+  bool Has(uint64_t count) const { return count <= n - p; }
+  bool Skip(uint64_t count)
+  {
+    if (!Has(count))
+      return false;
+    p += (size_t)count;
+    return true;
+  }
+  // Next byte, or -1 at the end.
+  int Byte() { return p < n ? b[p++] : -1; }
+  const uint8_t* Here() const { return b + p; }
+  size_t Position() const { return p; }
+  bool AtEnd() const { return p >= n; }
+
+private:
+  const uint8_t* b;
+  size_t n;
+  size_t p;
+};
+
+#endif
