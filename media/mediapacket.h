@@ -20,6 +20,11 @@ struct MEDIAPACKET
   int64_t dts = 0;
   double time = 0.0; // duration in seconds (audio only)
   int32_t kind = 0;  // left unchanged for a stream none of the searches chose
+  // Samples the decoder leaves out at the start and the end of the frame
+  // this packet decodes to (encoder delay and padding), as the demuxer said.
+  static const int TRIM_BYTES = 10;
+  uint8_t trim[TRIM_BYTES] = {};
+  bool hasTrim = false;
 
   MEDIAPACKET() = default;
   ~MEDIAPACKET() { Release(); }

@@ -6,6 +6,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/log.h>
 #include <libavutil/mem.h>
 }
 
@@ -68,6 +69,8 @@ bool MEDIAFRAMEREADERLIBAV::Open(const char16_t* text)
 
 bool MEDIAFRAMEREADERLIBAV::Open(const GRPSTRING& name)
 {
+  // Failures reach the engine's log through the callers, not stderr.
+  av_log_set_level(AV_LOG_QUIET);
   Release();
   if (!OpenFile(name) || !OpenInput())
     return false;
@@ -186,6 +189,11 @@ void MEDIAFRAMEREADERLIBAV::FillPacket(MEDIAPACKET* packet, const AVPacket* sour
     memcpy(packet->data, source->data, source->size);
     packet->size = source->size;
   }
+  size_t trimSize = 0;
+  const uint8_t* trim = av_packet_get_side_data(source, AV_PKT_DATA_SKIP_SAMPLES, &trimSize);
+  packet->hasTrim = trim && trimSize >= (size_t)MEDIAPACKET::TRIM_BYTES;
+  if (packet->hasTrim)
+    memcpy(packet->trim, trim, MEDIAPACKET::TRIM_BYTES);
   packet->pts = source->pts;
   packet->dts = source->dts;
   // Only packets of the chosen audio stream carry a time, in its time base.

@@ -128,6 +128,12 @@ bool SNDCODECFFMPEG::Send(MEDIAPACKET* packet)
   if (packet->data && packet->size > 0 && av_new_packet(send, packet->size) == 0)
   {
     memcpy(send->data, packet->data, packet->size);
+    if (packet->hasTrim)
+    {
+      uint8_t* trim = av_packet_new_side_data(send, AV_PKT_DATA_SKIP_SAMPLES, MEDIAPACKET::TRIM_BYTES);
+      if (trim)
+        memcpy(trim, packet->trim, MEDIAPACKET::TRIM_BYTES);
+    }
     send->pts = packet->pts;
     send->dts = packet->dts;
     // A packet the decoder refuses adds nothing; decoding goes on.

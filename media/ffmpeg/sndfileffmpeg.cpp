@@ -84,12 +84,10 @@ bool SNDFILEFFMPEG::Load(const char16_t* file, const char16_t* callerName, bool 
   delete samples;
   samples = decoded;
   CopyFormat(decoder);
-  // Without a duration in the header, the decoded bytes tell the length.
-  if (duration <= 0.0f)
-  {
-    totalSamples = (int32_t)(bytes.size() / BYTES_PER_SAMPLE);
-    duration = (float)((double)totalSamples / channels / rate);
-  }
+  // The decoded bytes tell the length; a header may have none, or count
+  // the encoder's delay and padding.
+  totalSamples = (int32_t)(bytes.size() / BYTES_PER_SAMPLE);
+  duration = (float)((double)totalSamples / channels / rate);
   DeleteCodec();
   return true;
 }
