@@ -17,7 +17,7 @@ namespace MEDIAFIXTURE
 // Runs a shell command; its standard output, and whether it exited with 0.
 inline bool Run(const std::string& command, std::string* output = nullptr)
 {
-  FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+  FILE* pipe = popen(("{ " + command + "; } 2>/dev/null").c_str(), "r");
   if (!pipe)
     return false;
   std::string text;

@@ -228,11 +228,16 @@ TEST_F(SOUNDFILES, BadFilesGiveNullAndOneLineNamingFileAndReason)
   fastRate.resize(fastRate.size() + 4000);
   MEDIAFIXTURE::WriteBytes(PathOf("rate.wav"), fastRate);
 
+  // 25 minutes of stereo silence: a small file past the decoded-size limit.
+  ASSERT_TRUE(MEDIAFIXTURE::Run("ffmpeg -nostdin -v error -f lavfi -i anullsrc=r=48000:cl=stereo -t 1500 -c:a flac \"" +
+                                PathOf("long.flac") + "\""));
+
   const BADFILE files[] = {
     {"missing.mp3", "cannot open the file"}, {"empty.mp3", "unknown format"},
     {"truncated.mp3", nullptr}, {"text.mp3", "unknown format"},
     {"headeronly.wav", "no samples decoded"}, {"six.wav", "not mono or stereo"},
     {"channels.wav", nullptr},               {"rate.wav", nullptr},
+    {"long.flac", "decoded size over the limit"},
   };
   for (const BADFILE& bad : files)
   {
