@@ -164,23 +164,18 @@ bool SNDCODECFFMPEG::AppendFrame(std::vector<uint8_t>& out)
   if (frame->format != inputFormat || frame->ch_layout.nb_channels != channels || frame->sample_rate != rate ||
       frame->nb_samples <= 0)
     return true;
-  uint8_t** samples = nullptr;
-  int lineSize = 0;
-  if (resampler->AllocSamples(&samples, &lineSize, channels, frame->nb_samples, SNDRESAMPLER::FORMAT_S16) < 0)
-    return Fail("out of memory");
-  int converted = resampler->Convert(samples, frame->nb_samples, (const uint8_t**)frame->extended_data,
+  // Converted straight into the end of the output.
+  size_t bytes = (size_t)frame->nb_samples * channels * BYTES_PER_SAMPLE;
+  size_t used = out.size();
+  if (used + bytes > KREADERLIMITS::SOUND_MAX_DECODED_BYTES)
+    return Fail("decoded size over the limit");
+  out.resize(used + bytes);
+  uint8_t* planes[1] = {out.data() + used};
+  int converted = resampler->Convert(planes, frame->nb_samples, (const uint8_t**)frame->extended_data,
                                      frame->nb_samples);
-  bool kept = true;
-  if (converted > 0)
-  {
-    size_t bytes = (size_t)converted * channels * BYTES_PER_SAMPLE;
-    if (out.size() + bytes > KREADERLIMITS::SOUND_MAX_DECODED_BYTES)
-      kept = Fail("decoded size over the limit");
-    else
-      out.insert(out.end(), samples[0], samples[0] + bytes);
-  }
-  resampler->FreeSamples(&samples);
-  return kept;
+  // Only what the conversion wrote counts.
+  out.resize(used + (converted > 0 ? (size_t)converted * channels * BYTES_PER_SAMPLE : 0));
+  return true;
 }
 
 bool SNDCODECFFMPEG::DecodePacket(std::vector<uint8_t>& out, MEDIAPACKET* packet)
