@@ -140,7 +140,9 @@ bool SNDCODECFFMPEG::Send(MEDIAPACKET* packet)
     sent = avcodec_send_packet(context, send) != AVERROR(EAGAIN);
     av_packet_unref(send);
   }
-  packet->Release();
+  // A packet the full decoder did not take keeps its data for the retry.
+  if (sent)
+    packet->Release();
   return sent;
 }
 
@@ -191,7 +193,8 @@ bool SNDCODECFFMPEG::DecodePacket(std::vector<uint8_t>& out, MEDIAPACKET* packet
   {
     if (!ReceiveFrames(out))
       return false;
-    Send(packet);
+    if (!Send(packet) && packet)
+      packet->Release();
   }
   return ReceiveFrames(out);
 }
