@@ -16,6 +16,7 @@
 #include "images/grpimagemanager.h"
 #include "import/grploader.h"
 #include "import/grploaderinterface.h"
+#include "media/sndwindowsfactory.h"
 #include "platform/grpsettings.h"
 #include "platform/inpdevice.h"
 #include "platform/inpfactory.h"
@@ -55,6 +56,7 @@ void LogWide(const char* source, int level, const char16_t* text)
 void GRPAPPLICATION::RegisterMakers()
 {
   MOPRA::FACTORY::SetGraphicsMaker(GRPWINDOWSFACTORY::Make);
+  MOPRA::FACTORY::SetSoundMaker(SNDWINDOWSFACTORY::Make);
   GRPFACTORY::SetAnimationMaker(GRPANIMATION::CONTROL::Make);
 }
 

@@ -26,6 +26,11 @@ struct KREADERLIMITS
   static constexpr int XML_MAX_DEPTH = 256;
   // XML texts longer than this are not parsed (UTF-16 units).
   static constexpr size_t XML_MAX_TEXT_UNITS = (size_t)64 << 20;
+
+  // Sound files: decoded 16-bit samples of a whole-file load (bytes; about
+  // 23 minutes of 48 kHz stereo) and the highest sample rate taken.
+  static constexpr size_t SOUND_MAX_DECODED_BYTES = (size_t)256 << 20;
+  static constexpr int SOUND_MAX_RATE = 384000;
 };
 
 #endif

@@ -88,9 +88,9 @@ void SNDFACTORY::StopSound(SNDELEMENT* element)
 {
 }
 
-int SNDFACTORY::PauseSound(SNDELEMENT* element)
+SNDINSTANCE* SNDFACTORY::PauseSound(SNDELEMENT* element)
 {
-  return 0;
+  return nullptr;
 }
 
 bool SNDFACTORY::IsAnyPlaying()

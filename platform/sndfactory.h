@@ -40,7 +40,8 @@ public:
   virtual SNDINSTANCE* PlaySoundByName(const char16_t* name);
   virtual SNDINSTANCE* PlaySoundByName(const char* name);
   virtual void StopSound(SNDELEMENT* element);
-  virtual int PauseSound(SNDELEMENT* element);
+  // The paused sound's play handle, or null.
+  virtual SNDINSTANCE* PauseSound(SNDELEMENT* element);
   virtual bool IsAnyPlaying();
   virtual void StopAll();
   // Master volume, 1.0 full.

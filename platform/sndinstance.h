@@ -1,11 +1,53 @@
 #ifndef MOPRA_PLATFORM_SNDINSTANCE_H
 #define MOPRA_PLATFORM_SNDINSTANCE_H
 
-// One playing sound. The sound subsystem derives its play handles from it.
+class SNDELEMENT;
+class SNDFACTORY;
+class SNDSOURCE;
+
+// One start of an element on one voice, as PlaySound returns it. The voice
+// owns it and deletes it when it is reclaimed or started again; the voice
+// clears the playing flag when it notices that the sound has ended.
 class SNDINSTANCE
 {
 public:
+  SNDINSTANCE() = default;
+  SNDINSTANCE(SNDFACTORY* factory, SNDSOURCE* source, SNDELEMENT* element)
+    : playing(true), factory(factory), source(source), element(element)
+  {
+  }
   virtual ~SNDINSTANCE() = default;
+  SNDINSTANCE(const SNDINSTANCE&) = delete;
+  SNDINSTANCE& operator=(const SNDINSTANCE&) = delete;
+
+  SNDSOURCE* GetSource() { return source; }
+  SNDELEMENT* GetElement() { return element; }
+  SNDFACTORY* GetFactory() { return factory; }
+  bool IsPlaying() const { return playing; }
+  bool IsPaused() const { return paused; }
+
+  // Each reaches the voice only while the sound plays.
+  bool Stop();
+  // Resumes a paused voice.
+  bool Play();
+  void SetVolume(float volume);
+  void SetPitch(float pitch);
+  float GetVolume();
+  float GetPitch();
+
+  // Written by the voice when it notices the end.
+  void SetEnded(bool pausedAtEnd)
+  {
+    playing = false;
+    paused = pausedAtEnd;
+  }
+
+protected:
+  bool playing = false;
+  bool paused = false;
+  SNDFACTORY* factory = nullptr; // not owned
+  SNDSOURCE* source = nullptr;   // not owned
+  SNDELEMENT* element = nullptr; // not owned
 };
 
 #endif

@@ -1,0 +1,265 @@
+#include "media/ffmpeg/mediaframereaderlibav.h"
+
+#include <cstdio>  // SEEK_SET, SEEK_CUR, SEEK_END
+#include <cstring> // memcpy
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/log.h>
+#include <libavutil/mem.h>
+}
+
+#include "platform/grpfile.h"
+#include "platform/moprafactory.h"
+
+namespace
+{
+// The demuxers sound and video files may use; anything else is refused.
+const char* DEMUXERS = "mp3,ogg,wav,flac,aac,aiff,mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,h264";
+
+const AVMediaType MEDIA_TYPES[MEDIAFRAMEREADERLIBAV::STREAM_KINDS] = {AVMEDIA_TYPE_VIDEO, AVMEDIA_TYPE_AUDIO,
+                                                                      AVMEDIA_TYPE_SUBTITLE};
+
+// A demuxer that wants to open another file or URL is refused.
+int RefuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**)
+{
+  return AVERROR(EPERM);
+}
+} // namespace
+
+MEDIAFRAMEREADERLIBAV::~MEDIAFRAMEREADERLIBAV()
+{
+  Release();
+}
+
+void MEDIAFRAMEREADERLIBAV::Release()
+{
+  if (streams[STREAM_VIDEO])
+    streams[STREAM_VIDEO]->discard = AVDISCARD_ALL;
+  for (int kind = 0; kind < STREAM_KINDS; kind++)
+  {
+    avcodec_free_context(&contexts[kind]);
+    streams[kind] = nullptr;
+    decoders[kind] = nullptr;
+    indexes[kind] = -1;
+  }
+  avformat_close_input(&format);
+  if (io)
+    av_freep(&io->buffer);
+  avio_context_free(&io);
+  delete file;
+  file = nullptr;
+  extraData.clear();
+  timeBase[0] = timeBase[1] = 0;
+  width = height = 0;
+  end = false;
+  packetsRead = 0;
+}
+
+int MEDIAFRAMEREADERLIBAV::GetVersion()
+{
+  return (int)avformat_version();
+}
+
+bool MEDIAFRAMEREADERLIBAV::Open(const char16_t* text)
+{
+  return Open(GRPSTRING(text));
+}
+
+bool MEDIAFRAMEREADERLIBAV::Open(const GRPSTRING& name)
+{
+  // Failures reach the engine's log through the callers, not stderr.
+  av_log_set_level(AV_LOG_QUIET);
+  Release();
+  if (!OpenFile(name) || !OpenInput())
+    return false;
+  avformat_find_stream_info(format, nullptr);
+  ChooseStream(STREAM_VIDEO, wantVideo);
+  ChooseStream(STREAM_AUDIO, wantAudio);
+  ChooseStream(STREAM_SUBTITLE, wantSubtitles);
+  if (contexts[STREAM_VIDEO])
+  {
+    AVStream* video = streams[STREAM_VIDEO];
+    width = contexts[STREAM_VIDEO]->width;
+    height = contexts[STREAM_VIDEO]->height;
+    timeBase[0] = video->time_base.num;
+    timeBase[1] = video->time_base.den;
+    const AVCodecContext* context = contexts[STREAM_VIDEO];
+    if (context->extradata && context->extradata_size > 0)
+      extraData.assign(context->extradata, context->extradata + context->extradata_size);
+  }
+  packetsRead = 0;
+  return true;
+}
+
+bool MEDIAFRAMEREADERLIBAV::Fail(const char* reason)
+{
+  failure = reason;
+  return false;
+}
+
+bool MEDIAFRAMEREADERLIBAV::OpenFile(const GRPSTRING& name)
+{
+  GRPFACTORY* graphics = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
+  file = graphics ? graphics->CreateFile() : nullptr;
+  if (!file)
+    return Fail("no file object");
+  if (file->Open(name.Get() ? name.Get() : u"", GRPFILE::MODE_READ) != 0)
+  {
+    delete file;
+    file = nullptr;
+    return Fail("cannot open the file");
+  }
+  path = name;
+  file->Seek(0, GRPFILE::ORIGIN_BEGIN);
+  return true;
+}
+
+bool MEDIAFRAMEREADERLIBAV::OpenInput()
+{
+  uint8_t* buffer = (uint8_t*)av_malloc(IO_BUFFER_SIZE);
+  if (!buffer)
+    return Fail("out of memory");
+  io = avio_alloc_context(buffer, IO_BUFFER_SIZE, 0, file, ReadCallback, nullptr, SeekCallback);
+  if (!io)
+  {
+    av_free(buffer);
+    return Fail("out of memory");
+  }
+  io->max_packet_size = IO_BUFFER_SIZE;
+  io->write_flag = 0;
+
+  const AVInputFormat* probed = nullptr;
+  std::string utf8 = path.ConvertToStdString();
+  if (av_probe_input_buffer(io, &probed, utf8.c_str(), nullptr, 0, 0) < 0 || !probed)
+    return Fail("unknown format");
+  format = avformat_alloc_context();
+  if (!format)
+    return Fail("out of memory");
+  format->pb = io;
+  format->flags |= AVFMT_FLAG_CUSTOM_IO;
+  format->io_open = RefuseNestedOpen;
+  format->format_whitelist = av_strdup(DEMUXERS);
+  // On failure FFmpeg frees the context and clears the pointer.
+  if (avformat_open_input(&format, nullptr, probed, nullptr) < 0 || !format)
+    return Fail("unknown format");
+  return true;
+}
+
+void MEDIAFRAMEREADERLIBAV::ChooseStream(int kind, bool wanted)
+{
+  int index = av_find_best_stream(format, MEDIA_TYPES[kind], -1, -1, nullptr, 0);
+  indexes[kind] = index >= 0 ? index : -1;
+  if (!wanted || index < 0)
+    return;
+  AVStream* stream = format->streams[index];
+  streams[kind] = stream;
+  decoders[kind] = avcodec_find_decoder(stream->codecpar->codec_id);
+  AVCodecContext* context = avcodec_alloc_context3(decoders[kind]);
+  if (!context)
+    return;
+  if (avcodec_parameters_to_context(context, stream->codecpar) < 0)
+  {
+    avcodec_free_context(&context);
+    return;
+  }
+  context->pkt_timebase = stream->time_base;
+  contexts[kind] = context;
+}
+
+bool MEDIAFRAMEREADERLIBAV::IsDropped(int streamIndex) const
+{
+  return (streamIndex == indexes[STREAM_VIDEO] && !wantVideo) ||
+         (streamIndex == indexes[STREAM_AUDIO] && !wantAudio) ||
+         (streamIndex == indexes[STREAM_SUBTITLE] && !wantSubtitles);
+}
+
+void MEDIAFRAMEREADERLIBAV::FillPacket(MEDIAPACKET* packet, const AVPacket* source) const
+{
+  static const int32_t KINDS[STREAM_KINDS] = {MEDIAPACKET::KIND_VIDEO, MEDIAPACKET::KIND_AUDIO,
+                                              MEDIAPACKET::KIND_SUBTITLE};
+  for (int kind = 0; kind < STREAM_KINDS; kind++)
+    if (source->stream_index == indexes[kind])
+      packet->kind = KINDS[kind];
+  packet->Release();
+  if (source->size > 0)
+  {
+    packet->data = new uint8_t[source->size];
+    memcpy(packet->data, source->data, source->size);
+    packet->size = source->size;
+  }
+  size_t trimSize = 0;
+  const uint8_t* trim = av_packet_get_side_data(source, AV_PKT_DATA_SKIP_SAMPLES, &trimSize);
+  packet->hasTrim = trim && trimSize >= (size_t)MEDIAPACKET::TRIM_BYTES;
+  if (packet->hasTrim)
+    memcpy(packet->trim, trim, MEDIAPACKET::TRIM_BYTES);
+  packet->pts = source->pts;
+  packet->dts = source->dts;
+  // Only packets of the chosen audio stream carry a time, in its time base.
+  AVStream* audio = streams[STREAM_AUDIO];
+  if (wantAudio && audio && source->stream_index == indexes[STREAM_AUDIO])
+    packet->time = (float)(av_q2d(audio->time_base) * (double)source->duration);
+}
+
+bool MEDIAFRAMEREADERLIBAV::ReadPacket(MEDIAPACKET* packet)
+{
+  if (!format)
+  {
+    end = eof = true;
+    return false;
+  }
+  AVPacket* read = av_packet_alloc();
+  if (!read)
+    return false;
+  bool delivered = false;
+  if (av_read_frame(format, read) < 0)
+    end = eof = true;
+  else if (!IsDropped(read->stream_index) && packet)
+  {
+    FillPacket(packet, read);
+    packetsRead++;
+    delivered = true;
+  }
+  av_packet_free(&read);
+  return delivered;
+}
+
+int MEDIAFRAMEREADERLIBAV::Rewind()
+{
+  if (!format)
+    return AVERROR(EINVAL);
+  int result = av_seek_frame(format, indexes[STREAM_AUDIO], 0, AVSEEK_FLAG_FRAME);
+  end = false;
+  return result;
+}
+
+int MEDIAFRAMEREADERLIBAV::ReadCallback(void* opaque, uint8_t* buffer, int size)
+{
+  GRPFILE* file = (GRPFILE*)opaque;
+  if (size <= 0)
+    return 0;
+  uint32_t read = file->Read(buffer, (uint32_t)size);
+  return read ? (int)read : AVERROR_EOF;
+}
+
+int64_t MEDIAFRAMEREADERLIBAV::SeekCallback(void* opaque, int64_t offset, int whence)
+{
+  GRPFILE* file = (GRPFILE*)opaque;
+  whence &= ~AVSEEK_FORCE;
+  if (whence == AVSEEK_SIZE)
+  {
+    // The size without moving: measure from the end, then go back.
+    uint64_t at = file->GetPosition();
+    int64_t size = file->Seek(0, GRPFILE::ORIGIN_END);
+    file->Seek((int64_t)at, GRPFILE::ORIGIN_BEGIN);
+    return size > 0 ? size : AVERROR(EIO);
+  }
+  if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END)
+    return AVERROR(EINVAL);
+  static const int ORIGINS[] = {GRPFILE::ORIGIN_BEGIN, GRPFILE::ORIGIN_CURRENT, GRPFILE::ORIGIN_END};
+  int64_t position = file->Seek(offset, ORIGINS[whence]);
+  if (position == 0 && !(whence == SEEK_SET && offset == 0))
+    return AVERROR(EIO);
+  return position;
+}

@@ -1,0 +1,251 @@
+#include "media/ffmpeg/sndcodecffmpeg.h"
+
+#include <cstring> // memcpy
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+}
+
+#include "foundation/kbuffer.h"
+#include "foundation/kreaderlimits.h"
+#include "media/ffmpeg/mediaframereaderlibav.h"
+#include "media/ffmpeg/sndwindowsresampler.h"
+
+namespace
+{
+const int AUDIO = MEDIAFRAMEREADERLIBAV::STREAM_AUDIO;
+const int BYTES_PER_SAMPLE = 2;
+} // namespace
+
+SNDCODECFFMPEG::SNDCODECFFMPEG()
+{
+  reader = new MEDIAFRAMEREADERLIBAV();
+}
+
+SNDCODECFFMPEG::~SNDCODECFFMPEG()
+{
+  av_frame_free(&frame);
+  av_packet_free(&send);
+  delete reader;
+  delete resampler;
+}
+
+MEDIAFRAMEREADER* SNDCODECFFMPEG::GetReader()
+{
+  return reader;
+}
+
+MEDIAFRAMEREADERLIBAV* SNDCODECFFMPEG::Libav()
+{
+  return (MEDIAFRAMEREADERLIBAV*)reader;
+}
+
+bool SNDCODECFFMPEG::Fail(const char* reason)
+{
+  failure = reason;
+  return false;
+}
+
+bool SNDCODECFFMPEG::Open(const char16_t* path)
+{
+  if (!reader)
+    return Fail("no reader");
+  reader->SetWantAudio(true);
+  if (!reader->Open(path))
+  {
+    failure = reader->GetFailure();
+    delete reader;
+    reader = nullptr;
+    return false;
+  }
+  return true;
+}
+
+bool SNDCODECFFMPEG::Init()
+{
+  if (!reader)
+    return Fail(failure[0] ? failure : "no reader");
+  AVCodecContext* context = Libav()->GetContext(AUDIO);
+  const AVCodec* decoder = Libav()->GetDecoder(AUDIO);
+  if (Libav()->GetStreamIndex(AUDIO) < 0)
+    return Fail("no audio stream");
+  if (!decoder || !context)
+    return Fail("no audio decoder");
+  if (avcodec_open2(context, decoder, nullptr) < 0)
+    return Fail("the audio decoder does not open");
+  channels = context->ch_layout.nb_channels;
+  if (channels != 1 && channels != 2)
+    return Fail("not mono or stereo");
+  // An unnamed layout of one or two channels becomes mono or stereo.
+  if (context->ch_layout.order != AV_CHANNEL_ORDER_NATIVE ||
+      (context->ch_layout.u.mask != AV_CH_LAYOUT_MONO && context->ch_layout.u.mask != AV_CH_LAYOUT_STEREO))
+  {
+    av_channel_layout_uninit(&context->ch_layout);
+    av_channel_layout_default(&context->ch_layout, channels);
+  }
+  rate = context->sample_rate;
+  if (rate <= 0 || rate > KREADERLIMITS::SOUND_MAX_RATE)
+    return Fail("unsupported sample rate");
+  ReadHeaderDuration();
+  delete resampler;
+  resampler = new SNDWINDOWSRESAMPLER();
+  uint64_t layout = context->ch_layout.u.mask;
+  inputFormat = context->sample_fmt;
+  if (!resampler->Init(layout, SNDRESAMPLER::FORMAT_S16, rate, layout, resampler->FromLibraryFormat(inputFormat),
+                       rate))
+    return Fail("the resampler does not start");
+  frame = av_frame_alloc();
+  send = av_packet_alloc();
+  if (!frame || !send)
+    return Fail("out of memory");
+  return true;
+}
+
+void SNDCODECFFMPEG::ReadHeaderDuration()
+{
+  AVStream* stream = Libav()->GetStream(AUDIO);
+  duration = 0.0f;
+  totalSamples = 0;
+  if (stream->duration == AV_NOPTS_VALUE || stream->duration <= 0)
+    return;
+  double seconds = av_q2d(stream->time_base) * (double)stream->duration;
+  double samples = seconds * rate * channels;
+  // A header that claims more than the decoded-size limit is not believed.
+  if (!(seconds > 0.0) || samples * BYTES_PER_SAMPLE > (double)KREADERLIMITS::SOUND_MAX_DECODED_BYTES)
+    return;
+  duration = (float)seconds;
+  totalSamples = (int32_t)samples;
+}
+
+bool SNDCODECFFMPEG::Send(MEDIAPACKET* packet)
+{
+  AVCodecContext* context = Libav()->GetContext(AUDIO);
+  if (!packet)
+    return avcodec_send_packet(context, nullptr) >= 0;
+  bool sent = true;
+  if (packet->data && packet->size > 0 && av_new_packet(send, packet->size) == 0)
+  {
+    memcpy(send->data, packet->data, packet->size);
+    if (packet->hasTrim)
+    {
+      uint8_t* trim = av_packet_new_side_data(send, AV_PKT_DATA_SKIP_SAMPLES, MEDIAPACKET::TRIM_BYTES);
+      if (trim)
+        memcpy(trim, packet->trim, MEDIAPACKET::TRIM_BYTES);
+    }
+    send->pts = packet->pts;
+    send->dts = packet->dts;
+    // A packet the decoder refuses adds nothing; decoding goes on.
+    sent = avcodec_send_packet(context, send) != AVERROR(EAGAIN);
+    av_packet_unref(send);
+  }
+  // A packet the full decoder did not take keeps its data for the retry.
+  if (sent)
+    packet->Release();
+  return sent;
+}
+
+bool SNDCODECFFMPEG::ReceiveFrames(std::vector<uint8_t>& out)
+{
+  AVCodecContext* context = Libav()->GetContext(AUDIO);
+  while (avcodec_receive_frame(context, frame) == 0)
+  {
+    bool appended = AppendFrame(out);
+    av_frame_unref(frame);
+    if (!appended)
+      return false;
+  }
+  return true;
+}
+
+bool SNDCODECFFMPEG::AppendFrame(std::vector<uint8_t>& out)
+{
+  // The resampler was set up for the stream's first format; a frame that
+  // changes format, channels or rate is dropped, not misread.
+  if (frame->format != inputFormat || frame->ch_layout.nb_channels != channels || frame->sample_rate != rate ||
+      frame->nb_samples <= 0)
+    return true;
+  // Converted straight into the end of the output.
+  size_t bytes = (size_t)frame->nb_samples * channels * BYTES_PER_SAMPLE;
+  size_t used = out.size();
+  if (used + bytes > KREADERLIMITS::SOUND_MAX_DECODED_BYTES)
+    return Fail("decoded size over the limit");
+  out.resize(used + bytes);
+  uint8_t* planes[1] = {out.data() + used};
+  int converted = resampler->Convert(planes, frame->nb_samples, (const uint8_t**)frame->extended_data,
+                                     frame->nb_samples);
+  // Only what the conversion wrote counts.
+  out.resize(used + (converted > 0 ? (size_t)converted * channels * BYTES_PER_SAMPLE : 0));
+  return true;
+}
+
+bool SNDCODECFFMPEG::DecodePacket(std::vector<uint8_t>& out, MEDIAPACKET* packet)
+{
+  if (!resampler || !frame)
+  {
+    if (packet)
+      packet->Release();
+    return Fail("not initialised");
+  }
+  // A full decoder takes the packet after its frames are collected.
+  if (!Send(packet))
+  {
+    if (!ReceiveFrames(out))
+      return false;
+    if (!Send(packet) && packet)
+      packet->Release();
+  }
+  return ReceiveFrames(out);
+}
+
+bool SNDCODECFFMPEG::DecodePacket(uint8_t** out, MEDIAPACKET* packet, uint32_t* size)
+{
+  std::vector<uint8_t> bytes;
+  bool decoded = DecodePacket(bytes, packet);
+  *out = nullptr;
+  *size = 0;
+  if (decoded && !bytes.empty())
+  {
+    *out = new uint8_t[bytes.size()];
+    memcpy(*out, bytes.data(), bytes.size());
+    *size = (uint32_t)bytes.size();
+  }
+  return decoded;
+}
+
+bool SNDCODECFFMPEG::DecodePacket(KBUFFER* out, MEDIAPACKET* packet)
+{
+  std::vector<uint8_t> bytes;
+  if (!DecodePacket(bytes, packet))
+    return false;
+  return bytes.empty() || out->Add(bytes.data(), (uint32_t)bytes.size());
+}
+
+bool SNDCODECFFMPEG::DecodeAll(std::vector<uint8_t>& out)
+{
+  if (!reader)
+    return Fail("no reader");
+  MEDIAPACKET packet;
+  while (!reader->IsEOF())
+  {
+    // Only packets of the audio stream reach the decoder: the reader hands
+    // over those of streams it did not choose with the kind left alone.
+    packet.kind = 0;
+    if (!reader->ReadPacket(&packet))
+      continue;
+    if (packet.kind != MEDIAPACKET::KIND_AUDIO)
+      packet.Release();
+    else if (!DecodePacket(out, &packet))
+      return false;
+  }
+  return DecodePacket(out, nullptr);
+}
+
+bool SNDCODECFFMPEG::DecodeAll(KBUFFER* out)
+{
+  std::vector<uint8_t> bytes;
+  if (!DecodeAll(bytes))
+    return false;
+  return bytes.empty() || out->Add(bytes.data(), (uint32_t)bytes.size());
+}

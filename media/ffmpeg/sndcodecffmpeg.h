@@ -1,0 +1,61 @@
+#ifndef MOPRA_MEDIA_FFMPEG_SNDCODECFFMPEG_H
+#define MOPRA_MEDIA_FFMPEG_SNDCODECFFMPEG_H
+
+#include <cstdint>
+#include <vector>
+
+#include "media/sndcodec.h"
+
+class MEDIAFRAMEREADERLIBAV;
+class SNDRESAMPLER;
+struct AVFrame;
+struct AVPacket;
+
+// The sound decoder on FFmpeg: reads the chosen audio stream of its own
+// reader and turns every decoded frame into signed 16-bit interleaved
+// samples at the stream's rate.
+class SNDCODECFFMPEG : public SNDCODEC
+{
+public:
+  SNDCODECFFMPEG();
+  ~SNDCODECFFMPEG() override;
+
+  MEDIAFRAMEREADER* GetReader() override;
+  bool Open(const char16_t* path) override;
+  // Opens the decoder and the resampler; false for a stream that is not
+  // mono or stereo or whose decoder or resampler will not start.
+  bool Init() override;
+  bool DecodePacket(uint8_t** out, MEDIAPACKET* packet, uint32_t* size) override;
+  bool DecodePacket(KBUFFER* out, MEDIAPACKET* packet) override;
+  bool DecodeAll(KBUFFER* out) override;
+  // Appends the packet's samples (a null packet drains the decoder); false
+  // when the bytes would pass the decoded-size limit.
+  bool DecodePacket(std::vector<uint8_t>& out, MEDIAPACKET* packet);
+  // Reads, decodes and drains until the end of the file.
+  bool DecodeAll(std::vector<uint8_t>& out);
+
+  // Seconds from the stream header; 0 when the header has none.
+  float GetDuration() const { return duration; }
+  int32_t GetTotalSamples() const { return totalSamples; }
+  int32_t GetChannels() const { return channels; }
+  int32_t GetRate() const { return rate; }
+
+private:
+  SNDRESAMPLER* resampler = nullptr; // owned
+  float duration = 0.0f;
+  int32_t totalSamples = 0;
+  int32_t channels = 0;
+  int32_t rate = 0;
+  int inputFormat = -1; // the library sample format the resampler expects
+  AVFrame* frame = nullptr;
+  AVPacket* send = nullptr;
+
+  MEDIAFRAMEREADERLIBAV* Libav();
+  bool Fail(const char* reason);
+  bool Send(MEDIAPACKET* packet);
+  bool ReceiveFrames(std::vector<uint8_t>& out);
+  bool AppendFrame(std::vector<uint8_t>& out);
+  void ReadHeaderDuration();
+};
+
+#endif

@@ -1,0 +1,269 @@
+#include "media/openal/sndopenal.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include "foundation/klogsink.h"
+#include "graphics/grpprofiler.h"
+#include "media/openal/sndopenalelement.h"
+#include "media/openal/sndopenalsource.h"
+#include "media/sndfile.h"
+#include "media/sndwindowsfactory.h"
+#include "platform/pathmanager.h"
+#include "platform/sndinstance.h"
+
+namespace
+{
+struct ALCERROR
+{
+  int value;
+  int code;
+  const char16_t* name;
+};
+
+// Device-open errors and the codes the manager keeps for them.
+const ALCERROR ALC_ERRORS[] = {
+  {ALC_NO_ERROR, 0, u"AL_NO_ERROR"},
+  {ALC_INVALID_DEVICE, 1, u"ALC_INVALID_DEVICE"},
+  {ALC_INVALID_CONTEXT, 2, u"ALC_INVALID_CONTEXT"},
+  {ALC_INVALID_ENUM, 3, u"ALC_INVALID_ENUM"},
+  {ALC_INVALID_VALUE, 4, u"ALC_INVALID_VALUE"},
+  {ALC_OUT_OF_MEMORY, 5, u"ALC_OUT_OF_MEMORY"},
+};
+
+// The statistics line shows the live voices.
+void PublishVoiceCount()
+{
+  GRPPROFILER::liveSoundSources = SNDSOURCE::GetLiveCount();
+}
+} // namespace
+
+SNDOPENAL::SNDOPENAL(SNDWINDOWSFACTORY* owner) : owner(owner)
+{
+}
+
+SNDOPENAL::~SNDOPENAL()
+{
+  StopAll();
+  // Voices go first: a buffer still attached to a source cannot be deleted.
+  for (uint32_t i = 0; i < voices.size; i++)
+    delete voices[i]; // with its play handle
+  voices.size = 0;
+  PublishVoiceCount();
+  loaded.DeleteContents();
+  forgotten.DeleteContents();
+  if (context)
+  {
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(context);
+  }
+  if (device)
+    alcCloseDevice(device);
+}
+
+void SNDOPENAL::LogOpenFailure()
+{
+  // No context exists yet, so the error is the device's (alcGetError of none).
+  ALCenum error = alcGetError(nullptr);
+  const char16_t* name = u"UNKNOWN";
+  for (const ALCERROR& known : ALC_ERRORS)
+  {
+    if (known.value == error)
+    {
+      name = known.name;
+      errorCode = known.code;
+    }
+  }
+  KLOGSINK::Log("SNDOPENAL::Init", 4, "%d Unable to Initialize sound : %ls", errorCode, name);
+}
+
+bool SNDOPENAL::Init()
+{
+  device = alcOpenDevice(nullptr);
+  if (!device)
+  {
+    LogOpenFailure();
+    return false;
+  }
+  context = alcCreateContext(device, nullptr);
+  if (!context || !alcMakeContextCurrent(context))
+    return false;
+  alGetError();
+  if (!BuildPool())
+    return false;
+  masterVolume = 1.0f;
+  return true;
+}
+
+bool SNDOPENAL::BuildPool()
+{
+  while (voices.size < (uint32_t)MAX_VOICES)
+  {
+    SNDOPENALSOURCE* voice = new SNDOPENALSOURCE(this);
+    if (!voice->IsValid())
+    {
+      delete voice;
+      break;
+    }
+    voices.Add(voice);
+  }
+  poolSize = (int32_t)voices.size;
+  PublishVoiceCount();
+  return true;
+}
+
+SNDELEMENT* SNDOPENAL::LoadSound(const char16_t* name, bool stream)
+{
+  // Streams come with the stream elements; nothing asks for one yet.
+  if (stream || !name || !context)
+    return nullptr;
+  if (SNDELEMENT* found = FindSound(name, false))
+    return found;
+  const char16_t* folder = PATHMANAGER::GetInstance()->GetPath(u"sounds");
+  GRPSTRING path(folder ? folder : u"");
+  path.Add(name);
+  SNDFILE* file = owner ? owner->CreateSoundFile() : nullptr;
+  if (!file || !file->Load(path, name, false))
+  {
+    delete file;
+    return nullptr;
+  }
+  SNDOPENALELEMENT* element = new SNDOPENALELEMENT();
+  element->SetFile(file);
+  element->SetDuration(file->GetDuration());
+  if (file->GetChannels() != 0)
+    element->SetSamples(file->GetTotalSamples() / file->GetChannels());
+  loaded.Add(element);
+  return element;
+}
+
+SNDELEMENT* SNDOPENAL::LoadSound(const GRPSTRING& name, bool stream)
+{
+  return LoadSound(name.Get() ? name.Get() : u"", stream);
+}
+
+SNDELEMENT* SNDOPENAL::FindSound(const char16_t* name, bool stream)
+{
+  if (stream || !name)
+    return nullptr;
+  for (uint32_t i = 0; i < loaded.size; i++)
+    if (*loaded[i]->GetName() == name)
+      return loaded[i];
+  return nullptr;
+}
+
+SNDELEMENT* SNDOPENAL::FindSound(const GRPSTRING& name, bool stream)
+{
+  return FindSound(name.Get() ? name.Get() : u"", stream);
+}
+
+bool SNDOPENAL::DeleteSound(SNDELEMENT* element)
+{
+  StopSound(element);
+  pending.Add(element);
+  return true;
+}
+
+SNDOPENALSOURCE* SNDOPENAL::FindFreeVoice()
+{
+  for (int32_t i = 0; i < poolSize; i++)
+    if (voices[i]->IsStopped() && !voices[i]->GetElement())
+      return voices[i];
+  return nullptr;
+}
+
+SNDINSTANCE* SNDOPENAL::PlaySound(SNDELEMENT* element)
+{
+  SNDOPENALELEMENT* sound = dynamic_cast<SNDOPENALELEMENT*>(element);
+  if (!sound)
+    return nullptr;
+  SNDOPENALSOURCE* voice = FindFreeVoice();
+  if (!voice)
+    return nullptr;
+  sound->SetSource(voice);
+  voice->SetElement(sound);
+  voice->SetVolume(sound->GetVolume());
+  sound->PlayOnSource();
+  voice->SetLoop(sound->IsLoop());
+  voice->SetPitch(sound->GetPitch());
+  SNDINSTANCE* instance = new SNDINSTANCE((SNDFACTORY*)owner, voice, sound);
+  voice->SetInstance(instance);
+  return instance;
+}
+
+void SNDOPENAL::StopSound(SNDELEMENT* element)
+{
+  SNDOPENALELEMENT* sound = dynamic_cast<SNDOPENALELEMENT*>(element);
+  SNDOPENALSOURCE* voice = sound ? sound->FindSource() : nullptr;
+  if (!voice)
+    return;
+  voice->Stop();
+  voice->SetInstance(nullptr);
+}
+
+SNDINSTANCE* SNDOPENAL::PauseSound(SNDELEMENT* element)
+{
+  SNDOPENALELEMENT* sound = dynamic_cast<SNDOPENALELEMENT*>(element);
+  SNDOPENALSOURCE* voice = sound ? sound->FindSource() : nullptr;
+  if (!voice || !voice->IsPlaying())
+    return nullptr;
+  voice->Pause();
+  return voice->GetInstance();
+}
+
+bool SNDOPENAL::IsAnyPlaying()
+{
+  for (int32_t i = 0; i < poolSize; i++)
+    if (voices[i]->IsPlaying())
+      return true;
+  return false;
+}
+
+void SNDOPENAL::StopAll()
+{
+  for (int32_t i = 0; i < poolSize; i++)
+    voices[i]->Stop();
+}
+
+void SNDOPENAL::SetVolume(float volume)
+{
+  for (int32_t i = 0; i < poolSize; i++)
+    voices[i]->SetGain(volume);
+  masterVolume = volume;
+}
+
+void SNDOPENAL::Reclaim(SNDOPENALSOURCE* voice)
+{
+  voice->SetLoop(false);
+  voice->SetPitch(1.0f);
+  // This voice leaves the element's list, not the element's latest one.
+  if (SNDOPENALELEMENT* sound = dynamic_cast<SNDOPENALELEMENT*>(voice->GetElement()))
+    sound->RemoveSource(voice);
+  voice->SetInstance(nullptr);
+  voice->SetElement(nullptr);
+  voice->Stop();
+}
+
+void SNDOPENAL::DeletePending()
+{
+  for (uint32_t i = 0; i < pending.size; i++)
+  {
+    SNDOPENALELEMENT* sound = dynamic_cast<SNDOPENALELEMENT*>(pending[i]);
+    // Other holders may still point to it: it lives on until the manager
+    // goes, but is no longer found.
+    if (sound && loaded.Delete(sound) && forgotten.Find(sound) < 0)
+      forgotten.Add(sound);
+  }
+  pending.size = 0;
+}
+
+void SNDOPENAL::Update()
+{
+  for (int32_t i = poolSize - 1; i >= 0; i--)
+  {
+    SNDOPENALSOURCE* voice = voices[i];
+    if (!voice->IsStreamMark() && voice->GetElement() && !voice->IsPlaying())
+      Reclaim(voice);
+  }
+  DeletePending();
+}

@@ -1,0 +1,159 @@
+#include "media/openal/sndopenalsource.h"
+
+#include <AL/al.h>
+
+#include "media/openal/sndopenal.h"
+#include "media/openal/sndopenalbuffer.h"
+#include "platform/sndelement.h"
+#include "platform/sndinstance.h"
+
+SNDOPENALSOURCE::SNDOPENALSOURCE(SNDOPENAL* owner) : manager(owner)
+{
+  alGenSources(1, &source);
+  if (alGetError() != AL_NO_ERROR)
+  {
+    source = 0;
+    return;
+  }
+  alSourcef(source, AL_PITCH, 1.0f);
+  alSourcef(source, AL_GAIN, 1.0f);
+  alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
+  alSource3f(source, AL_VELOCITY, 0.0f, 0.0f, 0.0f);
+  alSourcei(source, AL_LOOPING, AL_FALSE);
+  valid = true;
+}
+
+SNDOPENALSOURCE::~SNDOPENALSOURCE()
+{
+  if (valid)
+    alDeleteSources(1, &source);
+}
+
+int SNDOPENALSOURCE::QueryState()
+{
+  ALint state = AL_INITIAL;
+  alGetSourcei(source, AL_SOURCE_STATE, &state);
+  return state;
+}
+
+void SNDOPENALSOURCE::Stop()
+{
+  alSourceStop(source);
+  active = false;
+}
+
+void SNDOPENALSOURCE::Pause()
+{
+  alSourcePause(source);
+  active = true;
+}
+
+void SNDOPENALSOURCE::Play()
+{
+  alSourcePlay(source);
+}
+
+void SNDOPENALSOURCE::SetLoop(bool loop)
+{
+  alSourcei(source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+}
+
+bool SNDOPENALSOURCE::IsPlaying()
+{
+  if (!active)
+    return false;
+  int state = QueryState();
+  bool playing = state == AL_PLAYING || state == AL_PAUSED;
+  active = playing;
+  if (!playing && instance)
+    instance->SetEnded(IsPaused());
+  return playing;
+}
+
+bool SNDOPENALSOURCE::IsStopped()
+{
+  int state = QueryState();
+  return state == AL_STOPPED || state == AL_INITIAL;
+}
+
+bool SNDOPENALSOURCE::IsPaused()
+{
+  return QueryState() == AL_PAUSED;
+}
+
+void SNDOPENALSOURCE::SetVolume(float volume)
+{
+  SetGain(volume * manager->GetVolume());
+}
+
+float SNDOPENALSOURCE::GetVolume()
+{
+  ALfloat gain = 0.0f;
+  alGetSourcef(source, AL_GAIN, &gain);
+  float master = manager->GetVolume();
+  return master != 0.0f ? gain / master : 0.0f;
+}
+
+void SNDOPENALSOURCE::SetGain(float gain)
+{
+  alSourcef(source, AL_GAIN, gain);
+}
+
+void SNDOPENALSOURCE::SetPitch(float pitch)
+{
+  alSourcef(source, AL_PITCH, pitch);
+}
+
+float SNDOPENALSOURCE::GetPitch()
+{
+  ALfloat pitch = 0.0f;
+  alGetSourcef(source, AL_PITCH, &pitch);
+  return pitch;
+}
+
+void SNDOPENALSOURCE::SetSecondOffset(float seconds)
+{
+  if (element && seconds <= element->GetDuration())
+    alSourcef(source, AL_SEC_OFFSET, seconds);
+}
+
+void SNDOPENALSOURCE::SetSampleOffset(int32_t samples)
+{
+  if (!element)
+    return;
+  if (samples > element->GetSamples())
+    samples = element->GetSamples();
+  alSourcei(source, AL_SAMPLE_OFFSET, samples);
+}
+
+void SNDOPENALSOURCE::PlayBuffer(SNDOPENALBUFFER* buffer)
+{
+  if (IsPlaying())
+    return;
+  alSourcei(source, AL_BUFFER, (ALint)buffer->GetName());
+  alSourcePlay(source);
+  active = true;
+}
+
+void SNDOPENALSOURCE::PlayIfIdle()
+{
+  if (IsPlaying())
+    return;
+  alSourcePlay(source);
+  active = true;
+}
+
+void SNDOPENALSOURCE::QueueBuffer(SNDOPENALBUFFER* buffer)
+{
+  if (!buffer)
+    return;
+  ALuint name = buffer->GetName();
+  alSourceQueueBuffers(source, 1, &name);
+}
+
+void SNDOPENALSOURCE::StopAndUnqueue(SNDOPENALBUFFER* buffer)
+{
+  alSourceStop(source);
+  ALuint name = buffer ? buffer->GetName() : 0;
+  alSourceUnqueueBuffers(source, 1, &name);
+}

@@ -1,0 +1,60 @@
+#ifndef MOPRA_MEDIA_OPENAL_SNDOPENALSOURCE_H
+#define MOPRA_MEDIA_OPENAL_SNDOPENALSOURCE_H
+
+#include <cstdint>
+
+#include "platform/sndsource.h"
+
+class SNDOPENAL;
+class SNDOPENALBUFFER;
+
+// A voice on one OpenAL source of the manager's pool. While it is not
+// active, IsPlaying answers false without asking OpenAL.
+class SNDOPENALSOURCE : public SNDSOURCE
+{
+public:
+  explicit SNDOPENALSOURCE(SNDOPENAL* manager);
+  ~SNDOPENALSOURCE() override;
+
+  void Stop() override;
+  // A paused voice counts as playing.
+  void Pause() override;
+  // Resumes a paused source.
+  void Play() override;
+  void SetLoop(bool loop) override;
+  // Also notices the end of the sound and tells the play handle.
+  bool IsPlaying() override;
+  bool IsStopped() override;
+  bool IsPaused() override;
+  // The gain is the volume times the manager's master volume.
+  void SetVolume(float volume) override;
+  float GetVolume() override;
+  void SetPitch(float pitch) override;
+  float GetPitch() override;
+  // Ignored beyond the element's duration.
+  void SetSecondOffset(float seconds) override;
+  // Clamped to the element's length.
+  void SetSampleOffset(int32_t samples) override;
+
+  void PlayBuffer(SNDOPENALBUFFER* buffer);
+  void PlayIfIdle();
+  void QueueBuffer(SNDOPENALBUFFER* buffer);
+  void StopAndUnqueue(SNDOPENALBUFFER* buffer);
+  // The raw OpenAL gain.
+  void SetGain(float gain);
+  void SetStreamMark(bool mark) { streamMark = mark; }
+  bool IsStreamMark() const { return streamMark; }
+  bool IsValid() const { return valid; }
+  uint32_t GetName() const { return source; }
+
+private:
+  uint32_t source = 0;
+  SNDOPENAL* manager;
+  bool active = false;
+  bool streamMark = false;
+  bool valid = false;
+
+  int QueryState();
+};
+
+#endif
