@@ -26,6 +26,11 @@ struct KREADERLIMITS
   static constexpr int XML_MAX_DEPTH = 256;
   // XML texts longer than this are not parsed (UTF-16 units).
   static constexpr size_t XML_MAX_TEXT_UNITS = (size_t)64 << 20;
+
+  // HTML pages larger than this are not read (bytes).
+  static constexpr size_t HTML_MAX_PAGE_BYTES = (size_t)16 << 20;
+  // HTML character references above this code become U+FFFD.
+  static constexpr unsigned long HTML_MAX_CHARACTER_CODE = 0xFFFF;
 };
 
 #endif
