@@ -640,17 +640,38 @@ void ApplyBackground(GRPWIDGET* widget, std::string_view text)
   widget->SetDirty(GRPWIDGET_DIRTY_UPDATEBACKGROUND);
 }
 
-// Opening of an embedded picture: url, "(", a quotation mark and the
-// 22-character prefix "data:image/png;base64,".
-const size_t EMBEDDED_OPENING = 27;
+// An embedded picture: url( with an optional quotation mark, "data:image",
+// a media type, a comma, the Base64 data, the closing mark and ")". The data
+// is what stands between the comma and the closing; true when the text has
+// this form (with or without data).
+bool EmbeddedData(std::string_view text, std::string& data)
+{
+  if (text.size() < 12 || text.substr(0, 4) != "url(")
+    return false;
+  std::string_view rest = text.substr(4);
+  if (!rest.empty() && (rest[0] == '\'' || rest[0] == '"'))
+    rest.remove_prefix(1);
+  if (rest.substr(0, 10) != "data:image")
+    return false;
+  size_t comma = rest.find(',');
+  if (comma == std::string_view::npos)
+    return true;
+  rest.remove_prefix(comma + 1);
+  if (!rest.empty() && rest.back() == ')')
+    rest.remove_suffix(1);
+  if (!rest.empty() && (rest.back() == '\'' || rest.back() == '"'))
+    rest.remove_suffix(1);
+  data.assign(rest);
+  return true;
+}
 
 void ApplyContent(GRPWIDGET* widget, std::string_view text)
 {
-  if (text.size() >= 12 && GRPWIDGETTEXT::IsPrefixEqual(text.substr(0, 15), "url(data:image"))
+  std::string data;
+  if (EmbeddedData(text, data))
   {
-    // Only a text longer than the opening and ")" holds picture data.
-    if (text.size() > EMBEDDED_OPENING + 1)
-      LoadEmbeddedPicture(widget, std::string(text.substr(EMBEDDED_OPENING, text.size() - EMBEDDED_OPENING - 1)));
+    if (!data.empty())
+      LoadEmbeddedPicture(widget, data);
     return;
   }
   if (text.substr(0, 4) != "url(")
