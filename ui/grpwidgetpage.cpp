@@ -26,29 +26,25 @@
 //----------------------------------------------------------------------------
 // Life
 //----------------------------------------------------------------------------
-GRPWIDGETPAGE::GRPWIDGETPAGE()
+GRPWIDGETPAGE::GRPWIDGETPAGE() : GRPWIDGETPAGE(nullptr, nullptr)
 {
-  SetSubjectType(38);
-  mutex = MOPRA::FACTORY::GetInstance()->CreateMutex();
-  sheet = new GRPWIDGETSTYLESHEET();
-  factory = new GRPWIDGETFACTORY();
 }
 
-GRPWIDGETPAGE::GRPWIDGETPAGE(const char16_t* file) : GRPWIDGETPAGE()
-{
-  fileName.Set(file ? file : u"");
-  SetName(fileName);
-  GRPWIDGETSTYLELIST* list = new GRPWIDGETSTYLELIST("default");
-  sheet->LoadDefaultSheet(list);
-  styleLists.push_back(list);
-}
-
-GRPWIDGETPAGE::GRPWIDGETPAGE(const char16_t* file, GRPWIDGETSTYLESHEET* givenSheet, GRPWIDGETFACTORY* givenFactory)
+GRPWIDGETPAGE::GRPWIDGETPAGE(GRPWIDGETSTYLESHEET* givenSheet, GRPWIDGETFACTORY* givenFactory)
 {
   SetSubjectType(38);
   mutex = MOPRA::FACTORY::GetInstance()->CreateMutex();
   sheet = givenSheet ? givenSheet : new GRPWIDGETSTYLESHEET();
   factory = givenFactory ? givenFactory : new GRPWIDGETFACTORY();
+}
+
+GRPWIDGETPAGE::GRPWIDGETPAGE(const char16_t* file) : GRPWIDGETPAGE(file, nullptr, nullptr)
+{
+}
+
+GRPWIDGETPAGE::GRPWIDGETPAGE(const char16_t* file, GRPWIDGETSTYLESHEET* givenSheet, GRPWIDGETFACTORY* givenFactory)
+  : GRPWIDGETPAGE(givenSheet, givenFactory)
+{
   fileName.Set(file ? file : u"");
   SetName(fileName);
   GRPWIDGETSTYLELIST* list = new GRPWIDGETSTYLELIST("default");

@@ -131,7 +131,9 @@ public:
   float GetPointerY() const { return pointerY; }
 
 protected:
+  // No file and no style list; a null sheet or factory is made here.
   GRPWIDGETPAGE();
+  GRPWIDGETPAGE(GRPWIDGETSTYLESHEET* sheet, GRPWIDGETFACTORY* factory);
 
   std::vector<EVENT> pending;
   KMUTEX* mutex = nullptr;

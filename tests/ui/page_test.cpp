@@ -365,3 +365,27 @@ TEST_F(PAGEFILES, ShortEmbeddedContentLoadsNothing)
     EXPECT_EQ(0u, div->GetPartTextures()->count(2)) << text;
   }
 }
+
+TEST_F(PAGES, WidgetEventsQueueForThePass)
+{
+  ASSERT_EQ(0, LoadText("<html><body><div id='b'/></body></html>"));
+  GRPWIDGET* button = Find("b");
+  EXPECT_TRUE(button->Notify(37));
+  ASSERT_EQ(1u, page->GetPendingEvents()->size());
+  EXPECT_EQ(37, (*page->GetPendingEvents())[0].event);
+  EXPECT_EQ(button, (*page->GetPendingEvents())[0].widget);
+  EXPECT_FALSE(page->OnNotify(37, &pass)); // not a widget
+}
+
+TEST_F(PAGES, OpenGivesFocusToTheFirstWidgetWithAFocusRule)
+{
+  ASSERT_EQ(0, LoadText("<html><head><style>input:focus { z-index: 1 } input:checked { z-index: 2 }</style></head>"
+                        "<body><input id='a' readonly='1'/><input id='b'/><input id='c' checked='1'/></body></html>"));
+  page->Open();
+  EXPECT_EQ(0, Find("a")->GetState()); // not enabled
+  EXPECT_EQ(16, Find("b")->GetState());
+  EXPECT_EQ(32, Find("c")->GetState());
+  page->GetRoot()->Update();
+  EXPECT_EQ(1, Find("b")->zIndex);
+  EXPECT_EQ(2, Find("c")->zIndex);
+}
