@@ -59,6 +59,7 @@ public:
   ~GRPWIDGETPAGE() override;
 
   //--- the page's virtual steps
+  using GRPSUBJECT::Notify;
   bool Notify(int event, GRPSUBJECT* subject) override { return OnNotify(event, subject); }
   virtual bool OnNotify(int event, GRPSUBJECT* subject);
   virtual int Reload();
