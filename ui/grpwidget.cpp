@@ -1,3 +1,5 @@
+// Index: life; style values; tree; update cycle; text, classes and attributes;
+// state; searches; geometry; parts, drawing and diagnostics.
 #include "ui/grpwidget.h"
 
 #include <algorithm> // find, remove

@@ -212,8 +212,12 @@ int GRPWIDGETPAGEHTML::Load()
   styleLists.push_back(list);
   if (!MakeRoot(*top->GetName()))
     return GRPWIDGETPAGE_LOAD_NOELEMENT;
+  // Texts of the page are lower case also where a reference decoded to a
+  // capital.
+  lowerCase = true;
   for (int i = 0; i < top->GetNumberOfElements(); i++)
     BuildElement(top->GetElement(i), root, nullptr);
+  lowerCase = false;
   root->SelectAligner();
   root->Update();
   root->SortChildren();
@@ -269,6 +273,8 @@ GRPWIDGET* GRPWIDGETPAGEHTML::BuildElement(XML::ELEMENT* element, GRPWIDGET* par
   {
     GRPSTRING css(*element->GetValue());
     DecodeEntities(css);
+    if (lowerCase)
+      css.ToLowerCase();
     AddStyleSheet(ToNarrow(css));
     return nullptr;
   }
@@ -285,6 +291,8 @@ GRPWIDGET* GRPWIDGETPAGEHTML::BuildElement(XML::ELEMENT* element, GRPWIDGET* par
     if (*attributeName == u"value")
       text = value;
     DecodeEntities(value);
+    if (lowerCase)
+      value.ToLowerCase();
     std::string value8 = ToNarrow(value);
     if (*attributeName == u"id")
       widgetId = value;
@@ -316,6 +324,12 @@ GRPWIDGET* GRPWIDGETPAGEHTML::BuildElement(XML::ELEMENT* element, GRPWIDGET* par
   GRPWIDGET* widget = CreateWidget(tag, type, widgetId, fullClass, style, text);
   if (!widget)
     return nullptr;
+  if (lowerCase && !widget->GetText()->IsEmpty())
+  {
+    GRPSTRING lower(*widget->GetText());
+    lower.ToLowerCase();
+    widget->SetText(lower);
+  }
   for (auto& entry : ordered)
     (*widget->GetAttributes())[entry.first] = entry.second;
   widget->ApplyAttributes();

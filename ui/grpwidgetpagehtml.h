@@ -25,6 +25,8 @@ public:
 
 private:
   RAPIDXML* document = nullptr;
+  // While the page text is built: decoded texts are lower-cased too.
+  bool lowerCase = false;
 
   // A new document for the text; its first element or null (with the
   // parser's reason in reason).

@@ -389,3 +389,13 @@ TEST_F(PAGES, OpenGivesFocusToTheFirstWidgetWithAFocusRule)
   EXPECT_EQ(1, Find("b")->zIndex);
   EXPECT_EQ(2, Find("c")->zIndex);
 }
+
+TEST_F(PAGES, ReferencesToCapitalsAreLowerCasedInPages)
+{
+  ASSERT_EQ(0, LoadText("<html><p id='p' title='&#66;'>&#65;&Aacute;&lt;</p></html>"));
+  EXPECT_EQ(std::u16string(u"a\u00e1<"), std::u16string(Find("p")->GetText()->Get()));
+  EXPECT_EQ("b", Find("p")->GetAttribute("title"));
+  GRPWIDGET* inserted = page->InsertMarkup(GRPSTRING("<b id='n'>&#65;</b>"), Find("p"), nullptr);
+  ASSERT_NE(nullptr, inserted);
+  EXPECT_EQ("A", Text(inserted)); // markup handed in keeps its case
+}
