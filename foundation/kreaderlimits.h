@@ -31,6 +31,10 @@ struct KREADERLIMITS
   // 23 minutes of 48 kHz stereo) and the highest sample rate taken.
   static constexpr size_t SOUND_MAX_DECODED_BYTES = (size_t)256 << 20;
   static constexpr int SOUND_MAX_RATE = 384000;
+  // HTML pages larger than this are not read (bytes).
+  static constexpr size_t HTML_MAX_PAGE_BYTES = (size_t)16 << 20;
+  // HTML character references above this code become U+FFFD.
+  static constexpr unsigned long HTML_MAX_CHARACTER_CODE = 0xFFFF;
 };
 
 #endif

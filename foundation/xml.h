@@ -104,6 +104,9 @@ public:
   virtual ELEMENT* Parse(const char16_t* text) = 0;
   // 8-bit text, each byte one unit; references are left as written.
   ELEMENT* Parse(const char* text);
+  // Wide text; with translateReferences false, references are left as
+  // written for the caller to decode.
+  ELEMENT* Parse(const char16_t* text, bool translateReferences) { return ParseText(text, translateReferences); }
 
   virtual ELEMENT* GetRoot() { return root; }
   virtual bool SetRoot(ELEMENT* element);

@@ -1,0 +1,190 @@
+// The widget tree: defaults, the style-value store, the update cycle, tree
+// edits and deletion.
+#include <cinttypes>
+#include <cstdio>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "graphics/grpnode.h"
+#include "tests/ui/uitestpage.h"
+
+class WIDGETS : public UITESTPAGE
+{
+};
+
+TEST_F(WIDGETS, NewWidgetHasItsDefaults)
+{
+  GRPWIDGET widget;
+  EXPECT_EQ(u"undefined", std::u16string(widget.GetName()->Get()));
+  EXPECT_EQ(38, widget.GetSubjectType());
+  const struct
+  {
+    int property;
+    float value;
+  } defaults[] = {{9, 1}, {11, 1}, {72, 1}, {7, 0}, {8, 0}, {1, 0}, {2, 0}, {66, 0}};
+  for (const auto& d : defaults)
+  {
+    EXPECT_EQ(d.value, widget.GetStyleValue(d.property)) << d.property;
+    EXPECT_EQ(5, widget.GetStyleUnit(d.property)) << d.property;
+  }
+}
+
+TEST_F(WIDGETS, StyleValuesInheritAndResolvePercentages)
+{
+  ASSERT_EQ(0, LoadText("<html><body><div id='outer'><div id='inner'><p id='leaf'/></div></div></body></html>"));
+  GRPWIDGET* outer = Find("outer");
+  GRPWIDGET* inner = Find("inner");
+  GRPWIDGET* leaf = Find("leaf");
+  ASSERT_TRUE(outer && inner && leaf);
+  outer->SetStyleValue(5, 300, 5);
+  outer->SetStyleValue(62, 7, 5);
+  outer->SetStyleValue(7, 3, 5);
+  struct CASE
+  {
+    GRPWIDGET* widget;
+    int property;
+    float value;
+    int unit;
+    float expected;
+  } cases[] = {
+    {inner, 5, 50, 2, 150},   // half of the parent's width
+    {inner, 62, 0, 5, 7},     // colour not set: the ancestor's
+    {leaf, 62, 0, 5, 7},      // two levels up
+    {inner, 7, 0, 5, 0},      // display is not inherited
+    {inner, 63, 0, 5, 1600},  // font-size from the html rule (1em x 100)
+    {inner, 5, 0, 5, 300},    // width set to 0 counts as unset
+    {inner, 12, 50, 2, 100},  // top: percent of the parent's height (6)
+    {inner, 9, 4, 5, 4},      // own value
+  };
+  outer->SetStyleValue(6, 200, 5);
+  for (const CASE& c : cases)
+  {
+    c.widget->SetStyleValue(c.property, c.value, c.unit);
+    EXPECT_FLOAT_EQ(c.expected, c.widget->GetStyleValue(c.property)) << c.property;
+  }
+  // A percentage on the root stays as written.
+  page->GetRoot()->SetStyleValue(5, 50, 2);
+  EXPECT_FLOAT_EQ(50, page->GetRoot()->GetStyleValue(5));
+}
+
+TEST_F(WIDGETS, AnimatedValueIsCutToAWholeNumber)
+{
+  GRPWIDGET widget;
+  EXPECT_TRUE(widget.SetAnimatedValue(nullptr, 5, 0, 12.9, 0));
+  EXPECT_EQ(12, widget.GetStyleValue(5));
+  EXPECT_EQ(5, widget.GetStyleUnit(5));
+  widget.SetAnimatedValue(nullptr, 5, 0, -3.7, 0);
+  EXPECT_EQ(-3, widget.GetStyleValue(5));
+}
+
+TEST_F(WIDGETS, AddChildRestylesAndFlagsTheTree)
+{
+  ASSERT_EQ(0, LoadText("<html><body><div id='d'/></body></html>"));
+  GRPWIDGET* root = page->GetRoot();
+  GRPWIDGET* body = Find("body");
+  GRPWIDGET* div = Find("d");
+  EXPECT_FALSE(root->Update());
+  GRPWIDGET* child = page->CreateWidget(GRPSTRING("p"), GRPSTRING(), GRPSTRING("new"), GRPSTRING("p"),
+                                        "color:red", GRPSTRING());
+  ASSERT_NE(nullptr, child);
+  div->AddChild(child, nullptr);
+  EXPECT_EQ(root, child->GetRoot());
+  EXPECT_EQ(div, child->GetParent());
+  EXPECT_EQ(1u, child->GetPartColors()->count(3)); // restyled: the inline colour
+  EXPECT_TRUE(div->GetDirty() & GRPWIDGET_DIRTY_LAYOUT);
+  EXPECT_TRUE(body->GetDirty() & GRPWIDGET_DIRTY_LAYOUT);
+  EXPECT_TRUE(root->GetDirty() & GRPWIDGET_DIRTY_ALIGNERS);
+  EXPECT_EQ(div->GetNode(), child->GetNode()->GetAttachedTo());
+  EXPECT_TRUE(root->Update());
+  EXPECT_EQ(0u, div->GetDirty());
+  EXPECT_FALSE(root->Update());
+}
+
+TEST_F(WIDGETS, SortChildrenIsOnePass)
+{
+  const struct
+  {
+    int in[3];
+    int out[3];
+  } cases[] = {{{3, 0, 5}, {3, 5, 0}}, {{0, 5, 3}, {5, 3, 0}}, {{1, 1, 1}, {1, 1, 1}}, {{-1, 2, 0}, {2, 0, -1}}};
+  for (const auto& c : cases)
+  {
+    GRPWIDGET parent;
+    GRPWIDGET* kids[3];
+    for (int i = 0; i < 3; i++)
+    {
+      kids[i] = new GRPWIDGET();
+      kids[i]->zIndex = c.in[i];
+      parent.InsertChild(kids[i], nullptr);
+    }
+    kids[1]->SetName(u"middle");
+    parent.SortChildren();
+    for (int i = 0; i < 3; i++)
+      EXPECT_EQ(c.out[i], (*parent.GetChildren())[i]->zIndex) << i;
+    if (c.in[0] == 1)
+    {
+      EXPECT_EQ(kids[1], (*parent.GetChildren())[1]); // equal values keep their order
+    }
+  }
+}
+
+TEST_F(WIDGETS, RemovingAWidgetDeletesItsSubtree)
+{
+  ASSERT_EQ(0, LoadText("<html><body><div id='a'><div id='b'><p id='c'>x</p></div></div><div id='z'/>"
+                        "</body></html>"));
+  uint32_t widgets = page->GetWidgets()->size;
+  uint32_t nodes = page->GetNodes()->size;
+  GRPWIDGET* a = Find("a");
+  Find("body")->RemoveChild(a);
+  EXPECT_EQ(nullptr, Find("a"));
+  EXPECT_EQ(nullptr, Find("c"));
+  EXPECT_NE(nullptr, Find("z"));
+  EXPECT_EQ(widgets - 3, page->GetWidgets()->size);
+  EXPECT_EQ(nodes - 3, page->GetNodes()->size);
+  // A stranger is left alone.
+  GRPWIDGET stranger;
+  Find("body")->RemoveChild(&stranger);
+  EXPECT_NE(nullptr, Find("z"));
+}
+
+TEST_F(WIDGETS, ClearDropsObserversAndChildren)
+{
+  ASSERT_EQ(0, LoadText("<html><body><form id='f'><input id='i'/></form></body></html>"));
+  GRPWIDGET* form = Find("f");
+  EXPECT_EQ(1u, form->GetObservers()->size); // the page
+  form->Clear();
+  EXPECT_EQ(0u, form->GetObservers()->size);
+  EXPECT_TRUE(form->GetChildren()->empty());
+  EXPECT_EQ(nullptr, Find("i"));
+}
+
+TEST_F(WIDGETS, DescribePrintsTheWholeAddress)
+{
+  ASSERT_EQ(0, LoadText("<html><body><div id='d' class='box'/></body></html>"));
+  GRPWIDGET* div = Find("d");
+  GRPSTRING text;
+  div->Describe(text);
+  char address[40];
+  snprintf(address, sizeof(address), "%016" PRIxPTR, (uintptr_t)div);
+  std::string described = text.ConvertToStdString();
+  EXPECT_EQ(0u, described.find(address)) << described;
+  EXPECT_NE(std::string::npos, described.find(" >  > ")) << described;
+  EXPECT_NE(std::string::npos, described.find("div ")) << described;
+}
+
+TEST_F(WIDGETS, ClassEditsMarkTheClassesChanged)
+{
+  ASSERT_EQ(0, LoadText("<html><body><div id='d' class='a'/></body></html>"));
+  GRPWIDGET* div = Find("d");
+  div->SetClassesChanged(false);
+  EXPECT_TRUE(div->HasClass(GRPSTRING("a")));
+  EXPECT_TRUE(div->AddClass(GRPSTRING("b")));
+  EXPECT_EQ("div a b", div->GetClassText()->ConvertToStdString());
+  EXPECT_FALSE(div->AddClass(GRPSTRING("b")));
+  EXPECT_TRUE(div->RemoveClass(GRPSTRING("a")));
+  EXPECT_EQ("div b", div->GetClassText()->ConvertToStdString());
+  EXPECT_TRUE(div->HaveClassesChanged());
+  page->RematchStyles(div);
+  EXPECT_FALSE(div->HaveClassesChanged());
+}

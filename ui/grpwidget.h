@@ -1,0 +1,304 @@
+#ifndef MOPRA_UI_GRPWIDGET_H
+#define MOPRA_UI_GRPWIDGET_H
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "foundation/grpcolor.h"
+#include "foundation/grppoint.h"
+#include "foundation/grpstring.h"
+#include "foundation/grpsubject.h"
+#include "foundation/grpobserver.h"
+#include "foundation/grpvector.h"
+#include "foundation/kvector.h"
+#include "graphics/grpanimatable.h"
+#include "graphics/grpdrawable.h"
+#include "ui/grpwidgetstyleclass.h"
+
+class GRPELEMENT;
+class GRPMATERIAL;
+class GRPNODE;
+class GRPWIDGETALIGNER;
+class GRPWIDGETPAGE;
+
+const int GRPSUBJECT_TYPE_WIDGET = 38;
+const int GRPWIDGET_EVENT_CLICK = 37;
+
+// Work that Update still has to do.
+enum GRPWIDGET_DIRTY : uint32_t
+{
+  GRPWIDGET_DIRTY_BUILDBORDER = 0x1,
+  GRPWIDGET_DIRTY_BUILDBACKGROUND = 0x2,
+  GRPWIDGET_DIRTY_BUILDCONTENT = 0x4,
+  GRPWIDGET_DIRTY_BUILDTEXT = 0x8,
+  GRPWIDGET_DIRTY_BUILDTEXT2 = 0x10,
+  GRPWIDGET_DIRTY_STYLES = 0x20,
+  GRPWIDGET_DIRTY_LAYOUT = 0x40,
+  GRPWIDGET_DIRTY_UPDATETEXT = 0x80,
+  GRPWIDGET_DIRTY_UPDATEBACKGROUND = 0x100,
+  GRPWIDGET_DIRTY_UPDATEBORDER = 0x200,
+  GRPWIDGET_DIRTY_UPDATECONTENT = 0x400,
+  GRPWIDGET_DIRTY_BUILDBOXSHADOW = 0x800,
+  GRPWIDGET_DIRTY_UPDATEBOXSHADOW = 0x1000,
+  GRPWIDGET_DIRTY_BUILDTEXTSHADOW = 0x2000,
+  GRPWIDGET_DIRTY_UPDATETEXTSHADOW = 0x4000,
+  GRPWIDGET_DIRTY_BUILDOUTLINE = 0x8000,
+  GRPWIDGET_DIRTY_UPDATEOUTLINE = 0x10000,
+  GRPWIDGET_DIRTY_ALIGNERS = 0x20000,
+};
+
+// Interaction states; one is held at a time.
+enum GRPWIDGET_STATE
+{
+  GRPWIDGET_STATE_NORMAL = 0,
+  GRPWIDGET_STATE_HOVER = 1,
+  GRPWIDGET_STATE_ACTIVE = 2,
+  GRPWIDGET_STATE_HOLD = 4,
+  GRPWIDGET_STATE_VISITED = 8,
+  GRPWIDGET_STATE_FOCUS = 16,
+  GRPWIDGET_STATE_CHECKED = 32,
+  GRPWIDGET_STATE_DISABLED = 128,
+  GRPWIDGET_STATE_DRAG = 256,
+};
+
+// The layout record: laid-out size, margins, paddings, border widths (pixels).
+struct GRPWIDGETBOX
+{
+  float width = 0, height = 0;
+  float marginLeft = 0, marginRight = 0, marginTop = 0, marginBottom = 0;
+  float paddingTop = 0, paddingLeft = 0, paddingRight = 0, paddingBottom = 0;
+  float borderLeft = 0, borderRight = 0, borderTop = 0, borderBottom = 0;
+};
+
+// One element of a page's widget tree: tag, classes, attributes and text,
+// the style values its style classes write, a laid-out box, visual parts on
+// its own node, an interaction state and its ordered children (owned).
+//
+// Style values are floats by property id with a unit; 0 means "not set":
+// inherited properties then come from the parent, and a percentage is taken
+// of the parent's value of the property's percent reference.
+//
+// Index of sections in grpwidget.cpp: life, style values, tree, update
+// cycle, text and classes, searches, parts and drawing.
+class GRPWIDGET : public GRPDRAWABLE, public GRPSUBJECT, public GRPOBSERVER, public GRPANIMATABLE
+{
+public:
+  GRPWIDGET();
+  ~GRPWIDGET() override;
+
+  //--- drawable
+  GRPSHADERPROGRAM* GetProgram() override { return nullptr; }
+  void SetProgram(GRPSHADERPROGRAM* program) override {}
+  void ComputeMatrices(const GRPMATRIX* view, const GRPMATRIX* viewProjection, const GRPMATRIX* projection) override {}
+  bool Draw(const GRPMATRIX* view, const GRPMATRIX* viewProjection, const GRPMATRIX* projection) override;
+  bool DrawPass(const GRPMATRIX* view, const GRPMATRIX* viewProjection, const GRPMATRIX* projection,
+                GRPSHADERPROGRAM* overrideProgram) override
+  {
+    return false;
+  }
+
+  //--- subject, observer, animatable
+  using GRPSUBJECT::Notify;
+  bool Notify(int event, GRPSUBJECT* subject) override;
+  // The channel is a property id; the value is cut toward zero (unit 5).
+  bool SetAnimatedValue(GRPANIMATION::NODE* node, unsigned channel, unsigned component, double value,
+                        double base) override;
+
+  //--- style values
+  float GetStyleValue(int property);
+  int GetStyleUnit(int property);
+  bool HasStyleValue(int property);
+  bool SetStyleValue(int property, float value, int unit);
+  // The widget's own value and unit (0 when none), without inheritance.
+  float GetOwnStyleValue(int property) const;
+  int GetOwnStyleUnit(int property) const;
+  virtual void UpdateWidth();
+  virtual void UpdateHeight();
+  void SetWidth(float pixels);
+  void SetHeight(float pixels);
+  GRPWIDGETBOX* GetBox() { return &box; }
+
+  //--- tree
+  virtual void InsertChild(GRPWIDGET* child, GRPWIDGET* after);
+  virtual void AddChild(GRPWIDGET* child, GRPWIDGET* after);
+  virtual void RemoveChild(GRPWIDGET* child);
+  virtual void Clear();
+  virtual void SortChildren();
+  void SetParent(GRPWIDGET* widget);
+  GRPWIDGET* GetParent() const { return parent; }
+  GRPWIDGET* GetRoot() const { return root; }
+  void SetRoot(GRPWIDGET* widget) { root = widget; }
+  std::vector<GRPWIDGET*>* GetChildren() { return &children; }
+  virtual int GetDepth() const;
+  GRPWIDGETPAGE* GetPage() const { return page; }
+  void SetPage(GRPWIDGETPAGE* value) { page = value; }
+  GRPNODE* GetNode() const { return node; }
+  void SetNode(GRPNODE* value) { node = value; }
+  virtual GRPNODE* CreateNode();
+
+  //--- update cycle
+  // Brings the subtree up to date; false when nothing was dirty.
+  bool Update();
+  virtual void Restyle();
+  virtual void ApplyStyles();
+  virtual void InheritStyle();
+  virtual void ResetBackgroundScale();
+  virtual void Invalidate() { dirty |= GRPWIDGET_DIRTY_LAYOUT; }
+  void SelectAligner();
+  uint32_t GetDirty() const { return dirty; }
+  void SetDirty(uint32_t bits) { dirty |= bits; }
+  void ClearDirty(uint32_t bits) { dirty &= ~bits; }
+  GRPWIDGETALIGNER* GetAligner() const { return aligner; }
+  void SetAligner(GRPWIDGETALIGNER* value) { aligner = value; }
+
+  //--- tag, classes, attributes, text
+  virtual void SetTag(const GRPSTRING& text) { tag = text; }
+  GRPSTRING* GetTag() { return &tag; }
+  virtual void SetClass(const GRPSTRING& text);
+  GRPSTRING* GetClassText() { return &classText; }
+  // Splits the class text at blanks into the class tokens.
+  void SetClassTokens();
+  bool HasClassToken(const GRPSTRING& name) const;
+  KVECTOR<GRPSTRING*>* GetClassTokens() { return &classTokens; }
+  std::vector<GRPWIDGETSTYLECLASS*>* GetStyleClasses() { return &styleClasses; }
+  bool AddClass(const GRPSTRING& name);
+  bool RemoveClass(const GRPSTRING& name);
+  bool HasClass(const GRPSTRING& name) const;
+  bool SetClassIfChanged(const GRPSTRING& text);
+  bool HaveClassesChanged() const { return classesChanged; }
+  void SetClassesChanged(bool value) { classesChanged = value; }
+  // True when one of the matched classes requires exactly this state.
+  bool HasStateRule(int value) const;
+  // The attribute's value; an empty one is entered for an unknown name.
+  std::string& GetAttribute(const std::string& name) { return attributes[name]; }
+  std::map<std::string, std::string>* GetAttributes() { return &attributes; }
+  virtual void ApplyAttributes();
+  virtual void SetText(const GRPSTRING& value);
+  void SetText(const char* text8);
+  virtual void SetTextNow(const char* text8);
+  GRPSTRING* GetText() { return &text; }
+  GRPSTRING* GetDisplayText() { return &displayText; }
+  const char16_t* GetTextChars() { return text.Get(); }
+  bool SetInlineStyle(const std::string& text8);
+  GRPWIDGETSTYLECLASS* GetInlineStyle() { return &inlineStyle; }
+  void ResetBorderImage();
+  GRPSTRING* GetGroupName() { return &groupName; }
+  std::string* GetCommands() { return &commands; }
+  bool HasCommands() const { return !commands.empty(); }
+  GRPSTRING* GetFontFamily() { return &fontFamily; }
+
+  //--- state
+  int GetState() const { return state; }
+  bool IsState(int value) const { return state == value; }
+  // Takes the state, restyles and asks the parent for layout.
+  virtual void SetState(int value);
+  int GetInitialState() const { return initialState; }
+  void SetInitialState(int value) { initialState = value; }
+  virtual bool IsVisible();
+  virtual bool IsEnabled();
+  bool IsShown();
+  void SetDisplayed(bool flag);
+  bool IsPointerInside() const { return pointerInside; }
+  void SetPointerInside(bool value) { pointerInside = value; }
+  bool IsEnabledFlag() const { return enabled; }
+  void SetEnabledFlag(bool value) { enabled = value; }
+  // Strictly inside the laid-out box placed at the node's world position.
+  virtual bool IsInside(float x, float y);
+  virtual bool OnActivate() { return true; }
+  virtual void EndDrag() { dragMode = 3; }
+
+  //--- searches
+  GRPWIDGET* FindByName(const GRPSTRING& name, GRPWIDGET* start);
+  GRPWIDGET* FindByTag(const GRPSTRING& value, GRPWIDGET* start);
+  GRPWIDGET* FindByClass(const GRPSTRING& name, GRPWIDGET* start);
+  GRPWIDGET* GetForm();
+
+  //--- geometry
+  float GetContentWidth();
+  float GetContentHeight();
+  virtual void GetHalfSize(GRPVECTOR& out);
+  virtual void GetCenter(GRPVECTOR& out);
+  virtual void GetPosition(GRPVECTOR& out);
+
+  //--- parts and drawing
+  virtual bool BuildPart(int part);
+  virtual bool UpdatePart(int part);
+  virtual bool BuildControlPart() { return true; }
+  virtual void SetPartDepth(int part);
+  std::map<int, GRPELEMENT*>* GetParts() { return &parts; }
+  std::map<int, GRPMATERIAL*>* GetPartTextures() { return &partTextures; }
+  std::map<int, GRPCOLOR>* GetPartColors() { return &partColors; }
+  bool OwnsContentTexture() const { return ownsContentTexture; }
+  void SetOwnsContentTexture(bool value) { ownsContentTexture = value; }
+  float backgroundScaleX = 1.0f;
+  float backgroundScaleY = 1.0f;
+  float backgroundOffsetX = 0.0f;
+  float backgroundOffsetY = 0.0f;
+  bool useBlending = false;
+  int32_t zIndex = 0;
+  int32_t wordIndex = 0;
+  float spaceWidth = 0.0f;
+
+  //--- diagnostics
+  // The address, " > " per level of depth, the style class names.
+  virtual void Describe(GRPSTRING& out);
+  virtual void DumpTree(GRPWIDGET* widget, int depth, std::string& out);
+
+protected:
+  int32_t dragMode = 0;
+  GRPVECTOR dragStartPosition;
+  GRPVECTOR dragStartOffset;
+  bool ownsContentTexture = false;
+  GRPPOINT scroll;
+  GRPSTRING tag;
+  GRPSTRING classText;
+  GRPSTRING groupName;
+  KVECTOR<GRPSTRING*> classTokens;
+  std::vector<GRPWIDGETSTYLECLASS*> styleClasses;
+  std::map<int, GRPNODE*> partNodes;
+  std::map<int, GRPELEMENT*> parts;
+  std::map<int, GRPMATERIAL*> partTextures;
+  std::map<int, GRPCOLOR> partColors;
+  int32_t state = 0;
+  int32_t initialState = 0;
+  GRPWIDGETSTYLECLASS inlineStyle;
+  GRPWIDGET* parent = nullptr;
+  GRPWIDGET* root = nullptr;
+  GRPNODE* node = nullptr;
+  GRPWIDGETBOX box;
+  GRPSTRING text;
+  uint32_t dirty = 0;
+  GRPSTRING displayText;
+  GRPSTRING fontFamily;
+  GRPWIDGETALIGNER* aligner = nullptr;
+  KVECTOR<int> styleKeys;
+  KVECTOR<float> styleValues;
+  KVECTOR<int> unitKeys;
+  KVECTOR<int> styleUnits;
+  GRPSTRING formData;
+  GRPWIDGETPAGE* page = nullptr;
+  std::vector<float> columnWidths;
+  std::vector<float> rowHeights;
+  std::map<std::string, std::string> attributes;
+  bool pointerInside = false;
+  bool enabled = true;
+  bool visible = true;
+  bool displayed = true;
+  bool classesChanged = true;
+  std::string commands;
+  std::vector<GRPWIDGET*> children;
+
+private:
+  // The steps of deletion before the containers go.
+  void Release();
+  void DeleteClassTokens();
+  // Takes a child out of the children and deletes it (no lock).
+  void DeleteChild(GRPWIDGET* child);
+  // One round of the flagged work of this widget.
+  void RunDirtyWork();
+  static int FindKey(const KVECTOR<int>& keys, int property);
+};
+
+#endif

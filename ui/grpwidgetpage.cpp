@@ -1,0 +1,561 @@
+#include "ui/grpwidgetpage.h"
+
+#include <algorithm> // find
+#include <new>       // nothrow
+
+#include "foundation/klogsink.h"
+#include "foundation/kreaderlimits.h"
+#include "graphics/grpnode.h"
+#include "graphics/grpscene.h"
+#include "graphics/grpscreen.h"
+#include "platform/grpfile.h"
+#include "platform/inpbutton.h"
+#include "platform/inpcursor.h"
+#include "platform/inpdevice.h"
+#include "platform/kmutex.h"
+#include "platform/kmutexlock.h"
+#include "platform/moprafactory.h"
+#include "platform/pathmanager.h"
+#include "ui/grpwidget.h"
+#include "ui/grpwidgetfactory.h"
+#include "ui/grpwidgetpass.h"
+#include "ui/grpwidgetselector.h"
+#include "ui/grpwidgetstylelist.h"
+#include "ui/grpwidgetstylesheet.h"
+
+//----------------------------------------------------------------------------
+// Life
+//----------------------------------------------------------------------------
+GRPWIDGETPAGE::GRPWIDGETPAGE() : GRPWIDGETPAGE(nullptr, nullptr)
+{
+}
+
+GRPWIDGETPAGE::GRPWIDGETPAGE(GRPWIDGETSTYLESHEET* givenSheet, GRPWIDGETFACTORY* givenFactory)
+{
+  SetSubjectType(38);
+  mutex = MOPRA::FACTORY::GetInstance()->CreateMutex();
+  sheet = givenSheet ? givenSheet : new GRPWIDGETSTYLESHEET();
+  factory = givenFactory ? givenFactory : new GRPWIDGETFACTORY();
+}
+
+GRPWIDGETPAGE::GRPWIDGETPAGE(const char16_t* file) : GRPWIDGETPAGE(file, nullptr, nullptr)
+{
+}
+
+GRPWIDGETPAGE::GRPWIDGETPAGE(const char16_t* file, GRPWIDGETSTYLESHEET* givenSheet, GRPWIDGETFACTORY* givenFactory)
+  : GRPWIDGETPAGE(givenSheet, givenFactory)
+{
+  fileName.Set(file ? file : u"");
+  SetName(fileName);
+  GRPWIDGETSTYLELIST* list = new GRPWIDGETSTYLELIST("default");
+  sheet->LoadDefaultSheet(list);
+  styleLists.push_back(list);
+}
+
+GRPWIDGETPAGE::~GRPWIDGETPAGE()
+{
+  DeleteStyleLists();
+  pointerDevices.clear();
+  if (pass)
+    pass->RemoveObserver(this);
+  DeleteRoot();
+  delete factory;
+  delete sheet;
+  delete mutex;
+}
+
+void GRPWIDGETPAGE::DeleteStyleLists()
+{
+  for (GRPWIDGETSTYLELIST* list : styleLists)
+    delete list;
+  styleLists.clear();
+  // Widgets keep their candidate lists until they are matched again.
+  for (uint32_t i = 0; i < widgets.size; i++)
+    widgets.data[i]->GetStyleClasses()->clear();
+}
+
+void GRPWIDGETPAGE::DeleteRoot()
+{
+  KMUTEXLOCK hold(mutex);
+  // Every widget and node belongs to the old tree: forget the lists at once
+  // rather than searching them once per widget.
+  widgets.Resize(0);
+  nodes.Resize(0);
+  hovered = nullptr;
+  captured = nullptr;
+  if (root)
+    root->RemoveObserver(this);
+  delete root;
+  root = nullptr;
+}
+
+//----------------------------------------------------------------------------
+// Widgets and nodes
+//----------------------------------------------------------------------------
+void GRPWIDGETPAGE::AdoptWidget(GRPWIDGET* widget)
+{
+  if (!widget)
+    return;
+  widget->SetPage(this);
+  widget->AddObserver(this);
+  widgets.Add(widget);
+}
+
+void GRPWIDGETPAGE::RemoveWidget(GRPWIDGET* widget)
+{
+  KMUTEXLOCK hold(mutex);
+  if (!widget || widget == root)
+    return;
+  widget->Clear();
+  ForgetHovered(widget);
+  if (GRPWIDGET* parent = widget->GetParent())
+  {
+    std::vector<GRPWIDGET*>* siblings = parent->GetChildren();
+    siblings->erase(std::remove(siblings->begin(), siblings->end(), widget), siblings->end());
+  }
+  delete widget;
+}
+
+void GRPWIDGETPAGE::ForgetWidget(GRPWIDGET* widget)
+{
+  widget->RemoveObserver(this);
+  widgets.Delete(widget);
+  ForgetHovered(widget);
+  if (captured == widget)
+    captured = nullptr;
+}
+
+void GRPWIDGETPAGE::ForgetHovered(GRPWIDGET* widget)
+{
+  if (hovered == widget)
+    hovered = nullptr;
+}
+
+GRPNODE* GRPWIDGETPAGE::NewNode()
+{
+  GRPNODE* node = new (std::nothrow) GRPNODE();
+  if (!node)
+    return nullptr;
+  nodes.Add(node);
+  node->UpdateGeometricTransform();
+  return node;
+}
+
+void GRPWIDGETPAGE::RemoveNode(GRPNODE* node)
+{
+  if (node)
+    nodes.Delete(node);
+}
+
+GRPWIDGET* GRPWIDGETPAGE::CreateWidget(const GRPSTRING& tag, const GRPSTRING& type, const GRPSTRING& widgetId,
+                                       const GRPSTRING& classText, const std::string& style, const GRPSTRING& text)
+{
+  GRPWIDGET* widget = factory->CreateWidget(tag, type);
+  if (!widget)
+    return nullptr;
+  widget->SetPage(this);
+  widget->SetTag(tag);
+  widget->SetClass(classText);
+  widget->SetName(widgetId.IsEmpty() ? tag : widgetId);
+  if (GRPNODE* old = widget->GetNode())
+  {
+    GRPSCENE* scene = GetScene();
+    if (scene)
+      scene->RemoveNode(old);
+    RemoveNode(old);
+    delete old;
+  }
+  GRPNODE* node = NewNode();
+  if (node)
+  {
+    GRPSTRING nodeName(tag);
+    nodeName.Add(u" ");
+    nodeName.Add(classText);
+    nodeName.Add(u" ");
+    nodeName.Add(widgetId);
+    node->SetName(nodeName);
+  }
+  widget->SetNode(node);
+  RematchStyles(widget);
+  widget->SetClassesChanged(true);
+  sheet->ParseDeclarations(widget->GetInlineStyle(), style);
+  if (!text.IsEmpty())
+  {
+    GRPSTRING decoded(text);
+    DecodeEntities(decoded);
+    widget->SetText(decoded);
+  }
+  AdoptWidget(widget);
+  return widget;
+}
+
+void GRPWIDGETPAGE::RematchStyles(GRPWIDGET* widget)
+{
+  widget->SetClassTokens();
+  std::vector<GRPWIDGETSTYLECLASS*>* candidates = widget->GetStyleClasses();
+  candidates->clear();
+  for (GRPWIDGETSTYLELIST* list : styleLists)
+  {
+    KVECTOR<GRPWIDGETSTYLECLASS*>* classes = list->GetClasses();
+    for (uint32_t i = 0; i < classes->size; i++)
+    {
+      std::vector<GRPWIDGETSELECTOR*>* parts = classes->data[i]->GetParts();
+      for (size_t p = parts->size(); p-- > 0;)
+      {
+        if ((*parts)[p]->MatchesName(widget))
+        {
+          candidates->push_back(classes->data[i]);
+          widget->SetDirty(GRPWIDGET_DIRTY_STYLES);
+        }
+      }
+    }
+  }
+  widget->SetClassesChanged(false);
+}
+
+GRPWIDGET* GRPWIDGETPAGE::GetPreviousSibling(GRPWIDGET* widget)
+{
+  GRPWIDGET* parent = widget ? widget->GetParent() : nullptr;
+  if (!parent)
+    return nullptr;
+  std::vector<GRPWIDGET*>* siblings = parent->GetChildren();
+  auto at = std::find(siblings->begin(), siblings->end(), widget);
+  return at == siblings->end() || at == siblings->begin() ? nullptr : *(at - 1);
+}
+
+//----------------------------------------------------------------------------
+// Searches
+//----------------------------------------------------------------------------
+GRPWIDGET* GRPWIDGETPAGE::FindWidget(const GRPSTRING& value)
+{
+  return root ? root->FindByName(value, root) : nullptr;
+}
+
+GRPWIDGET* GRPWIDGETPAGE::FindWidgetByTag(const GRPSTRING& value)
+{
+  return root ? root->FindByTag(value, root) : nullptr;
+}
+
+namespace
+{
+GRPWIDGET* FindByStyleClass(GRPWIDGET* widget, const GRPSTRING& value)
+{
+  for (GRPWIDGETSTYLECLASS* styleClass : *widget->GetStyleClasses())
+    if (*styleClass->GetName() == value)
+      return widget;
+  for (GRPWIDGET* child : *widget->GetChildren())
+    if (GRPWIDGET* found = FindByStyleClass(child, value))
+      return found;
+  return nullptr;
+}
+
+GRPWIDGET* HitTestBelow(GRPWIDGET* widget, float x, float y)
+{
+  GRPNODE* node = widget->GetNode();
+  GRPVECTOR at = node ? node->GetWorldPosition() : GRPVECTOR();
+  float dx = x - at.x;
+  float dy = y - at.y;
+  if (!(dx > 0 && dx < widget->GetBox()->width && dy > 0 && dy < widget->GetBox()->height))
+    return nullptr;
+  for (GRPWIDGET* child : *widget->GetChildren())
+    if (GRPWIDGET* found = HitTestBelow(child, x, y))
+      return found;
+  return widget;
+}
+} // namespace
+
+GRPWIDGET* GRPWIDGETPAGE::FindWidgetByStyleClass(const GRPSTRING& value)
+{
+  return root ? FindByStyleClass(root, value) : nullptr;
+}
+
+GRPWIDGET* GRPWIDGETPAGE::FindForm()
+{
+  KMUTEXLOCK hold(mutex);
+  for (uint32_t i = 0; i < widgets.size; i++)
+    if (*widgets.data[i]->GetTag() == u"form")
+      return widgets.data[i];
+  return nullptr;
+}
+
+GRPWIDGET* GRPWIDGETPAGE::HitTest(float x, float y)
+{
+  return root ? HitTestBelow(root, x, y) : nullptr;
+}
+
+//----------------------------------------------------------------------------
+// Style lists
+//----------------------------------------------------------------------------
+GRPWIDGETSTYLELIST* GRPWIDGETPAGE::GetLastStyleList()
+{
+  if (styleLists.empty())
+    styleLists.push_back(new GRPWIDGETSTYLELIST());
+  return styleLists.back();
+}
+
+bool GRPWIDGETPAGE::AddStyleSheet(const std::string& text)
+{
+  return sheet->ParseSheet(GetLastStyleList(), text);
+}
+
+void GRPWIDGETPAGE::AddStyleList(GRPWIDGETSTYLELIST* list)
+{
+  if (list)
+    styleLists.push_back(list);
+}
+
+GRPWIDGETSTYLELIST* GRPWIDGETPAGE::GetStyleList(size_t index)
+{
+  return index < styleLists.size() ? styleLists[index] : nullptr;
+}
+
+bool GRPWIDGETPAGE::AddStyleClass(GRPWIDGETSTYLECLASS* styleClass)
+{
+  return GetLastStyleList()->AddClass(styleClass);
+}
+
+//----------------------------------------------------------------------------
+// Events
+//----------------------------------------------------------------------------
+bool GRPWIDGETPAGE::OnNotify(int event, GRPSUBJECT* subject)
+{
+  if (!subject || subject->GetSubjectType() != 38)
+    return false;
+  GRPWIDGET* widget = dynamic_cast<GRPWIDGET*>(subject);
+  if (!widget)
+    return false;
+  if (event == GRPSUBJECT_EVENT_DELETED)
+  {
+    widget->DeleteAllObservers();
+    return true;
+  }
+  KMUTEXLOCK hold(mutex);
+  pending.push_back({event, widget});
+  return true;
+}
+
+//----------------------------------------------------------------------------
+// Page steps
+//----------------------------------------------------------------------------
+GRPSCENE* GRPWIDGETPAGE::GetScene() const
+{
+  return pass ? pass->GetScene() : nullptr;
+}
+
+int GRPWIDGETPAGE::ReadFile(const GRPSTRING& file)
+{
+  GRPSTRING path(PATHMANAGER::GetInstance()->GetPath(u"graphics"));
+  path.Add(file);
+  GRPFILE* handle = MOPRA::FACTORY::GetInstance()->CreateFile();
+  if (!handle)
+    return GRPWIDGETPAGE_LOAD_UNREADABLE;
+  if (handle->Open(path.Get(), 0) != 0)
+  {
+    delete handle;
+    KLOGSINK::Log("GRPWIDGETPAGE::Load", 4, "%ls: cannot open the file", file.Get());
+    return GRPWIDGETPAGE_LOAD_UNREADABLE;
+  }
+  uint32_t size = handle->QuerySize();
+  if (size > KREADERLIMITS::HTML_MAX_PAGE_BYTES)
+  {
+    delete handle;
+    KLOGSINK::Log("GRPWIDGETPAGE::Load", 4, "%ls: %u bytes, above the page limit", file.Get(), size);
+    return GRPWIDGETPAGE_LOAD_NOELEMENT;
+  }
+  uint32_t read = handle->ReadAll();
+  const uint8_t* bytes = handle->GetBuffer();
+  if (size > 0 && (read != size || !bytes))
+  {
+    delete handle;
+    KLOGSINK::Log("GRPWIDGETPAGE::Load", 4, "%ls: cannot read the file", file.Get());
+    return GRPWIDGETPAGE_LOAD_NOELEMENT;
+  }
+  // One character per byte, no code-page conversion.
+  pageText.Set((const char*)bytes, size);
+  handle->Close();
+  delete handle;
+  pageText.ToLowerCase();
+  return GRPWIDGETPAGE_LOAD_DONE;
+}
+
+int GRPWIDGETPAGE::SetHTML(const GRPSTRING& value)
+{
+  KMUTEXLOCK hold(mutex);
+  pageText = value;
+  pageText.ToLowerCase();
+  loaded = false;
+  return 0;
+}
+
+int GRPWIDGETPAGE::Reload()
+{
+  loaded = false;
+  pageText.Set(u"");
+  nameGroups.clear();
+  return Load();
+}
+
+bool GRPWIDGETPAGE::MakeRoot(const GRPSTRING& tag)
+{
+  DeleteRoot();
+  root = CreateWidget(tag, GRPSTRING(), GRPSTRING(), tag, std::string(), GRPSTRING());
+  if (!root)
+    return false;
+  root->SetRoot(root);
+  GRPSCENE* scene = GetScene();
+  GRPSCREEN* screen = scene ? scene->GetScreen() : nullptr;
+  float width = screen ? (float)screen->GetWidth() : 0.0f;
+  float height = screen ? (float)screen->GetHeight() : 0.0f;
+  root->GetBox()->width = width;
+  root->GetBox()->height = height;
+  root->SetStyleValue(5, width, 5);
+  root->SetStyleValue(6, height, 5);
+  root->SetStyleValue(1, width, 5);
+  root->SetStyleValue(2, height, 5);
+  root->SetPage(this);
+  root->ApplyStyles();
+  return true;
+}
+
+void GRPWIDGETPAGE::Open()
+{
+  closeRequested = false;
+  if (!loaded)
+    Load();
+  ResetStates();
+  captured = nullptr;
+  if (pass)
+    pass->NotifyObservers(65, this);
+}
+
+void GRPWIDGETPAGE::ResetStates()
+{
+  closeRequested = false;
+  for (uint32_t i = 0; i < widgets.size; i++)
+  {
+    GRPWIDGET* widget = widgets.data[i];
+    if (widget->GetState() == GRPWIDGET_STATE_ACTIVE)
+      widget->SetState(GRPWIDGET_STATE_NORMAL);
+    else if (widget->GetState() != GRPWIDGET_STATE_DISABLED && widget->IsEnabledFlag())
+    {
+      int initial = widget->GetInitialState();
+      if (initial == 0 || widget->HasStateRule(initial))
+        widget->SetState(initial);
+    }
+  }
+  for (uint32_t i = 0; i < widgets.size; i++)
+  {
+    GRPWIDGET* widget = widgets.data[i];
+    if (widget->HasStateRule(GRPWIDGET_STATE_FOCUS) && widget->IsEnabled())
+    {
+      widget->SetState(GRPWIDGET_STATE_FOCUS);
+      break;
+    }
+  }
+}
+
+void GRPWIDGETPAGE::Closed()
+{
+  if (pass)
+    pass->NotifyObservers(66, this);
+  captured = nullptr;
+  closeRequested = false;
+}
+
+void GRPWIDGETPAGE::Draw(const GRPMATRIX* view, const GRPMATRIX* viewProjection, const GRPMATRIX* projection)
+{
+  KMUTEXLOCK hold(mutex);
+  for (uint32_t i = 0; i < nodes.size; i++)
+    nodes.data[i]->Update();
+  for (uint32_t i = 0; i < nodes.size; i++)
+    nodes.data[i]->UpdateWorldMatrix();
+  if (!root)
+    return;
+  root->Update();
+  root->Draw(view, viewProjection, projection);
+}
+
+//----------------------------------------------------------------------------
+// Pointer
+//----------------------------------------------------------------------------
+void GRPWIDGETPAGE::AddPointerDevice(INPDEVICE* device)
+{
+  POINTERDEVICE record = {device, {}};
+  pointerDevices.push_back(record);
+}
+
+void GRPWIDGETPAGE::CollectHits(GRPWIDGET* widget, float x, float y, std::vector<GRPWIDGET*>& hits)
+{
+  if (widget->IsInside(x, y))
+    hits.push_back(widget);
+  for (GRPWIDGET* child : *widget->GetChildren())
+    CollectHits(child, x, y, hits);
+}
+
+bool GRPWIDGETPAGE::UpdatePointer()
+{
+  KMUTEXLOCK hold(mutex);
+  pointerX = 0;
+  pointerY = 0;
+  bool any = false;
+  for (POINTERDEVICE& record : pointerDevices)
+  {
+    INPCURSOR* cursor = record.device ? record.device->GetCursor(0) : nullptr;
+    if (!cursor)
+      continue;
+    float scale = pass ? pass->GetScale() : 1.0f;
+    pointerX = cursor->GetX() * scale;
+    pointerY = cursor->GetY() * scale;
+    INPBUTTON* button = record.device->GetButton(INPBUTTON::MOUSE_LEFT_BUTTON);
+    int s = button ? button->GetState() : 0;
+    std::vector<GRPWIDGET*> hits;
+    GRPWIDGET* start = captured ? captured : root;
+    if (start)
+      CollectHits(start, pointerX, pointerY, hits);
+    if (captured && s == 2 && hits.empty())
+      captured->Notify(41, this);
+    for (uint32_t i = 0; i < widgets.size; i++)
+    {
+      GRPWIDGET* widget = widgets.data[i];
+      if (widget->IsPointerInside() && std::find(hits.begin(), hits.end(), widget) == hits.end())
+      {
+        widget->SetPointerInside(false);
+        widget->Notify(51, this);
+      }
+    }
+    if (hits.empty())
+      continue;
+    any = true;
+    for (size_t round = 0; round + 1 < hits.size(); round++)
+      for (size_t i = 0; i + 1 < hits.size() - round; i++)
+        if (hits[i + 1]->zIndex < hits[i]->zIndex)
+          std::swap(hits[i], hits[i + 1]);
+    hovered = hits.back();
+    for (size_t i = hits.size(); i-- > 0;)
+    {
+      GRPWIDGET* widget = hits[i];
+      if (!widget->IsVisible())
+        continue;
+      bool wasInside = widget->IsPointerInside();
+      if (!wasInside)
+        widget->Notify(52, nullptr);
+      bool stop = false;
+      if (s == 0 && wasInside)
+        widget->Notify(50, nullptr);
+      else if (s == 1)
+        widget->Notify(55, nullptr);
+      else if (s == 2)
+        stop = widget->Notify(53, nullptr);
+      else if (s == 3)
+      {
+        float hold = widget->GetStyleValue(116);
+        uint64_t limit = hold == 0 ? 3000 : (uint64_t)hold;
+        widget->Notify(button && button->GetHoldTime() > limit ? 56 : 57, nullptr);
+      }
+      if (stop)
+        break;
+      widget->SetPointerInside(true);
+    }
+  }
+  return any;
+}

@@ -1,0 +1,173 @@
+#ifndef MOPRA_UI_GRPWIDGETPAGE_H
+#define MOPRA_UI_GRPWIDGETPAGE_H
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "foundation/grpobserver.h"
+#include "foundation/grpstring.h"
+#include "foundation/grpsubject.h"
+#include "foundation/kvector.h"
+
+class GRPMATRIX;
+class GRPNODE;
+class GRPSCENE;
+class GRPWIDGET;
+class GRPWIDGETFACTORY;
+class GRPWIDGETPASS;
+class GRPWIDGETSTYLECLASS;
+class GRPWIDGETSTYLELIST;
+class GRPWIDGETSTYLESHEET;
+class INPDEVICE;
+class KMUTEX;
+
+const int GRPWIDGETPAGE_EVENT_LOADED = 31;
+
+// Results of Load.
+enum GRPWIDGETPAGE_LOAD
+{
+  GRPWIDGETPAGE_LOAD_DONE = 0,
+  GRPWIDGETPAGE_LOAD_NOELEMENT = 1,
+  GRPWIDGETPAGE_LOAD_UNREADABLE = 2,
+};
+
+// One page: its widget tree, the style lists that style it, the widgets'
+// pending events for the pass, and the pointer routing. The page observes
+// its widgets and owns them (through its root), their nodes' list, its style
+// sheet, lists and factory. Tree, loading and event edits hold its mutex.
+//
+// Index of sections in grpwidgetpage.cpp: life, widgets and nodes, searches,
+// style lists, events, page steps, pointer.
+class GRPWIDGETPAGE : public GRPOBSERVER, public GRPSUBJECT
+{
+public:
+  struct EVENT
+  {
+    int event;
+    GRPWIDGET* widget;
+  };
+  struct POINTERDEVICE
+  {
+    INPDEVICE* device;
+    unsigned char state[16];
+  };
+
+  // With a file name the page gets the "default" style list.
+  explicit GRPWIDGETPAGE(const char16_t* file);
+  GRPWIDGETPAGE(const char16_t* file, GRPWIDGETSTYLESHEET* sheet, GRPWIDGETFACTORY* factory);
+  ~GRPWIDGETPAGE() override;
+
+  //--- the page's virtual steps
+  using GRPSUBJECT::Notify;
+  bool Notify(int event, GRPSUBJECT* subject) override { return OnNotify(event, subject); }
+  virtual bool OnNotify(int event, GRPSUBJECT* subject);
+  virtual int Reload();
+  virtual int LoadInto(const char16_t* file, const char16_t* widgetName) = 0;
+  virtual int Load() = 0;
+  virtual GRPWIDGET* CreateWidget(const GRPSTRING& tag, const GRPSTRING& type, const GRPSTRING& id,
+                                  const GRPSTRING& classText, const std::string& style, const GRPSTRING& text);
+  virtual void DecodeEntities(GRPSTRING& text) = 0;
+  virtual GRPWIDGET* InsertMarkup(const GRPSTRING& markup, GRPWIDGET* parent, GRPWIDGET* after) = 0;
+  virtual GRPWIDGET* GetPreviousSibling(GRPWIDGET* widget);
+
+  //--- widgets and nodes
+  void AdoptWidget(GRPWIDGET* widget);
+  void RemoveWidget(GRPWIDGET* widget);
+  // A widget going away: no longer observed nor listed.
+  void ForgetWidget(GRPWIDGET* widget);
+  void ForgetHovered(GRPWIDGET* widget);
+  GRPNODE* NewNode();
+  void RemoveNode(GRPNODE* node);
+  KVECTOR<GRPWIDGET*>* GetWidgets() { return &widgets; }
+  KVECTOR<GRPNODE*>* GetNodes() { return &nodes; }
+  GRPWIDGET* GetRoot() const { return root; }
+  GRPWIDGET* GetHovered() const { return hovered; }
+  // Steps 4 and 5 of widget creation again: class tokens and candidates.
+  void RematchStyles(GRPWIDGET* widget);
+
+  //--- searches (pre-order from the root; null on an unloaded page)
+  GRPWIDGET* FindWidget(const GRPSTRING& name);
+  GRPWIDGET* FindWidgetByTag(const GRPSTRING& tag);
+  GRPWIDGET* FindWidgetByStyleClass(const GRPSTRING& name);
+  GRPWIDGET* FindForm();
+  GRPWIDGET* HitTest(float x, float y);
+
+  //--- style lists
+  bool AddStyleSheet(const std::string& text);
+  void AddStyleList(GRPWIDGETSTYLELIST* list);
+  GRPWIDGETSTYLELIST* GetStyleList(size_t index);
+  bool AddStyleClass(GRPWIDGETSTYLECLASS* styleClass);
+  size_t GetStyleListCount() const { return styleLists.size(); }
+  GRPWIDGETSTYLESHEET* GetStyleSheet() const { return sheet; }
+
+  //--- events
+  std::vector<EVENT>* GetPendingEvents() { return &pending; }
+
+  //--- page steps run by the pass
+  int SetHTML(const GRPSTRING& value);
+  void Open();
+  void ResetStates();
+  void RequestClose() { closeRequested = true; }
+  bool IsCloseRequested() const { return closeRequested; }
+  void Closed();
+  void Draw(const GRPMATRIX* view, const GRPMATRIX* viewProjection, const GRPMATRIX* projection);
+  bool UpdatePointer();
+  void AddPointerDevice(INPDEVICE* device);
+  GRPWIDGET* GetCaptured() const { return captured; }
+  void SetCaptured(GRPWIDGET* widget) { captured = widget; }
+
+  //--- accessors
+  KMUTEX* GetMutex() const { return mutex; }
+  GRPWIDGETPASS* GetPass() const { return pass; }
+  void SetPass(GRPWIDGETPASS* value) { pass = value; }
+  GRPSCENE* GetScene() const;
+  GRPSTRING* GetFileName() { return &fileName; }
+  GRPSTRING* GetPageText() { return &pageText; }
+  bool IsLoaded() const { return loaded; }
+  int GetId() const { return id; }
+  void SetId(int value) { id = value; }
+  std::map<std::string, std::vector<GRPWIDGET*>>* GetNameGroups() { return &nameGroups; }
+  float GetPointerX() const { return pointerX; }
+  float GetPointerY() const { return pointerY; }
+
+protected:
+  // No file and no style list; a null sheet or factory is made here.
+  GRPWIDGETPAGE();
+  GRPWIDGETPAGE(GRPWIDGETSTYLESHEET* sheet, GRPWIDGETFACTORY* factory);
+
+  std::vector<EVENT> pending;
+  KMUTEX* mutex = nullptr;
+  GRPWIDGETSTYLESHEET* sheet = nullptr;
+  GRPWIDGETFACTORY* factory = nullptr;
+  GRPWIDGET* root = nullptr;
+  GRPWIDGET* hovered = nullptr;
+  GRPWIDGETPASS* pass = nullptr;
+  GRPSTRING fileName;
+  GRPSTRING pageText;
+  KVECTOR<GRPWIDGET*> widgets;
+  KVECTOR<GRPNODE*> nodes;
+  std::vector<GRPWIDGETSTYLELIST*> styleLists;
+  std::vector<POINTERDEVICE> pointerDevices;
+  std::map<std::string, std::vector<GRPWIDGET*>> nameGroups;
+  float pointerX = 0;
+  float pointerY = 0;
+  int id = 0;
+  bool loaded = false;
+  bool closeRequested = false;
+  GRPWIDGET* captured = nullptr;
+
+  // The file of the "graphics" folder into the page text (lower case); 0,
+  // 1 unreadable or too large, 2 cannot be opened.
+  int ReadFile(const GRPSTRING& file);
+  void DeleteStyleLists();
+  GRPWIDGETSTYLELIST* GetLastStyleList();
+  // Deletes the tree of the root; the widget and node lists are emptied first.
+  void DeleteRoot();
+  // Makes the root for the document element's tag and sizes it to the screen.
+  bool MakeRoot(const GRPSTRING& tag);
+  // The widgets under the pointer, pre-order, from the start widget down.
+  void CollectHits(GRPWIDGET* widget, float x, float y, std::vector<GRPWIDGET*>& hits);
+};
+
+#endif

@@ -1,0 +1,347 @@
+#include "ui/grpwidgetpagehtml.h"
+
+#include <new> // nothrow
+
+#include "foundation/klogsink.h"
+#include "foundation/kreaderlimits.h"
+#include "foundation/rapidxml.h"
+#include "platform/kmutexlock.h"
+#include "ui/grpwidget.h"
+#include "ui/grpwidgetpass.h"
+#include "ui/grpwidgetstylelist.h"
+#include "ui/grpwidgetstylesheet.h"
+
+namespace
+{
+// Named references in the order they are tried (prefix equality).
+const struct
+{
+  const char16_t* name;
+  char16_t character;
+} ENTITIES[] = {
+  {u"iquest", u'\u00bf'}, {u"iexcl", u'\u00a1'},  {u"euro", u'\u20ac'},   {u"aacute", u'\u00e1'},
+  {u"eacute", u'\u00e9'}, {u"iacute", u'\u00ed'}, {u"oacute", u'\u00f3'}, {u"uacute", u'\u00fa'},
+  {u"ntilde", u'\u00f1'}, {u"Aacute", u'\u00c1'}, {u"Eacute", u'\u00c9'}, {u"Iacute", u'\u00cd'},
+  {u"Oacute", u'\u00d3'}, {u"Uacute", u'\u00da'}, {u"Ntilde", u'\u00d1'}, {u"gt", u'>'},
+  {u"lt", u'<'},          {u"amp", u'&'},         {u"quot", u'"'},        {u"apos", u'\''},
+  {u"cent", u'\u00a2'},   {u"copy", u'\u00a9'},   {u"reg", u'\u00ae'},    {u"nbsp", u' '},
+};
+
+// The character of a decimal reference ("#65"), or 0 when the name is not one.
+char16_t DecimalReference(const char16_t* name, uint32_t length)
+{
+  if (length < 2 || name[0] != u'#')
+    return 0;
+  unsigned long code = 0;
+  for (uint32_t i = 1; i < length; i++)
+  {
+    if (name[i] < u'0' || name[i] > u'9')
+      return 0;
+    if (code <= KREADERLIMITS::HTML_MAX_CHARACTER_CODE)
+      code = code * 10 + (name[i] - u'0');
+  }
+  // Beyond one unit, NUL and lone surrogate halves are not characters.
+  if (code == 0 || code > KREADERLIMITS::HTML_MAX_CHARACTER_CODE || (code >= 0xD800 && code <= 0xDFFF))
+    return u'\ufffd';
+  return (char16_t)code;
+}
+
+// Equal first characters and one text a prefix of the other.
+bool IsPrefixEqual(const char16_t* name, uint32_t length, const char16_t* keyword)
+{
+  if (length == 0 || !*keyword)
+    return length == 0 && !*keyword;
+  uint32_t i = 0;
+  for (; i < length && keyword[i]; i++)
+    if (name[i] != keyword[i])
+      return false;
+  return true;
+}
+
+// While it lives, the log lines of this thread are kept instead of written,
+// so that a failed parse reaches the log as one line of the page's own.
+class REASONCAPTURE
+{
+public:
+  REASONCAPTURE()
+  {
+    previous = KLOGSINK::GetWriter();
+    KLOGSINK::SetWriter(Write);
+    capturing = true;
+    reason.clear();
+  }
+  ~REASONCAPTURE()
+  {
+    capturing = false;
+    KLOGSINK::SetWriter(previous);
+  }
+  static std::string Take() { return reason; }
+
+private:
+  static void Write(const char* source, int level, const char* message)
+  {
+    if (capturing)
+      reason = message ? message : "";
+    else if (previous)
+      previous(source, level, message);
+  }
+  static inline KLOGSINK::WRITER previous = nullptr;
+  static inline thread_local bool capturing = false;
+  static inline thread_local std::string reason;
+};
+
+std::string ToNarrow(const GRPSTRING& text)
+{
+  return text.ConvertToStdString();
+}
+} // namespace
+
+//----------------------------------------------------------------------------
+// Life
+//----------------------------------------------------------------------------
+GRPWIDGETPAGEHTML::GRPWIDGETPAGEHTML() : GRPWIDGETPAGE() {}
+
+GRPWIDGETPAGEHTML::GRPWIDGETPAGEHTML(const char16_t* file) : GRPWIDGETPAGE(file) {}
+
+GRPWIDGETPAGEHTML::GRPWIDGETPAGEHTML(const char16_t* file, GRPWIDGETSTYLESHEET* sheet, GRPWIDGETFACTORY* factory)
+  : GRPWIDGETPAGE(file, sheet, factory)
+{
+}
+
+GRPWIDGETPAGEHTML::~GRPWIDGETPAGEHTML()
+{
+  delete document;
+}
+
+//----------------------------------------------------------------------------
+// Entities
+//----------------------------------------------------------------------------
+void GRPWIDGETPAGEHTML::DecodeEntities(GRPSTRING& text)
+{
+  if (text.FindCharacter(u'&') < 0)
+    return;
+  const char16_t* units = text.Get();
+  uint32_t size = text.GetSize();
+  std::u16string out;
+  out.reserve(size);
+  uint32_t i = 0;
+  while (i < size)
+  {
+    if (units[i] != u'&')
+    {
+      out += units[i++];
+      continue;
+    }
+    int end = text.FindCharacter(u';', i + 1);
+    if (end < 0)
+    {
+      // No closing ";": the rest stays as written.
+      out.append(units + i, size - i);
+      break;
+    }
+    const char16_t* name = units + i + 1;
+    uint32_t length = (uint32_t)end - i - 1;
+    char16_t character = DecimalReference(name, length);
+    if (!character)
+    {
+      for (const auto& entity : ENTITIES)
+      {
+        if (IsPrefixEqual(name, length, entity.name))
+        {
+          character = entity.character;
+          break;
+        }
+      }
+    }
+    if (character)
+      out += character;
+    else
+      out.append(name, length);
+    i = (uint32_t)end + 1;
+  }
+  text.Set(out);
+}
+
+//----------------------------------------------------------------------------
+// Loading
+//----------------------------------------------------------------------------
+XML::ELEMENT* GRPWIDGETPAGEHTML::Parse(const GRPSTRING& text, std::string& reason)
+{
+  delete document;
+  document = new (std::nothrow) RAPIDXML();
+  if (!document)
+  {
+    reason = "out of memory";
+    return nullptr;
+  }
+  XML::ELEMENT* element = nullptr;
+  {
+    REASONCAPTURE capture;
+    element = document->Parse(text.Get() ? text.Get() : u"", false);
+    reason = REASONCAPTURE::Take();
+  }
+  if (!element && reason.empty())
+    reason = "the text holds no element";
+  return element;
+}
+
+int GRPWIDGETPAGEHTML::Load()
+{
+  KMUTEXLOCK hold(mutex);
+  if (loaded)
+    return GRPWIDGETPAGE_LOAD_DONE;
+  if (pageText.IsEmpty())
+  {
+    int result = ReadFile(fileName);
+    if (result != GRPWIDGETPAGE_LOAD_DONE)
+      return result == GRPWIDGETPAGE_LOAD_NOELEMENT ? GRPWIDGETPAGE_LOAD_UNREADABLE : result;
+  }
+  std::string reason;
+  XML::ELEMENT* top = Parse(pageText, reason);
+  if (!top)
+  {
+    KLOGSINK::Log("GRPWIDGETPAGEHTML::Load", 4, "%ls: %s", fileName.IsEmpty() ? u"(text)" : fileName.Get(),
+                  reason.c_str());
+    return GRPWIDGETPAGE_LOAD_NOELEMENT;
+  }
+  SetName(fileName);
+  DeleteStyleLists();
+  DeleteAllObservers();
+  GRPWIDGETSTYLELIST* list = new GRPWIDGETSTYLELIST();
+  sheet->LoadDefaultSheet(list);
+  styleLists.push_back(list);
+  if (!MakeRoot(*top->GetName()))
+    return GRPWIDGETPAGE_LOAD_NOELEMENT;
+  // Texts of the page are lower case also where a reference decoded to a
+  // capital.
+  lowerCase = true;
+  for (int i = 0; i < top->GetNumberOfElements(); i++)
+    BuildElement(top->GetElement(i), root, nullptr);
+  lowerCase = false;
+  root->SelectAligner();
+  root->Update();
+  root->SortChildren();
+  loaded = true;
+  if (pass)
+    pass->NotifyObservers(GRPWIDGETPAGE_EVENT_LOADED, this);
+  return GRPWIDGETPAGE_LOAD_DONE;
+}
+
+int GRPWIDGETPAGEHTML::LoadInto(const char16_t* file, const char16_t* widgetName)
+{
+  KMUTEXLOCK hold(mutex);
+  if (ReadFile(GRPSTRING(file ? file : u"")) != GRPWIDGETPAGE_LOAD_DONE || !root)
+    return 0;
+  GRPWIDGET* widget = FindWidget(GRPSTRING(widgetName ? widgetName : u""));
+  if (!widget)
+    return 0;
+  return InsertMarkup(pageText, widget, nullptr) ? 1 : 0;
+}
+
+GRPWIDGET* GRPWIDGETPAGEHTML::InsertMarkup(const GRPSTRING& markup, GRPWIDGET* parent, GRPWIDGET* after)
+{
+  KMUTEXLOCK hold(mutex);
+  if (!parent)
+    return nullptr;
+  uint32_t skip = 0;
+  const char16_t* units = markup.Get();
+  while (skip < markup.GetSize() && (units[skip] == u'\t' || units[skip] == u'\n' || units[skip] == u' '))
+    skip++;
+  if (skip < markup.GetSize() && units[skip] == u'<')
+  {
+    std::string reason;
+    XML::ELEMENT* element = Parse(markup, reason);
+    if (!element)
+    {
+      KLOGSINK::Log("GRPWIDGETPAGEHTML::InsertMarkup", 4, "%s", reason.c_str());
+      return nullptr;
+    }
+    return BuildElement(element, parent, after);
+  }
+  GRPSTRING text(markup);
+  DecodeEntities(text);
+  parent->SetText(text);
+  return nullptr;
+}
+
+GRPWIDGET* GRPWIDGETPAGEHTML::BuildElement(XML::ELEMENT* element, GRPWIDGET* parent, GRPWIDGET* after)
+{
+  if (!element || element->GetName()->IsEmpty())
+    return nullptr;
+  GRPSTRING tag(*element->GetName());
+  if (tag == u"style")
+  {
+    GRPSTRING css(*element->GetValue());
+    DecodeEntities(css);
+    if (lowerCase)
+      css.ToLowerCase();
+    AddStyleSheet(ToNarrow(css));
+    return nullptr;
+  }
+  GRPSTRING widgetId, type, classText, groupName, action;
+  std::string style;
+  // The text is decoded by CreateWidget, once.
+  GRPSTRING text(*element->GetValue());
+  std::vector<std::pair<std::string, std::string>> ordered;
+  for (int i = 0; i < element->GetNumberOfAttributes(); i++)
+  {
+    XML::ELEMENT::ATTRIBUTE* attribute = element->GetAttribute(i);
+    GRPSTRING* attributeName = attribute->GetName();
+    GRPSTRING value(*attribute->GetValue());
+    if (*attributeName == u"value")
+      text = value;
+    DecodeEntities(value);
+    if (lowerCase)
+      value.ToLowerCase();
+    std::string value8 = ToNarrow(value);
+    if (*attributeName == u"id")
+      widgetId = value;
+    else if (*attributeName == u"type")
+      type = value;
+    else if (*attributeName == u"class")
+      classText = value;
+    else if (*attributeName == u"name")
+      groupName = value;
+    else if (*attributeName == u"style")
+      style = value8;
+    else if (*attributeName == u"src" || *attributeName == u"href")
+      style += ";content:url('" + value8 + "')";
+    else if (*attributeName == u"maxlength")
+      style += ";text-maxlength:" + value8;
+    else if (*attributeName == u"width" || *attributeName == u"height" || *attributeName == u"colspan" ||
+             *attributeName == u"rowspan")
+      style += ";" + ToNarrow(*attributeName) + ":" + value8;
+    else if (*attributeName == u"action")
+      action = value;
+    ordered.emplace_back(ToNarrow(*attributeName), value8);
+  }
+  GRPSTRING fullClass(tag);
+  if (!classText.IsEmpty())
+  {
+    fullClass.Add(u" ");
+    fullClass.Add(classText);
+  }
+  GRPWIDGET* widget = CreateWidget(tag, type, widgetId, fullClass, style, text);
+  if (!widget)
+    return nullptr;
+  if (lowerCase && !widget->GetText()->IsEmpty())
+  {
+    GRPSTRING lower(*widget->GetText());
+    lower.ToLowerCase();
+    widget->SetText(lower);
+  }
+  for (auto& entry : ordered)
+    (*widget->GetAttributes())[entry.first] = entry.second;
+  widget->ApplyAttributes();
+  parent->AddChild(widget, after);
+  if (!groupName.IsEmpty())
+  {
+    widget->GetGroupName()->Set(groupName);
+    nameGroups[ToNarrow(groupName)].push_back(widget);
+  }
+  if (!action.IsEmpty())
+    *widget->GetCommands() = ToNarrow(action);
+  for (int i = 0; i < element->GetNumberOfElements(); i++)
+    BuildElement(element->GetElement(i), widget, nullptr);
+  return widget;
+}

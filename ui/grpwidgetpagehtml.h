@@ -1,0 +1,38 @@
+#ifndef MOPRA_UI_GRPWIDGETPAGEHTML_H
+#define MOPRA_UI_GRPWIDGETPAGEHTML_H
+
+#include "ui/grpwidgetpage.h"
+
+class RAPIDXML;
+#include "foundation/xml.h"
+
+// A page read from an HTML file (or given its text): the text is parsed as
+// XML with references left as written, then every element text and
+// attribute value is decoded on its own, so that "&lt;" stays text.
+class GRPWIDGETPAGEHTML : public GRPWIDGETPAGE
+{
+public:
+  // Without a file: no style list; the text comes through SetHTML.
+  GRPWIDGETPAGEHTML();
+  explicit GRPWIDGETPAGEHTML(const char16_t* file);
+  GRPWIDGETPAGEHTML(const char16_t* file, GRPWIDGETSTYLESHEET* sheet, GRPWIDGETFACTORY* factory);
+  ~GRPWIDGETPAGEHTML() override;
+
+  int Load() override;
+  int LoadInto(const char16_t* file, const char16_t* widgetName) override;
+  void DecodeEntities(GRPSTRING& text) override;
+  GRPWIDGET* InsertMarkup(const GRPSTRING& markup, GRPWIDGET* parent, GRPWIDGET* after) override;
+
+private:
+  RAPIDXML* document = nullptr;
+  // While the page text is built: decoded texts are lower-cased too.
+  bool lowerCase = false;
+
+  // A new document for the text; its first element or null (with the
+  // parser's reason in reason).
+  XML::ELEMENT* Parse(const GRPSTRING& text, std::string& reason);
+  // One element under the parent (after the given child, or last).
+  GRPWIDGET* BuildElement(XML::ELEMENT* element, GRPWIDGET* parent, GRPWIDGET* after);
+};
+
+#endif

@@ -1,0 +1,17 @@
+#include "ui/grpwidgetstylelist.h"
+
+#include "ui/grpwidgetstyleclass.h"
+
+GRPWIDGETSTYLELIST::~GRPWIDGETSTYLELIST()
+{
+  for (uint32_t i = 0; i < classes.size; i++)
+    delete classes.data[i];
+}
+
+GRPWIDGETSTYLECLASS* GRPWIDGETSTYLELIST::FindClass(const char16_t* name)
+{
+  for (uint32_t i = 0; i < classes.size; i++)
+    if (*classes.data[i]->GetName() == name)
+      return classes.data[i];
+  return nullptr;
+}

@@ -1,0 +1,56 @@
+#ifndef MOPRA_UI_GRPWIDGETSTYLESHEET_H
+#define MOPRA_UI_GRPWIDGETSTYLESHEET_H
+
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "foundation/grpstring.h"
+#include "ui/grpwidgetstyle.h"
+
+class GRPWIDGETSTYLECLASS;
+class GRPWIDGETSTYLELIST;
+
+// The CSS dialect of the pages: the property table (names, ids, inherited
+// flags, percent references) and the parser that turns CSS text into style
+// classes. There is no specificity: classes apply in list and rule order,
+// and each class in ascending property id.
+class GRPWIDGETSTYLESHEET
+{
+public:
+  GRPWIDGETSTYLESHEET();
+  // Also deletes the process-wide colour table; the next lookup makes it.
+  virtual ~GRPWIDGETSTYLESHEET();
+  GRPWIDGETSTYLESHEET(const GRPWIDGETSTYLESHEET&) = delete;
+  GRPWIDGETSTYLESHEET& operator=(const GRPWIDGETSTYLESHEET&) = delete;
+
+  // One class per selector of every rule, appended to the list. True.
+  bool ParseSheet(GRPWIDGETSTYLELIST* list, std::string_view text);
+  GRPWIDGETSTYLECLASS* MakeClass(std::string_view selector, std::string_view declarations);
+  bool ParseDeclarations(GRPWIDGETSTYLECLASS* styleClass, std::string_view text);
+  bool LoadDefaultSheet(GRPWIDGETSTYLELIST* list);
+
+  const std::map<int, GRPWIDGETSTYLE*>& GetPropertyTable() const { return descriptors; }
+  // The descriptor of a property id, or null.
+  const GRPWIDGETSTYLE* GetDescriptor(int id) const;
+  bool AddDescriptor(GRPWIDGETSTYLE* descriptor);
+  // The id of a property name, 0 when the dialect lacks it.
+  int GetPropertyId(std::string_view name) const;
+
+  // The two texts of the default HTML sheet, in order.
+  static const char* const DEFAULT_SHEET[2];
+
+private:
+  std::map<std::string, int, std::less<>> names;
+  std::map<int, GRPWIDGETSTYLE*> descriptors;
+
+  void BuildTables();
+};
+
+// The length reader: a number with its unit (1 px, em x 16 or bare; 2 %;
+// 3 vh; 4 vw). A text starting with a letter is a keyword: unit 5, false,
+// value untouched.
+bool ReadLength(const GRPSTRING& text, float& value, int& unit);
+bool ReadLength(std::string_view text, float& value, int& unit);
+
+#endif
