@@ -33,6 +33,11 @@ namespace
 {
 GRPOBJECTBUILDER* instance = nullptr;
 
+double Dot(const GRPVECTOR& a, const GRPVECTOR& b)
+{
+  return (double)a.x * b.x + (double)a.y * b.y + (double)a.z * b.z;
+}
+
 GRPFACTORY* Factory()
 {
   return MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
@@ -388,16 +393,18 @@ bool GRPOBJECTBUILDER::IsPointInTriangle(const GRPPOINT& p, const GRPPOINT& a, c
   ev.Set(c.x - a.x, c.y - a.y, c.z - a.z, 0.0f);
   fv.Set(b.x - a.x, b.y - a.y, b.z - a.z, 0.0f);
   gv.Set(p.x - a.x, p.y - a.y, p.z - a.z, 0.0f);
-  float d00 = GRPVECTOR::Dot(ev, ev), d11 = GRPVECTOR::Dot(fv, fv), d22 = GRPVECTOR::Dot(gv, gv);
+  // In double precision: for a long thin triangle (a glyph's stem side)
+  // d00·d11 - d01² cancels all single-precision digits.
+  double d00 = Dot(ev, ev), d11 = Dot(fv, fv), d22 = Dot(gv, gv);
   if (d00 <= e || d11 <= e || d22 <= e)
     return false;
-  float d01 = GRPVECTOR::Dot(ev, fv), d02 = GRPVECTOR::Dot(ev, gv), d12 = GRPVECTOR::Dot(fv, gv);
-  float den = d00 * d11 - d01 * d01;
-  if ((double)den < (double)e)
+  double d01 = Dot(ev, fv), d02 = Dot(ev, gv), d12 = Dot(fv, gv);
+  double den = d00 * d11 - d01 * d01;
+  if (den < (double)e)
     return false;
-  float u = (d11 * d02 - d01 * d12) / den;
-  float v = (d00 * d12 - d01 * d02) / den;
-  return u >= 0.0f && v >= 0.0f && u + v < 1.0f;
+  double u = (d11 * d02 - d01 * d12) / den;
+  double v = (d00 * d12 - d01 * d02) / den;
+  return u >= 0.0 && v >= 0.0 && u + v < 1.0;
 }
 
 GRPOBJECTBUILDER_NEIGHBOURS GRPOBJECTBUILDER::GetNeighbours(const KVECTOR<GRPPOINT*>& list, const GRPPOINT* point)

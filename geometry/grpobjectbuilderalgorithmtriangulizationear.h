@@ -31,8 +31,6 @@ public:
 
 private:
   bool IsEarAt(const KVECTOR<GRPPOINT*>& list, uint32_t at);
-  // The ear to clip, or -1.
-  int32_t ChooseEar(const KVECTOR<GRPPOINT*>& list);
   GRPFACE* MakeFace(const GRPPOINT& p, const GRPPOINT& r, const GRPPOINT& s) const;
   bool Triangulate(GRPSHAPE* shape, GRPMESH* mesh);
 };
