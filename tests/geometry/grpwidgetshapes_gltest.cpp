@@ -143,6 +143,23 @@ protected:
     GLTESTWINDOW::WritePNG(TestOutPath(picture));
   }
 
+  // The mask of every pixel from its centre's distance to the outline and
+  // whether it lies inside.
+  template <typename RULE>
+  static std::vector<int> Mask(RULE rule)
+  {
+    std::vector<double> outline = ExactOutline(WIDTH, HEIGHT, RADIUS);
+    std::vector<int> mask((size_t)GLTESTWINDOW::WIDTH * GLTESTWINDOW::HEIGHT);
+    for (int y = 0; y < GLTESTWINDOW::HEIGHT; y++)
+      for (int x = 0; x < GLTESTWINDOW::WIDTH; x++)
+      {
+        double px = x + 0.5 - LEFT, py = y + 0.5 - BOTTOM;
+        mask[(size_t)(y * GLTESTWINDOW::WIDTH + x)] =
+            rule(DistanceToOutline(outline, px, py), Inside(outline, px, py));
+      }
+    return mask;
+  }
+
   GLuint program = 0;
 };
 } // namespace
@@ -154,16 +171,7 @@ TEST_F(WidgetShapes, FilledRoundedRectangleCoversItsOutline)
   Draw(element);
   delete element;
 
-  std::vector<double> outline = ExactOutline(WIDTH, HEIGHT, RADIUS);
-  std::vector<int> mask((size_t)GLTESTWINDOW::WIDTH * GLTESTWINDOW::HEIGHT);
-  for (int y = 0; y < GLTESTWINDOW::HEIGHT; y++)
-    for (int x = 0; x < GLTESTWINDOW::WIDTH; x++)
-    {
-      double px = x + 0.5 - LEFT, py = y + 0.5 - BOTTOM;
-      bool inside = Inside(outline, px, py);
-      mask[(size_t)(y * GLTESTWINDOW::WIDTH + x)] = DistanceToOutline(outline, px, py) < 1.0 ? 1 : (inside ? 2 : 0);
-    }
-  Compare(mask, "rounded-rectangle.png");
+  Compare(Mask([](double d, bool inside) { return d < 1.0 ? 1 : (inside ? 2 : 0); }), "rounded-rectangle.png");
 }
 
 TEST_F(WidgetShapes, BorderCoversTheBandOutsideItsOutline)
@@ -175,20 +183,10 @@ TEST_F(WidgetShapes, BorderCoversTheBandOutsideItsOutline)
   Draw(element);
   delete element;
 
-  std::vector<double> outline = ExactOutline(WIDTH, HEIGHT, RADIUS);
-  std::vector<int> mask((size_t)GLTESTWINDOW::WIDTH * GLTESTWINDOW::HEIGHT);
-  for (int y = 0; y < GLTESTWINDOW::HEIGHT; y++)
-    for (int x = 0; x < GLTESTWINDOW::WIDTH; x++)
-    {
-      double px = x + 0.5 - LEFT, py = y + 0.5 - BOTTOM;
-      double d = DistanceToOutline(outline, px, py);
-      bool inside = Inside(outline, px, py);
-      int value = 0;
-      if (d < 1.0 || (!inside && fabs(d - stroke) < 1.0))
-        value = 1;
-      else if (!inside && d < stroke)
-        value = 2;
-      mask[(size_t)(y * GLTESTWINDOW::WIDTH + x)] = value;
-    }
-  Compare(mask, "rounded-rectangle-border.png");
+  auto band = [stroke](double d, bool inside) {
+    if (d < 1.0 || (!inside && fabs(d - stroke) < 1.0))
+      return 1;
+    return !inside && d < stroke ? 2 : 0;
+  };
+  Compare(Mask(band), "rounded-rectangle-border.png");
 }
