@@ -219,3 +219,88 @@ TEST(GrpObjectBuilder, QuadAndStubs)
   delete quad;
   GRPOBJECTBUILDER::DelInstance();
 }
+
+namespace
+{
+// The clipping order walked on the plain list, one ear per turn: least x,
+// greatest x, greatest y, least y, else the last ear in list order.
+std::vector<int32_t> ReferenceCorners(GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR& ear, const GRPSPLINE* contour)
+{
+  KVECTOR<GRPPOINT*> list;
+  for (uint32_t i = 0; i + 1 < contour->GetCount(); i++)
+  {
+    const GRPPOINT& p = contour->Get(i)->point;
+    list.Add(new GRPPOINT(p.x, p.y, p.z, (void*)(intptr_t)i));
+  }
+  std::vector<int32_t> corners;
+  while (list.size >= 2)
+  {
+    GRPOBJECTBUILDER_EXTREMES e = GRPOBJECTBUILDER::FindExtremes(list);
+    int32_t chosen = -1;
+    for (int32_t c : {e.left, e.right, e.top, e.bottom})
+      if (chosen < 0 && ear.IsEar(list, list.data[c]))
+        chosen = c;
+    for (int32_t i = (int32_t)list.size - 1; chosen < 0 && i >= 0; i--)
+      if (ear.IsEar(list, list.data[i]))
+        chosen = i;
+    if (chosen < 0)
+      break;
+    uint32_t n = list.size;
+    GRPPOINT* p = list.data[chosen];
+    GRPPOINT* s = list.data[(chosen + 1) % n];
+    GRPPOINT* r = list.data[(n + chosen - 1) % n];
+    if (!((p->x == r->x && p->y == r->y) || (p->x == s->x && p->y == s->y)))
+      corners.insert(corners.end(), {GRPANCHORPOINT::IndexOf(*p), GRPANCHORPOINT::IndexOf(*r), GRPANCHORPOINT::IndexOf(*s)});
+    list.DeleteIndex((uint32_t)chosen);
+    delete p;
+    if (list.size <= 2)
+      break;
+  }
+  list.DeleteContents();
+  return corners;
+}
+} // namespace
+
+// The clipper's own bookkeeping (links, sorted extremes, grid) chooses the
+// ears the plain walk chooses, on outlines long enough to use the grid.
+TEST(GrpEarClipping, SameEarsAsThePlainWalk)
+{
+  GRPOBJECTBUILDER* builder = GRPOBJECTBUILDER::GetInstance();
+  std::vector<GRPSHAPE*> outlines;
+  GRPSHAPE* ring = new GRPSHAPE();
+  std::vector<float> outer, hole;
+  for (int i = 0; i <= 120; i++)
+  {
+    double a = 2 * M_PI * (i % 120) / 120;
+    outer.insert(outer.end(), {(float)(50 * cos(-a)), (float)(50 * sin(-a))});
+    hole.insert(hole.end(), {(float)(10 + 20 * cos(a)), (float)(5 + 20 * sin(a))});
+  }
+  ring->AddSpline(MakeContour(outer));
+  ring->AddSpline(MakeContour(hole));
+  outlines.push_back(builder->MergeHoles(ring));
+  delete ring;
+  // A comb-like zigzag with collinear runs.
+  std::vector<float> zigzag = {0, 0, 0, 10};
+  for (int i = 0; i < 40; i++)
+    zigzag.insert(zigzag.end(), {(float)i + 0.5f, (i % 2) ? 10.0f : 4.0f, (float)i + 1, 10});
+  zigzag.insert(zigzag.end(), {40, 0, 20, 0, 0, 0});
+  outlines.push_back(MakeShape({zigzag}));
+
+  GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR ear(builder);
+  for (size_t k = 0; k < outlines.size(); k++)
+  {
+    ASSERT_GE(outlines[k]->data[0]->GetCount(), 64u);
+    std::vector<int32_t> expected = ReferenceCorners(ear, outlines[k]->data[0]);
+    GRPMESH* mesh = ear.Build(outlines[k]);
+    ASSERT_NE(mesh, nullptr);
+    std::vector<int32_t> got;
+    for (uint32_t f = 0; f < mesh->GetFaces()->size; f++)
+      for (int c = 0; c < 3; c++)
+        got.push_back(mesh->GetFaces()->data[f]->GetCornerIndex(c));
+    EXPECT_GT(got.size(), 0u) << k;
+    EXPECT_EQ(got, expected) << "outline " << k;
+    delete mesh;
+    delete outlines[k];
+  }
+  GRPOBJECTBUILDER::DelInstance();
+}

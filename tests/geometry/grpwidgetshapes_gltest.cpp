@@ -17,7 +17,7 @@ namespace
 // Where the shapes stand in the window (pixels, y up).
 const float LEFT = 40, BOTTOM = 70, WIDTH = 170, HEIGHT = 110, RADIUS = 24;
 
-// The outline the Part describes, finely sampled: straight edges and
+// The rounded outline, finely sampled: straight edges and
 // quadratic corners with the sharp corner as control point.
 std::vector<double> ExactOutline(double w, double h, double r)
 {
