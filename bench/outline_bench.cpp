@@ -1,5 +1,5 @@
 // Ear clipping against GLU's tessellator on the same outlines: the printable
-// ASCII glyphs of Liberation Sans flattened at 3 steps, and a 500-point
+// ASCII glyphs of Liberation Sans flattened at 3 steps (the space has none), and a 500-point
 // circle with a 250-point hole. The ear clipper meshes the contours bridged
 // beforehand (as the builder's callers hand them over); GLU gets the
 // flattened contours with their holes and fills them by the odd rule.
@@ -41,7 +41,7 @@ OUTLINES& Glyphs()
   stbtt_fontinfo font;
   if (bytes.empty() || !stbtt_InitFont(&font, bytes.data(), 0))
     return set;
-  for (int c = 33; c < 127; c++)
+  for (int c = 32; c < 127; c++)
   {
     GRPSHAPE* glyph = OUTLINEORACLE::GlyphShape(&font, c);
     Add(set, GRPOBJECTBUILDER::GetInstance()->FlattenShape(glyph, 3));

@@ -268,7 +268,7 @@ TEST(GrpTriangulationProperty, PrintableGlyphs)
     ASSERT_FALSE(bytes.empty()) << path;
     stbtt_fontinfo font;
     ASSERT_TRUE(stbtt_InitFont(&font, bytes.data(), stbtt_GetFontOffsetForIndex(bytes.data(), 0))) << path;
-    for (int c = 33; c < 127; c++)
+    for (int c = 32; c < 127; c++)
     {
       GRPSHAPE* glyph = GlyphShape(&font, c);
       GRPSHAPE* flat = builder->FlattenShape(glyph, 3);
