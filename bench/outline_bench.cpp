@@ -1,8 +1,8 @@
 // Ear clipping against GLU's tessellator on the same outlines: the printable
-// ASCII glyphs of Liberation Sans flattened at 3 steps (the space has none), and a 500-point
-// circle with a 250-point hole. The ear clipper meshes the contours bridged
-// beforehand (as the builder's callers hand them over); GLU gets the
-// flattened contours with their holes and fills them by the odd rule.
+// ASCII glyphs of Liberation Sans flattened at 3 steps (the space has none),
+// and a 500-point circle with a 250-point hole. The ear clipper meshes the
+// contours bridged beforehand (as the builder's callers hand them over); GLU
+// gets the flattened contours with their holes and fills them by the odd rule.
 #include <cmath>
 #include <vector>
 
