@@ -1,28 +1,22 @@
 #ifndef MOPRA_GEOMETRY_GRPBEZIERCURVE_H
 #define MOPRA_GEOMETRY_GRPBEZIERCURVE_H
 
-#include "foundation/grppoint.h"
-#include "foundation/kvector.h"
+#include "geometry/grpbezierspline.h"
 
-// One cubic Bezier segment of four control points, evaluated in x and y by
-// repeated linear interpolation (z of every result is 0). The intermediate
-// points of the last evaluation are kept. The keyframe curves keep one per
-// cubic key segment and read y as the value.
-class GRPBEZIERCURVE
+// One cubic segment P0 .. P3 evaluated by repeated linear interpolation; the
+// intermediates of the last evaluation are kept. The animation curves read
+// the y of the result as their value.
+class GRPBEZIERCURVE : public GRPBEZIERSPLINE
 {
 public:
   GRPBEZIERCURVE() = default;
-  GRPBEZIERCURVE(const GRPBEZIERCURVE&) = delete;
-  GRPBEZIERCURVE& operator=(const GRPBEZIERCURVE&) = delete;
-  virtual ~GRPBEZIERCURVE() = default;
+  ~GRPBEZIERCURVE() override = default;
 
-  // Copies the four points (data, x, y, z; trailing word 0).
+  // The points of the contour's first four records (it must have four).
+  bool SetFromSpline(const GRPSPLINE* contour) override;
   void SetControlPoints(const GRPPOINT& p0, const GRPPOINT& p1, const GRPPOINT& p2, const GRPPOINT& p3);
-  // The point at t; the anchor list is ignored, as a single segment has its
-  // own control points.
-  virtual GRPPOINT* PointAt(GRPPOINT* result, KVECTOR<GRPPOINT*>* list, float t);
-  GRPPOINT* Evaluate(GRPPOINT* result, float t) { return PointAt(result, nullptr, t); }
-  // The same point, keeping only P12.
+  // The list is not read: the curve's own four points are evaluated.
+  GRPPOINT* PointAt(GRPPOINT* result, const GRPBEZIERANCHORS* anchors, float t) override;
   GRPPOINT* PointAtDirect(GRPPOINT* result, float t);
 
   GRPPOINT P0, P1, P2, P3;

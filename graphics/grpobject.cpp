@@ -80,6 +80,7 @@ GRPOBJECT::~GRPOBJECT()
   DeleteList(lights);
   DeleteList(nodes);
   poses.DeleteContents();
+  shapes.DeleteContents();
   delete animationControl;
   animationControl = nullptr;
   delete logic;
@@ -235,6 +236,11 @@ bool GRPOBJECT::AddPass(GRPPASS* pass)
 bool GRPOBJECT::AddPose(GRPOWNEDITEM* pose)
 {
   return pose ? poses.Add(pose) : false;
+}
+
+bool GRPOBJECT::AddShape(GRPOWNEDITEM* shape)
+{
+  return shape ? shapes.Add(shape) : false;
 }
 
 //---------------------------------------------------------------- lookups

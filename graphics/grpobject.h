@@ -65,6 +65,8 @@ public:
   bool AddPass(GRPPASS* pass);
   // A bind pose (GRPSKIN::POSE), owned from now on.
   bool AddPose(GRPOWNEDITEM* pose);
+  // A 2D shape (GRPSHAPE), owned from now on.
+  bool AddShape(GRPOWNEDITEM* shape);
 
   // ---- lookups (newest match first)
   GRPNODE* GetNode(const char16_t* name);
@@ -82,6 +84,7 @@ public:
   KVECTOR<GRPLIGHT*>* GetLights() { return &lights; }
   KVECTOR<GRPCAMERA*>* GetCameras() { return &cameras; }
   KVECTOR<GRPOWNEDITEM*>* GetPoses() { return &poses; }
+  KVECTOR<GRPOWNEDITEM*>* GetShapes() { return &shapes; }
   KVECTOR<GRPPASS*>* GetPasses() { return &passes; }
 
   // ---- current camera, root, player, logic
@@ -159,6 +162,7 @@ private:
   KVECTOR<GRPLIGHT*> lights;
   KVECTOR<GRPCAMERA*> cameras;
   KVECTOR<GRPOWNEDITEM*> poses;
+  KVECTOR<GRPOWNEDITEM*> shapes;
   std::map<uint32_t, SCHEME> schemes;
   uint32_t currentCamera = 0;
   GRPSHADERPROGRAM* program = nullptr;

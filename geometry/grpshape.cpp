@@ -1,0 +1,102 @@
+#include "geometry/grpshape.h"
+
+#include <new> // std::nothrow
+
+GRPSHAPE::GRPSHAPE() : boundingBox(-1.0f, -1.0f, 1.0f, 1.0f) {}
+
+GRPSHAPE::GRPSHAPE(std::initializer_list<float> xy) : GRPSHAPE()
+{
+  const float* v = xy.begin();
+  for (size_t i = 0; i + 1 < xy.size(); i += 2)
+    AddPoint(v[i], v[i + 1], 0.0f);
+}
+
+GRPSHAPE::~GRPSHAPE()
+{
+  DeleteContents();
+}
+
+bool GRPSHAPE::AddSpline(GRPSPLINE* contour)
+{
+  Add(contour);
+  return true;
+}
+
+bool GRPSHAPE::AddSplineCopy(const GRPSPLINE& contour)
+{
+  GRPSPLINE* copy = new (std::nothrow) GRPSPLINE();
+  if (!copy)
+    return false;
+  copy->AppendPoints(&contour);
+  return Add(copy);
+}
+
+bool GRPSHAPE::AddPoint(int32_t type, const GRPPOINT& point)
+{
+  if (!size)
+  {
+    GRPSPLINE* contour = new (std::nothrow) GRPSPLINE();
+    if (!contour)
+      return false;
+    Add(contour);
+  }
+  return data[size - 1]->AddPoint(type, point);
+}
+
+bool GRPSHAPE::DeleteContents()
+{
+  KVECTOR<GRPSPLINE*>::DeleteContents();
+  return true;
+}
+
+bool GRPSHAPE::Clear()
+{
+  DeleteContents();
+  Resize(0);
+  return true;
+}
+
+GRPSHAPE* GRPSHAPE::Clone() const
+{
+  GRPSHAPE* copy = new (std::nothrow) GRPSHAPE();
+  if (!copy)
+    return nullptr;
+  for (uint32_t i = 0; i < size; i++)
+  {
+    GRPSPLINE* contour = new (std::nothrow) GRPSPLINE();
+    if (!contour)
+      continue;
+    contour->AppendPoints(data[i]);
+    copy->Add(contour);
+  }
+  return copy;
+}
+
+bool GRPSHAPE::Contains(float x, float y) const
+{
+  uint32_t count = 0;
+  for (uint32_t i = 0; i < size; i++)
+    if (data[i]->ContainsPoint(x, y))
+      count++;
+  return count % 2 == 1;
+}
+
+bool GRPSHAPE::ReverseAll()
+{
+  for (uint32_t i = 0; i < size; i++)
+    data[i]->Reverse();
+  return true;
+}
+
+bool GRPSHAPE::NormalizeOrientation()
+{
+  if (size && data[0]->IsCounterClockwise())
+    ReverseAll();
+  return true;
+}
+
+void GRPSHAPE::DumpTypes() const
+{
+  for (uint32_t i = 0; i < size; i++)
+    data[i]->DumpTypes();
+}

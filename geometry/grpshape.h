@@ -1,0 +1,51 @@
+#ifndef MOPRA_GEOMETRY_GRPSHAPE_H
+#define MOPRA_GEOMETRY_GRPSHAPE_H
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "foundation/grpbb.h"
+#include "foundation/grpstring.h"
+#include "foundation/kvector.h"
+#include "geometry/grpspline.h"
+#include "graphics/grpowneditem.h"
+
+// A named outline: a list of owned contours. Outer contours run clockwise
+// (y up), holes the other way.
+class GRPSHAPE : public KVECTOR<GRPSPLINE*>, public GRPOWNEDITEM
+{
+public:
+  GRPSHAPE();
+  // Each (x, y) pair becomes a line point of the last contour.
+  GRPSHAPE(std::initializer_list<float> xy);
+  GRPSHAPE(const GRPSHAPE&) = delete;
+  GRPSHAPE& operator=(const GRPSHAPE&) = delete;
+  ~GRPSHAPE() override;
+
+  // Takes the contour over.
+  bool AddSpline(GRPSPLINE* contour);
+  bool AddSplineCopy(const GRPSPLINE& contour);
+  // Appends to the last contour, making the first one when there is none.
+  bool AddPoint(int32_t type, const GRPPOINT& point);
+  bool AddPoint(float x, float y, float z) { return AddPoint(GRPANCHORPOINT_LINE, GRPPOINT(x, y, z)); }
+  bool AddPoint(const GRPPOINT& point) { return AddPoint(GRPANCHORPOINT_LINE, point); }
+  bool DeleteContents();
+  bool Clear();
+  // New contours with copies of the records; steps, link, name and box are
+  // not copied.
+  GRPSHAPE* Clone() const;
+  GRPBB* GetBoundingBox() { return &boundingBox; }
+  GRPSTRING* GetName() { return &name; }
+  // Odd number of contours containing the point.
+  bool Contains(float x, float y) const;
+  bool ReverseAll();
+  // Reverses every contour when the first one runs counter-clockwise.
+  bool NormalizeOrientation();
+  void DumpTypes() const;
+
+private:
+  GRPBB boundingBox;
+  GRPSTRING name;
+};
+
+#endif

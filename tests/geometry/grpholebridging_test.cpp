@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include "geometry/grpobjectbuilder.h"
+#include "geometry/grpshape.h"
+#include "outlinehelpers.h"
+
+namespace
+{
+const std::vector<float> OUTER = {0, 0, 0, 10, 10, 10, 10, 0, 0, 0};
+const std::vector<float> HOLE = {4, 4, 6, 4, 6, 6, 4, 6, 4, 4};
+
+void ExpectNumbered(const GRPSPLINE* contour)
+{
+  for (uint32_t i = 0; i < contour->GetCount(); i++)
+    EXPECT_EQ(GRPANCHORPOINT::IndexOf(contour->Get(i)->point), (int32_t)i);
+}
+} // namespace
+
+TEST(GrpHoleBridging, ParentsAndSeams)
+{
+  GRPOBJECTBUILDER builder;
+  GRPSHAPE* single = MakeShape({OUTER});
+  GRPSHAPE* copy = builder.MergeHoles(single);
+  ASSERT_EQ(copy->size, 1u);
+  EXPECT_EQ(copy->data[0]->GetCount(), 5u);
+  EXPECT_NE(copy->data[0], single->data[0]);
+  delete copy;
+  delete single;
+
+  GRPSHAPE* shape = MakeShape({OUTER, HOLE});
+  EXPECT_EQ(GRPOBJECTBUILDER::FindParentContour(0, shape), -1);
+  EXPECT_EQ(GRPOBJECTBUILDER::FindParentContour(1, shape), 0);
+  EXPECT_EQ(GRPOBJECTBUILDER::FindParentContour(5, shape), 0);
+  EXPECT_EQ(GRPOBJECTBUILDER::FindParentContour(0, nullptr), 0);
+  GRPANCHORPOINT* outerPoint = nullptr;
+  GRPANCHORPOINT* holePoint = GRPOBJECTBUILDER::FindClosestPair(shape->data[1], shape->data[0], &outerPoint);
+  ASSERT_NE(holePoint, nullptr);
+  ASSERT_NE(outerPoint, nullptr);
+  // Every outer corner is as near as (0,0)-(4,4): ties go to the later outer point.
+  EXPECT_TRUE(SamePoint(&outerPoint->point, 0, 0));
+  EXPECT_EQ(outerPoint, shape->data[0]->Get(4));
+
+  GRPSHAPE* merged = builder.MergeHoles(shape);
+  ASSERT_EQ(merged->size, 1u);
+  EXPECT_EQ(merged->data[0]->GetCount(), 12u);
+  ExpectNumbered(merged->data[0]);
+  EXPECT_EQ(shape->size, 2u);
+  delete merged;
+  delete shape;
+
+  shape = MakeShape({OUTER, {20, 0, 20, 1, 21, 1, 21, 0, 20, 0}});
+  merged = builder.MergeHoles(shape);
+  EXPECT_EQ(merged->size, 2u);
+  delete merged;
+  delete shape;
+}
+
+// An island in a hole is an outer contour; a hole in that island is not
+// lost, nor are the holes of later contours.
+TEST(GrpHoleBridging, NestedContours)
+{
+  GRPOBJECTBUILDER builder;
+  GRPSHAPE* shape = MakeShape({
+    {0, 0, 0, 10, 10, 10, 10, 0, 0, 0},        // 0 outer
+    {1, 1, 9, 1, 9, 9, 1, 9, 1, 1},            // 1 hole of 0
+    {3, 3, 3, 7, 7, 7, 7, 3, 3, 3},            // 2 island: outer
+    {20, 0, 20, 10, 30, 10, 30, 0, 20, 0},     // 3 outer
+    {24, 4, 26, 4, 26, 6, 24, 6, 24, 4},       // 4 hole of 3
+  });
+  EXPECT_EQ(GRPOBJECTBUILDER::FindParentContour(2, shape), -1);
+  GRPSHAPE* merged = builder.MergeHoles(shape);
+  ASSERT_EQ(merged->size, 3u);
+  EXPECT_EQ(merged->data[0]->GetCount(), 12u);
+  EXPECT_EQ(merged->data[1]->GetCount(), 5u);
+  EXPECT_EQ(merged->data[2]->GetCount(), 12u);
+  delete merged;
+  delete shape;
+
+  // Four levels: the innermost contour's parent is the island.
+  shape = MakeShape({
+    {0, 0, 0, 10, 10, 10, 10, 0, 0, 0},    // 0 outer
+    {1, 1, 9, 1, 9, 9, 1, 9, 1, 1},        // 1 hole of 0
+    {2, 2, 2, 8, 8, 8, 8, 2, 2, 2},        // 2 island in 1: outer
+    {3, 3, 7, 3, 7, 7, 3, 7, 3, 3},        // 3 hole: contained by 0, 1, 2 -> parent 2
+    {20, 0, 20, 10, 30, 10, 30, 0, 20, 0}, // 4 outer
+    {24, 4, 26, 4, 26, 6, 24, 6, 24, 4},   // 5 hole of 4
+  });
+  merged = builder.MergeHoles(shape);
+  ASSERT_EQ(merged->size, 3u);
+  EXPECT_EQ(merged->data[1]->GetCount(), 12u);
+  EXPECT_EQ(merged->data[2]->GetCount(), 12u);
+  delete merged;
+  delete shape;
+}
+
+// A contour whose last container is a hole has no outer contour to join:
+// only it is left out, and the holes of later outer contours still join.
+TEST(GrpHoleBridging, HoleOfAHoleIsSkippedAlone)
+{
+  GRPOBJECTBUILDER builder;
+  GRPSHAPE* shape = MakeShape({
+    {0, 0, 0, 10, 10, 10, 10, 0, 0, 0},    // 0 outer
+    {3, 3, 3, 7, 7, 7, 7, 3, 3, 3},        // 1 in 0 and 2: outer
+    {1, 1, 9, 1, 9, 9, 1, 9, 1, 1},        // 2 hole of 0
+    {4, 4, 6, 4, 6, 6, 4, 6, 4, 4},        // 3 in 0, 1, 2: parent 2, a hole
+    {20, 0, 20, 10, 30, 10, 30, 0, 20, 0}, // 4 outer
+    {24, 4, 26, 4, 26, 6, 24, 6, 24, 4},   // 5 hole of 4
+  });
+  EXPECT_EQ(GRPOBJECTBUILDER::FindParentContour(3, shape), 2);
+  GRPSHAPE* merged = builder.MergeHoles(shape);
+  ASSERT_EQ(merged->size, 3u);
+  EXPECT_EQ(merged->data[0]->GetCount(), 12u);
+  EXPECT_EQ(merged->data[1]->GetCount(), 5u);
+  EXPECT_EQ(merged->data[2]->GetCount(), 12u);
+  delete merged;
+  delete shape;
+}
+
+TEST(GrpFlattening, CurvesBecomeLinePoints)
+{
+  GRPOBJECTBUILDER builder;
+  GRPSPLINE contour;
+  const struct
+  {
+    int32_t type;
+    float x, y;
+  } records[] = {{0, 0, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 2}, {3, 0, 2}, {0, 1, 0}};
+  for (const auto& r : records)
+    contour.AddPoint(r.type, GRPPOINT(r.x, r.y, 0));
+  contour.link = 77;
+  GRPSPLINE* flat = builder.FlattenSpline(&contour, 2);
+  ASSERT_NE(flat, nullptr);
+  const float expected[5][2] = {{0, 0}, {0, 1}, {0.25f, 1.75f}, {1, 2}, {1, 0}};
+  ASSERT_EQ(flat->GetCount(), 5u);
+  for (int i = 0; i < 5; i++)
+  {
+    EXPECT_TRUE(SamePoint(&flat->Get(i)->point, expected[i][0], expected[i][1])) << i;
+    EXPECT_EQ(flat->Get(i)->type, GRPANCHORPOINT_LINE);
+  }
+  EXPECT_EQ(flat->link, 77u);
+  EXPECT_EQ(flat->curveSteps, 2);
+  delete flat;
+
+  GRPSHAPE shape;
+  shape.AddSpline(MakeContour({0, 0, 1, 0}));
+  GRPSPLINE* broken = MakeContour({0, 0, 1, 0});
+  broken->AddPoint(GRPANCHORPOINT_ANCHOR, GRPPOINT(2, 2, 0));
+  EXPECT_EQ(builder.FlattenSpline(broken, 3), nullptr);
+  shape.AddSpline(broken);
+  GRPSHAPE* flatShape = builder.FlattenShape(&shape, 3);
+  EXPECT_EQ(flatShape->size, 1u);
+  delete flatShape;
+
+  GRPSPLINE cubic;
+  cubic.AddPoint(GRPANCHORPOINT_CUBIC, GRPPOINT(0, 0, 0));
+  cubic.AddPoint(GRPANCHORPOINT_CONTROL, GRPPOINT(0, 1, 0));
+  cubic.AddPoint(GRPANCHORPOINT_CONTROL, GRPPOINT(1, 1, 0));
+  cubic.AddPoint(GRPANCHORPOINT_LINE, GRPPOINT(1, 0, 0));
+  flat = builder.FlattenSpline(&cubic, 5);
+  ASSERT_EQ(flat->GetCount(), 4u);
+  EXPECT_TRUE(SamePoint(&flat->Get(0)->point, 0, 0));
+  delete flat;
+
+  GRPSPLINE* curve = GRPOBJECTBUILDER::CreateQuadraticCurve(GRPPOINT(0, 0, 0), GRPPOINT(2, 0, 0), GRPPOINT(1, 2, 0), 4);
+  ASSERT_EQ(curve->GetCount(), 5u);
+  EXPECT_EQ(curve->curveSteps, 4);
+  EXPECT_TRUE(SamePoint(&curve->Get(2)->point, 1, 1));
+  delete curve;
+}
