@@ -16,6 +16,7 @@
 #include "images/grpimagemanager.h"
 #include "import/grploader.h"
 #include "import/grploaderinterface.h"
+#include "import/grploaderpass.h"
 #include "platform/grpsettings.h"
 #include "platform/inpdevice.h"
 #include "platform/inpfactory.h"
@@ -56,6 +57,7 @@ void GRPAPPLICATION::RegisterMakers()
 {
   MOPRA::FACTORY::SetGraphicsMaker(GRPWINDOWSFACTORY::Make);
   GRPFACTORY::SetAnimationMaker(GRPANIMATION::CONTROL::Make);
+  GRPLOADERPASS::Register();
 }
 
 GRPAPPLICATION::GRPAPPLICATION() : title("unnamed")
