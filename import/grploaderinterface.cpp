@@ -17,7 +17,6 @@
 #include "import/grpfile3d.h"
 #include "import/grploader.h"
 #include "import/grploadertask.h"
-#include "platform/pathmanager.h"
 
 namespace
 {
@@ -153,7 +152,9 @@ bool GRPLOADERINTERFACE::Init()
 void GRPLOADERINTERFACE::ShowPicture()
 {
   GRPMATERIALLIBRARY* library = GRPMATERIALLIBRARY::GetInstance();
-  library->LoadMaterial(PATHMANAGER::GetInstance()->GetPath(u"graphics"), picture.Get());
+  // The file is named relative to the library's folder, which the
+  // application sets to the "graphics" folder.
+  library->LoadMaterial(picture.Get(), picture.Get());
   GRPMATERIAL* material = library->SelectMaterial(picture.Get());
   GRPTEXTURE* texture = material ? material->GetLayer(0) : nullptr;
   if (!texture)
