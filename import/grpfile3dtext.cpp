@@ -1,6 +1,7 @@
 #include "import/grpfile3dtext.h"
 
 #include <memory>
+#include <new> // std::nothrow
 
 #include "foundation/klogsink.h"
 #include "foundation/kreaderlimits.h"
@@ -10,7 +11,7 @@
 
 bool GRPFILE3DTEXT::Read(const char16_t* path, const char* source)
 {
-  owned.clear();
+  owned.reset();
   text = KTEXTCURSOR();
   lineNumber = skipped = firstSkippedLine = 0;
   firstReason = nullptr;
@@ -30,17 +31,22 @@ bool GRPFILE3DTEXT::Read(const char16_t* path, const char* source)
     file->Close();
     return false;
   }
-  owned.resize((size_t)size);
-  size_t got = size ? file->Read(owned.data(), (uint32_t)size) : 0;
-  owned.resize(got);
+  owned.reset(new (std::nothrow) char[(size_t)size + 1]);
+  if (!owned)
+  {
+    KLOGSINK::Log(source, 4, "No memory for \"%ls\"", path);
+    file->Close();
+    return false;
+  }
+  size_t got = size ? file->Read(owned.get(), (uint32_t)size) : 0;
   file->Close();
-  text = KTEXTCURSOR(owned);
+  text = KTEXTCURSOR(owned.get(), got);
   return true;
 }
 
 void GRPFILE3DTEXT::SetText(std::string_view bytes)
 {
-  owned.clear();
+  owned.reset();
   text = KTEXTCURSOR(bytes);
   lineNumber = skipped = firstSkippedLine = 0;
   firstReason = nullptr;

@@ -2,6 +2,7 @@
 #define MOPRA_IMPORT_GRPFILE3DTEXT_H
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -46,7 +47,8 @@ public:
   static bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
 private:
-  std::string owned;
+  // The file's bytes (not zero-filled first: they are read over at once).
+  std::unique_ptr<char[]> owned;
   KTEXTCURSOR text;
   uint32_t lineNumber = 0;
   uint32_t skipped = 0;
