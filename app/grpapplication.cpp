@@ -16,6 +16,7 @@
 #include "images/grpimagemanager.h"
 #include "import/grploader.h"
 #include "import/grploaderinterface.h"
+#include "import/grploaderpass.h"
 #include "media/sndwindowsfactory.h"
 #include "platform/grpsettings.h"
 #include "platform/inpdevice.h"
@@ -58,6 +59,7 @@ void GRPAPPLICATION::RegisterMakers()
   MOPRA::FACTORY::SetGraphicsMaker(GRPWINDOWSFACTORY::Make);
   MOPRA::FACTORY::SetSoundMaker(SNDWINDOWSFACTORY::Make);
   GRPFACTORY::SetAnimationMaker(GRPANIMATION::CONTROL::Make);
+  GRPLOADERPASS::Register();
 }
 
 GRPAPPLICATION::GRPAPPLICATION() : title("unnamed")

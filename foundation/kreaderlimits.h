@@ -24,6 +24,11 @@ struct KREADERLIMITS
 
   // XML: element nesting. The parser recurses once per level.
   static constexpr int XML_MAX_DEPTH = 256;
+  // Wavefront OBJ and MTL files larger than this are not read (bytes).
+  static constexpr size_t OBJ_MAX_FILE_BYTES = (size_t)1 << 30;
+  // OBJ and MTL lines longer than this are skipped (bytes).
+  static constexpr size_t OBJ_MAX_LINE_BYTES = (size_t)1 << 20;
+
   // XML texts longer than this are not parsed (UTF-16 units).
   static constexpr size_t XML_MAX_TEXT_UNITS = (size_t)64 << 20;
 

@@ -10,8 +10,10 @@
 //   shaders and programs
 #include "graphics/grpgl.h"
 
+#include <atomic>
 #include <cstring> // strlen
 #include <set>
+#include <thread>
 
 #include "foundation/klogsink.h"
 #include "graphics/grpprofiler.h"
@@ -22,6 +24,10 @@ GRPMATRIX GRPGL_CUBE_FACE_VIEWS[6];
 namespace
 {
 GRPGLSTATE& S = grpglState;
+
+std::atomic<bool> threadCheck{false};
+std::atomic<std::thread::id> contextThread{std::thread::id()};
+std::atomic<uint32_t> offThreadCalls{0};
 
 // A unit beyond the table is refused once per unit number with a log line.
 bool IsUnitValid(uint32_t unit, const char* source)
@@ -103,6 +109,7 @@ void ResetMirror()
 // ============================================================ start-up
 void GRPGL::Init()
 {
+  contextThread = std::this_thread::get_id();
   ResetMirror();
   S.vendor = ReadString(GL_VENDOR);
   S.renderer = ReadString(GL_RENDERER);
@@ -155,6 +162,25 @@ void GRPGL::Init()
   S.units.assign(combined > 0 ? (size_t)combined : 0, GRPGLSTATE::UNIT());
 
   BuildCubeFaceViews();
+}
+
+void GRPGL::SetThreadCheck(bool on)
+{
+  threadCheck = on;
+}
+
+uint32_t GRPGL::GetOffThreadCalls()
+{
+  return offThreadCalls;
+}
+
+bool GRPGL::IsOnContextThread(const char* source)
+{
+  if (!threadCheck || std::this_thread::get_id() == contextThread.load())
+    return true;
+  if (offThreadCalls++ == 0)
+    KLOGSINK::Log(source, 4, "GL called off the context's thread: refused");
+  return false;
 }
 
 void GRPGL::ClearErrors()
@@ -243,6 +269,8 @@ void GLAPIENTRY GRPGL::MessageCallback(GLenum source, GLenum type, GLuint id, GL
 // ============================================================ textures
 void GRPGL::BindTexture(uint32_t unit, uint32_t target, uint32_t texture)
 {
+  if (!IsOnContextThread("GRPGL::BindTexture"))
+    return;
   if (texture == 0 || !IsUnitValid(unit, "GRPGL::BindTexture"))
     return;
   GRPGLSTATE::UNIT& slot = S.units[unit];
@@ -272,6 +300,8 @@ void GRPGL::SetActiveTexture(uint32_t unit)
 
 uint32_t GRPGL::GenTexture()
 {
+  if (!IsOnContextThread("GRPGL::GenTexture"))
+    return 0;
   GLuint id = 0;
   glGenTextures(1, &id);
   TrackNewTexture(id);
@@ -444,6 +474,8 @@ void GRPGL::ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height, uint
 // ============================================================ buffers and vertex arrays
 void GRPGL::GenBuffer(uint32_t* id)
 {
+  if (!IsOnContextThread("GRPGL::GenBuffer"))
+    return;
   GLuint made = 0;
   glGenBuffers(1, &made);
   *id = made;
@@ -459,6 +491,8 @@ uint32_t GRPGL::GenUniformBuffer()
 
 void GRPGL::BindBuffer(uint32_t target, uint32_t buffer)
 {
+  if (!IsOnContextThread("GRPGL::BindBuffer"))
+    return;
   auto found = S.bindings.find(target);
   uint32_t bound = found == S.bindings.end() ? 0 : found->second;
   if (bound == buffer)
@@ -546,6 +580,8 @@ void LoadAttributes()
 
 uint32_t GRPGL::GenVertexArray()
 {
+  if (!IsOnContextThread("GRPGL::GenVertexArray"))
+    return 0;
   GLuint made = 0;
   glGenVertexArrays(1, &made);
   return made;
@@ -553,6 +589,8 @@ uint32_t GRPGL::GenVertexArray()
 
 void GRPGL::BindVertexArray(uint32_t id)
 {
+  if (!IsOnContextThread("GRPGL::BindVertexArray"))
+    return;
   if (S.vertexArray == (int64_t)id)
     return;
   glBindVertexArray(id);
@@ -913,6 +951,8 @@ uint32_t GRPGL::CreateShader(uint32_t type)
 
 uint32_t GRPGL::CreateProgram()
 {
+  if (!IsOnContextThread("GRPGL::CreateProgram"))
+    return 0;
   return glCreateProgram();
 }
 
@@ -988,6 +1028,8 @@ int32_t GRPGL::GetUniformLocation(uint32_t program, const char* name)
 
 bool GRPGL::UseProgram(uint32_t id)
 {
+  if (!IsOnContextThread("GRPGL::UseProgram"))
+    return false;
   if (S.program == (int64_t)id)
     return false;
   glUseProgram(id);

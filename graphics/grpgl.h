@@ -61,6 +61,12 @@ void GLAPIENTRY MessageCallback(GLenum source, GLenum type, GLuint id, GLenum se
                                 const GLchar* message, const void* user);
 // The line MessageCallback writes, or empty when it writes none.
 std::string FormatDebugMessage(GLenum source, GLenum type, GLuint id, GLenum severity, const char* message);
+// GL runs on the context's thread (the one that ran Init). With the check
+// on (tests), a bind, creation, program switch or draw from another thread
+// is refused (no GL call; creators give 0), counted and logged once.
+void SetThreadCheck(bool on);
+uint32_t GetOffThreadCalls();
+bool IsOnContextThread(const char* source);
 
 // ---- textures
 void BindTexture(uint32_t unit, uint32_t target, uint32_t texture);

@@ -455,12 +455,16 @@ void GRPGL::ResetScissor()
 // ============================================================ draw calls, internal formats
 void GRPGL::DrawElements(uint32_t mode, int32_t count, uint32_t indexType)
 {
+  if (!IsOnContextThread("GRPGL::DrawElements"))
+    return;
   glDrawElements(mode, count, indexType, nullptr);
   GRPPROFILER::frame.drawCalls++;
 }
 
 void GRPGL::DrawArrays(uint32_t mode, int32_t count)
 {
+  if (!IsOnContextThread("GRPGL::DrawArrays"))
+    return;
   glDrawArrays(mode, 0, count);
 }
 

@@ -1,6 +1,7 @@
 #ifndef MOPRA_GRAPHICS_GRPPASS_H
 #define MOPRA_GRAPHICS_GRPPASS_H
 
+#include <atomic>
 #include <cstdint>
 
 #include "foundation/grpcolor.h"
@@ -269,7 +270,8 @@ protected:
   int32_t priority = 100;
   bool usePassProgram = false;
   bool useLights = true;
-  bool enabled = true;
+  // Cleared by the loader thread, read by rendering.
+  std::atomic<bool> enabled{true};
   uint32_t stateMask = GRPPASS_STATE_DEPTHTEST | GRPPASS_STATE_DEPTHWRITE | GRPPASS_STATE_COLORWRITE;
   GRPSCENE* scene = nullptr;
   GRPCAMERA* camera = nullptr;

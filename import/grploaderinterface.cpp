@@ -14,9 +14,9 @@
 #include "graphics/grpshaderlibrary.h"
 #include "graphics/grpshaderprogram.h"
 #include "graphics/grptexture.h"
+#include "import/grpfile3d.h"
 #include "import/grploader.h"
 #include "import/grploadertask.h"
-#include "platform/pathmanager.h"
 
 namespace
 {
@@ -152,7 +152,9 @@ bool GRPLOADERINTERFACE::Init()
 void GRPLOADERINTERFACE::ShowPicture()
 {
   GRPMATERIALLIBRARY* library = GRPMATERIALLIBRARY::GetInstance();
-  library->LoadMaterial(PATHMANAGER::GetInstance()->GetPath(u"graphics"), picture.Get());
+  // The file is named relative to the library's folder, which the
+  // application sets to the "graphics" folder.
+  library->LoadMaterial(picture.Get(), picture.Get());
   GRPMATERIAL* material = library->SelectMaterial(picture.Get());
   GRPTEXTURE* texture = material ? material->GetLayer(0) : nullptr;
   if (!texture)
@@ -236,6 +238,18 @@ void GRPLOADERINTERFACE::OnLoaded(GRPSUBJECT* subject)
   ClearSubjects();
 }
 
+void GRPLOADERINTERFACE::OnReaderProgress(GRPFILE3D* reader)
+{
+  // A cancel reaches the running reader here.
+  if (cancelled)
+    reader->SetCancel(true);
+  float progress = reader->GetProgress();
+  if ((int)progress == (int)percent)
+    return;
+  percent = progress;
+  NotifyObservers(GRPSUBJECT_EVENT_LOADPROGRESS, this);
+}
+
 bool GRPLOADERINTERFACE::Notify(int event, GRPSUBJECT* subject)
 {
   switch (event)
@@ -268,6 +282,8 @@ bool GRPLOADERINTERFACE::Notify(int event, GRPSUBJECT* subject)
       percent = task->GetPercent();
       NotifyObservers(GRPSUBJECT_EVENT_LOADPROGRESS, task);
     }
+    else if (GRPFILE3D* reader = dynamic_cast<GRPFILE3D*>(subject))
+      OnReaderProgress(reader);
     return true;
   case GRPSUBJECT_EVENT_LOADED:
     if (subject && subject->GetSubjectType() == GRPLOADERTASK_SUBJECT_TYPE)

@@ -8,6 +8,7 @@
 #include "foundation/grpsubject.h"
 
 class GRPELEMENT;
+class GRPFILE3D;
 class GRPLOADER;
 class GRPSCENE;
 class GRPSCREEN;
@@ -60,6 +61,7 @@ private:
   void RemovePlane();
   void ShowPicture();
   void OnLoaded(GRPSUBJECT* task);
+  void OnReaderProgress(GRPFILE3D* reader);
 
   float percent = 0.0f;
   GRPSTRING picture;

@@ -1,9 +1,9 @@
 #include "import/grploadertask.h"
 
 #include "graphics/grpobject.h"
+#include "import/grpfile3d.h"
 #include "import/grploader.h"
 #include "platform/kmutex.h"
-#include "platform/mopralog.h"
 
 GRPLOADERTASK::GRPLOADERTASK()
 {
@@ -16,6 +16,11 @@ GRPLOADERTASK::~GRPLOADERTASK()
     delete extraFiles.keys.data[i];
   delete fileName;
   delete lock;
+  if (frontEnd)
+  {
+    Unsubscribe(frontEnd);
+    delete frontEnd;
+  }
   // The loader is not told (it owns the task and is deleting it).
   DeleteAllObservers();
 }
@@ -70,23 +75,39 @@ bool GRPLOADERTASK::Notify(int event, GRPSUBJECT* subject)
 
 void GRPLOADERTASK::Load()
 {
-  bool made = false;
+  GRPOBJECT* made = nullptr;
   if (!target)
-  {
-    target = new GRPOBJECT();
-    made = true;
-  }
+    target = made = new GRPOBJECT();
   completed = 0.0f;
-  if (fileName && !fileName->IsEmpty())
+  delete frontEnd;
+  frontEnd = new GRPFILE3D();
+  frontEnd->SetObject(target);
+  frontEnd->SetOptions(options);
+  frontEnd->SetLoadFlags(loadFlags);
+  if (fileName)
   {
-    // No model reader is registered yet: the file cannot be read.
-    MOPRA::LOG::GetInstance()->Log("GRPLOADERTASK::Load", 4, "no reader for \"%ls\"", fileName->Get());
-    if (made)
-      delete target;
-    target = nullptr;
-    GRPSUBJECT::Notify(GRPSUBJECT_EVENT_LOADFAILED);
-    return;
+    Subscribe(frontEnd);
+    GRPSTRING file(*fileName);
+    target = frontEnd->Load(file.Get());
+    if (!target)
+    {
+      // An object set by the caller stays the caller's; one made here
+      // would have no owner left.
+      DeleteFrontEnd();
+      delete made;
+      GRPSUBJECT::Notify(GRPSUBJECT_EVENT_LOADFAILED);
+      return;
+    }
+    completed += done;
   }
   GRPSUBJECT::Notify(GRPSUBJECT_EVENT_LOADED);
+  DeleteFrontEnd();
   loaded = true;
+}
+
+void GRPLOADERTASK::DeleteFrontEnd()
+{
+  GRPFILE3D* old = frontEnd;
+  frontEnd = nullptr;
+  delete old; // its end (event 2) is passed on
 }

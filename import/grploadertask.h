@@ -8,6 +8,7 @@
 #include "foundation/grpsubject.h"
 #include "foundation/kmap.h"
 
+class GRPFILE3D;
 class GRPLOADER;
 class GRPOBJECT;
 class KMUTEX;
@@ -18,9 +19,11 @@ const int GRPLOADERTASK_SUBJECT_TYPE = 34;
 // progress. It reports failure (12), progress (17) and completion (20) to
 // its observers, and passes on what its reader reports.
 //
-// The model readers come with the model import; until then a task without
-// a file name completes with an empty object and a task with one fails
-// (event 12, one log line).
+// A task loads through a GRPFILE3D front end of its own that lives only
+// while Load runs; a task without a file name completes with an empty
+// object. A failed load leaves the task without target; the object is
+// deleted only when this load made it (one set by the caller stays the
+// caller's).
 class GRPLOADERTASK : public GRPSUBJECT, public GRPOBSERVER
 {
 public:
@@ -63,8 +66,13 @@ public:
   int32_t GetLoadFlags() const { return loadFlags; }
   int32_t GetOptions() const { return options; }
 
+  GRPFILE3D* GetFrontEnd() const { return frontEnd; }
+
 private:
+  void DeleteFrontEnd();
+
   GRPOBJECT* target = nullptr;
+  GRPFILE3D* frontEnd = nullptr;
   GRPLOADER* loader = nullptr;
   GRPSTRING* fileName = nullptr;
   KMAP<GRPSTRING*, uint32_t> extraFiles;

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "graphics/grpelement.h"
 #include "graphics/grpmesh.h"
 #include "graphics/grpobject.h"
 #include "graphics/grpobjectlibrary.h"
 #include "import/grploader.h"
 #include "import/grploadertask.h"
+#include "tests/import/importfolder.h"
+#include "tests/import/objgenerator.h"
 
 namespace
 {
@@ -120,4 +123,56 @@ TEST(GrpLoader, ANewLibraryHasANewLoader)
   EXPECT_EQ(second->GetMesh(u"kept"), nullptr);
   EXPECT_EQ(second->GetLoader()->GetTasks()->size, 0u);
   GRPOBJECTLIBRARY::DelInstance();
+}
+
+// A task loads through its own GRPFILE3D: 20 with the filled object, 12
+// for a file that cannot be read; its load flags stay 0.
+TEST(GrpLoaderTask, LoadsAnObjFileThroughItsFrontEnd)
+{
+  IMPORTFOLDER folder;
+  folder.Write("generated.obj", GenerateObj(2, 10, 12, 3));
+  GRPLOADER loader;
+  EVENTLOG listener;
+  listener.Subscribe(&loader);
+  struct CASE
+  {
+    const char16_t* file;
+    int event;
+  };
+  const CASE cases[] = {{u"generated.obj", GRPSUBJECT_EVENT_LOADED}, {u"unreadable.obj", GRPSUBJECT_EVENT_LOADFAILED}};
+  for (const CASE& c : cases)
+  {
+    GRPLOADERTASK* task = loader.CreateTask(c.file);
+    loader.AddTask(task);
+    EVENTLOG own;
+    task->AddObserver(&own);
+    task->Load();
+    EXPECT_EQ(task->GetLoadFlags(), 0);
+    EXPECT_EQ(task->GetFrontEnd(), nullptr);
+    // The result comes with the task as sender; the ends (2) of the reader
+    // and of the front end are passed on too, after 20 and before 12.
+    std::vector<int> expected = {c.event, GRPSUBJECT_EVENT_DELETED, GRPSUBJECT_EVENT_DELETED};
+    if (c.event == GRPSUBJECT_EVENT_LOADFAILED)
+      std::swap(expected[0], expected[2]);
+    EXPECT_EQ(own.events, expected);
+    int result = c.event == GRPSUBJECT_EVENT_LOADED ? 0 : 2;
+    EXPECT_EQ(own.senders[result], static_cast<GRPSUBJECT*>(task));
+    EXPECT_EQ(listener.events.back(), c.event);
+    if (c.event == GRPSUBJECT_EVENT_LOADED)
+    {
+      ASSERT_NE(task->GetTarget(), nullptr);
+      EXPECT_EQ(task->GetTarget()->GetElements()->size, 2u);
+      EXPECT_EQ(task->GetTarget()->GetElements()->data[1]->GetMesh()->GetFaces()->size, 12u);
+      EXPECT_TRUE(task->IsLoaded());
+      delete task->GetTarget();
+      task->SetTarget(nullptr);
+    }
+    else
+    {
+      EXPECT_EQ(task->GetTarget(), nullptr);
+      EXPECT_FALSE(task->IsLoaded());
+    }
+    task->RemoveObserver(&own);
+  }
+  listener.Unsubscribe(&loader);
 }

@@ -1,13 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <stb/stb_image_write.h>
+
 #include <vector>
 
+#include "graphics/grpcamera.h"
 #include "graphics/grpelement.h"
+#include "graphics/grpmateriallibrary.h"
 #include "graphics/grpobject.h"
+#include "graphics/grpobjectlibrary.h"
+#include "graphics/grpprofiler.h"
+#include "graphics/grprenderer.h"
 #include "graphics/grpscene.h"
+#include "platform/grpfactory.h"
+#include "platform/moprafactory.h"
 #include "import/grploader.h"
 #include "import/grploaderinterface.h"
 #include "import/grploadertask.h"
+#include "tests/import/importfolder.h"
 #include "tests/support/gltestwindow.h"
 
 namespace
@@ -84,4 +94,76 @@ TEST_F(LoadingScreen, OutlivesOrPrecedesItsScene)
   EXPECT_EQ(second->GetPlane(), nullptr);
   second->Close();
   delete second;
+}
+
+// The plane shows the bar and the picture; once the task has loaded its
+// file the object takes their place.
+TEST(LoadingScreenPicture, BarAndPictureThenTheLoadedObject)
+{
+  GLTESTWINDOW* window = GLTESTWINDOW::Get();
+  ASSERT_NE(window, nullptr) << GLTESTWINDOW::GetError();
+  IMPORTFOLDER folder;
+  // White pictures: the test does not depend on the channel order.
+  std::vector<uint8_t> white(32 * 32 * 4, 255);
+  ASSERT_TRUE(stbi_write_png((folder.GetGraphics() + "picture.png").c_str(), 32, 32, 4, white.data(), 32 * 4));
+  ASSERT_TRUE(stbi_write_png((folder.GetGraphics() + "green.png").c_str(), 4, 4, 4, white.data(), 4 * 4));
+  GRPMATERIALLIBRARY::GetInstance()->SetPath(GRPSTRING(folder.GetGraphics().c_str()).Get());
+  folder.Write("cover.mtl", "newmtl Cover\nKd 1 1 1\nmap_Kd green.png\n");
+  folder.Write("cover.obj", "mtllib cover.mtl\n# object Cover\nv -10 -10 0\nv 10 -10 0\nv 0 10 0\n"
+                            "vt 0.5 0.5\nvn 0 0 1\nusemtl Cover\nf 1/1/1 2/1/1 3/1/1\n");
+
+  GRPRENDERER* renderer =
+    MOPRA::FACTORY::GetInstance()->GetGraphicsFactory()->CreateRenderer(window->GetScreen(), window->GetContext());
+  ASSERT_NE(renderer, nullptr);
+  GRPSCENE* scene = renderer->CreateScene();
+  renderer->AddScene(scene);
+  ASSERT_TRUE(renderer->Init());
+  GRPCAMERA* camera = scene->CreateCamera();
+  scene->SelectCamera(camera);
+
+  GRPLOADERINTERFACE* screen = new GRPLOADERINTERFACE(scene, u"picture.png", nullptr);
+  ASSERT_TRUE(screen->Init());
+  ASSERT_TRUE(screen->AddFile(u"cover.obj", 1021));
+  GRPLOADERTASK* task = screen->GetLoader()->GetTasks()->data[screen->GetLoader()->GetTasks()->size - 1];
+  task->SetDone(0.5f);
+  screen->Notify(GRPSUBJECT_EVENT_LOADPROGRESS, task);
+  EXPECT_FLOAT_EQ(screen->GetPercent(), 50.0f);
+  auto frame = [&](const char* picture) {
+    for (int i = 0; i < 2; i++) // the bar is fed on odd frames
+    {
+      GRPPROFILER::BeginFrame();
+      screen->Update();
+      renderer->Clear();
+      renderer->Render();
+    }
+    GLTESTWINDOW::WritePNG(TestOutPath(picture));
+  };
+  frame("loading_screen.png");
+  uint8_t bar[4], right[4], middle[4], side[4];
+  GLTESTWINDOW::ReadPixel(20, 12, bar);
+  GLTESTWINDOW::ReadPixel(236, 12, right);
+  GLTESTWINDOW::ReadPixel(128, 128, middle);
+  GLTESTWINDOW::ReadPixel(190, 128, side);
+  EXPECT_GT(bar[0], 20);     // the bar's colour, left of 50 %
+  EXPECT_LT(bar[1], 5);
+  EXPECT_LT(right[0], 5);    // nothing right of it
+  EXPECT_GT(middle[1], 200); // the picture in the middle
+  EXPECT_LT(side[1], 5);     // black around it
+
+  task->Load(); // nothing in the engine runs a task: the test does
+  EXPECT_FLOAT_EQ(screen->GetPercent(), 100.0f);
+  EXPECT_EQ(screen->GetPlane()->GetVisibility(), 0.0f);
+  // The loaded object has no camera of the scene's: the screen selects none
+  // and the application chooses one.
+  scene->SelectCamera(camera);
+  frame("loading_screen_loaded.png");
+  GLTESTWINDOW::ReadPixel(20, 12, bar);
+  GLTESTWINDOW::ReadPixel(190, 128, side);
+  EXPECT_GT(bar[1], 200);  // the white object covers the bar's place
+  EXPECT_GT(side[1], 200); // and what was black
+
+  screen->Close();
+  delete screen;
+  delete renderer;
+  GRPOBJECTLIBRARY::DelInstance();
 }

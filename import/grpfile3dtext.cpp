@@ -1,0 +1,129 @@
+#include "import/grpfile3dtext.h"
+
+#include <memory>
+#include <new> // std::nothrow
+
+#include "foundation/klogsink.h"
+#include "foundation/kreaderlimits.h"
+#include "platform/grpfactory.h"
+#include "platform/grpfile.h"
+#include "platform/moprafactory.h"
+
+bool GRPFILE3DTEXT::Read(const char16_t* path, const char* source)
+{
+  owned.reset();
+  text = KTEXTCURSOR();
+  lineNumber = skipped = firstSkippedLine = 0;
+  firstReason = nullptr;
+  GRPFACTORY* factory = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
+  std::unique_ptr<GRPFILE> file(factory ? factory->CreateFile() : nullptr);
+  if (!file || file->Open(path, GRPFILE::MODE_READ) != 0)
+  {
+    KLOGSINK::Log(source, 4, "Cannot open \"%ls\"", path ? path : u"");
+    return false;
+  }
+  // The whole size, not its low 32 bits.
+  int64_t size = file->Seek(0, GRPFILE::ORIGIN_END);
+  file->Seek(0, GRPFILE::ORIGIN_BEGIN);
+  if (size < 0 || (uint64_t)size > KREADERLIMITS::OBJ_MAX_FILE_BYTES)
+  {
+    KLOGSINK::Log(source, 4, "\"%ls\" is larger than %zu bytes", path, KREADERLIMITS::OBJ_MAX_FILE_BYTES);
+    file->Close();
+    return false;
+  }
+  owned.reset(new (std::nothrow) char[(size_t)size + 1]);
+  if (!owned)
+  {
+    KLOGSINK::Log(source, 4, "No memory for \"%ls\"", path);
+    file->Close();
+    return false;
+  }
+  size_t got = size ? file->Read(owned.get(), (uint32_t)size) : 0;
+  file->Close();
+  text = KTEXTCURSOR(owned.get(), got);
+  return true;
+}
+
+void GRPFILE3DTEXT::SetText(std::string_view bytes)
+{
+  owned.reset();
+  text = KTEXTCURSOR(bytes);
+  lineNumber = skipped = firstSkippedLine = 0;
+  firstReason = nullptr;
+}
+
+bool GRPFILE3DTEXT::NextLine(KTEXTCURSOR& line)
+{
+  while (!text.IsEnd())
+  {
+    std::string_view taken = text.ReadLine();
+    lineNumber++;
+    if (taken.size() > KREADERLIMITS::OBJ_MAX_LINE_BYTES)
+    {
+      Skip("longer than the line limit");
+      continue;
+    }
+    line = KTEXTCURSOR(taken);
+    return true;
+  }
+  return false;
+}
+
+void GRPFILE3DTEXT::Skip(const char* reason)
+{
+  if (!skipped++)
+  {
+    firstSkippedLine = lineNumber;
+    firstReason = reason;
+  }
+}
+
+void GRPFILE3DTEXT::ReportSkipped(const char* source, const char16_t* path) const
+{
+  if (!skipped)
+    return;
+  KLOGSINK::Log(source, 3, "\"%ls\": %u line(s) skipped, the first is line %u: %s", path ? path : u"", skipped,
+                firstSkippedLine, firstReason ? firstReason : "");
+}
+
+std::string_view GRPFILE3DTEXT::NextWord(KTEXTCURSOR& line)
+{
+  line.SkipWhile(IsBlank);
+  return line.TakeWhile([](char c) { return !IsBlank(c); });
+}
+
+GRPSTRING GRPFILE3DTEXT::NextWordText(KTEXTCURSOR& line)
+{
+  std::string_view word = NextWord(line);
+  GRPSTRING result;
+  result.Set(word.data(), (uint32_t)word.size());
+  return result;
+}
+
+int GRPFILE3DTEXT::ReadFloats(KTEXTCURSOR& line, float* out, int count)
+{
+  int read = 0;
+  for (int i = 0; i < count; i++)
+    out[i] = 0.0f;
+  while (read < count)
+  {
+    line.SkipWhile(IsBlank);
+    line.Skip('+');
+    if (!line.ReadFloat(out[read]))
+      break;
+    read++;
+  }
+  return read;
+}
+
+bool GRPFILE3DTEXT::ReadInt(KTEXTCURSOR& line, int32_t& out)
+{
+  line.Skip('+');
+  return line.ReadInt32(out);
+}
+
+bool GRPFILE3DTEXT::IsBlankRest(KTEXTCURSOR& line)
+{
+  line.SkipWhile(IsBlank);
+  return line.IsEnd();
+}

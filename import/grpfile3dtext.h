@@ -1,0 +1,59 @@
+#ifndef MOPRA_IMPORT_GRPFILE3DTEXT_H
+#define MOPRA_IMPORT_GRPFILE3DTEXT_H
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "foundation/grpstring.h"
+#include "foundation/ktextcursor.h"
+
+// The text of an OBJ or MTL file: read whole (within the size limit),
+// walked line by line (each within the line limit), a line taken word by
+// word. Words end at blanks (space, tab, CR, VT, FF) and have no length
+// limit. It also keeps the first line a reader had to skip, for the one log
+// line a file gets.
+class GRPFILE3DTEXT
+{
+public:
+  // Reads the file; false with one log line (source, reason) when it
+  // cannot be opened or is larger than the limit.
+  bool Read(const char16_t* path, const char* source);
+  // Over the given bytes (the text is not copied; tests and fuzzing).
+  void SetText(std::string_view bytes);
+
+  // The next line without its LF (and a CR before it); false at the end.
+  // Lines over the limit are counted as skipped and passed over.
+  bool NextLine(KTEXTCURSOR& line);
+  uint32_t GetLineNumber() const { return lineNumber; }
+
+  // Records a skipped line (the current one) and why.
+  void Skip(const char* reason);
+  // One line naming the first skipped line, when any was skipped.
+  void ReportSkipped(const char* source, const char16_t* path) const;
+  uint32_t GetSkippedCount() const { return skipped; }
+
+  // The next word of a line, or empty at its end.
+  static std::string_view NextWord(KTEXTCURSOR& line);
+  // The next word widened byte by byte.
+  static GRPSTRING NextWordText(KTEXTCURSOR& line);
+  // Up to count numbers; missing or unreadable ones stay 0. Returns how
+  // many were read. A leading '+' is accepted.
+  static int ReadFloats(KTEXTCURSOR& line, float* out, int count);
+  static bool ReadInt(KTEXTCURSOR& line, int32_t& out);
+  // True when only blanks are left.
+  static bool IsBlankRest(KTEXTCURSOR& line);
+  static bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+private:
+  // The file's bytes (not zero-filled first: they are read over at once).
+  std::unique_ptr<char[]> owned;
+  KTEXTCURSOR text;
+  uint32_t lineNumber = 0;
+  uint32_t skipped = 0;
+  uint32_t firstSkippedLine = 0;
+  const char* firstReason = nullptr;
+};
+
+#endif

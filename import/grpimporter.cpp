@@ -1,0 +1,113 @@
+#include "import/grpimporter.h"
+
+#include <new> // std::nothrow
+
+#include "foundation/klogsink.h"
+#include "graphics/grpobject.h"
+#include "platform/kmutex.h"
+#include "platform/kmutexlock.h"
+#include "platform/moprafactory.h"
+#include "platform/mopratimer.h"
+#include "platform/pathmanager.h"
+
+GRPIMPORTER::GRPIMPORTER()
+{
+  SetSubjectType(GRPSUBJECT_TYPE_FILE3D);
+  loadTimer = MOPRA::FACTORY::GetInstance()->CreateTimer();
+  readerLock = MOPRA::FACTORY::GetInstance()->CreateMutex();
+}
+
+GRPIMPORTER::~GRPIMPORTER()
+{
+  delete loadTimer;
+  loadTimer = nullptr;
+  if (reader)
+  {
+    // The observers hear of the reader's end once, through this front end.
+    reader->ClearSubjects();
+    reader->NotifyObservers(GRPSUBJECT_EVENT_DELETED, reader);
+    reader->DeleteAllObservers();
+    delete reader;
+    reader = nullptr;
+  }
+  delete readerLock;
+}
+
+void GRPIMPORTER::DeleteReader()
+{
+  if (!reader)
+    return;
+  KMUTEXLOCK hold(readerLock);
+  GRPIMPORTER* old = reader;
+  reader = nullptr;
+  delete old; // its end (event 2) reaches our observers through Notify
+}
+
+void GRPIMPORTER::CancelRunningReader()
+{
+  KMUTEXLOCK hold(readerLock);
+  cancelReaders = true;
+  if (reader)
+    reader->SetCancel(true);
+}
+
+bool GRPIMPORTER::Notify(int event, GRPSUBJECT* subject)
+{
+  if (event == GRPSUBJECT_EVENT_DELETED)
+    ClearSubjects();
+  NotifyObservers(event, subject);
+  return true;
+}
+
+float GRPIMPORTER::GetProgress()
+{
+  float sum = progressBase;
+  if (layerProgress.size == 0)
+    return sum;
+  for (uint32_t i = 0; i < layerProgress.size; i++)
+    sum += layerProgress.data ? layerProgress.data[i] : 0.0f;
+  return sum / (float)layerProgress.size;
+}
+
+GRPOBJECT* GRPIMPORTER::Dispatch(const char16_t* file)
+{
+  madeTarget = false;
+  SetPath(file);
+  DeleteReader();
+  // Only a file name with a dot has an extension.
+  GRPSTRING name = PATHMANAGER::GetFileName(path.Get());
+  GRPSTRING extension;
+  if (name.FindCharacter(u'.') >= 0)
+    extension = PATHMANAGER::GetExtension(path.Get());
+  extension.ToLowerCase();
+  GRPIMPORTER* made = MakeReader(extension);
+  if (!made)
+    return nullptr;
+  {
+    KMUTEXLOCK hold(readerLock);
+    reader = made;
+    if (cancelReaders)
+      reader->SetCancel(true);
+  }
+  if (!target)
+  {
+    target = new (std::nothrow) GRPOBJECT();
+    if (!target)
+      return nullptr;
+    madeTarget = true;
+  }
+  Subscribe(reader);
+  reader->SetPath(path.Get());
+  reader->SetSourcePath(path.Get());
+  reader->SetObject(target);
+  reader->SetParam(parameter);
+  reader->SetLoadFlags(loadFlags);
+  reader->SetOptions(options);
+  reader->SetAnimationId(animationId);
+  return RunReader(reader, path.Get());
+}
+
+void GRPIMPORTER::ReportMissing(const char* readerName)
+{
+  KLOGSINK::Log("GRPIMPORTER::MakeReader", 4, "No reader %s in this program", readerName);
+}

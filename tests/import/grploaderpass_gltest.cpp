@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "graphics/grpcamera.h"
+#include "graphics/grpgl.h"
+#include "graphics/grpobject.h"
+#include "graphics/grppassmanager.h"
+#include "graphics/grprenderer.h"
+#include "graphics/grpscene.h"
+#include "import/grploaderpass.h"
+#include "import/grpmodel.h"
+#include "platform/grpfactory.h"
+#include "platform/moprafactory.h"
+#include "tests/import/importfolder.h"
+#include "tests/support/gltestwindow.h"
+
+namespace
+{
+// The "fbx" reader of these tests: waits while told to (until cancelled),
+// then succeeds or fails as told.
+class STUBREADER : public GRPMODEL
+{
+public:
+  static std::atomic<bool> hold;
+  static std::atomic<bool> fail;
+  static std::atomic<int> entered;
+  static std::atomic<bool> sawCancel;
+
+  GRPOBJECT* Load(const char16_t* file, int32_t stack) override
+  {
+    entered++;
+    SetProgressBase(50.0f);
+    GRPSUBJECT::Notify(17);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (hold && !IsCancelled() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (IsCancelled())
+      sawCancel = true;
+    return fail ? nullptr : target;
+  }
+};
+std::atomic<bool> STUBREADER::hold{false};
+std::atomic<bool> STUBREADER::fail{false};
+std::atomic<int> STUBREADER::entered{0};
+std::atomic<bool> STUBREADER::sawCancel{false};
+
+GRPMODEL* MakeStub()
+{
+  return new STUBREADER();
+}
+
+// Events of the pass, written on the worker thread and read after it ends.
+class PASSEVENTS : public GRPOBSERVER
+{
+public:
+  bool Notify(int event, GRPSUBJECT* subject) override
+  {
+    if (event == GRPLOADERPASS_EVENT_FINISHED || event == GRPLOADERPASS_EVENT_FAILED)
+      events.push_back(event);
+    return true;
+  }
+  std::vector<int> events;
+};
+
+bool WaitFor(const std::function<bool()>& done)
+{
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!done() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return done();
+}
+} // namespace
+
+// A renderer with one scene on the test window; the GL thread check is on.
+class LoaderPass : public GLTEST
+{
+protected:
+  void SetUp() override
+  {
+    GLTEST::SetUp();
+    GRPGL::SetThreadCheck(true);
+    offThreadBefore = GRPGL::GetOffThreadCalls();
+    renderer = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory()->CreateRenderer(window->GetScreen(),
+                                                                                  window->GetContext());
+    ASSERT_NE(renderer, nullptr);
+    scene = renderer->CreateScene();
+    renderer->AddScene(scene);
+    ASSERT_TRUE(renderer->Init());
+    GRPMODEL::RegisterReader("fbx", MakeStub);
+    STUBREADER::hold = false;
+    STUBREADER::fail = false;
+    STUBREADER::entered = 0;
+    STUBREADER::sawCancel = false;
+  }
+  void TearDown() override
+  {
+    GRPMODEL::RegisterReader("fbx", nullptr);
+    delete renderer;
+    EXPECT_EQ(GRPGL::GetOffThreadCalls(), offThreadBefore); // the worker made no GL call
+    GRPGL::SetThreadCheck(false);
+  }
+
+  GRPLOADERPASS* AddPass(std::vector<const char16_t*> names)
+  {
+    GRPLOADERPASS* pass = new GRPLOADERPASS(u"missing.png", names.data(), names.data() + names.size());
+    pass->AddObserver(&events);
+    scene->AddPass(pass);
+    return pass;
+  }
+  void Frame()
+  {
+    renderer->Clear();
+    renderer->Render();
+  }
+
+  IMPORTFOLDER folder;
+  GRPRENDERER* renderer = nullptr;
+  GRPSCENE* scene = nullptr;
+  PASSEVENTS events;
+  uint32_t offThreadBefore = 0;
+};
+
+TEST_F(LoaderPass, TheEndOfItsFilesDecidesTheEvent)
+{
+  struct CASE
+  {
+    std::vector<const char16_t*> files;
+    bool fail;
+    int event;
+    bool added;
+  };
+  const CASE cases[] = {
+    {{}, false, GRPLOADERPASS_EVENT_FINISHED, false},
+    {{u"a.fbx", u"b.FBX"}, false, GRPLOADERPASS_EVENT_FINISHED, true},
+    {{u"a.fbx", u"model.obj"}, false, GRPLOADERPASS_EVENT_FAILED, false}, // no GRPMODEL reader for "obj"
+    {{u"a.fbx"}, true, GRPLOADERPASS_EVENT_FAILED, false},
+  };
+  for (const CASE& c : cases)
+  {
+    events.events.clear();
+    STUBREADER::fail = c.fail;
+    GRPLOADERPASS* pass = AddPass(c.files);
+    Frame(); // the first render starts the worker
+    ASSERT_TRUE(WaitFor([&] { return pass->IsWorkerDone(); }));
+    EXPECT_EQ(events.events, std::vector<int>{c.event});
+    EXPECT_FALSE(pass->IsEnabled());
+    GRPOBJECT* object = pass->GetModel()->GetObject();
+    EXPECT_EQ(object && scene->GetObjects()->Find(object) >= 0, c.added);
+    if (object && !c.added)
+      delete object;
+    Frame(); // switched off: drawn no more, no second worker
+    pass->RemoveObserver(&events);
+    delete pass;
+  }
+}
+
+TEST_F(LoaderPass, StopCancelsTheRunningReaderAndSendsNothing)
+{
+  for (bool byDestructor : {false, true})
+  {
+    events.events.clear();
+    STUBREADER::hold = true;
+    STUBREADER::sawCancel = false;
+    STUBREADER::entered = 0;
+    GRPLOADERPASS* pass = AddPass({u"a.fbx", u"b.fbx"});
+    Frame();
+    ASSERT_TRUE(WaitFor([] { return STUBREADER::entered == 1; }));
+    Frame(); // the bar follows the reader's progress
+    EXPECT_FLOAT_EQ(pass->GetPercent(), 0.5f);
+    GRPOBJECT* object = nullptr;
+    if (byDestructor)
+    {
+      pass->RemoveObserver(&events);
+      object = pass->GetModel()->GetObject();
+      delete pass; // joins the worker
+    }
+    else
+    {
+      pass->Stop();
+      EXPECT_TRUE(pass->IsWorkerDone());
+      EXPECT_TRUE(pass->IsEnabled());
+      object = pass->GetModel()->GetObject();
+      pass->RemoveObserver(&events);
+      delete pass;
+    }
+    EXPECT_TRUE(STUBREADER::sawCancel);
+    EXPECT_EQ(STUBREADER::entered, 1); // the second file never started
+    EXPECT_TRUE(events.events.empty());
+    delete object;
+  }
+}
+
+TEST_F(LoaderPass, ThePassManagerMakesItOnceRegistered)
+{
+  GRPLOADERPASS::Register();
+  GRPPASS* pass = GRPPASSMANAGER::GetInstance()->CreatePass("loader", 0);
+  ASSERT_NE(dynamic_cast<GRPLOADERPASS*>(pass), nullptr);
+  EXPECT_EQ(pass->GetSubjectType(), GRPLOADERPASS_SUBJECT_TYPE);
+  EXPECT_TRUE(GRPSTRING(pass->GetName()->Get()) == u"background");
+  delete pass;
+}
+
+// GL from another thread is refused and counted while the check is on.
+TEST_F(LoaderPass, GlOffTheContextThreadIsRefused)
+{
+  uint32_t texture = 1;
+  std::thread other([&] { texture = GRPGL::GenTexture(); });
+  other.join();
+  EXPECT_EQ(texture, 0u);
+  EXPECT_EQ(GRPGL::GetOffThreadCalls(), offThreadBefore + 1);
+  offThreadBefore = GRPGL::GetOffThreadCalls();
+  EXPECT_NE(GRPGL::GenTexture(), 0u);
+}

@@ -1,0 +1,61 @@
+#ifndef MOPRA_TESTS_IMPORT_IMPORTFOLDER_H
+#define MOPRA_TESTS_IMPORT_IMPORTFOLDER_H
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "foundation/grpstring.h"
+#include "foundation/grpsubject.h"
+#include "foundation/grpobserver.h"
+#include "graphics/grpmateriallibrary.h"
+#include "platform/pathmanager.h"
+#include "tests/support/testfolder.h"
+
+// A fresh test folder whose "graphics" resource folder holds the committed
+// OBJ/MTL fixtures; files can be added to it.
+class IMPORTFOLDER
+{
+public:
+  IMPORTFOLDER()
+  {
+    graphics = std::filesystem::current_path() / "resources" / "graphics";
+    std::filesystem::create_directories(graphics);
+    for (const auto& entry : std::filesystem::directory_iterator(MOPRA_TEST_DATA))
+      std::filesystem::copy_file(entry.path(), graphics / entry.path().filename());
+    PATHMANAGER* paths = PATHMANAGER::GetInstance();
+    paths->SetBasePath(GRPSTRING((std::filesystem::current_path() / "resources").string()).Get());
+    paths->AddPath(u"graphics");
+  }
+  ~IMPORTFOLDER() { GRPMATERIALLIBRARY::DelInstance(); }
+
+  // Writes a file under "graphics" (bytes as given).
+  void Write(const std::string& name, const std::string& bytes)
+  {
+    std::filesystem::path file = graphics / name;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+  }
+  std::string GetGraphics() const { return graphics.string() + "/"; }
+
+private:
+  TESTFOLDER folder;
+  std::filesystem::path graphics;
+};
+
+// Records the events a subject sends, with their senders.
+class EVENTLOG : public GRPOBSERVER
+{
+public:
+  bool Notify(int event, GRPSUBJECT* subject) override
+  {
+    events.push_back(event);
+    senders.push_back(subject);
+    return true;
+  }
+  std::vector<int> events;
+  std::vector<GRPSUBJECT*> senders;
+};
+
+#endif

@@ -1,0 +1,104 @@
+#!/usr/bin/env python3
+"""Writes the OBJ/MTL test fixtures under tests/import/data and the seed
+corpus of the obj fuzz target under fuzz/corpus/obj.
+
+A corpus input is an OBJ text, a zero byte, then the MTL text it may use.
+
+Run from the repository root: python3 tools/obj/make_fixtures.py
+"""
+import os
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+DATA = os.path.join(ROOT, "tests", "import", "data")
+CORPUS = os.path.join(ROOT, "fuzz", "corpus", "obj")
+
+TRIANGLE = (
+    "v 0 0 0\nv 1 0 0\nv 0 1 0\n"
+    "vt 0 0\nvt 1 0\nvt 0 1\n"
+    "vn 0 0 1\nvn 0 0 1\nvn 0 0 1\n"
+)
+
+# Two objects; the second one's faces name positions 4.. of the whole file
+# and, in its last face, the first position of the file.
+TWO_OBJECTS = (
+    "mtllib two.mtl\n"
+    "# object First\n"
+    + TRIANGLE +
+    "g FirstGroup\n"
+    "usemtl Red\n"
+    "f 1/1/1 2/2/2 3/3/3\n"
+    "# object Second\n"
+    "v 5 5 5\nv 6 5 5\nv 5 6 5\n"
+    "vt 0.5 0.5\nvt 1 0.5\nvt 0.5 1\n"
+    "vn 1 0 0\nvn 1 0 0\nvn 1 0 0\n"
+    "usemtl Blue\n"
+    "f 4/4/4 5/5/5 6/6/6\n"
+    "f 1/1/1 -1/-1/-1 -2/-2/-2\n"
+)
+
+# Colours, dissolve, lit flag; the picture is written by the test.
+TWO_MTL = (
+    "# two materials\n"
+    "newmtl Red\n"
+    "\tKd 1 0 0\n"
+    "\tKa 0.1 0 0\n"
+    "\tKs 0.5 0.5 0.5\n"
+    "\tKe 0 0 0.25\n"
+    "\td 0.5\n"
+    "\tillum 2\n"
+    "\tNs 10\n"
+    "\tmap_Kd textures\\red.png\n"
+    "newmtl Blue\n"
+    "Kd 0 0 1\n"
+    "d 1\n"
+    "illum 0\n"
+    "map_Kd missing.png\n"
+)
+
+NEGATIVE = "# object Back\n" + TRIANGLE + "f -1/-1/-1 -2/-2/-2 -3/-3/-3\n"
+
+FIXTURES = {
+    "two.obj": TWO_OBJECTS,
+    "two.mtl": TWO_MTL,
+    "negative.obj": NEGATIVE,
+    "crlf.obj": NEGATIVE.replace("\n", "\r\n"),
+}
+
+LONG = "x" * 100000
+BROKEN = {
+    "faces-before-object": ("f 1/1/1 2/2/2 3/3/3\ng early\nusemtl Red\n" + NEGATIVE, ""),
+    "index-zero-and-past-end": ("# object A\n" + TRIANGLE + "f 0/1/1 2/2/2 3/3/3\nf 1/1/1 2/2/2 99/1/1\n"
+                                "f 1/1/1 2/2/2 -4/1/1\n", ""),
+    "other-face-forms": ("# object A\n" + TRIANGLE + "f 1 2 3\nf 1//1 2//2 3//3\nf 1/1 2/2 3/3\n"
+                         "f 1/1/1 2/2/2 3/3/3 1/1/1\nf 1/1/1 2/2/2\n", ""),
+    "long-words": ("# object " + LONG + "\n" + TRIANGLE + "g " + LONG + "\nusemtl " + LONG + "\n"
+                   "f 1/1/1 2/2/2 3/3/3\n", "newmtl " + LONG + "\nmap_Kd " + LONG + ".png\nKd 1 1 1\n"),
+    "no-final-line-feed": ("# object A\n" + TRIANGLE + "f 1/1/1 2/2/2 3/3/3", "newmtl A\nKd 1 0"),
+    "short-points": ("# object A\nv\nv 1\nvt\nvn 0 0\nf 1/1/1 2/1/1 1/1/1\n", "newmtl A\nKd\nd\nillum\n"),
+    "garbage-numbers": ("# object A\nv a b c\nv 1e999 -1e999 nan\nvt +1 +2\nvn inf 0 0\n"
+                        "f 1/1/1 2/1/1 +1/1/1\nf 1/1/1 2/1/1 1x/1/1\n", "Kd 1 1 1\nnewmtl\nKd 1 1 1\n"),
+    "huge-indices": ("# object A\n" + TRIANGLE + "f 2147483647/1/1 -2147483648/1/1 1/1/1\n"
+                     "f 99999999999/1/1 1/1/1 2/2/2\n", ""),
+    "comment-object-forms": ("#object A\n# objects: 2\n" + TRIANGLE + "f 1/1/1 2/2/2 3/3/3\n# object\n", ""),
+}
+
+
+def write(path, text):
+    with open(path, "wb") as f:
+        f.write(text.encode("latin-1"))
+
+
+def main():
+    os.makedirs(DATA, exist_ok=True)
+    os.makedirs(CORPUS, exist_ok=True)
+    for name, text in FIXTURES.items():
+        write(os.path.join(DATA, name), text)
+    write(os.path.join(CORPUS, "two"), TWO_OBJECTS + "\0" + TWO_MTL)
+    write(os.path.join(CORPUS, "negative"), NEGATIVE + "\0")
+    write(os.path.join(CORPUS, "crlf"), NEGATIVE.replace("\n", "\r\n") + "\0" + TWO_MTL.replace("\n", "\r\n"))
+    for name, (obj, mtl) in BROKEN.items():
+        write(os.path.join(CORPUS, name), obj + "\0" + mtl)
+
+
+if __name__ == "__main__":
+    main()
