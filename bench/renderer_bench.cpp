@@ -242,6 +242,7 @@ void AddObjects(benchmark::State& state)
   {
     state.PauseTiming();
     GRPSCENE* scene = new GRPSCENE();
+    scene->Init(GRPSCENE_INIT_MAINPASS | GRPSCENE_INIT_CAMERA);
     std::vector<GRPOBJECT*> objects;
     for (int i = 0; i < count; i++)
     {
