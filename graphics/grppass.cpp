@@ -10,6 +10,7 @@
 #include "graphics/grplight.h"
 #include "graphics/grpobject.h"
 #include "graphics/grpobserving.h"
+#include "graphics/grppassdrawlist.h"
 #include "graphics/grpprofiler.h"
 #include "graphics/grprendertarget.h"
 #include "graphics/grpscene.h"
@@ -30,7 +31,7 @@ GRPPASS::GRPPASS(const char16_t* name)
 {
   SetSubjectType(GRPPASS_SUBJECT_TYPE);
   this->name.Set(name ? name : u"");
-  drawList = new DRAWLIST();
+  drawList = new GRPPASSDRAWLIST();
   drawList->duplicates = true;
   subPasses.duplicates = true;
   snapshot.step = 256;
@@ -71,6 +72,8 @@ bool GRPPASS::Add(GRPDRAWABLE* drawable)
   GRPSUBJECT* subject = dynamic_cast<GRPSUBJECT*>(drawable);
   if (subject && watchedSubjects.Find(subject) < 0)
   {
+    watchedSubjects.GrowGeometrically();
+    watchedDrawables.GrowGeometrically();
     watchedSubjects.Add(subject);
     watchedDrawables.Add(drawable);
     Watch(subject);
@@ -187,6 +190,7 @@ void GRPPASS::TakeSnapshot()
 
 void GRPPASS::Watch(GRPSUBJECT* subject)
 {
+  subjects.GrowGeometrically();
   GRPOBSERVING::Watch(this, subject);
 }
 

@@ -151,8 +151,10 @@ void GRPSCENE::DeleteViewports()
   }
 }
 
+// The lists that grow with the scene's content double when full.
 void GRPSCENE::Watch(GRPSUBJECT* subject)
 {
+  subjects.GrowGeometrically();
   GRPOBSERVING::Watch(this, subject);
 }
 
@@ -202,6 +204,7 @@ bool GRPSCENE::AddElement(GRPELEMENT* element)
   }
   if (mainPass)
     mainPass->Add(element);
+  elements.GrowGeometrically();
   elements.Add(element);
   Watch(element);
   return true;
@@ -221,6 +224,7 @@ bool GRPSCENE::AddNode(GRPNODE* node)
 
 void GRPSCENE::AppendNode(GRPNODE* node)
 {
+  nodes.GrowGeometrically();
   nodes.Add(node);
   Watch(node);
 }
@@ -281,6 +285,7 @@ bool GRPSCENE::AddObject(GRPOBJECT* object, bool ignored)
   {
     if (objects.Find(object) < 0)
     {
+      objects.GrowGeometrically();
       objects.Add(object);
       KVECTOR<GRPCAMERA*>* objectCameras = object->GetCameras();
       for (uint32_t i = 0; i < objectCameras->size; i++)
