@@ -30,6 +30,7 @@ int GRPPASS::COMPARATOR::Compare(GRPPASS* const& newPass, GRPPASS* const& listed
 GRPPASS::GRPPASS(const char16_t* name)
 {
   SetSubjectType(GRPPASS_SUBJECT_TYPE);
+  IndexSubjects();
   this->name.Set(name ? name : u"");
   drawList = new GRPPASSDRAWLIST();
   drawList->duplicates = true;
@@ -70,7 +71,9 @@ bool GRPPASS::Add(GRPDRAWABLE* drawable)
     return false;
   drawList->Add(drawable);
   GRPSUBJECT* subject = dynamic_cast<GRPSUBJECT*>(drawable);
-  if (subject && watchedSubjects.Find(subject) < 0)
+  // A subject in the watched list is watched: one the index does not know
+  // is not in the list.
+  if (subject && (FindSubject(subject) < 0 || watchedSubjects.Find(subject) < 0))
   {
     watchedSubjects.GrowGeometrically();
     watchedDrawables.GrowGeometrically();

@@ -67,6 +67,7 @@ T* FindNamed(KVECTOR<T*>& list, const char16_t* name)
 GRPSCENE::GRPSCENE(GRPSCREEN* screen) : screen(screen)
 {
   SetSubjectType(GRPSCENE_SUBJECT_TYPE);
+  IndexSubjects();
   lock = MOPRA::FACTORY::GetInstance()->CreateMutex();
   passes.duplicates = true;
 }
@@ -158,6 +159,14 @@ void GRPSCENE::Watch(GRPSUBJECT* subject)
   GRPOBSERVING::Watch(this, subject);
 }
 
+// Whatever the scene lists it also watches, so a subject it does not watch
+// (known from the index of its subjects) is in none of its lists.
+template <typename T>
+bool GRPSCENE::IsListed(KVECTOR<T*>& list, T* item)
+{
+  return FindSubject(item) >= 0 && list.Find(item) >= 0;
+}
+
 bool GRPSCENE::Lock()
 {
   return lock ? lock->Lock() : true;
@@ -215,7 +224,7 @@ bool GRPSCENE::AddNode(GRPNODE* node)
   if (!node)
     return false;
   KMUTEXLOCK guard(lock);
-  if (nodes.Find(node) >= 0)
+  if (IsListed(nodes, node))
     return false;
   node->MarkDirty();
   AppendNode(node);
@@ -283,7 +292,7 @@ bool GRPSCENE::AddObject(GRPOBJECT* object, bool ignored)
   KMUTEXLOCK guard(lock);
   if (object->Notify(GRPSUBJECT_EVENT_ADDEDTOSCENE, this))
   {
-    if (objects.Find(object) < 0)
+    if (!IsListed(objects, object))
     {
       objects.GrowGeometrically();
       objects.Add(object);
