@@ -203,7 +203,47 @@ void RawGL(benchmark::State& state)
   state.counters["draws"] = (double)draws.size();
   state.SetItemsProcessed(state.iterations() * (int64_t)draws.size());
 }
+
+// Adding range(0) objects of one square element each, every one with the
+// same program, to an empty classic scene: the time of the adds alone.
+void AddObjects(benchmark::State& state)
+{
+  WORLD& world = World();
+  if (!world.renderer)
+  {
+    state.SkipWithError("no GL context");
+    return;
+  }
+  GRPSHADERPROGRAM* diffuse = GRPSHADERLIBRARY::GetProgram(u"Diffuse");
+  const int count = (int)state.range(0);
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    GRPSCENE* scene = new GRPSCENE();
+    scene->Init(GRPSCENE_INIT_MAINPASS | GRPSCENE_INIT_CAMERA);
+    std::vector<GRPOBJECT*> objects;
+    for (int i = 0; i < count; i++)
+    {
+      GRPOBJECT* object = new GRPOBJECT();
+      GRPELEMENT* element = object->CreateElement();
+      element->SetMesh(Square(0.4f));
+      element->GetNode()->SetPosition((float)(i % 100), (float)(i / 100), 0.0f);
+      element->SetProgram(diffuse);
+      objects.push_back(object);
+    }
+    state.ResumeTiming();
+    for (GRPOBJECT* object : objects)
+      scene->AddObject(object);
+    state.PauseTiming();
+    if (scene->GetMainPass()->GetDrawList()->count != (uint32_t)count)
+      state.SkipWithError("objects not listed");
+    delete scene;
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
 } // namespace
 
+BENCHMARK(AddObjects)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawGL)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(ThroughTheRenderer)->Unit(benchmark::kMillisecond)->MinTime(2.0);

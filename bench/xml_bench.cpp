@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <rapidxml/rapidxml.hpp>
 #include <string>
 
 #include "foundation/grpstring.h"
@@ -52,3 +53,59 @@ static void XmlParse(benchmark::State& state)
   state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)text.size());
 }
 BENCHMARK(XmlParse)->Unit(benchmark::kMillisecond);
+
+// The same with the tree's destruction inside the timing.
+static void XmlParseAndFree(benchmark::State& state)
+{
+  const std::u16string& text = Document();
+  for (auto _ : state)
+  {
+    RAPIDXML xml;
+    XML::ELEMENT* root = xml.Parse(text.c_str());
+    benchmark::DoNotOptimize(root);
+    if (!root)
+      state.SkipWithError("document not read");
+  }
+  state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)text.size());
+}
+BENCHMARK(XmlParseAndFree)->Unit(benchmark::kMillisecond);
+
+// The peer: RapidXML alone, parse<0> in place on a fresh UTF-8 copy of the
+// same text (the copy made outside the timing).
+static void BareRapidXmlParse(benchmark::State& state)
+{
+  const std::u16string& text = Document();
+  std::string utf8(text.begin(), text.end());
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    std::string copy = utf8;
+    auto* document = new rapidxml::xml_document<char>();
+    state.ResumeTiming();
+    document->parse<0>(&copy[0]);
+    benchmark::DoNotOptimize(document->first_node());
+    state.PauseTiming();
+    delete document;
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)text.size());
+}
+BENCHMARK(BareRapidXmlParse)->Unit(benchmark::kMillisecond);
+
+static void BareRapidXmlParseAndFree(benchmark::State& state)
+{
+  const std::u16string& text = Document();
+  std::string utf8(text.begin(), text.end());
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    std::string copy = utf8;
+    state.ResumeTiming();
+    auto* document = new rapidxml::xml_document<char>();
+    document->parse<0>(&copy[0]);
+    benchmark::DoNotOptimize(document->first_node());
+    delete document;
+  }
+  state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)text.size());
+}
+BENCHMARK(BareRapidXmlParseAndFree)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,10 @@
 #ifndef MOPRA_FOUNDATION_GRPOBSERVER_H
 #define MOPRA_FOUNDATION_GRPOBSERVER_H
 
+#include <memory> // unique_ptr
+#include <set>
+#include <unordered_map>
+
 #include "foundation/kvector.h"
 
 class GRPSUBJECT;
@@ -24,8 +28,31 @@ public:
   uint32_t ClearSubjects();
   KVECTOR<GRPSUBJECT*>* GetSubjects() { return &subjects; }
 
+  // An observer of many subjects keeps an index of its list, so that
+  // finding a subject or the first empty slot needs no scan. Its list is
+  // then changed only through the operations here and GRPOBSERVING.
+  void IndexSubjects();
+  // The subject's place in the list, or -1.
+  int FindSubject(GRPSUBJECT* subject) const;
+  // The first empty slot of the list, or -1.
+  int FindFreeSlot() const;
+  // Puts the subject into that slot, or at the end for -1.
+  void PutSubject(int slot, GRPSUBJECT* subject);
+  // For a list emptied from outside.
+  void ResetSubjectIndex();
+
 protected:
   KVECTOR<GRPSUBJECT*> subjects;
+
+private:
+  struct INDEX
+  {
+    std::unordered_map<GRPSUBJECT*, uint32_t> places; // first place of each
+    std::set<uint32_t> empty;                         // every empty slot
+  };
+  std::unique_ptr<INDEX> index;
+
+  void Vacate(uint32_t slot);
 };
 
 #endif

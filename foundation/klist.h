@@ -38,7 +38,7 @@ public:
   }
 
   // Unlinks and frees the first node holding item.
-  bool Remove(const T& item)
+  virtual bool Remove(const T& item)
   {
     for (KLISTDATA<T>* n = first; n; n = n->next)
     {
@@ -52,7 +52,7 @@ public:
     return false;
   }
 
-  bool DeleteAll()
+  virtual bool DeleteAll()
   {
     KLISTDATA<T>* n = first;
     for (uint32_t i = 0; i < count && n; i++)
@@ -86,9 +86,10 @@ protected:
     last = node;
   }
 
-  void InsertBefore(KLISTDATA<T>* at, const T& item)
+  void InsertBefore(KLISTDATA<T>* at, const T& item) { InsertBefore(at, new KLISTDATA<T>(), item); }
+
+  void InsertBefore(KLISTDATA<T>* at, KLISTDATA<T>* node, const T& item)
   {
-    KLISTDATA<T>* node = new KLISTDATA<T>();
     node->used = true;
     node->item = item;
     node->next = at;

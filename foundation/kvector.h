@@ -105,10 +105,32 @@ public:
   // Index of the first element equal to item, or -1.
   int Find(const T& item) const
   {
-    for (uint32_t i = 0; i < size; i++)
+    uint32_t i = 0;
+    if constexpr (std::is_pointer<T>::value || std::is_arithmetic<T>::value)
+    {
+      // Blocks of 8 without an early exit, which the compiler turns into
+      // vector compares; the block with the item is then looked at singly.
+      for (; i + 8 <= size; i += 8)
+      {
+        bool hit = false;
+        for (uint32_t j = 0; j < 8; j++)
+          hit |= data[i + j] == item;
+        if (hit)
+          break;
+      }
+    }
+    for (; i < size; i++)
       if (data[i] == item)
         return (int)i;
     return -1;
+  }
+
+  // Makes the next growth at least double the array: for owners that add
+  // many elements one by one (the default step stays for everyone else).
+  void GrowGeometrically()
+  {
+    if (step < capacity)
+      step = capacity;
   }
 
   uint32_t GetSize() const { return size; }

@@ -127,10 +127,29 @@ void SetFromUTF8(GRPSTRING& out, const char* text, size_t size)
     out.Set(u"");
 }
 
+uint32_t CountAttributes(const NODE* node)
+{
+  uint32_t count = 0;
+  for (const rapidxml::xml_attribute<char>* a = node->first_attribute(); a; a = a->next_attribute())
+    count++;
+  return count;
+}
+
+uint32_t CountChildren(const NODE* node)
+{
+  uint32_t count = 0;
+  for (const NODE* child = node->first_node(); child; child = child->next_sibling())
+    count++;
+  return count;
+}
+} // namespace
+
 // Copies a parser node into element (and its children into new children),
-// converting straight into the element's own strings. The depth was
-// measured before the parse, so the recursion is bounded.
-void Build(const NODE* node, XML::ELEMENT* element)
+// converting straight into the element's own strings. The arrays are sized
+// once from the counts, so a wide element's children are not copied at
+// every growth step. The depth was measured before the parse, so the
+// recursion is bounded.
+void RAPIDXML::Build(const rapidxml::xml_node<char>* node, RAPIDXMLELEMENT* element)
 {
   if (node->type() == rapidxml::node_data)
   {
@@ -143,20 +162,31 @@ void Build(const NODE* node, XML::ELEMENT* element)
     return;
   SetFromUTF8(*element->GetName(), node->name(), node->name_size());
   SetFromUTF8(*element->GetValue(), node->value(), node->value_size());
+  Reserve(element->attributes, CountAttributes(node));
   for (const rapidxml::xml_attribute<char>* a = node->first_attribute(); a; a = a->next_attribute())
   {
     XML::ELEMENT::ATTRIBUTE* attribute = element->AddAttribute(u"", u"");
     SetFromUTF8(*attribute->GetName(), a->name(), a->name_size());
     SetFromUTF8(*attribute->GetValue(), a->value(), a->value_size());
   }
-  int i = 0;
+  Reserve(element->children, CountChildren(node));
+  // Each child is built into the element at its position, which is the
+  // one just added unless the element already had children (a second parse
+  // on one object).
+  uint32_t i = 0;
   for (const NODE* child = node->first_node(); child; child = child->next_sibling(), i++)
   {
-    element->AddElement();
-    Build(child, element->GetElement(i));
+    element->Adopt(new RAPIDXMLELEMENT());
+    Build(child, (RAPIDXMLELEMENT*)element->children[i]);
   }
 }
-} // namespace
+
+template <typename T>
+void RAPIDXML::Reserve(KVECTOR<T>& list, uint32_t more)
+{
+  if (list.size + more > list.capacity)
+    list.Resize(list.size + more);
+}
 
 RAPIDXML::RAPIDXML() = default;
 

@@ -8,7 +8,9 @@ namespace rapidxml
 {
 template <class Ch>
 class xml_document;
-}
+template <class Ch>
+class xml_node;
+} // namespace rapidxml
 
 // XML over the RapidXML parser, which reads UTF-8: wide text is converted
 // before the parse and names and values back after it. The tree is copied
@@ -33,6 +35,10 @@ private:
   rapidxml::xml_document<char>* document = nullptr;
   // Stands for the whole document: the top-level elements are its children.
   RAPIDXMLELEMENT documentElement;
+
+  static void Build(const rapidxml::xml_node<char>* node, RAPIDXMLELEMENT* element);
+  template <typename T>
+  static void Reserve(KVECTOR<T>& list, uint32_t more);
 };
 
 #endif

@@ -55,6 +55,9 @@ public:
   bool SetType(int kind) override;
 
 private:
+  // The reader sizes the arrays once it has counted what it will add.
+  friend class RAPIDXML;
+
   ATTRIBUTE* FindAttribute(const char16_t* name);
   ELEMENT* Adopt(RAPIDXMLELEMENT* child);
   template <typename T>

@@ -5,21 +5,16 @@
 
 bool GRPOBSERVING::IsWatching(GRPOBSERVER* observer, GRPSUBJECT* subject)
 {
-  return subject && observer->GetSubjects()->Find(subject) >= 0;
+  return subject && observer->FindSubject(subject) >= 0;
 }
 
 bool GRPOBSERVING::Watch(GRPOBSERVER* observer, GRPSUBJECT* subject)
 {
   if (!subject)
     return false;
-  KVECTOR<GRPSUBJECT*>* subjects = observer->GetSubjects();
-  if (subjects->Find(subject) >= 0)
+  if (observer->FindSubject(subject) >= 0)
     return true;
-  int slot = subjects->Find(nullptr);
-  if (slot >= 0)
-    subjects->data[slot] = subject;
-  else
-    subjects->Add(subject);
+  observer->PutSubject(observer->FindFreeSlot(), subject);
   subject->AddObserver(observer);
   return true;
 }
@@ -41,4 +36,5 @@ void GRPOBSERVING::LeaveAll(GRPOBSERVER* observer)
       subject->RemoveObserver(observer);
   }
   subjects->size = 0;
+  observer->ResetSubjectIndex();
 }

@@ -10,6 +10,7 @@
 #include "graphics/grplight.h"
 #include "graphics/grpobject.h"
 #include "graphics/grpobserving.h"
+#include "graphics/grppassdrawlist.h"
 #include "graphics/grpprofiler.h"
 #include "graphics/grprendertarget.h"
 #include "graphics/grpscene.h"
@@ -29,8 +30,9 @@ int GRPPASS::COMPARATOR::Compare(GRPPASS* const& newPass, GRPPASS* const& listed
 GRPPASS::GRPPASS(const char16_t* name)
 {
   SetSubjectType(GRPPASS_SUBJECT_TYPE);
+  IndexSubjects();
   this->name.Set(name ? name : u"");
-  drawList = new DRAWLIST();
+  drawList = new GRPPASSDRAWLIST();
   drawList->duplicates = true;
   subPasses.duplicates = true;
   snapshot.step = 256;
@@ -69,8 +71,12 @@ bool GRPPASS::Add(GRPDRAWABLE* drawable)
     return false;
   drawList->Add(drawable);
   GRPSUBJECT* subject = dynamic_cast<GRPSUBJECT*>(drawable);
-  if (subject && watchedSubjects.Find(subject) < 0)
+  // A subject in the watched list is watched: one the index does not know
+  // is not in the list.
+  if (subject && (FindSubject(subject) < 0 || watchedSubjects.Find(subject) < 0))
   {
+    watchedSubjects.GrowGeometrically();
+    watchedDrawables.GrowGeometrically();
     watchedSubjects.Add(subject);
     watchedDrawables.Add(drawable);
     Watch(subject);
@@ -187,6 +193,7 @@ void GRPPASS::TakeSnapshot()
 
 void GRPPASS::Watch(GRPSUBJECT* subject)
 {
+  subjects.GrowGeometrically();
   GRPOBSERVING::Watch(this, subject);
 }
 

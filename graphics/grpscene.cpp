@@ -68,6 +68,7 @@ T* FindNamed(KVECTOR<T*>& list, const char16_t* name)
 GRPSCENE::GRPSCENE(GRPSCREEN* screen) : screen(screen)
 {
   SetSubjectType(GRPSCENE_SUBJECT_TYPE);
+  IndexSubjects();
   lock = MOPRA::FACTORY::GetInstance()->CreateMutex();
   passes.duplicates = true;
 }
@@ -153,9 +154,19 @@ void GRPSCENE::DeleteViewports()
   }
 }
 
+// The lists that grow with the scene's content double when full.
 void GRPSCENE::Watch(GRPSUBJECT* subject)
 {
+  subjects.GrowGeometrically();
   GRPOBSERVING::Watch(this, subject);
+}
+
+// Whatever the scene lists it also watches, so a subject it does not watch
+// (known from the index of its subjects) is in none of its lists.
+template <typename T>
+bool GRPSCENE::IsListed(KVECTOR<T*>& list, T* item)
+{
+  return FindSubject(item) >= 0 && list.Find(item) >= 0;
 }
 
 bool GRPSCENE::Lock()
@@ -204,6 +215,7 @@ bool GRPSCENE::AddElement(GRPELEMENT* element)
   }
   if (mainPass)
     mainPass->Add(element);
+  elements.GrowGeometrically();
   elements.Add(element);
   Watch(element);
   return true;
@@ -238,7 +250,7 @@ bool GRPSCENE::AddNode(GRPNODE* node)
   if (!node)
     return false;
   KMUTEXLOCK guard(lock);
-  if (nodes.Find(node) >= 0)
+  if (IsListed(nodes, node))
     return false;
   node->MarkDirty();
   AppendNode(node);
@@ -247,6 +259,7 @@ bool GRPSCENE::AddNode(GRPNODE* node)
 
 void GRPSCENE::AppendNode(GRPNODE* node)
 {
+  nodes.GrowGeometrically();
   nodes.Add(node);
   Watch(node);
 }
@@ -305,8 +318,9 @@ bool GRPSCENE::AddObject(GRPOBJECT* object, bool ignored)
   KMUTEXLOCK guard(lock);
   if (object->Notify(GRPSUBJECT_EVENT_ADDEDTOSCENE, this))
   {
-    if (objects.Find(object) < 0)
+    if (!IsListed(objects, object))
     {
+      objects.GrowGeometrically();
       objects.Add(object);
       KVECTOR<GRPCAMERA*>* objectCameras = object->GetCameras();
       for (uint32_t i = 0; i < objectCameras->size; i++)

@@ -151,6 +151,8 @@ private:
   bool AppendCamera(GRPCAMERA* camera);
   void AppendNode(GRPNODE* node);
   void Watch(GRPSUBJECT* subject);
+  template <typename T>
+  bool IsListed(KVECTOR<T*>& list, T* item);
   void LeaveSubjects();
   void SubjectGone(GRPSUBJECT* subject);
   template <typename T>

@@ -1,0 +1,78 @@
+#include <memory>
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "foundation/grpobserver.h"
+#include "foundation/grpsubject.h"
+
+namespace
+{
+class LISTENER : public GRPOBSERVER
+{
+public:
+  bool Notify(int, GRPSUBJECT*) override { return true; }
+};
+
+class SOURCE : public GRPSUBJECT
+{
+};
+
+// What the index must answer: the linear searches of the list.
+void ExpectSameAnswers(LISTENER& indexed, const std::vector<std::unique_ptr<SOURCE>>& sources)
+{
+  KVECTOR<GRPSUBJECT*>* list = indexed.GetSubjects();
+  for (const std::unique_ptr<SOURCE>& source : sources)
+    ASSERT_EQ(indexed.FindSubject(source.get()), list->Find(source.get()));
+  ASSERT_EQ(indexed.FindFreeSlot(), list->Find(nullptr));
+}
+} // namespace
+
+// Random subscriptions, removals, slot reuse and clears: the indexed list
+// holds what the plain one holds and answers every search as a scan would.
+TEST(GRPOBSERVERINDEX, AnswersAsTheLinearSearchesDo)
+{
+  std::mt19937 random(38);
+  // The listeners outlive the sources, which leave them as they go.
+  LISTENER indexed;
+  LISTENER plain;
+  indexed.IndexSubjects();
+  std::vector<std::unique_ptr<SOURCE>> sources;
+  for (int i = 0; i < 60; i++)
+    sources.emplace_back(new SOURCE());
+  for (int step = 0; step < 3000; step++)
+  {
+    SOURCE* source = sources[random() % sources.size()].get();
+    switch (random() % 10)
+    {
+    case 0:
+      indexed.ClearSubjects();
+      plain.ClearSubjects();
+      break;
+    case 1:
+    case 2:
+    case 3:
+      indexed.Unsubscribe(source);
+      plain.Unsubscribe(source);
+      break;
+    case 4:
+      indexed.Subscribe(source);
+      plain.Subscribe(source);
+      break;
+    default:
+      // Watch: once per subject, into the first free slot.
+      for (LISTENER* listener : {&indexed, &plain})
+        if (listener->FindSubject(source) < 0)
+        {
+          listener->PutSubject(listener->FindFreeSlot(), source);
+          source->AddObserver(listener);
+        }
+      break;
+    }
+    ASSERT_EQ(indexed.GetSubjects()->size, plain.GetSubjects()->size);
+    for (uint32_t i = 0; i < plain.GetSubjects()->size; i++)
+      ASSERT_EQ(indexed.GetSubjects()->data[i], plain.GetSubjects()->data[i]) << "step " << step;
+    ExpectSameAnswers(indexed, sources);
+  }
+}
