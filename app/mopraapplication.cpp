@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 
+#include "entity/mopracamera.h"
 #include "entity/moprascreensize.h"
 #include "entity/mopraanimation.h"
 #include "entity/mopraentity.h"
@@ -90,6 +91,7 @@ bool APPLICATION::OnEnd()
 {
   // The GL context still exists here; DelInstance runs after it is gone and
   // then frees memory only.
+  CAMERA::ReleaseGLObjects();
   MESH::ReleaseAllGLObjects();
   PROGRAMLIBRARY::ReleaseGLObjects();
   ENTITY::ReleaseProgramGLObjects();

@@ -73,6 +73,8 @@ public:
   static MESH* FindMesh(const std::string& name);
   static MESH* GetMesh(const std::string& name);
   static void RegisterMesh(MESH* mesh);
+  // Gives an unnamed mesh to the cache, which frees it in DeleteAll.
+  static MESH* RegisterUnnamed(MESH* mesh);
   // Releases the GL objects of every cached mesh (before the context goes).
   static void ReleaseAllGLObjects();
   // Deletes every cached mesh and the cache itself (application end).
@@ -104,7 +106,6 @@ private:
   // cache, as nothing else frees them.
   static std::vector<MESH*>* unnamed;
   static std::map<std::string, MESH*>& Cache();
-  static MESH* RegisterUnnamed(MESH* mesh);
   void ComputeTangents();
 
   std::string name;
