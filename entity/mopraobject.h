@@ -8,6 +8,7 @@
 
 namespace MOPRA
 {
+class ENTITY;
 class NODE;
 
 // One loaded model or built shape: its nodes (not owned; animation
@@ -35,6 +36,8 @@ public:
   const std::string& GetFileName() const { return fileName; }
   void SetFileName(const std::string& text) { fileName = text; }
   KVECTOR<NODE*>* GetNodes() { return &nodes; }
+  // The drawable parts (not owned: the entity registry frees them).
+  KVECTOR<ENTITY*>* GetParts() { return &parts; }
   ANIMATION::PLAYER* GetPlayer() { return &player; }
 
 private:
@@ -43,6 +46,7 @@ private:
   std::string name;
   std::string fileName;
   KVECTOR<NODE*> nodes;
+  KVECTOR<ENTITY*> parts;
   ANIMATION::PLAYER player;
 };
 } // namespace MOPRA
