@@ -96,6 +96,7 @@ public:
   const std::string& GetName() const { return name; }
   void SetName(const std::string& text) { name = text; }
   const float* GetColor() const { return color; }
+  void SetColor(const float* rgba) { for (int i = 0; i < 4; i++) color[i] = rgba[i]; }
 
 private:
   // Arrays and GL objects shared by copies of one mesh.

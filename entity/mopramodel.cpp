@@ -1,17 +1,107 @@
 #include "entity/mopramodel.h"
 
+#include <algorithm>
+#include <new> // std::nothrow
+
+#include "entity/mopraanimationplayer.h"
 #include "entity/mopraobject.h"
+#include "entity/mopratexturecache.h"
+#include "foundation/klogsink.h"
+#include "foundation/kreaderlimits.h"
+#include "platform/grpfactory.h"
+#include "platform/grpfile.h"
+#include "platform/moprafactory.h"
 
 namespace MOPRA
 {
 std::map<std::string, OBJECT*> MODEL::cache;
 
-void MODEL::AddToCache(const std::string& name, OBJECT* object)
+namespace
 {
-  cache[name] = object;
+// The part of the name from its last "." on, lower case.
+std::string ExtensionOf(const std::string& name)
+{
+  size_t dot = name.rfind('.');
+  std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return (char)(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+  return extension;
 }
 
-OBJECT* MODEL::FindInCache(const std::string& name)
+// The name without folders ('/' or '\').
+std::string BaseName(const std::string& path)
+{
+  size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The whole file as bytes; false (one log line) when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::string& out, const char* source)
+{
+  GRPFACTORY* factory = FACTORY::GetInstance()->GetGraphicsFactory();
+  std::unique_ptr<GRPFILE> file(factory ? factory->CreateFile() : nullptr);
+  if (!file || file->Open(path.c_str(), GRPFILE::MODE_READ) != 0)
+  {
+    KLOGSINK::Log(source, 4, "\"%s\": cannot open", path.c_str());
+    return false;
+  }
+  int64_t size = file->Seek(0, GRPFILE::ORIGIN_END);
+  file->Seek(0, GRPFILE::ORIGIN_BEGIN);
+  if (size < 0 || (uint64_t)size > KREADERLIMITS::FBX_MAX_FILE_BYTES)
+  {
+    KLOGSINK::Log(source, 4, "\"%s\": larger than %zu bytes", path.c_str(), KREADERLIMITS::FBX_MAX_FILE_BYTES);
+    file->Close();
+    return false;
+  }
+  out.resize((size_t)size);
+  size_t got = size ? file->Read(out.data(), (uint32_t)size) : 0;
+  out.resize(got);
+  file->Close();
+  return true;
+}
+} // namespace
+
+//--- registry
+
+OBJECT* MODEL::LoadModel(const std::string& name, int32_t animationId)
+{
+  std::string extension = ExtensionOf(name);
+  TEXTURECACHE::GetInstance();
+  std::string path = TEXTURECACHE::GetGraphicsRoot() + name;
+  OBJECT* object = nullptr;
+  if (extension == ".fbx")
+    object = CreateFromFBX(path, animationId, 3);
+  if (!object)
+    return nullptr;
+  object->SetFileName(name);
+  cache[name] = object;
+  return object;
+}
+
+OBJECT* MODEL::CreateFromFBX(const std::string& path, int32_t animationId, int32_t readMode)
+{
+  const char* source = "MOPRA::MODEL::CreateFromFBX";
+  std::string text;
+  if (!ReadWholeFile(path, text, source))
+    return nullptr;
+  MODEL reader;
+  reader.SetFileName(BaseName(path));
+  reader.SetReadMode(readMode);
+  reader.CreateRootNode(animationId);
+  OBJECT* object = reader.ParseDocument(text, source);
+  if (object)
+    object->GetPlayer()->Play(0);
+  return object;
+}
+
+bool MODEL::AddToCache(const std::string& name, OBJECT* object)
+{
+  if (object)
+    cache[name] = object;
+  return true;
+}
+
+OBJECT* MODEL::FindCached(const std::string& name)
 {
   auto found = cache.find(name);
   return found == cache.end() ? nullptr : found->second;

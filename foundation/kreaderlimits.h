@@ -40,6 +40,13 @@ struct KREADERLIMITS
   static constexpr size_t HTML_MAX_PAGE_BYTES = (size_t)16 << 20;
   // HTML character references above this code become U+FFFD.
   static constexpr unsigned long HTML_MAX_CHARACTER_CODE = 0xFFFF;
+
+  // FBX text files larger than this are not read (bytes).
+  static constexpr size_t FBX_MAX_FILE_BYTES = (size_t)1 << 30;
+  // FBX arrays: the most elements one "*N" array gives, whatever N says.
+  static constexpr size_t FBX_MAX_ARRAY_COUNT = (size_t)1 << 28;
+  // FBX real numbers: decimal exponents beyond this read as 0.
+  static constexpr int FBX_MAX_EXPONENT = 308;
 };
 
 #endif

@@ -53,7 +53,7 @@ TEST(EntityRegistries, ObjectsLeaveTheModelCacheBeforeTheyGo)
   // Release order of the application's end: objects, then the model cache.
   MOPRA::OBJECT::DeleteAll();
   EXPECT_EQ(MOPRA::MODEL::GetCacheSize(), 1u);
-  EXPECT_EQ(MOPRA::MODEL::FindInCache("nivra.mopra"), nullptr);
+  EXPECT_EQ(MOPRA::MODEL::FindCached("nivra.mopra"), nullptr);
   EXPECT_TRUE(MOPRA::MODEL::ClearCache());
   EXPECT_EQ(MOPRA::MODEL::GetCacheSize(), 0u);
 }

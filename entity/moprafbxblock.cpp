@@ -1,0 +1,239 @@
+#include "entity/moprafbxblock.h"
+
+#include <cmath> // isfinite, pow
+#include <type_traits>
+
+#include "foundation/kreaderlimits.h"
+#include "foundation/ktextcursor.h"
+
+namespace MOPRA
+{
+namespace FBX
+{
+namespace
+{
+bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
+bool IsSeparator(char c) { return c == ',' || c == ' ' || c == '\t'; }
+bool IsFieldEnd(char c) { return IsSeparator(c) || IsLineEnd(c) || c == 0; }
+
+// A quoted field runs to the next quote (or the end of the line, for a
+// quote left open); other fields up to a separator or the line end.
+bool ReadField(KTEXTCURSOR& cursor, std::string& out, bool& quoted)
+{
+  quoted = cursor.Skip('"');
+  if (quoted)
+  {
+    std::string_view text = cursor.TakeWhile([](char c) { return c != '"' && !IsLineEnd(c); });
+    cursor.Skip('"');
+    out.assign(text.data(), text.size());
+    return true;
+  }
+  std::string_view text = cursor.TakeWhile([](char c) { return !IsFieldEnd(c); });
+  out.assign(text.data(), text.size());
+  return !text.empty();
+}
+
+// Just past the brace that closes the body starting here (the end of the
+// text when it never closes). Quoted text on a line hides its braces.
+const char* ScanBody(KTEXTCURSOR& cursor)
+{
+  int depth = 1;
+  while (!cursor.IsEnd())
+  {
+    char c = cursor.Next();
+    if (c == '"')
+      cursor.SkipWhile([](char q) { return q != '"' && !IsLineEnd(q); }), cursor.Skip('"');
+    else if (c == '{')
+      depth++;
+    else if (c == '}' && --depth == 0)
+      return cursor.GetPosition() - 1;
+  }
+  return cursor.GetPosition();
+}
+
+struct KINDROW
+{
+  const char* keyword;
+  const char* type; // null: any
+  int32_t kind;
+};
+
+const KINDROW KINDS[] = {
+  {"Model:", "Mesh", 1}, {"Model:", "Line", 1}, {"Model:", "Null", 2}, {"Model:", "Camera", 4},
+  {"Model:", "Light", 5}, {"Model:", "LimbNode", 25}, {"NodeAttribute:", "Light", 7},
+  {"NodeAttribute:", "Camera", 8}, {"NodeAttribute:", "Limb", 9}, {"NodeAttribute:", "Null", 10},
+  {"NodeAttribute:", "LimbNode", 26}, {"Geometry:", "Mesh", 11}, {"Geometry:", "Shape", 22},
+  {"Geometry:", "Line", 32}, {"Texture:", nullptr, 12}, {"Material:", nullptr, 13},
+  {"AnimationLayer:", nullptr, 14}, {"AnimationStack:", nullptr, 15}, {"AnimationCurveNode:", nullptr, 16},
+  {"AnimationCurve:", nullptr, 17}, {"Video:", nullptr, 18}, {"Deformer:", "BlendShape", 19},
+  {"Deformer:", "BlendShapeChannel", 20}, {"Deformer:", "Skin", 24}, {"Deformer:", "Cluster", 29},
+  {"Pose:", nullptr, 27}, {"CollectionExclusive:", nullptr, 31},
+};
+} // namespace
+
+void BLOCK::ParseBlocks(std::string_view text)
+{
+  KTEXTCURSOR cursor(text);
+  std::string field;
+  bool quoted = false;
+  while (!cursor.IsEnd())
+  {
+    cursor.SkipWhile([](char c) { return c == '\t' || IsLineEnd(c) || c == 0; });
+    if (cursor.IsAt(';') || cursor.IsAt('}'))
+    {
+      // A comment, or a stray closing brace: the rest of the line.
+      cursor.ReadLine();
+      continue;
+    }
+    if (cursor.IsEnd())
+      break;
+    auto block = std::make_unique<BLOCK>();
+    ReadField(cursor, block->keyword, quoted);
+    cursor.SkipSpaces();
+    while (!cursor.IsEnd() && !cursor.IsAt('{') && !IsLineEnd(cursor.Peek()))
+    {
+      if (ReadField(cursor, field, quoted))
+        block->values.push_back(field);
+      // One separator between fields; text glued to a closing quote
+      // starts the next field.
+      if (IsSeparator(cursor.Peek()) || cursor.IsAt('\0'))
+        cursor.Next();
+    }
+    if (cursor.Skip('{'))
+    {
+      const char* start = cursor.GetPosition();
+      const char* close = ScanBody(cursor);
+      block->body = std::string_view(start, (size_t)(close - start));
+      block->hasBody = true;
+      // Blanks after the closing brace.
+      cursor.SkipSpaces();
+    }
+    children.push_back(std::move(block));
+  }
+}
+
+void BLOCK::ParseChildren()
+{
+  if (parsed)
+    return;
+  parsed = true;
+  ParseBlocks(body);
+}
+
+const std::string& BLOCK::GetValue(size_t i) const
+{
+  static const std::string none;
+  return i < values.size() ? values[i] : none;
+}
+
+BLOCK* BLOCK::FindChild(std::string_view name)
+{
+  for (auto& child : children)
+    if (child->keyword == name)
+      return child.get();
+  return nullptr;
+}
+
+void BLOCK::SetLine(const std::string& key, std::vector<std::string> fields)
+{
+  keyword = key;
+  values = std::move(fields);
+}
+
+int32_t BLOCK::GetKind()
+{
+  if (kind >= 0)
+    return kind;
+  kind = 0;
+  for (const KINDROW& row : KINDS)
+    if (keyword == row.keyword && (!row.type || GetValue(2) == row.type))
+    {
+      kind = row.kind;
+      break;
+    }
+  return kind;
+}
+
+//--- numbers
+
+namespace
+{
+// A number after optional blanks and a '+'; 0 when none reads.
+template <typename T>
+T ReadSignedNumber(std::string_view text)
+{
+  KTEXTCURSOR cursor(text);
+  cursor.SkipWhitespace();
+  cursor.Skip('+');
+  T value = 0;
+  bool read = false;
+  if constexpr (std::is_floating_point_v<T>)
+    read = cursor.ReadDouble(value);
+  else
+    read = cursor.ReadInt64(value);
+  return read ? value : 0;
+}
+} // namespace
+
+double BLOCK::ParseDouble(std::string_view text)
+{
+  static const double most = std::pow(10.0, KREADERLIMITS::FBX_MAX_EXPONENT);
+  static const double least = std::pow(10.0, -KREADERLIMITS::FBX_MAX_EXPONENT);
+  double value = ReadSignedNumber<double>(text);
+  // Non-finite values and exponents beyond the limit (denormals too) read as 0.
+  if (!std::isfinite(value) || (value != 0 && (std::fabs(value) < least || std::fabs(value) > most)))
+    return 0;
+  return value;
+}
+
+int64_t BLOCK::ParseInt64(std::string_view text) { return ReadSignedNumber<int64_t>(text); }
+
+double BLOCK::GetNumber(size_t i) const { return ParseDouble(GetValue(4 + i)); }
+
+size_t BLOCK::GetArrayCount() const
+{
+  const std::string& count = GetValue(0);
+  if (count.size() < 2 || count[0] != '*')
+    return 0;
+  int64_t n = ParseInt64(std::string_view(count).substr(1));
+  if (n <= 0)
+    return 0;
+  // Each element takes at least one character and a separator.
+  size_t most = body.size() / 2 + 1;
+  size_t capped = (uint64_t)n < KREADERLIMITS::FBX_MAX_ARRAY_COUNT ? (size_t)n : KREADERLIMITS::FBX_MAX_ARRAY_COUNT;
+  return capped < most ? capped : most;
+}
+
+template <typename T, typename PARSE>
+std::vector<T> BLOCK::ReadArray(PARSE parse) const
+{
+  std::vector<T> out;
+  size_t count = GetArrayCount();
+  KTEXTCURSOR cursor(body);
+  cursor.SkipWhitespace();
+  if (count == 0 || !cursor.Skip("a:"))
+    return out;
+  out.reserve(count);
+  while (out.size() < count && !cursor.IsEnd())
+  {
+    std::string_view element = cursor.TakeWhile([](char c) { return c != ',' && c != '}'; });
+    out.push_back(parse(element));
+    if (!cursor.Skip(','))
+      break;
+  }
+  return out;
+}
+
+std::vector<double> BLOCK::ReadDoubles() const { return ReadArray<double>(ParseDouble); }
+
+std::vector<int32_t> BLOCK::ReadIntegers() const
+{
+  return ReadArray<int32_t>([](std::string_view text) {
+    int64_t value = ParseInt64(text);
+    return value < INT32_MIN || value > INT32_MAX ? 0 : (int32_t)value;
+  });
+}
+
+std::vector<int64_t> BLOCK::ReadInt64s() const { return ReadArray<int64_t>(ParseInt64); }
+} // namespace FBX
+} // namespace MOPRA

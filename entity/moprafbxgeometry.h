@@ -1,0 +1,52 @@
+#ifndef MOPRA_ENTITY_MOPRAFBXGEOMETRY_H
+#define MOPRA_ENTITY_MOPRAFBXGEOMETRY_H
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "entity/moprafbxelementlayer.h"
+
+namespace MOPRA
+{
+class MESH;
+
+namespace FBX
+{
+// The vertex records of one geometry, ready for MESH::SetData.
+struct MESHDATA
+{
+  std::vector<float> records; // 31 floats per corner
+  std::vector<uint32_t> indices;
+  uint32_t drawMode = 9;
+  uint32_t flags = 0;
+};
+
+// One FBX Geometry object: its layers and the mesh built from them once.
+class GEOMETRY
+{
+public:
+  virtual ~GEOMETRY() = default;
+
+  // Corners from the polygon-vertex indices. Polygons end at a negative
+  // index; when all have the first one's size (2, 3 or 4) they keep their
+  // primitive, else every polygon is fan-triangulated. No read or write
+  // leaves the layers' arrays or the records.
+  MESHDATA BuildMeshData() const;
+  // The cached mesh "meshName", filled from BuildMeshData; built once.
+  MESH* BuildMesh();
+
+  float colour[4] = {0, 0, 0, 0};
+  std::map<int32_t, FBXELEMENTLAYER> layers;
+  MESH* mesh = nullptr;
+  std::string meshName;
+
+private:
+  const FBXELEMENTLAYER* FindLayer(int32_t kind) const;
+  void WriteCorner(float* record, int64_t corner, int64_t polygon, int64_t controlPoint) const;
+};
+} // namespace FBX
+} // namespace MOPRA
+
+#endif

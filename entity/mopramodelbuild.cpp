@@ -1,0 +1,107 @@
+// MOPRA::MODEL, build steps: nodes, their links, parts and programs.
+#include "entity/moprafbxgeometry.h"
+#include "entity/moprafbxnoderecord.h"
+#include "entity/mopraentity.h"
+#include "entity/mopramesh.h"
+#include "entity/mopramodel.h"
+#include "entity/mopranode.h"
+#include "entity/mopraobject.h"
+#include "foundation/grpmatrix.h"
+#include "graphics/mopraprogramlibrary.h"
+
+namespace MOPRA
+{
+namespace
+{
+NODE* FindNode(OBJECT* object, const std::string& name)
+{
+  KVECTOR<NODE*>* nodes = object->GetNodes();
+  for (uint32_t i = 0; i < nodes->GetSize(); i++)
+    if (nodes->Get(i) && nodes->Get(i)->GetName() == name)
+      return nodes->Get(i);
+  return nullptr;
+}
+
+// Node kinds by record kind: mesh 0, bone 1, empty 2.
+int32_t NodeKindOf(int32_t recordKind) { return recordKind == 25 ? 1 : recordKind == 2 ? 2 : 0; }
+} // namespace
+
+bool MODEL::Build()
+{
+  if (readMode == 3)
+  {
+    BuildNodes();
+    LinkNodes();
+    BuildParts();
+    result->SetName(fileName);
+  }
+  KVECTOR<ENTITY*>* parts = result->GetParts();
+  for (uint32_t i = 0; i < parts->GetSize(); i++)
+    ChooseProgram(parts->Get(i));
+  return true;
+}
+
+void MODEL::BuildNodes()
+{
+  for (auto& entry : nodeRecords)
+  {
+    FBX::NODERECORD* record = entry.second.get();
+    if (FindNode(result, record->name))
+      continue;
+    NODE* node = NODE::Create();
+    node->SetName(record->name);
+    node->SetPositionFloats(record->translation);
+    node->SetRotationFloats(record->rotation);
+    node->SetScaleFloats(record->scaling);
+    node->UpdateLocalMatrix();
+    GRPMATRIX translation, rotation, scale;
+    translation.BuildTranslationMatrix(record->geometricTranslation[0], record->geometricTranslation[1],
+                                       record->geometricTranslation[2]);
+    rotation.BuildRotationMatrix(record->geometricRotation[0], record->geometricRotation[1],
+                                 record->geometricRotation[2]);
+    scale.BuildScaleMatrix(record->geometricScaling[0], record->geometricScaling[1], record->geometricScaling[2]);
+    node->GetGeometricMatrix() = translation * rotation * scale;
+    node->SetKind(NodeKindOf(record->kind));
+    result->GetNodes()->Add(node);
+  }
+}
+
+void MODEL::LinkNodes()
+{
+  for (auto& entry : nodeRecords)
+  {
+    FBX::NODERECORD* record = entry.second.get();
+    NODE* node = FindNode(result, record->name);
+    NODE* parent = record->parent ? FindNode(result, record->parent->name) : nullptr;
+    if (node && parent && parent != node)
+      node->SetParent(parent);
+  }
+}
+
+void MODEL::BuildParts()
+{
+  for (auto& entry : partMap)
+  {
+    MESH* mesh = entry.first->BuildMesh();
+    const std::string& modelName = entry.second->name;
+    ENTITY* part = ENTITY::Create();
+    part->SetName(modelName.size() > 7 ? modelName.substr(7) : std::string());
+    part->SetMesh(mesh);
+    part->SetNode(FindNode(result, modelName));
+    result->GetParts()->Add(part);
+  }
+}
+
+void MODEL::ChooseProgram(ENTITY* part)
+{
+  MESH* mesh = part ? part->GetMesh() : nullptr;
+  if (!mesh)
+    return;
+  const char* name = mesh->HasFlags(0x80) ? "vertexcolor" : "diffuse";
+  if (part->GetMaterial())
+    name = mesh->HasFlags(0x200) ? "multimaterial" : "texture";
+  if (part->GetSkin())
+    name = "skin";
+  part->SetProgram(PROGRAMLIBRARY::GetProgram(name));
+}
+} // namespace MOPRA

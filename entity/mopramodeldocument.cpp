@@ -1,0 +1,372 @@
+// MOPRA::MODEL, FBX text document: sections, records and connections.
+#include <cstring> // memcmp
+
+#include "entity/moprafbxblock.h"
+#include "entity/moprafbxgeometry.h"
+#include "entity/moprafbxnoderecord.h"
+#include "entity/mopramodel.h"
+#include "entity/mopraobject.h"
+#include "foundation/klogsink.h"
+
+namespace MOPRA
+{
+namespace
+{
+bool IsModelKind(int32_t kind) { return kind == 1 || kind == 2 || kind == 10; }
+
+// The first value of a top-level block's child, or "".
+std::string HeaderValue(FBX::BLOCK* document, const char* section, const char* key)
+{
+  FBX::BLOCK* header = document->FindChild(section);
+  if (!header)
+    return std::string();
+  header->ParseChildren();
+  FBX::BLOCK* child = header->FindChild(key);
+  return child ? child->GetValue(0) : std::string();
+}
+
+bool IsBinary(std::string_view text)
+{
+  static const char binary[] = "Kaydara FBX Binary";
+  return text.size() >= sizeof(binary) - 1 && memcmp(text.data(), binary, sizeof(binary) - 1) == 0;
+}
+
+// Why the parsed text is not an FBX 7 text document, or null.
+const char* RefusalOf(FBX::BLOCK* document)
+{
+  std::string version = HeaderValue(document, "FBXHeaderExtension:", "FBXVersion:");
+  if (!version.empty() && FBX::BLOCK::ParseInt64(version) < 7000)
+    return "FBX text before version 7000 is not read";
+  FBX::BLOCK* settings = document->FindChild("GlobalSettings:");
+  if (settings)
+  {
+    settings->ParseChildren();
+    if (settings->FindChild("Properties60:"))
+      return "FBX text before version 7000 is not read";
+  }
+  return nullptr;
+}
+} // namespace
+
+MODEL::MODEL() = default;
+
+MODEL::~MODEL() { FreeRecords(); }
+
+void MODEL::CreateRootNode(int32_t animation)
+{
+  animationId = animation;
+  if (root)
+    return;
+  root = std::make_unique<FBX::BLOCK>();
+  root->SetLine("Model::RootNode", {"0", "Model::RootNode", "Null"});
+  blocks[0] = root.get();
+  kinds[0] = 1;
+  auto record = std::make_unique<FBX::NODERECORD>();
+  record->name = "root";
+  record->rotation[0] = -90;
+  nodeRecords[0] = std::move(record);
+}
+
+OBJECT* MODEL::ParseDocument(std::string_view text, const char* source)
+{
+  if (!root)
+    CreateRootNode(animationId);
+  FBX::BLOCK document;
+  const char* refusal = "binary FBX is not read";
+  if (!IsBinary(text))
+  {
+    document.ParseBlocks(text);
+    refusal = RefusalOf(&document);
+  }
+  if (refusal)
+  {
+    KLOGSINK::Log(source, 4, "\"%s\": %s", fileName.c_str(), refusal);
+    return nullptr;
+  }
+  ReadGlobalSettings(&document);
+  if (!IndexObjects(&document) || !ReadConnections(&document))
+  {
+    KLOGSINK::Log(source, 4, "\"%s\": no \"Objects\" or \"Connections\" section", fileName.c_str());
+    FreeRecords();
+    return nullptr;
+  }
+  if (!result)
+  {
+    result = OBJECT::Create();
+    result->SetName(fileName);
+  }
+  Build();
+  FreeRecords();
+  return result;
+}
+
+//--- sections
+
+bool MODEL::ReadGlobalSettings(FBX::BLOCK* document)
+{
+  FBX::BLOCK* settings = document->FindChild("GlobalSettings:");
+  if (!settings)
+    return false;
+  settings->ParseChildren();
+  for (auto& child : settings->GetChildren())
+  {
+    if (child->GetKeyword() != "Properties70:")
+      continue;
+    child->ParseChildren();
+    for (auto& property : child->GetChildren())
+      if (property->GetValue(0) == "UnitScaleFactor")
+        unitScaleFactor = (float)property->GetNumber(0);
+  }
+  return true;
+}
+
+bool MODEL::IndexObjects(FBX::BLOCK* document)
+{
+  FBX::BLOCK* objects = document->FindChild("Objects:");
+  if (!objects)
+    return false;
+  objects->ParseChildren();
+  for (auto& child : objects->GetChildren())
+  {
+    int64_t id = FBX::BLOCK::ParseInt64(child->GetValue(0));
+    // Id 0 is the scene root.
+    if (id == 0)
+      continue;
+    child->SetId(id);
+    blocks[id] = child.get();
+    kinds[id] = child->GetKind();
+  }
+  return true;
+}
+
+bool MODEL::ReadConnections(FBX::BLOCK* document)
+{
+  FBX::BLOCK* connections = document->FindChild("Connections:");
+  if (!connections)
+    return false;
+  connections->ParseChildren();
+  for (auto& line : connections->GetChildren())
+  {
+    if (line->GetKeyword() != "C:" || line->GetValue(0) != "OO")
+      continue;
+    int64_t child = FBX::BLOCK::ParseInt64(line->GetValue(1));
+    int64_t parent = FBX::BLOCK::ParseInt64(line->GetValue(2));
+    ConnectObjects(child, KindOf(child), parent, KindOf(parent));
+  }
+  return true;
+}
+
+int32_t MODEL::KindOf(int64_t id)
+{
+  auto found = kinds.find(id);
+  return found == kinds.end() ? 0 : found->second;
+}
+
+FBX::BLOCK* MODEL::BlockOf(int64_t id)
+{
+  auto found = blocks.find(id);
+  return found == blocks.end() ? nullptr : found->second;
+}
+
+void MODEL::ConnectObjects(int64_t childId, int32_t childKind, int64_t parentId, int32_t parentKind)
+{
+  if (readMode == 2 || childKind == 0 || parentKind == 0)
+    return;
+  FBX::BLOCK* child = BlockOf(childId);
+  FBX::BLOCK* parent = BlockOf(parentId);
+  if (!child || !parent)
+    return;
+  if (IsModelKind(childKind) && IsModelKind(parentKind))
+    ConnectModelToModel(child, parent);
+  else if (IsModelKind(childKind) && parentKind == 25)
+    ConnectLimbNodeToModel(child, parent);
+  else if (childKind == 11)
+    ConnectGeometryToModel(child, parent);
+  else if (childKind == 25 && (parentKind == 1 || parentKind == 25))
+    ConnectLimbNodeToModel(child, parent);
+}
+
+//--- records
+
+FBX::NODERECORD* MODEL::GetNodeRecord(FBX::BLOCK* block)
+{
+  auto found = nodeRecords.find(block->GetId());
+  if (found != nodeRecords.end())
+    return found->second.get();
+  auto made = std::make_unique<FBX::NODERECORD>();
+  FBX::NODERECORD* record = made.get();
+  record->name = block->GetValue(1);
+  record->id = block->GetId();
+  record->kind = block->GetKind();
+  nodeRecords[record->id] = std::move(made);
+  block->ParseChildren();
+  struct
+  {
+    const char* name;
+    float* target;
+  } table[] = {
+    {"Lcl Translation", record->translation},        {"Lcl Rotation", record->rotation},
+    {"Lcl Scaling", record->scaling},                 {"GeometricTranslation", record->geometricTranslation},
+    {"GeometricRotation", record->geometricRotation}, {"GeometricScaling", record->geometricScaling},
+  };
+  for (auto& child : block->GetChildren())
+  {
+    if (child->GetKeyword().find("Properties") == std::string::npos)
+      continue;
+    child->ParseChildren();
+    for (auto& property : child->GetChildren())
+      for (auto& row : table)
+        if (property->GetValue(0) == row.name)
+          for (int i = 0; i < 3; i++)
+            row.target[i] = (float)property->GetNumber((size_t)i);
+    break;
+  }
+  return record;
+}
+
+FBX::GEOMETRY* MODEL::GetGeometry(FBX::BLOCK* block)
+{
+  auto found = geometries.find(block->GetId());
+  if (found != geometries.end())
+    return found->second.get();
+  auto made = std::make_unique<FBX::GEOMETRY>();
+  FBX::GEOMETRY* geometry = made.get();
+  geometry->meshName = fileName + "::" + std::to_string((uint64_t)block->GetId());
+  geometries[block->GetId()] = std::move(made);
+  block->ParseChildren();
+  for (auto& child : block->GetChildren())
+  {
+    const std::string& key = child->GetKeyword();
+    if (key == "Properties70:")
+    {
+      child->ParseChildren();
+      for (auto& property : child->GetChildren())
+        if (property->GetValue(0) == "Color")
+        {
+          for (int i = 0; i < 3; i++)
+            geometry->colour[i] = (float)property->GetNumber((size_t)i);
+          geometry->colour[3] = 1.0f;
+          break;
+        }
+    }
+    else if (key == "Vertices:" || key == "PolygonVertexIndex:")
+    {
+      child->ParseChildren();
+      FBXELEMENTLAYER layer;
+      layer.name = key.substr(0, key.size() - 1);
+      if (key == "Vertices:")
+        layer.kind = FBXELEMENTLAYER::VERTICES, layer.data = child->ReadDoubles();
+      else
+        layer.kind = FBXELEMENTLAYER::POLYGONVERTEXINDEX, layer.index = child->ReadIntegers();
+      if (!layer.data.empty() || !layer.index.empty())
+        geometry->layers[layer.kind] = std::move(layer);
+    }
+    else if (key == "LayerElementUV:")
+      ReadLayerElement(FBX::BLOCK::ParseInt64(child->GetValue(0)) == 0 ? FBXELEMENTLAYER::UV : FBXELEMENTLAYER::UV2,
+                       child.get(), geometry);
+    else if (key == "LayerElementNormal:")
+      ReadLayerElement(FBXELEMENTLAYER::NORMALS, child.get(), geometry);
+    else if (key == "LayerElementBinormal:")
+      ReadLayerElement(FBXELEMENTLAYER::BINORMALS, child.get(), geometry);
+    else if (key == "LayerElementTangent:")
+      ReadLayerElement(FBXELEMENTLAYER::TANGENTS, child.get(), geometry);
+    else if (key == "LayerElementMaterial:")
+      ReadLayerElement(FBXELEMENTLAYER::MATERIALS, child.get(), geometry);
+    else if (key == "LayerElementColor:")
+      ReadLayerElement(FBXELEMENTLAYER::COLORS, child.get(), geometry);
+  }
+  return geometry;
+}
+
+void MODEL::ReadLayerElement(int32_t kind, FBX::BLOCK* block, FBX::GEOMETRY* geometry)
+{
+  static const struct
+  {
+    int32_t kind;
+    const char* data;
+    const char* index;
+  } arrays[] = {
+    {FBXELEMENTLAYER::NORMALS, "Normals:", "NormalsIndex:"},
+    {FBXELEMENTLAYER::BINORMALS, "Binormals:", "BinormalsIndex:"},
+    {FBXELEMENTLAYER::TANGENTS, "Tangents:", "TangentsIndex:"},
+    {FBXELEMENTLAYER::UV, "UV:", "UVIndex:"},
+    {FBXELEMENTLAYER::UV2, "UV:", "UVIndex:"},
+    {FBXELEMENTLAYER::MATERIALS, "", "Materials:"},
+    {FBXELEMENTLAYER::COLORS, "Colors:", "ColorIndex:"},
+  };
+  FBXELEMENTLAYER layer;
+  layer.kind = kind;
+  layer.name = block->GetKeyword();
+  block->ParseChildren();
+  for (auto& row : arrays)
+  {
+    if (row.kind != kind)
+      continue;
+    for (auto& child : block->GetChildren())
+    {
+      const std::string& key = child->GetKeyword();
+      if (key == "MappingInformationType:")
+        layer.mapping = FBXELEMENTLAYER::MappingFromName(child->GetValue(0));
+      else if (key == "ReferenceInformationType:")
+        layer.reference = FBXELEMENTLAYER::ReferenceFromName(child->GetValue(0));
+      else if (key == row.data)
+        child->ParseChildren(), layer.data = child->ReadDoubles();
+      else if (key == row.index)
+        child->ParseChildren(), layer.index = child->ReadIntegers();
+    }
+  }
+  geometry->layers[kind] = std::move(layer);
+}
+
+//--- connection handlers
+
+bool MODEL::ConnectModelToModel(FBX::BLOCK* child, FBX::BLOCK* parent)
+{
+  FBX::NODERECORD* childRecord = GetNodeRecord(child);
+  FBX::NODERECORD* parentRecord = GetNodeRecord(parent);
+  // A link that would make the child its own ancestor is skipped.
+  if (parentRecord->IsSelfOrAncestor(childRecord))
+  {
+    KLOGSINK::Log("MOPRA::MODEL::ConnectModelToModel", 3, "\"%s\": \"%s\" would be its own ancestor",
+                  fileName.c_str(), childRecord->name.c_str());
+    return false;
+  }
+  childRecord->parent = parentRecord;
+  return true;
+}
+
+bool MODEL::ConnectLimbNodeToModel(FBX::BLOCK* child, FBX::BLOCK* parent)
+{
+  if (!ConnectModelToModel(child, parent))
+    return false;
+  bones[child->GetId()] = GetNodeRecord(child);
+  return true;
+}
+
+bool MODEL::ConnectGeometryToModel(FBX::BLOCK* geometry, FBX::BLOCK* model)
+{
+  if (!IsModelKind(model->GetKind()) && model->GetKind() != 25)
+    return false;
+  FBX::GEOMETRY* record = GetGeometry(geometry);
+  FBX::NODERECORD* modelRecord = GetNodeRecord(model);
+  for (auto& entry : partMap)
+    if (entry.first == record)
+    {
+      entry.second = modelRecord;
+      return true;
+    }
+  partMap.push_back({record, modelRecord});
+  return true;
+}
+
+void MODEL::FreeRecords()
+{
+  partMap.clear();
+  bones.clear();
+  geometries.clear();
+  nodeRecords.clear();
+  kinds.clear();
+  blocks.clear();
+  root.reset();
+}
+} // namespace MOPRA

@@ -1,0 +1,40 @@
+// FBX text models, read as a whole model (mode 3) and as an animation
+// file (mode 2) into the same object.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "entity/mopraentity.h"
+#include "entity/mopramesh.h"
+#include "entity/mopramodel.h"
+#include "entity/mopranode.h"
+#include "entity/mopraobject.h"
+#include "foundation/klogsink.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+  KLOGSINK::SetWriter([](const char*, int, const char*) {});
+  std::string_view text((const char*)data, size);
+  MOPRA::OBJECT* object = nullptr;
+  {
+    MOPRA::MODEL reader;
+    reader.SetFileName("fuzz.fbx");
+    reader.SetReadMode(3);
+    reader.CreateRootNode(0);
+    object = reader.ParseDocument(text, "fuzz");
+  }
+  if (object)
+  {
+    MOPRA::MODEL reader;
+    reader.SetFileName("fuzz.fbx");
+    reader.SetReadMode(2);
+    reader.SetResult(object);
+    reader.CreateRootNode(1);
+    reader.ParseDocument(text, "fuzz");
+  }
+  MOPRA::OBJECT::DeleteAll();
+  MOPRA::ENTITY::DeleteAll();
+  MOPRA::NODE::DeleteAll();
+  MOPRA::MESH::DeleteAll();
+  return 0;
+}

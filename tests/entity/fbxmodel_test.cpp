@@ -1,0 +1,309 @@
+// FBX text models: meshes from polygons and layers, nodes, parts, loading.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "entity/mopraentity.h"
+#include "entity/moprafbxgeometry.h"
+#include "entity/mopramesh.h"
+#include "entity/mopramodel.h"
+#include "entity/mopranode.h"
+#include "entity/mopraobject.h"
+#include "entity/mopratexturecache.h"
+#include "tests/support/logcapture.h"
+#include "tests/support/testfolder.h"
+
+using MOPRA::FBXELEMENTLAYER;
+using MOPRA::FBX::GEOMETRY;
+using MOPRA::FBX::MESHDATA;
+
+namespace
+{
+const int F = MOPRA::MESH::VERTEX_FLOATS;
+
+std::string ReadFixture(const char* name)
+{
+  std::ifstream file(std::string(MOPRA_TEST_DATA) + "/fbx/" + name, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+FBXELEMENTLAYER Layer(int32_t kind, int32_t mapping, int32_t reference, std::vector<double> data,
+                      std::vector<int32_t> index = {})
+{
+  FBXELEMENTLAYER layer;
+  layer.kind = kind;
+  layer.mapping = mapping;
+  layer.reference = reference;
+  layer.data = std::move(data);
+  layer.index = std::move(index);
+  return layer;
+}
+
+// Two triangles over four control points.
+GEOMETRY TwoTriangles()
+{
+  GEOMETRY geometry;
+  geometry.layers[FBXELEMENTLAYER::VERTICES] =
+    Layer(FBXELEMENTLAYER::VERTICES, 0, 0, {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0});
+  geometry.layers[FBXELEMENTLAYER::POLYGONVERTEXINDEX] =
+    Layer(FBXELEMENTLAYER::POLYGONVERTEXINDEX, 0, 0, {}, {0, 1, -3, 0, 2, -4});
+  return geometry;
+}
+
+GEOMETRY WithIndices(std::vector<int32_t> indices)
+{
+  GEOMETRY geometry = TwoTriangles();
+  geometry.layers[FBXELEMENTLAYER::POLYGONVERTEXINDEX].index = std::move(indices);
+  return geometry;
+}
+
+TEST(FbxGeometry, PolygonsKeepTheirPrimitiveOrAreFanned)
+{
+  struct
+  {
+    std::vector<int32_t> indices;
+    uint32_t mode;
+    size_t corners;
+  } cases[] = {
+    {{0, 1, -3, 0, 2, -4}, 4, 6},             // triangles
+    {{0, 1, 2, -4, 3, 2, 1, -1}, 7, 8},       // quads
+    {{0, -2, 2, -4}, 1, 4},                   // lines
+    {{0, 1, 2, -4, 0, 2, -4}, 4, 9},          // quad + triangle: 2 + 1 triangles
+    {{0, 1, 2, 3, -1}, 4, 9},                 // pentagon: 3 triangles
+    {{0, 1, 2}, 4, 3},                        // no terminator: one polygon
+    {{}, 9, 0},
+  };
+  for (auto& c : cases)
+  {
+    MESHDATA data = WithIndices(c.indices).BuildMeshData();
+    EXPECT_EQ(data.drawMode, c.mode);
+    ASSERT_EQ(data.indices.size(), c.corners);
+    ASSERT_EQ(data.records.size(), c.corners * F);
+    for (size_t v = 0; v < c.corners; v++)
+      EXPECT_EQ(data.indices[v], v);
+  }
+}
+
+TEST(FbxGeometry, FannedPolygonsKeepTheirCorners)
+{
+  // Pentagon 0..4: triangles (0,1,2), (0,2,3), (0,3,4); control point 4 is
+  // past the vertices and reads as the origin.
+  MESHDATA data = WithIndices({0, 1, 2, 3, -5}).BuildMeshData();
+  const int expected[] = {0, 1, 2, 0, 2, 3, 0, 3, -1};
+  const float points[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (int v = 0; v < 9; v++)
+  {
+    float x = expected[v] < 0 ? 0 : points[expected[v]][0];
+    float y = expected[v] < 0 ? 0 : points[expected[v]][1];
+    EXPECT_EQ(data.records[v * F + 0], x) << v;
+    EXPECT_EQ(data.records[v * F + 1], y) << v;
+  }
+}
+
+struct LAYERCASE
+{
+  const char* what;
+  FBXELEMENTLAYER layer;
+  // Expected first component of the layer's slot at each of the 6 corners.
+  std::vector<float> expected;
+  int offset;
+};
+
+TEST(FbxGeometry, LayersReadAsTheFormatMeans)
+{
+  using L = FBXELEMENTLAYER;
+  const LAYERCASE cases[] = {
+    {"normals ByPolygonVertex/IndexToDirect", Layer(L::NORMALS, L::BYPOLYGONVERTEX, L::INDEXTODIRECT,
+      {0, 0, 0, 1, 1, 1, 2, 2, 2}, {2, 0, 1, 0, 0, 0}), {2, 0, 1, 0, 0, 0}, 3},
+    {"normals ByPolygonVertex/Direct", Layer(L::NORMALS, L::BYPOLYGONVERTEX, L::DIRECT,
+      {1, 0, 0, 2, 0, 0, 3, 0, 0, 4, 0, 0, 5, 0, 0, 6, 0, 0}), {1, 2, 3, 4, 5, 6}, 3},
+    {"normals ByPolygon/Direct", Layer(L::NORMALS, L::BYPOLYGON, L::DIRECT, {7, 0, 0, 8, 0, 0}),
+      {7, 7, 7, 8, 8, 8}, 3},
+    {"normals ByPolygon/IndexToDirect", Layer(L::NORMALS, L::BYPOLYGON, L::INDEXTODIRECT,
+      {5, 0, 0, 6, 0, 0, 7, 0, 0}, {2, 0}), {7, 7, 7, 5, 5, 5}, 3},
+    {"normals AllSame", Layer(L::NORMALS, L::ALLSAME, L::DIRECT, {9, 0, 0}), {9, 9, 9, 9, 9, 9}, 3},
+    {"normals ByVertice/Direct", Layer(L::NORMALS, L::BYVERTICE, L::DIRECT,
+      {10, 0, 0, 11, 0, 0, 12, 0, 0, 13, 0, 0}), {10, 11, 12, 10, 12, 13}, 3},
+    {"uv ByVertice/IndexToDirect", Layer(L::UV, L::BYVERTICE, L::INDEXTODIRECT, {0, 0, 4, 0},
+      {1, 1, 0, 0}), {4, 4, 0, 4, 0, 0}, 12},
+    {"uv1 ByPolygonVertex/IndexToDirect", Layer(L::UV2, L::BYPOLYGONVERTEX, L::INDEXTODIRECT,
+      {3, 0, 6, 0}, {1, 0, 1, 0, 1, 0}), {6, 3, 6, 3, 6, 3}, 29},
+    {"colours ByPolygon/Direct", Layer(L::COLORS, L::BYPOLYGON, L::DIRECT, {1, 0, 0, 1, 0.5, 0, 0, 1}),
+      {1, 1, 1, 0.5f, 0.5f, 0.5f}, 22},
+    {"materials ByPolygon/IndexToDirect", Layer(L::MATERIALS, L::BYPOLYGON, L::INDEXTODIRECT, {}, {0, 1}),
+      {0, 0, 0, 1, 1, 1}, 28},
+    {"materials AllSame", Layer(L::MATERIALS, L::ALLSAME, L::INDEXTODIRECT, {}, {3}), {0, 0, 0, 0, 0, 0}, 28},
+    // Short data and wild indices write nothing.
+    {"normals short data", Layer(L::NORMALS, L::BYPOLYGONVERTEX, L::DIRECT, {1, 0, 0, 2}), {1, 0, 0, 0, 0, 0}, 3},
+    {"normals wild index", Layer(L::NORMALS, L::BYPOLYGONVERTEX, L::INDEXTODIRECT, {1, 0, 0},
+      {0, -7, 1000000, 0}), {1, 0, 0, 1, 0, 0}, 3},
+    {"unknown mapping", Layer(L::NORMALS, L::NONE, L::DIRECT, {1, 0, 0}), {0, 0, 0, 0, 0, 0}, 3},
+  };
+  for (const LAYERCASE& c : cases)
+  {
+    GEOMETRY geometry = TwoTriangles();
+    geometry.layers[c.layer.kind] = c.layer;
+    MESHDATA data = geometry.BuildMeshData();
+    ASSERT_EQ(data.indices.size(), 6u) << c.what;
+    for (size_t v = 0; v < 6; v++)
+      EXPECT_FLOAT_EQ(data.records[v * F + c.offset], c.expected[v]) << c.what << ", corner " << v;
+  }
+}
+
+TEST(FbxGeometry, FlagsFollowTheLayers)
+{
+  GEOMETRY geometry = TwoTriangles();
+  EXPECT_EQ(geometry.BuildMeshData().flags, 0x1u);
+  geometry.layers[FBXELEMENTLAYER::NORMALS] = Layer(FBXELEMENTLAYER::NORMALS, 2, 0, {});
+  geometry.layers[FBXELEMENTLAYER::UV] = Layer(FBXELEMENTLAYER::UV, 2, 0, {});
+  geometry.layers[FBXELEMENTLAYER::MATERIALS] = Layer(FBXELEMENTLAYER::MATERIALS, 3, 2, {});
+  geometry.layers[FBXELEMENTLAYER::COLORS] = Layer(FBXELEMENTLAYER::COLORS, 2, 0, {});
+  geometry.layers[FBXELEMENTLAYER::UV2] = Layer(FBXELEMENTLAYER::UV2, 2, 0, {});
+  EXPECT_EQ(geometry.BuildMeshData().flags, 0x1u | 0x2 | 0x10 | 0x200 | 0x80 | 0x400);
+}
+
+//--- whole files
+
+// Each test leaves the registries and caches empty.
+class FbxModel : public ::testing::Test
+{
+protected:
+  void TearDown() override
+  {
+    MOPRA::OBJECT::DeleteAll();
+    MOPRA::MODEL::ClearCache();
+    MOPRA::ENTITY::DeleteAll();
+    MOPRA::NODE::DeleteAll();
+    MOPRA::MESH::DeleteAll();
+  }
+};
+
+MOPRA::OBJECT* LoadText(const std::string& text, const std::string& name = "model.fbx")
+{
+  std::filesystem::create_directories("resources/graphics");
+  std::ofstream(std::string("resources/graphics/") + name, std::ios::binary) << text;
+  return MOPRA::MODEL::LoadModel(name, 0);
+}
+
+MOPRA::NODE* FindNode(MOPRA::OBJECT* object, const std::string& name)
+{
+  for (uint32_t i = 0; i < object->GetNodes()->GetSize(); i++)
+    if (object->GetNodes()->Get(i)->GetName() == name)
+      return object->GetNodes()->Get(i);
+  return nullptr;
+}
+
+void ExpectQuadModel(MOPRA::OBJECT* object, const char* what)
+{
+  ASSERT_TRUE(object) << what;
+  EXPECT_EQ(object->GetName(), "model.fbx") << what;
+  MOPRA::NODE* root = FindNode(object, "root");
+  MOPRA::NODE* body = FindNode(object, "Model::Body");
+  MOPRA::NODE* arm = FindNode(object, "Model::Arm");
+  ASSERT_TRUE(root && body && arm) << what;
+  EXPECT_EQ(body->GetParent(), root) << what;
+  EXPECT_EQ(arm->GetParent(), body) << what;
+  EXPECT_EQ(body->GetKind(), 0) << what;
+  EXPECT_EQ(arm->GetKind(), 2) << what;
+  ASSERT_EQ(object->GetParts()->GetSize(), 1u) << what;
+  MOPRA::ENTITY* part = object->GetParts()->Get(0);
+  EXPECT_EQ(part->GetName(), "Body") << what;
+  EXPECT_EQ(part->GetNode(), body) << what;
+  ASSERT_TRUE(part->GetMesh()) << what;
+  EXPECT_EQ(part->GetMesh()->GetName(), "model.fbx::2000") << what;
+}
+
+TEST_F(FbxModel, LoadsNodesAndPartsFromText)
+{
+  TESTFOLDER folder;
+  std::string text = ReadFixture("quad.fbx");
+  ExpectQuadModel(LoadText(text), "LF");
+  EXPECT_EQ(MOPRA::MODEL::FindCached("model.fbx")->GetFileName(), "model.fbx");
+  ExpectQuadModel(LoadText(ReadFixture("quad-crlf.fbx")), "CR LF");
+  // Sections found by name: an extra header block and no References/Takes.
+  std::string moved = "Extra:  {\n\tA: 1\n}\n" + text;
+  size_t references = moved.find("References:");
+  moved.erase(references, moved.find("Definitions:") - references);
+  moved.erase(moved.find("Takes:"));
+  ExpectQuadModel(LoadText(moved), "sections moved");
+}
+
+TEST_F(FbxModel, MeshOfTheFixtureHasItsCorners)
+{
+  TESTFOLDER folder;
+  MOPRA::OBJECT* object = LoadText(ReadFixture("quad.fbx"));
+  ASSERT_TRUE(object);
+  MOPRA::MESH* mesh = object->GetParts()->Get(0)->GetMesh();
+  EXPECT_EQ(mesh->GetDrawMode(), 4u);
+  EXPECT_TRUE(mesh->HasFlags(0x2 | 0x10 | 0x200));
+}
+
+TEST_F(FbxModel, RefusesWhatItCannotRead)
+{
+  TESTFOLDER folder;
+  std::string text = ReadFixture("quad.fbx");
+  struct
+  {
+    const char* what;
+    std::string text;
+    const char* message;
+  } cases[] = {
+    {"binary", std::string("Kaydara FBX Binary  \0\x1a\0", 23) + "rest", "binary FBX is not read"},
+    {"FBX 6", "FBXHeaderExtension:  {\n\tFBXVersion: 6100\n}\nObjects:  {\n}\nConnections:  {\n}\n",
+     "before version 7000"},
+    {"Properties60", "GlobalSettings:  {\n\tProperties60:  {\n\t}\n}\nObjects:  {\n}\nConnections:  {\n}\n",
+     "before version 7000"},
+    {"no connections", text.substr(0, text.find("Connections:")), "no \"Objects\" or \"Connections\""},
+    {"empty", "", "no \"Objects\" or \"Connections\""},
+  };
+  for (auto& c : cases)
+  {
+    LOGCAPTURE log;
+    size_t cached = MOPRA::MODEL::GetCacheSize();
+    EXPECT_EQ(LoadText(c.text, "refused.fbx"), nullptr) << c.what;
+    EXPECT_EQ(MOPRA::MODEL::GetCacheSize(), cached) << c.what;
+    ASSERT_EQ(log.GetLines().size(), 1u) << c.what;
+    EXPECT_NE(log.GetLines()[0].message.find(c.message), std::string::npos) << log.GetLines()[0].message;
+  }
+}
+
+TEST_F(FbxModel, ExtensionsChooseTheReader)
+{
+  TESTFOLDER folder;
+  std::string text = ReadFixture("quad.fbx");
+  EXPECT_TRUE(LoadText(text, "upper.FBX"));
+  EXPECT_EQ(LoadText(text, "model.obj"), nullptr);
+  EXPECT_EQ(LoadText(text, "noextension"), nullptr);
+  EXPECT_EQ(MOPRA::MODEL::FindCached("model.obj"), nullptr);
+}
+
+TEST_F(FbxModel, CyclesAreSkipped)
+{
+  TESTFOLDER folder;
+  std::string text = ReadFixture("quad.fbx");
+  text.replace(text.find("\tC: \"OO\",2000,1000"), 0, "\tC: \"OO\",1000,1001\n");
+  LOGCAPTURE log;
+  MOPRA::OBJECT* object = LoadText(text);
+  ASSERT_TRUE(object);
+  EXPECT_TRUE(log.Has("\"model.fbx\": \"Model::Body\" would be its own ancestor"));
+  EXPECT_EQ(FindNode(object, "Model::Arm")->GetParent(), FindNode(object, "Model::Body"));
+}
+
+TEST_F(FbxModel, EveryPrefixLoadsOrFailsCleanly)
+{
+  TESTFOLDER folder;
+  std::string text = ReadFixture("quad.fbx");
+  std::filesystem::create_directories("resources/graphics");
+  for (size_t n = 0; n <= text.size(); n += 7)
+  {
+    LOGCAPTURE log;
+    LoadText(text.substr(0, n), "prefix.fbx");
+  }
+}
+} // namespace
