@@ -256,12 +256,13 @@ void IMAGE::CutSprites(int32_t columns, int32_t rows, int32_t marginx, int32_t m
   rows = rows < 1 ? 1 : rows;
   framecount = 1;
   matrices.Resize(0);
-  if (width <= 0 || height <= 0)
+  // No pixels, or more cells than pixels: no cells.
+  if (width <= 0 || height <= 0 || columns > width || rows > height)
     return;
-  int32_t cellwidth = (width - columns * spacingx - marginx) / columns;
-  int32_t cellheight = (height - rows * spacingy - marginy) / rows;
-  for (int32_t r = 0; r < rows; r++)
-    for (int32_t c = 0; c < columns; c++)
+  int64_t cellwidth = ((int64_t)width - (int64_t)columns * spacingx - marginx) / columns;
+  int64_t cellheight = ((int64_t)height - (int64_t)rows * spacingy - marginy) / rows;
+  for (int64_t r = 0; r < rows; r++)
+    for (int64_t c = 0; c < columns; c++)
     {
       float x = (float)(marginx + c * (cellwidth + spacingx));
       float y = (float)(marginy + r * (cellheight + spacingy));
