@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "foundation/kvector.h"
 
@@ -37,6 +38,25 @@ public:
   TEXTURE& operator=(const TEXTURE&) = delete;
   virtual ~TEXTURE() = default;
 
+  // Fills the texture from a name: "sprite(file,columns,rows,marginx,
+  // marginy,spacingx,spacingy)", "rgba(r,g,b,a)" or a file below the
+  // graphics root. True when the texture got an image.
+  bool LoadFromName(const std::string& text, int32_t kind);
+  bool SetImage(IMAGE* source, int32_t kind);
+  // Frames (kind 0) or the six cube faces (kind 1, -X, +X, +Y, -Y, +Z, -Z)
+  // from files below the graphics root; files of another size are skipped.
+  bool LoadFromFiles(const std::vector<std::string>& files, int32_t kind);
+  // A picture given as Base64 lines, cached under graphics root + name.
+  bool LoadFromFile(const std::string& text, const std::vector<std::string>& lines, int32_t kind);
+  // The GL texture of the current frame, uploading first; 0 when none.
+  virtual uint32_t GetGLTexture();
+  bool Upload();
+  bool UploadFrames();
+  // Needs six frames of one size; otherwise no GL texture and one log line.
+  bool UploadCube();
+  bool Bind(uint32_t unit);
+  void SetFrame(int32_t frame) { frameValue = (float)frame; }
+
   std::string name;
   std::string folder;
   bool flag = true;
@@ -48,6 +68,10 @@ public:
   bool uploaded = false;
   uint32_t target = 0;
   int32_t kind = TEXTURE_KIND_2D;
+
+private:
+  // Appends the record of image frame index with GL texture id.
+  FRAME AddRecord(uint32_t index, uint32_t id);
 };
 } // namespace MOPRA
 

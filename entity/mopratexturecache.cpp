@@ -3,6 +3,7 @@
 #include "entity/mopramaterial.h"
 #include "entity/mopratexture.h"
 #include "images/mopraimage.h"
+#include "images/mopraimagecache.h"
 
 namespace MOPRA
 {
@@ -48,6 +49,8 @@ TEXTURECACHE::~TEXTURECACHE()
   DeleteValues(materials);
   DeleteValues(textures);
   DeleteValues(images);
+  for (IMAGE* image : replacedImages)
+    delete image;
 }
 
 void TEXTURECACHE::SetGraphicsRoot(const std::string& text)
@@ -58,6 +61,64 @@ void TEXTURECACHE::SetGraphicsRoot(const std::string& text)
 const std::string& TEXTURECACHE::GetGraphicsRoot()
 {
   return graphicsRoot;
+}
+
+TEXTURE* TEXTURECACHE::GetTexture(const std::string& name)
+{
+  if (TEXTURE* texture = FindTexture(name))
+    return texture;
+  TEXTURE* texture = new TEXTURE();
+  texture->LoadFromName(name, TEXTURE_KIND_2D);
+  textures[name] = texture;
+  return texture;
+}
+
+TEXTURE* TEXTURECACHE::GetEmbeddedTexture(const std::string& name,
+                                          const std::vector<std::string>& lines)
+{
+  if (TEXTURE* texture = FindTexture(name))
+    return texture;
+  TEXTURE* texture = new TEXTURE();
+  texture->LoadFromFile(name, lines, TEXTURE_KIND_2D);
+  textures[name] = texture;
+  return texture;
+}
+
+TEXTURE* TEXTURECACHE::GetEmbeddedTextureFromText(const std::string& name,
+                                                  const std::string& text)
+{
+  return GetEmbeddedTexture(name, {text});
+}
+
+IMAGE* TEXTURECACHE::GetImage(const std::string& name)
+{
+  IMAGECACHE* cache = IMAGECACHE::GetInstance();
+  if (IMAGE* image = cache->Find(name))
+    return image;
+  IMAGE* image = IMAGE::Create(graphicsRoot + name);
+  if (image)
+  {
+    image->name = name;
+    cache->Add(image);
+  }
+  return image;
+}
+
+void TEXTURECACHE::AddImage(IMAGE* image)
+{
+  if (!image)
+    return;
+  // A replaced image may still be a texture's: it is kept until the end.
+  IMAGE*& entry = images[image->file];
+  if (entry != image)
+    KeepImage(entry);
+  entry = image;
+}
+
+void TEXTURECACHE::KeepImage(IMAGE* image)
+{
+  if (image)
+    replacedImages.push_back(image);
 }
 
 TEXTURE* TEXTURECACHE::FindTexture(const std::string& name)

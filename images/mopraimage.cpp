@@ -1,6 +1,20 @@
 #include "images/mopraimage.h"
 
 #include <cstdlib> // malloc, free
+#include <cstring> // memcpy
+
+#include "foundation/grpstring.h"
+#include "foundation/klogsink.h"
+#include "images/base64.h"
+#include "images/grpimagefile.h"
+#include "images/grpimagelimits.h"
+#include "images/grpimagestb.h"
+#include "images/mopraimagecache.h"
+#include "images/mopraimagedds.h"
+#include "images/mopraimagegif.h"
+#include "images/mopraimagehdr.h"
+#include "images/mopraimagepng.h"
+#include "images/mopraimagetif.h"
 
 namespace MOPRA
 {
@@ -9,6 +23,153 @@ IMAGE::~IMAGE()
   FreeFrames();
 }
 
+//----------------------------------------------------------------------------
+// Construction
+//----------------------------------------------------------------------------
+
+namespace
+{
+IMAGE* NewForExtension(const std::string& extension)
+{
+  if (extension == ".png")
+    return new IMAGEPNG();
+  if (extension == ".gif")
+    return new IMAGEGIF();
+  if (extension == ".dds")
+    return new IMAGEDDS();
+  if (extension == ".hdr")
+    return new IMAGEHDR();
+  if (extension == ".tif")
+    return new IMAGETIF();
+  return new IMAGE();
+}
+
+GRPSTRING WidePath(const std::string& path)
+{
+  GRPSTRING text;
+  text.ConvertFromUTF8(path);
+  return text;
+}
+
+uint8_t ColorByte(float component)
+{
+  float value = component * 255.0f;
+  if (!(value > 0.0f))
+    return 0;
+  return value >= 255.0f ? 255 : (uint8_t)value;
+}
+} // namespace
+
+IMAGE* IMAGE::Create(const std::string& name)
+{
+  size_t dot = name.find('.');
+  if (name.empty() || dot == std::string::npos)
+    return nullptr;
+  IMAGE* image = NewForExtension(name.substr(dot));
+  image->file = name;
+  image->LoadFile();
+  return image;
+}
+
+IMAGE* IMAGE::CreateFromColor(float red, float green, float blue, float alpha, int32_t w,
+                              int32_t h)
+{
+  IMAGE* image = new IMAGE();
+  if (w <= 0 || h <= 0 || GRPIMAGELIMITS::CheckImage(w, h, 4))
+    return image;
+  const uint8_t texel[4] = {ColorByte(red), ColorByte(green), ColorByte(blue), ColorByte(alpha)};
+  size_t count = (size_t)w * (size_t)h;
+  uint8_t* pixels = (uint8_t*)std::malloc(count * 4);
+  for (size_t i = 0; i < count; i++)
+    std::memcpy(pixels + i * 4, texel, 4);
+  image->SetFrame(pixels, w, h, 4);
+  image->framesize = w * h * 4;
+  return image;
+}
+
+IMAGE* IMAGE::CreateFromBase64Lines(const std::vector<std::string>& lines, const std::string& name)
+{
+  IMAGE* image = new IMAGE();
+  image->name = name;
+  std::vector<uint8_t> bytes;
+  for (const std::string& line : lines)
+  {
+    std::vector<uint8_t> part = Base64Decode(line);
+    bytes.insert(bytes.end(), part.begin(), part.end());
+  }
+  image->LoadFromMemory(bytes.data(), bytes.size());
+  IMAGECACHE::GetInstance()->Add(image);
+  return image;
+}
+
+IMAGE* IMAGE::CreateFromFiles(const std::vector<std::string>& names)
+{
+  IMAGE* image = new IMAGE();
+  image->framecount = 0;
+  for (const std::string& each : names)
+  {
+    IMAGE* part = Create(each);
+    if (part && part->frames.size)
+      image->AddFrames(*part);
+    delete part;
+  }
+  return image;
+}
+
+//----------------------------------------------------------------------------
+// Loading
+//----------------------------------------------------------------------------
+
+bool IMAGE::LoadFile()
+{
+  Reset();
+  GRPIMAGEFILE data;
+  std::string failure;
+  if (const char* reason = data.Read(WidePath(file).Get()))
+    failure = reason;
+  else if (Decode(data.GetData(), data.GetSize(), failure))
+    return true;
+  Reset();
+  LogFailure("LoadFile", failure);
+  return false;
+}
+
+bool IMAGE::LoadFromMemory(const uint8_t* bytes, size_t length)
+{
+  Reset();
+  std::string failure;
+  if (IMAGE::Decode(bytes, length, failure))
+    return true;
+  Reset();
+  LogFailure("LoadFromMemory", failure);
+  return false;
+}
+
+bool IMAGE::Decode(const uint8_t* bytes, size_t length, std::string& failure)
+{
+  GRPIMAGESTB::PICTURE picture;
+  if (const char* reason = GRPIMAGESTB::Load(bytes, length, GRPIMAGESTB::RGBOrRGBA, true, picture))
+  {
+    failure = reason;
+    return false;
+  }
+  SetFrame(picture.pixels, picture.width, picture.height, picture.channels);
+  framesize = width * height * channels;
+  AddIdentityMatrices();
+  return true;
+}
+
+void IMAGE::LogFailure(const char* method, const std::string& reason) const
+{
+  std::string source = std::string("MOPRA::IMAGE::") + method;
+  const std::string& what = file.empty() ? name : file;
+  KLOGSINK::Log(source.c_str(), 4, "\"%s\": %s", what.c_str(), reason.c_str());
+}
+
+//----------------------------------------------------------------------------
+// Frames
+//----------------------------------------------------------------------------
+
 void IMAGE::FreeFrames()
 {
   for (uint32_t i = 0; i < frames.size; i++)
@@ -16,11 +177,33 @@ void IMAGE::FreeFrames()
   frames.Resize(0);
 }
 
+void IMAGE::Reset()
+{
+  FreeFrames();
+  matrices.Resize(0);
+  framecount = 0;
+  width = height = channels = bitsperpixel = framesize = 0;
+  isfloat = false;
+  loop = false;
+}
+
+void IMAGE::AddIdentityMatrices()
+{
+  for (int32_t i = 0; i < framecount; i++)
+    matrices.Add(GRPMATRIX(1));
+}
+
+size_t IMAGE::GetFrameBytes() const
+{
+  if (width <= 0 || height <= 0 || channels <= 0)
+    return 0;
+  return (size_t)width * (size_t)height * (size_t)channels * (isfloat ? sizeof(float) : 1);
+}
+
 bool IMAGE::AllocateFrames(int32_t count)
 {
   FreeFrames();
-  size_t bytes = (size_t)(width > 0 ? width : 0) * (size_t)(height > 0 ? height : 0) *
-                 (size_t)(channels > 0 ? channels : 0);
+  size_t bytes = GetFrameBytes();
   for (int32_t i = 0; i < count; i++)
     frames.Add(std::malloc(bytes ? bytes : 1));
   framecount = count;
@@ -37,5 +220,69 @@ bool IMAGE::SetFrame(uint8_t* pixels, int32_t w, int32_t h, int32_t c)
   frames.Add(pixels);
   framecount = 1;
   return true;
+}
+
+bool IMAGE::AddFrames(const IMAGE& other)
+{
+  if (frames.size && (other.width != width || other.height != height ||
+                      other.channels != channels || other.isfloat != isfloat))
+  {
+    KLOGSINK::Log("MOPRA::IMAGE::AddFrames", 4, "\"%s\": %dx%dx%d differs from %dx%dx%d",
+                  other.file.c_str(), other.width, other.height, other.channels, width, height,
+                  channels);
+    return false;
+  }
+  size_t bytes = other.GetFrameBytes();
+  for (uint32_t i = 0; i < other.frames.size && bytes; i++)
+  {
+    void* copy = std::malloc(bytes);
+    std::memcpy(copy, other.frames.data[i], bytes);
+    frames.Add(copy);
+  }
+  width = other.width;
+  height = other.height;
+  channels = other.channels;
+  bitsperpixel = other.bitsperpixel;
+  isfloat = other.isfloat;
+  framesize = (int32_t)bytes;
+  framecount = (int32_t)frames.size;
+  return true;
+}
+
+void IMAGE::CutSprites(int32_t columns, int32_t rows, int32_t marginx, int32_t marginy,
+                       int32_t spacingx, int32_t spacingy)
+{
+  columns = columns < 1 ? 1 : columns;
+  rows = rows < 1 ? 1 : rows;
+  framecount = 1;
+  matrices.Resize(0);
+  // No pixels, or more cells than pixels: no cells.
+  if (width <= 0 || height <= 0 || columns > width || rows > height)
+    return;
+  int64_t cellwidth = ((int64_t)width - (int64_t)columns * spacingx - marginx) / columns;
+  int64_t cellheight = ((int64_t)height - (int64_t)rows * spacingy - marginy) / rows;
+  for (int64_t r = 0; r < rows; r++)
+    for (int64_t c = 0; c < columns; c++)
+    {
+      float x = (float)(marginx + c * (cellwidth + spacingx));
+      float y = (float)(marginy + r * (cellheight + spacingy));
+      GRPMATRIX translation(1);
+      translation.BuildTranslationMatrix(x / width, 1.0f - y / height, 0.0f);
+      GRPMATRIX scale(1);
+      scale.BuildScaleMatrix((float)cellwidth / width, -(float)cellheight / height, 1.0f);
+      matrices.Add(translation * scale);
+    }
+}
+
+int IMAGE::YCbCrToRGB(int y, int cb, int cr, uint8_t& red, uint8_t& green, uint8_t& blue)
+{
+  auto clamp = [](double value) -> uint8_t {
+    return value < 0.0 ? 0 : value > 255.0 ? 255 : (uint8_t)value;
+  };
+  double luma = 1.164 * (y - 16);
+  red = clamp(luma + 1.596 * (cr - 128));
+  green = clamp(luma - 0.392 * (cb - 128) - 0.813 * (cr - 128));
+  blue = clamp(luma + 2.017 * (cb - 128));
+  return 0;
 }
 } // namespace MOPRA

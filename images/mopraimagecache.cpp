@@ -36,6 +36,18 @@ IMAGE* IMAGECACHE::Find(const std::string& name)
   return images[name];
 }
 
+IMAGE* IMAGECACHE::LoadAndAdd(const std::string& name)
+{
+  IMAGE* image = IMAGE::Create(name);
+  if (image)
+  {
+    // Keyed by what it was loaded from, so that two loads are two entries.
+    image->name = name;
+    Add(image);
+  }
+  return image;
+}
+
 void IMAGECACHE::Clear()
 {
   for (auto& entry : images)

@@ -22,6 +22,8 @@ public:
   IMAGE*& Add(IMAGE* image);
   // The image of that name, or null; an absent name is entered with null.
   IMAGE* Find(const std::string& name);
+  // MOPRA::IMAGE::Create of the name, added when an image was made.
+  IMAGE* LoadAndAdd(const std::string& name);
   // Deletes every image and empties the cache.
   void Clear();
   size_t GetSize() const { return images.size(); }
