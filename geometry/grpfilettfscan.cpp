@@ -311,8 +311,9 @@ bool GRPFILETTFSCAN::CheckGlyph(uint32_t glyph, int depth)
   int contours = S16(data + base + start);
   heights[glyph] = IN_PROGRESS;
   int height = 0;
+  // stb_truetype reads any negative count as a composite.
   bool fine = contours >= 0 ? CheckSimpleGlyph(base + start, base + end, contours)
-                            : contours == -1 ? CheckCompositeGlyph(base + start, base + end, depth, height) : true;
+                            : CheckCompositeGlyph(base + start, base + end, depth, height);
   heights[glyph] = height;
   return fine;
 }
