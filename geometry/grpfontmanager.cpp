@@ -1,5 +1,14 @@
 #include "geometry/grpfontmanager.h"
 
+#include <algorithm>
+#include <new> // std::nothrow
+#include <vector>
+
+#include "foundation/kvector.h"
+#include "geometry/grpfilettf.h"
+#include "geometry/grpfont.h"
+#include "platform/pathmanager.h"
+
 GRPFONTMANAGER::GRPFONTMANAGER() : defaultFont(u"arial.ttf")
 {
 }
@@ -21,6 +30,86 @@ GRPFONT* GRPFONTMANAGER::GetFont(const char16_t* name)
   return found->second;
 }
 
+bool GRPFONTMANAGER::LoadFont(const char16_t* path, const char16_t* name, const GRPFONTATTRIBUTES* attributes)
+{
+  GRPSTRING keyText(name ? name : path ? path : u"");
+  std::string key = keyText.ConvertToStdString();
+  if (fonts.count(key))
+    return true;
+  GRPFONT* font = new (std::nothrow) GRPFONT();
+  if (!font)
+  {
+    error = ERROR_MEMORY;
+    return false;
+  }
+  if (!font->LoadFile(path))
+  {
+    error = font->GetErrorCode();
+    delete font;
+    return false;
+  }
+  font->SetAttributes(attributes ? *attributes : GRPFONTATTRIBUTES());
+  font->SetName(keyText.Get());
+  fonts[key] = font;
+  return true;
+}
+
+void GRPFONTMANAGER::LoadFontsFolder()
+{
+  if (folderLoaded)
+    return;
+  const char16_t* folder = PATHMANAGER::GetInstance()->GetPath(u"fonts");
+  KVECTOR<GRPSTRING*> list;
+  PATHMANAGER::GetInstance()->ListFiles(folder ? folder : u"", list);
+  // Listing order is the system's; sorted names make "first wins" fixed.
+  std::vector<std::string> names;
+  for (uint32_t i = 0; i < list.size; i++)
+  {
+    names.push_back(list.data[i]->ConvertToStdString());
+    delete list.data[i];
+  }
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names)
+  {
+    GRPSTRING wide;
+    wide.ConvertFromUTF8(name);
+    RegisterFontFile(wide.Get());
+  }
+  folderLoaded = true;
+}
+
+bool GRPFONTMANAGER::RegisterFontFile(const char16_t* fileName)
+{
+  GRPFONT* font = new (std::nothrow) GRPFONT();
+  if (!font)
+    return false;
+  if (!font->LoadFile(fileName))
+  {
+    delete font;
+    return false;
+  }
+  GRPFILETTF* ttf = font->GetFileTTF();
+  GRPSTRING family(ttf->GetNameString(1).c_str());
+  GRPSTRING subfamily(ttf->GetNameString(2).c_str());
+  family.ToLowerCase();
+  subfamily.ToLowerCase();
+  int32_t style = font->SetStyleFromName(subfamily.Get());
+  std::string key = family.ConvertToStdString();
+  auto found = families.find(key);
+  if (found != families.end())
+  {
+    GRPFONT*& slot = found->second[style];
+    if (slot)
+      delete font;
+    else
+      slot = font;
+    return true;
+  }
+  font->SetName(family.Get());
+  families[key][style] = font;
+  return true;
+}
+
 GRPFONT* GRPFONTMANAGER::FindFont(const char16_t* family, int32_t style)
 {
   GRPSTRING key(family ? family : u"");
@@ -39,6 +128,11 @@ GRPFONT* GRPFONTMANAGER::FindFont(const char16_t* family, int32_t style)
 
 void GRPFONTMANAGER::Clear()
 {
+  for (auto& entry : fonts)
+    delete entry.second;
+  for (auto& family : families)
+    for (auto& entry : family.second)
+      delete entry.second;
   fonts.clear();
   families.clear();
   folderLoaded = false;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/grpstring.h"
+#include "geometry/grpfontattributes.h"
 
 class GRPFONT;
 
@@ -47,9 +48,17 @@ public:
   // The font of a lower-case family in the style, else the family's font
   // with the lowest style; null for an unknown family.
   GRPFONT* FindFont(const char16_t* family, int32_t style);
+  // Loads the font under name (else under path); a key already stored
+  // answers true without reading. Attributes: the record, else defaults.
+  bool LoadFont(const char16_t* path, const char16_t* name, const GRPFONTATTRIBUTES* attributes);
+  // Registers every file of the "fonts" folder once, in name order.
+  void LoadFontsFolder();
+  // Registers the file under its lower-case family and its style; the
+  // first file of a family and style wins.
+  bool RegisterFontFile(const char16_t* fileName);
   bool IsFolderLoaded() const { return folderLoaded; }
   int32_t GetError() const { return error; }
-  // Empties both maps and forgets the folder scan.
+  // Deletes the fonts, empties both maps and forgets the folder scan.
   void Clear();
 
 private:

@@ -1,0 +1,316 @@
+#include "geometry/grpfilettf.h"
+
+#include <cmath>
+#include <memory>
+#include <new> // std::nothrow
+
+#include "foundation/klogsink.h"
+#include "geometry/grpfilettfscan.h"
+#include "geometry/grpshape.h"
+#include "geometry/grpspline.h"
+#include "platform/grpfactory.h"
+#include "platform/grpfile.h"
+#include "platform/moprafactory.h"
+#include "platform/pathmanager.h"
+
+// stb_truetype checks no range; the structural scan runs before it sees a
+// file. Its assertions on formats it does not read are not faults here.
+// Static, so that programs linking Debian's libstb as well see no clash.
+#define STBTT_assert(x) ((void)0)
+#define STBTT_STATIC
+#define STB_TRUETYPE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#include <stb/stb_truetype.h>
+#pragma GCC diagnostic pop
+
+GRPFILETTF::GRPFILETTF() : info(new stbtt_fontinfo())
+{
+}
+
+GRPFILETTF::~GRPFILETTF()
+{
+  for (auto& entry : shapes)
+    delete entry.second;
+}
+
+bool GRPFILETTF::Fail(const char* source, const char* reason)
+{
+  KLOGSINK::Log(source, 4, "\"%ls\": %s", fileName.Get() ? fileName.Get() : u"", reason);
+  return false;
+}
+
+bool GRPFILETTF::Load(const char16_t* path)
+{
+  if (state == STATE_EMPTY)
+  {
+    const char16_t* folder = PATHMANAGER::GetInstance()->GetPath(u"fonts");
+    GRPSTRING full(folder ? folder : u"");
+    full.Add(path ? path : u"");
+    fileName.Set(path ? path : u"");
+    GRPFACTORY* factory = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
+    std::unique_ptr<GRPFILE> file(factory ? factory->CreateFile() : nullptr);
+    if (!file || file->Open(full.Get(), GRPFILE::MODE_READ) != 0)
+      return Fail("GRPFILETTF::Load", "cannot be opened");
+    int64_t size = file->Seek(0, GRPFILE::ORIGIN_END);
+    file->Seek(0, GRPFILE::ORIGIN_BEGIN);
+    if (size < 0 || (uint64_t)size > GRPFILETTFSCAN::MAX_FILE_BYTES)
+    {
+      file->Close();
+      return Fail("GRPFILETTF::Load", "larger than the font size limit");
+    }
+    data.assign((size_t)size, 0);
+    size_t got = size ? file->Read(data.data(), (uint32_t)size) : 0;
+    file->Close();
+    if (got != (size_t)size)
+      return Fail("GRPFILETTF::Load", "cannot be read");
+    state = STATE_READ;
+  }
+  return state >= STATE_PARSED || Parse();
+}
+
+bool GRPFILETTF::LoadBytes(const uint8_t* bytes, size_t count, const char16_t* name)
+{
+  fileName.Set(name ? name : u"");
+  if (count > GRPFILETTFSCAN::MAX_FILE_BYTES)
+    return Fail("GRPFILETTF::Load", "larger than the font size limit");
+  data.assign(bytes, bytes + count);
+  state = STATE_READ;
+  return Parse();
+}
+
+bool GRPFILETTF::Parse()
+{
+  GRPFILETTFSCAN scan(data.data(), data.size());
+  if (!scan.Check())
+    return Fail("GRPFILETTF::Parse", scan.GetReason().c_str());
+  cff = scan.IsCFF();
+  faceOffset = (uint32_t)stbtt_GetFontOffsetForIndex(data.data(), 0);
+  if (!stbtt_InitFont(info.get(), data.data(), (int)faceOffset))
+    return Fail("GRPFILETTF::Parse", "not accepted by stb_truetype");
+  UpdateVerticalMetrics();
+  // The pixel scale divides by this.
+  if (ascent - descent <= 0)
+    return Fail("GRPFILETTF::Parse", "ascent not above descent");
+  ReadNameTable();
+  state = STATE_PARSED;
+  return true;
+}
+
+void GRPFILETTF::ReadNameTable()
+{
+  GRPFILETTFSCAN scan(data.data(), data.size());
+  // The directory was checked by Parse.
+  if (!scan.Check())
+    return;
+  GRPFILETTFSCAN::TABLE table = scan.GetTable("name");
+  if (table.length >= 6)
+    ReadNameRecords(table.offset, table.length);
+}
+
+// Records of names 1 and 2 in encoding 0, taken until two names are known.
+void GRPFILETTF::ReadNameRecords(uint32_t offset, uint32_t length)
+{
+  const uint8_t* table = data.data() + offset;
+  uint32_t count = GRPFILETTFSCAN::U16(table + 2);
+  uint32_t storage = GRPFILETTFSCAN::U16(table + 4);
+  for (uint32_t i = 0; i < count && names.size() <= 1; i++)
+  {
+    uint64_t at = 6 + 12ull * i;
+    if (at + 12 > length)
+      break;
+    const uint8_t* record = table + at;
+    uint32_t encoding = GRPFILETTFSCAN::U16(record + 2);
+    int32_t id = GRPFILETTFSCAN::U16(record + 6);
+    uint32_t bytes = GRPFILETTFSCAN::U16(record + 8);
+    uint64_t start = (uint64_t)storage + GRPFILETTFSCAN::U16(record + 10);
+    if ((id != 1 && id != 2) || encoding != 0 || bytes == 0)
+      continue;
+    if (start + bytes > length)
+      continue; // a name outside the table is not read
+    names[id] = std::string((const char*)table + start, bytes);
+  }
+}
+
+const std::string& GRPFILETTF::GetNameString(int32_t id)
+{
+  return names[id];
+}
+
+int32_t GRPFILETTF::GetGlyphCount() const
+{
+  return state >= STATE_PARSED ? info->numGlyphs : 0;
+}
+
+int32_t GRPFILETTF::GetGlyphIndex(uint32_t code)
+{
+  if (state < STATE_PARSED)
+    return 0;
+  auto found = glyphIndex.find(code);
+  if (found != glyphIndex.end() && found->second != 0)
+    return found->second;
+  int32_t index = stbtt_FindGlyphIndex(info.get(), (int)code);
+  if (index < 0 || index >= info->numGlyphs)
+    index = 0;
+  glyphIndex[code] = index;
+  return index;
+}
+
+bool GRPFILETTF::GetGlyphMetrics(uint32_t code, float* advance, float* leftBearing, float* ascentOut,
+                                 float* descentOut, float* lineGapOut)
+{
+  int32_t glyph = GetGlyphIndex(code);
+  if (glyph == 0)
+    return false;
+  int width = 0, bearing = 0;
+  stbtt_GetGlyphHMetrics(info.get(), glyph, &width, &bearing);
+  if (advance)
+    *advance = (float)(width / UNITS);
+  if (leftBearing)
+    *leftBearing = (float)(bearing / UNITS);
+  if (ascentOut)
+    *ascentOut = (float)(ascent / UNITS);
+  if (descentOut)
+    *descentOut = (float)(descent / UNITS);
+  if (lineGapOut)
+    *lineGapOut = (float)(lineGap / UNITS);
+  return true;
+}
+
+void GRPFILETTF::UpdateVerticalMetrics()
+{
+  if (!info->hhea)
+    return;
+  const uint8_t* hhea = data.data() + info->hhea;
+  ascent = GRPFILETTFSCAN::S16(hhea + 4);
+  descent = GRPFILETTFSCAN::S16(hhea + 6);
+  lineGap = GRPFILETTFSCAN::S16(hhea + 8);
+}
+
+int32_t GRPFILETTF::GetKerningUnits(uint32_t code1, uint32_t code2)
+{
+  if (state < STATE_PARSED)
+    return 0;
+  return stbtt_GetGlyphKernAdvance(info.get(), GetGlyphIndex(code1), GetGlyphIndex(code2));
+}
+
+float GRPFILETTF::GetKerning(uint32_t code1, uint32_t code2)
+{
+  return (float)(GetKerningUnits(code1, code2) / UNITS);
+}
+
+void GRPFILETTF::GetOS2Metrics(float* ascender, float* descender, float* gap)
+{
+  int32_t values[3] = {0, 0, 0};
+  GRPFILETTFSCAN scan(data.data(), data.size());
+  if (state >= STATE_PARSED && scan.Check())
+  {
+    GRPFILETTFSCAN::TABLE os2 = scan.GetTable("OS/2");
+    if (os2.length >= 74)
+      for (int i = 0; i < 3; i++)
+        values[i] = GRPFILETTFSCAN::S16(data.data() + os2.offset + 68 + 2 * i);
+  }
+  if (ascender)
+    *ascender = (float)(values[0] / UNITS);
+  if (descender)
+    *descender = (float)(values[1] / UNITS);
+  if (gap)
+    *gap = (float)(values[2] / UNITS);
+}
+
+void GRPFILETTF::SetPixelHeight(float pixels)
+{
+  pixelHeight = pixels;
+  scale = ascent - descent > 0 ? pixels / (float)(ascent - descent) : 0;
+}
+
+GRPSHAPE* GRPFILETTF::GetGlyphShape(uint32_t glyph)
+{
+  if (!outlinesLoaded)
+    LoadAllOutlines();
+  auto found = glyphs.find(glyph);
+  if (found == glyphs.end())
+    return nullptr;
+  return ShapeFromVertices(found->second->vertices);
+}
+
+// Points per stb vertex: a move starts a contour, curves repeat their start.
+GRPSHAPE* GRPFILETTF::ShapeFromVertices(const std::vector<VERTEX>& vertices) const
+{
+  GRPSHAPE* shape = new (std::nothrow) GRPSHAPE();
+  if (!shape)
+    return nullptr;
+  GRPSPLINE* contour = nullptr;
+  float px = 0, py = 0;
+  for (const VERTEX& v : vertices)
+  {
+    if (v.type == STBTT_vmove || !contour)
+    {
+      GRPSPLINE* next = new GRPSPLINE();
+      if (contour && contour->GetCount())
+        next->link = contour->GetCount() - 1;
+      shape->AddSpline(next);
+      contour = next;
+      contour->AddPoint2D(GRPANCHORPOINT_LINE, v.x, v.y);
+    }
+    else if (v.type == STBTT_vline)
+      contour->AddPoint2D(GRPANCHORPOINT_LINE, v.x, v.y);
+    else if (v.type == STBTT_vcurve)
+    {
+      contour->AddPoint2D(GRPANCHORPOINT_ANCHOR, px, py);
+      contour->AddPoint2D(GRPANCHORPOINT_ANCHOR, v.x, v.y);
+      contour->AddPoint2D(GRPANCHORPOINT_CONTROL, v.cx, v.cy);
+    }
+    else if (v.type == STBTT_vcubic)
+    {
+      contour->AddPoint2D(GRPANCHORPOINT_CUBIC, px, py);
+      contour->AddPoint2D(GRPANCHORPOINT_CONTROL, v.cx, v.cy);
+      contour->AddPoint2D(GRPANCHORPOINT_CONTROL, v.cx1, v.cy1);
+      contour->AddPoint2D(GRPANCHORPOINT_CUBIC, v.x, v.y);
+    }
+    px = v.x;
+    py = v.y;
+  }
+  const float divisor = (float)UNITS;
+  for (uint32_t c = 0; c < shape->size; c++)
+    for (uint32_t p = 0; p < shape->data[c]->GetCount(); p++)
+    {
+      GRPPOINT& point = shape->data[c]->Get(p)->point;
+      point.x /= divisor;
+      point.y /= divisor;
+    }
+  if (cff)
+    shape->ReverseAll();
+  return shape;
+}
+
+void GRPFILETTF::LoadAllOutlines()
+{
+  if (scale == 0)
+    SetPixelHeight(64);
+  outlinesLoaded = true;
+  int32_t count = GetGlyphCount();
+  for (int32_t i = 0; i < count; i++)
+  {
+    std::unique_ptr<GLYPH>& record = glyphs[(uint32_t)i];
+    if (!record)
+      record.reset(new GLYPH());
+    record->number = (uint32_t)i;
+    record->vertices.clear();
+    stbtt_vertex* list = nullptr;
+    int n = stbtt_GetGlyphShape(info.get(), i, &list);
+    for (int k = 0; k < n; k++)
+      record->vertices.push_back(
+          {list[k].type, (float)list[k].x, (float)list[k].y, (float)list[k].cx, (float)list[k].cy,
+           (float)list[k].cx1, (float)list[k].cy1});
+    stbtt_FreeShape(info.get(), list);
+    GRPSHAPE* shape = ShapeFromVertices(record->vertices);
+    if (shape)
+    {
+      delete shapes[(uint32_t)i];
+      shapes[(uint32_t)i] = shape;
+    }
+  }
+  if (state >= STATE_PARSED)
+    state = STATE_OUTLINES;
+}

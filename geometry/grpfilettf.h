@@ -1,0 +1,109 @@
+#ifndef MOPRA_GEOMETRY_GRPFILETTF_H
+#define MOPRA_GEOMETRY_GRPFILETTF_H
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/grpstring.h"
+
+struct stbtt_fontinfo;
+class GRPSHAPE;
+
+// One TrueType file in memory, parsed with stb_truetype after a structural
+// check: glyph indices, metrics (font units / 6853), kerning, names and the
+// outline of every glyph as a shape.
+class GRPFILETTF
+{
+public:
+  // Metric values handed out are font units divided by this.
+  static constexpr double UNITS = 6853.0;
+
+  enum STATE
+  {
+    STATE_EMPTY = 0,
+    STATE_READ = 1,
+    STATE_PARSED = 2,
+    STATE_OUTLINES = 4
+  };
+
+  // A vertex of stb_truetype's glyph shape, font units.
+  struct VERTEX
+  {
+    int32_t type;
+    float x, y, cx, cy, cx1, cy1;
+  };
+
+  struct GLYPH
+  {
+    uint32_t number = 0;
+    float width = 0, height = 0;
+    std::vector<uint8_t> bitmap;
+    std::vector<VERTEX> vertices;
+  };
+
+  GRPFILETTF();
+  virtual ~GRPFILETTF();
+  GRPFILETTF(const GRPFILETTF&) = delete;
+  GRPFILETTF& operator=(const GRPFILETTF&) = delete;
+
+  // Reads the "fonts" folder followed by path and parses it.
+  bool Load(const char16_t* path);
+  // Takes a copy of the bytes and parses them; name is used in log lines.
+  bool LoadBytes(const uint8_t* bytes, size_t count, const char16_t* name);
+  bool Parse();
+  void ReadNameTable();
+  const std::string& GetNameString(int32_t id);
+
+  int32_t GetState() const { return state; }
+  int32_t GetGlyphCount() const;
+  bool IsCFF() const { return cff; }
+  int32_t GetGlyphIndex(uint32_t code);
+  bool GetGlyphMetrics(uint32_t code, float* advance, float* leftBearing, float* ascent, float* descent,
+                       float* lineGap);
+  void UpdateVerticalMetrics();
+  float GetKerning(uint32_t code1, uint32_t code2);
+  int32_t GetKerningUnits(uint32_t code1, uint32_t code2);
+  void GetOS2Metrics(float* ascender, float* descender, float* lineGap);
+  void SetPixelHeight(float pixels);
+
+  // A new shape owned by the caller; null when the glyph has no record.
+  GRPSHAPE* GetGlyphShape(uint32_t glyph);
+  void LoadAllOutlines();
+  // Every glyph's outline, owned by the file.
+  const std::map<uint32_t, GRPSHAPE*>& GetShapes() const { return shapes; }
+
+  int32_t GetAscent() const { return ascent; }
+  int32_t GetDescent() const { return descent; }
+  int32_t GetLineGap() const { return lineGap; }
+  float GetScale() const { return scale; }
+  float GetPixelHeight() const { return pixelHeight; }
+  const std::vector<uint8_t>& GetData() const { return data; }
+  uint32_t GetFaceOffset() const { return faceOffset; }
+  const GRPSTRING& GetFileName() const { return fileName; }
+
+private:
+  bool Fail(const char* source, const char* reason);
+  void ReadNameRecords(uint32_t offset, uint32_t length);
+  GRPSHAPE* ShapeFromVertices(const std::vector<VERTEX>& vertices) const;
+
+  int32_t state = STATE_EMPTY;
+  float pixelHeight = 0;
+  std::unique_ptr<stbtt_fontinfo> info;
+  std::map<int32_t, std::string> names;
+  std::map<uint32_t, std::unique_ptr<GLYPH>> glyphs;
+  std::map<uint32_t, GRPSHAPE*> shapes;
+  std::vector<uint8_t> data;
+  uint32_t faceOffset = 0;
+  bool outlinesLoaded = false;
+  bool cff = false;
+  int32_t ascent = 0, descent = 0, lineGap = 0;
+  float scale = 0;
+  std::map<uint32_t, int32_t> glyphIndex;
+  GRPSTRING fileName;
+};
+
+#endif

@@ -1,0 +1,388 @@
+#include "geometry/grpfilettfscan.h"
+
+#include <cstring>
+#include <vector>
+
+bool GRPFILETTFSCAN::Fail(const char* why)
+{
+  reason = why;
+  return false;
+}
+
+bool GRPFILETTFSCAN::Inside(uint64_t offset, uint64_t length, const TABLE& table) const
+{
+  return offset + length <= table.length;
+}
+
+GRPFILETTFSCAN::TABLE GRPFILETTFSCAN::GetTable(const char* tag) const
+{
+  TABLE table;
+  const uint8_t* directory = data + faceOffset + 12;
+  for (uint32_t i = 0; i < tableCount; i++)
+    if (memcmp(directory + 16 * i, tag, 4) == 0)
+    {
+      table.offset = U32(directory + 16 * i + 8);
+      table.length = U32(directory + 16 * i + 12);
+      return table;
+    }
+  return table;
+}
+
+bool GRPFILETTFSCAN::Check()
+{
+  return CheckHeader() && CheckDirectory() && CheckSizes() && CheckCmap() && CheckKern() && CheckGpos() &&
+         CheckGlyphs();
+}
+
+bool GRPFILETTFSCAN::CheckHeader()
+{
+  if (size < 12)
+    return Fail("too short for a font");
+  if (size > MAX_FILE_BYTES)
+    return Fail("larger than the font size limit");
+  uint32_t tag = U32(data);
+  if (tag == 0x74746366) // "ttcf": face 0
+  {
+    if (size < 16)
+      return Fail("collection header cut short");
+    faceOffset = U32(data + 12);
+    if ((uint64_t)faceOffset + 12 > size)
+      return Fail("collection face outside the file");
+    tag = U32(data + faceOffset);
+  }
+  if (tag == 0x4F54544F) // "OTTO"
+    cff = true;
+  else if (tag != 0x00010000 && tag != 0x74727565) // "true"
+    return Fail("not a TrueType or OpenType font");
+  return true;
+}
+
+bool GRPFILETTFSCAN::CheckDirectory()
+{
+  tableCount = U16(data + faceOffset + 4);
+  if ((uint64_t)faceOffset + 12 + 16ull * tableCount > size)
+    return Fail("table directory outside the file");
+  const uint8_t* directory = data + faceOffset + 12;
+  for (uint32_t i = 0; i < tableCount; i++)
+  {
+    uint64_t offset = U32(directory + 16 * i + 8);
+    uint64_t length = U32(directory + 16 * i + 12);
+    if (offset + length > size)
+      return Fail("table outside the file");
+  }
+  return true;
+}
+
+bool GRPFILETTFSCAN::CheckSizes()
+{
+  TABLE head = GetTable("head"), hhea = GetTable("hhea"), hmtx = GetTable("hmtx"), maxp = GetTable("maxp");
+  if (head.length < 54 || hhea.length < 36 || maxp.length < 6 || !GetTable("cmap").Present())
+    return Fail("a required table is missing or short");
+  if (cff)
+    return Fail("CFF outlines are not read");
+  glyphCount = U16(data + maxp.offset + 4);
+  if (glyphCount == 0 || glyphCount > MAX_GLYPHS)
+    return Fail("bad glyph count");
+  uint32_t longMetrics = U16(data + hhea.offset + 34);
+  if (longMetrics == 0 || longMetrics > glyphCount ||
+      4ull * longMetrics + 2ull * (glyphCount - longMetrics) > hmtx.length)
+    return Fail("\"hmtx\" shorter than its counts");
+  TABLE name = GetTable("name");
+  if (name.Present() && (name.length < 6 || 6ull + 12ull * U16(data + name.offset + 2) > name.length))
+    return Fail("\"name\" records past its end");
+  longLoca = U16(data + head.offset + 50) == 1;
+  TABLE loca = GetTable("loca");
+  if (!GetTable("glyf").Present() || (uint64_t)(glyphCount + 1) * (longLoca ? 4 : 2) > loca.length)
+    return Fail("\"loca\" or \"glyf\" missing or short");
+  return true;
+}
+
+bool GRPFILETTFSCAN::CheckCmap()
+{
+  TABLE cmap = GetTable("cmap");
+  if (cmap.length < 4)
+    return Fail("\"cmap\" too short");
+  uint32_t records = U16(data + cmap.offset + 2);
+  if (!Inside(4, 8ull * records, cmap))
+    return Fail("\"cmap\" records past its end");
+  for (uint32_t i = 0; i < records; i++)
+  {
+    const uint8_t* record = data + cmap.offset + 4 + 8 * i;
+    uint32_t start = U32(record + 4);
+    if (!Inside(start, 2, cmap))
+      return Fail("\"cmap\" subtable outside the table");
+    if (!CheckCmapSubtable(cmap.offset + start, cmap.offset + cmap.length))
+      return false;
+  }
+  return true;
+}
+
+bool GRPFILETTFSCAN::CheckCmapSubtable(uint32_t start, uint32_t end)
+{
+  const uint8_t* p = data + start;
+  uint64_t room = end - start;
+  uint32_t format = U16(p);
+  bool fits = true;
+  if (format == 0)
+    fits = room >= 4 && U16(p + 2) <= room;
+  else if (format == 6)
+    fits = room >= 10 && 10ull + 2ull * U16(p + 8) <= room;
+  else if (format == 12 || format == 13)
+    fits = room >= 16 && 16ull + 12ull * U32(p + 12) <= room;
+  else if (format == 4)
+  {
+    uint32_t segments = U16(p + 6) >> 1, range = U16(p + 8) >> 1, selector = U16(p + 10);
+    uint32_t shift = U16(p + 12) >> 1;
+    if (room < 14 || segments == 0 || 16ull + 8ull * segments > room)
+      return Fail("\"cmap\" format 4 past its table");
+    // The binary search of stb_truetype walks these fields as they stand.
+    uint64_t item = shift;
+    for (uint32_t k = 1; k <= selector && k < 32; k++)
+      item += range >> k;
+    if (shift >= segments || item >= segments)
+      return Fail("\"cmap\" format 4 search fields past its segments");
+    for (uint32_t s = 0; s < segments; s++)
+    {
+      uint32_t last = U16(p + 14 + 2 * s), first = U16(p + 16 + 2 * segments + 2 * s);
+      uint32_t rangeAt = 16 + 6 * segments + 2 * s;
+      uint32_t rangeOffset = U16(p + rangeAt);
+      if (rangeOffset && first <= last && (uint64_t)rangeAt + rangeOffset + 2ull * (last - first) + 2 > room)
+        return Fail("\"cmap\" format 4 glyph array past its table");
+    }
+  }
+  return fits ? true : Fail("\"cmap\" subtable past its table");
+}
+
+bool GRPFILETTFSCAN::CheckKern()
+{
+  TABLE kern = GetTable("kern");
+  if (!kern.Present())
+    return true;
+  if (kern.length < 12)
+    return Fail("\"kern\" too short");
+  const uint8_t* p = data + kern.offset;
+  if (U16(p + 2) >= 1 && U16(p + 8) == 1 && 18ull + 6ull * U16(p + 10) > kern.length)
+    return Fail("\"kern\" pairs past its end");
+  return true;
+}
+
+bool GRPFILETTFSCAN::CheckCoverage(uint32_t at, uint32_t end)
+{
+  if ((uint64_t)at + 4 > end)
+    return false;
+  uint32_t format = U16(data + at), count = U16(data + at + 2);
+  if (format == 1)
+    return (uint64_t)at + 4 + 2ull * count <= end;
+  if (format == 2)
+    return (uint64_t)at + 4 + 6ull * count <= end;
+  return true;
+}
+
+bool GRPFILETTFSCAN::CheckClassDef(uint32_t at, uint32_t end)
+{
+  if ((uint64_t)at + 4 > end)
+    return false;
+  uint32_t format = U16(data + at);
+  if (format == 1)
+    return (uint64_t)at + 6 <= end && (uint64_t)at + 6 + 2ull * U16(data + at + 4) <= end;
+  if (format == 2)
+    return (uint64_t)at + 4 + 6ull * U16(data + at + 2) <= end;
+  return true;
+}
+
+// A pair adjustment subtable as stb_truetype reads it (value formats 4 and 0).
+bool GRPFILETTFSCAN::CheckPairPos(uint32_t at, uint32_t end)
+{
+  if ((uint64_t)at + 16 > end)
+    return false;
+  const uint8_t* p = data + at;
+  uint32_t format = U16(p);
+  uint32_t coverage = at + U16(p + 2);
+  if (!CheckCoverage(coverage, end))
+    return false;
+  if (format == 1)
+  {
+    // Coverage indices pick pair sets before their count is checked.
+    uint32_t covered = U16(data + coverage + 2), indices = covered;
+    if (U16(data + coverage) == 2)
+      for (uint32_t r = 0; r < covered; r++)
+      {
+        const uint8_t* range = data + coverage + 4 + 6 * r;
+        uint32_t top = U16(range + 4) + (U16(range + 2) >= U16(range) ? U16(range + 2) - U16(range) : 0) + 1;
+        indices = top > indices ? top : indices;
+      }
+    uint32_t sets = U16(p + 8);
+    indices = sets > indices ? sets : indices;
+    if ((uint64_t)at + 10 + 2ull * indices > end)
+      return false;
+    for (uint32_t i = 0; i < indices; i++)
+    {
+      uint64_t set = (uint64_t)at + U16(p + 10 + 2 * i);
+      if (set + 2 > end || (i < sets && set + 2 + 4ull * U16(data + set) > end))
+        return false;
+    }
+    return true;
+  }
+  if (format == 2)
+    return CheckClassDef(at + U16(p + 8), end) && CheckClassDef(at + U16(p + 10), end) &&
+           (uint64_t)at + 16 + 2ull * U16(p + 12) * U16(p + 14) <= end;
+  return true;
+}
+
+bool GRPFILETTFSCAN::CheckGpos()
+{
+  TABLE gpos = GetTable("GPOS");
+  if (!gpos.Present())
+    return true;
+  uint32_t end = gpos.offset + gpos.length;
+  if (gpos.length < 10)
+    return Fail("\"GPOS\" too short");
+  const uint8_t* p = data + gpos.offset;
+  if (U16(p) != 1 || U16(p + 2) != 0)
+    return true; // stb_truetype reads no other version
+  uint32_t list = gpos.offset + U16(p + 8);
+  if ((uint64_t)list + 2 > end || (uint64_t)list + 2 + 2ull * U16(data + list) > end)
+    return Fail("\"GPOS\" lookup list past its end");
+  for (uint32_t i = 0, n = U16(data + list); i < n; i++)
+  {
+    uint32_t lookup = list + U16(data + list + 2 + 2 * i);
+    if ((uint64_t)lookup + 6 > end)
+      return Fail("\"GPOS\" lookup past its end");
+    if (U16(data + lookup) != 2)
+      continue;
+    uint32_t subtables = U16(data + lookup + 4);
+    if ((uint64_t)lookup + 6 + 2ull * subtables > end)
+      return Fail("\"GPOS\" subtables past its end");
+    for (uint32_t s = 0; s < subtables; s++)
+      if (!CheckPairPos(lookup + U16(data + lookup + 6 + 2 * s), end))
+        return Fail("\"GPOS\" pair adjustment past its end");
+  }
+  return true;
+}
+
+bool GRPFILETTFSCAN::GlyphRange(uint32_t glyph, uint32_t& start, uint32_t& end) const
+{
+  TABLE loca = GetTable("loca");
+  const uint8_t* p = data + loca.offset;
+  start = longLoca ? U32(p + 4 * glyph) : 2u * U16(p + 2 * glyph);
+  end = longLoca ? U32(p + 4 * glyph + 4) : 2u * U16(p + 2 * glyph + 2);
+  return start <= end;
+}
+
+bool GRPFILETTFSCAN::CheckGlyphs()
+{
+  TABLE glyf = GetTable("glyf");
+  for (uint32_t g = 0; g < glyphCount; g++)
+  {
+    uint32_t start, end;
+    if (!GlyphRange(g, start, end) || end > glyf.length)
+      return Fail("\"loca\" not ascending inside \"glyf\"");
+  }
+  heights.assign(glyphCount, -1);
+  for (uint32_t g = 0; g < glyphCount; g++)
+    if (!CheckGlyph(g, 0))
+      return false;
+  return true;
+}
+
+// Heights of composite nesting are kept per glyph, so each glyph is walked once.
+bool GRPFILETTFSCAN::CheckGlyph(uint32_t glyph, int depth)
+{
+  if (depth > MAX_COMPOSITE_DEPTH)
+    return Fail("composite glyphs nested too deep");
+  if (heights[glyph] == IN_PROGRESS)
+    return Fail("composite glyphs in a cycle");
+  if (heights[glyph] >= 0)
+  {
+    if (depth + heights[glyph] > MAX_COMPOSITE_DEPTH)
+      return Fail("composite glyphs nested too deep");
+    return true;
+  }
+  uint32_t start, end;
+  GlyphRange(glyph, start, end);
+  if (start == end)
+  {
+    heights[glyph] = 0;
+    return true;
+  }
+  uint32_t base = GetTable("glyf").offset;
+  if (end - start < 10)
+    return Fail("glyph header cut short");
+  int contours = S16(data + base + start);
+  heights[glyph] = IN_PROGRESS;
+  int height = 0;
+  // stb_truetype reads any negative count as a composite.
+  bool fine = contours >= 0 ? CheckSimpleGlyph(base + start, base + end, contours)
+                            : CheckCompositeGlyph(base + start, base + end, depth, height);
+  heights[glyph] = height;
+  return fine;
+}
+
+bool GRPFILETTFSCAN::CheckSimpleGlyph(uint32_t start, uint32_t end, int contours)
+{
+  if (contours == 0)
+    return true;
+  uint64_t at = start + 10ull;
+  if (at + 2ull * contours + 2 > end)
+    return Fail("glyph contour ends past the glyph");
+  uint32_t previous = 0;
+  for (int c = 0; c < contours; c++)
+  {
+    uint32_t last = U16(data + at + 2 * c);
+    if (c > 0 && last <= previous)
+      return Fail("glyph contour ends not ascending");
+    previous = last;
+  }
+  uint32_t points = previous + 1;
+  at += 2ull * contours;
+  at += 2ull + U16(data + at);
+  uint64_t xBytes = 0, yBytes = 0;
+  for (uint32_t i = 0; i < points;)
+  {
+    if (at >= end)
+      return Fail("glyph flags past the glyph");
+    uint8_t flag = data[at++];
+    uint32_t repeat = 1;
+    if (flag & 8)
+    {
+      if (at >= end)
+        return Fail("glyph flags past the glyph");
+      repeat += data[at++];
+    }
+    if (repeat > points - i)
+      repeat = points - i;
+    xBytes += repeat * ((flag & 2) ? 1u : (flag & 16) ? 0u : 2u);
+    yBytes += repeat * ((flag & 4) ? 1u : (flag & 32) ? 0u : 2u);
+    i += repeat;
+  }
+  if (at + xBytes + yBytes > end)
+    return Fail("glyph coordinates past the glyph");
+  return true;
+}
+
+bool GRPFILETTFSCAN::CheckCompositeGlyph(uint32_t start, uint32_t end, int depth, int& height)
+{
+  uint64_t at = start + 10ull;
+  bool more = true;
+  while (more)
+  {
+    if (at + 4 > end)
+      return Fail("glyph component past the glyph");
+    uint32_t flags = U16(data + at);
+    uint32_t component = U16(data + at + 2);
+    at += 4;
+    // Arguments are skipped only when they are offsets, as stb_truetype does.
+    if (flags & 2)
+      at += (flags & 1) ? 4 : 2;
+    at += (flags & 8) ? 2 : (flags & 64) ? 4 : (flags & 128) ? 8 : 0;
+    if (at > end)
+      return Fail("glyph component past the glyph");
+    if (component >= glyphCount)
+      return Fail("glyph component index past the glyph count");
+    if (!CheckGlyph(component, depth + 1))
+      return false;
+    height = heights[component] + 1 > height ? heights[component] + 1 : height;
+    more = flags & 32;
+  }
+  return true;
+}

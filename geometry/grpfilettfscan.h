@@ -1,0 +1,73 @@
+#ifndef MOPRA_GEOMETRY_GRPFILETTFSCAN_H
+#define MOPRA_GEOMETRY_GRPFILETTFSCAN_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The structural check of a TrueType or OpenType file before stb_truetype
+// reads it (stb_truetype checks no range): every table it reads lies inside
+// the file, the counts fit their tables, "loca" ascends inside "glyf" and
+// every glyph's structure is whole.
+class GRPFILETTFSCAN
+{
+public:
+  static constexpr size_t MAX_FILE_BYTES = (size_t)32 << 20;
+  static constexpr uint32_t MAX_GLYPHS = 65535;
+  static constexpr int MAX_COMPOSITE_DEPTH = 8;
+  static constexpr uint32_t MAX_CONTOUR_POINTS = 65535;
+
+  struct TABLE
+  {
+    uint32_t offset = 0;
+    uint32_t length = 0;
+    bool Present() const { return length != 0; }
+  };
+
+  GRPFILETTFSCAN(const uint8_t* data, size_t size) : data(data), size(size) {}
+
+  // True when the bytes may be given to stb_truetype; else reason says why.
+  bool Check();
+  const std::string& GetReason() const { return reason; }
+  uint32_t GetFaceOffset() const { return faceOffset; }
+  bool IsCFF() const { return cff; }
+  TABLE GetTable(const char* tag) const;
+
+  static uint16_t U16(const uint8_t* p) { return (uint16_t)(p[0] << 8 | p[1]); }
+  static int16_t S16(const uint8_t* p) { return (int16_t)U16(p); }
+  static uint32_t U32(const uint8_t* p) { return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | p[2] << 8 | p[3]; }
+
+private:
+  bool Fail(const char* why);
+  bool CheckHeader();
+  bool CheckDirectory();
+  bool CheckSizes();
+  bool CheckCmap();
+  bool CheckCmapSubtable(uint32_t start, uint32_t end);
+  bool CheckKern();
+  bool CheckGlyphs();
+  bool CheckGlyph(uint32_t glyph, int depth);
+  bool CheckSimpleGlyph(uint32_t start, uint32_t end, int contours);
+  bool CheckCompositeGlyph(uint32_t start, uint32_t end, int depth, int& height);
+  bool GlyphRange(uint32_t glyph, uint32_t& start, uint32_t& end) const;
+  bool CheckGpos();
+  bool CheckCoverage(uint32_t at, uint32_t end);
+  bool CheckClassDef(uint32_t at, uint32_t end);
+  bool CheckPairPos(uint32_t at, uint32_t end);
+  bool Inside(uint64_t offset, uint64_t length, const TABLE& table) const;
+
+  const uint8_t* data;
+  size_t size;
+  std::string reason;
+  uint32_t faceOffset = 0;
+  uint32_t tableCount = 0;
+  bool cff = false;
+  uint32_t glyphCount = 0;
+  bool longLoca = false;
+  static constexpr int IN_PROGRESS = -2;
+  // Composite nesting below each glyph; -1 not yet walked.
+  std::vector<int> heights;
+};
+
+#endif

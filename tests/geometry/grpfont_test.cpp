@@ -1,0 +1,280 @@
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "foundation/grpstring.h"
+#include "geometry/grpfilettf.h"
+#include "geometry/grpfont.h"
+#include "geometry/grpfontmanager.h"
+#include "geometry/grpshape.h"
+#include "geometry/grpspline.h"
+#include "platform/pathmanager.h"
+#include "tests/support/logcapture.h"
+#include "tests/support/testfolder.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+const char* LIBERATION = "/usr/share/fonts/truetype/liberation/";
+const char* DEJAVU = "/usr/share/fonts/truetype/dejavu/";
+const std::string CORPUS = std::string(MOPRA_TEST_DATA) + "/../../../fuzz/corpus/font_ttf/";
+
+std::string RunCommand(const std::string& command)
+{
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe)
+    return out;
+  char buffer[512];
+  while (fgets(buffer, sizeof buffer, pipe))
+    out += buffer;
+  pclose(pipe);
+  return out;
+}
+
+std::vector<uint8_t> ReadBytes(const std::string& path)
+{
+  std::ifstream file(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// A "fonts" folder in the test's resources, made the registry's folder.
+fs::path MakeFontsFolder()
+{
+  fs::path fonts = fs::current_path() / "resources" / "fonts";
+  fs::create_directories(fonts);
+  PATHMANAGER::GetInstance()->SetBasePath(GRPSTRING((fs::current_path() / "resources").string().c_str()).Get());
+  PATHMANAGER::GetInstance()->AddPath(u"fonts");
+  return fonts;
+}
+} // namespace
+
+TEST(GrpFontManager, RegistersTheFolderByFamilyAndStyle)
+{
+  TESTFOLDER folder;
+  fs::path fonts = MakeFontsFolder();
+  for (const char* name : {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf", "LiberationSans-Italic.ttf",
+                           "LiberationSans-BoldItalic.ttf"})
+    fs::copy_file(std::string(LIBERATION) + name, fonts / name);
+  for (const char* name : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"})
+    fs::copy_file(std::string(DEJAVU) + name, fonts / name);
+  std::ofstream(fonts / "readme.txt") << "not a font\n";
+  std::ofstream(fonts / "empty.ttf");
+  std::vector<uint8_t> cut = ReadBytes(std::string(LIBERATION) + "LiberationSans-Regular.ttf");
+  cut.resize(cut.size() / 2);
+  std::ofstream(fonts / "truncated.ttf", std::ios::binary).write((const char*)cut.data(), (std::streamsize)cut.size());
+
+  LOGCAPTURE log;
+  GRPFONTMANAGER registry;
+  registry.LoadFontsFolder();
+  EXPECT_TRUE(registry.IsFolderLoaded());
+  EXPECT_EQ(log.GetLines().size(), 3u);
+  for (const char* name : {"readme.txt", "empty.ttf", "truncated.ttf"})
+  {
+    bool named = false;
+    for (const auto& line : log.GetLines())
+      named = named || line.message.find(name) != std::string::npos;
+    EXPECT_TRUE(named) << name;
+  }
+
+  struct CASE
+  {
+    const char16_t* family;
+    int32_t style;
+    const char* file;
+  } cases[] = {
+      {u"liberation sans", 0, "LiberationSans-Regular.ttf"},
+      {u"liberation sans", 1, "LiberationSans-Bold.ttf"},
+      {u"liberation sans", 2, "LiberationSans-Italic.ttf"},
+      {u"liberation sans", 3, "LiberationSans-BoldItalic.ttf"},
+      {u"dejavu sans", 0, "DejaVuSans.ttf"},
+      {u"dejavu sans", 1, "DejaVuSans-Bold.ttf"},
+      {u"dejavu sans", 2, "DejaVuSans.ttf"}, // no italic: the lowest style
+      {u"dejavu sans", 3, "DejaVuSans.ttf"},
+  };
+  for (const CASE& c : cases)
+  {
+    GRPFONT* font = registry.FindFont(c.family, c.style);
+    ASSERT_NE(font, nullptr) << c.file;
+    EXPECT_EQ(font->GetFile().ConvertToStdString(), c.file);
+    if (c.style < 2 || std::string(c.file).find("Liberation") != std::string::npos)
+    {
+      EXPECT_EQ(font->GetStyle(), c.style) << c.file;
+    }
+    // The family as fc-scan names it.
+    std::string family = RunCommand("fc-scan --format '%{family[0]}' " + (fonts / c.file).string());
+    GRPSTRING lower(family.c_str());
+    lower.ToLowerCase();
+    EXPECT_EQ(lower.ConvertToStdString(), GRPSTRING(c.family).ConvertToStdString());
+  }
+  EXPECT_EQ(registry.FindFont(u"Liberation Sans", 0), nullptr);
+  EXPECT_EQ(registry.FindFont(u"arial", 0), nullptr);
+  EXPECT_EQ(registry.GetFontMap()->size(), 0u);
+
+  // A second scan reads nothing again.
+  fs::copy_file(std::string(DEJAVU) + "DejaVuSans-Oblique.ttf", fonts / "DejaVuSans-Oblique.ttf");
+  registry.LoadFontsFolder();
+  EXPECT_EQ(registry.FindFont(u"dejavu sans", 2), registry.FindFont(u"dejavu sans", 0));
+}
+
+TEST(GrpFontManager, LoadFontByNameOnce)
+{
+  TESTFOLDER folder;
+  fs::path fonts = MakeFontsFolder();
+  fs::copy_file(std::string(LIBERATION) + "LiberationSans-Regular.ttf", fonts / "arial.ttf");
+  GRPFONTMANAGER registry;
+  EXPECT_EQ(registry.GetFont(u"arial.ttf"), nullptr);
+  EXPECT_EQ(registry.GetError(), GRPFONTMANAGER::ERROR_NOTFOUND);
+  EXPECT_TRUE(registry.LoadFont(u"arial.ttf", nullptr, nullptr));
+  GRPFONT* font = registry.GetFont(u"arial.ttf");
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(font->GetName()->ConvertToStdString(), "arial.ttf");
+  EXPECT_EQ(font->GetAttributes()->quality, 3);
+  EXPECT_EQ(font->GetAttributes()->front, 1);
+  fs::remove(fonts / "arial.ttf");
+  EXPECT_TRUE(registry.LoadFont(u"arial.ttf", nullptr, nullptr)); // stored: not read again
+  EXPECT_EQ(registry.GetFont(u"arial.ttf"), font);
+  LOGCAPTURE log;
+  EXPECT_FALSE(registry.LoadFont(u"missing.ttf", u"other", nullptr));
+  EXPECT_EQ(registry.GetError(), GRPFONT::ERROR_FILE);
+  EXPECT_EQ(log.GetLines().size(), 1u);
+}
+
+TEST(GrpFont, StyleFromSubfamily)
+{
+  struct CASE
+  {
+    const char16_t* name;
+    int32_t style;
+  } cases[] = {{u"regular", 0}, {u"bold", 1}, {u"italic", 2}, {u"bold italic", 3}, {u"bold oblique", 1},
+               {u"Bold", 0}, {u"", 0}};
+  GRPFONT font;
+  for (const CASE& c : cases)
+    EXPECT_EQ(font.SetStyleFromName(c.name), c.style) << GRPSTRING(c.name).ConvertToStdString();
+}
+
+// Advances, bearings, vertical metrics and kerning pairs against fontTools.
+TEST(GrpFileTTF, MetricsEqualTheTablesOver6853)
+{
+  const std::string text = "Hamburgefonstiv0123456789@%&8B";
+  for (std::string path : {std::string(LIBERATION) + "LiberationSans-Regular.ttf",
+                           std::string(LIBERATION) + "LiberationSans-Bold.ttf", std::string(DEJAVU) + "DejaVuSans.ttf"})
+  {
+    std::vector<uint8_t> bytes = ReadBytes(path);
+    GRPFILETTF ttf;
+    ASSERT_TRUE(ttf.LoadBytes(bytes.data(), bytes.size(), u"face")) << path;
+    std::istringstream oracle(RunCommand("/usr/bin/python3 " + std::string(MOPRA_TEST_DATA) + "/ttxmetrics.py " + path +
+                                  " '" + text + "' AV To LT Yo Te ab"));
+    std::string tag;
+    int rows = 0, kerned = 0;
+    while (oracle >> tag)
+    {
+      if (tag == "v")
+      {
+        double a, d, g;
+        oracle >> a >> d >> g;
+        float advance, bearing, ascent, descent, gap;
+        ASSERT_TRUE(ttf.GetGlyphMetrics('H', &advance, &bearing, &ascent, &descent, &gap));
+        EXPECT_FLOAT_EQ(ascent, (float)(a / 6853.0));
+        EXPECT_FLOAT_EQ(descent, (float)(d / 6853.0));
+        EXPECT_FLOAT_EQ(gap, (float)(g / 6853.0));
+      }
+      else if (tag == "k")
+      {
+        uint32_t c1, c2;
+        double value;
+        oracle >> c1 >> c2 >> value;
+        EXPECT_FLOAT_EQ(ttf.GetKerning(c1, c2), (float)(value / 6853.0)) << path << " " << c1 << "," << c2;
+        kerned += value != 0;
+      }
+      else
+      {
+        uint32_t code = (uint32_t)std::stoul(tag);
+        double advance, bearing;
+        oracle >> advance >> bearing;
+        float a = -1, b = -1;
+        ASSERT_TRUE(ttf.GetGlyphMetrics(code, &a, &b, nullptr, nullptr, nullptr));
+        EXPECT_FLOAT_EQ(a, (float)(advance / 6853.0)) << path << " " << code;
+        EXPECT_FLOAT_EQ(b, (float)(bearing / 6853.0)) << path << " " << code;
+        rows++;
+      }
+    }
+    EXPECT_GE(rows, 25) << path;
+    EXPECT_GE(kerned, 3) << path;
+    // A character the face lacks leaves the outputs alone.
+    float untouched = 7;
+    EXPECT_FALSE(ttf.GetGlyphMetrics(0x10FFFD, &untouched, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(untouched, 7);
+  }
+}
+
+TEST(GrpFont, GlyphOutlines)
+{
+  std::vector<uint8_t> bytes = ReadBytes(std::string(LIBERATION) + "LiberationSans-Regular.ttf");
+  GRPFONT font;
+  ASSERT_TRUE(font.LoadBytes(bytes.data(), bytes.size(), u"arial.ttf"));
+  EXPECT_EQ(font.GetShapes().size(), (size_t)font.GetFileTTF()->GetGlyphCount());
+  GRPSHAPE* space = font.GetGlyphShape(' ');
+  ASSERT_NE(space, nullptr);
+  EXPECT_EQ(space->size, 0u);
+  GRPSHAPE* o = font.GetGlyphShape('o');
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(o->size, 2u); // outer contour and counter
+  GRPSHAPE* missing = font.GetGlyphShape(0x10FFFD);
+  EXPECT_EQ(missing, font.GetShapes().at(0));
+  EXPECT_GT(font.GetSpaceAdvance(), 0);
+  EXPECT_NEAR(font.GetLineHeight(), (1854 + 434 + 67) / 6853.0, 1e-6);
+  // Outline points lie in the glyph box of the face, divided.
+  GRPSHAPE* h = font.GetGlyphShape('H');
+  ASSERT_NE(h, nullptr);
+  for (uint32_t c = 0; c < h->size; c++)
+    for (uint32_t p = 0; p < h->data[c]->GetCount(); p++)
+    {
+      EXPECT_GE(h->data[c]->Get(p)->point.y, -0.001f);
+      EXPECT_LE(h->data[c]->Get(p)->point.y, 1409 / 6853.0 + 0.001f);
+    }
+}
+
+// Every broken seed is refused with one line naming the file; valid seeds load.
+TEST(GrpFileTTF, BrokenFilesAreRefusedWithOneLine)
+{
+  int broken = 0;
+  for (const auto& entry : fs::directory_iterator(CORPUS))
+  {
+    std::string name = entry.path().filename().string();
+    std::vector<uint8_t> bytes = ReadBytes(entry.path().string());
+    LOGCAPTURE log;
+    GRPFONT font;
+    bool loaded = font.LoadBytes(bytes.data(), bytes.size(), GRPSTRING(name.c_str()).Get());
+    bool cff = name.find(".otf") != std::string::npos;
+    if (name.rfind("broken-", 0) == 0 || cff)
+    {
+      broken++;
+      EXPECT_FALSE(loaded) << name;
+      ASSERT_EQ(log.GetLines().size(), 1u) << name;
+      EXPECT_NE(log.GetLines()[0].message.find(name), std::string::npos);
+      EXPECT_EQ(log.GetLines()[0].source.rfind("GRPFILETTF::", 0), 0u);
+    }
+    else
+    {
+      EXPECT_TRUE(loaded) << name;
+      EXPECT_TRUE(log.GetLines().empty()) << name;
+    }
+  }
+  EXPECT_GE(broken, 8);
+}
+
+TEST(GrpFileTTF, AscentEqualToDescentIsRefused)
+{
+  std::vector<uint8_t> bytes = ReadBytes(CORPUS + "broken-ascent-equals-descent.ttf");
+  LOGCAPTURE log;
+  GRPFILETTF ttf;
+  EXPECT_FALSE(ttf.LoadBytes(bytes.data(), bytes.size(), u"flat.ttf"));
+  EXPECT_TRUE(log.Has("\"flat.ttf\": ascent not above descent", "GRPFILETTF::Parse"));
+}
