@@ -40,6 +40,11 @@ struct KREADERLIMITS
   static constexpr size_t HTML_MAX_PAGE_BYTES = (size_t)16 << 20;
   // HTML character references above this code become U+FFFD.
   static constexpr unsigned long HTML_MAX_CHARACTER_CODE = 0xFFFF;
+
+  // FBX text: block nesting (the parser recurses once per level) and the
+  // values of one array (a larger announced count reads no more than this).
+  static constexpr int FBX_MAX_DEPTH = 64;
+  static constexpr size_t FBX_MAX_ARRAY_VALUES = (size_t)1 << 28;
 };
 
 #endif
