@@ -14,6 +14,7 @@
 #include "graphics/grpshaderlibrary.h"
 #include "graphics/windows/grpwindowsfactory.h"
 #include "images/grpimagemanager.h"
+#include "import/grpfile3dfbx.h"
 #include "import/grploader.h"
 #include "import/grploaderinterface.h"
 #include "import/grploaderpass.h"
@@ -60,6 +61,7 @@ void GRPAPPLICATION::RegisterMakers()
   MOPRA::FACTORY::SetSoundMaker(SNDWINDOWSFACTORY::Make);
   GRPFACTORY::SetAnimationMaker(GRPANIMATION::CONTROL::Make);
   GRPLOADERPASS::Register();
+  GRPFILE3DFBX::Register();
 }
 
 GRPAPPLICATION::GRPAPPLICATION() : title("unnamed")

@@ -47,6 +47,10 @@ struct KREADERLIMITS
   static constexpr size_t FBX_MAX_ARRAY_COUNT = (size_t)1 << 28;
   // FBX real numbers: decimal exponents beyond this read as 0.
   static constexpr int FBX_MAX_EXPONENT = 308;
+  // FBX text: block nesting (the parser recurses once per level) and the
+  // values of one array (a larger announced count reads no more than this).
+  static constexpr int FBX_MAX_DEPTH = 64;
+  static constexpr size_t FBX_MAX_ARRAY_VALUES = (size_t)1 << 28;
 };
 
 #endif

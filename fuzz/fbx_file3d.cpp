@@ -1,0 +1,25 @@
+// The FBX text reader over arbitrary bytes, with a target of its own.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "graphics/grpmateriallibrary.h"
+#include "graphics/grpobject.h"
+#include "graphics/windows/grpwindowsfactory.h"
+#include "import/grpfile3dfbx.h"
+#include "platform/moprafactory.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+  static bool registered = (MOPRA::FACTORY::SetGraphicsMaker(GRPWINDOWSFACTORY::Make), true);
+  (void)registered;
+  GRPOBJECT* object = new GRPOBJECT();
+  {
+    GRPFILE3DFBX reader;
+    reader.SetObject(object);
+    reader.LoadText(std::string_view((const char*)data, size), u"fuzz.fbx");
+  }
+  delete object;
+  GRPMATERIALLIBRARY::DelInstance();
+  return 0;
+}
