@@ -1,0 +1,12 @@
+#ifndef MOPRA_IMAGES_TIFFCCITT_H
+#define MOPRA_IMAGES_TIFFCCITT_H
+
+#include <cstddef>
+#include <cstdint>
+
+// CCITT fax decompression (compression 2, 3 and 4) into one bit per pixel,
+// rows of (width + 7) / 8 bytes, 1 for white. Null when refused or broken.
+uint8_t* TIFFDecompressCCITT(const uint8_t* source, size_t count, int compression,
+                             size_t* length, int width, int rows, uint32_t t4options);
+
+#endif
