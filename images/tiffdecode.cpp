@@ -327,8 +327,8 @@ bool KnownCompression(const TIFFHEADER& s)
   case 1: case 2: case 4: case 5: case 8: case 32773: case 32946:
     return true;
   case 3:
-    // Two-dimensional coding (bit 0) and uncompressed mode (bit 2) refused.
-    return (s.t4options & 5u) == 0;
+    // Two-dimensional coding (bit 0) and uncompressed mode (bit 1) refused.
+    return (s.t4options & 3u) == 0;
   default:
     return false;
   }
@@ -389,7 +389,7 @@ int DecodePiece(const TIFFHEADER& s, const TIFFSOURCE& source, const PIECE& piec
     return TIFFSTATUS_SIZE;
   size_t length = 0;
   uint8_t* raw = TIFFDecompress(source.data + piece.offset, piece.count, s.compression, &length,
-                                piece.width, piece.rows, s.t4options, (size_t)limit);
+                                piece.width, piece.rows, s.t4options, s.fillOrder, (size_t)limit);
   if (!raw)
     return TIFFSTATUS_DATA;
   int status = TIFFConvertPiece(s, layout, raw, length, piece.x0, piece.y0, piece.width,

@@ -67,12 +67,13 @@ struct TIFFHEADER
 {
   int32_t width = -1;
   int32_t height = -1;
-  int32_t bitsPerSample[16] = {-1};
+  // TIFF 6.0 defaults (bilevel files often leave both tags out).
+  int32_t bitsPerSample[16] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
   int32_t compression = 1;
   int32_t fillOrder = 1;
   int32_t photometric = -1;
   std::vector<uint32_t> stripOffsets;
-  int32_t samplesPerPixel = 0;
+  int32_t samplesPerPixel = 1;
   // 0 when missing: the whole height.
   int64_t rowsPerStrip = 0;
   std::vector<uint32_t> stripByteCounts;

@@ -238,7 +238,8 @@ uint8_t* TIFFDecompressDeflate(const uint8_t* source, size_t count, size_t limit
 }
 
 uint8_t* TIFFDecompress(const uint8_t* source, size_t count, int compression, size_t* length,
-                        int width, int rows, uint32_t t4options, size_t limit)
+                        int width, int rows, uint32_t t4options, int fillOrder,
+                        size_t limit)
 {
   *length = 0;
   switch (compression)
@@ -258,7 +259,8 @@ uint8_t* TIFFDecompress(const uint8_t* source, size_t count, int compression, si
   case 2:
   case 3:
   case 4:
-    return TIFFDecompressCCITT(source, count, compression, length, width, rows, t4options);
+    return TIFFDecompressCCITT(source, count, compression, length, width, rows, t4options,
+                               fillOrder);
   case 5:
     return TIFFDecompressLZW(source, count, limit, length);
   case 8:

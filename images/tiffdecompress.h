@@ -9,10 +9,11 @@
 //
 // TIFFDecompress turns count bytes of one strip or tile into at most limit
 // bytes (the strip's expected size: bombs stop there). width and rows are the
-// strip's or tile's; t4options is the T4Options tag. CCITT output is one bit
-// per pixel, rows of (width + 7) / 8 bytes, 1 for white.
+// strip's or tile's; t4options and fillOrder are the T4Options and FillOrder
+// tags (CCITT only).
 uint8_t* TIFFDecompress(const uint8_t* source, size_t count, int compression, size_t* length,
-                        int width, int rows, uint32_t t4options, size_t limit);
+                        int width, int rows, uint32_t t4options, int fillOrder,
+                        size_t limit);
 
 // The single schemes, for tests.
 uint8_t* TIFFDecompressLZW(const uint8_t* source, size_t count, size_t limit, size_t* length);

@@ -441,6 +441,31 @@ def make_broken(write, refuse):
            "photometric interpretation not supported")
 
 
+def fax_picture(w, h):
+    black = lambda x, y: ((x * x + y * 7) // 13) % 3 == 0 and not 20 <= x < 130 or (x + y) % 97 == 0
+    im = Image.new("1", (w, h))
+    im.putdata([0 if black(x, y) else 255 for y in range(h) for x in range(w)])
+    return im
+
+
+def make_ccitt(write, write_expected):
+    """libtiff's fax files (through PIL) and the same picture uncompressed;
+    modified Huffman by hand in both bit orders."""
+    im = fax_picture(2600, 12)
+    want = im.convert("RGBA")
+    for compression in ("raw", "tiff_ccitt", "group3", "group4"):
+        out = io.BytesIO()
+        im.save(out, "TIFF", compression=compression)
+        name = "tif_fax_%s.tif" % compression
+        good(write, write_expected, name, out.getvalue(), want)
+    # Width 10: a white run of 4 (1011), a black run of 6 (0010), one row.
+    row = image_of(10, 1, lambda x, y: (255,) * 3 + (255,) if x < 4 else (0, 0, 0, 255))
+    tags = base_tags(10, 1, [1], 0, compression=2)
+    good(write, write_expected, "tif_mh_hand.tif", tiff(tags, [b"\xb2"]), row)
+    tags[266] = (3, [2])
+    good(write, write_expected, "tif_mh_hand_lsb.tif", tiff(tags, [b"\x4d"]), row)
+
+
 def lzw_bomb():
     """A 1 x 1 picture whose one LZW strip expands to about a megabyte."""
     return tiff(base_tags(1, 1, [8], 1, compression=5), [lzw(b"\0" * (1 << 20))])
@@ -455,6 +480,7 @@ def make_tif(write, write_expected, refuse):
     ycbcr(write, write_expected, 2, 2)
     make_float(write, write_expected)
     make_compressed(write, write_expected)
+    make_ccitt(write, write_expected)
     make_broken(write, refuse)
     # Decodes: the strip's output stops at the one pixel it holds.
     write("good", "tif_lzw_bomb.tif", lzw_bomb())
