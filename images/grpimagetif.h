@@ -3,7 +3,8 @@
 
 #include "images/grpimage.h"
 
-// TIFF. No decoder yet: every file is refused.
+// Baseline TIFF through the decoder of tiffdecode.h: RGBA, or grey with alpha
+// widened to RGBA; CMYK is refused. Rows end bottom row first.
 class GRPIMAGETIF : public GRPIMAGE
 {
 protected:

@@ -27,6 +27,8 @@ import zlib
 
 from PIL import Image
 
+import tiff_fixtures
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 DATA = os.path.join(ROOT, "tests", "images", "data")
 
@@ -806,6 +808,7 @@ def main():
     make_dds()
     make_jpeg()
     make_pic()
+    tiff_fixtures.make_tif(write, write_expected, refuse)
     with open(os.path.join(DATA, "broken.txt"), "w") as f:
         f.write("# Broken fixtures and the reason each is refused for (made by make_fixtures.py).\n")
         for name, reason in sorted(REASONS):
