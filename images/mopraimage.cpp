@@ -62,7 +62,9 @@ uint8_t ColorByte(float component)
 
 IMAGE* IMAGE::Create(const std::string& name)
 {
-  size_t dot = name.find('.');
+  // The first "." of the file name: folders may hold dots too.
+  size_t slash = name.find_last_of('/');
+  size_t dot = name.find('.', slash == std::string::npos ? 0 : slash + 1);
   if (name.empty() || dot == std::string::npos)
     return nullptr;
   IMAGE* image = NewForExtension(name.substr(dot));

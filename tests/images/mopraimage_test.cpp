@@ -135,11 +135,11 @@ TEST_F(ENTITYIMAGES, CreatePicksTheClassByTheTextFromTheFirstDot)
   }
   EXPECT_EQ(MOPRA::IMAGE::Create("nodot"), nullptr);
   EXPECT_EQ(MOPRA::IMAGE::Create(""), nullptr);
-  // The name is taken from its first dot: a folder with a dot counts.
+  // The first dot of the file name decides: a folder with a dot does not.
   std::filesystem::create_directories(folder / "d.x");
   Copy("good/rgb.png", folder / "d.x" / "p.png");
   MOPRA::IMAGE* dotted = MOPRA::IMAGE::Create((folder / "d.x" / "p.png").string());
-  EXPECT_EQ(dynamic_cast<MOPRA::IMAGEPNG*>(dotted), nullptr);
+  EXPECT_NE(dynamic_cast<MOPRA::IMAGEPNG*>(dotted), nullptr);
   delete dotted;
 }
 
