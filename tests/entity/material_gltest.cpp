@@ -2,6 +2,7 @@
 
 #include <cstdlib> // std::system
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -10,12 +11,15 @@
 #include "entity/mopraentity.h"
 #include "entity/mopramaterial.h"
 #include "entity/mopramesh.h"
+#include "entity/mopramodel.h"
 #include "entity/mopranode.h"
+#include "entity/mopraobject.h"
 #include "entity/mopratexture.h"
 #include "entity/mopratexturecache.h"
 #include "graphics/grpgl.h"
 #include "graphics/mopraprogram.h"
 #include "graphics/mopraprogramlibrary.h"
+#include "images/base64.h"
 #include "images/grpimagestb.h"
 #include "images/mopraimage.h"
 #include "tests/entity/entityscene.h"
@@ -345,4 +349,51 @@ TEST_F(MaterialGL, TilingFloorAndCardCellThroughTheSecondMaterial)
   }
   EXPECT_TRUE(ShowsColour(128 + 32, 128, RightOf(1, 2)));
   EXPECT_TRUE(ShowsColour(128 + 96, 128, LeftOf(1, 2)));
+}
+
+TEST_F(MaterialGL, AnFbxPartShowsThePictureEmbeddedInItsMaterial)
+{
+  // 4 x 1: red, red, blue, blue.
+  const uint8_t pixels[16] = {255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+  GRPIMAGESTB::WritePNGFile("picture.png", 4, 1, 4, pixels);
+  std::ifstream png("picture.png", std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(png)), std::istreambuf_iterator<char>());
+  // A quad in the model's x-z plane, which the root's turn of -90 degrees
+  // about x stands up to face the viewer.
+  std::string text = std::string("FBXHeaderExtension:  {\n\tFBXVersion: 7400\n}\nObjects:  {\n") +
+                     "\tGeometry: 2000, \"Geometry::Quad\", \"Mesh\" {\n"
+                     "\t\tVertices: *12 {\n\t\t\ta: -1,0,-1,1,0,-1,1,0,1,-1,0,1\n\t\t}\n"
+                     "\t\tPolygonVertexIndex: *6 {\n\t\t\ta: 0,1,-3,0,2,-4\n\t\t}\n"
+                     "\t\tLayerElementUV: 0 {\n\t\t\tMappingInformationType: \"ByPolygonVertex\"\n"
+                     "\t\t\tReferenceInformationType: \"IndexToDirect\"\n"
+                     "\t\t\tUV: *8 {\n\t\t\t\ta: 0,0,1,0,1,1,0,1\n\t\t\t}\n"
+                     "\t\t\tUVIndex: *6 {\n\t\t\t\ta: 0,1,2,0,2,3\n\t\t\t}\n\t\t}\n\t}\n"
+                     "\tModel: 1000, \"Model::Quad\", \"Mesh\" {\n\t}\n"
+                     "\tMaterial: 4000, \"Material::picture\", \"\" {\n\t}\n"
+                     "\tTexture: 3000, \"Texture::picture\", \"\" {\n\t}\n"
+                     "\tVideo: 5000, \"Video::picture\", \"Clip\" {\n\t\tRelativeFilename: \"embedded.png\"\n"
+                     "\t\tContent: ,\n\t\t\"" +
+                     Base64Encode(bytes.data(), bytes.size()) +
+                     "\"\n\t}\n}\nConnections:  {\n"
+                     "\tC: \"OO\",1000,0\n\tC: \"OO\",2000,1000\n\tC: \"OO\",4000,1000\n\tC: \"OO\",5000,3000\n"
+                     "\tC: \"OP\",3000,4000, \"DiffuseColor\"\n}\n";
+  std::ofstream("resources/graphics/quad.fbx", std::ios::binary) << text;
+  MOPRA::OBJECT* object = MOPRA::MODEL::LoadModel("quad.fbx", 0);
+  ASSERT_NE(object, nullptr);
+  ASSERT_EQ(object->GetParts()->GetSize(), 1u);
+  MOPRA::ENTITY* part = object->GetParts()->Get(0);
+  ASSERT_NE(part->GetMaterial(), nullptr);
+  EXPECT_EQ(part->GetProgram(), MOPRA::PROGRAMLIBRARY::GetProgram("texture"));
+  object->Update();
+  GRPGL::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  UseFlat("texture");
+  part->Draw();
+  Save("material_fbx_embedded_picture");
+  for (int y : {64, 128, 192})
+  {
+    EXPECT_TRUE(ShowsColour(64, y, {255, 0, 0}));
+    EXPECT_TRUE(ShowsColour(192, y, {0, 0, 255}));
+  }
+  MOPRA::OBJECT::DeleteAll();
+  MOPRA::MODEL::ClearCache();
 }
