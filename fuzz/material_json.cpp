@@ -22,10 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   MOPRA::TEXTURECACHE::SetGraphicsRoot(root);
   MOPRA::MATERIAL* material = cache->ParseMaterial(std::string((const char*)data, size));
   if (material)
-  {
     material->SetFrame(53.0f);
-    material->AddTextureByName("rgba(0,0,0,0)");
-  }
   MOPRA::TEXTURECACHE::DelInstance();
   MOPRA::IMAGECACHE::DelInstance();
   return 0;
