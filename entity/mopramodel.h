@@ -18,6 +18,7 @@ namespace FBX
 {
 class BLOCK;
 class GEOMETRY;
+class MATERIALS;
 struct NODERECORD;
 } // namespace FBX
 
@@ -67,6 +68,8 @@ private:
   bool IndexObjects(FBX::BLOCK* document);
   bool ReadConnections(FBX::BLOCK* document);
   void ConnectObjects(int64_t childId, int32_t childKind, int64_t parentId, int32_t parentKind);
+  void ConnectProperty(int64_t childId, int32_t childKind, int64_t parentId, int32_t parentKind,
+                       const std::string& property);
   int32_t KindOf(int64_t id);
   FBX::BLOCK* BlockOf(int64_t id);
 
@@ -101,6 +104,8 @@ private:
   std::map<int64_t, std::unique_ptr<FBX::GEOMETRY>> geometries;
   // Geometry -> model showing it, in the order the geometries were made.
   std::vector<std::pair<FBX::GEOMETRY*, FBX::NODERECORD*>> partMap;
+  // Videos, textures and materials (moprafbxmaterials).
+  std::unique_ptr<FBX::MATERIALS> materialRecords;
 };
 } // namespace MOPRA
 

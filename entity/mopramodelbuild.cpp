@@ -1,5 +1,6 @@
 // MOPRA::MODEL, build steps: nodes, their links, parts and programs.
 #include "entity/moprafbxgeometry.h"
+#include "entity/moprafbxmaterials.h"
 #include "entity/moprafbxnoderecord.h"
 #include "entity/mopraentity.h"
 #include "entity/mopramesh.h"
@@ -32,6 +33,8 @@ bool MODEL::Build()
   {
     BuildNodes();
     LinkNodes();
+    materialRecords->LoadTextures();
+    materialRecords->BuildMaterials();
     BuildParts();
     result->SetName(fileName);
   }
@@ -88,6 +91,7 @@ void MODEL::BuildParts()
     part->SetName(modelName.size() > 7 ? modelName.substr(7) : std::string());
     part->SetMesh(mesh);
     part->SetNode(FindNode(result, modelName));
+    materialRecords->AssignMaterials(part, entry.second->id);
     result->GetParts()->Add(part);
   }
 }

@@ -3,6 +3,7 @@
 
 #include "entity/moprafbxblock.h"
 #include "entity/moprafbxgeometry.h"
+#include "entity/moprafbxmaterials.h"
 #include "entity/moprafbxnoderecord.h"
 #include "entity/mopramodel.h"
 #include "entity/mopraobject.h"
@@ -48,7 +49,7 @@ const char* RefusalOf(FBX::BLOCK* document)
 }
 } // namespace
 
-MODEL::MODEL() = default;
+MODEL::MODEL() : materialRecords(std::make_unique<FBX::MATERIALS>()) {}
 
 MODEL::~MODEL() { FreeRecords(); }
 
@@ -145,14 +146,19 @@ bool MODEL::ReadConnections(FBX::BLOCK* document)
   if (!connections)
     return false;
   connections->ParseChildren();
-  for (auto& line : connections->GetChildren())
-  {
-    if (line->GetKeyword() != "C:" || line->GetValue(0) != "OO")
-      continue;
-    int64_t child = FBX::BLOCK::ParseInt64(line->GetValue(1));
-    int64_t parent = FBX::BLOCK::ParseInt64(line->GetValue(2));
-    ConnectObjects(child, KindOf(child), parent, KindOf(parent));
-  }
+  // Object links first, then links to properties.
+  for (const char* type : {"OO", "OP"})
+    for (auto& line : connections->GetChildren())
+    {
+      if (line->GetKeyword() != "C:" || line->GetValue(0) != type)
+        continue;
+      int64_t child = FBX::BLOCK::ParseInt64(line->GetValue(1));
+      int64_t parent = FBX::BLOCK::ParseInt64(line->GetValue(2));
+      if (type[1] == 'O')
+        ConnectObjects(child, KindOf(child), parent, KindOf(parent));
+      else
+        ConnectProperty(child, KindOf(child), parent, KindOf(parent), line->GetValue(3));
+    }
   return true;
 }
 
@@ -182,8 +188,25 @@ void MODEL::ConnectObjects(int64_t childId, int32_t childKind, int64_t parentId,
     ConnectLimbNodeToModel(child, parent);
   else if (childKind == 11)
     ConnectGeometryToModel(child, parent);
+  else if (childKind == 13)
+    materialRecords->ConnectMaterialToModel(child, parent);
+  else if (childKind == 18)
+    materialRecords->ConnectVideoToTexture(child, parent);
   else if (childKind == 25 && (parentKind == 1 || parentKind == 25))
     ConnectLimbNodeToModel(child, parent);
+}
+
+void MODEL::ConnectProperty(int64_t childId, int32_t childKind, int64_t parentId, int32_t parentKind,
+                            const std::string& property)
+{
+  if (childKind == 0 || parentKind == 0)
+    return;
+  FBX::BLOCK* child = BlockOf(childId);
+  FBX::BLOCK* parent = BlockOf(parentId);
+  if (!child || !parent)
+    return;
+  if (childKind == 12 && parentKind == 13 && readMode != 2)
+    materialRecords->ConnectTextureToMaterial(child, parent, property);
 }
 
 //--- records
@@ -361,6 +384,7 @@ bool MODEL::ConnectGeometryToModel(FBX::BLOCK* geometry, FBX::BLOCK* model)
 
 void MODEL::FreeRecords()
 {
+  materialRecords->Clear();
   partMap.clear();
   bones.clear();
   geometries.clear();

@@ -9,7 +9,9 @@
 #include "entity/mopramodel.h"
 #include "entity/mopranode.h"
 #include "entity/mopraobject.h"
+#include "entity/mopratexturecache.h"
 #include "foundation/klogsink.h"
+#include "images/mopraimagecache.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -36,5 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   MOPRA::ENTITY::DeleteAll();
   MOPRA::NODE::DeleteAll();
   MOPRA::MESH::DeleteAll();
+  // Materials and textures the file made.
+  MOPRA::TEXTURECACHE::DelInstance();
+  MOPRA::IMAGECACHE::DelInstance();
   return 0;
 }

@@ -91,7 +91,7 @@ TEST(EntityRegistries, TextureCache)
   EXPECT_EQ(cache->GetEmptyTexture("white"), empty);
   MOPRA::MATERIAL* material = new MOPRA::MATERIAL();
   material->name = "skin";
-  material->slots[0] = empty; // not deleted through the material
+  material->textures[0] = empty; // not deleted through the material
   cache->AddMaterial(material);
   EXPECT_EQ(cache->FindMaterial("skin"), material);
   MOPRA::TEXTURECACHE::DelInstance();
