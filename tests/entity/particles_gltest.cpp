@@ -361,3 +361,71 @@ TEST_F(PARTICLESGL, AlphaDiscardThresholds)
                                     << (int)rgba[0];
   }
 }
+
+TEST_F(PARTICLESGL, MaterialWithoutTexturesIsDrawnWithoutFrames)
+{
+  MOPRA::MATERIAL bare;
+  for (bool instanced : {false, true})
+  {
+    GENERATOR* g = instanced ? (GENERATOR*)Make<INSTANCEDGENERATOR>("", 20, 1)
+                             : (GENERATOR*)Make<POINTGENERATOR>("", 20, 1);
+    g->SetMaterial(&bare);
+    g->Update();
+    EXPECT_EQ(g->GetTextureName(), "particle.png");
+    EXPECT_EQ(g->GetMaterial(), &bare);
+    Advance(100);
+    g->Update();
+    PARTICLEDATA p;
+    p.life = 0.5f;
+    g->SetParticleUniforms(p);
+    g->Draw();
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR) << instanced;
+  }
+}
+
+TEST_F(PARTICLESGL, CameraDistancesAndOneSortingPassPerUpdate)
+{
+  POINTGENERATOR* g = Make<POINTGENERATOR>("bullet2.png", 20, 1);
+  g->SetEnabled(false);
+  g->SetMaxParticles(3);
+  g->Update(); // no current camera: distances stay 0
+  const float z[3] = {-5, 5, 0};
+  for (int i = 0; i < 3; i++)
+  {
+    g->particles[i].position[2] = z[i];
+    g->particles[i].life = 1.0f;
+  }
+  g->Update();
+  for (int i = 0; i < 3; i++)
+    EXPECT_EQ(g->particles[i].cameraDistance, 0.0f);
+
+  MOPRA::CAMERA camera;
+  camera.SetPosition(0, 0, 10);
+  camera.Update();
+  MOPRA::CAMERA::SetCurrent(&camera);
+  g->Update();
+  MOPRA::CAMERA::SetCurrent(nullptr);
+  // Distances 225, 25, 100: one pass swaps the first two, then the last two.
+  const float expected[3] = {5, 0, -5};
+  for (int i = 0; i < 3; i++)
+    EXPECT_NEAR(g->particles[i].position[2], expected[i], 1e-5f) << i;
+  EXPECT_NEAR(g->particles[0].cameraDistance, 25.0f, 1e-3f);
+  EXPECT_NEAR(g->particles[2].cameraDistance, 225.0f, 1e-3f);
+}
+
+TEST_F(PARTICLESGL, HugeRateSpawnsAtMostOnePoolPerUpdate)
+{
+  for (bool instanced : {false, true})
+  {
+    GENERATOR* g = instanced ? (GENERATOR*)Make<INSTANCEDGENERATOR>("bullet2.png", 1e30f, 1)
+                             : (GENERATOR*)Make<POINTGENERATOR>("bullet2.png", 1e30f, 1);
+    g->SetMaxParticles(8);
+    g->Update();
+    Advance(100);
+    g->Update();
+    const std::vector<PARTICLEDATA>& records =
+        instanced ? static_cast<INSTANCEDGENERATOR*>(g)->GetPool() : g->particles;
+    EXPECT_EQ(Live(records), 8u) << instanced;
+    EXPECT_LE(g->GetEmissionCredit(), 1.0f) << instanced;
+  }
+}
