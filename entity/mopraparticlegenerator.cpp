@@ -342,9 +342,10 @@ void GENERATOR::BeginDraw(bool alphaToCoverage)
   SetModelUniforms();
 }
 
-void GENERATOR::EndDraw()
+void GENERATOR::EndDraw(bool alphaToCoverage)
 {
-  GRPGL::SetAlphaToCoverage(false);
+  if (alphaToCoverage)
+    GRPGL::SetAlphaToCoverage(false);
   GRPGL::SetBlendMode(false, GRPGL_BLEND_ALPHA);
   GRPGL::DisablePointSprites();
 }

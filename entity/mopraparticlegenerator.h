@@ -118,7 +118,7 @@ protected:
   void StepClock();
   // Blending, material frame and bind, sprite texture, model uniforms.
   void BeginDraw(bool alphaToCoverage);
-  void EndDraw();
+  void EndDraw(bool alphaToCoverage);
   // Spends the emission credit while above the floor, one particle per
   // unit, at most one pool's worth per update.
   void Emit(PARTICLEDATA* records, float floor);

@@ -123,7 +123,7 @@ bool INSTANCEDGENERATOR::Draw()
       GRPGL::UnbindVertexArray();
     }
   }
-  EndDraw();
+  EndDraw(true);
   return true;
 }
 } // namespace PARTICLE

@@ -53,7 +53,7 @@ bool POINTGENERATOR::Draw()
       mesh->SetDrawMode(GL_POINTS);
       mesh->Draw();
     }
-  EndDraw();
+  EndDraw(false);
   return true;
 }
 } // namespace PARTICLE

@@ -370,6 +370,7 @@ TEST_F(PARTICLESGL, MaterialWithoutTexturesIsDrawnWithoutFrames)
     GENERATOR* g = instanced ? (GENERATOR*)Make<INSTANCEDGENERATOR>("", 20, 1)
                              : (GENERATOR*)Make<POINTGENERATOR>("", 20, 1);
     g->SetMaterial(&bare);
+    g->Draw(); // before set-up: nothing to draw
     g->Update();
     EXPECT_EQ(g->GetTextureName(), "particle.png");
     EXPECT_EQ(g->GetMaterial(), &bare);
