@@ -1,7 +1,9 @@
 // One frame of an instanced particle generator with 10,000 live particles
 // at 640 x 480 (its Update and Draw, then glFinish) against raw GL doing the
 // same work: the same records stepped in a plain array, one buffer upload
-// and one instanced draw with the same program and texture.
+// and one instanced draw with the same program and texture. Both start from
+// the same records and run the same number of frames.
+#include <malloc.h> // mallopt
 #include <cmath>
 #include <cstddef> // offsetof
 #include <vector>
@@ -26,6 +28,8 @@ const int HEIGHT = 480;
 const uint32_t PARTICLES = 10000;
 // Milliseconds per frame on the driven clock.
 const int64_t FRAME_MS = 16;
+// Frames measured: about ten seconds of flight.
+const int FRAMES = 600;
 
 using MOPRA::PARTICLE::PARTICLEDATA;
 
@@ -48,12 +52,8 @@ void WriteCamera()
 {
   GRPMATRIX projection, view;
   projection.BuildPerspectiveMatrix(45.0f, (float)WIDTH / HEIGHT, 0.1f, 100.0f);
-  view.BuildLookAtMatrix(GRPVECTOR(0, 0, 20), GRPVECTOR(0, 0, 0), GRPVECTOR(0, 1, 0));
-  uint32_t buffer = GRPGL::GenUniformBuffer();
-  GRPGL::InitUniformBuffer(buffer, 2 * 64 + 16, 0);
-  GRPGL::SetUniformBufferMatrix(0, projection.m);
-  GRPGL::SetUniformBufferMatrix(64, view.m);
-  GRPGL::SetUniformBufferVec3(128, 0, 0, 20);
+  view.BuildLookAtMatrix(GRPVECTOR(0, 0, 30), GRPVECTOR(0, 0, 0), GRPVECTOR(0, 1, 0));
+  WriteCameraBlock(projection, view, 0, 0, 20);
 }
 
 WORLD& World()
@@ -62,6 +62,12 @@ WORLD& World()
   if (world.ready)
     return world;
   world.ready = true;
+  // llvmpipe allocates and frees large buffers every frame; with glibc's
+  // moving thresholds they went back to the kernel every frame or not
+  // depending on what the process had freed before, which swung either
+  // benchmark by a factor of five.
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
   if (!OpenBenchWindow(WIDTH, HEIGHT, world.screen, world.context))
     return world;
   world.usable = true;
@@ -217,5 +223,5 @@ void RawGL(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(RawGL)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(ThroughTheGenerator)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(RawGL)->Unit(benchmark::kMillisecond)->Iterations(FRAMES);
+BENCHMARK(ThroughTheGenerator)->Unit(benchmark::kMillisecond)->Iterations(FRAMES);
