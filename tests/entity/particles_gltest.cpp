@@ -430,3 +430,43 @@ TEST_F(PARTICLESGL, HugeRateSpawnsAtMostOnePoolPerUpdate)
     EXPECT_LE(g->GetEmissionCredit(), 1.0f) << instanced;
   }
 }
+
+TEST_F(PARTICLESGL, PointGeneratorDrawsTheSheetCellOfEachLife)
+{
+  // Four 8 x 8 cells across: red, green, blue, white.
+  const uint8_t cells[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+  std::vector<uint8_t> pixels(32 * 8 * 4);
+  for (int y = 0; y < 8; y++)
+    for (int x = 0; x < 32; x++)
+    {
+      uint8_t* p = &pixels[(y * 32 + x) * 4];
+      for (int c = 0; c < 3; c++)
+        p[c] = cells[x / 8][c];
+      p[3] = 255;
+    }
+  GRPIMAGESTB::WritePNGFile("resources/graphics/cells.png", 32, 8, 4, pixels.data());
+  POINTGENERATOR* g = Make<POINTGENERATOR>("sprite(cells.png,4,1)", 0, 1);
+  g->SetEnabled(false);
+  g->SetMaxParticles(5);
+  g->Update();
+  const float lives[5] = {1.0f, 0.9f, 0.6f, 0.3f, 0.1f};
+  const int frames[5] = {0, 3, 2, 1, 0};
+  for (int i = 0; i < 5; i++)
+  {
+    PARTICLEDATA& p = g->particles[i];
+    p.position[0] = -1.6f + 0.8f * i;
+    p.life = lives[i];
+    p.size = 0.03f;
+    p.color[0] = p.color[1] = p.color[2] = 1.0f;
+  }
+  GRPGL::SetDepthTest(false);
+  g->Draw();
+  Save("particles_sheet");
+  for (int i = 0; i < 5; i++)
+  {
+    const uint8_t* cell = cells[frames[i]];
+    EXPECT_TRUE(PixelIs(Pixel(g->particles[i].position[0]), Pixel(0), cell[0] / 255.0f * lives[i],
+                        cell[1] / 255.0f * lives[i], cell[2] / 255.0f * lives[i], 4))
+        << "life " << lives[i];
+  }
+}
