@@ -65,6 +65,7 @@ public:
   bool IsActive() const { return active; }
   void SetFrameStep(float step) { frameStep = step; }
   float GetFrameTime() const { return frameTime; }
+  void SetFrameTime(float value) { frameTime = value; }
   NODE* GetNode() const { return node; }
   void SetNode(NODE* value) { node = value; }
   MESH* GetMesh() const { return mesh; }
