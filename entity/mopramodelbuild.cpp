@@ -6,6 +6,7 @@
 #include "entity/mopramodel.h"
 #include "entity/mopranode.h"
 #include "entity/mopraobject.h"
+#include "entity/mopraskin.h"
 #include "foundation/grpmatrix.h"
 #include "graphics/mopraprogramlibrary.h"
 
@@ -35,6 +36,8 @@ bool MODEL::Build()
     BuildParts();
     result->SetName(fileName);
   }
+  if (readMode & 2)
+    BuildAnimations();
   KVECTOR<ENTITY*>* parts = result->GetParts();
   for (uint32_t i = 0; i < parts->GetSize(); i++)
     ChooseProgram(parts->Get(i));
@@ -82,13 +85,21 @@ void MODEL::BuildParts()
 {
   for (auto& entry : partMap)
   {
-    MESH* mesh = entry.first->BuildMesh();
     const std::string& modelName = entry.second->name;
+    std::string partName = modelName.size() > 7 ? modelName.substr(7) : std::string();
+    // The skin first: it gives the vertices their bone places.
+    SKIN* skin = entry.first->skin ? BuildSkin(entry.first, partName) : nullptr;
+    MESH* mesh = entry.first->BuildMesh();
     ENTITY* part = ENTITY::Create();
-    part->SetName(modelName.size() > 7 ? modelName.substr(7) : std::string());
+    part->SetName(partName);
     part->SetMesh(mesh);
     part->SetNode(FindNode(result, modelName));
     result->GetParts()->Add(part);
+    if (skin)
+    {
+      part->AdoptSkin(skin);
+      skin->Bind(result);
+    }
   }
 }
 

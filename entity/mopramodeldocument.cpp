@@ -2,7 +2,12 @@
 #include <cstring> // memcmp
 
 #include "entity/moprafbxblock.h"
+#include "entity/moprafbxcluster.h"
+#include "entity/moprafbxcurve.h"
+#include "entity/moprafbxcurvenode.h"
 #include "entity/moprafbxgeometry.h"
+#include "entity/moprafbxlayer.h"
+#include "entity/moprafbxskin.h"
 #include "entity/moprafbxnoderecord.h"
 #include "entity/mopramodel.h"
 #include "entity/mopraobject.h"
@@ -145,14 +150,19 @@ bool MODEL::ReadConnections(FBX::BLOCK* document)
   if (!connections)
     return false;
   connections->ParseChildren();
-  for (auto& line : connections->GetChildren())
-  {
-    if (line->GetKeyword() != "C:" || line->GetValue(0) != "OO")
-      continue;
-    int64_t child = FBX::BLOCK::ParseInt64(line->GetValue(1));
-    int64_t parent = FBX::BLOCK::ParseInt64(line->GetValue(2));
-    ConnectObjects(child, KindOf(child), parent, KindOf(parent));
-  }
+  // Object links first, then property links, each in file order.
+  for (const char* type : {"OO", "OP"})
+    for (auto& line : connections->GetChildren())
+    {
+      if (line->GetKeyword() != "C:" || line->GetValue(0) != type)
+        continue;
+      int64_t child = FBX::BLOCK::ParseInt64(line->GetValue(1));
+      int64_t parent = FBX::BLOCK::ParseInt64(line->GetValue(2));
+      if (type[1] == 'O')
+        ConnectObjects(child, KindOf(child), parent, KindOf(parent));
+      else
+        ConnectProperty(child, KindOf(child), parent, KindOf(parent), line->GetValue(3));
+    }
   return true;
 }
 
@@ -170,7 +180,7 @@ FBX::BLOCK* MODEL::BlockOf(int64_t id)
 
 void MODEL::ConnectObjects(int64_t childId, int32_t childKind, int64_t parentId, int32_t parentKind)
 {
-  if (readMode == 2 || childKind == 0 || parentKind == 0)
+  if (childKind == 0 || parentKind == 0 || (readMode == 2 && childKind != 16))
     return;
   FBX::BLOCK* child = BlockOf(childId);
   FBX::BLOCK* parent = BlockOf(parentId);
@@ -180,10 +190,35 @@ void MODEL::ConnectObjects(int64_t childId, int32_t childKind, int64_t parentId,
     ConnectModelToModel(child, parent);
   else if (IsModelKind(childKind) && parentKind == 25)
     ConnectLimbNodeToModel(child, parent);
+  else if ((IsModelKind(childKind) || childKind == 25) && parentKind == 29)
+    ConnectModelToCluster(child, parent);
   else if (childKind == 11)
     ConnectGeometryToModel(child, parent);
+  else if (childKind == 16)
+    ConnectCurveNodeToLayer(child, parent);
+  else if (childKind == 24)
+    ConnectSkinToGeometry(child, parent);
   else if (childKind == 25 && (parentKind == 1 || parentKind == 25))
     ConnectLimbNodeToModel(child, parent);
+  else if (childKind == 25 && parentKind == 24)
+    ConnectLimbNodeToSkin(child, parent);
+  else if (childKind == 29)
+    ConnectClusterToSkin(child, parent);
+}
+
+void MODEL::ConnectProperty(int64_t childId, int32_t childKind, int64_t parentId, int32_t parentKind,
+                            const std::string& property)
+{
+  if (childKind == 0 || parentKind == 0)
+    return;
+  FBX::BLOCK* child = BlockOf(childId);
+  FBX::BLOCK* parent = BlockOf(parentId);
+  if (!child || !parent)
+    return;
+  if (childKind == 16 && (parentKind == 1 || parentKind == 2 || parentKind == 25))
+    ConnectCurveNodeToModel(child, parent, property);
+  else if (childKind == 17)
+    ConnectCurveToCurveNode(child, parent, property);
 }
 
 //--- records
@@ -362,6 +397,11 @@ bool MODEL::ConnectGeometryToModel(FBX::BLOCK* geometry, FBX::BLOCK* model)
 void MODEL::FreeRecords()
 {
   partMap.clear();
+  layers.clear();
+  curveNodes.clear();
+  curves.clear();
+  clusters.clear();
+  skins.clear();
   bones.clear();
   geometries.clear();
   nodeRecords.clear();

@@ -326,6 +326,10 @@ OBJECT* OBJECT::Clone()
     }
     copy->parts.Add(part);
   }
+  // Skins follow the copy's nodes.
+  for (uint32_t i = 0; i < copy->parts.size; i++)
+    if (copy->parts.data[i]->GetSkin())
+      copy->parts.data[i]->GetSkin()->Bind(copy);
   copy->player = player;
   if (ANIMATION::SET* set = player.GetAnimations())
     set->SelectAnimation(player.GetStartID());
