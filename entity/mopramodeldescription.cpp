@@ -21,7 +21,8 @@ namespace
 {
 const char* const SOURCE = "MOPRA::MODEL::LoadDescription";
 
-// Why a description gives no object.
+// Why a description gives no object; empty when the reader that failed
+// has written its line already.
 struct REFUSAL
 {
   std::string reason;
@@ -96,7 +97,7 @@ OBJECT* MakeObject(const KJSONNODE& root)
   {
     OBJECT* object = MODEL::CreateFromFBX(TEXTURECACHE::GetGraphicsRoot() + model->GetValue(), 0, 3);
     if (!object)
-      throw REFUSAL{"model \"" + model->GetValue() + "\" cannot be read"};
+      throw REFUSAL{};
     ANIMATION::SET* set = object->GetPlayer()->GetAnimations();
     if (ANIMATION::CLIP* clip = set ? set->GetAnimation(0) : nullptr)
       clip->SetSecondName(model->GetValue());
@@ -134,7 +135,7 @@ void ReadAnimations(const KJSONNODE& animations, OBJECT* object)
       player->SetStartID(id);
     std::string file = Text(entry, "file");
     if (!MODEL::LoadFBX(object, file, 2, id))
-      throw REFUSAL{"animation file \"" + file + "\" cannot be read"};
+      throw REFUSAL{};
     ANIMATION::SET* set = player->GetAnimations();
     ANIMATION::CLIP* clip = set ? set->GetAnimation(id) : nullptr;
     if (!clip)
@@ -240,11 +241,9 @@ OBJECT* MODEL::LoadDescription(const std::string& path)
   if (!ReadFileText(path, text, SOURCE))
     return nullptr;
   KJSONNODE root = KJSONNODE::Parse(text);
+  // The JSON reader has written why it found no object.
   if (root.GetValue().empty() || root.key != "root")
-  {
-    KLOGSINK::Log(SOURCE, 4, "\"%s\": not a JSON object", path.c_str());
     return nullptr;
-  }
   OBJECT* object = nullptr;
   try
   {
@@ -253,7 +252,8 @@ OBJECT* MODEL::LoadDescription(const std::string& path)
   }
   catch (const REFUSAL& refusal)
   {
-    KLOGSINK::Log(SOURCE, 4, "\"%s\": %s", path.c_str(), refusal.reason.c_str());
+    if (!refusal.reason.empty())
+      KLOGSINK::Log(SOURCE, 4, "\"%s\": %s", path.c_str(), refusal.reason.c_str());
     if (object)
     {
       OBJECT::Unregister(object);

@@ -23,28 +23,20 @@
 #include "entity/mopraobject.h"
 #include "entity/mopraskin.h"
 #include "tests/support/logcapture.h"
+#include "tests/entity/modelfiles.h"
 #include "tests/support/testfolder.h"
 
 using MOPRA::FBX::CURVE;
 
 namespace
 {
+using MODELFILES::ReadFixture;
+using MODELFILES::WriteResource;
+
 const int F = MOPRA::MESH::VERTEX_FLOATS;
 const int64_t SECOND = 46186158000;
 
-std::string ReadFixture(const char* name)
-{
-  std::ifstream file(std::string(MOPRA_TEST_DATA) + "/fbx/" + name, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
-void WriteResource(const std::string& name, const std::string& text)
-{
-  std::filesystem::create_directories("resources/graphics");
-  std::ofstream(std::string("resources/graphics/") + name, std::ios::binary) << text;
-}
 
 std::string Replace(std::string text, const std::string& from, const std::string& to)
 {
@@ -155,12 +147,7 @@ class FbxSkin : public ::testing::Test
 protected:
   void TearDown() override
   {
-    MOPRA::OBJECT::DeleteAll();
-    MOPRA::MODEL::ClearCache();
-    MOPRA::ANIMATION::DeleteAll();
-    MOPRA::ENTITY::DeleteAll();
-    MOPRA::NODE::DeleteAll();
-    MOPRA::MESH::DeleteAll();
+    MODELFILES::DeleteLoaded();
   }
   TESTFOLDER folder;
 };
