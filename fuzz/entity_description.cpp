@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
   MOPRA::TEXTURECACHE::GetInstance();
   MOPRA::TEXTURECACHE::SetGraphicsRoot(folder);
   CopyFixture("skinned.fbx", "hero.fbx");
-  CopyFixture("skinned.fbx", "run.fbx");
+  CopyFixture("skinned-back.fbx", "run.fbx");
   CopyFixture("quad.fbx", "static.fbx");
   return 0;
 }

@@ -374,3 +374,68 @@ TEST_F(FbxSkin, ClonesSkinTheirOwnNodes)
     delete o;
 }
 } // namespace
+
+namespace
+{
+// A triangle skinned by `bones` limb nodes, each with a cluster on control
+// point 0 and a bind-pose entry.
+std::string ManyBones(int bones)
+{
+  std::string objects = "\tGeometry: 10, \"Geometry::Tri\", \"Mesh\" {\n\t\tVertices: *9 {\n\t\t\ta: 0,0,0,1,0,0,0,1,0\n"
+                        "\t\t}\n\t\tPolygonVertexIndex: *3 {\n\t\t\ta: 0,1,-3\n\t\t}\n\t}\n"
+                        "\tModel: 11, \"Model::Tri\", \"Mesh\" {\n\t}\n\tDeformer: 12, \"Deformer::S\", \"Skin\" {\n\t}\n";
+  std::string pose = "\tPose: 13, \"Pose::P\", \"BindPose\" {\n";
+  std::string links = "\tC: \"OO\",11,0\n\tC: \"OO\",10,11\n\tC: \"OO\",12,10\n";
+  for (int i = 0; i < bones; i++)
+  {
+    std::string bone = std::to_string(100 + i), cluster = std::to_string(1000 + i);
+    objects += "\tModel: " + bone + ", \"Model::B" + std::to_string(i) + "\", \"LimbNode\" {\n\t}\n";
+    objects += "\tDeformer: " + cluster + ", \"SubDeformer::C\", \"Cluster\" {\n\t\tIndexes: *1 {\n\t\t\ta: 0\n\t\t}\n"
+               "\t\tWeights: *1 {\n\t\t\ta: 0.25\n\t\t}\n\t}\n";
+    pose += "\t\tPoseNode:  {\n\t\t\tNode: " + bone + "\n\t\t}\n";
+    links += "\tC: \"OO\"," + bone + ",0\n\tC: \"OO\"," + cluster + ",12\n\tC: \"OO\"," + bone + "," + cluster + "\n";
+  }
+  return "Objects:  {\n" + objects + pose + "\t}\n}\nConnections:  {\n" + links + "}\n";
+}
+} // namespace
+
+TEST_F(FbxSkin, SkinsKeepAtMost64Bones)
+{
+  LOGCAPTURE log;
+  MOPRA::OBJECT* object = LoadText(ManyBones(70), "many.fbx");
+  ASSERT_TRUE(object);
+  MOPRA::SKIN* skin = object->GetParts()->Get(0)->GetSkin();
+  ASSERT_TRUE(skin);
+  EXPECT_EQ(skin->GetBones().size(), 64u);
+  EXPECT_EQ(skin->GetBones()[63].name, "Model::B63");
+  EXPECT_TRUE(log.Has("\"many.fbx\": skin \"Tri\" keeps 64 of 70 bones"));
+  EXPECT_EQ(log.GetLines().size(), 1u);
+  // Control point 0: the first four clusters' bones, in order.
+  const float* corner = CornersAt(object->GetParts()->Get(0), 0, 0).at(0);
+  for (int i = 0; i < 4; i++)
+  {
+    EXPECT_EQ(corner[14 + i], (float)i);
+    EXPECT_FLOAT_EQ(corner[18 + i], 0.25f);
+  }
+}
+
+TEST_F(FbxSkin, SkinWithoutItsPartOrNodesStaysSafe)
+{
+  MOPRA::OBJECT* object = LoadText(ReadFixture("skinned.fbx"));
+  ASSERT_TRUE(object);
+  MOPRA::SKIN skin;
+  skin.SetName("no such part");
+  MOPRA::SKIN::BONE bone;
+  bone.name = "Model::Nobody";
+  skin.AddBone(bone);
+  skin.Bind(object);
+  EXPECT_EQ(skin.GetEntity(), nullptr);
+  EXPECT_EQ(skin.GetBones()[0].node, nullptr);
+  EXPECT_EQ(skin.GetBones()[0].nodeIndex, 0);
+  EXPECT_EQ(skin.GetBones()[0].name, "Model::Nobody");
+  skin.Upload(); // no part: nothing is made current or sent
+  object->Update();
+  skin.UpdatePalette(); // the first node's matrix stands in
+  MOPRA::NODE* first = object->GetNodes()->Get(0);
+  EXPECT_EQ(skin.GetPaletteMatrix(0).m[5], first->GetWorldMatrix().m[5]);
+}

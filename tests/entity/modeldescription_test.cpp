@@ -35,10 +35,8 @@ class ModelDescription : public ::testing::Test
 protected:
   void SetUp() override
   {
-    std::string model = ReadFixture("skinned.fbx");
-    WriteResource("hero.fbx", model);
-    size_t at = model.find("a: 0,90");
-    WriteResource("run.fbx", model.replace(at, 7, "a: 0,-90"));
+    WriteResource("hero.fbx", ReadFixture("skinned.fbx"));
+    WriteResource("run.fbx", ReadFixture("skinned-back.fbx"));
     WriteResource("static.fbx", ReadFixture("quad.fbx"));
   }
   void TearDown() override
@@ -92,11 +90,20 @@ TEST_F(ModelDescription, ModelWithAnimations)
   EXPECT_EQ(object->GetPlayer()->GetState(5), MOPRA::ANIMATION::PLAYER::PLAYING);
   // The reads chose the skin program again.
   EXPECT_EQ(object->GetParts()->Get(0)->GetProgram(), MOPRA::PROGRAMLIBRARY::GetProgram("skin"));
-  // Played at its end, "run" has turned the arm to -90 degrees.
-  object->GetPlayer()->SetState(5, MOPRA::ANIMATION::PLAYER::PAUSED);
-  object->GetPlayer()->SetProgress(5, 1.0f);
-  object->Update();
-  EXPECT_FLOAT_EQ(object->FindNode("Model::Arm")->GetRotation().z, -90.0f);
+  // "run" turns the arm to -90 degrees in half a second, on a cubic
+  // curve with flat ends: -45 at its middle.
+  EXPECT_EQ(run->GetEnd(), 46186158000 / 2);
+  struct
+  {
+    float fraction, degrees;
+  } cases[] = {{0.5f, -45.0f}, {1.0f, -90.0f}};
+  for (auto& c : cases)
+  {
+    object->GetPlayer()->SetState(5, MOPRA::ANIMATION::PLAYER::PAUSED);
+    object->GetPlayer()->SetProgress(5, c.fraction);
+    object->Update();
+    EXPECT_NEAR(object->FindNode("Model::Arm")->GetRotation().z, c.degrees, 1e-3) << c.fraction;
+  }
 }
 
 TEST_F(ModelDescription, SettingsOfPartsNodesAndRoot)

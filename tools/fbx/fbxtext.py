@@ -16,6 +16,16 @@ Use as a module:
     take.add_curves(arm, "Lcl Rotation", {"Z": [(0.0, 0.0), (1.0, 90.0)]})
     open("model.fbx", "w").write(scene.write())
 
+One file holds one animation for the engine: every AnimationLayer of a
+file becomes an animation under the same id, so the last one is kept. Write
+a model with its first animation, then each further animation into a file
+of its own with `write(meshes=False)` (the bones and curves only), and name
+them in a ".mopra" description:
+
+    {"model": "hero.fbx",
+     "animations": [{"id": 0, "file": "hero.fbx"},
+                    {"id": 1, "file": "hero_run.fbx", "loop": "true"}]}
+
 Matrices are 16 floats, column-major (translation in elements 12..14), as
 FBX stores them. Rotations are Euler degrees applied X, then Y, then Z.
 Times are seconds; the writer turns them into FBX ticks.
@@ -152,10 +162,10 @@ class Node:
 
 
 class Mesh(Node):
-    def __init__(self, scene, name, vertices, polygons, parent, translation, rotation, scaling, layers):
+    def __init__(self, scene, name, vertices, polygons, parent, translation, rotation, scaling, layers, color):
         Node.__init__(self, scene, name, "Mesh", translation, rotation, scaling, parent)
         self.geometry_id = scene.new_id()
-        self.vertices, self.polygons, self.layers = vertices, polygons, layers
+        self.vertices, self.polygons, self.layers, self.color = vertices, polygons, layers, color
         self.skin = None
 
 
@@ -209,16 +219,17 @@ class Scene:
         return node
 
     def add_mesh(self, name, vertices, polygons, normals=None, uvs=None, normal_mapping=BY_POLYGON_VERTEX,
-                 parent=None, translation=(0, 0, 0), rotation=(0, 0, 0), scaling=(1, 1, 1)):
+                 parent=None, translation=(0, 0, 0), rotation=(0, 0, 0), scaling=(1, 1, 1), color=None):
         """vertices: control points; polygons: lists of control-point
         numbers; normals: one per corner (ByPolygonVertex) or per control
-        point (ByVertice); uvs: one per corner."""
+        point (ByVertice); uvs: one per corner; color: (r, g, b) of the
+        geometry."""
         layers = []
         if normals is not None:
             layers.append(("LayerElementNormal", normal_mapping, "Direct", "Normals", flatten(normals)))
         if uvs is not None:
             layers.append(("LayerElementUV", BY_POLYGON_VERTEX, "Direct", "UV", flatten(uvs)))
-        mesh = Mesh(self, name, vertices, polygons, parent, translation, rotation, scaling, layers)
+        mesh = Mesh(self, name, vertices, polygons, parent, translation, rotation, scaling, layers, color)
         self.nodes.append(mesh)
         return mesh
 
@@ -236,7 +247,9 @@ class Scene:
 
     #--- writing
 
-    def write(self):
+    def write(self, meshes=True):
+        """The FBX text; without meshes: models (meshes as nulls), no
+        geometry, skin or pose, and the animations (an animation file)."""
         out = ["; FBX 7.4.0 project file\n; written by tools/fbx/fbxtext.py\n"]
         out.append("FBXHeaderExtension:  {\n\tFBXHeaderVersion: 1003\n\tFBXVersion: 7400\n"
                    "\tCreator: \"%s\"\n}\n" % self.application)
@@ -246,28 +259,28 @@ class Scene:
         out.append("Documents:  {\n\tCount: 1\n}\nReferences:  {\n}\nDefinitions:  {\n\tVersion: 100\n}\n")
         out.append("Objects:  {\n")
         for node in self.nodes:
-            if isinstance(node, Mesh):
+            if isinstance(node, Mesh) and meshes:
                 out.append(self.geometry_text(node))
-            out.append(self.model_text(node))
+            out.append(self.model_text(node, meshes))
         for node in self.nodes:
-            if isinstance(node, Mesh) and node.skin:
+            if isinstance(node, Mesh) and node.skin and meshes:
                 out.append(self.skin_text(node))
-        if hasattr(self, "pose_id"):
+        if hasattr(self, "pose_id") and meshes:
             out.append(self.pose_text())
         for animation in self.animations:
             out.append(self.animation_text(animation))
         out.append("}\n")
-        out.append("Connections:  {\n" + "".join(self.connections()) + "}\n")
+        out.append("Connections:  {\n" + "".join(self.connections(meshes)) + "}\n")
         out.append("Takes:  {\n\tCurrent: \"\"\n}\n")
         return "".join(out)
 
-    def model_text(self, node):
+    def model_text(self, node, meshes=True):
         props = [("Lcl Translation", node.translation, (0, 0, 0)), ("Lcl Rotation", node.rotation, (0, 0, 0)),
                  ("Lcl Scaling", node.scaling, (1, 1, 1))]
         lines = "".join("\t\t\tP: \"%s\", \"%s\", \"\", \"A\",%s\n" % (n, n, ",".join(number(x) for x in v))
                         for n, v, d in props if tuple(v) != d)
         return ("\tModel: %d, \"Model::%s\", \"%s\" {\n\t\tVersion: 232\n\t\tProperties70:  {\n%s\t\t}\n"
-                "\t\tShading: T\n\t}\n" % (node.id, node.name, node.kind, lines))
+                "\t\tShading: T\n\t}\n" % (node.id, node.name, node.kind if meshes or node.kind != "Mesh" else "Null", lines))
 
     def geometry_text(self, mesh):
         indices = []
@@ -277,6 +290,9 @@ class Scene:
         text += array("Vertices", flatten(mesh.vertices), "\t\t")
         text += array("PolygonVertexIndex", indices, "\t\t")
         text += "\t\tGeometryVersion: 124\n"
+        if mesh.color is not None:
+            text += ("\t\tProperties70:  {\n\t\t\tP: \"Color\", \"ColorRGB\", \"Color\", \"\",%s\n\t\t}\n" %
+                     ",".join(number(c) for c in mesh.color))
         for keyword, mapping, reference, name, data in mesh.layers:
             text += ("\t\t%s: 0 {\n\t\t\tVersion: 101\n\t\t\tName: \"\"\n\t\t\tMappingInformationType: \"%s\"\n"
                      "\t\t\tReferenceInformationType: \"%s\"\n" % (keyword, mapping, reference))
@@ -325,14 +341,14 @@ class Scene:
                 text += array("KeyAttrRefCount", [len(keys)], "\t\t") + "\t}\n"
         return text
 
-    def connections(self):
+    def connections(self, meshes=True):
         lines = []
         for node in self.nodes:
             lines.append("\tC: \"OO\",%d,%d\n" % (node.id, node.parent.id if node.parent else 0))
-            if isinstance(node, Mesh):
+            if isinstance(node, Mesh) and meshes:
                 lines.append("\tC: \"OO\",%d,%d\n" % (node.geometry_id, node.id))
         for node in self.nodes:
-            if isinstance(node, Mesh) and node.skin:
+            if isinstance(node, Mesh) and node.skin and meshes:
                 skin_id, clusters = node.skin
                 lines.append("\tC: \"OO\",%d,%d\n" % (skin_id, node.geometry_id))
                 for bone, _, cluster_id in clusters:
@@ -367,10 +383,21 @@ def skinned_test_scene():
     return scene
 
 
+def back_test_scene():
+    """The animation file of the test model: "Arm" turns to -90 degrees in
+    half a second, with cubic automatic tangents."""
+    scene = skinned_test_scene()
+    scene.animations = []
+    arm = scene.nodes[1]
+    scene.add_animation("Back").add_curves(arm, "Lcl Rotation", {"Z": [(0.0, 0.0), (0.5, -90.0)]}, CUBIC_AUTO)
+    return scene
+
+
 if __name__ == "__main__":
-    text = skinned_test_scene().write()
-    if len(sys.argv) > 1:
-        with open(sys.argv[1] + "/skinned.fbx", "w", newline="\n") as f:
-            f.write(text)
-    else:
-        sys.stdout.write(text)
+    files = {"skinned.fbx": skinned_test_scene().write(), "skinned-back.fbx": back_test_scene().write(meshes=False)}
+    for name, text in files.items():
+        if len(sys.argv) > 1:
+            with open(sys.argv[1] + "/" + name, "w", newline="\n") as f:
+                f.write(text)
+        else:
+            sys.stdout.write(text)
