@@ -19,6 +19,7 @@ namespace FBX
 {
 class BLOCK;
 class CURVE;
+struct CAMERA;
 class GEOMETRY;
 struct CLUSTER;
 struct CURVENODE;
@@ -103,6 +104,7 @@ private:
   FBX::NODERECORD* GetNodeRecord(FBX::BLOCK* block);
   FBX::GEOMETRY* GetGeometry(FBX::BLOCK* block);
   void ReadLayerElement(int32_t kind, FBX::BLOCK* block, FBX::GEOMETRY* geometry);
+  FBX::CAMERA* GetCameraRecord(FBX::BLOCK* block);
   FBX::SKIN* GetSkin(FBX::BLOCK* block);
   void ReadBindPose(FBX::SKIN* skin);
   FBX::CLUSTER* GetCluster(FBX::BLOCK* block);
@@ -114,6 +116,7 @@ private:
   bool ConnectModelToModel(FBX::BLOCK* child, FBX::BLOCK* parent);
   bool ConnectLimbNodeToModel(FBX::BLOCK* child, FBX::BLOCK* parent);
   bool ConnectGeometryToModel(FBX::BLOCK* geometry, FBX::BLOCK* model);
+  bool ConnectCameraToModel(FBX::BLOCK* camera, FBX::BLOCK* model);
   bool ConnectSkinToGeometry(FBX::BLOCK* skin, FBX::BLOCK* geometry);
   bool ConnectClusterToSkin(FBX::BLOCK* cluster, FBX::BLOCK* skin);
   bool ConnectModelToCluster(FBX::BLOCK* model, FBX::BLOCK* cluster);
@@ -126,6 +129,7 @@ private:
   bool Build();
   void BuildNodes();
   void LinkNodes();
+  void BuildCameras();
   void BuildParts();
   // The part's skin from the geometry's skin record; fills the geometry's
   // bone influences with the bones' places in the skin. Null when no
@@ -146,6 +150,7 @@ private:
   std::map<int64_t, std::unique_ptr<FBX::NODERECORD>> nodeRecords;
   std::map<int64_t, FBX::NODERECORD*> bones;
   std::map<int64_t, std::unique_ptr<FBX::GEOMETRY>> geometries;
+  std::map<int64_t, std::unique_ptr<FBX::CAMERA>> cameras;
   std::map<int64_t, std::unique_ptr<FBX::SKIN>> skins;
   std::map<int64_t, std::unique_ptr<FBX::CLUSTER>> clusters;
   std::map<int64_t, std::unique_ptr<FBX::CURVE>> curves;

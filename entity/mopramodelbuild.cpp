@@ -1,4 +1,6 @@
 // MOPRA::MODEL, build steps: nodes, their links, parts and programs.
+#include "entity/mopracamera.h"
+#include "entity/moprafbxcamera.h"
 #include "entity/moprafbxgeometry.h"
 #include "entity/moprafbxnoderecord.h"
 #include "entity/mopraentity.h"
@@ -33,6 +35,7 @@ bool MODEL::Build()
   {
     BuildNodes();
     LinkNodes();
+    BuildCameras();
     BuildParts();
     result->SetName(fileName);
   }
@@ -78,6 +81,27 @@ void MODEL::LinkNodes()
     NODE* parent = record->parent ? FindNode(result, record->parent->name) : nullptr;
     if (node && parent && parent != node)
       node->SetParent(parent);
+  }
+}
+
+void MODEL::BuildCameras()
+{
+  for (auto& entry : cameras)
+  {
+    FBX::CAMERA* record = entry.second.get();
+    NODE* node = record->model ? FindNode(result, record->model->name) : nullptr;
+    if (!node)
+      continue;
+    auto* camera = new CAMERA();
+    camera->SetZoom(record->fieldOfView);
+    // A zero height keeps the camera's own aspect.
+    if (record->aspectHeight != 0)
+      camera->SetAspect(record->aspectWidth / record->aspectHeight);
+    camera->SetParent(node);
+    camera->SetPosition(0, 0, 0);
+    camera->SetName(node->GetName());
+    camera->MarkViewChanged();
+    result->GetCameras()->Add(camera);
   }
 }
 

@@ -2,6 +2,7 @@
 #include <cstring> // memcmp
 
 #include "entity/moprafbxblock.h"
+#include "entity/moprafbxcamera.h"
 #include "entity/moprafbxcluster.h"
 #include "entity/moprafbxcurve.h"
 #include "entity/moprafbxcurvenode.h"
@@ -192,6 +193,8 @@ void MODEL::ConnectObjects(int64_t childId, int32_t childKind, int64_t parentId,
     ConnectLimbNodeToModel(child, parent);
   else if ((IsModelKind(childKind) || childKind == 25) && parentKind == 29)
     ConnectModelToCluster(child, parent);
+  else if (childKind == 8)
+    ConnectCameraToModel(child, parent);
   else if (childKind == 11)
     ConnectGeometryToModel(child, parent);
   else if (childKind == 16)
@@ -313,6 +316,36 @@ FBX::GEOMETRY* MODEL::GetGeometry(FBX::BLOCK* block)
   return geometry;
 }
 
+FBX::CAMERA* MODEL::GetCameraRecord(FBX::BLOCK* block)
+{
+  auto found = cameras.find(block->GetId());
+  if (found != cameras.end())
+    return found->second.get();
+  auto made = std::make_unique<FBX::CAMERA>();
+  FBX::CAMERA* camera = made.get();
+  camera->id = block->GetId();
+  camera->name = block->GetValue(1);
+  cameras[camera->id] = std::move(made);
+  block->ParseChildren();
+  for (auto& child : block->GetChildren())
+  {
+    if (child->GetKeyword().find("Properties") == std::string::npos)
+      continue;
+    child->ParseChildren();
+    for (auto& property : child->GetChildren())
+    {
+      const std::string& name = property->GetValue(0);
+      float* target = name == "AspectWidth"    ? &camera->aspectWidth
+                      : name == "AspectHeight" ? &camera->aspectHeight
+                      : name == "FieldOfView"  ? &camera->fieldOfView
+                                               : nullptr;
+      if (target)
+        *target = (float)property->GetNumber(0);
+    }
+  }
+  return camera;
+}
+
 void MODEL::ReadLayerElement(int32_t kind, FBX::BLOCK* block, FBX::GEOMETRY* geometry)
 {
   static const struct
@@ -394,6 +427,14 @@ bool MODEL::ConnectGeometryToModel(FBX::BLOCK* geometry, FBX::BLOCK* model)
   return true;
 }
 
+bool MODEL::ConnectCameraToModel(FBX::BLOCK* camera, FBX::BLOCK* model)
+{
+  FBX::CAMERA* record = GetCameraRecord(camera);
+  record->model = GetNodeRecord(model);
+  record->name = record->model->name;
+  return false;
+}
+
 void MODEL::FreeRecords()
 {
   partMap.clear();
@@ -402,6 +443,7 @@ void MODEL::FreeRecords()
   curves.clear();
   clusters.clear();
   skins.clear();
+  cameras.clear();
   bones.clear();
   geometries.clear();
   nodeRecords.clear();

@@ -57,6 +57,8 @@ OBJECT::OBJECT()
 OBJECT::~OBJECT()
 {
   player.SetAnimations(nullptr);
+  // Cameras read with a model belong to it.
+  cameras.DeleteContents();
 }
 
 OBJECT* OBJECT::Create()

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "entity/mopraanimation.h"
+#include "entity/mopracamera.h"
 #include "entity/mopraanimationchannel.h"
 #include "entity/mopraanimationclip.h"
 #include "entity/mopraanimationcurve.h"
@@ -438,4 +439,30 @@ TEST_F(FbxSkin, SkinWithoutItsPartOrNodesStaysSafe)
   skin.UpdatePalette(); // the first node's matrix stands in
   MOPRA::NODE* first = object->GetNodes()->Get(0);
   EXPECT_EQ(skin.GetPaletteMatrix(0).m[5], first->GetWorldMatrix().m[5]);
+}
+
+TEST_F(FbxSkin, CamerasHangOnTheirModels)
+{
+  // Camera attributes: a 4:3 one, one of height 0, and one whose model is
+  // never connected.
+  auto attribute = [](int id, const char* width, const char* height) {
+    return "\tNodeAttribute: " + std::to_string(id) + ", \"NodeAttribute::\", \"Camera\" {\n\t\tProperties70:  {\n"
+           "\t\t\tP: \"AspectWidth\", \"double\", \"Number\", \"\"," + width + "\n"
+           "\t\t\tP: \"AspectHeight\", \"double\", \"Number\", \"\"," + height + "\n"
+           "\t\t\tP: \"FieldOfView\", \"FieldOfView\", \"\", \"A\",40\n\t\t}\n\t}\n";
+  };
+  std::string text = "Objects:  {\n" + attribute(20, "640", "480") + attribute(21, "640", "0") + attribute(22, "1", "1") +
+                     "\tModel: 30, \"Model::Eye\", \"Camera\" {\n\t}\n\tModel: 31, \"Model::Flat\", \"Camera\" {\n\t}\n"
+                     "}\nConnections:  {\n\tC: \"OO\",20,30\n\tC: \"OO\",21,31\n\tC: \"OO\",30,0\n}\n";
+  MOPRA::OBJECT* object = LoadText(text, "cameras.fbx");
+  ASSERT_TRUE(object);
+  ASSERT_EQ(object->GetCameras()->GetSize(), 2u);
+  MOPRA::CAMERA* eye = object->GetCameras()->Get(0);
+  EXPECT_EQ(eye->GetName(), "Model::Eye");
+  EXPECT_FLOAT_EQ(eye->GetZoom(), 40.0f);
+  EXPECT_FLOAT_EQ(eye->GetAspect(), 640.0f / 480.0f);
+  EXPECT_EQ(eye->GetNode()->GetParent(), object->FindNode("Model::Eye"));
+  MOPRA::CAMERA* flat = object->GetCameras()->Get(1);
+  EXPECT_EQ(flat->GetName(), "Model::Flat");
+  EXPECT_EQ(flat->GetAspect(), MOPRA::CAMERA().GetAspect());
 }
