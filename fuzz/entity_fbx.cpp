@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "entity/mopraanimation.h"
 #include "entity/mopraentity.h"
 #include "entity/mopramesh.h"
 #include "entity/mopramodel.h"
@@ -35,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     reader.ParseDocument(text, "fuzz");
   }
   MOPRA::OBJECT::DeleteAll();
+  MOPRA::ANIMATION::DeleteAll();
   MOPRA::ENTITY::DeleteAll();
   MOPRA::NODE::DeleteAll();
   MOPRA::MESH::DeleteAll();
