@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include <GL/glew.h>
+
 #include "entity/mopraentity.h"
+#include "entity/mopraentityshaders.h"
 #include "entity/mopramesh.h"
 #include "graphics/grpgl.h"
+#include "graphics/mopraprogram.h"
+#include "graphics/mopraprogramlibrary.h"
 
 namespace MOPRA
 {
@@ -15,6 +20,15 @@ uint32_t CAMERA::blockBuffer = 0;
 namespace
 {
 const float PITCH_LIMIT = 89.9f;
+
+// Made by the first camera (again after the library was emptied).
+PROGRAM* SkyProgram()
+{
+  PROGRAM* program = PROGRAMLIBRARY::GetProgram("skybox");
+  if (program->GetSource(PROGRAM::STAGE_VERTEX).empty())
+    program = PROGRAMLIBRARY::CreateProgram("skybox", ENTITYSHADERS::SkyVertex(), ENTITYSHADERS::SkyFragment());
+  return program;
+}
 
 GRPVECTOR Normalized(GRPVECTOR v)
 {
@@ -74,12 +88,26 @@ void Unproject(const double* m, double* v)
 CAMERA::CAMERA()
 {
   node.SetName("camera");
+  sky.SetMesh(MESH::GetScreenPlane());
+  sky.SetProgram(SkyProgram());
+  sky.SetDepthFunction(GL_LEQUAL);
 }
 
 CAMERA::~CAMERA()
 {
+  sky.SetMesh(nullptr);
   if (current == this)
     current = nullptr;
+}
+
+void CAMERA::DrawSky()
+{
+  if (!sky.GetMaterial() || !sky.GetProgram())
+    return;
+  UploadUniforms();
+  sky.GetProgram()->Use();
+  PROGRAM::SetCameraUniforms(this);
+  sky.Draw();
 }
 
 void CAMERA::ReleaseGLObjects()

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "entity/mopraentity.h"
 #include "entity/moprafrustum.h"
 #include "entity/mopranode.h"
 #include "foundation/grpmatrix.h"
@@ -12,7 +13,7 @@
 
 namespace MOPRA
 {
-class ENTITY;
+class MATERIAL;
 
 // The entity-layer camera: a free (yaw, pitch, roll) or orbiting eye, a
 // perspective projection from its viewport, and the frustum. Its node
@@ -56,6 +57,11 @@ public:
   GRPRAY& GetRay(GRPRAY& ray, float x, float y);
   // On the z axis, far enough for the part's mesh height to fill the view.
   void FrameEntity(ENTITY* part);
+  // The environment cube map behind everything; nothing without a sky
+  // material (the GL viewport is then left alone).
+  void DrawSky();
+  void SetSkyMaterial(MATERIAL* material) { sky.SetMaterial(material); }
+  ENTITY* GetSky() { return &sky; }
 
   void SetPosition(float x, float y, float z);
   void SetTarget(float x, float y, float z);
@@ -101,6 +107,7 @@ private:
   void ChangeZoom(float step);
 
   NODE node;
+  ENTITY sky;
   GRPVECTOR target = GRPVECTOR(0, 0, 0, 0);
   GRPVECTOR position = GRPVECTOR(0, 0, 6, 0);
   GRPVECTOR front = GRPVECTOR(0, 0, -1, 0);
