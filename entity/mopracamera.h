@@ -11,6 +11,8 @@
 #include "foundation/grpvector.h"
 #include "graphics/mopraview.h"
 
+class INPDEVICE;
+
 namespace MOPRA
 {
 class MATERIAL;
@@ -55,6 +57,9 @@ public:
   // The ray through the pixel (x, y), y measured upwards from the bottom.
   // A viewport without area leaves the ray at its defaults.
   GRPRAY& GetRay(GRPRAY& ray, float x, float y);
+  // The built-in keyboard and mouse controller (either device may be null):
+  // pan in mode 2, fly in the others; SHIFT LEFT moves five times as far.
+  void HandleInput(INPDEVICE* keyboard, INPDEVICE* mouse, int32_t amount);
   // On the z axis, far enough for the part's mesh height to fill the view.
   void FrameEntity(ENTITY* part);
   // The environment cube map behind everything; nothing without a sky
@@ -104,6 +109,8 @@ private:
   static uint32_t blockBuffer;
 
   void ClampPitch();
+  bool FlyKey(int32_t key, float s);
+  bool PanKey(int32_t key, float s);
   void ChangeZoom(float step);
 
   NODE node;
