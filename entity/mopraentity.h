@@ -58,6 +58,7 @@ public:
   void CreateNode();
   bool SetSelected(bool on);
   bool PassesSelection(bool onlySelected) const { return !onlySelected || selected; }
+  bool IsSelected() const { return selected; }
 
   const std::string& GetName() const { return name; }
   void SetName(const std::string& text) { name = text; }
