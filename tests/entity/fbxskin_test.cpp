@@ -482,3 +482,19 @@ TEST_F(FbxSkin, OnlyTheFirstPoseBinds)
   EXPECT_EQ(arm.bindMatrix.m[13], 1.0f);
   EXPECT_EQ(arm.poseIndex, 1);
 }
+
+TEST_F(FbxSkin, EveryPrefixLoadsOrFailsCleanly)
+{
+  // Whole models and, into a loaded one, animation files cut anywhere.
+  std::string text = ReadFixture("skinned.fbx");
+  MOPRA::OBJECT* model = LoadText(text);
+  ASSERT_TRUE(model);
+  for (size_t n = 0; n <= text.size(); n += 11)
+  {
+    LOGCAPTURE log;
+    WriteResource("prefix.fbx", text.substr(0, n));
+    MOPRA::MODEL::LoadModel("prefix.fbx", 0);
+    MOPRA::MODEL::LoadFBX(model, "prefix.fbx", 2, 1);
+  }
+  EXPECT_TRUE(model->GetPlayer()->GetAnimations()->GetAnimation(0));
+}
