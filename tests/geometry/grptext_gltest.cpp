@@ -14,7 +14,10 @@
 #include "geometry/grpfilettf.h"
 #include "geometry/grpfont.h"
 #include "geometry/grpobjectbuilder.h"
+#include "geometry/grptextbox.h"
 #include "geometry/grptextelement.h"
+#include "graphics/grpscene.h"
+#include "graphics/grpshaderlibrary.h"
 #include "graphics/grpgl.h"
 #include "graphics/grpmesh.h"
 #include "graphics/grpnode.h"
@@ -324,4 +327,33 @@ TEST_F(TextDrawing, CoverageEqualsTheRasteriser)
   GRPGL::SetViewportRect(0, 0, GLTESTWINDOW::WIDTH, GLTESTWINDOW::HEIGHT);
   glDeleteRenderbuffers(1, &colour);
   GRPGL::DeleteFramebuffer(framebuffer);
+}
+
+// A text box whose value changes between frames: every rebuild deletes the
+// glyph elements the scene's passes draw and makes new ones (clean under
+// AddressSanitizer).
+TEST(TextBoxInScene, RebuiltWhileTheSceneDraws)
+{
+  ASSERT_NE(GLTESTWINDOW::Get(), nullptr) << GLTESTWINDOW::GetError();
+  GRPSHADERLIBRARY::GetInstance()->RegisterBuiltInPrograms();
+  GRPFONT font;
+  std::vector<uint8_t> bytes = ReadBytes(std::string(LIBERATION) + "LiberationSans-Regular.ttf");
+  ASSERT_TRUE(font.LoadBytes(bytes.data(), bytes.size(), u"arial.ttf"));
+  {
+    GRPSCENE scene;
+    ASSERT_TRUE(scene.Init(GRPSCENE_INIT_MAINPASS | GRPSCENE_INIT_CAMERA));
+    GRPTEXTBOX* box = font.CreateTextBoxInScene(&scene, u"Score", 1);
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(scene.AddObject(box));
+    for (int frame = 0; frame < 6; frame++)
+    {
+      scene.Render();
+      box->SetAnimatedValue(nullptr, GRPANIMATABLE_CHANNEL_USERVALUE, 0, frame * 11.5, 0);
+      if (frame % 2)
+        box->Rebuild(false);
+    }
+    scene.Render();
+    EXPECT_EQ(box->GetText()->Compare(u"57.50"), 0);
+  }
+  GRPOBJECTBUILDER::DelInstance();
 }
