@@ -7,8 +7,11 @@
 #include <type_traits>
 
 #include "foundation/klogsink.h"
+#include "graphics/grpelement.h"
 #include "graphics/grpmaterial.h"
 #include "graphics/grpmesh.h"
+#include "graphics/grpnode.h"
+#include "graphics/grpshaderlibrary.h"
 #include "graphics/grptexture.h"
 #include "platform/grpfactory.h"
 #include "platform/moprafactory.h"
@@ -222,4 +225,29 @@ GRPMESH* GRPFILETTF::ATLAS::CreateTextMesh(const char16_t* text, int32_t pixelSi
 GRPMESH* GRPFILETTF::ATLAS::CreateTextMesh(const char* text, int32_t pixelSize)
 {
   return BuildTextMesh(text, pixelSize);
+}
+
+GRPELEMENT* GRPFILETTF::ATLAS::CreateTextElement(const char* text, int32_t pixelSize)
+{
+  GRPFACTORY* factory = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
+  GRPELEMENT* element = factory ? factory->CreateElement() : nullptr;
+  GRPMESH* mesh = element ? CreateTextMesh(text, pixelSize) : nullptr;
+  GRPNODE* node = mesh ? new (std::nothrow) GRPNODE() : nullptr;
+  if (!node)
+  {
+    delete mesh;
+    delete element;
+    return nullptr;
+  }
+  element->SetMesh(mesh);
+  element->SetMeshShared(false);
+  element->SetNode(node);
+  element->SetProgram(GRPSHADERLIBRARY::GetInstance()->FindProgram(u"text"));
+  GRPMATERIAL* black = GetMaterial();
+  if (black)
+  {
+    black->GetAttributes()->SetDiffuseColor(GRPCOLOR(0.0f, 0.0f, 0.0f, 1.0f));
+    node->SetMaterial(black);
+  }
+  return element;
 }

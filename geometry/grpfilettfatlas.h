@@ -8,6 +8,7 @@
 
 #include "geometry/grpfilettf.h"
 
+class GRPELEMENT;
 class GRPMATERIAL;
 class GRPMESH;
 class GRPTEXTURE;
@@ -45,6 +46,10 @@ public:
   // Quads of the text at the pixel size, y down; null without a factory.
   GRPMESH* CreateTextMesh(const char16_t* text, int32_t pixelSize);
   GRPMESH* CreateTextMesh(const char* text, int32_t pixelSize);
+  // An element of the text mesh on a new node, drawn by the "text" program
+  // with the atlas material in opaque black. The caller owns the element
+  // and its node; null without a factory.
+  GRPELEMENT* CreateTextElement(const char* text, int32_t pixelSize);
 
   // Zeros for a code that was not placed.
   const GLYPHINFO& GetGlyphInfo(uint32_t code) const;

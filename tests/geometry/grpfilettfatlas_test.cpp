@@ -10,8 +10,11 @@
 
 #include "geometry/grpfilettf.h"
 #include "geometry/grpfilettfatlas.h"
+#include "graphics/grpelement.h"
 #include "graphics/grpmaterial.h"
+#include "graphics/grpmaterialattributes.h"
 #include "graphics/grpmesh.h"
+#include "graphics/grpnode.h"
 #include "graphics/grptexture.h"
 #include "tests/geometry/fonthelpers.h"
 
@@ -164,4 +167,20 @@ TEST_F(AtlasOfLiberation, TextMeshes)
   EXPECT_EQ(Corners(wide), Corners(narrow));
   delete wide;
   delete narrow;
+}
+
+TEST_F(AtlasOfLiberation, TextElementInBlack)
+{
+  GRPELEMENT* element = atlas->CreateTextElement("Ab", 24);
+  ASSERT_NE(element, nullptr);
+  EXPECT_EQ(element->GetMesh()->GetVertexCount(), 12);
+  GRPNODE* node = element->GetNode();
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(node->GetMaterial(), atlas->GetMaterial());
+  EXPECT_EQ(node->GetMaterial()->GetLayer(0), atlas->GetTexture());
+  const GRPCOLOR* diffuse = node->GetMaterial()->GetAttributes()->GetDiffuseColor();
+  EXPECT_EQ(diffuse->GetRed(), 0.0f);
+  EXPECT_EQ(diffuse->GetAlpha(), 1.0f);
+  delete element;
+  delete node;
 }
