@@ -116,6 +116,7 @@ void GRPTEXTELEMENT::PassOn(GRPANIMATION::NODE* animationNode, unsigned channel,
 bool GRPTEXTELEMENT::Rebuild(bool)
 {
   KMUTEXLOCK lock(mutex);
+  KMUTEXLOCK glyphLock(GetGlyphLock());
   ready = false;
   spare = 0.0f;
   GRPSHADERPROGRAM* program = GetProgram();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "geometry/grparrayaligntool.h"
@@ -356,6 +357,30 @@ TEST_F(Text, MeasureFit)
   EXPECT_FALSE(font.MeasureFit(100, u"H\nHH", &fitting, &rest));
   EXPECT_EQ(fitting.Compare(u"H"), 0);
   EXPECT_EQ(rest.Compare(u"HH"), 0);
+}
+
+// Two threads (as the loader thread and the main thread) build texts from
+// one font at once: its glyph cache is shared.
+TEST_F(Text, TwoThreadsShareTheGlyphCache)
+{
+  GRPFONT font;
+  ASSERT_TRUE(LoadLiberation(font));
+  GRPOBJECTBUILDER::GetInstance();
+  auto build = [&font](const char16_t* text, int* made) {
+    for (int i = 0; i < 150; i++)
+    {
+      GRPNODE node;
+      GRPTEXTELEMENT* element = font.CreateTextElement(&node, text, i % 3);
+      *made += element && element->GetMesh() && element->GetMesh()->GetVertexCount() > 0;
+      delete element;
+    }
+  };
+  int first = 0, second = 0;
+  std::thread other(build, u"eeeeeeee", &first);
+  build(u"eeeeeeee", &second);
+  other.join();
+  EXPECT_EQ(first, 150);
+  EXPECT_EQ(second, 150);
 }
 
 //---------------------------------------------------------------- from user data
