@@ -1,9 +1,10 @@
 // The TrueType reader over arbitrary bytes: load, every outline converted,
-// metrics, kerning and names queried.
+// metrics, kerning and names queried, and the atlas of small faces built.
 #include <cstddef>
 #include <cstdint>
 
 #include "geometry/grpfilettf.h"
+#include "geometry/grpfilettfatlas.h"
 #include "geometry/grpfont.h"
 #include "geometry/grpshape.h"
 
@@ -24,5 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   ttf->GetOS2Metrics(&values[0], &values[1], &values[2]);
   ttf->GetNameString(1);
   ttf->GetNameString(2);
+  if (ttf->GetGlyphCount() <= 512)
+  {
+    GRPFILETTF::ATLAS* atlas = ttf->GetAtlas();
+    if (atlas)
+      delete atlas->CreateTextMesh(u"Ab\r\n c%", 24);
+  }
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <new> // std::nothrow
 
 #include "foundation/klogsink.h"
+#include "geometry/grpfilettfatlas.h"
 #include "geometry/grpfilettfscan.h"
 #include "geometry/grpshape.h"
 #include "geometry/grpspline.h"
@@ -30,6 +31,7 @@ GRPFILETTF::GRPFILETTF() : info(new stbtt_fontinfo())
 
 GRPFILETTF::~GRPFILETTF()
 {
+  atlas.reset();
   for (auto& entry : shapes)
     delete entry.second;
 }
@@ -159,11 +161,9 @@ int32_t GRPFILETTF::GetGlyphIndex(uint32_t code)
 bool GRPFILETTF::GetGlyphMetrics(uint32_t code, float* advance, float* leftBearing, float* ascentOut,
                                  float* descentOut, float* lineGapOut)
 {
-  int32_t glyph = GetGlyphIndex(code);
-  if (glyph == 0)
+  int32_t width = 0, bearing = 0;
+  if (!GetHMetricsUnits(code, &width, &bearing))
     return false;
-  int width = 0, bearing = 0;
-  stbtt_GetGlyphHMetrics(info.get(), glyph, &width, &bearing);
   if (advance)
     *advance = (float)(width / UNITS);
   if (leftBearing)
@@ -222,6 +222,62 @@ void GRPFILETTF::SetPixelHeight(float pixels)
 {
   pixelHeight = pixels;
   scale = ascent - descent > 0 ? pixels / (float)(ascent - descent) : 0;
+}
+
+//---------------------------------------------------------------- atlas
+
+GRPFILETTF::ATLAS* GRPFILETTF::GetAtlas()
+{
+  if (!atlas && state >= STATE_PARSED)
+  {
+    atlas.reset(new (std::nothrow) ATLAS(this));
+    if (atlas)
+      atlas->Build();
+  }
+  return atlas.get();
+}
+
+bool GRPFILETTF::GetHMetricsUnits(uint32_t code, int32_t* advance, int32_t* bearing)
+{
+  int32_t glyph = GetGlyphIndex(code);
+  if (glyph == 0)
+    return false;
+  int width = 0, side = 0;
+  stbtt_GetGlyphHMetrics(info.get(), glyph, &width, &side);
+  if (advance)
+    *advance = width;
+  if (bearing)
+    *bearing = side;
+  return true;
+}
+
+const GRPFILETTF::GLYPH* GRPFILETTF::RasteriseCode(uint32_t code)
+{
+  int32_t glyph = GetGlyphIndex(code);
+  if (glyph == 0)
+    return nullptr;
+  std::unique_ptr<GLYPH>& record = bitmaps[code];
+  if (record)
+    return record.get();
+  record.reset(new (std::nothrow) GLYPH());
+  if (!record)
+    return nullptr;
+  record->number = code;
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  stbtt_GetGlyphBitmapBox(info.get(), glyph, scale, scale, &x0, &y0, &x1, &y1);
+  record->x0 = x0;
+  record->y0 = y0;
+  record->x1 = x1;
+  record->y1 = y1;
+  int64_t w = (int64_t)x1 - x0, h = (int64_t)y1 - y0;
+  // A box beyond the limit (a damaged face) gives no bitmap.
+  if (w <= 0 || h <= 0 || w > ATLAS::MAX_GLYPH_PIXELS || h > ATLAS::MAX_GLYPH_PIXELS)
+    return record.get();
+  record->bitmap.assign((size_t)(w * h), 0);
+  stbtt_MakeGlyphBitmap(info.get(), record->bitmap.data(), (int)w, (int)h, (int)w, scale, scale, glyph);
+  record->width = (float)w;
+  record->height = (float)h;
+  return record.get();
 }
 
 GRPSHAPE* GRPFILETTF::GetGlyphShape(uint32_t glyph)

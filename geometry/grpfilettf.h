@@ -37,10 +37,25 @@ public:
     float x, y, cx, cy, cx1, cy1;
   };
 
+  class ATLAS;
+
+  // Where a character sits in the atlas and its metrics (see ATLAS).
+  struct GLYPHINFO
+  {
+    int32_t index = 0;
+    float x = 0, y = 0;          // cell, pixels; y is the glyph's bottom row
+    float width = 0, height = 0; // bitmap, pixels
+    float du = 0, dv = 0, ustart = 0, vstart = 0;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0; // bitmap box at the atlas scale
+    float advance = 0, bearing = 0;        // font units
+    float ascent = 0, descent = 0, lineGap = 0;
+  };
+
   struct GLYPH
   {
     uint32_t number = 0;
     float width = 0, height = 0;
+    int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0; // bitmap box at the scale
     std::vector<uint8_t> bitmap;
     std::vector<VERTEX> vertices;
   };
@@ -70,6 +85,16 @@ public:
   void GetOS2Metrics(float* ascender, float* descender, float* lineGap);
   void SetPixelHeight(float pixels);
 
+  //--- atlas
+  // Built on first use.
+  ATLAS* GetAtlas();
+  // The bitmap of a character code at the current scale, made once; null
+  // when the face does not map the code.
+  const GLYPH* RasteriseCode(uint32_t code);
+  // Advance and left side bearing in font units; false (outputs untouched)
+  // for an unmapped code.
+  bool GetHMetricsUnits(uint32_t code, int32_t* advance, int32_t* bearing);
+
   // A new shape owned by the caller; null when the glyph has no record.
   GRPSHAPE* GetGlyphShape(uint32_t glyph);
   void LoadAllOutlines();
@@ -95,6 +120,9 @@ private:
   std::unique_ptr<stbtt_fontinfo> info;
   std::map<int32_t, std::string> names;
   std::map<uint32_t, std::unique_ptr<GLYPH>> glyphs;
+  // Bitmaps of the atlas by character code.
+  std::map<uint32_t, std::unique_ptr<GLYPH>> bitmaps;
+  std::unique_ptr<ATLAS> atlas;
   std::map<uint32_t, GRPSHAPE*> shapes;
   std::vector<uint8_t> data;
   uint32_t faceOffset = 0;

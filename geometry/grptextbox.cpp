@@ -18,6 +18,7 @@ GRPTEXTBOX::GRPTEXTBOX(GRPSCENE* owner)
 GRPTEXTBOX::~GRPTEXTBOX()
 {
   KMUTEXLOCK lock(mutex);
+  KMUTEXLOCK glyphLock(GetGlyphLock());
   ready = false;
   DeleteElements();
   if (GetAnimationControl())
@@ -41,6 +42,7 @@ void GRPTEXTBOX::DeleteElements()
 bool GRPTEXTBOX::DeleteGlyphs()
 {
   KMUTEXLOCK lock(mutex);
+  KMUTEXLOCK glyphLock(GetGlyphLock());
   DeleteElements();
   return true;
 }
@@ -131,6 +133,7 @@ void GRPTEXTBOX::AddGlyphs(GRPSHADERPROGRAM* program)
 bool GRPTEXTBOX::Rebuild(bool merge)
 {
   KMUTEXLOCK lock(mutex);
+  KMUTEXLOCK glyphLock(GetGlyphLock());
   if (!ready)
     return true;
   ready = false;

@@ -8,6 +8,7 @@
 #include "foundation/klogsink.h"
 #include "geometry/grpfilettf.h"
 #include "geometry/grpfont.h"
+#include "geometry/grpobjectbuilder.h"
 #include "graphics/grpelement.h"
 #include "graphics/grpmesh.h"
 #include "graphics/grpobject.h"
@@ -224,6 +225,12 @@ bool GRPTEXTCONTAINER::DropBlanks(GRPOBJECT* layout)
 }
 
 //---------------------------------------------------------------- glyphs
+
+KMUTEX* GRPTEXTCONTAINER::GetGlyphLock()
+{
+  GRPOBJECTBUILDER* builder = GRPOBJECTBUILDER::GetInstance();
+  return builder ? builder->GetMutex() : nullptr;
+}
 
 int32_t GRPTEXTCONTAINER::GetGlyphIndex(uint32_t character)
 {

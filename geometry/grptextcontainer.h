@@ -83,6 +83,10 @@ public:
   GRPELEMENT* GetGlyphElement(uint32_t character);
 
 protected:
+  // The glyph caches of the fonts are shared by every text of the process
+  // (the loader thread makes texts too): the object builder's mutex guards
+  // them while glyphs are looked up, shared and released.
+  static KMUTEX* GetGlyphLock();
   // After a value on channel 22 was shown.
   virtual void ValueShown(double shown) = 0;
   // A value of another channel.

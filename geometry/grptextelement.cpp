@@ -113,14 +113,9 @@ void GRPTEXTELEMENT::PassOn(GRPANIMATION::NODE* animationNode, unsigned channel,
 
 //---------------------------------------------------------------- rebuild
 
-bool GRPTEXTELEMENT::Rebuild(bool)
+void GRPTEXTELEMENT::AddGlyphs(GRPOBJECT& layout)
 {
-  KMUTEXLOCK lock(mutex);
-  ready = false;
-  spare = 0.0f;
-  GRPSHADERPROGRAM* program = GetProgram();
   GRPFACTORY* factory = Factory();
-  GRPOBJECT layout;
   const char16_t* c = text.Get() ? text.Get() : u"";
   uint32_t n = text.GetSize();
   for (uint32_t i = 0; i < n && factory; i++)
@@ -141,20 +136,24 @@ bool GRPTEXTELEMENT::Rebuild(bool)
     CopyGlyphMetrics(glyph, e, kerning);
     layout.AddElement(e);
   }
+}
+
+bool GRPTEXTELEMENT::Rebuild(bool)
+{
+  KMUTEXLOCK lock(mutex);
+  KMUTEXLOCK glyphLock(GetGlyphLock());
+  ready = false;
+  spare = 0.0f;
+  GRPSHADERPROGRAM* program = GetProgram();
+  GRPOBJECT layout;
+  AddGlyphs(layout);
   SetUpAlignTool();
 
   // The last glyph's metrics become the text's.
-  float last[5] = {0, 0, 0, 0, 0}; // ascent, descent, advance, trailing, line height
+  GRPBB last;
   KVECTOR<GRPELEMENT*>* glyphs = layout.GetElements();
   if (glyphs->size)
-  {
-    GRPBB* b = glyphs->data[glyphs->size - 1]->GetBoundingBox();
-    last[0] = b->extents[GRPAABB_ASCENT];
-    last[1] = b->extents[GRPAABB_DESCENT];
-    last[2] = b->extents[GRPAABB_ADVANCE];
-    last[3] = b->extents[GRPAABB_ADVANCE] - b->size[0];
-    last[4] = b->extents[GRPAABB_LINEHEIGHT];
-  }
+    last = *glyphs->data[glyphs->size - 1]->GetBoundingBox();
   alignTool.AlignAll(&layout, wrapBox);
 
   // Blanks have nothing to merge: they leave once placed.
@@ -171,12 +170,10 @@ bool GRPTEXTELEMENT::Rebuild(bool)
   ready = true;
 
   UpdateBoundingBox();
-  GRPBB* own = GetBoundingBox();
-  own->extents[GRPAABB_ASCENT] = last[0];
-  own->extents[GRPAABB_DESCENT] = last[1];
-  own->extents[GRPAABB_ADVANCE] = last[2];
-  own->extents[GRPAABB_LINEHEIGHT] = last[4];
-  own->extents[GRPAABB_TRAILINGX] = last[3];
+  float* own = GetBoundingBox()->extents;
+  for (int slot : {GRPAABB_ASCENT, GRPAABB_DESCENT, GRPAABB_ADVANCE, GRPAABB_LINEHEIGHT})
+    own[slot] = last.extents[slot];
+  own[GRPAABB_TRAILINGX] = last.extents[GRPAABB_ADVANCE] - last.size[0];
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include "graphics/grpelement.h"
 
 class GRPNODE;
+class GRPOBJECT;
 
 // Text that is one drawable element: the rebuild lays out one glyph per
 // character, merges them into one mesh and makes it the element's mesh
@@ -31,6 +32,8 @@ protected:
               double base) override;
 
 private:
+  // One element per character that has a glyph, sharing its mesh.
+  void AddGlyphs(GRPOBJECT& layout);
   // Takes the merged mesh of the first element of the layout object.
   void TakeMergedMesh(GRPELEMENT* merged);
   void TakeEmptyMesh();

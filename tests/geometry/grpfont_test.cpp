@@ -130,6 +130,26 @@ TEST(GrpFontManager, LoadFontByNameOnce)
   EXPECT_EQ(log.GetLines().size(), 1u);
 }
 
+// A face that names itself only in Windows Unicode records (encoding 1)
+// registers with an empty family and style 0 (fontTools strips the others).
+TEST(GrpFontManager, WindowsUnicodeNamesOnlyGiveAnEmptyFamily)
+{
+  TESTFOLDER folder;
+  fs::path fonts = MakeFontsFolder();
+  std::string strip = "/usr/bin/python3 -c \"import sys; from fontTools.ttLib import TTFont; f = TTFont(sys.argv[1]); "
+                      "n = f['name']; n.names = [r for r in n.names if r.platformID == 3 and r.platEncID == 1]; "
+                      "f.save(sys.argv[2])\" " +
+                      std::string(LIBERATION) + "LiberationSans-Bold.ttf " + (fonts / "windows.ttf").string();
+  RunCommand(strip);
+  ASSERT_TRUE(fs::exists(fonts / "windows.ttf"));
+  GRPFONTMANAGER registry;
+  EXPECT_TRUE(registry.RegisterFontFile(u"windows.ttf"));
+  GRPFONT* font = registry.FindFont(u"", 0);
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(font->GetStyle(), 0);
+  EXPECT_EQ(registry.FindFont(u"liberation sans", 1), nullptr);
+}
+
 TEST(GrpFont, StyleFromSubfamily)
 {
   struct CASE

@@ -1,0 +1,94 @@
+// Fonts against bare stb_truetype in the same run: the glyph atlas of
+// Liberation Sans (font loaded) against stbtt_GetGlyphBitmap over the same
+// codes at the same scale, and loading a font (every outline converted
+// twice) against stbtt_InitFont plus stbtt_GetGlyphShape over all glyphs.
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <stb/stb_truetype.h>
+
+#include "geometry/grpfilettf.h"
+#include "geometry/grpfilettfatlas.h"
+#include "geometry/grpfont.h"
+
+namespace
+{
+const std::vector<uint8_t>& Liberation()
+{
+  static std::vector<uint8_t> bytes = [] {
+    std::ifstream file("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf", std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  }();
+  return bytes;
+}
+
+void AtlasOfTheFont(benchmark::State& state)
+{
+  const std::vector<uint8_t>& bytes = Liberation();
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    std::unique_ptr<GRPFILETTF> ttf(new GRPFILETTF());
+    ttf->LoadBytes(bytes.data(), bytes.size(), u"arial.ttf");
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(ttf->GetAtlas());
+    state.PauseTiming();
+    ttf.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(AtlasOfTheFont)->Unit(benchmark::kMillisecond);
+
+void BareGlyphBitmaps(benchmark::State& state)
+{
+  const std::vector<uint8_t>& bytes = Liberation();
+  stbtt_fontinfo info;
+  stbtt_InitFont(&info, bytes.data(), 0);
+  float scale = stbtt_ScaleForPixelHeight(&info, 64.0f);
+  for (auto _ : state)
+  {
+    for (int code = 0; code < info.numGlyphs; code++)
+    {
+      int glyph = stbtt_FindGlyphIndex(&info, code);
+      if (!glyph)
+        continue;
+      int w = 0, h = 0, x = 0, y = 0;
+      unsigned char* bitmap = stbtt_GetGlyphBitmap(&info, scale, scale, glyph, &w, &h, &x, &y);
+      benchmark::DoNotOptimize(bitmap);
+      stbtt_FreeBitmap(bitmap, nullptr);
+    }
+  }
+}
+BENCHMARK(BareGlyphBitmaps)->Unit(benchmark::kMillisecond);
+
+void LoadFont(benchmark::State& state)
+{
+  const std::vector<uint8_t>& bytes = Liberation();
+  for (auto _ : state)
+  {
+    GRPFONT font;
+    benchmark::DoNotOptimize(font.LoadBytes(bytes.data(), bytes.size(), u"arial.ttf"));
+  }
+}
+BENCHMARK(LoadFont)->Unit(benchmark::kMillisecond);
+
+void BareGlyphShapes(benchmark::State& state)
+{
+  const std::vector<uint8_t>& bytes = Liberation();
+  for (auto _ : state)
+  {
+    stbtt_fontinfo info;
+    stbtt_InitFont(&info, bytes.data(), 0);
+    for (int glyph = 0; glyph < info.numGlyphs; glyph++)
+    {
+      stbtt_vertex* vertices = nullptr;
+      benchmark::DoNotOptimize(stbtt_GetGlyphShape(&info, glyph, &vertices));
+      stbtt_FreeShape(&info, vertices);
+    }
+  }
+}
+BENCHMARK(BareGlyphShapes)->Unit(benchmark::kMillisecond);
+} // namespace

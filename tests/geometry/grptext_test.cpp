@@ -1,0 +1,454 @@
+// Text layout, number formats, glyph elements and the text element made
+// from a font and from a node's user data.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "geometry/grparrayaligntool.h"
+#include "geometry/grpfilettf.h"
+#include "geometry/grpfont.h"
+#include "geometry/grpfontmanager.h"
+#include "geometry/grpobjectbuilder.h"
+#include "geometry/grptextbox.h"
+#include "geometry/grptextelement.h"
+#include "graphics/grpelement.h"
+#include "graphics/grpmesh.h"
+#include "graphics/grpnode.h"
+#include "graphics/grpobject.h"
+#include "graphics/grpscene.h"
+#include "graphics/grpuserdatacontainer.h"
+#include "tests/geometry/fonthelpers.h"
+#include "tests/support/logcapture.h"
+#include "tests/support/testfolder.h"
+
+namespace
+{
+// An object with one element per advance; every element's box carries the
+// advance, the extra advance and the line height.
+void FillRow(GRPOBJECT& object, const std::vector<float>& advances, float extra, float lineHeight)
+{
+  for (float advance : advances)
+  {
+    GRPELEMENT* element = new GRPELEMENT();
+    float* e = element->GetBoundingBox()->extents;
+    e[GRPAABB_ADVANCE] = advance;
+    e[GRPAABB_EXTRA] = extra;
+    e[GRPAABB_LINEHEIGHT] = lineHeight;
+    object.AddElement(element);
+  }
+}
+
+std::vector<std::pair<float, float>> Positions(GRPOBJECT& object)
+{
+  std::vector<std::pair<float, float>> out;
+  KVECTOR<GRPELEMENT*>* list = object.GetElements();
+  for (uint32_t i = 0; i < list->size; i++)
+    out.push_back({list->data[i]->GetNode()->GetPosition()->x, list->data[i]->GetNode()->GetPosition()->y});
+  return out;
+}
+
+GRPFONT* LoadLiberation(GRPFONT& font, const char* file = "LiberationSans-Regular.ttf")
+{
+  std::vector<uint8_t> bytes = ReadBytes(std::string(LIBERATION) + file);
+  return font.LoadBytes(bytes.data(), bytes.size(), u"arial.ttf") ? &font : nullptr;
+}
+
+class Text : public ::testing::Test
+{
+protected:
+  void TearDown() override { GRPOBJECTBUILDER::DelInstance(); }
+};
+} // namespace
+
+//---------------------------------------------------------------- layout
+
+TEST(GrpArrayAlignTool, LayoutTable)
+{
+  struct CASE
+  {
+    const char* what;
+    std::vector<float> advances;
+    float extra;
+    float wrapWidth; // < 0: no wrap box
+    uint32_t alignment;
+    std::vector<std::pair<float, float>> expected;
+  };
+  const float lh = 1.5f;
+  const CASE cases[] = {
+      {"wrap 10, advance 4", {4, 4, 4, 4}, 0, 10, 1, {{0, 0}, {4, 0}, {8, 0}, {0, lh}}},
+      {"wrap 1, advance 0.6", {0.6f, 0.6f, 0.6f}, 0, 1, 1, {{0, 0}, {0.6f, 0}, {0, lh}}},
+      {"left", {1, 2, 3}, 0, -1, 1, {{0, 0}, {1, 0}, {3, 0}}},
+      {"right: the row ends at 0", {1, 2}, 0, -1, 8, {{-3, 0}, {-2, 0}}},
+      {"centred", {1, 3}, 0, -1, 64, {{-2, 0}, {-1, 0}}},
+      {"kerning adds to the advance", {1, 1, 1}, -0.25f, -1, 1, {{0, 0}, {0.75f, 0}, {1.5f, 0}}},
+      {"empty", {}, 0, -1, 8, {}},
+  };
+  for (const CASE& c : cases)
+  {
+    GRPOBJECT object;
+    FillRow(object, c.advances, c.extra, lh);
+    GRPARRAYALIGNTOOL tool;
+    tool.flags = GRPARRAYALIGNTOOL_ADVANCE;
+    tool.alignment = c.alignment;
+    GRPBB wrap;
+    wrap.min = GRPPOINT(0, 0, 0);
+    wrap.max = GRPPOINT(c.wrapWidth, 1, 0);
+    wrap.Update();
+    tool.AlignAll(&object, c.wrapWidth < 0 ? nullptr : &wrap);
+    std::vector<std::pair<float, float>> got = Positions(object);
+    ASSERT_EQ(got.size(), c.expected.size()) << c.what;
+    for (size_t i = 0; i < got.size(); i++)
+    {
+      EXPECT_NEAR(got[i].first, c.expected[i].first, 1e-5) << c.what << " glyph " << i;
+      EXPECT_NEAR(got[i].second, c.expected[i].second, 1e-5) << c.what << " glyph " << i;
+    }
+  }
+}
+
+TEST(GrpArrayAlignTool, FlagsOfTheRow)
+{
+  GRPOBJECT object;
+  FillRow(object, {1, 1}, 0, 1);
+  for (uint32_t i = 0; i < 2; i++)
+    object.GetElements()->data[i]->GetBoundingBox()->size[0] = 2; // width, not advance
+  GRPARRAYALIGNTOOL tool;
+  tool.flags = GRPARRAYALIGNTOOL_START | GRPARRAYALIGNTOOL_SPACING;
+  tool.startoffset = GRPPOINT(5, 0, 0);
+  tool.spacing = GRPPOINT(0.5f, 0, 0);
+  tool.Align(&object);
+  EXPECT_EQ(Positions(object), (std::vector<std::pair<float, float>>{{5, 0}, {7.5f, 0}}));
+  tool.flags = GRPARRAYALIGNTOOL_STEP;
+  tool.axis = 1;
+  tool.step = GRPPOINT(0, 3, 0);
+  tool.Align(&object);
+  EXPECT_EQ(Positions(object), (std::vector<std::pair<float, float>>{{0, 0}, {0, -3}}));
+}
+
+//---------------------------------------------------------------- number formats
+
+TEST(GrpTextContainer, NumberFormats)
+{
+  const struct
+  {
+    const char16_t* format;
+    char16_t conversion;
+  } cases[] = {
+      {u"%.02f", u'f'}, {u"%d", u'd'},     {u"%i points", u'i'}, {u"%+08.3e", u'e'}, {u"%g", u'g'},
+      {u"%.0f%%", u'f'}, {u"%s", 0},       {u"%ls", 0},          {u"%d %d", 0},       {u"", 0},
+      {u"score", 0},    {u"%n", 0},        {u"%*d", 0},          {u"%lld", 0},        {u"%", 0},
+      {u"%x", 0},       {u"%.f%", 0},      {nullptr, 0},
+  };
+  int row = 0;
+  for (const auto& c : cases)
+    EXPECT_EQ(GRPTEXTCONTAINER::GetNumberConversion(c.format), c.conversion) << "row " << row++;
+}
+
+//---------------------------------------------------------------- glyphs
+
+TEST_F(Text, GlyphMetricsInTheBox)
+{
+  GRPFONT font;
+  ASSERT_TRUE(LoadLiberation(font));
+  float advance = 0, bearing = 0, ascent = 0, descent = 0, gap = 0;
+  ASSERT_TRUE(font.GetFileTTF()->GetGlyphMetrics('H', &advance, &bearing, &ascent, &descent, &gap));
+
+  GRPELEMENT* h = font.CreateGlyphElement('H');
+  ASSERT_NE(h, nullptr);
+  const float* e = h->GetBoundingBox()->extents;
+  EXPECT_FLOAT_EQ(e[GRPAABB_BEARING], bearing);
+  EXPECT_FLOAT_EQ(e[GRPAABB_ADVANCE], advance);
+  EXPECT_FLOAT_EQ(e[GRPAABB_ASCENT], ascent);
+  EXPECT_FLOAT_EQ(e[GRPAABB_DESCENT], descent);
+  EXPECT_FLOAT_EQ(e[GRPAABB_LINEHEIGHT], font.GetLineHeight());
+  EXPECT_EQ(e[GRPAABB_EMPTY], 0.0f);
+  EXPECT_EQ(h->GetName()->Compare(u"[H]"), 0);
+  EXPECT_EQ(h->GetMesh()->GetName()->Compare(u"[H]"), 0);
+  EXPECT_FALSE(h->IsMeshShared());
+  // The ink starts at the bearing (flat front face at z 0).
+  EXPECT_NEAR(h->GetBoundingBox()->min.x, bearing, 1e-4);
+  EXPECT_EQ(h->GetBoundingBox()->min.z, 0.0f);
+  EXPECT_EQ(h->GetBoundingBox()->max.z, 0.0f);
+  delete h;
+
+  // A blank: empty mesh, the empty flag and the advance.
+  GRPELEMENT* space = font.CreateGlyphElement(' ');
+  ASSERT_NE(space, nullptr);
+  ASSERT_TRUE(font.GetFileTTF()->GetGlyphMetrics(' ', &advance, nullptr, nullptr, nullptr, nullptr));
+  EXPECT_EQ(space->GetMesh()->GetVertexCount(), 0);
+  EXPECT_EQ(space->GetBoundingBox()->extents[GRPAABB_EMPTY], 1.0f);
+  EXPECT_FLOAT_EQ(space->GetBoundingBox()->extents[GRPAABB_ADVANCE], advance);
+  delete space;
+
+  // A character the face does not map: glyph 0, named after the character,
+  // metrics 0.
+  GRPELEMENT* missing = font.CreateGlyphElement(0x4E00);
+  ASSERT_NE(missing, nullptr);
+  EXPECT_GT(missing->GetMesh()->GetVertexCount(), 0);
+  EXPECT_EQ(missing->GetBoundingBox()->extents[GRPAABB_ADVANCE], 0.0f);
+  EXPECT_EQ(missing->GetBoundingBox()->extents[GRPAABB_ASCENT], 0.0f);
+  EXPECT_EQ(missing->GetName()->Compare(u"[\u4E00]"), 0);
+  delete missing;
+}
+
+TEST_F(Text, ExtrudedGlyphIsASolid)
+{
+  GRPFONT font;
+  ASSERT_TRUE(LoadLiberation(font));
+  GRPFONTATTRIBUTES solid;
+  solid.back = 1;
+  solid.extrude = 0.2f;
+  font.SetAttributes(solid);
+  GRPELEMENT* o = font.CreateGlyphElement('o');
+  ASSERT_NE(o, nullptr);
+  GRPMESH* mesh = o->GetMesh();
+  int front = 0, back = 0, facingFront = 0, facingBack = 0, side = 0;
+  for (int32_t i = 0; i < mesh->GetVertexCount(); i++)
+  {
+    const float* v = mesh->GetVertexData() + (size_t)i * GRPMESH_VERTEX_FLOATS;
+    front += std::fabs(v[2]) < 1e-6f;
+    back += std::fabs(v[2] - 0.2f) < 1e-6f;
+    facingFront += v[5] > 0.99f;
+    facingBack += v[5] < -0.99f;
+    side += std::fabs(v[5]) < 0.01f;
+    EXPECT_TRUE(std::fabs(v[2]) < 1e-6f || std::fabs(v[2] - 0.2f) < 1e-6f) << v[2];
+  }
+  EXPECT_GT(front, 0);
+  EXPECT_GT(back, 0);
+  EXPECT_GT(facingFront, 0);
+  EXPECT_GT(facingBack, 0);
+  EXPECT_GT(side, 0);
+  delete o;
+}
+
+//---------------------------------------------------------------- text elements
+
+TEST_F(Text, TextIsShownLiterally)
+{
+  GRPFONT font;
+  ASSERT_TRUE(LoadLiberation(font));
+  GRPNODE node;
+  for (const char16_t* text : {u"50%", u"%s %n %ls %d", u"100%%"})
+  {
+    GRPTEXTELEMENT* element = font.CreateTextElement(&node, text, 0);
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->GetText()->Compare(text), 0);
+    EXPECT_GT(element->GetMesh()->GetVertexCount(), 0);
+    element->SetText(text);
+    EXPECT_EQ(element->GetText()->Compare(text), 0);
+    delete element;
+  }
+}
+
+TEST_F(Text, ValueOnChannel22)
+{
+  GRPFONT font;
+  ASSERT_TRUE(LoadLiberation(font));
+  GRPNODE node;
+  GRPTEXTELEMENT* element = font.CreateTextElement(&node, u"", 0);
+  ASSERT_NE(element, nullptr);
+  EXPECT_TRUE(element->SetAnimatedValue(nullptr, GRPANIMATABLE_CHANNEL_USERVALUE, 0, 3.14159, 0));
+  EXPECT_EQ(element->GetText()->Compare(u"3.14"), 0);
+  EXPECT_DOUBLE_EQ(element->GetValue(), 3.14159);
+  GRPMESH* mesh = element->GetMesh();
+  uint32_t made = GRPMESH::GetCreatedCount();
+  // The same text again: no rebuild.
+  element->SetAnimatedValue(nullptr, GRPANIMATABLE_CHANNEL_USERVALUE, 0, 3.14159, 0);
+  element->SetAnimatedValue(nullptr, GRPANIMATABLE_CHANNEL_USERVALUE, 0, 3.141, 0);
+  EXPECT_EQ(GRPMESH::GetCreatedCount(), made);
+  EXPECT_EQ(element->GetMesh(), mesh);
+
+  EXPECT_TRUE(element->SetNumberFormat(u"%d pts"));
+  element->SetAnimatedValue(nullptr, GRPANIMATABLE_CHANNEL_USERVALUE, 0, 7.9, 0);
+  EXPECT_EQ(element->GetText()->Compare(u"7 pts"), 0);
+
+  // A format that would read what was never passed is refused.
+  LOGCAPTURE log;
+  EXPECT_FALSE(element->SetNumberFormat(u"%s%s%s"));
+  EXPECT_EQ(log.GetLines().size(), 1u);
+  EXPECT_EQ(element->GetNumberFormat()->Compare(u"%d pts"), 0);
+
+  // Other channels go to the node.
+  element->SetAnimatedValue(nullptr, GRPANIMATABLE_CHANNEL_POSITION, GRPANIMATABLE_COMPONENT_X, 2.5, 0);
+  EXPECT_FLOAT_EQ(node.GetPosition()->x, 2.5f);
+  delete element;
+}
+
+TEST_F(Text, AlignmentAndWrapping)
+{
+  GRPFONT font;
+  ASSERT_TRUE(LoadLiberation(font));
+  GRPNODE node;
+  float last = 0;
+  ASSERT_TRUE(font.GetFileTTF()->GetGlyphMetrics('e', &last, nullptr, nullptr, nullptr, nullptr));
+
+  // Right: the last glyph's advance ends at the origin.
+  GRPTEXTELEMENT* right = font.CreateTextElement(&node, u"Hee", 2);
+  ASSERT_NE(right, nullptr);
+  const GRPBB* box = right->GetBoundingBox();
+  GRPELEMENT* e = font.CreateGlyphElement('e');
+  ASSERT_NE(e, nullptr);
+  const GRPBB* glyph = e->GetBoundingBox();
+  float rightBearing = last - glyph->extents[GRPAABB_BEARING] - glyph->size[0];
+  EXPECT_NEAR(box->max.x, -rightBearing, 1e-4f);
+  EXPECT_FLOAT_EQ(box->extents[GRPAABB_ADVANCE], last);
+  EXPECT_FLOAT_EQ(box->extents[GRPAABB_TRAILINGX], last - glyph->size[0]);
+  delete e;
+  delete right;
+
+  // Centred on the origin (H and e have near equal bearings at both ends).
+  GRPTEXTELEMENT* centred = font.CreateTextElement(&node, u"HH", 1);
+  ASSERT_NE(centred, nullptr);
+  EXPECT_NEAR(centred->GetBoundingBox()->min.x + centred->GetBoundingBox()->max.x, 0.0f, 1e-3f);
+  delete centred;
+
+  // A narrow wrap box: one glyph a line, lines one line height apart.
+  GRPBB wrap;
+  wrap.max = GRPPOINT(0.01f, 1, 0);
+  wrap.Update();
+  GRPTEXTELEMENT* wrapped = font.CreateWrappedTextElement(&node, u"HHH", &wrap);
+  ASSERT_NE(wrapped, nullptr);
+  GRPBB* w = wrapped->GetBoundingBox();
+  float single = w->max.x - w->min.x;
+  GRPTEXTELEMENT* one = font.CreateTextElement(&node, u"H", 0);
+  EXPECT_NEAR(single, one->GetBoundingBox()->max.x - one->GetBoundingBox()->min.x, 1e-4f);
+  EXPECT_NEAR(w->max.y - w->min.y, 2 * font.GetLineHeight() + (one->GetBoundingBox()->max.y - one->GetBoundingBox()->min.y),
+              1e-4f);
+  delete one;
+  delete wrapped;
+}
+
+TEST_F(Text, EmptyTextKeepsTheMeshAndBlanksGiveAnEmptyOne)
+{
+  GRPFONT font;
+  ASSERT_TRUE(LoadLiberation(font));
+  GRPNODE node;
+  GRPTEXTELEMENT* element = font.CreateTextElement(&node, u"AB", 0);
+  ASSERT_NE(element, nullptr);
+  GRPMESH* mesh = element->GetMesh();
+  int32_t vertices = mesh->GetVertexCount();
+  EXPECT_GT(vertices, 0);
+  element->SetText(u"");
+  EXPECT_EQ(element->GetMesh(), mesh);
+  EXPECT_EQ(element->GetMesh()->GetVertexCount(), vertices);
+  element->SetText(u"  ");
+  EXPECT_EQ(element->GetMesh()->GetVertexCount(), 0);
+  element->SetText(u"A B");
+  EXPECT_GT(element->GetMesh()->GetVertexCount(), 0);
+  delete element;
+}
+
+TEST_F(Text, MeasureFit)
+{
+  GRPFONT font;
+  ASSERT_TRUE(LoadLiberation(font));
+  float h = 0;
+  font.GetFileTTF()->GetGlyphMetrics('H', &h, nullptr, nullptr, nullptr, nullptr);
+  GRPSTRING fitting, rest;
+  EXPECT_TRUE(font.MeasureFit(100, u"HHH", &fitting, &rest));
+  EXPECT_EQ(fitting.Compare(u"HHH"), 0);
+  EXPECT_TRUE(rest.IsEmpty());
+  EXPECT_FALSE(font.MeasureFit(h * 1.5f, u"HHHH", &fitting, &rest));
+  EXPECT_EQ(fitting.Compare(u"HH"), 0);
+  EXPECT_EQ(rest.Compare(u"HH"), 0);
+  EXPECT_FALSE(font.MeasureFit(100, u"H\nHH", &fitting, &rest));
+  EXPECT_EQ(fitting.Compare(u"H"), 0);
+  EXPECT_EQ(rest.Compare(u"HH"), 0);
+}
+
+// Two threads (as the loader thread and the main thread) build texts from
+// one font at once: its glyph cache is shared.
+TEST_F(Text, TwoThreadsShareTheGlyphCache)
+{
+  GRPFONT font;
+  ASSERT_TRUE(LoadLiberation(font));
+  GRPOBJECTBUILDER::GetInstance();
+  auto build = [&font](const char16_t* text, int* made) {
+    for (int i = 0; i < 150; i++)
+    {
+      GRPNODE node;
+      GRPTEXTELEMENT* element = font.CreateTextElement(&node, text, i % 3);
+      *made += element && element->GetMesh() && element->GetMesh()->GetVertexCount() > 0;
+      delete element;
+    }
+  };
+  int first = 0, second = 0;
+  std::thread other(build, u"eeeeeeee", &first);
+  build(u"eeeeeeee", &second);
+  other.join();
+  EXPECT_EQ(first, 150);
+  EXPECT_EQ(second, 150);
+}
+
+//---------------------------------------------------------------- from user data
+
+TEST_F(Text, ObjectMakesTextElementsFromUserData)
+{
+  TESTFOLDER folder;
+  std::filesystem::copy_file(std::string(LIBERATION) + "LiberationSans-Regular.ttf", MakeFontsFolder() / "arial.ttf");
+  GRPOBJECT object;
+  GRPNODE* score = object.CreateNode();
+  score->SetName(u"score");
+  score->GetUserData()->Add(u"font", u"arial");
+  score->GetUserData()->Add(u"UserValue", u"Done 50%");
+  score->GetUserData()->Add(u"UserMask", u"%d");
+  score->GetUserData()->Add(u"Align", u"2");
+  object.CreateNode()->SetName(u"plain");
+
+  ASSERT_TRUE(object.CreateTextElements());
+  ASSERT_EQ(object.GetTextElements()->size, 1u);
+  GRPTEXTELEMENT* text = dynamic_cast<GRPTEXTELEMENT*>(object.GetTextElements()->data[0]);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->GetNode(), score);
+  EXPECT_NE(object.GetElements()->Find(text), -1);
+  EXPECT_EQ(text->GetText()->Compare(u"Done 50%"), 0);
+  EXPECT_EQ(text->GetNumberFormat()->Compare(u"%d"), 0);
+  EXPECT_EQ(text->GetAlignment(), 2);
+  EXPECT_NE(text->GetFont(), nullptr);
+  EXPECT_GT(text->GetMesh()->GetVertexCount(), 0);
+  // Once per node.
+  ASSERT_TRUE(object.CreateTextElements());
+  EXPECT_EQ(object.GetTextElements()->size, 1u);
+  // A deleted text element leaves both lists.
+  delete text;
+  EXPECT_EQ(object.GetTextElements()->size, 0u);
+  EXPECT_EQ(object.GetElements()->Find(text), -1);
+
+  // No mask, or a font that cannot be loaded: nothing is made.
+  GRPNODE* bad = object.CreateNode();
+  bad->GetUserData()->Add(u"UserValue", u"x");
+  EXPECT_EQ(object.CreateTextElement(bad), nullptr);
+  bad->GetUserData()->Add(u"UserMask", u"%d");
+  bad->GetUserData()->Add(u"Font", u"missing");
+  EXPECT_EQ(object.CreateTextElement(bad), nullptr);
+}
+
+//---------------------------------------------------------------- text box
+
+TEST_F(Text, TextBoxGlyphsHangOnItsRoot)
+{
+  GRPFONT font;
+  ASSERT_TRUE(LoadLiberation(font));
+  GRPSCENE scene;
+  GRPTEXTBOX* box = font.CreateTextBoxInScene(&scene, u"", 0);
+  ASSERT_NE(box, nullptr);
+  box->GetText()->Set(u"Hi 5");
+  ASSERT_TRUE(box->Rebuild(false));
+  KVECTOR<GRPELEMENT*>* glyphs = box->GetElements();
+  ASSERT_EQ(glyphs->size, 4u);
+  for (uint32_t i = 0; i < glyphs->size; i++)
+    EXPECT_EQ(glyphs->data[i]->GetNode()->GetAttachedTo(), box->GetRootNode()) << i;
+  EXPECT_LT(glyphs->data[0]->GetNode()->GetPosition()->x, glyphs->data[1]->GetNode()->GetPosition()->x);
+  EXPECT_FLOAT_EQ(box->GetLineHeight(), font.GetLineHeight());
+  // Merged: one element with the ink of all glyphs.
+  ASSERT_TRUE(box->Rebuild(true));
+  ASSERT_EQ(glyphs->size, 1u);
+  EXPECT_GT(glyphs->data[0]->GetMesh()->GetVertexCount(), 0);
+  // A value shown puts the box in its scene, which owns it from then on.
+  EXPECT_TRUE(box->SetAnimatedValue(nullptr, GRPANIMATABLE_CHANNEL_USERVALUE, 0, 2.5, 0));
+  EXPECT_EQ(box->GetText()->Compare(u"2.50"), 0);
+  EXPECT_NE(scene.GetObjects()->Find(box), -1);
+}
