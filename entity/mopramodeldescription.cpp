@@ -108,6 +108,30 @@ OBJECT* MakeObject(const KJSONNODE& root)
   throw REFUSAL{"neither \"model\" nor \"mesh\""};
 }
 
+// A material file name or a material description, for every part; each
+// part's node loses its rotation and scale.
+void ApplyMaterial(const KJSONNODE& material, OBJECT* object)
+{
+  TEXTURECACHE* cache = TEXTURECACHE::GetInstance();
+  MATERIAL* made = material.children.empty() ? cache->LoadMaterialFile(material.GetValue())
+                                             : cache->ParseMaterial(material.GetValue());
+  if (!made)
+    return;
+  KVECTOR<ENTITY*>* parts = object->GetParts();
+  for (uint32_t i = 0; i < parts->GetSize(); i++)
+  {
+    ENTITY* part = parts->Get(i);
+    if (!part)
+      continue;
+    part->SetMaterial(made);
+    if (NODE* node = part->GetNode())
+    {
+      node->SetScale(1.0f);
+      node->SetRotation(0, 0, 0);
+    }
+  }
+}
+
 void ApplyShader(const KJSONNODE& shader, OBJECT* object)
 {
   PROGRAM* program = nullptr;
@@ -219,6 +243,8 @@ void Configure(const KJSONNODE& root, OBJECT* object)
 {
   if (const KJSONNODE* name = Present(root, "name"))
     object->SetName(name->GetValue());
+  if (const KJSONNODE* material = Present(root, "material"))
+    ApplyMaterial(*material, object);
   if (const KJSONNODE* shader = Present(root, "shader"))
     ApplyShader(*shader, object);
   if (const KJSONNODE* animations = Present(root, "animations"))

@@ -12,6 +12,7 @@
 #include "entity/mopraanimationplayer.h"
 #include "entity/mopraanimationset.h"
 #include "entity/mopraentity.h"
+#include "entity/mopramaterial.h"
 #include "entity/mopramesh.h"
 #include "entity/mopramodel.h"
 #include "entity/mopranode.h"
@@ -138,6 +139,35 @@ TEST_F(ModelDescription, SettingsOfPartsNodesAndRoot)
   EXPECT_FLOAT_EQ(corner[12], 1.0f);
   EXPECT_FLOAT_EQ(corner[13], 1.0f);
   EXPECT_GT(F, 13);
+}
+
+TEST_F(ModelDescription, MaterialsForEveryPart)
+{
+  WriteResource("stone.json", R"({"name": "stone"})");
+  struct
+  {
+    const char* json;
+    const char* material;
+  } cases[] = {
+    {R"({"model": "static.fbx", "material": "stone.json"})", "stone"},
+    {R"({"model": "static.fbx", "material": {"name": "wood"}})", "wood"},
+  };
+  for (auto& c : cases)
+  {
+    MOPRA::OBJECT* object = Load(c.json);
+    ASSERT_TRUE(object) << c.json;
+    MOPRA::ENTITY* part = object->GetParts()->Get(0);
+    ASSERT_TRUE(part->GetMaterial()) << c.json;
+    EXPECT_EQ(part->GetMaterial()->name, c.material);
+    // The fixture's "Body" is turned (0, 90, 0) and scaled 2: both reset.
+    EXPECT_FLOAT_EQ(part->GetNode()->GetRotation().y, 0.0f);
+    EXPECT_FLOAT_EQ(part->GetNode()->GetScale().x, 1.0f);
+  }
+  // A material file that gives nothing changes nothing.
+  MOPRA::OBJECT* object = Load(R"({"model": "static.fbx", "material": "absent.json"})");
+  ASSERT_TRUE(object);
+  EXPECT_EQ(object->GetParts()->Get(0)->GetMaterial(), nullptr);
+  EXPECT_FLOAT_EQ(object->GetParts()->Get(0)->GetNode()->GetScale().x, 2.0f);
 }
 
 TEST_F(ModelDescription, RefusedDescriptionsLeaveNothing)
