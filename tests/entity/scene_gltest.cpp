@@ -8,6 +8,7 @@
 #include "entity/mopraentity.h"
 #include "entity/mopraframetime.h"
 #include "entity/mopralight.h"
+#include "entity/mopramaterial.h"
 #include "entity/mopramesh.h"
 #include "entity/mopranode.h"
 #include "entity/mopraobject.h"
@@ -325,4 +326,36 @@ TEST_F(SceneGL, ClearAndDestructionLeaveNoCameraBehind)
   EXPECT_EQ(scene->GetLights()->size, 1u);
   delete scene;
   EXPECT_EQ(MOPRA::CAMERA::GetCurrent(), nullptr);
+}
+
+TEST_F(SceneGL, SkyWithoutMaterialDrawsNothingAndKeepsTheViewport)
+{
+  MOPRA::CAMERA camera;
+  camera.SetViewport(16, 16);
+  camera.Update();
+  GRPGL::SetViewportRect(0, 0, W, H);
+  camera.DrawSky();
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  EXPECT_EQ(viewport[2], W);
+  EXPECT_EQ(camera.GetSky()->GetProgram(), MOPRA::PROGRAMLIBRARY::GetProgram("skybox"));
+  EXPECT_EQ(camera.GetSky()->GetDepthFunction(), (uint32_t)GL_LEQUAL);
+  // The sky program builds.
+  EXPECT_GT(camera.GetSky()->GetProgram()->GetID(), 0);
+}
+
+TEST_F(SceneGL, TexturedGridUsesThePlaneProgramAndTheNamedMaterial)
+{
+  MOPRA::SCENE scene;
+  scene.GetGrid()->SetTexture("tile_nivra.png");
+  MOPRA::OBJECT* object = scene.GetGrid()->GetObject();
+  ASSERT_NE(object, nullptr);
+  MOPRA::ENTITY* first = object->GetParts()->data[0];
+  EXPECT_EQ(first->GetProgram(), MOPRA::PROGRAMLIBRARY::GetProgram("infiniteplane"));
+  ASSERT_NE(first->GetMaterial(), nullptr);
+  EXPECT_EQ(first->GetMaterial()->name, "infinite_texture");
+  EXPECT_GT(first->GetProgram()->GetID(), 0);
+  // Init keeps the textured plane.
+  scene.Init();
+  EXPECT_EQ(scene.GetGrid()->GetObject(), object);
 }
