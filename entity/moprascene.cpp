@@ -66,6 +66,9 @@ void SCENE::Add(OBJECT* object)
 {
   if (!object)
     return;
+  KVECTOR<LIGHT*>* lamps = object->GetLights();
+  for (uint32_t i = 0; i < lamps->size; i++)
+    lights.Add(lamps->data[i]);
   KVECTOR<CAMERA*>* own = object->GetCameras();
   for (uint32_t i = 0; i < own->size; i++)
     AdoptCamera(own->data[i]);

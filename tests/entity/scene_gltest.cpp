@@ -251,7 +251,11 @@ TEST_F(SceneGL, AddTakesTheObjectsCamerasAndSkipsNull)
   MOPRA::CAMERA* second = new MOPRA::CAMERA();
   object->GetCameras()->Add(first);
   object->GetCameras()->Add(second);
+  MOPRA::LIGHT* lamp = new MOPRA::LIGHT();
+  object->GetLights()->Add(lamp);
   scene.Add(object);
+  ASSERT_EQ(scene.GetLights()->size, 1u);
+  EXPECT_EQ(scene.GetLights()->data[0], lamp);
   EXPECT_EQ(MOPRA::CAMERA::GetCurrent(), first);
   EXPECT_EQ(second->GetViewport()[2], W);
   EXPECT_EQ(scene.FindObject(object->GetName()), object);
@@ -259,7 +263,9 @@ TEST_F(SceneGL, AddTakesTheObjectsCamerasAndSkipsNull)
   scene.Init();
   EXPECT_EQ(scene.GetCurrentCamera(), first);
   EXPECT_EQ(scene.GetCameras()->size, 3u);
+  EXPECT_EQ(scene.GetLights()->size, 2u);
   object->GetCameras()->Resize(0);
+  object->GetLights()->Resize(0);
 }
 
 TEST_F(SceneGL, PickTableOfMasksTogglesAndMisses)
