@@ -1,7 +1,7 @@
 // One scene of 50 figures at 640 x 480, one MOPRA::SCENE::Update plus
 // glFinish per frame. Each figure is a cylinder whose records are weighted
 // to four bone nodes in a chain that bends every frame; drawn with "skin"
-// (palette computed on the CPU and uploaded per figure) against the same
+// (the skin's palette computed and uploaded per figure) against the same
 // scene with the same meshes drawn unskinned with "light". The skinned run
 // reports its ratio to the unskinned one of the same run.
 #include <chrono>
@@ -105,8 +105,17 @@ FIGURE* MakeFigure(MOPRA::MESH* mesh, int n)
   figure->part->SetMesh(mesh);
   figure->part->SetColor(MOPRA::COLOR(0.8f, 0.6f, 0.4f, 1.0f));
   figure->object->AddEntity(figure->part);
-  figure->skin.SetEntity(figure->part);
-  figure->skin.GetPalette().resize(BONES);
+  figure->part->SetName("figure");
+  for (int i = 0; i < BONES; i++)
+  {
+    MOPRA::SKIN::BONE bone;
+    bone.name = figure->bones[i]->GetName();
+    // Mesh space to the bone's space at rest.
+    bone.transform.m[13] = -BoneHeight(i);
+    figure->skin.AddBone(bone);
+  }
+  figure->skin.SetName("figure");
+  figure->skin.Bind(figure->object);
   return figure;
 }
 
@@ -146,21 +155,6 @@ void Animate(WORLD& world)
       figure->bones[i]->SetRotation(0, 0, bend);
 }
 
-// palette[i] = bone world x (mesh to bone at rest).
-void UpdatePalette(FIGURE* figure)
-{
-  std::vector<GRPMATRIX>& palette = figure->skin.GetPalette();
-  for (int i = 0; i < BONES; i++)
-  {
-    MOPRA::NODE* bone = figure->bones[i];
-    bone->UpdateLocalMatrix();
-    bone->UpdateWorldMatrix();
-    GRPMATRIX rest(1);
-    rest.m[13] = -BoneHeight(i);
-    palette[i].Multiply(bone->GetWorldMatrix(), rest);
-  }
-}
-
 void UseSkin(WORLD& world, bool skinned)
 {
   MOPRA::PROGRAM* program = MOPRA::PROGRAMLIBRARY::GetProgram(skinned ? "skin" : "light");
@@ -171,12 +165,9 @@ void UseSkin(WORLD& world, bool skinned)
   }
 }
 
-void Frame(WORLD& world, bool skinned)
+void Frame(WORLD& world)
 {
   Animate(world);
-  if (skinned)
-    for (FIGURE* figure : world.figures)
-      UpdatePalette(figure);
   GRPGL::SetClearColor(0, 0, 0, 1);
   GRPGL::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   world.scene->Update();
@@ -194,12 +185,12 @@ double Run(benchmark::State& state, bool skinned)
   UseSkin(world, skinned);
   // The first frames build the programs and upload the mesh.
   for (int i = 0; i < 3; i++)
-    Frame(world, skinned);
+    Frame(world);
   double seconds = 0.0;
   for (auto _ : state)
   {
     const auto start = std::chrono::steady_clock::now();
-    Frame(world, skinned);
+    Frame(world);
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   const double ms = state.iterations() ? seconds * 1000.0 / (double)state.iterations() : 0.0;
@@ -236,7 +227,7 @@ void Alternating(benchmark::State& state)
     {
       UseSkin(world, skinned != 0);
       const auto start = std::chrono::steady_clock::now();
-      Frame(world, skinned != 0);
+      Frame(world);
       seconds[skinned] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
   const double frames = state.iterations() ? (double)state.iterations() : 1.0;

@@ -264,7 +264,6 @@ TEST_F(SceneGL, AddTakesTheObjectsCamerasAndSkipsNull)
   EXPECT_EQ(scene.GetCurrentCamera(), first);
   EXPECT_EQ(scene.GetCameras()->size, 3u);
   EXPECT_EQ(scene.GetLights()->size, 2u);
-  object->GetCameras()->Resize(0);
   object->GetLights()->Resize(0);
 }
 
