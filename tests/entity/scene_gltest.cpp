@@ -9,6 +9,7 @@
 #include "entity/mopraframetime.h"
 #include "entity/mopralight.h"
 #include "entity/mopramaterial.h"
+#include "entity/mopratexturecache.h"
 #include "entity/mopramesh.h"
 #include "entity/mopranode.h"
 #include "entity/mopraobject.h"
@@ -18,6 +19,7 @@
 #include "graphics/grpgl.h"
 #include "graphics/mopraprogramlibrary.h"
 #include "tests/support/gltestwindow.h"
+#include "tests/entity/texturefiles.h"
 
 namespace
 {
@@ -363,4 +365,41 @@ TEST_F(SceneGL, TexturedGridUsesThePlaneProgramAndTheNamedMaterial)
   // Init keeps the textured plane.
   scene.Init();
   EXPECT_EQ(scene.GetGrid()->GetObject(), object);
+}
+
+TEST_F(SceneGL, TexturedFloorRepeatsItsPictureEveryHundredUnits)
+{
+  TEXTUREFILES files;
+  MOPRA::TEXTURECACHE::SetGraphicsRoot("resources/graphics");
+  // Left half white, right half black: along x, white for x mod 100 < 50.
+  std::vector<uint8_t> pixels(16 * 16 * 4, 255);
+  for (int y = 0; y < 16; y++)
+    for (int x = 8; x < 16; x++)
+      for (int c = 0; c < 3; c++)
+        pixels[(size_t)(y * 16 + x) * 4 + c] = 0;
+  GRPIMAGESTB::WritePNGFile("resources/graphics/halves.png", 16, 16, 4, pixels.data());
+  {
+    MOPRA::SCENE scene;
+    scene.Init();
+    scene.GetGrid()->SetTexture("halves.png");
+    scene.GetGrid()->SetVisible(true);
+    MOPRA::CAMERA* camera = scene.GetCurrentCamera();
+    Orbit(camera, -90, -89.9f, 60);
+    camera->SetTarget(50, 0, 0);
+    camera->SetZoom(120);
+    scene.Update();
+    GLTESTWINDOW::WritePNG(TestOutPath("scene_textured_floor.png"));
+    auto level = [&](float x) {
+      int px, py;
+      Project(camera, x, 0, 10, px, py);
+      uint8_t p[4];
+      GLTESTWINDOW::ReadPixel(px, py, p);
+      return (int)p[0];
+    };
+    const int white = level(25), black = level(75), again = level(125), before = level(-25);
+    EXPECT_GT(white, black + 30);
+    EXPECT_GT(again, before + 30);
+    EXPECT_NEAR(white, again, white / 5 + 2);
+  }
+  MOPRA::TEXTURECACHE::SetGraphicsRoot("");
 }
