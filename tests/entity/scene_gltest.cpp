@@ -1,4 +1,6 @@
 #include <cmath>
+#include <string>
+#include <vector>
 #include <unistd.h> // usleep
 
 #include <GL/glew.h>
@@ -402,4 +404,60 @@ TEST_F(SceneGL, TexturedFloorRepeatsItsPictureEveryHundredUnits)
     EXPECT_NEAR(white, again, white / 5 + 2);
   }
   MOPRA::TEXTURECACHE::SetGraphicsRoot("");
+}
+
+namespace
+{
+// A part that writes what is done to it into a shared list.
+class RECORDER : public MOPRA::ENTITY
+{
+public:
+  RECORDER(std::vector<std::string>* log, const std::string& tag) : log(log), tag(tag) {}
+  bool Update() override
+  {
+    // The camera step came before: the current camera is the scene's.
+    log->push_back(tag + (MOPRA::CAMERA::GetCurrent() ? " update" : " update without camera"));
+    return ENTITY::Update();
+  }
+  bool DrawWithProgram(MOPRA::PROGRAM* program) override
+  {
+    // The lights were set up before anything is drawn.
+    log->push_back(tag + (MOPRA::LIGHT::GetBlockBuffer() ? " draw" : " draw without lights"));
+    return ENTITY::DrawWithProgram(program);
+  }
+
+private:
+  std::vector<std::string>* log;
+  std::string tag;
+};
+} // namespace
+
+TEST_F(SceneGL, UpdateRunsItsStepsInOrder)
+{
+  std::vector<std::string> log;
+  RECORDER* free = new RECORDER(&log, "free");
+  RECORDER* owned = new RECORDER(&log, "owned");
+  MOPRA::ENTITY::Register(free);
+  MOPRA::ENTITY::Register(owned);
+  MOPRA::OBJECT* object = MOPRA::OBJECT::Create();
+  object->AddEntity(owned);
+  MOPRA::SCENE scene;
+  MOPRA::NODE* node = scene.CreateNode();
+  node->SetPosition(1, 2, 3);
+  scene.AddEntity(free);
+  scene.Add(object);
+  scene.Update();
+  const std::vector<std::string> expected = {"free update", "owned update", "free draw", "owned draw"};
+  EXPECT_EQ(log, expected);
+  // The free node's matrices were rebuilt.
+  EXPECT_FLOAT_EQ(node->GetWorldMatrix().m[13], 2.0f);
+  // Drawing with one program reaches every part, selected ones only on demand.
+  log.clear();
+  owned->SetSelected(true);
+  scene.DrawSelected(MOPRA::PROGRAMLIBRARY::GetProgram("basic"), true);
+  EXPECT_EQ(log, std::vector<std::string>{"owned draw"});
+  // A name only an object bears finds the object's first part.
+  object->SetName("crate");
+  EXPECT_EQ(scene.FindEntity("crate"), owned);
+  EXPECT_EQ(scene.FindEntity("nothing"), nullptr);
 }
