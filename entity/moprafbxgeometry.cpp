@@ -167,8 +167,7 @@ MESH* GEOMETRY::BuildMesh()
   mesh = MESH::GetMesh(meshName);
   mesh->SetDrawMode(data.drawMode);
   mesh->AddFlags(data.flags);
-  mesh->SetData(data.records.data(), (int64_t)data.records.size() * 4, data.indices.data(),
-                (int64_t)data.indices.size() * 4);
+  mesh->SetData(std::move(data.records), std::move(data.indices));
   float rgba[4] = {colour[0], colour[1], colour[2], mesh->GetColor()[3]};
   mesh->SetColor(rgba);
   return mesh;

@@ -169,23 +169,14 @@ const uint32_t* MESH::GetIndices() const
   return storage && !storage->indices.empty() ? storage->indices.data() : nullptr;
 }
 
-bool MESH::SetData(const void* vertices, int64_t vertexBytes, const void* indices, int64_t indexBytes)
+bool MESH::CheckData(int64_t records, const uint32_t* given, int64_t count)
 {
   const char* source = "MOPRA::MESH::SetData";
-  if (vertexBytes < 0 || indexBytes < 0 || (vertexBytes >= VERTEX_BYTES && !vertices) ||
-      (indexBytes >= 4 && !indices))
-  {
-    KLOGSINK::Log(source, 4, "mesh \"%s\": missing data or negative size", name.c_str());
-    return false;
-  }
-  const int64_t records = vertexBytes / VERTEX_BYTES;
-  const int64_t count = indexBytes / 4;
   if (records > INT32_MAX || count > UINT32_MAX)
   {
     KLOGSINK::Log(source, 4, "mesh \"%s\": too many records", name.c_str());
     return false;
   }
-  const uint32_t* given = (const uint32_t*)indices;
   for (int64_t i = 0; i < count; i++)
   {
     uint32_t index;
@@ -197,6 +188,31 @@ bool MESH::SetData(const void* vertices, int64_t vertexBytes, const void* indice
       return false;
     }
   }
+  return true;
+}
+
+void MESH::AdoptStorage(std::shared_ptr<STORAGE> fresh)
+{
+  storage = std::move(fresh);
+  vertexCount = (int32_t)(storage->vertices.size() / VERTEX_FLOATS);
+  indexCount = (uint32_t)storage->indices.size();
+  if (drawMode == GL_TRIANGLES)
+    ComputeTangents();
+  UpdateBoundingBox();
+}
+
+bool MESH::SetData(const void* vertices, int64_t vertexBytes, const void* indices, int64_t indexBytes)
+{
+  if (vertexBytes < 0 || indexBytes < 0 || (vertexBytes >= VERTEX_BYTES && !vertices) ||
+      (indexBytes >= 4 && !indices))
+  {
+    KLOGSINK::Log("MOPRA::MESH::SetData", 4, "mesh \"%s\": missing data or negative size", name.c_str());
+    return false;
+  }
+  const int64_t records = vertexBytes / VERTEX_BYTES;
+  const int64_t count = indexBytes / 4;
+  if (!CheckData(records, (const uint32_t*)indices, count))
+    return false;
   // New storage: copies made before keep the old arrays and GL objects.
   auto fresh = std::make_shared<STORAGE>();
   fresh->vertices.resize((size_t)records * VERTEX_FLOATS);
@@ -205,12 +221,20 @@ bool MESH::SetData(const void* vertices, int64_t vertexBytes, const void* indice
   fresh->indices.resize((size_t)count);
   if (count)
     memcpy(fresh->indices.data(), indices, (size_t)count * 4);
-  storage = fresh;
-  vertexCount = (int32_t)records;
-  indexCount = (uint32_t)count;
-  if (drawMode == GL_TRIANGLES)
-    ComputeTangents();
-  UpdateBoundingBox();
+  AdoptStorage(std::move(fresh));
+  return true;
+}
+
+bool MESH::SetData(std::vector<float>&& vertices, std::vector<uint32_t>&& indices)
+{
+  const int64_t records = (int64_t)(vertices.size() / VERTEX_FLOATS);
+  if (!CheckData(records, indices.data(), (int64_t)indices.size()))
+    return false;
+  auto fresh = std::make_shared<STORAGE>();
+  vertices.resize((size_t)records * VERTEX_FLOATS);
+  fresh->vertices = std::move(vertices);
+  fresh->indices = std::move(indices);
+  AdoptStorage(std::move(fresh));
   return true;
 }
 

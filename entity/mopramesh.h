@@ -39,6 +39,9 @@ public:
   // the box; the next draw uploads. Refuses (false, one log line) negative
   // sizes, missing data and indices naming no vertex.
   bool SetData(const void* vertices, int64_t vertexBytes, const void* indices, int64_t indexBytes);
+  // SetData that takes the arrays over instead of copying them (whole
+  // records only; a partial last record is dropped).
+  bool SetData(std::vector<float>&& vertices, std::vector<uint32_t>&& indices);
   void UpdateBoundingBox();
   // Min x, max x, min y, max y, min z, max z, then the three sizes.
   const float* GetBoundingBox() const { return box; }
@@ -108,6 +111,10 @@ private:
   static std::vector<MESH*>* unnamed;
   static std::map<std::string, MESH*>& Cache();
   void ComputeTangents();
+  // False, with one log line, when the sizes or an index are unusable.
+  bool CheckData(int64_t records, const uint32_t* indices, int64_t count);
+  // The new storage's counts, tangents and box.
+  void AdoptStorage(std::shared_ptr<STORAGE> fresh);
 
   std::string name;
   int32_t vertexCount = 0;

@@ -47,7 +47,6 @@ RECORD* Make(std::map<int64_t, std::unique_ptr<RECORD>>& records, FBX::BLOCK* bl
 // leave it.
 void ReadMatrix(FBX::BLOCK* child, double* out)
 {
-  child->ParseChildren();
   std::vector<double> values = child->ReadDoubles();
   if (values.size() >= 16)
     std::copy(values.begin(), values.begin() + 16, out);
@@ -56,7 +55,6 @@ void ReadMatrix(FBX::BLOCK* child, double* out)
 template <typename T>
 std::vector<T> ReadArrayOf(FBX::BLOCK* child)
 {
-  child->ParseChildren();
   std::vector<int64_t> read = child->ReadInt64s();
   return std::vector<T>(read.begin(), read.end());
 }
@@ -121,7 +119,7 @@ FBX::CLUSTER* MODEL::GetCluster(FBX::BLOCK* block)
     if (key == "Indexes:")
       cluster->indexes = ReadArrayOf<int32_t>(child.get());
     else if (key == "Weights:")
-      child->ParseChildren(), cluster->weights = child->ReadDoubles();
+      cluster->weights = child->ReadDoubles();
     else if (key == "Transform:")
       ReadMatrix(child.get(), cluster->transform);
     else if (key == "TransformLink:")
@@ -145,7 +143,7 @@ FBX::CURVE* MODEL::GetCurve(FBX::BLOCK* block)
     if (key == "KeyTime:")
       curve->times = ReadArrayOf<int64_t>(child.get());
     else if (key == "KeyValueFloat:")
-      child->ParseChildren(), curve->values = child->ReadDoubles();
+      curve->values = child->ReadDoubles();
     else if (key == "KeyAttrFlags:")
       curve->attributeFlags = ReadArrayOf<int32_t>(child.get());
     else if (key == "KeyAttrDataFloat:")

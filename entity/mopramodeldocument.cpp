@@ -296,7 +296,7 @@ FBX::GEOMETRY* MODEL::GetGeometry(FBX::BLOCK* block)
     }
     else if (key == "Vertices:" || key == "PolygonVertexIndex:")
     {
-      child->ParseChildren();
+      // Arrays are read from the body; their "a:" line is never parsed.
       FBXELEMENTLAYER layer;
       layer.name = key.substr(0, key.size() - 1);
       if (key == "Vertices:")
@@ -385,9 +385,9 @@ void MODEL::ReadLayerElement(int32_t kind, FBX::BLOCK* block, FBX::GEOMETRY* geo
       else if (key == "ReferenceInformationType:")
         layer.reference = FBXELEMENTLAYER::ReferenceFromName(child->GetValue(0));
       else if (key == row.data)
-        child->ParseChildren(), layer.data = child->ReadDoubles();
+        layer.data = child->ReadDoubles();
       else if (key == row.index)
-        child->ParseChildren(), layer.index = child->ReadIntegers();
+        layer.index = child->ReadIntegers();
     }
   }
   geometry->layers[kind] = std::move(layer);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "entity/mopraanimation.h"
 #include "entity/mopraentity.h"
 #include "entity/moprafbxmaterials.h"
 #include "entity/mopramaterial.h"
@@ -119,6 +120,7 @@ protected:
     MOPRA::ENTITY::DeleteAll();
     MOPRA::NODE::DeleteAll();
     MOPRA::MESH::DeleteAll();
+    MOPRA::ANIMATION::DeleteAll();
   }
   static MOPRA::TEXTURECACHE* Cache() { return MOPRA::TEXTURECACHE::GetInstance(); }
 };

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "entity/mopraanimation.h"
 #include "entity/mopraentity.h"
 #include "entity/moprafbxgeometry.h"
 #include "entity/mopramesh.h"
@@ -181,6 +182,7 @@ protected:
     MOPRA::ENTITY::DeleteAll();
     MOPRA::NODE::DeleteAll();
     MOPRA::MESH::DeleteAll();
+    MOPRA::ANIMATION::DeleteAll();
   }
 };
 

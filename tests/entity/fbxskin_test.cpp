@@ -466,3 +466,35 @@ TEST_F(FbxSkin, CamerasHangOnTheirModels)
   EXPECT_EQ(flat->GetName(), "Model::Flat");
   EXPECT_EQ(flat->GetAspect(), MOPRA::CAMERA().GetAspect());
 }
+
+TEST_F(FbxSkin, OnlyTheFirstPoseBinds)
+{
+  // A second Pose with a larger id moves "Arm" elsewhere: it is not read.
+  std::string text = ReadFixture("skinned.fbx");
+  text = Replace(text, "\tAnimationStack:",
+                 "\tPose: 9999, \"Pose::Other\", \"BindPose\" {\n\t\tPoseNode:  {\n\t\t\tNode: 1002\n"
+                 "\t\t\tMatrix: *16 {\n\t\t\t\ta: 1,0,0,0,0,1,0,0,0,0,1,0,7,7,7,1\n\t\t\t}\n\t\t}\n\t}\n\tAnimationStack:");
+  MOPRA::OBJECT* object = LoadText(text);
+  ASSERT_TRUE(object);
+  const MOPRA::SKIN::BONE& arm = object->GetParts()->Get(0)->GetSkin()->GetBones()[1];
+  EXPECT_EQ(arm.name, "Model::Arm");
+  EXPECT_EQ(arm.bindMatrix.m[12], 0.0f);
+  EXPECT_EQ(arm.bindMatrix.m[13], 1.0f);
+  EXPECT_EQ(arm.poseIndex, 1);
+}
+
+TEST_F(FbxSkin, EveryPrefixLoadsOrFailsCleanly)
+{
+  // Whole models and, into a loaded one, animation files cut anywhere.
+  std::string text = ReadFixture("skinned.fbx");
+  MOPRA::OBJECT* model = LoadText(text);
+  ASSERT_TRUE(model);
+  for (size_t n = 0; n <= text.size(); n += 11)
+  {
+    LOGCAPTURE log;
+    WriteResource("prefix.fbx", text.substr(0, n));
+    MOPRA::MODEL::LoadModel("prefix.fbx", 0);
+    MOPRA::MODEL::LoadFBX(model, "prefix.fbx", 2, 1);
+  }
+  EXPECT_TRUE(model->GetPlayer()->GetAnimations()->GetAnimation(0));
+}

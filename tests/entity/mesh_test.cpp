@@ -175,6 +175,28 @@ TEST(Mesh, IndicesNamingNoVertexAreRefused)
   EXPECT_EQ(mesh.GetIndexCount(), 3u);
 }
 
+TEST(Mesh, TakenOverArraysActLikeCopies)
+{
+  std::vector<float> v = Records({{1, 2, 3, 0, 0}, {-1, 5, 0, 1, 0}, {0, 0, -2, 0, 1}});
+  MOPRA::MESH copied, taken;
+  const uint32_t indices[3] = {0, 1, 2};
+  ASSERT_TRUE(copied.SetData(v.data(), (int64_t)v.size() * 4, indices, 12));
+  std::vector<float> records = v;
+  records.push_back(7); // part of a record: dropped
+  ASSERT_TRUE(taken.SetData(std::move(records), std::vector<uint32_t>{0, 1, 2}));
+  ASSERT_EQ(taken.GetVertexCount(), 3);
+  EXPECT_EQ(taken.GetIndexCount(), 3u);
+  for (size_t i = 0; i < v.size(); i++)
+    EXPECT_EQ(taken.GetVertices()[i], copied.GetVertices()[i]) << i;
+  for (int i = 0; i < 9; i++)
+    EXPECT_EQ(taken.GetBoundingBox()[i], copied.GetBoundingBox()[i]) << i;
+  // An index naming no vertex: refused, the mesh keeps what it had.
+  LOGCAPTURE log;
+  EXPECT_FALSE(taken.SetData(std::vector<float>(v), std::vector<uint32_t>{0, 3, 1}));
+  EXPECT_EQ(log.GetLines().size(), 1u);
+  EXPECT_EQ(taken.GetVertexCount(), 3);
+}
+
 TEST(Mesh, EmptyPointCloudForNoPoints)
 {
   const float points[3] = {1, 2, 3};
