@@ -10,25 +10,6 @@
 
 namespace MOPRA
 {
-namespace
-{
-const char* const TEXTURE_MATERIAL = "infinite_texture";
-
-// The named material of the cache with the picture in its first slot.
-MATERIAL* PlaneMaterial(const std::string& imageName)
-{
-  TEXTURECACHE* cache = TEXTURECACHE::GetInstance();
-  MATERIAL* material = cache->FindMaterial(TEXTURE_MATERIAL);
-  if (!material)
-  {
-    material = new MATERIAL();
-    material->name = TEXTURE_MATERIAL;
-    cache->AddMaterial(material);
-  }
-  material->SetTexture(0, cache->GetTexture(imageName));
-  return material;
-}
-} // namespace
 
 GRID::~GRID()
 {
@@ -55,8 +36,9 @@ void GRID::SetTexture(const std::string& imageName)
 {
   Create();
   ENTITY* first = object->GetParts()->size ? object->GetParts()->data[0] : nullptr;
+  MATERIAL::DESCRIPTION description{"infinite_texture", {{MATERIAL_SLOT_ALBEDO, imageName}}};
   if (first)
-    first->SetMaterial(PlaneMaterial(imageName));
+    first->SetMaterial(TEXTURECACHE::GetInstance()->CreateMaterial(description));
   object->SetProgram(PROGRAMLIBRARY::GetProgram("infiniteplane"));
 }
 

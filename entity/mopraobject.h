@@ -13,6 +13,7 @@ namespace MOPRA
 {
 class CAMERA;
 class ENTITY;
+class LIGHT;
 class MATERIAL;
 class MESH;
 class PROGRAM;
@@ -89,6 +90,8 @@ public:
   KVECTOR<NODE*>* GetNodes() { return &nodes; }
   KVECTOR<ENTITY*>* GetParts() { return &parts; }
   KVECTOR<CAMERA*>* GetCameras() { return &cameras; }
+  // Lights of the model (not owned: a scene the object is added to takes them).
+  KVECTOR<LIGHT*>* GetLights() { return &lights; }
   ANIMATION::PLAYER* GetPlayer() { return &player; }
   NODE* GetRootNode() { return &rootNode; }
   float* GetBoundingBox() { return boundingBox; }
@@ -115,6 +118,7 @@ private:
   KVECTOR<NODE*> nodes;
   KVECTOR<ENTITY*> parts;
   KVECTOR<CAMERA*> cameras;
+  KVECTOR<LIGHT*> lights;
   bool visible = true;
   float boundingBox[BOX_FLOATS] = {};
   std::string name;

@@ -29,8 +29,15 @@ void SCENE::DeleteCameras()
 {
   // A deleted camera that was current stops being current (its destructor).
   for (uint32_t i = 0; i < cameras.size; i++)
-    delete cameras.data[i];
+  {
+    CAMERA* camera = cameras.data[i];
+    if (borrowedCameras.Find(camera) < 0)
+      delete camera;
+    else if (CAMERA::GetCurrent() == camera)
+      CAMERA::SetCurrent(nullptr);
+  }
   cameras.Resize(0);
+  borrowedCameras.Resize(0);
   currentCamera = nullptr;
   defaultCamera = nullptr;
 }
@@ -66,9 +73,15 @@ void SCENE::Add(OBJECT* object)
 {
   if (!object)
     return;
+  KVECTOR<LIGHT*>* lamps = object->GetLights();
+  for (uint32_t i = 0; i < lamps->size; i++)
+    lights.Add(lamps->data[i]);
   KVECTOR<CAMERA*>* own = object->GetCameras();
   for (uint32_t i = 0; i < own->size; i++)
+  {
     AdoptCamera(own->data[i]);
+    borrowedCameras.Add(own->data[i]);
+  }
   objects.Add(object);
 }
 

@@ -22,7 +22,7 @@ class OBJECT;
 
 // The 3D scene the game plays in: free parts, objects, free nodes, cameras,
 // lights and the floor grid, brought up to date and drawn once per frame by
-// Update. Owns its cameras, lights and grid object; objects, parts and
+// Update. Owns its cameras (not those of objects), lights and grid object; objects, parts and
 // nodes belong to their registries (Clear deletes them all the same).
 class SCENE : public RENDERORDER, public ENTITY
 {
@@ -35,7 +35,8 @@ public:
   // Once: built-in programs, the default camera (screen-sized viewport),
   // the first camera made current, the default directional light, the grid.
   void Init();
-  // The object's lights and cameras (the scene owns them), then the object.
+  // The object's lights (the scene owns them) and cameras (the object keeps
+  // them), then the object.
   void Add(OBJECT* object);
   void AddEntity(ENTITY* part) { entities.Add(part); }
   // Current when there is none; screen-sized viewport; owned.
@@ -105,6 +106,8 @@ private:
   KVECTOR<ENTITY*> entities;
   KVECTOR<NODE*> nodes;
   KVECTOR<CAMERA*> cameras;
+  // Cameras of added objects: listed, deleted by their objects.
+  KVECTOR<CAMERA*> borrowedCameras;
   KVECTOR<LIGHT*> lights;
   KVECTOR<OBJECT*> objects;
   MATERIAL* skyMaterial = nullptr;

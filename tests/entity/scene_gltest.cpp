@@ -1,4 +1,6 @@
 #include <cmath>
+#include <string>
+#include <vector>
 #include <unistd.h> // usleep
 
 #include <GL/glew.h>
@@ -8,6 +10,8 @@
 #include "entity/mopraentity.h"
 #include "entity/mopraframetime.h"
 #include "entity/mopralight.h"
+#include "entity/mopramaterial.h"
+#include "entity/mopratexturecache.h"
 #include "entity/mopramesh.h"
 #include "entity/mopranode.h"
 #include "entity/mopraobject.h"
@@ -17,6 +21,7 @@
 #include "graphics/grpgl.h"
 #include "graphics/mopraprogramlibrary.h"
 #include "tests/support/gltestwindow.h"
+#include "tests/entity/texturefiles.h"
 
 namespace
 {
@@ -250,7 +255,11 @@ TEST_F(SceneGL, AddTakesTheObjectsCamerasAndSkipsNull)
   MOPRA::CAMERA* second = new MOPRA::CAMERA();
   object->GetCameras()->Add(first);
   object->GetCameras()->Add(second);
+  MOPRA::LIGHT* lamp = new MOPRA::LIGHT();
+  object->GetLights()->Add(lamp);
   scene.Add(object);
+  ASSERT_EQ(scene.GetLights()->size, 1u);
+  EXPECT_EQ(scene.GetLights()->data[0], lamp);
   EXPECT_EQ(MOPRA::CAMERA::GetCurrent(), first);
   EXPECT_EQ(second->GetViewport()[2], W);
   EXPECT_EQ(scene.FindObject(object->GetName()), object);
@@ -258,7 +267,8 @@ TEST_F(SceneGL, AddTakesTheObjectsCamerasAndSkipsNull)
   scene.Init();
   EXPECT_EQ(scene.GetCurrentCamera(), first);
   EXPECT_EQ(scene.GetCameras()->size, 3u);
-  object->GetCameras()->Resize(0);
+  EXPECT_EQ(scene.GetLights()->size, 2u);
+  object->GetLights()->Resize(0);
 }
 
 TEST_F(SceneGL, PickTableOfMasksTogglesAndMisses)
@@ -325,4 +335,129 @@ TEST_F(SceneGL, ClearAndDestructionLeaveNoCameraBehind)
   EXPECT_EQ(scene->GetLights()->size, 1u);
   delete scene;
   EXPECT_EQ(MOPRA::CAMERA::GetCurrent(), nullptr);
+}
+
+TEST_F(SceneGL, SkyWithoutMaterialDrawsNothingAndKeepsTheViewport)
+{
+  MOPRA::CAMERA camera;
+  camera.SetViewport(16, 16);
+  camera.Update();
+  GRPGL::SetViewportRect(0, 0, W, H);
+  camera.DrawSky();
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  EXPECT_EQ(viewport[2], W);
+  EXPECT_EQ(camera.GetSky()->GetProgram(), MOPRA::PROGRAMLIBRARY::GetProgram("skybox"));
+  EXPECT_EQ(camera.GetSky()->GetDepthFunction(), (uint32_t)GL_LEQUAL);
+  // The sky program builds.
+  EXPECT_GT(camera.GetSky()->GetProgram()->GetID(), 0);
+}
+
+TEST_F(SceneGL, TexturedGridUsesThePlaneProgramAndTheNamedMaterial)
+{
+  MOPRA::SCENE scene;
+  scene.GetGrid()->SetTexture("tile_nivra.png");
+  MOPRA::OBJECT* object = scene.GetGrid()->GetObject();
+  ASSERT_NE(object, nullptr);
+  MOPRA::ENTITY* first = object->GetParts()->data[0];
+  EXPECT_EQ(first->GetProgram(), MOPRA::PROGRAMLIBRARY::GetProgram("infiniteplane"));
+  ASSERT_NE(first->GetMaterial(), nullptr);
+  EXPECT_EQ(first->GetMaterial()->name, "infinite_texture");
+  EXPECT_GT(first->GetProgram()->GetID(), 0);
+  // Init keeps the textured plane.
+  scene.Init();
+  EXPECT_EQ(scene.GetGrid()->GetObject(), object);
+}
+
+TEST_F(SceneGL, TexturedFloorRepeatsItsPictureEveryHundredUnits)
+{
+  TEXTUREFILES files;
+  MOPRA::TEXTURECACHE::SetGraphicsRoot("resources/graphics");
+  // Left half white, right half black: along x, white for x mod 100 < 50.
+  std::vector<uint8_t> pixels(16 * 16 * 4, 255);
+  for (int y = 0; y < 16; y++)
+    for (int x = 8; x < 16; x++)
+      for (int c = 0; c < 3; c++)
+        pixels[(size_t)(y * 16 + x) * 4 + c] = 0;
+  GRPIMAGESTB::WritePNGFile("resources/graphics/halves.png", 16, 16, 4, pixels.data());
+  {
+    MOPRA::SCENE scene;
+    scene.Init();
+    scene.GetGrid()->SetTexture("halves.png");
+    scene.GetGrid()->SetVisible(true);
+    MOPRA::CAMERA* camera = scene.GetCurrentCamera();
+    Orbit(camera, -90, -89.9f, 60);
+    camera->SetTarget(50, 0, 0);
+    camera->SetZoom(120);
+    scene.Update();
+    GLTESTWINDOW::WritePNG(TestOutPath("scene_textured_floor.png"));
+    auto level = [&](float x) {
+      int px, py;
+      Project(camera, x, 0, 10, px, py);
+      uint8_t p[4];
+      GLTESTWINDOW::ReadPixel(px, py, p);
+      return (int)p[0];
+    };
+    const int white = level(25), black = level(75), again = level(125), before = level(-25);
+    EXPECT_GT(white, black + 30);
+    EXPECT_GT(again, before + 30);
+    EXPECT_NEAR(white, again, white / 5 + 2);
+  }
+  MOPRA::TEXTURECACHE::SetGraphicsRoot("");
+}
+
+namespace
+{
+// A part that writes what is done to it into a shared list.
+class RECORDER : public MOPRA::ENTITY
+{
+public:
+  RECORDER(std::vector<std::string>* log, const std::string& tag) : log(log), tag(tag) {}
+  bool Update() override
+  {
+    // The camera step came before: the current camera is the scene's.
+    log->push_back(tag + (MOPRA::CAMERA::GetCurrent() ? " update" : " update without camera"));
+    return ENTITY::Update();
+  }
+  bool DrawWithProgram(MOPRA::PROGRAM* program) override
+  {
+    // The lights were set up before anything is drawn.
+    log->push_back(tag + (MOPRA::LIGHT::GetBlockBuffer() ? " draw" : " draw without lights"));
+    return ENTITY::DrawWithProgram(program);
+  }
+
+private:
+  std::vector<std::string>* log;
+  std::string tag;
+};
+} // namespace
+
+TEST_F(SceneGL, UpdateRunsItsStepsInOrder)
+{
+  std::vector<std::string> log;
+  RECORDER* free = new RECORDER(&log, "free");
+  RECORDER* owned = new RECORDER(&log, "owned");
+  MOPRA::ENTITY::Register(free);
+  MOPRA::ENTITY::Register(owned);
+  MOPRA::OBJECT* object = MOPRA::OBJECT::Create();
+  object->AddEntity(owned);
+  MOPRA::SCENE scene;
+  MOPRA::NODE* node = scene.CreateNode();
+  node->SetPosition(1, 2, 3);
+  scene.AddEntity(free);
+  scene.Add(object);
+  scene.Update();
+  const std::vector<std::string> expected = {"free update", "owned update", "free draw", "owned draw"};
+  EXPECT_EQ(log, expected);
+  // The free node's matrices were rebuilt.
+  EXPECT_FLOAT_EQ(node->GetWorldMatrix().m[13], 2.0f);
+  // Drawing with one program reaches every part, selected ones only on demand.
+  log.clear();
+  owned->SetSelected(true);
+  scene.DrawSelected(MOPRA::PROGRAMLIBRARY::GetProgram("basic"), true);
+  EXPECT_EQ(log, std::vector<std::string>{"owned draw"});
+  // A name only an object bears finds the object's first part.
+  object->SetName("crate");
+  EXPECT_EQ(scene.FindEntity("crate"), owned);
+  EXPECT_EQ(scene.FindEntity("nothing"), nullptr);
 }
