@@ -17,6 +17,7 @@
 #include "entity/mopraparticlecollider.h"
 #include "entity/mopraparticleinstancedgenerator.h"
 #include "entity/mopraparticlepointgenerator.h"
+#include "entity/moprascene.h"
 #include "entity/mopratexture.h"
 #include "graphics/mopraprogram.h"
 #include "images/mopraimage.h"
@@ -202,7 +203,7 @@ TEST_F(PARTICLESGL, GameEmitterHitsTheCube)
   emitter->SetSize(1.0f);
   emitter->SetGrowth(0);
   emitter->CreateNode();
-  KVECTOR<MOPRA::OBJECT*> scene;
+  MOPRA::SCENE scene;
   MOPRA::OBJECT* cube = MOPRA::OBJECT::CreateCube(nullptr);
   cube->GetRootNode()->SetPosition(0, 10, 0);
   cube->Update();
@@ -258,7 +259,7 @@ TEST_F(PARTICLESGL, SpriteSheetFrameGoesToTheTextureMatrix)
   POINTGENERATOR* g = Make<POINTGENERATOR>("sprite(sheet.png,4,1)", 0, 1);
   g->SetEnabled(false);
   g->Update();
-  MOPRA::TEXTURE* texture = g->GetMaterial()->slots[0];
+  MOPRA::TEXTURE* texture = g->GetMaterial()->textures[0];
   ASSERT_NE(texture, nullptr);
   ASSERT_NE(texture->image, nullptr);
   ASSERT_EQ(texture->image->matrices.size, 4u);
