@@ -471,3 +471,36 @@ TEST_F(PARTICLESGL, PointGeneratorDrawsTheSheetCellOfEachLife)
         << "life " << lives[i];
   }
 }
+
+TEST_F(PARTICLESGL, SceneUpdatesTheEmitterAndTheColliderTestsItsObjects)
+{
+  MOPRA::SCENE scene;
+  scene.Init();
+  INSTANCEDGENERATOR* emitter = Make<INSTANCEDGENERATOR>("bullet2.png", 20, 5);
+  emitter->SetLife(1.0f);
+  emitter->SetGrowth(0);
+  auto* collider = static_cast<MOPRA::PARTICLE::Collider*>(MOPRA::PARTICLE::AFFECTOR::Create("collider"));
+  collider->mask = 1;
+  collider->SetScene(&scene);
+  emitter->AddAffector(collider);
+  scene.AddEntity(emitter);
+  // Added after the collider was given the scene: still tested.
+  MOPRA::OBJECT* cube = MOPRA::OBJECT::CreateCube(nullptr);
+  cube->GetRootNode()->SetPosition(0, 10, 0);
+  cube->UpdateBoundingBox();
+  scene.Add(cube);
+  bool hit = false;
+  for (int i = 0; i < 8 && !hit; i++)
+  {
+    Advance(100);
+    scene.Update();
+    hit = collider->hit;
+  }
+  EXPECT_TRUE(hit);
+  uint32_t records = 0;
+  for (const PARTICLEDATA& p : emitter->particles)
+    records += p.hitObject == cube;
+  EXPECT_GT(records, 0u);
+  EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+  MOPRA::CAMERA::SetCurrent(nullptr);
+}
