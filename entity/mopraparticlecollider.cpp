@@ -1,6 +1,7 @@
 #include "entity/mopraparticlecollider.h"
 
 #include "entity/mopraobject.h"
+#include "entity/moprascene.h"
 
 namespace MOPRA
 {
@@ -13,9 +14,10 @@ void Collider::Apply(PARTICLEDATA& particle)
   const GRPVECTOR position(particle.position[0], particle.position[1], particle.position[2]);
   const GRPVECTOR previous(particle.previousPosition[0], particle.previousPosition[1],
                            particle.previousPosition[2]);
-  for (uint32_t i = 0; i < scene->size; i++)
+  KVECTOR<OBJECT*>* objects = scene->GetObjects();
+  for (uint32_t i = 0; i < objects->size; i++)
   {
-    OBJECT* object = scene->data[i];
+    OBJECT* object = objects->data[i];
     if (!object || (object->GetPickMask() & mask) == 0 || !object->IntersectsSegment(position, previous))
       continue;
     particle.life = 0.0f;

@@ -4,11 +4,10 @@
 #include <cstdint>
 
 #include "entity/mopraparticleaffector.h"
-#include "foundation/kvector.h"
 
 namespace MOPRA
 {
-class OBJECT;
+class SCENE;
 
 namespace PARTICLE
 {
@@ -22,13 +21,12 @@ public:
   void Apply(PARTICLEDATA& particle) override;
   void Prepare() override { hit = false; }
 
-  // The scene's object list, read at every Apply (so objects added later
-  // count).
-  void SetScene(KVECTOR<OBJECT*>* sceneObjects) { scene = sceneObjects; }
+  void SetScene(SCENE* value) { scene = value; }
 
   int32_t mask = 0;
   bool hit = false;
-  KVECTOR<OBJECT*>* scene = nullptr;
+  // Its object list is read at every Apply.
+  SCENE* scene = nullptr;
 };
 } // namespace PARTICLE
 } // namespace MOPRA

@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstdlib> // rand
 
-#include <GL/glew.h>
-
 #include "entity/mopracamera.h"
 #include "entity/mopramaterial.h"
 #include "entity/mopranode.h"
@@ -38,19 +36,6 @@ float Random01()
   return (float)(rand() & 0x7FFF) / 32767.0f;
 }
 
-// The texture cache's material of that name; a new one holds the texture
-// of the same name in slot 0.
-MATERIAL* LoadMaterial(const std::string& name)
-{
-  TEXTURECACHE* cache = TEXTURECACHE::GetInstance();
-  if (MATERIAL* found = cache->FindMaterial(name))
-    return found;
-  MATERIAL* material = new MATERIAL();
-  material->name = name;
-  material->SetTexture(0, cache->GetTexture(name));
-  cache->AddMaterial(material);
-  return material;
-}
 } // namespace
 
 GENERATOR::CLOCK GENERATOR::clock = SteadyNanoseconds;
@@ -96,7 +81,7 @@ void GENERATOR::SetupMaterial()
   if (textureName.empty())
     textureName = "particle.png";
   if (!ENTITY::GetMaterial())
-    ENTITY::SetMaterial(LoadMaterial(textureName));
+    ENTITY::SetMaterial(TEXTURECACHE::GetInstance()->LoadMaterial(textureName));
 }
 
 TEXTURE* GENERATOR::GetSpriteTexture()
@@ -104,7 +89,7 @@ TEXTURE* GENERATOR::GetSpriteTexture()
   MATERIAL* material = ENTITY::GetMaterial();
   if (!material)
     return nullptr;
-  auto found = material->textures.find(0);
+  auto found = material->textures.find(MATERIAL_SLOT_ALBEDO);
   return found == material->textures.end() ? nullptr : found->second;
 }
 
@@ -323,22 +308,14 @@ void GENERATOR::BeginDraw(bool alphaToCoverage)
   PROGRAM::UseProgram(program);
   if (!program)
     return;
+  // Identity unless the material sends its texture's frame matrix.
+  const GRPMATRIX identity(1);
+  PROGRAM::SetMatrixAt(program->GetLocation(PROGRAM::LOCATION_TEXTUREMATRIX), identity.m);
   if (MATERIAL* material = ENTITY::GetMaterial())
   {
     material->SetFrame(GetFrameTime());
     material->Bind(0);
   }
-  // The sprite texture on unit 0 with its frame's matrix.
-  TEXTURE* texture = GetSpriteTexture();
-  GRPMATRIX matrix(1);
-  if (texture)
-  {
-    texture->Bind(0);
-    if (texture->image && texture->image->matrices.size)
-      matrix = texture->image->matrices.data[(uint32_t)(int32_t)texture->frameValue %
-                                             texture->image->matrices.size];
-  }
-  PROGRAM::SetMatrixAt(program->GetLocation(PROGRAM::LOCATION_TEXTUREMATRIX), matrix.m);
   SetModelUniforms();
 }
 

@@ -17,6 +17,7 @@
 #include "entity/mopraparticlecollider.h"
 #include "entity/mopraparticleinstancedgenerator.h"
 #include "entity/mopraparticlepointgenerator.h"
+#include "entity/moprascene.h"
 #include "entity/mopratexture.h"
 #include "graphics/mopraprogram.h"
 #include "images/mopraimage.h"
@@ -202,7 +203,7 @@ TEST_F(PARTICLESGL, GameEmitterHitsTheCube)
   emitter->SetSize(1.0f);
   emitter->SetGrowth(0);
   emitter->CreateNode();
-  KVECTOR<MOPRA::OBJECT*> scene;
+  MOPRA::SCENE scene;
   MOPRA::OBJECT* cube = MOPRA::OBJECT::CreateCube(nullptr);
   cube->GetRootNode()->SetPosition(0, 10, 0);
   cube->Update();
@@ -469,4 +470,37 @@ TEST_F(PARTICLESGL, PointGeneratorDrawsTheSheetCellOfEachLife)
                         cell[1] / 255.0f * lives[i], cell[2] / 255.0f * lives[i], 4))
         << "life " << lives[i];
   }
+}
+
+TEST_F(PARTICLESGL, SceneUpdatesTheEmitterAndTheColliderTestsItsObjects)
+{
+  MOPRA::SCENE scene;
+  scene.Init();
+  INSTANCEDGENERATOR* emitter = Make<INSTANCEDGENERATOR>("bullet2.png", 20, 5);
+  emitter->SetLife(1.0f);
+  emitter->SetGrowth(0);
+  auto* collider = static_cast<MOPRA::PARTICLE::Collider*>(MOPRA::PARTICLE::AFFECTOR::Create("collider"));
+  collider->mask = 1;
+  collider->SetScene(&scene);
+  emitter->AddAffector(collider);
+  scene.AddEntity(emitter);
+  // Added after the collider was given the scene: still tested.
+  MOPRA::OBJECT* cube = MOPRA::OBJECT::CreateCube(nullptr);
+  cube->GetRootNode()->SetPosition(0, 10, 0);
+  cube->UpdateBoundingBox();
+  scene.Add(cube);
+  bool hit = false;
+  for (int i = 0; i < 8 && !hit; i++)
+  {
+    Advance(100);
+    scene.Update();
+    hit = collider->hit;
+  }
+  EXPECT_TRUE(hit);
+  uint32_t records = 0;
+  for (const PARTICLEDATA& p : emitter->particles)
+    records += p.hitObject == cube;
+  EXPECT_GT(records, 0u);
+  EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+  MOPRA::CAMERA::SetCurrent(nullptr);
 }

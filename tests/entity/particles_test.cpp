@@ -16,6 +16,7 @@
 #include "entity/mopraparticlecollider.h"
 #include "entity/mopraparticlefire.h"
 #include "entity/mopraparticlegenerator.h"
+#include "entity/moprascene.h"
 
 using MOPRA::PARTICLE::PARTICLEDATA;
 
@@ -336,7 +337,7 @@ TEST_F(Particles, FireColoursOverLife)
 
 TEST_F(Particles, ColliderRecordsTheLaterMaskedObjectCrossed)
 {
-  KVECTOR<MOPRA::OBJECT*> scene;
+  MOPRA::SCENE scene;
   MOPRA::OBJECT* near = CubeAt(2);
   MOPRA::OBJECT* far = CubeAt(6);
   MOPRA::OBJECT* unmasked = CubeAt(10);
