@@ -7,6 +7,7 @@
 #include "geometry/grpobjectbuilder.h"
 #include "graphics/grpcontext.h"
 #include "graphics/grpmateriallibrary.h"
+#include "graphics/grppassmanager.h"
 #include "graphics/grpprofiler.h"
 #include "graphics/grprenderer.h"
 #include "graphics/grpscene.h"
@@ -27,6 +28,7 @@
 #include "platform/mopralog.h"
 #include "platform/pathmanager.h"
 #include "platform/sndregistry.h"
+#include "ui/grpwidgetpass.h"
 
 const GRPSTRING GRPAPPLICATION_FALSE("false");
 const GRPSTRING GRPAPPLICATION_TRUE("true");
@@ -62,6 +64,7 @@ void GRPAPPLICATION::RegisterMakers()
   GRPFACTORY::SetAnimationMaker(GRPANIMATION::CONTROL::Make);
   GRPLOADERPASS::Register();
   GRPFILE3DFBX::Register();
+  GRPPASSMANAGER::RegisterType("widget", GRPWIDGETPASS::Make);
 }
 
 GRPAPPLICATION::GRPAPPLICATION() : title("unnamed")

@@ -45,6 +45,15 @@ protected:
     page->SetHTML(GRPSTRING(html));
     return page->Load();
   }
+  // The page's widgets less the anonymous words of loose text.
+  uint32_t ElementCount()
+  {
+    uint32_t count = 0;
+    KVECTOR<GRPWIDGET*>* widgets = page->GetWidgets();
+    for (uint32_t i = 0; i < widgets->size; i++)
+      count += widgets->data[i]->IsAnonymousWord() ? 0 : 1;
+    return count;
+  }
   GRPWIDGET* Find(const char* name) { return page ? page->FindWidget(GRPSTRING(name)) : nullptr; }
 };
 
