@@ -266,6 +266,8 @@ bool GRPWIDGET::GrowWidth(float x)
 
 bool GRPWIDGET::GrowHeight(float y)
 {
+  if (IsClipping())
+    return false;
   float h = std::trunc(std::max(0.0f, y));
   h = std::min(h, std::trunc(std::max(0.0f, GetStyleValue(GRPWIDGETSTYLE_AVAILABLEHEIGHT))));
   if (!(h > box.height - box.paddingBottom) || h == box.height)
@@ -278,8 +280,17 @@ bool GRPWIDGET::GrowHeight(float y)
   return true;
 }
 
+bool GRPWIDGET::IsClipping()
+{
+  int overflow = (int)GetStyleValue(GRPWIDGETSTYLE_OVERFLOW);
+  return overflow == 1 || overflow == 2;
+}
+
 void GRPWIDGET::Widen(float wanted, bool self)
 {
+  // Content of a clipping box is cut or scrolled, not room to grow for.
+  if (IsClipping())
+    return;
   float w = std::min(GetStyleValue(GRPWIDGETSTYLE_AVAILABLEWIDTH), wanted);
   if (w <= box.width)
     return;
@@ -1263,8 +1274,7 @@ void GRPWIDGET::DrawSelf(const GRPMATRIX* view, const GRPMATRIX* viewProjection,
 
 bool GRPWIDGET::PushClip()
 {
-  int overflow = (int)GetStyleValue(GRPWIDGETSTYLE_OVERFLOW);
-  if (overflow != 1 && overflow != 2)
+  if (!IsClipping())
     return false;
   GRPSCENE* scene = page ? page->GetScene() : nullptr;
   GRPSCREEN* screen = scene ? scene->GetScreen() : nullptr;

@@ -127,6 +127,8 @@ public:
   // Not displayed, or "display" reads 1: layout passes it by.
   bool IsSkipped();
   bool IsAbsolute();
+  // "overflow" scroll or hidden.
+  bool IsClipping();
   bool IsAnonymousWord() const { return GetOwnStyleValue(117) != 0; }
   float GetScrollY() const { return scroll.y; }
   // The node at (x, y, z) relative to the parent, updated, visible unless

@@ -472,13 +472,14 @@ void GRPWIDGETPAGE::Closed()
 void GRPWIDGETPAGE::Draw(const GRPMATRIX* view, const GRPMATRIX* viewProjection, const GRPMATRIX* projection)
 {
   KMUTEXLOCK hold(mutex);
+  if (!root)
+    return;
+  // The tree first: parts it rebuilds get new nodes, placed below.
+  root->Update();
   for (uint32_t i = 0; i < nodes.size; i++)
     nodes.data[i]->Update();
   for (uint32_t i = 0; i < nodes.size; i++)
     nodes.data[i]->UpdateWorldMatrix();
-  if (!root)
-    return;
-  root->Update();
   deferred.clear();
   root->Draw(view, viewProjection, projection);
   for (auto& entry : deferred)
@@ -515,8 +516,10 @@ bool GRPWIDGETPAGE::UpdatePointer()
     if (!cursor)
       continue;
     float scale = pass ? pass->GetScale() : 1.0f;
+    // The cursor's y grows upward from the window's bottom; page y grows
+    // downward from the top, as the client position keeps it.
     pointerX = cursor->GetX() * scale;
-    pointerY = cursor->GetY() * scale;
+    pointerY = cursor->clientPosition.y * scale;
     INPBUTTON* button = record.device->GetButton(INPBUTTON::MOUSE_LEFT_BUTTON);
     int s = button ? button->GetState() : 0;
     std::vector<GRPWIDGET*> hits;

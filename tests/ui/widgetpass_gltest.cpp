@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "graphics/grpcamera.h"
+#include "graphics/grpelement.h"
+#include "platform/grpfactory.h"
+#include "graphics/grpmateriallibrary.h"
+#include "graphics/grpnode.h"
+#include "graphics/grpobject.h"
+#include "graphics/grppassmanager.h"
+#include "graphics/grprenderer.h"
+#include "graphics/grpscene.h"
+#include "graphics/grpshaderlibrary.h"
+#include "platform/moprafactory.h"
+#include "platform/pathmanager.h"
+#include "tests/graphics/scenetools.h"
+#include "tests/support/gltestwindow.h"
+#include "ui/grpwidget.h"
+#include "ui/grpwidgetpage.h"
+#include "ui/grpwidgetpass.h"
+
+namespace
+{
+const GRPCOLOR RED(1.0f, 0.0f, 0.0f, 1.0f);
+
+// The test page: a blue panel with a yellow border holding a title and two
+// buttons, a clipping box, a z-index 3 box, over a transparent page.
+const char* const PAGE =
+  "<html><head><style>\n"
+  "html { background-color: rgba(0,0,0,0); }\n"
+  "body { margin: 0px; }\n"
+  "#panel { position: absolute; left: 10px; top: 10px; width: 120px; height: 110px;"
+  " background-color: #0000ff; border: 4px solid #ffff00; }\n"
+  "h1 { width: 100px; height: 20px; font-size: 12px; color: white; margin: 0px; }\n"
+  "button { width: 60px; height: 24px; background-color: #00ff00; margin: 0px; }\n"
+  "button:hover { background-color: #ff00ff; }\n"
+  "button:active { background-color: #ffffff; }\n"
+  "#clip { position: absolute; left: 150px; top: 10px; width: 40px; height: 40px; overflow: hidden;"
+  " background-color: #808080; }\n"
+  "#wide { width: 100px; height: 20px; background-color: #00ffff; }\n"
+  "#under { position: absolute; left: 150px; top: 150px; width: 60px; height: 60px; z-index: 3;"
+  " background-color: #ff8000; }\n"
+  "#over { position: absolute; left: 170px; top: 170px; width: 60px; height: 60px;"
+  " background-color: #8000ff; }\n"
+  "</style></head><body>\n"
+  "<div id='panel'><h1 id='title'>Title</h1><button id='start' action='x'>Start</button>"
+  "<button id='quit'>Quit</button></div>\n"
+  "<div id='clip'><div id='wide'></div></div>\n"
+  "<div id='under'></div><div id='over'></div>\n"
+  "</body></html>\n";
+
+class WIDGETPASS : public GLTEST
+{
+protected:
+  void SetUp() override
+  {
+    GLTEST::SetUp();
+    std::filesystem::path base = std::filesystem::path(MOPRA_TEST_OUT) / "ui" / "widgetpass";
+    std::filesystem::create_directories(base / "graphics");
+    std::filesystem::create_directories(base / "fonts");
+    std::ofstream(base / "graphics" / "hud.html", std::ios::binary) << PAGE;
+    // The sources' root is three levels above this folder's data.
+    std::filesystem::path root = std::filesystem::path(MOPRA_TEST_DATA).parent_path().parent_path().parent_path();
+    std::filesystem::path font = root / "resources" / "fonts" / "arial.ttf";
+    std::filesystem::copy_file(font, base / "fonts" / "arial.ttf",
+                               std::filesystem::copy_options::overwrite_existing);
+    PATHMANAGER::GetInstance()->SetBasePath(GRPSTRING(base.string().c_str()).Get());
+    PATHMANAGER::GetInstance()->AddPath(u"graphics");
+    PATHMANAGER::GetInstance()->AddPath(u"fonts");
+    GRPPASSMANAGER::RegisterType("widget", GRPWIDGETPASS::Make);
+
+    GRPFACTORY* factory = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
+    renderer = factory->CreateRenderer(window->GetScreen(), window->GetContext());
+    ASSERT_NE(renderer, nullptr);
+    scene = renderer->CreateScene();
+    renderer->AddScene(scene);
+    ASSERT_TRUE(renderer->Init());
+    renderer->SetClearColor(GRPCOLOR(0.0f, 0.0f, 0.0f, 1.0f));
+    GRPCAMERA* camera = scene->CreateCamera();
+    camera->SetPosition(0.0f, 0.0f, 10.0f);
+    scene->SelectCamera(camera);
+    AddCube();
+    pass = dynamic_cast<GRPWIDGETPASS*>(scene->CreatePass("widget", 200, true));
+    ASSERT_NE(pass, nullptr);
+    page = pass->AddPage(0, u"hud.html");
+    ASSERT_NE(page, nullptr);
+  }
+
+  void TearDown() override
+  {
+    delete renderer;
+    GRPMATERIALLIBRARY::DelInstance();
+  }
+
+  // A red square filling the middle of the view (x and y 53..203).
+  void AddCube()
+  {
+    GRPOBJECT* object = new GRPOBJECT();
+    GRPELEMENT* element = object->CreateElement();
+    element->SetMesh(SquareMesh(3.0f));
+    element->GetNode()->GetAttributes()->SetDiffuseColor(RED);
+    element->SetProgram(GRPSHADERLIBRARY::GetProgram(u"Diffuse"));
+    scene->AddObject(object);
+  }
+
+  void Frame()
+  {
+    renderer->Clear();
+    renderer->Render();
+  }
+
+  // The pixel at (x, y) in page coordinates (y down).
+  static void Expect(int x, int y, int r, int g, int b)
+  {
+    uint8_t p[4];
+    GLTESTWINDOW::ReadPixel(x, GLTESTWINDOW::HEIGHT - 1 - y, p);
+    EXPECT_NEAR(p[0], r, 3) << "at " << x << "," << y;
+    EXPECT_NEAR(p[1], g, 3) << "at " << x << "," << y;
+    EXPECT_NEAR(p[2], b, 3) << "at " << x << "," << y;
+  }
+
+  GRPWIDGET* Find(const char* name) { return page->FindWidget(GRPSTRING(name)); }
+
+  GRPRENDERER* renderer = nullptr;
+  GRPSCENE* scene = nullptr;
+  GRPWIDGETPASS* pass = nullptr;
+  GRPWIDGETPAGE* page = nullptr;
+};
+} // namespace
+
+TEST_F(WIDGETPASS, PageDrawsOverTheSceneWithBordersClipsAndOrder)
+{
+  Frame();
+  Frame();
+  GLTESTWINDOW::WritePNG(TestOutPath("ui_widgetpass.png"));
+  ASSERT_TRUE(page->IsLoaded());
+  // The scene shows where the page is transparent; black beside it.
+  Expect(100, 150, 255, 0, 0);
+  Expect(240, 100, 0, 0, 0);
+  // The panel (14..134 x 10..120) in blue inside a 4 pixel yellow border.
+  Expect(100, 100, 0, 0, 255);
+  for (const int* at : {(const int[]){12, 60}, (const int[]){136, 60}, (const int[]){60, 8}, (const int[]){60, 122}})
+    Expect(at[0], at[1], 255, 255, 0);
+  // Both buttons stacked under the 20 pixel title, green.
+  Expect(40, 40, 0, 255, 0);
+  Expect(40, 66, 0, 255, 0);
+  Expect(80, 40, 0, 0, 255);
+  // The overflow box cuts its 100 pixel child at its own 40 pixels.
+  Expect(185, 20, 0, 255, 255);
+  Expect(170, 40, 128, 128, 128);
+  Expect(200, 20, 0, 0, 0);
+  // The z-index 3 box is drawn after its later sibling.
+  Expect(190, 190, 255, 128, 0);
+  Expect(220, 220, 128, 0, 255);
+}
+
+TEST_F(WIDGETPASS, HoverAndActiveRulesRecolourTheButtons)
+{
+  Frame();
+  GRPWIDGET* start = Find("start");
+  GRPWIDGET* quit = Find("quit");
+  ASSERT_TRUE(start && quit);
+  EXPECT_TRUE(start->SetState(GRPWIDGET_STATE_HOVER));
+  EXPECT_TRUE(quit->SetState(GRPWIDGET_STATE_ACTIVE));
+  // No rule for the hold state: refused.
+  EXPECT_FALSE(quit->SetState(GRPWIDGET_STATE_HOLD));
+  Frame();
+  GLTESTWINDOW::WritePNG(TestOutPath("ui_widgetpass_states.png"));
+  Expect(40, 40, 255, 0, 255);
+  Expect(40, 66, 255, 255, 255);
+}
