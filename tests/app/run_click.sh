@@ -10,6 +10,7 @@ resources=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
+source "$(dirname "$0")/programtools.sh"
 fail() {
   echo "FAIL: $*"
   [ -f "$work/out.txt" ] && sed 's/^/  out: /' "$work/out.txt"
@@ -69,16 +70,7 @@ if [ -n "$window" ]; then
   xdotool windowfocus --sync "$window" key Escape
 fi
 
-for _ in $(seq 300); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$pid" 2>/dev/null; then
-  kill -9 "$pid"
-  fail "the program did not end"
-fi
-wait "$pid"
-status=$?
+finish
 [ "$status" -eq 0 ] || fail "exit status $status"
 
 if [ "$failures" -ne 0 ]; then
