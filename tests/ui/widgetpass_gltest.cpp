@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "graphics/grpcamera.h"
 #include "graphics/grpelement.h"
@@ -121,6 +123,20 @@ protected:
     EXPECT_NEAR(p[2], b, 3) << "at " << x << "," << y;
   }
 
+  // Events of the pass as "code" or "code:widget".
+  struct RECORDER : public GRPOBSERVER
+  {
+    bool Notify(int event, GRPSUBJECT* subject) override
+    {
+      if (event == GRPSUBJECT_EVENT_PASSBEGIN)
+        return true;
+      GRPWIDGET* widget = dynamic_cast<GRPWIDGET*>(subject);
+      events.push_back(std::to_string(event) + (widget ? ":" + widget->GetName()->ConvertToStdString() : ""));
+      return true;
+    }
+    std::vector<std::string> events;
+  } recorder;
+
   GRPWIDGET* Find(const char* name) { return page->FindWidget(GRPSTRING(name)); }
 
   GRPRENDERER* renderer = nullptr;
@@ -170,4 +186,54 @@ TEST_F(WIDGETPASS, HoverAndActiveRulesRecolourTheButtons)
   GLTESTWINDOW::WritePNG(TestOutPath("ui_widgetpass_states.png"));
   Expect(40, 40, 255, 0, 255);
   Expect(40, 66, 255, 255, 255);
+}
+
+TEST_F(WIDGETPASS, StackChangesTakeEffectAtTheDraw)
+{
+  Frame();
+  pass->AddPage(1, u"hud.html");
+  pass->AddPage(2, u"hud.html");
+  pass->AddObserver(&recorder);
+  pass->SwitchToPage(1);
+  EXPECT_EQ(page, pass->GetCurrentPage());
+  Frame();
+  EXPECT_EQ(pass->FindPage(1), pass->GetCurrentPage());
+  EXPECT_EQ(1u, pass->GetPageStack().size());
+  recorder.events.clear();
+  pass->ShowPage(2);
+  pass->ShowPage(2);
+  Frame();
+  // Page 2 loads on its first opening (31).
+  EXPECT_EQ(std::vector<std::string>({"31", "65", "65"}), recorder.events);
+  // Closing the only page pushes the first page of the map.
+  pass->SetPage(pass->FindPage(2));
+  pass->GetCurrentPage()->RequestClose();
+  recorder.events.clear();
+  Frame();
+  EXPECT_EQ(std::vector<std::string>({"66"}), recorder.events);
+  ASSERT_EQ(1u, pass->GetPageStack().size());
+  EXPECT_EQ(page, pass->GetCurrentPage());
+  pass->RemoveObserver(&recorder);
+}
+
+TEST_F(WIDGETPASS, AClickReachesTheObserversInTheNextFrame)
+{
+  Frame();
+  pass->AddObserver(&recorder);
+  recorder.events.clear();
+  EXPECT_TRUE(Find("start")->Notify(53, nullptr));
+  EXPECT_TRUE(recorder.events.empty());
+  Frame();
+  EXPECT_EQ(std::vector<std::string>({"37:start"}), recorder.events);
+  pass->RemoveObserver(&recorder);
+}
+
+TEST_F(WIDGETPASS, AnEmptyPassDrawsNothing)
+{
+  GRPWIDGETPASS* empty = dynamic_cast<GRPWIDGETPASS*>(scene->CreatePass("widget", 300, true));
+  ASSERT_NE(empty, nullptr);
+  Frame();
+  EXPECT_EQ(nullptr, empty->GetCurrentPage());
+  EXPECT_TRUE(empty->GetPageStack().empty());
+  Expect(100, 150, 255, 0, 0);
 }
