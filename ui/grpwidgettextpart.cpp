@@ -7,10 +7,13 @@
 #include "geometry/grpfont.h"
 #include "geometry/grpfontmanager.h"
 #include "geometry/grpobjectbuilder.h"
+#include "geometry/grptextelement.h"
+#include "graphics/grpnode.h"
 #include "graphics/grpscene.h"
 #include "graphics/grpscreen.h"
 #include "ui/grpwidget.h"
 #include "ui/grpwidgetpage.h"
+#include "ui/grpwidgetpartbuilder.h"
 
 namespace
 {
@@ -144,6 +147,7 @@ void GRPWIDGETTEXTPART::BuildWord(GRPWIDGET* word)
     return;
   }
   font->UpdateMetrics();
+  MakeElement(word, font, scale);
   GRPWIDGETBOX* box = word->GetBox();
   float width = Advance(font, *word->GetText()) * scale;
   float height = font->GetLineHeight() * scale;
@@ -160,8 +164,54 @@ void GRPWIDGETTEXTPART::BuildWord(GRPWIDGET* word)
     word->GetParent()->SetDirty(GRPWIDGET_DIRTY_LAYOUT);
 }
 
+void GRPWIDGETTEXTPART::MakeElement(GRPWIDGET* word, GRPFONT* font, float scale)
+{
+  word->RemovePart(3);
+  GRPWIDGETPAGE* page = word->GetPage();
+  GRPNODE* node = page ? page->NewNode() : nullptr;
+  if (!node)
+    return;
+  GRPELEMENT* element = font->CreateTextElement(node, word->GetText()->Get(), 0);
+  if (!element)
+  {
+    page->RemoveNode(node);
+    delete node;
+    return;
+  }
+  // The glyphs' baseline at the ascent, y down, baked into the mesh so that
+  // the word draws at the word's node without further scaling.
+  node->SetPosition(0, font->GetAscent() * scale, 0);
+  node->SetScale(scale, -scale, 1);
+  element->BakeTransform();
+  element->SetProgram(GRPWIDGETPARTBUILDER::GetProgram(0));
+  if (word->GetNode())
+    node->SetParent(word->GetNode());
+  (*word->GetPartNodes())[3] = node;
+  (*word->GetParts())[3] = element;
+  word->SetPartDepth(3);
+  Colour(word);
+}
+
+void GRPWIDGETTEXTPART::Colour(GRPWIDGET* word)
+{
+  auto found = word->GetParts()->find(3);
+  if (found == word->GetParts()->end())
+    return;
+  GRPCOLOR colour = word->GetPartColor(3);
+  found->second->SetColor(colour);
+  if (GRPNODE* node = found->second->GetNode())
+  {
+    node->GetAttributes()->SetDiffuseColor(colour);
+    node->GetAttributes()->SetOpacity(colour.GetAlpha());
+  }
+}
+
 void GRPWIDGETTEXTPART::Update(GRPWIDGET* widget)
 {
+  Colour(widget);
+  for (GRPWIDGET* child : *widget->GetChildren())
+    if (child->IsAnonymousWord())
+      Colour(child);
   widget->ClearDirty(GRPWIDGET_DIRTY_UPDATETEXT);
 }
 

@@ -24,6 +24,10 @@ public:
 private:
   static void BuildWord(GRPWIDGET* word);
   static float Advance(GRPFONT* font, const GRPSTRING& text);
+  // The word's text element on its own node under the word's node.
+  static void MakeElement(GRPWIDGET* word, GRPFONT* font, float scale);
+  // The text colour (slot 3) into the word's element and node.
+  static void Colour(GRPWIDGET* word);
 };
 
 #endif

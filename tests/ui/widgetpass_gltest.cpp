@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -170,6 +171,50 @@ TEST_F(WIDGETPASS, PageDrawsOverTheSceneWithBordersClipsAndOrder)
   // The z-index 3 box is drawn after its later sibling.
   Expect(190, 190, 255, 128, 0);
   Expect(220, 220, 128, 0, 255);
+}
+
+// Pixels of the text colour inside the area all lie in the boxes of the
+// widget's words (one pixel of slack for antialiasing); their count.
+int TextPixelsOutsideWords(GRPWIDGET* widget, int x0, int y0, int x1, int y1, int r, int g, int b, int* inside)
+{
+  std::vector<GRPWIDGET*> words;
+  for (GRPWIDGET* child : *widget->GetChildren())
+    if (child->IsAnonymousWord())
+      words.push_back(child);
+  std::vector<uint8_t> frame = GLTESTWINDOW::ReadPixels(0, 0, GLTESTWINDOW::WIDTH, GLTESTWINDOW::HEIGHT);
+  int outside = 0;
+  *inside = 0;
+  for (int y = y0; y < y1; y++)
+    for (int x = x0; x < x1; x++)
+    {
+      const uint8_t* p = frame.data() + 4 * ((GLTESTWINDOW::HEIGHT - 1 - y) * GLTESTWINDOW::WIDTH + x);
+      if (std::abs(p[0] - r) > 40 || std::abs(p[1] - g) > 40 || std::abs(p[2] - b) > 40)
+        continue;
+      bool in = false;
+      for (GRPWIDGET* word : words)
+      {
+        GRPVECTOR at = word->GetNode()->GetWorldPosition();
+        in |= x >= at.x - 1 && x <= at.x + word->GetBox()->width + 1 && y >= at.y - 1 &&
+              y <= at.y + word->GetBox()->height + 1;
+      }
+      (in ? *inside : outside)++;
+    }
+  return outside;
+}
+
+TEST_F(WIDGETPASS, TextPixelsLieInsideTheWordBoxes)
+{
+  Frame();
+  Frame();
+  GRPWIDGET* title = Find("title");
+  ASSERT_EQ(1u, title->GetChildren()->size());
+  int inside = 0;
+  // White title text on the blue panel.
+  EXPECT_EQ(0, TextPixelsOutsideWords(title, 14, 10, 134, 30, 255, 255, 255, &inside));
+  EXPECT_GT(inside, 20);
+  // Black button text on green.
+  EXPECT_EQ(0, TextPixelsOutsideWords(Find("start"), 14, 30, 74, 54, 0, 0, 0, &inside));
+  EXPECT_GT(inside, 20);
 }
 
 TEST_F(WIDGETPASS, HoverAndActiveRulesRecolourTheButtons)
