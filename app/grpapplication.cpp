@@ -29,6 +29,7 @@
 #include "platform/mopralog.h"
 #include "platform/pathmanager.h"
 #include "platform/sndregistry.h"
+#include "ui/grpconsole.h"
 #include "ui/grpwidgetpass.h"
 
 const GRPSTRING GRPAPPLICATION_FALSE("false");
@@ -67,6 +68,7 @@ void GRPAPPLICATION::RegisterMakers()
   GRPFILE3DFBX::Register();
   GRPTEXTELEMENT::Register();
   GRPPASSMANAGER::RegisterType("widget", GRPWIDGETPASS::Make);
+  GRPPASSMANAGER::RegisterType("console", GRPCONSOLE::Make);
 }
 
 GRPAPPLICATION::GRPAPPLICATION() : title("unnamed")

@@ -203,7 +203,7 @@ public:
   virtual void SetText(const GRPSTRING& value);
   void SetText(const char* text8);
   virtual void SetTextNow(const char* text8);
-  GRPSTRING* GetText() { return &text; }
+  virtual GRPSTRING* GetText() { return &text; }
   GRPSTRING* GetDisplayText() { return &displayText; }
   const char16_t* GetTextChars() { return text.Get(); }
   bool SetInlineStyle(const std::string& text8);
@@ -281,7 +281,7 @@ public:
   // Own parts, clip, children; what the page's deferred draw calls.
   void DrawContents(const GRPMATRIX* view, const GRPMATRIX* viewProjection, const GRPMATRIX* projection);
   void DrawSelf(const GRPMATRIX* view, const GRPMATRIX* viewProjection, const GRPMATRIX* projection);
-  void DrawChildren(const GRPMATRIX* view, const GRPMATRIX* viewProjection, const GRPMATRIX* projection);
+  virtual void DrawChildren(const GRPMATRIX* view, const GRPMATRIX* viewProjection, const GRPMATRIX* projection);
   // The overflow scissor in window pixels; true when one was pushed.
   bool PushClip();
   std::map<int, GRPELEMENT*>* GetParts() { return &parts; }

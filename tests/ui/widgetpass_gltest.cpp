@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "graphics/grpcamera.h"
@@ -16,10 +17,14 @@
 #include "graphics/grprenderer.h"
 #include "graphics/grpscene.h"
 #include "graphics/grpshaderlibrary.h"
+#include "platform/inpdevice.h"
+#include "platform/inpmanager.h"
 #include "platform/moprafactory.h"
+#include "platform/mopradebug.h"
 #include "platform/pathmanager.h"
 #include "tests/graphics/scenetools.h"
 #include "tests/support/gltestwindow.h"
+#include "ui/grpconsole.h"
 #include "ui/grpwidget.h"
 #include "ui/grpwidgetpage.h"
 #include "ui/grpwidgetpass.h"
@@ -281,4 +286,107 @@ TEST_F(WIDGETPASS, AnEmptyPassDrawsNothing)
   EXPECT_EQ(nullptr, empty->GetCurrentPage());
   EXPECT_TRUE(empty->GetPageStack().empty());
   Expect(100, 150, 255, 0, 0);
+}
+
+namespace
+{
+class TESTKEYBOARD : public INPDEVICE
+{
+public:
+  TESTKEYBOARD()
+  {
+    SetType(INPDEVICE_TYPE_KEYBOARD);
+    AddButton(9, INPBUTTON::TAB);
+  }
+  bool SetScreen(GRPSCREENAREA* screen) override { return true; }
+};
+
+std::string Text(GRPWIDGET* widget)
+{
+  return widget->GetText()->ConvertToStdString();
+}
+} // namespace
+
+TEST_F(WIDGETPASS, ConsoleTakesOneLinePerFrameFromAnyThread)
+{
+  GRPPASSMANAGER::RegisterType("console", GRPCONSOLE::Make);
+  GRPCONSOLE* console = dynamic_cast<GRPCONSOLE*>(scene->CreatePass("console", 300, true));
+  ASSERT_NE(console, nullptr);
+  EXPECT_EQ("mopra::console", console->GetName()->ConvertToStdString());
+  std::thread writer([console] {
+    for (int i = 0; i < 3; i++)
+      console->Print(i == 2 ? 2 : 1, "tag", ("line " + std::to_string(i)).c_str());
+  });
+  writer.join();
+  Frame();
+  EXPECT_EQ(console, MOPRA::DEBUG::GetPrinter());
+  GRPWIDGET* body = console->GetBody();
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(1u, body->GetChildren()->size());
+  Frame();
+  EXPECT_EQ(2u, body->GetChildren()->size());
+  Frame();
+  ASSERT_EQ(3u, body->GetChildren()->size());
+  EXPECT_EQ("tag line 0", Text((*body->GetChildren())[0]));
+  // Level 2 has no colour of its own: white.
+  GRPCOLOR white = (*body->GetChildren())[2]->GetPartColor(3);
+  EXPECT_EQ(1.0f, white.GetRed());
+  EXPECT_EQ(1.0f, white.GetGreen());
+  EXPECT_EQ(1.0f, white.GetBlue());
+  GLTESTWINDOW::WritePNG(TestOutPath("ui_console.png"));
+  // Markup characters show as written and make no elements.
+  console->Print(4, "x", "<b>a & b</b>");
+  Frame();
+  GRPWIDGET* last = body->GetChildren()->back();
+  EXPECT_EQ("x <b>a & b</b>", Text(last));
+  for (GRPWIDGET* child : *last->GetChildren())
+    EXPECT_TRUE(child->IsAnonymousWord());
+  // 40 lines: the last 31 stay.
+  for (int i = 0; i < 40; i++)
+    console->Print(0, "n", std::to_string(i).c_str());
+  for (int i = 0; i < 40; i++)
+    Frame();
+  ASSERT_EQ(GRPCONSOLE::MAX_LINES, body->GetChildren()->size());
+  EXPECT_EQ("n 9", Text(body->GetChildren()->front()));
+  EXPECT_EQ("n 39", Text(body->GetChildren()->back()));
+}
+
+TEST_F(WIDGETPASS, TabHidesAndShowsTheConsole)
+{
+  TESTKEYBOARD* keyboard = new TESTKEYBOARD();
+  INPMANAGER::GetInstance()->AddDevice(keyboard);
+  GRPCONSOLE* console = new GRPCONSOLE();
+  scene->AddPass(console);
+  Frame();
+  EXPECT_TRUE(console->IsEnabled());
+  keyboard->GetButton(INPBUTTON::TAB)->SetState(INPBUTTON_STATE_RELEASED);
+  Frame();
+  EXPECT_FALSE(console->IsEnabled());
+  keyboard->GetButton(INPBUTTON::TAB)->SetState(INPBUTTON_STATE_UP);
+  // Hidden, it still takes its lines.
+  console->Print(1, "t", "hidden");
+  Frame();
+  ASSERT_NE(console->GetBody(), nullptr);
+  EXPECT_EQ(1u, console->GetBody()->GetChildren()->size());
+  keyboard->GetButton(INPBUTTON::TAB)->SetState(INPBUTTON_STATE_RELEASED);
+  Frame();
+  EXPECT_TRUE(console->IsEnabled());
+  INPMANAGER::GetInstance()->RemoveDevice(keyboard);
+  delete keyboard;
+}
+
+TEST(CONSOLE, WithoutABodyTheLineStaysQueued)
+{
+  {
+    GRPCONSOLE console;
+    console.Print(1, "t", "waiting");
+    console.Flush();
+    EXPECT_EQ(1u, console.GetQueuedCount());
+    console.Init();
+    EXPECT_EQ(&console, MOPRA::DEBUG::GetPrinter());
+  }
+  EXPECT_EQ(nullptr, MOPRA::DEBUG::GetPrinter());
+  GRPCONSOLE console;
+  std::string markup = console.MakeMarkup({"a<b & 'c'", 4, "t\"x"});
+  EXPECT_EQ("<p style=\"color:red\">t&quot;x a&lt;b &amp; &apos;c&apos;</p>", markup);
 }
