@@ -168,3 +168,24 @@ TEST_F(LAYOUT, InlineRunsAmongBlocksGoIntoAnonymousHolders)
   EXPECT_EQ(Find("d"), (*children)[1]);
   EXPECT_EQ("anonymousholder", (*children)[2]->GetName()->ConvertToStdString());
 }
+
+TEST_F(LAYOUT, WordsOfMissingFamiliesUseTheDefaultFontLoadedByName)
+{
+  UseGraphicsFolder();
+  std::filesystem::path fonts = graphicsFolder.parent_path() / "fonts";
+  std::filesystem::create_directories(fonts);
+  // The sources' root is three levels above this folder's data.
+  std::filesystem::path root = std::filesystem::path(MOPRA_TEST_DATA).parent_path().parent_path().parent_path();
+  std::filesystem::copy_file(root / "resources" / "fonts" / "arial.ttf", fonts / "arial.ttf");
+  PATHMANAGER::GetInstance()->AddPath(u"fonts");
+  // The default sheet's "Arial" is no registered family ("liberation sans").
+  ASSERT_EQ(0, LoadText("<html><body><p id='a'>word</p><p id='b' style='font-family:nosuch, other'>word</p>"
+                        "</body></html>"));
+  for (const char* name : {"a", "b"})
+  {
+    ASSERT_EQ(1u, Find(name)->GetChildren()->size()) << name;
+    GRPWIDGET* word = Find(name)->GetChildren()->front();
+    EXPECT_EQ(1u, word->GetParts()->count(3)) << name;
+    EXPECT_GT(word->GetBox()->width, 10) << name;
+  }
+}
