@@ -87,12 +87,9 @@ void Ratio(benchmark::State& state, double seconds)
     state.counters["per empty"] = seconds / world.emptyFrame;
 }
 
-void EmptyFrame(benchmark::State& state)
+// Whole frames of the renderer, each finished with glFinish; the mean.
+double WholeFrames(benchmark::State& state, WORLD& world)
 {
-  WORLD& world = World();
-  if (!world.ready)
-    return state.SkipWithError("no GL context");
-  world.pass->SetEnabled(false);
   double total = 0;
   for (auto _ : state)
   {
@@ -102,7 +99,16 @@ void EmptyFrame(benchmark::State& state)
     glFinish();
     total += Seconds(start);
   }
-  world.emptyFrame = total / (double)state.iterations();
+  return total / (double)state.iterations();
+}
+
+void EmptyFrame(benchmark::State& state)
+{
+  WORLD& world = World();
+  if (!world.ready)
+    return state.SkipWithError("no GL context");
+  world.pass->SetEnabled(false);
+  world.emptyFrame = WholeFrames(state, world);
 }
 
 void PageLoad(benchmark::State& state)
@@ -159,17 +165,9 @@ void FullFrame(benchmark::State& state)
   if (!world.ready)
     return state.SkipWithError("no GL context");
   world.pass->SetEnabled(true);
-  double total = 0;
-  for (auto _ : state)
-  {
-    auto start = std::chrono::steady_clock::now();
-    world.renderer->Clear();
-    world.renderer->Render();
-    glFinish();
-    total += Seconds(start);
-  }
+  double mean = WholeFrames(state, world);
   state.counters["covered"] = CoveredPixels(WIDTH, HEIGHT);
-  Ratio(state, total / (double)state.iterations());
+  Ratio(state, mean);
 }
 
 void RelayoutAfterTextChange(benchmark::State& state)
