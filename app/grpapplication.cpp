@@ -8,6 +8,7 @@
 #include "geometry/grptextelement.h"
 #include "graphics/grpcontext.h"
 #include "graphics/grpmateriallibrary.h"
+#include "graphics/grppassmanager.h"
 #include "graphics/grpprofiler.h"
 #include "graphics/grprenderer.h"
 #include "graphics/grpscene.h"
@@ -28,6 +29,8 @@
 #include "platform/mopralog.h"
 #include "platform/pathmanager.h"
 #include "platform/sndregistry.h"
+#include "ui/grpconsole.h"
+#include "ui/grpwidgetpass.h"
 
 const GRPSTRING GRPAPPLICATION_FALSE("false");
 const GRPSTRING GRPAPPLICATION_TRUE("true");
@@ -64,6 +67,8 @@ void GRPAPPLICATION::RegisterMakers()
   GRPLOADERPASS::Register();
   GRPFILE3DFBX::Register();
   GRPTEXTELEMENT::Register();
+  GRPPASSMANAGER::RegisterType("widget", GRPWIDGETPASS::Make);
+  GRPPASSMANAGER::RegisterType("console", GRPCONSOLE::Make);
 }
 
 GRPAPPLICATION::GRPAPPLICATION() : title("unnamed")

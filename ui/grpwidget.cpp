@@ -9,12 +9,19 @@
 #include <new>       // nothrow
 
 #include "graphics/grpelement.h"
+#include "graphics/grpgl.h"
+#include "graphics/grpprofiler.h"
+#include "graphics/grpscene.h"
+#include "graphics/grpscreen.h"
+#include "graphics/grpshaderprogram.h"
 #include "graphics/grpmaterial.h"
 #include "graphics/grpmateriallibrary.h"
 #include "graphics/grpnode.h"
 #include "graphics/grptexture.h"
 #include "platform/kmutexlock.h"
 #include "ui/grpwidgetaligner.h"
+#include "ui/grpwidgetaligntablerow.h"
+#include "ui/grpwidgetcommands.h"
 #include "ui/grpwidgetpage.h"
 #include "ui/grpwidgetpartbuilder.h"
 #include "ui/grpwidgetstylesheet.h"
@@ -91,11 +98,6 @@ void GRPWIDGET::DeleteClassTokens()
   for (uint32_t i = 0; i < classTokens.size; i++)
     delete classTokens.data[i];
   classTokens.Resize(0);
-}
-
-bool GRPWIDGET::Notify(int event, GRPSUBJECT* subject)
-{
-  return true;
 }
 
 bool GRPWIDGET::SetAnimatedValue(GRPANIMATION::NODE* animationNode, unsigned channel, unsigned component,
@@ -213,6 +215,136 @@ void GRPWIDGET::SetHeight(float pixels)
   SetStyleValue(6, pixels, GRPWIDGETSTYLE_UNIT_VALUE);
   UpdateHeight();
   box.height = pixels;
+}
+
+//----------------------------------------------------------------------------
+// Layout
+//----------------------------------------------------------------------------
+float GRPWIDGET::GetOuterWidth() const
+{
+  return box.marginLeft + box.width + box.marginRight + box.borderLeft + box.borderRight;
+}
+
+float GRPWIDGET::GetOuterHeight() const
+{
+  return box.marginTop + box.height + box.marginBottom + box.borderTop + box.borderBottom;
+}
+
+bool GRPWIDGET::IsSkipped()
+{
+  return !displayed || GetStyleValue(GRPWIDGETSTYLE_DISPLAY) == 1;
+}
+
+bool GRPWIDGET::IsAbsolute()
+{
+  return GetStyleValue(GRPWIDGETSTYLE_POSITION) == 2;
+}
+
+void GRPWIDGET::PlaceNode(float x, float y, float z)
+{
+  if (!node)
+    return;
+  node->SetPosition(x, y, z);
+  node->Update();
+  node->SetVisible(GetStyleValue(GRPWIDGETSTYLE_VISIBILITY) != 2);
+}
+
+bool GRPWIDGET::GrowWidth(float x)
+{
+  x = std::min(GetStyleValue(GRPWIDGETSTYLE_AVAILABLEWIDTH), x);
+  if (x <= box.width)
+    return false;
+  dirty |= 0x807;
+  box.width = x;
+  if (parent)
+  {
+    parent->GrowWidth(x);
+    parent->dirty |= GRPWIDGET_DIRTY_LAYOUT;
+  }
+  return true;
+}
+
+bool GRPWIDGET::GrowHeight(float y)
+{
+  if (IsClipping())
+    return false;
+  float h = std::trunc(std::max(0.0f, y));
+  h = std::min(h, std::trunc(std::max(0.0f, GetStyleValue(GRPWIDGETSTYLE_AVAILABLEHEIGHT))));
+  if (!(h > box.height - box.paddingBottom) || h == box.height)
+    return false;
+  SetStyleValue(GRPWIDGETSTYLE_HEIGHT, h, GRPWIDGETSTYLE_UNIT_VALUE);
+  UpdateHeight();
+  dirty |= 0x807;
+  if (parent && parent->GrowHeight(h))
+    parent->dirty |= GRPWIDGET_DIRTY_LAYOUT;
+  return true;
+}
+
+bool GRPWIDGET::IsClipping()
+{
+  int overflow = (int)GetStyleValue(GRPWIDGETSTYLE_OVERFLOW);
+  return overflow == 1 || overflow == 2;
+}
+
+void GRPWIDGET::Widen(float wanted, bool self)
+{
+  // Content of a clipping box is cut or scrolled, not room to grow for.
+  if (IsClipping())
+    return;
+  float w = std::min(GetStyleValue(GRPWIDGETSTYLE_AVAILABLEWIDTH), wanted);
+  if (w <= box.width)
+    return;
+  dirty |= 0x807;
+  box.width = w;
+  if (parent)
+  {
+    parent->GrowWidth(w);
+    parent->dirty |= GRPWIDGET_DIRTY_LAYOUT;
+  }
+  if (self)
+    dirty |= GRPWIDGET_DIRTY_LAYOUT;
+}
+
+void GRPWIDGET::WrapLooseText(const GRPSTRING& value)
+{
+  std::vector<GRPSTRING> words;
+  const char16_t* units = value.Get() ? value.Get() : u"";
+  uint32_t size = value.GetSize();
+  if (GetStyleValue(GRPWIDGETSTYLE_WHITESPACE) == 1)
+  {
+    for (uint32_t i = 0; i < size;)
+    {
+      while (i < size && units[i] == u' ')
+        i++;
+      uint32_t start = i;
+      while (i < size && units[i] != u' ')
+        i++;
+      if (i > start)
+        words.push_back(GRPSTRING(std::u16string(units + start, i - start).c_str()));
+    }
+  }
+  else if (size > 0)
+    words.push_back(value);
+  if (!page)
+    return;
+  GRPSTRING tag(u"anonymous_text");
+  for (size_t i = 0; i < words.size(); i++)
+  {
+    GRPWIDGET* word = page->CreateWidget(tag, GRPSTRING(), GRPSTRING(), tag, std::string(), words[i]);
+    if (!word)
+      continue;
+    word->SetStyleValue(GRPWIDGETSTYLE_ANONYMOUSWORD, 1, GRPWIDGETSTYLE_UNIT_VALUE);
+    word->wordIndex = (int32_t)i;
+    float indent = GetStyleValue(GRPWIDGETSTYLE_TEXTINDENT);
+    if (i == 0 && indent != 0)
+      word->SetStyleValue(GRPWIDGETSTYLE_MARGINLEFT, indent, GRPWIDGETSTYLE_UNIT_PIXELS);
+    word->dirty |= GRPWIDGET_DIRTY_BUILDTEXT | GRPWIDGET_DIRTY_BUILDTEXT2;
+    word->aligner = GRPWIDGETALIGNER::GetInline();
+    if (word->node)
+      word->node->Update();
+    AddChild(word, nullptr);
+  }
+  SelectAligner();
 }
 
 //----------------------------------------------------------------------------
@@ -366,7 +498,7 @@ void GRPWIDGET::RunDirtyWork()
   if (dirty & GRPWIDGET_DIRTY_LAYOUT)
   {
     if (!aligner)
-      aligner = GRPWIDGETALIGNER::Choose(this);
+      SelectAligner();
     if (aligner)
       aligner->Align(this);
     dirty &= ~GRPWIDGET_DIRTY_LAYOUT;
@@ -415,12 +547,86 @@ void GRPWIDGET::ResetBackgroundScale()
 
 void GRPWIDGET::SelectAligner()
 {
+  dirty &= ~GRPWIDGET_DIRTY_ALIGNERS;
+  int display = (int)GetStyleValue(GRPWIDGETSTYLE_DISPLAY);
+  GRPWIDGETALIGNER* chosen = nullptr;
+  if (display == 13)
+    chosen = GRPWIDGETALIGNER::GetTable();
+  else if (display == 21)
+    chosen = new GRPWIDGETALIGNTABLEROW();
+  else if (display == 19 || children.empty())
+    chosen = GRPWIDGETALIGNER::GetInline();
+  else
+    chosen = ChooseFlowAligner();
   if (!GRPWIDGETALIGNER::IsShared(aligner))
     delete aligner;
-  aligner = GRPWIDGETALIGNER::Choose(this);
-  dirty &= ~GRPWIDGET_DIRTY_ALIGNERS;
+  aligner = chosen;
+  for (size_t i = 0; i < children.size(); i++)
+    children[i]->SelectAligner();
+}
+
+GRPWIDGETALIGNER* GRPWIDGET::ChooseFlowAligner()
+{
+  bool anyInline = false;
+  bool anyBlock = false;
   for (GRPWIDGET* child : children)
-    child->SelectAligner();
+  {
+    int d = (int)child->GetStyleValue(GRPWIDGETSTYLE_DISPLAY);
+    anyInline |= d == 2 || d == 4 || d == 6 || d == 7;
+    anyBlock |= d == 3 || d == 11;
+  }
+  if (!anyBlock)
+    return GRPWIDGETALIGNER::GetInline();
+  if (anyInline)
+    WrapInlineRuns();
+  return GRPWIDGETALIGNER::GetBlock();
+}
+
+void GRPWIDGET::WrapInlineRuns()
+{
+  std::vector<GRPWIDGET*> old;
+  old.swap(children);
+  GRPWIDGET* holder = nullptr;
+  for (GRPWIDGET* child : old)
+  {
+    if ((int)child->GetStyleValue(GRPWIDGETSTYLE_DISPLAY) == 3)
+    {
+      children.push_back(child);
+      holder = nullptr;
+      continue;
+    }
+    if (!holder)
+    {
+      holder = NewHolder();
+      if (!holder)
+      {
+        children.push_back(child);
+        continue;
+      }
+      children.push_back(holder);
+    }
+    child->parent = nullptr;
+    holder->AddChild(child, nullptr);
+  }
+}
+
+GRPWIDGET* GRPWIDGET::NewHolder()
+{
+  GRPWIDGET* holder = new (std::nothrow) GRPWIDGET();
+  if (!holder)
+    return nullptr;
+  holder->SetName(u"anonymousholder");
+  holder->page = page;
+  holder->SetStyleValue(GRPWIDGETSTYLE_DISPLAY, 3, GRPWIDGETSTYLE_UNIT_VALUE);
+  holder->SetStyleValue(GRPWIDGETSTYLE_TEXTDECORATION, 0, GRPWIDGETSTYLE_UNIT_VALUE);
+  holder->node = holder->CreateNode();
+  if (holder->node && node)
+    holder->node->SetParent(node);
+  holder->parent = this;
+  holder->root = root;
+  if (page)
+    page->AdoptWidget(holder);
+  return holder;
 }
 
 //----------------------------------------------------------------------------
@@ -559,14 +765,283 @@ void GRPWIDGET::ResetBorderImage()
 //----------------------------------------------------------------------------
 // State
 //----------------------------------------------------------------------------
-void GRPWIDGET::SetState(int value)
+bool GRPWIDGET::SetState(int value)
 {
   if (value == state)
-    return;
-  state = value;
-  dirty |= GRPWIDGET_DIRTY_STYLES;
+    return true;
+  if (!HasStateRule(value))
+    return false;
+  StateHook(value);
+  SetStateSilently(value);
+  return true;
+}
+
+bool GRPWIDGET::SetStateSilently(int value)
+{
+  if (value != state && !HasStateRule(value))
+    return false;
+  ForceState(value);
+  return true;
+}
+
+void GRPWIDGET::ForceState(int value)
+{
   if (parent)
     parent->dirty |= GRPWIDGET_DIRTY_LAYOUT;
+  dirty |= GRPWIDGET_DIRTY_STYLES;
+  state = value;
+}
+
+void GRPWIDGET::StateHook(int value)
+{
+  switch (value)
+  {
+  case GRPWIDGET_STATE_NORMAL:
+    if (state == GRPWIDGET_STATE_CHECKED)
+      NotifyObservers(45, this);
+    return;
+  case GRPWIDGET_STATE_HOVER: NotifyObservers(38, this); return;
+  case GRPWIDGET_STATE_ACTIVE:
+    if (!IsVisible() || !IsEnabled())
+      return;
+    break;
+  case GRPWIDGET_STATE_HOLD: break;
+  case GRPWIDGET_STATE_FOCUS:
+    if (page)
+      page->SetFocused(this);
+    return;
+  case GRPWIDGET_STATE_CHECKED:
+    if (!IsEnabled())
+      return;
+    if (!groupName.IsEmpty() && page)
+    {
+      auto group = page->GetNameGroups()->find(groupName.ConvertToStdString());
+      if (group != page->GetNameGroups()->end())
+        for (GRPWIDGET* member : group->second)
+          if (member != this)
+            member->SetState(GRPWIDGET_STATE_NORMAL);
+    }
+    state = GRPWIDGET_STATE_CHECKED;
+    NotifyObservers(44, this);
+    break;
+  default: return;
+  }
+  if (HasCommands())
+    RunCommands();
+}
+
+void GRPWIDGET::ApplyPointerState(int value, float x, float y)
+{
+  if (value == 0 || IsInside(x, y))
+    SetState(value);
+  for (size_t i = 0; i < children.size(); i++)
+    children[i]->ApplyPointerState(value, x, y);
+}
+
+bool GRPWIDGET::ToLocal(float x, float y, float& localX, float& localY)
+{
+  GRPVECTOR at = node ? node->GetWorldPosition() : GRPVECTOR();
+  localX = x - at.x;
+  localY = y - at.y;
+  return localX > 0 && localY > 0;
+}
+
+void GRPWIDGET::BeginDrag()
+{
+  dragMode = 2;
+  GetPosition(dragStartPosition);
+  dragStartOffset = GRPVECTOR();
+  if (node && page)
+  {
+    GRPVECTOR at = node->GetWorldPosition();
+    dragStartOffset = GRPVECTOR(at.x - page->GetPointerX(), at.y - (1000 - page->GetPointerY()), 0);
+  }
+}
+
+void GRPWIDGET::DragMove()
+{
+  if (node && page)
+  {
+    node->SetPosition(page->GetPointerX(), page->GetPointerY(), 0);
+    node->Update();
+  }
+}
+
+void GRPWIDGET::Scroll(float dy)
+{
+  scroll.y = std::min(0.0f, scroll.y + dy);
+  Invalidate();
+}
+
+bool GRPWIDGET::OnPress()
+{
+  if (!IsEnabled())
+    return false;
+  if (SetState(GRPWIDGET_STATE_DRAG))
+  {
+    BeginDrag();
+    return true;
+  }
+  if (SetState(GRPWIDGET_STATE_ACTIVE))
+  {
+    OnActivate();
+    NotifyObservers(GRPWIDGET_EVENT_CLICK, this);
+    return true;
+  }
+  if (SetState(GRPWIDGET_STATE_CHECKED))
+    return true;
+  if (!HasStateRule(GRPWIDGET_STATE_FOCUS) || !page)
+    return false;
+  KVECTOR<GRPWIDGET*>* list = page->GetWidgets();
+  for (uint32_t i = 0; i < list->size; i++)
+  {
+    GRPWIDGET* other = list->data[i];
+    if (other->state == GRPWIDGET_STATE_FOCUS && other->HasStateRule(GRPWIDGET_STATE_NORMAL))
+      other->ForceState(GRPWIDGET_STATE_NORMAL);
+  }
+  SetState(GRPWIDGET_STATE_FOCUS);
+  page->SetFocused(this);
+  return true;
+}
+
+bool GRPWIDGET::Notify(int event, GRPSUBJECT* subject)
+{
+  if (event == 51)
+    NotifyObservers(43, this);
+  else if (event == 52)
+    NotifyObservers(42, this);
+  switch (state)
+  {
+  case GRPWIDGET_STATE_NORMAL:
+  case GRPWIDGET_STATE_HOVER:
+    if (event == 50 || event == 52)
+      SetState(GRPWIDGET_STATE_HOVER);
+    else if (event == 51)
+      SetState(GRPWIDGET_STATE_NORMAL);
+    else if (event == 53)
+      return OnPress();
+    else if (event == 56 && SetState(GRPWIDGET_STATE_HOLD))
+    {
+      NotifyObservers(39, this);
+      return true;
+    }
+    return false;
+  case GRPWIDGET_STATE_ACTIVE:
+    if (event == 51 || event == 55)
+      SetState(GRPWIDGET_STATE_NORMAL);
+    else if (event == 56 && SetState(GRPWIDGET_STATE_HOLD))
+    {
+      NotifyObservers(39, this);
+      return true;
+    }
+    return false;
+  case GRPWIDGET_STATE_CHECKED:
+    if (event == 53 && groupName.IsEmpty())
+      SetState(GRPWIDGET_STATE_NORMAL);
+    return false;
+  case GRPWIDGET_STATE_HOLD:
+    if (event == 53)
+      SetState(GRPWIDGET_STATE_NORMAL);
+    return false;
+  case GRPWIDGET_STATE_DRAG:
+    if (event == 50 || event == 57)
+      DragMove();
+    return false;
+  default: return false;
+  }
+}
+
+bool GRPWIDGET::SendKey(int code)
+{
+  GRPWIDGET* focused = page ? page->GetFocused() : nullptr;
+  if (!focused || !focused->IsEnabled())
+    return false;
+  return focused->OnKey(code);
+}
+
+bool GRPWIDGET::OnKey(int code)
+{
+  std::u16string value(text.Get() ? text.Get() : u"");
+  if (code == 8)
+  {
+    if (!value.empty())
+      value.pop_back();
+  }
+  else if (code == 13)
+    return true;
+  else
+    value.push_back((char16_t)code);
+  SetText(GRPSTRING(value.c_str()));
+  return true;
+}
+
+bool GRPWIDGET::SetVisible(const GRPSTRING& widgetName, bool flag)
+{
+  GRPWIDGET* widget = page ? page->FindWidget(widgetName) : nullptr;
+  if (widget)
+    widget->SetShown(flag);
+  return true;
+}
+
+void GRPWIDGET::SetShown(bool flag)
+{
+  if (flag)
+  {
+    if (state != GRPWIDGET_STATE_NORMAL && HasStateRule(GRPWIDGET_STATE_NORMAL))
+    {
+      if (state == GRPWIDGET_STATE_CHECKED)
+        NotifyObservers(45, this);
+      ForceState(GRPWIDGET_STATE_NORMAL);
+    }
+    if (node)
+      node->SetVisible(true);
+    visible = true;
+    return;
+  }
+  if (state != GRPWIDGET_STATE_DISABLED && HasStateRule(GRPWIDGET_STATE_DISABLED))
+    ForceState(GRPWIDGET_STATE_DISABLED);
+  visible = false;
+  if (node)
+    node->SetVisible(false);
+}
+
+bool GRPWIDGET::SetEnabled(bool flag)
+{
+  int wanted = flag ? GRPWIDGET_STATE_NORMAL : GRPWIDGET_STATE_DISABLED;
+  if (state != wanted && HasStateRule(wanted))
+    ForceState(wanted);
+  enabled = flag;
+  return flag;
+}
+
+bool GRPWIDGET::RunCommands()
+{
+  return GRPWIDGETCOMMANDS::RunList(this, commands);
+}
+
+bool GRPWIDGET::RunCommand(const std::string& command)
+{
+  return GRPWIDGETCOMMANDS::Run(this, command);
+}
+
+bool GRPWIDGET::PlaySound(const GRPSTRING& soundName)
+{
+  return GRPWIDGETCOMMANDS::PlaySound(this, soundName);
+}
+
+bool GRPWIDGET::Submit(const GRPSTRING& formName)
+{
+  return GRPWIDGETCOMMANDS::Submit(this, formName);
+}
+
+bool GRPWIDGET::ClearForm(const GRPSTRING& formName)
+{
+  return GRPWIDGETCOMMANDS::ClearForm(this, formName);
+}
+
+void GRPWIDGET::ApplyJSON(const std::string& json)
+{
+  GRPWIDGETCOMMANDS::ApplyJSON(this, json);
 }
 
 bool GRPWIDGET::IsVisible()
@@ -704,6 +1179,39 @@ bool GRPWIDGET::UpdatePart(int part)
   return GRPWIDGETPARTBUILDER::Update(this, part);
 }
 
+void GRPWIDGET::RemovePart(int part)
+{
+  auto found = parts.find(part);
+  if (found == parts.end())
+    return;
+  delete found->second;
+  parts.erase(found);
+  auto at = partNodes.find(part);
+  if (at == partNodes.end())
+    return;
+  if (page)
+    page->RemoveNode(at->second);
+  delete at->second;
+  partNodes.erase(at);
+}
+
+GRPCOLOR GRPWIDGET::GetPartColor(int slot)
+{
+  for (GRPWIDGET* widget = this; widget; widget = widget->parent)
+  {
+    auto found = widget->partColors.find(slot);
+    if (found != widget->partColors.end())
+      return found->second;
+  }
+  return GRPCOLOR();
+}
+
+GRPMATERIAL* GRPWIDGET::GetPartTexture(int key)
+{
+  auto found = partTextures.find(key);
+  return found == partTextures.end() ? nullptr : found->second;
+}
+
 void GRPWIDGET::SetPartDepth(int part)
 {
   priority = parent ? parent->priority + 1 : 0;
@@ -714,9 +1222,69 @@ void GRPWIDGET::SetPartDepth(int part)
 
 bool GRPWIDGET::Draw(const GRPMATRIX* view, const GRPMATRIX* viewProjection, const GRPMATRIX* projection)
 {
-  for (GRPWIDGET* child : children)
-    child->Draw(view, viewProjection, projection);
+  if (classesChanged && page)
+    page->RematchStyles(this);
+  for (auto& entry : partNodes)
+    entry.second->Update();
+  if (!displayed || GetStyleValue(GRPWIDGETSTYLE_DISPLAY) == 1 || !visible)
+    return true;
+  if (zIndex >= 1 && page)
+  {
+    page->DeferDraw(zIndex, this);
+    return true;
+  }
+  DrawContents(view, viewProjection, projection);
   return true;
+}
+
+void GRPWIDGET::DrawContents(const GRPMATRIX* view, const GRPMATRIX* viewProjection, const GRPMATRIX* projection)
+{
+  DrawSelf(view, viewProjection, projection);
+  bool clipped = PushClip();
+  DrawChildren(view, viewProjection, projection);
+  if (clipped)
+    GRPGL::PushScissor(false, 0, 0, 0, 0);
+}
+
+void GRPWIDGET::DrawChildren(const GRPMATRIX* view, const GRPMATRIX* viewProjection, const GRPMATRIX* projection)
+{
+  for (size_t i = 0; i < children.size(); i++)
+    children[i]->Draw(view, viewProjection, projection);
+}
+
+void GRPWIDGET::DrawSelf(const GRPMATRIX* view, const GRPMATRIX* viewProjection, const GRPMATRIX* projection)
+{
+  if (parts.empty())
+    return;
+  GRPGL::SetBlendMode(useBlending, 5);
+  for (auto& entry : parts)
+  {
+    GRPELEMENT* element = entry.second;
+    if (!element || !element->IsVisible())
+      continue;
+    GRPSHADERPROGRAM::Use(element->GetProgram());
+    element->ComputeMatrices(view, viewProjection, projection);
+    GRPNODE* at = element->GetNode();
+    if (at && at->GetMaterial())
+      at->GetMaterial()->GetAttributes()->SetDiffuseColor(*at->GetAttributes()->GetDiffuseColor());
+    element->Draw(view, viewProjection, projection);
+    GRPPROFILER::frame.drawables++;
+  }
+}
+
+bool GRPWIDGET::PushClip()
+{
+  if (!IsClipping())
+    return false;
+  GRPSCENE* scene = page ? page->GetScene() : nullptr;
+  GRPSCREEN* screen = scene ? scene->GetScreen() : nullptr;
+  float height = screen ? (float)screen->GetHeight() : 0.0f;
+  GRPVECTOR at = node ? node->GetWorldPosition() : GRPVECTOR();
+  float left = std::trunc(at.x);
+  float right = at.x + GetStyleValue(GRPWIDGETSTYLE_PADDINGLEFT) + GetContentWidth();
+  float top = height - std::trunc(at.y);
+  float bottom = height - (at.y + GetStyleValue(GRPWIDGETSTYLE_PADDINGTOP) + GetContentHeight());
+  return GRPGL::PushScissor(true, (int32_t)left, (int32_t)bottom, (int32_t)right, (int32_t)top);
 }
 
 void GRPWIDGET::Describe(GRPSTRING& out)

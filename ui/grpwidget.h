@@ -120,6 +120,31 @@ public:
   void SetHeight(float pixels);
   GRPWIDGETBOX* GetBox() { return &box; }
 
+  //--- layout
+  // Margins, width and borders (height likewise).
+  float GetOuterWidth() const;
+  float GetOuterHeight() const;
+  // Not displayed, or "display" reads 1: layout passes it by.
+  bool IsSkipped();
+  bool IsAbsolute();
+  // "overflow" scroll or hidden.
+  bool IsClipping();
+  bool IsAnonymousWord() const { return GetOwnStyleValue(117) != 0; }
+  float GetScrollY() const { return scroll.y; }
+  // The node at (x, y, z) relative to the parent, updated, visible unless
+  // "visibility" reads hidden.
+  void PlaceNode(float x, float y, float z);
+  // Grow to fit content, passing growth up; true when this widget grew.
+  bool GrowWidth(float x);
+  bool GrowHeight(float y);
+  // Widens to the given width (limited to the available width) when wider;
+  // asks for relayout of the parent and, with self, of this widget.
+  void Widen(float wanted, bool self = true);
+  // One anonymous word widget per word of the text.
+  void WrapLooseText(const GRPSTRING& value);
+  std::vector<float>* GetColumnWidths() { return &columnWidths; }
+  std::vector<float>* GetRowHeights() { return &rowHeights; }
+
   //--- tree
   virtual void InsertChild(GRPWIDGET* child, GRPWIDGET* after);
   virtual void AddChild(GRPWIDGET* child, GRPWIDGET* after);
@@ -178,7 +203,7 @@ public:
   virtual void SetText(const GRPSTRING& value);
   void SetText(const char* text8);
   virtual void SetTextNow(const char* text8);
-  GRPSTRING* GetText() { return &text; }
+  virtual GRPSTRING* GetText() { return &text; }
   GRPSTRING* GetDisplayText() { return &displayText; }
   const char16_t* GetTextChars() { return text.Get(); }
   bool SetInlineStyle(const std::string& text8);
@@ -192,8 +217,33 @@ public:
   //--- state
   int GetState() const { return state; }
   bool IsState(int value) const { return state == value; }
-  // Takes the state, restyles and asks the parent for layout.
-  virtual void SetState(int value);
+  // Takes the state when a matched rule names it (running the state hook:
+  // events, commands); true when the widget is in that state afterwards.
+  virtual bool SetState(int value);
+  // The same without the hook.
+  bool SetStateSilently(int value);
+  // Takes the state whatever the rules (marks for restyle, no hook).
+  void ForceState(int value);
+  void ApplyPointerState(int value, float x, float y);
+  bool ToLocal(float x, float y, float& localX, float& localY);
+  virtual void BeginDrag();
+  virtual void DragMove();
+  void Scroll(float dy);
+  // The page's focused widget gets the key; false without one.
+  bool SendKey(int code);
+  // Backspace (8) removes the last character, enter (13) nothing, any
+  // other code is appended.
+  virtual bool OnKey(int code);
+  bool SetVisible(const GRPSTRING& widgetName, bool flag);
+  void SetShown(bool flag);
+  bool SetEnabled(bool flag);
+  bool RunCommands();
+  bool RunCommand(const std::string& command);
+  bool PlaySound(const GRPSTRING& soundName);
+  bool Submit(const GRPSTRING& formName);
+  bool ClearForm(const GRPSTRING& formName);
+  void ApplyJSON(const std::string& json);
+  GRPSTRING* GetFormData() { return &formData; }
   int GetInitialState() const { return initialState; }
   void SetInitialState(int value) { initialState = value; }
   virtual bool IsVisible();
@@ -208,6 +258,7 @@ public:
   virtual bool IsInside(float x, float y);
   virtual bool OnActivate() { return true; }
   virtual void EndDrag() { dragMode = 3; }
+  int GetDragMode() const { return dragMode; }
 
   //--- searches
   GRPWIDGET* FindByName(const GRPSTRING& name, GRPWIDGET* start);
@@ -227,7 +278,21 @@ public:
   virtual bool UpdatePart(int part);
   virtual bool BuildControlPart() { return true; }
   virtual void SetPartDepth(int part);
+  // Own parts, clip, children; what the page's deferred draw calls.
+  void DrawContents(const GRPMATRIX* view, const GRPMATRIX* viewProjection, const GRPMATRIX* projection);
+  void DrawSelf(const GRPMATRIX* view, const GRPMATRIX* viewProjection, const GRPMATRIX* projection);
+  virtual void DrawChildren(const GRPMATRIX* view, const GRPMATRIX* viewProjection, const GRPMATRIX* projection);
+  // The overflow scissor in window pixels; true when one was pushed.
+  bool PushClip();
   std::map<int, GRPELEMENT*>* GetParts() { return &parts; }
+  std::map<int, GRPNODE*>* GetPartNodes() { return &partNodes; }
+  // Deletes the part's element and node.
+  void RemovePart(int part);
+  // The colour of the slot, else the parent's, else opaque white.
+  GRPCOLOR GetPartColor(int slot);
+  // The first texture's material of the key (1 background, 2 content,
+  // 5 border image), or null.
+  GRPMATERIAL* GetPartTexture(int key);
   std::map<int, GRPMATERIAL*>* GetPartTextures() { return &partTextures; }
   std::map<int, GRPCOLOR>* GetPartColors() { return &partColors; }
   bool OwnsContentTexture() const { return ownsContentTexture; }
@@ -296,6 +361,13 @@ private:
   void DeleteClassTokens();
   // Takes a child out of the children and deletes it (no lock).
   void DeleteChild(GRPWIDGET* child);
+  // What a state change does before the state is taken.
+  void StateHook(int value);
+  bool OnPress();
+  // Inline or block; inline runs among blocks go into anonymous holders.
+  GRPWIDGETALIGNER* ChooseFlowAligner();
+  void WrapInlineRuns();
+  GRPWIDGET* NewHolder();
   // One round of the flagged work of this widget.
   void RunDirtyWork();
   static int FindKey(const KVECTOR<int>& keys, int property);

@@ -1,11 +1,16 @@
 #include "ui/grpwidgetaligner.h"
 
 #include "ui/grpwidget.h"
+#include "ui/grpwidgetalignblock.h"
+#include "ui/grpwidgetaligninline.h"
+#include "ui/grpwidgetaligntable.h"
 
 namespace
 {
-GRPWIDGETALIGNER shared;
-}
+GRPWIDGETALIGNBLOCK sharedBlock;
+GRPWIDGETALIGNINLINE sharedInline;
+GRPWIDGETALIGNTABLE sharedTable;
+} // namespace
 
 bool GRPWIDGETALIGNER::Align(GRPWIDGET* widget)
 {
@@ -13,12 +18,22 @@ bool GRPWIDGETALIGNER::Align(GRPWIDGET* widget)
   return true;
 }
 
-GRPWIDGETALIGNER* GRPWIDGETALIGNER::Choose(GRPWIDGET* widget)
+GRPWIDGETALIGNER* GRPWIDGETALIGNER::GetBlock()
 {
-  return &shared;
+  return &sharedBlock;
+}
+
+GRPWIDGETALIGNER* GRPWIDGETALIGNER::GetInline()
+{
+  return &sharedInline;
+}
+
+GRPWIDGETALIGNER* GRPWIDGETALIGNER::GetTable()
+{
+  return &sharedTable;
 }
 
 bool GRPWIDGETALIGNER::IsShared(const GRPWIDGETALIGNER* aligner)
 {
-  return aligner == &shared;
+  return aligner == &sharedBlock || aligner == &sharedInline || aligner == &sharedTable;
 }

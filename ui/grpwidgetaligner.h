@@ -3,18 +3,25 @@
 
 class GRPWIDGET;
 
-// Lays out a widget's children. This first form places nothing: it only
-// clears the widget's layout request, so that the update cycle settles. The
-// block, inline and table aligners replace it.
+// Lays out a widget's children: sets each child's node position relative to
+// the widget and grows widgets whose content does not fit. The block,
+// inline and table aligners are shared process-wide; a table row owns its
+// own (which only clears the row's layout request).
 class GRPWIDGETALIGNER
 {
 public:
   virtual ~GRPWIDGETALIGNER() = default;
 
+  // Clears the widget's layout request and places its children; true.
   virtual bool Align(GRPWIDGET* widget);
+  virtual bool Reserved1() { return true; }
+  virtual bool Reserved2() { return true; }
 
-  // The aligner for a widget's children (a shared one, never deleted).
-  static GRPWIDGETALIGNER* Choose(GRPWIDGET* widget);
+  // The shared block, inline and table aligners.
+  static GRPWIDGETALIGNER* GetBlock();
+  static GRPWIDGETALIGNER* GetInline();
+  static GRPWIDGETALIGNER* GetTable();
+  // True for the shared ones, which a widget never deletes.
   static bool IsShared(const GRPWIDGETALIGNER* aligner);
 };
 

@@ -83,6 +83,8 @@ void GRPWIDGETPAGE::DeleteRoot()
   nodes.Resize(0);
   hovered = nullptr;
   captured = nullptr;
+  focused = nullptr;
+  deferred.clear();
   if (root)
     root->RemoveObserver(this);
   delete root;
@@ -123,12 +125,16 @@ void GRPWIDGETPAGE::ForgetWidget(GRPWIDGET* widget)
   ForgetHovered(widget);
   if (captured == widget)
     captured = nullptr;
+  if (focused == widget)
+    focused = nullptr;
 }
 
 void GRPWIDGETPAGE::ForgetHovered(GRPWIDGET* widget)
 {
   if (hovered == widget)
     hovered = nullptr;
+  if (focused == widget)
+    focused = nullptr;
 }
 
 GRPNODE* GRPWIDGETPAGE::NewNode()
@@ -435,12 +441,12 @@ void GRPWIDGETPAGE::ResetStates()
   {
     GRPWIDGET* widget = widgets.data[i];
     if (widget->GetState() == GRPWIDGET_STATE_ACTIVE)
-      widget->SetState(GRPWIDGET_STATE_NORMAL);
+      widget->SetStateSilently(GRPWIDGET_STATE_NORMAL);
     else if (widget->GetState() != GRPWIDGET_STATE_DISABLED && widget->IsEnabledFlag())
     {
       int initial = widget->GetInitialState();
       if (initial == 0 || widget->HasStateRule(initial))
-        widget->SetState(initial);
+        widget->SetStateSilently(initial);
     }
   }
   for (uint32_t i = 0; i < widgets.size; i++)
@@ -448,7 +454,8 @@ void GRPWIDGETPAGE::ResetStates()
     GRPWIDGET* widget = widgets.data[i];
     if (widget->HasStateRule(GRPWIDGET_STATE_FOCUS) && widget->IsEnabled())
     {
-      widget->SetState(GRPWIDGET_STATE_FOCUS);
+      widget->SetStateSilently(GRPWIDGET_STATE_FOCUS);
+      focused = widget;
       break;
     }
   }
@@ -465,14 +472,19 @@ void GRPWIDGETPAGE::Closed()
 void GRPWIDGETPAGE::Draw(const GRPMATRIX* view, const GRPMATRIX* viewProjection, const GRPMATRIX* projection)
 {
   KMUTEXLOCK hold(mutex);
+  if (!root)
+    return;
+  // The tree first: parts it rebuilds get new nodes, placed below.
+  root->Update();
   for (uint32_t i = 0; i < nodes.size; i++)
     nodes.data[i]->Update();
   for (uint32_t i = 0; i < nodes.size; i++)
     nodes.data[i]->UpdateWorldMatrix();
-  if (!root)
-    return;
-  root->Update();
+  deferred.clear();
   root->Draw(view, viewProjection, projection);
+  for (auto& entry : deferred)
+    entry.second->DrawContents(view, viewProjection, projection);
+  deferred.clear();
 }
 
 //----------------------------------------------------------------------------
@@ -504,8 +516,10 @@ bool GRPWIDGETPAGE::UpdatePointer()
     if (!cursor)
       continue;
     float scale = pass ? pass->GetScale() : 1.0f;
+    // The cursor's y grows upward from the window's bottom; page y grows
+    // downward from the top, as the client position keeps it.
     pointerX = cursor->GetX() * scale;
-    pointerY = cursor->GetY() * scale;
+    pointerY = cursor->clientPosition.y * scale;
     INPBUTTON* button = record.device->GetButton(INPBUTTON::MOUSE_LEFT_BUTTON);
     int s = button ? button->GetState() : 0;
     std::vector<GRPWIDGET*> hits;

@@ -113,8 +113,13 @@ public:
   void Closed();
   void Draw(const GRPMATRIX* view, const GRPMATRIX* viewProjection, const GRPMATRIX* projection);
   bool UpdatePointer();
+  // Draws the widget after the tree; one widget per z-index, the later wins.
+  void DeferDraw(int zIndex, GRPWIDGET* widget) { deferred[zIndex] = widget; }
   void AddPointerDevice(INPDEVICE* device);
   GRPWIDGET* GetCaptured() const { return captured; }
+  // The widget that receives keys.
+  GRPWIDGET* GetFocused() const { return focused; }
+  void SetFocused(GRPWIDGET* widget) { focused = widget; }
   void SetCaptured(GRPWIDGET* widget) { captured = widget; }
 
   //--- accessors
@@ -156,6 +161,8 @@ protected:
   bool loaded = false;
   bool closeRequested = false;
   GRPWIDGET* captured = nullptr;
+  std::map<int, GRPWIDGET*> deferred;
+  GRPWIDGET* focused = nullptr;
 
   // The file of the "graphics" folder into the page text (lower case); 0,
   // 1 unreadable or too large, 2 cannot be opened.

@@ -1,6 +1,7 @@
 #include "ui/grpwidgetpagehtml.h"
 
 #include <new> // nothrow
+#include <string>
 
 #include "foundation/klogsink.h"
 #include "foundation/kreaderlimits.h"
@@ -10,6 +11,7 @@
 #include "ui/grpwidgetpass.h"
 #include "ui/grpwidgetstylelist.h"
 #include "ui/grpwidgetstylesheet.h"
+#include "ui/htmlwidgetfactory.h"
 
 namespace
 {
@@ -99,12 +101,12 @@ std::string ToNarrow(const GRPSTRING& text)
 //----------------------------------------------------------------------------
 // Life
 //----------------------------------------------------------------------------
-GRPWIDGETPAGEHTML::GRPWIDGETPAGEHTML() : GRPWIDGETPAGE() {}
+GRPWIDGETPAGEHTML::GRPWIDGETPAGEHTML() : GRPWIDGETPAGE(nullptr, new HTMLWIDGETFACTORY()) {}
 
-GRPWIDGETPAGEHTML::GRPWIDGETPAGEHTML(const char16_t* file) : GRPWIDGETPAGE(file) {}
+GRPWIDGETPAGEHTML::GRPWIDGETPAGEHTML(const char16_t* file) : GRPWIDGETPAGEHTML(file, nullptr, nullptr) {}
 
 GRPWIDGETPAGEHTML::GRPWIDGETPAGEHTML(const char16_t* file, GRPWIDGETSTYLESHEET* sheet, GRPWIDGETFACTORY* factory)
-  : GRPWIDGETPAGE(file, sheet, factory)
+  : GRPWIDGETPAGE(file, sheet, factory ? factory : new HTMLWIDGETFACTORY())
 {
 }
 
@@ -116,6 +118,24 @@ GRPWIDGETPAGEHTML::~GRPWIDGETPAGEHTML()
 //----------------------------------------------------------------------------
 // Entities
 //----------------------------------------------------------------------------
+GRPSTRING GRPWIDGETPAGEHTML::EscapeMarkup(const GRPSTRING& text)
+{
+  std::u16string out;
+  for (const char16_t* at = text.Get() ? text.Get() : u""; *at; at++)
+  {
+    switch (*at)
+    {
+    case u'<': out += u"&lt;"; break;
+    case u'>': out += u"&gt;"; break;
+    case u'&': out += u"&amp;"; break;
+    case u'"': out += u"&quot;"; break;
+    case u'\'': out += u"&apos;"; break;
+    default: out += *at;
+    }
+  }
+  return GRPSTRING(out.c_str());
+}
+
 void GRPWIDGETPAGEHTML::DecodeEntities(GRPSTRING& text)
 {
   if (text.FindCharacter(u'&') < 0)

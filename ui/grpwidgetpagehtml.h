@@ -21,6 +21,9 @@ public:
   int Load() override;
   int LoadInto(const char16_t* file, const char16_t* widgetName) override;
   void DecodeEntities(GRPSTRING& text) override;
+  // The text with "<", ">", "&" and both quotation marks as entities, so
+  // that markup built around it shows it as written.
+  static GRPSTRING EscapeMarkup(const GRPSTRING& text);
   GRPWIDGET* InsertMarkup(const GRPSTRING& markup, GRPWIDGET* parent, GRPWIDGET* after) override;
 
 private:

@@ -1,6 +1,15 @@
 #include "ui/grpwidgetpartbuilder.h"
 
+#include <cmath> // trunc
+
+#include "geometry/grpobjectbuilder.h"
+#include "graphics/grpelement.h"
+#include "graphics/grpmaterial.h"
+#include "graphics/grpnode.h"
+#include "graphics/grpshaderlibrary.h"
 #include "ui/grpwidget.h"
+#include "ui/grpwidgetpage.h"
+#include "ui/grpwidgettextpart.h"
 
 namespace
 {
@@ -18,6 +27,20 @@ const struct
   {GRPWIDGET_DIRTY_BUILDOUTLINE, GRPWIDGET_DIRTY_UPDATEOUTLINE},
 };
 const int PART_COUNT = (int)(sizeof(PART_BITS) / sizeof(PART_BITS[0]));
+
+const char16_t* const PROGRAMS[] = {u"WidgetDiffuse", u"Texture", u"TextureColor",
+                                    u"TextureOperation", u"text", u"2DShadow"};
+
+float Declared(GRPWIDGET* widget, int property, float otherwise)
+{
+  return widget->HasStyleValue(property) ? widget->GetStyleValue(property) : otherwise;
+}
+
+void ParentLayout(GRPWIDGET* widget)
+{
+  if (widget->GetParent())
+    widget->GetParent()->SetDirty(GRPWIDGET_DIRTY_LAYOUT);
+}
 } // namespace
 
 uint32_t GRPWIDGETPARTBUILDER::GetBuildBits(int part)
@@ -30,14 +53,335 @@ uint32_t GRPWIDGETPARTBUILDER::GetUpdateBits(int part)
   return part >= 0 && part < PART_COUNT ? PART_BITS[part].update : 0;
 }
 
+GRPSHADERPROGRAM* GRPWIDGETPARTBUILDER::GetProgram(int index)
+{
+  return index >= 0 && index < 6 ? GRPSHADERLIBRARY::GetProgram(PROGRAMS[index]) : nullptr;
+}
+
 bool GRPWIDGETPARTBUILDER::Build(GRPWIDGET* widget, int part)
 {
-  widget->ClearDirty(GetBuildBits(part));
+  switch (part)
+  {
+  case 0: BuildBoxShadow(widget); break;
+  case 1: BuildBackground(widget); break;
+  case 2: BuildContentImage(widget); break;
+  case 3: GRPWIDGETTEXTPART::Create(widget); break;
+  case 5: BuildBorder(widget); break;
+  case 6: BuildOutline(widget); break;
+  default: widget->ClearDirty(GetBuildBits(part)); break;
+  }
   return true;
 }
 
 bool GRPWIDGETPARTBUILDER::Update(GRPWIDGET* widget, int part)
 {
+  switch (part)
+  {
+  case 0: UpdateBoxShadow(widget); break;
+  case 1: UpdateBackground(widget); break;
+  case 3: GRPWIDGETTEXTPART::Update(widget); break;
+  case 5: UpdateBorder(widget); break;
+  case 6: UpdateOutline(widget); break;
+  default: break;
+  }
   widget->ClearDirty(GetUpdateBits(part));
   return true;
+}
+
+//----------------------------------------------------------------------------
+// Shared steps
+//----------------------------------------------------------------------------
+GRPNODE* GRPWIDGETPARTBUILDER::PartNode(GRPWIDGET* widget, int part)
+{
+  std::map<int, GRPNODE*>* nodes = widget->GetPartNodes();
+  auto found = nodes->find(part);
+  if (found != nodes->end())
+    return found->second;
+  GRPWIDGETPAGE* page = widget->GetPage();
+  GRPNODE* node = page ? page->NewNode() : new GRPNODE();
+  if (!node)
+    return nullptr;
+  if (widget->GetNode())
+    node->SetParent(widget->GetNode());
+  (*nodes)[part] = node;
+  return node;
+}
+
+void GRPWIDGETPARTBUILDER::SetPart(GRPWIDGET* widget, int part, GRPELEMENT* element, GRPNODE* node)
+{
+  element->SetNode(node);
+  (*widget->GetParts())[part] = element;
+  widget->SetPartDepth(part);
+}
+
+void GRPWIDGETPARTBUILDER::Colour(GRPWIDGET* widget, int part, int program)
+{
+  auto found = widget->GetParts()->find(part);
+  if (found == widget->GetParts()->end())
+    return;
+  GRPELEMENT* element = found->second;
+  GRPCOLOR colour = widget->GetPartColor(part);
+  element->SetColor(colour);
+  element->SetProgram(GetProgram(program));
+  element->SetTransparent(true);
+  if (GRPNODE* node = element->GetNode())
+  {
+    node->GetAttributes()->SetDiffuseColor(colour);
+    node->GetAttributes()->SetOpacity(colour.GetAlpha());
+  }
+}
+
+//----------------------------------------------------------------------------
+// Box shadow
+//----------------------------------------------------------------------------
+void GRPWIDGETPARTBUILDER::BuildBoxShadow(GRPWIDGET* widget)
+{
+  widget->RemovePart(0);
+  if (widget->GetStyleValue(GRPWIDGETSTYLE_BOXSHADOW) == 0)
+  {
+    widget->ClearDirty(GRPWIDGET_DIRTY_BUILDBOXSHADOW | GRPWIDGET_DIRTY_UPDATEBOXSHADOW);
+    return;
+  }
+  GRPWIDGETBOX* box = widget->GetBox();
+  GRPELEMENT* element = GRPOBJECTBUILDER::GetInstance()->CreateRoundedRectangleOutline(
+    box->width, box->height, 0.2f, widget->GetStyleValue(GRPWIDGETSTYLE_SHADOWBLUR), 15);
+  GRPNODE* node = element ? PartNode(widget, 0) : nullptr;
+  widget->ClearDirty(GRPWIDGET_DIRTY_BUILDBOXSHADOW);
+  if (!node)
+  {
+    delete element;
+    return;
+  }
+  node->SetPosition(widget->GetStyleValue(GRPWIDGETSTYLE_SHADOWX), widget->GetStyleValue(GRPWIDGETSTYLE_SHADOWY), 0);
+  SetPart(widget, 0, element, node);
+  widget->SetDirty(GRPWIDGET_DIRTY_UPDATEBOXSHADOW);
+}
+
+void GRPWIDGETPARTBUILDER::UpdateBoxShadow(GRPWIDGET* widget)
+{
+  Colour(widget, 0, 5);
+}
+
+//----------------------------------------------------------------------------
+// Background
+//----------------------------------------------------------------------------
+void GRPWIDGETPARTBUILDER::BuildBackground(GRPWIDGET* widget)
+{
+  GRPNODE* old = widget->GetPartNodes()->count(1) ? (*widget->GetPartNodes())[1] : nullptr;
+  float frame = old ? old->GetTextureAnimationTime() : 0;
+  widget->RemovePart(1);
+  widget->ClearDirty(GRPWIDGET_DIRTY_BUILDBACKGROUND);
+  GRPMATERIAL* material = widget->GetPartTexture(1);
+  if (!widget->GetPartColors()->count(1) && !material)
+    return;
+  int kind = (int)widget->GetStyleValue(GRPWIDGETSTYLE_BACKGROUNDKIND);
+  // Sprite sheets and gradients make no background here.
+  if (kind != 0 && kind != 3)
+    return;
+  GRPWIDGETBOX* box = widget->GetBox();
+  float w = box->width;
+  float h = box->height;
+  if (w <= 0 || h <= 0)
+    return;
+  float sx = widget->backgroundScaleX;
+  float sy = widget->backgroundScaleY;
+  GRPELEMENT* element = GRPOBJECTBUILDER::GetInstance()->CreateRoundedRectangle(
+    w, h, widget->GetStyleValue(GRPWIDGETSTYLE_BORDERRADIUS), w / sx, -h / sy, widget->backgroundOffsetX / sx,
+    widget->backgroundOffsetY / sy);
+  GRPNODE* node = element ? PartNode(widget, 1) : nullptr;
+  if (!node)
+  {
+    delete element;
+    return;
+  }
+  node->SetTextureAnimationTime(Declared(widget, 114, frame));
+  node->GetAttributes()->SetOpacity(Declared(widget, GRPWIDGETSTYLE_OPACITY, 100) / 100.0f);
+  SetPart(widget, 1, element, node);
+  widget->SetDirty(GRPWIDGET_DIRTY_UPDATEBACKGROUND | GRPWIDGET_DIRTY_BUILDBORDER);
+  ParentLayout(widget);
+}
+
+void GRPWIDGETPARTBUILDER::UpdateBackground(GRPWIDGET* widget)
+{
+  auto found = widget->GetParts()->find(1);
+  if (found == widget->GetParts()->end())
+    return;
+  GRPELEMENT* element = found->second;
+  GRPNODE* node = element->GetNode();
+  GRPMATERIAL* material = widget->GetPartTexture(1);
+  bool coloured = widget->GetPartColors()->count(1) != 0;
+  int program = 0;
+  if (material)
+  {
+    node->SetMaterial(material);
+    program = coloured ? 2 : 1;
+  }
+  if (coloured)
+    Colour(widget, 1, program);
+  else
+    element->SetProgram(GetProgram(program));
+  if (widget->HasStyleValue(GRPWIDGETSTYLE_OPACITY))
+  {
+    float opacity = std::trunc(widget->GetStyleValue(GRPWIDGETSTYLE_OPACITY)) / 100.0f;
+    element->SetTransparent(true);
+    element->SetTransparencyMode(5);
+    if (material)
+      material->GetAttributes()->SetOpacity(opacity);
+    node->GetAttributes()->SetOpacity(opacity);
+  }
+}
+
+//----------------------------------------------------------------------------
+// Content picture
+//----------------------------------------------------------------------------
+void GRPWIDGETPARTBUILDER::BuildContentImage(GRPWIDGET* widget)
+{
+  widget->RemovePart(2);
+  widget->ClearDirty(GRPWIDGET_DIRTY_BUILDCONTENT);
+  GRPMATERIAL* material = widget->GetPartTexture(2);
+  if (!material)
+    return;
+  float w = widget->GetStyleValue(GRPWIDGETSTYLE_WIDTH);
+  float h = widget->GetStyleValue(GRPWIDGETSTYLE_HEIGHT);
+  if (w <= 0 || h <= 0)
+    return;
+  widget->backgroundScaleX = w;
+  widget->backgroundScaleY = h;
+  GRPELEMENT* element = GRPOBJECTBUILDER::GetInstance()->CreateRoundedRectangle(
+    w, h, widget->GetStyleValue(GRPWIDGETSTYLE_BORDERRADIUS), 1, -1, widget->backgroundOffsetX / w,
+    widget->backgroundOffsetY / h);
+  GRPNODE* node = element ? PartNode(widget, 2) : nullptr;
+  if (!node)
+  {
+    delete element;
+    return;
+  }
+  node->SetMaterial(material);
+  node->GetAttributes()->SetOpacity(Declared(widget, GRPWIDGETSTYLE_OPACITY, 100) / 100.0f);
+  element->SetProgram(GetProgram(1));
+  element->SetTransparent(true);
+  SetPart(widget, 2, element, node);
+  ParentLayout(widget);
+}
+
+//----------------------------------------------------------------------------
+// Border
+//----------------------------------------------------------------------------
+bool GRPWIDGETPARTBUILDER::BorderMask(GRPWIDGET* widget, int32_t& mask)
+{
+  mask = 0;
+  if (widget->IsAnonymousWord())
+  {
+    int decoration = (int)widget->GetStyleValue(GRPWIDGETSTYLE_TEXTDECORATION);
+    if (decoration == 1 || decoration == 0)
+      return false;
+    widget->SetStyleValue(GRPWIDGETSTYLE_BORDERWIDTH, std::trunc(widget->GetBox()->height / 10),
+                          GRPWIDGETSTYLE_UNIT_VALUE);
+    mask = decoration == 2 ? 1 : decoration == 4 ? 8 : 0;
+    return true;
+  }
+  if (widget->GetStyleValue(GRPWIDGETSTYLE_BORDERSTYLE) == 0)
+    return false;
+  GRPWIDGETBOX* box = widget->GetBox();
+  const struct
+  {
+    int side, width, bit;
+    float GRPWIDGETBOX::*field;
+  } SIDES[] = {
+    {GRPWIDGETSTYLE_BORDERBOTTOM, GRPWIDGETSTYLE_BORDERBOTTOMWIDTH, 1, &GRPWIDGETBOX::borderBottom},
+    {GRPWIDGETSTYLE_BORDERTOP, GRPWIDGETSTYLE_BORDERTOPWIDTH, 8, &GRPWIDGETBOX::borderTop},
+    {GRPWIDGETSTYLE_BORDERLEFT, GRPWIDGETSTYLE_BORDERLEFTWIDTH, 4, &GRPWIDGETBOX::borderRight},
+    {GRPWIDGETSTYLE_BORDERRIGHT, GRPWIDGETSTYLE_BORDERRIGHTWIDTH, 2, &GRPWIDGETBOX::borderLeft},
+  };
+  for (const auto& side : SIDES)
+  {
+    if (widget->GetStyleValue(side.side) == 0)
+      continue;
+    box->*side.field = widget->GetStyleValue(side.width);
+    mask |= side.bit;
+  }
+  return true;
+}
+
+void GRPWIDGETPARTBUILDER::BuildBorder(GRPWIDGET* widget)
+{
+  widget->ClearDirty(GRPWIDGET_DIRTY_BUILDBORDER);
+  if (widget->GetStyleValue(GRPWIDGETSTYLE_BORDERSTYLE) == 1)
+  {
+    auto found = widget->GetPartNodes()->find(5);
+    if (found != widget->GetPartNodes()->end())
+      found->second->SetVisible(false);
+    return;
+  }
+  int32_t mask = 0;
+  if (!BorderMask(widget, mask) || mask == 0)
+    return;
+  widget->RemovePart(5);
+  GRPWIDGETBOX* box = widget->GetBox();
+  float sx = widget->backgroundScaleX;
+  float sy = widget->backgroundScaleY;
+  GRPELEMENT* element = GRPOBJECTBUILDER::GetInstance()->CreateRoundedRectangleBorder(
+    box->width, box->height, widget->GetStyleValue(GRPWIDGETSTYLE_BORDERRADIUS),
+    widget->GetStyleValue(GRPWIDGETSTYLE_BORDERWIDTH), mask, box->width / sx, -box->height / sy,
+    widget->backgroundOffsetX / sx, widget->backgroundOffsetY / sy);
+  GRPNODE* node = element ? PartNode(widget, 5) : nullptr;
+  if (!node)
+  {
+    delete element;
+    return;
+  }
+  node->SetVisible(true);
+  SetPart(widget, 5, element, node);
+  widget->SetDirty(GRPWIDGET_DIRTY_UPDATEBORDER);
+  ParentLayout(widget);
+}
+
+void GRPWIDGETPARTBUILDER::UpdateBorder(GRPWIDGET* widget)
+{
+  auto found = widget->GetParts()->find(5);
+  if (found == widget->GetParts()->end())
+    return;
+  Colour(widget, 5, 0);
+  GRPMATERIAL* image = widget->GetStyleValue(GRPWIDGETSTYLE_BORDERIMAGE) != 0 ? widget->GetPartTexture(5) : nullptr;
+  found->second->GetNode()->SetMaterial(image);
+  found->second->SetProgram(GetProgram(image ? 1 : 0));
+}
+
+//----------------------------------------------------------------------------
+// Outline
+//----------------------------------------------------------------------------
+void GRPWIDGETPARTBUILDER::BuildOutline(GRPWIDGET* widget)
+{
+  widget->ClearDirty(GRPWIDGET_DIRTY_BUILDOUTLINE);
+  if (widget->IsAnonymousWord() || widget->GetStyleValue(GRPWIDGETSTYLE_OUTLINE) == 0 ||
+      widget->GetStyleValue(GRPWIDGETSTYLE_OUTLINESTYLE) == 0)
+  {
+    widget->ClearDirty(GRPWIDGET_DIRTY_UPDATEOUTLINE);
+    return;
+  }
+  widget->RemovePart(6);
+  GRPWIDGETBOX* box = widget->GetBox();
+  float offset = widget->GetStyleValue(GRPWIDGETSTYLE_OUTLINEOFFSET);
+  float w = box->width + box->borderLeft + box->borderRight + 2 * offset;
+  float h = box->height + box->borderTop + box->borderBottom + 2 * offset;
+  float sx = widget->backgroundScaleX;
+  float sy = widget->backgroundScaleY;
+  GRPELEMENT* element = GRPOBJECTBUILDER::GetInstance()->CreateRoundedRectangleBorder(
+    w, h, 0, widget->GetStyleValue(GRPWIDGETSTYLE_OUTLINEWIDTH), 15, w / sx, -h / sy,
+    widget->backgroundOffsetX / sx, widget->backgroundOffsetY / sy);
+  GRPNODE* node = element ? PartNode(widget, 6) : nullptr;
+  if (!node)
+  {
+    delete element;
+    return;
+  }
+  node->SetPosition(-box->borderLeft - offset, -box->borderTop - offset, 0);
+  SetPart(widget, 6, element, node);
+  widget->SetDirty(GRPWIDGET_DIRTY_UPDATEOUTLINE);
+  ParentLayout(widget);
+}
+
+void GRPWIDGETPARTBUILDER::UpdateOutline(GRPWIDGET* widget)
+{
+  Colour(widget, 6, 0);
 }

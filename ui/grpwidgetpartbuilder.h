@@ -3,12 +3,16 @@
 
 #include <cstdint>
 
+class GRPELEMENT;
+class GRPNODE;
+class GRPSHADERPROGRAM;
 class GRPWIDGET;
 
-// Builds and updates a widget's visual parts (0 box shadow, 1 background,
-// 2 content picture, 3 text, 4 text shadow, 5 border, 6 outline). This first
-// form makes no geometry: it clears the part's build or update request, so
-// that the update cycle settles. The drawing code replaces it.
+// Builds and updates a widget's visual parts: 0 box shadow, 1 background,
+// 2 content picture, 3 text, 4 text shadow, 5 border, 6 outline. Builders
+// make the part's geometry (rounded rectangles in the widget's pixels) on a
+// node of the part under the widget's node; updaters change colours,
+// programs and opacity only.
 class GRPWIDGETPARTBUILDER
 {
 public:
@@ -17,6 +21,27 @@ public:
   // The dirty bits that ask for building and updating a part (0 for none).
   static uint32_t GetBuildBits(int part);
   static uint32_t GetUpdateBits(int part);
+  // Program by the pass's index: 0 WidgetDiffuse, 1 Texture, 2 TextureColor,
+  // 3 TextureOperation, 4 text, 5 2DShadow.
+  static GRPSHADERPROGRAM* GetProgram(int index);
+
+private:
+  static void BuildBoxShadow(GRPWIDGET* widget);
+  static void UpdateBoxShadow(GRPWIDGET* widget);
+  static void BuildBackground(GRPWIDGET* widget);
+  static void UpdateBackground(GRPWIDGET* widget);
+  static void BuildContentImage(GRPWIDGET* widget);
+  static void BuildBorder(GRPWIDGET* widget);
+  static bool BorderMask(GRPWIDGET* widget, int32_t& mask);
+  static void UpdateBorder(GRPWIDGET* widget);
+  static void BuildOutline(GRPWIDGET* widget);
+  static void UpdateOutline(GRPWIDGET* widget);
+  // The part's node (made under the widget's node when missing).
+  static GRPNODE* PartNode(GRPWIDGET* widget, int part);
+  // Hangs the element on the part's node and enters it as the part.
+  static void SetPart(GRPWIDGET* widget, int part, GRPELEMENT* element, GRPNODE* node);
+  // Colour of the slot into element and node, the program, drawn blended.
+  static void Colour(GRPWIDGET* widget, int part, int program);
 };
 
 #endif

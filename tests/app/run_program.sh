@@ -36,19 +36,8 @@ start() {
   pid=$!
 }
 
-# Waits for the process to end (at most 30 s) and sets status.
-finish() {
-  for _ in $(seq 300); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$pid" 2>/dev/null; then
-    kill -9 "$pid"
-    fail "the program did not end"
-  fi
-  wait "$pid"
-  status=$?
-}
+# finish: waits for the program to end and sets status.
+source "$(dirname "$0")/programtools.sh"
 
 # The program's window id, once its frame loop runs (at most 30 s): the
 # context is made on a temporary window that is destroyed first. Other tests'

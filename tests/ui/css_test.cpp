@@ -162,9 +162,9 @@ TEST_F(SELECTORS, MatchWithStatesAndOneAncestorPerPart)
     std::unique_ptr<GRPWIDGETSTYLECLASS> styleClass(sheet->MakeClass(c.selector, ""));
     GRPWIDGET* widget = Find(c.widget);
     ASSERT_NE(nullptr, widget) << c.widget;
-    widget->SetState(c.state);
+    widget->ForceState(c.state);
     EXPECT_EQ(c.matches, styleClass->Matches(widget)) << c.selector << " on " << c.widget << " in " << c.state;
-    widget->SetState(0);
+    widget->ForceState(0);
   }
 }
 

@@ -28,7 +28,8 @@ void Dump(GRPWIDGET* widget, std::string& out)
     out += (i ? " " : "") + tokens->data[i]->ConvertToStdString();
   out += "]";
   for (GRPWIDGET* child : *widget->GetChildren())
-    Dump(child, out);
+    if (!child->IsAnonymousWord()) // words of loose text are no elements
+      Dump(child, out);
 }
 
 std::string Text(GRPWIDGET* widget)
@@ -156,7 +157,7 @@ TEST_F(PAGES, EscapedMarkupStaysText)
   ASSERT_EQ(0, LoadText("<html><body><p id='t' title='&lt;x&gt;'>a &lt; b &amp;lt; c</p></body></html>"));
   EXPECT_EQ("a < b &lt; c", Text(Find("t")));
   EXPECT_EQ("<x>", Find("t")->GetAttribute("title"));
-  EXPECT_EQ(3u, page->GetWidgets()->size);
+  EXPECT_EQ(3u, ElementCount());
   GRPWIDGET* inserted = page->InsertMarkup(GRPSTRING("\n <b id='new'>1 &lt; 2</b>"), Find("t"), nullptr);
   ASSERT_NE(nullptr, inserted);
   EXPECT_EQ("1 < 2", Text(inserted));

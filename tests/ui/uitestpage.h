@@ -1,6 +1,8 @@
 #ifndef MOPRA_TESTS_UI_UITESTPAGE_H
 #define MOPRA_TESTS_UI_UITESTPAGE_H
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -9,6 +11,7 @@
 #include "foundation/grpstring.h"
 #include "graphics/grpscene.h"
 #include "graphics/grpscreen.h"
+#include "platform/pathmanager.h"
 #include "ui/grpwidget.h"
 #include "ui/grpwidgetpagehtml.h"
 #include "ui/grpwidgetpass.h"
@@ -44,6 +47,33 @@ protected:
     page->SetPass(&pass);
     page->SetHTML(GRPSTRING(html));
     return page->Load();
+  }
+  // A fresh "graphics" folder for this test under the test output, made
+  // the resource base; files written with WriteGraphics land there.
+  void UseGraphicsFolder()
+  {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::filesystem::path base = std::filesystem::path(MOPRA_TEST_OUT) / "ui" / test->name();
+    graphicsFolder = base / "graphics";
+    std::filesystem::remove_all(base);
+    std::filesystem::create_directories(graphicsFolder);
+    PATHMANAGER::GetInstance()->SetBasePath(GRPSTRING(base.string().c_str()).Get());
+    PATHMANAGER::GetInstance()->AddPath(u"graphics");
+  }
+  void WriteGraphics(const std::string& name, const std::string& text)
+  {
+    std::ofstream(graphicsFolder / name, std::ios::binary) << text;
+  }
+  std::filesystem::path graphicsFolder;
+
+  // The page's widgets less the anonymous words of loose text.
+  uint32_t ElementCount()
+  {
+    uint32_t count = 0;
+    KVECTOR<GRPWIDGET*>* widgets = page->GetWidgets();
+    for (uint32_t i = 0; i < widgets->size; i++)
+      count += widgets->data[i]->IsAnonymousWord() ? 0 : 1;
+    return count;
   }
   GRPWIDGET* Find(const char* name) { return page ? page->FindWidget(GRPSTRING(name)) : nullptr; }
 };

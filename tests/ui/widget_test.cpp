@@ -135,13 +135,16 @@ TEST_F(WIDGETS, RemovingAWidgetDeletesItsSubtree)
                         "</body></html>"));
   uint32_t widgets = page->GetWidgets()->size;
   uint32_t nodes = page->GetNodes()->size;
+  // The text "x" is one anonymous word widget with its node.
+  uint32_t words = widgets - ElementCount();
+  ASSERT_EQ(1u, words);
   GRPWIDGET* a = Find("a");
   Find("body")->RemoveChild(a);
   EXPECT_EQ(nullptr, Find("a"));
   EXPECT_EQ(nullptr, Find("c"));
   EXPECT_NE(nullptr, Find("z"));
-  EXPECT_EQ(widgets - 3, page->GetWidgets()->size);
-  EXPECT_EQ(nodes - 3, page->GetNodes()->size);
+  EXPECT_EQ(widgets - 3 - words, page->GetWidgets()->size);
+  EXPECT_EQ(nodes - 3 - words, page->GetNodes()->size);
   // A stranger is left alone.
   GRPWIDGET stranger;
   Find("body")->RemoveChild(&stranger);

@@ -1,0 +1,198 @@
+// A head-up display of about 200 widgets (100 boxes, each with one word)
+// at 640 x 480 shown by the "UI" pass over an empty scene: page load, the
+// idle frame (the pass's own CPU time: update and draw submission, no
+// glFinish), the full frame with glFinish, and the frame after one text
+// changes (relayout). The empty frame (no UI pass) is the reference; each
+// figure is also given as a ratio to it in the "per empty" counter.
+#include <chrono>
+#include <string>
+
+#include <GL/glew.h>
+#include <benchmark/benchmark.h>
+
+#include "bench/benchwindow.h"
+#include "graphics/grpcamera.h"
+#include "graphics/grprenderer.h"
+#include "graphics/grpscene.h"
+#include "graphics/grpshaderlibrary.h"
+#include "platform/pathmanager.h"
+#include "ui/grpwidget.h"
+#include "ui/grpwidgetpagehtml.h"
+#include "ui/grpwidgetpass.h"
+
+namespace
+{
+const int WIDTH = 640;
+const int HEIGHT = 480;
+const int BOXES = 100;
+
+struct WORLD
+{
+  GRPSCREEN* screen = nullptr;
+  GRPCONTEXT* context = nullptr;
+  GRPRENDERER* renderer = nullptr;
+  GRPSCENE* scene = nullptr;
+  GRPWIDGETPASS* pass = nullptr;
+  GRPWIDGETPAGE* page = nullptr;
+  double emptyFrame = 0; // seconds
+  bool ready = false;
+};
+
+std::string HudText()
+{
+  std::string html = "<html><head><style>html { background-color: rgba(0,0,0,0); } body { margin: 0px; }"
+                     " div { width: 60px; height: 20px; margin: 2px; background-color: #204080;"
+                     " border: 1px solid #ffffff; color: white; font-size: 12px; }</style></head><body>";
+  for (int i = 0; i < BOXES; i++)
+    html += "<div id='w" + std::to_string(i) + "'>" + std::to_string(i * 37) + "</div>";
+  return html + "</body></html>";
+}
+
+WORLD& World()
+{
+  static WORLD world;
+  if (world.ready || world.screen)
+    return world;
+  if (!OpenBenchWindow(WIDTH, HEIGHT, world.screen, world.context))
+    return world;
+  PATHMANAGER::GetInstance()->SetBasePath(GRPSTRING(MOPRA_RESOURCES).Get());
+  PATHMANAGER::GetInstance()->AddPath(u"fonts");
+  GRPFACTORY* factory = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
+  world.renderer = factory->CreateRenderer(world.screen, world.context);
+  world.scene = world.renderer->CreateScene();
+  world.renderer->AddScene(world.scene);
+  world.renderer->Init();
+  GRPCAMERA* camera = world.scene->CreateCamera();
+  camera->SetPosition(0, 0, 10);
+  world.scene->SelectCamera(camera);
+  world.pass = new GRPWIDGETPASS();
+  world.scene->AddPass(world.pass);
+  GRPWIDGETPAGEHTML* page = new GRPWIDGETPAGEHTML();
+  page->SetHTML(GRPSTRING(HudText().c_str()));
+  world.pass->AddPage(page);
+  world.page = page;
+  world.ready = true;
+  return world;
+}
+
+double Seconds(std::chrono::steady_clock::time_point start)
+{
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void Ratio(benchmark::State& state, double seconds)
+{
+  WORLD& world = World();
+  if (world.emptyFrame > 0)
+    state.counters["per empty"] = seconds / world.emptyFrame;
+}
+
+// Whole frames of the renderer, each finished with glFinish; the mean.
+double WholeFrames(benchmark::State& state, WORLD& world)
+{
+  double total = 0;
+  for (auto _ : state)
+  {
+    auto start = std::chrono::steady_clock::now();
+    world.renderer->Clear();
+    world.renderer->Render();
+    glFinish();
+    total += Seconds(start);
+  }
+  return total / (double)state.iterations();
+}
+
+void EmptyFrame(benchmark::State& state)
+{
+  WORLD& world = World();
+  if (!world.ready)
+    return state.SkipWithError("no GL context");
+  world.pass->SetEnabled(false);
+  world.emptyFrame = WholeFrames(state, world);
+}
+
+void PageLoad(benchmark::State& state)
+{
+  WORLD& world = World();
+  if (!world.ready)
+    return state.SkipWithError("no GL context");
+  std::string html = HudText();
+  double total = 0;
+  for (auto _ : state)
+  {
+    GRPWIDGETPAGEHTML page;
+    page.SetPass(world.pass);
+    page.SetHTML(GRPSTRING(html.c_str()));
+    auto start = std::chrono::steady_clock::now();
+    page.Load();
+    total += Seconds(start);
+    state.counters["widgets"] = (double)page.GetWidgets()->size;
+  }
+  Ratio(state, total / (double)state.iterations());
+}
+
+// The pass's own work in a frame: update and draw submission.
+double PassFrame(WORLD& world)
+{
+  auto start = std::chrono::steady_clock::now();
+  world.pass->Render();
+  return Seconds(start);
+}
+
+void IdleFramePass(benchmark::State& state)
+{
+  WORLD& world = World();
+  if (!world.ready)
+    return state.SkipWithError("no GL context");
+  world.pass->SetEnabled(true);
+  PassFrame(world);
+  glFinish();
+  double total = 0;
+  for (auto _ : state)
+  {
+    total += PassFrame(world);
+    state.PauseTiming();
+    glFinish();
+    state.ResumeTiming();
+  }
+  state.counters["widgets"] = (double)world.page->GetWidgets()->size;
+  Ratio(state, total / (double)state.iterations());
+}
+
+void FullFrame(benchmark::State& state)
+{
+  WORLD& world = World();
+  if (!world.ready)
+    return state.SkipWithError("no GL context");
+  world.pass->SetEnabled(true);
+  double mean = WholeFrames(state, world);
+  state.counters["covered"] = CoveredPixels(WIDTH, HEIGHT);
+  Ratio(state, mean);
+}
+
+void RelayoutAfterTextChange(benchmark::State& state)
+{
+  WORLD& world = World();
+  if (!world.ready)
+    return state.SkipWithError("no GL context");
+  world.pass->SetEnabled(true);
+  GRPWIDGET* widget = world.page->FindWidget(GRPSTRING("w50"));
+  int n = 0;
+  double total = 0;
+  for (auto _ : state)
+  {
+    widget->SetText(GRPSTRING(std::to_string(n++).c_str()));
+    total += PassFrame(world);
+    state.PauseTiming();
+    glFinish();
+    state.ResumeTiming();
+  }
+  Ratio(state, total / (double)state.iterations());
+}
+} // namespace
+
+BENCHMARK(EmptyFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(PageLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(IdleFramePass)->Unit(benchmark::kMillisecond);
+BENCHMARK(FullFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(RelayoutAfterTextChange)->Unit(benchmark::kMillisecond);

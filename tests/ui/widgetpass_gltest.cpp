@@ -1,0 +1,392 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "graphics/grpcamera.h"
+#include "graphics/grpelement.h"
+#include "platform/grpfactory.h"
+#include "graphics/grpmateriallibrary.h"
+#include "graphics/grpnode.h"
+#include "graphics/grpobject.h"
+#include "graphics/grppassmanager.h"
+#include "graphics/grprenderer.h"
+#include "graphics/grpscene.h"
+#include "graphics/grpshaderlibrary.h"
+#include "platform/inpdevice.h"
+#include "platform/inpmanager.h"
+#include "platform/moprafactory.h"
+#include "platform/mopradebug.h"
+#include "platform/pathmanager.h"
+#include "tests/graphics/scenetools.h"
+#include "tests/support/gltestwindow.h"
+#include "ui/grpconsole.h"
+#include "ui/grpwidget.h"
+#include "ui/grpwidgetpage.h"
+#include "ui/grpwidgetpass.h"
+
+namespace
+{
+const GRPCOLOR RED(1.0f, 0.0f, 0.0f, 1.0f);
+
+// The test page: a blue panel with a yellow border holding a title and two
+// buttons, a clipping box, a z-index 3 box, over a transparent page.
+const char* const PAGE =
+  "<html><head><style>\n"
+  "html { background-color: rgba(0,0,0,0); }\n"
+  "body { margin: 0px; }\n"
+  "#panel { position: absolute; left: 10px; top: 10px; width: 120px; height: 110px;"
+  " background-color: #0000ff; border: 4px solid #ffff00; }\n"
+  "h1 { width: 100px; height: 20px; font-size: 12px; color: white; margin: 0px; }\n"
+  "button { width: 60px; height: 24px; background-color: #00ff00; margin: 0px; }\n"
+  "button:hover { background-color: #ff00ff; }\n"
+  "button:active { background-color: #ffffff; }\n"
+  "#clip { position: absolute; left: 150px; top: 10px; width: 40px; height: 40px; overflow: hidden;"
+  " background-color: #808080; }\n"
+  "#wide { width: 100px; height: 20px; background-color: #00ffff; }\n"
+  "#under { position: absolute; left: 150px; top: 150px; width: 60px; height: 60px; z-index: 3;"
+  " background-color: #ff8000; }\n"
+  "#over { position: absolute; left: 170px; top: 170px; width: 60px; height: 60px;"
+  " background-color: #8000ff; }\n"
+  "</style></head><body>\n"
+  "<div id='panel'><h1 id='title'>Title</h1><button id='start' action='x'>Start</button>"
+  "<button id='quit'>Quit</button></div>\n"
+  "<div id='clip'><div id='wide'></div></div>\n"
+  "<div id='under'></div><div id='over'></div>\n"
+  "</body></html>\n";
+
+class WIDGETPASS : public GLTEST
+{
+protected:
+  void SetUp() override
+  {
+    GLTEST::SetUp();
+    std::filesystem::path base = std::filesystem::path(MOPRA_TEST_OUT) / "ui" / "widgetpass";
+    std::filesystem::create_directories(base / "graphics");
+    std::filesystem::create_directories(base / "fonts");
+    std::ofstream(base / "graphics" / "hud.html", std::ios::binary) << PAGE;
+    // The sources' root is three levels above this folder's data.
+    std::filesystem::path root = std::filesystem::path(MOPRA_TEST_DATA).parent_path().parent_path().parent_path();
+    std::filesystem::path font = root / "resources" / "fonts" / "arial.ttf";
+    std::filesystem::copy_file(font, base / "fonts" / "arial.ttf",
+                               std::filesystem::copy_options::overwrite_existing);
+    PATHMANAGER::GetInstance()->SetBasePath(GRPSTRING(base.string().c_str()).Get());
+    PATHMANAGER::GetInstance()->AddPath(u"graphics");
+    PATHMANAGER::GetInstance()->AddPath(u"fonts");
+    GRPPASSMANAGER::RegisterType("widget", GRPWIDGETPASS::Make);
+
+    GRPFACTORY* factory = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
+    renderer = factory->CreateRenderer(window->GetScreen(), window->GetContext());
+    ASSERT_NE(renderer, nullptr);
+    scene = renderer->CreateScene();
+    renderer->AddScene(scene);
+    ASSERT_TRUE(renderer->Init());
+    renderer->SetClearColor(GRPCOLOR(0.0f, 0.0f, 0.0f, 1.0f));
+    GRPCAMERA* camera = scene->CreateCamera();
+    camera->SetPosition(0.0f, 0.0f, 10.0f);
+    scene->SelectCamera(camera);
+    AddCube();
+    pass = dynamic_cast<GRPWIDGETPASS*>(scene->CreatePass("widget", 200, true));
+    ASSERT_NE(pass, nullptr);
+    page = pass->AddPage(0, u"hud.html");
+    ASSERT_NE(page, nullptr);
+  }
+
+  void TearDown() override
+  {
+    delete renderer;
+    GRPMATERIALLIBRARY::DelInstance();
+  }
+
+  // A red square filling the middle of the view (x and y 53..203).
+  void AddCube()
+  {
+    GRPOBJECT* object = new GRPOBJECT();
+    GRPELEMENT* element = object->CreateElement();
+    element->SetMesh(SquareMesh(3.0f));
+    element->GetNode()->GetAttributes()->SetDiffuseColor(RED);
+    element->SetProgram(GRPSHADERLIBRARY::GetProgram(u"Diffuse"));
+    scene->AddObject(object);
+  }
+
+  void Frame()
+  {
+    renderer->Clear();
+    renderer->Render();
+  }
+
+  // The pixel at (x, y) in page coordinates (y down).
+  static void Expect(int x, int y, int r, int g, int b)
+  {
+    uint8_t p[4];
+    GLTESTWINDOW::ReadPixel(x, GLTESTWINDOW::HEIGHT - 1 - y, p);
+    EXPECT_NEAR(p[0], r, 3) << "at " << x << "," << y;
+    EXPECT_NEAR(p[1], g, 3) << "at " << x << "," << y;
+    EXPECT_NEAR(p[2], b, 3) << "at " << x << "," << y;
+  }
+
+  // Events of the pass as "code" or "code:widget".
+  struct RECORDER : public GRPOBSERVER
+  {
+    bool Notify(int event, GRPSUBJECT* subject) override
+    {
+      if (event == GRPSUBJECT_EVENT_PASSBEGIN)
+        return true;
+      GRPWIDGET* widget = dynamic_cast<GRPWIDGET*>(subject);
+      events.push_back(std::to_string(event) + (widget ? ":" + widget->GetName()->ConvertToStdString() : ""));
+      return true;
+    }
+    std::vector<std::string> events;
+  } recorder;
+
+  GRPWIDGET* Find(const char* name) { return page->FindWidget(GRPSTRING(name)); }
+
+  GRPRENDERER* renderer = nullptr;
+  GRPSCENE* scene = nullptr;
+  GRPWIDGETPASS* pass = nullptr;
+  GRPWIDGETPAGE* page = nullptr;
+};
+} // namespace
+
+TEST_F(WIDGETPASS, PageDrawsOverTheSceneWithBordersClipsAndOrder)
+{
+  Frame();
+  Frame();
+  GLTESTWINDOW::WritePNG(TestOutPath("ui_widgetpass.png"));
+  ASSERT_TRUE(page->IsLoaded());
+  // The scene shows where the page is transparent; black beside it.
+  Expect(100, 150, 255, 0, 0);
+  Expect(240, 100, 0, 0, 0);
+  // The panel (14..134 x 10..120) in blue inside a 4 pixel yellow border.
+  Expect(100, 100, 0, 0, 255);
+  for (const int* at : {(const int[]){12, 60}, (const int[]){136, 60}, (const int[]){60, 8}, (const int[]){60, 122}})
+    Expect(at[0], at[1], 255, 255, 0);
+  // Both buttons stacked under the 20 pixel title, green.
+  Expect(40, 40, 0, 255, 0);
+  Expect(40, 66, 0, 255, 0);
+  Expect(80, 40, 0, 0, 255);
+  // The overflow box cuts its 100 pixel child at its own 40 pixels.
+  Expect(185, 20, 0, 255, 255);
+  Expect(170, 40, 128, 128, 128);
+  Expect(200, 20, 0, 0, 0);
+  // The z-index 3 box is drawn after its later sibling.
+  Expect(190, 190, 255, 128, 0);
+  Expect(220, 220, 128, 0, 255);
+}
+
+// Pixels of the text colour inside the area all lie in the boxes of the
+// widget's words (one pixel of slack for antialiasing); their count.
+int TextPixelsOutsideWords(GRPWIDGET* widget, int x0, int y0, int x1, int y1, int r, int g, int b, int* inside)
+{
+  std::vector<GRPWIDGET*> words;
+  for (GRPWIDGET* child : *widget->GetChildren())
+    if (child->IsAnonymousWord())
+      words.push_back(child);
+  std::vector<uint8_t> frame = GLTESTWINDOW::ReadPixels(0, 0, GLTESTWINDOW::WIDTH, GLTESTWINDOW::HEIGHT);
+  int outside = 0;
+  *inside = 0;
+  for (int y = y0; y < y1; y++)
+    for (int x = x0; x < x1; x++)
+    {
+      const uint8_t* p = frame.data() + 4 * ((GLTESTWINDOW::HEIGHT - 1 - y) * GLTESTWINDOW::WIDTH + x);
+      if (std::abs(p[0] - r) > 40 || std::abs(p[1] - g) > 40 || std::abs(p[2] - b) > 40)
+        continue;
+      bool in = false;
+      for (GRPWIDGET* word : words)
+      {
+        GRPVECTOR at = word->GetNode()->GetWorldPosition();
+        in |= x >= at.x - 1 && x <= at.x + word->GetBox()->width + 1 && y >= at.y - 1 &&
+              y <= at.y + word->GetBox()->height + 1;
+      }
+      (in ? *inside : outside)++;
+    }
+  return outside;
+}
+
+TEST_F(WIDGETPASS, TextPixelsLieInsideTheWordBoxes)
+{
+  Frame();
+  Frame();
+  GRPWIDGET* title = Find("title");
+  ASSERT_EQ(1u, title->GetChildren()->size());
+  int inside = 0;
+  // White title text on the blue panel.
+  EXPECT_EQ(0, TextPixelsOutsideWords(title, 14, 10, 134, 30, 255, 255, 255, &inside));
+  EXPECT_GT(inside, 20);
+  // Black button text on green.
+  EXPECT_EQ(0, TextPixelsOutsideWords(Find("start"), 14, 30, 74, 54, 0, 0, 0, &inside));
+  EXPECT_GT(inside, 20);
+}
+
+TEST_F(WIDGETPASS, HoverAndActiveRulesRecolourTheButtons)
+{
+  Frame();
+  GRPWIDGET* start = Find("start");
+  GRPWIDGET* quit = Find("quit");
+  ASSERT_TRUE(start && quit);
+  EXPECT_TRUE(start->SetState(GRPWIDGET_STATE_HOVER));
+  EXPECT_TRUE(quit->SetState(GRPWIDGET_STATE_ACTIVE));
+  // No rule for the hold state: refused.
+  EXPECT_FALSE(quit->SetState(GRPWIDGET_STATE_HOLD));
+  Frame();
+  GLTESTWINDOW::WritePNG(TestOutPath("ui_widgetpass_states.png"));
+  Expect(40, 40, 255, 0, 255);
+  Expect(40, 66, 255, 255, 255);
+}
+
+TEST_F(WIDGETPASS, StackChangesTakeEffectAtTheDraw)
+{
+  Frame();
+  pass->AddPage(1, u"hud.html");
+  pass->AddPage(2, u"hud.html");
+  pass->AddObserver(&recorder);
+  pass->SwitchToPage(1);
+  EXPECT_EQ(page, pass->GetCurrentPage());
+  Frame();
+  EXPECT_EQ(pass->FindPage(1), pass->GetCurrentPage());
+  EXPECT_EQ(1u, pass->GetPageStack().size());
+  recorder.events.clear();
+  pass->ShowPage(2);
+  pass->ShowPage(2);
+  Frame();
+  // Page 2 loads on its first opening (31).
+  EXPECT_EQ(std::vector<std::string>({"31", "65", "65"}), recorder.events);
+  // Closing the only page pushes the first page of the map.
+  pass->SetPage(pass->FindPage(2));
+  pass->GetCurrentPage()->RequestClose();
+  recorder.events.clear();
+  Frame();
+  EXPECT_EQ(std::vector<std::string>({"66"}), recorder.events);
+  ASSERT_EQ(1u, pass->GetPageStack().size());
+  EXPECT_EQ(page, pass->GetCurrentPage());
+  pass->RemoveObserver(&recorder);
+}
+
+TEST_F(WIDGETPASS, AClickReachesTheObserversInTheNextFrame)
+{
+  Frame();
+  pass->AddObserver(&recorder);
+  recorder.events.clear();
+  EXPECT_TRUE(Find("start")->Notify(53, nullptr));
+  EXPECT_TRUE(recorder.events.empty());
+  Frame();
+  EXPECT_EQ(std::vector<std::string>({"37:start"}), recorder.events);
+  pass->RemoveObserver(&recorder);
+}
+
+TEST_F(WIDGETPASS, AnEmptyPassDrawsNothing)
+{
+  GRPWIDGETPASS* empty = dynamic_cast<GRPWIDGETPASS*>(scene->CreatePass("widget", 300, true));
+  ASSERT_NE(empty, nullptr);
+  Frame();
+  EXPECT_EQ(nullptr, empty->GetCurrentPage());
+  EXPECT_TRUE(empty->GetPageStack().empty());
+  Expect(100, 150, 255, 0, 0);
+}
+
+namespace
+{
+class TESTKEYBOARD : public INPDEVICE
+{
+public:
+  TESTKEYBOARD()
+  {
+    SetType(INPDEVICE_TYPE_KEYBOARD);
+    AddButton(9, INPBUTTON::TAB);
+  }
+  bool SetScreen(GRPSCREENAREA* screen) override { return true; }
+};
+
+std::string Text(GRPWIDGET* widget)
+{
+  return widget->GetText()->ConvertToStdString();
+}
+} // namespace
+
+TEST_F(WIDGETPASS, ConsoleTakesOneLinePerFrameFromAnyThread)
+{
+  GRPPASSMANAGER::RegisterType("console", GRPCONSOLE::Make);
+  GRPCONSOLE* console = dynamic_cast<GRPCONSOLE*>(scene->CreatePass("console", 300, true));
+  ASSERT_NE(console, nullptr);
+  EXPECT_EQ("mopra::console", console->GetName()->ConvertToStdString());
+  std::thread writer([console] {
+    for (int i = 0; i < 3; i++)
+      console->Print(i == 2 ? 2 : 1, "tag", ("line " + std::to_string(i)).c_str());
+  });
+  writer.join();
+  Frame();
+  EXPECT_EQ(console, MOPRA::DEBUG::GetPrinter());
+  GRPWIDGET* body = console->GetBody();
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(1u, body->GetChildren()->size());
+  Frame();
+  EXPECT_EQ(2u, body->GetChildren()->size());
+  Frame();
+  ASSERT_EQ(3u, body->GetChildren()->size());
+  EXPECT_EQ("tag line 0", Text((*body->GetChildren())[0]));
+  // Level 2 has no colour of its own: white.
+  GRPCOLOR white = (*body->GetChildren())[2]->GetPartColor(3);
+  EXPECT_EQ(1.0f, white.GetRed());
+  EXPECT_EQ(1.0f, white.GetGreen());
+  EXPECT_EQ(1.0f, white.GetBlue());
+  GLTESTWINDOW::WritePNG(TestOutPath("ui_console.png"));
+  // Markup characters show as written and make no elements.
+  console->Print(4, "x", "<b>a & b</b>");
+  Frame();
+  GRPWIDGET* last = body->GetChildren()->back();
+  EXPECT_EQ("x <b>a & b</b>", Text(last));
+  for (GRPWIDGET* child : *last->GetChildren())
+    EXPECT_TRUE(child->IsAnonymousWord());
+  // 40 lines: the last 31 stay.
+  for (int i = 0; i < 40; i++)
+    console->Print(0, "n", std::to_string(i).c_str());
+  for (int i = 0; i < 40; i++)
+    Frame();
+  ASSERT_EQ(GRPCONSOLE::MAX_LINES, body->GetChildren()->size());
+  EXPECT_EQ("n 9", Text(body->GetChildren()->front()));
+  EXPECT_EQ("n 39", Text(body->GetChildren()->back()));
+}
+
+TEST_F(WIDGETPASS, TabHidesAndShowsTheConsole)
+{
+  TESTKEYBOARD* keyboard = new TESTKEYBOARD();
+  INPMANAGER::GetInstance()->AddDevice(keyboard);
+  GRPCONSOLE* console = new GRPCONSOLE();
+  scene->AddPass(console);
+  Frame();
+  EXPECT_TRUE(console->IsEnabled());
+  keyboard->GetButton(INPBUTTON::TAB)->SetState(INPBUTTON_STATE_RELEASED);
+  Frame();
+  EXPECT_FALSE(console->IsEnabled());
+  keyboard->GetButton(INPBUTTON::TAB)->SetState(INPBUTTON_STATE_UP);
+  // Hidden, it still takes its lines.
+  console->Print(1, "t", "hidden");
+  Frame();
+  ASSERT_NE(console->GetBody(), nullptr);
+  EXPECT_EQ(1u, console->GetBody()->GetChildren()->size());
+  keyboard->GetButton(INPBUTTON::TAB)->SetState(INPBUTTON_STATE_RELEASED);
+  Frame();
+  EXPECT_TRUE(console->IsEnabled());
+  INPMANAGER::GetInstance()->RemoveDevice(keyboard);
+  delete keyboard;
+}
+
+TEST(CONSOLE, WithoutABodyTheLineStaysQueued)
+{
+  {
+    GRPCONSOLE console;
+    console.Print(1, "t", "waiting");
+    console.Flush();
+    EXPECT_EQ(1u, console.GetQueuedCount());
+    console.Init();
+    EXPECT_EQ(&console, MOPRA::DEBUG::GetPrinter());
+  }
+  EXPECT_EQ(nullptr, MOPRA::DEBUG::GetPrinter());
+  GRPCONSOLE console;
+  std::string markup = console.MakeMarkup({"a<b & 'c'", 4, "t\"x"});
+  EXPECT_EQ("<p style=\"color:red\">t&quot;x a&lt;b &amp; &apos;c&apos;</p>", markup);
+}

@@ -1,0 +1,144 @@
+#include "ui/grpwidgetaligninline.h"
+
+#include <algorithm> // max, min
+#include <cmath>     // trunc
+
+#include "ui/grpwidget.h"
+
+namespace
+{
+// A difference that would be negative counts as 0.
+float Above0(float value)
+{
+  return value > 0 ? value : 0;
+}
+
+struct LINE
+{
+  size_t last = 0;
+  float shift = 0;
+  float itemHeight = 0;
+  float advance = 0;
+  float height = 0;
+};
+
+LINE Measure(std::vector<GRPWIDGET*>& children, size_t start, float available)
+{
+  LINE line;
+  line.last = children.size() - 1;
+  float lineWidth = 0;
+  for (size_t i = start; i < children.size(); i++)
+  {
+    GRPWIDGET* child = children[i];
+    if (child->IsSkipped())
+      continue;
+    float h = std::trunc(child->GetOuterHeight());
+    float lh = std::trunc(child->GetStyleValue(GRPWIDGETSTYLE_LINEHEIGHT));
+    if (lh > h)
+    {
+      line.shift = (lh - h) * 0.5f;
+      line.itemHeight = lh;
+    }
+    else
+      line.itemHeight = h;
+    if (child->IsAbsolute())
+      continue;
+    float w = std::trunc(child->GetOuterWidth());
+    lineWidth += w;
+    if (lineWidth > available && line.advance != 0)
+    {
+      line.last = std::max(i == 0 ? 0 : i - 1, start);
+      return line;
+    }
+    line.advance += w + child->GetBox()->marginRight;
+    if (child->IsAnonymousWord())
+      line.advance += child->spaceWidth;
+    line.height = std::max(line.height, line.itemHeight);
+  }
+  return line;
+}
+
+float VerticalPlace(GRPWIDGET* child, const LINE& line, float y)
+{
+  float oh = child->GetOuterHeight();
+  switch ((int)child->GetStyleValue(GRPWIDGETSTYLE_VERTICALALIGN))
+  {
+  case 1:
+  case 7: return y - oh;
+  case 4: return y - line.itemHeight;
+  case 6: return y + (oh - line.height) * 0.5f;
+  default: return 0;
+  }
+}
+} // namespace
+
+bool GRPWIDGETALIGNINLINE::Align(GRPWIDGET* container)
+{
+  container->ClearDirty(GRPWIDGET_DIRTY_LAYOUT);
+  std::vector<GRPWIDGET*>& children = *container->GetChildren();
+  if (children.empty() || container->GetStyleValue(GRPWIDGETSTYLE_WIDTH) == 0 ||
+      container->GetStyleValue(GRPWIDGETSTYLE_HEIGHT) == 0 || container->GetStyleValue(GRPWIDGETSTYLE_DISPLAY) == 1)
+    return true;
+  GRPWIDGETBOX* box = container->GetBox();
+  float x = box->paddingLeft;
+  float y = box->paddingTop + container->GetScrollY();
+  float available = Above0(std::trunc(container->GetStyleValue(GRPWIDGETSTYLE_WIDTH)) -
+                           std::trunc(box->paddingRight) - std::trunc(box->paddingLeft));
+  float z = -container->GetStyleValue(GRPWIDGETSTYLE_ZINDEX);
+  int textAlign = (int)container->GetStyleValue(GRPWIDGETSTYLE_TEXTALIGN);
+  size_t lineStart = 0;
+  while (lineStart < children.size())
+  {
+    LINE line = Measure(children, lineStart, available);
+    float free = Above0(available - line.advance);
+    float offset = 0;
+    float gap = 0;
+    if (textAlign == 2)
+      offset = free * 0.5f;
+    else if (textAlign == 3)
+      offset = free;
+    else if (textAlign == 4 && line.last - lineStart > 2)
+      gap = free / (float)(line.last - lineStart);
+    bool lastLine = line.last + 1 >= children.size();
+    y += line.height;
+    for (size_t i = lineStart; i <= line.last; i++)
+    {
+      GRPWIDGET* child = children[i];
+      if (child->IsSkipped())
+        continue;
+      GRPWIDGETBOX* at = child->GetBox();
+      if (i == lineStart)
+        x += offset;
+      else if (child->IsAnonymousWord())
+        x += child->spaceWidth;
+      float ky = VerticalPlace(child, line, y);
+      float kx = at->borderLeft + at->marginLeft;
+      if (child->GetStyleValue(GRPWIDGETSTYLE_POSITION) == 1)
+        kx += x;
+      else if (child->GetStyleValue(GRPWIDGETSTYLE_FLOAT) == 2)
+        kx = available - child->GetOuterWidth();
+      ky = ky - line.shift + at->marginTop + at->borderTop;
+      if (child->HasStyleValue(GRPWIDGETSTYLE_LEFT))
+        kx += child->GetStyleValue(GRPWIDGETSTYLE_LEFT);
+      if (child->HasStyleValue(GRPWIDGETSTYLE_TOP))
+        ky += child->GetStyleValue(GRPWIDGETSTYLE_TOP);
+      if (!child->IsAbsolute())
+      {
+        x += child->GetOuterWidth();
+        if (!lastLine && child->IsAnonymousWord())
+          x += gap;
+      }
+      child->PlaceNode(kx, ky, z);
+      x += at->marginRight;
+    }
+    lineStart = line.last + 1;
+    if (lineStart < children.size())
+      x = box->paddingLeft;
+  }
+  if (y - box->paddingBottom > container->GetOuterHeight() && !container->HasStyleValue(GRPWIDGETSTYLE_HEIGHT) &&
+      container->GrowHeight(y - box->paddingBottom))
+    container->SetDirty(GRPWIDGET_DIRTY_LAYOUT);
+  if (x - box->paddingRight > container->GetOuterWidth() && !container->HasStyleValue(GRPWIDGETSTYLE_WIDTH))
+    container->Widen(x - box->paddingRight);
+  return true;
+}

@@ -1,0 +1,14 @@
+#ifndef MOPRA_UI_GRPWIDGETALIGNTABLEROW_H
+#define MOPRA_UI_GRPWIDGETALIGNTABLEROW_H
+
+#include "ui/grpwidgetaligner.h"
+
+// A table row's own aligner: the table places rows and cells, so this only
+// clears the row's layout request.
+class GRPWIDGETALIGNTABLEROW : public GRPWIDGETALIGNER
+{
+public:
+  bool Align(GRPWIDGET* widget) override;
+};
+
+#endif

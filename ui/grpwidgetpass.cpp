@@ -1,0 +1,370 @@
+#include "ui/grpwidgetpass.h"
+
+#include <new> // nothrow
+
+#include "geometry/grpfontmanager.h"
+#include "geometry/grpobjectbuilder.h"
+#include "graphics/grpcamera.h"
+#include "graphics/grpscene.h"
+#include "graphics/grpscreen.h"
+#include "graphics/grpviewport.h"
+#include "platform/inpmanager.h"
+#include "platform/kmutex.h"
+#include "platform/kmutexlock.h"
+#include "platform/moprafactory.h"
+#include "ui/grpwidget.h"
+#include "ui/grpwidgetpagehtml.h"
+#include "ui/grpwidgetpartbuilder.h"
+
+namespace
+{
+const uint32_t GL_DEPTH_BUFFER_BIT_VALUE = 0x100;
+const uint32_t GL_LEQUAL_VALUE = 0x203;
+} // namespace
+
+GRPWIDGETPASS::GRPWIDGETPASS() : GRPWIDGETPASS(u"UI")
+{
+}
+
+GRPWIDGETPASS::GRPWIDGETPASS(const char16_t* name) : GRPPASS(name)
+{
+  mutex = MOPRA::FACTORY::GetInstance()->CreateMutex();
+  for (int i = 0; i < 6; i++)
+    programs[i] = GRPWIDGETPARTBUILDER::GetProgram(i);
+  SetStateFlags(GRPPASS_STATE_DEPTHTEST | GRPPASS_STATE_DEPTHFUNC | GRPPASS_STATE_COLORWRITE | GRPPASS_STATE_CULLING |
+                GRPPASS_STATE_BLENDING);
+  SetDepthTest(true);
+  SetDepthFunc(GL_LEQUAL_VALUE);
+  SetCulling(false, 0x0405);
+  SetBlending(false, 5);
+  SetClearMask(GL_DEPTH_BUFFER_BIT_VALUE);
+}
+
+GRPWIDGETPASS::~GRPWIDGETPASS()
+{
+  stack.clear();
+  for (auto& entry : pages)
+  {
+    entry.second->RemoveObserver(this);
+    entry.second->SetPass(nullptr);
+    delete entry.second;
+  }
+  pages.clear();
+  delete mutex;
+}
+
+GRPPASS* GRPWIDGETPASS::Make()
+{
+  return new (std::nothrow) GRPWIDGETPASS();
+}
+
+//----------------------------------------------------------------------------
+// Pages
+//----------------------------------------------------------------------------
+int GRPWIDGETPASS::NextId() const
+{
+  int largest = -1;
+  for (const auto& entry : pages)
+    if (entry.first > largest)
+      largest = entry.first;
+  return largest + 1;
+}
+
+void GRPWIDGETPASS::Adopt(int id, GRPWIDGETPAGE* page)
+{
+  page->SetId(id);
+  pages.emplace_back(id, page);
+  page->SetPass(this);
+  page->AddObserver(this);
+  INPDEVICE* mouse = INPMANAGER::GetInstance()->GetDevice(2);
+  if (mouse)
+    page->AddPointerDevice(mouse);
+}
+
+GRPWIDGETPAGE* GRPWIDGETPASS::AddPage(int id, const char16_t* file)
+{
+  GRPWIDGETPAGE* page = new (std::nothrow) GRPWIDGETPAGEHTML(file ? file : u"");
+  if (!page)
+    return nullptr;
+  page->SetName(file ? file : u"");
+  Adopt(id, page);
+  if (stack.empty())
+    ShowPage(id);
+  return page;
+}
+
+GRPWIDGETPAGE* GRPWIDGETPASS::AddPage(const char16_t* file)
+{
+  return AddPage(NextId(), file);
+}
+
+GRPWIDGETPAGE* GRPWIDGETPASS::AddPage(const char* file8)
+{
+  GRPSTRING wide;
+  wide.SetFromNarrow(file8 ? file8 : "");
+  return AddPage(NextId(), wide.Get());
+}
+
+GRPWIDGETPAGE* GRPWIDGETPASS::AddPage(GRPWIDGETPAGE* page)
+{
+  if (page)
+    Adopt(NextId(), page);
+  return page;
+}
+
+GRPWIDGETPAGE* GRPWIDGETPASS::FindPage(int id)
+{
+  for (auto& entry : pages)
+    if (entry.first == id)
+      return entry.second;
+  return nullptr;
+}
+
+void GRPWIDGETPASS::Queue(int code, int pageId)
+{
+  KMUTEXLOCK hold(mutex);
+  commands.push_back({code, pageId});
+}
+
+bool GRPWIDGETPASS::ShowPage(int id)
+{
+  GRPWIDGETPAGE* page = FindPage(id);
+  if (!page)
+    return false;
+  return ShowPage(page);
+}
+
+bool GRPWIDGETPASS::ShowPage(GRPWIDGETPAGE* page)
+{
+  if (!page)
+    return false;
+  KMUTEXLOCK hold(mutex);
+  commands.push_back({GRPWIDGETPASS_COMMAND_SHOW, page->GetId()});
+  stack.push_back(page);
+  return true;
+}
+
+bool GRPWIDGETPASS::ShowPageByName(const char16_t* name)
+{
+  GRPSTRING wanted(name ? name : u"");
+  for (auto& entry : pages)
+    if (*entry.second->GetName() == wanted)
+      return ShowPage(entry.first);
+  GRPWIDGETPAGE* page = AddPage(wanted.Get());
+  if (!page || page->Load() != GRPWIDGETPAGE_LOAD_DONE)
+  {
+    NotifyObservers(32, nullptr);
+    return true;
+  }
+  // A page shown by AddPage (the stack was empty) is already on top.
+  if (stack.empty() || stack.back() != page)
+    ShowPage(page->GetId());
+  return true;
+}
+
+void GRPWIDGETPASS::SwitchToPage(int id)
+{
+  if (FindPage(id))
+    Queue(GRPWIDGETPASS_COMMAND_SWITCH, id);
+}
+
+bool GRPWIDGETPASS::SetPage(GRPWIDGETPAGE* page)
+{
+  stack.clear();
+  if (!page)
+    return false;
+  stack.push_back(page);
+  page->Open();
+  return false;
+}
+
+void GRPWIDGETPASS::PushFirstWhenEmpty()
+{
+  if (stack.empty() && !pages.empty())
+    stack.push_back(pages.front().second);
+}
+
+bool GRPWIDGETPASS::RefreshPage()
+{
+  if (!stack.empty())
+    stack.back()->ResetStates();
+  PushFirstWhenEmpty();
+  if (!stack.empty())
+    stack.back()->Open();
+  return true;
+}
+
+bool GRPWIDGETPASS::GoBack()
+{
+  if (!stack.empty())
+    stack.pop_back();
+  PushFirstWhenEmpty();
+  if (!stack.empty())
+    stack.back()->ResetStates();
+  return true;
+}
+
+GRPWIDGETPAGE* GRPWIDGETPASS::GetCurrentPage()
+{
+  // Never a null entry: an empty map leaves the stack empty.
+  PushFirstWhenEmpty();
+  return stack.empty() ? nullptr : stack.back();
+}
+
+GRPWIDGETPAGE* GRPWIDGETPASS::GetPreviousPage()
+{
+  return stack.size() < 2 ? nullptr : stack[stack.size() - 2];
+}
+
+int GRPWIDGETPASS::GetCurrentPageId()
+{
+  return stack.empty() ? -1 : stack.back()->GetId();
+}
+
+std::vector<GRPWIDGETPASS::COMMAND> GRPWIDGETPASS::GetQueuedCommands()
+{
+  KMUTEXLOCK hold(mutex);
+  return commands;
+}
+
+//----------------------------------------------------------------------------
+// Screen and scale
+//----------------------------------------------------------------------------
+GRPSHADERPROGRAM* GRPWIDGETPASS::GetProgram(int index)
+{
+  auto found = programs.find(index);
+  if (found != programs.end() && found->second)
+    return found->second;
+  GRPSHADERPROGRAM* program = GRPWIDGETPARTBUILDER::GetProgram(index);
+  programs[index] = program;
+  return program;
+}
+
+void GRPWIDGETPASS::SetScale(float value)
+{
+  if (scene && scene->GetScreen())
+  {
+    screen = scene->GetScreen();
+    screenWidth = (float)screen->GetWidth();
+    screenHeight = (float)screen->GetHeight();
+  }
+  scale = value;
+  if (viewport)
+  {
+    viewport->SetWindowSize(screenWidth, screenHeight);
+    viewport->UpdatePixelProjection(scale);
+  }
+}
+
+//----------------------------------------------------------------------------
+// Pass steps
+//----------------------------------------------------------------------------
+bool GRPWIDGETPASS::Init()
+{
+  if (!camera)
+    CreateCamera(0);
+  if (!viewport)
+    CreateViewport(GRPVIEWPORT::PROJECTION_PIXEL);
+  screen = scene ? scene->GetScreen() : nullptr;
+  if (screen)
+  {
+    screenWidth = (float)screen->GetWidth();
+    screenHeight = (float)screen->GetHeight();
+  }
+  if (viewport)
+  {
+    viewport->SetWindowSize(screenWidth, screenHeight);
+    viewport->UpdatePixelProjection(scale);
+  }
+  if (camera)
+    camera->SetPosition(0, 0, 1);
+  if (GRPFONTMANAGER* fonts = GRPOBJECTBUILDER::GetInstance()->GetFontManagerCreate())
+    fonts->LoadFontsFolder();
+  for (auto& entry : pages)
+  {
+    if (entry.second->Load() != GRPWIDGETPAGE_LOAD_DONE)
+    {
+      NotifyObservers(32, nullptr);
+      return false;
+    }
+  }
+  NotifyObservers(GRPWIDGETPAGE_EVENT_LOADED, this);
+  return true;
+}
+
+void GRPWIDGETPASS::Begin()
+{
+  if (viewport && screen)
+    viewport->FitToScreen(screen);
+  if (camera && viewport)
+    camera->SetViewport(viewport);
+  GRPPASS::Begin();
+}
+
+void GRPWIDGETPASS::RunCommands()
+{
+  KMUTEXLOCK hold(mutex);
+  for (const COMMAND& command : commands)
+  {
+    GRPWIDGETPAGE* page = FindPage(command.pageId);
+    switch (command.code)
+    {
+    case GRPWIDGETPASS_COMMAND_SHOW:
+      if (!stack.empty())
+        stack.back()->ResetStates();
+      if (!stack.empty())
+        stack.back()->Open();
+      break;
+    case GRPWIDGETPASS_COMMAND_CLOSE:
+      if (page)
+        page->RequestClose();
+      break;
+    case GRPWIDGETPASS_COMMAND_SWITCH:
+      if (!page)
+        break;
+      stack.clear();
+      stack.push_back(page);
+      page->Open();
+      break;
+    default: break;
+    }
+  }
+  commands.clear();
+}
+
+void GRPWIDGETPASS::ForwardEvents(GRPWIDGETPAGE* page)
+{
+  std::vector<GRPWIDGETPAGE::EVENT> events;
+  {
+    KMUTEXLOCK hold(page->GetMutex());
+    events.swap(*page->GetPendingEvents());
+  }
+  for (const GRPWIDGETPAGE::EVENT& event : events)
+    NotifyObservers(event.event, event.widget);
+}
+
+void GRPWIDGETPASS::HandleClose()
+{
+  if (stack.empty() || !stack.back()->IsCloseRequested())
+    return;
+  GRPWIDGETPAGE* page = stack.back();
+  page->Closed();
+  stack.pop_back();
+  PushFirstWhenEmpty();
+  if (!stack.empty())
+    stack.back()->ResetStates();
+}
+
+bool GRPWIDGETPASS::DrawDrawables()
+{
+  RunCommands();
+  PushFirstWhenEmpty();
+  if (stack.empty())
+    return true;
+  ForwardEvents(stack.back());
+  for (GRPWIDGETPAGE* page : stack)
+    page->Draw(view, &viewProjection, projection);
+  stack.back()->UpdatePointer();
+  HandleClose();
+  return true;
+}

@@ -1,0 +1,258 @@
+#include "ui/grpwidgettextpart.h"
+
+#include <cmath> // fabs, trunc
+
+#include "foundation/klogsink.h"
+#include "geometry/grpfilettf.h"
+#include "geometry/grpfont.h"
+#include "geometry/grpfontmanager.h"
+#include "geometry/grpobjectbuilder.h"
+#include "geometry/grptextelement.h"
+#include "graphics/grpnode.h"
+#include "graphics/grpscene.h"
+#include "graphics/grpscreen.h"
+#include "ui/grpwidget.h"
+#include "ui/grpwidgetpage.h"
+#include "ui/grpwidgetpartbuilder.h"
+
+namespace
+{
+const uint32_t TEXT_BITS = GRPWIDGET_DIRTY_BUILDTEXT | GRPWIDGET_DIRTY_BUILDTEXT2;
+
+void RemoveWords(GRPWIDGET* widget)
+{
+  std::vector<GRPWIDGET*> words;
+  for (GRPWIDGET* child : *widget->GetChildren())
+    if (child->IsAnonymousWord())
+      words.push_back(child);
+  for (GRPWIDGET* word : words)
+    widget->RemoveChild(word);
+}
+
+void Capitalize(GRPSTRING& text)
+{
+  std::u16string units(text.Get() ? text.Get() : u"");
+  bool start = true;
+  for (char16_t& unit : units)
+  {
+    if (start && unit >= u'a' && unit <= u'z')
+      unit = (char16_t)(unit - u'a' + u'A');
+    start = unit == u' ';
+  }
+  text.Set(units.c_str());
+}
+} // namespace
+
+GRPSTRING GRPWIDGETTEXTPART::ShownText(GRPWIDGET* widget)
+{
+  GRPSTRING shown(*widget->GetDisplayText());
+  switch ((int)widget->GetStyleValue(GRPWIDGETSTYLE_TEXTTRANSFORM))
+  {
+  case 2: Capitalize(shown); break;
+  case 3: shown.ToUpperCase(); break;
+  case 4: shown.ToLowerCase(); break;
+  default: break;
+  }
+  if (widget->HasStyleValue(GRPWIDGETSTYLE_TEXTMAXLENGTH))
+  {
+    float most = widget->GetStyleValue(GRPWIDGETSTYLE_TEXTMAXLENGTH);
+    if (most >= 0 && shown.GetSize() > (uint32_t)most)
+      shown.Set(std::u16string(shown.Get(), (size_t)most).c_str());
+  }
+  if (widget->GetClassText()->Find(u"input") >= 0 && widget->GetAttribute("type") == "password")
+  {
+    char16_t mask;
+    switch ((int)widget->GetStyleValue(GRPWIDGETSTYLE_TEXTSECURITY))
+    {
+    case 1: return GRPSTRING();
+    case 2: mask = 0x25CC; break;
+    case 4: mask = 0x25A0; break;
+    default: mask = 0x25CF; break;
+    }
+    shown.Set(std::u16string(shown.GetSize(), mask).c_str());
+  }
+  return shown;
+}
+
+void GRPWIDGETTEXTPART::Create(GRPWIDGET* widget)
+{
+  bool word = widget->IsAnonymousWord();
+  if (!word && (widget->GetDirty() & GRPWIDGET_DIRTY_BUILDTEXT2))
+    for (GRPWIDGET* child : *widget->GetChildren())
+      if (child->IsAnonymousWord())
+        child->SetDirty(GRPWIDGET_DIRTY_BUILDTEXT2);
+  widget->SetDirty(GRPWIDGET_DIRTY_LAYOUT);
+  if (widget->GetDisplayText()->IsEmpty() && widget->GetText()->IsEmpty())
+  {
+    RemoveWords(widget);
+    widget->ClearDirty(TEXT_BITS);
+    return;
+  }
+  if (word)
+  {
+    BuildWord(widget);
+    widget->ClearDirty(TEXT_BITS);
+    return;
+  }
+  if (!widget->GetDisplayText()->IsEmpty())
+  {
+    RemoveWords(widget);
+    GRPSTRING shown = ShownText(widget);
+    widget->WrapLooseText(shown);
+    widget->GetDisplayText()->Set(u"");
+    widget->ClearDirty(GRPWIDGET_DIRTY_BUILDTEXT);
+    return;
+  }
+  widget->ClearDirty(TEXT_BITS);
+}
+
+float GRPWIDGETTEXTPART::Advance(GRPFONT* font, const GRPSTRING& text)
+{
+  GRPFILETTF* ttf = font->GetFileTTF();
+  if (!ttf)
+    return 0;
+  float sum = 0;
+  const char16_t* units = text.Get() ? text.Get() : u"";
+  for (uint32_t i = 0; i < text.GetSize(); i++)
+  {
+    float advance = 0;
+    if (ttf->GetGlyphMetrics(units[i], &advance, nullptr, nullptr, nullptr, nullptr))
+      sum += advance;
+    if (i + 1 < text.GetSize())
+      sum += ttf->GetKerning(units[i], units[i + 1]);
+  }
+  return sum;
+}
+
+void GRPWIDGETTEXTPART::BuildWord(GRPWIDGET* word)
+{
+  float size = word->GetStyleValue(GRPWIDGETSTYLE_FONTSIZE) / 100.0f;
+  GRPWIDGETPAGE* page = word->GetPage();
+  GRPSCENE* scene = page ? page->GetScene() : nullptr;
+  GRPSCREEN* screen = scene ? scene->GetScreen() : nullptr;
+  int unit = word->GetStyleUnit(GRPWIDGETSTYLE_FONTSIZE);
+  if (screen && unit == GRPWIDGETSTYLE_UNIT_VH)
+    size = (float)screen->GetHeight() * size / 100.0f;
+  else if (screen && unit == GRPWIDGETSTYLE_UNIT_VW)
+    size = (float)screen->GetWidth() * size / 100.0f;
+  float scale = size * 3.375f;
+  GRPFONT* font = GetFont(word);
+  if (!font)
+  {
+    GRPWIDGET* owner = word->GetParent() ? word->GetParent() : word;
+    GRPSTRING family(*owner->GetFontFamily());
+    KLOGSINK::Log("GRPWIDGET::CreateText", 4, "Unable to find suitable font : Family %ls Size %d Style %d",
+                  family.Get() ? family.Get() : u"", (int)size,
+                  (int)word->GetStyleValue(GRPWIDGETSTYLE_FONTSTYLE));
+    return;
+  }
+  font->UpdateMetrics();
+  MakeElement(word, font, scale);
+  GRPWIDGETBOX* box = word->GetBox();
+  float width = Advance(font, *word->GetText()) * scale;
+  float height = font->GetLineHeight() * scale;
+  word->spaceWidth = std::trunc(font->GetSpaceAdvance() * scale);
+  if (!word->HasStyleValue(GRPWIDGETSTYLE_WIDTH) && width > box->width)
+    box->width = width;
+  box->marginRight += word->GetStyleValue(GRPWIDGETSTYLE_WORDSPACING);
+  box->marginLeft = word->GetStyleValue(GRPWIDGETSTYLE_MARGINLEFT);
+  if (!word->HasStyleValue(GRPWIDGETSTYLE_HEIGHT))
+    box->height = std::fabs((box->paddingBottom + box->paddingTop) * height + height);
+  if (word->GetStyleValue(GRPWIDGETSTYLE_TEXTDECORATION) == 2)
+    word->SetDirty(GRPWIDGET_DIRTY_BUILDBORDER);
+  if (word->GetParent())
+    word->GetParent()->SetDirty(GRPWIDGET_DIRTY_LAYOUT);
+}
+
+void GRPWIDGETTEXTPART::MakeElement(GRPWIDGET* word, GRPFONT* font, float scale)
+{
+  word->RemovePart(3);
+  GRPWIDGETPAGE* page = word->GetPage();
+  GRPNODE* node = page ? page->NewNode() : nullptr;
+  if (!node)
+    return;
+  GRPELEMENT* element = font->CreateTextElement(node, word->GetText()->Get(), 0);
+  if (!element)
+  {
+    page->RemoveNode(node);
+    delete node;
+    return;
+  }
+  // The glyphs' baseline at the ascent, y down, baked into the mesh so that
+  // the word draws at the word's node without further scaling.
+  node->SetPosition(0, font->GetAscent() * scale, 0);
+  node->SetScale(scale, -scale, 1);
+  element->BakeTransform();
+  element->SetProgram(GRPWIDGETPARTBUILDER::GetProgram(0));
+  if (word->GetNode())
+    node->SetParent(word->GetNode());
+  (*word->GetPartNodes())[3] = node;
+  (*word->GetParts())[3] = element;
+  word->SetPartDepth(3);
+  Colour(word);
+}
+
+void GRPWIDGETTEXTPART::Colour(GRPWIDGET* word)
+{
+  auto found = word->GetParts()->find(3);
+  if (found == word->GetParts()->end())
+    return;
+  GRPCOLOR colour = word->GetPartColor(3);
+  found->second->SetColor(colour);
+  if (GRPNODE* node = found->second->GetNode())
+  {
+    node->GetAttributes()->SetDiffuseColor(colour);
+    node->GetAttributes()->SetOpacity(colour.GetAlpha());
+  }
+}
+
+void GRPWIDGETTEXTPART::Update(GRPWIDGET* widget)
+{
+  Colour(widget);
+  for (GRPWIDGET* child : *widget->GetChildren())
+    if (child->IsAnonymousWord())
+      Colour(child);
+  widget->ClearDirty(GRPWIDGET_DIRTY_UPDATETEXT);
+}
+
+GRPFONT* GRPWIDGETTEXTPART::GetFont(GRPWIDGET* widget)
+{
+  GRPFONTMANAGER* fonts = GRPOBJECTBUILDER::GetInstance()->GetFontManagerCreate();
+  if (!fonts)
+    return nullptr;
+  fonts->LoadFontsFolder();
+  GRPSTRING family;
+  for (GRPWIDGET* at = widget; at && family.IsEmpty(); at = at->GetParent())
+    family = *at->GetFontFamily();
+  if (family.IsEmpty())
+    return nullptr;
+  family.ToLowerCase();
+  int32_t style = (int32_t)widget->GetStyleValue(GRPWIDGETSTYLE_FONTSTYLE);
+  GRPFONT* font = nullptr;
+  std::u16string names(family.Get());
+  size_t start = 0;
+  while (!font && start <= names.size())
+  {
+    size_t comma = names.find(u',', start);
+    if (comma == std::u16string::npos)
+      comma = names.size();
+    std::u16string name = names.substr(start, comma - start);
+    while (!name.empty() && name.front() == u' ')
+      name.erase(0, 1);
+    while (!name.empty() && name.back() == u' ')
+      name.pop_back();
+    if (!name.empty())
+      font = fonts->FindFont(name.c_str(), style);
+    start = comma + 1;
+  }
+  if (!font && !fonts->GetFontMap()->empty())
+    font = fonts->GetFontMap()->begin()->second;
+  if (!font)
+  {
+    // The folder scan registers families only: load the default by name.
+    const GRPSTRING& fallback = fonts->GetDefaultFontName();
+    if (fonts->LoadFont(fallback.Get(), fallback.Get(), nullptr))
+      font = fonts->GetFont(fallback.Get());
+  }
+  return font;
+}

@@ -1,0 +1,33 @@
+#ifndef MOPRA_UI_GRPWIDGETTEXTPART_H
+#define MOPRA_UI_GRPWIDGETTEXTPART_H
+
+#include "foundation/grpstring.h"
+
+class GRPFONT;
+class GRPWIDGET;
+
+// The text of a widget (part 3): a widget's display text becomes anonymous
+// word widgets; each word finds its font, measures itself and carries the
+// word's drawing.
+class GRPWIDGETTEXTPART
+{
+public:
+  static void Create(GRPWIDGET* widget);
+  static void Update(GRPWIDGET* widget);
+  // The font of the widget's family list and "font-style"; the default
+  // font, loaded by name, when no family is found; null without a family.
+  static GRPFONT* GetFont(GRPWIDGET* widget);
+  // The text shown: transformed, cut at "text-maxlength", masked for a
+  // password input.
+  static GRPSTRING ShownText(GRPWIDGET* widget);
+
+private:
+  static void BuildWord(GRPWIDGET* word);
+  static float Advance(GRPFONT* font, const GRPSTRING& text);
+  // The word's text element on its own node under the word's node.
+  static void MakeElement(GRPWIDGET* word, GRPFONT* font, float scale);
+  // The text colour (slot 3) into the word's element and node.
+  static void Colour(GRPWIDGET* word);
+};
+
+#endif
