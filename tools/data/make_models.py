@@ -103,12 +103,13 @@ def nivra(out):
     root_turn = (90, 0, 0)
     base = rig.transform(degrees=root_turn)
     doc = fbxtext.Document("Nivra, the heroine: Y-up, centimetres, facing +z")
-    top = doc.model("NivraModel", "Null", 0, (0, 0, 0), root_turn)
-    body = doc.model("NivraBody", "Mesh", top)
-    ids = skeleton.write(doc, top)
-    geometry = mesh.write(doc, "NivraBody", body)
+    # The body hangs on "NivraModel", a mesh model: limb nodes are linked to
+    # mesh models and limb nodes only, so the skeleton's parent is one.
+    body = doc.model("NivraModel", "Mesh", 0, (0, 0, 0), root_turn)
+    ids = skeleton.write(doc, body)
+    geometry = mesh.write(doc, "NivraModel", body)
     doc.material("NivraSkin", body, rig.PALETTE)
-    rig.write_skin(doc, "NivraBody", geometry, mesh, skeleton, ids, base, base)
+    rig.write_skin(doc, "NivraModel", geometry, mesh, skeleton, ids, base, base)
     doc.animation("rest", rig.channels(ids, tracks["rest"]))
     doc.write(os.path.join(out, "nivra_model.fbx"))
     entries = []
@@ -124,6 +125,7 @@ def minigun(out):
     gun = doc.model("Minigun", "Mesh")
     body = rig.Mesh()
     body.box((-2.5, -6, -2.5), (2.5, 1, 2.5), "dark")
+    body.box((-1.2, -10, -1.2), (1.2, -6, 1.2), "black")
     body.box((-1, -5, 2.5), (1, -1, 5.5), "black")
     body.box((-1.8, 1, -1.8), (1.8, 2, 1.8), "metal")
     body.write(doc, "Minigun", gun)

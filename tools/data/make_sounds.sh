@@ -22,7 +22,7 @@ synth 2 chord1 synth 0.6 sine 440 sine 554 fade 0.02 0.6 0.2 vol 0.4
 synth 2 chord2 synth 0.9 sine 587 sine 880 fade 0.02 0.9 0.4 vol 0.4
 sox -R "$work/chord1.wav" "$work/chord2.wav" "$work/jingle.wav"
 # Title music: a slow pulsing two-voice loop of about twelve seconds.
-synth 2 music synth 12 sine 220 sine 330 tremolo 2 60 fade 0.5 12 1 vol 0.3
+synth 2 music synth 12 sine 220 sine 330 tremolo 2 60 fade 0.05 12 1 vol 0.3
 # Failure: a falling "wah" in two steps.
 synth 1 fail1 synth 0.35 square 400-300 vol 0.3
 synth 1 fail2 synth 0.7 square 300-120 fade 0 0.7 0.3 vol 0.3

@@ -8,7 +8,7 @@ import sys
 import numpy
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fbx"))
-import fbxtext  # noqa: E402
+import fbxrigtext as fbxtext  # noqa: E402
 
 PALETTE = "palette.png"
 # Swatches of palette.png: 4 x 4 cells, (u, v) of each cell's centre.
@@ -177,7 +177,7 @@ def animation_file(path, comment, skeleton, tracks, name, root_models=()):
     doc = fbxtext.Document(comment)
     parent = 0
     for model_name, rot in root_models:
-        parent = doc.model(model_name, "Null", parent, (0, 0, 0), rot)
+        parent = doc.model(model_name, "Mesh", parent, (0, 0, 0), rot)
     ids = skeleton.write(doc, parent)
     doc.animation(name, channels(ids, tracks))
     doc.write(path)
