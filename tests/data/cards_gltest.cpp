@@ -19,8 +19,7 @@
 #include "graphics/mopraprogramlibrary.h"
 #include "images/grpimagestb.h"
 #include "images/mopraimage.h"
-#include "tests/entity/entityregistries.h"
-#include "tests/support/gltestwindow.h"
+#include "tests/data/datagltest.h"
 
 namespace
 {
@@ -34,22 +33,6 @@ int Pixel(float world)
   return (int)((world + HALF) / (2 * HALF) * GLTESTWINDOW::WIDTH);
 }
 
-struct CARDS : GLTEST
-{
-  static void SetUpTestSuite() { MOPRA::PROGRAMLIBRARY::RegisterBuiltInPrograms(); }
-  void SetUp() override
-  {
-    GLTEST::SetUp();
-    MOPRA::TEXTURECACHE::GetInstance();
-    MOPRA::TEXTURECACHE::SetGraphicsRoot(std::string(MOPRA_RESOURCES) + "/graphics");
-  }
-  void TearDown() override
-  {
-    ClearEntityRegistries();
-    MOPRA::TEXTURECACHE::DelInstance();
-  }
-};
-
 // Block colour: red carries the rank, green the suit.
 bool Names(const uint8_t* rgba, int suit, int rank)
 {
@@ -58,7 +41,9 @@ bool Names(const uint8_t* rgba, int suit, int rank)
 }
 } // namespace
 
-TEST_F(CARDS, EveryFrameShowsItsCard)
+using DataCards = DATAGL;
+
+TEST_F(DataCards, EveryFrameShowsItsCard)
 {
   ASSERT_NE(window, nullptr);
   MOPRA::OBJECT* card = MOPRA::MODEL::LoadModel("justcard.fbx", 0);
@@ -78,15 +63,8 @@ TEST_F(CARDS, EveryFrameShowsItsCard)
   for (uint32_t i = 0; i < sheet.image->matrices.size; i++)
     sheet.image->matrices.data[i] = sheet.image->matrices.data[i] * mirror;
 
-  MOPRA::PROGRAM* program = MOPRA::PROGRAMLIBRARY::GetProgram("texture");
+  MOPRA::PROGRAM* program = UseTextured(-HALF, HALF, -HALF, HALF, GRPMATRIX(1));
   ASSERT_NE(program, nullptr);
-  program->Use();
-  GRPMATRIX projection, view(1);
-  projection.BuildOrthoMatrix(-HALF, HALF, -HALF, HALF, -10, 10);
-  MOPRA::PROGRAM::SetMatrixAt(program->GetUniformLocation("projection"), projection.m);
-  MOPRA::PROGRAM::SetMatrixAt(program->GetUniformLocation("view"), view.m);
-  GRPGL::SetDepthTest(true);
-  GRPGL::SetDepthMask(true);
 
   // The face's v runs down from the cell's top: the block centre (cell
   // v 0.46) lies at y = 0.5 - 0.46 on the card.
@@ -99,9 +77,7 @@ TEST_F(CARDS, EveryFrameShowsItsCard)
       int frame = suit * 13 + rank;
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       program->Use();
-      sheet.Bind(0);
-      MOPRA::PROGRAM::SetMatrixAt(program->GetUniformLocation("texturematrix"),
-                                  sheet.image->matrices.data[frame % 52].m);
+      SetTexture(program, sheet, sheet.image->matrices.data[frame % 52]);
       node.UpdateLocalMatrix();
       node.UpdateWorldMatrix();
       ASSERT_TRUE(part->DrawWithProgram(program));

@@ -18,6 +18,7 @@
 #include "entity/mopratexture.h"
 #include "entity/mopratexturecache.h"
 #include "images/mopraimage.h"
+#include "tests/data/dataload.h"
 #include "tests/entity/entityregistries.h"
 #include "tests/ui/uitestpage.h"
 
@@ -40,34 +41,6 @@ struct GRAPHICSROOT : testing::Test
   }
 };
 
-// A model as the game gets it: the FBX hierarchy ("root") hangs under the
-// object's root node, which places the whole model.
-MOPRA::OBJECT* Load(const char* file)
-{
-  MOPRA::OBJECT* object = MOPRA::MODEL::LoadModel(file, 0);
-  MOPRA::NODE* root = object ? object->FindNode("root") : nullptr;
-  if (root && !root->GetParent())
-    root->SetParent(object->GetRootNode());
-  return object;
-}
-
-// Brings every local and world matrix of the object up to date.
-void UpdateNodes(MOPRA::OBJECT* object)
-{
-  object->GetRootNode()->UpdateLocalMatrix();
-  KVECTOR<MOPRA::NODE*>* nodes = object->GetNodes();
-  for (uint32_t i = 0; i < nodes->size; i++)
-    nodes->data[i]->UpdateLocalMatrix();
-  for (uint32_t i = 0; i < nodes->size; i++)
-    nodes->data[i]->UpdateWorldMatrix();
-}
-
-GRPVECTOR WorldPoint(MOPRA::NODE* node, float x, float y, float z)
-{
-  node->UpdateLocalMatrix();
-  node->UpdateWorldMatrix();
-  return node->GetWorldMatrix().TransformPoint(GRPVECTOR(x, y, z));
-}
 
 MOPRA::ENTITY* FirstPart(MOPRA::OBJECT* object)
 {
