@@ -48,6 +48,9 @@ PAGES = [
 SOUNDS = [("poweron.mp3", 0.2), ("mopra_audio.ogg", 0.5), ("Vuvedi Vodoze.mp3", 5.0),
           ("cartoon_fail.mp3", 0.5), ("minigun.mp3", 2.0)]
 
+# (description, {animation id: loops})
+DESCRIPTIONS = [("nivra.mopra", {1: True, 3: False, 4: True}), ("card.mopra", {2: True, 3: False, 4: False})]
+
 CLICKABLE = {"newgame", "exit"}
 ENTITIES = ("&amp;", "&lt;", "&gt;", "&quot;", "&apos;")
 
@@ -129,6 +132,26 @@ def check_sound(name, least):
         fail(name, "silent")
 
 
+def check_description(name, animations):
+    """JSON that names an existing model and an existing file for every animation id."""
+    try:
+        text = json.load(open(os.path.join(graphics, name)))
+    except ValueError as error:
+        fail(name, "not JSON: %s" % error)
+        return
+    if not os.path.isfile(os.path.join(graphics, text.get("model", ""))):
+        fail(name, "model file missing")
+    found = {}
+    for entry in text.get("animations", []):
+        found[entry.get("id")] = entry.get("loop")
+        if not os.path.isfile(os.path.join(graphics, entry.get("file", ""))):
+            fail(name, "animation file %s missing" % entry.get("file"))
+    if found != animations:
+        fail(name, "animations %s, wanted %s" % (found, animations))
+
+
+for entry in DESCRIPTIONS:
+    check_description(*entry)
 for entry in PICTURES:
     check_picture(*entry)
 check_card_cells()
