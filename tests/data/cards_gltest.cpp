@@ -41,20 +41,69 @@ bool Names(const uint8_t* rgba, int suit, int rank)
 }
 } // namespace
 
-using DataCards = DATAGL;
+// The flat card with its face turned to the viewer, drawn with a texture
+// and one frame matrix; its picture copied into tiles of a contact sheet.
+class DataCards : public DATAGL
+{
+protected:
+  MOPRA::ENTITY* part = nullptr;
+  MOPRA::NODE node;
+  MOPRA::PROGRAM* program = nullptr;
+  std::vector<uint8_t> contact;
+  int columns = 0;
+
+  void Prepare(int tileColumns, int tileRows)
+  {
+    MOPRA::OBJECT* card = MOPRA::MODEL::LoadModel("justcard.fbx", 0);
+    ASSERT_NE(card, nullptr);
+    ASSERT_GT(card->GetParts()->size, 0u);
+    part = card->GetParts()->data[0];
+    // Face (towards -z in the file) turned to the viewer on +z.
+    node.SetRotation(0, 180, 0);
+    node.UpdateLocalMatrix();
+    node.UpdateWorldMatrix();
+    part->SetNode(&node);
+    program = UseTextured(-HALF, HALF, -HALF, HALF, GRPMATRIX(1));
+    ASSERT_NE(program, nullptr);
+    columns = tileColumns;
+    contact.assign((size_t)tileColumns * TILE_W * tileRows * TILE_H * 4, 0);
+  }
+  void TearDown() override
+  {
+    if (part)
+      part->SetNode(nullptr);
+    DATAGL::TearDown();
+  }
+  void Draw(MOPRA::TEXTURE& texture, const GRPMATRIX& matrix)
+  {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    program->Use();
+    SetTexture(program, texture, matrix);
+    EXPECT_TRUE(part->DrawWithProgram(program));
+  }
+  // The card's rectangle, every other pixel, into tile (row, column), top row first.
+  void CopyTile(int row, int column)
+  {
+    std::vector<uint8_t> shot = GLTESTWINDOW::ReadPixels(Pixel(-0.35f), Pixel(-0.5f), TILE_W * 2, TILE_H * 2);
+    for (int ty = 0; ty < TILE_H; ty++)
+      for (int tx = 0; tx < TILE_W; tx++)
+      {
+        const uint8_t* from = &shot[((size_t)(TILE_H * 2 - 1 - ty * 2) * TILE_W * 2 + tx * 2) * 4];
+        size_t y = (size_t)row * TILE_H + ty, x = (size_t)column * TILE_W + tx;
+        std::copy(from, from + 4, &contact[(y * columns * TILE_W + x) * 4]);
+      }
+  }
+  bool Save(const char* name)
+  {
+    return GRPIMAGESTB::WritePNGFile(TestOutPath(name).c_str(), columns * TILE_W,
+                                     (int)(contact.size() / 4 / (columns * TILE_W)), 4, contact.data());
+  }
+};
 
 TEST_F(DataCards, EveryFrameShowsItsCard)
 {
   ASSERT_NE(window, nullptr);
-  MOPRA::OBJECT* card = MOPRA::MODEL::LoadModel("justcard.fbx", 0);
-  ASSERT_NE(card, nullptr);
-  ASSERT_GT(card->GetParts()->size, 0u);
-  MOPRA::ENTITY* part = card->GetParts()->data[0];
-  // Face (towards -z in the file) turned to the viewer on +z.
-  MOPRA::NODE node;
-  node.SetRotation(0, 180, 0);
-  part->SetNode(&node);
-
+  Prepare(13, 4);
   MOPRA::TEXTURE sheet;
   ASSERT_TRUE(sheet.LoadFromName("sprite(cards_sprites.png,13,4)", 0));
   ASSERT_EQ(sheet.image->matrices.size, 52u);
@@ -63,39 +112,38 @@ TEST_F(DataCards, EveryFrameShowsItsCard)
   for (uint32_t i = 0; i < sheet.image->matrices.size; i++)
     sheet.image->matrices.data[i] = sheet.image->matrices.data[i] * mirror;
 
-  MOPRA::PROGRAM* program = UseTextured(-HALF, HALF, -HALF, HALF, GRPMATRIX(1));
-  ASSERT_NE(program, nullptr);
-
   // The face's v runs down from the cell's top: the block centre (cell
   // v 0.46) lies at y = 0.5 - 0.46 on the card.
-  int bx = Pixel(0.0f), by = Pixel(0.04f);
-  int x0 = Pixel(-0.35f), y0 = Pixel(-0.5f);
-  std::vector<uint8_t> sheetPixels((size_t)13 * TILE_W * 4 * TILE_H * 4, 0);
   for (int suit = 0; suit < 4; suit++)
     for (int rank = 1; rank <= 13; rank++)
     {
       int frame = suit * 13 + rank;
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      program->Use();
-      SetTexture(program, sheet, sheet.image->matrices.data[frame % 52]);
-      node.UpdateLocalMatrix();
-      node.UpdateWorldMatrix();
-      ASSERT_TRUE(part->DrawWithProgram(program));
+      Draw(sheet, sheet.image->matrices.data[frame % 52]);
       uint8_t rgba[4];
-      GLTESTWINDOW::ReadPixel(bx, by, rgba);
+      GLTESTWINDOW::ReadPixel(Pixel(0.0f), Pixel(0.04f), rgba);
       EXPECT_TRUE(Names(rgba, suit, rank)) << "frame " << frame << " shows " << (int)rgba[0] << ","
                                            << (int)rgba[1] << "," << (int)rgba[2];
-      // The card's rectangle, every other pixel, into its tile (top row first).
-      std::vector<uint8_t> shot = GLTESTWINDOW::ReadPixels(x0, y0, TILE_W * 2, TILE_H * 2);
-      for (int ty = 0; ty < TILE_H; ty++)
-        for (int tx = 0; tx < TILE_W; tx++)
-        {
-          const uint8_t* from = &shot[((size_t)(TILE_H * 2 - 1 - ty * 2) * TILE_W * 2 + tx * 2) * 4];
-          size_t row = (size_t)suit * TILE_H + ty, column = (size_t)(rank - 1) * TILE_W + tx;
-          std::copy(from, from + 4, &sheetPixels[(row * 13 * TILE_W + column) * 4]);
-        }
+      CopyTile(suit, rank - 1);
     }
-  part->SetNode(nullptr);
-  EXPECT_TRUE(GRPIMAGESTB::WritePNGFile(TestOutPath("data_cards.png").c_str(), 13 * TILE_W, 4 * TILE_H, 4,
-                                        sheetPixels.data()));
+  EXPECT_TRUE(Save("data_cards.png"));
+}
+
+// The bonus cards' faces: power-up frame k (no mirror) is cell k, whose fill
+// has green (60 + 37 k) mod 256 / 2 + 40.
+TEST_F(DataCards, PowerUpFramesShowTheirCells)
+{
+  ASSERT_NE(window, nullptr);
+  Prepare(4, 4);
+  MOPRA::TEXTURE sheet;
+  ASSERT_TRUE(sheet.LoadFromName("sprite(power_ups.png,4,4)", 0));
+  ASSERT_EQ(sheet.image->matrices.size, 16u);
+  for (int kind = 0; kind < 16; kind++)
+  {
+    Draw(sheet, sheet.image->matrices.data[kind]);
+    uint8_t rgba[4];
+    GLTESTWINDOW::ReadPixel(Pixel(-0.35f + 0.7f * 0.12f), Pixel(0.0f), rgba);
+    EXPECT_NEAR(rgba[1], (60 + 37 * kind) % 256 / 2 + 40, 6) << "kind " << kind;
+    CopyTile(kind / 4, kind % 4);
+  }
+  EXPECT_TRUE(Save("data_powerups.png"));
 }
