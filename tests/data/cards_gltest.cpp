@@ -1,10 +1,12 @@
-// The flat card drawn with every card frame: the face shows the cell of the
-// card sheet that the frame's matrix (times the game's mirror) selects, and
+// The flat card drawn with every card frame as the game draws it (the "spr"
+// sprite material, mirrored, in material slot 1; the frame in the part's
+// frame counter; "multimaterial"): the face shows the cell that frame selects, and
 // the colour block read back from the screen names that card. The 52 cards
 // are saved as one picture ("data_cards.png") for a person to read.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "entity/mopraentity.h"
@@ -49,8 +51,7 @@ protected:
   MOPRA::ENTITY* part = nullptr;
   MOPRA::NODE node;
   MOPRA::PROGRAM* program = nullptr;
-  std::vector<uint8_t> contact;
-  int columns = 0;
+  std::unique_ptr<CONTACTSHEET> contact;
 
   void Prepare(int tileColumns, int tileRows)
   {
@@ -58,15 +59,15 @@ protected:
     ASSERT_NE(card, nullptr);
     ASSERT_GT(card->GetParts()->size, 0u);
     part = card->GetParts()->data[0];
+    ASSERT_EQ(part->GetMaterials()->size, 2u);
     // Face (towards -z in the file) turned to the viewer on +z.
     node.SetRotation(0, 180, 0);
     node.UpdateLocalMatrix();
     node.UpdateWorldMatrix();
     part->SetNode(&node);
-    program = UseTextured(-HALF, HALF, -HALF, HALF, GRPMATRIX(1));
+    program = UseTextured(-HALF, HALF, -HALF, HALF, GRPMATRIX(1), "multimaterial");
     ASSERT_NE(program, nullptr);
-    columns = tileColumns;
-    contact.assign((size_t)tileColumns * TILE_W * tileRows * TILE_H * 4, 0);
+    contact.reset(new CONTACTSHEET(tileColumns, tileRows, TILE_W, TILE_H));
   }
   void TearDown() override
   {
@@ -74,43 +75,26 @@ protected:
       part->SetNode(nullptr);
     DATAGL::TearDown();
   }
-  void Draw(MOPRA::TEXTURE& texture, const GRPMATRIX& matrix)
+  // The face's material (index 1) and the frame the part shows, as the game
+  // sets them.
+  void Draw(MOPRA::MATERIAL* face, int frame)
   {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    program->Use();
-    SetTexture(program, texture, matrix);
+    part->GetMaterials()->data[1] = face;
+    part->SetFrameStep(0);
+    part->SetFrameTime((float)frame);
     EXPECT_TRUE(part->DrawWithProgram(program));
   }
-  // The card's rectangle, every other pixel, into tile (row, column), top row first.
-  void CopyTile(int row, int column)
-  {
-    std::vector<uint8_t> shot = GLTESTWINDOW::ReadPixels(Pixel(-0.35f), Pixel(-0.5f), TILE_W * 2, TILE_H * 2);
-    for (int ty = 0; ty < TILE_H; ty++)
-      for (int tx = 0; tx < TILE_W; tx++)
-      {
-        const uint8_t* from = &shot[((size_t)(TILE_H * 2 - 1 - ty * 2) * TILE_W * 2 + tx * 2) * 4];
-        size_t y = (size_t)row * TILE_H + ty, x = (size_t)column * TILE_W + tx;
-        std::copy(from, from + 4, &contact[(y * columns * TILE_W + x) * 4]);
-      }
-  }
-  bool Save(const char* name)
-  {
-    return GRPIMAGESTB::WritePNGFile(TestOutPath(name).c_str(), columns * TILE_W,
-                                     (int)(contact.size() / 4 / (columns * TILE_W)), 4, contact.data());
-  }
+  void CopyTile(int row, int column) { contact->Copy(row, column, Pixel(-0.35f), Pixel(-0.5f), 2); }
+  bool Save(const char* name) { return contact->Save(name); }
 };
 
 TEST_F(DataCards, EveryFrameShowsItsCard)
 {
   ASSERT_NE(window, nullptr);
   Prepare(13, 4);
-  MOPRA::TEXTURE sheet;
-  ASSERT_TRUE(sheet.LoadFromName("sprite(cards_sprites.png,13,4)", 0));
-  ASSERT_EQ(sheet.image->matrices.size, 52u);
-  GRPMATRIX mirror(1);
-  mirror.BuildScaleMatrix(-1, 1, 1);
-  for (uint32_t i = 0; i < sheet.image->matrices.size; i++)
-    sheet.image->matrices.data[i] = sheet.image->matrices.data[i] * mirror;
+  MOPRA::MATERIAL* cards = SpriteMaterial("spr", "sprite(cards_sprites.png,13,4)", true);
+  ASSERT_NE(cards, nullptr);
 
   // The face's v runs down from the cell's top: the block centre (cell
   // v 0.46) lies at y = 0.5 - 0.46 on the card.
@@ -118,7 +102,7 @@ TEST_F(DataCards, EveryFrameShowsItsCard)
     for (int rank = 1; rank <= 13; rank++)
     {
       int frame = suit * 13 + rank;
-      Draw(sheet, sheet.image->matrices.data[frame % 52]);
+      Draw(cards, frame);
       uint8_t rgba[4];
       GLTESTWINDOW::ReadPixel(Pixel(0.0f), Pixel(0.04f), rgba);
       EXPECT_TRUE(Names(rgba, suit, rank)) << "frame " << frame << " shows " << (int)rgba[0] << ","
@@ -134,12 +118,11 @@ TEST_F(DataCards, PowerUpFramesShowTheirCells)
 {
   ASSERT_NE(window, nullptr);
   Prepare(4, 4);
-  MOPRA::TEXTURE sheet;
-  ASSERT_TRUE(sheet.LoadFromName("sprite(power_ups.png,4,4)", 0));
-  ASSERT_EQ(sheet.image->matrices.size, 16u);
+  MOPRA::MATERIAL* powerups = SpriteMaterial("powerup", "sprite(power_ups.png,4,4)", false);
+  ASSERT_NE(powerups, nullptr);
   for (int kind = 0; kind < 16; kind++)
   {
-    Draw(sheet, sheet.image->matrices.data[kind]);
+    Draw(powerups, kind);
     uint8_t rgba[4];
     GLTESTWINDOW::ReadPixel(Pixel(-0.35f + 0.7f * 0.12f), Pixel(0.0f), rgba);
     EXPECT_NEAR(rgba[1], (60 + 37 * kind) % 256 / 2 + 40, 6) << "kind " << kind;

@@ -10,16 +10,21 @@
 #include <string>
 #include <vector>
 
+#include "entity/mopraanimationclip.h"
+#include "entity/mopraanimationplayer.h"
+#include "entity/mopraanimationset.h"
 #include "entity/mopraentity.h"
+#include "entity/mopraframetime.h"
 #include "entity/mopramesh.h"
 #include "entity/mopramodel.h"
 #include "entity/mopranode.h"
 #include "entity/mopraobject.h"
+#include "entity/mopraskin.h"
 #include "entity/mopratexture.h"
 #include "entity/mopratexturecache.h"
 #include "images/mopraimage.h"
 #include "tests/data/dataload.h"
-#include "tests/entity/entityregistries.h"
+#include "tests/entity/modelfiles.h"
 #include "tests/ui/uitestpage.h"
 
 namespace
@@ -36,7 +41,7 @@ struct GRAPHICSROOT : testing::Test
   }
   void TearDown() override
   {
-    ClearEntityRegistries();
+    MODELFILES::DeleteLoaded();
     MOPRA::TEXTURECACHE::DelInstance();
   }
 };
@@ -249,6 +254,63 @@ TEST_F(DataModels, CardHasBackAndFaceWithFullUVs)
   EXPECT_EQ(low[1], 0.0f);
   EXPECT_EQ(high[0], 1.0f);
   EXPECT_EQ(high[1], 1.0f);
+}
+
+struct ANIMATIONCASE
+{
+  int32_t id;
+  bool loop;
+};
+
+struct DESCRIPTIONCASE
+{
+  const char* file;
+  std::vector<const char*> nodes;
+  std::vector<ANIMATIONCASE> animations;
+};
+
+const DESCRIPTIONCASE DESCRIPTIONS[] = {
+  {"nivra.mopra",
+   {"Model::NivraModel", "Model::mixamorig:Hips", "Model::mixamorig:RightHand"},
+   {{1, true}, {3, false}, {4, true}}},
+  {"card.mopra",
+   {"Model::mixamorig:Head", "Model::mixamorig:RightHand", "Model::mixamorig:Hips"},
+   {{2, true}, {3, false}, {4, false}}},
+};
+
+// The descriptions: skinned first part, every animation id with its loop
+// flag, and every animation that does not loop comes to its end (state 4).
+TEST_F(DataModels, DescriptionsBringSkinAndAnimations)
+{
+  MOPRA::FRAMETIME = 16;
+  for (const DESCRIPTIONCASE& c : DESCRIPTIONS)
+  {
+    SCOPED_TRACE(c.file);
+    MOPRA::OBJECT* object = Load(c.file);
+    ASSERT_NE(object, nullptr);
+    for (const char* name : c.nodes)
+      EXPECT_NE(object->FindNode(name), nullptr) << name;
+    MOPRA::ENTITY* part = FirstPart(object);
+    ASSERT_NE(part, nullptr);
+    ASSERT_NE(part->GetSkin(), nullptr);
+    EXPECT_GT(part->GetSkin()->GetBones().size(), 10u);
+    MOPRA::ANIMATION::PLAYER* player = object->GetPlayer();
+    ASSERT_NE(player->GetAnimations(), nullptr);
+    for (const ANIMATIONCASE& a : c.animations)
+    {
+      MOPRA::ANIMATION::CLIP* clip = player->GetAnimations()->GetAnimation(a.id);
+      ASSERT_NE(clip, nullptr) << a.id;
+      EXPECT_EQ(clip->GetLoop(), a.loop) << a.id;
+      EXPECT_GT(clip->GetEnd(), clip->GetStart()) << a.id;
+      if (a.loop)
+        continue;
+      player->Play(a.id);
+      for (int frame = 0; frame < 500 && player->GetState(a.id) != MOPRA::ANIMATION::PLAYER::FINISHED; frame++)
+        player->Advance(object);
+      EXPECT_EQ(player->GetState(a.id), MOPRA::ANIMATION::PLAYER::FINISHED) << a.id;
+    }
+  }
+  MOPRA::FRAMETIME = 0;
 }
 
 struct PICTURECASE

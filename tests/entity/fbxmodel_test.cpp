@@ -14,7 +14,6 @@
 #include "entity/mopranode.h"
 #include "entity/mopraobject.h"
 #include "entity/mopratexturecache.h"
-#include "tests/entity/entityregistries.h"
 #include "tests/support/logcapture.h"
 #include "tests/support/testfolder.h"
 
@@ -175,7 +174,14 @@ TEST(FbxGeometry, FlagsFollowTheLayers)
 class FbxModel : public ::testing::Test
 {
 protected:
-  void TearDown() override { ClearEntityRegistries(); }
+  void TearDown() override
+  {
+    MOPRA::OBJECT::DeleteAll();
+    MOPRA::MODEL::ClearCache();
+    MOPRA::ENTITY::DeleteAll();
+    MOPRA::NODE::DeleteAll();
+    MOPRA::MESH::DeleteAll();
+  }
 };
 
 MOPRA::OBJECT* LoadText(const std::string& text, const std::string& name = "model.fbx")

@@ -93,7 +93,7 @@ def nivra_tracks():
         "Spine": {"R": [(0, (0, 0, 0)), (1.2, (-10, 0, 0))]},
     }
     rest = {"Spine": {"R": [(0, (0, 0, 0)), (1.0, (0, 0, 0))]}}
-    return {"rest": rest, "idle": idle, "death": death, "run": run}
+    return rig.complete({"rest": rest, "idle": idle, "death": death, "run": run})
 
 
 def nivra(out):
@@ -198,7 +198,7 @@ def soldier_tracks():
     }
     death = {"Hips": {"R": [(0, (0, 0, 0)), (0.3, (-15, 0, 0)), (1.2, (-90, 0, 0))]}}
     rest = {"Spine": {"R": [(0, (0, 0, 0)), (1.0, (0, 0, 0))]}}
-    return {"rest": rest, "walk": walk, "attack": attack, "death": death}
+    return rig.complete({"rest": rest, "walk": walk, "attack": attack, "death": death})
 
 
 def soldier(out):

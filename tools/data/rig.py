@@ -172,6 +172,17 @@ def channels(ids, tracks, prefix="mixamorig:"):
     return out
 
 
+def complete(animations):
+    """Every animation keys every rotation any of them moves (at rest, 0), so
+    that no pose keeps limbs from the animation played before it."""
+    moved = sorted({bone for tracks in animations.values() for bone in tracks})
+    for tracks in animations.values():
+        end = max(keys[-1][0] for channels in tracks.values() for keys in channels.values())
+        for bone in moved:
+            tracks.setdefault(bone, {"R": [(0, (0, 0, 0)), (end, (0, 0, 0))]})
+    return animations
+
+
 def animation_file(path, comment, skeleton, tracks, name, root_models=()):
     """An animation file: the bone models (names only matter) and one layer."""
     doc = fbxtext.Document(comment)
