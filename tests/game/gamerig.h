@@ -6,6 +6,8 @@
 
 #include "game/gameclock.h"
 #include "game/gamerandom.h"
+#include "platform/inpbutton.h"
+#include "platform/inpdevice.h"
 
 // A random source that gives its values in turn, again from the first when
 // they run out.
@@ -26,6 +28,38 @@ class COUNTINGRANDOM : public GAMERANDOM
 public:
   int Next() override { return next++; }
   int next = 0;
+};
+
+// A device with the buttons a test gives it and a cursor motion it sets.
+class TESTDEVICE : public INPDEVICE
+{
+public:
+  int motionX = 0;
+  int motionY = 0;
+
+  ~TESTDEVICE() override
+  {
+    for (uint32_t i = 0; i < buttons.size; i++)
+      delete buttons.data[i];
+  }
+  bool SetScreen(GRPSCREENAREA*) override { return true; }
+  KVECTOR<INPBUTTON*>* GetButtons() override { return &buttons; }
+  bool GetCursorMotion(int* dx, int* dy) override
+  {
+    *dx = motionX;
+    *dy = motionY;
+    return false;
+  }
+  // Adds the button when it is missing and sets its state.
+  void Set(INPBUTTON::ID id, int state)
+  {
+    if (!HasButton(id))
+      AddButton(0, id);
+    GetButton(id)->SetState(state);
+  }
+
+private:
+  KVECTOR<INPBUTTON*> buttons;
 };
 
 inline GAMECLOCK::TIME AtMs(long long ms)
