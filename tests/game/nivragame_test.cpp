@@ -1,0 +1,195 @@
+// The game application's states and events, without a window.
+#include <gtest/gtest.h>
+
+#include "entity/mopranode.h"
+#include "entity/mopraobject.h"
+#include "game/gameworld.h"
+#include "game/nivragame.h"
+#include "game/player.h"
+#include "tests/game/gamerig.h"
+#include "tests/support/testfolder.h"
+#include "tests/ui/uitestpage.h"
+
+namespace
+{
+class SETCLOCK : public GAMECLOCK
+{
+public:
+  TIME now = AtMs(0);
+  TIME Now() override { return now; }
+};
+
+// The game with a keyboard and clock of the test's.
+class TESTGAME : public NIVRAGAME
+{
+public:
+  TESTDEVICE keys;
+  SETCLOCK testClock;
+
+  TESTGAME()
+  {
+    keyboard = &keys;
+    SetClock(&testClock);
+  }
+  ~TESTGAME() override { keyboard = nullptr; }
+};
+
+class GAMEEVENTS : public UITESTPAGE
+{
+};
+} // namespace
+
+TEST(NivraGame, StatesByFrame)
+{
+  struct ROW
+  {
+    int from;
+    bool running;
+    int to;
+  };
+  const ROW rows[] = {
+      {NIVRAGAME_STATE_INTRO, true, NIVRAGAME_STATE_INTRO},  {NIVRAGAME_STATE_START, true, NIVRAGAME_STATE_PLAYING},
+      {NIVRAGAME_STATE_PLAYING, true, NIVRAGAME_STATE_PLAYING}, {NIVRAGAME_STATE_LOST, true, NIVRAGAME_STATE_LOST},
+      {NIVRAGAME_STATE_WON, true, NIVRAGAME_STATE_WON},      {NIVRAGAME_STATE_QUIT, false, NIVRAGAME_STATE_QUIT},
+      {3, true, 3},                                          {12, true, 12},
+  };
+  for (const ROW& row : rows)
+  {
+    TESTGAME game;
+    game.SetGameState(row.from);
+    EXPECT_EQ(game.IsRunning(), row.running) << row.from;
+    EXPECT_EQ(game.GetGameState(), row.to) << row.from;
+  }
+}
+
+TEST(NivraGame, EscapeEndsEveryState)
+{
+  for (int state : {0, 1, 2, 4, 5, 6, 7})
+  {
+    for (int key : {INPBUTTON_STATE_RELEASED, INPBUTTON_STATE_PRESSED, INPBUTTON_STATE_HELD})
+    {
+      TESTGAME game;
+      game.SetGameState(state);
+      game.keys.Set(INPBUTTON::ESCAPE, key);
+      EXPECT_FALSE(game.IsRunning()) << state << " " << key;
+      EXPECT_EQ(game.GetGameState(), state);
+    }
+  }
+  TESTGAME up;
+  up.SetGameState(NIVRAGAME_STATE_INTRO);
+  up.keys.Set(INPBUTTON::ESCAPE, INPBUTTON_STATE_UP);
+  EXPECT_TRUE(up.IsRunning());
+}
+
+TEST(NivraGame, FrameThatEndsKeepsAnEarlierExitKind)
+{
+  TESTGAME game;
+  game.SetGameState(NIVRAGAME_STATE_QUIT);
+  game.SetExitKind(GRPAPPLICATION_EXIT_USER);
+  EXPECT_FALSE(game.Frame());
+  EXPECT_EQ(game.GetExitKind(), GRPAPPLICATION_EXIT_USER);
+  TESTGAME quit;
+  quit.SetGameState(NIVRAGAME_STATE_QUIT);
+  EXPECT_FALSE(quit.Frame());
+  EXPECT_EQ(quit.GetExitKind(), GRPAPPLICATION_EXIT_FINISHED);
+}
+
+// A missing model ends the run with one line naming it, exit kind 1.
+TEST(NivraGame, MissingDataEndsTheRunWithOneLine)
+{
+  TESTFOLDER folder;
+  TESTGAME game;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(game.IsRunning());
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "NIVRAGAME::LoadAssets missing model \"nivra.mopra\"\n");
+  EXPECT_EQ(game.GetExitKind(), GRPAPPLICATION_EXIT_ERROR);
+  EXPECT_FALSE(game.IsRunning());
+  EXPECT_FALSE(game.Frame());
+  EXPECT_EQ(game.GetExitKind(), GRPAPPLICATION_EXIT_ERROR);
+}
+
+TEST(NivraGame, IntroFinishedStartsTheRound)
+{
+  TESTGAME game;
+  game.SetGameState(NIVRAGAME_STATE_INTRO);
+  EXPECT_TRUE(game.OnEvent(28, nullptr));
+  EXPECT_EQ(game.GetGameState(), NIVRAGAME_STATE_START);
+  TESTGAME other;
+  other.SetGameState(NIVRAGAME_STATE_INTRO);
+  EXPECT_TRUE(other.OnEvent(37, nullptr));
+  EXPECT_TRUE(other.OnEvent(31, nullptr));
+  EXPECT_EQ(other.GetGameState(), NIVRAGAME_STATE_INTRO);
+}
+
+TEST_F(GAMEEVENTS, ClicksOnNewGameAndExit)
+{
+  ASSERT_EQ(LoadText("<html><body><div id=\"newgame\">a</div><div id=\"exit\">b</div>"
+                     "<div id=\"other\">c</div></body></html>"),
+            0);
+  TESTGAME game;
+  game.SetGameState(NIVRAGAME_STATE_INTRO);
+  pass.SetEnabled(true);
+  game.OnEvent(37, Find("other"));
+  EXPECT_EQ(game.GetGameState(), NIVRAGAME_STATE_INTRO);
+  EXPECT_TRUE(pass.IsEnabled());
+  game.OnEvent(37, Find("newgame"));
+  EXPECT_EQ(game.GetGameState(), NIVRAGAME_STATE_START);
+  EXPECT_FALSE(pass.IsEnabled());
+  game.OnEvent(37, Find("exit"));
+  EXPECT_EQ(game.GetGameState(), NIVRAGAME_STATE_QUIT);
+}
+
+// The round is won at the first frame whose whole seconds reach 140.
+TEST(NivraGame, RoundClockEndsInVictory)
+{
+  TESTGAME game;
+  game.testClock.now = AtMs(5000);
+  game.SetGameState(NIVRAGAME_STATE_START);
+  game.IsRunning();
+  struct ROW
+  {
+    long long atMs;
+    int elapsed;
+    int state;
+  };
+  const ROW rows[] = {{5000 + 139999, 139, NIVRAGAME_STATE_PLAYING}, {5000 + 140000, 140, NIVRAGAME_STATE_WON}};
+  for (const ROW& row : rows)
+  {
+    game.testClock.now = AtMs(row.atMs);
+    game.IsRunning();
+    EXPECT_EQ(game.GetElapsedSeconds(), row.elapsed);
+    EXPECT_EQ(game.GetGameState(), row.state);
+  }
+  game.IsRunning(); // won: no more playing frames
+  EXPECT_EQ(game.GetGameState(), NIVRAGAME_STATE_WON);
+}
+
+TEST(NivraGame, HitEnemyKillsEachSoldierOnce)
+{
+  GAMEWORLD& world = GAMEWORLD::Get();
+  world.enemies.clear();
+  MOPRA::OBJECT soldier;
+  MOPRA::OBJECT other;
+  soldier.SetPickMask(1);
+  ENEMY enemy;
+  enemy.SetStrength(1);
+  enemy.object = &soldier;
+  enemy.card.suit = 2;
+  world.enemies.push_back(enemy);
+  PLAYER::Get().suitMultiplier[2] = 1.5f;
+  TESTGAME game;
+  EXPECT_TRUE(game.HitEnemy(&other));
+  EXPECT_EQ(world.enemies[0].state, ENEMY_STATE_NEW);
+  EXPECT_TRUE(game.HitEnemy(&soldier));
+  EXPECT_EQ(world.enemies[0].state, ENEMY_STATE_DYING);
+  EXPECT_FLOAT_EQ(world.enemies[0].life, 100.0f - 150.0f);
+  EXPECT_EQ(soldier.GetPickMask(), 0);
+  float y = soldier.GetRootNode()->GetPosition().y;
+  EXPECT_FLOAT_EQ(y, -0.2f);
+  game.HitEnemy(&soldier);
+  EXPECT_FLOAT_EQ(soldier.GetRootNode()->GetPosition().y, y);
+  EXPECT_FLOAT_EQ(world.enemies[0].life, -50.0f);
+  PLAYER::Get().suitMultiplier[2] = 1.0f;
+  world.enemies.clear();
+}
