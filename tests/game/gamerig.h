@@ -67,4 +67,12 @@ inline GAMECLOCK::TIME AtMs(long long ms)
   return GAMECLOCK::TIME(std::chrono::milliseconds(ms));
 }
 
+// A clock that shows the time the test sets.
+class SETCLOCK : public GAMECLOCK
+{
+public:
+  TIME now = AtMs(0);
+  TIME Now() override { return now; }
+};
+
 #endif

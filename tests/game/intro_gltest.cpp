@@ -17,13 +17,6 @@
 
 namespace
 {
-class SETCLOCK : public GAMECLOCK
-{
-public:
-  TIME now = AtMs(0);
-  TIME Now() override { return now; }
-};
-
 class COUNTER : public GRPOBSERVER
 {
 public:

@@ -12,13 +12,6 @@
 
 namespace
 {
-class SETCLOCK : public GAMECLOCK
-{
-public:
-  TIME now = AtMs(0);
-  TIME Now() override { return now; }
-};
-
 // The game with a keyboard and clock of the test's.
 class TESTGAME : public NIVRAGAME
 {
