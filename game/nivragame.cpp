@@ -6,6 +6,7 @@
 #include <string>
 
 #include "entity/mopracamera.h"
+#include "entity/mopraentity.h"
 #include "entity/mopranode.h"
 #include "entity/mopraobject.h"
 #include "game/camerakeys.h"
@@ -209,6 +210,34 @@ void NIVRAGAME::HandleCameraKeys()
 {
   CAMERAKEYS::Apply(MOPRA::CAMERA::GetCurrent(), keyboard, mouse, (float)lastFrameTime);
 }
+
+//--- level-up cards
+
+int NIVRAGAME::RollLevelUpBonus(const BONUSCARD& card)
+{
+  return BONUSCARD::RollKind(card.index, random->Next() % 4);
+}
+
+void NIVRAGAME::LevelUp(bool on)
+{
+  GAMEWORLD& world = GAMEWORLD::Get();
+  world.bonusMode = on;
+  for (BONUSCARD& card : world.bonusCards)
+  {
+    card.shown = on;
+    card.selected = false;
+    if (on)
+      card.kind = RollLevelUpBonus(card);
+    if (!card.object)
+      continue;
+    card.object->SetVisible(on);
+    if (card.object->GetParts()->GetSize() > 0)
+      card.object->GetParts()->Get(0)->SetVisible(on);
+    card.object->GetRootNode()->SetRotation(0.0f, 0.0f, 0.0f);
+  }
+}
+
+//--- end of the round
 
 void NIVRAGAME::Victory()
 {

@@ -5,6 +5,7 @@
 
 #include "app/mopraapplication.h"
 #include "foundation/grpvector.h"
+#include "game/bonuscard.h"
 #include "game/card.h"
 #include "game/gameclock.h"
 #include "game/gamerandom.h"
@@ -61,6 +62,10 @@ public:
   static NIVRAGAME* Get() { return instance; }
   void GameOver();
   void Victory();
+  // Offers the three bonus cards (true) or takes them away (false).
+  void LevelUp(bool on);
+  // The reward kind of the card: three draws a level-up, cards 0, 1, 2.
+  int RollLevelUpBonus(const BONUSCARD& card);
 
   int GetGameState() const { return state; }
   void SetGameState(int value) { state = value; }

@@ -1,5 +1,7 @@
 #include "game/player.h"
 
+#include "game/gameworld.h"
+#include "game/nivragame.h"
 #include "game/reward.h"
 
 PLAYER& PLAYER::Get()
@@ -42,6 +44,16 @@ void PLAYER::ApplyReward(int kind)
   case REWARD_BANE_SPADE: suitMultiplier[2] += 0.5f; break;
   default: break;
   }
+}
+
+void PLAYER::PlayHand()
+{
+  NIVRAGAME* game = NIVRAGAME::Get();
+  if (!game || GAMEWORLD::Get().bonusMode)
+    return;
+  int score = game->GetHand()->Play();
+  if (score > 0 && AddExperience(score))
+    game->LevelUp(true);
 }
 
 bool PLAYER::AddExperience(int score)

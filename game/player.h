@@ -65,6 +65,9 @@ public:
   void SetMoveTarget(const GRPVECTOR& point);
   void SetFireTarget(const GRPVECTOR& point);
   void ApplyReward(int kind);
+  // Plays the selected cards of the game's hand (not while the bonus cards
+  // are offered): experience, and a level-up with its bonus cards.
+  void PlayHand();
   // Adds score x cardPool (truncated); true when that raised the level (at
   // most one level a hand).
   bool AddExperience(int score);

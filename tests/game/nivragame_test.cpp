@@ -6,6 +6,7 @@
 #include "game/gameworld.h"
 #include "game/nivragame.h"
 #include "game/player.h"
+#include "game/reward.h"
 #include "tests/game/gamerig.h"
 #include "tests/support/testfolder.h"
 #include "tests/ui/uitestpage.h"
@@ -185,4 +186,101 @@ TEST(NivraGame, HitEnemyKillsEachSoldierOnce)
   EXPECT_FLOAT_EQ(world.enemies[0].life, -50.0f);
   PLAYER::Get().suitMultiplier[2] = 1.0f;
   world.enemies.clear();
+}
+
+namespace
+{
+// The game started (so that it is the game instance) with three bonus
+// cards and a fresh heroine.
+class LEVELUP : public ::testing::Test
+{
+protected:
+  TESTGAME game;
+  MOPRA::OBJECT objects[3];
+  SCRIPTEDRANDOM draws{{1, 2, 7}};
+
+  void SetUp() override
+  {
+    game.OnStart();
+    game.SetRandom(&draws);
+    PLAYER::Get() = PLAYER();
+    GAMEWORLD& world = GAMEWORLD::Get();
+    world.bonusCards.clear();
+    world.bonusMode = false;
+    for (int i = 0; i < 3; i++)
+    {
+      BONUSCARD card;
+      card.object = &objects[i];
+      card.index = i;
+      objects[i].SetVisible(false);
+      world.bonusCards.push_back(card);
+    }
+  }
+  void TearDown() override
+  {
+    GAMEWORLD::Get().bonusCards.clear();
+    GAMEWORLD::Get().bonusMode = false;
+    PLAYER::Get() = PLAYER();
+  }
+  void Hold(std::vector<std::pair<int, int>> cards)
+  {
+    HAND* hand = game.GetHand();
+    hand->slots.assign(HAND::SLOTS, CARD());
+    for (const auto& c : cards)
+      hand->Take(c.first, c.second);
+  }
+};
+} // namespace
+
+TEST_F(LEVELUP, BonusCardsAreRolledAndShownThenTakenAway)
+{
+  objects[1].GetRootNode()->SetRotation(-90.0f, 0.0f, 0.0f);
+  game.LevelUp(true);
+  GAMEWORLD& world = GAMEWORLD::Get();
+  EXPECT_TRUE(world.bonusMode);
+  const int kinds[3] = {REWARD_BANE_DIAMOND, REWARD_SPEED_UP, REWARD_AMMO_UP};
+  for (int i = 0; i < 3; i++)
+  {
+    EXPECT_EQ(world.bonusCards[i].kind, kinds[i]) << i;
+    EXPECT_TRUE(world.bonusCards[i].shown);
+    EXPECT_FALSE(world.bonusCards[i].selected);
+    EXPECT_TRUE(objects[i].IsVisible());
+  }
+  EXPECT_FLOAT_EQ(objects[1].GetRootNode()->GetRotation().x, 0.0f);
+  EXPECT_EQ(draws.draws, 3u);
+  world.bonusCards[2].selected = true;
+  game.LevelUp(false);
+  EXPECT_FALSE(world.bonusMode);
+  for (int i = 0; i < 3; i++)
+  {
+    EXPECT_FALSE(world.bonusCards[i].shown);
+    EXPECT_FALSE(world.bonusCards[i].selected);
+    EXPECT_FALSE(objects[i].IsVisible());
+  }
+  EXPECT_EQ(draws.draws, 3u);
+}
+
+TEST_F(LEVELUP, PlayedHandsGiveExperienceAndLevels)
+{
+  PLAYER& player = PLAYER::Get();
+  Hold({{0, 7}, {1, 7}});
+  player.PlayHand();
+  EXPECT_EQ(player.exp, 20);
+  EXPECT_EQ(game.GetHand()->slots[0].flag, 0);
+  EXPECT_FALSE(GAMEWORLD::Get().bonusMode);
+
+  Hold({});
+  player.PlayHand(); // nothing selected
+  EXPECT_EQ(player.exp, 20);
+
+  Hold({{0, 7}, {1, 7}, {2, 7}, {0, 13}, {1, 13}});
+  player.PlayHand(); // "Full", 160 x 2
+  EXPECT_EQ(player.exp, 340);
+  EXPECT_EQ(player.level, 2);
+  EXPECT_TRUE(GAMEWORLD::Get().bonusMode);
+
+  Hold({{0, 7}, {1, 7}});
+  player.PlayHand(); // bonus cards offered: nothing
+  EXPECT_EQ(player.exp, 340);
+  EXPECT_EQ(game.GetHand()->slots[0].flag, 1);
 }
