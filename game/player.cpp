@@ -1,13 +1,46 @@
 #include "game/player.h"
 
+#include "entity/mopracamera.h"
+#include "entity/mopranode.h"
+#include "foundation/grpray.h"
+#include "game/gameinput.h"
 #include "game/gameworld.h"
 #include "game/nivragame.h"
 #include "game/reward.h"
+#include "platform/inpcursor.h"
+#include "platform/inpdevice.h"
 
 PLAYER& PLAYER::Get()
 {
   static PLAYER player;
   return player;
+}
+
+GRPVECTOR PLAYER::GetGroundPoint(MOPRA::CAMERA* camera, float x, float y, const GRPVECTOR& plane)
+{
+  GRPVECTOR point(0.0f, 0.0f, 0.0f);
+  if (!camera)
+    return point;
+  GRPRAY ray;
+  camera->GetRay(ray, x, y);
+  ray.IntersectPlane(plane.x, plane.y, plane.z, plane.w, point.x, point.y, point.z);
+  return point;
+}
+
+void PLAYER::UpdateTargets(MOPRA::CAMERA* camera, INPDEVICE* mouse, const GRPVECTOR& plane)
+{
+  INPCURSOR* cursor = mouse ? mouse->GetCursor(0) : nullptr;
+  GRPVECTOR ground(0.0f, 0.0f, 0.0f);
+  if (cursor)
+    ground = GetGroundPoint(camera, cursor->GetX(), cursor->GetY(), plane);
+  if (GAMEINPUT::GetState(mouse, INPBUTTON::MOUSE_RIGHT_BUTTON) == INPBUTTON_STATE_HELD)
+    SetMoveTarget(ground);
+  else if (node)
+    SetMoveTarget(node->GetWorldPosition());
+  if (GAMEINPUT::GetState(mouse, INPBUTTON::MOUSE_LEFT_BUTTON) == INPBUTTON_STATE_HELD)
+    SetFireTarget(ground);
+  else
+    firing = false;
 }
 
 void PLAYER::SetMoveTarget(const GRPVECTOR& point)

@@ -3,10 +3,12 @@
 
 #include "foundation/grpvector.h"
 
+class INPDEVICE;
 class SNDELEMENT;
 
 namespace MOPRA
 {
+class CAMERA;
 class NODE;
 class OBJECT;
 class SCENE;
@@ -62,6 +64,12 @@ public:
   // The process-wide record.
   static PLAYER& Get();
 
+  // Where the camera's ray through the cursor meets the ground plane (normal
+  // and distance in w); (0, 0, 0) for a ray that does not fall through it.
+  static GRPVECTOR GetGroundPoint(MOPRA::CAMERA* camera, float x, float y, const GRPVECTOR& plane);
+  // The right button walks to the ground point under cursor 0 (released, she
+  // stops), the left one fires at it.
+  void UpdateTargets(MOPRA::CAMERA* camera, INPDEVICE* mouse, const GRPVECTOR& plane);
   void SetMoveTarget(const GRPVECTOR& point);
   void SetFireTarget(const GRPVECTOR& point);
   void ApplyReward(int kind);

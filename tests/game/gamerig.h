@@ -7,6 +7,7 @@
 #include "game/gameclock.h"
 #include "game/gamerandom.h"
 #include "platform/inpbutton.h"
+#include "platform/inpcursor.h"
 #include "platform/inpdevice.h"
 
 // A random source that gives its values in turn, again from the first when
@@ -41,9 +42,20 @@ public:
   {
     for (uint32_t i = 0; i < buttons.size; i++)
       delete buttons.data[i];
+    for (uint32_t i = 0; i < cursors.size; i++)
+      delete cursors.data[i];
   }
   bool SetScreen(GRPSCREENAREA*) override { return true; }
   KVECTOR<INPBUTTON*>* GetButtons() override { return &buttons; }
+  KVECTOR<INPCURSOR*>* GetCursors() override { return &cursors; }
+  // Cursor 0 at that place.
+  void SetCursor(float x, float y)
+  {
+    if (cursors.size == 0)
+      cursors.Add(new INPCURSOR());
+    cursors.data[0]->SetX(x);
+    cursors.data[0]->SetY(y);
+  }
   bool GetCursorMotion(int* dx, int* dy) override
   {
     *dx = motionX;
@@ -60,6 +72,7 @@ public:
 
 private:
   KVECTOR<INPBUTTON*> buttons;
+  KVECTOR<INPCURSOR*> cursors;
 };
 
 inline GAMECLOCK::TIME AtMs(long long ms)
