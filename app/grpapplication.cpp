@@ -5,6 +5,7 @@
 #include "entity/moprascreensize.h"
 #include "geometry/grpanimationcontrol.h"
 #include "geometry/grpobjectbuilder.h"
+#include "geometry/grptextelement.h"
 #include "graphics/grpcontext.h"
 #include "graphics/grpmateriallibrary.h"
 #include "graphics/grpprofiler.h"
@@ -62,6 +63,7 @@ void GRPAPPLICATION::RegisterMakers()
   GRPFACTORY::SetAnimationMaker(GRPANIMATION::CONTROL::Make);
   GRPLOADERPASS::Register();
   GRPFILE3DFBX::Register();
+  GRPTEXTELEMENT::Register();
 }
 
 GRPAPPLICATION::GRPAPPLICATION() : title("unnamed")

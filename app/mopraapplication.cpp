@@ -6,6 +6,7 @@
 #include "entity/moprascreensize.h"
 #include "entity/mopraanimation.h"
 #include "entity/mopraentity.h"
+#include "entity/mopralight.h"
 #include "entity/mopramesh.h"
 #include "entity/mopramodel.h"
 #include "entity/mopranode.h"
@@ -92,6 +93,7 @@ bool APPLICATION::OnEnd()
   // The GL context still exists here; DelInstance runs after it is gone and
   // then frees memory only.
   CAMERA::ReleaseGLObjects();
+  LIGHT::ReleaseGLObjects();
   MESH::ReleaseAllGLObjects();
   PROGRAMLIBRARY::ReleaseGLObjects();
   ENTITY::ReleaseProgramGLObjects();

@@ -6,7 +6,9 @@
 
 #include <GL/glew.h>
 
+#include "foundation/grpmatrix.h"
 #include "graphics/grpcontext.h"
+#include "graphics/grpgl.h"
 #include "graphics/grpscreen.h"
 #include "graphics/windows/grpwindowsfactory.h"
 #include "platform/grpfactory.h"
@@ -28,6 +30,16 @@ inline bool OpenBenchWindow(int width, int height, GRPSCREEN*& screen, GRPCONTEX
     return true;
   fprintf(stderr, "no GL context (is there an X display?)\n");
   return false;
+}
+
+// A new "camera" block on binding point 0: projection, view, eye.
+inline void WriteCameraBlock(const GRPMATRIX& projection, const GRPMATRIX& view, float x, float y, float z)
+{
+  uint32_t buffer = GRPGL::GenUniformBuffer();
+  GRPGL::InitUniformBuffer(buffer, 2 * 64 + 16, 0);
+  GRPGL::SetUniformBufferMatrix(0, projection.m);
+  GRPGL::SetUniformBufferMatrix(64, view.m);
+  GRPGL::SetUniformBufferVec3(128, x, y, z);
 }
 
 // Pixels of the frame that are not black: two ways of drawing the same

@@ -46,11 +46,7 @@ void WriteCamera()
 {
   GRPMATRIX projection, view(1);
   projection.BuildOrthoMatrix(-COLUMNS / 2.0f, COLUMNS / 2.0f, -ROWS / 2.0f - 2.5f, ROWS / 2.0f + 2.5f, -10, 10);
-  uint32_t buffer = GRPGL::GenUniformBuffer();
-  GRPGL::InitUniformBuffer(buffer, 2 * 64 + 16, 0);
-  GRPGL::SetUniformBufferMatrix(0, projection.m);
-  GRPGL::SetUniformBufferMatrix(64, view.m);
-  GRPGL::SetUniformBufferVec3(128, 0, 0, 5);
+  WriteCameraBlock(projection, view, 0, 0, 5);
 }
 
 WORLD& World()

@@ -3,9 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include <GL/glew.h>
+
 #include "entity/mopraentity.h"
+#include "entity/mopraentityshaders.h"
 #include "entity/mopramesh.h"
+#include "entity/mopraviewport.h"
 #include "graphics/grpgl.h"
+#include "graphics/mopraprogram.h"
+#include "graphics/mopraprogramlibrary.h"
+#include "platform/inpbutton.h"
+#include "platform/inpdevice.h"
 
 namespace MOPRA
 {
@@ -15,6 +23,15 @@ uint32_t CAMERA::blockBuffer = 0;
 namespace
 {
 const float PITCH_LIMIT = 89.9f;
+
+// Made by the first camera (again after the library was emptied).
+PROGRAM* SkyProgram()
+{
+  PROGRAM* program = PROGRAMLIBRARY::GetProgram("skybox");
+  if (program->GetSource(PROGRAM::STAGE_VERTEX).empty())
+    program = PROGRAMLIBRARY::CreateProgram("skybox", ENTITYSHADERS::SkyVertex(), ENTITYSHADERS::SkyFragment());
+  return program;
+}
 
 GRPVECTOR Normalized(GRPVECTOR v)
 {
@@ -74,12 +91,26 @@ void Unproject(const double* m, double* v)
 CAMERA::CAMERA()
 {
   node.SetName("camera");
+  sky.SetMesh(MESH::GetScreenPlane());
+  sky.SetProgram(SkyProgram());
+  sky.SetDepthFunction(GL_LEQUAL);
 }
 
 CAMERA::~CAMERA()
 {
+  sky.SetMesh(nullptr);
   if (current == this)
     current = nullptr;
+}
+
+void CAMERA::DrawSky()
+{
+  if (!sky.GetMaterial() || !sky.GetProgram())
+    return;
+  UploadUniforms();
+  sky.GetProgram()->Use();
+  PROGRAM::SetCameraUniforms(this);
+  sky.Draw();
 }
 
 void CAMERA::ReleaseGLObjects()
@@ -130,9 +161,7 @@ void CAMERA::Update()
 
 void CAMERA::ApplyViewport()
 {
-  GRPGL::SetViewport(viewport[0], viewport[1], (uint32_t)std::max(viewport[2], 0),
-                     (uint32_t)std::max(viewport[3], 0), (uint32_t)std::max(viewport[2], 0),
-                     (uint32_t)std::max(viewport[3], 0));
+  VIEWPORT{viewport[0], viewport[1], viewport[2], viewport[3]}.Apply();
 }
 
 void CAMERA::UploadUniforms()
@@ -190,6 +219,83 @@ void CAMERA::Move(int32_t code, float amount)
   case 7: ChangeZoom(0.5f); break;
   default: break;
   }
+}
+
+bool CAMERA::FlyKey(int32_t key, float s)
+{
+  if (mode == FREE)
+  {
+    switch (key)
+    {
+    case INPBUTTON::KEY_W: position = position + front * s; return true;
+    case INPBUTTON::KEY_S: position = position - front * s; return true;
+    case INPBUTTON::KEY_A: position = position - right * s; return true;
+    case INPBUTTON::KEY_D: position = position + right * s; return true;
+    case INPBUTTON::KEY_Q: ChangeZoom(-0.5f); return true;
+    case INPBUTTON::KEY_E: ChangeZoom(0.5f); return true;
+    default: return false;
+    }
+  }
+  if (mode != ORBIT)
+    return false;
+  switch (key)
+  {
+  case INPBUTTON::KEY_W: case INPBUTTON::KEY_Q: distance -= s; return true;
+  case INPBUTTON::KEY_S: case INPBUTTON::KEY_E: distance += s; return true;
+  case INPBUTTON::KEY_A: yaw -= s; return true;
+  case INPBUTTON::KEY_D: yaw += s; return true;
+  default: return false;
+  }
+}
+
+bool CAMERA::PanKey(int32_t key, float s)
+{
+  const GRPVECTOR lift = Normalized(GRPVECTOR::CrossProduct(up, right));
+  switch (key)
+  {
+  case INPBUTTON::SPACE: position = GRPVECTOR(0, 20, 0, 0); return true;
+  case INPBUTTON::KEY_W: position = position + lift * s; return true;
+  case INPBUTTON::KEY_S: position = position - lift * s; return true;
+  case INPBUTTON::KEY_A: position = position - right * s; return true;
+  case INPBUTTON::KEY_D: position = position + right * s; return true;
+  case INPBUTTON::KEY_Q: position = position - front * s; return true;
+  case INPBUTTON::KEY_E: position = position + front * s; return true;
+  default: return false;
+  }
+}
+
+void CAMERA::HandleInput(INPDEVICE* keyboard, INPDEVICE* mouse, int32_t amount)
+{
+  static const INPBUTTON::ID keys[] = {INPBUTTON::SPACE, INPBUTTON::KEY_W, INPBUTTON::KEY_S, INPBUTTON::KEY_A,
+                                       INPBUTTON::KEY_D, INPBUTTON::KEY_Q, INPBUTTON::KEY_E};
+  const bool pan = mode == PAN;
+  // A key the keyboard lacks (state absent) is not down.
+  auto down = [keyboard](INPBUTTON::ID key) {
+    const int state = keyboard->GetButtonState(key);
+    return state != INPBUTTON_STATE_UP && state != INPBUTTON_STATE_ABSENT;
+  };
+  if (keyboard)
+  {
+    if (down(INPBUTTON::SHIFT_LEFT))
+      amount *= 5;
+    const float s = (float)amount * moveSpeed;
+    for (INPBUTTON::ID key : keys)
+      if (down(key) && (pan ? PanKey(key, s) : FlyKey(key, s)))
+        viewChanged = true;
+  }
+  INPBUTTON* held = mouse ? mouse->GetButtonByIndex(0) : nullptr;
+  int dx = 0, dy = 0;
+  if (!held || held->GetState() != INPBUTTON_STATE_HELD || !mouse->GetCursorMotion(&dx, &dy))
+    return;
+  if (!pan)
+  {
+    Turn(dx, dy, 0);
+    return;
+  }
+  const GRPVECTOR lift = Normalized(GRPVECTOR::CrossProduct(up, right));
+  position = position + lift * ((float)dy * turnSpeed * position.y);
+  position = position + right * ((float)dx * turnSpeed * position.y);
+  viewChanged = true;
 }
 
 void CAMERA::Turn(int32_t dx, int32_t dy, int32_t dz)

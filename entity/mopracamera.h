@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "entity/mopraentity.h"
 #include "entity/moprafrustum.h"
 #include "entity/mopranode.h"
 #include "foundation/grpmatrix.h"
@@ -10,9 +11,11 @@
 #include "foundation/grpvector.h"
 #include "graphics/mopraview.h"
 
+class INPDEVICE;
+
 namespace MOPRA
 {
-class ENTITY;
+class MATERIAL;
 
 // The entity-layer camera: a free (yaw, pitch, roll) or orbiting eye, a
 // perspective projection from its viewport, and the frustum. Its node
@@ -54,8 +57,16 @@ public:
   // The ray through the pixel (x, y), y measured upwards from the bottom.
   // A viewport without area leaves the ray at its defaults.
   GRPRAY& GetRay(GRPRAY& ray, float x, float y);
+  // The built-in keyboard and mouse controller (either device may be null):
+  // pan in mode 2, fly in the others; SHIFT LEFT moves five times as far.
+  void HandleInput(INPDEVICE* keyboard, INPDEVICE* mouse, int32_t amount);
   // On the z axis, far enough for the part's mesh height to fill the view.
   void FrameEntity(ENTITY* part);
+  // The environment cube map behind everything; nothing without a sky
+  // material (the GL viewport is then left alone).
+  void DrawSky();
+  void SetSkyMaterial(MATERIAL* material) { sky.SetMaterial(material); }
+  ENTITY* GetSky() { return &sky; }
 
   void SetPosition(float x, float y, float z);
   void SetTarget(float x, float y, float z);
@@ -98,9 +109,12 @@ private:
   static uint32_t blockBuffer;
 
   void ClampPitch();
+  bool FlyKey(int32_t key, float s);
+  bool PanKey(int32_t key, float s);
   void ChangeZoom(float step);
 
   NODE node;
+  ENTITY sky;
   GRPVECTOR target = GRPVECTOR(0, 0, 0, 0);
   GRPVECTOR position = GRPVECTOR(0, 0, 6, 0);
   GRPVECTOR front = GRPVECTOR(0, 0, -1, 0);

@@ -32,6 +32,14 @@ ENTITY::~ENTITY()
     delete skin;
 }
 
+void ENTITY::AdoptSkin(SKIN* value)
+{
+  if (ownsSkin && skin != value)
+    delete skin;
+  skin = value;
+  ownsSkin = value != nullptr;
+}
+
 ENTITY* ENTITY::Create()
 {
   return Register(new ENTITY());

@@ -19,7 +19,7 @@ class SKIN;
 
 // A drawable part: one mesh placed by one node, drawn with one program and
 // its materials. It frees nothing it points to, except a skin it made by
-// cloning. Entities made by Create belong to the entity registry, which
+// cloning or adopted. Entities made by Create belong to the entity registry, which
 // frees them only in DeleteAll.
 class ENTITY : public DRAWABLE
 {
@@ -58,6 +58,7 @@ public:
   void CreateNode();
   bool SetSelected(bool on);
   bool PassesSelection(bool onlySelected) const { return !onlySelected || selected; }
+  bool IsSelected() const { return selected; }
 
   const std::string& GetName() const { return name; }
   void SetName(const std::string& text) { name = text; }
@@ -65,6 +66,7 @@ public:
   bool IsActive() const { return active; }
   void SetFrameStep(float step) { frameStep = step; }
   float GetFrameTime() const { return frameTime; }
+  void SetFrameTime(float value) { frameTime = value; }
   NODE* GetNode() const { return node; }
   void SetNode(NODE* value) { node = value; }
   MESH* GetMesh() const { return mesh; }
@@ -77,6 +79,8 @@ public:
   void SetProgram(PROGRAM* value) { program = value; }
   SKIN* GetSkin() const { return skin; }
   void SetSkin(SKIN* value) { skin = value; }
+  // The part keeps the skin and deletes it with itself.
+  void AdoptSkin(SKIN* value);
   const COLOR& GetColor() const { return color; }
   void SetColor(const COLOR& value) { color = value; }
   void SetSelectionColor(const COLOR& value) { selectionColor = value; }

@@ -63,12 +63,38 @@ const FBXELEMENTLAYER* GEOMETRY::FindLayer(int32_t kind) const
   return found == layers.end() ? nullptr : &found->second;
 }
 
+size_t GEOMETRY::GetControlPointCount() const
+{
+  const FBXELEMENTLAYER* vertices = FindLayer(FBXELEMENTLAYER::VERTICES);
+  return vertices ? vertices->data.size() / 3 : 0;
+}
+
+void GEOMETRY::AddInfluence(int64_t controlPoint, int32_t bone, double weight)
+{
+  if (controlPoint < 0 || (uint64_t)controlPoint >= GetControlPointCount())
+    return;
+  if (influences.size() < GetControlPointCount())
+    influences.resize(GetControlPointCount());
+  INFLUENCES& at = influences[(size_t)controlPoint];
+  if (at.count >= 4)
+    return;
+  at.bones[at.count] = (float)bone;
+  at.weights[at.count] = (float)weight;
+  at.count++;
+}
+
 void GEOMETRY::WriteCorner(float* record, int64_t corner, int64_t polygon, int64_t controlPoint) const
 {
   if (const FBXELEMENTLAYER* vertices = FindLayer(FBXELEMENTLAYER::VERTICES))
     if (controlPoint >= 0 && (uint64_t)controlPoint < vertices->data.size() / 3)
       for (int i = 0; i < 3; i++)
         record[i] = (float)vertices->data[(size_t)controlPoint * 3 + i];
+  if (controlPoint >= 0 && (uint64_t)controlPoint < influences.size())
+    for (int i = 0; i < 4; i++)
+    {
+      record[14 + i] = influences[(size_t)controlPoint].bones[i];
+      record[18 + i] = influences[(size_t)controlPoint].weights[i];
+    }
   for (const SLOT& slot : SLOTS)
   {
     const FBXELEMENTLAYER* layer = FindLayer(slot.kind);

@@ -8,6 +8,10 @@ namespace MOPRA
 // Milliseconds of the last frame: written by each scene update, read by the
 // animation player.
 extern int32_t FRAMETIME;
+
+// Milliseconds of the monotonic clock (wall time, not processor time);
+// arbitrary origin, wraps like the 32-bit value it is.
+int32_t GetClockMilliseconds();
 } // namespace MOPRA
 
 #endif

@@ -46,6 +46,30 @@ bool FRUSTUM::ContainsPoint(const GRPVECTOR& point)
   return true;
 }
 
+bool FRUSTUM::ContainsBox(const float* box, const GRPMATRIX& placement)
+{
+  CAMERA* camera = CAMERA::GetCurrent();
+  if (!camera || !box)
+    return true;
+  // Centre and half sizes in the box's own space, then placed.
+  const float local[3] = {(box[0] + box[1]) / 2, (box[2] + box[3]) / 2, (box[4] + box[5]) / 2};
+  const float half[3] = {box[1] - local[0], box[3] - local[1], box[5] - local[2]};
+  const GRPVECTOR c = placement.Transform(local[0], local[1], local[2], 1.0f);
+  float extent[3] = {0, 0, 0};
+  for (int axis = 0; axis < 3; axis++)
+    for (int world = 0; world < 3; world++)
+      extent[world] += std::fabs(placement.m[4 * axis + world] * half[axis]);
+  FRUSTUM* frustum = camera->GetFrustum();
+  for (const PLANE& plane : frustum->planes)
+  {
+    const GRPVECTOR& n = plane.normal;
+    const float reach = std::fabs(n.x) * extent[0] + std::fabs(n.y) * extent[1] + std::fabs(n.z) * extent[2];
+    if (plane.Distance(c) < -reach)
+      return false;
+  }
+  return true;
+}
+
 std::string FRUSTUM::ToString()
 {
   static const char* const labels[6] = {"\ntop\t    : ", "\nbottom  : ", "\nright   : ",

@@ -28,6 +28,10 @@ public:
   // On or inside every plane.
   bool ContainsPoint(const GRPVECTOR& point);
   std::string ToString();
+  // The mesh box record (min x, max x, min y, max y, min z, max z) placed
+  // by the matrix, against the current camera's frustum: false when one
+  // plane has the whole box outside.
+  static bool ContainsBox(const float* box, const GRPMATRIX& placement);
 
 private:
   GRPMATRIX matrix;

@@ -4,6 +4,8 @@
 #include <new> // std::nothrow
 
 #include "entity/mopraanimationplayer.h"
+#include "entity/mopraanimationset.h"
+#include "entity/mopraentity.h"
 #include "entity/mopraobject.h"
 #include "entity/mopratexturecache.h"
 #include "foundation/klogsink.h"
@@ -35,8 +37,9 @@ std::string BaseName(const std::string& path)
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The whole file as bytes; false (one log line) when it cannot be read.
-bool ReadWholeFile(const std::string& path, std::string& out, const char* source)
+} // namespace
+
+bool MODEL::ReadFileText(const std::string& path, std::string& out, const char* source)
 {
   GRPFACTORY* factory = FACTORY::GetInstance()->GetGraphicsFactory();
   std::unique_ptr<GRPFILE> file(factory ? factory->CreateFile() : nullptr);
@@ -59,7 +62,6 @@ bool ReadWholeFile(const std::string& path, std::string& out, const char* source
   file->Close();
   return true;
 }
-} // namespace
 
 //--- registry
 
@@ -71,6 +73,8 @@ OBJECT* MODEL::LoadModel(const std::string& name, int32_t animationId)
   OBJECT* object = nullptr;
   if (extension == ".fbx")
     object = CreateFromFBX(path, animationId, 3);
+  else if (extension == ".mopra")
+    object = LoadDescription(path);
   if (!object)
     return nullptr;
   object->SetFileName(name);
@@ -78,20 +82,77 @@ OBJECT* MODEL::LoadModel(const std::string& name, int32_t animationId)
   return object;
 }
 
+OBJECT* MODEL::ReadFBX(const std::string& path, const char* source)
+{
+  std::string text;
+  if (!ReadFileText(path, text, source))
+    return nullptr;
+  SetFileName(BaseName(path));
+  return ParseDocument(text, source);
+}
+
 OBJECT* MODEL::CreateFromFBX(const std::string& path, int32_t animationId, int32_t readMode)
 {
-  const char* source = "MOPRA::MODEL::CreateFromFBX";
-  std::string text;
-  if (!ReadWholeFile(path, text, source))
-    return nullptr;
   MODEL reader;
-  reader.SetFileName(BaseName(path));
   reader.SetReadMode(readMode);
   reader.CreateRootNode(animationId);
-  OBJECT* object = reader.ParseDocument(text, source);
+  OBJECT* object = reader.ReadFBX(path, "MOPRA::MODEL::CreateFromFBX");
   if (object)
     object->GetPlayer()->Play(0);
   return object;
+}
+
+OBJECT* MODEL::LoadFBX(OBJECT* target, const std::string& name, int32_t readMode, int32_t animationId)
+{
+  if (!target)
+    return nullptr;
+  if (animationId == -1)
+  {
+    ANIMATION::SET* set = target->GetPlayer()->GetAnimations();
+    animationId = set && set->GetAnimationCount() ? set->GetAnimations().rbegin()->first + 1 : 0;
+  }
+  TEXTURECACHE::GetInstance();
+  MODEL reader;
+  reader.SetResult(target);
+  reader.SetReadMode(readMode);
+  reader.CreateRootNode(animationId);
+  return reader.ReadFBX(TEXTURECACHE::GetGraphicsRoot() + name, "MOPRA::MODEL::LoadFBX");
+}
+
+OBJECT* MODEL::LoadFile(OBJECT* target, const std::string& name, int32_t animationId, int32_t readMode)
+{
+  return ExtensionOf(name) == ".fbx" ? LoadFBX(target, name, readMode, animationId) : nullptr;
+}
+
+OBJECT* MODEL::Instantiate(const std::string& name)
+{
+  OBJECT* model = FindCached(name);
+  if (!model)
+  {
+    model = LoadModel(name, 0);
+    if (!model)
+      return nullptr;
+    cache[model->GetFileName()] = model;
+  }
+  return model->Clone();
+}
+
+OBJECT* MODEL::InstantiateAt(const std::string& name, float x, float y, float z)
+{
+  OBJECT* copy = Instantiate(name);
+  if (copy)
+    copy->GetRootNode()->SetPosition(x, y, z);
+  return copy;
+}
+
+ENTITY* MODEL::InstantiateEntity(const std::string& name)
+{
+  OBJECT* model = FindCached(name);
+  if (!model)
+    model = LoadModel(name, 0);
+  if (!model || model->GetParts()->GetSize() == 0 || !model->GetParts()->Get(0))
+    return nullptr;
+  return model->GetParts()->Get(0)->Clone();
 }
 
 bool MODEL::AddToCache(const std::string& name, OBJECT* object)

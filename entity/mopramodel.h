@@ -13,12 +13,20 @@ namespace MOPRA
 {
 class ENTITY;
 class OBJECT;
+class SKIN;
 
 namespace FBX
 {
 class BLOCK;
+class CURVE;
+struct CAMERA;
 class GEOMETRY;
+class MATERIALS;
+struct CLUSTER;
+struct CURVENODE;
+struct LAYER;
 struct NODERECORD;
+struct SKIN;
 } // namespace FBX
 
 // The model registry (loaded objects by model name, for the whole
@@ -32,6 +40,21 @@ public:
   static OBJECT* LoadModel(const std::string& name, int32_t animationId);
   // Reads one FBX text file into a new object; starts its animation 0.
   static OBJECT* CreateFromFBX(const std::string& path, int32_t animationId, int32_t readMode);
+  // Reads "resources/graphics/<name>" into the object (mode 2: its
+  // animation only, under the id; -1 is one past the set's largest id).
+  // The object, or null when the file cannot be read. Starts nothing.
+  static OBJECT* LoadFBX(OBJECT* target, const std::string& name, int32_t readMode, int32_t animationId);
+  // LoadFBX for names ending in ".fbx" (any case); else null.
+  static OBJECT* LoadFile(OBJECT* target, const std::string& name, int32_t animationId, int32_t readMode);
+  // A ".mopra" JSON description at the path: an FBX model or a built-in
+  // shape with its animations and settings. Null, with one log line, when
+  // it names no model or a file or animation it names cannot be read.
+  static OBJECT* LoadDescription(const std::string& path);
+  // A new clone of the cached model (loaded now when absent), or null.
+  static OBJECT* Instantiate(const std::string& name);
+  static OBJECT* InstantiateAt(const std::string& name, float x, float y, float z);
+  // A clone of the model's first part, or null.
+  static ENTITY* InstantiateEntity(const std::string& name);
   // Enters the object under the name, replacing an older entry; a null
   // object is not entered.
   static bool AddToCache(const std::string& name, OBJECT* object);
@@ -62,11 +85,19 @@ public:
 private:
   static std::map<std::string, OBJECT*> cache;
 
+  // The whole file; false, with one log line from `source`, when it cannot
+  // be read or is too large.
+  static bool ReadFileText(const std::string& path, std::string& out, const char* source);
+  // Reads the FBX text at the path into the reader's result.
+  OBJECT* ReadFBX(const std::string& path, const char* source);
+
   // Document sections (found by name) and dispatch.
   bool ReadGlobalSettings(FBX::BLOCK* document);
   bool IndexObjects(FBX::BLOCK* document);
   bool ReadConnections(FBX::BLOCK* document);
   void ConnectObjects(int64_t childId, int32_t childKind, int64_t parentId, int32_t parentKind);
+  void ConnectProperty(int64_t childId, int32_t childKind, int64_t parentId, int32_t parentKind,
+                       const std::string& property);
   int32_t KindOf(int64_t id);
   FBX::BLOCK* BlockOf(int64_t id);
 
@@ -74,17 +105,38 @@ private:
   FBX::NODERECORD* GetNodeRecord(FBX::BLOCK* block);
   FBX::GEOMETRY* GetGeometry(FBX::BLOCK* block);
   void ReadLayerElement(int32_t kind, FBX::BLOCK* block, FBX::GEOMETRY* geometry);
+  FBX::CAMERA* GetCameraRecord(FBX::BLOCK* block);
+  FBX::SKIN* GetSkin(FBX::BLOCK* block);
+  void ReadBindPose(FBX::SKIN* skin);
+  FBX::CLUSTER* GetCluster(FBX::BLOCK* block);
+  FBX::CURVE* GetCurve(FBX::BLOCK* block);
+  FBX::CURVENODE* GetCurveNode(FBX::BLOCK* block);
+  FBX::LAYER* GetLayer(FBX::BLOCK* block);
 
   // Connection handlers.
   bool ConnectModelToModel(FBX::BLOCK* child, FBX::BLOCK* parent);
   bool ConnectLimbNodeToModel(FBX::BLOCK* child, FBX::BLOCK* parent);
   bool ConnectGeometryToModel(FBX::BLOCK* geometry, FBX::BLOCK* model);
+  bool ConnectCameraToModel(FBX::BLOCK* camera, FBX::BLOCK* model);
+  bool ConnectSkinToGeometry(FBX::BLOCK* skin, FBX::BLOCK* geometry);
+  bool ConnectClusterToSkin(FBX::BLOCK* cluster, FBX::BLOCK* skin);
+  bool ConnectModelToCluster(FBX::BLOCK* model, FBX::BLOCK* cluster);
+  bool ConnectLimbNodeToSkin(FBX::BLOCK* limbNode, FBX::BLOCK* skin);
+  bool ConnectCurveToCurveNode(FBX::BLOCK* curve, FBX::BLOCK* curveNode, const std::string& key);
+  bool ConnectCurveNodeToModel(FBX::BLOCK* curveNode, FBX::BLOCK* model, const std::string& property);
+  bool ConnectCurveNodeToLayer(FBX::BLOCK* curveNode, FBX::BLOCK* layer);
 
   // Build steps.
   bool Build();
   void BuildNodes();
   void LinkNodes();
+  void BuildCameras();
   void BuildParts();
+  // The part's skin from the geometry's skin record; fills the geometry's
+  // bone influences with the bones' places in the skin. Null when no
+  // bone is found.
+  SKIN* BuildSkin(FBX::GEOMETRY* geometry, const std::string& partName);
+  void BuildAnimations();
   void ChooseProgram(ENTITY* part);
   void FreeRecords();
 
@@ -99,8 +151,16 @@ private:
   std::map<int64_t, std::unique_ptr<FBX::NODERECORD>> nodeRecords;
   std::map<int64_t, FBX::NODERECORD*> bones;
   std::map<int64_t, std::unique_ptr<FBX::GEOMETRY>> geometries;
+  std::map<int64_t, std::unique_ptr<FBX::CAMERA>> cameras;
+  std::map<int64_t, std::unique_ptr<FBX::SKIN>> skins;
+  std::map<int64_t, std::unique_ptr<FBX::CLUSTER>> clusters;
+  std::map<int64_t, std::unique_ptr<FBX::CURVE>> curves;
+  std::map<int64_t, std::unique_ptr<FBX::CURVENODE>> curveNodes;
+  std::map<int64_t, std::unique_ptr<FBX::LAYER>> layers;
   // Geometry -> model showing it, in the order the geometries were made.
   std::vector<std::pair<FBX::GEOMETRY*, FBX::NODERECORD*>> partMap;
+  // Videos, textures and materials (moprafbxmaterials).
+  std::unique_ptr<FBX::MATERIALS> materialRecords;
 };
 } // namespace MOPRA
 

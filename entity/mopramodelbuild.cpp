@@ -1,11 +1,15 @@
 // MOPRA::MODEL, build steps: nodes, their links, parts and programs.
+#include "entity/mopracamera.h"
+#include "entity/moprafbxcamera.h"
 #include "entity/moprafbxgeometry.h"
+#include "entity/moprafbxmaterials.h"
 #include "entity/moprafbxnoderecord.h"
 #include "entity/mopraentity.h"
 #include "entity/mopramesh.h"
 #include "entity/mopramodel.h"
 #include "entity/mopranode.h"
 #include "entity/mopraobject.h"
+#include "entity/mopraskin.h"
 #include "foundation/grpmatrix.h"
 #include "graphics/mopraprogramlibrary.h"
 
@@ -32,9 +36,14 @@ bool MODEL::Build()
   {
     BuildNodes();
     LinkNodes();
+    materialRecords->LoadTextures();
+    materialRecords->BuildMaterials();
+    BuildCameras();
     BuildParts();
     result->SetName(fileName);
   }
+  if (readMode & 2)
+    BuildAnimations();
   KVECTOR<ENTITY*>* parts = result->GetParts();
   for (uint32_t i = 0; i < parts->GetSize(); i++)
     ChooseProgram(parts->Get(i));
@@ -78,17 +87,47 @@ void MODEL::LinkNodes()
   }
 }
 
+void MODEL::BuildCameras()
+{
+  for (auto& entry : cameras)
+  {
+    FBX::CAMERA* record = entry.second.get();
+    NODE* node = record->model ? FindNode(result, record->model->name) : nullptr;
+    if (!node)
+      continue;
+    auto* camera = new CAMERA();
+    camera->SetZoom(record->fieldOfView);
+    // A zero height keeps the camera's own aspect.
+    if (record->aspectHeight != 0)
+      camera->SetAspect(record->aspectWidth / record->aspectHeight);
+    camera->SetParent(node);
+    camera->SetPosition(0, 0, 0);
+    camera->SetName(node->GetName());
+    camera->MarkViewChanged();
+    result->GetCameras()->Add(camera);
+  }
+}
+
 void MODEL::BuildParts()
 {
   for (auto& entry : partMap)
   {
-    MESH* mesh = entry.first->BuildMesh();
     const std::string& modelName = entry.second->name;
+    std::string partName = modelName.size() > 7 ? modelName.substr(7) : std::string();
+    // The skin first: it gives the vertices their bone places.
+    SKIN* skin = entry.first->skin ? BuildSkin(entry.first, partName) : nullptr;
+    MESH* mesh = entry.first->BuildMesh();
     ENTITY* part = ENTITY::Create();
-    part->SetName(modelName.size() > 7 ? modelName.substr(7) : std::string());
+    part->SetName(partName);
     part->SetMesh(mesh);
     part->SetNode(FindNode(result, modelName));
+    materialRecords->AssignMaterials(part, entry.second->id);
     result->GetParts()->Add(part);
+    if (skin)
+    {
+      part->AdoptSkin(skin);
+      skin->Bind(result);
+    }
   }
 }
 

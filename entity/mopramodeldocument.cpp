@@ -2,7 +2,14 @@
 #include <cstring> // memcmp
 
 #include "entity/moprafbxblock.h"
+#include "entity/moprafbxcamera.h"
+#include "entity/moprafbxcluster.h"
+#include "entity/moprafbxcurve.h"
+#include "entity/moprafbxcurvenode.h"
 #include "entity/moprafbxgeometry.h"
+#include "entity/moprafbxmaterials.h"
+#include "entity/moprafbxlayer.h"
+#include "entity/moprafbxskin.h"
 #include "entity/moprafbxnoderecord.h"
 #include "entity/mopramodel.h"
 #include "entity/mopraobject.h"
@@ -48,7 +55,7 @@ const char* RefusalOf(FBX::BLOCK* document)
 }
 } // namespace
 
-MODEL::MODEL() = default;
+MODEL::MODEL() : materialRecords(std::make_unique<FBX::MATERIALS>()) {}
 
 MODEL::~MODEL() { FreeRecords(); }
 
@@ -145,14 +152,19 @@ bool MODEL::ReadConnections(FBX::BLOCK* document)
   if (!connections)
     return false;
   connections->ParseChildren();
-  for (auto& line : connections->GetChildren())
-  {
-    if (line->GetKeyword() != "C:" || line->GetValue(0) != "OO")
-      continue;
-    int64_t child = FBX::BLOCK::ParseInt64(line->GetValue(1));
-    int64_t parent = FBX::BLOCK::ParseInt64(line->GetValue(2));
-    ConnectObjects(child, KindOf(child), parent, KindOf(parent));
-  }
+  // Object links first, then property links, each in file order.
+  for (const char* type : {"OO", "OP"})
+    for (auto& line : connections->GetChildren())
+    {
+      if (line->GetKeyword() != "C:" || line->GetValue(0) != type)
+        continue;
+      int64_t child = FBX::BLOCK::ParseInt64(line->GetValue(1));
+      int64_t parent = FBX::BLOCK::ParseInt64(line->GetValue(2));
+      if (type[1] == 'O')
+        ConnectObjects(child, KindOf(child), parent, KindOf(parent));
+      else
+        ConnectProperty(child, KindOf(child), parent, KindOf(parent), line->GetValue(3));
+    }
   return true;
 }
 
@@ -170,7 +182,7 @@ FBX::BLOCK* MODEL::BlockOf(int64_t id)
 
 void MODEL::ConnectObjects(int64_t childId, int32_t childKind, int64_t parentId, int32_t parentKind)
 {
-  if (readMode == 2 || childKind == 0 || parentKind == 0)
+  if (childKind == 0 || parentKind == 0 || (readMode == 2 && childKind != 16))
     return;
   FBX::BLOCK* child = BlockOf(childId);
   FBX::BLOCK* parent = BlockOf(parentId);
@@ -180,10 +192,43 @@ void MODEL::ConnectObjects(int64_t childId, int32_t childKind, int64_t parentId,
     ConnectModelToModel(child, parent);
   else if (IsModelKind(childKind) && parentKind == 25)
     ConnectLimbNodeToModel(child, parent);
+  else if ((IsModelKind(childKind) || childKind == 25) && parentKind == 29)
+    ConnectModelToCluster(child, parent);
+  else if (childKind == 8)
+    ConnectCameraToModel(child, parent);
   else if (childKind == 11)
     ConnectGeometryToModel(child, parent);
+  else if (childKind == 13)
+    materialRecords->ConnectMaterialToModel(child, parent);
+  else if (childKind == 18)
+    materialRecords->ConnectVideoToTexture(child, parent);
+  else if (childKind == 16)
+    ConnectCurveNodeToLayer(child, parent);
+  else if (childKind == 24)
+    ConnectSkinToGeometry(child, parent);
   else if (childKind == 25 && (parentKind == 1 || parentKind == 25))
     ConnectLimbNodeToModel(child, parent);
+  else if (childKind == 25 && parentKind == 24)
+    ConnectLimbNodeToSkin(child, parent);
+  else if (childKind == 29)
+    ConnectClusterToSkin(child, parent);
+}
+
+void MODEL::ConnectProperty(int64_t childId, int32_t childKind, int64_t parentId, int32_t parentKind,
+                            const std::string& property)
+{
+  if (childKind == 0 || parentKind == 0)
+    return;
+  FBX::BLOCK* child = BlockOf(childId);
+  FBX::BLOCK* parent = BlockOf(parentId);
+  if (!child || !parent)
+    return;
+  if (childKind == 16 && (parentKind == 1 || parentKind == 2 || parentKind == 25))
+    ConnectCurveNodeToModel(child, parent, property);
+  else if (childKind == 17)
+    ConnectCurveToCurveNode(child, parent, property);
+  else if (childKind == 12 && parentKind == 13 && readMode != 2)
+    materialRecords->ConnectTextureToMaterial(child, parent, property);
 }
 
 //--- records
@@ -278,6 +323,36 @@ FBX::GEOMETRY* MODEL::GetGeometry(FBX::BLOCK* block)
   return geometry;
 }
 
+FBX::CAMERA* MODEL::GetCameraRecord(FBX::BLOCK* block)
+{
+  auto found = cameras.find(block->GetId());
+  if (found != cameras.end())
+    return found->second.get();
+  auto made = std::make_unique<FBX::CAMERA>();
+  FBX::CAMERA* camera = made.get();
+  camera->id = block->GetId();
+  camera->name = block->GetValue(1);
+  cameras[camera->id] = std::move(made);
+  block->ParseChildren();
+  for (auto& child : block->GetChildren())
+  {
+    if (child->GetKeyword().find("Properties") == std::string::npos)
+      continue;
+    child->ParseChildren();
+    for (auto& property : child->GetChildren())
+    {
+      const std::string& name = property->GetValue(0);
+      float* target = name == "AspectWidth"    ? &camera->aspectWidth
+                      : name == "AspectHeight" ? &camera->aspectHeight
+                      : name == "FieldOfView"  ? &camera->fieldOfView
+                                               : nullptr;
+      if (target)
+        *target = (float)property->GetNumber(0);
+    }
+  }
+  return camera;
+}
+
 void MODEL::ReadLayerElement(int32_t kind, FBX::BLOCK* block, FBX::GEOMETRY* geometry)
 {
   static const struct
@@ -359,9 +434,24 @@ bool MODEL::ConnectGeometryToModel(FBX::BLOCK* geometry, FBX::BLOCK* model)
   return true;
 }
 
+bool MODEL::ConnectCameraToModel(FBX::BLOCK* camera, FBX::BLOCK* model)
+{
+  FBX::CAMERA* record = GetCameraRecord(camera);
+  record->model = GetNodeRecord(model);
+  record->name = record->model->name;
+  return false;
+}
+
 void MODEL::FreeRecords()
 {
+  materialRecords->Clear();
   partMap.clear();
+  layers.clear();
+  curveNodes.clear();
+  curves.clear();
+  clusters.clear();
+  skins.clear();
+  cameras.clear();
   bones.clear();
   geometries.clear();
   nodeRecords.clear();

@@ -54,6 +54,12 @@ void NODE::DeleteAll()
   registry.Resize(0);
 }
 
+void NODE::Delete(NODE* node)
+{
+  registry.Delete(node);
+  delete node;
+}
+
 //--- transform setters
 
 void NODE::Move(float dx, float dy, float dz)

@@ -31,6 +31,8 @@ public:
   static NODE* Create();
   // Deletes every registered node and empties the registry (application end).
   static void DeleteAll();
+  // Removes the node from the registry and deletes it.
+  static void Delete(NODE* node);
   static uint32_t GetRegisteredCount() { return registry.size; }
 
   //--- transform setters: nothing is computed here

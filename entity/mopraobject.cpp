@@ -57,6 +57,8 @@ OBJECT::OBJECT()
 OBJECT::~OBJECT()
 {
   player.SetAnimations(nullptr);
+  // Cameras read with a model belong to it.
+  cameras.DeleteContents();
 }
 
 OBJECT* OBJECT::Create()
@@ -326,6 +328,10 @@ OBJECT* OBJECT::Clone()
     }
     copy->parts.Add(part);
   }
+  // Skins follow the copy's nodes.
+  for (uint32_t i = 0; i < copy->parts.size; i++)
+    if (copy->parts.data[i]->GetSkin())
+      copy->parts.data[i]->GetSkin()->Bind(copy);
   copy->player = player;
   if (ANIMATION::SET* set = player.GetAnimations())
     set->SelectAnimation(player.GetStartID());

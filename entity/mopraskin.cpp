@@ -1,26 +1,72 @@
 #include "entity/mopraskin.h"
 
 #include "entity/mopraentity.h"
+#include "entity/mopranode.h"
+#include "entity/mopraobject.h"
 #include "graphics/mopraprogram.h"
 
 namespace MOPRA
 {
 void SKIN::CopyFrom(const SKIN& other)
 {
+  name = other.name;
   entity = other.entity;
-  palette = other.palette;
+  object = other.object;
+  for (int i = 0; i < MAX_BONES; i++)
+    palette[i] = other.palette[i];
+  bones = other.bones;
+}
+
+bool SKIN::AddBone(const BONE& bone)
+{
+  if (bones.size() >= (size_t)MAX_BONES)
+    return false;
+  bones.push_back(bone);
+  return true;
+}
+
+void SKIN::Bind(OBJECT* target)
+{
+  if (!target)
+    return;
+  for (BONE& bone : bones)
+  {
+    bone.nodeIndex = target->FindNodeIndex(bone.name);
+    bone.node = target->FindNode(bone.name);
+    if (bone.node)
+      bone.name = bone.node->GetName();
+  }
+  entity = target->FindEntity(name);
+  object = target;
+}
+
+void SKIN::UpdatePalette()
+{
+  KVECTOR<NODE*>* nodes = object ? object->GetNodes() : nullptr;
+  for (size_t i = 0; i < bones.size(); i++)
+  {
+    const BONE& bone = bones[i];
+    uint32_t at = (uint32_t)bone.nodeIndex;
+    NODE* node = nodes && bone.nodeIndex >= 0 && at < nodes->size ? nodes->data[at] : nullptr;
+    if (node)
+      palette[i] = node->GetWorldMatrix() * bone.transform;
+  }
 }
 
 void SKIN::Upload()
 {
   PROGRAM* program = entity ? entity->GetProgram() : nullptr;
-  if (!program || palette.empty())
+  if (!program)
     return;
   program->Use();
-  std::vector<float> matrices;
-  size_t count = palette.size() < (size_t)MAX_BONES ? palette.size() : (size_t)MAX_BONES;
-  for (size_t i = 0; i < count; i++)
-    matrices.insert(matrices.end(), palette[i].m, palette[i].m + 16);
-  PROGRAM::SetMatrixArrayAt(program->GetUniformLocation("boneMatrices"), (int32_t)count, matrices.data());
+  UpdatePalette();
+  int32_t location = program->GetUniformLocation("boneMatrices");
+  if (location == -1 || bones.empty())
+    return;
+  float matrices[MAX_BONES * 16];
+  for (size_t i = 0; i < bones.size(); i++)
+    for (int k = 0; k < 16; k++)
+      matrices[i * 16 + k] = palette[i].m[k];
+  PROGRAM::SetMatrixArrayAt(location, (int32_t)bones.size(), matrices);
 }
 } // namespace MOPRA

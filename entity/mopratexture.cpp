@@ -200,7 +200,7 @@ uint32_t TEXTURE::GetGLTexture()
   return frames.data[(uint32_t)(int32_t)frameValue % frames.size].glTexture;
 }
 
-bool TEXTURE::Upload()
+bool TEXTURE::Upload(uint32_t unit)
 {
   if (!image)
   {
@@ -208,9 +208,9 @@ bool TEXTURE::Upload()
     return true;
   }
   if (kind == TEXTURE_KIND_2D)
-    return UploadFrames();
+    return UploadFrames(unit);
   if (kind == TEXTURE_KIND_CUBEMAP)
-    return UploadCube();
+    return UploadCube(unit);
   return false;
 }
 
@@ -227,7 +227,7 @@ TEXTURE::FRAME TEXTURE::AddRecord(uint32_t index, uint32_t id)
   return record;
 }
 
-bool TEXTURE::UploadFrames()
+bool TEXTURE::UploadFrames(uint32_t unit)
 {
   for (uint32_t i = frames.size; i < image->frames.size; i++)
   {
@@ -235,7 +235,7 @@ bool TEXTURE::UploadFrames()
     if (!id || image->width == 0)
       return false;
     FRAME record = AddRecord(i, id);
-    GRPGL::BindTexture(0, target, id);
+    GRPGL::BindTexture(unit, target, id);
     if (image->isfloat)
       GRPGL::UploadTextureRGB16F(image->width, image->height, (const float*)record.pixels);
     else
@@ -246,7 +246,7 @@ bool TEXTURE::UploadFrames()
   return true;
 }
 
-bool TEXTURE::UploadCube()
+bool TEXTURE::UploadCube(uint32_t unit)
 {
   // AddFrames keeps every face at the first face's size.
   if (image->frames.size < 6 || image->width <= 0)
@@ -260,7 +260,7 @@ bool TEXTURE::UploadCube()
   if (!id)
     return false;
   AddRecord(0, id);
-  GRPGL::BindTexture(0, GL_TEXTURE_CUBE_MAP, id);
+  GRPGL::BindTexture(unit, GL_TEXTURE_CUBE_MAP, id);
   for (int face = 0; face < 6; face++)
   {
     const void* pixels = image->frames.data[face];
@@ -283,6 +283,10 @@ bool TEXTURE::Bind(uint32_t unit)
 {
   if (image)
     GRPGL::SetUnpackAlignment(image->channels == 4 ? 4 : 1);
+  // Uploaded on the unit it goes to, so that the textures other units hold
+  // (a material bound before) stay.
+  if (!uploaded)
+    Upload(unit);
   GRPGL::BindTexture(unit, target, GetGLTexture());
   return true;
 }

@@ -50,10 +50,11 @@ public:
   bool LoadFromFile(const std::string& text, const std::vector<std::string>& lines, int32_t kind);
   // The GL texture of the current frame, uploading first; 0 when none.
   virtual uint32_t GetGLTexture();
-  bool Upload();
-  bool UploadFrames();
+  // Each upload binds what it makes on the unit given.
+  bool Upload(uint32_t unit = 0);
+  bool UploadFrames(uint32_t unit = 0);
   // Needs six frames of one size; otherwise no GL texture and one log line.
-  bool UploadCube();
+  bool UploadCube(uint32_t unit = 0);
   bool Bind(uint32_t unit);
   void SetFrame(int32_t frame) { frameValue = (float)frame; }
 

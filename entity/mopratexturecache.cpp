@@ -1,5 +1,7 @@
 #include "entity/mopratexturecache.h"
 
+#include <set>
+
 #include "entity/mopramaterial.h"
 #include "entity/mopratexture.h"
 #include "images/mopraimage.h"
@@ -19,12 +21,18 @@ T* FindIn(std::map<std::string, T*>& map, const std::string& name)
   return found == map.end() ? nullptr : found->second;
 }
 
+// The map's values and the ones it pushed out, each deleted once (a value
+// may have come back into the map after it was pushed out).
 template <typename T>
-void DeleteValues(std::map<std::string, T*>& map)
+void DeleteOnce(std::map<std::string, T*>& map, std::vector<T*>& replaced)
 {
+  std::set<T*> values(replaced.begin(), replaced.end());
   for (auto& entry : map)
-    delete entry.second;
+    values.insert(entry.second);
+  for (T* value : values)
+    delete value;
   map.clear();
+  replaced.clear();
 }
 } // namespace
 
@@ -46,11 +54,9 @@ void TEXTURECACHE::DelInstance()
 
 TEXTURECACHE::~TEXTURECACHE()
 {
-  DeleteValues(materials);
-  DeleteValues(textures);
-  DeleteValues(images);
-  for (IMAGE* image : replacedImages)
-    delete image;
+  DeleteOnce(materials, replacedMaterials);
+  DeleteOnce(textures, replacedTextures);
+  DeleteOnce(images, replacedImages);
 }
 
 void TEXTURECACHE::SetGraphicsRoot(const std::string& text)
@@ -128,8 +134,18 @@ TEXTURE* TEXTURECACHE::FindTexture(const std::string& name)
 
 void TEXTURECACHE::AddTexture(TEXTURE* texture)
 {
+  if (!texture)
+    return;
+  TEXTURE*& entry = textures[texture->name];
+  if (entry != texture)
+    KeepTexture(entry);
+  entry = texture;
+}
+
+void TEXTURECACHE::KeepTexture(TEXTURE* texture)
+{
   if (texture)
-    textures[texture->name] = texture;
+    replacedTextures.push_back(texture);
 }
 
 TEXTURE* TEXTURECACHE::GetEmptyTexture(const std::string& name)
@@ -141,17 +157,6 @@ TEXTURE* TEXTURECACHE::GetEmptyTexture(const std::string& name)
   texture->folder = graphicsRoot;
   textures[name] = texture;
   return texture;
-}
-
-MATERIAL* TEXTURECACHE::FindMaterial(const std::string& name)
-{
-  return FindIn(materials, name);
-}
-
-void TEXTURECACHE::AddMaterial(MATERIAL* material)
-{
-  if (material)
-    materials[material->name] = material;
 }
 
 IMAGE* TEXTURECACHE::FindImage(const std::string& name)

@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "entity/mopramaterial.h"
+
+class KJSONNODE;
+
 namespace MOPRA
 {
 class IMAGE;
-class MATERIAL;
 class TEXTURE;
 
 // The entity layer's graphics resources by name: materials, textures and
@@ -28,13 +31,45 @@ public:
   // (kept also when the load failed).
   TEXTURE* GetTexture(const std::string& name);
   TEXTURE* FindTexture(const std::string& name);
-  // Stores the texture under its name; a texture it replaces is not deleted.
+  // Stores the texture under its name; one it replaces is kept to the end
+  // (a material may still use it).
   void AddTexture(TEXTURE* texture);
   // The cached texture of that name, else a new one without image whose
   // folder is the graphics root, stored under the name.
   TEXTURE* GetEmptyTexture(const std::string& name);
+
+  //--- materials (mopratexturecachematerial.cpp)
+  // The material of that name, else a new one with the defaults.
+  MATERIAL* GetMaterial(const std::string& name);
+  // The material of that name or null.
   MATERIAL* FindMaterial(const std::string& name);
+  // Stores the material under its name; one it replaces is kept to the end.
   void AddMaterial(MATERIAL* material);
+  // The named material (made or reused) with each entry's texture in its
+  // slot, later entries replacing earlier ones.
+  MATERIAL* CreateMaterial(const MATERIAL::DESCRIPTION& description);
+  // A JSON description below the graphics root when the file of that name
+  // holds one; otherwise the material of that name with the texture of
+  // that name in its next slot.
+  MATERIAL* LoadMaterial(const std::string& name);
+  // The JSON description in the file below the graphics root; null (one
+  // log line) when it cannot be read or is no JSON object.
+  MATERIAL* LoadMaterialFile(const std::string& name);
+  // A JSON description: "name" and texture names under "albedo", "diffuse",
+  // "normal", "metallic", "roughness", "displacement", "emissive",
+  // "opacity", "ambientocclusion". Without "name" the text names the
+  // material. Null (one log line) for text that is no JSON object.
+  MATERIAL* ParseMaterial(const std::string& text);
+  // A JSON layer file at the path as given: "name" and "layers"; null when
+  // it gives nothing.
+  MATERIAL* LoadMaterialLayers(const std::string& path);
+  // The pictures of a folder below the graphics root, by the markers in
+  // their names or, without any, by fixed names.
+  MATERIAL* LoadMaterialFolder(const std::string& folder);
+  // A new texture per name into the next slot.
+  MATERIAL* CreateMaterialFromNames(const std::string& name, const std::vector<std::string>& names);
+  // One cube texture from six files (-X, +X, +Y, -Y, +Z, -Z).
+  MATERIAL* CreateCubeMaterial(const std::string& name, const std::vector<std::string>& files);
   // A texture of a picture given as Base64 text, cached under the name.
   TEXTURE* GetEmbeddedTexture(const std::string& name, const std::vector<std::string>& lines);
   TEXTURE* GetEmbeddedTextureFromText(const std::string& name, const std::string& text);
@@ -47,9 +82,13 @@ public:
   // Takes over an image pushed out of the image cache (a texture may still
   // use it); freed with the cache.
   void KeepImage(IMAGE* image);
+  // The same for a texture pushed out of the texture map.
+  void KeepTexture(TEXTURE* texture);
 
 private:
   TEXTURECACHE() = default;
+  // The material of a parsed description; text names it when "name" does not.
+  MATERIAL* MaterialFromTree(const KJSONNODE& root, const std::string& text);
   ~TEXTURECACHE();
 
   static TEXTURECACHE* instance;
@@ -59,6 +98,8 @@ private:
   std::map<std::string, TEXTURE*> textures;
   std::map<std::string, IMAGE*> images;
   std::vector<IMAGE*> replacedImages;
+  std::vector<TEXTURE*> replacedTextures;
+  std::vector<MATERIAL*> replacedMaterials;
 };
 } // namespace MOPRA
 

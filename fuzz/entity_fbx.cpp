@@ -4,12 +4,15 @@
 #include <cstdint>
 #include <string_view>
 
+#include "entity/mopraanimation.h"
 #include "entity/mopraentity.h"
 #include "entity/mopramesh.h"
 #include "entity/mopramodel.h"
 #include "entity/mopranode.h"
 #include "entity/mopraobject.h"
+#include "entity/mopratexturecache.h"
 #include "foundation/klogsink.h"
+#include "images/mopraimagecache.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -33,8 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     reader.ParseDocument(text, "fuzz");
   }
   MOPRA::OBJECT::DeleteAll();
+  MOPRA::ANIMATION::DeleteAll();
   MOPRA::ENTITY::DeleteAll();
   MOPRA::NODE::DeleteAll();
   MOPRA::MESH::DeleteAll();
+  // Materials and textures the file made.
+  MOPRA::TEXTURECACHE::DelInstance();
+  MOPRA::IMAGECACHE::DelInstance();
   return 0;
 }

@@ -3,9 +3,18 @@
 #include <new> // std::nothrow
 
 #include "geometry/grpfilettf.h"
+#include "geometry/grpmappingprojectioncubic.h"
+#include "geometry/grpobjectbuilder.h"
+#include "geometry/grpobjectbuilderalgorithmextrude.h"
+#include "geometry/grpobjectbuilderalgorithmstroke.h"
+#include "geometry/grpobjectbuilderalgorithmtriangulizationear.h"
 #include "geometry/grpshape.h"
+#include "geometry/grptextbox.h"
+#include "geometry/grptextelement.h"
 #include "graphics/grpelement.h"
 #include "graphics/grpmesh.h"
+#include "graphics/grpscene.h"
+#include "platform/moprafactory.h"
 
 GRPFONT::GRPFONT()
 {
@@ -105,4 +114,251 @@ bool GRPFONT::SetAttributes(const GRPFONTATTRIBUTES& record)
 {
   attributes = record;
   return true;
+}
+
+//---------------------------------------------------------------- glyphs
+
+namespace
+{
+GRPFACTORY* Factory()
+{
+  return MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
+}
+
+// A new element with an empty mesh of the graphics factory.
+GRPELEMENT* NewElementWithMesh()
+{
+  GRPFACTORY* factory = Factory();
+  GRPELEMENT* element = factory ? factory->CreateElement() : nullptr;
+  GRPMESH* mesh = element ? factory->CreateMesh() : nullptr;
+  if (!mesh)
+  {
+    delete element;
+    return nullptr;
+  }
+  element->SetMesh(mesh);
+  element->SetMeshShared(false);
+  return element;
+}
+} // namespace
+
+GRPELEMENT* GRPFONT::BuildGlyphSolid(const GRPSHAPE* outline)
+{
+  GRPOBJECTBUILDER* builder = GRPOBJECTBUILDER::GetInstance();
+  if (!builder)
+    return nullptr;
+  std::unique_ptr<GRPSHAPE> flat(builder->FlattenShape(outline, attributes.quality));
+  std::unique_ptr<GRPSHAPE> joined(flat ? builder->MergeHoles(flat.get()) : nullptr);
+  std::unique_ptr<GRPELEMENT> parts[4]; // front, back, sides, stroke
+  bool failed = false;
+  if (joined && joined->size)
+  {
+    GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR triangulator(builder);
+    if (attributes.front)
+    {
+      triangulator.normal = GRPVECTOR(0.0f, 0.0f, 1.0f);
+      triangulator.depthOffset = 0.0f;
+      parts[0].reset(builder->BuildElement(joined.get(), &triangulator));
+      failed |= !parts[0];
+    }
+    if (attributes.back && !failed)
+    {
+      triangulator.normal = GRPVECTOR(0.0f, 0.0f, -1.0f);
+      triangulator.depthOffset = attributes.extrude;
+      parts[1].reset(builder->BuildElement(joined.get(), &triangulator));
+      failed |= !parts[1];
+    }
+  }
+  if (flat && flat->size && !failed)
+  {
+    if (attributes.extrude != 0.0f)
+    {
+      GRPOBJECTBUILDERALGORITHMEXTRUDE extrusion(builder);
+      extrusion.depth = attributes.extrude;
+      extrusion.layers = 1;
+      extrusion.smoothNormals = attributes.unifynormals;
+      extrusion.flipNormals = attributes.reversenormals;
+      parts[2].reset(builder->BuildElement(flat.get(), &extrusion));
+    }
+    if (attributes.leftwidth != 0.0f || attributes.rightwidth != 0.0f)
+    {
+      GRPOBJECTBUILDERALGORITHMSTROKE stroke(builder);
+      stroke.SetSpare1(1);
+      stroke.SetLeftWidth(attributes.leftwidth);
+      stroke.SetRightWidth(attributes.rightwidth);
+      stroke.SetWallHeight(attributes.wallheight);
+      stroke.SetJoinMode(attributes.joinmode);
+      stroke.SetSpare3(attributes.strokespare);
+      stroke.SetLift(attributes.lift);
+      stroke.SetMiterThreshold(attributes.leftwidth + attributes.rightwidth);
+      parts[3].reset(builder->BuildElement(flat.get(), &stroke));
+      failed |= !parts[3];
+    }
+  }
+  GRPELEMENT* result = failed ? nullptr : NewElementWithMesh();
+  if (!result)
+    return nullptr;
+  for (auto& part : parts)
+    if (part && !result->Merge(part.get()))
+    {
+      delete result;
+      return nullptr;
+    }
+  result->SetRenderMode(4);
+  GRPMAPPINGPROJECTIONCUBIC projection;
+  projection.Apply(result);
+  return result;
+}
+
+void GRPFONT::WriteGlyphMetrics(uint32_t code, GRPELEMENT* element)
+{
+  float advance = 0, bearing = 0, ascent = 0, descent = 0, gap = 0;
+  if (ttf)
+    ttf->GetGlyphMetrics(code, &advance, &bearing, &ascent, &descent, &gap);
+  element->UpdateBoundingBox();
+  float* e = element->GetBoundingBox()->extents;
+  for (int slot : {GRPAABB_TRAILINGX, GRPAABB_LEADINGX, GRPAABB_LEADINGY, GRPAABB_TRAILINGY, GRPAABB_EXTRA})
+    e[slot] = 0.0f;
+  e[GRPAABB_BEARING] = bearing;
+  e[GRPAABB_ADVANCE] = advance;
+  e[GRPAABB_ASCENT] = ascent;
+  e[GRPAABB_DESCENT] = descent;
+  e[GRPAABB_LINEHEIGHT] = lineHeight;
+}
+
+GRPELEMENT* GRPFONT::CreateGlyphElement(uint32_t code)
+{
+  GRPSHAPE* outline = GetGlyphShape(code);
+  if (!outline)
+    return nullptr;
+  if (!outline->size)
+  {
+    // A blank: an empty mesh, the advance and the empty flag.
+    GRPELEMENT* blank = NewElementWithMesh();
+    if (!blank)
+      return nullptr;
+    float advance = 0;
+    if (ttf)
+      ttf->GetGlyphMetrics(code, &advance, nullptr, nullptr, nullptr, nullptr);
+    blank->GetBoundingBox()->extents[GRPAABB_ADVANCE] = advance;
+    blank->GetBoundingBox()->extents[GRPAABB_EMPTY] = 1.0f;
+    return blank;
+  }
+  GRPELEMENT* element = BuildGlyphSolid(outline);
+  if (!element)
+    return nullptr;
+  WriteGlyphMetrics(code, element);
+  GRPSTRING name;
+  name.Format(u"[%c]", (int)(char16_t)code);
+  element->GetMesh()->SetName(name);
+  element->SetName(name);
+  element->SetMeshShared(false);
+  return element;
+}
+
+GRPMESH* GRPFONT::CreateGlyphMesh(uint32_t code)
+{
+  GRPFACTORY* factory = Factory();
+  GRPMESH* mesh = factory ? factory->CreateMesh() : nullptr;
+  if (!mesh)
+    return nullptr;
+  GRPSHAPE* outline = GetGlyphShape(code);
+  GRPOBJECTBUILDER* builder = GRPOBJECTBUILDER::GetInstance();
+  if (outline && outline->size && builder)
+    delete builder->FlattenShape(outline, attributes.quality);
+  else if (outline)
+  {
+    float advance = 0;
+    if (ttf)
+      ttf->GetGlyphMetrics(code, &advance, nullptr, nullptr, nullptr, nullptr);
+    mesh->GetBoundingBox()->extents[GRPAABB_ADVANCE] = advance;
+    mesh->GetBoundingBox()->extents[GRPAABB_EMPTY] = 1.0f;
+  }
+  return mesh;
+}
+
+//---------------------------------------------------------------- text factories
+
+GRPTEXTELEMENT* GRPFONT::CreateTextElement(GRPNODE* node, const char16_t* text, int32_t alignment)
+{
+  return NewTextElement(node, text, alignment, nullptr);
+}
+
+GRPTEXTELEMENT* GRPFONT::CreateWrappedTextElement(GRPNODE* node, const char16_t* text, GRPBB* wrap)
+{
+  return NewTextElement(node, text, 0, wrap);
+}
+
+GRPTEXTELEMENT* GRPFONT::NewTextElement(GRPNODE* node, const char16_t* text, int32_t alignment, GRPBB* wrap)
+{
+  GRPTEXTELEMENT* element = new (std::nothrow) GRPTEXTELEMENT();
+  if (!element)
+    return nullptr;
+  element->SetNode(node);
+  element->SetFont(this);
+  // Taken as it stands: text from pages and files is never a format.
+  element->GetText()->Set(text ? text : u"");
+  element->SetAlignment(alignment);
+  element->SetWrapBox(wrap);
+  element->Rebuild(true);
+  return element;
+}
+
+bool GRPFONT::MeasureFit(float width, const char16_t* text, GRPSTRING* fitting, GRPSTRING* rest)
+{
+  std::u16string first, second;
+  const char16_t* p = text ? text : u"";
+  float sum = 0.0f;
+  bool fits = true;
+  for (; *p; p++)
+  {
+    if (*p == u'\n')
+    {
+      p++;
+      fits = false;
+      break;
+    }
+    float advance = 0.0f;
+    if (ttf)
+    {
+      ttf->GetGlyphMetrics(*p, &advance, nullptr, nullptr, nullptr, nullptr);
+      sum += advance + ttf->GetKerning(*p, p[1]);
+    }
+    first.push_back(*p);
+    if (sum > width)
+    {
+      p++;
+      fits = false;
+      break;
+    }
+  }
+  second.assign(p);
+  if (fitting)
+    fitting->Set(first);
+  if (rest)
+    rest->Set(second);
+  return fits;
+}
+
+GRPTEXTBOX* GRPFONT::CreateTextBox(GRPSCENE* scene, GRPNODE* node, const char16_t* text, int32_t alignment)
+{
+  GRPTEXTBOX* box = new (std::nothrow) GRPTEXTBOX(scene);
+  if (!box)
+    return nullptr;
+  box->SetRootNode(node);
+  box->SetFont(this);
+  box->SetAlignment(alignment);
+  box->SetText(text);
+  return box;
+}
+
+GRPTEXTBOX* GRPFONT::CreateTextBoxInScene(GRPSCENE* scene, const char16_t* text, int32_t alignment)
+{
+  GRPNODE* node = scene ? scene->CreateNode() : nullptr;
+  return node ? CreateTextBox(scene, node, text, alignment) : nullptr;
+}
+
+GRPTEXTBOX* GRPFONT::CreateEmptyTextBox(GRPSCENE* scene, int32_t alignment)
+{
+  return CreateTextBoxInScene(scene, u"", alignment);
 }

@@ -9,10 +9,15 @@
 #include "foundation/grpstring.h"
 #include "geometry/grpfontattributes.h"
 
+class GRPBB;
 class GRPELEMENT;
 class GRPFILETTF;
 class GRPMESH;
+class GRPNODE;
+class GRPSCENE;
 class GRPSHAPE;
+class GRPTEXTBOX;
+class GRPTEXTELEMENT;
 
 // One loaded face: its TrueType file, style, vertical metrics, the outline
 // of every glyph and the cache of glyph elements.
@@ -40,6 +45,28 @@ public:
   GRPSHAPE* GetGlyphShape(uint32_t code);
   bool SetAttributes(const GRPFONTATTRIBUTES& record);
 
+  //--- glyphs and text
+  // The 3D element of one character with its metrics in the bounding box
+  // (see GRPAABB_SLOT); null when the font has no outline for it or a face
+  // or stroke build fails. Owned by the caller.
+  GRPELEMENT* CreateGlyphElement(uint32_t code);
+  // An empty mesh; for a character without outline its box is marked empty
+  // and holds the advance.
+  GRPMESH* CreateGlyphMesh(uint32_t code);
+  // A new text element on node showing text as it stands (alignment 0
+  // left, 1 centred, 2 right), built. Owned by the caller.
+  GRPTEXTELEMENT* CreateTextElement(GRPNODE* node, const char16_t* text, int32_t alignment);
+  // Left-aligned, wrapping at the box's width.
+  GRPTEXTELEMENT* CreateWrappedTextElement(GRPNODE* node, const char16_t* text, GRPBB* wrap);
+  // Splits text where the advances and kernings summed pass width (the
+  // character that passes stays in fitting) or at a line feed (dropped).
+  // True when the whole text fits.
+  bool MeasureFit(float width, const char16_t* text, GRPSTRING* fitting, GRPSTRING* rest);
+  GRPTEXTBOX* CreateTextBox(GRPSCENE* scene, GRPNODE* node, const char16_t* text, int32_t alignment);
+  GRPTEXTBOX* CreateTextBoxInScene(GRPSCENE* scene, const char16_t* text, int32_t alignment);
+  GRPTEXTBOX* CreateEmptyTextBox(GRPSCENE* scene, int32_t alignment);
+  GRPTEXTBOX* CreateEmptyTextBox(GRPSCENE* scene) { return CreateEmptyTextBox(scene, 2); }
+
   float GetLineHeight() const { return lineHeight; }
   float GetSpaceAdvance() const { return spaceWidth; }
   float GetLineGap() const { return spaceLineGap; }
@@ -58,6 +85,10 @@ public:
 
 private:
   bool TakeOutlines();
+  // Faces, sides and stroke of a glyph with contours, merged; null on failure.
+  GRPELEMENT* BuildGlyphSolid(const GRPSHAPE* outline);
+  void WriteGlyphMetrics(uint32_t code, GRPELEMENT* element);
+  GRPTEXTELEMENT* NewTextElement(GRPNODE* node, const char16_t* text, int32_t alignment, GRPBB* wrap);
 
   float lineHeight = 0;
   float size = 0;

@@ -1043,6 +1043,11 @@ void GRPGL::UseProgramForced(uint32_t id)
   S.program = id;
 }
 
+void GRPGL::ForgetProgram()
+{
+  S.program = -1;
+}
+
 void GRPGL::SetUniform1i(int32_t location, int32_t x) { glUniform1i(location, x); }
 void GRPGL::SetUniform2i(int32_t location, int32_t x, int32_t y) { glUniform2i(location, x, y); }
 void GRPGL::SetUniform3i(int32_t location, int32_t x, int32_t y, int32_t z) { glUniform3i(location, x, y, z); }

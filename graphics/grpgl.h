@@ -167,6 +167,8 @@ void LinkProgram(uint32_t program);
 int32_t GetUniformLocation(uint32_t program, const char* name);
 bool UseProgram(uint32_t id);
 void UseProgramForced(uint32_t id);
+// Forgets the cached program id, so the next UseProgram reaches GL.
+void ForgetProgram();
 void SetUniform1i(int32_t location, int32_t x);
 void SetUniform2i(int32_t location, int32_t x, int32_t y);
 void SetUniform3i(int32_t location, int32_t x, int32_t y, int32_t z);

@@ -58,6 +58,8 @@ T* FindNamed(KVECTOR<T*>& list, const GRPSTRING& name, bool fromStart)
 
 //---------------------------------------------------------------- construction and ownership
 
+GRPOBJECT::TEXTELEMENTMAKER GRPOBJECT::textElementMaker = nullptr;
+
 GRPOBJECT::GRPOBJECT()
   : boundingBox(-1.0f, -1.0f, 1.0f, 1.0f)
 {
@@ -124,6 +126,7 @@ void GRPOBJECT::ForgetAll()
 void GRPOBJECT::DropFromLists(GRPSUBJECT* subject)
 {
   RemoveEvery(elements, subject);
+  RemoveEvery(textElements, subject);
   RemoveEvery(cameras, subject);
   RemoveEvery(lights, subject);
   RemoveEvery(nodes, subject);
@@ -184,6 +187,39 @@ bool GRPOBJECT::AddElement(GRPELEMENT* element)
   if (!element)
     return false;
   AttachElement(element);
+  return true;
+}
+
+GRPELEMENT* GRPOBJECT::CreateTextElement(GRPNODE* node)
+{
+  if (!textElementMaker)
+    return nullptr;
+  if (!node)
+    node = CreateNode();
+  GRPELEMENT* element = textElementMaker(node);
+  if (!element)
+    return nullptr;
+  textElements.Add(element);
+  AddElement(element);
+  return element;
+}
+
+bool GRPOBJECT::CreateTextElements()
+{
+  for (uint32_t i = 0; i < nodes.size; i++)
+  {
+    GRPNODE* node = nodes.data[i];
+    if (!node || !node->GetUserData()->GetCount())
+      continue;
+    bool found = false;
+    for (uint32_t k = textElements.size; k-- > 0 && !found;)
+    {
+      GRPNODE* owner = textElements.data[k] ? textElements.data[k]->GetNode() : nullptr;
+      found = owner && owner->GetName()->Compare(*node->GetName()) == 0;
+    }
+    if (!found && !CreateTextElement(node))
+      return false;
+  }
   return true;
 }
 
@@ -553,10 +589,14 @@ bool GRPOBJECT::Notify(int event, GRPSUBJECT* subject)
         rootNode = nullptr;
     }
     else if (kind == GRPELEMENT_SUBJECT_TYPE)
+    {
       RemoveEvery(elements, subject);
+      RemoveEvery(textElements, subject);
+    }
   }
   else if (subject && event == GRPSUBJECT_EVENT_DETACHED && subject->GetSubjectType() == GRPELEMENT_SUBJECT_TYPE)
   {
+    RemoveEvery(textElements, subject);
     if (RemoveEvery(elements, subject))
       Forget(subject);
   }

@@ -50,6 +50,11 @@ public:
   };
   typedef KVECTOR<SCHEMEENTRY> SCHEME;
 
+  // Makes the 3D text element a node's user data describes (the text
+  // layer registers it); null when it cannot be made.
+  typedef GRPELEMENT* (*TEXTELEMENTMAKER)(GRPNODE* node);
+  static void SetTextElementMaker(TEXTELEMENTMAKER maker) { textElementMaker = maker; }
+
   GRPOBJECT();
   ~GRPOBJECT() override;
 
@@ -67,6 +72,14 @@ public:
   bool AddPose(GRPOWNEDITEM* pose);
   // A 2D shape (GRPSHAPE), owned from now on.
   bool AddShape(GRPOWNEDITEM* shape);
+  // The text element of the node's user data (a new node when none is
+  // given), kept in the text-element and element lists; null without a
+  // registered maker or when it cannot be made.
+  GRPELEMENT* CreateTextElement(GRPNODE* node);
+  // One text element for every node with user data that has none yet;
+  // false as soon as one cannot be made.
+  bool CreateTextElements();
+  KVECTOR<GRPELEMENT*>* GetTextElements() { return &textElements; }
 
   // ---- lookups (newest match first)
   GRPNODE* GetNode(const char16_t* name);
@@ -154,11 +167,14 @@ private:
   void DropFromLists(GRPSUBJECT* subject);
   GRPELEMENT* AttachElement(GRPELEMENT* element);
 
+  static TEXTELEMENTMAKER textElementMaker;
+
   GRPOBJECTLOGIC* logic = nullptr;
   GRPANIMATIONPLAYER* animationControl = nullptr;
   GRPNODE* rootNode = nullptr;
   KVECTOR<GRPNODE*> nodes;
   KVECTOR<GRPELEMENT*> elements;
+  KVECTOR<GRPELEMENT*> textElements;
   KVECTOR<GRPLIGHT*> lights;
   KVECTOR<GRPCAMERA*> cameras;
   KVECTOR<GRPOWNEDITEM*> poses;

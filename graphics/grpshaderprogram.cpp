@@ -363,3 +363,9 @@ GRPSHADERPROGRAM* GRPSHADERPROGRAM::GetCurrent()
 {
   return currentProgram;
 }
+
+void GRPSHADERPROGRAM::ForgetCurrent()
+{
+  currentID = -1;
+  currentProgram = nullptr;
+}

@@ -85,6 +85,8 @@ public:
   static void RestoreCurrent();
   static int32_t GetCurrentID();
   static GRPSHADERPROGRAM* GetCurrent();
+  // Forgets the current program and id (another layer bound its own).
+  static void ForgetCurrent();
 
 private:
   GRPSHADER* FindStage(int32_t stage);

@@ -15,6 +15,7 @@
 #include "images/mopraimagehdr.h"
 #include "images/mopraimagepng.h"
 #include "images/mopraimagetif.h"
+#include "images/tiffrgba.h"
 
 namespace MOPRA
 {
@@ -143,6 +144,13 @@ bool IMAGE::LoadFromMemory(const uint8_t* bytes, size_t length)
   if (IMAGE::Decode(bytes, length, failure))
     return true;
   Reset();
+  // What stb_image does not read may be a TIFF picture.
+  std::string tiffFailure;
+  if (DecodeTIFF(bytes, length, tiffFailure))
+    return true;
+  Reset();
+  if (TIFFHasSignature(bytes, length))
+    failure = tiffFailure;
   LogFailure("LoadFromMemory", failure);
   return false;
 }
@@ -156,6 +164,25 @@ bool IMAGE::Decode(const uint8_t* bytes, size_t length, std::string& failure)
     return false;
   }
   SetFrame(picture.pixels, picture.width, picture.height, picture.channels);
+  framesize = width * height * channels;
+  AddIdentityMatrices();
+  return true;
+}
+
+bool IMAGE::DecodeTIFF(const uint8_t* bytes, size_t length, std::string& failure)
+{
+  int w = 0;
+  int h = 0;
+  const char* reason = nullptr;
+  uint8_t* rgba = TIFFLoadRGBA(bytes, length, &w, &h, &reason);
+  if (!rgba)
+  {
+    failure = reason;
+    return false;
+  }
+  SetFrame(rgba, w, h, 4);
+  // Stored bottom row first, as every entity image.
+  GRPIMAGESTB::FlipVertically(frames.data[0], width, height, 1, channels);
   framesize = width * height * channels;
   AddIdentityMatrices();
   return true;

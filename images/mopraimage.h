@@ -43,7 +43,8 @@ public:
   virtual bool LoadFile();
   // Writes frame 0 as PNG to file (PNG images only; others answer true).
   virtual bool Save() { return true; }
-  // Decodes an encoded picture in memory into one RGB or RGBA frame.
+  // Decodes an encoded picture in memory into one RGB or RGBA frame; bytes
+  // stb_image cannot decode are tried as TIFF.
   virtual bool LoadFromMemory(const uint8_t* bytes, size_t length);
 
   // Frees the current frames and makes count new uninitialised ones of
@@ -80,6 +81,8 @@ public:
 protected:
   // Fills the image from encoded bytes; false with the reason.
   virtual bool Decode(const uint8_t* bytes, size_t length, std::string& failure);
+  // The first picture of TIFF bytes as one RGBA frame.
+  bool DecodeTIFF(const uint8_t* bytes, size_t length, std::string& failure);
   // Drops every frame and matrix and zeroes the sizes.
   void Reset();
   void FreeFrames();

@@ -2,21 +2,19 @@
 
 namespace MOPRA
 {
-namespace
-{
-const char* const NO_DECODER = "TIFF pictures are not read yet";
-}
-
 bool IMAGETIF::LoadFromMemory(const uint8_t* bytes, size_t length)
 {
   Reset();
-  LogFailure("LoadFromMemory", NO_DECODER);
+  std::string failure;
+  if (Decode(bytes, length, failure))
+    return true;
+  Reset();
+  LogFailure("LoadFromMemory", failure);
   return false;
 }
 
 bool IMAGETIF::Decode(const uint8_t* bytes, size_t length, std::string& failure)
 {
-  failure = NO_DECODER;
-  return false;
+  return DecodeTIFF(bytes, length, failure);
 }
 } // namespace MOPRA

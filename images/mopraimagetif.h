@@ -5,7 +5,7 @@
 
 namespace MOPRA
 {
-// TIFF names. Until the TIFF decoder exists it refuses with one log line.
+// TIFF names: the first picture of the file, as RGBA.
 class IMAGETIF : public IMAGE
 {
 public:

@@ -9,6 +9,8 @@
 #include "entity/mopraentity.h"
 #include "entity/mopramesh.h"
 #include "entity/mopranode.h"
+#include "platform/inpbutton.h"
+#include "platform/inpdevice.h"
 
 namespace
 {
@@ -243,4 +245,134 @@ TEST(Camera, FrustumPlanesAndFraming)
   camera.FrameEntity(&part);
   EXPECT_NEAR(camera.GetPosition().z, 2.0f / (2.0f * std::tan(45.0f * 0.017453333f / 2.0f)), 1e-4f);
   MOPRA::MESH::DeleteAll();
+}
+
+namespace
+{
+// A device with the controller's keys (or one mouse button) whose states
+// the test sets, and a fixed cursor motion.
+class TESTDEVICE : public INPDEVICE
+{
+public:
+  explicit TESTDEVICE(bool keys)
+  {
+    if (!keys)
+    {
+      AddButton(1, INPBUTTON::MOUSE_LEFT_BUTTON);
+      return;
+    }
+    for (INPBUTTON::ID id : {INPBUTTON::SPACE, INPBUTTON::KEY_W, INPBUTTON::KEY_S, INPBUTTON::KEY_A,
+                             INPBUTTON::KEY_D, INPBUTTON::KEY_Q, INPBUTTON::KEY_E, INPBUTTON::SHIFT_LEFT})
+      AddButton((uint16_t)id, id);
+  }
+  ~TESTDEVICE() override { buttons.DeleteContents(); }
+  bool SetScreen(GRPSCREENAREA*) override { return true; }
+  KVECTOR<INPBUTTON*>* GetButtons() override { return &buttons; }
+  bool GetCursorMotion(int* dx, int* dy) override
+  {
+    *dx = 10;
+    *dy = -20;
+    return true;
+  }
+  void Hold(INPBUTTON::ID id) { GetButton(id)->SetState(INPBUTTON_STATE_HELD); }
+  KVECTOR<INPBUTTON*> buttons;
+};
+} // namespace
+
+TEST(Camera, HandleInputKeysByMode)
+{
+  struct CASE
+  {
+    int mode;
+    INPBUTTON::ID key;
+    bool shift;
+    float dx, dz, dDistance, dYaw, dZoom;
+  } cases[] = {
+    // free camera looks along -z; s = 100 x 0.01 = 1 (5 with shift)
+    {3, INPBUTTON::KEY_W, false, 0, -1, 0, 0, 0},
+    {3, INPBUTTON::KEY_S, true, 0, 5, 0, 0, 0},
+    {3, INPBUTTON::KEY_D, false, 1, 0, 0, 0, 0},
+    {3, INPBUTTON::KEY_Q, false, 0, 0, 0, 0, -0.5f},
+    {3, INPBUTTON::KEY_E, false, 0, 0, 0, 0, 0}, // already at 45
+    {3, INPBUTTON::SPACE, false, 0, 0, 0, 0, 0},
+    {4, INPBUTTON::KEY_W, false, 0, 0, -1, 0, 0},
+    {4, INPBUTTON::KEY_E, true, 0, 0, 5, 0, 0},
+    {4, INPBUTTON::KEY_A, false, 0, 0, 0, -1, 0},
+    {2, INPBUTTON::KEY_A, false, -1, 0, 0, 0, 0},
+    {2, INPBUTTON::KEY_Q, false, 0, 1, 0, 0, 0},
+    {1, INPBUTTON::KEY_W, false, 0, 0, 0, 0, 0},
+  };
+  for (const CASE& c : cases)
+  {
+    MOPRA::CAMERA camera;
+    camera.SetMode(c.mode);
+    camera.Update();
+    TESTDEVICE keys(true);
+    keys.Hold(c.key);
+    if (c.shift)
+      keys.Hold(INPBUTTON::SHIFT_LEFT);
+    const GRPVECTOR before = camera.GetPosition();
+    camera.HandleInput(&keys, nullptr, 100);
+    EXPECT_NEAR(camera.GetPosition().x - before.x, c.dx, 1e-5f) << c.mode << " " << c.key;
+    EXPECT_NEAR(camera.GetPosition().z - before.z, c.dz, 1e-5f) << c.mode << " " << c.key;
+    EXPECT_NEAR(camera.GetDistance() - 5.0f, c.dDistance, 1e-5f) << c.mode << " " << c.key;
+    EXPECT_NEAR(camera.GetAngles().x + 90.0f, c.dYaw, 1e-5f) << c.mode << " " << c.key;
+    EXPECT_NEAR(camera.GetZoom() - 45.0f, c.dZoom, 1e-5f) << c.mode << " " << c.key;
+  }
+  // Space in the pan mode puts the camera over the origin; keys the
+  // keyboard lacks are up.
+  MOPRA::CAMERA pan;
+  pan.SetMode(MOPRA::CAMERA::PAN);
+  TESTDEVICE keys(true);
+  keys.Hold(INPBUTTON::SPACE);
+  pan.HandleInput(&keys, nullptr, 1);
+  EXPECT_FLOAT_EQ(pan.GetPosition().y, 20.0f);
+  MOPRA::CAMERA still;
+  TESTDEVICE mouseOnly(false);
+  still.HandleInput(&mouseOnly, nullptr, 100);
+  EXPECT_FLOAT_EQ(still.GetPosition().z, 6.0f);
+}
+
+TEST(Camera, HandleInputMouseTurnsOnlyWhileHeld)
+{
+  MOPRA::CAMERA camera;
+  TESTDEVICE mouse(false);
+  camera.HandleInput(nullptr, &mouse, 1);
+  EXPECT_FLOAT_EQ(camera.GetAngles().x, -90.0f);
+  mouse.Hold(INPBUTTON::MOUSE_LEFT_BUTTON);
+  camera.HandleInput(nullptr, &mouse, 1);
+  EXPECT_NEAR(camera.GetAngles().x, -89.0f, 1e-5f);
+  EXPECT_NEAR(camera.GetAngles().y, -2.0f, 1e-5f);
+}
+
+TEST(Frustum, ContainsBoxTable)
+{
+  MOPRA::CAMERA camera;
+  MOPRA::CAMERA::SetCurrent(&camera);
+  camera.SetViewport(100, 100);
+  camera.SetFar(100);
+  camera.Update();
+  const float box[6] = {-1, 1, -1, 1, -1, 1};
+  struct CASE
+  {
+    float x, y, z, scale;
+    bool inside;
+  } cases[] = {
+    {0, 0, 0, 1, true},     // in front of the eye at z = 6
+    {0, 0, 10, 1, false},   // behind the eye
+    {0, 0, -200, 1, false}, // past the far plane
+    {0, 0, -94, 1, true},   // straddles the far plane (z = -94)
+    {30, 0, 0, 1, false},   // far to the right
+    {30, 0, 0, 40, true},   // the same place, scaled until it reaches in
+  };
+  for (const CASE& c : cases)
+  {
+    GRPMATRIX placement(1);
+    placement.m[0] = placement.m[5] = placement.m[10] = c.scale;
+    placement.m[12] = c.x;
+    placement.m[13] = c.y;
+    placement.m[14] = c.z;
+    EXPECT_EQ(MOPRA::FRUSTUM::ContainsBox(box, placement), c.inside) << c.x << " " << c.z << " " << c.scale;
+  }
+  MOPRA::CAMERA::SetCurrent(nullptr);
 }

@@ -174,8 +174,8 @@ TEST_F(Entities, EmptyMaterialSlotsAreSkippedAndStillCount)
 {
   MOPRA::PROGRAM* probe = MOPRA::PROGRAMLIBRARY::CreateProgram("probe", PROBE_VERTEX, PROBE_FRAGMENT);
   MOPRA::MATERIAL first, third;
-  first.color = MOPRA::COLOR(0.25f, 0, 0, 1);
-  third.color = MOPRA::COLOR(0, 0, 0.75f, 1);
+  first.colors[1] = MOPRA::COLOR(0.25f, 0, 0, 1);
+  third.colors[1] = MOPRA::COLOR(0, 0, 0.75f, 1);
   MOPRA::ENTITY* entity = WhiteBox();
   entity->SetProgram(probe);
   entity->SetMaterial(&first);

@@ -251,8 +251,11 @@ TEST_F(Objects, ClonesAreReparentedByName)
   part->GetNode()->SetParent(a);
   source->AddEntity(part);
   MOPRA::SKIN skin;
-  skin.SetEntity(part);
-  skin.GetPalette().resize(2, GRPMATRIX(1));
+  skin.SetName("hand");
+  MOPRA::SKIN::BONE bone;
+  bone.name = "A";
+  skin.AddBone(bone);
+  skin.Bind(source);
   part->SetSkin(&skin);
   source->GetHitBox()[1] = 7.0f;
   source->SetPickMask(4);
@@ -276,12 +279,17 @@ TEST_F(Objects, ClonesAreReparentedByName)
   copy->Update();
   EXPECT_FLOAT_EQ(copyPart->GetNode()->GetWorldMatrix().m[13], 6.0f);
 
-  // The copy's palette is its own.
+  // The copy's palette is its own: its bones are the copy's nodes.
   ASSERT_NE(copyPart->GetSkin(), nullptr);
   EXPECT_NE(copyPart->GetSkin(), &skin);
   EXPECT_EQ(copyPart->GetSkin()->GetEntity(), copyPart);
-  skin.GetPalette()[1].m[12] = 9.0f;
-  EXPECT_FLOAT_EQ(copyPart->GetSkin()->GetPalette()[1].m[12], 0.0f);
+  EXPECT_EQ(copyPart->GetSkin()->GetBones()[0].node, copyA);
+  a->SetPosition(9, 4, 0);
+  source->Update();
+  skin.UpdatePalette();
+  copyPart->GetSkin()->UpdatePalette();
+  EXPECT_FLOAT_EQ(skin.GetPaletteMatrix(0).m[12], 10.0f);
+  EXPECT_FLOAT_EQ(copyPart->GetSkin()->GetPaletteMatrix(0).m[12], 1.0f); // copy of A at x 0, root at 1
   part->SetSkin(nullptr);
   delete copy;
 }

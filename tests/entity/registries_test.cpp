@@ -12,7 +12,7 @@
 #include "entity/mopraobject.h"
 #include "entity/mopraparticle.h"
 #include "entity/mopraparticleaffector.h"
-#include "entity/mopraparticlegenerator.h"
+#include "entity/mopraparticleinstancedgenerator.h"
 #include "entity/mopratexture.h"
 #include "entity/mopratexturecache.h"
 #include "images/mopraimage.h"
@@ -61,9 +61,10 @@ TEST(EntityRegistries, ObjectsLeaveTheModelCacheBeforeTheyGo)
 TEST(EntityRegistries, EntitiesParticlesAndAnimations)
 {
   MOPRA::ENTITY::Create();
-  MOPRA::PARTICLE::GENERATOR::Create();
-  MOPRA::PARTICLE::AFFECTOR::Create();
+  MOPRA::PARTICLE::INSTANCEDGENERATOR::Create("bullet2.png");
+  MOPRA::PARTICLE::AFFECTOR::Create("collider");
   EXPECT_EQ(MOPRA::PARTICLE::GetGenerators().size, 1u);
+  EXPECT_EQ(MOPRA::PARTICLE::GetAffectors().size, 1u);
   MOPRA::ENTITY::DeleteAll();
   MOPRA::PARTICLE::DeleteAll();
   EXPECT_EQ(MOPRA::ENTITY::GetRegisteredCount(), 0u);
@@ -91,7 +92,7 @@ TEST(EntityRegistries, TextureCache)
   EXPECT_EQ(cache->GetEmptyTexture("white"), empty);
   MOPRA::MATERIAL* material = new MOPRA::MATERIAL();
   material->name = "skin";
-  material->slots[0] = empty; // not deleted through the material
+  material->textures[0] = empty; // not deleted through the material
   cache->AddMaterial(material);
   EXPECT_EQ(cache->FindMaterial("skin"), material);
   MOPRA::TEXTURECACHE::DelInstance();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <GL/glew.h>
 
 #include "entity/mopratexture.h"
@@ -120,4 +122,42 @@ TEST_F(TEXTUREGL, ACubeWithAMissingOrOddFaceGetsNoTexture)
     EXPECT_TRUE(log.Has("", "MOPRA::TEXTURE::UploadCube") || !log.GetLines().empty());
     EXPECT_EQ(texture.frames.size, 0u);
   }
+}
+
+TEST_F(TEXTUREGL, FloatCubeFacesKeepTheirValues)
+{
+  TEXTUREFILES files;
+  // 2 x 2 flat RGBE faces; face i has red (i + 1) / 4 and blue 2.0 (values
+  // above 1 survive only in a float format).
+  std::vector<std::string> names;
+  for (int i = 0; i < 6; i++)
+  {
+    names.push_back("face" + std::to_string(i) + ".hdr");
+    std::ofstream out("resources/graphics/" + names.back(), std::ios::binary);
+    out << "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 2 +X 2\n";
+    const uint8_t pixel[4] = {(uint8_t)(32 * (i + 1)), 0, 255, 129}; // mantissa / 128
+    for (int p = 0; p < 4; p++)
+      out.write((const char*)pixel, 4);
+  }
+  MOPRA::TEXTURE texture;
+  ASSERT_TRUE(texture.LoadFromFiles(names, MOPRA::TEXTURE_KIND_CUBEMAP));
+  ASSERT_TRUE(texture.image->isfloat);
+  texture.Bind(4);
+  GLuint id = (GLuint)BoundOn(4, GL_TEXTURE_BINDING_CUBE_MAP);
+  ASSERT_NE(id, 0u);
+  const GLenum faces[6] = {GL_TEXTURE_CUBE_MAP_NEGATIVE_X, GL_TEXTURE_CUBE_MAP_POSITIVE_X,
+                           GL_TEXTURE_CUBE_MAP_POSITIVE_Y, GL_TEXTURE_CUBE_MAP_NEGATIVE_Y,
+                           GL_TEXTURE_CUBE_MAP_POSITIVE_Z, GL_TEXTURE_CUBE_MAP_NEGATIVE_Z};
+  for (int i = 0; i < 6; i++)
+  {
+    GLint format = 0;
+    glGetTexLevelParameteriv(faces[i], 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    EXPECT_EQ(format, GL_RGB16F) << i;
+    float pixels[2 * 2 * 3];
+    glGetTexImage(faces[i], 0, GL_RGB, GL_FLOAT, pixels);
+    EXPECT_NEAR(pixels[0], (i + 1) / 4.0f, 1e-3) << i;
+    EXPECT_NEAR(pixels[2], 255.0f / 128.0f, 2e-3) << i;
+  }
+  GRPGL::DeleteTexture(id);
+  GRPGL::SetActiveTexture(0);
 }

@@ -14,6 +14,7 @@
 #include "geometry/grpshape.h"
 #include "geometry/grpspline.h"
 #include "platform/pathmanager.h"
+#include "tests/geometry/fonthelpers.h"
 #include "tests/support/logcapture.h"
 #include "tests/support/testfolder.h"
 
@@ -21,8 +22,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-const char* LIBERATION = "/usr/share/fonts/truetype/liberation/";
-const char* DEJAVU = "/usr/share/fonts/truetype/dejavu/";
 const std::string CORPUS = std::string(MOPRA_TEST_DATA) + "/../../../fuzz/corpus/font_ttf/";
 
 std::string RunCommand(const std::string& command)
@@ -38,21 +37,6 @@ std::string RunCommand(const std::string& command)
   return out;
 }
 
-std::vector<uint8_t> ReadBytes(const std::string& path)
-{
-  std::ifstream file(path, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
-
-// A "fonts" folder in the test's resources, made the registry's folder.
-fs::path MakeFontsFolder()
-{
-  fs::path fonts = fs::current_path() / "resources" / "fonts";
-  fs::create_directories(fonts);
-  PATHMANAGER::GetInstance()->SetBasePath(GRPSTRING((fs::current_path() / "resources").string().c_str()).Get());
-  PATHMANAGER::GetInstance()->AddPath(u"fonts");
-  return fonts;
-}
 } // namespace
 
 TEST(GrpFontManager, RegistersTheFolderByFamilyAndStyle)

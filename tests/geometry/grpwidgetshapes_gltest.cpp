@@ -10,6 +10,7 @@
 #include "graphics/grpelement.h"
 #include "graphics/grpgl.h"
 #include "graphics/grpmesh.h"
+#include "tests/geometry/whiteprogram.h"
 #include "tests/support/gltestwindow.h"
 
 namespace
@@ -74,26 +75,8 @@ protected:
                          "attribute vec3 position;\n"
                          "uniform vec2 offset;\n"
                          "void main() { gl_Position = vec4((position.xy + offset) / 128.0 - 1.0, 0.0, 1.0); }\n";
-    const char* fragment = "#version 120\nvoid main() { gl_FragColor = vec4(1.0); }\n";
-    program = glCreateProgram();
-    const char* sources[2] = {vertex, fragment};
-    const GLenum kinds[2] = {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER};
-    for (int i = 0; i < 2; i++)
-    {
-      GLuint shader = glCreateShader(kinds[i]);
-      glShaderSource(shader, 1, &sources[i], nullptr);
-      glCompileShader(shader);
-      glAttachShader(program, shader);
-      glDeleteShader(shader);
-    }
-    glBindAttribLocation(program, 0, "position");
-    glLinkProgram(program);
-    GLint linked = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    ASSERT_TRUE(linked);
-    GRPGL::SetDepthTest(false);
-    GRPGL::SetCulling(false, GL_BACK, GL_CCW);
-    GRPGL::SetBlendMode(false, GRPGL_BLEND_ALPHA);
+    program = MakeWhiteProgram(vertex);
+    ASSERT_NE(program, 0u);
   }
   void TearDown() override
   {

@@ -106,6 +106,7 @@ TEST_F(ENTITYIMAGES, CreatePicksTheClassByTheTextFromTheFirstDot)
       {"a.PNG", "good/rgb.png", BASE, true},  {"a.gif", "good/anim.gif", GIF, true},
       {"a.hdr", "good/rle.hdr", HDR, true},   {"a.dds", "good/cube.dds", DDS, false},
       {"a.tiff", "good/rgb.png", BASE, true}, {"b.tif", "good/rgb.png", TIF, false},
+      {"c.tif", "good/tif_strips_le.tif", TIF, true},
       {"missing.png", nullptr, PNG, false},
   };
   for (const auto& c : cases)
@@ -351,6 +352,42 @@ TEST_F(ENTITYIMAGES, Base64ImagesAreCachedWhetherOrNotTheyDecode)
   EXPECT_EQ(MOPRA::IMAGECACHE::GetInstance()->Find("broken"), broken);
   EXPECT_EQ(log.GetLines().size(), 1u);
   EXPECT_FALSE(broken->LoadFromMemory(nullptr, 0));
+}
+
+// TIFF pictures, from ".tif" files and from memory, against the PNG each
+// fixture's decoder reference was written as: RGBA, bottom row first.
+TEST_F(ENTITYIMAGES, TIFFPicturesEqualTheirReferences)
+{
+  FOLDER folder;
+  for (const char* name : {"tif_strips_le.tif", "tif_greyalpha.tif", "tif_palette8.tif", "tif_tiles.tif",
+                           "tif_ycbcr22.tif", "tif_fax_group4.tif"})
+  {
+    std::string data = std::string("good/") + name;
+    Copy(data, std::filesystem::path(folder) / name);
+    Copy(data + ".expect.png", std::filesystem::path(folder) / "expect.png");
+    MOPRA::IMAGE* expect = MOPRA::IMAGE::Create((std::filesystem::path(folder) / "expect.png").string());
+    MOPRA::IMAGE* file = MOPRA::IMAGE::Create((std::filesystem::path(folder) / name).string());
+    std::vector<uint8_t> bytes = ReadBytes(DataPath(data));
+    MOPRA::IMAGE* memory = MOPRA::IMAGE::CreateFromBase64Lines({Base64Encode(bytes.data(), bytes.size())}, name);
+    ASSERT_EQ(expect->frames.size, 1u) << name;
+    for (MOPRA::IMAGE* image : {file, memory})
+    {
+      ASSERT_EQ(image->frames.size, 1u) << name;
+      ASSERT_EQ(image->width, expect->width) << name;
+      ASSERT_EQ(image->height, expect->height) << name;
+      EXPECT_EQ(image->channels, 4) << name;
+      EXPECT_EQ(image->matrices.size, 1u) << name;
+      const uint8_t* got = (const uint8_t*)image->frames.data[0];
+      const uint8_t* want = (const uint8_t*)expect->frames.data[0];
+      size_t mismatches = 0;
+      for (int i = 0; i < expect->width * expect->height; i++)
+        for (int k = 0; k < 3; k++)
+          mismatches += got[i * 4 + k] != want[i * expect->channels + k];
+      EXPECT_EQ(mismatches, 0u) << name;
+    }
+    delete expect;
+    delete file;
+  }
 }
 
 TEST_F(ENTITYIMAGES, LoadAndAddKeepsEachLoad)

@@ -1,9 +1,10 @@
 // The test program of the graphics libraries and those above them: the
-// graphics back end and the animation player are registered first, as the
+// graphics back end, the animation player and the text maker are registered first, as the
 // application registers them.
 #include <gtest/gtest.h>
 
 #include "geometry/grpanimationcontrol.h"
+#include "geometry/grptextelement.h"
 #include "graphics/windows/grpwindowsfactory.h"
 #include "platform/moprafactory.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
 {
   MOPRA::FACTORY::SetGraphicsMaker(GRPWINDOWSFACTORY::Make);
   GRPFACTORY::SetAnimationMaker(GRPANIMATION::CONTROL::Make);
+  GRPTEXTELEMENT::Register();
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -1,0 +1,131 @@
+#include "entity/moprafbxcurve.h"
+
+#include <cstring> // memcpy
+
+#include "entity/mopraanimationbezier.h"
+#include "entity/mopraanimationcurve.h"
+
+namespace MOPRA
+{
+namespace FBX
+{
+namespace
+{
+const double TICKS_PER_SECOND = 46186158000.0;
+
+float FloatFromBits(int64_t value)
+{
+  uint32_t bits = (uint32_t)value;
+  float out;
+  memcpy(&out, &bits, sizeof out);
+  return out;
+}
+
+struct TANGENT
+{
+  float slope;
+  float weight;
+};
+
+// One side of a cubic segment; false when the key has neither an
+// automatic nor a user tangent.
+bool ReadTangent(int32_t flags, float userSlope, uint32_t packedWeight, TANGENT* out)
+{
+  if (flags & CURVE::TANGENT_AUTO)
+  {
+    *out = {0.0f, 0.33f};
+    return true;
+  }
+  if (flags & CURVE::TANGENT_USER)
+  {
+    *out = {userSlope, (float)(packedWeight & 0xFFFF) / 10000.0f};
+    return true;
+  }
+  return false;
+}
+} // namespace
+
+int64_t CURVE::DataAt(size_t i) const
+{
+  return i < attributeData.size() ? (int64_t)attributeData[i] : 0;
+}
+
+void CURVE::GetKeyAttribute(size_t i, int32_t* flags, size_t* dataIndex) const
+{
+  *flags = 0;
+  *dataIndex = 0;
+  if (referenceCounts.empty() || referenceCounts[0] == 0 || attributeFlags.empty())
+    return;
+  size_t a = 0;
+  while (a < referenceCounts.size() && referenceCounts[a] > 0 && i >= (size_t)referenceCounts[a])
+  {
+    i -= (size_t)referenceCounts[a];
+    a++;
+  }
+  if (a >= attributeFlags.size())
+    a = attributeFlags.size() - 1;
+  *flags = attributeFlags[a];
+  *dataIndex = 4 * a;
+}
+
+void CURVE::PrepareSegments()
+{
+  size_t n = GetKeyCount();
+  if (n == 1)
+    segmentTypes.assign(1, 0);
+  for (size_t i = 0; n > 1 && i + 1 < n; i++)
+  {
+    int32_t f;
+    size_t d;
+    GetKeyAttribute(i, &f, &d);
+    int64_t dt = times[i + 1] - times[i];
+    segmentTypes.push_back(f & 0xE);
+    if (f & CONSTANT)
+      continue;
+    if (f & LINEAR)
+    {
+      bool flat = dt == 0 || values[i + 1] == values[i];
+      slopes.push_back(flat ? 0.0 : (values[i + 1] - values[i]) / (double)(float)dt);
+      continue;
+    }
+    uint32_t weights = (f & WEIGHTED_RIGHT) ? (uint32_t)DataAt(d + 2) : 0;
+    TANGENT right, left;
+    if (!ReadTangent(f, FloatFromBits(DataAt(d)), weights, &right) ||
+        !ReadTangent(f, FloatFromBits(DataAt(d + 1)), weights >> 16, &left))
+      return;
+    const float k = FRAMES_PER_TICK;
+    float t0 = (float)times[i] * k, t1 = (float)times[i + 1] * k, span = (float)dt * k;
+    float v0 = (float)values[i], v1 = (float)values[i + 1];
+    float ticks = (float)dt / (float)TICKS_PER_SECOND;
+    beziers.push_back({t0, v0, t0 + span * right.weight, v0 + ticks * right.weight * right.slope,
+                       t1 - span * left.weight, v1 - ticks * left.weight * left.slope, t1, v1});
+  }
+}
+
+void CURVE::CopyKeys(ANIMATION::CURVE* curve) const
+{
+  size_t n = GetKeyCount();
+  int32_t mode = ANIMATION::KEY::CONSTANT;
+  for (size_t i = 0; i < n; i++)
+  {
+    int32_t type = i < segmentTypes.size() && i + 1 < n ? segmentTypes[i] : -1;
+    if (type >= 0 && (type & CUBIC))
+      mode = ANIMATION::KEY::BEZIER;
+    else if (type >= 0 && (type & LINEAR))
+      mode = ANIMATION::KEY::LINEAR;
+    else if (type >= 0 && (type & CONSTANT))
+      mode = ANIMATION::KEY::CONSTANT;
+    curve->AddKey(times[i], values[i], mode);
+  }
+  for (const std::array<float, 8>& segment : beziers)
+  {
+    auto* bezier = new ANIMATION::BEZIER();
+    for (int p = 0; p < 4; p++)
+      bezier->points[p] = {segment[2 * p], segment[2 * p + 1]};
+    curve->AddBezier(bezier);
+  }
+  if (n > 0)
+    curve->Prepare();
+}
+} // namespace FBX
+} // namespace MOPRA

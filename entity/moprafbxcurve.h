@@ -1,0 +1,60 @@
+#ifndef MOPRA_ENTITY_MOPRAFBXCURVE_H
+#define MOPRA_ENTITY_MOPRAFBXCURVE_H
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace MOPRA
+{
+namespace ANIMATION
+{
+class CURVE;
+}
+
+namespace FBX
+{
+// One AnimationCurve while a file is read: keys, key attributes and the
+// segments derived from them.
+class CURVE
+{
+public:
+  // Key attribute flag bits.
+  static const int32_t CONSTANT = 0x2, LINEAR = 0x4, CUBIC = 0x8;
+  static const int32_t TANGENT_AUTO = 0x100, TANGENT_USER = 0x400, WEIGHTED_RIGHT = 0x1000000;
+  // Frames (30 per second) per tick, as a float.
+  static constexpr float FRAMES_PER_TICK = 6.495453e-10f;
+
+  virtual ~CURVE() = default;
+
+  // Keys with both a time and a value.
+  size_t GetKeyCount() const { return times.size() < values.size() ? times.size() : values.size(); }
+  // Flags and first data index of the attribute that key i uses; (0, 0)
+  // when the first reference count is 0 or there is none. Never past the
+  // attribute arrays.
+  void GetKeyAttribute(size_t i, int32_t* flags, size_t* dataIndex) const;
+  // Segment types, linear slopes and Bezier segments from the keys.
+  void PrepareSegments();
+  // Keys with their modes and the Bezier records into the curve, then
+  // prepares it.
+  void CopyKeys(ANIMATION::CURVE* curve) const;
+
+  int64_t id = 0;
+  std::vector<int64_t> times;
+  std::vector<double> values;
+  std::vector<int32_t> attributeFlags;
+  std::vector<double> attributeData;
+  std::vector<int32_t> referenceCounts;
+  std::vector<double> slopes;
+  std::vector<int32_t> segmentTypes;
+  std::vector<std::array<float, 8>> beziers; // four (frame, value) points
+
+private:
+  // Data value i as the integer the file wrote; 0 past the data.
+  int64_t DataAt(size_t i) const;
+};
+} // namespace FBX
+} // namespace MOPRA
+
+#endif

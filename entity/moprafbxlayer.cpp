@@ -1,0 +1,53 @@
+#include "entity/moprafbxlayer.h"
+
+#include "entity/mopraanimationchannel.h"
+#include "entity/mopraanimationclip.h"
+#include "entity/mopraanimationcurve.h"
+#include "entity/moprafbxcurve.h"
+#include "entity/moprafbxcurvenode.h"
+
+namespace MOPRA
+{
+namespace FBX
+{
+void LAYER::BuildAnimation(ANIMATION::CLIP* clip) const
+{
+  clip->GetCurves()->DeleteContents();
+  clip->GetChannels()->DeleteContents();
+  for (const CURVENODE* node : curveNodes)
+  {
+    if (node->bindings.empty())
+      continue;
+    auto* channel = new ANIMATION::CHANNEL();
+    node->FillChannel(channel);
+    clip->GetChannels()->Add(channel);
+    for (const auto& entry : node->curves)
+    {
+      auto* curve = new ANIMATION::CURVE();
+      curve->SetName(entry.first);
+      // The record's segments are prepared once, on its first use.
+      CURVE* record = entry.second;
+      if (record->segmentTypes.empty() && record->GetKeyCount() > 0)
+        record->PrepareSegments();
+      record->CopyKeys(curve);
+      if (entry.first == "d|X" || entry.first == "d|Y" || entry.first == "d|Z" || entry.first == "d|Visibility")
+        channel->GetCurves()[CURVENODE::ComponentOf(entry.first)] = curve;
+      clip->GetCurves()->Add(curve);
+    }
+  }
+  bool any = false;
+  int64_t start = 0, end = 0;
+  for (uint32_t i = 0; i < clip->GetCurves()->size; i++)
+  {
+    ANIMATION::CURVE* curve = clip->GetCurves()->data[i];
+    if (curve->GetKeyCount() == 0)
+      continue;
+    start = any && start < curve->GetFirstTime() ? start : curve->GetFirstTime();
+    end = any && end > curve->GetLastTime() ? end : curve->GetLastTime();
+    any = true;
+  }
+  if (any)
+    clip->SetRange(start, end);
+}
+} // namespace FBX
+} // namespace MOPRA

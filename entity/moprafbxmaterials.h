@@ -1,0 +1,65 @@
+#ifndef MOPRA_ENTITY_MOPRAFBXMATERIALS_H
+#define MOPRA_ENTITY_MOPRAFBXMATERIALS_H
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "entity/moprafbxmaterialrecords.h"
+
+namespace MOPRA
+{
+class ENTITY;
+
+namespace FBX
+{
+class BLOCK;
+
+// The Material, Texture and Video objects of one FBX document, made on the
+// first connection that names them, and what they give: textures and
+// materials of the texture cache, shared by name across files.
+class MATERIALS
+{
+public:
+  MATERIALS() = default;
+  MATERIALS(const MATERIALS&) = delete;
+  MATERIALS& operator=(const MATERIALS&) = delete;
+  ~MATERIALS() = default;
+
+  // Records of the blocks, made and read once.
+  VIDEO* GetVideo(BLOCK* block);
+  TEXTURE* GetTextureRecord(BLOCK* block);
+  MATERIAL* GetMaterialRecord(BLOCK* block);
+
+  // Connection handlers; false when the pair is not one they join.
+  bool ConnectVideoToTexture(BLOCK* video, BLOCK* texture);
+  bool ConnectTextureToMaterial(BLOCK* texture, BLOCK* material, const std::string& property);
+  // Models (kinds 1, 2, 10, 25) only.
+  bool ConnectMaterialToModel(BLOCK* material, BLOCK* model);
+
+  // Build steps: textures of the videos into the texture cache, then one
+  // cached material per material record.
+  void LoadTextures();
+  void BuildMaterials();
+  // The part's material := the cached material of the model's first
+  // material record; every one of them appended to the part's materials.
+  void AssignMaterials(ENTITY* part, int64_t modelId) const;
+
+  // The material slot of a property (its name after the last '|'), -1
+  // for a property that feeds none.
+  static int32_t SlotOf(const std::string& property);
+  void Clear();
+
+private:
+  std::map<int64_t, std::unique_ptr<VIDEO>> videos;
+  std::map<int64_t, std::unique_ptr<TEXTURE>> textures;
+  std::map<int64_t, std::unique_ptr<MATERIAL>> materials;
+  // Model id -> its material records in connection order.
+  std::map<int64_t, std::vector<MATERIAL*>> modelMaterials;
+};
+} // namespace FBX
+} // namespace MOPRA
+
+#endif

@@ -1,0 +1,328 @@
+#include "entity/mopralight.h"
+
+#include <GL/glew.h>
+
+#include <cmath>
+#include <vector>
+
+#include "entity/mopracamera.h"
+#include "entity/mopraentity.h"
+#include "entity/mopraentityshaders.h"
+#include "entity/mopramesh.h"
+#include "entity/mopranode.h"
+#include "entity/mopraobject.h"
+#include "entity/moprascene.h"
+#include "foundation/grpmatrix.h"
+#include "foundation/klogsink.h"
+#include "graphics/grpgl.h"
+#include "graphics/mopraprogram.h"
+#include "graphics/mopraprogramlibrary.h"
+
+namespace MOPRA
+{
+bool LIGHT::shadows = false;
+uint32_t LIGHT::blockBuffer = 0;
+bool LIGHT::shadowProgramsMade = false;
+
+namespace
+{
+const double DEGREES = 0.017453292519943295;
+// Unit the receiving program samples the cube map from.
+const uint32_t SHADOW_UNIT = 1;
+
+PROGRAM* ReceivingProgram() { return ENTITY::GetShadowProgram(0); }
+PROGRAM* DepthProgram() { return ENTITY::GetShadowProgram(1); }
+
+// The model matrix of a caster: world, times the geometric matrix for parts
+// of objects.
+void DrawCaster(ENTITY* part, bool geometric)
+{
+  if (!part || !part->CastsShadow() || !part->GetMesh())
+    return;
+  GRPMATRIX model(1);
+  if (NODE* node = part->GetNode())
+  {
+    if (geometric)
+      model.Multiply(node->GetWorldMatrix(), node->GetGeometricMatrix());
+    else
+      model = node->GetWorldMatrix();
+  }
+  PROGRAM::SetMatrixAt(DepthProgram()->GetLocation(PROGRAM::LOCATION_MODEL), model.m);
+  part->GetMesh()->Draw();
+}
+} // namespace
+
+LIGHT::LIGHT(int32_t type) : type(type), node(NODE::Create())
+{
+  node->SetName(node->GetName() + " Light");
+}
+
+LIGHT::~LIGHT()
+{
+  if (shadowFramebuffer)
+    GRPGL::DeleteFramebuffer(shadowFramebuffer);
+  if (shadowCubeMap)
+    GRPGL::DeleteTexture(shadowCubeMap);
+}
+
+void LIGHT::ReleaseGLObjects()
+{
+  if (blockBuffer)
+    GRPGL::DeleteBuffer(&blockBuffer);
+  blockBuffer = 0;
+  shadowProgramsMade = false;
+}
+
+//--- setters
+
+void LIGHT::SetType(int32_t value)
+{
+  type = value;
+  changeBits = 15;
+}
+
+void LIGHT::SetDirection(float x, float y, float z)
+{
+  direction = GRPVECTOR(x, y, z, 0.0f);
+  changeBits |= 1;
+}
+
+void LIGHT::Move(float dx, float dy, float dz)
+{
+  SetDirection(direction.x + dx, direction.y + dy, direction.z + dz);
+}
+
+void LIGHT::SetAmbient(float red, float green, float blue, float alpha)
+{
+  ambient = COLOR(red, green, blue, alpha);
+  changeBits |= 4;
+}
+
+void LIGHT::SetDiffuse(float red, float green, float blue, float alpha)
+{
+  diffuse = COLOR(red, green, blue, alpha);
+  changeBits |= 4;
+}
+
+void LIGHT::SetSpecular(float red, float green, float blue, float alpha)
+{
+  specular = COLOR(red, green, blue, alpha);
+  changeBits |= 4;
+}
+
+void LIGHT::SetAttenuation(float constant, float linear, float quadratic)
+{
+  attenuation[0] = constant;
+  attenuation[1] = linear;
+  attenuation[2] = quadratic;
+  changeBits |= 2;
+}
+
+void LIGHT::SetCone(float inner, float outer)
+{
+  cone[0] = (float)std::cos(inner * DEGREES);
+  cone[1] = (float)std::cos(outer * DEGREES);
+  changeBits |= 8;
+}
+
+bool LIGHT::SetTexture(TEXTURE* value)
+{
+  texture = value;
+  return true;
+}
+
+//--- the block
+
+int32_t LIGHT::EntryOffset() const
+{
+  if (type == DIRECTIONAL)
+    return 0;
+  if (type != POINT && type != SPOT)
+    return -1;
+  // Another index would land in the next type's entries or past the block.
+  if (index < 0 || index >= ENTRIES)
+  {
+    KLOGSINK::Log("MOPRA::LIGHT::Upload", 3, "light \"%s\": index %d outside 0-%d, nothing written", name.c_str(),
+                  index, ENTRIES - 1);
+    return -1;
+  }
+  if (type == POINT)
+    return POINT_BASE + index * POINT_STRIDE;
+  return POINT_BASE + ENTRIES * POINT_STRIDE + index * SPOT_STRIDE;
+}
+
+void LIGHT::WriteColor(uint32_t offset, const COLOR& color)
+{
+  GRPGL::SetUniformBufferVec4(offset, color.GetRed(), color.GetGreen(), color.GetBlue(), 1.0f);
+}
+
+void LIGHT::Upload()
+{
+  if (!setUp)
+    Setup();
+  node->UpdateLocalMatrix();
+  node->UpdateWorldMatrix();
+  const int32_t start = EntryOffset();
+  if (start < 0)
+    return;
+  GRPGL::BindUniformBuffer(blockBuffer);
+  uint32_t at = (uint32_t)start;
+  const GRPMATRIX& world = node->GetWorldMatrix();
+  if (type == DIRECTIONAL)
+    GRPGL::SetUniformBufferVec4(at, direction.x, direction.y, direction.z, 1.0f);
+  else
+    GRPGL::SetUniformBufferVec4(at, world.m[12], world.m[13], world.m[14], 1.0f);
+  at += 16;
+  if (type == POINT)
+  {
+    GRPGL::SetUniformBufferVec4(at, attenuation[0], attenuation[1], attenuation[2], 1.0f);
+    at += 16;
+  }
+  else if (type == SPOT)
+  {
+    // The shaders read a direction: the node's forward axis, not its angles.
+    GRPVECTOR forward = world.Transform(0.0f, 0.0f, 1.0f, 0.0f);
+    const float length = forward.GetLength();
+    if (length > 0.0f)
+      forward = forward * (1.0f / length);
+    GRPGL::SetUniformBufferVec4(at, forward.x, forward.y, forward.z, 1.0f);
+    GRPGL::SetUniformBufferVec4(at + 16, attenuation[0], attenuation[1], attenuation[2], attenuation[3]);
+    GRPGL::SetUniformBufferVec4(at + 32, cone[0], cone[1], 1.0f, 1.0f);
+    at += 48;
+  }
+  WriteColor(at, ambient);
+  WriteColor(at + 16, diffuse);
+  WriteColor(at + 32, specular);
+}
+
+void LIGHT::Setup()
+{
+  if (!blockBuffer)
+  {
+    blockBuffer = GRPGL::GenUniformBuffer();
+    GRPGL::InitUniformBuffer(blockBuffer, BLOCK_BYTES, 1);
+    // Entries no light writes read as no light.
+    const std::vector<uint8_t> zeros(BLOCK_BYTES, 0);
+    GRPGL::BufferSubData(GL_UNIFORM_BUFFER, 0, zeros.data(), BLOCK_BYTES);
+  }
+  CreateShadowMap();
+  PROGRAM* global = ENTITY::GetDefaultProgram();
+  if (!global->IsBuilt())
+  {
+    PROGRAMLIBRARY::RegisterBuiltInPrograms();
+    const PROGRAM* lit = PROGRAMLIBRARY::GetProgram("light");
+    global->SetSources(lit->GetSource(PROGRAM::STAGE_VERTEX).c_str(), lit->GetSource(PROGRAM::STAGE_FRAGMENT).c_str(),
+                       nullptr);
+    global->SetName("MOPRA::LIGHT::globallightprogram");
+    global->Use();
+  }
+  if (type == DIRECTIONAL)
+    name = "dirLight";
+  else if (type == POINT)
+    name = "pointLight[" + std::to_string(index) + "]";
+  else if (type == SPOT)
+    name = "spotLight[" + std::to_string(index) + "]";
+  changeBits = 15;
+  setUp = true;
+}
+
+//--- shadows
+
+void LIGHT::MakeShadowPrograms()
+{
+  if (shadowProgramsMade)
+    return;
+  PROGRAM* made = PROGRAMLIBRARY::CreateProgram("globallight", ENTITYSHADERS::ShadowVertex(),
+                                                ENTITYSHADERS::ShadowFragment());
+  PROGRAM* receiving = ReceivingProgram();
+  *receiving = *made;
+  receiving->SetName("MOPRA::LIGHT::pointlightshadowprogram");
+  receiving->Use();
+  PROGRAMLIBRARY::AddProgram("pointlightshadowprogram", *receiving);
+  PROGRAM* depth = DepthProgram();
+  depth->SetSources(ENTITYSHADERS::DepthVertex(), ENTITYSHADERS::DepthFragment(), ENTITYSHADERS::DepthGeometry());
+  depth->SetName("MOPRA::LIGHT::point_shadows_depth");
+  depth->Use();
+  shadowProgramsMade = true;
+}
+
+void LIGHT::CreateShadowMap()
+{
+  if (!shadows)
+    return;
+  MakeShadowPrograms();
+  if (!shadowFramebuffer)
+  {
+    shadowFramebuffer = GRPGL::GenFramebufferRaw();
+    shadowCubeMap = GRPGL::CreateDepthCubeMap(shadowWidth, shadowHeight);
+    GRPGL::BindFramebuffer(shadowFramebuffer);
+    GRPGL::AttachDepthTexture(shadowCubeMap);
+    GRPGL::SetDrawBuffer(GL_NONE);
+    GRPGL::SetReadBuffer(GL_NONE);
+    GRPGL::UnbindFramebuffer();
+  }
+  ReceivingProgram()->Use();
+  GRPGL::BindTexture(SHADOW_UNIT, GL_TEXTURE_CUBE_MAP, shadowCubeMap);
+}
+
+void LIGHT::DrawCasters(SCENE* scene)
+{
+  KVECTOR<ENTITY*>* parts = scene->GetEntities();
+  for (uint32_t i = 0; i < parts->size; i++)
+    DrawCaster(parts->data[i], false);
+  KVECTOR<OBJECT*>* objects = scene->GetObjects();
+  for (uint32_t i = 0; i < objects->size; i++)
+  {
+    KVECTOR<ENTITY*>* own = objects->data[i]->GetParts();
+    for (uint32_t j = 0; j < own->size; j++)
+      DrawCaster(own->data[j], true);
+  }
+}
+
+void LIGHT::RenderShadow(SCENE* scene)
+{
+  if (!shadows || !scene)
+    return;
+  // A light set up while the switch was off gets its map now.
+  if (!shadowFramebuffer)
+    CreateShadowMap();
+  GRPGL::PushViewportEx(0, 0, (uint32_t)shadowWidth, (uint32_t)shadowHeight, (uint32_t)shadowWidth,
+                        (uint32_t)shadowHeight);
+  GRPGL::BindFramebuffer(shadowFramebuffer);
+  GRPGL::SetDepthMask(true);
+  GRPGL::Clear(GL_DEPTH_BUFFER_BIT);
+  GRPGL::SetCulling(false, GL_BACK, GL_CCW);
+  PROGRAM* depth = DepthProgram();
+  depth->Use();
+  GRPMATRIX projection;
+  projection.BuildPerspectiveMatrix(90.0f, (float)shadowWidth / (float)shadowHeight, 0.1f, SHADOW_FAR);
+  const GRPVECTOR p = node->GetWorldPosition();
+  static const float faces[6][6] = {{1, 0, 0, 0, -1, 0},  {-1, 0, 0, 0, -1, 0}, {0, 1, 0, 0, 0, 1},
+                                    {0, -1, 0, 0, 0, -1}, {0, 0, 1, 0, -1, 0},  {0, 0, -1, 0, -1, 0}};
+  for (int face = 0; face < 6; face++)
+  {
+    const float* f = faces[face];
+    GRPMATRIX look, matrix;
+    look.BuildLookAtMatrix(p, GRPVECTOR(p.x + f[0], p.y + f[1], p.z + f[2]), GRPVECTOR(f[3], f[4], f[5]));
+    matrix.Multiply(projection, look);
+    const std::string uniform = "shadowMatrices[" + std::to_string(face) + "]";
+    PROGRAM::SetMatrixAt(depth->GetUniformLocation(uniform.c_str()), matrix.m);
+  }
+  depth->SetFloat("far_plane", SHADOW_FAR);
+  CAMERA* eye = scene->GetDefaultCamera();
+  if (eye)
+    depth->SetVector3("viewPos", eye->GetPosition().x, eye->GetPosition().y, eye->GetPosition().z);
+  depth->SetVector3("lightPos", p.x, p.y, p.z);
+  GRPGL::SetCulling(true, GL_FRONT, GL_CCW);
+  DrawCasters(scene);
+  GRPGL::SetCulling(true, GL_BACK, GL_CCW);
+  GRPGL::UnbindFramebuffer();
+  PROGRAM* receiving = ReceivingProgram();
+  receiving->Use();
+  receiving->SetFloat("far_plane", SHADOW_FAR);
+  receiving->SetVector3("lightPos", p.x, p.y, p.z);
+  receiving->SetInt("depthMap", (int32_t)SHADOW_UNIT);
+  GRPGL::BindTexture(SHADOW_UNIT, GL_TEXTURE_CUBE_MAP, shadowCubeMap);
+  GRPGL::PopViewport();
+}
+} // namespace MOPRA

@@ -1,0 +1,318 @@
+// MOPRA::MODEL, skins and animation: records, connections and build steps.
+#include <algorithm>
+
+#include "entity/mopraanimation.h"
+#include "entity/mopraanimationclip.h"
+#include "entity/mopraanimationplayer.h"
+#include "entity/mopraanimationset.h"
+#include "entity/moprafbxblock.h"
+#include "entity/moprafbxcluster.h"
+#include "entity/moprafbxcurve.h"
+#include "entity/moprafbxcurvenode.h"
+#include "entity/moprafbxgeometry.h"
+#include "entity/moprafbxlayer.h"
+#include "entity/moprafbxnoderecord.h"
+#include "entity/moprafbxskin.h"
+#include "entity/mopramodel.h"
+#include "entity/mopraobject.h"
+#include "entity/mopraskin.h"
+#include "foundation/klogsink.h"
+
+namespace MOPRA
+{
+namespace
+{
+// A made record of the map, or null.
+template <typename RECORD>
+RECORD* Find(std::map<int64_t, std::unique_ptr<RECORD>>& records, int64_t id)
+{
+  auto found = records.find(id);
+  return found == records.end() ? nullptr : found->second.get();
+}
+
+// A new record entered under the block's id, named by value 1.
+template <typename RECORD>
+RECORD* Make(std::map<int64_t, std::unique_ptr<RECORD>>& records, FBX::BLOCK* block)
+{
+  auto made = std::make_unique<RECORD>();
+  RECORD* record = made.get();
+  record->id = block->GetId();
+  record->name = block->GetValue(1);
+  records[block->GetId()] = std::move(made);
+  block->ParseChildren();
+  return record;
+}
+
+// The child's array of exactly 16 numbers into the matrix; shorter ones
+// leave it.
+void ReadMatrix(FBX::BLOCK* child, double* out)
+{
+  child->ParseChildren();
+  std::vector<double> values = child->ReadDoubles();
+  if (values.size() >= 16)
+    std::copy(values.begin(), values.begin() + 16, out);
+}
+
+template <typename T>
+std::vector<T> ReadArrayOf(FBX::BLOCK* child)
+{
+  child->ParseChildren();
+  std::vector<int64_t> read = child->ReadInt64s();
+  return std::vector<T>(read.begin(), read.end());
+}
+} // namespace
+
+//--- records
+
+FBX::SKIN* MODEL::GetSkin(FBX::BLOCK* block)
+{
+  if (FBX::SKIN* found = Find(skins, block->GetId()))
+    return found;
+  auto made = std::make_unique<FBX::SKIN>();
+  FBX::SKIN* skin = made.get();
+  skin->name = block->GetValue(1);
+  skins[block->GetId()] = std::move(made);
+  ReadBindPose(skin);
+  return skin;
+}
+
+void MODEL::ReadBindPose(FBX::SKIN* skin)
+{
+  for (auto& entry : blocks)
+  {
+    FBX::BLOCK* pose = entry.second;
+    if (pose->GetKeyword().compare(0, 5, "Pose:") != 0)
+      continue;
+    pose->ParseChildren();
+    for (auto& node : pose->GetChildren())
+    {
+      if (node->GetKeyword() != "PoseNode:")
+        continue;
+      node->ParseChildren();
+      const auto& children = node->GetChildren();
+      int64_t id = 0;
+      if (children.size() > 0 && children[0]->GetKeyword().compare(0, 4, "Node") == 0)
+        id = FBX::BLOCK::ParseInt64(children[0]->GetValue(0));
+      FBX::SKIN::POSEENTRY poseEntry;
+      poseEntry.nodeId = id;
+      poseEntry.poseIndex = (int32_t)skin->bindPose.size();
+      if (children.size() > 1 && children[1]->GetKeyword().compare(0, 6, "Matrix") == 0)
+      {
+        double matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        ReadMatrix(children[1].get(), matrix);
+        poseEntry.matrix.Set(matrix);
+      }
+      skin->bindPose[id] = poseEntry;
+    }
+    return; // only the first Pose
+  }
+}
+
+FBX::CLUSTER* MODEL::GetCluster(FBX::BLOCK* block)
+{
+  if (FBX::CLUSTER* found = Find(clusters, block->GetId()))
+    return found;
+  int32_t number = (int32_t)clusters.size();
+  FBX::CLUSTER* cluster = Make(clusters, block);
+  cluster->number = number;
+  for (auto& child : block->GetChildren())
+  {
+    const std::string& key = child->GetKeyword();
+    if (key == "Indexes:")
+      cluster->indexes = ReadArrayOf<int32_t>(child.get());
+    else if (key == "Weights:")
+      child->ParseChildren(), cluster->weights = child->ReadDoubles();
+    else if (key == "Transform:")
+      ReadMatrix(child.get(), cluster->transform);
+    else if (key == "TransformLink:")
+      ReadMatrix(child.get(), cluster->linkTransform);
+  }
+  return cluster;
+}
+
+FBX::CURVE* MODEL::GetCurve(FBX::BLOCK* block)
+{
+  if (FBX::CURVE* found = Find(curves, block->GetId()))
+    return found;
+  auto made = std::make_unique<FBX::CURVE>();
+  FBX::CURVE* curve = made.get();
+  curve->id = block->GetId();
+  curves[block->GetId()] = std::move(made);
+  block->ParseChildren();
+  for (auto& child : block->GetChildren())
+  {
+    const std::string& key = child->GetKeyword();
+    if (key == "KeyTime:")
+      curve->times = ReadArrayOf<int64_t>(child.get());
+    else if (key == "KeyValueFloat:")
+      child->ParseChildren(), curve->values = child->ReadDoubles();
+    else if (key == "KeyAttrFlags:")
+      curve->attributeFlags = ReadArrayOf<int32_t>(child.get());
+    else if (key == "KeyAttrDataFloat:")
+      curve->attributeData = ReadArrayOf<double>(child.get());
+    else if (key == "KeyAttrRefCount:")
+      curve->referenceCounts = ReadArrayOf<int32_t>(child.get());
+  }
+  return curve;
+}
+
+FBX::CURVENODE* MODEL::GetCurveNode(FBX::BLOCK* block)
+{
+  if (FBX::CURVENODE* found = Find(curveNodes, block->GetId()))
+    return found;
+  FBX::CURVENODE* node = Make(curveNodes, block);
+  if (block->GetChildren().empty())
+    return node;
+  FBX::BLOCK* properties = block->GetChildren()[0].get();
+  properties->ParseChildren();
+  for (auto& property : properties->GetChildren())
+  {
+    double& value = node->defaults[property->GetValue(0)];
+    if (value == 0)
+      value = (double)(float)property->GetNumber(0);
+  }
+  return node;
+}
+
+FBX::LAYER* MODEL::GetLayer(FBX::BLOCK* block)
+{
+  if (FBX::LAYER* found = Find(layers, block->GetId()))
+    return found;
+  return Make(layers, block);
+}
+
+//--- connection handlers
+
+bool MODEL::ConnectSkinToGeometry(FBX::BLOCK* skin, FBX::BLOCK* geometry)
+{
+  if (geometry->GetKind() != 11)
+    return false;
+  GetGeometry(geometry)->skin = GetSkin(skin);
+  return true;
+}
+
+bool MODEL::ConnectClusterToSkin(FBX::BLOCK* cluster, FBX::BLOCK* skin)
+{
+  if (skin->GetKind() != 24)
+    return false;
+  FBX::SKIN* record = GetSkin(skin);
+  FBX::CLUSTER* clusterRecord = GetCluster(cluster);
+  if (std::find(record->clusters.begin(), record->clusters.end(), clusterRecord) == record->clusters.end())
+    record->clusters.push_back(clusterRecord);
+  return true;
+}
+
+bool MODEL::ConnectModelToCluster(FBX::BLOCK* model, FBX::BLOCK* cluster)
+{
+  GetCluster(cluster)->boneName = GetNodeRecord(model)->name;
+  return true;
+}
+
+bool MODEL::ConnectLimbNodeToSkin(FBX::BLOCK* limbNode, FBX::BLOCK* skin)
+{
+  GetSkin(skin);
+  GetNodeRecord(limbNode);
+  return true;
+}
+
+bool MODEL::ConnectCurveToCurveNode(FBX::BLOCK* curve, FBX::BLOCK* curveNode, const std::string& key)
+{
+  if (curveNode->GetKind() != 16)
+    return false;
+  GetCurveNode(curveNode)->curves[key] = GetCurve(curve);
+  return true;
+}
+
+bool MODEL::ConnectCurveNodeToModel(FBX::BLOCK* curveNode, FBX::BLOCK* model, const std::string& property)
+{
+  GetCurveNode(curveNode)->bindings[property] = model->GetValue(1);
+  return true;
+}
+
+bool MODEL::ConnectCurveNodeToLayer(FBX::BLOCK* curveNode, FBX::BLOCK* layer)
+{
+  if (layer->GetKind() != 14)
+    return false;
+  GetLayer(layer)->curveNodes.push_back(GetCurveNode(curveNode));
+  return true;
+}
+
+//--- build steps
+
+SKIN* MODEL::BuildSkin(FBX::GEOMETRY* geometry, const std::string& partName)
+{
+  FBX::SKIN* record = geometry->skin;
+  record->partName = partName;
+  // Bones by cluster number: the first cluster bound to each posed node.
+  std::map<int32_t, SKIN::BONE> kept;
+  for (auto& entry : record->bindPose)
+  {
+    FBX::NODERECORD* node = Find(nodeRecords, entry.first);
+    if (!node)
+      continue;
+    for (FBX::CLUSTER* cluster : record->clusters)
+    {
+      if (cluster->boneName != node->name)
+        continue;
+      SKIN::BONE bone;
+      bone.poseIndex = entry.second.poseIndex;
+      bone.name = node->name;
+      bone.bindMatrix = entry.second.matrix;
+      bone.transform.Set(cluster->transform);
+      bone.linkTransform.Set(cluster->linkTransform);
+      kept.insert({cluster->number, bone});
+      break;
+    }
+  }
+  auto* skin = new SKIN();
+  skin->SetName(partName);
+  std::map<std::string, int32_t> places; // bone name -> place
+  for (auto& entry : kept)
+  {
+    if (!skin->AddBone(entry.second))
+    {
+      KLOGSINK::Log("MOPRA::MODEL::BuildParts", 3, "\"%s\": skin \"%s\" keeps %d of %zu bones", fileName.c_str(),
+                    partName.c_str(), SKIN::MAX_BONES, kept.size());
+      break;
+    }
+    places[entry.second.name] = (int32_t)skin->GetBones().size() - 1;
+  }
+  // Influences in cluster-list order, each naming its bone's place.
+  geometry->influences.clear();
+  for (FBX::CLUSTER* cluster : record->clusters)
+  {
+    auto place = places.find(cluster->boneName);
+    if (place == places.end())
+      continue;
+    size_t count = std::min(cluster->indexes.size(), cluster->weights.size());
+    for (size_t k = 0; k < count; k++)
+      geometry->AddInfluence(cluster->indexes[k], place->second, cluster->weights[k]);
+  }
+  return skin;
+}
+
+void MODEL::BuildAnimations()
+{
+  ANIMATION::PLAYER* player = result->GetPlayer();
+  if (!player->GetAnimations())
+  {
+    ANIMATION::SET* set = ANIMATION::GetSet(fileName);
+    if (!set)
+    {
+      set = new ANIMATION::SET();
+      set->SetName(fileName);
+      ANIMATION::RegisterSet(set);
+    }
+    player->SetAnimations(set);
+  }
+  ANIMATION::SET* set = player->GetAnimations();
+  for (auto& entry : layers)
+  {
+    auto* clip = new ANIMATION::CLIP();
+    entry.second->BuildAnimation(clip);
+    clip->SetID(animationId);
+    set->AddAnimation(clip);
+  }
+  set->Bind(result);
+}
+} // namespace MOPRA

@@ -1,0 +1,330 @@
+#include "entity/moprascene.h"
+
+#include "entity/mopracamera.h"
+#include "entity/mopraframetime.h"
+#include "entity/mopralight.h"
+#include "entity/mopranode.h"
+#include "entity/mopraobject.h"
+#include "entity/moprascreensize.h"
+#include "entity/mopraskin.h"
+#include "foundation/grpmatrix.h"
+#include "foundation/grpray.h"
+#include "graphics/grpgl.h"
+#include "graphics/grpshaderprogram.h"
+#include "graphics/mopraprogram.h"
+#include "graphics/mopraprogramlibrary.h"
+
+namespace MOPRA
+{
+SCENE::SCENE() = default;
+
+SCENE::~SCENE()
+{
+  DeleteCameras();
+  for (uint32_t i = 0; i < lights.size; i++)
+    delete lights.data[i];
+}
+
+void SCENE::DeleteCameras()
+{
+  // A deleted camera that was current stops being current (its destructor).
+  for (uint32_t i = 0; i < cameras.size; i++)
+    delete cameras.data[i];
+  cameras.Resize(0);
+  currentCamera = nullptr;
+  defaultCamera = nullptr;
+}
+
+//--- building
+
+void SCENE::AdoptCamera(CAMERA* camera)
+{
+  if (!CAMERA::GetCurrent())
+    CAMERA::SetCurrent(camera);
+  camera->SetViewport(SCREENWIDTH, SCREENHEIGHT);
+  cameras.Add(camera);
+}
+
+void SCENE::Init()
+{
+  PROGRAMLIBRARY::RegisterBuiltInPrograms();
+  defaultCamera = new CAMERA();
+  AdoptCamera(defaultCamera);
+  SetCurrentCamera(cameras.data[0]);
+  LIGHT* light = new LIGHT(LIGHT::DIRECTIONAL);
+  light->SetDirection(-1, -1, -1);
+  light->SetAmbient(0.1f, 0.1f, 0.1f, 1);
+  light->SetDiffuse(1, 1, 1, 1);
+  light->SetSpecular(2, 2, 2, 1);
+  lights.Add(light);
+  grid.Create();
+  lastClock = GetClockMilliseconds();
+  initialised = true;
+}
+
+void SCENE::Add(OBJECT* object)
+{
+  if (!object)
+    return;
+  KVECTOR<CAMERA*>* own = object->GetCameras();
+  for (uint32_t i = 0; i < own->size; i++)
+    AdoptCamera(own->data[i]);
+  objects.Add(object);
+}
+
+void SCENE::AddCamera(CAMERA* camera)
+{
+  if (camera)
+    AdoptCamera(camera);
+}
+
+NODE* SCENE::CreateNode()
+{
+  NODE* node = NODE::Create();
+  nodes.Add(node);
+  return node;
+}
+
+CAMERA* SCENE::SetCurrentCamera(CAMERA* camera)
+{
+  currentCamera = camera;
+  CAMERA::SetCurrent(camera);
+  if (camera)
+    camera->MarkViewChanged();
+  return camera;
+}
+
+void SCENE::SetSkybox(MATERIAL* material)
+{
+  skyMaterial = material;
+  for (uint32_t i = 0; i < cameras.size; i++)
+    cameras.data[i]->SetSkyMaterial(material);
+}
+
+ENTITY* SCENE::FindEntity(const std::string& text)
+{
+  for (uint32_t i = 0; i < entities.size; i++)
+    if (entities.data[i] && entities.data[i]->GetName() == text)
+      return entities.data[i];
+  OBJECT* object = FindObject(text);
+  if (object && object->GetParts()->size)
+    return object->GetParts()->data[0];
+  return nullptr;
+}
+
+OBJECT* SCENE::FindObject(const std::string& text)
+{
+  for (uint32_t i = 0; i < objects.size; i++)
+    if (objects.data[i]->GetName() == text)
+      return objects.data[i];
+  return nullptr;
+}
+
+//--- picking
+
+bool SCENE::PickPart(OBJECT* object, ENTITY* part, const GRPRAY& ray, const float* box, PICKHIT& hit)
+{
+  GRPMATRIX inverse(1);
+  if (NODE* node = part->GetNode())
+  {
+    node->UpdateLocalMatrix();
+    node->UpdateWorldMatrix();
+    inverse = node->GetWorldMatrix();
+    inverse.Inverse();
+  }
+  GRPVECTOR origin = inverse.Transform(ray.origin.x, ray.origin.y, ray.origin.z, 1.0f);
+  GRPVECTOR direction = inverse.Transform(ray.direction.x, ray.direction.y, ray.direction.z, 0.0f);
+  GRPRAY local(GRPVECTOR(origin.x, origin.y, origin.z, 0.0f), GRPVECTOR(direction.x, direction.y, direction.z, 0.0f));
+  local.length = ray.length;
+  double at[3] = {0, 0, 0};
+  if (!local.IntersectBox(box, at))
+    return false;
+  hit.pickMask = object->GetPickMask();
+  hit.object = object;
+  hit.part = part;
+  hit.hitPoint = GRPVECTOR((float)at[0], (float)at[1], (float)at[2], 0.0f);
+  return true;
+}
+
+int32_t SCENE::Pick(GRPRAY* ray, KVECTOR<PICKHIT>* hits, int32_t mask)
+{
+  hits->Resize(0);
+  if (!ray)
+    return 0;
+  ray->origin.w = 0.0f;
+  ray->direction.w = 0.0f;
+  for (uint32_t i = 0; i < objects.size; i++)
+  {
+    OBJECT* object = objects.data[i];
+    if (!(object->GetPickMask() & mask))
+      continue;
+    object->UpdateBoundingBox();
+    object->GetRootNode()->UpdateLocalMatrix();
+    object->GetRootNode()->UpdateWorldMatrix();
+    KVECTOR<ENTITY*>* parts = object->GetParts();
+    for (uint32_t j = 0; j < parts->size; j++)
+    {
+      ENTITY* part = parts->data[j];
+      if (!part)
+        continue;
+      PICKHIT hit;
+      if (PickPart(object, part, *ray, object->GetBoundingBox(), hit))
+      {
+        part->SetSelected(!part->IsSelected());
+        hits->Add(hit);
+      }
+      else
+        part->SetSelected(false);
+    }
+  }
+  return (int32_t)hits->size;
+}
+
+//--- drawing
+
+void SCENE::DrawPart(ENTITY* part, bool rebind)
+{
+  PROGRAM* program = part->GetProgram();
+  if (program && (rebind || PROGRAM::GetCurrent() != program))
+    program->Use();
+  PROGRAM::SetCameraUniforms(currentCamera);
+  if (part->GetSkin())
+    part->GetSkin()->Upload();
+  part->Draw();
+}
+
+bool SCENE::Draw()
+{
+  for (uint32_t i = 0; i < entities.size; i++)
+    if (entities.data[i])
+      DrawPart(entities.data[i], false);
+  for (uint32_t i = 0; i < objects.size; i++)
+  {
+    OBJECT* object = objects.data[i];
+    if (!object->IsVisible())
+      continue;
+    KVECTOR<ENTITY*>* parts = object->GetParts();
+    for (uint32_t j = 0; j < parts->size; j++)
+      if (parts->data[j])
+        DrawPart(parts->data[j], true);
+  }
+  if (currentCamera)
+    currentCamera->DrawSky();
+  grid.Draw();
+  return true;
+}
+
+bool SCENE::DrawWithProgram(PROGRAM* program)
+{
+  if (!program)
+    return false;
+  program->Use();
+  DrawSelected(program, false);
+  return true;
+}
+
+void SCENE::DrawSelected(PROGRAM* program, bool onlySelected)
+{
+  for (uint32_t i = 0; i < entities.size; i++)
+    if (entities.data[i] && entities.data[i]->PassesSelection(onlySelected))
+      entities.data[i]->DrawWithProgram(program);
+  for (uint32_t i = 0; i < objects.size; i++)
+  {
+    KVECTOR<ENTITY*>* parts = objects.data[i]->GetParts();
+    for (uint32_t j = 0; j < parts->size; j++)
+      if (parts->data[j] && parts->data[j]->PassesSelection(onlySelected))
+        parts->data[j]->DrawWithProgram(program);
+  }
+}
+
+//--- the frame
+
+void SCENE::ForgetPrograms()
+{
+  PROGRAM::ResetCurrent();
+  GRPGL::ForgetProgram();
+}
+
+void SCENE::UpdateNodes()
+{
+  for (uint32_t i = 0; i < nodes.size; i++)
+    nodes.data[i]->UpdateLocalMatrix();
+  for (uint32_t i = 0; i < nodes.size; i++)
+    nodes.data[i]->UpdateWorldMatrix();
+}
+
+void SCENE::UpdateCamera()
+{
+  CAMERA::SetCurrent(currentCamera);
+  if (!currentCamera)
+    return;
+  currentCamera->Update();
+  currentCamera->UploadUniforms();
+}
+
+void SCENE::UpdateEntities()
+{
+  for (uint32_t i = 0; i < entities.size; i++)
+    if (entities.data[i])
+      entities.data[i]->Update();
+}
+
+void SCENE::UpdateObjects()
+{
+  for (uint32_t i = 0; i < objects.size; i++)
+    objects.data[i]->Update();
+}
+
+void SCENE::UploadLights()
+{
+  for (uint32_t i = 0; i < lights.size; i++)
+    lights.data[i]->Upload();
+}
+
+void SCENE::RenderShadows()
+{
+  for (uint32_t i = 0; i < lights.size; i++)
+    lights.data[i]->RenderShadow(this);
+}
+
+bool SCENE::Update()
+{
+  if (!initialised)
+    Init();
+  const int32_t clock = GetClockMilliseconds();
+  FRAMETIME = clock - lastClock;
+  lastClock = clock;
+  ForgetPrograms();
+  UpdateNodes();
+  UpdateCamera();
+  UpdateEntities();
+  UpdateObjects();
+  UploadLights();
+  RenderShadows();
+  Draw();
+  ForgetPrograms();
+  GRPSHADERPROGRAM::ForgetCurrent();
+  return true;
+}
+
+void SCENE::Clear()
+{
+  entities.Resize(0);
+  for (uint32_t i = 0; i < nodes.size; i++)
+    NODE::Delete(nodes.data[i]);
+  nodes.Resize(0);
+  for (uint32_t i = 0; i < objects.size; i++)
+  {
+    OBJECT::Unregister(objects.data[i]);
+    delete objects.data[i];
+  }
+  objects.Resize(0);
+  for (uint32_t i = 0; i < lights.size; i++)
+    delete lights.data[i];
+  lights.Resize(0);
+  DeleteCameras();
+  grid.DeleteObject();
+  // The next update builds a default camera, light and grid again.
+  initialised = false;
+}
+} // namespace MOPRA

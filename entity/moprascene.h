@@ -1,0 +1,117 @@
+#ifndef MOPRA_ENTITY_MOPRASCENE_H
+#define MOPRA_ENTITY_MOPRASCENE_H
+
+#include <cstdint>
+#include <string>
+
+#include "entity/mopraentity.h"
+#include "entity/mopragrid.h"
+#include "entity/moprapickhit.h"
+#include "entity/moprarenderorder.h"
+#include "foundation/kvector.h"
+
+class GRPRAY;
+
+namespace MOPRA
+{
+class CAMERA;
+class LIGHT;
+class MATERIAL;
+class NODE;
+class OBJECT;
+
+// The 3D scene the game plays in: free parts, objects, free nodes, cameras,
+// lights and the floor grid, brought up to date and drawn once per frame by
+// Update. Owns its cameras, lights and grid object; objects, parts and
+// nodes belong to their registries (Clear deletes them all the same).
+class SCENE : public RENDERORDER, public ENTITY
+{
+public:
+  SCENE();
+  SCENE(const SCENE&) = delete;
+  SCENE& operator=(const SCENE&) = delete;
+  ~SCENE() override;
+
+  // Once: built-in programs, the default camera (screen-sized viewport),
+  // the first camera made current, the default directional light, the grid.
+  void Init();
+  // The object's lights and cameras (the scene owns them), then the object.
+  void Add(OBJECT* object);
+  void AddEntity(ENTITY* part) { entities.Add(part); }
+  // Current when there is none; screen-sized viewport; owned.
+  void AddCamera(CAMERA* camera);
+  void AddLight(LIGHT* light) { lights.Add(light); }
+  void AddNode(NODE* node) { nodes.Add(node); }
+  // A new registered node updated by the scene every frame.
+  NODE* CreateNode();
+  // The scene's and the process-wide current camera; view marked changed.
+  CAMERA* SetCurrentCamera(CAMERA* camera);
+  // The environment material for the sky of every camera already added.
+  virtual void SetSkybox(MATERIAL* material);
+  ENTITY* FindEntity(const std::string& name);
+  OBJECT* FindObject(const std::string& name);
+
+  // Every part of every object whose pick mask shares a bit with the mask,
+  // tested with the ray in the part's space against the object's box. A
+  // hit toggles the part's selection and appends a record; a miss clears
+  // it. Returns the number of records.
+  int32_t Pick(GRPRAY* ray, KVECTOR<PICKHIT>* hits, int32_t mask);
+
+  // Free parts, visible objects, the sky, the grid.
+  bool Draw() override;
+  // One frame: initialise once, frame time, nodes, camera, parts, objects,
+  // lights and shadows, draw.
+  bool Update() override;
+  // Every part (objects' visibility not consulted) with the program.
+  bool DrawWithProgram(PROGRAM* program) override;
+  // As DrawWithProgram without making it current; with onlySelected set,
+  // only selected parts.
+  void DrawSelected(PROGRAM* program, bool onlySelected);
+
+  //--- the steps of Update alone
+  void UpdateNodes();
+  void UpdateCamera();
+  void UpdateEntities();
+  void UpdateObjects();
+  void UploadLights();
+  void RenderShadows();
+
+  // Empties every list: nodes and objects deleted, lights left alone,
+  // cameras deleted, grid object deleted; the scene is no longer
+  // initialised and holds no camera.
+  void Clear();
+
+  bool IsInitialised() const { return initialised; }
+  GRID* GetGrid() { return &grid; }
+  CAMERA* GetCurrentCamera() const { return currentCamera; }
+  CAMERA* GetDefaultCamera() const { return defaultCamera; }
+  MATERIAL* GetSkyMaterial() const { return skyMaterial; }
+  KVECTOR<ENTITY*>* GetEntities() { return &entities; }
+  KVECTOR<NODE*>* GetNodes() { return &nodes; }
+  KVECTOR<CAMERA*>* GetCameras() { return &cameras; }
+  KVECTOR<LIGHT*>* GetLights() { return &lights; }
+  KVECTOR<OBJECT*>* GetObjects() { return &objects; }
+
+private:
+  // Screen-sized viewport; current when the process has none.
+  void AdoptCamera(CAMERA* camera);
+  static void ForgetPrograms();
+  void DrawPart(ENTITY* part, bool rebind);
+  bool PickPart(OBJECT* object, ENTITY* part, const GRPRAY& ray, const float* box, PICKHIT& hit);
+  void DeleteCameras();
+
+  bool initialised = false;
+  int32_t lastClock = 0;
+  KVECTOR<ENTITY*> entities;
+  KVECTOR<NODE*> nodes;
+  KVECTOR<CAMERA*> cameras;
+  KVECTOR<LIGHT*> lights;
+  KVECTOR<OBJECT*> objects;
+  MATERIAL* skyMaterial = nullptr;
+  CAMERA* currentCamera = nullptr;
+  GRID grid;
+  CAMERA* defaultCamera = nullptr;
+};
+} // namespace MOPRA
+
+#endif

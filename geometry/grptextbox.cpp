@@ -1,0 +1,173 @@
+#include "geometry/grptextbox.h"
+
+#include "geometry/grpfilettf.h"
+#include "geometry/grpfont.h"
+#include "graphics/grpanimationplayer.h"
+#include "graphics/grpelement.h"
+#include "graphics/grpmaterialattributes.h"
+#include "graphics/grpnode.h"
+#include "graphics/grpscene.h"
+#include "platform/kmutexlock.h"
+#include "platform/moprafactory.h"
+
+GRPTEXTBOX::GRPTEXTBOX(GRPSCENE* owner)
+{
+  scene = owner;
+}
+
+GRPTEXTBOX::~GRPTEXTBOX()
+{
+  KMUTEXLOCK lock(mutex);
+  ready = false;
+  DeleteElements();
+  if (GetAnimationControl())
+    GetAnimationControl()->RemoveTarget(this);
+}
+
+void GRPTEXTBOX::DeleteElements()
+{
+  KVECTOR<GRPELEMENT*>* list = GetElements();
+  // Each deleted element leaves the list through the object's observer.
+  while (list->size)
+  {
+    GRPELEMENT* element = list->data[list->size - 1];
+    if (!element)
+      list->DeleteIndex(list->size - 1);
+    else
+      delete element;
+  }
+}
+
+bool GRPTEXTBOX::DeleteGlyphs()
+{
+  KMUTEXLOCK lock(mutex);
+  DeleteElements();
+  return true;
+}
+
+void GRPTEXTBOX::SetRootNode(GRPNODE* node)
+{
+  KMUTEXLOCK lock(mutex);
+  if (!node)
+    return;
+  GRPOBJECT::SetRootNode(node);
+  KVECTOR<GRPELEMENT*>* list = GetElements();
+  for (uint32_t i = 0; i < list->size; i++)
+    if (list->data[i] && list->data[i]->GetNode() && list->data[i]->GetNode() != node)
+      list->data[i]->GetNode()->SetParent(node);
+}
+
+void GRPTEXTBOX::ValueShown(double)
+{
+  if (scene)
+    scene->AddObject(this, true);
+}
+
+void GRPTEXTBOX::PassOn(GRPANIMATION::NODE* animationNode, unsigned channel, unsigned component, double newValue,
+                        double base)
+{
+  if (channel == GRPANIMATABLE_CHANNEL_DIFFUSEFACTOR)
+    return;
+  if (GetRootNode())
+    GetRootNode()->SetAnimatedValue(animationNode, channel, component, newValue, base);
+  KVECTOR<GRPELEMENT*>* list = GetElements();
+  for (uint32_t i = 0; i < list->size; i++)
+    if (list->data[i] && list->data[i]->GetNode())
+      list->data[i]->GetNode()->SetAnimatedValue(animationNode, channel, component, newValue, base);
+}
+
+void GRPTEXTBOX::ClearGlyphs()
+{
+  KVECTOR<GRPELEMENT*>* list = GetElements();
+  for (uint32_t i = list->size; i-- > 0;)
+  {
+    GRPELEMENT* element = list->data[i];
+    GRPNODE* node = element ? element->GetNode() : nullptr;
+    if (!node || node == GetRootNode())
+      continue;
+    element->Detach();
+    element->SetNode(nullptr);
+    delete node;
+  }
+  DeleteGlyphs();
+  if (GetRootNode())
+    GetRootNode()->Update();
+}
+
+void GRPTEXTBOX::AddGlyphs(GRPSHADERPROGRAM* program)
+{
+  GRPFACTORY* factory = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
+  const char16_t* c = text.Get() ? text.Get() : u"";
+  uint32_t n = text.GetSize();
+  for (uint32_t i = 0; i < n && factory && scene; i++)
+  {
+    GRPELEMENT* glyph = GetGlyphElement(c[i]);
+    if (!glyph)
+      continue;
+    float kerning = font->GetFileTTF()->GetKerning(c[i], i + 1 < n ? c[i + 1] : 0);
+    GRPELEMENT* e = factory->CreateElement();
+    GRPNODE* node = e ? scene->CreateNode() : nullptr;
+    if (!node)
+    {
+      delete e;
+      continue;
+    }
+    e->SetNode(node);
+    node->SetName(*glyph->GetName());
+    node->SetTransformMode(0);
+    node->UpdateGeometricTransform();
+    AddElement(e);
+    e->ShareMesh(glyph);
+    e->UpdateBoundingBox();
+    CopyGlyphMetrics(glyph, e, kerning);
+    if (GetRootNode())
+      node->SetParent(GetRootNode());
+    node->MarkDirty();
+    e->SetPriority(0);
+    e->SetProgram(program);
+  }
+}
+
+bool GRPTEXTBOX::Rebuild(bool merge)
+{
+  KMUTEXLOCK lock(mutex);
+  if (!ready)
+    return true;
+  ready = false;
+  spare = 0.0f;
+  GRPSHADERPROGRAM* program = GetProgram();
+  GRPMATERIALATTRIBUTES glyphAttributes;
+  KVECTOR<GRPELEMENT*>* list = GetElements();
+  if (list->size && list->data[0])
+  {
+    program = list->data[0]->GetProgram();
+    if (list->data[0]->GetNode())
+      glyphAttributes.CopyFrom(*list->data[0]->GetNode()->GetAttributes());
+  }
+  ClearGlyphs();
+  AddGlyphs(program);
+  SetUpAlignTool();
+  alignTool.Align(this);
+  SetMaterial(GetMaterial());
+  if (GetRootNode())
+    GetRootNode()->SetAttributes(glyphAttributes);
+  if (merge)
+  {
+    DropBlanks(this);
+    MergeAllElements();
+    if (list->size && list->data[0])
+    {
+      list->data[0]->SetPriority(0);
+      if (list->data[0]->GetNode())
+        list->data[0]->GetNode()->SetAttributes(glyphAttributes);
+    }
+  }
+  else
+    for (uint32_t i = 0; i < list->size; i++)
+      if (list->data[i] && list->data[i]->GetNode())
+        list->data[i]->GetNode()->SetAttributes(glyphAttributes);
+  SetProgram(program);
+  lineHeight = font ? font->GetLineHeight() : 0.0f;
+  ready = true;
+  return true;
+}

@@ -1,0 +1,38 @@
+#ifndef MOPRA_GEOMETRY_GRPTEXTBOX_H
+#define MOPRA_GEOMETRY_GRPTEXTBOX_H
+
+#include "geometry/grptextcontainer.h"
+#include "graphics/grpobject.h"
+
+class GRPSCENE;
+
+// Text that is an object in a scene: one element per glyph, each on its own
+// scene node under the box's root node; the rebuild can merge them.
+class GRPTEXTBOX : public GRPOBJECT, public GRPTEXTCONTAINER
+{
+public:
+  explicit GRPTEXTBOX(GRPSCENE* scene);
+  ~GRPTEXTBOX() override;
+
+  // With a node: the root node, and every glyph's node hangs on it.
+  void SetRootNode(GRPNODE* node) override;
+  bool Rebuild(bool merge) override;
+  bool DeleteGlyphs() override;
+  GRPSCENE* GetScene() const { return scene; }
+
+protected:
+  // The box enters its scene again.
+  void ValueShown(double shown) override;
+  // Channel 6 is ignored; others go to the root node and every glyph's node.
+  void PassOn(GRPANIMATION::NODE* node, unsigned channel, unsigned component, double value,
+              double base) override;
+
+private:
+  void DeleteElements();
+  // Steps 4-5 of a rebuild: glyph nodes and elements go.
+  void ClearGlyphs();
+  // One element per character on a new scene node.
+  void AddGlyphs(GRPSHADERPROGRAM* program);
+};
+
+#endif

@@ -1,0 +1,122 @@
+#ifndef MOPRA_GEOMETRY_GRPTEXTCONTAINER_H
+#define MOPRA_GEOMETRY_GRPTEXTCONTAINER_H
+
+#include <cstdint>
+
+#include "foundation/grpbb.h"
+#include "foundation/grpstring.h"
+#include "geometry/grparrayaligntool.h"
+#include "graphics/grpanimatable.h"
+#include "graphics/grpmaterialattributes.h"
+
+class GRPELEMENT;
+class GRPFONT;
+class GRPOBJECT;
+class GRPSCENE;
+class KMUTEX;
+
+const int32_t GRPTEXTCONTAINER_NAMED_TYPE = 20;
+
+// What a piece of 3D text needs: the text, the number format that shows a
+// value written on channel 22, the font, alignment, an optional wrap box,
+// the layout tool and a re-entrant mutex. Every text change goes through
+// Rebuild, which the text element and the text box implement.
+//
+// Text from files is never used as a format: callers show it through
+// SetText (the text as the argument of "%ls"). A number format is accepted
+// only when it reads exactly one number.
+class GRPTEXTCONTAINER : public GRPANIMATABLE
+{
+public:
+  GRPTEXTCONTAINER();
+  ~GRPTEXTCONTAINER() override;
+  GRPTEXTCONTAINER(const GRPTEXTCONTAINER&) = delete;
+  GRPTEXTCONTAINER& operator=(const GRPTEXTCONTAINER&) = delete;
+
+  virtual bool Rebuild(bool merge) = 0;
+  virtual bool DeleteGlyphs() = 0;
+  // Channel 22 shows the value in the number format and rebuilds when the
+  // text changed; other channels are passed on (PassOn). A value that
+  // arrives while an operation of this text runs is dropped.
+  bool SetAnimatedValue(GRPANIMATION::NODE* node, unsigned channel, unsigned component, double value,
+                        double base) override;
+
+  // Formats the arguments (the format comes from code); a changed text is
+  // taken and rebuilt. True.
+  bool SetTextFormat(const char16_t* format, ...);
+  bool SetTextFormatNarrow(const char* format, ...);
+  // The text shown as it stands.
+  bool SetText(const char16_t* text);
+  // False (format kept, one log line) unless the format holds exactly one
+  // conversion %[flags][width][.precision] with d, i, f, e or g ("%%" may
+  // appear besides).
+  bool SetNumberFormat(const char16_t* format);
+  // The conversion letter of a valid number format, else 0.
+  static char16_t GetNumberConversion(const char16_t* format);
+  // The value in the number format (at most GRPSTRING::FORMAT_LIMIT units).
+  bool FormatValue(double value, GRPSTRING& out) const;
+
+  void SetFont(GRPFONT* value) { font = value; }
+  GRPFONT* GetFont() const { return font; }
+  void SetAlignment(int32_t value) { alignment = value; }
+  int32_t GetAlignment() const { return alignment; }
+  void SetDirection(int32_t value) { direction = value; }
+  int32_t GetDirection() const { return direction; }
+  void SetWrapBox(GRPBB* box) { wrapBox = box; }
+  GRPBB* GetWrapBox() const { return wrapBox; }
+  void SetLayoutFlags(uint32_t value);
+  uint32_t GetLayoutFlags() const { return layoutFlags; }
+  GRPSTRING* GetText() { return &text; }
+  GRPSTRING* GetNumberFormat() { return &numberFormat; }
+  GRPARRAYALIGNTOOL* GetAlignTool() { return &alignTool; }
+  double GetValue() const { return value; }
+  float GetLineHeight() const { return lineHeight; }
+  void SetSpare(float v) { spare = v; }
+  float GetSpare() const { return spare; }
+  GRPMATERIALATTRIBUTES* GetTextAttributes() { return &attributes; }
+  KMUTEX* GetMutex() const { return mutex; }
+  bool IsReady() const { return ready; }
+
+  int32_t GetGlyphIndex(uint32_t character);
+  // The glyph's element from the font's cache, built on a miss; null when
+  // the font cannot build it.
+  GRPELEMENT* GetGlyphElement(uint32_t character);
+
+protected:
+  // After a value on channel 22 was shown.
+  virtual void ValueShown(double shown) = 0;
+  // A value of another channel.
+  virtual void PassOn(GRPANIMATION::NODE* node, unsigned channel, unsigned component, double value,
+                      double base) = 0;
+  // Alignment word and axis of the layout tool from alignment and direction.
+  void SetUpAlignTool();
+  // Takes a changed text and rebuilds.
+  bool TakeText(const char16_t* result);
+  // Channel 22: the value as text; true when it differs from the shown one
+  // (which it then becomes).
+  bool TakeValueText(double newValue);
+  // Deletes the placed elements with nothing to draw (blanks), which the
+  // merge cannot take; true when some were left.
+  static bool DropBlanks(GRPOBJECT* layout);
+  // The metric slots of a glyph of a text; kerning to the next character.
+  void CopyGlyphMetrics(const GRPELEMENT* glyph, GRPELEMENT* target, float kerning) const;
+
+  GRPSTRING shownValueText;
+  float spare = 0.0f;
+  GRPSTRING numberFormat;
+  GRPARRAYALIGNTOOL alignTool;
+  GRPSCENE* scene = nullptr;
+  int32_t alignment = 1;
+  int32_t direction = 0;
+  uint32_t layoutFlags = 0;
+  GRPFONT* font = nullptr;
+  GRPSTRING text;
+  bool ready = true;
+  double value = 0.0;
+  KMUTEX* mutex = nullptr;
+  float lineHeight = 0.0f;
+  GRPBB* wrapBox = nullptr;
+  GRPMATERIALATTRIBUTES attributes;
+};
+
+#endif

@@ -1,0 +1,213 @@
+#include "geometry/grptextelement.h"
+
+#include <new> // std::nothrow
+
+#include "geometry/grpfilettf.h"
+#include "geometry/grpfont.h"
+#include "geometry/grpfontmanager.h"
+#include "geometry/grpobjectbuilder.h"
+#include "graphics/grpmaterialattributes.h"
+#include "graphics/grpmateriallibrary.h"
+#include "graphics/grpmesh.h"
+#include "graphics/grpnode.h"
+#include "graphics/grpobject.h"
+#include "graphics/grpuserdatacontainer.h"
+#include "platform/kmutexlock.h"
+#include "platform/moprafactory.h"
+
+namespace
+{
+GRPFACTORY* Factory()
+{
+  return MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
+}
+
+const char16_t* UserValue(GRPNODE* node, const char16_t* key)
+{
+  GRPSTRING* value = node->GetUserData()->Get(key);
+  return value && value->Get() ? value->Get() : nullptr;
+}
+
+// The font of the file name, loaded when absent; null when it cannot be.
+GRPFONT* FontByName(const GRPSTRING& name)
+{
+  GRPOBJECTBUILDER* builder = GRPOBJECTBUILDER::GetInstance();
+  GRPFONTMANAGER* fonts = builder ? builder->GetFontManagerCreate() : nullptr;
+  if (!fonts)
+    return nullptr;
+  GRPFONT* font = fonts->GetFont(name.Get());
+  if (!font && fonts->LoadFont(name.Get(), name.Get(), nullptr))
+    font = fonts->GetFont(name.Get());
+  return font;
+}
+} // namespace
+
+GRPTEXTELEMENT::GRPTEXTELEMENT()
+{
+}
+
+GRPTEXTELEMENT::~GRPTEXTELEMENT()
+{
+  SetMesh(nullptr);
+}
+
+//---------------------------------------------------------------- made from a node
+
+GRPELEMENT* GRPTEXTELEMENT::MakeFromNode(GRPNODE* node)
+{
+  if (!node)
+    return nullptr;
+  GRPOBJECTBUILDER* builder = GRPOBJECTBUILDER::GetInstance();
+  GRPFONTMANAGER* fonts = builder ? builder->GetFontManagerCreate() : nullptr;
+  GRPSTRING fontName(fonts ? fonts->GetDefaultFontName().Get() : u"arial.ttf");
+  const char16_t* given = UserValue(node, u"Font");
+  if (!given)
+    given = UserValue(node, u"font");
+  if (given)
+    fontName.Set(given);
+  if (fontName.Find(u".ttf") < 0)
+    fontName.Add(u".ttf");
+  const char16_t* text = UserValue(node, u"UserValue");
+  const char16_t* mask = UserValue(node, u"UserMask");
+  if (!mask || !*mask)
+    return nullptr;
+  const char16_t* align = UserValue(node, u"Align");
+  const char16_t* materialName = UserValue(node, u"Material");
+
+  GRPFONT* font = FontByName(fontName);
+  if (!font)
+    return nullptr;
+  GRPMATERIAL* material = nullptr;
+  GRPMATERIALLIBRARY* library = materialName && *materialName ? GRPMATERIALLIBRARY::GetInstance() : nullptr;
+  if (library)
+    material = library->FindMaterial(materialName);
+
+  GRPTEXTELEMENT* element = new (std::nothrow) GRPTEXTELEMENT();
+  if (!element)
+    return nullptr;
+  element->SetName(*node->GetName());
+  element->SetNode(node);
+  element->SetFont(font);
+  element->SetAlignment(align ? GRPSTRING::ConvertToInt(align) : 0);
+  element->SetNumberFormat(mask);
+  element->SetText(text ? text : u"");
+  element->SetColor(*node->GetAttributes()->GetDiffuseColor());
+  if (material)
+    node->SetMaterial(material);
+  return element;
+}
+
+void GRPTEXTELEMENT::Register()
+{
+  GRPOBJECT::SetTextElementMaker(&GRPTEXTELEMENT::MakeFromNode);
+}
+
+//---------------------------------------------------------------- values
+
+void GRPTEXTELEMENT::PassOn(GRPANIMATION::NODE* animationNode, unsigned channel, unsigned component,
+                            double newValue, double base)
+{
+  if (GetNode())
+    GetNode()->SetAnimatedValue(animationNode, channel, component, newValue, base);
+}
+
+//---------------------------------------------------------------- rebuild
+
+bool GRPTEXTELEMENT::Rebuild(bool)
+{
+  KMUTEXLOCK lock(mutex);
+  ready = false;
+  spare = 0.0f;
+  GRPSHADERPROGRAM* program = GetProgram();
+  GRPFACTORY* factory = Factory();
+  GRPOBJECT layout;
+  const char16_t* c = text.Get() ? text.Get() : u"";
+  uint32_t n = text.GetSize();
+  for (uint32_t i = 0; i < n && factory; i++)
+  {
+    GRPELEMENT* glyph = GetGlyphElement(c[i]);
+    if (!glyph)
+      continue;
+    float kerning = font->GetFileTTF()->GetKerning(c[i], i + 1 < n ? c[i + 1] : 0);
+    GRPELEMENT* e = factory->CreateElement();
+    if (!e)
+      continue;
+    GRPNODE* node = layout.CreateNode();
+    e->ShareMesh(glyph);
+    e->SetNode(node);
+    node->MarkDirty();
+    for (int k = 0; k < 3; k++)
+      e->GetBoundingBox()->size[k] = glyph->GetBoundingBox()->size[k];
+    CopyGlyphMetrics(glyph, e, kerning);
+    layout.AddElement(e);
+  }
+  SetUpAlignTool();
+
+  // The last glyph's metrics become the text's.
+  float last[5] = {0, 0, 0, 0, 0}; // ascent, descent, advance, trailing, line height
+  KVECTOR<GRPELEMENT*>* glyphs = layout.GetElements();
+  if (glyphs->size)
+  {
+    GRPBB* b = glyphs->data[glyphs->size - 1]->GetBoundingBox();
+    last[0] = b->extents[GRPAABB_ASCENT];
+    last[1] = b->extents[GRPAABB_DESCENT];
+    last[2] = b->extents[GRPAABB_ADVANCE];
+    last[3] = b->extents[GRPAABB_ADVANCE] - b->size[0];
+    last[4] = b->extents[GRPAABB_LINEHEIGHT];
+  }
+  alignTool.AlignAll(&layout, wrapBox);
+
+  // Blanks have nothing to merge: they leave once placed.
+  if (DropBlanks(&layout) && !glyphs->size)
+    TakeEmptyMesh();
+  else if (!layout.MergeAllElements())
+    TakeEmptyMesh();
+  else if (glyphs->size)
+  {
+    TakeMergedMesh(glyphs->data[0]);
+    SetProgram(program);
+  }
+  lock.Unlock();
+  ready = true;
+
+  UpdateBoundingBox();
+  GRPBB* own = GetBoundingBox();
+  own->extents[GRPAABB_ASCENT] = last[0];
+  own->extents[GRPAABB_DESCENT] = last[1];
+  own->extents[GRPAABB_ADVANCE] = last[2];
+  own->extents[GRPAABB_LINEHEIGHT] = last[4];
+  own->extents[GRPAABB_TRAILINGX] = last[3];
+  return true;
+}
+
+void GRPTEXTELEMENT::TakeMergedMesh(GRPELEMENT* merged)
+{
+  GRPMESH* mesh = merged->GetMesh();
+  GRPMESH* old = GetMesh();
+  if (old && !IsMeshShared() && old != mesh)
+  {
+    // The GPU buffers are reused: the next draw uploads into them.
+    mesh->SetVertexBuffer(old->GetVertexBuffer());
+    mesh->SetIndexBuffer(old->GetIndexBuffer());
+    old->SetVertexBuffer(0);
+    old->SetIndexBuffer(0);
+  }
+  merged->SetMeshShared(true);
+  merged->SetMesh(nullptr);
+  SetPriority(0);
+  mesh->SetUploaded(false);
+  SetMesh(mesh);
+  SetMeshShared(false);
+  mesh->SetName(text);
+}
+
+void GRPTEXTELEMENT::TakeEmptyMesh()
+{
+  GRPFACTORY* factory = Factory();
+  GRPMESH* mesh = factory ? factory->CreateMesh() : nullptr;
+  if (!mesh)
+    return;
+  SetMesh(mesh);
+  SetMeshShared(false);
+  mesh->SetName(text);
+}

@@ -1,0 +1,39 @@
+#ifndef MOPRA_GEOMETRY_GRPTEXTELEMENT_H
+#define MOPRA_GEOMETRY_GRPTEXTELEMENT_H
+
+#include "geometry/grptextcontainer.h"
+#include "graphics/grpelement.h"
+
+class GRPNODE;
+
+// Text that is one drawable element: the rebuild lays out one glyph per
+// character, merges them into one mesh and makes it the element's mesh
+// (reusing the GL buffers of the mesh it replaces).
+class GRPTEXTELEMENT : public GRPTEXTCONTAINER, public GRPELEMENT
+{
+public:
+  GRPTEXTELEMENT();
+  ~GRPTEXTELEMENT() override;
+
+  // The text element the node's user data describes ("Font"/"font",
+  // "UserValue", "UserMask", "Align", "Material"); null without a mask or
+  // when the font cannot be loaded. Registered as the objects' maker.
+  static GRPELEMENT* MakeFromNode(GRPNODE* node);
+  static void Register();
+
+  bool Rebuild(bool merge) override;
+  bool DeleteGlyphs() override { return true; }
+
+protected:
+  // The value is kept; other channels go to the node.
+  void ValueShown(double shown) override { value = shown; }
+  void PassOn(GRPANIMATION::NODE* node, unsigned channel, unsigned component, double value,
+              double base) override;
+
+private:
+  // Takes the merged mesh of the first element of the layout object.
+  void TakeMergedMesh(GRPELEMENT* merged);
+  void TakeEmptyMesh();
+};
+
+#endif

@@ -1,0 +1,226 @@
+// FBX materials, textures and videos: slots by property, embedded pictures,
+// solid colours, materials shared by name across files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "entity/mopraentity.h"
+#include "entity/moprafbxmaterials.h"
+#include "entity/mopramaterial.h"
+#include "entity/mopramesh.h"
+#include "entity/mopramodel.h"
+#include "entity/mopranode.h"
+#include "entity/mopraobject.h"
+#include "entity/mopratexture.h"
+#include "entity/mopratexturecache.h"
+#include "graphics/mopraprogram.h"
+#include "graphics/mopraprogramlibrary.h"
+#include "images/base64.h"
+#include "images/grpimagestb.h"
+#include "images/mopraimage.h"
+#include "texturefiles.h"
+
+namespace
+{
+// A 2 x 1 PNG (red, then blue) as Base64.
+std::string EmbeddedPicture()
+{
+  const uint8_t pixels[8] = {255, 0, 0, 255, 0, 0, 255, 255};
+  GRPIMAGESTB::WritePNGFile("embedded.png", 2, 1, 4, pixels);
+  std::ifstream file("embedded.png", std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  return Base64Encode(bytes.data(), bytes.size());
+}
+
+// Content written as exporters write it: on the "Content:" line, split
+// over lines beginning with a comma, with blanks and a quote, or with tabs
+// and a quote.
+std::string ContentLines(const std::string& base64, int form)
+{
+  std::string a = base64.substr(0, 20), b = base64.substr(20);
+  switch (form)
+  {
+  case 0: return "\t\tContent: , \"" + base64 + "\"\n";
+  case 1: return "\t\tContent: , \n\t\t,\"" + a + "\"\n\t\t,\"" + b + "\"\n";
+  case 2: return "\t\tContent: ,\n    \"" + a + "\"\n    \"" + b + "\"\n";
+  default: return "\t\tContent: ,\n\t\t\"" + a + "\"\n\t\t\"" + b + "\"\n";
+  }
+}
+
+const char* const GEOMETRY = R"(	Geometry: 2000, "Geometry::Card", "Mesh" {
+		Vertices: *12 {
+			a: 0,0,0,1,0,0,1,1,0,0,1,0
+		}
+		PolygonVertexIndex: *6 {
+			a: 0,1,-3,0,2,-4
+		}
+		LayerElementMaterial: 0 {
+			MappingInformationType: "ByPolygon"
+			ReferenceInformationType: "IndexToDirect"
+			Materials: *2 {
+				a: 0,1
+			}
+		}
+	}
+	Model: 1000, "Model::Card", "Mesh" {
+	}
+)";
+
+// The card: two materials on one model; "face" with an embedded picture
+// on its diffuse colour and a file on a 3ds Max bump map, "back" with a
+// solid colour, a texture with neither, a property outside the table and
+// two textures on one property.
+std::string CardDocument(const std::string& content)
+{
+  return std::string("; FBX 7.4.0 project file\nFBXHeaderExtension:  {\n\tFBXVersion: 7400\n}\n"
+                     "GlobalSettings:  {\n}\nObjects:  {\n") +
+         GEOMETRY +
+         "\tMaterial: 4000, \"Material::face\", \"\" {\n\t\tProperties70:  {\n"
+         "\t\t\tP: \"DiffuseColor\", \"Color\", \"\", \"A\",0.8,0.8,0.8\n\t\t}\n\t}\n"
+         "\tMaterial: 4001, \"Material::back\", \"\" {\n\t}\n"
+         "\tTexture: 3000, \"Texture::picture\", \"\" {\n\t\tRelativeFilename: \"ignored.png\"\n\t}\n"
+         "\tTexture: 3001, \"Texture::bump\", \"\" {\n\t}\n"
+         "\tTexture: 3002, \"Texture::red\", \"\" {\n\t\tProperties70:  {\n"
+         "\t\t\tP: \"3dsMax|params|solidcolor\", \"ColorRGBA\", \"\", \"A\",1,0,0,1\n\t\t}\n\t}\n"
+         "\tTexture: 3003, \"Texture::nothing\", \"\" {\n\t}\n"
+         "\tVideo: 5000, \"Video::picture\", \"Clip\" {\n\t\tFilename: \"C:\\x\\picture.png\"\n"
+         "\t\tRelativeFilename: \"picture.png\"\n" +
+         content +
+         "\t}\n"
+         "\tVideo: 5001, \"Video::bump\", \"Clip\" {\n\t\tRelativeFilename: \"maps\\bump.png\"\n\t}\n"
+         "}\nConnections:  {\n"
+         "\tC: \"OO\",1000,0\n\tC: \"OO\",2000,1000\n\tC: \"OO\",4000,1000\n\tC: \"OO\",4001,1000\n"
+         "\tC: \"OP\",3000,4000, \"DiffuseColor\"\n\tC: \"OP\",3001,4000, \"3dsMax|Parameters|bump_map\"\n"
+         "\tC: \"OO\",5000,3000\n\tC: \"OO\",5001,3001\n"
+         "\tC: \"OP\",3002,4001, \"DiffuseColor\"\n\tC: \"OP\",3003,4001, \"NormalMap\"\n"
+         "\tC: \"OP\",3001,4001, \"3dsMax|Parameters|unknown_map\"\n"
+         "\tC: \"OP\",3001,4001, \"Emissive\"\n\tC: \"OP\",3000,4001, \"Emissive\"\n"
+         "}\n";
+}
+
+MOPRA::OBJECT* Load(const std::string& text, const std::string& name)
+{
+  std::ofstream("resources/graphics/" + name, std::ios::binary) << text;
+  return MOPRA::MODEL::LoadModel(name, 0);
+}
+
+class FbxMaterials : public ::testing::Test
+{
+protected:
+  static void SetUpTestSuite() { MOPRA::PROGRAMLIBRARY::RegisterBuiltInPrograms(); }
+  void TearDown() override
+  {
+    MOPRA::OBJECT::DeleteAll();
+    MOPRA::MODEL::ClearCache();
+    MOPRA::ENTITY::DeleteAll();
+    MOPRA::NODE::DeleteAll();
+    MOPRA::MESH::DeleteAll();
+  }
+  static MOPRA::TEXTURECACHE* Cache() { return MOPRA::TEXTURECACHE::GetInstance(); }
+};
+} // namespace
+
+TEST(FbxMaterialSlots, PropertiesFeedTheSlotsOfTheTable)
+{
+  const std::pair<const char*, int32_t> cases[] = {
+    {"DiffuseColor", 0},      {"3dsMax|Parameters|base_color_map", 0}, {"Bump", 1},
+    {"a|b|norm_map", 1},      {"NormalMap", 1},                        {"metalness_map", 2},
+    {"Roughness_Map", 3},     {"displacement_map", 4},                 {"EmissiveColor", 5},
+    {"emit_color_map", 5},    {"opacity_map", 6},                      {"transparency_map", 6},
+    {"ao_map", 7},            {"diff_rough_map", 7},                   {"ShininessExponent", 13},
+    {"SpecularColor", 15},    {"SpecularFactor", 16},                  {"reflectivity_map", 18},
+    {"normalCamera", 22},     {"3dsMax|Parameters|unknown_map", -1},   {"DiffuseColor|", -1},
+    {"diffusecolor", -1},     {"", -1},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(MOPRA::FBX::MATERIALS::SlotOf(c.first), c.second) << c.first;
+}
+
+TEST_F(FbxMaterials, MaterialsGetTheirTexturesBySlot)
+{
+  TEXTUREFILES files;
+  std::filesystem::create_directories("resources/graphics/maps");
+  const uint8_t green[4] = {0, 255, 0, 255};
+  TEXTUREFILES::Write("maps/bump.png", 2, 2, green);
+  MOPRA::OBJECT* object = Load(CardDocument(ContentLines(EmbeddedPicture(), 1)), "card.fbx");
+  ASSERT_NE(object, nullptr);
+  ASSERT_EQ(object->GetParts()->GetSize(), 1u);
+  MOPRA::ENTITY* part = object->GetParts()->Get(0);
+  MOPRA::MATERIAL* face = Cache()->FindMaterial("Material::face");
+  MOPRA::MATERIAL* back = Cache()->FindMaterial("Material::back");
+  ASSERT_NE(face, nullptr);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(part->GetMaterial(), face);
+  ASSERT_EQ(part->GetMaterials()->GetSize(), 2u);
+  EXPECT_EQ(part->GetMaterials()->Get(0), face);
+  EXPECT_EQ(part->GetMaterials()->Get(1), back);
+  EXPECT_EQ(part->GetProgram()->GetName(), "multimaterial");
+
+  // The embedded picture, named by its relative file name.
+  ASSERT_EQ(face->textures.size(), 2u);
+  MOPRA::TEXTURE* picture = face->textures[0];
+  EXPECT_EQ(picture, Cache()->FindTexture("picture.png"));
+  ASSERT_NE(picture->image, nullptr);
+  ASSERT_EQ(picture->image->frames.size, 1u);
+  EXPECT_EQ(picture->image->width, 2);
+  const uint8_t* pixels = (const uint8_t*)picture->image->frames.data[0];
+  EXPECT_EQ(pixels[0], 255);
+  EXPECT_EQ(pixels[6], 255);
+  // The file, backslashes read as '/'.
+  EXPECT_EQ(face->textures[1], Cache()->FindTexture("maps/bump.png"));
+  EXPECT_EQ(face->textures[1]->image->width, 2);
+
+  // Solid colour in slot 0; the texture with neither is skipped, the
+  // unknown property adds nothing, the later of two textures wins.
+  ASSERT_EQ(back->textures.size(), 2u);
+  EXPECT_EQ(back->textures[0]->name, "rgba(1,0,0,1)");
+  EXPECT_EQ(back->textures[0]->image->width, 512);
+  EXPECT_EQ(back->textures[5], picture);
+}
+
+TEST_F(FbxMaterials, EveryFormOfContentGivesThePicture)
+{
+  TEXTUREFILES files;
+  std::string base64 = EmbeddedPicture();
+  for (int form = 0; form < 4; form++)
+  {
+    TEXTUREFILES::Release();
+    MOPRA::OBJECT* object = Load(CardDocument(ContentLines(base64, form)), "card" + std::to_string(form) + ".fbx");
+    ASSERT_NE(object, nullptr) << form;
+    MOPRA::TEXTURE* picture = Cache()->FindTexture("picture.png");
+    ASSERT_NE(picture, nullptr) << form;
+    ASSERT_NE(picture->image, nullptr) << form;
+    EXPECT_EQ(picture->image->frames.size, 1u) << form;
+    EXPECT_EQ(picture->image->width, 2) << form;
+  }
+}
+
+TEST_F(FbxMaterials, ASecondFileChangesTheMaterialOfTheSameName)
+{
+  TEXTUREFILES files;
+  const uint8_t blue[4] = {0, 0, 255, 255};
+  TEXTUREFILES::Write("other.png", 4, 4, blue);
+  MOPRA::OBJECT* first = Load(CardDocument(ContentLines(EmbeddedPicture(), 0)), "first.fbx");
+  ASSERT_NE(first, nullptr);
+  MOPRA::MATERIAL* face = first->GetParts()->Get(0)->GetMaterial();
+  std::string second = CardDocument("");
+  second.replace(second.find("RelativeFilename: \"picture.png\""), 31, "RelativeFilename: \"other.png\"");
+  ASSERT_NE(Load(second, "second.fbx"), nullptr);
+  EXPECT_EQ(Cache()->FindMaterial("Material::face"), face);
+  EXPECT_EQ(face->textures[0], Cache()->FindTexture("other.png"));
+  EXPECT_EQ(face->textures[0]->image->width, 4);
+}
+
+TEST_F(FbxMaterials, UndecodableContentLeavesATextureWithoutPicture)
+{
+  TEXTUREFILES files;
+  MOPRA::OBJECT* object = Load(CardDocument(ContentLines("!!!!not base64 at all, no picture", 0)), "bad.fbx");
+  ASSERT_NE(object, nullptr);
+  MOPRA::TEXTURE* picture = Cache()->FindMaterial("Material::face")->textures[0];
+  ASSERT_NE(picture, nullptr);
+  EXPECT_TRUE(!picture->image || picture->image->frames.size == 0);
+}

@@ -1,0 +1,218 @@
+#include <cmath>
+#include <vector>
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include "entity/mopracamera.h"
+#include "entity/mopraentity.h"
+#include "entity/mopralight.h"
+#include "entity/mopranode.h"
+#include "entity/mopraobject.h"
+#include "entity/moprascene.h"
+#include "entity/moprascreensize.h"
+#include "graphics/grpgl.h"
+#include "graphics/mopraprogram.h"
+#include "tests/support/gltestwindow.h"
+#include "tests/support/logcapture.h"
+
+namespace
+{
+const int FLOATS = MOPRA::LIGHT::BLOCK_BYTES / 4;
+
+class LightGL : public GLTEST
+{
+protected:
+  void SetUp() override
+  {
+    GLTEST::SetUp();
+    MOPRA::SCREENWIDTH = GLTESTWINDOW::WIDTH;
+    MOPRA::SCREENHEIGHT = GLTESTWINDOW::HEIGHT;
+    MOPRA::CAMERA::ReleaseGLObjects();
+    MOPRA::LIGHT::ReleaseGLObjects();
+    MOPRA::ENTITY::ReleaseProgramGLObjects();
+    MOPRA::LIGHT::SetShadows(false);
+    GRPGL::SetDepthTest(true);
+    GRPGL::SetDepthMask(true);
+  }
+  void TearDown() override
+  {
+    MOPRA::LIGHT::SetShadows(false);
+    MOPRA::CAMERA::SetCurrent(nullptr);
+    MOPRA::OBJECT::DeleteAll();
+    MOPRA::ENTITY::DeleteAll();
+    MOPRA::NODE::DeleteAll();
+  }
+
+  static std::vector<float> Block()
+  {
+    std::vector<float> values(FLOATS);
+    glBindBuffer(GL_UNIFORM_BUFFER, MOPRA::LIGHT::GetBlockBuffer());
+    glGetBufferSubData(GL_UNIFORM_BUFFER, 0, MOPRA::LIGHT::BLOCK_BYTES, values.data());
+    return values;
+  }
+
+  // A flat box of the size (x, z), its top at height y.
+  static MOPRA::OBJECT* Slab(float x, float y, float z, float halfX, float halfZ)
+  {
+    MOPRA::OBJECT* slab = MOPRA::OBJECT::CreateCube(nullptr);
+    slab->GetRootNode()->SetPosition(x, y - 0.01f, z);
+    slab->GetRootNode()->SetScaleXYZ(halfX, 0.01f, halfZ);
+    return slab;
+  }
+};
+} // namespace
+
+TEST_F(LightGL, EachTypeWritesItsEntryOfTheBlock)
+{
+  struct CASE
+  {
+    int type;
+    int index;
+    int offset;                 // in floats
+    std::vector<float> entry;   // from offset
+  } cases[] = {
+    {0, 3, 0, {-1, -2, -3, 1, 0.2f, 0.2f, 0.2f, 1, 0.5f, 0.25f, 1, 1, 1, 1, 1, 1}},
+    {1, 2, (64 + 2 * 80) / 4, {4, 5, 6, 1, 1, 0.2f, 0.1f, 1, 0.2f, 0.2f, 0.2f, 1, 0.5f, 0.25f, 1, 1, 1, 1, 1, 1}},
+    {2, 1, (384 + 112) / 4, {4, 5, 6, 1, 0, 0, 1, 1, 1, 0.2f, 0.1f, 0, 0.866025f, 0.707107f, 1, 1,
+                             0.2f, 0.2f, 0.2f, 1, 0.5f, 0.25f, 1, 1, 1, 1, 1, 1}},
+  };
+  for (const CASE& c : cases)
+  {
+    MOPRA::LIGHT::ReleaseGLObjects();
+    MOPRA::LIGHT light(c.type);
+    light.SetIndex(c.index);
+    light.SetDirection(-1, -2, -3);
+    light.SetDiffuse(0.5f, 0.25f, 1, 0.5f);
+    light.SetCone(30, 45);
+    light.GetNode()->SetPosition(4, 5, 6);
+    light.Upload();
+    const std::vector<float> block = Block();
+    for (int i = 0; i < FLOATS; i++)
+    {
+      const int k = i - c.offset;
+      const float expected = (k >= 0 && k < (int)c.entry.size()) ? c.entry[k] : 0.0f;
+      EXPECT_NEAR(block[i], expected, 1e-5f) << "type " << c.type << " float " << i;
+    }
+  }
+}
+
+TEST_F(LightGL, NamesConeAndTheLaterLightOnOneIndex)
+{
+  MOPRA::LIGHT first(MOPRA::LIGHT::POINT);
+  MOPRA::LIGHT second(MOPRA::LIGHT::POINT);
+  first.SetDiffuse(1, 0, 0, 1);
+  second.SetDiffuse(0, 1, 0, 1);
+  first.Upload();
+  second.Upload();
+  EXPECT_EQ(first.GetName(), "pointLight[0]");
+  std::vector<float> block = Block();
+  EXPECT_FLOAT_EQ(block[(64 + 48) / 4], 0.0f);
+  EXPECT_FLOAT_EQ(block[(64 + 48) / 4 + 1], 1.0f);
+  MOPRA::LIGHT spot(MOPRA::LIGHT::SPOT);
+  spot.SetIndex(3);
+  spot.SetCone(30, 45);
+  EXPECT_NEAR(spot.GetCone()[0], 0.8660254f, 1e-6f);
+  EXPECT_NEAR(spot.GetCone()[1], 0.7071068f, 1e-6f);
+  spot.Upload();
+  EXPECT_EQ(spot.GetName(), "spotLight[3]");
+}
+
+TEST_F(LightGL, IndexOutsideTheArrayOrUnknownTypeWritesNothing)
+{
+  MOPRA::LIGHT base(MOPRA::LIGHT::DIRECTIONAL);
+  base.Upload();
+  const std::vector<float> before = Block();
+  struct CASE
+  {
+    int type;
+    int index;
+    bool logged;
+  } cases[] = {{1, 4, true}, {1, -1, true}, {2, 4, true}, {2, 7, true}, {3, 0, false}};
+  for (const CASE& c : cases)
+  {
+    LOGCAPTURE log;
+    MOPRA::LIGHT light(c.type);
+    light.SetIndex(c.index);
+    light.SetDiffuse(9, 9, 9, 1);
+    light.Upload();
+    EXPECT_TRUE(light.IsSetUp());
+    EXPECT_EQ(Block(), before) << c.type << " " << c.index;
+    EXPECT_EQ(log.GetLines().size(), c.logged ? 1u : 0u);
+  }
+}
+
+TEST_F(LightGL, SwitchOffMakesNoShadowObjectsAndLateSwitchMakesThem)
+{
+  MOPRA::SCENE scene;
+  scene.Init();
+  MOPRA::LIGHT* light = new MOPRA::LIGHT(MOPRA::LIGHT::POINT);
+  scene.AddLight(light);
+  scene.Update();
+  EXPECT_EQ(light->GetShadowFramebuffer(), 0u);
+  EXPECT_EQ(light->GetShadowCubeMap(), 0u);
+  EXPECT_FALSE(MOPRA::ENTITY::GetShadowProgram(1)->IsBuilt());
+  // Set up while off, then switched on: the pass makes what it needs.
+  MOPRA::LIGHT::SetShadows(true);
+  scene.Update();
+  EXPECT_NE(light->GetShadowFramebuffer(), 0u);
+  EXPECT_NE(light->GetShadowCubeMap(), 0u);
+  EXPECT_TRUE(MOPRA::ENTITY::GetShadowProgram(1)->IsBuilt());
+}
+
+TEST_F(LightGL, CubeMapHoldsDistanceOverTwentyFiveAndShadowDarkens)
+{
+  MOPRA::LIGHT::SetShadows(true);
+  MOPRA::SCENE scene;
+  scene.Init();
+  MOPRA::CAMERA* camera = scene.GetCurrentCamera();
+  camera->SetMode(MOPRA::CAMERA::ORBIT);
+  camera->SetAngles(-90, -30, 0);
+  camera->SetDistance(10);
+  MOPRA::LIGHT* light = new MOPRA::LIGHT(MOPRA::LIGHT::POINT);
+  light->GetNode()->SetPosition(0, 5, 0);
+  scene.AddLight(light);
+  MOPRA::OBJECT* floor = Slab(0, 0, 0, 6, 6);
+  MOPRA::OBJECT* blocker = MOPRA::OBJECT::CreateCube(nullptr);
+  blocker->GetRootNode()->SetPosition(0, 2, 0);
+  blocker->GetRootNode()->SetScale(0.5f);
+  scene.Add(floor);
+  scene.Add(blocker);
+  // The floor receives: a white picture, shininess 32.
+  light->Upload();
+  MOPRA::PROGRAM* receiving = MOPRA::ENTITY::GetShadowProgram(0);
+  floor->SetProgram(receiving);
+  receiving->Use();
+  receiving->SetFloat("material.shininess", 32);
+  const uint8_t white[4] = {255, 255, 255, 255};
+  GRPGL::CreateTexture(GL_TEXTURE_2D, 1, 1, 32, white);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  scene.Update();
+  GLTESTWINDOW::WritePNG(TestOutPath("light_shadow.png"));
+  // Looking down (-y face) from 5 above the floor's top: 5 / 25 at the centre.
+  std::vector<float> depth(1024 * 1024);
+  glBindTexture(GL_TEXTURE_CUBE_MAP, light->GetShadowCubeMap());
+  glGetTexImage(GL_TEXTURE_CUBE_MAP_NEGATIVE_Y, 0, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+  // The blocker is under the light: read beside it.
+  const float corner = depth[1024 * 100 + 100];
+  // Face pixel (100, 100) is 412 texels off the centre: tan = 412 / 512.
+  const float slant = std::sqrt(1.0f + 2.0f * (412.0f / 512.0f) * (412.0f / 512.0f));
+  EXPECT_NEAR(corner, 5.0f * slant / 25.0f, 0.003f);
+  // Front faces are culled: under the light the blocker's far (bottom) face.
+  EXPECT_NEAR(depth[1024 * 512 + 512], 3.5f / 25.0f, 0.003f);
+
+  // Under the blocker the floor gets ambient only; beside it, light too.
+  GRPMATRIX both;
+  both.Multiply(camera->GetProjectionMatrix(), camera->GetViewMatrix());
+  auto pixel = [&](float x, float z, uint8_t* rgba) {
+    GRPVECTOR clip = both.Transform(x, 0, z, 1.0f);
+    GLTESTWINDOW::ReadPixel((int)((clip.x / clip.w * 0.5f + 0.5f) * GLTESTWINDOW::WIDTH),
+                            (int)((clip.y / clip.w * 0.5f + 0.5f) * GLTESTWINDOW::HEIGHT), rgba);
+  };
+  uint8_t shaded[4], lit[4];
+  pixel(0, 0.2f, shaded);
+  pixel(2.5f, 0.2f, lit);
+  EXPECT_NEAR(shaded[0], 0.09f * 255, 3);
+  EXPECT_GT(lit[0], shaded[0] + 40);
+}

@@ -1,0 +1,328 @@
+#include <cmath>
+#include <unistd.h> // usleep
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include "entity/mopracamera.h"
+#include "entity/mopraentity.h"
+#include "entity/mopraframetime.h"
+#include "entity/mopralight.h"
+#include "entity/mopramesh.h"
+#include "entity/mopranode.h"
+#include "entity/mopraobject.h"
+#include "entity/moprascene.h"
+#include "entity/moprascreensize.h"
+#include "foundation/grpray.h"
+#include "graphics/grpgl.h"
+#include "graphics/mopraprogramlibrary.h"
+#include "tests/support/gltestwindow.h"
+
+namespace
+{
+const int W = GLTESTWINDOW::WIDTH;
+const int H = GLTESTWINDOW::HEIGHT;
+
+class SceneGL : public GLTEST
+{
+protected:
+  void SetUp() override
+  {
+    GLTEST::SetUp();
+    MOPRA::SCREENWIDTH = W;
+    MOPRA::SCREENHEIGHT = H;
+    // Fresh blocks, bound to their binding points again.
+    MOPRA::CAMERA::ReleaseGLObjects();
+    MOPRA::LIGHT::ReleaseGLObjects();
+    MOPRA::ENTITY::ReleaseProgramGLObjects();
+    for (uint32_t unit : {0u, 14u})
+      GRPGL::BindTexture(unit, GL_TEXTURE_2D, 0);
+    GRPGL::SetDepthTest(true);
+    GRPGL::SetDepthMask(true);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  void TearDown() override
+  {
+    MOPRA::CAMERA::SetCurrent(nullptr);
+    MOPRA::LIGHT::SetShadows(false);
+    MOPRA::OBJECT::DeleteAll();
+    MOPRA::ENTITY::DeleteAll();
+    MOPRA::NODE::DeleteAll();
+  }
+
+  // The arena view: orbiting the origin from above and in front.
+  static void Orbit(MOPRA::CAMERA* camera, float yaw, float pitch, float distance)
+  {
+    camera->SetMode(MOPRA::CAMERA::ORBIT);
+    camera->SetAngles(yaw, pitch, 0);
+    camera->SetDistance(distance);
+    camera->SetTarget(0, 0, 0);
+  }
+
+  // Window pixel of a world point under the camera.
+  static void Project(MOPRA::CAMERA* camera, float x, float y, float z, int& px, int& py)
+  {
+    GRPMATRIX both;
+    both.Multiply(camera->GetProjectionMatrix(), camera->GetViewMatrix());
+    GRPVECTOR clip = both.Transform(x, y, z, 1.0f);
+    px = (int)std::floor((clip.x / clip.w * 0.5f + 0.5f) * W);
+    py = (int)std::floor((clip.y / clip.w * 0.5f + 0.5f) * H);
+  }
+
+  // Lambert of the default light (direction (-1, -1, -1), ambient 0.1,
+  // diffuse 1) on a white-lit surface of the colour.
+  static float Lit(const GRPVECTOR& normal, float color)
+  {
+    const float k = 1.0f / std::sqrt(3.0f);
+    float n = std::sqrt(normal.x * normal.x + normal.y * normal.y + normal.z * normal.z);
+    float diff = std::fmax(0.0f, (normal.x + normal.y + normal.z) * k / n);
+    return std::fmin(1.0f, (0.1f + diff) * color);
+  }
+
+  // Some pixel within two of (x, y) is mostly of the channel (0 red, 2 blue).
+  static bool AxisNear(int x, int y, int channel)
+  {
+    for (int dy = -2; dy <= 2; dy++)
+      for (int dx = -2; dx <= 2; dx++)
+      {
+        uint8_t p[4];
+        GLTESTWINDOW::ReadPixel(x + dx, y + dy, p);
+        int other = channel == 0 ? 2 : 0;
+        if (p[channel] > 30 && p[channel] > 2 * p[1] && p[channel] > 2 * p[other])
+          return true;
+      }
+    return false;
+  }
+};
+} // namespace
+
+TEST_F(SceneGL, ArenaDrawsLitShapesAndTheGridAxes)
+{
+  MOPRA::SCENE scene;
+  scene.Init();
+  MOPRA::CAMERA* camera = scene.GetCameras()->data[0];
+  EXPECT_EQ(MOPRA::CAMERA::GetCurrent(), camera);
+  Orbit(camera, -60, -30, 9);
+  scene.GetGrid()->SetVisible(true);
+
+  MOPRA::OBJECT* cube = MOPRA::OBJECT::CreateCube(nullptr);
+  cube->GetParts()->data[0]->SetColor(MOPRA::COLOR(0.8f, 0.8f, 0.8f, 1));
+  cube->GetRootNode()->SetPosition(-1.5f, 1, 0);
+  cube->GetRootNode()->SetRotation(0, 25, 0);
+  MOPRA::OBJECT* sphere = MOPRA::OBJECT::CreateSphere(32, 32, 1.0f, nullptr);
+  sphere->GetParts()->data[0]->GetNode()->SetPosition(1.5f, 1, 0);
+  scene.Add(cube);
+  scene.Add(sphere);
+  scene.Update();
+  GLTESTWINDOW::WritePNG(TestOutPath("scene_arena.png"));
+
+  // Every cube face turned towards the eye, at its centre.
+  const GRPMATRIX& world = cube->GetParts()->data[0]->GetNode()->GetWorldMatrix();
+  const GRPVECTOR eye = camera->GetPosition();
+  const float axes[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+  int seen = 0;
+  for (const float* a : axes)
+  {
+    GRPVECTOR centre = world.Transform(a[0], a[1], a[2], 1.0f);
+    GRPVECTOR normal = world.Transform(a[0], a[1], a[2], 0.0f);
+    if (normal.x * (eye.x - centre.x) + normal.y * (eye.y - centre.y) + normal.z * (eye.z - centre.z) <= 0.5f)
+      continue;
+    seen++;
+    int px, py;
+    Project(camera, centre.x, centre.y, centre.z, px, py);
+    uint8_t p[4];
+    GLTESTWINDOW::ReadPixel(px, py, p);
+    const float expected = Lit(normal, 0.8f);
+    EXPECT_NEAR(p[0], expected * 255, 4) << px << ", " << py;
+    EXPECT_NEAR(p[2], expected * 255, 4);
+  }
+  EXPECT_EQ(seen, 3);
+  // The sphere's point nearest the eye faces the eye.
+  GRPVECTOR toEye(eye.x - 1.5f, eye.y - 1, eye.z);
+  toEye = toEye * (1.0f / toEye.GetLength());
+  int sx, sy;
+  Project(camera, 1.5f + toEye.x, 1 + toEye.y, toEye.z, sx, sy);
+  uint8_t p[4];
+  GLTESTWINDOW::ReadPixel(sx, sy, p);
+  EXPECT_NEAR(p[0], Lit(toEye, 1.0f) * 255, 8);
+
+  // The x axis line is red, the z axis line blue, where no shape hides them.
+  int ax, ay;
+  Project(camera, 3.2f, 0, 0, ax, ay);
+  EXPECT_TRUE(AxisNear(ax, ay, 0)) << ax << ", " << ay;
+  Project(camera, 0, 0, 2.5f, ax, ay);
+  EXPECT_TRUE(AxisNear(ax, ay, 2)) << ax << ", " << ay;
+  // Off the axes the floor is grey lines or black, never coloured.
+  Project(camera, 1.25f, 0, 2.25f, ax, ay);
+  GLTESTWINDOW::ReadPixel(ax, ay, p);
+  EXPECT_LE(std::abs(p[0] - p[2]), 4);
+}
+
+TEST_F(SceneGL, RayThroughTheCubesPixelPicksIt)
+{
+  MOPRA::SCENE scene;
+  scene.Init();
+  MOPRA::CAMERA* camera = scene.GetCurrentCamera();
+  Orbit(camera, -70, -25, 12);
+  MOPRA::OBJECT* cube = MOPRA::OBJECT::CreateCube(nullptr);
+  cube->GetRootNode()->SetPosition(3, 0, 0);
+  scene.Add(cube);
+  scene.Update();
+  int px, py;
+  Project(camera, 3, 0, 0, px, py);
+  GRPRAY ray;
+  camera->GetRay(ray, px + 0.5f, py + 0.5f);
+  KVECTOR<MOPRA::PICKHIT> hits;
+  ASSERT_EQ(scene.Pick(&ray, &hits, 1), 1);
+  EXPECT_EQ(hits.data[0].object, cube);
+  EXPECT_EQ(hits.data[0].part, cube->GetParts()->data[0]);
+  EXPECT_TRUE(cube->GetParts()->data[0]->IsSelected());
+  // The floor under the pointer: the same ray meets y = 0 beside the cube.
+  float hx = 0, hy = 0, hz = 0;
+  camera->GetRay(ray, 20.5f, 20.5f);
+  EXPECT_TRUE(ray.IntersectPlane(0, -1, 0, 0, hx, hy, hz));
+  EXPECT_NEAR(hy, 0.0f, 1e-3f);
+}
+
+TEST_F(SceneGL, GridHiddenLeavesBlendingAndShownRestoresIt)
+{
+  MOPRA::SCENE scene;
+  scene.Init();
+  for (bool blending : {false, true})
+  {
+    GRPGL::SetBlendMode(blending, GRPGL_BLEND_ALPHA);
+    scene.GetGrid()->SetVisible(false);
+    scene.Update();
+    EXPECT_EQ(GRPGL::IsBlendEnabled(), blending);
+    std::vector<uint8_t> hidden = GLTESTWINDOW::ReadPixels(0, 0, W, H);
+    bool any = false;
+    for (size_t i = 0; i < hidden.size(); i += 4)
+      any = any || hidden[i] || hidden[i + 1] || hidden[i + 2];
+    EXPECT_FALSE(any);
+    scene.GetGrid()->SetVisible(true);
+    scene.Update();
+    EXPECT_EQ(GRPGL::IsBlendEnabled(), blending);
+  }
+  // Shown, the default view (eye at height 0) looks along the floor: the
+  // orbit view from above shows it.
+  Orbit(scene.GetCurrentCamera(), -90, -30, 8);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  scene.Update();
+  std::vector<uint8_t> shown = GLTESTWINDOW::ReadPixels(0, 0, W, H);
+  int lit = 0;
+  for (size_t i = 0; i < shown.size(); i += 4)
+    lit += shown[i] > 0;
+  EXPECT_GT(lit, 100);
+}
+
+TEST_F(SceneGL, FirstUpdateInitialisesOnceAndTimesFramesByTheWallClock)
+{
+  MOPRA::SCENE scene;
+  scene.Update();
+  ASSERT_TRUE(scene.IsInitialised());
+  EXPECT_EQ(scene.GetCameras()->size, 1u);
+  EXPECT_EQ(scene.GetCurrentCamera(), scene.GetDefaultCamera());
+  EXPECT_EQ(MOPRA::CAMERA::GetCurrent(), scene.GetDefaultCamera());
+  ASSERT_EQ(scene.GetLights()->size, 1u);
+  EXPECT_EQ(scene.GetLights()->data[0]->GetType(), MOPRA::LIGHT::DIRECTIONAL);
+  EXPECT_NE(scene.GetGrid()->GetObject(), nullptr);
+  const int32_t* viewport = scene.GetDefaultCamera()->GetViewport();
+  EXPECT_EQ(viewport[2], W);
+  EXPECT_EQ(viewport[3], H);
+  // Sleeping spends no processor time: the frame time is wall time.
+  scene.Update();
+  usleep(50000);
+  scene.Update();
+  EXPECT_GE(MOPRA::FRAMETIME, 50);
+  EXPECT_LT(MOPRA::FRAMETIME, 150);
+  EXPECT_EQ(scene.GetCameras()->size, 1u);
+  EXPECT_EQ(scene.GetLights()->size, 1u);
+}
+
+TEST_F(SceneGL, AddTakesTheObjectsCamerasAndSkipsNull)
+{
+  MOPRA::SCENE scene;
+  scene.Add(nullptr);
+  EXPECT_EQ(scene.GetObjects()->size, 0u);
+  MOPRA::OBJECT* object = MOPRA::OBJECT::Create();
+  MOPRA::CAMERA* first = new MOPRA::CAMERA();
+  MOPRA::CAMERA* second = new MOPRA::CAMERA();
+  object->GetCameras()->Add(first);
+  object->GetCameras()->Add(second);
+  scene.Add(object);
+  EXPECT_EQ(MOPRA::CAMERA::GetCurrent(), first);
+  EXPECT_EQ(second->GetViewport()[2], W);
+  EXPECT_EQ(scene.FindObject(object->GetName()), object);
+  // The object's first camera wins over the default one at initialisation.
+  scene.Init();
+  EXPECT_EQ(scene.GetCurrentCamera(), first);
+  EXPECT_EQ(scene.GetCameras()->size, 3u);
+  object->GetCameras()->Resize(0);
+}
+
+TEST_F(SceneGL, PickTableOfMasksTogglesAndMisses)
+{
+  MOPRA::SCENE scene;
+  scene.Init();
+  MOPRA::OBJECT* near = MOPRA::OBJECT::CreateCube(nullptr);
+  near->SetPickMask(2);
+  MOPRA::OBJECT* far = MOPRA::OBJECT::CreateCube(nullptr);
+  far->GetRootNode()->SetPosition(0, 0, -10);
+  far->GetParts()->data[0]->GetNode()->SetPosition(0, 0, -10);
+  scene.Add(near);
+  scene.Add(far);
+  MOPRA::ENTITY* nearPart = near->GetParts()->data[0];
+  MOPRA::ENTITY* farPart = far->GetParts()->data[0];
+  struct CASE
+  {
+    float x;
+    int32_t mask;
+    int32_t hits;
+    bool nearSelected;
+    bool farSelected;
+  } cases[] = {
+    {0.0f, 0, 0, false, false}, // mask 0: nothing tested
+    {0.0f, 2, 1, true, false},  // only the near cube's mask
+    {0.0f, 3, 2, false, true},  // a second hit in a row deselects
+    {0.0f, 1, 1, false, false}, // the far cube toggles off; near untouched
+    {0.0f, 3, 2, true, true},
+    {5.0f, 3, 0, false, false}, // a miss clears
+  };
+  for (const CASE& c : cases)
+  {
+    GRPRAY ray(c.x, 0, 5, 0, 0, -1);
+    KVECTOR<MOPRA::PICKHIT> hits;
+    EXPECT_EQ(scene.Pick(&ray, &hits, c.mask), c.hits) << c.mask;
+    EXPECT_EQ(nearPart->IsSelected(), c.nearSelected) << c.mask;
+    EXPECT_EQ(farPart->IsSelected(), c.farSelected) << c.mask;
+  }
+  GRPRAY ray(0, 0, 5, 0, 0, -1);
+  KVECTOR<MOPRA::PICKHIT> hits;
+  ASSERT_EQ(scene.Pick(&ray, &hits, 2), 1);
+  EXPECT_EQ(hits.data[0].pickMask, 2);
+  EXPECT_NEAR(hits.data[0].hitPoint.z, 1.0f, 1e-5f);
+  EXPECT_EQ(hits.data[0].hitPoint.w, 0.0f);
+}
+
+TEST_F(SceneGL, ClearAndDestructionLeaveNoCameraBehind)
+{
+  MOPRA::SCENE* scene = new MOPRA::SCENE();
+  scene->Init();
+  scene->Add(MOPRA::OBJECT::CreateCube(nullptr));
+  scene->CreateNode();
+  scene->GetGrid()->SetVisible(true);
+  scene->Update();
+  scene->Clear();
+  EXPECT_EQ(MOPRA::CAMERA::GetCurrent(), nullptr);
+  EXPECT_EQ(scene->GetCurrentCamera(), nullptr);
+  EXPECT_EQ(scene->GetDefaultCamera(), nullptr);
+  EXPECT_EQ(scene->GetGrid()->GetObject(), nullptr);
+  EXPECT_EQ(MOPRA::OBJECT::GetRegisteredCount(), 0u);
+  // Usable again: the next update makes a new camera, light and grid.
+  scene->Update();
+  EXPECT_NE(scene->GetCurrentCamera(), nullptr);
+  EXPECT_EQ(scene->GetLights()->size, 1u);
+  delete scene;
+  EXPECT_EQ(MOPRA::CAMERA::GetCurrent(), nullptr);
+}
