@@ -34,15 +34,10 @@ bool INTRO::ShowsPicture(const INTROTIMELINE::STEP& step)
 // A material named after the picture, with the picture in slot 0.
 MATERIAL* INTRO::MakePictureMaterial(const std::string& picture)
 {
-  TEXTURECACHE* cache = TEXTURECACHE::GetInstance();
-  MATERIAL* material = cache->FindMaterial(picture);
-  if (material)
-    return material;
-  material = new MATERIAL();
-  material->name = picture;
-  material->slots[0] = cache->GetTexture(picture);
-  cache->AddMaterial(material);
-  return material;
+  MATERIAL::DESCRIPTION description;
+  description.name = picture;
+  description.entries.push_back({0, picture});
+  return TEXTURECACHE::GetInstance()->CreateMaterial(description);
 }
 
 void INTRO::MakePagePass(const std::string& page)

@@ -7,6 +7,7 @@
 
 #include "entity/mopracamera.h"
 #include "entity/mopraentity.h"
+#include "entity/mopralight.h"
 #include "entity/mopranode.h"
 #include "entity/mopraobject.h"
 #include "game/camerakeys.h"
@@ -20,6 +21,7 @@
 #include "graphics/grppass.h"
 #include "graphics/grprenderer.h"
 #include "graphics/grpscene.h"
+#include "graphics/grpscreen.h"
 #include "platform/moprafactory.h"
 #include "platform/mopralog.h"
 #include "platform/sndfactory.h"
@@ -54,18 +56,93 @@ bool NIVRAGAME::InitDefaults()
   return MOPRA::APPLICATION::InitDefaults();
 }
 
+//--- scenes
+
+MOPRA::SCENE* NIVRAGAME::AddScene()
+{
+  MOPRA::SCENE* scene = new MOPRA::SCENE();
+  MOPRA::ENTITY::Register(scene);
+  scenes.push_back(scene);
+  scene->Init();
+  return scene;
+}
+
+MOPRA::CAMERA* NIVRAGAME::GetFirstCamera(MOPRA::SCENE* scene)
+{
+  if (!scene || scene->GetCameras()->size == 0)
+    return nullptr;
+  return scene->GetCameras()->data[0];
+}
+
+void NIVRAGAME::SetViewportToScreen(MOPRA::CAMERA* camera)
+{
+  if (camera && screen)
+    camera->SetViewport(screen->GetWidth(), screen->GetHeight());
+}
+
+MOPRA::SCENE* NIVRAGAME::AddCardScene()
+{
+  MOPRA::SCENE* scene = AddScene();
+  MOPRA::CAMERA* camera = GetFirstCamera(scene);
+  SetViewportToScreen(camera);
+  if (camera)
+  {
+    camera->SetPosition(1.6f, 9.0f, -3.0f);
+    camera->SetAngles(270.0f, -90.0f, 0.0f);
+  }
+  scene->GetGrid()->SetVisible(false);
+  return scene;
+}
+
+void NIVRAGAME::QueueIntro()
+{
+  intro.AddStep(0, 7, "poweron.mp3");
+  intro.AddStep(3000, 1, "mopra_logo.png");
+  intro.AddStep(0, 7, "mopra_audio.ogg");
+  intro.AddStep(2000, 0, "");
+  intro.AddStep(3000, 2, "mopra_logo.png");
+  intro.AddStep(0, 7, "Vuvedi Vodoze.mp3");
+  intro.AddStep(2000, 1, "purple.gif");
+  intro.AddStep(-1, 8, "nivra.html");
+}
+
 bool NIVRAGAME::OnStart()
 {
   instance = this;
+  AddScene();
   BuildSpawnDeck();
+  introScene.Init();
+  QueueIntro();
+  introScene.AddEntity(&intro);
+  Subscribe(&intro);
+  if (mainScene)
+    widgetPass = dynamic_cast<GRPWIDGETPASS*>(mainScene->CreatePass("widget", 100, true));
+  if (widgetPass)
+  {
+    Subscribe(widgetPass);
+    widgetPass->SetEnabled(false);
+  }
   // The ground: the plane y = 0, normal (1, 0, 0) x (0, 0, 1).
   groundPlane = GRPVECTOR::CrossProduct(GRPVECTOR(1.0f, 0.0f, 0.0f), GRPVECTOR(0.0f, 0.0f, 1.0f));
   groundPlane.w = 0.0f;
+  MOPRA::LIGHT::SetShadows(false);
+  PLAYER::Get().scene = scenes[0];
+  // The intro scene's camera, current since its Init.
+  MOPRA::CAMERA* camera = MOPRA::CAMERA::GetCurrent();
+  SetViewportToScreen(camera);
+  if (camera)
+  {
+    camera->SetAngles(-60.0f, -30.0f, 0.0f);
+    camera->SetPosition(-1.0f, 1.0f, 1.0f);
+    camera->SetDistance(10.0f);
+  }
   return true;
 }
 
 bool NIVRAGAME::LoadAssets()
 {
+  AddCardScene();
+  AddCardScene();
   std::string missing;
   if (!GAMEASSETS::Check(missing))
   {
@@ -108,8 +185,13 @@ bool NIVRAGAME::IsRunning()
     LoadAssets();
     state = NIVRAGAME_STATE_INTRO;
     return !assetsMissing;
+  case NIVRAGAME_STATE_INTRO:
+    introScene.Update();
+    return true;
   case NIVRAGAME_STATE_START:
     StartRound();
+    if (!scenes.empty())
+      scenes[0]->SetCurrentCamera(GetFirstCamera(scenes[0]));
     state = NIVRAGAME_STATE_PLAYING;
     return true;
   case NIVRAGAME_STATE_PLAYING:
@@ -124,7 +206,10 @@ bool NIVRAGAME::IsRunning()
 bool NIVRAGAME::OnEvent(int event, GRPSUBJECT* subject)
 {
   if (event == EVENT_INTRO_FINISHED)
+  {
+    introScene.SetVisible(false);
     state = NIVRAGAME_STATE_START;
+  }
   if (event != EVENT_WIDGET_CLICK)
     return true;
   GRPWIDGET* widget = dynamic_cast<GRPWIDGET*>(subject);
@@ -157,6 +242,21 @@ CARD NIVRAGAME::DrawSpawnCard()
 
 void NIVRAGAME::StartRound()
 {
+  MOPRA::SCENE* arena = GetScene(0);
+  if (arena)
+  {
+    arena->GetGrid()->SetVisible(true);
+    arena->GetGrid()->SetTexture("tile_nivra.png");
+    MOPRA::CAMERA* camera = arena->SetCurrentCamera(GetFirstCamera(arena));
+    if (camera)
+    {
+      camera->SetAngles(-60.0f, -30.0f, 0.0f);
+      camera->SetPosition(-1.0f, 1.0f, 1.0f);
+      camera->SetDistance(10.0f);
+    }
+  }
+  if (widgetPass)
+    widgetPass->SetEnabled(true);
   roundStart = clock->Now();
 }
 

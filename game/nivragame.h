@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "app/mopraapplication.h"
+#include "entity/moprascene.h"
 #include "foundation/grpvector.h"
 #include "game/bonuscard.h"
 #include "game/card.h"
 #include "game/gameclock.h"
 #include "game/gamerandom.h"
 #include "game/hand.h"
+#include "game/intro.h"
 #include "game/spawndeck.h"
 
 class GRPWIDGETPASS;
@@ -17,8 +19,8 @@ class SNDELEMENT;
 
 namespace MOPRA
 {
+class CAMERA;
 class OBJECT;
-class SCENE;
 } // namespace MOPRA
 
 enum NIVRAGAME_STATE
@@ -76,10 +78,24 @@ public:
   void SetClock(GAMECLOCK* value) { clock = value; }
   void SetRandom(GAMERANDOM* value) { random = value; }
 
+  MOPRA::SCENE* GetScene(size_t index) const { return index < scenes.size() ? scenes[index] : nullptr; }
+  MOPRA::INTRO* GetIntro() { return &intro; }
+  MOPRA::SCENE* GetIntroScene() { return &introScene; }
+
 protected:
   // The whole seconds of the round so far.
   int ReadRoundClock();
+  // A new registered scene, initialised.
+  MOPRA::SCENE* AddScene();
+  // The first camera of a scene (its default one), or null.
+  static MOPRA::CAMERA* GetFirstCamera(MOPRA::SCENE* scene);
+  // A scene whose first camera looks straight down on the cards.
+  MOPRA::SCENE* AddCardScene();
+  void QueueIntro();
+  void SetViewportToScreen(MOPRA::CAMERA* camera);
 
+  MOPRA::INTRO intro;
+  MOPRA::SCENE introScene;
   int state = NIVRAGAME_STATE_SETUP;
   HAND hand;
   SPAWNDECK spawnDeck;

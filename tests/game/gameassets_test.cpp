@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "entity/mopraanimation.h"
 #include "entity/mopraentity.h"
 #include "entity/mopramesh.h"
 #include "entity/mopramodel.h"
@@ -54,6 +55,7 @@ protected:
     MOPRA::ENTITY::DeleteAll();
     MOPRA::NODE::DeleteAll();
     MOPRA::MESH::DeleteAll();
+    MOPRA::ANIMATION::DeleteAll();
   }
 };
 } // namespace

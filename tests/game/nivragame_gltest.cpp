@@ -1,6 +1,7 @@
-// The game application's states and events, without a window.
+// The game application's states and events, in the test window's context.
 #include <gtest/gtest.h>
 
+#include "entity/mopracamera.h"
 #include "entity/mopranode.h"
 #include "entity/mopraobject.h"
 #include "game/gameworld.h"
@@ -8,6 +9,7 @@
 #include "game/player.h"
 #include "game/reward.h"
 #include "tests/game/gamerig.h"
+#include "tests/support/gltestwindow.h"
 #include "tests/support/testfolder.h"
 #include "tests/ui/uitestpage.h"
 
@@ -31,9 +33,14 @@ public:
 class GAMEEVENTS : public UITESTPAGE
 {
 };
+
+// The game's scenes need a GL context.
+class NivraGame : public GLTEST
+{
+};
 } // namespace
 
-TEST(NivraGame, StatesByFrame)
+TEST_F(NivraGame, StatesByFrame)
 {
   struct ROW
   {
@@ -56,7 +63,7 @@ TEST(NivraGame, StatesByFrame)
   }
 }
 
-TEST(NivraGame, EscapeEndsEveryState)
+TEST_F(NivraGame, EscapeEndsEveryState)
 {
   for (int state : {0, 1, 2, 4, 5, 6, 7})
   {
@@ -75,7 +82,7 @@ TEST(NivraGame, EscapeEndsEveryState)
   EXPECT_TRUE(up.IsRunning());
 }
 
-TEST(NivraGame, FrameThatEndsKeepsAnEarlierExitKind)
+TEST_F(NivraGame, FrameThatEndsKeepsAnEarlierExitKind)
 {
   TESTGAME game;
   game.SetGameState(NIVRAGAME_STATE_QUIT);
@@ -89,7 +96,7 @@ TEST(NivraGame, FrameThatEndsKeepsAnEarlierExitKind)
 }
 
 // A missing model ends the run with one line naming it, exit kind 1.
-TEST(NivraGame, MissingDataEndsTheRunWithOneLine)
+TEST_F(NivraGame, MissingDataEndsTheRunWithOneLine)
 {
   TESTFOLDER folder;
   TESTGAME game;
@@ -103,7 +110,7 @@ TEST(NivraGame, MissingDataEndsTheRunWithOneLine)
   EXPECT_EQ(game.GetExitKind(), GRPAPPLICATION_EXIT_ERROR);
 }
 
-TEST(NivraGame, IntroFinishedStartsTheRound)
+TEST_F(NivraGame, IntroFinishedStartsTheRound)
 {
   TESTGAME game;
   game.SetGameState(NIVRAGAME_STATE_INTRO);
@@ -135,7 +142,7 @@ TEST_F(GAMEEVENTS, ClicksOnNewGameAndExit)
 }
 
 // The round is won at the first frame whose whole seconds reach 140.
-TEST(NivraGame, RoundClockEndsInVictory)
+TEST_F(NivraGame, RoundClockEndsInVictory)
 {
   TESTGAME game;
   game.testClock.now = AtMs(5000);
@@ -159,7 +166,7 @@ TEST(NivraGame, RoundClockEndsInVictory)
   EXPECT_EQ(game.GetGameState(), NIVRAGAME_STATE_WON);
 }
 
-TEST(NivraGame, HitEnemyKillsEachSoldierOnce)
+TEST_F(NivraGame, HitEnemyKillsEachSoldierOnce)
 {
   GAMEWORLD& world = GAMEWORLD::Get();
   world.enemies.clear();
@@ -192,7 +199,7 @@ namespace
 {
 // The game started (so that it is the game instance) with three bonus
 // cards and a fresh heroine.
-class LEVELUP : public ::testing::Test
+class LEVELUP : public GLTEST
 {
 protected:
   TESTGAME game;
@@ -201,6 +208,7 @@ protected:
 
   void SetUp() override
   {
+    GLTEST::SetUp();
     game.OnStart();
     game.SetRandom(&draws);
     PLAYER::Get() = PLAYER();
@@ -283,4 +291,54 @@ TEST_F(LEVELUP, PlayedHandsGiveExperienceAndLevels)
   player.PlayHand(); // bonus cards offered: nothing
   EXPECT_EQ(player.exp, 340);
   EXPECT_EQ(game.GetHand()->slots[0].flag, 1);
+}
+
+// The start: the arena, the intro scene with the intro, and, when the data
+// is checked, the hand and bonus scenes whose cameras look straight down.
+TEST_F(NivraGame, ScenesOfTheStart)
+{
+  TESTFOLDER folder;
+  TESTGAME game;
+  ASSERT_TRUE(game.OnStart());
+  EXPECT_EQ(NIVRAGAME::Get(), &game);
+  ASSERT_TRUE(game.GetScene(0));
+  EXPECT_EQ(PLAYER::Get().scene, game.GetScene(0));
+  EXPECT_EQ(game.GetIntroScene()->GetEntities()->size, 1u);
+  EXPECT_EQ(game.GetIntro()->GetTimeline().GetSteps().size(), 8u);
+  MOPRA::CAMERA* current = MOPRA::CAMERA::GetCurrent();
+  ASSERT_TRUE(current);
+  EXPECT_EQ(current, game.GetIntroScene()->GetCameras()->data[0]);
+  EXPECT_FLOAT_EQ(current->GetAngles().x, -60.0f);
+  EXPECT_FLOAT_EQ(current->GetAngles().y, -30.0f);
+  EXPECT_FLOAT_EQ(current->GetDistance(), 10.0f);
+
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(game.IsRunning()); // no data in the test folder
+  testing::internal::GetCapturedStderr();
+  for (size_t i : {1u, 2u})
+  {
+    MOPRA::SCENE* scene = game.GetScene(i);
+    ASSERT_TRUE(scene) << i;
+    MOPRA::CAMERA* camera = scene->GetCameras()->data[0];
+    EXPECT_FLOAT_EQ(camera->GetPosition().x, 1.6f);
+    EXPECT_FLOAT_EQ(camera->GetPosition().y, 9.0f);
+    EXPECT_FLOAT_EQ(camera->GetPosition().z, -3.0f);
+    EXPECT_FLOAT_EQ(camera->GetAngles().x, 270.0f);
+    EXPECT_FLOAT_EQ(camera->GetAngles().y, -90.0f);
+    EXPECT_FALSE(scene->GetGrid()->IsVisible());
+  }
+}
+
+TEST_F(NivraGame, IntroFinishedHidesTheIntroScene)
+{
+  TESTGAME game;
+  game.OnStart();
+  game.OnEvent(28, game.GetIntro());
+  EXPECT_FALSE(game.GetIntroScene()->IsVisible());
+  EXPECT_EQ(game.GetGameState(), NIVRAGAME_STATE_START);
+  game.IsRunning();
+  EXPECT_EQ(game.GetGameState(), NIVRAGAME_STATE_PLAYING);
+  MOPRA::SCENE* arena = game.GetScene(0);
+  EXPECT_EQ(MOPRA::CAMERA::GetCurrent(), arena->GetCameras()->data[0]);
+  EXPECT_TRUE(arena->GetGrid()->IsVisible());
 }
