@@ -153,7 +153,7 @@ void RawGL(benchmark::State& state)
   const GLint matrixAt = g->GetProgram()->GetLocation(MOPRA::PROGRAM::LOCATION_TEXTUREMATRIX);
   const GLint modelAt = g->GetProgram()->GetLocation(MOPRA::PROGRAM::LOCATION_MODEL);
   const GLint angleAt = g->GetProgram()->GetUniformLocation("angleOffset");
-  const GLuint texture = g->GetMaterial()->slots[0]->GetGLTexture();
+  const GLuint texture = g->GetMaterial()->textures[0]->GetGLTexture();
   GLuint vertexArray = 0, buffer = 0, dummy = 0;
   glGenVertexArrays(1, &vertexArray);
   glBindVertexArray(vertexArray);

@@ -25,7 +25,7 @@ MATERIAL* PlaneMaterial(const std::string& imageName)
     material->name = TEXTURE_MATERIAL;
     cache->AddMaterial(material);
   }
-  material->slots[0] = cache->GetTexture(imageName);
+  material->SetTexture(0, cache->GetTexture(imageName));
   return material;
 }
 } // namespace

@@ -47,7 +47,7 @@ MATERIAL* LoadMaterial(const std::string& name)
     return found;
   MATERIAL* material = new MATERIAL();
   material->name = name;
-  material->slots[0] = cache->GetTexture(name);
+  material->SetTexture(0, cache->GetTexture(name));
   cache->AddMaterial(material);
   return material;
 }
@@ -104,8 +104,8 @@ TEXTURE* GENERATOR::GetSpriteTexture()
   MATERIAL* material = ENTITY::GetMaterial();
   if (!material)
     return nullptr;
-  auto found = material->slots.find(0);
-  return found == material->slots.end() ? nullptr : found->second;
+  auto found = material->textures.find(0);
+  return found == material->textures.end() ? nullptr : found->second;
 }
 
 void GENERATOR::SetupFirstFrame()

@@ -258,7 +258,7 @@ TEST_F(PARTICLESGL, SpriteSheetFrameGoesToTheTextureMatrix)
   POINTGENERATOR* g = Make<POINTGENERATOR>("sprite(sheet.png,4,1)", 0, 1);
   g->SetEnabled(false);
   g->Update();
-  MOPRA::TEXTURE* texture = g->GetMaterial()->slots[0];
+  MOPRA::TEXTURE* texture = g->GetMaterial()->textures[0];
   ASSERT_NE(texture, nullptr);
   ASSERT_NE(texture->image, nullptr);
   ASSERT_EQ(texture->image->matrices.size, 4u);
