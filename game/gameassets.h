@@ -1,0 +1,28 @@
+#ifndef MOPRA_GAME_GAMEASSETS_H
+#define MOPRA_GAME_GAMEASSETS_H
+
+#include <string>
+#include <vector>
+
+// The models and nodes the game reaches into without a further test. They
+// are loaded and checked once, before the round can start.
+class GAMEASSETS
+{
+public:
+  struct NEED
+  {
+    std::string model;
+    // The model's first part is used (its material, frame or mesh).
+    bool firstPart = false;
+    std::vector<std::string> nodes;
+  };
+
+  static const std::vector<NEED>& GetNeeds();
+  // Loads every needed model (the cached one when there is one) and checks it.
+  // False with the first thing missing described in `missing`:
+  // model "axe.fbx", or node "Model::mixamorig:Head" of "card.mopra".
+  static bool Check(std::string& missing) { return Check(GetNeeds(), missing); }
+  static bool Check(const std::vector<NEED>& needs, std::string& missing);
+};
+
+#endif

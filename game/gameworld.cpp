@@ -1,0 +1,7 @@
+#include "game/gameworld.h"
+
+GAMEWORLD& GAMEWORLD::Get()
+{
+  static GAMEWORLD world;
+  return world;
+}

@@ -1,0 +1,354 @@
+#include "game/nivragame.h"
+
+#include <cstdio>  // fprintf
+#include <cstdlib> // srand
+#include <ctime>   // time
+#include <string>
+
+#include "entity/mopracamera.h"
+#include "entity/mopraentity.h"
+#include "entity/mopralight.h"
+#include "entity/mopranode.h"
+#include "entity/mopraobject.h"
+#include "game/camerakeys.h"
+#include "game/gameassets.h"
+#include "game/gameinput.h"
+#include "game/gamerandom.h"
+#include "game/gameworld.h"
+#include "game/player.h"
+#include "game/roundclock.h"
+#include "graphics/grpgl.h"
+#include "graphics/grppass.h"
+#include "graphics/grprenderer.h"
+#include "graphics/grpscene.h"
+#include "graphics/grpscreen.h"
+#include "platform/moprafactory.h"
+#include "platform/mopralog.h"
+#include "platform/sndfactory.h"
+#include "ui/grpwidget.h"
+#include "ui/grpwidgetpage.h"
+#include "ui/grpwidgetpass.h"
+
+namespace
+{
+// Observer events the game answers.
+const int EVENT_INTRO_FINISHED = 28;
+const int EVENT_WIDGET_CLICK = 37;
+// Colour, depth and stencil.
+const uint32_t CLEAR_SCREEN = 0x4500;
+} // namespace
+
+NIVRAGAME* NIVRAGAME::instance = nullptr;
+
+NIVRAGAME::NIVRAGAME() = default;
+
+NIVRAGAME::~NIVRAGAME()
+{
+  if (instance == this)
+    instance = nullptr;
+}
+
+//--- application hooks
+
+bool NIVRAGAME::InitDefaults()
+{
+  MOPRA::LOG::GetInstance()->SetActive(false);
+  return MOPRA::APPLICATION::InitDefaults();
+}
+
+//--- scenes
+
+MOPRA::SCENE* NIVRAGAME::AddScene()
+{
+  MOPRA::SCENE* scene = new MOPRA::SCENE();
+  MOPRA::ENTITY::Register(scene);
+  scenes.push_back(scene);
+  scene->Init();
+  return scene;
+}
+
+MOPRA::CAMERA* NIVRAGAME::GetFirstCamera(MOPRA::SCENE* scene)
+{
+  if (!scene || scene->GetCameras()->size == 0)
+    return nullptr;
+  return scene->GetCameras()->data[0];
+}
+
+void NIVRAGAME::SetViewportToScreen(MOPRA::CAMERA* camera)
+{
+  if (camera && screen)
+    camera->SetViewport(screen->GetWidth(), screen->GetHeight());
+}
+
+MOPRA::SCENE* NIVRAGAME::AddCardScene()
+{
+  MOPRA::SCENE* scene = AddScene();
+  MOPRA::CAMERA* camera = GetFirstCamera(scene);
+  SetViewportToScreen(camera);
+  if (camera)
+  {
+    camera->SetPosition(1.6f, 9.0f, -3.0f);
+    camera->SetAngles(270.0f, -90.0f, 0.0f);
+  }
+  scene->GetGrid()->SetVisible(false);
+  return scene;
+}
+
+void NIVRAGAME::QueueIntro()
+{
+  intro.AddStep(0, 7, "poweron.mp3");
+  intro.AddStep(3000, 1, "mopra_logo.png");
+  intro.AddStep(0, 7, "mopra_audio.ogg");
+  intro.AddStep(2000, 0, "");
+  intro.AddStep(3000, 2, "mopra_logo.png");
+  intro.AddStep(0, 7, "Vuvedi Vodoze.mp3");
+  intro.AddStep(2000, 1, "purple.gif");
+  intro.AddStep(-1, 8, "nivra.html");
+}
+
+bool NIVRAGAME::OnStart()
+{
+  instance = this;
+  AddScene();
+  BuildSpawnDeck();
+  introScene.Init();
+  QueueIntro();
+  introScene.AddEntity(&intro);
+  Subscribe(&intro);
+  if (mainScene)
+    widgetPass = dynamic_cast<GRPWIDGETPASS*>(mainScene->CreatePass("widget", 100, true));
+  if (widgetPass)
+  {
+    Subscribe(widgetPass);
+    widgetPass->SetEnabled(false);
+  }
+  // The ground: the plane y = 0, normal (1, 0, 0) x (0, 0, 1).
+  groundPlane = GRPVECTOR::CrossProduct(GRPVECTOR(1.0f, 0.0f, 0.0f), GRPVECTOR(0.0f, 0.0f, 1.0f));
+  groundPlane.w = 0.0f;
+  MOPRA::LIGHT::SetShadows(false);
+  PLAYER::Get().scene = scenes[0];
+  // The intro scene's camera, current since its Init.
+  MOPRA::CAMERA* camera = MOPRA::CAMERA::GetCurrent();
+  SetViewportToScreen(camera);
+  if (camera)
+  {
+    camera->SetAngles(-60.0f, -30.0f, 0.0f);
+    camera->SetPosition(-1.0f, 1.0f, 1.0f);
+    camera->SetDistance(10.0f);
+  }
+  return true;
+}
+
+bool NIVRAGAME::LoadAssets()
+{
+  AddCardScene();
+  AddCardScene();
+  std::string missing;
+  if (!GAMEASSETS::Check(missing))
+  {
+    // The log is off: the one line goes to standard error.
+    fprintf(stderr, "NIVRAGAME::LoadAssets missing %s\n", missing.c_str());
+    SetExitKind(GRPAPPLICATION_EXIT_ERROR);
+    assetsMissing = true;
+    return false;
+  }
+  srand((unsigned)time(nullptr));
+  return true;
+}
+
+bool NIVRAGAME::OnEnd()
+{
+  return MOPRA::APPLICATION::OnEnd();
+}
+
+bool NIVRAGAME::Frame()
+{
+  if (mainScene && mainScene->GetRenderer())
+    mainScene->GetRenderer()->Clear();
+  if (!IsRunning())
+  {
+    SetExitKind(GRPAPPLICATION_EXIT_FINISHED);
+    return false;
+  }
+  RenderScenes();
+  Present();
+  return true;
+}
+
+bool NIVRAGAME::IsRunning()
+{
+  if (GAMEINPUT::IsDown(keyboard, INPBUTTON::ESCAPE) || assetsMissing)
+    return false;
+  switch (state)
+  {
+  case NIVRAGAME_STATE_SETUP:
+    LoadAssets();
+    state = NIVRAGAME_STATE_INTRO;
+    return !assetsMissing;
+  case NIVRAGAME_STATE_INTRO:
+    introScene.Update();
+    return true;
+  case NIVRAGAME_STATE_START:
+    StartRound();
+    if (!scenes.empty())
+      scenes[0]->SetCurrentCamera(GetFirstCamera(scenes[0]));
+    state = NIVRAGAME_STATE_PLAYING;
+    return true;
+  case NIVRAGAME_STATE_PLAYING:
+    return UpdateGameFrame();
+  case NIVRAGAME_STATE_QUIT:
+    return false;
+  default:
+    return true;
+  }
+}
+
+bool NIVRAGAME::OnEvent(int event, GRPSUBJECT* subject)
+{
+  if (event == EVENT_INTRO_FINISHED)
+  {
+    introScene.SetVisible(false);
+    state = NIVRAGAME_STATE_START;
+  }
+  if (event != EVENT_WIDGET_CLICK)
+    return true;
+  GRPWIDGET* widget = dynamic_cast<GRPWIDGET*>(subject);
+  if (!widget)
+    return true;
+  std::string name = widget->GetName()->ConvertToStdString();
+  if (name == "newgame")
+  {
+    state = NIVRAGAME_STATE_START;
+    GRPWIDGETPAGE* page = widget->GetPage();
+    if (page && page->GetPass())
+      page->GetPass()->SetEnabled(false);
+  }
+  if (name == "exit")
+    state = NIVRAGAME_STATE_QUIT;
+  return true;
+}
+
+//--- the round
+
+void NIVRAGAME::BuildSpawnDeck()
+{
+  spawnDeck.Build(GAMEWORLD::Get().droppedCards, clock->Now(), *random);
+}
+
+CARD NIVRAGAME::DrawSpawnCard()
+{
+  return spawnDeck.Draw();
+}
+
+void NIVRAGAME::StartRound()
+{
+  MOPRA::SCENE* arena = GetScene(0);
+  if (arena)
+  {
+    arena->GetGrid()->SetVisible(true);
+    arena->GetGrid()->SetTexture("tile_nivra.png");
+    MOPRA::CAMERA* camera = arena->SetCurrentCamera(GetFirstCamera(arena));
+    if (camera)
+    {
+      camera->SetAngles(-60.0f, -30.0f, 0.0f);
+      camera->SetPosition(-1.0f, 1.0f, 1.0f);
+      camera->SetDistance(10.0f);
+    }
+  }
+  if (widgetPass)
+    widgetPass->SetEnabled(true);
+  roundStart = clock->Now();
+}
+
+int NIVRAGAME::ReadRoundClock()
+{
+  return (int)GAMECLOCK::Seconds(roundStart, clock->Now());
+}
+
+void NIVRAGAME::UpdateHud()
+{
+  elapsedSeconds = ReadRoundClock();
+  if (ROUNDCLOCK::GetSecondsLeft(elapsedSeconds) <= 0)
+    Victory();
+  hand.Evaluate();
+}
+
+bool NIVRAGAME::UpdateGameFrame()
+{
+  float frameMs = (float)lastFrameTime;
+  Tick(frameMs);
+  PLAYER::Get().Regenerate(frameMs);
+  if (GAMEINPUT::GetState(keyboard, INPBUTTON::ALT_LEFT) == INPBUTTON_STATE_HELD)
+    HandleCameraKeys();
+  return true;
+}
+
+bool NIVRAGAME::Tick(float frameMs)
+{
+  UpdateHud();
+  return true;
+}
+
+// A soldier dies from any hit; one already hit is left alone.
+bool NIVRAGAME::HitEnemy(MOPRA::OBJECT* object)
+{
+  PLAYER& player = PLAYER::Get();
+  for (ENEMY& enemy : GAMEWORLD::Get().enemies)
+  {
+    if (!object || enemy.object != object)
+      continue;
+    int suit = enemy.card.suit >= 0 && enemy.card.suit < 4 ? enemy.card.suit : 0;
+    if (!enemy.TakeHit(player.damage * player.suitMultiplier[suit]))
+      continue;
+    object->GetRootNode()->Move(0.0f, -0.2f, 0.0f);
+    object->SetPickMask(0);
+  }
+  return true;
+}
+
+void NIVRAGAME::HandleCameraKeys()
+{
+  CAMERAKEYS::Apply(MOPRA::CAMERA::GetCurrent(), keyboard, mouse, (float)lastFrameTime);
+}
+
+//--- level-up cards
+
+int NIVRAGAME::RollLevelUpBonus(const BONUSCARD& card)
+{
+  return BONUSCARD::RollKind(card.index, random->Next() % 4);
+}
+
+void NIVRAGAME::LevelUp(bool on)
+{
+  GAMEWORLD& world = GAMEWORLD::Get();
+  world.bonusMode = on;
+  for (BONUSCARD& card : world.bonusCards)
+  {
+    card.shown = on;
+    card.selected = false;
+    if (on)
+      card.kind = RollLevelUpBonus(card);
+    if (!card.object)
+      continue;
+    card.object->SetVisible(on);
+    if (card.object->GetParts()->GetSize() > 0)
+      card.object->GetParts()->Get(0)->SetVisible(on);
+    card.object->GetRootNode()->SetRotation(0.0f, 0.0f, 0.0f);
+  }
+}
+
+//--- end of the round
+
+void NIVRAGAME::Victory()
+{
+  if (context)
+    GRPGL::Clear(CLEAR_SCREEN);
+  state = NIVRAGAME_STATE_WON;
+}
+
+void NIVRAGAME::GameOver()
+{
+  if (failSound)
+    MOPRA::FACTORY::GetInstance()->GetSoundFactory()->PlaySound(failSound);
+  state = NIVRAGAME_STATE_LOST;
+}

@@ -1,0 +1,118 @@
+#ifndef MOPRA_GAME_NIVRAGAME_H
+#define MOPRA_GAME_NIVRAGAME_H
+
+#include <vector>
+
+#include "app/mopraapplication.h"
+#include "entity/moprascene.h"
+#include "foundation/grpvector.h"
+#include "game/bonuscard.h"
+#include "game/card.h"
+#include "game/gameclock.h"
+#include "game/gamerandom.h"
+#include "game/hand.h"
+#include "game/intro.h"
+#include "game/spawndeck.h"
+
+class GRPWIDGETPASS;
+class SNDELEMENT;
+
+namespace MOPRA
+{
+class CAMERA;
+class OBJECT;
+} // namespace MOPRA
+
+enum NIVRAGAME_STATE
+{
+  NIVRAGAME_STATE_SETUP = 0,
+  NIVRAGAME_STATE_INTRO = 1,
+  NIVRAGAME_STATE_START = 2,
+  NIVRAGAME_STATE_PLAYING = 4,
+  NIVRAGAME_STATE_LOST = 5,
+  NIVRAGAME_STATE_WON = 6,
+  NIVRAGAME_STATE_QUIT = 7
+};
+
+// The card shooter: an intro, the title page, rounds of 140 seconds against
+// card soldiers, the hand scored as poker hands, victory or game over.
+class NIVRAGAME : public MOPRA::APPLICATION
+{
+public:
+  NIVRAGAME();
+  ~NIVRAGAME() override;
+
+  bool Frame() override;
+  // Checks and loads the game's models; a missing one ends the run (exit
+  // kind 1) with one line on standard error.
+  virtual bool LoadAssets();
+  bool InitDefaults() override;
+  bool OnStart() override;
+  bool OnEnd() override;
+  bool IsRunning() override;
+  bool OnEvent(int event, GRPSUBJECT* subject) override;
+
+  virtual void BuildSpawnDeck();
+  virtual CARD DrawSpawnCard();
+  virtual void StartRound();
+  virtual void UpdateHud();
+  virtual bool UpdateGameFrame();
+  virtual bool HitEnemy(MOPRA::OBJECT* object);
+  virtual bool Tick(float frameMs);
+  virtual void HandleCameraKeys();
+
+  static NIVRAGAME* Get() { return instance; }
+  void GameOver();
+  void Victory();
+  // Offers the three bonus cards (true) or takes them away (false).
+  void LevelUp(bool on);
+  // The reward kind of the card: three draws a level-up, cards 0, 1, 2.
+  int RollLevelUpBonus(const BONUSCARD& card);
+
+  int GetGameState() const { return state; }
+  void SetGameState(int value) { state = value; }
+  HAND* GetHand() { return &hand; }
+  int GetElapsedSeconds() const { return elapsedSeconds; }
+  // The clock and random source of the rules (the process-wide ones unless
+  // a test sets its own).
+  void SetClock(GAMECLOCK* value) { clock = value; }
+  void SetRandom(GAMERANDOM* value) { random = value; }
+
+  MOPRA::SCENE* GetScene(size_t index) const { return index < scenes.size() ? scenes[index] : nullptr; }
+  MOPRA::INTRO* GetIntro() { return &intro; }
+  MOPRA::SCENE* GetIntroScene() { return &introScene; }
+
+protected:
+  // The whole seconds of the round so far.
+  int ReadRoundClock();
+  // A new registered scene, initialised.
+  MOPRA::SCENE* AddScene();
+  // The first camera of a scene (its default one), or null.
+  static MOPRA::CAMERA* GetFirstCamera(MOPRA::SCENE* scene);
+  // A scene whose first camera looks straight down on the cards.
+  MOPRA::SCENE* AddCardScene();
+  void QueueIntro();
+  void SetViewportToScreen(MOPRA::CAMERA* camera);
+
+  MOPRA::INTRO intro;
+  MOPRA::SCENE introScene;
+  int state = NIVRAGAME_STATE_SETUP;
+  HAND hand;
+  SPAWNDECK spawnDeck;
+  SNDELEMENT* failSound = nullptr;
+  // 0 the arena, 1 the hand scene, 2 the bonus-card scene.
+  std::vector<MOPRA::SCENE*> scenes;
+  GRPVECTOR groundPlane;
+  GAMECLOCK::TIME roundStart;
+  GRPWIDGETPASS* widgetPass = nullptr;
+  int elapsedSeconds = 0;
+  // A model or node the game needs is missing: the run ends.
+  bool assetsMissing = false;
+  GAMECLOCK* clock = &GAMECLOCK::Get();
+  GAMERANDOM* random = &GAMERANDOM::Get();
+
+private:
+  static NIVRAGAME* instance;
+};
+
+#endif
