@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "entity/mopraanimation.h"
 #include "entity/mopraentity.h"
 #include "entity/moprafbxmaterials.h"
 #include "entity/mopramaterial.h"
@@ -23,6 +22,7 @@
 #include "images/base64.h"
 #include "images/grpimagestb.h"
 #include "images/mopraimage.h"
+#include "tests/entity/modelfiles.h"
 #include "texturefiles.h"
 
 namespace
@@ -105,7 +105,7 @@ std::string CardDocument(const std::string& content)
 
 MOPRA::OBJECT* Load(const std::string& text, const std::string& name)
 {
-  std::ofstream("resources/graphics/" + name, std::ios::binary) << text;
+  MODELFILES::WriteResource(name, text);
   return MOPRA::MODEL::LoadModel(name, 0);
 }
 
@@ -113,15 +113,7 @@ class FbxMaterials : public ::testing::Test
 {
 protected:
   static void SetUpTestSuite() { MOPRA::PROGRAMLIBRARY::RegisterBuiltInPrograms(); }
-  void TearDown() override
-  {
-    MOPRA::OBJECT::DeleteAll();
-    MOPRA::MODEL::ClearCache();
-    MOPRA::ENTITY::DeleteAll();
-    MOPRA::NODE::DeleteAll();
-    MOPRA::MESH::DeleteAll();
-    MOPRA::ANIMATION::DeleteAll();
-  }
+  void TearDown() override { MODELFILES::DeleteLoaded(); }
   static MOPRA::TEXTURECACHE* Cache() { return MOPRA::TEXTURECACHE::GetInstance(); }
 };
 } // namespace

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "entity/mopraanimation.h"
 #include "entity/mopraentity.h"
 #include "entity/moprafbxgeometry.h"
 #include "entity/mopramesh.h"
@@ -15,6 +14,7 @@
 #include "entity/mopranode.h"
 #include "entity/mopraobject.h"
 #include "entity/mopratexturecache.h"
+#include "tests/entity/modelfiles.h"
 #include "tests/support/logcapture.h"
 #include "tests/support/testfolder.h"
 
@@ -175,21 +175,12 @@ TEST(FbxGeometry, FlagsFollowTheLayers)
 class FbxModel : public ::testing::Test
 {
 protected:
-  void TearDown() override
-  {
-    MOPRA::OBJECT::DeleteAll();
-    MOPRA::MODEL::ClearCache();
-    MOPRA::ENTITY::DeleteAll();
-    MOPRA::NODE::DeleteAll();
-    MOPRA::MESH::DeleteAll();
-    MOPRA::ANIMATION::DeleteAll();
-  }
+  void TearDown() override { MODELFILES::DeleteLoaded(); }
 };
 
 MOPRA::OBJECT* LoadText(const std::string& text, const std::string& name = "model.fbx")
 {
-  std::filesystem::create_directories("resources/graphics");
-  std::ofstream(std::string("resources/graphics/") + name, std::ios::binary) << text;
+  MODELFILES::WriteResource(name, text);
   return MOPRA::MODEL::LoadModel(name, 0);
 }
 

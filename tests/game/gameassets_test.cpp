@@ -11,6 +11,7 @@
 #include "entity/mopranode.h"
 #include "entity/mopraobject.h"
 #include "game/gameassets.h"
+#include "tests/entity/modelfiles.h"
 #include "tests/support/testfolder.h"
 
 namespace
@@ -39,24 +40,10 @@ std::string Model(bool withPart, const std::vector<std::string>& nodes)
          "Objects:  {\n" + objects + "}\nConnections:  {\n" + connections + "}\n";
 }
 
-void Write(const std::string& name, const std::string& text)
-{
-  std::filesystem::create_directories("resources/graphics");
-  std::ofstream("resources/graphics/" + name, std::ios::binary) << text;
-}
-
 class GameAssets : public ::testing::Test
 {
 protected:
-  void TearDown() override
-  {
-    MOPRA::OBJECT::DeleteAll();
-    MOPRA::MODEL::ClearCache();
-    MOPRA::ENTITY::DeleteAll();
-    MOPRA::NODE::DeleteAll();
-    MOPRA::MESH::DeleteAll();
-    MOPRA::ANIMATION::DeleteAll();
-  }
+  void TearDown() override { MODELFILES::DeleteLoaded(); }
 };
 } // namespace
 
@@ -91,9 +78,9 @@ TEST_F(GameAssets, NamesTheFirstMissingModelOrNode)
     // Registered objects leave the cache as they are deleted.
     MOPRA::OBJECT::DeleteAll();
     if (!row.soldier.empty())
-      Write("soldier.fbx", row.soldier);
+      MODELFILES::WriteResource("soldier.fbx", row.soldier);
     if (!row.axe.empty())
-      Write("axe.fbx", row.axe);
+      MODELFILES::WriteResource("axe.fbx", row.axe);
     std::string missing;
     bool ok = GAMEASSETS::Check(needs, missing);
     EXPECT_EQ(ok, std::string(row.missing).empty()) << row.what;
