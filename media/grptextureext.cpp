@@ -44,7 +44,7 @@ void GRPTEXTUREEXT::Upload(const uint8_t* data)
   if (!names.size && !GenerateName())
     return;
   SetUploaded(true);
-  GRPGL::BindTexture(0, GL_TEXTURE_2D, GetName());
+  GRPGL::BindTexture(0, GL_TEXTURE_2D, GetGLName());
   // A bind the cache skips leaves another unit active.
   GRPGL::SetActiveTexture(0);
   GRPGL::SetUnpackAlignment(1);
@@ -56,6 +56,6 @@ void GRPTEXTUREEXT::Upload(const uint8_t* data)
 bool GRPTEXTUREEXT::Bind(unsigned unit)
 {
   if (names.size)
-    GRPGL::BindTexture(unit, GL_TEXTURE_2D, GetName());
+    GRPGL::BindTexture(unit, GL_TEXTURE_2D, GetGLName());
   return true;
 }

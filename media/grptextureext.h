@@ -24,7 +24,7 @@ public:
   void SetKind(int32_t value) { kind = value; }
   // width x height bytes; kind 2 uploads without linear filtering.
   void Upload(const uint8_t* data);
-  uint32_t GetName() const { return names.size ? names[names.size - 1] : 0; }
+  uint32_t GetGLName() const { return names.size ? names[names.size - 1] : 0; }
   int32_t GetPixelWidth() const { return pixelWidth; }
   int32_t GetPixelHeight() const { return pixelHeight; }
 

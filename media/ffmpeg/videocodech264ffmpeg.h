@@ -46,6 +46,9 @@ public:
   bool Decode() override;
   void Update() override;
   GRPMATERIAL* CreateMaterial() override;
+  // Update's read-ahead alone (no textures): one video packet, with the
+  // sound packets read on the way.
+  void ReadAhead();
 
   // Replaces the clock (owned) that paces decoding.
   void SetTimer(MOPRA::TIMER* value);
@@ -76,7 +79,6 @@ private:
   bool Fail(const char* reason);
   uint64_t Now();
   bool OpenSound();
-  void ReadAhead();
   void PlaySoundPacket(MEDIAPACKET* packet);
   void StartSound();
   // 0: a picture is in the frame; 1: none yet; 2: the stream has ended.
