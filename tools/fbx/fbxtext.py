@@ -41,11 +41,15 @@ Matrices are 16 floats, column-major (translation in elements 12..14), as
 FBX stores them. Rotations are Euler degrees applied X, then Y, then Z.
 Times are seconds; the writer turns them into FBX ticks.
 
-Run as a program it writes the test model "skinned.fbx" (two bones, one
-animation) to the folder given, or prints it.
+Run as a program it writes the test models to the folder given, or prints
+them: "skinned.fbx" (two bones, one animation), "skinned-back.fbx" (its
+second animation) and "textured.fbx" (a square with an embedded picture).
 """
+import base64
 import math
+import struct
 import sys
+import zlib
 
 TICKS_PER_SECOND = 46186158000
 
@@ -183,11 +187,12 @@ class Mesh(Node):
 
 class Material:
     """A Material with a diffuse colour; with a picture file, a Texture and
-    a Video on its "DiffuseColor"."""
+    a Video on its "DiffuseColor" (the Video carries the file's bytes as
+    "Content" when they are given)."""
 
-    def __init__(self, scene, name, picture, diffuse):
+    def __init__(self, scene, name, picture, diffuse, content):
         self.id = scene.new_id()
-        self.name, self.picture, self.diffuse = name, picture, diffuse
+        self.name, self.picture, self.diffuse, self.content = name, picture, diffuse, content
         self.texture_id, self.video_id = (scene.new_id(), scene.new_id()) if picture else (None, None)
 
 
@@ -265,10 +270,11 @@ class Scene:
         self.nodes.append(mesh)
         return mesh
 
-    def add_material(self, mesh, name, picture=None, diffuse=(1, 1, 1)):
+    def add_material(self, mesh, name, picture=None, diffuse=(1, 1, 1), content=None):
         """The mesh's next material ("Material::name"), showing the picture
-        file (a name under the graphics root) when one is given."""
-        material = Material(self, name, picture, diffuse)
+        file (a name under the graphics root) when one is given; content:
+        the picture's bytes, embedded in the file."""
+        material = Material(self, name, picture, diffuse, content)
         mesh.materials.append(material)
         return material
 
@@ -355,8 +361,11 @@ class Scene:
             text += ("\tTexture: %d, \"Texture::%s\", \"\" {\n\t\tType: \"TextureVideoClip\"\n"
                      "\t\tFileName: \"%s\"\n\t\tRelativeFilename: \"%s\"\n\t}\n" %
                      (material.texture_id, material.name, material.picture, material.picture))
-            text += ("\tVideo: %d, \"Video::%s\", \"Clip\" {\n\t\tType: \"Clip\"\n\t\tRelativeFilename: \"%s\"\n"
-                     "\t}\n" % (material.video_id, material.name, material.picture))
+            text += ("\tVideo: %d, \"Video::%s\", \"Clip\" {\n\t\tType: \"Clip\"\n\t\tRelativeFilename: \"%s\"\n" %
+                     (material.video_id, material.name, material.picture))
+            if material.content is not None:
+                text += "\t\tContent: , \"%s\"\n" % base64.b64encode(material.content).decode("ascii")
+            text += "\t}\n"
         return text
 
     def skin_text(self, mesh):
@@ -429,7 +438,19 @@ class Scene:
         return lines
 
 
-#--- the test model
+#--- pictures
+
+
+def png(rows):
+    """PNG bytes of an RGB picture: rows of (r, g, b) pixels, top row first."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    raw = b"".join(b"\0" + bytes(c for pixel in row for c in pixel) for row in rows)
+    header = struct.pack(">IIBBBBB", len(rows[0]), len(rows), 8, 2, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+
+
+#--- the test models
 
 
 def skinned_test_scene():
@@ -458,8 +479,26 @@ def back_test_scene():
     return scene
 
 
+# The textured test model's picture: 4 x 4 pixels in 2 x 2 blocks, red
+# top left, green top right, blue bottom left, white bottom right.
+QUADRANTS = ((255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 255))
+
+
+def textured_test_scene():
+    """A 3 x 3 square facing +z around the origin whose material embeds the
+    QUADRANTS picture; UV (0, 0) at the bottom left corner."""
+    scene = Scene()
+    top = [QUADRANTS[0]] * 2 + [QUADRANTS[1]] * 2
+    bottom = [QUADRANTS[2]] * 2 + [QUADRANTS[3]] * 2
+    square = scene.add_mesh("Square", [(-1.5, -1.5, 0), (1.5, -1.5, 0), (1.5, 1.5, 0), (-1.5, 1.5, 0)], [(0, 1, 2, 3)],
+                            normals=[(0, 0, 1)] * 4, uvs=[(0, 0), (1, 0), (1, 1), (0, 1)])
+    scene.add_material(square, "Quadrants", "quadrants.png", content=png([top, top, bottom, bottom]))
+    return scene
+
+
 if __name__ == "__main__":
-    files = {"skinned.fbx": skinned_test_scene().write(), "skinned-back.fbx": back_test_scene().write(meshes=False)}
+    files = {"skinned.fbx": skinned_test_scene().write(), "skinned-back.fbx": back_test_scene().write(meshes=False),
+             "textured.fbx": textured_test_scene().write()}
     for name, text in files.items():
         if len(sys.argv) > 1:
             with open(sys.argv[1] + "/" + name, "w", newline="\n") as f:
