@@ -73,9 +73,11 @@ void SCENE::Add(OBJECT* object)
 {
   if (!object)
     return;
+  // The lights move to the scene, their one owner from now on.
   KVECTOR<LIGHT*>* lamps = object->GetLights();
   for (uint32_t i = 0; i < lamps->size; i++)
     lights.Add(lamps->data[i]);
+  lamps->Resize(0);
   KVECTOR<CAMERA*>* own = object->GetCameras();
   for (uint32_t i = 0; i < own->size; i++)
   {

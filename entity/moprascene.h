@@ -35,8 +35,8 @@ public:
   // Once: built-in programs, the default camera (screen-sized viewport),
   // the first camera made current, the default directional light, the grid.
   void Init();
-  // The object's lights (the scene owns them) and cameras (the object keeps
-  // them), then the object.
+  // The object's lights (moved out of its list: the scene owns them) and
+  // cameras (the object keeps them), then the object.
   void Add(OBJECT* object);
   void AddEntity(ENTITY* part) { entities.Add(part); }
   // Current when there is none; screen-sized viewport; owned.
