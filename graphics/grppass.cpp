@@ -277,6 +277,22 @@ void GRPPASS::CreateViewport(int32_t projectionType)
   viewportMadeByPass = true;
 }
 
+void GRPPASS::SetUpCubeFaceViewport(const char16_t* viewportName, float side, float nearPlane)
+{
+  if (!viewportMadeByPass)
+    CreateViewport(GRPVIEWPORT::PROJECTION_ORTHOGRAPHIC);
+  if (!viewport)
+    return;
+  viewport->SetName(viewportName);
+  viewport->SetWindowSize(side, side);
+  viewport->SetPosition(0.0f, 0.0f);
+  viewport->SetSize(1.0f, 1.0f);
+  viewport->SetProjectionType(GRPVIEWPORT::PROJECTION_PERSPECTIVE);
+  viewport->SetNearFar(nearPlane, 100000.0f);
+  viewport->SetFieldOfView(90.0f);
+  viewport->Update();
+}
+
 void GRPPASS::SetCameraByName(const char16_t* value)
 {
   if (value != cameraName.Get())
@@ -480,17 +496,21 @@ bool GRPPASS::PrepareMatrices()
   return usedCamera && usedViewport;
 }
 
+bool GRPPASS::InitOnce()
+{
+  if (initialised)
+    return true;
+  bool ok = Init();
+  initialised = true;
+  return ok;
+}
+
 bool GRPPASS::Render()
 {
   if (!enabled)
     return true;
-  if (!initialised)
-  {
-    bool ok = Init();
-    initialised = true;
-    if (!ok)
-      return false;
-  }
+  if (!InitOnce())
+    return false;
   for (int32_t i = 0; i < iterations; i++)
   {
     currentIteration = i;
