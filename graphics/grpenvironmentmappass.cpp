@@ -10,12 +10,6 @@
 #include "graphics/grpscene.h"
 #include "graphics/grpviewport.h"
 
-namespace
-{
-// Camera turn of each cube face in degrees (x, y, z), face order +X, -X,
-// +Y, -Y, +Z, -Z.
-const float FACE_ROTATIONS[6][3] = {{0, -90, 180}, {0, 90, 180}, {90, 0, 0}, {-90, 0, 0}, {0, 0, 180}, {0, 180, 180}};
-} // namespace
 
 GRPENVIRONMENTMAPPASS::GRPENVIRONMENTMAPPASS() : GRPPASS(u"EnvironmentMapping")
 {
@@ -54,6 +48,9 @@ bool GRPENVIRONMENTMAPPASS::Init()
   if (!scene)
     return true;
   SetUpCubeFaceViewport(u"EnvView", (float)GRPENVIRONMENTMAPPASS_CUBE_SIZE, 0.01f);
+  // An own camera that stood in for the target node goes with it.
+  if (targetNode && targetNode == camera)
+    SetTargetNode(nullptr);
   CreateCamera(GRPCAMERA_TARGETMODE_FREE);
   if (!camera || !viewport)
     return true;
@@ -98,10 +95,7 @@ void GRPENVIRONMENTMAPPASS::BeginIteration()
     return;
   if (viewport)
     viewport->Update();
-  const float* turn = FACE_ROTATIONS[currentIteration];
-  camera->SetRotation(turn[0], turn[1], turn[2]);
-  camera->Update();
-  camera->UpdateView();
+  TurnCameraToCubeFace(currentIteration);
 }
 
 void GRPENVIRONMENTMAPPASS::Begin()

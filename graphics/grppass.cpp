@@ -22,6 +22,15 @@
 
 //---------------------------------------------------------------- construction
 
+namespace
+{
+// Camera turn (degrees about x, then y, then z) that shows each cube face
+// as GL samples it: at rest the camera looks down -z with +y up, and GL
+// wants every side face upside down (+y at the first row).
+const float CUBE_FACE_TURNS[6][3] = {{180, 90, 0}, {180, -90, 0}, {90, 0, 0},
+                                     {-90, 0, 0},  {180, 0, 0},   {0, 0, 180}};
+} // namespace
+
 int GRPPASS::COMPARATOR::Compare(GRPPASS* const& newPass, GRPPASS* const& listed)
 {
   return newPass->GetPriority() < listed->GetPriority() ? 1 : -1;
@@ -291,6 +300,17 @@ void GRPPASS::SetUpCubeFaceViewport(const char16_t* viewportName, float side, fl
   viewport->SetNearFar(nearPlane, 100000.0f);
   viewport->SetFieldOfView(90.0f);
   viewport->Update();
+}
+
+bool GRPPASS::TurnCameraToCubeFace(int face)
+{
+  if (!camera || face < 0 || face >= 6)
+    return false;
+  const float* turn = CUBE_FACE_TURNS[face];
+  camera->SetRotation(turn[0], turn[1], turn[2]);
+  camera->Update();
+  camera->UpdateView();
+  return true;
 }
 
 void GRPPASS::SetCameraByName(const char16_t* value)

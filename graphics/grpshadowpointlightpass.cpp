@@ -5,14 +5,9 @@
 #include "graphics/grpcamera.h"
 #include "graphics/grpgl.h"
 #include "graphics/grplight.h"
+#include "graphics/grpshaderprogram.h"
 #include "graphics/grpviewport.h"
 
-namespace
-{
-// Camera turn of each cube face in degrees (x, y, z), face order +X, -X,
-// +Y, -Y, +Z, -Z.
-const float FACE_ROTATIONS[6][3] = {{0, 90, 0}, {0, -90, 0}, {-90, 180, 0}, {90, 180, 0}, {0, 0, 0}, {0, 180, 0}};
-} // namespace
 
 GRPSHADOWPOINTLIGHTPASS::GRPSHADOWPOINTLIGHTPASS() : GRPSHADOWPASS(6, 512.0f)
 {
@@ -78,10 +73,7 @@ void GRPSHADOWPOINTLIGHTPASS::BeginIteration()
   camera->SetPosition(0.0f, 0.0f, 0.0f);
   if (viewport)
     viewport->Update();
-  const float* turn = FACE_ROTATIONS[currentIteration];
-  camera->SetRotation(turn[0], turn[1], turn[2]);
-  camera->Update();
-  camera->UpdateView();
+  TurnCameraToCubeFace(currentIteration);
   GRPGL::BindFramebuffer(framebuffer);
   // A depth texture belongs at the depth attachment: at a colour attachment
   // the framebuffer is incomplete and every draw fails.
@@ -93,6 +85,16 @@ void GRPSHADOWPOINTLIGHTPASS::Begin()
   if (!camera || !framebuffer)
     return;
   GRPPASS::Begin();
+}
+
+void GRPSHADOWPOINTLIGHTPASS::PrepareDrawable(GRPDRAWABLE* drawable)
+{
+  GRPSHADOWPASS::PrepareDrawable(drawable);
+  if (!program)
+    return;
+  int32_t at = program->GetLocations().lightSpaceMatrix;
+  if (at != -1)
+    program->SetUniformMatrixAt(at, viewProjection.m);
 }
 
 void GRPSHADOWPOINTLIGHTPASS::End()

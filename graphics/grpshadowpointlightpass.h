@@ -18,6 +18,9 @@ public:
   void BeginIteration() override;
   void Begin() override;
   void End() override;
+  // The light-space program gets the face camera's view-projection: the
+  // scene's upload gives it the light's own one (or none).
+  void PrepareDrawable(GRPDRAWABLE* drawable) override;
 
   // The framebuffer and the depth cube (GL names; 0 before Init).
   bool CreateCubeDepthTarget();
