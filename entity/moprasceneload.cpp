@@ -70,7 +70,10 @@ bool SCENE::Load(const std::string& text)
   const std::string path = TEXTURECACHE::GetInstance()->GetGraphicsRoot() + text;
   SCENEDESCRIPTION description;
   std::string failure;
-  if (!description.Read(KJSONFILE(path).ReadFile(), failure))
+  const std::string content = KJSONFILE(path).ReadFile();
+  if (content.empty())
+    failure = "cannot be read or is empty";
+  if (!failure.empty() || !description.Read(content, failure))
   {
     KLOGSINK::Log("MOPRA::SCENE::Load", 3, "\"%s\": %s", path.c_str(), failure.c_str());
     return false;

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "graphics/grpgl.h"
 #include "graphics/mopraprogramlibrary.h"
 #include "platform/grpsettings.h"
+#include "tests/entity/texturefiles.h"
 #include "tests/support/gltestwindow.h"
 #include "tests/support/logcapture.h"
 
@@ -214,6 +216,39 @@ TEST_F(FramebufferGL, BloomSizesFollowTheSetting)
   }
 }
 
+TEST_F(FramebufferGL, GLObjectsGoWithTheFramebuffer)
+{
+  const int32_t renderbuffers = GRPGL::GetState().liveRenderbuffers;
+  MOPRA::FRAMEBUFFER* plain = new MOPRA::FRAMEBUFFER();
+  const uint32_t made = plain->GetFramebuffer();
+  plain->Setup(16, 16);
+  const uint32_t bytes = plain->GetGLTexture();
+  plain->CreateTarget(8, 8);
+  GRPGL::UnbindFramebuffer();
+  EXPECT_FALSE(glIsFramebuffer(made)) << "the framebuffer CreateTarget replaced";
+  EXPECT_FALSE(glIsTexture(bytes)) << "the texture CreateTarget replaced";
+  EXPECT_EQ(GRPGL::GetState().liveRenderbuffers, renderbuffers + 1);
+  const uint32_t framebuffer = plain->GetFramebuffer();
+  const uint32_t texture = plain->GetGLTexture();
+  EXPECT_TRUE(glIsTexture(texture));
+  delete plain;
+  EXPECT_FALSE(glIsFramebuffer(framebuffer));
+  EXPECT_FALSE(glIsTexture(texture));
+  EXPECT_EQ(GRPGL::GetState().liveRenderbuffers, renderbuffers);
+
+  // A bloom takes its four targets along; without a camera 0 x 0 is the
+  // window's size.
+  MOPRA::CAMERA::SetCurrent(nullptr);
+  MOPRA::WINDOWWIDTH = 64;
+  MOPRA::WINDOWHEIGHT = 32;
+  MOPRA::BLOOM* bloom = MOPRA::BLOOM::Create(0, 0);
+  EXPECT_EQ(bloom->GetWidth(), 64);
+  EXPECT_EQ(bloom->GetHeight(), 32);
+  EXPECT_EQ(GRPGL::GetState().liveRenderbuffers, renderbuffers + 5);
+  delete bloom;
+  EXPECT_EQ(GRPGL::GetState().liveRenderbuffers, renderbuffers);
+}
+
 namespace
 {
 // One bright texel in the bloom's captured picture, then the bloom drawn.
@@ -355,4 +390,52 @@ TEST_F(OutlineGL, SelectedCubeGetsABorderAndTheRestStays)
   EXPECT_FALSE(IsGreen(&selected[centre]));
   EXPECT_NEAR(selected[centre], plain[centre], 3);
   EXPECT_EQ(selected[0], plain[0]);
+}
+
+TEST_F(FramebufferGL, DescribedSceneLoadsIntoObjectsDrawnThroughItsChain)
+{
+  TEXTUREFILES files;
+  std::ofstream("resources/graphics/arena.moprascene") << R"({
+    "cameras": [{"name": "main", "position": [0, 0, 6]}],
+    "environment": {"texture": "missing.hdr"},
+    "entities": [{"mesh": "cube", "name": "box", "position": [-1.5, 0, 0], "rotation": [0, 30, 0]},
+                 {"mesh": "sphere", "name": "ball", "position": [1.5, 0, 0]}],
+    "lights": [{"type": "sun", "direction": [0, 0, -1], "diffuse": [1, 1, 1]}],
+    "postproduction": [{"type": "hdr"}, {"type": "glow"}, {"type": "hdr", "gamma": 1.5, "exposure": 2}]})";
+  MOPRA::SCENE scene;
+  scene.Init();
+  ASSERT_TRUE(scene.Load("arena.moprascene"));
+  EXPECT_EQ(scene.GetSkyMaterial(), nullptr) << "an unusable environment leaves the sky empty";
+  EXPECT_EQ(MOPRA::TEXTURECACHE::GetInstance()->FindMaterial("missing.hdr"), nullptr);
+  ASSERT_EQ(scene.GetPostProcesses()->size, 2u);
+  auto* first = static_cast<MOPRA::HDRFIX*>(scene.FindPostProcess("hdr"));
+  EXPECT_FLOAT_EQ(first->GetGamma(), 2.2f);
+  EXPECT_FLOAT_EQ(first->GetExposure(), 0.22f);
+  auto* second = static_cast<MOPRA::HDRFIX*>(scene.GetPostProcesses()->data[1]);
+  EXPECT_FLOAT_EQ(second->GetGamma(), 1.5f);
+  EXPECT_FLOAT_EQ(second->GetExposure(), 2.0f);
+  EXPECT_EQ(first->GetScene(), &scene);
+  first->SetEnabled(false);
+  // The parts draw with "texture": a white picture on each.
+  MOPRA::MATERIAL* white = MOPRA::TEXTURECACHE::GetInstance()->CreateMaterialFromNames("white", {"rgba(1,1,1,1)"});
+  for (uint32_t i = 0; i < scene.GetObjects()->size; i++)
+    scene.GetObjects()->data[i]->GetParts()->data[0]->SetMaterial(white);
+  scene.Update();
+  GLTESTWINDOW::WritePNG(TestOutPath("framebuffer_scene.png"));
+  // Each object in its half, white through "texture", tone-mapped by the
+  // second "hdr" only.
+  for (const char* name : {"box", "ball"})
+  {
+    MOPRA::OBJECT* object = scene.FindObject(name);
+    ASSERT_NE(object, nullptr) << name;
+    const float x = object->GetRootNode()->GetPosition().x;
+    const int px = W / 2 + (x < 0 ? -1 : 1) * W / 5;
+    float p[3];
+    Pixel(px, H / 2, p);
+    EXPECT_NEAR(p[0], ToneMap(1.0f, 2.0f, 1.5f), 2.5f / 255) << name;
+    EXPECT_NEAR(p[2], ToneMap(1.0f, 2.0f, 1.5f), 2.5f / 255) << name;
+  }
+  float p[3];
+  Pixel(W / 2, H - 4, p);
+  EXPECT_LT(p[0], 2.0f / 255);
 }
