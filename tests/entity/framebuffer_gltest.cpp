@@ -139,6 +139,31 @@ TEST_F(FramebufferGL, ToneMappingOfAFlatSceneKeepsTheMarkerTopLeft)
   }
 }
 
+TEST_F(FramebufferGL, PlainPostProcessesShowThePictureTheRightWayUp)
+{
+  MOPRA::FRAMEBUFFER* plain = MOPRA::FRAMEBUFFER::CreatePostProcess("plain", W, H, nullptr);
+  MOPRA::FRAMEBUFFER* gamma = MOPRA::FRAMEBUFFER::CreateGammaCorrection(W, H);
+  EXPECT_EQ(plain->GetQuad()->GetProgram(), MOPRA::PROGRAMLIBRARY::GetProgram("offscreen"));
+  EXPECT_EQ(plain->GetQuad()->GetMaterial()->name, "mopra::framebuffer::postprocess::offscreen");
+  EXPECT_EQ(gamma->name, "gamma_correction");
+  EXPECT_EQ(gamma->GetQuad()->GetMaterial()->name, "mopra::framebuffer::gammacorrection");
+  for (MOPRA::FRAMEBUFFER* framebuffer : {plain, gamma})
+  {
+    FLATSCENE scene;
+    scene.color[1] = 0.5f;
+    scene.marker[0] = 1.0f;
+    scene.AddPostProcess(framebuffer);
+    scene.Update();
+    float p[3];
+    Pixel(W / 2, H / 2, p);
+    EXPECT_NEAR(p[1], 0.5f, 1.5f / 255) << framebuffer->name;
+    Pixel(MARKER / 2, H - MARKER / 2, p);
+    EXPECT_NEAR(p[0], 1.0f, 1.5f / 255) << framebuffer->name;
+    Pixel(MARKER / 2, MARKER / 2, p);
+    EXPECT_NEAR(p[0], 0.0f, 1.5f / 255) << framebuffer->name;
+  }
+}
+
 TEST_F(FramebufferGL, DisabledChainDrawsStraightAndTheViewportStackStaysFlat)
 {
   FLATSCENE scene;
