@@ -32,6 +32,8 @@ public:
   // Values sent to a program are remembered per GL program, so a program
   // gets them whenever its own last values differ.
   static void SendToneMapping(PROGRAM* program, float exposure, float gamma);
+  // Forgets every program's values (their GL programs are released).
+  static void ForgetToneMapping() { sent.clear(); }
   // Count of uniform writes SendToneMapping made (for tests).
   static uint32_t GetSendCount() { return sendCount; }
 

@@ -60,11 +60,22 @@ const float CUBE[36 * 8] = {
 const float QUAD[4 * 5] = {
   -1, 1, 0, 0, 1, -1, -1, 0, 0, 0, 1, 1, 0, 1, 1, 1, -1, 0, 1, 0,
 };
+
+SHAPE cube;
+SHAPE quad;
+
+void Release(SHAPE& shape)
+{
+  if (!shape.vertexArray)
+    return;
+  GRPGL::DeleteVertexArray(shape.vertexArray);
+  GRPGL::DeleteBuffer(&shape.buffer);
+  shape = SHAPE();
+}
 } // namespace
 
 void DrawUnitCube()
 {
-  static SHAPE cube;
   static const int32_t sizes[3] = {3, 3, 2};
   Prepare(cube, CUBE, sizeof(CUBE), sizes, 3);
   GRPGL::DrawArrays(GL_TRIANGLES, 36);
@@ -73,10 +84,18 @@ void DrawUnitCube()
 
 void DrawScreenQuad()
 {
-  static SHAPE quad;
   static const int32_t sizes[2] = {3, 2};
   Prepare(quad, QUAD, sizeof(QUAD), sizes, 2);
   GRPGL::DrawArrays(GL_TRIANGLE_STRIP, 4);
   GRPGL::UnbindVertexArray();
+}
+} // namespace MOPRA
+
+namespace MOPRA
+{
+void ReleaseUnitShapes()
+{
+  Release(cube);
+  Release(quad);
 }
 } // namespace MOPRA

@@ -9,6 +9,9 @@ void DrawUnitCube();
 // The full-screen strip (position at 0, texture coordinates at 1; v = 1 at
 // the top).
 void DrawScreenQuad();
+// Deletes both shapes' GL objects (context current); the next draw makes
+// them again.
+void ReleaseUnitShapes();
 } // namespace MOPRA
 
 #endif

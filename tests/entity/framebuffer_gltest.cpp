@@ -9,6 +9,7 @@
 #include "entity/moprabloom.h"
 #include "entity/mopracamera.h"
 #include "entity/mopraentity.h"
+#include "entity/mopraenvironmentprograms.h"
 #include "entity/mopraframebuffer.h"
 #include "entity/moprahdrfix.h"
 #include "entity/mopralight.h"
@@ -18,6 +19,7 @@
 #include "entity/mopraoutline.h"
 #include "entity/moprascene.h"
 #include "entity/moprascreensize.h"
+#include "entity/mopraunitshapes.h"
 #include "entity/mopratexturecache.h"
 #include "graphics/grpgl.h"
 #include "graphics/mopraprogramlibrary.h"
@@ -162,6 +164,26 @@ TEST_F(FramebufferGL, PlainPostProcessesShowThePictureTheRightWayUp)
     Pixel(MARKER / 2, MARKER / 2, p);
     EXPECT_NEAR(p[0], 0.0f, 1.5f / 255) << framebuffer->name;
   }
+}
+
+TEST_F(FramebufferGL, DrawWithProgramFillsTheTargetThroughTheScreenQuad)
+{
+  MOPRA::FRAMEBUFFER* target = MOPRA::FRAMEBUFFER::CreatePostProcess("table", 16, 16, nullptr);
+  for (int round = 0; round < 2; round++)
+  {
+    // The BRDF pass: at N.V near 1 and roughness near 0, A is near 1.
+    EXPECT_TRUE(target->DrawWithProgram(MOPRA::ENVIRONMENTPROGRAMS::Get("brdf")));
+    EXPECT_EQ(GRPGL::GetState().viewports.size(), depth);
+    std::vector<float> texels(16 * 16 * 3);
+    GRPGL::BindTexture(0, GL_TEXTURE_2D, target->GetGLTexture());
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_FLOAT, texels.data());
+    EXPECT_GT(texels[15 * 3], 0.9f) << round;
+    EXPECT_LT(texels[15 * 3 + 1], 0.05f) << round;
+    EXPECT_LT(texels[0], texels[15 * 3]) << round;
+    // Shapes made again after a release (a new context).
+    MOPRA::ReleaseUnitShapes();
+  }
+  delete target;
 }
 
 TEST_F(FramebufferGL, DisabledChainDrawsStraightAndTheViewportStackStaysFlat)
