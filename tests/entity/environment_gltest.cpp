@@ -7,7 +7,13 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include "entity/mopracamera.h"
+#include "entity/mopraentity.h"
 #include "entity/mopramaterial.h"
+#include "entity/mopranode.h"
+#include "entity/mopraobject.h"
+#include "entity/moprascene.h"
+#include "entity/moprascreensize.h"
 #include "entity/mopratexture.h"
 #include "entity/mopratexturecache.h"
 #include "graphics/grpgl.h"
@@ -186,6 +192,29 @@ TEST_F(EnvironmentGL, EnvironmentFromOneUniformPicture)
   EXPECT_EQ(cache->CreateBrdfLookup(framebuffer, 0), brdf);
   EXPECT_EQ(brdf->GetGLTexture(), material->textures[MOPRA::MATERIAL_SLOT_BRDF]->GetGLTexture());
   GRPGL::DeleteFramebuffer(framebuffer);
+
+  // The material as the sky of a scene: the environment fills the frame.
+  MOPRA::SCREENWIDTH = GLTESTWINDOW::WIDTH;
+  MOPRA::SCREENHEIGHT = GLTESTWINDOW::HEIGHT;
+  {
+    MOPRA::SCENE scene;
+    scene.Init();
+    scene.SetSkybox(material);
+    scene.Update();
+    GLTESTWINDOW::WritePNG(TestOutPath("environment_sky.png"));
+    for (int x : {10, 128, 240})
+    {
+      uint8_t p[4];
+      GLTESTWINDOW::ReadPixel(x, 200, p);
+      EXPECT_NEAR(p[0], 128, 2) << x;
+      EXPECT_EQ(p[1], 255) << x;
+      EXPECT_EQ(p[2], 255) << x;
+    }
+  }
+  MOPRA::CAMERA::SetCurrent(nullptr);
+  MOPRA::OBJECT::DeleteAll();
+  MOPRA::ENTITY::DeleteAll();
+  MOPRA::NODE::DeleteAll();
 }
 
 TEST_F(EnvironmentGL, EnvironmentRefusesPicturesItCannotUse)
