@@ -141,15 +141,18 @@ TEST(GRPFILE3DFBX, LineGrammar)
 
 TEST(GRPFILE3DFBX, SkippedBlocksAndArrays)
 {
-  // Skip-list blocks leave no node; arrays read by load flags.
+  // Skip-list blocks leave no node (geometry too without flags 1 and 2);
+  // arrays read by load flags.
   std::string text = std::string(HEADER) + "Definitions:  {\n\tObjectType: \"Model\" {\n\t}\n}\n" +
-                     "Objects:  {\n\tGeometry: 1, \"Geometry::G\", \"Mesh\" {\n"
+                     "Objects:  {\n\tGeometry: 2, \"Geometry::G\", \"Mesh\" {\n\t}\n"
+                     "\tModel: 1, \"Model::M\", \"Null\" {\n"
                      "\t\tPolygonVertexIndex: *3 {\n\t\t\ta: 0,1,-3\n\t\t}\n\t}\n}\n";
   struct CASE
   {
     int32_t flags;
     size_t integers;
-  } cases[] = {{1021, 3}, {4, 0}};
+    bool geometry;
+  } cases[] = {{1021, 3, true}, {4, 0, false}};
   for (const CASE& c : cases)
   {
     GRPFILE3DFBX reader;
@@ -159,6 +162,7 @@ TEST(GRPFILE3DFBX, SkippedBlocksAndArrays)
     LOGCAPTURE log;
     reader.LoadText(text, u"t.fbx");
     EXPECT_EQ(reader.FindChild("Definitions", reader.GetRoot()), nullptr);
+    EXPECT_EQ(reader.FindNode("Geometry", reader.GetRoot()) != nullptr, c.geometry) << c.flags;
     FBXNode* array = reader.FindNode("PolygonVertexIndex", reader.GetRoot());
     ASSERT_NE(array, nullptr);
     EXPECT_EQ(array->data->integers.size(), c.integers) << c.flags;
