@@ -340,3 +340,211 @@ TEST(GRPFILE3DFBXSCENE, MaterialsAndTextures) {
   EXPECT_EQ(third.reader.GetKind(20), FBXKIND_MATERIAL);
   EXPECT_EQ(third.object->GetNode(u"Model::Box")->GetMaterial(), known);
 }
+
+namespace {
+const char *const MATRIX = "1,0,0,0,0,1,0,0,0,0,1,0,4,5,6,1";
+} // namespace
+
+TEST(GRPFILE3DFBXSCENE, SkinsClustersAndBindPoses) {
+  // Zero weights drop their index; a short matrix stays identity; the
+  // pose's "NbPoseNodes" of 4,000,000,000 reads its three blocks only.
+  std::string pose = "\t\tNbPoseNodes: 4000000000\n";
+  for (uint64_t node : {70, 71, 10})
+    pose += "\t\tPoseNode:  {\n\t\t\tNode: " + std::to_string(node) + "\n" +
+            Array("Matrix", MATRIX) + "\t\t}\n";
+  std::string objects =
+      Object("Model", 10, "Model::Body", "Mesh") + Triangle(40) +
+      Object("Deformer", 50, "Deformer::Skin", "Skin") +
+      Object("Deformer", 60, "SubDeformer::Hips", "Cluster", "",
+             Array("Indexes", "0,1,2") + Array("Weights", "0.5,0,0.25") +
+                 Array("Transform", MATRIX) +
+                 Array("TransformLink", "1,0,0,0")) +
+      Object("Model", 70, "Model::Hips", "LimbNode",
+             P("Lcl Translation", "Lcl Translation", "0,1,0")) +
+      Object("Model", 71, "Model::Arm", "LimbNode") +
+      Object("Pose", 80, "Pose::Bind", "BindPose", "", pose);
+  std::string links = OO(10, 0) + OO(40, 10) + OO(50, 40) + OO(60, 50) +
+                      OO(70, 60) + OO(70, 0) + OO(71, 70);
+  LOGCAPTURE log;
+  LOADED loaded(File(objects, links));
+  ASSERT_EQ(loaded.result, loaded.object);
+  ASSERT_EQ(loaded.object->GetElements()->size, 1u);
+  GRPSKIN *skin =
+      dynamic_cast<GRPSKIN *>(loaded.object->GetElements()->data[0]->GetSkin());
+  ASSERT_NE(skin, nullptr);
+  ASSERT_EQ(skin->GetClusters()->size, 1u);
+  GRPSKIN::CLUSTER *cluster = skin->GetClusters()->data[0];
+  KMAP<uint32_t, double> *weights = cluster->GetWeights();
+  ASSERT_EQ(weights->keys.size, 2u);
+  EXPECT_EQ(weights->keys.data[0], 0u);
+  EXPECT_EQ(weights->values.data[0], 0.5);
+  EXPECT_EQ(weights->keys.data[1], 2u);
+  EXPECT_EQ(weights->values.data[1], 0.25);
+  EXPECT_EQ(cluster->GetTransformMatrix()->m[12], 4.0f);
+  EXPECT_TRUE(cluster->GetTransformLinkMatrix()->m[0] == 1.0f &&
+              cluster->GetTransformLinkMatrix()->m[12] == 0.0f);
+  EXPECT_TRUE(log.Has("\"folder/scene.fbx\": 1 matrices with fewer than 16 "
+                      "numbers left identity",
+                      "GRPFILE3DFBX::Load"));
+  GRPNODE *hips = loaded.object->GetNode(u"Model::Hips");
+  GRPNODE *arm = loaded.object->GetNode(u"Model::Arm");
+  ASSERT_TRUE(hips && arm);
+  ASSERT_EQ(cluster->GetLimbs()->size, 1u);
+  EXPECT_EQ(cluster->GetLimbs()->data[0], hips);
+  EXPECT_EQ(arm->GetAttachedTo(), hips);
+  EXPECT_EQ(hips->GetAttachedTo(), loaded.object->GetRootNode());
+  ASSERT_NE(skin->GetPose(), nullptr);
+  KVECTOR<GRPSKIN::POSE::NODE *> *entries = skin->GetPose()->GetNodes();
+  ASSERT_EQ(entries->size, 3u);
+  GRPNODE *expected[3] = {hips, arm, loaded.object->GetNode(u"Model::Body")};
+  for (uint32_t k = 0; k < 3; k++) {
+    EXPECT_EQ(entries->data[k]->GetNode(), expected[k]) << k;
+    EXPECT_EQ(entries->data[k]->GetMatrix()->m[13], 5.0f) << k;
+  }
+  // Without skins (flag 256) the skin is not joined.
+  LOADED plain(File(objects, links), GRPIMPORTER_DEFAULT_LOADFLAGS & ~256);
+  ASSERT_EQ(plain.object->GetElements()->size, 1u);
+  EXPECT_EQ(plain.object->GetElements()->data[0]->GetSkin(), nullptr);
+}
+
+TEST(GRPFILE3DFBXSCENE, BlendShapes) {
+  // Model::A's second geometry is not read (its element exists): its blend
+  // shape takes the first element's deformer, deleted once although two
+  // elements have deformers (ASan).
+  std::string shape =
+      Object("Geometry", 52, "Geometry::Smile", "Shape", "",
+             Array("Indexes", "1") + Array("Vertices", "0,0,1") +
+                 Array("Normals", "0,1,0"));
+  std::string objects =
+      Object("Model", 10, "Model::A", "Mesh") +
+      Object("Model", 11, "Model::B", "Mesh") + Triangle(40) + Triangle(41) +
+      Triangle(42) + Object("Deformer", 50, "Deformer::A", "BlendShape") +
+      Object("Deformer", 55, "Deformer::Again", "BlendShape") +
+      Object("Deformer", 56, "Deformer::B", "BlendShape") +
+      Object("Deformer", 51, "SubDeformer::Smile", "BlendShapeChannel", "",
+             "\t\tDeformPercent: 30\n") +
+      Object("Deformer", 57, "SubDeformer::Wink", "BlendShapeChannel") + shape;
+  std::string links = OO(10, 0) + OO(11, 0) + OO(40, 10) + OO(41, 10) +
+                      OO(42, 11) + OO(50, 40) + OO(56, 42) + OO(55, 41) +
+                      OO(51, 50) + OO(52, 51) + OO(57, 55);
+  LOADED loaded(File(objects, links));
+  ASSERT_EQ(loaded.result, loaded.object);
+  ASSERT_EQ(loaded.object->GetElements()->size, 2u);
+  auto *deformer = dynamic_cast<GRPDEFORMER *>(
+      loaded.object->GetElementByName(u"Model::A", true)->GetMorphDeformer());
+  ASSERT_NE(deformer, nullptr);
+  EXPECT_EQ(deformer->GetElement(),
+            loaded.object->GetElementByName(u"Model::A", true));
+  KMAP<uint64_t, GRPSUBDEFORMER *> *channels = deformer->GetSubDeformers();
+  ASSERT_EQ(channels->values.size, 2u);
+  GRPSUBDEFORMER *smile = channels->values.data[0];
+  EXPECT_EQ(smile->GetWeight(), 30.0f);
+  ASSERT_NE(smile->GetShape(), nullptr);
+  ASSERT_EQ(smile->GetShape()->indices.size, 1u);
+  EXPECT_EQ(smile->GetShape()->indices.data[0], 1);
+  EXPECT_EQ(smile->GetShape()->vertices.data[0]->GetZ(), 1.0f);
+  EXPECT_TRUE(*channels->values.data[1]->GetName() == "SubDeformer::Wink");
+}
+
+TEST(GRPFILE3DFBXSCENE, Animation) {
+  std::string keys = Array("KeyTime", "0,46186158000") +
+                     Array("KeyValueFloat", "0,1") +
+                     Array("KeyAttrFlags", "264") +
+                     Array("KeyAttrDataFloat", "0,0,953267991,0") +
+                     Array("KeyAttrRefCount", "2");
+  std::string objects =
+      Object("Model", 10, "Model::Mover", "Null") +
+      Object("Video", 18, "Video::V", "Clip") +
+      Object("AnimationStack", 1, "AnimStack::Take", "",
+             P("LocalStart", "KTime", "0") +
+                 P("LocalStop", "KTime", "46186158000")) +
+      Object("AnimationStack", 2, "AnimStack::Other", "",
+             P("LocalStop", "KTime", "92372316000")) +
+      Object("AnimationLayer", 3, "AnimLayer::Base", "") +
+      Object("AnimationLayer", 4, "AnimLayer::Other", "") +
+      Object("AnimationCurveNode", 5, "AnimCurveNode::T", "") +
+      Object("AnimationCurveNode", 9, "AnimCurveNode::Foo", "") +
+      Object("AnimationCurveNode", 13, "AnimCurveNode::Visibility", "",
+             P("d|Visibility", "Number", "1")) +
+      Object("AnimationCurve", 6, "AnimCurve::", "", "", keys) +
+      Object("AnimationCurve", 7, "AnimCurve::", "", "", keys) +
+      Object("AnimationCurve", 8, "AnimCurve::", "", "", keys) +
+      Object("AnimationCurve", 12, "AnimCurve::", "", "", keys) +
+      Object("AnimationCurve", 14, "AnimCurve::", "", "", keys) +
+      Object("AnimationCurve", 15, "AnimCurve::", "", "", keys);
+  // Curve node 13 is bound to a video, which cannot be animated: it leaves
+  // its layer before it is deleted (ASan).
+  std::string links = OO(10, 0) + OO(3, 1) + OO(4, 2) + OO(5, 3) + OO(13, 3) +
+                      OO(9, 3) + OP(5, 10, "Lcl Translation") +
+                      OP(6, 5, "d|X") + OP(7, 5, "d|Y") + OP(8, 5, "d|Z") +
+                      OP(12, 9, "d|X") + OP(14, 5, "d|Q") +
+                      OP(15, 13, "d|Visibility") + OP(13, 18, "Visibility");
+  LOADED loaded(File(objects, links), GRPIMPORTER_DEFAULT_LOADFLAGS, 7);
+  ASSERT_EQ(loaded.result, loaded.object);
+  GRPANIMATION::CONTROL *control = loaded.Control();
+  ASSERT_NE(control, nullptr);
+  ASSERT_EQ(control->GetStacks()->values.size, 1u);
+  GRPANIMATION::STACK *stack = control->GetStack(7);
+  ASSERT_NE(stack, nullptr);
+  EXPECT_TRUE(*stack->GetName() == "scene.fbx");
+  EXPECT_EQ(stack->GetLocalStop(), 46186158000LL);
+  ASSERT_EQ(stack->GetLayers()->size, 1u);
+  GRPANIMATION::LAYER *layer = stack->GetLayers()->data[0];
+  EXPECT_EQ(layer->GetStop(), 46186158000LL);
+  ASSERT_EQ(layer->GetNodes()->size, 1u);
+  GRPANIMATION::NODE *node = layer->GetNodes()->data[0];
+  EXPECT_EQ(node->GetPropertyType(), 1);
+  EXPECT_EQ(node->GetTarget(), loaded.object->GetNode(u"Model::Mover"));
+  EXPECT_TRUE(*node->GetTargetName() == "Model::Mover");
+  KMAP<uint32_t, GRPANIMATION::CURVE *> *curves = node->GetCurves();
+  ASSERT_EQ(curves->keys.size, 3u);
+  for (uint32_t k = 0; k < 3; k++)
+    EXPECT_EQ(curves->keys.data[k], k + 2);
+  GRPANIMATION::CURVE *x = curves->values.data[0];
+  EXPECT_TRUE(*x->GetName() == "AnimCurveNode::T d|X");
+  EXPECT_EQ(x->keyTimes.size, 2u);
+  EXPECT_EQ(x->keyValues.data[1], 1.0);
+  EXPECT_EQ(x->keyAttributeFlags.data[0], 264);
+  EXPECT_FLOAT_EQ(x->keyAttributeData.data[2], 0.0001f);
+  EXPECT_EQ(x->keyAttributeReferenceCounts.data[0], 2);
+  EXPECT_EQ(loaded.reader.GetKind(9), 0);
+  // Without animation (flag 8) nothing of it is made.
+  LOADED still(File(objects, links), GRPIMPORTER_DEFAULT_LOADFLAGS & ~8);
+  ASSERT_EQ(still.result, still.object);
+  EXPECT_EQ(still.Control()->GetStacks()->values.size, 0u);
+  for (uint64_t id : {1, 3, 5, 6})
+    EXPECT_EQ(still.reader.GetKind(id), 0) << id;
+}
+
+namespace {
+// The progress base at every event 17.
+class PROGRESS : public GRPOBSERVER {
+public:
+  bool Notify(int event, GRPSUBJECT *subject) override {
+    if (event == GRPSUBJECT_EVENT_LOADPROGRESS)
+      steps.push_back(static_cast<GRPFILE3DFBX *>(subject)->GetProgressBase());
+    return true;
+  }
+  std::vector<float> steps;
+};
+} // namespace
+
+TEST(GRPFILE3DFBXSCENE, ProgressFromObjectsToLinks) {
+  // Four objects raise the progress by 12.5 each, four links by 12.5 more.
+  std::string objects;
+  std::string links;
+  for (uint64_t id = 1; id <= 4; id++) {
+    objects += Object("Model", id, "Model::N" + std::to_string(id), "Null");
+    links += OO(id, 0);
+  }
+  PROGRESS progress;
+  GRPOBJECT object;
+  GRPFILE3DFBX reader;
+  reader.AddObserver(&progress);
+  reader.SetObject(&object);
+  ASSERT_EQ(reader.LoadText(File(objects, links), u"p.fbx"), &object);
+  std::vector<float> expected = {0,     12.5f, 25,    37.5f, 50,
+                                 62.5f, 75,    87.5f, 100};
+  EXPECT_EQ(progress.steps, expected);
+  EXPECT_EQ(reader.GetPhase(), 3);
+}
