@@ -1,11 +1,14 @@
 #include "import/fbxfields.h"
 
-namespace FBXFIELDS {
-std::vector<std::string_view> Split(std::string_view text) {
+namespace FBXFIELDS
+{
+std::vector<std::string_view> Split(std::string_view text)
+{
   std::vector<std::string_view> fields;
   size_t start = 0;
   bool quoted = false;
-  for (size_t i = 0; i <= text.size(); i++) {
+  for (size_t i = 0; i <= text.size(); i++)
+  {
     if (i < text.size() && text[i] == '"')
       quoted = !quoted;
     if (i < text.size() && (quoted || text[i] != ','))
@@ -21,9 +24,10 @@ std::vector<std::string_view> Split(std::string_view text) {
   return fields;
 }
 
-GRPSTRING Unquoted(const GRPSTRING &text) {
+GRPSTRING Unquoted(const GRPSTRING& text)
+{
   std::u16string kept;
-  for (const char16_t *c = text.Get(); c && *c; c++)
+  for (const char16_t* c = text.Get(); c && *c; c++)
     if (*c != u'"')
       kept.push_back(*c);
   return GRPSTRING(kept.c_str());

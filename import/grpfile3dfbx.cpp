@@ -34,22 +34,22 @@
 #include "platform/moprafactory.h"
 #include "platform/pathmanager.h"
 
-namespace {
-const char *const SOURCE = "GRPFILE3DFBX::Load";
+namespace
+{
+const char* const SOURCE = "GRPFILE3DFBX::Load";
 using namespace FBXFIELDS;
 
 // The fields from index on, joined again by commas.
-std::string_view Rest(std::string_view text,
-                      const std::vector<std::string_view> &fields,
-                      size_t index) {
+std::string_view Rest(std::string_view text, const std::vector<std::string_view>& fields, size_t index)
+{
   if (index >= fields.size())
     return std::string_view();
-  const char *begin = fields[index].data();
-  return Trim(
-      std::string_view(begin, (size_t)(text.data() + text.size() - begin)));
+  const char* begin = fields[index].data();
+  return Trim(std::string_view(begin, (size_t)(text.data() + text.size() - begin)));
 }
 
-enum ARRAYREAD {
+enum ARRAYREAD
+{
   ARRAY_SKIP,
   ARRAY_INTEGERS,
   ARRAY_NUMBERS,
@@ -57,38 +57,36 @@ enum ARRAYREAD {
 
 // What an array is read as, by its key and the load flags: geometry (1|2),
 // skins (256); keys of animation curves and matrices always.
-ARRAYREAD ArrayRead(const GRPSTRING &key, int32_t loadFlags) {
+ARRAYREAD ArrayRead(const GRPSTRING& key, int32_t loadFlags)
+{
   bool geometry = (loadFlags & (1 | 2)) != 0;
   bool skins = (loadFlags & 256) != 0;
-  static const char *const integers[] = {"KeyTime", "KeyAttrFlags",
-                                         "KeyAttrDataFloat", "KeyAttrRefCount"};
-  static const char *const indices[] = {"PolygonVertexIndex", "UVIndex",
-                                        "NormalsIndex", "BinormalsIndex",
+  static const char* const integers[] = {"KeyTime", "KeyAttrFlags", "KeyAttrDataFloat", "KeyAttrRefCount"};
+  static const char* const indices[] = {"PolygonVertexIndex", "UVIndex", "NormalsIndex", "BinormalsIndex",
                                         "TangentsIndex"};
-  static const char *const points[] = {"Normals", "Vertices",  "NormalsW",
-                                       "UV",      "Binormals", "Tangents"};
-  static const char *const bindings[] = {"Weights", "Transform",
-                                         "TransformLink"};
-  for (const char *name : integers)
+  static const char* const points[] = {"Normals", "Vertices", "NormalsW", "UV", "Binormals", "Tangents"};
+  static const char* const bindings[] = {"Weights", "Transform", "TransformLink"};
+  for (const char* name : integers)
     if (key == name)
       return ARRAY_INTEGERS;
   if (key == "KeyValueFloat" || key == "Matrix")
     return ARRAY_NUMBERS;
   if (key == "Indexes")
     return geometry || skins ? ARRAY_INTEGERS : ARRAY_SKIP;
-  for (const char *name : indices)
+  for (const char* name : indices)
     if (key == name)
       return geometry ? ARRAY_INTEGERS : ARRAY_SKIP;
-  for (const char *name : points)
+  for (const char* name : points)
     if (key == name)
       return geometry ? ARRAY_NUMBERS : ARRAY_SKIP;
-  for (const char *name : bindings)
+  for (const char* name : bindings)
     if (key == name)
       return skins ? ARRAY_NUMBERS : ARRAY_SKIP;
   return ARRAY_SKIP;
 }
 
-uint64_t ToId(const GRPSTRING &text) {
+uint64_t ToId(const GRPSTRING& text)
+{
   return (uint64_t)GRPFILE3DFBX::ParseInteger(Narrow(text));
 }
 } // namespace
@@ -96,19 +94,30 @@ uint64_t ToId(const GRPSTRING &text) {
 // ---------------------------------------------------------------------------
 // Registration and load
 
-GRPFILE3DFBX::GRPFILE3DFBX() {
-  for (const char *key : {"Documents", "Definitions", "LayerElementVisibility",
-                          "LayerElementMaterial", "Takes", "Edges", "Layer"})
+GRPFILE3DFBX::GRPFILE3DFBX()
+{
+  for (const char* key :
+       {"Documents", "Definitions", "LayerElementVisibility", "LayerElementMaterial", "Takes", "Edges", "Layer"})
     skipList.emplace_back(key);
 }
 
-GRPFILE3DFBX::~GRPFILE3DFBX() { ReleaseUnheld(); }
+GRPFILE3DFBX::~GRPFILE3DFBX()
+{
+  ReleaseUnheld();
+}
 
-GRPFILE3D *GRPFILE3DFBX::Make() { return new GRPFILE3DFBX(); }
+GRPFILE3D* GRPFILE3DFBX::Make()
+{
+  return new GRPFILE3DFBX();
+}
 
-void GRPFILE3DFBX::Register() { GRPFILE3D::RegisterReader("fbx", Make); }
+void GRPFILE3DFBX::Register()
+{
+  GRPFILE3D::RegisterReader("fbx", Make);
+}
 
-GRPOBJECT *GRPFILE3DFBX::Load(const char16_t *file) {
+GRPOBJECT* GRPFILE3DFBX::Load(const char16_t* file)
+{
   GRPSTRING full(PATHMANAGER::GetInstance()->GetPath(u"graphics"));
   full.Add(file ? file : u"");
   GRPFILE3DTEXT text;
@@ -117,14 +126,15 @@ GRPOBJECT *GRPFILE3DFBX::Load(const char16_t *file) {
   return Read(text, full.Get());
 }
 
-GRPOBJECT *GRPFILE3DFBX::LoadText(std::string_view bytes,
-                                  const char16_t *path) {
+GRPOBJECT* GRPFILE3DFBX::LoadText(std::string_view bytes, const char16_t* path)
+{
   GRPFILE3DTEXT text;
   text.SetText(bytes);
   return Read(text, path ? path : u"");
 }
 
-void GRPFILE3DFBX::Reset() {
+void GRPFILE3DFBX::Reset()
+{
   ReleaseUnheld();
   nodePool.clear();
   dataPool.clear();
@@ -151,24 +161,27 @@ void GRPFILE3DFBX::Reset() {
   if (!Geometry())
     skipList.emplace_back("Geometry");
   if (!(loadFlags & 4))
-    for (const char *key : {"Material", "Texture", "Video"})
+    for (const char* key : {"Material", "Texture", "Video"})
       skipList.emplace_back(key);
   if (!(loadFlags & 8))
-    for (const char *key : {"AnimationStack", "AnimationCurveNode",
-                            "AnimationCurve", "AnimationLayer"})
+    for (const char* key : {"AnimationStack", "AnimationCurveNode", "AnimationCurve", "AnimationLayer"})
       skipList.emplace_back(key);
 }
 
-void GRPFILE3DFBX::Clear() {
+void GRPFILE3DFBX::Clear()
+{
   // What reached the target is the target's; the rest and the tree go.
   Reset();
 }
 
-GRPOBJECT *GRPFILE3DFBX::Read(GRPFILE3DTEXT &text, const char16_t *path) {
+GRPOBJECT* GRPFILE3DFBX::Read(GRPFILE3DTEXT& text, const char16_t* path)
+{
   Reset();
+  // Exporters write whole arrays on one line: no limit but the file's.
+  text.SetLineLimit(KREADERLIMITS::FBX_MAX_FILE_BYTES);
   // The stack is named after the file.
-  const char16_t *base = path;
-  for (const char16_t *c = path; *c; c++)
+  const char16_t* base = path;
+  for (const char16_t* c = path; *c; c++)
     if (*c == u'/' || *c == u'\\')
       base = c + 1;
   stackName.Set(base);
@@ -179,12 +192,14 @@ GRPOBJECT *GRPFILE3DFBX::Read(GRPFILE3DTEXT &text, const char16_t *path) {
   text.NextLine(first);
   ParseBlock(text, root, 0);
   StepProgress();
-  const char *fault = tooDeep ? "blocks nested too deeply" : CheckScene();
-  if (fault || !target) {
+  const char* fault = tooDeep ? "blocks nested too deeply" : CheckScene();
+  if (fault || !target)
+  {
     KLOGSINK::Log(SOURCE, 4, "\"%ls\": %s", path, fault ? fault : "no target");
     return nullptr;
   }
-  if (Geometry()) {
+  if (Geometry())
+  {
     if (!target->GetRootNode())
       target->SetRootNode(target->CreateNode());
     target->GetRootNode()->SetName(u"RootObject");
@@ -202,10 +217,7 @@ GRPOBJECT *GRPFILE3DFBX::Read(GRPFILE3DTEXT &text, const char16_t *path) {
     target->GetNodes()->data[k]->MarkDirty();
   FinishObject();
   if (shortMatrices)
-    KLOGSINK::Log(
-        SOURCE, 3,
-        "\"%ls\": %u matrices with fewer than 16 numbers left identity", path,
-        shortMatrices);
+    KLOGSINK::Log(SOURCE, 3, "\"%ls\": %u matrices with fewer than 16 numbers left identity", path, shortMatrices);
   ReleaseUnheld();
   return target;
 }
@@ -213,27 +225,29 @@ GRPOBJECT *GRPFILE3DFBX::Read(GRPFILE3DTEXT &text, const char16_t *path) {
 // ---------------------------------------------------------------------------
 // The line grammar and the tree
 
-FBXNode *GRPFILE3DFBX::NewNode() {
+FBXNode* GRPFILE3DFBX::NewNode()
+{
   nodePool.emplace_back();
   dataPool.emplace_back();
   nodePool.back().data = &dataPool.back();
   return &nodePool.back();
 }
 
-bool GRPFILE3DFBX::IsSkipped(const GRPSTRING &key) const {
-  for (const GRPSTRING &entry : skipList)
+bool GRPFILE3DFBX::IsSkipped(const GRPSTRING& key) const
+{
+  for (const GRPSTRING& entry : skipList)
     if (entry == key)
       return true;
   return false;
 }
 
-void GRPFILE3DFBX::SkipMaterial(FBXData *data) {
+void GRPFILE3DFBX::SkipMaterial(FBXData* data)
+{
   // A material left out by the load flags still links to the library's
   // material of its name.
   if (!(data->key == "Material"))
     return;
-  GRPMATERIAL *known =
-      GRPMATERIALLIBRARY::GetInstance()->FindMaterial(data->text3.Get());
+  GRPMATERIAL* known = GRPMATERIALLIBRARY::GetInstance()->FindMaterial(data->text3.Get());
   if (!known)
     return;
   uint64_t id = ToId(data->value);
@@ -241,13 +255,16 @@ void GRPFILE3DFBX::SkipMaterial(FBXData *data) {
   SetKind(id, FBXKIND_MATERIAL);
 }
 
-bool GRPFILE3DFBX::ParseBlock(GRPFILE3DTEXT &text, FBXNode *node, int depth) {
-  if (depth > KREADERLIMITS::FBX_MAX_DEPTH) {
+bool GRPFILE3DFBX::ParseBlock(GRPFILE3DTEXT& text, FBXNode* node, int depth)
+{
+  if (depth > KREADERLIMITS::FBX_MAX_DEPTH)
+  {
     tooDeep = true;
     return false;
   }
   KTEXTCURSOR line;
-  while (text.NextLine(line)) {
+  while (text.NextLine(line))
+  {
     std::string_view whole = Trim(line.GetRest());
     if (whole.empty() || whole.front() == ';')
       continue;
@@ -261,20 +278,23 @@ bool GRPFILE3DFBX::ParseBlock(GRPFILE3DTEXT &text, FBXNode *node, int depth) {
     bool opens = !after.empty() && after.back() == '{';
     if (opens)
       after = Trim(after.substr(0, after.size() - 1));
-    FBXNode *child = NewNode();
-    FBXData *data = child->data;
+    FBXNode* child = NewNode();
+    FBXData* data = child->data;
     data->key = Text(key);
-    if (opens && !after.empty() && after.front() == '*') {
+    if (opens && !after.empty() && after.front() == '*')
+    {
       ParseArray(text, data, KTEXTCURSOR(after.substr(1)));
       node->children.push_back(child);
       continue;
     }
     std::vector<std::string_view> fields = Split(after);
-    if (opens) {
+    if (opens)
+    {
       data->value = Text(Field(fields, 0));
       data->text3 = Text(Field(fields, 1));
       data->text2 = Text(Field(fields, 2));
-      if (IsSkipped(data->key)) {
+      if (IsSkipped(data->key))
+      {
         SkipMaterial(data);
         SkipBlock(text);
         continue;
@@ -282,27 +302,31 @@ bool GRPFILE3DFBX::ParseBlock(GRPFILE3DTEXT &text, FBXNode *node, int depth) {
       names[ToId(data->value)] = data->text3;
       if (!ParseBlock(text, child, depth + 1))
         return false;
-    } else if (key == "P") {
+    }
+    else if (key == "P")
+    {
       data->key = Text(Field(fields, 0));
       data->text1 = Text(Field(fields, 1));
       data->text2 = Text(Field(fields, 2));
       data->text3 = Text(Field(fields, 3));
-      data->value =
-          Text(fields.size() == 5 ? fields[4] : Rest(after, fields, 4));
-    } else if (key == "C") {
+      data->value = Text(fields.size() == 5 ? fields[4] : Rest(after, fields, 4));
+    }
+    else if (key == "C")
+    {
       data->key = Text(Field(fields, 0));
       data->value = Text(Field(fields, 1));
       data->text3 = Text(Field(fields, 2));
       data->text1 = Text(Field(fields, 3));
-    } else
+    }
+    else
       data->value = Text(fields.size() == 1 ? fields[0] : after);
     node->children.push_back(child);
   }
   return true;
 }
 
-void GRPFILE3DFBX::ParseArray(GRPFILE3DTEXT &text, FBXData *data,
-                              KTEXTCURSOR count) {
+void GRPFILE3DFBX::ParseArray(GRPFILE3DTEXT& text, FBXData* data, KTEXTCURSOR count)
+{
   int64_t announced = ParseInteger(Trim(count.GetRest()));
   data->value = Text(Trim(count.GetRest()));
   // A negative count reads nothing; a huge one reserves no more than a
@@ -319,7 +343,8 @@ void GRPFILE3DFBX::ParseArray(GRPFILE3DTEXT &text, FBXData *data,
     data->numbers.reserve(wanted < 65536 ? wanted : 65536);
   size_t read = 0;
   KTEXTCURSOR line;
-  while (text.NextLine(line)) {
+  while (text.NextLine(line))
+  {
     std::string_view values = Trim(line.GetRest());
     if (!values.empty() && values.front() == '}')
       return;
@@ -327,11 +352,11 @@ void GRPFILE3DFBX::ParseArray(GRPFILE3DTEXT &text, FBXData *data,
     size_t colon = values.find(':');
     if (colon != std::string_view::npos)
       values = values.substr(colon + 1);
-    while (!values.empty()) {
+    while (!values.empty())
+    {
       size_t comma = values.find(',');
       std::string_view value = Trim(values.substr(0, comma));
-      values = comma == std::string_view::npos ? std::string_view()
-                                               : values.substr(comma + 1);
+      values = comma == std::string_view::npos ? std::string_view() : values.substr(comma + 1);
       if (value.empty() || read >= wanted)
         continue;
       read++;
@@ -343,13 +368,16 @@ void GRPFILE3DFBX::ParseArray(GRPFILE3DTEXT &text, FBXData *data,
   }
 }
 
-void GRPFILE3DFBX::SkipBlock(GRPFILE3DTEXT &text) {
+void GRPFILE3DFBX::SkipBlock(GRPFILE3DTEXT& text)
+{
   // Braces counted line by line; no recursion.
   size_t open = 1;
   KTEXTCURSOR line;
-  while (open && text.NextLine(line)) {
+  while (open && text.NextLine(line))
+  {
     bool quoted = false;
-    for (char c : line.GetRest()) {
+    for (char c : line.GetRest())
+    {
       if (c == '"')
         quoted = !quoted;
       else if (!quoted && c == '{')
@@ -363,7 +391,8 @@ void GRPFILE3DFBX::SkipBlock(GRPFILE3DTEXT &text) {
 // ---------------------------------------------------------------------------
 // Number grammar and searches
 
-double GRPFILE3DFBX::ParseNumber(std::string_view text) {
+double GRPFILE3DFBX::ParseNumber(std::string_view text)
+{
   size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
     i++;
@@ -373,13 +402,14 @@ double GRPFILE3DFBX::ParseNumber(std::string_view text) {
   double mantissa = 0;
   for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; i++)
     mantissa = mantissa * 10 + (text[i] - '0');
-  if (i < text.size() && text[i] == '.') {
+  if (i < text.size() && text[i] == '.')
+  {
     double scale = 0.1;
-    for (i++; i < text.size() && text[i] >= '0' && text[i] <= '9';
-         i++, scale /= 10)
+    for (i++; i < text.size() && text[i] >= '0' && text[i] <= '9'; i++, scale /= 10)
       mantissa += (text[i] - '0') * scale;
   }
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E'))
+  {
     i++;
     bool down = i < text.size() && text[i] == '-';
     if (i < text.size() && (text[i] == '-' || text[i] == '+'))
@@ -395,7 +425,8 @@ double GRPFILE3DFBX::ParseNumber(std::string_view text) {
   return negative ? -mantissa : mantissa;
 }
 
-int64_t GRPFILE3DFBX::ParseInteger(std::string_view text) {
+int64_t GRPFILE3DFBX::ParseInteger(std::string_view text)
+{
   size_t i = 0;
   bool negative = i < text.size() && text[i] == '-';
   if (negative)
@@ -406,29 +437,31 @@ int64_t GRPFILE3DFBX::ParseInteger(std::string_view text) {
   return negative ? (int64_t)(0 - value) : (int64_t)value;
 }
 
-FBXNode *GRPFILE3DFBX::FindNode(std::string_view key, FBXNode *start) {
+FBXNode* GRPFILE3DFBX::FindNode(std::string_view key, FBXNode* start)
+{
   return Search(key, start, true);
 }
 
-FBXNode *GRPFILE3DFBX::FindChild(std::string_view key, FBXNode *start) {
+FBXNode* GRPFILE3DFBX::FindChild(std::string_view key, FBXNode* start)
+{
   return Search(key, start, false);
 }
 
-FBXNode *GRPFILE3DFBX::Search(std::string_view key, FBXNode *start, bool deep) {
+FBXNode* GRPFILE3DFBX::Search(std::string_view key, FBXNode* start, bool deep)
+{
   if (!start)
     return nullptr;
   if (start->data && Narrow(start->data->key) == key)
     return start;
   size_t count = start->children.size();
-  size_t from =
-      (size_t)start->searchPosition < count ? (size_t)start->searchPosition : 0;
-  for (size_t k = 0; k < count; k++) {
+  size_t from = (size_t)start->searchPosition < count ? (size_t)start->searchPosition : 0;
+  for (size_t k = 0; k < count; k++)
+  {
     size_t at = (from + k) % count;
-    FBXNode *child = start->children[at];
-    FBXNode *hit = deep ? Search(key, child, true)
-                   : child->data && Narrow(child->data->key) == key ? child
-                                                                    : nullptr;
-    if (hit) {
+    FBXNode* child = start->children[at];
+    FBXNode* hit = deep ? Search(key, child, true) : child->data && Narrow(child->data->key) == key ? child : nullptr;
+    if (hit)
+    {
       start->searchPosition = (int32_t)(at + 1);
       return hit;
     }
@@ -439,15 +472,15 @@ FBXNode *GRPFILE3DFBX::Search(std::string_view key, FBXNode *start, bool deep) {
 // ---------------------------------------------------------------------------
 // The scene: header, links, settings, progress, finishing, release
 
-FBXNode *GRPFILE3DFBX::FindProperty(FBXNode *block, std::string_view name) {
-  FBXNode *properties = FindChild("Properties70", block);
-  return properties && properties != block ? FindChild(name, properties)
-                                           : nullptr;
+FBXNode* GRPFILE3DFBX::FindProperty(FBXNode* block, std::string_view name)
+{
+  FBXNode* properties = FindChild("Properties70", block);
+  return properties && properties != block ? FindChild(name, properties) : nullptr;
 }
 
-bool GRPFILE3DFBX::GetVector(FBXNode *block, std::string_view name,
-                             float (&out)[3]) {
-  FBXNode *property = FindProperty(block, name);
+bool GRPFILE3DFBX::GetVector(FBXNode* block, std::string_view name, float (&out)[3])
+{
+  FBXNode* property = FindProperty(block, name);
   if (!property)
     return false;
   std::string text = Narrow(property->data->value);
@@ -457,21 +490,22 @@ bool GRPFILE3DFBX::GetVector(FBXNode *block, std::string_view name,
   return true;
 }
 
-bool GRPFILE3DFBX::GetNumber(FBXNode *block, std::string_view name,
-                             double &out) {
-  FBXNode *property = FindProperty(block, name);
+bool GRPFILE3DFBX::GetNumber(FBXNode* block, std::string_view name, double& out)
+{
+  FBXNode* property = FindProperty(block, name);
   if (!property)
     return false;
   out = ParseNumber(Narrow(property->data->value));
   return true;
 }
 
-GRPMATRIX GRPFILE3DFBX::GetMatrix(FBXNode *node) {
+GRPMATRIX GRPFILE3DFBX::GetMatrix(FBXNode* node)
+{
   GRPMATRIX matrix;
   matrix.SetIdentity();
-  const std::vector<double> *numbers =
-      node && node->data ? &node->data->numbers : nullptr;
-  if (!numbers || numbers->size() < 16) {
+  const std::vector<double>* numbers = node && node->data ? &node->data->numbers : nullptr;
+  if (!numbers || numbers->size() < 16)
+  {
     shortMatrices++;
     return matrix;
   }
@@ -480,31 +514,30 @@ GRPMATRIX GRPFILE3DFBX::GetMatrix(FBXNode *node) {
   return matrix;
 }
 
-int32_t GRPFILE3DFBX::GetKind(uint64_t id) const {
+int32_t GRPFILE3DFBX::GetKind(uint64_t id) const
+{
   auto found = kinds.find(id);
   return found == kinds.end() ? FBXKIND_NONE : found->second;
 }
 
-GRPSTRING GRPFILE3DFBX::NameOf(uint64_t id) const {
+GRPSTRING GRPFILE3DFBX::NameOf(uint64_t id) const
+{
   auto found = names.find(id);
   return found == names.end() ? GRPSTRING(u"") : found->second;
 }
 
-void GRPFILE3DFBX::Skip(const char *what, const GRPSTRING &name,
-                        const char *reason) {
+void GRPFILE3DFBX::Skip(const char* what, const GRPSTRING& name, const char* reason)
+{
   KLOGSINK::Log(SOURCE, 3, "%s \"%ls\" skipped: %s", what, name.Get(), reason);
 }
 
-const char *GRPFILE3DFBX::CheckScene() {
-  FBXNode *header = FindChild("FBXHeaderExtension", root);
-  FBXNode *application = header && header != root
-                             ? FindNode("Original|ApplicationName", header)
-                             : nullptr;
+const char* GRPFILE3DFBX::CheckScene()
+{
+  FBXNode* header = FindChild("FBXHeaderExtension", root);
+  FBXNode* application = header && header != root ? FindNode("Original|ApplicationName", header) : nullptr;
   if (!application)
     return "no FBX 7 text header (\"Original|ApplicationName\")";
-  exporter = application->data->value == "Maya"      ? 1
-             : application->data->value == "3ds Max" ? 2
-                                                     : 0;
+  exporter = application->data->value == "Maya" ? 1 : application->data->value == "3ds Max" ? 2 : 0;
   connections = FindChild("Connections", root);
   if (!connections || connections == root || connections->children.empty())
     return "no \"Connections\" block with links";
@@ -514,9 +547,11 @@ const char *GRPFILE3DFBX::CheckScene() {
   return nullptr;
 }
 
-void GRPFILE3DFBX::ReadConnections() {
-  for (FBXNode *line : connections->children) {
-    FBXData *data = line->data;
+void GRPFILE3DFBX::ReadConnections()
+{
+  for (FBXNode* line : connections->children)
+  {
+    FBXData* data = line->data;
     LINK link{ToId(data->value), ToId(data->text3), data->text1};
     // "OO" joins objects; "OP" (and any other kind) an object to a property.
     if (data->key.GetSize() > 1 && data->key.Get()[1] == u'O')
@@ -524,17 +559,17 @@ void GRPFILE3DFBX::ReadConnections() {
     else
       propertyLinks.push_back(link);
   }
-  for (FBXNode *object : objects->children)
+  for (FBXNode* object : objects->children)
     objectNames.emplace(ToId(object->data->value), &object->data->text3);
 }
 
-void GRPFILE3DFBX::ReadGlobalSettings() {
-  FBXNode *settings = FindChild("GlobalSettings", root);
+void GRPFILE3DFBX::ReadGlobalSettings()
+{
+  FBXNode* settings = FindChild("GlobalSettings", root);
   if (!settings || settings == root)
     return;
-  static const char *const required[] = {
-      "UpAxis",    "UpAxisSign",    "FrontAxis",      "FrontAxisSign",
-      "CoordAxis", "CoordAxisSign", "UnitScaleFactor"};
+  static const char* const required[] = {"UpAxis",    "UpAxisSign",    "FrontAxis",      "FrontAxisSign",
+                                         "CoordAxis", "CoordAxisSign", "UnitScaleFactor"};
   double values[7];
   for (int k = 0; k < 7; k++)
     if (!GetNumber(settings, required[k], values[k]))
@@ -549,68 +584,80 @@ void GRPFILE3DFBX::ReadGlobalSettings() {
     timeProtocol = (uint64_t)number;
   if (GetNumber(settings, "CustomFrameRate", number))
     customFrameRate = (int32_t)number;
-  if (FBXNode *camera = FindProperty(settings, "DefaultCamera"))
+  if (FBXNode* camera = FindProperty(settings, "DefaultCamera"))
     defaultCamera = camera->data->value;
-  if (values[0] >= 0 && values[0] <= 2) {
+  if (values[0] >= 0 && values[0] <= 2)
+  {
     upAxis = (int32_t)values[0];
     upVector[upAxis] = (float)values[1];
     target->SetUpAxis(upAxis);
   }
 }
 
-void GRPFILE3DFBX::StepProgress() {
+void GRPFILE3DFBX::StepProgress()
+{
   // Objects bring the progress from 0 to 50, links from 50 to 100.
   if (phase >= 2)
     SetProgressBase(GetProgressBase() + progressStep);
   NotifyObservers(GRPSUBJECT_EVENT_LOADPROGRESS, this);
 }
 
-void GRPFILE3DFBX::FinishObject() {
-  auto *control =
-      dynamic_cast<GRPANIMATION::CONTROL *>(target->GetAnimationControl());
-  if (control) {
-    for (auto &entry : curves)
+void GRPFILE3DFBX::FinishObject()
+{
+  auto* control = dynamic_cast<GRPANIMATION::CONTROL*>(target->GetAnimationControl());
+  if (control)
+  {
+    for (auto& entry : curves)
       entry.second->BuildSegments();
     control->UpdateFrames();
   }
   GiveBindPoses();
   ChooseCamera();
   // A factor of 0 or not finite counts as 1.
-  auto sane = [](float factor) {
-    return std::isfinite(factor) && factor != 0 ? factor : 1.0f;
-  };
+  auto sane = [](float factor) { return std::isfinite(factor) && factor != 0 ? factor : 1.0f; };
   float unit = sane(unitScaleFactor);
   float original = sane(originalUnitScaleFactor);
-  for (uint32_t k = 0; k < target->GetLights()->size; k++) {
-    GRPLIGHT *light = target->GetLights()->data[k];
+  for (uint32_t k = 0; k < target->GetLights()->size; k++)
+  {
+    GRPLIGHT* light = target->GetLights()->data[k];
     light->SetMultiplier(light->GetMultiplier());
   }
   target->CreateTextElements();
   target->SetUnitScaleFactor(unit);
   target->SetOriginalUnitScaleFactor(original);
-  GRPNODE *top = target->GetRootNode();
-  if (!top)
-    return;
-  top->SetUniformScale(original / unit);
-  // Elements without a model hang under the root node.
-  for (auto &entry : elements)
-    if (!entry.second->GetNode())
-      entry.second->SetNode(top);
+  GRPNODE* top = target->GetRootNode();
+  if (top)
+  {
+    top->SetUniformScale(original / unit);
+    // Elements without a model hang under the root node.
+    for (auto& entry : elements)
+      if (!entry.second->GetNode())
+        entry.second->SetNode(top);
+  }
+  // Every element gets its default program.
+  for (uint32_t k = 0; k < target->GetElements()->size; k++)
+  {
+    GRPELEMENT* element = target->GetElements()->data[k];
+    if (element->GetNode())
+      element->SetProgram(element->SelectProgram());
+  }
 }
 
-void GRPFILE3DFBX::GiveBindPoses() {
+void GRPFILE3DFBX::GiveBindPoses()
+{
   // Every skin gets a pose of its own (owned by the target) holding a copy
   // of every bind-pose entry, in file order.
-  for (uint32_t k = 0; k < target->GetElements()->size; k++) {
-    GRPSKIN *skin =
-        dynamic_cast<GRPSKIN *>(target->GetElements()->data[k]->GetSkin());
+  for (uint32_t k = 0; k < target->GetElements()->size; k++)
+  {
+    GRPSKIN* skin = dynamic_cast<GRPSKIN*>(target->GetElements()->data[k]->GetSkin());
     if (!skin || skin->GetPose())
       continue;
-    GRPSKIN::POSE *pose = new GRPSKIN::POSE();
+    GRPSKIN::POSE* pose = new GRPSKIN::POSE();
     target->AddPose(pose);
     skin->SetPose(pose);
-    for (auto &entry : bindPoses) {
-      GRPSKIN::POSE::NODE *copy = new GRPSKIN::POSE::NODE();
+    for (auto& entry : bindPoses)
+    {
+      GRPSKIN::POSE::NODE* copy = new GRPSKIN::POSE::NODE();
       copy->SetNode(entry.second->GetNode());
       *copy->GetMatrix() = *entry.second->GetMatrix();
       copy->SetKey((int64_t)entry.first);
@@ -620,13 +667,15 @@ void GRPFILE3DFBX::GiveBindPoses() {
   }
 }
 
-void GRPFILE3DFBX::ChooseCamera() {
-  KVECTOR<GRPCAMERA *> *cameras = target->GetCameras();
+void GRPFILE3DFBX::ChooseCamera()
+{
+  KVECTOR<GRPCAMERA*>* cameras = target->GetCameras();
   GRPSTRING wanted(u"Model::");
   wanted.Add(defaultCamera);
   target->SetCurrentCamera((uint32_t)-1);
   for (uint32_t k = 0; k < cameras->size; k++)
-    if (*cameras->data[k]->GetName() == wanted) {
+    if (*cameras->data[k]->GetName() == wanted)
+    {
       target->SetCurrentCamera(k);
       return;
     }
@@ -634,45 +683,40 @@ void GRPFILE3DFBX::ChooseCamera() {
     target->SetCurrentCamera(0);
 }
 
-namespace {
+namespace
+{
 // Deletes every object of the table that held() refuses, each once.
-template <class T, class HELD>
-void DeleteUnheld(std::map<uint64_t, T *> &table, HELD held) {
-  std::set<T *> doomed;
-  for (auto &entry : table)
+template <class T, class HELD> void DeleteUnheld(std::map<uint64_t, T*>& table, HELD held)
+{
+  std::set<T*> doomed;
+  for (auto& entry : table)
     if (entry.second && !held(entry.second))
       doomed.insert(entry.second);
   table.clear();
-  for (T *object : doomed)
+  for (T* object : doomed)
     delete object;
 }
 } // namespace
 
-void GRPFILE3DFBX::ReleaseUnheld() {
+void GRPFILE3DFBX::ReleaseUnheld()
+{
   // Every load releases at its end; the target may be gone afterwards.
-  bool empty =
-      bindPoses.empty() && modelCameras.empty() && attributeCameras.empty() &&
-      modelLights.empty() && attributeLights.empty() && bones.empty() &&
-      attributeBones.empty() && skins.empty() && clusters.empty() &&
-      shapes.empty() && channels.empty() && deformers.empty() &&
-      stacks.empty() && layers.empty() && curveNodes.empty() && curves.empty();
-  if (empty) {
+  bool empty = bindPoses.empty() && modelCameras.empty() && attributeCameras.empty() && modelLights.empty() &&
+               attributeLights.empty() && bones.empty() && attributeBones.empty() && skins.empty() &&
+               clusters.empty() && shapes.empty() && channels.empty() && deformers.empty() && stacks.empty() &&
+               layers.empty() && curveNodes.empty() && curves.empty();
+  if (empty)
+  {
     handed.clear();
     return;
   }
-  GRPOBJECT *object = target;
-  auto holdsCamera = [object](GRPCAMERA *c) {
-    return object && object->GetCameras()->Find(c) >= 0;
-  };
-  auto holdsLight = [object](GRPLIGHT *l) {
-    return object && object->GetLights()->Find(l) >= 0;
-  };
-  auto holdsNode = [object](GRPNODE *n) {
-    return object && object->GetNodes()->Find(n) >= 0;
-  };
+  GRPOBJECT* object = target;
+  auto holdsCamera = [object](GRPCAMERA* c) { return object && object->GetCameras()->Find(c) >= 0; };
+  auto holdsLight = [object](GRPLIGHT* l) { return object && object->GetLights()->Find(l) >= 0; };
+  auto holdsNode = [object](GRPNODE* n) { return object && object->GetNodes()->Find(n) >= 0; };
   ReleaseAnimation();
   // Pose entries reach the skins as copies.
-  for (auto &entry : bindPoses)
+  for (auto& entry : bindPoses)
     delete entry.second;
   bindPoses.clear();
   DeleteUnheld(modelCameras, holdsCamera);
@@ -682,7 +726,7 @@ void GRPFILE3DFBX::ReleaseUnheld() {
   DeleteUnheld(bones, holdsNode);
   DeleteUnheld(attributeBones, holdsNode);
   // Deformers go to their owners' lists; what no owner took is deleted.
-  auto given = [this](void *p) { return handed.count(p) != 0; };
+  auto given = [this](void* p) { return handed.count(p) != 0; };
   DeleteUnheld(skins, given);
   DeleteUnheld(clusters, given);
   DeleteUnheld(shapes, given);
@@ -697,23 +741,23 @@ void GRPFILE3DFBX::ReleaseUnheld() {
   textures.clear();
 }
 
-void GRPFILE3DFBX::ReleaseAnimation() {
-  auto *control =
-      target
-          ? dynamic_cast<GRPANIMATION::CONTROL *>(target->GetAnimationControl())
-          : nullptr;
-  std::set<void *> owned;
-  for (auto &entry : stacks)
+void GRPFILE3DFBX::ReleaseAnimation()
+{
+  auto* control = target ? dynamic_cast<GRPANIMATION::CONTROL*>(target->GetAnimationControl()) : nullptr;
+  std::set<void*> owned;
+  for (auto& entry : stacks)
     for (uint32_t k = 0; k < entry.second->GetLayers()->size; k++)
       owned.insert(entry.second->GetLayers()->data[k]);
-  for (auto &entry : layers) {
-    GRPANIMATION::LAYER *layer = entry.second;
+  for (auto& entry : layers)
+  {
+    GRPANIMATION::LAYER* layer = entry.second;
     for (uint32_t k = 0; k < layer->GetNodes()->size; k++)
       owned.insert(layer->GetNodes()->data[k]);
     for (uint32_t k = 0; k < layer->GetCurves()->size; k++)
       owned.insert(layer->GetCurves()->data[k]);
   }
-  auto registered = [control](GRPANIMATION::STACK *stack) {
+  auto registered = [control](GRPANIMATION::STACK* stack)
+  {
     if (!control)
       return false;
     for (uint32_t k = 0; k < control->GetStacks()->values.size; k++)
@@ -721,7 +765,7 @@ void GRPFILE3DFBX::ReleaseAnimation() {
         return true;
     return false;
   };
-  auto isOwned = [&owned](void *p) { return owned.count(p) != 0; };
+  auto isOwned = [&owned](void* p) { return owned.count(p) != 0; };
   DeleteUnheld(stacks, registered);
   DeleteUnheld(layers, isOwned);
   DeleteUnheld(curveNodes, isOwned);

@@ -25,7 +25,8 @@ class GRPMATERIAL;
 class GRPNODE;
 class GRPTEXTURE;
 class KTEXTCURSOR;
-namespace GRPANIMATION {
+namespace GRPANIMATION
+{
 class CURVE;
 class LAYER;
 class NODE;
@@ -33,7 +34,8 @@ class STACK;
 } // namespace GRPANIMATION
 
 // Kind codes of the file's objects, by which the links join them.
-enum FBXKIND : int32_t {
+enum FBXKIND : int32_t
+{
   FBXKIND_NONE = 0,
   FBXKIND_NULL = 2,
   FBXKIND_MESHMODEL = 3,
@@ -73,19 +75,20 @@ enum FBXKIND : int32_t {
 // line and the load goes on. What this load made and the target does not
 // hold is deleted when the load ends. Nesting, array sizes and the rounds
 // of a bind pose are bounded; paths are under the "graphics" folder.
-class GRPFILE3DFBX : public GRPFILE3D {
+class GRPFILE3DFBX : public GRPFILE3D
+{
 public:
   GRPFILE3DFBX();
   ~GRPFILE3DFBX() override;
 
   // Registers this reader for "fbx" with the file front end.
   static void Register();
-  static GRPFILE3D *Make();
+  static GRPFILE3D* Make();
 
-  GRPOBJECT *Load(const char16_t *file) override;
+  GRPOBJECT* Load(const char16_t* file) override;
   // The same over bytes already in memory; path names them in the log and
   // gives the animation stack its name.
-  GRPOBJECT *LoadText(std::string_view bytes, const char16_t *path);
+  GRPOBJECT* LoadText(std::string_view bytes, const char16_t* path);
   void Clear() override;
 
   // Number grammar: blanks, sign, digits, '.', digits, exponent (clamped
@@ -95,14 +98,14 @@ public:
   static int64_t ParseInteger(std::string_view text);
 
   // The document tree of the last load (valid until the next one).
-  FBXNode *GetRoot() { return root; }
+  FBXNode* GetRoot() { return root; }
   // Depth-first search from start resuming after its last hit.
-  FBXNode *FindNode(std::string_view key, FBXNode *start);
+  FBXNode* FindNode(std::string_view key, FBXNode* start);
   // The same over start and its direct children only.
-  FBXNode *FindChild(std::string_view key, FBXNode *start);
+  FBXNode* FindChild(std::string_view key, FBXNode* start);
   // The first sixteen numbers of the node's array in file order; a shorter
   // array leaves the matrix identity (one log line).
-  GRPMATRIX GetMatrix(FBXNode *node);
+  GRPMATRIX GetMatrix(FBXNode* node);
   // 1 "Maya", 2 "3ds Max", else 0.
   int32_t GetExporter() const { return exporter; }
   // Kind code of a file id after the last load (0 when it has none).
@@ -112,30 +115,31 @@ public:
   uint64_t GetTimeMode() const { return timeMode; }
   uint64_t GetTimeProtocol() const { return timeProtocol; }
   int32_t GetCustomFrameRate() const { return customFrameRate; }
-  const GRPSTRING &GetDefaultCamera() const { return defaultCamera; }
+  const GRPSTRING& GetDefaultCamera() const { return defaultCamera; }
 
 private:
-  struct LINK {
+  struct LINK
+  {
     uint64_t from;
     uint64_t to;
     GRPSTRING property;
   };
-  template <class T> using TABLE = std::map<uint64_t, T *>;
+  template <class T> using TABLE = std::map<uint64_t, T*>;
 
   // Load and tree (grpfile3dfbx.cpp)
-  FBXNode *Search(std::string_view key, FBXNode *start, bool deep);
-  GRPOBJECT *Read(GRPFILE3DTEXT &text, const char16_t *path);
+  FBXNode* Search(std::string_view key, FBXNode* start, bool deep);
+  GRPOBJECT* Read(GRPFILE3DTEXT& text, const char16_t* path);
   void Reset();
-  FBXNode *NewNode();
+  FBXNode* NewNode();
   // Fills node with the lines of its block; false when the nesting is too
   // deep (the file is then refused).
-  bool ParseBlock(GRPFILE3DTEXT &text, FBXNode *node, int depth);
-  void ParseArray(GRPFILE3DTEXT &text, FBXData *data, KTEXTCURSOR count);
-  static void SkipBlock(GRPFILE3DTEXT &text);
-  bool IsSkipped(const GRPSTRING &key) const;
-  void SkipMaterial(FBXData *data);
+  bool ParseBlock(GRPFILE3DTEXT& text, FBXNode* node, int depth);
+  void ParseArray(GRPFILE3DTEXT& text, FBXData* data, KTEXTCURSOR count);
+  static void SkipBlock(GRPFILE3DTEXT& text);
+  bool IsSkipped(const GRPSTRING& key) const;
+  void SkipMaterial(FBXData* data);
   // Why the tree is no scene, or null.
-  const char *CheckScene();
+  const char* CheckScene();
   void ReadConnections();
   void ReadGlobalSettings();
   void StepProgress();
@@ -145,18 +149,19 @@ private:
   // Deletes what this load made that the target does not hold.
   void ReleaseUnheld();
   void ReleaseAnimation();
-  FBXNode *FindProperty(FBXNode *block, std::string_view name);
-  bool GetVector(FBXNode *block, std::string_view name, float (&out)[3]);
-  bool GetNumber(FBXNode *block, std::string_view name, double &out);
+  FBXNode* FindProperty(FBXNode* block, std::string_view name);
+  bool GetVector(FBXNode* block, std::string_view name, float (&out)[3]);
+  bool GetNumber(FBXNode* block, std::string_view name, double& out);
   void SetKind(uint64_t id, int32_t kind) { kinds[id] = kind; }
   // A new object named and numbered for the id, in its table with its kind;
   // null when the id has one already.
-  template <class T>
-  T *Make(TABLE<T> &table, uint64_t id, const GRPSTRING &name, int32_t kind) {
-    T *made = new T();
+  template <class T> T* Make(TABLE<T>& table, uint64_t id, const GRPSTRING& name, int32_t kind)
+  {
+    T* made = new T();
     made->SetName(name);
     made->SetID((int64_t)id);
-    if (!table.emplace(id, made).second) {
+    if (!table.emplace(id, made).second)
+    {
       delete made;
       return nullptr;
     }
@@ -166,57 +171,57 @@ private:
   // The id's name by the names table, or empty.
   GRPSTRING NameOf(uint64_t id) const;
   bool Geometry() const { return (loadFlags & (1 | 2)) != 0; }
-  void Skip(const char *what, const GRPSTRING &name, const char *reason);
+  void Skip(const char* what, const GRPSTRING& name, const char* reason);
 
   // Objects pass (grpfile3dfbxobjects.cpp)
   void ReadObjects();
-  void ReadObject(FBXNode *object, uint64_t id);
-  void ReadModel(FBXNode *model, uint64_t id, int32_t kind);
-  bool ReadModelProperties(uint64_t id, FBXNode *model);
-  void ReadUserData(GRPNODE *node, FBXNode *model);
-  void ReadNodeAttribute(uint64_t id, FBXNode *node);
-  void ReadCameraAttribute(uint64_t id, FBXNode *node);
-  void ReadLightAttribute(uint64_t id, FBXNode *node);
-  void ReadLightType(GRPLIGHT *light, FBXNode *properties);
-  void ReadMaterial(FBXNode *material, uint64_t id);
-  bool ReadTexture(FBXNode *texture, uint64_t id);
-  bool ReadCubeTexture(FBXNode *texture, uint64_t id, const GRPSTRING &folder);
-  void HoldTexture(uint64_t id, const GRPSTRING &name);
-  bool ReadGeometry(FBXNode *geometry, uint64_t id);
-  bool ReadShape(FBXNode *geometry, uint64_t id);
-  GRPNODE *NodeOf(uint64_t id);
+  void ReadObject(FBXNode* object, uint64_t id);
+  void ReadModel(FBXNode* model, uint64_t id, int32_t kind);
+  bool ReadModelProperties(uint64_t id, FBXNode* model);
+  void ReadUserData(GRPNODE* node, FBXNode* model);
+  void ReadNodeAttribute(uint64_t id, FBXNode* node);
+  void ReadCameraAttribute(uint64_t id, FBXNode* node);
+  void ReadLightAttribute(uint64_t id, FBXNode* node);
+  void ReadLightType(GRPLIGHT* light, FBXNode* properties);
+  void ReadMaterial(FBXNode* material, uint64_t id);
+  bool ReadTexture(FBXNode* texture, uint64_t id);
+  bool ReadCubeTexture(FBXNode* texture, uint64_t id, const GRPSTRING& folder);
+  void HoldTexture(uint64_t id, const GRPSTRING& name);
+  bool ReadGeometry(FBXNode* geometry, uint64_t id);
+  bool ReadShape(FBXNode* geometry, uint64_t id);
+  GRPNODE* NodeOf(uint64_t id);
 
   // Links, deformers, poses and animation (grpfile3dfbxlinks.cpp)
-  void ReadDeformer(FBXNode *deformer, uint64_t id);
-  void ReadCluster(FBXNode *cluster, uint64_t id);
-  void ReadPose(FBXNode *pose);
-  void ReadStack(FBXNode *stack, uint64_t id);
-  void ReadCurveNode(FBXNode *node, uint64_t id);
-  void ReadCurve(FBXNode *curve, uint64_t id);
+  void ReadDeformer(FBXNode* deformer, uint64_t id);
+  void ReadCluster(FBXNode* cluster, uint64_t id);
+  void ReadPose(FBXNode* pose);
+  void ReadStack(FBXNode* stack, uint64_t id);
+  void ReadCurveNode(FBXNode* node, uint64_t id);
+  void ReadCurve(FBXNode* curve, uint64_t id);
   void LinkObjects();
-  void LinkObject(const LINK &link);
-  void LinkModel(const LINK &link);
-  void LinkGeometry(const LINK &link);
-  void LinkBlendShape(const LINK &link);
-  void LinkChannel(const LINK &link);
-  void LinkBone(const LINK &link);
-  void LinkAttribute(const LINK &link, int32_t kind);
+  void LinkObject(const LINK& link);
+  void LinkModel(const LINK& link);
+  void LinkGeometry(const LINK& link);
+  void LinkBlendShape(const LINK& link);
+  void LinkChannel(const LINK& link);
+  void LinkBone(const LINK& link);
+  void LinkAttribute(const LINK& link, int32_t kind);
   void LinkProperties();
-  void LinkProperty(const LINK &link);
-  void LinkTexture(const LINK &link);
-  void LinkCurveNode(const LINK &link);
-  void BindCurveNode(GRPANIMATION::NODE *node, const LINK &link);
-  void LinkCurve(const LINK &link);
+  void LinkProperty(const LINK& link);
+  void LinkTexture(const LINK& link);
+  void LinkCurveNode(const LINK& link);
+  void BindCurveNode(GRPANIMATION::NODE* node, const LINK& link);
+  void LinkCurve(const LINK& link);
   void RegisterStack();
-  void Hold(GRPNODE *node);
-  void Parent(GRPNODE *child, GRPNODE *parent);
+  void Hold(GRPNODE* node);
+  void Parent(GRPNODE* child, GRPNODE* parent);
   // The node a link's destination names: by its object name in the target,
   // else the mesh-node table.
-  GRPNODE *ModelNode(uint64_t id);
+  GRPNODE* ModelNode(uint64_t id);
 
-  FBXNode *root = nullptr;
-  FBXNode *connections = nullptr;
-  FBXNode *objects = nullptr;
+  FBXNode* root = nullptr;
+  FBXNode* connections = nullptr;
+  FBXNode* objects = nullptr;
   std::deque<FBXNode> nodePool;
   std::deque<FBXData> dataPool;
   std::vector<GRPSTRING> skipList;
@@ -240,7 +245,7 @@ private:
   // Identity tables, by file id.
   std::map<uint64_t, int32_t> kinds;
   std::map<uint64_t, GRPSTRING> names;
-  std::map<uint64_t, const GRPSTRING *> objectNames;
+  std::map<uint64_t, const GRPSTRING*> objectNames;
   std::vector<LINK> objectLinks;
   std::vector<LINK> propertyLinks;
   std::map<uint64_t, uint64_t> attributeLinks;
@@ -264,14 +269,14 @@ private:
   TABLE<GRPSKIN> skins;
   TABLE<GRPSKIN::CLUSTER> clusters;
   // Bind-pose entries in file order, keyed by their node's id.
-  std::vector<std::pair<uint64_t, GRPSKIN::POSE::NODE *>> bindPoses;
+  std::vector<std::pair<uint64_t, GRPSKIN::POSE::NODE*>> bindPoses;
   TABLE<GRPANIMATION::STACK> stacks;
   std::vector<uint64_t> stackOrder;
   TABLE<GRPANIMATION::LAYER> layers;
   TABLE<GRPANIMATION::NODE> curveNodes;
   TABLE<GRPANIMATION::CURVE> curves;
   // Deformers, channels, shapes and clusters an owner took over.
-  std::set<void *> handed;
+  std::set<void*> handed;
 };
 
 #endif
