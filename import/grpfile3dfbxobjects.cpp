@@ -730,8 +730,11 @@ bool GRPFILE3DFBX::ReadGeometry(FBXNode* geometry, uint64_t id)
       face->SetCornerIndex(k, (int32_t)v[k]);
       face->SetTextureCoordinate(k, new GRPPOINT(values[1][k][0], values[1][k][1], 0));
       face->SetVertexNormal(k, normal ? new GRPPOINT(normal[0], normal[1], normal[2]) : new GRPPOINT(n.x, n.y, n.z));
-      face->SetBinormal(k, new GRPPOINT(values[2][k][0], values[2][k][1], values[2][k][2]));
-      face->SetTangent(k, new GRPPOINT(values[3][k][0], values[3][k][1], values[3][k][2]));
+      // Binormals and tangents only when the file has them (no zero points).
+      if (layers[2].values)
+        face->SetBinormal(k, new GRPPOINT(values[2][k][0], values[2][k][1], values[2][k][2]));
+      if (layers[3].values)
+        face->SetTangent(k, new GRPPOINT(values[3][k][0], values[3][k][1], values[3][k][2]));
     }
     face->SetNormal(n);
     faces.Add(face);

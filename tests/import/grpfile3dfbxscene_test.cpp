@@ -492,3 +492,31 @@ TEST(GRPFILE3DFBXSCENE, ProgressFromObjectsToLinks)
   EXPECT_EQ(progress.steps, expected);
   EXPECT_EQ(reader.GetPhase(), 3);
 }
+
+TEST(GRPFILE3DFBXSCENE, SharedNamesAndGeometries)
+{
+  // A second "Mesh" model of the same name takes the first one's node; a
+  // geometry used by two models gives the second a new element sharing its
+  // mesh; user values by their type.
+  std::string objects =
+      Object("Model", 10, "Model::Twin", "Mesh", P("UserValue", "Number", "2.5") + P("Font", "KString", "\"Sans\"")) +
+      Object("Model", 11, "Model::Twin", "Mesh", P("Lcl Translation", "Lcl Translation", "9,9,9")) +
+      Object("Model", 12, "Model::Other", "Mesh", P("UserValue", "KString", "\"hello, world\"")) + Triangle(40);
+  LOADED loaded(File(objects, OO(10, 0) + OO(11, 0) + OO(12, 0) + OO(40, 10) + OO(40, 12)));
+  ASSERT_EQ(loaded.result, loaded.object);
+  GRPNODE* twin = loaded.object->GetNode(u"Model::Twin");
+  GRPNODE* other = loaded.object->GetNode(u"Model::Other");
+  ASSERT_TRUE(twin && other);
+  EXPECT_EQ(twin->GetPosition()->x, 0.0f);
+  EXPECT_EQ(twin->GetID(), 10);
+  EXPECT_TRUE(*twin->GetUserData()->Get(u"UserValue") == "");
+  EXPECT_DOUBLE_EQ(twin->GetUserValue(), 0.0);
+  EXPECT_TRUE(*twin->GetUserData()->Get(u"Font") == "Sans");
+  EXPECT_TRUE(*other->GetUserData()->Get(u"UserValue") == "hello, world");
+  KVECTOR<GRPELEMENT*>* elements = loaded.object->GetElements();
+  ASSERT_EQ(elements->size, 2u);
+  EXPECT_EQ(elements->data[0]->GetNode(), twin);
+  EXPECT_EQ(elements->data[1]->GetNode(), other);
+  EXPECT_EQ(elements->data[1]->GetMesh(), elements->data[0]->GetMesh());
+  EXPECT_TRUE(elements->data[1]->IsMeshShared());
+}
