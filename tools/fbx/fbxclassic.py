@@ -7,7 +7,8 @@ with a diffuse texture.
 
 writes "textured.fbx" (one triangle with texture coordinates, material
 "Material::Checker" with the diffuse texture "checker.png") and
-"skinned-classic.fbx" (the skinned test model of fbxtext.py) to FOLDER.
+"skinned-classic.fbx" (the skinned test model of fbxtext.py in triangles) to
+FOLDER.
 """
 import os
 import sys
@@ -39,6 +40,19 @@ def with_texture(text, scene, mesh, material, texture_file, color=(1, 1, 1)):
     return text.replace("Connections:  {\n", "Connections:  {\n" + links, 1)
 
 
+def skinned_triangles():
+    """The skinned test model of fbxtext.py with its quads split into
+    triangles (the classic reader reads triangles only)."""
+    scene = fbxtext.skinned_test_scene()
+    for mesh in scene.nodes:
+        if isinstance(mesh, fbxtext.Mesh):
+            mesh.polygons = [(p[0], p[k], p[k + 1]) for p in mesh.polygons for k in range(1, len(p) - 1)]
+            corners = 3 * len(mesh.polygons)
+            mesh.layers = [("LayerElementNormal", fbxtext.BY_POLYGON_VERTEX, "Direct", "Normals",
+                            fbxtext.flatten([(0, 0, 1)] * corners))]
+    return classic(scene.write())
+
+
 def textured_triangle():
     scene = fbxtext.Scene()
     mesh = scene.add_mesh("Triangle", [(-1, -1, 0), (1, -1, 0), (0, 1, 0)], [(0, 1, 2)],
@@ -47,7 +61,7 @@ def textured_triangle():
 
 
 if __name__ == "__main__":
-    files = {"textured.fbx": textured_triangle(), "skinned-classic.fbx": classic(fbxtext.skinned_test_scene().write())}
+    files = {"textured.fbx": textured_triangle(), "skinned-classic.fbx": skinned_triangles()}
     for name, text in files.items():
         with open(os.path.join(sys.argv[1], name), "w", newline="\n") as f:
             f.write(text)
