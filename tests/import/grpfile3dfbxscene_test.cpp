@@ -320,8 +320,11 @@ TEST(GRPFILE3DFBXSCENE, SkinsClustersAndBindPoses)
              Array("Indexes", "0,1,2") + Array("Weights", "0.5,0,0.25") + Array("Transform", MATRIX) +
                  Array("TransformLink", "1,0,0,0")) +
       Object("Model", 70, "Model::Hips", "LimbNode", P("Lcl Translation", "Lcl Translation", "0,1,0")) +
-      Object("Model", 71, "Model::Arm", "LimbNode") + Object("Pose", 80, "Pose::Bind", "BindPose", "", pose);
-  std::string links = OO(10, 0) + OO(40, 10) + OO(50, 40) + OO(60, 50) + OO(70, 60) + OO(70, 0) + OO(71, 70);
+      Object("Model", 71, "Model::Arm", "LimbNode") + Object("Pose", 80, "Pose::Bind", "BindPose", "", pose) +
+      Object("NodeAttribute", 90, "NodeAttribute::", "LimbNode", P("Size", "double", "3"),
+             "\t\tTypeFlags: \"Skeleton\"\n");
+  std::string links =
+      OO(10, 0) + OO(40, 10) + OO(50, 40) + OO(60, 50) + OO(70, 60) + OO(70, 0) + OO(71, 70) + OP(90, 70, "Size");
   LOGCAPTURE log;
   LOADED loaded(File(objects, links));
   ASSERT_EQ(loaded.result, loaded.object);
@@ -348,6 +351,8 @@ TEST(GRPFILE3DFBXSCENE, SkinsClustersAndBindPoses)
   EXPECT_EQ(cluster->GetLimbs()->data[0], hips);
   EXPECT_EQ(arm->GetAttachedTo(), hips);
   EXPECT_EQ(hips->GetAttachedTo(), loaded.object->GetRootNode());
+  // The skeleton attribute gives the bone its size.
+  EXPECT_EQ(static_cast<GRPSKIN::LIMB*>(hips)->GetSize(), 3.0f);
   ASSERT_NE(skin->GetPose(), nullptr);
   KVECTOR<GRPSKIN::POSE::NODE*>* entries = skin->GetPose()->GetNodes();
   ASSERT_EQ(entries->size, 3u);
