@@ -110,6 +110,14 @@ int TIFFCheckHeader(TIFFHEADER* state);
 // with a status on failure.
 uint8_t* TIFFDecodePixels(const TIFFHEADER& state, const TIFFSOURCE& source, int* format,
                           int* status);
+// Strip or tile index decompressed, predictor undone (what the conversion
+// reads); malloc'd, null with a status for pieces past the picture's or
+// broken data.
+uint8_t* TIFFReadPiece(const TIFFHEADER& state, const TIFFSOURCE& source, size_t index,
+                       size_t* length, int* status);
+// Reads the header and the first directory's tags from the data and checks
+// them (TIFFCheckHeader); a status.
+int TIFFReadHeader(const uint8_t* data, size_t size, TIFFSOURCE* source, TIFFHEADER* state);
 // Reads the header and the first directory from the data, decodes it.
 uint8_t* TIFFLoadFile(const uint8_t* data, size_t size, int* width, int* height, int* format,
                       int* status);
