@@ -479,25 +479,46 @@ uint8_t* TIFFDecodePixels(const TIFFHEADER& s, const TIFFSOURCE& source, int* fo
 
 // ---- file entry ----
 
-int TIFFReadHeader(const uint8_t* data, size_t size, TIFFSOURCE* source, TIFFHEADER* state)
+int TIFFOpenSource(const uint8_t* data, size_t size, TIFFSOURCE* source)
 {
   source->data = data;
   source->size = size;
-  if (size < 8 || data[0] != data[1] || (data[0] != 'I' && data[0] != 'M'))
+  source->byteorder = 0;
+  if (!data || size < 8 || data[0] != data[1] || (data[0] != 'I' && data[0] != 'M'))
     return TIFFSTATUS_HEADER;
   source->byteorder = data[0] == 'I' ? 2 : 1;
-  if (source->Read(2, 2) != 42)
-    return TIFFSTATUS_HEADER;
-  uint64_t directory = source->Read(4, 4);
-  if (!source->Holds(directory, 2))
+  return source->Read(2, 2) == 42 ? TIFFSTATUS_OK : TIFFSTATUS_HEADER;
+}
+
+int TIFFReadHeader(const uint8_t* data, size_t size, TIFFSOURCE* source, TIFFHEADER* state)
+{
+  if (int status = TIFFOpenSource(data, size, source))
+    return status;
+  std::vector<TIFFENTRY> entries;
+  if (int status = TIFFReadDirectory(*source, source->Read(4, 4), &entries))
+    return status;
+  return TIFFInterpret(*source, entries, state);
+}
+
+int TIFFReadDirectory(const TIFFSOURCE& source, uint64_t offset, std::vector<TIFFENTRY>* entries)
+{
+  entries->clear();
+  if (!source.Holds(offset, 2))
     return TIFFSTATUS_DIRECTORY;
-  int count = (int)source->Read(directory, 2);
-  std::vector<TIFFENTRY> entries(count);
+  int count = (int)source.Read(offset, 2);
+  entries->resize(count);
   for (int i = 0; i < count; i++)
-    if (TIFFReadEntry(*source, directory + 2 + 12 * (uint64_t)i, &entries[i]) != 0)
+    if (TIFFReadEntry(source, offset + 2 + 12 * (uint64_t)i, &(*entries)[i]) != 0)
       return TIFFSTATUS_DIRECTORY;
-  state->byteorder = source->byteorder;
-  TIFFParseTags(*source, state, entries.data(), count);
+  return count ? TIFFSTATUS_OK : TIFFSTATUS_DIRECTORY;
+}
+
+int TIFFInterpret(const TIFFSOURCE& source, const std::vector<TIFFENTRY>& entries,
+                  TIFFHEADER* state)
+{
+  state->byteorder = source.byteorder;
+  if (TIFFParseTags(source, state, entries.data(), (int)entries.size()) == -1)
+    return TIFFSTATUS_MEMORY;
   return TIFFCheckHeader(state);
 }
 

@@ -439,9 +439,40 @@ TEST_F(ENTITYIMAGES, TIFFLoadsAnswerFalseWithOneLineWhenRefused)
       EXPECT_EQ(way.image->channels, c.decodes ? 4 : 0) << c.data;
       ASSERT_EQ(log.GetLines().size(), c.decodes ? 0u : 1u) << c.data;
       if (!c.decodes)
+      {
         EXPECT_NE(log.GetLines()[0].message.find(c.reason), std::string::npos)
             << c.data << ": " << log.GetLines()[0].message;
+      }
     }
+  }
+}
+
+TEST_F(ENTITYIMAGES, TIFFDirectoryIsReadFromTheBytesInTheFilesByteOrder)
+{
+  for (auto [data, order] : {std::pair<const char*, int>{"good/tif_strips_le.tif", 2},
+                             {"good/tif_strips_be.tif", 1}})
+  {
+    std::vector<uint8_t> bytes = ReadBytes(DataPath(data));
+    MOPRA::IMAGETIF tif;
+    ASSERT_TRUE(tif.LoadFromMemory(bytes.data(), bytes.size())) << data;
+    EXPECT_EQ(tif.byteorder, order) << data;
+    // The bytes were the caller's: nothing points into them afterwards.
+    EXPECT_EQ(tif.database, nullptr);
+    tif.database = bytes.data();
+    tif.databasesize = bytes.size();
+    auto read = [&](size_t at, int n) {
+      uint32_t value = 0;
+      for (int i = 0; i < n; i++)
+        value |= (uint32_t)bytes[at + (order == 2 ? i : n - 1 - i)] << (8 * i);
+      return value;
+    };
+    uint32_t directory = read(4, 4);
+    std::vector<MOPRA::IMAGETIF::IFDENTRY> entries;
+    ASSERT_TRUE(tif.ReadIFDs(directory, entries)) << data;
+    ASSERT_EQ(entries.size(), read(directory, 2)) << data;
+    EXPECT_EQ(entries[0].tag, 256) << data; // ImageWidth
+    EXPECT_EQ(entries[0].value, tif.width) << data;
+    EXPECT_FALSE(tif.ReadIFDs(bytes.size() - 1, entries)) << data;
   }
 }
 
