@@ -8,6 +8,7 @@
 #include "platform/kmutexlock.h"
 #include "platform/moprafactory.h"
 #include "scenexml/aicommand.h"
+#include "scenexml/aioverlay.h"
 #include "scenexml/aistate.h"
 #include "scenexml/aiunsubscribe.h"
 
@@ -67,6 +68,8 @@ CONTROLLER::~CONTROLLER()
     delete commands.values.data[i];
   for (uint32_t i = 0; i < states.values.size; i++)
     delete states.values.data[i];
+  for (uint32_t i = 0; i < overlays.values.size; i++)
+    delete overlays.values.data[i];
   for (uint32_t i = 0; i < variables.values.size; i++)
     delete variables.values.data[i];
   delete mutex;
@@ -194,6 +197,7 @@ bool CONTROLLER::Update()
     return false;
   if (states.GetSize())
     UpdateState();
+  UpdateOverlays();
   return true;
 }
 
@@ -272,6 +276,8 @@ bool CONTROLLER::Execute(COMMAND* command)
   {
   case COMMAND_CHANGESTATE:
     return ChangeState(command->target);
+  case COMMAND_CHANGEOVERLAY:
+    return ChangeOverlays(command);
   case COMMAND_ALTERPROPERTY:
     return AlterProperties(command);
   case COMMAND_PUSHSTATE:
