@@ -11,6 +11,7 @@
 #include "scenexml/aioverlay.h"
 #include "scenexml/aistate.h"
 #include "scenexml/aiunsubscribe.h"
+#include "scenexml/sndanimationlistener.h"
 
 namespace AI
 {
@@ -304,8 +305,14 @@ void CONTROLLER::SubscribeAnimationEvents()
       continue;
     KVECTOR<GRPANIMATION::EVENT*>* events = stacks->data[i]->GetEvents();
     for (uint32_t j = 0; j < events->size; j++)
-      if (events->data[j] && events->data[j]->GetType() == GRPANIMATION::EVENTTYPE_NOTIFY)
-        Subscribe(events->data[j]);
+    {
+      GRPANIMATION::EVENT* event = events->data[j];
+      SNDANIMATIONLISTENER* listener = dynamic_cast<SNDANIMATIONLISTENER*>(event);
+      // Notify events, and playlist listeners whatever their type.
+      if (event && (event->GetType() == GRPANIMATION::EVENTTYPE_NOTIFY ||
+                    (listener && listener->GetAction() == SNDLISTENER_PLAYLIST)))
+        Subscribe(event);
+    }
   }
 }
 } // namespace AI
