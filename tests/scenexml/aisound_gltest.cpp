@@ -167,3 +167,22 @@ TEST_F(BEHAVIOURSOUND, StopAtEndCutsTheSoundAtTheEndFrame)
   ASSERT_EQ(lengths.size(), 1u);
   EXPECT_NEAR(lengths[0], 0.85, 0.15);
 }
+
+// A playlist listener plays the sound under its current key, whichever
+// samples the list holds.
+TEST_F(BEHAVIOURSOUND, PlaylistPlaysTheSoundUnderItsCurrentKey)
+{
+  ASSERT_NE(Tone("blip.wav", 0.2), nullptr);
+  ASSERT_NE(Tone("half.wav", 0.5), nullptr);
+  SNDANIMATIONLISTENER* listener = Listener(Stack(0.6, false), SNDLISTENER_PLAYLIST, "", 0.1, 0.3);
+  EXPECT_TRUE(listener->AddSample(1, GRPSTRING(u"blip.wav")));
+  EXPECT_TRUE(listener->AddSample(2, GRPSTRING(u"half.wav")));
+  EXPECT_FALSE(listener->AddSample(3, GRPSTRING(u"missing.wav")));
+  listener->SetCurrent(2);
+  EXPECT_EQ(listener->GetSampleName().Compare(u"half.wav"), 0);
+  Run(0.45);
+  Pump(0.6);
+  std::vector<double> lengths = Lengths();
+  ASSERT_EQ(lengths.size(), 1u);
+  EXPECT_NEAR(lengths[0], 0.5, 0.03);
+}
