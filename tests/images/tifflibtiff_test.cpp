@@ -109,6 +109,24 @@ TEST(TIFFLIBTIFF, DecompressedPiecesEqualLibtiffBytes)
   EXPECT_EQ(refused, expected);
 }
 
+// Every strip of the file as libtiff decodes it, one after the other.
+std::vector<uint8_t> LibtiffStrips(const std::string& name)
+{
+  std::vector<uint8_t> all;
+  TIFF* tif = TIFFOpen(DataPath(name).c_str(), "r");
+  if (!tif)
+    return all;
+  std::vector<uint8_t> strip((size_t)TIFFStripSize(tif));
+  for (uint32_t i = 0; i < TIFFNumberOfStrips(tif); i++)
+  {
+    tmsize_t got = TIFFReadEncodedStrip(tif, i, strip.data(), (tmsize_t)strip.size());
+    if (got > 0)
+      all.insert(all.end(), strip.begin(), strip.begin() + got);
+  }
+  TIFFClose(tif);
+  return all;
+}
+
 // libtiff gives CMYK as the stored inks; so does the decoder (formats 2, 3).
 TEST(TIFFLIBTIFF, CMYKPixelsAreTheStoredInks)
 {
@@ -119,22 +137,34 @@ TEST(TIFFLIBTIFF, CMYKPixelsAreTheStoredInks)
     int w = 0, h = 0, format = 0, status = 0;
     uint8_t* pixels = TIFFLoadFile(bytes.data(), bytes.size(), &w, &h, &format, &status);
     ASSERT_NE(pixels, nullptr) << name;
-    TIFF* tif = TIFFOpen(DataPath(name).c_str(), "r");
-    ASSERT_NE(tif, nullptr);
-    std::vector<uint8_t> want;
-    std::vector<uint8_t> strip((size_t)TIFFStripSize(tif));
-    for (uint32_t i = 0; i < TIFFNumberOfStrips(tif); i++)
-    {
-      tmsize_t got = TIFFReadEncodedStrip(tif, i, strip.data(), (tmsize_t)strip.size());
-      ASSERT_GT(got, 0);
-      want.insert(want.end(), strip.begin(), strip.begin() + got);
-    }
-    TIFFClose(tif);
+    std::vector<uint8_t> want = LibtiffStrips(name);
     size_t total = (size_t)w * h * TIFFFormatBytes(format);
     ASSERT_EQ(want.size(), total) << name;
     EXPECT_EQ(memcmp(pixels, want.data(), total), 0) << name;
     free(pixels);
   }
+}
+
+// Unassociated alpha (ExtraSamples 2): the colour is the stored samples and
+// the picture is opaque, where libtiff's RGBA interface would premultiply.
+TEST(TIFFLIBTIFF, UnassociatedAlphaKeepsTheStoredColour)
+{
+  QUIETLIBTIFF quiet;
+  std::vector<uint8_t> bytes = ReadBytes(DataPath("good/tif_extra2.tif"));
+  int w = 0, h = 0;
+  const char* failure = nullptr;
+  uint8_t* mine = TIFFLoadRGBA(bytes.data(), bytes.size(), &w, &h, &failure);
+  ASSERT_NE(mine, nullptr) << failure;
+  std::vector<uint8_t> samples = LibtiffStrips("good/tif_extra2.tif");
+  ASSERT_EQ(samples.size(), (size_t)w * h * 4);
+  int wrong = 0;
+  for (size_t i = 0; i < (size_t)w * h; i++)
+  {
+    wrong += memcmp(mine + i * 4, samples.data() + i * 4, 3) != 0;
+    wrong += mine[i * 4 + 3] != 255;
+  }
+  EXPECT_EQ(wrong, 0);
+  free(mine);
 }
 
 // TIFFReadRGBAImageOriented, top row first, against the RGBA the entity
