@@ -34,7 +34,8 @@ struct QUIETLIBTIFF
 // gives as raw inks.
 std::vector<std::string> Fixtures()
 {
-  std::vector<std::string> names = {"broken/tif_cmyk.tif", "broken/tif_cmyk_extra.tif"};
+  std::vector<std::string> names = {"broken/tif_cmyk.tif", "broken/tif_cmyk_extra.tif",
+                                    "broken/tif_cmyk_planar.tif"};
   for (const auto& entry : std::filesystem::directory_iterator(DataPath("good")))
     if (entry.path().extension() == ".tif")
       names.push_back("good/" + entry.path().filename().string());
@@ -127,20 +128,32 @@ std::vector<uint8_t> LibtiffStrips(const std::string& name)
   return all;
 }
 
-// libtiff gives CMYK as the stored inks; so does the decoder (formats 2, 3).
+// libtiff gives CMYK as the stored inks; so does the decoder (formats 2, 3),
+// pixel by pixel also from planes.
 TEST(TIFFLIBTIFF, CMYKPixelsAreTheStoredInks)
 {
   QUIETLIBTIFF quiet;
-  for (const char* name : {"broken/tif_cmyk.tif", "broken/tif_cmyk_extra.tif"})
+  for (auto [name, planar] : {std::pair<const char*, bool>{"broken/tif_cmyk.tif", false},
+                              {"broken/tif_cmyk_extra.tif", false},
+                              {"broken/tif_cmyk_planar.tif", true}})
   {
     std::vector<uint8_t> bytes = ReadBytes(DataPath(name));
     int w = 0, h = 0, format = 0, status = 0;
     uint8_t* pixels = TIFFLoadFile(bytes.data(), bytes.size(), &w, &h, &format, &status);
     ASSERT_NE(pixels, nullptr) << name;
     std::vector<uint8_t> want = LibtiffStrips(name);
-    size_t total = (size_t)w * h * TIFFFormatBytes(format);
-    ASSERT_EQ(want.size(), total) << name;
-    EXPECT_EQ(memcmp(pixels, want.data(), total), 0) << name;
+    int channels = TIFFFormatBytes(format);
+    size_t count = (size_t)w * h;
+    ASSERT_EQ(want.size(), count * channels) << name;
+    if (planar)
+    {
+      std::vector<uint8_t> chunky(want.size());
+      for (size_t i = 0; i < count; i++)
+        for (int c = 0; c < channels; c++)
+          chunky[i * channels + c] = want[c * count + i];
+      want = chunky;
+    }
+    EXPECT_EQ(memcmp(pixels, want.data(), want.size()), 0) << name;
     free(pixels);
   }
 }
@@ -188,7 +201,7 @@ TEST(TIFFLIBTIFF, PixelsEqualLibtiffRGBA)
       // libtiff refuses the strip (wrong Adler-32).
       "good/tif_deflate_bad_adler.tif",
       // CMYK: compared as inks above.
-      "broken/tif_cmyk.tif", "broken/tif_cmyk_extra.tif"};
+      "broken/tif_cmyk.tif", "broken/tif_cmyk_extra.tif", "broken/tif_cmyk_planar.tif"};
   int compared = 0;
   for (const std::string& name : Fixtures())
   {
