@@ -1,4 +1,5 @@
-// The sound manager playing whole sounds on the wave back end.
+// The sound manager on OpenAL Soft's "wave" back end: the mix is written to
+// a WAV file that the test reads back once the manager is gone.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,11 +16,19 @@
 #include "platform/moprafactory.h"
 #include "platform/pathmanager.h"
 #include "tests/media/mediafixture.h"
-#include "tests/media/wavesound.h"
+#include "tests/media/wavemix.h"
 #include "tests/support/logcapture.h"
 #include "tests/support/testfolder.h"
 
-using namespace WAVESOUNDTOOLS;
+namespace
+{
+using namespace WAVEMIX;
+
+struct WAVESOUND : testing::Test, MIXER
+{
+  SNDOPENAL* BackEnd() { return ((SNDWINDOWSFACTORY*)manager)->GetBackEnd(); }
+};
+} // namespace
 
 TEST_F(WAVESOUND, ToneKeepsItsFrequencyAndFollowsElementTimesMasterVolume)
 {
