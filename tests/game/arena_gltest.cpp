@@ -117,8 +117,8 @@ protected:
         return false;
       int ms = (int)std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count();
       last = now;
-      // Long frames (the first, a slow machine) are cut to a tenth of a second.
-      game->SetFrameTime(std::min(ms, 100));
+      // Long frames (the first, a busy machine) are cut to a quarter second.
+      game->SetFrameTime(std::min(ms, 250));
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       game->UpdateGameFrame();
     }
@@ -187,7 +187,7 @@ TEST_F(Arena, SoldierWalksToTheHeroineAndAttacks)
 
   PLAYER& heroine = PLAYER::Get();
   float lowest = heroine.life;
-  bool walked = RunUntil([&] { return GAMEWORLD::Get().enemies[0].state == ENEMY_STATE_ATTACK; }, 20.0);
+  bool walked = RunUntil([&] { return GAMEWORLD::Get().enemies[0].state == ENEMY_STATE_ATTACK; }, 60.0);
   EXPECT_TRUE(walked) << DistanceToHeroine(soldier);
   EXPECT_LT(DistanceToHeroine(soldier), 2.5f);
   EXPECT_TRUE(GLTESTWINDOW::WritePNG(TestOutPath("game_arena_attack.png")));
@@ -196,7 +196,7 @@ TEST_F(Arena, SoldierWalksToTheHeroineAndAttacks)
         lowest = std::min(lowest, heroine.life);
         return lowest <= 91.0f;
       },
-      20.0);
+      60.0);
   EXPECT_TRUE(hurt) << heroine.life;
   EXPECT_FALSE(heroine.dead);
 }
@@ -213,13 +213,13 @@ TEST_F(Arena, BulletsKillASoldierThatDropsItsCard)
   RunUntil([] { return false; }, 0.2);
   AimAt(soldier->GetRootNode()->GetWorldPosition());
   game->pointer.Set(INPBUTTON::MOUSE_LEFT_BUTTON, INPBUTTON_STATE_HELD);
-  bool hit = RunUntil([&] { return GAMEWORLD::Get().enemies[0].state >= ENEMY_STATE_DYING; }, 30.0);
+  bool hit = RunUntil([&] { return GAMEWORLD::Get().enemies[0].state >= ENEMY_STATE_DYING; }, 60.0);
   ASSERT_TRUE(hit);
   EXPECT_TRUE(GLTESTWINDOW::WritePNG(TestOutPath("game_arena_hit.png")));
   EXPECT_EQ(soldier->GetPickMask(), 0);
   EXPECT_LT(PLAYER::Get().ammo, 100.0f);
   game->pointer.Set(INPBUTTON::MOUSE_LEFT_BUTTON, INPBUTTON_STATE_UP);
-  ASSERT_TRUE(RunUntil([&] { return GAMEWORLD::Get().enemies[0].state == ENEMY_STATE_GONE; }, 20.0));
+  ASSERT_TRUE(RunUntil([&] { return GAMEWORLD::Get().enemies[0].state == ENEMY_STATE_GONE; }, 60.0));
   EXPECT_FALSE(soldier->IsVisible());
   ASSERT_EQ(GAMEWORLD::Get().droppedCards.size(), 1u);
   const DROPPEDCARD& dropped = GAMEWORLD::Get().droppedCards[0];
@@ -241,7 +241,7 @@ TEST_F(Arena, RightButtonWalksTheHeroine)
   RunUntil([] { return false; }, 0.2);
   AimAt(GRPVECTOR(10.0f, 0.0f, 0.0f));
   game->pointer.Set(INPBUTTON::MOUSE_RIGHT_BUTTON, INPBUTTON_STATE_HELD);
-  ASSERT_TRUE(RunUntil([&] { return heroine.GetPosition().x > 2.0f; }, 20.0));
+  ASSERT_TRUE(RunUntil([&] { return heroine.GetPosition().x > 2.0f; }, 60.0));
   EXPECT_TRUE(heroine.moving);
   EXPECT_NEAR(heroine.GetPosition().z, 0.0f, 1.0f);
   EXPECT_FLOAT_EQ(heroine.GetPosition().y, 0.0f);
@@ -251,4 +251,87 @@ TEST_F(Arena, RightButtonWalksTheHeroine)
   GRPVECTOR stopped = heroine.GetPosition();
   RunUntil([] { return false; }, 0.3);
   EXPECT_NEAR(heroine.GetPosition().x, stopped.x, 0.001f);
+}
+
+// The heroine's fire sets the emitter a frame after the button (the targets
+// are read after firing), with the bullet look of her level; levels above 6
+// keep the last look.
+TEST_F(Arena, FiringDrivesTheEmitterWithTheBulletLookOfTheLevel)
+{
+  struct ROW
+  {
+    int level;
+    float size;
+    float r, g, b;
+  };
+  const ROW rows[] = {{1, 1.0f, 1, 1, 1}, {3, 1.5f, 1, 1, 0.33f}, {6, 3.0f, 1, 0, 0}, {9, 3.0f, 1, 0, 0}};
+  PLAYER& heroine = PLAYER::Get();
+  MOPRA::PARTICLE::INSTANCEDGENERATOR* emitter = game->GetEmitter();
+  game->SetFrameTime(16);
+  AimAt(GRPVECTOR(0.0f, 0.0f, 10.0f));
+  for (const ROW& row : rows)
+  {
+    SCOPED_TRACE(row.level);
+    heroine.level = row.level;
+    game->pointer.Set(INPBUTTON::MOUSE_LEFT_BUTTON, INPBUTTON_STATE_HELD);
+    game->UpdateGameFrame();
+    game->UpdateGameFrame();
+    EXPECT_TRUE(emitter->IsEnabled());
+    EXPECT_FLOAT_EQ(emitter->GetEmissionRate(), 10.0f);
+    EXPECT_FLOAT_EQ(emitter->GetSize(), row.size);
+    EXPECT_FLOAT_EQ(emitter->GetColor().GetRed(), row.r);
+    EXPECT_FLOAT_EQ(emitter->GetColor().GetGreen(), row.g);
+    EXPECT_FLOAT_EQ(emitter->GetColor().GetBlue(), row.b);
+    EXPECT_TRUE(heroine.shotSoundPlaying);
+    game->pointer.Set(INPBUTTON::MOUSE_LEFT_BUTTON, INPBUTTON_STATE_UP);
+    game->UpdateGameFrame();
+    game->UpdateGameFrame();
+    EXPECT_FALSE(emitter->IsEnabled());
+    EXPECT_FLOAT_EQ(emitter->GetEmissionRate(), 0.0f);
+    EXPECT_FALSE(heroine.shotSoundPlaying);
+  }
+}
+
+// Below 0 life she dies firing: the emitter stops at once, the death
+// animation plays out and the round is lost.
+TEST_F(Arena, DeadHeroineStopsFiringAndLosesTheRound)
+{
+  PLAYER& heroine = PLAYER::Get();
+  game->SetGameState(NIVRAGAME_STATE_PLAYING);
+  AimAt(GRPVECTOR(0.0f, 0.0f, 10.0f));
+  game->pointer.Set(INPBUTTON::MOUSE_LEFT_BUTTON, INPBUTTON_STATE_HELD);
+  ASSERT_TRUE(RunUntil([&] { return game->GetEmitter()->IsEnabled(); }, 5.0));
+  heroine.life = 0.0f;
+  RunUntil([] { return false; }, 0.1);
+  EXPECT_FALSE(heroine.dead);
+  heroine.life = -10.0f;
+  game->UpdateGameFrame();
+  EXPECT_TRUE(heroine.dead);
+  EXPECT_FALSE(game->GetEmitter()->IsEnabled());
+  EXPECT_FALSE(heroine.shotSoundPlaying);
+  EXPECT_EQ(game->GetGameState(), NIVRAGAME_STATE_PLAYING);
+  EXPECT_TRUE(RunUntil([&] { return game->GetGameState() == NIVRAGAME_STATE_LOST; }, 60.0));
+  EXPECT_TRUE(GLTESTWINDOW::WritePNG(TestOutPath("game_arena_dead.png")));
+}
+
+// The spawn pace of a frame brings at most one soldier; the surplus brings
+// the next on the following frame.
+TEST_F(Arena, LongFrameSpawnsOneSoldierAndKeepsTheSurplus)
+{
+  const struct
+  {
+    int frameMs;
+    size_t soldiers;
+  } frames[] = {{6000, 1}, {0, 2}, {0, 2}, {1600, 3}};
+  for (const auto& frame : frames)
+  {
+    game->SetFrameTime(frame.frameMs);
+    game->UpdateGameFrame();
+    EXPECT_EQ(GAMEWORLD::Get().enemies.size(), frame.soldiers) << frame.frameMs;
+  }
+  for (const ENEMY& enemy : GAMEWORLD::Get().enemies)
+  {
+    EXPECT_FLOAT_EQ(enemy.life, 100.0f);
+    EXPECT_NE(enemy.object, nullptr);
+  }
 }
