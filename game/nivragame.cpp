@@ -153,6 +153,8 @@ bool NIVRAGAME::LoadAssets()
     return false;
   }
   srand((unsigned)time(nullptr));
+  LoadPlayer();
+  CreateBulletEmitter();
   return true;
 }
 
@@ -278,13 +280,24 @@ bool NIVRAGAME::UpdateGameFrame()
   float frameMs = (float)lastFrameTime;
   Tick(frameMs);
   PLAYER::Get().Regenerate(frameMs);
+  ReportBulletHits();
   if (GAMEINPUT::GetState(keyboard, INPBUTTON::ALT_LEFT) == INPBUTTON_STATE_HELD)
     HandleCameraKeys();
+  FollowPlayer();
+  DrawScenes();
   return true;
 }
 
 bool NIVRAGAME::Tick(float frameMs)
 {
+  int strength = GAMEWORLD::Get().spawnPace.Step(elapsedSeconds, frameMs);
+  if (strength > 0)
+    SpawnEnemy(strength);
+  PLAYER::Get().Update(mouse, keyboard);
+  // By index: a spawn appends to the array.
+  std::vector<ENEMY>& enemies = GAMEWORLD::Get().enemies;
+  for (size_t i = 0; i < enemies.size(); i++)
+    enemies[i].Update(frameMs);
   UpdateHud();
   return true;
 }
