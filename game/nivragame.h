@@ -93,6 +93,10 @@ protected:
   MOPRA::SCENE* AddCardScene();
   void QueueIntro();
   void SetViewportToScreen(MOPRA::CAMERA* camera);
+  // Asks the widget pass for that page.
+  void SwitchPage(int id);
+  // Each scene over the last, on a cleared depth buffer.
+  void DrawScenes();
 
   MOPRA::INTRO intro;
   MOPRA::SCENE introScene;
