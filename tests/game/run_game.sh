@@ -80,14 +80,6 @@ shot() {
   ffmpeg -loglevel error -y -draw_mouse 0 -f x11grab -video_size 640x480 -i "$origin" -frames:v 1 "$1"
 }
 
-click_at() {
-  xdotool mousemove --window "$window" "$1" "$2"
-  sleep 0.3
-  xdotool mousedown 1
-  sleep 0.3
-  xdotool mouseup 1
-}
-
 # wait_for CHECK SECONDS FILE: screenshots into FILE until the check holds.
 wait_for() {
   local what=$1 seconds=$2 file=$3 t0=$SECONDS
@@ -100,20 +92,8 @@ wait_for() {
   return 1
 }
 
-# finish: waits for the program to end (at most 30 s) and sets status.
-finish() {
-  for _ in $(seq 300); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$pid" 2>/dev/null; then
-    kill -9 "$pid"
-    fail "the program did not end"
-  fi
-  wait "$pid"
-  status=$?
-  pid=""
-}
+# finish (waits for the program, sets status) and click_at.
+source "$here/../app/programtools.sh"
 
 # intro PREFIX [logo]: two pictures a second until the title page shows;
 # with "logo", one of them must show the logo faded in.
@@ -209,6 +189,7 @@ end_page() {
   read -r exit_x exit_y <<<"$answer"
   click_at "$exit_x" "$exit_y"
   finish
+  pid=""
   [ "$status" -eq 0 ] && pass "exit ends the program with status 0" || fail "$1: exit status $status"
 }
 
@@ -222,6 +203,7 @@ if find_window && intro game_1_intro logo && round_starts; then
   else
     xdotool windowfocus --sync "$window" key Escape
     finish
+    pid=""
     [ "$status" -eq 0 ] && pass "Escape ends the program with status 0" || fail "Escape: exit status $status"
   fi
 else
