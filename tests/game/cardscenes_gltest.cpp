@@ -236,3 +236,69 @@ TEST_F(CARDSCENES, BonusCardsLieTwoUnitsApartAndGrantTheChosenReward)
   for (const BONUSCARD& card : world.bonusCards)
     EXPECT_FALSE(card.object->IsVisible());
 }
+
+// The heroine walks over dropped cards: the first one under her that can
+// still be picked up goes into the hand and is hidden; a full hand of
+// selected cards leaves it on the ground.
+TEST_F(CARDSCENES, CardsUnderTheHeroineArePickedUp)
+{
+  MOPRA::SCENE* arena = game->GetScene(0);
+  MOPRA::OBJECT* heroine = MOPRA::OBJECT::Create();
+  heroine->GetRootNode()->SetPosition(3.0f, 0.0f, 2.0f);
+  PLAYER& player = PLAYER::Get();
+  player.model = heroine;
+  player.scene = arena;
+  GAMEWORLD& world = GAMEWORLD::Get();
+  world.droppedCards.clear();
+  // A card already taken lies first, on top of the one still to take.
+  for (int flag : {0, 1})
+  {
+    DROPPEDCARD dropped;
+    dropped.card = {flag, 11, CARD_SUIT_SPADE, false};
+    dropped.object = MOPRA::MODEL::Instantiate("justcard.fbx");
+    ASSERT_NE(dropped.object, nullptr);
+    dropped.object->SetPickMask(CARDOBJECTS::MASK_CARD);
+    dropped.object->GetRootNode()->SetPosition(3.0f, 0.04f, 2.0f - 0.4f);
+    dropped.object->GetRootNode()->SetRotation(0.0f, 0.0f, 180.0f);
+    dropped.object->GetRootNode()->SetScale(2.0f);
+    arena->Add(dropped.object);
+    world.droppedCards.push_back(dropped);
+  }
+  HAND& hand = *game->GetHand();
+  Draw(arena); // as every playing frame does before her step
+
+  // The first hit is the taken card: it hides the other one.
+  player.PickUpCards();
+  EXPECT_EQ(hand.slots[0].flag, 0);
+  world.droppedCards[0].object->SetPickMask(0);
+
+  struct ROW
+  {
+    int held; // slots already held and selected
+    bool taken;
+  };
+  for (const ROW& row : {ROW{5, false}, ROW{4, true}})
+  {
+    hand.slots.assign(HAND::SLOTS, CARD());
+    for (int i = 0; i < row.held; i++)
+      hand.Take(CARD_SUIT_HEART, i + 1);
+    world.droppedCards[1].card.flag = 1;
+    world.droppedCards[1].object->SetVisible(true);
+    player.PickUpCards();
+    EXPECT_EQ(world.droppedCards[1].card.flag == 0, row.taken) << row.held;
+    EXPECT_EQ(world.droppedCards[1].object->IsVisible(), !row.taken) << row.held;
+    if (row.taken)
+    {
+      EXPECT_EQ(hand.slots[4].suit, CARD_SUIT_SPADE);
+      EXPECT_EQ(hand.slots[4].rank, 11);
+      EXPECT_TRUE(hand.slots[4].selected);
+    }
+  }
+  // Away from the cards nothing is found.
+  hand.slots.assign(HAND::SLOTS, CARD());
+  world.droppedCards[1].card.flag = 1;
+  heroine->GetRootNode()->SetPosition(8.0f, 0.0f, 2.0f);
+  player.PickUpCards();
+  EXPECT_EQ(hand.slots[0].flag, 0);
+  world.droppedCards.clear();
+}
