@@ -11,6 +11,7 @@
 #include "entity/mopranode.h"
 #include "entity/mopraobject.h"
 #include "game/camerakeys.h"
+#include "game/cardinput.h"
 #include "game/cardobjects.h"
 #include "game/gameassets.h"
 #include "game/gameinput.h"
@@ -171,6 +172,7 @@ bool NIVRAGAME::LoadAssets()
   CARDOBJECTS::MakePowerUpMaterial();
   CARDOBJECTS::MakeBonusCards(GetScene(2), world.bonusCards);
   CARDOBJECTS::MakeHandCards(GetScene(1), hand);
+  PLAYER::Get().cards = &CARDINPUT::Get();
   return true;
 }
 

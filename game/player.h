@@ -4,6 +4,7 @@
 #include "foundation/grpvector.h"
 
 class INPDEVICE;
+class PLAYERCARDS;
 class SNDELEMENT;
 
 namespace MOPRA
@@ -60,6 +61,8 @@ public:
   float suitMultiplier[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   SNDELEMENT* shotSound = nullptr;
   bool shotSoundPlaying = false;
+  // The hand and bonus cards her clicks and steps reach, or null.
+  PLAYERCARDS* cards = nullptr;
 
   // The process-wide record.
   static PLAYER& Get();

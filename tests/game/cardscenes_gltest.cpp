@@ -17,6 +17,7 @@
 #include "entity/moprascene.h"
 #include "entity/mopratexturecache.h"
 #include "foundation/grpmatrix.h"
+#include "game/cardinput.h"
 #include "game/cardobjects.h"
 #include "game/gameworld.h"
 #include "game/nivragame.h"
@@ -171,8 +172,10 @@ TEST_F(CARDSCENES, HandCardsLieOneUnitApartAndTurnFaceUp)
   ClickAt(Project(scene, 2.0f, 0.0f), INPBUTTON_STATE_HELD);
   EXPECT_TRUE(PLAYER::Get().ClickHandCard(&game->pointer));
   EXPECT_TRUE(hand.slots[2].selected);
+  // The heroine's steps reach the cards through the game's mouse.
   ClickAt(Project(scene, 2.0f, 0.0f), INPBUTTON_STATE_RELEASED);
-  EXPECT_TRUE(PLAYER::Get().ClickHandCard(&game->pointer));
+  ASSERT_EQ(PLAYER::Get().cards, &CARDINPUT::Get());
+  EXPECT_TRUE(PLAYER::Get().cards->ClickHandCard());
   EXPECT_FALSE(hand.slots[2].selected);
   EXPECT_TRUE(hand.slots[0].selected);
   ClickAt({2.0f, 2.0f}, INPBUTTON_STATE_RELEASED);
@@ -218,7 +221,7 @@ TEST_F(CARDSCENES, BonusCardsLieTwoUnitsApartAndGrantTheChosenReward)
   EXPECT_TRUE(PLAYER::Get().HandleBonusPick(&game->pointer));
   EXPECT_FALSE(world.bonusCards[1].selected);
   ClickAt(second, INPBUTTON_STATE_RELEASED);
-  EXPECT_TRUE(PLAYER::Get().HandleBonusPick(&game->pointer));
+  EXPECT_TRUE(PLAYER::Get().cards->HandleBonusPick());
   EXPECT_TRUE(world.bonusCards[1].selected);
   CARDOBJECTS::Turn(*game->GetHand(), world.bonusCards);
   EXPECT_FLOAT_EQ(world.bonusCards[1].object->GetRootNode()->GetRotation().x, -10.0f);
