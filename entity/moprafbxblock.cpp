@@ -1,6 +1,8 @@
 #include "entity/moprafbxblock.h"
 
+#include <algorithm> // min
 #include <cmath> // isfinite, pow
+#include <cstring> // memchr
 #include <type_traits>
 
 #include "foundation/kreaderlimits.h"
@@ -33,22 +35,58 @@ bool ReadField(KTEXTCURSOR& cursor, std::string& out, bool& quoted)
   return !text.empty();
 }
 
+// The first c in [from, end), or end.
+const char* NextOf(const char* from, const char* end, char c)
+{
+  const void* hit = from < end ? memchr(from, (unsigned char)c, (size_t)(end - from)) : nullptr;
+  return hit ? (const char*)hit : end;
+}
+
 // Just past the brace that closes the body starting here (the end of the
 // text when it never closes). Quoted text on a line hides its braces.
+// The next brace of each kind and the next quote are found with memchr,
+// so long arrays are passed over at memory speed.
 const char* ScanBody(KTEXTCURSOR& cursor)
 {
+  const char* start = cursor.GetPosition();
+  const char* end = start + cursor.GetRemaining();
+  const char* open = NextOf(start, end, '{');
+  const char* close = NextOf(start, end, '}');
+  const char* quote = NextOf(start, end, '"');
   int depth = 1;
-  while (!cursor.IsEnd())
+  while (true)
   {
-    char c = cursor.Next();
-    if (c == '"')
-      cursor.SkipWhile([](char q) { return q != '"' && !IsLineEnd(q); }), cursor.Skip('"');
-    else if (c == '{')
+    const char* hit = std::min(open, std::min(close, quote));
+    if (hit == end)
+      break;
+    if (hit == quote)
+    {
+      const char* after = hit + 1;
+      while (after < end && *after != '"' && !IsLineEnd(*after))
+        after++;
+      if (after < end && *after == '"')
+        after++;
+      if (open < after)
+        open = NextOf(after, end, '{');
+      if (close < after)
+        close = NextOf(after, end, '}');
+      quote = NextOf(after, end, '"');
+    }
+    else if (hit == open)
+    {
       depth++;
-    else if (c == '}' && --depth == 0)
-      return cursor.GetPosition() - 1;
+      open = NextOf(hit + 1, end, '{');
+    }
+    else if (--depth == 0)
+    {
+      cursor.Advance((size_t)(hit + 1 - start));
+      return hit;
+    }
+    else
+      close = NextOf(hit + 1, end, '}');
   }
-  return cursor.GetPosition();
+  cursor.Advance(cursor.GetRemaining());
+  return end;
 }
 
 struct KINDROW

@@ -146,12 +146,15 @@ MESHDATA GEOMETRY::BuildMeshData() const
         order.push_back({polygon.first + k + 1, p});
       }
   }
-  out.records.assign(order.size() * MESH::VERTEX_FLOATS, 0.0f);
+  // Each record is cleared just before it is written (one pass over the
+  // memory, not a clearing pass and a writing pass).
+  out.records.reserve(order.size() * MESH::VERTEX_FLOATS);
   out.indices.resize(order.size());
   for (size_t v = 0; v < order.size(); v++)
   {
     int32_t i = corners[order[v].first];
     int64_t controlPoint = i >= 0 ? i : -(int64_t)i - 1;
+    out.records.resize(out.records.size() + MESH::VERTEX_FLOATS);
     WriteCorner(&out.records[v * MESH::VERTEX_FLOATS], (int64_t)order[v].first, (int64_t)order[v].second,
                 controlPoint);
     out.indices[v] = (uint32_t)v;
