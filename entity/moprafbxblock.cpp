@@ -1,8 +1,8 @@
 #include "entity/moprafbxblock.h"
 
-#include <algorithm> // min
 #include <cmath> // isfinite, pow
-#include <cstring> // memchr
+#include <cstdint>
+#include <cstring> // memcpy
 #include <type_traits>
 
 #include "foundation/kreaderlimits.h"
@@ -35,55 +35,53 @@ bool ReadField(KTEXTCURSOR& cursor, std::string& out, bool& quoted)
   return !text.empty();
 }
 
-// The first c in [from, end), or end.
-const char* NextOf(const char* from, const char* end, char c)
+// The first '{', '}' or '"' in [from, end), or end. Eight bytes at a time:
+// a word holds c exactly when (word ^ c...c) has a zero byte.
+const char* NextSpecial(const char* from, const char* end)
 {
-  const void* hit = from < end ? memchr(from, (unsigned char)c, (size_t)(end - from)) : nullptr;
-  return hit ? (const char*)hit : end;
+  const uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+  auto holds = [&](uint64_t word, char c) {
+    uint64_t x = word ^ (ones * (unsigned char)c);
+    return (x - ones) & ~x & highs;
+  };
+  while (end - from >= 8)
+  {
+    uint64_t word;
+    memcpy(&word, from, sizeof word);
+    if (holds(word, '{') | holds(word, '}') | holds(word, '"'))
+      break;
+    from += 8;
+  }
+  while (from < end && *from != '{' && *from != '}' && *from != '"')
+    from++;
+  return from;
 }
 
 // Just past the brace that closes the body starting here (the end of the
 // text when it never closes). Quoted text on a line hides its braces.
-// The next brace of each kind and the next quote are found with memchr,
-// so long arrays are passed over at memory speed.
+// Long arrays are passed over eight bytes at a time.
 const char* ScanBody(KTEXTCURSOR& cursor)
 {
   const char* start = cursor.GetPosition();
   const char* end = start + cursor.GetRemaining();
-  const char* open = NextOf(start, end, '{');
-  const char* close = NextOf(start, end, '}');
-  const char* quote = NextOf(start, end, '"');
   int depth = 1;
-  while (true)
+  for (const char* at = NextSpecial(start, end); at < end; at = NextSpecial(at, end))
   {
-    const char* hit = std::min(open, std::min(close, quote));
-    if (hit == end)
-      break;
-    if (hit == quote)
+    char c = *at++;
+    if (c == '"')
     {
-      const char* after = hit + 1;
-      while (after < end && *after != '"' && !IsLineEnd(*after))
-        after++;
-      if (after < end && *after == '"')
-        after++;
-      if (open < after)
-        open = NextOf(after, end, '{');
-      if (close < after)
-        close = NextOf(after, end, '}');
-      quote = NextOf(after, end, '"');
+      while (at < end && *at != '"' && !IsLineEnd(*at))
+        at++;
+      if (at < end && *at == '"')
+        at++;
     }
-    else if (hit == open)
-    {
+    else if (c == '{')
       depth++;
-      open = NextOf(hit + 1, end, '{');
-    }
     else if (--depth == 0)
     {
-      cursor.Advance((size_t)(hit + 1 - start));
-      return hit;
+      cursor.Advance((size_t)(at - start));
+      return at - 1;
     }
-    else
-      close = NextOf(hit + 1, end, '}');
   }
   cursor.Advance(cursor.GetRemaining());
   return end;
