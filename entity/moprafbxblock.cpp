@@ -1,6 +1,8 @@
 #include "entity/moprafbxblock.h"
 
 #include <cmath> // isfinite, pow
+#include <cstdint>
+#include <cstring> // memcpy
 #include <type_traits>
 
 #include "foundation/kreaderlimits.h"
@@ -33,22 +35,56 @@ bool ReadField(KTEXTCURSOR& cursor, std::string& out, bool& quoted)
   return !text.empty();
 }
 
+// The first '{', '}' or '"' in [from, end), or end. Eight bytes at a time:
+// a word holds c exactly when (word ^ c...c) has a zero byte.
+const char* NextSpecial(const char* from, const char* end)
+{
+  const uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+  auto holds = [&](uint64_t word, char c) {
+    uint64_t x = word ^ (ones * (unsigned char)c);
+    return (x - ones) & ~x & highs;
+  };
+  while (end - from >= 8)
+  {
+    uint64_t word;
+    memcpy(&word, from, sizeof word);
+    if (holds(word, '{') | holds(word, '}') | holds(word, '"'))
+      break;
+    from += 8;
+  }
+  while (from < end && *from != '{' && *from != '}' && *from != '"')
+    from++;
+  return from;
+}
+
 // Just past the brace that closes the body starting here (the end of the
 // text when it never closes). Quoted text on a line hides its braces.
+// Long arrays are passed over eight bytes at a time.
 const char* ScanBody(KTEXTCURSOR& cursor)
 {
+  const char* start = cursor.GetPosition();
+  const char* end = start + cursor.GetRemaining();
   int depth = 1;
-  while (!cursor.IsEnd())
+  for (const char* at = NextSpecial(start, end); at < end; at = NextSpecial(at, end))
   {
-    char c = cursor.Next();
+    char c = *at++;
     if (c == '"')
-      cursor.SkipWhile([](char q) { return q != '"' && !IsLineEnd(q); }), cursor.Skip('"');
+    {
+      while (at < end && *at != '"' && !IsLineEnd(*at))
+        at++;
+      if (at < end && *at == '"')
+        at++;
+    }
     else if (c == '{')
       depth++;
-    else if (c == '}' && --depth == 0)
-      return cursor.GetPosition() - 1;
+    else if (--depth == 0)
+    {
+      cursor.Advance((size_t)(at - start));
+      return at - 1;
+    }
   }
-  return cursor.GetPosition();
+  cursor.Advance(cursor.GetRemaining());
+  return end;
 }
 
 struct KINDROW

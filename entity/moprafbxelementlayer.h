@@ -38,6 +38,12 @@ public:
     INDEXTODIRECT = 2,
   };
 
+  FBXELEMENTLAYER() = default;
+  FBXELEMENTLAYER(const FBXELEMENTLAYER&) = default;
+  FBXELEMENTLAYER(FBXELEMENTLAYER&&) = default;
+  FBXELEMENTLAYER& operator=(const FBXELEMENTLAYER&) = default;
+  // Layers move into their geometry: arrays are not copied.
+  FBXELEMENTLAYER& operator=(FBXELEMENTLAYER&&) = default;
   virtual ~FBXELEMENTLAYER() = default;
 
   static int32_t MappingFromName(const std::string& name);

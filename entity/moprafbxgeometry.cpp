@@ -1,5 +1,7 @@
 #include "entity/moprafbxgeometry.h"
 
+#include <iterator> // size
+
 #include "entity/mopramesh.h"
 
 namespace MOPRA
@@ -83,9 +85,10 @@ void GEOMETRY::AddInfluence(int64_t controlPoint, int32_t bone, double weight)
   at.count++;
 }
 
-void GEOMETRY::WriteCorner(float* record, int64_t corner, int64_t polygon, int64_t controlPoint) const
+void GEOMETRY::WriteCorner(float* record, int64_t corner, int64_t polygon, int64_t controlPoint,
+                           const std::vector<const FBXELEMENTLAYER*>& layersBySlot) const
 {
-  if (const FBXELEMENTLAYER* vertices = FindLayer(FBXELEMENTLAYER::VERTICES))
+  if (const FBXELEMENTLAYER* vertices = layersBySlot[0])
     if (controlPoint >= 0 && (uint64_t)controlPoint < vertices->data.size() / 3)
       for (int i = 0; i < 3; i++)
         record[i] = (float)vertices->data[(size_t)controlPoint * 3 + i];
@@ -95,9 +98,10 @@ void GEOMETRY::WriteCorner(float* record, int64_t corner, int64_t polygon, int64
       record[14 + i] = influences[(size_t)controlPoint].bones[i];
       record[18 + i] = influences[(size_t)controlPoint].weights[i];
     }
-  for (const SLOT& slot : SLOTS)
+  for (size_t k = 0; k < std::size(SLOTS); k++)
   {
-    const FBXELEMENTLAYER* layer = FindLayer(slot.kind);
+    const SLOT& slot = SLOTS[k];
+    const FBXELEMENTLAYER* layer = layersBySlot[k + 1];
     if (!layer)
       continue;
     int64_t at = layer->GetSlot(corner, polygon, controlPoint);
@@ -146,14 +150,21 @@ MESHDATA GEOMETRY::BuildMeshData() const
         order.push_back({polygon.first + k + 1, p});
       }
   }
-  out.records.assign(order.size() * MESH::VERTEX_FLOATS, 0.0f);
+  // Each record is cleared just before it is written (one pass over the
+  // memory, not a clearing pass and a writing pass).
+  // The vertices, then the layer of each slot.
+  std::vector<const FBXELEMENTLAYER*> layersBySlot{FindLayer(FBXELEMENTLAYER::VERTICES)};
+  for (const SLOT& slot : SLOTS)
+    layersBySlot.push_back(FindLayer(slot.kind));
+  out.records.reserve(order.size() * MESH::VERTEX_FLOATS);
   out.indices.resize(order.size());
   for (size_t v = 0; v < order.size(); v++)
   {
     int32_t i = corners[order[v].first];
     int64_t controlPoint = i >= 0 ? i : -(int64_t)i - 1;
+    out.records.resize(out.records.size() + MESH::VERTEX_FLOATS);
     WriteCorner(&out.records[v * MESH::VERTEX_FLOATS], (int64_t)order[v].first, (int64_t)order[v].second,
-                controlPoint);
+                controlPoint, layersBySlot);
     out.indices[v] = (uint32_t)v;
   }
   return out;

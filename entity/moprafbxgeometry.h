@@ -61,7 +61,10 @@ public:
 
 private:
   const FBXELEMENTLAYER* FindLayer(int32_t kind) const;
-  void WriteCorner(float* record, int64_t corner, int64_t polygon, int64_t controlPoint) const;
+  // layersBySlot: the layer of each record slot (null when absent), found
+  // once per mesh.
+  void WriteCorner(float* record, int64_t corner, int64_t polygon, int64_t controlPoint,
+                   const std::vector<const FBXELEMENTLAYER*>& layersBySlot) const;
 };
 } // namespace FBX
 } // namespace MOPRA

@@ -61,7 +61,7 @@ std::string WideToUTF8(const wchar_t* name)
 }
 } // namespace
 
-bool MODEL::ReadFileText(const std::string& path, std::string& out, const char* source)
+bool MODEL::ReadFileText(const std::string& path, FILETEXT& out, const char* source)
 {
   GRPFACTORY* factory = FACTORY::GetInstance()->GetGraphicsFactory();
   std::unique_ptr<GRPFILE> file(factory ? factory->CreateFile() : nullptr);
@@ -78,9 +78,14 @@ bool MODEL::ReadFileText(const std::string& path, std::string& out, const char* 
     file->Close();
     return false;
   }
-  out.resize((size_t)size);
-  size_t got = size ? file->Read(out.data(), (uint32_t)size) : 0;
-  out.resize(got);
+  out.bytes.reset(new (std::nothrow) char[(size_t)size + 1]);
+  if (!out.bytes)
+  {
+    KLOGSINK::Log(source, 4, "\"%s\": no memory for %lld bytes", path.c_str(), (long long)size);
+    file->Close();
+    return false;
+  }
+  out.size = size ? file->Read(out.bytes.get(), (uint32_t)size) : 0;
   file->Close();
   return true;
 }
@@ -111,11 +116,11 @@ OBJECT* MODEL::LoadModel(const wchar_t* name, int32_t animationId)
 
 OBJECT* MODEL::ReadFBX(const std::string& path, const char* source)
 {
-  std::string text;
+  FILETEXT text;
   if (!ReadFileText(path, text, source))
     return nullptr;
   SetFileName(BaseName(path));
-  return ParseDocument(text, source);
+  return ParseDocument(text.View(), source);
 }
 
 OBJECT* MODEL::CreateFromFBX(const std::string& path, int32_t animationId, int32_t readMode)

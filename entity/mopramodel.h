@@ -88,9 +88,17 @@ public:
 private:
   static std::map<std::string, OBJECT*> cache;
 
+  // A whole file's bytes, left uninitialised before the read (large
+  // models are read once, not cleared first).
+  struct FILETEXT
+  {
+    std::unique_ptr<char[]> bytes;
+    size_t size = 0;
+    std::string_view View() const { return std::string_view(bytes.get(), size); }
+  };
   // The whole file; false, with one log line from `source`, when it cannot
   // be read or is too large.
-  static bool ReadFileText(const std::string& path, std::string& out, const char* source);
+  static bool ReadFileText(const std::string& path, FILETEXT& out, const char* source);
   // Reads the FBX text at the path into the reader's result.
   OBJECT* ReadFBX(const std::string& path, const char* source);
 

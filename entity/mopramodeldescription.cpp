@@ -263,10 +263,10 @@ void Configure(const KJSONNODE& root, OBJECT* object)
 
 OBJECT* MODEL::LoadDescription(const std::string& path)
 {
-  std::string text;
+  FILETEXT text;
   if (!ReadFileText(path, text, SOURCE))
     return nullptr;
-  KJSONNODE root = KJSONNODE::Parse(text);
+  KJSONNODE root = KJSONNODE::Parse(std::string(text.View()));
   // The JSON reader has written why it found no object.
   if (root.GetValue().empty() || root.key != "root")
     return nullptr;

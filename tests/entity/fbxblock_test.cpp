@@ -66,6 +66,30 @@ TEST(FbxBlock, BodiesNestAndParseLazily)
   EXPECT_EQ(root.FindChild("E:")->GetValue(0), "2");
 }
 
+TEST(FbxBlock, BodyEndsAtItsOwnBraceOutsideQuotes)
+{
+  const struct
+  {
+    const char* text;
+    const char* body;
+    size_t blocks;
+  } cases[] = {
+    {"A: {\n\tD: \"}{\"\n}\nE: 2\n", "\n\tD: \"}{\"\n", 2},
+    {"A: {\n\tD: \"open {\n}\nE: 2\n", "\n\tD: \"open {\n", 2}, // a quote left open ends with its line
+    {"A: {\"x}\"}\n", "\"x}\"", 1},
+    {"A: {\n\ta: 1,2,3}E: 2\n", "\n\ta: 1,2,3", 2},
+    {"A: {\n\tB: {\n}\n", "\n\tB: {\n}\n", 1}, // never closed: the rest
+    {"A: {{}{\"\"}}", "{}{\"\"}", 1},
+  };
+  for (auto& c : cases)
+  {
+    BLOCK root;
+    root.ParseBlocks(c.text);
+    ASSERT_EQ(root.GetChildren().size(), c.blocks) << c.text;
+    EXPECT_EQ(root.GetChildren()[0]->GetBody(), c.body) << c.text;
+  }
+}
+
 BLOCK* ParseArray(BLOCK& root, const char* text)
 {
   root.ParseBlocks(text);
