@@ -12,7 +12,6 @@
 #include "graphics/grpnode.h"
 #include "graphics/grpscene.h"
 
-
 GRPDEBUGGERPASS::GRPDEBUGGERPASS() : GRPPASS(u"DebuggerPass") {}
 
 GRPDEBUGGERPASS::~GRPDEBUGGERPASS()
