@@ -4,6 +4,7 @@
 
 #include "entity/moprascreensize.h"
 #include "geometry/grpanimationcontrol.h"
+#include "geometry/grpdebugger.h"
 #include "geometry/grpobjectbuilder.h"
 #include "geometry/grptextelement.h"
 #include "graphics/grpcontext.h"
@@ -70,6 +71,7 @@ void GRPAPPLICATION::RegisterMakers()
   GRPLOADERPASS::Register();
   GRPFILE3DFBX::Register();
   GRPTEXTELEMENT::Register();
+  GRPDEBUGGER::Register();
   GRPPASSMANAGER::RegisterType("widget", GRPWIDGETPASS::Make);
   GRPPASSMANAGER::RegisterType("console", GRPCONSOLE::Make);
   GRPPASSMANAGER::RegisterType("video", GRPVIDEOPASS::Make);

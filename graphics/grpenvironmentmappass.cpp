@@ -10,7 +10,6 @@
 #include "graphics/grpscene.h"
 #include "graphics/grpviewport.h"
 
-
 GRPENVIRONMENTMAPPASS::GRPENVIRONMENTMAPPASS() : GRPPASS(u"EnvironmentMapping")
 {
   priority = 1;

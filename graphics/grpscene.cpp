@@ -20,6 +20,7 @@
 #include "graphics/grpprofiler.h"
 #include "graphics/grprendertarget.h"
 #include "graphics/grpscreen.h"
+#include "graphics/grpscenedebugger.h"
 #include "graphics/grpscenesprite.h"
 #include "graphics/grpshaderlibrary.h"
 #include "graphics/grpshaderprogram.h"
@@ -74,10 +75,13 @@ GRPSCENE::GRPSCENE(GRPSCREEN* screen) : screen(screen)
   IndexSubjects();
   lock = MOPRA::FACTORY::GetInstance()->CreateMutex();
   passes.duplicates = true;
+  debugger = GRPSCENEDEBUGGER::Make(this);
 }
 
 GRPSCENE::~GRPSCENE()
 {
+  delete debugger;
+  debugger = nullptr;
   DeleteAll();
   delete[] lightData;
   delete[] lightColors;

@@ -17,6 +17,7 @@ class GRPNODE;
 class GRPOBJECT;
 class GRPRENDERER;
 class GRPRENDERTARGET;
+class GRPSCENEDEBUGGER;
 class GRPSCREEN;
 class GRPVECTOR;
 class GRPVIEWPORT;
@@ -39,9 +40,10 @@ enum GRPSCENE_INIT : uint32_t
 // animations, brings the node matrices up to date and lets every pass draw.
 //
 // Ownership: passes, nodes, objects, cameras, viewports and single elements
-// are owned; lights and render targets are kept only. The scene observes
-// what it lists, so that a member deleted elsewhere leaves its lists (event
-// 2); whatever is listed twice is deleted once.
+// are owned, and so is the debug-object builder; lights and render targets
+// are kept only. The scene observes what it lists, so that a member deleted
+// elsewhere leaves its lists (event 2); whatever is listed twice is deleted
+// once.
 //
 // The scene lock is held for a whole Render and for every change of its
 // content, so that a loader thread can add while the main thread draws. The
@@ -130,6 +132,8 @@ public:
   KVECTOR<GRPNODE*>* GetNodes() { return &nodes; }
   KVECTOR<GRPOBJECT*>* GetObjects() { return &objects; }
   KVECTOR<GRPOBJECT*>* GetDebugObjects() { return &debugObjects; }
+  // The debug-object builder (null when no layer registered one).
+  GRPSCENEDEBUGGER* GetDebugger() const { return debugger; }
   KVECTOR<GRPCAMERA*>* GetCameras() { return &cameras; }
   KVECTOR<GRPLIGHT*>* GetLights() { return &lights; }
   KVECTOR<GRPVIEWPORT*>* GetViewports() { return &viewports; }
@@ -178,6 +182,7 @@ private:
   KVECTOR<GRPPASS*> droppedPasses;
   KVECTOR<GRPNODE*> nodes;
   KVECTOR<GRPOBJECT*> debugObjects;
+  GRPSCENEDEBUGGER* debugger = nullptr;
   KVECTOR<GRPOBJECT*> objects;
   KVECTOR<GRPCAMERA*> cameras;
   KVECTOR<GRPLIGHT*> lights;

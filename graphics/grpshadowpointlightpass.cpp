@@ -8,7 +8,6 @@
 #include "graphics/grpshaderprogram.h"
 #include "graphics/grpviewport.h"
 
-
 GRPSHADOWPOINTLIGHTPASS::GRPSHADOWPOINTLIGHTPASS() : GRPSHADOWPASS(6, 512.0f)
 {
   useLights = false;

@@ -48,10 +48,10 @@ protected:
 const GRPCOLOR GREY(0.6f, 0.6f, 0.6f, 1.0f);
 } // namespace
 
-// A light at (0, 0, 10) above a floor at z = 0 with a card at z = 3 between
-// them; the camera looks down from (4, 0, 10), so the shadow lies beside
-// the card in its view.
-TEST_F(SHADOWPASSGL, TheCardShadowsTheFloorWhereTheLightCannotSeeIt)
+// A light at (0, 0, 10) above a floor at z = 0 with a cube (z 2 to 4)
+// between them; the camera looks down from (4, 0, 10), so the shadow lies
+// beside the cube in its view.
+TEST_F(SHADOWPASSGL, TheCubeShadowsTheFloorWhereTheLightCannotSeeIt)
 {
   GRPLIGHT* light = scene->CreateLight();
   light->SetPosition(0.0f, 0.0f, 10.0f);
@@ -59,7 +59,8 @@ TEST_F(SHADOWPASSGL, TheCardShadowsTheFloorWhereTheLightCannotSeeIt)
   GRPPASS* pass = AddTypedPass("shadows", 1);
   GRPELEMENT* floor = AddSquare(scene->GetMainPass(), 0.0f, 0.0f, 0.0f, GREY);
   floor->GetNode()->SetScale(6.0f, 6.0f, 1.0f);
-  AddSquare(scene->GetMainPass(), 0.0f, 0.0f, 3.0f, RED);
+  GRPELEMENT* cube = AddSquare(scene->GetMainPass(), 0.0f, 0.0f, 3.0f, RED);
+  cube->SetMesh(CubeMesh());
   // The first frame links the programs, which get the lights from the second on.
   Frame();
   Frame("shadowpass_floor.png");
@@ -71,19 +72,19 @@ TEST_F(SHADOWPASSGL, TheCardShadowsTheFloorWhereTheLightCannotSeeIt)
   EXPECT_FLOAT_EQ(light->GetShadowSetting(), 3.0e-6f);
   EXPECT_TRUE(floor->GetProgram() == GRPSHADERLIBRARY::GetProgram(u"ShadowCastingDiffuse"));
 
-  // The depth map: the card (7 units from the light) in the middle, the
-  // floor (10 units) towards the edges.
+  // The depth map: the cube's top (6 units from the light) in the middle,
+  // the floor (10 units) towards the edges.
   GRPTEXTURE* map = light->GetDepthTexture();
   ASSERT_NE(map, nullptr);
   ASSERT_EQ(map->GetWidth(), 1024.0f);
   ASSERT_EQ(map->GetHeight(), 1024.0f);
   std::vector<float> depth = ReadDepth(map);
   GRPVIEWPORT* view = light->GetViewport();
-  EXPECT_NEAR(depth[512 * 1024 + 512], DepthAt(view, 7.0f), 1e-4);
+  EXPECT_NEAR(depth[512 * 1024 + 512], DepthAt(view, 6.0f), 1e-4);
   EXPECT_NEAR(depth[512 * 1024 + 40], DepthAt(view, 10.0f), 1e-4);
   EXPECT_NEAR(depth[40 * 1024 + 512], DepthAt(view, 10.0f), 1e-4);
 
-  // On row 128 the floor at x = 0.5 (pixel 40) is in the card's shadow,
+  // On row 128 the floor at x = 0.5 (pixel 40) is in the cube's shadow,
   // at x = 3.7 (pixel 120) in the light. The floor is lit per vertex: its
   // corners are 13.1 units from the light (cos 0.76, attenuation 1/2), so
   // the lit floor is 0.6 x 0.5 x 0.76 of full red, not 10/9 of it; in the

@@ -27,6 +27,40 @@ inline GRPMESH* SquareMesh(float s = 1.0f)
   return mesh;
 }
 
+// A cube from (-h, -h, -h) to (h, h, h): four vertices a face, normals
+// outwards, faces wound counter-clockwise seen from outside.
+inline GRPMESH* CubeMesh(float h = 1.0f)
+{
+  // Per face: the normal axis and sign, and two axes whose cross product is
+  // the normal.
+  const struct
+  {
+    int axis;
+    float sign;
+    int u, v;
+  } faces[6] = {{0, 1, 1, 2}, {0, -1, 2, 1}, {1, 1, 2, 0}, {1, -1, 0, 2}, {2, 1, 0, 1}, {2, -1, 1, 0}};
+  const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  std::vector<float> v(24 * GRPMESH_VERTEX_FLOATS, 0.0f);
+  std::vector<int32_t> indices;
+  for (int f = 0; f < 6; f++)
+  {
+    for (int c = 0; c < 4; c++)
+    {
+      float* r = v.data() + (size_t)(f * 4 + c) * GRPMESH_VERTEX_FLOATS;
+      r[faces[f].axis] = faces[f].sign * h;
+      r[faces[f].u] = corners[c][0] * h;
+      r[faces[f].v] = corners[c][1] * h;
+      r[3 + faces[f].axis] = faces[f].sign;
+    }
+    const int32_t base = f * 4;
+    for (int32_t i : {0, 1, 2, 0, 2, 3})
+      indices.push_back(base + i);
+  }
+  GRPMESH* mesh = new GRPMESH();
+  mesh->CopyArrays(24, v.data(), (int32_t)indices.size(), indices.data());
+  return mesh;
+}
+
 // An element with a square mesh on the node.
 inline GRPELEMENT* SquareElement(GRPNODE* node, float s = 1.0f)
 {
