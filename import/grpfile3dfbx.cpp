@@ -345,6 +345,9 @@ void GRPFILE3DFBX::ParseArray(GRPFILE3DTEXT& text, FBXData* data, KTEXTCURSOR co
   KTEXTCURSOR line;
   while (text.NextLine(line))
   {
+    // Every line of an array is a progress event (the base moves in the
+    // later phases only).
+    StepProgress();
     std::string_view values = Trim(line.GetRest());
     if (!values.empty() && values.front() == '}')
       return;
