@@ -854,6 +854,13 @@ void GRPGL::BindFramebuffer(uint32_t id)
   S.framebuffer = id;
 }
 
+uint32_t GRPGL::GetFramebufferBinding()
+{
+  GLint id = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &id);
+  return (uint32_t)id;
+}
+
 void GRPGL::UnbindFramebuffer()
 {
   BindFramebuffer(0);

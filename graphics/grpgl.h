@@ -138,6 +138,8 @@ uint32_t GetUniformBlockIndex(uint32_t program, const char* name);
 uint32_t GenFramebuffer();
 uint32_t GenFramebufferRaw();
 void BindFramebuffer(uint32_t id);
+// The framebuffer GL draws into now (asks GL).
+uint32_t GetFramebufferBinding();
 void UnbindFramebuffer();
 void DeleteFramebuffer(uint32_t id);
 uint32_t GenRenderbuffer();
@@ -189,11 +191,16 @@ void SetDepthMask(bool on);
 void SetDepthFunc(uint32_t function);
 void SetClearDepth(float depth);
 void SetClearColor(float r, float g, float b, float a);
+// The clear colour last set (r, g, b, a).
+void GetClearColor(float* rgba);
 void SetCulling(bool on, uint32_t face, uint32_t frontFace);
 void SetBlendMode(bool on, int32_t mode);
 void SetBlendFunction(int32_t mode);
 void SetBlendFunc(uint32_t source, uint32_t destination);
 void SetBlendEquation(uint32_t equation);
+// Blending on with separate colour and alpha factors; the next blend mode or
+// function set reaches GL again.
+void SetBlendFuncSeparate(uint32_t source, uint32_t destination, uint32_t sourceAlpha, uint32_t destinationAlpha);
 bool IsBlendEnabled();
 void SetColorMask(bool on, bool red, bool green, bool blue, bool alpha);
 void SetStencilTest(bool on);

@@ -121,6 +121,12 @@ void GRPGL::SetClearColor(float r, float g, float b, float a)
   c[3] = a;
 }
 
+void GRPGL::GetClearColor(float* rgba)
+{
+  for (int i = 0; i < 4; i++)
+    rgba[i] = S.clearColor[i];
+}
+
 void GRPGL::SetCulling(bool on, uint32_t face, uint32_t frontFace)
 {
   if (!on)
@@ -188,6 +194,21 @@ void GRPGL::SetBlendFunc(uint32_t source, uint32_t destination)
   glBlendFunc(source, destination);
   S.blendSource = source;
   S.blendDestination = destination;
+  Counted();
+}
+
+void GRPGL::SetBlendFuncSeparate(uint32_t source, uint32_t destination, uint32_t sourceAlpha,
+                                 uint32_t destinationAlpha)
+{
+  if (!S.blend)
+  {
+    glEnable(GL_BLEND);
+    S.blend = true;
+  }
+  glBlendFuncSeparate(source, destination, sourceAlpha, destinationAlpha);
+  // No cached pair or mode describes this state.
+  S.blendMode = -1;
+  S.blendSource = S.blendDestination = 0xFFFFFFFFu;
   Counted();
 }
 

@@ -468,6 +468,8 @@ bool GRPWIDGET::Update()
 
 void GRPWIDGET::RunDirtyWork()
 {
+  if (page)
+    page->NoteChange();
   if (dirty & GRPWIDGET_DIRTY_STYLES)
     ApplyStyles();
   if (dirty & (GRPWIDGET_DIRTY_BUILDTEXT | GRPWIDGET_DIRTY_BUILDTEXT2))
@@ -1244,6 +1246,8 @@ void GRPWIDGET::SetPartTexture(const char* name8)
   GRPMATERIAL* material = GetPartTexture(2);
   if (!material)
     material = GetPartTexture(1);
+  if (page)
+    page->NoteChange();
   if (material)
   {
     LoadTextureFile(GRPWIDGETPARTBUILDER::FirstTexture(material), name8);
@@ -1256,6 +1260,8 @@ void GRPWIDGET::SetPartTexture(const char* name8)
 
 void GRPWIDGET::SetPartTextureFrame(int part, const char* name8)
 {
+  if (page)
+    page->NoteChange();
   LoadTextureFile(GRPWIDGETPARTBUILDER::FirstTexture(GetPartTexture(part)), name8);
 }
 
@@ -1314,7 +1320,7 @@ void GRPWIDGET::DrawContents(const GRPMATRIX* view, const GRPMATRIX* viewProject
   bool clipped = PushClip();
   DrawChildren(view, viewProjection, projection);
   if (clipped)
-    GRPGL::PushScissor(false, 0, 0, 0, 0);
+    PopOrPushClip(false, 0, 0, 0, 0);
 }
 
 void GRPWIDGET::DrawChildren(const GRPMATRIX* view, const GRPMATRIX* viewProjection, const GRPMATRIX* projection)
@@ -1327,14 +1333,17 @@ void GRPWIDGET::DrawSelf(const GRPMATRIX* view, const GRPMATRIX* viewProjection,
 {
   if (parts.empty())
     return;
-  GRPGL::SetBlendMode(useBlending, 5);
+  // The page's walk records; a widget drawn on its own draws at once.
+  GRPWIDGETDRAWLIST* list = page && page->GetDrawList()->IsRecording() ? page->GetDrawList() : nullptr;
+  if (list)
+    list->AddBlend(useBlending);
+  else
+    GRPWIDGETDRAWLIST::SetBlend(useBlending, false);
   for (auto& entry : parts)
   {
     GRPELEMENT* element = entry.second;
     if (!element || !element->IsVisible())
       continue;
-    GRPSHADERPROGRAM::Use(element->GetProgram());
-    element->ComputeMatrices(view, viewProjection, projection);
     GRPNODE* at = element->GetNode();
     GRPMATERIAL* material = at ? at->GetMaterial() : nullptr;
     if (material)
@@ -1343,8 +1352,10 @@ void GRPWIDGET::DrawSelf(const GRPMATRIX* view, const GRPMATRIX* viewProjection,
       if (material->IsAnimationFinished() && page && page->GetPass())
         page->GetPass()->NotifyObservers(GRPWIDGET_EVENT_ANIMATIONFINISHED, this);
     }
-    element->Draw(view, viewProjection, projection);
-    GRPPROFILER::frame.drawables++;
+    if (list)
+      list->AddPart(element);
+    else
+      GRPWIDGETDRAWLIST::DrawPart(element, view, viewProjection, projection);
   }
 }
 
@@ -1360,7 +1371,16 @@ bool GRPWIDGET::PushClip()
   float right = at.x + GetStyleValue(GRPWIDGETSTYLE_PADDINGLEFT) + GetContentWidth();
   float top = height - std::trunc(at.y);
   float bottom = height - (at.y + GetStyleValue(GRPWIDGETSTYLE_PADDINGTOP) + GetContentHeight());
-  return GRPGL::PushScissor(true, (int32_t)left, (int32_t)bottom, (int32_t)right, (int32_t)top);
+  PopOrPushClip(true, (int32_t)left, (int32_t)bottom, (int32_t)right, (int32_t)top);
+  return true;
+}
+
+void GRPWIDGET::PopOrPushClip(bool push, int32_t left, int32_t bottom, int32_t right, int32_t top)
+{
+  if (page && page->GetDrawList()->IsRecording())
+    page->GetDrawList()->AddClip(push, left, bottom, right, top);
+  else
+    GRPGL::PushScissor(push, left, bottom, right, top);
 }
 
 void GRPWIDGET::Describe(GRPSTRING& out)

@@ -286,6 +286,8 @@ public:
   virtual void DrawChildren(const GRPMATRIX* view, const GRPMATRIX* viewProjection, const GRPMATRIX* projection);
   // The overflow scissor in window pixels; true when one was pushed.
   bool PushClip();
+  // Into the page's recorded walk, else straight to GL.
+  void PopOrPushClip(bool push, int32_t left, int32_t bottom, int32_t right, int32_t top);
   std::map<int, GRPELEMENT*>* GetParts() { return &parts; }
   std::map<int, GRPNODE*>* GetPartNodes() { return &partNodes; }
   // Deletes the part's element and node.

@@ -5,6 +5,7 @@
 
 #include "foundation/klogsink.h"
 #include "foundation/kreaderlimits.h"
+#include "graphics/grpgl.h"
 #include "graphics/grpnode.h"
 #include "graphics/grpscene.h"
 #include "graphics/grpscreen.h"
@@ -481,10 +482,23 @@ void GRPWIDGETPAGE::Draw(const GRPMATRIX* view, const GRPMATRIX* viewProjection,
   for (uint32_t i = 0; i < nodes.size; i++)
     nodes.data[i]->UpdateWorldMatrix();
   deferred.clear();
+  drawList.Begin(view, projection, changes);
   root->Draw(view, viewProjection, projection);
   for (auto& entry : deferred)
     entry.second->DrawContents(view, viewProjection, projection);
   deferred.clear();
+  drawList.End();
+  GRPSCENE* scene = GetScene();
+  GRPSCREEN* screen = scene ? scene->GetScreen() : nullptr;
+  float width = 0, height = 0;
+  // The picture covers the screen: only a viewport of the screen's size fits.
+  bool fits = screen && GRPGL::GetViewportSize(&width, &height) && (int32_t)width == (int32_t)screen->GetWidth() &&
+              (int32_t)height == (int32_t)screen->GetHeight();
+  if (!cacheAllowed || !fits)
+    cache.Invalidate();
+  else if (cache.Draw(drawList, view, viewProjection, projection, (int32_t)width, (int32_t)height))
+    return;
+  drawList.Replay(view, viewProjection, projection, false);
 }
 
 //----------------------------------------------------------------------------

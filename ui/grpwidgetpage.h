@@ -9,6 +9,8 @@
 #include "foundation/grpstring.h"
 #include "foundation/grpsubject.h"
 #include "foundation/kvector.h"
+#include "ui/grpwidgetcache.h"
+#include "ui/grpwidgetdrawlist.h"
 
 class GRPMATRIX;
 class GRPNODE;
@@ -111,7 +113,15 @@ public:
   void RequestClose() { closeRequested = true; }
   bool IsCloseRequested() const { return closeRequested; }
   void Closed();
+  // Updates the tree, records what it draws and draws it: through the
+  // cache when allowed and the frame repeats the last one, else directly.
   void Draw(const GRPMATRIX* view, const GRPMATRIX* viewProjection, const GRPMATRIX* projection);
+  // The pass allows the cache while this page is the only one it draws.
+  void SetCacheAllowed(bool value) { cacheAllowed = value; }
+  GRPWIDGETCACHE* GetCache() { return &cache; }
+  GRPWIDGETDRAWLIST* GetDrawList() { return &drawList; }
+  // Counts the rounds of widget work (builds, layout, restyles).
+  void NoteChange() { changes++; }
   bool UpdatePointer();
   // Draws the widget after the tree; one widget per z-index, the later wins.
   void DeferDraw(int zIndex, GRPWIDGET* widget) { deferred[zIndex] = widget; }
@@ -163,6 +173,10 @@ protected:
   GRPWIDGET* captured = nullptr;
   std::map<int, GRPWIDGET*> deferred;
   GRPWIDGET* focused = nullptr;
+  GRPWIDGETDRAWLIST drawList;
+  GRPWIDGETCACHE cache;
+  uint64_t changes = 0;
+  bool cacheAllowed = false;
 
   // The file of the "graphics" folder into the page text (lower case); 0,
   // 1 unreadable or too large, 2 cannot be opened.

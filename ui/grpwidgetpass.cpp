@@ -362,8 +362,12 @@ bool GRPWIDGETPASS::DrawDrawables()
   if (stack.empty())
     return true;
   ForwardEvents(stack.back());
+  // Stacked pages share the depth buffer: only a lone page keeps a picture.
   for (GRPWIDGETPAGE* page : stack)
+  {
+    page->SetCacheAllowed(stack.size() == 1);
     page->Draw(view, &viewProjection, projection);
+  }
   stack.back()->UpdatePointer();
   HandleClose();
   return true;

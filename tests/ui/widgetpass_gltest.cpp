@@ -29,6 +29,7 @@
 #include "tests/support/gltestwindow.h"
 #include "ui/grpconsole.h"
 #include "ui/grpwidget.h"
+#include "ui/grpwidgetcache.h"
 #include "ui/grpwidgetpage.h"
 #include "ui/grpwidgetpartbuilder.h"
 #include "ui/grpwidgetpass.h"
@@ -82,7 +83,9 @@ protected:
   void SetUp() override
   {
     GLTEST::SetUp();
-    std::filesystem::path base = std::filesystem::path(MOPRA_TEST_OUT) / "ui" / "widgetpass";
+    // A folder per test: CTest runs the tests of this file side by side.
+    std::filesystem::path base = std::filesystem::path(MOPRA_TEST_OUT) / "ui" / "widgetpass" /
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::create_directories(base / "graphics");
     std::filesystem::create_directories(base / "fonts");
     std::ofstream(base / "graphics" / "hud.html", std::ios::binary) << PAGE;
@@ -314,6 +317,48 @@ TEST_F(WIDGETPASS, AnEmptyPassDrawsNothing)
   EXPECT_EQ(nullptr, empty->GetCurrentPage());
   EXPECT_TRUE(empty->GetPageStack().empty());
   Expect(100, 150, 255, 0, 0);
+}
+
+TEST_F(WIDGETPASS, ARepeatedFrameComesFromTheKeptPictureWithTheSamePixels)
+{
+  GRPWIDGETCACHE* cache = page->GetCache();
+  Frame();
+  Frame();
+  EXPECT_FALSE(cache->IsValid());
+  std::vector<uint8_t> direct = GLTESTWINDOW::ReadPixels(0, 0, GLTESTWINDOW::WIDTH, GLTESTWINDOW::HEIGHT);
+  // The third equal frame fills the picture, the fourth only shows it.
+  Frame();
+  Frame();
+  EXPECT_TRUE(cache->IsValid());
+  EXPECT_EQ(1u, cache->GetReuses());
+  GLTESTWINDOW::WritePNG(TestOutPath("ui_widgetpass_cached.png"));
+  std::vector<uint8_t> cached = GLTESTWINDOW::ReadPixels(0, 0, GLTESTWINDOW::WIDTH, GLTESTWINDOW::HEIGHT);
+  ASSERT_EQ(direct.size(), cached.size());
+  int largest = 0;
+  for (size_t i = 0; i < direct.size(); i++)
+    if (i % 4 != 3)
+      largest = std::max(largest, std::abs(direct[i] - cached[i]));
+  EXPECT_LE(largest, 2);
+  // A change shows in its own frame, drawn directly, and is kept again.
+  ASSERT_TRUE(Find("start")->SetState(GRPWIDGET_STATE_HOVER));
+  Frame();
+  EXPECT_FALSE(cache->IsValid());
+  Expect(40, 40, 255, 0, 255);
+  Frame();
+  Frame();
+  EXPECT_TRUE(cache->IsValid());
+  Expect(40, 40, 255, 0, 255);
+  // The panel's box starts 4 pixels right of its old place.
+  Find("panel")->GetNode()->SetPosition(18, 10, 0);
+  Frame();
+  Expect(12, 60, 0, 0, 0);
+  Expect(16, 60, 255, 255, 0);
+  // Stacked pages draw directly.
+  pass->ShowPage(0);
+  Frame();
+  Frame();
+  Frame();
+  EXPECT_FALSE(cache->IsValid());
 }
 
 TEST_F(WIDGETPASS, SpriteSheetBackgroundsShowTheirFrameCell)
