@@ -10,7 +10,8 @@ class GAMERANDOM;
 namespace MOPRA
 {
 class OBJECT;
-}
+class SCENE;
+} // namespace MOPRA
 
 enum ENEMY_STATE
 {
@@ -47,6 +48,14 @@ public:
 
   // Life, speed and attack of a soldier of that strength.
   void SetStrength(int strength);
+  // The soldier's model in the scene: the next card of the spawn deck on its
+  // body, the suit's head, an axe in the right hand, 20 to 29 units from the
+  // heroine and turned to her.
+  void Build(MOPRA::SCENE* scene, int strength);
+  // One frame of the state table over the soldier's model.
+  void Update(float frameMs);
+  // Leaves the soldier's card on the ground where it fell.
+  void DropCard();
   // One frame of the state table.
   void Step(ENEMYBODY& body, float frameMs, GAMERANDOM& random);
   // A bullet hit with that damage: the soldier dies whatever life remains.

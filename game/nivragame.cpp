@@ -169,6 +169,8 @@ bool NIVRAGAME::LoadAssets()
   GAMEWORLD& world = GAMEWORLD::Get();
   world.cardsMaterial = CARDOBJECTS::MakeCardsMaterial();
   srand((unsigned)time(nullptr));
+  LoadPlayer();
+  CreateBulletEmitter();
   CARDOBJECTS::MakePowerUpMaterial();
   CARDOBJECTS::MakeBonusCards(GetScene(2), world.bonusCards);
   CARDOBJECTS::MakeHandCards(GetScene(1), hand);
@@ -328,8 +330,10 @@ bool NIVRAGAME::UpdateGameFrame()
   float frameMs = (float)lastFrameTime;
   Tick(frameMs);
   PLAYER::Get().Regenerate(frameMs);
+  ReportBulletHits();
   if (GAMEINPUT::GetState(keyboard, INPBUTTON::ALT_LEFT) == INPBUTTON_STATE_HELD)
     HandleCameraKeys();
+  FollowPlayer();
   DrawScenes();
   CARDOBJECTS::Turn(hand, GAMEWORLD::Get().bonusCards);
   return true;
@@ -337,6 +341,14 @@ bool NIVRAGAME::UpdateGameFrame()
 
 bool NIVRAGAME::Tick(float frameMs)
 {
+  int strength = GAMEWORLD::Get().spawnPace.Step(elapsedSeconds, frameMs);
+  if (strength > 0)
+    SpawnEnemy(strength);
+  PLAYER::Get().Update(mouse, keyboard);
+  // By index: a spawn appends to the array.
+  std::vector<ENEMY>& enemies = GAMEWORLD::Get().enemies;
+  for (size_t i = 0; i < enemies.size(); i++)
+    enemies[i].Update(frameMs);
   UpdateHud();
   return true;
 }

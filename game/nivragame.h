@@ -21,6 +21,10 @@ namespace MOPRA
 {
 class CAMERA;
 class OBJECT;
+namespace PARTICLE
+{
+class INSTANCEDGENERATOR;
+}
 } // namespace MOPRA
 
 enum NIVRAGAME_STATE
@@ -58,10 +62,15 @@ public:
   virtual void UpdateHud();
   virtual bool UpdateGameFrame();
   virtual bool HitEnemy(MOPRA::OBJECT* object);
+  // Appends one soldier of that strength and builds it in the arena.
+  virtual void SpawnEnemy(int strength);
   virtual bool Tick(float frameMs);
   virtual void HandleCameraKeys();
 
   static NIVRAGAME* Get() { return instance; }
+  // The heroine and her gun in the arena; the bullet emitter at the muzzle.
+  void LoadPlayer();
+  void CreateBulletEmitter();
   void GameOver();
   void Victory();
   // Offers the three bonus cards (true) or takes them away (false).
@@ -80,6 +89,10 @@ public:
 
   MOPRA::SCENE* GetScene(size_t index) const { return index < scenes.size() ? scenes[index] : nullptr; }
   MOPRA::INTRO* GetIntro() { return &intro; }
+  MOPRA::PARTICLE::INSTANCEDGENERATOR* GetEmitter() const { return emitter; }
+  const GRPVECTOR& GetGroundPlane() const { return groundPlane; }
+  GAMERANDOM* GetRandom() const { return random; }
+  GAMECLOCK* GetClock() const { return clock; }
   MOPRA::SCENE* GetIntroScene() { return &introScene; }
 
 protected:
@@ -93,6 +106,10 @@ protected:
   MOPRA::SCENE* AddCardScene();
   void QueueIntro();
   void SetViewportToScreen(MOPRA::CAMERA* camera);
+  // Every bullet's recorded hit of this frame reaches HitEnemy.
+  void ReportBulletHits();
+  // The arena's first camera orbits the heroine's node.
+  void FollowPlayer();
   // Asks the widget pass for that page.
   void SwitchPage(int id);
   // Each scene over the last, on a cleared depth buffer.
@@ -106,6 +123,7 @@ protected:
   SNDELEMENT* failSound = nullptr;
   // 0 the arena, 1 the hand scene, 2 the bonus-card scene.
   std::vector<MOPRA::SCENE*> scenes;
+  MOPRA::PARTICLE::INSTANCEDGENERATOR* emitter = nullptr;
   GRPVECTOR groundPlane;
   GAMECLOCK::TIME roundStart;
   GRPWIDGETPASS* widgetPass = nullptr;

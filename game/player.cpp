@@ -2,10 +2,14 @@
 
 #include "entity/mopracamera.h"
 #include "entity/mopranode.h"
+#include "entity/mopraobject.h"
+#include "entity/mopraparticleinstancedgenerator.h"
 #include "foundation/grpray.h"
 #include "game/gameinput.h"
+#include "game/gamemodel.h"
 #include "game/gameworld.h"
 #include "game/nivragame.h"
+#include "game/playercards.h"
 #include "game/reward.h"
 #include "platform/inpcursor.h"
 #include "platform/inpdevice.h"
@@ -41,6 +45,129 @@ void PLAYER::UpdateTargets(MOPRA::CAMERA* camera, INPDEVICE* mouse, const GRPVEC
     SetFireTarget(ground);
   else
     firing = false;
+}
+
+//--- one playing frame
+
+GRPVECTOR PLAYER::GetPosition() const
+{
+  if (model)
+    return model->GetRootNode()->GetWorldPosition();
+  return node ? node->GetWorldPosition() : GRPVECTOR(0.0f, 0.0f, 0.0f);
+}
+
+void PLAYER::Update(INPDEVICE* mouse, INPDEVICE* keyboard)
+{
+  NIVRAGAME* game = NIVRAGAME::Get();
+  MOPRA::PARTICLE::GENERATOR* emitter = game ? game->GetEmitter() : nullptr;
+  if (UpdateDeath(emitter))
+    return;
+  if (node)
+    node->TurnTowards(moving ? moveTarget : fireTarget, 1.0f, false);
+  Fire(emitter);
+  float size = 0.0f;
+  float colour[3];
+  if (emitter && GetBulletLook(level, size, colour))
+  {
+    emitter->SetSize(size);
+    emitter->SetColor(colour[0], colour[1], colour[2]);
+  }
+  if (GAMEINPUT::GetState(keyboard, INPBUTTON::SPACE) == INPBUTTON_STATE_PRESSED)
+    PlayHand();
+  RouteInput(mouse, keyboard);
+  Walk(game ? (float)game->GetLastFrameTime() : 0.0f);
+  Animate();
+  if (cards)
+    cards->PickUpCards();
+}
+
+bool PLAYER::UpdateDeath(MOPRA::PARTICLE::GENERATOR* emitter)
+{
+  if (life < 0.0f)
+    dead = true;
+  if (!dead)
+    return false;
+  // A dead heroine neither shoots nor keeps the shot sound going.
+  if (shotSoundPlaying)
+    GAMEMODEL::StopSound(shotSound);
+  shotSoundPlaying = false;
+  firing = false;
+  if (emitter)
+    emitter->SetEnabled(false);
+  if (!model)
+    return true;
+  model->GetPlayer()->Play(ANIMATION_DEATH);
+  NIVRAGAME* game = NIVRAGAME::Get();
+  if (game && GAMEMODEL::GetAnimationState(model, ANIMATION_DEATH) == MOPRA::ANIMATION::PLAYER::FINISHED)
+    game->GameOver();
+  return true;
+}
+
+void PLAYER::Fire(MOPRA::PARTICLE::GENERATOR* emitter)
+{
+  PLAYERFIRING step = StepFiring();
+  if (step.startSound)
+    GAMEMODEL::PlaySound(shotSound);
+  if (step.stopSound)
+    GAMEMODEL::StopSound(shotSound);
+  if (!emitter)
+    return;
+  if (step.emissionRate >= 0.0f)
+    emitter->SetEmissionRate(step.emissionRate);
+  emitter->SetEnabled(step.emitterEnabled);
+}
+
+// In bonus mode a held bonus card keeps her targets; a click on a hand card
+// does too.
+void PLAYER::RouteInput(INPDEVICE* mouse, INPDEVICE*)
+{
+  if (cards && GAMEWORLD::Get().bonusMode && cards->HandleBonusPick())
+    return;
+  if (cards && cards->ClickHandCard())
+    return;
+  NIVRAGAME* game = NIVRAGAME::Get();
+  MOPRA::SCENE* arena = game ? game->GetScene(0) : nullptr;
+  MOPRA::CAMERA* camera = arena && arena->GetCameras()->size ? arena->GetCameras()->data[0] : nullptr;
+  // By reference: a copied GRPVECTOR has w = 1, which would move the plane.
+  static const GRPVECTOR floor(0.0f, -1.0f, 0.0f, 0.0f);
+  UpdateTargets(camera, mouse, game ? game->GetGroundPlane() : floor);
+}
+
+// Along her facing at speed / 100 units a second, until within 1 unit.
+void PLAYER::Walk(float frameMs)
+{
+  GRPVECTOR to = moveTarget - GetPosition();
+  to.w = 0.0f;
+  moving = to.GetLength() > 1.0f;
+  if (!moving || !node)
+    return;
+  node->UpdateLocalMatrix();
+  GRPVECTOR forward = node->GetRotationMatrix().TransformDirection(GRPVECTOR(0.0f, 0.0f, 1.0f));
+  float step = speed / 100.0f * frameMs / 1000.0f;
+  node->Move(forward.x * step, forward.y * step, forward.z * step);
+}
+
+void PLAYER::Animate()
+{
+  if (!model)
+    return;
+  MOPRA::ANIMATION::PLAYER* animations = model->GetPlayer();
+  MOPRA::ANIMATION::PLAYER* spin = gun ? gun->GetPlayer() : nullptr;
+  if (moving)
+    animations->Play(ANIMATION_RUN);
+  if (firing && !moving)
+  {
+    // The firing pose: the run held at 0.2.
+    animations->SetState(ANIMATION_RUN, MOPRA::ANIMATION::PLAYER::PAUSED);
+    animations->SetProgress(ANIMATION_RUN, 0.2f);
+  }
+  // The gun spins again whenever she fires.
+  if (firing && spin && spin->GetState(0) != MOPRA::ANIMATION::PLAYER::PLAYING)
+    spin->SetState(0, MOPRA::ANIMATION::PLAYER::PLAYING);
+  if (!firing && spin)
+    spin->StopAll();
+  if (!moving && !firing)
+    animations->Play(ANIMATION_IDLE);
 }
 
 void PLAYER::SetMoveTarget(const GRPVECTOR& point)

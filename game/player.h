@@ -13,6 +13,10 @@ class CAMERA;
 class NODE;
 class OBJECT;
 class SCENE;
+namespace PARTICLE
+{
+class GENERATOR;
+}
 } // namespace MOPRA
 
 // What one frame of firing asks of the emitter and the shot sound.
@@ -67,6 +71,13 @@ public:
   // The process-wide record.
   static PLAYER& Get();
 
+  // One playing frame of the heroine (the game's emitter, arena camera,
+  // ground plane and frame time): death, facing, firing, bullet look, the
+  // hand, input, walking, animations and card pick-up.
+  void Update(INPDEVICE* mouse, INPDEVICE* keyboard);
+  // Where the heroine's model stands (her node when there is no model).
+  GRPVECTOR GetPosition() const;
+
   // Where the camera's ray through the cursor meets the ground plane (normal
   // and distance in w); (0, 0, 0) for a ray that does not fall through it.
   static GRPVECTOR GetGroundPoint(MOPRA::CAMERA* camera, float x, float y, const GRPVECTOR& plane);
@@ -97,6 +108,14 @@ public:
   PLAYERFIRING StepFiring();
   // Bullet size and colour by level; false for a level that keeps the last look.
   static bool GetBulletLook(int level, float& size, float colour[3]);
+
+private:
+  // Death animation, then the game's end; true when she is dead.
+  bool UpdateDeath(MOPRA::PARTICLE::GENERATOR* emitter);
+  void Fire(MOPRA::PARTICLE::GENERATOR* emitter);
+  void RouteInput(INPDEVICE* mouse, INPDEVICE* keyboard);
+  void Walk(float frameMs);
+  void Animate();
 };
 
 #endif

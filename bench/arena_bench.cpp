@@ -1,0 +1,225 @@
+// One playing frame of the game at 640 x 480: UpdateGameFrame (spawn pace,
+// the heroine, every soldier, bullet hits, camera, drawing the scenes) and
+// glFinish. First the empty arena (grid, heroine firing), then the same with
+// 50 soldiers of strength 1 around her, half within reach of their axes and
+// swinging, half walking in. She fires along +x, where no soldier stands,
+// so the soldiers stay alive while the collider tests every one of them.
+#include <chrono>
+#include <cmath>
+#include <string>
+
+#include <GL/glew.h>
+#include <benchmark/benchmark.h>
+
+#include "bench/benchwindow.h"
+
+#include "entity/mopracamera.h"
+#include "entity/mopramaterial.h"
+#include "entity/mopranode.h"
+#include "entity/mopraobject.h"
+#include "entity/moprascene.h"
+#include "entity/mopratexturecache.h"
+#include "game/gameworld.h"
+#include "game/nivragame.h"
+#include "game/player.h"
+#include "graphics/mopraprogramlibrary.h"
+#include "tests/game/gamerig.h"
+
+namespace
+{
+const int WIDTH = 640;
+const int HEIGHT = 480;
+const int SOLDIERS = 50;
+// Milliseconds each frame is told it took.
+const int FRAME_MS = 16;
+
+class BENCHGAME : public NIVRAGAME
+{
+public:
+  TESTDEVICE keys;
+  TESTDEVICE pointer;
+
+  explicit BENCHGAME(GRPSCREEN* window)
+  {
+    keyboard = &keys;
+    mouse = &pointer;
+    screen = window;
+    lastFrameTime = FRAME_MS;
+  }
+};
+
+struct WORLD
+{
+  GRPSCREEN* screen = nullptr;
+  GRPCONTEXT* context = nullptr;
+  BENCHGAME* game = nullptr;
+  bool usable = false;
+  double emptyMs = 0.0;
+};
+
+// The cursor place whose ground point lies furthest along +x.
+void AimAlongX(BENCHGAME* game)
+{
+  MOPRA::CAMERA* camera = game->GetScene(0)->GetCameras()->data[0];
+  float best = 0.0f;
+  for (int y = 8; y < HEIGHT; y += 16)
+    for (int x = 8; x < WIDTH; x += 16)
+    {
+      GRPVECTOR ground = PLAYER::GetGroundPoint(camera, (float)x, (float)y, game->GetGroundPlane());
+      if (std::fabs(ground.z) < 0.5f && ground.x > best && ground.x < 30.0f)
+      {
+        best = ground.x;
+        game->pointer.SetCursor((float)x, (float)y);
+      }
+    }
+  game->pointer.Set(INPBUTTON::MOUSE_LEFT_BUTTON, INPBUTTON_STATE_HELD);
+}
+
+void Frame(BENCHGAME* game)
+{
+  // She neither dies nor runs dry, and no soldier joins during the run.
+  PLAYER::Get().life = 100.0f;
+  PLAYER::Get().ammo = 100.0f;
+  GAMEWORLD::Get().spawnPace = SPAWNPACE();
+  GRPGL::SetClearColor(0, 0, 0, 1);
+  GRPGL::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  game->UpdateGameFrame();
+  glFinish();
+}
+
+WORLD& World()
+{
+  static WORLD world;
+  static bool ready = false;
+  if (ready)
+    return world;
+  ready = true;
+  if (!OpenBenchWindow(WIDTH, HEIGHT, world.screen, world.context))
+    return world;
+  MOPRA::PROGRAMLIBRARY::RegisterBuiltInPrograms();
+  MOPRA::TEXTURECACHE::GetInstance();
+  MOPRA::TEXTURECACHE::SetGraphicsRoot(std::string(MOPRA_RESOURCES) + "/graphics/");
+  world.game = new BENCHGAME(world.screen);
+  if (!world.game->OnStart() || !world.game->LoadAssets())
+    return world;
+  world.game->StartRound();
+  for (int i = 0; i < 10; i++)
+    Frame(world.game);
+  AimAlongX(world.game);
+  world.usable = true;
+  return world;
+}
+
+// Soldiers on the half circle away from +x: even ones within reach (2 units),
+// odd ones 6 to 12 units out.
+void SpawnSoldiers(BENCHGAME* game)
+{
+  GRPVECTOR heroine = PLAYER::Get().GetPosition();
+  for (int i = 0; i < SOLDIERS; i++)
+  {
+    game->SpawnEnemy(1);
+    MOPRA::OBJECT* soldier = GAMEWORLD::Get().enemies.back().object;
+    if (!soldier)
+      continue;
+    float angle = 0.6f + 5.0f * (float)i / SOLDIERS;
+    float distance = i % 2 ? 6.0f + (float)(i % 7) : 2.0f;
+    MOPRA::NODE* root = soldier->GetRootNode();
+    root->SetPosition(heroine.x + std::cos(angle) * distance, 0.4f, heroine.z + std::sin(angle) * distance);
+    root->SetRotation(0.0f, 0.0f, 0.0f);
+  }
+}
+
+double Measure(benchmark::State& state, BENCHGAME* game)
+{
+  double seconds = 0.0;
+  for (auto _ : state)
+  {
+    auto start = std::chrono::steady_clock::now();
+    Frame(game);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  double ms = state.iterations() ? seconds * 1000.0 / (double)state.iterations() : 0.0;
+  state.counters["ms_per_frame"] = ms;
+  state.counters["covered"] = CoveredPixels(WIDTH, HEIGHT);
+  return ms;
+}
+
+void EmptyArena(benchmark::State& state)
+{
+  WORLD& world = World();
+  if (!world.usable)
+  {
+    state.SkipWithError("no GL context or no game data");
+    return;
+  }
+  world.emptyMs = Measure(state, world.game);
+}
+
+void FiftySoldiers(benchmark::State& state)
+{
+  WORLD& world = World();
+  if (!world.usable)
+  {
+    state.SkipWithError("no GL context or no game data");
+    return;
+  }
+  if (GAMEWORLD::Get().enemies.empty())
+    SpawnSoldiers(world.game);
+  double ms = Measure(state, world.game);
+  int attacking = 0;
+  for (const ENEMY& enemy : GAMEWORLD::Get().enemies)
+    attacking += enemy.state == ENEMY_STATE_ATTACK || enemy.state == ENEMY_STATE_CLOSE;
+  state.counters["soldiers"] = (double)GAMEWORLD::Get().enemies.size();
+  state.counters["attacking"] = attacking;
+  if (world.emptyMs > 0.0)
+    state.counters["ratio_to_empty"] = ms / world.emptyMs;
+}
+
+// Where the time goes: the game's own step (spawn pace, the heroine and the
+// 50 soldiers' rules) without updating or drawing any scene.
+void FiftySoldiersRulesOnly(benchmark::State& state)
+{
+  WORLD& world = World();
+  if (!world.usable || GAMEWORLD::Get().enemies.empty())
+  {
+    state.SkipWithError("no soldiers");
+    return;
+  }
+  double seconds = 0.0;
+  for (auto _ : state)
+  {
+    PLAYER::Get().life = 100.0f;
+    auto start = std::chrono::steady_clock::now();
+    world.game->Tick((float)FRAME_MS);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  state.counters["ms_per_frame"] = seconds * 1000.0 / (double)state.iterations();
+}
+
+// The arena's objects brought up to date (animations, node matrices, skin
+// palettes) without drawing.
+void FiftySoldiersObjectUpdates(benchmark::State& state)
+{
+  WORLD& world = World();
+  if (!world.usable || GAMEWORLD::Get().enemies.empty())
+  {
+    state.SkipWithError("no soldiers");
+    return;
+  }
+  KVECTOR<MOPRA::OBJECT*>* objects = world.game->GetScene(0)->GetObjects();
+  double seconds = 0.0;
+  for (auto _ : state)
+  {
+    auto start = std::chrono::steady_clock::now();
+    for (uint32_t i = 0; i < objects->size; i++)
+      objects->data[i]->Update();
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  state.counters["ms_per_frame"] = seconds * 1000.0 / (double)state.iterations();
+}
+} // namespace
+
+BENCHMARK(EmptyArena)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(FiftySoldiers)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(FiftySoldiersRulesOnly)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(FiftySoldiersObjectUpdates)->Unit(benchmark::kMillisecond)->Iterations(300);

@@ -1,0 +1,337 @@
+// The arena as the game runs it with the game's data: the heroine, her
+// bullets and the card soldiers, frame by frame in the test window.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include <GL/glew.h>
+
+#include "entity/mopracamera.h"
+#include "entity/mopramaterial.h"
+#include "entity/mopranode.h"
+#include "entity/mopraobject.h"
+#include "entity/mopraparticleinstancedgenerator.h"
+#include "entity/moprascene.h"
+#include "entity/mopratexture.h"
+#include "entity/mopratexturecache.h"
+#include "game/gameworld.h"
+#include "game/nivragame.h"
+#include "game/player.h"
+#include "graphics/mopraprogramlibrary.h"
+#include "images/mopraimage.h"
+#include "tests/game/gamerig.h"
+#include "tests/support/gltestwindow.h"
+
+namespace
+{
+// The same draw every time.
+class FIXEDRANDOM : public GAMERANDOM
+{
+public:
+  explicit FIXEDRANDOM(int value) : value(value) {}
+  int Next() override { return value; }
+  int value;
+};
+
+// The game in the test window with the test's mouse and keyboard, its data
+// loaded and a round started; each frame takes as long as it really takes.
+class ARENAGAME : public NIVRAGAME
+{
+public:
+  TESTDEVICE keys;
+  TESTDEVICE pointer;
+
+  ARENAGAME(GRPSCREEN* window)
+  {
+    keyboard = &keys;
+    mouse = &pointer;
+    screen = window;
+  }
+  ~ARENAGAME() override
+  {
+    keyboard = nullptr;
+    mouse = nullptr;
+    screen = nullptr;
+  }
+  void SetFrameTime(int ms) { lastFrameTime = ms; }
+};
+
+class Arena : public GLTEST
+{
+protected:
+  ARENAGAME* game = nullptr;
+  MOPRA::OBJECT* soldier = nullptr;
+
+  static void SetUpTestSuite() { MOPRA::PROGRAMLIBRARY::RegisterBuiltInPrograms(); }
+
+  void SetUp() override
+  {
+    GLTEST::SetUp();
+    ASSERT_NE(window, nullptr);
+    // Made first: making the cache sets the graphics root.
+    MOPRA::TEXTURECACHE::GetInstance();
+    MOPRA::TEXTURECACHE::SetGraphicsRoot(std::string(MOPRA_RESOURCES) + "/graphics/");
+    PLAYER::Get() = PLAYER();
+    GAMEWORLD::Get() = GAMEWORLD();
+    GAMEWORLD::Get().cardsMaterial = CardsMaterial();
+    game = new ARENAGAME(window->GetScreen());
+    ASSERT_TRUE(game->OnStart());
+    ASSERT_TRUE(game->LoadAssets());
+    game->StartRound();
+    ASSERT_NE(PLAYER::Get().model, nullptr);
+    ASSERT_NE(game->GetEmitter(), nullptr);
+  }
+  void TearDown() override
+  {
+    // Scenes, models and particles stay with the entity registries.
+    delete game;
+    PLAYER::Get() = PLAYER();
+    GAMEWORLD::Get() = GAMEWORLD();
+  }
+
+  // The 52 cards, mirrored as the game shows them.
+  static MOPRA::MATERIAL* CardsMaterial()
+  {
+    MOPRA::MATERIAL* material =
+        MOPRA::TEXTURECACHE::GetInstance()->CreateMaterial({"spr", {{0, "sprite(cards_sprites.png,13,4)"}}});
+    MOPRA::TEXTURE* texture = material ? material->textures[0] : nullptr;
+    GRPMATRIX mirror(1);
+    mirror.BuildScaleMatrix(-1, 1, 1);
+    for (uint32_t i = 0; texture && texture->image && i < texture->image->matrices.size; i++)
+      texture->image->matrices.data[i] = texture->image->matrices.data[i] * mirror;
+    return material;
+  }
+
+  // Playing frames until the condition holds or the seconds have passed.
+  bool RunUntil(const std::function<bool()>& done, double seconds)
+  {
+    auto start = std::chrono::steady_clock::now();
+    auto last = start;
+    while (!done())
+    {
+      auto now = std::chrono::steady_clock::now();
+      if (std::chrono::duration<double>(now - start).count() > seconds)
+        return false;
+      int ms = (int)std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count();
+      last = now;
+      // Long frames (the first, a busy machine) are cut to a quarter second.
+      game->SetFrameTime(std::min(ms, 250));
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      game->UpdateGameFrame();
+    }
+    return true;
+  }
+
+  ENEMY& Spawn(int strength)
+  {
+    game->SpawnEnemy(strength);
+    ENEMY& enemy = GAMEWORLD::Get().enemies.back();
+    soldier = enemy.object;
+    return enemy;
+  }
+
+  float DistanceToHeroine(MOPRA::OBJECT* object)
+  {
+    GRPVECTOR d = PLAYER::Get().GetPosition() - object->GetRootNode()->GetWorldPosition();
+    d.y = 0.0f;
+    d.w = 0.0f;
+    return d.GetLength();
+  }
+
+  // The cursor place whose ground point lies most nearly towards the point,
+  // on a grid over the window.
+  void AimAt(const GRPVECTOR& point)
+  {
+    MOPRA::CAMERA* camera = game->GetScene(0)->GetCameras()->data[0];
+    GRPVECTOR from = PLAYER::Get().GetPosition();
+    float wanted = std::atan2(point.x - from.x, point.z - from.z);
+    float best = 10.0f;
+    for (int y = 8; y < GLTESTWINDOW::HEIGHT; y += 16)
+      for (int x = 8; x < GLTESTWINDOW::WIDTH; x += 16)
+      {
+        GRPVECTOR ground = PLAYER::GetGroundPoint(camera, (float)x, (float)y, game->GetGroundPlane());
+        float dx = ground.x - from.x, dz = ground.z - from.z;
+        if (dx * dx + dz * dz < 1.0f)
+          continue;
+        float off = std::fabs(std::remainder(std::atan2(dx, dz) - wanted, 2.0f * 3.14159265f));
+        if (off < best)
+        {
+          best = off;
+          game->pointer.SetCursor((float)x, (float)y);
+        }
+      }
+  }
+};
+} // namespace
+
+// A soldier of strength 10 (pace up to 19 units a second) appears 20 to 29
+// units away, walks in and swings its axe: the heroine loses life.
+TEST_F(Arena, SoldierWalksToTheHeroineAndAttacks)
+{
+  FIXEDRANDOM draws(19);
+  game->SetRandom(&draws);
+  ENEMY& enemy = Spawn(10);
+  ASSERT_NE(soldier, nullptr);
+  EXPECT_EQ(enemy.id, 1);
+  EXPECT_EQ(enemy.card.flag, 1);
+  EXPECT_GE(enemy.card.rank, 1);
+  EXPECT_FLOAT_EQ(enemy.life, 1000.0f);
+  EXPECT_EQ(soldier->GetPickMask(), 1);
+  float start = DistanceToHeroine(soldier);
+  EXPECT_NEAR(start, 29.0f, 0.01f);
+  // The soldier's card body, its box, the suit's head and the axe.
+  EXPECT_EQ(soldier->GetParts()->size, 4u);
+
+  PLAYER& heroine = PLAYER::Get();
+  float lowest = heroine.life;
+  bool walked = RunUntil([&] { return GAMEWORLD::Get().enemies[0].state == ENEMY_STATE_ATTACK; }, 60.0);
+  EXPECT_TRUE(walked) << DistanceToHeroine(soldier);
+  EXPECT_LT(DistanceToHeroine(soldier), 2.5f);
+  EXPECT_TRUE(GLTESTWINDOW::WritePNG(TestOutPath("game_arena_attack.png")));
+  bool hurt = RunUntil(
+      [&] {
+        lowest = std::min(lowest, heroine.life);
+        return lowest <= 91.0f;
+      },
+      60.0);
+  EXPECT_TRUE(hurt) << heroine.life;
+  EXPECT_FALSE(heroine.dead);
+}
+
+// The heroine aims at a soldier standing 20 units ahead and fires: a
+// bullet hits it, it dies and leaves its card on the ground.
+TEST_F(Arena, BulletsKillASoldierThatDropsItsCard)
+{
+  FIXEDRANDOM draws(0);
+  game->SetRandom(&draws);
+  ENEMY& enemy = Spawn(1);
+  ASSERT_NE(soldier, nullptr);
+  CARD card = enemy.card;
+  RunUntil([] { return false; }, 0.2);
+  AimAt(soldier->GetRootNode()->GetWorldPosition());
+  game->pointer.Set(INPBUTTON::MOUSE_LEFT_BUTTON, INPBUTTON_STATE_HELD);
+  bool hit = RunUntil([&] { return GAMEWORLD::Get().enemies[0].state >= ENEMY_STATE_DYING; }, 60.0);
+  ASSERT_TRUE(hit);
+  EXPECT_TRUE(GLTESTWINDOW::WritePNG(TestOutPath("game_arena_hit.png")));
+  EXPECT_EQ(soldier->GetPickMask(), 0);
+  EXPECT_LT(PLAYER::Get().ammo, 100.0f);
+  game->pointer.Set(INPBUTTON::MOUSE_LEFT_BUTTON, INPBUTTON_STATE_UP);
+  ASSERT_TRUE(RunUntil([&] { return GAMEWORLD::Get().enemies[0].state == ENEMY_STATE_GONE; }, 60.0));
+  EXPECT_FALSE(soldier->IsVisible());
+  ASSERT_EQ(GAMEWORLD::Get().droppedCards.size(), 1u);
+  const DROPPEDCARD& dropped = GAMEWORLD::Get().droppedCards[0];
+  EXPECT_EQ(dropped.card.flag, 1);
+  EXPECT_EQ(dropped.card.rank, card.rank);
+  EXPECT_EQ(dropped.card.suit, card.suit);
+  ASSERT_NE(dropped.object, nullptr);
+  EXPECT_EQ(dropped.object->GetPickMask(), 2);
+  GRPVECTOR at = dropped.object->GetRootNode()->GetPosition();
+  EXPECT_FLOAT_EQ(at.y, 0.04f);
+  EXPECT_NEAR(DistanceToHeroine(dropped.object), 20.0f, 2.0f);
+}
+
+// The right button held walks her to the ground point under the cursor;
+// released, she stops where she is.
+TEST_F(Arena, RightButtonWalksTheHeroine)
+{
+  PLAYER& heroine = PLAYER::Get();
+  RunUntil([] { return false; }, 0.2);
+  AimAt(GRPVECTOR(10.0f, 0.0f, 0.0f));
+  game->pointer.Set(INPBUTTON::MOUSE_RIGHT_BUTTON, INPBUTTON_STATE_HELD);
+  ASSERT_TRUE(RunUntil([&] { return heroine.GetPosition().x > 2.0f; }, 60.0));
+  EXPECT_TRUE(heroine.moving);
+  EXPECT_NEAR(heroine.GetPosition().z, 0.0f, 1.0f);
+  EXPECT_FLOAT_EQ(heroine.GetPosition().y, 0.0f);
+  game->pointer.Set(INPBUTTON::MOUSE_RIGHT_BUTTON, INPBUTTON_STATE_UP);
+  RunUntil([] { return false; }, 0.3);
+  EXPECT_FALSE(heroine.moving);
+  GRPVECTOR stopped = heroine.GetPosition();
+  RunUntil([] { return false; }, 0.3);
+  EXPECT_NEAR(heroine.GetPosition().x, stopped.x, 0.001f);
+}
+
+// The heroine's fire sets the emitter a frame after the button (the targets
+// are read after firing), with the bullet look of her level; levels above 6
+// keep the last look.
+TEST_F(Arena, FiringDrivesTheEmitterWithTheBulletLookOfTheLevel)
+{
+  struct ROW
+  {
+    int level;
+    float size;
+    float r, g, b;
+  };
+  const ROW rows[] = {{1, 1.0f, 1, 1, 1}, {3, 1.5f, 1, 1, 0.33f}, {6, 3.0f, 1, 0, 0}, {9, 3.0f, 1, 0, 0}};
+  PLAYER& heroine = PLAYER::Get();
+  MOPRA::PARTICLE::INSTANCEDGENERATOR* emitter = game->GetEmitter();
+  game->SetFrameTime(16);
+  AimAt(GRPVECTOR(0.0f, 0.0f, 10.0f));
+  for (const ROW& row : rows)
+  {
+    SCOPED_TRACE(row.level);
+    heroine.level = row.level;
+    game->pointer.Set(INPBUTTON::MOUSE_LEFT_BUTTON, INPBUTTON_STATE_HELD);
+    game->UpdateGameFrame();
+    game->UpdateGameFrame();
+    EXPECT_TRUE(emitter->IsEnabled());
+    EXPECT_FLOAT_EQ(emitter->GetEmissionRate(), 10.0f);
+    EXPECT_FLOAT_EQ(emitter->GetSize(), row.size);
+    EXPECT_FLOAT_EQ(emitter->GetColor().GetRed(), row.r);
+    EXPECT_FLOAT_EQ(emitter->GetColor().GetGreen(), row.g);
+    EXPECT_FLOAT_EQ(emitter->GetColor().GetBlue(), row.b);
+    EXPECT_TRUE(heroine.shotSoundPlaying);
+    game->pointer.Set(INPBUTTON::MOUSE_LEFT_BUTTON, INPBUTTON_STATE_UP);
+    game->UpdateGameFrame();
+    game->UpdateGameFrame();
+    EXPECT_FALSE(emitter->IsEnabled());
+    EXPECT_FLOAT_EQ(emitter->GetEmissionRate(), 0.0f);
+    EXPECT_FALSE(heroine.shotSoundPlaying);
+  }
+}
+
+// Below 0 life she dies firing: the emitter stops at once, the death
+// animation plays out and the round is lost.
+TEST_F(Arena, DeadHeroineStopsFiringAndLosesTheRound)
+{
+  PLAYER& heroine = PLAYER::Get();
+  game->SetGameState(NIVRAGAME_STATE_PLAYING);
+  AimAt(GRPVECTOR(0.0f, 0.0f, 10.0f));
+  game->pointer.Set(INPBUTTON::MOUSE_LEFT_BUTTON, INPBUTTON_STATE_HELD);
+  ASSERT_TRUE(RunUntil([&] { return game->GetEmitter()->IsEnabled(); }, 5.0));
+  heroine.life = 0.0f;
+  RunUntil([] { return false; }, 0.1);
+  EXPECT_FALSE(heroine.dead);
+  heroine.life = -10.0f;
+  game->UpdateGameFrame();
+  EXPECT_TRUE(heroine.dead);
+  EXPECT_FALSE(game->GetEmitter()->IsEnabled());
+  EXPECT_FALSE(heroine.shotSoundPlaying);
+  EXPECT_EQ(game->GetGameState(), NIVRAGAME_STATE_PLAYING);
+  EXPECT_TRUE(RunUntil([&] { return game->GetGameState() == NIVRAGAME_STATE_LOST; }, 60.0));
+  EXPECT_TRUE(GLTESTWINDOW::WritePNG(TestOutPath("game_arena_dead.png")));
+}
+
+// The spawn pace of a frame brings at most one soldier; the surplus brings
+// the next on the following frame.
+TEST_F(Arena, LongFrameSpawnsOneSoldierAndKeepsTheSurplus)
+{
+  const struct
+  {
+    int frameMs;
+    size_t soldiers;
+  } frames[] = {{6000, 1}, {0, 2}, {0, 2}, {1600, 3}};
+  for (const auto& frame : frames)
+  {
+    game->SetFrameTime(frame.frameMs);
+    game->UpdateGameFrame();
+    EXPECT_EQ(GAMEWORLD::Get().enemies.size(), frame.soldiers) << frame.frameMs;
+  }
+  for (const ENEMY& enemy : GAMEWORLD::Get().enemies)
+  {
+    EXPECT_FLOAT_EQ(enemy.life, 100.0f);
+    EXPECT_NE(enemy.object, nullptr);
+  }
+}
