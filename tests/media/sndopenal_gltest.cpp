@@ -16,19 +16,11 @@
 #include "platform/moprafactory.h"
 #include "platform/pathmanager.h"
 #include "tests/media/mediafixture.h"
-#include "tests/media/wavemix.h"
+#include "tests/media/wavesound.h"
 #include "tests/support/logcapture.h"
 #include "tests/support/testfolder.h"
 
-namespace
-{
-using namespace WAVEMIX;
-
-struct WAVESOUND : testing::Test, MIXER
-{
-  SNDOPENAL* BackEnd() { return ((SNDWINDOWSFACTORY*)manager)->GetBackEnd(); }
-};
-} // namespace
+using namespace WAVESOUNDTOOLS;
 
 TEST_F(WAVESOUND, ToneKeepsItsFrequencyAndFollowsElementTimesMasterVolume)
 {
