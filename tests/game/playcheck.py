@@ -9,6 +9,7 @@ Usage: playcheck.py COMMAND ARGS
                       the box that holds the clock text: "x0 y0 x1 y1"
   changed A B BOX     the box differs between two shots
   endpage SHOT        no bars left, one framed button; prints its centre
+  hand SHOT           card faces (near white) in the hand's band at the bottom
   sound WAV           the mix holds sound: prints seconds heard and total
 Exit status 0 when the check holds.
 """
@@ -130,6 +131,15 @@ def check_changed(a, b, box):
     return 0 if differ >= 10 else 1
 
 
+def check_hand(path):
+    image = load(path)
+    width, height = image.size
+    px = image.load()
+    faces = sum(1 for y in range(height - 100, height) for x in range(width) if min(px[x, y]) > 215)
+    print(faces, "face pixels")
+    return 0 if faces >= 200 else 1
+
+
 def check_endpage(path):
     image = load(path)
     if boxes_of(image, RED, 20) and boxes_of(image, YELLOW, 20):
@@ -192,6 +202,8 @@ def main(argv):
         return check_hud(args[0])
     if command == "changed":
         return check_changed(args[0], args[1], args[2:6])
+    if command == "hand":
+        return check_hand(args[0])
     if command == "endpage":
         return check_endpage(args[0])
     if command == "sound":

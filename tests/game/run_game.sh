@@ -154,28 +154,31 @@ round_starts() {
   fi
 }
 
-# The soldiers come; she fires around her and walks over the cards they
-# leave, which come into her hand; Space plays them.
+# The soldiers come; she fires around her (the pointer circles her, the left
+# button held) until cards she walked over show in her hand; Space plays
+# them and the experience text changes.
 round_with_soldiers() {
-  local cx=320 cy=240 t0=$SECONDS
-  xdotool mousemove --window "$window" $((cx + 120)) "$cy" mousedown 1
-  while [ $((SECONDS - t0)) -lt 40 ]; do
-    for p in "120 0" "85 85" "0 120" "-85 85" "-120 0" "-85 -85" "0 -120" "85 -85"; do
+  local cx=312 cy=210 t0=$SECONDS found=""
+  xdotool mousemove --window "$window" $((cx + 90)) "$cy" mousedown 1
+  while [ $((SECONDS - t0)) -lt 60 ] && [ -z "$found" ]; do
+    for p in "90 0" "64 64" "0 90" "-64 64" "-90 0" "-64 -64" "0 -90" "64 -64"; do
       read -r dx dy <<<"$p"
       xdotool mousemove --window "$window" $((cx + dx)) $((cy + dy))
-      sleep 0.25
+      sleep 0.2
     done
+    shot "$out/game_3_round.png"
+    check hand "$out/game_3_round.png" >/dev/null && found=1
   done
-  shot "$out/game_3_round.png"
-  # Walk over the place where the soldiers fell.
-  xdotool mouseup 1 mousedown 3
-  sleep 3
-  xdotool mouseup 3
-  shot "$out/game_3_hand.png"
+  xdotool mouseup 1
+  if [ -z "$found" ]; then
+    fail "no card came into the hand"
+    return 1
+  fi
+  pass "soldiers fell and their cards came into the hand"
   xdotool key space
   sleep 1
   shot "$out/game_4_played.png"
-  check changed "$out/game_3_hand.png" "$out/game_4_played.png" 500 0 640 160 >/dev/null &&
+  check changed "$out/game_3_round.png" "$out/game_4_played.png" 500 0 640 160 >/dev/null &&
     pass "a played hand changes exp and level" || fail "Space changed nothing on the display"
 }
 
