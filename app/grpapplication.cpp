@@ -20,7 +20,9 @@
 #include "import/grploader.h"
 #include "import/grploaderinterface.h"
 #include "import/grploaderpass.h"
+#include "media/grpvideopass.h"
 #include "media/sndwindowsfactory.h"
+#include "media/videowindowsfactory.h"
 #include "platform/grpsettings.h"
 #include "platform/inpdevice.h"
 #include "platform/inpfactory.h"
@@ -63,12 +65,14 @@ void GRPAPPLICATION::RegisterMakers()
 {
   MOPRA::FACTORY::SetGraphicsMaker(GRPWINDOWSFACTORY::Make);
   MOPRA::FACTORY::SetSoundMaker(SNDWINDOWSFACTORY::Make);
+  MOPRA::FACTORY::SetVideoMaker(VIDEOWINDOWSFACTORY::Make);
   GRPFACTORY::SetAnimationMaker(GRPANIMATION::CONTROL::Make);
   GRPLOADERPASS::Register();
   GRPFILE3DFBX::Register();
   GRPTEXTELEMENT::Register();
   GRPPASSMANAGER::RegisterType("widget", GRPWIDGETPASS::Make);
   GRPPASSMANAGER::RegisterType("console", GRPCONSOLE::Make);
+  GRPPASSMANAGER::RegisterType("video", GRPVIDEOPASS::Make);
 }
 
 GRPAPPLICATION::GRPAPPLICATION() : title("unnamed")

@@ -6,6 +6,7 @@
 #include "entity/moprascreensize.h"
 #include "entity/mopraanimation.h"
 #include "entity/mopraentity.h"
+#include "entity/moprahdrfix.h"
 #include "entity/mopralight.h"
 #include "entity/mopramesh.h"
 #include "entity/mopramodel.h"
@@ -13,6 +14,7 @@
 #include "entity/mopraobject.h"
 #include "entity/mopraparticle.h"
 #include "entity/mopratexturecache.h"
+#include "entity/mopraunitshapes.h"
 #include "foundation/grpcolor.h"
 #include "graphics/mopraprogramlibrary.h"
 #include "graphics/grprenderer.h"
@@ -96,6 +98,8 @@ bool APPLICATION::OnEnd()
   LIGHT::ReleaseGLObjects();
   MESH::ReleaseAllGLObjects();
   PROGRAMLIBRARY::ReleaseGLObjects();
+  HDRFIX::ForgetToneMapping();
+  ReleaseUnitShapes();
   ENTITY::ReleaseProgramGLObjects();
   return true;
 }

@@ -80,6 +80,8 @@ public:
   const GRPVECTOR& GetDirection() const { return direction; }
   const float* GetCone() const { return cone; }
   const float* GetAttenuation() const { return attenuation; }
+  const COLOR& GetAmbient() const { return ambient; }
+  const COLOR& GetDiffuse() const { return diffuse; }
   uint32_t GetChangeBits() const { return changeBits; }
   bool IsSetUp() const { return setUp; }
   uint32_t GetShadowCubeMap() const { return shadowCubeMap; }

@@ -37,6 +37,28 @@ std::string BaseName(const std::string& path)
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// UTF-8 of a wide name (code points; surrogates and values past U+10FFFF
+// become U+FFFD).
+std::string WideToUTF8(const wchar_t* name)
+{
+  std::string out;
+  for (; name && *name; name++)
+  {
+    uint32_t c = (uint32_t)*name;
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+      c = 0xFFFD;
+    if (c < 0x80)
+      out += (char)c;
+    else if (c < 0x800)
+      out += {(char)(0xC0 | (c >> 6)), (char)(0x80 | (c & 0x3F))};
+    else if (c < 0x10000)
+      out += {(char)(0xE0 | (c >> 12)), (char)(0x80 | ((c >> 6) & 0x3F)), (char)(0x80 | (c & 0x3F))};
+    else
+      out += {(char)(0xF0 | (c >> 18)), (char)(0x80 | ((c >> 12) & 0x3F)), (char)(0x80 | ((c >> 6) & 0x3F)),
+              (char)(0x80 | (c & 0x3F))};
+  }
+  return out;
+}
 } // namespace
 
 bool MODEL::ReadFileText(const std::string& path, std::string& out, const char* source)
@@ -80,6 +102,11 @@ OBJECT* MODEL::LoadModel(const std::string& name, int32_t animationId)
   object->SetFileName(name);
   cache[name] = object;
   return object;
+}
+
+OBJECT* MODEL::LoadModel(const wchar_t* name, int32_t animationId)
+{
+  return LoadModel(WideToUTF8(name), animationId);
 }
 
 OBJECT* MODEL::ReadFBX(const std::string& path, const char* source)

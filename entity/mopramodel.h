@@ -21,6 +21,7 @@ class BLOCK;
 class CURVE;
 struct CAMERA;
 class GEOMETRY;
+struct LIGHT;
 class MATERIALS;
 struct CLUSTER;
 struct CURVENODE;
@@ -38,6 +39,8 @@ public:
   // Reads "resources/graphics/<name>" by its extension (".fbx" or
   // ".mopra", any case) and caches the object under the name.
   static OBJECT* LoadModel(const std::string& name, int32_t animationId);
+  // The same for a wide name, taken as UTF-8.
+  static OBJECT* LoadModel(const wchar_t* name, int32_t animationId);
   // Reads one FBX text file into a new object; starts its animation 0.
   static OBJECT* CreateFromFBX(const std::string& path, int32_t animationId, int32_t readMode);
   // Reads "resources/graphics/<name>" into the object (mode 2: its
@@ -106,6 +109,7 @@ private:
   FBX::GEOMETRY* GetGeometry(FBX::BLOCK* block);
   void ReadLayerElement(int32_t kind, FBX::BLOCK* block, FBX::GEOMETRY* geometry);
   FBX::CAMERA* GetCameraRecord(FBX::BLOCK* block);
+  FBX::LIGHT* GetLightRecord(FBX::BLOCK* block);
   FBX::SKIN* GetSkin(FBX::BLOCK* block);
   void ReadBindPose(FBX::SKIN* skin);
   FBX::CLUSTER* GetCluster(FBX::BLOCK* block);
@@ -118,6 +122,7 @@ private:
   bool ConnectLimbNodeToModel(FBX::BLOCK* child, FBX::BLOCK* parent);
   bool ConnectGeometryToModel(FBX::BLOCK* geometry, FBX::BLOCK* model);
   bool ConnectCameraToModel(FBX::BLOCK* camera, FBX::BLOCK* model);
+  bool ConnectLightToModel(FBX::BLOCK* light, FBX::BLOCK* model);
   bool ConnectSkinToGeometry(FBX::BLOCK* skin, FBX::BLOCK* geometry);
   bool ConnectClusterToSkin(FBX::BLOCK* cluster, FBX::BLOCK* skin);
   bool ConnectModelToCluster(FBX::BLOCK* model, FBX::BLOCK* cluster);
@@ -131,6 +136,9 @@ private:
   void BuildNodes();
   void LinkNodes();
   void BuildCameras();
+  // Point lights on their models' nodes, coloured by the 3ds Max colour
+  // times multiplier x unit scale factor x 25.
+  void BuildLights();
   void BuildParts();
   // The part's skin from the geometry's skin record; fills the geometry's
   // bone influences with the bones' places in the skin. Null when no
@@ -152,6 +160,7 @@ private:
   std::map<int64_t, FBX::NODERECORD*> bones;
   std::map<int64_t, std::unique_ptr<FBX::GEOMETRY>> geometries;
   std::map<int64_t, std::unique_ptr<FBX::CAMERA>> cameras;
+  std::map<int64_t, std::unique_ptr<FBX::LIGHT>> lights;
   std::map<int64_t, std::unique_ptr<FBX::SKIN>> skins;
   std::map<int64_t, std::unique_ptr<FBX::CLUSTER>> clusters;
   std::map<int64_t, std::unique_ptr<FBX::CURVE>> curves;

@@ -12,6 +12,7 @@
 #include "entity/moprafbxgeometry.h"
 #include "entity/moprafbxlayer.h"
 #include "entity/moprafbxnoderecord.h"
+#include "entity/moprafbxrecordmap.h"
 #include "entity/moprafbxskin.h"
 #include "entity/mopramodel.h"
 #include "entity/mopraobject.h"
@@ -22,27 +23,6 @@ namespace MOPRA
 {
 namespace
 {
-// A made record of the map, or null.
-template <typename RECORD>
-RECORD* Find(std::map<int64_t, std::unique_ptr<RECORD>>& records, int64_t id)
-{
-  auto found = records.find(id);
-  return found == records.end() ? nullptr : found->second.get();
-}
-
-// A new record entered under the block's id, named by value 1.
-template <typename RECORD>
-RECORD* Make(std::map<int64_t, std::unique_ptr<RECORD>>& records, FBX::BLOCK* block)
-{
-  auto made = std::make_unique<RECORD>();
-  RECORD* record = made.get();
-  record->id = block->GetId();
-  record->name = block->GetValue(1);
-  records[block->GetId()] = std::move(made);
-  block->ParseChildren();
-  return record;
-}
-
 // The child's array of exactly 16 numbers into the matrix; shorter ones
 // leave it.
 void ReadMatrix(FBX::BLOCK* child, double* out)
@@ -64,7 +44,7 @@ std::vector<T> ReadArrayOf(FBX::BLOCK* child)
 
 FBX::SKIN* MODEL::GetSkin(FBX::BLOCK* block)
 {
-  if (FBX::SKIN* found = Find(skins, block->GetId()))
+  if (FBX::SKIN* found = FBX::FindRecord(skins, block->GetId()))
     return found;
   auto made = std::make_unique<FBX::SKIN>();
   FBX::SKIN* skin = made.get();
@@ -108,10 +88,10 @@ void MODEL::ReadBindPose(FBX::SKIN* skin)
 
 FBX::CLUSTER* MODEL::GetCluster(FBX::BLOCK* block)
 {
-  if (FBX::CLUSTER* found = Find(clusters, block->GetId()))
+  if (FBX::CLUSTER* found = FBX::FindRecord(clusters, block->GetId()))
     return found;
   int32_t number = (int32_t)clusters.size();
-  FBX::CLUSTER* cluster = Make(clusters, block);
+  FBX::CLUSTER* cluster = FBX::MakeRecord(clusters, block);
   cluster->number = number;
   for (auto& child : block->GetChildren())
   {
@@ -130,7 +110,7 @@ FBX::CLUSTER* MODEL::GetCluster(FBX::BLOCK* block)
 
 FBX::CURVE* MODEL::GetCurve(FBX::BLOCK* block)
 {
-  if (FBX::CURVE* found = Find(curves, block->GetId()))
+  if (FBX::CURVE* found = FBX::FindRecord(curves, block->GetId()))
     return found;
   auto made = std::make_unique<FBX::CURVE>();
   FBX::CURVE* curve = made.get();
@@ -156,9 +136,9 @@ FBX::CURVE* MODEL::GetCurve(FBX::BLOCK* block)
 
 FBX::CURVENODE* MODEL::GetCurveNode(FBX::BLOCK* block)
 {
-  if (FBX::CURVENODE* found = Find(curveNodes, block->GetId()))
+  if (FBX::CURVENODE* found = FBX::FindRecord(curveNodes, block->GetId()))
     return found;
-  FBX::CURVENODE* node = Make(curveNodes, block);
+  FBX::CURVENODE* node = FBX::MakeRecord(curveNodes, block);
   if (block->GetChildren().empty())
     return node;
   FBX::BLOCK* properties = block->GetChildren()[0].get();
@@ -174,9 +154,9 @@ FBX::CURVENODE* MODEL::GetCurveNode(FBX::BLOCK* block)
 
 FBX::LAYER* MODEL::GetLayer(FBX::BLOCK* block)
 {
-  if (FBX::LAYER* found = Find(layers, block->GetId()))
+  if (FBX::LAYER* found = FBX::FindRecord(layers, block->GetId()))
     return found;
-  return Make(layers, block);
+  return FBX::MakeRecord(layers, block);
 }
 
 //--- connection handlers
@@ -245,7 +225,7 @@ SKIN* MODEL::BuildSkin(FBX::GEOMETRY* geometry, const std::string& partName)
   std::map<int32_t, SKIN::BONE> kept;
   for (auto& entry : record->bindPose)
   {
-    FBX::NODERECORD* node = Find(nodeRecords, entry.first);
+    FBX::NODERECORD* node = FBX::FindRecord(nodeRecords, entry.first);
     if (!node)
       continue;
     for (FBX::CLUSTER* cluster : record->clusters)

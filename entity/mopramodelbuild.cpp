@@ -1,10 +1,14 @@
-// MOPRA::MODEL, build steps: nodes, their links, parts and programs.
+// MOPRA::MODEL, build steps: nodes, their links, cameras, lights, parts and
+// programs.
 #include "entity/mopracamera.h"
 #include "entity/moprafbxcamera.h"
 #include "entity/moprafbxgeometry.h"
+#include "entity/moprafbxlight.h"
 #include "entity/moprafbxmaterials.h"
 #include "entity/moprafbxnoderecord.h"
 #include "entity/mopraentity.h"
+#include "entity/mopralight.h"
+#include "entity/mopramaterial.h"
 #include "entity/mopramesh.h"
 #include "entity/mopramodel.h"
 #include "entity/mopranode.h"
@@ -26,6 +30,12 @@ NODE* FindNode(OBJECT* object, const std::string& name)
   return nullptr;
 }
 
+bool HasTexture(MATERIAL* material, int32_t slot)
+{
+  auto found = material->textures.find(slot);
+  return found != material->textures.end() && found->second;
+}
+
 // Node kinds by record kind: mesh 0, bone 1, empty 2.
 int32_t NodeKindOf(int32_t recordKind) { return recordKind == 25 ? 1 : recordKind == 2 ? 2 : 0; }
 } // namespace
@@ -39,6 +49,7 @@ bool MODEL::Build()
     materialRecords->LoadTextures();
     materialRecords->BuildMaterials();
     BuildCameras();
+    BuildLights();
     BuildParts();
     result->SetName(fileName);
   }
@@ -81,7 +92,9 @@ void MODEL::LinkNodes()
   {
     FBX::NODERECORD* record = entry.second.get();
     NODE* node = FindNode(result, record->name);
-    NODE* parent = record->parent ? FindNode(result, record->parent->name) : nullptr;
+    // A record without parent (the scene root among them) hangs under the
+    // object's root node, which places the whole model.
+    NODE* parent = record->parent ? FindNode(result, record->parent->name) : result->GetRootNode();
     if (node && parent && parent != node)
       node->SetParent(parent);
   }
@@ -105,6 +118,24 @@ void MODEL::BuildCameras()
     camera->SetName(node->GetName());
     camera->MarkViewChanged();
     result->GetCameras()->Add(camera);
+  }
+}
+
+void MODEL::BuildLights()
+{
+  for (auto& entry : lights)
+  {
+    FBX::LIGHT* record = entry.second.get();
+    NODE* node = record->model ? FindNode(result, record->model->name) : nullptr;
+    if (!node)
+      continue;
+    float k = record->multiplier * unitScaleFactor * 25;
+    auto* light = new LIGHT();
+    light->SetNode(node);
+    light->SetName(node->GetName());
+    light->SetAmbient(0, 0, 0, 1);
+    light->SetDiffuse(k * record->color[0], k * record->color[1], k * record->color[2], 1);
+    result->GetLights()->Add(light);
   }
 }
 
@@ -137,8 +168,14 @@ void MODEL::ChooseProgram(ENTITY* part)
   if (!mesh)
     return;
   const char* name = mesh->HasFlags(0x80) ? "vertexcolor" : "diffuse";
-  if (part->GetMaterial())
+  MATERIAL* material = part->GetMaterial();
+  if (material)
+  {
     name = mesh->HasFlags(0x200) ? "multimaterial" : "texture";
+    // Metalness and roughness maps.
+    if (HasTexture(material, 2) && HasTexture(material, 3))
+      name = "pbr";
+  }
   if (part->GetSkin())
     name = "skin";
   part->SetProgram(PROGRAMLIBRARY::GetProgram(name));

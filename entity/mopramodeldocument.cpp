@@ -7,10 +7,12 @@
 #include "entity/moprafbxcurve.h"
 #include "entity/moprafbxcurvenode.h"
 #include "entity/moprafbxgeometry.h"
+#include "entity/moprafbxlight.h"
 #include "entity/moprafbxmaterials.h"
 #include "entity/moprafbxlayer.h"
 #include "entity/moprafbxskin.h"
 #include "entity/moprafbxnoderecord.h"
+#include "entity/moprafbxrecordmap.h"
 #include "entity/mopramodel.h"
 #include "entity/mopraobject.h"
 #include "foundation/klogsink.h"
@@ -52,6 +54,20 @@ const char* RefusalOf(FBX::BLOCK* document)
       return "FBX text before version 7000 is not read";
   }
   return nullptr;
+}
+// Calls f with every P line of every child whose keyword contains
+// "Properties".
+template <typename F> void ForEachProperty(FBX::BLOCK* block, F f)
+{
+  block->ParseChildren();
+  for (auto& child : block->GetChildren())
+  {
+    if (child->GetKeyword().find("Properties") == std::string::npos)
+      continue;
+    child->ParseChildren();
+    for (auto& property : child->GetChildren())
+      f(property.get());
+  }
 }
 } // namespace
 
@@ -196,6 +212,8 @@ void MODEL::ConnectObjects(int64_t childId, int32_t childKind, int64_t parentId,
     ConnectModelToCluster(child, parent);
   else if (childKind == 8)
     ConnectCameraToModel(child, parent);
+  else if (childKind == 7)
+    ConnectLightToModel(child, parent);
   else if (childKind == 11)
     ConnectGeometryToModel(child, parent);
   else if (childKind == 13)
@@ -325,32 +343,35 @@ FBX::GEOMETRY* MODEL::GetGeometry(FBX::BLOCK* block)
 
 FBX::CAMERA* MODEL::GetCameraRecord(FBX::BLOCK* block)
 {
-  auto found = cameras.find(block->GetId());
-  if (found != cameras.end())
-    return found->second.get();
-  auto made = std::make_unique<FBX::CAMERA>();
-  FBX::CAMERA* camera = made.get();
-  camera->id = block->GetId();
-  camera->name = block->GetValue(1);
-  cameras[camera->id] = std::move(made);
-  block->ParseChildren();
-  for (auto& child : block->GetChildren())
-  {
-    if (child->GetKeyword().find("Properties") == std::string::npos)
-      continue;
-    child->ParseChildren();
-    for (auto& property : child->GetChildren())
-    {
-      const std::string& name = property->GetValue(0);
-      float* target = name == "AspectWidth"    ? &camera->aspectWidth
-                      : name == "AspectHeight" ? &camera->aspectHeight
-                      : name == "FieldOfView"  ? &camera->fieldOfView
-                                               : nullptr;
-      if (target)
-        *target = (float)property->GetNumber(0);
-    }
-  }
+  if (FBX::CAMERA* known = FBX::FindRecord(cameras, block->GetId()))
+    return known;
+  FBX::CAMERA* camera = FBX::MakeRecord(cameras, block);
+  ForEachProperty(block, [camera](FBX::BLOCK* property) {
+    const std::string& name = property->GetValue(0);
+    float* target = name == "AspectWidth"    ? &camera->aspectWidth
+                    : name == "AspectHeight" ? &camera->aspectHeight
+                    : name == "FieldOfView"  ? &camera->fieldOfView
+                                             : nullptr;
+    if (target)
+      *target = (float)property->GetNumber(0);
+  });
   return camera;
+}
+
+FBX::LIGHT* MODEL::GetLightRecord(FBX::BLOCK* block)
+{
+  if (FBX::LIGHT* known = FBX::FindRecord(lights, block->GetId()))
+    return known;
+  FBX::LIGHT* light = FBX::MakeRecord(lights, block);
+  ForEachProperty(block, [light](FBX::BLOCK* property) {
+    const std::string& name = property->GetValue(0);
+    if (name == "3dsMax|ParamBlock_0|Multiplier")
+      light->multiplier = (float)property->GetNumber(0);
+    else if (name == "3dsMax|ParamBlock_0|Color")
+      for (size_t i = 0; i < 3; i++)
+        light->color[i] = (float)property->GetNumber(i);
+  });
+  return light;
 }
 
 void MODEL::ReadLayerElement(int32_t kind, FBX::BLOCK* block, FBX::GEOMETRY* geometry)
@@ -442,6 +463,17 @@ bool MODEL::ConnectCameraToModel(FBX::BLOCK* camera, FBX::BLOCK* model)
   return false;
 }
 
+bool MODEL::ConnectLightToModel(FBX::BLOCK* light, FBX::BLOCK* model)
+{
+  // Only a model carries a light.
+  if (model->GetKeyword() != "Model:")
+    return false;
+  FBX::LIGHT* record = GetLightRecord(light);
+  record->model = GetNodeRecord(model);
+  record->name = record->model->name;
+  return true;
+}
+
 void MODEL::FreeRecords()
 {
   materialRecords->Clear();
@@ -452,6 +484,7 @@ void MODEL::FreeRecords()
   clusters.clear();
   skins.clear();
   cameras.clear();
+  lights.clear();
   bones.clear();
   geometries.clear();
   nodeRecords.clear();

@@ -5,6 +5,7 @@
 #include "entity/mopraanimationset.h"
 #include "entity/mopracamera.h"
 #include "entity/mopraentity.h"
+#include "entity/mopralight.h"
 #include "entity/mopramesh.h"
 #include "entity/mopramodel.h"
 #include "entity/mopraskin.h"
@@ -57,8 +58,10 @@ OBJECT::OBJECT()
 OBJECT::~OBJECT()
 {
   player.SetAnimations(nullptr);
-  // Cameras read with a model belong to it.
+  // Cameras read with a model belong to it; so do its lights until a scene
+  // takes them.
   cameras.DeleteContents();
+  lights.DeleteContents();
 }
 
 OBJECT* OBJECT::Create()

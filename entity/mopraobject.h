@@ -90,7 +90,8 @@ public:
   KVECTOR<NODE*>* GetNodes() { return &nodes; }
   KVECTOR<ENTITY*>* GetParts() { return &parts; }
   KVECTOR<CAMERA*>* GetCameras() { return &cameras; }
-  // Lights of the model (not owned: a scene the object is added to takes them).
+  // Lights of the model, owned until a scene the object is added to takes
+  // them out of this list (SCENE::Add).
   KVECTOR<LIGHT*>* GetLights() { return &lights; }
   ANIMATION::PLAYER* GetPlayer() { return &player; }
   NODE* GetRootNode() { return &rootNode; }

@@ -1,6 +1,7 @@
 #include "entity/moprascene.h"
 
 #include "entity/mopracamera.h"
+#include "entity/mopraframebuffer.h"
 #include "entity/mopraframetime.h"
 #include "entity/mopralight.h"
 #include "entity/mopranode.h"
@@ -23,20 +24,25 @@ SCENE::~SCENE()
   DeleteCameras();
   for (uint32_t i = 0; i < lights.size; i++)
     delete lights.data[i];
+  for (uint32_t i = 0; i < retiredLights.size; i++)
+    delete retiredLights.data[i];
+  for (uint32_t i = 0; i < postProcesses.size; i++)
+    delete postProcesses.data[i];
 }
 
 void SCENE::DeleteCameras()
 {
   // A deleted camera that was current stops being current (its destructor).
-  for (uint32_t i = 0; i < cameras.size; i++)
+  RetireCameras();
+  for (uint32_t i = 0; i < retiredCameras.size; i++)
   {
-    CAMERA* camera = cameras.data[i];
+    CAMERA* camera = retiredCameras.data[i];
     if (borrowedCameras.Find(camera) < 0)
       delete camera;
     else if (CAMERA::GetCurrent() == camera)
       CAMERA::SetCurrent(nullptr);
   }
-  cameras.Resize(0);
+  retiredCameras.Resize(0);
   borrowedCameras.Resize(0);
   currentCamera = nullptr;
   defaultCamera = nullptr;
@@ -73,9 +79,11 @@ void SCENE::Add(OBJECT* object)
 {
   if (!object)
     return;
+  // The lights move to the scene, their one owner from now on.
   KVECTOR<LIGHT*>* lamps = object->GetLights();
   for (uint32_t i = 0; i < lamps->size; i++)
     lights.Add(lamps->data[i]);
+  lamps->Resize(0);
   KVECTOR<CAMERA*>* own = object->GetCameras();
   for (uint32_t i = 0; i < own->size; i++)
   {
@@ -89,6 +97,38 @@ void SCENE::AddCamera(CAMERA* camera)
 {
   if (camera)
     AdoptCamera(camera);
+}
+
+void SCENE::RetireCameras()
+{
+  for (uint32_t i = 0; i < cameras.size; i++)
+    if (retiredCameras.Find(cameras.data[i]) < 0)
+      retiredCameras.Add(cameras.data[i]);
+  cameras.Resize(0);
+}
+
+void SCENE::RetireLights()
+{
+  for (uint32_t i = 0; i < lights.size; i++)
+    if (retiredLights.Find(lights.data[i]) < 0)
+      retiredLights.Add(lights.data[i]);
+  lights.Resize(0);
+}
+
+void SCENE::AddPostProcess(FRAMEBUFFER* framebuffer)
+{
+  if (!framebuffer)
+    return;
+  framebuffer->SetScene(this);
+  postProcesses.Add(framebuffer);
+}
+
+FRAMEBUFFER* SCENE::FindPostProcess(const std::string& text)
+{
+  for (uint32_t i = 0; i < postProcesses.size; i++)
+    if (postProcesses.data[i]->name == text)
+      return postProcesses.data[i];
+  return nullptr;
 }
 
 NODE* SCENE::CreateNode()
@@ -300,6 +340,29 @@ void SCENE::RenderShadows()
     lights.data[i]->RenderShadow(this);
 }
 
+void SCENE::RenderFrame()
+{
+  FRAMEBUFFER* previous = nullptr;
+  for (uint32_t i = 0; i < postProcesses.size; i++)
+  {
+    FRAMEBUFFER* framebuffer = postProcesses.data[i];
+    if (!framebuffer->IsEnabled())
+      continue;
+    if (!previous)
+      framebuffer->Capture();
+    else
+    {
+      framebuffer->SetInput(previous);
+      framebuffer->Process(previous);
+    }
+    previous = framebuffer;
+  }
+  if (previous)
+    previous->Draw();
+  else
+    Draw();
+}
+
 bool SCENE::Update()
 {
   if (!initialised)
@@ -314,7 +377,7 @@ bool SCENE::Update()
   UpdateObjects();
   UploadLights();
   RenderShadows();
-  Draw();
+  RenderFrame();
   ForgetPrograms();
   GRPSHADERPROGRAM::ForgetCurrent();
   return true;

@@ -15,15 +15,19 @@ class GRPRAY;
 namespace MOPRA
 {
 class CAMERA;
+class FRAMEBUFFER;
 class LIGHT;
 class MATERIAL;
 class NODE;
 class OBJECT;
+class SCENEDESCRIPTION;
 
 // The 3D scene the game plays in: free parts, objects, free nodes, cameras,
 // lights and the floor grid, brought up to date and drawn once per frame by
-// Update. Owns its cameras (not those of objects), lights and grid object; objects, parts and
-// nodes belong to their registries (Clear deletes them all the same).
+// Update, straight or through the post-process chain. Owns its cameras (not
+// those of objects), lights, post-process framebuffers and grid object;
+// objects, parts and nodes belong to their registries (Clear deletes them
+// all the same).
 class SCENE : public RENDERORDER, public ENTITY
 {
 public:
@@ -35,8 +39,8 @@ public:
   // Once: built-in programs, the default camera (screen-sized viewport),
   // the first camera made current, the default directional light, the grid.
   void Init();
-  // The object's lights (the scene owns them) and cameras (the object keeps
-  // them), then the object.
+  // The object's lights (moved out of its list: the scene owns them) and
+  // cameras (the object keeps them), then the object.
   void Add(OBJECT* object);
   void AddEntity(ENTITY* part) { entities.Add(part); }
   // Current when there is none; screen-sized viewport; owned.
@@ -45,6 +49,14 @@ public:
   void AddNode(NODE* node) { nodes.Add(node); }
   // A new registered node updated by the scene every frame.
   NODE* CreateNode();
+  // Appended to the chain (owned); its scene becomes this one.
+  void AddPostProcess(FRAMEBUFFER* framebuffer);
+  // The first framebuffer of the chain with that texture name, or null.
+  FRAMEBUFFER* FindPostProcess(const std::string& name);
+  // Fills the scene from a JSON description below the graphics root:
+  // cameras, sky environment, entities, lights, post-processing. False
+  // (one log line) when the file cannot be read or is no JSON object.
+  bool Load(const std::string& name);
   // The scene's and the process-wide current camera; view marked changed.
   CAMERA* SetCurrentCamera(CAMERA* camera);
   // The environment material for the sky of every camera already added.
@@ -76,6 +88,10 @@ public:
   void UpdateObjects();
   void UploadLights();
   void RenderShadows();
+  // Step 9 alone: the enabled framebuffers of the chain (capture, process,
+  // draw), or Draw when none is enabled.
+  void RenderFrame();
+  void RenderPostProcess() { RenderFrame(); }
 
   // Empties every list: nodes and objects deleted, lights left alone,
   // cameras deleted, grid object deleted; the scene is no longer
@@ -92,6 +108,7 @@ public:
   KVECTOR<CAMERA*>* GetCameras() { return &cameras; }
   KVECTOR<LIGHT*>* GetLights() { return &lights; }
   KVECTOR<OBJECT*>* GetObjects() { return &objects; }
+  KVECTOR<FRAMEBUFFER*>* GetPostProcesses() { return &postProcesses; }
 
 private:
   // Screen-sized viewport; current when the process has none.
@@ -100,6 +117,14 @@ private:
   void DrawPart(ENTITY* part, bool rebind);
   bool PickPart(OBJECT* object, ENTITY* part, const GRPRAY& ray, const float* box, PICKHIT& hit);
   void DeleteCameras();
+  // Empties the camera or light list; what was in it stays the scene's.
+  void RetireCameras();
+  void RetireLights();
+  // The steps of Load.
+  void LoadCameras(const SCENEDESCRIPTION& description);
+  void LoadEntities(const SCENEDESCRIPTION& description);
+  void LoadLights(const SCENEDESCRIPTION& description);
+  void LoadPostProcesses(const SCENEDESCRIPTION& description);
 
   bool initialised = false;
   int32_t lastClock = 0;
@@ -110,6 +135,10 @@ private:
   KVECTOR<CAMERA*> borrowedCameras;
   KVECTOR<LIGHT*> lights;
   KVECTOR<OBJECT*> objects;
+  KVECTOR<FRAMEBUFFER*> postProcesses;
+  // Taken out of the lists by Load; deleted with the scene.
+  KVECTOR<CAMERA*> retiredCameras;
+  KVECTOR<LIGHT*> retiredLights;
   MATERIAL* skyMaterial = nullptr;
   CAMERA* currentCamera = nullptr;
   GRID grid;

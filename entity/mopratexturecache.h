@@ -12,6 +12,7 @@ class KJSONNODE;
 namespace MOPRA
 {
 class IMAGE;
+class PROGRAM;
 class TEXTURE;
 
 // The entity layer's graphics resources by name: materials, textures and
@@ -73,6 +74,26 @@ public:
   // A texture of a picture given as Base64 text, cached under the name.
   TEXTURE* GetEmbeddedTexture(const std::string& name, const std::vector<std::string>& lines);
   TEXTURE* GetEmbeddedTextureFromText(const std::string& name, const std::string& text);
+  //--- image-based lighting (mopratexturecacheenvironment.cpp)
+  // From a float equirectangular picture: the environment cube map (named
+  // after the image), its "_irradiance" and "_prefilter" maps and the one
+  // "brdf" table, stored as textures and put into the material of the
+  // image's name in slots 9 to 12. Null (one log line) for a null image,
+  // one without frames or one without float pixels.
+  MATERIAL* CreateEnvironment(IMAGE* image);
+  MATERIAL* CreateEnvironmentFromFile(const std::string& name);
+  // The material of that name, else one made from the image of that name
+  // and stored; null when none can be made.
+  MATERIAL* GetEnvironment(const std::string& name);
+  // 32 x 32 diffuse irradiance cube map of the environment cube map.
+  TEXTURE* CreateIrradianceMap(TEXTURE* environment, uint32_t framebuffer, uint32_t renderbuffer);
+  // 128 x 128 cube map, roughness m / 4 at mipmap level m (0 to 4).
+  TEXTURE* CreatePrefilterMap(TEXTURE* environment, uint32_t framebuffer, uint32_t renderbuffer);
+  // The 512 x 512 "brdf" table, rendered once per process.
+  TEXTURE* CreateBrdfLookup(uint32_t framebuffer, uint32_t renderbuffer);
+  // A table of that size drawn with the program; not stored.
+  TEXTURE* CreateBrdfTexture(int32_t width, int32_t height, PROGRAM* program);
+
   // The image cache's image of that name, else the file below the graphics
   // root added to it; null when no image is made.
   IMAGE* GetImage(const std::string& name);
@@ -90,6 +111,8 @@ private:
   // The material of a parsed description; text names it when "name" does not.
   MATERIAL* MaterialFromTree(const KJSONNODE& root, const std::string& text);
   ~TEXTURECACHE();
+  // The environment cube map rendered from the image's first frame.
+  TEXTURE* CreateEnvironmentCube(IMAGE* image, uint32_t framebuffer);
 
   static TEXTURECACHE* instance;
   static std::string graphicsRoot;

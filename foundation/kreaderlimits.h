@@ -51,6 +51,13 @@ struct KREADERLIMITS
   // values of one array (a larger announced count reads no more than this).
   static constexpr int FBX_MAX_DEPTH = 64;
   static constexpr size_t FBX_MAX_ARRAY_VALUES = (size_t)1 << 28;
+
+  // JSON scene descriptions: items of each of "cameras", "entities" and
+  // "lights", and post-process items (each makes screen-sized targets).
+  static constexpr size_t SCENE_MAX_ITEMS = 4096;
+  static constexpr size_t SCENE_MAX_POSTPROCESSES = 16;
+  // Scene numbers beyond this size (or not finite) are refused.
+  static constexpr float SCENE_MAX_NUMBER = 1.0e7f;
 };
 
 #endif

@@ -3,15 +3,19 @@
 #include <cstdint>
 #include <string_view>
 
+#include "geometry/grpanimationcontrol.h"
 #include "graphics/grpmateriallibrary.h"
 #include "graphics/grpobject.h"
 #include "graphics/windows/grpwindowsfactory.h"
 #include "import/grpfile3dfbx.h"
+#include "platform/grpfactory.h"
 #include "platform/moprafactory.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-  static bool registered = (MOPRA::FACTORY::SetGraphicsMaker(GRPWINDOWSFACTORY::Make), true);
+  // Objects get an animation control, so that stacks are registered too.
+  static bool registered = (MOPRA::FACTORY::SetGraphicsMaker(GRPWINDOWSFACTORY::Make),
+                            GRPFACTORY::SetAnimationMaker(GRPANIMATION::CONTROL::Make), true);
   (void)registered;
   GRPOBJECT* object = new GRPOBJECT();
   {

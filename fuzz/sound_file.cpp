@@ -7,30 +7,14 @@
 #include <string>
 
 #include "foundation/grpstring.h"
+#include "fuzz/fuzztempfile.h"
 #include "media/ffmpeg/sndfileffmpeg.h"
-
-namespace
-{
-std::string FilePath()
-{
-  static std::string path;
-  if (path.empty())
-  {
-    char pattern[] = "/tmp/mopra-fuzz-sound-XXXXXX";
-    path = std::string(mkdtemp(pattern) ? pattern : "/tmp") + "/fuzz.snd";
-  }
-  return path;
-}
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-  std::string path = FilePath();
-  FILE* file = fopen(path.c_str(), "wb");
-  if (!file)
+  std::string path = WriteFuzzFile("fuzz.snd", data, size);
+  if (path.empty())
     return 0;
-  fwrite(data, 1, size, file);
-  fclose(file);
 
   GRPSTRING wide(path.c_str());
   SNDFILEFFMPEG sound;

@@ -1,10 +1,9 @@
 #include <new> // std::nothrow
 
-#include "app/mopraapplication.h"
+#include "game/nivragame.h"
 
-// The game's factory hook. Until the game's own application exists, the
-// program runs the engine application.
+// The game's factory hook: the run's application is the game.
 GRPAPPLICATION* CreateApplication()
 {
-  return new (std::nothrow) MOPRA::APPLICATION();
+  return new (std::nothrow) NIVRAGAME();
 }

@@ -1,6 +1,7 @@
 #include "game/gameassets.h"
 
 #include "entity/mopramodel.h"
+#include "entity/mopranode.h"
 #include "entity/mopraobject.h"
 
 namespace
@@ -11,7 +12,7 @@ const char* const RIGHT_HAND = "Model::mixamorig:RightHand";
 MOPRA::OBJECT* Loaded(const std::string& name)
 {
   MOPRA::OBJECT* object = MOPRA::MODEL::FindCached(name);
-  return object ? object : MOPRA::MODEL::LoadModel(name, 0);
+  return object ? object : GAMEASSETS::Mount(MOPRA::MODEL::LoadModel(name, 0));
 }
 
 std::string Quoted(const std::string& text)
@@ -58,4 +59,19 @@ bool GAMEASSETS::Check(const std::vector<NEED>& needs, std::string& missing)
     }
   }
   return true;
+}
+
+void GAMEASSETS::Preload()
+{
+  for (const char* name : {"axe.fbx", "spade_head.fbx", "club_head.fbx", "heart_head.fbx", "diamond_head.fbx",
+                           "card.mopra", "justcard.fbx"})
+    Loaded(name);
+}
+
+MOPRA::OBJECT* GAMEASSETS::Mount(MOPRA::OBJECT* object)
+{
+  MOPRA::NODE* top = object ? object->FindNode("root") : nullptr;
+  if (top && !top->GetParent())
+    top->SetParent(object->GetRootNode());
+  return object;
 }

@@ -4,6 +4,11 @@
 #include <string>
 #include <vector>
 
+namespace MOPRA
+{
+class OBJECT;
+}
+
 // The models and nodes the game reaches into without a further test. They
 // are loaded and checked once, before the round can start.
 class GAMEASSETS
@@ -23,6 +28,12 @@ public:
   // model "axe.fbx", or node "Model::mixamorig:Head" of "card.mopra".
   static bool Check(std::string& missing) { return Check(GetNeeds(), missing); }
   static bool Check(const std::vector<NEED>& needs, std::string& missing);
+  // Loads the soldier's parts into the model cache: axe, suit heads, body,
+  // the dropped card.
+  static void Preload();
+  // The model file's top node hung under the object's root node, so that
+  // placing the object places the model. The object.
+  static MOPRA::OBJECT* Mount(MOPRA::OBJECT* object);
 };
 
 #endif

@@ -45,6 +45,9 @@ void INTRO::MakePagePass(const std::string& page)
   GRPAPPLICATION* application = APPLICATION::GetInstance();
   GRPSCENE* mainScene = application ? application->GetMainScene() : nullptr;
   pass = new GRPWIDGETPASS();
+  GRPSTRING file;
+  file.SetFromNarrow(page.c_str());
+  pass->AddPage(0, file.Get());
   if (mainScene)
     mainScene->AddPass(pass, false);
   if (application)

@@ -11,10 +11,13 @@
 #include "entity/mopranode.h"
 #include "entity/mopraobject.h"
 #include "game/camerakeys.h"
+#include "game/cardinput.h"
+#include "game/cardobjects.h"
 #include "game/gameassets.h"
 #include "game/gameinput.h"
 #include "game/gamerandom.h"
 #include "game/gameworld.h"
+#include "game/hud.h"
 #include "game/player.h"
 #include "game/roundclock.h"
 #include "graphics/grpgl.h"
@@ -36,6 +39,12 @@ const int EVENT_INTRO_FINISHED = 28;
 const int EVENT_WIDGET_CLICK = 37;
 // Colour, depth and stencil.
 const uint32_t CLEAR_SCREEN = 0x4500;
+const uint32_t CLEAR_DEPTH = 0x100;
+// Pages of the widget pass.
+const int PAGE_TITLE = 0;
+const int PAGE_HUD = 1;
+const int PAGE_GAME_OVER = 2;
+const int PAGE_VICTORY = 3;
 } // namespace
 
 NIVRAGAME* NIVRAGAME::instance = nullptr;
@@ -121,6 +130,10 @@ bool NIVRAGAME::OnStart()
   {
     Subscribe(widgetPass);
     widgetPass->SetEnabled(false);
+    widgetPass->AddPage(PAGE_TITLE, u"nivra.html");
+    widgetPass->AddPage(PAGE_HUD, u"ui.html");
+    widgetPass->AddPage(PAGE_GAME_OVER, u"gameover.html");
+    widgetPass->AddPage(PAGE_VICTORY, u"victory.html");
   }
   // The ground: the plane y = 0, normal (1, 0, 0) x (0, 0, 1).
   groundPlane = GRPVECTOR::CrossProduct(GRPVECTOR(1.0f, 0.0f, 0.0f), GRPVECTOR(0.0f, 0.0f, 1.0f));
@@ -152,9 +165,16 @@ bool NIVRAGAME::LoadAssets()
     assetsMissing = true;
     return false;
   }
+  GAMEASSETS::Preload();
+  GAMEWORLD& world = GAMEWORLD::Get();
+  world.cardsMaterial = CARDOBJECTS::MakeCardsMaterial();
   srand((unsigned)time(nullptr));
   LoadPlayer();
   CreateBulletEmitter();
+  CARDOBJECTS::MakePowerUpMaterial();
+  CARDOBJECTS::MakeBonusCards(GetScene(2), world.bonusCards);
+  CARDOBJECTS::MakeHandCards(GetScene(1), hand);
+  PLAYER::Get().cards = &CARDINPUT::Get();
   return true;
 }
 
@@ -172,6 +192,10 @@ bool NIVRAGAME::Frame()
     SetExitKind(GRPAPPLICATION_EXIT_FINISHED);
     return false;
   }
+  // The passes reset vertex attributes on whatever vertex array is bound:
+  // not on the game's meshes.
+  if (context)
+    GRPGL::BindVertexArray(0);
   RenderScenes();
   Present();
   return true;
@@ -198,6 +222,12 @@ bool NIVRAGAME::IsRunning()
     return true;
   case NIVRAGAME_STATE_PLAYING:
     return UpdateGameFrame();
+  case NIVRAGAME_STATE_LOST:
+    SwitchPage(PAGE_GAME_OVER);
+    return true;
+  case NIVRAGAME_STATE_WON:
+    SwitchPage(PAGE_VICTORY);
+    return true;
   case NIVRAGAME_STATE_QUIT:
     return false;
   default:
@@ -259,6 +289,7 @@ void NIVRAGAME::StartRound()
   }
   if (widgetPass)
     widgetPass->SetEnabled(true);
+  SwitchPage(PAGE_HUD);
   roundStart = clock->Now();
 }
 
@@ -270,9 +301,28 @@ int NIVRAGAME::ReadRoundClock()
 void NIVRAGAME::UpdateHud()
 {
   elapsedSeconds = ReadRoundClock();
-  if (ROUNDCLOCK::GetSecondsLeft(elapsedSeconds) <= 0)
+  int left = ROUNDCLOCK::GetSecondsLeft(elapsedSeconds);
+  if (left <= 0)
     Victory();
   hand.Evaluate();
+  if (widgetPass)
+    HUD::Write(widgetPass->GetCurrentPage(), PLAYER::Get(), hand, left);
+}
+
+void NIVRAGAME::SwitchPage(int id)
+{
+  if (widgetPass)
+    widgetPass->SwitchToPage(id);
+}
+
+void NIVRAGAME::DrawScenes()
+{
+  for (MOPRA::SCENE* scene : scenes)
+  {
+    if (context)
+      GRPGL::Clear(CLEAR_DEPTH);
+    scene->Update();
+  }
 }
 
 bool NIVRAGAME::UpdateGameFrame()
@@ -285,6 +335,7 @@ bool NIVRAGAME::UpdateGameFrame()
     HandleCameraKeys();
   FollowPlayer();
   DrawScenes();
+  CARDOBJECTS::Turn(hand, GAMEWORLD::Get().bonusCards);
   return true;
 }
 

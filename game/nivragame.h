@@ -110,7 +110,9 @@ protected:
   void ReportBulletHits();
   // The arena's first camera orbits the heroine's node.
   void FollowPlayer();
-  // Each scene over the last with a clear depth buffer: arena, hand, bonus.
+  // Asks the widget pass for that page.
+  void SwitchPage(int id);
+  // Each scene over the last, on a cleared depth buffer.
   void DrawScenes();
 
   MOPRA::INTRO intro;

@@ -21,7 +21,6 @@ namespace
 {
 // Objects the bullets hit: the soldiers.
 const int32_t ENEMY_PICK_MASK = 1;
-const uint32_t DEPTH_BUFFER_BIT = 0x100;
 
 MOPRA::OBJECT* CachedModel(const std::string& name)
 {
@@ -173,13 +172,4 @@ void NIVRAGAME::FollowPlayer()
   camera->SetMode(MOPRA::CAMERA::ORBIT);
   GRPVECTOR target = node->GetWorldPosition();
   camera->SetTarget(target.x, target.y, target.z);
-}
-
-void NIVRAGAME::DrawScenes()
-{
-  for (MOPRA::SCENE* scene : scenes)
-  {
-    GRPGL::Clear(DEPTH_BUFFER_BIT);
-    scene->Update();
-  }
 }

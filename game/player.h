@@ -90,6 +90,14 @@ public:
   // Plays the selected cards of the game's hand (not while the bonus cards
   // are offered): experience, and a level-up with its bonus cards.
   void PlayHand();
+  // The dropped card under the heroine goes into the hand.
+  void PickUpCards();
+  // Shows the held hand cards; a click on one toggles its selection. True
+  // while the cursor is over a hand card.
+  bool ClickHandCard(INPDEVICE* mouse);
+  // The level-up choice: false once a card is chosen (its reward comes 2 s
+  // later), true while the cards wait for a click.
+  bool HandleBonusPick(INPDEVICE* mouse);
   // Adds score x cardPool (truncated); true when that raised the level (at
   // most one level a hand).
   bool AddExperience(int score);

@@ -82,6 +82,10 @@ public:
   // Checks the event against one layer's time t and previous time p.
   void Process(int64_t t, int64_t p);
 
+protected:
+  // For events that enable themselves again whatever they were set to.
+  void ClearDisabled() { disabled = false; }
+
 private:
   void ActAtStart();
   void ActAtEnd();

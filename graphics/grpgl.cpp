@@ -183,6 +183,11 @@ bool GRPGL::IsOnContextThread(const char* source)
   return false;
 }
 
+bool GRPGL::IsContextThreadNow()
+{
+  return std::this_thread::get_id() == contextThread.load();
+}
+
 void GRPGL::ClearErrors()
 {
   // A lost context can report errors forever; stop after a fair number.

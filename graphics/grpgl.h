@@ -67,6 +67,8 @@ std::string FormatDebugMessage(GLenum source, GLenum type, GLuint id, GLenum sev
 void SetThreadCheck(bool on);
 uint32_t GetOffThreadCalls();
 bool IsOnContextThread(const char* source);
+// The same without logging or counting, whatever the check setting.
+bool IsContextThreadNow();
 
 // ---- textures
 void BindTexture(uint32_t unit, uint32_t target, uint32_t texture);

@@ -192,7 +192,13 @@ void GRPNODE::BuildGeometricTransform()
   if (hasPreRotation)
     preRotationMatrix.BuildRotationMatrix(preRotation);
   if (hasPostRotation)
-    postRotationMatrix.BuildRotationMatrix(postRotation);
+  {
+    // The post-rotation applies inverted (a rotation's inverse is its
+    // transpose), as the FBX format defines it.
+    GRPMATRIX rotation;
+    rotation.BuildRotationMatrix(postRotation);
+    rotation.GetTransposed(postRotationMatrix);
+  }
 }
 
 void GRPNODE::UpdateWorldMatrix()

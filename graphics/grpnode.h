@@ -24,7 +24,7 @@ enum GRPNODE_TRANSFORMMODE : int32_t
 };
 
 // Transform node of the classic scene graph.
-//   local = T x R x S, R = [Pre x] Rz x Ry x Rx [x Post]
+//   local = T x R x S, R = [Pre x] Rz x Ry x Rx [x Post^-1]
 //   world = parent world x local
 // The geometric transform G = Tg x Rg x Sg is kept apart: an element's model
 // matrix is world x G, so children do not inherit it.
@@ -86,6 +86,7 @@ public:
   void SetMaterial(GRPMATERIAL* value);
   void SetAttributes(const GRPMATERIALATTRIBUTES& value);
   void SetVisible(bool value) { visibility = value ? 1.0 : 0.0; }
+  void SetVisibility(double value) { visibility = value; }
   double GetVisibility() const { return visibility; }
   bool IsVisible() const;
   void SetInheritsVisibility(bool value) { inheritsVisibility = value; }

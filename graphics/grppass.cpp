@@ -22,6 +22,15 @@
 
 //---------------------------------------------------------------- construction
 
+namespace
+{
+// Camera turn (degrees about x, then y, then z) that shows each cube face
+// as GL samples it: at rest the camera looks down -z with +y up, and GL
+// wants every side face upside down (+y at the first row).
+const float CUBE_FACE_TURNS[6][3] = {{180, 90, 0}, {180, -90, 0}, {90, 0, 0},
+                                     {-90, 0, 0},  {180, 0, 0},   {0, 0, 180}};
+} // namespace
+
 int GRPPASS::COMPARATOR::Compare(GRPPASS* const& newPass, GRPPASS* const& listed)
 {
   return newPass->GetPriority() < listed->GetPriority() ? 1 : -1;
@@ -277,6 +286,33 @@ void GRPPASS::CreateViewport(int32_t projectionType)
   viewportMadeByPass = true;
 }
 
+void GRPPASS::SetUpCubeFaceViewport(const char16_t* viewportName, float side, float nearPlane)
+{
+  if (!viewportMadeByPass)
+    CreateViewport(GRPVIEWPORT::PROJECTION_ORTHOGRAPHIC);
+  if (!viewport)
+    return;
+  viewport->SetName(viewportName);
+  viewport->SetWindowSize(side, side);
+  viewport->SetPosition(0.0f, 0.0f);
+  viewport->SetSize(1.0f, 1.0f);
+  viewport->SetProjectionType(GRPVIEWPORT::PROJECTION_PERSPECTIVE);
+  viewport->SetNearFar(nearPlane, 100000.0f);
+  viewport->SetFieldOfView(90.0f);
+  viewport->Update();
+}
+
+bool GRPPASS::TurnCameraToCubeFace(int face)
+{
+  if (!camera || face < 0 || face >= 6)
+    return false;
+  const float* turn = CUBE_FACE_TURNS[face];
+  camera->SetRotation(turn[0], turn[1], turn[2]);
+  camera->Update();
+  camera->UpdateView();
+  return true;
+}
+
 void GRPPASS::SetCameraByName(const char16_t* value)
 {
   if (value != cameraName.Get())
@@ -480,17 +516,21 @@ bool GRPPASS::PrepareMatrices()
   return usedCamera && usedViewport;
 }
 
+bool GRPPASS::InitOnce()
+{
+  if (initialised)
+    return true;
+  bool ok = Init();
+  initialised = true;
+  return ok;
+}
+
 bool GRPPASS::Render()
 {
   if (!enabled)
     return true;
-  if (!initialised)
-  {
-    bool ok = Init();
-    initialised = true;
-    if (!ok)
-      return false;
-  }
+  if (!InitOnce())
+    return false;
   for (int32_t i = 0; i < iterations; i++)
   {
     currentIteration = i;

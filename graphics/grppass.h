@@ -255,6 +255,15 @@ protected:
   GRPDRAWABLE* DrawableOf(GRPSUBJECT* subject) const;
   // Deletes the camera when the pass made it.
   void DeleteOwnCamera();
+  // Runs Init once (the first render, or after event 7); its answer, true
+  // when it had run already.
+  bool InitOnce();
+  // Makes the pass's own viewport once and sets it up for one face of a
+  // cube: a square window of the side, 90 degrees, perspective.
+  void SetUpCubeFaceViewport(const char16_t* viewportName, float side, float nearPlane);
+  // Turns the own camera to look through a cube face (0..5: +X, -X, +Y, -Y,
+  // +Z, -Z) the way GL samples the face; false without a camera or face.
+  bool TurnCameraToCubeFace(int face);
   // Copies the draw list into the snapshot (under the lock held by the
   // caller), so that drawing survives entries moving during a draw.
   void TakeSnapshot();

@@ -7,11 +7,17 @@
 #include "foundation/klogsink.h"
 #include "graphics/grpbackgroundpass.h"
 #include "graphics/grpblendingpass.h"
+#include "graphics/grpdebuggerpass.h"
 #include "graphics/grpdepthpass.h"
+#include "graphics/grpenvironmentmappass.h"
+#include "graphics/grphighdinamicrangepass.h"
 #include "graphics/grpobserving.h"
 #include "graphics/grpoverlaypass.h"
 #include "graphics/grppass.h"
 #include "graphics/grpreflectionpass.h"
+#include "graphics/grprendertargetpass.h"
+#include "graphics/grpshadowpass.h"
+#include "graphics/grpshadowpointlightpass.h"
 #include "graphics/grpskyboxpass.h"
 #include "graphics/grpstencilpass.h"
 #include "graphics/grpviewportpass.h"
@@ -36,15 +42,20 @@ const BUILTIN builtins[] = {
   {"blending", [] { return (GRPPASS*)new (std::nothrow) GRPBLENDINGPASS(); }},
   {"background", [] { return (GRPPASS*)new (std::nothrow) GRPBACKGROUNDPASS(u"background"); }},
   {"reflection", [] { return (GRPPASS*)new (std::nothrow) GRPREFLECTIONPASS(); }},
+  {"environment", [] { return (GRPPASS*)new (std::nothrow) GRPENVIRONMENTMAPPASS(); }},
+  {"shadows", [] { return (GRPPASS*)new (std::nothrow) GRPSHADOWPASS(); }},
+  {"pointshadows", [] { return (GRPPASS*)new (std::nothrow) GRPSHADOWPOINTLIGHTPASS(); }},
   {"stencil", [] { return (GRPPASS*)new (std::nothrow) GRPSTENCILPASS(); }},
+  {"debug", [] { return (GRPPASS*)new (std::nothrow) GRPDEBUGGERPASS(); }},
   {"viewport", [] { return (GRPPASS*)new (std::nothrow) GRPVIEWPORTPASS(); }},
   {"overlay", [] { return (GRPPASS*)new (std::nothrow) GRPOVERLAYPASS(); }},
   {"depth", [] { return (GRPPASS*)new (std::nothrow) GRPDEPTHPASS(); }},
+  {"offscreen", [] { return (GRPPASS*)new (std::nothrow) GRPRENDERTARGETPASS(); }},
+  {"hdr", [] { return (GRPPASS*)new (std::nothrow) GRPHIGHDINAMICRANGEPASS(); }},
 };
 
 // The pass types that subsystems above the graphics core register.
-const char* const registered[] = {"console", "environment", "shadows", "pointshadows", "debug",
-                                  "offscreen", "hdr",         "widget",  "video",        "loader"};
+const char* const registered[] = {"console", "widget", "video", "loader"};
 } // namespace
 
 GRPPASSMANAGER* GRPPASSMANAGER::GetInstance()

@@ -32,6 +32,9 @@ namespace
 {
 // Texture unit the shadow map is bound to (the depth layer's unit).
 const uint32_t SHADOW_UNIT = 8;
+// The receivers' sampler and size uniforms of the shadow map carry this
+// number ("textureChannel5", "textureSize5").
+const int SHADOW_CHANNEL = 5;
 
 // Removes every entry of the list that is the subject.
 template <typename T>
@@ -772,8 +775,9 @@ bool GRPSCENE::UpdateLights()
       GRPSHADERPROGRAM::Use(program);
       program->SetUniformMatrixAt(at.lightSpaceMatrix, first->GetLightSpaceMatrix()->m);
       GRPGL::BindTexture(SHADOW_UNIT, GL_TEXTURE_2D, shadowMap->GetGLTexture());
-      if (at.textureSize[4] != -1)
-        program->SetUniformVector2At(at.textureSize[4], shadowMap->GetWidth(), shadowMap->GetHeight());
+      // The size of the map the receivers sample through textureChannel5.
+      if (at.textureSize[SHADOW_CHANNEL] != -1)
+        program->SetUniformVector2At(at.textureSize[SHADOW_CHANNEL], shadowMap->GetWidth(), shadowMap->GetHeight());
       program->SetUniformFloat("bias", first->GetShadowSetting());
     }
   }

@@ -809,7 +809,7 @@ static const char* const FS_DOT3_INTERPOLATED = HEADER
   "  vec3 lightDirection = LightDirection(v_position);\n"                                                              \
   "  float tolerance = max(bias * (1.0 - dot(v_normal, lightDirection)), bias);\n"                                     \
   "  float texel = 1.0 / textureSize5.x;\n"                                                                            \
-  "  float s = 1.0;\n"                                                                                                 \
+  "  float s = 0.0;\n"                                                                                                 \
   "  for (int x = -1; x <= 1; x++)\n"                                                                                  \
   "    for (int y = -1; y <= 1; y++)\n"                                                                                \
   "    {\n"                                                                                                            \

@@ -239,6 +239,19 @@ void main()
 }
 )";
 
+// Framebuffer textures have v = 0 at the bottom, the screen plane at the
+// top: post-process stages turn v over.
+const char* const POSTPROCESS_VS = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 4) in vec2 aTextureCoordinates;
+out vec2 vUV;
+void main()
+{
+  vUV = vec2(aTextureCoordinates.x, 1.0 - aTextureCoordinates.y);
+  gl_Position = vec4(aPosition.xy, 0.0, 1.0);
+}
+)";
+
 // Bone indices come from model files: any value lands in the palette.
 const char* const SKINNED_COMMON = R"(
 layout(location = 5) in vec4 a_boneIndices;
@@ -649,6 +662,16 @@ std::string Join(std::initializer_list<std::string> parts)
 }
 } // namespace
 
+std::string BUILTINPROGRAMS::PostProcessVertexStage()
+{
+  return Join({POSTPROCESS_VS});
+}
+
+std::string BUILTINPROGRAMS::FragmentHeader()
+{
+  return Join({MATERIAL, OUT});
+}
+
 std::vector<BUILTINPROGRAMS::REGISTRATION> BUILTINPROGRAMS::GetRegistrations()
 {
   const std::string cameraModel = Join({CAMERA, CAMERA_MODEL_VS});
@@ -658,6 +681,7 @@ std::vector<BUILTINPROGRAMS::REGISTRATION> BUILTINPROGRAMS::GetRegistrations()
   const std::string grid = Join({CAMERA, GRID_VS});
   const std::string lightFragment = Join({CAMERA, LIGHTNING, MATERIAL, OUT, CONE, PHONG, LIGHTING, LIGHT_FS});
   const std::string offscreen = Join({MATERIAL, OUT, OFFSCREEN_FS});
+  const std::string postProcess = PostProcessVertexStage();
   return {
     {"basic", cameraModel, Join({OUT, BASIC_FS})},
     {"select", cameraModel, Join({MATERIAL, OUT, SELECT_FS})},
@@ -669,8 +693,8 @@ std::vector<BUILTINPROGRAMS::REGISTRATION> BUILTINPROGRAMS::GetRegistrations()
      Join({MATERIAL_ARRAY, OUT, ElementDiffuse(), MULTI_MATERIAL_FS})},
     {"texturelm", textured, Join({MATERIAL, OUT, TEXTURE_LIGHTMAP_FS})},
     {"intro", screen, Join({MATERIAL, OUT, INTRO_FS})},
-    {"offscreen", screen, offscreen},
-    {"offscreen", screen, offscreen},
+    {"offscreen", postProcess, offscreen},
+    {"offscreen", postProcess, offscreen},
     {"skin", skinned, lightFragment},
     {"skintexture", skinned, Join({MATERIAL, OUT, SKIN_TEXTURE_FS})},
     {"skin_mm", Join({CAMERA, MATERIAL_ARRAY, SURFACE_IN, SKINNED_COMMON, SKINNED_MULTI_MATERIAL_VS}),

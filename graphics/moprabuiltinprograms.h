@@ -21,6 +21,12 @@ public:
 
   // In registration order; "offscreen" comes twice with the same texts.
   static std::vector<REGISTRATION> GetRegistrations();
+  // Full-screen stage of the programs that read a framebuffer ("offscreen"
+  // and the post-process programs): locations 0 and 4, v turned over.
+  static std::string PostProcessVertexStage();
+  // Version line, the "material" uniform and "FragColor": the start of a
+  // fragment stage that reads material samplers.
+  static std::string FragmentHeader();
 };
 } // namespace MOPRA
 

@@ -15,7 +15,7 @@
 #include "images/mopraimagehdr.h"
 #include "images/mopraimagepng.h"
 #include "images/mopraimagetif.h"
-#include "images/tiffrgba.h"
+#include "images/tiffrgba.h" // TIFFHasSignature
 
 namespace MOPRA
 {
@@ -171,18 +171,13 @@ bool IMAGE::Decode(const uint8_t* bytes, size_t length, std::string& failure)
 
 bool IMAGE::DecodeTIFF(const uint8_t* bytes, size_t length, std::string& failure)
 {
-  int w = 0;
-  int h = 0;
-  const char* reason = nullptr;
-  uint8_t* rgba = TIFFLoadRGBA(bytes, length, &w, &h, &reason);
-  if (!rgba)
-  {
-    failure = reason;
+  IMAGETIF temporary;
+  IMAGE& decoder = temporary;
+  if (!decoder.Decode(bytes, length, failure))
     return false;
-  }
-  SetFrame(rgba, w, h, 4);
-  // Stored bottom row first, as every entity image.
-  GRPIMAGESTB::FlipVertically(frames.data[0], width, height, 1, channels);
+  // The temporary's one frame and matrix are taken over.
+  SetFrame((uint8_t*)temporary.frames.data[0], temporary.width, temporary.height, 4);
+  temporary.frames.Resize(0);
   framesize = width * height * channels;
   AddIdentityMatrices();
   return true;

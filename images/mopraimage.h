@@ -81,7 +81,8 @@ public:
 protected:
   // Fills the image from encoded bytes; false with the reason.
   virtual bool Decode(const uint8_t* bytes, size_t length, std::string& failure);
-  // The first picture of TIFF bytes as one RGBA frame.
+  // The first picture of TIFF bytes as one RGBA frame, decoded by a
+  // temporary TIFF image.
   bool DecodeTIFF(const uint8_t* bytes, size_t length, std::string& failure);
   // Drops every frame and matrix and zeroes the sizes.
   void Reset();

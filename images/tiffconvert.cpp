@@ -175,11 +175,11 @@ int TIFFSampleValue(const TIFFHEADER& s, const uint8_t* sample, int bytes, int f
 
 // ---- predictor ----
 
-namespace
+void TIFFUndoPredictor(const TIFFHEADER& s, const TIFFLAYOUT& layout, uint8_t* raw,
+                       size_t length, int rows)
 {
-void UndoPredictor(const TIFFHEADER& s, const TIFFLAYOUT& layout, uint8_t* raw, size_t length,
-                   int rows)
-{
+  if (!PredictorApplies(s))
+    return;
   int bytes = s.bitsPerSample[layout.first] / 8;
   int channels = layout.samples;
   for (int y = 0; y < rows; y++)
@@ -201,7 +201,6 @@ void UndoPredictor(const TIFFHEADER& s, const TIFFLAYOUT& layout, uint8_t* raw, 
     }
   }
 }
-} // namespace
 
 // ---- conversions ----
 
@@ -310,8 +309,6 @@ int TIFFConvertPiece(const TIFFHEADER& s, const TIFFLAYOUT& layout, uint8_t* raw
     ConvertYCbCr(s, raw, length, x0, y0, width, rows, target);
     return TIFFSTATUS_OK;
   }
-  if (PredictorApplies(s))
-    UndoPredictor(s, layout, raw, length, rows);
   bool planar = s.planar == 2;
   if (planar && layout.first >= target.channels)
     return TIFFSTATUS_OK;

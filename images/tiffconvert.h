@@ -43,8 +43,12 @@ int TIFFCheckConversion(const TIFFHEADER& state);
 // One whole-byte sample as 8 bits (bytes wide, of the given sample format).
 int TIFFSampleValue(const TIFFHEADER& state, const uint8_t* sample, int bytes, int format,
                     int index);
-// Undoes the predictor on the raw samples, then converts and places the
-// piece whose top-left corner is (x0, y0).
+// Undoes predictor 2 (where it applies) on rows of raw samples at their own
+// width.
+void TIFFUndoPredictor(const TIFFHEADER& state, const TIFFLAYOUT& layout, uint8_t* raw,
+                       size_t length, int rows);
+// Converts the raw samples (predictor undone) and places the piece whose
+// top-left corner is (x0, y0).
 int TIFFConvertPiece(const TIFFHEADER& state, const TIFFLAYOUT& layout, uint8_t* raw,
                      size_t length, int x0, int y0, int width, int rows,
                      const TIFFTARGET& target);

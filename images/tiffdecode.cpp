@@ -378,28 +378,58 @@ bool LocatePiece(const TIFFHEADER& s, size_t index, PIECE* piece)
   return true;
 }
 
+// The piece's bytes decompressed, predictor undone; null with a status.
+uint8_t* PieceBytes(const TIFFHEADER& s, const TIFFSOURCE& source, const PIECE& piece,
+                    const TIFFLAYOUT& layout, size_t* length, int* status)
+{
+  *length = 0;
+  *status = TIFFSTATUS_DATA;
+  if (!source.Holds(piece.offset, piece.count))
+    return nullptr;
+  uint64_t limit = layout.rowBytes * (uint64_t)piece.rows;
+  if (limit > (uint64_t)GRPIMAGELIMITS::MAX_DECODED_BYTES)
+  {
+    *status = TIFFSTATUS_SIZE;
+    return nullptr;
+  }
+  uint8_t* raw = TIFFDecompress(source.data + piece.offset, piece.count, s.compression, length,
+                                piece.width, piece.rows, s.t4options, s.fillOrder, (size_t)limit);
+  if (!raw)
+    return nullptr;
+  TIFFUndoPredictor(s, layout, raw, *length, piece.rows);
+  *status = TIFFSTATUS_OK;
+  return raw;
+}
+
 int DecodePiece(const TIFFHEADER& s, const TIFFSOURCE& source, const PIECE& piece,
                 const TIFFTARGET& target)
 {
-  if (!source.Holds(piece.offset, piece.count))
-    return TIFFSTATUS_DATA;
   TIFFLAYOUT layout(s, piece.plane, piece.width);
-  uint64_t limit = layout.rowBytes * (uint64_t)piece.rows;
-  if (limit > (uint64_t)GRPIMAGELIMITS::MAX_DECODED_BYTES)
-    return TIFFSTATUS_SIZE;
   size_t length = 0;
-  uint8_t* raw = TIFFDecompress(source.data + piece.offset, piece.count, s.compression, &length,
-                                piece.width, piece.rows, s.t4options, s.fillOrder, (size_t)limit);
+  int status = 0;
+  uint8_t* raw = PieceBytes(s, source, piece, layout, &length, &status);
   if (!raw)
-    return TIFFSTATUS_DATA;
-  int status = TIFFConvertPiece(s, layout, raw, length, piece.x0, piece.y0, piece.width,
-                                piece.rows, target);
+    return status;
+  status = TIFFConvertPiece(s, layout, raw, length, piece.x0, piece.y0, piece.width,
+                            piece.rows, target);
   free(raw);
   return status;
 }
 } // namespace
 
 // ---- pixels ----
+
+uint8_t* TIFFReadPiece(const TIFFHEADER& s, const TIFFSOURCE& source, size_t index,
+                       size_t* length, int* status)
+{
+  PIECE piece;
+  *length = 0;
+  *status = TIFFSTATUS_DATA;
+  size_t pieces = s.tileWidth ? s.tileOffsets.size() : s.stripOffsets.size();
+  if (index >= pieces || !LocatePiece(s, index, &piece))
+    return nullptr;
+  return PieceBytes(s, source, piece, TIFFLAYOUT(s, piece.plane, piece.width), length, status);
+}
 
 uint8_t* TIFFDecodePixels(const TIFFHEADER& s, const TIFFSOURCE& source, int* format,
                           int* status)
@@ -449,32 +479,56 @@ uint8_t* TIFFDecodePixels(const TIFFHEADER& s, const TIFFSOURCE& source, int* fo
 
 // ---- file entry ----
 
+int TIFFOpenSource(const uint8_t* data, size_t size, TIFFSOURCE* source)
+{
+  source->data = data;
+  source->size = size;
+  source->byteorder = 0;
+  if (!data || size < 8 || data[0] != data[1] || (data[0] != 'I' && data[0] != 'M'))
+    return TIFFSTATUS_HEADER;
+  source->byteorder = data[0] == 'I' ? 2 : 1;
+  return source->Read(2, 2) == 42 ? TIFFSTATUS_OK : TIFFSTATUS_HEADER;
+}
+
+int TIFFReadHeader(const uint8_t* data, size_t size, TIFFSOURCE* source, TIFFHEADER* state)
+{
+  if (int status = TIFFOpenSource(data, size, source))
+    return status;
+  std::vector<TIFFENTRY> entries;
+  if (int status = TIFFReadDirectory(*source, source->Read(4, 4), &entries))
+    return status;
+  return TIFFInterpret(*source, entries, state);
+}
+
+int TIFFReadDirectory(const TIFFSOURCE& source, uint64_t offset, std::vector<TIFFENTRY>* entries)
+{
+  entries->clear();
+  if (!source.Holds(offset, 2))
+    return TIFFSTATUS_DIRECTORY;
+  int count = (int)source.Read(offset, 2);
+  entries->resize(count);
+  for (int i = 0; i < count; i++)
+    if (TIFFReadEntry(source, offset + 2 + 12 * (uint64_t)i, &(*entries)[i]) != 0)
+      return TIFFSTATUS_DIRECTORY;
+  return count ? TIFFSTATUS_OK : TIFFSTATUS_DIRECTORY;
+}
+
+int TIFFInterpret(const TIFFSOURCE& source, const std::vector<TIFFENTRY>& entries,
+                  TIFFHEADER* state)
+{
+  state->byteorder = source.byteorder;
+  if (TIFFParseTags(source, state, entries.data(), (int)entries.size()) == -1)
+    return TIFFSTATUS_MEMORY;
+  return TIFFCheckHeader(state);
+}
+
 uint8_t* TIFFLoadFile(const uint8_t* data, size_t size, int* width, int* height, int* format,
                       int* status)
 {
   *format = TIFFFORMAT_NONE;
   TIFFSOURCE source;
-  source.data = data;
-  source.size = size;
-  *status = TIFFSTATUS_HEADER;
-  if (size < 8 || data[0] != data[1] || (data[0] != 'I' && data[0] != 'M'))
-    return nullptr;
-  source.byteorder = data[0] == 'I' ? 2 : 1;
-  if (source.Read(2, 2) != 42)
-    return nullptr;
-  uint64_t directory = source.Read(4, 4);
-  *status = TIFFSTATUS_DIRECTORY;
-  if (!source.Holds(directory, 2))
-    return nullptr;
-  int count = (int)source.Read(directory, 2);
-  std::vector<TIFFENTRY> entries(count);
-  for (int i = 0; i < count; i++)
-    if (TIFFReadEntry(source, directory + 2 + 12 * (uint64_t)i, &entries[i]) != 0)
-      return nullptr;
   TIFFHEADER state;
-  state.byteorder = source.byteorder;
-  TIFFParseTags(source, &state, entries.data(), count);
-  *status = TIFFCheckHeader(&state);
+  *status = TIFFReadHeader(data, size, &source, &state);
   if (*status)
     return nullptr;
   uint8_t* pixels = TIFFDecodePixels(state, source, format, status);

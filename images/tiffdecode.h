@@ -110,6 +110,22 @@ int TIFFCheckHeader(TIFFHEADER* state);
 // with a status on failure.
 uint8_t* TIFFDecodePixels(const TIFFHEADER& state, const TIFFSOURCE& source, int* format,
                           int* status);
+// The byte order of the file's header ("II" or "MM", then 42); a status.
+int TIFFOpenSource(const uint8_t* data, size_t size, TIFFSOURCE* source);
+// The entries of the directory at offset; a status (an empty directory is
+// refused).
+int TIFFReadDirectory(const TIFFSOURCE& source, uint64_t offset, std::vector<TIFFENTRY>* entries);
+// The entries' tags over the defaults, then TIFFCheckHeader; a status.
+int TIFFInterpret(const TIFFSOURCE& source, const std::vector<TIFFENTRY>& entries,
+                  TIFFHEADER* state);
+// Strip or tile index decompressed, predictor undone (what the conversion
+// reads); malloc'd, null with a status for pieces past the picture's or
+// broken data.
+uint8_t* TIFFReadPiece(const TIFFHEADER& state, const TIFFSOURCE& source, size_t index,
+                       size_t* length, int* status);
+// Reads the header and the first directory's tags from the data and checks
+// them (TIFFCheckHeader); a status.
+int TIFFReadHeader(const uint8_t* data, size_t size, TIFFSOURCE* source, TIFFHEADER* state);
 // Reads the header and the first directory from the data, decodes it.
 uint8_t* TIFFLoadFile(const uint8_t* data, size_t size, int* width, int* height, int* format,
                       int* status);

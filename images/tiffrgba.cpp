@@ -14,6 +14,11 @@ uint8_t* TIFFLoadRGBA(const uint8_t* data, size_t size, int* width, int* height,
     *failure = TIFFStatusText(status);
     return nullptr;
   }
+  return TIFFToRGBA(pixels, format, *width, *height, failure);
+}
+
+uint8_t* TIFFToRGBA(uint8_t* pixels, int format, int width, int height, const char** failure)
+{
   if (format == TIFFFORMAT_RGBA)
     return pixels;
   if (format != TIFFFORMAT_GREYALPHA)
@@ -22,7 +27,7 @@ uint8_t* TIFFLoadRGBA(const uint8_t* data, size_t size, int* width, int* height,
     *failure = "CMYK pictures are not supported";
     return nullptr;
   }
-  size_t count = (size_t)*width * (size_t)*height;
+  size_t count = (size_t)width * (size_t)height;
   uint8_t* rgba = (uint8_t*)malloc(count ? count * 4 : 1);
   if (!rgba)
   {

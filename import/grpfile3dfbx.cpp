@@ -1,85 +1,43 @@
-// Sections: registration and load; the line grammar and the tree; number
-// grammar and searches; the scene (header, settings, objects, links).
+// The FBX text reader. Sections: registration and load; the line grammar
+// and the tree; number grammar and searches; the scene (header, links,
+// settings, progress, finishing, release). The objects pass is in
+// grpfile3dfbxobjects.cpp, the linking pass in grpfile3dfbxlinks.cpp.
 #include "import/grpfile3dfbx.h"
 
 #include <cmath>
+#include <set>
 
 #include "foundation/klogsink.h"
 #include "foundation/kreaderlimits.h"
 #include "foundation/ktextcursor.h"
+#include "geometry/grpanimationcontrol.h"
+#include "geometry/grpanimationcurve.h"
+#include "geometry/grpanimationlayer.h"
+#include "geometry/grpanimationnode.h"
+#include "geometry/grpanimationstack.h"
+#include "geometry/grpdeformer.h"
+#include "geometry/grpskincluster.h"
+#include "geometry/grpskinlimb.h"
+#include "graphics/grpcamera.h"
 #include "graphics/grpelement.h"
 #include "graphics/grpface.h"
+#include "graphics/grplight.h"
 #include "graphics/grpmaterial.h"
 #include "graphics/grpmateriallibrary.h"
 #include "graphics/grpmesh.h"
 #include "graphics/grpnode.h"
 #include "graphics/grpobject.h"
+#include "import/fbxfields.h"
+#include "import/grpfile3dtext.h"
+#include "import/grploader.h"
 #include "platform/grpfactory.h"
 #include "platform/moprafactory.h"
 #include "platform/pathmanager.h"
-#include "import/grpfile3dtext.h"
 
 namespace
 {
 const char* const SOURCE = "GRPFILE3DFBX::Load";
-
-bool IsBlank(char c)
-{
-  return c == ' ' || c == '\t' || c == '\r';
-}
-
-std::string_view Trim(std::string_view text)
-{
-  while (!text.empty() && IsBlank(text.front()))
-    text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back()))
-    text.remove_suffix(1);
-  return text;
-}
-
-GRPSTRING Text(std::string_view text)
-{
-  GRPSTRING result;
-  result.ConvertFromUTF8((const uint8_t*)text.data(), (int)text.size());
-  return result;
-}
-
-std::string Narrow(const GRPSTRING& text)
-{
-  std::string result;
-  for (const char16_t* c = text.Get(); c && *c; c++)
-    result.push_back(*c < 128 ? (char)*c : '?');
-  return result;
-}
-
-// The comma-separated values after a colon; quotes removed, commas inside
-// quotes kept.
-std::vector<std::string_view> SplitFields(std::string_view text)
-{
-  std::vector<std::string_view> fields;
-  size_t start = 0;
-  bool quoted = false;
-  for (size_t i = 0; i <= text.size(); i++)
-  {
-    if (i < text.size() && text[i] == '"')
-      quoted = !quoted;
-    if (i < text.size() && (quoted || text[i] != ','))
-      continue;
-    std::string_view field = Trim(text.substr(start, i - start));
-    if (field.size() >= 2 && field.front() == '"' && field.back() == '"')
-      field = field.substr(1, field.size() - 2);
-    else if (!field.empty() && field.front() == '"')
-      field.remove_prefix(1);
-    fields.push_back(field);
-    start = i + 1;
-  }
-  return fields;
-}
-
-std::string_view Field(const std::vector<std::string_view>& fields, size_t index)
-{
-  return index < fields.size() ? fields[index] : std::string_view();
-}
+using namespace FBXFIELDS;
 
 // The fields from index on, joined again by commas.
 std::string_view Rest(std::string_view text, const std::vector<std::string_view>& fields, size_t index)
@@ -90,17 +48,41 @@ std::string_view Rest(std::string_view text, const std::vector<std::string_view>
   return Trim(std::string_view(begin, (size_t)(text.data() + text.size() - begin)));
 }
 
-// Arrays of indices, ids and times are read as integers, the others as
-// floating-point numbers.
-bool IsIntegerArray(const GRPSTRING& key)
+enum ARRAYREAD
 {
-  static const char* const names[] = {"PolygonVertexIndex", "UVIndex", "NormalsIndex", "BinormalsIndex",
-                                      "TangentsIndex", "Indexes", "KeyTime", "Materials", "Edges",
-                                      "KeyAttrFlags", "KeyAttrRefCount"};
-  for (const char* name : names)
+  ARRAY_SKIP,
+  ARRAY_INTEGERS,
+  ARRAY_NUMBERS,
+};
+
+// What an array is read as, by its key and the load flags: geometry (1|2),
+// skins (256); keys of animation curves and matrices always.
+ARRAYREAD ArrayRead(const GRPSTRING& key, int32_t loadFlags)
+{
+  bool geometry = (loadFlags & (1 | 2)) != 0;
+  bool skins = (loadFlags & 256) != 0;
+  static const char* const integers[] = {"KeyTime", "KeyAttrFlags", "KeyAttrDataFloat", "KeyAttrRefCount"};
+  static const char* const indices[] = {"PolygonVertexIndex", "UVIndex", "NormalsIndex", "BinormalsIndex",
+                                        "TangentsIndex"};
+  static const char* const points[] = {"Normals", "Vertices", "NormalsW", "UV", "Binormals", "Tangents"};
+  static const char* const bindings[] = {"Weights", "Transform", "TransformLink"};
+  for (const char* name : integers)
     if (key == name)
-      return true;
-  return false;
+      return ARRAY_INTEGERS;
+  if (key == "KeyValueFloat" || key == "Matrix")
+    return ARRAY_NUMBERS;
+  if (key == "Indexes")
+    return geometry || skins ? ARRAY_INTEGERS : ARRAY_SKIP;
+  for (const char* name : indices)
+    if (key == name)
+      return geometry ? ARRAY_INTEGERS : ARRAY_SKIP;
+  for (const char* name : points)
+    if (key == name)
+      return geometry ? ARRAY_NUMBERS : ARRAY_SKIP;
+  for (const char* name : bindings)
+    if (key == name)
+      return skins ? ARRAY_NUMBERS : ARRAY_SKIP;
+  return ARRAY_SKIP;
 }
 
 uint64_t ToId(const GRPSTRING& text)
@@ -114,12 +96,15 @@ uint64_t ToId(const GRPSTRING& text)
 
 GRPFILE3DFBX::GRPFILE3DFBX()
 {
-  for (const char* key : {"Documents", "Definitions", "LayerElementVisibility", "LayerElementMaterial", "Takes",
-                          "Edges", "Layer"})
+  for (const char* key :
+       {"Documents", "Definitions", "LayerElementVisibility", "LayerElementMaterial", "Takes", "Edges", "Layer"})
     skipList.emplace_back(key);
 }
 
-GRPFILE3DFBX::~GRPFILE3DFBX() = default;
+GRPFILE3DFBX::~GRPFILE3DFBX()
+{
+  ReleaseUnheld();
+}
 
 GRPFILE3D* GRPFILE3DFBX::Make()
 {
@@ -150,47 +135,90 @@ GRPOBJECT* GRPFILE3DFBX::LoadText(std::string_view bytes, const char16_t* path)
 
 void GRPFILE3DFBX::Reset()
 {
+  ReleaseUnheld();
   nodePool.clear();
   dataPool.clear();
-  elements.clear();
-  nodes.clear();
-  materials.clear();
+  kinds.clear();
+  names.clear();
+  objectNames.clear();
+  objectLinks.clear();
+  propertyLinks.clear();
+  attributeLinks.clear();
   root = connections = objects = nullptr;
   tooDeep = false;
+  phase = 0;
   exporter = 0;
   unitScaleFactor = originalUnitScaleFactor = 1.0f;
+  upAxis = 1;
+  upVector[0] = upVector[1] = upVector[2] = 0;
+  timeMode = timeProtocol = 0;
+  customFrameRate = 0;
+  defaultCamera.Set(u"");
+  shortMatrices = 0;
+  SetProgressBase(0.0f);
+  skipList.resize(7);
+  // Blocks of the kinds the load flags leave out are not read.
+  if (!Geometry())
+    skipList.emplace_back("Geometry");
+  if (!(loadFlags & 4))
+    for (const char* key : {"Material", "Texture", "Video"})
+      skipList.emplace_back(key);
+  if (!(loadFlags & 8))
+    for (const char* key : {"AnimationStack", "AnimationCurveNode", "AnimationCurve", "AnimationLayer"})
+      skipList.emplace_back(key);
 }
 
 void GRPFILE3DFBX::Clear()
 {
-  // The tree only: what reached the target is the target's.
+  // What reached the target is the target's; the rest and the tree go.
   Reset();
 }
 
 GRPOBJECT* GRPFILE3DFBX::Read(GRPFILE3DTEXT& text, const char16_t* path)
 {
   Reset();
+  // Exporters write whole arrays on one line: no limit but the file's.
+  text.SetLineLimit(KREADERLIMITS::FBX_MAX_FILE_BYTES);
+  // The stack is named after the file.
+  const char16_t* base = path;
+  for (const char16_t* c = path; *c; c++)
+    if (*c == u'/' || *c == u'\\')
+      base = c + 1;
+  stackName.Set(base);
   root = NewNode();
   KTEXTCURSOR first;
   // The first line (the "; FBX ..." comment) is not read.
+  phase = 1;
   text.NextLine(first);
   ParseBlock(text, root, 0);
+  StepProgress();
   const char* fault = tooDeep ? "blocks nested too deeply" : CheckScene();
   if (fault || !target)
   {
     KLOGSINK::Log(SOURCE, 4, "\"%ls\": %s", path, fault ? fault : "no target");
     return nullptr;
   }
-  if (loadFlags & (1 | 2))
+  if (Geometry())
   {
     if (!target->GetRootNode())
       target->SetRootNode(target->CreateNode());
     target->GetRootNode()->SetName(u"RootObject");
   }
-  ReadGlobalSettings();
+  ReadConnections();
   ReadObjects();
+  phase = 3;
+  progressStep = 50.0f / (float)(objectLinks.size() + propertyLinks.size());
   LinkObjects();
+  LinkProperties();
+  RegisterStack();
+  for (uint32_t k = 0; k < target->GetNodes()->size; k++)
+    target->GetNodes()->data[k]->UpdateGeometricTransform();
+  for (uint32_t k = target->GetNodes()->size; k-- > 0;)
+    target->GetNodes()->data[k]->MarkDirty();
   FinishObject();
+  if (shortMatrices)
+    KLOGSINK::Log(SOURCE, 3, "\"%ls\": %u matrices with fewer than 16 numbers left identity", path, shortMatrices);
+  ReleaseUnheld();
   return target;
 }
 
@@ -211,6 +239,20 @@ bool GRPFILE3DFBX::IsSkipped(const GRPSTRING& key) const
     if (entry == key)
       return true;
   return false;
+}
+
+void GRPFILE3DFBX::SkipMaterial(FBXData* data)
+{
+  // A material left out by the load flags still links to the library's
+  // material of its name.
+  if (!(data->key == "Material"))
+    return;
+  GRPMATERIAL* known = GRPMATERIALLIBRARY::GetInstance()->FindMaterial(data->text3.Get());
+  if (!known)
+    return;
+  uint64_t id = ToId(data->value);
+  materials[id] = known;
+  SetKind(id, FBXKIND_MATERIAL);
 }
 
 bool GRPFILE3DFBX::ParseBlock(GRPFILE3DTEXT& text, FBXNode* node, int depth)
@@ -245,7 +287,7 @@ bool GRPFILE3DFBX::ParseBlock(GRPFILE3DTEXT& text, FBXNode* node, int depth)
       node->children.push_back(child);
       continue;
     }
-    std::vector<std::string_view> fields = SplitFields(after);
+    std::vector<std::string_view> fields = Split(after);
     if (opens)
     {
       data->value = Text(Field(fields, 0));
@@ -253,9 +295,11 @@ bool GRPFILE3DFBX::ParseBlock(GRPFILE3DTEXT& text, FBXNode* node, int depth)
       data->text2 = Text(Field(fields, 2));
       if (IsSkipped(data->key))
       {
+        SkipMaterial(data);
         SkipBlock(text);
         continue;
       }
+      names[ToId(data->value)] = data->text3;
       if (!ParseBlock(text, child, depth + 1))
         return false;
     }
@@ -290,8 +334,9 @@ void GRPFILE3DFBX::ParseArray(GRPFILE3DTEXT& text, FBXData* data, KTEXTCURSOR co
   size_t wanted = announced > 0 ? (size_t)announced : 0;
   if (wanted > KREADERLIMITS::FBX_MAX_ARRAY_VALUES)
     wanted = KREADERLIMITS::FBX_MAX_ARRAY_VALUES;
-  bool integers = IsIntegerArray(data->key) && (loadFlags & (1 | 2));
-  bool numbers = !integers && (loadFlags & (1 | 2 | 8));
+  ARRAYREAD kind = ArrayRead(data->key, loadFlags);
+  bool integers = kind == ARRAY_INTEGERS;
+  bool numbers = kind == ARRAY_NUMBERS;
   if (integers)
     data->integers.reserve(wanted < 65536 ? wanted : 65536);
   else if (numbers)
@@ -425,45 +470,7 @@ FBXNode* GRPFILE3DFBX::Search(std::string_view key, FBXNode* start, bool deep)
 }
 
 // ---------------------------------------------------------------------------
-// The scene: header, settings, objects, links
-
-namespace
-{
-// One layer element of a geometry ("LayerElementNormal", "LayerElementUV"):
-// where its values sit and how a corner finds its entry.
-struct FBXLAYER
-{
-  const std::vector<double>* values = nullptr;
-  const std::vector<int64_t>* index = nullptr;
-  bool byVertex = false;
-  bool byPolygon = false;
-  bool allSame = false;
-  int stride = 3;
-
-  // The corner's values, or false when the file names no entry for it.
-  bool Get(size_t corner, int64_t vertex, size_t triangle, float* out) const
-  {
-    int64_t entry = allSame ? 0 : byVertex ? vertex : byPolygon ? (int64_t)triangle : (int64_t)corner;
-    if (index)
-    {
-      if (entry < 0 || (size_t)entry >= index->size())
-        return false;
-      entry = (*index)[(size_t)entry];
-    }
-    if (entry < 0 || (size_t)entry >= values->size() / (size_t)stride)
-      return false;
-    for (int k = 0; k < stride; k++)
-      out[k] = (float)(*values)[(size_t)entry * (size_t)stride + (size_t)k];
-    return true;
-  }
-};
-
-void DeleteFaces(KVECTOR<GRPFACE*>& faces)
-{
-  for (uint32_t k = 0; k < faces.GetSize(); k++)
-    delete faces.Get(k);
-}
-} // namespace
+// The scene: header, links, settings, progress, finishing, release
 
 FBXNode* GRPFILE3DFBX::FindProperty(FBXNode* block, std::string_view name)
 {
@@ -477,10 +484,51 @@ bool GRPFILE3DFBX::GetVector(FBXNode* block, std::string_view name, float (&out)
   if (!property)
     return false;
   std::string text = Narrow(property->data->value);
-  std::vector<std::string_view> fields = SplitFields(text);
+  std::vector<std::string_view> fields = Split(text);
   for (size_t k = 0; k < 3; k++)
     out[k] = (float)ParseNumber(Field(fields, k));
   return true;
+}
+
+bool GRPFILE3DFBX::GetNumber(FBXNode* block, std::string_view name, double& out)
+{
+  FBXNode* property = FindProperty(block, name);
+  if (!property)
+    return false;
+  out = ParseNumber(Narrow(property->data->value));
+  return true;
+}
+
+GRPMATRIX GRPFILE3DFBX::GetMatrix(FBXNode* node)
+{
+  GRPMATRIX matrix;
+  matrix.SetIdentity();
+  const std::vector<double>* numbers = node && node->data ? &node->data->numbers : nullptr;
+  if (!numbers || numbers->size() < 16)
+  {
+    shortMatrices++;
+    return matrix;
+  }
+  for (int k = 0; k < 16; k++)
+    matrix.m[k] = (float)(*numbers)[(size_t)k];
+  return matrix;
+}
+
+int32_t GRPFILE3DFBX::GetKind(uint64_t id) const
+{
+  auto found = kinds.find(id);
+  return found == kinds.end() ? FBXKIND_NONE : found->second;
+}
+
+GRPSTRING GRPFILE3DFBX::NameOf(uint64_t id) const
+{
+  auto found = names.find(id);
+  return found == names.end() ? GRPSTRING(u"") : found->second;
+}
+
+void GRPFILE3DFBX::Skip(const char* what, const GRPSTRING& name, const char* reason)
+{
+  KLOGSINK::Log(SOURCE, 3, "%s \"%ls\" skipped: %s", what, name.Get(), reason);
 }
 
 const char* GRPFILE3DFBX::CheckScene()
@@ -499,6 +547,22 @@ const char* GRPFILE3DFBX::CheckScene()
   return nullptr;
 }
 
+void GRPFILE3DFBX::ReadConnections()
+{
+  for (FBXNode* line : connections->children)
+  {
+    FBXData* data = line->data;
+    LINK link{ToId(data->value), ToId(data->text3), data->text1};
+    // "OO" joins objects; "OP" (and any other kind) an object to a property.
+    if (data->key.GetSize() > 1 && data->key.Get()[1] == u'O')
+      objectLinks.push_back(link);
+    else
+      propertyLinks.push_back(link);
+  }
+  for (FBXNode* object : objects->children)
+    objectNames.emplace(ToId(object->data->value), &object->data->text3);
+}
+
 void GRPFILE3DFBX::ReadGlobalSettings()
 {
   FBXNode* settings = FindChild("GlobalSettings", root);
@@ -508,259 +572,203 @@ void GRPFILE3DFBX::ReadGlobalSettings()
                                          "CoordAxis", "CoordAxisSign", "UnitScaleFactor"};
   double values[7];
   for (int k = 0; k < 7; k++)
-  {
-    FBXNode* property = FindProperty(settings, required[k]);
-    if (!property)
+    if (!GetNumber(settings, required[k], values[k]))
       return;
-    values[k] = ParseNumber(Narrow(property->data->value));
-  }
   unitScaleFactor = (float)values[6];
-  if (FBXNode* original = FindProperty(settings, "OriginalUnitScaleFactor"))
-    originalUnitScaleFactor = (float)ParseNumber(Narrow(original->data->value));
+  double number = 0;
+  if (GetNumber(settings, "OriginalUnitScaleFactor", number))
+    originalUnitScaleFactor = (float)number;
+  if (GetNumber(settings, "TimeMode", number))
+    timeMode = (uint64_t)number;
+  if (GetNumber(settings, "TimeProtocol", number))
+    timeProtocol = (uint64_t)number;
+  if (GetNumber(settings, "CustomFrameRate", number))
+    customFrameRate = (int32_t)number;
+  if (FBXNode* camera = FindProperty(settings, "DefaultCamera"))
+    defaultCamera = camera->data->value;
   if (values[0] >= 0 && values[0] <= 2)
-    target->SetUpAxis((int32_t)values[0]);
-}
-
-void GRPFILE3DFBX::ReadObjects()
-{
-  for (FBXNode* object : objects->children)
   {
-    FBXData* data = object->data;
-    uint64_t id = ToId(data->value);
-    if (data->key == "Geometry" && data->text2 == "Mesh" && (loadFlags & (1 | 2)))
-      ReadGeometry(object, id);
-    else if (data->key == "Model")
-      ReadModel(object, id);
-    else if (data->key == "Material" && (loadFlags & 4))
-      ReadMaterial(object, id);
+    upAxis = (int32_t)values[0];
+    upVector[upAxis] = (float)values[1];
+    target->SetUpAxis(upAxis);
   }
 }
 
-namespace
+void GRPFILE3DFBX::StepProgress()
 {
-FBXLAYER ReadLayer(GRPFILE3DFBX& reader, FBXNode* geometry, std::string_view block, std::string_view values,
-                   std::string_view index, int stride)
-{
-  FBXLAYER layer;
-  FBXNode* element = reader.FindChild(block, geometry);
-  if (!element || element == geometry)
-    return layer;
-  FBXNode* data = reader.FindChild(values, element);
-  if (!data || data == element)
-    return layer;
-  FBXNode* mapping = reader.FindChild("MappingInformationType", element);
-  FBXNode* reference = reader.FindChild("ReferenceInformationType", element);
-  GRPSTRING map = mapping && mapping != element ? mapping->data->value : GRPSTRING("ByPolygonVertex");
-  layer.values = &data->data->numbers;
-  layer.stride = stride;
-  layer.byVertex = map == "ByVertice" || map == "ByVertex" || map == "ByControlPoint";
-  layer.byPolygon = map == "ByPolygon";
-  layer.allSame = map == "AllSame";
-  if (reference && reference != element &&
-      (reference->data->value == "IndexToDirect" || reference->data->value == "Index"))
-  {
-    FBXNode* indices = reader.FindChild(index, element);
-    // Without its index array no corner has an entry.
-    static const std::vector<int64_t> none;
-    layer.index = indices && indices != element ? &indices->data->integers : &none;
-  }
-  return layer;
-}
-} // namespace
-
-void GRPFILE3DFBX::ReadGeometry(FBXNode* geometry, uint64_t id)
-{
-  FBXNode* vertices = FindChild("Vertices", geometry);
-  FBXNode* polygons = FindChild("PolygonVertexIndex", geometry);
-  if (!vertices || vertices == geometry || !polygons || polygons == geometry)
-    return;
-  const std::vector<double>& points = vertices->data->numbers;
-  const std::vector<int64_t>& index = polygons->data->integers;
-  FBXLAYER normals = ReadLayer(*this, geometry, "LayerElementNormal", "Normals", "NormalsIndex", 3);
-  FBXLAYER uvs = ReadLayer(*this, geometry, "LayerElementUV", "UV", "UVIndex", 2);
-  size_t pointCount = points.size() / 3;
-  KVECTOR<GRPFACE*> faces;
-  size_t dropped = 0;
-  const char* fault = nullptr;
-  for (size_t i = 0, triangle = 0; i < index.size(); triangle++)
-  {
-    // A triangle is two indices and a third written as -(index + 1).
-    if (i + 2 >= index.size() || index[i] < 0 || index[i + 1] < 0 || index[i + 2] >= 0)
-    {
-      fault = "a polygon that is not a triangle";
-      break;
-    }
-    int64_t v[3] = {index[i], index[i + 1], -index[i + 2] - 1};
-    size_t corner = i;
-    i += 3;
-    float position[3][3], normal[3][3] = {}, uv[3][2] = {};
-    bool usable = true;
-    for (int k = 0; k < 3 && usable; k++)
-    {
-      usable = v[k] >= 0 && (size_t)v[k] < pointCount;
-      for (int c = 0; c < 3 && usable; c++)
-        position[k][c] = (float)points[(size_t)v[k] * 3 + (size_t)c];
-      if (usable && normals.values)
-        usable = normals.Get(corner + (size_t)k, v[k], triangle, normal[k]);
-      if (usable && uvs.values)
-        usable = uvs.Get(corner + (size_t)k, v[k], triangle, uv[k]);
-    }
-    if (!usable)
-    {
-      dropped++;
-      continue;
-    }
-    float e1[3], e2[3];
-    for (int c = 0; c < 3; c++)
-    {
-      e1[c] = position[1][c] - position[0][c];
-      e2[c] = position[2][c] - position[0][c];
-    }
-    GRPVECTOR n(e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]);
-    float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
-    if (length > 0)
-      n = GRPVECTOR(n.x / length, n.y / length, n.z / length);
-    GRPPOINT* corners[3];
-    for (int k = 0; k < 3; k++)
-      corners[k] = new GRPPOINT(position[k][0], position[k][1], position[k][2], (void*)(intptr_t)v[k]);
-    GRPFACE* face = new GRPFACE(corners[0], corners[1], corners[2]);
-    for (int k = 0; k < 3; k++)
-    {
-      face->SetTextureCoordinate(k, new GRPPOINT(uv[k][0], uv[k][1], 0));
-      face->SetVertexNormal(k, normals.values ? new GRPPOINT(normal[k][0], normal[k][1], normal[k][2])
-                                              : new GRPPOINT(n.x, n.y, n.z));
-    }
-    face->SetNormal(n);
-    faces.Add(face);
-  }
-  std::string name = Narrow(geometry->data->text3);
-  if (fault)
-  {
-    KLOGSINK::Log(SOURCE, 3, "geometry \"%s\" skipped: %s", name.c_str(), fault);
-    return DeleteFaces(faces);
-  }
-  if (dropped)
-    KLOGSINK::Log(SOURCE, 3, "geometry \"%s\": %zu triangles naming missing entries dropped", name.c_str(),
-                  dropped);
-  GRPFACTORY* factory = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
-  GRPELEMENT* made = factory ? factory->CreateElement() : nullptr;
-  GRPMESH* mesh = made ? factory->CreateMesh() : nullptr;
-  if (!mesh)
-  {
-    delete made;
-    return DeleteFaces(faces);
-  }
-  KVECTOR<GRPFACE*>* list = mesh->GetFaces();
-  for (uint32_t k = 0; k < faces.GetSize(); k++)
-    list->Add(faces.Get(k));
-  mesh->BuildVertexArrays();
-  made->SetMesh(mesh);
-  made->SetName(geometry->data->text3);
-  target->AddElement(made);
-  elements[id] = made;
-}
-
-void GRPFILE3DFBX::ReadModel(FBXNode* model, uint64_t id)
-{
-  GRPNODE* node = target->CreateNode();
-  node->SetName(model->data->text3);
-  float v[3];
-  if (GetVector(model, "Lcl Translation", v))
-    node->SetPosition(v[0], v[1], v[2]);
-  if (GetVector(model, "Lcl Rotation", v))
-    node->SetRotation(v[0], v[1], v[2]);
-  if (GetVector(model, "Lcl Scaling", v))
-    node->SetScale(v[0], v[1], v[2]);
-  if (GetVector(model, "PreRotation", v))
-  {
-    node->SetPreRotation(v[0], v[1], v[2]);
-    node->SetHasPreRotation(true);
-  }
-  if (GetVector(model, "PostRotation", v))
-  {
-    node->SetPostRotation(v[0], v[1], v[2]);
-    node->SetHasPostRotation(true);
-  }
-  if (GetVector(model, "GeometricTranslation", v))
-    node->SetGeometricTranslation(v[0], v[1], v[2]);
-  if (GetVector(model, "GeometricRotation", v))
-    node->SetGeometricRotation(v[0], v[1], v[2]);
-  if (GetVector(model, "GeometricScaling", v))
-    node->SetGeometricScaling(v[0], v[1], v[2]);
-  node->UpdateGeometricTransform();
-  nodes[id] = node;
-}
-
-void GRPFILE3DFBX::ReadMaterial(FBXNode* block, uint64_t id)
-{
-  GRPMATERIAL* material = new GRPMATERIAL();
-  material->SetName(block->data->text3);
-  float v[3];
-  if (GetVector(block, "DiffuseColor", v))
-    material->GetAttributes()->SetDiffuseColor(GRPCOLOR(v[0], v[1], v[2], 1.0f));
-  if (!GRPMATERIALLIBRARY::GetInstance()->AddMaterial(material))
-  {
-    delete material;
-    return;
-  }
-  materials[id] = material;
-}
-
-namespace
-{
-bool IsAncestor(GRPNODE* candidate, GRPNODE* node)
-{
-  // Bounded: a chain that loops is no ancestry.
-  for (size_t steps = 0; node && steps < 1000000; steps++, node = node->GetAttachedTo())
-    if (node == candidate)
-      return true;
-  return false;
-}
-} // namespace
-
-void GRPFILE3DFBX::LinkObjects()
-{
-  GRPNODE* top = target->GetRootNode();
-  for (FBXNode* link : connections->children)
-  {
-    if (!(link->data->key == "OO"))
-      continue;
-    uint64_t from = ToId(link->data->value), to = ToId(link->data->text3);
-    auto child = nodes.find(from);
-    auto parent = nodes.find(to);
-    if (child != nodes.end())
-    {
-      GRPNODE* over = parent != nodes.end() ? parent->second : to == 0 ? top : nullptr;
-      // A link that would make a node its own ancestor is skipped.
-      if (over && !IsAncestor(child->second, over))
-        child->second->SetParent(over);
-      continue;
-    }
-    if (parent == nodes.end())
-      continue;
-    auto element = elements.find(from);
-    if (element != elements.end())
-      element->second->SetNode(parent->second);
-    auto material = materials.find(from);
-    if (material != materials.end())
-      parent->second->SetMaterial(material->second);
-  }
+  // Objects bring the progress from 0 to 50, links from 50 to 100.
+  if (phase >= 2)
+    SetProgressBase(GetProgressBase() + progressStep);
+  NotifyObservers(GRPSUBJECT_EVENT_LOADPROGRESS, this);
 }
 
 void GRPFILE3DFBX::FinishObject()
 {
+  auto* control = dynamic_cast<GRPANIMATION::CONTROL*>(target->GetAnimationControl());
+  if (control)
+  {
+    for (auto& entry : curves)
+      entry.second->BuildSegments();
+    control->UpdateFrames();
+  }
+  GiveBindPoses();
+  ChooseCamera();
   // A factor of 0 or not finite counts as 1.
   auto sane = [](float factor) { return std::isfinite(factor) && factor != 0 ? factor : 1.0f; };
   float unit = sane(unitScaleFactor);
   float original = sane(originalUnitScaleFactor);
+  for (uint32_t k = 0; k < target->GetLights()->size; k++)
+  {
+    GRPLIGHT* light = target->GetLights()->data[k];
+    light->SetMultiplier(light->GetMultiplier());
+  }
+  target->CreateTextElements();
   target->SetUnitScaleFactor(unit);
   target->SetOriginalUnitScaleFactor(original);
   GRPNODE* top = target->GetRootNode();
-  if (!top)
+  if (top)
+  {
+    top->SetUniformScale(original / unit);
+    // Elements without a model hang under the root node.
+    for (auto& entry : elements)
+      if (!entry.second->GetNode())
+        entry.second->SetNode(top);
+  }
+  // Every element gets its default program.
+  for (uint32_t k = 0; k < target->GetElements()->size; k++)
+  {
+    GRPELEMENT* element = target->GetElements()->data[k];
+    if (element->GetNode())
+      element->SetProgram(element->SelectProgram());
+  }
+}
+
+void GRPFILE3DFBX::GiveBindPoses()
+{
+  // Every skin gets a pose of its own (owned by the target) holding a copy
+  // of every bind-pose entry, in file order.
+  for (uint32_t k = 0; k < target->GetElements()->size; k++)
+  {
+    GRPSKIN* skin = dynamic_cast<GRPSKIN*>(target->GetElements()->data[k]->GetSkin());
+    if (!skin || skin->GetPose())
+      continue;
+    GRPSKIN::POSE* pose = new GRPSKIN::POSE();
+    target->AddPose(pose);
+    skin->SetPose(pose);
+    for (auto& entry : bindPoses)
+    {
+      GRPSKIN::POSE::NODE* copy = new GRPSKIN::POSE::NODE();
+      copy->SetNode(entry.second->GetNode());
+      *copy->GetMatrix() = *entry.second->GetMatrix();
+      copy->SetKey((int64_t)entry.first);
+      skin->AddPoseNode(copy);
+    }
+    skin->Setup();
+  }
+}
+
+void GRPFILE3DFBX::ChooseCamera()
+{
+  KVECTOR<GRPCAMERA*>* cameras = target->GetCameras();
+  GRPSTRING wanted(u"Model::");
+  wanted.Add(defaultCamera);
+  target->SetCurrentCamera((uint32_t)-1);
+  for (uint32_t k = 0; k < cameras->size; k++)
+    if (*cameras->data[k]->GetName() == wanted)
+    {
+      target->SetCurrentCamera(k);
+      return;
+    }
+  if (cameras->size)
+    target->SetCurrentCamera(0);
+}
+
+namespace
+{
+// Deletes every object of the table that held() refuses, each once.
+template <class T, class HELD> void DeleteUnheld(std::map<uint64_t, T*>& table, HELD held)
+{
+  std::set<T*> doomed;
+  for (auto& entry : table)
+    if (entry.second && !held(entry.second))
+      doomed.insert(entry.second);
+  table.clear();
+  for (T* object : doomed)
+    delete object;
+}
+} // namespace
+
+void GRPFILE3DFBX::ReleaseUnheld()
+{
+  // Every load releases at its end; the target may be gone afterwards.
+  bool empty = bindPoses.empty() && modelCameras.empty() && attributeCameras.empty() && modelLights.empty() &&
+               attributeLights.empty() && bones.empty() && attributeBones.empty() && skins.empty() &&
+               clusters.empty() && shapes.empty() && channels.empty() && deformers.empty() && stacks.empty() &&
+               layers.empty() && curveNodes.empty() && curves.empty();
+  if (empty)
+  {
+    handed.clear();
     return;
-  top->SetUniformScale(original / unit);
-  // Elements without a model hang under the root node.
-  for (auto& entry : elements)
-    if (!entry.second->GetNode())
-      entry.second->SetNode(top);
+  }
+  GRPOBJECT* object = target;
+  auto holdsCamera = [object](GRPCAMERA* c) { return object && object->GetCameras()->Find(c) >= 0; };
+  auto holdsLight = [object](GRPLIGHT* l) { return object && object->GetLights()->Find(l) >= 0; };
+  auto holdsNode = [object](GRPNODE* n) { return object && object->GetNodes()->Find(n) >= 0; };
+  ReleaseAnimation();
+  // Pose entries reach the skins as copies.
+  for (auto& entry : bindPoses)
+    delete entry.second;
+  bindPoses.clear();
+  DeleteUnheld(modelCameras, holdsCamera);
+  DeleteUnheld(attributeCameras, holdsCamera);
+  DeleteUnheld(modelLights, holdsLight);
+  DeleteUnheld(attributeLights, holdsLight);
+  DeleteUnheld(bones, holdsNode);
+  DeleteUnheld(attributeBones, holdsNode);
+  // Deformers go to their owners' lists; what no owner took is deleted.
+  auto given = [this](void* p) { return handed.count(p) != 0; };
+  DeleteUnheld(skins, given);
+  DeleteUnheld(clusters, given);
+  DeleteUnheld(shapes, given);
+  DeleteUnheld(channels, given);
+  DeleteUnheld(deformers, given);
+  handed.clear();
+  meshNodes.clear();
+  otherNodes.clear();
+  rootNodes.clear();
+  elements.clear();
+  materials.clear();
+  textures.clear();
+}
+
+void GRPFILE3DFBX::ReleaseAnimation()
+{
+  auto* control = target ? dynamic_cast<GRPANIMATION::CONTROL*>(target->GetAnimationControl()) : nullptr;
+  std::set<void*> owned;
+  for (auto& entry : stacks)
+    for (uint32_t k = 0; k < entry.second->GetLayers()->size; k++)
+      owned.insert(entry.second->GetLayers()->data[k]);
+  for (auto& entry : layers)
+  {
+    GRPANIMATION::LAYER* layer = entry.second;
+    for (uint32_t k = 0; k < layer->GetNodes()->size; k++)
+      owned.insert(layer->GetNodes()->data[k]);
+    for (uint32_t k = 0; k < layer->GetCurves()->size; k++)
+      owned.insert(layer->GetCurves()->data[k]);
+  }
+  auto registered = [control](GRPANIMATION::STACK* stack)
+  {
+    if (!control)
+      return false;
+    for (uint32_t k = 0; k < control->GetStacks()->values.size; k++)
+      if (control->GetStacks()->values.data[k] == stack)
+        return true;
+    return false;
+  };
+  auto isOwned = [&owned](void* p) { return owned.count(p) != 0; };
+  DeleteUnheld(stacks, registered);
+  DeleteUnheld(layers, isOwned);
+  DeleteUnheld(curveNodes, isOwned);
+  DeleteUnheld(curves, isOwned);
+  stackOrder.clear();
 }

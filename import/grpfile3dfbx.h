@@ -4,27 +4,77 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <set>
 #include <string_view>
 #include <vector>
 
+#include "foundation/grpmatrix.h"
+#include "geometry/grpskin.h"
+#include "geometry/grpskinpose.h"
+#include "geometry/grpsubdeformer.h"
 #include "import/fbxdata.h"
 #include "import/fbxnode.h"
 #include "import/grpfile3d.h"
 
+class GRPCAMERA;
+class GRPDEFORMER;
 class GRPELEMENT;
 class GRPFILE3DTEXT;
+class GRPLIGHT;
 class GRPMATERIAL;
 class GRPNODE;
+class GRPTEXTURE;
 class KTEXTCURSOR;
+namespace GRPANIMATION
+{
+class CURVE;
+class LAYER;
+class NODE;
+class STACK;
+} // namespace GRPANIMATION
 
-// Reader of FBX 7 text files: the file becomes a tree of FBXNodes, then
-// "Mesh" geometries become elements of triangles, "Model"s nodes and
-// "Material"s library materials, joined by the "OO" links. Other objects
-// are read into the tree and left alone.
+// Kind codes of the file's objects, by which the links join them.
+enum FBXKIND : int32_t
+{
+  FBXKIND_NONE = 0,
+  FBXKIND_NULL = 2,
+  FBXKIND_MESHMODEL = 3,
+  FBXKIND_CAMERAMODEL = 4,
+  FBXKIND_LIGHTMODEL = 5,
+  FBXKIND_LIGHTATTRIBUTE = 7,
+  FBXKIND_CAMERAATTRIBUTE = 8,
+  FBXKIND_SKELETON = 9,
+  FBXKIND_NULLATTRIBUTE = 10,
+  FBXKIND_GEOMETRY = 11,
+  FBXKIND_TEXTURE = 12,
+  FBXKIND_MATERIAL = 13,
+  FBXKIND_LAYER = 14,
+  FBXKIND_STACK = 15,
+  FBXKIND_CURVENODE = 16,
+  FBXKIND_CURVE = 17,
+  FBXKIND_VIDEO = 18,
+  FBXKIND_BLENDSHAPE = 19,
+  FBXKIND_SKIN = 20,
+  FBXKIND_CHANNEL = 21,
+  FBXKIND_CLUSTER = 22,
+  FBXKIND_SHAPE = 23,
+  FBXKIND_BONE = 24,
+  FBXKIND_POSE = 25,
+  FBXKIND_ROOT = 26,
+};
+
+// Reader of FBX 7 text files: the file becomes a tree of FBXNodes; the
+// objects pass makes one engine object per object of "Objects" (nodes,
+// cameras, lights, bones, elements of triangles, morph shapes, materials,
+// textures, deformers, bind poses, animation), and the linking pass joins
+// them along the "C:" links.
 //
 // The target is never deleted: a file it cannot use gives null, one log
-// line and an untouched target. Nesting and array sizes are bounded
-// (KREADERLIMITS); paths are under the "graphics" folder.
+// line and an untouched target. Once the file is a scene (header, links,
+// objects), an object or link that cannot be used is skipped with one log
+// line and the load goes on. What this load made and the target does not
+// hold is deleted when the load ends. Nesting, array sizes and the rounds
+// of a bind pose are bounded; paths are under the "graphics" folder.
 class GRPFILE3DFBX : public GRPFILE3D
 {
 public:
@@ -36,7 +86,8 @@ public:
   static GRPFILE3D* Make();
 
   GRPOBJECT* Load(const char16_t* file) override;
-  // The same over bytes already in memory; path names them in the log.
+  // The same over bytes already in memory; path names them in the log and
+  // gives the animation stack its name.
   GRPOBJECT* LoadText(std::string_view bytes, const char16_t* path);
   void Clear() override;
 
@@ -52,10 +103,30 @@ public:
   FBXNode* FindNode(std::string_view key, FBXNode* start);
   // The same over start and its direct children only.
   FBXNode* FindChild(std::string_view key, FBXNode* start);
+  // The first sixteen numbers of the node's array in file order; a shorter
+  // array leaves the matrix identity (one log line).
+  GRPMATRIX GetMatrix(FBXNode* node);
   // 1 "Maya", 2 "3ds Max", else 0.
   int32_t GetExporter() const { return exporter; }
+  // Kind code of a file id after the last load (0 when it has none).
+  int32_t GetKind(uint64_t id) const;
+  // Phase of the load: 0 reading, 1 parsing, 2 objects, 3 links.
+  int32_t GetPhase() const { return phase; }
+  uint64_t GetTimeMode() const { return timeMode; }
+  uint64_t GetTimeProtocol() const { return timeProtocol; }
+  int32_t GetCustomFrameRate() const { return customFrameRate; }
+  const GRPSTRING& GetDefaultCamera() const { return defaultCamera; }
 
 private:
+  struct LINK
+  {
+    uint64_t from;
+    uint64_t to;
+    GRPSTRING property;
+  };
+  template <class T> using TABLE = std::map<uint64_t, T*>;
+
+  // Load and tree (grpfile3dfbx.cpp)
   FBXNode* Search(std::string_view key, FBXNode* start, bool deep);
   GRPOBJECT* Read(GRPFILE3DTEXT& text, const char16_t* path);
   void Reset();
@@ -66,17 +137,87 @@ private:
   void ParseArray(GRPFILE3DTEXT& text, FBXData* data, KTEXTCURSOR count);
   static void SkipBlock(GRPFILE3DTEXT& text);
   bool IsSkipped(const GRPSTRING& key) const;
+  void SkipMaterial(FBXData* data);
   // Why the tree is no scene, or null.
   const char* CheckScene();
+  void ReadConnections();
   void ReadGlobalSettings();
-  void ReadObjects();
-  void ReadGeometry(FBXNode* geometry, uint64_t id);
-  void ReadModel(FBXNode* model, uint64_t id);
-  void ReadMaterial(FBXNode* material, uint64_t id);
-  void LinkObjects();
+  void StepProgress();
   void FinishObject();
+  void GiveBindPoses();
+  void ChooseCamera();
+  // Deletes what this load made that the target does not hold.
+  void ReleaseUnheld();
+  void ReleaseAnimation();
   FBXNode* FindProperty(FBXNode* block, std::string_view name);
   bool GetVector(FBXNode* block, std::string_view name, float (&out)[3]);
+  bool GetNumber(FBXNode* block, std::string_view name, double& out);
+  void SetKind(uint64_t id, int32_t kind) { kinds[id] = kind; }
+  // A new object named and numbered for the id, in its table with its kind;
+  // null when the id has one already.
+  template <class T> T* Make(TABLE<T>& table, uint64_t id, const GRPSTRING& name, int32_t kind)
+  {
+    T* made = new T();
+    made->SetName(name);
+    made->SetID((int64_t)id);
+    if (!table.emplace(id, made).second)
+    {
+      delete made;
+      return nullptr;
+    }
+    SetKind(id, kind);
+    return made;
+  }
+  // The id's name by the names table, or empty.
+  GRPSTRING NameOf(uint64_t id) const;
+  bool Geometry() const { return (loadFlags & (1 | 2)) != 0; }
+  void Skip(const char* what, const GRPSTRING& name, const char* reason);
+
+  // Objects pass (grpfile3dfbxobjects.cpp)
+  void ReadObjects();
+  void ReadObject(FBXNode* object, uint64_t id);
+  void ReadModel(FBXNode* model, uint64_t id, int32_t kind);
+  bool ReadModelProperties(uint64_t id, FBXNode* model);
+  void ReadUserData(GRPNODE* node, FBXNode* model);
+  void ReadNodeAttribute(uint64_t id, FBXNode* node);
+  void ReadCameraAttribute(uint64_t id, FBXNode* node);
+  void ReadLightAttribute(uint64_t id, FBXNode* node);
+  void ReadLightType(GRPLIGHT* light, FBXNode* properties);
+  void ReadMaterial(FBXNode* material, uint64_t id);
+  bool ReadTexture(FBXNode* texture, uint64_t id);
+  bool ReadCubeTexture(FBXNode* texture, uint64_t id, const GRPSTRING& folder);
+  void HoldTexture(uint64_t id, const GRPSTRING& name);
+  bool ReadGeometry(FBXNode* geometry, uint64_t id);
+  bool ReadShape(FBXNode* geometry, uint64_t id);
+  GRPNODE* NodeOf(uint64_t id);
+
+  // Links, deformers, poses and animation (grpfile3dfbxlinks.cpp)
+  void ReadDeformer(FBXNode* deformer, uint64_t id);
+  void ReadCluster(FBXNode* cluster, uint64_t id);
+  void ReadPose(FBXNode* pose);
+  void ReadStack(FBXNode* stack, uint64_t id);
+  void ReadCurveNode(FBXNode* node, uint64_t id);
+  void ReadCurve(FBXNode* curve, uint64_t id);
+  void LinkObjects();
+  void LinkObject(const LINK& link);
+  void LinkModel(const LINK& link);
+  void LinkGeometry(const LINK& link);
+  void LinkBlendShape(const LINK& link);
+  void LinkChannel(const LINK& link);
+  void LinkBone(const LINK& link);
+  void LinkAttribute(const LINK& link, int32_t kind);
+  void LinkProperties();
+  void LinkProperty(const LINK& link);
+  void LinkTexture(const LINK& link);
+  void LinkCurveNode(const LINK& link);
+  void BindCurveNode(GRPANIMATION::NODE* node, const LINK& link);
+  void LinkCurve(const LINK& link);
+  void RegisterStack();
+  void Hold(GRPNODE* node);
+  void Parent(GRPNODE* child, GRPNODE* parent);
+  // The node a link's destination names: by its object name in the target,
+  // else the mesh-node table.
+  GRPNODE* ModelNode(uint64_t id);
 
   FBXNode* root = nullptr;
   FBXNode* connections = nullptr;
@@ -85,14 +226,57 @@ private:
   std::deque<FBXData> dataPool;
   std::vector<GRPSTRING> skipList;
   bool tooDeep = false;
+  int32_t phase = 0;
   int32_t exporter = 0;
   float unitScaleFactor = 1.0f;
   float originalUnitScaleFactor = 1.0f;
-  // Objects made by this load, by file id (the target or the material
-  // library holds them).
-  std::map<uint64_t, GRPELEMENT*> elements;
-  std::map<uint64_t, GRPNODE*> nodes;
-  std::map<uint64_t, GRPMATERIAL*> materials;
+  int32_t upAxis = 1;
+  // The file's up vector (zero until the seven settings are read); new
+  // cameras take it.
+  float upVector[3] = {0, 0, 0};
+  uint64_t timeMode = 0;
+  uint64_t timeProtocol = 0;
+  int32_t customFrameRate = 0;
+  GRPSTRING defaultCamera;
+  GRPSTRING stackName;
+  float progressStep = 0.0f;
+  uint32_t shortMatrices = 0;
+
+  // Identity tables, by file id.
+  std::map<uint64_t, int32_t> kinds;
+  std::map<uint64_t, GRPSTRING> names;
+  std::map<uint64_t, const GRPSTRING*> objectNames;
+  std::vector<LINK> objectLinks;
+  std::vector<LINK> propertyLinks;
+  std::map<uint64_t, uint64_t> attributeLinks;
+
+  // Objects made by this load, by file id.
+  TABLE<GRPELEMENT> elements;
+  TABLE<GRPNODE> meshNodes;
+  TABLE<GRPNODE> otherNodes;
+  TABLE<GRPNODE> rootNodes;
+  TABLE<GRPCAMERA> modelCameras;
+  TABLE<GRPLIGHT> modelLights;
+  TABLE<GRPCAMERA> attributeCameras;
+  TABLE<GRPLIGHT> attributeLights;
+  TABLE<GRPSKIN::LIMB> bones;
+  TABLE<GRPSKIN::LIMB> attributeBones;
+  TABLE<GRPMATERIAL> materials;
+  TABLE<GRPTEXTURE> textures;
+  TABLE<GRPDEFORMER> deformers;
+  TABLE<GRPSUBDEFORMER> channels;
+  TABLE<GRPSUBDEFORMER::SHAPE> shapes;
+  TABLE<GRPSKIN> skins;
+  TABLE<GRPSKIN::CLUSTER> clusters;
+  // Bind-pose entries in file order, keyed by their node's id.
+  std::vector<std::pair<uint64_t, GRPSKIN::POSE::NODE*>> bindPoses;
+  TABLE<GRPANIMATION::STACK> stacks;
+  std::vector<uint64_t> stackOrder;
+  TABLE<GRPANIMATION::LAYER> layers;
+  TABLE<GRPANIMATION::NODE> curveNodes;
+  TABLE<GRPANIMATION::CURVE> curves;
+  // Deformers, channels, shapes and clusters an owner took over.
+  std::set<void*> handed;
 };
 
 #endif

@@ -58,7 +58,7 @@ bool GRPFILE3DTEXT::NextLine(KTEXTCURSOR& line)
   {
     std::string_view taken = text.ReadLine();
     lineNumber++;
-    if (taken.size() > KREADERLIMITS::OBJ_MAX_LINE_BYTES)
+    if (taken.size() > lineLimit)
     {
       Skip("longer than the line limit");
       continue;

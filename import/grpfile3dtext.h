@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "foundation/grpstring.h"
+#include "foundation/kreaderlimits.h"
 #include "foundation/ktextcursor.h"
 
 // The text of an OBJ or MTL file: read whole (within the size limit),
@@ -28,6 +29,8 @@ public:
   bool NextLine(KTEXTCURSOR& line);
   uint32_t GetLineNumber() const { return lineNumber; }
 
+  // Lines longer than this are skipped (the OBJ line limit by default).
+  void SetLineLimit(size_t bytes) { lineLimit = bytes; }
   // Records a skipped line (the current one) and why.
   void Skip(const char* reason);
   // One line naming the first skipped line, when any was skipped.
@@ -50,6 +53,7 @@ private:
   // The file's bytes (not zero-filled first: they are read over at once).
   std::unique_ptr<char[]> owned;
   KTEXTCURSOR text;
+  size_t lineLimit = KREADERLIMITS::OBJ_MAX_LINE_BYTES;
   uint32_t lineNumber = 0;
   uint32_t skipped = 0;
   uint32_t firstSkippedLine = 0;

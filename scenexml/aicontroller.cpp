@@ -8,8 +8,10 @@
 #include "platform/kmutexlock.h"
 #include "platform/moprafactory.h"
 #include "scenexml/aicommand.h"
+#include "scenexml/aioverlay.h"
 #include "scenexml/aistate.h"
 #include "scenexml/aiunsubscribe.h"
+#include "scenexml/sndanimationlistener.h"
 
 namespace AI
 {
@@ -67,6 +69,8 @@ CONTROLLER::~CONTROLLER()
     delete commands.values.data[i];
   for (uint32_t i = 0; i < states.values.size; i++)
     delete states.values.data[i];
+  for (uint32_t i = 0; i < overlays.values.size; i++)
+    delete overlays.values.data[i];
   for (uint32_t i = 0; i < variables.values.size; i++)
     delete variables.values.data[i];
   delete mutex;
@@ -194,6 +198,7 @@ bool CONTROLLER::Update()
     return false;
   if (states.GetSize())
     UpdateState();
+  UpdateOverlays();
   return true;
 }
 
@@ -272,6 +277,8 @@ bool CONTROLLER::Execute(COMMAND* command)
   {
   case COMMAND_CHANGESTATE:
     return ChangeState(command->target);
+  case COMMAND_CHANGEOVERLAY:
+    return ChangeOverlays(command);
   case COMMAND_ALTERPROPERTY:
     return AlterProperties(command);
   case COMMAND_PUSHSTATE:
@@ -298,8 +305,14 @@ void CONTROLLER::SubscribeAnimationEvents()
       continue;
     KVECTOR<GRPANIMATION::EVENT*>* events = stacks->data[i]->GetEvents();
     for (uint32_t j = 0; j < events->size; j++)
-      if (events->data[j] && events->data[j]->GetType() == GRPANIMATION::EVENTTYPE_NOTIFY)
-        Subscribe(events->data[j]);
+    {
+      GRPANIMATION::EVENT* event = events->data[j];
+      SNDANIMATIONLISTENER* listener = dynamic_cast<SNDANIMATIONLISTENER*>(event);
+      // Notify events, and playlist listeners whatever their type.
+      if (event && (event->GetType() == GRPANIMATION::EVENTTYPE_NOTIFY ||
+                    (listener && listener->GetAction() == SNDLISTENER_PLAYLIST)))
+        Subscribe(event);
+    }
   }
 }
 } // namespace AI

@@ -16,11 +16,13 @@ class KMUTEX;
 namespace GRPANIMATION
 {
 class CONTROL;
-}
+class STACK;
+} // namespace GRPANIMATION
 
 namespace AI
 {
 class COMMAND;
+class OVERLAY;
 class STATE;
 
 const int CONTROLLER_SUBJECT_TYPE = 42;
@@ -28,7 +30,7 @@ const int EVENT_VARIABLE_ALTERED = 30;
 
 // A state machine over an object's animation stacks: states by id, the
 // current one, a queue of requested ones, key-bound commands and variables.
-// Owns its states, commands and variables. Notifications it receives go on
+// Owns its states, overlays, commands and variables. Notifications it receives go on
 // to its own observers.
 class CONTROLLER : public GRPSUBJECT, public GRPOBSERVER, public virtual GRPNAMED
 {
@@ -54,11 +56,26 @@ public:
   int GetPendingState(uint32_t* first = nullptr) const;
   uint32_t PopPendingState();
 
+  // Overlays: the step after the state step, and the operations on one
+  // overlay (state: the current state or null; false when its stack is
+  // missing while a state is given).
+  bool AddOverlay(uint32_t id, OVERLAY* overlay);
+  void UpdateOverlays();
+  bool StartOverlay(STATE* state, OVERLAY* overlay);
+  bool StopOverlay(STATE* state, OVERLAY* overlay);
+  bool RestartOverlay(STATE* state, OVERLAY* overlay);
+  bool PauseOverlay(STATE* state, OVERLAY* overlay);
+  bool FinishOverlay(STATE* state, OVERLAY* overlay);
+  bool DeactivateOverlay(STATE* state, OVERLAY* overlay);
+  bool ApplyAttachments(STATE* state, OVERLAY* overlay);
+
   bool Execute(COMMAND* command);
   bool ExecuteCommandByKey(uint32_t key);
   void SubscribeAnimationEvents();
 
   KMAP<uint32_t, STATE*>* GetStates() { return &states; }
+  KMAP<uint32_t, OVERLAY*>* GetOverlays() { return &overlays; }
+  OVERLAY* GetOverlayByName(const GRPSTRING& name);
   KMAP<uint32_t, COMMAND*>* GetCommands() { return &commands; }
   KMAP<uint32_t, KVAR*>* GetVariables() { return &variables; }
   KVECTOR<uint32_t>* GetPendingStates() { return &pendingStates; }
@@ -80,16 +97,29 @@ protected:
 private:
   bool AlterProperties(COMMAND* command);
   bool PushStateOnce(uint32_t id);
+  bool ChangeOverlays(COMMAND* command);
+  GRPANIMATION::STACK* OverlayStack(OVERLAY* overlay) const;
+  // The stack an overlay operation acts on; null with the operation's
+  // answer (true without state or, when gated, with the gate not passed;
+  // false without stack).
+  GRPANIMATION::STACK* OperandStack(STATE* state, OVERLAY* overlay, bool* answer,
+                                    bool gated = false) const;
+  // Whether the state's current animation is one the overlay requires.
+  static bool PassesGate(STATE* state, OVERLAY* overlay);
+  void StepPlayingOverlay(STATE* state, OVERLAY* overlay, GRPANIMATION::STACK* stack);
 
   bool verbose = false;
   KMAP<uint32_t, COMMAND*> commands;
   KMAP<uint32_t, STATE*> states;
+  KMAP<uint32_t, OVERLAY*> overlays;
   KMAP<uint32_t, KVAR*> variables;
   GRPOBJECT* object = nullptr;
   uint32_t currentState = 0;
   uint32_t defaultState = 0;
   KMUTEX* mutex = nullptr;
   KVECTOR<uint32_t> pendingStates;
+  // Overlays whose attachments are being applied.
+  KVECTOR<OVERLAY*> applying;
 };
 } // namespace AI
 

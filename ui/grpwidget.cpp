@@ -18,12 +18,17 @@
 #include "graphics/grpmateriallibrary.h"
 #include "graphics/grpnode.h"
 #include "graphics/grptexture.h"
+#include "images/grpimage.h"
+#include "images/grpimagemanager.h"
+#include "platform/inpcursor.h"
+#include "platform/inpdevice.h"
 #include "platform/kmutexlock.h"
 #include "ui/grpwidgetaligner.h"
 #include "ui/grpwidgetaligntablerow.h"
 #include "ui/grpwidgetcommands.h"
 #include "ui/grpwidgetpage.h"
 #include "ui/grpwidgetpartbuilder.h"
+#include "ui/grpwidgetpass.h"
 #include "ui/grpwidgetstylesheet.h"
 
 //----------------------------------------------------------------------------
@@ -910,6 +915,10 @@ bool GRPWIDGET::Notify(int event, GRPSUBJECT* subject)
     NotifyObservers(43, this);
   else if (event == 52)
     NotifyObservers(42, this);
+  // A held button over a scrolling box moves its content with the pointer.
+  INPDEVICE* device = event == 57 ? dynamic_cast<INPDEVICE*>(subject) : nullptr;
+  if (device && device->GetCursor(0) && GetStyleValue(GRPWIDGETSTYLE_OVERFLOW) == 1)
+    Scroll(std::trunc(device->GetCursor(0)->motion.y));
   switch (state)
   {
   case GRPWIDGET_STATE_NORMAL:
@@ -1186,6 +1195,8 @@ void GRPWIDGET::RemovePart(int part)
     return;
   delete found->second;
   parts.erase(found);
+  partFlags.erase(part);
+  partValues.erase(part);
   auto at = partNodes.find(part);
   if (at == partNodes.end())
     return;
@@ -1210,6 +1221,66 @@ GRPMATERIAL* GRPWIDGET::GetPartTexture(int key)
 {
   auto found = partTextures.find(key);
   return found == partTextures.end() ? nullptr : found->second;
+}
+
+bool GRPWIDGET::LoadTextureFile(GRPTEXTURE* texture, const char* name8)
+{
+  if (!texture || !name8 || !*name8)
+    return false;
+  GRPSTRING path(*GRPMATERIALLIBRARY::GetInstance()->GetPath());
+  path.Add(GRPSTRING(name8));
+  GRPIMAGE* image = GRPIMAGEMANAGER::GetInstance()->CreateImage(path.Get());
+  if (!image)
+    return false;
+  bool made = texture->CreateFromImage(image, texture->GetLayerType());
+  delete image;
+  // The next bind uploads the new pixels.
+  texture->SetUploaded(false);
+  return made;
+}
+
+void GRPWIDGET::SetPartTexture(const char* name8)
+{
+  GRPMATERIAL* material = GetPartTexture(2);
+  if (!material)
+    material = GetPartTexture(1);
+  if (material)
+  {
+    LoadTextureFile(GRPWIDGETPARTBUILDER::FirstTexture(material), name8);
+    UpdatePart(1);
+    return;
+  }
+  ownsContentTexture = true;
+  LoadEmbeddedPicture(this, name8 ? name8 : "");
+}
+
+void GRPWIDGET::SetPartTextureFrame(int part, const char* name8)
+{
+  LoadTextureFile(GRPWIDGETPARTBUILDER::FirstTexture(GetPartTexture(part)), name8);
+}
+
+void GRPWIDGET::SetPartFlag(int part, uint32_t value)
+{
+  if (parts.count(part))
+    partFlags[part] = value;
+}
+
+void GRPWIDGET::SetPartMaterialValue(int part, float value)
+{
+  if (parts.count(part))
+    partValues[part] = value;
+}
+
+uint32_t GRPWIDGET::GetPartFlag(int part) const
+{
+  auto found = partFlags.find(part);
+  return found == partFlags.end() ? 0 : found->second;
+}
+
+float GRPWIDGET::GetPartMaterialValue(int part) const
+{
+  auto found = partValues.find(part);
+  return found == partValues.end() ? 0 : found->second;
 }
 
 void GRPWIDGET::SetPartDepth(int part)
@@ -1265,8 +1336,13 @@ void GRPWIDGET::DrawSelf(const GRPMATRIX* view, const GRPMATRIX* viewProjection,
     GRPSHADERPROGRAM::Use(element->GetProgram());
     element->ComputeMatrices(view, viewProjection, projection);
     GRPNODE* at = element->GetNode();
-    if (at && at->GetMaterial())
-      at->GetMaterial()->GetAttributes()->SetDiffuseColor(*at->GetAttributes()->GetDiffuseColor());
+    GRPMATERIAL* material = at ? at->GetMaterial() : nullptr;
+    if (material)
+    {
+      material->GetAttributes()->SetDiffuseColor(*at->GetAttributes()->GetDiffuseColor());
+      if (material->IsAnimationFinished() && page && page->GetPass())
+        page->GetPass()->NotifyObservers(GRPWIDGET_EVENT_ANIMATIONFINISHED, this);
+    }
     element->Draw(view, viewProjection, projection);
     GRPPROFILER::frame.drawables++;
   }

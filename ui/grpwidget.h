@@ -20,11 +20,13 @@
 class GRPELEMENT;
 class GRPMATERIAL;
 class GRPNODE;
+class GRPTEXTURE;
 class GRPWIDGETALIGNER;
 class GRPWIDGETPAGE;
 
 const int GRPSUBJECT_TYPE_WIDGET = 38;
 const int GRPWIDGET_EVENT_CLICK = 37;
+const int GRPWIDGET_EVENT_ANIMATIONFINISHED = 49;
 
 // Work that Update still has to do.
 enum GRPWIDGET_DIRTY : uint32_t
@@ -294,6 +296,17 @@ public:
   // 5 border image), or null.
   GRPMATERIAL* GetPartTexture(int key);
   std::map<int, GRPMATERIAL*>* GetPartTextures() { return &partTextures; }
+  // The content (else background) picture loads the named file; without
+  // either the name goes to the embedded-picture loader.
+  void SetPartTexture(const char* name8);
+  // The first texture of the part key's material loads the named file.
+  void SetPartTextureFrame(int part, const char* name8);
+  // A flag word and a value kept for the part while its element exists;
+  // nothing in the widget reads them.
+  void SetPartFlag(int part, uint32_t value);
+  void SetPartMaterialValue(int part, float value);
+  uint32_t GetPartFlag(int part) const;
+  float GetPartMaterialValue(int part) const;
   std::map<int, GRPCOLOR>* GetPartColors() { return &partColors; }
   bool OwnsContentTexture() const { return ownsContentTexture; }
   void SetOwnsContentTexture(bool value) { ownsContentTexture = value; }
@@ -326,6 +339,8 @@ protected:
   std::map<int, GRPELEMENT*> parts;
   std::map<int, GRPMATERIAL*> partTextures;
   std::map<int, GRPCOLOR> partColors;
+  std::map<int, uint32_t> partFlags;
+  std::map<int, float> partValues;
   int32_t state = 0;
   int32_t initialState = 0;
   GRPWIDGETSTYLECLASS inlineStyle;
@@ -359,6 +374,8 @@ private:
   // The steps of deletion before the containers go.
   void Release();
   void DeleteClassTokens();
+  // The texture takes the pixels of the file in the material library's folder.
+  static bool LoadTextureFile(GRPTEXTURE* texture, const char* name8);
   // Takes a child out of the children and deletes it (no lock).
   void DeleteChild(GRPWIDGET* child);
   // What a state change does before the state is taken.

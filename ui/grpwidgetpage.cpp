@@ -550,21 +550,23 @@ bool GRPWIDGETPAGE::UpdatePointer()
       GRPWIDGET* widget = hits[i];
       if (!widget->IsVisible())
         continue;
+      // The pointer events name the device as their subject.
+      INPDEVICE* device = record.device;
       bool wasInside = widget->IsPointerInside();
       if (!wasInside)
-        widget->Notify(52, nullptr);
+        widget->Notify(52, device);
       bool stop = false;
       if (s == 0 && wasInside)
-        widget->Notify(50, nullptr);
+        widget->Notify(50, device);
       else if (s == 1)
-        widget->Notify(55, nullptr);
+        widget->Notify(55, device);
       else if (s == 2)
-        stop = widget->Notify(53, nullptr);
+        stop = widget->Notify(53, device);
       else if (s == 3)
       {
         float hold = widget->GetStyleValue(116);
         uint64_t limit = hold == 0 ? 3000 : (uint64_t)hold;
-        widget->Notify(button && button->GetHoldTime() > limit ? 56 : 57, nullptr);
+        widget->Notify(button && button->GetHoldTime() > limit ? 56 : 57, device);
       }
       if (stop)
         break;

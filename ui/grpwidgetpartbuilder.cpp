@@ -1,14 +1,21 @@
 #include "ui/grpwidgetpartbuilder.h"
 
 #include <cmath> // trunc
+#include <new>   // std::nothrow
+#include <string>
 
 #include "geometry/grpobjectbuilder.h"
 #include "graphics/grpelement.h"
 #include "graphics/grpmaterial.h"
 #include "graphics/grpnode.h"
 #include "graphics/grpshaderlibrary.h"
+#include "graphics/grptexture.h"
+#include "platform/grpfactory.h"
+#include "platform/moprafactory.h"
+#include "graphics/mopraspritesheet.h"
 #include "ui/grpwidget.h"
 #include "ui/grpwidgetpage.h"
+#include "ui/grpwidgetsprite.h"
 #include "ui/grpwidgettextpart.h"
 
 namespace
@@ -43,6 +50,12 @@ void ParentLayout(GRPWIDGET* widget)
 }
 } // namespace
 
+GRPTEXTURE* GRPWIDGETPARTBUILDER::FirstTexture(GRPMATERIAL* material)
+{
+  KVECTOR<GRPTEXTURE*>* layers = material ? material->GetLayerTextures() : nullptr;
+  return layers && layers->size ? layers->data[0] : nullptr;
+}
+
 uint32_t GRPWIDGETPARTBUILDER::GetBuildBits(int part)
 {
   return part >= 0 && part < PART_COUNT ? PART_BITS[part].build : 0;
@@ -66,6 +79,7 @@ bool GRPWIDGETPARTBUILDER::Build(GRPWIDGET* widget, int part)
   case 1: BuildBackground(widget); break;
   case 2: BuildContentImage(widget); break;
   case 3: GRPWIDGETTEXTPART::Create(widget); break;
+  case 4: BuildTextShadow(widget); break;
   case 5: BuildBorder(widget); break;
   case 6: BuildOutline(widget); break;
   default: widget->ClearDirty(GetBuildBits(part)); break;
@@ -80,6 +94,7 @@ bool GRPWIDGETPARTBUILDER::Update(GRPWIDGET* widget, int part)
   case 0: UpdateBoxShadow(widget); break;
   case 1: UpdateBackground(widget); break;
   case 3: GRPWIDGETTEXTPART::Update(widget); break;
+  case 4: UpdateTextShadow(widget); break;
   case 5: UpdateBorder(widget); break;
   case 6: UpdateOutline(widget); break;
   default: break;
@@ -112,6 +127,16 @@ void GRPWIDGETPARTBUILDER::SetPart(GRPWIDGET* widget, int part, GRPELEMENT* elem
   element->SetNode(node);
   (*widget->GetParts())[part] = element;
   widget->SetPartDepth(part);
+}
+
+void GRPWIDGETPARTBUILDER::SetFrameAnimation(GRPWIDGET* widget, GRPNODE* node, const int properties[3],
+                                             float divisor, float remembered)
+{
+  if (widget->HasStyleValue(properties[0]))
+    node->SetTextureAnimationLoops(widget->GetStyleValue(properties[0]) != 0 ? 1 : 0);
+  if (widget->HasStyleValue(properties[1]))
+    node->SetTextureAnimationStep(widget->GetStyleValue(properties[1]) / divisor);
+  node->SetTextureAnimationTime(Declared(widget, properties[2], remembered));
 }
 
 void GRPWIDGETPARTBUILDER::Colour(GRPWIDGET* widget, int part, int program)
@@ -175,8 +200,8 @@ void GRPWIDGETPARTBUILDER::BuildBackground(GRPWIDGET* widget)
   if (!widget->GetPartColors()->count(1) && !material)
     return;
   int kind = (int)widget->GetStyleValue(GRPWIDGETSTYLE_BACKGROUNDKIND);
-  // Sprite sheets and gradients make no background here.
-  if (kind != 0 && kind != 3)
+  // Gradients, and sprite sheets without a picture, make no background.
+  if (kind != 0 && kind != 3 && !(kind == 4 && material))
     return;
   GRPWIDGETBOX* box = widget->GetBox();
   float w = box->width;
@@ -185,20 +210,55 @@ void GRPWIDGETPARTBUILDER::BuildBackground(GRPWIDGET* widget)
     return;
   float sx = widget->backgroundScaleX;
   float sy = widget->backgroundScaleY;
-  GRPELEMENT* element = GRPOBJECTBUILDER::GetInstance()->CreateRoundedRectangle(
-    w, h, widget->GetStyleValue(GRPWIDGETSTYLE_BORDERRADIUS), w / sx, -h / sy, widget->backgroundOffsetX / sx,
-    widget->backgroundOffsetY / sy);
+  GRPELEMENT* element =
+    kind == 4 ? BuildSpriteBackground(widget, material, w, h)
+              : GRPOBJECTBUILDER::GetInstance()->CreateRoundedRectangle(
+                  w, h, widget->GetStyleValue(GRPWIDGETSTYLE_BORDERRADIUS), w / sx, -h / sy,
+                  widget->backgroundOffsetX / sx, widget->backgroundOffsetY / sy);
   GRPNODE* node = element ? PartNode(widget, 1) : nullptr;
   if (!node)
   {
     delete element;
     return;
   }
-  node->SetTextureAnimationTime(Declared(widget, 114, frame));
+  const int ANIMATION[3] = {GRPWIDGETSTYLE_LOOP, GRPWIDGETSTYLE_SPEED, GRPWIDGETSTYLE_FRAME};
+  SetFrameAnimation(widget, node, ANIMATION, 10000, frame);
   node->GetAttributes()->SetOpacity(Declared(widget, GRPWIDGETSTYLE_OPACITY, 100) / 100.0f);
   SetPart(widget, 1, element, node);
   widget->SetDirty(GRPWIDGET_DIRTY_UPDATEBACKGROUND | GRPWIDGET_DIRTY_BUILDBORDER);
   ParentLayout(widget);
+}
+
+GRPELEMENT* GRPWIDGETPARTBUILDER::BuildSpriteBackground(GRPWIDGET* widget, GRPMATERIAL* material, float w, float h)
+{
+  GRPTEXTURE* texture = FirstTexture(material);
+  if (!texture)
+    return nullptr;
+  // One sheet per picture: a later widget with the same picture shares it.
+  std::string image = texture->GetName()->ConvertToStdString();
+  auto* registry = MOPRA::SPRITE::SHEET::GetRegistry();
+  auto found = registry->find(image);
+  MOPRA::SPRITE::SHEET* sheet = found != registry->end() ? found->second : nullptr;
+  int32_t columns = (int32_t)widget->GetStyleValue(GRPWIDGETSTYLE_SPRITECOLUMNS);
+  int32_t rows = (int32_t)widget->GetStyleValue(GRPWIDGETSTYLE_SPRITEROWS);
+  int32_t frames = (int32_t)widget->GetStyleValue(GRPWIDGETSTYLE_SPRITEFRAMES);
+  if (!sheet)
+    sheet = MOPRA::SPRITE::SHEET::Create({image, columns, rows, frames});
+  else if (columns >= 1 && rows >= 1 && frames >= 1)
+  {
+    sheet->SetGrid(columns, rows);
+    sheet->SetFrameCount(frames);
+  }
+  if (!sheet)
+    return nullptr;
+  if (sheet->GetImageTexture())
+    sheet->GetImageTexture()->SetLinearFilter(widget->GetStyleValue(GRPWIDGETSTYLE_LINEARSAMPLING) != 0);
+  // Rows count from the picture's top in the page's downward y.
+  sheet->SetMirrorY(true);
+  GRPWIDGETSPRITE* sprite = new (std::nothrow) GRPWIDGETSPRITE(sheet);
+  if (sprite)
+    sprite->SetMesh(MOPRA::SPRITE::SHEET::CreateQuadMesh(w, h));
+  return sprite;
 }
 
 void GRPWIDGETPARTBUILDER::UpdateBackground(GRPWIDGET* widget)
@@ -211,9 +271,13 @@ void GRPWIDGETPARTBUILDER::UpdateBackground(GRPWIDGET* widget)
   GRPMATERIAL* material = widget->GetPartTexture(1);
   bool coloured = widget->GetPartColors()->count(1) != 0;
   int program = 0;
-  if (material)
+  if (material && widget->GetStyleValue(GRPWIDGETSTYLE_BACKGROUNDKIND) == 4)
+    program = 3;
+  else if (material)
   {
     node->SetMaterial(material);
+    if (GRPTEXTURE* texture = FirstTexture(material))
+      texture->SetLinearFilter(widget->GetStyleValue(GRPWIDGETSTYLE_LINEARSAMPLING) != 0);
     program = coloured ? 2 : 1;
   }
   if (coloured)
@@ -229,6 +293,10 @@ void GRPWIDGETPARTBUILDER::UpdateBackground(GRPWIDGET* widget)
       material->GetAttributes()->SetOpacity(opacity);
     node->GetAttributes()->SetOpacity(opacity);
   }
+  if (widget->HasStyleValue(GRPWIDGETSTYLE_SPEED))
+    node->SetTextureAnimationStep(widget->GetStyleValue(GRPWIDGETSTYLE_SPEED) / 10000.0f);
+  if (widget->HasStyleValue(GRPWIDGETSTYLE_FRAME))
+    node->SetTextureAnimationTime(widget->GetStyleValue(GRPWIDGETSTYLE_FRAME));
 }
 
 //----------------------------------------------------------------------------
@@ -236,6 +304,8 @@ void GRPWIDGETPARTBUILDER::UpdateBackground(GRPWIDGET* widget)
 //----------------------------------------------------------------------------
 void GRPWIDGETPARTBUILDER::BuildContentImage(GRPWIDGET* widget)
 {
+  GRPNODE* old = widget->GetPartNodes()->count(2) ? (*widget->GetPartNodes())[2] : nullptr;
+  float frame = old ? old->GetTextureAnimationTime() : 0;
   widget->RemovePart(2);
   widget->ClearDirty(GRPWIDGET_DIRTY_BUILDCONTENT);
   GRPMATERIAL* material = widget->GetPartTexture(2);
@@ -256,12 +326,57 @@ void GRPWIDGETPARTBUILDER::BuildContentImage(GRPWIDGET* widget)
     delete element;
     return;
   }
+  const int ANIMATION[3] = {GRPWIDGETSTYLE_LOOP, GRPWIDGETSTYLE_SPEED, GRPWIDGETSTYLE_FRAME};
+  SetFrameAnimation(widget, node, ANIMATION, 10000, frame);
   node->SetMaterial(material);
+  if (GRPTEXTURE* texture = FirstTexture(material))
+    texture->SetLinearFilter(widget->GetStyleValue(GRPWIDGETSTYLE_LINEARSAMPLING) != 0);
   node->GetAttributes()->SetOpacity(Declared(widget, GRPWIDGETSTYLE_OPACITY, 100) / 100.0f);
   element->SetProgram(GetProgram(1));
   element->SetTransparent(true);
   SetPart(widget, 2, element, node);
   ParentLayout(widget);
+}
+
+//----------------------------------------------------------------------------
+// Text shadow
+//----------------------------------------------------------------------------
+void GRPWIDGETPARTBUILDER::BuildTextShadow(GRPWIDGET* widget)
+{
+  widget->ClearDirty(GRPWIDGET_DIRTY_BUILDTEXTSHADOW);
+  widget->RemovePart(4);
+  auto text = widget->GetParts()->find(3);
+  if (text == widget->GetParts()->end())
+  {
+    for (GRPWIDGET* child : *widget->GetChildren())
+      if (child->IsAnonymousWord())
+        BuildTextShadow(child);
+    return;
+  }
+  // The offsets are the parent's: the element whose text the words carry.
+  GRPWIDGET* owner = widget->GetParent();
+  float x = owner ? owner->GetStyleValue(GRPWIDGETSTYLE_TEXTSHADOWX) : 0;
+  if (x == 0 || !text->second)
+    return;
+  float y = owner->GetStyleValue(GRPWIDGETSTYLE_TEXTSHADOWY);
+  GRPFACTORY* factory = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
+  GRPELEMENT* element = factory ? factory->CreateElement() : nullptr;
+  GRPNODE* node = element ? PartNode(widget, 4) : nullptr;
+  if (!node)
+  {
+    delete element;
+    return;
+  }
+  element->ShareMesh(text->second);
+  element->SetTransparent(true);
+  node->SetPosition(x, y, (float)widget->zIndex);
+  SetPart(widget, 4, element, node);
+  widget->SetDirty(GRPWIDGET_DIRTY_UPDATETEXTSHADOW);
+}
+
+void GRPWIDGETPARTBUILDER::UpdateTextShadow(GRPWIDGET* widget)
+{
+  Colour(widget, 4, 0);
 }
 
 //----------------------------------------------------------------------------

@@ -4,8 +4,10 @@
 #include <cstdint>
 
 class GRPELEMENT;
+class GRPMATERIAL;
 class GRPNODE;
 class GRPSHADERPROGRAM;
+class GRPTEXTURE;
 class GRPWIDGET;
 
 // Builds and updates a widget's visual parts: 0 box shadow, 1 background,
@@ -24,13 +26,19 @@ public:
   // Program by the pass's index: 0 WidgetDiffuse, 1 Texture, 2 TextureColor,
   // 3 TextureOperation, 4 text, 5 2DShadow.
   static GRPSHADERPROGRAM* GetProgram(int index);
+  // The material's first layer texture, or null.
+  static GRPTEXTURE* FirstTexture(GRPMATERIAL* material);
 
 private:
   static void BuildBoxShadow(GRPWIDGET* widget);
   static void UpdateBoxShadow(GRPWIDGET* widget);
   static void BuildBackground(GRPWIDGET* widget);
   static void UpdateBackground(GRPWIDGET* widget);
+  // Kind 4: the background material's picture played as a sprite sheet.
+  static GRPELEMENT* BuildSpriteBackground(GRPWIDGET* widget, GRPMATERIAL* material, float w, float h);
   static void BuildContentImage(GRPWIDGET* widget);
+  static void BuildTextShadow(GRPWIDGET* widget);
+  static void UpdateTextShadow(GRPWIDGET* widget);
   static void BuildBorder(GRPWIDGET* widget);
   static bool BorderMask(GRPWIDGET* widget, int32_t& mask);
   static void UpdateBorder(GRPWIDGET* widget);
@@ -38,6 +46,10 @@ private:
   static void UpdateOutline(GRPWIDGET* widget);
   // The part's node (made under the widget's node when missing).
   static GRPNODE* PartNode(GRPWIDGET* widget, int part);
+  // Loop flag, speed (declared value / divisor) and frame of an animated
+  // picture's part node, each when declared; the frame else the remembered one.
+  static void SetFrameAnimation(GRPWIDGET* widget, GRPNODE* node, const int properties[3], float divisor,
+                                float remembered);
   // Hangs the element on the part's node and enters it as the part.
   static void SetPart(GRPWIDGET* widget, int part, GRPELEMENT* element, GRPNODE* node);
   // Colour of the slot into element and node, the program, drawn blended.

@@ -16,6 +16,7 @@
 #include "platform/moprafactory.h"
 #include "platform/sndfactory.h"
 #include "ui/grpwidget.h"
+#include "ui/grpwidgetpartbuilder.h"
 #include "ui/grpwidgetselector.h"
 #include "ui/grpwidgetstylesheet.h"
 #include "ui/grpwidgettext.h"
@@ -200,8 +201,7 @@ GRPMATERIAL* LoadPicture(const std::string& file)
 
 GRPTEXTURE* FirstTexture(GRPMATERIAL* material)
 {
-  KVECTOR<GRPTEXTURE*>* layers = material ? material->GetLayerTextures() : nullptr;
-  return layers && layers->size ? layers->data[0] : nullptr;
+  return GRPWIDGETPARTBUILDER::FirstTexture(material);
 }
 
 void ApplyBackground(GRPWIDGET* widget, std::string_view text);

@@ -24,11 +24,17 @@ SNDCODECFFMPEG::SNDCODECFFMPEG()
   reader = new MEDIAFRAMEREADERLIBAV();
 }
 
+SNDCODECFFMPEG::SNDCODECFFMPEG(MEDIAFRAMEREADERLIBAV* shared) : ownsReader(false)
+{
+  reader = shared;
+}
+
 SNDCODECFFMPEG::~SNDCODECFFMPEG()
 {
   av_frame_free(&frame);
   av_packet_free(&send);
-  delete reader;
+  if (ownsReader)
+    delete reader;
   delete resampler;
 }
 

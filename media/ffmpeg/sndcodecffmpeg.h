@@ -18,6 +18,9 @@ class SNDCODECFFMPEG : public SNDCODEC
 {
 public:
   SNDCODECFFMPEG();
+  // Decodes the audio stream of a reader opened by someone else (the sound
+  // of a video); the reader is not owned.
+  explicit SNDCODECFFMPEG(MEDIAFRAMEREADERLIBAV* shared);
   ~SNDCODECFFMPEG() override;
 
   MEDIAFRAMEREADER* GetReader() override;
@@ -42,6 +45,7 @@ public:
 
 private:
   SNDRESAMPLER* resampler = nullptr; // owned
+  bool ownsReader = true;
   float duration = 0.0f;
   int32_t totalSamples = 0;
   int32_t channels = 0;

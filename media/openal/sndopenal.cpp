@@ -7,8 +7,14 @@
 #include "graphics/grpprofiler.h"
 #include "media/openal/sndopenalelement.h"
 #include "media/openal/sndopenalsource.h"
+#include "media/openal/sndopenalstreamelement.h"
 #include "media/sndfile.h"
 #include "media/sndwindowsfactory.h"
+#include "media/sndstreaminstance.h"
+#include "platform/kmutex.h"
+#include "platform/kmutexlock.h"
+#include "platform/ksystem.h"
+#include "platform/moprafactory.h"
 #include "platform/pathmanager.h"
 #include "platform/sndinstance.h"
 
@@ -40,12 +46,18 @@ void PublishVoiceCount()
 
 SNDOPENAL::SNDOPENAL(SNDWINDOWSFACTORY* owner) : owner(owner)
 {
+  mutex = MOPRA::FACTORY::GetInstance()->CreateMutex();
 }
 
 SNDOPENAL::~SNDOPENAL()
 {
   StopAll();
-  // Voices go first: a buffer still attached to a source cannot be deleted.
+  stopping = true;
+  StopAll();
+  // Streams unqueue their buffers from their voices, so they go before the
+  // voices; the voices go before the loaded elements, whose buffers cannot
+  // be deleted while a source holds them.
+  streams.DeleteContents();
   for (uint32_t i = 0; i < voices.size; i++)
     delete voices[i]; // with its play handle
   voices.size = 0;
@@ -59,6 +71,7 @@ SNDOPENAL::~SNDOPENAL()
   }
   if (device)
     alcCloseDevice(device);
+  delete mutex;
 }
 
 void SNDOPENAL::LogOpenFailure()
@@ -112,22 +125,31 @@ bool SNDOPENAL::BuildPool()
   return true;
 }
 
-SNDELEMENT* SNDOPENAL::LoadSound(const char16_t* name, bool stream)
+SNDFILE* SNDOPENAL::OpenSoundFile(const char16_t* name, bool stream)
 {
-  // Streams come with the stream elements; nothing asks for one yet.
-  if (stream || !name || !context)
-    return nullptr;
-  if (SNDELEMENT* found = FindSound(name, false))
-    return found;
   const char16_t* folder = PATHMANAGER::GetInstance()->GetPath(u"sounds");
   GRPSTRING path(folder ? folder : u"");
   path.Add(name);
   SNDFILE* file = owner ? owner->CreateSoundFile() : nullptr;
-  if (!file || !file->Load(path, name, false))
+  if (!file || !file->Load(path, name, stream))
   {
     delete file;
     return nullptr;
   }
+  return file;
+}
+
+SNDELEMENT* SNDOPENAL::LoadSound(const char16_t* name, bool stream)
+{
+  if (!name || !context)
+    return nullptr;
+  if (stream)
+    return LoadStream(name);
+  if (SNDELEMENT* found = FindSound(name, false))
+    return found;
+  SNDFILE* file = OpenSoundFile(name, false);
+  if (!file)
+    return nullptr;
   SNDOPENALELEMENT* element = new SNDOPENALELEMENT();
   element->SetFile(file);
   element->SetDuration(file->GetDuration());
@@ -142,10 +164,47 @@ SNDELEMENT* SNDOPENAL::LoadSound(const GRPSTRING& name, bool stream)
   return LoadSound(name.Get() ? name.Get() : u"", stream);
 }
 
+SNDELEMENT* SNDOPENAL::LoadStream(const char16_t* name)
+{
+  if (SNDELEMENT* found = FindStream(name))
+    return found;
+  SNDFILE* file = OpenSoundFile(name, true);
+  if (!file)
+    return nullptr;
+  SNDOPENALSTREAMELEMENT* element = new SNDOPENALSTREAMELEMENT();
+  element->SetFile(file);
+  AddStream(element);
+  return element;
+}
+
+SNDELEMENT* SNDOPENAL::CreateStreamElement()
+{
+  SNDOPENALSTREAMELEMENT* element = new SNDOPENALSTREAMELEMENT();
+  AddStream(element);
+  return element;
+}
+
+void SNDOPENAL::AddStream(SNDOPENALSTREAMELEMENT* element)
+{
+  KMUTEXLOCK lock(mutex);
+  streams.Add(element);
+}
+
+SNDELEMENT* SNDOPENAL::FindStream(const char16_t* name)
+{
+  KMUTEXLOCK lock(mutex);
+  for (uint32_t i = 0; i < streams.size; i++)
+    if (*streams[i]->GetName() == name)
+      return streams[i];
+  return nullptr;
+}
+
 SNDELEMENT* SNDOPENAL::FindSound(const char16_t* name, bool stream)
 {
-  if (stream || !name)
+  if (!name)
     return nullptr;
+  if (stream)
+    return FindStream(name);
   for (uint32_t i = 0; i < loaded.size; i++)
     if (*loaded[i]->GetName() == name)
       return loaded[i];
@@ -174,6 +233,8 @@ SNDOPENALSOURCE* SNDOPENAL::FindFreeVoice()
 
 SNDINSTANCE* SNDOPENAL::PlaySound(SNDELEMENT* element)
 {
+  if (SNDOPENALSTREAMELEMENT* stream = dynamic_cast<SNDOPENALSTREAMELEMENT*>(element))
+    return PlayStream(stream);
   SNDOPENALELEMENT* sound = dynamic_cast<SNDOPENALELEMENT*>(element);
   if (!sound)
     return nullptr;
@@ -191,8 +252,34 @@ SNDINSTANCE* SNDOPENAL::PlaySound(SNDELEMENT* element)
   return instance;
 }
 
+SNDINSTANCE* SNDOPENAL::PlayStream(SNDOPENALSTREAMELEMENT* element)
+{
+  SNDOPENALSOURCE* voice = FindFreeVoice();
+  if (!voice)
+    return nullptr;
+  element->SetVoice(voice);
+  voice->SetElement(element);
+  voice->SetVolume(element->GetVolume());
+  voice->SetLoop(element->IsLoop());
+  voice->SetPitch(element->GetPitch());
+  voice->SetStreamMark(true);
+  SNDSTREAMINSTANCE* instance = new SNDSTREAMINSTANCE((SNDFACTORY*)owner, voice, element);
+  voice->SetInstance(instance);
+  return instance;
+}
+
 void SNDOPENAL::StopSound(SNDELEMENT* element)
 {
+  // A stopped stream loses its handle; the next Update reclaims its voice.
+  if (SNDOPENALSTREAMELEMENT* stream = dynamic_cast<SNDOPENALSTREAMELEMENT*>(element))
+  {
+    if (SNDOPENALSOURCE* voice = stream->GetVoice())
+    {
+      voice->Stop();
+      voice->SetInstance(nullptr);
+    }
+    return;
+  }
   SNDOPENALELEMENT* sound = dynamic_cast<SNDOPENALELEMENT*>(element);
   SNDOPENALSOURCE* voice = sound ? sound->FindSource() : nullptr;
   if (!voice)
@@ -244,10 +331,33 @@ void SNDOPENAL::Reclaim(SNDOPENALSOURCE* voice)
   voice->Stop();
 }
 
+void SNDOPENAL::ReclaimStream(SNDOPENALSOURCE* voice)
+{
+  KMUTEXLOCK lock(mutex);
+  SNDOPENALSTREAMELEMENT* stream = (SNDOPENALSTREAMELEMENT*)voice->GetElement();
+  stream->StreamStop();
+  voice->SetLoop(false);
+  voice->SetPitch(1.0f);
+  voice->SetStreamMark(false);
+  voice->SetInstance(nullptr);
+  voice->SetElement(nullptr);
+  voice->Stop();
+  stream->SetVoice(nullptr);
+  if (SNDFILE* file = stream->GetFile())
+    file->Reopen();
+}
+
 void SNDOPENAL::DeletePending()
 {
   for (uint32_t i = 0; i < pending.size; i++)
   {
+    if (SNDOPENALSTREAMELEMENT* stream = dynamic_cast<SNDOPENALSTREAMELEMENT*>(pending[i]))
+    {
+      KMUTEXLOCK lock(mutex);
+      if (streams.Delete(stream))
+        delete stream;
+      continue;
+    }
     SNDOPENALELEMENT* sound = dynamic_cast<SNDOPENALELEMENT*>(pending[i]);
     // Other holders may still point to it: it lives on until the manager
     // goes, but is no longer found.
@@ -262,8 +372,38 @@ void SNDOPENAL::Update()
   for (int32_t i = poolSize - 1; i >= 0; i--)
   {
     SNDOPENALSOURCE* voice = voices[i];
-    if (!voice->IsStreamMark() && voice->GetElement() && !voice->IsPlaying())
+    if (voice->IsStreamMark())
+    {
+      SNDINSTANCE* handle = voice->GetInstance();
+      if (voice->GetElement() && (!handle || !handle->IsPlaying()))
+        ReclaimStream(voice);
+    }
+    else if (voice->GetElement() && !voice->IsPlaying())
       Reclaim(voice);
   }
   DeletePending();
+}
+
+void SNDOPENAL::UpdateStreams()
+{
+  KMUTEXLOCK lock(mutex);
+  uint32_t count = streams.size;
+  for (uint32_t i = 0; i < count && i < streams.size; i++)
+  {
+    SNDOPENALSOURCE* voice = streams[i]->GetVoice();
+    SNDSTREAMINSTANCE* handle = voice ? dynamic_cast<SNDSTREAMINSTANCE*>(voice->GetInstance()) : nullptr;
+    if (handle && handle->IsPlaying())
+      handle->Update();
+  }
+}
+
+void SNDOPENAL::StreamLoop(SNDOPENAL* manager)
+{
+  KSYSTEM* system = MOPRA::FACTORY::GetInstance()->GetSystem();
+  while (!manager->stopping)
+  {
+    manager->UpdateStreams();
+    if (system)
+      system->Sleep(1);
+  }
 }

@@ -1,23 +1,28 @@
 #ifndef MOPRA_MEDIA_OPENAL_SNDOPENAL_H
 #define MOPRA_MEDIA_OPENAL_SNDOPENAL_H
 
+#include <atomic>
 #include <cstdint>
 
 #include "foundation/grpstring.h"
 #include "foundation/kvector.h"
 
 class SNDELEMENT;
+class SNDFILE;
 class SNDINSTANCE;
 class SNDOPENALELEMENT;
 class SNDOPENALSOURCE;
+class SNDOPENALSTREAMELEMENT;
 class SNDWINDOWSFACTORY;
+class KMUTEX;
 struct ALCdevice_struct;
 struct ALCcontext_struct;
 
 // The OpenAL back end of the sound manager: the default device with one
 // context, a pool of voices as large as the device grants, each sound file
-// decoded once into one buffer, and a per-frame reclaim of ended voices.
-// Main thread only.
+// decoded once into one buffer (or streamed), and a per-frame reclaim of
+// ended voices. Main thread only; the mutex guards the stream elements and
+// the stream reclaim for a thread running StreamLoop.
 class SNDOPENAL
 {
 public:
@@ -33,17 +38,20 @@ public:
   // one log line naming the ALC error, false.
   virtual bool Init();
   virtual SNDELEMENT* CreateSound(const char16_t* name, bool stream) { return LoadSound(name, stream); }
-  // The element of that name from the "sounds" folder, decoded once; null
-  // when the file does not load or there is no device.
+  // The element of that name from the "sounds" folder, decoded once (or
+  // opened for streaming); null when the file does not load or there is no
+  // device.
   virtual SNDELEMENT* LoadSound(const char16_t* name, bool stream);
   virtual SNDELEMENT* LoadSound(const GRPSTRING& name, bool stream);
   virtual SNDELEMENT* FindSound(const char16_t* name, bool stream);
   virtual SNDELEMENT* FindSound(const GRPSTRING& name, bool stream);
   virtual bool DeleteSound(SNDELEMENT* element);
-  // Null: there are no stream elements yet.
-  virtual SNDELEMENT* CreateStreamElement() { return nullptr; }
+  // An empty stream element fed by its caller (QueueData), listed and owned
+  // by the manager.
+  virtual SNDELEMENT* CreateStreamElement();
   // The element on the first free voice; its play handle, or null when no
-  // voice is free.
+  // voice is free. A stream is bound to the voice but not started: its
+  // handle's Update queues it and starts it.
   virtual SNDINSTANCE* PlaySound(SNDELEMENT* element);
   // Stops the first voice that plays the element and deletes its handle;
   // the next Update frees the voice.
@@ -55,11 +63,16 @@ public:
   // Sets every voice's gain to the new master volume.
   void SetVolume(float volume);
   float GetVolume() const { return masterVolume; }
-  // Frees the voices whose sound ended or was stopped; carries out the
-  // deletions asked for since the last call.
+  // Frees the voices whose sound ended or was stopped (a stream's file is
+  // reopened from the start); carries out the deletions asked for since the
+  // last call.
   void Update();
+  // A thread routine: until the manager goes, updates every live stream
+  // handle, then sleeps 1 ms. Nothing starts it.
+  static void StreamLoop(SNDOPENAL* manager);
 
   int32_t GetPoolSize() const { return poolSize; }
+  uint32_t GetStreamCount() const { return streams.size; }
   int32_t GetErrorCode() const { return errorCode; }
   SNDOPENALSOURCE* GetVoice(int index) { return voices[(uint32_t)index]; }
 
@@ -72,13 +85,25 @@ private:
   KVECTOR<SNDOPENALELEMENT*> loaded;    // owned
   KVECTOR<SNDELEMENT*> pending;         // asked to be deleted
   KVECTOR<SNDOPENALELEMENT*> forgotten; // deleted from the list; owned
+  KVECTOR<SNDOPENALSTREAMELEMENT*> streams; // owned, guarded by the mutex
+  KMUTEX* mutex = nullptr;                   // owned
+  std::atomic<bool> stopping{false};
   int32_t poolSize = 0;
   int32_t errorCode = 0;
 
   void LogOpenFailure();
   bool BuildPool();
   SNDOPENALSOURCE* FindFreeVoice();
+  // The file of that name in the "sounds" folder, decoded or opened for
+  // streaming; null when it does not load.
+  SNDFILE* OpenSoundFile(const char16_t* name, bool stream);
+  SNDELEMENT* LoadStream(const char16_t* name);
+  SNDELEMENT* FindStream(const char16_t* name);
+  void AddStream(SNDOPENALSTREAMELEMENT* element);
+  SNDINSTANCE* PlayStream(SNDOPENALSTREAMELEMENT* element);
   void Reclaim(SNDOPENALSOURCE* voice);
+  void ReclaimStream(SNDOPENALSOURCE* voice);
+  void UpdateStreams();
   void DeletePending();
 };
 

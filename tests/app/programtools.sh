@@ -14,3 +14,13 @@ finish() {
   wait "$pid"
   status=$?
 }
+
+# click_at X Y: a left click at that place of $window, as a hand makes it.
+click_at() {
+  xdotool mousemove --window "$window" "$1" "$2"
+  sleep 0.3
+  xdotool mousedown 1
+  sleep 0.3
+  xdotool mouseup 1
+  sleep 0.5
+}

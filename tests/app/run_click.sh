@@ -46,15 +46,6 @@ for _ in $(seq 300); do
 done
 [ -n "$window" ] || fail "no window"
 
-click_at() {
-  xdotool mousemove --window "$window" "$1" "$2"
-  sleep 0.3
-  xdotool mousedown 1
-  sleep 0.3
-  xdotool mouseup 1
-  sleep 0.5
-}
-
 if [ -n "$window" ]; then
   sleep 0.5
   click_at 100 100

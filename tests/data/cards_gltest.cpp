@@ -34,13 +34,6 @@ int Pixel(float world)
 {
   return (int)((world + HALF) / (2 * HALF) * GLTESTWINDOW::WIDTH);
 }
-
-// Block colour: red carries the rank, green the suit.
-bool Names(const uint8_t* rgba, int suit, int rank)
-{
-  return std::abs(rgba[0] - rank * 18) <= 8 && std::abs(rgba[1] - (40 + suit * 60)) <= 8 &&
-         std::abs(rgba[2] - 200) <= 8;
-}
 } // namespace
 
 // The flat card with its face turned to the viewer, drawn with a texture
@@ -60,8 +53,9 @@ protected:
     ASSERT_GT(card->GetParts()->size, 0u);
     part = card->GetParts()->data[0];
     ASSERT_EQ(part->GetMaterials()->size, 2u);
-    // Face (towards -z in the file) turned to the viewer on +z.
-    node.SetRotation(0, 180, 0);
+    // Face (towards -z in the file) turned to the viewer on +z, and upright
+    // (the file keeps it upside down for the game's views from above).
+    node.SetRotation(0, 180, 180);
     node.UpdateLocalMatrix();
     node.UpdateWorldMatrix();
     part->SetNode(&node);
@@ -105,7 +99,7 @@ TEST_F(DataCards, EveryFrameShowsItsCard)
       Draw(cards, frame);
       uint8_t rgba[4];
       GLTESTWINDOW::ReadPixel(Pixel(0.0f), Pixel(0.04f), rgba);
-      EXPECT_TRUE(Names(rgba, suit, rank)) << "frame " << frame << " shows " << (int)rgba[0] << ","
+      EXPECT_TRUE(NamesCard(rgba, suit, rank)) << "frame " << frame << " shows " << (int)rgba[0] << ","
                                            << (int)rgba[1] << "," << (int)rgba[2];
       CopyTile(suit, rank - 1);
     }

@@ -2,6 +2,7 @@
 #define MOPRA_TESTS_DATA_DATAGLTEST_H
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -86,6 +87,12 @@ struct DATAGL : ENTITYSCENE
     GRPGL::SetDepthTest(true);
     GRPGL::SetDepthMask(true);
     return program;
+  }
+  // The colour block of a card cell: red carries the rank, green the suit.
+  static bool NamesCard(const uint8_t* rgba, int suit, int rank)
+  {
+    return std::abs(rgba[0] - rank * 18) <= 8 && std::abs(rgba[1] - (40 + suit * 60)) <= 8 &&
+           std::abs(rgba[2] - 200) <= 8;
   }
   // A cached sprite-sheet material as the game makes it; mirrored: every
   // cell matrix times scale (-1, 1, 1), as the game does for the cards.

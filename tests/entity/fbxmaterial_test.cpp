@@ -218,3 +218,41 @@ TEST_F(FbxMaterials, UndecodableContentLeavesATextureWithoutPicture)
   ASSERT_NE(picture, nullptr);
   EXPECT_TRUE(!picture->image || picture->image->frames.size == 0);
 }
+
+TEST_F(FbxMaterials, ProgramFollowsTheMaterialsMaps)
+{
+  // One quad with a material whose maps come from solid-colour textures.
+  TEXTUREFILES files;
+  // Each case its own material name: the cache keeps materials by name.
+  auto document = [](const std::vector<const char*>& properties, const std::string& material) {
+    std::string text = "Objects:  {\n\tGeometry: 2000, \"Geometry::Quad\", \"Mesh\" {\n\t\tVertices: *12 {\n"
+                       "\t\t\ta: 0,0,0,1,0,0,1,1,0,0,1,0\n\t\t}\n\t\tPolygonVertexIndex: *4 {\n\t\t\ta: 0,1,2,-4\n"
+                       "\t\t}\n\t}\n\tModel: 1000, \"Model::Quad\", \"Mesh\" {\n\t}\n"
+                       "\tMaterial: 4000, \"Material::" + material + "\", \"\" {\n\t}\n";
+    std::string links = "\tC: \"OO\",1000,0\n\tC: \"OO\",2000,1000\n\tC: \"OO\",4000,1000\n";
+    for (size_t i = 0; i < properties.size(); i++)
+    {
+      std::string id = std::to_string(3000 + i);
+      text += "\tTexture: " + id + ", \"Texture::" + material + id + "\", \"\" {\n\t\tProperties70:  {\n"
+              "\t\t\tP: \"3dsMax|params|solidcolor\", \"ColorRGBA\", \"\", \"A\",0.5,0.5,0.5,1\n\t\t}\n\t}\n";
+      links += "\tC: \"OP\"," + id + ",4000, \"" + properties[i] + "\"\n";
+    }
+    return text + "}\nConnections:  {\n" + links + "}\n";
+  };
+  struct
+  {
+    std::vector<const char*> properties;
+    const char* program;
+  } cases[] = {
+    {{"DiffuseColor"}, "texture"},
+    {{"DiffuseColor", "3dsMax|Parameters|metalness_map"}, "texture"},
+    {{"3dsMax|Parameters|metalness_map", "3dsMax|Parameters|roughness_map"}, "pbr"},
+    {{"DiffuseColor", "3dsMax|Parameters|metalness_map", "Roughness_Map"}, "pbr"},
+  };
+  for (size_t i = 0; i < std::size(cases); i++)
+  {
+    MOPRA::OBJECT* object = Load(document(cases[i].properties, "maps" + std::to_string(i)), "maps.fbx");
+    ASSERT_NE(object, nullptr) << i;
+    EXPECT_EQ(object->GetParts()->Get(0)->GetProgram()->GetName(), cases[i].program) << i;
+  }
+}

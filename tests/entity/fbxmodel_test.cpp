@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "entity/mopraentity.h"
+#include "entity/mopralight.h"
 #include "entity/moprafbxgeometry.h"
 #include "entity/mopramesh.h"
 #include "entity/mopramodel.h"
@@ -200,6 +201,7 @@ void ExpectQuadModel(MOPRA::OBJECT* object, const char* what)
   MOPRA::NODE* body = FindNode(object, "Model::Body");
   MOPRA::NODE* arm = FindNode(object, "Model::Arm");
   ASSERT_TRUE(root && body && arm) << what;
+  EXPECT_EQ(root->GetParent(), object->GetRootNode()) << what;
   EXPECT_EQ(body->GetParent(), root) << what;
   EXPECT_EQ(arm->GetParent(), body) << what;
   EXPECT_EQ(body->GetKind(), 0) << what;
@@ -286,6 +288,68 @@ TEST_F(FbxModel, CyclesAreSkipped)
   ASSERT_TRUE(object);
   EXPECT_TRUE(log.Has("\"model.fbx\": \"Model::Body\" would be its own ancestor"));
   EXPECT_EQ(FindNode(object, "Model::Arm")->GetParent(), FindNode(object, "Model::Body"));
+}
+
+TEST_F(FbxModel, LightsTakeTheMaxColourTimesMultiplierAndUnitScale)
+{
+  TESTFOLDER folder;
+  // A light with the 3ds Max block, one with standard properties only, and
+  // one whose attribute hangs on no model.
+  auto attribute = [](int id, const std::string& properties) {
+    return "\tNodeAttribute: " + std::to_string(id) + ", \"NodeAttribute::\", \"Light\" {\n\t\tProperties70:  {\n" +
+           properties + "\t\t\tP: \"Intensity\", \"Number\", \"\", \"A\",100\n"
+                        "\t\t\tP: \"Color\", \"Color\", \"\", \"A\",1,1,1\n\t\t}\n\t\tTypeFlags: \"Light\"\n\t}\n";
+  };
+  std::string max = "\t\t\tP: \"3dsMax|ParamBlock_0|Multiplier\", \"Float\", \"\", \"A\",0.5\n"
+                    "\t\t\tP: \"3dsMax|ParamBlock_0|Color\", \"Color\", \"\", \"A\",1,0.5,0.25\n";
+  std::string text = "GlobalSettings:  {\n\tProperties70:  {\n"
+                     "\t\tP: \"UnitScaleFactor\", \"double\", \"Number\", \"\",2\n\t}\n}\n"
+                     "Objects:  {\n" + attribute(20, max) + attribute(21, "") + attribute(22, max) +
+                     "\tModel: 30, \"Model::Lamp\", \"Light\" {\n\t\tProperties70:  {\n"
+                     "\t\t\tP: \"Lcl Translation\", \"Lcl Translation\", \"\", \"A\",1,2,3\n\t\t}\n\t}\n"
+                     "\tModel: 31, \"Model::Plain\", \"Light\" {\n\t}\n"
+                     "\tGeometry: 40, \"Geometry::None\", \"Mesh\" {\n\t}\n"
+                     "}\nConnections:  {\n\tC: \"OO\",20,30\n\tC: \"OO\",21,31\n\tC: \"OO\",22,40\n"
+                     "\tC: \"OO\",30,0\n\tC: \"OO\",31,0\n}\n";
+  MOPRA::OBJECT* object = LoadText(text, "lights.fbx");
+  ASSERT_TRUE(object);
+  ASSERT_EQ(object->GetLights()->GetSize(), 2u);
+  struct
+  {
+    const char* name;
+    float red, green, blue;
+  } expected[] = {{"Model::Lamp", 25, 12.5f, 6.25f}, {"Model::Plain", 0, 0, 0}};
+  for (uint32_t i = 0; i < 2; i++)
+  {
+    MOPRA::LIGHT* light = object->GetLights()->Get(i);
+    EXPECT_EQ(light->GetType(), MOPRA::LIGHT::POINT);
+    EXPECT_EQ(light->GetName(), expected[i].name);
+    EXPECT_EQ(light->GetNode(), FindNode(object, expected[i].name));
+    const MOPRA::COLOR& ambient = light->GetAmbient();
+    EXPECT_EQ(ambient.GetRed() + ambient.GetGreen() + ambient.GetBlue(), 0.0f);
+    EXPECT_EQ(ambient.GetAlpha(), 1.0f);
+    const MOPRA::COLOR& diffuse = light->GetDiffuse();
+    EXPECT_FLOAT_EQ(diffuse.GetRed(), expected[i].red) << i;
+    EXPECT_FLOAT_EQ(diffuse.GetGreen(), expected[i].green) << i;
+    EXPECT_FLOAT_EQ(diffuse.GetBlue(), expected[i].blue) << i;
+    EXPECT_EQ(diffuse.GetAlpha(), 1.0f);
+  }
+  EXPECT_EQ(object->GetLights()->Get(0)->GetNode()->GetPosition().y, 2.0f);
+  // Never added to a scene: the object frees its lights (the leak checker
+  // watches).
+}
+
+TEST_F(FbxModel, WideNamesAreReadAsUTF8)
+{
+  TESTFOLDER folder;
+  MODELFILES::WriteResource("h\xc3\xa9ros.fbx", ReadFixture("quad.fbx"));
+  MOPRA::OBJECT* object = MOPRA::MODEL::LoadModel(L"h\u00e9ros.fbx", 0);
+  ASSERT_TRUE(object);
+  EXPECT_EQ(object->GetFileName(), "h\xc3\xa9ros.fbx");
+  EXPECT_EQ(MOPRA::MODEL::FindCached("h\xc3\xa9ros.fbx"), object);
+  LOGCAPTURE log;
+  EXPECT_EQ(MOPRA::MODEL::LoadModel(L"\U0001F600.fbx", 0), nullptr);
+  EXPECT_TRUE(log.Has("\"resources/graphics/\xf0\x9f\x98\x80.fbx\": cannot open"));
 }
 
 TEST_F(FbxModel, EveryPrefixLoadsOrFailsCleanly)

@@ -21,6 +21,7 @@
 #include "graphics/grpgl.h"
 #include "graphics/mopraprogramlibrary.h"
 #include "tests/support/gltestwindow.h"
+#include "tests/entity/scenewindow.h"
 #include "tests/entity/texturefiles.h"
 
 namespace
@@ -34,18 +35,7 @@ protected:
   void SetUp() override
   {
     GLTEST::SetUp();
-    MOPRA::SCREENWIDTH = W;
-    MOPRA::SCREENHEIGHT = H;
-    // Fresh blocks, bound to their binding points again.
-    MOPRA::CAMERA::ReleaseGLObjects();
-    MOPRA::LIGHT::ReleaseGLObjects();
-    MOPRA::ENTITY::ReleaseProgramGLObjects();
-    for (uint32_t unit : {0u, 14u})
-      GRPGL::BindTexture(unit, GL_TEXTURE_2D, 0);
-    GRPGL::SetDepthTest(true);
-    GRPGL::SetDepthMask(true);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    SCENEWINDOW::Prepare();
   }
   void TearDown() override
   {
@@ -65,14 +55,9 @@ protected:
     camera->SetTarget(0, 0, 0);
   }
 
-  // Window pixel of a world point under the camera.
   static void Project(MOPRA::CAMERA* camera, float x, float y, float z, int& px, int& py)
   {
-    GRPMATRIX both;
-    both.Multiply(camera->GetProjectionMatrix(), camera->GetViewMatrix());
-    GRPVECTOR clip = both.Transform(x, y, z, 1.0f);
-    px = (int)std::floor((clip.x / clip.w * 0.5f + 0.5f) * W);
-    py = (int)std::floor((clip.y / clip.w * 0.5f + 0.5f) * H);
+    SCENEWINDOW::Project(camera, x, y, z, px, py);
   }
 
   // Lambert of the default light (direction (-1, -1, -1), ambient 0.1,
@@ -260,6 +245,8 @@ TEST_F(SceneGL, AddTakesTheObjectsCamerasAndSkipsNull)
   scene.Add(object);
   ASSERT_EQ(scene.GetLights()->size, 1u);
   EXPECT_EQ(scene.GetLights()->data[0], lamp);
+  // The lights move to the scene, their one owner.
+  EXPECT_EQ(object->GetLights()->size, 0u);
   EXPECT_EQ(MOPRA::CAMERA::GetCurrent(), first);
   EXPECT_EQ(second->GetViewport()[2], W);
   EXPECT_EQ(scene.FindObject(object->GetName()), object);
@@ -268,7 +255,6 @@ TEST_F(SceneGL, AddTakesTheObjectsCamerasAndSkipsNull)
   EXPECT_EQ(scene.GetCurrentCamera(), first);
   EXPECT_EQ(scene.GetCameras()->size, 3u);
   EXPECT_EQ(scene.GetLights()->size, 2u);
-  object->GetLights()->Resize(0);
 }
 
 TEST_F(SceneGL, PickTableOfMasksTogglesAndMisses)

@@ -33,13 +33,7 @@ protected:
   void SetUp() override
   {
     GLTEST::SetUp();
-    const char* vertex = "#version 120\n"
-                         "attribute vec3 position;\n"
-                         "uniform vec2 offset;\n"
-                         "uniform float scale;\n"
-                         "uniform vec2 viewport;\n"
-                         "void main() { gl_Position = vec4((position.xy * scale + offset) / viewport * 2.0 - 1.0, 0.0, 1.0); }\n";
-    program = MakeWhiteProgram(vertex);
+    program = MakeWhiteMeshProgram();
     ASSERT_NE(program, 0u);
   }
   void TearDown() override
@@ -49,30 +43,10 @@ protected:
     GRPOBJECTBUILDER::DelInstance();
   }
 
-  // The mesh's indexed triangles, positions mapped to pixels by scale and
-  // offset, in a target of the given size.
   void Draw(GRPMESH* mesh, float scale, float x, float y, int width = GLTESTWINDOW::WIDTH,
             int height = GLTESTWINDOW::HEIGHT)
   {
-    GLuint buffers[2] = {0, 0};
-    glGenBuffers(2, buffers);
-    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)mesh->GetVertexCount() * GRPMESH_VERTEX_BYTES, mesh->GetVertexData(),
-                 GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)mesh->GetIndexCount() * 4, mesh->GetIndexData(), GL_STATIC_DRAW);
-    glUseProgram(program);
-    glUniform2f(glGetUniformLocation(program, "offset"), x, y);
-    glUniform1f(glGetUniformLocation(program, "scale"), scale);
-    glUniform2f(glGetUniformLocation(program, "viewport"), (float)width, (float)height);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, GRPMESH_VERTEX_BYTES, nullptr);
-    glDrawElements(GL_TRIANGLES, mesh->GetIndexCount(), GL_UNSIGNED_INT, nullptr);
-    glDisableVertexAttribArray(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    glDeleteBuffers(2, buffers);
-    glUseProgram(0);
+    DrawMeshWhite(program, mesh, scale, x, y, width, height);
   }
 
   GLuint program = 0;

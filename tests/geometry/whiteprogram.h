@@ -4,6 +4,7 @@
 #include <GL/glew.h>
 
 #include "graphics/grpgl.h"
+#include "graphics/grpmesh.h"
 
 // A program that draws white from the vertex shader given (attribute 0
 // "position"), with depth test, culling and blending off; 0 when it does not
@@ -35,6 +36,45 @@ inline GLuint MakeWhiteProgram(const char* vertex)
   GRPGL::SetCulling(false, GL_BACK, GL_CCW);
   GRPGL::SetBlendMode(false, GRPGL_BLEND_ALPHA);
   return program;
+}
+
+// MakeWhiteProgram with positions mapped to pixels: uniforms "scale",
+// "offset" and "viewport" (see DrawMeshWhite).
+inline GLuint MakeWhiteMeshProgram()
+{
+  const char* vertex = "#version 120\n"
+                       "attribute vec3 position;\n"
+                       "uniform vec2 offset;\n"
+                       "uniform float scale;\n"
+                       "uniform vec2 viewport;\n"
+                       "void main() { gl_Position = vec4((position.xy * scale + offset) / viewport * 2.0 - 1.0, 0.0, 1.0); }\n";
+  return MakeWhiteProgram(vertex);
+}
+
+// The mesh's indexed triangles in white with a MakeWhiteMeshProgram program,
+// positions mapped to pixels by scale and offset, in a target of the given
+// size.
+inline void DrawMeshWhite(GLuint program, GRPMESH* mesh, float scale, float x, float y, int width, int height)
+{
+  GLuint buffers[2] = {0, 0};
+  glGenBuffers(2, buffers);
+  glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+  glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)mesh->GetVertexCount() * GRPMESH_VERTEX_BYTES, mesh->GetVertexData(),
+               GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)mesh->GetIndexCount() * 4, mesh->GetIndexData(), GL_STATIC_DRAW);
+  glUseProgram(program);
+  glUniform2f(glGetUniformLocation(program, "offset"), x, y);
+  glUniform1f(glGetUniformLocation(program, "scale"), scale);
+  glUniform2f(glGetUniformLocation(program, "viewport"), (float)width, (float)height);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, GRPMESH_VERTEX_BYTES, nullptr);
+  glDrawElements(GL_TRIANGLES, mesh->GetIndexCount(), GL_UNSIGNED_INT, nullptr);
+  glDisableVertexAttribArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  glDeleteBuffers(2, buffers);
+  glUseProgram(0);
 }
 
 #endif

@@ -39,14 +39,15 @@ struct POSE
   int mode;
 };
 
-// local = T x [Pre x] Rz x Ry x Rx [x Post] x S
+// local = T x [Pre x] Rz x Ry x Rx [x Post^-1] x S (the post-rotation
+// applies inverted, as in the FBX format)
 glm::mat4 ExpectedLocal(const POSE& p)
 {
   glm::mat4 r = Euler(V(p.rotation));
   if (p.hasPre && p.mode == GRPNODE_TRANSFORMMODE_FBX)
     r = Euler(V(p.pre)) * r;
   if (p.hasPost && p.mode == GRPNODE_TRANSFORMMODE_FBX)
-    r = r * Euler(V(p.post));
+    r = r * glm::inverse(Euler(V(p.post)));
   return glm::translate(glm::mat4(1.0f), V(p.position)) * r * glm::scale(glm::mat4(1.0f), V(p.scale));
 }
 

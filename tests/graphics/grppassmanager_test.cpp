@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/grpbackgroundpass.h"
+#include "graphics/grpmateriallibrary.h"
 #include "graphics/grppass.h"
 #include "graphics/grppassmanager.h"
 #include "graphics/grpviewportpass.h"
@@ -30,6 +31,8 @@ TEST(GrpPassManager, TypeNamesMakeTheirPasses)
     {"main", u"main", 101},           {"skybox", u"skybox", 101},       {"blending", u"blending", 101},
     {"background", u"background", 101}, {"reflection", u"reflection", 101}, {"stencil", u"stencil", 101},
     {"viewport", u"background", 101}, {"overlay", u"overlay", 101},     {"depth", u"depth", 101},
+    {"shadows", u"shadowpass", 101},  {"pointshadows", u"shadowpass", 101}, {"debug", u"DebuggerPass", 101},
+    {"environment", u"EnvironmentMapping", 101}, {"offscreen", u"offscreen", 101}, {"hdr", u"offscreen", 101},
     {"", u"pass", 101},               {"nonsense", u"pass", 101},       {"Skybox", u"pass", 101},
   };
   GRPPASSMANAGER* manager = GRPPASSMANAGER::GetInstance();
@@ -41,6 +44,7 @@ TEST(GrpPassManager, TypeNamesMakeTheirPasses)
     EXPECT_EQ(pass->GetPriority(), c.priority) << c.type;
     delete pass;
   }
+  GRPMATERIALLIBRARY::DelInstance();
   GRPPASS* viewport = manager->CreatePass(u"viewport", 101);
   EXPECT_NE(dynamic_cast<GRPVIEWPORTPASS*>(viewport), nullptr);
   delete viewport;
@@ -49,8 +53,7 @@ TEST(GrpPassManager, TypeNamesMakeTheirPasses)
 
 TEST(GrpPassManager, TypesOfOtherSubsystemsAnswerNullUntilRegistered)
 {
-  const char* types[] = {"console", "widget", "video", "loader", "shadows", "pointshadows",
-                         "environment", "offscreen", "hdr", "debug"};
+  const char* types[] = {"console", "widget", "video", "loader"};
   GRPPASSMANAGER* manager = GRPPASSMANAGER::GetInstance();
   for (const char* type : types)
   {

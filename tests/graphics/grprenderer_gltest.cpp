@@ -23,16 +23,12 @@
 #include "platform/grpfactory.h"
 #include "platform/moprafactory.h"
 #include "platform/pathmanager.h"
+#include "tests/graphics/rendererfixture.h"
 #include "tests/graphics/scenetools.h"
 #include "tests/support/gltestwindow.h"
 
 namespace
 {
-const GRPCOLOR RED(1.0f, 0.0f, 0.0f, 1.0f);
-const GRPCOLOR GREEN(0.0f, 1.0f, 0.0f, 1.0f);
-const GRPCOLOR BLUE(0.0f, 0.0f, 1.0f, 1.0f);
-const GRPCOLOR BLACK(0.0f, 0.0f, 0.0f, 1.0f);
-const GRPCOLOR WHITE(1.0f, 1.0f, 1.0f, 1.0f);
 
 // A pass that cannot initialise.
 class FAILINGPASS : public GRPPASS
@@ -63,81 +59,9 @@ public:
   int iterationSteps = 0, begins = 0, ends = 0, finishes = 0;
 };
 
-// A renderer on the test window with its one scene initialised as the
-// application does, seen by a free camera at (0, 0, 10) looking down -z
-// (54 degrees wide: at distance d one unit is 128 / (d tan 27) pixels).
-class RENDERER : public GLTEST
+// The renderer tests use the shared fixture as it stands.
+class RENDERER : public RENDERERFIXTURE
 {
-protected:
-  void SetUp() override
-  {
-    GLTEST::SetUp();
-    GRPFACTORY* factory = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
-    renderer = factory->CreateRenderer(window->GetScreen(), window->GetContext());
-    ASSERT_NE(renderer, nullptr);
-    EXPECT_EQ(factory->GetRenderer(), renderer);
-    scene = renderer->CreateScene();
-    scene->SetName(u"MainScene");
-    renderer->AddScene(scene);
-    ASSERT_TRUE(renderer->Init());
-    EXPECT_EQ(renderer->GetClearMask(), 0x4100u);
-    renderer->SetClearColor(BLACK);
-    camera = scene->CreateCamera();
-    camera->SetPosition(0.0f, 0.0f, 10.0f);
-    scene->SelectCamera(camera);
-  }
-
-  void TearDown() override
-  {
-    delete renderer;
-    EXPECT_EQ(MOPRA::FACTORY::GetInstance()->GetGraphicsFactory()->GetRenderer(), nullptr);
-  }
-
-  // A square of half-size 1 at (x, y, z) in the colour, drawn with the
-  // program, owned by the scene through an object put into the pass.
-  GRPELEMENT* AddSquare(GRPPASS* pass, float x, float y, float z, const GRPCOLOR& color,
-                        const char16_t* program = u"Diffuse")
-  {
-    GRPOBJECT* object = new GRPOBJECT();
-    GRPELEMENT* element = object->CreateElement();
-    element->SetMesh(SquareMesh());
-    element->GetNode()->SetPosition(x, y, z);
-    element->GetNode()->GetAttributes()->SetDiffuseColor(color);
-    element->SetProgram(GRPSHADERLIBRARY::GetProgram(program));
-    GRPPASS* current = scene->GetCurrentPass();
-    scene->SetCurrentPass(pass);
-    scene->AddObject(object);
-    scene->SetCurrentPass(current);
-    return element;
-  }
-
-  GRPPASS* AddPlainPass(int32_t priority)
-  {
-    GRPPASS* pass = scene->CreatePass("", priority, false);
-    scene->AddPass(pass);
-    return pass;
-  }
-
-  void Frame(const char* picture = nullptr)
-  {
-    renderer->Clear();
-    renderer->Render();
-    if (picture)
-      GLTESTWINDOW::WritePNG(TestOutPath(picture));
-  }
-
-  static void Expect(int x, int y, const GRPCOLOR& color)
-  {
-    uint8_t p[4];
-    GLTESTWINDOW::ReadPixel(x, y, p);
-    EXPECT_NEAR(p[0], color.GetRed() * 255, 2) << "at " << x << "," << y;
-    EXPECT_NEAR(p[1], color.GetGreen() * 255, 2) << "at " << x << "," << y;
-    EXPECT_NEAR(p[2], color.GetBlue() * 255, 2) << "at " << x << "," << y;
-  }
-
-  GRPRENDERER* renderer = nullptr;
-  GRPSCENE* scene = nullptr;
-  GRPCAMERA* camera = nullptr;
 };
 } // namespace
 

@@ -360,16 +360,17 @@ TEST_F(GrpShaderLibrary, LitProgramsFollowTheLightingModel)
   GRPGL::DeleteTexture(texture);
 }
 
-TEST_F(GrpShaderLibrary, ShadowFactorStartsAtOneAndAddsNineTaps)
+TEST_F(GrpShaderLibrary, ShadowFactorAveragesNineTaps)
 {
   // Light-space depth of the quad is 0.5; a shadow map of depth 1 lets all
-  // nine taps through (s = 10 / 9), one of depth 0 none (s = 1.9 / 9).
+  // nine taps through (s = 1: never brighter than unshadowed), one of depth
+  // 0 none (s = 0.9 / 9).
   const float lambert = 0.5f * 2.0f / std::sqrt(4.5f);
   const struct
   {
     uint8_t depth;
     float s;
-  } cases[] = {{255, 10.0f / 9.0f}, {0, 1.9f / 9.0f}};
+  } cases[] = {{255, 1.0f}, {0, 0.9f / 9.0f}};
   GRPSHADERPROGRAM* program = GRPSHADERLIBRARY::GetProgram(u"ShadowCastingDiffuse");
   ASSERT_NE(program, nullptr);
   for (const auto& c : cases)

@@ -1,5 +1,6 @@
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <thread>
 
@@ -387,6 +388,91 @@ TEST_F(ENTITYIMAGES, TIFFPicturesEqualTheirReferences)
     }
     delete expect;
     delete file;
+  }
+}
+
+// TIFF bytes through the TIFF class and through the base class's fall-back,
+// and ".tif" files: CMYK (4 or 5 samples) is refused as the classic reader
+// refuses it, never handed on as RGBA; every refusal is false, no frame and
+// one line naming the reason.
+TEST_F(ENTITYIMAGES, TIFFLoadsAnswerFalseWithOneLineWhenRefused)
+{
+  struct
+  {
+    const char* data;
+    bool decodes;
+    const char* reason; // part of the log line when refused
+  } cases[] = {
+      {"good/tif_strips_be.tif", true, nullptr},
+      {"good/tif_greyalpha.tif", true, nullptr},
+      {"broken/tif_cmyk.tif", false, "CMYK"},
+      {"broken/tif_cmyk_extra.tif", false, "CMYK"},
+      {"broken/tif_jpeg.tif", false, "compression"},
+      {"broken/tif_version0.tif", false, ""},
+      {"good/rgb.png", false, ""},
+  };
+  FOLDER folder;
+  for (const auto& c : cases)
+  {
+    std::vector<uint8_t> bytes = ReadBytes(DataPath(c.data));
+    MOPRA::IMAGETIF tif;
+    MOPRA::IMAGE base;
+    std::filesystem::path path = std::filesystem::path(folder) / "picture.tif";
+    Copy(c.data, path);
+    MOPRA::IMAGETIF file;
+    file.file = path.string();
+    struct
+    {
+      MOPRA::IMAGE* image;
+      std::function<bool()> load;
+    } ways[] = {{&tif, [&] { return tif.LoadFromMemory(bytes.data(), bytes.size()); }},
+                {&file, [&] { return file.LoadFile(); }},
+                // The base class reads PNG itself: only TIFF bytes here.
+                {&base, [&] { return base.LoadFromMemory(bytes.data(), bytes.size()); }}};
+    for (const auto& way : ways)
+    {
+      if (way.image == &base && std::string(c.data).find(".png") != std::string::npos)
+        continue;
+      LOGCAPTURE log;
+      EXPECT_EQ(way.load(), c.decodes) << c.data;
+      EXPECT_EQ(way.image->frames.size, c.decodes ? 1u : 0u) << c.data;
+      EXPECT_EQ(way.image->channels, c.decodes ? 4 : 0) << c.data;
+      ASSERT_EQ(log.GetLines().size(), c.decodes ? 0u : 1u) << c.data;
+      if (!c.decodes)
+      {
+        EXPECT_NE(log.GetLines()[0].message.find(c.reason), std::string::npos)
+            << c.data << ": " << log.GetLines()[0].message;
+      }
+    }
+  }
+}
+
+TEST_F(ENTITYIMAGES, TIFFDirectoryIsReadFromTheBytesInTheFilesByteOrder)
+{
+  for (auto [data, order] : {std::pair<const char*, int>{"good/tif_strips_le.tif", 2},
+                             {"good/tif_strips_be.tif", 1}})
+  {
+    std::vector<uint8_t> bytes = ReadBytes(DataPath(data));
+    MOPRA::IMAGETIF tif;
+    ASSERT_TRUE(tif.LoadFromMemory(bytes.data(), bytes.size())) << data;
+    EXPECT_EQ(tif.byteorder, order) << data;
+    // The bytes were the caller's: nothing points into them afterwards.
+    EXPECT_EQ(tif.database, nullptr);
+    tif.database = bytes.data();
+    tif.databasesize = bytes.size();
+    auto read = [&](size_t at, int n) {
+      uint32_t value = 0;
+      for (int i = 0; i < n; i++)
+        value |= (uint32_t)bytes[at + (order == 2 ? i : n - 1 - i)] << (8 * i);
+      return value;
+    };
+    uint32_t directory = read(4, 4);
+    std::vector<MOPRA::IMAGETIF::IFDENTRY> entries;
+    ASSERT_TRUE(tif.ReadIFDs(directory, entries)) << data;
+    ASSERT_EQ(entries.size(), read(directory, 2)) << data;
+    EXPECT_EQ(entries[0].tag, 256) << data; // ImageWidth
+    EXPECT_EQ(entries[0].value, tif.width) << data;
+    EXPECT_FALSE(tif.ReadIFDs(bytes.size() - 1, entries)) << data;
   }
 }
 

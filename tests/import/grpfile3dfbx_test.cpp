@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "geometry/grpanimationcontrol.h"
+#include "geometry/grpskin.h"
+#include "geometry/grpskinpose.h"
 #include "graphics/grpelement.h"
 #include "graphics/grpface.h"
 #include "graphics/grpmaterial.h"
@@ -141,15 +144,18 @@ TEST(GRPFILE3DFBX, LineGrammar)
 
 TEST(GRPFILE3DFBX, SkippedBlocksAndArrays)
 {
-  // Skip-list blocks leave no node; arrays read by load flags.
+  // Skip-list blocks leave no node (geometry too without flags 1 and 2);
+  // arrays read by load flags.
   std::string text = std::string(HEADER) + "Definitions:  {\n\tObjectType: \"Model\" {\n\t}\n}\n" +
-                     "Objects:  {\n\tGeometry: 1, \"Geometry::G\", \"Mesh\" {\n"
+                     "Objects:  {\n\tGeometry: 2, \"Geometry::G\", \"Mesh\" {\n\t}\n"
+                     "\tModel: 1, \"Model::M\", \"Null\" {\n"
                      "\t\tPolygonVertexIndex: *3 {\n\t\t\ta: 0,1,-3\n\t\t}\n\t}\n}\n";
   struct CASE
   {
     int32_t flags;
     size_t integers;
-  } cases[] = {{1021, 3}, {4, 0}};
+    bool geometry;
+  } cases[] = {{1021, 3, true}, {4, 0, false}};
   for (const CASE& c : cases)
   {
     GRPFILE3DFBX reader;
@@ -159,6 +165,7 @@ TEST(GRPFILE3DFBX, SkippedBlocksAndArrays)
     LOGCAPTURE log;
     reader.LoadText(text, u"t.fbx");
     EXPECT_EQ(reader.FindChild("Definitions", reader.GetRoot()), nullptr);
+    EXPECT_EQ(reader.FindNode("Geometry", reader.GetRoot()) != nullptr, c.geometry) << c.flags;
     FBXNode* array = reader.FindNode("PolygonVertexIndex", reader.GetRoot());
     ASSERT_NE(array, nullptr);
     EXPECT_EQ(array->data->integers.size(), c.integers) << c.flags;
@@ -322,15 +329,41 @@ TEST(GRPFILE3DFBX, LinkCyclesAreSkipped)
   EXPECT_EQ(b->GetAttachedTo(), nullptr);
 }
 
-TEST(GRPFILE3DFBX, EveryPrefixOfTheFixture)
+TEST(GRPFILE3DFBX, EveryPrefixOfTheFixtures)
 {
   // Truncated files never crash (ASan); a refused one leaves the target.
-  std::string text = Fixture("triangle.fbx");
-  ASSERT_GT(text.size(), 100u);
-  for (size_t size = 0; size <= text.size(); size++)
+  // The skinned file comes from tools/fbx/fbxclassic.py.
+  for (const char* name : {"triangle.fbx", "skinned-classic.fbx"})
   {
-    LOGCAPTURE log;
-    LOADED loaded(text.substr(0, size));
-    EXPECT_TRUE(loaded.result == nullptr || loaded.result == loaded.object);
+    std::string text = Fixture(name);
+    ASSERT_GT(text.size(), 100u);
+    for (size_t size = 0; size <= text.size(); size++)
+    {
+      LOGCAPTURE log;
+      LOADED loaded(text.substr(0, size));
+      EXPECT_TRUE(loaded.result == nullptr || loaded.result == loaded.object);
+    }
   }
+}
+
+TEST(GRPFILE3DFBX, GeneratedSkinnedModelPlays)
+{
+  // Two bones, a skin of two clusters, and "Arm" turning 90 degrees about z
+  // in one second (frame 30).
+  LOADED loaded(Fixture("skinned-classic.fbx"));
+  ASSERT_EQ(loaded.result, loaded.object);
+  ASSERT_EQ(loaded.object->GetElements()->size, 1u);
+  auto* skin = dynamic_cast<GRPSKIN*>(loaded.object->GetElements()->data[0]->GetSkin());
+  ASSERT_NE(skin, nullptr);
+  EXPECT_EQ(skin->GetClusters()->size, 2u);
+  ASSERT_NE(skin->GetPose(), nullptr);
+  EXPECT_EQ(skin->GetPose()->GetNodes()->size, 3u);
+  auto* control = dynamic_cast<GRPANIMATION::CONTROL*>(loaded.object->GetAnimationControl());
+  ASSERT_TRUE(control && control->GetStack(0));
+  GRPNODE* arm = loaded.object->GetNode(u"Model::Arm");
+  ASSERT_NE(arm, nullptr);
+  control->StopAllAtFrame(30);
+  EXPECT_NEAR(arm->GetRotation()->z, 90.0f, 0.01f);
+  control->StopAllAtFrame(15);
+  EXPECT_NEAR(arm->GetRotation()->z, 45.0f, 0.01f);
 }

@@ -10,6 +10,7 @@
 #include "platform/moprafactory.h"
 #include "platform/windows/inpwindowsdevicekeyboard.h"
 #include "scenexml/aicommand.h"
+#include "scenexml/aioverlay.h"
 #include "scenexml/aitrack.h"
 
 using namespace AI;
@@ -222,12 +223,13 @@ TEST(AiController, CommandsRunFromAPressedKeyboardKey)
     uint32_t expectedState;
     int pending;
     int altered;
+    int overlayStatus;
   };
   const CASE cases[] = {
-    {COMMAND_CHANGESTATE, 3, 0, 0},
-    {COMMAND_PUSHSTATE, 1, 1, 0},
-    {COMMAND_ALTERPROPERTY, 1, 0, 1},
-    {COMMAND_CHANGEOVERLAY, 1, 0, 0},
+    {COMMAND_CHANGESTATE, 3, 0, 0, OVERLAY_INACTIVE},
+    {COMMAND_PUSHSTATE, 1, 1, 0, OVERLAY_INACTIVE},
+    {COMMAND_ALTERPROPERTY, 1, 0, 1, OVERLAY_INACTIVE},
+    {COMMAND_CHANGEOVERLAY, 1, 0, 0, OVERLAY_STOPPED},
   };
   for (const CASE& c : cases)
   {
@@ -241,6 +243,12 @@ TEST(AiController, CommandsRunFromAPressedKeyboardKey)
     KVAR* value = new KVAR();
     value->Set((int32_t)5);
     command->values.Add(8, value);
+    command->overlayStatus.Add(9, OVERLAY_STOPPED);
+    rig.AddStack(9);
+    OVERLAY* overlay = new OVERLAY();
+    overlay->SetStackKey(9);
+    overlay->SetStatus(OVERLAY_INACTIVE);
+    rig.controller->AddOverlay(9, overlay);
     rig.controller->GetCommands()->Add(command->key, command);
     INPWINDOWSDEVICEKEYBOARD keyboard(nullptr);
     // Not pressed: nothing runs.
@@ -253,6 +261,7 @@ TEST(AiController, CommandsRunFromAPressedKeyboardKey)
     EXPECT_EQ(rig.logic->GetPendingState(), c.pending) << c.type;
     EXPECT_EQ(rig.log.Count(EVENT_VARIABLE_ALTERED), c.altered) << c.type;
     EXPECT_EQ(variable->GetInt(), c.altered ? 5 : 1) << c.type;
+    EXPECT_EQ(overlay->GetStatus(), c.overlayStatus) << c.type;
     keyboard.ForgetScreen();
   }
 }

@@ -6,6 +6,8 @@
 #include "foundation/grpobserver.h"
 #include "foundation/kjsonnode.h"
 #include "graphics/grpnode.h"
+#include "platform/inpcursor.h"
+#include "platform/inpdevice.h"
 #include "tests/ui/uitestpage.h"
 #include "ui/grpwidget.h"
 #include "ui/grpwidgetcommands.h"
@@ -196,6 +198,44 @@ TEST_F(INPUT, InsideIsStrictOnEveryEdge)
   const float edges[][2] = {{0, 5}, {5, 0}, {20, 5}, {5, 10}};
   for (const auto& at : edges)
     EXPECT_FALSE(d->IsInside(at[0], at[1])) << at[0] << "," << at[1];
+}
+
+namespace
+{
+// A pointer with one cursor whose motion the test sets.
+class TESTPOINTER : public INPDEVICE
+{
+public:
+  TESTPOINTER() { cursors.Add(&cursor); }
+  bool SetScreen(GRPSCREENAREA* screen) override { return true; }
+  KVECTOR<INPCURSOR*>* GetCursors() override { return &cursors; }
+  INPCURSOR cursor;
+  KVECTOR<INPCURSOR*> cursors;
+};
+} // namespace
+
+TEST_F(INPUT, HeldPointerScrollsAScrollingBoxByItsMotion)
+{
+  ASSERT_EQ(0, LoadText("<html><body><div id='d' style='overflow:scroll'/><div id='h' style='overflow:hidden'/>"
+                        "</body></html>"));
+  TESTPOINTER pointer;
+  const struct
+  {
+    const char* widget;
+    int event;
+    float motion;
+    GRPSUBJECT* subject;
+    float scroll;
+  } cases[] = {
+    {"d", 57, -12.7f, &pointer, -12}, {"d", 57, -5, &pointer, -17}, {"d", 57, 40, &pointer, 0},
+    {"d", 57, -5, nullptr, 0},        {"d", 50, -5, &pointer, 0},   {"h", 57, -5, &pointer, 0},
+  };
+  for (const auto& c : cases)
+  {
+    pointer.cursor.motion.y = c.motion;
+    Find(c.widget)->Notify(c.event, c.subject);
+    EXPECT_EQ(c.scroll, Find(c.widget)->GetScrollY()) << c.widget << " " << c.event << " " << c.motion;
+  }
 }
 
 TEST_F(INPUT, ScrollNeverGoesAboveTheTop)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm> // count, min, max
 #include <filesystem>
 #include <cstdlib>
 #include <fstream>
@@ -17,17 +18,21 @@
 #include "graphics/grprenderer.h"
 #include "graphics/grpscene.h"
 #include "graphics/grpshaderlibrary.h"
+#include "graphics/grptexture.h"
 #include "platform/inpdevice.h"
 #include "platform/inpmanager.h"
 #include "platform/moprafactory.h"
 #include "platform/mopradebug.h"
 #include "platform/pathmanager.h"
 #include "tests/graphics/scenetools.h"
+#include "tests/graphics/spritesheetfixture.h"
 #include "tests/support/gltestwindow.h"
 #include "ui/grpconsole.h"
 #include "ui/grpwidget.h"
 #include "ui/grpwidgetpage.h"
+#include "ui/grpwidgetpartbuilder.h"
 #include "ui/grpwidgetpass.h"
+#include "ui/grpwidgetstyle.h"
 
 namespace
 {
@@ -52,12 +57,24 @@ const char* const PAGE =
   " background-color: #ff8000; }\n"
   "#over { position: absolute; left: 170px; top: 170px; width: 60px; height: 60px;"
   " background-color: #8000ff; }\n"
+  "#cell6 { position: absolute; left: 210px; top: 10px; width: 40px; height: 40px;"
+  " background: sprite('sheet.png',4,2,8); speed: 0; frame: 6; }\n"
+  "#cell1 { position: absolute; left: 210px; top: 55px; width: 40px; height: 30px;"
+  " background: sprite('sheet.png',4,2,8); speed: 0; frame: 1; }\n"
+  "#shade { position: absolute; left: 10px; top: 208px; width: 180px; height: 40px; color: white;"
+  " font-size: 24px; }\n"
   "</style></head><body>\n"
   "<div id='panel'><h1 id='title'>Title</h1><button id='start' action='x'>Start</button>"
   "<button id='quit'>Quit</button></div>\n"
   "<div id='clip'><div id='wide'></div></div>\n"
   "<div id='under'></div><div id='over'></div>\n"
+  "<div id='cell6'></div><div id='cell1'></div><div id='shade'>Shade</div>\n"
   "</body></html>\n";
+
+// A page with one three-frame picture that plays once.
+const char* const ANIMATED_PAGE = "<html><head><style>html { background-color: rgba(0,0,0,0); }\n"
+                                  "#anim { width: 20px; height: 20px; background: url('anim.gif'); loop: false; }"
+                                  "</style></head><body><div id='anim'></div></body></html>\n";
 
 class WIDGETPASS : public GLTEST
 {
@@ -69,6 +86,13 @@ protected:
     std::filesystem::create_directories(base / "graphics");
     std::filesystem::create_directories(base / "fonts");
     std::ofstream(base / "graphics" / "hud.html", std::ios::binary) << PAGE;
+    std::ofstream(base / "graphics" / "animated.html", std::ios::binary) << ANIMATED_PAGE;
+    // Pictures of the page: a 4 x 2 sprite sheet and a three-frame GIF.
+    ASSERT_TRUE(SHEETFOLDER::WriteImage((base / "graphics" / "sheet.png").string(), 4, 2, 8));
+    std::filesystem::path tests = std::filesystem::path(MOPRA_TEST_DATA).parent_path().parent_path();
+    std::filesystem::copy_file(tests / "images" / "data" / "good" / "anim.gif", base / "graphics" / "anim.gif",
+                               std::filesystem::copy_options::overwrite_existing);
+    GRPMATERIALLIBRARY::GetInstance()->SetPath(GRPSTRING(((base / "graphics").string() + "/").c_str()).Get());
     // The sources' root is three levels above this folder's data.
     std::filesystem::path root = std::filesystem::path(MOPRA_TEST_DATA).parent_path().parent_path().parent_path();
     std::filesystem::path font = root / "resources" / "fonts" / "arial.ttf";
@@ -99,6 +123,10 @@ protected:
   void TearDown() override
   {
     delete renderer;
+    // Sheets outlive pages; their pictures go with the material library.
+    for (auto& entry : *MOPRA::SPRITE::SHEET::GetRegistry())
+      delete entry.second;
+    MOPRA::SPRITE::SHEET::GetRegistry()->clear();
     GRPMATERIALLIBRARY::DelInstance();
   }
 
@@ -286,6 +314,118 @@ TEST_F(WIDGETPASS, AnEmptyPassDrawsNothing)
   EXPECT_EQ(nullptr, empty->GetCurrentPage());
   EXPECT_TRUE(empty->GetPageStack().empty());
   Expect(100, 150, 255, 0, 0);
+}
+
+TEST_F(WIDGETPASS, SpriteSheetBackgroundsShowTheirFrameCell)
+{
+  Frame();
+  Frame();
+  GLTESTWINDOW::WritePNG(TestOutPath("ui_widgetpass_sprites.png"));
+  GRPWIDGET* cell6 = Find("cell6");
+  ASSERT_TRUE(cell6 && cell6->GetParts()->count(1));
+  EXPECT_EQ(GRPWIDGETPARTBUILDER::GetProgram(3), (*cell6->GetParts())[1]->GetProgram());
+  // "TextureOperation" takes a third of the colour sum as alpha, over black:
+  // cell 6 white shows almost white, cell 1 green a third of green.
+  Expect(230, 30, 252, 252, 252);
+  Expect(230, 70, 0, 84, 0);
+  Expect(230, 100, 0, 0, 0);
+}
+
+TEST_F(WIDGETPASS, AFinishedFrameAnimationIsReportedOnce)
+{
+  GRPWIDGETPAGE* animated = pass->AddPage(1, u"animated.html");
+  ASSERT_NE(animated, nullptr);
+  pass->SwitchToPage(1);
+  pass->AddObserver(&recorder);
+  for (int i = 0; i < 6; i++)
+    Frame();
+  GRPWIDGET* anim = animated->FindWidget(GRPSTRING("anim"));
+  ASSERT_TRUE(anim && anim->GetParts()->count(1));
+  EXPECT_EQ(1, std::count(recorder.events.begin(), recorder.events.end(), "49:anim"));
+  pass->RemoveObserver(&recorder);
+}
+
+namespace
+{
+// Bounding box (x0, y0, x1, y1) of the pixels near the colour in the area.
+std::vector<int> ColourBox(int x0, int y0, int x1, int y1, int r, int g, int b)
+{
+  std::vector<uint8_t> frame = GLTESTWINDOW::ReadPixels(0, 0, GLTESTWINDOW::WIDTH, GLTESTWINDOW::HEIGHT);
+  std::vector<int> box = {x1, y1, -1, -1};
+  for (int y = y0; y < y1; y++)
+    for (int x = x0; x < x1; x++)
+    {
+      const uint8_t* p = frame.data() + 4 * ((GLTESTWINDOW::HEIGHT - 1 - y) * GLTESTWINDOW::WIDTH + x);
+      if (std::abs(p[0] - r) > 40 || std::abs(p[1] - g) > 40 || std::abs(p[2] - b) > 40)
+        continue;
+      box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
+    }
+  return box;
+}
+} // namespace
+
+TEST_F(WIDGETPASS, PartTexturesLoadNamedPicturesAndPartsKeepTheirValues)
+{
+  GRPWIDGETPAGE* animated = pass->AddPage(1, u"animated.html");
+  ASSERT_NE(animated, nullptr);
+  pass->SwitchToPage(1);
+  Frame();
+  GRPWIDGET* anim = animated->FindWidget(GRPSTRING("anim"));
+  ASSERT_TRUE(anim && anim->GetPartTexture(1));
+  GRPTEXTURE* texture = GRPWIDGETPARTBUILDER::FirstTexture(anim->GetPartTexture(1));
+  // Both setters put the 4 x 2 sheet (cyan in cell 4) where the GIF was.
+  for (bool frame : {false, true})
+  {
+    if (frame)
+      anim->SetPartTextureFrame(1, "sheet.png");
+    else
+      anim->SetPartTexture("sheet.png");
+    EXPECT_EQ(32, texture->GetWidth());
+    EXPECT_EQ(16, texture->GetHeight());
+    EXPECT_EQ(1, texture->GetFrameCount());
+    Frame();
+    GLTESTWINDOW::WritePNG(TestOutPath("ui_widgetpass_parttexture.png"));
+    EXPECT_GE(ColourBox(0, 0, 20, 20, 0, 255, 255)[2], 0) << "frame setter " << frame;
+  }
+  // Flag and value stay with an existing part only.
+  anim->SetPartFlag(1, 0x40);
+  anim->SetPartMaterialValue(1, 2.5f);
+  anim->SetPartFlag(6, 0x40);
+  EXPECT_EQ(0x40u, anim->GetPartFlag(1));
+  EXPECT_EQ(2.5f, anim->GetPartMaterialValue(1));
+  EXPECT_EQ(0u, anim->GetPartFlag(6));
+  anim->RemovePart(1);
+  EXPECT_EQ(0u, anim->GetPartFlag(1));
+  // Without a picture the name goes to the embedded-picture loader.
+  GRPWIDGET* body = anim->GetParent();
+  body->SetPartTexture("not base64");
+  EXPECT_TRUE(body->OwnsContentTexture());
+  EXPECT_EQ(nullptr, body->GetPartTexture(2));
+}
+
+
+TEST_F(WIDGETPASS, TextShadowFollowsTheOffsetsOfTheTextsOwner)
+{
+  Frame();
+  GRPWIDGET* shade = Find("shade");
+  ASSERT_TRUE(shade);
+  EXPECT_EQ(-1, ColourBox(0, 205, 256, 256, 0, 0, 255)[2]);
+  shade->SetStyleValue(86, 4, GRPWIDGETSTYLE_UNIT_VALUE);
+  shade->SetStyleValue(87, 3, GRPWIDGETSTYLE_UNIT_VALUE);
+  (*shade->GetPartColors())[4] = GRPCOLOR(0.0f, 0.0f, 1.0f, 1.0f);
+  shade->SetDirty(GRPWIDGET_DIRTY_BUILDTEXTSHADOW);
+  // The words build their shadows in one frame and colour them in the next.
+  Frame();
+  Frame();
+  GLTESTWINDOW::WritePNG(TestOutPath("ui_widgetpass_textshadow.png"));
+  std::vector<int> text = ColourBox(0, 205, 256, 256, 255, 255, 255);
+  std::vector<int> shadow = ColourBox(0, 205, 256, 256, 0, 0, 255);
+  ASSERT_GE(text[2], 0);
+  ASSERT_GE(shadow[2], 0);
+  // Drawn after the text, 4 pixels right and 3 down.
+  EXPECT_NEAR(text[0] + 4, shadow[0], 1);
+  EXPECT_NEAR(text[1] + 3, shadow[1], 1);
+  EXPECT_NEAR(text[2] + 4, shadow[2], 1);
 }
 
 namespace

@@ -101,17 +101,15 @@ def nivra(out):
     mesh = nivra_mesh(arm, half)
     tracks = nivra_tracks()
     root_turn = (90, 0, 0)
-    base = rig.transform(degrees=root_turn)
-    doc = fbxtext.Document("Nivra, the heroine: Y-up, centimetres, facing +z")
+    scene = fbxtext.Scene(comment="Nivra, the heroine: Y-up, centimetres, facing +z")
     # The body hangs on "NivraModel", a mesh model: limb nodes are linked to
     # mesh models and limb nodes only, so the skeleton's parent is one.
-    body = doc.model("NivraModel", "Mesh", 0, (0, 0, 0), root_turn)
-    ids = skeleton.write(doc, body)
-    geometry = mesh.write(doc, "NivraModel", body)
-    doc.material("NivraSkin", body, rig.PALETTE)
-    rig.write_skin(doc, "NivraModel", geometry, mesh, skeleton, ids, base, base)
-    doc.animation("rest", rig.channels(ids, tracks["rest"]))
-    doc.write(os.path.join(out, "nivra_model.fbx"))
+    body = mesh.write(scene, "NivraModel", rotation=root_turn)
+    nodes = skeleton.write(scene, body)
+    scene.add_material(body, "NivraSkin", rig.PALETTE)
+    rig.write_skin(scene, body, mesh, skeleton, nodes)
+    rig.add_tracks(scene, "rest", nodes, tracks["rest"])
+    scene.save(os.path.join(out, "nivra_model.fbx"))
     entries = []
     for number, name, loop in ((1, "idle", True), (3, "death", False), (4, "run", True)):
         rig.animation_file(os.path.join(out, "nivra_%s.fbx" % name), "Nivra: %s" % name, skeleton, tracks[name],
@@ -121,27 +119,26 @@ def nivra(out):
 
 
 def minigun(out):
-    doc = fbxtext.Document("Minigun: barrel along +y, muzzle at y 10")
-    gun = doc.model("Minigun", "Mesh")
+    scene = fbxtext.Scene(comment="Minigun: barrel along +y, muzzle at y 10")
     body = rig.Mesh()
     body.box((-2.5, -6, -2.5), (2.5, 1, 2.5), "dark")
     body.box((-1.2, -10, -1.2), (1.2, -6, 1.2), "black")
     body.box((-1, -5, 2.5), (1, -1, 5.5), "black")
     body.box((-1.8, 1, -1.8), (1.8, 2, 1.8), "metal")
-    body.write(doc, "Minigun", gun)
-    doc.material("MinigunMetal", gun, rig.PALETTE)
-    barrels = doc.model("Barrels", "Mesh", gun)
+    gun = body.write(scene, "Minigun")
+    scene.add_material(gun, "MinigunMetal", rig.PALETTE)
     spin = rig.Mesh()
     for k in range(6):
         a = 2 * math.pi * k / 6
         x, z = 1.3 * math.cos(a), 1.3 * math.sin(a)
         spin.box((x - 0.35, 1, z - 0.35), (x + 0.35, 10, z + 0.35), "metal")
     spin.box((-1.9, 8, -1.9), (1.9, 9, 1.9), "grey")
-    spin.write(doc, "Barrels", barrels)
-    doc.material("MinigunBarrels", barrels, rig.PALETTE)
-    doc.animation("spin", [(barrels, "Lcl Rotation", {"X": [(0, 0), (0.5, 0)], "Y": [(0, 0), (0.25, 180), (0.5, 360)],
-                                                      "Z": [(0, 0), (0.5, 0)]})])
-    doc.write(os.path.join(out, "minigun.FBX"))
+    barrels = spin.write(scene, "Barrels", gun)
+    scene.add_material(barrels, "MinigunBarrels", rig.PALETTE)
+    scene.add_animation("spin").add_curves(barrels, "Lcl Rotation", {"X": [(0, 0), (0.5, 0)],
+                                                                     "Y": [(0, 0), (0.25, 180), (0.5, 360)],
+                                                                     "Z": [(0, 0), (0.5, 0)]})
+    scene.save(os.path.join(out, "minigun.FBX"))
 
 
 # Card soldier ----------------------------------------------------------------
@@ -205,22 +202,29 @@ def soldier(out):
     skeleton = soldier_skeleton()
     mesh = soldier_mesh()
     tracks = soldier_tracks()
-    base = numpy.eye(4)
-    doc = fbxtext.Document("Card soldier: Y-up, game units, facing +z; the card face is material 1")
-    body = doc.model("CardBody", "Mesh")
-    ids = skeleton.write(doc, 0)
-    geometry = mesh.write(doc, "CardBody", body)
-    doc.material("CardSoldier", body, rig.PALETTE)
-    doc.material("CardSoldierFace", body, "cards_sprites.png")
-    rig.write_skin(doc, "CardBody", geometry, mesh, skeleton, ids, base, base)
-    doc.animation("rest", rig.channels(ids, tracks["rest"]))
-    doc.write(os.path.join(out, "card_model.fbx"))
+    scene = fbxtext.Scene(comment="Card soldier: Y-up, game units, facing +z; the card face is material 1")
+    body = mesh.write(scene, "CardBody")
+    nodes = skeleton.write(scene)
+    scene.add_material(body, "CardSoldier", rig.PALETTE)
+    scene.add_material(body, "CardSoldierFace", "cards_sprites.png")
+    rig.write_skin(scene, body, mesh, skeleton, nodes)
+    rig.add_tracks(scene, "rest", nodes, tracks["rest"])
+    scene.save(os.path.join(out, "card_model.fbx"))
     entries = []
     for number, name, loop in ((2, "walk", True), (3, "attack", False), (4, "death", False)):
         rig.animation_file(os.path.join(out, "card_%s.fbx" % name), "Card soldier: %s" % name, skeleton,
                            tracks[name], name)
         entries.append({"id": number, "file": "card_%s.fbx" % name, "loop": loop})
     write_json(os.path.join(out, "card.mopra"), {"model": "card_model.fbx", "animations": entries})
+
+
+def single(out, file_name, comment, model_name, mesh, materials):
+    """A file of one mesh model with its materials: [(name, picture)]."""
+    scene = fbxtext.Scene(comment=comment)
+    model = mesh.write(scene, model_name)
+    for name, picture in materials:
+        scene.add_material(model, name, picture)
+    scene.save(os.path.join(out, file_name))
 
 
 def head(out, suit, colour):
@@ -230,11 +234,8 @@ def head(out, suit, colour):
     m.box((0.04, 0.15, 0.14), (0.09, 0.2, 0.15), "black")
     m.box((-0.17, 0.26, -0.16), (0.17, 0.31, 0.16), colour)
     m.pyramid((-0.14, 0.31, -0.14), (0.14, 0.31, 0.14), (0, 0.5, 0), colour)
-    doc = fbxtext.Document("Head of the %s soldiers: origin at the neck, Y-up" % suit)
-    model = doc.model("Head", "Mesh")
-    m.write(doc, "Head", model)
-    doc.material("%sHead" % suit.capitalize(), model, rig.PALETTE)
-    doc.write(os.path.join(out, "%s_head.fbx" % suit))
+    single(out, "%s_head.fbx" % suit, "Head of the %s soldiers: origin at the neck, Y-up" % suit, "Head", m,
+           [("%sHead" % suit.capitalize(), rig.PALETTE)])
 
 
 def axe(out):
@@ -243,27 +244,24 @@ def axe(out):
     m.box((-0.02, -0.15, -0.02), (0.02, 0.65, 0.02), "wood")
     m.box((-0.012, 0.45, 0.0), (0.012, 0.65, 0.22), "metal")
     m.box((-0.012, 0.48, -0.08), (0.012, 0.62, 0.0), "grey")
-    doc = fbxtext.Document("Axe: handle along +y, blade along +z")
-    model = doc.model("Axe", "Mesh")
-    m.write(doc, "Axe", model)
-    doc.material("Axe", model, rig.PALETTE)
-    doc.write(os.path.join(out, "axe.fbx"))
+    single(out, "axe.fbx", "Axe: handle along +y, blade along +z", "Axe", m, [("Axe", rig.PALETTE)])
 
 
 def justcard(out):
-    """A flat card 0.7 x 1: face (material 1) towards -z, back (material 0) towards +z."""
+    """A flat card 0.7 x 1: face (material 1) towards -z, back (material 0) towards +z.
+
+    The game shows faces from above after a half turn about the card's
+    length (hand cards turned to z -180 under their (0, 180, 0), bonus
+    cards to x -180): the face's picture stands on its head in the file so
+    that it reads upright there. Its v runs down from the cell's top."""
     m = rig.Mesh()
     x0, x1, y0, y1 = -0.35, 0.35, -0.5, 0.5
     m.quad([(x1, y0, -0.002), (x0, y0, -0.002), (x0, y1, -0.002), (x1, y1, -0.002)], (0, 0, -1),
-           [(0, 1), (1, 1), (1, 0), (0, 0)], 1)
+           [(1, 0), (0, 0), (0, 1), (1, 1)], 1)
     m.quad([(x0, y0, 0.002), (x1, y0, 0.002), (x1, y1, 0.002), (x0, y1, 0.002)], (0, 0, 1),
            [(0, 0), (1, 0), (1, 1), (0, 1)], 0)
-    doc = fbxtext.Document("A card: back material 0 towards +z, face material 1 towards -z")
-    model = doc.model("Card", "Mesh")
-    m.write(doc, "Card", model)
-    doc.material("JustCardBack", model, "card_back.png")
-    doc.material("JustCardFace", model, "cards_sprites.png")
-    doc.write(os.path.join(out, "justcard.fbx"))
+    single(out, "justcard.fbx", "A card: back material 0 towards +z, face material 1 towards -z", "Card", m,
+           [("JustCardBack", "card_back.png"), ("JustCardFace", "cards_sprites.png")])
 
 
 def write_json(path, value):

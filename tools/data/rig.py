@@ -8,7 +8,7 @@ import sys
 import numpy
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fbx"))
-import fbxrigtext as fbxtext  # noqa: E402
+import fbxtext  # noqa: E402
 
 PALETTE = "palette.png"
 # Swatches of palette.png: 4 x 4 cells, (u, v) of each cell's centre.
@@ -46,17 +46,6 @@ def aim(down_to):
     c = float(numpy.dot(a, b))
     k = numpy.array([[0, -v[2], v[1]], [v[2], 0, -v[0]], [-v[1], v[0], 0]])
     return numpy.eye(3) + k + k @ k / (1.0 + c)
-
-
-def transform(translation=(0, 0, 0), degrees=(0, 0, 0), scale=1.0):
-    m = numpy.eye(4)
-    m[:3, :3] = rotation(degrees) * scale
-    m[:3, 3] = translation
-    return m
-
-
-def clean(m):
-    return [[round(float(v), 9) + 0.0 for v in row] for row in m]
 
 
 class Mesh:
@@ -112,13 +101,16 @@ class Mesh:
             n = -n / numpy.linalg.norm(n)
             self.quad([b, a, apex], n, [uv] * 3, 0, bone)
 
-    def write(self, doc, name, model):
-        return doc.geometry(name, model, self.points, self.polygons, self.normals, self.uvs, self.uv_indices,
-                            self.materials if any(self.materials) else None)
+    def write(self, scene, name, parent=None, rotation=(0, 0, 0)):
+        """A mesh model of the scene; every polygon material 0 ("AllSame")
+        unless some polygon has another."""
+        return scene.add_mesh(name, self.points, self.polygons, normals=self.normals, uvs=self.uvs,
+                              uv_indices=self.uv_indices, materials=self.materials if any(self.materials) else 0,
+                              parent=parent, rotation=rotation)
 
 
 class Skeleton:
-    """Bones by name: parent, local translation and rotation; globals in FBX space."""
+    """Bones by name: parent, local translation and rotation."""
 
     def __init__(self, prefix="mixamorig:"):
         self.prefix = prefix
@@ -129,47 +121,36 @@ class Skeleton:
         self.bones[name] = (parent, tuple(float(v) for v in translation), tuple(float(v) for v in degrees))
         self.order.append(name)
 
-    def local(self, name):
-        _, t, r = self.bones[name]
-        return transform(t, r)
-
-    def world(self, name, base):
-        parent = self.bones[name][0]
-        up = self.world(parent, base) if parent else base
-        return up @ self.local(name)
-
-    def write(self, doc, parent_id):
-        ids = {}
+    def write(self, scene, parent=None):
+        """The bones as limb nodes of the scene: {name: node}."""
+        nodes = {}
         for name in self.order:
-            parent, t, r = self.bones[name]
-            ids[name] = doc.model(self.prefix + name, "LimbNode", ids[parent] if parent else parent_id, t, r)
-        return ids
+            up, t, r = self.bones[name]
+            nodes[name] = scene.add_bone(self.prefix + name, t, r, parent=nodes[up] if up else parent)
+        return nodes
 
 
-def write_skin(doc, name, geometry, mesh, skeleton, ids, base, mesh_global):
-    """Rigid skin: every point follows its bone with weight 1."""
-    skin = doc.skin(name, geometry)
-    pose = []
+def write_skin(scene, model, mesh, skeleton, nodes):
+    """Rigid skin: every point follows its bone with weight 1 (the writer
+    takes the bind matrices from the nodes)."""
+    weights = {}
     for bone in skeleton.order:
         points = [i for i, b in enumerate(mesh.bones) if b == bone]
-        link = skeleton.world(bone, base)
-        pose.append((ids[bone], clean(link)))
-        if not points:
-            continue
-        inverse = numpy.linalg.inv(link) @ mesh_global
-        doc.cluster(skeleton.prefix + bone, skin, ids[bone], points, [1] * len(points), clean(inverse), clean(link))
-    doc.bind_pose(name, pose)
+        if points:
+            weights[nodes[bone]] = [(i, 1.0) for i in points]
+    scene.add_skin(model, weights)
 
 
-def channels(ids, tracks, prefix="mixamorig:"):
-    """tracks: {bone: {"R" or "T": [(seconds, (x, y, z)), ...]}} -> writer channels."""
-    out = []
+def add_tracks(scene, name, nodes, tracks):
+    """One animation of the scene from tracks: {bone: {"R" or "T":
+    [(seconds, (x, y, z)), ...]}}."""
+    animation = scene.add_animation(name)
     for bone in sorted(tracks):
         for kind in sorted(tracks[bone]):
             keys = tracks[bone][kind]
             comps = {c: [(t, v[i]) for t, v in keys] for i, c in enumerate("XYZ")}
-            out.append((ids[bone], {"R": "Lcl Rotation", "T": "Lcl Translation"}[kind], comps))
-    return out
+            animation.add_curves(nodes[bone], {"R": "Lcl Rotation", "T": "Lcl Translation"}[kind], comps)
+    return animation
 
 
 def complete(animations):
@@ -185,10 +166,9 @@ def complete(animations):
 
 def animation_file(path, comment, skeleton, tracks, name, root_models=()):
     """An animation file: the bone models (names only matter) and one layer."""
-    doc = fbxtext.Document(comment)
-    parent = 0
+    scene = fbxtext.Scene(comment=comment)
+    parent = None
     for model_name, rot in root_models:
-        parent = doc.model(model_name, "Mesh", parent, (0, 0, 0), rot)
-    ids = skeleton.write(doc, parent)
-    doc.animation(name, channels(ids, tracks))
-    doc.write(path)
+        parent = scene.add_null(model_name, rotation=rot, parent=parent)
+    add_tracks(scene, name, skeleton.write(scene, parent), tracks)
+    scene.save(path, meshes=False)

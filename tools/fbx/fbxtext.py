@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Writes FBX 7.4 text files: models (mesh, null and limb nodes), triangle
-or polygon meshes with layers, skins with clusters and one bind pose, and
-animation stacks, layers, curve nodes and curves.
+or polygon meshes with layers (normals, UVs direct or by index, materials
+per polygon), materials with a picture file, skins with clusters and one
+bind pose, and animation stacks, layers, curve nodes and curves. This is
+the project's one FBX text writer: test fixtures, fuzz seeds and the
+game's models (tools/data) are written with it.
 
 Use as a module:
 
@@ -15,6 +18,14 @@ Use as a module:
     take = scene.add_animation("Idle")
     take.add_curves(arm, "Lcl Rotation", {"Z": [(0.0, 0.0), (1.0, 90.0)]})
     open("model.fbx", "w").write(scene.write())
+
+Materials are numbered in the order they are added to a mesh; a mesh's
+`materials` (one index per polygon) picks among them:
+
+    card = scene.add_mesh("Card", points, quads, uvs=[(0, 0), (1, 1)],
+                          uv_indices=[0, 1, 1, 0] * 2, materials=[0, 1])
+    scene.add_material(card, "Back", "card_back.png")
+    scene.add_material(card, "Face", "cards.png")
 
 One file holds one animation for the engine: every AnimationLayer of a
 file becomes an animation under the same id, so the last one is kept. Write
@@ -30,11 +41,15 @@ Matrices are 16 floats, column-major (translation in elements 12..14), as
 FBX stores them. Rotations are Euler degrees applied X, then Y, then Z.
 Times are seconds; the writer turns them into FBX ticks.
 
-Run as a program it writes the test model "skinned.fbx" (two bones, one
-animation) to the folder given, or prints it.
+Run as a program it writes the test models to the folder given, or prints
+them: "skinned.fbx" (two bones, one animation), "skinned-back.fbx" (its
+second animation) and "textured.fbx" (a square with an embedded picture).
 """
+import base64
 import math
+import struct
 import sys
+import zlib
 
 TICKS_PER_SECOND = 46186158000
 
@@ -167,6 +182,18 @@ class Mesh(Node):
         self.geometry_id = scene.new_id()
         self.vertices, self.polygons, self.layers, self.color = vertices, polygons, layers, color
         self.skin = None
+        self.materials = []
+
+
+class Material:
+    """A Material with a diffuse colour; with a picture file, a Texture and
+    a Video on its "DiffuseColor" (the Video carries the file's bytes as
+    "Content" when they are given)."""
+
+    def __init__(self, scene, name, picture, diffuse, content):
+        self.id = scene.new_id()
+        self.name, self.picture, self.diffuse, self.content = name, picture, diffuse, content
+        self.texture_id, self.video_id = (scene.new_id(), scene.new_id()) if picture else (None, None)
 
 
 class Curves:
@@ -199,9 +226,9 @@ class Animation:
 
 
 class Scene:
-    def __init__(self, unit_scale=1.0, application="mopra fbxtext"):
+    def __init__(self, unit_scale=1.0, application="mopra fbxtext", comment=None):
         self.next_id = 1000
-        self.unit_scale, self.application = unit_scale, application
+        self.unit_scale, self.application, self.comment = unit_scale, application, comment
         self.nodes, self.animations = [], []
 
     def new_id(self):
@@ -219,19 +246,37 @@ class Scene:
         return node
 
     def add_mesh(self, name, vertices, polygons, normals=None, uvs=None, normal_mapping=BY_POLYGON_VERTEX,
-                 parent=None, translation=(0, 0, 0), rotation=(0, 0, 0), scaling=(1, 1, 1), color=None):
+                 parent=None, translation=(0, 0, 0), rotation=(0, 0, 0), scaling=(1, 1, 1), color=None,
+                 uv_indices=None, materials=None):
         """vertices: control points; polygons: lists of control-point
         numbers; normals: one per corner (ByPolygonVertex) or per control
-        point (ByVertice); uvs: one per corner; color: (r, g, b) of the
-        geometry."""
+        point (ByVertice); uvs: one per corner, or with uv_indices (one per
+        corner) a table they index; color: (r, g, b) of the geometry;
+        materials: one material number per polygon, or one number for all
+        ("AllSame")."""
         layers = []
         if normals is not None:
-            layers.append(("LayerElementNormal", normal_mapping, "Direct", "Normals", flatten(normals)))
-        if uvs is not None:
-            layers.append(("LayerElementUV", BY_POLYGON_VERTEX, "Direct", "UV", flatten(uvs)))
+            layers.append(("LayerElementNormal", normal_mapping, "Direct", [("Normals", flatten(normals))]))
+        if uvs is not None and uv_indices is not None:
+            layers.append(("LayerElementUV", BY_POLYGON_VERTEX, "IndexToDirect",
+                           [("UV", flatten(uvs)), ("UVIndex", uv_indices)]))
+        elif uvs is not None:
+            layers.append(("LayerElementUV", BY_POLYGON_VERTEX, "Direct", [("UV", flatten(uvs))]))
+        if isinstance(materials, int):
+            layers.append(("LayerElementMaterial", ALL_SAME, "IndexToDirect", [("Materials", [materials])]))
+        elif materials is not None:
+            layers.append(("LayerElementMaterial", BY_POLYGON, "IndexToDirect", [("Materials", list(materials))]))
         mesh = Mesh(self, name, vertices, polygons, parent, translation, rotation, scaling, layers, color)
         self.nodes.append(mesh)
         return mesh
+
+    def add_material(self, mesh, name, picture=None, diffuse=(1, 1, 1), content=None):
+        """The mesh's next material ("Material::name"), showing the picture
+        file (a name under the graphics root) when one is given; content:
+        the picture's bytes, embedded in the file."""
+        material = Material(self, name, picture, diffuse, content)
+        mesh.materials.append(material)
+        return material
 
     def add_skin(self, mesh, weights):
         """weights: {bone: [(control point, weight), ...]}; clusters in the
@@ -251,6 +296,8 @@ class Scene:
         """The FBX text; without meshes: models (meshes as nulls), no
         geometry, skin or pose, and the animations (an animation file)."""
         out = ["; FBX 7.4.0 project file\n; written by tools/fbx/fbxtext.py\n"]
+        if self.comment:
+            out.append("; %s\n" % self.comment)
         out.append("FBXHeaderExtension:  {\n\tFBXHeaderVersion: 1003\n\tFBXVersion: 7400\n"
                    "\tCreator: \"%s\"\n}\n" % self.application)
         out.append("GlobalSettings:  {\n\tVersion: 1000\n\tProperties70:  {\n"
@@ -263,6 +310,9 @@ class Scene:
                 out.append(self.geometry_text(node))
             out.append(self.model_text(node, meshes))
         for node in self.nodes:
+            if isinstance(node, Mesh) and meshes:
+                out += [self.material_text(m) for m in node.materials]
+        for node in self.nodes:
             if isinstance(node, Mesh) and node.skin and meshes:
                 out.append(self.skin_text(node))
         if hasattr(self, "pose_id") and meshes:
@@ -273,6 +323,10 @@ class Scene:
         out.append("Connections:  {\n" + "".join(self.connections(meshes)) + "}\n")
         out.append("Takes:  {\n\tCurrent: \"\"\n}\n")
         return "".join(out)
+
+    def save(self, path, meshes=True):
+        with open(path, "w", newline="\n") as f:
+            f.write(self.write(meshes))
 
     def model_text(self, node, meshes=True):
         props = [("Lcl Translation", node.translation, (0, 0, 0)), ("Lcl Rotation", node.rotation, (0, 0, 0)),
@@ -293,11 +347,26 @@ class Scene:
         if mesh.color is not None:
             text += ("\t\tProperties70:  {\n\t\t\tP: \"Color\", \"ColorRGB\", \"Color\", \"\",%s\n\t\t}\n" %
                      ",".join(number(c) for c in mesh.color))
-        for keyword, mapping, reference, name, data in mesh.layers:
+        for keyword, mapping, reference, arrays in mesh.layers:
             text += ("\t\t%s: 0 {\n\t\t\tVersion: 101\n\t\t\tName: \"\"\n\t\t\tMappingInformationType: \"%s\"\n"
                      "\t\t\tReferenceInformationType: \"%s\"\n" % (keyword, mapping, reference))
-            text += array(name, data, "\t\t\t") + "\t\t}\n"
+            text += "".join(array(name, data, "\t\t\t") for name, data in arrays) + "\t\t}\n"
         return text + "\t}\n"
+
+    def material_text(self, material):
+        text = ("\tMaterial: %d, \"Material::%s\", \"\" {\n\t\tVersion: 102\n\t\tShadingModel: \"phong\"\n"
+                "\t\tProperties70:  {\n\t\t\tP: \"DiffuseColor\", \"Color\", \"\", \"A\",%s\n\t\t}\n\t}\n" %
+                (material.id, material.name, ",".join(number(c) for c in material.diffuse)))
+        if material.picture:
+            text += ("\tTexture: %d, \"Texture::%s\", \"\" {\n\t\tType: \"TextureVideoClip\"\n"
+                     "\t\tFileName: \"%s\"\n\t\tRelativeFilename: \"%s\"\n\t}\n" %
+                     (material.texture_id, material.name, material.picture, material.picture))
+            text += ("\tVideo: %d, \"Video::%s\", \"Clip\" {\n\t\tType: \"Clip\"\n\t\tRelativeFilename: \"%s\"\n" %
+                     (material.video_id, material.name, material.picture))
+            if material.content is not None:
+                text += "\t\tContent: , \"%s\"\n" % base64.b64encode(material.content).decode("ascii")
+            text += "\t}\n"
+        return text
 
     def skin_text(self, mesh):
         skin_id, clusters = mesh.skin
@@ -347,6 +416,11 @@ class Scene:
             lines.append("\tC: \"OO\",%d,%d\n" % (node.id, node.parent.id if node.parent else 0))
             if isinstance(node, Mesh) and meshes:
                 lines.append("\tC: \"OO\",%d,%d\n" % (node.geometry_id, node.id))
+                for m in node.materials:
+                    lines.append("\tC: \"OO\",%d,%d\n" % (m.id, node.id))
+                    if m.picture:
+                        lines.append("\tC: \"OP\",%d,%d, \"DiffuseColor\"\n" % (m.texture_id, m.id))
+                        lines.append("\tC: \"OO\",%d,%d\n" % (m.video_id, m.texture_id))
         for node in self.nodes:
             if isinstance(node, Mesh) and node.skin and meshes:
                 skin_id, clusters = node.skin
@@ -364,7 +438,19 @@ class Scene:
         return lines
 
 
-#--- the test model
+#--- pictures
+
+
+def png(rows):
+    """PNG bytes of an RGB picture: rows of (r, g, b) pixels, top row first."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    raw = b"".join(b"\0" + bytes(c for pixel in row for c in pixel) for row in rows)
+    header = struct.pack(">IIBBBBB", len(rows[0]), len(rows), 8, 2, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+
+
+#--- the test models
 
 
 def skinned_test_scene():
@@ -393,8 +479,26 @@ def back_test_scene():
     return scene
 
 
+# The textured test model's picture: 4 x 4 pixels in 2 x 2 blocks, red
+# top left, green top right, blue bottom left, white bottom right.
+QUADRANTS = ((255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 255))
+
+
+def textured_test_scene():
+    """A 3 x 3 square facing +z around the origin whose material embeds the
+    QUADRANTS picture; UV (0, 0) at the bottom left corner."""
+    scene = Scene()
+    top = [QUADRANTS[0]] * 2 + [QUADRANTS[1]] * 2
+    bottom = [QUADRANTS[2]] * 2 + [QUADRANTS[3]] * 2
+    square = scene.add_mesh("Square", [(-1.5, -1.5, 0), (1.5, -1.5, 0), (1.5, 1.5, 0), (-1.5, 1.5, 0)], [(0, 1, 2, 3)],
+                            normals=[(0, 0, 1)] * 4, uvs=[(0, 0), (1, 0), (1, 1), (0, 1)])
+    scene.add_material(square, "Quadrants", "quadrants.png", content=png([top, top, bottom, bottom]))
+    return scene
+
+
 if __name__ == "__main__":
-    files = {"skinned.fbx": skinned_test_scene().write(), "skinned-back.fbx": back_test_scene().write(meshes=False)}
+    files = {"skinned.fbx": skinned_test_scene().write(), "skinned-back.fbx": back_test_scene().write(meshes=False),
+             "textured.fbx": textured_test_scene().write()}
     for name, text in files.items():
         if len(sys.argv) > 1:
             with open(sys.argv[1] + "/" + name, "w", newline="\n") as f:

@@ -304,7 +304,7 @@ def make_samples(write, write_expected):
                         strips(rows_of(W, H, grey_bits(bits), bits, order), 3), order)
             name = "tif_grey%d_%s.tif" % (bits, "le" if order == "<" else "be")
             good(write, write_expected, name, data, grey_image(bits))
-    for bits in (1, 8):
+    for bits in (1, 2, 4, 8):
         data = tiff(base_tags(W, H, [bits], 0), [b"".join(rows_of(W, H, grey_bits(bits), bits, "<"))])
         good(write, write_expected, "tif_whiteiszero%d.tif" % bits, data, grey_image(bits, True))
     # 16-bit RGB: the high byte of each sample.
@@ -437,6 +437,10 @@ def make_broken(write, refuse):
            tiff(base_tags(W, H, [8] * 5, 5, extra=1),
                 [b"".join(rows_of(W, H, lambda x, y: cmyk(x, y) + [99], 8, "<"))]),
            "CMYK pictures are not supported")
+    planar = base_tags(W, H, [8] * 4, 5)
+    planar[284] = (3, [2])
+    planes = [bytes(cmyk(x, y)[c] for y in range(H) for x in range(W)) for c in range(4)]
+    refuse("tif_cmyk_planar.tif", tiff(planar, planes), "CMYK pictures are not supported")
     refuse("tif_lab.tif", tiff(base_tags(W, H, [8, 8, 8], 8), [rows]),
            "photometric interpretation not supported")
 

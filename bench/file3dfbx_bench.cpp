@@ -1,0 +1,102 @@
+// The classic FBX text reader (GRPFILE3DFBX) on the generated mesh file of
+// about 50 MB, no GL: the whole load (lines, tree, arrays, objects, links)
+// and the parse alone (lines, tree and arrays: the same text without its
+// "Connections" block, which the reader refuses right after parsing),
+// against a plain read of the file into memory.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "bench/fbxbenchmesh.h"
+#include "foundation/klogsink.h"
+#include "graphics/grpelement.h"
+#include "graphics/grpmateriallibrary.h"
+#include "graphics/grpmesh.h"
+#include "graphics/grpobject.h"
+#include "graphics/windows/grpwindowsfactory.h"
+#include "import/grpfile3dfbx.h"
+#include "platform/moprafactory.h"
+
+namespace
+{
+const char* const APPLICATION = "\tSceneInfo: \"SceneInfo::GlobalInfo\", \"UserData\" {\n\t\tProperties70:  {\n"
+                                "\t\t\tP: \"Original|ApplicationName\", \"KString\", \"\", \"\", \"Blender\"\n"
+                                "\t\t}\n\t}\n";
+
+// The file, its header naming the exporter.
+const std::string& File()
+{
+  static std::string path;
+  if (!path.empty())
+    return path;
+  std::string text = FBXBENCHMESH::Generate();
+  size_t header = text.find("\tFBXVersion");
+  text.insert(header, APPLICATION);
+  std::filesystem::path folder = std::filesystem::temp_directory_path() / "mopra_file3dfbx_bench";
+  std::filesystem::create_directories(folder);
+  path = (folder / "bench.fbx").string();
+  std::ofstream(path, std::ios::binary) << text;
+  MOPRA::FACTORY::SetGraphicsMaker(GRPWINDOWSFACTORY::Make);
+  return path;
+}
+
+std::string Read()
+{
+  std::ifstream file(File(), std::ios::binary);
+  std::string text(std::filesystem::file_size(File()), '\0');
+  file.read(&text[0], (std::streamsize)text.size());
+  return text;
+}
+
+void Load(benchmark::State& state, bool parseOnly)
+{
+  const std::string& path = File();
+  size_t triangles = 2 * (size_t)(FBXBENCHMESH::SIDE - 1) * (FBXBENCHMESH::SIDE - 1);
+  for (auto _ : state)
+  {
+    std::string text = Read();
+    if (parseOnly)
+      text.replace(text.rfind("Connections:"), 12, "Unlinked:   ");
+    GRPOBJECT* object = new GRPOBJECT();
+    GRPFILE3DFBX* reader = new GRPFILE3DFBX();
+    reader->SetObject(object);
+    GRPOBJECT* result = reader->LoadText(text, u"bench.fbx");
+    state.PauseTiming();
+    bool read = parseOnly ? !result && reader->GetRoot()
+                          : result && result->GetElements()->size == 1 &&
+                                result->GetElements()->data[0]->GetMesh()->GetFaces()->size == triangles;
+    delete reader;
+    delete object;
+    GRPMATERIALLIBRARY::DelInstance();
+    if (!read)
+    {
+      state.SkipWithError("file not read");
+      break;
+    }
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)std::filesystem::file_size(path));
+}
+} // namespace
+
+static void File3dFbxLoad(benchmark::State& state)
+{
+  Load(state, false);
+}
+BENCHMARK(File3dFbxLoad)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+static void File3dFbxParse(benchmark::State& state)
+{
+  Load(state, true);
+}
+BENCHMARK(File3dFbxParse)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+static void File3dFbxPlainRead(benchmark::State& state)
+{
+  for (auto _ : state)
+    benchmark::DoNotOptimize(Read().data());
+  state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)std::filesystem::file_size(File()));
+}
+BENCHMARK(File3dFbxPlainRead)->Unit(benchmark::kMillisecond)->MinTime(3.0);

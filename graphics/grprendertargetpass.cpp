@@ -1,0 +1,120 @@
+#include "graphics/grprendertargetpass.h"
+
+#include <GL/glew.h>
+
+#include "graphics/grpmaterial.h"
+#include "graphics/grpmateriallibrary.h"
+#include "graphics/grprendertarget.h"
+#include "graphics/grpscene.h"
+#include "graphics/grptexture.h"
+#include "graphics/grpviewport.h"
+
+GRPRENDERTARGETPASS::GRPRENDERTARGETPASS() : GRPPASS(u"offscreen")
+{
+  clearMask = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+  SetShareMainDrawList(true);
+}
+
+GRPRENDERTARGETPASS::~GRPRENDERTARGETPASS()
+{
+  ReleaseRenderTarget();
+  ReleaseTexture();
+}
+
+void GRPRENDERTARGETPASS::ReleaseTexture()
+{
+  GRPMATERIALLIBRARY* library = GRPMATERIALLIBRARY::GetInstance();
+  if (material)
+    library->RemoveMaterial(material);
+  if (targetTexture)
+    library->RemoveTexture(targetTexture);
+  delete material;
+  delete targetTexture;
+  material = nullptr;
+  targetTexture = nullptr;
+}
+
+void GRPRENDERTARGETPASS::ReleaseRenderTarget()
+{
+  if (!renderTarget)
+    return;
+  if (scene)
+    scene->GetRenderTargets()->Delete(renderTarget);
+  delete renderTarget;
+  renderTarget = nullptr;
+}
+
+void GRPRENDERTARGETPASS::GetTargetSize(int32_t* width, int32_t* height)
+{
+  float w = 512.0f, h = 512.0f;
+  GRPVIEWPORT* found = viewport ? viewport : (scene ? scene->GetCurrentViewport() : nullptr);
+  if (found)
+    found->GetWindowSize(&w, &h);
+  *width = (int32_t)w;
+  *height = (int32_t)h;
+}
+
+bool GRPRENDERTARGETPASS::Init()
+{
+  // The viewport makes the texture the target is made around.
+  SetViewport(scene ? scene->GetCurrentViewport() : nullptr);
+  CreateRenderTarget();
+  return IsTargetReady();
+}
+
+GRPTEXTURE* GRPRENDERTARGETPASS::MakeTexture(int32_t width, int32_t height)
+{
+  GRPTEXTURE* texture = new GRPTEXTURE();
+  if (!texture->Create(nullptr, 0, width, height, 4, 8, GRPMATERIAL_LAYER_DIFFUSE))
+  {
+    delete texture;
+    return nullptr;
+  }
+  texture->SetName(u"RenderTarget");
+  return texture;
+}
+
+void GRPRENDERTARGETPASS::SetViewport(GRPVIEWPORT* value)
+{
+  viewport = value;
+  if (!value)
+    return;
+  // The target draws into the texture: both go together.
+  ReleaseRenderTarget();
+  ReleaseTexture();
+  int32_t width = 0, height = 0;
+  GetTargetSize(&width, &height);
+  if (width <= 0 || height <= 0)
+    return;
+  targetTexture = MakeTexture(width, height);
+  // The library owns the texture once the material is made, and deletes it
+  // itself when it cannot make one.
+  material = GRPMATERIALLIBRARY::GetInstance()->CreateMaterialFromTexture(targetTexture);
+  if (!material)
+    targetTexture = nullptr;
+}
+
+void GRPRENDERTARGETPASS::CreateRenderTarget()
+{
+  ReleaseRenderTarget();
+  if (targetTexture)
+    GRPPASS::CreateRenderTarget();
+}
+
+void GRPRENDERTARGETPASS::Begin()
+{
+  DisableStencilTest();
+  if (!IsTargetReady() && targetTexture)
+    CreateRenderTarget();
+  if (renderTarget)
+    renderTarget->SelectCubeFace(0);
+  ClearNow();
+  GRPPASS::Begin();
+}
+
+void GRPRENDERTARGETPASS::End()
+{
+  if (renderTarget)
+    renderTarget->Unbind();
+  GRPPASS::End();
+}

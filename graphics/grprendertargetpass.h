@@ -1,0 +1,46 @@
+#ifndef MOPRA_GRAPHICS_GRPRENDERTARGETPASS_H
+#define MOPRA_GRAPHICS_GRPRENDERTARGETPASS_H
+
+#include "graphics/grppass.h"
+
+class GRPMATERIAL;
+class GRPTEXTURE;
+
+// Draws the main draw list into an 8-bit RGBA texture ("RenderTarget")
+// instead of the window, and wraps the texture in a material that a
+// full-screen plane can show. Texture and material are kept in the material
+// library while the pass lives; a new viewport replaces both.
+class GRPRENDERTARGETPASS : public GRPPASS
+{
+public:
+  GRPRENDERTARGETPASS();
+  ~GRPRENDERTARGETPASS() override;
+
+  // Takes the scene's current viewport (which makes the texture) and makes
+  // the target; a second Init replaces what the first made.
+  bool Init() override;
+  void SetViewport(GRPVIEWPORT* value) override;
+  void CreateRenderTarget() override;
+  void Begin() override;
+  void End() override;
+  GRPMATERIAL* GetMaterial() override { return material; }
+  GRPTEXTURE* GetTargetTexture() override { return targetTexture; }
+
+protected:
+  // A new texture of the viewport's window size; null when it has none.
+  virtual GRPTEXTURE* MakeTexture(int32_t width, int32_t height);
+  // Whether the last CreateRenderTarget made a target that can be drawn to.
+  virtual bool IsTargetReady() const { return renderTarget != nullptr; }
+  // Takes the texture and its material out of the library and deletes them.
+  void ReleaseTexture();
+  // Deletes the render target the base CreateRenderTarget made.
+  void ReleaseRenderTarget();
+  // The window size of the own viewport, else the scene's current one
+  // (512 x 512 without either), in whole pixels.
+  void GetTargetSize(int32_t* width, int32_t* height);
+
+  GRPTEXTURE* targetTexture = nullptr;
+  GRPMATERIAL* material = nullptr;
+};
+
+#endif

@@ -1,0 +1,743 @@
+// The linking pass of the FBX text reader and the readers of what it joins.
+// Sections: deformers and bind poses; animation objects; links between
+// objects; links to properties; animation links and registration.
+#include <cstring> // memcpy
+
+#include "foundation/klogsink.h"
+#include "geometry/grpanimationcontrol.h"
+#include "geometry/grpanimationcurve.h"
+#include "geometry/grpanimationlayer.h"
+#include "geometry/grpanimationnode.h"
+#include "geometry/grpanimationstack.h"
+#include "geometry/grpdeformer.h"
+#include "geometry/grpskincluster.h"
+#include "geometry/grpskinlimb.h"
+#include "graphics/grpcamera.h"
+#include "graphics/grpelement.h"
+#include "graphics/grplight.h"
+#include "graphics/grpmaterial.h"
+#include "graphics/grpnode.h"
+#include "graphics/grpobject.h"
+#include "graphics/grptexture.h"
+#include "import/fbxfields.h"
+#include "import/grpfile3dfbx.h"
+#include "platform/grpfactory.h"
+#include "platform/moprafactory.h"
+
+using namespace FBXFIELDS;
+
+namespace
+{
+const char* const SOURCE = "GRPFILE3DFBX::Load";
+
+template <class T> T* Find(const std::map<uint64_t, T*>& table, uint64_t id)
+{
+  auto found = table.find(id);
+  return found == table.end() ? nullptr : found->second;
+}
+
+struct NAMECODE
+{
+  const char* name;
+  int32_t code;
+};
+
+int32_t CodeOf(const GRPSTRING& name, const NAMECODE* table, size_t count)
+{
+  for (size_t k = 0; k < count; k++)
+    if (name == table[k].name)
+      return table[k].code;
+  return 0;
+}
+
+// Property types shared by the names of curve nodes (the text after
+// "AnimCurveNode::") and of the properties they are linked to.
+const NAMECODE SHAREDTYPES[] = {
+    {"Visibility", 4},      {"DiffuseColor", 5},        {"Color", 5},          {"DiffuseFactor", 6},
+    {"SpecularColor", 7},   {"EmissiveColor", 8},       {"AmbientColor", 9},   {"ShininessExponent", 10},
+    {"SpecularFactor", 11}, {"TransparencyFactor", 12}, {"FieldOfView", 14},   {"FieldOfViewX", 15},
+    {"FieldOfViewY", 16},   {"Intensity", 17},          {"DeformPercent", 21}, {"UserValue", 22},
+    {"value", 22},
+};
+const NAMECODE CURVENODETYPES[] = {{"T", 1}, {"R", 2}, {"S", 3}, {"Roll", 18}};
+const NAMECODE PROPERTYTYPES[] = {{"Lcl Translation", 1}, {"Lcl Rotation", 2}, {"Lcl Scaling", 3}};
+
+// Components of a curve, by the property name of its link.
+const NAMECODE COMPONENTS[] = {
+    {"d|Visibility", 1},
+    {"d|X", 2},
+    {"d|Y", 3},
+    {"d|Z", 4},
+    {"d|DeformPercent", 8},
+    {"d|UserValue", 9},
+    {"d|value", 9},
+    {"d|ShininessExponent", 10},
+    {"d|DiffuseFactor", 11},
+    {"d|SpecularFactor", 12},
+    {"d|TransparencyFactor", 13},
+    {"d|Intensity", 14},
+    {"d|R", 15},
+    {"d|G", 16},
+    {"d|B", 17},
+    {"d|FieldOfView", 19},
+    {"d|FieldOfViewX", 20},
+    {"d|FieldOfViewY", 20},
+};
+
+// Material layers a texture fills, by the property name of its link.
+const NAMECODE TEXTURELAYERS[] = {
+    {"DiffuseColor", 0 + 1}, {"TransparentColor", 4 + 1}, {"SpecularFactor", 1 + 1},  {"Bump", 2 + 1},
+    {"NormalMap", 2 + 1},    {"EmissiveColor", 10 + 1},   {"ReflectionColor", 6 + 1},
+};
+
+template <size_t N> int32_t CodeOf(const GRPSTRING& name, const NAMECODE (&table)[N])
+{
+  return CodeOf(name, table, N);
+}
+
+uint64_t ToId(const GRPSTRING& text)
+{
+  return (uint64_t)GRPFILE3DFBX::ParseInteger(Narrow(text));
+}
+
+// Every value converted, room for all of them made first.
+template <class T, class S, class CONVERT> void AppendAll(KVECTOR<T>& to, const std::vector<S>& from, CONVERT convert)
+{
+  to.Resize(to.size + (uint32_t)from.size());
+  for (const S& value : from)
+    to.Add(convert(value));
+}
+
+bool IsAncestor(GRPNODE* candidate, GRPNODE* node)
+{
+  // Bounded: a chain that loops is no ancestry.
+  for (size_t steps = 0; node && steps < 1000000; steps++, node = node->GetAttachedTo())
+    if (node == candidate)
+      return true;
+  return false;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Deformers and bind poses
+
+void GRPFILE3DFBX::ReadDeformer(FBXNode* deformer, uint64_t id)
+{
+  const GRPSTRING& kind = deformer->data->text2;
+  const GRPSTRING& name = deformer->data->text3;
+  if (kind == "Cluster")
+    return ReadCluster(deformer, id);
+  if (kind == "Skin")
+    Make(skins, id, name, FBXKIND_SKIN);
+  else if (kind == "BlendShape")
+    Make(deformers, id, name, FBXKIND_BLENDSHAPE);
+  else if (kind == "BlendShapeChannel")
+  {
+    GRPSUBDEFORMER* channel = Make(channels, id, name, FBXKIND_CHANNEL);
+    FBXNode* deform = FindChild("DeformPercent", deformer);
+    if (channel && deform && deform != deformer)
+      channel->SetWeight((float)ParseNumber(Narrow(deform->data->value)));
+  }
+}
+
+void GRPFILE3DFBX::ReadCluster(FBXNode* node, uint64_t id)
+{
+  GRPSKIN::CLUSTER* cluster = Make(clusters, id, node->data->text3, FBXKIND_CLUSTER);
+  if (!cluster)
+    return;
+  FBXNode* indexes = FindChild("Indexes", node);
+  FBXNode* weights = FindChild("Weights", node);
+  const std::vector<int64_t>* indices = indexes && indexes != node ? &indexes->data->integers : nullptr;
+  const std::vector<double>* values = weights && weights != node ? &weights->data->numbers : nullptr;
+  // Index and weight stay pairs: a zero weight drops its index too, and an
+  // index without a weight is dropped.
+  for (size_t k = 0; indices && values && k < indices->size() && k < values->size(); k++)
+  {
+    double weight = (double)(float)(*values)[k];
+    int64_t index = (*indices)[k];
+    if (weight != 0.0 && index >= 0 && index <= (int64_t)UINT32_MAX)
+      cluster->GetWeights()->Add((uint32_t)index, weight);
+  }
+  FBXNode* transform = FindChild("Transform", node);
+  if (transform && transform != node)
+    *cluster->GetTransformMatrix() = GetMatrix(transform);
+  FBXNode* link = FindChild("TransformLink", node);
+  if (link && link != node)
+    *cluster->GetTransformLinkMatrix() = GetMatrix(link);
+}
+
+void GRPFILE3DFBX::ReadPose(FBXNode* pose)
+{
+  if (pose->children.empty())
+    return;
+  FBXNode* count = FindChild("NbPoseNodes", pose);
+  uint64_t rounds = count && count != pose ? (uint64_t)ParseInteger(Narrow(count->data->value)) : 0;
+  // Never more rounds than the pose has "PoseNode" blocks.
+  uint64_t blocks = 0;
+  for (FBXNode* child : pose->children)
+    if (child->data->key == "PoseNode")
+      blocks++;
+  if (rounds > blocks)
+    rounds = blocks;
+  for (FBXNode* child : pose->children)
+  {
+    if (!rounds)
+      break;
+    if (!(child->data->key == "PoseNode"))
+      continue;
+    rounds--;
+    auto* entry = new GRPSKIN::POSE::NODE();
+    FBXNode* node = FindChild("Node", child);
+    uint64_t id = node && node != child ? ToId(node->data->value) : 0;
+    GRPNODE* bound = Find(bones, id);
+    if (!bound)
+      bound = Find(otherNodes, id);
+    if (!bound)
+      bound = Find(meshNodes, id);
+    if (bound)
+      entry->SetNode(bound);
+    entry->SetKey((int64_t)id);
+    FBXNode* matrix = FindChild("Matrix", child);
+    *entry->GetMatrix() = GetMatrix(matrix && matrix != child ? matrix : nullptr);
+    bindPoses.emplace_back(id, entry);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Animation objects
+
+void GRPFILE3DFBX::ReadStack(FBXNode* node, uint64_t id)
+{
+  GRPANIMATION::STACK* stack = Make(stacks, id, stackName, FBXKIND_STACK);
+  if (!stack)
+    return;
+  stackOrder.push_back(id);
+  stack->SetStart(0);
+  stack->SetStop(0);
+  FBXNode* start = FindProperty(node, "LocalStart");
+  if (start)
+  {
+    int64_t ticks = ParseInteger(Narrow(start->data->value));
+    stack->SetStart(ticks);
+    stack->SetLocalStart(ticks);
+  }
+  FBXNode* stop = FindProperty(node, "LocalStop");
+  if (stop)
+  {
+    int64_t ticks = ParseInteger(Narrow(stop->data->value));
+    stack->SetLocalStop(ticks);
+    stack->SetStop(ticks);
+  }
+}
+
+void GRPFILE3DFBX::ReadCurveNode(FBXNode* node, uint64_t id)
+{
+  // The property follows "AnimCurveNode::".
+  const GRPSTRING& name = node->data->text3;
+  GRPSTRING property(name.GetSize() > 15 ? name.Get() + 15 : u"");
+  int32_t type = CodeOf(property, CURVENODETYPES);
+  if (!type)
+    type = CodeOf(property, SHAREDTYPES);
+  if (!type)
+    return;
+  GRPANIMATION::NODE* made = Make(curveNodes, id, name, FBXKIND_CURVENODE);
+  if (!made)
+    return;
+  names[id] = name;
+  made->SetPropertyType(type);
+  FBXNode* first = node->children.empty() ? nullptr : node->children[0];
+  if (!first || first->data->key.Find("Properties") < 0)
+    return;
+  for (FBXNode* value : first->children)
+    if (value->data->key == "d|Visibility")
+      made->GetDefaultValues()->Add(1, (float)ParseNumber(Narrow(value->data->value)));
+}
+
+void GRPFILE3DFBX::ReadCurve(FBXNode* node, uint64_t id)
+{
+  GRPANIMATION::CURVE* curve = Make(curves, id, node->data->text3, FBXKIND_CURVE);
+  if (!curve)
+    return;
+  static const std::vector<int64_t> noIntegers;
+  static const std::vector<double> noNumbers;
+  auto integers = [this, node](const char* key) -> const std::vector<int64_t>&
+  {
+    FBXNode* found = FindChild(key, node);
+    return found && found != node ? found->data->integers : noIntegers;
+  };
+  FBXNode* valueNode = FindChild("KeyValueFloat", node);
+  const std::vector<double>& values = valueNode && valueNode != node ? valueNode->data->numbers : noNumbers;
+  AppendAll(curve->keyTimes, integers("KeyTime"), [](int64_t t) { return t; });
+  AppendAll(curve->keyValues, values, [](double v) { return v; });
+  AppendAll(curve->keyAttributeFlags, integers("KeyAttrFlags"), [](int64_t f) { return (int32_t)f; });
+  // The data are the bit patterns of 32-bit floats, written as integers.
+  AppendAll(curve->keyAttributeData, integers("KeyAttrDataFloat"),
+            [](int64_t bits)
+            {
+              uint32_t word = (uint32_t)bits;
+              float value;
+              memcpy(&value, &word, sizeof value);
+              return value;
+            });
+  AppendAll(curve->keyAttributeReferenceCounts, integers("KeyAttrRefCount"), [](int64_t c) { return (int32_t)c; });
+}
+
+// ---------------------------------------------------------------------------
+// Links between objects
+
+void GRPFILE3DFBX::Parent(GRPNODE* child, GRPNODE* parent)
+{
+  // A link that would make a node its own ancestor is skipped.
+  if (child && parent && !IsAncestor(child, parent))
+    child->SetParent(parent);
+}
+
+GRPNODE* GRPFILE3DFBX::ModelNode(uint64_t id)
+{
+  auto name = objectNames.find(id);
+  GRPNODE* node = name != objectNames.end() ? target->GetNode(name->second->Get()) : nullptr;
+  return node ? node : Find(meshNodes, id);
+}
+
+void GRPFILE3DFBX::LinkObjects()
+{
+  for (const LINK& link : objectLinks)
+  {
+    StepProgress();
+    LinkObject(link);
+  }
+}
+
+void GRPFILE3DFBX::LinkObject(const LINK& link)
+{
+  int32_t kind = GetKind(link.from);
+  switch (kind)
+  {
+  case FBXKIND_NULL:
+  case FBXKIND_MESHMODEL:
+  case FBXKIND_CAMERAMODEL:
+  case FBXKIND_LIGHTMODEL:
+  case FBXKIND_ROOT:
+    return LinkModel(link);
+  case FBXKIND_LIGHTATTRIBUTE:
+  case FBXKIND_CAMERAATTRIBUTE:
+    return LinkAttribute(link, kind);
+  case FBXKIND_GEOMETRY:
+    return LinkGeometry(link);
+  case FBXKIND_MATERIAL:
+    if (GRPNODE* node = ModelNode(link.to))
+      node->SetMaterial(materials[link.from]);
+    return;
+  case FBXKIND_LAYER:
+    if (GRPANIMATION::STACK* stack = Find(stacks, link.to))
+    {
+      // A layer belongs to one stack.
+      GRPANIMATION::LAYER* layer = Find(layers, link.from);
+      if (!layer || layer->GetStack())
+        return;
+      stack->AddLayer(layer);
+      layer->SetStack(stack);
+      layer->SetStop(stack->GetLocalStop());
+      layer->SetStart(stack->GetLocalStart());
+    }
+    return;
+  case FBXKIND_CURVENODE:
+    if (GRPANIMATION::LAYER* layer = link.to ? Find(layers, link.to) : nullptr)
+      if (GRPANIMATION::NODE* node = Find(curveNodes, link.from))
+        if (!node->GetLayer())
+          layer->AddNode(node);
+    return;
+  case FBXKIND_BLENDSHAPE:
+    return LinkBlendShape(link);
+  case FBXKIND_SKIN:
+    if ((loadFlags & 256) && Find(elements, link.to))
+    {
+      GRPSKIN* skin = Find(skins, link.from);
+      if (!Find(elements, link.to)->GetSkin() && handed.insert(skin).second)
+        elements[link.to]->SetSkin(skin);
+    }
+    return;
+  case FBXKIND_CHANNEL:
+    return LinkChannel(link);
+  case FBXKIND_CLUSTER:
+    if (GRPSKIN* skin = Find(skins, link.to))
+      if (handed.insert(clusters[link.from]).second)
+        skin->AddCluster(clusters[link.from]);
+    return;
+  case FBXKIND_SHAPE:
+    if (GRPSUBDEFORMER* channel = Find(channels, link.to))
+    {
+      GRPSUBDEFORMER::SHAPE* shape = shapes[link.from];
+      if (channel->GetShape() != shape && handed.insert(shape).second)
+        channel->SetShape(shape);
+    }
+    return;
+  case FBXKIND_BONE:
+    return LinkBone(link);
+  default:
+    return;
+  }
+}
+
+void GRPFILE3DFBX::LinkModel(const LINK& link)
+{
+  GRPNODE* node = Find(meshNodes, link.from);
+  if (!node)
+    node = Find(otherNodes, link.from);
+  if (!node)
+    if (GRPLIGHT* light = Find(modelLights, link.from))
+    {
+      if (!target->GetLight(light->GetName()->Get()))
+        target->AddLight(light);
+      node = light;
+    }
+  if (!node)
+    if (GRPCAMERA* camera = Find(modelCameras, link.from))
+    {
+      if (!target->GetCamera(camera->GetName()->Get()))
+        target->AddCamera(camera);
+      node = camera;
+    }
+  if (!node)
+    return;
+  if (link.to)
+    return Parent(node, NodeOf(link.to));
+  GRPNODE* top = target->GetRootNode();
+  auto name = objectNames.find(link.from);
+  GRPNODE* known =
+      name != objectNames.end() && GetKind(link.from) != FBXKIND_ROOT ? target->GetNode(name->second->Get()) : nullptr;
+  if (known)
+  {
+    if (!known->GetAttachedTo())
+      Parent(known, top);
+    return;
+  }
+  Parent(node, top);
+  Hold(node);
+}
+
+void GRPFILE3DFBX::LinkAttribute(const LINK& link, int32_t kind)
+{
+  if (kind == FBXKIND_LIGHTATTRIBUTE)
+  {
+    GRPLIGHT* light = Find(modelLights, link.to);
+    GRPLIGHT* attribute = Find(attributeLights, link.from);
+    if (!light || !attribute || !light->CopyFrom(attribute))
+      return;
+    // The up and target nodes follow the model's light now.
+    for (GRPNODE* node : {light->GetUpNode(), light->GetTarget()})
+      if (node && node->GetAttachedTo() == attribute)
+        node->AttachTo(light);
+    attributeLinks[link.from] = link.to;
+    names[link.from] = *light->GetName();
+    names[link.to] = *light->GetName();
+    return;
+  }
+  GRPCAMERA* camera = Find(modelCameras, link.to);
+  GRPCAMERA* attribute = Find(attributeCameras, link.from);
+  if (!camera || !attribute)
+    return;
+  camera->CopyFrom(attribute);
+  attributeLinks[link.from] = link.to;
+}
+
+void GRPFILE3DFBX::LinkGeometry(const LINK& link)
+{
+  GRPELEMENT* element = Find(elements, link.from);
+  if (!element || !Geometry())
+    return;
+  if (!handed.insert(element).second)
+  {
+    // A geometry used by a second model: a new element borrows its mesh.
+    GRPFACTORY* factory = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
+    GRPELEMENT* shared = factory ? factory->CreateElement() : nullptr;
+    if (!shared)
+      return;
+    shared->ShareMesh(element);
+    shared->SetName(*element->GetName());
+    element = shared;
+    target->AddElement(element);
+  }
+  GRPNODE* node = ModelNode(link.to);
+  if (!node)
+    return Skip("geometry", NameOf(link.from), "its model is not a mesh model");
+  element->SetNode(node);
+}
+
+void GRPFILE3DFBX::LinkBlendShape(const LINK& link)
+{
+  GRPDEFORMER* deformer = Find(deformers, link.from);
+  if (!deformer)
+    return;
+  if (GRPELEMENT* element = Find(elements, link.to))
+  {
+    if (!handed.insert(deformer).second)
+      return;
+    element->SetMorphDeformer(deformer);
+    deformer->SetElement(element);
+    return;
+  }
+  if (!(loadFlags & 256))
+    return;
+  // The geometry was not read (its model's element existed): the deformer
+  // of the first element that has one stands for this one.
+  for (uint32_t k = 0; k < target->GetElements()->size; k++)
+    if (auto* existing = dynamic_cast<GRPDEFORMER*>(target->GetElements()->data[k]->GetMorphDeformer()))
+    {
+      if (existing != deformer && !handed.count(deformer))
+        delete deformer;
+      deformers[link.from] = existing;
+      handed.insert(existing);
+      return;
+    }
+}
+
+void GRPFILE3DFBX::LinkChannel(const LINK& link)
+{
+  GRPSUBDEFORMER* channel = Find(channels, link.from);
+  GRPDEFORMER* deformer = Find(deformers, link.to);
+  if (!channel || !deformer)
+    return;
+  KMAP<uint64_t, GRPSUBDEFORMER*>* present = deformer->GetSubDeformers();
+  for (uint32_t k = 0; k < present->values.size; k++)
+    if (present->values.data[k] != channel && *present->values.data[k]->GetName() == *channel->GetName())
+    {
+      // A channel of that name is there already: it takes this one's place.
+      if (!handed.count(channel))
+        delete channel;
+      channels[link.from] = present->values.data[k];
+      return;
+    }
+  if (handed.insert(channel).second)
+  {
+    channel->SetDeformer(deformer);
+    deformer->AddSubDeformer(channel);
+  }
+}
+
+void GRPFILE3DFBX::LinkBone(const LINK& link)
+{
+  GRPSKIN::LIMB* bone = Find(bones, link.from);
+  if (!bone)
+    return;
+  if (!link.to)
+  {
+    Parent(bone, target->GetRootNode());
+    return Hold(bone);
+  }
+  switch (GetKind(link.to))
+  {
+  case FBXKIND_CLUSTER:
+    if (GRPSKIN::CLUSTER* cluster = Find(clusters, link.to))
+      cluster->AddLimb(bone);
+    return;
+  case FBXKIND_BONE:
+    return Parent(bone, Find(bones, link.to));
+  case FBXKIND_ROOT:
+    return Parent(bone, Find(otherNodes, link.to));
+  default:
+    return;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Links to properties
+
+void GRPFILE3DFBX::LinkProperties()
+{
+  for (const LINK& link : propertyLinks)
+  {
+    StepProgress();
+    LinkProperty(link);
+  }
+}
+
+void GRPFILE3DFBX::LinkProperty(const LINK& link)
+{
+  switch (GetKind(link.from))
+  {
+  case FBXKIND_NULL:
+    if (link.property == "LookAtProperty")
+    {
+      GRPNODE* node = Find(otherNodes, link.from);
+      if (GRPLIGHT* light = Find(modelLights, link.to))
+      {
+        light->SetTarget(node);
+        light->SetType(2);
+      }
+      else if (GRPCAMERA* camera = Find(modelCameras, link.to))
+      {
+        camera->SetTarget(node);
+        camera->SetTargetMode(1);
+      }
+    }
+    return;
+  case FBXKIND_SKELETON:
+    if ((loadFlags & 256) && Find(bones, link.to) && Find(attributeBones, link.from))
+      bones[link.to]->SetSize(attributeBones[link.from]->GetSize());
+    return;
+  case FBXKIND_TEXTURE:
+    return LinkTexture(link);
+  case FBXKIND_MATERIAL:
+    if (GRPNODE* node = Find(otherNodes, link.to))
+      node->SetMaterial(materials[link.from]);
+    return;
+  case FBXKIND_CURVENODE:
+    return LinkCurveNode(link);
+  case FBXKIND_CURVE:
+    return LinkCurve(link);
+  case FBXKIND_BLENDSHAPE:
+    if ((loadFlags & 256) && Find(elements, link.to) && handed.insert(deformers[link.from]).second)
+      elements[link.to]->SetMorphDeformer(deformers[link.from]);
+    return;
+  case FBXKIND_CHANNEL:
+    if ((loadFlags & 256) && Find(deformers, link.to) && handed.insert(channels[link.from]).second)
+      deformers[link.to]->AddSubDeformer(channels[link.from]);
+    return;
+  default:
+    return;
+  }
+}
+
+void GRPFILE3DFBX::LinkTexture(const LINK& link)
+{
+  GRPTEXTURE* texture = Find(textures, link.from);
+  GRPMATERIAL* material = Find(materials, link.to);
+  int32_t layer = CodeOf(link.property, TEXTURELAYERS) - 1;
+  if (!texture || !material || layer < 0)
+    return;
+  texture->SetLayerType((unsigned)layer);
+  material->AddLayer((unsigned)layer, texture);
+}
+
+// ---------------------------------------------------------------------------
+// Animation links and registration
+
+void GRPFILE3DFBX::LinkCurveNode(const LINK& link)
+{
+  GRPANIMATION::NODE* node = Find(curveNodes, link.from);
+  if (!node)
+    return;
+  node->SetTargetID((int64_t)link.to);
+  if (link.to && link.property.GetSize())
+  {
+    int32_t type = CodeOf(link.property, PROPERTYTYPES);
+    if (!type)
+      type = CodeOf(link.property, SHAREDTYPES);
+    if (!type)
+      return;
+    node->SetPropertyType(type);
+  }
+  GRPSTRING name = NameOf(link.to);
+  node->SetTargetName(name.Get());
+  BindCurveNode(node, link);
+}
+
+void GRPFILE3DFBX::BindCurveNode(GRPANIMATION::NODE* node, const LINK& link)
+{
+  bool bind = (loadFlags & ~8) != 0;
+  int32_t kind = GetKind(link.to);
+  GRPANIMATABLE* bound = nullptr;
+  switch (kind)
+  {
+  case FBXKIND_NONE:
+    return;
+  case FBXKIND_MESHMODEL:
+  case FBXKIND_NULL:
+  case FBXKIND_ROOT:
+  case FBXKIND_CAMERAMODEL:
+  case FBXKIND_LIGHTMODEL:
+  case FBXKIND_BONE:
+    bound = NodeOf(link.to);
+    break;
+  case FBXKIND_MATERIAL:
+    bound = Find(materials, link.to);
+    break;
+  case FBXKIND_CHANNEL:
+    bound = Find(channels, link.to);
+    break;
+  case FBXKIND_LIGHTATTRIBUTE:
+  case FBXKIND_CAMERAATTRIBUTE:
+  {
+    auto model = attributeLinks.find(link.to);
+    if (model == attributeLinks.end())
+      return;
+    GRPCAMERA* merged =
+        kind == FBXKIND_LIGHTATTRIBUTE ? Find(modelLights, model->second) : Find(modelCameras, model->second);
+    if (!merged)
+      return;
+    if (kind == FBXKIND_LIGHTATTRIBUTE)
+    {
+      node->SetTargetID((int64_t)model->second);
+      node->SetTargetName(merged->GetName()->Get());
+      names[link.to] = *merged->GetName();
+    }
+    bound = merged;
+    break;
+  }
+  default:
+  {
+    if (!bind)
+      return;
+    // Bound to a kind that cannot be animated: out of its layer first, so
+    // that nothing keeps the deleted node.
+    if (GRPANIMATION::LAYER* layer = node->GetLayer())
+    {
+      KVECTOR<GRPANIMATION::NODE*>* list = layer->GetNodes();
+      for (uint32_t k = list->size; k-- > 0;)
+        if (list->data[k] == node)
+          list->DeleteIndex(k);
+    }
+    curveNodes.erase(link.from);
+    delete node;
+    return;
+  }
+  }
+  if (bind)
+    node->SetTarget(bound);
+}
+
+void GRPFILE3DFBX::LinkCurve(const LINK& link)
+{
+  GRPANIMATION::CURVE* curve = Find(curves, link.from);
+  if (!curve)
+    return;
+  GRPANIMATION::NODE* node = Find(curveNodes, link.to);
+  int32_t component = CodeOf(link.property, COMPONENTS);
+  if (handed.count(curve))
+    return;
+  if (node && component)
+  {
+    handed.insert(curve);
+    GRPSTRING name(*node->GetName());
+    name.Add(u" ");
+    name.Add(link.property);
+    curve->SetName(name);
+    node->AddCurve((uint32_t)component, curve);
+    return;
+  }
+  // A curve of no known component, or of no curve node, is not kept.
+  curves.erase(link.from);
+  delete curve;
+  if (!node)
+    curveNodes.erase(link.to);
+}
+
+void GRPFILE3DFBX::RegisterStack()
+{
+  auto* control = dynamic_cast<GRPANIMATION::CONTROL*>(target->GetAnimationControl());
+  if (stackOrder.empty() || !control)
+    return;
+  GRPANIMATION::STACK* stack = stacks[stackOrder.front()];
+  control->AddStack(stack, (uint32_t)animationId);
+  control->SetTimeMode((int32_t)timeMode);
+  control->SetTimeProtocol((int32_t)timeProtocol);
+  // Targets bound before the stack had its control are registered now.
+  for (uint32_t l = 0; l < stack->GetLayers()->size; l++)
+  {
+    KVECTOR<GRPANIMATION::NODE*>* list = stack->GetLayers()->data[l]->GetNodes();
+    for (uint32_t k = 0; k < list->size; k++)
+      if (list->data[k]->GetTarget())
+        list->data[k]->SetTarget(list->data[k]->GetTarget());
+  }
+}

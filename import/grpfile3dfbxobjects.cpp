@@ -1,0 +1,820 @@
+// The objects pass of the FBX text reader: one engine object per child of
+// "Objects". Sections: dispatch; models and node attributes; materials and
+// textures; geometry and morph shapes.
+#include <cmath>
+#include <memory>
+
+#include "foundation/klogsink.h"
+#include "geometry/grpanimationlayer.h"
+#include "geometry/grpdeformer.h"
+#include "geometry/grpskincluster.h"
+#include "geometry/grpskinlimb.h"
+#include "graphics/grpcamera.h"
+#include "graphics/grpelement.h"
+#include "graphics/grpface.h"
+#include "graphics/grpgl.h"
+#include "graphics/grplight.h"
+#include "graphics/grpmaterial.h"
+#include "graphics/grpmateriallibrary.h"
+#include "graphics/grpmesh.h"
+#include "graphics/grpnode.h"
+#include "graphics/grpobject.h"
+#include "graphics/grptexture.h"
+#include "import/fbxfields.h"
+#include "import/grpfile3dfbx.h"
+#include "platform/grpfactory.h"
+#include "platform/grpfile.h"
+#include "platform/moprafactory.h"
+
+using namespace FBXFIELDS;
+
+namespace
+{
+uint64_t ToId(const GRPSTRING& text)
+{
+  return (uint64_t)GRPFILE3DFBX::ParseInteger(Narrow(text));
+}
+
+GRPCOLOR Color(const float (&v)[3])
+{
+  return GRPCOLOR(v[0], v[1], v[2], 1.0f);
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Dispatch
+
+void GRPFILE3DFBX::ReadObjects()
+{
+  ReadGlobalSettings();
+  phase = 2;
+  if (objects->children.empty())
+    return;
+  progressStep = 50.0f / (float)objects->children.size();
+  for (FBXNode* object : objects->children)
+  {
+    StepProgress();
+    ReadObject(object, ToId(object->data->value));
+  }
+}
+
+void GRPFILE3DFBX::ReadObject(FBXNode* object, uint64_t id)
+{
+  FBXData* data = object->data;
+  const GRPSTRING& key = data->key;
+  const GRPSTRING& kind = data->text2;
+  if (key == "Model")
+  {
+    static const struct
+    {
+      const char* name;
+      int32_t kind;
+    } models[] = {{"Mesh", FBXKIND_MESHMODEL}, {"Camera", FBXKIND_CAMERAMODEL}, {"Light", FBXKIND_LIGHTMODEL},
+                  {"LimbNode", FBXKIND_BONE},  {"Root", FBXKIND_ROOT},          {"Null", FBXKIND_NULL}};
+    for (const auto& model : models)
+      if (kind == model.name)
+        return ReadModel(object, id, model.kind);
+    return;
+  }
+  if (key == "Geometry" && Geometry())
+  {
+    if (kind == "Mesh" && ReadGeometry(object, id))
+      SetKind(id, FBXKIND_GEOMETRY);
+    else if (kind == "Shape" && ReadShape(object, id))
+      SetKind(id, FBXKIND_SHAPE);
+    else if (kind == "NurbsSurface")
+      Skip("geometry", data->text3, "NURBS surfaces are not read");
+    return;
+  }
+  if (key == "Material")
+    return ReadMaterial(object, id);
+  if (key == "Texture")
+  {
+    if (ReadTexture(object, id))
+      SetKind(id, FBXKIND_TEXTURE);
+    return;
+  }
+  if (key == "Video")
+    return SetKind(id, FBXKIND_VIDEO);
+  if (key == "NodeAttribute")
+    return ReadNodeAttribute(id, object);
+  if (key == "Deformer")
+    return ReadDeformer(object, id);
+  if (key == "Pose")
+  {
+    SetKind(id, FBXKIND_POSE);
+    return ReadPose(object);
+  }
+  if (key == "AnimationStack")
+    return ReadStack(object, id);
+  if (key == "AnimationLayer")
+  {
+    Make(layers, id, data->text3, FBXKIND_LAYER);
+    return;
+  }
+  if (key == "AnimationCurveNode")
+    return ReadCurveNode(object, id);
+  if (key == "AnimationCurve")
+    return ReadCurve(object, id);
+}
+
+// ---------------------------------------------------------------------------
+// Models and node attributes
+
+void GRPFILE3DFBX::Hold(GRPNODE* node)
+{
+  if (node && target->GetNodes()->Find(node) < 0)
+    target->AddNode(node);
+}
+
+GRPNODE* GRPFILE3DFBX::NodeOf(uint64_t id)
+{
+  switch (GetKind(id))
+  {
+  case FBXKIND_MESHMODEL:
+    return meshNodes.count(id) ? meshNodes[id] : nullptr;
+  case FBXKIND_NULL:
+  case FBXKIND_ROOT:
+    return otherNodes.count(id) ? otherNodes[id] : nullptr;
+  case FBXKIND_CAMERAMODEL:
+    return modelCameras.count(id) ? modelCameras[id] : nullptr;
+  case FBXKIND_LIGHTMODEL:
+    return modelLights.count(id) ? modelLights[id] : nullptr;
+  case FBXKIND_BONE:
+    return bones.count(id) ? bones[id] : nullptr;
+  default:
+    return nullptr;
+  }
+}
+
+void GRPFILE3DFBX::ReadModel(FBXNode* model, uint64_t id, int32_t kind)
+{
+  SetKind(id, kind);
+  const GRPSTRING& name = model->data->text3;
+  if (kind == FBXKIND_CAMERAMODEL || kind == FBXKIND_LIGHTMODEL)
+  {
+    bool camera = kind == FBXKIND_CAMERAMODEL;
+    GRPCAMERA* known = camera ? target->GetCamera(name.Get()) : target->GetLight(name.Get());
+    if (known)
+    {
+      if (camera)
+        modelCameras.emplace(id, known);
+      else
+        modelLights.emplace(id, static_cast<GRPLIGHT*>(known));
+      return;
+    }
+    if (camera)
+    {
+      GRPCAMERA* made = new GRPCAMERA();
+      made->SetUpVector(upVector[0], upVector[1], upVector[2]);
+      modelCameras.emplace(id, made);
+    }
+    else
+      modelLights.emplace(id, new GRPLIGHT());
+  }
+  else if (kind == FBXKIND_BONE)
+  {
+    GRPSKIN::LIMB* bone = new GRPSKIN::LIMB();
+    Hold(bone);
+    bones.emplace(id, bone);
+  }
+  else
+  {
+    GRPNODE* node = target->GetNode(name.Get());
+    bool known = node != nullptr;
+    if (!node)
+      node = target->CreateNode();
+    (kind == FBXKIND_MESHMODEL ? meshNodes : otherNodes).emplace(id, node);
+    if (kind == FBXKIND_ROOT)
+      rootNodes.emplace(id, node);
+    if (known)
+      return;
+  }
+  ReadModelProperties(id, model);
+}
+
+bool GRPFILE3DFBX::ReadModelProperties(uint64_t id, FBXNode* model)
+{
+  GRPNODE* node = NodeOf(id);
+  if (!node)
+    return false;
+  node->SetName(model->data->text3);
+  node->GetLocalMatrix()->SetIdentity();
+  node->SetRotation(0, 0, 0);
+  model->searchPosition = 0;
+  node->SetTransformMode(exporter == 1   ? GRPNODE_TRANSFORMMODE_FROZEN
+                         : exporter == 2 ? GRPNODE_TRANSFORMMODE_FBX
+                                         : GRPNODE_TRANSFORMMODE_PLAIN);
+  static const struct
+  {
+    const char* name;
+    void (GRPNODE::*set)(float, float, float);
+    void (GRPNODE::*mark)(bool);
+  } geometric[] = {
+      {"GeometricTranslation", &GRPNODE::SetGeometricTranslation, &GRPNODE::SetHasGeometricTranslation},
+      {"GeometricRotation", &GRPNODE::SetGeometricRotation, &GRPNODE::SetHasGeometricRotation},
+      {"GeometricScaling", &GRPNODE::SetGeometricScaling, &GRPNODE::SetHasGeometricScaling},
+      {"PreRotation", &GRPNODE::SetPreRotation, &GRPNODE::SetHasPreRotation},
+      {"PostRotation", &GRPNODE::SetPostRotation, &GRPNODE::SetHasPostRotation},
+  };
+  float v[3];
+  for (const auto& entry : geometric)
+    if (GetVector(model, entry.name, v))
+    {
+      (node->*entry.set)(v[0], v[1], v[2]);
+      (node->*entry.mark)(true);
+    }
+  if (GetVector(model, "Lcl Translation", v))
+    node->SetPosition(v[0], v[1], v[2]);
+  if (GetVector(model, "Lcl Rotation", v))
+    node->SetRotation(v[0], v[1], v[2]);
+  if (GetVector(model, "Lcl Scaling", v))
+    node->SetScale(v[0], v[1], v[2]);
+  double number = 1.0;
+  node->SetVisibility(GetNumber(model, "Visibility", number) ? number : 1.0);
+  node->SetInheritsVisibility(!GetNumber(model, "Visibility Inheritance", number) || number == 1.0);
+  ReadUserData(node, model);
+  node->SetID((int64_t)id);
+  node->UpdateGeometricTransform();
+  return true;
+}
+
+void GRPFILE3DFBX::ReadUserData(GRPNODE* node, FBXNode* model)
+{
+  GRPUSERDATACONTAINER* data = node->GetUserData();
+  if (FBXNode* user = FindProperty(model, "UserValue"))
+  {
+    const GRPSTRING& value = user->data->value;
+    std::string text = Narrow(value);
+    if (user->data->text1 == "KString")
+    {
+      data->Add(u"UserValue", value.Get());
+      node->SetUserValue(0.0);
+    }
+    else
+    {
+      size_t comma = text.find(',');
+      data->Add(u"UserValue", comma == std::string::npos ? u"" : Text(text.substr(0, comma)).Get());
+      if (comma != std::string::npos)
+        node->SetUserValue(ParseNumber(text));
+    }
+  }
+  if (FBXNode* mask = FindProperty(model, "UserMask"))
+    data->Add(u"UserMask", mask->data->value.Get());
+  FBXNode* font = FindProperty(model, "Font");
+  if (!font)
+    font = FindProperty(model, "font");
+  if (font)
+    data->Add(u"Font", font->data->value.Get());
+  if (FBXNode* align = FindProperty(model, "align"))
+  {
+    std::string text = Narrow(align->data->value);
+    data->Add(u"Align", Text(text.substr(0, text.find(','))).Get());
+  }
+}
+
+void GRPFILE3DFBX::ReadNodeAttribute(uint64_t id, FBXNode* node)
+{
+  GRPSTRING kind = node->data->text2;
+  FBXNode* flags = FindChild("TypeFlags", node);
+  if (flags && flags != node)
+  {
+    std::vector<std::string_view> fields;
+    std::string text = Narrow(flags->data->value);
+    fields = Split(text);
+    kind = Text(Field(fields, 0));
+  }
+  if (kind == "Camera")
+    return ReadCameraAttribute(id, node);
+  if (kind == "Light")
+    return ReadLightAttribute(id, node);
+  if (kind == "Skeleton")
+  {
+    node->searchPosition = 0;
+    GRPSKIN::LIMB* bone = new GRPSKIN::LIMB();
+    double size = 0;
+    if (GetNumber(node, "Size", size))
+      bone->SetSize((float)size);
+    if (!attributeBones.emplace(id, bone).second)
+      delete bone;
+    return SetKind(id, FBXKIND_SKELETON);
+  }
+  if (node->data->text3 == "Null")
+    SetKind(id, FBXKIND_NULLATTRIBUTE);
+}
+
+void GRPFILE3DFBX::ReadCameraAttribute(uint64_t id, FBXNode* node)
+{
+  node->searchPosition = 0;
+  GRPCAMERA* camera = Make(attributeCameras, id, GRPSTRING(u"Camera Attribute"), FBXKIND_CAMERAATTRIBUTE);
+  if (!camera)
+    return;
+  float v[3];
+  if (GetVector(node, "Position", v))
+  {
+    camera->SetAttributePosition(v[0], v[1], v[2]);
+    camera->SetPosition(v[0], v[1], v[2]);
+  }
+  double number = 0;
+  if (GetNumber(node, "AspectWidth", number))
+    camera->SetAspectWidth((float)number);
+  if (GetNumber(node, "AspectHeight", number))
+    camera->SetAspectHeight((float)number);
+  if (GetNumber(node, "FieldOfView", number))
+    camera->SetFieldOfView((float)number);
+  if (GetVector(node, "InterestPosition", v) || GetVector(node, "LookAt", v))
+  {
+    camera->SetTargetPosition(v[0], v[1], v[2]);
+    camera->SetTargetMode(0);
+  }
+  if (GetNumber(node, "FocalLength", number))
+    camera->SetFocalLength((float)number, true);
+  if (GetVector(node, "Up", v))
+    camera->SetUpVectorFrom(GRPVECTOR(v[0], v[1], v[2]));
+}
+
+void GRPFILE3DFBX::ReadLightAttribute(uint64_t id, FBXNode* node)
+{
+  node->searchPosition = 0;
+  GRPLIGHT* light = Make(attributeLights, id, GRPSTRING(u"Light Attribute"), FBXKIND_LIGHTATTRIBUTE);
+  if (!light)
+    return;
+  FBXNode* properties = FindChild("Properties70", node);
+  if (!properties || properties == node)
+    return;
+  float v[3];
+  if (GetVector(node, "Color", v))
+    light->SetDiffuseColor(Color(v));
+  double number = 0;
+  if (GetNumber(node, "DecayType", number))
+  {
+    uint32_t decay = (uint32_t)number;
+    light->SetDecayType(decay <= 3 ? (int32_t)(decay ? 4u << (decay - 1) : 0u) : (int32_t)decay);
+  }
+  if (exporter == 2)
+  {
+    if (light->GetDecayType())
+      light->SetAttenuation(1.0f, 0.3f, 0.1f, 0.1f);
+    else
+      light->SetAttenuation(0, 0, 0, 0);
+  }
+  else if (exporter == 1)
+    light->SetAttenuation(0, 0, 0, 0);
+  double multiplier = 1.0;
+  if (GetNumber(node, "Intensity", number))
+    light->SetIntensity((float)number);
+  else
+  {
+    light->SetIntensity(100.0f);
+    GetNumber(node, "3dsMax|ParamBlock_0|Multiplier", multiplier);
+  }
+  light->SetMultiplier((float)multiplier);
+  // A factor of 0 or not finite counts as 1.
+  float unit = std::isfinite(unitScaleFactor) && unitScaleFactor != 0 ? unitScaleFactor : 1.0f;
+  float original =
+      std::isfinite(originalUnitScaleFactor) && originalUnitScaleFactor != 0 ? originalUnitScaleFactor : 1.0f;
+  light->SetUnitScaleFactor(original / unit);
+  ReadLightType(light, node);
+}
+
+void GRPFILE3DFBX::ReadLightType(GRPLIGHT* light, FBXNode* node)
+{
+  double number = 0;
+  if (!GetNumber(node, "LightType", number))
+    return;
+  uint32_t type = (uint32_t)number;
+  if (type == 0)
+    light->SetType(0);
+  else if (type == 1)
+  {
+    light->SetType(1);
+    float up[3] = {upAxis == 0 ? 1.0f : 0.0f, upAxis == 1 ? 1.0f : 0.0f, upAxis == 2 ? 1.0f : 0.0f};
+    GRPNODE* upNode = target->CreateNode();
+    upNode->SetPosition(up[0], up[1], up[2]);
+    upNode->AttachTo(light);
+    light->SetUpNode(upNode);
+    light->SetUpVector(up[0], up[1], up[2]);
+    GRPNODE* aim = target->CreateNode();
+    double distance = 100.0;
+    GetNumber(node, "3dsMax|ParamBlock_0|Target Distance", distance);
+    aim->SetPosition(0, 0, (float)-distance);
+    aim->AttachTo(light);
+    light->SetTarget(aim);
+  }
+  else if (type == 2)
+  {
+    light->SetType(2);
+    if (GetNumber(node, "InnerAngle", number))
+      light->SetInnerAngle((float)number);
+    if (GetNumber(node, "OuterAngle", number))
+      light->SetOuterAngle((float)number);
+    GRPNODE* upNode = target->CreateNode();
+    upNode->SetPosition(0, 1, 0);
+    upNode->AttachTo(light);
+    light->SetUpNode(upNode);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Materials and textures
+
+void GRPFILE3DFBX::ReadMaterial(FBXNode* block, uint64_t id)
+{
+  GRPMATERIALLIBRARY* library = GRPMATERIALLIBRARY::GetInstance();
+  const GRPSTRING& name = block->data->text3;
+  GRPMATERIAL* material = library->FindMaterial(name.Get());
+  if (material)
+  {
+    // Known by name: the library's material, its properties not read again.
+    materials[id] = material;
+    return SetKind(id, FBXKIND_MATERIAL);
+  }
+  material = new GRPMATERIAL();
+  material->SetName(name);
+  if (!library->AddMaterial(material))
+  {
+    delete material;
+    return Skip("material", name, "the library refused it");
+  }
+  materials[id] = material;
+  SetKind(id, FBXKIND_MATERIAL);
+  if (FBXNode* shading = FindProperty(block, "ShadingModel"))
+    material->SetShadingModel(Unquoted(shading->data->value).Get());
+  GRPMATERIALATTRIBUTES* attributes = material->GetAttributes();
+  float v[3];
+  if (GetVector(block, "AmbientColor", v))
+    attributes->SetAmbientColor(Color(v));
+  if (GetVector(block, "DiffuseColor", v))
+    attributes->SetDiffuseColor(Color(v));
+  if (GetVector(block, "EmissiveColor", v))
+    attributes->SetEmissiveColor(Color(v));
+  if (GetVector(block, "SpecularColor", v))
+    attributes->SetSpecularColor(Color(v));
+  double number = 0;
+  if (GetNumber(block, "SpecularFactor", number))
+    attributes->SetSpecularFactor((float)number);
+  if (GetNumber(block, "ShininessExponent", number))
+    attributes->SetShininess((float)number);
+  if (GetVector(block, "Emissive", v))
+    attributes->SetEmissiveColor(Color(v));
+  if (GetNumber(block, "Opacity", number))
+    attributes->SetOpacity((float)number);
+  if (GetNumber(block, "BumpFactor", number))
+    attributes->SetBumpFactor((float)number);
+  attributes->SetDiffuseFactor(GetNumber(block, "DiffuseFactor", number) ? (float)number : 1.0f);
+  attributes->SetChanged();
+  attributes->Update();
+}
+
+namespace
+{
+// The text with '\' as '/'.
+GRPSTRING Slashed(const GRPSTRING& text)
+{
+  std::u16string result(text.Get() ? text.Get() : u"");
+  for (char16_t& c : result)
+    if (c == u'\\')
+      c = u'/';
+  return GRPSTRING(result.c_str());
+}
+
+// The text after the last '/' (all of it when there is none).
+GRPSTRING BaseName(const GRPSTRING& text)
+{
+  const char16_t* base = text.Get() ? text.Get() : u"";
+  for (const char16_t* c = base; *c; c++)
+    if (*c == u'/')
+      base = c + 1;
+  return GRPSTRING(base);
+}
+
+bool FileExists(const GRPSTRING& path)
+{
+  GRPFACTORY* factory = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
+  std::unique_ptr<GRPFILE> file(factory ? factory->CreateFile() : nullptr);
+  return file && path.GetSize() && file->Exists(path.Get());
+}
+} // namespace
+
+void GRPFILE3DFBX::HoldTexture(uint64_t id, const GRPSTRING& name)
+{
+  GRPMATERIAL* material = GRPMATERIALLIBRARY::GetInstance()->FindMaterial(name.Get());
+  GRPTEXTURE* texture = material ? material->GetLayer(0) : nullptr;
+  if (texture)
+    textures[id] = texture;
+  // The record of the bound texture belongs to the drawing thread.
+  if (GRPGL::IsContextThreadNow())
+    GRPMATERIAL::SetCurrentBinding(nullptr);
+}
+
+bool GRPFILE3DFBX::ReadTexture(FBXNode* texture, uint64_t id)
+{
+  FBXNode* file = FindChild("FileName", texture);
+  if (!file || file == texture)
+    return false;
+  GRPSTRING value = Slashed(Unquoted(file->data->value));
+  GRPSTRING base = BaseName(value);
+  GRPMATERIALLIBRARY* library = GRPMATERIALLIBRARY::GetInstance();
+  GRPSTRING folder = Slashed(*library->GetPath());
+  if (!value.GetSize())
+    return ReadCubeTexture(texture, id, folder);
+  GRPSTRING inFolder(folder);
+  inFolder.Add(base);
+  if (!FileExists(inFolder) && !FileExists(value) && !FileExists(base))
+  {
+    Skip("texture", value, "the file is in none of the three places");
+    return false;
+  }
+  if (!library->FindMaterial(base.Get()) && !library->CreateMaterialFromFile(base.Get(), base.Get()))
+  {
+    Skip("texture", value, "the library could not load it");
+    return false;
+  }
+  HoldTexture(id, base);
+  return textures.count(id) != 0;
+}
+
+bool GRPFILE3DFBX::ReadCubeTexture(FBXNode* texture, uint64_t id, const GRPSTRING& folder)
+{
+  // 3ds Max cube faces, in the order the library takes them.
+  static const int order[6] = {2, 3, 1, 0, 5, 4};
+  std::string files[6];
+  GRPSTRING name;
+  bool any = false;
+  for (int k = 0; k < 6; k++)
+  {
+    char key[64];
+    snprintf(key, sizeof key, "3dsMax|parameters|bitmapName|bitmapName[%d]", order[k]);
+    FBXNode* face = FindProperty(texture, key);
+    if (!face)
+      continue;
+    GRPSTRING value = Slashed(Unquoted(face->data->value));
+    GRPSTRING path(folder);
+    path.Add(u"/");
+    path.Add(BaseName(value));
+    files[k] = Narrow(path);
+    if (!any)
+      name = BaseName(value);
+    any = true;
+  }
+  if (!any || !name.GetSize())
+    return false;
+  const char* list[6];
+  for (int k = 0; k < 6; k++)
+    list[k] = files[k].c_str();
+  if (!GRPMATERIALLIBRARY::GetInstance()->CreateCubeMaterial(list, name.Get()))
+  {
+    Skip("cube texture", name, "the library could not load it");
+    return false;
+  }
+  HoldTexture(id, name);
+  return textures.count(id) != 0;
+}
+
+// ---------------------------------------------------------------------------
+// Geometry and morph shapes
+
+namespace
+{
+// One layer element of a geometry ("LayerElementNormal", "LayerElementUV"):
+// where its values sit and how a corner finds its entry.
+struct FBXLAYER
+{
+  const std::vector<double>* values = nullptr;
+  const std::vector<int64_t>* index = nullptr;
+  bool byVertex = false;
+  bool byPolygon = false;
+  bool allSame = false;
+  int stride = 3;
+
+  // The corner's values, or false when the file names no entry for it.
+  bool Get(size_t corner, int64_t vertex, size_t triangle, float* out) const
+  {
+    int64_t entry = allSame ? 0 : byVertex ? vertex : byPolygon ? (int64_t)triangle : (int64_t)corner;
+    if (index)
+    {
+      if (entry < 0 || (size_t)entry >= index->size())
+        return false;
+      entry = (*index)[(size_t)entry];
+    }
+    if (entry < 0 || (size_t)entry >= values->size() / (size_t)stride)
+      return false;
+    for (int k = 0; k < stride; k++)
+      out[k] = (float)(*values)[(size_t)entry * (size_t)stride + (size_t)k];
+    return true;
+  }
+};
+
+FBXLAYER ReadLayer(GRPFILE3DFBX& reader, FBXNode* geometry, std::string_view block, std::string_view values,
+                   std::string_view index, int stride)
+{
+  FBXLAYER layer;
+  FBXNode* element = reader.FindChild(block, geometry);
+  if (!element || element == geometry)
+    return layer;
+  FBXNode* data = reader.FindChild(values, element);
+  if (!data || data == element)
+    data = reader.FindChild(values, geometry);
+  if (!data || data == element || data == geometry)
+    return layer;
+  FBXNode* mapping = reader.FindChild("MappingInformationType", element);
+  FBXNode* reference = reader.FindChild("ReferenceInformationType", element);
+  GRPSTRING map = mapping && mapping != element ? Unquoted(mapping->data->value) : GRPSTRING("ByPolygonVertex");
+  GRPSTRING ref = reference && reference != element ? Unquoted(reference->data->value) : GRPSTRING("Direct");
+  layer.values = &data->data->numbers;
+  layer.stride = stride;
+  layer.byVertex = map == "ByVertice" || map == "ByVertex" || map == "ByControlPoint";
+  layer.byPolygon = map == "ByPolygon";
+  layer.allSame = map == "AllSame";
+  if (ref == "IndexToDirect" || ref == "Index")
+  {
+    FBXNode* indices = reader.FindChild(index, element);
+    if (!indices || indices == element)
+      indices = reader.FindChild(index, geometry);
+    // Without its index array no corner has an entry.
+    static const std::vector<int64_t> none;
+    layer.index = indices && indices != element && indices != geometry ? &indices->data->integers : &none;
+  }
+  return layer;
+}
+
+void DeleteFaces(KVECTOR<GRPFACE*>& faces)
+{
+  for (uint32_t k = 0; k < faces.GetSize(); k++)
+    delete faces.Get(k);
+}
+
+GRPVECTOR FaceNormal(const float (&position)[3][3])
+{
+  float e1[3], e2[3];
+  for (int c = 0; c < 3; c++)
+  {
+    e1[c] = position[1][c] - position[0][c];
+    e2[c] = position[2][c] - position[0][c];
+  }
+  GRPVECTOR n(e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]);
+  float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+  return length > 0 ? GRPVECTOR(n.x / length, n.y / length, n.z / length) : n;
+}
+} // namespace
+
+bool GRPFILE3DFBX::ReadGeometry(FBXNode* geometry, uint64_t id)
+{
+  // The element is named after the model that uses the geometry; a model
+  // whose element the target holds already is not read again.
+  GRPSTRING name = geometry->data->key;
+  for (const LINK& link : objectLinks)
+    if (link.from == id)
+    {
+      auto model = objectNames.find(link.to);
+      if (model != objectNames.end())
+        name = *model->second;
+      break;
+    }
+  if (name.GetSize() && target->GetElementByName(name.Get(), true))
+    return false;
+  FBXNode* vertices = FindChild("Vertices", geometry);
+  if (!vertices || vertices == geometry)
+  {
+    Skip("geometry", geometry->data->text3, "no \"Vertices\"");
+    return false;
+  }
+  FBXNode* polygons = FindChild("PolygonVertexIndex", geometry);
+  const std::vector<double>& points = vertices->data->numbers;
+  static const std::vector<int64_t> noIndices;
+  const std::vector<int64_t>& index = polygons && polygons != geometry ? polygons->data->integers : noIndices;
+  FBXLAYER layers[4] = {ReadLayer(*this, geometry, "LayerElementNormal", "Normals", "NormalsIndex", 3),
+                        ReadLayer(*this, geometry, "LayerElementUV", "UV", "UVIndex", 2),
+                        ReadLayer(*this, geometry, "LayerElementBinormal", "Binormals", "BinormalsIndex", 3),
+                        ReadLayer(*this, geometry, "LayerElementTangent", "Tangents", "TangentsIndex", 3)};
+  size_t pointCount = points.size() / 3;
+  KVECTOR<GRPFACE*> faces;
+  faces.Resize((uint32_t)(index.size() / 3 + 1));
+  size_t dropped = 0;
+  const char* fault = nullptr;
+  for (size_t i = 0, triangle = 0; i < index.size(); triangle++)
+  {
+    // A triangle is two indices and a third written as -(index + 1).
+    if (i + 2 >= index.size() || index[i] < 0 || index[i + 1] < 0 || index[i + 2] >= 0)
+    {
+      fault = "a polygon that is not a triangle";
+      break;
+    }
+    int64_t v[3] = {index[i], index[i + 1], -index[i + 2] - 1};
+    size_t corner = i;
+    i += 3;
+    float position[3][3], values[4][3][3] = {};
+    bool usable = true;
+    for (int k = 0; k < 3 && usable; k++)
+    {
+      usable = v[k] >= 0 && (size_t)v[k] < pointCount;
+      for (int c = 0; c < 3 && usable; c++)
+        position[k][c] = (float)points[(size_t)v[k] * 3 + (size_t)c];
+      for (int l = 0; l < 4 && usable; l++)
+        if (layers[l].values)
+          usable = layers[l].Get(corner + (size_t)k, v[k], triangle, values[l][k]);
+    }
+    if (!usable)
+    {
+      dropped++;
+      continue;
+    }
+    GRPVECTOR n = FaceNormal(position);
+    GRPPOINT* corners[3];
+    for (int k = 0; k < 3; k++)
+      corners[k] = new GRPPOINT(position[k][0], position[k][1], position[k][2], (void*)(intptr_t)v[k]);
+    GRPFACE* face = new GRPFACE(corners[0], corners[1], corners[2]);
+    for (int k = 0; k < 3; k++)
+    {
+      const float* normal = layers[0].values ? values[0][k] : nullptr;
+      face->SetCornerIndex(k, (int32_t)v[k]);
+      face->SetTextureCoordinate(k, new GRPPOINT(values[1][k][0], values[1][k][1], 0));
+      face->SetVertexNormal(k, normal ? new GRPPOINT(normal[0], normal[1], normal[2]) : new GRPPOINT(n.x, n.y, n.z));
+      // Binormals and tangents only when the file has them (no zero points).
+      if (layers[2].values)
+        face->SetBinormal(k, new GRPPOINT(values[2][k][0], values[2][k][1], values[2][k][2]));
+      if (layers[3].values)
+        face->SetTangent(k, new GRPPOINT(values[3][k][0], values[3][k][1], values[3][k][2]));
+    }
+    face->SetNormal(n);
+    faces.Add(face);
+  }
+  std::string text = Narrow(geometry->data->text3);
+  if (fault)
+  {
+    KLOGSINK::Log("GRPFILE3DFBX::Load", 3, "geometry \"%s\" skipped: %s", text.c_str(), fault);
+    DeleteFaces(faces);
+    return false;
+  }
+  if (dropped)
+    KLOGSINK::Log("GRPFILE3DFBX::Load", 3, "geometry \"%s\": %zu triangles naming missing entries dropped",
+                  text.c_str(), dropped);
+  GRPFACTORY* factory = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
+  GRPELEMENT* made = factory ? factory->CreateElement() : nullptr;
+  GRPMESH* mesh = made ? factory->CreateMesh() : nullptr;
+  if (!mesh)
+  {
+    delete made;
+    DeleteFaces(faces);
+    return false;
+  }
+  KVECTOR<GRPFACE*>* list = mesh->GetFaces();
+  list->Resize(list->size + faces.size);
+  for (uint32_t k = 0; k < faces.GetSize(); k++)
+    list->Add(faces.Get(k));
+  mesh->SetName(geometry->data->text3);
+  mesh->BuildVertexArrays();
+  made->SetMesh(mesh);
+  made->SetMeshShared(false);
+  made->SetName(name);
+  float color[3];
+  FBXNode* colour = FindChild("Color", geometry);
+  if (colour && colour != geometry)
+  {
+    std::vector<std::string_view> fields;
+    std::string value = Narrow(colour->data->value);
+    fields = Split(value);
+    for (size_t k = 0; k < 3; k++)
+      color[k] = (float)ParseNumber(Field(fields, k));
+    made->SetColor(Color(color));
+  }
+  target->AddElement(made);
+  elements[id] = made;
+  return true;
+}
+
+bool GRPFILE3DFBX::ReadShape(FBXNode* geometry, uint64_t id)
+{
+  FBXNode* indexes = FindChild("Indexes", geometry);
+  FBXNode* vertices = FindChild("Vertices", geometry);
+  if (!indexes || indexes == geometry || !vertices || vertices == geometry)
+  {
+    Skip("shape", geometry->data->text3, "no \"Indexes\" or no \"Vertices\"");
+    return false;
+  }
+  auto* shape = new GRPSUBDEFORMER::SHAPE();
+  if (!shapes.emplace(id, shape).second)
+  {
+    delete shape;
+    return false;
+  }
+  const std::vector<int64_t>& indices = indexes->data->integers;
+  shape->indices.Resize((uint32_t)indices.size());
+  for (int64_t index : indices)
+    shape->indices.Add(index);
+  if (indices.empty())
+    return true;
+  const std::vector<double>& points = vertices->data->numbers;
+  shape->vertices.Resize((uint32_t)(points.size() / 3));
+  for (size_t k = 0; k + 2 < points.size(); k += 3)
+    shape->vertices.Add(new GRPVERTEX((float)points[k], (float)points[k + 1], (float)points[k + 2]));
+  FBXNode* normals = FindChild("Normals", geometry);
+  if (normals && normals != geometry)
+  {
+    const std::vector<double>& values = normals->data->numbers;
+    for (uint32_t v = 0; v < shape->vertices.size && (size_t)v * 3 + 2 < values.size(); v++)
+      for (int c = 0; c < 3; c++)
+        shape->vertices.data[v]->data[GRPMESH_VERTEX_NORMAL + c] = (float)values[(size_t)v * 3 + (size_t)c];
+  }
+  return true;
+}

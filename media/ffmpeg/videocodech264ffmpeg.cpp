@@ -1,0 +1,354 @@
+#include "media/ffmpeg/videocodech264ffmpeg.h"
+
+#include <cstring> // memcpy
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include "foundation/kbuffer.h"
+#include "foundation/klogsink.h"
+#include "graphics/grpmaterial.h"
+#include "graphics/grpmateriallibrary.h"
+#include "media/ffmpeg/mediaframereaderlibav.h"
+#include "media/ffmpeg/sndcodecffmpeg.h"
+#include "media/grptextureext.h"
+#include "media/sndstreamelement.h"
+#include "media/videoplayer.h"
+#include "platform/moprafactory.h"
+#include "platform/mopratimer.h"
+#include "platform/sndfactory.h"
+
+namespace
+{
+const int VIDEO = MEDIAFRAMEREADERLIBAV::STREAM_VIDEO;
+const int AUDIO = MEDIAFRAMEREADERLIBAV::STREAM_AUDIO;
+
+enum RECEIVED
+{
+  PICTURE = 0,
+  NONE = 1,
+  ENDED = 2
+};
+} // namespace
+
+//----------------------------------------------------------------------------
+// Life
+//----------------------------------------------------------------------------
+VIDEOCODECH264FFMPEG::VIDEOCODECH264FFMPEG(MOPRA::VIDEO::PLAYER* owner) : VIDEOCODECH264(owner)
+{
+  frameReady = false;
+  reader = new MEDIAFRAMEREADERLIBAV();
+  timer = MOPRA::FACTORY::GetInstance()->CreateTimer();
+  for (KBUFFER*& plane : planes)
+    plane = new KBUFFER();
+  SNDFACTORY* soundFactory = player ? player->GetSoundFactory() : nullptr;
+  if (soundFactory)
+    sound = dynamic_cast<SNDSTREAMELEMENT*>(soundFactory->CreateStreamElement());
+}
+
+VIDEOCODECH264FFMPEG::~VIDEOCODECH264FFMPEG()
+{
+  // The voice goes back to the sound manager at its next update.
+  SNDFACTORY* soundFactory = player ? player->GetSoundFactory() : nullptr;
+  if (soundFactory && sound && soundHandle)
+    soundFactory->StopSound(sound);
+  delete soundDecoder;
+  for (MEDIAPACKET* packet : packets)
+    delete packet;
+  packets.clear();
+  av_frame_free(&frame);
+  av_packet_free(&send);
+  delete timer;
+  for (KBUFFER*& plane : planes)
+  {
+    delete plane;
+    plane = nullptr;
+  }
+}
+
+MEDIAFRAMEREADERLIBAV* VIDEOCODECH264FFMPEG::Libav() const
+{
+  return (MEDIAFRAMEREADERLIBAV*)reader;
+}
+
+void VIDEOCODECH264FFMPEG::SetTimer(MOPRA::TIMER* value)
+{
+  delete timer;
+  timer = value;
+}
+
+uint64_t VIDEOCODECH264FFMPEG::Now()
+{
+  return timer ? timer->GetElapsedMicroseconds() * 1000 : 0;
+}
+
+bool VIDEOCODECH264FFMPEG::Fail(const char* reason)
+{
+  failure = reason;
+  KLOGSINK::Log("VIDEOCODECH264FFMPEG::Init", 4, "%ls: %s", path.Get() ? path.Get() : u"", reason);
+  return false;
+}
+
+//----------------------------------------------------------------------------
+// Opening
+//----------------------------------------------------------------------------
+bool VIDEOCODECH264FFMPEG::Open(const char16_t* file)
+{
+  path = file ? file : u"";
+  if (VIDEOCODECH264::Open(file))
+    return true;
+  KLOGSINK::Log("VIDEOCODECH264FFMPEG::Open", 4, "%ls: %s", path.Get() ? path.Get() : u"", failure);
+  return false;
+}
+
+bool VIDEOCODECH264FFMPEG::Init()
+{
+  if (!reader)
+    return Fail("no reader");
+  AVCodecContext* context = Libav()->GetContext(VIDEO);
+  const AVCodec* decoder = Libav()->GetDecoder(VIDEO);
+  if (!context || !decoder)
+    return Fail("no video decoder");
+  if (context->width > MAX_PICTURE_SIDE || context->height > MAX_PICTURE_SIDE)
+    return Fail("picture larger than the limit");
+  if (avcodec_open2(context, decoder, nullptr) < 0)
+    return Fail("the video decoder does not open");
+  if (Libav()->GetDecoder(AUDIO) && !OpenSound())
+    return Fail("the audio decoder does not open");
+  frame = av_frame_alloc();
+  send = av_packet_alloc();
+  if (!frame || !send)
+    return Fail("out of memory");
+  if (frameRate > 1e-11f)
+  {
+    frameInterval = (uint64_t)(1.0f / frameRate * 1000.0f * 1000.0f * 1000.0f);
+    nextDue = Now() + frameInterval;
+  }
+  playing = true;
+  return true;
+}
+
+bool VIDEOCODECH264FFMPEG::OpenSound()
+{
+  soundDecoder = new SNDCODECFFMPEG(Libav());
+  if (!soundDecoder->Init())
+    return false;
+  if (!sound)
+    return true;
+  // The format first: a stream without one queues nothing.
+  sound->SetFormat((uint16_t)soundDecoder->GetChannels(), (uint16_t)soundDecoder->GetRate());
+  SNDFACTORY* soundFactory = player ? player->GetSoundFactory() : nullptr;
+  // A free voice, else the video plays silent.
+  soundHandle = soundFactory ? soundFactory->PlaySound(sound) : nullptr;
+  return true;
+}
+
+//----------------------------------------------------------------------------
+// Per frame
+//----------------------------------------------------------------------------
+void VIDEOCODECH264FFMPEG::Update()
+{
+  if (!textures[1])
+    CreateMaterial();
+  ReadAhead();
+  if (!frameReady)
+    return;
+  textures[0]->SetSize(width, height);
+  textures[1]->SetSize(width / 2, height / 2);
+  textures[2]->SetSize(width / 2, height / 2);
+  for (int i = 0; i < 3; i++)
+    textures[i]->Upload(planes[i]->Get());
+  frameReady = false;
+}
+
+void VIDEOCODECH264FFMPEG::ReadAhead()
+{
+  // One video packet a call; the sound packets read on the way are handed
+  // on at once, so that a track of many short packets keeps up.
+  while (reader && queuedBytes < MAX_QUEUED_BYTES)
+  {
+    MEDIAPACKET* packet = new MEDIAPACKET();
+    if (!reader->ReadPacket(packet) || !packet->data)
+    {
+      delete packet;
+      if (reader->IsEOF())
+        StartSound();
+      return;
+    }
+    if (packet->kind == MEDIAPACKET::KIND_VIDEO)
+    {
+      packets.push_back(packet);
+      queuedBytes += packet->size;
+      return;
+    }
+    if (packet->kind == MEDIAPACKET::KIND_AUDIO)
+      PlaySoundPacket(packet);
+    delete packet;
+  }
+}
+
+void VIDEOCODECH264FFMPEG::PlaySoundPacket(MEDIAPACKET* packet)
+{
+  if (!soundDecoder || !sound || !soundHandle)
+    return;
+  std::vector<uint8_t> samples;
+  if (!soundDecoder->DecodePacket(samples, packet) || samples.empty())
+    return;
+  sound->QueueData((uint32_t)samples.size(), samples.data());
+  if (sound->GetDuration() >= SOUND_START_SECONDS)
+    StartSound();
+}
+
+void VIDEOCODECH264FFMPEG::StartSound()
+{
+  if (sound && soundHandle && !soundStarted && sound->GetDuration() > 0.0f)
+  {
+    sound->Play();
+    soundStarted = true;
+  }
+}
+
+bool VIDEOCODECH264FFMPEG::Decode()
+{
+  if (!reader || !frame)
+    return false;
+  uint64_t now = Now();
+  if (now < nextDue)
+    return false;
+  if (packets.empty() && !reader->IsEOF())
+    return false;
+  int received = ReceivePicture();
+  if (received == ENDED)
+  {
+    finished = true;
+    playing = false;
+    return false;
+  }
+  if (received == PICTURE)
+  {
+    TakePicture();
+    av_frame_unref(frame);
+  }
+  LearnInterval();
+  if (frameInterval)
+    nextDue = Now() + frameInterval;
+  return true;
+}
+
+int VIDEOCODECH264FFMPEG::ReceivePicture()
+{
+  // A picture the decoder already holds is taken before another packet is
+  // sent; packets are sent until one comes out or none is left.
+  AVCodecContext* context = Libav()->GetContext(VIDEO);
+  for (;;)
+  {
+    int result = avcodec_receive_frame(context, frame);
+    if (result == 0)
+      return PICTURE;
+    if (result == AVERROR_EOF)
+      return ENDED;
+    if (result != AVERROR(EAGAIN) || !SendNextPacket())
+      return NONE;
+  }
+}
+
+bool VIDEOCODECH264FFMPEG::SendNextPacket()
+{
+  AVCodecContext* context = Libav()->GetContext(VIDEO);
+  if (packets.empty())
+  {
+    // The empty packet that drains the decoder goes once, at the end.
+    if (!reader->IsEOF() || drained)
+      return false;
+    drained = true;
+    avcodec_send_packet(context, nullptr);
+    return true;
+  }
+  MEDIAPACKET* packet = packets.front();
+  packets.pop_front();
+  queuedBytes -= packet->size;
+  if (av_new_packet(send, packet->size) == 0)
+  {
+    memcpy(send->data, packet->data, packet->size);
+    send->pts = packet->pts;
+    send->dts = packet->dts;
+    // A packet the decoder refuses is dropped; decoding goes on.
+    avcodec_send_packet(context, send);
+    av_packet_unref(send);
+  }
+  delete packet;
+  return true;
+}
+
+void VIDEOCODECH264FFMPEG::TakePicture()
+{
+  if (frame->format != AV_PIX_FMT_YUV420P || frameReady)
+    return;
+  if (frame->width <= 0 || frame->height <= 0 || frame->width > MAX_PICTURE_SIDE ||
+      frame->height > MAX_PICTURE_SIDE)
+    return;
+  width = frame->width;
+  height = frame->height;
+  frameReady = CopyPlane(0, frame->data[0], frame->linesize[0], width, height) &&
+               CopyPlane(1, frame->data[1], frame->linesize[1], width / 2, height / 2) &&
+               CopyPlane(2, frame->data[2], frame->linesize[2], width / 2, height / 2);
+}
+
+bool VIDEOCODECH264FFMPEG::CopyPlane(int index, const uint8_t* source, int lineSize, int w, int h)
+{
+  KBUFFER* plane = planes[index];
+  uint32_t size = (uint32_t)w * (uint32_t)h;
+  if (plane->GetSize() != size && !plane->Resize(size))
+    return false;
+  if (lineSize == w)
+  {
+    memcpy(plane->Get(), source, size);
+    return true;
+  }
+  // Rows without the padding the decoder adds to each line.
+  for (int row = 0; row < h; row++)
+    memcpy(plane->Get() + (size_t)row * w, source + (size_t)row * lineSize, (size_t)w);
+  return true;
+}
+
+void VIDEOCODECH264FFMPEG::LearnInterval()
+{
+  if (frameInterval || nextDue)
+    return;
+  AVStream* stream = Libav()->GetStream(VIDEO);
+  if (!stream)
+    return;
+  // 0/1 or 0/0 means the rate is unknown.
+  AVRational rate = stream->r_frame_rate;
+  if (rate.num > 0 && rate.den > 0)
+    frameInterval = (uint64_t)((double)rate.den / rate.num * 1000.0 * 1000.0 * 1000.0);
+}
+
+//----------------------------------------------------------------------------
+// Textures
+//----------------------------------------------------------------------------
+GRPMATERIAL* VIDEOCODECH264FFMPEG::CreateMaterial()
+{
+  GRPTEXTUREEXT* made[3] = {new GRPTEXTUREEXT(), new GRPTEXTUREEXT(), new GRPTEXTUREEXT()};
+  bool created = made[0]->Create(nullptr, width, height, 0, 1);
+  for (int i = 1; i < 3 && created; i++)
+    created = made[i]->Create(nullptr, width / 2, height / 2, 0, 1);
+  GRPMATERIALLIBRARY* library = GRPMATERIALLIBRARY::GetInstance();
+  GRPMATERIAL* material = created ? library->CreateMaterial(u"VideoRender") : nullptr;
+  if (!material)
+  {
+    for (GRPTEXTUREEXT* texture : made)
+      delete texture;
+    return nullptr;
+  }
+  for (int i = 0; i < 3; i++)
+  {
+    textures[i] = made[i];
+    material->AddLayer((unsigned)i, made[i]);
+    library->AddTexture(made[i]);
+  }
+  return material;
+}

@@ -1,0 +1,92 @@
+#ifndef MOPRA_MEDIA_FFMPEG_VIDEOCODECH264FFMPEG_H
+#define MOPRA_MEDIA_FFMPEG_VIDEOCODECH264FFMPEG_H
+
+#include <cstdint>
+#include <deque>
+
+#include "media/videocodech264.h"
+
+class GRPTEXTUREEXT;
+class KBUFFER;
+class MEDIAFRAMEREADERLIBAV;
+class SNDCODECFFMPEG;
+class SNDINSTANCE;
+class SNDSTREAMELEMENT;
+struct AVFrame;
+struct AVPacket;
+
+namespace MOPRA
+{
+class TIMER;
+}
+
+// H.264 decoding on FFmpeg. Video packets are read ahead one per frame into
+// a queue bounded by bytes; a picture is decoded at most once per frame and
+// no earlier than one frame interval after the last; the planes are copied
+// without their line padding and uploaded to three textures of the material
+// "VideoRender". The sound track, when there is one and a voice is free,
+// is decoded to 16-bit samples and queued on a stream element.
+class VIDEOCODECH264FFMPEG : public VIDEOCODECH264
+{
+public:
+  static const int32_t MAX_QUEUED_BYTES = 10485760;
+  // Pictures larger than this on either side are refused.
+  static const int32_t MAX_PICTURE_SIDE = 8192;
+  // Sound queued before the voice starts (less when the file ends sooner).
+  static constexpr float SOUND_START_SECONDS = 0.25f;
+
+  explicit VIDEOCODECH264FFMPEG(MOPRA::VIDEO::PLAYER* player);
+  ~VIDEOCODECH264FFMPEG() override;
+
+  using VIDEOCODECH264::Open;
+  bool Open(const char16_t* path) override;
+  // False, with one log line naming the file and the reason, without a
+  // reader or a video decoder, or when a decoder does not open.
+  bool Init() override;
+  bool Decode() override;
+  void Update() override;
+  GRPMATERIAL* CreateMaterial() override;
+  // Update's read-ahead alone (no textures): one video packet, with the
+  // sound packets read on the way.
+  void ReadAhead();
+
+  // Replaces the clock (owned) that paces decoding.
+  void SetTimer(MOPRA::TIMER* value);
+  uint64_t GetFrameInterval() const { return frameInterval; }
+  int32_t GetQueuedBytes() const { return queuedBytes; }
+  KBUFFER* GetPlane(int index) const { return planes[index]; }
+  GRPTEXTUREEXT* GetTexture(int index) const { return textures[index]; }
+  SNDSTREAMELEMENT* GetSoundElement() const { return sound; }
+
+private:
+  uint64_t frameInterval = 0; // nanoseconds
+  uint64_t nextDue = 0;       // nanoseconds on the timer
+  MOPRA::TIMER* timer = nullptr;
+  std::deque<MEDIAPACKET*> packets; // owned, oldest first
+  int32_t queuedBytes = 0;
+  KBUFFER* planes[3] = {};
+  GRPTEXTUREEXT* textures[3] = {}; // kept by the material library
+  SNDSTREAMELEMENT* sound = nullptr; // kept by the sound manager
+  SNDINSTANCE* soundHandle = nullptr;
+  SNDCODECFFMPEG* soundDecoder = nullptr; // owned
+  AVFrame* frame = nullptr;
+  AVPacket* send = nullptr;
+  bool drained = false;
+  bool soundStarted = false;
+  GRPSTRING path;
+
+  MEDIAFRAMEREADERLIBAV* Libav() const;
+  bool Fail(const char* reason);
+  uint64_t Now();
+  bool OpenSound();
+  void PlaySoundPacket(MEDIAPACKET* packet);
+  void StartSound();
+  // 0: a picture is in the frame; 1: none yet; 2: the stream has ended.
+  int ReceivePicture();
+  bool SendNextPacket();
+  void TakePicture();
+  bool CopyPlane(int index, const uint8_t* source, int lineSize, int w, int h);
+  void LearnInterval();
+};
+
+#endif

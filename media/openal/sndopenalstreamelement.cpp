@@ -1,0 +1,57 @@
+#include "media/openal/sndopenalstreamelement.h"
+
+#include "media/openal/sndopenalbuffer.h"
+#include "media/openal/sndopenalsource.h"
+#include "media/sndfile.h"
+
+namespace
+{
+const int BYTES_PER_SAMPLE = 2;
+} // namespace
+
+SNDOPENALSTREAMELEMENT::~SNDOPENALSTREAMELEMENT()
+{
+  delete file;
+  file = nullptr;
+  StreamStop();
+  voice = nullptr;
+}
+
+void SNDOPENALSTREAMELEMENT::SetFile(SNDFILE* value)
+{
+  file = value;
+  if (!file)
+    return;
+  name = file->GetName();
+  SetFormat(file->GetChannels(), (uint16_t)file->GetRate());
+}
+
+void SNDOPENALSTREAMELEMENT::Play()
+{
+  if (voice)
+    voice->PlayIfIdle();
+}
+
+void SNDOPENALSTREAMELEMENT::QueueData(uint32_t size, const uint8_t* data)
+{
+  // A format of 0 would divide by zero and make a buffer at rate 0.
+  if (size == 0 || !data || !voice || channels == 0 || rate == 0)
+    return;
+  SNDOPENALBUFFER* buffer = new SNDOPENALBUFFER();
+  buffer->Generate();
+  buffer->Upload(channels, data, size, rate);
+  duration += (float)((double)size / ((double)rate * channels * BYTES_PER_SAMPLE));
+  voice->QueueBuffer(buffer);
+  queued.Add(buffer);
+}
+
+void SNDOPENALSTREAMELEMENT::StreamStop()
+{
+  for (uint32_t i = 0; i < queued.size; i++)
+  {
+    if (voice)
+      voice->StopAndUnqueue(queued[i]);
+    delete queued[i]; // deletes its OpenAL buffer
+  }
+  queued.size = 0;
+}

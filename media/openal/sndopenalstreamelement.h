@@ -1,0 +1,37 @@
+#ifndef MOPRA_MEDIA_OPENAL_SNDOPENALSTREAMELEMENT_H
+#define MOPRA_MEDIA_OPENAL_SNDOPENALSTREAMELEMENT_H
+
+#include "foundation/kvector.h"
+#include "media/sndstreamelement.h"
+
+class SNDOPENALBUFFER;
+class SNDOPENALSOURCE;
+
+// A stream on one voice: every decoded piece becomes an OpenAL buffer queued
+// on the voice. The buffers stay queued until StreamStop. Owns its file and
+// its buffers.
+class SNDOPENALSTREAMELEMENT : public SNDSTREAMELEMENT
+{
+public:
+  SNDOPENALSTREAMELEMENT() = default;
+  ~SNDOPENALSTREAMELEMENT() override;
+
+  // Keeps the file (opened for streaming), takes its name and its format.
+  void SetFile(SNDFILE* value) override;
+  void Play() override;
+  // Nothing without a voice, bytes or a format; else one more buffer queued
+  // and the duration grown by its length.
+  void QueueData(uint32_t size, const uint8_t* data) override;
+  // Unqueues and releases every queued buffer.
+  void StreamStop();
+
+  void SetVoice(SNDOPENALSOURCE* value) { voice = value; }
+  SNDOPENALSOURCE* GetVoice() { return voice; }
+  uint32_t GetQueuedCount() const { return queued.size; }
+
+private:
+  SNDOPENALSOURCE* voice = nullptr;   // not owned
+  KVECTOR<SNDOPENALBUFFER*> queued;   // owned, in queue order
+};
+
+#endif

@@ -1,0 +1,8 @@
+#include "media/sndstreamelement.h"
+
+SNDSTREAMELEMENT::~SNDSTREAMELEMENT()
+{
+  channels = 0;
+  rate = 0;
+  file = nullptr;
+}

@@ -1,0 +1,39 @@
+#ifndef MOPRA_MEDIA_SNDSTREAMELEMENT_H
+#define MOPRA_MEDIA_SNDSTREAMELEMENT_H
+
+#include <cstdint>
+
+#include "platform/sndelement.h"
+
+// A sound played as a stream: its file stays open and decoded pieces are
+// handed to QueueData as they come. The format fields say how to read the
+// bytes: signed 16-bit samples, mono or stereo, at the rate.
+class SNDSTREAMELEMENT : public SNDELEMENT
+{
+public:
+  SNDSTREAMELEMENT() { stream = true; }
+  // Forgets the file without deleting it; the back end's element owns it.
+  ~SNDSTREAMELEMENT() override;
+
+  void SetFile(SNDFILE* value) override { file = value; }
+  SNDFILE* GetFile() override { return file; }
+  // Starts the voice unless it already plays.
+  virtual void Play() {}
+  virtual void QueueData(uint32_t size, const uint8_t* data) = 0;
+
+  // For a stream fed by hand (the sound of a video): the decoder says the
+  // format before it queues anything.
+  void SetFormat(uint16_t channelCount, uint16_t sampleRate)
+  {
+    channels = channelCount;
+    rate = sampleRate;
+  }
+  uint16_t GetChannels() const { return channels; }
+  uint16_t GetRate() const { return rate; }
+
+protected:
+  uint16_t channels = 0;
+  uint16_t rate = 0;
+};
+
+#endif

@@ -1,0 +1,57 @@
+#include "media/sndstreaminstance.h"
+
+#include "foundation/kbuffer.h"
+#include "media/mediacodec.h"
+#include "media/mediaframereader.h"
+#include "media/sndfile.h"
+#include "media/sndstreamelement.h"
+#include "platform/sndsource.h"
+
+bool SNDSTREAMINSTANCE::Update()
+{
+  SNDSTREAMELEMENT* stream = dynamic_cast<SNDSTREAMELEMENT*>(element);
+  if (!stream)
+    return true;
+  SNDFILE* file = stream->GetFile();
+  if (!file)
+  {
+    if (stream->GetDuration() > 0.0f && source)
+      playing = source->IsPlaying();
+    return true;
+  }
+  MEDIAFRAMEREADER* reader = file->GetReader();
+  if (reader && reader->IsEnd() && source)
+    playing = source->IsPlaying();
+  if (bufferedSeconds >= START_SECONDS)
+  {
+    if (!started)
+    {
+      stream->Play();
+      playing = true;
+    }
+    started = true;
+  }
+  QueueNextPacket();
+  return true;
+}
+
+void SNDSTREAMINSTANCE::QueueNextPacket()
+{
+  SNDSTREAMELEMENT* stream = (SNDSTREAMELEMENT*)element;
+  SNDFILE* file = stream->GetFile();
+  MEDIAFRAMEREADER* reader = file->GetReader();
+  MEDIACODEC* codec = file->GetCodec();
+  if (!reader || !codec)
+    return;
+  MEDIAPACKET packet;
+  if (!reader->ReadPacket(&packet))
+    return;
+  // Packets of other streams the reader hands over are not sound.
+  if (packet.kind != MEDIAPACKET::KIND_AUDIO)
+    return;
+  KBUFFER decoded;
+  bufferedSeconds += (float)packet.time;
+  // A packet that does not decode queues nothing.
+  if (codec->DecodePacket(&decoded, &packet))
+    stream->QueueData(decoded.GetSize(), decoded.Get());
+}

@@ -1,0 +1,47 @@
+#ifndef MOPRA_TESTS_ENTITY_SCENEWINDOW_H
+#define MOPRA_TESTS_ENTITY_SCENEWINDOW_H
+
+#include <cmath>
+
+#include <GL/glew.h>
+
+#include "entity/mopracamera.h"
+#include "entity/mopraentity.h"
+#include "entity/mopralight.h"
+#include "entity/moprascreensize.h"
+#include "foundation/grpmatrix.h"
+#include "graphics/grpgl.h"
+#include "tests/support/gltestwindow.h"
+
+// Scenes drawn into the test window: a screen of the window's size, the
+// scene's own camera and light blocks, and window pixels of world points.
+namespace SCENEWINDOW
+{
+// Fresh blocks, bound to their binding points again; depth on; black.
+inline void Prepare()
+{
+  MOPRA::SCREENWIDTH = GLTESTWINDOW::WIDTH;
+  MOPRA::SCREENHEIGHT = GLTESTWINDOW::HEIGHT;
+  MOPRA::CAMERA::ReleaseGLObjects();
+  MOPRA::LIGHT::ReleaseGLObjects();
+  MOPRA::ENTITY::ReleaseProgramGLObjects();
+  for (uint32_t unit : {0u, 14u})
+    GRPGL::BindTexture(unit, GL_TEXTURE_2D, 0);
+  GRPGL::SetDepthTest(true);
+  GRPGL::SetDepthMask(true);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+// Window pixel of a world point under the camera.
+inline void Project(MOPRA::CAMERA* camera, float x, float y, float z, int& px, int& py)
+{
+  GRPMATRIX both;
+  both.Multiply(camera->GetProjectionMatrix(), camera->GetViewMatrix());
+  GRPVECTOR clip = both.Transform(x, y, z, 1.0f);
+  px = (int)std::floor((clip.x / clip.w * 0.5f + 0.5f) * GLTESTWINDOW::WIDTH);
+  py = (int)std::floor((clip.y / clip.w * 0.5f + 0.5f) * GLTESTWINDOW::HEIGHT);
+}
+} // namespace SCENEWINDOW
+
+#endif

@@ -1,0 +1,307 @@
+// The hand and bonus scenes as the game builds them from its data: cameras
+// looking straight down, hand cards one unit apart and bonus cards two,
+// faces turned up, clicks that find them. Pictures for a person:
+// game_hand.png and game_bonus.png.
+#include <gtest/gtest.h>
+
+#include <GL/glew.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "entity/mopracamera.h"
+#include "entity/mopramodel.h"
+#include "entity/mopranode.h"
+#include "entity/mopraobject.h"
+#include "entity/moprascene.h"
+#include "entity/mopratexturecache.h"
+#include "foundation/grpmatrix.h"
+#include "game/cardinput.h"
+#include "game/cardobjects.h"
+#include "game/gameworld.h"
+#include "game/nivragame.h"
+#include "game/player.h"
+#include "game/reward.h"
+#include "graphics/mopraprogramlibrary.h"
+#include "tests/entity/modelfiles.h"
+#include "tests/game/gamerig.h"
+#include "tests/support/gltestwindow.h"
+
+namespace
+{
+// The game on the test window's screen, with a mouse and frame time of the
+// test's.
+class CARDGAME : public NIVRAGAME
+{
+public:
+  TESTDEVICE pointer;
+
+  explicit CARDGAME(GRPSCREEN* window)
+  {
+    screen = window;
+    mouse = &pointer;
+  }
+  ~CARDGAME() override
+  {
+    screen = nullptr;
+    mouse = nullptr;
+  }
+  void SetFrameTime(int ms) { lastFrameTime = ms; }
+};
+
+struct PIXEL
+{
+  float x;
+  float y;
+};
+
+class CARDSCENES : public GLTEST
+{
+protected:
+  static void SetUpTestSuite() { MOPRA::PROGRAMLIBRARY::RegisterBuiltInPrograms(); }
+
+  void SetUp() override
+  {
+    GLTEST::SetUp();
+    MOPRA::TEXTURECACHE::GetInstance();
+    MOPRA::TEXTURECACHE::SetGraphicsRoot(std::string(MOPRA_RESOURCES) + "/graphics");
+    PLAYER::Get() = PLAYER();
+    game = new CARDGAME(window ? window->GetScreen() : nullptr);
+    ASSERT_TRUE(game->OnStart());
+    ASSERT_TRUE(game->LoadAssets());
+  }
+  void TearDown() override
+  {
+    delete game;
+    GAMEWORLD::Get().bonusCards.clear();
+    GAMEWORLD::Get().bonusMode = false;
+    GAMEWORLD::Get().bonusPickTimer = 0;
+    PLAYER::Get() = PLAYER();
+    MODELFILES::DeleteLoaded();
+    MOPRA::TEXTURECACHE::DelInstance();
+  }
+
+  // The scene drawn alone on a cleared screen.
+  static void Draw(MOPRA::SCENE* scene)
+  {
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    scene->Update();
+  }
+  // Where the first camera of the scene shows a ground point, in pixels
+  // from the bottom left.
+  static PIXEL Project(MOPRA::SCENE* scene, float x, float z)
+  {
+    MOPRA::CAMERA* camera = scene->GetCameras()->data[0];
+    GRPMATRIX clip;
+    clip.Multiply(camera->GetProjectionMatrix(), camera->GetViewMatrix());
+    GRPVECTOR p = clip.Transform(x, 0.0f, z, 1.0f);
+    return {(p.x / p.w + 1.0f) * 0.5f * GLTESTWINDOW::WIDTH, (p.y / p.w + 1.0f) * 0.5f * GLTESTWINDOW::HEIGHT};
+  }
+  // Pixels around the point that are not the black background.
+  static int Lit(PIXEL at)
+  {
+    int lit = 0;
+    for (int dy = -3; dy <= 3; dy++)
+      for (int dx = -3; dx <= 3; dx++)
+      {
+        uint8_t rgba[4];
+        GLTESTWINDOW::ReadPixel((int)at.x + dx, (int)at.y + dy, rgba);
+        lit += rgba[0] + rgba[1] + rgba[2] > 60;
+      }
+    return lit;
+  }
+  // A pixel near the point carries the colour code of the card: red the
+  // rank, green the suit.
+  static bool ShowsCard(PIXEL at, int suit, int rank)
+  {
+    for (int dy = -8; dy <= 8; dy++)
+      for (int dx = -8; dx <= 8; dx++)
+      {
+        uint8_t c[4];
+        GLTESTWINDOW::ReadPixel((int)at.x + dx, (int)at.y + dy, c);
+        if (std::abs(c[0] - rank * 18) <= 8 && std::abs(c[1] - (40 + suit * 60)) <= 8 && std::abs(c[2] - 200) <= 8)
+          return true;
+      }
+    return false;
+  }
+  void ClickAt(PIXEL at, int buttonState)
+  {
+    game->pointer.SetCursor(at.x, at.y);
+    game->pointer.Set(INPBUTTON::MOUSE_LEFT_BUTTON, buttonState);
+  }
+
+  CARDGAME* game = nullptr;
+};
+} // namespace
+
+TEST_F(CARDSCENES, HandCardsLieOneUnitApartAndTurnFaceUp)
+{
+  ASSERT_NE(window, nullptr);
+  HAND& hand = *game->GetHand();
+  ASSERT_EQ(hand.objects.size(), 5u);
+  const int cards[5][2] = {{0, 1}, {1, 5}, {2, 9}, {3, 13}, {0, 12}};
+  for (const auto& card : cards)
+    ASSERT_TRUE(hand.Take(card[0], card[1]));
+  MOPRA::SCENE* scene = game->GetScene(1);
+  for (int frame = 0; frame < 18; frame++)
+    CARDOBJECTS::Turn(hand, GAMEWORLD::Get().bonusCards);
+  Draw(scene);
+  EXPECT_TRUE(GLTESTWINDOW::WritePNG(TestOutPath("game_hand.png")));
+
+  PIXEL first = Project(scene, 0.0f, 0.0f);
+  PIXEL step = {Project(scene, 1.0f, 0.0f).x - first.x, Project(scene, 1.0f, 0.0f).y - first.y};
+  EXPECT_GT(std::hypot(step.x, step.y), 20.0f);
+  for (int j = 0; j < 5; j++)
+  {
+    MOPRA::OBJECT* object = hand.objects[j];
+    EXPECT_EQ(object->GetName(), "hand_card" + std::to_string(j));
+    EXPECT_FLOAT_EQ(object->GetRootNode()->GetRotation().z, -180.0f) << j;
+    EXPECT_FLOAT_EQ(CARDOBJECTS::FirstPart(object)->GetFrameTime(), (float)(cards[j][0] * 13 + cards[j][1]));
+    GRPVECTOR at = object->GetRootNode()->GetWorldPosition();
+    EXPECT_NEAR(at.x, (float)j, 1e-4f) << j;
+    PIXEL centre = {first.x + step.x * j, first.y + step.y * j};
+    EXPECT_GT(Lit(centre), 40) << "card " << j << " is not drawn at " << centre.x << "," << centre.y;
+    EXPECT_TRUE(ShowsCard(centre, cards[j][0], cards[j][1])) << "card " << j;
+  }
+  PIXEL between = {first.x + step.x * 0.5f, first.y + step.y * 0.5f};
+  EXPECT_LT(Lit(between), 49) << "cards one unit apart leave a gap";
+
+  // A click is the frame the button comes up: it selects and deselects.
+  ClickAt(Project(scene, 2.0f, 0.0f), INPBUTTON_STATE_HELD);
+  EXPECT_TRUE(PLAYER::Get().ClickHandCard(&game->pointer));
+  EXPECT_TRUE(hand.slots[2].selected);
+  // The heroine's steps reach the cards through the game's mouse.
+  ClickAt(Project(scene, 2.0f, 0.0f), INPBUTTON_STATE_RELEASED);
+  ASSERT_EQ(PLAYER::Get().cards, &CARDINPUT::Get());
+  EXPECT_TRUE(PLAYER::Get().cards->ClickHandCard());
+  EXPECT_FALSE(hand.slots[2].selected);
+  EXPECT_TRUE(hand.slots[0].selected);
+  ClickAt({2.0f, 2.0f}, INPBUTTON_STATE_RELEASED);
+  EXPECT_FALSE(PLAYER::Get().ClickHandCard(&game->pointer));
+  // The deselected card turns back, 10 degrees a frame.
+  CARDOBJECTS::Turn(hand, GAMEWORLD::Get().bonusCards);
+  EXPECT_FLOAT_EQ(hand.objects[2]->GetRootNode()->GetRotation().z, -170.0f);
+  EXPECT_FLOAT_EQ(hand.objects[1]->GetRootNode()->GetRotation().z, -180.0f);
+
+  // Played cards leave the hand; their objects are hidden.
+  hand.slots[3].flag = 0;
+  PLAYER::Get().ClickHandCard(&game->pointer);
+  EXPECT_FALSE(hand.objects[3]->IsVisible());
+  EXPECT_TRUE(hand.objects[4]->IsVisible());
+}
+
+TEST_F(CARDSCENES, BonusCardsLieTwoUnitsApartAndGrantTheChosenReward)
+{
+  ASSERT_NE(window, nullptr);
+  GAMEWORLD& world = GAMEWORLD::Get();
+  ASSERT_EQ(world.bonusCards.size(), 3u);
+  MOPRA::SCENE* scene = game->GetScene(2);
+  for (const BONUSCARD& card : world.bonusCards)
+    EXPECT_FALSE(card.object->IsVisible());
+  SCRIPTEDRANDOM draws({0, 2, 3});
+  game->SetRandom(&draws);
+  game->LevelUp(true);
+  Draw(scene);
+  EXPECT_TRUE(GLTESTWINDOW::WritePNG(TestOutPath("game_bonus.png")));
+  for (int i = 0; i < 3; i++)
+  {
+    EXPECT_EQ(world.bonusCards[i].object->GetName(), "bonus_card" + std::to_string(i));
+    GRPVECTOR at = world.bonusCards[i].object->GetRootNode()->GetWorldPosition();
+    EXPECT_NEAR(at.x, 2.0f * i, 1e-4f);
+    EXPECT_NEAR(at.z, -2.0f, 1e-4f);
+    EXPECT_GT(Lit(Project(scene, 2.0f * i, -2.0f)), 40) << "bonus card " << i;
+  }
+  EXPECT_EQ(world.bonusCards[1].kind, REWARD_SPEED_UP);
+
+  // While none is chosen the heroine keeps her targets; a click chooses.
+  PIXEL second = Project(scene, 2.0f, -2.0f);
+  ClickAt(second, INPBUTTON_STATE_HELD);
+  EXPECT_TRUE(PLAYER::Get().HandleBonusPick(&game->pointer));
+  EXPECT_FALSE(world.bonusCards[1].selected);
+  ClickAt(second, INPBUTTON_STATE_RELEASED);
+  EXPECT_TRUE(PLAYER::Get().cards->HandleBonusPick());
+  EXPECT_TRUE(world.bonusCards[1].selected);
+  CARDOBJECTS::Turn(*game->GetHand(), world.bonusCards);
+  EXPECT_FLOAT_EQ(world.bonusCards[1].object->GetRootNode()->GetRotation().x, -10.0f);
+
+  // The reward comes once the choice has been held for 2000 ms.
+  float speed = PLAYER::Get().speed;
+  game->SetFrameTime(1999);
+  EXPECT_FALSE(PLAYER::Get().HandleBonusPick(&game->pointer));
+  EXPECT_TRUE(world.bonusMode);
+  game->SetFrameTime(1);
+  EXPECT_FALSE(PLAYER::Get().HandleBonusPick(&game->pointer));
+  EXPECT_FALSE(world.bonusMode);
+  EXPECT_EQ(world.bonusPickTimer, 0);
+  EXPECT_FLOAT_EQ(PLAYER::Get().speed, speed + 300.0f);
+  for (const BONUSCARD& card : world.bonusCards)
+    EXPECT_FALSE(card.object->IsVisible());
+}
+
+// The heroine walks over dropped cards: the first one under her that can
+// still be picked up goes into the hand and is hidden; a full hand of
+// selected cards leaves it on the ground.
+TEST_F(CARDSCENES, CardsUnderTheHeroineArePickedUp)
+{
+  MOPRA::SCENE* arena = game->GetScene(0);
+  MOPRA::OBJECT* heroine = MOPRA::OBJECT::Create();
+  heroine->GetRootNode()->SetPosition(3.0f, 0.0f, 2.0f);
+  PLAYER& player = PLAYER::Get();
+  player.model = heroine;
+  player.scene = arena;
+  GAMEWORLD& world = GAMEWORLD::Get();
+  world.droppedCards.clear();
+  // A card already taken lies first, on top of the one still to take.
+  for (int flag : {0, 1})
+  {
+    DROPPEDCARD dropped;
+    dropped.card = {flag, 11, CARD_SUIT_SPADE, false};
+    dropped.object = MOPRA::MODEL::Instantiate("justcard.fbx");
+    ASSERT_NE(dropped.object, nullptr);
+    dropped.object->SetPickMask(CARDOBJECTS::MASK_CARD);
+    dropped.object->GetRootNode()->SetPosition(3.0f, 0.04f, 2.0f - 0.4f);
+    dropped.object->GetRootNode()->SetRotation(0.0f, 0.0f, 180.0f);
+    dropped.object->GetRootNode()->SetScale(2.0f);
+    arena->Add(dropped.object);
+    world.droppedCards.push_back(dropped);
+  }
+  HAND& hand = *game->GetHand();
+  Draw(arena); // as every playing frame does before her step
+
+  // The first hit is the taken card: it hides the other one.
+  player.PickUpCards();
+  EXPECT_EQ(hand.slots[0].flag, 0);
+  world.droppedCards[0].object->SetPickMask(0);
+
+  struct ROW
+  {
+    int held; // slots already held and selected
+    bool taken;
+  };
+  for (const ROW& row : {ROW{5, false}, ROW{4, true}})
+  {
+    hand.slots.assign(HAND::SLOTS, CARD());
+    for (int i = 0; i < row.held; i++)
+      hand.Take(CARD_SUIT_HEART, i + 1);
+    world.droppedCards[1].card.flag = 1;
+    world.droppedCards[1].object->SetVisible(true);
+    player.PickUpCards();
+    EXPECT_EQ(world.droppedCards[1].card.flag == 0, row.taken) << row.held;
+    EXPECT_EQ(world.droppedCards[1].object->IsVisible(), !row.taken) << row.held;
+    if (row.taken)
+    {
+      EXPECT_EQ(hand.slots[4].suit, CARD_SUIT_SPADE);
+      EXPECT_EQ(hand.slots[4].rank, 11);
+      EXPECT_TRUE(hand.slots[4].selected);
+    }
+  }
+  // Away from the cards nothing is found.
+  hand.slots.assign(HAND::SLOTS, CARD());
+  world.droppedCards[1].card.flag = 1;
+  heroine->GetRootNode()->SetPosition(8.0f, 0.0f, 2.0f);
+  player.PickUpCards();
+  EXPECT_EQ(hand.slots[0].flag, 0);
+  world.droppedCards.clear();
+}

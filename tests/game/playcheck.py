@@ -1,0 +1,204 @@
+#!/usr/bin/python3
+"""Looks at the played run's screenshots and sound as a person would.
+
+Usage: playcheck.py COMMAND ARGS
+  logo SHOT...        a shot whose centre is mid-grey or brighter (the logo)
+  title SHOT          the purple picture behind two framed buttons; prints
+                      the centres of the buttons, top first: "x y x y"
+  hud SHOT            the life (red) and ammunition (yellow) bars; prints
+                      the box that holds the clock text: "x0 y0 x1 y1"
+  changed A B BOX     the box differs between two shots
+  endpage SHOT        no bars left, one framed button; prints its centre
+  sound WAV           the mix holds sound: prints seconds heard and total
+Exit status 0 when the check holds.
+"""
+import struct
+import sys
+
+from PIL import Image
+
+FRAME = (230, 210, 120)   # button border
+RED = (220, 40, 40)       # life bar
+YELLOW = (240, 200, 40)   # ammunition bar
+
+
+def load(path):
+    return Image.open(path).convert("RGB")
+
+
+def near(a, b, tolerance=24):
+    return all(abs(x - y) <= tolerance for x, y in zip(a, b))
+
+
+def boxes_of(image, colour, tolerance=24, min_pixels=40):
+    """Bounding boxes of the rows of pixels of a colour, grouped by gaps."""
+    width, height = image.size
+    px = image.load()
+    rows = []
+    for y in range(height):
+        xs = [x for x in range(width) if near(px[x, y], colour, tolerance)]
+        if xs:
+            rows.append((y, min(xs), max(xs), len(xs)))
+    boxes = []
+    for y, x0, x1, n in rows:
+        if boxes and y - boxes[-1][3] <= 2:
+            b = boxes[-1]
+            boxes[-1] = [min(b[0], x0), b[1], max(b[2], x1), y, b[4] + n]
+        else:
+            boxes.append([x0, y, x1, y, n])
+    return [b[:4] for b in boxes if b[4] >= min_pixels]
+
+
+def framed_buttons(image):
+    """Buttons: rectangles outlined in the frame colour, wider than tall."""
+    found = []
+    for x0, y0, x1, y1 in boxes_of(image, FRAME):
+        if x1 - x0 > 100 and 20 < y1 - y0 < 120:
+            found.append((x0, y0, x1, y1))
+    return found
+
+
+def split_touching(buttons, image):
+    """Two buttons drawn edge to edge form one box: split at a frame row."""
+    out = []
+    px = image.load()
+    for x0, y0, x1, y1 in buttons:
+        cx = (x0 + x1) // 2
+        cut = [y for y in range(y0 + 10, y1 - 10) if near(px[cx, y], FRAME)]
+        if cut:
+            out.append((x0, y0, x1, cut[0]))
+            out.append((x0, cut[-1], x1, y1))
+        else:
+            out.append((x0, y0, x1, y1))
+    return out
+
+
+def buttons_of(image):
+    result = []
+    for x0, y0, x1, y1 in framed_buttons(image):
+        result.extend(split_touching([(x0, y0, x1, y1)], image) if y1 - y0 > 60 else [(x0, y0, x1, y1)])
+    return result
+
+
+def check_logo(paths):
+    for path in paths:
+        image = load(path)
+        w, h = image.size
+        r, g, b = image.getpixel((w // 2, h // 2))
+        if (r + g + b) / 3 >= 128:
+            print(path)
+            return 0
+    return 1
+
+
+def check_title(path):
+    image = load(path)
+    w, h = image.size
+    r, g, b = image.getpixel((w - 20, h - 20))
+    purple = b > g + 60 and r > g + 40
+    buttons = buttons_of(image)
+    if not purple or len(buttons) < 2:
+        print("purple" if purple else "no purple", len(buttons), "buttons", file=sys.stderr)
+        return 1
+    print(" ".join("%d %d" % ((x0 + x1) // 2, (y0 + y1) // 2) for x0, y0, x1, y1 in buttons[:2]))
+    return 0
+
+
+def check_hud(path):
+    image = load(path)
+    life = boxes_of(image, RED, 20)
+    ammo = boxes_of(image, YELLOW, 20)
+    if not life or not ammo:
+        print("bars: life", life, "ammo", ammo, file=sys.stderr)
+        return 1
+    lx0, ly0, lx1, ly1 = life[0]
+    if lx1 - lx0 < 250:
+        print("life bar only", lx1 - lx0, "pixels wide", file=sys.stderr)
+        return 1
+    # The clock: the band of white text below the bars, across the screen.
+    top = max(ly1, ammo[0][3]) + 1
+    print("0 %d %d %d" % (top, image.size[0], top + 40))
+    return 0
+
+
+def check_changed(a, b, box):
+    x0, y0, x1, y1 = map(int, box)
+    first = load(a).crop((x0, y0, x1, y1))
+    second = load(b).crop((x0, y0, x1, y1))
+    differ = sum(1 for p, q in zip(first.getdata(), second.getdata()) if not near(p, q, 40))
+    print(differ, "pixels changed")
+    return 0 if differ >= 10 else 1
+
+
+def check_endpage(path):
+    image = load(path)
+    if boxes_of(image, RED, 20) and boxes_of(image, YELLOW, 20):
+        print("the bars are still shown", file=sys.stderr)
+        return 1
+    buttons = buttons_of(image)
+    if len(buttons) != 1:
+        print(len(buttons), "buttons", file=sys.stderr)
+        return 1
+    x0, y0, x1, y1 = buttons[0]
+    print("%d %d" % ((x0 + x1) // 2, (y0 + y1) // 2))
+    return 0
+
+
+def read_wav(path):
+    """Rate, channels, bits and the data of a RIFF WAVE file (plain or
+    extensible format, as OpenAL's wave writer makes it)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:4] != b"RIFF" or data[8:12] != b"WAVE":
+        raise ValueError("not a WAVE file")
+    at, fmt, samples = 12, None, None
+    while at + 8 <= len(data):
+        tag, size = data[at:at + 4], struct.unpack("<I", data[at + 4:at + 8])[0]
+        body = data[at + 8:at + 8 + size]
+        if tag == b"fmt ":
+            fmt = struct.unpack("<HHIIHH", body[:16])
+        elif tag == b"data":
+            samples = body
+        at += 8 + size + (size & 1)
+    if not fmt or samples is None:
+        raise ValueError("no format or data")
+    return fmt[2], fmt[1], fmt[5], samples
+
+
+def check_sound(path):
+    rate, channels, bits, data = read_wav(path)
+    if bits != 16:
+        print("bits per sample", bits, file=sys.stderr)
+        return 1
+    samples = memoryview(data[:len(data) // 2 * 2]).cast("h")
+    window = rate * channels // 10
+    heard = 0
+    for start in range(0, len(samples) - window, window):
+        chunk = samples[start:start + window]
+        if max(abs(v) for v in chunk[::8]) > 600:
+            heard += 1
+    total = len(samples) / (rate * channels)
+    print("%.1f %.1f" % (heard / 10.0, total))
+    return 0 if heard >= 30 else 1
+
+
+def main(argv):
+    command, args = argv[1], argv[2:]
+    if command == "logo":
+        return check_logo(args)
+    if command == "title":
+        return check_title(args[0])
+    if command == "hud":
+        return check_hud(args[0])
+    if command == "changed":
+        return check_changed(args[0], args[1], args[2:6])
+    if command == "endpage":
+        return check_endpage(args[0])
+    if command == "sound":
+        return check_sound(args[0])
+    print("unknown check", command, file=sys.stderr)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,235 @@
+#!/usr/bin/env bash
+# The game played as a person would, under the test display: the pointer and
+# keys come from xdotool, sound goes to OpenAL's "wave" back end, and every
+# stage leaves a screenshot (game_*.png) in the output folder.
+# Run 1, at real speed: the intro (logo, purple picture, title page), a click
+# on "newgame", the head-up display and its clock, then the end.
+# Run 2, with the clock ten times as fast (libfaketime): the round of 140 s
+# ends in victory; "exit" on the end page ends the program with status 0.
+# Usage: run_game.sh PROGRAM RESOURCES OUTDIR
+set -u
+program=$1
+resources=$2
+out=$3
+here=$(cd "$(dirname "$0")" && pwd)
+check() { /usr/bin/python3 "$here/playcheck.py" "$@"; }
+# The round with soldiers, cards and the hand: on once the arena is played.
+ARENA=${MOPRA_PLAY_ARENA:-0}
+faketime_lib=$(ls /usr/lib/*/faketime/libfaketimeMT.so.1 2>/dev/null | head -1)
+work=$(mktemp -d)
+recorder=""
+cleanup() {
+  [ -n "$recorder" ] && kill "$recorder" 2>/dev/null
+  [ -n "${pid:-}" ] && kill -9 "$pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir -p "$out"
+failures=0
+passed=0
+fail() {
+  echo "FAIL: $*"
+  [ -s "$work/run/err.txt" ] && tail -5 "$work/run/err.txt" | sed 's/^/  err: /'
+  failures=$((failures + 1))
+}
+pass() {
+  echo "ok: $*"
+  passed=$((passed + 1))
+}
+[ -n "$faketime_lib" ] || { echo "FAIL: libfaketime is missing"; exit 1; }
+
+# A fresh folder: the resources and the settings with sound on.
+prepare() {
+  rm -rf "$work/run"
+  mkdir -p "$work/run/resources"
+  for folder in graphics sounds fonts; do
+    ln -s "$resources/$folder" "$work/run/resources/$folder"
+  done
+  sed 's/^isactive=no/isactive=yes/' "$resources/mopra.ini" >"$work/run/resources/mopra.ini"
+  printf '[general]\ndrivers=wave\nfrequency=44100\nchannels=stereo\nsample-type=int16\n[wave]\nfile=%s\n' \
+    "$work/run/mix.wav" >"$work/run/alsoft.conf"
+}
+
+# start FAKETIME [monotonic]: the program under libfaketime; the game seeds
+# its random numbers with the calendar time.
+start() {
+  local dont_fake=1
+  [ "${2:-}" = monotonic ] && dont_fake=0
+  (cd "$work/run" && exec env ALSOFT_CONF="$work/run/alsoft.conf" LD_PRELOAD="$faketime_lib" FAKETIME="$1" \
+     FAKETIME_DONT_FAKE_MONOTONIC=$dont_fake ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0 \
+     "$program" >"$work/run/out.txt" 2>"$work/run/err.txt") &
+  pid=$!
+}
+
+# The program's window and its place on the screen (at most 60 s).
+find_window() {
+  window=""
+  for _ in $(seq 600); do
+    window=$(xdotool search --onlyvisible --pid "$pid" --class MopraScreen 2>/dev/null | head -1)
+    [ -n "$window" ] && break
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  [ -n "$window" ] || return 1
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  origin="$DISPLAY+$X,$Y"
+}
+
+# shot FILE: the window's picture without the pointer.
+shot() {
+  ffmpeg -loglevel error -y -draw_mouse 0 -f x11grab -video_size 640x480 -i "$origin" -frames:v 1 "$1"
+}
+
+# wait_for CHECK SECONDS FILE: screenshots into FILE until the check holds.
+wait_for() {
+  local what=$1 seconds=$2 file=$3 t0=$SECONDS
+  while [ $((SECONDS - t0)) -lt "$seconds" ]; do
+    shot "$file"
+    answer=$(check "$what" "$file" 2>/dev/null) && return 0
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.5
+  done
+  return 1
+}
+
+# finish (waits for the program, sets status) and click_at.
+source "$here/../app/programtools.sh"
+
+# intro PREFIX [logo]: two pictures a second until the title page shows;
+# with "logo", one of them must show the logo faded in.
+intro() {
+  rm -rf "$work/intro"
+  mkdir -p "$work/intro"
+  ffmpeg -loglevel error -draw_mouse 0 -f x11grab -framerate 2 -video_size 640x480 -i "$origin" -t 90 \
+    "$work/intro/%03d.png" &
+  recorder=$!
+  local title=""
+  for _ in $(seq 180); do
+    for frame in $(ls "$work/intro" 2>/dev/null | tail -3); do
+      if answer=$(check title "$work/intro/$frame" 2>/dev/null); then
+        title=$frame
+        break
+      fi
+    done
+    [ -n "$title" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.5
+  done
+  kill "$recorder" 2>/dev/null
+  wait "$recorder" 2>/dev/null
+  recorder=""
+  if [ "${2:-}" = logo ]; then
+    logo=$(cd "$work/intro" && check logo $(ls) 2>/dev/null)
+    if [ -n "$logo" ]; then
+      cp "$work/intro/$logo" "$out/$1_logo.png"
+      pass "the logo fades in"
+    else
+      fail "no picture of the intro shows the logo"
+    fi
+  fi
+  if [ -n "$title" ]; then
+    cp "$work/intro/$title" "$out/$1_title.png"
+    read -r newgame_x newgame_y exit_x exit_y <<<"$answer"
+    pass "the title page over the purple picture"
+    return 0
+  fi
+  fail "the title page did not show"
+  return 1
+}
+
+# The round starts: the head-up display over the arena, the clock running.
+round_starts() {
+  click_at "$newgame_x" "$newgame_y"
+  if ! wait_for hud 30 "$out/game_2_hud.png"; then
+    fail "no head-up display after newgame"
+    return 1
+  fi
+  read -r cx0 cy0 cx1 cy1 <<<"$answer"
+  sleep 2.5
+  shot "$out/game_2_hud_later.png"
+  if check changed "$out/game_2_hud.png" "$out/game_2_hud_later.png" "$cx0" "$cy0" "$cx1" "$cy1" >/dev/null; then
+    pass "the head-up display shows and the clock counts down"
+  else
+    fail "the clock did not change"
+  fi
+}
+
+# The soldiers come; she fires around her and walks over the cards they
+# leave, which come into her hand; Space plays them.
+round_with_soldiers() {
+  local cx=320 cy=240 t0=$SECONDS
+  xdotool mousemove --window "$window" $((cx + 120)) "$cy" mousedown 1
+  while [ $((SECONDS - t0)) -lt 40 ]; do
+    for p in "120 0" "85 85" "0 120" "-85 85" "-120 0" "-85 -85" "0 -120" "85 -85"; do
+      read -r dx dy <<<"$p"
+      xdotool mousemove --window "$window" $((cx + dx)) $((cy + dy))
+      sleep 0.25
+    done
+  done
+  shot "$out/game_3_round.png"
+  # Walk over the place where the soldiers fell.
+  xdotool mouseup 1 mousedown 3
+  sleep 3
+  xdotool mouseup 3
+  shot "$out/game_3_hand.png"
+  xdotool key space
+  sleep 1
+  shot "$out/game_4_played.png"
+  check changed "$out/game_3_hand.png" "$out/game_4_played.png" 500 0 640 160 >/dev/null &&
+    pass "a played hand changes exp and level" || fail "Space changed nothing on the display"
+}
+
+# end_page NAME: the end page shows; "exit" ends the program with status 0.
+end_page() {
+  if ! wait_for endpage "$2" "$out/game_5_$1.png"; then
+    fail "no $1 page"
+    return 1
+  fi
+  pass "the $1 page shows"
+  read -r exit_x exit_y <<<"$answer"
+  click_at "$exit_x" "$exit_y"
+  finish
+  pid=""
+  [ "$status" -eq 0 ] && pass "exit ends the program with status 0" || fail "$1: exit status $status"
+}
+
+# Run 1: the intro, the round, then game over or Escape.
+prepare
+start "@2026-12-12 12:00:00"
+if find_window && intro game_1_intro logo && round_starts; then
+  if [ "$ARENA" = 1 ]; then
+    round_with_soldiers
+    end_page gameover 180
+  else
+    xdotool windowfocus --sync "$window" key Escape
+    finish
+    pid=""
+    [ "$status" -eq 0 ] && pass "Escape ends the program with status 0" || fail "Escape: exit status $status"
+  fi
+else
+  fail "run 1 did not reach the round"
+fi
+if [ -n "${pid:-}" ]; then
+  kill -9 "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  pid=""
+fi
+if [ -f "$work/run/mix.wav" ] && heard=$(check sound "$work/run/mix.wav"); then
+  cp "$work/run/mix.wav" "$out/game_1_sound.wav"
+  pass "the intro is heard ($heard s of sound)"
+else
+  fail "the mix holds no sound"
+fi
+
+# Run 2: the clock ten times as fast; the round ends in victory.
+prepare
+start "+0 x10" monotonic
+if find_window && intro game_5_intro; then
+  click_at "$newgame_x" "$newgame_y"
+  end_page victory 120
+else
+  fail "run 2 did not show the title page"
+fi
+
+echo "played run: $passed passed, $failures failed"
+[ "$failures" -eq 0 ]

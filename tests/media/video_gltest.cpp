@@ -1,0 +1,443 @@
+// H.264 clips decoded by FFmpeg into three planes, paced by the frame rate,
+// and drawn by the video pass with the "Video" program.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <array>
+#include <regex>
+
+#include "foundation/kbuffer.h"
+#include "foundation/kbufferbits.h"
+#include "graphics/grpgl.h"
+#include "graphics/grppassmanager.h"
+#include "graphics/grprenderer.h"
+#include "graphics/grpscene.h"
+#include "media/ffmpeg/mediaframereaderlibav.h"
+#include "media/ffmpeg/videocodech264ffmpeg.h"
+#include "media/grpvideopass.h"
+#include "media/sndstreamelement.h"
+#include "media/videoplayer.h"
+#include "media/videowindowsfactory.h"
+#include "platform/grpfactory.h"
+#include "platform/moprafactory.h"
+#include "platform/mopratimer.h"
+#include "platform/pathmanager.h"
+#include "tests/media/videoclip.h"
+#include "tests/media/wavesound.h"
+#include "tests/support/gltestwindow.h"
+#include "tests/support/logcapture.h"
+
+using namespace WAVESOUNDTOOLS;
+
+namespace
+{
+// A clock moved by hand.
+class HANDTIMER : public MOPRA::TIMER
+{
+public:
+  uint64_t now = 0;
+  uint64_t GetTicks() override { return now; }
+};
+
+const uint64_t RENDER_STEP_US = 16700;
+
+std::string Folder()
+{
+  return (fs::current_path() / "video").string();
+}
+
+std::vector<uint8_t> Bytes(KBUFFER* buffer)
+{
+  return std::vector<uint8_t>(buffer->Get(), buffer->Get() + buffer->GetSize());
+}
+
+// The colour the "Video" program makes of a full-range BT.601 sample.
+void Convert(uint8_t y, uint8_t u, uint8_t v, int rgb[3])
+{
+  double Y = y, U = u - 128.0, V = v - 128.0;
+  double c[3] = {Y + 1.402 * V, Y - 0.344136 * U - 0.714136 * V, Y + 1.773 * U};
+  for (int i = 0; i < 3; i++)
+    rgb[i] = (int)std::lround(std::clamp(c[i], 0.0, 255.0));
+}
+
+// Fields of ffmpeg's header trace of the clip's sequence parameter set.
+std::map<std::string, long> TraceSps(const std::string& clip)
+{
+  std::string text;
+  MEDIAFIXTURE::Run("ffmpeg -nostdin -i \"" + clip + "\" -c:v copy -bsf:v trace_headers -f null - 2>&1", &text);
+  std::map<std::string, long> fields;
+  std::regex line(R"(\]\s+\d+\s+(\w+)\s+[01]+ = (\d+))");
+  for (std::sregex_iterator it(text.begin(), text.end(), line), end; it != end; ++it)
+    if (!fields.count((*it)[1]))
+      fields[(*it)[1]] = std::stol((*it)[2]);
+  return fields;
+}
+
+// The first sequence parameter set of the reader's avcC record, without
+// its NAL header byte.
+std::vector<uint8_t> FirstSps(const std::vector<uint8_t>& avcc)
+{
+  if (avcc.size() < 8 || (avcc[5] & 0x1f) == 0)
+    return {};
+  size_t length = (size_t)avcc[6] << 8 | avcc[7];
+  if (8 + length > avcc.size() || length < 2)
+    return {};
+  return std::vector<uint8_t>(avcc.begin() + 9, avcc.begin() + 8 + (long)length);
+}
+} // namespace
+
+class VideoDecoding : public GLTEST
+{
+protected:
+  void SetUp() override
+  {
+    GLTEST::SetUp();
+    fs::create_directories(Folder());
+  }
+  // A decoder driven as the player drives it, on a clock stepped like
+  // 60 frames per second; the planes of every picture, and the clock
+  // steps at which pictures came.
+  void DecodeAll(const std::string& file, std::vector<VIDEOCLIP::FRAME>& pictures, std::vector<int>& steps)
+  {
+    VIDEOCODECH264FFMPEG decoder(nullptr);
+    HANDTIMER* clock = new HANDTIMER();
+    decoder.SetTimer(clock);
+    GRPSTRING path(file.c_str());
+    ASSERT_TRUE(decoder.Open(path));
+    ASSERT_TRUE(decoder.Init());
+    for (int step = 0; step < 2000 && decoder.IsPlaying(); step++)
+    {
+      clock->now += RENDER_STEP_US;
+      decoder.Decode();
+      if (decoder.IsFrameReady())
+      {
+        pictures.push_back({Bytes(decoder.GetPlane(0)), Bytes(decoder.GetPlane(1)), Bytes(decoder.GetPlane(2))});
+        steps.push_back(step);
+      }
+      decoder.Update();
+    }
+    EXPECT_TRUE(decoder.IsFinished());
+  }
+};
+
+TEST_F(VideoDecoding, EveryPlaneEqualsItsSourceFrameInOrderOncePer40Ms)
+{
+  const struct
+  {
+    int width, height;
+    size_t ySize, uvSize;
+  } cases[] = {{160, 120, 19200, 4800}, {170, 94, 15980, 3995}, {1280, 720, 921600, 230400}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    VIDEOCLIP clip = VIDEOCLIP::Make(c.width, c.height, 30, false);
+    std::string file = Folder() + "/pattern.mp4";
+    ASSERT_TRUE(clip.Write(file));
+    std::vector<VIDEOCLIP::FRAME> pictures;
+    std::vector<int> steps;
+    DecodeAll(file, pictures, steps);
+    ASSERT_EQ(pictures.size(), clip.frames.size());
+    for (size_t i = 0; i < pictures.size(); i++)
+    {
+      ASSERT_EQ(pictures[i].y.size(), c.ySize);
+      ASSERT_EQ(pictures[i].u.size(), c.uvSize);
+      EXPECT_TRUE(pictures[i].y == clip.frames[i].y) << "Y of frame " << i;
+      EXPECT_TRUE(pictures[i].u == clip.frames[i].u) << "U of frame " << i;
+      EXPECT_TRUE(pictures[i].v == clip.frames[i].v) << "V of frame " << i;
+    }
+    // 40 ms at 16.7 ms a frame: each picture comes at the third frame
+    // after the one before (the first frame at or after 40 ms).
+    for (size_t i = 1; i < steps.size(); i++)
+      EXPECT_EQ(steps[i] - steps[i - 1], 3) << "picture " << i;
+  }
+}
+
+TEST_F(VideoDecoding, TheSequenceParameterSetAgreesWithFfmpegsTrace)
+{
+  for (int size : {0, 1})
+  {
+    VIDEOCLIP clip = VIDEOCLIP::Make(size ? 170 : 1280, size ? 94 : 720, 2, true);
+    std::string file = Folder() + "/sps.mp4";
+    ASSERT_TRUE(clip.Write(file));
+    MEDIAFRAMEREADERLIBAV reader;
+    reader.SetWantVideo(true);
+    ASSERT_TRUE(reader.Open(GRPSTRING(file.c_str())));
+    VIDEOCODECH264 parser;
+    ASSERT_TRUE(parser.ParseSPS(FirstSps(reader.GetExtraData())));
+    std::map<std::string, long> trace = TraceSps(file);
+    ASSERT_TRUE(trace.count("pic_height_in_map_units_minus1"));
+    long cropUnits = trace["frame_cropping_flag"] ? 2 : 0;
+    long width = (trace["pic_width_in_mbs_minus1"] + 1) * 16 -
+                 (cropUnits ? 2 * (trace["frame_crop_left_offset"] + trace["frame_crop_right_offset"]) : 0);
+    long height = (trace["pic_height_in_map_units_minus1"] + 1) * 16 -
+                  (cropUnits ? 2 * (trace["frame_crop_top_offset"] + trace["frame_crop_bottom_offset"]) : 0);
+    EXPECT_EQ(parser.GetWidth(), width);
+    EXPECT_EQ(parser.GetHeight(), height);
+    EXPECT_EQ(parser.GetWidth(), clip.width);
+    EXPECT_EQ(parser.GetHeight(), clip.height);
+    ASSERT_TRUE(trace.count("time_scale"));
+    EXPECT_FLOAT_EQ(parser.GetFrameRate(), (float)trace["time_scale"] / (float)trace["num_units_in_tick"] * 0.5f);
+  }
+}
+
+TEST_F(VideoDecoding, ABaselineSetOf68MapUnitsIs1920By1088)
+{
+  KBUFFER buffer;
+  KBUFFERBITS bits(&buffer);
+  auto ue = [&](uint32_t value) {
+    uint32_t code = value + 1, length = 0;
+    while ((code >> length) > 1)
+      length++;
+    bits.PutBits(length, 0);
+    bits.PutBits(length + 1, code);
+  };
+  buffer.Resize(32);
+  bits.PutBits(8, 66); // profile
+  bits.PutBits(8, 0);
+  bits.PutBits(8, 40);
+  ue(0);               // seq_parameter_set_id
+  ue(0);               // log2_max_frame_num_minus4
+  ue(2);               // pic_order_cnt_type
+  ue(1);               // max_num_ref_frames
+  bits.PutBits(1, 0);
+  ue(119);             // pic_width_in_mbs_minus1
+  ue(67);              // pic_height_in_map_units_minus1
+  bits.PutBits(1, 1);  // frame_mbs_only_flag
+  bits.PutBits(1, 1);
+  bits.PutBits(1, 0);  // no cropping
+  bits.PutBits(1, 0);  // no VUI
+  std::vector<uint8_t> sps(buffer.Get(), buffer.Get() + buffer.GetSize());
+  VIDEOCODECH264 parser;
+  ASSERT_TRUE(parser.ParseSPS(sps));
+  EXPECT_EQ(parser.GetWidth(), 1920);
+  EXPECT_EQ(parser.GetHeight(), 1088);
+  EXPECT_FLOAT_EQ(parser.GetFrameRate(), 25.0f);
+  EXPECT_FALSE(parser.ParseSPS({66, 0})); // too short for a picture size
+}
+
+TEST_F(VideoDecoding, AFileThatDoesNotOpenFailsWithOneLine)
+{
+  MEDIAFIXTURE::WriteBytes(Folder() + "/broken.mp4", std::vector<uint8_t>(300, 7));
+  for (const char* name : {"/broken.mp4", "/missing.mp4"})
+  {
+    LOGCAPTURE log;
+    VIDEOCODECH264FFMPEG decoder(nullptr);
+    GRPSTRING path((Folder() + name).c_str());
+    EXPECT_FALSE(decoder.Open(path));
+    EXPECT_FALSE(decoder.Init());
+    EXPECT_FALSE(decoder.IsPlaying());
+    EXPECT_FALSE(decoder.Decode());
+    size_t lines = 0;
+    for (const LOGCAPTURE::LINE& line : log.GetLines())
+      lines += line.source == "VIDEOCODECH264FFMPEG::Open";
+    EXPECT_EQ(lines, 1u) << name;
+  }
+}
+
+namespace
+{
+class EVENTCOUNT : public GRPOBSERVER
+{
+public:
+  int finished = 0;
+  bool Notify(int event, GRPSUBJECT* subject) override
+  {
+    finished += event == VIDEOPLAYER_EVENT_FINISHED;
+    return true;
+  }
+};
+} // namespace
+
+// The player with the platform's factories, a renderer with one scene on
+// the test window, and sound on OpenAL's back ends.
+class VideoPlayback : public WAVESOUND
+{
+protected:
+  void SetUp() override
+  {
+    window = GLTESTWINDOW::Get();
+    ASSERT_NE(window, nullptr) << GLTESTWINDOW::GetError();
+  }
+  void TearDown() override
+  {
+    if (player)
+      player->RemoveObserver(&events);
+    delete renderer;
+    renderer = nullptr;
+    Close();
+  }
+  void StartAll(const std::string& drivers)
+  {
+    MOPRA::FACTORY::SetVideoMaker(VIDEOWINDOWSFACTORY::Make);
+    GRPPASSMANAGER::RegisterType("video", GRPVIDEOPASS::Make);
+    Start(drivers, 4);
+    PATHMANAGER::GetInstance()->AddPath(u"video");
+    fs::create_directories(resources + "/video");
+    MOPRA::FACTORY::GetInstance()->GetVideoFactory();
+    player = MOPRA::VIDEO::PLAYER::GetInstance();
+    player->AddObserver(&events);
+    renderer = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory()->CreateRenderer(window->GetScreen(),
+                                                                                  window->GetContext());
+    ASSERT_NE(renderer, nullptr);
+    scene = renderer->CreateScene();
+    renderer->AddScene(scene);
+    ASSERT_TRUE(renderer->Init());
+  }
+  std::string VideoPath(const char* name) { return resources + "/video/" + name; }
+  // Draws frames until the video has ended; the colour at the centre after
+  // each frame.
+  std::vector<std::array<int, 3>> PlayToTheEnd(double limit)
+  {
+    std::vector<std::array<int, 3>> seen;
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
+    while (!player->IsFinished() && std::chrono::steady_clock::now() < until)
+    {
+      renderer->Clear();
+      renderer->Render();
+      uint8_t rgba[4];
+      GLTESTWINDOW::ReadPixel(GLTESTWINDOW::WIDTH / 2, GLTESTWINDOW::HEIGHT / 2, rgba);
+      std::array<int, 3> colour = {rgba[0], rgba[1], rgba[2]};
+      if (seen.empty() || seen.back() != colour)
+        seen.push_back(colour);
+      manager->Update();
+    }
+    return seen;
+  }
+
+  GLTESTWINDOW* window = nullptr;
+  GRPRENDERER* renderer = nullptr;
+  GRPSCENE* scene = nullptr;
+  MOPRA::VIDEO::PLAYER* player = nullptr;
+  EVENTCOUNT events;
+};
+
+TEST_F(VideoPlayback, ThePassShowsEveryFrameInItsColourAndTheEndSendsOneEvent)
+{
+  StartAll("null");
+  VIDEOCLIP clip = VIDEOCLIP::Make(160, 120, 30, true);
+  ASSERT_TRUE(clip.Write(VideoPath("solid.mp4")));
+  GRPVIDEOPASS* pass = player->Play(u"solid.mp4");
+  ASSERT_NE(pass, nullptr);
+  EXPECT_TRUE(player->IsPlaying());
+  scene->AddPass(pass);
+  std::vector<std::array<int, 3>> seen = PlayToTheEnd(30.0);
+  EXPECT_TRUE(player->IsFinished());
+  EXPECT_EQ(events.finished, 1);
+  EXPECT_EQ(player->GetCodec(), nullptr);
+  GLTESTWINDOW::WritePNG(TestOutPath("media_video_last.png"));
+
+  // Before the first picture the plane shows empty planes: skip to frame 0.
+  std::vector<std::array<int, 3>> expected;
+  for (int i = 0; i < 30; i++)
+  {
+    uint8_t y, u, v;
+    VIDEOCLIP::SolidColour(i, y, u, v);
+    int rgb[3];
+    Convert(y, u, v, rgb);
+    expected.push_back({rgb[0], rgb[1], rgb[2]});
+  }
+  auto near = [](const std::array<int, 3>& a, const std::array<int, 3>& b) {
+    for (int i = 0; i < 3; i++)
+      if (std::abs(a[i] - b[i]) > 2)
+        return false;
+    return true;
+  };
+  size_t first = 0;
+  while (first < seen.size() && !near(seen[first], expected[0]))
+    first++;
+  std::string all;
+  for (auto& c : seen)
+    all += std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]) + " ";
+  ASSERT_EQ(seen.size() - first, expected.size()) << all;
+  for (size_t i = 0; i < expected.size(); i++)
+    EXPECT_TRUE(near(seen[first + i], expected[i]))
+      << "frame " << i << ": " << seen[first + i][0] << "," << seen[first + i][1] << "," << seen[first + i][2]
+      << " for " << expected[i][0] << "," << expected[i][1] << "," << expected[i][2];
+
+  // Ended: a later step changes nothing and sends nothing.
+  player->Update();
+  renderer->Render();
+  EXPECT_EQ(events.finished, 1);
+}
+
+TEST_F(VideoPlayback, TheSoundTrackReachesTheMix)
+{
+  StartAll("wave");
+  VIDEOCLIP clip = VIDEOCLIP::Make(160, 120, 30, true);
+  ASSERT_TRUE(clip.Write(VideoPath("tone.mp4"), "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=1.2",
+                         "-c:a aac -shortest"));
+  GRPVIDEOPASS* pass = player->Play(u"tone.mp4");
+  ASSERT_NE(pass, nullptr);
+  VIDEOCODECH264FFMPEG* decoder = dynamic_cast<VIDEOCODECH264FFMPEG*>(player->GetCodec());
+  ASSERT_NE(decoder, nullptr);
+  SNDSTREAMELEMENT* sound = decoder->GetSoundElement();
+  ASSERT_NE(sound, nullptr);
+  EXPECT_EQ(sound->GetChannels(), 1);
+  EXPECT_EQ(sound->GetRate(), 44100);
+  scene->AddPass(pass);
+  PlayToTheEnd(30.0);
+  EXPECT_EQ(events.finished, 1);
+  player->RemoveObserver(&events);
+  player = nullptr;
+  delete renderer;
+  renderer = nullptr;
+  Close();
+
+  MIX mix = ReadWav(wav);
+  std::vector<SEGMENT> tones = FindSegments(mix.left);
+  ASSERT_FALSE(tones.empty());
+  const SEGMENT& tone = tones[0];
+  ASSERT_GT(tone.end - tone.begin, (size_t)(MIX_RATE / 2));
+  EXPECT_NEAR(ZeroCrossingFrequency(mix.left, tone.begin + MIX_RATE / 10, tone.begin + MIX_RATE / 2), 440.0, 6.0);
+}
+
+TEST_F(VideoPlayback, PlayerEdgeCases)
+{
+  StartAll("null");
+  VIDEOCLIP clip = VIDEOCLIP::Make(160, 120, 10, true);
+  ASSERT_TRUE(clip.Write(VideoPath("clip.mp4")));
+
+  // The extension test is exact.
+  EXPECT_EQ(player->Play(u"clip.MP4"), nullptr);
+  EXPECT_FALSE(player->IsPlaying());
+  EXPECT_EQ(player->GetCodec(), nullptr);
+
+  // An idle video pass runs the player's step, which does nothing.
+  GRPPASS* idle = GRPPASSMANAGER::GetInstance()->CreatePass("video", 101);
+  ASSERT_NE(dynamic_cast<GRPVIDEOPASS*>(idle), nullptr);
+  scene->AddPass(idle);
+  renderer->Render();
+  EXPECT_FALSE(player->IsPlaying());
+  EXPECT_EQ(events.finished, 0);
+
+  // Paused: packets are still read ahead, no picture is decoded.
+  GRPVIDEOPASS* pass = player->Play(u"clip.mp4");
+  ASSERT_NE(pass, nullptr);
+  VIDEOCODECH264FFMPEG* decoder = (VIDEOCODECH264FFMPEG*)player->GetCodec();
+  player->SetPaused(true);
+  for (int i = 0; i < 5; i++)
+    player->Update();
+  EXPECT_GT(decoder->GetQueuedBytes(), 0);
+  EXPECT_EQ(decoder->GetPlane(0)->GetSize(), 0u);
+  player->SetPaused(false);
+
+  // A second play stops the first video (its decoder goes) without an event.
+  GRPVIDEOPASS* second = player->Play(u"clip.mp4");
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(player->GetCodec(), nullptr);
+  EXPECT_EQ(events.finished, 0);
+
+  // A file that does not open ends at the first step, with one event.
+  GRPVIDEOPASS* missing = player->Play(u"missing.mp4");
+  ASSERT_NE(missing, nullptr);
+  EXPECT_TRUE(player->IsPlaying());
+  player->Update();
+  EXPECT_TRUE(player->IsFinished());
+  EXPECT_EQ(events.finished, 1);
+  player->Update();
+  EXPECT_EQ(events.finished, 1);
+  for (GRPVIDEOPASS* made : {pass, second, missing})
+    delete made;
+}

@@ -1,0 +1,24 @@
+#ifndef MOPRA_TESTS_MEDIA_WAVESOUND_H
+#define MOPRA_TESTS_MEDIA_WAVESOUND_H
+
+// A test with the sound manager on OpenAL Soft's back ends (the "wave" one
+// writes the mix to a WAV file the test reads back).
+#include <gtest/gtest.h>
+
+#include "media/openal/sndopenal.h"
+#include "media/sndwindowsfactory.h"
+#include "tests/media/wavemix.h"
+
+namespace WAVESOUNDTOOLS
+{
+using namespace WAVEMIX;
+
+struct WAVESOUND : testing::Test, MIXER
+{
+  SNDOPENAL* BackEnd() { return ((SNDWINDOWSFACTORY*)manager)->GetBackEnd(); }
+};
+} // namespace WAVESOUNDTOOLS
+
+using WAVESOUNDTOOLS::WAVESOUND;
+
+#endif
