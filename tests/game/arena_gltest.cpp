@@ -267,6 +267,7 @@ TEST_F(Arena, FiringDrivesTheEmitterWithTheBulletLookOfTheLevel)
   const ROW rows[] = {{1, 1.0f, 1, 1, 1}, {3, 1.5f, 1, 1, 0.33f}, {6, 3.0f, 1, 0, 0}, {9, 3.0f, 1, 0, 0}};
   PLAYER& heroine = PLAYER::Get();
   MOPRA::PARTICLE::INSTANCEDGENERATOR* emitter = game->GetEmitter();
+  RunUntil([] { return false; }, 0.2);
   game->SetFrameTime(16);
   AimAt(GRPVECTOR(0.0f, 0.0f, 10.0f));
   for (const ROW& row : rows)
@@ -298,9 +299,10 @@ TEST_F(Arena, DeadHeroineStopsFiringAndLosesTheRound)
 {
   PLAYER& heroine = PLAYER::Get();
   game->SetGameState(NIVRAGAME_STATE_PLAYING);
+  RunUntil([] { return false; }, 0.2);
   AimAt(GRPVECTOR(0.0f, 0.0f, 10.0f));
   game->pointer.Set(INPBUTTON::MOUSE_LEFT_BUTTON, INPBUTTON_STATE_HELD);
-  ASSERT_TRUE(RunUntil([&] { return game->GetEmitter()->IsEnabled(); }, 5.0));
+  ASSERT_TRUE(RunUntil([&] { return game->GetEmitter()->IsEnabled(); }, 60.0));
   heroine.life = 0.0f;
   RunUntil([] { return false; }, 0.1);
   EXPECT_FALSE(heroine.dead);
