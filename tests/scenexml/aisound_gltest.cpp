@@ -2,6 +2,8 @@
 // mix to a WAV file, read back once the sound manager is gone.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "behaviourrig.h"
 #include "geometry/grpanimationlayer.h"
 #include "scenexml/aiinterpolator.h"
@@ -33,13 +35,18 @@ struct BEHAVIOURSOUND : testing::Test, MIXER
     return manager->LoadSound(wide.Get(), false);
   }
 
-  // Steps the behaviour on its hand clock in real time.
+  // Steps the behaviour with the real time that passed, so that its stacks
+  // keep pace with the mix however slowly the machine runs.
   void Run(double seconds, double step = 0.05)
   {
-    for (double t = 0; t < seconds; t += step)
+    auto begin = std::chrono::steady_clock::now();
+    double done = 0;
+    while (done < seconds)
     {
-      rig->Step(step);
       Pump(step);
+      double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+      rig->Step(now - done);
+      done = now;
     }
   }
 
