@@ -10,6 +10,7 @@
 #include "entity/mopraobject.h"
 #include "entity/moprascene.h"
 #include "entity/moprascenedescription.h"
+#include "tests/entity/modelfiles.h"
 #include "tests/entity/texturefiles.h"
 #include "tests/support/logcapture.h"
 
@@ -137,6 +138,27 @@ TEST_F(SceneJSON, EntitiesFromMeshesArePlacedAndNamed)
   EXPECT_EQ(scene.FindObject("nothing")->GetParts()->data[0]->GetMesh(), nullptr);
   EXPECT_NE(scene.FindObject("ball"), nullptr);
   EXPECT_EQ(scene.FindObject("lost"), nullptr);
+}
+
+TEST_F(SceneJSON, ModelsComeFromTheModelCache)
+{
+  MODELFILES::WriteResource("quad.fbx", MODELFILES::ReadFixture("quad.fbx"));
+  MOPRA::SCENE scene;
+  ASSERT_TRUE(Load(scene, R"({"entities": [{"model": "quad.fbx", "name": "tile", "position": [0, 1, 0]},
+                                          {"mesh": "plane", "model": "quad.fbx", "name": "both"}]})"));
+  ASSERT_EQ(scene.GetObjects()->size, 3u);
+  MOPRA::OBJECT* tile = scene.FindObject("tile");
+  MOPRA::OBJECT* both = scene.FindObject("both");
+  ASSERT_TRUE(tile && both);
+  EXPECT_NE(tile, both);
+  EXPECT_FLOAT_EQ(tile->GetRootNode()->GetPosition().y, 1);
+  EXPECT_GT(tile->GetParts()->size, 0u);
+  // The plane's object came first and keeps no name.
+  EXPECT_EQ(scene.GetObjects()->data[1]->GetName(), "");
+  EXPECT_EQ(scene.GetObjects()->data[2], both);
+  delete tile;
+  delete both;
+  MODELFILES::DeleteLoaded();
 }
 
 TEST_F(SceneJSON, UnreadableDescriptionsAnswerFalseAndChangeNothing)
