@@ -282,8 +282,13 @@ void GRPGL::BindTexture(uint32_t unit, uint32_t target, uint32_t texture)
   bool cube = target == GL_TEXTURE_CUBE_MAP;
   uint32_t& id = cube ? slot.textureCube : slot.texture2D;
   bool& valid = cube ? slot.validCube : slot.valid2D;
+  // A cached bind still makes its unit active: callers upload or set
+  // parameters on the texture they just bound.
   if (valid && id == texture)
+  {
+    SetActiveTexture(unit);
     return;
+  }
   id = texture;
   valid = true;
   if (unit != S.activeUnit)

@@ -45,8 +45,6 @@ void GRPTEXTUREEXT::Upload(const uint8_t* data)
     return;
   SetUploaded(true);
   GRPGL::BindTexture(0, GL_TEXTURE_2D, GetGLName());
-  // A bind the cache skips leaves another unit active.
-  GRPGL::SetActiveTexture(0);
   GRPGL::SetUnpackAlignment(1);
   GRPGL::SetTextureFilter(kind != 2);
   GRPGL::UploadTexture(GL_TEXTURE_2D, pixelWidth, pixelHeight, 8, data);

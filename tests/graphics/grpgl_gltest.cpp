@@ -49,6 +49,10 @@ TEST_F(GrpGl, TextureBindsAreCachedPerUnit)
   GRPGL::BindTexture(5, GL_TEXTURE_2D, texture);
   EXPECT_EQ(Counters().textureBinds, 2u);
   EXPECT_EQ(GetInt(GL_ACTIVE_TEXTURE), GL_TEXTURE0 + 5);
+  // Bound already: no GL bind, but its unit is active again.
+  GRPGL::BindTexture(3, GL_TEXTURE_2D, texture);
+  EXPECT_EQ(Counters().textureBinds, 2u);
+  EXPECT_EQ(GetInt(GL_ACTIVE_TEXTURE), GL_TEXTURE0 + 3);
   EXPECT_GE(GRPGL::GetState().highestTexture, texture);
   GRPGL::DeleteTexture(texture);
 }
