@@ -13,6 +13,7 @@
 #include "entity/mopratexturecache.h"
 #include "foundation/grpmatrix.h"
 #include "foundation/grpray.h"
+#include "game/gamemodel.h"
 #include "game/hand.h"
 #include "images/mopraimage.h"
 #include "platform/inpcursor.h"
@@ -34,22 +35,6 @@ MOPRA::MATERIAL* MakeMaterial(const std::string& name, const std::string& textur
   return MOPRA::TEXTURECACHE::GetInstance()->CreateMaterial(description);
 }
 
-// Slot `slot` of the part's materials, growing the list when it is shorter.
-void SetMaterialSlot(MOPRA::ENTITY* part, uint32_t slot, MOPRA::MATERIAL* material)
-{
-  KVECTOR<MOPRA::MATERIAL*>* materials = part->GetMaterials();
-  while (materials->size <= slot)
-    materials->Add(nullptr);
-  materials->data[slot] = material;
-}
-
-// A card showing a frame that only the game changes.
-void ShowFrame(MOPRA::ENTITY* part, int frame)
-{
-  part->SetFrameStep(0.0f);
-  part->SetFrameTime((float)frame);
-}
-
 // Turns one axis 10 degrees a frame: towards -180 when face up is wanted,
 // back towards 0 otherwise.
 float TurnStep(float angle, bool faceUp)
@@ -61,13 +46,6 @@ float TurnStep(float angle, bool faceUp)
   return 0.0f;
 }
 } // namespace
-
-MOPRA::ENTITY* CARDOBJECTS::FirstPart(MOPRA::OBJECT* object)
-{
-  if (!object || object->GetParts()->GetSize() == 0)
-    return nullptr;
-  return object->GetParts()->Get(0);
-}
 
 MOPRA::MATERIAL* CARDOBJECTS::MakeCardsMaterial()
 {
@@ -84,10 +62,10 @@ MOPRA::MATERIAL* CARDOBJECTS::MakeCardsMaterial()
   }
   for (const char* name : {SOLDIER_MODEL, CARD_MODEL})
   {
-    MOPRA::ENTITY* part = FirstPart(MOPRA::MODEL::FindCached(name));
+    MOPRA::ENTITY* part = GAMEMODEL::GetFirstPart(MOPRA::MODEL::FindCached(name));
     if (!part)
       continue;
-    SetMaterialSlot(part, 1, material);
+    GAMEMODEL::SetMaterialSlot(part, 1, material);
     part->SetFrameStep(0.0f);
   }
   return material;
@@ -104,12 +82,12 @@ void CARDOBJECTS::MakeBonusCards(MOPRA::SCENE* scene, std::vector<BONUSCARD>& ca
   for (int i = 0; i < 3; i++)
   {
     MOPRA::OBJECT* object = MOPRA::MODEL::Instantiate(CARD_MODEL);
-    MOPRA::ENTITY* part = FirstPart(object);
+    MOPRA::ENTITY* part = GAMEMODEL::GetFirstPart(object);
     if (!part || !scene)
       continue;
-    SetMaterialSlot(part, 0, MakeMaterial(BONUS_PICTURES[i][0], BONUS_PICTURES[i][1]));
-    SetMaterialSlot(part, 1, powerUps);
-    ShowFrame(part, i);
+    GAMEMODEL::SetMaterialSlot(part, 0, MakeMaterial(BONUS_PICTURES[i][0], BONUS_PICTURES[i][1]));
+    GAMEMODEL::SetMaterialSlot(part, 1, powerUps);
+    GAMEMODEL::ShowFrame(part, i);
     BONUSCARD card;
     card.object = object;
     card.index = i;
@@ -130,13 +108,13 @@ void CARDOBJECTS::MakeHandCards(MOPRA::SCENE* scene, HAND& hand)
     hand.slots.push_back(CARD());
     MOPRA::OBJECT* object = MOPRA::MODEL::Instantiate(CARD_MODEL);
     hand.objects.push_back(object);
-    MOPRA::ENTITY* part = FirstPart(object);
+    MOPRA::ENTITY* part = GAMEMODEL::GetFirstPart(object);
     if (!part || !scene)
       continue;
     object->SetName("hand_card" + std::to_string(j));
     object->GetRootNode()->Move((float)j, 0.0f, 0.0f);
     object->GetRootNode()->Rotate(0.0f, 180.0f, 0.0f);
-    ShowFrame(part, 0);
+    GAMEMODEL::ShowFrame(part, 0);
     object->SetPickMask(MASK_CARD);
     scene->Add(object);
   }
@@ -153,7 +131,7 @@ void CARDOBJECTS::Turn(HAND& hand, std::vector<BONUSCARD>& cards)
 {
   for (size_t j = 0; j < hand.objects.size() && j < hand.slots.size(); j++)
   {
-    MOPRA::ENTITY* part = FirstPart(hand.objects[j]);
+    MOPRA::ENTITY* part = GAMEMODEL::GetFirstPart(hand.objects[j]);
     if (!part)
       continue;
     part->SetFrameTime((float)hand.slots[j].GetFrame());

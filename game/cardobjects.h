@@ -45,8 +45,6 @@ public:
   static MOPRA::OBJECT* PickUnderCursor(MOPRA::SCENE* scene, INPDEVICE* mouse, int mask);
   // The first object straight below the point, of the mask, or null.
   static MOPRA::OBJECT* PickBelow(MOPRA::SCENE* scene, const GRPVECTOR& point, int mask);
-  // The object's first part, or null.
-  static MOPRA::ENTITY* FirstPart(MOPRA::OBJECT* object);
 };
 
 #endif

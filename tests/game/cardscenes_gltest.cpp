@@ -19,6 +19,7 @@
 #include "foundation/grpmatrix.h"
 #include "game/cardinput.h"
 #include "game/cardobjects.h"
+#include "game/gamemodel.h"
 #include "game/gameworld.h"
 #include "game/nivragame.h"
 #include "game/player.h"
@@ -158,7 +159,7 @@ TEST_F(CARDSCENES, HandCardsLieOneUnitApartAndTurnFaceUp)
     MOPRA::OBJECT* object = hand.objects[j];
     EXPECT_EQ(object->GetName(), "hand_card" + std::to_string(j));
     EXPECT_FLOAT_EQ(object->GetRootNode()->GetRotation().z, -180.0f) << j;
-    EXPECT_FLOAT_EQ(CARDOBJECTS::FirstPart(object)->GetFrameTime(), (float)(cards[j][0] * 13 + cards[j][1]));
+    EXPECT_FLOAT_EQ(GAMEMODEL::GetFirstPart(object)->GetFrameTime(), (float)(cards[j][0] * 13 + cards[j][1]));
     GRPVECTOR at = object->GetRootNode()->GetWorldPosition();
     EXPECT_NEAR(at.x, (float)j, 1e-4f) << j;
     PIXEL centre = {first.x + step.x * j, first.y + step.y * j};
