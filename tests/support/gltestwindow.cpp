@@ -78,6 +78,10 @@ void GLTESTWINDOW::ReadPixel(int x, int y, uint8_t rgba[4])
 bool GLTESTWINDOW::WritePNG(const std::string& path, int x, int y, int width, int height)
 {
   std::vector<uint8_t> pixels = ReadPixels(x, y, width, height);
+  // The window's alpha is whatever the passes left (often 0): the picture
+  // is saved opaque so that it shows as drawn.
+  for (size_t i = 3; i < pixels.size(); i += 4)
+    pixels[i] = 255;
   // GL gives the bottom row first; PNG wants the top row first.
   // The switch is process-wide: set back, so that the engine's own PNG
   // writing is not flipped too.
