@@ -28,6 +28,7 @@
 #include "platform/inpdevice.h"
 #include "platform/inpfactory.h"
 #include "platform/inpmanager.h"
+#include "scenexml/grpmodelxml.h"
 #include "platform/moprafactory.h"
 #include "platform/mopralog.h"
 #include "platform/pathmanager.h"
@@ -70,6 +71,7 @@ void GRPAPPLICATION::RegisterMakers()
   GRPFACTORY::SetAnimationMaker(GRPANIMATION::CONTROL::Make);
   GRPLOADERPASS::Register();
   GRPFILE3DFBX::Register();
+  GRPMODELXML::Register();
   GRPTEXTELEMENT::Register();
   GRPDEBUGGER::Register();
   GRPPASSMANAGER::RegisterType("widget", GRPWIDGETPASS::Make);
