@@ -28,6 +28,7 @@
 #include "platform/inpdevice.h"
 #include "platform/inpfactory.h"
 #include "platform/inpmanager.h"
+#include "scenexml/grpfile3dxml.h"
 #include "scenexml/grpmodelxml.h"
 #include "platform/moprafactory.h"
 #include "platform/mopralog.h"
@@ -72,6 +73,7 @@ void GRPAPPLICATION::RegisterMakers()
   GRPLOADERPASS::Register();
   GRPFILE3DFBX::Register();
   GRPMODELXML::Register();
+  GRPFILE3DXML::Register();
   GRPTEXTELEMENT::Register();
   GRPDEBUGGER::Register();
   GRPPASSMANAGER::RegisterType("widget", GRPWIDGETPASS::Make);

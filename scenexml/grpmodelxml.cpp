@@ -16,6 +16,7 @@
 #include "platform/pathmanager.h"
 #include "scenexml/aicontroller.h"
 #include "scenexml/ailogic.h"
+#include "scenexml/xmlscenefile.h"
 
 namespace
 {
@@ -70,7 +71,7 @@ void GRPMODELXML::Clear()
 
 void GRPMODELXML::Fail(const char16_t* file, const char* reason)
 {
-  KLOGSINK::Log(SOURCE, 4, "\"%ls\": %s", file ? file : u"", reason ? reason : "failed");
+  XMLSCENEFILE::Fail(SOURCE, file, reason);
 }
 
 //---------------------------------------------------------------- load
@@ -102,7 +103,7 @@ GRPOBJECT* GRPMODELXML::LoadInto(const char16_t* file)
   scene.SetTarget(target);
   target->SetLogic(nullptr);
   GRPSTRING text;
-  if (!ReadFileText(file, text))
+  if (!XMLSCENEFILE::ReadText(SOURCE, file, text))
   {
     Clear();
     return nullptr;
@@ -117,12 +118,7 @@ GRPOBJECT* GRPMODELXML::LoadInto(const char16_t* file)
       Fail(file, "not well-formed XML");
       return nullptr;
     }
-    AI::LOGIC* logic = new AI::LOGIC();
-    target->SetLogic(logic);
-    AI::CONTROLLER* controller = new AI::CONTROLLER();
-    controller->SetObject(target);
-    logic->AddController(controller);
-    scene.SetController(controller);
+    scene.SetController(XMLSCENEFILE::StartLogic(target));
     // A failed section leaves the target to whoever holds it.
     if (!scene.ReadSections(top))
     {
@@ -137,40 +133,6 @@ GRPOBJECT* GRPMODELXML::LoadInto(const char16_t* file)
   return result;
 }
 
-bool GRPMODELXML::ReadFileText(const char16_t* file, GRPSTRING& text)
-{
-  GRPSTRING full(PATHMANAGER::GetInstance()->GetPath(u"graphics"));
-  full.Add(file ? file : u"");
-  std::unique_ptr<GRPFILE> handle(MOPRA::FACTORY::GetInstance()->CreateFile());
-  if (!handle || handle->Open(full.Get(), GRPFILE::MODE_READ) != 0)
-  {
-    Fail(file, "cannot be opened");
-    return false;
-  }
-  uint32_t size = handle->QuerySize();
-  if (size > KREADERLIMITS::SCENE_XML_MAX_FILE_BYTES)
-  {
-    Fail(file, "larger than the limit");
-    return false;
-  }
-  uint32_t count = size ? handle->ReadAll() : 0;
-  const uint8_t* bytes = handle->GetBuffer();
-  if (!count || !bytes)
-  {
-    Fail(file, "empty");
-    return false;
-  }
-  // A UTF-8 byte-order mark is not text.
-  uint32_t first = (count >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) ? 3 : 0;
-  // Every byte one unit; a 0 byte ends the text.
-  std::u16string units;
-  units.reserve(count - first);
-  for (uint32_t i = first; i < count && bytes[i]; i++)
-    units.push_back((char16_t)bytes[i]);
-  text.Set(units);
-  return true;
-}
-
 //---------------------------------------------------------------- build
 
 bool GRPMODELXML::Build()
@@ -183,20 +145,25 @@ bool GRPMODELXML::Build()
   if (!LoadLayers())
     return false;
   // [sounds] step 3: sounds and music.
+  scene.BuildSounds();
   scene.BuildOverlays(false);
   // [texts] step 5: text boxes.
+  scene.BuildTexts();
   scene.ApplyScale();
   scene.ApplyLights();
   scene.ApplyStackActivity();
   // [strings] step 8: language strings.
+  scene.ApplyStrings();
   scene.StartBehaviour();
   GRPANIMATION::CONTROL* control = scene.GetControl();
   if (control)
     control->Start();
   // [passes] step 11: passes.
+  scene.BuildPasses(nullptr);
   scene.BuildCounters();
   scene.ApplyElements(false);
   // [schemes] step 14: schemes.
+  scene.ApplySchemes();
   if (control)
     control->UpdateFrames();
   return true;

@@ -43,7 +43,6 @@ private:
   bool Build();
   // Loads steps 4 to 10 on a target that is set.
   GRPOBJECT* LoadInto(const char16_t* file);
-  bool ReadFileText(const char16_t* file, GRPSTRING& text);
   void Fail(const char16_t* file, const char* reason);
 
   XMLSCENE scene;

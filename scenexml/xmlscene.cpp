@@ -276,7 +276,10 @@ bool XMLSCENE::ReadSections(XML::ELEMENT* top)
         return false;
     if (XML::ELEMENT* section = FirstChild(top, u"elements"))
       ReadElements(section);
-    // [texts] sections 10 and 13-16 that another file reads go here, in order.
+    // [texts]
+    if (XML::ELEMENT* section = FirstChild(top, u"texts"))
+      if (!ReadTexts(section))
+        return false;
     if (XML::ELEMENT* section = FirstChild(top, u"gui"))
       if (form.gui)
         ReadGui(section);
@@ -285,6 +288,13 @@ bool XMLSCENE::ReadSections(XML::ELEMENT* top)
     if (XML::ELEMENT* section = FirstChild(top, u"materials"))
       ReadMaterials(section);
     // [schemes], [passes], [audio]
+    if (XML::ELEMENT* section = FirstChild(top, u"schemes"))
+      ReadSchemes(section);
+    if (XML::ELEMENT* section = FirstChild(top, u"passes"))
+      ReadPasses(section);
+    if (XML::ELEMENT* section = FirstChild(top, u"audio"))
+      if (!ReadAudio(section))
+        return false;
   }
   catch (const std::bad_alloc&)
   {
@@ -310,9 +320,11 @@ bool XMLSCENE::ReadConfig(XML::ELEMENT* section)
       ReadLight(item);
     else if (IsNamed(item, u"scale"))
       ReadScale(item);
-    // [fonts] "font" items go here; then every font loads.
+    // [fonts]
+    else if (IsNamed(item, u"font") && !ReadFont(item))
+      return false;
   }
-  return true;
+  return LoadFonts();
 }
 
 void XMLSCENE::ReadLight(XML::ELEMENT* item)

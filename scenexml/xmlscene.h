@@ -15,6 +15,8 @@ class GRPELEMENT;
 class GRPFILE3D;
 class GRPIMPORTER;
 class GRPOBJECT;
+class GRPPASS;
+class SNDANIMATIONLISTENER;
 namespace GRPANIMATION
 {
 class CONTROL;
@@ -51,6 +53,12 @@ public:
     bool schemeEntries = true; // a scheme's children are read
     bool commandNames = true;  // a command is named by its id text
     bool factoryVolume = true; // the audio section hands its master volume to the sound factory
+    // The file front end's reader (all false for GRPMODELXML):
+    bool cancelChecks = false;  // steps stop when the reader is cancelled
+    bool mainPass = false;      // a "main" pass record changes the scene's main pass
+    bool relativeCells = false; // relative cell sizes scale by the font's space advance
+    bool mediaProgress = false; // samples registered under their name, each one progress entry
+    bool layerErrorDash = true; // the layer error line starts " -- " (else four blanks)
   };
 
   //--- records (each owned by its table)
@@ -365,6 +373,16 @@ public:
   void ReadSchemes(XML::ELEMENT* section);
   void ReadPasses(XML::ELEMENT* section);
   bool ReadAudio(XML::ELEMENT* section);
+  // Their build steps. BuildTexts and BuildPasses answer false when the
+  // reader was cancelled (with cancelChecks); mainPass is the scene's main
+  // pass a "main" record changes (with mainPass; else null).
+  void BuildSounds();
+  bool BuildTexts();
+  void ApplyStrings();
+  bool BuildPasses(GRPPASS* mainPass);
+  void ApplySchemes();
+  // The reader was cancelled and this form checks for it.
+  bool IsCancelled() const;
 
   // Counts the descriptions being loaded on the calling thread while it lives.
   class NESTING
@@ -459,6 +477,19 @@ private:
   void ReadMaterial(XML::ELEMENT* item);
   void AddMilestone(uint32_t layerId, XML::ELEMENT* item);
   void ConfigureStack(LAYER& layer, GRPANIMATION::STACK& stack, bool activity);
+  // Audio, passes (xmlscenesounds.cpp, xmlscenepasses.cpp).
+  MEDIA* FindMedia(uint32_t id) const;
+  void ReadMedia(XML::ELEMENT* block);
+  void ReadMusic(XML::ELEMENT* item);
+  void ReadSounds(XML::ELEMENT* block);
+  void ReadSound(XML::ELEMENT* item, uint32_t layerId, const GRPSTRING& groupId);
+  void RegisterSamples();
+  SNDANIMATIONLISTENER* MakeListener(SOUND& sound, GRPANIMATION::STACK& stack);
+  void AttachSounds();
+  void StartMusic();
+  void ReadPassPart(PASS& pass, XML::ELEMENT* part);
+  void ApplyPassSettings(const PASS& record, GRPPASS* pass, bool withLight);
+  void BuildPass(PASS& record);
 
   GRPIMPORTER* reader;
   const char* layerSource;

@@ -128,7 +128,10 @@ bool XMLSCENE::LoadLayer(GRPFILE3D& front, uint32_t index)
   }
   if (!loaded)
   {
-    KLOGSINK::Log(layerSource, 4, " -- Error loading layer[%d]: %ls", (int)index, layer->file.Get());
+    if (form.layerErrorDash)
+      KLOGSINK::Log(layerSource, 4, " -- Error loading layer[%d]: %ls", (int)index, layer->file.Get());
+    else
+      KLOGSINK::Log(layerSource, 4, "    Error loading layer[%d]: %ls", (int)index, layer->file.Get());
     return false;
   }
   target = loaded;
