@@ -1,0 +1,95 @@
+// The XML scene description readers over arbitrary bytes: the first byte
+// picks the front end (even GRPMODEL, odd GRPFILE3D), the rest is saved as
+// "scene.xml" in a "graphics" folder beside two tiny OBJ layers ("a.obj",
+// "b.obj") and a font ("font.ttf" when the tests' font is there). Sound is off.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h> // mkdir
+
+#include "foundation/grpstring.h"
+#include "geometry/grpanimationcontrol.h"
+#include "graphics/grpmateriallibrary.h"
+#include "graphics/grpobject.h"
+#include "graphics/windows/grpwindowsfactory.h"
+#include "import/grpfile3d.h"
+#include "import/grpmodel.h"
+#include "platform/grpfactory.h"
+#include "platform/moprafactory.h"
+#include "platform/pathmanager.h"
+#include "scenexml/grpmodelxml.h"
+
+namespace
+{
+void WriteFile(const std::string& path, const void* bytes, size_t size)
+{
+  if (FILE* file = fopen(path.c_str(), "wb"))
+  {
+    fwrite(bytes, 1, size, file);
+    fclose(file);
+  }
+}
+
+void WriteText(const std::string& path, const std::string& text)
+{
+  WriteFile(path, text.data(), text.size());
+}
+
+// Registers the makers and readers, lays out the folder; the "graphics" path.
+std::string Prepare()
+{
+  MOPRA::FACTORY::SetGraphicsMaker(GRPWINDOWSFACTORY::Make);
+  GRPFACTORY::SetAnimationMaker(GRPANIMATION::CONTROL::Make);
+  GRPMODELXML::Register();
+  // [file3d] the file front end's reader of "xml" registers here.
+  char pattern[] = "/tmp/mopra-fuzz-scene-XXXXXX";
+  std::string base = mkdtemp(pattern) ? pattern : "/tmp";
+  std::string graphics = base + "/graphics/";
+  mkdir(graphics.c_str(), 0700);
+  const char* mtl = "newmtl red\nKd 1 0 0\n";
+  WriteText(graphics + "a.mtl", mtl);
+  WriteText(graphics + "a.obj", "mtllib a.mtl\no Box\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl red\nf 1 2 3\n");
+  WriteText(graphics + "b.obj", "o Plane\nv 0 0 1\nv 1 0 1\nv 0 1 1\nf 1 2 3\n");
+  std::string fonts = base + "/fonts/";
+  mkdir(fonts.c_str(), 0700);
+  if (FILE* font = fopen("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf", "rb"))
+  {
+    std::string bytes;
+    char piece[4096];
+    for (size_t n; (n = fread(piece, 1, sizeof piece, font)) > 0;)
+      bytes.append(piece, n);
+    fclose(font);
+    WriteText(fonts + "font.ttf", bytes);
+  }
+  PATHMANAGER* paths = PATHMANAGER::GetInstance();
+  paths->SetBasePath(GRPSTRING((base + "/").c_str()).Get());
+  paths->AddPath(u"graphics");
+  paths->AddPath(u"fonts");
+  return graphics;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+  static std::string graphics = Prepare();
+  bool model = size == 0 || (data[0] & 1) == 0;
+  WriteFile(graphics + "scene.xml", size ? data + 1 : data, size ? size - 1 : 0);
+  GRPOBJECT* object = new GRPOBJECT();
+  if (model)
+  {
+    GRPMODEL front;
+    front.SetObject(object);
+    front.Load(u"scene.xml", 0);
+  }
+  else
+  {
+    GRPFILE3D front;
+    front.SetObject(object);
+    front.Load(u"scene.xml");
+  }
+  delete object;
+  GRPMATERIALLIBRARY::DelInstance();
+  return 0;
+}
