@@ -19,6 +19,7 @@
 #include "platform/grpfactory.h"
 #include "platform/moprafactory.h"
 #include "platform/pathmanager.h"
+#include "scenexml/grpfile3dxml.h"
 #include "scenexml/grpmodelxml.h"
 
 namespace
@@ -44,6 +45,7 @@ std::string Prepare()
   GRPFACTORY::SetAnimationMaker(GRPANIMATION::CONTROL::Make);
   GRPMODELXML::Register();
   // [file3d] the file front end's reader of "xml" registers here.
+  GRPFILE3DXML::Register();
   char pattern[] = "/tmp/mopra-fuzz-scene-XXXXXX";
   std::string base = mkdtemp(pattern) ? pattern : "/tmp";
   std::string graphics = base + "/graphics/";

@@ -16,7 +16,6 @@
 #include "scenexml/ailogic.h"
 #include "scenexml/aistate.h"
 #include "scenexml/aiunsubscribe.h"
-#include "tests/scenexml/scenefiles.h"
 
 // A clock the test moves by hand.
 class HANDTIMER : public MOPRA::TIMER
@@ -77,7 +76,14 @@ struct BEHAVIOURRIG
   // A take of 0.9 s with one playing layer: two half-second steps finish it.
   GRPANIMATION::STACK* AddStack(uint32_t key, double seconds = 0.9)
   {
-    return SCENEFILES::AddStack(control, key, seconds);
+    GRPANIMATION::STACK* stack = new GRPANIMATION::STACK();
+    GRPANIMATION::LAYER* layer = new GRPANIMATION::LAYER();
+    stack->AddLayer(layer);
+    stack->SetLocalStop((int64_t)(seconds * (double)GRPANIMATION::TICKS_PER_SECOND));
+    stack->SetLoopMode(GRPANIMATION::LOOP_ONCE);
+    layer->Play();
+    control->AddStack(stack, key);
+    return stack;
   }
 
   // A state of one track playing the stacks of keys (made when missing),

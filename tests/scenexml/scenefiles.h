@@ -12,10 +12,6 @@
 #include <gtest/gtest.h>
 
 #include "foundation/grpstring.h"
-#include "geometry/grpanimationcontrol.h"
-#include "geometry/grpanimationlayer.h"
-#include "geometry/grpanimationstack.h"
-#include "graphics/grplight.h"
 #include "graphics/grpnode.h"
 #include "graphics/grpobject.h"
 #include "platform/pathmanager.h"
@@ -72,33 +68,6 @@ inline void Description(const fs::path& resources, const std::string& name, cons
   fs::path file = resources / "graphics" / name;
   Write(file, text);
   ASSERT_TRUE(Run("xmllint --noout \"" + file.string() + "\"")) << text;
-}
-
-// A take of the given length with one playing layer, added to the control
-// under the key.
-inline GRPANIMATION::STACK* AddStack(GRPANIMATION::CONTROL* control, uint32_t key, double seconds)
-{
-  GRPANIMATION::STACK* stack = new GRPANIMATION::STACK();
-  GRPANIMATION::LAYER* layer = new GRPANIMATION::LAYER();
-  stack->AddLayer(layer);
-  stack->SetLocalStop((int64_t)(seconds * (double)GRPANIMATION::TICKS_PER_SECOND));
-  stack->SetLoopMode(GRPANIMATION::LOOP_ONCE);
-  layer->Play();
-  control->AddStack(stack, key);
-  return stack;
-}
-
-// The stack a layer of that id would have (OBJ layers bring none), on the
-// object's control (made when missing).
-inline GRPANIMATION::STACK* AddStack(GRPOBJECT& object, uint32_t key, double seconds)
-{
-  GRPANIMATION::CONTROL* control = dynamic_cast<GRPANIMATION::CONTROL*>(object.GetAnimationControl());
-  if (!control)
-  {
-    control = new GRPANIMATION::CONTROL();
-    object.SetAnimationControl(control);
-  }
-  return AddStack(control, key, seconds);
 }
 
 // A node of that name in the object (text boxes are made on named nodes).
