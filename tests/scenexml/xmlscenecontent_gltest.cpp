@@ -57,6 +57,8 @@ protected:
     SCENEFILES::Prepare(resources);
     GRPMODELXML::Register();
     GRPTEXTELEMENT::Register();
+    ASSERT_TRUE(GRPSHADERLIBRARY::GetInstance()->RegisterBuiltInPrograms() ||
+                GRPSHADERLIBRARY::GetProgram(u"Yellow"));
     GRPPASSMANAGER::RegisterType("record", RECORDPASS::Make);
   }
   void TearDown() override
@@ -124,7 +126,7 @@ TEST_F(SceneContent, TextBoxesBecomeTextElementsOnTheirNodes)
   object->GetNode(u"Plain")->GetUserData()->Set(u"Font", u"file.ttf");
 
   std::string texts = "<texts>"
-                      "<text name=\"Title\" value=\"Caf\xC3\xA9\" font=\"sans.ttf\" mask=\"%d\" shader=\"Texture\""
+                      "<text name=\"Title\" value=\"Caf\xC3\xA9\" font=\"sans.ttf\" mask=\"%d\" shader=\"Yellow\""
                       " cellspacing=\"0.3\" distribution=\"centered fixed\"/>"
                       "<text name=\"Cells\" value=\"ab\" font=\"sans.ttf\" mask=\"%d\" cellwidth=\"50%\"/>"
                       "<text name=\"Long\" value=\"" + Repeat("\xC3\xA9", 75) + "\" font=\"sans.ttf\" mask=\"%d\"/>"
@@ -145,7 +147,7 @@ TEST_F(SceneContent, TextBoxesBecomeTextElementsOnTheirNodes)
     const char16_t* program; // null: the element's own choice
   };
   const CASE cases[] = {
-    {u"Title", u"Caf\u00E9", 0.3f, 0.2f, 4 | 128, u"Texture"},
+    {u"Title", u"Caf\u00E9", 0.3f, 0.2f, 4 | 128, u"Yellow"},
     {u"Cells", u"ab", 0.1f, 0.5f, 512, nullptr},
     // 100 bytes of two-byte characters; the cut never splits one.
     {u"Long", std::u16string(50, u'\u00E9'), 0.1f, 0.2f, 512, nullptr},
@@ -164,6 +166,7 @@ TEST_F(SceneContent, TextBoxesBecomeTextElementsOnTheirNodes)
     EXPECT_EQ(text->GetAlignTool()->flags, c.flags);
     GRPSHADERPROGRAM* expected =
       c.program ? GRPSHADERLIBRARY::GetProgram(c.program) : element->SelectProgram();
+    ASSERT_NE(expected, nullptr);
     EXPECT_EQ(element->GetProgram(), expected);
   }
   GRPUSERDATACONTAINER* plain = object->GetNode(u"Plain")->GetUserData();
