@@ -6,33 +6,21 @@
 #include <cstdint>
 #include <string>
 
-#include "graphics/grpcamera.h"
 #include "graphics/grpelement.h"
 #include "graphics/grpmaterial.h"
 #include "graphics/grpmateriallibrary.h"
 #include "graphics/grpnode.h"
 #include "graphics/grpobject.h"
-#include "graphics/grprenderer.h"
-#include "graphics/grpscene.h"
 #include "graphics/grpshaderlibrary.h"
 #include "images/grpimagestb.h"
 #include "import/grpmodel.h"
-#include "platform/grpfactory.h"
-#include "platform/moprafactory.h"
 #include "scenexml/grpmodelxml.h"
+#include "tests/graphics/rendererfixture.h"
 #include "tests/scenexml/scenefolder.h"
 #include "tests/support/gltestwindow.h"
 
 namespace
 {
-void Expect(int x, int y, const uint8_t (&rgb)[3])
-{
-  uint8_t p[4];
-  GLTESTWINDOW::ReadPixel(x, y, p);
-  for (int k = 0; k < 3; k++)
-    EXPECT_NEAR(p[k], rgb[k], 3) << "at " << x << "," << y << " channel " << k;
-}
-
 const char* const DESCRIPTION = R"(<scene>
  <definitions><d name="left" value="1"/><d name="middle" value="2"/><d name="right" value="3"/></definitions>
  <layers>
@@ -44,7 +32,7 @@ const char* const DESCRIPTION = R"(<scene>
 </scene>)";
 } // namespace
 
-class GrpModelXmlPicture : public GLTEST
+class GrpModelXmlPicture : public RENDERERFIXTURE
 {
 };
 
@@ -53,15 +41,9 @@ TEST_F(GrpModelXmlPicture, LayersInTheirColoursAndTheDescriptionsMaterial)
   SCENEFOLDER folder;
   std::string graphics = (folder.GetResources() / "graphics").string() + "/";
   GRPMATERIALLIBRARY::GetInstance()->SetPath(GRPSTRING(graphics.c_str()).Get());
-  uint8_t texels[4 * 4 * 3];
-  for (int t = 0; t < 16; t++)
-  {
-    bool left = t % 4 < 2;
-    texels[t * 3] = left ? 255 : 0;
-    texels[t * 3 + 1] = 0;
-    texels[t * 3 + 2] = left ? 0 : 255;
-  }
-  ASSERT_TRUE(GRPIMAGESTB::WritePNGFile((graphics + "checker.png").c_str(), 4, 4, 3, texels));
+  // Left half red, right half blue.
+  const uint8_t texels[4 * 3] = {255, 0, 0, 255, 0, 0, 0, 0, 255, 0, 0, 255};
+  ASSERT_TRUE(GRPIMAGESTB::WritePNGFile((graphics + "checker.png").c_str(), 4, 1, 3, texels));
   folder.Write("colours.mtl", "newmtl red\nKd 1 0 0\nnewmtl green\nKd 0 1 0\n");
   // One triangle facing the camera; faces give all three indices.
   const std::string uvs = "vt 0 0\nvt 1 0\nvt 0.5 1\nvn 0 0 1\n", face = "f 1/1/1 2/2/1 3/3/1\n";
@@ -71,17 +53,6 @@ TEST_F(GrpModelXmlPicture, LayersInTheirColoursAndTheDescriptionsMaterial)
                                  "usemtl green\n" + face);
   folder.Write("right.obj", "# object Right\nv 2 -1 0\nv 4 -1 0\nv 3 1 0\n" + uvs + "usemtl checker\n" + face);
   folder.Write("scene.xml", DESCRIPTION);
-
-  GRPFACTORY* factory = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
-  GRPRENDERER* renderer = factory->CreateRenderer(window->GetScreen(), window->GetContext());
-  ASSERT_NE(renderer, nullptr);
-  GRPSCENE* scene = renderer->CreateScene();
-  renderer->AddScene(scene);
-  ASSERT_TRUE(renderer->Init());
-  renderer->SetClearColor(GRPCOLOR(0.0f, 0.0f, 0.0f, 1.0f));
-  GRPCAMERA* camera = scene->CreateCamera();
-  camera->SetPosition(0.0f, 0.0f, 10.0f);
-  scene->SelectCamera(camera);
 
   GRPMODELXML::Register();
   GRPMODEL front;
@@ -102,11 +73,9 @@ TEST_F(GrpModelXmlPicture, LayersInTheirColoursAndTheDescriptionsMaterial)
   renderer->Render();
   GLTESTWINDOW::WritePNG(TestOutPath("grpmodelxml_layers.png"));
   // About 25 pixels a unit around the centre (128, 128).
-  const uint8_t red[3] = {255, 0, 0}, green[3] = {0, 255, 0}, blue[3] = {0, 0, 255}, black[3] = {0, 0, 0};
-  Expect(128 - 75, 118, red);
-  Expect(128, 118, green);
-  Expect(128 + 62, 108, red);
-  Expect(128 + 88, 108, blue);
-  Expect(128, 200, black);
-  delete renderer;
+  Expect(128 - 75, 118, RED);
+  Expect(128, 118, GREEN);
+  Expect(128 + 62, 108, RED);
+  Expect(128 + 88, 108, BLUE);
+  Expect(128, 200, BLACK);
 }
