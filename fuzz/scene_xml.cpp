@@ -52,8 +52,9 @@ std::string Prepare()
   mkdir(graphics.c_str(), 0700);
   const char* mtl = "newmtl red\nKd 1 0 0\n";
   WriteText(graphics + "a.mtl", mtl);
-  WriteText(graphics + "a.obj", "mtllib a.mtl\no Box\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl red\nf 1 2 3\n");
-  WriteText(graphics + "b.obj", "o Plane\nv 0 0 1\nv 1 0 1\nv 0 1 1\nf 1 2 3\n");
+  const std::string corners = "vt 0 0\nvt 1 0\nvt 0 1\nvn 0 0 1\nf 1/1/1 2/2/1 3/3/1\n";
+  WriteText(graphics + "a.obj", "mtllib a.mtl\n# object Box\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl red\n" + corners);
+  WriteText(graphics + "b.obj", "# object Plane\nv 0 0 1\nv 1 0 1\nv 0 1 1\n" + corners);
   std::string fonts = base + "/fonts/";
   mkdir(fonts.c_str(), 0700);
   if (FILE* font = fopen("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf", "rb"))

@@ -9,12 +9,15 @@
 #include "geometry/grpanimationstack.h"
 #include "graphics/grpelement.h"
 #include "graphics/grplight.h"
+#include "graphics/grpmaterial.h"
+#include "graphics/grpmateriallibrary.h"
 #include "graphics/grpnode.h"
 #include "graphics/grpobject.h"
 #include "import/grpfile3d.h"
 #include "import/grpmodel.h"
 #include "platform/grpsettings.h"
 #include "scenexml/aianimation.h"
+#include "scenexml/aiinterpolator.h"
 #include "scenexml/aicontroller.h"
 #include "scenexml/ailogic.h"
 #include "scenexml/aioverlay.h"
@@ -88,8 +91,16 @@ const char* const BUILT = R"(<scene>
   <state id="idle"><track><a id="walk" accept="always"/><a id="ghost"/><a id="undefined"/></track></state>
  </states>
  <milestones><m id="walk"><e name="run" active="true" start="2" end="4" passes="1" type="notify"/></m></milestones>
- <overlays><o id="run" start="-5" end="1000" status="playing"/><o id="ghost"/></overlays>
+ <overlays><o id="run" status="stopped"/><o id="run" start="-5" end="1000" status="playing"/><o id="ghost"/></overlays>
  <elements><element name="Box" priority="4" material="red"/><element name="Nowhere" priority="1"/></elements>
+ <gui>
+  <scores><score id="points"><text name="Box"/><text name="Nowhere"/></score></scores>
+  <progressives><progress id="bar"><layer id="walk"/><type id="absolute"/><limit maximun="10"/></progress>
+   <progress id="none"><layer id="ghost"/></progress></progressives>
+ </gui>
+ <materials><material name="sky"><slot id="environment">
+  <face id="front" file="f.png"/><face id="back" file="b.png"/><face id="left" file="l.png"/>
+  <face id="right" file="r.png"/><face id="top" file="t.png"/><face id="bottom" file="d.png"/></slot></material></materials>
 </scene>)";
 } // namespace
 
@@ -149,13 +160,26 @@ TEST(GrpModelXml, BuildsTheTargetFromTheDescription)
   EXPECT_EQ(animations->data[1]->GetStackKey(), AI::NO_STACK);
   EXPECT_EQ(animations->data[2]->GetStackKey(), AI::NO_STACK); // undefined: key 0, no stack
   // An overlay only for a stack, its frames clamped to the stack's range
-  // (start and stop as the stack holds them).
+  // (start and stop as the stack holds them); a second record of an id
+  // configures the same overlay again.
   ASSERT_EQ(controller->GetOverlays()->GetSize(), 1u);
   AI::OVERLAY* overlay = controller->GetOverlays()->Get(7);
   EXPECT_EQ(overlay->GetStatus(), 2);
   EXPECT_EQ(overlay->start, 0);
   EXPECT_EQ(overlay->end, 1000);
   EXPECT_EQ(model.Reader()->GetProgress(), 100.0f);
+  // Counters: no score without both texts, a progress counter only for a stack.
+  AI::LOGIC* logic = dynamic_cast<AI::LOGIC*>(object->GetLogic());
+  ASSERT_EQ(logic->GetControllers()->size, 2u);
+  AI::INTERPOLATOR* bar = dynamic_cast<AI::INTERPOLATOR*>(logic->GetControllers()->data[1]);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(*bar->GetName(), u"bar");
+  EXPECT_EQ(bar->GetMode(), 1);
+  EXPECT_FLOAT_EQ(bar->GetMaximum(), 10.0f);
+  // A slot of six faces is passed over: the material has no texture layer.
+  GRPMATERIAL* sky = GRPMATERIALLIBRARY::GetInstance()->FindMaterial(u"sky");
+  ASSERT_NE(sky, nullptr);
+  EXPECT_EQ(sky->GetLayerTextures()->size, 0u);
   delete object;
 }
 

@@ -30,9 +30,10 @@ public:
     for (const char16_t* key : {u"graphics", u"fonts", u"sounds"})
       paths->AddPath(key);
     Write("a.mtl", "newmtl red\nKd 1 0 0\n");
-    Write("a.obj", "mtllib a.mtl\n# object Box\nv -1 -1 0\nv 1 -1 0\nv 0 1 0\nusemtl red\nf 1 2 3\n");
+    const std::string corners = "vt 0 0\nvt 1 0\nvt 0 1\nvn 0 0 1\nf 1/1/1 2/2/1 3/3/1\n";
+    Write("a.obj", "mtllib a.mtl\n# object Box\nv -1 -1 0\nv 1 -1 0\nv 0 1 0\nusemtl red\n" + corners);
     Write("b.mtl", "newmtl green\nKd 0 1 0\n");
-    Write("b.obj", "mtllib b.mtl\n# object Plane\nv -1 -1 0.5\nv 1 -1 0.5\nv 1 1 0.5\nusemtl green\nf 1 2 3\n");
+    Write("b.obj", "mtllib b.mtl\n# object Plane\nv -1 -1 0.5\nv 1 -1 0.5\nv 1 1 0.5\nusemtl green\n" + corners);
   }
   ~SCENEFOLDER() { GRPMATERIALLIBRARY::DelInstance(); }
   SCENEFOLDER(const SCENEFOLDER&) = delete;

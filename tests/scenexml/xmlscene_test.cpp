@@ -40,6 +40,11 @@ const char* const SECTIONS = R"(<scene>
   <d name="walk" value="5"/><d name="walk" value="6"/><d name="run" value="7"/>
   <d name="idle" value="1"/><d name="jump" value="2"/><d name="space" value="32"/>
  </definitions>
+ <strings default="en">
+  <language name="fr"><string id="hello" value="salut"/></language>
+  <language name="en"><string id="hello" value="hi"/><string value="lost"/><string id="hello"/></language>
+  <definitions><d name="late" value="44"/></definitions>
+ </strings>
  <layers order="REVERSED">
   <layer file="a.obj" id="walk" status="true" speed="2" loop="pingpong" trim_start="3" flags="Geometry"/>
   <layer file="b.obj" id="3" status="yes" loop="bounce" flags="Lights All"/>
@@ -148,6 +153,12 @@ TEST(XmlScene, ContentSectionsFillTheirRecords)
   EXPECT_EQ(scene.Lookup(u"walk"), 5u);
   EXPECT_EQ(scene.Lookup(u"3"), 0u);
   EXPECT_EQ(scene.Lookup(u"enter"), 13u);
+  EXPECT_EQ(scene.Lookup(u"late"), 44u);
+  // Only the default language; a string without id adds nothing.
+  ASSERT_EQ(scene.languages.size(), 1u);
+  ASSERT_EQ(scene.languages[0]->strings.size(), 2u);
+  EXPECT_EQ(scene.languages[0]->strings[0].second, u"hi");
+  EXPECT_TRUE(scene.languages[0]->strings[1].second.IsEmpty());
 
   ASSERT_EQ(scene.layers.size(), 3u);
   XMLSCENE::LAYER* walk = scene.layers[0].second.get();
