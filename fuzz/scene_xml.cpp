@@ -13,6 +13,7 @@
 #include "geometry/grpanimationcontrol.h"
 #include "graphics/grpmateriallibrary.h"
 #include "graphics/grpobject.h"
+#include "graphics/grppass.h"
 #include "graphics/windows/grpwindowsfactory.h"
 #include "import/grpfile3d.h"
 #include "import/grpmodel.h"
@@ -92,6 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     front.SetObject(object);
     front.Load(u"scene.xml");
   }
+  // The passes a description made go to a scene; here nobody takes them.
+  KVECTOR<GRPPASS*>* passes = object->GetPasses();
+  for (uint32_t i = 0; i < passes->size; i++)
+    delete passes->data[i];
   delete object;
   GRPMATERIALLIBRARY::DelInstance();
   return 0;
