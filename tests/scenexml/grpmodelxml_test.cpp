@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -91,7 +93,7 @@ const char* const BUILT = R"(<scene>
   <state id="idle"><track><a id="walk" accept="always"/><a id="ghost"/><a id="undefined"/></track></state>
  </states>
  <milestones><m id="walk"><e name="run" active="true" start="2" end="4" passes="1" type="notify"/></m></milestones>
- <overlays><o id="run" status="stopped"/><o id="run" start="-5" end="1000" status="playing"/><o id="ghost"/></overlays>
+ <overlays><o id="run" status="stopped"/><o id="run" start="-5" end="1000" status="playing"/><o id="ghost"/><o id="walk"/></overlays>
  <elements><element name="Box" priority="4" material="red"/><element name="Nowhere" priority="1"/></elements>
  <gui>
   <scores><score id="points"><text name="Box"/><text name="Nowhere"/></score></scores>
@@ -119,6 +121,7 @@ TEST(GrpModelXml, BuildsTheTargetFromTheDescription)
   box->GetNode()->SetName(u"Box");
   // The frames of the stacks' ranges before the build, which later moves them.
   int64_t walkStop = walk->FramesToTicks(walk->TicksToFrames(walk->GetStop()));
+  int64_t walkTicks = walk->GetStop();
   MODELFRONT model;
   model.front.SetObject(object);
   ASSERT_EQ(model.Load("built.xml"), object);
@@ -162,7 +165,10 @@ TEST(GrpModelXml, BuildsTheTargetFromTheDescription)
   // An overlay only for a stack, its frames clamped to the stack's range
   // (start and stop as the stack holds them); a second record of an id
   // configures the same overlay again.
-  ASSERT_EQ(controller->GetOverlays()->GetSize(), 1u);
+  ASSERT_EQ(controller->GetOverlays()->GetSize(), 2u);
+  AI::OVERLAY* whole = controller->GetOverlays()->Get(5);
+  EXPECT_EQ(whole->start, 0);
+  EXPECT_EQ(whole->end, (int)std::min<int64_t>(walkTicks, INT32_MAX));
   AI::OVERLAY* overlay = controller->GetOverlays()->Get(7);
   EXPECT_EQ(overlay->GetStatus(), 2);
   EXPECT_EQ(overlay->start, 0);
