@@ -16,6 +16,7 @@
 #include "graphics/grpnode.h"
 #include "graphics/grpobject.h"
 #include "import/grpfile3d.h"
+#include "import/grploader.h"
 #include "import/grpmodel.h"
 #include "platform/grpsettings.h"
 #include "scenexml/aianimation.h"
@@ -58,6 +59,7 @@ public:
   GRPOBJECT* Load(const char16_t*) override
   {
     seen.push_back(running->GetReader()->GetProgress());
+    NotifyObservers(GRPSUBJECT_EVENT_LOADPROGRESS, this);
     return target;
   }
 };
@@ -71,6 +73,19 @@ public:
     return inner.Load(file, -1);
   }
 };
+// The senders of the progress events a subject relays.
+class PROGRESSLOG : public GRPOBSERVER
+{
+public:
+  bool Notify(int event, GRPSUBJECT* subject) override
+  {
+    if (event == GRPSUBJECT_EVENT_LOADPROGRESS)
+      senders.push_back(subject);
+    return true;
+  }
+  std::vector<GRPSUBJECT*> senders;
+};
+
 GRPFILE3D* MakeProgressLayer()
 {
   return new PROGRESSLAYER();
@@ -287,9 +302,14 @@ TEST(GrpModelXml, ProgressFollowsTheSoundSwitchAndTheLayers)
   GRPFILE3D::RegisterReader("fbx", MakeProgressLayer);
   running = &model.front;
   seen.clear();
+  PROGRESSLOG log;
+  log.Subscribe(&model.front);
   bool three = model.Load("three.xml") != nullptr;
   GRPFILE3D::RegisterReader("fbx", nullptr);
   ASSERT_TRUE(three);
+  // The layers' progress reaches the front end's observers from the scene reader.
+  EXPECT_EQ(log.senders, std::vector<GRPSUBJECT*>(3, model.front.GetReader()));
+  log.Unsubscribe(&model.front);
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_NEAR(seen[0], 100.0f / 3, 1e-3);
   EXPECT_NEAR(seen[1], 200.0f / 3, 1e-3);
