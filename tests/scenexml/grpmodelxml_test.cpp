@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "graphics/grpnode.h"
 #include "graphics/grpobject.h"
 #include "import/grpfile3d.h"
+#include "import/grploader.h"
 #include "import/grpmodel.h"
 #include "platform/grpsettings.h"
 #include "scenexml/aianimation.h"
@@ -56,6 +59,7 @@ public:
   GRPOBJECT* Load(const char16_t*) override
   {
     seen.push_back(running->GetReader()->GetProgress());
+    NotifyObservers(GRPSUBJECT_EVENT_LOADPROGRESS, this);
     return target;
   }
 };
@@ -69,6 +73,19 @@ public:
     return inner.Load(file, -1);
   }
 };
+// The senders of the progress events a subject relays.
+class PROGRESSLOG : public GRPOBSERVER
+{
+public:
+  bool Notify(int event, GRPSUBJECT* subject) override
+  {
+    if (event == GRPSUBJECT_EVENT_LOADPROGRESS)
+      senders.push_back(subject);
+    return true;
+  }
+  std::vector<GRPSUBJECT*> senders;
+};
+
 GRPFILE3D* MakeProgressLayer()
 {
   return new PROGRESSLAYER();
@@ -91,7 +108,7 @@ const char* const BUILT = R"(<scene>
   <state id="idle"><track><a id="walk" accept="always"/><a id="ghost"/><a id="undefined"/></track></state>
  </states>
  <milestones><m id="walk"><e name="run" active="true" start="2" end="4" passes="1" type="notify"/></m></milestones>
- <overlays><o id="run" status="stopped"/><o id="run" start="-5" end="1000" status="playing"/><o id="ghost"/></overlays>
+ <overlays><o id="run" status="stopped"/><o id="run" start="-5" end="1000" status="playing"/><o id="ghost"/><o id="walk"/></overlays>
  <elements><element name="Box" priority="4" material="red"/><element name="Nowhere" priority="1"/></elements>
  <gui>
   <scores><score id="points"><text name="Box"/><text name="Nowhere"/></score></scores>
@@ -119,6 +136,7 @@ TEST(GrpModelXml, BuildsTheTargetFromTheDescription)
   box->GetNode()->SetName(u"Box");
   // The frames of the stacks' ranges before the build, which later moves them.
   int64_t walkStop = walk->FramesToTicks(walk->TicksToFrames(walk->GetStop()));
+  int64_t walkTicks = walk->GetStop();
   MODELFRONT model;
   model.front.SetObject(object);
   ASSERT_EQ(model.Load("built.xml"), object);
@@ -162,7 +180,10 @@ TEST(GrpModelXml, BuildsTheTargetFromTheDescription)
   // An overlay only for a stack, its frames clamped to the stack's range
   // (start and stop as the stack holds them); a second record of an id
   // configures the same overlay again.
-  ASSERT_EQ(controller->GetOverlays()->GetSize(), 1u);
+  ASSERT_EQ(controller->GetOverlays()->GetSize(), 2u);
+  AI::OVERLAY* whole = controller->GetOverlays()->Get(5);
+  EXPECT_EQ(whole->start, 0);
+  EXPECT_EQ(whole->end, (int)std::min<int64_t>(walkTicks, INT32_MAX));
   AI::OVERLAY* overlay = controller->GetOverlays()->Get(7);
   EXPECT_EQ(overlay->GetStatus(), 2);
   EXPECT_EQ(overlay->start, 0);
@@ -281,9 +302,14 @@ TEST(GrpModelXml, ProgressFollowsTheSoundSwitchAndTheLayers)
   GRPFILE3D::RegisterReader("fbx", MakeProgressLayer);
   running = &model.front;
   seen.clear();
+  PROGRESSLOG log;
+  log.Subscribe(&model.front);
   bool three = model.Load("three.xml") != nullptr;
   GRPFILE3D::RegisterReader("fbx", nullptr);
   ASSERT_TRUE(three);
+  // The layers' progress reaches the front end's observers from the scene reader.
+  EXPECT_EQ(log.senders, std::vector<GRPSUBJECT*>(3, model.front.GetReader()));
+  log.Unsubscribe(&model.front);
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_NEAR(seen[0], 100.0f / 3, 1e-3);
   EXPECT_NEAR(seen[1], 200.0f / 3, 1e-3);
