@@ -2,6 +2,8 @@
 // on animation events, music.
 #include "scenexml/xmlscene.h"
 
+#include <algorithm> // std::min
+
 #include "foundation/grpsubject.h"
 #include "geometry/grpanimationcontrol.h"
 #include "geometry/grpanimationstack.h"
@@ -251,7 +253,8 @@ void XMLSCENE::AttachSounds()
     SNDANIMATIONLISTENER* listener = MakeListener(*sound, *stack);
     if (sound->action != PLAYLIST)
     {
-      soundPercent += 100.0f / (float)sounds.size();
+      // The samples filled the share already when there were any.
+      soundPercent = std::min(100.0f, soundPercent + 100.0f / (float)sounds.size());
       // The first sound that cannot be had ends the sounds.
       if (!listener->Resolve())
       {

@@ -26,8 +26,9 @@ namespace
 {
 // Samples in two playlists, music that starts at load, and on the stack of
 // "walk" (two seconds) a sound one second in (volume 0.5 x master 0.8 x
-// sample 0.5) and a playlist sound at relative frames past the stack's end;
-// the other sounds make no listener.
+// sample 0.5), a playlist sound at relative frames past the stack's end and
+// a stop at frame 0; the other sounds make no
+// listener.
 const char* DESCRIPTION =
   "<scene><definitions><d name=\"walk\" value=\"5\"/><d name=\"beep\" value=\"11\"/>"
   "<d name=\"boop\" value=\"12\"/><d name=\"tune\" value=\"13\"/><d name=\"gone\" value=\"-1\"/></definitions>"
@@ -39,7 +40,7 @@ const char* DESCRIPTION =
   "<musics><music sample=\"tune\" status=\"true\"/><music name=\"nofile\" status=\"true\"/></musics>"
   "<sounds mastervolume=\"80%\"><group id=\"walk\"><sound sample=\"beep\" frame=\"FRAME\" end=\"END\""
   " volume=\"0.5\" passes=\"1\"/><sound name=\"effects\" type=\"playlist\" default=\"12\" frame=\"+90\""
-  " end=\"-2\"/><sound sample=\"gone\"/></group>"
+  " end=\"-2\"/><sound sample=\"gone\"/><sound sample=\"boop\" frame=\"0\" end=\"0\" type=\"stop\"/></group>"
   "<group id=\"nostack\"><sound sample=\"boop\" frame=\"0\"/></group><group><sound sample=\"boop\"/></group>"
   "</sounds></audio></scene>";
 
@@ -121,8 +122,8 @@ TEST_F(SceneSound, SamplesListenersAndMusicOfTheModelReader)
   EXPECT_NE(registry->Find(u"high.wav", u"effects"), nullptr);
   EXPECT_NE(registry->Find(u"music.wav", u"songs"), nullptr);
 
-  // Two listeners on the stack: the sound and the playlist sound.
-  ASSERT_EQ(stack->GetEvents()->size, 2u);
+  // Three listeners on the stack: two sounds and the playlist sound.
+  ASSERT_EQ(stack->GetEvents()->size, 3u);
   SNDANIMATIONLISTENER* beep = Listener(0);
   ASSERT_NE(beep, nullptr);
   EXPECT_EQ(beep->GetAction(), SNDLISTENER_PLAY);
@@ -142,6 +143,12 @@ TEST_F(SceneSound, SamplesListenersAndMusicOfTheModelReader)
   EXPECT_FLOAT_EQ(list->GetStartFrame(), 90.0f + first);
   EXPECT_FLOAT_EQ(list->GetEndFrame(), -2.0f + last);
   EXPECT_GT(last, 0.0f);
+  // A frame without "+" or "-" is used as written, also 0.
+  ASSERT_NE(Listener(2), nullptr);
+  EXPECT_FLOAT_EQ(Listener(2)->GetStartFrame(), 0.0f);
+  EXPECT_FLOAT_EQ(Listener(2)->GetEndFrame(), 0.0f);
+  // Samples and sounds each could fill the sound share: it stops at 100.
+  EXPECT_FLOAT_EQ(model.GetReader()->GetProgress(), 100.0f);
 
   // Heard: the music at once, the listener's tone one second into the stack.
   control->Update();
