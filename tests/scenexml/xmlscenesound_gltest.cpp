@@ -27,8 +27,7 @@ namespace
 // Samples in two playlists, music that starts at load, and on the stack of
 // "walk" (two seconds) a sound one second in (volume 0.5 x master 0.8 x
 // sample 0.5), a playlist sound at relative frames past the stack's end and
-// a stop at frame 0; the other sounds make no
-// listener.
+// a stop at frame 0; the other sounds make no listener.
 const char* DESCRIPTION =
   "<scene><definitions><d name=\"walk\" value=\"5\"/><d name=\"beep\" value=\"11\"/>"
   "<d name=\"boop\" value=\"12\"/><d name=\"tune\" value=\"13\"/><d name=\"gone\" value=\"-1\"/></definitions>"
