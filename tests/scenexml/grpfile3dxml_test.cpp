@@ -49,33 +49,32 @@ TEST(GrpFile3dXml, MalformedDescriptionsFailWithOneLine)
   for (const ROW& row : rows)
   {
     SCENEFOLDER folder;
-    std::string file = std::string(row.name) + ".xml";
+    const std::string file = row.name + std::string(".xml");
     if (row.text != "-")
       folder.Write(file, row.text);
-    GRPOBJECT* object = new GRPOBJECT();
     LOGCAPTURE log;
+    GRPOBJECT object;
+    GRPSTRING path(file.c_str());
     GRPOBJECT* result = nullptr;
     GRPOBJECT* kept = nullptr;
     if (row.model)
     {
       GRPMODEL front;
-      front.SetObject(object);
-      result = front.Load(GRPSTRING(file.c_str()).Get(), -1);
+      front.SetObject(&object);
+      result = front.Load(path.Get(), -1);
       kept = front.GetObject();
     }
     else
     {
       GRPFILE3D front;
-      front.SetObject(object);
-      result = front.Load(GRPSTRING(file.c_str()).Get());
+      front.SetObject(&object);
+      result = front.Load(path.Get());
       kept = front.GetObject();
     }
     EXPECT_EQ(result != nullptr, row.loads) << row.name;
-    EXPECT_EQ(kept, object) << row.name;
-    if (!row.loads)
-      EXPECT_TRUE(log.Has(row.message, row.source)) << row.name;
-    EXPECT_EQ(object->GetPasses()->size, 0u) << row.name;
-    delete object;
+    EXPECT_EQ(kept, &object) << row.name;
+    EXPECT_TRUE(row.loads || log.Has(row.message, row.source)) << row.name;
+    EXPECT_EQ(object.GetPasses()->size, 0u) << row.name;
   }
   GRPMODEL::RegisterReader("xml", nullptr);
   GRPFILE3D::RegisterReader("xml", nullptr);
