@@ -28,6 +28,8 @@
 #include "platform/inpdevice.h"
 #include "platform/inpfactory.h"
 #include "platform/inpmanager.h"
+#include "scenexml/grpfile3dxml.h"
+#include "scenexml/grpmodelxml.h"
 #include "platform/moprafactory.h"
 #include "platform/mopralog.h"
 #include "platform/pathmanager.h"
@@ -70,6 +72,8 @@ void GRPAPPLICATION::RegisterMakers()
   GRPFACTORY::SetAnimationMaker(GRPANIMATION::CONTROL::Make);
   GRPLOADERPASS::Register();
   GRPFILE3DFBX::Register();
+  GRPMODELXML::Register();
+  GRPFILE3DXML::Register();
   GRPTEXTELEMENT::Register();
   GRPDEBUGGER::Register();
   GRPPASSMANAGER::RegisterType("widget", GRPWIDGETPASS::Make);

@@ -58,6 +58,15 @@ struct KREADERLIMITS
   static constexpr size_t SCENE_MAX_POSTPROCESSES = 16;
   // Scene numbers beyond this size (or not finite) are refused.
   static constexpr float SCENE_MAX_NUMBER = 1.0e7f;
+
+  // XML scene descriptions larger than this are not read (bytes).
+  static constexpr size_t SCENE_XML_MAX_FILE_BYTES = (size_t)64 << 20;
+  // XML scene descriptions: how deep layers may load descriptions that load
+  // layers (the first description is level 1); a deeper layer fails.
+  static constexpr int SCENE_XML_MAX_NESTING = 8;
+  // XML scene numbers beyond this size read as this size; a value that is
+  // not finite reads 0.
+  static constexpr double SCENE_XML_MAX_NUMBER = 1.0e7;
 };
 
 #endif

@@ -1,7 +1,18 @@
 #include "platform/sndfactory.h"
 
 #include "platform/grpdir.h"
+#include "platform/kmutex.h"
+#include "platform/kmutexlock.h"
 #include "platform/moprafactory.h"
+
+SNDFACTORY::SNDFACTORY() : queueLock(MOPRA::FACTORY::GetInstance()->CreateMutex())
+{
+}
+
+SNDFACTORY::~SNDFACTORY()
+{
+  delete queueLock;
+}
 
 SNDELEMENT* SNDFACTORY::LoadSound(const char16_t* name, bool stream)
 {
@@ -130,12 +141,18 @@ void SNDFACTORY::Update()
   if (!active)
     return;
   UpdatePlatform();
-  for (SNDINSTANCE* instance : releaseQueue)
+  // Taken out under the lock, deleted outside it.
+  std::vector<SNDINSTANCE*> released;
+  {
+    KMUTEXLOCK lock(queueLock);
+    released.swap(releaseQueue);
+  }
+  for (SNDINSTANCE* instance : released)
     delete instance;
-  releaseQueue.clear();
 }
 
 void SNDFACTORY::QueueRelease(SNDINSTANCE* instance)
 {
+  KMUTEXLOCK lock(queueLock);
   releaseQueue.push_back(instance);
 }

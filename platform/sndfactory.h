@@ -8,6 +8,7 @@
 #include "platform/sndelement.h"
 #include "platform/sndinstance.h"
 
+class KMUTEX;
 class SNDRESAMPLER;
 class SNDFILE;
 
@@ -18,9 +19,9 @@ class SNDFILE;
 class SNDFACTORY
 {
 public:
-  SNDFACTORY() = default;
+  SNDFACTORY();
   // Frees both lists; the instances in them are not deleted.
-  virtual ~SNDFACTORY() = default;
+  virtual ~SNDFACTORY();
   SNDFACTORY(const SNDFACTORY&) = delete;
   SNDFACTORY& operator=(const SNDFACTORY&) = delete;
 
@@ -52,7 +53,8 @@ public:
   virtual void UpdatePlatform();
 
   // The per-frame step: while active, UpdatePlatform and then the queued
-  // instances are deleted.
+  // instances are deleted. The queue is guarded: the loader thread plays
+  // sounds while the main thread runs this.
   void Update();
   bool IsActive() const { return active; }
   void QueueRelease(SNDINSTANCE* instance);
@@ -61,6 +63,9 @@ protected:
   KVECTOR<SNDINSTANCE*> instances;
   std::vector<SNDINSTANCE*> releaseQueue;
   bool active = false;
+
+private:
+  KMUTEX* queueLock = nullptr; // owned, re-entrant
 };
 
 #endif

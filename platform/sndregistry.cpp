@@ -1,5 +1,7 @@
 #include "platform/sndregistry.h"
 
+#include "platform/kmutex.h"
+#include "platform/kmutexlock.h"
 #include "platform/moprafactory.h"
 #include "platform/sndfactory.h"
 
@@ -26,14 +28,20 @@ void SNDREGISTRY::DelInstance()
   instance = nullptr;
 }
 
+SNDREGISTRY::SNDREGISTRY() : lock(MOPRA::FACTORY::GetInstance()->CreateMutex())
+{
+}
+
 SNDREGISTRY::~SNDREGISTRY()
 {
   names.DeleteContents();
   lists.DeleteContents();
+  delete lock;
 }
 
 KVECTOR<SNDELEMENT*>* SNDREGISTRY::GetGroup(const char16_t* group)
 {
+  KMUTEXLOCK hold(lock);
   for (uint32_t i = 0; i < names.size; i++)
     if (*names[i] == (group ? group : u""))
       return lists[i];
@@ -55,6 +63,7 @@ SNDELEMENT* SNDREGISTRY::FindIn(KVECTOR<SNDELEMENT*>* list, const char16_t* elem
 
 void SNDREGISTRY::Add(const GRPSTRING& file, const GRPSTRING& group)
 {
+  KMUTEXLOCK hold(lock);
   const char16_t* groupName = group.Get() ? group.Get() : u"";
   KVECTOR<SNDELEMENT*>* list = GetGroup(groupName);
   if (!list)
@@ -74,11 +83,13 @@ void SNDREGISTRY::Add(const GRPSTRING& file, const GRPSTRING& group)
 
 SNDELEMENT* SNDREGISTRY::Find(const char16_t* element, const char16_t* group)
 {
+  KMUTEXLOCK hold(lock);
   return FindIn(GetGroup(group), element);
 }
 
 void SNDREGISTRY::Play(const char16_t* element, const char16_t* group, float volume)
 {
+  KMUTEXLOCK hold(lock);
   SNDELEMENT* found = Find(element, group);
   SNDFACTORY* manager = found ? SoundManager() : nullptr;
   if (!manager)
@@ -89,6 +100,7 @@ void SNDREGISTRY::Play(const char16_t* element, const char16_t* group, float vol
 
 void SNDREGISTRY::Stop(const char16_t* element, const char16_t* group)
 {
+  KMUTEXLOCK hold(lock);
   SNDELEMENT* found = Find(element, group);
   SNDFACTORY* manager = found ? SoundManager() : nullptr;
   if (manager)

@@ -5,6 +5,8 @@
 #include "foundation/kvector.h"
 #include "platform/sndelement.h"
 
+class KMUTEX;
+
 // Named groups of loaded sound elements for the scene descriptions. The
 // registry owns the group names and lists, not the elements: the sound
 // manager that made them does.
@@ -28,7 +30,9 @@ private:
   KVECTOR<GRPSTRING*> names;
   KVECTOR<KVECTOR<SNDELEMENT*>*> lists;
 
-  SNDREGISTRY() = default;
+  KMUTEX* lock = nullptr; // owned
+
+  SNDREGISTRY();
   ~SNDREGISTRY();
   static SNDELEMENT* FindIn(KVECTOR<SNDELEMENT*>* list, const char16_t* element);
 };

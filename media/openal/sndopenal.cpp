@@ -147,6 +147,8 @@ SNDELEMENT* SNDOPENAL::LoadSound(const char16_t* name, bool stream)
     return LoadStream(name);
   if (SNDELEMENT* found = FindSound(name, false))
     return found;
+  // Decoded outside the lock, so that Update on another thread does not
+  // wait for the file.
   SNDFILE* file = OpenSoundFile(name, false);
   if (!file)
     return nullptr;
@@ -155,6 +157,13 @@ SNDELEMENT* SNDOPENAL::LoadSound(const char16_t* name, bool stream)
   element->SetDuration(file->GetDuration());
   if (file->GetChannels() != 0)
     element->SetSamples(file->GetTotalSamples() / file->GetChannels());
+  KMUTEXLOCK lock(mutex);
+  // Another thread may have loaded the same name meanwhile.
+  if (SNDELEMENT* found = FindSound(name, false))
+  {
+    delete element;
+    return found;
+  }
   loaded.Add(element);
   return element;
 }
@@ -201,6 +210,7 @@ SNDELEMENT* SNDOPENAL::FindStream(const char16_t* name)
 
 SNDELEMENT* SNDOPENAL::FindSound(const char16_t* name, bool stream)
 {
+  KMUTEXLOCK lock(mutex);
   if (!name)
     return nullptr;
   if (stream)
@@ -218,6 +228,7 @@ SNDELEMENT* SNDOPENAL::FindSound(const GRPSTRING& name, bool stream)
 
 bool SNDOPENAL::DeleteSound(SNDELEMENT* element)
 {
+  KMUTEXLOCK lock(mutex);
   StopSound(element);
   pending.Add(element);
   return true;
@@ -233,6 +244,7 @@ SNDOPENALSOURCE* SNDOPENAL::FindFreeVoice()
 
 SNDINSTANCE* SNDOPENAL::PlaySound(SNDELEMENT* element)
 {
+  KMUTEXLOCK lock(mutex);
   if (SNDOPENALSTREAMELEMENT* stream = dynamic_cast<SNDOPENALSTREAMELEMENT*>(element))
     return PlayStream(stream);
   SNDOPENALELEMENT* sound = dynamic_cast<SNDOPENALELEMENT*>(element);
@@ -270,6 +282,7 @@ SNDINSTANCE* SNDOPENAL::PlayStream(SNDOPENALSTREAMELEMENT* element)
 
 void SNDOPENAL::StopSound(SNDELEMENT* element)
 {
+  KMUTEXLOCK lock(mutex);
   // A stopped stream loses its handle; the next Update reclaims its voice.
   if (SNDOPENALSTREAMELEMENT* stream = dynamic_cast<SNDOPENALSTREAMELEMENT*>(element))
   {
@@ -290,6 +303,7 @@ void SNDOPENAL::StopSound(SNDELEMENT* element)
 
 SNDINSTANCE* SNDOPENAL::PauseSound(SNDELEMENT* element)
 {
+  KMUTEXLOCK lock(mutex);
   SNDOPENALELEMENT* sound = dynamic_cast<SNDOPENALELEMENT*>(element);
   SNDOPENALSOURCE* voice = sound ? sound->FindSource() : nullptr;
   if (!voice || !voice->IsPlaying())
@@ -300,6 +314,7 @@ SNDINSTANCE* SNDOPENAL::PauseSound(SNDELEMENT* element)
 
 bool SNDOPENAL::IsAnyPlaying()
 {
+  KMUTEXLOCK lock(mutex);
   for (int32_t i = 0; i < poolSize; i++)
     if (voices[i]->IsPlaying())
       return true;
@@ -308,12 +323,14 @@ bool SNDOPENAL::IsAnyPlaying()
 
 void SNDOPENAL::StopAll()
 {
+  KMUTEXLOCK lock(mutex);
   for (int32_t i = 0; i < poolSize; i++)
     voices[i]->Stop();
 }
 
 void SNDOPENAL::SetVolume(float volume)
 {
+  KMUTEXLOCK lock(mutex);
   for (int32_t i = 0; i < poolSize; i++)
     voices[i]->SetGain(volume);
   masterVolume = volume;
@@ -369,6 +386,7 @@ void SNDOPENAL::DeletePending()
 
 void SNDOPENAL::Update()
 {
+  KMUTEXLOCK lock(mutex);
   for (int32_t i = poolSize - 1; i >= 0; i--)
   {
     SNDOPENALSOURCE* voice = voices[i];

@@ -21,8 +21,9 @@ struct ALCcontext_struct;
 // The OpenAL back end of the sound manager: the default device with one
 // context, a pool of voices as large as the device grants, each sound file
 // decoded once into one buffer (or streamed), and a per-frame reclaim of
-// ended voices. Main thread only; the mutex guards the stream elements and
-// the stream reclaim for a thread running StreamLoop.
+// ended voices. Every list walks under one re-entrant mutex: the loader
+// thread loads and plays sounds while the main thread runs Update, and a
+// thread may run StreamLoop.
 class SNDOPENAL
 {
 public:
@@ -86,7 +87,7 @@ private:
   KVECTOR<SNDELEMENT*> pending;         // asked to be deleted
   KVECTOR<SNDOPENALELEMENT*> forgotten; // deleted from the list; owned
   KVECTOR<SNDOPENALSTREAMELEMENT*> streams; // owned, guarded by the mutex
-  KMUTEX* mutex = nullptr;                   // owned
+  KMUTEX* mutex = nullptr;                   // owned; guards every list
   std::atomic<bool> stopping{false};
   int32_t poolSize = 0;
   int32_t errorCode = 0;

@@ -1,0 +1,61 @@
+#include "scenexml/xmlscenefile.h"
+
+#include <memory>
+#include <string>
+
+#include "foundation/klogsink.h"
+#include "foundation/kreaderlimits.h"
+#include "graphics/grpobject.h"
+#include "platform/grpfile.h"
+#include "platform/moprafactory.h"
+#include "platform/pathmanager.h"
+#include "scenexml/aicontroller.h"
+#include "scenexml/ailogic.h"
+
+void XMLSCENEFILE::Fail(const char* source, const char16_t* file, const char* reason)
+{
+  KLOGSINK::Log(source, 4, "\"%ls\": %s", file ? file : u"", reason ? reason : "failed");
+}
+
+bool XMLSCENEFILE::ReadText(const char* source, const char16_t* file, GRPSTRING& text)
+{
+  GRPSTRING full(PATHMANAGER::GetInstance()->GetPath(u"graphics"));
+  full.Add(file ? file : u"");
+  std::unique_ptr<GRPFILE> handle(MOPRA::FACTORY::GetInstance()->CreateFile());
+  if (!handle || handle->Open(full.Get(), GRPFILE::MODE_READ) != 0)
+  {
+    Fail(source, file, "cannot be opened");
+    return false;
+  }
+  uint32_t size = handle->QuerySize();
+  if (size > KREADERLIMITS::SCENE_XML_MAX_FILE_BYTES)
+  {
+    Fail(source, file, "larger than the limit");
+    return false;
+  }
+  uint32_t count = size ? handle->ReadAll() : 0;
+  const uint8_t* bytes = handle->GetBuffer();
+  if (!count || !bytes)
+  {
+    Fail(source, file, "empty");
+    return false;
+  }
+  // A UTF-8 byte-order mark is not text.
+  uint32_t first = (count >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) ? 3 : 0;
+  std::u16string units;
+  units.reserve(count - first);
+  for (uint32_t i = first; i < count && bytes[i]; i++)
+    units.push_back((char16_t)bytes[i]);
+  text.Set(units);
+  return true;
+}
+
+AI::CONTROLLER* XMLSCENEFILE::StartLogic(GRPOBJECT* target)
+{
+  AI::LOGIC* logic = new AI::LOGIC();
+  target->SetLogic(logic);
+  AI::CONTROLLER* controller = new AI::CONTROLLER();
+  controller->SetObject(target);
+  logic->AddController(controller);
+  return controller;
+}

@@ -1,0 +1,28 @@
+#ifndef MOPRA_SCENEXML_XMLSCENEFILE_H
+#define MOPRA_SCENEXML_XMLSCENEFILE_H
+
+#include "foundation/grpstring.h"
+
+class GRPOBJECT;
+namespace AI
+{
+class CONTROLLER;
+}
+
+// What both scene description readers do around the sections: read the
+// file, report a failure, give the target a fresh behaviour logic.
+class XMLSCENEFILE
+{
+public:
+  // The file of the "graphics" folder, one unit per byte (a UTF-8
+  // byte-order mark skipped, a 0 byte ends the text); false with one line
+  // from source when it cannot be read, is empty or too large.
+  static bool ReadText(const char* source, const char16_t* file, GRPSTRING& text);
+  // One line from source naming the file and the reason.
+  static void Fail(const char* source, const char16_t* file, const char* reason);
+  // A new logic on the target (the old one deleted) holding one controller
+  // that knows the target; that controller.
+  static AI::CONTROLLER* StartLogic(GRPOBJECT* target);
+};
+
+#endif

@@ -1,0 +1,56 @@
+// The sound manager and the sound registry used from two threads at once: a
+// worker loads, registers and plays while the main thread runs the frame
+// step and looks sounds up (as the loader pass does with scene sounds).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "platform/sndregistry.h"
+#include "tests/media/wavesound.h"
+
+using namespace WAVESOUNDTOOLS;
+
+TEST_F(WAVESOUND, WorkerLoadsAndPlaysWhileTheMainThreadUpdates)
+{
+  const int count = 48;
+  Start("wave", 16);
+  ASSERT_TRUE(manager->IsActive());
+  MakeTone("tone0.wav", 440, 0.05);
+  for (int i = 1; i < count; i++)
+    std::filesystem::copy_file(resources + "/sounds/tone0.wav", resources + "/sounds/tone" + std::to_string(i) + ".wav");
+
+  std::atomic<bool> done{false};
+  std::atomic<int> played{0};
+  std::thread worker([&] {
+    SNDREGISTRY* registry = SNDREGISTRY::GetInstance();
+    for (int i = 0; i < count; i++)
+    {
+      GRPSTRING name(("tone" + std::to_string(i) + ".wav").c_str());
+      // Two groups: the list of names grows while the main thread reads it.
+      registry->Add(name, GRPSTRING(i % 2 ? u"odd" : u"even"));
+      if (manager->PlaySound(manager->FindSound(name.Get(), false)))
+        played++;
+    }
+    done = true;
+  });
+  int frames = 0;
+  while (!done || frames < 3)
+  {
+    manager->Update();
+    SNDREGISTRY::GetInstance()->Find(u"tone1.wav", u"odd");
+    manager->FindSound(u"tone0.wav", false);
+    manager->IsAnyPlaying();
+    frames++;
+  }
+  worker.join();
+  KVECTOR<SNDELEMENT*>* even = SNDREGISTRY::GetInstance()->GetGroup(u"even");
+  KVECTOR<SNDELEMENT*>* odd = SNDREGISTRY::GetInstance()->GetGroup(u"odd");
+  ASSERT_NE(even, nullptr);
+  ASSERT_NE(odd, nullptr);
+  EXPECT_EQ(even->size + odd->size, (uint32_t)count);
+  EXPECT_GT(played.load(), 0);
+  SNDREGISTRY::DelInstance();
+}
