@@ -18,6 +18,7 @@
 #include "graphics/windows/grpwindowsfactory.h"
 #include "images/grpimagemanager.h"
 #include "import/grpfile3dfbx.h"
+#include "import/grpmodelfbx.h"
 #include "import/grploader.h"
 #include "import/grploaderinterface.h"
 #include "import/grploaderpass.h"
@@ -70,6 +71,7 @@ void GRPAPPLICATION::RegisterMakers()
   GRPFACTORY::SetAnimationMaker(GRPANIMATION::CONTROL::Make);
   GRPLOADERPASS::Register();
   GRPFILE3DFBX::Register();
+  GRPMODELFBX::Register();
   GRPTEXTELEMENT::Register();
   GRPDEBUGGER::Register();
   GRPPASSMANAGER::RegisterType("widget", GRPWIDGETPASS::Make);
