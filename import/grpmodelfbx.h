@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "foundation/grpcolor.h"
@@ -29,6 +30,7 @@ class GRPTEXTURE;
 class GRPANIMATABLE;
 namespace GRPANIMATION
 {
+class CONTROL;
 class CURVE;
 class LAYER;
 class NODE;
@@ -265,17 +267,63 @@ public:
   GRPMATRIX ReadMatrix(const FBXNODE* node);
 
   // ---- Materials, textures, videos, deformers, poses, animation ----
-  // The connections and builders of these kinds live in their own files;
-  // until they are there, these leave such connections unhandled.
-  bool LinkOtherObjects(int64_t child, int32_t childKind, int64_t parent, int32_t parentKind) { return false; }
+  // (grpmodelfbxmaterials.cpp, grpmodelfbxdeformers.cpp,
+  // grpmodelfbxanimation.cpp)
+  // The named material of the library, made and read on first use.
+  GRPMATERIAL* GetMaterial(FBXNODE* node);
+  // The library's texture of the picture's file name (made empty when
+  // absent), or a 3ds Max cube texture; null when the object names neither.
+  GRPTEXTURE* GetTexture(FBXNODE* node);
+  // The embedded picture, or the library's or the "graphics" folder's one
+  // of the file name; null (one log line) when none can be had.
+  GRPIMAGE* GetVideoImage(FBXNODE* node);
+  // Material layer of a texture linked with that property; -1: not added.
+  static int32_t GetTextureLayer(std::string_view property);
+  GRPSKIN* GetSkin(FBXNODE* node);
+  GRPSKIN::CLUSTER* GetCluster(FBXNODE* node);
+  GRPSUBDEFORMER* GetChannel(FBXNODE* node);
+  // Registers the pose's entries by the id of their object.
+  void ReadPose(FBXNODE* node);
+  // The control's stack of the stack number, made on first use (null
+  // without an animation control).
+  GRPANIMATION::STACK* GetStack(FBXNODE* node);
+  // The stack's first layer, or the one layer of this load; null without
+  // the stack.
+  GRPANIMATION::LAYER* GetLayer(FBXNODE* node);
+  GRPANIMATION::NODE* GetCurveNode(FBXNODE* node);
+  // A new curve with the node's key arrays.
+  GRPANIMATION::CURVE* ReadCurve(FBXNODE* node);
+  static int32_t GetPropertyChannel(std::string_view name);
+  static int32_t GetComponent(std::string_view name);
+  // The connections of these kinds; false when the pair is not one of them.
+  bool LinkOtherObjects(int64_t child, int32_t childKind, int64_t parent, int32_t parentKind);
   bool LinkOtherProperty(int64_t child, int32_t childKind, int64_t parent, int32_t parentKind,
-                         std::string_view property)
-  {
-    return false;
-  }
-  void ReadPose(FBXNODE* node) {}
-  // Frees what those builders made that no owner took.
-  void ReleaseOthers() {}
+                         std::string_view property);
+  // Frees what those builders made that no owner took; runs before the
+  // reader's own registry is emptied (it looks at elements and poses).
+  void ReleaseOthers();
+
+protected:
+  GRPTEXTURE* GetCubeTexture(FBXNODE* node, FBXNODE* block);
+  GRPIMAGE* GetEmbeddedImage(const std::vector<FBXNODE*>& children, size_t content, std::string_view file);
+  bool LinkDeformer(int64_t child, int32_t childKind, int64_t parent, int32_t parentKind);
+  void LinkBlendShape(int64_t id, FBXGEOMETRY* geometry);
+  void LinkShape(int64_t shape, GRPSUBDEFORMER* channel);
+  void ReleaseDeformers();
+  GRPANIMATION::CONTROL* GetControl() const;
+  bool LinkAnimation(int64_t child, int32_t childKind, int64_t parent, int32_t parentKind);
+  bool LinkAnimationProperty(int64_t child, int32_t childKind, int64_t parent, int32_t parentKind,
+                             std::string_view property);
+  void ReleaseAnimation();
+
+  // Skins and clusters that joined an owner.
+  std::unordered_set<const void*> handed;
+  // The layer of this load until its stack takes it.
+  GRPANIMATION::LAYER* layer = nullptr;
+  std::unordered_map<int64_t, GRPANIMATION::NODE*> curveNodes;
+  std::unordered_set<int64_t> readCurves;
+
+public:
   // ---- end ----
 
 protected:
