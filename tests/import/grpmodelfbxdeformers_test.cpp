@@ -300,12 +300,13 @@ TEST(GRPMODELFBXDEFORMERS, GeneratedSkinnedStripThroughTheFrontEnd)
     ASSERT_NE(material, nullptr);
     GRPTEXTURE* texture = material->GetLayer(0);
     ASSERT_NE(texture, nullptr);
-    // 2 x 2 pixels, the bottom row red and the top row blue.
+    // 4 x 8 pixels, the lower half red and the upper half blue.
     ASSERT_EQ(texture->GetFrameCount(), 1);
-    EXPECT_EQ(texture->GetWidth(), 2.0f);
+    EXPECT_EQ(texture->GetWidth(), 4.0f);
+    EXPECT_EQ(texture->GetHeight(), 8.0f);
     const uint8_t* pixels = texture->GetFramePixels(0);
     int bytes = texture->GetBytesPerPixel();
-    const uint8_t* top = pixels + 3 * bytes;
+    const uint8_t* top = pixels + 7 * 4 * bytes;
     EXPECT_EQ(pixels[0], 255);
     EXPECT_EQ(pixels[2], 0);
     EXPECT_EQ(top[0], 0);

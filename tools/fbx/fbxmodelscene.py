@@ -9,8 +9,9 @@ writes to FOLDER:
 - "skinned-textured.fbx": two bones "Hips" and "Arm" (at y = 1), a strip
   of four triangles from y = 0 to y = 2 whose upper half follows "Arm",
   "Arm" turning 90 degrees about z in one second (linear keys); the
-  material "Material::Stripes" shows an embedded 2 x 2 picture, red below
-  and blue above (texture v = y / 2), its "Content" on one line;
+  material "Material::Stripes" shows an embedded 4 x 8 picture, red below
+  and blue above (texture v = y / 2), its "Content" on one line; the
+  material has no specular highlight;
 - "skinned-textured-split.fbx": the same with the "Content" split over
   continuation lines, as exporters write long pictures, in CR LF.
 """
@@ -33,7 +34,7 @@ def skinned_textured_scene():
     uvs = [(points[c][0], points[c][1] / 2.0) for c in corners]
     body = scene.add_mesh("Body", points, triangles, normals=[(0, 0, 1)] * len(corners), uvs=uvs)
     scene.add_skin(body, {hips: [(0, 1.0), (1, 1.0), (2, 1.0), (3, 1.0)], arm: [(4, 1.0), (5, 1.0)]})
-    scene.add_material(body, "Stripes", "stripes.png", content=fbxtext.png([[BLUE, BLUE], [RED, RED]]))
+    scene.add_material(body, "Stripes", "stripes.png", content=fbxtext.png([[BLUE] * 4] * 4 + [[RED] * 4] * 4))
     take = scene.add_animation("Bend")
     take.add_curves(arm, "Lcl Rotation", {"Z": [(0.0, 0.0), (1.0, 90.0)]})
     return scene
@@ -44,6 +45,15 @@ def with_video_path(text):
     return text.replace("\t\tType: \"Clip\"\n\t\tRelativeFilename: \"stripes.png\"\n",
                         "\t\tType: \"Clip\"\n\t\tFilename: \"C:\\models\\stripes.png\"\n"
                         "\t\tRelativeFilename: \"stripes.png\"\n")
+
+
+def with_material_properties(text):
+    """The material carries the specular terms exporters write (no
+    highlight), so that the lit picture shows the texture's colours."""
+    line = "\t\t\tP: \"DiffuseColor\", \"Color\", \"\", \"A\",1,1,1\n"
+    return text.replace(line, line + "\t\t\tP: \"SpecularColor\", \"Color\", \"\", \"A\",0,0,0\n"
+                        "\t\t\tP: \"ShininessExponent\", \"Number\", \"\", \"A\",20\n"
+                        "\t\t\tP: \"Shininess\", \"Number\", \"\", \"A\",20\n", 1)
 
 
 def split_content(text, width=16):
@@ -64,7 +74,7 @@ def split_content(text, width=16):
 
 
 if __name__ == "__main__":
-    text = with_video_path(skinned_textured_scene().write())
+    text = with_material_properties(with_video_path(skinned_textured_scene().write()))
     files = {"skinned-textured.fbx": text, "skinned-textured-split.fbx": split_content(text).replace("\n", "\r\n")}
     for name, body in files.items():
         with open(os.path.join(sys.argv[1], name), "w", newline="") as f:
