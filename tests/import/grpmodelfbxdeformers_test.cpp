@@ -19,6 +19,8 @@
 #include "geometry/grpsubdeformer.h"
 #include "graphics/grpelement.h"
 #include "graphics/grpmaterial.h"
+#include "graphics/grpmesh.h"
+#include "graphics/grpmateriallibrary.h"
 #include "graphics/grpnode.h"
 #include "graphics/grpobject.h"
 #include "graphics/grptexture.h"
@@ -321,4 +323,64 @@ TEST(GRPMODELFBXDEFORMERS, GeneratedSkinnedStripThroughTheFrontEnd)
     delete object;
   }
   GRPMODEL::RegisterReader("fbx", nullptr);
+}
+
+TEST(GRPMODELFBXDEFORMERS, BlendShapeChannelDrivenByItsCurve)
+{
+  IMPORTFOLDER folder;
+  // A blend shape on the triangle: channel "Smile" moves point 2 up by 1;
+  // its "DeformPercent" runs from 0 to 100 in one second. The material's
+  // diffuse colour is animated too.
+  LOAD load(Scene(SKINNED + "  Deformer: 410, \"Deformer::Morph\", \"BlendShape\" {\n  }\n"
+                            "  Deformer: 411, \"SubDeformer::Smile\", \"BlendShapeChannel\" {\n"
+                            "    DeformPercent: 0\n  }\n"
+                            "  Geometry: 210, \"Geometry::Smile\", \"Shape\" {\n"
+                            "    Indexes: *1 {\n      a: 2\n    }\n    Vertices: *3 {\n      a: 0,1,0\n    }\n  }\n"
+                            "  Material: 500, \"Material::Glow\", \"\" {\n  }\n"
+                            "  AnimationStack: 800, \"AnimStack::Take\", \"\" {\n    Properties70:  {\n"
+                            "      P: \"LocalStop\", \"KTime\", \"Time\", \"\",46186158000\n    }\n  }\n"
+                            "  AnimationLayer: 801, \"AnimLayer::Base\", \"\" {\n  }\n"
+                            "  AnimationCurveNode: 812, \"AnimCurveNode::DeformPercent\", \"\" {\n"
+                            "    Properties70:  {\n      P: \"d|DeformPercent\", \"Number\", \"\", \"A\",0\n    }\n  }\n"
+                            "  AnimationCurve: 813, \"AnimCurve::\", \"\" {\n    KeyTime: *2 {\n      a: 0,46186158000\n"
+                            "    }\n    KeyValueFloat: *2 {\n      a: 0,100\n    }\n    KeyAttrFlags: *1 {\n"
+                            "      a: 4\n    }\n    KeyAttrRefCount: *1 {\n      a: 2\n    }\n  }\n"
+                            "  AnimationCurveNode: 814, \"AnimCurveNode::DiffuseColor\", \"\" {\n  }\n",
+                  SKINNEDLINKS + "  C: \"OO\",500,100\n  C: \"OO\",410,200\n  C: \"OO\",411,410\n  C: \"OO\",210,411\n"
+                                 "  C: \"OO\",801,800\n  C: \"OO\",812,801\n  C: \"OO\",814,801\n"
+                                 "  C: \"OP\",812,411, \"DeformPercent\"\n  C: \"OP\",813,812, \"d|DeformPercent\"\n"
+                                 "  C: \"OP\",814,500, \"DiffuseColor\"\n"));
+  ASSERT_NE(load.result, nullptr);
+  GRPELEMENT* element = load.object->GetElements()->data[0];
+  auto* morph = dynamic_cast<GRPDEFORMER*>(element->GetMorphDeformer());
+  ASSERT_NE(morph, nullptr);
+  EXPECT_TRUE(*morph->GetName() == u"Deformer::Morph");
+  EXPECT_EQ(morph->GetID(), 410);
+  EXPECT_TRUE(morph->IsSetUp());
+  ASSERT_EQ(morph->GetSubDeformers()->values.size, 1u);
+  GRPSUBDEFORMER* smile = morph->GetSubDeformers()->values.data[0];
+  EXPECT_TRUE(*smile->GetName() == u"SubDeformer::Smile");
+  EXPECT_EQ(smile->GetDeformer(), morph);
+  ASSERT_NE(smile->GetShape(), nullptr);
+  EXPECT_TRUE(*smile->GetShape()->GetName() == u"Geometry::Smile");
+  // The shape's offsets went into the mesh read for the deformer's element:
+  // the corner of point 2 moves up by 1 with channel 0.
+  GRPMESH* mesh = element->GetMesh();
+  ASSERT_EQ(mesh->GetVertexCount(), 3);
+  const float* corner = mesh->GetVertexData() + 2 * 58;
+  EXPECT_EQ(corner[22], 0.0f);
+  EXPECT_EQ(corner[23], 1.0f);
+  EXPECT_EQ(mesh->GetVertexData()[23], 0.0f);
+
+  GRPANIMATION::LAYER* layer = ControlOf(load.object)->GetStack(0)->GetLayers()->data[0];
+  ASSERT_EQ(layer->GetNodes()->size, 2u);
+  GRPANIMATION::NODE* percent = layer->GetNodes()->data[0];
+  EXPECT_EQ(percent->GetTarget(), smile);
+  EXPECT_EQ(percent->GetPropertyType(), 21);
+  EXPECT_NE(percent->GetCurves()->Get(8), nullptr);
+  GRPANIMATION::NODE* glow = layer->GetNodes()->data[1];
+  EXPECT_EQ(glow->GetTarget(), GRPMATERIALLIBRARY::GetInstance()->FindMaterial(u"Material::Glow"));
+  EXPECT_EQ(glow->GetPropertyType(), 5);
+  ControlOf(load.object)->StopAllAtFrame(15);
+  EXPECT_NEAR(smile->GetWeight(), 50.0f, 0.01f);
 }
