@@ -15,6 +15,7 @@
 #include "graphics/grpnode.h"
 #include "graphics/grpobject.h"
 #include "import/fbxfields.h"
+#include "import/grploader.h"
 #include "platform/pathmanager.h"
 
 namespace
@@ -111,6 +112,7 @@ GRPOBJECT* GRPMODELFBX::Read(std::string_view bytes, int32_t stack)
   root->values = {"0", "Model::RootNode", "Null"};
   root->parsed = true;
   ParseBody(text.data(), text.data() + text.size(), root);
+  Progress(10.0f);
   if (const char* refusal = Refusal())
   {
     KLOGSINK::Log(SOURCE, 4, "\"%ls\": %s", filePath.Get(), refusal);
@@ -126,6 +128,7 @@ GRPOBJECT* GRPMODELFBX::Read(std::string_view bytes, int32_t stack)
   if (stack < 1)
     stackNumber = control ? (int32_t)control->GetStacks()->keys.size : 0;
   GRPOBJECT* result = Build();
+  Progress(100.0f);
   if (shortMatrices)
     KLOGSINK::Log(SOURCE, 3, "\"%ls\": %u matrices with fewer than 16 numbers left identity", filePath.Get(),
                   shortMatrices);
@@ -195,6 +198,12 @@ void GRPMODELFBX::Release()
   userValues = false;
   shortMatrices = 0;
   skippedEntries = 0;
+}
+
+void GRPMODELFBX::Progress(float percent)
+{
+  SetProgressBase(percent);
+  NotifyObservers(GRPSUBJECT_EVENT_LOADPROGRESS, this);
 }
 
 // ---------------------------------------------------------------------------

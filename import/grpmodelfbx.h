@@ -337,6 +337,8 @@ protected:
   void LinkGeometry(int64_t child, int64_t parent);
   void LinkLine(int64_t child, int64_t parent);
   void SetParentSafely(GRPNODE* child, GRPNODE* parent);
+  // Sets the progress and tells the observers (event 17).
+  void Progress(float percent);
   void AddShapeOffsets(float* points, size_t count, const FBXGEOMETRY* geometry);
   void AddInfluences(float* points, size_t count, const FBXGEOMETRY* geometry);
 

@@ -70,7 +70,9 @@ GRPOBJECT* GRPMODELFBX::Build()
 {
   ReadGlobalSettings();
   IndexObjects();
+  Progress(20.0f);
   ReadConnections();
+  Progress(80.0f);
   for (auto& entry : objects)
     if (GetObjectKind(entry.second) == FBX::CONNECTION_POSE)
       ReadPose(entry.second);
