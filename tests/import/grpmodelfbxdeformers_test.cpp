@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring> // memcpy
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "geometry/grpanimationcontrol.h"
 #include "geometry/grpanimationcurve.h"
@@ -383,4 +386,22 @@ TEST(GRPMODELFBXDEFORMERS, BlendShapeChannelDrivenByItsCurve)
   EXPECT_EQ(glow->GetPropertyType(), 5);
   ControlOf(load.object)->StopAllAtFrame(15);
   EXPECT_NEAR(smile->GetWeight(), 50.0f, 0.01f);
+}
+
+TEST(GRPMODELFBXDEFORMERS, EveryPrefixOfTheSkinnedTexturedStrip)
+{
+  // Truncations cut pictures, clusters, poses and curves anywhere: nothing
+  // crashes, reads past the text or leaks (ASan), each in a buffer of its
+  // own size.
+  std::ifstream file(std::string(MOPRA_TEST_DATA) + "/skinned-textured-split.fbx", std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_GT(text.size(), 1000u);
+  for (size_t size = 0; size <= text.size(); size++)
+  {
+    std::vector<char> bytes(text.begin(), text.begin() + (std::ptrdiff_t)size);
+    LOGCAPTURE log;
+    LOAD load(std::string(bytes.data(), bytes.size()));
+    EXPECT_TRUE(load.result == nullptr || load.result == load.object);
+    GRPMATERIALLIBRARY::DelInstance();
+  }
 }
