@@ -398,6 +398,19 @@ TEST(GRPMODELFBX, ModelsAreFoundBeforeTheyAreMade)
   GRPMATERIALLIBRARY::DelInstance();
 }
 
+TEST(GRPMODELFBX, ACancelledLoadLinksNoFurther)
+{
+  GRPMODELFBX reader;
+  GRPOBJECT object;
+  reader.SetObject(&object);
+  reader.SetCancel(true);
+  std::string objects = Object("Model", 1, "Model::A", "Null") + Object("Model", 2, "Model::B", "Null");
+  ASSERT_EQ(reader.LoadText(File(objects, OO(1, 0) + OO(2, 1)), u"a.fbx"), &object);
+  EXPECT_EQ(object.GetNode(u"Model::A"), nullptr);
+  EXPECT_TRUE(*object.GetRootNode()->GetName() == "Model::RootNode");
+  GRPMATERIALLIBRARY::DelInstance();
+}
+
 TEST(GRPMODELFBX, CamerasAndLights)
 {
   std::string objects =
