@@ -666,6 +666,15 @@ TEST(GRPMODELFBX, MatchesTheTextReaderOnTheFixtures)
       ASSERT_NE(mine, nullptr) << name;
       EXPECT_EQ(Triangles(mine->GetMesh()), Triangles(theirs->GetMesh())) << name;
     }
+    // CR LF reads like LF.
+    std::string crlf;
+    for (char c : text)
+      crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    LOADED again(crlf);
+    ASSERT_EQ(again.result, again.object) << name;
+    ASSERT_EQ(again.object->GetElements()->size, loaded.object->GetElements()->size) << name;
+    for (uint32_t k = 0; k < loaded.object->GetElements()->size; k++)
+      EXPECT_EQ(Triangles(again.Mesh(k)), Triangles(loaded.Mesh(k))) << name;
   }
 }
 
