@@ -1,6 +1,7 @@
 // The FBX model reader (GRPMODELFBX) through the model front end on the
 // generated mesh file of about 50 MB, no GL: the whole load (node tree,
-// arrays, scene, 58-float mesh) against a plain read of the same file.
+// arrays, scene, 58-float mesh), the text alone (node tree and the
+// geometry's arrays, no mesh), and a plain read of the same file.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -29,7 +30,11 @@ const std::string& File()
   std::filesystem::path base = std::filesystem::temp_directory_path() / "mopra_modelfbx_bench";
   std::filesystem::create_directories(base / "graphics");
   path = (base / "graphics" / "bench.fbx").string();
-  std::ofstream(path, std::ios::binary) << FBXBENCHMESH::Generate();
+  std::string text = FBXBENCHMESH::Generate();
+  std::error_code missing;
+  // A file left by an earlier run is kept when it is the same.
+  if (std::filesystem::file_size(path, missing) != text.size())
+    std::ofstream(path, std::ios::binary) << text;
   PATHMANAGER* paths = PATHMANAGER::GetInstance();
   paths->SetBasePath(GRPSTRING(base.string()).Get());
   paths->AddPath(u"graphics");
@@ -65,6 +70,31 @@ static void ModelFbxLoad(benchmark::State& state)
   state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)std::filesystem::file_size(File()));
 }
 BENCHMARK(ModelFbxLoad)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+static void ModelFbxText(benchmark::State& state)
+{
+  std::ifstream file(File(), std::ios::binary);
+  std::string text(std::filesystem::file_size(File()), '\0');
+  file.read(&text[0], (std::streamsize)text.size());
+  for (auto _ : state)
+  {
+    GRPMODELFBX reader;
+    FBXNODE root;
+    reader.ParseBody(text.data(), text.data() + text.size(), &root);
+    FBXNODE* objects = nullptr;
+    for (FBXNODE* child : root.children)
+      if (child->name == "Objects:")
+        objects = reader.ParseNode(child);
+    FBXGEOMETRY* geometry = objects ? reader.GetGeometry(objects->GetChild(0)) : nullptr;
+    if (!geometry || geometry->layers.size() != 4)
+    {
+      state.SkipWithError("file not read");
+      break;
+    }
+  }
+  state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)text.size());
+}
+BENCHMARK(ModelFbxText)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 static void ModelFbxPlainRead(benchmark::State& state)
 {

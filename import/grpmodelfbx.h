@@ -331,6 +331,7 @@ protected:
   // Why the text is no FBX 7 scene, or null.
   const char* Refusal();
   void PrepareTarget();
+  // False when the load was cancelled between two connections.
   bool ReadConnections();
   void IndexObjects();
   void LinkModelProperties(GRPNODE* node, FBXNODE* block);

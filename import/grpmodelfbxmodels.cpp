@@ -108,6 +108,7 @@ void GRPMODELFBX::LinkModelProperties(GRPNODE* node, FBXNODE* model)
       {"GeometricScaling", &GRPNODE::SetGeometricScaling, &GRPNODE::SetHasGeometricScaling},
       {"PreRotation", &GRPNODE::SetPreRotation, &GRPNODE::SetHasPreRotation},
       {"PostRotation", &GRPNODE::SetPostRotation, &GRPNODE::SetHasPostRotation},
+      {"ScalingOffset", &GRPNODE::SetScalingOffset, &GRPNODE::SetHasScalingOffset},
   };
   static const struct
   {
@@ -136,7 +137,12 @@ void GRPMODELFBX::LinkModelProperties(GRPNODE* node, FBXNODE* model)
         return;
       }
     GRPSTRING value = FBXFIELDS::Text(property->GetValue(4));
-    if (name == "Visibility")
+    if (name == "InheritType")
+    {
+      if (PropertyNumber(property, 4) == 1)
+        node->SetInheritType(1);
+    }
+    else if (name == "Visibility")
       node->SetVisibility((double)(int64_t)PropertyNumber(property, 4));
     else if (name == "UserValue")
     {

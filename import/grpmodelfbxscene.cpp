@@ -123,9 +123,12 @@ bool GRPMODELFBX::ReadConnections()
   if (!section)
     return true;
   // Object to object first, then object to property, each in file order.
+  // A cancelled load links no further; what is linked is finished.
   for (char pass : {'O', 'P'})
     for (FBXNODE* line : section->children)
     {
+      if (IsCancelled())
+        return false;
       std::string_view type = line->GetValue(0);
       if (line->name != "C:" || type.size() < 2 || type[1] != pass)
         continue;

@@ -319,14 +319,15 @@ TEST(GRPMODELFBX, ObjectKinds)
 
 TEST(GRPMODELFBX, ModelsAndWorldMatrices)
 {
-  // The node rule with the FBX transform: T x Rpre x R x Rpost^-1 x S and
-  // the geometric transform apart.
+  // The FBX transform: T x Rpre x R x Rpost^-1 x Soff x S, the geometric
+  // transform apart.
   std::string a = Object(
       "Model", 10, "Model::A", "Null",
       P("Lcl Translation", "Lcl Translation", "1,2,3") + P("Lcl Rotation", "Lcl Rotation", "10,20,30") +
           P("Lcl Scaling", "Lcl Scaling", "2,1,0.5") + P("PreRotation", "Vector3D", "-90,0,0") +
           P("PostRotation", "Vector3D", "0,45,15") + P("GeometricTranslation", "Vector3D", "0,0,4") +
           P("GeometricRotation", "Vector3D", "0,90,0") + P("GeometricScaling", "Vector3D", "3,3,3") +
+          P("ScalingOffset", "Vector3D", "0.5,0,-1") + P("InheritType", "enum", "1") +
           P("Visibility", "Visibility", "0") + P("UserMask", "KString", "\"early\"") +
           P("UserValue", "Number", "\"2.5\"") + P("UserMask", "KString", "\"m\"") +
           P("align", "KString", "\"center\"") + P("color", "ColorRGB", "0.5,0.25,1"));
@@ -346,8 +347,10 @@ TEST(GRPMODELFBX, ModelsAndWorldMatrices)
     node->Update();
   nb->UpdateWorldMatrix();
   glm::mat4 r = Euler(glm::vec3(-90, 0, 0)) * Euler(glm::vec3(10, 20, 30)) * glm::inverse(Euler(glm::vec3(0, 45, 15)));
-  glm::mat4 local =
-      glm::translate(glm::mat4(1.0f), glm::vec3(1, 2, 3)) * r * glm::scale(glm::mat4(1.0f), glm::vec3(2, 1, 0.5f));
+  glm::mat4 local = glm::translate(glm::mat4(1.0f), glm::vec3(1, 2, 3)) * r *
+                    glm::translate(glm::mat4(1.0f), glm::vec3(0.5f, 0, -1)) *
+                    glm::scale(glm::mat4(1.0f), glm::vec3(2, 1, 0.5f));
+  EXPECT_EQ(na->GetInheritType(), 1u);
   ExpectMatrix(*nb->GetWorldMatrix(), local * glm::translate(glm::mat4(1.0f), glm::vec3(0, 5, 0)), "world");
   ExpectMatrix(*na->GetGeometricMatrix(),
                glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, 4)) * Euler(glm::vec3(0, 90, 0)) *
@@ -392,6 +395,19 @@ TEST(GRPMODELFBX, ModelsAreFoundBeforeTheyAreMade)
   uint32_t nodes = object.GetNodes()->size;
   ASSERT_EQ(reader.LoadText(File(objects, OO(1, 0) + OO(2, 3)), u"a.fbx"), &object);
   EXPECT_EQ(object.GetNodes()->size, nodes);
+  GRPMATERIALLIBRARY::DelInstance();
+}
+
+TEST(GRPMODELFBX, ACancelledLoadLinksNoFurther)
+{
+  GRPMODELFBX reader;
+  GRPOBJECT object;
+  reader.SetObject(&object);
+  reader.SetCancel(true);
+  std::string objects = Object("Model", 1, "Model::A", "Null") + Object("Model", 2, "Model::B", "Null");
+  ASSERT_EQ(reader.LoadText(File(objects, OO(1, 0) + OO(2, 1)), u"a.fbx"), &object);
+  EXPECT_EQ(object.GetNode(u"Model::A"), nullptr);
+  EXPECT_TRUE(*object.GetRootNode()->GetName() == "Model::RootNode");
   GRPMATERIALLIBRARY::DelInstance();
 }
 
@@ -596,7 +612,8 @@ TEST(GRPMODELFBX, SharedGeometryDrawsOneMesh)
 {
   std::string objects = Object("Model", 10, "Model::One", "Mesh") + Object("Model", 11, "Model::Two", "Mesh") +
                         Mesh(40, "0,0,0,1,0,0,0,1,0", "0,1,-3");
-  LOADED loaded(File(objects, OO(10, 0) + OO(11, 0) + OO(40, 10) + OO(40, 11)));
+  std::string text = File(objects, OO(10, 0) + OO(11, 0) + OO(40, 10) + OO(40, 11));
+  LOADED loaded(text);
   ASSERT_EQ(loaded.result, loaded.object);
   KVECTOR<GRPELEMENT*>* elements = loaded.object->GetElements();
   ASSERT_EQ(elements->size, 2u);
@@ -605,6 +622,9 @@ TEST(GRPMODELFBX, SharedGeometryDrawsOneMesh)
   EXPECT_EQ(elements->data[0]->GetMesh(), elements->data[1]->GetMesh());
   EXPECT_FALSE(elements->data[0]->IsMeshShared());
   EXPECT_TRUE(elements->data[1]->IsMeshShared());
+  // Loading it again adds no element for models the target draws already.
+  ASSERT_EQ(loaded.reader.LoadText(text, u"again.fbx"), loaded.object);
+  EXPECT_EQ(elements->size, 2u);
   // The object's destruction frees the mesh once (ASan).
 }
 
@@ -646,6 +666,15 @@ TEST(GRPMODELFBX, MatchesTheTextReaderOnTheFixtures)
       ASSERT_NE(mine, nullptr) << name;
       EXPECT_EQ(Triangles(mine->GetMesh()), Triangles(theirs->GetMesh())) << name;
     }
+    // CR LF reads like LF.
+    std::string crlf;
+    for (char c : text)
+      crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    LOADED again(crlf);
+    ASSERT_EQ(again.result, again.object) << name;
+    ASSERT_EQ(again.object->GetElements()->size, loaded.object->GetElements()->size) << name;
+    for (uint32_t k = 0; k < loaded.object->GetElements()->size; k++)
+      EXPECT_EQ(Triangles(again.Mesh(k)), Triangles(loaded.Mesh(k))) << name;
   }
 }
 
