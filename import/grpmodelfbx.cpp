@@ -329,7 +329,7 @@ std::vector<T> ReadArray(const FBXNODE* node, int64_t count, READ read, int64_t*
   count = std::min<int64_t>(count, GRPMODELFBX::GetArrayCount(node));
   if (count <= 0)
     return result;
-  result.assign((size_t)count, T());
+  result.reserve((size_t)count);
   const char* at = node->body;
   const char* end = at + node->bodyLength;
   const char* colon = (const char*)memchr(at, ':', (size_t)(end - at));
@@ -339,7 +339,7 @@ std::vector<T> ReadArray(const FBXNODE* node, int64_t count, READ read, int64_t*
     while (at < end && (*at == ' ' || *at == '\t' || *at == '\r' || *at == '\n'))
       at++;
     const char* before = at;
-    result[(size_t)k] = (T)read(at, end);
+    result.push_back((T)read(at, end));
     if (at != before && got)
       ++*got;
     if (at == before)
@@ -353,6 +353,8 @@ std::vector<T> ReadArray(const FBXNODE* node, int64_t count, READ read, int64_t*
     if (at < end && *at == ',')
       at++;
   }
+  // Numbers the body lacks are 0.
+  result.resize((size_t)count);
   return result;
 }
 } // namespace
