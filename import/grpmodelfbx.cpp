@@ -34,26 +34,35 @@ inline bool EndsField(char c)
 }
 
 // The position of the brace that closes a body starting at at (depth 1),
-// or end when the text ends first. Braces inside quotes do not count.
+// or end when the text ends first. Braces inside quotes do not count; a
+// line feed ends an unclosed quote. Runs without braces or quotes (the
+// numbers of arrays) are skipped with memchr.
 const char* FindClosingBrace(const char* at, const char* end)
 {
   int64_t depth = 1;
-  bool quoted = false;
-  for (; at < end; at++)
+  while (at < end)
   {
-    char c = *at;
-    if (c == '"')
-      quoted = !quoted;
-    else if (quoted)
+    const char* stop = (const char*)memchr(at, '}', (size_t)(end - at));
+    if (!stop)
+      stop = end;
+    if (const char* open = (const char*)memchr(at, '{', (size_t)(stop - at)))
+      stop = open;
+    if (const char* quote = (const char*)memchr(at, '"', (size_t)(stop - at)))
+      stop = quote;
+    if (stop == end)
+      return end;
+    at = stop + 1;
+    if (*stop == '"')
     {
-      // A line feed ends an unclosed quote.
-      if (c == '\n')
-        quoted = false;
+      while (at < end && *at != '"' && *at != '\n')
+        at++;
+      if (at < end)
+        at++;
     }
-    else if (c == '{')
+    else if (*stop == '{')
       depth++;
-    else if (c == '}' && --depth == 0)
-      return at;
+    else if (--depth == 0)
+      return stop;
   }
   return end;
 }
@@ -329,7 +338,7 @@ std::vector<T> ReadArray(const FBXNODE* node, int64_t count, READ read, int64_t*
   count = std::min<int64_t>(count, GRPMODELFBX::GetArrayCount(node));
   if (count <= 0)
     return result;
-  result.assign((size_t)count, T());
+  result.reserve((size_t)count);
   const char* at = node->body;
   const char* end = at + node->bodyLength;
   const char* colon = (const char*)memchr(at, ':', (size_t)(end - at));
@@ -339,7 +348,7 @@ std::vector<T> ReadArray(const FBXNODE* node, int64_t count, READ read, int64_t*
     while (at < end && (*at == ' ' || *at == '\t' || *at == '\r' || *at == '\n'))
       at++;
     const char* before = at;
-    result[(size_t)k] = (T)read(at, end);
+    result.push_back((T)read(at, end));
     if (at != before && got)
       ++*got;
     if (at == before)
@@ -353,6 +362,8 @@ std::vector<T> ReadArray(const FBXNODE* node, int64_t count, READ read, int64_t*
     if (at < end && *at == ',')
       at++;
   }
+  // Numbers the body lacks are 0.
+  result.resize((size_t)count);
   return result;
 }
 } // namespace

@@ -1,6 +1,7 @@
 // Scene assembly of the FBX model reader: object kinds, the index of
 // "Objects", the two passes over "Connections", finishing and release.
 #include <cmath>
+#include <map>
 
 #include "geometry/grpanimationcontrol.h"
 #include "geometry/grpanimationcurve.h"
@@ -73,9 +74,11 @@ GRPOBJECT* GRPMODELFBX::Build()
   Progress(20.0f);
   ReadConnections();
   Progress(80.0f);
-  for (auto& entry : objects)
-    if (GetObjectKind(entry.second) == FBX::CONNECTION_POSE)
-      ReadPose(entry.second);
+  // Poses in file order.
+  if (FBXNODE* section = GetSection("Objects:"))
+    for (FBXNODE* child : section->children)
+      if (GetObjectKind(child) == FBX::CONNECTION_POSE)
+        ReadPose(child);
   Finish();
   return target;
 }
@@ -308,7 +311,9 @@ void GRPMODELFBX::Finish()
   target->AddPose(pose);
   if (!poseNodes.empty())
   {
-    for (auto& entry : poseNodes)
+    // By id, so that every load gives the same order.
+    std::map<int64_t, GRPSKIN::POSE::NODE*> ordered(poseNodes.begin(), poseNodes.end());
+    for (auto& entry : ordered)
       pose->AddNode(entry.second);
     poseNodes.clear();
     for (uint32_t k = 0; k < target->GetElements()->size; k++)

@@ -14,6 +14,7 @@
 #include "geometry/grpshape.h"
 #include "geometry/grpskin.h"
 #include "geometry/grpskincluster.h"
+#include "geometry/grpskinlimb.h"
 #include "geometry/grpspline.h"
 #include "graphics/grpcamera.h"
 #include "graphics/grpelement.h"
@@ -396,6 +397,48 @@ TEST(GRPMODELFBX, ModelsAreFoundBeforeTheyAreMade)
   ASSERT_EQ(reader.LoadText(File(objects, OO(1, 0) + OO(2, 3)), u"a.fbx"), &object);
   EXPECT_EQ(object.GetNodes()->size, nodes);
   GRPMATERIALLIBRARY::DelInstance();
+}
+
+TEST(GRPMODELFBX, ObjectLinks)
+{
+  // Which object-to-object connections hang a node on another.
+  std::string objects =
+      Object("Model", 1, "Model::Parent", "Null") + Object("Model", 2, "Model::Cam", "Camera") +
+      Object("Model", 3, "Model::Bone", "LimbNode") + Object("Model", 4, "Model::Bone2", "LimbNode") +
+      Object("Model", 11, "Model::OnModel", "Mesh") + Object("Model", 12, "Model::OnCamera", "Null") +
+      Object("Model", 13, "Model::OnBone", "Null") + Object("Model", 14, "Model::CamOnModel", "Camera") +
+      Object("Model", 15, "Model::LightOnModel", "Light") + Object("Model", 16, "Model::InCollection", "Null") +
+      Object("CollectionExclusive", 30, "Collection::C", "") + Object("NodeAttribute", 40, "NodeAttribute::", "Null") +
+      Object("Model", 17, "Model::Loose", "Null");
+  std::string links = OO(1, 0) + OO(2, 0) + OO(3, 1) + OO(4, 3) + OO(11, 1) + OO(12, 2) + OO(13, 3) + OO(14, 1) +
+                      OO(15, 1) + OO(16, 30) + OO(40, 17) + OO(17, 99);
+  LOADED loaded(File(objects, links));
+  ASSERT_EQ(loaded.result, loaded.object);
+  GRPOBJECT* o = loaded.object;
+  struct CASE
+  {
+    GRPNODE* child;
+    GRPNODE* parent;
+  } cases[] = {
+      {o->GetNode(u"Model::Parent"), o->GetRootNode()},
+      {o->GetCamera(u"Model::Cam"), o->GetRootNode()},
+      {o->GetNode(u"Model::Bone"), o->GetNode(u"Model::Parent")},
+      {o->GetNode(u"Model::Bone2"), o->GetNode(u"Model::Bone")},
+      {o->GetNode(u"Model::OnModel"), o->GetNode(u"Model::Parent")},
+      {o->GetNode(u"Model::OnCamera"), o->GetCamera(u"Model::Cam")},
+      {o->GetNode(u"Model::OnBone"), o->GetNode(u"Model::Bone")},
+      {o->GetCamera(u"Model::CamOnModel"), o->GetNode(u"Model::Parent")},
+      {o->GetLight(u"Model::LightOnModel"), o->GetNode(u"Model::Parent")},
+  };
+  for (const CASE& c : cases)
+  {
+    ASSERT_NE(c.child, nullptr);
+    EXPECT_EQ(c.child->GetAttachedTo(), c.parent) << c.child->GetName()->Get()[7];
+  }
+  EXPECT_NE(dynamic_cast<GRPSKIN::LIMB*>(o->GetNode(u"Model::Bone")), nullptr);
+  // A collection, a null attribute and an unknown id make nothing.
+  EXPECT_EQ(o->GetNode(u"Model::InCollection"), nullptr);
+  EXPECT_EQ(o->GetNode(u"Model::Loose"), nullptr);
 }
 
 TEST(GRPMODELFBX, ACancelledLoadLinksNoFurther)
