@@ -18,6 +18,7 @@
 #include "graphics/windows/grpwindowsfactory.h"
 #include "images/grpimagemanager.h"
 #include "import/grpfile3dfbx.h"
+#include "import/grpmodelfbx.h"
 #include "import/grploader.h"
 #include "import/grploaderinterface.h"
 #include "import/grploaderpass.h"
@@ -74,6 +75,7 @@ void GRPAPPLICATION::RegisterMakers()
   GRPFILE3DFBX::Register();
   GRPMODELXML::Register();
   GRPFILE3DXML::Register();
+  GRPMODELFBX::Register();
   GRPTEXTELEMENT::Register();
   GRPDEBUGGER::Register();
   GRPPASSMANAGER::RegisterType("widget", GRPWIDGETPASS::Make);

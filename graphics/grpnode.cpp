@@ -132,7 +132,16 @@ void GRPNODE::RebuildParts(bool alwaysTR)
     translationMatrix.BuildTranslationMatrix(position.x, position.y, position.z);
   if (trChanged)
     trMatrix.GetMultiplicationMatrix(translationMatrix, rotationMatrix);
-  localMatrix.GetMultiplicationMatrix(trMatrix, scaleMatrix);
+  if (hasScalingOffset && transformMode == GRPNODE_TRANSFORMMODE_FBX)
+  {
+    // T x R x Soff x S
+    GRPMATRIX offset, shifted;
+    offset.BuildTranslationMatrix(scalingOffset.x, scalingOffset.y, scalingOffset.z);
+    shifted.GetMultiplicationMatrix(trMatrix, offset);
+    localMatrix.GetMultiplicationMatrix(shifted, scaleMatrix);
+  }
+  else
+    localMatrix.GetMultiplicationMatrix(trMatrix, scaleMatrix);
   positionDirty = rotationDirty = scaleDirty = false;
 }
 
@@ -232,6 +241,9 @@ void GRPNODE::CopyFrom(GRPNODE* other)
   postRotation = other->postRotation;
   hasPreRotation = other->hasPreRotation;
   hasPostRotation = other->hasPostRotation;
+  hasScalingOffset = other->hasScalingOffset;
+  scalingOffset = other->scalingOffset;
+  inheritType = other->inheritType;
   hasGeometricTranslation = other->hasGeometricTranslation;
   hasGeometricRotation = other->hasGeometricRotation;
   hasGeometricScaling = other->hasGeometricScaling;

@@ -49,6 +49,13 @@ public:
   void SetUniformGeometricScaling(float s) { SetGeometricScaling(s, s, s); }
   void SetPreRotation(float x, float y, float z) { preRotation = GRPVECTOR(x, y, z); }
   void SetPostRotation(float x, float y, float z) { postRotation = GRPVECTOR(x, y, z); }
+  // A translation between the rotation and the scale (FBX transform mode),
+  // taking part once marked.
+  void SetScalingOffset(float x, float y, float z) { scalingOffset = GRPVECTOR(x, y, z); }
+  void SetHasScalingOffset(bool value) { hasScalingOffset = value; }
+  GRPVECTOR* GetScalingOffset() { return &scalingOffset; }
+  void SetInheritType(uint32_t value) { inheritType = value; }
+  uint32_t GetInheritType() const { return inheritType; }
   void SetTextureTranslation(float x, float y, float z) { textureTranslation = GRPVECTOR(x, y, z); }
   void SetTextureRotation(float x, float y, float z) { textureRotation = GRPVECTOR(x, y, z); }
   void SetTextureScale(float x, float y, float z) { textureScale = GRPVECTOR(x, y, z); }
@@ -151,6 +158,8 @@ private:
   bool hasGeometricRotation = false;
   bool hasPreRotation = false;
   bool hasPostRotation = false;
+  bool hasScalingOffset = false;
+  uint32_t inheritType = 0;
   bool hasTextureTransform = false;
   bool localChanged = true;
   double visibility = 1.0;
@@ -169,6 +178,7 @@ private:
   GRPMATRIX worldMatrix;
   GRPVECTOR preRotation;
   GRPVECTOR postRotation;
+  GRPVECTOR scalingOffset;
   GRPMATRIX rx, ry, rz;
   GRPMATRIX rzy, rzyx, work;
   bool positionDirty = true;

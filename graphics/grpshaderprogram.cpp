@@ -133,6 +133,8 @@ bool GRPSHADERPROGRAM::LocateUniforms()
   l.aBinormal = glGetAttribLocation(program, "a_binormal");
   l.aTangent = glGetAttribLocation(program, "a_tangent");
   l.aTexCoord = glGetAttribLocation(program, "a_texCoord");
+  l.aBoneIndices = glGetAttribLocation(program, "a_boneIndices");
+  l.aBoneWeights = glGetAttribLocation(program, "a_boneWeights");
 
   l.sTexture = GRPGL::GetUniformLocation(program, "s_texture");
   GRPGL::SetUniform1i(l.sTexture, 0);

@@ -1,5 +1,7 @@
 #include "import/fbxfields.h"
 
+#include <cmath> // pow
+
 namespace FBXFIELDS
 {
 std::vector<std::string_view> Split(std::string_view text)
@@ -31,5 +33,63 @@ GRPSTRING Unquoted(const GRPSTRING& text)
     if (*c != u'"')
       kept.push_back(*c);
   return GRPSTRING(kept.c_str());
+}
+
+double ReadNumber(const char*& at, const char* end)
+{
+  const char* i = at;
+  bool negative = i < end && *i == '-';
+  if (i < end && (*i == '-' || *i == '+'))
+    i++;
+  const char* digits = i;
+  double mantissa = 0;
+  for (; i < end && (unsigned)(*i - '0') < 10; i++)
+    mantissa = mantissa * 10 + (*i - '0');
+  bool whole = i > digits;
+  if (i < end && *i == '.')
+  {
+    const char* fraction = ++i;
+    double scale = 0.1;
+    for (; i < end && (unsigned)(*i - '0') < 10; i++, scale /= 10)
+      mantissa += (*i - '0') * scale;
+    whole = whole || i > fraction;
+  }
+  if (!whole)
+    return 0.0;
+  if (i < end && (*i == 'e' || *i == 'E'))
+  {
+    i++;
+    bool down = i < end && *i == '-';
+    if (i < end && (*i == '-' || *i == '+'))
+      i++;
+    int exponent = 0;
+    for (; i < end && (unsigned)(*i - '0') < 10; i++)
+      exponent = exponent < 308 ? exponent * 10 + (*i - '0') : 308;
+    if (exponent > 308)
+      exponent = 308;
+    if (exponent)
+    {
+      double power = std::pow(10.0, exponent);
+      mantissa = down ? mantissa / power : mantissa * power;
+    }
+  }
+  at = i;
+  return negative ? -mantissa : mantissa;
+}
+
+int64_t ReadInteger(const char*& at, const char* end)
+{
+  const char* i = at;
+  bool negative = i < end && *i == '-';
+  if (i < end && (*i == '-' || *i == '+'))
+    i++;
+  const char* digits = i;
+  uint64_t value = 0;
+  for (; i < end && (unsigned)(*i - '0') < 10; i++)
+    value = value * 10 + (uint64_t)(*i - '0');
+  if (i == digits)
+    return 0;
+  at = i;
+  return negative ? (int64_t)(0 - value) : (int64_t)value;
 }
 } // namespace FBXFIELDS

@@ -53,6 +53,13 @@ inline std::string_view Field(const std::vector<std::string_view>& fields, size_
 
 // The text without its '"' characters.
 GRPSTRING Unquoted(const GRPSTRING& text);
+
+// One number from at (never past end), at moved past it: sign ('-' or
+// '+'), digits, '.', digits, 'e' or 'E', sign, digits (the exponent clamped
+// to 308). 0, and at unmoved, when no digit is there.
+double ReadNumber(const char*& at, const char* end);
+// An optional '-' or '+' and decimal digits; 0 when none.
+int64_t ReadInteger(const char*& at, const char* end);
 } // namespace FBXFIELDS
 
 #endif

@@ -396,48 +396,17 @@ void GRPFILE3DFBX::SkipBlock(GRPFILE3DTEXT& text)
 
 double GRPFILE3DFBX::ParseNumber(std::string_view text)
 {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
-    i++;
-  bool negative = i < text.size() && text[i] == '-';
-  if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-    i++;
-  double mantissa = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; i++)
-    mantissa = mantissa * 10 + (text[i] - '0');
-  if (i < text.size() && text[i] == '.')
-  {
-    double scale = 0.1;
-    for (i++; i < text.size() && text[i] >= '0' && text[i] <= '9'; i++, scale /= 10)
-      mantissa += (text[i] - '0') * scale;
-  }
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E'))
-  {
-    i++;
-    bool down = i < text.size() && text[i] == '-';
-    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-      i++;
-    int exponent = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; i++)
-      exponent = exponent < 308 ? exponent * 10 + (text[i] - '0') : 308;
-    if (exponent > 308)
-      exponent = 308;
-    double power = std::pow(10.0, exponent);
-    mantissa = down ? mantissa / power : mantissa * power;
-  }
-  return negative ? -mantissa : mantissa;
+  const char* at = text.data();
+  const char* end = at + text.size();
+  while (at < end && (*at == ' ' || *at == '\t'))
+    at++;
+  return ReadNumber(at, end);
 }
 
 int64_t GRPFILE3DFBX::ParseInteger(std::string_view text)
 {
-  size_t i = 0;
-  bool negative = i < text.size() && text[i] == '-';
-  if (negative)
-    i++;
-  uint64_t value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; i++)
-    value = value * 10 + (uint64_t)(text[i] - '0');
-  return negative ? (int64_t)(0 - value) : (int64_t)value;
+  const char* at = text.data();
+  return ReadInteger(at, at + text.size());
 }
 
 FBXNode* GRPFILE3DFBX::FindNode(std::string_view key, FBXNode* start)

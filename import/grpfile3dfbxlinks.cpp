@@ -19,6 +19,7 @@
 #include "graphics/grpnode.h"
 #include "graphics/grpobject.h"
 #include "graphics/grptexture.h"
+#include "import/fbxchannels.h"
 #include "import/fbxfields.h"
 #include "import/grpfile3dfbx.h"
 #include "platform/grpfactory.h"
@@ -49,40 +50,6 @@ int32_t CodeOf(const GRPSTRING& name, const NAMECODE* table, size_t count)
       return table[k].code;
   return 0;
 }
-
-// Property types shared by the names of curve nodes (the text after
-// "AnimCurveNode::") and of the properties they are linked to.
-const NAMECODE SHAREDTYPES[] = {
-    {"Visibility", 4},      {"DiffuseColor", 5},        {"Color", 5},          {"DiffuseFactor", 6},
-    {"SpecularColor", 7},   {"EmissiveColor", 8},       {"AmbientColor", 9},   {"ShininessExponent", 10},
-    {"SpecularFactor", 11}, {"TransparencyFactor", 12}, {"FieldOfView", 14},   {"FieldOfViewX", 15},
-    {"FieldOfViewY", 16},   {"Intensity", 17},          {"DeformPercent", 21}, {"UserValue", 22},
-    {"value", 22},
-};
-const NAMECODE CURVENODETYPES[] = {{"T", 1}, {"R", 2}, {"S", 3}, {"Roll", 18}};
-const NAMECODE PROPERTYTYPES[] = {{"Lcl Translation", 1}, {"Lcl Rotation", 2}, {"Lcl Scaling", 3}};
-
-// Components of a curve, by the property name of its link.
-const NAMECODE COMPONENTS[] = {
-    {"d|Visibility", 1},
-    {"d|X", 2},
-    {"d|Y", 3},
-    {"d|Z", 4},
-    {"d|DeformPercent", 8},
-    {"d|UserValue", 9},
-    {"d|value", 9},
-    {"d|ShininessExponent", 10},
-    {"d|DiffuseFactor", 11},
-    {"d|SpecularFactor", 12},
-    {"d|TransparencyFactor", 13},
-    {"d|Intensity", 14},
-    {"d|R", 15},
-    {"d|G", 16},
-    {"d|B", 17},
-    {"d|FieldOfView", 19},
-    {"d|FieldOfViewX", 20},
-    {"d|FieldOfViewY", 20},
-};
 
 // Material layers a texture fills, by the property name of its link.
 const NAMECODE TEXTURELAYERS[] = {
@@ -235,9 +202,7 @@ void GRPFILE3DFBX::ReadCurveNode(FBXNode* node, uint64_t id)
   // The property follows "AnimCurveNode::".
   const GRPSTRING& name = node->data->text3;
   GRPSTRING property(name.GetSize() > 15 ? name.Get() + 15 : u"");
-  int32_t type = CodeOf(property, CURVENODETYPES);
-  if (!type)
-    type = CodeOf(property, SHAREDTYPES);
+  int32_t type = FBXCHANNELS::CurveNodeType(property);
   if (!type)
     return;
   GRPANIMATION::NODE* made = Make(curveNodes, id, name, FBXKIND_CURVENODE);
@@ -621,9 +586,7 @@ void GRPFILE3DFBX::LinkCurveNode(const LINK& link)
   node->SetTargetID((int64_t)link.to);
   if (link.to && link.property.GetSize())
   {
-    int32_t type = CodeOf(link.property, PROPERTYTYPES);
-    if (!type)
-      type = CodeOf(link.property, SHAREDTYPES);
+    int32_t type = FBXCHANNELS::PropertyType(link.property);
     if (!type)
       return;
     node->SetPropertyType(type);
@@ -703,7 +666,7 @@ void GRPFILE3DFBX::LinkCurve(const LINK& link)
   if (!curve)
     return;
   GRPANIMATION::NODE* node = Find(curveNodes, link.to);
-  int32_t component = CodeOf(link.property, COMPONENTS);
+  int32_t component = FBXCHANNELS::Component(link.property);
   if (handed.count(curve))
     return;
   if (node && component)

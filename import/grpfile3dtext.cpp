@@ -13,6 +13,7 @@ bool GRPFILE3DTEXT::Read(const char16_t* path, const char* source)
 {
   owned.reset();
   text = KTEXTCURSOR();
+  bytes = std::string_view();
   lineNumber = skipped = firstSkippedLine = 0;
   firstReason = nullptr;
   GRPFACTORY* factory = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
@@ -41,6 +42,7 @@ bool GRPFILE3DTEXT::Read(const char16_t* path, const char* source)
   size_t got = size ? file->Read(owned.get(), (uint32_t)size) : 0;
   file->Close();
   text = KTEXTCURSOR(owned.get(), got);
+  bytes = text.GetRest();
   return true;
 }
 
@@ -48,6 +50,7 @@ void GRPFILE3DTEXT::SetText(std::string_view bytes)
 {
   owned.reset();
   text = KTEXTCURSOR(bytes);
+  this->bytes = bytes;
   lineNumber = skipped = firstSkippedLine = 0;
   firstReason = nullptr;
 }

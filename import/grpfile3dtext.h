@@ -23,6 +23,8 @@ public:
   bool Read(const char16_t* path, const char* source);
   // Over the given bytes (the text is not copied; tests and fuzzing).
   void SetText(std::string_view bytes);
+  // All the bytes read or set, whatever lines were taken.
+  std::string_view GetBytes() const { return bytes; }
 
   // The next line without its LF (and a CR before it); false at the end.
   // Lines over the limit are counted as skipped and passed over.
@@ -53,6 +55,7 @@ private:
   // The file's bytes (not zero-filled first: they are read over at once).
   std::unique_ptr<char[]> owned;
   KTEXTCURSOR text;
+  std::string_view bytes;
   size_t lineLimit = KREADERLIMITS::OBJ_MAX_LINE_BYTES;
   uint32_t lineNumber = 0;
   uint32_t skipped = 0;

@@ -21,6 +21,7 @@
 #include "platform/grpfactory.h"
 #include "platform/moprafactory.h"
 #include "tests/import/importfolder.h"
+#include "tests/import/importscene.h"
 #include "tests/support/gltestwindow.h"
 
 namespace
@@ -53,16 +54,8 @@ TEST_F(File3dFbxPicture, ATexturedTriangleDrawn)
   }
   ASSERT_TRUE(GRPIMAGESTB::WritePNGFile((folder.GetGraphics() + "checker.png").c_str(), 4, 4, 3, texels));
 
-  GRPFACTORY* factory = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
-  GRPRENDERER* renderer = factory->CreateRenderer(window->GetScreen(), window->GetContext());
-  ASSERT_NE(renderer, nullptr);
-  GRPSCENE* scene = renderer->CreateScene();
-  renderer->AddScene(scene);
-  ASSERT_TRUE(renderer->Init());
-  renderer->SetClearColor(GRPCOLOR(0.0f, 0.0f, 0.0f, 1.0f));
-  GRPCAMERA* camera = scene->CreateCamera();
-  camera->SetPosition(0.0f, 0.0f, 10.0f);
-  scene->SelectCamera(camera);
+  IMPORTSCENE view(window, 0.0f, 0.0f, 10.0f);
+  ASSERT_TRUE(view.ready);
 
   GRPFILE3D::RegisterReader("fbx", GRPFILE3DFBX::Make);
   GRPFILE3D front;
@@ -76,10 +69,9 @@ TEST_F(File3dFbxPicture, ATexturedTriangleDrawn)
   ASSERT_NE(material->GetLayer(0), nullptr);
   // The unlit textured program, so that only the texture decides the colour.
   triangle->SetProgram(GRPSHADERLIBRARY::GetProgram(u"Texture"));
-  scene->AddObject(object);
+  view.scene->AddObject(object);
 
-  renderer->Clear();
-  renderer->Render();
+  view.Draw();
   GLTESTWINDOW::WritePNG(TestOutPath("file3dfbx_textured_triangle.png"));
   // One unit is about 25 pixels at the camera's distance; the triangle
   // spans (-1, -1) to (1, -1) and (0, 1) around the centre (128, 128).
@@ -88,5 +80,4 @@ TEST_F(File3dFbxPicture, ATexturedTriangleDrawn)
   Expect(141, 110, blue);
   Expect(128, 170, black);
   Expect(20, 20, black);
-  delete renderer;
 }

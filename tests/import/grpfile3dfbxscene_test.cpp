@@ -31,67 +31,12 @@
 #include "images/grpimagestb.h"
 #include "import/grpfile3dfbx.h"
 #include "import/grploader.h"
+#include "tests/import/fbxscenetext.h"
 #include "tests/import/importfolder.h"
 #include "tests/support/logcapture.h"
 
 namespace
 {
-std::string Header(const char* application)
-{
-  return std::string("; FBX 7.4.0 project file\nFBXHeaderExtension:  "
-                     "{\n\tSceneInfo: \"SceneInfo::GlobalInfo\", "
-                     "\"UserData\" {\n\t\tProperties70:  {\n\t\t\tP: "
-                     "\"Original|ApplicationName\", \"KString\", "
-                     "\"\", \"\", \"") +
-         application + "\"\n\t\t}\n\t}\n}\n";
-}
-
-// A P line of a "Properties70" block.
-std::string P(const std::string& name, const std::string& type, const std::string& value)
-{
-  return "\t\t\tP: \"" + name + "\", \"" + type + "\", \"\", \"A\"," + value + "\n";
-}
-
-// An object block; properties go into its "Properties70", body after it.
-std::string Object(const std::string& key, uint64_t id, const std::string& name, const std::string& kind,
-                   const std::string& properties = "", const std::string& body = "")
-{
-  std::string text = "\t" + key + ": " + std::to_string(id) + ", \"" + name + "\", \"" + kind + "\" {\n";
-  if (!properties.empty())
-    text += "\t\tProperties70:  {\n" + properties + "\t\t}\n";
-  return text + body + "\t}\n";
-}
-
-std::string Array(const std::string& key, const std::string& values)
-{
-  size_t count = values.empty() ? 0 : 1;
-  for (char c : values)
-    count += c == ',';
-  return "\t\t" + key + ": *" + std::to_string(count) + " {\n\t\t\ta: " + values + "\n\t\t}\n";
-}
-
-std::string OO(uint64_t from, uint64_t to)
-{
-  return "\tC: \"OO\"," + std::to_string(from) + "," + std::to_string(to) + "\n";
-}
-
-std::string OP(uint64_t from, uint64_t to, const std::string& property)
-{
-  return "\tC: \"OP\"," + std::to_string(from) + "," + std::to_string(to) + ", \"" + property + "\"\n";
-}
-
-std::string File(const std::string& objects, const std::string& links, const char* application = "Blender",
-                 const std::string& settings = "")
-{
-  return Header(application) + settings + "Objects:  {\n" + objects + "}\nConnections:  {\n" + links + "}\n";
-}
-
-std::string Triangle(uint64_t id, const std::string& name = "Geometry::T")
-{
-  return Object("Geometry", id, name, "Mesh", "",
-                Array("Vertices", "0,0,0,1,0,0,0,1,0") + Array("PolygonVertexIndex", "0,1,-3"));
-}
-
 struct LOADED
 {
   GRPFILE3DFBX reader;
@@ -113,20 +58,6 @@ struct LOADED
   GRPANIMATION::CONTROL* Control() { return dynamic_cast<GRPANIMATION::CONTROL*>(object->GetAnimationControl()); }
 };
 
-void ExpectMatrix(const GRPMATRIX& actual, const glm::mat4& expected, const std::string& what)
-{
-  const float* e = glm::value_ptr(expected);
-  for (int i = 0; i < 16; i++)
-    EXPECT_NEAR(actual.m[i], e[i], 1e-4f) << what << " element " << i;
-}
-
-glm::mat4 Euler(glm::vec3 degrees)
-{
-  glm::mat4 m(1.0f);
-  m = glm::rotate(m, glm::radians(degrees.z), glm::vec3(0, 0, 1));
-  m = glm::rotate(m, glm::radians(degrees.y), glm::vec3(0, 1, 0));
-  return glm::rotate(m, glm::radians(degrees.x), glm::vec3(1, 0, 0));
-}
 } // namespace
 
 TEST(GRPFILE3DFBXSCENE, EveryObjectGetsItsKind)

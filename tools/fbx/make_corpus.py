@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the seed corpus of the FBX text reader's fuzz target: the test
-fixture, its truncations and small broken files."""
+"""Writes the seed corpora of the two FBX readers' fuzz targets (fbx_file3d,
+fbx_model): the test fixtures, their truncations and small broken files;
+fbx_model gets a few more."""
 import os
 import sys
 
@@ -9,7 +10,9 @@ fixture = open(os.path.join(root, "tests/import/data/triangle.fbx"), "rb").read(
 textured = open(os.path.join(root, "tests/import/data/textured.fbx"), "rb").read()
 skinned = open(os.path.join(root, "tests/import/data/skinned-classic.fbx"), "rb").read()
 out = os.path.join(root, "fuzz/corpus/fbx_file3d")
+out_model = os.path.join(root, "fuzz/corpus/fbx_model")
 os.makedirs(out, exist_ok=True)
+os.makedirs(out_model, exist_ok=True)
 
 HEADER = (b'; FBX 7.4.0 project file\nFBXHeaderExtension:  {\n\tSceneInfo: "S", "UserData" {\n'
           b'\t\tProperties70:  {\n\t\t\tP: "Original|ApplicationName", "KString", "", "", "3ds Max"\n'
@@ -113,7 +116,35 @@ seeds = {
             b"\t\t}\n"),
         oo(10, 0) + oo(40, 10) + oo(50, 40) + oo(60, 50) + oo(70, 60) + oo(70, 70) + oo(60, 60)),
 }
-for name, data in seeds.items():
-    with open(os.path.join(out, name), "wb") as f:
-        f.write(data)
+UV = (b'\t\tLayerElementUV: 0 {\n\t\t\tMappingInformationType: "ByPolygonVertex"\n'
+      b'\t\t\tReferenceInformationType: "IndexToDirect"\n' + arr(b"UV", b"0,0,1,1") +
+      arr(b"UVIndex", b"1,1,1,1,1,1,1,1,9,-4") + b"\t\t}\n")
+model_seeds = {
+    "uvindex-longer-than-corners": scene(
+        obj(b"Model", 1, b"Model::A", b"Mesh") + obj(b"Geometry", 2, b"Geometry::T", b"Mesh", b"", TRIANGLE + UV),
+        oo(1, 0) + oo(2, 1)),
+    "quad-fan": scene(
+        obj(b"Model", 1, b"Model::A", b"Mesh") +
+        obj(b"Geometry", 2, b"Geometry::Q", b"Mesh", b"",
+            arr(b"Vertices", b"0,0,0,1,0,0,1,1,0,0,1,0") + arr(b"PolygonVertexIndex", b"0,1,2,-4,0,1") + UV),
+        oo(1, 0) + oo(2, 1)),
+    "line": scene(
+        obj(b"Model", 1, b"Model::L", b"Line", p(b"Lcl Scaling", b"2,2,2")) +
+        obj(b"Geometry", 2, b"Geometry::L", b"Line", b"",
+            arr(b"Points", b"0,0,0,1,0,0,2,0,0") + arr(b"PointsIndex", b"0,1,-3,7,-99")),
+        oo(1, 0) + oo(2, 1)),
+    "fbx6-version": b"FBXHeaderExtension:  {\n\tFBXVersion: 6100\n}\n" + scene(b""),
+    "sections-reordered": b"; c\n" + scene(b"", b"") + b"GlobalSettings:  {\n\tProperties70:  {\n" +
+                          p(b"UnitScaleFactor", b"0") + b"\t}\n}\nTakes:  {\n}\n",
+    "no-final-line-feed": fixture.rstrip(b"\n"),
+    "short-bodies": scene(
+        obj(b"Model", 1, b"Model::A", b"Mesh") +
+        obj(b"Geometry", 2, b"Geometry::T", b"Mesh", b"",
+            b"\t\tVertices: *900 {\n\t\t\ta: 1,2\n\t\t}\n\t\tPolygonVertexIndex: *50 {\n\t\t\ta: 0,-1\n\t\t}\n"),
+        oo(1, 0) + oo(2, 1)),
+}
+for folder, table in ((out, seeds), (out_model, dict(seeds, **model_seeds))):
+    for name, data in table.items():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
 sys.exit(0)

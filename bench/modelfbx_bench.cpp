@@ -1,0 +1,110 @@
+// The FBX model reader (GRPMODELFBX) through the model front end on the
+// generated mesh file of about 50 MB, no GL: the whole load (node tree,
+// arrays, scene, 58-float mesh), the text alone (node tree and the
+// geometry's arrays, no mesh), and a plain read of the same file.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "bench/fbxbenchmesh.h"
+#include "graphics/grpelement.h"
+#include "graphics/grpmateriallibrary.h"
+#include "graphics/grpmesh.h"
+#include "graphics/grpobject.h"
+#include "graphics/windows/grpwindowsfactory.h"
+#include "import/grpmodel.h"
+#include "import/grpmodelfbx.h"
+#include "platform/moprafactory.h"
+#include "platform/pathmanager.h"
+
+namespace
+{
+// The file in the "graphics" folder of a resource folder of its own.
+const std::string& File()
+{
+  static std::string path;
+  if (!path.empty())
+    return path;
+  std::filesystem::path base = std::filesystem::temp_directory_path() / "mopra_modelfbx_bench";
+  std::filesystem::create_directories(base / "graphics");
+  path = (base / "graphics" / "bench.fbx").string();
+  std::string text = FBXBENCHMESH::Generate();
+  std::error_code missing;
+  // A file left by an earlier run is kept when it is the same.
+  if (std::filesystem::file_size(path, missing) != text.size())
+    std::ofstream(path, std::ios::binary) << text;
+  PATHMANAGER* paths = PATHMANAGER::GetInstance();
+  paths->SetBasePath(GRPSTRING(base.string()).Get());
+  paths->AddPath(u"graphics");
+  MOPRA::FACTORY::SetGraphicsMaker(GRPWINDOWSFACTORY::Make);
+  GRPMODELFBX::Register();
+  return path;
+}
+} // namespace
+
+static void ModelFbxLoad(benchmark::State& state)
+{
+  File();
+  int32_t corners = 6 * (FBXBENCHMESH::SIDE - 1) * (FBXBENCHMESH::SIDE - 1);
+  for (auto _ : state)
+  {
+    GRPOBJECT* object = new GRPOBJECT();
+    GRPMODEL* model = new GRPMODEL();
+    model->SetObject(object);
+    GRPOBJECT* result = model->Load(u"bench.fbx", 0);
+    state.PauseTiming();
+    bool read = result && result->GetElements()->size == 1 &&
+                result->GetElements()->data[0]->GetMesh()->GetVertexCount() == corners;
+    delete model;
+    delete object;
+    GRPMATERIALLIBRARY::DelInstance();
+    if (!read)
+    {
+      state.SkipWithError("file not read");
+      break;
+    }
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)std::filesystem::file_size(File()));
+}
+BENCHMARK(ModelFbxLoad)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+static void ModelFbxText(benchmark::State& state)
+{
+  std::ifstream file(File(), std::ios::binary);
+  std::string text(std::filesystem::file_size(File()), '\0');
+  file.read(&text[0], (std::streamsize)text.size());
+  for (auto _ : state)
+  {
+    GRPMODELFBX reader;
+    FBXNODE root;
+    reader.ParseBody(text.data(), text.data() + text.size(), &root);
+    FBXNODE* objects = nullptr;
+    for (FBXNODE* child : root.children)
+      if (child->name == "Objects:")
+        objects = reader.ParseNode(child);
+    FBXGEOMETRY* geometry = objects ? reader.GetGeometry(objects->GetChild(0)) : nullptr;
+    if (!geometry || geometry->layers.size() != 4)
+    {
+      state.SkipWithError("file not read");
+      break;
+    }
+  }
+  state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)text.size());
+}
+BENCHMARK(ModelFbxText)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+static void ModelFbxPlainRead(benchmark::State& state)
+{
+  for (auto _ : state)
+  {
+    std::ifstream file(File(), std::ios::binary);
+    std::string text(std::filesystem::file_size(File()), '\0');
+    file.read(&text[0], (std::streamsize)text.size());
+    benchmark::DoNotOptimize(text.data());
+  }
+  state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)std::filesystem::file_size(File()));
+}
+BENCHMARK(ModelFbxPlainRead)->Unit(benchmark::kMillisecond)->MinTime(3.0);

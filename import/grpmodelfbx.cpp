@@ -1,0 +1,469 @@
+// The FBX model reader: registration, load, the node tree and its array
+// readers, and the small helpers the object readers share. Scene assembly
+// is in grpmodelfbxscene.cpp, models in grpmodelfbxmodels.cpp, geometry in
+// grpmodelfbxgeometry.cpp.
+#include "import/grpmodelfbx.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring> // memchr
+
+#include "foundation/klogsink.h"
+#include "foundation/kreaderlimits.h"
+#include "geometry/grpanimationcontrol.h"
+#include "graphics/grpmesh.h"
+#include "graphics/grpnode.h"
+#include "graphics/grpobject.h"
+#include "import/fbxfields.h"
+#include "import/grploader.h"
+#include "platform/pathmanager.h"
+
+namespace
+{
+const char* const SOURCE = "GRPMODELFBX::Load";
+
+inline bool IsSpace(char c)
+{
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0';
+}
+
+// Ends of a name or an unquoted value.
+inline bool EndsField(char c)
+{
+  return c == ',' || c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == '\0' || c == '{';
+}
+
+// The position of the brace that closes a body starting at at (depth 1),
+// or end when the text ends first. Braces inside quotes do not count; a
+// line feed ends an unclosed quote. Runs without braces or quotes (the
+// numbers of arrays) are skipped with memchr.
+const char* FindClosingBrace(const char* at, const char* end)
+{
+  int64_t depth = 1;
+  while (at < end)
+  {
+    const char* stop = (const char*)memchr(at, '}', (size_t)(end - at));
+    if (!stop)
+      stop = end;
+    if (const char* open = (const char*)memchr(at, '{', (size_t)(stop - at)))
+      stop = open;
+    if (const char* quote = (const char*)memchr(at, '"', (size_t)(stop - at)))
+      stop = quote;
+    if (stop == end)
+      return end;
+    at = stop + 1;
+    if (*stop == '"')
+    {
+      while (at < end && *at != '"' && *at != '\n')
+        at++;
+      if (at < end)
+        at++;
+    }
+    else if (*stop == '{')
+      depth++;
+    else if (--depth == 0)
+      return stop;
+  }
+  return end;
+}
+} // namespace
+
+FBXNODE::~FBXNODE()
+{
+  for (FBXNODE* child : children)
+    delete child;
+}
+
+// ---------------------------------------------------------------------------
+// Registration and load
+
+GRPMODELFBX::GRPMODELFBX() {}
+
+GRPMODELFBX::~GRPMODELFBX()
+{
+  Release();
+}
+
+GRPMODEL* GRPMODELFBX::Make()
+{
+  return new GRPMODELFBX();
+}
+
+void GRPMODELFBX::Register()
+{
+  GRPMODEL::RegisterReader("fbx", Make);
+}
+
+GRPOBJECT* GRPMODELFBX::Load(const char16_t* name, int32_t stack)
+{
+  GRPSTRING full(PATHMANAGER::GetInstance()->GetPath(u"graphics"));
+  full.Add(PATHMANAGER::GetFileName(name ? name : u""));
+  Release();
+  if (!file.Read(full.Get(), SOURCE))
+    return nullptr;
+  filePath = full;
+  return Read(file.GetBytes(), stack);
+}
+
+GRPOBJECT* GRPMODELFBX::LoadText(std::string_view bytes, const char16_t* name, int32_t stack)
+{
+  Release();
+  file.SetText(bytes);
+  filePath.Set(name ? name : u"");
+  return Read(file.GetBytes(), stack);
+}
+
+GRPOBJECT* GRPMODELFBX::Read(std::string_view bytes, int32_t stack)
+{
+  text = bytes;
+  root = new FBXNODE();
+  root->name = "Model:";
+  root->values = {"0", "Model::RootNode", "Null"};
+  root->parsed = true;
+  ParseBody(text.data(), text.data() + text.size(), root);
+  Progress(10.0f);
+  if (const char* refusal = Refusal())
+  {
+    KLOGSINK::Log(SOURCE, 4, "\"%ls\": %s", filePath.Get(), refusal);
+    Release();
+    return nullptr;
+  }
+  if (!target)
+    target = new GRPOBJECT();
+  PrepareTarget();
+  // The animation goes under the given number, or after the stacks held.
+  stackNumber = stack;
+  auto* control = dynamic_cast<GRPANIMATION::CONTROL*>(target->GetAnimationControl());
+  if (stack < 1)
+    stackNumber = control ? (int32_t)control->GetStacks()->keys.size : 0;
+  GRPOBJECT* result = Build();
+  Progress(100.0f);
+  if (shortMatrices)
+    KLOGSINK::Log(SOURCE, 3, "\"%ls\": %u matrices with fewer than 16 numbers left identity", filePath.Get(),
+                  shortMatrices);
+  if (skippedEntries)
+    KLOGSINK::Log(SOURCE, 3, "\"%ls\": %u entries naming no record skipped", filePath.Get(), skippedEntries);
+  Release();
+  return result;
+}
+
+const char* GRPMODELFBX::Refusal()
+{
+  if (text.substr(0, 18) == "Kaydara FBX Binary")
+    return "binary FBX files are not read";
+  if (root->children.empty())
+    return "empty file";
+  if (FBXNODE* header = GetSection("FBXHeaderExtension:"))
+    if (FBXNODE* version = FindChild(header, "FBXVersion:"))
+      if (ToId(version->GetValue(0)) < 7000)
+        return "not an FBX 7 file (\"FBXVersion\" below 7000)";
+  if (!GetSection("Objects:"))
+    return "no \"Objects\" section";
+  return nullptr;
+}
+
+void GRPMODELFBX::PrepareTarget()
+{
+  GRPNODE* top = target->GetNode(u"Model::RootNode");
+  if (!top)
+  {
+    top = target->GetRootNode();
+    if (!top)
+    {
+      top = target->CreateNode();
+      target->SetRootNode(top);
+    }
+    top->SetName(u"Model::RootNode");
+  }
+  sceneNodes[0] = top;
+  objects[0] = root;
+  kinds[0] = FBX::CONNECTION_MODEL;
+  root->kind = FBX::CONNECTION_MODEL;
+}
+
+void GRPMODELFBX::Release()
+{
+  ReleaseOthers();
+  delete root;
+  root = nullptr;
+  text = std::string_view();
+  file.SetText(std::string_view());
+  for (auto& entry : geometries)
+    delete entry.second;
+  objects.clear();
+  kinds.clear();
+  sceneNodes.clear();
+  geometries.clear();
+  blendShapes.clear();
+  channels.clear();
+  clusters.clear();
+  skins.clear();
+  limbs.clear();
+  poseNodes.clear();
+  animatables.clear();
+  filled.clear();
+  geometryList.clear();
+  elementList.clear();
+  userValues = false;
+  shortMatrices = 0;
+  skippedEntries = 0;
+}
+
+void GRPMODELFBX::Progress(float percent)
+{
+  SetProgressBase(percent);
+  NotifyObservers(GRPSUBJECT_EVENT_LOADPROGRESS, this);
+}
+
+// ---------------------------------------------------------------------------
+// Node tree
+
+FBXNODE* GRPMODELFBX::ParseBody(const char* at, const char* end, FBXNODE* parent)
+{
+  while (at < end)
+  {
+    while (at < end && IsSpace(*at))
+      at++;
+    if (at >= end)
+      break;
+    if (*at == ';' || *at == '}')
+    {
+      // A comment, or a brace closing nothing: the rest of the line.
+      const char* feed = (const char*)memchr(at, '\n', (size_t)(end - at));
+      at = feed ? feed + 1 : end;
+      continue;
+    }
+    FBXNODE* node = new FBXNODE();
+    const char* name = at;
+    while (at < end && !EndsField(*at))
+      at++;
+    node->name = std::string_view(name, (size_t)(at - name));
+    // Values up to the end of the line or a brace.
+    while (at < end && *at != '\n' && *at != '{')
+    {
+      while (at < end && (*at == ' ' || *at == '\t' || *at == '\r' || *at == ','))
+        at++;
+      if (at >= end || *at == '\n' || *at == '{')
+        break;
+      if (*at == '"')
+      {
+        const char* value = ++at;
+        while (at < end && *at != '"' && *at != '\n')
+          at++;
+        node->values.emplace_back(value, (size_t)(at - value));
+        if (at < end && *at == '"')
+          at++;
+        continue;
+      }
+      const char* value = at;
+      while (at < end && *at != ',' && *at != '\n' && *at != '{')
+        at++;
+      std::string_view field = FBXFIELDS::Trim(std::string_view(value, (size_t)(at - value)));
+      if (!field.empty())
+        node->values.push_back(field);
+    }
+    if (at < end && *at == '{')
+    {
+      at++;
+      while (at < end && IsSpace(*at))
+        at++;
+      const char* closing = FindClosingBrace(at, end);
+      node->body = at;
+      int64_t length = closing - at;
+      node->bodyLength = (int32_t)std::min<int64_t>(length, INT32_MAX);
+      at = closing < end ? closing + 1 : end;
+      // The rest of the closing brace's line.
+      const char* feed = at < end ? (const char*)memchr(at, '\n', (size_t)(end - at)) : nullptr;
+      at = feed ? feed + 1 : end;
+    }
+    parent->children.push_back(node);
+  }
+  return parent;
+}
+
+FBXNODE* GRPMODELFBX::ParseNode(FBXNODE* node)
+{
+  if (!node || node->parsed)
+    return node;
+  node->parsed = true;
+  if (node->body)
+    ParseBody(node->body, node->body + node->bodyLength, node);
+  return node;
+}
+
+FBXNODE* GRPMODELFBX::GetSection(std::string_view name) const
+{
+  if (!root)
+    return nullptr;
+  for (FBXNODE* child : root->children)
+    if (child->name == name)
+      return child;
+  return nullptr;
+}
+
+FBXNODE* GRPMODELFBX::FindChild(FBXNODE* node, std::string_view name)
+{
+  if (!ParseNode(node))
+    return nullptr;
+  for (FBXNODE* child : node->children)
+    if (child->name == name)
+      return child;
+  return nullptr;
+}
+
+FBXNODE* GRPMODELFBX::FindProperty(FBXNODE* block, std::string_view name)
+{
+  if (!ParseNode(block))
+    return nullptr;
+  for (FBXNODE* child : block->children)
+    if (child->name == "P:" && child->GetValue(0) == name)
+      return child;
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Array readers
+
+namespace
+{
+// The numbers of an array body: after its "a:", separated by commas and
+// blanks. read(at, end) reads one element and moves at past it. got counts
+// the numbers found in the body.
+template <class T, class READ>
+std::vector<T> ReadArray(const FBXNODE* node, int64_t count, READ read, int64_t* got = nullptr)
+{
+  if (got)
+    *got = 0;
+  std::vector<T> result;
+  count = std::min<int64_t>(count, GRPMODELFBX::GetArrayCount(node));
+  if (count <= 0)
+    return result;
+  result.reserve((size_t)count);
+  const char* at = node->body;
+  const char* end = at + node->bodyLength;
+  const char* colon = (const char*)memchr(at, ':', (size_t)(end - at));
+  at = colon ? colon + 1 : end;
+  for (int64_t k = 0; k < count && at < end; k++)
+  {
+    while (at < end && (*at == ' ' || *at == '\t' || *at == '\r' || *at == '\n'))
+      at++;
+    const char* before = at;
+    result.push_back((T)read(at, end));
+    if (at != before && got)
+      ++*got;
+    if (at == before)
+    {
+      // Not a number: 0, and on to the next comma.
+      while (at < end && *at != ',')
+        at++;
+    }
+    while (at < end && (*at == ' ' || *at == '\t' || *at == '\r' || *at == '\n'))
+      at++;
+    if (at < end && *at == ',')
+      at++;
+  }
+  // Numbers the body lacks are 0.
+  result.resize((size_t)count);
+  return result;
+}
+} // namespace
+
+int64_t GRPMODELFBX::GetArrayCount(const FBXNODE* node)
+{
+  if (!node || !node->body)
+    return 0;
+  std::string_view value = node->GetValue(0);
+  if (value.empty() || value.front() != '*')
+    return 0;
+  const char* at = value.data() + 1;
+  int64_t count = FBXFIELDS::ReadInteger(at, value.data() + value.size());
+  // Every element takes at least one character and a comma.
+  int64_t room = (int64_t)node->bodyLength / 2 + 1;
+  count = std::min<int64_t>(count, room);
+  return std::min<int64_t>(count, (int64_t)KREADERLIMITS::FBX_MAX_ARRAY_COUNT);
+}
+
+std::vector<double> GRPMODELFBX::ReadDoubleArray(const FBXNODE* node, int64_t count)
+{
+  return ReadArray<double>(node, count, FBXFIELDS::ReadNumber);
+}
+
+std::vector<int32_t> GRPMODELFBX::ReadIntArray(const FBXNODE* node, int64_t count)
+{
+  return ReadArray<int32_t>(node, count, FBXFIELDS::ReadInteger);
+}
+
+std::vector<int64_t> GRPMODELFBX::ReadInt64Array(const FBXNODE* node, int64_t count)
+{
+  return ReadArray<int64_t>(node, count, FBXFIELDS::ReadInteger);
+}
+
+std::vector<uint64_t> GRPMODELFBX::ReadUInt64Array(const FBXNODE* node, int64_t count)
+{
+  return ReadArray<uint64_t>(node, count, FBXFIELDS::ReadInteger);
+}
+
+double GRPMODELFBX::ParseNumber(const char* at, const char* limit, const char** end)
+{
+  double value = FBXFIELDS::ReadNumber(at, limit);
+  if (end)
+    *end = at;
+  return value;
+}
+
+// ---------------------------------------------------------------------------
+// Helpers the object readers share
+
+int64_t GRPMODELFBX::ToId(std::string_view value)
+{
+  const char* at = value.data();
+  return FBXFIELDS::ReadInteger(at, at + value.size());
+}
+
+double GRPMODELFBX::PropertyNumber(const FBXNODE* property, size_t index)
+{
+  std::string_view value = property ? property->GetValue(index) : std::string_view();
+  const char* at = value.data();
+  return FBXFIELDS::ReadNumber(at, at + value.size());
+}
+
+void GRPMODELFBX::LastThree(const FBXNODE* property, float (&out)[3])
+{
+  size_t count = property ? property->values.size() : 0;
+  for (size_t k = 0; k < 3; k++)
+    out[k] = count >= 3 ? (float)PropertyNumber(property, count - 3 + k) : 0.0f;
+}
+
+FBXNODE* GRPMODELFBX::GetObjectNode(int64_t id) const
+{
+  auto found = objects.find(id);
+  return found == objects.end() ? nullptr : found->second;
+}
+
+int32_t GRPMODELFBX::GetKind(int64_t id) const
+{
+  auto found = kinds.find(id);
+  return found == kinds.end() ? FBX::CONNECTION_NONE : found->second;
+}
+
+GRPNODE* GRPMODELFBX::GetSceneNode(int64_t id) const
+{
+  auto found = sceneNodes.find(id);
+  return found == sceneNodes.end() ? nullptr : found->second;
+}
+
+GRPMATRIX GRPMODELFBX::ReadMatrix(const FBXNODE* node)
+{
+  GRPMATRIX matrix;
+  matrix.SetIdentity();
+  int64_t got = 0;
+  std::vector<double> numbers = ReadArray<double>(node, 16, FBXFIELDS::ReadNumber, &got);
+  if (got < 16)
+  {
+    shortMatrices++;
+    return matrix;
+  }
+  for (int k = 0; k < 16; k++)
+    matrix.m[k] = (float)numbers[(size_t)k];
+  return matrix;
+}

@@ -1,0 +1,375 @@
+#ifndef MOPRA_IMPORT_GRPMODELFBX_H
+#define MOPRA_IMPORT_GRPMODELFBX_H
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "foundation/grpcolor.h"
+#include "foundation/grpmatrix.h"
+#include "foundation/grpstring.h"
+#include "geometry/grpskin.h"
+#include "geometry/grpskinpose.h"
+#include "geometry/grpsubdeformer.h"
+#include "import/grpfile3dtext.h"
+#include "import/grpmodel.h"
+
+class GRPCAMERA;
+class GRPDEFORMER;
+class GRPELEMENT;
+class GRPIMAGE;
+class GRPLIGHT;
+class GRPMATERIAL;
+class GRPMESH;
+class GRPNODE;
+class GRPSHAPE;
+class GRPTEXTURE;
+class GRPANIMATABLE;
+namespace GRPANIMATION
+{
+class CONTROL;
+class CURVE;
+class LAYER;
+class NODE;
+class STACK;
+} // namespace GRPANIMATION
+
+// Kinds of the objects of an FBX 7 text file, by which the connections join
+// them.
+namespace FBX
+{
+enum CONNECTION : int32_t
+{
+  CONNECTION_NONE = 0,
+  CONNECTION_MODEL = 1,
+  CONNECTION_CAMERAMODEL = 4,
+  CONNECTION_LIGHTMODEL = 5,
+  CONNECTION_LIGHTATTRIBUTE = 7,
+  CONNECTION_CAMERAATTRIBUTE = 8,
+  CONNECTION_LIMBATTRIBUTE = 9,
+  CONNECTION_NULLATTRIBUTE = 10,
+  CONNECTION_GEOMETRY = 11,
+  CONNECTION_TEXTURE = 12,
+  CONNECTION_MATERIAL = 13,
+  CONNECTION_LAYER = 14,
+  CONNECTION_STACK = 15,
+  CONNECTION_CURVENODE = 16,
+  CONNECTION_CURVE = 17,
+  CONNECTION_VIDEO = 18,
+  CONNECTION_BLENDSHAPE = 19,
+  CONNECTION_SKIN = 20,
+  CONNECTION_CHANNEL = 21,
+  CONNECTION_CLUSTER = 22,
+  CONNECTION_SHAPE = 23,
+  CONNECTION_LIMB = 25,
+  CONNECTION_LIMBNODEATTRIBUTE = 26,
+  CONNECTION_POSE = 27,
+  CONNECTION_COLLECTION = 30,
+  CONNECTION_LINE = 31,
+};
+} // namespace FBX
+
+// One node of the file's text: a section, an object, a property line or an
+// array. Its body stays unparsed text until a reader asks for its children.
+class FBXNODE
+{
+public:
+  FBXNODE() = default;
+  FBXNODE(const FBXNODE&) = delete;
+  FBXNODE& operator=(const FBXNODE&) = delete;
+  virtual ~FBXNODE();
+
+  // The value at index, or empty.
+  std::string_view GetValue(size_t index) const { return index < values.size() ? values[index] : std::string_view(); }
+  // The child at index, or null.
+  FBXNODE* GetChild(size_t index) const { return index < children.size() ? children[index] : nullptr; }
+
+  // First character of the brace body (null without one) and its length;
+  // the body ends before its closing brace.
+  const char* body = nullptr;
+  int32_t bodyLength = 0;
+  // The key with its colon ("Model:", "P:", "Vertices:").
+  std::string_view name;
+  // The values after the key, quotes removed; views into the file's text.
+  std::vector<std::string_view> values;
+  // Filled when the body is parsed; owned.
+  std::vector<FBXNODE*> children;
+  bool parsed = false;
+  int32_t reserved = 0;
+  // Object kind, worked out on first use (-1 until then).
+  int32_t kind = -1;
+};
+
+// One array of a mesh geometry.
+struct FBXELEMENTLAYER
+{
+  enum KIND : int32_t
+  {
+    VERTICES = 0,
+    POLYGONVERTEXINDEX = 1,
+    NORMALS = 3,
+    UV = 7,
+    SHAPE = 15,
+  };
+  enum MAPPING : int32_t
+  {
+    MAPPING_NONE = 0,
+    MAPPING_BYPOLYGONVERTEX = 2,
+    MAPPING_BYVERTICE = 4,
+    MAPPING_ALLSAME = 6,
+    MAPPING_BYPOLYGON = 8,
+  };
+  enum REFERENCE : int32_t
+  {
+    REFERENCE_DIRECT = 0,
+    REFERENCE_SHAPE = 1,
+    REFERENCE_INDEXTODIRECT = 2,
+  };
+
+  int32_t kind = VERTICES;
+  // The values (doubles; kind 1 keeps its integers in indexes).
+  std::vector<double> data;
+  std::vector<int32_t> indexes;
+  std::string name;
+  int32_t mapping = MAPPING_NONE;
+  int32_t reference = REFERENCE_DIRECT;
+};
+
+// One corner of the triangle list: its polygon-vertex entry, control point
+// and polygon.
+struct FBXCORNER
+{
+  int32_t polygonVertex;
+  int32_t point;
+  int32_t polygon;
+};
+
+// One mesh geometry of the file: its arrays, and the mesh built from them
+// once every connection is made.
+struct FBXGEOMETRY
+{
+  FBXGEOMETRY() = default;
+  FBXGEOMETRY(const FBXGEOMETRY&) = delete;
+  FBXGEOMETRY& operator=(const FBXGEOMETRY&) = delete;
+  ~FBXGEOMETRY();
+
+  // The first layer of the kind, or null.
+  FBXELEMENTLAYER* Find(int32_t kind) const;
+
+  GRPCOLOR color;
+  std::vector<FBXELEMENTLAYER*> layers; // owned
+  // Owned by the first element that draws it once built.
+  GRPMESH* mesh = nullptr;
+  GRPSKIN* skin = nullptr;
+  int32_t reserved = 0;
+};
+
+// Reader of FBX 7 text files for the model front end ("fbx").
+//
+// The text is cut lazily into FBXNODEs: the top level at once, a body only
+// when a reader needs its children. The objects of "Objects" are indexed
+// by id and kind; the "Connections" are walked twice (object to object,
+// then object to property) and each connection builds and links the
+// objects it names. Then the meshes are built, skins, morphs, poses and
+// animation finished, and the working data released.
+//
+// Ownership: the target is never deleted. A file that is no FBX 7 text
+// scene (binary, FBX 6, no "Objects") gives null before the target is
+// touched; one log line says why. Every scan and array read stays inside
+// its body.
+class GRPMODELFBX : public GRPMODEL
+{
+public:
+  GRPMODELFBX();
+  ~GRPMODELFBX() override;
+
+  // Registers this reader for "fbx" with the model front end.
+  static void Register();
+  static GRPMODEL* Make();
+
+  // The file under the "graphics" folder (its folders dropped).
+  GRPOBJECT* Load(const char16_t* file, int32_t stack) override;
+  // The same over bytes already in memory; path names the stack and the log.
+  GRPOBJECT* LoadText(std::string_view bytes, const char16_t* path, int32_t stack = -1);
+
+  //--- node tree
+  // Cuts one level of nodes out of [begin, end) into parent's children.
+  FBXNODE* ParseBody(const char* begin, const char* end, FBXNODE* parent);
+  // Parses the node's body once; later calls change nothing.
+  FBXNODE* ParseNode(FBXNODE* node);
+  // The element count of an array node ("*24" gives 24), capped by the
+  // body's length; 0 without a count.
+  static int64_t GetArrayCount(const FBXNODE* node);
+  // count numbers of the node's body ("a: 1,2,3"); numbers missing from
+  // the body are 0. Empty for a count of 0 or less.
+  static std::vector<double> ReadDoubleArray(const FBXNODE* node, int64_t count);
+  static std::vector<int32_t> ReadIntArray(const FBXNODE* node, int64_t count);
+  static std::vector<int64_t> ReadInt64Array(const FBXNODE* node, int64_t count);
+  static std::vector<uint64_t> ReadUInt64Array(const FBXNODE* node, int64_t count);
+  // One number at text; end gets the first character after it.
+  static double ParseNumber(const char* text, const char* limit, const char** end);
+  // The section of that name among the top level ("Objects:"), or null.
+  FBXNODE* GetSection(std::string_view name) const;
+  FBXNODE* GetRoot() const { return root; }
+
+  //--- scene assembly
+  GRPOBJECT* Build();
+  int32_t GetObjectKind(FBXNODE* node);
+  bool LinkObjects(int64_t child, int32_t childKind, int64_t parent, int32_t parentKind);
+  bool LinkProperty(int64_t child, int32_t childKind, int64_t parent, int32_t parentKind, std::string_view property);
+  void Finish();
+  void Release();
+
+  //--- models, cameras, lights, settings
+  GRPNODE* GetModel(FBXNODE* node, int32_t kind);
+  GRPSKIN::LIMB* GetLimb(FBXNODE* node);
+  GRPCAMERA* ReadCamera(FBXNODE* attribute, GRPCAMERA* camera);
+  GRPLIGHT* ReadLight(FBXNODE* attribute, GRPLIGHT* light);
+  bool ReadGlobalSettings();
+
+  //--- geometry and meshes
+  FBXGEOMETRY* GetGeometry(FBXNODE* node);
+  GRPMESH* BuildMesh(FBXGEOMETRY* geometry);
+  // Copies a layer's values (n per entry) into floats first.. of the
+  // record of each corner, by its mapping and reference; entries that name
+  // no value are skipped.
+  void CopyLayer(float* records, const std::vector<FBXCORNER>& corners, const FBXELEMENTLAYER* layer, int32_t n,
+                 int32_t first);
+  // The corners of the fan-triangulated polygons; triangles naming a
+  // missing control point are skipped.
+  std::vector<FBXCORNER> Triangulate(const std::vector<int32_t>& polygons, size_t points);
+  GRPSUBDEFORMER::SHAPE* ReadShape(FBXNODE* node, FBXGEOMETRY* geometry);
+  GRPSHAPE* ReadLine(FBXNODE* node);
+
+  //--- helpers the object readers share
+  // The "P:" child of a "Properties70:" block (parsed) named name, or null.
+  FBXNODE* FindProperty(FBXNODE* block, std::string_view name);
+  // The node's child of that name (the node parsed first), or null.
+  FBXNODE* FindChild(FBXNODE* node, std::string_view name);
+  // A property's value at index as a number (0 when missing).
+  static double PropertyNumber(const FBXNODE* property, size_t index);
+  // The last three values of a property line.
+  static void LastThree(const FBXNODE* property, float (&out)[3]);
+  static int64_t ToId(std::string_view text);
+  int64_t GetId(const FBXNODE* node) const { return ToId(node->GetValue(0)); }
+  // Registered object and kind of an id (null / 0 when unknown).
+  FBXNODE* GetObjectNode(int64_t id) const;
+  int32_t GetKind(int64_t id) const;
+  // The scene node (also camera, light, limb) registered for an id.
+  GRPNODE* GetSceneNode(int64_t id) const;
+  int32_t GetStackNumber() const { return stackNumber; }
+  const GRPSTRING& GetFilePath() const { return filePath; }
+  // 16 numbers of a matrix body; fewer leave the matrix identity and add
+  // to the count of short matrices (one log line per load).
+  GRPMATRIX ReadMatrix(const FBXNODE* node);
+
+  // ---- Materials, textures, videos, deformers, poses, animation ----
+  // (grpmodelfbxmaterials.cpp, grpmodelfbxdeformers.cpp,
+  // grpmodelfbxanimation.cpp)
+  // The named material of the library, made and read on first use.
+  GRPMATERIAL* GetMaterial(FBXNODE* node);
+  // The library's texture of the picture's file name (made empty when
+  // absent), or a 3ds Max cube texture; null when the object names neither.
+  GRPTEXTURE* GetTexture(FBXNODE* node);
+  // The embedded picture, or the library's or the "graphics" folder's one
+  // of the file name; null (one log line) when none can be had.
+  GRPIMAGE* GetVideoImage(FBXNODE* node);
+  // Material layer of a texture linked with that property; -1: not added.
+  static int32_t GetTextureLayer(std::string_view property);
+  GRPSKIN* GetSkin(FBXNODE* node);
+  GRPSKIN::CLUSTER* GetCluster(FBXNODE* node);
+  GRPSUBDEFORMER* GetChannel(FBXNODE* node);
+  // Registers the pose's entries by the id of their object.
+  void ReadPose(FBXNODE* node);
+  // The control's stack of the stack number, made on first use (null
+  // without an animation control).
+  GRPANIMATION::STACK* GetStack(FBXNODE* node);
+  // The stack's first layer, or the one layer of this load; null without
+  // the stack.
+  GRPANIMATION::LAYER* GetLayer(FBXNODE* node);
+  GRPANIMATION::NODE* GetCurveNode(FBXNODE* node);
+  // A new curve with the node's key arrays.
+  GRPANIMATION::CURVE* ReadCurve(FBXNODE* node);
+  static int32_t GetPropertyChannel(std::string_view name);
+  static int32_t GetComponent(std::string_view name);
+  // The connections of these kinds; false when the pair is not one of them.
+  bool LinkOtherObjects(int64_t child, int32_t childKind, int64_t parent, int32_t parentKind);
+  bool LinkOtherProperty(int64_t child, int32_t childKind, int64_t parent, int32_t parentKind,
+                         std::string_view property);
+  // Frees what those builders made that no owner took; runs before the
+  // reader's own registry is emptied (it looks at elements and poses).
+  void ReleaseOthers();
+
+protected:
+  GRPTEXTURE* GetCubeTexture(FBXNODE* node, FBXNODE* block);
+  GRPIMAGE* GetEmbeddedImage(const std::vector<FBXNODE*>& children, size_t content, std::string_view file);
+  bool LinkDeformer(int64_t child, int32_t childKind, int64_t parent, int32_t parentKind);
+  void LinkBlendShape(int64_t id, FBXGEOMETRY* geometry);
+  void LinkShape(int64_t shape, GRPSUBDEFORMER* channel);
+  void ReleaseDeformers();
+  GRPANIMATION::CONTROL* GetControl() const;
+  bool LinkAnimation(int64_t child, int32_t childKind, int64_t parent, int32_t parentKind);
+  bool LinkAnimationProperty(int64_t child, int32_t childKind, int64_t parent, int32_t parentKind,
+                             std::string_view property);
+  void ReleaseAnimation();
+
+  // Skins and clusters that joined an owner.
+  std::unordered_set<const void*> handed;
+  // The layer of this load until its stack takes it.
+  GRPANIMATION::LAYER* layer = nullptr;
+  std::unordered_map<int64_t, GRPANIMATION::NODE*> curveNodes;
+  std::unordered_set<int64_t> readCurves;
+
+public:
+  // ---- end ----
+
+protected:
+  GRPOBJECT* Read(std::string_view bytes, int32_t stack);
+  // Why the text is no FBX 7 scene, or null.
+  const char* Refusal();
+  void PrepareTarget();
+  // False when the load was cancelled between two connections.
+  bool ReadConnections();
+  void IndexObjects();
+  void LinkModelProperties(GRPNODE* node, FBXNODE* block);
+  void LinkGeometry(int64_t child, int64_t parent);
+  void LinkLine(int64_t child, int64_t parent);
+  void SetParentSafely(GRPNODE* child, GRPNODE* parent);
+  // Sets the progress and tells the observers (event 17).
+  void Progress(float percent);
+  void AddShapeOffsets(float* points, size_t count, const FBXGEOMETRY* geometry);
+  void AddInfluences(float* points, size_t count, const FBXGEOMETRY* geometry);
+
+  // The file and its bytes for the load; nodes point into them.
+  GRPFILE3DTEXT file;
+  std::string_view text;
+  FBXNODE* root = nullptr;
+  GRPSTRING filePath;
+  int32_t stackNumber = 0;
+  bool userValues = false;
+  uint32_t shortMatrices = 0;
+  uint32_t skippedEntries = 0;
+
+  // Registry of one load, by object id.
+  std::unordered_map<int64_t, FBXNODE*> objects;
+  std::unordered_map<int64_t, int32_t> kinds;
+  std::unordered_map<int64_t, GRPNODE*> sceneNodes;
+  std::unordered_map<int64_t, FBXGEOMETRY*> geometries;
+  std::unordered_map<int64_t, GRPDEFORMER*> blendShapes;
+  std::unordered_map<int64_t, GRPSUBDEFORMER*> channels;
+  std::unordered_map<int64_t, GRPSKIN::CLUSTER*> clusters;
+  std::unordered_map<int64_t, GRPSKIN*> skins;
+  std::unordered_map<int64_t, GRPSKIN::LIMB*> limbs;
+  std::unordered_map<int64_t, GRPSKIN::POSE::NODE*> poseNodes;
+  std::unordered_map<int64_t, GRPANIMATABLE*> animatables;
+  // Cameras and lights filled from their attribute.
+  std::vector<GRPNODE*> filled;
+  // Each mesh geometry beside the element made for it.
+  std::vector<FBXGEOMETRY*> geometryList;
+  std::vector<GRPELEMENT*> elementList;
+};
+
+#endif

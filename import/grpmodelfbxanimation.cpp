@@ -1,0 +1,265 @@
+// Animation of the FBX model reader: one stack per load under the reader's
+// stack number, one layer shared by every "AnimationLayer:" of the file,
+// curve nodes and their curves, with their connections. A layer, curve
+// node or curve that no owner took is deleted when the load ends.
+#include <cstring> // memcpy
+
+#include "geometry/grpanimationcontrol.h"
+#include "geometry/grpanimationcurve.h"
+#include "geometry/grpanimationlayer.h"
+#include "geometry/grpanimationnode.h"
+#include "geometry/grpanimationstack.h"
+#include "graphics/grpmaterial.h"
+#include "graphics/grpnode.h"
+#include "graphics/grpobject.h"
+#include "import/fbxchannels.h"
+#include "import/fbxfields.h"
+#include "import/grpmodelfbx.h"
+
+using FBXFIELDS::Text;
+
+namespace
+{
+// The "Properties70:" block of an object, or null.
+FBXNODE* PropertiesOf(GRPMODELFBX& reader, FBXNODE* node)
+{
+  return reader.FindChild(node, "Properties70:");
+}
+
+// The prefix of a curve node's name before its property.
+const size_t CURVENODEPREFIX = 15; // "AnimCurveNode::"
+} // namespace
+
+int32_t GRPMODELFBX::GetPropertyChannel(std::string_view name)
+{
+  return FBXCHANNELS::PropertyType(Text(name));
+}
+
+int32_t GRPMODELFBX::GetComponent(std::string_view name)
+{
+  return FBXCHANNELS::Component(Text(name));
+}
+
+GRPANIMATION::CONTROL* GRPMODELFBX::GetControl() const
+{
+  return target ? dynamic_cast<GRPANIMATION::CONTROL*>(target->GetAnimationControl()) : nullptr;
+}
+
+GRPANIMATION::STACK* GRPMODELFBX::GetStack(FBXNODE* node)
+{
+  GRPANIMATION::CONTROL* control = GetControl();
+  if (!control)
+    return nullptr;
+  if (GRPANIMATION::STACK* known = control->GetStack((uint32_t)stackNumber))
+    return known;
+  if (!node)
+    return nullptr;
+  auto* stack = new GRPANIMATION::STACK();
+  stack->SetName(filePath);
+  stack->SetKey((uint32_t)stackNumber);
+  stack->SetLocalStart(0);
+  stack->SetStart(0);
+  stack->SetLocalStop(0);
+  stack->SetStop(0);
+  if (FBXNODE* block = PropertiesOf(*this, node))
+    for (FBXNODE* property : ParseNode(block)->children)
+    {
+      int64_t ticks = ToId(property->GetValue(4));
+      if (property->GetValue(0) == "LocalStop")
+      {
+        stack->SetLocalStop(ticks);
+        stack->SetStop(ticks);
+      }
+      else if (property->GetValue(0) == "LocalStart")
+      {
+        stack->SetLocalStart(ticks);
+        stack->SetStart(ticks);
+      }
+    }
+  control->AddStack(stack, (uint32_t)stackNumber);
+  return stack;
+}
+
+GRPANIMATION::LAYER* GRPMODELFBX::GetLayer(FBXNODE* node)
+{
+  GRPANIMATION::CONTROL* control = GetControl();
+  GRPANIMATION::STACK* stack = control ? control->GetStack((uint32_t)stackNumber) : nullptr;
+  if (!stack)
+    return nullptr;
+  if (stack->GetLayers()->size)
+    return stack->GetLayers()->data[0];
+  // Every "AnimationLayer:" of the file shares one layer.
+  if (!layer)
+  {
+    layer = new GRPANIMATION::LAYER();
+    layer->SetName(filePath);
+    if (node)
+      layer->SetID(GetId(node));
+  }
+  return layer;
+}
+
+GRPANIMATION::NODE* GRPMODELFBX::GetCurveNode(FBXNODE* node)
+{
+  if (!node)
+    return nullptr;
+  int64_t id = GetId(node);
+  auto known = curveNodes.find(id);
+  if (known != curveNodes.end())
+    return known->second;
+  GRPANIMATION::CONTROL* control = GetControl();
+  GRPANIMATION::STACK* stack = control ? control->GetStack((uint32_t)stackNumber) : nullptr;
+  GRPANIMATION::LAYER* current = stack ? stack->GetCurrentLayer() : nullptr;
+  for (uint32_t k = 0; current && k < current->GetNodes()->size; k++)
+    if (current->GetNodes()->data[k]->GetID() == id)
+      return current->GetNodes()->data[k];
+  auto* made = new GRPANIMATION::NODE();
+  curveNodes[id] = made;
+  std::string_view name = node->GetValue(1);
+  made->SetName(Text(name));
+  made->SetID(id);
+  made->SetPropertyType(
+      FBXCHANNELS::CurveNodeType(Text(name.size() > CURVENODEPREFIX ? name.substr(CURVENODEPREFIX) : "")));
+  if (FBXNODE* block = PropertiesOf(*this, node))
+    for (FBXNODE* property : ParseNode(block)->children)
+      made->GetDefaultValues()->Add((uint32_t)GetComponent(property->GetValue(0)),
+                                    (float)PropertyNumber(property, 4));
+  return made;
+}
+
+GRPANIMATION::CURVE* GRPMODELFBX::ReadCurve(FBXNODE* node)
+{
+  if (!node)
+    return nullptr;
+  auto* curve = new GRPANIMATION::CURVE();
+  curve->SetName(Text(node->GetValue(1)));
+  curve->SetID(GetId(node));
+  for (FBXNODE* child : ParseNode(node)->children)
+  {
+    int64_t count = GetArrayCount(child);
+    if (count <= 0)
+      continue;
+    if (child->name == "KeyTime:")
+      for (int64_t time : ReadInt64Array(child, count))
+        curve->keyTimes.Add(time);
+    else if (child->name == "KeyValueFloat:")
+      for (double value : ReadDoubleArray(child, count))
+        curve->keyValues.Add(value);
+    else if (child->name == "KeyAttrFlags:")
+      for (uint64_t flags : ReadUInt64Array(child, count))
+        curve->keyAttributeFlags.Add((int32_t)flags);
+    else if (child->name == "KeyAttrDataFloat:")
+      // Each word holds the bits of a 32-bit float.
+      for (int64_t bits : ReadInt64Array(child, count))
+      {
+        uint32_t word = (uint32_t)bits;
+        float value;
+        memcpy(&value, &word, sizeof value);
+        curve->keyAttributeData.Add(value);
+      }
+    else if (child->name == "KeyAttrRefCount:")
+      for (int32_t references : ReadIntArray(child, count))
+        curve->keyAttributeReferenceCounts.Add(references);
+  }
+  return curve;
+}
+
+bool GRPMODELFBX::LinkAnimation(int64_t child, int32_t childKind, int64_t parent, int32_t parentKind)
+{
+  if (childKind == FBX::CONNECTION_LAYER && parentKind == FBX::CONNECTION_STACK)
+  {
+    // The stack first: the layer is looked for in it.
+    GRPANIMATION::STACK* stack = GetStack(GetObjectNode(parent));
+    GRPANIMATION::LAYER* found = GetLayer(GetObjectNode(child));
+    if (stack && found && !found->GetStack())
+    {
+      found->SetStart(stack->GetLocalStart());
+      found->SetStop(stack->GetLocalStop());
+      stack->AddLayer(found);
+    }
+    return true;
+  }
+  if (childKind == FBX::CONNECTION_CURVENODE && parentKind == FBX::CONNECTION_LAYER)
+  {
+    GRPANIMATION::LAYER* found = GetLayer(GetObjectNode(parent));
+    GRPANIMATION::NODE* node = GetCurveNode(GetObjectNode(child));
+    if (found && node && !node->GetLayer())
+    {
+      found->AddNode(node);
+      node->SetLayer(found);
+    }
+    return true;
+  }
+  return false;
+}
+
+bool GRPMODELFBX::LinkAnimationProperty(int64_t child, int32_t childKind, int64_t parent, int32_t parentKind,
+                                        std::string_view property)
+{
+  if (childKind == FBX::CONNECTION_CURVE && parentKind == FBX::CONNECTION_CURVENODE)
+  {
+    // A curve joins one curve node, and only one that a layer owns (the
+    // layer owns the curves).
+    GRPANIMATION::NODE* node = GetCurveNode(GetObjectNode(parent));
+    if (!node || !node->GetLayer() || !readCurves.insert(child).second)
+      return true;
+    node->AddCurve((uint32_t)GetComponent(property), ReadCurve(GetObjectNode(child)));
+    return true;
+  }
+  if (childKind != FBX::CONNECTION_CURVENODE)
+    return false;
+  GRPANIMATION::NODE* node = GetCurveNode(GetObjectNode(child));
+  if (!node)
+    return true;
+  GRPANIMATABLE* driven = nullptr;
+  GRPSTRING name;
+  switch (parentKind)
+  {
+  case FBX::CONNECTION_MODEL:
+  case FBX::CONNECTION_CAMERAMODEL:
+  case FBX::CONNECTION_LIGHTMODEL:
+  case FBX::CONNECTION_LIMB:
+    if (GRPNODE* scene = GetSceneNode(parent))
+    {
+      driven = scene;
+      name = *scene->GetName();
+    }
+    node->SetPropertyType(GetPropertyChannel(property));
+    break;
+  case FBX::CONNECTION_MATERIAL:
+    if (GRPMATERIAL* material = GetMaterial(GetObjectNode(parent)))
+    {
+      driven = material;
+      name = *material->GetName();
+    }
+    break;
+  case FBX::CONNECTION_CHANNEL:
+    if (GRPSUBDEFORMER* channel = GetChannel(GetObjectNode(parent)))
+    {
+      driven = channel;
+      name = *channel->GetName();
+    }
+    node->SetPropertyType(GetPropertyChannel(property));
+    break;
+  default:
+    return true;
+  }
+  if (!driven)
+    return true;
+  node->SetTargetID(parent);
+  node->SetTargetName(name.Get());
+  node->SetTarget(driven);
+  return true;
+}
+
+void GRPMODELFBX::ReleaseAnimation()
+{
+  for (auto& entry : curveNodes)
+    if (!entry.second->GetLayer())
+      delete entry.second;
+  curveNodes.clear();
+  readCurves.clear();
+  if (layer && !layer->GetStack())
+    delete layer;
+  layer = nullptr;
+}

@@ -1,0 +1,220 @@
+// Skins, clusters, blend-shape channels and bind poses of the FBX model
+// reader, with their connections. Each object joins one owner at most;
+// what no owner took is deleted when the load ends.
+#include <algorithm>
+
+#include "geometry/grpdeformer.h"
+#include "geometry/grpskincluster.h"
+#include "geometry/grpskinlimb.h"
+#include "geometry/grpskinpose.h"
+#include "graphics/grpelement.h"
+#include "graphics/grpobject.h"
+#include "import/fbxfields.h"
+#include "import/grpmodelfbx.h"
+
+using FBXFIELDS::Text;
+
+namespace
+{
+template <class T> T* Find(const std::unordered_map<int64_t, T*>& map, int64_t id)
+{
+  auto found = map.find(id);
+  return found == map.end() ? nullptr : found->second;
+}
+
+// A new object named after the node's second value with its id, registered.
+template <class T> T* MakeNamed(std::unordered_map<int64_t, T*>& map, int64_t id, const FBXNODE* node)
+{
+  T* made = new T();
+  made->SetName(Text(node->GetValue(1)));
+  made->SetID(id);
+  map[id] = made;
+  return made;
+}
+} // namespace
+
+GRPSKIN* GRPMODELFBX::GetSkin(FBXNODE* node)
+{
+  if (!node)
+    return nullptr;
+  GRPSKIN* skin = Find(skins, GetId(node));
+  return skin ? skin : MakeNamed(skins, GetId(node), node);
+}
+
+GRPSUBDEFORMER* GRPMODELFBX::GetChannel(FBXNODE* node)
+{
+  if (!node)
+    return nullptr;
+  GRPSUBDEFORMER* channel = Find(channels, GetId(node));
+  return channel ? channel : MakeNamed(channels, GetId(node), node);
+}
+
+GRPSKIN::CLUSTER* GRPMODELFBX::GetCluster(FBXNODE* node)
+{
+  if (!node)
+    return nullptr;
+  if (GRPSKIN::CLUSTER* known = Find(clusters, GetId(node)))
+    return known;
+  GRPSKIN::CLUSTER* cluster = MakeNamed(clusters, GetId(node), node);
+  std::vector<int32_t> indexes;
+  std::vector<double> weights;
+  for (FBXNODE* child : ParseNode(node)->children)
+  {
+    if (child->name == "Indexes:")
+      indexes = ReadIntArray(child, GetArrayCount(child));
+    else if (child->name == "Weights:")
+      weights = ReadDoubleArray(child, GetArrayCount(child));
+    else if (child->name == "Transform:")
+      *cluster->GetTransformMatrix() = ReadMatrix(child);
+    else if (child->name == "TransformLink:")
+    {
+      *cluster->GetTransformLinkMatrix() = ReadMatrix(child);
+      cluster->GetTransformLinkMatrix()->Inverse();
+    }
+  }
+  // Index and weight stay pairs: a zero weight drops its index too, and an
+  // index without a weight (or a negative one) is dropped.
+  KMAP<uint32_t, double>* map = cluster->GetWeights();
+  size_t count = std::min(indexes.size(), weights.size());
+  map->keys.Resize((uint32_t)count);
+  map->values.Resize((uint32_t)count);
+  for (size_t k = 0; k < count; k++)
+    if (weights[k] != 0.0 && indexes[k] >= 0)
+      map->Add((uint32_t)indexes[k], weights[k]);
+  return cluster;
+}
+
+void GRPMODELFBX::ReadPose(FBXNODE* node)
+{
+  for (FBXNODE* child : ParseNode(node)->children)
+  {
+    if (child->name != "PoseNode:")
+      continue;
+    FBXNODE* posed = FindChild(child, "Node:");
+    if (!posed)
+      continue;
+    int64_t id = ToId(posed->GetValue(0));
+    auto* entry = new GRPSKIN::POSE::NODE();
+    entry->SetKey(id);
+    GRPNODE* bound = Find(limbs, id);
+    entry->SetNode(bound ? bound : GetSceneNode(id));
+    if (FBXNODE* matrix = FindChild(child, "Matrix:"))
+      *entry->GetMatrix() = ReadMatrix(matrix);
+    // A later entry for the same object replaces the earlier one.
+    GRPSKIN::POSE::NODE*& slot = poseNodes[id];
+    delete slot;
+    slot = entry;
+  }
+}
+
+bool GRPMODELFBX::LinkDeformer(int64_t child, int32_t childKind, int64_t parent, int32_t parentKind)
+{
+  switch (childKind)
+  {
+  case FBX::CONNECTION_SKIN:
+    if (parentKind == FBX::CONNECTION_GEOMETRY)
+    {
+      // A skin deforms one geometry.
+      FBXGEOMETRY* geometry = GetGeometry(GetObjectNode(parent));
+      GRPSKIN* skin = GetSkin(GetObjectNode(child));
+      if (geometry && skin && !geometry->skin && handed.insert(skin).second)
+        geometry->skin = skin;
+    }
+    return true;
+  case FBX::CONNECTION_CLUSTER:
+    if (parentKind == FBX::CONNECTION_GEOMETRY)
+      GetCluster(GetObjectNode(child));
+    else if (parentKind == FBX::CONNECTION_SKIN)
+    {
+      GRPSKIN::CLUSTER* cluster = GetCluster(GetObjectNode(child));
+      GRPSKIN* skin = GetSkin(GetObjectNode(parent));
+      if (cluster && skin && handed.insert(cluster).second)
+        skin->AddCluster(cluster);
+    }
+    return true;
+  case FBX::CONNECTION_LIMB:
+    if (parentKind != FBX::CONNECTION_CLUSTER)
+      return false;
+    if (GRPSKIN::CLUSTER* cluster = GetCluster(GetObjectNode(parent)))
+      cluster->AddLimb(GetLimb(GetObjectNode(child)));
+    return true;
+  case FBX::CONNECTION_BLENDSHAPE:
+    if (parentKind == FBX::CONNECTION_GEOMETRY)
+      LinkBlendShape(child, GetGeometry(GetObjectNode(parent)));
+    return true;
+  case FBX::CONNECTION_CHANNEL:
+    if (parentKind == FBX::CONNECTION_BLENDSHAPE)
+    {
+      GRPSUBDEFORMER* channel = GetChannel(GetObjectNode(child));
+      GRPDEFORMER* deformer = Find(blendShapes, parent);
+      if (channel && deformer && !channel->GetDeformer())
+      {
+        deformer->AddSubDeformer(channel);
+        channel->SetDeformer(deformer);
+      }
+    }
+    return true;
+  case FBX::CONNECTION_SHAPE:
+    if (parentKind == FBX::CONNECTION_CHANNEL)
+      LinkShape(child, GetChannel(GetObjectNode(parent)));
+    return true;
+  default:
+    return false;
+  }
+}
+
+void GRPMODELFBX::LinkBlendShape(int64_t id, FBXGEOMETRY* geometry)
+{
+  // The morph deformer of the first element made for the geometry.
+  auto at = std::find(geometryList.begin(), geometryList.end(), geometry);
+  if (!geometry || at == geometryList.end() || blendShapes.count(id))
+    return;
+  GRPELEMENT* element = elementList[(size_t)(at - geometryList.begin())];
+  auto* deformer = new GRPDEFORMER();
+  deformer->SetName(Text(GetObjectNode(id)->GetValue(1)));
+  deformer->SetID(id);
+  blendShapes[id] = deformer;
+  deformer->SetElement(element);
+  element->SetMorphDeformer(deformer);
+}
+
+void GRPMODELFBX::LinkShape(int64_t shape, GRPSUBDEFORMER* channel)
+{
+  // The shape changes the geometry of the element of the channel's deformer.
+  GRPDEFORMER* deformer = channel ? channel->GetDeformer() : nullptr;
+  GRPELEMENT* element = deformer ? deformer->GetElement() : nullptr;
+  auto at = std::find(elementList.begin(), elementList.end(), element);
+  if (!element || at == elementList.end())
+    return;
+  FBXGEOMETRY* geometry = geometryList[(size_t)(at - elementList.begin())];
+  if (GRPSUBDEFORMER::SHAPE* read = ReadShape(GetObjectNode(shape), geometry))
+    channel->SetShape(read);
+}
+
+void GRPMODELFBX::ReleaseDeformers()
+{
+  // The finishing pass hands every entry to the target's pose; what is
+  // left had no load to finish.
+  for (auto& entry : poseNodes)
+    delete entry.second;
+  poseNodes.clear();
+  for (auto& entry : clusters)
+    if (!handed.count(entry.second))
+      delete entry.second;
+  clusters.clear();
+  // A skin belongs to the element that draws it; a channel to its deformer.
+  for (auto& entry : skins)
+  {
+    bool held = false;
+    for (uint32_t k = 0; target && k < target->GetElements()->size && !held; k++)
+      held = target->GetElements()->data[k]->GetSkin() == entry.second;
+    if (!held)
+      delete entry.second;
+  }
+  skins.clear();
+  for (auto& entry : channels)
+    if (!entry.second->GetDeformer())
+      delete entry.second;
+  channels.clear();
+  handed.clear();
+}

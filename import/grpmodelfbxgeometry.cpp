@@ -1,0 +1,362 @@
+// Geometry of the FBX model reader: mesh geometries and their layers, the
+// 58-float triangle mesh, blend-shape offsets and lines.
+#include <algorithm>
+#include <cstring> // memcpy
+#include <new>     // std::nothrow
+
+#include "geometry/grpshape.h"
+#include "geometry/grpskincluster.h"
+#include "geometry/grpspline.h"
+#include "graphics/grpmesh.h"
+#include "import/fbxfields.h"
+#include "import/grpmodelfbx.h"
+#include "platform/grpfactory.h"
+#include "platform/moprafactory.h"
+
+FBXGEOMETRY::~FBXGEOMETRY()
+{
+  for (FBXELEMENTLAYER* layer : layers)
+    delete layer;
+}
+
+FBXELEMENTLAYER* FBXGEOMETRY::Find(int32_t kind) const
+{
+  for (FBXELEMENTLAYER* layer : layers)
+    if (layer->kind == kind)
+      return layer;
+  return nullptr;
+}
+
+namespace
+{
+const int FLOATS = GRPMESH_VERTEX_FLOATS;
+// Twelve blend shapes fit floats 22 to 57.
+const int MAX_SHAPES = 12;
+const int MAX_INFLUENCES = 4;
+
+int32_t MappingOf(std::string_view word)
+{
+  if (word == "ByPolygonVertex")
+    return FBXELEMENTLAYER::MAPPING_BYPOLYGONVERTEX;
+  if (word == "ByVertice" || word == "ByVertex" || word == "ByControlPoint")
+    return FBXELEMENTLAYER::MAPPING_BYVERTICE;
+  if (word == "AllSame")
+    return FBXELEMENTLAYER::MAPPING_ALLSAME;
+  if (word == "ByPolygon")
+    return FBXELEMENTLAYER::MAPPING_BYPOLYGON;
+  return FBXELEMENTLAYER::MAPPING_NONE;
+}
+
+int32_t ReferenceOf(std::string_view word)
+{
+  return word == "IndexToDirect" || word == "Index" ? FBXELEMENTLAYER::REFERENCE_INDEXTODIRECT
+                                                   : FBXELEMENTLAYER::REFERENCE_DIRECT;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Geometry records
+
+FBXGEOMETRY* GRPMODELFBX::GetGeometry(FBXNODE* node)
+{
+  if (!node)
+    return nullptr;
+  int64_t id = GetId(node);
+  auto found = geometries.find(id);
+  if (found != geometries.end())
+    return found->second;
+  auto* geometry = new FBXGEOMETRY();
+  geometries[id] = geometry;
+  ParseNode(node);
+  // A layer of the kind from an array child; none for an empty array.
+  auto arrayLayer = [this, geometry](FBXNODE* array, int32_t kind, bool integers) -> FBXELEMENTLAYER* {
+    int64_t count = GetArrayCount(array);
+    if (count <= 0)
+      return nullptr;
+    auto* layer = new FBXELEMENTLAYER();
+    layer->kind = kind;
+    layer->name = std::string(array->name);
+    if (integers)
+      layer->indexes = ReadIntArray(array, count);
+    else
+      layer->data = ReadDoubleArray(array, count);
+    geometry->layers.push_back(layer);
+    return layer;
+  };
+  for (FBXNODE* child : node->children)
+  {
+    if (child->name == "Properties70:")
+    {
+      if (FBXNODE* color = FindProperty(child, "Color"))
+        geometry->color = GRPCOLOR((float)PropertyNumber(color, 4), (float)PropertyNumber(color, 5),
+                                   (float)PropertyNumber(color, 6), 1.0f);
+    }
+    else if (child->name == "Vertices:")
+      arrayLayer(child, FBXELEMENTLAYER::VERTICES, false);
+    else if (child->name == "PolygonVertexIndex:")
+      arrayLayer(child, FBXELEMENTLAYER::POLYGONVERTEXINDEX, true);
+    else if (child->name == "LayerElementNormal:" || child->name == "LayerElementUV:")
+    {
+      bool normals = child->name == "LayerElementNormal:";
+      FBXNODE* values = FindChild(child, normals ? "Normals:" : "UV:");
+      FBXELEMENTLAYER* layer =
+          arrayLayer(values, normals ? FBXELEMENTLAYER::NORMALS : FBXELEMENTLAYER::UV, false);
+      if (!layer)
+        continue;
+      layer->name = std::string(child->name);
+      if (FBXNODE* mapping = FindChild(child, "MappingInformationType:"))
+        layer->mapping = MappingOf(mapping->GetValue(0));
+      if (FBXNODE* reference = FindChild(child, "ReferenceInformationType:"))
+        layer->reference = ReferenceOf(reference->GetValue(0));
+      FBXNODE* index = FindChild(child, normals ? "NormalsIndex:" : "UVIndex:");
+      layer->indexes = ReadIntArray(index, GetArrayCount(index));
+    }
+  }
+  return geometry;
+}
+
+GRPSUBDEFORMER::SHAPE* GRPMODELFBX::ReadShape(FBXNODE* node, FBXGEOMETRY* geometry)
+{
+  if (!node)
+    return nullptr;
+  auto* shape = new GRPSUBDEFORMER::SHAPE();
+  shape->SetName(FBXFIELDS::Text(node->GetValue(1)));
+  shape->SetID(GetId(node));
+  FBXNODE* indexes = FindChild(node, "Indexes:");
+  FBXNODE* vertices = FindChild(node, "Vertices:");
+  if (!geometry)
+    return shape;
+  auto* layer = new FBXELEMENTLAYER();
+  layer->kind = FBXELEMENTLAYER::SHAPE;
+  layer->name = std::string(node->GetValue(1));
+  layer->indexes = ReadIntArray(indexes, GetArrayCount(indexes));
+  layer->data = ReadDoubleArray(vertices, GetArrayCount(vertices));
+  layer->mapping = FBXELEMENTLAYER::MAPPING_BYVERTICE;
+  layer->reference = FBXELEMENTLAYER::REFERENCE_SHAPE;
+  geometry->layers.push_back(layer);
+  return shape;
+}
+
+// ---------------------------------------------------------------------------
+// Mesh
+
+namespace
+{
+// Control-point records: position, normals and texture coordinates mapped
+// by control point, blend-shape offsets and skin influences.
+class CONTROLPOINTS
+{
+public:
+  explicit CONTROLPOINTS(size_t count) : count(count), records(new (std::nothrow) float[count * FLOATS]()) {}
+  ~CONTROLPOINTS() { delete[] records; }
+  bool IsValid() const { return records != nullptr; }
+  float* Get(int64_t point) const
+  {
+    return point >= 0 && (size_t)point < count ? records + (size_t)point * FLOATS : nullptr;
+  }
+
+  size_t count;
+  float* records;
+};
+} // namespace
+
+void GRPMODELFBX::CopyLayer(float* records, const std::vector<FBXCORNER>& corners, const FBXELEMENTLAYER* layer,
+                            int32_t n, int32_t first)
+{
+  if (!layer)
+    return;
+  size_t values = layer->data.size() / (size_t)n;
+  bool indexed = layer->reference == FBXELEMENTLAYER::REFERENCE_INDEXTODIRECT;
+  for (size_t v = 0; v < corners.size(); v++)
+  {
+    const FBXCORNER& corner = corners[v];
+    int64_t entry;
+    switch (layer->mapping)
+    {
+    case FBXELEMENTLAYER::MAPPING_BYPOLYGONVERTEX: entry = corner.polygonVertex; break;
+    case FBXELEMENTLAYER::MAPPING_BYVERTICE: entry = corner.point; break;
+    case FBXELEMENTLAYER::MAPPING_BYPOLYGON: entry = corner.polygon; break;
+    case FBXELEMENTLAYER::MAPPING_ALLSAME: entry = 0; break;
+    default: return;
+    }
+    if (indexed)
+      entry = entry >= 0 && (size_t)entry < layer->indexes.size() ? layer->indexes[(size_t)entry] : -1;
+    // Entries that name no value are skipped.
+    if (entry < 0 || (size_t)entry >= values)
+    {
+      skippedEntries++;
+      continue;
+    }
+    float* record = records + v * FLOATS + first;
+    const double* value = layer->data.data() + (size_t)entry * (size_t)n;
+    for (int32_t c = 0; c < n; c++)
+      record[c] = (float)value[c];
+  }
+}
+
+void GRPMODELFBX::AddShapeOffsets(float* points, size_t count, const FBXGEOMETRY* geometry)
+{
+  int shape = 0;
+  for (const FBXELEMENTLAYER* layer : geometry->layers)
+  {
+    if (layer->kind != FBXELEMENTLAYER::SHAPE)
+      continue;
+    // A thirteenth shape has no floats left.
+    if (shape >= MAX_SHAPES)
+      break;
+    int first = GRPMESH_VERTEX_MORPHTARGETS + 3 * shape++;
+    for (size_t m = 0; m < layer->indexes.size(); m++)
+    {
+      int64_t point = layer->indexes[m];
+      if (point < 0 || (size_t)point >= count || 3 * m + 2 >= layer->data.size())
+      {
+        skippedEntries++;
+        continue;
+      }
+      for (int c = 0; c < 3; c++)
+        points[(size_t)point * FLOATS + (size_t)(first + c)] = (float)layer->data[3 * m + (size_t)c];
+    }
+  }
+}
+
+void GRPMODELFBX::AddInfluences(float* points, size_t count, const FBXGEOMETRY* geometry)
+{
+  if (!geometry->skin)
+    return;
+  std::vector<uint8_t> used(count, 0);
+  KVECTOR<GRPSKIN::CLUSTER*>* clusterList = geometry->skin->GetClusters();
+  for (uint32_t c = 0; c < clusterList->size; c++)
+  {
+    KMAP<uint32_t, double>* weights = clusterList->data[c]->GetWeights();
+    for (uint32_t l = 0; l < weights->keys.size; l++)
+    {
+      uint32_t point = weights->keys.data[l];
+      if (point >= count)
+      {
+        skippedEntries++;
+        continue;
+      }
+      // A fifth influence has no floats left.
+      if (used[point] >= MAX_INFLUENCES)
+        continue;
+      float* record = points + (size_t)point * FLOATS;
+      int slot = used[point]++;
+      record[GRPMESH_VERTEX_BONEINDICES + slot] = (float)c;
+      record[GRPMESH_VERTEX_BONEWEIGHTS + slot] = l < weights->values.size ? (float)weights->values.data[l] : 0.0f;
+    }
+  }
+}
+
+std::vector<FBXCORNER> GRPMODELFBX::Triangulate(const std::vector<int32_t>& polygons, size_t points)
+{
+  std::vector<FBXCORNER> corners;
+  corners.reserve(polygons.size());
+  int32_t polygon = 0;
+  size_t start = 0;
+  for (size_t l = 0; l < polygons.size(); l++)
+  {
+    // A negative index closes its polygon; so does the end of the list.
+    if (polygons[l] >= 0 && l + 1 < polygons.size())
+      continue;
+    size_t corners_ = l + 1 - start;
+    auto pointOf = [&polygons](size_t at) -> int64_t {
+      int32_t index = polygons[at];
+      return index < 0 ? -(int64_t)index - 1 : index;
+    };
+    // A fan over the polygon's corners.
+    for (size_t k = 1; corners_ >= 3 && k + 1 < corners_; k++)
+    {
+      size_t at[3] = {start, start + k, start + k + 1};
+      bool valid = true;
+      for (size_t c : at)
+        valid = valid && (size_t)pointOf(c) < points;
+      if (!valid)
+      {
+        skippedEntries++;
+        continue;
+      }
+      for (size_t c : at)
+        corners.push_back(FBXCORNER{(int32_t)c, (int32_t)pointOf(c), polygon});
+    }
+    polygon++;
+    start = l + 1;
+  }
+  return corners;
+}
+
+GRPMESH* GRPMODELFBX::BuildMesh(FBXGEOMETRY* geometry)
+{
+  if (!geometry)
+    return nullptr;
+  if (geometry->mesh)
+    return geometry->mesh;
+  GRPFACTORY* factory = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
+  GRPMESH* mesh = factory ? factory->CreateMesh() : nullptr;
+  geometry->mesh = mesh ? mesh : (mesh = new GRPMESH());
+  const FBXELEMENTLAYER* positions = geometry->Find(FBXELEMENTLAYER::VERTICES);
+  const FBXELEMENTLAYER* polygons = geometry->Find(FBXELEMENTLAYER::POLYGONVERTEXINDEX);
+  if (!positions || !polygons)
+    return mesh;
+  const FBXELEMENTLAYER* normals = geometry->Find(FBXELEMENTLAYER::NORMALS);
+  const FBXELEMENTLAYER* uvs = geometry->Find(FBXELEMENTLAYER::UV);
+  size_t count = positions->data.size() / 3;
+  CONTROLPOINTS points(count);
+  if (!points.IsValid())
+    return mesh;
+  for (size_t i = 0; i < count; i++)
+    for (int c = 0; c < 3; c++)
+      points.records[i * FLOATS + (size_t)c] = (float)positions->data[i * 3 + (size_t)c];
+  AddShapeOffsets(points.records, count, geometry);
+  AddInfluences(points.records, count, geometry);
+  std::vector<FBXCORNER> corners = Triangulate(polygons->indexes, count);
+  if (corners.empty())
+    return mesh;
+  float* vertices = new (std::nothrow) float[corners.size() * FLOATS];
+  int32_t* indices = new (std::nothrow) int32_t[corners.size()];
+  if (!vertices || !indices)
+  {
+    delete[] vertices;
+    delete[] indices;
+    return mesh;
+  }
+  for (size_t v = 0; v < corners.size(); v++)
+  {
+    memcpy(vertices + v * FLOATS, points.Get(corners[v].point), FLOATS * sizeof(float));
+    indices[v] = (int32_t)v;
+  }
+  CopyLayer(vertices, corners, normals, 3, GRPMESH_VERTEX_NORMAL);
+  CopyLayer(vertices, corners, uvs, 2, GRPMESH_VERTEX_TEXCOORD);
+  mesh->SetVertexData(vertices);
+  mesh->SetIndexData(indices);
+  mesh->SetVertexCount((int32_t)corners.size());
+  mesh->SetIndexCount((int32_t)corners.size());
+  mesh->SetVerticesPerFace(3);
+  return mesh;
+}
+
+// ---------------------------------------------------------------------------
+// Lines
+
+GRPSHAPE* GRPMODELFBX::ReadLine(FBXNODE* node)
+{
+  FBXNODE* pointsNode = FindChild(node, "Points:");
+  FBXNODE* indexNode = FindChild(node, "PointsIndex:");
+  std::vector<int32_t> indexes = ReadIntArray(indexNode, GetArrayCount(indexNode));
+  if (indexes.empty())
+    return nullptr;
+  std::vector<double> points = ReadDoubleArray(pointsNode, GetArrayCount(pointsNode));
+  auto* shape = new GRPSHAPE();
+  for (size_t k = 0; k < indexes.size(); k++)
+  {
+    int64_t index = indexes[k] < 0 ? -(int64_t)indexes[k] - 1 : indexes[k];
+    if ((size_t)index * 3 + 2 >= points.size())
+      skippedEntries++;
+    else
+      shape->AddPoint((float)points[(size_t)index * 3], (float)points[(size_t)index * 3 + 1],
+                      (float)points[(size_t)index * 3 + 2]);
+    // A negative index ends a spline; another one follows.
+    if (indexes[k] < 0 && k + 1 < indexes.size())
+      shape->AddSpline(new GRPSPLINE());
+  }
+  return shape;
+}

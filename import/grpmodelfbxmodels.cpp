@@ -1,0 +1,279 @@
+// Models, limbs, cameras, lights and global settings of the FBX model
+// reader.
+#include <cmath>
+
+#include "geometry/grpanimationcontrol.h"
+#include "geometry/grpskinlimb.h"
+#include "graphics/grpcamera.h"
+#include "graphics/grplight.h"
+#include "graphics/grpnode.h"
+#include "graphics/grpobject.h"
+#include "import/fbxfields.h"
+#include "import/grpmodelfbx.h"
+
+namespace
+{
+GRPCOLOR ColorOf(const float (&v)[3])
+{
+  return GRPCOLOR(v[0], v[1], v[2], 1.0f);
+}
+
+float SaneFactor(double factor)
+{
+  return std::isfinite(factor) && factor != 0 ? (float)factor : 1.0f;
+}
+
+// The values 4, 5, 6 of a property line.
+void ValuesFrom4(const FBXNODE* property, float (&out)[3])
+{
+  for (size_t k = 0; k < 3; k++)
+    out[k] = (float)GRPMODELFBX::PropertyNumber(property, 4 + k);
+}
+
+// Every "P:" line of every "Properties70:" child of node, in order.
+template <class READ> void ForEachProperty(GRPMODELFBX& reader, FBXNODE* node, READ read)
+{
+  if (!reader.ParseNode(node))
+    return;
+  for (FBXNODE* block : node->children)
+  {
+    if (block->name != "Properties70:")
+      continue;
+    reader.ParseNode(block);
+    for (FBXNODE* property : block->children)
+      if (property->name == "P:")
+        read(property->GetValue(0), property);
+  }
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Models and limbs
+
+GRPNODE* GRPMODELFBX::GetModel(FBXNODE* node, int32_t kind)
+{
+  if (!node)
+    return nullptr;
+  GRPSTRING name = FBXFIELDS::Text(node->GetValue(1));
+  int64_t id = GetId(node);
+  GRPNODE* found = nullptr;
+  if (kind == FBX::CONNECTION_MODEL || kind == FBX::CONNECTION_LIMB)
+    found = target->GetNode(name.Get());
+  else if (kind == FBX::CONNECTION_CAMERAMODEL)
+    found = target->GetCamera(name.Get());
+  else if (kind == FBX::CONNECTION_LIGHTMODEL)
+    found = target->GetLight(name.Get());
+  else
+    return nullptr;
+  if (found)
+    return found;
+  if (GRPNODE* known = GetSceneNode(id))
+    return known;
+  GRPNODE* made = nullptr;
+  switch (kind)
+  {
+  case FBX::CONNECTION_MODEL: made = target->CreateNode(); break;
+  case FBX::CONNECTION_CAMERAMODEL: made = target->CreateCamera(); break;
+  case FBX::CONNECTION_LIGHTMODEL: made = target->CreateLight(); break;
+  default:
+  {
+    auto* limb = new GRPSKIN::LIMB();
+    limbs[id] = limb;
+    target->AddNode(limb);
+    made = limb;
+  }
+  }
+  if (!made)
+    return nullptr;
+  made->SetTransformMode(GRPNODE_TRANSFORMMODE_FBX);
+  made->SetID(id);
+  made->SetName(name);
+  LinkModelProperties(made, node);
+  sceneNodes[id] = made;
+  return made;
+}
+
+void GRPMODELFBX::LinkModelProperties(GRPNODE* node, FBXNODE* model)
+{
+  typedef void (GRPNODE::*SETTER)(float, float, float);
+  typedef void (GRPNODE::*MARK)(bool);
+  static const struct
+  {
+    const char* name;
+    SETTER set;
+    MARK mark;
+  } marked[] = {
+      {"GeometricTranslation", &GRPNODE::SetGeometricTranslation, &GRPNODE::SetHasGeometricTranslation},
+      {"GeometricRotation", &GRPNODE::SetGeometricRotation, &GRPNODE::SetHasGeometricRotation},
+      {"GeometricScaling", &GRPNODE::SetGeometricScaling, &GRPNODE::SetHasGeometricScaling},
+      {"PreRotation", &GRPNODE::SetPreRotation, &GRPNODE::SetHasPreRotation},
+      {"PostRotation", &GRPNODE::SetPostRotation, &GRPNODE::SetHasPostRotation},
+      {"ScalingOffset", &GRPNODE::SetScalingOffset, &GRPNODE::SetHasScalingOffset},
+  };
+  static const struct
+  {
+    const char* name;
+    SETTER set;
+  } local[] = {{"Lcl Translation", &GRPNODE::SetPosition},
+               {"Lcl Rotation", &GRPNODE::SetRotation},
+               {"Lcl Scaling", &GRPNODE::SetScale}};
+  bool user = false;
+  GRPUSERDATACONTAINER* data = node->GetUserData();
+  ForEachProperty(*this, model, [&](std::string_view name, FBXNODE* property) {
+    float v[3];
+    for (const auto& entry : marked)
+      if (name == entry.name)
+      {
+        LastThree(property, v);
+        (node->*entry.set)(v[0], v[1], v[2]);
+        (node->*entry.mark)(true);
+        return;
+      }
+    for (const auto& entry : local)
+      if (name == entry.name)
+      {
+        ValuesFrom4(property, v);
+        (node->*entry.set)(v[0], v[1], v[2]);
+        return;
+      }
+    GRPSTRING value = FBXFIELDS::Text(property->GetValue(4));
+    if (name == "InheritType")
+    {
+      if (PropertyNumber(property, 4) == 1)
+        node->SetInheritType(1);
+    }
+    else if (name == "Visibility")
+      node->SetVisibility((double)(int64_t)PropertyNumber(property, 4));
+    else if (name == "UserValue")
+    {
+      data->Add(u"UserValue", value.Get());
+      user = userValues = true;
+    }
+    else if (user && (name == "UserMask" || name == "Font"))
+      data->Add(FBXFIELDS::Text(name).Get(), value.Get());
+    else if (user && name == "align")
+      data->Add(u"Align", value.Get());
+    else if (user && name == "color")
+    {
+      ValuesFrom4(property, v);
+      node->GetAttributes()->SetDiffuseColor(ColorOf(v));
+    }
+  });
+}
+
+GRPSKIN::LIMB* GRPMODELFBX::GetLimb(FBXNODE* node)
+{
+  if (!node)
+    return nullptr;
+  int64_t id = GetId(node);
+  auto found = limbs.find(id);
+  if (found != limbs.end())
+    return found->second;
+  return dynamic_cast<GRPSKIN::LIMB*>(GetModel(node, FBX::CONNECTION_LIMB));
+}
+
+// ---------------------------------------------------------------------------
+// Cameras and lights
+
+namespace
+{
+bool WasFilled(std::vector<GRPNODE*>& filled, GRPNODE* node)
+{
+  for (GRPNODE* done : filled)
+    if (done == node)
+      return true;
+  filled.push_back(node);
+  return false;
+}
+} // namespace
+
+GRPCAMERA* GRPMODELFBX::ReadCamera(FBXNODE* attribute, GRPCAMERA* camera)
+{
+  if (!camera || !attribute || WasFilled(filled, camera))
+    return camera;
+  ForEachProperty(*this, attribute, [camera](std::string_view name, FBXNODE* property) {
+    float v[3];
+    LastThree(property, v);
+    float value = (float)PropertyNumber(property, 4);
+    if (name == "Position")
+      camera->SetPosition(v[0], v[1], v[2]);
+    else if (name == "UpVector")
+      camera->SetUpVector(v[0], v[1], v[2]);
+    else if (name == "InterestPosition")
+      camera->SetTargetPosition(v[0], v[1], v[2]);
+    else if (name == "FieldOfView")
+      camera->SetFieldOfView(value);
+    else if (name == "FocalLength")
+      camera->SetFocalLength(value, true);
+    else if (name == "NearPlane")
+      camera->SetNearPlane(value);
+    else if (name == "FarPlane")
+      camera->SetFarPlane(value);
+  });
+  return camera;
+}
+
+GRPLIGHT* GRPMODELFBX::ReadLight(FBXNODE* attribute, GRPLIGHT* light)
+{
+  if (!light || !attribute || WasFilled(filled, light))
+    return light;
+  light->SetDecayType(0);
+  float unit = SaneFactor(target->GetUnitScaleFactor());
+  ForEachProperty(*this, attribute, [light, unit](std::string_view name, FBXNODE* property) {
+    float value = (float)PropertyNumber(property, 4);
+    if (name == "DecayType")
+    {
+      int32_t decay = (int32_t)value;
+      light->SetDecayType(decay >= 1 && decay <= 3 ? 4 << (decay - 1) : 0);
+    }
+    else if (name == "Intensity")
+    {
+      light->SetIntensity(value);
+      light->SetMultiplier(unit);
+    }
+    else if (name == "3dsMax|ParamBlock_0|Multiplier")
+    {
+      light->SetIntensity(100.0f);
+      light->SetMultiplier(unit * value);
+    }
+    else if (name == "3dsMax|ParamBlock_0|Color")
+    {
+      float v[3];
+      LastThree(property, v);
+      light->SetDiffuseColor(ColorOf(v));
+    }
+  });
+  if (light->GetDecayType())
+    light->SetAttenuation(1.0f, 0.3f, 0.1f, 0.0f);
+  else
+    light->SetAttenuation(0, 0, 0, 0);
+  return light;
+}
+
+// ---------------------------------------------------------------------------
+// Global settings
+
+bool GRPMODELFBX::ReadGlobalSettings()
+{
+  FBXNODE* settings = GetSection("GlobalSettings:");
+  if (!settings)
+    return false;
+  GRPOBJECT* object = target;
+  auto* control = dynamic_cast<GRPANIMATION::CONTROL*>(target->GetAnimationControl());
+  ForEachProperty(*this, settings, [object, control](std::string_view name, FBXNODE* property) {
+    double value = PropertyNumber(property, 4);
+    if (name == "UpAxis")
+      object->SetUpAxis((int32_t)value);
+    else if (name == "OriginalUpAxis")
+      object->SetOriginalUpAxis((int32_t)value);
+    else if (name == "UnitScaleFactor")
+      object->SetUnitScaleFactor(SaneFactor(value));
+    else if (name == "OriginalUnitScaleFactor")
+      object->SetOriginalUnitScaleFactor(SaneFactor(value));
+    else if (name == "TimeMode" && control)
+      control->SetTimeMode((int32_t)value);
+    else if (name == "TimeProtocol" && control)
+      control->SetTimeProtocol((int32_t)value);
+  });
+  return true;
+}

@@ -1,0 +1,347 @@
+// Scene assembly of the FBX model reader: object kinds, the index of
+// "Objects", the two passes over "Connections", finishing and release.
+#include <cmath>
+#include <map>
+
+#include "geometry/grpanimationcontrol.h"
+#include "geometry/grpanimationcurve.h"
+#include "geometry/grpanimationlayer.h"
+#include "geometry/grpanimationstack.h"
+#include "geometry/grpdeformer.h"
+#include "geometry/grpshape.h"
+#include "geometry/grpskinlimb.h"
+#include "geometry/grpspline.h"
+#include "graphics/grpcamera.h"
+#include "graphics/grpelement.h"
+#include "graphics/grplight.h"
+#include "graphics/grpnode.h"
+#include "graphics/grpobject.h"
+#include "import/grpmodelfbx.h"
+
+namespace
+{
+struct KINDNAME
+{
+  const char* name;
+  const char* type; // null: any class
+  int32_t kind;
+};
+
+const KINDNAME KINDS[] = {
+    {"AnimationCurve:", nullptr, FBX::CONNECTION_CURVE},
+    {"AnimationCurveNode:", nullptr, FBX::CONNECTION_CURVENODE},
+    {"Model:", "Null", FBX::CONNECTION_MODEL},
+    {"Model:", "Mesh", FBX::CONNECTION_MODEL},
+    {"Model:", "Line", FBX::CONNECTION_MODEL},
+    {"Model:", "Camera", FBX::CONNECTION_CAMERAMODEL},
+    {"Model:", "Light", FBX::CONNECTION_LIGHTMODEL},
+    {"Model:", "LimbNode", FBX::CONNECTION_LIMB},
+    {"Material:", nullptr, FBX::CONNECTION_MATERIAL},
+    {"Texture:", nullptr, FBX::CONNECTION_TEXTURE},
+    {"Video:", nullptr, FBX::CONNECTION_VIDEO},
+    {"Geometry:", "Mesh", FBX::CONNECTION_GEOMETRY},
+    {"Geometry:", "Shape", FBX::CONNECTION_SHAPE},
+    {"Geometry:", "Line", FBX::CONNECTION_LINE},
+    {"NodeAttribute:", "Null", FBX::CONNECTION_NULLATTRIBUTE},
+    {"NodeAttribute:", "Limb", FBX::CONNECTION_LIMBATTRIBUTE},
+    {"NodeAttribute:", "LimbNode", FBX::CONNECTION_LIMBNODEATTRIBUTE},
+    {"NodeAttribute:", "Camera", FBX::CONNECTION_CAMERAATTRIBUTE},
+    {"NodeAttribute:", "Light", FBX::CONNECTION_LIGHTATTRIBUTE},
+    {"Deformer:", "BlendShape", FBX::CONNECTION_BLENDSHAPE},
+    {"Deformer:", "BlendShapeChannel", FBX::CONNECTION_CHANNEL},
+    {"Deformer:", "Skin", FBX::CONNECTION_SKIN},
+    {"Deformer:", "Cluster", FBX::CONNECTION_CLUSTER},
+    {"AnimationLayer:", nullptr, FBX::CONNECTION_LAYER},
+    {"AnimationStack:", nullptr, FBX::CONNECTION_STACK},
+    {"Pose:", nullptr, FBX::CONNECTION_POSE},
+    {"CollectionExclusive:", nullptr, FBX::CONNECTION_COLLECTION},
+};
+
+// A factor of 0 or not finite counts as 1.
+float SaneFactor(float factor)
+{
+  return std::isfinite(factor) && factor != 0 ? factor : 1.0f;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Build and kinds
+
+GRPOBJECT* GRPMODELFBX::Build()
+{
+  ReadGlobalSettings();
+  IndexObjects();
+  Progress(20.0f);
+  ReadConnections();
+  Progress(80.0f);
+  // Poses in file order.
+  if (FBXNODE* section = GetSection("Objects:"))
+    for (FBXNODE* child : section->children)
+      if (GetObjectKind(child) == FBX::CONNECTION_POSE)
+        ReadPose(child);
+  Finish();
+  return target;
+}
+
+int32_t GRPMODELFBX::GetObjectKind(FBXNODE* node)
+{
+  if (!node)
+    return FBX::CONNECTION_NONE;
+  if (node->kind >= 0)
+    return node->kind;
+  node->kind = FBX::CONNECTION_NONE;
+  std::string_view type = node->GetValue(2);
+  for (const KINDNAME& entry : KINDS)
+    if (node->name == entry.name && (!entry.type || type == entry.type))
+    {
+      node->kind = entry.kind;
+      break;
+    }
+  return node->kind;
+}
+
+void GRPMODELFBX::IndexObjects()
+{
+  FBXNODE* section = ParseNode(GetSection("Objects:"));
+  if (!section)
+    return;
+  objects.reserve(section->children.size() + 1);
+  for (FBXNODE* child : section->children)
+  {
+    int64_t id = GetId(child);
+    // Id 0 is the target's root.
+    if (id == 0)
+      continue;
+    objects[id] = child;
+    kinds[id] = GetObjectKind(child);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Connections
+
+bool GRPMODELFBX::ReadConnections()
+{
+  FBXNODE* section = ParseNode(GetSection("Connections:"));
+  if (!section)
+    return true;
+  // Object to object first, then object to property, each in file order.
+  // A cancelled load links no further; what is linked is finished.
+  for (char pass : {'O', 'P'})
+    for (FBXNODE* line : section->children)
+    {
+      if (IsCancelled())
+        return false;
+      std::string_view type = line->GetValue(0);
+      if (line->name != "C:" || type.size() < 2 || type[1] != pass)
+        continue;
+      int64_t child = ToId(line->GetValue(1));
+      int64_t parent = ToId(line->GetValue(2));
+      int32_t childKind = GetKind(child);
+      int32_t parentKind = GetKind(parent);
+      if (pass == 'O')
+        LinkObjects(child, childKind, parent, parentKind);
+      else if (childKind && parentKind)
+        LinkProperty(child, childKind, parent, parentKind, line->GetValue(3));
+    }
+  return true;
+}
+
+void GRPMODELFBX::SetParentSafely(GRPNODE* child, GRPNODE* parent)
+{
+  if (!child || !parent)
+    return;
+  // A node never becomes its own ancestor.
+  for (GRPNODE* up = parent; up; up = up->GetAttachedTo())
+    if (up == child)
+      return;
+  child->SetParent(parent);
+}
+
+bool GRPMODELFBX::LinkObjects(int64_t child, int32_t childKind, int64_t parent, int32_t parentKind)
+{
+  FBXNODE* childNode = GetObjectNode(child);
+  FBXNODE* parentNode = GetObjectNode(parent);
+  switch (childKind)
+  {
+  case FBX::CONNECTION_MODEL:
+  case FBX::CONNECTION_CAMERAMODEL:
+  case FBX::CONNECTION_LIGHTMODEL:
+  case FBX::CONNECTION_LIMB:
+  {
+    bool hangs = parentKind == FBX::CONNECTION_MODEL || parentKind == FBX::CONNECTION_LIMB ||
+                 (childKind == FBX::CONNECTION_MODEL && parentKind == FBX::CONNECTION_CAMERAMODEL);
+    if (!hangs)
+      return LinkOtherObjects(child, childKind, parent, parentKind);
+    SetParentSafely(GetModel(childNode, childKind), GetModel(parentNode, parentKind));
+    return true;
+  }
+  case FBX::CONNECTION_LIGHTATTRIBUTE:
+    if (parentKind == FBX::CONNECTION_LIGHTMODEL)
+      ReadLight(childNode, dynamic_cast<GRPLIGHT*>(GetModel(parentNode, parentKind)));
+    return true;
+  case FBX::CONNECTION_CAMERAATTRIBUTE:
+    if (parentKind == FBX::CONNECTION_CAMERAMODEL)
+      ReadCamera(childNode, dynamic_cast<GRPCAMERA*>(GetModel(parentNode, parentKind)));
+    return true;
+  case FBX::CONNECTION_GEOMETRY:
+    if (parentKind == FBX::CONNECTION_MODEL)
+      LinkGeometry(child, parent);
+    else
+      LinkOtherObjects(child, childKind, parent, parentKind);
+    return true;
+  case FBX::CONNECTION_LINE:
+    if (parentKind == FBX::CONNECTION_MODEL)
+      LinkLine(child, parent);
+    return true;
+  case FBX::CONNECTION_NONE:
+  case FBX::CONNECTION_NULLATTRIBUTE:
+  case FBX::CONNECTION_LIMBATTRIBUTE:
+  case FBX::CONNECTION_LIMBNODEATTRIBUTE:
+    return true;
+  default:
+    return LinkOtherObjects(child, childKind, parent, parentKind);
+  }
+}
+
+bool GRPMODELFBX::LinkProperty(int64_t child, int32_t childKind, int64_t parent, int32_t parentKind,
+                               std::string_view property)
+{
+  if (childKind != FBX::CONNECTION_MODEL ||
+      (parentKind != FBX::CONNECTION_CAMERAMODEL && parentKind != FBX::CONNECTION_LIGHTMODEL))
+    return LinkOtherProperty(child, childKind, parent, parentKind, property);
+  GRPNODE* aim = GetModel(GetObjectNode(child), childKind);
+  GRPNODE* holder = GetModel(GetObjectNode(parent), parentKind);
+  if (!aim || aim == holder)
+    return true;
+  if (parentKind == FBX::CONNECTION_CAMERAMODEL)
+  {
+    if (GRPCAMERA* camera = dynamic_cast<GRPCAMERA*>(holder))
+    {
+      camera->SetTarget(aim);
+      camera->SetTargetMode(1);
+    }
+    return true;
+  }
+  if (GRPLIGHT* light = dynamic_cast<GRPLIGHT*>(holder))
+  {
+    light->SetTarget(aim);
+    light->SetTargetMode(1);
+    light->SetType(2);
+  }
+  return true;
+}
+
+void GRPMODELFBX::LinkGeometry(int64_t child, int64_t parent)
+{
+  GRPNODE* node = GetModel(GetObjectNode(parent), FBX::CONNECTION_MODEL);
+  if (!node)
+    return;
+  // A model whose element the target holds already gets no second one.
+  for (uint32_t k = 0; k < target->GetElements()->size; k++)
+  {
+    GRPNODE* held = target->GetElements()->data[k]->GetNode();
+    if (held && *held->GetName() == *node->GetName())
+      return;
+  }
+  FBXGEOMETRY* geometry = GetGeometry(GetObjectNode(child));
+  GRPELEMENT* element = geometry ? target->CreateElement() : nullptr;
+  if (!element)
+    return;
+  element->SetName(*node->GetName());
+  element->SetNode(node);
+  element->SetColor(geometry->color);
+  geometryList.push_back(geometry);
+  elementList.push_back(element);
+}
+
+void GRPMODELFBX::LinkLine(int64_t child, int64_t parent)
+{
+  GRPNODE* node = GetModel(GetObjectNode(parent), FBX::CONNECTION_MODEL);
+  GRPSHAPE* shape = node ? ReadLine(GetObjectNode(child)) : nullptr;
+  if (!shape)
+    return;
+  shape->GetName()->Set(*node->GetName());
+  float unit = SaneFactor(target->GetUnitScaleFactor());
+  const GRPVECTOR& scale = *node->GetScale();
+  const GRPVECTOR& position = *node->GetPosition();
+  for (uint32_t s = 0; s < shape->size; s++)
+    for (uint32_t p = 0; p < shape->data[s]->GetCount(); p++)
+    {
+      GRPPOINT* point = &shape->data[s]->Get(p)->point;
+      point->x = (point->x * scale.x + position.x) / unit;
+      point->y = (point->y * scale.y + position.y) / unit;
+      point->z = (point->z * scale.z + position.z) / unit;
+    }
+  target->AddShape(shape);
+}
+
+// ---------------------------------------------------------------------------
+// Finish
+
+void GRPMODELFBX::Finish()
+{
+  // Meshes: the first element of a geometry owns its mesh, the others
+  // borrow it.
+  for (size_t k = 0; k < geometryList.size(); k++)
+  {
+    FBXGEOMETRY* geometry = geometryList[k];
+    GRPELEMENT* element = elementList[k];
+    if (!geometry->mesh)
+    {
+      BuildMesh(geometry);
+      element->SetMeshShared(false);
+      element->SetMesh(geometry->mesh);
+    }
+    else
+      element->SetMeshBorrowed(geometry->mesh);
+    element->SetSkin(geometry->skin);
+  }
+  for (uint32_t k = 0; k < target->GetNodes()->size; k++)
+    target->GetNodes()->data[k]->UpdateGeometricTransform();
+  for (uint32_t k = 0; k < target->GetCameras()->size; k++)
+  {
+    GRPCAMERA* camera = target->GetCameras()->data[k];
+    camera->UpdateGeometricTransform();
+    camera->UpdateView();
+  }
+  for (auto& entry : blendShapes)
+    entry.second->Setup();
+  auto* pose = new GRPSKIN::POSE();
+  target->AddPose(pose);
+  if (!poseNodes.empty())
+  {
+    // By id, so that every load gives the same order.
+    std::map<int64_t, GRPSKIN::POSE::NODE*> ordered(poseNodes.begin(), poseNodes.end());
+    for (auto& entry : ordered)
+      pose->AddNode(entry.second);
+    poseNodes.clear();
+    for (uint32_t k = 0; k < target->GetElements()->size; k++)
+      if (GRPSKIN* skin = dynamic_cast<GRPSKIN*>(target->GetElements()->data[k]->GetSkin()))
+      {
+        skin->SetPose(pose);
+        skin->AllocateMatrices();
+        skin->SetupElement();
+      }
+  }
+  for (uint32_t k = 0; k < target->GetElements()->size; k++)
+  {
+    GRPELEMENT* element = target->GetElements()->data[k];
+    element->SetProgram(element->SelectProgram());
+  }
+  if (auto* control = dynamic_cast<GRPANIMATION::CONTROL*>(target->GetAnimationControl()))
+    if (GRPANIMATION::STACK* stack = control->GetStack((uint32_t)stackNumber))
+    {
+      for (uint32_t l = 0; l < stack->GetLayers()->size; l++)
+      {
+        GRPANIMATION::LAYER* layer = stack->GetLayers()->data[l];
+        for (uint32_t c = 0; c < layer->GetCurves()->size; c++)
+          layer->GetCurves()->data[c]->BuildSegments();
+      }
+      control->UpdateFrames();
+    }
+  if (userValues)
+    target->CreateTextElements();
+  if (GRPNODE* top = target->GetRootNode())
+    top->SetUniformScale(1.0f / SaneFactor(target->GetUnitScaleFactor()));
+}

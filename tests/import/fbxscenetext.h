@@ -1,0 +1,88 @@
+#ifndef MOPRA_TESTS_IMPORT_FBXSCENETEXT_H
+#define MOPRA_TESTS_IMPORT_FBXSCENETEXT_H
+
+// Small FBX 7 text files written by the tests of both FBX readers: header,
+// objects with their "Properties70", arrays and connections; and the
+// matrix checks against glm.
+#include <gtest/gtest.h>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <cstdint>
+#include <string>
+
+#include "foundation/grpmatrix.h"
+
+inline std::string Header(const char* application)
+{
+  return std::string("; FBX 7.4.0 project file\nFBXHeaderExtension:  "
+                     "{\n\tSceneInfo: \"SceneInfo::GlobalInfo\", "
+                     "\"UserData\" {\n\t\tProperties70:  {\n\t\t\tP: "
+                     "\"Original|ApplicationName\", \"KString\", "
+                     "\"\", \"\", \"") +
+         application + "\"\n\t\t}\n\t}\n}\n";
+}
+
+// A P line of a "Properties70" block.
+inline std::string P(const std::string& name, const std::string& type, const std::string& value)
+{
+  return "\t\t\tP: \"" + name + "\", \"" + type + "\", \"\", \"A\"," + value + "\n";
+}
+
+// An object block; properties go into its "Properties70", body after it.
+inline std::string Object(const std::string& key, uint64_t id, const std::string& name, const std::string& kind,
+                   const std::string& properties = "", const std::string& body = "")
+{
+  std::string text = "\t" + key + ": " + std::to_string(id) + ", \"" + name + "\", \"" + kind + "\" {\n";
+  if (!properties.empty())
+    text += "\t\tProperties70:  {\n" + properties + "\t\t}\n";
+  return text + body + "\t}\n";
+}
+
+inline std::string Array(const std::string& key, const std::string& values)
+{
+  size_t count = values.empty() ? 0 : 1;
+  for (char c : values)
+    count += c == ',';
+  return "\t\t" + key + ": *" + std::to_string(count) + " {\n\t\t\ta: " + values + "\n\t\t}\n";
+}
+
+inline std::string OO(uint64_t from, uint64_t to)
+{
+  return "\tC: \"OO\"," + std::to_string(from) + "," + std::to_string(to) + "\n";
+}
+
+inline std::string OP(uint64_t from, uint64_t to, const std::string& property)
+{
+  return "\tC: \"OP\"," + std::to_string(from) + "," + std::to_string(to) + ", \"" + property + "\"\n";
+}
+
+inline std::string File(const std::string& objects, const std::string& links, const char* application = "Blender",
+                 const std::string& settings = "")
+{
+  return Header(application) + settings + "Objects:  {\n" + objects + "}\nConnections:  {\n" + links + "}\n";
+}
+
+inline std::string Triangle(uint64_t id, const std::string& name = "Geometry::T")
+{
+  return Object("Geometry", id, name, "Mesh", "",
+                Array("Vertices", "0,0,0,1,0,0,0,1,0") + Array("PolygonVertexIndex", "0,1,-3"));
+}
+
+inline void ExpectMatrix(const GRPMATRIX& actual, const glm::mat4& expected, const std::string& what)
+{
+  const float* e = glm::value_ptr(expected);
+  for (int i = 0; i < 16; i++)
+    EXPECT_NEAR(actual.m[i], e[i], 1e-4f) << what << " element " << i;
+}
+
+inline glm::mat4 Euler(glm::vec3 degrees)
+{
+  glm::mat4 m(1.0f);
+  m = glm::rotate(m, glm::radians(degrees.z), glm::vec3(0, 0, 1));
+  m = glm::rotate(m, glm::radians(degrees.y), glm::vec3(0, 1, 0));
+  return glm::rotate(m, glm::radians(degrees.x), glm::vec3(1, 0, 0));
+}
+
+#endif
