@@ -10,11 +10,19 @@ Usage: playcheck.py COMMAND ARGS
   changed A B BOX     the box differs between two shots
   endpage SHOT        no bars left, one framed button; prints its centre
   hand SHOT           card faces (near white) in the hand's band at the bottom
+  target SHOT         what she goes for: the white figure (a soldier's card
+                      body and box, or a card on the ground) nearest her,
+                      away from the display's texts; prints its foot "x y"
   sound WAV           the mix holds sound: prints seconds heard and total
+  shots WAV SOUND     the mix holds the sound file (decoded by ffmpeg): a
+                      stretch of it matches the mix's waveform; prints when
 Exit status 0 when the check holds.
 """
 import struct
+import subprocess
 import sys
+
+import numpy
 
 from PIL import Image
 
@@ -132,12 +140,71 @@ def check_changed(a, b, box):
 
 
 def check_hand(path):
+    """Card faces in the hand's band and the hand's name written at the
+    left (a soldier passing the band alone shows no name)."""
     image = load(path)
     width, height = image.size
     px = image.load()
     faces = sum(1 for y in range(height - 100, height) for x in range(width) if min(px[x, y]) > 215)
-    print(faces, "face pixels")
-    return 0 if faces >= 200 else 1
+    name = sum(1 for y in range(130, height) for x in range(15, 160) if min(px[x, y]) > 235)
+    print(faces, "face pixels,", name, "name pixels")
+    return 0 if faces >= 200 and name >= 30 else 1
+
+
+# Where the heroine stands on the screen (the camera follows her), and the
+# display's texts that are white too: bars and clock, level and experience.
+HEROINE = (312, 235)
+TEXTS = [(0, 0, 380, 125), (520, 100, 640, 180)]
+
+
+def white_cells(image, cell=8):
+    """Cells of the arena holding near-white pixels, counted per cell."""
+    width, height = image.size
+    px = image.load()
+    cells = {}
+    for y in range(0, height - 100, 2):
+        for x in range(0, width, 2):
+            if min(px[x, y]) > 215 and not any(a <= x < c and b <= y < d for a, b, c, d in TEXTS):
+                key = (x // cell, y // cell)
+                cells[key] = cells.get(key, 0) + 1
+    return cells
+
+
+def blobs_of(cells):
+    """Groups of touching cells: (pixels, x0, y0, x1, y1) in cells."""
+    seen, blobs = set(), []
+    for start in cells:
+        if start in seen:
+            continue
+        seen.add(start)
+        stack, members = [start], []
+        while stack:
+            cx, cy = stack.pop()
+            members.append((cx, cy))
+            for nx in range(cx - 1, cx + 2):
+                for ny in range(cy - 1, cy + 2):
+                    if (nx, ny) in cells and (nx, ny) not in seen:
+                        seen.add((nx, ny))
+                        stack.append((nx, ny))
+        xs = [m[0] for m in members]
+        ys = [m[1] for m in members]
+        blobs.append((sum(cells[m] for m in members), min(xs), min(ys), max(xs), max(ys)))
+    return blobs
+
+
+def check_target(path, cell=8):
+    """The white figure nearest the heroine, a soldier or the card one left:
+    prints the point at its foot, "x y"."""
+    feet = []
+    for pixels, x0, y0, x1, y1 in blobs_of(white_cells(load(path), cell)):
+        if pixels < 40:
+            continue
+        x, y = (x0 + x1 + 1) * cell // 2, (y1 + 1) * cell - cell // 2
+        feet.append(((x - HEROINE[0]) ** 2 + (y - HEROINE[1]) ** 2, x, y))
+    if not feet:
+        return 1
+    print("%d %d" % min(feet)[1:])
+    return 0
 
 
 def check_endpage(path):
@@ -192,6 +259,37 @@ def check_sound(path):
     return 0 if heard >= 30 else 1
 
 
+def mono(samples, channels):
+    return samples.reshape(-1, channels).astype(numpy.float64).mean(axis=1)
+
+
+def check_shots(path, sound, span=0.2):
+    """Normalised cross-correlation of a loud stretch of the sound with the
+    mix: the mixer plays it unchanged but for its gain (and pan)."""
+    rate, channels, bits, data = read_wav(path)
+    mix = mono(numpy.frombuffer(data[:len(data) // 2 * 2], dtype="<i2"), channels)
+    raw = subprocess.run(["ffmpeg", "-loglevel", "error", "-i", sound, "-f", "s16le", "-ac", "1",
+                          "-ar", str(rate), "-"], capture_output=True, check=True).stdout
+    shot = numpy.frombuffer(raw, dtype="<i2").astype(numpy.float64)
+    n = int(span * rate)
+    # Its opening: a shot may be stopped soon after it starts.
+    start = int(numpy.argmax(numpy.abs(shot) > 100))
+    template = shot[start:start + n] - shot[start:start + n].mean()
+    if len(mix) < 2 * n:
+        return 1
+    size = 1 << int(numpy.ceil(numpy.log2(len(mix) + n)))
+    corr = numpy.fft.irfft(numpy.fft.rfft(mix, size) * numpy.conj(numpy.fft.rfft(template, size)), size)
+    corr = corr[:len(mix) - n + 1]
+    sums = numpy.concatenate(([0.0], numpy.cumsum(mix)))
+    squares = numpy.concatenate(([0.0], numpy.cumsum(mix * mix)))
+    window = (squares[n:] - squares[:-n]) - (sums[n:] - sums[:-n]) ** 2 / n
+    score = corr / (numpy.sqrt(numpy.maximum(window, 1.0)) * numpy.linalg.norm(template))
+    best = int(numpy.argmax(score))
+    print("%.1f" % ((best - start) / rate), file=sys.stdout)
+    print("match %.2f" % score[best], file=sys.stderr)
+    return 0 if score[best] > 0.6 else 1
+
+
 def main(argv):
     command, args = argv[1], argv[2:]
     if command == "logo":
@@ -204,8 +302,12 @@ def main(argv):
         return check_changed(args[0], args[1], args[2:6])
     if command == "hand":
         return check_hand(args[0])
+    if command == "target":
+        return check_target(args[0])
     if command == "endpage":
         return check_endpage(args[0])
+    if command == "shots":
+        return check_shots(args[0], args[1])
     if command == "sound":
         return check_sound(args[0])
     print("unknown check", command, file=sys.stderr)
