@@ -10,9 +10,7 @@ Usage: playcheck.py COMMAND ARGS
   changed A B BOX     the box differs between two shots
   endpage SHOT        no bars left, one framed button; prints its centre
   hand SHOT           card faces (near white) in the hand's band at the bottom
-  target SHOT         what she goes for: the white figure (a soldier's card
-                      body and box, or a card on the ground) nearest her,
-                      away from the display's texts; prints its foot "x y"
+                      and the hand's name at the left
   sound WAV           the mix holds sound: prints seconds heard and total
   shots WAV SOUND     the mix holds the sound file (decoded by ffmpeg): a
                       stretch of it matches the mix's waveform; prints when
@@ -139,16 +137,20 @@ def check_changed(a, b, box):
     return 0 if differ >= 10 else 1
 
 
-def check_hand(path):
+def has_hand(image):
     """Card faces in the hand's band and the hand's name written at the
     left (a soldier passing the band alone shows no name)."""
-    image = load(path)
-    width, height = image.size
-    px = image.load()
-    faces = sum(1 for y in range(height - 100, height) for x in range(width) if min(px[x, y]) > 215)
-    name = sum(1 for y in range(130, height) for x in range(15, 160) if min(px[x, y]) > 235)
-    print(faces, "face pixels,", name, "name pixels")
-    return 0 if faces >= 200 and name >= 30 else 1
+    rgb = numpy.asarray(image)
+    bright = rgb.min(axis=2)
+    faces = int((bright[-100:] > 215).sum())
+    name = int((bright[130:, 15:160] > 235).sum())
+    return faces >= 200 and name >= 30, "%d face pixels, %d name pixels" % (faces, name)
+
+
+def check_hand(path):
+    found, counts = has_hand(load(path))
+    print(counts)
+    return 0 if found else 1
 
 
 # Where the heroine stands on the screen (the camera follows her), and the
@@ -158,16 +160,15 @@ TEXTS = [(0, 0, 380, 125), (520, 100, 640, 180)]
 
 
 def white_cells(image, cell=8):
-    """Cells of the arena holding near-white pixels, counted per cell."""
-    width, height = image.size
-    px = image.load()
-    cells = {}
-    for y in range(0, height - 100, 2):
-        for x in range(0, width, 2):
-            if min(px[x, y]) > 215 and not any(a <= x < c and b <= y < d for a, b, c, d in TEXTS):
-                key = (x // cell, y // cell)
-                cells[key] = cells.get(key, 0) + 1
-    return cells
+    """Cells of the arena (above the hand's band) holding near-white pixels,
+    counted per cell (every other pixel of every other row)."""
+    white = numpy.asarray(image).min(axis=2)[:-100:2, ::2] > 215
+    for x0, y0, x1, y1 in TEXTS:
+        white[y0 // 2:y1 // 2, x0 // 2:x1 // 2] = False
+    step = cell // 2
+    rows, cols = white.shape[0] // step, white.shape[1] // step
+    counts = white[:rows * step, :cols * step].reshape(rows, step, cols, step).sum(axis=(1, 3))
+    return {(int(x), int(y)): int(counts[y, x]) for y, x in zip(*numpy.nonzero(counts))}
 
 
 def blobs_of(cells):
@@ -192,19 +193,16 @@ def blobs_of(cells):
     return blobs
 
 
-def check_target(path, cell=8):
+def nearest_figure(image, cell=8):
     """The white figure nearest the heroine, a soldier or the card one left:
-    prints the point at its foot, "x y"."""
+    the point at its foot, or None."""
     feet = []
-    for pixels, x0, y0, x1, y1 in blobs_of(white_cells(load(path), cell)):
+    for pixels, x0, y0, x1, y1 in blobs_of(white_cells(image, cell)):
         if pixels < 40:
             continue
         x, y = (x0 + x1 + 1) * cell // 2, (y1 + 1) * cell - cell // 2
         feet.append(((x - HEROINE[0]) ** 2 + (y - HEROINE[1]) ** 2, x, y))
-    if not feet:
-        return 1
-    print("%d %d" % min(feet)[1:])
-    return 0
+    return min(feet)[1:] if feet else None
 
 
 def check_endpage(path):
@@ -302,8 +300,6 @@ def main(argv):
         return check_changed(args[0], args[1], args[2:6])
     if command == "hand":
         return check_hand(args[0])
-    if command == "target":
-        return check_target(args[0])
     if command == "endpage":
         return check_endpage(args[0])
     if command == "shots":

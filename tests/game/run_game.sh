@@ -154,35 +154,10 @@ round_starts() {
   fi
 }
 
-# The soldiers come. As a player would: she fires short bursts at the
-# figure nearest her (a burst empties little of the ammunition, which refills
-# only while the button is up), then walks to where it stood, over the card
-# a fallen soldier leaves, until cards show in her hand; Space plays them and
-# the experience text changes.
+# The soldiers come: she fights them (playround.py) until cards she walked
+# over show in her hand; Space plays them and the experience text changes.
 round_with_soldiers() {
-  local t0=$SECONDS found="" x y
-  while [ $((SECONDS - t0)) -lt 90 ] && [ -z "$found" ]; do
-    kill -0 "$pid" 2>/dev/null || break
-    shot "$out/game_3_round.png"
-    if check hand "$out/game_3_round.png" >/dev/null; then
-      found=1
-      break
-    fi
-    if ! target=$(check target "$out/game_3_round.png"); then
-      sleep 0.5
-      continue
-    fi
-    read -r x y <<<"$target"
-    xdotool mousemove --window "$window" "$x" "$y" mousedown 1
-    sleep 0.5
-    xdotool mouseup 1
-    # The death animation, then the card lies where the soldier stood.
-    sleep 1.5
-    xdotool mousedown 3
-    sleep 1
-    xdotool mouseup 3
-  done
-  if [ -z "$found" ]; then
+  if ! /usr/bin/python3 "$here/playround.py" "$window" "$X" "$Y" 120 "$out/game_3_round.png"; then
     fail "no card came into the hand"
     return 1
   fi
