@@ -22,6 +22,7 @@
 #include "game/gameworld.h"
 #include "game/nivragame.h"
 #include "game/player.h"
+#include "graphics/grpprofiler.h"
 #include "graphics/mopraprogramlibrary.h"
 #include "tests/game/gamerig.h"
 
@@ -81,6 +82,7 @@ void Frame(BENCHGAME* game)
   PLAYER::Get().life = 100.0f;
   PLAYER::Get().ammo = 100.0f;
   GAMEWORLD::Get().spawnPace = SPAWNPACE();
+  GRPPROFILER::frame = GRPPROFILERFRAME();
   GRPGL::SetClearColor(0, 0, 0, 1);
   GRPGL::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   game->UpdateGameFrame();
@@ -140,6 +142,11 @@ double Measure(benchmark::State& state, BENCHGAME* game)
   }
   double ms = state.iterations() ? seconds * 1000.0 / (double)state.iterations() : 0.0;
   state.counters["ms_per_frame"] = ms;
+  // What the last frame asked of GL.
+  state.counters["draws"] = GRPPROFILER::frame.drawCalls;
+  state.counters["triangles"] = GRPPROFILER::frame.triangles;
+  state.counters["state_changes"] = GRPPROFILER::frame.stateChanges;
+  state.counters["program_switches"] = GRPPROFILER::frame.programSwitches;
   state.counters["covered"] = CoveredPixels(WIDTH, HEIGHT);
   return ms;
 }

@@ -228,8 +228,10 @@ void NODE::UpdateWorldMatrix()
     worldMatrix.CopyFrom(localMatrix);
     return;
   }
-  // Top of the chain first; SetParent keeps the chain free of cycles.
-  std::vector<NODE*> chain;
+  // Top of the chain first; SetParent keeps the chain free of cycles. The
+  // list is kept between calls: skeletons update every node every frame.
+  thread_local std::vector<NODE*> chain;
+  chain.clear();
   for (NODE* node = this; node->parent; node = node->parent)
     chain.push_back(node);
   for (size_t i = chain.size(); i-- > 0;)

@@ -1,6 +1,7 @@
 #include "entity/mopraobject.h"
 
 #include <cmath>
+#include <cstring> // memcmp
 
 #include "entity/mopraanimationset.h"
 #include "entity/mopracamera.h"
@@ -349,12 +350,22 @@ float OBJECT::Dot(const float* a, const float* b)
   return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }
 
+const GRPMATRIX& OBJECT::GetInverseWorld()
+{
+  const GRPMATRIX& world = rootNode.GetWorldMatrix();
+  if (inverseKnown && std::memcmp(world.m, inverseOf.m, sizeof world.m) == 0)
+    return inverseWorld;
+  inverseOf.CopyFrom(world);
+  inverseWorld.CopyFrom(world);
+  if (!inverseWorld.Inverse())
+    inverseWorld.CopyFrom(world);
+  inverseKnown = true;
+  return inverseWorld;
+}
+
 GRPVECTOR OBJECT::ToObjectSpace(const GRPVECTOR& point)
 {
-  GRPMATRIX inverse(rootNode.GetWorldMatrix());
-  if (!inverse.Inverse())
-    inverse = rootNode.GetWorldMatrix();
-  return inverse.Transform(point.x, point.y, point.z, 1.0f);
+  return GetInverseWorld().Transform(point.x, point.y, point.z, 1.0f);
 }
 
 bool OBJECT::IntersectsSegment(GRPVECTOR start, GRPVECTOR end)

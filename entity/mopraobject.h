@@ -113,6 +113,9 @@ private:
   // The point in the object's space: inverse root world matrix (unchanged
   // when it has none).
   GRPVECTOR ToObjectSpace(const GRPVECTOR& point);
+  // That inverse, worked out again only when the world matrix changed:
+  // bullets test every soldier many times a frame.
+  const GRPMATRIX& GetInverseWorld();
 
   int32_t pickMask = 1;
   ANIMATION::PLAYER player;
@@ -122,6 +125,9 @@ private:
   KVECTOR<LIGHT*> lights;
   bool visible = true;
   float boundingBox[BOX_FLOATS] = {};
+  GRPMATRIX inverseOf{0};
+  GRPMATRIX inverseWorld{0};
+  bool inverseKnown = false;
   std::string name;
   std::string fileName;
   float hitBox[BOX_FLOATS] = {-1, 1, -1, 1, -1, 1};

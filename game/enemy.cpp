@@ -95,7 +95,7 @@ void Place(MOPRA::OBJECT* object, PLAYER& heroine, GAMERANDOM& random)
 void ENEMY::Build(MOPRA::SCENE* scene, int strength)
 {
   SetStrength(strength);
-  MOPRA::OBJECT* soldier = GAMEMODEL::Instantiate("card.mopra");
+  MOPRA::OBJECT* soldier = MOPRA::MODEL::Instantiate("card.mopra");
   if (!soldier)
     return;
   MOPRA::ENTITY* body = GAMEMODEL::GetFirstPart(soldier);
@@ -150,7 +150,7 @@ void ENEMY::DropCard()
   dropped.card.flag = 1;
   dropped.card.rank = card.rank;
   dropped.card.suit = card.suit;
-  dropped.object = GAMEMODEL::Instantiate("justcard.fbx");
+  dropped.object = MOPRA::MODEL::Instantiate("justcard.fbx");
   NIVRAGAME* game = NIVRAGAME::Get();
   dropped.dropTime = game ? game->GetClock()->Now() : GAMECLOCK::Get().Now();
   if (dropped.object)

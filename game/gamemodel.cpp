@@ -9,13 +9,6 @@
 #include "platform/moprafactory.h"
 #include "platform/sndfactory.h"
 
-void GAMEMODEL::HangRoot(MOPRA::OBJECT* object)
-{
-  MOPRA::NODE* root = object ? object->FindNode("root") : nullptr;
-  if (root && !root->GetParent())
-    root->SetParent(object->GetRootNode());
-}
-
 MOPRA::NODE* GAMEMODEL::GetMeshRoot(MOPRA::OBJECT* object)
 {
   MOPRA::NODE* root = object->FindNode("root");
@@ -52,13 +45,6 @@ void GAMEMODEL::UpdateBoundingBox(MOPRA::OBJECT* object)
     box[9 + axis] = (low[axis] + high[axis]) * 0.5f;
     box[12 + axis] = (high[axis] - low[axis]) * 0.5f;
   }
-}
-
-MOPRA::OBJECT* GAMEMODEL::Instantiate(const std::string& name)
-{
-  MOPRA::OBJECT* object = MOPRA::MODEL::Instantiate(name);
-  HangRoot(object);
-  return object;
 }
 
 MOPRA::ENTITY* GAMEMODEL::GetFirstPart(MOPRA::OBJECT* object)

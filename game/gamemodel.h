@@ -17,18 +17,11 @@ class OBJECT;
 class GAMEMODEL
 {
 public:
-  // The model's FBX hierarchy ("root") under the object's root node, so that
-  // placing the root places the whole model. Objects whose "root" already has
-  // a parent are left as they are.
-  static void HangRoot(MOPRA::OBJECT* object);
-  // A clone of the cached model (read now when absent) with its hierarchy
-  // hung under its root node; null when the model cannot be read.
-  static MOPRA::OBJECT* Instantiate(const std::string& name);
   // The object's bounding box in its root node's space: the parts' box
-  // carried through the hung FBX "root" node's own transform, so that hit
+  // carried through the FBX "root" node's own transform, so that hit
   // tests in the object's space meet the model where it is drawn.
   static void UpdateBoundingBox(MOPRA::OBJECT* object);
-  // The node that carries the model's meshes: the FBX "root" when hung,
+  // The node that carries the model's meshes: the FBX "root" under the root,
   // else the object's root node.
   static MOPRA::NODE* GetMeshRoot(MOPRA::OBJECT* object);
   // The object's first part, or null.

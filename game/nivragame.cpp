@@ -192,10 +192,6 @@ bool NIVRAGAME::Frame()
     SetExitKind(GRPAPPLICATION_EXIT_FINISHED);
     return false;
   }
-  // The passes reset vertex attributes on whatever vertex array is bound:
-  // not on the game's meshes.
-  if (context)
-    GRPGL::BindVertexArray(0);
   RenderScenes();
   Present();
   return true;

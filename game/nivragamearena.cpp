@@ -25,10 +25,7 @@ const int32_t ENEMY_PICK_MASK = 1;
 MOPRA::OBJECT* CachedModel(const std::string& name)
 {
   MOPRA::OBJECT* object = MOPRA::MODEL::FindCached(name);
-  if (!object)
-    object = MOPRA::MODEL::LoadModel(name, 0);
-  GAMEMODEL::HangRoot(object);
-  return object;
+  return object ? object : MOPRA::MODEL::LoadModel(name, 0);
 }
 
 // Her body stands upright at 1/100 of the file's units under her node.

@@ -537,6 +537,8 @@ bool GRPELEMENT::UploadMesh()
   if (!vertexBuffer || !indexBuffer)
     return false;
 
+  // Pointers and the index buffer go into GL's default vertex array.
+  GRPGL::BindVertexArray(0);
   GRPGL::BindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
   GRPGL::BufferData(GL_ARRAY_BUFFER, (intptr_t)mesh->GetVertexCount() * GRPMESH_VERTEX_BYTES,
                     mesh->GetVertexData(), GL_STATIC_DRAW);
@@ -553,6 +555,7 @@ bool GRPELEMENT::DrawMesh()
 {
   if (!mesh || (!mesh->IsUploaded() && !UploadMesh()))
     return false;
+  GRPGL::BindVertexArray(0);
   GRPGL::BindBuffer(GL_ARRAY_BUFFER, mesh->GetVertexBuffer());
   GRPSHADERPROGRAM* current = GRPSHADERPROGRAM::GetCurrent();
   if (!current)

@@ -655,6 +655,9 @@ void GRPSCENE::ResetGLState()
   GRPGL::SetCulling(true, GL_BACK, GL_CCW);
   GRPGL::SetColorMask(false, false, false, false, false);
   GRPSHADERPROGRAM::Use(nullptr);
+  // The classic passes draw from GL's default vertex array: the reset is
+  // its, not that of an array another layer left bound.
+  GRPGL::BindVertexArray(0);
   static const uint32_t attributes[] = {0, 1, 2, 3, 4, 5, 6, 7, 9, 8};
   for (uint32_t index : attributes)
     GRPGL::DisableVertexAttrib(index);

@@ -9,6 +9,7 @@
 
 #include <GL/glew.h>
 
+#include "entity/mopraanimationplayer.h"
 #include "entity/mopracamera.h"
 #include "entity/mopramaterial.h"
 #include "entity/mopranode.h"
@@ -123,6 +124,21 @@ protected:
       game->UpdateGameFrame();
     }
     return true;
+  }
+
+  // At most so many playing frames of a fixed game time, until the
+  // condition holds: the same steps on any machine.
+  bool RunFrames(const std::function<bool()>& done, int frames, int ms = 20)
+  {
+    for (int i = 0; i < frames; i++)
+    {
+      if (done())
+        return true;
+      game->SetFrameTime(ms);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      game->UpdateGameFrame();
+    }
+    return done();
   }
 
   ENEMY& Spawn(int strength)
@@ -299,12 +315,13 @@ TEST_F(Arena, DeadHeroineStopsFiringAndLosesTheRound)
 {
   PLAYER& heroine = PLAYER::Get();
   game->SetGameState(NIVRAGAME_STATE_PLAYING);
-  RunUntil([] { return false; }, 0.2);
+  RunFrames([] { return false; }, 3);
   AimAt(GRPVECTOR(0.0f, 0.0f, 10.0f));
   game->pointer.Set(INPBUTTON::MOUSE_LEFT_BUTTON, INPBUTTON_STATE_HELD);
-  ASSERT_TRUE(RunUntil([&] { return game->GetEmitter()->IsEnabled(); }, 60.0));
+  // The held button sets her targets, the next frame fires.
+  ASSERT_TRUE(RunFrames([&] { return game->GetEmitter()->IsEnabled(); }, 2));
   heroine.life = 0.0f;
-  RunUntil([] { return false; }, 0.1);
+  RunFrames([] { return false; }, 5);
   EXPECT_FALSE(heroine.dead);
   heroine.life = -10.0f;
   game->UpdateGameFrame();
@@ -312,7 +329,14 @@ TEST_F(Arena, DeadHeroineStopsFiringAndLosesTheRound)
   EXPECT_FALSE(game->GetEmitter()->IsEnabled());
   EXPECT_FALSE(heroine.shotSoundPlaying);
   EXPECT_EQ(game->GetGameState(), NIVRAGAME_STATE_PLAYING);
-  EXPECT_TRUE(RunUntil([&] { return game->GetGameState() == NIVRAGAME_STATE_LOST; }, 60.0));
+  // The death animation runs on the scene's clock: taken to its end here, the
+  // next frames finish it and the round is lost.
+  MOPRA::ANIMATION::PLAYER* animations = heroine.model->GetPlayer();
+  EXPECT_EQ(animations->GetState(PLAYER::ANIMATION_DEATH), MOPRA::ANIMATION::PLAYER::PLAYING);
+  animations->SetProgress(PLAYER::ANIMATION_DEATH, 1.0f);
+  EXPECT_TRUE(RunFrames([&] { return game->GetGameState() == NIVRAGAME_STATE_LOST; }, 50));
+  EXPECT_TRUE(heroine.dead);
+  EXPECT_FALSE(game->GetEmitter()->IsEnabled());
   EXPECT_TRUE(GLTESTWINDOW::WritePNG(TestOutPath("game_arena_dead.png")));
 }
 

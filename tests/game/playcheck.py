@@ -10,11 +10,17 @@ Usage: playcheck.py COMMAND ARGS
   changed A B BOX     the box differs between two shots
   endpage SHOT        no bars left, one framed button; prints its centre
   hand SHOT           card faces (near white) in the hand's band at the bottom
+                      and the hand's name at the left
   sound WAV           the mix holds sound: prints seconds heard and total
+  shots WAV SOUND     the mix holds the sound file (decoded by ffmpeg): a
+                      stretch of it matches the mix's waveform; prints when
 Exit status 0 when the check holds.
 """
 import struct
+import subprocess
 import sys
+
+import numpy
 
 from PIL import Image
 
@@ -131,13 +137,72 @@ def check_changed(a, b, box):
     return 0 if differ >= 10 else 1
 
 
+def has_hand(image):
+    """Card faces in the hand's band and the hand's name written at the
+    left (a soldier passing the band alone shows no name)."""
+    rgb = numpy.asarray(image)
+    bright = rgb.min(axis=2)
+    faces = int((bright[-100:] > 215).sum())
+    name = int((bright[130:, 15:160] > 235).sum())
+    return faces >= 200 and name >= 30, "%d face pixels, %d name pixels" % (faces, name)
+
+
 def check_hand(path):
-    image = load(path)
-    width, height = image.size
-    px = image.load()
-    faces = sum(1 for y in range(height - 100, height) for x in range(width) if min(px[x, y]) > 215)
-    print(faces, "face pixels")
-    return 0 if faces >= 200 else 1
+    found, counts = has_hand(load(path))
+    print(counts)
+    return 0 if found else 1
+
+
+# Where the heroine stands on the screen (the camera follows her), and the
+# display's texts that are white too: bars and clock, level and experience.
+HEROINE = (312, 235)
+TEXTS = [(0, 0, 380, 125), (520, 100, 640, 180)]
+
+
+def white_cells(image, cell=8):
+    """Cells of the arena (above the hand's band) holding near-white pixels,
+    counted per cell (every other pixel of every other row)."""
+    white = numpy.asarray(image).min(axis=2)[:-100:2, ::2] > 215
+    for x0, y0, x1, y1 in TEXTS:
+        white[y0 // 2:y1 // 2, x0 // 2:x1 // 2] = False
+    step = cell // 2
+    rows, cols = white.shape[0] // step, white.shape[1] // step
+    counts = white[:rows * step, :cols * step].reshape(rows, step, cols, step).sum(axis=(1, 3))
+    return {(int(x), int(y)): int(counts[y, x]) for y, x in zip(*numpy.nonzero(counts))}
+
+
+def blobs_of(cells):
+    """Groups of touching cells: (pixels, x0, y0, x1, y1) in cells."""
+    seen, blobs = set(), []
+    for start in cells:
+        if start in seen:
+            continue
+        seen.add(start)
+        stack, members = [start], []
+        while stack:
+            cx, cy = stack.pop()
+            members.append((cx, cy))
+            for nx in range(cx - 1, cx + 2):
+                for ny in range(cy - 1, cy + 2):
+                    if (nx, ny) in cells and (nx, ny) not in seen:
+                        seen.add((nx, ny))
+                        stack.append((nx, ny))
+        xs = [m[0] for m in members]
+        ys = [m[1] for m in members]
+        blobs.append((sum(cells[m] for m in members), min(xs), min(ys), max(xs), max(ys)))
+    return blobs
+
+
+def nearest_figure(image, cell=8):
+    """The white figure nearest the heroine, a soldier or the card one left:
+    the point at its foot, or None."""
+    feet = []
+    for pixels, x0, y0, x1, y1 in blobs_of(white_cells(image, cell)):
+        if pixels < 40:
+            continue
+        x, y = (x0 + x1 + 1) * cell // 2, (y1 + 1) * cell - cell // 2
+        feet.append(((x - HEROINE[0]) ** 2 + (y - HEROINE[1]) ** 2, x, y))
+    return min(feet)[1:] if feet else None
 
 
 def check_endpage(path):
@@ -192,6 +257,37 @@ def check_sound(path):
     return 0 if heard >= 30 else 1
 
 
+def mono(samples, channels):
+    return samples.reshape(-1, channels).astype(numpy.float64).mean(axis=1)
+
+
+def check_shots(path, sound, span=0.2):
+    """Normalised cross-correlation of a loud stretch of the sound with the
+    mix: the mixer plays it unchanged but for its gain (and pan)."""
+    rate, channels, bits, data = read_wav(path)
+    mix = mono(numpy.frombuffer(data[:len(data) // 2 * 2], dtype="<i2"), channels)
+    raw = subprocess.run(["ffmpeg", "-loglevel", "error", "-i", sound, "-f", "s16le", "-ac", "1",
+                          "-ar", str(rate), "-"], capture_output=True, check=True).stdout
+    shot = numpy.frombuffer(raw, dtype="<i2").astype(numpy.float64)
+    n = int(span * rate)
+    # Its opening: a shot may be stopped soon after it starts.
+    start = int(numpy.argmax(numpy.abs(shot) > 100))
+    template = shot[start:start + n] - shot[start:start + n].mean()
+    if len(mix) < 2 * n:
+        return 1
+    size = 1 << int(numpy.ceil(numpy.log2(len(mix) + n)))
+    corr = numpy.fft.irfft(numpy.fft.rfft(mix, size) * numpy.conj(numpy.fft.rfft(template, size)), size)
+    corr = corr[:len(mix) - n + 1]
+    sums = numpy.concatenate(([0.0], numpy.cumsum(mix)))
+    squares = numpy.concatenate(([0.0], numpy.cumsum(mix * mix)))
+    window = (squares[n:] - squares[:-n]) - (sums[n:] - sums[:-n]) ** 2 / n
+    score = corr / (numpy.sqrt(numpy.maximum(window, 1.0)) * numpy.linalg.norm(template))
+    best = int(numpy.argmax(score))
+    print("%.1f" % ((best - start) / rate), file=sys.stdout)
+    print("match %.2f" % score[best], file=sys.stderr)
+    return 0 if score[best] > 0.6 else 1
+
+
 def main(argv):
     command, args = argv[1], argv[2:]
     if command == "logo":
@@ -206,6 +302,8 @@ def main(argv):
         return check_hand(args[0])
     if command == "endpage":
         return check_endpage(args[0])
+    if command == "shots":
+        return check_shots(args[0], args[1])
     if command == "sound":
         return check_sound(args[0])
     print("unknown check", command, file=sys.stderr)

@@ -3,7 +3,9 @@
 # keys come from xdotool, sound goes to OpenAL's "wave" back end, and every
 # stage leaves a screenshot (game_*.png) in the output folder.
 # Run 1, at real speed: the intro (logo, purple picture, title page), a click
-# on "newgame", the head-up display and its clock, then the end.
+# on "newgame", the head-up display and its clock, the soldiers, their cards
+# in her hand and a played hand, then the game-over page when they kill her;
+# the recorded mix holds the intro and her shots.
 # Run 2, with the clock ten times as fast (libfaketime): the round of 140 s
 # ends in victory; "exit" on the end page ends the program with status 0.
 # Usage: run_game.sh PROGRAM RESOURCES OUTDIR
@@ -13,8 +15,6 @@ resources=$2
 out=$3
 here=$(cd "$(dirname "$0")" && pwd)
 check() { /usr/bin/python3 "$here/playcheck.py" "$@"; }
-# The round with soldiers, cards and the hand: on once the arena is played.
-ARENA=${MOPRA_PLAY_ARENA:-0}
 faketime_lib=$(ls /usr/lib/*/faketime/libfaketimeMT.so.1 2>/dev/null | head -1)
 work=$(mktemp -d)
 recorder=""
@@ -154,23 +154,10 @@ round_starts() {
   fi
 }
 
-# The soldiers come; she fires around her (the pointer circles her, the left
-# button held) until cards she walked over show in her hand; Space plays
-# them and the experience text changes.
+# The soldiers come: she fights them (playround.py) until cards she walked
+# over show in her hand; Space plays them and the experience text changes.
 round_with_soldiers() {
-  local cx=312 cy=210 t0=$SECONDS found=""
-  xdotool mousemove --window "$window" $((cx + 90)) "$cy" mousedown 1
-  while [ $((SECONDS - t0)) -lt 60 ] && [ -z "$found" ]; do
-    for p in "90 0" "64 64" "0 90" "-64 64" "-90 0" "-64 -64" "0 -90" "64 -64"; do
-      read -r dx dy <<<"$p"
-      xdotool mousemove --window "$window" $((cx + dx)) $((cy + dy))
-      sleep 0.2
-    done
-    shot "$out/game_3_round.png"
-    check hand "$out/game_3_round.png" >/dev/null && found=1
-  done
-  xdotool mouseup 1
-  if [ -z "$found" ]; then
+  if ! /usr/bin/python3 "$here/playround.py" "$window" "$X" "$Y" 120 "$out/game_3_round.png"; then
     fail "no card came into the hand"
     return 1
   fi
@@ -182,7 +169,8 @@ round_with_soldiers() {
     pass "a played hand changes exp and level" || fail "Space changed nothing on the display"
 }
 
-# end_page NAME: the end page shows; "exit" ends the program with status 0.
+# end_page NAME SECONDS [escape]: the end page shows; "exit" (or Escape)
+# ends the program with status 0.
 end_page() {
   if ! wait_for endpage "$2" "$out/game_5_$1.png"; then
     fail "no $1 page"
@@ -190,25 +178,24 @@ end_page() {
   fi
   pass "the $1 page shows"
   read -r exit_x exit_y <<<"$answer"
-  click_at "$exit_x" "$exit_y"
+  local how=exit
+  if [ "${3:-}" = escape ]; then
+    how=Escape
+    xdotool windowfocus --sync "$window" key Escape
+  else
+    click_at "$exit_x" "$exit_y"
+  fi
   finish
   pid=""
-  [ "$status" -eq 0 ] && pass "exit ends the program with status 0" || fail "$1: exit status $status"
+  [ "$status" -eq 0 ] && pass "$how ends the program with status 0" || fail "$1: $how, exit status $status"
 }
 
-# Run 1: the intro, the round, then game over or Escape.
+# Run 1: the intro, the round with soldiers, then game over.
 prepare
 start "@2026-12-12 12:00:00"
 if find_window && intro game_1_intro logo && round_starts; then
-  if [ "$ARENA" = 1 ]; then
-    round_with_soldiers
-    end_page gameover 180
-  else
-    xdotool windowfocus --sync "$window" key Escape
-    finish
-    pid=""
-    [ "$status" -eq 0 ] && pass "Escape ends the program with status 0" || fail "Escape: exit status $status"
-  fi
+  round_with_soldiers
+  end_page gameover 180 escape
 else
   fail "run 1 did not reach the round"
 fi
@@ -222,6 +209,11 @@ if [ -f "$work/run/mix.wav" ] && heard=$(check sound "$work/run/mix.wav"); then
   pass "the intro is heard ($heard s of sound)"
 else
   fail "the mix holds no sound"
+fi
+if [ -f "$work/run/mix.wav" ] && at=$(check shots "$work/run/mix.wav" "$resources/sounds/minigun.mp3"); then
+  pass "her shots are heard (at $at s)"
+else
+  fail "the mix holds no shot"
 fi
 
 # Run 2: the clock ten times as fast; the round ends in victory.
