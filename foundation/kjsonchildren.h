@@ -142,13 +142,20 @@ public:
   {
     if (!store)
       return;
-    for (size_t i = 0; i < store->size; i++)
+    // The block's own entries in their order, then those added one by one.
+    for (size_t i = 0; i < store->packed; i++)
+    {
+      PackedEntry(i)->first.Dispose(batch);
+      PackedEntry(i)->second.Dispose(batch);
+    }
+    for (size_t i = 0; store->size > store->packed && i < store->size; i++)
     {
       ENTRY* entry = store->index[i];
+      if (IsPacked(entry))
+        continue;
       entry->first.Dispose(batch);
       entry->second.Dispose(batch);
-      if (!IsPacked(entry))
-        delete entry;
+      delete entry;
     }
     if (store->index != InlineIndex())
       delete[] store->index;

@@ -1,9 +1,13 @@
 #include "foundation/kjsonnode.h"
 
-#include <algorithm> // count, lower_bound, stable_sort
+#include <algorithm> // lower_bound, min, stable_sort
 #include <charconv>  // to_chars
 #include <cstdio>    // snprintf
+#include <cstring>   // memchr, memmove
 #include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h> // the scan for brackets and line breaks
+#endif
 
 #include "foundation/klogsink.h"
 #include "foundation/kreaderlimits.h"
@@ -157,6 +161,20 @@ struct BARETABLE
 };
 const BARETABLE BARE;
 
+// Where c first stands in text from `from` on: most are near, so the first
+// few places are looked at by hand and the rest with memchr.
+size_t FindNear(std::string_view text, char c, size_t from)
+{
+  size_t stop = std::min(text.size(), from + 16);
+  for (size_t i = from; i < stop; i++)
+    if (text[i] == c)
+      return i;
+  if (stop >= text.size())
+    return std::string_view::npos;
+  const void* hit = memchr(text.data() + stop, (unsigned char)c, text.size() - stop);
+  return hit ? (size_t)((const char*)hit - text.data()) : std::string_view::npos;
+}
+
 // The text after the opening character (whatever it is) up to the first
 // quote that is not escaped: one preceded by an even number of backslashes.
 // With no such quote the text runs to the end.
@@ -168,7 +186,7 @@ std::string_view QuotedText(const KTEXTCURSOR& s)
   size_t from = 1;
   while (true)
   {
-    size_t quote = rest.find('"', from);
+    size_t quote = FindNear(rest, '"', from);
     if (quote == std::string_view::npos)
       return rest.substr(1);
     size_t backslashes = 0;
@@ -240,34 +258,81 @@ private:
   MATCHES brackets;
 };
 
+// 0 keep, 1 drop, 2 to 5 the brackets.
+struct MARKS
+{
+  unsigned char of[256] = {};
+  MARKS()
+  {
+    of[(unsigned char)'\n'] = of[(unsigned char)'\t'] = of[(unsigned char)'\r'] = 1;
+    of[(unsigned char)'{'] = 2;
+    of[(unsigned char)'}'] = 3;
+    of[(unsigned char)'['] = 4;
+    of[(unsigned char)']'] = 5;
+  }
+};
+const MARKS MARK;
+
+// The first character from p on that is dropped or is a bracket, or end.
+const char* NextMark(const char* p, const char* end)
+{
+#ifdef __SSE2__
+  // '[' and ']' are '{' and '}' with bit 5 clear.
+  const __m128i bit5 = _mm_set1_epi8(0x20);
+  const __m128i open = _mm_set1_epi8('{');
+  const __m128i close = _mm_set1_epi8('}');
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i tab = _mm_set1_epi8('\t');
+  const __m128i cr = _mm_set1_epi8('\r');
+  for (; end - p >= 16; p += 16)
+  {
+    __m128i v = _mm_loadu_si128((const __m128i*)p);
+    __m128i folded = _mm_or_si128(v, bit5);
+    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(folded, open), _mm_cmpeq_epi8(folded, close)),
+                               _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, cr))));
+    int mask = _mm_movemask_epi8(hit);
+    if (mask)
+      return p + __builtin_ctz((unsigned)mask);
+  }
+#endif
+  while (p < end && !MARK.of[(unsigned char)*p])
+    p++;
+  return p;
+}
+
 JSONTEXT::JSONTEXT(std::string& source) : text(source)
 {
-  // 0 keep, 1 drop, 2 to 5 the brackets.
-  static const struct CLASSES
-  {
-    unsigned char of[256] = {};
-    CLASSES()
-    {
-      of[(unsigned char)'\n'] = of[(unsigned char)'\t'] = of[(unsigned char)'\r'] = 1;
-      of[(unsigned char)'{'] = 2;
-      of[(unsigned char)'}'] = 3;
-      of[(unsigned char)'['] = 4;
-      of[(unsigned char)']'] = 5;
-    }
-  } CLASS;
+  char* base = text.data();
+  const char* end = base + text.size();
 
   // Counted first, so that the lists are made once at their size.
-  size_t braceCount = (size_t)std::count(text.begin(), text.end(), '{');
-  size_t bracketCount = (size_t)std::count(text.begin(), text.end(), '[');
-  braces.opens.reserve(braceCount);
-  braces.closes.reserve(braceCount);
-  brackets.opens.reserve(bracketCount);
-  brackets.closes.reserve(bracketCount);
+  size_t counts[6] = {};
+  for (const char* at = NextMark(base, end); at < end; at = NextMark(at + 1, end))
+    counts[MARK.of[(unsigned char)*at]]++;
+  braces.opens.reserve(counts[2]);
+  braces.closes.reserve(counts[2]);
+  brackets.opens.reserve(counts[4]);
+  brackets.closes.reserve(counts[4]);
 
-  char* base = text.data();
+  // Moves the characters after the first dropped one back.
+  char* out = base;
   const char* in = base;
-  const char* end = base + text.size();
-  auto mark = [this](unsigned char kind, size_t at) {
+  while (in < end)
+  {
+    const char* mark = NextMark(in, end);
+    size_t run = (size_t)(mark - in);
+    if (out != in && run)
+      memmove(out, in, run);
+    out += run;
+    in = mark;
+    if (in == end)
+      break;
+    unsigned char kind = MARK.of[(unsigned char)*in];
+    char c = *in++;
+    if (kind == 1)
+      continue;
+    size_t at = (size_t)(out - base);
+    *out++ = c;
     if (kind == 2)
       braces.Open(at);
     else if (kind == 3)
@@ -276,31 +341,6 @@ JSONTEXT::JSONTEXT(std::string& source) : text(source)
       brackets.Open(at);
     else
       brackets.Close(at);
-  };
-  // Nothing moves before the first character that goes.
-  for (; in < end; in++)
-  {
-    unsigned char kind = CLASS.of[(unsigned char)*in];
-    if (kind == 1)
-      break;
-    if (kind != 0)
-      mark(kind, (size_t)(in - base));
-  }
-  char* out = base + (in - base);
-  for (; in < end; in++)
-  {
-    char c = *in;
-    unsigned char kind = CLASS.of[(unsigned char)c];
-    *out = c;
-    if (kind == 0)
-    {
-      out++;
-      continue;
-    }
-    if (kind == 1)
-      continue;
-    mark(kind, (size_t)(out - base));
-    out++;
   }
   text.resize((size_t)(out - base));
 }
@@ -435,7 +475,11 @@ bool JSONREADER::ReadObject(const char* begin, const char* end, int depth, KJSON
     std::string_view name = QuotedText(s);
     if (!name.empty())
       s.Advance(name.size() + 1);
-    if (!s.SkipPast(':') || s.IsEnd())
+    size_t colon = FindNear(s.GetRest(), ':', 0);
+    if (colon == std::string_view::npos)
+      break;
+    s.Advance(colon + 1);
+    if (s.IsEnd())
       break;
     if (s.SkipSpaces(), s.IsEnd())
       break;
