@@ -1,8 +1,13 @@
 #include "foundation/kjsonnode.h"
 
-#include <algorithm> // lower_bound
+#include <algorithm> // lower_bound, min, stable_sort
+#include <charconv>  // to_chars
 #include <cstdio>    // snprintf
-#include <tuple>     // forward_as_tuple
+#include <cstring>   // memchr, memmove
+#include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h> // the scan for brackets and line breaks
+#endif
 
 #include "foundation/klogsink.h"
 #include "foundation/kreaderlimits.h"
@@ -79,9 +84,9 @@ namespace
 {
 // The value's number when it starts with a digit or '-', else 0.
 template <typename T, bool (KTEXTCURSOR::*READ)(T&)>
-T ReadLeadingNumber(const std::string& text)
+T ReadLeadingNumber(const KJSONTEXT& text)
 {
-  KTEXTCURSOR cursor(text);
+  KTEXTCURSOR cursor(text.View());
   char first = cursor.Peek();
   if (!KTEXTCURSOR::IsDigit(first) && first != '-')
     return 0;
@@ -110,15 +115,12 @@ bool KJSONNODE::GetBoolean() const
 //----------------------------------------------------------------------------
 KJSONNODE& KJSONNODE::operator[](const std::string& name)
 {
-  CHILDREN::iterator at = children.lower_bound(name);
-  if (at == children.end() || at->first != name)
-    at = children.emplace_hint(at, name, KJSONNODE());
-  return at->second;
+  return children[name];
 }
 
 KJSONNODE& KJSONNODE::operator[](const char* name)
 {
-  return (*this)[std::string(name ? name : "")];
+  return children[name ? name : ""];
 }
 
 KJSONNODE& KJSONNODE::Get(const std::string& path)
@@ -139,9 +141,7 @@ KJSONNODE* KJSONNODE::GetChild(uint32_t index)
 {
   if (index >= children.size())
     return nullptr;
-  CHILDREN::iterator at = children.begin();
-  std::advance(at, index);
-  return &at->second;
+  return &(children.begin() + index)->second;
 }
 
 //----------------------------------------------------------------------------
@@ -161,6 +161,20 @@ struct BARETABLE
 };
 const BARETABLE BARE;
 
+// Where c first stands in text from `from` on: most are near, so the first
+// few places are looked at by hand and the rest with memchr.
+size_t FindNear(std::string_view text, char c, size_t from)
+{
+  size_t stop = std::min(text.size(), from + 16);
+  for (size_t i = from; i < stop; i++)
+    if (text[i] == c)
+      return i;
+  if (stop >= text.size())
+    return std::string_view::npos;
+  const void* hit = memchr(text.data() + stop, (unsigned char)c, text.size() - stop);
+  return hit ? (size_t)((const char*)hit - text.data()) : std::string_view::npos;
+}
+
 // The text after the opening character (whatever it is) up to the first
 // quote that is not escaped: one preceded by an even number of backslashes.
 // With no such quote the text runs to the end.
@@ -172,7 +186,7 @@ std::string_view QuotedText(const KTEXTCURSOR& s)
   size_t from = 1;
   while (true)
   {
-    size_t quote = rest.find('"', from);
+    size_t quote = FindNear(rest, '"', from);
     if (quote == std::string_view::npos)
       return rest.substr(1);
     size_t backslashes = 0;
@@ -200,9 +214,10 @@ std::string_view BareValue(const KTEXTCURSOR& s)
 class JSONTEXT
 {
 public:
-  std::string text;
+  std::string& text;
 
-  explicit JSONTEXT(std::string&& source);
+  // Cleans the text in place.
+  explicit JSONTEXT(std::string& source);
   // Offset (from open) of the close that balances the open at the given
   // place, counting only up to end; KTEXTCURSOR::NONE when there is none.
   size_t FindClose(const char* open, const char* end) const;
@@ -215,23 +230,26 @@ public:
   }
 
 private:
+  // Places in the text, in 32 bits.
+  typedef uint32_t PLACE;
+  static constexpr PLACE NOWHERE = UINT32_MAX;
   struct MATCHES
   {
-    std::vector<size_t> opens;  // places of the opens, ascending
-    std::vector<size_t> closes; // their closes, or NONE
-    std::vector<size_t> stack;  // indices of opens still unclosed
-    mutable size_t hint = 0;    // where the last search ended
+    std::vector<PLACE> opens;  // places of the opens, ascending
+    std::vector<PLACE> closes; // their closes, or NOWHERE
+    std::vector<PLACE> stack;  // indices of opens still unclosed
+    mutable size_t hint = 0;   // where the last search ended
     void Open(size_t at)
     {
-      stack.push_back(opens.size());
-      opens.push_back(at);
-      closes.push_back(KTEXTCURSOR::NONE);
+      stack.push_back((PLACE)opens.size());
+      opens.push_back((PLACE)at);
+      closes.push_back(NOWHERE);
     }
     void Close(size_t at)
     {
       if (stack.empty())
         return;
-      closes[stack.back()] = at;
+      closes[stack.back()] = (PLACE)at;
       stack.pop_back();
     }
     size_t Find(size_t open) const;
@@ -240,36 +258,81 @@ private:
   MATCHES brackets;
 };
 
-JSONTEXT::JSONTEXT(std::string&& source) : text(std::move(source))
+// 0 keep, 1 drop, 2 to 5 the brackets.
+struct MARKS
 {
-  // 0 keep, 1 drop, 2 to 5 the brackets.
-  static const struct CLASSES
+  unsigned char of[256] = {};
+  MARKS()
   {
-    unsigned char of[256] = {};
-    CLASSES()
-    {
-      of[(unsigned char)'\n'] = of[(unsigned char)'\t'] = of[(unsigned char)'\r'] = 1;
-      of[(unsigned char)'{'] = 2;
-      of[(unsigned char)'}'] = 3;
-      of[(unsigned char)'['] = 4;
-      of[(unsigned char)']'] = 5;
-    }
-  } CLASS;
+    of[(unsigned char)'\n'] = of[(unsigned char)'\t'] = of[(unsigned char)'\r'] = 1;
+    of[(unsigned char)'{'] = 2;
+    of[(unsigned char)'}'] = 3;
+    of[(unsigned char)'['] = 4;
+    of[(unsigned char)']'] = 5;
+  }
+};
+const MARKS MARK;
 
-  char* out = text.data();
-  const char* base = out;
-  for (char c : text)
+// The first character from p on that is dropped or is a bracket, or end.
+const char* NextMark(const char* p, const char* end)
+{
+#ifdef __SSE2__
+  // '[' and ']' are '{' and '}' with bit 5 clear.
+  const __m128i bit5 = _mm_set1_epi8(0x20);
+  const __m128i open = _mm_set1_epi8('{');
+  const __m128i close = _mm_set1_epi8('}');
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i tab = _mm_set1_epi8('\t');
+  const __m128i cr = _mm_set1_epi8('\r');
+  for (; end - p >= 16; p += 16)
   {
-    unsigned char kind = CLASS.of[(unsigned char)c];
-    *out = c;
-    if (kind == 0)
-    {
-      out++;
-      continue;
-    }
+    __m128i v = _mm_loadu_si128((const __m128i*)p);
+    __m128i folded = _mm_or_si128(v, bit5);
+    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(folded, open), _mm_cmpeq_epi8(folded, close)),
+                               _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, cr))));
+    int mask = _mm_movemask_epi8(hit);
+    if (mask)
+      return p + __builtin_ctz((unsigned)mask);
+  }
+#endif
+  while (p < end && !MARK.of[(unsigned char)*p])
+    p++;
+  return p;
+}
+
+JSONTEXT::JSONTEXT(std::string& source) : text(source)
+{
+  char* base = text.data();
+  const char* end = base + text.size();
+
+  // Counted first, so that the lists are made once at their size.
+  size_t counts[6] = {};
+  for (const char* at = NextMark(base, end); at < end; at = NextMark(at + 1, end))
+    counts[MARK.of[(unsigned char)*at]]++;
+  braces.opens.reserve(counts[2]);
+  braces.closes.reserve(counts[2]);
+  brackets.opens.reserve(counts[4]);
+  brackets.closes.reserve(counts[4]);
+
+  // Moves the characters after the first dropped one back.
+  char* out = base;
+  const char* in = base;
+  while (in < end)
+  {
+    const char* mark = NextMark(in, end);
+    size_t run = (size_t)(mark - in);
+    if (out != in && run)
+      memmove(out, in, run);
+    out += run;
+    in = mark;
+    if (in == end)
+      break;
+    unsigned char kind = MARK.of[(unsigned char)*in];
+    char c = *in++;
     if (kind == 1)
       continue;
     size_t at = (size_t)(out - base);
+    *out++ = c;
     if (kind == 2)
       braces.Open(at);
     else if (kind == 3)
@@ -278,7 +341,6 @@ JSONTEXT::JSONTEXT(std::string&& source) : text(std::move(source))
       brackets.Open(at);
     else
       brackets.Close(at);
-    out++;
   }
   text.resize((size_t)(out - base));
 }
@@ -288,11 +350,11 @@ size_t JSONTEXT::MATCHES::Find(size_t open) const
   // Searches go forward except where an unclosed object is read again.
   size_t i = hint < opens.size() && opens[hint] <= open
                  ? hint
-                 : (size_t)(std::lower_bound(opens.begin(), opens.begin() + hint, open) - opens.begin());
+                 : (size_t)(std::lower_bound(opens.begin(), opens.begin() + hint, (PLACE)open) - opens.begin());
   while (i < opens.size() && opens[i] < open)
     i++;
   hint = i;
-  return i < opens.size() && opens[i] == open ? closes[i] : KTEXTCURSOR::NONE;
+  return i < opens.size() && opens[i] == open && closes[i] != NOWHERE ? closes[i] : KTEXTCURSOR::NONE;
 }
 
 size_t JSONTEXT::FindClose(const char* open, const char* end) const
@@ -306,14 +368,17 @@ size_t JSONTEXT::FindClose(const char* open, const char* end) const
 
 // The lenient reader: objects and arrays are cut out by counting their
 // brackets (quotes are not looked at), members and items are then read
-// from the front of what is left.
+// from the front of what is left. Texts longer than a few characters are
+// ranges of the source; members and the items of short arrays are gathered
+// per level first, so that each object and array is made in one block.
 class JSONREADER
 {
 public:
   static const size_t LONG_ARRAY = 4096; // characters
 
-  explicit JSONREADER(const JSONTEXT& source)
-      : source(source), copyBudget((source.text.size() + 2) * KREADERLIMITS::JSON_MAX_COPY_FACTOR)
+  JSONREADER(const JSONTEXT& text, KJSONSOURCE* source)
+      : text(text), source(source), copyBudget((text.text.size() + 2) * KREADERLIMITS::JSON_MAX_COPY_FACTOR),
+        members(KREADERLIMITS::JSON_MAX_DEPTH + 1), items(KREADERLIMITS::JSON_MAX_DEPTH + 1)
   {
   }
 
@@ -322,9 +387,14 @@ public:
   const char* GetFailure() const { return failure; }
 
 private:
-  const JSONTEXT& source;
+  typedef KJSONNODE::CHILDREN::ENTRY ENTRY;
+  const JSONTEXT& text;
+  KJSONSOURCE* source;
   size_t copyBudget;
   const char* failure = nullptr;
+  std::vector<std::vector<ENTRY>> members;    // by level: the object's members so far
+  std::vector<std::vector<KJSONNODE>> items; // by level: a short array's items so far
+  std::vector<ENTRY*> order;
 
   bool Fail(const char* reason)
   {
@@ -353,24 +423,46 @@ private:
   int NextItem(KTEXTCURSOR& s, ITEM& item) const;
   size_t CountItems(const char* begin, const char* end) const;
   bool ReadMemberValue(KTEXTCURSOR& s, int depth, KJSONNODE& child);
+  bool ReadItem(const ITEM& item, size_t position, int depth, KJSONNODE& made);
   bool ReadSpan(const SPAN& span, bool isObject, int depth, KJSONNODE& node)
   {
     return isObject ? ReadObject(span.body, span.end, depth + 1, node) : ReadArray(span.body, span.end, depth + 1, node);
   }
-  static KJSONNODE& Slot(KJSONNODE& node, std::string_view name);
+  void SetText(KJSONTEXT& out, std::string_view part) const
+  {
+    out.SetRange(source, (size_t)(part.data() - text.text.data()), part.size());
+  }
+  void SetObjectText(KJSONTEXT& out, const char* begin, const char* end) const;
+  void KeepMembers(std::vector<ENTRY>& found, KJSONNODE& node);
 };
+
+// '{' + body + '}': the braces around the body in the source where they are
+// there, a copy where the object is not closed.
+void JSONREADER::SetObjectText(KJSONTEXT& out, const char* begin, const char* end) const
+{
+  const char* textEnd = text.text.data() + text.text.size();
+  if (end < textEnd && *end == '}' && begin > text.text.data() && begin[-1] == '{')
+    return SetText(out, std::string_view(begin - 1, (size_t)(end - begin) + 2));
+  std::string copy;
+  copy.reserve((size_t)(end - begin) + 2);
+  copy.append(1, '{').append(begin, (size_t)(end - begin)).append(1, '}');
+  out = copy;
+}
 
 bool JSONREADER::ReadObject(const char* begin, const char* end, int depth, KJSONNODE& node)
 {
   if (!Enter(depth))
     return false;
+  // Unclosed objects are read again by every enclosing one: the work is
+  // bounded as if each kept a copy of its text.
   size_t length = (size_t)(end - begin);
   if (length + 2 > copyBudget)
     return Fail("unclosed objects read again beyond the limit");
   copyBudget -= length + 2;
-  node.value.reserve(length + 2);
-  node.value.append(1, '{').append(begin, length).append(1, '}');
+  SetObjectText(node.value, begin, end);
 
+  std::vector<ENTRY>& found = members[(size_t)depth];
+  found.clear();
   KTEXTCURSOR s(begin, end);
   while (!s.IsEnd())
   {
@@ -383,18 +475,51 @@ bool JSONREADER::ReadObject(const char* begin, const char* end, int depth, KJSON
     std::string_view name = QuotedText(s);
     if (!name.empty())
       s.Advance(name.size() + 1);
-    if (!s.SkipPast(':') || s.IsEnd())
+    size_t colon = FindNear(s.GetRest(), ':', 0);
+    if (colon == std::string_view::npos)
+      break;
+    s.Advance(colon + 1);
+    if (s.IsEnd())
       break;
     if (s.SkipSpaces(), s.IsEnd())
       break;
-    // Read straight into the map: the later of two members with one name
-    // replaces the earlier one.
-    KJSONNODE& child = Slot(node, name);
-    if (!ReadMemberValue(s, depth, child))
+    ENTRY& entry = found.emplace_back();
+    if (!ReadMemberValue(s, depth, entry.second))
       return false;
-    child.key.assign(name.data(), name.size());
+    SetText(entry.first, name);
+    SetText(entry.second.key, name);
   }
+  KeepMembers(found, node);
   return true;
+}
+
+// The members in name order; of two with one name the later one wins.
+void JSONREADER::KeepMembers(std::vector<ENTRY>& found, KJSONNODE& node)
+{
+  order.clear();
+  for (ENTRY& entry : found)
+    order.push_back(&entry);
+  auto before = [](const ENTRY* a, const ENTRY* b) { return a->first < b->first; };
+  bool ascending = true;
+  for (size_t i = 1; i < order.size() && ascending; i++)
+    ascending = before(order[i - 1], order[i]);
+  size_t kept = order.size();
+  if (!ascending)
+  {
+    // Stable: of two with one name the later stays behind the earlier.
+    if (order.size() <= 16)
+      for (size_t i = 1; i < order.size(); i++)
+        for (size_t j = i; j > 0 && before(order[j], order[j - 1]); j--)
+          std::swap(order[j], order[j - 1]);
+    else
+      std::stable_sort(order.begin(), order.end(), before);
+    kept = 0;
+    for (size_t i = 0; i < order.size(); i++)
+      if (i + 1 == order.size() || order[i]->first != order[i + 1]->first)
+        order[kept++] = order[i];
+  }
+  node.children.Adopt(order.data(), kept, source);
+  found.clear();
 }
 
 bool JSONREADER::ReadMemberValue(KTEXTCURSOR& s, int depth, KJSONNODE& child)
@@ -406,9 +531,9 @@ bool JSONREADER::ReadMemberValue(KTEXTCURSOR& s, int depth, KJSONNODE& child)
     s.Advance(span.length);
     return ReadSpan(span, first == '{', depth, child);
   }
-  std::string_view text = first == '"' ? QuotedText(s) : BareValue(s);
-  child.value.assign(text.data(), text.size());
-  s.Advance(text.size() + (first == '"' ? 2 : 0));
+  std::string_view value = first == '"' ? QuotedText(s) : BareValue(s);
+  SetText(child.value, value);
+  s.Advance(value.size() + (first == '"' ? 2 : 0));
   return true;
 }
 
@@ -418,23 +543,13 @@ bool JSONREADER::ReadMemberValue(KTEXTCURSOR& s, int depth, KJSONNODE& child)
 // the enclosing object; everywhere else an unclosed bracket takes the rest.
 JSONREADER::SPAN JSONREADER::Locate(const KTEXTCURSOR& s, bool closeless) const
 {
-  size_t close = source.FindClose(s.GetPosition(), s.GetEnd());
+  size_t close = text.FindClose(s.GetPosition(), s.GetEnd());
   size_t bodyEnd = close == KTEXTCURSOR::NONE ? s.GetRemaining() : close;
   SPAN span;
   span.body = s.GetPosition() + 1;
   span.end = s.GetPosition() + (bodyEnd > 1 ? bodyEnd : 1);
   span.length = closeless && close == KTEXTCURSOR::NONE ? 1 : bodyEnd + 1;
   return span;
-}
-
-KJSONNODE& JSONREADER::Slot(KJSONNODE& node, std::string_view name)
-{
-  KJSONNODE::CHILDREN::iterator at = node.children.lower_bound(name);
-  if (at != node.children.end() && at->first == name)
-    return at->second = KJSONNODE();
-  return node.children.emplace_hint(at, std::piecewise_construct, std::forward_as_tuple(name),
-                                    std::forward_as_tuple())
-      ->second;
 }
 
 // Moves s past the blanks and the comma before the next item and past the
@@ -469,55 +584,88 @@ int JSONREADER::NextItem(KTEXTCURSOR& s, ITEM& item) const
 // The number of items, found by walking the array's top level once.
 size_t JSONREADER::CountItems(const char* begin, const char* end) const
 {
-  std::pair<size_t, size_t> hints = source.GetHints();
+  std::pair<size_t, size_t> hints = text.GetHints();
   KTEXTCURSOR s(begin, end);
   ITEM item;
   size_t count = 0;
   while (NextItem(s, item) > 0)
     count++;
-  source.SetHints(hints);
+  text.SetHints(hints);
   return count;
+}
+
+bool JSONREADER::ReadItem(const ITEM& item, size_t position, int depth, KJSONNODE& made)
+{
+  if (item.first == '[' || item.first == '{')
+  {
+    if (!ReadSpan(item.nested, item.first == '{', depth, made))
+      return false;
+    if (item.first == '[')
+      made.key = "array";
+    return true;
+  }
+  char digits[24];
+  std::to_chars_result written = std::to_chars(digits, digits + sizeof(digits), position);
+  made.key = std::string_view(digits, (size_t)(written.ptr - digits));
+  SetText(made.value, item.text);
+  return true;
 }
 
 bool JSONREADER::ReadArray(const char* begin, const char* end, int depth, KJSONNODE& node)
 {
   if (!Enter(depth))
     return false;
-  // Long arrays are counted first, so that their items are made in place
-  // once instead of being moved at every growth of the array.
-  if ((size_t)(end - begin) >= LONG_ARRAY)
-    node.items.reserve(CountItems(begin, end));
+  // Long arrays are counted first and their items made in place; the
+  // items of short ones are gathered and then moved into a block of their
+  // size.
+  bool isLong = (size_t)(end - begin) >= LONG_ARRAY;
+  std::vector<KJSONNODE>& gathered = items[(size_t)depth];
+  gathered.clear();
+  if (isLong)
+    node.items.Reserve(CountItems(begin, end), source);
   KTEXTCURSOR s(begin, end);
   ITEM item;
   int next;
   while ((next = NextItem(s, item)) > 0)
   {
-    size_t position = node.items.size();
-    KJSONNODE& made = node.items.emplace_back();
-    if (item.first == '[' || item.first == '{')
-    {
-      if (!ReadSpan(item.nested, item.first == '{', depth, made))
-        return false;
-      if (item.first == '[')
-        made.key = "array";
-    }
-    else
-    {
-      made.key = std::to_string(position);
-      made.value.assign(item.text.data(), item.text.size());
-    }
+    size_t position = isLong ? node.items.size() : gathered.size();
+    KJSONNODE& made = isLong ? node.items.emplace_back() : gathered.emplace_back();
+    if (!ReadItem(item, position, depth, made))
+      return false;
   }
   if (next < 0)
     return Fail("a comma ends an array");
   node.value = "array";
+  if (!isLong)
+  {
+    node.items.Reserve(gathered.size(), source);
+    for (KJSONNODE& made : gathered)
+      node.items.emplace_back(std::move(made));
+    gathered.clear();
+  }
   return true;
 }
+
+// Gives the shared source back when the parse ends.
+struct SOURCEHOLD
+{
+  KJSONSOURCE* source;
+  ~SOURCEHOLD() { source->Release(); }
+};
 } // namespace
 
 KJSONNODE KJSONNODE::Parse(std::string text)
 {
   bool hadText = !text.empty();
-  JSONTEXT source(std::move(text));
+  if (text.size() > KREADERLIMITS::JSON_MAX_TEXT_BYTES)
+  {
+    KLOGSINK::Log("KJSONNODE::Parse", 4, "invalid json: the text is longer than the limit");
+    KJSONNODE invalid;
+    invalid.key = "invalid json";
+    return invalid;
+  }
+  SOURCEHOLD hold{new KJSONSOURCE(std::move(text))};
+  JSONTEXT source(hold.source->text);
   KTEXTCURSOR cursor(source.text);
   size_t open = cursor.Find('{');
   cursor.Advance(open == KTEXTCURSOR::NONE ? cursor.GetRemaining() : open + 1);
@@ -530,7 +678,7 @@ KJSONNODE KJSONNODE::Parse(std::string text)
   }
 
   KJSONNODE root;
-  JSONREADER reader(source);
+  JSONREADER reader(source, hold.source);
   if (!reader.ReadObject(cursor.GetPosition(), cursor.GetPosition() + close, 1, root))
   {
     KLOGSINK::Log("KJSONNODE::Parse", 4, "invalid json: %s", reader.GetFailure());

@@ -2,10 +2,11 @@
 #define MOPRA_FOUNDATION_KJSONNODE_H
 
 #include <cstdint>
-#include <functional> // std::less<> for lookups without a copy of the key
-#include <map>
 #include <string>
-#include <vector>
+
+#include "foundation/kjsonchildren.h"
+#include "foundation/kjsonitems.h"
+#include "foundation/kjsontext.h"
 
 // One node of a JSON document as the engine's lenient reader builds it.
 //
@@ -16,26 +17,43 @@
 // a text without an object gives an empty node with an empty key, a text the
 // reader refuses gives an empty node keyed "invalid json". So a caller tells
 // success by a non-empty root value.
+//
+// The texts read like std::strings; a parsed object's text is a range of the
+// document's one copy, not a copy of its own.
 class KJSONNODE
 {
 public:
-  typedef std::map<std::string, KJSONNODE, std::less<>> CHILDREN;
+  typedef KJSONCHILDREN<KJSONNODE> CHILDREN;
+  typedef KJSONITEMS<KJSONNODE> ITEMS;
 
-  std::string key;
-  std::string value;
+  KJSONTEXT key;
+  KJSONTEXT value;
   CHILDREN children;
-  std::vector<KJSONNODE> items;
+  ITEMS items;
 
   KJSONNODE() = default;
   KJSONNODE(const KJSONNODE& other) = default;
-  // Moves leave the source empty (the standard library's moves do).
+  // Moves leave the source empty.
   KJSONNODE(KJSONNODE&& other) noexcept = default;
   KJSONNODE& operator=(const KJSONNODE& other);
   KJSONNODE& operator=(KJSONNODE&& other) noexcept;
-  ~KJSONNODE() = default;
+  ~KJSONNODE()
+  {
+    KJSONSOURCE::BATCH batch;
+    Dispose(batch);
+  }
+  // Empties the node; the sources its parts held are released through the
+  // batch, so that a tree gives its source back once.
+  void Dispose(KJSONSOURCE::BATCH& batch)
+  {
+    items.Dispose(batch);
+    children.Dispose(batch);
+    value.Dispose(batch);
+    key.Dispose(batch);
+  }
 
   //--- value text
-  const std::string& GetValue() const { return value; }
+  const KJSONTEXT& GetValue() const { return value; }
   KJSONNODE& SetValue(const std::string& text);
   KJSONNODE& SetValue(const char* text);
   KJSONNODE& SetValue(int32_t number);
@@ -44,7 +62,7 @@ public:
   KJSONNODE& SetValue(double number); // "%f"
   bool operator==(const std::string& text) const { return value == text; }
   bool operator!=(const std::string& text) const { return value != text; }
-  bool operator==(const char* text) const { return text && value == text; }
+  bool operator==(const char* text) const { return text && value == std::string_view(text); }
   bool operator!=(const char* text) const { return !(*this == text); }
 
   //--- conversions: 0 (or false) for text they cannot read, never a throw

@@ -11,11 +11,14 @@ struct KREADERLIMITS
   // JSON: levels of objects and arrays, the document's own braces counting
   // as the first. A deeper document reads as "invalid json".
   static constexpr int JSON_MAX_DEPTH = 128;
-  // JSON: an object keeps its whole text as its value, so a document costs
-  // at most its size times its depth in value text. A text whose unclosed
-  // objects make the reader copy more than this many times its size reads
-  // as "invalid json" (closed documents always stay below it).
+  // JSON: an unclosed object is read again by each enclosing one. A text
+  // whose unclosed objects make the reader go over more than this many
+  // times its size (counting each object's text with its braces) reads as
+  // "invalid json" (closed documents always stay below it).
   static constexpr size_t JSON_MAX_COPY_FACTOR = JSON_MAX_DEPTH;
+  // JSON texts longer than this read as "invalid json" (bytes; places in
+  // the text are kept in 32 bits).
+  static constexpr size_t JSON_MAX_TEXT_BYTES = ((size_t)1 << 32) - 2;
   // JSON files larger than this are not read (bytes).
   static constexpr size_t JSON_MAX_FILE_BYTES = (size_t)64 << 20;
 

@@ -1,0 +1,78 @@
+#ifndef MOPRA_FOUNDATION_KJSONSOURCE_H
+#define MOPRA_FOUNDATION_KJSONSOURCE_H
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// What one parsed document shares among its nodes: its text, of which the
+// longer texts are ranges, and the memory its objects and arrays were made
+// in. Each range and each block taken holds it; it goes with the last.
+class KJSONSOURCE
+{
+public:
+  std::string text;
+
+  explicit KJSONSOURCE(std::string&& text) : text(std::move(text)) {}
+  KJSONSOURCE(const KJSONSOURCE&) = delete;
+  KJSONSOURCE& operator=(const KJSONSOURCE&) = delete;
+
+  void Retain() { refs.fetch_add(1, std::memory_order_relaxed); }
+  // The same while the reader that made the source is its only user (no
+  // other thread can see it yet): no locked instruction.
+  void RetainOwned() { refs.store(refs.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
+  void Release(uint32_t count = 1)
+  {
+    if (refs.fetch_sub(count, std::memory_order_acq_rel) == count)
+      delete this;
+  }
+  // Releases gathered while a tree is taken apart, given back at once.
+  class BATCH
+  {
+  public:
+    BATCH() = default;
+    BATCH(const BATCH&) = delete;
+    BATCH& operator=(const BATCH&) = delete;
+    ~BATCH() { Flush(); }
+    void Add(KJSONSOURCE* to)
+    {
+      if (to != source)
+      {
+        Flush();
+        source = to;
+      }
+      count++;
+    }
+    void Flush()
+    {
+      if (source)
+        source->Release(count);
+      source = nullptr;
+      count = 0;
+    }
+
+  private:
+    KJSONSOURCE* source = nullptr;
+    uint32_t count = 0;
+  };
+  // A block of that many bytes (8-aligned) that lives as long as the
+  // source, which it holds. For the reader only: not for two threads.
+  void* Take(size_t bytes);
+
+private:
+  struct CHUNK
+  {
+    CHUNK* next;
+    size_t size;
+  };
+  std::atomic<uint32_t> refs{1};
+  CHUNK* chunks = nullptr;
+  char* free = nullptr;
+  size_t left = 0;
+  size_t nextChunk = 4096;
+
+  ~KJSONSOURCE();
+};
+
+#endif
