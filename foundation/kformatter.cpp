@@ -621,28 +621,60 @@ int KFORMATTER::ScanWide(const char16_t* text, const char16_t* format, ...)
   return n;
 }
 
-void KFORMATTER::AppendUTF8(std::string& out, char16_t u)
+namespace
+{
+// One unit as one, two or three bytes; gives the end of what it wrote.
+char* PutUTF8(char* o, char16_t u)
 {
   if (u < 0x80)
-    out += (char)u;
+    *o++ = (char)u;
   else if (u < 0x800)
   {
-    out += (char)(0xC0 | (u >> 6));
-    out += (char)(0x80 | (u & 0x3F));
+    *o++ = (char)(0xC0 | (u >> 6));
+    *o++ = (char)(0x80 | (u & 0x3F));
   }
   else
   {
-    out += (char)(0xE0 | (u >> 12));
-    out += (char)(0x80 | ((u >> 6) & 0x3F));
-    out += (char)(0x80 | (u & 0x3F));
+    *o++ = (char)(0xE0 | (u >> 12));
+    *o++ = (char)(0x80 | ((u >> 6) & 0x3F));
+    *o++ = (char)(0x80 | (u & 0x3F));
   }
+  return o;
+}
+} // namespace
+
+void KFORMATTER::AppendUTF8(std::string& out, char16_t u)
+{
+  char bytes[3];
+  out.append(bytes, PutUTF8(bytes, u) - bytes);
 }
 
+// Sized once, then filled; runs of ASCII eight units at a time.
 std::string KFORMATTER::ToUTF8(const char16_t* text, size_t count)
 {
-  std::string out;
-  out.reserve(count);
+  size_t bytes = count;
   for (size_t i = 0; i < count; i++)
-    AppendUTF8(out, text[i]);
+    bytes += (text[i] >= 0x80) + (text[i] >= 0x800);
+  std::string out(bytes, '\0');
+  char* o = &out[0];
+  size_t i = 0;
+  while (i < count)
+  {
+    if (i + 8 <= count)
+    {
+      char16_t any = 0;
+      for (size_t k = 0; k < 8; k++)
+        any |= text[i + k];
+      if (any < 0x80)
+      {
+        for (size_t k = 0; k < 8; k++)
+          o[k] = (char)text[i + k];
+        o += 8;
+        i += 8;
+        continue;
+      }
+    }
+    o = PutUTF8(o, text[i++]);
+  }
   return out;
 }

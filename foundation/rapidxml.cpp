@@ -135,6 +135,11 @@ uint32_t CountAttributes(const NODE* node)
   return count;
 }
 
+// The capacities of the empty texts an element and an attribute start with
+// (a default string; a copy of the empty text).
+const uint32_t ELEMENT_EMPTY = GRPSTRING::DEFAULT_CAPACITY;
+const uint32_t ATTRIBUTE_EMPTY = 2;
+
 uint32_t CountChildren(const NODE* node)
 {
   uint32_t count = 0;
@@ -169,16 +174,69 @@ void RAPIDXML::Build(const rapidxml::xml_node<char>* node, RAPIDXMLELEMENT* elem
     SetFromUTF8(*attribute->GetName(), a->name(), a->name_size());
     SetFromUTF8(*attribute->GetValue(), a->value(), a->value_size());
   }
+  uint32_t before = element->children.size;
   Reserve(element->children, CountChildren(node));
   // Each child is built into the element at its position, which is the
   // one just added unless the element already had children (a second parse
-  // on one object).
+  // on one object); without earlier children each is made whole at once.
   uint32_t i = 0;
   for (const NODE* child = node->first_node(); child; child = child->next_sibling(), i++)
   {
-    element->Adopt(new RAPIDXMLELEMENT());
+    if (!before)
+    {
+      AddBuilt(child, element);
+      continue;
+    }
+    element->Adopt(new (arena) RAPIDXMLELEMENT());
     Build(child, (RAPIDXMLELEMENT*)element->children[i]);
   }
+}
+
+// What Build makes of a node in a new empty child, made in one go from the
+// arena: the same elements, attributes, texts and capacities.
+void RAPIDXML::AddBuilt(const rapidxml::xml_node<char>* node, RAPIDXMLELEMENT* father)
+{
+  if (node->type() == rapidxml::node_data)
+  {
+    RAPIDXMLELEMENT* holder = NewElement(nullptr, 0, nullptr, 0, 0);
+    father->Adopt(holder);
+    holder->Adopt(NewElement(nullptr, 0, node->value(), node->value_size(), 3));
+    return;
+  }
+  if (node->type() != rapidxml::node_element)
+  {
+    father->Adopt(NewElement(nullptr, 0, nullptr, 0, 0));
+    return;
+  }
+  RAPIDXMLELEMENT* element = NewElement(node->name(), node->name_size(), node->value(), node->value_size(), 0);
+  father->Adopt(element);
+  Reserve(element->attributes, CountAttributes(node));
+  for (const rapidxml::xml_attribute<char>* a = node->first_attribute(); a; a = a->next_attribute())
+    element->attributes.Add(new (arena) XML::ELEMENT::ATTRIBUTE(Borrow(a->name(), a->name_size(), ATTRIBUTE_EMPTY),
+                                                                  Borrow(a->value(), a->value_size(), ATTRIBUTE_EMPTY)));
+  Reserve(element->children, CountChildren(node));
+  for (const NODE* child = node->first_node(); child; child = child->next_sibling())
+    AddBuilt(child, element);
+}
+
+RAPIDXMLELEMENT* RAPIDXML::NewElement(const char* name, size_t nameSize, const char* text, size_t textSize, int kind)
+{
+  return new (arena)
+      RAPIDXMLELEMENT(Borrow(name, nameSize, ELEMENT_EMPTY), Borrow(text, textSize, ELEMENT_EMPTY), kind);
+}
+
+// A text from the parser in arena units, as SetFromUTF8 leaves a string
+// that was empty with emptyCapacity units: converted into a buffer of the
+// size AllocBuffer gives for its units, or left empty when it makes none.
+// Room is taken for one unit a byte, which the units of a text that is not
+// all ASCII leave partly unused.
+GRPSTRING::BORROWED RAPIDXML::Borrow(const char* utf8, size_t size, uint32_t emptyCapacity)
+{
+  auto capacityFor = [emptyCapacity](uint32_t n) { return n + 1 >= emptyCapacity ? 2 * (n + 1) : emptyCapacity; };
+  char16_t* units = arena.AllocateUnits(capacityFor((uint32_t)size));
+  units[0] = 0;
+  uint32_t n = size ? GRPSTRING::DecodeUTF8((const uint8_t*)utf8, (int)size, units, (uint32_t)size) : 0;
+  return {units, n, capacityFor(n)};
 }
 
 template <typename T>
