@@ -1228,8 +1228,15 @@ uint32_t GRPSTRING::DecodeUTF8(const uint8_t* bytes, int count, char16_t* units,
   auto continuation = [&](int at) -> int {
     return (at < count && (bytes[at] & 0xC0) == 0x80) ? (bytes[at] & 0x3F) : -1;
   };
+  // The common case first: an ASCII prefix, one unit a byte.
   uint32_t out = 0;
-  int i = 0;
+  uint32_t prefix = (uint32_t)count < n ? (uint32_t)count : n;
+  while (out < prefix && bytes[out] < 0x80)
+  {
+    units[out] = bytes[out];
+    out++;
+  }
+  int i = (int)out;
   while (i < count && out < n)
   {
     // Runs of ASCII, eight bytes at a time.

@@ -649,32 +649,26 @@ void KFORMATTER::AppendUTF8(std::string& out, char16_t u)
   out.append(bytes, PutUTF8(bytes, u) - bytes);
 }
 
-// Sized once, then filled; runs of ASCII eight units at a time.
+// Copied unit for unit while the text is ASCII (the usual case, one pass);
+// otherwise sized once and filled.
 std::string KFORMATTER::ToUTF8(const char16_t* text, size_t count)
 {
+  std::string out(count, '\0');
+  char* o = &out[0];
+  char16_t any = 0;
+  for (size_t i = 0; i < count; i++)
+  {
+    any |= text[i];
+    o[i] = (char)text[i];
+  }
+  if (any < 0x80)
+    return out;
   size_t bytes = count;
   for (size_t i = 0; i < count; i++)
     bytes += (text[i] >= 0x80) + (text[i] >= 0x800);
-  std::string out(bytes, '\0');
-  char* o = &out[0];
-  size_t i = 0;
-  while (i < count)
-  {
-    if (i + 8 <= count)
-    {
-      char16_t any = 0;
-      for (size_t k = 0; k < 8; k++)
-        any |= text[i + k];
-      if (any < 0x80)
-      {
-        for (size_t k = 0; k < 8; k++)
-          o[k] = (char)text[i + k];
-        o += 8;
-        i += 8;
-        continue;
-      }
-    }
-    o = PutUTF8(o, text[i++]);
-  }
+  out.resize(bytes);
+  o = &out[0];
+  for (size_t i = 0; i < count; i++)
+    o = PutUTF8(o, text[i]);
   return out;
 }

@@ -210,11 +210,11 @@ void RAPIDXML::AddBuilt(const rapidxml::xml_node<char>* node, RAPIDXMLELEMENT* f
   }
   RAPIDXMLELEMENT* element = NewElement(node->name(), node->name_size(), node->value(), node->value_size(), 0);
   father->Adopt(element);
-  Reserve(element->attributes, CountAttributes(node));
+  Lend(element->attributes, CountAttributes(node));
   for (const rapidxml::xml_attribute<char>* a = node->first_attribute(); a; a = a->next_attribute())
     element->attributes.Add(new (arena) XML::ELEMENT::ATTRIBUTE(Borrow(a->name(), a->name_size(), ATTRIBUTE_EMPTY),
                                                                   Borrow(a->value(), a->value_size(), ATTRIBUTE_EMPTY)));
-  Reserve(element->children, CountChildren(node));
+  Lend(element->children, CountChildren(node));
   for (const NODE* child = node->first_node(); child; child = child->next_sibling())
     AddBuilt(child, element);
 }
@@ -244,6 +244,15 @@ void RAPIDXML::Reserve(KVECTOR<T>& list, uint32_t more)
 {
   if (list.size + more > list.capacity)
     list.Resize(list.size + more);
+}
+
+// Arena slots for the count entries an empty array of a new element gets
+// (the capacity Reserve gives it).
+template <typename T>
+void RAPIDXML::Lend(KVECTOR<T>& list, uint32_t count)
+{
+  if (count)
+    list.Borrow((T*)arena.Allocate(count * sizeof(T)), count);
 }
 
 RAPIDXML::RAPIDXML() = default;

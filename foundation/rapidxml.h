@@ -49,6 +49,8 @@ private:
   GRPSTRING::BORROWED Borrow(const char* utf8, size_t size, uint32_t emptyCapacity);
   template <typename T>
   static void Reserve(KVECTOR<T>& list, uint32_t more);
+  template <typename T>
+  void Lend(KVECTOR<T>& list, uint32_t count);
 };
 
 #endif

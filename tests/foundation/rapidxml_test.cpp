@@ -439,8 +439,9 @@ TEST(RAPIDXML, ParsedTreeCanBeChangedAndOutlived)
     EXPECT_TRUE(a->DeleteElement(1));
     a->AddAttribute(u"n", u"new");
     a->AddElement(u"e")->AddAttribute(u"m", u"4");
+    a->AddElement(u"f"); // past the children the parse made room for
     kept = std::move(*a->GetElement(0)->GetElement(0)->GetElement(0)->GetValue());
-    EXPECT_EQ(Dump(a), "a with a name longer than its twenty-five units x=10 n=new (b 'text' ( (#3)), d z=3, e m=4)");
+    EXPECT_EQ(Dump(a), "a with a name longer than its twenty-five units x=10 n=new (b 'text' ( (#3)), d z=3, e m=4, f)");
     xml.Clear(); // the tree stays
     EXPECT_TRUE(a->GetElement(1)->GetName()->IsPrefixEqual(u"d"));
     EXPECT_TRUE(a->DeleteAllElements());
