@@ -47,11 +47,14 @@ bool InSet(const char16_t* set, char16_t c)
 //----------------------------------------------------------------------------
 // Construction
 //----------------------------------------------------------------------------
-GRPSTRING::GRPSTRING() : text(new char16_t[DEFAULT_CAPACITY]()), size(0), capacity(DEFAULT_CAPACITY) {}
+GRPSTRING::GRPSTRING() : text(new char16_t[DEFAULT_CAPACITY]()), size(0), capacity(DEFAULT_CAPACITY), borrowed(false) {}
 
-GRPSTRING::GRPSTRING(uint32_t count) : text(new char16_t[2 * count + 2]()), size(0), capacity(2 * count + 2) {}
+GRPSTRING::GRPSTRING(uint32_t count)
+    : text(new char16_t[2 * count + 2]()), size(0), capacity(2 * count + 2), borrowed(false)
+{
+}
 
-GRPSTRING::GRPSTRING(const char16_t* source)
+GRPSTRING::GRPSTRING(const char16_t* source) : capacity(0), borrowed(false)
 {
   if (!source)
     return;
@@ -63,18 +66,18 @@ GRPSTRING::GRPSTRING(const char16_t* source)
   size = n;
 }
 
-GRPSTRING::GRPSTRING(const char* source)
+GRPSTRING::GRPSTRING(const char* source) : capacity(0), borrowed(false)
 {
   if (source)
     SetFromNarrow(source);
 }
 
-GRPSTRING::GRPSTRING(const std::string& source)
+GRPSTRING::GRPSTRING(const std::string& source) : capacity(0), borrowed(false)
 {
   SetFromNarrow(source.c_str());
 }
 
-GRPSTRING::GRPSTRING(const GRPSTRING& other)
+GRPSTRING::GRPSTRING(const GRPSTRING& other) : capacity(0), borrowed(false)
 {
   uint32_t n = Length(other.text);
   capacity = 2 * (n + 1);
@@ -85,7 +88,7 @@ GRPSTRING::GRPSTRING(const GRPSTRING& other)
   size = n;
 }
 
-GRPSTRING::GRPSTRING(GRPSTRING&& other) noexcept
+GRPSTRING::GRPSTRING(GRPSTRING&& other) noexcept : capacity(0), borrowed(false)
 {
   TakeFrom(other);
 }

@@ -210,8 +210,10 @@ public:
 private:
   char16_t* text = nullptr;
   uint32_t size = 0;
-  uint32_t capacity = 0;
-  bool borrowed = false;
+  // One word for both (set by every constructor): the string stays as
+  // small as one without borrowed units.
+  uint32_t capacity : 31;
+  uint32_t borrowed : 1;
 
   void ReleaseText();
   void TakeFrom(GRPSTRING& other);

@@ -100,21 +100,21 @@ int NestingDepth(const char* p)
       depth = std::max(depth - 1, 0);
     else if (*p == '?')
       p = SkipPast(p + 1, "?>");
-    else if (strncmp(p, "!--", 3) == 0)
-      p = SkipPast(p + 3, "-->");
-    else if (strncmp(p, "![CDATA[", 8) == 0)
-      p = SkipPast(p + 8, "]]>");
-    else if (strncmp(p, "!DOCTYPE", 8) == 0 && IsBlank(p[8]))
-      p = SkipDoctype(p + 9);
-    else if (*p == '!')
-      p = SkipPast(p + 1, ">");
-    else
+    else if (*p != '!')
     {
       bool opens = false;
       p = SkipStartTag(p, opens);
       if (opens)
         deepest = std::max(deepest, ++depth);
     }
+    else if (strncmp(p, "!--", 3) == 0)
+      p = SkipPast(p + 3, "-->");
+    else if (strncmp(p, "![CDATA[", 8) == 0)
+      p = SkipPast(p + 8, "]]>");
+    else if (strncmp(p, "!DOCTYPE", 8) == 0 && IsBlank(p[8]))
+      p = SkipDoctype(p + 9);
+    else
+      p = SkipPast(p + 1, ">");
   }
   return deepest;
 }
