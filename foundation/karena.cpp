@@ -1,13 +1,9 @@
 #include "foundation/karena.h"
 
 #include <mutex>
-#include <new>
 
 namespace
 {
-// The prefix of an object allocation: the arena it came from.
-const size_t HEADER = 8;
-
 size_t RoundUp(size_t bytes)
 {
   return (bytes + 7) & ~(size_t)7;
@@ -29,18 +25,6 @@ KARENA::~KARENA()
     if (!KeepBlock(block))
       ::operator delete(block);
   }
-}
-
-void* KARENA::Allocate(size_t bytes)
-{
-  bytes = RoundUp(bytes ? bytes : 1);
-  if ((size_t)(end - next) >= bytes)
-  {
-    void* out = next;
-    next += bytes;
-    return out;
-  }
-  return AllocateBlock(bytes);
 }
 
 // A new block, doubling up to the largest size; an allocation above that
@@ -92,13 +76,6 @@ bool KARENA::KeepBlock(BLOCK* block)
   kept = block;
   keptBytes += block->size;
   return true;
-}
-
-void* KARENA::NewObject(size_t bytes, KARENA* arena)
-{
-  char* memory = (char*)(arena ? arena->Allocate(HEADER + bytes) : ::operator new(HEADER + bytes));
-  *(KARENA**)memory = arena;
-  return memory + HEADER;
 }
 
 void KARENA::DeleteObject(void* object)

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 // Memory handed out by bumping a pointer through large blocks and freed all
 // at once when the arena goes: for the many small pieces of one document.
@@ -19,7 +20,15 @@ public:
   ~KARENA();
 
   // bytes rounded up to a multiple of 8, aligned to 8.
-  void* Allocate(size_t bytes);
+  void* Allocate(size_t bytes)
+  {
+    bytes = (bytes + 7 + !bytes) & ~(size_t)7;
+    if ((size_t)(end - next) < bytes)
+      return AllocateBlock(bytes);
+    void* out = next;
+    next += bytes;
+    return out;
+  }
   char16_t* AllocateUnits(uint32_t n) { return (char16_t*)Allocate(n * sizeof(char16_t)); }
   // Bytes taken from the system so far.
   size_t GetReserved() const { return reserved; }
@@ -27,10 +36,18 @@ public:
   // Objects that are deleted one by one by their owners but may come from
   // an arena: each allocation remembers where it came from (null for the
   // heap), and the delete frees it only when it came from the heap.
-  static void* NewObject(size_t bytes, KARENA* arena);
+  static void* NewObject(size_t bytes, KARENA* arena)
+  {
+    char* memory = (char*)(arena ? arena->Allocate(HEADER + bytes) : ::operator new(HEADER + bytes));
+    *(KARENA**)memory = arena;
+    return memory + HEADER;
+  }
   static void DeleteObject(void* object);
 
 private:
+  // The prefix of an object allocation: the arena it came from.
+  static const size_t HEADER = 8;
+
   struct BLOCK
   {
     BLOCK* next;

@@ -200,7 +200,8 @@ void RAPIDXML::AddBuilt(const rapidxml::xml_node<char>* node, RAPIDXMLELEMENT* f
   {
     RAPIDXMLELEMENT* holder = NewElement(nullptr, 0, nullptr, 0, 0);
     father->Adopt(holder);
-    holder->Adopt(NewElement(nullptr, 0, node->value(), node->value_size(), 3));
+    Lend(holder->children, holder->children.step); // as the first Add grows it
+    Put(holder, NewElement(nullptr, 0, node->value(), node->value_size(), 3));
     return;
   }
   if (node->type() != rapidxml::node_element)
@@ -210,13 +211,22 @@ void RAPIDXML::AddBuilt(const rapidxml::xml_node<char>* node, RAPIDXMLELEMENT* f
   }
   RAPIDXMLELEMENT* element = NewElement(node->name(), node->name_size(), node->value(), node->value_size(), 0);
   father->Adopt(element);
-  Lend(element->attributes, CountAttributes(node));
+  KVECTOR<XML::ELEMENT::ATTRIBUTE*>& attributes = element->attributes;
+  Lend(attributes, CountAttributes(node));
   for (const rapidxml::xml_attribute<char>* a = node->first_attribute(); a; a = a->next_attribute())
-    element->attributes.Add(new (arena) XML::ELEMENT::ATTRIBUTE(Borrow(a->name(), a->name_size(), ATTRIBUTE_EMPTY),
-                                                                  Borrow(a->value(), a->value_size(), ATTRIBUTE_EMPTY)));
+    attributes.data[attributes.size++] = new (arena) XML::ELEMENT::ATTRIBUTE(
+        Borrow(a->name(), a->name_size(), ATTRIBUTE_EMPTY), Borrow(a->value(), a->value_size(), ATTRIBUTE_EMPTY));
   Lend(element->children, CountChildren(node));
   for (const NODE* child = node->first_node(); child; child = child->next_sibling())
     AddBuilt(child, element);
+}
+
+// Adopt into a new element whose children have their room already: the
+// same father and entry without the calls.
+void RAPIDXML::Put(RAPIDXMLELEMENT* father, RAPIDXMLELEMENT* child)
+{
+  child->father = father;
+  father->children.data[father->children.size++] = child;
 }
 
 RAPIDXMLELEMENT* RAPIDXML::NewElement(const char* name, size_t nameSize, const char* text, size_t textSize, int kind)
@@ -233,9 +243,17 @@ RAPIDXMLELEMENT* RAPIDXML::NewElement(const char* name, size_t nameSize, const c
 GRPSTRING::BORROWED RAPIDXML::Borrow(const char* utf8, size_t size, uint32_t emptyCapacity)
 {
   auto capacityFor = [emptyCapacity](uint32_t n) { return n + 1 >= emptyCapacity ? 2 * (n + 1) : emptyCapacity; };
+  const uint8_t* bytes = (const uint8_t*)utf8;
   char16_t* units = arena.AllocateUnits(capacityFor((uint32_t)size));
-  units[0] = 0;
-  uint32_t n = size ? GRPSTRING::DecodeUTF8((const uint8_t*)utf8, (int)size, units, (uint32_t)size) : 0;
+  uint32_t n = 0;
+  while (n < size && bytes[n] < 0x80)
+  {
+    units[n] = bytes[n];
+    n++;
+  }
+  units[n] = 0;
+  if (n < size)
+    n = GRPSTRING::DecodeUTF8(bytes, (int)size, units, (uint32_t)size);
   return {units, n, capacityFor(n)};
 }
 

@@ -45,6 +45,7 @@ private:
 
   void Build(const rapidxml::xml_node<char>* node, RAPIDXMLELEMENT* element);
   void AddBuilt(const rapidxml::xml_node<char>* node, RAPIDXMLELEMENT* father);
+  static void Put(RAPIDXMLELEMENT* father, RAPIDXMLELEMENT* child);
   RAPIDXMLELEMENT* NewElement(const char* name, size_t nameSize, const char* text, size_t textSize, int kind);
   GRPSTRING::BORROWED Borrow(const char* utf8, size_t size, uint32_t emptyCapacity);
   template <typename T>
