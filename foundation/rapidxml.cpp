@@ -67,9 +67,12 @@ const char* SkipStartTag(const char* p, bool& opens)
     char quote = *p;
     if (quote != '"' && quote != '\'')
       return p;
-    const char* end = strchr(p + 1, quote);
-    if (!end)
-      return p + strlen(p);
+    // Values are short: a plain loop beats a library search here.
+    const char* end = p + 1;
+    while (*end && *end != quote)
+      end++;
+    if (!*end)
+      return end;
     p = end + 1;
     while (IsBlank(*p))
       p++;
