@@ -34,11 +34,27 @@ const std::u16string& Document()
   text.assign(utf8.begin(), utf8.end());
   return text;
 }
+
+// Each benchmark starts with one untimed parse of each kind, so that none
+// of them is timed on pages the program has never used (a first touch of
+// fresh memory costs more than the parse itself on a busy machine).
+const std::u16string& WarmDocument()
+{
+  const std::u16string& text = Document();
+  {
+    RAPIDXML xml;
+    xml.Parse(text.c_str());
+  }
+  std::string utf8(text.begin(), text.end());
+  rapidxml::xml_document<char> document;
+  document.parse<0>(&utf8[0]);
+  return text;
+}
 } // namespace
 
 static void XmlParse(benchmark::State& state)
 {
-  const std::u16string& text = Document();
+  const std::u16string& text = WarmDocument();
   for (auto _ : state)
   {
     RAPIDXML* xml = new RAPIDXML();
@@ -57,7 +73,7 @@ BENCHMARK(XmlParse)->Unit(benchmark::kMillisecond);
 // The same with the tree's destruction inside the timing.
 static void XmlParseAndFree(benchmark::State& state)
 {
-  const std::u16string& text = Document();
+  const std::u16string& text = WarmDocument();
   for (auto _ : state)
   {
     RAPIDXML xml;
@@ -74,7 +90,7 @@ BENCHMARK(XmlParseAndFree)->Unit(benchmark::kMillisecond);
 // same text (the copy made outside the timing).
 static void BareRapidXmlParse(benchmark::State& state)
 {
-  const std::u16string& text = Document();
+  const std::u16string& text = WarmDocument();
   std::string utf8(text.begin(), text.end());
   for (auto _ : state)
   {
@@ -94,7 +110,7 @@ BENCHMARK(BareRapidXmlParse)->Unit(benchmark::kMillisecond);
 
 static void BareRapidXmlParseAndFree(benchmark::State& state)
 {
-  const std::u16string& text = Document();
+  const std::u16string& text = WarmDocument();
   std::string utf8(text.begin(), text.end());
   for (auto _ : state)
   {

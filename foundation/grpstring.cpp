@@ -47,11 +47,14 @@ bool InSet(const char16_t* set, char16_t c)
 //----------------------------------------------------------------------------
 // Construction
 //----------------------------------------------------------------------------
-GRPSTRING::GRPSTRING() : text(new char16_t[DEFAULT_CAPACITY]()), size(0), capacity(DEFAULT_CAPACITY) {}
+GRPSTRING::GRPSTRING() : text(new char16_t[DEFAULT_CAPACITY]()), size(0), capacity(DEFAULT_CAPACITY), borrowed(false) {}
 
-GRPSTRING::GRPSTRING(uint32_t count) : text(new char16_t[2 * count + 2]()), size(0), capacity(2 * count + 2) {}
+GRPSTRING::GRPSTRING(uint32_t count)
+    : text(new char16_t[2 * count + 2]()), size(0), capacity(2 * count + 2), borrowed(false)
+{
+}
 
-GRPSTRING::GRPSTRING(const char16_t* source)
+GRPSTRING::GRPSTRING(const char16_t* source) : capacity(0), borrowed(false)
 {
   if (!source)
     return;
@@ -63,18 +66,18 @@ GRPSTRING::GRPSTRING(const char16_t* source)
   size = n;
 }
 
-GRPSTRING::GRPSTRING(const char* source)
+GRPSTRING::GRPSTRING(const char* source) : capacity(0), borrowed(false)
 {
   if (source)
     SetFromNarrow(source);
 }
 
-GRPSTRING::GRPSTRING(const std::string& source)
+GRPSTRING::GRPSTRING(const std::string& source) : capacity(0), borrowed(false)
 {
   SetFromNarrow(source.c_str());
 }
 
-GRPSTRING::GRPSTRING(const GRPSTRING& other)
+GRPSTRING::GRPSTRING(const GRPSTRING& other) : capacity(0), borrowed(false)
 {
   uint32_t n = Length(other.text);
   capacity = 2 * (n + 1);
@@ -85,11 +88,14 @@ GRPSTRING::GRPSTRING(const GRPSTRING& other)
   size = n;
 }
 
-GRPSTRING::GRPSTRING(GRPSTRING&& other) noexcept : text(other.text), size(other.size), capacity(other.capacity)
+GRPSTRING::GRPSTRING(GRPSTRING&& other) noexcept : capacity(0), borrowed(false)
 {
-  other.text = nullptr;
-  other.size = 0;
-  other.capacity = 0;
+  TakeFrom(other);
+}
+
+GRPSTRING::GRPSTRING(const BORROWED& buffer)
+    : text(buffer.units), size(buffer.size), capacity(buffer.capacity), borrowed(true)
+{
 }
 
 GRPSTRING::~GRPSTRING()
@@ -138,13 +144,8 @@ GRPSTRING& GRPSTRING::operator=(GRPSTRING&& other) noexcept
 {
   if (this != &other)
   {
-    delete[] text;
-    text = other.text;
-    size = other.size;
-    capacity = other.capacity;
-    other.text = nullptr;
-    other.size = 0;
-    other.capacity = 0;
+    ReleaseText();
+    TakeFrom(other);
   }
   return *this;
 }
@@ -162,7 +163,7 @@ GRPSTRING& GRPSTRING::operator=(const char16_t* source)
     // Copy first: the source may lie in our own buffer.
     char16_t* grown = new char16_t[2 * (n + 1)];
     memcpy(grown, source, n * sizeof(char16_t));
-    delete[] text;
+    ReleaseText();
     text = grown;
     capacity = 2 * (n + 1);
   }
@@ -277,6 +278,31 @@ uint32_t GRPSTRING::CopyUnits(const char16_t* units, uint32_t n)
 //----------------------------------------------------------------------------
 // Buffer management
 //----------------------------------------------------------------------------
+void GRPSTRING::ReleaseText()
+{
+  if (!borrowed)
+    delete[] text;
+  borrowed = false;
+}
+
+// Moves other's buffer here, or copies it when other only borrows it (the
+// units stay with their owner); other is left without buffer either way.
+void GRPSTRING::TakeFrom(GRPSTRING& other)
+{
+  text = other.text;
+  size = other.size;
+  capacity = other.capacity;
+  if (other.borrowed)
+  {
+    text = new char16_t[capacity];
+    memcpy(text, other.text, (size + 1) * sizeof(char16_t));
+  }
+  other.text = nullptr;
+  other.size = 0;
+  other.capacity = 0;
+  other.borrowed = false;
+}
+
 bool GRPSTRING::AllocBuffer(uint32_t n)
 {
   if (n == 0)
@@ -289,7 +315,7 @@ bool GRPSTRING::AllocBuffer(uint32_t n)
   }
   if (!text || n >= capacity)
   {
-    delete[] text;
+    ReleaseText();
     capacity = 2 * n;
     text = new char16_t[capacity];
     text[0] = 0;
@@ -305,7 +331,7 @@ void GRPSTRING::ReplaceBuffer(uint32_t newCapacity)
   if (text && keep)
     memcpy(grown, text, keep * sizeof(char16_t));
   grown[keep] = 0;
-  delete[] text;
+  ReleaseText();
   text = grown;
   size = keep;
   capacity = newCapacity;
@@ -344,7 +370,7 @@ bool GRPSTRING::SetSize(uint32_t n)
 
 void GRPSTRING::FreeBuffer()
 {
-  delete[] text;
+  ReleaseText();
   text = nullptr;
   size = 0;
   capacity = 0;
@@ -1191,28 +1217,51 @@ int GRPSTRING::Scan(const char16_t* format, ...) const
 //----------------------------------------------------------------------------
 // UTF-8
 //----------------------------------------------------------------------------
-bool GRPSTRING::ConvertFromUTF8(const uint8_t* bytes, int count)
+// One unit per lead byte: continuation bytes (10xxxxxx) are not counted.
+uint32_t GRPSTRING::CountUTF8Units(const uint8_t* bytes, int count)
 {
-  if (!bytes || count <= 0)
-    return false;
-  // One unit per lead byte: continuation bytes (10xxxxxx) are not counted.
   uint32_t n = 0;
   for (int i = 0; i < count; i++)
-    if ((bytes[i] & 0xC0) != 0x80)
-      n++;
-  if (!n)
-    return false;
-  if (!AllocBuffer(n + 1))
-    return false;
+    n += (bytes[i] & 0xC0) != 0x80;
+  return n;
+}
+
+uint32_t GRPSTRING::DecodeUTF8(const uint8_t* bytes, int count, char16_t* units, uint32_t n)
+{
   auto continuation = [&](int at) -> int {
     return (at < count && (bytes[at] & 0xC0) == 0x80) ? (bytes[at] & 0x3F) : -1;
   };
+  // The common case first: an ASCII prefix, one unit a byte.
   uint32_t out = 0;
-  for (int i = 0; i < count && out < n; i++)
+  uint32_t prefix = (uint32_t)count < n ? (uint32_t)count : n;
+  while (out < prefix && bytes[out] < 0x80)
   {
+    units[out] = bytes[out];
+    out++;
+  }
+  int i = (int)out;
+  while (i < count && out < n)
+  {
+    // Runs of ASCII, eight bytes at a time.
+    while (i + 8 <= count && out + 8 <= n)
+    {
+      uint64_t block;
+      memcpy(&block, bytes + i, 8);
+      if (block & 0x8080808080808080ull)
+        break;
+      for (int k = 0; k < 8; k++)
+        units[out + k] = bytes[i + k];
+      i += 8;
+      out += 8;
+    }
+    if (i >= count || out >= n)
+      break;
     uint8_t b = bytes[i];
     if ((b & 0xC0) == 0x80)
+    {
+      i++;
       continue; // stray continuation byte
+    }
     char16_t unit = 0xFFFD;
     if (b < 0x80)
       unit = b;
@@ -1234,10 +1283,23 @@ bool GRPSTRING::ConvertFromUTF8(const uint8_t* bytes, int count)
       if (c1 >= 0 && c2 >= 0 && c3 >= 0)
         unit = u'?'; // no surrogate pairs are produced
     }
-    text[out++] = unit;
+    units[out++] = unit;
+    i++;
   }
-  text[out] = 0;
-  size = out;
+  units[out] = 0;
+  return out;
+}
+
+bool GRPSTRING::ConvertFromUTF8(const uint8_t* bytes, int count)
+{
+  if (!bytes || count <= 0)
+    return false;
+  uint32_t n = CountUTF8Units(bytes, count);
+  if (!n)
+    return false;
+  if (!AllocBuffer(n + 1))
+    return false;
+  size = DecodeUTF8(bytes, count, text, n);
   return true;
 }
 

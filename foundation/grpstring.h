@@ -33,6 +33,20 @@ public:
   GRPSTRING(GRPSTRING&& other) noexcept;
   virtual ~GRPSTRING();
 
+  // Units the string may use without owning them (a document's arena):
+  // capacity units with a terminator at size. The string writes into them
+  // as into its own buffer but never frees them; a string that needs a
+  // bigger buffer, or is moved from, continues in an owned copy. The units
+  // must outlive the string and belong to it alone.
+  struct BORROWED
+  {
+    char16_t* units;
+    uint32_t size;
+    uint32_t capacity;
+  };
+  explicit GRPSTRING(const BORROWED& buffer);
+  bool IsBorrowed() const { return borrowed; }
+
   //--- assignment
   GRPSTRING& operator=(const GRPSTRING& other);
   GRPSTRING& operator=(GRPSTRING&& other) noexcept;
@@ -179,6 +193,10 @@ public:
   //--- UTF-8
   bool ConvertFromUTF8(const uint8_t* bytes, int count);
   bool ConvertFromUTF8(const std::string& utf8);
+  // The two steps of ConvertFromUTF8: the units count bytes make, and their
+  // decoding into n units and a terminator (the count written).
+  static uint32_t CountUTF8Units(const uint8_t* bytes, int count);
+  static uint32_t DecodeUTF8(const uint8_t* bytes, int count, char16_t* units, uint32_t n);
   std::string ConvertToStdString() const;
   bool ConvertToUTF8(uint8_t* buffer, uint32_t& length) const;
   static std::string CharacterToUTF8(char16_t unit);
@@ -192,8 +210,13 @@ public:
 private:
   char16_t* text = nullptr;
   uint32_t size = 0;
-  uint32_t capacity = 0;
+  // One word for both (set by every constructor): the string stays as
+  // small as one without borrowed units.
+  uint32_t capacity : 31;
+  uint32_t borrowed : 1;
 
+  void ReleaseText();
+  void TakeFrom(GRPSTRING& other);
   void ReplaceBuffer(uint32_t newCapacity);
   void AssignUnits(const char16_t* units, uint32_t n);
   template <typename C>

@@ -621,28 +621,54 @@ int KFORMATTER::ScanWide(const char16_t* text, const char16_t* format, ...)
   return n;
 }
 
-void KFORMATTER::AppendUTF8(std::string& out, char16_t u)
+namespace
+{
+// One unit as one, two or three bytes; gives the end of what it wrote.
+char* PutUTF8(char* o, char16_t u)
 {
   if (u < 0x80)
-    out += (char)u;
+    *o++ = (char)u;
   else if (u < 0x800)
   {
-    out += (char)(0xC0 | (u >> 6));
-    out += (char)(0x80 | (u & 0x3F));
+    *o++ = (char)(0xC0 | (u >> 6));
+    *o++ = (char)(0x80 | (u & 0x3F));
   }
   else
   {
-    out += (char)(0xE0 | (u >> 12));
-    out += (char)(0x80 | ((u >> 6) & 0x3F));
-    out += (char)(0x80 | (u & 0x3F));
+    *o++ = (char)(0xE0 | (u >> 12));
+    *o++ = (char)(0x80 | ((u >> 6) & 0x3F));
+    *o++ = (char)(0x80 | (u & 0x3F));
   }
+  return o;
+}
+} // namespace
+
+void KFORMATTER::AppendUTF8(std::string& out, char16_t u)
+{
+  char bytes[3];
+  out.append(bytes, PutUTF8(bytes, u) - bytes);
 }
 
+// Copied unit for unit while the text is ASCII (the usual case, one pass);
+// otherwise sized once and filled.
 std::string KFORMATTER::ToUTF8(const char16_t* text, size_t count)
 {
-  std::string out;
-  out.reserve(count);
+  std::string out(count, '\0');
+  char* o = &out[0];
+  char16_t any = 0;
   for (size_t i = 0; i < count; i++)
-    AppendUTF8(out, text[i]);
+  {
+    any |= text[i];
+    o[i] = (char)text[i];
+  }
+  if (any < 0x80)
+    return out;
+  size_t bytes = count;
+  for (size_t i = 0; i < count; i++)
+    bytes += (text[i] >= 0x80) + (text[i] >= 0x800);
+  out.resize(bytes);
+  o = &out[0];
+  for (size_t i = 0; i < count; i++)
+    o = PutUTF8(o, text[i]);
   return out;
 }

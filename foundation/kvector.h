@@ -7,12 +7,19 @@
 
 // Growable array. Fields are public: owners iterate data[0..size) directly.
 // Growth is linear by step slots. A vector of pointers never owns its
-// pointees unless its owner calls DeleteContents.
+// pointees unless its owner calls DeleteContents. Its slots may be borrowed
+// (Borrow): then they are used in place and never freed, and a growth moves
+// the elements to slots of its own.
 template <typename T>
 class KVECTOR
 {
 public:
   uint32_t size = 0;
+
+private:
+  bool borrowed = false; // data are not ours to free (in the padding after size)
+
+public:
   T* data = nullptr;
   uint32_t capacity = 0;
   uint32_t step = 10;
@@ -51,7 +58,7 @@ public:
     uint32_t keep = size < n ? size : n;
     for (uint32_t i = 0; i < keep; i++)
       grown[i] = data[i];
-    delete[] data;
+    ReleaseData();
     data = grown;
     capacity = n;
     size = keep;
@@ -125,6 +132,18 @@ public:
     return -1;
   }
 
+  // Empties the vector onto n value-initialised slots it does not own (a
+  // document's arena), which must outlive it: its capacity becomes n.
+  void Borrow(T* slots, uint32_t n)
+  {
+    Free();
+    for (uint32_t i = 0; i < n; i++)
+      slots[i] = T();
+    data = slots;
+    capacity = n;
+    borrowed = true;
+  }
+
   // Makes the next growth at least double the array: for owners that add
   // many elements one by one (the default step stays for everyone else).
   void GrowGeometrically()
@@ -140,9 +159,15 @@ public:
   const T& operator[](uint32_t index) const { return data[index]; }
 
 private:
+  void ReleaseData()
+  {
+    if (!borrowed)
+      delete[] data;
+    borrowed = false;
+  }
   void Free()
   {
-    delete[] data;
+    ReleaseData();
     data = nullptr;
     size = 0;
     capacity = 0;

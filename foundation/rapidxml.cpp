@@ -67,9 +67,12 @@ const char* SkipStartTag(const char* p, bool& opens)
     char quote = *p;
     if (quote != '"' && quote != '\'')
       return p;
-    const char* end = strchr(p + 1, quote);
-    if (!end)
-      return p + strlen(p);
+    // Values are short: a plain loop beats a library search here.
+    const char* end = p + 1;
+    while (*end && *end != quote)
+      end++;
+    if (!*end)
+      return end;
     p = end + 1;
     while (IsBlank(*p))
       p++;
@@ -100,21 +103,21 @@ int NestingDepth(const char* p)
       depth = std::max(depth - 1, 0);
     else if (*p == '?')
       p = SkipPast(p + 1, "?>");
-    else if (strncmp(p, "!--", 3) == 0)
-      p = SkipPast(p + 3, "-->");
-    else if (strncmp(p, "![CDATA[", 8) == 0)
-      p = SkipPast(p + 8, "]]>");
-    else if (strncmp(p, "!DOCTYPE", 8) == 0 && IsBlank(p[8]))
-      p = SkipDoctype(p + 9);
-    else if (*p == '!')
-      p = SkipPast(p + 1, ">");
-    else
+    else if (*p != '!')
     {
       bool opens = false;
       p = SkipStartTag(p, opens);
       if (opens)
         deepest = std::max(deepest, ++depth);
     }
+    else if (strncmp(p, "!--", 3) == 0)
+      p = SkipPast(p + 3, "-->");
+    else if (strncmp(p, "![CDATA[", 8) == 0)
+      p = SkipPast(p + 8, "]]>");
+    else if (strncmp(p, "!DOCTYPE", 8) == 0 && IsBlank(p[8]))
+      p = SkipDoctype(p + 9);
+    else
+      p = SkipPast(p + 1, ">");
   }
   return deepest;
 }
@@ -134,6 +137,11 @@ uint32_t CountAttributes(const NODE* node)
     count++;
   return count;
 }
+
+// The capacities of the empty texts an element and an attribute start with
+// (a default string; a copy of the empty text).
+const uint32_t ELEMENT_EMPTY = GRPSTRING::DEFAULT_CAPACITY;
+const uint32_t ATTRIBUTE_EMPTY = 2;
 
 uint32_t CountChildren(const NODE* node)
 {
@@ -169,16 +177,87 @@ void RAPIDXML::Build(const rapidxml::xml_node<char>* node, RAPIDXMLELEMENT* elem
     SetFromUTF8(*attribute->GetName(), a->name(), a->name_size());
     SetFromUTF8(*attribute->GetValue(), a->value(), a->value_size());
   }
+  uint32_t before = element->children.size;
   Reserve(element->children, CountChildren(node));
   // Each child is built into the element at its position, which is the
   // one just added unless the element already had children (a second parse
-  // on one object).
+  // on one object); without earlier children each is made whole at once.
   uint32_t i = 0;
   for (const NODE* child = node->first_node(); child; child = child->next_sibling(), i++)
   {
-    element->Adopt(new RAPIDXMLELEMENT());
+    if (!before)
+    {
+      AddBuilt(child, element);
+      continue;
+    }
+    element->Adopt(new (arena) RAPIDXMLELEMENT());
     Build(child, (RAPIDXMLELEMENT*)element->children[i]);
   }
+}
+
+// What Build makes of a node in a new empty child, made in one go from the
+// arena: the same elements, attributes, texts and capacities.
+void RAPIDXML::AddBuilt(const rapidxml::xml_node<char>* node, RAPIDXMLELEMENT* father)
+{
+  if (node->type() == rapidxml::node_data)
+  {
+    RAPIDXMLELEMENT* holder = NewElement(nullptr, 0, nullptr, 0, 0);
+    father->Adopt(holder);
+    Lend(holder->children, holder->children.step); // as the first Add grows it
+    Put(holder, NewElement(nullptr, 0, node->value(), node->value_size(), 3));
+    return;
+  }
+  if (node->type() != rapidxml::node_element)
+  {
+    father->Adopt(NewElement(nullptr, 0, nullptr, 0, 0));
+    return;
+  }
+  RAPIDXMLELEMENT* element = NewElement(node->name(), node->name_size(), node->value(), node->value_size(), 0);
+  father->Adopt(element);
+  KVECTOR<XML::ELEMENT::ATTRIBUTE*>& attributes = element->attributes;
+  Lend(attributes, CountAttributes(node));
+  for (const rapidxml::xml_attribute<char>* a = node->first_attribute(); a; a = a->next_attribute())
+    attributes.data[attributes.size++] = new (arena) XML::ELEMENT::ATTRIBUTE(
+        Borrow(a->name(), a->name_size(), ATTRIBUTE_EMPTY), Borrow(a->value(), a->value_size(), ATTRIBUTE_EMPTY));
+  Lend(element->children, CountChildren(node));
+  for (const NODE* child = node->first_node(); child; child = child->next_sibling())
+    AddBuilt(child, element);
+}
+
+// Adopt into a new element whose children have their room already: the
+// same father and entry without the calls.
+void RAPIDXML::Put(RAPIDXMLELEMENT* father, RAPIDXMLELEMENT* child)
+{
+  child->father = father;
+  father->children.data[father->children.size++] = child;
+}
+
+RAPIDXMLELEMENT* RAPIDXML::NewElement(const char* name, size_t nameSize, const char* text, size_t textSize, int kind)
+{
+  return new (arena)
+      RAPIDXMLELEMENT(Borrow(name, nameSize, ELEMENT_EMPTY), Borrow(text, textSize, ELEMENT_EMPTY), kind);
+}
+
+// A text from the parser in arena units, as SetFromUTF8 leaves a string
+// that was empty with emptyCapacity units: converted into a buffer of the
+// size AllocBuffer gives for its units, or left empty when it makes none.
+// Room is taken for one unit a byte, which the units of a text that is not
+// all ASCII leave partly unused.
+GRPSTRING::BORROWED RAPIDXML::Borrow(const char* utf8, size_t size, uint32_t emptyCapacity)
+{
+  auto capacityFor = [emptyCapacity](uint32_t n) { return n + 1 >= emptyCapacity ? 2 * (n + 1) : emptyCapacity; };
+  const uint8_t* bytes = (const uint8_t*)utf8;
+  char16_t* units = arena.AllocateUnits(capacityFor((uint32_t)size));
+  uint32_t n = 0;
+  while (n < size && bytes[n] < 0x80)
+  {
+    units[n] = bytes[n];
+    n++;
+  }
+  units[n] = 0;
+  if (n < size)
+    n = GRPSTRING::DecodeUTF8(bytes, (int)size, units, (uint32_t)size);
+  return {units, n, capacityFor(n)};
 }
 
 template <typename T>
@@ -186,6 +265,15 @@ void RAPIDXML::Reserve(KVECTOR<T>& list, uint32_t more)
 {
   if (list.size + more > list.capacity)
     list.Resize(list.size + more);
+}
+
+// Arena slots for the count entries an empty array of a new element gets
+// (the capacity Reserve gives it).
+template <typename T>
+void RAPIDXML::Lend(KVECTOR<T>& list, uint32_t count)
+{
+  if (count)
+    list.Borrow((T*)arena.Allocate(count * sizeof(T)), count);
 }
 
 RAPIDXML::RAPIDXML() = default;

@@ -1,6 +1,7 @@
 #ifndef MOPRA_FOUNDATION_RAPIDXML_H
 #define MOPRA_FOUNDATION_RAPIDXML_H
 
+#include "foundation/karena.h"
 #include "foundation/rapidxmlelement.h"
 #include "foundation/xml.h"
 
@@ -18,6 +19,10 @@ class xml_node;
 //
 // Use one object per text: a second parse on the same object writes into
 // the tree of the first (the document element keeps its children).
+//
+// The elements and attributes a parse makes, and the units of their texts,
+// come from one arena that the object frees at once when it goes; each is
+// still an element of its own that can be changed or deleted like any other.
 class RAPIDXML : public XML
 {
 public:
@@ -33,12 +38,20 @@ protected:
 
 private:
   rapidxml::xml_document<char>* document = nullptr;
+  // Outlives the tree: declared before the element that owns it.
+  KARENA arena;
   // Stands for the whole document: the top-level elements are its children.
   RAPIDXMLELEMENT documentElement;
 
-  static void Build(const rapidxml::xml_node<char>* node, RAPIDXMLELEMENT* element);
+  void Build(const rapidxml::xml_node<char>* node, RAPIDXMLELEMENT* element);
+  void AddBuilt(const rapidxml::xml_node<char>* node, RAPIDXMLELEMENT* father);
+  static void Put(RAPIDXMLELEMENT* father, RAPIDXMLELEMENT* child);
+  RAPIDXMLELEMENT* NewElement(const char* name, size_t nameSize, const char* text, size_t textSize, int kind);
+  GRPSTRING::BORROWED Borrow(const char* utf8, size_t size, uint32_t emptyCapacity);
   template <typename T>
   static void Reserve(KVECTOR<T>& list, uint32_t more);
+  template <typename T>
+  void Lend(KVECTOR<T>& list, uint32_t count);
 };
 
 #endif

@@ -55,8 +55,14 @@ public:
   bool SetType(int kind) override;
 
 private:
-  // The reader sizes the arrays once it has counted what it will add.
+  // The reader sizes the arrays once it has counted what it will add, and
+  // makes elements whose texts lie in its arena.
   friend class RAPIDXML;
+
+  RAPIDXMLELEMENT(const GRPSTRING::BORROWED& name, const GRPSTRING::BORROWED& text, int kind)
+      : ELEMENT(name, text, kind)
+  {
+  }
 
   ATTRIBUTE* FindAttribute(const char16_t* name);
   ELEMENT* Adopt(RAPIDXMLELEMENT* child);

@@ -27,6 +27,11 @@ XML::ELEMENT::ATTRIBUTE::ATTRIBUTE(const char16_t* name) : ATTRIBUTE()
   SetName(name);
 }
 
+XML::ELEMENT::ATTRIBUTE::ATTRIBUTE(const GRPSTRING::BORROWED& name, const GRPSTRING::BORROWED& value)
+    : name(name), value(value)
+{
+}
+
 bool XML::ELEMENT::ATTRIBUTE::SetName(const char16_t* text)
 {
   name.Set(text ? text : u"");

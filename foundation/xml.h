@@ -2,6 +2,7 @@
 #define MOPRA_FOUNDATION_XML_H
 
 #include "foundation/grpstring.h"
+#include "foundation/karena.h"
 #include "foundation/kvector.h"
 
 // An XML document read into a tree of elements that own wide copies of every
@@ -25,7 +26,15 @@ public:
       explicit ATTRIBUTE(const GRPSTRING& name);
       ATTRIBUTE(const char16_t* name, const char16_t* value);
       explicit ATTRIBUTE(const char16_t* name);
+      // Texts in units borrowed from a document's arena.
+      ATTRIBUTE(const GRPSTRING::BORROWED& name, const GRPSTRING::BORROWED& value);
       virtual ~ATTRIBUTE() = default;
+
+      // From the heap, or from an arena with new (arena); delete suits both.
+      static void* operator new(size_t bytes) { return KARENA::NewObject(bytes, nullptr); }
+      static void* operator new(size_t bytes, KARENA& arena) { return KARENA::NewObject(bytes, &arena); }
+      static void operator delete(void* object) { KARENA::DeleteObject(object); }
+      static void operator delete(void* object, KARENA&) { KARENA::DeleteObject(object); }
 
       virtual GRPSTRING* GetName() { return &name; }
       virtual bool SetName(const char16_t* text);
@@ -42,6 +51,12 @@ public:
 
     // Frees only the arrays: the implementation deletes what they hold.
     virtual ~ELEMENT() = default;
+
+    // From the heap, or from an arena with new (arena); delete suits both.
+    static void* operator new(size_t bytes) { return KARENA::NewObject(bytes, nullptr); }
+    static void* operator new(size_t bytes, KARENA& arena) { return KARENA::NewObject(bytes, &arena); }
+    static void operator delete(void* object) { KARENA::DeleteObject(object); }
+    static void operator delete(void* object, KARENA&) { KARENA::DeleteObject(object); }
 
     virtual GRPSTRING* GetName() = 0;
     virtual bool SetName(const char16_t* text) = 0;
@@ -88,6 +103,13 @@ public:
     virtual bool SetType(int kind) = 0;
 
   protected:
+    ELEMENT() = default;
+    // Name and value in units borrowed from a document's arena.
+    ELEMENT(const GRPSTRING::BORROWED& name, const GRPSTRING::BORROWED& value, int kind)
+        : type(kind), name(name), value(value)
+    {
+    }
+
     int type = 0; // 0 element, 3 text, 4 made by two AddElement forms
     ELEMENT* father = nullptr;
     GRPSTRING name;

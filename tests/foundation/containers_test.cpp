@@ -94,6 +94,37 @@ TEST(KVector, AddOfOwnElementWhileGrowing)
   EXPECT_TRUE(v.data[10] == u"first");
 }
 
+// Borrowed slots are used in place until the vector grows, and never freed
+// (the sanitizer reports a free of memory new[] did not make); a copy has
+// slots of its own.
+TEST(KVector, BorrowedSlotsAreUsedInPlaceAndNeverFreed)
+{
+  int slots[3] = {7, 7, 7};
+  KVECTOR<int> v;
+  v.Add(1);
+  v.Borrow(slots, 3);
+  EXPECT_EQ(v.GetSize(), 0u);
+  EXPECT_EQ(v.capacity, 3u);
+  EXPECT_EQ(slots[0], 0);
+  v.Add(1);
+  v.Add(2);
+  v.Add(3);
+  EXPECT_EQ(v.data, slots);
+  KVECTOR<int> copy(v);
+  EXPECT_NE(copy.data, slots);
+  v.Add(4); // grows: 3 + step
+  EXPECT_NE(v.data, slots);
+  EXPECT_EQ(v.capacity, 13u);
+  EXPECT_EQ(v[0] + v[1] + v[2] + v[3], 10);
+  EXPECT_EQ(copy[2], 3);
+
+  KVECTOR<int> emptied;
+  emptied.Borrow(slots, 3);
+  emptied.Add(5);
+  emptied.Resize(0);
+  EXPECT_EQ(emptied.data, nullptr);
+}
+
 TEST(KList, DuplicatesRule)
 {
   KLIST<int> unique;

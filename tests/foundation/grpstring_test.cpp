@@ -346,3 +346,64 @@ TEST(GrpString, SourcesInsideTheStringItself)
     EXPECT_EQ(s.Get()[s.GetSize()], 0) << c.name;
   }
 }
+
+// A string on borrowed units gives what an owned string of the same text
+// and capacity gives, writes in place while the text fits, and continues in
+// a buffer of its own when it must grow or is moved from; the lent units are
+// never freed (the sanitizer would report a free of memory that new[] did
+// not make).
+TEST(GrpString, BorrowedUnitsBehaveAsOwnedOnes)
+{
+  struct CASE
+  {
+    const char* name;
+    void (*change)(GRPSTRING& s);
+    bool staysBorrowed;
+  } cases[] = {
+      {"nothing", [](GRPSTRING&) {}, true},
+      {"short append", [](GRPSTRING& s) { s.Add(u"de"); }, true},
+      {"append past the capacity", [](GRPSTRING& s) { s.Add(u"0123456789012345678901234567890"); }, false},
+      {"character appends", [](GRPSTRING& s) { for (int i = 0; i < 30; i++) s.AddCharacter(u'x'); }, false},
+      {"shorter text", [](GRPSTRING& s) { s.Set(u"z"); }, true},
+      {"longer text", [](GRPSTRING& s) { s = u"0123456789012345678901234567890"; }, false},
+      {"case change", [](GRPSTRING& s) { s.ToUpperCase(); }, true},
+      {"format in place", [](GRPSTRING& s) { s.FormatInPlace(u"%d-%d", 12, 34); }, true},
+      {"format", [](GRPSTRING& s) { s.Format(u"%d", 5); }, true},
+      {"insert", [](GRPSTRING& s) { s.Insert(u"0123456789012345678901234567890", 1); }, false},
+      {"free", [](GRPSTRING& s) { s.FreeBuffer(); }, false},
+      {"move into", [](GRPSTRING& s) { s = GRPSTRING(u"moved"); }, false},
+  };
+  for (const CASE& c : cases)
+  {
+    char16_t units[25] = u"abc";
+    GRPSTRING owned(12u); // 2 * 12 + 2 = 26 units
+    owned.FreeBuffer();
+    owned.AdjustSize(24); // 25 units, as lent
+    owned.Set(u"abc");
+    GRPSTRING borrowed(GRPSTRING::BORROWED{units, 3, 25});
+    ASSERT_EQ(owned.GetCapacity(), borrowed.GetCapacity());
+    c.change(owned);
+    c.change(borrowed);
+    EXPECT_EQ(Text(borrowed), Text(owned)) << c.name;
+    EXPECT_EQ(borrowed.GetSize(), owned.GetSize()) << c.name;
+    EXPECT_EQ(borrowed.GetCapacity(), owned.GetCapacity()) << c.name;
+    EXPECT_EQ(borrowed.IsBorrowed(), c.staysBorrowed) << c.name;
+    EXPECT_EQ(borrowed.Get() == units, c.staysBorrowed) << c.name;
+  }
+
+  // Moving out copies the text into a buffer of the taker's own, so it may
+  // outlive the units.
+  GRPSTRING taker;
+  {
+    char16_t units[8] = u"lent";
+    GRPSTRING borrowed(GRPSTRING::BORROWED{units, 4, 8});
+    taker = std::move(borrowed);
+    EXPECT_EQ(borrowed.Get(), nullptr);
+    GRPSTRING constructed(std::move(taker));
+    EXPECT_FALSE(constructed.IsBorrowed());
+    taker = std::move(constructed);
+  }
+  EXPECT_EQ(Text(taker), u"lent");
+  EXPECT_EQ(taker.GetCapacity(), 8u);
+  EXPECT_FALSE(taker.IsBorrowed());
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <rapidxml/rapidxml.hpp>
 #include <string>
 
 #include "foundation/kreaderlimits.h"
@@ -39,6 +40,60 @@ std::string Dump(XML::ELEMENT* element)
     out += ")";
   }
   return out;
+}
+
+// Every field of a subtree, capacities of its texts included, with a check
+// that each child names its father.
+std::string FullDump(XML::ELEMENT* element)
+{
+  auto text = [](GRPSTRING* s) { return Narrow(s) + "/" + std::to_string(s->GetCapacity()); };
+  std::string out = std::to_string(element->GetType()) + ":" + text(element->GetName()) + "=" + text(element->GetValue());
+  for (int i = 0; i < element->GetNumberOfAttributes(); i++)
+    out += " " + text(element->GetAttribute(i)->GetName()) + "=" + text(element->GetAttribute(i)->GetValue());
+  out += " [";
+  for (int i = 0; i < element->GetNumberOfElements(); i++)
+  {
+    XML::ELEMENT* child = element->GetElement(i);
+    out += (i ? ", " : "") + FullDump(child) + (child->GetFather() == element ? "" : " (other father)");
+  }
+  return out + "]";
+}
+
+// The tree as the reader's steps build it, one call at a time through the
+// element interface, from RapidXML's own nodes.
+void SetFromParser(GRPSTRING& out, const char* text, size_t size)
+{
+  if (size)
+    out.ConvertFromUTF8((const uint8_t*)text, (int)size);
+  else
+    out.Set(u"");
+}
+
+void BuildStepByStep(const rapidxml::xml_node<char>* node, XML::ELEMENT* element)
+{
+  if (node->type() == rapidxml::node_data)
+  {
+    XML::ELEMENT* text = element->AddElement(u"", u"");
+    text->SetType(3);
+    SetFromParser(*text->GetValue(), node->value(), node->value_size());
+    return;
+  }
+  if (node->type() != rapidxml::node_document && node->type() != rapidxml::node_element)
+    return;
+  SetFromParser(*element->GetName(), node->name(), node->name_size());
+  SetFromParser(*element->GetValue(), node->value(), node->value_size());
+  for (const rapidxml::xml_attribute<char>* a = node->first_attribute(); a; a = a->next_attribute())
+  {
+    XML::ELEMENT::ATTRIBUTE* attribute = element->AddAttribute(u"", u"");
+    SetFromParser(*attribute->GetName(), a->name(), a->name_size());
+    SetFromParser(*attribute->GetValue(), a->value(), a->value_size());
+  }
+  int i = 0;
+  for (const rapidxml::xml_node<char>* child = node->first_node(); child; child = child->next_sibling(), i++)
+  {
+    element->AddElement();
+    BuildStepByStep(child, element->GetElement(i));
+  }
 }
 
 std::string Repeat(const std::string& text, int times)
@@ -296,4 +351,100 @@ TEST(RAPIDXML, RandomTextsEnd)
     XML::ELEMENT* root = xml.Parse(wide.c_str());
     ASSERT_LE(log.GetLines().size(), root ? 0u : 1u) << text;
   }
+}
+
+// A random well-formed text: nested elements with names, attributes and
+// character data of any length, non-ASCII units, references, CDATA and
+// comments.
+std::u16string RandomDocument(std::mt19937& random, int depth)
+{
+  const char16_t* names[] = {u"a", u"item", u"\u00e9l\u00e9ment", u"\u4e2d", u"x-y.z", u"longer_element_name_of_many_units"};
+  const char16_t* pieces[] = {u"a",     u"text ", u"\u00e9",      u"\u4e2d\u6587", u"\xd83d\xde00", u"&amp;",
+                              u"&#233;", u"&#x1F600;", u"  ", u"0123456789", u"\n"};
+  auto pick = [&](auto& list) { return list[random() % (sizeof(list) / sizeof(list[0]))]; };
+  auto text = [&]() {
+    std::u16string out;
+    for (int n = (int)(random() % 12); n > 0; n--)
+      out += pick(pieces);
+    return out;
+  };
+  std::u16string name = pick(names);
+  std::u16string out = u"<" + name;
+  for (int n = (int)(random() % 4); n > 0; n--)
+    out += u" " + std::u16string(pick(names)) + u"=\"" + text() + u"\"";
+  out += u">";
+  for (int n = depth > 0 ? (int)(random() % 5) : 0; n > 0; n--)
+  {
+    switch (random() % 5)
+    {
+    case 0:
+      out += text();
+      break;
+    case 1:
+      out += u"<![CDATA[" + text() + u"]]>";
+      break;
+    case 2:
+      out += u"<!-- " + text() + u" -->";
+      break;
+    default:
+      out += RandomDocument(random, depth - 1);
+    }
+  }
+  return out + u"</" + name + u">";
+}
+
+// The reader's tree is the one its steps give when taken one call at a
+// time: same elements, texts, types and text capacities, in the same order.
+TEST(RAPIDXML, TreeIsTheOneBuiltStepByStep)
+{
+  std::vector<std::u16string> texts = {
+      u"<a/>",
+      u"<page a=\"1\" empty=\"\">hi<b>x</b>tail</page>",
+      u"<a><![CDATA[x<y]]><!-- c --></a>",
+      u"<a v=\"a value of twenty-four\" w=\"a value of twenty-three\">a value of twenty-four u</a>",
+      u"<\u00e9 n=\"\u4e2d\u6587\xd83d\xde00\">&#x1F600;&#233;</\u00e9>",
+      u"<?xml version=\"1.0\"?><first/><second x='1'/>",
+  };
+  std::mt19937 random(38);
+  for (int i = 0; i < 200; i++)
+    texts.push_back(RandomDocument(random, 4));
+  for (const std::u16string& text : texts)
+  {
+    RAPIDXML xml;
+    XML::ELEMENT* root = xml.Parse(text.c_str());
+    GRPSTRING wide(text.c_str());
+    std::string utf8 = wide.ConvertToStdString();
+    ASSERT_NE(root, nullptr) << utf8;
+    rapidxml::xml_document<char> document;
+    document.parse<0>(&utf8[0]);
+    RAPIDXMLELEMENT expected;
+    expected.SetName(u"root");
+    BuildStepByStep(&document, &expected);
+    EXPECT_EQ(FullDump(root->GetFather()), FullDump(&expected)) << utf8;
+  }
+}
+
+// Parsed elements, attributes and texts change, go and come like any
+// others, and what is moved out of them outlives the document.
+TEST(RAPIDXML, ParsedTreeCanBeChangedAndOutlived)
+{
+  GRPSTRING kept;
+  {
+    RAPIDXML xml;
+    XML::ELEMENT* a = xml.Parse(u"<a x='1' y='2'><b>text</b><c/><d z='3'/></a>");
+    ASSERT_NE(a, nullptr);
+    a->GetName()->Add(u" with a name longer than its twenty-five units");
+    a->GetAttribute(0)->GetValue()->AddCharacter(u'0');
+    EXPECT_TRUE(a->DeleteAttribute(1));
+    EXPECT_TRUE(a->DeleteElement(1));
+    a->AddAttribute(u"n", u"new");
+    a->AddElement(u"e")->AddAttribute(u"m", u"4");
+    a->AddElement(u"f"); // past the children the parse made room for
+    kept = std::move(*a->GetElement(0)->GetElement(0)->GetElement(0)->GetValue());
+    EXPECT_EQ(Dump(a), "a with a name longer than its twenty-five units x=10 n=new (b 'text' ( (#3)), d z=3, e m=4, f)");
+    xml.Clear(); // the tree stays
+    EXPECT_TRUE(a->GetElement(1)->GetName()->IsPrefixEqual(u"d"));
+    EXPECT_TRUE(a->DeleteAllElements());
+  }
+  EXPECT_TRUE(kept == u"text");
 }

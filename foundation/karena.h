@@ -1,0 +1,74 @@
+#ifndef MOPRA_FOUNDATION_KARENA_H
+#define MOPRA_FOUNDATION_KARENA_H
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
+// Memory handed out by bumping a pointer through large blocks and freed all
+// at once when the arena goes: for the many small pieces of one document.
+// Nothing allocated here is freed on its own. Full-size blocks of a freed
+// arena are kept (up to KEPT_BYTES for the whole program) for the next
+// arena, so reading one large document after another reuses memory the
+// program already has instead of asking the system for fresh pages.
+class KARENA
+{
+public:
+  KARENA() = default;
+  KARENA(const KARENA&) = delete;
+  KARENA& operator=(const KARENA&) = delete;
+  ~KARENA();
+
+  // bytes rounded up to a multiple of 8, aligned to 8.
+  void* Allocate(size_t bytes)
+  {
+    bytes = (bytes + 7 + !bytes) & ~(size_t)7;
+    if ((size_t)(end - next) < bytes)
+      return AllocateBlock(bytes);
+    void* out = next;
+    next += bytes;
+    return out;
+  }
+  char16_t* AllocateUnits(uint32_t n) { return (char16_t*)Allocate(n * sizeof(char16_t)); }
+  // Bytes taken from the system so far.
+  size_t GetReserved() const { return reserved; }
+
+  // Objects that are deleted one by one by their owners but may come from
+  // an arena: each allocation remembers where it came from (null for the
+  // heap), and the delete frees it only when it came from the heap.
+  static void* NewObject(size_t bytes, KARENA* arena)
+  {
+    char* memory = (char*)(arena ? arena->Allocate(HEADER + bytes) : ::operator new(HEADER + bytes));
+    *(KARENA**)memory = arena;
+    return memory + HEADER;
+  }
+  static void DeleteObject(void* object);
+
+private:
+  // The prefix of an object allocation: the arena it came from.
+  static const size_t HEADER = 8;
+
+  struct BLOCK
+  {
+    BLOCK* next;
+    size_t size; // with this header
+  };
+  static const size_t FIRST_BLOCK = 64 * 1024;
+  static const size_t LARGEST_BLOCK = 1024 * 1024;
+  static const size_t KEPT_BYTES = 128 * 1024 * 1024;
+
+  char* next = nullptr;
+  char* end = nullptr;
+  BLOCK* blocks = nullptr;
+  size_t blockSize = FIRST_BLOCK;
+  size_t reserved = 0;
+
+  static BLOCK* kept;
+  static size_t keptBytes;
+
+  void* AllocateBlock(size_t bytes);
+  static BLOCK* TakeKeptBlock();
+  static bool KeepBlock(BLOCK* block);
+};
+
+#endif
