@@ -3,7 +3,7 @@
 // calls: the same program, buffers and per-draw uniforms, with the model
 // matrices computed on the CPU as the engine does. Both wait for the frame
 // to finish (glFinish), so the figures include the rasteriser's time.
-#include <algorithm> // shuffle
+#include <algorithm> // reverse, shuffle
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -215,6 +215,7 @@ enum KIND
   TEXTURED, // one material with a layer for all
   MIXED,    // none, without layers, with a layer, in turn
   UPLOADED, // textured, with their meshes already in GL buffers
+  REVERSED, // the same, added last made first
 };
 
 // count one-element objects of one program, made as the kind says.
@@ -232,7 +233,7 @@ std::vector<GRPOBJECT*> MakeObjects(int count, int kind)
     GRPELEMENT* element = object->CreateElement();
     element->SetMesh(Square(0.4f));
     element->GetNode()->SetPosition((float)(i % 100), (float)(i / 100), 0.0f);
-    if (kind == TEXTURED || kind == UPLOADED)
+    if (kind == TEXTURED || kind >= UPLOADED)
       element->GetNode()->SetMaterial(&layered);
     else if (kind == MIXED)
       element->GetNode()->SetMaterial(i % 3 == 0 ? nullptr : i % 3 == 1 ? &plain : &layered);
@@ -269,8 +270,10 @@ void AddObjects(benchmark::State& state)
     GRPSCENE* scene = new GRPSCENE();
     scene->Init(GRPSCENE_INIT_MAINPASS | GRPSCENE_INIT_CAMERA);
     std::vector<GRPOBJECT*> objects = MakeObjects(count, (int)state.range(1));
-    if (state.range(1) == UPLOADED)
+    if (state.range(1) >= UPLOADED)
       Upload(objects);
+    if (state.range(1) == REVERSED)
+      std::reverse(objects.begin(), objects.end());
     state.ResumeTiming();
     for (GRPOBJECT* object : objects)
       scene->AddObject(object);
@@ -319,7 +322,7 @@ void DeleteElements(benchmark::State& state)
 } // namespace
 
 BENCHMARK(AddObjects)
-  ->ArgsProduct({{1000, 10000}, {BARE, TEXTURED, MIXED, UPLOADED}})
+  ->ArgsProduct({{1000, 10000}, {BARE, TEXTURED, MIXED, UPLOADED, REVERSED}})
   ->ArgNames({"n", "kind"})
   ->Unit(benchmark::kMillisecond);
 BENCHMARK(DeleteElements)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
