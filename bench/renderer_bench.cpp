@@ -6,6 +6,7 @@
 #include <algorithm> // reverse, shuffle
 #include <cstdio>
 #include <random>
+#include <unordered_set>
 #include <vector>
 
 #include <GL/glew.h>
@@ -286,6 +287,43 @@ void AddObjects(benchmark::State& state)
   state.SetItemsProcessed(state.iterations() * count);
 }
 
+// The peer of AddObjects: the least an add must do, for the same objects
+// in the same memory: read what orders each element (priority, program,
+// node, material, layers), and keep it in a vector and a hash set.
+void ReadObjects(benchmark::State& state)
+{
+  WORLD& world = World();
+  if (!world.renderer)
+  {
+    state.SkipWithError("no GL context");
+    return;
+  }
+  const int count = (int)state.range(0);
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    std::vector<GRPOBJECT*> objects = MakeObjects(count, (int)state.range(1));
+    std::vector<GRPELEMENT*> listed;
+    std::unordered_set<GRPELEMENT*> known;
+    int64_t sum = 0;
+    state.ResumeTiming();
+    for (GRPOBJECT* object : objects)
+    {
+      GRPELEMENT* element = object->GetElements()->data[0];
+      GRPMATERIAL* material = element->GetNode()->GetMaterial();
+      sum += element->GetPriority() + element->GetProgram()->GetIndex() + (material ? material->GetLayerTypes()->size : 0);
+      listed.push_back(element);
+      known.insert(element);
+    }
+    benchmark::DoNotOptimize(sum);
+    state.PauseTiming();
+    for (GRPOBJECT* object : objects)
+      delete object;
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+
 // Deleting the elements of the range(0) one-element objects of a scene in
 // random order; each leaves the scene, its pass and its object: the time of
 // the deletions alone.
@@ -323,6 +361,10 @@ void DeleteElements(benchmark::State& state)
 
 BENCHMARK(AddObjects)
   ->ArgsProduct({{1000, 10000}, {BARE, TEXTURED, MIXED, UPLOADED, REVERSED}})
+  ->ArgNames({"n", "kind"})
+  ->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadObjects)
+  ->ArgsProduct({{1000, 10000}, {BARE, TEXTURED, MIXED}})
   ->ArgNames({"n", "kind"})
   ->Unit(benchmark::kMillisecond);
 BENCHMARK(DeleteElements)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
