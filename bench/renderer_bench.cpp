@@ -244,6 +244,15 @@ std::vector<GRPOBJECT*> MakeObjects(int count, int kind)
   return objects;
 }
 
+// False, with the benchmark skipped, without a GL context.
+bool HaveRenderer(benchmark::State& state)
+{
+  if (World().renderer)
+    return true;
+  state.SkipWithError("no GL context");
+  return false;
+}
+
 // Draws every element once, which uploads its mesh.
 void Upload(const std::vector<GRPOBJECT*>& objects)
 {
@@ -258,12 +267,8 @@ void Upload(const std::vector<GRPOBJECT*>& objects)
 // range(1) is the kind of element.
 void AddObjects(benchmark::State& state)
 {
-  WORLD& world = World();
-  if (!world.renderer)
-  {
-    state.SkipWithError("no GL context");
+  if (!HaveRenderer(state))
     return;
-  }
   const int count = (int)state.range(0);
   for (auto _ : state)
   {
@@ -292,12 +297,8 @@ void AddObjects(benchmark::State& state)
 // node, material, layers), and keep it in a vector and a hash set.
 void ReadObjects(benchmark::State& state)
 {
-  WORLD& world = World();
-  if (!world.renderer)
-  {
-    state.SkipWithError("no GL context");
+  if (!HaveRenderer(state))
     return;
-  }
   const int count = (int)state.range(0);
   for (auto _ : state)
   {
@@ -329,12 +330,8 @@ void ReadObjects(benchmark::State& state)
 // the deletions alone.
 void DeleteElements(benchmark::State& state)
 {
-  WORLD& world = World();
-  if (!world.renderer)
-  {
-    state.SkipWithError("no GL context");
+  if (!HaveRenderer(state))
     return;
-  }
   const int count = (int)state.range(0);
   std::mt19937 random(38);
   for (auto _ : state)
