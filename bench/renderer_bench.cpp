@@ -3,7 +3,10 @@
 // calls: the same program, buffers and per-draw uniforms, with the model
 // matrices computed on the CPU as the engine does. Both wait for the frame
 // to finish (glFinish), so the figures include the rasteriser's time.
+#include <algorithm> // reverse, shuffle
 #include <cstdio>
+#include <random>
+#include <unordered_set>
 #include <vector>
 
 #include <GL/glew.h>
@@ -18,6 +21,7 @@
 #include "graphics/grpcontext.h"
 #include "graphics/grpelement.h"
 #include "graphics/grpgl.h"
+#include "graphics/grpmaterial.h"
 #include "graphics/grpmaterialattributes.h"
 #include "graphics/grpmesh.h"
 #include "graphics/grpnode.h"
@@ -204,33 +208,78 @@ void RawGL(benchmark::State& state)
   state.SetItemsProcessed(state.iterations() * (int64_t)draws.size());
 }
 
+// The kinds of scene the add benchmarks build: how the elements look when
+// they are added.
+enum KIND
+{
+  BARE,     // no material
+  TEXTURED, // one material with a layer for all
+  MIXED,    // none, without layers, with a layer, in turn
+  UPLOADED, // textured, with their meshes already in GL buffers
+  REVERSED, // the same, added last made first
+};
+
+// count one-element objects of one program, made as the kind says.
+std::vector<GRPOBJECT*> MakeObjects(int count, int kind)
+{
+  static GRPMATERIAL plain;
+  static GRPMATERIAL layered;
+  if (!layered.GetLayerTypes()->size)
+    layered.AddLayer(0, nullptr);
+  GRPSHADERPROGRAM* diffuse = GRPSHADERLIBRARY::GetProgram(u"Diffuse");
+  std::vector<GRPOBJECT*> objects;
+  for (int i = 0; i < count; i++)
+  {
+    GRPOBJECT* object = new GRPOBJECT();
+    GRPELEMENT* element = object->CreateElement();
+    element->SetMesh(Square(0.4f));
+    element->GetNode()->SetPosition((float)(i % 100), (float)(i / 100), 0.0f);
+    if (kind == TEXTURED || kind >= UPLOADED)
+      element->GetNode()->SetMaterial(&layered);
+    else if (kind == MIXED)
+      element->GetNode()->SetMaterial(i % 3 == 0 ? nullptr : i % 3 == 1 ? &plain : &layered);
+    element->SetProgram(diffuse);
+    objects.push_back(object);
+  }
+  return objects;
+}
+
+// False, with the benchmark skipped, without a GL context.
+bool HaveRenderer(benchmark::State& state)
+{
+  if (World().renderer)
+    return true;
+  state.SkipWithError("no GL context");
+  return false;
+}
+
+// Draws every element once, which uploads its mesh.
+void Upload(const std::vector<GRPOBJECT*>& objects)
+{
+  GRPMATRIX identity;
+  for (GRPOBJECT* object : objects)
+    object->GetElements()->data[0]->DrawPass(&identity, &identity, &identity, nullptr);
+  glFinish();
+}
+
 // Adding range(0) objects of one square element each, every one with the
 // same program, to an empty classic scene: the time of the adds alone.
+// range(1) is the kind of element.
 void AddObjects(benchmark::State& state)
 {
-  WORLD& world = World();
-  if (!world.renderer)
-  {
-    state.SkipWithError("no GL context");
+  if (!HaveRenderer(state))
     return;
-  }
-  GRPSHADERPROGRAM* diffuse = GRPSHADERLIBRARY::GetProgram(u"Diffuse");
   const int count = (int)state.range(0);
   for (auto _ : state)
   {
     state.PauseTiming();
     GRPSCENE* scene = new GRPSCENE();
     scene->Init(GRPSCENE_INIT_MAINPASS | GRPSCENE_INIT_CAMERA);
-    std::vector<GRPOBJECT*> objects;
-    for (int i = 0; i < count; i++)
-    {
-      GRPOBJECT* object = new GRPOBJECT();
-      GRPELEMENT* element = object->CreateElement();
-      element->SetMesh(Square(0.4f));
-      element->GetNode()->SetPosition((float)(i % 100), (float)(i / 100), 0.0f);
-      element->SetProgram(diffuse);
-      objects.push_back(object);
-    }
+    std::vector<GRPOBJECT*> objects = MakeObjects(count, (int)state.range(1));
+    if (state.range(1) >= UPLOADED)
+      Upload(objects);
+    if (state.range(1) == REVERSED)
+      std::reverse(objects.begin(), objects.end());
     state.ResumeTiming();
     for (GRPOBJECT* object : objects)
       scene->AddObject(object);
@@ -242,8 +291,79 @@ void AddObjects(benchmark::State& state)
   }
   state.SetItemsProcessed(state.iterations() * count);
 }
+
+// The peer of AddObjects: the least an add must do, for the same objects
+// in the same memory: read what orders each element (priority, program,
+// node, material, layers), and keep it in a vector and a hash set.
+void ReadObjects(benchmark::State& state)
+{
+  if (!HaveRenderer(state))
+    return;
+  const int count = (int)state.range(0);
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    std::vector<GRPOBJECT*> objects = MakeObjects(count, (int)state.range(1));
+    std::vector<GRPELEMENT*> listed;
+    std::unordered_set<GRPELEMENT*> known;
+    int64_t sum = 0;
+    state.ResumeTiming();
+    for (GRPOBJECT* object : objects)
+    {
+      GRPELEMENT* element = object->GetElements()->data[0];
+      GRPMATERIAL* material = element->GetNode()->GetMaterial();
+      sum += element->GetPriority() + element->GetProgram()->GetIndex() + (material ? material->GetLayerTypes()->size : 0);
+      listed.push_back(element);
+      known.insert(element);
+    }
+    benchmark::DoNotOptimize(sum);
+    state.PauseTiming();
+    for (GRPOBJECT* object : objects)
+      delete object;
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+
+// Deleting the elements of the range(0) one-element objects of a scene in
+// random order; each leaves the scene, its pass and its object: the time of
+// the deletions alone.
+void DeleteElements(benchmark::State& state)
+{
+  if (!HaveRenderer(state))
+    return;
+  const int count = (int)state.range(0);
+  std::mt19937 random(38);
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    GRPSCENE* scene = new GRPSCENE();
+    scene->Init(GRPSCENE_INIT_MAINPASS | GRPSCENE_INIT_CAMERA);
+    std::vector<GRPOBJECT*> objects = MakeObjects(count, MIXED);
+    for (GRPOBJECT* object : objects)
+      scene->AddObject(object);
+    std::shuffle(objects.begin(), objects.end(), random);
+    state.ResumeTiming();
+    for (GRPOBJECT* object : objects)
+      delete object->GetElements()->data[0];
+    state.PauseTiming();
+    if (scene->GetMainPass()->GetDrawList()->count != 0)
+      state.SkipWithError("objects still listed");
+    delete scene;
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
 } // namespace
 
-BENCHMARK(AddObjects)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(AddObjects)
+  ->ArgsProduct({{1000, 10000}, {BARE, TEXTURED, MIXED, UPLOADED, REVERSED}})
+  ->ArgNames({"n", "kind"})
+  ->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadObjects)
+  ->ArgsProduct({{1000, 10000}, {BARE, TEXTURED, MIXED}})
+  ->ArgNames({"n", "kind"})
+  ->Unit(benchmark::kMillisecond);
+BENCHMARK(DeleteElements)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawGL)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(ThroughTheRenderer)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -29,7 +29,7 @@ public:
     return true;
   }
 
-  bool Contains(const T& item) const
+  virtual bool Contains(const T& item) const
   {
     for (KLISTDATA<T>* n = first; n; n = n->next)
       if (n->item == item)

@@ -15,6 +15,7 @@
 #include "graphics/grpmesh.h"
 #include "graphics/grpmeshdeformer.h"
 #include "graphics/grpnode.h"
+#include "graphics/grppassdrawlist.h"
 #include "graphics/grpprofiler.h"
 #include "graphics/grpshaderlibrary.h"
 #include "graphics/grpshaderprogram.h"
@@ -206,6 +207,8 @@ bool GRPELEMENT::IsUploaded() const
 
 GRPNODE* GRPELEMENT::SetNode(GRPNODE* value)
 {
+  if (drawSorted && value != node)
+    GRPPASSDRAWLIST::StateChanged();
   if (node)
     Detach();
   node = value;

@@ -66,6 +66,8 @@ public:
   // ---- node
   GRPNODE* SetNode(GRPNODE* value);
   GRPNODE* GetNode() const { return node; }
+  // A draw list has sorted by this element's node: a new one is reported.
+  void MarkDrawSorted() { drawSorted = true; }
 
   // ---- deformers
   // The skin (GRPSKIN) is observed: its going away clears it here.
@@ -156,6 +158,7 @@ private:
   GRPMATRIX modelViewProjectionMatrix;
   GRPMATRIX textureMatrix;
   GRPNODE* node = nullptr;
+  bool drawSorted = false;
   float visibility = 1.0f;
   bool transparent = false;
   int32_t transparencyMode = 2;

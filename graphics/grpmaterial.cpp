@@ -1,6 +1,7 @@
 #include "graphics/grpmaterial.h"
 
 #include "graphics/grpmateriallibrary.h"
+#include "graphics/grppassdrawlist.h"
 #include "graphics/grptexture.h"
 
 namespace
@@ -32,6 +33,8 @@ GRPMATERIAL::~GRPMATERIAL()
 
 bool GRPMATERIAL::AddLayer(unsigned type, GRPTEXTURE* texture)
 {
+  if (drawSorted && !layerTypes.size)
+    GRPPASSDRAWLIST::StateChanged();
   if (!layerTypes.Add(type))
     return false;
   if (!layerTextures.Add(texture))

@@ -42,6 +42,9 @@ public:
   GRPTEXTURE* GetLayer(unsigned type) const;
   KVECTOR<unsigned int>* GetLayerTypes() { return &layerTypes; }
   KVECTOR<GRPTEXTURE*>* GetLayerTextures() { return &layerTextures; }
+  // A draw list has sorted by whether this material has layers: its first
+  // layer is reported.
+  void MarkDrawSorted() { drawSorted = true; }
 
   // Binds every layer texture to the unit of its layer type.
   bool Select();
@@ -67,6 +70,7 @@ private:
   bool SetColorComponent(GRPCOLOR* color, unsigned component, float value);
 
   bool firstFlag = false;
+  bool drawSorted = false;
   KVECTOR<unsigned int> layerTypes;
   KVECTOR<GRPTEXTURE*> layerTextures;
   GRPMATERIALATTRIBUTES attributes;

@@ -1,6 +1,7 @@
 #include "graphics/grpnode.h"
 
 #include "graphics/grpmaterial.h"
+#include "graphics/grppassdrawlist.h"
 #include "graphics/grpprofiler.h"
 
 namespace
@@ -77,6 +78,8 @@ bool GRPNODE::SetParent(GRPNODE* node)
 
 void GRPNODE::SetMaterial(GRPMATERIAL* value)
 {
+  if (drawSorted && value != material)
+    GRPPASSDRAWLIST::StateChanged();
   material = value;
   if (value)
     SetAttributes(*value->GetAttributes());

@@ -91,6 +91,8 @@ public:
   // ---- hierarchy, material, visibility
   bool SetParent(GRPNODE* node);
   void SetMaterial(GRPMATERIAL* value);
+  // A draw list has sorted by this node's material: a new one is reported.
+  void MarkDrawSorted() { drawSorted = true; }
   void SetAttributes(const GRPMATERIALATTRIBUTES& value);
   void SetVisible(bool value) { visibility = value ? 1.0 : 0.0; }
   void SetVisibility(double value) { visibility = value; }
@@ -165,6 +167,7 @@ private:
   double visibility = 1.0;
   bool inheritsVisibility = true;
   GRPMATERIAL* material = nullptr;
+  bool drawSorted = false;
   GRPMATERIALATTRIBUTES attributes;
   GRPMATRIX translationMatrix;
   GRPMATRIX scaleMatrix;

@@ -1,0 +1,70 @@
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "foundation/grpmatrix.h"
+#include "tests/graphics/draworderscene.h"
+#include "tests/support/gltestwindow.h"
+
+namespace
+{
+// The draw order with elements whose meshes are in GL buffers: those are
+// also ordered by their buffer names, and elements sharing a mesh share
+// the name.
+class UPLOADEDDRAWORDER : public GLTEST
+{
+protected:
+  DRAWORDERSCENE world;
+
+  // Drawing an element once uploads its mesh.
+  static void Upload(GRPELEMENT* element)
+  {
+    GRPMATRIX identity;
+    element->DrawPass(&identity, &identity, &identity, nullptr);
+  }
+
+  // Every fourth new element shares the mesh of one made before it that
+  // owns its mesh; about half are uploaded before they are added.
+  std::vector<GRPOBJECT*> MakeObjects(int count)
+  {
+    std::vector<GRPOBJECT*> objects = world.MakeObjects(count, false);
+    for (size_t i = 0; i < objects.size(); i++)
+    {
+      GRPELEMENT* element = objects[i]->GetElements()->data[0];
+      if (i % 4 == 3)
+        element->ShareMesh(objects[i - 1 - world.random() % 3]->GetElements()->data[0]);
+      if (world.random() % 2)
+        Upload(element);
+    }
+    return objects;
+  }
+};
+} // namespace
+
+TEST_F(UPLOADEDDRAWORDER, UploadedElementsAddedInRandomOrderDrawInTheWalkedOrder)
+{
+  world.Add(MakeObjects(2000));
+  world.ExpectWalkedOrder();
+
+  // All uploaded now; sorted again, changed, thinned and joined by more.
+  for (GRPELEMENT* element : world.elements)
+    Upload(element);
+  world.ChangeKeys(300);
+  world.ChangeMaterials(300);
+  world.DeleteSome(100);
+  world.Add(MakeObjects(500));
+  world.ExpectWalkedOrder();
+}
+
+TEST_F(UPLOADEDDRAWORDER, RebuiltListOfUploadedElementsKeepsTheWalkedOrder)
+{
+  world.Add(MakeObjects(2000));
+  for (GRPELEMENT* element : world.elements)
+    Upload(element);
+  world.scene.RebuildCurrentPassDrawList();
+  world.walked.DeleteAll();
+  KVECTOR<GRPOBJECT*>* objects = world.scene.GetObjects();
+  for (uint32_t i = 0; i < objects->size; i++)
+    world.walked.Add(objects->data[i]->GetElements()->data[0]);
+  world.ExpectWalkedOrder();
+}
