@@ -24,3 +24,26 @@ click_at() {
   xdotool mouseup 1
   sleep 0.5
 }
+
+# wait_for_colour X Y R G B: waits (at most 30 s) until the pixel at X Y of
+# $window shows that colour (within 24 per channel), as a person waits to
+# see a button before clicking it. False when it never does.
+wait_for_colour() {
+  /usr/bin/python3 - "$window" "$@" <<'PY'
+import subprocess, sys, time
+from PIL import ImageGrab
+window, x, y = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+want = [int(v) for v in sys.argv[4:7]]
+geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window],
+                          capture_output=True, text=True).stdout
+at = dict(line.split("=", 1) for line in geometry.split() if "=" in line)
+sx, sy = int(at.get("X", 0)) + x, int(at.get("Y", 0)) + y
+deadline = time.monotonic() + 30
+while time.monotonic() < deadline:
+    pixel = ImageGrab.grab(bbox=(sx, sy, sx + 1, sy + 1)).convert("RGB").getpixel((0, 0))
+    if all(abs(a - b) <= 24 for a, b in zip(pixel, want)):
+        sys.exit(0)
+    time.sleep(0.1)
+sys.exit(1)
+PY
+}

@@ -47,7 +47,7 @@ done
 [ -n "$window" ] || fail "no window"
 
 if [ -n "$window" ]; then
-  sleep 0.5
+  wait_for_colour 280 190 0 255 0 || fail "the button never showed"
   click_at 100 100
   click_at 380 190
   grep -q "click" "$work/out.txt" && fail "a click beside the button reached the program"
