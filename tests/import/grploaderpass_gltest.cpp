@@ -16,6 +16,7 @@
 #include "platform/grpfactory.h"
 #include "platform/moprafactory.h"
 #include "tests/import/importfolder.h"
+#include "tests/import/loaderpassevents.h"
 #include "tests/support/gltestwindow.h"
 
 namespace
@@ -51,27 +52,6 @@ std::atomic<bool> STUBREADER::sawCancel{false};
 GRPMODEL* MakeStub()
 {
   return new STUBREADER();
-}
-
-// Events of the pass, written on the worker thread and read after it ends.
-class PASSEVENTS : public GRPOBSERVER
-{
-public:
-  bool Notify(int event, GRPSUBJECT* subject) override
-  {
-    if (event == GRPLOADERPASS_EVENT_FINISHED || event == GRPLOADERPASS_EVENT_FAILED)
-      events.push_back(event);
-    return true;
-  }
-  std::vector<int> events;
-};
-
-bool WaitFor(const std::function<bool()>& done)
-{
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!done() && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  return done();
 }
 } // namespace
 

@@ -18,31 +18,9 @@
 #include "platform/grpfactory.h"
 #include "platform/moprafactory.h"
 #include "tests/import/importfolder.h"
+#include "tests/import/loaderpassevents.h"
 #include "tests/support/gltestwindow.h"
 #include "tests/support/logcapture.h"
-
-namespace
-{
-class PASSEVENTS : public GRPOBSERVER
-{
-public:
-  bool Notify(int event, GRPSUBJECT* subject) override
-  {
-    if (event == GRPLOADERPASS_EVENT_FINISHED || event == GRPLOADERPASS_EVENT_FAILED)
-      events.push_back(event);
-    return true;
-  }
-  std::vector<int> events;
-};
-
-bool WaitFor(const std::function<bool()>& done)
-{
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!done() && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  return done();
-}
-} // namespace
 
 class ModelFbxLoader : public GLTEST
 {

@@ -16,6 +16,7 @@
 #include "platform/moprafactory.h"
 #include "platform/sndregistry.h"
 #include "scenexml/grpmodelxml.h"
+#include "tests/import/loaderpassevents.h"
 #include "tests/media/wavemix.h"
 #include "tests/scenexml/scenefiles.h"
 #include "tests/support/gltestwindow.h"
@@ -34,19 +35,6 @@ const char* const DESCRIPTION = R"(<scene>
   <musics><music sample="c" status="true" loop="true"/></musics>
  </audio>
 </scene>)";
-
-// The loader pass's end events, written on the worker, read after it ends.
-class ENDS : public GRPOBSERVER
-{
-public:
-  bool Notify(int event, GRPSUBJECT* subject) override
-  {
-    if (event == GRPLOADERPASS_EVENT_FINISHED || event == GRPLOADERPASS_EVENT_FAILED)
-      events.push_back(event);
-    return true;
-  }
-  std::vector<int> events;
-};
 } // namespace
 
 class SceneXmlLoader : public GLTEST, public MIXER
@@ -91,7 +79,7 @@ TEST_F(SceneXmlLoader, TheWorkerLoadsSoundsWhileTheMainThreadDrawsAndUpdates)
 {
   const char16_t* files[] = {u"scene.xml"};
   GRPLOADERPASS* pass = new GRPLOADERPASS(u"missing.png", files, files + 1);
-  ENDS ends;
+  PASSEVENTS ends;
   pass->AddObserver(&ends);
   scene->AddPass(pass);
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
