@@ -36,7 +36,7 @@ void* KARENA::AllocateBlock(size_t bytes)
   bool own = bytes > size - header;
   if (own)
     size = header + bytes;
-  else if (blockSize < LARGEST_BLOCK)
+  else if (blockSize < largestBlock)
     blockSize *= 2;
   BLOCK* block = size == LARGEST_BLOCK ? TakeKeptBlock() : nullptr;
   if (!block)

@@ -14,7 +14,12 @@
 class KARENA
 {
 public:
-  KARENA() = default;
+  // Blocks start at firstBlock bytes and double up to largestBlock; only
+  // blocks of the default largest size are kept for other arenas.
+  explicit KARENA(size_t firstBlock = FIRST_BLOCK, size_t largestBlock = LARGEST_BLOCK)
+      : blockSize(firstBlock), largestBlock(largestBlock)
+  {
+  }
   KARENA(const KARENA&) = delete;
   KARENA& operator=(const KARENA&) = delete;
   ~KARENA();
@@ -60,7 +65,8 @@ private:
   char* next = nullptr;
   char* end = nullptr;
   BLOCK* blocks = nullptr;
-  size_t blockSize = FIRST_BLOCK;
+  size_t blockSize;
+  size_t largestBlock;
   size_t reserved = 0;
 
   static BLOCK* kept;

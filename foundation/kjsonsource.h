@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/karena.h"
+
 // What one parsed document shares among its nodes: its text, of which the
 // longer texts are ranges, and the memory its objects and arrays were made
 // in. Each range and each block taken holds it; it goes with the last.
@@ -61,18 +63,11 @@ public:
   void* Take(size_t bytes);
 
 private:
-  struct CHUNK
-  {
-    CHUNK* next;
-    size_t size;
-  };
   std::atomic<uint32_t> refs{1};
-  CHUNK* chunks = nullptr;
-  char* free = nullptr;
-  size_t left = 0;
-  size_t nextChunk = 4096;
+  // Small documents stay small: blocks from 4 KB up to 256 KB.
+  KARENA memory{4096, 262144};
 
-  ~KJSONSOURCE();
+  ~KJSONSOURCE() = default;
 };
 
 #endif
