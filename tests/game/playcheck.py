@@ -9,8 +9,9 @@ Usage: playcheck.py COMMAND ARGS
                       the box that holds the clock text: "x0 y0 x1 y1"
   changed A B BOX     the box differs between two shots
   endpage SHOT        no bars left, one framed button; prints its centre
-  hand SHOT           card faces (near white) in the hand's band at the bottom
-                      and the hand's name at the left
+  hand SHOT           a card face in the hand's first place and the hand's
+                      name above it
+  played SHOT         the experience written and the hand empty
   sound WAV           the mix holds sound: prints seconds heard and total
   shots WAV SOUND     the mix holds the sound file (decoded by ffmpeg): a
                       stretch of it matches the mix's waveform; prints when
@@ -56,35 +57,13 @@ def boxes_of(image, colour, tolerance=24, min_pixels=40):
     return [b[:4] for b in boxes if b[4] >= min_pixels]
 
 
-def framed_buttons(image):
+def buttons_of(image):
     """Buttons: rectangles outlined in the frame colour, wider than tall."""
     found = []
     for x0, y0, x1, y1 in boxes_of(image, FRAME):
         if x1 - x0 > 100 and 20 < y1 - y0 < 120:
             found.append((x0, y0, x1, y1))
     return found
-
-
-def split_touching(buttons, image):
-    """Two buttons drawn edge to edge form one box: split at a frame row."""
-    out = []
-    px = image.load()
-    for x0, y0, x1, y1 in buttons:
-        cx = (x0 + x1) // 2
-        cut = [y for y in range(y0 + 10, y1 - 10) if near(px[cx, y], FRAME)]
-        if cut:
-            out.append((x0, y0, x1, cut[0]))
-            out.append((x0, cut[-1], x1, y1))
-        else:
-            out.append((x0, y0, x1, y1))
-    return out
-
-
-def buttons_of(image):
-    result = []
-    for x0, y0, x1, y1 in framed_buttons(image):
-        result.extend(split_touching([(x0, y0, x1, y1)], image) if y1 - y0 > 60 else [(x0, y0, x1, y1)])
-    return result
 
 
 def check_logo(paths):
@@ -111,6 +90,16 @@ def check_title(path):
     return 0
 
 
+# Where the display writes (the page's places, as the engine lays them out):
+# the clock right of the bars, the experience under the level, the hand's
+# name and the face of the first card in the hand (the first card picked up
+# goes there).
+CLOCK = (330, 25, 460, 62)
+EXP = (535, 60, 640, 90)
+NAME = (15, 384, 200, 408)
+FIRST_CARD = (200, 410, 234, 460)
+
+
 def check_hud(path):
     image = load(path)
     life = boxes_of(image, RED, 20)
@@ -118,13 +107,11 @@ def check_hud(path):
     if not life or not ammo:
         print("bars: life", life, "ammo", ammo, file=sys.stderr)
         return 1
-    lx0, ly0, lx1, ly1 = life[0]
-    if lx1 - lx0 < 250:
-        print("life bar only", lx1 - lx0, "pixels wide", file=sys.stderr)
+    widest = max(x1 - x0 for x0, y0, x1, y1 in life)
+    if widest < 250:
+        print("life bar only", widest, "pixels wide", file=sys.stderr)
         return 1
-    # The clock: the band of white text below the bars, across the screen.
-    top = max(ly1, ammo[0][3]) + 1
-    print("0 %d %d %d" % (top, image.size[0], top + 40))
+    print("%d %d %d %d" % CLOCK)
     return 0
 
 
@@ -137,14 +124,18 @@ def check_changed(a, b, box):
     return 0 if differ >= 10 else 1
 
 
+def white_in(image, box, level=200):
+    x0, y0, x1, y1 = box
+    return int((numpy.asarray(image)[y0:y1, x0:x1].min(axis=2) > level).sum())
+
+
 def has_hand(image):
-    """Card faces in the hand's band and the hand's name written at the
-    left (a soldier passing the band alone shows no name)."""
-    rgb = numpy.asarray(image)
-    bright = rgb.min(axis=2)
-    faces = int((bright[-100:] > 215).sum())
-    name = int((bright[130:, 15:160] > 235).sum())
-    return faces >= 200 and name >= 30, "%d face pixels, %d name pixels" % (faces, name)
+    """A card face in the first place of the hand and the hand's name
+    written above it (a soldier passing the hand shows no name)."""
+    x0, y0, x1, y1 = FIRST_CARD
+    face = white_in(image, FIRST_CARD) / float((x1 - x0) * (y1 - y0))
+    name = white_in(image, NAME, 235)
+    return face >= 0.5 and name >= 30, "card face %.2f, %d name pixels" % (face, name)
 
 
 def check_hand(path):
@@ -153,16 +144,40 @@ def check_hand(path):
     return 0 if found else 1
 
 
+def check_played(path):
+    """A played hand: the experience is written, the hand is empty."""
+    image = load(path)
+    exp, name = white_in(image, EXP, 235), white_in(image, NAME, 235)
+    print("%d experience pixels, %d name pixels" % (exp, name))
+    return 0 if exp >= 15 and name < 10 and not has_hand(image)[0] else 1
+
+
+def bar(image, y, colour):
+    row = numpy.asarray(image)[y, 20:320].astype(int)
+    return float((numpy.abs(row - colour).max(axis=1) <= 20).sum()) / 300.0
+
+
+def ammunition(image):
+    """The share of the ammunition bar still yellow."""
+    return bar(image, 71, YELLOW)
+
+
+def life(image):
+    """The share of the life bar still red."""
+    return bar(image, 46, RED)
+
+
 # Where the heroine stands on the screen (the camera follows her), and the
-# display's texts that are white too: bars and clock, level and experience.
-HEROINE = (312, 235)
-TEXTS = [(0, 0, 380, 125), (520, 100, 640, 180)]
+# display's texts, white too: bars and clock, level and experience, the
+# hand's name and points.
+HEROINE = (316, 238)
+TEXTS = [(15, 30, 330, 85), CLOCK, (530, 30, 640, 95), NAME, (330, 384, 420, 408)]
 
 
 def white_cells(image, cell=8):
     """Cells of the arena (above the hand's band) holding near-white pixels,
     counted per cell (every other pixel of every other row)."""
-    white = numpy.asarray(image).min(axis=2)[:-100:2, ::2] > 215
+    white = numpy.asarray(image).min(axis=2)[:-80:2, ::2] > 215
     for x0, y0, x1, y1 in TEXTS:
         white[y0 // 2:y1 // 2, x0 // 2:x1 // 2] = False
     step = cell // 2
@@ -193,16 +208,37 @@ def blobs_of(cells):
     return blobs
 
 
-def nearest_figure(image, cell=8):
-    """The white figure nearest the heroine, a soldier or the card one left:
-    the point at its foot, or None."""
-    feet = []
+def cut(box, margin=8):
+    """Whether a figure's box reaches the window's top edge or a text,
+    where part of it may be hidden."""
+    x0, y0, x1, y1 = box
+    if y0 <= 0:
+        return True
+    return any(x0 < tx1 + margin and tx0 - margin < x1 and y0 < ty1 + margin and ty0 - margin < y1
+               for tx0, ty0, tx1, ty1 in TEXTS)
+
+
+def figures(image, cell=8):
+    """The white figures of the arena, nearest the heroine first: soldiers
+    (standing: taller than wide, or partly hidden, since a card seen only in
+    part may be a soldier's feet) and cards on the ground (flat), each as
+    (distance, x, y, aim): (x, y) their foot or centre, aim the middle of
+    their body, in pixels."""
+    soldiers, cards = [], []
     for pixels, x0, y0, x1, y1 in blobs_of(white_cells(image, cell)):
         if pixels < 40:
             continue
-        x, y = (x0 + x1 + 1) * cell // 2, (y1 + 1) * cell - cell // 2
-        feet.append(((x - HEROINE[0]) ** 2 + (y - HEROINE[1]) ** 2, x, y))
-    return min(feet)[1:] if feet else None
+        box = (x0 * cell, y0 * cell, (x1 + 1) * cell, (y1 + 1) * cell)
+        width, height = box[2] - box[0], box[3] - box[1]
+        whole = not cut(box)
+        if whole and width <= height < 48:
+            continue  # a piece of a card she hides, not a soldier
+        standing = height >= width or not whole
+        x, middle = (box[0] + box[2]) // 2, (box[1] + box[3]) // 2
+        y = box[3] - cell // 2 if standing else middle
+        distance = ((x - HEROINE[0]) ** 2 + (y - HEROINE[1]) ** 2) ** 0.5
+        (soldiers if standing else cards).append((distance, x, y, (x, middle)))
+    return sorted(soldiers), sorted(cards)
 
 
 def check_endpage(path):
@@ -300,6 +336,8 @@ def main(argv):
         return check_changed(args[0], args[1], args[2:6])
     if command == "hand":
         return check_hand(args[0])
+    if command == "played":
+        return check_played(args[0])
     if command == "endpage":
         return check_endpage(args[0])
     if command == "shots":

@@ -3,8 +3,8 @@
 # keys come from xdotool, sound goes to OpenAL's "wave" back end, and every
 # stage leaves a screenshot (game_*.png) in the output folder.
 # Run 1, at real speed: the intro (logo, purple picture, title page), a click
-# on "newgame", the head-up display and its clock, the soldiers, their cards
-# in her hand and a played hand, then the game-over page when they kill her;
+# on "newgame", the head-up display and its clock, the soldiers, a card in
+# her hand and a played hand, then the game-over page when they kill her;
 # the recorded mix holds the intro and her shots.
 # Run 2, with the clock ten times as fast (libfaketime): the round of 140 s
 # ends in victory; "exit" on the end page ends the program with status 0.
@@ -154,19 +154,21 @@ round_starts() {
   fi
 }
 
-# The soldiers come: she fights them (playround.py) until cards she walked
-# over show in her hand; Space plays them and the experience text changes.
+# The soldiers come: she fights them (playround.py) until a card she walked
+# over shows in her hand. False when the soldiers won first.
 round_with_soldiers() {
-  if ! /usr/bin/python3 "$here/playround.py" "$window" "$X" "$Y" 120 "$out/game_3_round.png"; then
-    fail "no card came into the hand"
-    return 1
+  /usr/bin/python3 "$here/playround.py" "$window" "$X" "$Y" 120 "$out/game_3_round.png" || return 1
+  pass "soldiers fell and a card came into the hand"
+}
+
+# Space plays the hand: the experience is written.
+play_hand() {
+  xdotool windowfocus --sync "$window" key space
+  if wait_for played 10 "$out/game_4_played.png"; then
+    pass "a played hand writes the experience"
+  else
+    fail "Space played no hand ($answer)"
   fi
-  pass "soldiers fell and their cards came into the hand"
-  xdotool key space
-  sleep 1
-  shot "$out/game_4_played.png"
-  check changed "$out/game_3_round.png" "$out/game_4_played.png" 500 0 640 160 >/dev/null &&
-    pass "a played hand changes exp and level" || fail "Space changed nothing on the display"
 }
 
 # end_page NAME SECONDS [escape]: the end page shows; "exit" (or Escape)
@@ -190,23 +192,32 @@ end_page() {
   [ "$status" -eq 0 ] && pass "$how ends the program with status 0" || fail "$1: $how, exit status $status"
 }
 
-# Run 1: the intro, the round with soldiers, then game over.
-prepare
-start "@2026-12-12 12:00:00"
-if find_window && intro game_1_intro logo && round_starts; then
-  # The fight is not yet reliable under load: played with MOPRA_PLAY_ARENA=1.
-  if [ "${MOPRA_PLAY_ARENA:-0}" = 1 ]; then
-    round_with_soldiers
-    end_page gameover 180 escape
-  else
-    xdotool windowfocus --sync "$window" key Escape
-    finish
-    pid=""
-    [ "$status" -eq 0 ] && pass "Escape ends the program with status 0" || fail "run 1: Escape, exit status $status"
+# Run 1: the intro, the round with soldiers, a played hand, then game over.
+# A round the soldiers win before a card reaches her hand is played again,
+# as a person would, up to three times (each from another calendar time, so
+# other random numbers).
+for attempt in 1 2 3; do
+  prepare
+  start "@2026-12-12 12:0$attempt:00"
+  logo=""
+  [ "$attempt" = 1 ] && logo=logo
+  if ! { find_window && intro game_1_intro $logo && round_starts; }; then
+    fail "run 1 did not reach the round"
+    break
   fi
-else
-  fail "run 1 did not reach the round"
-fi
+  if round_with_soldiers; then
+    play_hand
+    end_page gameover 180 escape
+    break
+  fi
+  echo "round $attempt: the soldiers won before a card reached her hand"
+  xdotool windowfocus --sync "$window" key Escape
+  finish
+  pid=""
+  if [ "$attempt" = 3 ]; then
+    fail "no card came into the hand in three rounds"
+  fi
+done
 if [ -n "${pid:-}" ]; then
   kill -9 "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
@@ -218,9 +229,7 @@ if [ -f "$work/run/mix.wav" ] && heard=$(check sound "$work/run/mix.wav"); then
 else
   fail "the mix holds no sound"
 fi
-if [ "${MOPRA_PLAY_ARENA:-0}" != 1 ]; then
-  :
-elif [ -f "$work/run/mix.wav" ] && at=$(check shots "$work/run/mix.wav" "$resources/sounds/minigun.mp3"); then
+if [ -f "$work/run/mix.wav" ] && at=$(check shots "$work/run/mix.wav" "$resources/sounds/minigun.mp3"); then
   pass "her shots are heard (at $at s)"
 else
   fail "the mix holds no shot"

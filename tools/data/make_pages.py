@@ -2,14 +2,14 @@
 
 Every page is ASCII and well-formed XML; html and body stay transparent so
 the pages draw over the intro picture and the arena.  Clickable widgets have
-a fixed position, a size in pixels and an :active rule.
+an absolute position, a size in pixels and an :active rule.
 """
 import os
 
 COMMON = """html, body { background-color: rgba(0,0,0,0); font-family: liberation sans; color: white; }
-.button { position: fixed; width: 200px; height: 40px; font-size: 24px; text-align: center;
+.button { position: absolute; width: 200px; height: 40px; font-size: 24px; text-align: center;
   background-color: rgba(40,20,80,0.8); border: 2px solid rgb(230,210,120); }
-.title { position: fixed; left: 170px; top: 60px; width: 300px; height: 60px; font-size: 48px;
+.title { position: absolute; left: 170px; top: 60px; width: 300px; height: 60px; font-size: 48px;
   text-align: center; color: rgb(240,220,255); }
 """
 
@@ -33,18 +33,18 @@ def menu(title, heading, buttons):
     return page(title, style, body)
 
 
-HUD_STYLE = """.bar { position: fixed; left: 20px; width: 300px; height: 16px; }
-.barback { position: fixed; left: 18px; width: 304px; height: 20px; background-color: rgba(0,0,0,0.5); }
+HUD_STYLE = """.bar { position: absolute; left: 20px; width: 300px; height: 16px; }
+.barback { position: absolute; left: 18px; width: 304px; height: 20px; background-color: rgba(0,0,0,0.5); }
 #life { top: 20px; background-color: rgb(220,40,40); }
 #ammo { top: 46px; background-color: rgb(240,200,40); }
 #lifeback { top: 18px; }
 #ammoback { top: 44px; }
-.text { position: fixed; height: 24px; font-size: 20px; }
-#time { left: 290px; top: 10px; width: 80px; font-size: 28px; }
+.text { position: absolute; height: 24px; font-size: 20px; }
+#time { left: 340px; top: 12px; width: 80px; font-size: 28px; }
 #level { left: 540px; top: 20px; width: 80px; }
 #exp { left: 540px; top: 46px; width: 80px; }
-#hand { left: 20px; top: 420px; width: 300px; }
-#points { left: 340px; top: 420px; width: 100px; }
+#hand { left: 20px; top: 372px; width: 300px; }
+#points { left: 340px; top: 372px; width: 100px; }
 """
 
 HUD_BODY = """<div id="lifeback" class="barback"></div>
