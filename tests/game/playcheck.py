@@ -8,7 +8,8 @@ Usage: playcheck.py COMMAND ARGS
   hud SHOT            the life (red) and ammunition (yellow) bars; prints
                       the box that holds the clock text: "x0 y0 x1 y1"
   changed A B BOX     the box differs between two shots
-  endpage SHOT        no bars left, one framed button; prints its centre
+  endpage SHOT NAME   the end page "victory" or "gameover": no bars left, its
+                      title, one framed button; prints the button's centre
   hand SHOT           a card face in the hand's first place and the hand's
                       name above it
   played SHOT         the experience written and the hand empty
@@ -241,7 +242,13 @@ def figures(image, cell=8):
     return sorted(soldiers), sorted(cards)
 
 
-def check_endpage(path):
+# The end pages' titles, as wide as their words: "victory" 138 pixels,
+# "game over" 224.
+TITLE_ROWS = (60, 140)
+TITLE_WIDTHS = {"victory": (100, 180), "gameover": (180, 280)}
+
+
+def check_endpage(path, name):
     image = load(path)
     if boxes_of(image, RED, 20) and boxes_of(image, YELLOW, 20):
         print("the bars are still shown", file=sys.stderr)
@@ -249,6 +256,13 @@ def check_endpage(path):
     buttons = buttons_of(image)
     if len(buttons) != 1:
         print(len(buttons), "buttons", file=sys.stderr)
+        return 1
+    title = numpy.asarray(image)[TITLE_ROWS[0]:TITLE_ROWS[1]].min(axis=2) > 200
+    columns = numpy.nonzero(title.any(axis=0))[0]
+    width = int(columns[-1] - columns[0]) if len(columns) else 0
+    low, high = TITLE_WIDTHS[name]
+    if not low <= width < high:
+        print("a title %d pixels wide" % width, file=sys.stderr)
         return 1
     x0, y0, x1, y1 = buttons[0]
     print("%d %d" % ((x0 + x1) // 2, (y0 + y1) // 2))
@@ -339,7 +353,7 @@ def main(argv):
     if command == "played":
         return check_played(args[0])
     if command == "endpage":
-        return check_endpage(args[0])
+        return check_endpage(args[0], args[1])
     if command == "shots":
         return check_shots(args[0], args[1])
     if command == "sound":

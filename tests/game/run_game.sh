@@ -6,8 +6,9 @@
 # on "newgame", the head-up display and its clock, the soldiers, a card in
 # her hand and a played hand, then the game-over page when they kill her;
 # the recorded mix holds the intro and her shots.
-# Run 2, with the clock ten times as fast (libfaketime): the round of 140 s
-# ends in victory; "exit" on the end page ends the program with status 0.
+# Run 2, with the clocks moved 150 s ahead once the round has started
+# (libfaketime): the round of 140 s ends in victory; "exit" on the end page
+# ends the program with status 0.
 # Usage: run_game.sh PROGRAM RESOURCES OUTDIR
 set -u
 program=$1
@@ -50,13 +51,23 @@ prepare() {
     "$work/run/mix.wav" >"$work/run/alsoft.conf"
 }
 
-# start FAKETIME [monotonic]: the program under libfaketime; the game seeds
-# its random numbers with the calendar time.
+# start FAKETIME: the program under libfaketime with that calendar time (the
+# game seeds its random numbers with it); the steady clock is left alone.
 start() {
-  local dont_fake=1
-  [ "${2:-}" = monotonic ] && dont_fake=0
   (cd "$work/run" && exec env ALSOFT_CONF="$work/run/alsoft.conf" LD_PRELOAD="$faketime_lib" FAKETIME="$1" \
-     FAKETIME_DONT_FAKE_MONOTONIC=$dont_fake ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0 \
+     FAKETIME_DONT_FAKE_MONOTONIC=1 ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0 \
+     "$program" >"$work/run/out.txt" 2>"$work/run/err.txt") &
+  pid=$!
+}
+
+# start_clock_file: the program with every clock, the steady one too, read
+# from the file faketime.rc (again each second), at first "+0": writing
+# another offset there moves the game's time at once.
+start_clock_file() {
+  echo "+0" >"$work/run/faketime.rc"
+  (cd "$work/run" && exec env ALSOFT_CONF="$work/run/alsoft.conf" LD_PRELOAD="$faketime_lib" \
+     FAKETIME_TIMESTAMP_FILE="$work/run/faketime.rc" FAKETIME_CACHE_DURATION=1 FAKETIME_DONT_FAKE_MONOTONIC=0 \
+     ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0 \
      "$program" >"$work/run/out.txt" 2>"$work/run/err.txt") &
   pid=$!
 }
@@ -80,12 +91,14 @@ shot() {
   ffmpeg -loglevel error -y -draw_mouse 0 -f x11grab -video_size 640x480 -i "$origin" -frames:v 1 "$1"
 }
 
-# wait_for CHECK SECONDS FILE: screenshots into FILE until the check holds.
+# wait_for CHECK SECONDS FILE [ARG...]: screenshots into FILE until the
+# check holds.
 wait_for() {
   local what=$1 seconds=$2 file=$3 t0=$SECONDS
+  shift 3
   while [ $((SECONDS - t0)) -lt "$seconds" ]; do
     shot "$file"
-    answer=$(check "$what" "$file" 2>/dev/null) && return 0
+    answer=$(check "$what" "$file" "$@" 2>/dev/null) && return 0
     kill -0 "$pid" 2>/dev/null || return 1
     sleep 0.5
   done
@@ -174,7 +187,7 @@ play_hand() {
 # end_page NAME SECONDS [escape]: the end page shows; "exit" (or Escape)
 # ends the program with status 0.
 end_page() {
-  if ! wait_for endpage "$2" "$out/game_5_$1.png"; then
+  if ! wait_for endpage "$2" "$out/game_5_$1.png" "$1"; then
     fail "no $1 page"
     return 1
   fi
@@ -235,12 +248,18 @@ else
   fail "the mix holds no shot"
 fi
 
-# Run 2: the clock ten times as fast; the round ends in victory.
+# Run 2: once the round has started, its 140 seconds pass at once (the
+# clocks jump 150 s ahead): the round ends in victory before a soldier comes.
 prepare
-start "+0 x10" monotonic
+start_clock_file
 if find_window && intro game_5_intro; then
   click_at "$newgame_x" "$newgame_y"
-  end_page victory 120
+  if wait_for hud 30 "$out/game_5_hud.png"; then
+    echo "+150" >"$work/run/faketime.rc"
+    end_page victory 30
+  else
+    fail "run 2: no head-up display after newgame"
+  fi
 else
   fail "run 2 did not show the title page"
 fi
