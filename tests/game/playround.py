@@ -2,13 +2,14 @@
 """Plays the round with soldiers as a person would, in one process so that a
 busy machine slows the player no more than the game. Every quarter of a
 second it looks at the window, places what it sees on the ground around the
-heroine and steers. She walks five times as fast as a soldier and a bullet
-kills one, so she keeps her distance:
-  - a soldier too close (closer when she is wounded): walk away from the
-    soldiers near her;
-  - a card on the ground with no soldier by it: walk onto it;
-  - a soldier in range: aim just beyond its feet and hold the fire button while the
-    ammunition lasts (it refills only while the button is up);
+heroine and steers. The first soldiers walk at a fifth of her pace and a
+bullet kills one, so she keeps her distance:
+  - a soldier too close (a wider berth when she is wounded): walk away from
+    the soldiers near her;
+  - a card on the ground with no soldier by it (none near when she is
+    wounded): walk onto it;
+  - a soldier in range: aim just beyond its feet and hold the fire button
+    while the ammunition lasts (it refills only while the button is up);
 until the card shows in her hand.
 
 Usage: playround.py WINDOW X Y SECONDS SHOT
@@ -31,6 +32,7 @@ import playcheck
 TOO_CLOSE = 4.5
 TOO_CLOSE_WOUNDED = 7.0
 CARD_CLEAR = 2.0
+CARD_CLEAR_WOUNDED = 4.0
 CARD_REACH = 15.0
 IN_RANGE = 9.0
 UNDER_HER = 0.6
@@ -127,8 +129,9 @@ def steer(player, image, firing):
     soldiers, cards = (on_ground(f) for f in playcheck.figures(image))
     wounded = playcheck.life(image) < 0.4
     close = [s for s in soldiers if s[0] < (TOO_CLOSE_WOUNDED if wounded else TOO_CLOSE)]
+    clear = CARD_CLEAR_WOUNDED if wounded else CARD_CLEAR
     cards = [c for c in cards if UNDER_HER < c[0] < CARD_REACH and
-             all(math.hypot(s[1] - c[1], s[2] - c[2]) > CARD_CLEAR for s in soldiers)]
+             all(math.hypot(s[1] - c[1], s[2] - c[2]) > clear for s in soldiers)]
     in_range = [s for s in soldiers if s[0] < IN_RANGE]
     # Keep firing until the bar is low, then let it fill up to a third.
     ammunition = playcheck.ammunition(image)

@@ -174,11 +174,14 @@ round_with_soldiers() {
   pass "soldiers fell and a card came into the hand"
 }
 
-# Space plays the hand: the experience is written.
+# Space plays the hand: the experience is written. False when the soldiers
+# killed her first (the game-over page shows).
 play_hand() {
   xdotool windowfocus --sync "$window" key space
   if wait_for played 10 "$out/game_4_played.png"; then
     pass "a played hand writes the experience"
+  elif check endpage "$out/game_4_played.png" gameover >/dev/null 2>&1; then
+    return 1
   else
     fail "Space played no hand ($answer)"
   fi
@@ -206,7 +209,7 @@ end_page() {
 }
 
 # Run 1: the intro, the round with soldiers, a played hand, then game over.
-# A round the soldiers win before a card reaches her hand is played again,
+# A round the soldiers win before she plays a hand is played again,
 # as a person would, up to three times (each from another calendar time, so
 # other random numbers).
 for attempt in 1 2 3; do
@@ -218,17 +221,16 @@ for attempt in 1 2 3; do
     fail "run 1 did not reach the round"
     break
   fi
-  if round_with_soldiers; then
-    play_hand
+  if round_with_soldiers && play_hand; then
     end_page gameover 180 escape
     break
   fi
-  echo "round $attempt: the soldiers won before a card reached her hand"
+  echo "round $attempt: the soldiers won before she played a hand"
   xdotool windowfocus --sync "$window" key Escape
   finish
   pid=""
   if [ "$attempt" = 3 ]; then
-    fail "no card came into the hand in three rounds"
+    fail "no hand played in three rounds"
   fi
 done
 if [ -n "${pid:-}" ]; then
