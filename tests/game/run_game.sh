@@ -132,6 +132,7 @@ intro() {
   wait "$recorder" 2>/dev/null
   recorder=""
   if [ "${2:-}" = logo ]; then
+    local logo
     logo=$(cd "$work/intro" && check logo $(ls) 2>/dev/null)
     if [ -n "$logo" ]; then
       cp "$work/intro/$logo" "$out/$1_logo.png"
@@ -215,9 +216,9 @@ end_page() {
 for attempt in 1 2 3; do
   prepare
   start "@2026-12-12 12:0$attempt:00"
-  logo=""
-  [ "$attempt" = 1 ] && logo=logo
-  if ! { find_window && intro game_1_intro $logo && round_starts; }; then
+  with_logo=""
+  [ "$attempt" = 1 ] && with_logo=logo
+  if ! { find_window && intro game_1_intro $with_logo && round_starts; }; then
     fail "run 1 did not reach the round"
     break
   fi
