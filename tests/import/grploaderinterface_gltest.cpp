@@ -12,13 +12,12 @@
 #include "graphics/grpprofiler.h"
 #include "graphics/grprenderer.h"
 #include "graphics/grpscene.h"
-#include "platform/grpfactory.h"
-#include "platform/moprafactory.h"
 #include "import/grploader.h"
 #include "import/grploaderinterface.h"
 #include "import/grploadertask.h"
 #include "tests/import/importfolder.h"
 #include "tests/support/gltestwindow.h"
+#include "tests/support/testrenderer.h"
 
 namespace
 {
@@ -112,12 +111,9 @@ TEST(LoadingScreenPicture, BarAndPictureThenTheLoadedObject)
   folder.Write("cover.obj", "mtllib cover.mtl\n# object Cover\nv -10 -10 0\nv 10 -10 0\nv 0 10 0\n"
                             "vt 0.5 0.5\nvn 0 0 1\nusemtl Cover\nf 1/1/1 2/1/1 3/1/1\n");
 
-  GRPRENDERER* renderer =
-    MOPRA::FACTORY::GetInstance()->GetGraphicsFactory()->CreateRenderer(window->GetScreen(), window->GetContext());
+  GRPSCENE* scene = nullptr;
+  GRPRENDERER* renderer = TESTRENDERER::Create(window, scene);
   ASSERT_NE(renderer, nullptr);
-  GRPSCENE* scene = renderer->CreateScene();
-  renderer->AddScene(scene);
-  ASSERT_TRUE(renderer->Init());
   GRPCAMERA* camera = scene->CreateCamera();
   scene->SelectCamera(camera);
 

@@ -13,11 +13,10 @@
 #include "graphics/grpscene.h"
 #include "import/grploaderpass.h"
 #include "import/grpmodel.h"
-#include "platform/grpfactory.h"
-#include "platform/moprafactory.h"
 #include "tests/import/importfolder.h"
 #include "tests/import/loaderpassevents.h"
 #include "tests/support/gltestwindow.h"
+#include "tests/support/testrenderer.h"
 
 namespace
 {
@@ -64,12 +63,8 @@ protected:
     GLTEST::SetUp();
     GRPGL::SetThreadCheck(true);
     offThreadBefore = GRPGL::GetOffThreadCalls();
-    renderer = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory()->CreateRenderer(window->GetScreen(),
-                                                                                  window->GetContext());
+    renderer = TESTRENDERER::Create(window, scene);
     ASSERT_NE(renderer, nullptr);
-    scene = renderer->CreateScene();
-    renderer->AddScene(scene);
-    ASSERT_TRUE(renderer->Init());
     GRPMODEL::RegisterReader("fbx", MakeStub);
     STUBREADER::hold = false;
     STUBREADER::fail = false;

@@ -98,8 +98,11 @@ TEST_F(ModelFbxPicture, SkinnedStripDrawnAtTwoAnimationTimes)
     view.Draw();
     GLTESTWINDOW::WritePNG(TestOutPath(("modelfbx_skinned_frame" + std::to_string(frame) + ".png").c_str()));
     for (const auto& point : points)
-      if (point.frame == frame)
-        EXPECT_EQ(ShadeAt(point.x, point.y), point.shade)
-            << "frame " << frame << " at " << point.x << ", " << point.y;
+    {
+      if (point.frame != frame)
+        continue;
+      EXPECT_EQ(ShadeAt(point.x, point.y), point.shade)
+          << "frame " << frame << " at " << point.x << ", " << point.y;
+    }
   }
 }

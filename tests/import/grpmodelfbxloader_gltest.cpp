@@ -15,11 +15,10 @@
 #include "import/grploaderpass.h"
 #include "import/grpmodel.h"
 #include "import/grpmodelfbx.h"
-#include "platform/grpfactory.h"
-#include "platform/moprafactory.h"
 #include "tests/import/importfolder.h"
 #include "tests/import/loaderpassevents.h"
 #include "tests/support/gltestwindow.h"
+#include "tests/support/testrenderer.h"
 #include "tests/support/logcapture.h"
 
 class ModelFbxLoader : public GLTEST
@@ -28,12 +27,8 @@ protected:
   void SetUp() override
   {
     GLTEST::SetUp();
-    renderer = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory()->CreateRenderer(window->GetScreen(),
-                                                                                  window->GetContext());
+    renderer = TESTRENDERER::Create(window, scene);
     ASSERT_NE(renderer, nullptr);
-    scene = renderer->CreateScene();
-    renderer->AddScene(scene);
-    ASSERT_TRUE(renderer->Init());
     GRPMODELFBX::Register();
     folder.Write("broken.fbx", std::string("Kaydara FBX Binary  \0\x1a\0", 23));
   }

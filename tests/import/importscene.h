@@ -6,9 +6,7 @@
 #include "graphics/grpcamera.h"
 #include "graphics/grprenderer.h"
 #include "graphics/grpscene.h"
-#include "platform/grpfactory.h"
-#include "platform/moprafactory.h"
-#include "tests/support/gltestwindow.h"
+#include "tests/support/testrenderer.h"
 
 // A renderer on the test window with one classic scene, black behind, seen
 // by a camera at the position given looking down -z.
@@ -16,13 +14,10 @@ struct IMPORTSCENE
 {
   IMPORTSCENE(GLTESTWINDOW* window, float x, float y, float z)
   {
-    GRPFACTORY* factory = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
-    renderer.reset(factory->CreateRenderer(window->GetScreen(), window->GetContext()));
-    if (!renderer)
+    renderer.reset(TESTRENDERER::Create(window, scene));
+    ready = renderer != nullptr;
+    if (!ready)
       return;
-    scene = renderer->CreateScene();
-    renderer->AddScene(scene);
-    ready = renderer->Init();
     renderer->SetClearColor(GRPCOLOR(0.0f, 0.0f, 0.0f, 1.0f));
     GRPCAMERA* camera = scene->CreateCamera();
     camera->SetPosition(x, y, z);

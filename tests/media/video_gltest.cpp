@@ -27,6 +27,7 @@
 #include "tests/media/videoclip.h"
 #include "tests/media/wavesound.h"
 #include "tests/support/gltestwindow.h"
+#include "tests/support/testrenderer.h"
 #include "tests/support/logcapture.h"
 
 using namespace WAVESOUNDTOOLS;
@@ -278,12 +279,8 @@ protected:
     MOPRA::FACTORY::GetInstance()->GetVideoFactory();
     player = MOPRA::VIDEO::PLAYER::GetInstance();
     player->AddObserver(&events);
-    renderer = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory()->CreateRenderer(window->GetScreen(),
-                                                                                  window->GetContext());
+    renderer = TESTRENDERER::Create(window, scene);
     ASSERT_NE(renderer, nullptr);
-    scene = renderer->CreateScene();
-    renderer->AddScene(scene);
-    ASSERT_TRUE(renderer->Init());
   }
   std::string VideoPath(const char* name) { return resources + "/video/" + name; }
   // Draws frames until the video has ended; the colour at the centre after

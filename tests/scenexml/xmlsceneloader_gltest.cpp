@@ -12,14 +12,13 @@
 #include "graphics/grpscene.h"
 #include "import/grploaderpass.h"
 #include "import/grpmodel.h"
-#include "platform/grpfactory.h"
-#include "platform/moprafactory.h"
 #include "platform/sndregistry.h"
 #include "scenexml/grpmodelxml.h"
 #include "tests/import/loaderpassevents.h"
 #include "tests/media/wavemix.h"
 #include "tests/scenexml/scenefiles.h"
 #include "tests/support/gltestwindow.h"
+#include "tests/support/testrenderer.h"
 
 using namespace WAVEMIX;
 
@@ -52,12 +51,8 @@ protected:
     GRPMODELXML::Register();
     GRPGL::SetThreadCheck(true);
     offThreadBefore = GRPGL::GetOffThreadCalls();
-    renderer = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory()->CreateRenderer(window->GetScreen(),
-                                                                                  window->GetContext());
+    renderer = TESTRENDERER::Create(window, scene);
     ASSERT_NE(renderer, nullptr);
-    scene = renderer->CreateScene();
-    renderer->AddScene(scene);
-    ASSERT_TRUE(renderer->Init());
   }
   void TearDown() override
   {
