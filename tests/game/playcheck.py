@@ -10,8 +10,6 @@ Usage: playcheck.py COMMAND ARGS
   changed A B BOX     the box differs between two shots
   endpage SHOT NAME   the end page "victory" or "gameover": no bars left, its
                       title, one framed button; prints the button's centre
-  hand SHOT           a card face in the hand's first place and the hand's
-                      name above it
   played SHOT         the experience written and the hand empty
   sound WAV           the mix holds sound: prints seconds heard and total
   shots WAV SOUND     the mix holds the sound file (decoded by ffmpeg): a
@@ -139,12 +137,6 @@ def has_hand(image):
     return face >= 0.5 and name >= 30, "card face %.2f, %d name pixels" % (face, name)
 
 
-def check_hand(path):
-    found, counts = has_hand(load(path))
-    print(counts)
-    return 0 if found else 1
-
-
 def check_played(path):
     """A played hand: the experience is written, the hand is empty."""
     image = load(path)
@@ -168,10 +160,8 @@ def life(image):
     return bar(image, 46, RED)
 
 
-# Where the heroine stands on the screen (the camera follows her), and the
-# display's texts, white too: bars and clock, level and experience, the
+# The display's texts, white too: bars and clock, level and experience, the
 # hand's name and points.
-HEROINE = (316, 238)
 TEXTS = [(15, 30, 330, 85), CLOCK, (530, 30, 640, 95), NAME, (330, 384, 420, 408)]
 
 
@@ -220,11 +210,10 @@ def cut(box, margin=8):
 
 
 def figures(image, cell=8):
-    """The white figures of the arena, nearest the heroine first: soldiers
-    (standing: taller than wide, or partly hidden, since a card seen only in
-    part may be a soldier's feet) and cards on the ground (flat), each as
-    (distance, x, y, aim): (x, y) their foot or centre, aim the middle of
-    their body, in pixels."""
+    """The white figures of the arena: soldiers (standing: taller than wide,
+    or partly hidden, since a card seen only in part may be a soldier's feet)
+    and cards on the ground (flat), each as the window pixel (x, y) of its
+    feet or centre."""
     soldiers, cards = [], []
     for pixels, x0, y0, x1, y1 in blobs_of(white_cells(image, cell)):
         if pixels < 40:
@@ -235,11 +224,12 @@ def figures(image, cell=8):
         if whole and width <= height < 48:
             continue  # a piece of a card she hides, not a soldier
         standing = height >= width or not whole
-        x, middle = (box[0] + box[2]) // 2, (box[1] + box[3]) // 2
-        y = box[3] - cell // 2 if standing else middle
-        distance = ((x - HEROINE[0]) ** 2 + (y - HEROINE[1]) ** 2) ** 0.5
-        (soldiers if standing else cards).append((distance, x, y, (x, middle)))
-    return sorted(soldiers), sorted(cards)
+        x = (box[0] + box[2]) // 2
+        if standing:
+            soldiers.append((x, box[3] - cell // 2))
+        else:
+            cards.append((x, (box[1] + box[3]) // 2))
+    return soldiers, cards
 
 
 # The end pages' titles, as wide as their words: "victory" 138 pixels,
@@ -248,9 +238,17 @@ TITLE_ROWS = (60, 140)
 TITLE_WIDTHS = {"victory": (100, 180), "gameover": (180, 280)}
 
 
+def bars_shown(image):
+    """The life (red) and ammunition (yellow) bars: the round goes on."""
+    top = numpy.asarray(image)[:120].astype(int)
+    def count(colour):
+        return int((numpy.abs(top - colour).max(axis=2) <= 20).sum())
+    return count(RED) > 40 and count(YELLOW) > 40
+
+
 def check_endpage(path, name):
     image = load(path)
-    if boxes_of(image, RED, 20) and boxes_of(image, YELLOW, 20):
+    if bars_shown(image):
         print("the bars are still shown", file=sys.stderr)
         return 1
     buttons = buttons_of(image)
@@ -348,8 +346,6 @@ def main(argv):
         return check_hud(args[0])
     if command == "changed":
         return check_changed(args[0], args[1], args[2:6])
-    if command == "hand":
-        return check_hand(args[0])
     if command == "played":
         return check_played(args[0])
     if command == "endpage":

@@ -8,7 +8,7 @@ bullet kills one, so she keeps her distance:
     the soldiers near her;
   - a card on the ground with no soldier by it (none near when she is
     wounded): walk onto it;
-  - a soldier in range: aim just beyond its feet and hold the fire button
+  - a soldier in range: aim at its feet and hold the fire button
     while the ammunition lasts (it refills only while the button is up);
 until the card shows in her hand.
 
@@ -23,7 +23,6 @@ import subprocess
 import sys
 import time
 
-import numpy
 from PIL import ImageGrab
 
 import playcheck
@@ -36,7 +35,6 @@ CARD_CLEAR_WOUNDED = 4.0
 CARD_REACH = 15.0
 IN_RANGE = 9.0
 UNDER_HER = 0.6
-BEYOND = 1.25
 LOW_AMMUNITION = 0.15
 TURN = 0.25        # seconds between looks
 
@@ -94,29 +92,21 @@ class Player:
         self.held = set(buttons)
 
 
-def bars_shown(image):
-    """The life (red) and ammunition (yellow) bars: the round goes on."""
-    top = numpy.asarray(image)[:120].astype(int)
-    def count(colour):
-        return int((numpy.abs(top - colour).max(axis=2) <= 20).sum())
-    return count(playcheck.RED) > 40 and count(playcheck.YELLOW) > 40
-
-
 def on_ground(found):
-    """(distance, right, ahead, x, y, aim) of figures found at window
-    pixels."""
+    """(distance, right, ahead, x, y) of figures found at window pixels,
+    nearest her first."""
     placed = []
-    for _, x, y, aim in found:
+    for x, y in found:
         point = to_ground(x, y)
         if point:
-            placed.append((math.hypot(*point), point[0], point[1], x, y, aim))
+            placed.append((math.hypot(*point), point[0], point[1], x, y))
     return sorted(placed)
 
 
 def away(soldiers, reach=3.0):
     """The window pixel of a point away from the soldiers near her."""
     right = ahead = 0.0
-    for distance, r, a, _, _, _ in soldiers:
+    for distance, r, a, _, _ in soldiers:
         weight = 1.0 / max(distance, 0.5) ** 2
         right -= r * weight
         ahead -= a * weight
@@ -140,11 +130,10 @@ def steer(player, image, firing):
         player.point(*away(close))
         player.hold(WALK)
     elif cards:
-        player.point(*cards[0][3:5])
+        player.point(*cards[0][3:])
         player.hold(WALK)
     elif in_range and can_fire:
-        # A little beyond its feet: the bullets fly low over the ground.
-        player.point(*to_window(in_range[0][1] * BEYOND, in_range[0][2] * BEYOND))
+        player.point(*in_range[0][3:])
         player.hold(FIRE)
         return True
     else:
@@ -163,7 +152,7 @@ def main(argv):
             image.save(shot)
             if playcheck.has_hand(image)[0]:
                 return 0
-            if not bars_shown(image):
+            if not playcheck.bars_shown(image):
                 print("the round ended", file=sys.stderr)
                 return 1
             firing = steer(player, image, firing)

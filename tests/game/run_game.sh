@@ -51,13 +51,19 @@ prepare() {
     "$work/run/mix.wav" >"$work/run/alsoft.conf"
 }
 
-# start FAKETIME: the program under libfaketime with that calendar time (the
-# game seeds its random numbers with it); the steady clock is left alone.
-start() {
-  (cd "$work/run" && exec env ALSOFT_CONF="$work/run/alsoft.conf" LD_PRELOAD="$faketime_lib" FAKETIME="$1" \
-     FAKETIME_DONT_FAKE_MONOTONIC=1 ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0 \
+# launch ENV...: the program in the run folder, sound to the wave file,
+# under libfaketime set up by the ENV assignments given.
+launch() {
+  (cd "$work/run" && exec env ALSOFT_CONF="$work/run/alsoft.conf" LD_PRELOAD="$faketime_lib" "$@" \
+     ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0 \
      "$program" >"$work/run/out.txt" 2>"$work/run/err.txt") &
   pid=$!
+}
+
+# start FAKETIME: the program at that calendar time (the game seeds its
+# random numbers with it); the steady clock is left alone.
+start() {
+  launch FAKETIME="$1" FAKETIME_DONT_FAKE_MONOTONIC=1
 }
 
 # start_clock_file: the program with every clock, the steady one too, read
@@ -65,11 +71,7 @@ start() {
 # another offset there moves the game's time at once.
 start_clock_file() {
   echo "+0" >"$work/run/faketime.rc"
-  (cd "$work/run" && exec env ALSOFT_CONF="$work/run/alsoft.conf" LD_PRELOAD="$faketime_lib" \
-     FAKETIME_TIMESTAMP_FILE="$work/run/faketime.rc" FAKETIME_CACHE_DURATION=1 FAKETIME_DONT_FAKE_MONOTONIC=0 \
-     ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0 \
-     "$program" >"$work/run/out.txt" 2>"$work/run/err.txt") &
-  pid=$!
+  launch FAKETIME_TIMESTAMP_FILE="$work/run/faketime.rc" FAKETIME_CACHE_DURATION=1 FAKETIME_DONT_FAKE_MONOTONIC=0
 }
 
 # The program's window and its place on the screen (at most 60 s).
