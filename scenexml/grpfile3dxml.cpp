@@ -1,6 +1,5 @@
 #include "scenexml/grpfile3dxml.h"
 
-#include <memory>
 #include <new> // std::nothrow
 
 #include "geometry/grpanimationcontrol.h"
@@ -99,18 +98,8 @@ GRPOBJECT* GRPFILE3DXML::Load(const char16_t* file)
   if (loadTimer)
     loadTimer->Reset();
   masterVolume = 1.0f;
-  // Used without a front end: the object is made here, and goes again on failure.
-  std::unique_ptr<GRPOBJECT> made(target ? nullptr : new (std::nothrow) GRPOBJECT());
-  if (made)
-    target = made.get();
-  if (!target)
-    return nullptr;
-  GRPOBJECT* result = LoadInto(file);
-  if (result)
-    made.release();
-  else if (made)
-    target = nullptr;
-  return result;
+  // Used without a front end: the object is made here.
+  return XMLSCENEFILE::LoadOwned(target, [&] { return LoadInto(file); });
 }
 
 GRPOBJECT* GRPFILE3DXML::LoadInto(const char16_t* file)

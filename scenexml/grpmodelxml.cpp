@@ -1,6 +1,5 @@
 #include "scenexml/grpmodelxml.h"
 
-#include <memory>
 #include <new> // std::nothrow
 #include <string>
 
@@ -81,21 +80,8 @@ GRPOBJECT* GRPMODELXML::Load(const char16_t* file, int32_t stack)
   (void)stack;
   XMLSCENE::NESTING level;
   masterVolume = 1.0f;
-  // Used without a front end: the object is made here, and goes again on failure.
-  std::unique_ptr<GRPOBJECT> made;
-  if (!target)
-  {
-    made.reset(new (std::nothrow) GRPOBJECT());
-    target = made.get();
-    if (!target)
-      return nullptr;
-  }
-  GRPOBJECT* result = LoadInto(file);
-  if (!result && made)
-    target = nullptr;
-  else
-    made.release();
-  return result;
+  // Used without a front end: the object is made here.
+  return XMLSCENEFILE::LoadOwned(target, [&] { return LoadInto(file); });
 }
 
 GRPOBJECT* GRPMODELXML::LoadInto(const char16_t* file)

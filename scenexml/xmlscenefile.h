@@ -1,9 +1,12 @@
 #ifndef MOPRA_SCENEXML_XMLSCENEFILE_H
 #define MOPRA_SCENEXML_XMLSCENEFILE_H
 
-#include "foundation/grpstring.h"
+#include <memory>
+#include <new>
 
-class GRPOBJECT;
+#include "foundation/grpstring.h"
+#include "graphics/grpobject.h"
+
 namespace AI
 {
 class CONTROLLER;
@@ -23,6 +26,23 @@ public:
   // A new logic on the target (the old one deleted) holding one controller
   // that knows the target; that controller.
   static AI::CONTROLLER* StartLogic(GRPOBJECT* target);
+  // loadInto() into the target; without one, into an object made here that
+  // goes again when the load fails. What loadInto() returned.
+  template <class LOADINTO>
+  static GRPOBJECT* LoadOwned(GRPOBJECT*& target, LOADINTO loadInto)
+  {
+    std::unique_ptr<GRPOBJECT> made(target ? nullptr : new (std::nothrow) GRPOBJECT());
+    if (made)
+      target = made.get();
+    if (!target)
+      return nullptr;
+    GRPOBJECT* result = loadInto();
+    if (result)
+      made.release();
+    else if (made)
+      target = nullptr;
+    return result;
+  }
 };
 
 #endif
