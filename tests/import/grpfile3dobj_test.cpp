@@ -187,8 +187,14 @@ TEST(GrpFile3dObj, LinesItCannotUseAreSkippedWithOneLogLine)
   const CASE cases[] = {
     {"f 1/1/1 2/2/1 3/3/1\n# object A\n" + triangle + "f 1/1/1 2/2/1 3/3/1\n", 1, 1,
      "line 1: a face before the first object line"},
-    {"# object A\n" + triangle + "f 1 2 3\nf 1//1 2//1 3//1\nf 1/1/1 2/2/1 3/3/1 1/1/1\nf 1/1/1 2/2/1 3/3/1\n", 1, 1,
-     "line 9: a face not of the form v/t/n v/t/n v/t/n"},
+    // Every corner form and polygons read in the "# object" form too.
+    {"# object A\n" + triangle + "f 1 2 3\nf 1//1 2//1 3//1\nf 1/1/1 2/2/1 3/3/1 1/1/1\nf 1/1/1 2/2/1 3/3/1\n", 1, 5,
+     ""},
+    {"# object A\n" + triangle + "f 1/1/ 2/2/ 3/3/\nf 1// 2// 3//\nf 1/ 2/ 3/\nf 1/1/1 2/2/1 3/3/1\n", 1, 1,
+     "line 9: a face corner not of the form v, v/t, v//n or v/t/n"},
+    {"# object A\n" + triangle + "f 1 2\nf\nf 1/1/1 2/2/1 3/3/1\n", 1, 1, "line 9: a face with fewer than three corners"},
+    {"# object A\n" + triangle + "f 1/0/1 2/2/1 3/3/1\nf 1//0 2//1 3//1\nf 1 2 3\n", 1, 1,
+     "line 9: a face index outside its list"},
     {"# object A\n" + triangle + "f 0/1/1 2/2/1 3/3/1\nf 1/1/1 2/2/2 3/3/1\nf -4/1/1 2/2/1 3/3/1\n", 1, 0,
      "line 9: a face index outside its list"},
     {"# object A\nv 1\nvt\nvn\nf 1/1/1 1/1/1 1/1/1", 1, 1, ""},
