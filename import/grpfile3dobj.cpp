@@ -49,10 +49,11 @@ struct OBJINDEX
 // the element being filled.
 //
 // A file with a "# object" line keeps that form: only those lines start
-// elements. Any other file starts them at "o" lines, at the first face,
-// group or material line before any object (an element named after the
-// file), and at a "usemtl" that changes the material of an element that
-// already has faces (an element of the same name).
+// elements. Any other file starts them at "o" lines, at the first face or
+// group line before any object (an element named after the file), and at
+// a "usemtl" that changes the material of an element that
+// already has faces (an element of the same name); the material named last
+// goes on in every new element, as each face keeps it.
 class OBJSTATE
 {
 public:
@@ -74,7 +75,7 @@ private:
   // The element lines before any object line go to; false when there is
   // none (the line is skipped).
   bool HaveElement(const char* skipReason);
-  void UseMaterial(const GRPSTRING& name);
+  void UseMaterial(KTEXTCURSOR& line);
   GRPMATERIAL* FindMaterial(const GRPSTRING& name) const;
   void ReadLibrary(const GRPSTRING& name);
   void AddFace(KTEXTCURSOR& line);
@@ -130,15 +131,10 @@ void OBJSTATE::ReadLine(KTEXTCURSOR& line)
   }
   if (word == "mtllib")
     return ReadLibrary(GRPFILE3DTEXT::NextWordText(line));
-  if (word != "g" && word != "usemtl")
-    return;
-  if (!HaveElement("before the first object line"))
-    return;
-  GRPSTRING name = GRPFILE3DTEXT::NextWordText(line);
-  if (word == "g")
-    element->SetName(name.Get());
-  else
-    UseMaterial(name);
+  if (word == "usemtl")
+    return UseMaterial(line);
+  if (word == "g" && HaveElement("before the first object line"))
+    element->SetName(GRPFILE3DTEXT::NextWordText(line).Get());
 }
 
 void OBJSTATE::AddPoint(std::vector<GRPPOINT>& list, KTEXTCURSOR& line)
@@ -160,7 +156,6 @@ void OBJSTATE::StartCommentObject(KTEXTCURSOR& line)
 void OBJSTATE::StartObject(const GRPSTRING& name)
 {
   Finish();
-  hasMaterialName = false;
   GRPFACTORY* factory = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
   GRPELEMENT* made = factory ? factory->CreateElement() : nullptr;
   GRPMESH* mesh = made ? factory->CreateMesh() : nullptr;
@@ -175,6 +170,11 @@ void OBJSTATE::StartObject(const GRPSTRING& name)
   made->SetNode(target->CreateNode());
   element = made;
   faces = mesh->GetFaces();
+  // Outside the "# object" form the material named last goes on.
+  if (commentObjects)
+    hasMaterialName = false;
+  else if (hasMaterialName && made->GetNode())
+    made->GetNode()->SetMaterial(FindMaterial(materialName));
 }
 
 bool OBJSTATE::HaveElement(const char* skipReason)
@@ -195,8 +195,11 @@ bool OBJSTATE::HaveElement(const char* skipReason)
   return element != nullptr;
 }
 
-void OBJSTATE::UseMaterial(const GRPSTRING& name)
+void OBJSTATE::UseMaterial(KTEXTCURSOR& line)
 {
+  if (!element && commentObjects)
+    return text.Skip("before the first object line");
+  GRPSTRING name = GRPFILE3DTEXT::NextWordText(line);
   bool another = !hasMaterialName || !(materialName == name);
   if (!commentObjects && another && faces && faces->size)
   {
@@ -207,7 +210,8 @@ void OBJSTATE::UseMaterial(const GRPSTRING& name)
   }
   materialName = name;
   hasMaterialName = true;
-  if (element->GetNode())
+  // Before any object the name waits for the first element.
+  if (element && element->GetNode())
     element->GetNode()->SetMaterial(FindMaterial(name));
 }
 
