@@ -51,9 +51,9 @@ struct OBJINDEX
 // A file with a "# object" line keeps that form: only those lines start
 // elements. Any other file starts them at "o" lines, at the first face or
 // group line before any object (an element named after the file), and at
-// a "usemtl" that changes the material of an element that
-// already has faces (an element of the same name); the material named last
-// goes on in every new element, as each face keeps it.
+// a "usemtl" that changes the material of an element that already has
+// faces (an element of the same name); the material named last goes on in
+// every new element, so that each face keeps it.
 class OBJSTATE
 {
 public:
@@ -72,8 +72,8 @@ private:
   void AddPoint(std::vector<GRPPOINT>& list, KTEXTCURSOR& line);
   void StartCommentObject(KTEXTCURSOR& line);
   void StartObject(const GRPSTRING& name);
-  // The element lines before any object line go to; false when there is
-  // none (the line is skipped).
+  // True when there is a current element; outside the "# object" form one
+  // is made for lines before any object. False skips the line.
   bool HaveElement(const char* skipReason);
   void UseMaterial(KTEXTCURSOR& line);
   GRPMATERIAL* FindMaterial(const GRPSTRING& name) const;
@@ -82,7 +82,7 @@ private:
   static bool ReadCorner(KTEXTCURSOR& line, OBJCORNER& corner);
   static bool Resolve(int32_t index, const std::vector<GRPPOINT>& list, size_t& out);
   bool Resolve(const OBJCORNER& corner, OBJINDEX& out) const;
-  void AddTriangle(const OBJINDEX (&corners)[3]);
+  void AddTriangle(const OBJINDEX (&corner)[3]);
   void AppendFace(GRPFACE* face);
 
   GRPFILE3DOBJ* reader;
@@ -99,7 +99,8 @@ private:
   std::vector<OBJINDEX> corners;
   GRPELEMENT* element = nullptr;
   KVECTOR<GRPFACE*>* faces = nullptr;
-  // The name on the element's last "usemtl" line, when it had one.
+  // The name on the last "usemtl" line, when there was one since the
+  // element began (or in the file, outside the "# object" form).
   GRPSTRING materialName;
   bool hasMaterialName = false;
 };

@@ -242,6 +242,8 @@ TEST(GrpFile3dObj, ElementsOfEachForm)
     {v + face + "usemtl A\n" + face + "g Part\n" + "usemtl missing\n" + face, {"model", "Part", "Part"}, {1, 1, 1},
      {"", "A", ""}},
     {v + "f 1 2 3 4\n" + "o Quad\n" + "f 1 2 4 3\n", {"model", "Quad"}, {2, 2}, {"", ""}},
+    // Only a "#" line holding "object" keeps today's form.
+    {"o object\n" + v + "g object\n" + face, {"object"}, {1}, {""}},
     // Today's form: "o" lines and material changes make no elements.
     {"# object X\no Y\n" + v + "usemtl A\n" + face + "usemtl B\n" + face + "o Z\n" + face, {"X"}, {3}, {"B"}},
   };
