@@ -110,6 +110,22 @@ bool GRPMATERIALLIBRARY::AddMaterial(GRPMATERIAL* material)
   return material && Register(materials, material, material->GetName());
 }
 
+bool GRPMATERIALLIBRARY::AddMaterial(GRPMATERIAL* material, const char16_t* file)
+{
+  KMUTEXLOCK hold(lock);
+  if (!material || !Register(materials, material, material->GetName()))
+    return false;
+  fileMaterials.push_back({GRPSTRING(file ? file : u""), material});
+  return true;
+}
+
+void GRPMATERIALLIBRARY::ForgetFile(GRPMATERIAL* material)
+{
+  for (size_t i = fileMaterials.size(); i-- > 0;)
+    if (fileMaterials[i].material == material)
+      fileMaterials.erase(fileMaterials.begin() + (ptrdiff_t)i);
+}
+
 bool GRPMATERIALLIBRARY::AddTexture(GRPTEXTURE* texture)
 {
   KMUTEXLOCK hold(lock);
@@ -132,13 +148,16 @@ bool GRPMATERIALLIBRARY::AddImage(GRPIMAGE* image)
 bool GRPMATERIALLIBRARY::RemoveMaterial(const char16_t* name)
 {
   KMUTEXLOCK hold(lock);
-  return Remove(materials, Find(materials, name));
+  return RemoveMaterial(Find(materials, name));
 }
 
 bool GRPMATERIALLIBRARY::RemoveMaterial(GRPMATERIAL* material)
 {
   KMUTEXLOCK hold(lock);
-  return Remove(materials, material);
+  if (!Remove(materials, material))
+    return false;
+  ForgetFile(material);
+  return true;
 }
 
 bool GRPMATERIALLIBRARY::RemoveTexture(GRPTEXTURE* texture)
@@ -156,6 +175,7 @@ void GRPMATERIALLIBRARY::DeleteAll()
   DeleteList(textures);
   DeleteList(materials);
   DeleteList(images);
+  fileMaterials.clear();
 }
 
 //----------------------------------------------------------------- lookup
@@ -164,6 +184,26 @@ GRPMATERIAL* GRPMATERIALLIBRARY::FindMaterial(const char16_t* name)
 {
   KMUTEXLOCK hold(lock);
   return Find(materials, name);
+}
+
+GRPMATERIAL* GRPMATERIALLIBRARY::FindMaterial(const char16_t* name, const char16_t* file)
+{
+  KMUTEXLOCK hold(lock);
+  if (!name || !file)
+    return nullptr;
+  for (const FILEMATERIAL& entry : fileMaterials)
+    if (entry.file == file && *entry.material->GetName() == name)
+      return entry.material;
+  return nullptr;
+}
+
+bool GRPMATERIALLIBRARY::HasMaterialsFrom(const char16_t* file)
+{
+  KMUTEXLOCK hold(lock);
+  for (const FILEMATERIAL& entry : fileMaterials)
+    if (file && entry.file == file)
+      return true;
+  return false;
 }
 
 GRPTEXTURE* GRPMATERIALLIBRARY::FindTexture(const char16_t* name)

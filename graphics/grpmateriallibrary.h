@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include "platform/kmutex.h"
 
@@ -52,6 +53,9 @@ public:
 
   //--- registration
   bool AddMaterial(GRPMATERIAL* material);
+  // Registers a material read from a file (an MTL library) and notes the
+  // file: each file keeps its own material of a name.
+  bool AddMaterial(GRPMATERIAL* material, const char16_t* file);
   bool AddTexture(GRPTEXTURE* texture);
   bool AddImage(GRPIMAGE* image);
   // Take an object out without deleting it; the caller owns it afterwards.
@@ -62,6 +66,10 @@ public:
 
   //--- lookup
   GRPMATERIAL* FindMaterial(const char16_t* name);
+  // The first material of that name read from that file, or null.
+  GRPMATERIAL* FindMaterial(const char16_t* name, const char16_t* file);
+  // True when a material read from that file is registered.
+  bool HasMaterialsFrom(const char16_t* file);
   GRPTEXTURE* FindTexture(const char16_t* name);
   GRPIMAGE* FindImage(const char16_t* name);
   GRPTEXTURE* FindTextureBySecondText(const char16_t* text);
@@ -102,6 +110,14 @@ private:
   static void DeleteList(GRPMATERIALLIBRARYLIST<T>& list);
   bool AddTextureOnce(GRPTEXTURE* texture);
   GRPMATERIAL* NewMaterial(const char16_t* name, GRPTEXTURE* layer0);
+  void ForgetFile(GRPMATERIAL* material);
+
+  // A registered material and the file it was read from.
+  struct FILEMATERIAL
+  {
+    GRPSTRING file;
+    GRPMATERIAL* material;
+  };
 
   KMUTEX* lock;
   int32_t index = -1;
@@ -109,6 +125,7 @@ private:
   GRPMATERIALLIBRARYLIST<GRPMATERIAL> materials;
   GRPMATERIALLIBRARYLIST<GRPTEXTURE> textures;
   GRPMATERIALLIBRARYLIST<GRPIMAGE> images;
+  std::vector<FILEMATERIAL> fileMaterials;
 };
 
 #endif

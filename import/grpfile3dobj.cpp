@@ -26,13 +26,40 @@ namespace
 const char* const SOURCE = "GRPFILE3DOBJ::Load";
 const char* const MTLSOURCE = "GRPFILE3DOBJ::LoadMaterials";
 
+// One corner of a face: indices as written.
+struct OBJCORNER
+{
+  int32_t v = 0;
+  int32_t t = 0;
+  int32_t n = 0;
+  bool hasT = false;
+  bool hasN = false;
+};
+
+// A corner resolved into its lists; NONE where the form had no index.
+struct OBJINDEX
+{
+  static constexpr size_t NONE = (size_t)-1;
+  size_t v = NONE;
+  size_t t = NONE;
+  size_t n = NONE;
+};
+
 // One load's working state: the three point lists of the whole file and
 // the element being filled.
+//
+// A file with a "# object" line keeps that form: only those lines start
+// elements. Any other file starts them at "o" lines, at the first face or
+// group line before any object (an element named after the file), and at
+// a "usemtl" that changes the material of an element that already has
+// faces (an element of the same name); the material named last goes on in
+// every new element, so that each face keeps it.
 class OBJSTATE
 {
 public:
   OBJSTATE(GRPFILE3DOBJ* reader, GRPOBJECT* target, GRPFILE3DTEXT& text, const GRPSTRING& objPath)
-    : reader(reader), target(target), text(text), objPath(objPath)
+    : reader(reader), target(target), text(text), objPath(objPath),
+      commentObjects(text.HasLine("#", "object"))
   {
   }
   ~OBJSTATE() { Finish(); }
@@ -43,21 +70,39 @@ public:
 
 private:
   void AddPoint(std::vector<GRPPOINT>& list, KTEXTCURSOR& line);
-  void StartObject(KTEXTCURSOR& line);
+  void StartCommentObject(KTEXTCURSOR& line);
+  void StartObject(const GRPSTRING& name);
+  // True when there is a current element; outside the "# object" form one
+  // is made for lines before any object. False skips the line.
+  bool HaveElement(const char* skipReason);
+  void UseMaterial(KTEXTCURSOR& line);
+  GRPMATERIAL* FindMaterial(const GRPSTRING& name) const;
+  void ReadLibrary(const GRPSTRING& name);
   void AddFace(KTEXTCURSOR& line);
-  bool ReadCorner(KTEXTCURSOR& line, int32_t (&corner)[3]);
+  static bool ReadCorner(KTEXTCURSOR& line, OBJCORNER& corner);
   static bool Resolve(int32_t index, const std::vector<GRPPOINT>& list, size_t& out);
+  bool Resolve(const OBJCORNER& corner, OBJINDEX& out) const;
+  void AddTriangle(const OBJINDEX (&corner)[3]);
   void AppendFace(GRPFACE* face);
 
   GRPFILE3DOBJ* reader;
   GRPOBJECT* target;
   GRPFILE3DTEXT& text;
   const GRPSTRING& objPath;
+  const bool commentObjects;
   std::vector<GRPPOINT> positions;
   std::vector<GRPPOINT> normals;
   std::vector<GRPPOINT> texcoords;
+  // The library files this file named, in order.
+  std::vector<GRPSTRING> libraries;
+  // The corners of the face being read.
+  std::vector<OBJINDEX> corners;
   GRPELEMENT* element = nullptr;
   KVECTOR<GRPFACE*>* faces = nullptr;
+  // The name on the last "usemtl" line, when there was one since the
+  // element began (or in the file, outside the "# object" form).
+  GRPSTRING materialName;
+  bool hasMaterialName = false;
 };
 
 void OBJSTATE::ReadLine(KTEXTCURSOR& line)
@@ -75,24 +120,22 @@ void OBJSTATE::ReadLine(KTEXTCURSOR& line)
     return AddFace(line);
   if (word == "#")
   {
-    if (line.Find("object") != KTEXTCURSOR::NONE)
-      StartObject(line);
+    if (commentObjects && line.Find("object") != KTEXTCURSOR::NONE)
+      StartCommentObject(line);
+    return;
+  }
+  if (word == "o")
+  {
+    if (!commentObjects)
+      StartObject(GRPFILE3DTEXT::NextWordText(line));
     return;
   }
   if (word == "mtllib")
-  {
-    reader->LoadMaterials(GRPFILE3DTEXT::NextWordText(line).Get(), objPath);
-    return;
-  }
-  if (word != "g" && word != "usemtl")
-    return;
-  if (!element)
-    return text.Skip("before the first object line");
-  GRPSTRING name = GRPFILE3DTEXT::NextWordText(line);
-  if (word == "g")
-    element->SetName(name.Get());
-  else if (element->GetNode())
-    element->GetNode()->SetMaterial(GRPMATERIALLIBRARY::GetInstance()->FindMaterial(name.Get()));
+    return ReadLibrary(GRPFILE3DTEXT::NextWordText(line));
+  if (word == "usemtl")
+    return UseMaterial(line);
+  if (word == "g" && HaveElement("before the first object line"))
+    element->SetName(GRPFILE3DTEXT::NextWordText(line).Get());
 }
 
 void OBJSTATE::AddPoint(std::vector<GRPPOINT>& list, KTEXTCURSOR& line)
@@ -102,15 +145,18 @@ void OBJSTATE::AddPoint(std::vector<GRPPOINT>& list, KTEXTCURSOR& line)
   list.emplace_back(xyz[0], xyz[1], xyz[2], (void*)(intptr_t)list.size());
 }
 
-void OBJSTATE::StartObject(KTEXTCURSOR& line)
+void OBJSTATE::StartCommentObject(KTEXTCURSOR& line)
 {
   // "# object NAME"; another line that holds "object" starts an unnamed one.
   GRPSTRING name;
   if (GRPFILE3DTEXT::NextWord(line) == "object")
     name = GRPFILE3DTEXT::NextWordText(line);
+  StartObject(name);
+}
+
+void OBJSTATE::StartObject(const GRPSTRING& name)
+{
   Finish();
-  element = nullptr;
-  faces = nullptr;
   GRPFACTORY* factory = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
   GRPELEMENT* made = factory ? factory->CreateElement() : nullptr;
   GRPMESH* mesh = made ? factory->CreateMesh() : nullptr;
@@ -125,14 +171,85 @@ void OBJSTATE::StartObject(KTEXTCURSOR& line)
   made->SetNode(target->CreateNode());
   element = made;
   faces = mesh->GetFaces();
+  // Outside the "# object" form the material named last goes on.
+  if (commentObjects)
+    hasMaterialName = false;
+  else if (hasMaterialName && made->GetNode())
+    made->GetNode()->SetMaterial(FindMaterial(materialName));
 }
 
-bool OBJSTATE::ReadCorner(KTEXTCURSOR& line, int32_t (&corner)[3])
+bool OBJSTATE::HaveElement(const char* skipReason)
 {
-  line.SkipWhile(GRPFILE3DTEXT::IsBlank);
-  return GRPFILE3DTEXT::ReadInt(line, corner[0]) && line.Skip('/') && GRPFILE3DTEXT::ReadInt(line, corner[1]) &&
-         line.Skip('/') && GRPFILE3DTEXT::ReadInt(line, corner[2]) &&
-         (line.IsEnd() || GRPFILE3DTEXT::IsBlank(line.Peek()));
+  if (element)
+    return true;
+  if (commentObjects)
+  {
+    text.Skip(skipReason);
+    return false;
+  }
+  // Named after the file, without its folder and extension.
+  GRPSTRING name = PATHMANAGER::GetFileName(objPath.Get());
+  int dot = name.FindCharacterFromEnd(u'.');
+  if (dot > 0)
+    name.DeleteCharacters((uint32_t)dot, name.GetSize());
+  StartObject(name);
+  return element != nullptr;
+}
+
+void OBJSTATE::UseMaterial(KTEXTCURSOR& line)
+{
+  if (!element && commentObjects)
+    return text.Skip("before the first object line");
+  GRPSTRING name = GRPFILE3DTEXT::NextWordText(line);
+  bool another = !hasMaterialName || !(materialName == name);
+  if (!commentObjects && another && faces && faces->size)
+  {
+    GRPSTRING same(*element->GetName());
+    StartObject(same);
+    if (!element)
+      return;
+  }
+  materialName = name;
+  hasMaterialName = true;
+  // Before any object the name waits for the first element.
+  if (element && element->GetNode())
+    element->GetNode()->SetMaterial(FindMaterial(name));
+}
+
+GRPMATERIAL* OBJSTATE::FindMaterial(const GRPSTRING& name) const
+{
+  // This file's libraries first: another file may use the same name.
+  GRPMATERIALLIBRARY* library = GRPMATERIALLIBRARY::GetInstance();
+  for (const GRPSTRING& file : libraries)
+    if (GRPMATERIAL* material = library->FindMaterial(name.Get(), file.Get()))
+      return material;
+  return library->FindMaterial(name.Get());
+}
+
+void OBJSTATE::ReadLibrary(const GRPSTRING& name)
+{
+  reader->LoadMaterials(name.Get(), objPath);
+  libraries.push_back(GRPFILE3DOBJ::Beside(objPath, name));
+}
+
+bool OBJSTATE::ReadCorner(KTEXTCURSOR& line, OBJCORNER& corner)
+{
+  // v, v/t, v//n or v/t/n.
+  corner = OBJCORNER();
+  if (!GRPFILE3DTEXT::ReadInt(line, corner.v))
+    return false;
+  if (line.Skip('/'))
+  {
+    corner.hasT = !line.IsAt('/');
+    if (corner.hasT && !GRPFILE3DTEXT::ReadInt(line, corner.t))
+      return false;
+    corner.hasN = line.Skip('/');
+    if (corner.hasN && !GRPFILE3DTEXT::ReadInt(line, corner.n))
+      return false;
+    if (!corner.hasT && !corner.hasN)
+      return false;
+  }
+  return line.IsEnd() || GRPFILE3DTEXT::IsBlank(line.Peek());
 }
 
 bool OBJSTATE::Resolve(int32_t index, const std::vector<GRPPOINT>& list, size_t& out)
@@ -145,30 +262,55 @@ bool OBJSTATE::Resolve(int32_t index, const std::vector<GRPPOINT>& list, size_t&
   return true;
 }
 
+bool OBJSTATE::Resolve(const OBJCORNER& corner, OBJINDEX& out) const
+{
+  out = OBJINDEX();
+  return Resolve(corner.v, positions, out.v) && (!corner.hasT || Resolve(corner.t, texcoords, out.t)) &&
+         (!corner.hasN || Resolve(corner.n, normals, out.n));
+}
+
 void OBJSTATE::AddFace(KTEXTCURSOR& line)
 {
-  if (!faces)
-    return text.Skip("a face before the first object line");
-  int32_t corners[3][3];
-  for (auto& corner : corners)
+  if (!HaveElement("a face before the first object line"))
+    return;
+  corners.clear();
+  line.SkipWhile(GRPFILE3DTEXT::IsBlank);
+  while (!line.IsEnd())
+  {
+    OBJCORNER corner;
     if (!ReadCorner(line, corner))
-      return text.Skip("a face not of the form v/t/n v/t/n v/t/n");
-  if (!GRPFILE3DTEXT::IsBlankRest(line))
-    return text.Skip("a face with more than three corners");
-  size_t v[3], t[3], n[3];
-  for (int k = 0; k < 3; k++)
-    if (!Resolve(corners[k][0], positions, v[k]) || !Resolve(corners[k][1], texcoords, t[k]) ||
-        !Resolve(corners[k][2], normals, n[k]))
+      return text.Skip("a face corner not of the form v, v/t, v//n or v/t/n");
+    corners.emplace_back();
+    if (!Resolve(corner, corners.back()))
       return text.Skip("a face index outside its list");
-  GRPFACE* face = new GRPFACE(new GRPPOINT(positions[v[0]]), new GRPPOINT(positions[v[1]]),
-                              new GRPPOINT(positions[v[2]]));
+    line.SkipWhile(GRPFILE3DTEXT::IsBlank);
+  }
+  if (corners.size() < 3)
+    return text.Skip("a face with fewer than three corners");
+  // A polygon becomes a fan of triangles around its first corner.
+  for (size_t k = 1; k + 1 < corners.size(); k++)
+    AddTriangle({corners[0], corners[k], corners[k + 1]});
+}
+
+void OBJSTATE::AddTriangle(const OBJINDEX (&corner)[3])
+{
+  GRPFACE* face = new GRPFACE(new GRPPOINT(positions[corner[0].v]), new GRPPOINT(positions[corner[1].v]),
+                              new GRPPOINT(positions[corner[2].v]));
+  // A corner without a normal takes the face's own, from its positions.
+  GRPVECTOR own;
+  if (corner[0].n == OBJINDEX::NONE || corner[1].n == OBJINDEX::NONE || corner[2].n == OBJINDEX::NONE)
+  {
+    face->ComputeNormal();
+    own = face->GetNormal();
+  }
   for (int k = 0; k < 3; k++)
   {
-    face->SetTextureCoordinate(k, new GRPPOINT(texcoords[t[k]]));
-    face->SetVertexNormal(k, new GRPPOINT(normals[n[k]]));
+    const OBJINDEX& c = corner[k];
+    face->SetTextureCoordinate(k, c.t != OBJINDEX::NONE ? new GRPPOINT(texcoords[c.t]) : new GRPPOINT());
+    face->SetVertexNormal(k, c.n != OBJINDEX::NONE ? new GRPPOINT(normals[c.n]) : new GRPPOINT(own.x, own.y, own.z));
   }
-  const GRPPOINT& normal = normals[n[0]];
-  face->SetNormal(GRPVECTOR(normal.x, normal.y, normal.z));
+  const GRPPOINT* normal = face->GetVertexNormal(0);
+  face->SetNormal(GRPVECTOR(normal->x, normal->y, normal->z));
   AppendFace(face);
 }
 
@@ -296,10 +438,13 @@ GRPOBJECT* GRPFILE3DOBJ::Parse(GRPFILE3DTEXT& text, const GRPSTRING& objPath)
 bool GRPFILE3DOBJ::LoadMaterials(const char16_t* library, const GRPSTRING& objPath)
 {
   GRPSTRING file = Beside(objPath, GRPSTRING(library ? library : u""));
+  // A library read before keeps what it made.
+  if (GRPMATERIALLIBRARY::GetInstance()->HasMaterialsFrom(file.Get()))
+    return true;
   GRPFILE3DTEXT text;
   if (!text.Read(file.Get(), MTLSOURCE))
     return false;
-  ParseMaterials(text, objPath);
+  ParseMaterials(text, objPath, file.Get());
   return true;
 }
 
@@ -307,11 +452,11 @@ bool GRPFILE3DOBJ::LoadMaterialsText(std::string_view bytes, const GRPSTRING& ob
 {
   GRPFILE3DTEXT text;
   text.SetText(bytes);
-  ParseMaterials(text, objPath);
+  ParseMaterials(text, objPath, nullptr);
   return true;
 }
 
-void GRPFILE3DOBJ::ParseMaterials(GRPFILE3DTEXT& text, const GRPSTRING& objPath)
+void GRPFILE3DOBJ::ParseMaterials(GRPFILE3DTEXT& text, const GRPSTRING& objPath, const char16_t* library)
 {
   GRPMATERIAL* material = nullptr;
   KTEXTCURSOR line;
@@ -322,7 +467,10 @@ void GRPFILE3DOBJ::ParseMaterials(GRPFILE3DTEXT& text, const GRPSTRING& objPath)
     {
       material = new GRPMATERIAL();
       material->SetName(GRPFILE3DTEXT::NextWordText(line).Get());
-      GRPMATERIALLIBRARY::GetInstance()->AddMaterial(material);
+      if (library)
+        GRPMATERIALLIBRARY::GetInstance()->AddMaterial(material, library);
+      else
+        GRPMATERIALLIBRARY::GetInstance()->AddMaterial(material);
     }
     else if (material)
       ReadMaterialLine(material, word, line, objPath);

@@ -7,15 +7,24 @@
 
 class GRPFILE3DTEXT;
 
-// Reader of Wavefront OBJ files in the per-object triangle form: every
-// "# object NAME" comment starts an element with its own mesh; faces are
-// triangles "f v/t/n v/t/n v/t/n". Indices count over the whole file (a
-// negative one from the current end of its list). The material library the
-// file names ("mtllib") is read into the material library.
+// Reader of Wavefront OBJ files. In a file with a "# object NAME" comment
+// every such line starts an element with its own mesh; in any other file
+// "o NAME" lines do, the first face before any object starts one named
+// after the file, and a "usemtl" changing the material of an element that
+// has faces starts another of the same name. Faces are polygons (split as
+// a fan) of corners v, v/t, v//n or v/t/n; a missing texture coordinate is
+// (0,0,0), a missing normal the triangle's own. Indices count over the
+// whole file (a negative one from the current end of its list).
 //
-// A line it cannot use is skipped (faces before the first object, faces of
-// other forms, indices outside their lists, over-long lines); the file gets
-// one log line naming the first. Paths are under the "graphics" folder.
+// The material libraries the file names ("mtllib") are read into the
+// material library, each material noted with its library file; "usemtl"
+// looks in this file's libraries first, then the whole material library.
+// A library file read before is not read again.
+//
+// A line it cannot use is skipped (faces before the first object in the
+// "# object" form, other corner forms, indices outside their lists,
+// over-long lines); the file gets one log line naming the first. Paths are
+// under the "graphics" folder.
 class GRPFILE3DOBJ : public GRPFILE3D
 {
 public:
@@ -37,7 +46,8 @@ public:
 
 private:
   GRPOBJECT* Parse(GRPFILE3DTEXT& text, const GRPSTRING& objPath);
-  void ParseMaterials(GRPFILE3DTEXT& text, const GRPSTRING& objPath);
+  // Materials are noted as read from the library file when one is given.
+  void ParseMaterials(GRPFILE3DTEXT& text, const GRPSTRING& objPath, const char16_t* library);
 };
 
 #endif

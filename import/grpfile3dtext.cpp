@@ -72,6 +72,26 @@ bool GRPFILE3DTEXT::NextLine(KTEXTCURSOR& line)
   return false;
 }
 
+bool GRPFILE3DTEXT::HasLine(std::string_view word, std::string_view holds) const
+{
+  // Only the lines that hold the text are looked at.
+  size_t from = 0;
+  while (!holds.empty())
+  {
+    size_t hit = bytes.find(holds, from);
+    if (hit == std::string_view::npos)
+      return false;
+    size_t start = bytes.rfind('\n', hit);
+    start = start == std::string_view::npos ? 0 : start + 1;
+    KTEXTCURSOR rest(bytes.substr(start));
+    KTEXTCURSOR line(rest.ReadLine());
+    if (line.GetRemaining() <= lineLimit && NextWord(line) == word && line.Find(holds) != KTEXTCURSOR::NONE)
+      return true;
+    from = (size_t)(rest.GetPosition() - bytes.data());
+  }
+  return false;
+}
+
 void GRPFILE3DTEXT::Skip(const char* reason)
 {
   if (!skipped++)

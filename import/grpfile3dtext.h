@@ -30,6 +30,9 @@ public:
   // Lines over the limit are counted as skipped and passed over.
   bool NextLine(KTEXTCURSOR& line);
   uint32_t GetLineNumber() const { return lineNumber; }
+  // True when a line NextLine would give starts with the word and holds the
+  // text after it.
+  bool HasLine(std::string_view word, std::string_view holds) const;
 
   // Lines longer than this are skipped (the OBJ line limit by default).
   void SetLineLimit(size_t bytes) { lineLimit = bytes; }

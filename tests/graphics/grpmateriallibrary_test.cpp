@@ -80,6 +80,36 @@ TEST_F(LIBRARY, LookupsFindTheEarliestAndFollowRenames)
   library = fresh;
 }
 
+// Materials read from files: each file keeps its own of a name; the name
+// alone still finds the earliest.
+TEST_F(LIBRARY, MaterialsOfAFileAreFoundWithTheirFile)
+{
+  GRPMATERIAL* plain = library->CreateMaterial(u"Material");
+  GRPMATERIAL* left = new GRPMATERIAL();
+  left->SetName(u"Material");
+  GRPMATERIAL* right = new GRPMATERIAL();
+  right->SetName(u"Material");
+  EXPECT_FALSE(library->HasMaterialsFrom(u"left.mtl"));
+  ASSERT_TRUE(library->AddMaterial(left, u"left.mtl"));
+  ASSERT_TRUE(library->AddMaterial(right, u"right.mtl"));
+  EXPECT_TRUE(library->HasMaterialsFrom(u"left.mtl"));
+  EXPECT_FALSE(library->HasMaterialsFrom(u"other.mtl"));
+  EXPECT_EQ(library->FindMaterial(u"Material", u"left.mtl"), left);
+  EXPECT_EQ(library->FindMaterial(u"Material", u"right.mtl"), right);
+  EXPECT_EQ(library->FindMaterial(u"Material", u"other.mtl"), nullptr);
+  EXPECT_EQ(library->FindMaterial(u"Other", u"left.mtl"), nullptr);
+  EXPECT_EQ(library->FindMaterial(u"Material"), plain);
+  EXPECT_FALSE(library->AddMaterial(nullptr, u"left.mtl"));
+
+  // Taken out, it is no longer found by its file either.
+  EXPECT_TRUE(library->RemoveMaterial(left));
+  EXPECT_FALSE(library->HasMaterialsFrom(u"left.mtl"));
+  EXPECT_EQ(library->FindMaterial(u"Material", u"left.mtl"), nullptr);
+  delete left;
+  library->DeleteAll();
+  EXPECT_FALSE(library->HasMaterialsFrom(u"right.mtl"));
+}
+
 TEST_F(LIBRARY, TexturesWrappedInMaterialsBelongToTheLibrary)
 {
   // A texture made elsewhere and wrapped in a material, twice: the library

@@ -84,6 +84,93 @@ void ExpectSameAsTinyObj(const std::string& text)
   }
   delete object;
 }
+
+// The element of every face, in file order.
+std::vector<std::pair<GRPELEMENT*, GRPFACE*>> AllFaces(GRPOBJECT* object)
+{
+  std::vector<std::pair<GRPELEMENT*, GRPFACE*>> all;
+  for (uint32_t e = 0; e < object->GetElements()->size; e++)
+    for (GRPFACE* face : FacesOf(object, e))
+      all.emplace_back(object->GetElements()->data[e], face);
+  return all;
+}
+
+// The triangles, their points, element names and materials of a file in
+// the "graphics" folder equal tinyobjloader's polygons of the same text
+// split as fans; its own triangulation gives as many triangles. A face
+// without normals has its own; one without an object line is in an
+// element named after the file.
+void ExpectFormAsTinyObj(const std::string& text, const std::string& mtl, const char16_t* file,
+                         const std::string& stem)
+{
+  tinyobj::ObjReaderConfig config;
+  config.vertex_color = false;
+  tinyobj::ObjReader triangulated;
+  ASSERT_TRUE(triangulated.ParseFromString(text, mtl, config)) << triangulated.Error();
+  config.triangulate = false;
+  tinyobj::ObjReader oracle;
+  ASSERT_TRUE(oracle.ParseFromString(text, mtl, config)) << oracle.Error();
+  const tinyobj::attrib_t& attrib = oracle.GetAttrib();
+
+  GRPFILE3D front;
+  GRPOBJECT* object = front.Load(file);
+  ASSERT_NE(object, nullptr);
+  std::vector<std::pair<GRPELEMENT*, GRPFACE*>> faces = AllFaces(object);
+  size_t triangles = 0;
+  for (const tinyobj::shape_t& shape : triangulated.GetShapes())
+    triangles += shape.mesh.indices.size() / 3;
+  ASSERT_EQ(faces.size(), triangles);
+  for (uint32_t e = 0; e < object->GetElements()->size; e++)
+    EXPECT_NE(FacesOf(object, e).size(), 0u) << "element " << e;
+
+  size_t at = 0;
+  for (const tinyobj::shape_t& shape : oracle.GetShapes())
+  {
+    size_t offset = 0;
+    for (size_t polygon = 0; polygon < shape.mesh.num_face_vertices.size(); polygon++)
+    {
+      size_t n = shape.mesh.num_face_vertices[polygon];
+      int id = shape.mesh.material_ids[polygon];
+      for (size_t j = 1; j + 1 < n; j++, at++)
+      {
+        GRPELEMENT* element = faces[at].first;
+        GRPFACE* face = faces[at].second;
+        EXPECT_EQ(element->GetName()->ConvertToStdString(), shape.name.empty() ? stem : shape.name);
+        GRPMATERIAL* material = element->GetNode()->GetMaterial();
+        EXPECT_EQ(material ? material->GetName()->ConvertToStdString() : "",
+                  id < 0 ? "" : oracle.GetMaterials()[(size_t)id].name);
+        const tinyobj::index_t corners[3] = {shape.mesh.indices[offset], shape.mesh.indices[offset + j],
+                                             shape.mesh.indices[offset + j + 1]};
+        GRPFACE own(new GRPPOINT(*face->GetPosition(0)), new GRPPOINT(*face->GetPosition(1)),
+                    new GRPPOINT(*face->GetPosition(2)));
+        own.ComputeNormal();
+        for (int k = 0; k < 3; k++)
+        {
+          const tinyobj::index_t& index = corners[k];
+          const float* v = &attrib.vertices[3 * index.vertex_index];
+          ExpectPoint(face->GetPosition(k), v[0], v[1], v[2]);
+          EXPECT_EQ(face->GetCornerIndex(k), index.vertex_index);
+          if (index.texcoord_index < 0)
+            ExpectPoint(face->GetTextureCoordinate(k), 0, 0, 0);
+          else
+            ExpectPoint(face->GetTextureCoordinate(k), attrib.texcoords[2 * index.texcoord_index],
+                        attrib.texcoords[2 * index.texcoord_index + 1], 0);
+          if (index.normal_index < 0)
+            ExpectPoint(face->GetVertexNormal(k), own.GetNormal().x, own.GetNormal().y, own.GetNormal().z);
+          else
+            ExpectPoint(face->GetVertexNormal(k), attrib.normals[3 * index.normal_index],
+                        attrib.normals[3 * index.normal_index + 1], attrib.normals[3 * index.normal_index + 2]);
+        }
+        EXPECT_FLOAT_EQ(face->GetNormal().z, face->GetVertexNormal(0)->z);
+        if (::testing::Test::HasFailure())
+          return;
+      }
+      offset += n;
+    }
+  }
+  EXPECT_EQ(at, faces.size());
+  delete object;
+}
 } // namespace
 
 TEST(GrpFile3dObj, GeneratedSingleObjectsMatchTinyObjLoader)
@@ -97,6 +184,119 @@ TEST(GrpFile3dObj, GeneratedMultiObjectFilesMatchTinyObjLoader)
 {
   ExpectSameAsTinyObj(GenerateObj(5, 30, 40, 7));
   ExpectSameAsTinyObj(GenerateObj(3, 1, 1, 8, false));
+}
+
+// The forms other exporters write, each against tinyobjloader.
+TEST(GrpFile3dObj, GeneratedFormsMatchTinyObjLoader)
+{
+  struct CASE
+  {
+    const char* what;
+    OBJFORM form;
+  };
+  const CASE cases[] = {
+    {"o lines, v/t/n triangles", {OBJFORM::O_LINES, OBJFORM::VTN, 3, 3, 0}},
+    {"o lines, v quads", {OBJFORM::O_LINES, OBJFORM::V, 4, 4, 0}},
+    {"no object line, v/t quads and pentagons", {OBJFORM::NO_OBJECTS, OBJFORM::VT, 4, 5, 0}},
+    {"o lines, v//n polygons", {OBJFORM::O_LINES, OBJFORM::VN, 3, 8, 0}},
+    {"no object line, every corner form", {OBJFORM::NO_OBJECTS, OBJFORM::MIXED, 3, 6, 0}},
+    {"o lines, materials", {OBJFORM::O_LINES, OBJFORM::MIXED, 3, 5, 3}},
+    {"no object line, materials", {OBJFORM::NO_OBJECTS, OBJFORM::VTN, 3, 4, 4}},
+  };
+  IMPORTFOLDER folder;
+  uint32_t seed = 11;
+  for (const CASE& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    std::string text = GenerateObjForm(c.form, 3, 40, seed++);
+    std::string mtl = GenerateObjFormLibrary(c.form.materials);
+    folder.Write("forms.obj", text);
+    folder.Write("forms.mtl", mtl);
+    LOGCAPTURE log;
+    ExpectFormAsTinyObj(text, mtl, u"forms.obj", "forms");
+    EXPECT_TRUE(log.GetLines().empty());
+    GRPMATERIALLIBRARY::DelInstance();
+  }
+}
+
+// Objects from "o" lines, from the file's name, and from a change of
+// material; the "# object" form keeps one element per comment line.
+TEST(GrpFile3dObj, ElementsOfEachForm)
+{
+  const std::string v = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\n", face = "f 1 2 3\n";
+  struct CASE
+  {
+    std::string text;
+    std::vector<std::string> names;
+    std::vector<size_t> faces;
+    std::vector<std::string> materials; // "" none
+  };
+  const CASE cases[] = {
+    {v + face + "f 2 4 3\n", {"model"}, {2}, {""}},
+    {"o One\n" + v + face + "o Two\n" + face + face, {"One", "Two"}, {1, 2}, {"", ""}},
+    {"usemtl A\n" + v + face, {"model"}, {1}, {"A"}},
+    {"usemtl A\no One\n" + v + face + "o Two\n" + face + "usemtl B\n" + face, {"One", "Two", "Two"}, {1, 1, 1},
+     {"A", "A", "B"}},
+    {"o Body\nusemtl A\n" + v + "g Shell\n" + face + "usemtl B\n" + face + "usemtl B\n" + face + "s 1\nusemtl A\n" + face,
+     {"Shell", "Shell", "Shell"}, {1, 2, 1}, {"A", "B", "A"}},
+    {v + face + "usemtl A\n" + face + "g Part\n" + "usemtl missing\n" + face, {"model", "Part", "Part"}, {1, 1, 1},
+     {"", "A", ""}},
+    {v + "f 1 2 3 4\n" + "o Quad\n" + "f 1 2 4 3\n", {"model", "Quad"}, {2, 2}, {"", ""}},
+    // Only a "#" line holding "object" keeps today's form.
+    {"o object\n" + v + "g object\n" + face, {"object"}, {1}, {""}},
+    // Today's form: "o" lines and material changes make no elements.
+    {"# object X\no Y\n" + v + "usemtl A\n" + face + "usemtl B\n" + face + "o Z\n" + face, {"X"}, {3}, {"B"}},
+  };
+  GRPFILE3DOBJ library;
+  library.LoadMaterialsText("newmtl A\nKd 1 0 0\nnewmtl B\nKd 0 1 0\n", GRPSTRING(u"x.obj"));
+  for (const CASE& c : cases)
+  {
+    SCOPED_TRACE(c.text);
+    GRPFILE3DOBJ reader;
+    GRPOBJECT* object = new GRPOBJECT();
+    reader.SetObject(object);
+    ASSERT_EQ(reader.LoadText(c.text, u"res/graphics/model.obj"), object);
+    ASSERT_EQ(object->GetElements()->size, c.names.size());
+    for (uint32_t e = 0; e < c.names.size(); e++)
+    {
+      GRPELEMENT* element = object->GetElements()->data[e];
+      EXPECT_EQ(element->GetName()->ConvertToStdString(), c.names[e]);
+      EXPECT_EQ(FacesOf(object, e).size(), c.faces[e]);
+      EXPECT_EQ(element->GetMesh()->GetIndexCount(), (int)(3 * c.faces[e]));
+      GRPMATERIAL* material = element->GetNode()->GetMaterial();
+      EXPECT_EQ(material ? material->GetName()->ConvertToStdString() : "", c.materials[e]);
+    }
+    delete object;
+  }
+  GRPMATERIALLIBRARY::DelInstance();
+}
+
+// Each file's library keeps its own "Material"; reading a library again
+// reuses it, and the name alone still finds the first one made.
+TEST(GrpFile3dObj, EachLibraryKeepsItsMaterials)
+{
+  IMPORTFOLDER folder;
+  GRPMATERIAL* materials[3] = {};
+  const char16_t* const files[3] = {u"pair-left.obj", u"pair-right.obj", u"pair-left.obj"};
+  GRPOBJECT* objects[3] = {};
+  for (int i = 0; i < 3; i++)
+  {
+    GRPFILE3D front;
+    objects[i] = front.Load(files[i]);
+    ASSERT_NE(objects[i], nullptr);
+    ASSERT_EQ(objects[i]->GetElements()->size, 1u);
+    materials[i] = objects[i]->GetElements()->data[0]->GetNode()->GetMaterial();
+    ASSERT_NE(materials[i], nullptr);
+    EXPECT_EQ(materials[i]->GetName()->ConvertToStdString(), "Material");
+  }
+  EXPECT_FLOAT_EQ(materials[0]->GetAttributes()->GetDiffuseColor()->GetRed(), 1.0f);
+  EXPECT_FLOAT_EQ(materials[1]->GetAttributes()->GetDiffuseColor()->GetBlue(), 1.0f);
+  EXPECT_FLOAT_EQ(materials[1]->GetAttributes()->GetDiffuseColor()->GetRed(), 0.0f);
+  EXPECT_EQ(materials[2], materials[0]);
+  EXPECT_EQ(GRPMATERIALLIBRARY::GetInstance()->GetMaterials()->objects.size, 2u);
+  EXPECT_EQ(GRPMATERIALLIBRARY::GetInstance()->FindMaterial(u"Material"), materials[0]);
+  for (GRPOBJECT* object : objects)
+    delete object;
 }
 
 TEST(GrpFile3dObj, NegativeIndicesCountBackFromTheEnd)
@@ -187,8 +387,14 @@ TEST(GrpFile3dObj, LinesItCannotUseAreSkippedWithOneLogLine)
   const CASE cases[] = {
     {"f 1/1/1 2/2/1 3/3/1\n# object A\n" + triangle + "f 1/1/1 2/2/1 3/3/1\n", 1, 1,
      "line 1: a face before the first object line"},
-    {"# object A\n" + triangle + "f 1 2 3\nf 1//1 2//1 3//1\nf 1/1/1 2/2/1 3/3/1 1/1/1\nf 1/1/1 2/2/1 3/3/1\n", 1, 1,
-     "line 9: a face not of the form v/t/n v/t/n v/t/n"},
+    // Every corner form and polygons read in the "# object" form too.
+    {"# object A\n" + triangle + "f 1 2 3\nf 1//1 2//1 3//1\nf 1/1/1 2/2/1 3/3/1 1/1/1\nf 1/1/1 2/2/1 3/3/1\n", 1, 5,
+     ""},
+    {"# object A\n" + triangle + "f 1/1/ 2/2/ 3/3/\nf 1// 2// 3//\nf 1/ 2/ 3/\nf 1/1/1 2/2/1 3/3/1\n", 1, 1,
+     "line 9: a face corner not of the form v, v/t, v//n or v/t/n"},
+    {"# object A\n" + triangle + "f 1 2\nf\nf 1/1/1 2/2/1 3/3/1\n", 1, 1, "line 9: a face with fewer than three corners"},
+    {"# object A\n" + triangle + "f 1/0/1 2/2/1 3/3/1\nf 1//0 2//1 3//1\nf 1 2 3\n", 1, 1,
+     "line 9: a face index outside its list"},
     {"# object A\n" + triangle + "f 0/1/1 2/2/1 3/3/1\nf 1/1/1 2/2/2 3/3/1\nf -4/1/1 2/2/1 3/3/1\n", 1, 0,
      "line 9: a face index outside its list"},
     {"# object A\nv 1\nvt\nvn\nf 1/1/1 1/1/1 1/1/1", 1, 1, ""},

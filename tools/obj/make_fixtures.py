@@ -57,11 +57,57 @@ TWO_MTL = (
 
 NEGATIVE = "# object Back\n" + TRIANGLE + "f -1/-1/-1 -2/-2/-2 -3/-3/-3\n"
 
+# As other exporters write them: "o" lines, no normals or texture
+# coordinates, polygons. Three panels facing +z: a red square (v//n), a
+# green square (v) in the same object after a change of material, and a
+# blue hexagon (v/t) in an object of its own.
+PANELS = (
+    "mtllib panels.mtl\n"
+    "o Squares\n"
+    "v -4 -1 0\nv -2 -1 0\nv -2 1 0\nv -4 1 0\n"
+    "v -1 -1 0\nv 1 -1 0\nv 1 1 0\nv -1 1 0\n"
+    "vn 0 0 1\n"
+    "usemtl Red\n"
+    "f 1//1 2//1 3//1 4//1\n"
+    "usemtl Green\n"
+    "s off\n"
+    "f 5 6 7 8\n"
+    "o Hexagon\n"
+    "v 4.2 0 0\nv 3.6 1.04 0\nv 2.4 1.04 0\nv 1.8 0 0\nv 2.4 -1.04 0\nv 3.6 -1.04 0\n"
+    "vt 0 0\n"
+    "usemtl Blue\n"
+    "f -6/1 -5/1 -4/1 -3/1 -2/1 -1/1\n"
+)
+
+PANELS_MTL = (
+    "newmtl Red\nKd 1 0 0\n"
+    "newmtl Green\nKd 0 1 0\n"
+    "newmtl Blue\nKd 0 0 1\n"
+)
+
+
+# Two files whose libraries both name their material "Material", as most
+# exporters do: the left square red, the right one blue.
+def pair(side, x, colour):
+    obj = ("mtllib pair-%s.mtl\no %s\nv %d -1 0\nv %d -1 0\nv %d 1 0\nv %d 1 0\n"
+           "usemtl Material\nf 1 2 3 4\n" % (side, side.capitalize(), x, x + 2, x + 2, x))
+    return obj, "newmtl Material\nKd %s\n" % colour
+
+
+PAIR_LEFT, PAIR_LEFT_MTL = pair("left", -3, "1 0 0")
+PAIR_RIGHT, PAIR_RIGHT_MTL = pair("right", 1, "0 0 1")
+
 FIXTURES = {
     "two.obj": TWO_OBJECTS,
     "two.mtl": TWO_MTL,
     "negative.obj": NEGATIVE,
     "crlf.obj": NEGATIVE.replace("\n", "\r\n"),
+    "panels.obj": PANELS,
+    "panels.mtl": PANELS_MTL,
+    "pair-left.obj": PAIR_LEFT,
+    "pair-left.mtl": PAIR_LEFT_MTL,
+    "pair-right.obj": PAIR_RIGHT,
+    "pair-right.mtl": PAIR_RIGHT_MTL,
 }
 
 LONG = "x" * 100000
@@ -79,6 +125,11 @@ BROKEN = {
                         "f 1/1/1 2/1/1 +1/1/1\nf 1/1/1 2/1/1 1x/1/1\n", "Kd 1 1 1\nnewmtl\nKd 1 1 1\n"),
     "huge-indices": ("# object A\n" + TRIANGLE + "f 2147483647/1/1 -2147483648/1/1 1/1/1\n"
                      "f 99999999999/1/1 1/1/1 2/2/2\n", ""),
+    "corner-forms-broken": ("o A\n" + TRIANGLE + "f 1/1/ 2/2/ 3/3/\nf 1// 2// 3//\nf 1/ 2/ 3/\nf 1 2\nf\n"
+                            "f 1/0/1 2/2/2 3/3/3\nf 1//0 2//2 3//3\nf 1/1/1 2/2 3//3 1\n", ""),
+    "faces-without-object": ("mtllib x.mtl\nusemtl A\n" + TRIANGLE + "f 1 2 3\ng G\nusemtl B\nf 1/1 2/2 3/3\n"
+                             "usemtl B\nf -1//-1 -2//-2 -3//-3\no\nf 1 2 3 1 2 3\n",
+                             "newmtl A\nKd 1 0 0\nnewmtl B\nKd 0 1 0\n"),
     "comment-object-forms": ("#object A\n# objects: 2\n" + TRIANGLE + "f 1/1/1 2/2/2 3/3/3\n# object\n", ""),
 }
 
@@ -96,6 +147,8 @@ def main():
     write(os.path.join(CORPUS, "two"), TWO_OBJECTS + "\0" + TWO_MTL)
     write(os.path.join(CORPUS, "negative"), NEGATIVE + "\0")
     write(os.path.join(CORPUS, "crlf"), NEGATIVE.replace("\n", "\r\n") + "\0" + TWO_MTL.replace("\n", "\r\n"))
+    write(os.path.join(CORPUS, "panels"), PANELS + "\0" + PANELS_MTL)
+    write(os.path.join(CORPUS, "pair"), PAIR_LEFT + "\0" + PAIR_LEFT_MTL)
     for name, (obj, mtl) in BROKEN.items():
         write(os.path.join(CORPUS, name), obj + "\0" + mtl)
 
