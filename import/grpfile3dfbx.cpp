@@ -204,6 +204,7 @@ GRPOBJECT* GRPFILE3DFBX::Read(GRPFILE3DTEXT& text, const char16_t* path)
       target->SetRootNode(target->CreateNode());
     target->GetRootNode()->SetName(u"RootObject");
   }
+  held.Take(target);
   ReadConnections();
   ReadObjects();
   phase = 3;

@@ -175,6 +175,7 @@ void GRPMODELFBX::PrepareTarget()
     }
     top->SetName(u"Model::RootNode");
   }
+  held.Take(target);
   sceneNodes[0] = top;
   objects[0] = root;
   kinds[0] = FBX::CONNECTION_MODEL;

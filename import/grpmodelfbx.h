@@ -14,6 +14,7 @@
 #include "geometry/grpskin.h"
 #include "geometry/grpskinpose.h"
 #include "geometry/grpsubdeformer.h"
+#include "import/fbxheld.h"
 #include "import/grpfile3dtext.h"
 #include "import/grpmodel.h"
 
@@ -370,6 +371,8 @@ protected:
   // Each mesh geometry beside the element made for it.
   std::vector<FBXGEOMETRY*> geometryList;
   std::vector<GRPELEMENT*> elementList;
+  // What the target held before this load.
+  FBXHELD held;
 };
 
 #endif
