@@ -159,6 +159,13 @@ const char* GRPMODELFBX::Refusal()
         return "not an FBX 7 file (\"FBXVersion\" below 7000)";
   if (!GetSection("Objects:"))
     return "no \"Objects\" section";
+  // A file cut short leaves its last block without a closing brace.
+  const char* end = text.data() + text.size();
+  for (FBXNODE* section : root->children)
+    if (section->body && section->body + section->bodyLength >= end)
+      return "cut short (a block without its closing brace)";
+  if (!GetSection("Connections:"))
+    return "no \"Connections\" section";
   return nullptr;
 }
 

@@ -19,6 +19,7 @@
 #include "import/fbxdata.h"
 #include "import/grpfile3d.h"
 #include "import/grpfile3dfbx.h"
+#include "tests/import/fbxscenetext.h"
 #include "tests/import/importfolder.h"
 #include "tests/support/logcapture.h"
 
@@ -235,6 +236,20 @@ TEST(GRPFILE3DFBX, FixtureThroughFrontEnd)
   ASSERT_NE(model->GetMaterial(), nullptr);
   EXPECT_TRUE(*model->GetMaterial()->GetName() == "Material::Red");
   EXPECT_EQ(model->GetMaterial()->GetAttributes()->GetDiffuseColor()->GetRed(), 1.0f);
+  // A Maya file: its models are placed by translation, rotation and scale
+  // (T x Rpre x R x Rpost^-1 x S, no pre or post rotation here) under the
+  // root's unit scale.
+  EXPECT_EQ(model->GetTransformMode(), GRPNODE_TRANSFORMMODE_FBX);
+  for (GRPNODE* node : {object->GetRootNode(), group, model})
+    node->Update();
+  model->UpdateWorldMatrix();
+  glm::mat4 groupLocal = Euler(glm::vec3(0, 90, 0));
+  glm::mat4 modelLocal =
+      glm::translate(glm::mat4(1.0f), glm::vec3(1.5f, 2, 3)) * glm::scale(glm::mat4(1.0f), glm::vec3(2));
+  ExpectMatrix(*group->GetLocalMatrix(), groupLocal, "Model::Group local");
+  ExpectMatrix(*model->GetLocalMatrix(), modelLocal, "Model::Tri local");
+  ExpectMatrix(*model->GetWorldMatrix(), glm::scale(glm::mat4(1.0f), glm::vec3(0.5f)) * groupLocal * modelLocal,
+               "Model::Tri world");
   delete object;
   GRPFILE3D::RegisterReader("fbx", nullptr);
 }
