@@ -14,6 +14,7 @@
 #include "geometry/grpsubdeformer.h"
 #include "import/fbxdata.h"
 #include "import/fbxheld.h"
+#include "foundation/kfbxpivots.h"
 #include "import/fbxnode.h"
 #include "import/grpfile3d.h"
 
@@ -247,6 +248,8 @@ private:
 
   // What the target held before this load.
   FBXHELD held;
+  // Pivots and offsets met, which are not applied.
+  KFBXPIVOTS pivots;
 
   // Identity tables, by file id.
   std::map<uint64_t, int32_t> kinds;

@@ -234,6 +234,9 @@ bool GRPFILE3DFBX::ReadModelProperties(uint64_t id, FBXNode* model)
   node->SetVisibility(GetNumber(model, "Visibility", number) ? number : 1.0);
   node->SetInheritsVisibility(!GetNumber(model, "Visibility Inheritance", number) || number == 1.0);
   ReadUserData(node, model);
+  for (const char* pivot : KFBXPIVOTS::NAMES)
+    if (GetVector(model, pivot, v))
+      pivots.Note(pivot, v);
   node->SetID((int64_t)id);
   node->UpdateGeometricTransform();
   return true;

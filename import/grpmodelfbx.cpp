@@ -143,6 +143,8 @@ GRPOBJECT* GRPMODELFBX::Read(std::string_view bytes, int32_t stack)
                   shortMatrices);
   if (skippedEntries)
     KLOGSINK::Log(SOURCE, 3, "\"%ls\": %u entries naming no record skipped", filePath.Get(), skippedEntries);
+  if (result)
+    pivots.Report(SOURCE, filePath.Get());
   Release();
   return result;
 }
@@ -213,6 +215,7 @@ void GRPMODELFBX::Release()
   geometryList.clear();
   elementList.clear();
   userValues = false;
+  pivots = KFBXPIVOTS();
   shortMatrices = 0;
   skippedEntries = 0;
 }

@@ -15,6 +15,7 @@
 #include "geometry/grpskinpose.h"
 #include "geometry/grpsubdeformer.h"
 #include "import/fbxheld.h"
+#include "foundation/kfbxpivots.h"
 #include "import/grpfile3dtext.h"
 #include "import/grpmodel.h"
 
@@ -373,6 +374,8 @@ protected:
   std::vector<GRPELEMENT*> elementList;
   // What the target held before this load.
   FBXHELD held;
+  // Pivots and offsets met that no node applies.
+  KFBXPIVOTS pivots;
 };
 
 #endif

@@ -121,6 +121,13 @@ void GRPMODELFBX::LinkModelProperties(GRPNODE* node, FBXNODE* model)
   GRPUSERDATACONTAINER* data = node->GetUserData();
   ForEachProperty(*this, model, [&](std::string_view name, FBXNODE* property) {
     float v[3];
+    // The scaling offset is the one the nodes apply.
+    if (name != "ScalingOffset" && KFBXPIVOTS::IsPivot(name))
+    {
+      LastThree(property, v);
+      pivots.Note(name, v);
+      return;
+    }
     for (const auto& entry : marked)
       if (name == entry.name)
       {

@@ -1,6 +1,6 @@
 // Both FBX readers of this library over reduced files of faults found with
-// files other programs wrote: two models of one name, files cut short, and
-// every prefix of a small file.
+// files other programs wrote: two models of one name, files cut short, every
+// prefix of a small file, and pivots they do not apply.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -14,18 +14,12 @@
 #include "graphics/grpobject.h"
 #include "import/grpfile3dfbx.h"
 #include "import/grpmodelfbx.h"
+#include "tests/import/fbxscenetext.h"
+#include "tests/import/importfolder.h"
 #include "tests/support/logcapture.h"
 
 namespace
 {
-std::string Fixture(const char* name)
-{
-  std::ifstream in(std::string(MOPRA_TEST_DATA) + "/" + name, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 const char* const READERS[] = {"GRPMODELFBX", "GRPFILE3DFBX"};
 
 // The text through one reader into the object.
@@ -59,7 +53,7 @@ size_t Errors(const LOGCAPTURE& log)
 
 TEST(FbxReaders, TwoModelsOfOneNameStayTwo)
 {
-  std::string text = Fixture("fbx-two-models-one-name.fbx");
+  std::string text = ImportFixture("fbx-two-models-one-name.fbx");
   for (const char* reader : READERS)
   {
     GRPOBJECT object;
@@ -85,7 +79,7 @@ TEST(FbxReaders, CutFilesAreRefusedWithOneLine)
 {
   for (const char* name : {"fbx-cut-before-connections.fbx", "fbx-cut-inside-objects.fbx"})
   {
-    std::string text = Fixture(name);
+    std::string text = ImportFixture(name);
     ASSERT_FALSE(text.empty()) << name;
     for (const char* reader : READERS)
     {
@@ -103,7 +97,7 @@ TEST(FbxReaders, CutFilesAreRefusedWithOneLine)
 
 TEST(FbxReaders, EveryPrefixIsRefusedExactlyWhenOneLineSaysSo)
 {
-  std::string text = Fixture("fbx-two-models-one-name.fbx");
+  std::string text = ImportFixture("fbx-two-models-one-name.fbx");
   ASSERT_GT(text.size(), 100u);
   for (const char* reader : READERS)
     for (size_t size = 0; size <= text.size(); size++)
@@ -117,4 +111,45 @@ TEST(FbxReaders, EveryPrefixIsRefusedExactlyWhenOneLineSaysSo)
       else
         EXPECT_EQ(Errors(log), 0u) << reader << " prefix " << size;
     }
+}
+
+TEST(FbxReaders, PivotsAndOffsetsNotAppliedAreSaidOnce)
+{
+  // GRPMODELFBX applies the scaling offset; neither reader applies the rest.
+  struct CASE
+  {
+    std::string properties;
+    const char* model;
+    const char* file3d;
+  } cases[] = {
+      {P("RotationPivot", "Vector3D", "0,0,0") + P("ScalingOffset", "Vector3D", "0,0,0"), nullptr, nullptr},
+      {P("RotationPivot", "Vector3D", "1,0,0") + P("ScalingOffset", "Vector3D", "0,2,0"), "RotationPivot",
+       "RotationPivot, ScalingOffset"},
+      {P("ScalingOffset", "Vector3D", "0,2,0"), nullptr, "ScalingOffset"},
+      {P("RotationOffset", "Vector3D", "0,0,3") + P("ScalingPivot", "Vector3D", "1,1,1"),
+       "RotationOffset, ScalingPivot", "RotationOffset, ScalingPivot"},
+  };
+  for (const CASE& c : cases)
+  {
+    // Two models with pivots: still one line for the file.
+    std::string text = File(Object("Model", 10, "Model::A", "Mesh", c.properties) +
+                                Object("Model", 11, "Model::B", "Null", c.properties) + Triangle(40),
+                            OO(10, 0) + OO(11, 10) + OO(40, 10));
+    for (const char* reader : READERS)
+    {
+      const char* names = std::string(reader) == "GRPMODELFBX" ? c.model : c.file3d;
+      GRPOBJECT object;
+      LOGCAPTURE log;
+      ASSERT_EQ(Load(reader, text, &object), &object) << reader;
+      if (!names)
+      {
+        EXPECT_TRUE(log.GetLines().empty()) << reader << " " << c.properties;
+        continue;
+      }
+      ASSERT_EQ(log.GetLines().size(), 1u) << reader << " " << c.properties;
+      const LOGCAPTURE::LINE& line = log.GetLines()[0];
+      EXPECT_EQ(line.level, 3) << reader;
+      EXPECT_EQ(line.message, std::string("\"reduced.fbx\": non-zero ") + names + " not applied") << reader;
+    }
+  }
 }

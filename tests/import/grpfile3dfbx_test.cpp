@@ -32,14 +32,6 @@ const char* const HEADER = "; FBX 7.4.0 project file\n"
                            "\t\t\tP: \"Original|ApplicationName\", \"KString\", \"\", \"\", \"Blender\"\n"
                            "\t\t}\n\t}\n}\n";
 
-std::string Fixture(const char* name)
-{
-  std::ifstream in(std::string(MOPRA_TEST_DATA) + "/" + name, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // A file of the header, the given objects and the given links.
 std::string Scene(const std::string& objects, const std::string& links = "\tC: \"OO\",1,0\n")
 {
@@ -350,7 +342,7 @@ TEST(GRPFILE3DFBX, EveryPrefixOfTheFixtures)
   // The skinned file comes from tools/fbx/fbxclassic.py.
   for (const char* name : {"triangle.fbx", "skinned-classic.fbx"})
   {
-    std::string text = Fixture(name);
+    std::string text = ImportFixture(name);
     ASSERT_GT(text.size(), 100u);
     for (size_t size = 0; size <= text.size(); size++)
     {
@@ -365,7 +357,7 @@ TEST(GRPFILE3DFBX, GeneratedSkinnedModelPlays)
 {
   // Two bones, a skin of two clusters, and "Arm" turning 90 degrees about z
   // in one second (frame 30).
-  LOADED loaded(Fixture("skinned-classic.fbx"));
+  LOADED loaded(ImportFixture("skinned-classic.fbx"));
   ASSERT_EQ(loaded.result, loaded.object);
   ASSERT_EQ(loaded.object->GetElements()->size, 1u);
   auto* skin = dynamic_cast<GRPSKIN*>(loaded.object->GetElements()->data[0]->GetSkin());
