@@ -14,8 +14,9 @@ namespace AI
 class CONTROLLER;
 }
 
-// What both scene description readers do around the sections: read the
-// file, report a failure, give the target a fresh behaviour logic.
+// What both scene description readers do around the sections: the load path
+// they share (read and parse the file, read its sections, build) and its
+// steps (read the file, report a failure, give the target a fresh logic).
 class XMLSCENEFILE
 {
 public:
