@@ -9,9 +9,12 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/kfbxpivots.h"
+
 namespace MOPRA
 {
 class ENTITY;
+class NODE;
 class OBJECT;
 class SKIN;
 
@@ -142,6 +145,8 @@ private:
   // Build steps.
   bool Build();
   void BuildNodes();
+  // The node made or found for a record by BuildNodes; null for none.
+  NODE* NodeOf(const FBX::NODERECORD* record) const;
   void LinkNodes();
   void BuildCameras();
   // Point lights on their models' nodes, coloured by the 3ds Max colour
@@ -165,6 +170,11 @@ private:
   std::map<int64_t, FBX::BLOCK*> blocks;
   std::map<int64_t, int32_t> kinds;
   std::map<int64_t, std::unique_ptr<FBX::NODERECORD>> nodeRecords;
+  // Pivots and offsets met, which are not applied.
+  KFBXPIVOTS pivots;
+  // Each record's node: a node of its name the object held before this
+  // load, else one of its own.
+  std::map<const FBX::NODERECORD*, NODE*> recordNodes;
   std::map<int64_t, FBX::NODERECORD*> bones;
   std::map<int64_t, std::unique_ptr<FBX::GEOMETRY>> geometries;
   std::map<int64_t, std::unique_ptr<FBX::CAMERA>> cameras;

@@ -21,10 +21,11 @@ namespace MOPRA
 {
 namespace
 {
-NODE* FindNode(OBJECT* object, const std::string& name)
+// The first of the first count nodes named so.
+NODE* FindNode(OBJECT* object, const std::string& name, uint32_t count)
 {
   KVECTOR<NODE*>* nodes = object->GetNodes();
-  for (uint32_t i = 0; i < nodes->GetSize(); i++)
+  for (uint32_t i = 0; i < nodes->GetSize() && i < count; i++)
     if (nodes->Get(i) && nodes->Get(i)->GetName() == name)
       return nodes->Get(i);
   return nullptr;
@@ -63,12 +64,19 @@ bool MODEL::Build()
 
 void MODEL::BuildNodes()
 {
+  // Two records of one name get two nodes; a node the object held before
+  // this load is found by its name (several files into one object).
+  uint32_t held = result->GetNodes()->GetSize();
   for (auto& entry : nodeRecords)
   {
     FBX::NODERECORD* record = entry.second.get();
-    if (FindNode(result, record->name))
+    if (NODE* found = FindNode(result, record->name, held))
+    {
+      recordNodes[record] = found;
       continue;
+    }
     NODE* node = NODE::Create();
+    recordNodes[record] = node;
     node->SetName(record->name);
     node->SetPositionFloats(record->translation);
     node->SetRotationFloats(record->rotation);
@@ -86,15 +94,21 @@ void MODEL::BuildNodes()
   }
 }
 
+NODE* MODEL::NodeOf(const FBX::NODERECORD* record) const
+{
+  auto found = record ? recordNodes.find(record) : recordNodes.end();
+  return found != recordNodes.end() ? found->second : nullptr;
+}
+
 void MODEL::LinkNodes()
 {
   for (auto& entry : nodeRecords)
   {
     FBX::NODERECORD* record = entry.second.get();
-    NODE* node = FindNode(result, record->name);
+    NODE* node = NodeOf(record);
     // A record without parent (the scene root among them) hangs under the
     // object's root node, which places the whole model.
-    NODE* parent = record->parent ? FindNode(result, record->parent->name) : result->GetRootNode();
+    NODE* parent = record->parent ? NodeOf(record->parent) : result->GetRootNode();
     if (node && parent && parent != node)
       node->SetParent(parent);
   }
@@ -105,7 +119,7 @@ void MODEL::BuildCameras()
   for (auto& entry : cameras)
   {
     FBX::CAMERA* record = entry.second.get();
-    NODE* node = record->model ? FindNode(result, record->model->name) : nullptr;
+    NODE* node = NodeOf(record->model);
     if (!node)
       continue;
     auto* camera = new CAMERA();
@@ -126,7 +140,7 @@ void MODEL::BuildLights()
   for (auto& entry : lights)
   {
     FBX::LIGHT* record = entry.second.get();
-    NODE* node = record->model ? FindNode(result, record->model->name) : nullptr;
+    NODE* node = NodeOf(record->model);
     if (!node)
       continue;
     float k = record->multiplier * unitScaleFactor * 25;
@@ -151,7 +165,7 @@ void MODEL::BuildParts()
     ENTITY* part = ENTITY::Create();
     part->SetName(partName);
     part->SetMesh(mesh);
-    part->SetNode(FindNode(result, modelName));
+    part->SetNode(NodeOf(entry.second));
     materialRecords->AssignMaterials(part, entry.second->id);
     result->GetParts()->Add(part);
     if (skin)

@@ -95,6 +95,7 @@ OBJECT* MODEL::ParseDocument(std::string_view text, const char* source)
   if (!root)
     CreateRootNode(animationId);
   FBX::BLOCK document;
+  pivots = KFBXPIVOTS();
   const char* refusal = "binary FBX is not read";
   if (!IsBinary(text))
   {
@@ -119,6 +120,7 @@ OBJECT* MODEL::ParseDocument(std::string_view text, const char* source)
     result->SetName(fileName);
   }
   Build();
+  pivots.Report(source, fileName.c_str());
   FreeRecords();
   return result;
 }
@@ -278,10 +280,19 @@ FBX::NODERECORD* MODEL::GetNodeRecord(FBX::BLOCK* block)
       continue;
     child->ParseChildren();
     for (auto& property : child->GetChildren())
+    {
       for (auto& row : table)
         if (property->GetValue(0) == row.name)
           for (int i = 0; i < 3; i++)
             row.target[i] = (float)property->GetNumber((size_t)i);
+      if (KFBXPIVOTS::IsPivot(property->GetValue(0)))
+      {
+        float value[3];
+        for (int i = 0; i < 3; i++)
+          value[i] = (float)property->GetNumber((size_t)i);
+        pivots.Note(property->GetValue(0), value);
+      }
+    }
     break;
   }
   return record;
@@ -488,6 +499,7 @@ void MODEL::FreeRecords()
   bones.clear();
   geometries.clear();
   nodeRecords.clear();
+  recordNodes.clear();
   kinds.clear();
   blocks.clear();
   root.reset();

@@ -145,6 +145,7 @@ void GRPFILE3DFBX::Reset()
   propertyLinks.clear();
   attributeLinks.clear();
   root = connections = objects = nullptr;
+  pivots = KFBXPIVOTS();
   tooDeep = false;
   phase = 0;
   exporter = 0;
@@ -204,6 +205,7 @@ GRPOBJECT* GRPFILE3DFBX::Read(GRPFILE3DTEXT& text, const char16_t* path)
       target->SetRootNode(target->CreateNode());
     target->GetRootNode()->SetName(u"RootObject");
   }
+  held.Take(target);
   ReadConnections();
   ReadObjects();
   phase = 3;
@@ -218,6 +220,7 @@ GRPOBJECT* GRPFILE3DFBX::Read(GRPFILE3DTEXT& text, const char16_t* path)
   FinishObject();
   if (shortMatrices)
     KLOGSINK::Log(SOURCE, 3, "\"%ls\": %u matrices with fewer than 16 numbers left identity", path, shortMatrices);
+  pivots.Report(SOURCE, path);
   ReleaseUnheld();
   return target;
 }

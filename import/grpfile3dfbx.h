@@ -13,6 +13,8 @@
 #include "geometry/grpskinpose.h"
 #include "geometry/grpsubdeformer.h"
 #include "import/fbxdata.h"
+#include "import/fbxheld.h"
+#include "foundation/kfbxpivots.h"
 #include "import/fbxnode.h"
 #include "import/grpfile3d.h"
 
@@ -215,9 +217,11 @@ private:
   void RegisterStack();
   void Hold(GRPNODE* node);
   void Parent(GRPNODE* child, GRPNODE* parent);
-  // The node a link's destination names: by its object name in the target,
-  // else the mesh-node table.
+  // The node a link's destination names: the node of that model made or
+  // found by this load, else a node of its name the target held before it.
   GRPNODE* ModelNode(uint64_t id);
+  // True when a geometry other than this one gave the model an element.
+  bool ModelHasElement(uint64_t model, uint64_t geometry) const;
 
   FBXNode* root = nullptr;
   FBXNode* connections = nullptr;
@@ -241,6 +245,11 @@ private:
   GRPSTRING stackName;
   float progressStep = 0.0f;
   uint32_t shortMatrices = 0;
+
+  // What the target held before this load.
+  FBXHELD held;
+  // Pivots and offsets met, which are not applied.
+  KFBXPIVOTS pivots;
 
   // Identity tables, by file id.
   std::map<uint64_t, int32_t> kinds;

@@ -259,9 +259,21 @@ void GRPFILE3DFBX::Parent(GRPNODE* child, GRPNODE* parent)
 
 GRPNODE* GRPFILE3DFBX::ModelNode(uint64_t id)
 {
+  GRPNODE* node = Find(meshNodes, id);
+  if (!node)
+    node = Find(otherNodes, id);
+  if (!node)
+    node = Find(bones, id);
   auto name = objectNames.find(id);
-  GRPNODE* node = name != objectNames.end() ? target->GetNode(name->second->Get()) : nullptr;
-  return node ? node : Find(meshNodes, id);
+  return node || name == objectNames.end() ? node : held.Node(name->second->Get());
+}
+
+bool GRPFILE3DFBX::ModelHasElement(uint64_t model, uint64_t geometry) const
+{
+  for (const LINK& link : objectLinks)
+    if (link.to == model && link.from != geometry && elements.count(link.from))
+      return true;
+  return false;
 }
 
 void GRPFILE3DFBX::LinkObjects()
@@ -352,14 +364,14 @@ void GRPFILE3DFBX::LinkModel(const LINK& link)
   if (!node)
     if (GRPLIGHT* light = Find(modelLights, link.from))
     {
-      if (!target->GetLight(light->GetName()->Get()))
+      if (target->GetLights()->Find(light) < 0)
         target->AddLight(light);
       node = light;
     }
   if (!node)
     if (GRPCAMERA* camera = Find(modelCameras, link.from))
     {
-      if (!target->GetCamera(camera->GetName()->Get()))
+      if (target->GetCameras()->Find(camera) < 0)
         target->AddCamera(camera);
       node = camera;
     }
@@ -369,8 +381,14 @@ void GRPFILE3DFBX::LinkModel(const LINK& link)
     return Parent(node, NodeOf(link.to));
   GRPNODE* top = target->GetRootNode();
   auto name = objectNames.find(link.from);
-  GRPNODE* known =
-      name != objectNames.end() && GetKind(link.from) != FBXKIND_ROOT ? target->GetNode(name->second->Get()) : nullptr;
+  GRPNODE* known = nullptr;
+  if (name != objectNames.end() && GetKind(link.from) != FBXKIND_ROOT)
+  {
+    known = held.Node(name->second->Get());
+    // A node this load put into the target's list is known too.
+    if (!known && target->GetNodes()->Find(node) >= 0)
+      known = node;
+  }
   if (known)
   {
     if (!known->GetAttachedTo())

@@ -154,7 +154,7 @@ void GRPFILE3DFBX::ReadModel(FBXNode* model, uint64_t id, int32_t kind)
   if (kind == FBXKIND_CAMERAMODEL || kind == FBXKIND_LIGHTMODEL)
   {
     bool camera = kind == FBXKIND_CAMERAMODEL;
-    GRPCAMERA* known = camera ? target->GetCamera(name.Get()) : target->GetLight(name.Get());
+    GRPCAMERA* known = camera ? held.Camera(name.Get()) : held.Light(name.Get());
     if (known)
     {
       if (camera)
@@ -180,7 +180,7 @@ void GRPFILE3DFBX::ReadModel(FBXNode* model, uint64_t id, int32_t kind)
   }
   else
   {
-    GRPNODE* node = target->GetNode(name.Get());
+    GRPNODE* node = held.Node(name.Get());
     bool known = node != nullptr;
     if (!node)
       node = target->CreateNode();
@@ -202,9 +202,9 @@ bool GRPFILE3DFBX::ReadModelProperties(uint64_t id, FBXNode* model)
   node->GetLocalMatrix()->SetIdentity();
   node->SetRotation(0, 0, 0);
   model->searchPosition = 0;
-  node->SetTransformMode(exporter == 1   ? GRPNODE_TRANSFORMMODE_FROZEN
-                         : exporter == 2 ? GRPNODE_TRANSFORMMODE_FBX
-                                         : GRPNODE_TRANSFORMMODE_PLAIN);
+  // Maya and 3ds Max files both place their models by translation, pre-,
+  // local and post-rotation and scale.
+  node->SetTransformMode(exporter == 1 || exporter == 2 ? GRPNODE_TRANSFORMMODE_FBX : GRPNODE_TRANSFORMMODE_PLAIN);
   static const struct
   {
     const char* name;
@@ -234,6 +234,9 @@ bool GRPFILE3DFBX::ReadModelProperties(uint64_t id, FBXNode* model)
   node->SetVisibility(GetNumber(model, "Visibility", number) ? number : 1.0);
   node->SetInheritsVisibility(!GetNumber(model, "Visibility Inheritance", number) || number == 1.0);
   ReadUserData(node, model);
+  for (const char* pivot : KFBXPIVOTS::NAMES)
+    if (GetVector(model, pivot, v))
+      pivots.Note(pivot, v);
   node->SetID((int64_t)id);
   node->UpdateGeometricTransform();
   return true;
@@ -661,17 +664,20 @@ GRPVECTOR FaceNormal(const float (&position)[3][3])
 bool GRPFILE3DFBX::ReadGeometry(FBXNode* geometry, uint64_t id)
 {
   // The element is named after the model that uses the geometry; a model
-  // whose element the target holds already is not read again.
+  // whose element the target held before this load, or that has one from
+  // another geometry, is not read again.
   GRPSTRING name = geometry->data->key;
+  bool given = false;
   for (const LINK& link : objectLinks)
     if (link.from == id)
     {
       auto model = objectNames.find(link.to);
       if (model != objectNames.end())
         name = *model->second;
+      given = ModelHasElement(link.to, id);
       break;
     }
-  if (name.GetSize() && target->GetElementByName(name.Get(), true))
+  if (given || (name.GetSize() && held.Element(name.Get())))
     return false;
   FBXNode* vertices = FindChild("Vertices", geometry);
   if (!vertices || vertices == geometry)

@@ -58,7 +58,7 @@ void GRPLOADERTASK::UpdatePercent()
     percent = done / total * 100.0f;
   uint32_t n = extraFiles.GetSize();
   if (n >= 1)
-    percent = (done + completed) / (float)(n + 1);
+    percent = (done + completed) / (float)(n + 1) * 100.0f;
 }
 
 void GRPLOADERTASK::Report(int32_t level, const char16_t* text)

@@ -7,6 +7,7 @@
 #include "foundation/grpstring.h"
 #include "foundation/grpsubject.h"
 #include "foundation/kmap.h"
+#include "import/grpimporter.h"
 
 class GRPFILE3D;
 class GRPLOADER;
@@ -76,7 +77,8 @@ private:
   GRPLOADER* loader = nullptr;
   GRPSTRING* fileName = nullptr;
   KMAP<GRPSTRING*, uint32_t> extraFiles;
-  int32_t loadFlags = 0;
+  // The front end's own default: a task loads every kind of content.
+  int32_t loadFlags = GRPIMPORTER_DEFAULT_LOADFLAGS;
   int32_t options = 1;
   float completed = 0.0f;
   bool cancelled = false;

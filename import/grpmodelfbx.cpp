@@ -143,6 +143,8 @@ GRPOBJECT* GRPMODELFBX::Read(std::string_view bytes, int32_t stack)
                   shortMatrices);
   if (skippedEntries)
     KLOGSINK::Log(SOURCE, 3, "\"%ls\": %u entries naming no record skipped", filePath.Get(), skippedEntries);
+  if (result)
+    pivots.Report(SOURCE, filePath.Get());
   Release();
   return result;
 }
@@ -159,6 +161,13 @@ const char* GRPMODELFBX::Refusal()
         return "not an FBX 7 file (\"FBXVersion\" below 7000)";
   if (!GetSection("Objects:"))
     return "no \"Objects\" section";
+  // A file cut short leaves its last block without a closing brace.
+  const char* end = text.data() + text.size();
+  for (FBXNODE* section : root->children)
+    if (section->body && section->body + section->bodyLength >= end)
+      return "cut short (a block without its closing brace)";
+  if (!GetSection("Connections:"))
+    return "no \"Connections\" section";
   return nullptr;
 }
 
@@ -175,6 +184,7 @@ void GRPMODELFBX::PrepareTarget()
     }
     top->SetName(u"Model::RootNode");
   }
+  held.Take(target);
   sceneNodes[0] = top;
   objects[0] = root;
   kinds[0] = FBX::CONNECTION_MODEL;
@@ -205,6 +215,7 @@ void GRPMODELFBX::Release()
   geometryList.clear();
   elementList.clear();
   userValues = false;
+  pivots = KFBXPIVOTS();
   shortMatrices = 0;
   skippedEntries = 0;
 }

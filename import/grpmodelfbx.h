@@ -14,6 +14,8 @@
 #include "geometry/grpskin.h"
 #include "geometry/grpskinpose.h"
 #include "geometry/grpsubdeformer.h"
+#include "import/fbxheld.h"
+#include "foundation/kfbxpivots.h"
 #include "import/grpfile3dtext.h"
 #include "import/grpmodel.h"
 
@@ -370,6 +372,10 @@ protected:
   // Each mesh geometry beside the element made for it.
   std::vector<FBXGEOMETRY*> geometryList;
   std::vector<GRPELEMENT*> elementList;
+  // What the target held before this load.
+  FBXHELD held;
+  // Pivots and offsets met that no node applies.
+  KFBXPIVOTS pivots;
 };
 
 #endif

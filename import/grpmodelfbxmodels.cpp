@@ -58,11 +58,11 @@ GRPNODE* GRPMODELFBX::GetModel(FBXNODE* node, int32_t kind)
   int64_t id = GetId(node);
   GRPNODE* found = nullptr;
   if (kind == FBX::CONNECTION_MODEL || kind == FBX::CONNECTION_LIMB)
-    found = target->GetNode(name.Get());
+    found = held.Node(name.Get());
   else if (kind == FBX::CONNECTION_CAMERAMODEL)
-    found = target->GetCamera(name.Get());
+    found = held.Camera(name.Get());
   else if (kind == FBX::CONNECTION_LIGHTMODEL)
-    found = target->GetLight(name.Get());
+    found = held.Light(name.Get());
   else
     return nullptr;
   if (found)
@@ -121,6 +121,13 @@ void GRPMODELFBX::LinkModelProperties(GRPNODE* node, FBXNODE* model)
   GRPUSERDATACONTAINER* data = node->GetUserData();
   ForEachProperty(*this, model, [&](std::string_view name, FBXNODE* property) {
     float v[3];
+    // The scaling offset is the one the nodes apply.
+    if (name != "ScalingOffset" && KFBXPIVOTS::IsPivot(name))
+    {
+      LastThree(property, v);
+      pivots.Note(name, v);
+      return;
+    }
     for (const auto& entry : marked)
       if (name == entry.name)
       {

@@ -237,13 +237,13 @@ void GRPMODELFBX::LinkGeometry(int64_t child, int64_t parent)
   GRPNODE* node = GetModel(GetObjectNode(parent), FBX::CONNECTION_MODEL);
   if (!node)
     return;
-  // A model whose element the target holds already gets no second one.
-  for (uint32_t k = 0; k < target->GetElements()->size; k++)
-  {
-    GRPNODE* held = target->GetElements()->data[k]->GetNode();
-    if (held && *held->GetName() == *node->GetName())
+  // A model whose element the target held before this load, or that has one
+  // from this load, gets no second one.
+  if (held.HasElementOnNode(*node->GetName()))
+    return;
+  for (GRPELEMENT* made : elementList)
+    if (made->GetNode() == node)
       return;
-  }
   FBXGEOMETRY* geometry = GetGeometry(GetObjectNode(child));
   GRPELEMENT* element = geometry ? target->CreateElement() : nullptr;
   if (!element)

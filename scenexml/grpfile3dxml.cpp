@@ -99,36 +99,8 @@ GRPOBJECT* GRPFILE3DXML::Load(const char16_t* file)
     loadTimer->Reset();
   masterVolume = 1.0f;
   // Used without a front end: the object is made here.
-  return XMLSCENEFILE::LoadOwned(target, [&] { return LoadInto(file); });
-}
-
-GRPOBJECT* GRPFILE3DXML::LoadInto(const char16_t* file)
-{
-  scene.SetTarget(target);
-  target->SetLogic(nullptr);
-  GRPSTRING text;
-  if (!XMLSCENEFILE::ReadText(SOURCE, file, text))
-  {
-    Clear();
-    return nullptr;
-  }
-  SetPath(file);
-  XML::ELEMENT* top = document.Parse(text.Get());
-  if (!top)
-  {
-    XMLSCENEFILE::Fail(SOURCE, file, "not well-formed XML");
-    return nullptr;
-  }
-  scene.SetController(XMLSCENEFILE::StartLogic(target));
-  if (!scene.ReadSections(top))
-  {
-    XMLSCENEFILE::Fail(SOURCE, file, scene.GetFault());
-    Clear();
-    return nullptr;
-  }
-  GRPOBJECT* result = Build() ? target : nullptr;
-  Clear();
-  return result;
+  return XMLSCENEFILE::LoadOwned(
+      target, [&] { return XMLSCENEFILE::LoadInto(SOURCE, file, *this, scene, [this] { return Build(); }); });
 }
 
 //---------------------------------------------------------------- build

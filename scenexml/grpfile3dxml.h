@@ -3,7 +3,6 @@
 
 #include <cstdint>
 
-#include "foundation/rapidxml.h"
 #include "import/grpfile3d.h"
 #include "scenexml/xmlscene.h"
 
@@ -44,14 +43,12 @@ public:
   static float GetMasterVolume();
 
 private:
-  GRPOBJECT* LoadInto(const char16_t* file);
   bool Build();
   // Progress base and event 17.
   void ReportBase(float base);
   GRPPASS* GetMainPass() const;
 
   XMLSCENE scene;
-  RAPIDXML document;
 };
 
 #endif

@@ -5,7 +5,6 @@
 
 #include "foundation/klogsink.h"
 #include "foundation/kreaderlimits.h"
-#include "foundation/rapidxml.h"
 #include "geometry/grpanimationcontrol.h"
 #include "graphics/grpobject.h"
 #include "import/grpfile3d.h"
@@ -81,42 +80,8 @@ GRPOBJECT* GRPMODELXML::Load(const char16_t* file, int32_t stack)
   XMLSCENE::NESTING level;
   masterVolume = 1.0f;
   // Used without a front end: the object is made here.
-  return XMLSCENEFILE::LoadOwned(target, [&] { return LoadInto(file); });
-}
-
-GRPOBJECT* GRPMODELXML::LoadInto(const char16_t* file)
-{
-  scene.SetTarget(target);
-  target->SetLogic(nullptr);
-  GRPSTRING text;
-  if (!XMLSCENEFILE::ReadText(SOURCE, file, text))
-  {
-    Clear();
-    return nullptr;
-  }
-  SetPath(file);
-  GRPOBJECT* result = nullptr;
-  {
-    RAPIDXML document;
-    XML::ELEMENT* top = document.Parse(text.Get());
-    if (!top)
-    {
-      Fail(file, "not well-formed XML");
-      return nullptr;
-    }
-    scene.SetController(XMLSCENEFILE::StartLogic(target));
-    // A failed section leaves the target to whoever holds it.
-    if (!scene.ReadSections(top))
-    {
-      Fail(file, scene.GetFault());
-      Clear();
-      return nullptr;
-    }
-  }
-  if (Build())
-    result = target;
-  Clear();
-  return result;
+  return XMLSCENEFILE::LoadOwned(
+      target, [&] { return XMLSCENEFILE::LoadInto(SOURCE, file, *this, scene, [this] { return Build(); }); });
 }
 
 //---------------------------------------------------------------- build

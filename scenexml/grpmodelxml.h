@@ -41,8 +41,6 @@ public:
 private:
   // The fifteen build steps.
   bool Build();
-  // Loads steps 4 to 10 on a target that is set.
-  GRPOBJECT* LoadInto(const char16_t* file);
   void Fail(const char16_t* file, const char* reason);
 
   XMLSCENE scene;

@@ -483,7 +483,7 @@ void XMLSCENE::ReadElements(XML::ELEMENT* section)
       }
       if (Has(item, u"priority"))
       {
-        record->value = (int32_t)UInt(item, u"priority");
+        record->priority = (int32_t)UInt(item, u"priority");
         record->mask |= ELEMENT_PRIORITY;
       }
       if (Has(item, u"material"))
@@ -491,10 +491,9 @@ void XMLSCENE::ReadElements(XML::ELEMENT* section)
         record->material = Text(item, u"material");
         record->mask |= ELEMENT_MATERIAL;
       }
-      // Shares the value field with the priority, and wins.
       if (Has(item, u"visibility"))
       {
-        record->value = Bool(item, u"visibility") ? 1 : 0;
+        record->visible = Bool(item, u"visibility");
         record->mask |= ELEMENT_VISIBILITY;
       }
     }

@@ -155,7 +155,8 @@ public:
     GRPSTRING name;
     GRPSTRING shader;
     GRPSTRING material;
-    int32_t value = 0; // priority or visibility
+    int32_t priority = 0;
+    bool visible = false;
     int32_t mask = 0;
   };
   struct FONT

@@ -392,13 +392,13 @@ void XMLSCENE::ApplyElements(bool all)
       continue;
     if (record->mask & ELEMENT_PRIORITY)
     {
-      element->SetPriority(record->value);
+      element->SetPriority(record->priority);
       if (!all)
         continue;
     }
     if (record->mask & ELEMENT_VISIBILITY)
     {
-      element->SetVisibility(record->value ? 1.0f : 0.0f);
+      element->SetVisibility(record->visible ? 1.0f : 0.0f);
       if (!all)
         continue;
     }

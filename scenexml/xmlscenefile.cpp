@@ -5,6 +5,7 @@
 
 #include "foundation/klogsink.h"
 #include "foundation/kreaderlimits.h"
+#include "foundation/rapidxml.h"
 #include "graphics/grpobject.h"
 #include "platform/grpfile.h"
 #include "platform/moprafactory.h"
@@ -58,4 +59,35 @@ AI::CONTROLLER* XMLSCENEFILE::StartLogic(GRPOBJECT* target)
   controller->SetObject(target);
   logic->AddController(controller);
   return controller;
+}
+
+bool XMLSCENEFILE::ReadScene(const char* source, const char16_t* file, GRPIMPORTER& reader, XMLSCENE& scene)
+{
+  GRPOBJECT* target = reader.GetObject();
+  scene.SetTarget(target);
+  target->SetLogic(nullptr);
+  GRPSTRING text;
+  if (!ReadText(source, file, text))
+  {
+    scene.Clear();
+    return false;
+  }
+  reader.SetPath(file);
+  // The sections are copied into the scene: the document ends here.
+  RAPIDXML document;
+  XML::ELEMENT* top = document.Parse(text.Get());
+  if (!top)
+  {
+    Fail(source, file, "not well-formed XML");
+    return false;
+  }
+  scene.SetController(StartLogic(target));
+  // A failed section leaves the target to whoever holds it.
+  if (!scene.ReadSections(top))
+  {
+    Fail(source, file, scene.GetFault());
+    scene.Clear();
+    return false;
+  }
+  return true;
 }

@@ -6,14 +6,17 @@
 
 #include "foundation/grpstring.h"
 #include "graphics/grpobject.h"
+#include "import/grpimporter.h"
+#include "scenexml/xmlscene.h"
 
 namespace AI
 {
 class CONTROLLER;
 }
 
-// What both scene description readers do around the sections: read the
-// file, report a failure, give the target a fresh behaviour logic.
+// What both scene description readers do around the sections: the load path
+// they share (read and parse the file, read its sections, build) and its
+// steps (read the file, report a failure, give the target a fresh logic).
 class XMLSCENEFILE
 {
 public:
@@ -26,6 +29,23 @@ public:
   // A new logic on the target (the old one deleted) holding one controller
   // that knows the target; that controller.
   static AI::CONTROLLER* StartLogic(GRPOBJECT* target);
+  // The reader's load into its target: the file read and parsed, its
+  // sections read into the scene, then build(); the target when build()
+  // succeeds, else null. A file that cannot be read or parsed, or a failed
+  // section, gives null and one line from source. The scene is cleared
+  // after the build (and when the file or a section cannot be read).
+  template <class BUILD>
+  static GRPOBJECT* LoadInto(const char* source, const char16_t* file, GRPIMPORTER& reader, XMLSCENE& scene,
+                             BUILD build)
+  {
+    if (!ReadScene(source, file, reader, scene))
+      return nullptr;
+    GRPOBJECT* result = build() ? reader.GetObject() : nullptr;
+    scene.Clear();
+    return result;
+  }
+  // The steps of LoadInto before the build; false after its line.
+  static bool ReadScene(const char* source, const char16_t* file, GRPIMPORTER& reader, XMLSCENE& scene);
   // loadInto() into the target; without one, into an object made here that
   // goes again when the load fails. What loadInto() returned.
   template <class LOADINTO>

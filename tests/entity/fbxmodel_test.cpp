@@ -352,6 +352,69 @@ TEST_F(FbxModel, WideNamesAreReadAsUTF8)
   EXPECT_TRUE(log.Has("\"resources/graphics/\xf0\x9f\x98\x80.fbx\": cannot open"));
 }
 
+TEST_F(FbxModel, PivotsNotAppliedAreSaidOnce)
+{
+  TESTFOLDER folder;
+  std::string text = ReadFixture("quad.fbx");
+  size_t line = text.find("\t\t\tP: \"Lcl Scaling\"");
+  ASSERT_NE(line, std::string::npos);
+  struct
+  {
+    const char* pivots;
+    const char* message;
+  } cases[] = {
+    {"", nullptr},
+    {"\t\t\tP: \"RotationPivot\", \"Vector3D\", \"\", \"A\",0,0,0\n", nullptr},
+    {"\t\t\tP: \"RotationPivot\", \"Vector3D\", \"\", \"A\",0,1,0\n"
+     "\t\t\tP: \"ScalingOffset\", \"Vector3D\", \"\", \"A\",2,0,0\n",
+     "non-zero RotationPivot, ScalingOffset not applied"},
+  };
+  int file = 0;
+  for (auto& c : cases)
+  {
+    std::string changed = text;
+    changed.insert(line, c.pivots);
+    LOGCAPTURE log;
+    // A name of its own: a loaded model is cached by name.
+    ASSERT_TRUE(LoadText(changed, "pivots" + std::to_string(file++) + ".fbx")) << c.pivots;
+    size_t said = 0;
+    for (const LOGCAPTURE::LINE& entry : log.GetLines())
+      said += entry.message.find("not applied") != std::string::npos;
+    EXPECT_EQ(said, c.message ? 1u : 0u) << c.pivots;
+    for (const LOGCAPTURE::LINE& entry : log.GetLines())
+      if (c.message && entry.message.find("not applied") != std::string::npos)
+        EXPECT_NE(entry.message.find(c.message), std::string::npos) << entry.message;
+  }
+}
+
+TEST_F(FbxModel, TwoModelsOfOneNameGiveTwoParts)
+{
+  TESTFOLDER folder;
+  MOPRA::OBJECT* object = LoadText(ReadFixture("fbx-two-models-one-name.fbx"), "twins.fbx");
+  ASSERT_TRUE(object);
+  ASSERT_EQ(object->GetParts()->GetSize(), 2u);
+  EXPECT_NE(object->GetParts()->Get(0)->GetMesh(), object->GetParts()->Get(1)->GetMesh());
+  EXPECT_NE(object->GetParts()->Get(0)->GetNode(), object->GetParts()->Get(1)->GetNode());
+}
+
+TEST_F(FbxModel, EveryPrefixIsRefusedExactlyWhenOneLineSaysSo)
+{
+  TESTFOLDER folder;
+  std::string text = ReadFixture("fbx-two-models-one-name.fbx");
+  ASSERT_GT(text.size(), 100u);
+  for (size_t n = 0; n <= text.size(); n++)
+  {
+    LOGCAPTURE log;
+    MOPRA::OBJECT* object = LoadText(text.substr(0, n), "prefix" + std::to_string(n) + ".fbx");
+    size_t errors = 0;
+    for (const LOGCAPTURE::LINE& line : log.GetLines())
+      errors += line.level >= 4;
+    EXPECT_EQ(object == nullptr, errors == 1) << n;
+    if (!object)
+      EXPECT_EQ(log.GetLines().size(), 1u) << n;
+  }
+}
+
 TEST_F(FbxModel, EveryPrefixLoadsOrFailsCleanly)
 {
   TESTFOLDER folder;

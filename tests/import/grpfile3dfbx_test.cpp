@@ -19,6 +19,7 @@
 #include "import/fbxdata.h"
 #include "import/grpfile3d.h"
 #include "import/grpfile3dfbx.h"
+#include "tests/import/fbxscenetext.h"
 #include "tests/import/importfolder.h"
 #include "tests/support/logcapture.h"
 
@@ -30,14 +31,6 @@ const char* const HEADER = "; FBX 7.4.0 project file\n"
                            "\t\tProperties70:  {\n"
                            "\t\t\tP: \"Original|ApplicationName\", \"KString\", \"\", \"\", \"Blender\"\n"
                            "\t\t}\n\t}\n}\n";
-
-std::string Fixture(const char* name)
-{
-  std::ifstream in(std::string(MOPRA_TEST_DATA) + "/" + name, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // A file of the header, the given objects and the given links.
 std::string Scene(const std::string& objects, const std::string& links = "\tC: \"OO\",1,0\n")
@@ -235,6 +228,20 @@ TEST(GRPFILE3DFBX, FixtureThroughFrontEnd)
   ASSERT_NE(model->GetMaterial(), nullptr);
   EXPECT_TRUE(*model->GetMaterial()->GetName() == "Material::Red");
   EXPECT_EQ(model->GetMaterial()->GetAttributes()->GetDiffuseColor()->GetRed(), 1.0f);
+  // A Maya file: its models are placed by translation, rotation and scale
+  // (T x Rpre x R x Rpost^-1 x S, no pre or post rotation here) under the
+  // root's unit scale.
+  EXPECT_EQ(model->GetTransformMode(), GRPNODE_TRANSFORMMODE_FBX);
+  for (GRPNODE* node : {object->GetRootNode(), group, model})
+    node->Update();
+  model->UpdateWorldMatrix();
+  glm::mat4 groupLocal = Euler(glm::vec3(0, 90, 0));
+  glm::mat4 modelLocal =
+      glm::translate(glm::mat4(1.0f), glm::vec3(1.5f, 2, 3)) * glm::scale(glm::mat4(1.0f), glm::vec3(2));
+  ExpectMatrix(*group->GetLocalMatrix(), groupLocal, "Model::Group local");
+  ExpectMatrix(*model->GetLocalMatrix(), modelLocal, "Model::Tri local");
+  ExpectMatrix(*model->GetWorldMatrix(), glm::scale(glm::mat4(1.0f), glm::vec3(0.5f)) * groupLocal * modelLocal,
+               "Model::Tri world");
   delete object;
   GRPFILE3D::RegisterReader("fbx", nullptr);
 }
@@ -335,7 +342,7 @@ TEST(GRPFILE3DFBX, EveryPrefixOfTheFixtures)
   // The skinned file comes from tools/fbx/fbxclassic.py.
   for (const char* name : {"triangle.fbx", "skinned-classic.fbx"})
   {
-    std::string text = Fixture(name);
+    std::string text = ImportFixture(name);
     ASSERT_GT(text.size(), 100u);
     for (size_t size = 0; size <= text.size(); size++)
     {
@@ -350,7 +357,7 @@ TEST(GRPFILE3DFBX, GeneratedSkinnedModelPlays)
 {
   // Two bones, a skin of two clusters, and "Arm" turning 90 degrees about z
   // in one second (frame 30).
-  LOADED loaded(Fixture("skinned-classic.fbx"));
+  LOADED loaded(ImportFixture("skinned-classic.fbx"));
   ASSERT_EQ(loaded.result, loaded.object);
   ASSERT_EQ(loaded.object->GetElements()->size, 1u);
   auto* skin = dynamic_cast<GRPSKIN*>(loaded.object->GetElements()->data[0]->GetSkin());

@@ -89,7 +89,7 @@ TEST(GRPFILE3DFBXSCENE, EveryObjectGetsItsKind)
 
 TEST(GRPFILE3DFBXSCENE, ModelPropertiesAndWorldMatrices)
 {
-  // Rpre x R x Rpost^-1 with the 3ds Max transform mode; pre and post
+  // T x Rpre x R x Rpost^-1 x S for 3ds Max and Maya files; pre and post
   // rotations have no effect in the plain mode of other exporters.
   std::string model =
       Object("Model", 10, "Model::A", "Null",
@@ -105,7 +105,9 @@ TEST(GRPFILE3DFBXSCENE, ModelPropertiesAndWorldMatrices)
     const char* exporter;
     int32_t mode;
     bool prePost;
-  } cases[] = {{"3ds Max", GRPNODE_TRANSFORMMODE_FBX, true}, {"Blender", GRPNODE_TRANSFORMMODE_PLAIN, false}};
+  } cases[] = {{"3ds Max", GRPNODE_TRANSFORMMODE_FBX, true},
+               {"Maya", GRPNODE_TRANSFORMMODE_FBX, true},
+               {"Blender", GRPNODE_TRANSFORMMODE_PLAIN, false}};
   for (const CASE& c : cases)
   {
     LOADED loaded(File(model + child, OO(10, 0) + OO(11, 10), c.exporter));
@@ -431,20 +433,28 @@ TEST(GRPFILE3DFBXSCENE, ProgressFromObjectsToLinks)
 
 TEST(GRPFILE3DFBXSCENE, SharedNamesAndGeometries)
 {
-  // A second "Mesh" model of the same name takes the first one's node; a
-  // geometry used by two models gives the second a new element sharing its
-  // mesh; user values by their type.
+  // A second "Mesh" model of the same name and another id gets a node of its
+  // own; a geometry used by two models gives the second a new element sharing
+  // its mesh; user values by their type.
   std::string objects =
       Object("Model", 10, "Model::Twin", "Mesh", P("UserValue", "Number", "2.5") + P("Font", "KString", "\"Sans\"")) +
       Object("Model", 11, "Model::Twin", "Mesh", P("Lcl Translation", "Lcl Translation", "9,9,9")) +
       Object("Model", 12, "Model::Other", "Mesh", P("UserValue", "KString", "\"hello, world\"")) + Triangle(40);
   LOADED loaded(File(objects, OO(10, 0) + OO(11, 0) + OO(12, 0) + OO(40, 10) + OO(40, 12)));
   ASSERT_EQ(loaded.result, loaded.object);
-  GRPNODE* twin = loaded.object->GetNode(u"Model::Twin");
+  std::vector<GRPNODE*> twins;
+  for (uint32_t k = 0; k < loaded.object->GetNodes()->size; k++)
+    if (*loaded.object->GetNodes()->data[k]->GetName() == "Model::Twin")
+      twins.push_back(loaded.object->GetNodes()->data[k]);
+  ASSERT_EQ(twins.size(), 2u);
+  GRPNODE* twin = twins[0];
   GRPNODE* other = loaded.object->GetNode(u"Model::Other");
-  ASSERT_TRUE(twin && other);
+  ASSERT_NE(other, nullptr);
   EXPECT_EQ(twin->GetPosition()->x, 0.0f);
   EXPECT_EQ(twin->GetID(), 10);
+  EXPECT_EQ(twins[1]->GetPosition()->x, 9.0f);
+  EXPECT_EQ(twins[1]->GetID(), 11);
+  EXPECT_EQ(twins[1]->GetAttachedTo(), loaded.object->GetRootNode());
   EXPECT_TRUE(*twin->GetUserData()->Get(u"UserValue") == "");
   EXPECT_DOUBLE_EQ(twin->GetUserValue(), 0.0);
   EXPECT_TRUE(*twin->GetUserData()->Get(u"Font") == "Sans");
@@ -455,4 +465,30 @@ TEST(GRPFILE3DFBXSCENE, SharedNamesAndGeometries)
   EXPECT_EQ(elements->data[1]->GetNode(), other);
   EXPECT_EQ(elements->data[1]->GetMesh(), elements->data[0]->GetMesh());
   EXPECT_TRUE(elements->data[1]->IsMeshShared());
+}
+
+TEST(GRPFILE3DFBXSCENE, NamesHeldBeforeTheLoadAreFound)
+{
+  // A node and an element the target held before the load are taken by the
+  // models of their name (several files into one object); nothing is read
+  // into them again.
+  std::string objects = Object("Model", 10, "Model::Box", "Mesh", P("Lcl Translation", "Lcl Translation", "9,9,9")) +
+                        Object("Model", 11, "Model::Box", "Mesh") + Triangle(40) + Triangle(41);
+  GRPFILE3DFBX reader;
+  GRPOBJECT object;
+  GRPNODE* box = object.CreateNode();
+  box->SetName(u"Model::Box");
+  GRPELEMENT* element = object.CreateElement();
+  element->SetName(u"Model::Box");
+  element->SetNode(box);
+  reader.SetObject(&object);
+  ASSERT_EQ(reader.LoadText(File(objects, OO(10, 0) + OO(11, 0) + OO(40, 10) + OO(41, 11)), u"more.fbx"), &object);
+  uint32_t boxes = 0;
+  for (uint32_t k = 0; k < object.GetNodes()->size; k++)
+    boxes += *object.GetNodes()->data[k]->GetName() == "Model::Box";
+  EXPECT_EQ(boxes, 1u);
+  EXPECT_EQ(box->GetPosition()->x, 0.0f);
+  ASSERT_EQ(object.GetElements()->size, 1u);
+  EXPECT_EQ(object.GetElements()->data[0], element);
+  GRPMATERIALLIBRARY::DelInstance();
 }

@@ -4,9 +4,12 @@
 
 #include "graphics/grpelement.h"
 #include "graphics/grpmesh.h"
+#include "graphics/grpnode.h"
 #include "graphics/grpobject.h"
 #include "graphics/grpobjectlibrary.h"
 #include "import/grploader.h"
+#include "import/grpfile3d.h"
+#include "import/grpfile3dfbx.h"
 #include "import/grploadertask.h"
 #include "tests/import/importfolder.h"
 #include "tests/import/objgenerator.h"
@@ -102,8 +105,8 @@ TEST(GrpLoaderTask, PercentWithAnExtraFile)
   task.AddFile(u"extra.png", 1);
   task.SetDone(0.5f);
   task.UpdatePercent();
-  // (done + completed) / (files + 1) with nothing completed yet.
-  EXPECT_FLOAT_EQ(task.GetPercent(), 0.25f);
+  // (done + completed) / (files + 1) x 100 with nothing completed yet.
+  EXPECT_FLOAT_EQ(task.GetPercent(), 25.0f);
 }
 
 TEST(GrpLoader, ANewLibraryHasANewLoader)
@@ -126,7 +129,8 @@ TEST(GrpLoader, ANewLibraryHasANewLoader)
 }
 
 // A task loads through its own GRPFILE3D: 20 with the filled object, 12
-// for a file that cannot be read; its load flags stay 0.
+// for a file that cannot be read; it loads with the front end's default
+// flags.
 TEST(GrpLoaderTask, LoadsAnObjFileThroughItsFrontEnd)
 {
   IMPORTFOLDER folder;
@@ -147,7 +151,7 @@ TEST(GrpLoaderTask, LoadsAnObjFileThroughItsFrontEnd)
     EVENTLOG own;
     task->AddObserver(&own);
     task->Load();
-    EXPECT_EQ(task->GetLoadFlags(), 0);
+    EXPECT_EQ(task->GetLoadFlags(), GRPIMPORTER_DEFAULT_LOADFLAGS);
     EXPECT_EQ(task->GetFrontEnd(), nullptr);
     // The result comes with the task as sender; the ends (2) of the reader
     // and of the front end are passed on too, after 20 and before 12.
@@ -175,4 +179,27 @@ TEST(GrpLoaderTask, LoadsAnObjFileThroughItsFrontEnd)
     task->RemoveObserver(&own);
   }
   listener.Unsubscribe(&loader);
+}
+
+// An FBX file loaded by a task keeps its elements (the reader sees every kind
+// of content).
+TEST(GrpLoaderTask, LoadsAnFbxFileWithItsElements)
+{
+  IMPORTFOLDER folder;
+  GRPFILE3D::RegisterReader("fbx", GRPFILE3DFBX::Make);
+  GRPLOADER loader;
+  GRPLOADERTASK* task = loader.CreateTask(u"triangle.fbx");
+  loader.AddTask(task);
+  task->Load();
+  ASSERT_TRUE(task->IsLoaded());
+  GRPOBJECT* object = task->GetTarget();
+  ASSERT_NE(object, nullptr);
+  ASSERT_EQ(object->GetElements()->size, 1u);
+  GRPELEMENT* element = object->GetElements()->data[0];
+  EXPECT_EQ(element->GetMesh()->GetFaces()->size, 1u);
+  ASSERT_NE(element->GetNode(), nullptr);
+  EXPECT_TRUE(*element->GetNode()->GetName() == "Model::Tri");
+  delete object;
+  task->SetTarget(nullptr);
+  GRPFILE3D::RegisterReader("fbx", nullptr);
 }

@@ -32,14 +32,6 @@
 
 namespace
 {
-std::string Fixture(const char* name)
-{
-  std::ifstream in(std::string(MOPRA_TEST_DATA) + "/" + name, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 struct LOADED
 {
   GRPMODELFBX reader;
@@ -678,7 +670,7 @@ TEST(GRPMODELFBX, MatchesTheTextReaderOnTheFixtures)
   for (const char* name : {"triangle.fbx", "textured.fbx", "skinned-classic.fbx"})
   {
     IMPORTFOLDER folder;
-    std::string text = Fixture(name);
+    std::string text = ImportFixture(name);
     GRPOBJECT classic;
     GRPFILE3DFBX other;
     other.SetObject(&classic);
@@ -727,7 +719,7 @@ TEST(GRPMODELFBX, EveryPrefixOfTheFixtures)
   // one leaves the target.
   for (const char* name : {"triangle.fbx", "skinned-classic.fbx"})
   {
-    std::string text = Fixture(name);
+    std::string text = ImportFixture(name);
     ASSERT_GT(text.size(), 100u);
     for (size_t size = 0; size <= text.size(); size++)
     {

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,15 @@
 #include "graphics/grpmateriallibrary.h"
 #include "platform/pathmanager.h"
 #include "tests/support/testfolder.h"
+
+// The bytes of a committed fixture of tests/import/data.
+inline std::string ImportFixture(const char* name)
+{
+  std::ifstream in(std::string(MOPRA_TEST_DATA) + "/" + name, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 // A fresh test folder whose "graphics" resource folder holds the committed
 // OBJ/MTL fixtures; files can be added to it.

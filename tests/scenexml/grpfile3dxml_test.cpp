@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "graphics/grpelement.h"
+#include "graphics/grpnode.h"
 #include "graphics/grpobject.h"
 #include "import/grpfile3d.h"
 #include "import/grpmodel.h"
@@ -75,6 +77,40 @@ TEST(GrpFile3dXml, MalformedDescriptionsFailWithOneLine)
     EXPECT_EQ(kept, &object) << row.name;
     EXPECT_TRUE(row.loads || log.Has(row.message, row.source)) << row.name;
     EXPECT_EQ(object.GetPasses()->size, 0u) << row.name;
+  }
+  GRPMODEL::RegisterReader("xml", nullptr);
+  GRPFILE3D::RegisterReader("xml", nullptr);
+}
+
+// An element record with priority and visibility: the file front end's
+// reader applies both, the model front end's only the priority.
+TEST(GrpFile3dXml, PriorityAndVisibilityStayApart)
+{
+  GRPMODELXML::Register();
+  GRPFILE3DXML::Register();
+  for (bool model : {true, false})
+  {
+    SCENEFOLDER folder;
+    folder.Write("pair.xml", "<s><elements><element name=\"Box\" priority=\"5\" visibility=\"false\"/></elements></s>");
+    GRPOBJECT object;
+    GRPELEMENT* box = object.CreateElement();
+    box->GetNode()->SetName(u"Box");
+    GRPOBJECT* result = nullptr;
+    if (model)
+    {
+      GRPMODEL front;
+      front.SetObject(&object);
+      result = front.Load(u"pair.xml", -1);
+    }
+    else
+    {
+      GRPFILE3D front;
+      front.SetObject(&object);
+      result = front.Load(u"pair.xml");
+    }
+    ASSERT_EQ(result, &object) << model;
+    EXPECT_EQ(box->GetPriority(), 5) << model;
+    EXPECT_FLOAT_EQ(box->GetVisibility(), model ? 1.0f : 0.0f) << model;
   }
   GRPMODEL::RegisterReader("xml", nullptr);
   GRPFILE3D::RegisterReader("xml", nullptr);

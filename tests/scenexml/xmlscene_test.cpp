@@ -188,9 +188,10 @@ TEST(XmlScene, ContentSectionsFillTheirRecords)
   EXPECT_EQ(scene.layerOptions[0].second, u"REVERSED");
 
   ASSERT_EQ(scene.elements.size(), 3u);
-  // Priority and visibility share the value; the visibility is kept.
+  // Priority and visibility are kept apart.
   EXPECT_EQ(scene.elements[0]->mask, XMLSCENE::ELEMENT_PRIORITY | XMLSCENE::ELEMENT_VISIBILITY);
-  EXPECT_EQ(scene.elements[0]->value, 0);
+  EXPECT_EQ(scene.elements[0]->priority, 4);
+  EXPECT_FALSE(scene.elements[0]->visible);
   EXPECT_EQ(scene.elements[1]->mask, XMLSCENE::ELEMENT_SHADER | XMLSCENE::ELEMENT_MATERIAL);
   EXPECT_EQ(scene.elements[2]->mask, 0);
 

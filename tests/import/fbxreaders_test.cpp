@@ -1,0 +1,155 @@
+// Both FBX readers of this library over reduced files of faults found with
+// files other programs wrote: two models of one name, files cut short, every
+// prefix of a small file, and pivots they do not apply.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "graphics/grpelement.h"
+#include "graphics/grpmateriallibrary.h"
+#include "graphics/grpmesh.h"
+#include "graphics/grpnode.h"
+#include "graphics/grpobject.h"
+#include "import/grpfile3dfbx.h"
+#include "import/grpmodelfbx.h"
+#include "tests/import/fbxscenetext.h"
+#include "tests/import/importfolder.h"
+#include "tests/support/logcapture.h"
+
+namespace
+{
+const char* const READERS[] = {"GRPMODELFBX", "GRPFILE3DFBX"};
+
+// The text through one reader into the object.
+GRPOBJECT* Load(const char* reader, const std::string& text, GRPOBJECT* object)
+{
+  GRPOBJECT* result = nullptr;
+  if (std::string(reader) == "GRPMODELFBX")
+  {
+    GRPMODELFBX model;
+    model.SetObject(object);
+    result = model.LoadText(text, u"reduced.fbx");
+  }
+  else
+  {
+    GRPFILE3DFBX file;
+    file.SetObject(object);
+    result = file.LoadText(text, u"reduced.fbx");
+  }
+  GRPMATERIALLIBRARY::DelInstance();
+  return result;
+}
+
+size_t Errors(const LOGCAPTURE& log)
+{
+  size_t errors = 0;
+  for (const LOGCAPTURE::LINE& line : log.GetLines())
+    errors += line.level >= 4;
+  return errors;
+}
+} // namespace
+
+TEST(FbxReaders, TwoModelsOfOneNameStayTwo)
+{
+  std::string text = ImportFixture("fbx-two-models-one-name.fbx");
+  for (const char* reader : READERS)
+  {
+    GRPOBJECT object;
+    ASSERT_EQ(Load(reader, text, &object), &object) << reader;
+    KVECTOR<GRPELEMENT*>* elements = object.GetElements();
+    ASSERT_EQ(elements->size, 2u) << reader;
+    GRPELEMENT* first = elements->data[0];
+    GRPELEMENT* second = elements->data[1];
+    ASSERT_TRUE(first->GetNode() && second->GetNode()) << reader;
+    EXPECT_NE(first->GetNode(), second->GetNode()) << reader;
+    EXPECT_TRUE(*first->GetNode()->GetName() == "Model::Box") << reader;
+    EXPECT_TRUE(*second->GetNode()->GetName() == "Model::Box") << reader;
+    EXPECT_EQ(first->GetNode()->GetID(), 11) << reader;
+    EXPECT_EQ(second->GetNode()->GetID(), 12) << reader;
+    ASSERT_TRUE(first->GetMesh() && second->GetMesh()) << reader;
+    EXPECT_NE(first->GetMesh(), second->GetMesh()) << reader;
+    EXPECT_EQ(first->GetMesh()->GetVertexCount(), 3) << reader;
+    EXPECT_EQ(second->GetMesh()->GetVertexCount(), 3) << reader;
+  }
+}
+
+TEST(FbxReaders, CutFilesAreRefusedWithOneLine)
+{
+  for (const char* name : {"fbx-cut-before-connections.fbx", "fbx-cut-inside-objects.fbx"})
+  {
+    std::string text = ImportFixture(name);
+    ASSERT_FALSE(text.empty()) << name;
+    for (const char* reader : READERS)
+    {
+      GRPOBJECT object;
+      LOGCAPTURE log;
+      EXPECT_EQ(Load(reader, text, &object), nullptr) << reader << " " << name;
+      ASSERT_EQ(log.GetLines().size(), 1u) << reader << " " << name;
+      EXPECT_EQ(log.GetLines()[0].level, 4) << reader << " " << name;
+      EXPECT_NE(log.GetLines()[0].source.find(reader), std::string::npos) << log.GetLines()[0].source;
+      EXPECT_NE(log.GetLines()[0].message.find("reduced.fbx"), std::string::npos) << log.GetLines()[0].message;
+      EXPECT_EQ(object.GetElements()->size, 0u) << reader << " " << name;
+    }
+  }
+}
+
+TEST(FbxReaders, EveryPrefixIsRefusedExactlyWhenOneLineSaysSo)
+{
+  std::string text = ImportFixture("fbx-two-models-one-name.fbx");
+  ASSERT_GT(text.size(), 100u);
+  for (const char* reader : READERS)
+    for (size_t size = 0; size <= text.size(); size++)
+    {
+      GRPOBJECT object;
+      LOGCAPTURE log;
+      GRPOBJECT* result = Load(reader, text.substr(0, size), &object);
+      EXPECT_EQ(result == nullptr, Errors(log) == 1) << reader << " prefix " << size;
+      if (!result)
+        EXPECT_EQ(log.GetLines().size(), 1u) << reader << " prefix " << size;
+      else
+        EXPECT_EQ(Errors(log), 0u) << reader << " prefix " << size;
+    }
+}
+
+TEST(FbxReaders, PivotsAndOffsetsNotAppliedAreSaidOnce)
+{
+  // GRPMODELFBX applies the scaling offset; neither reader applies the rest.
+  struct CASE
+  {
+    std::string properties;
+    const char* model;
+    const char* file3d;
+  } cases[] = {
+      {P("RotationPivot", "Vector3D", "0,0,0") + P("ScalingOffset", "Vector3D", "0,0,0"), nullptr, nullptr},
+      {P("RotationPivot", "Vector3D", "1,0,0") + P("ScalingOffset", "Vector3D", "0,2,0"), "RotationPivot",
+       "RotationPivot, ScalingOffset"},
+      {P("ScalingOffset", "Vector3D", "0,2,0"), nullptr, "ScalingOffset"},
+      {P("RotationOffset", "Vector3D", "0,0,3") + P("ScalingPivot", "Vector3D", "1,1,1"),
+       "RotationOffset, ScalingPivot", "RotationOffset, ScalingPivot"},
+  };
+  for (const CASE& c : cases)
+  {
+    // Two models with pivots: still one line for the file.
+    std::string text = File(Object("Model", 10, "Model::A", "Mesh", c.properties) +
+                                Object("Model", 11, "Model::B", "Null", c.properties) + Triangle(40),
+                            OO(10, 0) + OO(11, 10) + OO(40, 10));
+    for (const char* reader : READERS)
+    {
+      const char* names = std::string(reader) == "GRPMODELFBX" ? c.model : c.file3d;
+      GRPOBJECT object;
+      LOGCAPTURE log;
+      ASSERT_EQ(Load(reader, text, &object), &object) << reader;
+      if (!names)
+      {
+        EXPECT_TRUE(log.GetLines().empty()) << reader << " " << c.properties;
+        continue;
+      }
+      ASSERT_EQ(log.GetLines().size(), 1u) << reader << " " << c.properties;
+      const LOGCAPTURE::LINE& line = log.GetLines()[0];
+      EXPECT_EQ(line.level, 3) << reader;
+      EXPECT_EQ(line.message, std::string("\"reduced.fbx\": non-zero ") + names + " not applied") << reader;
+    }
+  }
+}
