@@ -58,6 +58,8 @@ OBJECT::OBJECT()
 
 OBJECT::~OBJECT()
 {
+  // The scenes that hold the object let go of it and its cameras.
+  subject.Notify(GRPSUBJECT_EVENT_DELETED);
   player.SetAnimations(nullptr);
   // Cameras read with a model belong to it; so do its lights until a scene
   // takes them.

@@ -6,6 +6,7 @@
 #include "entity/mopraanimationplayer.h"
 #include "entity/mopranode.h"
 #include "foundation/grpmatrix.h"
+#include "foundation/grpsubject.h"
 #include "foundation/grpvector.h"
 #include "foundation/kvector.h"
 
@@ -101,6 +102,9 @@ public:
   void SetPickMask(int32_t mask) { pickMask = mask; }
   bool IsVisible() const { return visible; }
   void SetVisible(bool on) { visible = on; }
+  // Sends event 2 when the object goes, while it is still whole: the scenes
+  // that hold it watch it.
+  GRPSUBJECT* GetSubject() { return &subject; }
 
 private:
   static KVECTOR<OBJECT*> registry;
@@ -132,6 +136,7 @@ private:
   std::string fileName;
   float hitBox[BOX_FLOATS] = {-1, 1, -1, 1, -1, 1};
   NODE rootNode;
+  GRPSUBJECT subject;
 };
 } // namespace MOPRA
 

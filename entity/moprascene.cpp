@@ -11,6 +11,7 @@
 #include "foundation/grpmatrix.h"
 #include "foundation/grpray.h"
 #include "graphics/grpgl.h"
+#include "graphics/grpobserving.h"
 #include "graphics/grpshaderprogram.h"
 #include "graphics/mopraprogram.h"
 #include "graphics/mopraprogramlibrary.h"
@@ -21,6 +22,7 @@ SCENE::SCENE() = default;
 
 SCENE::~SCENE()
 {
+  GRPOBSERVING::LeaveAll(this);
   DeleteCameras();
   for (uint32_t i = 0; i < lights.size; i++)
     delete lights.data[i];
@@ -91,6 +93,43 @@ void SCENE::Add(OBJECT* object)
     borrowedCameras.Add(own->data[i]);
   }
   objects.Add(object);
+  GRPOBSERVING::Watch(this, object->GetSubject());
+}
+
+void SCENE::Remove(OBJECT* object)
+{
+  if (!object)
+    return;
+  while (objects.Delete(object))
+  {
+  }
+  KVECTOR<CAMERA*>* own = object->GetCameras();
+  for (uint32_t i = 0; i < own->size; i++)
+    DropCamera(own->data[i]);
+  GRPOBSERVING::Unwatch(this, object->GetSubject());
+}
+
+void SCENE::DropCamera(CAMERA* camera)
+{
+  for (KVECTOR<CAMERA*>* list : {&cameras, &borrowedCameras, &retiredCameras})
+    while (list->Delete(camera))
+    {
+    }
+  if (currentCamera == camera)
+    currentCamera = nullptr;
+}
+
+bool SCENE::Notify(int event, GRPSUBJECT* subject)
+{
+  if (event != GRPSUBJECT_EVENT_DELETED)
+    return true;
+  for (uint32_t i = 0; i < objects.size; i++)
+    if (objects.data[i]->GetSubject() == subject)
+    {
+      Remove(objects.data[i]);
+      break;
+    }
+  return true;
 }
 
 void SCENE::AddCamera(CAMERA* camera)
@@ -389,12 +428,13 @@ void SCENE::Clear()
   for (uint32_t i = 0; i < nodes.size; i++)
     NODE::Delete(nodes.data[i]);
   nodes.Resize(0);
-  for (uint32_t i = 0; i < objects.size; i++)
+  while (objects.size)
   {
-    OBJECT::Unregister(objects.data[i]);
-    delete objects.data[i];
+    OBJECT* object = objects.data[0];
+    Remove(object);
+    OBJECT::Unregister(object);
+    delete object;
   }
-  objects.Resize(0);
   for (uint32_t i = 0; i < lights.size; i++)
     delete lights.data[i];
   lights.Resize(0);

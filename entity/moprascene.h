@@ -8,6 +8,7 @@
 #include "entity/mopragrid.h"
 #include "entity/moprapickhit.h"
 #include "entity/moprarenderorder.h"
+#include "foundation/grpobserver.h"
 #include "foundation/kvector.h"
 
 class GRPRAY;
@@ -27,8 +28,8 @@ class SCENEDESCRIPTION;
 // Update, straight or through the post-process chain. Owns its cameras (not
 // those of objects), lights, post-process framebuffers and grid object;
 // objects, parts and nodes belong to their registries (Clear deletes them
-// all the same).
-class SCENE : public RENDERORDER, public ENTITY
+// all the same). It watches its objects: one that goes leaves the scene.
+class SCENE : public RENDERORDER, public ENTITY, public GRPOBSERVER
 {
 public:
   SCENE();
@@ -42,6 +43,11 @@ public:
   // The object's lights (moved out of its list: the scene owns them) and
   // cameras (the object keeps them), then the object.
   void Add(OBJECT* object);
+  // Takes every entry of the object and its cameras out of the scene (the
+  // lights it gave stay the scene's); the object stays alive.
+  void Remove(OBJECT* object);
+  // Event 2 of an object's subject: the object goes, so it is removed.
+  bool Notify(int event, GRPSUBJECT* subject) override;
   void AddEntity(ENTITY* part) { entities.Add(part); }
   // Current when there is none; screen-sized viewport; owned.
   void AddCamera(CAMERA* camera);
@@ -117,6 +123,8 @@ private:
   void DrawPart(ENTITY* part, bool rebind);
   bool PickPart(OBJECT* object, ENTITY* part, const GRPRAY& ray, const float* box, PICKHIT& hit);
   void DeleteCameras();
+  // Out of every camera list; no longer current here.
+  void DropCamera(CAMERA* camera);
   // Empties the camera or light list; what was in it stays the scene's.
   void RetireCameras();
   void RetireLights();

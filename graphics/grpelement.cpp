@@ -156,8 +156,29 @@ bool GRPELEMENT::SetMeshBorrowed(GRPMESH* value)
   return true;
 }
 
+GRPELEMENT* GRPELEMENT::MeshOwner()
+{
+  if (!meshShared)
+    return this;
+  // A sharer watches the element that owns its mesh.
+  for (uint32_t i = 0; i < subjects.size; i++)
+  {
+    GRPSUBJECT* subject = subjects.data[i];
+    GRPELEMENT* owner = subject && subject->GetSubjectType() == GRPELEMENT_SUBJECT_TYPE
+                            ? dynamic_cast<GRPELEMENT*>(subject)
+                            : nullptr;
+    if (owner && owner != this && !owner->meshShared && owner->mesh == mesh)
+      return owner;
+  }
+  return this;
+}
+
 bool GRPELEMENT::ShareMesh(GRPELEMENT* other)
 {
+  // Sharing from a sharer shares from (and watches) the owner, which the
+  // sharer may outlive.
+  if (other)
+    other = other->MeshOwner();
   if (!other || other == this)
     return false;
   if (!meshShared && mesh != other->mesh)

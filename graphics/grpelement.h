@@ -59,6 +59,9 @@ public:
   void SetMeshShared(bool value) { meshShared = value; }
   bool IsMeshShared() const { return meshShared; }
   bool ShareMesh(GRPELEMENT* other);
+  // The element whose mesh this one shares; itself when it owns its mesh
+  // or shares one no watched element owns.
+  GRPELEMENT* MeshOwner();
   bool MakeMeshOwn();
   bool BuildMesh();
   bool IsUploaded() const;

@@ -27,6 +27,16 @@ public:
   static constexpr int64_t MAX_ANIMATION_BYTES = int64_t(32) << 20;
   static constexpr int64_t MAX_ANIMATION_COPY = int64_t(4) << 30;
 
+  // Deflate codes at most 258 bytes in 2 bits.
+  static constexpr uint64_t MAX_DEFLATE_RATIO = 1032;
+  // An LZW code gives at most 4096 bytes, and a code that long is 12 bits
+  // wide (shorter codes give fewer bytes still).
+  static constexpr uint64_t MAX_LZW_STRING = 4096;
+
+  // The most bytes compressed bytes of either scheme can give.
+  static uint64_t MostDeflateBytes(uint64_t compressed) { return (compressed + 1) * MAX_DEFLATE_RATIO; }
+  static uint64_t MostLZWBytes(uint64_t compressed) { return (compressed * 8 / 12 + 1) * MAX_LZW_STRING; }
+
   static const char* CheckData(const void* data, size_t size);
   // bytesPerPixel counts bytes (a float channel is 4 bytes).
   static const char* CheckImage(int64_t width, int64_t height, int64_t bytesPerPixel,

@@ -2,6 +2,8 @@
 
 #include <cstring> // memcmp
 
+#include "images/grpimagelimits.h"
+
 namespace
 {
 const size_t SIGNATURE_BYTES = 8;
@@ -112,7 +114,7 @@ const char* GRPIMAGEPNGCHUNKS::Check(const uint8_t* data, size_t size)
   // (a double: the header's sizes are not checked here).
   double bytes = (double)header.width * header.height * header.depth *
                  SamplesPerPixel(header.colourType) / 8;
-  if (bytes > (double)(compressed + 1) * MAX_DEFLATE_RATIO)
+  if (bytes > (double)GRPIMAGELIMITS::MostDeflateBytes(compressed))
     return "image data too short for the picture size";
   return nullptr;
 }

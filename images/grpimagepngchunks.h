@@ -12,9 +12,6 @@
 class GRPIMAGEPNGCHUNKS
 {
 public:
-  // Deflate codes at most 258 bytes in 2 bits.
-  static constexpr uint64_t MAX_DEFLATE_RATIO = 1032;
-
   // Null when fine, else the reason.
   static const char* Check(const uint8_t* data, size_t size);
   // True for a grey or truecolour picture with a transparent colour (tRNS).

@@ -4,6 +4,7 @@
 
 #include "images/grpimagecursor.h"
 #include "images/grpimagejpegscan.h"
+#include "images/grpimagelimits.h"
 #include "images/grpimagepngchunks.h"
 
 namespace
@@ -420,13 +421,6 @@ bool SkipSubBlocks(CURSOR& c, uint64_t* bytes = nullptr)
   }
 }
 
-// An LZW code stands for at most 4096 pixels, and a code that long is 12
-// bits wide (shorter codes stand for fewer pixels still).
-bool LZWCanHold(uint64_t bytes, uint64_t pixels)
-{
-  return pixels <= (bytes * 8 / 12 + 1) * 4096;
-}
-
 uint64_t ColourTableBytes(uint8_t flags)
 {
   return (flags & 0x80) ? 3ull * (2u << (flags & 7)) : 0;
@@ -478,7 +472,7 @@ const char* GRPIMAGESCAN::WalkGIF(const uint8_t* data, size_t size, GIFLAYOUT& l
       uint64_t bytes = 0;
       if (!SkipSubBlocks(c, &bytes))
         return "truncated image data";
-      if (!LZWCanHold(bytes, (uint64_t)w * h))
+      if ((uint64_t)w * h > GRPIMAGELIMITS::MostLZWBytes(bytes))
         return "image data too short for the frame size";
       layout.frames++;
     }

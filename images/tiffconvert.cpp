@@ -22,6 +22,11 @@ TIFFLAYOUT::TIFFLAYOUT(const TIFFHEADER& s, int plane, int width)
   rowBytes = ((uint64_t)width * pixelBits + 7) / 8;
 }
 
+bool TIFFHasAlpha(const TIFFHEADER& s)
+{
+  return s.extraSamples == 1 || s.extraSamples == 2;
+}
+
 int TIFFResultFormat(const TIFFHEADER& s)
 {
   switch (s.photometric)
@@ -34,7 +39,7 @@ int TIFFResultFormat(const TIFFHEADER& s)
   case 6:
     return TIFFFORMAT_RGBA;
   case 5:
-    return s.extraSamples == 1 ? TIFFFORMAT_CMYKX : TIFFFORMAT_CMYK;
+    return TIFFHasAlpha(s) ? TIFFFORMAT_CMYKX : TIFFFORMAT_CMYK;
   default:
     return TIFFFORMAT_NONE;
   }
@@ -42,7 +47,7 @@ int TIFFResultFormat(const TIFFHEADER& s)
 
 int TIFFConversionChannels(const TIFFHEADER& s)
 {
-  int extra = s.extraSamples == 1 ? 1 : 0;
+  int extra = TIFFHasAlpha(s) ? 1 : 0;
   switch (s.photometric)
   {
   case 0:
@@ -164,7 +169,7 @@ int TIFFSampleValue(const TIFFHEADER& s, const uint8_t* sample, int bytes, int f
   if (format != 3)
     return 255;
   double minimum = Bound(s.minSampleValues, index, 0.0);
-  double maximum = Bound(s.maxSampleValues, index, 512.0);
+  double maximum = Bound(s.maxSampleValues, index, 1.0);
   if (maximum == minimum)
     return 0;
   double value = (FloatSample(sample, bytes, s.byteorder) - minimum) * 255.0 / (maximum - minimum);

@@ -36,6 +36,9 @@ struct TIFFLAYOUT
   TIFFLAYOUT(const TIFFHEADER& state, int plane, int width);
 };
 
+// ExtraSamples 1 (associated) or 2 (unassociated alpha): the extra sample is
+// kept as the result's alpha (the fifth ink of CMYK).
+bool TIFFHasAlpha(const TIFFHEADER& state);
 int TIFFResultFormat(const TIFFHEADER& state);
 int TIFFConversionChannels(const TIFFHEADER& state);
 // TIFFSTATUS_OK when every piece of the picture can be converted.

@@ -53,6 +53,12 @@ const char* TIFFStatusText(int status)
     return "strip or tile data broken or outside the file";
   case TIFFSTATUS_MEMORY:
     return "out of memory";
+  case TIFFSTATUS_TAGTYPE:
+    return "offsets, byte counts or colour map of a type that cannot hold them";
+  case TIFFSTATUS_TAGCOUNT:
+    return "per-sample tag count neither 1 nor the samples per pixel";
+  case TIFFSTATUS_SHORT:
+    return "strip or tile data too short for the picture size";
   default:
     return "unknown error";
   }
@@ -131,11 +137,34 @@ bool Int32Value(double value, int32_t* out)
   return true;
 }
 
-void ReadArray(const TIFFSOURCE& source, const TIFFENTRY& entry, std::vector<uint32_t>& out)
+// A refusal of the whole file (TIFFParseTags).
+const int REFUSE_FILE = -3;
+
+// BYTE, SHORT or LONG: the types offsets, counts and colours are written in.
+bool IntegerType(int type)
 {
+  return type == 1 || type == 3 || type == 4;
+}
+
+int ReadArray(const TIFFSOURCE& source, const TIFFENTRY& entry, std::vector<uint32_t>& out)
+{
+  if (!IntegerType(entry.type))
+    return REFUSE_FILE;
   out.resize(entry.count);
   for (uint32_t i = 0; i < entry.count; i++)
     out[i] = (uint32_t)TIFFEntryValue(source, entry, i);
+  return 0;
+}
+
+// The first 16 values of a per-sample tag, and its count.
+int ReadPerSample(const TIFFSOURCE& source, const TIFFENTRY& entry, int32_t* values,
+                  uint32_t* count)
+{
+  *count = entry.count;
+  for (uint32_t j = 0; j < entry.count && j < 16; j++)
+    if (!Int32Value(TIFFEntryValue(source, entry, j), &values[j]))
+      return -2;
+  return 0;
 }
 
 void ReadDoubles(const TIFFSOURCE& source, const TIFFENTRY& entry, std::vector<double>& out)
@@ -170,6 +199,8 @@ int32_t* ScalarField(TIFFHEADER* state, int tag)
 
 int ParseColorMap(const TIFFSOURCE& source, TIFFHEADER* state, const TIFFENTRY& entry)
 {
+  if (!IntegerType(entry.type))
+    return REFUSE_FILE;
   if (entry.count > 715827882u)
     return -2;
   uint32_t entries = entry.count / 3;
@@ -196,24 +227,13 @@ int ParseTag(const TIFFSOURCE& source, TIFFHEADER* state, const TIFFENTRY& entry
   case 292:
     state->t4options = (uint32_t)entry.value;
     return 0;
-  case 258:
-    if (entry.count > 16)
-      return -2;
-    for (uint32_t j = 0; j < entry.count; j++)
-      if (!Int32Value(TIFFEntryValue(source, entry, j), &state->bitsPerSample[j]))
-        return -2;
-    return 0;
-  case 273: ReadArray(source, entry, state->stripOffsets); return 0;
-  case 279: ReadArray(source, entry, state->stripByteCounts); return 0;
-  case 324: ReadArray(source, entry, state->tileOffsets); return 0;
-  case 325: ReadArray(source, entry, state->tileByteCounts); return 0;
+  case 258: return ReadPerSample(source, entry, state->bitsPerSample, &state->bitsCount);
+  case 273: return ReadArray(source, entry, state->stripOffsets);
+  case 279: return ReadArray(source, entry, state->stripByteCounts);
+  case 324: return ReadArray(source, entry, state->tileOffsets);
+  case 325: return ReadArray(source, entry, state->tileByteCounts);
   case 320: return ParseColorMap(source, state, entry);
-  case 339:
-    if ((int64_t)entry.count != state->samplesPerPixel || entry.count > 16)
-      return -2;
-    for (uint32_t j = 0; j < entry.count; j++)
-      state->sampleFormat[j] = (int32_t)TIFFEntryValue(source, entry, j);
-    return 0;
+  case 339: return ReadPerSample(source, entry, state->sampleFormat, &state->formatCount);
   case 340: ReadDoubles(source, entry, state->minSampleValues); return 0;
   case 341: ReadDoubles(source, entry, state->maxSampleValues); return 0;
   case 529:
@@ -284,10 +304,31 @@ int CheckLayout(TIFFHEADER* s)
   return TIFFSTATUS_OK;
 }
 
-int CheckSamples(const TIFFHEADER* s)
+// A per-sample tag holds one value for every sample or one value for each;
+// count 0 is a tag left out.
+bool PerSampleCount(size_t count, int samples)
+{
+  return count <= 1 || count == (size_t)samples;
+}
+
+// The one value spread over every sample.
+bool SpreadPerSample(int32_t* values, uint32_t count, int samples)
+{
+  if (count == 1)
+    std::fill(values + 1, values + 16, values[0]);
+  return PerSampleCount(count, samples);
+}
+
+int CheckSamples(TIFFHEADER* s)
 {
   if (s->samplesPerPixel < 1 || s->samplesPerPixel > 16)
     return TIFFSTATUS_SAMPLES;
+  int samples = s->samplesPerPixel;
+  if (!SpreadPerSample(s->bitsPerSample, s->bitsCount, samples) ||
+      !SpreadPerSample(s->sampleFormat, s->formatCount, samples) ||
+      !PerSampleCount(s->minSampleValues.size(), samples) ||
+      !PerSampleCount(s->maxSampleValues.size(), samples))
+    return TIFFSTATUS_TAGCOUNT;
   for (int j = 0; j < s->samplesPerPixel; j++)
   {
     int bits = s->bitsPerSample[j];
@@ -378,14 +419,69 @@ bool LocatePiece(const TIFFHEADER& s, size_t index, PIECE* piece)
   return true;
 }
 
+size_t PieceCount(const TIFFHEADER& s)
+{
+  return s.tileWidth ? s.tileOffsets.size() : s.stripOffsets.size();
+}
+
+// Whether the piece's compressed bytes can give its rows at the scheme's
+// best ratio. This bounds the work past the last byte a piece decodes by the
+// bytes it holds: a short deflate stream keeps what it gave, but a few bytes
+// do not stand for a huge picture.
+bool PieceCanHold(const TIFFHEADER& s, const PIECE& piece, uint64_t rowBytes)
+{
+  uint64_t count = piece.count;
+  double bytes = (double)rowBytes * piece.rows;
+  if (s.photometric == 6)
+  {
+    // Blocks of h x v luma samples, then Cb and Cr, a byte each.
+    double h = std::max(s.ycbcrSubsampling[0], 1), v = std::max(s.ycbcrSubsampling[1], 1);
+    bytes = std::ceil(piece.width / h) * std::ceil(piece.rows / v) * (h * v + 2);
+  }
+  switch (s.compression)
+  {
+  case 2: case 3: case 4:
+    // A coded row takes one bit at least.
+    return (uint64_t)piece.rows <= count * 8 + 1;
+  case 5:
+    return bytes <= (double)GRPIMAGELIMITS::MostLZWBytes(count);
+  case 8: case 32946:
+    return bytes <= (double)GRPIMAGELIMITS::MostDeflateBytes(count);
+  case 32773:
+    // A run of 128 bytes in two.
+    return bytes <= (double)(count / 2 + 1) * 128;
+  default:
+    return bytes <= (double)count;
+  }
+}
+
+int CheckPiece(const TIFFHEADER& s, const TIFFSOURCE& source, const PIECE& piece,
+               const TIFFLAYOUT& layout)
+{
+  if (!source.Holds(piece.offset, piece.count))
+    return TIFFSTATUS_DATA;
+  return PieceCanHold(s, piece, layout.rowBytes) ? TIFFSTATUS_OK : TIFFSTATUS_SHORT;
+}
+
+// Every piece, before the picture is allocated.
+int CheckPieces(const TIFFHEADER& s, const TIFFSOURCE& source)
+{
+  PIECE piece;
+  for (size_t i = 0; i < PieceCount(s) && LocatePiece(s, i, &piece); i++)
+    if (int status = CheckPiece(s, source, piece, TIFFLAYOUT(s, piece.plane, piece.width)))
+      return status;
+  return TIFFSTATUS_OK;
+}
+
 // The piece's bytes decompressed, predictor undone; null with a status.
 uint8_t* PieceBytes(const TIFFHEADER& s, const TIFFSOURCE& source, const PIECE& piece,
                     const TIFFLAYOUT& layout, size_t* length, int* status)
 {
   *length = 0;
-  *status = TIFFSTATUS_DATA;
-  if (!source.Holds(piece.offset, piece.count))
+  *status = CheckPiece(s, source, piece, layout);
+  if (*status)
     return nullptr;
+  *status = TIFFSTATUS_DATA;
   uint64_t limit = layout.rowBytes * (uint64_t)piece.rows;
   if (limit > (uint64_t)GRPIMAGELIMITS::MAX_DECODED_BYTES)
   {
@@ -425,8 +521,7 @@ uint8_t* TIFFReadPiece(const TIFFHEADER& s, const TIFFSOURCE& source, size_t ind
   PIECE piece;
   *length = 0;
   *status = TIFFSTATUS_DATA;
-  size_t pieces = s.tileWidth ? s.tileOffsets.size() : s.stripOffsets.size();
-  if (index >= pieces || !LocatePiece(s, index, &piece))
+  if (index >= PieceCount(s) || !LocatePiece(s, index, &piece))
     return nullptr;
   return PieceBytes(s, source, piece, TIFFLAYOUT(s, piece.plane, piece.width), length, status);
 }
@@ -451,6 +546,8 @@ uint8_t* TIFFDecodePixels(const TIFFHEADER& s, const TIFFSOURCE& source, int* fo
     *status = TIFFSTATUS_SIZE;
   else
     *status = TIFFCheckConversion(s);
+  if (!*status)
+    *status = CheckPieces(s, source);
   if (*status)
     return nullptr;
   size_t bytes = (size_t)s.width * s.height * target.bytesPerPixel;
@@ -462,9 +559,8 @@ uint8_t* TIFFDecodePixels(const TIFFHEADER& s, const TIFFSOURCE& source, int* fo
   }
   for (size_t i = target.bytesPerPixel - 1; i < bytes; i += target.bytesPerPixel)
     target.pixels[i] = 255;
-  size_t pieces = s.tileWidth ? s.tileOffsets.size() : s.stripOffsets.size();
   PIECE piece;
-  for (size_t i = 0; i < pieces && LocatePiece(s, i, &piece); i++)
+  for (size_t i = 0; i < PieceCount(s) && LocatePiece(s, i, &piece); i++)
   {
     *status = DecodePiece(s, source, piece, target);
     if (*status)
@@ -517,8 +613,11 @@ int TIFFInterpret(const TIFFSOURCE& source, const std::vector<TIFFENTRY>& entrie
                   TIFFHEADER* state)
 {
   state->byteorder = source.byteorder;
-  if (TIFFParseTags(source, state, entries.data(), (int)entries.size()) == -1)
+  int answer = TIFFParseTags(source, state, entries.data(), (int)entries.size());
+  if (answer == -1)
     return TIFFSTATUS_MEMORY;
+  if (answer == REFUSE_FILE)
+    return TIFFSTATUS_TAGTYPE;
   return TIFFCheckHeader(state);
 }
 

@@ -33,7 +33,10 @@ enum TIFFSTATUS : int
   TIFFSTATUS_INTERPRETATION,
   TIFFSTATUS_COMPRESSION,
   TIFFSTATUS_DATA,
-  TIFFSTATUS_MEMORY
+  TIFFSTATUS_MEMORY,
+  TIFFSTATUS_TAGTYPE,
+  TIFFSTATUS_TAGCOUNT,
+  TIFFSTATUS_SHORT
 };
 
 const char* TIFFStatusText(int status);
@@ -69,6 +72,10 @@ struct TIFFHEADER
   int32_t height = -1;
   // TIFF 6.0 defaults (bilevel files often leave both tags out).
   int32_t bitsPerSample[16] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+  // Values given by the per-sample tags (0 when absent): one value stands
+  // for every sample.
+  uint32_t bitsCount = 0;
+  uint32_t formatCount = 0;
   int32_t compression = 1;
   int32_t fillOrder = 1;
   int32_t photometric = -1;
@@ -101,7 +108,8 @@ struct TIFFHEADER
 int TIFFReadEntry(const TIFFSOURCE& source, uint64_t offset, TIFFENTRY* entry);
 // Element index of an entry; -1 outside it or for ASCII and unknown types.
 double TIFFEntryValue(const TIFFSOURCE& source, const TIFFENTRY& entry, uint32_t index);
-// 0, -1 (allocation) or -2 (a refused tag: later tags keep their defaults).
+// 0, -1 (allocation), -2 (a refused tag: later tags keep their defaults) or
+// -3 (a tag that refuses the file).
 int TIFFParseTags(const TIFFSOURCE& source, TIFFHEADER* state, const TIFFENTRY* entries,
                   int count);
 // The layout and picture checks made before decoding.

@@ -39,16 +39,25 @@ std::vector<uint8_t> RemoveEmulationPrevention(const std::vector<uint8_t>& bytes
 // The standard allows 255 offsets; more means a broken set.
 const uint32_t MAX_CYCLE_OFFSETS = 255;
 
-void SkipChromaInfo(KBUFFERBITS& bits)
+// The chroma format, 0 (monochrome) for colour planes coded apart.
+uint32_t ReadChromaInfo(KBUFFERBITS& bits)
 {
   uint32_t chromaFormat = bits.GetUE();
-  if (chromaFormat == 3)
-    bits.GetBits(1); // separate_colour_plane_flag
+  bool separatePlanes = chromaFormat == 3 && bits.GetBits(1);
   bits.GetUE();      // bit_depth_luma_minus8
   bits.GetUE();      // bit_depth_chroma_minus8
   bits.GetBits(1);   // qpprime_y_zero_transform_bypass_flag
   if (bits.GetBits(1))
     bits.GetBits(chromaFormat == 3 ? 12 : 8); // scaling list presence flags only
+  return separatePlanes ? 0 : chromaFormat;
+}
+
+// Pixels per crop offset across and down: the chroma subsampling of the
+// format (none for monochrome), down doubled for field pictures.
+void CropUnits(uint32_t chromaFormat, uint32_t frameMbsOnly, int64_t* across, int64_t* down)
+{
+  *across = chromaFormat == 1 || chromaFormat == 2 ? 2 : 1;
+  *down = (chromaFormat == 1 ? 2 : 1) * (2 - (int64_t)frameMbsOnly);
 }
 
 bool SkipPictureOrder(KBUFFERBITS& bits)
@@ -138,8 +147,8 @@ bool VIDEOCODECH264::ParseSPS(const std::vector<uint8_t>& bytes)
   bits.GetBits(8); // constraint flags
   bits.GetBits(8); // level_idc
   bits.GetUE();    // seq_parameter_set_id
-  if (HasChromaInfo(profile))
-    SkipChromaInfo(bits);
+  // 4:2:0 unless the profile says otherwise.
+  uint32_t chromaFormat = HasChromaInfo(profile) ? ReadChromaInfo(bits) : 1;
   if (!SkipPictureOrder(bits))
     return false;
   bits.GetUE();    // max_num_ref_frames
@@ -156,9 +165,11 @@ bool VIDEOCODECH264::ParseSPS(const std::vector<uint8_t>& bytes)
       offset = bits.GetUE();
   if (bits.IsExhausted())
     return false;
-  // Crop offsets count pairs of pixels (4:2:0).
-  width = (int32_t)((int64_t)widthInMbs * 16 - 2 * ((int64_t)crop[0] + crop[1]));
-  height = (int32_t)(((int64_t)heightInMapUnits * (2 - frameMbsOnly) * 8 - crop[3] - crop[2]) * 2);
+  int64_t across = 0, down = 0;
+  CropUnits(chromaFormat, frameMbsOnly, &across, &down);
+  width = (int32_t)((int64_t)widthInMbs * 16 - across * ((int64_t)crop[0] + crop[1]));
+  height = (int32_t)((int64_t)heightInMapUnits * (2 - frameMbsOnly) * 16 -
+                     down * ((int64_t)crop[2] + crop[3]));
   frameRate = ReadFrameRate(bits);
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 
+#include "foundation/klogsink.h"
 #include "media/openal/sndopenal.h"
 #include "media/openal/sndopenalbuffer.h"
 #include "platform/sndelement.h"
@@ -121,9 +122,17 @@ void SNDOPENALSOURCE::SetSampleOffset(int32_t samples)
 {
   if (!element)
     return;
-  if (samples > element->GetSamples())
-    samples = element->GetSamples();
+  // OpenAL takes offsets below the length: a seek past the end goes to the
+  // last sample.
+  int32_t last = element->GetSamples() > 0 ? element->GetSamples() - 1 : 0;
+  if (samples > last)
+    samples = last;
+  alGetError(); // an earlier call's error is not this one's
   alSourcei(source, AL_SAMPLE_OFFSET, samples);
+  ALenum error = alGetError();
+  if (error != AL_NO_ERROR)
+    KLOGSINK::Log("SNDOPENALSOURCE::SetSampleOffset", 4, "offset %d refused (OpenAL error 0x%x)", (int)samples,
+                  (unsigned)error);
 }
 
 void SNDOPENALSOURCE::PlayBuffer(SNDOPENALBUFFER* buffer)

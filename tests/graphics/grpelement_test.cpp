@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -305,6 +307,39 @@ TEST(GrpElement, SharedMeshOutlivesItsBorrowerAndIsCopiedWhenTheOwnerGoes)
   EXPECT_EQ(borrower->GetMesh()->GetVertexCount(), 3);
   EXPECT_FLOAT_EQ(borrower->GetMesh()->GetVertexData()[2 * GRPMESH_VERTEX_FLOATS + 2], 6.0f);
   delete borrower;
+}
+
+// An element sharing from a sharer shares from the owner: whichever of the
+// three goes first, the others keep a mesh they can read.
+TEST(GrpElement, SharingFromASharerSurvivesEveryOrderOfDeletion)
+{
+  int order[3] = {0, 1, 2};
+  do
+  {
+    SCOPED_TRACE(std::to_string(order[0]) + std::to_string(order[1]) + std::to_string(order[2]));
+    GRPELEMENT* elements[3] = {new GRPELEMENT(), new GRPELEMENT(), new GRPELEMENT()};
+    elements[0]->SetMesh(MakeMesh(3, {0, 1, 2}));
+    ASSERT_TRUE(elements[1]->ShareMesh(elements[0]));
+    ASSERT_TRUE(elements[2]->ShareMesh(elements[1]));
+    EXPECT_EQ(elements[2]->MeshOwner(), elements[0]);
+    EXPECT_EQ(elements[2]->GetMesh(), elements[0]->GetMesh());
+    // The owner does not share its own mesh from a sharer.
+    EXPECT_FALSE(elements[0]->ShareMesh(elements[2]));
+    EXPECT_FALSE(elements[0]->IsMeshShared());
+    for (int step = 0; step < 3; step++)
+    {
+      delete elements[order[step]];
+      elements[order[step]] = nullptr;
+      for (GRPELEMENT* left : elements)
+      {
+        if (!left)
+          continue;
+        ASSERT_NE(left->GetMesh(), nullptr);
+        EXPECT_EQ(left->GetMesh()->GetVertexCount(), 3);
+        EXPECT_FLOAT_EQ(left->GetMesh()->GetVertexData()[2 * GRPMESH_VERTEX_FLOATS + 2], 6.0f);
+      }
+    }
+  } while (std::next_permutation(order, order + 3));
 }
 
 TEST(GrpElement, RegistryIsSafeFromTwoThreads)

@@ -135,7 +135,9 @@ TEST_F(TIFF, FloatSamplesAreScaledAndClamped)
     memcpy(bytes, &f, 4);
     return TIFFSampleValue(state, bytes, 4, 3, 0);
   };
-  EXPECT_EQ(value(256.0f), 127);
+  // Without SMaxSampleValue the range is 0..1.
+  EXPECT_EQ(value(0.5f), 127);
+  EXPECT_EQ(value(256.0f), 255);
   EXPECT_EQ(value(-10.0f), 0);
   EXPECT_EQ(value(1e9f), 255);
   state.minSampleValues = {5};

@@ -61,6 +61,8 @@ const std::map<std::string, const char*> LIBTIFF_REFUSES = {
     // zlib reports the checksum; the decoder keeps the bytes made (the
     // fixture table checks them).
     {"good/tif_deflate_bad_adler.tif", "wrong Adler-32"},
+    // The stream ends after three of the five rows; the decoder keeps them.
+    {"good/tif_deflate_short.tif", "not enough data"},
 };
 } // namespace
 
@@ -158,26 +160,79 @@ TEST(TIFFLIBTIFF, CMYKPixelsAreTheStoredInks)
   }
 }
 
-// Unassociated alpha (ExtraSamples 2): the colour is the stored samples and
-// the picture is opaque, where libtiff's RGBA interface would premultiply.
-TEST(TIFFLIBTIFF, UnassociatedAlphaKeepsTheStoredColour)
+// Unassociated alpha (ExtraSamples 2, as libtiff writes RGBA): colour and
+// alpha are the stored samples, where libtiff's RGBA interface would
+// premultiply.
+TEST(TIFFLIBTIFF, UnassociatedAlphaKeepsTheStoredSamples)
 {
   QUIETLIBTIFF quiet;
-  std::vector<uint8_t> bytes = ReadBytes(DataPath("good/tif_extra2.tif"));
-  int w = 0, h = 0;
-  const char* failure = nullptr;
-  uint8_t* mine = TIFFLoadRGBA(bytes.data(), bytes.size(), &w, &h, &failure);
-  ASSERT_NE(mine, nullptr) << failure;
-  std::vector<uint8_t> samples = LibtiffStrips("good/tif_extra2.tif");
-  ASSERT_EQ(samples.size(), (size_t)w * h * 4);
-  int wrong = 0;
-  for (size_t i = 0; i < (size_t)w * h; i++)
+  for (const char* name : {"good/tif_extra2.tif", "good/tif_rgba_libtiff.tif",
+                           "repro/tiff-unassociated-alpha.tif"})
   {
-    wrong += memcmp(mine + i * 4, samples.data() + i * 4, 3) != 0;
-    wrong += mine[i * 4 + 3] != 255;
+    std::vector<uint8_t> bytes = ReadBytes(DataPath(name));
+    int w = 0, h = 0;
+    const char* failure = nullptr;
+    uint8_t* mine = TIFFLoadRGBA(bytes.data(), bytes.size(), &w, &h, &failure);
+    ASSERT_NE(mine, nullptr) << name << ": " << failure;
+    std::vector<uint8_t> samples = LibtiffStrips(name);
+    ASSERT_EQ(samples.size(), (size_t)w * h * 4) << name;
+    EXPECT_EQ(memcmp(mine, samples.data(), samples.size()), 0) << name;
+    free(mine);
   }
-  EXPECT_EQ(wrong, 0);
-  free(mine);
+  // The reduced file: alphas 0 and 128, as libtiff reads them.
+  std::vector<uint8_t> samples = LibtiffStrips("repro/tiff-unassociated-alpha.tif");
+  ASSERT_EQ(samples.size(), 8u);
+  EXPECT_EQ(samples[3], 0);
+  EXPECT_EQ(samples[7], 128);
+}
+
+// Float samples as libtiff reads them (one SampleFormat value stands for
+// every sample): without SMaxSampleValue the range is 0..1, scaled to
+// 0..255, truncated and clamped.
+TEST(TIFFLIBTIFF, FloatSamplesAreTheUnitRangeLibtiffReads)
+{
+  QUIETLIBTIFF quiet;
+  for (const char* name : {"good/tif_float_libtiff.tif", "repro/tiff-sampleformat-once.tif"})
+  {
+    std::vector<uint8_t> bytes = ReadBytes(DataPath(name));
+    int w = 0, h = 0, format = 0, status = 0;
+    uint8_t* mine = TIFFLoadFile(bytes.data(), bytes.size(), &w, &h, &format, &status);
+    ASSERT_NE(mine, nullptr) << name << ": " << TIFFStatusText(status);
+    std::vector<uint8_t> raw = LibtiffStrips(name);
+    std::vector<float> floats(raw.size() / 4);
+    memcpy(floats.data(), raw.data(), floats.size() * 4);
+    size_t pixels = (size_t)w * h;
+    ASSERT_EQ(floats.size() % pixels, 0u) << name;
+    size_t samples = floats.size() / pixels;
+    int channels = TIFFFormatBytes(format);
+    int wrong = 0;
+    for (size_t i = 0; i < pixels; i++)
+      for (size_t c = 0; c < samples; c++)
+      {
+        float v = floats[i * samples + c] * 255.0f;
+        int want = v <= 0 ? 0 : v >= 255 ? 255 : (int)v;
+        wrong += mine[i * channels + c] != want;
+      }
+    EXPECT_EQ(wrong, 0) << name;
+    free(mine);
+  }
+}
+
+// Reduced files that cannot be read: refused with their reason. The square
+// declares 8192 x 8192 RGBA in one Deflate strip of 2,055 bytes, which no
+// stream of that size can fill; it is refused before anything is allocated.
+TEST(TIFFLIBTIFF, ReducedFilesThatCannotBeReadAreRefused)
+{
+  QUIETLIBTIFF quiet;
+  for (auto [name, want] : {std::pair<const char*, int>{"repro/tiff-ascii-stripoffsets.tif", TIFFSTATUS_TAGTYPE},
+                            {"repro/tiff-8192-square-deflate.tif", TIFFSTATUS_SHORT}})
+  {
+    std::vector<uint8_t> bytes = ReadBytes(DataPath(name));
+    int w = 0, h = 0, format = 0, status = 0;
+    EXPECT_EQ(TIFFLoadFile(bytes.data(), bytes.size(), &w, &h, &format, &status), nullptr) << name;
+    EXPECT_EQ(status, want) << name << ": " << TIFFStatusText(status);
+    EXPECT_EQ(format, TIFFFORMAT_NONE) << name;
+  }
 }
 
 // TIFFReadRGBAImageOriented, top row first, against the RGBA the entity
@@ -194,12 +249,12 @@ TEST(TIFFLIBTIFF, PixelsEqualLibtiffRGBA)
       {"good/tif_rgb16_le.tif", 1}, {"good/tif_ycbcr11.tif", 3}, {"good/tif_ycbcr22.tif", 3}};
   const std::set<std::string> skipped = {
       // Unassociated alpha: libtiff premultiplies; the decoder keeps the
-      // samples (alpha 255 for ExtraSamples 2, compared as samples above).
-      "good/tif_extra2.tif", "good/tif_greyalpha.tif",
+      // samples (compared as samples above).
+      "good/tif_extra2.tif", "good/tif_greyalpha.tif", "good/tif_rgba_libtiff.tif",
       // Floating point samples: libtiff's RGBA interface refuses them.
-      "good/tif_float.tif", "good/tif_float_bounds.tif",
-      // libtiff refuses the strip (wrong Adler-32).
-      "good/tif_deflate_bad_adler.tif",
+      "good/tif_float.tif", "good/tif_float_bounds.tif", "good/tif_float_libtiff.tif",
+      // libtiff refuses the strip (wrong Adler-32, too little data).
+      "good/tif_deflate_bad_adler.tif", "good/tif_deflate_short.tif",
       // CMYK: compared as inks above.
       "broken/tif_cmyk.tif", "broken/tif_cmyk_extra.tif", "broken/tif_cmyk_planar.tif"};
   int compared = 0;

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include <AL/al.h>
+
 #include "graphics/grpprofiler.h"
 #include "media/openal/sndopenal.h"
 #include "media/openal/sndopenalelement.h"
@@ -15,6 +17,8 @@
 #include "platform/grpsettings.h"
 #include "platform/moprafactory.h"
 #include "platform/pathmanager.h"
+#include "platform/sndinstance.h"
+#include "platform/sndsource.h"
 #include "tests/media/mediafixture.h"
 #include "tests/media/wavesound.h"
 #include "tests/support/logcapture.h"
@@ -204,4 +208,41 @@ TEST_F(WAVESOUND, A96kHzFilePlaysAtItsOwnRate)
   EXPECT_NEAR((double)(sound[0].end - sound[0].begin), MIX_RATE, MIX_RATE * 0.05);
   size_t skip = MIX_RATE / 5;
   EXPECT_NEAR(ZeroCrossingFrequency(mix.left, sound[0].begin + skip, sound[0].end - skip), 1000.0, 10.0);
+}
+
+// OpenAL takes sample offsets below the length only: a seek past the end goes
+// to the last sample (the sound ends at once); a refused offset leaves the
+// voice where it was with one line, and no error pending for the next caller.
+TEST_F(WAVESOUND, ASeekPastTheEndGoesToTheLastSample)
+{
+  Start("wave", 8);
+  MakeTone("tone.wav", 440, 1.0);
+  SNDELEMENT* tone = manager->LoadSound(u"tone.wav", false);
+  ASSERT_NE(tone, nullptr);
+  LOGCAPTURE log;
+  for (int32_t seek : {MIX_RATE / 2, 1000000})
+  {
+    SNDINSTANCE* played = manager->PlaySound(tone);
+    ASSERT_NE(played, nullptr);
+    if (seek == MIX_RATE / 2)
+    {
+      played->GetSource()->SetSampleOffset(-1);
+      EXPECT_EQ(alGetError(), AL_NO_ERROR);
+      ASSERT_EQ(log.GetLines().size(), 1u);
+      EXPECT_EQ(log.GetLines()[0].source, "SNDOPENALSOURCE::SetSampleOffset");
+    }
+    played->GetSource()->SetSampleOffset(seek);
+    EXPECT_EQ(alGetError(), AL_NO_ERROR) << seek;
+    Pump(1.3);
+  }
+  EXPECT_EQ(log.GetLines().size(), 1u);
+  Close();
+
+  // The half second after the first seek; after the second at most a click.
+  MIX mix = ReadWav(wav);
+  std::vector<SEGMENT> sound = FindSegments(mix.left);
+  ASSERT_GE(sound.size(), 1u);
+  EXPECT_NEAR((double)(sound[0].end - sound[0].begin) / MIX_RATE, 0.5, 0.05);
+  for (size_t i = 1; i < sound.size(); i++)
+    EXPECT_LT(sound[i].end - sound[i].begin, (size_t)MIX_RATE / 100) << i;
 }

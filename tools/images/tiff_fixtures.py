@@ -320,7 +320,7 @@ def make_samples(write, write_expected):
     want = image_of(W, H, lambda x, y: (ramp(x, y)[0] >> 8,) * 3 + (255,))
     good(write, write_expected, "tif_grey16_predictor.tif",
          tiff(tags, [zlib.compress(b"".join(rows16))], ">"), want)
-    # Alpha: ExtraSamples 1 (associated) kept, 2 (unassociated) left at 255.
+    # Alpha: ExtraSamples 1 (associated) and 2 (unassociated) both kept.
     with_alpha = lambda x, y: list(pattern(x, y)[:3]) + [alpha(x, y)]
     rgba_rows = b"".join(rows_of(W, H, with_alpha, 8, "<"))
     # PIL divides associated alpha out; the decoder keeps the stored samples.
@@ -328,7 +328,18 @@ def make_samples(write, write_expected):
     write_expected("good", "tif_extra1.tif",
                    image_of(W, H, lambda x, y: pattern(x, y)[:3] + (alpha(x, y),)))
     write("good", "tif_extra2.tif", tiff(base_tags(W, H, [8] * 4, 2, extra=2), [rgba_rows]))
-    write_expected("good", "tif_extra2.tif", image_of(W, H, pattern))
+    write_expected("good", "tif_extra2.tif",
+                   image_of(W, H, lambda x, y: pattern(x, y)[:3] + (alpha(x, y),)))
+    # RGBA as libtiff (through PIL) writes it: ExtraSamples 2.
+    rgba = image_of(W, H, lambda x, y: pattern(x, y)[:3] + (alpha(x, y),))
+    out = io.BytesIO()
+    rgba.save(out, "TIFF", compression="tiff_adobe_deflate")
+    good(write, write_expected, "tif_rgba_libtiff.tif", out.getvalue(), rgba)
+    # One BitsPerSample value stands for every sample.
+    once = base_tags(W, H, [8], 2)
+    once[277] = (3, [3])
+    good(write, write_expected, "tif_bits_once.tif",
+         tiff(once, [b"".join(rows_of(W, H, rgb_samples, 8, "<"))]), image_of(W, H, pattern))
     grey_alpha = lambda x, y: [grey(x, y), alpha(x, y)]
     good(write, write_expected, "tif_greyalpha.tif",
          tiff(base_tags(W, H, [8, 8], 1, extra=1), [b"".join(rows_of(W, H, grey_alpha, 8, ">"))], ">"),
@@ -381,11 +392,23 @@ def make_float(write, write_expected):
     tags[339] = (3, [3])
     scale = lambda lo, hi: image_of(W, H, lambda x, y: (min(255, max(0, int((value(x, y)[0] - lo) * 255 / (hi - lo)))),) * 3 + (255,))
     write("good", "tif_float.tif", tiff(tags, [rows]))
-    write_expected("good", "tif_float.tif", scale(0, 512))
+    write_expected("good", "tif_float.tif", scale(0, 1))
     bounded = dict(tags)
     bounded.update({340: (3, [2]), 341: (3, [60])})
     write("good", "tif_float_bounds.tif", tiff(bounded, [rows]))
     write_expected("good", "tif_float_bounds.tif", scale(2, 60))
+    # Samples in 0..1 (and a little outside) as libtiff (through PIL) writes
+    # them; without SMaxSampleValue the range is 0..1.
+    unit = lambda x, y: (x * 7 + y * 11) / 60.0 - 0.1
+    im = Image.new("F", (W, H))
+    im.putdata([unit(x, y) for y in range(H) for x in range(W)])
+    out = io.BytesIO()
+    im.save(out, "TIFF", compression="tiff_adobe_deflate")
+    # The decoder scales the stored 32-bit value.
+    clamp = lambda v: min(255, max(0, int(struct.unpack("f", struct.pack("f", v))[0] * 255)))
+    write("good", "tif_float_libtiff.tif", out.getvalue())
+    write_expected("good", "tif_float_libtiff.tif",
+                   image_of(W, H, lambda x, y: (clamp(unit(x, y)),) * 3 + (255,)))
 
 
 def make_compressed(write, write_expected):
@@ -397,6 +420,12 @@ def make_compressed(write, write_expected):
     bad_adler = zlib.compress(raw)[:-4] + b"\x01\x02\x03\x04"
     good(write, write_expected, "tif_deflate_bad_adler.tif",
          tiff(base_tags(W, H, [8, 8, 8], 2, compression=8), [bad_adler]), rgba)
+    # A whole Deflate stream of three of the five rows: the rows it gave.
+    short = zlib.compress(raw[:W * 3 * 3])
+    write("good", "tif_deflate_short.tif",
+          tiff(base_tags(W, H, [8, 8, 8], 2, compression=8), [short]))
+    write_expected("good", "tif_deflate_short.tif",
+                   image_of(W, H, lambda x, y: pattern(x, y) if y < 3 else (0, 0, 0, 255)))
 
 
 def make_broken(write, refuse):
@@ -443,6 +472,18 @@ def make_broken(write, refuse):
     refuse("tif_cmyk_planar.tif", tiff(planar, planes), "CMYK pictures are not supported")
     refuse("tif_lab.tif", tiff(base_tags(W, H, [8, 8, 8], 8), [rows]),
            "photometric interpretation not supported")
+    two_formats = base_tags(W, H, [8, 8, 8], 2)
+    two_formats[339] = (3, [1, 1])
+    refuse("tif_sampleformat_two.tif", tiff(two_formats, [rows]),
+           "per-sample tag count neither 1 nor the samples per pixel")
+    at = plain.find(struct.pack("<HHI", 273, 4, 1))
+    refuse("tif_rational_offsets.tif", plain[:at + 2] + struct.pack("<H", 5) + plain[at + 4:],
+           "offsets, byte counts or colour map of a type that cannot hold them")
+    # One row of a 200 x 200 picture: more than Deflate can give from its bytes.
+    row = bytes(600)
+    refuse("tif_deflate_too_short.tif",
+           tiff(base_tags(200, 200, [8, 8, 8], 2, compression=8), [zlib.compress(row)]),
+           "strip or tile data too short for the picture size")
 
 
 def fax_picture(w, h):

@@ -1,0 +1,86 @@
+// The picture size of H.264 sequence parameter sets in each chroma format and
+// with field coding: sets of streams libx264 (through ffmpeg) writes, against
+// ffprobe's size, and reduced sets of 1920 x 1080 streams.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "media/videocodech264.h"
+#include "tests/media/mediafixture.h"
+#include "tests/support/testfolder.h"
+
+namespace
+{
+// The first sequence parameter set of an Annex B stream, without its NAL
+// header byte (emulation-prevention bytes kept, as the parser takes it).
+std::vector<uint8_t> FirstSps(const std::vector<uint8_t>& stream)
+{
+  for (size_t i = 0; i + 3 < stream.size(); i++)
+  {
+    if (stream[i] != 0 || stream[i + 1] != 0 || stream[i + 2] != 1 || (stream[i + 3] & 0x1f) != 7)
+      continue;
+    size_t end = i + 4;
+    while (end + 2 < stream.size() && !(stream[end] == 0 && stream[end + 1] == 0 && stream[end + 2] <= 1))
+      end++;
+    if (end + 2 >= stream.size())
+      end = stream.size();
+    return std::vector<uint8_t>(stream.begin() + (long)i + 4, stream.begin() + (long)end);
+  }
+  return {};
+}
+
+struct FORMAT
+{
+  const char* size;
+  const char* filter;
+  const char* options;
+};
+} // namespace
+
+TEST(VideoSps, SizeFollowsTheChromaFormatAndFieldCoding)
+{
+  TESTFOLDER folder;
+  const FORMAT formats[] = {
+      {"170x94", "", "-pix_fmt yuv420p"},
+      {"1920x1080", "", "-pix_fmt yuv420p -flags +ildct+ilme -x264-params interlaced=1"},
+      {"170x92", "", "-pix_fmt yuv420p -flags +ildct+ilme -x264-params interlaced=1"},
+      {"170x93", "", "-pix_fmt yuv422p"},
+      {"171x93", "", "-pix_fmt yuv444p"},
+      {"640x360", ",format=gray", "-pix_fmt gray"},
+      {"171x93", ",format=gray", "-pix_fmt gray"},
+  };
+  for (const FORMAT& format : formats)
+  {
+    std::string label = std::string(format.size) + " " + format.options;
+    SCOPED_TRACE(label);
+    ASSERT_TRUE(MEDIAFIXTURE::Run(std::string("ffmpeg -nostdin -v error -y -f lavfi -i \"testsrc=size=") +
+                                  format.size + ":rate=25" + format.filter +
+                                  "\" -frames:v 1 -c:v libx264 -preset ultrafast " + format.options +
+                                  " -f h264 clip.h264"));
+    std::string probed;
+    ASSERT_TRUE(MEDIAFIXTURE::Run("ffprobe -v error -select_streams v:0 -show_entries stream=width,height "
+                                  "-of csv=p=0:s=x clip.h264",
+                                  &probed));
+    while (!probed.empty() && (probed.back() == '\n' || probed.back() == '\r'))
+      probed.pop_back();
+    EXPECT_EQ(probed, format.size);
+    VIDEOCODECH264 parser;
+    ASSERT_TRUE(parser.ParseSPS(FirstSps(MEDIAFIXTURE::ReadBytes("clip.h264"))));
+    EXPECT_EQ(std::to_string(parser.GetWidth()) + "x" + std::to_string(parser.GetHeight()), probed);
+  }
+}
+
+TEST(VideoSps, ReducedSetsGiveTheSizeOfTheirStreams)
+{
+  const std::pair<const char*, const char*> sets[] = {{"sps-interlaced-1920x1080.sps", "1920x1080"},
+                                                      {"sps-yuv422-1920x1080.sps", "1920x1080"},
+                                                      {"sps-yuv444-1920x1080.sps", "1920x1080"},
+                                                      {"sps-monochrome-640x360.sps", "640x360"}};
+  for (const auto& [name, size] : sets)
+  {
+    VIDEOCODECH264 parser;
+    ASSERT_TRUE(parser.ParseSPS(MEDIAFIXTURE::ReadBytes(std::string(MOPRA_TEST_DATA) + "/" + name))) << name;
+    EXPECT_EQ(std::to_string(parser.GetWidth()) + "x" + std::to_string(parser.GetHeight()), size) << name;
+  }
+}
