@@ -93,24 +93,27 @@ TEST(GrpHoleBridging, NestedContours)
   delete shape;
 }
 
-// A contour whose last container is a hole has no outer contour to join:
-// only it is left out, and the holes of later outer contours still join.
-TEST(GrpHoleBridging, HoleOfAHoleIsSkippedAlone)
+// A hole's parent is the innermost contour holding it, whatever the order
+// of the contours: the hole in the island joins the island, and the holes
+// of later outer contours still join theirs.
+TEST(GrpHoleBridging, HoleJoinsTheInnermostContourHoldingIt)
 {
   GRPOBJECTBUILDER builder;
   GRPSHAPE* shape = MakeShape({
     {0, 0, 0, 10, 10, 10, 10, 0, 0, 0},    // 0 outer
     {3, 3, 3, 7, 7, 7, 7, 3, 3, 3},        // 1 in 0 and 2: outer
     {1, 1, 9, 1, 9, 9, 1, 9, 1, 1},        // 2 hole of 0
-    {4, 4, 6, 4, 6, 6, 4, 6, 4, 4},        // 3 in 0, 1, 2: parent 2, a hole
+    {4, 4, 6, 4, 6, 6, 4, 6, 4, 4},        // 3 in 0, 1, 2: parent 1, the innermost
     {20, 0, 20, 10, 30, 10, 30, 0, 20, 0}, // 4 outer
     {24, 4, 26, 4, 26, 6, 24, 6, 24, 4},   // 5 hole of 4
   });
-  EXPECT_EQ(GRPOBJECTBUILDER::FindParentContour(3, shape), 2);
+  EXPECT_EQ(GRPOBJECTBUILDER::FindParentContour(1, shape), -1);
+  EXPECT_EQ(GRPOBJECTBUILDER::FindParentContour(2, shape), 0);
+  EXPECT_EQ(GRPOBJECTBUILDER::FindParentContour(3, shape), 1);
   GRPSHAPE* merged = builder.MergeHoles(shape);
   ASSERT_EQ(merged->size, 3u);
   EXPECT_EQ(merged->data[0]->GetCount(), 12u);
-  EXPECT_EQ(merged->data[1]->GetCount(), 5u);
+  EXPECT_EQ(merged->data[1]->GetCount(), 12u);
   EXPECT_EQ(merged->data[2]->GetCount(), 12u);
   delete merged;
   delete shape;
