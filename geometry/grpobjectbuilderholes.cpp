@@ -8,13 +8,14 @@
 //   pinches: loops that only meet at a point cut apart
 //   operations
 //
-// A contour's parent is the innermost contour that holds the whole of it; it
-// is a hole of that parent when the parent is an outer contour running the
-// other way, else an outer contour itself (overlapping outer contours stay
-// apart).
-// The holes of an outer contour join it one at a time, the hole with the
-// rightmost point first, through a bridge from that point to a point of the
-// outline built so far that it sees, so that no bridge crosses another.
+// A contour is a hole of the innermost contour that holds the whole of it
+// when that one is an outer contour running the other way and its other
+// holes lie apart; else it is an outer contour itself (overlapping outer
+// contours stay apart). The holes of an outer contour join it one at a time,
+// the hole with the rightmost point first, through a bridge from that point
+// to a point of the outline built so far that it sees, so that no bridge
+// crosses another. The faces of the joined contours, each filled, fill what
+// the contours fill by the even-odd rule.
 #include "geometry/grpobjectbuilder.h"
 
 #include <algorithm> // std::max, std::min, std::reverse, std::sort, std::stable_sort
@@ -374,14 +375,6 @@ size_t Nearest(const RING& ring, const VERTEX& h)
   return best;
 }
 
-double SignedArea(const RING& ring)
-{
-  double a = 0;
-  for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++)
-    a += (ring[j].x - ring[i].x) * (ring[i].y + ring[j].y);
-  return a;
-}
-
 RING RingOf(const GRPSPLINE* contour, double ySign)
 {
   RING ring;
@@ -405,16 +398,15 @@ size_t Leftmost(const RING& hole)
 }
 
 // Splices the hole in after the ring's point at: round the hole from its
-// point start (against the outline's turn) and back to it, then back to the
-// ring's point.
-void Splice(RING& ring, size_t at, const RING& hole, size_t start, double outerArea)
+// point start (a hole runs against its outer contour) and back to it, then
+// back to the ring's point.
+void Splice(RING& ring, size_t at, const RING& hole, size_t start)
 {
   size_t n = hole.size();
-  bool reverse = (SignedArea(hole) > 0) == (outerArea > 0);
   RING loop;
   loop.reserve(n + 2);
   for (size_t k = 0; k <= n; k++)
-    loop.push_back(hole[reverse ? (start + n - k % n) % n : (start + k) % n]);
+    loop.push_back(hole[(start + k) % n]);
   loop.push_back(ring[at]);
   ring.insert(ring.begin() + (long)at + 1, loop.begin(), loop.end());
 }
@@ -498,9 +490,9 @@ RING Bridged(const GRPSHAPE* shape, const std::vector<int32_t>& parents, uint32_
   *turned = false;
   if (!outer->GetCount())
     return RING();
-  double ySign = SignedArea(RingOf(outer, 1.0)) > 0 ? 1.0 : -1.0;
+  // Mirrored in x, a clockwise contour (y up) runs counter-clockwise.
+  double ySign = AreaOf(outer) < 0 ? 1.0 : -1.0;
   RING ring = RingOf(outer, ySign);
-  double outerArea = SignedArea(ring);
   for (GRPSEAM& seam : SeamsOf(shape, parents, q, ySign))
   {
     RING hole = RingOf(seam.hole, ySign);
@@ -510,7 +502,7 @@ RING Bridged(const GRPSHAPE* shape, const std::vector<int32_t>& parents, uint32_
       at = (int64_t)Nearest(ring, h);
     seam.outerPosition = (int32_t)at;
     seam.outerPoint = ring[(size_t)at].record;
-    Splice(ring, (size_t)at, hole, (size_t)seam.holePosition, outerArea);
+    Splice(ring, (size_t)at, hole, (size_t)seam.holePosition);
   }
   *turned = ySign < 0;
   return ring;
