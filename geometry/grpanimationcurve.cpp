@@ -90,7 +90,8 @@ bool CURVE::BuildCubic(int32_t i)
   }
   else if (flagsB & KEYFLAG_TANGENT_USER)
   {
-    leftSlope = data(b, 1);
+    // The segment's incoming slope is kept with the key that starts it.
+    leftSlope = data(a, 1);
     leftWeight = (float)((packed(a) >> 16) & 0xFFFF) / 10000.0f;
   }
   else

@@ -149,6 +149,9 @@ GRPELEMENT* GRPFONT::BuildGlyphSolid(const GRPSHAPE* outline)
     return nullptr;
   std::unique_ptr<GRPSHAPE> flat(builder->FlattenShape(outline, attributes.quality));
   std::unique_ptr<GRPSHAPE> joined(flat ? builder->MergeHoles(flat.get()) : nullptr);
+  // A glyph of one contour drawn counter-clockwise is turned for the ear clipper.
+  if (joined)
+    joined->NormalizeOrientation();
   std::unique_ptr<GRPELEMENT> parts[4]; // front, back, sides, stroke
   bool failed = false;
   if (joined && joined->size)

@@ -154,6 +154,7 @@ public:
   GRPELEMENT* CreateShapeOutline(const GRPSHAPE* shape);
 
 private:
+  static void AppendLine(GRPSPLINE* contour, float x, float y);
   void ApplyTextureMapping(GRPELEMENT* element, float w, float h, float su, float sv, float ou, float ov);
   GRPELEMENT* StrokeRoundedRectangle(float w, float h, float radius, float width, int32_t mask);
   GRPELEMENT* MeshOutline(GRPSPLINE* contour, ALGORITHM* algorithm);

@@ -6,8 +6,10 @@
 class GRPANCHORPOINT;
 class GRPSPLINE;
 
-// The bridge between a hole and the contour around it, through their
-// nearest pair of points. Local to one hole-bridging call.
+// The bridge that joins a hole to the outline of its outer contour: from the
+// hole's rightmost point to a point of the outline built so far that it
+// sees (a point of the outer contour or of a hole joined before). Local to
+// one hole-bridging call.
 class GRPSEAM
 {
 public:
@@ -17,10 +19,9 @@ public:
   GRPANCHORPOINT* outerPoint = nullptr;
   int32_t holePosition = -1;
   int32_t holeIndex = -1;
+  // In the outline built so far.
   int32_t outerPosition = -1;
   int32_t outerIndex = -1;
-  // (outer.x - hole.x) / (outer.y - hole.y) of the bridge.
-  float slope = 0.0f;
 };
 
 #endif

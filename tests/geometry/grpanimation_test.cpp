@@ -335,6 +335,55 @@ TEST(GrpAnimation, CubicSegmentsFollowTheBezierOfTheirTangents)
   }
 }
 
+// Each key has its own attribute: the segment's incoming slope and both
+// weights come from the key that starts it, the left tangent's mode from the
+// key that ends it.
+TEST(GrpAnimation, CubicSegmentTakesItsLeftSlopeFromItsFirstKey)
+{
+  const uint32_t first = 5000u | (2500u << 16), second = 1000u | (9000u << 16);
+  const int32_t user = KEYFLAG_CUBIC | KEYFLAG_TANGENT_USER;
+  struct CASE
+  {
+    int32_t flags0, flags1;
+    double p1x, p1y, p2x, p2y; // control points P1, P2 (frames, values)
+  };
+  // From (0 frames, 2) to (30 frames, 10); key 0 keeps right slope 20 and
+  // next-left slope -10, key 1 right slope 99 and next-left slope 55.
+  const CASE cases[] = {
+    {user | KEYFLAG_WEIGHTED_RIGHT, user, 15.0, 12.0, 22.5, 12.5},
+    {user | KEYFLAG_WEIGHTED_RIGHT, KEYFLAG_CUBIC | KEYFLAG_TANGENT_AUTO, 15.0, 12.0, 20.1, 10.0},
+    {KEYFLAG_CUBIC | KEYFLAG_TANGENT_AUTO, user, 9.9, 2.0, 22.5, 12.5},
+    {user, KEYFLAG_CUBIC | KEYFLAG_TANGENT_TIMEINDEPENDENT, 0.0, 2.0, 20.1, 10.0},
+  };
+  for (const CASE& c : cases)
+  {
+    CURVE curve;
+    curve.keyTimes.Add(0);
+    curve.keyTimes.Add(SECOND);
+    curve.keyValues.Add(2.0);
+    curve.keyValues.Add(10.0);
+    curve.keyAttributeFlags.Add(c.flags0);
+    curve.keyAttributeFlags.Add(c.flags1);
+    for (float entry : {20.0f, -10.0f, FloatOfBits(first), 0.0f, 99.0f, 55.0f, FloatOfBits(second), 0.0f})
+      curve.keyAttributeData.Add(entry);
+    curve.keyAttributeReferenceCounts.Add(1);
+    curve.keyAttributeReferenceCounts.Add(1);
+    ASSERT_TRUE(curve.BuildSegments());
+    const GRPBEZIERCURVE* bezier = curve.GetSegmentCurve(0);
+    ASSERT_NE(bezier, nullptr) << std::hex << c.flags0 << " " << c.flags1;
+    EXPECT_NEAR(bezier->P1.x, c.p1x, 1e-4);
+    EXPECT_NEAR(bezier->P1.y, c.p1y, 1e-4);
+    EXPECT_NEAR(bezier->P2.x, c.p2x, 1e-4);
+    EXPECT_NEAR(bezier->P2.y, c.p2y, 1e-4);
+    const double y[4] = {2.0, c.p1y, c.p2y, 10.0};
+    for (double s : {0.25, 0.5, 0.75})
+    {
+      curve.Evaluate((int64_t)(s * (double)SECOND));
+      EXPECT_NEAR(curve.GetValue(), BezierY(y, s), 1e-3) << std::hex << c.flags0 << " " << c.flags1 << " at " << s;
+    }
+  }
+}
+
 TEST(GrpAnimation, TangentModesThatEndTheBuilding)
 {
   // Three keys; the first attribute covers key 0, the second keys 1 and 2.

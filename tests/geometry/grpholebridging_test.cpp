@@ -93,24 +93,27 @@ TEST(GrpHoleBridging, NestedContours)
   delete shape;
 }
 
-// A contour whose last container is a hole has no outer contour to join:
-// only it is left out, and the holes of later outer contours still join.
-TEST(GrpHoleBridging, HoleOfAHoleIsSkippedAlone)
+// A hole's parent is the innermost contour holding it, whatever the order
+// of the contours: the hole in the island joins the island, and the holes
+// of later outer contours still join theirs.
+TEST(GrpHoleBridging, HoleJoinsTheInnermostContourHoldingIt)
 {
   GRPOBJECTBUILDER builder;
   GRPSHAPE* shape = MakeShape({
     {0, 0, 0, 10, 10, 10, 10, 0, 0, 0},    // 0 outer
     {3, 3, 3, 7, 7, 7, 7, 3, 3, 3},        // 1 in 0 and 2: outer
     {1, 1, 9, 1, 9, 9, 1, 9, 1, 1},        // 2 hole of 0
-    {4, 4, 6, 4, 6, 6, 4, 6, 4, 4},        // 3 in 0, 1, 2: parent 2, a hole
+    {4, 4, 6, 4, 6, 6, 4, 6, 4, 4},        // 3 in 0, 1, 2: parent 1, the innermost
     {20, 0, 20, 10, 30, 10, 30, 0, 20, 0}, // 4 outer
     {24, 4, 26, 4, 26, 6, 24, 6, 24, 4},   // 5 hole of 4
   });
-  EXPECT_EQ(GRPOBJECTBUILDER::FindParentContour(3, shape), 2);
+  EXPECT_EQ(GRPOBJECTBUILDER::FindParentContour(1, shape), -1);
+  EXPECT_EQ(GRPOBJECTBUILDER::FindParentContour(2, shape), 0);
+  EXPECT_EQ(GRPOBJECTBUILDER::FindParentContour(3, shape), 1);
   GRPSHAPE* merged = builder.MergeHoles(shape);
   ASSERT_EQ(merged->size, 3u);
   EXPECT_EQ(merged->data[0]->GetCount(), 12u);
-  EXPECT_EQ(merged->data[1]->GetCount(), 5u);
+  EXPECT_EQ(merged->data[1]->GetCount(), 12u);
   EXPECT_EQ(merged->data[2]->GetCount(), 12u);
   delete merged;
   delete shape;
@@ -166,4 +169,46 @@ TEST(GrpFlattening, CurvesBecomeLinePoints)
   EXPECT_EQ(curve->curveSteps, 4);
   EXPECT_TRUE(SamePoint(&curve->Get(2)->point, 1, 1));
   delete curve;
+}
+
+// A contour is a hole when the whole of it lies in its innermost holder, an
+// outer contour running the other way, apart from that contour's other
+// holes; every other contour is an outer one.
+TEST(GrpHoleBridging, ParentsByNestingAndWinding)
+{
+  const std::vector<float> square = {0, 0, 0, 10, 10, 10, 10, 0, 0, 0};   // clockwise
+  const std::vector<float> hole = {4, 4, 6, 4, 6, 6, 4, 6, 4, 4};         // the other way
+  const std::vector<float> inner = {4, 4, 4, 6, 6, 6, 6, 4, 4, 4};        // the square's way
+  const std::vector<float> across = {8, 4, 8, 6, 12, 6, 12, 4, 8, 4};     // half out of the square
+  const std::vector<float> wideHole = {1, 4, 9, 4, 9, 6, 1, 6, 1, 4};     // crosses a hole across
+  const std::vector<float> tallHole = {4, 1, 6, 1, 6, 9, 4, 9, 4, 1};
+  struct CASE
+  {
+    const char* name;
+    std::vector<std::vector<float>> contours;
+    std::vector<int32_t> parents;
+    uint32_t merged; // contours after bridging
+  };
+  const CASE cases[] = {
+    {"hole", {square, hole}, {-1, 0}, 1},
+    {"hole listed first", {hole, square}, {1, -1}, 1},
+    {"same way inside", {square, inner}, {-1, -1}, 2},
+    {"overlapping", {square, across}, {-1, -1}, 2},
+    {"hole reaching out", {square, {8, 4, 12, 4, 12, 6, 8, 6, 8, 4}}, {-1, -1}, 2},
+    {"crossing holes", {square, wideHole, tallHole}, {-1, 0, -1}, 2},
+    {"a letter drawn twice", {square, hole, square, hole}, {-1, 2, -1, 0}, 2},
+  };
+  GRPOBJECTBUILDER builder;
+  for (const CASE& c : cases)
+  {
+    GRPSHAPE* shape = new GRPSHAPE();
+    for (const std::vector<float>& xy : c.contours)
+      shape->AddSpline(MakeContour(xy));
+    for (size_t i = 0; i < c.parents.size(); i++)
+      EXPECT_EQ(GRPOBJECTBUILDER::FindParentContour((int32_t)i, shape), c.parents[i]) << c.name << " " << i;
+    GRPSHAPE* merged = builder.MergeHoles(shape);
+    EXPECT_EQ(merged->size, c.merged) << c.name;
+    delete merged;
+    delete shape;
+  }
 }

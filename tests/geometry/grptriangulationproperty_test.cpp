@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "geometry/grpfont.h"
 #include "geometry/grpobjectbuilder.h"
 #include "geometry/grpobjectbuilderalgorithmtriangulizationear.h"
 #include "geometry/grpshape.h"
 #include "graphics/grpelement.h"
+#include "graphics/grpface.h"
 #include "graphics/grpmesh.h"
 #include "outlinehelpers.h"
 #include "outlineoracle.h"
@@ -64,15 +66,9 @@ bool ProperCrossing(double ax, double ay, double bx, double by, double cx, doubl
          ((d3 > tolerance && d4 < -tolerance) || (d3 < -tolerance && d4 > tolerance));
 }
 
-// The ear clipper's triangles through the builder: bridge, then mesh.
-std::vector<TRI> EarTriangles(GRPSHAPE* flat)
+std::vector<TRI> TrianglesOf(GRPMESH* mesh)
 {
-  GRPOBJECTBUILDER* builder = GRPOBJECTBUILDER::GetInstance();
-  GRPSHAPE* merged = builder->MergeHoles(flat);
-  GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR ear(builder);
-  GRPELEMENT* element = builder->BuildElement(merged, &ear);
   std::vector<TRI> tris;
-  GRPMESH* mesh = element ? element->GetMesh() : nullptr;
   for (int32_t v = 0; mesh && v + 2 < mesh->GetVertexCount(); v += 3)
   {
     TRI t;
@@ -84,7 +80,52 @@ std::vector<TRI> EarTriangles(GRPSHAPE* flat)
     }
     tris.push_back(t);
   }
+  return tris;
+}
+
+// The ear clipper's triangles through the builder: bridge, then mesh.
+std::vector<TRI> EarTriangles(GRPSHAPE* flat)
+{
+  GRPOBJECTBUILDER* builder = GRPOBJECTBUILDER::GetInstance();
+  GRPSHAPE* merged = builder->MergeHoles(flat);
+  GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR ear(builder);
+  GRPELEMENT* element = builder->BuildElement(merged, &ear);
+  std::vector<TRI> tris = TrianglesOf(element ? element->GetMesh() : nullptr);
   delete element;
+  delete merged;
+  return tris;
+}
+
+// As the glyph meshes are made (bridged, turned clockwise when the first
+// contour is not, each contour clipped), the faces read from the clipper's
+// meshes without building their vertex arrays.
+std::vector<TRI> GlyphTriangles(GRPSHAPE* flat)
+{
+  GRPOBJECTBUILDER* builder = GRPOBJECTBUILDER::GetInstance();
+  GRPSHAPE* merged = builder->MergeHoles(flat);
+  merged->NormalizeOrientation();
+  GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR ear(builder);
+  std::vector<TRI> tris;
+  for (uint32_t i = 0; i < merged->size; i++)
+  {
+    GRPSHAPE single;
+    GRPSPLINE* contour = new GRPSPLINE();
+    contour->AppendPoints(merged->data[i]);
+    single.AddSpline(contour);
+    GRPMESH* mesh = ear.Build(&single);
+    for (uint32_t f = 0; mesh && f < mesh->GetFaces()->size; f++)
+    {
+      const GRPFACE* face = mesh->GetFaces()->data[f];
+      TRI t;
+      for (int k = 0; k < 3; k++)
+      {
+        t.x[k] = face->GetPosition(k)->x;
+        t.y[k] = face->GetPosition(k)->y;
+      }
+      tris.push_back(t);
+    }
+    delete mesh;
+  }
   delete merged;
   return tris;
 }
@@ -100,6 +141,34 @@ double AreaOf(const std::vector<TRI>& tris, bool absolute)
   return a;
 }
 
+RING RingOf(const TRI& t)
+{
+  return {t.x[0], t.y[0], t.x[1], t.y[1], t.x[2], t.y[2], t.x[0], t.y[0]};
+}
+
+// The area filled by the outline or by the faces but not by both, each by
+// the even-odd rule: nil when the faces fill what the outline fills.
+double FilledApart(const std::vector<RING>& rings, const std::vector<TRI>& tris)
+{
+  std::vector<RING> both = rings;
+  for (const TRI& t : tris)
+    both.push_back(RingOf(t));
+  return EvenOddArea(both);
+}
+
+// Empty when the faces fill what the outline fills, else the areas.
+std::string EvenOddMismatch(const std::vector<RING>& rings, const std::vector<TRI>& tris)
+{
+  double outline = EvenOddArea(rings), apart = FilledApart(rings, tris);
+  if (apart / std::max(outline, 1.0) < 1e-4)
+    return "";
+  std::vector<RING> faces;
+  for (const TRI& t : tris)
+    faces.push_back(RingOf(t));
+  return "outline " + std::to_string(outline) + ", faces " + std::to_string(EvenOddArea(faces)) + ", apart " +
+         std::to_string(apart);
+}
+
 // The properties for one outline; expected < 0 takes the outline's own area.
 void CheckOutline(const std::string& name, GRPSHAPE* flat, double expected = -1)
 {
@@ -109,6 +178,10 @@ void CheckOutline(const std::string& name, GRPSHAPE* flat, double expected = -1)
   double filled = AreaOf(tris, false);
   double scale = std::max(area, 1.0);
   EXPECT_LT(fabs(filled - area) / scale, 1e-4) << name << ": faces " << filled << ", outline " << area;
+  // Contours that overlap, or run the same way one inside another, fill
+  // less by the even-odd rule than their signed areas add up to; their
+  // faces may overlap and cross the other contours' edges.
+  bool plain = expected >= 0 || fabs(EvenOddArea(rings) - area) / scale < 1e-4;
 
   double extent = 0;
   for (const RING& r : rings)
@@ -116,7 +189,7 @@ void CheckOutline(const std::string& name, GRPSHAPE* flat, double expected = -1)
       extent = std::max(extent, fabs(v));
   double tolerance = 1e-9 * extent * extent;
   int outside = 0, crossings = 0;
-  for (const TRI& t : tris)
+  for (const TRI& t : plain ? tris : std::vector<TRI>())
   {
     double area2 = fabs(Cross(t.x[0], t.y[0], t.x[1], t.y[1], t.x[2], t.y[2]));
     if (area2 <= tolerance)
@@ -137,7 +210,11 @@ void CheckOutline(const std::string& name, GRPSHAPE* flat, double expected = -1)
   if (expected < 0)
   {
     double glu = AreaOf(GluTriangles(rings), true);
-    EXPECT_LT(fabs(glu - filled) / scale, 1e-4) << name << ": GLU " << glu << ", faces " << filled;
+    if (plain)
+    {
+      EXPECT_LT(fabs(glu - filled) / scale, 1e-4) << name << ": GLU " << glu << ", faces " << filled;
+    }
+    EXPECT_EQ(EvenOddMismatch(rings, tris), "") << name;
   }
 }
 
@@ -222,6 +299,25 @@ TEST(GrpTriangulationProperty, Shapes)
     {"square with two holes",
      ShapeOf({Clockwise({0, 0, 0, 10, 10, 10, 10, 0}), Clockwise({1, 1, 1, 4, 4, 4, 4, 1}, false),
               Clockwise({6, 5, 6, 9, 9, 9, 9, 5}, false)})},
+    // Holes nearest one corner: their bridges must not cross.
+    {"bar with two holes in a row",
+     ShapeOf({Clockwise({0, 0, 0, 4, 20, 4, 20, 0}), Clockwise({3, 1, 3, 3, 5, 3, 5, 1}, false),
+              Clockwise({8, 1, 8, 3, 10, 3, 10, 1}, false)})},
+    {"bar with three holes in a row",
+     ShapeOf({Clockwise({0, 0, 0, 4, 20, 4, 20, 0}), Clockwise({3, 1, 3, 3, 5, 3, 5, 1}, false),
+              Clockwise({8, 1, 8, 3, 10, 3, 10, 1}, false), Clockwise({13, 1, 13, 3, 15, 3, 15, 1}, false)})},
+    // Outer contours that overlap stay apart; a contour running the outer
+    // way inside another is no hole.
+    {"overlapping squares",
+     ShapeOf({Clockwise({0, 0, 0, 4, 4, 4, 4, 0}), Clockwise({3, 1, 3, 6, 6, 6, 6, 1})})},
+    {"square over a square", ShapeOf({Clockwise({0, 0, 0, 10, 10, 10, 10, 0}), Clockwise({2, 2, 2, 5, 5, 5, 5, 2})})},
+    {"ring with a bar across its hole",
+     ShapeOf({Clockwise({0, 0, 0, 10, 10, 10, 10, 0}), Clockwise({2, 2, 2, 8, 8, 8, 8, 2}, false),
+              Clockwise({1, 4, 1, 6, 9, 6, 9, 4})})},
+    // A hole in an island in a hole, listed before its holders.
+    {"nested islands",
+     ShapeOf({Clockwise({4, 4, 4, 6, 6, 6, 6, 4}, false), Clockwise({3, 3, 3, 7, 7, 7, 7, 3}),
+              Clockwise({1, 1, 1, 9, 9, 9, 9, 1}, false), Clockwise({0, 0, 0, 10, 10, 10, 10, 0})})},
   };
   for (const CASE& c : cases)
   {
@@ -279,3 +375,112 @@ TEST(GrpTriangulationProperty, PrintableGlyphs)
   }
   GRPOBJECTBUILDER::DelInstance();
 }
+
+namespace
+{
+// Every glyph of the fonts the project's dependencies install, and the
+// game's own font (a copy of Liberation Sans made by the build).
+std::string GameFont()
+{
+  // The sources' root is three levels above this folder's data.
+  return std::string(MOPRA_TEST_DATA) + "/../../../resources/fonts/arial.ttf";
+}
+
+const char* const FONTS[] = {
+  "dejavu/DejaVuSans.ttf",
+  "dejavu/DejaVuSans-Bold.ttf",
+  "dejavu/DejaVuSansMono.ttf",
+  "dejavu/DejaVuSansMono-Bold.ttf",
+  "dejavu/DejaVuSerif.ttf",
+  "dejavu/DejaVuSerif-Bold.ttf",
+  "liberation/LiberationMono-Bold.ttf",
+  "liberation/LiberationMono-BoldItalic.ttf",
+  "liberation/LiberationMono-Italic.ttf",
+  "liberation/LiberationMono-Regular.ttf",
+  "liberation/LiberationSans-Bold.ttf",
+  "liberation/LiberationSans-BoldItalic.ttf",
+  "liberation/LiberationSans-Italic.ttf",
+  "liberation/LiberationSans-Regular.ttf",
+  "liberation/LiberationSansNarrow-Bold.ttf",
+  "liberation/LiberationSansNarrow-BoldItalic.ttf",
+  "liberation/LiberationSansNarrow-Italic.ttf",
+  "liberation/LiberationSansNarrow-Regular.ttf",
+  "liberation/LiberationSerif-Bold.ttf",
+  "liberation/LiberationSerif-BoldItalic.ttf",
+  "liberation/LiberationSerif-Italic.ttf",
+  "liberation/LiberationSerif-Regular.ttf",
+  "arial.ttf",
+};
+
+std::string FontPath(const std::string& name)
+{
+  return name == "arial.ttf" ? GameFont() : "/usr/share/fonts/truetype/" + name;
+}
+
+class GrpTriangulationFonts : public testing::TestWithParam<const char*>
+{
+};
+} // namespace
+
+// The game's glyph meshes of letters whose contours overlap (the cedilla and
+// the ring reach into the letter) fill what their outlines fill.
+TEST(GrpTriangulationProperty, GameFontLettersWithOverlappingContours)
+{
+  std::vector<unsigned char> bytes = ReadFile(GameFont().c_str());
+  GRPFONT font;
+  ASSERT_TRUE(font.LoadBytes(bytes.data(), bytes.size(), u"arial.ttf"));
+  GRPOBJECTBUILDER* builder = GRPOBJECTBUILDER::GetInstance();
+  for (uint32_t code : {0xC7u, 0xE7u, 0xC5u})
+  {
+    GRPELEMENT* glyph = font.CreateGlyphElement(code);
+    ASSERT_NE(glyph, nullptr) << code;
+    EXPECT_GT(glyph->GetMesh()->GetVertexCount(), 0) << code;
+    GRPSHAPE* flat = builder->FlattenShape(font.GetGlyphShape(code), 3);
+    EXPECT_EQ(EvenOddMismatch(RingsOf(flat), TrianglesOf(glyph->GetMesh())), "") << code;
+    delete flat;
+    delete glyph;
+  }
+  GRPOBJECTBUILDER::DelInstance();
+}
+
+// Flattened as the glyph meshes are (3 steps per curve): the faces fill what
+// the outline fills by the even-odd rule, and a glyph with ink has faces.
+TEST_P(GrpTriangulationFonts, EveryGlyphFillsItsOutline)
+{
+  std::vector<unsigned char> bytes = ReadFile(FontPath(GetParam()).c_str());
+  ASSERT_FALSE(bytes.empty()) << GetParam();
+  stbtt_fontinfo font;
+  ASSERT_TRUE(stbtt_InitFont(&font, bytes.data(), stbtt_GetFontOffsetForIndex(bytes.data(), 0))) << GetParam();
+  GRPOBJECTBUILDER* builder = GRPOBJECTBUILDER::GetInstance();
+  int wrong = 0, inked = 0;
+  for (int g = 0; g < font.numGlyphs; g++)
+  {
+    GRPSHAPE* glyph = GlyphShapeOfIndex(&font, g);
+    GRPSHAPE* flat = builder->FlattenShape(glyph, 3);
+    std::vector<RING> rings = RingsOf(flat);
+    std::vector<TRI> tris = GlyphTriangles(flat);
+    // One tessellation a glyph: without faces what lies apart is the ink.
+    double scale = 1.0;
+    for (uint32_t i = 0; i < flat->size; i++)
+      scale += fabs(SignedArea(rings[i]));
+    if (FilledApart(rings, tris) / scale >= 1e-4 && ++wrong <= 10)
+      ADD_FAILURE() << GetParam() << " glyph " << g << ": " << EvenOddMismatch(rings, tris) << ", " << tris.size()
+                    << " faces";
+    inked += !tris.empty();
+    delete flat;
+    delete glyph;
+  }
+  EXPECT_EQ(wrong, 0) << GetParam() << ": of " << font.numGlyphs << " glyphs, " << inked << " with faces";
+  GRPOBJECTBUILDER::DelInstance();
+}
+
+INSTANTIATE_TEST_SUITE_P(Installed, GrpTriangulationFonts, testing::ValuesIn(FONTS),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           std::string name = info.param;
+                           name = name.substr(name.find('/') + 1);
+                           name = name.substr(0, name.find('.'));
+                           for (char& c : name)
+                             if (!isalnum((unsigned char)c))
+                               c = '_';
+                           return name;
+                         });

@@ -7,6 +7,7 @@
 #include <GL/glu.h>
 #include <stb/stb_truetype.h>
 
+#include <cmath> // fabs
 #include <cstdio>
 #include <vector>
 
@@ -102,11 +103,20 @@ inline std::vector<TRI> GluTriangles(const std::vector<RING>& rings)
   return sink.tris;
 }
 
+// Area filled by the rings under the even-odd rule.
+inline double EvenOddArea(const std::vector<RING>& rings)
+{
+  double a = 0;
+  for (const TRI& t : GluTriangles(rings))
+    a += fabs((t.x[1] - t.x[0]) * (t.y[2] - t.y[0]) - (t.x[2] - t.x[0]) * (t.y[1] - t.y[0])) / 2;
+  return a;
+}
+
 //--- glyphs through stb_truetype, as the glyph reader writes them
-inline GRPSHAPE* GlyphShape(const stbtt_fontinfo* font, int codepoint)
+inline GRPSHAPE* GlyphShapeOfIndex(const stbtt_fontinfo* font, int glyph)
 {
   stbtt_vertex* v = nullptr;
-  int n = stbtt_GetCodepointShape(font, codepoint, &v);
+  int n = stbtt_GetGlyphShape(font, glyph, &v);
   GRPSHAPE* shape = new GRPSHAPE();
   GRPSPLINE* contour = nullptr;
   float px = 0, py = 0;
@@ -136,6 +146,11 @@ inline GRPSHAPE* GlyphShape(const stbtt_fontinfo* font, int codepoint)
   }
   stbtt_FreeShape(font, v);
   return shape;
+}
+
+inline GRPSHAPE* GlyphShape(const stbtt_fontinfo* font, int codepoint)
+{
+  return GlyphShapeOfIndex(font, stbtt_FindGlyphIndex(font, codepoint));
 }
 
 inline std::vector<unsigned char> ReadFile(const char* path)

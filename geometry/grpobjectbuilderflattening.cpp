@@ -1,0 +1,106 @@
+// Flattening: curves become line points.
+#include "geometry/grpobjectbuilder.h"
+
+#include <new> // std::nothrow
+
+#include "geometry/grpbezierspline.h"
+#include "geometry/grpshape.h"
+
+//---------------------------------------------------------------- flattening
+
+GRPSPLINE* GRPOBJECTBUILDER::CreateQuadraticCurve(const GRPPOINT& start, const GRPPOINT& end,
+                                                  const GRPPOINT& control, int32_t steps)
+{
+  GRPSPLINE* curve = new (std::nothrow) GRPSPLINE();
+  if (!curve)
+    return nullptr;
+  curve->curveSteps = steps;
+  float dt = 1.0f / (float)steps, t = 0.0f;
+  for (int32_t s = 0; s <= steps; s++, t += dt)
+  {
+    float a = (1.0f - t) * (1.0f - t), b = 2.0f * (1.0f - t) * t, c = t * t;
+    GRPPOINT p(a * start.x + b * control.x + c * end.x, a * start.y + b * control.y + c * end.y,
+               a * start.z + b * control.z + c * end.z);
+    curve->AddPoint(GRPANCHORPOINT_LINE, p);
+  }
+  return curve;
+}
+
+GRPSPLINE* GRPOBJECTBUILDER::TessellateCubic(const GRPSPLINE* contour, int samples)
+{
+  GRPBEZIERSPLINE bezier;
+  return bezier.Tessellate(contour, samples);
+}
+
+GRPSPLINE* GRPOBJECTBUILDER::FlattenSpline(const GRPSPLINE* contour, int32_t steps)
+{
+  if (!contour)
+    return nullptr;
+  GRPSPLINE* flat = new (std::nothrow) GRPSPLINE();
+  if (!flat)
+    return nullptr;
+  flat->link = contour->link;
+  int32_t s = steps ? steps : contour->curveSteps;
+  flat->curveSteps = s;
+  uint32_t n = contour->GetCount();
+  for (uint32_t c = 0; c < n;)
+  {
+    const GRPANCHORPOINT* r = contour->Get(c);
+    if (r->type == GRPANCHORPOINT_LINE)
+    {
+      flat->AddPoint(GRPANCHORPOINT_LINE, r->point);
+      c += 1;
+    }
+    else if (r->type == GRPANCHORPOINT_ANCHOR)
+    {
+      if (c + 2 >= n)
+      {
+        delete flat;
+        return nullptr;
+      }
+      const GRPANCHORPOINT* end = contour->Get(c + 1);
+      const GRPANCHORPOINT* control = contour->Get(c + 2);
+      if (end->type != GRPANCHORPOINT_ANCHOR || control->type != GRPANCHORPOINT_CONTROL)
+      {
+        c += 1;
+        continue;
+      }
+      // The first sample stands on the point before the curve already.
+      GRPSPLINE* curve = CreateQuadraticCurve(r->point, end->point, control->point, s);
+      for (uint32_t i = 1; curve && i < curve->GetCount(); i++)
+        flat->AddPoint(GRPANCHORPOINT_LINE, curve->Get(i)->point);
+      delete curve;
+      c += 3;
+    }
+    else if (r->type == GRPANCHORPOINT_CUBIC)
+    {
+      GRPSPLINE segment;
+      for (uint32_t i = c; i < c + 4 && i < n; i++)
+        segment.AddPoint(contour->Get(i)->type, contour->Get(i)->point);
+      GRPSPLINE* samples = TessellateCubic(&segment, s);
+      for (uint32_t i = 0; samples && i + 1 < samples->GetCount(); i++)
+        flat->AddPoint(samples->Get(i)->type, samples->Get(i)->point);
+      delete samples;
+      c += 4;
+    }
+    else
+      c += 1;
+  }
+  return flat;
+}
+
+GRPSHAPE* GRPOBJECTBUILDER::FlattenShape(const GRPSHAPE* shape, int32_t steps)
+{
+  if (!shape)
+    return nullptr;
+  GRPSHAPE* flat = new (std::nothrow) GRPSHAPE();
+  if (!flat)
+    return nullptr;
+  for (uint32_t i = 0; i < shape->size; i++)
+  {
+    GRPSPLINE* contour = FlattenSpline(shape->data[i], steps);
+    if (contour)
+      flat->AddSpline(contour);
+  }
+  return flat;
+}
