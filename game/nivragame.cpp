@@ -286,6 +286,7 @@ void NIVRAGAME::StartRound()
   if (widgetPass)
     widgetPass->SetEnabled(true);
   SwitchPage(PAGE_HUD);
+  PLAYER::Get().HoldFireUntilRelease();
   roundStart = clock->Now();
 }
 

@@ -41,7 +41,10 @@ void PLAYER::UpdateTargets(MOPRA::CAMERA* camera, INPDEVICE* mouse, const GRPVEC
     SetMoveTarget(ground);
   else if (node)
     SetMoveTarget(node->GetWorldPosition());
-  if (GAMEINPUT::GetState(mouse, INPBUTTON::MOUSE_LEFT_BUTTON) == INPBUTTON_STATE_HELD)
+  int left = GAMEINPUT::GetState(mouse, INPBUTTON::MOUSE_LEFT_BUTTON);
+  if (left == INPBUTTON_STATE_UP || left == INPBUTTON_STATE_RELEASED)
+    fireHeldOver = false;
+  if (left == INPBUTTON_STATE_HELD && !fireHeldOver)
     SetFireTarget(ground);
   else
     firing = false;

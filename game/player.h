@@ -65,6 +65,9 @@ public:
   float suitMultiplier[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   SNDELEMENT* shotSound = nullptr;
   bool shotSoundPlaying = false;
+  // The left button was down when the round started: no shot until it has
+  // been up once.
+  bool fireHeldOver = false;
   // The hand and bonus cards her clicks and steps reach, or null.
   PLAYERCARDS* cards = nullptr;
 
@@ -84,6 +87,9 @@ public:
   // The right button walks to the ground point under cursor 0 (released, she
   // stops), the left one fires at it.
   void UpdateTargets(MOPRA::CAMERA* camera, INPDEVICE* mouse, const GRPVECTOR& plane);
+  // At the round's start: a left button already down then (the press that
+  // started it) fires only after a release.
+  void HoldFireUntilRelease() { fireHeldOver = true; }
   void SetMoveTarget(const GRPVECTOR& point);
   void SetFireTarget(const GRPVECTOR& point);
   void ApplyReward(int kind);

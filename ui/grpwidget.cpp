@@ -77,7 +77,7 @@ void GRPWIDGET::Release()
   }
   if (page)
     page->ForgetWidget(this);
-  Clear();
+  ClearForDeletion();
   if (!GRPWIDGETALIGNER::IsShared(aligner))
     delete aligner;
   aligner = nullptr;
@@ -174,6 +174,8 @@ bool GRPWIDGET::HasStyleValue(int property)
 
 bool GRPWIDGET::SetStyleValue(int property, float value, int unit)
 {
+  if (property == GRPWIDGETSTYLE_HEIGHT)
+    heightFromLayout = false;
   int at = FindKey(styleKeys, property);
   if (at >= 0)
     styleValues.data[at] = value;
@@ -235,11 +237,6 @@ float GRPWIDGET::GetOuterHeight() const
   return box.marginTop + box.height + box.marginBottom + box.borderTop + box.borderBottom;
 }
 
-bool GRPWIDGET::IsSkipped()
-{
-  return !displayed || GetStyleValue(GRPWIDGETSTYLE_DISPLAY) == 1;
-}
-
 bool GRPWIDGET::IsAbsolute()
 {
   return GetStyleValue(GRPWIDGETSTYLE_POSITION) == 2;
@@ -278,9 +275,32 @@ bool GRPWIDGET::GrowHeight(float y)
   if (!(h > box.height - box.paddingBottom) || h == box.height)
     return false;
   SetStyleValue(GRPWIDGETSTYLE_HEIGHT, h, GRPWIDGETSTYLE_UNIT_VALUE);
+  heightFromLayout = true;
   UpdateHeight();
   dirty |= 0x807;
   if (parent && parent->GrowHeight(h))
+    parent->dirty |= GRPWIDGET_DIRTY_LAYOUT;
+  return true;
+}
+
+bool GRPWIDGET::DeclaresHeight()
+{
+  return HasStyleValue(GRPWIDGETSTYLE_HEIGHT) && !heightFromLayout;
+}
+
+bool GRPWIDGET::FitHeight(float pixels)
+{
+  float h = std::trunc(std::max(0.0f, pixels));
+  if (h == box.height && heightFromLayout)
+    return false;
+  // Stored like a grown height; 0 then reads as "not set" to inheritors.
+  SetStyleValue(GRPWIDGETSTYLE_HEIGHT, h, GRPWIDGETSTYLE_UNIT_VALUE);
+  heightFromLayout = true;
+  if (h == box.height)
+    return false;
+  box.height = h;
+  dirty |= 0x807;
+  if (parent)
     parent->dirty |= GRPWIDGET_DIRTY_LAYOUT;
   return true;
 }
@@ -387,8 +407,7 @@ void GRPWIDGET::DeleteChild(GRPWIDGET* child)
 {
   if (page)
     page->ForgetHovered(child);
-  child->RemoveObserver(this);
-  child->Clear();
+  child->ClearForDeletion();
   children.erase(std::remove(children.begin(), children.end(), child), children.end());
   delete child;
 }
@@ -403,11 +422,17 @@ void GRPWIDGET::RemoveChild(GRPWIDGET* child)
 void GRPWIDGET::Clear()
 {
   KMUTEXLOCK hold(page ? page->GetMutex() : nullptr);
-  DeleteAllObservers();
   while (!children.empty())
     DeleteChild(children.front());
   text.Set(u"");
   dirty |= GRPWIDGET_DIRTY_LAYOUT;
+}
+
+void GRPWIDGET::ClearForDeletion()
+{
+  KMUTEXLOCK hold(page ? page->GetMutex() : nullptr);
+  DeleteAllObservers();
+  Clear();
 }
 
 void GRPWIDGET::SortChildren()
@@ -1077,7 +1102,8 @@ bool GRPWIDGET::IsEnabled()
 
 bool GRPWIDGET::IsShown()
 {
-  return displayed && GetStyleValue(7) != 1;
+  int display = (int)GetStyleValue(GRPWIDGETSTYLE_DISPLAY);
+  return displayed && display != 1 && display != 5;
 }
 
 void GRPWIDGET::SetDisplayed(bool flag)
@@ -1303,7 +1329,7 @@ bool GRPWIDGET::Draw(const GRPMATRIX* view, const GRPMATRIX* viewProjection, con
     page->RematchStyles(this);
   for (auto& entry : partNodes)
     entry.second->Update();
-  if (!displayed || GetStyleValue(GRPWIDGETSTYLE_DISPLAY) == 1 || !visible)
+  if (!IsShown() || !visible)
     return true;
   if (zIndex >= 1 && page)
   {

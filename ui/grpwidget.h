@@ -126,8 +126,6 @@ public:
   // Margins, width and borders (height likewise).
   float GetOuterWidth() const;
   float GetOuterHeight() const;
-  // Not displayed, or "display" reads 1: layout passes it by.
-  bool IsSkipped();
   bool IsAbsolute();
   // "overflow" scroll or hidden.
   bool IsClipping();
@@ -139,6 +137,12 @@ public:
   // Grow to fit content, passing growth up; true when this widget grew.
   bool GrowWidth(float x);
   bool GrowHeight(float y);
+  // A height the page gave (a declaration, a picture, the program), not one
+  // layout made.
+  bool DeclaresHeight();
+  // Layout's height for a block that declares none: its content's, paddings
+  // included; true when it changed.
+  bool FitHeight(float pixels);
   // Widens to the given width (limited to the available width) when wider;
   // asks for relayout of the parent and, with self, of this widget.
   void Widen(float wanted, bool self = true);
@@ -151,7 +155,10 @@ public:
   virtual void InsertChild(GRPWIDGET* child, GRPWIDGET* after);
   virtual void AddChild(GRPWIDGET* child, GRPWIDGET* after);
   virtual void RemoveChild(GRPWIDGET* child);
+  // Empties the widget (children, text); its observers stay.
   virtual void Clear();
+  // Clear on the way to deletion: the observers are dropped first, untold.
+  void ClearForDeletion();
   virtual void SortChildren();
   void SetParent(GRPWIDGET* widget);
   GRPWIDGET* GetParent() const { return parent; }
@@ -250,6 +257,8 @@ public:
   void SetInitialState(int value) { initialState = value; }
   virtual bool IsVisible();
   virtual bool IsEnabled();
+  // Displayed, and "display" is neither none (5) nor 1: layout, drawing and
+  // the pointer pass it by otherwise.
   bool IsShown();
   void SetDisplayed(bool flag);
   bool IsPointerInside() const { return pointerInside; }
@@ -368,6 +377,8 @@ protected:
   bool enabled = true;
   bool visible = true;
   bool displayed = true;
+  // The own height was last written by layout (GrowHeight, FitHeight).
+  bool heightFromLayout = false;
   bool classesChanged = true;
   std::string commands;
   std::vector<GRPWIDGET*> children;

@@ -16,7 +16,7 @@ bool GRPWIDGETALIGNBLOCK::Align(GRPWIDGET* container)
   for (GRPWIDGET* child : *container->GetChildren())
   {
     widest = std::max(widest, child->GetOuterWidth());
-    if (child->IsSkipped())
+    if (!child->IsShown())
       continue;
     GRPWIDGETBOX* at = child->GetBox();
     float top = 0;
@@ -38,7 +38,10 @@ bool GRPWIDGETALIGNBLOCK::Align(GRPWIDGET* container)
     }
     child->PlaceNode(x, ky, z);
   }
-  if (y > container->GetContentHeight() && container->GrowHeight(y))
+  // Without a declared height the block is as high as what it holds.
+  if (!container->DeclaresHeight())
+    container->FitHeight(y - container->GetScrollY() + box->paddingBottom);
+  else if (y > container->GetContentHeight() && container->GrowHeight(y))
     container->SetDirty(GRPWIDGET_DIRTY_LAYOUT);
   if (widest > container->GetOuterWidth())
     container->Widen(widest);

@@ -30,7 +30,7 @@ LINE Measure(std::vector<GRPWIDGET*>& children, size_t start, float available)
   for (size_t i = start; i < children.size(); i++)
   {
     GRPWIDGET* child = children[i];
-    if (child->IsSkipped())
+    if (!child->IsShown())
       continue;
     float h = std::trunc(child->GetOuterHeight());
     float lh = std::trunc(child->GetStyleValue(GRPWIDGETSTYLE_LINEHEIGHT));
@@ -104,7 +104,7 @@ bool GRPWIDGETALIGNINLINE::Align(GRPWIDGET* container)
     for (size_t i = lineStart; i <= line.last; i++)
     {
       GRPWIDGET* child = children[i];
-      if (child->IsSkipped())
+      if (!child->IsShown())
         continue;
       GRPWIDGETBOX* at = child->GetBox();
       if (i == lineStart)

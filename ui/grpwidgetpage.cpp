@@ -109,7 +109,7 @@ void GRPWIDGETPAGE::RemoveWidget(GRPWIDGET* widget)
   KMUTEXLOCK hold(mutex);
   if (!widget || widget == root)
     return;
-  widget->Clear();
+  widget->ClearForDeletion();
   ForgetHovered(widget);
   if (GRPWIDGET* parent = widget->GetParent())
   {
@@ -262,7 +262,7 @@ GRPWIDGET* HitTestBelow(GRPWIDGET* widget, float x, float y)
   GRPVECTOR at = node ? node->GetWorldPosition() : GRPVECTOR();
   float dx = x - at.x;
   float dy = y - at.y;
-  if (!(dx > 0 && dx < widget->GetBox()->width && dy > 0 && dy < widget->GetBox()->height))
+  if (!widget->IsShown() || !(dx > 0 && dx < widget->GetBox()->width && dy > 0 && dy < widget->GetBox()->height))
     return nullptr;
   for (GRPWIDGET* child : *widget->GetChildren())
     if (GRPWIDGET* found = HitTestBelow(child, x, y))
@@ -512,6 +512,8 @@ void GRPWIDGETPAGE::AddPointerDevice(INPDEVICE* device)
 
 void GRPWIDGETPAGE::CollectHits(GRPWIDGET* widget, float x, float y, std::vector<GRPWIDGET*>& hits)
 {
+  if (!widget->IsShown())
+    return;
   if (widget->IsInside(x, y))
     hits.push_back(widget);
   for (GRPWIDGET* child : *widget->GetChildren())

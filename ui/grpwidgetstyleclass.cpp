@@ -180,10 +180,18 @@ std::string_view Word(const std::vector<std::string_view>& words, size_t index)
   return index < words.size() ? words[index] : std::string_view();
 }
 
+// A colour property's value is stored even when empty (it reads white); a
+// shorthand's missing colour word leaves the colour alone.
+void StoreColorValue(GRPWIDGET* widget, int slot, std::string_view text, uint32_t bit)
+{
+  if (StoreColor(widget, slot, std::string(text)))
+    widget->SetDirty(bit);
+}
+
 void StoreColorIfGiven(GRPWIDGET* widget, int slot, std::string_view word, uint32_t bit)
 {
-  if (!word.empty() && StoreColor(widget, slot, std::string(word)))
-    widget->SetDirty(bit);
+  if (!word.empty())
+    StoreColorValue(widget, slot, word, bit);
 }
 
 // Material of a picture file through the library, or null.
@@ -263,7 +271,7 @@ bool GRPWIDGETSTYLECLASS::ApplyValue(GRPWIDGET* widget, int id, const GRPWIDGETS
     return true;
   }
   case 19: ApplyBackground(widget, text); return true;
-  case 20: StoreColorIfGiven(widget, 1, text, GRPWIDGET_DIRTY_UPDATEBACKGROUND); return true;
+  case 20: StoreColorValue(widget, 1, text, GRPWIDGET_DIRTY_UPDATEBACKGROUND); return true;
   case 21:
   {
     std::vector<std::string_view> words = GRPWIDGETTEXT::Words(text);
@@ -351,7 +359,7 @@ bool GRPWIDGETSTYLECLASS::ApplyValue(GRPWIDGET* widget, int id, const GRPWIDGETS
     return true;
   }
   case 31:
-    StoreColorIfGiven(widget, 5, text, GRPWIDGET_DIRTY_UPDATEBORDER);
+    StoreColorValue(widget, 5, text, GRPWIDGET_DIRTY_UPDATEBORDER);
     widget->SetStyleValue(33, 0, VALUE);
     return true;
   case 32: widget->SetStyleValue(32, whole(), VALUE); return true;
@@ -384,7 +392,7 @@ bool GRPWIDGETSTYLECLASS::ApplyValue(GRPWIDGET* widget, int id, const GRPWIDGETS
     widget->SetStyleValue(id, value > 0 ? (float)(value - 1) : (float)value, VALUE);
     return true;
   }
-  case 62: StoreColorIfGiven(widget, 3, text, GRPWIDGET_DIRTY_UPDATETEXT); return true;
+  case 62: StoreColorValue(widget, 3, text, GRPWIDGET_DIRTY_UPDATETEXT); return true;
   case 63:
   {
     LENGTH size = Length(text);

@@ -33,7 +33,7 @@ PICTURES = [
     ("mad_sorvane.png", 1, 1, False, False),
     ("tile_nivra.png", 1, 1, False, False),
     ("bullet2.png", 1, 1, True, False),
-    ("mopra_logo.png", 1, 1, False, False),
+    ("mopra_logo.png", 1, 1, True, False),
     ("purple.gif", 1, 1, False, True),
 ]
 

@@ -325,7 +325,7 @@ struct PICTURECASE
 const PICTURECASE PICTURES[] = {
   {"cards_sprites.png", 13, 4, 1, 3}, {"power_ups.png", 4, 4, 1, 3},  {"vorlesk.png", 1, 1, 1, 3},
   {"pelmick_card.png", 1, 1, 1, 3},   {"mad_sorvane.png", 1, 1, 1, 3}, {"tile_nivra.png", 1, 1, 1, 3},
-  {"bullet2.png", 1, 1, 1, 4},        {"mopra_logo.png", 1, 1, 1, 3}, {"purple.gif", 1, 1, 2, 4},
+  {"bullet2.png", 1, 1, 1, 4},        {"mopra_logo.png", 1, 1, 1, 4}, {"purple.gif", 1, 1, 2, 4},
   {"palette.png", 4, 4, 1, 3},        {"card_back.png", 1, 1, 1, 3},
 };
 
@@ -345,6 +345,24 @@ TEST_F(DataPictures, EveryPictureDecodesWithItsGrid)
     EXPECT_EQ(image->height % c.rows, 0);
     delete image;
   }
+}
+
+// The logo is drawn with repeat: its outermost rows and columns are clear,
+// so no edge shows again at the opposite edge.
+TEST_F(DataPictures, TheLogoHasAClearBorder)
+{
+  MOPRA::IMAGE* image = MOPRA::IMAGE::Create(GRAPHICS + "/mopra_logo.png");
+  ASSERT_NE(image, nullptr);
+  ASSERT_EQ(image->channels, 4);
+  const uint8_t* pixels = (const uint8_t*)image->frames.data[0];
+  int opaqueEdges = 0;
+  for (int y = 0; y < image->height; y++)
+    for (int x = 0; x < image->width; x++)
+      if (x == 0 || y == 0 || x == image->width - 1 || y == image->height - 1)
+        opaqueEdges += pixels[4 * (y * image->width + x) + 3] != 0;
+  EXPECT_EQ(opaqueEdges, 0);
+  EXPECT_EQ(pixels[4 * (image->height / 2 * image->width + image->width / 2) + 3], 255);
+  delete image;
 }
 
 // The colour code of a card's block: red carries the rank, green the suit.

@@ -14,6 +14,7 @@ Usage: playcheck.py COMMAND ARGS
   sound WAV           the mix holds sound: prints seconds heard and total
   shots WAV SOUND     the mix holds the sound file (decoded by ffmpeg): a
                       stretch of it matches the mix's waveform; prints when
+                      (her shots, the game-over sound)
 Exit status 0 when the check holds.
 """
 import struct
@@ -89,13 +90,13 @@ def check_title(path):
     return 0
 
 
-# Where the display writes (the page's places, as the engine lays them out):
-# the clock right of the bars, the experience under the level, the hand's
-# name and the face of the first card in the hand (the first card picked up
-# goes there).
-CLOCK = (330, 25, 460, 62)
-EXP = (535, 60, 640, 90)
-NAME = (15, 384, 200, 408)
+# Where the display writes (the places ui.html's CSS gives): the clock right
+# of the bars (top 12), the experience under the level (top 46), the hand's
+# name (top 372) and the face of the first card in the hand (the first card
+# picked up goes there).
+CLOCK = (330, 7, 460, 44)
+EXP = (535, 42, 640, 72)
+NAME = (15, 366, 200, 390)
 FIRST_CARD = (200, 410, 234, 460)
 
 
@@ -151,18 +152,18 @@ def bar(image, y, colour):
 
 
 def ammunition(image):
-    """The share of the ammunition bar still yellow."""
-    return bar(image, 71, YELLOW)
+    """The share of the ammunition bar (rows 46 to 61) still yellow."""
+    return bar(image, 54, YELLOW)
 
 
 def life(image):
-    """The share of the life bar still red."""
-    return bar(image, 46, RED)
+    """The share of the life bar (rows 20 to 35) still red."""
+    return bar(image, 28, RED)
 
 
 # The display's texts, white too: bars and clock, level and experience, the
 # hand's name and points.
-TEXTS = [(15, 30, 330, 85), CLOCK, (530, 30, 640, 95), NAME, (330, 384, 420, 408)]
+TEXTS = [(15, 12, 330, 67), CLOCK, (530, 12, 640, 77), NAME, (330, 366, 420, 390)]
 
 
 def white_cells(image, cell=8):
@@ -232,9 +233,9 @@ def figures(image, cell=8):
     return soldiers, cards
 
 
-# The end pages' titles, as wide as their words: "victory" 138 pixels,
-# "game over" 224.
-TITLE_ROWS = (60, 140)
+# The end pages' titles (top 60, 60 high), as wide as their words:
+# "victory" 138 pixels, "game over" 224.
+TITLE_ROWS = (60, 120)
 TITLE_WIDTHS = {"victory": (100, 180), "gameover": (180, 280)}
 
 

@@ -4,6 +4,7 @@
 
 #include "game/player.h"
 #include "game/reward.h"
+#include "tests/game/gamerig.h"
 
 // Experience is added one point at a time; a level comes when exp passes
 // the threshold (strictly greater).
@@ -115,6 +116,40 @@ TEST(Player, AmmunitionPerFrame)
   player.ammo = 150.0f; // after an ammunition reward
   player.StepFiring();
   EXPECT_FLOAT_EQ(player.ammo, 150.0f);
+}
+
+// A left button already down when the round starts (the press on "new
+// game") fires only once it has been released; one pressed later fires.
+TEST(Player, AButtonHeldOverTheRoundStartFiresOnlyAfterARelease)
+{
+  const GRPVECTOR floor(0.0f, -1.0f, 0.0f, 0.0f);
+  const struct
+  {
+    bool heldOver;
+    std::vector<int> states;
+    std::vector<bool> firing;
+  } cases[] = {
+    {true,
+     {INPBUTTON_STATE_HELD, INPBUTTON_STATE_HELD, INPBUTTON_STATE_RELEASED, INPBUTTON_STATE_PRESSED,
+      INPBUTTON_STATE_HELD},
+     {false, false, false, false, true}},
+    {true, {INPBUTTON_STATE_UP, INPBUTTON_STATE_HELD}, {false, true}},
+    {false, {INPBUTTON_STATE_HELD, INPBUTTON_STATE_HELD}, {true, true}},
+  };
+  for (const auto& c : cases)
+  {
+    PLAYER player;
+    TESTDEVICE mouse;
+    mouse.SetCursor(10.0f, 10.0f);
+    if (c.heldOver)
+      player.HoldFireUntilRelease();
+    for (size_t frame = 0; frame < c.states.size(); frame++)
+    {
+      mouse.Set(INPBUTTON::MOUSE_LEFT_BUTTON, c.states[frame]);
+      player.UpdateTargets(nullptr, &mouse, floor);
+      EXPECT_EQ(c.firing[frame], player.firing) << "held over " << c.heldOver << ", frame " << frame;
+    }
+  }
 }
 
 TEST(Player, RegenerationIsCappedAtMaxLife)

@@ -2,13 +2,15 @@
 # The game played as a person would, under the test display: the pointer and
 # keys come from xdotool, sound goes to OpenAL's "wave" back end, and every
 # stage leaves a screenshot (game_*.png) in the output folder.
+# Both runs use the settings as shipped (sound on).
 # Run 1, at real speed: the intro (logo, purple picture, title page), a click
 # on "newgame", the head-up display and its clock, the soldiers, a card in
 # her hand and a played hand, then the game-over page when they kill her;
-# the recorded mix holds the intro and her shots.
-# Run 2, with the clocks moved 150 s ahead once the round has started
-# (libfaketime): the round of 140 s ends in victory; "exit" on the end page
-# ends the program with status 0.
+# the recorded mix holds the intro, her shots and the game-over sound.
+# Run 2, on a machine without a sound device (OpenAL's only back end cannot
+# open its file), with the clocks moved 150 s ahead once the round has
+# started (libfaketime): the round of 140 s ends in victory; "exit" on the end
+# page ends the program with status 0.
 # Usage: run_game.sh PROGRAM RESOURCES OUTDIR
 set -u
 program=$1
@@ -39,22 +41,26 @@ pass() {
 }
 [ -n "$faketime_lib" ] || { echo "FAIL: libfaketime is missing"; exit 1; }
 
-# A fresh folder: the resources and the settings with sound on.
+# prepare [nodevice]: a fresh folder with the resources and the shipped
+# settings. Sound goes to the wave file mix.wav, or with "nodevice" to a file
+# in a folder that does not exist, so that no device opens.
 prepare() {
   rm -rf "$work/run"
   mkdir -p "$work/run/resources"
-  for folder in graphics sounds fonts; do
-    ln -s "$resources/$folder" "$work/run/resources/$folder"
+  for file in graphics sounds fonts mopra.ini; do
+    ln -s "$resources/$file" "$work/run/resources/$file"
   done
-  sed 's/^isactive=no/isactive=yes/' "$resources/mopra.ini" >"$work/run/resources/mopra.ini"
+  local mix="$work/run/mix.wav"
+  [ "${1:-}" = nodevice ] && mix="$work/run/missing/mix.wav"
   printf '[general]\ndrivers=wave\nfrequency=44100\nchannels=stereo\nsample-type=int16\n[wave]\nfile=%s\n' \
-    "$work/run/mix.wav" >"$work/run/alsoft.conf"
+    "$mix" >"$work/run/alsoft.conf"
 }
 
 # launch ENV...: the program in the run folder, sound to the wave file,
-# under libfaketime set up by the ENV assignments given.
+# under libfaketime set up by the ENV assignments given. OpenAL writes its
+# errors to err.txt.
 launch() {
-  (cd "$work/run" && exec env ALSOFT_CONF="$work/run/alsoft.conf" LD_PRELOAD="$faketime_lib" "$@" \
+  (cd "$work/run" && exec env ALSOFT_CONF="$work/run/alsoft.conf" ALSOFT_LOGLEVEL=1 LD_PRELOAD="$faketime_lib" "$@" \
      ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0 \
      "$program" >"$work/run/out.txt" 2>"$work/run/err.txt") &
   pid=$!
@@ -252,10 +258,16 @@ if [ -f "$work/run/mix.wav" ] && at=$(check shots "$work/run/mix.wav" "$resource
 else
   fail "the mix holds no shot"
 fi
+if [ -f "$work/run/mix.wav" ] && at=$(check shots "$work/run/mix.wav" "$resources/sounds/cartoon_fail.mp3"); then
+  pass "the game-over sound is heard (at $at s)"
+else
+  fail "the mix holds no game-over sound"
+fi
 
-# Run 2: once the round has started, its 140 seconds pass at once (the
-# clocks jump 150 s ahead): the round ends in victory before a soldier comes.
-prepare
+# Run 2, without a sound device: once the round has started, its 140
+# seconds pass at once (the clocks jump 150 s ahead): the round ends in
+# victory before a soldier comes, and the program still ends with status 0.
+prepare nodevice
 start_clock_file
 if find_window && intro game_5_intro; then
   click_at "$newgame_x" "$newgame_y"
@@ -267,6 +279,11 @@ if find_window && intro game_5_intro; then
   fi
 else
   fail "run 2 did not show the title page"
+fi
+if grep -q "missing/mix.wav" "$work/run/err.txt"; then
+  pass "run 2 had no sound device"
+else
+  fail "run 2: the sound device did not fail to open"
 fi
 
 echo "played run: $passed passed, $failures failed"

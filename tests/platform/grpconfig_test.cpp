@@ -91,7 +91,8 @@ TEST_F(SETTINGS, TheTreeKeepsEveryLineAsWritten)
   EXPECT_EQ(config.GetNode("SCREEN", "resolutiony")->GetValue(), "2");
 }
 
-TEST_F(SETTINGS, TheShippedFileHoldsTheEngineDefaults)
+// The engine's defaults but for the sound, which the game ships switched on.
+TEST_F(SETTINGS, TheShippedFileHoldsTheGameSettings)
 {
   std::filesystem::path root = std::filesystem::path(MOPRA_TEST_DATA).parent_path().parent_path().parent_path();
   PATHMANAGER::GetInstance()->SetBasePath(Wide(root / "resources").Get());
@@ -102,7 +103,7 @@ TEST_F(SETTINGS, TheShippedFileHoldsTheEngineDefaults)
   EXPECT_EQ(settings.resolutionY, 480);
   EXPECT_EQ(settings.positionX, 0);
   EXPECT_EQ(settings.positionY, 0);
-  EXPECT_FALSE(settings.soundActive);
+  EXPECT_TRUE(settings.soundActive);
   EXPECT_EQ(settings.generalVolume, 100);
   EXPECT_FALSE(config.IsFullScreen());
 }

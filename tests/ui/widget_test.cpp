@@ -151,15 +151,19 @@ TEST_F(WIDGETS, RemovingAWidgetDeletesItsSubtree)
   EXPECT_NE(nullptr, Find("z"));
 }
 
-TEST_F(WIDGETS, ClearDropsObserversAndChildren)
+TEST_F(WIDGETS, ClearKeepsObserversAndDropsChildren)
 {
   ASSERT_EQ(0, LoadText("<html><body><form id='f'><input id='i'/></form></body></html>"));
   GRPWIDGET* form = Find("f");
   EXPECT_EQ(1u, form->GetObservers()->size); // the page
   form->Clear();
-  EXPECT_EQ(0u, form->GetObservers()->size);
+  // The form stays on the page: the page still hears it.
+  EXPECT_EQ(1u, form->GetObservers()->size);
   EXPECT_TRUE(form->GetChildren()->empty());
   EXPECT_EQ(nullptr, Find("i"));
+  // On the way to deletion nobody is told any more.
+  form->ClearForDeletion();
+  EXPECT_EQ(0u, form->GetObservers()->size);
 }
 
 TEST_F(WIDGETS, DescribePrintsTheWholeAddress)

@@ -26,6 +26,8 @@
 #include "platform/pathmanager.h"
 #include "tests/graphics/scenetools.h"
 #include "tests/graphics/spritesheetfixture.h"
+#include "tests/ui/pagefontfolder.h"
+#include "tests/ui/pagepixels.h"
 #include "tests/support/gltestwindow.h"
 #include "ui/grpconsole.h"
 #include "ui/grpwidget.h"
@@ -83,11 +85,8 @@ protected:
   void SetUp() override
   {
     GLTEST::SetUp();
-    // A folder per test: CTest runs the tests of this file side by side.
-    std::filesystem::path base = std::filesystem::path(MOPRA_TEST_OUT) / "ui" / "widgetpass" /
-                                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::path base = MakePageFontFolder("widgetpass");
     std::filesystem::create_directories(base / "graphics");
-    std::filesystem::create_directories(base / "fonts");
     std::ofstream(base / "graphics" / "hud.html", std::ios::binary) << PAGE;
     std::ofstream(base / "graphics" / "animated.html", std::ios::binary) << ANIMATED_PAGE;
     // Pictures of the page: a 4 x 2 sprite sheet and a three-frame GIF.
@@ -96,14 +95,7 @@ protected:
     std::filesystem::copy_file(tests / "images" / "data" / "good" / "anim.gif", base / "graphics" / "anim.gif",
                                std::filesystem::copy_options::overwrite_existing);
     GRPMATERIALLIBRARY::GetInstance()->SetPath(GRPSTRING(((base / "graphics").string() + "/").c_str()).Get());
-    // The sources' root is three levels above this folder's data.
-    std::filesystem::path root = std::filesystem::path(MOPRA_TEST_DATA).parent_path().parent_path().parent_path();
-    std::filesystem::path font = root / "resources" / "fonts" / "arial.ttf";
-    std::filesystem::copy_file(font, base / "fonts" / "arial.ttf",
-                               std::filesystem::copy_options::overwrite_existing);
-    PATHMANAGER::GetInstance()->SetBasePath(GRPSTRING(base.string().c_str()).Get());
     PATHMANAGER::GetInstance()->AddPath(u"graphics");
-    PATHMANAGER::GetInstance()->AddPath(u"fonts");
     GRPPASSMANAGER::RegisterType("widget", GRPWIDGETPASS::Make);
 
     GRPFACTORY* factory = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
@@ -217,14 +209,13 @@ int TextPixelsOutsideWords(GRPWIDGET* widget, int x0, int y0, int x1, int y1, in
   for (GRPWIDGET* child : *widget->GetChildren())
     if (child->IsAnonymousWord())
       words.push_back(child);
-  std::vector<uint8_t> frame = GLTESTWINDOW::ReadPixels(0, 0, GLTESTWINDOW::WIDTH, GLTESTWINDOW::HEIGHT);
+  std::vector<uint8_t> frame = PAGEPIXELS::Read();
   int outside = 0;
   *inside = 0;
   for (int y = y0; y < y1; y++)
     for (int x = x0; x < x1; x++)
     {
-      const uint8_t* p = frame.data() + 4 * ((GLTESTWINDOW::HEIGHT - 1 - y) * GLTESTWINDOW::WIDTH + x);
-      if (std::abs(p[0] - r) > 40 || std::abs(p[1] - g) > 40 || std::abs(p[2] - b) > 40)
+      if (!PAGEPIXELS::Near(PAGEPIXELS::At(frame, x, y), r, g, b, 40))
         continue;
       bool in = false;
       for (GRPWIDGET* word : words)
@@ -395,13 +386,12 @@ namespace
 // Bounding box (x0, y0, x1, y1) of the pixels near the colour in the area.
 std::vector<int> ColourBox(int x0, int y0, int x1, int y1, int r, int g, int b)
 {
-  std::vector<uint8_t> frame = GLTESTWINDOW::ReadPixels(0, 0, GLTESTWINDOW::WIDTH, GLTESTWINDOW::HEIGHT);
+  std::vector<uint8_t> frame = PAGEPIXELS::Read();
   std::vector<int> box = {x1, y1, -1, -1};
   for (int y = y0; y < y1; y++)
     for (int x = x0; x < x1; x++)
     {
-      const uint8_t* p = frame.data() + 4 * ((GLTESTWINDOW::HEIGHT - 1 - y) * GLTESTWINDOW::WIDTH + x);
-      if (std::abs(p[0] - r) > 40 || std::abs(p[1] - g) > 40 || std::abs(p[2] - b) > 40)
+      if (!PAGEPIXELS::Near(PAGEPIXELS::At(frame, x, y), r, g, b, 40))
         continue;
       box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
     }

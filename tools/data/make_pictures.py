@@ -104,12 +104,17 @@ def bullet():
     return Image.fromarray(pixels, "RGBA")
 
 
-def logo():
-    img = Image.new("RGB", (512, 256), (10, 8, 20))
+def logo(border=4):
+    # Pictures are uploaded with repeat: a transparent border keeps an edge
+    # column from showing again at the opposite edge.
+    img = Image.new("RGBA", (512, 256), (0, 0, 0, 0))
     d = ImageDraw.Draw(img)
+    d.rectangle((border, border, 511 - border, 255 - border), fill=(10, 8, 20))
     d.ellipse((30, 40, 210, 220), outline=(200, 120, 255), width=10)
     d.polygon([(120, 70), (170, 190), (70, 190)], fill=(200, 120, 255))
-    d.text((370, 120), "MOPRA", font=font(72), fill=(240, 240, 255), anchor="mm")
+    # The word ends inside the border (72 points ran past the right edge);
+    # its M still covers the picture's centre.
+    d.text((370, 120), "MOPRA", font=font(60), fill=(240, 240, 255), anchor="mm")
     d.text((370, 190), "engine", font=font(28), fill=(160, 140, 220), anchor="mm")
     return img
 

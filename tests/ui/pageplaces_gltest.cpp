@@ -1,0 +1,241 @@
+// Pages drawn through a widget pass, with pixels read where their CSS puts
+// things: a head left out, a block as high as its content, form controls that
+// keep reaching the application, an empty colour.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/grpobserver.h"
+#include "graphics/grpcamera.h"
+#include "graphics/grpmateriallibrary.h"
+#include "graphics/grppassmanager.h"
+#include "graphics/grprenderer.h"
+#include "graphics/grpscene.h"
+#include "platform/inpcursor.h"
+#include "platform/inpdevice.h"
+#include "tests/support/gltestwindow.h"
+#include "tests/support/testrenderer.h"
+#include "tests/ui/pagefontfolder.h"
+#include "tests/ui/pagepixels.h"
+#include "ui/grpwidget.h"
+#include "ui/grpwidgetpagehtml.h"
+#include "ui/grpwidgetpass.h"
+
+namespace
+{
+// A mouse with one cursor and a left button the test moves and presses.
+class TESTMOUSE : public INPDEVICE
+{
+public:
+  TESTMOUSE()
+  {
+    SetType(INPDEVICE_TYPE_MOUSE);
+    AddButton(1, INPBUTTON::MOUSE_LEFT_BUTTON);
+    cursors.Add(&cursor);
+  }
+  bool SetScreen(GRPSCREENAREA* screen) override { return true; }
+  KVECTOR<INPCURSOR*>* GetCursors() override { return &cursors; }
+  INPCURSOR cursor;
+  KVECTOR<INPCURSOR*> cursors;
+};
+
+// Clicks the pass tells its observers about, by widget name.
+class CLICKS : public GRPOBSERVER
+{
+public:
+  bool Notify(int event, GRPSUBJECT* subject) override
+  {
+    GRPWIDGET* widget = dynamic_cast<GRPWIDGET*>(subject);
+    if (event == GRPWIDGET_EVENT_CLICK && widget)
+      names.push_back(widget->GetName()->ConvertToStdString());
+    return true;
+  }
+  std::vector<std::string> names;
+};
+
+class PAGEPLACES : public GLTEST
+{
+protected:
+  void SetUp() override
+  {
+    GLTEST::SetUp();
+    // Words need the font.
+    MakePageFontFolder("pageplaces");
+    GRPPASSMANAGER::RegisterType("widget", GRPWIDGETPASS::Make);
+    renderer = TESTRENDERER::Create(window, scene);
+    ASSERT_NE(renderer, nullptr);
+    renderer->SetClearColor(GRPCOLOR(0.0f, 0.0f, 0.0f, 1.0f));
+    GRPCAMERA* camera = scene->CreateCamera();
+    camera->SetPosition(0.0f, 0.0f, 10.0f);
+    scene->SelectCamera(camera);
+    pass = dynamic_cast<GRPWIDGETPASS*>(scene->CreatePass("widget", 200, true));
+    ASSERT_NE(pass, nullptr);
+  }
+
+  void TearDown() override
+  {
+    delete renderer;
+    GRPMATERIALLIBRARY::DelInstance();
+  }
+
+  // The page made from the text, shown and drawn twice; its picture is saved.
+  void Show(const std::string& body, const std::string& style)
+  {
+    page = new GRPWIDGETPAGEHTML();
+    page->SetHTML(GRPSTRING(("<html><head><title>Nivra</title><style>\n"
+                             "html, body { background-color: rgba(0,0,0,0); color: white; }\n" +
+                             style + "</style></head><body>" + body + "</body></html>")
+                              .c_str()));
+    pass->AddPage(page);
+    ASSERT_TRUE(pass->ShowPage(page));
+    Frame();
+    Frame();
+    ASSERT_TRUE(page->IsLoaded());
+    GLTESTWINDOW::WritePNG(TestOutPath(std::string("ui_pageplaces_") +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png"));
+  }
+
+  void Frame()
+  {
+    renderer->Clear();
+    renderer->Render();
+  }
+
+  // Each page pixel (x, y) has its colour (within 3 per channel), or with
+  // "not" set does not.
+  struct PLACE
+  {
+    int x, y, r, g, b;
+    bool isNot;
+  };
+  static void ExpectPlaces(const std::vector<PLACE>& places)
+  {
+    std::vector<uint8_t> frame = PAGEPIXELS::Read();
+    for (const PLACE& at : places)
+      EXPECT_NE(at.isNot, PAGEPIXELS::Near(PAGEPIXELS::At(frame, at.x, at.y), at.r, at.g, at.b, 3))
+        << "at " << at.x << "," << at.y;
+  }
+
+  // Pixels of the area near the colour (within 40 per channel).
+  static int Count(int x0, int y0, int x1, int y1, int r, int g, int b)
+  {
+    std::vector<uint8_t> frame = PAGEPIXELS::Read();
+    int count = 0;
+    for (int y = y0; y < y1; y++)
+      for (int x = x0; x < x1; x++)
+        count += PAGEPIXELS::Near(PAGEPIXELS::At(frame, x, y), r, g, b, 40);
+    return count;
+  }
+
+  // A press and a release of the left button at (x, y), a frame each.
+  void Click(TESTMOUSE& mouse, float x, float y)
+  {
+    mouse.cursor.SetX(x);
+    mouse.cursor.clientPosition.y = y;
+    mouse.GetButton(INPBUTTON::MOUSE_LEFT_BUTTON)->SetState(INPBUTTON_STATE_PRESSED);
+    Frame();
+    mouse.GetButton(INPBUTTON::MOUSE_LEFT_BUTTON)->SetState(INPBUTTON_STATE_UP);
+    Frame();
+  }
+
+  GRPWIDGET* Find(const char* name) { return page->FindWidget(GRPSTRING(name)); }
+
+  GRPRENDERER* renderer = nullptr;
+  GRPSCENE* scene = nullptr;
+  GRPWIDGETPASS* pass = nullptr;
+  GRPWIDGETPAGE* page = nullptr;
+};
+} // namespace
+
+TEST_F(PAGEPLACES, TheHeadIsLeftOutAndBoxesStandAtTheirPlaces)
+{
+  Show("<div id='flow'></div><div id='abs'></div>",
+       "#flow { width: 50px; height: 20px; margin-left: 100px; background-color: #0000ff; }\n"
+       "#abs { position: absolute; left: 20px; top: 40px; width: 60px; height: 30px;"
+       " background-color: #00ff00; }\n");
+  GRPWIDGET* head = Find("head");
+  ASSERT_NE(head, nullptr);
+  EXPECT_FALSE(head->IsShown());
+  // The first block of the body at the top, the absolute box at its top.
+  ExpectPlaces({{110, 1, 0, 0, 255},
+                {110, 19, 0, 0, 255},
+                {110, 21, 0, 0, 0},
+                {22, 41, 0, 255, 0},
+                {22, 69, 0, 255, 0},
+                {22, 39, 0, 0, 0},
+                {22, 71, 0, 0, 0}});
+  // The title's white words are not drawn, and the pointer finds no head.
+  EXPECT_EQ(0, Count(0, 0, 100, 40, 255, 255, 255));
+  EXPECT_NE(head, page->HitTest(5, 5));
+  head->SetDisplayed(true);
+  EXPECT_FALSE(head->IsShown());
+}
+
+TEST_F(PAGEPLACES, ABlockWithoutAHeightHoldsItsBlocksPaddingsAndBorders)
+{
+  Show("<div id='box'><div class='row'></div><div class='row'></div><div class='row'></div></div>"
+       "<div id='after'></div>",
+       "#box { width: 100px; padding-top: 4px; padding-bottom: 6px; background-color: #ff0000;"
+       " border: 2px solid #ffff00; }\n"
+       ".row { width: 50px; height: 20px; background-color: #0000ff; }\n"
+       "#after { width: 30px; height: 10px; background-color: #00ff00; }\n");
+  GRPWIDGET* box = Find("box");
+  ASSERT_NE(box, nullptr);
+  // 4 + 3 x 20 + 6.
+  EXPECT_EQ(70.0f, box->GetBox()->height);
+  // The red background beside the rows and in the bottom padding.
+  // The next block under the 2 pixel borders: at 74.
+  ExpectPlaces({{80, 35, 255, 0, 0},
+                {30, 66, 255, 0, 0},
+                {30, 40, 0, 0, 255},
+                {10, 76, 0, 255, 0},
+                {10, 83, 0, 255, 0},
+                {10, 72, 0, 255, 0, true},
+                {10, 86, 0, 0, 0}});
+  // The block answers the pointer over its background.
+  EXPECT_EQ(box, page->HitTest(80, 35));
+}
+
+TEST_F(PAGEPLACES, ANumberInputReachesTheApplicationAfterLoadAndAfterClear)
+{
+  TESTMOUSE mouse;
+  CLICKS clicks;
+  Show("<form id='f'><input type='number' id='n' value='5'/><input id='t'/></form>",
+       "input { position: absolute; width: 80px; height: 30px; background-color: #00ff00; color: #00ff00; }\n"
+       "form { margin: 0px; } #n { left: 40px; top: 100px; } #t { left: 140px; top: 100px; }\n"
+       "#n:active { } #t:active { }\n");
+  page->AddPointerDevice(&mouse);
+  pass->AddObserver(&clicks);
+  GRPWIDGET* number = Find("n");
+  ASSERT_NE(number, nullptr);
+  ExpectPlaces({{42, 102, 0, 255, 0}, {42, 98, 0, 0, 0}});
+  EXPECT_EQ(1u, number->GetObservers()->size);
+  EXPECT_EQ(1u, Find("t")->GetObservers()->size);
+  Click(mouse, 60, 115);
+  Click(mouse, 160, 115);
+  EXPECT_EQ(std::vector<std::string>({"n", "t"}), clicks.names);
+  // "clear" on the form empties its inputs; they still answer.
+  EXPECT_TRUE(number->ClearForm(GRPSTRING("f")));
+  EXPECT_EQ("0", number->GetText()->ConvertToStdString());
+  Frame();
+  ExpectPlaces({{42, 102, 0, 255, 0}});
+  clicks.names.clear();
+  Click(mouse, 60, 115);
+  Click(mouse, 160, 115);
+  EXPECT_EQ(std::vector<std::string>({"n", "t"}), clicks.names);
+  pass->RemoveObserver(&clicks);
+}
+
+TEST_F(PAGEPLACES, AnEmptyColourIsWhite)
+{
+  Show("<div id='plain' class='line'>Word</div><div id='empty' class='line' style='color:'>Word</div>",
+       "body { color: #ff0000; }\n"
+       ".line { position: absolute; left: 10px; width: 200px; height: 30px; font-size: 24px; }\n"
+       "#plain { top: 10px; } #empty { top: 60px; }\n");
+  // The plain line takes the body's red, the empty value gives white.
+  EXPECT_GT(Count(0, 5, 256, 45, 255, 0, 0), 20);
+  EXPECT_EQ(0, Count(0, 5, 256, 45, 255, 255, 255));
+  EXPECT_GT(Count(0, 55, 256, 95, 255, 255, 255), 20);
+  EXPECT_EQ(0, Count(0, 55, 256, 95, 255, 0, 0));
+}
