@@ -58,6 +58,7 @@ private:
   std::vector<GRPPOINT> texcoords;
   GRPELEMENT* element = nullptr;
   KVECTOR<GRPFACE*>* faces = nullptr;
+  GRPFACEBLOCKS* blocks = nullptr; // the faces' and points' home
 };
 
 void OBJSTATE::ReadLine(KTEXTCURSOR& line)
@@ -125,6 +126,7 @@ void OBJSTATE::StartObject(KTEXTCURSOR& line)
   made->SetNode(target->CreateNode());
   element = made;
   faces = mesh->GetFaces();
+  blocks = mesh->GetFaceBlocks();
 }
 
 bool OBJSTATE::ReadCorner(KTEXTCURSOR& line, int32_t (&corner)[3])
@@ -160,12 +162,15 @@ void OBJSTATE::AddFace(KTEXTCURSOR& line)
     if (!Resolve(corners[k][0], positions, v[k]) || !Resolve(corners[k][1], texcoords, t[k]) ||
         !Resolve(corners[k][2], normals, n[k]))
       return text.Skip("a face index outside its list");
-  GRPFACE* face = new GRPFACE(new GRPPOINT(positions[v[0]]), new GRPPOINT(positions[v[1]]),
-                              new GRPPOINT(positions[v[2]]));
+  GRPFACE* face = blocks->NewFace();
+  if (!face)
+    return text.Skip("no memory for a face");
+  face->BorrowCorners(blocks->NewPoint(positions[v[0]]), blocks->NewPoint(positions[v[1]]),
+                      blocks->NewPoint(positions[v[2]]));
   for (int k = 0; k < 3; k++)
   {
-    face->SetTextureCoordinate(k, new GRPPOINT(texcoords[t[k]]));
-    face->SetVertexNormal(k, new GRPPOINT(normals[n[k]]));
+    face->BorrowPoint(GRPFACE_KIND_TEXCOORD, k, blocks->NewPoint(texcoords[t[k]]));
+    face->BorrowPoint(GRPFACE_KIND_NORMAL, k, blocks->NewPoint(normals[n[k]]));
   }
   const GRPPOINT& normal = normals[n[0]];
   face->SetNormal(GRPVECTOR(normal.x, normal.y, normal.z));
@@ -186,6 +191,7 @@ void OBJSTATE::Finish()
     element->GetMesh()->BuildVertexArrays();
   element = nullptr;
   faces = nullptr;
+  blocks = nullptr;
 }
 
 // One material of a library; lines after "newmtl" until the next.
