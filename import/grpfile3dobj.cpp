@@ -40,6 +40,13 @@ public:
   void ReadLine(KTEXTCURSOR& line);
   // Builds the vertex arrays of the element being filled.
   void Finish();
+  // Frees the point lists (after the last line).
+  void ReleaseLists()
+  {
+    std::vector<GRPPOINT>().swap(positions);
+    std::vector<GRPPOINT>().swap(normals);
+    std::vector<GRPPOINT>().swap(texcoords);
+  }
 
 private:
   void AddPoint(std::vector<GRPPOINT>& list, KTEXTCURSOR& line);
@@ -293,6 +300,11 @@ GRPOBJECT* GRPFILE3DOBJ::Parse(GRPFILE3DTEXT& text, const GRPSTRING& objPath)
     KTEXTCURSOR line;
     while (text.NextLine(line))
       state.ReadLine(line);
+    // The last element's records are built without the file's bytes and
+    // point lists (the load's peak memory).
+    text.ReleaseBytes();
+    state.ReleaseLists();
+    state.Finish();
   }
   text.ReportSkipped(SOURCE, objPath.Get());
   target->SetProgram(GRPSHADERLIBRARY::GetInstance()->FindProgram(u"Texture"));
