@@ -1,23 +1,27 @@
 // The FBX text reader on a generated mesh file of about 50 MB (triangles,
 // ByPolygonVertex normals, IndexToDirect UVs, ByPolygon materials), read
-// into a model (mode 3, meshes filled, nothing drawn) against a plain read
-// of the same file into memory. The ratio of the two MB/s figures tells
-// what the parse costs over the disk or page cache.
+// into a model (mode 3, meshes filled, nothing drawn) against the parse
+// alone (the file read in bulk, its blocks and the geometry's arrays), the
+// parse followed by writing the mesh's 31-float records once (the peer of
+// the whole load), and a plain bulk read of the same file into memory.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "entity/mopraanimation.h"
 #include "entity/mopraentity.h"
+#include "entity/moprafbxblock.h"
 #include "entity/mopramesh.h"
 #include "entity/mopramodel.h"
 #include "entity/mopranode.h"
 #include "entity/mopraobject.h"
 #include "graphics/windows/grpwindowsfactory.h"
 #include "platform/moprafactory.h"
+#include "bench/benchrecords.h"
 #include "bench/fbxbenchmesh.h"
 #include "tests/entity/modelfiles.h"
 
@@ -34,6 +38,84 @@ const std::string& File()
   std::ofstream(path, std::ios::binary) << FBXBENCHMESH::Generate();
   MOPRA::FACTORY::SetGraphicsMaker(GRPWINDOWSFACTORY::Make);
   return path;
+}
+
+std::string Read()
+{
+  std::ifstream file(File(), std::ios::binary);
+  std::string text(std::filesystem::file_size(File()), '\0');
+  file.read(&text[0], (std::streamsize)text.size());
+  return text;
+}
+
+// The geometry's arrays as the reader reads them.
+struct ARRAYS
+{
+  std::vector<double> vertices, normals, uvs;
+  std::vector<int32_t> polygons, uvIndex, materials;
+};
+
+void ReadLayer(MOPRA::FBX::BLOCK* layer, ARRAYS& out)
+{
+  layer->ParseChildren();
+  for (auto& child : layer->GetChildren())
+  {
+    const std::string& key = child->GetKeyword();
+    if (key == "Normals:")
+      out.normals = child->ReadDoubles();
+    else if (key == "UV:")
+      out.uvs = child->ReadDoubles();
+    else if (key == "UVIndex:")
+      out.uvIndex = child->ReadIntegers();
+    else if (key == "Materials:")
+      out.materials = child->ReadIntegers();
+  }
+}
+
+// Reads the file in bulk and parses its blocks and the geometry's arrays.
+bool Parse(ARRAYS& out)
+{
+  std::string text = Read();
+  MOPRA::FBX::BLOCK document;
+  document.ParseBlocks(text);
+  MOPRA::FBX::BLOCK* objects = document.FindBlock("Objects:");
+  if (!objects)
+    return false;
+  objects->ParseChildren();
+  MOPRA::FBX::BLOCK* geometry = objects->FindChild("Geometry:");
+  if (!geometry)
+    return false;
+  geometry->ParseChildren();
+  for (auto& child : geometry->GetChildren())
+  {
+    const std::string& key = child->GetKeyword();
+    if (key == "Vertices:")
+      out.vertices = child->ReadDoubles();
+    else if (key == "PolygonVertexIndex:")
+      out.polygons = child->ReadIntegers();
+    else if (key.rfind("LayerElement", 0) == 0)
+      ReadLayer(child.get(), out);
+  }
+  return !out.vertices.empty() && out.normals.size() == 3 * out.polygons.size();
+}
+
+void ParseOnly(benchmark::State& state, bool records)
+{
+  for (auto _ : state)
+  {
+    ARRAYS arrays;
+    if (!Parse(arrays))
+    {
+      state.SkipWithError("file not read");
+      break;
+    }
+    if (records)
+      BENCHRECORDS::Write<MOPRA::MESH::VERTEX_FLOATS>(
+          arrays.polygons.size(), arrays.vertices.data(),
+          [&arrays](size_t v) { return BENCHRECORDS::PointOf(arrays.polygons[v]); }, arrays.normals.data(),
+          arrays.uvs.data(), [&arrays](size_t v) { return arrays.uvIndex[v]; });
+  }
+  state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)std::filesystem::file_size(File()));
 }
 } // namespace
 
@@ -54,15 +136,22 @@ static void FbxModel(benchmark::State& state)
 }
 BENCHMARK(FbxModel)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
+static void FbxParse(benchmark::State& state)
+{
+  ParseOnly(state, false);
+}
+BENCHMARK(FbxParse)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+static void FbxParseRecords(benchmark::State& state)
+{
+  ParseOnly(state, true);
+}
+BENCHMARK(FbxParseRecords)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
 static void FbxPlainRead(benchmark::State& state)
 {
-  const std::string& path = File();
   for (auto _ : state)
-  {
-    std::ifstream file(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    benchmark::DoNotOptimize(text.data());
-  }
-  state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)std::filesystem::file_size(path));
+    benchmark::DoNotOptimize(Read().data());
+  state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)std::filesystem::file_size(File()));
 }
 BENCHMARK(FbxPlainRead)->Unit(benchmark::kMillisecond)->MinTime(3.0);

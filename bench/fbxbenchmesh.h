@@ -27,20 +27,21 @@ inline void Array(std::string& out, const char* name, size_t count, std::string&
   out += std::string("\t\t") + name + ": *" + std::to_string(count) + " {\n\t\t\ta: " + values + "\n\t\t}\n";
 }
 
-inline std::string Generate()
+// side: control points per grid side (the tests use smaller grids).
+inline std::string Generate(int side = SIDE)
 {
   std::string vertices, indices, normals, uvs, uvIndex, materials;
-  for (int y = 0; y < SIDE; y++)
-    for (int x = 0; x < SIDE; x++)
+  for (int y = 0; y < side; y++)
+    for (int x = 0; x < side; x++)
     {
       Append(vertices, x * 0.01), Append(vertices, y * 0.01), Append(vertices, 0.001 * ((x * y) % 97));
-      Append(uvs, x / (double)SIDE), Append(uvs, y / (double)SIDE);
+      Append(uvs, x / (double)side), Append(uvs, y / (double)side);
     }
   size_t triangles = 0;
-  for (int y = 0; y + 1 < SIDE; y++)
-    for (int x = 0; x + 1 < SIDE; x++)
+  for (int y = 0; y + 1 < side; y++)
+    for (int x = 0; x + 1 < side; x++)
     {
-      int a = y * SIDE + x, b = a + 1, c = a + SIDE, d = c + 1;
+      int a = y * side + x, b = a + 1, c = a + side, d = c + 1;
       const int pair[2][3] = {{a, b, d}, {a, d, c}};
       for (const int* t : pair)
       {
@@ -54,7 +55,7 @@ inline std::string Generate()
         triangles++;
       }
     }
-  size_t points = (size_t)SIDE * SIDE;
+  size_t points = (size_t)side * side;
   std::string geometry;
   Array(geometry, "Vertices", points * 3, vertices);
   Array(geometry, "PolygonVertexIndex", triangles * 3, indices);

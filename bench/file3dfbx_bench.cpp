@@ -1,14 +1,16 @@
 // The classic FBX text reader (GRPFILE3DFBX) on the generated mesh file of
 // about 50 MB, no GL: the whole load (lines, tree, arrays, objects, links)
 // and the parse alone (lines, tree and arrays: the same text without its
-// "Connections" block, which the reader refuses right after parsing),
-// against a plain read of the file into memory.
+// "Connections" block, which the reader refuses right after parsing), the
+// parse followed by writing the mesh's 58-float records once from its
+// arrays (the peer of the whole load), and a plain read of the file.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "bench/benchrecords.h"
 #include "bench/fbxbenchmesh.h"
 #include "foundation/klogsink.h"
 #include "graphics/grpelement.h"
@@ -16,6 +18,8 @@
 #include "graphics/grpmesh.h"
 #include "graphics/grpobject.h"
 #include "graphics/windows/grpwindowsfactory.h"
+#include "import/fbxdata.h"
+#include "import/fbxnode.h"
 #include "import/grpfile3dfbx.h"
 #include "platform/moprafactory.h"
 
@@ -50,7 +54,38 @@ std::string Read()
   return text;
 }
 
-void Load(benchmark::State& state, bool parseOnly)
+// The first node of the tree whose key is the name, depth first.
+FBXNode* Find(FBXNode* node, const char* name)
+{
+  if (node->data && node->data->key == name)
+    return node;
+  for (FBXNode* child : node->children)
+    if (FBXNode* found = Find(child, name))
+      return found;
+  return nullptr;
+}
+
+// The records of the parsed tree's geometry, written once.
+bool WriteRecords(FBXNode* root)
+{
+  FBXNode* vertices = root ? Find(root, "Vertices") : nullptr;
+  FBXNode* polygons = root ? Find(root, "PolygonVertexIndex") : nullptr;
+  FBXNode* normals = root ? Find(root, "Normals") : nullptr;
+  FBXNode* uvs = root ? Find(root, "UV") : nullptr;
+  FBXNode* uvIndex = root ? Find(root, "UVIndex") : nullptr;
+  if (!vertices || !polygons || !normals || !uvs || !uvIndex)
+    return false;
+  const std::vector<int64_t>& corners = polygons->data->integers;
+  const std::vector<int64_t>& uvEntries = uvIndex->data->integers;
+  BENCHRECORDS::Write<GRPMESH_VERTEX_FLOATS>(
+      corners.size(), vertices->data->numbers.data(),
+      [&corners](size_t v) { return BENCHRECORDS::PointOf(corners[v]); }, normals->data->numbers.data(),
+      uvs->data->numbers.data(), [&uvEntries](size_t v) { return uvEntries[v]; });
+  return true;
+}
+
+// parseOnly: the text without "Connections"; records: then the records.
+void Load(benchmark::State& state, bool parseOnly, bool records = false)
 {
   const std::string& path = File();
   size_t triangles = 2 * (size_t)(FBXBENCHMESH::SIDE - 1) * (FBXBENCHMESH::SIDE - 1);
@@ -63,8 +98,9 @@ void Load(benchmark::State& state, bool parseOnly)
     GRPFILE3DFBX* reader = new GRPFILE3DFBX();
     reader->SetObject(object);
     GRPOBJECT* result = reader->LoadText(text, u"bench.fbx");
+    bool written = !records || WriteRecords(reader->GetRoot());
     state.PauseTiming();
-    bool read = parseOnly ? !result && reader->GetRoot()
+    bool read = parseOnly ? !result && reader->GetRoot() && written
                           : result && result->GetElements()->size == 1 &&
                                 result->GetElements()->data[0]->GetMesh()->GetFaces()->size == triangles;
     delete reader;
@@ -92,6 +128,12 @@ static void File3dFbxParse(benchmark::State& state)
   Load(state, true);
 }
 BENCHMARK(File3dFbxParse)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+static void File3dFbxParseRecords(benchmark::State& state)
+{
+  Load(state, true, true);
+}
+BENCHMARK(File3dFbxParseRecords)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 static void File3dFbxPlainRead(benchmark::State& state)
 {

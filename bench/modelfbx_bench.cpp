@@ -1,13 +1,16 @@
 // The FBX model reader (GRPMODELFBX) through the model front end on the
 // generated mesh file of about 50 MB, no GL: the whole load (node tree,
 // arrays, scene, 58-float mesh), the text alone (node tree and the
-// geometry's arrays, no mesh), and a plain read of the same file.
+// geometry's arrays, no mesh), the text followed by writing the mesh's
+// records once from those arrays (the peer of the whole load), and a plain
+// read of the same file.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "bench/benchrecords.h"
 #include "bench/fbxbenchmesh.h"
 #include "graphics/grpelement.h"
 #include "graphics/grpmateriallibrary.h"
@@ -71,7 +74,27 @@ static void ModelFbxLoad(benchmark::State& state)
 }
 BENCHMARK(ModelFbxLoad)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-static void ModelFbxText(benchmark::State& state)
+namespace
+{
+// The records of the geometry's layers, written once.
+bool WriteRecords(const FBXGEOMETRY* geometry)
+{
+  const FBXELEMENTLAYER* vertices = geometry->Find(FBXELEMENTLAYER::VERTICES);
+  const FBXELEMENTLAYER* polygons = geometry->Find(FBXELEMENTLAYER::POLYGONVERTEXINDEX);
+  const FBXELEMENTLAYER* normals = geometry->Find(FBXELEMENTLAYER::NORMALS);
+  const FBXELEMENTLAYER* uvs = geometry->Find(FBXELEMENTLAYER::UV);
+  if (!vertices || !polygons || !normals || !uvs)
+    return false;
+  const std::vector<int32_t>& corners = polygons->indexes;
+  const std::vector<int32_t>& uvIndex = uvs->indexes;
+  BENCHRECORDS::Write<GRPMESH_VERTEX_FLOATS>(
+      corners.size(), vertices->data.data(), [&corners](size_t v) { return BENCHRECORDS::PointOf(corners[v]); },
+      normals->data.data(), uvs->data.data(), [&uvIndex](size_t v) { return uvIndex[v]; });
+  return true;
+}
+
+// The node tree and the geometry's arrays; then the records when asked.
+void Text(benchmark::State& state, bool records)
 {
   std::ifstream file(File(), std::ios::binary);
   std::string text(std::filesystem::file_size(File()), '\0');
@@ -86,7 +109,7 @@ static void ModelFbxText(benchmark::State& state)
       if (child->name == "Objects:")
         objects = reader.ParseNode(child);
     FBXGEOMETRY* geometry = objects ? reader.GetGeometry(objects->GetChild(0)) : nullptr;
-    if (!geometry || geometry->layers.size() != 4)
+    if (!geometry || geometry->layers.size() != 4 || (records && !WriteRecords(geometry)))
     {
       state.SkipWithError("file not read");
       break;
@@ -94,7 +117,19 @@ static void ModelFbxText(benchmark::State& state)
   }
   state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)text.size());
 }
+} // namespace
+
+static void ModelFbxText(benchmark::State& state)
+{
+  Text(state, false);
+}
 BENCHMARK(ModelFbxText)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+static void ModelFbxTextRecords(benchmark::State& state)
+{
+  Text(state, true);
+}
+BENCHMARK(ModelFbxTextRecords)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 static void ModelFbxPlainRead(benchmark::State& state)
 {

@@ -150,8 +150,8 @@ MESHDATA GEOMETRY::BuildMeshData() const
         order.push_back({polygon.first + k + 1, p});
       }
   }
-  // Each record is cleared just before it is written (one pass over the
-  // memory, not a clearing pass and a writing pass).
+  // Each record is made whole on the stack and appended: the records'
+  // memory is had once and written once, never cleared first.
   // The vertices, then the layer of each slot.
   std::vector<const FBXELEMENTLAYER*> layersBySlot{FindLayer(FBXELEMENTLAYER::VERTICES)};
   for (const SLOT& slot : SLOTS)
@@ -162,9 +162,9 @@ MESHDATA GEOMETRY::BuildMeshData() const
   {
     int32_t i = corners[order[v].first];
     int64_t controlPoint = i >= 0 ? i : -(int64_t)i - 1;
-    out.records.resize(out.records.size() + MESH::VERTEX_FLOATS);
-    WriteCorner(&out.records[v * MESH::VERTEX_FLOATS], (int64_t)order[v].first, (int64_t)order[v].second,
-                controlPoint, layersBySlot);
+    float record[MESH::VERTEX_FLOATS] = {};
+    WriteCorner(record, (int64_t)order[v].first, (int64_t)order[v].second, controlPoint, layersBySlot);
+    out.records.insert(out.records.end(), record, record + MESH::VERTEX_FLOATS);
     out.indices[v] = (uint32_t)v;
   }
   return out;

@@ -7,6 +7,19 @@ GRPFACE::GRPFACE() = default;
 
 GRPFACE::GRPFACE(GRPPOINT* p0, GRPPOINT* p1, GRPPOINT* p2)
 {
+  SetCorners(p0, p1, p2);
+}
+
+void GRPFACE::BorrowCorners(GRPPOINT* p0, GRPPOINT* p1, GRPPOINT* p2)
+{
+  for (int k = 0; k < CORNERS; k++)
+    Replace(GRPFACE_KIND_POSITION, k, nullptr, false);
+  SetCorners(p0, p1, p2);
+  borrowed = (uint16_t)(borrowed | ((1u << CORNERS) - 1));
+}
+
+void GRPFACE::SetCorners(GRPPOINT* p0, GRPPOINT* p1, GRPPOINT* p2)
+{
   GRPPOINT* corners[CORNERS] = {p0, p1, p2};
   for (int k = 0; k < CORNERS; k++)
   {
@@ -29,10 +42,11 @@ GRPFACE::GRPFACE(const GRPFACE& other) : normal(other.normal)
 
 GRPFACE::~GRPFACE()
 {
-  for (GRPPOINT*& point : points)
+  for (int i = 0; i < GRPFACE_KINDS * CORNERS; i++)
   {
-    delete point;
-    point = nullptr;
+    if (!(borrowed & (1u << i)))
+      delete points[i];
+    points[i] = nullptr;
   }
 }
 
@@ -81,8 +95,24 @@ void GRPFACE::SetPoint(int kind, int corner, GRPPOINT* point)
     delete point;
     return;
   }
-  GRPPOINT*& slot = points[kind * CORNERS + corner];
-  if (slot != point)
+  Replace(kind, corner, point, false);
+}
+
+void GRPFACE::BorrowPoint(int kind, int corner, GRPPOINT* point)
+{
+  if (kind >= 0 && kind < GRPFACE_KINDS && IsCorner(corner))
+    Replace(kind, corner, point, true);
+}
+
+void GRPFACE::Replace(int kind, int corner, GRPPOINT* point, bool borrow)
+{
+  int i = kind * CORNERS + corner;
+  uint16_t bit = (uint16_t)(1u << i);
+  GRPPOINT*& slot = points[i];
+  if (slot == point)
+    return;
+  if (!(borrowed & bit))
     delete slot;
   slot = point;
+  borrowed = (uint16_t)(borrow ? borrowed | bit : borrowed & ~bit);
 }

@@ -17,10 +17,11 @@ enum GRPFACE_KIND
   GRPFACE_KINDS = 5,
 };
 
-// Triangle of a mesh. It owns up to fifteen attribute points, one per kind
+// Triangle of a mesh. It holds up to fifteen attribute points, one per kind
 // and corner (slot = kind x 3 + corner); only the three positions are
 // required to build vertex arrays. The corner indices are the vertex numbers
-// of the corners in the source data.
+// of the corners in the source data. It owns the points it is given, except
+// borrowed ones (those of its mesh's blocks), which it never deletes.
 class GRPFACE
 {
 public:
@@ -33,6 +34,12 @@ public:
   explicit GRPFACE(const GRPFACE* other) : GRPFACE(*other) {}
   GRPFACE& operator=(const GRPFACE&) = delete;
   ~GRPFACE();
+
+  // As the three-position constructor, with borrowed points.
+  void BorrowCorners(GRPPOINT* p0, GRPPOINT* p1, GRPPOINT* p2);
+  // Stores a point the face does not own, replacing (and deleting, when
+  // owned) the one in its slot.
+  void BorrowPoint(int kind, int corner, GRPPOINT* point);
 
   // Stores the next position and takes it over; a fourth one is refused
   // (and deleted).
@@ -64,11 +71,15 @@ public:
 private:
   static bool IsCorner(int corner) { return corner >= 0 && corner < CORNERS; }
   static int32_t VertexNumberOf(const GRPPOINT* point);
+  void SetCorners(GRPPOINT* p0, GRPPOINT* p1, GRPPOINT* p2);
+  // Puts the point in the slot; the old one is deleted when owned.
+  void Replace(int kind, int corner, GRPPOINT* point, bool borrow);
 
   GRPPOINT* points[GRPFACE_KINDS * CORNERS] = {};
   GRPVECTOR normal;
   int32_t cornerIndices[CORNERS] = {0, 1, 2};
   int32_t cornerCount = 0;
+  uint16_t borrowed = 0; // one bit per slot
 };
 
 #endif

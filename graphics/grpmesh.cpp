@@ -1,6 +1,6 @@
 #include "graphics/grpmesh.h"
 
-#include <cstring> // memset, memcpy
+#include <cstring> // memcpy
 #include <mutex>
 #include <new> // std::nothrow
 #include <set>
@@ -33,11 +33,26 @@ MESHSET& GetMeshSet()
 const int64_t MAXIMUM_RECORDS = INT32_MAX / GRPMESH_VERTEX_BYTES;
 const int64_t MAXIMUM_INDICES = INT32_MAX / 4;
 
-void CopyTriple(float* target, const GRPPOINT* point)
+// The point's x, y, z; 0, 0, 0 without a point.
+void WriteTriple(float* target, const GRPPOINT* point)
 {
-  target[0] = point->x;
-  target[1] = point->y;
-  target[2] = point->z;
+  target[0] = point ? point->x : 0.0f;
+  target[1] = point ? point->y : 0.0f;
+  target[2] = point ? point->z : 0.0f;
+}
+
+// One corner's record, every float written once.
+void WriteRecord(float* record, const GRPFACE* face, int k)
+{
+  WriteTriple(record + GRPMESH_VERTEX_POSITION, face ? face->GetPosition(k) : nullptr);
+  WriteTriple(record + GRPMESH_VERTEX_NORMAL, face ? face->GetVertexNormal(k) : nullptr);
+  WriteTriple(record + GRPMESH_VERTEX_BINORMAL, face ? face->GetPoint(GRPFACE_KIND_BINORMAL, k) : nullptr);
+  WriteTriple(record + GRPMESH_VERTEX_TANGENT, face ? face->GetPoint(GRPFACE_KIND_TANGENT, k) : nullptr);
+  const GRPPOINT* uv = face ? face->GetTextureCoordinate(k) : nullptr;
+  record[GRPMESH_VERTEX_TEXCOORD] = uv ? uv->x : 0.0f;
+  record[GRPMESH_VERTEX_TEXCOORD + 1] = uv ? uv->y : 0.0f;
+  for (int i = GRPMESH_VERTEX_BONEINDICES; i < GRPMESH_VERTEX_FLOATS; i++)
+    record[i] = 0.0f;
 }
 } // namespace
 
@@ -120,7 +135,12 @@ void GRPMESH::ReleaseGL()
 
 void GRPMESH::ReleaseFaces()
 {
+  // Faces of the blocks die with them; the others one by one.
+  for (uint32_t i = 0; i < faces.size; i++)
+    if (blocks.Owns(faces.data[i]))
+      faces.data[i] = nullptr;
   faces.DeleteContents();
+  blocks.Release();
 }
 
 void GRPMESH::ReleaseArrays()
@@ -132,18 +152,20 @@ void GRPMESH::ReleaseArrays()
   vertexCount = indexCount = 0;
 }
 
-float* GRPMESH::AllocateVertices(int64_t count)
+float* GRPMESH::AllocateVertices(int64_t count, bool zeroed)
 {
   if (count <= 0 || count > MAXIMUM_RECORDS)
     return nullptr;
-  return new (std::nothrow) float[(size_t)count * GRPMESH_VERTEX_FLOATS]();
+  size_t floats = (size_t)count * GRPMESH_VERTEX_FLOATS;
+  return zeroed ? new (std::nothrow) float[floats]() : new (std::nothrow) float[floats];
 }
 
 int32_t* GRPMESH::AllocateIndices(int64_t count)
 {
+  // Every caller writes each entry.
   if (count <= 0 || count > MAXIMUM_INDICES)
     return nullptr;
-  return new (std::nothrow) int32_t[(size_t)count]();
+  return new (std::nothrow) int32_t[(size_t)count];
 }
 
 void GRPMESH::SetVertexData(float* data)
@@ -260,7 +282,7 @@ bool GRPMESH::BuildVertexArrays()
   indices = AllocateIndices(count);
   indexCount = (int32_t)count;
   delete[] vertices;
-  vertices = indices ? AllocateVertices(count) : nullptr;
+  vertices = indices ? AllocateVertices(count, false) : nullptr;
   vertexCount = (int32_t)count;
   if (!indices || !vertices)
   {
@@ -273,23 +295,8 @@ bool GRPMESH::BuildVertexArrays()
     const GRPFACE* face = faces.data[f];
     for (int k = 0; k < GRPFACE::CORNERS; k++, v++)
     {
-      float* record = vertices + (size_t)v * GRPMESH_VERTEX_FLOATS;
+      WriteRecord(vertices + (size_t)v * GRPMESH_VERTEX_FLOATS, face, k);
       indices[v] = v;
-      if (!face)
-        continue;
-      if (const GRPPOINT* p = face->GetPosition(k))
-        CopyTriple(record + GRPMESH_VERTEX_POSITION, p);
-      if (const GRPPOINT* p = face->GetVertexNormal(k))
-        CopyTriple(record + GRPMESH_VERTEX_NORMAL, p);
-      if (const GRPPOINT* p = face->GetPoint(GRPFACE_KIND_BINORMAL, k))
-        CopyTriple(record + GRPMESH_VERTEX_BINORMAL, p);
-      if (const GRPPOINT* p = face->GetPoint(GRPFACE_KIND_TANGENT, k))
-        CopyTriple(record + GRPMESH_VERTEX_TANGENT, p);
-      if (const GRPPOINT* p = face->GetTextureCoordinate(k))
-      {
-        record[GRPMESH_VERTEX_TEXCOORD] = p->x;
-        record[GRPMESH_VERTEX_TEXCOORD + 1] = p->y;
-      }
     }
   }
   builtVertexCount = vertexCount;
@@ -324,7 +331,7 @@ bool GRPMESH::SetVertexArrays(int32_t count, const float* positions, const float
 {
   if (count <= 0 || !positions)
     return false;
-  float* records = AllocateVertices(count);
+  float* records = AllocateVertices(count, true);
   int32_t* order = records ? AllocateIndices(count) : nullptr;
   if (!order)
   {
@@ -353,7 +360,7 @@ bool GRPMESH::CopyArrays(int32_t newVertexCount, const float* source, int32_t ne
 {
   if (newVertexCount <= 0 || newIndexCount <= 0 || !source || !sourceIndices)
     return false;
-  float* records = AllocateVertices(newVertexCount);
+  float* records = AllocateVertices(newVertexCount, false);
   int32_t* order = records ? AllocateIndices(newIndexCount) : nullptr;
   if (!order)
   {

@@ -8,6 +8,7 @@
 #include "foundation/grpnamed.h"
 #include "foundation/kvector.h"
 #include "graphics/grpface.h"
+#include "graphics/grpfaceblocks.h"
 
 // Floats of one vertex record.
 const int GRPMESH_VERTEX_FLOATS = 58;
@@ -38,8 +39,10 @@ enum GRPOBJECTBUILDER_PLANE : int32_t
 
 // Triangle mesh of the classic scene graph, kept twice: as a list of faces
 // that builders and readers fill, and as the flat arrays the GL layer
-// uploads (one zero-filled 58-float record per face corner, no welding, and
-// 32-bit indices). Arrays are allocated with new[] and owned by the mesh;
+// uploads (one 58-float record per face corner, fields a face lacks 0, no
+// welding, and 32-bit indices). Faces in the list are heap objects it
+// deletes, or faces of its blocks (readers' faces by the million), which
+// die with the blocks. Arrays are allocated with new[] and owned by the mesh;
 // the Set...Data operations take over arrays allocated the same way.
 //
 // Every mesh is entered in a process-wide set while it lives; the set has a
@@ -54,6 +57,8 @@ public:
 
   //--- faces
   KVECTOR<GRPFACE*>* GetFaces() { return &faces; }
+  // Where faces listed in GetFaces may also come from.
+  GRPFACEBLOCKS* GetFaceBlocks() { return &blocks; }
   // Replaces the faces by copies of the given ones taken from the last to
   // the first, then builds the arrays. The caller keeps its faces.
   bool SetFaces(const KVECTOR<GRPFACE*>& source);
@@ -126,8 +131,9 @@ private:
   void ReleaseGL();
   void ReleaseFaces();
   void ReleaseArrays();
-  // Arrays of count records / entries, zero-filled; null on failure or overflow.
-  static float* AllocateVertices(int64_t count);
+  // Arrays of count records / entries, zero-filled when asked (else each
+  // is written whole after); null on failure or overflow.
+  static float* AllocateVertices(int64_t count, bool zeroed);
   static int32_t* AllocateIndices(int64_t count);
 
   GRPBB boundingBox;
@@ -137,6 +143,7 @@ private:
   int32_t* indices = nullptr;
   int32_t verticesPerFace = 3;
   KVECTOR<GRPFACE*> faces;
+  GRPFACEBLOCKS blocks;
   int32_t builtVertexCount = 0;
   bool uploaded = false;
   uint32_t vertexBuffer = 0;

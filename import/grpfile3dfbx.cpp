@@ -332,18 +332,20 @@ void GRPFILE3DFBX::ParseArray(GRPFILE3DTEXT& text, FBXData* data, KTEXTCURSOR co
 {
   int64_t announced = ParseInteger(Trim(count.GetRest()));
   data->value = Text(Trim(count.GetRest()));
-  // A negative count reads nothing; a huge one reserves no more than a
-  // first step and reads no more than the limit.
+  // A negative count reads nothing; a huge one reads no more than the
+  // limit and reserves no more than the file could hold (a value and its
+  // comma take two bytes at least).
   size_t wanted = announced > 0 ? (size_t)announced : 0;
   if (wanted > KREADERLIMITS::FBX_MAX_ARRAY_VALUES)
     wanted = KREADERLIMITS::FBX_MAX_ARRAY_VALUES;
+  size_t room = text.GetBytes().size() / 2 + 1;
   ARRAYREAD kind = ArrayRead(data->key, loadFlags);
   bool integers = kind == ARRAY_INTEGERS;
   bool numbers = kind == ARRAY_NUMBERS;
   if (integers)
-    data->integers.reserve(wanted < 65536 ? wanted : 65536);
+    data->integers.reserve(wanted < room ? wanted : room);
   else if (numbers)
-    data->numbers.reserve(wanted < 65536 ? wanted : 65536);
+    data->numbers.reserve(wanted < room ? wanted : room);
   size_t read = 0;
   KTEXTCURSOR line;
   while (text.NextLine(line))

@@ -641,12 +641,6 @@ FBXLAYER ReadLayer(GRPFILE3DFBX& reader, FBXNode* geometry, std::string_view blo
   return layer;
 }
 
-void DeleteFaces(KVECTOR<GRPFACE*>& faces)
-{
-  for (uint32_t k = 0; k < faces.GetSize(); k++)
-    delete faces.Get(k);
-}
-
 GRPVECTOR FaceNormal(const float (&position)[3][3])
 {
   float e1[3], e2[3];
@@ -696,6 +690,11 @@ bool GRPFILE3DFBX::ReadGeometry(FBXNode* geometry, uint64_t id)
   size_t pointCount = points.size() / 3;
   KVECTOR<GRPFACE*> faces;
   faces.Resize((uint32_t)(index.size() / 3 + 1));
+  // Faces and points in blocks the mesh takes over (three points per kind
+  // the file has, normals and texture points always).
+  GRPFACEBLOCKS blocks;
+  int kinds = 3 + (layers[2].values ? 1 : 0) + (layers[3].values ? 1 : 0);
+  blocks.Reserve(index.size() / 3, index.size() / 3 * 3 * (size_t)kinds);
   size_t dropped = 0;
   const char* fault = nullptr;
   for (size_t i = 0, triangle = 0; i < index.size(); triangle++)
@@ -728,19 +727,26 @@ bool GRPFILE3DFBX::ReadGeometry(FBXNode* geometry, uint64_t id)
     GRPVECTOR n = FaceNormal(position);
     GRPPOINT* corners[3];
     for (int k = 0; k < 3; k++)
-      corners[k] = new GRPPOINT(position[k][0], position[k][1], position[k][2], (void*)(intptr_t)v[k]);
-    GRPFACE* face = new GRPFACE(corners[0], corners[1], corners[2]);
+      corners[k] = blocks.NewPoint(position[k][0], position[k][1], position[k][2], (void*)(intptr_t)v[k]);
+    GRPFACE* face = blocks.NewFace();
+    if (!face)
+    {
+      fault = "no memory for its faces";
+      break;
+    }
+    face->BorrowCorners(corners[0], corners[1], corners[2]);
     for (int k = 0; k < 3; k++)
     {
       const float* normal = layers[0].values ? values[0][k] : nullptr;
       face->SetCornerIndex(k, (int32_t)v[k]);
-      face->SetTextureCoordinate(k, new GRPPOINT(values[1][k][0], values[1][k][1], 0));
-      face->SetVertexNormal(k, normal ? new GRPPOINT(normal[0], normal[1], normal[2]) : new GRPPOINT(n.x, n.y, n.z));
+      face->BorrowPoint(GRPFACE_KIND_TEXCOORD, k, blocks.NewPoint(values[1][k][0], values[1][k][1], 0));
+      face->BorrowPoint(GRPFACE_KIND_NORMAL, k,
+                        normal ? blocks.NewPoint(normal[0], normal[1], normal[2]) : blocks.NewPoint(n.x, n.y, n.z));
       // Binormals and tangents only when the file has them (no zero points).
       if (layers[2].values)
-        face->SetBinormal(k, new GRPPOINT(values[2][k][0], values[2][k][1], values[2][k][2]));
+        face->BorrowPoint(GRPFACE_KIND_BINORMAL, k, blocks.NewPoint(values[2][k][0], values[2][k][1], values[2][k][2]));
       if (layers[3].values)
-        face->SetTangent(k, new GRPPOINT(values[3][k][0], values[3][k][1], values[3][k][2]));
+        face->BorrowPoint(GRPFACE_KIND_TANGENT, k, blocks.NewPoint(values[3][k][0], values[3][k][1], values[3][k][2]));
     }
     face->SetNormal(n);
     faces.Add(face);
@@ -749,7 +755,6 @@ bool GRPFILE3DFBX::ReadGeometry(FBXNode* geometry, uint64_t id)
   if (fault)
   {
     KLOGSINK::Log("GRPFILE3DFBX::Load", 3, "geometry \"%s\" skipped: %s", text.c_str(), fault);
-    DeleteFaces(faces);
     return false;
   }
   if (dropped)
@@ -761,9 +766,9 @@ bool GRPFILE3DFBX::ReadGeometry(FBXNode* geometry, uint64_t id)
   if (!mesh)
   {
     delete made;
-    DeleteFaces(faces);
     return false;
   }
+  mesh->GetFaceBlocks()->Take(blocks);
   KVECTOR<GRPFACE*>* list = mesh->GetFaces();
   list->Resize(list->size + faces.size);
   for (uint32_t k = 0; k < faces.GetSize(); k++)

@@ -67,6 +67,13 @@ public:
   void ReadLine(KTEXTCURSOR& line);
   // Builds the vertex arrays of the element being filled.
   void Finish();
+  // Frees the point lists (after the last line).
+  void ReleaseLists()
+  {
+    std::vector<GRPPOINT>().swap(positions);
+    std::vector<GRPPOINT>().swap(normals);
+    std::vector<GRPPOINT>().swap(texcoords);
+  }
 
 private:
   void AddPoint(std::vector<GRPPOINT>& list, KTEXTCURSOR& line);
@@ -99,6 +106,7 @@ private:
   std::vector<OBJINDEX> corners;
   GRPELEMENT* element = nullptr;
   KVECTOR<GRPFACE*>* faces = nullptr;
+  GRPFACEBLOCKS* blocks = nullptr; // the faces' and points' home
   // The name on the last "usemtl" line, when there was one since the
   // element began (or in the file, outside the "# object" form).
   GRPSTRING materialName;
@@ -171,6 +179,7 @@ void OBJSTATE::StartObject(const GRPSTRING& name)
   made->SetNode(target->CreateNode());
   element = made;
   faces = mesh->GetFaces();
+  blocks = mesh->GetFaceBlocks();
   // Outside the "# object" form the material named last goes on.
   if (commentObjects)
     hasMaterialName = false;
@@ -294,8 +303,11 @@ void OBJSTATE::AddFace(KTEXTCURSOR& line)
 
 void OBJSTATE::AddTriangle(const OBJINDEX (&corner)[3])
 {
-  GRPFACE* face = new GRPFACE(new GRPPOINT(positions[corner[0].v]), new GRPPOINT(positions[corner[1].v]),
-                              new GRPPOINT(positions[corner[2].v]));
+  GRPFACE* face = blocks->NewFace();
+  if (!face)
+    return text.Skip("no memory for a face");
+  face->BorrowCorners(blocks->NewPoint(positions[corner[0].v]), blocks->NewPoint(positions[corner[1].v]),
+                      blocks->NewPoint(positions[corner[2].v]));
   // A corner without a normal takes the face's own, from its positions.
   GRPVECTOR own;
   if (corner[0].n == OBJINDEX::NONE || corner[1].n == OBJINDEX::NONE || corner[2].n == OBJINDEX::NONE)
@@ -306,8 +318,10 @@ void OBJSTATE::AddTriangle(const OBJINDEX (&corner)[3])
   for (int k = 0; k < 3; k++)
   {
     const OBJINDEX& c = corner[k];
-    face->SetTextureCoordinate(k, c.t != OBJINDEX::NONE ? new GRPPOINT(texcoords[c.t]) : new GRPPOINT());
-    face->SetVertexNormal(k, c.n != OBJINDEX::NONE ? new GRPPOINT(normals[c.n]) : new GRPPOINT(own.x, own.y, own.z));
+    face->BorrowPoint(GRPFACE_KIND_TEXCOORD, k,
+                      c.t != OBJINDEX::NONE ? blocks->NewPoint(texcoords[c.t]) : blocks->NewPoint(0, 0, 0));
+    face->BorrowPoint(GRPFACE_KIND_NORMAL, k,
+                      c.n != OBJINDEX::NONE ? blocks->NewPoint(normals[c.n]) : blocks->NewPoint(own.x, own.y, own.z));
   }
   const GRPPOINT* normal = face->GetVertexNormal(0);
   face->SetNormal(GRPVECTOR(normal->x, normal->y, normal->z));
@@ -328,6 +342,7 @@ void OBJSTATE::Finish()
     element->GetMesh()->BuildVertexArrays();
   element = nullptr;
   faces = nullptr;
+  blocks = nullptr;
 }
 
 // One material of a library; lines after "newmtl" until the next.
@@ -429,6 +444,11 @@ GRPOBJECT* GRPFILE3DOBJ::Parse(GRPFILE3DTEXT& text, const GRPSTRING& objPath)
     KTEXTCURSOR line;
     while (text.NextLine(line))
       state.ReadLine(line);
+    // The last element's records are built without the file's bytes and
+    // point lists (the load's peak memory).
+    text.ReleaseBytes();
+    state.ReleaseLists();
+    state.Finish();
   }
   text.ReportSkipped(SOURCE, objPath.Get());
   target->SetProgram(GRPSHADERLIBRARY::GetInstance()->FindProgram(u"Texture"));

@@ -46,6 +46,13 @@ bool GRPFILE3DTEXT::Read(const char16_t* path, const char* source)
   return true;
 }
 
+void GRPFILE3DTEXT::ReleaseBytes()
+{
+  owned.reset();
+  text = KTEXTCURSOR();
+  bytes = std::string_view();
+}
+
 void GRPFILE3DTEXT::SetText(std::string_view bytes)
 {
   owned.reset();

@@ -25,6 +25,8 @@ public:
   void SetText(std::string_view bytes);
   // All the bytes read or set, whatever lines were taken.
   std::string_view GetBytes() const { return bytes; }
+  // Frees the bytes read (no lines are left); the skipped lines stay known.
+  void ReleaseBytes();
 
   // The next line without its LF (and a CR before it); false at the end.
   // Lines over the limit are counted as skipped and passed over.

@@ -236,10 +236,9 @@ public:
   FBXGEOMETRY* GetGeometry(FBXNODE* node);
   GRPMESH* BuildMesh(FBXGEOMETRY* geometry);
   // Copies a layer's values (n per entry) into floats first.. of the
-  // record of each corner, by its mapping and reference; entries that name
-  // no value are skipped.
-  void CopyLayer(float* records, const std::vector<FBXCORNER>& corners, const FBXELEMENTLAYER* layer, int32_t n,
-                 int32_t first);
+  // corner's record, by its mapping and reference; an entry that names no
+  // value is skipped.
+  void CopyLayer(float* record, const FBXCORNER& corner, const FBXELEMENTLAYER* layer, int32_t n, int32_t first);
   // The corners of the fan-triangulated polygons; triangles naming a
   // missing control point are skipped.
   std::vector<FBXCORNER> Triangulate(const std::vector<int32_t>& polygons, size_t points);

@@ -160,38 +160,32 @@ public:
 };
 } // namespace
 
-void GRPMODELFBX::CopyLayer(float* records, const std::vector<FBXCORNER>& corners, const FBXELEMENTLAYER* layer,
-                            int32_t n, int32_t first)
+void GRPMODELFBX::CopyLayer(float* record, const FBXCORNER& corner, const FBXELEMENTLAYER* layer, int32_t n,
+                            int32_t first)
 {
   if (!layer)
     return;
   size_t values = layer->data.size() / (size_t)n;
-  bool indexed = layer->reference == FBXELEMENTLAYER::REFERENCE_INDEXTODIRECT;
-  for (size_t v = 0; v < corners.size(); v++)
+  int64_t entry;
+  switch (layer->mapping)
   {
-    const FBXCORNER& corner = corners[v];
-    int64_t entry;
-    switch (layer->mapping)
-    {
-    case FBXELEMENTLAYER::MAPPING_BYPOLYGONVERTEX: entry = corner.polygonVertex; break;
-    case FBXELEMENTLAYER::MAPPING_BYVERTICE: entry = corner.point; break;
-    case FBXELEMENTLAYER::MAPPING_BYPOLYGON: entry = corner.polygon; break;
-    case FBXELEMENTLAYER::MAPPING_ALLSAME: entry = 0; break;
-    default: return;
-    }
-    if (indexed)
-      entry = entry >= 0 && (size_t)entry < layer->indexes.size() ? layer->indexes[(size_t)entry] : -1;
-    // Entries that name no value are skipped.
-    if (entry < 0 || (size_t)entry >= values)
-    {
-      skippedEntries++;
-      continue;
-    }
-    float* record = records + v * FLOATS + first;
-    const double* value = layer->data.data() + (size_t)entry * (size_t)n;
-    for (int32_t c = 0; c < n; c++)
-      record[c] = (float)value[c];
+  case FBXELEMENTLAYER::MAPPING_BYPOLYGONVERTEX: entry = corner.polygonVertex; break;
+  case FBXELEMENTLAYER::MAPPING_BYVERTICE: entry = corner.point; break;
+  case FBXELEMENTLAYER::MAPPING_BYPOLYGON: entry = corner.polygon; break;
+  case FBXELEMENTLAYER::MAPPING_ALLSAME: entry = 0; break;
+  default: return;
   }
+  if (layer->reference == FBXELEMENTLAYER::REFERENCE_INDEXTODIRECT)
+    entry = entry >= 0 && (size_t)entry < layer->indexes.size() ? layer->indexes[(size_t)entry] : -1;
+  // Entries that name no value are skipped.
+  if (entry < 0 || (size_t)entry >= values)
+  {
+    skippedEntries++;
+    return;
+  }
+  const double* value = layer->data.data() + (size_t)entry * (size_t)n;
+  for (int32_t c = 0; c < n; c++)
+    record[first + c] = (float)value[c];
 }
 
 void GRPMODELFBX::AddShapeOffsets(float* points, size_t count, const FBXGEOMETRY* geometry)
@@ -319,13 +313,15 @@ GRPMESH* GRPMODELFBX::BuildMesh(FBXGEOMETRY* geometry)
     delete[] indices;
     return mesh;
   }
+  // One pass over the records: each is written while it is in the cache.
   for (size_t v = 0; v < corners.size(); v++)
   {
-    memcpy(vertices + v * FLOATS, points.Get(corners[v].point), FLOATS * sizeof(float));
+    float* record = vertices + v * FLOATS;
+    memcpy(record, points.Get(corners[v].point), FLOATS * sizeof(float));
+    CopyLayer(record, corners[v], normals, 3, GRPMESH_VERTEX_NORMAL);
+    CopyLayer(record, corners[v], uvs, 2, GRPMESH_VERTEX_TEXCOORD);
     indices[v] = (int32_t)v;
   }
-  CopyLayer(vertices, corners, normals, 3, GRPMESH_VERTEX_NORMAL);
-  CopyLayer(vertices, corners, uvs, 2, GRPMESH_VERTEX_TEXCOORD);
   mesh->SetVertexData(vertices);
   mesh->SetIndexData(indices);
   mesh->SetVertexCount((int32_t)corners.size());
