@@ -26,11 +26,14 @@ inline void CheckHolds(const void* buffer, size_t bytes)
   Check(buffer && __sanitizer_get_ownership(buffer) && __sanitizer_get_allocated_size(buffer) >= bytes);
 }
 
+// A format the class does not draw loads as an empty picture: no size and
+// no buffer.
 inline void CheckSizes(GRPIMAGE* image)
 {
   size_t element = image->IsFloat() ? sizeof(float) : 1;
-  Check(image->GetWidth() > 0 && image->GetHeight() > 0 && image->GetBufferCount() > 0);
+  Check(image->GetWidth() >= 0 && image->GetHeight() >= 0);
   Check((size_t)image->GetSize() * element == image->GetFrameBytes());
+  Check((image->GetBufferCount() > 0) == (image->GetFrameBytes() > 0));
   for (int i = 0; i < image->GetBufferCount(); i++)
     CheckHolds(image->GetFrame(i), image->GetFrameBytes());
 }
