@@ -3,7 +3,9 @@
 // idle frame (the pass's own CPU time: update and draw submission, no
 // glFinish), the full frame with glFinish, and the frame after one text
 // changes (relayout). The empty frame (no UI pass) is the reference; each
-// figure is also given as a ratio to it in the "per empty" counter.
+// figure is also given as a ratio to it in the "per empty" counter. A page
+// whose one style attribute holds 20,000 or 40,000 declarations is loaded
+// too: a linear parse gives both the same "declarations" rate.
 #include <chrono>
 #include <string>
 
@@ -131,6 +133,28 @@ void PageLoad(benchmark::State& state)
   Ratio(state, total / (double)state.iterations());
 }
 
+// One paragraph whose style attribute holds n declarations and a long tail.
+void HugeStyleAttribute(benchmark::State& state)
+{
+  WORLD& world = World();
+  if (!world.ready)
+    return state.SkipWithError("no GL context");
+  int declarations = (int)state.range(0);
+  std::string html = "<html><p id='p' style='color:red;";
+  for (int i = 0; i < declarations; i++)
+    html += "width:1px;z-index:2;";
+  html += std::string(5 * (size_t)declarations, 'x') + "'/></html>";
+  for (auto _ : state)
+  {
+    GRPWIDGETPAGEHTML page;
+    page.SetPass(world.pass);
+    page.SetHTML(GRPSTRING(html.c_str()));
+    page.Load();
+  }
+  state.counters["declarations"] =
+      benchmark::Counter((double)declarations * (double)state.iterations(), benchmark::Counter::kIsRate);
+}
+
 // The pass's own work in a frame: update and draw submission.
 double PassFrame(WORLD& world)
 {
@@ -193,6 +217,7 @@ void RelayoutAfterTextChange(benchmark::State& state)
 
 BENCHMARK(EmptyFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(PageLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(HugeStyleAttribute)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
 BENCHMARK(IdleFramePass)->Unit(benchmark::kMillisecond);
 BENCHMARK(FullFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(RelayoutAfterTextChange)->Unit(benchmark::kMillisecond);

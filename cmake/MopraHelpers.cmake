@@ -16,14 +16,18 @@ function(mopra_add_library sub)
   endif()
 endfunction()
 
-# mopra_add_tests(<subsystem> LIBS targets... [MAIN target])
+# mopra_add_tests(<subsystem> LIBS targets... [MAIN target] [GL_PER_TEST])
 # MAIN replaces GoogleTest's own main (mopra_graphicsmain registers the
 # graphics back end first).
 # *_test.cpp form test_<subsystem>; *_gltest.cpp (tests that open a window,
 # a GL context or a sound device) form gltest_<subsystem>, run with LeakSanitizer off
-# because Mesa's and OpenAL's drivers leak at exit.
+# because Mesa's and OpenAL's drivers leak at exit. Each program is one CTest
+# entry that runs all its tests in one process (they leave the process as
+# they found it; scripts/test-whole also runs them shuffled); one test runs
+# with --gtest_filter. GL_PER_TEST keeps one entry per test for the GL
+# program whose tests still lean on what earlier ones left in the process.
 function(mopra_add_tests sub)
-  cmake_parse_arguments(ARG "" "MAIN" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GL_PER_TEST" "MAIN" "LIBS" ${ARGN})
   if(NOT ARG_MAIN)
     set(ARG_MAIN GTest::gtest_main)
   endif()
@@ -34,17 +38,22 @@ function(mopra_add_tests sub)
     target_link_libraries(test_${sub} PRIVATE ${ARG_LIBS} ${ARG_MAIN})
     target_compile_definitions(test_${sub} PRIVATE MOPRA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
                                MOPRA_TEST_OUT="${CMAKE_BINARY_DIR}/test-output")
-    gtest_discover_tests(test_${sub} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-                         DISCOVERY_TIMEOUT 60)
+    add_test(NAME test_${sub} COMMAND test_${sub} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(test_${sub} PROPERTIES TIMEOUT 3600)
   endif()
   if(gl)
     add_executable(gltest_${sub} ${gl})
     target_link_libraries(gltest_${sub} PRIVATE ${ARG_LIBS} ${ARG_MAIN})
     target_compile_definitions(gltest_${sub} PRIVATE MOPRA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
                                MOPRA_TEST_OUT="${CMAKE_BINARY_DIR}/test-output")
-    gtest_discover_tests(gltest_${sub} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-                         DISCOVERY_TIMEOUT 60
-                         PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+    if(ARG_GL_PER_TEST)
+      gtest_discover_tests(gltest_${sub} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+                           DISCOVERY_TIMEOUT 60
+                           PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+    else()
+      add_test(NAME gltest_${sub} COMMAND gltest_${sub} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+      set_tests_properties(gltest_${sub} PROPERTIES TIMEOUT 3600 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+    endif()
   endif()
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-output)
 endfunction()

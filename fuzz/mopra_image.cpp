@@ -7,6 +7,7 @@
 #include <string>
 
 #include "foundation/klogsink.h"
+#include "fuzz/fuzzimage.h"
 #include "images/mopraimage.h"
 
 namespace
@@ -35,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   MOPRA::IMAGE* image = MOPRA::IMAGE::Create(path);
   if (image)
   {
+    FUZZIMAGE::CheckFrames(*image);
     // What the textures do with a picture: cells and frame sizes.
     image->CutSprites(3, 2, 0, 0, 0, 0);
     image->GetFrameBytes();

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "foundation/klogsink.h"
+#include "fuzz/fuzzimage.h"
 #include "images/mopraimage.h"
 #include "images/mopraimagetif.h"
 
@@ -18,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   MOPRA::IMAGE& image = data[0] % 2 ? base : static_cast<MOPRA::IMAGE&>(tif);
   if (image.LoadFromMemory(data + 1, size - 1))
   {
+    FUZZIMAGE::CheckFrames(image);
     image.CutSprites(3, 2, 0, 0, 0, 0);
     image.GetFrameBytes();
   }

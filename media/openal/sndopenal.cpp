@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h> // ALC_SOFT_loopback
 
 #include "foundation/klogsink.h"
 #include "graphics/grpprofiler.h"
@@ -43,6 +44,8 @@ void PublishVoiceCount()
   GRPPROFILER::liveSoundSources = SNDSOURCE::GetLiveCount();
 }
 } // namespace
+
+int32_t SNDOPENAL::loopbackRate = 0;
 
 SNDOPENAL::SNDOPENAL(SNDWINDOWSFACTORY* owner) : owner(owner)
 {
@@ -92,19 +95,54 @@ void SNDOPENAL::LogOpenFailure()
 
 bool SNDOPENAL::Init()
 {
-  device = alcOpenDevice(nullptr);
-  if (!device)
+  if (loopbackRate > 0)
   {
-    LogOpenFailure();
-    return false;
+    if (!OpenLoopback())
+      return false;
   }
-  context = alcCreateContext(device, nullptr);
+  else
+  {
+    device = alcOpenDevice(nullptr);
+    if (!device)
+    {
+      LogOpenFailure();
+      return false;
+    }
+    context = alcCreateContext(device, nullptr);
+  }
   if (!context || !alcMakeContextCurrent(context))
     return false;
   alGetError();
   if (!BuildPool())
     return false;
   masterVolume = 1.0f;
+  return true;
+}
+
+bool SNDOPENAL::OpenLoopback()
+{
+  auto open = (LPALCLOOPBACKOPENDEVICESOFT)alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT");
+  device = open ? open(nullptr) : nullptr;
+  if (!device)
+  {
+    LogOpenFailure();
+    return false;
+  }
+  const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
+                               ALC_FREQUENCY, loopbackRate, 0};
+  context = alcCreateContext(device, attributes);
+  loopback = true;
+  return true;
+}
+
+bool SNDOPENAL::RenderLoopback(int16_t* samples, int32_t frames)
+{
+  if (!loopback || !context || frames < 0)
+    return false;
+  static auto render = (LPALCRENDERSAMPLESSOFT)alcGetProcAddress(nullptr, "alcRenderSamplesSOFT");
+  if (!render)
+    return false;
+  render(device, samples, frames);
   return true;
 }
 

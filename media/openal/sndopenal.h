@@ -38,6 +38,13 @@ public:
   // Opens the device and the context and builds the pool. Without a device:
   // one log line naming the ALC error, false.
   virtual bool Init();
+  // Managers initialised while a rate is set open OpenAL Soft's loopback
+  // device instead of the system's: it mixes 16-bit stereo at that rate,
+  // only when asked (RenderLoopback). 0, the default, is the system's.
+  static void SetLoopbackRate(int32_t frequency) { loopbackRate = frequency; }
+  // Mixes the next frames into samples (interleaved stereo, 2 x frames
+  // values); false without a loopback device.
+  bool RenderLoopback(int16_t* samples, int32_t frames);
   virtual SNDELEMENT* CreateSound(const char16_t* name, bool stream) { return LoadSound(name, stream); }
   // The element of that name from the "sounds" folder, decoded once (or
   // opened for streaming); null when the file does not load or there is no
@@ -78,7 +85,9 @@ public:
   SNDOPENALSOURCE* GetVoice(int index) { return voices[(uint32_t)index]; }
 
 private:
+  static int32_t loopbackRate;
   ALCdevice_struct* device = nullptr;
+  bool loopback = false;
   ALCcontext_struct* context = nullptr;
   float masterVolume = 0.0f;
   SNDWINDOWSFACTORY* owner;
@@ -93,6 +102,7 @@ private:
   int32_t errorCode = 0;
 
   void LogOpenFailure();
+  bool OpenLoopback();
   bool BuildPool();
   SNDOPENALSOURCE* FindFreeVoice();
   // The file of that name in the "sounds" folder, decoded or opened for

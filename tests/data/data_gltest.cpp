@@ -1,23 +1,16 @@
-// The game's sounds through the sound manager on OpenAL Soft's "wave" back
-// end: each decodes to its length and is heard in the mix.
+// The game's sounds through the sound manager on OpenAL Soft's loopback
+// device: each decodes to its length and is heard in the mix.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <thread>
 
-#include "media/sndwindowsfactory.h"
-#include "platform/grpsettings.h"
-#include "platform/moprafactory.h"
 #include "platform/pathmanager.h"
-#include "tests/media/mediafixture.h"
-#include "tests/support/testfolder.h"
+#include "tests/media/wavemix.h"
 
 namespace
 {
-namespace fs = std::filesystem;
-const int MIX_RATE = 44100;
+using WAVEMIX::MIX_RATE;
 const std::string RESOURCES = std::string(MOPRA_RESOURCES);
 
 struct SOUNDCASE
@@ -35,11 +28,11 @@ const SOUNDCASE SOUNDS[] = {
   {u"minigun.mp3", "minigun.mp3", 3.0},
 };
 
-// Runs of sound in interleaved stereo samples: 10 ms blocks whose peak
-// passes the level, split where at least a tenth of a second stays below it.
+// Runs of sound in the mix's first channel: 10 ms blocks whose peak passes
+// the level, split where at least a tenth of a second stays below it.
 std::vector<int> LoudRuns(const std::vector<int16_t>& samples, int level)
 {
-  const size_t block = MIX_RATE / 100 * 2;
+  const size_t block = MIX_RATE / 100;
   std::vector<int> peaks; // one per run
   int quiet = 1000;
   for (size_t at = 0; at < samples.size(); at += block)
@@ -60,32 +53,14 @@ std::vector<int> LoudRuns(const std::vector<int16_t>& samples, int level)
   return peaks;
 }
 
-// Frames of 10 ms for the given time (the wave back end mixes in real time).
-void Pump(SNDFACTORY* manager, double seconds)
-{
-  auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < until)
-  {
-    manager->Update();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
-
 TEST(DataSounds, EverySoundDecodesToItsLengthAndIsHeard)
 {
-  TESTFOLDER folder;
-  std::string wav = (fs::current_path() / "mix.wav").string();
-  std::string conf = (fs::current_path() / "alsoft.conf").string();
-  std::string text = "[general]\ndrivers=wave\nsources=8\nfrequency=" + std::to_string(MIX_RATE) +
-                     "\nchannels=stereo\nsample-type=int16\noutput-limiter=false\n[wave]\nfile=" + wav + "\n";
-  MEDIAFIXTURE::WriteBytes(conf, std::vector<uint8_t>(text.begin(), text.end()));
-  setenv("ALSOFT_CONF", conf.c_str(), 1);
-  GRPSTRING base(RESOURCES.c_str());
-  PATHMANAGER::GetInstance()->SetBasePath(base.Get());
+  WAVEMIX::MIXER mixer;
+  mixer.Start();
+  // The game's own sounds.
+  PATHMANAGER::GetInstance()->SetBasePath(GRPSTRING(RESOURCES.c_str()).Get());
   PATHMANAGER::GetInstance()->AddPath(u"sounds");
-  GRPAPPLICATION_SOUNDENABLED = true;
-  MOPRA::FACTORY::SetSoundMaker(SNDWINDOWSFACTORY::Make);
-  SNDFACTORY* manager = MOPRA::FACTORY::GetInstance()->GetSoundFactory();
+  SNDFACTORY* manager = mixer.manager;
   ASSERT_NE(manager, nullptr);
   ASSERT_TRUE(manager->IsActive());
 
@@ -103,16 +78,13 @@ TEST(DataSounds, EverySoundDecodesToItsLengthAndIsHeard)
   for (SNDELEMENT* element : elements)
   {
     ASSERT_NE(manager->PlaySound(element), nullptr);
-    Pump(manager, 0.4);
+    mixer.Pump(0.4);
     manager->StopSound(element);
-    Pump(manager, 0.3);
+    mixer.Pump(0.3);
   }
-  MOPRA::FACTORY::DelInstance();
-  MOPRA::FACTORY::SetSoundMaker(nullptr);
-  PATHMANAGER::DelInstance();
-  GRPAPPLICATION_SOUNDENABLED = false;
+  mixer.Close();
 
   // Five sounds heard, one after the other.
-  EXPECT_EQ(LoudRuns(MEDIAFIXTURE::DecodeWithFfmpeg(wav), 1000).size(), 5u);
+  EXPECT_EQ(LoudRuns(mixer.heard.left, 1000).size(), 5u);
 }
 } // namespace

@@ -420,10 +420,25 @@ TEST_F(FbxModel, EveryPrefixLoadsOrFailsCleanly)
   TESTFOLDER folder;
   std::string text = ReadFixture("quad.fbx");
   std::filesystem::create_directories("resources/graphics");
+  size_t refused = 0;
   for (size_t n = 0; n <= text.size(); n += 7)
   {
     LOGCAPTURE log;
-    LoadText(text.substr(0, n), "prefix.fbx");
+    MOPRA::OBJECT* object = LoadText(text.substr(0, n), "prefix.fbx");
+    if (!object)
+    {
+      refused++;
+      EXPECT_EQ(log.GetLines().size(), 1u) << n;
+      continue;
+    }
+    // What loads is whole: every part has its mesh.
+    for (uint32_t i = 0; i < object->GetParts()->size; i++)
+      EXPECT_NE(object->GetParts()->Get(i)->GetMesh(), nullptr) << n;
   }
+  EXPECT_GT(refused, 0u);
+  MOPRA::OBJECT* whole = LoadText(text, "prefix.fbx");
+  ASSERT_TRUE(whole);
+  ASSERT_EQ(whole->GetParts()->size, 1u);
+  EXPECT_NE(whole->GetParts()->Get(0)->GetMesh(), nullptr);
 }
 } // namespace

@@ -30,15 +30,28 @@ TEST(KARENA, PiecesAreAlignedAndApart)
 }
 
 // Objects from the heap and from an arena are deleted the same way; only
-// the heap's are freed (the sanitizer reports any other outcome).
+// the heap's are freed (the sanitizer reports any other outcome): an arena
+// object stays in its block, readable until the arena goes.
 TEST(KARENA, ObjectsFromHeapAndArena)
 {
   KARENA arena;
-  void* fromArena = KARENA::NewObject(40, &arena);
-  void* fromHeap = KARENA::NewObject(40, nullptr);
+  EXPECT_EQ(arena.GetReserved(), 0u);
+  unsigned char* fromArena = (unsigned char*)KARENA::NewObject(40, &arena);
+  size_t reserved = arena.GetReserved();
+  EXPECT_GE(reserved, (size_t)40 + 8);
+  unsigned char* fromHeap = (unsigned char*)KARENA::NewObject(40, nullptr);
+  EXPECT_EQ(arena.GetReserved(), reserved); // the heap's object is not the arena's
   memset(fromArena, 1, 40);
   memset(fromHeap, 2, 40);
   KARENA::DeleteObject(fromArena);
   KARENA::DeleteObject(fromHeap);
   KARENA::DeleteObject(nullptr);
+  for (int i = 0; i < 40; i++)
+    ASSERT_EQ(fromArena[i], 1) << i;
+  // The next object follows the first in the same block: 40 bytes and the
+  // 8-byte note of its origin.
+  unsigned char* next = (unsigned char*)KARENA::NewObject(40, &arena);
+  EXPECT_EQ(next, fromArena + 48);
+  EXPECT_EQ(arena.GetReserved(), reserved);
+  KARENA::DeleteObject(next);
 }

@@ -2,7 +2,8 @@
 
 #include <climits>
 #include <cstdint>
-#include <cstdlib> // setenv
+#include <cstdio>  // snprintf
+#include <cstdlib> // setenv, unsetenv
 #include <ctime>   // tzset
 
 #include "foundation/kdatetime.h"
@@ -15,8 +16,29 @@ class KDATETIMETEST : public ::testing::Test
 protected:
   void SetUp() override
   {
+    const char* zone = getenv("TZ");
+    hadZone = zone != nullptr;
+    previousZone = zone ? zone : "";
     setenv("TZ", "MOP-2", 1);
     tzset();
+  }
+  // The process keeps the time zone it had.
+  void TearDown() override
+  {
+    if (hadZone)
+      setenv("TZ", previousZone.c_str(), 1);
+    else
+      unsetenv("TZ");
+    tzset();
+  }
+  bool hadZone = false;
+  std::string previousZone;
+  // "hh:mm:ss" of a count of seconds under a day.
+  static std::string Clock(int64_t seconds)
+  {
+    char text[16];
+    snprintf(text, sizeof(text), "%02d:%02d:%02d", (int)(seconds / 3600), (int)(seconds / 60 % 60), (int)(seconds % 60));
+    return text;
   }
   static std::string Text(KDATETIME& date)
   {
@@ -195,21 +217,28 @@ TEST_F(KDATETIMETEST, Arithmetic)
 
 TEST_F(KDATETIMETEST, Elapsed)
 {
+  // The clock may move on between the calls: the elapsed time lies within
+  // the seconds the test took, and the text spells the elapsed time given.
   KDATETIME past;
-  past.SetToNow();
+  int64_t start = past.SetToNow();
   past.AddSeconds(-90061);
   std::string text = "kept";
   int64_t elapsed = past.GetElapsedText(text);
+  KDATETIME end;
+  int64_t taken = end.SetToNow() - start;
   EXPECT_GE(elapsed, 90061);
-  EXPECT_LE(elapsed, 90063);
-  EXPECT_EQ(text.substr(0, 11), "1 d 01:01:0");
+  EXPECT_LE(elapsed, 90061 + taken);
+  EXPECT_EQ(text, "1 d " + Clock(elapsed - 86400));
 
   KDATETIME hour;
-  hour.SetToNow();
+  start = hour.SetToNow();
   hour.AddSeconds(-3600);
   text = "up ";
-  hour.GetElapsedText(text);
-  EXPECT_EQ(text.substr(0, 9), "up 01:00:");
+  elapsed = hour.GetElapsedText(text);
+  taken = end.SetToNow() - start;
+  EXPECT_GE(elapsed, 3600);
+  EXPECT_LE(elapsed, 3600 + taken);
+  EXPECT_EQ(text, "up " + Clock(elapsed));
 
   KDATETIME future;
   future.SetToNow();

@@ -2,7 +2,6 @@
 // bullets and the card soldiers, frame by frame in the test window.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -38,7 +37,7 @@ public:
 };
 
 // The game in the test window with the test's mouse and keyboard, its data
-// loaded and a round started; each frame takes as long as it really takes.
+// loaded and a round started; each frame takes the game time the test gives it.
 class ARENAGAME : public NIVRAGAME
 {
 public:
@@ -104,26 +103,6 @@ protected:
     for (uint32_t i = 0; texture && texture->image && i < texture->image->matrices.size; i++)
       texture->image->matrices.data[i] = texture->image->matrices.data[i] * mirror;
     return material;
-  }
-
-  // Playing frames until the condition holds or the seconds have passed.
-  bool RunUntil(const std::function<bool()>& done, double seconds)
-  {
-    auto start = std::chrono::steady_clock::now();
-    auto last = start;
-    while (!done())
-    {
-      auto now = std::chrono::steady_clock::now();
-      if (std::chrono::duration<double>(now - start).count() > seconds)
-        return false;
-      int ms = (int)std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count();
-      last = now;
-      // Long frames (the first, a busy machine) are cut to a quarter second.
-      game->SetFrameTime(std::min(ms, 250));
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      game->UpdateGameFrame();
-    }
-    return true;
   }
 
   // At most so many playing frames of a fixed game time, until the
@@ -203,16 +182,16 @@ TEST_F(Arena, SoldierWalksToTheHeroineAndAttacks)
 
   PLAYER& heroine = PLAYER::Get();
   float lowest = heroine.life;
-  bool walked = RunUntil([&] { return GAMEWORLD::Get().enemies[0].state == ENEMY_STATE_ATTACK; }, 60.0);
+  bool walked = RunFrames([&] { return GAMEWORLD::Get().enemies[0].state == ENEMY_STATE_ATTACK; }, 3000);
   EXPECT_TRUE(walked) << DistanceToHeroine(soldier);
   EXPECT_LT(DistanceToHeroine(soldier), 2.5f);
   EXPECT_TRUE(GLTESTWINDOW::WritePNG(TestOutPath("game_arena_attack.png")));
-  bool hurt = RunUntil(
+  bool hurt = RunFrames(
       [&] {
         lowest = std::min(lowest, heroine.life);
         return lowest <= 91.0f;
       },
-      60.0);
+      3000);
   EXPECT_TRUE(hurt) << heroine.life;
   EXPECT_FALSE(heroine.dead);
 }
@@ -226,16 +205,16 @@ TEST_F(Arena, BulletsKillASoldierThatDropsItsCard)
   ENEMY& enemy = Spawn(1);
   ASSERT_NE(soldier, nullptr);
   CARD card = enemy.card;
-  RunUntil([] { return false; }, 0.2);
+  RunFrames([] { return false; }, 10);
   AimAt(soldier->GetRootNode()->GetWorldPosition());
   game->pointer.Set(INPBUTTON::MOUSE_LEFT_BUTTON, INPBUTTON_STATE_HELD);
-  bool hit = RunUntil([&] { return GAMEWORLD::Get().enemies[0].state >= ENEMY_STATE_DYING; }, 60.0);
+  bool hit = RunFrames([&] { return GAMEWORLD::Get().enemies[0].state >= ENEMY_STATE_DYING; }, 3000);
   ASSERT_TRUE(hit);
   EXPECT_TRUE(GLTESTWINDOW::WritePNG(TestOutPath("game_arena_hit.png")));
   EXPECT_EQ(soldier->GetPickMask(), 0);
   EXPECT_LT(PLAYER::Get().ammo, 100.0f);
   game->pointer.Set(INPBUTTON::MOUSE_LEFT_BUTTON, INPBUTTON_STATE_UP);
-  ASSERT_TRUE(RunUntil([&] { return GAMEWORLD::Get().enemies[0].state == ENEMY_STATE_GONE; }, 60.0));
+  ASSERT_TRUE(RunFrames([&] { return GAMEWORLD::Get().enemies[0].state == ENEMY_STATE_GONE; }, 3000));
   EXPECT_FALSE(soldier->IsVisible());
   ASSERT_EQ(GAMEWORLD::Get().droppedCards.size(), 1u);
   const DROPPEDCARD& dropped = GAMEWORLD::Get().droppedCards[0];
@@ -254,18 +233,18 @@ TEST_F(Arena, BulletsKillASoldierThatDropsItsCard)
 TEST_F(Arena, RightButtonWalksTheHeroine)
 {
   PLAYER& heroine = PLAYER::Get();
-  RunUntil([] { return false; }, 0.2);
+  RunFrames([] { return false; }, 10);
   AimAt(GRPVECTOR(10.0f, 0.0f, 0.0f));
   game->pointer.Set(INPBUTTON::MOUSE_RIGHT_BUTTON, INPBUTTON_STATE_HELD);
-  ASSERT_TRUE(RunUntil([&] { return heroine.GetPosition().x > 2.0f; }, 60.0));
+  ASSERT_TRUE(RunFrames([&] { return heroine.GetPosition().x > 2.0f; }, 3000));
   EXPECT_TRUE(heroine.moving);
   EXPECT_NEAR(heroine.GetPosition().z, 0.0f, 1.0f);
   EXPECT_FLOAT_EQ(heroine.GetPosition().y, 0.0f);
   game->pointer.Set(INPBUTTON::MOUSE_RIGHT_BUTTON, INPBUTTON_STATE_UP);
-  RunUntil([] { return false; }, 0.3);
+  RunFrames([] { return false; }, 15);
   EXPECT_FALSE(heroine.moving);
   GRPVECTOR stopped = heroine.GetPosition();
-  RunUntil([] { return false; }, 0.3);
+  RunFrames([] { return false; }, 15);
   EXPECT_NEAR(heroine.GetPosition().x, stopped.x, 0.001f);
 }
 
@@ -283,7 +262,7 @@ TEST_F(Arena, FiringDrivesTheEmitterWithTheBulletLookOfTheLevel)
   const ROW rows[] = {{1, 1.0f, 1, 1, 1}, {3, 1.5f, 1, 1, 0.33f}, {6, 3.0f, 1, 0, 0}, {9, 3.0f, 1, 0, 0}};
   PLAYER& heroine = PLAYER::Get();
   MOPRA::PARTICLE::INSTANCEDGENERATOR* emitter = game->GetEmitter();
-  RunUntil([] { return false; }, 0.2);
+  RunFrames([] { return false; }, 10);
   game->SetFrameTime(16);
   AimAt(GRPVECTOR(0.0f, 0.0f, 10.0f));
   for (const ROW& row : rows)

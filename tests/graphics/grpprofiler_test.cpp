@@ -63,6 +63,8 @@ TEST(GrpProfiler, IntervalZeroMeasuresNothing)
   GRPPROFILER::ShowStatistics();
   EXPECT_EQ(GRPPROFILER::GetFramesInInterval(), before);
   GRPPROFILER::Release();
+  // The frames drawn here are measured away: the next test counts its own.
+  GRPPROFILER::Measure(10000000, 0, 0);
 }
 
 TEST(GrpProfiler, LineIsNotLoggedByDefault)

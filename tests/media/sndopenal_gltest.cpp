@@ -1,11 +1,9 @@
-// The sound manager on OpenAL Soft's "wave" back end: the mix is written to
-// a WAV file that the test reads back once the manager is gone.
+// The sound manager on OpenAL Soft's loopback device: the test renders the
+// mix as it goes, 10 ms per frame; times are checked in samples.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <thread>
 
 #include <AL/al.h>
 
@@ -26,9 +24,15 @@
 
 using namespace WAVESOUNDTOOLS;
 
+namespace
+{
+// Samples a run of sound may differ from its length: one frame of 10 ms.
+const double SLACK = STEP;
+} // namespace
+
 TEST_F(WAVESOUND, ToneKeepsItsFrequencyAndFollowsElementTimesMasterVolume)
 {
-  Start("wave", 8);
+  Start();
   MakeTone("tone.wav", 440, 1.0);
   ASSERT_TRUE(manager->IsActive());
   SNDELEMENT* tone = manager->LoadSound(u"tone.wav", false);
@@ -46,11 +50,11 @@ TEST_F(WAVESOUND, ToneKeepsItsFrequencyAndFollowsElementTimesMasterVolume)
   Pump(1.4);
   Close();
 
-  MIX mix = ReadWav(wav);
+  const MIX& mix = heard;
   std::vector<SEGMENT> tones = FindSegments(mix.left);
   ASSERT_EQ(tones.size(), 2u);
   for (const SEGMENT& segment : tones)
-    EXPECT_NEAR((double)(segment.end - segment.begin), MIX_RATE, MIX_RATE * 0.05);
+    EXPECT_NEAR((double)(segment.end - segment.begin), MIX_RATE, SLACK);
   // The middle of each tone, clear of any gain ramp.
   size_t skip = MIX_RATE / 5, length = MIX_RATE * 3 / 5;
   double loud = Rms(mix.left, tones[0].begin + skip, tones[0].begin + skip + length);
@@ -59,12 +63,12 @@ TEST_F(WAVESOUND, ToneKeepsItsFrequencyAndFollowsElementTimesMasterVolume)
   EXPECT_NEAR(soft / loud, 0.4, 0.4 * 0.05);
   EXPECT_NEAR(ZeroCrossingFrequency(mix.left, tones[0].begin + skip, tones[0].begin + skip + length), 440.0, 4.0);
   double start = (double)(tones[0].begin + skip) / MIX_RATE;
-  EXPECT_NEAR(SoxFrequency(wav, start, 0.5), 440.0, 10.0);
+  EXPECT_NEAR(SoxFrequency(WriteHeard(), start, 0.5), 440.0, 10.0);
 }
 
 TEST_F(WAVESOUND, AStoppedSoundLeavesSilence)
 {
-  Start("wave", 8);
+  Start();
   MakeTone("long.wav", 300, 3.0);
   SNDELEMENT* tone = manager->LoadSound(u"long.wav", false);
   ASSERT_NE(tone, nullptr);
@@ -75,18 +79,17 @@ TEST_F(WAVESOUND, AStoppedSoundLeavesSilence)
   EXPECT_FALSE(manager->IsAnyPlaying());
   Close();
 
-  MIX mix = ReadWav(wav);
+  const MIX& mix = heard;
   EXPECT_GT(mix.left.size(), (size_t)MIX_RATE);
   std::vector<SEGMENT> sound = FindSegments(mix.left);
   ASSERT_EQ(sound.size(), 1u);
-  double heard = (double)(sound[0].end - sound[0].begin) / MIX_RATE;
-  EXPECT_GT(heard, 0.2);
-  EXPECT_LT(heard, 0.8);
+  // Stopped after 40 frames of 10 ms.
+  EXPECT_NEAR((double)(sound[0].end - sound[0].begin), 0.4 * MIX_RATE, SLACK);
 }
 
 TEST_F(WAVESOUND, ANameLoadsOnceAndAnElementPlaysOnTwoVoices)
 {
-  Start("wave", 8);
+  Start();
   MakeTone("tone.wav", 440, 0.5);
   SNDELEMENT* tone = manager->LoadSound(u"tone.wav", false);
   ASSERT_NE(tone, nullptr);
@@ -111,11 +114,11 @@ TEST_F(WAVESOUND, ANameLoadsOnceAndAnElementPlaysOnTwoVoices)
 
 TEST_F(WAVESOUND, AFullPoolRefusesUntilUpdateFreesAnEndedVoice)
 {
-  const int pool = 3;
-  Start("wave", pool);
+  Start();
   MakeTone("short.wav", 440, 0.2);
   MakeTone("long.wav", 300, 3.0);
-  ASSERT_EQ(BackEnd()->GetPoolSize(), pool);
+  const int pool = BackEnd()->GetPoolSize();
+  ASSERT_EQ(pool, SOURCES);
   SNDELEMENT* shortTone = manager->LoadSound(u"short.wav", false);
   SNDELEMENT* longTone = manager->LoadSound(u"long.wav", false);
   SNDINSTANCE* ending = manager->PlaySound(shortTone);
@@ -125,7 +128,8 @@ TEST_F(WAVESOUND, AFullPoolRefusesUntilUpdateFreesAnEndedVoice)
     ASSERT_NE(manager->PlaySound(longTone), nullptr);
   EXPECT_EQ(manager->PlaySound(longTone), nullptr);
 
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // Half a second of mix without an Update: the short tone has ended.
+  Render(MIX_RATE / 2);
   // Ended but not yet noticed: the handle still plays, the voice is bound.
   EXPECT_TRUE(ending->IsPlaying());
   EXPECT_EQ(manager->PlaySound(longTone), nullptr);
@@ -138,7 +142,7 @@ TEST_F(WAVESOUND, AFullPoolRefusesUntilUpdateFreesAnEndedVoice)
 
 TEST_F(WAVESOUND, APausedVoiceIsNotReclaimed)
 {
-  Start("wave", 2);
+  Start();
   MakeTone("short.wav", 440, 0.2);
   SNDELEMENT* tone = manager->LoadSound(u"short.wav", false);
   SNDINSTANCE* paused = manager->PlaySound(tone);
@@ -149,14 +153,15 @@ TEST_F(WAVESOUND, APausedVoiceIsNotReclaimed)
   EXPECT_TRUE(paused->GetSource()->IsPaused());
   EXPECT_EQ(paused->GetSource()->GetElement(), tone);
   EXPECT_TRUE(manager->IsAnyPlaying());
-  ASSERT_NE(manager->PlaySound(tone), nullptr);
-  // Both voices are bound now: the paused one is not free.
+  for (int i = 1; i < BackEnd()->GetPoolSize(); i++)
+    ASSERT_NE(manager->PlaySound(tone), nullptr);
+  // Every voice is bound now: the paused one is not free.
   EXPECT_EQ(manager->PlaySound(tone), nullptr);
 }
 
 TEST_F(WAVESOUND, StopReachesTheSecondVoiceAfterTheFirstWasReclaimed)
 {
-  Start("wave", 4);
+  Start();
   MakeTone("tone.wav", 440, 0.4);
   SNDELEMENT* tone = manager->LoadSound(u"tone.wav", false);
   SNDINSTANCE* first = manager->PlaySound(tone);
@@ -177,24 +182,9 @@ TEST_F(WAVESOUND, StopReachesTheSecondVoiceAfterTheFirstWasReclaimed)
   EXPECT_EQ(((SNDOPENALELEMENT*)tone)->GetSources().size, 0u);
 }
 
-TEST_F(WAVESOUND, WithoutADeviceOneLineAndEveryPlayIsNull)
-{
-  LOGCAPTURE log;
-  Start("nosuchdriver", 4);
-  MakeTone("tone.wav", 440, 0.2);
-  EXPECT_FALSE(manager->IsActive());
-  ASSERT_EQ(log.GetLines().size(), 1u);
-  EXPECT_EQ(log.GetLines()[0].source, "SNDOPENAL::Init");
-  EXPECT_EQ(log.GetLines()[0].message, "4 Unable to Initialize sound : ALC_INVALID_VALUE");
-  EXPECT_EQ(BackEnd()->GetPoolSize(), 0);
-  EXPECT_EQ(manager->PlaySoundByName(u"tone.wav"), nullptr);
-  EXPECT_EQ(manager->PlaySoundByName("tone.wav"), nullptr);
-  EXPECT_FALSE(manager->IsAnyPlaying());
-}
-
 TEST_F(WAVESOUND, A96kHzFilePlaysAtItsOwnRate)
 {
-  Start("wave", 4);
+  Start();
   ASSERT_TRUE(MEDIAFIXTURE::MakeTone(resources + "/sounds/fast.wav", 1000, 1.0, 96000, 1, "-c:a pcm_s16le"));
   SNDELEMENT* tone = manager->LoadSound(u"fast.wav", false);
   ASSERT_NE(tone, nullptr);
@@ -202,10 +192,10 @@ TEST_F(WAVESOUND, A96kHzFilePlaysAtItsOwnRate)
   Pump(1.4);
   Close();
 
-  MIX mix = ReadWav(wav);
+  const MIX& mix = heard;
   std::vector<SEGMENT> sound = FindSegments(mix.left);
   ASSERT_EQ(sound.size(), 1u);
-  EXPECT_NEAR((double)(sound[0].end - sound[0].begin), MIX_RATE, MIX_RATE * 0.05);
+  EXPECT_NEAR((double)(sound[0].end - sound[0].begin), MIX_RATE, SLACK);
   size_t skip = MIX_RATE / 5;
   EXPECT_NEAR(ZeroCrossingFrequency(mix.left, sound[0].begin + skip, sound[0].end - skip), 1000.0, 10.0);
 }

@@ -1,4 +1,4 @@
-// Sounds played as streams on the wave back end: packets decoded one per
+// Sounds played as streams on the loopback device: packets decoded one per
 // step onto queued buffers, started once two seconds are queued.
 #include <gtest/gtest.h>
 
@@ -54,16 +54,16 @@ struct STREAMSOUND : WAVESOUND
     stream->SetFile(file);
     return stream;
   }
-  // Steps the handle (and the manager) in real time until the voice is free.
+  // Steps the handle and the manager, 10 ms of mix each, until the voice
+  // is free or the seconds of mix have passed.
   void PlayOut(SNDSTREAMINSTANCE* handle, SNDOPENALSOURCE* voice, double limit)
   {
-    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
-    while (voice->GetElement() && std::chrono::steady_clock::now() < until)
+    for (int frames = 0; voice->GetElement() && frames < limit * MIX_RATE; frames += STEP)
     {
       if (voice->GetInstance() == handle)
         handle->Update();
       manager->Update();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      Render(STEP);
     }
   }
 };
@@ -71,7 +71,7 @@ struct STREAMSOUND : WAVESOUND
 
 TEST_F(STREAMSOUND, QueuedBytesEqualFfmpegAndPlayStartsOnTheStepAfterTwoSeconds)
 {
-  Start("null", 4);
+  Start();
   const STREAMCASE cases[] = {{"tone.ogg", "-c:a libvorbis"}, {"tone.mp3", "-c:a libmp3lame"}};
   for (const STREAMCASE& c : cases)
   {
@@ -118,7 +118,7 @@ TEST_F(STREAMSOUND, QueuedBytesEqualFfmpegAndPlayStartsOnTheStepAfterTwoSeconds)
 
 TEST_F(STREAMSOUND, AnMp3OfTwentySixMillisecondPacketsStartsAfterItsSeventySeventhPacket)
 {
-  Start("null", 2);
+  Start();
   MakeStereoTone("short.mp3", "-c:a libmp3lame", 2.5);
   SNDELEMENT* stream = manager->LoadSound(u"short.mp3", true);
   ASSERT_NE(stream, nullptr);
@@ -136,7 +136,7 @@ TEST_F(STREAMSOUND, AnMp3OfTwentySixMillisecondPacketsStartsAfterItsSeventySeven
 
 TEST_F(STREAMSOUND, StreamedToneReachesTheMixAndASecondPlayStartsFromTheBeginning)
 {
-  Start("wave", 4);
+  Start();
   MakeStereoTone("tone.ogg", "-c:a libvorbis", 2.5);
   SNDELEMENT* stream = manager->LoadSound(u"tone.ogg", true);
   ASSERT_NE(stream, nullptr);
@@ -160,7 +160,7 @@ TEST_F(STREAMSOUND, StreamedToneReachesTheMixAndASecondPlayStartsFromTheBeginnin
   }
   Close();
 
-  MIX mix = ReadWav(wav);
+  const MIX& mix = heard;
   std::vector<SEGMENT> tones = FindSegments(mix.left);
   ASSERT_EQ(tones.size(), 2u);
   double rms[2];
@@ -168,7 +168,8 @@ TEST_F(STREAMSOUND, StreamedToneReachesTheMixAndASecondPlayStartsFromTheBeginnin
   {
     // Each play is the whole file from its start.
     const SEGMENT& segment = tones[(size_t)i];
-    EXPECT_NEAR((double)(segment.end - segment.begin), 2.5 * MIX_RATE, 0.05 * MIX_RATE);
+    // Within a frame of 10 ms (samples).
+    EXPECT_NEAR((double)(segment.end - segment.begin), 2.5 * MIX_RATE, STEP);
     size_t skip = MIX_RATE / 5, length = MIX_RATE;
     EXPECT_NEAR(ZeroCrossingFrequency(mix.left, segment.begin + skip, segment.begin + skip + length), 440.0, 4.0);
     rms[i] = Rms(mix.left, segment.begin + skip, segment.begin + skip + length);
@@ -180,7 +181,7 @@ TEST_F(STREAMSOUND, StreamedToneReachesTheMixAndASecondPlayStartsFromTheBeginnin
 
 TEST_F(STREAMSOUND, QueueDataNeedsBytesAFormatAndAVoice)
 {
-  Start("null", 2);
+  Start();
   SNDOPENALSTREAMELEMENT* stream = (SNDOPENALSTREAMELEMENT*)manager->CreateStreamElement();
   ASSERT_NE(stream, nullptr);
   EXPECT_EQ(BackEnd()->GetStreamCount(), 1u);

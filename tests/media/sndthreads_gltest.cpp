@@ -16,7 +16,7 @@ using namespace WAVESOUNDTOOLS;
 TEST_F(WAVESOUND, WorkerLoadsAndPlaysWhileTheMainThreadUpdates)
 {
   const int count = 48;
-  Start("wave", 16);
+  Start();
   ASSERT_TRUE(manager->IsActive());
   MakeTone("tone0.wav", 440, 0.05);
   for (int i = 1; i < count; i++)
@@ -39,7 +39,7 @@ TEST_F(WAVESOUND, WorkerLoadsAndPlaysWhileTheMainThreadUpdates)
   int frames = 0;
   while (!done || frames < 3)
   {
-    manager->Update();
+    Pump(0.01); // the frame step: Update, then 10 ms of mix
     SNDREGISTRY::GetInstance()->Find(u"tone1.wav", u"odd");
     manager->FindSound(u"tone0.wav", false);
     manager->IsAnyPlaying();

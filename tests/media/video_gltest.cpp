@@ -252,7 +252,8 @@ public:
 } // namespace
 
 // The player with the platform's factories, a renderer with one scene on
-// the test window, and sound on OpenAL's back ends.
+// the test window, and sound on OpenAL Soft's loopback device, which mixes
+// 10 ms per drawn frame.
 class VideoPlayback : public WAVESOUND
 {
 protected:
@@ -269,11 +270,11 @@ protected:
     renderer = nullptr;
     Close();
   }
-  void StartAll(const std::string& drivers)
+  void StartAll()
   {
     MOPRA::FACTORY::SetVideoMaker(VIDEOWINDOWSFACTORY::Make);
     GRPPASSMANAGER::RegisterType("video", GRPVIDEOPASS::Make);
-    Start(drivers, 4);
+    Start();
     PATHMANAGER::GetInstance()->AddPath(u"video");
     fs::create_directories(resources + "/video");
     MOPRA::FACTORY::GetInstance()->GetVideoFactory();
@@ -299,6 +300,7 @@ protected:
       if (seen.empty() || seen.back() != colour)
         seen.push_back(colour);
       manager->Update();
+      Render(STEP);
     }
     return seen;
   }
@@ -312,7 +314,7 @@ protected:
 
 TEST_F(VideoPlayback, ThePassShowsEveryFrameInItsColourAndTheEndSendsOneEvent)
 {
-  StartAll("null");
+  StartAll();
   VIDEOCLIP clip = VIDEOCLIP::Make(160, 120, 30, true);
   ASSERT_TRUE(clip.Write(VideoPath("solid.mp4")));
   GRPVIDEOPASS* pass = player->Play(u"solid.mp4");
@@ -361,7 +363,7 @@ TEST_F(VideoPlayback, ThePassShowsEveryFrameInItsColourAndTheEndSendsOneEvent)
 
 TEST_F(VideoPlayback, TheSoundTrackReachesTheMix)
 {
-  StartAll("wave");
+  StartAll();
   VIDEOCLIP clip = VIDEOCLIP::Make(160, 120, 30, true);
   ASSERT_TRUE(clip.Write(VideoPath("tone.mp4"), "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=1.2",
                          "-c:a aac -shortest"));
@@ -382,7 +384,7 @@ TEST_F(VideoPlayback, TheSoundTrackReachesTheMix)
   renderer = nullptr;
   Close();
 
-  MIX mix = ReadWav(wav);
+  const MIX& mix = heard;
   std::vector<SEGMENT> tones = FindSegments(mix.left);
   ASSERT_FALSE(tones.empty());
   const SEGMENT& tone = tones[0];
@@ -392,7 +394,7 @@ TEST_F(VideoPlayback, TheSoundTrackReachesTheMix)
 
 TEST_F(VideoPlayback, PlayerEdgeCases)
 {
-  StartAll("null");
+  StartAll();
   VIDEOCLIP clip = VIDEOCLIP::Make(160, 120, 10, true);
   ASSERT_TRUE(clip.Write(VideoPath("clip.mp4")));
 

@@ -1,18 +1,18 @@
 #ifndef MOPRA_TESTS_MEDIA_WAVEMIX_H
 #define MOPRA_TESTS_MEDIA_WAVEMIX_H
 
-// The sound manager on OpenAL Soft's "wave" back end, whose mix is written
-// to a WAV file, and what tests read from that file.
-#include <chrono>
+// The sound manager on OpenAL Soft's loopback device, whose mix the test
+// renders on demand, and what tests read from the mix.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "media/openal/sndopenal.h"
 #include "media/sndwindowsfactory.h"
 #include "platform/grpsettings.h"
 #include "platform/moprafactory.h"
@@ -112,26 +112,63 @@ inline double SoxFrequency(const std::string& path, double start, double seconds
   return at == std::string::npos ? 0.0 : std::atof(text.c_str() + at + 18);
 }
 
+// One OpenAL Soft configuration for every test of a program: OpenAL Soft
+// reads its configuration once per process, at the first device it opens.
+// Tests that need another one run in a program of their own.
+const int SOURCES = 16;
+// The manager's frame while a mix is rendered: 10 ms.
+const int STEP = MIX_RATE / 100;
+
+// A 16-bit mono WAV of the samples.
+inline void WriteWav(const std::string& path, const std::vector<int16_t>& samples)
+{
+  auto put = [](std::vector<uint8_t>& out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; i++)
+      out.push_back((uint8_t)(value >> (8 * i)));
+  };
+  uint32_t data = (uint32_t)(samples.size() * 2);
+  std::vector<uint8_t> bytes = {'R', 'I', 'F', 'F'};
+  put(bytes, 36 + data, 4);
+  for (char c : std::string("WAVEfmt "))
+    bytes.push_back((uint8_t)c);
+  put(bytes, 16, 4);
+  put(bytes, 1, 2); // PCM
+  put(bytes, 1, 2); // mono
+  put(bytes, MIX_RATE, 4);
+  put(bytes, MIX_RATE * 2, 4);
+  put(bytes, 2, 2);
+  put(bytes, 16, 2);
+  for (char c : std::string("data"))
+    bytes.push_back((uint8_t)c);
+  put(bytes, data, 4);
+  for (int16_t sample : samples)
+    put(bytes, (uint16_t)sample, 2);
+  MEDIAFIXTURE::WriteBytes(path, bytes);
+}
+
 // A test folder with a "resources/sounds" folder and the manager made on
-// the drivers given.
+// OpenAL Soft's loopback device: the mix advances only as the test renders
+// it, so a second of sound is 44,100 samples however busy the machine is.
 struct MIXER
 {
   TESTFOLDER folder;
   std::string resources = (fs::current_path() / "resources").string();
   std::string wav = (fs::current_path() / "mix.wav").string();
   SNDFACTORY* manager = nullptr;
+  // The first channel of everything rendered since Start.
+  MIX heard;
 
   ~MIXER() { Close(); }
 
-  // Writes the OpenAL configuration and makes the manager.
-  void Start(const std::string& drivers, int sources)
+  // Writes the program's OpenAL configuration (drivers as given, for the
+  // system's device) and makes the manager, on the loopback device unless
+  // systemDevice.
+  void Start(bool systemDevice = false, const std::string& drivers = "null")
   {
     std::string conf = (fs::current_path() / "alsoft.conf").string();
-    std::string text = "[general]\ndrivers=" + drivers + "\nsources=" + std::to_string(sources) +
+    std::string text = "[general]\ndrivers=" + drivers + "\nsources=" + std::to_string(SOURCES) +
                        "\nfrequency=" + std::to_string(MIX_RATE) +
-                       "\nchannels=stereo\nsample-type=int16\noutput-limiter=false\ndither=false\nhrtf=false\n"
-                       "[wave]\nfile=" +
-                       wav + "\n";
+                       "\nchannels=stereo\nsample-type=int16\noutput-limiter=false\ndither=false\nhrtf=false\n";
     MEDIAFIXTURE::WriteBytes(conf, std::vector<uint8_t>(text.begin(), text.end()));
     setenv("ALSOFT_CONF", conf.c_str(), 1);
     fs::create_directories(resources + "/sounds");
@@ -139,14 +176,19 @@ struct MIXER
     PATHMANAGER::GetInstance()->SetBasePath(base.Get());
     PATHMANAGER::GetInstance()->AddPath(u"sounds");
     GRPAPPLICATION_SOUNDENABLED = true;
+    SNDOPENAL::SetLoopbackRate(systemDevice ? 0 : MIX_RATE);
+    // A manager an earlier test had made without sound is not reused.
+    MOPRA::FACTORY::DelInstance();
     MOPRA::FACTORY::SetSoundMaker(SNDWINDOWSFACTORY::Make);
     manager = MOPRA::FACTORY::GetInstance()->GetSoundFactory();
   }
-  // Destroys the manager, which closes the device and ends the WAV.
+  // Destroys the manager, which closes the device; the process is left as
+  // it was before Start.
   void Close()
   {
     MOPRA::FACTORY::DelInstance();
     MOPRA::FACTORY::SetSoundMaker(nullptr);
+    SNDOPENAL::SetLoopbackRate(0);
     PATHMANAGER::DelInstance();
     GRPAPPLICATION_SOUNDENABLED = false;
     manager = nullptr;
@@ -156,16 +198,30 @@ struct MIXER
     ASSERT_TRUE(MEDIAFIXTURE::MakeTone(resources + "/sounds/" + name, frequency, seconds, MIX_RATE, 1,
                                        "-c:a pcm_s16le"));
   }
-  // Runs frames of 10 ms for the given time (the wave back end mixes in
-  // real time).
+  SNDOPENAL* BackEnd() { return manager ? ((SNDWINDOWSFACTORY*)manager)->GetBackEnd() : nullptr; }
+  // Renders the next frames of the mix onto heard.
+  void Render(int frames)
+  {
+    std::vector<int16_t> stereo((size_t)frames * 2);
+    ASSERT_TRUE(BackEnd() && BackEnd()->RenderLoopback(stereo.data(), frames));
+    for (int i = 0; i < frames; i++)
+      heard.left.push_back(stereo[(size_t)i * 2]);
+  }
+  // Runs frames of 10 ms of mix for the given time, the manager's Update
+  // before each.
   void Pump(double seconds)
   {
-    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < until)
+    for (int frames = (int)std::lround(seconds * MIX_RATE); frames > 0; frames -= STEP)
     {
       manager->Update();
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      Render(std::min(frames, STEP));
     }
+  }
+  // The mix heard so far as a WAV file (for sox), its path.
+  std::string WriteHeard()
+  {
+    WriteWav(wav, heard.left);
+    return wav;
   }
 };
 } // namespace WAVEMIX

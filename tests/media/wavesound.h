@@ -1,8 +1,7 @@
 #ifndef MOPRA_TESTS_MEDIA_WAVESOUND_H
 #define MOPRA_TESTS_MEDIA_WAVESOUND_H
 
-// A test with the sound manager on OpenAL Soft's back ends (the "wave" one
-// writes the mix to a WAV file the test reads back).
+// A test with the sound manager on OpenAL Soft's loopback device.
 #include <gtest/gtest.h>
 
 #include "media/openal/sndopenal.h"
@@ -15,7 +14,6 @@ using namespace WAVEMIX;
 
 struct WAVESOUND : testing::Test, MIXER
 {
-  SNDOPENAL* BackEnd() { return ((SNDWINDOWSFACTORY*)manager)->GetBackEnd(); }
 };
 } // namespace WAVESOUNDTOOLS
 

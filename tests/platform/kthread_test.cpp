@@ -20,6 +20,7 @@ struct WORK
 {
   std::atomic<int> steps{0};
   std::atomic<bool> release{false};
+  std::atomic<bool> ended{false};
   std::string name;
   KTHREAD* thread = nullptr;
 };
@@ -42,6 +43,7 @@ uint32_t RunUntilStopped(void* argument)
     work->steps++;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+  work->ended = true;
   return 0;
 }
 
@@ -86,14 +88,16 @@ TEST_F(THREADS, TerminateSetsTheStopFlagAndJoins)
   work.thread = platform->CreateThread("worker", RunUntilStopped, &work);
   ASSERT_TRUE(work.thread->Start());
   // A busy machine may start the routine late: wait for its first step.
-  for (int i = 0; i < 5000 && work.steps == 0; i++)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  while (work.steps == 0)
+    std::this_thread::yield();
   EXPECT_FALSE(work.thread->Wait(20)); // still running
+  EXPECT_FALSE(work.ended);
   EXPECT_TRUE(work.thread->Terminate());
+  EXPECT_TRUE(work.ended); // the routine returned before Terminate did
   int steps = work.steps;
   EXPECT_GT(steps, 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  EXPECT_EQ(work.steps, steps); // it has ended
+  EXPECT_TRUE(work.thread->Wait(0));
+  EXPECT_EQ(work.steps, steps);
   delete work.thread;
 }
 
@@ -102,8 +106,12 @@ TEST_F(THREADS, DeletingARunningThreadStopsItFirst)
   WORK work;
   work.thread = platform->CreateThread("worker", RunUntilStopped, &work);
   ASSERT_TRUE(work.thread->Start());
+  while (work.steps == 0)
+    std::this_thread::yield();
+  EXPECT_FALSE(work.ended);
   delete work.thread; // returns only after the routine has ended
-  SUCCEED();
+  EXPECT_TRUE(work.ended);
+  EXPECT_GT(work.steps, 0);
 }
 
 TEST_F(THREADS, ExitEndsTheCallingThread)

@@ -9,6 +9,7 @@
 #include "geometry/grpfont.h"
 #include "geometry/grptextelement.h"
 #include "graphics/grpnode.h"
+#include "platform/moprafactory.h"
 #include "scenexml/aiscore.h"
 #include "tests/geometry/fonthelpers.h"
 #include "tests/geometry/whiteprogram.h"
@@ -28,6 +29,10 @@ int Ink(int left, int right)
 }
 class ScoreDrawing : public GLTEST
 {
+protected:
+  // The behaviours ask the platform for its sound manager, made without
+  // sound here: the platform's factories go with the test.
+  void TearDown() override { MOPRA::FACTORY::DelInstance(); }
 };
 } // namespace
 

@@ -1,8 +1,7 @@
-// Behaviour sounds heard for real: OpenAL Soft's "wave" back end writes the
-// mix to a WAV file, read back once the sound manager is gone.
+// Behaviour sounds heard for real: the mix of OpenAL Soft's loopback device
+// is rendered step by step with the behaviour's hand clock, and lengths are
+// checked in samples.
 #include <gtest/gtest.h>
-
-#include <chrono>
 
 #include "behaviourrig.h"
 #include "geometry/grpanimationlayer.h"
@@ -15,11 +14,14 @@ using namespace WAVEMIX;
 
 namespace
 {
+// Samples a run of sound may differ from its length: the manager's frame.
+const double SLACK = STEP;
+
 struct BEHAVIOURSOUND : testing::Test, MIXER
 {
   void SetUp() override
   {
-    Start("wave", 8);
+    Start();
     ASSERT_TRUE(manager->IsActive());
     rig = std::make_unique<BEHAVIOURRIG>();
   }
@@ -35,18 +37,13 @@ struct BEHAVIOURSOUND : testing::Test, MIXER
     return manager->LoadSound(wide.Get(), false);
   }
 
-  // Steps the behaviour with the real time that passed, so that its stacks
-  // keep pace with the mix however slowly the machine runs.
+  // Steps the mix and then the behaviour by the same time, step by step.
   void Run(double seconds, double step = 0.05)
   {
-    auto begin = std::chrono::steady_clock::now();
-    double done = 0;
-    while (done < seconds)
+    for (int steps = (int)std::lround(seconds / step); steps > 0; steps--)
     {
       Pump(step);
-      double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-      rig->Step(now - done);
-      done = now;
+      rig->Step(step);
     }
   }
 
@@ -76,13 +73,13 @@ struct BEHAVIOURSOUND : testing::Test, MIXER
     return listener;
   }
 
-  // The runs of sound in the mix, in seconds.
+  // The runs of sound in the mix, in samples.
   std::vector<double> Lengths()
   {
     Close();
     std::vector<double> out;
-    for (const SEGMENT& segment : FindSegments(ReadWav(wav).left))
-      out.push_back((double)(segment.end - segment.begin) / MIX_RATE);
+    for (const SEGMENT& segment : FindSegments(heard.left))
+      out.push_back((double)(segment.end - segment.begin));
     return out;
   }
 
@@ -120,7 +117,7 @@ TEST_F(BEHAVIOURSOUND, ProgressCounterStartsItsSoundWhereItsValueStands)
   Run(0.1);
   std::vector<double> lengths = Lengths();
   ASSERT_EQ(lengths.size(), 1u);
-  EXPECT_NEAR(lengths[0], 0.75, 0.05);
+  EXPECT_NEAR(lengths[0], 0.75 * MIX_RATE, SLACK);
 }
 
 // Hit count 3 on a looping stack of 0.6 s: the tone plays on passes 3 and 6.
@@ -133,7 +130,7 @@ TEST_F(BEHAVIOURSOUND, ListenerPlaysOnEveryThirdPass)
   std::vector<double> lengths = Lengths();
   ASSERT_EQ(lengths.size(), 2u);
   for (double length : lengths)
-    EXPECT_NEAR(length, 0.2, 0.03);
+    EXPECT_NEAR(length, 0.2 * MIX_RATE, SLACK);
 }
 
 // A refused 33 and local off leave silence (33 still sent); then it plays.
@@ -159,7 +156,7 @@ TEST_F(BEHAVIOURSOUND, RefusedOrNotLocalPlaysNothing)
   EXPECT_EQ(log.Count(33), 2);
   std::vector<double> lengths = Lengths();
   ASSERT_EQ(lengths.size(), 1u);
-  EXPECT_NEAR(lengths[0], 0.2, 0.03);
+  EXPECT_NEAR(lengths[0], 0.2 * MIX_RATE, SLACK);
 }
 
 // Action 2 stops a playing sound when the stack leaves the interval (0.8 s).
@@ -172,7 +169,7 @@ TEST_F(BEHAVIOURSOUND, StopAtEndCutsTheSoundAtTheEndFrame)
   Run(1.6);
   std::vector<double> lengths = Lengths();
   ASSERT_EQ(lengths.size(), 1u);
-  EXPECT_NEAR(lengths[0], 0.85, 0.15);
+  EXPECT_NEAR(lengths[0], 0.85 * MIX_RATE, SLACK);
 }
 
 // A playlist listener plays the sound under its current key, whichever
@@ -191,5 +188,5 @@ TEST_F(BEHAVIOURSOUND, PlaylistPlaysTheSoundUnderItsCurrentKey)
   Pump(0.6);
   std::vector<double> lengths = Lengths();
   ASSERT_EQ(lengths.size(), 1u);
-  EXPECT_NEAR(lengths[0], 0.5, 0.03);
+  EXPECT_NEAR(lengths[0], 0.5 * MIX_RATE, SLACK);
 }

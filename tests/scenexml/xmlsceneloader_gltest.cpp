@@ -42,7 +42,7 @@ protected:
   void SetUp() override
   {
     GLTEST::SetUp();
-    Start("wave", 16);
+    Start();
     ASSERT_TRUE(manager->IsActive());
     SCENEFILES::Prepare(resources);
     for (const char* name : {"a.wav", "b.wav", "c.wav"})

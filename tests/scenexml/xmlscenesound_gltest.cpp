@@ -1,10 +1,8 @@
-// Scene description sounds heard for real: OpenAL Soft's "wave" back end
-// writes the mix to a WAV file, read back once the sound manager is gone.
+// Scene description sounds heard for real: the mix of OpenAL Soft's loopback
+// device is rendered 10 ms at a time while the stacks' clock moves as far.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "geometry/grpanimationcontrol.h"
 #include "geometry/grpanimationstack.h"
@@ -17,6 +15,7 @@
 #include "scenexml/grpmodelxml.h"
 #include "scenexml/sndanimationlistener.h"
 #include "tests/media/wavemix.h"
+#include "tests/scenexml/behaviourrig.h"
 #include "tests/scenexml/scenefiles.h"
 #include "tests/scenexml/scenefolder.h"
 
@@ -48,7 +47,7 @@ class SceneSound : public testing::Test, public MIXER
 protected:
   void SetUp() override
   {
-    Start("wave", 16);
+    Start();
     ASSERT_TRUE(manager->IsActive());
     SCENEFILES::Prepare(resources);
     SCENEFILES::Tone(resources, "low.wav", 300, 0.3);
@@ -61,6 +60,8 @@ protected:
     stack->SetLocalStop(2 * GRPANIMATION::TICKS_PER_SECOND);
     stack->SetStop(2 * GRPANIMATION::TICKS_PER_SECOND);
     control = dynamic_cast<GRPANIMATION::CONTROL*>(object->GetAnimationControl());
+    clock = new HANDTIMER();
+    control->SetTimer(clock);
     fps = control->GetFrameRate();
     std::string text = DESCRIPTION;
     text.replace(text.find("FRAME"), 5, std::to_string((int)fps));
@@ -81,21 +82,23 @@ protected:
   {
     return index < stack->GetEvents()->size ? dynamic_cast<SNDANIMATIONLISTENER*>(stack->GetEvent(index)) : nullptr;
   }
-  // Frames of 10 ms for the given time: the sound manager and the stacks.
+  // Frames of 10 ms for the given time: the sound manager, the stacks on
+  // their clock and the mix.
   void Play(double seconds)
   {
-    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < until)
+    for (int frames = 0; frames < seconds * MIX_RATE; frames += STEP)
     {
       manager->Update();
+      clock->now += 10000;
       control->Update();
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      Render(STEP);
     }
   }
 
   GRPOBJECT* object = nullptr;
   GRPANIMATION::STACK* stack = nullptr;
   GRPANIMATION::CONTROL* control = nullptr;
+  HANDTIMER* clock = nullptr; // owned by the control
   double fps = 0.0;
 };
 } // namespace
@@ -155,13 +158,14 @@ TEST_F(SceneSound, SamplesListenersAndMusicOfTheModelReader)
   Play(1.8);
   std::vector<SEGMENT> found;
   Close();
-  MIX mix = ReadWav(wav);
+  const MIX& mix = heard;
   found = FindSegments(mix.left);
   ASSERT_EQ(found.size(), 2u);
   size_t skip = MIX_RATE / 20, length = MIX_RATE / 5;
   EXPECT_NEAR(ZeroCrossingFrequency(mix.left, found[0].begin + skip, found[0].begin + skip + length), 500.0, 10.0);
   EXPECT_NEAR(ZeroCrossingFrequency(mix.left, found[1].begin + skip, found[1].begin + skip + length), 300.0, 10.0);
-  EXPECT_NEAR((double)(found[1].begin - found[0].begin) / MIX_RATE, 1.0, 0.15);
+  // One second of stack time apart, within two frames of 10 ms (samples).
+  EXPECT_NEAR((double)(found[1].begin - found[0].begin), MIX_RATE, 2 * STEP);
   // The listener's volume (0.2) against the music's (1.0), both under the
   // same master volume.
   double music = Rms(mix.left, found[0].begin + skip, found[0].begin + skip + length);

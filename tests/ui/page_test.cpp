@@ -1,11 +1,12 @@
 // HTML pages: building the tree, entities, failures, pictures.
-#include <chrono>
+#include <atomic>
 #include <cstdlib> // system
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include <dlfcn.h> // dlsym: the allocator the counter hands on to
 #include <gtest/gtest.h>
 
 #include "graphics/grpmaterial.h"
@@ -15,6 +16,69 @@
 #include "tests/support/logcapture.h"
 #include "tests/ui/uitestpage.h"
 #include "ui/grpwidgetstylelist.h"
+
+//----------------------------------------------------------------------------
+// Work counted: every C++ allocation of the program is counted, then handed
+// to the allocator that would have served it (the sanitizer's or the C++
+// library's), so its checks stay as they were.
+//----------------------------------------------------------------------------
+namespace
+{
+std::atomic<uint64_t> allocations{0};
+std::atomic<uint64_t> allocatedBytes{0};
+
+template <typename FUNCTION>
+FUNCTION Next(const char* name)
+{
+  FUNCTION next = (FUNCTION)dlsym(RTLD_NEXT, name);
+  if (!next)
+    abort();
+  return next;
+}
+
+void Count(std::size_t size)
+{
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  allocatedBytes.fetch_add(size, std::memory_order_relaxed);
+}
+
+// Allocations and bytes asked for while it lives.
+struct WORK
+{
+  uint64_t startAllocations = allocations;
+  uint64_t startBytes = allocatedBytes;
+  uint64_t Allocations() const { return allocations - startAllocations; }
+  uint64_t Bytes() const { return allocatedBytes - startBytes; }
+};
+} // namespace
+
+void* operator new(std::size_t size)
+{
+  static auto next = Next<void* (*)(std::size_t)>("_Znwm");
+  Count(size);
+  return next(size);
+}
+
+void* operator new[](std::size_t size)
+{
+  static auto next = Next<void* (*)(std::size_t)>("_Znam");
+  Count(size);
+  return next(size);
+}
+
+void* operator new(std::size_t size, const std::nothrow_t& tag) noexcept
+{
+  static auto next = Next<void* (*)(std::size_t, const std::nothrow_t&)>("_ZnwmRKSt9nothrow_t");
+  Count(size);
+  return next(size, tag);
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
+{
+  static auto next = Next<void* (*)(std::size_t, const std::nothrow_t&)>("_ZnamRKSt9nothrow_t");
+  Count(size);
+  return next(size, tag);
+}
 
 namespace
 {
@@ -199,17 +263,34 @@ TEST_F(PAGES, BrokenTextsNeverCrash)
   EXPECT_EQ(std::u16string(u"\ufffd"), std::u16string(Find("p")->GetText()->Get()));
 }
 
-TEST_F(PAGES, HugeStyleAttributeCostsLinearTime)
+// Twice the declarations cost twice the work: the allocations and the bytes
+// asked for grow in proportion (a parse that copied the rest of the text per
+// declaration would ask for four times the bytes). Its speed is measured by
+// the HugeStyleAttribute benchmark.
+TEST_F(PAGES, HugeStyleAttributeCostsLinearWork)
 {
-  std::string html = "<html><p id='p' style='color:red;";
-  for (int i = 0; i < 40000; i++)
-    html += "width:1px;z-index:2;";
-  html += std::string(200000, 'x') + "'/></html>";
-  auto start = std::chrono::steady_clock::now();
-  ASSERT_EQ(0, LoadText(html));
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_LT(seconds, 20.0);
-  EXPECT_EQ(2, Find("p")->zIndex);
+  auto text = [](int declarations) {
+    std::string html = "<html><p id='p' style='color:red;";
+    for (int i = 0; i < declarations; i++)
+      html += "width:1px;z-index:2;";
+    return html + std::string(5 * declarations, 'x') + "'/></html>";
+  };
+  uint64_t allocations[2], bytes[2];
+  for (int i = 0; i < 2; i++)
+  {
+    std::string html = text(20000 << i);
+    WORK work;
+    ASSERT_EQ(0, LoadText(html));
+    allocations[i] = work.Allocations();
+    bytes[i] = work.Bytes();
+    EXPECT_EQ(2, Find("p")->zIndex);
+    // One value per property, the last one written.
+    GRPWIDGETSTYLECLASS* style = Find("p")->GetInlineStyle();
+    EXPECT_EQ(3u, style->GetValues()->size());
+    EXPECT_EQ("1px", Inline(Find("p"), 5));
+  }
+  EXPECT_LT((double)allocations[1] / (double)allocations[0], 2.2) << allocations[0] << " " << allocations[1];
+  EXPECT_LT((double)bytes[1] / (double)bytes[0], 2.2) << bytes[0] << " " << bytes[1];
 }
 
 //----------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/grpstring.h"
+#include "geometry/grpobjectbuilder.h"
 #include "graphics/grpscene.h"
 #include "graphics/grpscreen.h"
 #include "platform/pathmanager.h"
@@ -39,6 +40,15 @@ protected:
   std::unique_ptr<GRPWIDGETPAGEHTML> page;
 
   UITESTPAGE() { pass.SetScene(&scene); }
+  // The process is left as found: the page goes, then the fonts its words
+  // loaded (with the object builder that holds them) and the resource
+  // folders the test set.
+  ~UITESTPAGE() override
+  {
+    page.reset();
+    GRPOBJECTBUILDER::DelInstance();
+    PATHMANAGER::DelInstance();
+  }
 
   // Loads the text as a page; the result of Load.
   int LoadText(const std::string& html)
