@@ -4,6 +4,7 @@
 // matrices computed on the CPU as the engine does. Both wait for the frame
 // to finish (glFinish), so the figures include the rasteriser's time.
 #include <algorithm> // reverse, shuffle
+#include <chrono>
 #include <cstdio>
 #include <random>
 #include <unordered_set>
@@ -354,6 +355,42 @@ void DeleteElements(benchmark::State& state)
   }
   state.SetItemsProcessed(state.iterations() * count);
 }
+// Seconds to delete, in random order, the elements of count one-element
+// objects of a new scene (setup and cleanup not counted).
+double TimeDeletions(int count, std::mt19937& random)
+{
+  GRPSCENE* scene = new GRPSCENE();
+  scene->Init(GRPSCENE_INIT_MAINPASS | GRPSCENE_INIT_CAMERA);
+  std::vector<GRPOBJECT*> objects = MakeObjects(count, MIXED);
+  for (GRPOBJECT* object : objects)
+    scene->AddObject(object);
+  std::shuffle(objects.begin(), objects.end(), random);
+  auto start = std::chrono::steady_clock::now();
+  for (GRPOBJECT* object : objects)
+    delete object->GetElements()->data[0];
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  delete scene;
+  return seconds;
+}
+
+// Deleting 10,000 elements and 1,000 in turn; "ratio" is the time of the
+// 10,000 over that of the 1,000 (10 when a deletion costs the same in both).
+void DeleteTenTimesAsMany(benchmark::State& state)
+{
+  if (!HaveRenderer(state))
+    return;
+  std::mt19937 random(38);
+  double many = 0.0, few = 0.0;
+  for (auto _ : state)
+  {
+    many += TimeDeletions(10000, random);
+    few += TimeDeletions(1000, random);
+  }
+  const double n = state.iterations() ? (double)state.iterations() : 1.0;
+  state.counters["ms_10000"] = many * 1000.0 / n;
+  state.counters["ms_1000"] = few * 1000.0 / n;
+  state.counters["ratio"] = few > 0.0 ? many / few : 0.0;
+}
 } // namespace
 
 BENCHMARK(AddObjects)
@@ -365,5 +402,6 @@ BENCHMARK(ReadObjects)
   ->ArgNames({"n", "kind"})
   ->Unit(benchmark::kMillisecond);
 BENCHMARK(DeleteElements)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(DeleteTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(RawGL)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(ThroughTheRenderer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
