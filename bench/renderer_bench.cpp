@@ -329,6 +329,18 @@ void ReadObjects(benchmark::State& state)
 // Deleting the elements of the range(0) one-element objects of a scene in
 // random order; each leaves the scene, its pass and its object: the time of
 // the deletions alone.
+// A new scene holding count one-element objects, in random order.
+GRPSCENE* SceneOfObjects(int count, std::mt19937& random, std::vector<GRPOBJECT*>& objects)
+{
+  GRPSCENE* scene = new GRPSCENE();
+  scene->Init(GRPSCENE_INIT_MAINPASS | GRPSCENE_INIT_CAMERA);
+  objects = MakeObjects(count, MIXED);
+  for (GRPOBJECT* object : objects)
+    scene->AddObject(object);
+  std::shuffle(objects.begin(), objects.end(), random);
+  return scene;
+}
+
 void DeleteElements(benchmark::State& state)
 {
   if (!HaveRenderer(state))
@@ -338,12 +350,8 @@ void DeleteElements(benchmark::State& state)
   for (auto _ : state)
   {
     state.PauseTiming();
-    GRPSCENE* scene = new GRPSCENE();
-    scene->Init(GRPSCENE_INIT_MAINPASS | GRPSCENE_INIT_CAMERA);
-    std::vector<GRPOBJECT*> objects = MakeObjects(count, MIXED);
-    for (GRPOBJECT* object : objects)
-      scene->AddObject(object);
-    std::shuffle(objects.begin(), objects.end(), random);
+    std::vector<GRPOBJECT*> objects;
+    GRPSCENE* scene = SceneOfObjects(count, random, objects);
     state.ResumeTiming();
     for (GRPOBJECT* object : objects)
       delete object->GetElements()->data[0];
@@ -355,16 +363,13 @@ void DeleteElements(benchmark::State& state)
   }
   state.SetItemsProcessed(state.iterations() * count);
 }
-// Seconds to delete, in random order, the elements of count one-element
-// objects of a new scene (setup and cleanup not counted).
+
+// Seconds to delete the elements of a new scene of count objects (setup
+// and cleanup not counted).
 double TimeDeletions(int count, std::mt19937& random)
 {
-  GRPSCENE* scene = new GRPSCENE();
-  scene->Init(GRPSCENE_INIT_MAINPASS | GRPSCENE_INIT_CAMERA);
-  std::vector<GRPOBJECT*> objects = MakeObjects(count, MIXED);
-  for (GRPOBJECT* object : objects)
-    scene->AddObject(object);
-  std::shuffle(objects.begin(), objects.end(), random);
+  std::vector<GRPOBJECT*> objects;
+  GRPSCENE* scene = SceneOfObjects(count, random, objects);
   auto start = std::chrono::steady_clock::now();
   for (GRPOBJECT* object : objects)
     delete object->GetElements()->data[0];
