@@ -4,6 +4,7 @@
 // matrices computed on the CPU as the engine does. Both wait for the frame
 // to finish (glFinish), so the figures include the rasteriser's time.
 #include <algorithm> // reverse, shuffle
+#include <chrono>
 #include <cstdio>
 #include <random>
 #include <unordered_set>
@@ -328,6 +329,18 @@ void ReadObjects(benchmark::State& state)
 // Deleting the elements of the range(0) one-element objects of a scene in
 // random order; each leaves the scene, its pass and its object: the time of
 // the deletions alone.
+// A new scene holding count one-element objects, in random order.
+GRPSCENE* SceneOfObjects(int count, std::mt19937& random, std::vector<GRPOBJECT*>& objects)
+{
+  GRPSCENE* scene = new GRPSCENE();
+  scene->Init(GRPSCENE_INIT_MAINPASS | GRPSCENE_INIT_CAMERA);
+  objects = MakeObjects(count, MIXED);
+  for (GRPOBJECT* object : objects)
+    scene->AddObject(object);
+  std::shuffle(objects.begin(), objects.end(), random);
+  return scene;
+}
+
 void DeleteElements(benchmark::State& state)
 {
   if (!HaveRenderer(state))
@@ -337,12 +350,8 @@ void DeleteElements(benchmark::State& state)
   for (auto _ : state)
   {
     state.PauseTiming();
-    GRPSCENE* scene = new GRPSCENE();
-    scene->Init(GRPSCENE_INIT_MAINPASS | GRPSCENE_INIT_CAMERA);
-    std::vector<GRPOBJECT*> objects = MakeObjects(count, MIXED);
-    for (GRPOBJECT* object : objects)
-      scene->AddObject(object);
-    std::shuffle(objects.begin(), objects.end(), random);
+    std::vector<GRPOBJECT*> objects;
+    GRPSCENE* scene = SceneOfObjects(count, random, objects);
     state.ResumeTiming();
     for (GRPOBJECT* object : objects)
       delete object->GetElements()->data[0];
@@ -353,6 +362,39 @@ void DeleteElements(benchmark::State& state)
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * count);
+}
+
+// Seconds to delete the elements of a new scene of count objects (setup
+// and cleanup not counted).
+double TimeDeletions(int count, std::mt19937& random)
+{
+  std::vector<GRPOBJECT*> objects;
+  GRPSCENE* scene = SceneOfObjects(count, random, objects);
+  auto start = std::chrono::steady_clock::now();
+  for (GRPOBJECT* object : objects)
+    delete object->GetElements()->data[0];
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  delete scene;
+  return seconds;
+}
+
+// Deleting 10,000 elements and 1,000 in turn; "ratio" is the time of the
+// 10,000 over that of the 1,000 (10 when a deletion costs the same in both).
+void DeleteTenTimesAsMany(benchmark::State& state)
+{
+  if (!HaveRenderer(state))
+    return;
+  std::mt19937 random(38);
+  double many = 0.0, few = 0.0;
+  for (auto _ : state)
+  {
+    many += TimeDeletions(10000, random);
+    few += TimeDeletions(1000, random);
+  }
+  const double n = state.iterations() ? (double)state.iterations() : 1.0;
+  state.counters["ms_10000"] = many * 1000.0 / n;
+  state.counters["ms_1000"] = few * 1000.0 / n;
+  state.counters["ratio"] = few > 0.0 ? many / few : 0.0;
 }
 } // namespace
 
@@ -365,5 +407,6 @@ BENCHMARK(ReadObjects)
   ->ArgNames({"n", "kind"})
   ->Unit(benchmark::kMillisecond);
 BENCHMARK(DeleteElements)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(DeleteTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(RawGL)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(ThroughTheRenderer)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -1,7 +1,9 @@
 // Fonts against bare stb_truetype in the same run: the glyph atlas of
 // Liberation Sans (font loaded) against stbtt_GetGlyphBitmap over the same
 // codes at the same scale, and loading a font (every outline converted
-// twice) against stbtt_InitFont plus stbtt_GetGlyphShape over all glyphs.
+// twice) against stbtt_InitFont plus stbtt_GetGlyphShape over all glyphs,
+// also alternated in one benchmark that reports their ratio.
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -75,20 +77,54 @@ void LoadFont(benchmark::State& state)
 }
 BENCHMARK(LoadFont)->Unit(benchmark::kMillisecond);
 
+void ReadBareShapes(const std::vector<uint8_t>& bytes)
+{
+  stbtt_fontinfo info;
+  stbtt_InitFont(&info, bytes.data(), 0);
+  for (int glyph = 0; glyph < info.numGlyphs; glyph++)
+  {
+    stbtt_vertex* vertices = nullptr;
+    benchmark::DoNotOptimize(stbtt_GetGlyphShape(&info, glyph, &vertices));
+    stbtt_FreeShape(&info, vertices);
+  }
+}
+
 void BareGlyphShapes(benchmark::State& state)
 {
   const std::vector<uint8_t>& bytes = Liberation();
   for (auto _ : state)
-  {
-    stbtt_fontinfo info;
-    stbtt_InitFont(&info, bytes.data(), 0);
-    for (int glyph = 0; glyph < info.numGlyphs; glyph++)
-    {
-      stbtt_vertex* vertices = nullptr;
-      benchmark::DoNotOptimize(stbtt_GetGlyphShape(&info, glyph, &vertices));
-      stbtt_FreeShape(&info, vertices);
-    }
-  }
+    ReadBareShapes(bytes);
 }
 BENCHMARK(BareGlyphShapes)->Unit(benchmark::kMillisecond);
+
+double Seconds(std::chrono::steady_clock::time_point start)
+{
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Loading the font (and freeing it) and the bare glyph shapes in turn, so
+// that the load of a shared machine falls on both alike; "ratio" is the
+// font's time over stb_truetype's.
+void LoadFontAgainstBareShapes(benchmark::State& state)
+{
+  const std::vector<uint8_t>& bytes = Liberation();
+  double font = 0.0, bare = 0.0;
+  for (auto _ : state)
+  {
+    auto start = std::chrono::steady_clock::now();
+    {
+      GRPFONT loaded;
+      benchmark::DoNotOptimize(loaded.LoadBytes(bytes.data(), bytes.size(), u"arial.ttf"));
+    }
+    font += Seconds(start);
+    start = std::chrono::steady_clock::now();
+    ReadBareShapes(bytes);
+    bare += Seconds(start);
+  }
+  const double n = state.iterations() ? (double)state.iterations() : 1.0;
+  state.counters["font_ms"] = font * 1000.0 / n;
+  state.counters["bare_ms"] = bare * 1000.0 / n;
+  state.counters["ratio"] = bare > 0.0 ? font / bare : 0.0;
+}
+BENCHMARK(LoadFontAgainstBareShapes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 } // namespace

@@ -19,7 +19,7 @@ class BEZIER;
 class CURVE
 {
 public:
-  CURVE() = default;
+  CURVE();
   CURVE(const CURVE&) = delete;
   CURVE& operator=(const CURVE&) = delete;
   virtual ~CURVE();

@@ -73,6 +73,7 @@ void CURVE::PrepareSegments()
   size_t n = GetKeyCount();
   if (n == 1)
     segmentTypes.assign(1, 0);
+  segmentTypes.reserve(segmentTypes.size() + (n > 1 ? n - 1 : 0));
   for (size_t i = 0; n > 1 && i + 1 < n; i++)
   {
     int32_t f;
@@ -105,6 +106,13 @@ void CURVE::PrepareSegments()
 void CURVE::CopyKeys(ANIMATION::CURVE* curve) const
 {
   size_t n = GetKeyCount();
+  // Taken once at their final size.
+  KVECTOR<ANIMATION::KEY>* keys = curve->GetKeys();
+  if (keys->size + n > keys->capacity)
+    keys->Resize(keys->size + (uint32_t)n);
+  KVECTOR<ANIMATION::BEZIER*>* records = curve->GetBeziers();
+  if (records->size + beziers.size() > records->capacity)
+    records->Resize(records->size + (uint32_t)beziers.size());
   int32_t mode = ANIMATION::KEY::CONSTANT;
   for (size_t i = 0; i < n; i++)
   {

@@ -18,9 +18,18 @@ bool GRPOBSERVER::Subscribe(GRPSUBJECT* subject)
 
 bool GRPOBSERVER::Unsubscribe(GRPSUBJECT* subject)
 {
-  for (uint32_t i = 0; i < subjects.size; i++)
-    if (subjects.data[i] == subject)
-      Vacate(i);
+  if (index && subject)
+  {
+    // The index knows every place of the subject.
+    for (int at = FindSubject(subject); at >= 0; at = FindSubject(subject))
+      Vacate((uint32_t)at);
+  }
+  else
+  {
+    for (uint32_t i = 0; i < subjects.size; i++)
+      if (subjects.data[i] == subject)
+        Vacate(i);
+  }
   return subject ? subject->RemoveObserver(this) : true;
 }
 
@@ -38,12 +47,7 @@ void GRPOBSERVER::IndexSubjects()
 {
   index.reset(new INDEX());
   for (uint32_t i = 0; i < subjects.size; i++)
-  {
-    if (subjects.data[i])
-      index->places.emplace(subjects.data[i], i);
-    else
-      index->empty.insert(i);
-  }
+    Place(i, subjects.data[i]);
 }
 
 void GRPOBSERVER::ResetSubjectIndex()
@@ -59,7 +63,8 @@ int GRPOBSERVER::FindSubject(GRPSUBJECT* subject) const
   auto at = index->places.find(subject);
   if (at == index->places.end())
     return -1;
-  return at->second < subjects.size && subjects.data[at->second] == subject ? (int)at->second : subjects.Find(subject);
+  uint32_t first = at->second.first;
+  return first < subjects.size && subjects.data[first] == subject ? (int)first : subjects.Find(subject);
 }
 
 int GRPOBSERVER::FindFreeSlot() const
@@ -82,10 +87,21 @@ void GRPOBSERVER::PutSubject(int slot, GRPSUBJECT* subject)
   if (!index)
     return;
   index->empty.erase(at);
-  if (subject)
-    index->places.emplace(subject, at);
-  else
-    index->empty.insert(at);
+  Place(at, subject);
+}
+
+void GRPOBSERVER::Place(uint32_t slot, GRPSUBJECT* subject)
+{
+  if (!subject)
+  {
+    index->empty.insert(slot);
+    return;
+  }
+  auto known = index->places.emplace(subject, PLACES{slot, 0});
+  PLACES& places = known.first->second;
+  if (slot < places.first)
+    places.first = slot;
+  places.count++;
 }
 
 void GRPOBSERVER::Vacate(uint32_t slot)
@@ -96,6 +112,20 @@ void GRPOBSERVER::Vacate(uint32_t slot)
     return;
   index->empty.insert(slot);
   auto at = index->places.find(subject);
-  if (at != index->places.end() && at->second == slot)
+  if (at == index->places.end())
+    return;
+  PLACES& places = at->second;
+  if (--places.count == 0)
+  {
     index->places.erase(at);
+    return;
+  }
+  // Listed more than once: its next place becomes the first.
+  if (places.first == slot)
+  {
+    uint32_t next = slot + 1;
+    while (next < subjects.size && subjects.data[next] != subject)
+      next++;
+    places.first = next;
+  }
 }

@@ -45,13 +45,21 @@ protected:
   KVECTOR<GRPSUBJECT*> subjects;
 
 private:
+  // Where a subject is listed: its first place and how many times.
+  struct PLACES
+  {
+    uint32_t first;
+    uint32_t count;
+  };
   struct INDEX
   {
-    std::unordered_map<GRPSUBJECT*, uint32_t> places; // first place of each
-    std::set<uint32_t> empty;                         // every empty slot
+    std::unordered_map<GRPSUBJECT*, PLACES> places;
+    std::set<uint32_t> empty; // every empty slot
   };
   std::unique_ptr<INDEX> index;
 
+  // Records in the index what the slot now holds.
+  void Place(uint32_t slot, GRPSUBJECT* subject);
   void Vacate(uint32_t slot);
 };
 

@@ -1,15 +1,17 @@
 #ifndef MOPRA_FOUNDATION_KVECTOR_H
 #define MOPRA_FOUNDATION_KVECTOR_H
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
-#include <unordered_set> // DeleteContents: each pointee once
+#include <vector>      // DeleteContents: each pointee once
 
 // Growable array. Fields are public: owners iterate data[0..size) directly.
-// Growth is linear by step slots. A vector of pointers never owns its
-// pointees unless its owner calls DeleteContents. Its slots may be borrowed
-// (Borrow): then they are used in place and never freed, and a growth moves
-// the elements to slots of its own.
+// Growth is linear by step slots, or geometric for a vector that its owner
+// fills one by one with many elements (GrowGeometrically). A vector of
+// pointers never owns its pointees unless its owner calls DeleteContents.
+// Its slots may be borrowed (Borrow): then they are used in place and never
+// freed, and a growth moves the elements to slots of its own.
 template <typename T>
 class KVECTOR
 {
@@ -17,7 +19,8 @@ public:
   uint32_t size = 0;
 
 private:
-  bool borrowed = false; // data are not ours to free (in the padding after size)
+  bool borrowed = false;  // data are not ours to free (in the padding after size)
+  bool geometric = false; // each growth at least doubles the array
 
 public:
   T* data = nullptr;
@@ -44,7 +47,7 @@ public:
       // The item may be one of our own elements: copy it before the old
       // array goes.
       T copy(item);
-      Resize(capacity + step);
+      Resize(capacity + (geometric && capacity > step ? capacity : step));
       data[size++] = copy;
       return true;
     }
@@ -96,12 +99,36 @@ public:
   {
     if constexpr (std::is_pointer<T>::value)
     {
-      std::unordered_set<T> deleted;
+      // The first few pointees are remembered in place, more in a table.
+      const uint32_t FEW = 16;
+      T few[FEW];
+      std::vector<T> table;
+      uint32_t held = 0;
       for (uint32_t i = 0; i < size; i++)
       {
         T p = data[i];
         data[i] = nullptr;
-        if (p && deleted.insert(p).second)
+        if (!p)
+          continue;
+        bool first = true;
+        if (table.empty() && held < FEW)
+        {
+          for (uint32_t j = 0; first && j < held; j++)
+            first = few[j] != p;
+          if (first)
+            few[held++] = p;
+        }
+        else
+        {
+          if (table.empty())
+          {
+            held = 0;
+            for (T q : few)
+              Remember(table, held, q);
+          }
+          first = Remember(table, held, p);
+        }
+        if (first)
           delete p;
       }
     }
@@ -144,13 +171,9 @@ public:
     borrowed = true;
   }
 
-  // Makes the next growth at least double the array: for owners that add
-  // many elements one by one (the default step stays for everyone else).
-  void GrowGeometrically()
-  {
-    if (step < capacity)
-      step = capacity;
-  }
+  // From now on each growth at least doubles the array: for owners that add
+  // many elements one by one (the linear step stays for everyone else).
+  void GrowGeometrically() { geometric = true; }
 
   uint32_t GetSize() const { return size; }
   T& Get(uint32_t index) { return data[index]; }
@@ -159,6 +182,29 @@ public:
   const T& operator[](uint32_t index) const { return data[index]; }
 
 private:
+  // Puts p into an open-addressed table of pointers kept at most half full
+  // (one allocation per doubling, where a node set takes one per pointer);
+  // false when p was in it already.
+  static bool Remember(std::vector<T>& table, uint32_t& held, T p)
+  {
+    if (2 * ((size_t)held + 1) > table.size())
+    {
+      std::vector<T> old(table.size() < 16 ? 32 : 2 * table.size(), nullptr);
+      old.swap(table);
+      held = 0;
+      for (T q : old)
+        if (q)
+          Remember(table, held, q);
+    }
+    const size_t mask = table.size() - 1;
+    size_t at = (size_t)(((uint64_t)(uintptr_t)p * 0x9E3779B97F4A7C15ull) >> 29) & mask;
+    for (; table[at]; at = (at + 1) & mask)
+      if (table[at] == p)
+        return false;
+    table[at] = p;
+    held++;
+    return true;
+  }
   void ReleaseData()
   {
     if (!borrowed)
@@ -175,6 +221,7 @@ private:
   void CopyFrom(const KVECTOR& other)
   {
     step = other.step;
+    geometric = other.geometric;
     if (other.size)
     {
       Resize(other.size);

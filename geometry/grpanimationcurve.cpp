@@ -19,6 +19,19 @@ float TicksToFrames30(int64_t ticks)
 }
 } // namespace
 
+// A take baked on every frame has thousands of keys, added one by one.
+CURVE::CURVE()
+{
+  keyTimes.GrowGeometrically();
+  keyValues.GrowGeometrically();
+  keyAttributeFlags.GrowGeometrically();
+  keyAttributeData.GrowGeometrically();
+  keyAttributeReferenceCounts.GrowGeometrically();
+  segmentFlags.GrowGeometrically();
+  segmentCurves.keys.GrowGeometrically();
+  segmentCurves.values.GrowGeometrically();
+}
+
 CURVE::~CURVE()
 {
   DeleteSegmentCurves();

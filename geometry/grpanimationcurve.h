@@ -33,7 +33,7 @@ enum KEYFLAG : int32_t
 class CURVE : public virtual GRPNAMED
 {
 public:
-  CURVE() = default;
+  CURVE();
   CURVE(const CURVE&) = delete;
   CURVE& operator=(const CURVE&) = delete;
   ~CURVE() override;

@@ -94,7 +94,7 @@ bool GRPFILETTF::Parse()
   // The pixel scale divides by this.
   if (ascent - descent <= 0)
     return Fail("GRPFILETTF::Parse", "ascent not above descent");
-  ReadNameTable();
+  ReadNameTable(scan);
   state = STATE_PARSED;
   return true;
 }
@@ -103,8 +103,12 @@ void GRPFILETTF::ReadNameTable()
 {
   GRPFILETTFSCAN scan(data.data(), data.size());
   // The directory was checked by Parse.
-  if (!scan.Check())
-    return;
+  if (scan.Check())
+    ReadNameTable(scan);
+}
+
+void GRPFILETTF::ReadNameTable(const GRPFILETTFSCAN& scan)
+{
   GRPFILETTFSCAN::TABLE table = scan.GetTable("name");
   if (table.length >= 6)
     ReadNameRecords(table.offset, table.length);
@@ -284,57 +288,87 @@ GRPSHAPE* GRPFILETTF::GetGlyphShape(uint32_t glyph)
 {
   if (!outlinesLoaded)
     LoadAllOutlines();
-  auto found = glyphs.find(glyph);
-  if (found == glyphs.end())
+  if (glyph >= glyphs.size())
     return nullptr;
-  return ShapeFromVertices(found->second->vertices);
+  // The file's own outline was made from the same vertices: a copy of it
+  // is what a new conversion would give.
+  auto own = shapes.find(glyph);
+  if (own != shapes.end() && own->second)
+    return CopyShape(*own->second);
+  return ShapeFromVertices(glyphs[glyph].vertices);
 }
 
+GRPSHAPE* GRPFILETTF::CopyShape(const GRPSHAPE& source)
+{
+  GRPSHAPE* shape = new (std::nothrow) GRPSHAPE();
+  if (!shape)
+    return nullptr;
+  for (uint32_t c = 0; c < source.size; c++)
+  {
+    GRPSPLINE* contour = new GRPSPLINE();
+    contour->curveSteps = source.data[c]->curveSteps;
+    contour->link = source.data[c]->link;
+    contour->AppendPoints(source.data[c]);
+    shape->AddSpline(contour);
+  }
+  return shape;
+}
+
+namespace
+{
+// Records a vertex adds to its contour: a move or line one, a quadratic
+// curve three, a cubic four.
+uint32_t RecordsOf(int32_t type)
+{
+  return type == STBTT_vcurve ? 3 : (type == STBTT_vcubic ? 4 : 1);
+}
+} // namespace
+
 // Points per stb vertex: a move starts a contour, curves repeat their start.
+// Each contour's records are counted first and taken at once.
 GRPSHAPE* GRPFILETTF::ShapeFromVertices(const std::vector<VERTEX>& vertices) const
 {
   GRPSHAPE* shape = new (std::nothrow) GRPSHAPE();
   if (!shape)
     return nullptr;
+  // Font units to the outline's units, as the points are stored.
+  const float d = (float)UNITS;
   GRPSPLINE* contour = nullptr;
   float px = 0, py = 0;
-  for (const VERTEX& v : vertices)
+  for (size_t k = 0; k < vertices.size(); k++)
   {
+    const VERTEX& v = vertices[k];
     if (v.type == STBTT_vmove || !contour)
     {
       GRPSPLINE* next = new GRPSPLINE();
       if (contour && contour->GetCount())
         next->link = contour->GetCount() - 1;
+      uint32_t records = 1;
+      for (size_t j = k + 1; j < vertices.size() && vertices[j].type != STBTT_vmove; j++)
+        records += RecordsOf(vertices[j].type);
+      next->Reserve(records);
       shape->AddSpline(next);
       contour = next;
-      contour->AddPoint2D(GRPANCHORPOINT_LINE, v.x, v.y);
+      contour->AddPoint2D(GRPANCHORPOINT_LINE, v.x / d, v.y / d);
     }
     else if (v.type == STBTT_vline)
-      contour->AddPoint2D(GRPANCHORPOINT_LINE, v.x, v.y);
+      contour->AddPoint2D(GRPANCHORPOINT_LINE, v.x / d, v.y / d);
     else if (v.type == STBTT_vcurve)
     {
-      contour->AddPoint2D(GRPANCHORPOINT_ANCHOR, px, py);
-      contour->AddPoint2D(GRPANCHORPOINT_ANCHOR, v.x, v.y);
-      contour->AddPoint2D(GRPANCHORPOINT_CONTROL, v.cx, v.cy);
+      contour->AddPoint2D(GRPANCHORPOINT_ANCHOR, px / d, py / d);
+      contour->AddPoint2D(GRPANCHORPOINT_ANCHOR, v.x / d, v.y / d);
+      contour->AddPoint2D(GRPANCHORPOINT_CONTROL, v.cx / d, v.cy / d);
     }
     else if (v.type == STBTT_vcubic)
     {
-      contour->AddPoint2D(GRPANCHORPOINT_CUBIC, px, py);
-      contour->AddPoint2D(GRPANCHORPOINT_CONTROL, v.cx, v.cy);
-      contour->AddPoint2D(GRPANCHORPOINT_CONTROL, v.cx1, v.cy1);
-      contour->AddPoint2D(GRPANCHORPOINT_CUBIC, v.x, v.y);
+      contour->AddPoint2D(GRPANCHORPOINT_CUBIC, px / d, py / d);
+      contour->AddPoint2D(GRPANCHORPOINT_CONTROL, v.cx / d, v.cy / d);
+      contour->AddPoint2D(GRPANCHORPOINT_CONTROL, v.cx1 / d, v.cy1 / d);
+      contour->AddPoint2D(GRPANCHORPOINT_CUBIC, v.x / d, v.y / d);
     }
     px = v.x;
     py = v.y;
   }
-  const float divisor = (float)UNITS;
-  for (uint32_t c = 0; c < shape->size; c++)
-    for (uint32_t p = 0; p < shape->data[c]->GetCount(); p++)
-    {
-      GRPPOINT& point = shape->data[c]->Get(p)->point;
-      point.x /= divisor;
-      point.y /= divisor;
-    }
   if (cff)
     shape->ReverseAll();
   return shape;
@@ -346,15 +380,16 @@ void GRPFILETTF::LoadAllOutlines()
     SetPixelHeight(64);
   outlinesLoaded = true;
   int32_t count = GetGlyphCount();
+  if (glyphs.size() < (size_t)count)
+    glyphs.resize((size_t)count);
   for (int32_t i = 0; i < count; i++)
   {
-    std::unique_ptr<GLYPH>& record = glyphs[(uint32_t)i];
-    if (!record)
-      record.reset(new GLYPH());
+    GLYPH* record = &glyphs[(size_t)i];
     record->number = (uint32_t)i;
     record->vertices.clear();
     stbtt_vertex* list = nullptr;
     int n = stbtt_GetGlyphShape(info.get(), i, &list);
+    record->vertices.reserve(n > 0 ? (size_t)n : 0);
     for (int k = 0; k < n; k++)
       record->vertices.push_back(
           {list[k].type, (float)list[k].x, (float)list[k].y, (float)list[k].cx, (float)list[k].cy,
@@ -363,8 +398,10 @@ void GRPFILETTF::LoadAllOutlines()
     GRPSHAPE* shape = ShapeFromVertices(record->vertices);
     if (shape)
     {
-      delete shapes[(uint32_t)i];
-      shapes[(uint32_t)i] = shape;
+      // Glyphs come in index order: each new key goes at the end.
+      auto at = shapes.emplace_hint(shapes.end(), (uint32_t)i, nullptr);
+      delete at->second;
+      at->second = shape;
     }
   }
   if (state >= STATE_PARSED)

@@ -10,6 +10,8 @@
 
 #include "foundation/grpstring.h"
 
+class GRPFILETTFSCAN;
+
 struct stbtt_fontinfo;
 class GRPSHAPE;
 
@@ -112,14 +114,17 @@ public:
 
 private:
   bool Fail(const char* source, const char* reason);
+  void ReadNameTable(const GRPFILETTFSCAN& scan);
   void ReadNameRecords(uint32_t offset, uint32_t length);
   GRPSHAPE* ShapeFromVertices(const std::vector<VERTEX>& vertices) const;
+  // A new shape with copies of the contours, their steps and links.
+  static GRPSHAPE* CopyShape(const GRPSHAPE& source);
 
   int32_t state = STATE_EMPTY;
   float pixelHeight = 0;
   std::unique_ptr<stbtt_fontinfo> info;
   std::map<int32_t, std::string> names;
-  std::map<uint32_t, std::unique_ptr<GLYPH>> glyphs;
+  std::vector<GLYPH> glyphs; // by glyph index, once the outlines are loaded
   // Bitmaps of the atlas by character code.
   std::map<uint32_t, std::unique_ptr<GLYPH>> bitmaps;
   std::unique_ptr<ATLAS> atlas;

@@ -2,7 +2,9 @@
 
 #include <new> // std::nothrow
 
-GRPSHAPE::GRPSHAPE() : boundingBox(-1.0f, -1.0f, 1.0f, 1.0f) {}
+// The name is empty and has no buffer until one is set: a font makes two
+// shapes per glyph.
+GRPSHAPE::GRPSHAPE() : boundingBox(-1.0f, -1.0f, 1.0f, 1.0f), name(static_cast<const char16_t*>(nullptr)) {}
 
 GRPSHAPE::GRPSHAPE(std::initializer_list<float> xy) : GRPSHAPE()
 {

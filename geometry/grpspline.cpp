@@ -5,36 +5,38 @@
 #include <new>       // std::nothrow
 #include <string>
 
-GRPSPLINE::GRPSPLINE() : boundingBox(-1.0f, -1.0f, 1.0f, 1.0f) {}
-
-GRPSPLINE::~GRPSPLINE()
+GRPSPLINE::GRPSPLINE() : boundingBox(-1.0f, -1.0f, 1.0f, 1.0f)
 {
-  for (uint32_t i = 0; i < points.size; i++)
-    delete points.data[i];
-  points.size = 0;
+  points.GrowGeometrically();
 }
+
+GRPSPLINE::~GRPSPLINE() = default;
 
 bool GRPSPLINE::AddPoint(int32_t type, const GRPPOINT& point)
 {
-  GRPANCHORPOINT* record = new (std::nothrow) GRPANCHORPOINT(type, point);
-  if (!record)
-    return false;
-  return points.Add(record);
+  return points.Add(GRPANCHORPOINT(type, point));
 }
 
-bool GRPSPLINE::AddPoint2D(int32_t type, float x, float y)
+void GRPSPLINE::Reserve(uint32_t n)
 {
-  AddPoint(type, GRPPOINT(x, y, 0.0f));
-  return true;
+  if (n > points.capacity)
+    points.Resize(n);
 }
 
 bool GRPSPLINE::AppendPoints(const GRPSPLINE* other)
 {
   if (!other)
     return false;
-  for (uint32_t i = 0; i < other->points.size; i++)
-    if (!AddPoint(other->points.data[i]->type, other->points.data[i]->point))
-      return false;
+  const uint32_t n = other->points.size;
+  Reserve(points.size + n);
+  for (uint32_t i = 0; i < n; i++)
+  {
+    // As a record made from the other's type and point: the trailing word
+    // is not copied.
+    GRPANCHORPOINT& record = points.data[points.size++];
+    record = other->points.data[i];
+    record.point.tail = 0;
+  }
   return true;
 }
 
@@ -43,8 +45,7 @@ GRPSPLINE* GRPSPLINE::Clone() const
   GRPSPLINE* copy = new (std::nothrow) GRPSPLINE();
   if (!copy)
     return nullptr;
-  for (uint32_t i = 0; i < points.size; i++)
-    copy->AddPoint(points.data[i]->type, points.data[i]->point);
+  copy->AppendPoints(this);
   return copy;
 }
 
@@ -52,10 +53,10 @@ const GRPBB& GRPSPLINE::ComputeBoundingBox()
 {
   if (!points.size)
     return boundingBox;
-  GRPPOINT low = points.data[0]->point, high = low;
+  GRPPOINT low = points.data[0].point, high = low;
   for (uint32_t i = 1; i < points.size; i++)
   {
-    const GRPPOINT& p = points.data[i]->point;
+    const GRPPOINT& p = points.data[i].point;
     low.x = std::min(low.x, p.x);
     low.y = std::min(low.y, p.y);
     low.z = std::min(low.z, p.z);
@@ -75,7 +76,7 @@ void GRPSPLINE::ComputeSegmentFractions()
   float total = 0.0f;
   for (uint32_t i = 1; i < points.size; i++)
   {
-    GRPPOINT d = points.data[i]->point - points.data[i - 1]->point;
+    GRPPOINT d = points.data[i].point - points.data[i - 1].point;
     float length = sqrtf(d.x * d.x + d.y * d.y + d.z * d.z);
     total += length;
     segmentFractions.Add(length);
@@ -90,8 +91,8 @@ bool GRPSPLINE::IsCounterClockwise() const
   float area = 0.0f;
   for (uint32_t i = 0; i < n; i++)
   {
-    const GRPPOINT& a = points.data[i]->point;
-    const GRPPOINT& b = points.data[(i + 1) % n]->point;
+    const GRPPOINT& a = points.data[i].point;
+    const GRPPOINT& b = points.data[(i + 1) % n].point;
     area += a.x * b.y - b.x * a.y;
   }
   return area > GRPSPLINE_EPSILON;
@@ -115,8 +116,8 @@ bool GRPSPLINE::ContainsPoint(float px, float py) const
   uint32_t n = points.size;
   for (uint32_t i = 0, j = n - 1; i < n; j = i++)
   {
-    const GRPPOINT& vi = points.data[i]->point;
-    const GRPPOINT& vj = points.data[j]->point;
+    const GRPPOINT& vi = points.data[i].point;
+    const GRPPOINT& vj = points.data[j].point;
     if (vj.y != vi.y && (py < vi.y) != (py < vj.y) && px < (py - vi.y) / (vj.y - vi.y) * (vj.x - vi.x) + vi.x)
       inside = !inside;
   }
@@ -127,7 +128,7 @@ void GRPSPLINE::DumpTypes() const
 {
   std::string letters;
   for (uint32_t i = 0; i < points.size; i++)
-    letters += GRPANCHORPOINT::TypeLetter(points.data[i]->type);
+    letters += GRPANCHORPOINT::TypeLetter(points.data[i].type);
 }
 
 int GRPSPLINE::Orientation(const GRPPOINT& p, const GRPPOINT& q, const GRPPOINT& r)

@@ -18,8 +18,10 @@ enum GRPSPLINE_ORIENTATION
   GRPSPLINE_COUNTERCLOCKWISE = 2,
 };
 
-// A contour: an ordered list of owned point records. Closed contours end
-// with a repetition of their first point; nothing adds a closing edge.
+// A contour: an ordered list of point records, held by value in one array
+// (a record's address holds until the next point is added). Closed
+// contours end with a repetition of their first point; nothing adds a
+// closing edge.
 class GRPSPLINE
 {
 public:
@@ -29,7 +31,21 @@ public:
   ~GRPSPLINE();
 
   bool AddPoint(int32_t type, const GRPPOINT& point);
-  bool AddPoint2D(int32_t type, float x, float y);
+  bool AddPoint2D(int32_t type, float x, float y)
+  {
+    if (points.size == points.capacity)
+      return AddPoint(type, GRPPOINT(x, y, 0.0f));
+    // Into the room taken, field by field: fonts add points by the ten
+    // thousand.
+    GRPANCHORPOINT& record = points.data[points.size++];
+    record.type = type;
+    record.point.data = nullptr;
+    record.point.x = x;
+    record.point.y = y;
+    record.point.z = 0.0f;
+    record.point.tail = 0;
+    return true;
+  }
   // Copies of every record of the other contour, types included.
   bool AppendPoints(const GRPSPLINE* other);
   bool Assign(const GRPSPLINE& other) { return AppendPoints(&other); }
@@ -45,9 +61,11 @@ public:
   bool ContainsPoint(float px, float py) const;
   void DumpTypes() const;
 
+  // Room for n records in all, taken at once.
+  void Reserve(uint32_t n);
   uint32_t GetCount() const { return points.size; }
-  GRPANCHORPOINT* Get(uint32_t i) const { return points.data[i]; }
-  KVECTOR<GRPANCHORPOINT*>* GetPoints() { return &points; }
+  GRPANCHORPOINT* Get(uint32_t i) const { return &points.data[i]; }
+  KVECTOR<GRPANCHORPOINT>* GetPoints() { return &points; }
   const KVECTOR<float>* GetSegmentFractions() const { return &segmentFractions; }
   GRPBB* GetBoundingBox() { return &boundingBox; }
 
@@ -80,7 +98,7 @@ public:
 
 private:
   GRPBB boundingBox;
-  KVECTOR<GRPANCHORPOINT*> points;
+  KVECTOR<GRPANCHORPOINT> points;
   KVECTOR<float> segmentFractions;
 };
 

@@ -82,12 +82,10 @@ bool GRPPASS::Add(GRPDRAWABLE* drawable)
   GRPSUBJECT* subject = dynamic_cast<GRPSUBJECT*>(drawable);
   // A subject in the watched list is watched: one the index does not know
   // is not in the list.
-  if (subject && (FindSubject(subject) < 0 || watchedSubjects.Find(subject) < 0))
+  if (subject && (FindSubject(subject) < 0 || !watchedDrawables.count(subject)))
   {
-    watchedSubjects.GrowGeometrically();
-    watchedDrawables.GrowGeometrically();
-    watchedSubjects.Add(subject);
-    watchedDrawables.Add(drawable);
+    if (watchedDrawables.emplace(subject, drawable).second)
+      watchedSubjects.emplace(drawable, subject);
     Watch(subject);
   }
   return true;
@@ -122,24 +120,24 @@ uint32_t GRPPASS::Unlink(GRPDRAWABLE* drawable)
 
 void GRPPASS::StopWatching(GRPDRAWABLE* drawable)
 {
-  int index = watchedDrawables.Find(drawable);
-  if (index < 0)
+  auto at = watchedSubjects.find(drawable);
+  if (at == watchedSubjects.end())
     return;
-  GRPSUBJECT* subject = watchedSubjects.data[index];
-  watchedSubjects.DeleteIndex((uint32_t)index);
-  watchedDrawables.DeleteIndex((uint32_t)index);
+  GRPSUBJECT* subject = at->second;
+  watchedSubjects.erase(at);
+  watchedDrawables.erase(subject);
   Unwatch(subject);
 }
 
 bool GRPPASS::RemoveSubject(GRPSUBJECT* subject)
 {
   KMUTEXLOCK guard(lock);
-  int index = watchedSubjects.Find(subject);
-  GRPDRAWABLE* drawable = index >= 0 ? watchedDrawables.data[index] : nullptr;
-  if (index >= 0)
+  auto at = watchedDrawables.find(subject);
+  GRPDRAWABLE* drawable = at != watchedDrawables.end() ? at->second : nullptr;
+  if (at != watchedDrawables.end())
   {
-    watchedSubjects.DeleteIndex((uint32_t)index);
-    watchedDrawables.DeleteIndex((uint32_t)index);
+    watchedDrawables.erase(at);
+    watchedSubjects.erase(drawable);
     Unwatch(subject);
   }
   else
@@ -209,7 +207,7 @@ void GRPPASS::Watch(GRPSUBJECT* subject)
 void GRPPASS::Unwatch(GRPSUBJECT* subject)
 {
   // The camera and a drawable may be one object.
-  if (!subject || subject == (GRPSUBJECT*)camera || watchedSubjects.Find(subject) >= 0)
+  if (!subject || subject == (GRPSUBJECT*)camera || watchedDrawables.count(subject))
     return;
   GRPOBSERVING::Unwatch(this, subject);
 }
@@ -217,14 +215,14 @@ void GRPPASS::Unwatch(GRPSUBJECT* subject)
 void GRPPASS::LeaveSubjects()
 {
   GRPOBSERVING::LeaveAll(this);
-  watchedSubjects.size = 0;
-  watchedDrawables.size = 0;
+  watchedSubjects.clear();
+  watchedDrawables.clear();
 }
 
 GRPDRAWABLE* GRPPASS::DrawableOf(GRPSUBJECT* subject) const
 {
-  int index = watchedSubjects.Find(subject);
-  return index >= 0 ? watchedDrawables.data[index] : nullptr;
+  auto at = watchedDrawables.find(subject);
+  return at != watchedDrawables.end() ? at->second : nullptr;
 }
 
 //---------------------------------------------------------------- camera, viewport and names

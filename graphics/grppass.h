@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <unordered_map>
 
 #include "foundation/grpcolor.h"
 #include "foundation/grpmatrix.h"
@@ -310,9 +311,9 @@ private:
   void SetStencilReplace(uint32_t function, int32_t reference);
   // Subjects of the drawables in the list, with the drawable each one is
   // (recorded while the object is whole, so event 2 finds it during its
-  // destruction).
-  KVECTOR<GRPSUBJECT*> watchedSubjects;
-  KVECTOR<GRPDRAWABLE*> watchedDrawables;
+  // destruction), found from either side at once.
+  std::unordered_map<GRPSUBJECT*, GRPDRAWABLE*> watchedDrawables;
+  std::unordered_map<GRPDRAWABLE*, GRPSUBJECT*> watchedSubjects;
   KVECTOR<GRPDRAWABLE*> snapshot;
   GRPMATRIX identity = GRPMATRIX(1);
 };

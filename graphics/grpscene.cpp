@@ -892,20 +892,26 @@ uint32_t GRPSCENE::GetDescendantNodes(KVECTOR<GRPNODE*>& list, GRPNODE* node)
 void GRPSCENE::SubjectGone(GRPSUBJECT* subject)
 {
   KMUTEXLOCK guard(lock);
-  DropSubject(objects, subject);
-  DropSubject(debugObjects, subject);
+  // An element is neither an object, a node nor a pass: only the element
+  // list and the passes can hold it.
+  const bool element = subject->GetSubjectType() == GRPELEMENT_SUBJECT_TYPE;
   DropSubject(elements, subject);
-  DropSubject(lights, subject);
-  DropSubject(cameras, subject);
-  DropSubject(nodes, subject);
-  DropSubject(droppedPasses, subject);
+  if (!element)
+  {
+    DropSubject(objects, subject);
+    DropSubject(debugObjects, subject);
+    DropSubject(lights, subject);
+    DropSubject(cameras, subject);
+    DropSubject(nodes, subject);
+    DropSubject(droppedPasses, subject);
+  }
   KLISTDATA<GRPPASS*>* n = passes.first;
   while (n)
   {
     KLISTDATA<GRPPASS*>* next = n->next;
     if (static_cast<GRPSUBJECT*>(n->item) == subject)
       passes.Remove(n->item);
-    else if (subject->GetSubjectType() == GRPELEMENT_SUBJECT_TYPE)
+    else if (element)
       n->item->RemoveSubject(subject);
     n = next;
   }
