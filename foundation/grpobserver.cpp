@@ -47,7 +47,7 @@ void GRPOBSERVER::IndexSubjects()
 {
   index.reset(new INDEX());
   for (uint32_t i = 0; i < subjects.size; i++)
-    Place(i, subjects.data[i]);
+    PlaceAt(i, subjects.data[i]);
 }
 
 void GRPOBSERVER::ResetSubjectIndex()
@@ -87,10 +87,10 @@ void GRPOBSERVER::PutSubject(int slot, GRPSUBJECT* subject)
   if (!index)
     return;
   index->empty.erase(at);
-  Place(at, subject);
+  PlaceAt(at, subject);
 }
 
-void GRPOBSERVER::Place(uint32_t slot, GRPSUBJECT* subject)
+void GRPOBSERVER::PlaceAt(uint32_t slot, GRPSUBJECT* subject)
 {
   if (!subject)
   {

@@ -59,7 +59,7 @@ private:
   std::unique_ptr<INDEX> index;
 
   // Records in the index what the slot now holds.
-  void Place(uint32_t slot, GRPSUBJECT* subject);
+  void PlaceAt(uint32_t slot, GRPSUBJECT* subject);
   void Vacate(uint32_t slot);
 };
 

@@ -205,7 +205,7 @@ TEST_F(WAVESOUND, A96kHzFilePlaysAtItsOwnRate)
 // voice where it was with one line, and no error pending for the next caller.
 TEST_F(WAVESOUND, ASeekPastTheEndGoesToTheLastSample)
 {
-  Start("wave", 8);
+  Start();
   MakeTone("tone.wav", 440, 1.0);
   SNDELEMENT* tone = manager->LoadSound(u"tone.wav", false);
   ASSERT_NE(tone, nullptr);
@@ -229,10 +229,9 @@ TEST_F(WAVESOUND, ASeekPastTheEndGoesToTheLastSample)
   Close();
 
   // The half second after the first seek; after the second at most a click.
-  MIX mix = ReadWav(wav);
-  std::vector<SEGMENT> sound = FindSegments(mix.left);
+  std::vector<SEGMENT> sound = FindSegments(heard.left);
   ASSERT_GE(sound.size(), 1u);
-  EXPECT_NEAR((double)(sound[0].end - sound[0].begin) / MIX_RATE, 0.5, 0.05);
+  EXPECT_NEAR((double)(sound[0].end - sound[0].begin), MIX_RATE / 2, SLACK);
   for (size_t i = 1; i < sound.size(); i++)
     EXPECT_LT(sound[i].end - sound[i].begin, (size_t)MIX_RATE / 100) << i;
 }
