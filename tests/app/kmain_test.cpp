@@ -10,6 +10,9 @@
 #include "app/windows/kwindowsmain.h"
 #include "platform/inpdevice.h"
 #include "platform/inpmanager.h"
+#include "platform/moprafactory.h"
+#include "platform/mopralog.h"
+#include "platform/pathmanager.h"
 #include "platform/os/osmessages.h"
 #include "tests/support/testfolder.h"
 
@@ -56,6 +59,12 @@ protected:
   }
   void TearDown() override
   {
+    // A start that failed never reached End: what Init made is still here.
+    MOPRA::APPLICATION::DelInstance();
+    INPMANAGER::DelInstance();
+    MOPRA::LOG::DelInstance();
+    MOPRA::FACTORY::DelInstance();
+    PATHMANAGER::DelInstance();
     cycle = nullptr;
     maker = nullptr;
     folder.reset();

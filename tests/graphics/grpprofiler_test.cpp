@@ -14,9 +14,16 @@ void DrawFrames(int count)
   for (int i = 0; i < count; i++)
     GRPPROFILER::BeginFrame();
 }
+
+// Each test counts its own frames: what an earlier one drew is measured away.
+class GrpProfiler : public ::testing::Test
+{
+protected:
+  void SetUp() override { GRPPROFILER::Measure(10000000, 0, 0); }
+};
 } // namespace
 
-TEST(GrpProfiler, SixHundredFramesInTenSecondsIsSixty)
+TEST_F(GrpProfiler, SixHundredFramesInTenSecondsIsSixty)
 {
   DrawFrames(600);
   GRPPROFILER::Measure(10000000, 0, 0);
@@ -26,7 +33,7 @@ TEST(GrpProfiler, SixHundredFramesInTenSecondsIsSixty)
   EXPECT_EQ(strncmp(GRPPROFILER::GetLine(), "F(t) [16.67/600], F(r) [ 60 ]", 29), 0) << GRPPROFILER::GetLine();
 }
 
-TEST(GrpProfiler, HistoryKeepsTheLastNine)
+TEST_F(GrpProfiler, HistoryKeepsTheLastNine)
 {
   for (int i = 1; i <= 10; i++)
   {
@@ -40,7 +47,7 @@ TEST(GrpProfiler, HistoryKeepsTheLastNine)
   EXPECT_DOUBLE_EQ(GRPPROFILER::GetAverage(), 6.0);
 }
 
-TEST(GrpProfiler, BeginFrameClearsTheFrameCounters)
+TEST_F(GrpProfiler, BeginFrameClearsTheFrameCounters)
 {
   GRPPROFILER::frame.drawCalls = 5;
   GRPPROFILER::frame.programSwitches = 2;
@@ -51,7 +58,7 @@ TEST(GrpProfiler, BeginFrameClearsTheFrameCounters)
   EXPECT_EQ(GRPPROFILER::GetFramesInTotal(), total + 1);
 }
 
-TEST(GrpProfiler, IntervalZeroMeasuresNothing)
+TEST_F(GrpProfiler, IntervalZeroMeasuresNothing)
 {
   GRPPROFILER::SetInterval(0);
   DrawFrames(5);
@@ -67,7 +74,7 @@ TEST(GrpProfiler, IntervalZeroMeasuresNothing)
   GRPPROFILER::Measure(10000000, 0, 0);
 }
 
-TEST(GrpProfiler, LineIsNotLoggedByDefault)
+TEST_F(GrpProfiler, LineIsNotLoggedByDefault)
 {
   LOGCAPTURE log;
   DrawFrames(10);
@@ -76,7 +83,7 @@ TEST(GrpProfiler, LineIsNotLoggedByDefault)
   EXPECT_NE(strstr(GRPPROFILER::GetLine(), "Memory:1 - 2"), nullptr);
 }
 
-TEST(GrpProfiler, LineShowsEveryValueInItsPlace)
+TEST_F(GrpProfiler, LineShowsEveryValueInItsPlace)
 {
   GRPGLSTATE saved = grpglState;
   grpglState.highestTexture = 11;
