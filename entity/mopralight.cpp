@@ -237,8 +237,10 @@ void LIGHT::MakeShadowPrograms()
   PROGRAM* receiving = ReceivingProgram();
   *receiving = *made;
   receiving->SetName("MOPRA::LIGHT::pointlightshadowprogram");
-  receiving->Use();
+  // Stored before it is built: the library's copy builds its own GL program,
+  // so that each record deletes only its own.
   PROGRAMLIBRARY::AddProgram("pointlightshadowprogram", *receiving);
+  receiving->Use();
   PROGRAM* depth = DepthProgram();
   depth->SetSources(ENTITYSHADERS::DepthVertex(), ENTITYSHADERS::DepthFragment(), ENTITYSHADERS::DepthGeometry());
   depth->SetName("MOPRA::LIGHT::point_shadows_depth");

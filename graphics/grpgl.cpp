@@ -343,7 +343,9 @@ void GRPGL::UploadTexture(uint32_t target, int32_t width, int32_t height, int32_
   default: break;
   }
   glTexImage2D(target, 0, format, width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
-  glGenerateMipmap(target);
+  // A cube face is no target of its own for mipmaps.
+  if (!IsCubeTarget(target))
+    glGenerateMipmap(target);
   GLint filter = S.textureFilter ? GL_LINEAR : GL_NEAREST;
   GLenum parameterTarget = 0;
   if (target == GL_TEXTURE_2D)

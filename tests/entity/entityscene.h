@@ -25,10 +25,11 @@ protected:
     if (!cameraBuffer)
     {
       cameraBuffer = GRPGL::GenUniformBuffer();
-      GRPGL::InitUniformBuffer(cameraBuffer, 2 * 64 + 16, 0);
       lightBuffer = GRPGL::GenUniformBuffer();
-      GRPGL::InitUniformBuffer(lightBuffer, 64 + 4 * 80 + 4 * 112, 1);
     }
+    // Bound again each time: a scene drawn since binds its own blocks.
+    GRPGL::InitUniformBuffer(cameraBuffer, 2 * 64 + 16, 0);
+    GRPGL::InitUniformBuffer(lightBuffer, 64 + 4 * 80 + 4 * 112, 1);
     GRPGL::SetDepthTest(true);
     GRPGL::SetDepthMask(true);
     GRPGL::SetBlendMode(false, GRPGL_BLEND_ALPHA);

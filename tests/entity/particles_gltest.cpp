@@ -8,6 +8,7 @@
 
 #include "entity/mopracamera.h"
 #include "entity/mopraentity.h"
+#include "entity/mopralight.h"
 #include "entity/mopramaterial.h"
 #include "entity/mopramesh.h"
 #include "entity/mopranode.h"
@@ -503,4 +504,7 @@ TEST_F(PARTICLESGL, SceneUpdatesTheEmitterAndTheColliderTestsItsObjects)
   EXPECT_GT(records, 0u);
   EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
   MOPRA::CAMERA::SetCurrent(nullptr);
+  // The blocks the scene's camera and lights made.
+  MOPRA::CAMERA::ReleaseGLObjects();
+  MOPRA::LIGHT::ReleaseGLObjects();
 }

@@ -2,7 +2,9 @@
 // bullets and the card soldiers, frame by frame in the test window.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -13,6 +15,7 @@
 #include "entity/mopramaterial.h"
 #include "entity/mopranode.h"
 #include "entity/mopraobject.h"
+#include "entity/mopraparticle.h"
 #include "entity/mopraparticleinstancedgenerator.h"
 #include "entity/moprascene.h"
 #include "entity/mopratexture.h"
@@ -22,11 +25,19 @@
 #include "game/player.h"
 #include "graphics/mopraprogramlibrary.h"
 #include "images/mopraimage.h"
+#include "tests/entity/modelfiles.h"
 #include "tests/game/gamerig.h"
 #include "tests/support/gltestwindow.h"
 
 namespace
 {
+// The particles' clock, driven by the frames the test runs (nanoseconds).
+int64_t particleNow = 0;
+int64_t ParticleClock()
+{
+  return particleNow;
+}
+
 // The same draw every time.
 class FIXEDRANDOM : public GAMERANDOM
 {
@@ -43,12 +54,14 @@ class ARENAGAME : public NIVRAGAME
 public:
   TESTDEVICE keys;
   TESTDEVICE pointer;
+  SETCLOCK testClock;
 
   ARENAGAME(GRPSCREEN* window)
   {
     keyboard = &keys;
     mouse = &pointer;
     screen = window;
+    SetClock(&testClock);
   }
   ~ARENAGAME() override
   {
@@ -77,6 +90,8 @@ protected:
     PLAYER::Get() = PLAYER();
     GAMEWORLD::Get() = GAMEWORLD();
     GAMEWORLD::Get().cardsMaterial = CardsMaterial();
+    particleNow = 1000000000;
+    MOPRA::PARTICLE::GENERATOR::SetClock(ParticleClock);
     game = new ARENAGAME(window->GetScreen());
     ASSERT_TRUE(game->OnStart());
     ASSERT_TRUE(game->LoadAssets());
@@ -86,10 +101,14 @@ protected:
   }
   void TearDown() override
   {
-    // Scenes, models and particles stay with the entity registries.
     delete game;
     PLAYER::Get() = PLAYER();
     GAMEWORLD::Get() = GAMEWORLD();
+    // The particles, then the models the game loaded and cached.
+    MOPRA::PARTICLE::DeleteAll();
+    MOPRA::PARTICLE::GENERATOR::SetClock(nullptr);
+    MODELFILES::DeleteLoaded();
+    MOPRA::TEXTURECACHE::DelInstance();
   }
 
   // The 52 cards, mirrored as the game shows them.
@@ -114,6 +133,8 @@ protected:
       if (done())
         return true;
       game->SetFrameTime(ms);
+      game->testClock.now += std::chrono::milliseconds(ms);
+      particleNow += (int64_t)ms * 1000000;
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       game->UpdateGameFrame();
     }
