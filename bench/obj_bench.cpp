@@ -41,6 +41,16 @@ const std::string& File()
   MOPRA::FACTORY::SetGraphicsMaker(GRPWINDOWSFACTORY::Make);
   return path;
 }
+
+// tinyobjloader as both its benchmarks run it: polygons as written, no
+// vertex colours.
+tinyobj::ObjReaderConfig TinyObjConfig()
+{
+  tinyobj::ObjReaderConfig config;
+  config.triangulate = false;
+  config.vertex_color = false;
+  return config;
+}
 } // namespace
 
 static void ObjMopra(benchmark::State& state)
@@ -66,9 +76,7 @@ BENCHMARK(ObjMopra)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 static void ObjTinyObjLoader(benchmark::State& state)
 {
   const std::string& path = File();
-  tinyobj::ObjReaderConfig config;
-  config.triangulate = false;
-  config.vertex_color = false;
+  const tinyobj::ObjReaderConfig config = TinyObjConfig();
   for (auto _ : state)
   {
     tinyobj::ObjReader reader;
@@ -86,9 +94,7 @@ BENCHMARK(ObjTinyObjLoader)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 static void ObjTinyObjRecords(benchmark::State& state)
 {
   const std::string& path = File();
-  tinyobj::ObjReaderConfig config;
-  config.triangulate = false;
-  config.vertex_color = false;
+  const tinyobj::ObjReaderConfig config = TinyObjConfig();
   for (auto _ : state)
   {
     tinyobj::ObjReader reader;

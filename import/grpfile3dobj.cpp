@@ -36,6 +36,18 @@ struct OBJCORNER
   bool hasN = false;
 };
 
+// A point of one of the file's lists. Faces of an element borrow one copy
+// of it from their mesh's blocks, made when a face of that element first
+// names it.
+struct OBJPOINT
+{
+  float x;
+  float y;
+  float z;
+  uint32_t element; // the element the copy was made for (0 none)
+  GRPPOINT* made;
+};
+
 // A corner resolved into its lists; NONE where the form had no index.
 struct OBJINDEX
 {
@@ -61,6 +73,7 @@ public:
     : reader(reader), target(target), text(text), objPath(objPath),
       commentObjects(text.HasLine("#", "object"))
   {
+    ReserveLists();
   }
   ~OBJSTATE() { Finish(); }
 
@@ -70,13 +83,15 @@ public:
   // Frees the point lists (after the last line).
   void ReleaseLists()
   {
-    std::vector<GRPPOINT>().swap(positions);
-    std::vector<GRPPOINT>().swap(normals);
-    std::vector<GRPPOINT>().swap(texcoords);
+    std::vector<OBJPOINT>().swap(positions);
+    std::vector<OBJPOINT>().swap(normals);
+    std::vector<OBJPOINT>().swap(texcoords);
   }
 
 private:
-  void AddPoint(std::vector<GRPPOINT>& list, KTEXTCURSOR& line);
+  // Room for the points of the v, vt and vn lines the text holds.
+  void ReserveLists();
+  void AddPoint(std::vector<OBJPOINT>& list, KTEXTCURSOR& line);
   void StartCommentObject(KTEXTCURSOR& line);
   void StartObject(const GRPSTRING& name);
   // True when there is a current element; outside the "# object" form one
@@ -87,19 +102,22 @@ private:
   void ReadLibrary(const GRPSTRING& name);
   void AddFace(KTEXTCURSOR& line);
   static bool ReadCorner(KTEXTCURSOR& line, OBJCORNER& corner);
-  static bool Resolve(int32_t index, const std::vector<GRPPOINT>& list, size_t& out);
+  static bool Resolve(int32_t index, size_t count, size_t& out);
   bool Resolve(const OBJCORNER& corner, OBJINDEX& out) const;
   void AddTriangle(const OBJINDEX (&corner)[3]);
-  void AppendFace(GRPFACE* face);
+  // The element's copy of a list's point (its list index in the data word).
+  GRPPOINT* PointOf(std::vector<OBJPOINT>& list, size_t index);
+  // The element's (0,0,0) texture point, for corners without one.
+  GRPPOINT* ZeroPoint();
 
   GRPFILE3DOBJ* reader;
   GRPOBJECT* target;
   GRPFILE3DTEXT& text;
   const GRPSTRING& objPath;
   const bool commentObjects;
-  std::vector<GRPPOINT> positions;
-  std::vector<GRPPOINT> normals;
-  std::vector<GRPPOINT> texcoords;
+  std::vector<OBJPOINT> positions;
+  std::vector<OBJPOINT> normals;
+  std::vector<OBJPOINT> texcoords;
   // The library files this file named, in order.
   std::vector<GRPSTRING> libraries;
   // The corners of the face being read.
@@ -107,6 +125,8 @@ private:
   GRPELEMENT* element = nullptr;
   KVECTOR<GRPFACE*>* faces = nullptr;
   GRPFACEBLOCKS* blocks = nullptr; // the faces' and points' home
+  uint32_t elementNumber = 0;      // counts the elements started
+  GRPPOINT* zeroPoint = nullptr;
   // The name on the last "usemtl" line, when there was one since the
   // element began (or in the file, outside the "# object" form).
   GRPSTRING materialName;
@@ -146,11 +166,27 @@ void OBJSTATE::ReadLine(KTEXTCURSOR& line)
     element->SetName(GRPFILE3DTEXT::NextWordText(line).Get());
 }
 
-void OBJSTATE::AddPoint(std::vector<GRPPOINT>& list, KTEXTCURSOR& line)
+void OBJSTATE::ReserveLists()
+{
+  // Lines that start with "v", "vt", "vn" (indented ones are left to the
+  // lists' growth): one hop per line over bytes already in memory.
+  KTEXTCURSOR rest(text.GetBytes());
+  size_t counts[3] = {};
+  do
+  {
+    if (rest.IsAt('v'))
+      counts[rest.PeekAt(1) == 't' ? 1 : rest.PeekAt(1) == 'n' ? 2 : 0]++;
+  } while (rest.SkipPast('\n'));
+  positions.reserve(counts[0]);
+  texcoords.reserve(counts[1]);
+  normals.reserve(counts[2]);
+}
+
+void OBJSTATE::AddPoint(std::vector<OBJPOINT>& list, KTEXTCURSOR& line)
 {
   float xyz[3];
   GRPFILE3DTEXT::ReadFloats(line, xyz, 3);
-  list.emplace_back(xyz[0], xyz[1], xyz[2], (void*)(intptr_t)list.size());
+  list.push_back(OBJPOINT{xyz[0], xyz[1], xyz[2], 0, nullptr});
 }
 
 void OBJSTATE::StartCommentObject(KTEXTCURSOR& line)
@@ -179,7 +215,10 @@ void OBJSTATE::StartObject(const GRPSTRING& name)
   made->SetNode(target->CreateNode());
   element = made;
   faces = mesh->GetFaces();
+  faces->GrowGeometrically();
   blocks = mesh->GetFaceBlocks();
+  elementNumber++;
+  zeroPoint = nullptr;
   // Outside the "# object" form the material named last goes on.
   if (commentObjects)
     hasMaterialName = false;
@@ -261,11 +300,11 @@ bool OBJSTATE::ReadCorner(KTEXTCURSOR& line, OBJCORNER& corner)
   return line.IsEnd() || GRPFILE3DTEXT::IsBlank(line.Peek());
 }
 
-bool OBJSTATE::Resolve(int32_t index, const std::vector<GRPPOINT>& list, size_t& out)
+bool OBJSTATE::Resolve(int32_t index, size_t count, size_t& out)
 {
   // 1-based; negative counts back from the current end (-1 the last).
-  int64_t at = index > 0 ? (int64_t)index - 1 : (int64_t)list.size() + index;
-  if (index == 0 || at < 0 || at >= (int64_t)list.size())
+  int64_t at = index > 0 ? (int64_t)index - 1 : (int64_t)count + index;
+  if (index == 0 || at < 0 || at >= (int64_t)count)
     return false;
   out = (size_t)at;
   return true;
@@ -274,8 +313,9 @@ bool OBJSTATE::Resolve(int32_t index, const std::vector<GRPPOINT>& list, size_t&
 bool OBJSTATE::Resolve(const OBJCORNER& corner, OBJINDEX& out) const
 {
   out = OBJINDEX();
-  return Resolve(corner.v, positions, out.v) && (!corner.hasT || Resolve(corner.t, texcoords, out.t)) &&
-         (!corner.hasN || Resolve(corner.n, normals, out.n));
+  return Resolve(corner.v, positions.size(), out.v) &&
+         (!corner.hasT || Resolve(corner.t, texcoords.size(), out.t)) &&
+         (!corner.hasN || Resolve(corner.n, normals.size(), out.n));
 }
 
 void OBJSTATE::AddFace(KTEXTCURSOR& line)
@@ -306,34 +346,42 @@ void OBJSTATE::AddTriangle(const OBJINDEX (&corner)[3])
   GRPFACE* face = blocks->NewFace();
   if (!face)
     return text.Skip("no memory for a face");
-  face->BorrowCorners(blocks->NewPoint(positions[corner[0].v]), blocks->NewPoint(positions[corner[1].v]),
-                      blocks->NewPoint(positions[corner[2].v]));
-  // A corner without a normal takes the face's own, from its positions.
-  GRPVECTOR own;
+  face->BorrowCorners(PointOf(positions, corner[0].v), PointOf(positions, corner[1].v),
+                      PointOf(positions, corner[2].v));
+  // Corners without a normal share the face's own, from its positions.
+  GRPPOINT* own = nullptr;
   if (corner[0].n == OBJINDEX::NONE || corner[1].n == OBJINDEX::NONE || corner[2].n == OBJINDEX::NONE)
   {
     face->ComputeNormal();
-    own = face->GetNormal();
+    own = blocks->NewPoint(face->GetNormal().x, face->GetNormal().y, face->GetNormal().z);
   }
   for (int k = 0; k < 3; k++)
   {
     const OBJINDEX& c = corner[k];
-    face->BorrowPoint(GRPFACE_KIND_TEXCOORD, k,
-                      c.t != OBJINDEX::NONE ? blocks->NewPoint(texcoords[c.t]) : blocks->NewPoint(0, 0, 0));
-    face->BorrowPoint(GRPFACE_KIND_NORMAL, k,
-                      c.n != OBJINDEX::NONE ? blocks->NewPoint(normals[c.n]) : blocks->NewPoint(own.x, own.y, own.z));
+    face->BorrowPoint(GRPFACE_KIND_TEXCOORD, k, c.t != OBJINDEX::NONE ? PointOf(texcoords, c.t) : ZeroPoint());
+    face->BorrowPoint(GRPFACE_KIND_NORMAL, k, c.n != OBJINDEX::NONE ? PointOf(normals, c.n) : own);
   }
   const GRPPOINT* normal = face->GetVertexNormal(0);
   face->SetNormal(GRPVECTOR(normal->x, normal->y, normal->z));
-  AppendFace(face);
+  faces->Add(face);
 }
 
-void OBJSTATE::AppendFace(GRPFACE* face)
+GRPPOINT* OBJSTATE::PointOf(std::vector<OBJPOINT>& list, size_t index)
 {
-  // The list grows by doubling, not by its step.
-  if (faces->size >= faces->capacity)
-    faces->Resize(faces->capacity < 64 ? 64 : faces->capacity * 2);
-  faces->Add(face);
+  OBJPOINT& point = list[index];
+  if (point.element != elementNumber || !point.made)
+  {
+    point.made = blocks->NewPoint(point.x, point.y, point.z, (void*)(intptr_t)index);
+    point.element = elementNumber;
+  }
+  return point.made;
+}
+
+GRPPOINT* OBJSTATE::ZeroPoint()
+{
+  if (!zeroPoint)
+    zeroPoint = blocks->NewPoint(0, 0, 0);
+  return zeroPoint;
 }
 
 void OBJSTATE::Finish()

@@ -11,9 +11,7 @@
 
 bool GRPFILE3DTEXT::Read(const char16_t* path, const char* source)
 {
-  owned.reset();
-  text = KTEXTCURSOR();
-  bytes = std::string_view();
+  ReleaseBytes();
   lineNumber = skipped = firstSkippedLine = 0;
   firstReason = nullptr;
   GRPFACTORY* factory = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
@@ -32,22 +30,41 @@ bool GRPFILE3DTEXT::Read(const char16_t* path, const char* source)
     file->Close();
     return false;
   }
-  owned.reset(new (std::nothrow) char[(size_t)size + 1]);
-  if (!owned)
+  // Mapped, the bytes are the page cache's: nothing is copied or cleared.
+  uint64_t count = 0;
+  const uint8_t* at = file->Map(count);
+  if (at && count == (uint64_t)size)
   {
-    KLOGSINK::Log(source, 4, "No memory for \"%ls\"", path);
-    file->Close();
-    return false;
+    text = KTEXTCURSOR((const char*)at, (size_t)count);
+    mapped = std::move(file);
   }
-  size_t got = size ? file->Read(owned.get(), (uint32_t)size) : 0;
-  file->Close();
-  text = KTEXTCURSOR(owned.get(), got);
+  else
+  {
+    bool read = ReadWhole(*file, (size_t)size);
+    file->Close();
+    if (!read)
+    {
+      KLOGSINK::Log(source, 4, "No memory for \"%ls\"", path);
+      return false;
+    }
+  }
   bytes = text.GetRest();
+  return true;
+}
+
+bool GRPFILE3DTEXT::ReadWhole(GRPFILE& file, size_t size)
+{
+  owned.reset(new (std::nothrow) char[size + 1]);
+  if (!owned)
+    return false;
+  size_t got = size ? file.Read(owned.get(), (uint32_t)size) : 0;
+  text = KTEXTCURSOR(owned.get(), got);
   return true;
 }
 
 void GRPFILE3DTEXT::ReleaseBytes()
 {
+  mapped.reset();
   owned.reset();
   text = KTEXTCURSOR();
   bytes = std::string_view();
@@ -55,7 +72,7 @@ void GRPFILE3DTEXT::ReleaseBytes()
 
 void GRPFILE3DTEXT::SetText(std::string_view bytes)
 {
-  owned.reset();
+  ReleaseBytes();
   text = KTEXTCURSOR(bytes);
   this->bytes = bytes;
   lineNumber = skipped = firstSkippedLine = 0;

@@ -9,8 +9,10 @@
 #include "foundation/grpstring.h"
 #include "foundation/kreaderlimits.h"
 #include "foundation/ktextcursor.h"
+#include "platform/grpfile.h"
 
-// The text of an OBJ or MTL file: read whole (within the size limit),
+// The text of an OBJ or MTL file: had whole (within the size limit) as a
+// read-only mapping of the file where the platform maps files, else read,
 // walked line by line (each within the line limit), a line taken word by
 // word. Words end at blanks (space, tab, CR, VT, FF) and have no length
 // limit. It also keeps the first line a reader had to skip, for the one log
@@ -25,7 +27,8 @@ public:
   void SetText(std::string_view bytes);
   // All the bytes read or set, whatever lines were taken.
   std::string_view GetBytes() const { return bytes; }
-  // Frees the bytes read (no lines are left); the skipped lines stay known.
+  // Frees the bytes read or mapped (no lines are left); the skipped lines
+  // stay known.
   void ReleaseBytes();
 
   // The next line without its LF (and a CR before it); false at the end.
@@ -57,8 +60,14 @@ public:
   static bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
 private:
+  // Reads the open file's size bytes into owned; false when there is no
+  // memory for them.
+  bool ReadWhole(GRPFILE& file, size_t size);
+
   // The file's bytes (not zero-filled first: they are read over at once).
   std::unique_ptr<char[]> owned;
+  // The file whose mapping holds the bytes.
+  std::unique_ptr<GRPFILE> mapped;
   KTEXTCURSOR text;
   std::string_view bytes;
   size_t lineLimit = KREADERLIMITS::OBJ_MAX_LINE_BYTES;

@@ -53,6 +53,11 @@ public:
   virtual int64_t Seek(int64_t distance, int origin) = 0;
   virtual uint64_t GetPosition() = 0;
 
+  // The whole open file mapped read-only, valid until Close or destruction;
+  // its size in count. Null when the platform does not map it (read it
+  // then).
+  virtual const uint8_t* Map(uint64_t& count);
+
   virtual uint8_t* GetBuffer();
   // Hands the buffer to the caller, who frees it with delete[].
   virtual uint8_t* TakeBuffer();

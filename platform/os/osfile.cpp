@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring> // strerror_r
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -134,6 +135,25 @@ int64_t OSFILE::QuerySize()
   if (handle < 0 || fstat(handle, &info) != 0)
     return -1;
   return (int64_t)info.st_size;
+}
+
+const void* OSFILE::Map(size_t size)
+{
+  if (handle < 0 || !size)
+    return nullptr;
+  void* bytes = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, handle, 0);
+  if (bytes == MAP_FAILED)
+  {
+    lastError = errno;
+    return nullptr;
+  }
+  return bytes;
+}
+
+void OSFILE::Unmap(const void* bytes, size_t size)
+{
+  if (bytes)
+    ::munmap(const_cast<void*>(bytes), size);
 }
 
 bool OSFILE::Exists(const char* path)

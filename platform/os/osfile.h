@@ -48,6 +48,11 @@ public:
   // Size in bytes of the open file, or -1.
   int64_t QuerySize();
   int GetLastError() const { return lastError; }
+  // The first size bytes mapped read-only into memory (and read in ahead),
+  // or null when they cannot be. The mapping outlives the handle; Unmap
+  // frees it.
+  const void* Map(size_t size);
+  static void Unmap(const void* bytes, size_t size);
 
   // True for an existing file or folder.
   static bool Exists(const char* path);

@@ -1,6 +1,7 @@
 #include "platform/windows/grpwindowsfile.h"
 
-#include <cerrno> // EINVAL
+#include <cerrno>  // EINVAL
+#include <cstdint> // SIZE_MAX
 #include <string>
 
 namespace
@@ -13,11 +14,12 @@ std::string ToPath(const char16_t* path)
 
 GRPWINDOWSFILE::~GRPWINDOWSFILE()
 {
-  handle.Close();
+  Close();
 }
 
 int GRPWINDOWSFILE::Create(const char16_t* path)
 {
+  Unmap();
   int code = handle.Create(ToPath(path).c_str());
   open = code == 0;
   return code;
@@ -26,6 +28,7 @@ int GRPWINDOWSFILE::Create(const char16_t* path)
 int GRPWINDOWSFILE::Open(const char16_t* path, int mode)
 {
   size = 0;
+  Unmap();
   int code = handle.Open(ToPath(path).c_str(), mode);
   if (code != 0)
   {
@@ -42,6 +45,7 @@ int GRPWINDOWSFILE::Open(const char16_t* path, int mode)
 
 int GRPWINDOWSFILE::Close()
 {
+  Unmap();
   open = false;
   return handle.Close();
 }
@@ -80,6 +84,25 @@ int64_t GRPWINDOWSFILE::Seek(int64_t distance, int origin)
 {
   int64_t position = handle.Seek(distance, origin);
   return position < 0 ? 0 : position;
+}
+
+const uint8_t* GRPWINDOWSFILE::Map(uint64_t& count)
+{
+  if (!mapped)
+  {
+    int64_t bytes = handle.QuerySize();
+    mapped = bytes > 0 && (uint64_t)bytes <= SIZE_MAX ? (const uint8_t*)handle.Map((size_t)bytes) : nullptr;
+    mappedSize = mapped ? (size_t)bytes : 0;
+  }
+  count = mappedSize;
+  return mapped;
+}
+
+void GRPWINDOWSFILE::Unmap()
+{
+  OSFILE::Unmap(mapped, mappedSize);
+  mapped = nullptr;
+  mappedSize = 0;
 }
 
 uint64_t GRPWINDOWSFILE::GetPosition()

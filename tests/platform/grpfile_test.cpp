@@ -131,6 +131,31 @@ TEST_F(FILES, ReadAllOfEmptyAndMissingFilesReadsNothing)
   delete missing;
 }
 
+TEST_F(FILES, MapGivesTheWholeFileUntilClose)
+{
+  WriteBytes(folder / "ten.bin", "0123456789");
+  WriteBytes(folder / "empty.bin", "");
+  ASSERT_EQ(file->Open(Path("ten.bin").Get(), GRPFILE::MODE_READ), 0);
+  file->Seek(4, GRPFILE::ORIGIN_BEGIN);
+  uint64_t count = 0;
+  const uint8_t* bytes = file->Map(count);
+  // The whole file, wherever the position is; asked again, the same mapping.
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_EQ(count, 10u);
+  EXPECT_EQ(memcmp(bytes, "0123456789", 10), 0);
+  EXPECT_EQ(file->Map(count), bytes);
+  EXPECT_EQ(file->GetPosition(), 4u);
+  EXPECT_EQ(file->Close(), 0);
+  // Closed, empty or never opened: nothing to map.
+  EXPECT_EQ(file->Map(count), nullptr);
+  EXPECT_EQ(count, 0u);
+  ASSERT_EQ(file->Open(Path("empty.bin").Get(), GRPFILE::MODE_READ), 0);
+  EXPECT_EQ(file->Map(count), nullptr);
+  GRPFILE* unopened = MOPRA::FACTORY::GetInstance()->CreateFile();
+  EXPECT_EQ(unopened->Map(count), nullptr);
+  delete unopened;
+}
+
 TEST_F(FILES, ReadAllTextReadsInPiecesAndDropsTheRestOfAPieceAfterAZero)
 {
   std::string text(400, 'a');
