@@ -153,13 +153,25 @@ bool PlaceSoldiers(benchmark::State& state, BENCHGAME* game)
   return false;
 }
 
-// Soldiers swinging or about to.
-int Attacking()
+// The soldiers' counters at the end of a run: "attacking" swinging or about
+// to, which reads 0 when the last frame falls between the swings of the
+// soldiers in reach (they swing in step, timed by the scene's clock), and
+// "in_reach" closer to the heroine than an axe reaches.
+void CountSoldiers(benchmark::State& state)
 {
-  int attacking = 0;
+  int attacking = 0, inReach = 0;
+  GRPVECTOR heroine = PLAYER::Get().GetPosition();
   for (const ENEMY& enemy : GAMEWORLD::Get().enemies)
+  {
     attacking += enemy.state == ENEMY_STATE_ATTACK || enemy.state == ENEMY_STATE_CLOSE;
-  return attacking;
+    if (!enemy.object)
+      continue;
+    GRPVECTOR to = heroine - enemy.object->GetRootNode()->GetWorldPosition();
+    to.w = 0.0f;
+    inReach += to.GetLength() < ENEMY::REACH;
+  }
+  state.counters["attacking"] = attacking;
+  state.counters["in_reach"] = inReach;
 }
 
 double Measure(benchmark::State& state, BENCHGAME* game)
@@ -195,7 +207,7 @@ void FiftySoldiers(benchmark::State& state)
     return;
   double ms = Measure(state, world.game);
   state.counters["soldiers"] = (double)GAMEWORLD::Get().enemies.size();
-  state.counters["attacking"] = Attacking();
+  CountSoldiers(state);
   if (world.emptyMs > 0.0)
     state.counters["ratio_to_empty"] = ms / world.emptyMs;
 }
@@ -217,7 +229,7 @@ void FiftySoldiersRulesOnly(benchmark::State& state)
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   state.counters["ms_per_frame"] = seconds * 1000.0 / (double)state.iterations();
-  state.counters["attacking"] = Attacking();
+  CountSoldiers(state);
 }
 
 // The arena's objects brought up to date (animations, node matrices, skin
@@ -240,7 +252,7 @@ void FiftySoldiersObjectUpdates(benchmark::State& state)
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   state.counters["ms_per_frame"] = seconds * 1000.0 / (double)state.iterations();
-  state.counters["attacking"] = Attacking();
+  CountSoldiers(state);
 }
 } // namespace
 
