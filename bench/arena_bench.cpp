@@ -4,15 +4,19 @@
 // 50 soldiers of strength 1 around her, half within reach of their axes and
 // swinging, half walking in. She fires along +x, where no soldier stands,
 // so the soldiers stay alive while the collider tests every one of them.
+// Every run of a benchmark starts a new round with the soldiers where they
+// were first put.
 #include <chrono>
 #include <cmath>
+#include <cstdlib> // srand
 #include <string>
 
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
-#include "bench/benchwindow.h"
+#include "bench/benchworld.h"
 
+#include "entity/mopraanimationplayer.h"
 #include "entity/mopracamera.h"
 #include "entity/mopramaterial.h"
 #include "entity/mopranode.h"
@@ -51,12 +55,10 @@ public:
 
 struct WORLD
 {
-  GRPSCREEN* screen = nullptr;
-  GRPCONTEXT* context = nullptr;
   BENCHGAME* game = nullptr;
-  bool usable = false;
   double emptyMs = 0.0;
 };
+WORLD world;
 
 // The cursor place whose ground point lies furthest along +x.
 void AimAlongX(BENCHGAME* game)
@@ -76,6 +78,17 @@ void AimAlongX(BENCHGAME* game)
   game->pointer.Set(INPBUTTON::MOUSE_LEFT_BUTTON, INPBUTTON_STATE_HELD);
 }
 
+bool Build(BENCHWORLD& bench)
+{
+  MOPRA::PROGRAMLIBRARY::RegisterBuiltInPrograms();
+  MOPRA::TEXTURECACHE::GetInstance();
+  MOPRA::TEXTURECACHE::SetGraphicsRoot(std::string(MOPRA_RESOURCES) + "/graphics/");
+  world.game = new BENCHGAME(bench.GetScreen());
+  return world.game->OnStart() && world.game->LoadAssets();
+}
+
+BENCHWORLD bench(WIDTH, HEIGHT, Build, "no GL context or no game data");
+
 void Frame(BENCHGAME* game)
 {
   // She neither dies nor runs dry, and no soldier joins during the run.
@@ -83,52 +96,82 @@ void Frame(BENCHGAME* game)
   PLAYER::Get().ammo = 100.0f;
   GAMEWORLD::Get().spawnPace = SPAWNPACE();
   GRPPROFILER::frame = GRPPROFILERFRAME();
-  GRPGL::SetClearColor(0, 0, 0, 1);
-  GRPGL::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  game->UpdateGameFrame();
-  glFinish();
+  bench.Frame([game] { game->UpdateGameFrame(); });
 }
 
-WORLD& World()
+// A new round as every run starts it: the round's camera and clock, ten
+// frames with the button up, then the heroine firing along +x.
+void NewRound(BENCHGAME* game)
 {
-  static WORLD world;
-  static bool ready = false;
-  if (ready)
-    return world;
-  ready = true;
-  if (!OpenBenchWindow(WIDTH, HEIGHT, world.screen, world.context))
-    return world;
-  MOPRA::PROGRAMLIBRARY::RegisterBuiltInPrograms();
-  MOPRA::TEXTURECACHE::GetInstance();
-  MOPRA::TEXTURECACHE::SetGraphicsRoot(std::string(MOPRA_RESOURCES) + "/graphics/");
-  world.game = new BENCHGAME(world.screen);
-  if (!world.game->OnStart() || !world.game->LoadAssets())
-    return world;
-  world.game->StartRound();
+  game->pointer.Set(INPBUTTON::MOUSE_LEFT_BUTTON, INPBUTTON_STATE_UP);
+  game->StartRound();
   for (int i = 0; i < 10; i++)
-    Frame(world.game);
-  AimAlongX(world.game);
-  world.usable = true;
-  return world;
+    Frame(game);
+  AimAlongX(game);
 }
 
-// Soldiers on the half circle away from +x: even ones within reach (2 units),
-// odd ones 6 to 12 units out.
-void SpawnSoldiers(BENCHGAME* game)
+// The arena for a run of a benchmark, the same for every run; false with the
+// benchmark skipped when there is none.
+bool UseArena(benchmark::State& state)
 {
+  if (!bench.Use(state))
+    return false;
+  NewRound(world.game);
+  return true;
+}
+
+// The soldiers, made once, put where every run starts them: on the half
+// circle away from +x, even ones within reach (2 units), odd ones 6 to 12
+// units out, new, with no animation begun, and the same random draws for
+// their pace. False with the benchmark skipped when there are none.
+bool PlaceSoldiers(benchmark::State& state, BENCHGAME* game)
+{
+  std::vector<ENEMY>& enemies = GAMEWORLD::Get().enemies;
+  if (enemies.empty())
+    for (int i = 0; i < SOLDIERS; i++)
+      game->SpawnEnemy(1);
   GRPVECTOR heroine = PLAYER::Get().GetPosition();
-  for (int i = 0; i < SOLDIERS; i++)
+  for (size_t i = 0; i < enemies.size(); i++)
   {
-    game->SpawnEnemy(1);
-    MOPRA::OBJECT* soldier = GAMEWORLD::Get().enemies.back().object;
-    if (!soldier)
+    ENEMY& enemy = enemies[i];
+    enemy.state = ENEMY_STATE_NEW;
+    enemy.swingArmed = false;
+    if (!enemy.object)
       continue;
     float angle = 0.6f + 5.0f * (float)i / SOLDIERS;
     float distance = i % 2 ? 6.0f + (float)(i % 7) : 2.0f;
-    MOPRA::NODE* root = soldier->GetRootNode();
+    MOPRA::NODE* root = enemy.object->GetRootNode();
     root->SetPosition(heroine.x + std::cos(angle) * distance, 0.4f, heroine.z + std::sin(angle) * distance);
     root->SetRotation(0.0f, 0.0f, 0.0f);
+    MOPRA::ANIMATION::PLAYER* player = enemy.object->GetPlayer();
+    player->SetAnimations(player->GetAnimations());
   }
+  srand(1);
+  if (!enemies.empty())
+    return true;
+  state.SkipWithError("no soldiers");
+  return false;
+}
+
+// The soldiers' counters at the end of a run: "attacking" swinging or about
+// to, which reads 0 when the last frame falls between the swings of the
+// soldiers in reach (they swing in step, timed by the scene's clock), and
+// "in_reach" closer to the heroine than an axe reaches.
+void CountSoldiers(benchmark::State& state)
+{
+  int attacking = 0, inReach = 0;
+  GRPVECTOR heroine = PLAYER::Get().GetPosition();
+  for (const ENEMY& enemy : GAMEWORLD::Get().enemies)
+  {
+    attacking += enemy.state == ENEMY_STATE_ATTACK || enemy.state == ENEMY_STATE_CLOSE;
+    if (!enemy.object)
+      continue;
+    GRPVECTOR to = heroine - enemy.object->GetRootNode()->GetWorldPosition();
+    to.w = 0.0f;
+    inReach += to.GetLength() < ENEMY::REACH;
+  }
+  state.counters["attacking"] = attacking;
+  state.counters["in_reach"] = inReach;
 }
 
 double Measure(benchmark::State& state, BENCHGAME* game)
@@ -147,37 +190,24 @@ double Measure(benchmark::State& state, BENCHGAME* game)
   state.counters["triangles"] = GRPPROFILER::frame.triangles;
   state.counters["state_changes"] = GRPPROFILER::frame.stateChanges;
   state.counters["program_switches"] = GRPPROFILER::frame.programSwitches;
-  state.counters["covered"] = CoveredPixels(WIDTH, HEIGHT);
+  state.counters["covered"] = bench.GetCoveredPixels();
   return ms;
 }
 
 void EmptyArena(benchmark::State& state)
 {
-  WORLD& world = World();
-  if (!world.usable)
-  {
-    state.SkipWithError("no GL context or no game data");
+  if (!UseArena(state))
     return;
-  }
   world.emptyMs = Measure(state, world.game);
 }
 
 void FiftySoldiers(benchmark::State& state)
 {
-  WORLD& world = World();
-  if (!world.usable)
-  {
-    state.SkipWithError("no GL context or no game data");
+  if (!UseArena(state) || !PlaceSoldiers(state, world.game))
     return;
-  }
-  if (GAMEWORLD::Get().enemies.empty())
-    SpawnSoldiers(world.game);
   double ms = Measure(state, world.game);
-  int attacking = 0;
-  for (const ENEMY& enemy : GAMEWORLD::Get().enemies)
-    attacking += enemy.state == ENEMY_STATE_ATTACK || enemy.state == ENEMY_STATE_CLOSE;
   state.counters["soldiers"] = (double)GAMEWORLD::Get().enemies.size();
-  state.counters["attacking"] = attacking;
+  CountSoldiers(state);
   if (world.emptyMs > 0.0)
     state.counters["ratio_to_empty"] = ms / world.emptyMs;
 }
@@ -186,33 +216,32 @@ void FiftySoldiers(benchmark::State& state)
 // 50 soldiers' rules) without updating or drawing any scene.
 void FiftySoldiersRulesOnly(benchmark::State& state)
 {
-  WORLD& world = World();
-  if (!world.usable || GAMEWORLD::Get().enemies.empty())
-  {
-    state.SkipWithError("no soldiers");
+  if (!UseArena(state) || !PlaceSoldiers(state, world.game))
     return;
-  }
   double seconds = 0.0;
   for (auto _ : state)
   {
     PLAYER::Get().life = 100.0f;
+    // As in Frame: the pace is stepped, but no soldier joins.
+    GAMEWORLD::Get().spawnPace = SPAWNPACE();
     auto start = std::chrono::steady_clock::now();
     world.game->Tick((float)FRAME_MS);
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   state.counters["ms_per_frame"] = seconds * 1000.0 / (double)state.iterations();
+  CountSoldiers(state);
 }
 
 // The arena's objects brought up to date (animations, node matrices, skin
 // palettes) without drawing.
 void FiftySoldiersObjectUpdates(benchmark::State& state)
 {
-  WORLD& world = World();
-  if (!world.usable || GAMEWORLD::Get().enemies.empty())
-  {
-    state.SkipWithError("no soldiers");
+  if (!UseArena(state) || !PlaceSoldiers(state, world.game))
     return;
-  }
+  // Frames enough for the near soldiers to swing and the far ones to walk:
+  // animations play.
+  for (int i = 0; i < 4; i++)
+    Frame(world.game);
   KVECTOR<MOPRA::OBJECT*>* objects = world.game->GetScene(0)->GetObjects();
   double seconds = 0.0;
   for (auto _ : state)
@@ -223,6 +252,7 @@ void FiftySoldiersObjectUpdates(benchmark::State& state)
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   state.counters["ms_per_frame"] = seconds * 1000.0 / (double)state.iterations();
+  CountSoldiers(state);
 }
 } // namespace
 

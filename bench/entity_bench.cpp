@@ -10,14 +10,13 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/benchwindow.h"
+#include "bench/benchworld.h"
 
 #include "entity/mopraentity.h"
 #include "entity/mopramesh.h"
 #include "entity/mopranode.h"
 #include "foundation/grpmatrix.h"
-#include "graphics/grpcontext.h"
 #include "graphics/grpgl.h"
-#include "graphics/grpscreen.h"
 #include "graphics/mopraprogram.h"
 #include "graphics/mopraprogramlibrary.h"
 
@@ -29,18 +28,15 @@ const int COLUMNS = 40;
 const int ROWS = 25;
 const float SIZE = 0.4f;
 
-// The window, the camera block and COLUMNS x ROWS entities, made once for
-// both benchmarks.
+// The camera block and COLUMNS x ROWS entities, made once for both
+// benchmarks.
 struct WORLD
 {
-  GRPSCREEN* screen = nullptr;
-  GRPCONTEXT* context = nullptr;
   MOPRA::PROGRAM* program = nullptr;
   MOPRA::MESH* box = nullptr;
   std::vector<MOPRA::ENTITY*> entities;
-  bool ready = false;
-  bool usable = false;
 };
+WORLD world;
 
 void WriteCamera()
 {
@@ -49,15 +45,17 @@ void WriteCamera()
   WriteCameraBlock(projection, view, 0, 0, 5);
 }
 
-WORLD& World()
+void DrawEntities()
 {
-  static WORLD world;
-  if (world.ready)
-    return world;
-  world.ready = true;
-  if (!OpenBenchWindow(WIDTH, HEIGHT, world.screen, world.context))
-    return world;
-  world.usable = true;
+  for (MOPRA::ENTITY* entity : world.entities)
+  {
+    entity->Update();
+    entity->Draw();
+  }
+}
+
+bool Build(BENCHWORLD&)
+{
   GRPGL::SetViewportRect(0, 0, WIDTH, HEIGHT);
   GRPGL::SetDepthTest(true);
   WriteCamera();
@@ -77,47 +75,27 @@ WORLD& World()
       world.entities.push_back(entity);
     }
   // The first frame uploads the mesh and builds the program.
-  for (MOPRA::ENTITY* entity : world.entities)
-  {
-    entity->Update();
-    entity->Draw();
-  }
+  DrawEntities();
   glFinish();
-  return world;
+  return true;
 }
+
+BENCHWORLD bench(WIDTH, HEIGHT, Build);
 
 void ThroughTheEntities(benchmark::State& state)
 {
-  WORLD& world = World();
-  if (!world.usable)
-  {
-    state.SkipWithError("no GL context");
+  if (!bench.Use(state))
     return;
-  }
-  for (auto _ : state)
-  {
-    GRPGL::SetClearColor(0, 0, 0, 1);
-    GRPGL::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    for (MOPRA::ENTITY* entity : world.entities)
-    {
-      entity->Update();
-      entity->Draw();
-    }
-    glFinish();
-  }
-  state.counters["covered"] = CoveredPixels(WIDTH, HEIGHT);
+  bench.Frames(state, DrawEntities);
+  state.counters["covered"] = bench.GetCoveredPixels();
   state.counters["draws"] = (double)world.entities.size();
   state.SetItemsProcessed(state.iterations() * (int64_t)world.entities.size());
 }
 
 void RawGL(benchmark::State& state)
 {
-  WORLD& world = World();
-  if (!world.usable)
-  {
-    state.SkipWithError("no GL context");
+  if (!bench.Use(state))
     return;
-  }
   const GLuint programId = (GLuint)world.program->GetID();
   const GLint modelAt = world.program->GetLocation(MOPRA::PROGRAM::LOCATION_MODEL);
   const GLint colorAt = world.program->GetMaterial().locations[MOPRA::MATERIALUNIFORMS::COLOR];
@@ -136,10 +114,7 @@ void RawGL(benchmark::State& state)
     const MOPRA::COLOR& c = entity->GetColor();
     draws.push_back({p.x, p.y, p.z, SIZE, {c.GetRed(), c.GetGreen(), c.GetBlue(), c.GetAlpha()}});
   }
-  for (auto _ : state)
-  {
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  bench.Frames(state, [&] {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
@@ -157,9 +132,8 @@ void RawGL(benchmark::State& state)
       glUniform4fv(colorAt, 1, draw.color);
       glDrawElements(GL_TRIANGLES, indices, GL_UNSIGNED_INT, nullptr);
     }
-    glFinish();
-  }
-  state.counters["covered"] = CoveredPixels(WIDTH, HEIGHT);
+  });
+  state.counters["covered"] = bench.GetCoveredPixels();
   // Leave GL as the engine's cache believes it to be.
   GRPGL::UseProgramForced((uint32_t)programId);
   glBindVertexArray(0);

@@ -1,19 +1,23 @@
 // One frame of an instanced particle generator with 10,000 live particles
 // at 640 x 480 (its Update and Draw, then glFinish) against raw GL doing the
 // same work: the same records stepped in a plain array, one buffer upload
-// and one instanced draw with the same program and texture. Both start from
-// the same records and run the same number of frames.
+// and one instanced draw with the same program and texture. Every run of
+// either starts from a new full pool made the same way and runs the same
+// number of frames.
 #include <malloc.h> // mallopt
 #include <cmath>
 #include <cstddef> // offsetof
+#include <cstdlib> // srand
 #include <vector>
 
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
 #include "bench/benchwindow.h"
+#include "bench/benchworld.h"
 
 #include "entity/mopramaterial.h"
+#include "entity/mopraparticle.h"
 #include "entity/mopranode.h"
 #include "entity/mopraparticleinstancedgenerator.h"
 #include "entity/mopratexture.h"
@@ -39,14 +43,17 @@ int64_t Clock()
   return now;
 }
 
-struct WORLD
+// llvmpipe allocates and frees large buffers every frame; with glibc's
+// moving thresholds they went back to the kernel every frame or not
+// depending on what the process had freed before, which swung either
+// benchmark by a factor of five. Set before the window opens.
+bool FixMallocThresholds()
 {
-  GRPSCREEN* screen = nullptr;
-  GRPCONTEXT* context = nullptr;
-  MOPRA::PARTICLE::INSTANCEDGENERATOR* generator = nullptr;
-  bool ready = false;
-  bool usable = false;
-};
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  return true;
+}
+const bool mallocFixed = FixMallocThresholds();
 
 void WriteCamera()
 {
@@ -56,24 +63,24 @@ void WriteCamera()
   WriteCameraBlock(projection, view, 0, 0, 20);
 }
 
-WORLD& World()
+bool Build(BENCHWORLD&)
 {
-  static WORLD world;
-  if (world.ready)
-    return world;
-  world.ready = true;
-  // llvmpipe allocates and frees large buffers every frame; with glibc's
-  // moving thresholds they went back to the kernel every frame or not
-  // depending on what the process had freed before, which swung either
-  // benchmark by a factor of five.
-  mallopt(M_MMAP_THRESHOLD, 64 << 20);
-  mallopt(M_TRIM_THRESHOLD, 256 << 20);
-  if (!OpenBenchWindow(WIDTH, HEIGHT, world.screen, world.context))
-    return world;
-  world.usable = true;
   GRPGL::SetViewportRect(0, 0, WIDTH, HEIGHT);
   WriteCamera();
   MOPRA::PARTICLE::GENERATOR::SetClock(Clock);
+  return true;
+}
+
+BENCHWORLD bench(WIDTH, HEIGHT, Build);
+
+// A new generator, the only one, with its pool full and emission stopped,
+// made the same way each time (the same clock and random draws) so that
+// every run of a benchmark starts from the same records.
+MOPRA::PARTICLE::INSTANCEDGENERATOR* FullGenerator()
+{
+  MOPRA::PARTICLE::DeleteAll();
+  now = 0;
+  srand(1);
   auto* g = MOPRA::PARTICLE::INSTANCEDGENERATOR::Create("rgba(1,0.5,0,1)");
   g->CreateNode();
   g->SetMaxParticles(PARTICLES);
@@ -97,28 +104,20 @@ WORLD& World()
   g->SetEnabled(false);
   g->Draw();
   glFinish();
-  world.generator = g;
-  return world;
+  return g;
 }
 
 void ThroughTheGenerator(benchmark::State& state)
 {
-  WORLD& world = World();
-  if (!world.usable)
-  {
-    state.SkipWithError("no GL context");
+  if (!bench.Use(state))
     return;
-  }
-  for (auto _ : state)
-  {
-    GRPGL::SetClearColor(0, 0, 0, 1);
-    GRPGL::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  MOPRA::PARTICLE::INSTANCEDGENERATOR* g = FullGenerator();
+  bench.Frames(state, [g] {
     now += FRAME_MS * 1000000;
-    world.generator->Update();
-    world.generator->Draw();
-    glFinish();
-  }
-  state.counters["covered"] = CoveredPixels(WIDTH, HEIGHT);
+    g->Update();
+    g->Draw();
+  });
+  state.counters["covered"] = bench.GetCoveredPixels();
   state.SetItemsProcessed(state.iterations() * (int64_t)PARTICLES);
 }
 
@@ -141,13 +140,9 @@ void Step(PARTICLEDATA& p, float dt)
 
 void RawGL(benchmark::State& state)
 {
-  WORLD& world = World();
-  if (!world.usable)
-  {
-    state.SkipWithError("no GL context");
+  if (!bench.Use(state))
     return;
-  }
-  MOPRA::PARTICLE::INSTANCEDGENERATOR* g = world.generator;
+  MOPRA::PARTICLE::INSTANCEDGENERATOR* g = FullGenerator();
   std::vector<PARTICLEDATA> records = g->GetPool();
   const GLuint program = (GLuint)g->GetProgram()->GetID();
   const GLint matrixAt = g->GetProgram()->GetLocation(MOPRA::PROGRAM::LOCATION_TEXTUREMATRIX);
@@ -183,10 +178,7 @@ void RawGL(benchmark::State& state)
   glBindVertexArray(0);
   const GRPMATRIX identity(1);
   const float dt = FRAME_MS / 1000.0f;
-  for (auto _ : state)
-  {
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  bench.Frames(state, [&] {
     for (PARTICLEDATA& p : records)
       Step(p, dt);
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
@@ -209,9 +201,8 @@ void RawGL(benchmark::State& state)
     glDisable(GL_BLEND);
     glDisable(GL_POINT_SPRITE);
     glDisable(GL_PROGRAM_POINT_SIZE);
-    glFinish();
-  }
-  state.counters["covered"] = CoveredPixels(WIDTH, HEIGHT);
+  });
+  state.counters["covered"] = bench.GetCoveredPixels();
   // Leave GL as the engine's cache believes it to be.
   GRPGL::UseProgramForced(program);
   GRPGL::UnbindVertexArray();

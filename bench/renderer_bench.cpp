@@ -13,7 +13,7 @@
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
-#include "bench/benchwindow.h"
+#include "bench/benchworld.h"
 #include "platform/grpfactory.h"
 #include "platform/moprafactory.h"
 
@@ -42,17 +42,15 @@ const int HEIGHT = 480;
 const int COLUMNS = 40;
 const int ROWS = 25;
 
-// The window, the renderer and its scene of COLUMNS x ROWS squares, made
-// once for both benchmarks.
+// The renderer and its scene of COLUMNS x ROWS squares, made once for all
+// the benchmarks.
 struct WORLD
 {
-  GRPSCREEN* screen = nullptr;
-  GRPCONTEXT* context = nullptr;
   GRPRENDERER* renderer = nullptr;
   GRPSCENE* scene = nullptr;
   std::vector<GRPELEMENT*> elements;
-  bool ready = false;
 };
+WORLD world;
 
 GRPMESH* Square(float s)
 {
@@ -71,16 +69,10 @@ GRPMESH* Square(float s)
   return mesh;
 }
 
-WORLD& World()
+bool Build(BENCHWORLD& bench)
 {
-  static WORLD world;
-  if (world.ready)
-    return world;
-  world.ready = true;
-  if (!OpenBenchWindow(WIDTH, HEIGHT, world.screen, world.context))
-    return world;
   GRPFACTORY* factory = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
-  world.renderer = factory->CreateRenderer(world.screen, world.context);
+  world.renderer = factory->CreateRenderer(bench.GetScreen(), bench.GetContext());
   world.scene = world.renderer->CreateScene();
   world.renderer->AddScene(world.scene);
   world.renderer->Init();
@@ -107,36 +99,30 @@ WORLD& World()
   world.renderer->Clear();
   world.renderer->Render();
   glFinish();
-  return world;
+  return true;
+}
+
+BENCHWORLD bench(WIDTH, HEIGHT, Build);
+
+void Render()
+{
+  world.renderer->Render();
 }
 
 void ThroughTheRenderer(benchmark::State& state)
 {
-  WORLD& world = World();
-  if (!world.renderer)
-  {
-    state.SkipWithError("no GL context");
+  if (!bench.Use(state))
     return;
-  }
-  for (auto _ : state)
-  {
-    world.renderer->Clear();
-    world.renderer->Render();
-    glFinish();
-  }
+  bench.Frames(state, Render);
   state.counters["draws"] = (double)world.elements.size();
-  state.counters["covered"] = CoveredPixels(WIDTH, HEIGHT);
+  state.counters["covered"] = bench.GetCoveredPixels();
   state.SetItemsProcessed(state.iterations() * (int64_t)world.elements.size());
 }
 
 void RawGL(benchmark::State& state)
 {
-  WORLD& world = World();
-  if (!world.renderer)
-  {
-    state.SkipWithError("no GL context");
+  if (!bench.Use(state))
     return;
-  }
   GRPPASS* pass = world.scene->GetMainPass();
   GRPSHADERPROGRAM* program = GRPSHADERLIBRARY::GetProgram(u"Diffuse");
   const int32_t programId = program->GetID();
@@ -172,10 +158,7 @@ void RawGL(benchmark::State& state)
   GRPMATRIX viewProjection;
   viewProjection.Multiply(projection, view);
 
-  for (auto _ : state)
-  {
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  bench.Frames(state, [&] {
     // The state the engine's pass draws with.
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
@@ -198,9 +181,8 @@ void RawGL(benchmark::State& state)
       glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, draw.indices);
       glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
     }
-    glFinish();
-  }
-  state.counters["covered"] = CoveredPixels(WIDTH, HEIGHT);
+  });
+  state.counters["covered"] = bench.GetCoveredPixels();
   // Leave GL as the engine's cache believes it to be.
   glUseProgram(0);
   GRPSHADERPROGRAM::UseID(0);
@@ -248,10 +230,7 @@ std::vector<GRPOBJECT*> MakeObjects(int count, int kind)
 // False, with the benchmark skipped, without a GL context.
 bool HaveRenderer(benchmark::State& state)
 {
-  if (World().renderer)
-    return true;
-  state.SkipWithError("no GL context");
-  return false;
+  return bench.Use(state);
 }
 
 // Draws every element once, which uploads its mesh.

@@ -8,10 +8,9 @@
 #include <cmath>
 #include <vector>
 
-#include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
-#include "bench/benchwindow.h"
+#include "bench/benchworld.h"
 
 #include "entity/mopracamera.h"
 #include "entity/mopraentity.h"
@@ -22,7 +21,6 @@
 #include "entity/moprascreensize.h"
 #include "entity/mopraskin.h"
 #include "foundation/grpmatrix.h"
-#include "graphics/grpgl.h"
 #include "graphics/mopraprogramlibrary.h"
 
 namespace
@@ -43,15 +41,12 @@ struct FIGURE
 
 struct WORLD
 {
-  GRPSCREEN* screen = nullptr;
-  GRPCONTEXT* context = nullptr;
   MOPRA::SCENE* scene = nullptr;
   std::vector<FIGURE*> figures;
   float angle = 0.0f;
   double unskinnedMs = 0.0;
-  bool ready = false;
-  bool usable = false;
 };
+WORLD world;
 
 // Rest height of bone i in the mesh (the cylinder spans y -1..1).
 float BoneHeight(int i)
@@ -119,15 +114,8 @@ FIGURE* MakeFigure(MOPRA::MESH* mesh, int n)
   return figure;
 }
 
-WORLD& World()
+bool Build(BENCHWORLD&)
 {
-  static WORLD world;
-  if (world.ready)
-    return world;
-  world.ready = true;
-  if (!OpenBenchWindow(WIDTH, HEIGHT, world.screen, world.context))
-    return world;
-  world.usable = true;
   MOPRA::SCREENWIDTH = WIDTH;
   MOPRA::SCREENHEIGHT = HEIGHT;
   world.scene = new MOPRA::SCENE();
@@ -142,11 +130,13 @@ WORLD& World()
     world.figures.push_back(MakeFigure(mesh, n));
     world.scene->Add(world.figures.back()->object);
   }
-  return world;
+  return true;
 }
 
+BENCHWORLD bench(WIDTH, HEIGHT, Build);
+
 // Bends every chain a little further.
-void Animate(WORLD& world)
+void Animate()
 {
   world.angle += 1.0f;
   const float bend = 25.0f * std::sin(world.angle * 0.05f);
@@ -155,7 +145,7 @@ void Animate(WORLD& world)
       figure->bones[i]->SetRotation(0, 0, bend);
 }
 
-void UseSkin(WORLD& world, bool skinned)
+void UseSkin(bool skinned)
 {
   MOPRA::PROGRAM* program = MOPRA::PROGRAMLIBRARY::GetProgram(skinned ? "skin" : "light");
   for (FIGURE* figure : world.figures)
@@ -165,69 +155,58 @@ void UseSkin(WORLD& world, bool skinned)
   }
 }
 
-void Frame(WORLD& world)
+void Frame()
 {
-  Animate(world);
-  GRPGL::SetClearColor(0, 0, 0, 1);
-  GRPGL::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  world.scene->Update();
-  glFinish();
+  Animate();
+  bench.Frame([] { world.scene->Update(); });
 }
 
 double Run(benchmark::State& state, bool skinned)
 {
-  WORLD& world = World();
-  if (!world.usable)
-  {
-    state.SkipWithError("no GL context");
+  if (!bench.Use(state))
     return 0.0;
-  }
-  UseSkin(world, skinned);
+  UseSkin(skinned);
   // The first frames build the programs and upload the mesh.
   for (int i = 0; i < 3; i++)
-    Frame(world);
+    Frame();
   double seconds = 0.0;
   for (auto _ : state)
   {
     const auto start = std::chrono::steady_clock::now();
-    Frame(world);
+    Frame();
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   const double ms = state.iterations() ? seconds * 1000.0 / (double)state.iterations() : 0.0;
   state.counters["ms_per_frame"] = ms;
-  state.counters["covered"] = CoveredPixels(WIDTH, HEIGHT);
+  state.counters["covered"] = bench.GetCoveredPixels();
   return ms;
 }
 
 void Unskinned(benchmark::State& state)
 {
-  World().unskinnedMs = Run(state, false);
+  world.unskinnedMs = Run(state, false);
 }
 
 void Skinned(benchmark::State& state)
 {
   const double ms = Run(state, true);
-  if (World().unskinnedMs > 0.0)
-    state.counters["ratio_to_unskinned"] = ms / World().unskinnedMs;
+  if (world.unskinnedMs > 0.0)
+    state.counters["ratio_to_unskinned"] = ms / world.unskinnedMs;
 }
 
 // Both kinds of frame in turn, so that the load of a shared machine falls on
 // both alike.
 void Alternating(benchmark::State& state)
 {
-  WORLD& world = World();
-  if (!world.usable)
-  {
-    state.SkipWithError("no GL context");
+  if (!bench.Use(state))
     return;
-  }
   double seconds[2] = {0.0, 0.0};
   for (auto _ : state)
     for (int skinned = 0; skinned < 2; skinned++)
     {
-      UseSkin(world, skinned != 0);
+      UseSkin(skinned != 0);
       const auto start = std::chrono::steady_clock::now();
-      Frame(world);
+      Frame();
       seconds[skinned] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
   const double frames = state.iterations() ? (double)state.iterations() : 1.0;

@@ -12,11 +12,13 @@
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
-#include "bench/benchwindow.h"
+#include "bench/benchworld.h"
 #include "graphics/grpcamera.h"
 #include "graphics/grprenderer.h"
 #include "graphics/grpscene.h"
 #include "graphics/grpshaderlibrary.h"
+#include "platform/grpfactory.h"
+#include "platform/moprafactory.h"
 #include "platform/pathmanager.h"
 #include "ui/grpwidget.h"
 #include "ui/grpwidgetpagehtml.h"
@@ -30,15 +32,13 @@ const int BOXES = 100;
 
 struct WORLD
 {
-  GRPSCREEN* screen = nullptr;
-  GRPCONTEXT* context = nullptr;
   GRPRENDERER* renderer = nullptr;
   GRPSCENE* scene = nullptr;
   GRPWIDGETPASS* pass = nullptr;
   GRPWIDGETPAGE* page = nullptr;
   double emptyFrame = 0; // seconds
-  bool ready = false;
 };
+WORLD world;
 
 std::string HudText()
 {
@@ -50,17 +50,14 @@ std::string HudText()
   return html + "</body></html>";
 }
 
-WORLD& World()
+bool Build(BENCHWORLD& bench)
 {
-  static WORLD world;
-  if (world.ready || world.screen)
-    return world;
-  if (!OpenBenchWindow(WIDTH, HEIGHT, world.screen, world.context))
-    return world;
+  // Frames clear to the renderer's colour, as the renderer's own Clear did.
+  bench.SetClearToBlack(false);
   PATHMANAGER::GetInstance()->SetBasePath(GRPSTRING(MOPRA_RESOURCES).Get());
   PATHMANAGER::GetInstance()->AddPath(u"fonts");
   GRPFACTORY* factory = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
-  world.renderer = factory->CreateRenderer(world.screen, world.context);
+  world.renderer = factory->CreateRenderer(bench.GetScreen(), bench.GetContext());
   world.scene = world.renderer->CreateScene();
   world.renderer->AddScene(world.scene);
   world.renderer->Init();
@@ -73,9 +70,10 @@ WORLD& World()
   page->SetHTML(GRPSTRING(HudText().c_str()));
   world.pass->AddPage(page);
   world.page = page;
-  world.ready = true;
-  return world;
+  return true;
 }
+
+BENCHWORLD bench(WIDTH, HEIGHT, Build);
 
 double Seconds(std::chrono::steady_clock::time_point start)
 {
@@ -84,21 +82,18 @@ double Seconds(std::chrono::steady_clock::time_point start)
 
 void Ratio(benchmark::State& state, double seconds)
 {
-  WORLD& world = World();
   if (world.emptyFrame > 0)
     state.counters["per empty"] = seconds / world.emptyFrame;
 }
 
 // Whole frames of the renderer, each finished with glFinish; the mean.
-double WholeFrames(benchmark::State& state, WORLD& world)
+double WholeFrames(benchmark::State& state)
 {
   double total = 0;
   for (auto _ : state)
   {
     auto start = std::chrono::steady_clock::now();
-    world.renderer->Clear();
-    world.renderer->Render();
-    glFinish();
+    bench.Frame([] { world.renderer->Render(); });
     total += Seconds(start);
   }
   return total / (double)state.iterations();
@@ -106,18 +101,16 @@ double WholeFrames(benchmark::State& state, WORLD& world)
 
 void EmptyFrame(benchmark::State& state)
 {
-  WORLD& world = World();
-  if (!world.ready)
-    return state.SkipWithError("no GL context");
+  if (!bench.Use(state))
+    return;
   world.pass->SetEnabled(false);
-  world.emptyFrame = WholeFrames(state, world);
+  world.emptyFrame = WholeFrames(state);
 }
 
 void PageLoad(benchmark::State& state)
 {
-  WORLD& world = World();
-  if (!world.ready)
-    return state.SkipWithError("no GL context");
+  if (!bench.Use(state))
+    return;
   std::string html = HudText();
   double total = 0;
   for (auto _ : state)
@@ -136,9 +129,8 @@ void PageLoad(benchmark::State& state)
 // One paragraph whose style attribute holds n declarations and a long tail.
 void HugeStyleAttribute(benchmark::State& state)
 {
-  WORLD& world = World();
-  if (!world.ready)
-    return state.SkipWithError("no GL context");
+  if (!bench.Use(state))
+    return;
   int declarations = (int)state.range(0);
   std::string html = "<html><p id='p' style='color:red;";
   for (int i = 0; i < declarations; i++)
@@ -156,7 +148,7 @@ void HugeStyleAttribute(benchmark::State& state)
 }
 
 // The pass's own work in a frame: update and draw submission.
-double PassFrame(WORLD& world)
+double PassFrame()
 {
   auto start = std::chrono::steady_clock::now();
   world.pass->Render();
@@ -165,16 +157,15 @@ double PassFrame(WORLD& world)
 
 void IdleFramePass(benchmark::State& state)
 {
-  WORLD& world = World();
-  if (!world.ready)
-    return state.SkipWithError("no GL context");
+  if (!bench.Use(state))
+    return;
   world.pass->SetEnabled(true);
-  PassFrame(world);
+  PassFrame();
   glFinish();
   double total = 0;
   for (auto _ : state)
   {
-    total += PassFrame(world);
+    total += PassFrame();
     state.PauseTiming();
     glFinish();
     state.ResumeTiming();
@@ -185,20 +176,18 @@ void IdleFramePass(benchmark::State& state)
 
 void FullFrame(benchmark::State& state)
 {
-  WORLD& world = World();
-  if (!world.ready)
-    return state.SkipWithError("no GL context");
+  if (!bench.Use(state))
+    return;
   world.pass->SetEnabled(true);
-  double mean = WholeFrames(state, world);
-  state.counters["covered"] = CoveredPixels(WIDTH, HEIGHT);
+  double mean = WholeFrames(state);
+  state.counters["covered"] = bench.GetCoveredPixels();
   Ratio(state, mean);
 }
 
 void RelayoutAfterTextChange(benchmark::State& state)
 {
-  WORLD& world = World();
-  if (!world.ready)
-    return state.SkipWithError("no GL context");
+  if (!bench.Use(state))
+    return;
   world.pass->SetEnabled(true);
   GRPWIDGET* widget = world.page->FindWidget(GRPSTRING("w50"));
   int n = 0;
@@ -206,7 +195,7 @@ void RelayoutAfterTextChange(benchmark::State& state)
   for (auto _ : state)
   {
     widget->SetText(GRPSTRING(std::to_string(n++).c_str()));
-    total += PassFrame(world);
+    total += PassFrame();
     state.PauseTiming();
     glFinish();
     state.ResumeTiming();

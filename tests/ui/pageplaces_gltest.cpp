@@ -17,6 +17,7 @@
 #include "tests/support/gltestwindow.h"
 #include "tests/support/testrenderer.h"
 #include "tests/ui/pagefontfolder.h"
+#include "tests/ui/pagepasstest.h"
 #include "tests/ui/pagepixels.h"
 #include "ui/grpwidget.h"
 #include "ui/grpwidgetpagehtml.h"
@@ -54,12 +55,12 @@ public:
   std::vector<std::string> names;
 };
 
-class PAGEPLACES : public GLTEST
+class PAGEPLACES : public PAGEPASSTEST
 {
 protected:
   void SetUp() override
   {
-    GLTEST::SetUp();
+    PAGEPASSTEST::SetUp();
     // Words need the font.
     MakePageFontFolder("pageplaces");
     GRPPASSMANAGER::RegisterType("widget", GRPWIDGETPASS::Make);
@@ -94,12 +95,6 @@ protected:
     ASSERT_TRUE(page->IsLoaded());
     GLTESTWINDOW::WritePNG(TestOutPath(std::string("ui_pageplaces_") +
                                        ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png"));
-  }
-
-  void Frame()
-  {
-    renderer->Clear();
-    renderer->Render();
   }
 
   // Each page pixel (x, y) has its colour (within 3 per channel), or with
@@ -138,13 +133,6 @@ protected:
     mouse.GetButton(INPBUTTON::MOUSE_LEFT_BUTTON)->SetState(INPBUTTON_STATE_UP);
     Frame();
   }
-
-  GRPWIDGET* Find(const char* name) { return page->FindWidget(GRPSTRING(name)); }
-
-  GRPRENDERER* renderer = nullptr;
-  GRPSCENE* scene = nullptr;
-  GRPWIDGETPASS* pass = nullptr;
-  GRPWIDGETPAGE* page = nullptr;
 };
 } // namespace
 

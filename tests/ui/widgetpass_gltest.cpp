@@ -27,6 +27,7 @@
 #include "tests/graphics/scenetools.h"
 #include "tests/graphics/spritesheetfixture.h"
 #include "tests/ui/pagefontfolder.h"
+#include "tests/ui/pagepasstest.h"
 #include "tests/ui/pagepixels.h"
 #include "tests/support/gltestwindow.h"
 #include "ui/grpconsole.h"
@@ -79,12 +80,12 @@ const char* const ANIMATED_PAGE = "<html><head><style>html { background-color: r
                                   "#anim { width: 20px; height: 20px; background: url('anim.gif'); loop: false; }"
                                   "</style></head><body><div id='anim'></div></body></html>\n";
 
-class WIDGETPASS : public GLTEST
+class WIDGETPASS : public PAGEPASSTEST
 {
 protected:
   void SetUp() override
   {
-    GLTEST::SetUp();
+    PAGEPASSTEST::SetUp();
     std::filesystem::path base = MakePageFontFolder("widgetpass");
     std::filesystem::create_directories(base / "graphics");
     std::ofstream(base / "graphics" / "hud.html", std::ios::binary) << PAGE;
@@ -136,12 +137,6 @@ protected:
     scene->AddObject(object);
   }
 
-  void Frame()
-  {
-    renderer->Clear();
-    renderer->Render();
-  }
-
   // The pixel at (x, y) in page coordinates (y down).
   static void Expect(int x, int y, int r, int g, int b)
   {
@@ -165,13 +160,6 @@ protected:
     }
     std::vector<std::string> events;
   } recorder;
-
-  GRPWIDGET* Find(const char* name) { return page->FindWidget(GRPSTRING(name)); }
-
-  GRPRENDERER* renderer = nullptr;
-  GRPSCENE* scene = nullptr;
-  GRPWIDGETPASS* pass = nullptr;
-  GRPWIDGETPAGE* page = nullptr;
 };
 } // namespace
 
