@@ -31,6 +31,16 @@ INSTANCEDGENERATOR* INSTANCEDGENERATOR::Create(const std::string& textureName)
   return Register(new INSTANCEDGENERATOR(), textureName);
 }
 
+INSTANCEDGENERATOR::~INSTANCEDGENERATOR()
+{
+  if (vertexArray)
+    GRPGL::DeleteVertexArray(vertexArray);
+  if (dummyBuffer)
+    GRPGL::DeleteBuffer(&dummyBuffer);
+  if (instanceBuffer)
+    GRPGL::DeleteBuffer(&instanceBuffer);
+}
+
 void INSTANCEDGENERATOR::CreateDefaultProgram()
 {
   SetProgram(PROGRAMLIBRARY::CreateProgram("instanced_particle", PARTICLEPROGRAMS::INSTANCED_VERTEX,

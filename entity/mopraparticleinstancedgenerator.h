@@ -19,6 +19,7 @@ class INSTANCEDGENERATOR : public GENERATOR
 public:
   // A new generator with that texture name, in the generator list.
   static INSTANCEDGENERATOR* Create(const std::string& textureName);
+  ~INSTANCEDGENERATOR() override;
 
   bool Draw() override;
   bool Update() override;

@@ -508,3 +508,17 @@ TEST_F(PARTICLESGL, SceneUpdatesTheEmitterAndTheColliderTestsItsObjects)
   MOPRA::CAMERA::ReleaseGLObjects();
   MOPRA::LIGHT::ReleaseGLObjects();
 }
+
+TEST_F(PARTICLESGL, DeletedInstancedGeneratorReleasesItsBuffers)
+{
+  INSTANCEDGENERATOR* g = Make<INSTANCEDGENERATOR>("bullet2.png", 50, 1);
+  g->SetMaxParticles(8);
+  g->Update();
+  const GLuint buffer = g->GetInstanceBuffer();
+  const GLuint vertexArray = g->GetVertexArray();
+  ASSERT_TRUE(glIsBuffer(buffer));
+  ASSERT_TRUE(glIsVertexArray(vertexArray));
+  MOPRA::PARTICLE::DeleteAll();
+  EXPECT_FALSE(glIsBuffer(buffer));
+  EXPECT_FALSE(glIsVertexArray(vertexArray));
+}
