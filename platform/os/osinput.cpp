@@ -59,6 +59,10 @@ const KEYCHARACTER keyCharacters[] = {
 // "Went down since the last query": per scancode, and per SDL mouse button.
 bool keyWentDown[SDL_NUM_SCANCODES];
 bool buttonWentDown[8];
+// The desktop position of the latest press not yet taken.
+bool pressWaiting = false;
+int pressX = 0;
+int pressY = 0;
 
 SDL_Scancode ScancodeOf(uint16_t key)
 {
@@ -135,6 +139,16 @@ bool OSINPUT::GetCursorPosition(int* x, int* y)
   return true;
 }
 
+bool OSINPUT::TakePressPosition(int* x, int* y)
+{
+  if (!pressWaiting)
+    return false;
+  pressWaiting = false;
+  *x = pressX;
+  *y = pressY;
+  return true;
+}
+
 bool OSINPUT::SetCursorPosition(int x, int y)
 {
   if (!SDL_WasInit(SDL_INIT_VIDEO))
@@ -169,5 +183,13 @@ void OSINPUT::TakeEvent(const SDL_Event& event)
   {
     if (event.button.button < sizeof(buttonWentDown))
       buttonWentDown[event.button.button] = true;
+    SDL_Window* window = SDL_GetWindowFromID(event.button.windowID);
+    if (window)
+    {
+      SDL_GetWindowPosition(window, &pressX, &pressY);
+      pressX += event.button.x;
+      pressY += event.button.y;
+      pressWaiting = true;
+    }
   }
 }

@@ -37,6 +37,10 @@ public:
   // Pointer position in desktop pixels.
   static bool GetCursorPosition(int* x, int* y);
   static bool SetCursorPosition(int x, int y);
+  // Where the latest mouse button press not yet taken was made, in desktop
+  // pixels; the call takes it. False when no press is waiting. A poll that
+  // lags behind the pointer sees the press where it happened.
+  static bool TakePressPosition(int* x, int* y);
   // The client area of a window (an SDL window handle) in desktop pixels.
   static bool GetClientRect(void* window, int* left, int* top, int* right, int* bottom);
 

@@ -116,7 +116,9 @@ void INPWINDOWSDEVICEMOUSE::UpdateFirstCursor(float* localX, float* localY)
   c0->previousScreenPosition.x = c0->screenPosition.x;
   c0->previousScreenPosition.y = c0->screenPosition.y;
   int cx = 0, cy = 0;
-  if (!OSINPUT::GetCursorPosition(&cx, &cy))
+  // A press taken in this poll counts where it was made, not where the
+  // pointer has gone since.
+  if (!OSINPUT::TakePressPosition(&cx, &cy) && !OSINPUT::GetCursorPosition(&cx, &cy))
     return;
   c0->screenPosition.x = (float)cx;
   c0->screenPosition.y = (float)cy;

@@ -2,7 +2,8 @@
 # Clicks a page's button as a person would: the program shows a page with a
 # button named "start"; xdotool moves the pointer beside it and clicks (no
 # click may reach the program), then onto it and clicks (the program prints
-# "click start"), then ends the run with Escape.
+# "click start"), then ends the run with Escape. A click the program takes
+# late, after the pointer moved on, counts where it was made.
 # Usage: run_click.sh PROGRAM RESOURCES
 set -u
 program=$1
@@ -51,6 +52,17 @@ if [ -n "$window" ]; then
   click_at 100 100
   click_at 380 190
   grep -q "click" "$work/out.txt" && fail "a click beside the button reached the program"
+  # A program that lags behind the pointer still sees the press where it was
+  # made: stopped, it misses a click beside the button and the move onto it.
+  kill -STOP "$pid"
+  click_at 380 190
+  xdotool mousemove --window "$window" 280 190
+  kill -CONT "$pid"
+  for _ in $(seq 30); do
+    grep -q "click" "$work/out.txt" && break
+    sleep 0.1
+  done
+  grep -q "click" "$work/out.txt" && fail "a late click beside the button reached the program"
   click_at 280 190
   for _ in $(seq 50); do
     grep -q "click start" "$work/out.txt" && break
