@@ -12,6 +12,12 @@ extern int32_t FRAMETIME;
 // Milliseconds of the monotonic clock (wall time, not processor time);
 // arbitrary origin, wraps like the 32-bit value it is.
 int32_t GetClockMilliseconds();
+
+// The clock scene updates read, in milliseconds; null restores the
+// monotonic clock.
+using FRAMECLOCK = int32_t (*)();
+void SetFrameClock(FRAMECLOCK clock);
+int32_t GetFrameClock();
 } // namespace MOPRA
 
 #endif

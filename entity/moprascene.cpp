@@ -73,7 +73,7 @@ void SCENE::Init()
   light->SetSpecular(2, 2, 2, 1);
   lights.Add(light);
   grid.Create();
-  lastClock = GetClockMilliseconds();
+  lastClock = GetFrameClock();
   initialised = true;
 }
 
@@ -406,7 +406,7 @@ bool SCENE::Update()
 {
   if (!initialised)
     Init();
-  const int32_t clock = GetClockMilliseconds();
+  const int32_t clock = GetFrameClock();
   FRAMETIME = clock - lastClock;
   lastClock = clock;
   ForgetPrograms();

@@ -8,21 +8,15 @@
 #include "entity/mopraobject.h"
 #include "graphics/grpgl.h"
 #include "graphics/mopraprogramlibrary.h"
+#include "tests/entity/entitygltest.h"
 #include "tests/support/gltestwindow.h"
 
 namespace
 {
-class CameraGL : public GLTEST
+class CameraGL : public ENTITYGLTEST
 {
 protected:
   static void SetUpTestSuite() { MOPRA::PROGRAMLIBRARY::RegisterBuiltInPrograms(); }
-  void TearDown() override
-  {
-    MOPRA::CAMERA::SetCurrent(nullptr);
-    MOPRA::OBJECT::DeleteAll();
-    MOPRA::ENTITY::DeleteAll();
-    MOPRA::NODE::DeleteAll();
-  }
 };
 } // namespace
 
@@ -38,7 +32,7 @@ TEST_F(CameraGL, BlockReadsBackProjectionViewAndPosition)
   const uint32_t buffer = MOPRA::CAMERA::GetBlockBuffer();
   ASSERT_NE(buffer, 0u);
   float bytes[36];
-  glBindBuffer(GL_UNIFORM_BUFFER, buffer);
+  GRPGL::BindUniformBuffer(buffer);
   glGetBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(bytes), bytes);
   GLint bound = 0;
   glGetIntegeri_v(GL_UNIFORM_BUFFER_BINDING, 0, &bound);
@@ -76,7 +70,7 @@ TEST_F(CameraGL, RayAtACubesPixelHitsIt)
   cube->Update();
   cube->UpdateBoundingBox();
   GRPGL::SetDepthTest(true);
-  glClearColor(0, 0, 0, 1);
+  GRPGL::SetClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   cube->Draw();
   GLTESTWINDOW::WritePNG(TestOutPath("camera_cube.png"));

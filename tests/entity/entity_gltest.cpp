@@ -53,13 +53,6 @@ int Pixel(float world)
 class Entities : public ENTITYSCENE
 {
 protected:
-  void TearDown() override
-  {
-    MOPRA::ENTITY::DeleteAll();
-    MOPRA::NODE::DeleteAll();
-    MOPRA::MESH::DeleteAll();
-  }
-
   // A white box entity drawn with "basic" on a new node.
   MOPRA::ENTITY* WhiteBox()
   {

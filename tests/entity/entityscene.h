@@ -9,19 +9,20 @@
 #include "foundation/grpmatrix.h"
 #include "graphics/grpgl.h"
 #include "graphics/mopraprogramlibrary.h"
+#include "tests/entity/entitygltest.h"
 #include "tests/support/gltestwindow.h"
 
 // Base of the entity drawing tests: the "camera" and "lightning" blocks,
 // written by the test the way the camera and the lights write them, and
 // 1 x 1 textures to put on material units.
-class ENTITYSCENE : public GLTEST
+class ENTITYSCENE : public ENTITYGLTEST
 {
 protected:
   static void SetUpTestSuite() { MOPRA::PROGRAMLIBRARY::RegisterBuiltInPrograms(); }
 
   void SetUp() override
   {
-    GLTEST::SetUp();
+    ENTITYGLTEST::SetUp();
     if (!cameraBuffer)
     {
       cameraBuffer = GRPGL::GenUniformBuffer();

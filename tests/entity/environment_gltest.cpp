@@ -18,6 +18,7 @@
 #include "entity/mopratexturecache.h"
 #include "graphics/grpgl.h"
 #include "images/mopraimage.h"
+#include "tests/entity/entitygltest.h"
 #include "tests/entity/texturefiles.h"
 #include "tests/support/gltestwindow.h"
 #include "tests/support/logcapture.h"
@@ -115,7 +116,7 @@ void Brdf(double NdotV, double roughness, double& A, double& B)
 }
 } // namespace
 
-using EnvironmentGL = GLTEST;
+using EnvironmentGL = ENTITYGLTEST;
 
 // The passes are heavy on a software renderer: one picture for the run.
 TEST_F(EnvironmentGL, EnvironmentFromOneUniformPicture)

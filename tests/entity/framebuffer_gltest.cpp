@@ -25,6 +25,7 @@
 #include "graphics/mopraprogramlibrary.h"
 #include "platform/grpsettings.h"
 #include "tests/entity/texturefiles.h"
+#include "tests/entity/entitygltest.h"
 #include "tests/support/gltestwindow.h"
 #include "tests/support/logcapture.h"
 
@@ -58,12 +59,12 @@ public:
   }
 };
 
-class FramebufferGL : public GLTEST
+class FramebufferGL : public ENTITYGLTEST
 {
 protected:
   void SetUp() override
   {
-    GLTEST::SetUp();
+    ENTITYGLTEST::SetUp();
     MOPRA::SCREENWIDTH = W;
     MOPRA::SCREENHEIGHT = H;
     MOPRA::WINDOWWIDTH = W;
@@ -82,10 +83,7 @@ protected:
   {
     GRPGL::PopViewport();
     GRPSETTINGS::Get().bloom = 1;
-    MOPRA::CAMERA::SetCurrent(nullptr);
-    MOPRA::OBJECT::DeleteAll();
-    MOPRA::ENTITY::DeleteAll();
-    MOPRA::NODE::DeleteAll();
+    ENTITYGLTEST::TearDown();
   }
 
   static float ToneMap(float c, float exposure, float gamma)

@@ -13,6 +13,7 @@
 #include "entity/moprascreensize.h"
 #include "graphics/grpgl.h"
 #include "graphics/mopraprogram.h"
+#include "tests/entity/entitygltest.h"
 #include "tests/support/gltestwindow.h"
 #include "tests/support/logcapture.h"
 
@@ -20,12 +21,12 @@ namespace
 {
 const int FLOATS = MOPRA::LIGHT::BLOCK_BYTES / 4;
 
-class LightGL : public GLTEST
+class LightGL : public ENTITYGLTEST
 {
 protected:
   void SetUp() override
   {
-    GLTEST::SetUp();
+    ENTITYGLTEST::SetUp();
     MOPRA::SCREENWIDTH = GLTESTWINDOW::WIDTH;
     MOPRA::SCREENHEIGHT = GLTESTWINDOW::HEIGHT;
     MOPRA::CAMERA::ReleaseGLObjects();
@@ -35,19 +36,11 @@ protected:
     GRPGL::SetDepthTest(true);
     GRPGL::SetDepthMask(true);
   }
-  void TearDown() override
-  {
-    MOPRA::LIGHT::SetShadows(false);
-    MOPRA::CAMERA::SetCurrent(nullptr);
-    MOPRA::OBJECT::DeleteAll();
-    MOPRA::ENTITY::DeleteAll();
-    MOPRA::NODE::DeleteAll();
-  }
 
   static std::vector<float> Block()
   {
     std::vector<float> values(FLOATS);
-    glBindBuffer(GL_UNIFORM_BUFFER, MOPRA::LIGHT::GetBlockBuffer());
+    GRPGL::BindUniformBuffer(MOPRA::LIGHT::GetBlockBuffer());
     glGetBufferSubData(GL_UNIFORM_BUFFER, 0, MOPRA::LIGHT::BLOCK_BYTES, values.data());
     return values;
   }
@@ -186,13 +179,13 @@ TEST_F(LightGL, CubeMapHoldsDistanceOverTwentyFiveAndShadowDarkens)
   receiving->SetFloat("material.shininess", 32);
   const uint8_t white[4] = {255, 255, 255, 255};
   GRPGL::CreateTexture(GL_TEXTURE_2D, 1, 1, 32, white);
-  glClearColor(0, 0, 0, 1);
+  GRPGL::SetClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   scene.Update();
   GLTESTWINDOW::WritePNG(TestOutPath("light_shadow.png"));
   // Looking down (-y face) from 5 above the floor's top: 5 / 25 at the centre.
   std::vector<float> depth(1024 * 1024);
-  glBindTexture(GL_TEXTURE_CUBE_MAP, light->GetShadowCubeMap());
+  GRPGL::BindTexture(0, GL_TEXTURE_CUBE_MAP, light->GetShadowCubeMap());
   glGetTexImage(GL_TEXTURE_CUBE_MAP_NEGATIVE_Y, 0, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
   // The blocker is under the light: read beside it.
   const float corner = depth[1024 * 100 + 100];

@@ -163,13 +163,8 @@ protected:
 
   void TearDown() override
   {
-    MOPRA::ENTITY::DeleteAll();
-    MOPRA::NODE::DeleteAll();
-    MOPRA::MESH::DeleteAll();
     delete files;
-    GRPGL::SetBlendMode(false, GRPGL_BLEND_ALPHA);
-    GRPGL::SetAlphaToCoverage(false);
-    GRPGL::SetActiveTexture(0);
+    ENTITYSCENE::TearDown();
   }
 
   static MOPRA::TEXTURECACHE* Cache() { return MOPRA::TEXTURECACHE::GetInstance(); }

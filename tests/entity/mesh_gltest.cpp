@@ -10,6 +10,7 @@
 #include "graphics/grpprofiler.h"
 #include "graphics/mopraprogram.h"
 #include "graphics/mopraprogramlibrary.h"
+#include "tests/entity/entitygltest.h"
 #include "tests/support/gltestwindow.h"
 
 // Meshes on a real context: when they upload, what they delete, and the
@@ -49,10 +50,8 @@ void Unbind()
   GRPGL::BindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-class MeshGL : public GLTEST
+class MeshGL : public ENTITYGLTEST
 {
-protected:
-  void TearDown() override { MOPRA::MESH::DeleteAll(); }
 };
 } // namespace
 

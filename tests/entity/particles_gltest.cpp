@@ -56,14 +56,10 @@ protected:
 
   void TearDown() override
   {
-    MOPRA::PARTICLE::DeleteAll();
-    MOPRA::OBJECT::DeleteAll();
-    MOPRA::ENTITY::DeleteAll();
-    MOPRA::NODE::DeleteAll();
-    MOPRA::MESH::DeleteAll();
     GENERATOR::SetClock(nullptr);
     MOPRA::TEXTURECACHE::SetGraphicsRoot("");
     delete files;
+    ENTITYSCENE::TearDown();
   }
 
   static void Advance(int64_t milliseconds) { fakeNow += milliseconds * 1000000; }
@@ -172,7 +168,7 @@ TEST_F(PARTICLESGL, InstanceBufferHoldsThePoolAfterEachUpdate)
   }
   ASSERT_EQ(g->GetPool().size(), 8u);
   std::vector<PARTICLEDATA> read(8);
-  glBindBuffer(GL_ARRAY_BUFFER, g->GetInstanceBuffer());
+  GRPGL::BindBuffer(GL_ARRAY_BUFFER, g->GetInstanceBuffer());
   GLint bytes = 0;
   glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &bytes);
   EXPECT_EQ(bytes, (GLint)(8 * sizeof(PARTICLEDATA)));

@@ -1,7 +1,6 @@
 #include <cmath>
 #include <string>
 #include <vector>
-#include <unistd.h> // usleep
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
@@ -20,6 +19,7 @@
 #include "foundation/grpray.h"
 #include "graphics/grpgl.h"
 #include "graphics/mopraprogramlibrary.h"
+#include "tests/entity/entitygltest.h"
 #include "tests/support/gltestwindow.h"
 #include "tests/entity/scenewindow.h"
 #include "tests/entity/texturefiles.h"
@@ -29,21 +29,20 @@ namespace
 const int W = GLTESTWINDOW::WIDTH;
 const int H = GLTESTWINDOW::HEIGHT;
 
-class SceneGL : public GLTEST
+// The frame clock, driven by the test (milliseconds).
+int32_t fakeMilliseconds = 0;
+int32_t FakeClock()
+{
+  return fakeMilliseconds;
+}
+
+class SceneGL : public ENTITYGLTEST
 {
 protected:
   void SetUp() override
   {
-    GLTEST::SetUp();
+    ENTITYGLTEST::SetUp();
     SCENEWINDOW::Prepare();
-  }
-  void TearDown() override
-  {
-    MOPRA::CAMERA::SetCurrent(nullptr);
-    MOPRA::LIGHT::SetShadows(false);
-    MOPRA::OBJECT::DeleteAll();
-    MOPRA::ENTITY::DeleteAll();
-    MOPRA::NODE::DeleteAll();
   }
 
   // The arena view: orbiting the origin from above and in front.
@@ -206,11 +205,15 @@ TEST_F(SceneGL, GridHiddenLeavesBlendingAndShownRestoresIt)
   EXPECT_GT(lit, 100);
 }
 
-TEST_F(SceneGL, FirstUpdateInitialisesOnceAndTimesFramesByTheWallClock)
+TEST_F(SceneGL, FirstUpdateInitialisesOnceAndTimesFramesByTheFrameClock)
 {
+  fakeMilliseconds = 1000;
+  MOPRA::SetFrameClock(FakeClock);
   MOPRA::SCENE scene;
   scene.Update();
   ASSERT_TRUE(scene.IsInitialised());
+  // The first frame counts from the initialisation it did.
+  EXPECT_EQ(MOPRA::FRAMETIME, 0);
   EXPECT_EQ(scene.GetCameras()->size, 1u);
   EXPECT_EQ(scene.GetCurrentCamera(), scene.GetDefaultCamera());
   EXPECT_EQ(MOPRA::CAMERA::GetCurrent(), scene.GetDefaultCamera());
@@ -220,14 +223,20 @@ TEST_F(SceneGL, FirstUpdateInitialisesOnceAndTimesFramesByTheWallClock)
   const int32_t* viewport = scene.GetDefaultCamera()->GetViewport();
   EXPECT_EQ(viewport[2], W);
   EXPECT_EQ(viewport[3], H);
-  // Sleeping spends no processor time: the frame time is wall time.
+  // The frame time is the clock's advance between two updates.
   scene.Update();
-  usleep(50000);
+  fakeMilliseconds += 50;
   scene.Update();
-  EXPECT_GE(MOPRA::FRAMETIME, 50);
-  EXPECT_LT(MOPRA::FRAMETIME, 150);
+  EXPECT_EQ(MOPRA::FRAMETIME, 50);
   EXPECT_EQ(scene.GetCameras()->size, 1u);
   EXPECT_EQ(scene.GetLights()->size, 1u);
+  // Without a clock set, the monotonic wall clock: between two readings of it.
+  MOPRA::SetFrameClock(nullptr);
+  const int32_t before = MOPRA::GetClockMilliseconds();
+  const int32_t now = MOPRA::GetFrameClock();
+  const int32_t after = MOPRA::GetClockMilliseconds();
+  EXPECT_GE((int32_t)((uint32_t)now - (uint32_t)before), 0);
+  EXPECT_GE((int32_t)((uint32_t)after - (uint32_t)now), 0);
 }
 
 TEST_F(SceneGL, AddTakesTheObjectsCamerasAndSkipsNull)

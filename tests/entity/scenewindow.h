@@ -25,11 +25,9 @@ inline void Prepare()
   MOPRA::CAMERA::ReleaseGLObjects();
   MOPRA::LIGHT::ReleaseGLObjects();
   MOPRA::ENTITY::ReleaseProgramGLObjects();
-  for (uint32_t unit : {0u, 14u})
-    GRPGL::BindTexture(unit, GL_TEXTURE_2D, 0);
   GRPGL::SetDepthTest(true);
   GRPGL::SetDepthMask(true);
-  glClearColor(0, 0, 0, 1);
+  GRPGL::SetClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 

@@ -14,6 +14,7 @@
 #include "entity/mopramodel.h"
 #include "entity/mopranode.h"
 #include "entity/mopraobject.h"
+#include "graphics/grpgl.h"
 #include "tests/entity/entityscene.h"
 #include "tests/entity/modelfiles.h"
 #include "tests/support/testfolder.h"
@@ -30,11 +31,6 @@ int Pixel(float world)
 
 class SkinnedModel : public ENTITYSCENE
 {
-protected:
-  void TearDown() override
-  {
-    MODELFILES::DeleteLoaded();
-  }
 };
 
 bool IsBackground(float x, float y)
@@ -70,7 +66,7 @@ TEST_F(SkinnedModel, AnimationBendsTheDrawnMesh)
     object->GetPlayer()->SetState(0, MOPRA::ANIMATION::PLAYER::PAUSED);
     object->GetPlayer()->SetProgress(0, pose.fraction);
     object->Update();
-    glClearColor(0.2f, 0.2f, 0.4f, 1.0f);
+    GRPGL::SetClearColor(0.2f, 0.2f, 0.4f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     ASSERT_TRUE(part->Draw());
     Save(pose.picture);

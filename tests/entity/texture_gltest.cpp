@@ -8,6 +8,7 @@
 #include "entity/mopratexturecache.h"
 #include "graphics/grpgl.h"
 #include "images/mopraimage.h"
+#include "tests/entity/entitygltest.h"
 #include "tests/support/gltestwindow.h"
 #include "tests/support/logcapture.h"
 #include "texturefiles.h"
@@ -16,7 +17,7 @@
 
 namespace
 {
-struct TEXTUREGL : GLTEST
+struct TEXTUREGL : ENTITYGLTEST
 {
 };
 

@@ -18,6 +18,7 @@
 #include "graphics/mopraprogramlibrary.h"
 #include "entity/mopracamera.h"
 #include "entity/moprascene.h"
+#include "tests/entity/entitygltest.h"
 #include "tests/entity/modelfiles.h"
 #include "tests/entity/scenewindow.h"
 #include "tests/entity/texturefiles.h"
@@ -34,19 +35,14 @@ int Channels(MOPRA::CAMERA* camera, float x, float y, float z)
   return (rgba[0] > 128 ? 1 : 0) | (rgba[1] > 128 ? 2 : 0) | (rgba[2] > 128 ? 4 : 0);
 }
 
-class TexturedModel : public GLTEST
+class TexturedModel : public ENTITYGLTEST
 {
 protected:
   static void SetUpTestSuite() { MOPRA::PROGRAMLIBRARY::RegisterBuiltInPrograms(); }
   void SetUp() override
   {
-    GLTEST::SetUp();
+    ENTITYGLTEST::SetUp();
     SCENEWINDOW::Prepare();
-  }
-  void TearDown() override
-  {
-    MOPRA::CAMERA::SetCurrent(nullptr);
-    MODELFILES::DeleteLoaded();
   }
 };
 } // namespace
