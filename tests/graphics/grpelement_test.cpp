@@ -54,9 +54,16 @@ public:
   }
 };
 
+// The built-in programs while it lives; they go with the library after.
+class BUILTINS
+{
+public:
+  BUILTINS() { GRPSHADERLIBRARY::GetInstance()->RegisterBuiltInPrograms(); }
+  ~BUILTINS() { GRPSHADERLIBRARY::DeleteInstance(); }
+};
+
 GRPSHADERPROGRAM* Program(const char16_t* name)
 {
-  GRPSHADERLIBRARY::GetInstance()->RegisterBuiltInPrograms();
   return GRPSHADERLIBRARY::GetProgram(name);
 }
 } // namespace
@@ -88,7 +95,7 @@ TEST(GrpElement, ProgramChoice)
     {"skin at any quality", true, 6, true, false, false, true, u"Skinning"},
   };
   GRPSETTINGS saved = GRPSETTINGS::Get();
-  GRPSHADERLIBRARY::GetInstance()->RegisterBuiltInPrograms();
+  BUILTINS builtIns;
   for (const CASE& c : cases)
   {
     SCOPED_TRACE(c.what);
@@ -117,6 +124,7 @@ TEST(GrpElement, ProgramChoice)
 
 TEST(GrpElement, ComparatorOrder)
 {
+  BUILTINS builtIns;
   GRPELEMENT::COMPARATOR comparator;
   GRPMATERIAL textured, plain;
   textured.AddLayer(GRPMATERIAL_LAYER_DIFFUSE, nullptr);
@@ -161,6 +169,7 @@ TEST(GrpElement, ComparatorOrder)
 
 TEST(GrpElement, ProgramAndPriorityEvents)
 {
+  BUILTINS builtIns;
   GRPELEMENT element;
   LISTKEEPER keeper;
   keeper.Subscribe(&element);

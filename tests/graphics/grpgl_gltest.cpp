@@ -9,6 +9,7 @@
 #include "graphics/grpprofiler.h"
 #include "tests/support/gltestwindow.h"
 #include "tests/support/logcapture.h"
+#include "tests/support/ownprocess.h"
 
 namespace
 {
@@ -25,8 +26,9 @@ protected:
   void SetUp() override
   {
     GLTEST::SetUp();
-    // Each test starts from the state Init leaves.
-    GRPGL::Init();
+    // Init runs once per context: the tests of what it leaves run where
+    // it has just run, in a process of their own (a second Init on the
+    // shared context would make the cache forget what GL still holds).
     GRPPROFILER::BeginFrame();
   }
   const GRPPROFILERFRAME& Counters() { return GRPPROFILER::frame; }
@@ -35,6 +37,7 @@ protected:
 
 TEST_F(GrpGl, TextureBindsAreCachedPerUnit)
 {
+  GRPGL::SetActiveTexture(0);
   uint32_t texture = GRPGL::GenTexture();
   GRPGL::BindTexture(2, GL_TEXTURE_2D, 0);
   EXPECT_EQ(Counters().textureBinds, 0u);
@@ -114,8 +117,13 @@ TEST_F(GrpGl, CachedSwitchesSkipRedundantCalls)
     {"seamless cube maps", GRPGL::SetSeamlessCubeMap, GL_TEXTURE_CUBE_MAP_SEAMLESS, false},
     {"2D textures", [](bool on) { GRPGL::SetCapability(on, GL_TEXTURE_2D); }, GL_TEXTURE_2D, true},
   };
+  // Fixed-function switches exist for the first units only.
+  GRPGL::SetActiveTexture(0);
   for (const SWITCH& s : switches)
   {
+    // From off: the 2D texture switch belongs to the active unit, which
+    // the cache's one flag does not follow.
+    s.set(false);
     s.set(true);
     ASSERT_TRUE(glIsEnabled(s.capability)) << s.name;
     GRPPROFILER::BeginFrame();
@@ -134,48 +142,52 @@ TEST_F(GrpGl, CachedSwitchesSkipRedundantCalls)
 
 TEST_F(GrpGl, InitForcesAKnownState)
 {
-  EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
-  EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
-  EXPECT_FALSE(glIsEnabled(GL_BLEND));
-  EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
-  EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
-  EXPECT_TRUE(glIsEnabled(GL_TEXTURE_CUBE_MAP_SEAMLESS)) << "a second context must get it too";
-  EXPECT_EQ(GetInt(GL_CULL_FACE_MODE), GL_BACK);
-  EXPECT_EQ(GetInt(GL_FRONT_FACE), GL_CCW);
-  EXPECT_EQ(GRPGL::GetState().maxVertexAttribs, GetInt(GL_MAX_VERTEX_ATTRIBS));
-  EXPECT_EQ(GRPGL::GetState().maxTextureUnits, GetInt(GL_MAX_TEXTURE_IMAGE_UNITS));
-  EXPECT_TRUE(GRPGL::GetState().multisample);
+  RunInOwnProcess([] {
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_CUBE_MAP_SEAMLESS)) << "a second context must get it too";
+    EXPECT_EQ(GetInt(GL_CULL_FACE_MODE), GL_BACK);
+    EXPECT_EQ(GetInt(GL_FRONT_FACE), GL_CCW);
+    EXPECT_EQ(GRPGL::GetState().maxVertexAttribs, GetInt(GL_MAX_VERTEX_ATTRIBS));
+    EXPECT_EQ(GRPGL::GetState().maxTextureUnits, GetInt(GL_MAX_TEXTURE_IMAGE_UNITS));
+    EXPECT_TRUE(GRPGL::GetState().multisample);
+  });
 }
 
 TEST_F(GrpGl, AlphaBlendRightAfterInitSetsTheFactorsOnce)
 {
-  GRPGL::SetBlendMode(true, GRPGL_BLEND_ALPHA);
-  EXPECT_TRUE(glIsEnabled(GL_BLEND));
-  EXPECT_EQ(GetInt(GL_BLEND_SRC_RGB), GL_SRC_ALPHA);
-  EXPECT_EQ(GetInt(GL_BLEND_DST_RGB), GL_ONE_MINUS_SRC_ALPHA);
-  // glBlendFunc and the mode's own change; the equation was already cached.
-  EXPECT_EQ(Counters().stateChanges, 2u);
-  GRPGL::SetBlendMode(true, GRPGL_BLEND_ALPHA);
-  EXPECT_EQ(Counters().stateChanges, 2u);
+  RunInOwnProcess([this] {
+    GRPGL::SetBlendMode(true, GRPGL_BLEND_ALPHA);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    EXPECT_EQ(GetInt(GL_BLEND_SRC_RGB), GL_SRC_ALPHA);
+    EXPECT_EQ(GetInt(GL_BLEND_DST_RGB), GL_ONE_MINUS_SRC_ALPHA);
+    // glBlendFunc and the mode's own change; the equation was already cached.
+    EXPECT_EQ(Counters().stateChanges, 2u);
+    GRPGL::SetBlendMode(true, GRPGL_BLEND_ALPHA);
+    EXPECT_EQ(Counters().stateChanges, 2u);
 
-  GRPGL::SetBlendMode(true, GRPGL_BLEND_SUBTRACT);
-  EXPECT_EQ(GetInt(GL_BLEND_EQUATION_RGB), GL_FUNC_SUBTRACT);
-  EXPECT_EQ(GetInt(GL_BLEND_SRC_RGB), GL_ONE);
+    GRPGL::SetBlendMode(true, GRPGL_BLEND_SUBTRACT);
+    EXPECT_EQ(GetInt(GL_BLEND_EQUATION_RGB), GL_FUNC_SUBTRACT);
+    EXPECT_EQ(GetInt(GL_BLEND_SRC_RGB), GL_ONE);
 
-  // An unknown mode counts one change and touches no factor.
-  GRPPROFILER::BeginFrame();
-  GRPGL::SetBlendMode(true, 7);
-  EXPECT_EQ(Counters().stateChanges, 1u);
-  EXPECT_EQ(GetInt(GL_BLEND_SRC_RGB), GL_ONE);
-  EXPECT_EQ(GRPGL::GetState().blendMode, 7);
+    // An unknown mode counts one change and touches no factor.
+    GRPPROFILER::BeginFrame();
+    GRPGL::SetBlendMode(true, 7);
+    EXPECT_EQ(Counters().stateChanges, 1u);
+    EXPECT_EQ(GetInt(GL_BLEND_SRC_RGB), GL_ONE);
+    EXPECT_EQ(GRPGL::GetState().blendMode, 7);
 
-  GRPGL::SetBlendMode(false, 0);
-  EXPECT_FALSE(glIsEnabled(GL_BLEND));
-  // While blending is off only the mode number is cached.
-  GRPGL::SetBlendFunction(GRPGL_BLEND_ADD);
-  EXPECT_EQ(GRPGL::GetState().blendMode, GRPGL_BLEND_ADD);
-  EXPECT_EQ(GetInt(GL_BLEND_SRC_RGB), GL_ONE);
-  EXPECT_EQ(GetInt(GL_BLEND_EQUATION_RGB), GL_FUNC_SUBTRACT);
+    GRPGL::SetBlendMode(false, 0);
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    // While blending is off only the mode number is cached.
+    GRPGL::SetBlendFunction(GRPGL_BLEND_ADD);
+    EXPECT_EQ(GRPGL::GetState().blendMode, GRPGL_BLEND_ADD);
+    EXPECT_EQ(GetInt(GL_BLEND_SRC_RGB), GL_ONE);
+    EXPECT_EQ(GetInt(GL_BLEND_EQUATION_RGB), GL_FUNC_SUBTRACT);
+  });
 }
 
 TEST_F(GrpGl, ScissorStackIntersectsAndSwitchesTheTest)
@@ -288,6 +300,7 @@ TEST_F(GrpGl, DeletingForgetsTheCachedBinding)
 
   uint32_t program = GRPGL::CreateProgram();
   GRPGL::UseProgramForced(program);
+  EXPECT_EQ(glGetError(), (GLenum)GL_INVALID_OPERATION) << "GL refuses a program never linked";
   GRPGL::DeleteProgram(program);
   EXPECT_EQ(GRPGL::GetState().program, -1);
   EXPECT_TRUE(GRPGL::UseProgram(0));
@@ -295,13 +308,15 @@ TEST_F(GrpGl, DeletingForgetsTheCachedBinding)
 
 TEST_F(GrpGl, StencilOpForFrontFaceReachesGlOnceAfterInit)
 {
-  glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-  GRPGL::SetStencilOp(GL_FRONT, GL_ZERO, GL_ZERO, GL_ZERO);
-  EXPECT_EQ(GetInt(GL_STENCIL_FAIL), GL_ZERO);
-  glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-  GRPGL::SetStencilOp(GL_FRONT, GL_ZERO, GL_ZERO, GL_ZERO);
-  EXPECT_EQ(GetInt(GL_STENCIL_FAIL), GL_KEEP);
-  GRPGL::SetStencilOp(GL_FRONT, GL_KEEP, GL_KEEP, GL_KEEP);
+  RunInOwnProcess([] {
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    GRPGL::SetStencilOp(GL_FRONT, GL_ZERO, GL_ZERO, GL_ZERO);
+    EXPECT_EQ(GetInt(GL_STENCIL_FAIL), GL_ZERO);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    GRPGL::SetStencilOp(GL_FRONT, GL_ZERO, GL_ZERO, GL_ZERO);
+    EXPECT_EQ(GetInt(GL_STENCIL_FAIL), GL_KEEP);
+    GRPGL::SetStencilOp(GL_FRONT, GL_KEEP, GL_KEEP, GL_KEEP);
+  });
 }
 
 TEST_F(GrpGl, UploadFormatsFollowBitsPerPixel)

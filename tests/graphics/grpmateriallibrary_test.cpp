@@ -15,8 +15,6 @@ class LIBRARY : public ::testing::Test
 protected:
   void SetUp() override
   {
-    // Each test starts from an empty library, whatever an earlier one left.
-    GRPMATERIALLIBRARY::DelInstance();
     library = GRPMATERIALLIBRARY::GetInstance();
     std::string folder = std::string(MOPRA_TEST_DATA) + "/";
     library->SetPath(GRPSTRING(folder).Get());

@@ -178,18 +178,23 @@ TEST(GrpObject, CurrentCameraAndIDs)
 TEST(GrpObject, SchemeWithAnUnknownProgramStillSetsTheMaterial)
 {
   GRPMATERIAL* material = GRPMATERIALLIBRARY::GetInstance()->CreateMaterial(u"scheme-material");
-  GRPOBJECT object;
-  GRPELEMENT* element = object.CreateElement();
-  element->GetNode()->SetName(u"body");
-  GRPOBJECT::SCHEME scheme;
-  scheme.Add({"body", "NoSuchProgram", "scheme-material"});
-  scheme.Add({"nobody", "Red", "scheme-material"});
-  object.AddScheme(3, scheme);
-  object.ApplyScheme(4); // unknown id: nothing
-  EXPECT_EQ(element->GetNode()->GetMaterial(), nullptr);
-  object.ApplyScheme(3);
-  EXPECT_EQ(element->GetNode()->GetMaterial(), material);
-  EXPECT_EQ(element->GetProgram(), nullptr);
+  {
+    GRPOBJECT object;
+    GRPELEMENT* element = object.CreateElement();
+    element->GetNode()->SetName(u"body");
+    GRPOBJECT::SCHEME scheme;
+    scheme.Add({"body", "NoSuchProgram", "scheme-material"});
+    scheme.Add({"nobody", "Red", "scheme-material"});
+    object.AddScheme(3, scheme);
+    object.ApplyScheme(4); // unknown id: nothing
+    EXPECT_EQ(element->GetNode()->GetMaterial(), nullptr);
+    object.ApplyScheme(3);
+    EXPECT_EQ(element->GetNode()->GetMaterial(), material);
+    EXPECT_EQ(element->GetProgram(), nullptr);
+  }
+  // The material goes once the object that used it has gone.
+  GRPMATERIALLIBRARY::GetInstance()->RemoveMaterial(material);
+  delete material;
 }
 
 TEST(GrpObject, MergeAllElementsMovesIndicesByTheVertexCount)

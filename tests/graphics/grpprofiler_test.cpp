@@ -15,15 +15,15 @@ void DrawFrames(int count)
     GRPPROFILER::BeginFrame();
 }
 
-// Each test counts its own frames: what an earlier one drew is measured away.
-class GrpProfiler : public ::testing::Test
+// Frames a test drew but did not measure are measured away (no second has
+// passed: nothing enters the history), so that the next test counts its own.
+void MeasureAway()
 {
-protected:
-  void SetUp() override { GRPPROFILER::Measure(10000000, 0, 0); }
-};
+  GRPPROFILER::Measure(0, 0, 0);
+}
 } // namespace
 
-TEST_F(GrpProfiler, SixHundredFramesInTenSecondsIsSixty)
+TEST(GrpProfiler, SixHundredFramesInTenSecondsIsSixty)
 {
   DrawFrames(600);
   GRPPROFILER::Measure(10000000, 0, 0);
@@ -33,7 +33,7 @@ TEST_F(GrpProfiler, SixHundredFramesInTenSecondsIsSixty)
   EXPECT_EQ(strncmp(GRPPROFILER::GetLine(), "F(t) [16.67/600], F(r) [ 60 ]", 29), 0) << GRPPROFILER::GetLine();
 }
 
-TEST_F(GrpProfiler, HistoryKeepsTheLastNine)
+TEST(GrpProfiler, HistoryKeepsTheLastNine)
 {
   for (int i = 1; i <= 10; i++)
   {
@@ -47,7 +47,7 @@ TEST_F(GrpProfiler, HistoryKeepsTheLastNine)
   EXPECT_DOUBLE_EQ(GRPPROFILER::GetAverage(), 6.0);
 }
 
-TEST_F(GrpProfiler, BeginFrameClearsTheFrameCounters)
+TEST(GrpProfiler, BeginFrameClearsTheFrameCounters)
 {
   GRPPROFILER::frame.drawCalls = 5;
   GRPPROFILER::frame.programSwitches = 2;
@@ -56,9 +56,10 @@ TEST_F(GrpProfiler, BeginFrameClearsTheFrameCounters)
   EXPECT_EQ(GRPPROFILER::frame.drawCalls, 0u);
   EXPECT_EQ(GRPPROFILER::frame.programSwitches, 0u);
   EXPECT_EQ(GRPPROFILER::GetFramesInTotal(), total + 1);
+  MeasureAway();
 }
 
-TEST_F(GrpProfiler, IntervalZeroMeasuresNothing)
+TEST(GrpProfiler, IntervalZeroMeasuresNothing)
 {
   GRPPROFILER::SetInterval(0);
   DrawFrames(5);
@@ -74,7 +75,7 @@ TEST_F(GrpProfiler, IntervalZeroMeasuresNothing)
   GRPPROFILER::Measure(10000000, 0, 0);
 }
 
-TEST_F(GrpProfiler, LineIsNotLoggedByDefault)
+TEST(GrpProfiler, LineIsNotLoggedByDefault)
 {
   LOGCAPTURE log;
   DrawFrames(10);
@@ -83,9 +84,11 @@ TEST_F(GrpProfiler, LineIsNotLoggedByDefault)
   EXPECT_NE(strstr(GRPPROFILER::GetLine(), "Memory:1 - 2"), nullptr);
 }
 
-TEST_F(GrpProfiler, LineShowsEveryValueInItsPlace)
+TEST(GrpProfiler, LineShowsEveryValueInItsPlace)
 {
   GRPGLSTATE saved = grpglState;
+  const int32_t meshesMade = GRPPROFILER::meshesMade;
+  const int32_t liveSoundSources = GRPPROFILER::liveSoundSources;
   grpglState.highestTexture = 11;
   grpglState.liveBufferCount = 15;
   grpglState.highestBuffer = 16;
@@ -113,7 +116,7 @@ TEST_F(GrpProfiler, LineShowsEveryValueInItsPlace)
            GRPPROFILER::GetAverage());
   EXPECT_STREQ(GRPPROFILER::GetLine(), expected);
   grpglState = saved;
-  GRPPROFILER::meshesMade = 0;
-  GRPPROFILER::liveSoundSources = 0;
-  GRPPROFILER::BeginFrame();
+  GRPPROFILER::meshesMade = meshesMade;
+  GRPPROFILER::liveSoundSources = liveSoundSources;
+  GRPPROFILER::frame = GRPPROFILERFRAME();
 }

@@ -206,6 +206,9 @@ TEST_F(OFFSCREENGL, AnIncompleteHDRFramebufferIsReportedAndDropped)
   EXPECT_FALSE(scene->GetPasses()->Contains(pass));
   // GL said why: the texture and the renderbuffer were too large.
   EXPECT_FALSE(GLErrors().empty());
+  // Their flags are read here, so that the next glGetError starts clean.
+  EXPECT_EQ(glGetError(), (GLenum)GL_INVALID_VALUE);
+  GRPGL::ClearErrors();
   log->Clear();
   scene->GetCurrentViewport()->SetWindowSize((float)GLTESTWINDOW::WIDTH, (float)GLTESTWINDOW::HEIGHT);
   Frame();

@@ -9,8 +9,6 @@ namespace
 class GrpShaderLibraryTable : public ::testing::Test
 {
 protected:
-  // Each test starts from an empty library, whatever an earlier one left.
-  void SetUp() override { GRPSHADERLIBRARY::DeleteInstance(); }
   void TearDown() override { GRPSHADERLIBRARY::DeleteInstance(); }
 };
 } // namespace

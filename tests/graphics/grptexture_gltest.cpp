@@ -147,7 +147,18 @@ const int H = GLTESTWINDOW::HEIGHT;
 class TEXTUREGL : public GLTEST
 {
 protected:
-  void TearDown() override { GRPMATERIALLIBRARY::DelInstance(); }
+  void SetUp() override
+  {
+    GLTEST::SetUp();
+    linearFilter = GRPGL::GetTextureFilter();
+  }
+  // A texture's upload leaves its filter as the GL layer's setting.
+  void TearDown() override
+  {
+    GRPMATERIALLIBRARY::DelInstance();
+    GRPGL::SetTextureFilter(linearFilter);
+  }
+  bool linearFilter = true;
 };
 } // namespace
 

@@ -13,6 +13,7 @@
 #include "platform/os/oswindow.h"
 #include "tests/support/gltestwindow.h"
 #include "tests/support/logcapture.h"
+#include "tests/support/ownprocess.h"
 
 namespace
 {
@@ -30,24 +31,31 @@ std::string RunCommand(const std::string& command)
 }
 } // namespace
 
+// Tests that make a window or context of their own run in a process of
+// their own: the current context, the GL layer's cache, the pixel formats
+// and the main-window record they change are the process's for good.
+
+// The log of the first context a process makes.
 TEST(GrpWindowsContext, MakesACompatibilityContextOfAtLeast33)
 {
-  LOGCAPTURE log;
-  GLTESTWINDOW* window = GLTESTWINDOW::Get();
-  ASSERT_NE(window, nullptr) << GLTESTWINDOW::GetError();
-  const GRPGLSTATE& gl = GRPGL::GetState();
-  EXPECT_GE(gl.major * 10 + gl.minor, 33);
-  GLint profile = 0;
-  glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
-  EXPECT_FALSE(profile & GL_CONTEXT_CORE_PROFILE_BIT) << "the classic programs need a compatibility context";
-  EXPECT_FALSE(window->GetContext()->IsLost());
-  EXPECT_TRUE(log.Has("Creating OpenGL context", "GRPWINDOWSCONTEXT::Create"));
-  EXPECT_TRUE(log.Has("Creating Window", "GRPWINDOWSSCREEN::Create"));
-  EXPECT_TRUE(log.Has("Entering Windowed mode", "GRPWINDOWSSCREEN::CreateWIN32Window"));
-  char expected[64];
-  snprintf(expected, sizeof(expected), "Version solicitada: %d.%d \n", gl.major, gl.minor);
-  EXPECT_TRUE(log.Has(expected, "GRPWINDOWSCONTEXT::Create"));
-  EXPECT_FALSE(log.Has("Invalid Pixel Format! Try back..."));
+  RunInOwnProcess([] {
+    LOGCAPTURE log;
+    GLTESTWINDOW* window = GLTESTWINDOW::Get();
+    ASSERT_NE(window, nullptr) << GLTESTWINDOW::GetError();
+    const GRPGLSTATE& gl = GRPGL::GetState();
+    EXPECT_GE(gl.major * 10 + gl.minor, 33);
+    GLint profile = 0;
+    glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
+    EXPECT_FALSE(profile & GL_CONTEXT_CORE_PROFILE_BIT) << "the classic programs need a compatibility context";
+    EXPECT_FALSE(window->GetContext()->IsLost());
+    EXPECT_TRUE(log.Has("Creating OpenGL context", "GRPWINDOWSCONTEXT::Create"));
+    EXPECT_TRUE(log.Has("Creating Window", "GRPWINDOWSSCREEN::Create"));
+    EXPECT_TRUE(log.Has("Entering Windowed mode", "GRPWINDOWSSCREEN::CreateWIN32Window"));
+    char expected[64];
+    snprintf(expected, sizeof(expected), "Version solicitada: %d.%d \n", gl.major, gl.minor);
+    EXPECT_TRUE(log.Has(expected, "GRPWINDOWSCONTEXT::Create"));
+    EXPECT_FALSE(log.Has("Invalid Pixel Format! Try back..."));
+  });
 }
 
 TEST(GrpWindowsContext, WindowIsHiddenWithTheAskedClientSizeAndClass)
@@ -83,33 +91,37 @@ TEST(GrpWindowsContext, WindowIsHiddenWithTheAskedClientSizeAndClass)
 
 TEST(GrpWindowsContext, TooManySamplesFallBackToTheSecondList)
 {
-  LOGCAPTURE log;
-  GRPWINDOWSSCREEN screen;
-  screen.Show(false);
-  screen.SetSize(64, 64);
-  GRPWINDOWSCONTEXT context;
-  context.SetScreen(&screen);
-  context.SetMultisampling(64);
-  ASSERT_TRUE(context.Create());
-  EXPECT_TRUE(log.Has("Invalid Pixel Format! Try back...", "GRPWINDOWSCONTEXT::Create"));
-  EXPECT_FALSE(log.Has("\n\n\n\nInvalid Pixel Format!"));
-  OSWINDOW::PIXELFORMAT format;
-  ASSERT_TRUE(OSWINDOW::GetPixelFormat(screen.GetPixelFormatIndex(), &format));
-  EXPECT_EQ(format.depthBits, 24);
-  EXPECT_EQ(format.samples, 0);
+  RunInOwnProcess([] {
+    LOGCAPTURE log;
+    GRPWINDOWSSCREEN screen;
+    screen.Show(false);
+    screen.SetSize(64, 64);
+    GRPWINDOWSCONTEXT context;
+    context.SetScreen(&screen);
+    context.SetMultisampling(64);
+    ASSERT_TRUE(context.Create());
+    EXPECT_TRUE(log.Has("Invalid Pixel Format! Try back...", "GRPWINDOWSCONTEXT::Create"));
+    EXPECT_FALSE(log.Has("\n\n\n\nInvalid Pixel Format!"));
+    OSWINDOW::PIXELFORMAT format;
+    ASSERT_TRUE(OSWINDOW::GetPixelFormat(screen.GetPixelFormatIndex(), &format));
+    EXPECT_EQ(format.depthBits, 24);
+    EXPECT_EQ(format.samples, 0);
+  });
 }
 
 TEST(GrpWindowsContext, IsLostOnceDeleted)
 {
-  GRPWINDOWSSCREEN screen;
-  screen.Show(false);
-  screen.SetSize(32, 32);
-  GRPWINDOWSCONTEXT context;
-  context.SetScreen(&screen);
-  ASSERT_TRUE(context.Create());
-  EXPECT_FALSE(context.IsLost());
-  EXPECT_TRUE(context.Destroy());
-  EXPECT_TRUE(context.IsLost());
+  RunInOwnProcess([] {
+    GRPWINDOWSSCREEN screen;
+    screen.Show(false);
+    screen.SetSize(32, 32);
+    GRPWINDOWSCONTEXT context;
+    context.SetScreen(&screen);
+    ASSERT_TRUE(context.Create());
+    EXPECT_FALSE(context.IsLost());
+    EXPECT_TRUE(context.Destroy());
+    EXPECT_TRUE(context.IsLost());
+  });
 }
 
 TEST(GrpWindowsContext, WithoutScreenFails)
@@ -120,38 +132,42 @@ TEST(GrpWindowsContext, WithoutScreenFails)
 
 TEST(GrpWindowsScreen, FullScreenInAModeTheDisplayLacksFails)
 {
-  LOGCAPTURE log;
-  GRPWINDOWSSCREEN screen;
-  screen.SetFullScreen(true);
-  screen.SetSize(123, 77);
-  GRPWINDOWSCONTEXT context;
-  context.SetScreen(&screen);
-  EXPECT_FALSE(context.Create());
-  EXPECT_TRUE(log.Has("Entering Fullscreen MODE"));
-  EXPECT_FALSE(screen.IsCreated());
+  RunInOwnProcess([] {
+    LOGCAPTURE log;
+    GRPWINDOWSSCREEN screen;
+    screen.SetFullScreen(true);
+    screen.SetSize(123, 77);
+    GRPWINDOWSCONTEXT context;
+    context.SetScreen(&screen);
+    EXPECT_FALSE(context.Create());
+    EXPECT_TRUE(log.Has("Entering Fullscreen MODE"));
+    EXPECT_FALSE(screen.IsCreated());
+  });
 }
 
 TEST(GrpWindowsScreen, ResizeAndPosition)
 {
-  GRPWINDOWSSCREEN screen;
-  screen.Show(false);
-  screen.SetSize(100, 80);
-  ASSERT_TRUE(screen.Create());
-  EXPECT_TRUE(screen.Resize(320, 200));
-  int w = 0, h = 0;
-  screen.GetOSWindow()->GetClientSize(&w, &h);
-  EXPECT_EQ(w, 320);
-  EXPECT_EQ(h, 200);
-  EXPECT_EQ(screen.GetWidth(), 320);
-  screen.SetPosition(10, 20);
-  int32_t x = 0, y = 0;
-  screen.GetPosition(&x, &y);
-  EXPECT_EQ(x, 10);
-  EXPECT_EQ(y, 20);
-  // The first window never ends the program when closed.
-  EXPECT_FALSE(OSWINDOW::IsQuitOnClose(screen.GetOSWindow()->GetID()));
-  EXPECT_TRUE(screen.Destroy());
-  EXPECT_FALSE(screen.IsCreated());
+  RunInOwnProcess([] {
+    GRPWINDOWSSCREEN screen;
+    screen.Show(false);
+    screen.SetSize(100, 80);
+    ASSERT_TRUE(screen.Create());
+    EXPECT_TRUE(screen.Resize(320, 200));
+    int w = 0, h = 0;
+    screen.GetOSWindow()->GetClientSize(&w, &h);
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 200);
+    EXPECT_EQ(screen.GetWidth(), 320);
+    screen.SetPosition(10, 20);
+    int32_t x = 0, y = 0;
+    screen.GetPosition(&x, &y);
+    EXPECT_EQ(x, 10);
+    EXPECT_EQ(y, 20);
+    // The first window never ends the program when closed.
+    EXPECT_FALSE(OSWINDOW::IsQuitOnClose(screen.GetOSWindow()->GetID()));
+    EXPECT_TRUE(screen.Destroy());
+    EXPECT_FALSE(screen.IsCreated());
+  });
 }
 
 TEST(OsWindow, CursorCounterShowsFromZeroUp)

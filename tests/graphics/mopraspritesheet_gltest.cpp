@@ -14,6 +14,7 @@ using SHEET = MOPRA::SPRITE::SHEET;
 TEST(MopraSpriteSheetDraw, QuadShowsTheCellOfItsTime)
 {
   ASSERT_NE(GLTESTWINDOW::Get(), nullptr) << GLTESTWINDOW::GetError();
+  const bool linearFilter = GRPGL::GetTextureFilter();
   TESTFOLDER folder;
   SHEETFOLDER sheets;
   GRPSHADERLIBRARY::GetInstance()->RegisterBuiltInPrograms();
@@ -74,4 +75,6 @@ TEST(MopraSpriteSheetDraw, QuadShowsTheCellOfItsTime)
   GRPNODE* own = sprite->GetNode();
   delete sprite;
   delete own;
+  // The sheet's upload left its filter as the GL layer's setting.
+  GRPGL::SetTextureFilter(linearFilter);
 }

@@ -1,6 +1,7 @@
 #ifndef MOPRA_TESTS_GRAPHICS_SPRITESHEETFIXTURE_H
 #define MOPRA_TESTS_GRAPHICS_SPRITESHEETFIXTURE_H
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -9,7 +10,9 @@
 #include <stb/stb_image_write.h>
 
 #include "foundation/grpstring.h"
+#include "graphics/grpmaterial.h"
 #include "graphics/grpmateriallibrary.h"
+#include "graphics/grptexture.h"
 #include "graphics/mopraspritesheet.h"
 
 // Colour of cell i of the test sheets (row by row from the top left).
@@ -23,13 +26,16 @@ inline void SheetCellColor(int i, uint8_t rgb[3])
 
 // A PNG of columns x rows cells of cell x cell pixels, each its own colour,
 // in the current folder; the material library reads from there while the
-// fixture lives. Sheets made are taken out of the registry and deleted.
+// fixture lives. Sheets made are taken out of the registry and deleted, with
+// the textures and materials their images put into the library.
 class SHEETFOLDER
 {
 public:
   SHEETFOLDER()
   {
     GRPMATERIALLIBRARY* library = GRPMATERIALLIBRARY::GetInstance();
+    textures = Listed(library->GetTextures());
+    materials = Listed(library->GetMaterials());
     previous.Set(library->GetPath()->Get());
     std::string folder = std::filesystem::current_path().string() + "/";
     GRPSTRING path(folder.c_str());
@@ -44,7 +50,20 @@ public:
         at = at->second == sheet ? registry->erase(at) : std::next(at);
       delete sheet;
     }
-    GRPMATERIALLIBRARY::GetInstance()->SetPath(previous.Get());
+    GRPMATERIALLIBRARY* library = GRPMATERIALLIBRARY::GetInstance();
+    for (GRPTEXTURE* texture : Listed(library->GetTextures()))
+      if (std::find(textures.begin(), textures.end(), texture) == textures.end())
+      {
+        library->RemoveTexture(texture);
+        delete texture;
+      }
+    for (GRPMATERIAL* material : Listed(library->GetMaterials()))
+      if (std::find(materials.begin(), materials.end(), material) == materials.end())
+      {
+        library->RemoveMaterial(material);
+        delete material;
+      }
+    library->SetPath(previous.Get());
   }
 
   static bool WriteImage(const std::string& name, int columns, int rows, int cell)
@@ -70,6 +89,14 @@ public:
   }
 
 private:
+  template <typename T>
+  static std::vector<T*> Listed(GRPMATERIALLIBRARYLIST<T>* list)
+  {
+    return std::vector<T*>(list->objects.data, list->objects.data + list->objects.size);
+  }
+
+  std::vector<GRPTEXTURE*> textures;
+  std::vector<GRPMATERIAL*> materials;
   GRPSTRING previous;
   std::vector<MOPRA::SPRITE::SHEET*> made;
 };

@@ -41,7 +41,7 @@ uint32_t RunUntilStopped(void* argument)
   while (!work->thread->IsStopRequested())
   {
     work->steps++;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::yield();
   }
   work->ended = true;
   return 0;
@@ -134,17 +134,26 @@ TEST_F(THREADS, MutexIsReentrantForItsOwner)
   EXPECT_TRUE(mutex->Unlock());
   EXPECT_FALSE(mutex->IsLocked()); // a flag, not a count
 
-  // Another thread still blocks until the second unlock.
-  std::atomic<bool> taken{false};
+  // Another thread still blocks until the second unlock: it gets the
+  // mutex only after this thread has said it lets go.
+  std::atomic<bool> trying{false}, lettingGo{false}, taken{false}, takenAfterLettingGo{false};
   std::thread other([&] {
+    trying = true;
     KMUTEXLOCK lock(mutex);
+    takenAfterLettingGo = lettingGo.load();
     taken = true;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  while (!trying)
+    std::this_thread::yield();
+  // Time for the other thread to reach the lock, were it free.
+  for (int i = 0; i < 1000 && !taken; i++)
+    std::this_thread::yield();
   EXPECT_FALSE(taken);
+  lettingGo = true;
   EXPECT_TRUE(mutex->Unlock());
   other.join();
   EXPECT_TRUE(taken);
+  EXPECT_TRUE(takenAfterLettingGo);
   // Unlocking a mutex this thread does not hold fails.
   EXPECT_FALSE(mutex->Unlock());
   delete mutex;
@@ -198,9 +207,27 @@ TEST_F(THREADS, TimerCountsMonotonicMicroseconds)
   timer.AddToElapsed(1);
   EXPECT_EQ(timer.GetElapsedMicroseconds(), 2000000u);
 
+  // The real timer, read between two steady-clock readings on each side:
+  // it never goes back, and what it counts lies within what the steady
+  // clock saw, in microseconds.
+  using STEADY = std::chrono::steady_clock;
+  auto micros = [](STEADY::duration d) { return (uint64_t)std::chrono::duration_cast<std::chrono::microseconds>(d).count(); };
   MOPRA::TIMER* real = platform->CreateTimer();
+  STEADY::time_point before = STEADY::now();
   uint64_t first = real->GetElapsedMicroseconds();
-  std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  EXPECT_GE(real->GetElapsedMicroseconds(), first + 2000);
+  STEADY::time_point afterFirst = STEADY::now();
+  uint64_t last = first;
+  for (int i = 0; i < 10000000 && last < first + 2000; i++)
+  {
+    uint64_t now = real->GetElapsedMicroseconds();
+    ASSERT_GE(now, last);
+    last = now;
+  }
+  STEADY::time_point beforeLast = STEADY::now();
+  last = real->GetElapsedMicroseconds();
+  STEADY::time_point after = STEADY::now();
+  EXPECT_GE(last, first + 2000);
+  EXPECT_GE(last - first + 1, micros(beforeLast - afterFirst));
+  EXPECT_LE(last - first, micros(after - before) + 1);
   delete real;
 }
