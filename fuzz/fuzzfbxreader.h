@@ -12,15 +12,22 @@
 #include "platform/grpfactory.h"
 #include "platform/moprafactory.h"
 
+// Objects get an animation control, so that stacks are registered too. The
+// kept graphics factory is made here, before the first input: made during
+// it, it would count as a leak and libFuzzer would run that input twice.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+  MOPRA::FACTORY::SetGraphicsMaker(GRPWINDOWSFACTORY::Make);
+  GRPFACTORY::SetAnimationMaker(GRPANIMATION::CONTROL::Make);
+  MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
+  return 0;
+}
+
 // Runs one FBX reader (any class with SetObject and LoadText) over the bytes
 // with a target object of its own, freed afterwards.
 template <class READER>
 int FuzzFbxReader(const uint8_t* data, size_t size)
 {
-  // Objects get an animation control, so that stacks are registered too.
-  static bool registered = (MOPRA::FACTORY::SetGraphicsMaker(GRPWINDOWSFACTORY::Make),
-                            GRPFACTORY::SetAnimationMaker(GRPANIMATION::CONTROL::Make), true);
-  (void)registered;
   GRPOBJECT* object = new GRPOBJECT();
   {
     READER reader;
