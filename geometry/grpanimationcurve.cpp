@@ -13,7 +13,8 @@ namespace
 const float SLOPE_TICKS = 46186156032.0f;
 const float AUTO_TANGENT_WEIGHT = 0.33f;
 // Segment curves per block (about 64 KB): small enough to come from the
-// allocator's reused memory rather than fresh pages of their own.
+// allocator's reused memory rather than fresh pages of their own. Playback
+// asks for the segments it passes through, so a block serves a run of them.
 const uint32_t SEGMENTBLOCK = 200;
 
 float TicksToFrames30(int64_t ticks)
@@ -69,6 +70,7 @@ CURVE::CURVE()
   segmentFlags.GrowGeometrically();
   segmentCurves.keys.GrowGeometrically();
   segmentCurves.values.GrowGeometrically();
+  segmentPoints.GrowGeometrically();
 }
 
 CURVE::~CURVE()
@@ -86,9 +88,36 @@ void CURVE::DeleteSegmentCurves()
   cubicToCome = 0;
   segmentCurves.keys.Resize(0);
   segmentCurves.values.Resize(0);
+  segmentPoints.Resize(0);
 }
 
-GRPBEZIERCURVE* CURVE::NextSegmentCurve()
+GRPBEZIERCURVE* CURVE::GetSegmentCurve(int32_t segment) const
+{
+  // The segment numbers ascend: halving finds the entry.
+  uint32_t low = 0, high = segmentCurves.keys.size;
+  while (low < high)
+  {
+    uint32_t middle = low + (high - low) / 2;
+    if (segmentCurves.keys.data[middle] < segment)
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  if (low >= segmentCurves.keys.size || segmentCurves.keys.data[low] != segment || low >= segmentCurves.values.size)
+    return nullptr;
+  GRPBEZIERCURVE*& curve = segmentCurves.values.data[low];
+  if (!curve && 8 * (size_t)low + 8 <= segmentPoints.size && (curve = NextSegmentCurve()))
+  {
+    const float* p = &segmentPoints.data[8 * low];
+    curve->P0 = GRPPOINT(p[0], p[1], 0.0f);
+    curve->P1 = GRPPOINT(p[2], p[3], 0.0f);
+    curve->P2 = GRPPOINT(p[4], p[5], 0.0f);
+    curve->P3 = GRPPOINT(p[6], p[7], 0.0f);
+  }
+  return curve;
+}
+
+GRPBEZIERCURVE* CURVE::NextSegmentCurve() const
 {
   if (!blockRoom)
   {
@@ -163,14 +192,17 @@ bool CURVE::BuildCubic(int32_t i, int32_t a, int32_t b)
   float dt = (float)(keyTimes.data[i + 1] - keyTimes.data[i]);
   float dtFrames = t1 - t0;
   float y0 = (float)keyValues.data[i], y1 = (float)keyValues.data[i + 1];
-  GRPBEZIERCURVE* curve = NextSegmentCurve();
-  if (!curve)
-    return false;
-  curve->P0 = GRPPOINT(t0, y0, 0.0f);
-  curve->P1 = GRPPOINT(t0 + dtFrames * rightWeight, y0 + dt * rightWeight * rightSlope / SLOPE_TICKS, 0.0f);
-  curve->P2 = GRPPOINT(t1 - dtFrames * leftWeight, y1 - dt * leftWeight * leftSlope / SLOPE_TICKS, 0.0f);
-  curve->P3 = GRPPOINT(t1, y1, 0.0f);
-  return segmentCurves.Add(i, curve);
+  const float points[8] = {t0,
+                           y0,
+                           t0 + dtFrames * rightWeight,
+                           y0 + dt * rightWeight * rightSlope / SLOPE_TICKS,
+                           t1 - dtFrames * leftWeight,
+                           y1 - dt * leftWeight * leftSlope / SLOPE_TICKS,
+                           t1,
+                           y1};
+  for (float point : points)
+    segmentPoints.Add(point);
+  return segmentCurves.Add(i, nullptr);
 }
 
 int32_t CURVE::InterpolationOf(int32_t attribute) const
@@ -192,6 +224,7 @@ void CURVE::CountCubicSegments()
   segmentFlags.Resize((uint32_t)keyCount - 1);
   segmentCurves.keys.Resize(cubic);
   segmentCurves.values.Resize(cubic);
+  segmentPoints.Resize(8 * cubic);
 }
 
 bool CURVE::BuildSegments()
