@@ -1,5 +1,9 @@
 #include "entity/mopraanimationcurve.h"
 
+#include <algorithm>  // std::sort, std::upper_bound
+#include <functional> // std::less
+#include <new>        // std::nothrow
+
 #include "entity/mopraanimationbezier.h"
 
 namespace MOPRA
@@ -15,7 +19,46 @@ CURVE::CURVE()
 
 CURVE::~CURVE()
 {
+  DeleteBeziers();
+}
+
+void CURVE::DeleteBeziers()
+{
+  // Records of a block leave the list first (the blocks by address, each
+  // record looked for by halving); the rest are deleted once each.
+  std::less<const BEZIER*> before;
+  std::sort(blocks.begin(), blocks.end(), [&](const auto& a, const auto& b) { return before(a.first, b.first); });
+  for (uint32_t i = 0; !blocks.empty() && i < beziers.size; i++)
+  {
+    auto above = std::upper_bound(blocks.begin(), blocks.end(), beziers[i],
+                                  [&](const BEZIER* p, const auto& block) { return before(p, block.first); });
+    if (above != blocks.begin() && before(beziers[i], (above - 1)->first + (above - 1)->second))
+      beziers[i] = nullptr;
+  }
   beziers.DeleteContents();
+  for (const auto& block : blocks)
+    delete[] block.first;
+  blocks.clear();
+}
+
+BEZIER* CURVE::TakeBlock(uint32_t count)
+{
+  BEZIER* block = count ? new (std::nothrow) BEZIER[count] : nullptr;
+  if (block)
+    blocks.emplace_back(block, count);
+  return block;
+}
+
+BEZIER* CURVE::AddBeziers(uint32_t count)
+{
+  BEZIER* block = TakeBlock(count);
+  if (!block)
+    return nullptr;
+  if (beziers.size + count > beziers.capacity)
+    beziers.Resize(beziers.size + count);
+  for (uint32_t i = 0; i < count; i++)
+    beziers.Add(&block[i]);
+  return block;
 }
 
 void CURVE::AddKey(int64_t time, double keyValue, int32_t mode)
@@ -141,9 +184,15 @@ void CURVE::CopyFrom(const CURVE& other)
   keys = other.keys;
   name = other.name;
   value = other.value;
-  beziers.DeleteContents();
+  DeleteBeziers();
+  uint32_t records = 0;
   for (uint32_t i = 0; i < other.beziers.size; i++)
-    beziers.Add(other.beziers[i] ? new BEZIER(*other.beziers[i]) : nullptr);
+    records += other.beziers[i] ? 1 : 0;
+  BEZIER* block = TakeBlock(records);
+  if (beziers.capacity < other.beziers.size)
+    beziers.Resize(other.beziers.size);
+  for (uint32_t i = 0, k = 0; (block || !records) && i < other.beziers.size; i++)
+    beziers.Add(other.beziers[i] ? &(block[k++] = *other.beziers[i]) : nullptr);
   firstTime = other.firstTime;
   lastTime = other.lastTime;
   firstValue = other.firstValue;

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "entity/mopraanimationkey.h"
 #include "foundation/kvector.h"
@@ -28,6 +30,9 @@ public:
   KVECTOR<KEY>* GetKeys() { return &keys; }
   // One record per segment, in segment order; the curve owns it.
   void AddBezier(BEZIER* bezier);
+  // Appends count records of one block the curve owns; the first of them,
+  // or null (nothing added) when count is 0 or there is no memory.
+  BEZIER* AddBeziers(uint32_t count);
   KVECTOR<BEZIER*>* GetBeziers() { return &beziers; }
 
   // Count, first and last time and value from the keys. A curve without
@@ -53,11 +58,16 @@ private:
   // Keys the prepared data covers.
   int32_t UsableKeys() const;
   void SetSegment(int32_t segment, int64_t t);
+  // A block of count records the curve owns, or null.
+  BEZIER* TakeBlock(uint32_t count);
+  // Deletes the records added one by one and the blocks; empties the list.
+  void DeleteBeziers();
 
   KVECTOR<KEY> keys;
   std::string name; // the FBX channel key, such as "d|X"
   float value = 0.0f;
   KVECTOR<BEZIER*> beziers;
+  std::vector<std::pair<BEZIER*, uint32_t>> blocks; // owned arrays: first record, count
   int64_t segmentStart = 0;
   int64_t segmentEnd = 0;
   int64_t firstTime = 0;

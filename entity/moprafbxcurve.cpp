@@ -74,6 +74,7 @@ void CURVE::PrepareSegments()
   if (n == 1)
     segmentTypes.assign(1, 0);
   segmentTypes.reserve(segmentTypes.size() + (n > 1 ? n - 1 : 0));
+  beziers.reserve(beziers.size() + (n > 1 ? n - 1 : 0));
   for (size_t i = 0; n > 1 && i + 1 < n; i++)
   {
     int32_t f;
@@ -110,9 +111,6 @@ void CURVE::CopyKeys(ANIMATION::CURVE* curve) const
   KVECTOR<ANIMATION::KEY>* keys = curve->GetKeys();
   if (keys->size + n > keys->capacity)
     keys->Resize(keys->size + (uint32_t)n);
-  KVECTOR<ANIMATION::BEZIER*>* records = curve->GetBeziers();
-  if (records->size + beziers.size() > records->capacity)
-    records->Resize(records->size + (uint32_t)beziers.size());
   int32_t mode = ANIMATION::KEY::CONSTANT;
   for (size_t i = 0; i < n; i++)
   {
@@ -125,12 +123,18 @@ void CURVE::CopyKeys(ANIMATION::CURVE* curve) const
       mode = ANIMATION::KEY::CONSTANT;
     curve->AddKey(times[i], values[i], mode);
   }
-  for (const std::array<float, 8>& segment : beziers)
+  // The records in blocks of the curve's, each small enough (40 KB) to come
+  // from the allocator's reused memory rather than fresh pages.
+  const size_t BLOCK = 1024;
+  for (size_t first = 0; first < beziers.size(); first += BLOCK)
   {
-    auto* bezier = new ANIMATION::BEZIER();
-    for (int p = 0; p < 4; p++)
-      bezier->points[p] = {segment[2 * p], segment[2 * p + 1]};
-    curve->AddBezier(bezier);
+    size_t n = beziers.size() - first < BLOCK ? beziers.size() - first : BLOCK;
+    ANIMATION::BEZIER* records = curve->AddBeziers((uint32_t)n);
+    if (!records)
+      break;
+    for (size_t b = 0; b < n; b++)
+      for (int p = 0; p < 4; p++)
+        records[b].points[p] = {beziers[first + b][2 * p], beziers[first + b][2 * p + 1]};
   }
   if (n > 0)
     curve->Prepare();

@@ -12,11 +12,22 @@
 #include "entity/mopraobject.h"
 #include "entity/mopratexturecache.h"
 #include "foundation/klogsink.h"
+#include "graphics/mopraprogramlibrary.h"
 #include "images/mopraimagecache.h"
+
+// The texture cache's graphics root is kept for the process: set before the
+// first input, so that libFuzzer does not take it for a leak and run that
+// input twice.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+  KLOGSINK::SetWriter([](const char*, int, const char*) {});
+  MOPRA::TEXTURECACHE::GetInstance();
+  MOPRA::TEXTURECACHE::DelInstance();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-  KLOGSINK::SetWriter([](const char*, int, const char*) {});
   std::string_view text((const char*)data, size);
   MOPRA::OBJECT* object = nullptr;
   {
@@ -40,8 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   MOPRA::ENTITY::DeleteAll();
   MOPRA::NODE::DeleteAll();
   MOPRA::MESH::DeleteAll();
-  // Materials and textures the file made.
+  // Materials, textures and program records the file made.
   MOPRA::TEXTURECACHE::DelInstance();
   MOPRA::IMAGECACHE::DelInstance();
+  MOPRA::PROGRAMLIBRARY::DeleteAll();
   return 0;
 }

@@ -12,16 +12,56 @@ namespace
 // Slope divisor of the tangents (the tick rate in single precision).
 const float SLOPE_TICKS = 46186156032.0f;
 const float AUTO_TANGENT_WEIGHT = 0.33f;
+// Segment curves per block (about 64 KB): small enough to come from the
+// allocator's reused memory rather than fresh pages of their own. Playback
+// asks for the segments it passes through, so a block serves a run of them.
+const uint32_t SEGMENTBLOCK = 200;
 
 float TicksToFrames30(int64_t ticks)
 {
   return (float)((double)ticks * 30.0 / (double)TICKS_PER_SECOND);
 }
+
+// The attribute of each key, for keys asked in ascending order: the first
+// attribute whose running sum of reference counts passes the key, else the
+// last one; -1 without attributes. Counts may be negative, so the cursor
+// follows the largest sum so far, which passes a key first where the sum
+// does. One walk over the counts for all keys.
+class ATTRIBUTECURSOR
+{
+public:
+  ATTRIBUTECURSOR(const KVECTOR<int32_t>& counts, uint32_t flagCount) : counts(counts), flagCount(flagCount)
+  {
+    if (counts.size)
+      covered = largest = counts.data[0];
+  }
+
+  int32_t At(int64_t key)
+  {
+    if (!counts.size)
+      return flagCount ? 0 : -1;
+    while (key >= largest && index + 1 < counts.size)
+    {
+      covered += counts.data[++index];
+      if (covered > largest)
+        largest = covered;
+    }
+    return (int32_t)index;
+  }
+
+private:
+  const KVECTOR<int32_t>& counts;
+  uint32_t flagCount;
+  uint32_t index = 0;
+  int64_t covered = 0;
+  int64_t largest = 0;
+};
 } // namespace
 
 // A take baked on every frame has thousands of keys, added one by one.
 CURVE::CURVE()
 {
+  segmentBlocks.GrowGeometrically();
   keyTimes.GrowGeometrically();
   keyValues.GrowGeometrically();
   keyAttributeFlags.GrowGeometrically();
@@ -30,6 +70,7 @@ CURVE::CURVE()
   segmentFlags.GrowGeometrically();
   segmentCurves.keys.GrowGeometrically();
   segmentCurves.values.GrowGeometrically();
+  segmentPoints.GrowGeometrically();
 }
 
 CURVE::~CURVE()
@@ -39,10 +80,62 @@ CURVE::~CURVE()
 
 void CURVE::DeleteSegmentCurves()
 {
-  for (uint32_t i = 0; i < segmentCurves.values.size; i++)
-    delete segmentCurves.values.data[i];
+  for (uint32_t i = 0; i < segmentBlocks.size; i++)
+    delete[] segmentBlocks.data[i];
+  segmentBlocks.Resize(0);
+  blockNext = nullptr;
+  blockRoom = 0;
+  cubicToCome = 0;
   segmentCurves.keys.Resize(0);
   segmentCurves.values.Resize(0);
+  segmentPoints.Resize(0);
+}
+
+GRPBEZIERCURVE* CURVE::GetSegmentCurve(int32_t segment) const
+{
+  // The segment numbers ascend: halving finds the entry.
+  uint32_t low = 0, high = segmentCurves.keys.size;
+  while (low < high)
+  {
+    uint32_t middle = low + (high - low) / 2;
+    if (segmentCurves.keys.data[middle] < segment)
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  if (low >= segmentCurves.keys.size || segmentCurves.keys.data[low] != segment || low >= segmentCurves.values.size)
+    return nullptr;
+  GRPBEZIERCURVE*& curve = segmentCurves.values.data[low];
+  if (!curve && 8 * (size_t)low + 8 <= segmentPoints.size && (curve = NextSegmentCurve()))
+  {
+    const float* p = &segmentPoints.data[8 * low];
+    curve->P0 = GRPPOINT(p[0], p[1], 0.0f);
+    curve->P1 = GRPPOINT(p[2], p[3], 0.0f);
+    curve->P2 = GRPPOINT(p[4], p[5], 0.0f);
+    curve->P3 = GRPPOINT(p[6], p[7], 0.0f);
+  }
+  return curve;
+}
+
+GRPBEZIERCURVE* CURVE::NextSegmentCurve() const
+{
+  if (!blockRoom)
+  {
+    uint32_t n = cubicToCome < SEGMENTBLOCK ? cubicToCome : SEGMENTBLOCK;
+    GRPBEZIERCURVE* block = n ? new (std::nothrow) GRPBEZIERCURVE[n] : nullptr;
+    if (!block)
+      return nullptr;
+    if (!segmentBlocks.Add(block))
+    {
+      delete[] block;
+      return nullptr;
+    }
+    blockNext = block;
+    blockRoom = n;
+  }
+  cubicToCome--;
+  blockRoom--;
+  return blockNext++;
 }
 
 int32_t CURVE::GetSegmentFlag(int32_t segment) const
@@ -50,23 +143,8 @@ int32_t CURVE::GetSegmentFlag(int32_t segment) const
   return segment >= 0 && (uint32_t)segment < segmentFlags.size ? segmentFlags.data[segment] : 0;
 }
 
-int32_t CURVE::AttributeOfKey(int32_t key) const
+bool CURVE::BuildCubic(int32_t i, int32_t a, int32_t b)
 {
-  if (!keyAttributeReferenceCounts.size)
-    return keyAttributeFlags.size ? 0 : -1;
-  int64_t covered = 0;
-  for (uint32_t j = 0; j < keyAttributeReferenceCounts.size; j++)
-  {
-    covered += keyAttributeReferenceCounts.data[j];
-    if (key < covered)
-      return (int32_t)j;
-  }
-  return (int32_t)keyAttributeReferenceCounts.size - 1;
-}
-
-bool CURVE::BuildCubic(int32_t i)
-{
-  int32_t a = AttributeOfKey(i), b = AttributeOfKey(i + 1);
   if (a < 0 || b < 0 || (uint32_t)a >= keyAttributeFlags.size || (uint32_t)b >= keyAttributeFlags.size)
     return false;
   int32_t flagsA = keyAttributeFlags.data[a], flagsB = keyAttributeFlags.data[b];
@@ -114,19 +192,39 @@ bool CURVE::BuildCubic(int32_t i)
   float dt = (float)(keyTimes.data[i + 1] - keyTimes.data[i]);
   float dtFrames = t1 - t0;
   float y0 = (float)keyValues.data[i], y1 = (float)keyValues.data[i + 1];
-  GRPBEZIERCURVE* curve = new (std::nothrow) GRPBEZIERCURVE();
-  if (!curve)
-    return false;
-  curve->P0 = GRPPOINT(t0, y0, 0.0f);
-  curve->P1 = GRPPOINT(t0 + dtFrames * rightWeight, y0 + dt * rightWeight * rightSlope / SLOPE_TICKS, 0.0f);
-  curve->P2 = GRPPOINT(t1 - dtFrames * leftWeight, y1 - dt * leftWeight * leftSlope / SLOPE_TICKS, 0.0f);
-  curve->P3 = GRPPOINT(t1, y1, 0.0f);
-  if (!segmentCurves.Add(i, curve))
-  {
-    delete curve;
-    return false;
-  }
-  return true;
+  const float points[8] = {t0,
+                           y0,
+                           t0 + dtFrames * rightWeight,
+                           y0 + dt * rightWeight * rightSlope / SLOPE_TICKS,
+                           t1 - dtFrames * leftWeight,
+                           y1 - dt * leftWeight * leftSlope / SLOPE_TICKS,
+                           t1,
+                           y1};
+  for (float point : points)
+    segmentPoints.Add(point);
+  return segmentCurves.Add(i, nullptr);
+}
+
+int32_t CURVE::InterpolationOf(int32_t attribute) const
+{
+  return attribute >= 0 && (uint32_t)attribute < keyAttributeFlags.size
+           ? keyAttributeFlags.data[attribute] & KEYFLAG_INTERPOLATION
+           : 0;
+}
+
+void CURVE::CountCubicSegments()
+{
+  // A take baked on every frame has a cubic segment per key.
+  uint32_t cubic = 0;
+  ATTRIBUTECURSOR attributes(keyAttributeReferenceCounts, keyAttributeFlags.size);
+  for (int32_t i = 0; i + 1 < keyCount; i++)
+    if (InterpolationOf(attributes.At(i)) & KEYFLAG_CUBIC)
+      cubic++;
+  cubicToCome = cubic;
+  segmentFlags.Resize((uint32_t)keyCount - 1);
+  segmentCurves.keys.Resize(cubic);
+  segmentCurves.values.Resize(cubic);
+  segmentPoints.Resize(8 * cubic);
 }
 
 bool CURVE::BuildSegments()
@@ -151,14 +249,14 @@ bool CURVE::BuildSegments()
     return true;
   }
 
+  CountCubicSegments();
+  ATTRIBUTECURSOR attributes(keyAttributeReferenceCounts, keyAttributeFlags.size);
   for (int32_t i = 0; i + 1 < keyCount; i++)
   {
-    int32_t attribute = AttributeOfKey(i);
-    int32_t flags = attribute >= 0 && (uint32_t)attribute < keyAttributeFlags.size
-                      ? keyAttributeFlags.data[attribute] & KEYFLAG_INTERPOLATION
-                      : 0;
+    int32_t attribute = attributes.At(i);
+    int32_t flags = InterpolationOf(attribute);
     // An unsupported tangent ends the building: later segments get nothing.
-    if ((flags & KEYFLAG_CUBIC) && !BuildCubic(i))
+    if ((flags & KEYFLAG_CUBIC) && !BuildCubic(i, attribute, attributes.At(i + 1)))
       break;
     segmentFlags.Add(flags);
   }

@@ -29,7 +29,8 @@ enum KEYFLAG : int32_t
 
 // One animated component: keys (ticks, values), the FBX key attributes as
 // read, and per segment its interpolation; each cubic segment has a Bezier
-// curve of its own (x in frames at 30 per second, y in values), owned.
+// curve of its own (x in frames at 30 per second, y in values), owned: they
+// come from blocks of many, each made when first asked for.
 class CURVE : public virtual GRPNAMED
 {
 public:
@@ -56,18 +57,33 @@ public:
   int64_t GetLastKeyTime() const { return lastKeyTime; }
   int32_t GetSegmentCount() const { return segmentCount; }
   int32_t GetSegmentFlag(int32_t segment) const;
-  // The Bezier curve of a cubic segment, or null.
-  GRPBEZIERCURVE* GetSegmentCurve(int32_t segment) const { return segmentCurves.Get(segment, nullptr); }
+  // The Bezier curve of a cubic segment, or null. Made on the first request
+  // from the control points that BuildSegments worked out.
+  GRPBEZIERCURVE* GetSegmentCurve(int32_t segment) const;
   int32_t GetCachedSegment() const { return cachedSegment; }
 
 private:
-  int32_t AttributeOfKey(int32_t key) const;
-  bool BuildCubic(int32_t segment);
+  // Builds the cubic segment from its two keys' attributes.
+  bool BuildCubic(int32_t segment, int32_t attribute, int32_t nextAttribute);
+  // The interpolation bits of an attribute; 0 past the flags.
+  int32_t InterpolationOf(int32_t attribute) const;
+  // The cubic segments to come, and room for the segment lists.
+  void CountCubicSegments();
+  // A curve from the current block, or from a new one; null without memory.
+  GRPBEZIERCURVE* NextSegmentCurve() const;
   void DeleteSegmentCurves();
   bool EvaluateSegment(int32_t segment, int64_t t);
 
   KVECTOR<int32_t> segmentFlags;
-  KMAP<int32_t, GRPBEZIERCURVE*> segmentCurves;
+  // Cubic segments by number (ascending), each with its curve (into the
+  // blocks, null until requested) and its control points (x and y of P0 ..
+  // P3, eight floats) in segmentPoints.
+  mutable KMAP<int32_t, GRPBEZIERCURVE*> segmentCurves;
+  KVECTOR<float> segmentPoints;
+  mutable KVECTOR<GRPBEZIERCURVE*> segmentBlocks; // owned arrays
+  mutable GRPBEZIERCURVE* blockNext = nullptr;
+  mutable uint32_t blockRoom = 0;
+  mutable uint32_t cubicToCome = 0;
   int32_t cachedSegment = 0;
   bool active = true;
   bool evaluatedOnce = false;

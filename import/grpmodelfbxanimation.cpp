@@ -3,6 +3,7 @@
 // curve nodes and their curves, with their connections. A layer, curve
 // node or curve that no owner took is deleted when the load ends.
 #include <cstring> // memcpy
+#include <vector>
 
 #include "geometry/grpanimationcontrol.h"
 #include "geometry/grpanimationcurve.h"
@@ -28,6 +29,14 @@ FBXNODE* PropertiesOf(GRPMODELFBX& reader, FBXNODE* node)
 
 // The prefix of a curve node's name before its property.
 const size_t CURVENODEPREFIX = 15; // "AnimCurveNode::"
+
+// Room for more elements, taken at once before they are added one by one.
+template <class T>
+void Reserve(KVECTOR<T>& vector, size_t more)
+{
+  if (vector.size + more > vector.capacity)
+    vector.Resize(vector.size + (uint32_t)more);
+}
 } // namespace
 
 int32_t GRPMODELFBX::GetPropertyChannel(std::string_view name)
@@ -140,11 +149,19 @@ GRPANIMATION::CURVE* GRPMODELFBX::ReadCurve(FBXNODE* node)
     if (count <= 0)
       continue;
     if (child->name == "KeyTime:")
-      for (int64_t time : ReadInt64Array(child, count))
+    {
+      std::vector<int64_t> times = ReadInt64Array(child, count);
+      Reserve(curve->keyTimes, times.size());
+      for (int64_t time : times)
         curve->keyTimes.Add(time);
+    }
     else if (child->name == "KeyValueFloat:")
-      for (double value : ReadDoubleArray(child, count))
+    {
+      std::vector<double> values = ReadDoubleArray(child, count);
+      Reserve(curve->keyValues, values.size());
+      for (double value : values)
         curve->keyValues.Add(value);
+    }
     else if (child->name == "KeyAttrFlags:")
       for (uint64_t flags : ReadUInt64Array(child, count))
         curve->keyAttributeFlags.Add((int32_t)flags);
