@@ -53,22 +53,35 @@ struct ARRAYS
 {
   std::vector<double> vertices, normals, uvs;
   std::vector<int32_t> polygons, uvIndex, materials;
+
+  // The array a keyword names, or null.
+  std::vector<double>* Numbers(const std::string& key)
+  {
+    return key == "Vertices:" ? &vertices : key == "Normals:" ? &normals : key == "UV:" ? &uvs : nullptr;
+  }
+  std::vector<int32_t>* Integers(const std::string& key)
+  {
+    return key == "PolygonVertexIndex:" ? &polygons
+           : key == "UVIndex:"          ? &uvIndex
+           : key == "Materials:"        ? &materials
+                                        : nullptr;
+  }
 };
 
-void ReadLayer(MOPRA::FBX::BLOCK* layer, ARRAYS& out)
+// Parses the block's children and reads the arrays among them, those of its
+// layer elements too.
+void ReadArrays(MOPRA::FBX::BLOCK* block, ARRAYS& out)
 {
-  layer->ParseChildren();
-  for (auto& child : layer->GetChildren())
+  block->ParseChildren();
+  for (auto& child : block->GetChildren())
   {
     const std::string& key = child->GetKeyword();
-    if (key == "Normals:")
-      out.normals = child->ReadDoubles();
-    else if (key == "UV:")
-      out.uvs = child->ReadDoubles();
-    else if (key == "UVIndex:")
-      out.uvIndex = child->ReadIntegers();
-    else if (key == "Materials:")
-      out.materials = child->ReadIntegers();
+    if (key.rfind("LayerElement", 0) == 0)
+      ReadArrays(child.get(), out);
+    else if (std::vector<double>* numbers = out.Numbers(key))
+      *numbers = child->ReadDoubles();
+    else if (std::vector<int32_t>* integers = out.Integers(key))
+      *integers = child->ReadIntegers();
   }
 }
 
@@ -85,17 +98,7 @@ bool Parse(ARRAYS& out)
   MOPRA::FBX::BLOCK* geometry = objects->FindChild("Geometry:");
   if (!geometry)
     return false;
-  geometry->ParseChildren();
-  for (auto& child : geometry->GetChildren())
-  {
-    const std::string& key = child->GetKeyword();
-    if (key == "Vertices:")
-      out.vertices = child->ReadDoubles();
-    else if (key == "PolygonVertexIndex:")
-      out.polygons = child->ReadIntegers();
-    else if (key.rfind("LayerElement", 0) == 0)
-      ReadLayer(child.get(), out);
-  }
+  ReadArrays(geometry, out);
   return !out.vertices.empty() && out.normals.size() == 3 * out.polygons.size();
 }
 

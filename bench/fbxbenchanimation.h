@@ -7,11 +7,13 @@
 #include <fstream>
 #include <string>
 
+#include "bench/fbxbenchheader.h"
+
 // The generated animation file of the FBX benchmarks: FBX 7 text with a
 // chain of ten bones over one small skinned mesh and one take in which
 // every bone's translation, rotation and scaling is keyed on every frame
-// (90 curves, cubic with automatic tangents, as exporters bake a take). At
-// 2,752 frames the file is about 5.9 MB.
+// (90 curves, cubic with automatic tangents, as exporters bake a take), and
+// the header names the exporter. At 2,752 frames the file is about 5.9 MB.
 namespace FBXBENCHANIMATION
 {
 const int FRAMES = 2752;
@@ -103,8 +105,8 @@ inline std::string Generate(int frames = FRAMES)
         links += std::string(1, (char)('X' + axis)) + "\"\n";
       }
     }
-  return "; FBX 7.4.0 project file\nFBXHeaderExtension:  {\n\tFBXVersion: 7400\n}\nObjects:  {\n" + objects +
-         "}\nConnections:  {\n" + links + "}\n";
+  return std::string("; FBX 7.4.0 project file\nFBXHeaderExtension:  {\n\tFBXVersion: 7400\n") +
+         FBXBENCHHEADER::SCENEINFO + "}\nObjects:  {\n" + objects + "}\nConnections:  {\n" + links + "}\n";
 }
 
 // The file with the given number of frames under the temporary folder (in

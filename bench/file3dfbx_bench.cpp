@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bench/benchrecords.h"
+#include "bench/fbxbenchheader.h"
 #include "bench/fbxbenchmesh.h"
 #include "foundation/klogsink.h"
 #include "graphics/grpelement.h"
@@ -25,10 +26,6 @@
 
 namespace
 {
-const char* const APPLICATION = "\tSceneInfo: \"SceneInfo::GlobalInfo\", \"UserData\" {\n\t\tProperties70:  {\n"
-                                "\t\t\tP: \"Original|ApplicationName\", \"KString\", \"\", \"\", \"Blender\"\n"
-                                "\t\t}\n\t}\n";
-
 // The file, its header naming the exporter.
 const std::string& File()
 {
@@ -37,7 +34,7 @@ const std::string& File()
     return path;
   std::string text = FBXBENCHMESH::Generate();
   size_t header = text.find("\tFBXVersion");
-  text.insert(header, APPLICATION);
+  text.insert(header, FBXBENCHHEADER::SCENEINFO);
   std::filesystem::path folder = std::filesystem::temp_directory_path() / "mopra_file3dfbx_bench";
   std::filesystem::create_directories(folder);
   path = (folder / "bench.fbx").string();

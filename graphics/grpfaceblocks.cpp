@@ -3,10 +3,14 @@
 #include <cstdint> // SIZE_MAX
 #include <new>     // std::nothrow, placement new
 
+#include "platform/os/osmemory.h"
+
 namespace
 {
 // The first block when nothing was reserved.
 const size_t FIRST_BLOCK = 64;
+// Bytes of a block whose pages are had at once, ahead of the elements.
+const size_t STRETCH = 1 << 21;
 } // namespace
 
 bool GRPFACEBLOCKS::AddBlock(std::vector<BLOCK>& blocks, size_t size, size_t capacity)
@@ -17,7 +21,7 @@ bool GRPFACEBLOCKS::AddBlock(std::vector<BLOCK>& blocks, size_t size, size_t cap
   void* bytes = ::operator new(capacity * size, std::nothrow);
   if (!bytes)
     return false;
-  blocks.push_back(BLOCK{(unsigned char*)bytes, capacity, 0});
+  blocks.push_back(BLOCK{(unsigned char*)bytes, capacity, 0, 0});
   return true;
 }
 
@@ -30,6 +34,13 @@ void* GRPFACEBLOCKS::Next(std::vector<BLOCK>& blocks, size_t size, size_t minimu
       return nullptr;
   }
   BLOCK& block = blocks.back();
+  if (block.used == block.ready)
+  {
+    size_t stretch = STRETCH / size;
+    size_t end = block.capacity - block.ready > stretch ? block.ready + stretch : block.capacity;
+    OSMEMORY::Prefault(block.bytes + size * block.ready, size * (end - block.ready));
+    block.ready = end;
+  }
   return block.bytes + size * block.used++;
 }
 
@@ -66,6 +77,21 @@ bool GRPFACEBLOCKS::Owns(const GRPFACE* face) const
     if (at >= block.bytes && at < block.bytes + block.used * sizeof(GRPFACE))
       return true;
   return false;
+}
+
+size_t GRPFACEBLOCKS::GetFaceCount() const
+{
+  size_t count = 0;
+  for (const BLOCK& block : faceBlocks)
+    count += block.used;
+  return count;
+}
+
+void GRPFACEBLOCKS::AppendFaces(KVECTOR<GRPFACE*>& list) const
+{
+  for (const BLOCK& block : faceBlocks)
+    for (size_t i = 0; i < block.used; i++)
+      list.Add((GRPFACE*)block.bytes + i);
 }
 
 void GRPFACEBLOCKS::Take(GRPFACEBLOCKS& other)

@@ -5,12 +5,15 @@
 #include <vector>
 
 #include "foundation/grppoint.h"
+#include "foundation/kvector.h"
 #include "graphics/grpface.h"
 
 // Faces and their points made in a few large blocks instead of one heap
 // object each, for readers that make them by the million. Faces are built in
 // place as they are asked for (the blocks are never cleared ahead); points
-// given to them are borrowed. Destroys its faces when released.
+// given to them are borrowed. A block's pages are had from the system a
+// stretch at a time just ahead of use, not one fault per page. Destroys its
+// faces when released.
 class GRPFACEBLOCKS
 {
 public:
@@ -28,6 +31,10 @@ public:
   GRPPOINT* NewPoint(float x, float y, float z, void* data = nullptr);
   // True for a face made here.
   bool Owns(const GRPFACE* face) const;
+  // Number of faces made here.
+  size_t GetFaceCount() const;
+  // Appends the faces made here to the list, in the order they were made.
+  void AppendFaces(KVECTOR<GRPFACE*>& list) const;
   // Takes over the other's blocks and faces; the other is left empty.
   void Take(GRPFACEBLOCKS& other);
   // Destroys the faces made here and frees the blocks.
@@ -39,6 +46,7 @@ private:
     unsigned char* bytes;
     size_t capacity; // elements
     size_t used;
+    size_t ready; // elements whose pages are had
   };
 
   // Room for one element of the given size in the last block, with a new

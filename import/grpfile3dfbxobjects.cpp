@@ -688,10 +688,9 @@ bool GRPFILE3DFBX::ReadGeometry(FBXNode* geometry, uint64_t id)
                         ReadLayer(*this, geometry, "LayerElementBinormal", "Binormals", "BinormalsIndex", 3),
                         ReadLayer(*this, geometry, "LayerElementTangent", "Tangents", "TangentsIndex", 3)};
   size_t pointCount = points.size() / 3;
-  KVECTOR<GRPFACE*> faces;
-  faces.Resize((uint32_t)(index.size() / 3 + 1));
   // Faces and points in blocks the mesh takes over (three points per kind
-  // the file has, normals and texture points always).
+  // the file has, normals and texture points always); the blocks keep the
+  // faces in file order.
   GRPFACEBLOCKS blocks;
   int kinds = 3 + (layers[2].values ? 1 : 0) + (layers[3].values ? 1 : 0);
   blocks.Reserve(index.size() / 3, index.size() / 3 * 3 * (size_t)kinds);
@@ -749,7 +748,6 @@ bool GRPFILE3DFBX::ReadGeometry(FBXNode* geometry, uint64_t id)
         face->BorrowPoint(GRPFACE_KIND_TANGENT, k, blocks.NewPoint(values[3][k][0], values[3][k][1], values[3][k][2]));
     }
     face->SetNormal(n);
-    faces.Add(face);
   }
   std::string text = Narrow(geometry->data->text3);
   if (fault)
@@ -768,11 +766,10 @@ bool GRPFILE3DFBX::ReadGeometry(FBXNode* geometry, uint64_t id)
     delete made;
     return false;
   }
-  mesh->GetFaceBlocks()->Take(blocks);
   KVECTOR<GRPFACE*>* list = mesh->GetFaces();
-  list->Resize(list->size + faces.size);
-  for (uint32_t k = 0; k < faces.GetSize(); k++)
-    list->Add(faces.Get(k));
+  list->Resize(list->size + (uint32_t)blocks.GetFaceCount());
+  blocks.AppendFaces(*list);
+  mesh->GetFaceBlocks()->Take(blocks);
   mesh->SetName(geometry->data->text3);
   mesh->BuildVertexArrays();
   made->SetMesh(mesh);

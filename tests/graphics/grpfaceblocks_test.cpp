@@ -104,3 +104,32 @@ TEST(GrpFaceBlocks, AFaceDeletesOnlyThePointsItOwns)
   EXPECT_NE(copy.GetVertexNormal(0), borrowed);
   EXPECT_FLOAT_EQ(copy.GetPoint(GRPFACE_KIND_TANGENT, 2)->z, 9.0f);
 }
+
+TEST(GrpFaceBlocks, AppendFacesListsThemInTheOrderMadeAcrossBlocks)
+{
+  // Many more faces and points than one stretch of pages (2 MiB) and than
+  // the reserve, so several blocks and stretches are crossed.
+  const int many = 40000;
+  GRPFACEBLOCKS blocks;
+  blocks.Reserve(1000, 9000);
+  KVECTOR<GRPFACE*> made;
+  for (int f = 0; f < many; f++)
+    made.Add(BlockFace(blocks, f));
+  EXPECT_EQ(blocks.GetFaceCount(), (size_t)many);
+  KVECTOR<GRPFACE*> list;
+  list.Add(nullptr);
+  blocks.AppendFaces(list);
+  ASSERT_EQ(list.size, (uint32_t)many + 1);
+  EXPECT_EQ(list.data[0], nullptr);
+  for (int f = 0; f < many; f++)
+  {
+    ASSERT_EQ(list.data[f + 1], made.data[f]) << f;
+    // What was written stays as written.
+    EXPECT_FLOAT_EQ(made.data[f]->GetVertexNormal(2)->x, (float)f + 2) << f;
+    EXPECT_EQ(made.data[f]->GetCornerIndex(1), 3 * f + 1) << f;
+  }
+  GRPFACEBLOCKS empty;
+  empty.AppendFaces(list);
+  EXPECT_EQ(list.size, (uint32_t)many + 1);
+  EXPECT_EQ(empty.GetFaceCount(), 0u);
+}
