@@ -16,7 +16,7 @@ function(mopra_add_library sub)
   endif()
 endfunction()
 
-# mopra_add_tests(<subsystem> LIBS targets... [MAIN target] [GL_PER_TEST])
+# mopra_add_tests(<subsystem> LIBS targets... [MAIN target] [APART pattern [SHARDS n]])
 # MAIN replaces GoogleTest's own main (mopra_graphicsmain registers the
 # graphics back end first).
 # *_test.cpp form test_<subsystem>; *_gltest.cpp (tests that open a window,
@@ -24,36 +24,50 @@ endfunction()
 # because Mesa's and OpenAL's drivers leak at exit. Each program is one CTest
 # entry that runs all its tests in one process (they leave the process as
 # they found it; scripts/test-whole also runs them shuffled); one test runs
-# with --gtest_filter. GL_PER_TEST keeps one entry per test for the GL
-# program whose tests still lean on what earlier ones left in the process.
+# with --gtest_filter. APART names (a GoogleTest filter) the long tests of
+# test_<subsystem> that run beside its entry, split over SHARDS entries
+# (GoogleTest's sharding, 4 by default), so that one long sweep does not
+# hold up the end of the run.
 function(mopra_add_tests sub)
-  cmake_parse_arguments(ARG "GL_PER_TEST" "MAIN" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "MAIN;APART;SHARDS" "LIBS" ${ARGN})
   if(NOT ARG_MAIN)
     set(ARG_MAIN GTest::gtest_main)
+  endif()
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 4)
   endif()
   file(GLOB unit CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   file(GLOB gl CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_gltest.cpp)
   if(unit)
-    add_executable(test_${sub} ${unit})
-    target_link_libraries(test_${sub} PRIVATE ${ARG_LIBS} ${ARG_MAIN})
-    target_compile_definitions(test_${sub} PRIVATE MOPRA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
-                               MOPRA_TEST_OUT="${CMAKE_BINARY_DIR}/test-output")
-    add_test(NAME test_${sub} COMMAND test_${sub} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    mopra_test_program(test_${sub} "${unit}")
+    if(ARG_APART)
+      add_test(NAME test_${sub} COMMAND test_${sub} --gtest_filter=-${ARG_APART}
+               WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+      math(EXPR last "${ARG_SHARDS} - 1")
+      foreach(shard RANGE ${last})
+        add_test(NAME test_${sub}_apart_${shard} COMMAND test_${sub} --gtest_filter=${ARG_APART}
+                 WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+        set_tests_properties(test_${sub}_apart_${shard} PROPERTIES TIMEOUT 3600
+                             ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
+      endforeach()
+    else()
+      add_test(NAME test_${sub} COMMAND test_${sub} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    endif()
     set_tests_properties(test_${sub} PROPERTIES TIMEOUT 3600)
   endif()
   if(gl)
-    add_executable(gltest_${sub} ${gl})
-    target_link_libraries(gltest_${sub} PRIVATE ${ARG_LIBS} ${ARG_MAIN})
-    target_compile_definitions(gltest_${sub} PRIVATE MOPRA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
-                               MOPRA_TEST_OUT="${CMAKE_BINARY_DIR}/test-output")
-    if(ARG_GL_PER_TEST)
-      gtest_discover_tests(gltest_${sub} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-                           DISCOVERY_TIMEOUT 60
-                           PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
-    else()
-      add_test(NAME gltest_${sub} COMMAND gltest_${sub} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-      set_tests_properties(gltest_${sub} PROPERTIES TIMEOUT 3600 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
-    endif()
+    mopra_test_program(gltest_${sub} "${gl}")
+    add_test(NAME gltest_${sub} COMMAND gltest_${sub} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(gltest_${sub} PROPERTIES TIMEOUT 3600 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
   endif()
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-output)
 endfunction()
+
+# A test program of the calling subsystem from its sources (uses ARG_LIBS and
+# ARG_MAIN of mopra_add_tests).
+macro(mopra_test_program name sources)
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${ARG_MAIN})
+  target_compile_definitions(${name} PRIVATE MOPRA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
+                             MOPRA_TEST_OUT="${CMAKE_BINARY_DIR}/test-output")
+endmacro()
