@@ -23,9 +23,7 @@ bool GRPOBSERVER::Unsubscribe(GRPSUBJECT* subject)
 {
   if (index && subject)
   {
-    // The index knows every place of the subject.
-    for (int at = FindSubject(subject); at >= 0; at = FindSubject(subject))
-      Vacate((uint32_t)at);
+    VacateAll(subject);
   }
   else
   {
@@ -139,6 +137,26 @@ void GRPOBSERVER::PlaceAt(uint32_t slot, GRPSUBJECT* subject)
   if (slot < places.first)
     places.first = slot;
   places.count++;
+}
+
+// The index knows the first place of the subject and how many it has.
+void GRPOBSERVER::VacateAll(GRPSUBJECT* subject)
+{
+  auto at = index->places.find(subject);
+  if (at == index->places.end())
+    return;
+  uint32_t first = at->second.first;
+  uint32_t left = at->second.count;
+  index->places.erase(at);
+  if (first >= subjects.size || subjects.data[first] != subject)
+    first = 0;
+  for (uint32_t i = first; left && i < subjects.size; i++)
+    if (subjects.data[i] == subject)
+    {
+      subjects.data[i] = nullptr;
+      PushEmpty(i);
+      left--;
+    }
 }
 
 void GRPOBSERVER::Vacate(uint32_t slot)

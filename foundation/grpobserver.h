@@ -63,6 +63,7 @@ private:
   // Records in the index what the slot now holds.
   void PlaceAt(uint32_t slot, GRPSUBJECT* subject);
   void Vacate(uint32_t slot);
+  void VacateAll(GRPSUBJECT* subject);
   void PushEmpty(uint32_t slot);
   // Drops filled slots from the top of the empty heap.
   void TrimEmpty() const;
