@@ -343,37 +343,56 @@ void DeleteElements(benchmark::State& state)
   state.SetItemsProcessed(state.iterations() * count);
 }
 
-// Seconds to delete the elements of a new scene of count objects (setup
-// and cleanup not counted).
-double TimeDeletions(int count, std::mt19937& random)
+// Seconds to delete the elements of count new objects, in a new scene or in
+// none (setup and cleanup not counted).
+double TimeDeletions(int count, std::mt19937& random, bool inScene = true)
 {
   std::vector<GRPOBJECT*> objects;
-  GRPSCENE* scene = SceneOfObjects(count, random, objects);
+  GRPSCENE* scene = nullptr;
+  if (inScene)
+    scene = SceneOfObjects(count, random, objects);
+  else
+  {
+    objects = MakeObjects(count, MIXED);
+    std::shuffle(objects.begin(), objects.end(), random);
+  }
   auto start = std::chrono::steady_clock::now();
   for (GRPOBJECT* object : objects)
     delete object->GetElements()->data[0];
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   delete scene;
+  if (!inScene)
+    for (GRPOBJECT* object : objects)
+      delete object;
   return seconds;
 }
 
 // Deleting 10,000 elements and 1,000 in turn; "ratio" is the time of the
 // 10,000 over that of the 1,000 (10 when a deletion costs the same in both).
+// "ratio_no_scene" is the same for elements of objects in no scene: what
+// the element, its mesh and its object cost alone as the objects outgrow the
+// caches.
 void DeleteTenTimesAsMany(benchmark::State& state)
 {
   if (!HaveRenderer(state))
     return;
   std::mt19937 random(38);
-  double many = 0.0, few = 0.0;
+  std::mt19937 other(39); // the scenes get the same orders as without the peer
+  double many = 0.0, few = 0.0, manyAlone = 0.0, fewAlone = 0.0;
   for (auto _ : state)
   {
     many += TimeDeletions(10000, random);
     few += TimeDeletions(1000, random);
+    state.PauseTiming();
+    manyAlone += TimeDeletions(10000, other, false);
+    fewAlone += TimeDeletions(1000, other, false);
+    state.ResumeTiming();
   }
   const double n = state.iterations() ? (double)state.iterations() : 1.0;
   state.counters["ms_10000"] = many * 1000.0 / n;
   state.counters["ms_1000"] = few * 1000.0 / n;
   state.counters["ratio"] = few > 0.0 ? many / few : 0.0;
+  state.counters["ratio_no_scene"] = fewAlone > 0.0 ? manyAlone / fewAlone : 0.0;
 }
 } // namespace
 

@@ -1,5 +1,8 @@
 #include "foundation/grpobserver.h"
 
+#include <algorithm> // push_heap, pop_heap
+#include <functional> // greater
+
 #include "foundation/grpsubject.h"
 
 GRPOBSERVER::~GRPOBSERVER()
@@ -20,9 +23,7 @@ bool GRPOBSERVER::Unsubscribe(GRPSUBJECT* subject)
 {
   if (index && subject)
   {
-    // The index knows every place of the subject.
-    for (int at = FindSubject(subject); at >= 0; at = FindSubject(subject))
-      Vacate((uint32_t)at);
+    VacateAll(subject);
   }
   else
   {
@@ -35,6 +36,17 @@ bool GRPOBSERVER::Unsubscribe(GRPSUBJECT* subject)
 
 uint32_t GRPOBSERVER::ClearSubjects()
 {
+  if (index)
+  {
+    // Every slot empty: the ascending slots are a heap already.
+    for (uint32_t i = 0; i < subjects.size; i++)
+      subjects.data[i] = nullptr;
+    index->places.clear();
+    index->empty.resize(subjects.size);
+    for (uint32_t i = 0; i < subjects.size; i++)
+      index->empty[i] = i;
+    return subjects.size;
+  }
   for (uint32_t i = 0; i < subjects.size; i++)
     Vacate(i);
   return subjects.size;
@@ -71,10 +83,33 @@ int GRPOBSERVER::FindFreeSlot() const
 {
   if (!index)
     return subjects.Find(nullptr);
-  for (uint32_t slot : index->empty)
-    if (slot < subjects.size && !subjects.data[slot])
-      return (int)slot;
-  return -1;
+  TrimEmpty();
+  return index->empty.empty() ? -1 : (int)index->empty.front();
+}
+
+void GRPOBSERVER::TrimEmpty() const
+{
+  std::vector<uint32_t>& empty = index->empty;
+  while (!empty.empty() && (empty.front() >= subjects.size || subjects.data[empty.front()]))
+  {
+    std::pop_heap(empty.begin(), empty.end(), std::greater<uint32_t>());
+    empty.pop_back();
+  }
+}
+
+void GRPOBSERVER::PushEmpty(uint32_t slot)
+{
+  std::vector<uint32_t>& empty = index->empty;
+  // Filled slots left in the heap are dropped once they outnumber the list.
+  if (empty.size() > 2 * (size_t)subjects.size + 16)
+  {
+    empty.clear();
+    for (uint32_t i = 0; i < subjects.size; i++)
+      if (!subjects.data[i] && i != slot)
+        empty.push_back(i);
+  }
+  empty.push_back(slot);
+  std::push_heap(empty.begin(), empty.end(), std::greater<uint32_t>());
 }
 
 void GRPOBSERVER::PutSubject(int slot, GRPSUBJECT* subject)
@@ -86,7 +121,7 @@ void GRPOBSERVER::PutSubject(int slot, GRPSUBJECT* subject)
     subjects.Add(subject);
   if (!index)
     return;
-  index->empty.erase(at);
+  TrimEmpty();
   PlaceAt(at, subject);
 }
 
@@ -94,7 +129,7 @@ void GRPOBSERVER::PlaceAt(uint32_t slot, GRPSUBJECT* subject)
 {
   if (!subject)
   {
-    index->empty.insert(slot);
+    PushEmpty(slot);
     return;
   }
   auto known = index->places.emplace(subject, PLACES{slot, 0});
@@ -104,13 +139,33 @@ void GRPOBSERVER::PlaceAt(uint32_t slot, GRPSUBJECT* subject)
   places.count++;
 }
 
+// The index knows the first place of the subject and how many it has.
+void GRPOBSERVER::VacateAll(GRPSUBJECT* subject)
+{
+  auto at = index->places.find(subject);
+  if (at == index->places.end())
+    return;
+  uint32_t first = at->second.first;
+  uint32_t left = at->second.count;
+  index->places.erase(at);
+  if (first >= subjects.size || subjects.data[first] != subject)
+    first = 0;
+  for (uint32_t i = first; left && i < subjects.size; i++)
+    if (subjects.data[i] == subject)
+    {
+      subjects.data[i] = nullptr;
+      PushEmpty(i);
+      left--;
+    }
+}
+
 void GRPOBSERVER::Vacate(uint32_t slot)
 {
   GRPSUBJECT* subject = subjects.data[slot];
   subjects.data[slot] = nullptr;
-  if (!index)
+  if (!index || !subject)
     return;
-  index->empty.insert(slot);
+  PushEmpty(slot);
   auto at = index->places.find(subject);
   if (at == index->places.end())
     return;

@@ -2,8 +2,8 @@
 #define MOPRA_FOUNDATION_GRPOBSERVER_H
 
 #include <memory> // unique_ptr
-#include <set>
 #include <unordered_map>
+#include <vector>
 
 #include "foundation/kvector.h"
 
@@ -54,13 +54,19 @@ private:
   struct INDEX
   {
     std::unordered_map<GRPSUBJECT*, PLACES> places;
-    std::set<uint32_t> empty; // every empty slot
+    // Every empty slot, lowest on top (a min-heap); a slot filled since it
+    // was pushed stays until it reaches the top.
+    std::vector<uint32_t> empty;
   };
   std::unique_ptr<INDEX> index;
 
   // Records in the index what the slot now holds.
   void PlaceAt(uint32_t slot, GRPSUBJECT* subject);
   void Vacate(uint32_t slot);
+  void VacateAll(GRPSUBJECT* subject);
+  void PushEmpty(uint32_t slot);
+  // Drops filled slots from the top of the empty heap.
+  void TrimEmpty() const;
 };
 
 #endif

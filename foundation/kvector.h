@@ -1,10 +1,12 @@
 #ifndef MOPRA_FOUNDATION_KVECTOR_H
 #define MOPRA_FOUNDATION_KVECTOR_H
 
+#include <algorithm> // DeleteContents: sort, unique, lower_bound
 #include <cstddef>
 #include <cstdint>
+#include <functional> // std::less
 #include <type_traits>
-#include <vector>      // DeleteContents: each pointee once
+#include <vector> // DeleteContents: each pointee once
 
 // Growable array. Fields are public: owners iterate data[0..size) directly.
 // Growth is linear by step slots, or geometric for a vector that its owner
@@ -94,42 +96,26 @@ public:
     return true;
   }
 
-  // Deletes every pointee once (a pointer listed twice is deleted once).
+  // Deletes every pointee once (a pointer listed twice is deleted once), in
+  // slot order, each slot nulled first.
   void DeleteContents()
   {
     if constexpr (std::is_pointer<T>::value)
     {
-      // The first few pointees are remembered in place, more in a table.
-      const uint32_t FEW = 16;
-      T few[FEW];
-      std::vector<T> table;
-      uint32_t held = 0;
+      // The distinct pointees, sorted, with a flag for those deleted.
+      std::vector<T> distinct(data, data + size);
+      std::sort(distinct.begin(), distinct.end(), std::less<T>());
+      distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+      std::vector<bool> deleted(distinct.size(), false);
       for (uint32_t i = 0; i < size; i++)
       {
         T p = data[i];
         data[i] = nullptr;
-        if (!p)
+        auto at = std::lower_bound(distinct.begin(), distinct.end(), p, std::less<T>());
+        if (!p || at == distinct.end() || *at != p || deleted[at - distinct.begin()])
           continue;
-        bool first = true;
-        if (table.empty() && held < FEW)
-        {
-          for (uint32_t j = 0; first && j < held; j++)
-            first = few[j] != p;
-          if (first)
-            few[held++] = p;
-        }
-        else
-        {
-          if (table.empty())
-          {
-            held = 0;
-            for (T q : few)
-              Remember(table, held, q);
-          }
-          first = Remember(table, held, p);
-        }
-        if (first)
-          delete p;
+        deleted[at - distinct.begin()] = true;
+        delete p;
       }
     }
     size = 0;
@@ -182,29 +168,6 @@ public:
   const T& operator[](uint32_t index) const { return data[index]; }
 
 private:
-  // Puts p into an open-addressed table of pointers kept at most half full
-  // (one allocation per doubling, where a node set takes one per pointer);
-  // false when p was in it already.
-  static bool Remember(std::vector<T>& table, uint32_t& held, T p)
-  {
-    if (2 * ((size_t)held + 1) > table.size())
-    {
-      std::vector<T> old(table.size() < 16 ? 32 : 2 * table.size(), nullptr);
-      old.swap(table);
-      held = 0;
-      for (T q : old)
-        if (q)
-          Remember(table, held, q);
-    }
-    const size_t mask = table.size() - 1;
-    size_t at = (size_t)(((uint64_t)(uintptr_t)p * 0x9E3779B97F4A7C15ull) >> 29) & mask;
-    for (; table[at]; at = (at + 1) & mask)
-      if (table[at] == p)
-        return false;
-    table[at] = p;
-    held++;
-    return true;
-  }
   void ReleaseData()
   {
     if (!borrowed)

@@ -4,12 +4,11 @@
 #include "graphics/grpelement.h"
 
 #include <cstring> // memcpy
-#include <map>
 #include <new> // std::nothrow
-#include <mutex>
 
 #include <GL/glew.h>
 
+#include "foundation/kliveset.h"
 #include "graphics/grpgl.h"
 #include "graphics/grpmaterial.h"
 #include "graphics/grpmesh.h"
@@ -27,47 +26,33 @@
 
 namespace
 {
-struct ELEMENTREGISTRY
-{
-  std::mutex lock;
-  std::map<const GRPELEMENT*, GRPELEMENT*> elements;
-};
-
 // Made on first use and never destroyed, so that elements that static
 // objects delete at exit still find it.
-ELEMENTREGISTRY& Registry()
+KLIVESET<GRPELEMENT>& Registry()
 {
-  static ELEMENTREGISTRY* registry = new ELEMENTREGISTRY();
+  static KLIVESET<GRPELEMENT>* registry = new KLIVESET<GRPELEMENT>();
   return *registry;
 }
 } // namespace
 
 void GRPELEMENT::Register(GRPELEMENT* element)
 {
-  ELEMENTREGISTRY& r = Registry();
-  std::lock_guard<std::mutex> guard(r.lock);
-  r.elements[element] = element;
+  Registry().Enter(element, &element->registryPlace);
 }
 
 void GRPELEMENT::Unregister(GRPELEMENT* element)
 {
-  ELEMENTREGISTRY& r = Registry();
-  std::lock_guard<std::mutex> guard(r.lock);
-  r.elements.erase(element);
+  Registry().Leave(&element->registryPlace);
 }
 
 bool GRPELEMENT::IsRegistered(const GRPELEMENT* element)
 {
-  ELEMENTREGISTRY& r = Registry();
-  std::lock_guard<std::mutex> guard(r.lock);
-  return r.elements.count(element) != 0;
+  return Registry().Contains(element);
 }
 
 uint32_t GRPELEMENT::GetRegisteredCount()
 {
-  ELEMENTREGISTRY& r = Registry();
-  std::lock_guard<std::mutex> guard(r.lock);
-  return (uint32_t)r.elements.size();
+  return Registry().Count();
 }
 
 GRPELEMENT* GRPELEMENT::CreatePlane(int32_t type, bool backSide)

@@ -153,6 +153,7 @@ private:
   void SetAttributePointers(bool withTexture, bool withBones);
   static void Register(GRPELEMENT* element);
   static void Unregister(GRPELEMENT* element);
+  uint32_t registryPlace = UINT32_MAX; // in the registry of live elements
 
   GRPBB boundingBox;
   GRPMESH* mesh = nullptr;

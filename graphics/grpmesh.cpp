@@ -3,8 +3,9 @@
 #include <cstring> // memcpy
 #include <mutex>
 #include <new> // std::nothrow
-#include <set>
+#include <vector>
 
+#include "foundation/kliveset.h"
 #include "graphics/grpgl.h"
 #include "graphics/grpprofiler.h"
 
@@ -17,9 +18,8 @@ namespace
 // during static destruction still find it.
 struct MESHSET
 {
-  std::mutex lock;
-  std::set<const GRPMESH*> meshes;
-  uint32_t created = 0;
+  KLIVESET<GRPMESH> meshes; // listed by identity
+  uint32_t created = 0;      // under the set's lock
 };
 
 MESHSET& GetMeshSet()
@@ -59,10 +59,11 @@ void WriteRecord(float* record, const GRPFACE* face, int k)
 std::string GRPMESH::ListMeshes()
 {
   MESHSET& set = GetMeshSet();
-  std::lock_guard<std::mutex> hold(set.lock);
+  std::lock_guard<std::mutex> hold(set.meshes.GetLock());
+  std::vector<const GRPMESH*> sorted = set.meshes.Sorted();
   std::string text = "\n";
   uint32_t number = 0;
-  for (const GRPMESH* mesh : set.meshes)
+  for (const GRPMESH* mesh : sorted)
   {
     text += std::to_string(number++) + " " + const_cast<GRPMESH*>(mesh)->GetName()->ConvertToStdString() + " " +
             std::to_string((uintptr_t)mesh) + " " + std::to_string(mesh->indexBuffer) + " " +
@@ -73,15 +74,13 @@ std::string GRPMESH::ListMeshes()
 
 uint32_t GRPMESH::GetLiveCount()
 {
-  MESHSET& set = GetMeshSet();
-  std::lock_guard<std::mutex> hold(set.lock);
-  return (uint32_t)set.meshes.size();
+  return GetMeshSet().meshes.Count();
 }
 
 uint32_t GRPMESH::GetCreatedCount()
 {
   MESHSET& set = GetMeshSet();
-  std::lock_guard<std::mutex> hold(set.lock);
+  std::lock_guard<std::mutex> hold(set.meshes.GetLock());
   return set.created;
 }
 
@@ -91,19 +90,15 @@ GRPMESH::GRPMESH() : boundingBox(-1.0f, -1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0
 {
   type = GRPMESH_NAMED_TYPE;
   MESHSET& set = GetMeshSet();
-  std::lock_guard<std::mutex> hold(set.lock);
-  set.meshes.insert(this);
+  set.meshes.Enter(this, &setPlace);
+  std::lock_guard<std::mutex> hold(set.meshes.GetLock());
   set.created++;
   GRPPROFILER::meshesMade++;
 }
 
 GRPMESH::~GRPMESH()
 {
-  {
-    MESHSET& set = GetMeshSet();
-    std::lock_guard<std::mutex> hold(set.lock);
-    set.meshes.erase(this);
-  }
+  GetMeshSet().meshes.Leave(&setPlace);
   ReleaseGL();
   ReleaseFaces();
   ReleaseArrays();

@@ -150,6 +150,7 @@ private:
   uint32_t indexBuffer = 0;
   uint32_t vertexArrayObject = 0;
   int32_t indexTotal = 0;
+  uint32_t setPlace = UINT32_MAX; // in the set of live meshes
 };
 
 #endif

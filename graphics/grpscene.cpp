@@ -2,8 +2,11 @@
 // init; render; lights; upkeep; observer.
 #include "graphics/grpscene.h"
 
-#include <cstring> // memcpy, memset
-#include <new>     // std::nothrow
+#include <algorithm>  // sort
+#include <cstring>    // memcpy, memset
+#include <functional> // greater
+#include <new>        // std::nothrow
+#include <vector>
 
 #include <GL/glew.h>
 
@@ -102,6 +105,7 @@ bool GRPSCENE::DeleteAll()
   DeletePasses();
   DeleteSprites();
   DeleteMembers(elements);
+  elementPlaces.clear();
   DeleteMembers(objects);
   DeleteMembers(cameras);
   DeleteMembers(nodes);
@@ -222,10 +226,69 @@ bool GRPSCENE::AddElement(GRPELEMENT* element)
   }
   if (mainPass)
     mainPass->Add(element);
-  elements.GrowGeometrically();
-  elements.Add(element);
+  ListElement(element);
   Watch(element);
   return true;
+}
+
+void GRPSCENE::ListElement(GRPELEMENT* element)
+{
+  elements.GrowGeometrically();
+  elements.Add(element);
+  elementPlaces.emplace(static_cast<GRPSUBJECT*>(element), elements.size - 1);
+}
+
+// The list is also reachable through GetElements: places that no longer
+// describe it are read again.
+bool GRPSCENE::ElementPlacesHold(GRPSUBJECT* subject)
+{
+  if (elementPlaces.size() != elements.size)
+    return false;
+  auto range = elementPlaces.equal_range(subject);
+  for (auto at = range.first; at != range.second; ++at)
+    if (at->second >= elements.size || static_cast<GRPSUBJECT*>(elements.data[at->second]) != subject)
+      return false;
+  return true;
+}
+
+void GRPSCENE::PlaceElements()
+{
+  elementPlaces.clear();
+  for (uint32_t i = 0; i < elements.size; i++)
+    elementPlaces.emplace(static_cast<GRPSUBJECT*>(elements.data[i]), i);
+}
+
+void GRPSCENE::DropElement(GRPSUBJECT* subject)
+{
+  if (!ElementPlacesHold(subject))
+    PlaceElements();
+  auto range = elementPlaces.equal_range(subject);
+  if (range.first == range.second)
+    return;
+  std::vector<uint32_t> gaps;
+  for (auto at = range.first; at != range.second; ++at)
+    gaps.push_back(at->second);
+  elementPlaces.erase(range.first, range.second);
+  // From the last gap down, so that the entry moved in is never the subject.
+  std::sort(gaps.begin(), gaps.end(), std::greater<uint32_t>());
+  for (uint32_t gap : gaps)
+  {
+    uint32_t last = elements.size - 1;
+    if (gap != last)
+    {
+      GRPELEMENT* moved = elements.data[last];
+      elements.data[gap] = moved;
+      auto places = elementPlaces.equal_range(static_cast<GRPSUBJECT*>(moved));
+      for (auto at = places.first; at != places.second; ++at)
+        if (at->second == last)
+        {
+          at->second = gap;
+          break;
+        }
+    }
+    elements.data[last] = nullptr;
+    elements.size--;
+  }
 }
 
 bool GRPSCENE::AddSprite(GRPSCENESPRITE* sprite)
@@ -895,7 +958,7 @@ void GRPSCENE::SubjectGone(GRPSUBJECT* subject)
   // An element is neither an object, a node nor a pass: only the element
   // list and the passes can hold it.
   const bool element = subject->GetSubjectType() == GRPELEMENT_SUBJECT_TYPE;
-  DropSubject(elements, subject);
+  DropElement(subject);
   if (!element)
   {
     DropSubject(objects, subject);

@@ -2,6 +2,7 @@
 #define MOPRA_GRAPHICS_GRPSCENE_H
 
 #include <cstdint>
+#include <unordered_map>
 
 #include "foundation/grpobserver.h"
 #include "foundation/grpsubject.h"
@@ -159,6 +160,11 @@ private:
   bool IsListed(KVECTOR<T*>& list, T* item);
   void LeaveSubjects();
   void SubjectGone(GRPSUBJECT* subject);
+  void ListElement(GRPELEMENT* element);
+  // Takes every entry of the subject out of the element list.
+  void DropElement(GRPSUBJECT* subject);
+  bool ElementPlacesHold(GRPSUBJECT* subject);
+  void PlaceElements();
   template <typename T>
   void DeleteMember(T* item);
   template <typename T>
@@ -190,6 +196,9 @@ private:
   KVECTOR<GRPRENDERTARGET*> renderTargets;
   KVECTOR<GRPSCENESPRITE*> sprites;
   KVECTOR<GRPELEMENT*> elements;
+  // Where each entry of the element list is. The list's order is free: a
+  // removal moves the last entry into the gap.
+  std::unordered_multimap<GRPSUBJECT*, uint32_t> elementPlaces;
   KVECTOR<GRPPASS*> renderOrder;
 };
 

@@ -1,3 +1,5 @@
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "foundation/grpstring.h"
@@ -16,6 +18,16 @@ struct COUNTED
   virtual ~COUNTED() { deleted++; }
 };
 int COUNTED::deleted = 0;
+
+// Records the order in which its instances die.
+struct ORDERED
+{
+  static std::vector<int> died;
+  int number;
+  explicit ORDERED(int number) : number(number) {}
+  virtual ~ORDERED() { died.push_back(number); }
+};
+std::vector<int> ORDERED::died;
 
 // Orders by key; equal keys are refused.
 struct BYKEY : KCOMPARATOR<int>
@@ -70,6 +82,41 @@ TEST(KVector, DeleteContentsDeletesEachPointeeOnce)
   EXPECT_EQ(v.capacity, 0u);
   v.Add(nullptr);
   EXPECT_EQ(v.capacity, 10u);
+}
+
+// Many pointees, each listed up to three times among nulls: each dies once,
+// in the order of its first slot.
+TEST(KVector, DeleteContentsDeletesManyOnceInSlotOrder)
+{
+  ORDERED::died.clear();
+  const int count = 50;
+  std::vector<ORDERED*> made;
+  for (int i = 0; i < count; i++)
+    made.push_back(new ORDERED(i));
+  KVECTOR<ORDERED*> v;
+  for (int i = 0; i < count; i++)
+  {
+    v.Add(made[(i * 7) % count]);
+    if (i % 3 == 0)
+      v.Add(nullptr);
+    if (i % 2 == 0)
+      v.Add(made[(i * 7 + 14) % count]);
+    if (i % 5 == 0)
+      v.Add(made[(i * 7) % count]);
+  }
+  std::vector<int> expected;
+  std::vector<bool> seen(count, false);
+  for (uint32_t i = 0; i < v.size; i++)
+    if (v.data[i] && !seen[v.data[i]->number])
+    {
+      seen[v.data[i]->number] = true;
+      expected.push_back(v.data[i]->number);
+    }
+  v.DeleteContents();
+  EXPECT_EQ(ORDERED::died, expected);
+  EXPECT_EQ((int)ORDERED::died.size(), count);
+  EXPECT_EQ(v.size, 0u);
+  ORDERED::died.clear();
 }
 
 TEST(KVector, ValueElementsAreCopied)

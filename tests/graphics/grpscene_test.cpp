@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -133,6 +134,49 @@ TEST_F(SCENE, DeleteAllDeletesSharedMembersOnce)
   ASSERT_TRUE(scene->Init(GRPSCENE_INIT_MAINPASS | GRPSCENE_INIT_CAMERA));
   scene->AddObject(MakeObject());
   delete scene;
+}
+
+// Elements added singly and deleted in a scrambled order, one of them added
+// twice and two put into the list from outside: the element list always
+// holds each remaining element as often as it was added, and the draw list
+// the same.
+TEST_F(SCENE, DeletedElementsLeaveTheElementList)
+{
+  GRPSCENE scene;
+  ASSERT_TRUE(scene.Init(GRPSCENE_INIT_MAINPASS | GRPSCENE_INIT_CAMERA));
+  std::vector<GRPELEMENT*> listed;
+  for (int i = 0; i < 12; i++)
+  {
+    GRPELEMENT* element = SquareElement(scene.CreateNode());
+    scene.AddElement(element);
+    listed.push_back(element);
+    if (i == 4)
+    {
+      scene.AddElement(element);
+      listed.push_back(element);
+    }
+  }
+  std::vector<GRPELEMENT*> outside = {SquareElement(scene.CreateNode()), SquareElement(scene.CreateNode())};
+  for (GRPELEMENT* element : outside)
+    scene.GetElements()->Add(element);
+  std::vector<GRPELEMENT*> order = {listed[7], listed[0], listed[4], listed[12], listed[1], listed[10]};
+  for (GRPELEMENT* gone : order)
+  {
+    delete gone;
+    listed.erase(std::remove(listed.begin(), listed.end(), gone), listed.end());
+    KVECTOR<GRPELEMENT*>* elements = scene.GetElements();
+    std::vector<GRPELEMENT*> held(elements->data, elements->data + elements->size);
+    std::vector<GRPELEMENT*> expected = listed;
+    expected.insert(expected.end(), outside.begin(), outside.end());
+    std::sort(held.begin(), held.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(held, expected);
+    EXPECT_EQ(scene.GetMainPass()->GetDrawList()->count, listed.size());
+  }
+  // An element listed from outside leaves the list when the scene deletes it.
+  scene.GetElements()->Delete(outside[0]);
+  delete outside[0];
+  EXPECT_EQ(scene.GetElements()->size, listed.size() + 1);
 }
 
 TEST_F(SCENE, RefreshGivesProgramsWhileTheListsResort)
