@@ -303,13 +303,21 @@ GRPSHAPE* GRPFILETTF::CopyShape(const GRPSHAPE& source)
   GRPSHAPE* shape = new (std::nothrow) GRPSHAPE();
   if (!shape)
     return nullptr;
+  uint32_t records = 0;
+  for (uint32_t c = 0; c < source.size; c++)
+    records += source.data[c]->GetCount();
+  shape->ReserveContours(source.size, records);
   for (uint32_t c = 0; c < source.size; c++)
   {
-    GRPSPLINE* contour = new GRPSPLINE();
+    GRPSPLINE* contour = shape->AddContour(source.data[c]->GetCount());
+    if (!contour)
+    {
+      delete shape;
+      return nullptr;
+    }
     contour->curveSteps = source.data[c]->curveSteps;
     contour->link = source.data[c]->link;
     contour->AppendPoints(source.data[c]);
-    shape->AddSpline(contour);
   }
   return shape;
 }
@@ -325,12 +333,21 @@ uint32_t RecordsOf(int32_t type)
 } // namespace
 
 // Points per stb vertex: a move starts a contour, curves repeat their start.
-// Each contour's records are counted first and taken at once.
+// The contours and their records are counted first and taken in one block.
 GRPSHAPE* GRPFILETTF::ShapeFromVertices(const std::vector<VERTEX>& vertices) const
 {
   GRPSHAPE* shape = new (std::nothrow) GRPSHAPE();
   if (!shape)
     return nullptr;
+  uint32_t contours = 0, total = 0;
+  for (size_t k = 0; k < vertices.size(); k++)
+  {
+    const bool starts = vertices[k].type == STBTT_vmove || !k;
+    contours += starts;
+    total += starts ? 1 : RecordsOf(vertices[k].type);
+  }
+  if (contours)
+    shape->ReserveContours(contours, total);
   // Font units to the outline's units, as the points are stored.
   const float d = (float)UNITS;
   GRPSPLINE* contour = nullptr;
@@ -340,14 +357,17 @@ GRPSHAPE* GRPFILETTF::ShapeFromVertices(const std::vector<VERTEX>& vertices) con
     const VERTEX& v = vertices[k];
     if (v.type == STBTT_vmove || !contour)
     {
-      GRPSPLINE* next = new GRPSPLINE();
-      if (contour && contour->GetCount())
-        next->link = contour->GetCount() - 1;
       uint32_t records = 1;
       for (size_t j = k + 1; j < vertices.size() && vertices[j].type != STBTT_vmove; j++)
         records += RecordsOf(vertices[j].type);
-      next->Reserve(records);
-      shape->AddSpline(next);
+      GRPSPLINE* next = shape->AddContour(records);
+      if (!next)
+      {
+        delete shape;
+        return nullptr;
+      }
+      if (contour && contour->GetCount())
+        next->link = contour->GetCount() - 1;
       contour = next;
       contour->AddPoint2D(GRPANCHORPOINT_LINE, v.x / d, v.y / d);
     }

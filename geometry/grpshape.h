@@ -7,6 +7,7 @@
 #include "foundation/grpbb.h"
 #include "foundation/grpstring.h"
 #include "foundation/kvector.h"
+#include "geometry/grpcontourblock.h"
 #include "geometry/grpspline.h"
 #include "graphics/grpowneditem.h"
 
@@ -25,6 +26,14 @@ public:
   // Takes the contour over.
   bool AddSpline(GRPSPLINE* contour);
   bool AddSplineCopy(const GRPSPLINE& contour);
+  // Room for contours more contours with records points between them in
+  // one block the shape owns (once per shape; the contour list must be
+  // empty); false when it is not taken, and AddContour then uses the heap.
+  bool ReserveContours(uint32_t contours, uint32_t records);
+  // A new empty contour appended, with room for records points: from the
+  // reserved block while it has room, else from the heap; null when memory
+  // runs out.
+  GRPSPLINE* AddContour(uint32_t records);
   // Appends to the last contour, making the first one when there is none.
   bool AddPoint(int32_t type, const GRPPOINT& point);
   bool AddPoint(float x, float y, float z) { return AddPoint(GRPANCHORPOINT_LINE, GRPPOINT(x, y, z)); }
@@ -46,6 +55,7 @@ public:
 private:
   GRPBB boundingBox;
   GRPSTRING name;
+  GRPCONTOURBLOCK block;
 };
 
 #endif
