@@ -330,6 +330,19 @@ uint32_t RecordsOf(int32_t type)
 {
   return type == STBTT_vcurve ? 3 : (type == STBTT_vcubic ? 4 : 1);
 }
+
+// Field by field into the record (a whole record built aside and copied
+// stalls on its narrow stores).
+void ConvertVertex(const stbtt_vertex& v, GRPFILETTF::VERTEX* out)
+{
+  out->type = v.type;
+  out->x = (float)v.x;
+  out->y = (float)v.y;
+  out->cx = (float)v.cx;
+  out->cy = (float)v.cy;
+  out->cx1 = (float)v.cx1;
+  out->cy1 = (float)v.cy1;
+}
 } // namespace
 
 // Points per stb vertex: a move starts a contour, curves repeat their start.
@@ -409,17 +422,15 @@ void GRPFILETTF::LoadAllOutlines()
     record->vertices.clear();
     stbtt_vertex* list = nullptr;
     int n = stbtt_GetGlyphShape(info.get(), i, &list);
-    record->vertices.reserve(n > 0 ? (size_t)n : 0);
+    record->vertices.resize(n > 0 ? (size_t)n : 0);
     for (int k = 0; k < n; k++)
-      record->vertices.push_back(
-          {list[k].type, (float)list[k].x, (float)list[k].y, (float)list[k].cx, (float)list[k].cy,
-           (float)list[k].cx1, (float)list[k].cy1});
+      ConvertVertex(list[k], &record->vertices[(size_t)k]);
     stbtt_FreeShape(info.get(), list);
     GRPSHAPE* shape = ShapeFromVertices(record->vertices);
     if (shape)
     {
       // Glyphs come in index order: each new key goes at the end.
-      auto at = shapes.emplace_hint(shapes.end(), (uint32_t)i, nullptr);
+      auto at = shapes.try_emplace(shapes.end(), (uint32_t)i, nullptr);
       delete at->second;
       at->second = shape;
     }
