@@ -364,10 +364,12 @@ GRPSHAPE* GRPFILETTF::ShapeFromVertices(const std::vector<VERTEX>& vertices) con
   // Font units to the outline's units, as the points are stored.
   const float d = (float)UNITS;
   GRPSPLINE* contour = nullptr;
+  // The end point in outline units, kept as the next curve's start.
   float px = 0, py = 0;
   for (size_t k = 0; k < vertices.size(); k++)
   {
     const VERTEX& v = vertices[k];
+    const float x = v.x / d, y = v.y / d;
     if (v.type == STBTT_vmove || !contour)
     {
       uint32_t records = 1;
@@ -382,25 +384,25 @@ GRPSHAPE* GRPFILETTF::ShapeFromVertices(const std::vector<VERTEX>& vertices) con
       if (contour && contour->GetCount())
         next->link = contour->GetCount() - 1;
       contour = next;
-      contour->AddPoint2D(GRPANCHORPOINT_LINE, v.x / d, v.y / d);
+      contour->AddPoint2D(GRPANCHORPOINT_LINE, x, y);
     }
     else if (v.type == STBTT_vline)
-      contour->AddPoint2D(GRPANCHORPOINT_LINE, v.x / d, v.y / d);
+      contour->AddPoint2D(GRPANCHORPOINT_LINE, x, y);
     else if (v.type == STBTT_vcurve)
     {
-      contour->AddPoint2D(GRPANCHORPOINT_ANCHOR, px / d, py / d);
-      contour->AddPoint2D(GRPANCHORPOINT_ANCHOR, v.x / d, v.y / d);
+      contour->AddPoint2D(GRPANCHORPOINT_ANCHOR, px, py);
+      contour->AddPoint2D(GRPANCHORPOINT_ANCHOR, x, y);
       contour->AddPoint2D(GRPANCHORPOINT_CONTROL, v.cx / d, v.cy / d);
     }
     else if (v.type == STBTT_vcubic)
     {
-      contour->AddPoint2D(GRPANCHORPOINT_CUBIC, px / d, py / d);
+      contour->AddPoint2D(GRPANCHORPOINT_CUBIC, px, py);
       contour->AddPoint2D(GRPANCHORPOINT_CONTROL, v.cx / d, v.cy / d);
       contour->AddPoint2D(GRPANCHORPOINT_CONTROL, v.cx1 / d, v.cy1 / d);
-      contour->AddPoint2D(GRPANCHORPOINT_CUBIC, v.x / d, v.y / d);
+      contour->AddPoint2D(GRPANCHORPOINT_CUBIC, x, y);
     }
-    px = v.x;
-    py = v.y;
+    px = x;
+    py = y;
   }
   if (cff)
     shape->ReverseAll();
