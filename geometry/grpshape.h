@@ -26,9 +26,11 @@ public:
   // Takes the contour over.
   bool AddSpline(GRPSPLINE* contour);
   bool AddSplineCopy(const GRPSPLINE& contour);
-  // Room for contours more contours with records points between them in
-  // one block the shape owns (once per shape; the contour list must be
-  // empty); false when it is not taken, and AddContour then uses the heap.
+  // Room for contours contours with records points between them in one
+  // block the shape owns, taken while the shape has no contours and no
+  // block (DeleteContents frees it); false when it is not taken, and
+  // AddContour then uses the heap. The block's contours are the shape's:
+  // nobody else deletes them.
   bool ReserveContours(uint32_t contours, uint32_t records);
   // A new empty contour appended, with room for records points: from the
   // reserved block while it has room, else from the heap; null when memory
