@@ -3,8 +3,12 @@
 GRPBB::GRPBB(float a1, float a2, float a3, float a4, float a5, float a6, float a7, float a8, float a9,
              float a10, float a11, float a12)
 {
-  min = GRPPOINT(a1, a2, 0.0f);
-  max = GRPPOINT(a3, a4, 1.0f);
+  // Field by field into the default corners: every contour has a box.
+  min.x = a1;
+  min.y = a2;
+  max.x = a3;
+  max.y = a4;
+  max.z = 1.0f;
   size[3] = a5;
   extents[0] = a6;
   extents[1] = a7;

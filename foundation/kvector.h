@@ -149,9 +149,16 @@ public:
   // document's arena), which must outlive it: its capacity becomes n.
   void Borrow(T* slots, uint32_t n)
   {
-    Free();
     for (uint32_t i = 0; i < n; i++)
       slots[i] = T();
+    BorrowUnfilled(slots, n);
+  }
+
+  // As Borrow, for an owner that writes each slot as it adds to it: the
+  // slots are not initialised first.
+  void BorrowUnfilled(T* slots, uint32_t n)
+  {
+    Free();
     data = slots;
     capacity = n;
     borrowed = true;

@@ -303,13 +303,21 @@ GRPSHAPE* GRPFILETTF::CopyShape(const GRPSHAPE& source)
   GRPSHAPE* shape = new (std::nothrow) GRPSHAPE();
   if (!shape)
     return nullptr;
+  uint32_t records = 0;
+  for (uint32_t c = 0; c < source.size; c++)
+    records += source.data[c]->GetCount();
+  shape->ReserveContours(source.size, records);
   for (uint32_t c = 0; c < source.size; c++)
   {
-    GRPSPLINE* contour = new GRPSPLINE();
+    GRPSPLINE* contour = shape->AddContour(source.data[c]->GetCount());
+    if (!contour)
+    {
+      delete shape;
+      return nullptr;
+    }
     contour->curveSteps = source.data[c]->curveSteps;
     contour->link = source.data[c]->link;
     contour->AppendPoints(source.data[c]);
-    shape->AddSpline(contour);
   }
   return shape;
 }
@@ -322,52 +330,79 @@ uint32_t RecordsOf(int32_t type)
 {
   return type == STBTT_vcurve ? 3 : (type == STBTT_vcubic ? 4 : 1);
 }
+
+// Field by field into the record (a whole record built aside and copied
+// stalls on its narrow stores).
+void ConvertVertex(const stbtt_vertex& v, GRPFILETTF::VERTEX* out)
+{
+  out->type = v.type;
+  out->x = (float)v.x;
+  out->y = (float)v.y;
+  out->cx = (float)v.cx;
+  out->cy = (float)v.cy;
+  out->cx1 = (float)v.cx1;
+  out->cy1 = (float)v.cy1;
+}
 } // namespace
 
 // Points per stb vertex: a move starts a contour, curves repeat their start.
-// Each contour's records are counted first and taken at once.
+// The contours and their records are counted first and taken in one block.
 GRPSHAPE* GRPFILETTF::ShapeFromVertices(const std::vector<VERTEX>& vertices) const
 {
   GRPSHAPE* shape = new (std::nothrow) GRPSHAPE();
   if (!shape)
     return nullptr;
+  uint32_t contours = 0, total = 0;
+  for (size_t k = 0; k < vertices.size(); k++)
+  {
+    const bool starts = vertices[k].type == STBTT_vmove || !k;
+    contours += starts;
+    total += starts ? 1 : RecordsOf(vertices[k].type);
+  }
+  if (contours)
+    shape->ReserveContours(contours, total);
   // Font units to the outline's units, as the points are stored.
   const float d = (float)UNITS;
   GRPSPLINE* contour = nullptr;
+  // The end point in outline units, kept as the next curve's start.
   float px = 0, py = 0;
   for (size_t k = 0; k < vertices.size(); k++)
   {
     const VERTEX& v = vertices[k];
+    const float x = v.x / d, y = v.y / d;
     if (v.type == STBTT_vmove || !contour)
     {
-      GRPSPLINE* next = new GRPSPLINE();
-      if (contour && contour->GetCount())
-        next->link = contour->GetCount() - 1;
       uint32_t records = 1;
       for (size_t j = k + 1; j < vertices.size() && vertices[j].type != STBTT_vmove; j++)
         records += RecordsOf(vertices[j].type);
-      next->Reserve(records);
-      shape->AddSpline(next);
+      GRPSPLINE* next = shape->AddContour(records);
+      if (!next)
+      {
+        delete shape;
+        return nullptr;
+      }
+      if (contour && contour->GetCount())
+        next->link = contour->GetCount() - 1;
       contour = next;
-      contour->AddPoint2D(GRPANCHORPOINT_LINE, v.x / d, v.y / d);
+      contour->AddPoint2D(GRPANCHORPOINT_LINE, x, y);
     }
     else if (v.type == STBTT_vline)
-      contour->AddPoint2D(GRPANCHORPOINT_LINE, v.x / d, v.y / d);
+      contour->AddPoint2D(GRPANCHORPOINT_LINE, x, y);
     else if (v.type == STBTT_vcurve)
     {
-      contour->AddPoint2D(GRPANCHORPOINT_ANCHOR, px / d, py / d);
-      contour->AddPoint2D(GRPANCHORPOINT_ANCHOR, v.x / d, v.y / d);
+      contour->AddPoint2D(GRPANCHORPOINT_ANCHOR, px, py);
+      contour->AddPoint2D(GRPANCHORPOINT_ANCHOR, x, y);
       contour->AddPoint2D(GRPANCHORPOINT_CONTROL, v.cx / d, v.cy / d);
     }
     else if (v.type == STBTT_vcubic)
     {
-      contour->AddPoint2D(GRPANCHORPOINT_CUBIC, px / d, py / d);
+      contour->AddPoint2D(GRPANCHORPOINT_CUBIC, px, py);
       contour->AddPoint2D(GRPANCHORPOINT_CONTROL, v.cx / d, v.cy / d);
       contour->AddPoint2D(GRPANCHORPOINT_CONTROL, v.cx1 / d, v.cy1 / d);
-      contour->AddPoint2D(GRPANCHORPOINT_CUBIC, v.x / d, v.y / d);
+      contour->AddPoint2D(GRPANCHORPOINT_CUBIC, x, y);
     }
-    px = v.x;
-    py = v.y;
+    px = x;
+    py = y;
   }
   if (cff)
     shape->ReverseAll();
@@ -389,17 +424,15 @@ void GRPFILETTF::LoadAllOutlines()
     record->vertices.clear();
     stbtt_vertex* list = nullptr;
     int n = stbtt_GetGlyphShape(info.get(), i, &list);
-    record->vertices.reserve(n > 0 ? (size_t)n : 0);
+    record->vertices.resize(n > 0 ? (size_t)n : 0);
     for (int k = 0; k < n; k++)
-      record->vertices.push_back(
-          {list[k].type, (float)list[k].x, (float)list[k].y, (float)list[k].cx, (float)list[k].cy,
-           (float)list[k].cx1, (float)list[k].cy1});
+      ConvertVertex(list[k], &record->vertices[(size_t)k]);
     stbtt_FreeShape(info.get(), list);
     GRPSHAPE* shape = ShapeFromVertices(record->vertices);
     if (shape)
     {
       // Glyphs come in index order: each new key goes at the end.
-      auto at = shapes.emplace_hint(shapes.end(), (uint32_t)i, nullptr);
+      auto at = shapes.try_emplace(shapes.end(), (uint32_t)i, nullptr);
       delete at->second;
       at->second = shape;
     }

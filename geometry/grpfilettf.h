@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <vector>
 
@@ -101,7 +102,7 @@ public:
   GRPSHAPE* GetGlyphShape(uint32_t glyph);
   void LoadAllOutlines();
   // Every glyph's outline, owned by the file.
-  const std::map<uint32_t, GRPSHAPE*>& GetShapes() const { return shapes; }
+  const std::pmr::map<uint32_t, GRPSHAPE*>& GetShapes() const { return shapes; }
 
   int32_t GetAscent() const { return ascent; }
   int32_t GetDescent() const { return descent; }
@@ -128,7 +129,9 @@ private:
   // Bitmaps of the atlas by character code.
   std::map<uint32_t, std::unique_ptr<GLYPH>> bitmaps;
   std::unique_ptr<ATLAS> atlas;
-  std::map<uint32_t, GRPSHAPE*> shapes;
+  // The nodes of shapes, freed with the file.
+  std::pmr::monotonic_buffer_resource shapeNodes;
+  std::pmr::map<uint32_t, GRPSHAPE*> shapes{&shapeNodes};
   std::vector<uint8_t> data;
   uint32_t faceOffset = 0;
   bool outlinesLoaded = false;

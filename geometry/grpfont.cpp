@@ -71,7 +71,7 @@ bool GRPFONT::TakeOutlines()
   {
     GRPSHAPE* shape = ttf->GetGlyphShape((uint32_t)i);
     if (shape)
-      shapes.emplace_hint(shapes.end(), (uint32_t)i, nullptr)->second = shape;
+      shapes.try_emplace(shapes.end(), (uint32_t)i, nullptr)->second = shape;
   }
   return true;
 }

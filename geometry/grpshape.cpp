@@ -33,6 +33,28 @@ bool GRPSHAPE::AddSplineCopy(const GRPSPLINE& contour)
   return Add(copy);
 }
 
+bool GRPSHAPE::ReserveContours(uint32_t contours, uint32_t records)
+{
+  if (size || !block.Take(contours, records))
+    return false;
+  BorrowUnfilled(block.GetList(), block.GetRoom());
+  return true;
+}
+
+GRPSPLINE* GRPSHAPE::AddContour(uint32_t records)
+{
+  GRPSPLINE* contour = block.NewContour(records);
+  if (!contour)
+  {
+    contour = new (std::nothrow) GRPSPLINE();
+    if (!contour)
+      return nullptr;
+    contour->Reserve(records);
+  }
+  Add(contour);
+  return contour;
+}
+
 bool GRPSHAPE::AddPoint(int32_t type, const GRPPOINT& point)
 {
   if (!size)
@@ -45,9 +67,14 @@ bool GRPSHAPE::AddPoint(int32_t type, const GRPPOINT& point)
   return data[size - 1]->AddPoint(type, point);
 }
 
+// Contours of the block are destroyed with it, the others deleted.
 bool GRPSHAPE::DeleteContents()
 {
+  for (uint32_t i = 0; i < size; i++)
+    if (block.Owns(data[i]))
+      data[i] = nullptr;
   KVECTOR<GRPSPLINE*>::DeleteContents();
+  block.Release();
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include "foundation/grpbb.h"
 #include "foundation/grpstring.h"
 #include "foundation/kvector.h"
+#include "geometry/grpcontourblock.h"
 #include "geometry/grpspline.h"
 #include "graphics/grpowneditem.h"
 
@@ -25,6 +26,16 @@ public:
   // Takes the contour over.
   bool AddSpline(GRPSPLINE* contour);
   bool AddSplineCopy(const GRPSPLINE& contour);
+  // Room for contours contours with records points between them in one
+  // block the shape owns, taken while the shape has no contours and no
+  // block (DeleteContents frees it); false when it is not taken, and
+  // AddContour then uses the heap. The block's contours are the shape's:
+  // nobody else deletes them.
+  bool ReserveContours(uint32_t contours, uint32_t records);
+  // A new empty contour appended, with room for records points: from the
+  // reserved block while it has room, else from the heap; null when memory
+  // runs out.
+  GRPSPLINE* AddContour(uint32_t records);
   // Appends to the last contour, making the first one when there is none.
   bool AddPoint(int32_t type, const GRPPOINT& point);
   bool AddPoint(float x, float y, float z) { return AddPoint(GRPANCHORPOINT_LINE, GRPPOINT(x, y, z)); }
@@ -46,6 +57,7 @@ public:
 private:
   GRPBB boundingBox;
   GRPSTRING name;
+  GRPCONTOURBLOCK block;
 };
 
 #endif

@@ -29,14 +29,16 @@ bool GRPSPLINE::AppendPoints(const GRPSPLINE* other)
     return false;
   const uint32_t n = other->points.size;
   Reserve(points.size + n);
+  GRPANCHORPOINT* to = points.data + points.size;
+  const GRPANCHORPOINT* from = other->points.data;
   for (uint32_t i = 0; i < n; i++)
   {
     // As a record made from the other's type and point: the trailing word
     // is not copied.
-    GRPANCHORPOINT& record = points.data[points.size++];
-    record = other->points.data[i];
-    record.point.tail = 0;
+    to[i] = from[i];
+    to[i].point.tail = 0;
   }
+  points.size += n;
   return true;
 }
 

@@ -63,6 +63,9 @@ public:
 
   // Room for n records in all, taken at once.
   void Reserve(uint32_t n);
+  // Empties the contour onto n record slots it does not own (its shape's
+  // block), which must outlive it.
+  void BorrowPoints(GRPANCHORPOINT* slots, uint32_t n) { points.BorrowUnfilled(slots, n); }
   uint32_t GetCount() const { return points.size; }
   GRPANCHORPOINT* Get(uint32_t i) const { return &points.data[i]; }
   KVECTOR<GRPANCHORPOINT>* GetPoints() { return &points; }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "geometry/grpobjectbuilder.h"
 #include "geometry/grpshape.h"
 #include "outlinehelpers.h"
@@ -180,4 +182,72 @@ TEST(GrpSpline, BuilderPredicates)
     ring.Add(&q);
   EXPECT_TRUE(GRPOBJECTBUILDER::IsInsidePointList(ring, 1, 1));
   EXPECT_FALSE(GRPOBJECTBUILDER::IsInsidePointList(ring, -1, 1));
+}
+
+// Contours of a reserved block behave as heap ones: filled past their room,
+// mixed with heap contours, cleared and refilled; the sanitizer checks that
+// each is freed once and the block with the shape.
+TEST(GrpSpline, ReservedContoursBehaveAsHeapOnes)
+{
+  struct CASE
+  {
+    const char* name;
+    uint32_t contours, records; // reserved
+    std::vector<uint32_t> asked; // room asked per contour
+    std::vector<uint32_t> added; // points then added to each
+  };
+  const CASE cases[] = {
+    {"exact", 2, 5, {2, 3}, {2, 3}},
+    {"a contour outgrows its room", 2, 5, {2, 3}, {4, 3}},
+    {"more contours than reserved", 1, 4, {2, 2, 1}, {2, 2, 1}},
+    {"more records than reserved", 2, 3, {2, 2}, {2, 2}},
+    {"nothing reserved", 0, 0, {1, 2}, {1, 2}},
+  };
+  for (const CASE& c : cases)
+  {
+    for (int round = 0; round < 2; round++)
+    {
+      GRPSHAPE* shape = new GRPSHAPE();
+      EXPECT_EQ(shape->ReserveContours(c.contours, c.records), c.contours > 0) << c.name;
+      if (c.contours)
+      {
+        EXPECT_FALSE(shape->ReserveContours(1, 1)) << c.name << ": once per shape";
+      }
+      for (size_t i = 0; i < c.asked.size(); i++)
+      {
+        GRPSPLINE* contour = shape->AddContour(c.asked[i]);
+        ASSERT_NE(contour, nullptr) << c.name;
+        contour->link = (uint32_t)i;
+        for (uint32_t p = 0; p < c.added[i]; p++)
+          contour->AddPoint2D(GRPANCHORPOINT_CONTROL, (float)i, (float)p);
+      }
+      shape->AddSpline(MakeContour({7, 8}));
+      ASSERT_EQ(shape->size, (uint32_t)c.asked.size() + 1) << c.name;
+      for (size_t i = 0; i < c.asked.size(); i++)
+      {
+        const GRPSPLINE* contour = shape->data[i];
+        EXPECT_EQ(contour->link, (uint32_t)i) << c.name;
+        ASSERT_EQ(contour->GetCount(), c.added[i]) << c.name;
+        for (uint32_t p = 0; p < c.added[i]; p++)
+        {
+          EXPECT_EQ(contour->Get(p)->type, GRPANCHORPOINT_CONTROL) << c.name;
+          EXPECT_EQ(contour->Get(p)->point.x, (float)i) << c.name;
+          EXPECT_EQ(contour->Get(p)->point.y, (float)p) << c.name;
+        }
+      }
+      EXPECT_EQ(shape->data[c.asked.size()]->Get(0)->point.x, 7.0f) << c.name;
+      if (round == 1)
+      {
+        // Emptied, the shape takes contours again (and a new block).
+        shape->Clear();
+        EXPECT_EQ(shape->size, 0u) << c.name;
+        EXPECT_EQ(shape->ReserveContours(1, 2), true) << c.name;
+        shape->AddContour(2)->AddPoint2D(GRPANCHORPOINT_LINE, 1.0f, 2.0f);
+        shape->AddPoint(3.0f, 4.0f, 0.0f);
+        ASSERT_EQ(shape->size, 1u) << c.name;
+        EXPECT_EQ(shape->data[0]->GetCount(), 2u) << c.name;
+      }
+      delete shape;
+    }
+  }
 }
