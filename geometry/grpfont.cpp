@@ -70,8 +70,12 @@ bool GRPFONT::TakeOutlines()
   for (int32_t i = 0; i < count; i++)
   {
     GRPSHAPE* shape = ttf->GetGlyphShape((uint32_t)i);
-    if (shape)
-      shapes.try_emplace(shapes.end(), (uint32_t)i, nullptr)->second = shape;
+    if (!shape)
+      continue;
+    // A font loaded again replaces the outline it held for that glyph.
+    GRPSHAPE*& slot = shapes.try_emplace(shapes.end(), (uint32_t)i, nullptr)->second;
+    delete slot;
+    slot = shape;
   }
   return true;
 }

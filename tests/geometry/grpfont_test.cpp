@@ -218,6 +218,19 @@ TEST(GrpFileTTF, MetricsEqualTheTablesOver6853)
   }
 }
 
+// Loading a font again replaces its outlines; LeakSanitizer sees any it lost.
+TEST(GrpFont, LoadedAgainKeepsOneOutlinePerGlyph)
+{
+  std::vector<uint8_t> bytes = ReadBytes(std::string(LIBERATION) + "LiberationSans-Regular.ttf");
+  GRPFONT font;
+  ASSERT_TRUE(font.LoadBytes(bytes.data(), bytes.size(), u"arial.ttf"));
+  ASSERT_TRUE(font.LoadBytes(bytes.data(), bytes.size(), u"arial.ttf"));
+  EXPECT_EQ(font.GetShapes().size(), (size_t)font.GetFileTTF()->GetGlyphCount());
+  GRPSHAPE* o = font.GetGlyphShape('o');
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(o->size, 2u);
+}
+
 TEST(GrpFont, GlyphOutlines)
 {
   std::vector<uint8_t> bytes = ReadBytes(std::string(LIBERATION) + "LiberationSans-Regular.ttf");
