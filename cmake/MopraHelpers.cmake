@@ -27,7 +27,7 @@ endfunction()
 # with --gtest_filter. APART names (a GoogleTest filter) the long tests of
 # test_<subsystem> that run beside its entry, split over SHARDS entries
 # (GoogleTest's sharding, 4 by default), so that one long sweep does not
-# hold up the end of the run.
+# hold up the end of the run (they start first).
 function(mopra_add_tests sub)
   cmake_parse_arguments(ARG "" "MAIN;APART;SHARDS" "LIBS" ${ARGN})
   if(NOT ARG_MAIN)
@@ -48,7 +48,8 @@ function(mopra_add_tests sub)
         add_test(NAME test_${sub}_apart_${shard} COMMAND test_${sub} --gtest_filter=${ARG_APART}
                  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
         set_tests_properties(test_${sub}_apart_${shard} PROPERTIES TIMEOUT 3600
-                             ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
+                             ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}"
+                             COST 150)
       endforeach()
     else()
       add_test(NAME test_${sub} COMMAND test_${sub} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
