@@ -17,6 +17,20 @@
 
 namespace
 {
+// A hidden square screen and a context on it, not yet created.
+struct HIDDENSCREEN
+{
+  GRPWINDOWSSCREEN screen;
+  GRPWINDOWSCONTEXT context;
+
+  explicit HIDDENSCREEN(int size)
+  {
+    screen.Show(false);
+    screen.SetSize(size, size);
+    context.SetScreen(&screen);
+  }
+};
+
 std::string RunCommand(const std::string& command)
 {
   std::string out;
@@ -93,11 +107,9 @@ TEST(GrpWindowsContext, TooManySamplesFallBackToTheSecondList)
 {
   RunInOwnProcess([] {
     LOGCAPTURE log;
-    GRPWINDOWSSCREEN screen;
-    screen.Show(false);
-    screen.SetSize(64, 64);
-    GRPWINDOWSCONTEXT context;
-    context.SetScreen(&screen);
+    HIDDENSCREEN hidden(64);
+    GRPWINDOWSSCREEN& screen = hidden.screen;
+    GRPWINDOWSCONTEXT& context = hidden.context;
     context.SetMultisampling(64);
     ASSERT_TRUE(context.Create());
     EXPECT_TRUE(log.Has("Invalid Pixel Format! Try back...", "GRPWINDOWSCONTEXT::Create"));
@@ -112,11 +124,8 @@ TEST(GrpWindowsContext, TooManySamplesFallBackToTheSecondList)
 TEST(GrpWindowsContext, IsLostOnceDeleted)
 {
   RunInOwnProcess([] {
-    GRPWINDOWSSCREEN screen;
-    screen.Show(false);
-    screen.SetSize(32, 32);
-    GRPWINDOWSCONTEXT context;
-    context.SetScreen(&screen);
+    HIDDENSCREEN hidden(32);
+    GRPWINDOWSCONTEXT& context = hidden.context;
     ASSERT_TRUE(context.Create());
     EXPECT_FALSE(context.IsLost());
     EXPECT_TRUE(context.Destroy());
