@@ -252,7 +252,7 @@ std::vector<T> BLOCK::ReadArray(PARSE parse) const
   out.reserve(count);
   while (out.size() < count && !cursor.IsEnd())
   {
-    std::string_view element = cursor.TakeWhile([](char c) { return c != ',' && c != '}'; });
+    std::string_view element = cursor.TakeUntilEither(',', '}');
     out.push_back(parse(element));
     if (!cursor.Skip(','))
       break;

@@ -109,8 +109,7 @@ void CURVE::CopyKeys(ANIMATION::CURVE* curve) const
   size_t n = GetKeyCount();
   // Taken once at their final size.
   KVECTOR<ANIMATION::KEY>* keys = curve->GetKeys();
-  if (keys->size + n > keys->capacity)
-    keys->Resize(keys->size + (uint32_t)n);
+  keys->Reserve(keys->size + (uint32_t)n);
   int32_t mode = ANIMATION::KEY::CONSTANT;
   for (size_t i = 0; i < n; i++)
   {
@@ -126,6 +125,7 @@ void CURVE::CopyKeys(ANIMATION::CURVE* curve) const
   // The records in blocks of the curve's, each small enough (40 KB) to come
   // from the allocator's reused memory rather than fresh pages.
   const size_t BLOCK = 1024;
+  curve->GetBeziers()->Reserve(curve->GetBeziers()->size + (uint32_t)beziers.size());
   for (size_t first = 0; first < beziers.size(); first += BLOCK)
   {
     size_t n = beziers.size() - first < BLOCK ? beziers.size() - first : BLOCK;

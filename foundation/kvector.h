@@ -1,7 +1,7 @@
 #ifndef MOPRA_FOUNDATION_KVECTOR_H
 #define MOPRA_FOUNDATION_KVECTOR_H
 
-#include <algorithm> // DeleteContents: sort, unique, lower_bound
+#include <algorithm> // DeleteContents: count, sort, unique, lower_bound
 #include <cstddef>
 #include <cstdint>
 #include <functional> // std::less
@@ -70,6 +70,22 @@ public:
     return true;
   }
 
+  // Room for at least n elements, the elements kept. For an owner that adds
+  // to the room at once: slots past size are not value-initialised (plain
+  // types stay unfilled, class types get their default constructor).
+  bool Reserve(uint32_t n)
+  {
+    if (n <= capacity)
+      return true;
+    T* grown = new T[n];
+    for (uint32_t i = 0; i < size; i++)
+      grown[i] = data[i];
+    ReleaseData();
+    data = grown;
+    capacity = n;
+    return true;
+  }
+
   // Removes the first element equal to item; later elements move down.
   bool Delete(const T& item)
   {
@@ -102,8 +118,13 @@ public:
   {
     if constexpr (std::is_pointer<T>::value)
     {
-      // The distinct pointees, sorted, with a flag for those deleted.
-      std::vector<T> distinct(data, data + size);
+      // The distinct pointees, sorted, with a flag for those deleted (a
+      // list of nulls copies nothing).
+      std::vector<T> distinct;
+      distinct.reserve((size_t)(size - std::count(data, data + size, nullptr)));
+      for (uint32_t i = 0; i < size; i++)
+        if (data[i])
+          distinct.push_back(data[i]);
       std::sort(distinct.begin(), distinct.end(), std::less<T>());
       distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
       std::vector<bool> deleted(distinct.size(), false);
@@ -111,8 +132,10 @@ public:
       {
         T p = data[i];
         data[i] = nullptr;
+        if (!p)
+          continue;
         auto at = std::lower_bound(distinct.begin(), distinct.end(), p, std::less<T>());
-        if (!p || at == distinct.end() || *at != p || deleted[at - distinct.begin()])
+        if (at == distinct.end() || *at != p || deleted[at - distinct.begin()])
           continue;
         deleted[at - distinct.begin()] = true;
         delete p;

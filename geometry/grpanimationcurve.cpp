@@ -221,10 +221,10 @@ void CURVE::CountCubicSegments()
     if (InterpolationOf(attributes.At(i)) & KEYFLAG_CUBIC)
       cubic++;
   cubicToCome = cubic;
-  segmentFlags.Resize((uint32_t)keyCount - 1);
-  segmentCurves.keys.Resize(cubic);
-  segmentCurves.values.Resize(cubic);
-  segmentPoints.Resize(8 * cubic);
+  segmentFlags.Reserve((uint32_t)keyCount - 1);
+  segmentCurves.keys.Reserve(cubic);
+  segmentCurves.values.Reserve(cubic);
+  segmentPoints.Reserve(8 * cubic);
 }
 
 bool CURVE::BuildSegments()
