@@ -29,6 +29,7 @@ void CURVE::DeleteBeziers()
   // it in order taken with it); the rest are deleted once each.
   std::less<const BEZIER*> before;
   std::sort(blocks.begin(), blocks.end(), [&](const auto& a, const auto& b) { return before(a.first, b.first); });
+  uint32_t taken = 0;
   for (uint32_t i = 0; !blocks.empty() && i < beziers.size;)
   {
     auto above = std::upper_bound(blocks.begin(), blocks.end(), beziers[i],
@@ -39,10 +40,13 @@ void CURVE::DeleteBeziers()
       i++;
       continue;
     }
-    for (const BEZIER* next = beziers[i]; i < beziers.size && next != end && beziers[i] == next; next++)
+    for (const BEZIER* next = beziers[i]; i < beziers.size && next != end && beziers[i] == next; next++, taken++)
       beziers[i++] = nullptr;
   }
-  beziers.DeleteContents();
+  if (taken < beziers.size)
+    beziers.DeleteContents();
+  else
+    beziers.Resize(0);
   for (const auto& block : blocks)
     delete[] block.first;
   blocks.clear();

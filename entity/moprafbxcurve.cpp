@@ -75,6 +75,8 @@ bool CURVE::BezierOf(size_t i, int32_t f, size_t d, std::array<float, 8>* out) c
   if (!ReadTangent(f, FloatFromBits(DataAt(d)), weights, &right) ||
       !ReadTangent(f, FloatFromBits(DataAt(d + 1)), weights >> 16, &left))
     return false;
+  if (!out)
+    return true;
   const float k = FRAMES_PER_TICK;
   int64_t dt = times[i + 1] - times[i];
   float t0 = (float)times[i] * k, t1 = (float)times[i + 1] * k, span = (float)dt * k;
@@ -109,7 +111,7 @@ void CURVE::PrepareSegments(bool keepBeziers)
       continue;
     }
     std::array<float, 8> points;
-    if (!BezierOf(i, f, d, &points))
+    if (!BezierOf(i, f, d, keepBeziers ? &points : nullptr))
       return;
     bezierCount++;
     if (keepBeziers)

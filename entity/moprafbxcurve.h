@@ -56,7 +56,8 @@ private:
   // Data value i as the integer the file wrote; 0 past the data.
   int64_t DataAt(size_t i) const;
   // The four points of segment i, whose first key has the attribute flags
-  // f and data index d; false when a tangent cannot be read.
+  // f and data index d (without out, only whether they can be had); false
+  // when a tangent cannot be read.
   bool BezierOf(size_t i, int32_t f, size_t d, std::array<float, 8>* out) const;
 };
 } // namespace FBX
