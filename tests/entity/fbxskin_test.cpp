@@ -112,13 +112,12 @@ TEST(FbxCurve, CopiedRecordsAreThePreparedBezierSegments)
   struct
   {
     const char* what;
-    std::vector<int32_t> flags;
-    std::vector<int32_t> counts;
     size_t records;
+    std::vector<int32_t> flags, counts;
   } cases[] = {
-      {"cubic only", {CURVE::CUBIC | CURVE::TANGENT_AUTO}, {6}, 5},
-      {"cubic, linear, constant, user", {0x6108, 0x6104, 0x6102, 0x1000408}, {2, 1, 1, 2}, 3},
-      {"ended by a cubic key without a tangent", {0x6108, 0x6104, CURVE::CUBIC}, {2, 2, 2}, 2},
+      {"cubic only", 5, {CURVE::CUBIC | CURVE::TANGENT_AUTO}, {6}},
+      {"cubic, linear, constant, user", 3, {0x6108, 0x6104, 0x6102, 0x1000408}, {2, 1, 1, 2}},
+      {"ended by a cubic key without a tangent", 2, {0x6108, 0x6104, CURVE::CUBIC}, {2, 2, 2}},
   };
   for (const auto& c : cases)
   {
