@@ -52,20 +52,22 @@ int64_t CURVE::DataAt(size_t i) const
 
 void CURVE::GetKeyAttribute(size_t i, int32_t* flags, size_t* dataIndex) const
 {
+  ATTRIBUTEWALK walk;
+  WalkKeyAttribute(i, &walk, flags, dataIndex);
+}
+
+void CURVE::WalkKeyAttribute(size_t i, ATTRIBUTEWALK* walk, int32_t* flags, size_t* dataIndex) const
+{
   *flags = 0;
   *dataIndex = 0;
   if (referenceCounts.empty() || referenceCounts[0] == 0 || attributeFlags.empty())
     return;
-  size_t a = 0;
-  while (a < referenceCounts.size() && referenceCounts[a] > 0 && i >= (size_t)referenceCounts[a])
-  {
-    i -= (size_t)referenceCounts[a];
-    a++;
-  }
-  if (a >= attributeFlags.size())
-    a = attributeFlags.size() - 1;
-  *flags = attributeFlags[a];
-  *dataIndex = 4 * a;
+  size_t& a = walk->attribute;
+  while (a < referenceCounts.size() && referenceCounts[a] > 0 && i - walk->keysBefore >= (size_t)referenceCounts[a])
+    walk->keysBefore += (size_t)referenceCounts[a++];
+  size_t used = a < attributeFlags.size() ? a : attributeFlags.size() - 1;
+  *flags = attributeFlags[used];
+  *dataIndex = 4 * used;
 }
 
 bool CURVE::BezierOf(size_t i, int32_t f, size_t d, std::array<float, 8>* out) const
@@ -95,11 +97,12 @@ void CURVE::PrepareSegments(bool keepBeziers)
   segmentTypes.reserve(segmentTypes.size() + (n > 1 ? n - 1 : 0));
   if (keepBeziers)
     beziers.reserve(beziers.size() + (n > 1 ? n - 1 : 0));
+  ATTRIBUTEWALK walk;
   for (size_t i = 0; n > 1 && i + 1 < n; i++)
   {
     int32_t f;
     size_t d;
-    GetKeyAttribute(i, &f, &d);
+    WalkKeyAttribute(i, &walk, &f, &d);
     int64_t dt = times[i + 1] - times[i];
     segmentTypes.push_back(f & 0xE);
     if (f & CONSTANT)
@@ -143,6 +146,7 @@ void CURVE::CopyKeys(ANIMATION::CURVE* curve) const
   const size_t BLOCK = 1024;
   curve->GetBeziers()->Reserve(curve->GetBeziers()->size + (uint32_t)bezierCount);
   size_t segment = 0;
+  ATTRIBUTEWALK walk;
   for (size_t first = 0; first < bezierCount; first += BLOCK)
   {
     size_t n = bezierCount - first < BLOCK ? bezierCount - first : BLOCK;
@@ -158,7 +162,7 @@ void CURVE::CopyKeys(ANIMATION::CURVE* curve) const
       std::array<float, 8> points;
       if (segment + 1 >= GetKeyCount())
         break;
-      GetKeyAttribute(segment, &f, &d);
+      WalkKeyAttribute(segment, &walk, &f, &d);
       if (!BezierOf(segment, f, d, &points))
         break;
       for (int p = 0; p < 4; p++)

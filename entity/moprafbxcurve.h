@@ -34,6 +34,16 @@ public:
   // when the first reference count is 0 or there is none. Never past the
   // attribute arrays.
   void GetKeyAttribute(size_t i, int32_t* flags, size_t* dataIndex) const;
+  // Where a walk over the reference counts stands: the attribute reached
+  // and the keys before it.
+  struct ATTRIBUTEWALK
+  {
+    size_t attribute = 0;
+    size_t keysBefore = 0;
+  };
+  // GetKeyAttribute for keys asked in ascending order, going on from where
+  // the walk stands.
+  void WalkKeyAttribute(size_t i, ATTRIBUTEWALK* walk, int32_t* flags, size_t* dataIndex) const;
   // Segment types, linear slopes and the count of Bezier segments from the
   // keys; the Bezier segments' points too when kept.
   void PrepareSegments(bool keepBeziers = true);

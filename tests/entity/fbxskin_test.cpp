@@ -179,6 +179,23 @@ TEST(FbxCurve, KeyAttributesStayInsideTheirArrays)
     EXPECT_EQ(flags, c.expectedFlags) << c.what;
     EXPECT_EQ(data, c.expectedData) << c.what;
   }
+  // A walk over ascending keys finds what each key finds on its own.
+  for (auto& c : cases)
+  {
+    CURVE curve;
+    curve.referenceCounts = c.counts;
+    curve.attributeFlags = c.flags;
+    CURVE::ATTRIBUTEWALK walk;
+    for (size_t key = 0; key < 12; key++)
+    {
+      int32_t alone = -1, walked = -1;
+      size_t aloneData = 99, walkedData = 99;
+      curve.GetKeyAttribute(key, &alone, &aloneData);
+      curve.WalkKeyAttribute(key, &walk, &walked, &walkedData);
+      EXPECT_EQ(walked, alone) << c.what << " key " << key;
+      EXPECT_EQ(walkedData, aloneData) << c.what << " key " << key;
+    }
+  }
   // Data past the array reads 0; mismatched key arrays use the shorter.
   CURVE curve = TwoKeys(CURVE::CUBIC | CURVE::TANGENT_USER | CURVE::WEIGHTED_RIGHT, {});
   curve.values.push_back(7);
