@@ -1,5 +1,6 @@
 #include "geometry/grpfilettf.h"
 
+#include <algorithm> // std::copy
 #include <cmath>
 #include <memory>
 #include <new> // std::nothrow
@@ -290,36 +291,30 @@ GRPSHAPE* GRPFILETTF::GetGlyphShape(uint32_t glyph)
     LoadAllOutlines();
   if (glyph >= glyphs.size())
     return nullptr;
-  // The file's own outline was made from the same vertices: a copy of it
-  // is what a new conversion would give.
-  auto own = shapes.find(glyph);
-  if (own != shapes.end() && own->second)
-    return CopyShape(*own->second);
-  return ShapeFromVertices(glyphs[glyph].vertices);
+  const GLYPH& record = glyphs[glyph];
+  return ShapeFromVertices(vertices.get() + record.firstVertex, record.vertexCount);
 }
 
-GRPSHAPE* GRPFILETTF::CopyShape(const GRPSHAPE& source)
+// Nothing in a font's load asks for the file's own table: it is made when
+// first asked for, from the same glyph records.
+const std::pmr::map<uint32_t, GRPSHAPE*>& GRPFILETTF::GetShapes()
 {
-  GRPSHAPE* shape = new (std::nothrow) GRPSHAPE();
-  if (!shape)
-    return nullptr;
-  uint32_t records = 0;
-  for (uint32_t c = 0; c < source.size; c++)
-    records += source.data[c]->GetCount();
-  shape->ReserveContours(source.size, records);
-  for (uint32_t c = 0; c < source.size; c++)
+  if (!outlinesLoaded)
+    LoadAllOutlines();
+  if (shapesMade)
+    return shapes;
+  shapesMade = true;
+  for (uint32_t i = 0; i < (uint32_t)glyphs.size(); i++)
   {
-    GRPSPLINE* contour = shape->AddContour(source.data[c]->GetCount());
-    if (!contour)
-    {
-      delete shape;
-      return nullptr;
-    }
-    contour->curveSteps = source.data[c]->curveSteps;
-    contour->link = source.data[c]->link;
-    contour->AppendPoints(source.data[c]);
+    GRPSHAPE* shape = GetGlyphShape(i);
+    if (!shape)
+      continue;
+    // Glyphs come in index order: each new key goes at the end.
+    auto at = shapes.try_emplace(shapes.end(), i, nullptr);
+    delete at->second;
+    at->second = shape;
   }
-  return shape;
+  return shapes;
 }
 
 namespace
@@ -347,13 +342,13 @@ void ConvertVertex(const stbtt_vertex& v, GRPFILETTF::VERTEX* out)
 
 // Points per stb vertex: a move starts a contour, curves repeat their start.
 // The contours and their records are counted first and taken in one block.
-GRPSHAPE* GRPFILETTF::ShapeFromVertices(const std::vector<VERTEX>& vertices) const
+GRPSHAPE* GRPFILETTF::ShapeFromVertices(const VERTEX* vertices, uint32_t count) const
 {
   GRPSHAPE* shape = new (std::nothrow) GRPSHAPE();
   if (!shape)
     return nullptr;
   uint32_t contours = 0, total = 0;
-  for (size_t k = 0; k < vertices.size(); k++)
+  for (uint32_t k = 0; k < count; k++)
   {
     const bool starts = vertices[k].type == STBTT_vmove || !k;
     contours += starts;
@@ -366,14 +361,14 @@ GRPSHAPE* GRPFILETTF::ShapeFromVertices(const std::vector<VERTEX>& vertices) con
   GRPSPLINE* contour = nullptr;
   // The end point in outline units, kept as the next curve's start.
   float px = 0, py = 0;
-  for (size_t k = 0; k < vertices.size(); k++)
+  for (uint32_t k = 0; k < count; k++)
   {
     const VERTEX& v = vertices[k];
     const float x = v.x / d, y = v.y / d;
     if (v.type == STBTT_vmove || !contour)
     {
       uint32_t records = 1;
-      for (size_t j = k + 1; j < vertices.size() && vertices[j].type != STBTT_vmove; j++)
+      for (uint32_t j = k + 1; j < count && vertices[j].type != STBTT_vmove; j++)
         records += RecordsOf(vertices[j].type);
       GRPSPLINE* next = shape->AddContour(records);
       if (!next)
@@ -409,6 +404,25 @@ GRPSHAPE* GRPFILETTF::ShapeFromVertices(const std::vector<VERTEX>& vertices) con
   return shape;
 }
 
+bool GRPFILETTF::ReserveVertices(uint32_t count)
+{
+  if (count <= vertexRoom - vertexCount)
+    return true;
+  uint64_t room = (uint64_t)vertexRoom * 2;
+  if (room < (uint64_t)vertexCount + count)
+    room = (uint64_t)vertexCount + count;
+  // Uninitialised: every slot is written before it is read.
+  std::unique_ptr<VERTEX[]> grown(new (std::nothrow) VERTEX[(size_t)room]);
+  if (!grown)
+    return false;
+  std::copy(vertices.get(), vertices.get() + vertexCount, grown.get());
+  vertices = std::move(grown);
+  vertexRoom = (uint32_t)room;
+  return true;
+}
+
+// The glyph records' vertices go one glyph after the other into one array;
+// the shapes are made from them when asked for.
 void GRPFILETTF::LoadAllOutlines()
 {
   if (scale == 0)
@@ -417,26 +431,27 @@ void GRPFILETTF::LoadAllOutlines()
   int32_t count = GetGlyphCount();
   if (glyphs.size() < (size_t)count)
     glyphs.resize((size_t)count);
+  vertexCount = 0;
   for (int32_t i = 0; i < count; i++)
   {
     GLYPH* record = &glyphs[(size_t)i];
     record->number = (uint32_t)i;
-    record->vertices.clear();
+    record->firstVertex = vertexCount;
+    record->vertexCount = 0;
     stbtt_vertex* list = nullptr;
     int n = stbtt_GetGlyphShape(info.get(), i, &list);
-    record->vertices.resize(n > 0 ? (size_t)n : 0);
-    for (int k = 0; k < n; k++)
-      ConvertVertex(list[k], &record->vertices[(size_t)k]);
-    stbtt_FreeShape(info.get(), list);
-    GRPSHAPE* shape = ShapeFromVertices(record->vertices);
-    if (shape)
+    if (n > 0 && ReserveVertices((uint32_t)n))
     {
-      // Glyphs come in index order: each new key goes at the end.
-      auto at = shapes.try_emplace(shapes.end(), (uint32_t)i, nullptr);
-      delete at->second;
-      at->second = shape;
+      VERTEX* out = vertices.get() + vertexCount;
+      for (int k = 0; k < n; k++)
+        ConvertVertex(list[k], out + k);
+      record->vertexCount = (uint32_t)n;
+      vertexCount += (uint32_t)n;
     }
+    stbtt_FreeShape(info.get(), list);
   }
+  // A table made before holds the old outlines: made again when asked for.
+  shapesMade = false;
   if (state >= STATE_PARSED)
     state = STATE_OUTLINES;
 }

@@ -60,7 +60,8 @@ public:
     float width = 0, height = 0;
     int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0; // bitmap box at the scale
     std::vector<uint8_t> bitmap;
-    std::vector<VERTEX> vertices;
+    // Its vertices in the file's vertex array (outline records only).
+    uint32_t firstVertex = 0, vertexCount = 0;
   };
 
   GRPFILETTF();
@@ -101,8 +102,8 @@ public:
   // A new shape owned by the caller; null when the glyph has no record.
   GRPSHAPE* GetGlyphShape(uint32_t glyph);
   void LoadAllOutlines();
-  // Every glyph's outline, owned by the file.
-  const std::pmr::map<uint32_t, GRPSHAPE*>& GetShapes() const { return shapes; }
+  // Every glyph's outline, owned by the file; made on the first call.
+  const std::pmr::map<uint32_t, GRPSHAPE*>& GetShapes();
 
   int32_t GetAscent() const { return ascent; }
   int32_t GetDescent() const { return descent; }
@@ -117,15 +118,18 @@ private:
   bool Fail(const char* source, const char* reason);
   void ReadNameTable(const GRPFILETTFSCAN& scan);
   void ReadNameRecords(uint32_t offset, uint32_t length);
-  GRPSHAPE* ShapeFromVertices(const std::vector<VERTEX>& vertices) const;
-  // A new shape with copies of the contours, their steps and links.
-  static GRPSHAPE* CopyShape(const GRPSHAPE& source);
+  GRPSHAPE* ShapeFromVertices(const VERTEX* vertices, uint32_t count) const;
+  // Room for count more vertices; false when memory runs out.
+  bool ReserveVertices(uint32_t count);
 
   int32_t state = STATE_EMPTY;
   float pixelHeight = 0;
   std::unique_ptr<stbtt_fontinfo> info;
   std::map<int32_t, std::string> names;
   std::vector<GLYPH> glyphs; // by glyph index, once the outlines are loaded
+  // The vertices of every glyph record, one glyph after the other.
+  std::unique_ptr<VERTEX[]> vertices;
+  uint32_t vertexCount = 0, vertexRoom = 0;
   // Bitmaps of the atlas by character code.
   std::map<uint32_t, std::unique_ptr<GLYPH>> bitmaps;
   std::unique_ptr<ATLAS> atlas;
@@ -135,6 +139,7 @@ private:
   std::vector<uint8_t> data;
   uint32_t faceOffset = 0;
   bool outlinesLoaded = false;
+  bool shapesMade = false;
   bool cff = false;
   int32_t ascent = 0, descent = 0, lineGap = 0;
   float scale = 0;
