@@ -1,6 +1,5 @@
 #include "geometry/grpfilettf.h"
 
-#include <algorithm> // std::copy
 #include <cmath>
 #include <memory>
 #include <new> // std::nothrow
@@ -285,38 +284,6 @@ const GRPFILETTF::GLYPH* GRPFILETTF::RasteriseCode(uint32_t code)
   return record.get();
 }
 
-GRPSHAPE* GRPFILETTF::GetGlyphShape(uint32_t glyph)
-{
-  if (!outlinesLoaded)
-    LoadAllOutlines();
-  if (glyph >= glyphs.size())
-    return nullptr;
-  const GLYPH& record = glyphs[glyph];
-  return ShapeFromVertices(vertices.get() + record.firstVertex, record.vertexCount);
-}
-
-// Nothing in a font's load asks for the file's own table: it is made when
-// first asked for, from the same glyph records.
-const std::pmr::map<uint32_t, GRPSHAPE*>& GRPFILETTF::GetShapes()
-{
-  if (!outlinesLoaded)
-    LoadAllOutlines();
-  if (shapesMade)
-    return shapes;
-  shapesMade = true;
-  for (uint32_t i = 0; i < (uint32_t)glyphs.size(); i++)
-  {
-    GRPSHAPE* shape = GetGlyphShape(i);
-    if (!shape)
-      continue;
-    // Glyphs come in index order: each new key goes at the end.
-    auto at = shapes.try_emplace(shapes.end(), i, nullptr);
-    delete at->second;
-    at->second = shape;
-  }
-  return shapes;
-}
-
 namespace
 {
 // Records a vertex adds to its contour: a move or line one, a quadratic
@@ -326,51 +293,40 @@ uint32_t RecordsOf(int32_t type)
   return type == STBTT_vcurve ? 3 : (type == STBTT_vcubic ? 4 : 1);
 }
 
-// Field by field into the record (a whole record built aside and copied
-// stalls on its narrow stores).
-void ConvertVertex(const stbtt_vertex& v, GRPFILETTF::VERTEX* out)
-{
-  out->type = v.type;
-  out->x = (float)v.x;
-  out->y = (float)v.y;
-  out->cx = (float)v.cx;
-  out->cy = (float)v.cy;
-  out->cx1 = (float)v.cx1;
-  out->cy1 = (float)v.cy1;
-}
-} // namespace
-
 // Points per stb vertex: a move starts a contour, curves repeat their start.
-// The contours and their records are counted first and taken in one block.
-GRPSHAPE* GRPFILETTF::ShapeFromVertices(const VERTEX* vertices, uint32_t count) const
+// The records of each contour are counted first (into records, reused from
+// glyph to glyph) and taken in one block.
+GRPSHAPE* ShapeFromVertices(const stbtt_vertex* vertices, uint32_t count, std::vector<uint32_t>& records)
 {
   GRPSHAPE* shape = new (std::nothrow) GRPSHAPE();
   if (!shape)
     return nullptr;
-  uint32_t contours = 0, total = 0;
+  records.clear();
+  uint32_t total = 0;
   for (uint32_t k = 0; k < count; k++)
   {
     const bool starts = vertices[k].type == STBTT_vmove || !k;
-    contours += starts;
-    total += starts ? 1 : RecordsOf(vertices[k].type);
+    if (starts)
+      records.push_back(0);
+    const uint32_t added = starts ? 1 : RecordsOf(vertices[k].type);
+    records.back() += added;
+    total += added;
   }
-  if (contours)
-    shape->ReserveContours(contours, total);
+  if (!records.empty())
+    shape->ReserveContours((uint32_t)records.size(), total);
   // Font units to the outline's units, as the points are stored.
-  const float d = (float)UNITS;
+  const float d = (float)GRPFILETTF::UNITS;
   GRPSPLINE* contour = nullptr;
+  uint32_t made = 0;
   // The end point in outline units, kept as the next curve's start.
   float px = 0, py = 0;
   for (uint32_t k = 0; k < count; k++)
   {
-    const VERTEX& v = vertices[k];
-    const float x = v.x / d, y = v.y / d;
+    const stbtt_vertex& v = vertices[k];
+    const float x = (float)v.x / d, y = (float)v.y / d;
     if (v.type == STBTT_vmove || !contour)
     {
-      uint32_t records = 1;
-      for (uint32_t j = k + 1; j < count && vertices[j].type != STBTT_vmove; j++)
-        records += RecordsOf(vertices[j].type);
-      GRPSPLINE* next = shape->AddContour(records);
+      GRPSPLINE* next = shape->AddContour(records[made++]);
       if (!next)
       {
         delete shape;
@@ -387,70 +343,68 @@ GRPSHAPE* GRPFILETTF::ShapeFromVertices(const VERTEX* vertices, uint32_t count) 
     {
       contour->AddPoint2D(GRPANCHORPOINT_ANCHOR, px, py);
       contour->AddPoint2D(GRPANCHORPOINT_ANCHOR, x, y);
-      contour->AddPoint2D(GRPANCHORPOINT_CONTROL, v.cx / d, v.cy / d);
+      contour->AddPoint2D(GRPANCHORPOINT_CONTROL, (float)v.cx / d, (float)v.cy / d);
     }
     else if (v.type == STBTT_vcubic)
     {
       contour->AddPoint2D(GRPANCHORPOINT_CUBIC, px, py);
-      contour->AddPoint2D(GRPANCHORPOINT_CONTROL, v.cx / d, v.cy / d);
-      contour->AddPoint2D(GRPANCHORPOINT_CONTROL, v.cx1 / d, v.cy1 / d);
+      contour->AddPoint2D(GRPANCHORPOINT_CONTROL, (float)v.cx / d, (float)v.cy / d);
+      contour->AddPoint2D(GRPANCHORPOINT_CONTROL, (float)v.cx1 / d, (float)v.cy1 / d);
       contour->AddPoint2D(GRPANCHORPOINT_CUBIC, x, y);
     }
     px = x;
     py = y;
   }
-  if (cff)
+  return shape;
+}
+} // namespace
+
+// stb_truetype's vertex list of the glyph is read when its outline is asked
+// for and not kept: the bytes it is read from stay with the file.
+GRPSHAPE* GRPFILETTF::GetGlyphShape(uint32_t glyph)
+{
+  if (!outlinesLoaded)
+    LoadAllOutlines();
+  if (glyph >= outlineCount)
+    return nullptr;
+  stbtt_vertex* list = nullptr;
+  int n = stbtt_GetGlyphShape(info.get(), (int)glyph, &list);
+  GRPSHAPE* shape = ShapeFromVertices(list, n > 0 ? (uint32_t)n : 0, contourRecords);
+  stbtt_FreeShape(info.get(), list);
+  if (shape && cff)
     shape->ReverseAll();
   return shape;
 }
 
-bool GRPFILETTF::ReserveVertices(uint32_t count)
+// Nothing in a font's load asks for the file's own table: it is made when
+// first asked for.
+const std::pmr::map<uint32_t, GRPSHAPE*>& GRPFILETTF::GetShapes()
 {
-  if (count <= vertexRoom - vertexCount)
-    return true;
-  uint64_t room = (uint64_t)vertexRoom * 2;
-  if (room < (uint64_t)vertexCount + count)
-    room = (uint64_t)vertexCount + count;
-  // Uninitialised: every slot is written before it is read.
-  std::unique_ptr<VERTEX[]> grown(new (std::nothrow) VERTEX[(size_t)room]);
-  if (!grown)
-    return false;
-  std::copy(vertices.get(), vertices.get() + vertexCount, grown.get());
-  vertices = std::move(grown);
-  vertexRoom = (uint32_t)room;
-  return true;
+  if (!outlinesLoaded)
+    LoadAllOutlines();
+  if (shapesMade)
+    return shapes;
+  shapesMade = true;
+  for (uint32_t i = 0; i < outlineCount; i++)
+  {
+    GRPSHAPE* shape = GetGlyphShape(i);
+    if (!shape)
+      continue;
+    // Glyphs come in index order: each new key goes at the end.
+    auto at = shapes.try_emplace(shapes.end(), i, nullptr);
+    delete at->second;
+    at->second = shape;
+  }
+  return shapes;
 }
 
-// The glyph records' vertices go one glyph after the other into one array;
-// the shapes are made from them when asked for.
 void GRPFILETTF::LoadAllOutlines()
 {
   if (scale == 0)
     SetPixelHeight(64);
   outlinesLoaded = true;
-  int32_t count = GetGlyphCount();
-  if (glyphs.size() < (size_t)count)
-    glyphs.resize((size_t)count);
-  vertexCount = 0;
-  for (int32_t i = 0; i < count; i++)
-  {
-    GLYPH* record = &glyphs[(size_t)i];
-    record->number = (uint32_t)i;
-    record->firstVertex = vertexCount;
-    record->vertexCount = 0;
-    stbtt_vertex* list = nullptr;
-    int n = stbtt_GetGlyphShape(info.get(), i, &list);
-    if (n > 0 && ReserveVertices((uint32_t)n))
-    {
-      VERTEX* out = vertices.get() + vertexCount;
-      for (int k = 0; k < n; k++)
-        ConvertVertex(list[k], out + k);
-      record->vertexCount = (uint32_t)n;
-      vertexCount += (uint32_t)n;
-    }
-    stbtt_FreeShape(info.get(), list);
-  }
-  // A table made before holds the old outlines: made again when asked for.
+  outlineCount = (uint32_t)GetGlyphCount();
+  // A table made before is made again when next asked for.
   shapesMade = false;
   if (state >= STATE_PARSED)
     state = STATE_OUTLINES;

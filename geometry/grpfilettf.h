@@ -33,13 +33,6 @@ public:
     STATE_OUTLINES = 4
   };
 
-  // A vertex of stb_truetype's glyph shape, font units.
-  struct VERTEX
-  {
-    int32_t type;
-    float x, y, cx, cy, cx1, cy1;
-  };
-
   class ATLAS;
 
   // Where a character sits in the atlas and its metrics (see ATLAS).
@@ -54,14 +47,13 @@ public:
     float ascent = 0, descent = 0, lineGap = 0;
   };
 
+  // A character's bitmap for the atlas.
   struct GLYPH
   {
     uint32_t number = 0;
     float width = 0, height = 0;
     int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0; // bitmap box at the scale
     std::vector<uint8_t> bitmap;
-    // Its vertices in the file's vertex array (outline records only).
-    uint32_t firstVertex = 0, vertexCount = 0;
   };
 
   GRPFILETTF();
@@ -99,8 +91,11 @@ public:
   // for an unmapped code.
   bool GetHMetricsUnits(uint32_t code, int32_t* advance, int32_t* bearing);
 
-  // A new shape owned by the caller; null when the glyph has no record.
+  // A new shape owned by the caller, read from the file; null for an index
+  // past the glyph count.
   GRPSHAPE* GetGlyphShape(uint32_t glyph);
+  // From now on every glyph index below the glyph count has an outline
+  // (state 4).
   void LoadAllOutlines();
   // Every glyph's outline, owned by the file; made on the first call.
   const std::pmr::map<uint32_t, GRPSHAPE*>& GetShapes();
@@ -118,18 +113,15 @@ private:
   bool Fail(const char* source, const char* reason);
   void ReadNameTable(const GRPFILETTFSCAN& scan);
   void ReadNameRecords(uint32_t offset, uint32_t length);
-  GRPSHAPE* ShapeFromVertices(const VERTEX* vertices, uint32_t count) const;
-  // Room for count more vertices; false when memory runs out.
-  bool ReserveVertices(uint32_t count);
 
   int32_t state = STATE_EMPTY;
   float pixelHeight = 0;
   std::unique_ptr<stbtt_fontinfo> info;
   std::map<int32_t, std::string> names;
-  std::vector<GLYPH> glyphs; // by glyph index, once the outlines are loaded
-  // The vertices of every glyph record, one glyph after the other.
-  std::unique_ptr<VERTEX[]> vertices;
-  uint32_t vertexCount = 0, vertexRoom = 0;
+  // Glyphs whose outlines are given out: the glyph count once they are loaded.
+  uint32_t outlineCount = 0;
+  // Records of each contour of the outline being made, kept for the next.
+  std::vector<uint32_t> contourRecords;
   // Bitmaps of the atlas by character code.
   std::map<uint32_t, std::unique_ptr<GLYPH>> bitmaps;
   std::unique_ptr<ATLAS> atlas;

@@ -84,6 +84,21 @@ TEST(KVector, DeleteContentsDeletesEachPointeeOnce)
   EXPECT_EQ(v.capacity, 10u);
 }
 
+// Only nulls: nothing deleted, emptied as any other.
+TEST(KVector, DeleteContentsOfNullsOnlyEmpties)
+{
+  COUNTED::deleted = 0;
+  KVECTOR<COUNTED*> v;
+  for (int i = 0; i < 3; i++)
+    v.Add(nullptr);
+  v.DeleteContents();
+  EXPECT_EQ(COUNTED::deleted, 0);
+  EXPECT_EQ(v.size, 0u);
+  EXPECT_EQ(v.capacity, 0u);
+  v.Add(nullptr);
+  EXPECT_EQ(v.capacity, 10u);
+}
+
 // Many pointees, each listed up to three times among nulls: each dies once,
 // in the order of its first slot.
 TEST(KVector, DeleteContentsDeletesManyOnceInSlotOrder)
