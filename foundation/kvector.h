@@ -101,23 +101,8 @@ public:
   void DeleteContents()
   {
     if constexpr (std::is_pointer<T>::value)
-    {
-      // The distinct pointees, sorted, with a flag for those deleted.
-      std::vector<T> distinct(data, data + size);
-      std::sort(distinct.begin(), distinct.end(), std::less<T>());
-      distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-      std::vector<bool> deleted(distinct.size(), false);
-      for (uint32_t i = 0; i < size; i++)
-      {
-        T p = data[i];
-        data[i] = nullptr;
-        auto at = std::lower_bound(distinct.begin(), distinct.end(), p, std::less<T>());
-        if (!p || at == distinct.end() || *at != p || deleted[at - distinct.begin()])
-          continue;
-        deleted[at - distinct.begin()] = true;
-        delete p;
-      }
-    }
+      if (HoldsAPointee())
+        DeleteEachPointeeOnce();
     size = 0;
     capacity = 0;
   }
@@ -175,6 +160,31 @@ public:
   const T& operator[](uint32_t index) const { return data[index]; }
 
 private:
+  bool HoldsAPointee() const
+  {
+    for (uint32_t i = 0; i < size; i++)
+      if (data[i])
+        return true;
+    return false;
+  }
+  void DeleteEachPointeeOnce()
+  {
+    // The distinct pointees, sorted, with a flag for those deleted.
+    std::vector<T> distinct(data, data + size);
+    std::sort(distinct.begin(), distinct.end(), std::less<T>());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    std::vector<bool> deleted(distinct.size(), false);
+    for (uint32_t i = 0; i < size; i++)
+    {
+      T p = data[i];
+      data[i] = nullptr;
+      auto at = std::lower_bound(distinct.begin(), distinct.end(), p, std::less<T>());
+      if (!p || at == distinct.end() || *at != p || deleted[at - distinct.begin()])
+        continue;
+      deleted[at - distinct.begin()] = true;
+      delete p;
+    }
+  }
   void ReleaseData()
   {
     if (!borrowed)
