@@ -166,6 +166,7 @@ double Run(benchmark::State& state, bool skinned)
   if (!bench.Use(state))
     return 0.0;
   UseSkin(skinned);
+  world.angle = 0.0f; // every run bends the chains alike
   // The first frames build the programs and upload the mesh.
   for (int i = 0; i < 3; i++)
     Frame();
@@ -201,6 +202,7 @@ void Alternating(benchmark::State& state)
   if (!bench.Use(state))
     return;
   double seconds[2] = {0.0, 0.0};
+  world.angle = 0.0f;
   for (auto _ : state)
     for (int skinned = 0; skinned < 2; skinned++)
     {

@@ -1,9 +1,9 @@
 // Fonts against bare stb_truetype in the same run: the glyph atlas of
 // Liberation Sans (font loaded) against stbtt_GetGlyphBitmap over the same
-// codes at the same scale, and loading a font (the file checked, every
-// glyph's vertex record and outline kept by the file and a copy of each
-// outline by the font) against stbtt_InitFont plus stbtt_GetGlyphShape over
-// all glyphs, also alternated in one benchmark that reports their ratio.
+// codes at the same scale, and loading a font (the file checked and kept,
+// every glyph's outline made from stb_truetype's shape and kept by the font)
+// against stbtt_InitFont plus stbtt_GetGlyphShape over all glyphs, also
+// alternated in one benchmark that reports their ratio.
 #include <chrono>
 #include <fstream>
 #include <iterator>

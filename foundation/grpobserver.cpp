@@ -1,6 +1,6 @@
 #include "foundation/grpobserver.h"
 
-#include <algorithm> // push_heap, pop_heap
+#include <algorithm> // max, push_heap, pop_heap
 #include <functional> // greater
 
 #include "foundation/grpsubject.h"
@@ -108,6 +108,11 @@ void GRPOBSERVER::PushEmpty(uint32_t slot)
       if (!subjects.data[i] && i != slot)
         empty.push_back(i);
   }
+  // Room for every slot and the filled ones the heap may keep, taken at
+  // once: a heap grown a step at a time during a run of removals would ask
+  // the allocator for memory while it is busiest.
+  if (empty.size() == empty.capacity())
+    empty.reserve(std::max(2 * empty.capacity(), 2 * (size_t)subjects.size + 17));
   empty.push_back(slot);
   std::push_heap(empty.begin(), empty.end(), std::greater<uint32_t>());
 }

@@ -1,5 +1,8 @@
 #include "foundation/grpsubject.h"
 
+#include <algorithm> // copy
+#include <memory>    // unique_ptr
+
 #include "foundation/grpobserver.h"
 
 GRPSUBJECT::~GRPSUBJECT()
@@ -34,10 +37,20 @@ bool GRPSUBJECT::Broadcast(int event, GRPSUBJECT* sender)
   // Works on the observers registered at the start: one added meanwhile is
   // not called, one removed meanwhile is not called any more, and the others
   // are called once each whatever moves in the vector.
-  KVECTOR<GRPOBSERVER*> snapshot(observers);
-  for (uint32_t i = 0; i < snapshot.size; i++)
+  // Few observers are copied on the stack.
+  const uint32_t count = observers.size;
+  GRPOBSERVER* few[8];
+  std::unique_ptr<GRPOBSERVER*[]> many;
+  GRPOBSERVER** snapshot = few;
+  if (count > 8)
   {
-    GRPOBSERVER* observer = snapshot.data[i];
+    many.reset(new GRPOBSERVER*[count]);
+    snapshot = many.get();
+  }
+  std::copy(observers.data, observers.data + count, snapshot);
+  for (uint32_t i = 0; i < count; i++)
+  {
+    GRPOBSERVER* observer = snapshot[i];
     if (!observer || observers.Find(observer) < 0)
       continue;
     if (!observer->Notify(event, sender))

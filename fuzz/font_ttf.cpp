@@ -1,5 +1,6 @@
 // The TrueType reader over arbitrary bytes: load, every outline converted,
-// metrics, kerning and names queried, and the atlas of small faces built.
+// metrics, kerning and names queried, and the file's own outline table and
+// the atlas of small faces built.
 #include <cstddef>
 #include <cstdint>
 
@@ -27,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   ttf->GetNameString(2);
   if (ttf->GetGlyphCount() <= 512)
   {
+    ttf->GetShapes();
     GRPFILETTF::ATLAS* atlas = ttf->GetAtlas();
     if (atlas)
       delete atlas->CreateTextMesh(u"Ab\r\n c%", 24);

@@ -284,44 +284,6 @@ const GRPFILETTF::GLYPH* GRPFILETTF::RasteriseCode(uint32_t code)
   return record.get();
 }
 
-GRPSHAPE* GRPFILETTF::GetGlyphShape(uint32_t glyph)
-{
-  if (!outlinesLoaded)
-    LoadAllOutlines();
-  if (glyph >= glyphs.size())
-    return nullptr;
-  // The file's own outline was made from the same vertices: a copy of it
-  // is what a new conversion would give.
-  auto own = shapes.find(glyph);
-  if (own != shapes.end() && own->second)
-    return CopyShape(*own->second);
-  return ShapeFromVertices(glyphs[glyph].vertices);
-}
-
-GRPSHAPE* GRPFILETTF::CopyShape(const GRPSHAPE& source)
-{
-  GRPSHAPE* shape = new (std::nothrow) GRPSHAPE();
-  if (!shape)
-    return nullptr;
-  uint32_t records = 0;
-  for (uint32_t c = 0; c < source.size; c++)
-    records += source.data[c]->GetCount();
-  shape->ReserveContours(source.size, records);
-  for (uint32_t c = 0; c < source.size; c++)
-  {
-    GRPSPLINE* contour = shape->AddContour(source.data[c]->GetCount());
-    if (!contour)
-    {
-      delete shape;
-      return nullptr;
-    }
-    contour->curveSteps = source.data[c]->curveSteps;
-    contour->link = source.data[c]->link;
-    contour->AppendPoints(source.data[c]);
-  }
-  return shape;
-}
-
 namespace
 {
 // Records a vertex adds to its contour: a move or line one, a quadratic
@@ -331,51 +293,40 @@ uint32_t RecordsOf(int32_t type)
   return type == STBTT_vcurve ? 3 : (type == STBTT_vcubic ? 4 : 1);
 }
 
-// Field by field into the record (a whole record built aside and copied
-// stalls on its narrow stores).
-void ConvertVertex(const stbtt_vertex& v, GRPFILETTF::VERTEX* out)
-{
-  out->type = v.type;
-  out->x = (float)v.x;
-  out->y = (float)v.y;
-  out->cx = (float)v.cx;
-  out->cy = (float)v.cy;
-  out->cx1 = (float)v.cx1;
-  out->cy1 = (float)v.cy1;
-}
-} // namespace
-
 // Points per stb vertex: a move starts a contour, curves repeat their start.
-// The contours and their records are counted first and taken in one block.
-GRPSHAPE* GRPFILETTF::ShapeFromVertices(const std::vector<VERTEX>& vertices) const
+// The records of each contour are counted first (into records, reused from
+// glyph to glyph) and taken in one block.
+GRPSHAPE* ShapeFromVertices(const stbtt_vertex* vertices, uint32_t count, std::vector<uint32_t>& records)
 {
   GRPSHAPE* shape = new (std::nothrow) GRPSHAPE();
   if (!shape)
     return nullptr;
-  uint32_t contours = 0, total = 0;
-  for (size_t k = 0; k < vertices.size(); k++)
+  records.clear();
+  uint32_t total = 0;
+  for (uint32_t k = 0; k < count; k++)
   {
     const bool starts = vertices[k].type == STBTT_vmove || !k;
-    contours += starts;
-    total += starts ? 1 : RecordsOf(vertices[k].type);
+    if (starts)
+      records.push_back(0);
+    const uint32_t added = starts ? 1 : RecordsOf(vertices[k].type);
+    records.back() += added;
+    total += added;
   }
-  if (contours)
-    shape->ReserveContours(contours, total);
+  if (!records.empty())
+    shape->ReserveContours((uint32_t)records.size(), total);
   // Font units to the outline's units, as the points are stored.
-  const float d = (float)UNITS;
+  const float d = (float)GRPFILETTF::UNITS;
   GRPSPLINE* contour = nullptr;
+  uint32_t made = 0;
   // The end point in outline units, kept as the next curve's start.
   float px = 0, py = 0;
-  for (size_t k = 0; k < vertices.size(); k++)
+  for (uint32_t k = 0; k < count; k++)
   {
-    const VERTEX& v = vertices[k];
-    const float x = v.x / d, y = v.y / d;
+    const stbtt_vertex& v = vertices[k];
+    const float x = (float)v.x / d, y = (float)v.y / d;
     if (v.type == STBTT_vmove || !contour)
     {
-      uint32_t records = 1;
-      for (size_t j = k + 1; j < vertices.size() && vertices[j].type != STBTT_vmove; j++)
-        records += RecordsOf(vertices[j].type);
-      GRPSPLINE* next = shape->AddContour(records);
+      GRPSPLINE* next = shape->AddContour(records[made++]);
       if (!next)
       {
         delete shape;
@@ -392,21 +343,59 @@ GRPSHAPE* GRPFILETTF::ShapeFromVertices(const std::vector<VERTEX>& vertices) con
     {
       contour->AddPoint2D(GRPANCHORPOINT_ANCHOR, px, py);
       contour->AddPoint2D(GRPANCHORPOINT_ANCHOR, x, y);
-      contour->AddPoint2D(GRPANCHORPOINT_CONTROL, v.cx / d, v.cy / d);
+      contour->AddPoint2D(GRPANCHORPOINT_CONTROL, (float)v.cx / d, (float)v.cy / d);
     }
     else if (v.type == STBTT_vcubic)
     {
       contour->AddPoint2D(GRPANCHORPOINT_CUBIC, px, py);
-      contour->AddPoint2D(GRPANCHORPOINT_CONTROL, v.cx / d, v.cy / d);
-      contour->AddPoint2D(GRPANCHORPOINT_CONTROL, v.cx1 / d, v.cy1 / d);
+      contour->AddPoint2D(GRPANCHORPOINT_CONTROL, (float)v.cx / d, (float)v.cy / d);
+      contour->AddPoint2D(GRPANCHORPOINT_CONTROL, (float)v.cx1 / d, (float)v.cy1 / d);
       contour->AddPoint2D(GRPANCHORPOINT_CUBIC, x, y);
     }
     px = x;
     py = y;
   }
-  if (cff)
+  return shape;
+}
+} // namespace
+
+// stb_truetype's vertex list of the glyph is read when its outline is asked
+// for and not kept: the bytes it is read from stay with the file.
+GRPSHAPE* GRPFILETTF::GetGlyphShape(uint32_t glyph)
+{
+  if (!outlinesLoaded)
+    LoadAllOutlines();
+  if (glyph >= outlineCount)
+    return nullptr;
+  stbtt_vertex* list = nullptr;
+  int n = stbtt_GetGlyphShape(info.get(), (int)glyph, &list);
+  GRPSHAPE* shape = ShapeFromVertices(list, n > 0 ? (uint32_t)n : 0, contourRecords);
+  stbtt_FreeShape(info.get(), list);
+  if (shape && cff)
     shape->ReverseAll();
   return shape;
+}
+
+// Nothing in a font's load asks for the file's own table: it is made when
+// first asked for.
+const std::pmr::map<uint32_t, GRPSHAPE*>& GRPFILETTF::GetShapes()
+{
+  if (!outlinesLoaded)
+    LoadAllOutlines();
+  if (shapesMade)
+    return shapes;
+  shapesMade = true;
+  for (uint32_t i = 0; i < outlineCount; i++)
+  {
+    GRPSHAPE* shape = GetGlyphShape(i);
+    if (!shape)
+      continue;
+    // Glyphs come in index order: each new key goes at the end.
+    auto at = shapes.try_emplace(shapes.end(), i, nullptr);
+    delete at->second;
+    at->second = shape;
+  }
+  return shapes;
 }
 
 void GRPFILETTF::LoadAllOutlines()
@@ -414,29 +403,9 @@ void GRPFILETTF::LoadAllOutlines()
   if (scale == 0)
     SetPixelHeight(64);
   outlinesLoaded = true;
-  int32_t count = GetGlyphCount();
-  if (glyphs.size() < (size_t)count)
-    glyphs.resize((size_t)count);
-  for (int32_t i = 0; i < count; i++)
-  {
-    GLYPH* record = &glyphs[(size_t)i];
-    record->number = (uint32_t)i;
-    record->vertices.clear();
-    stbtt_vertex* list = nullptr;
-    int n = stbtt_GetGlyphShape(info.get(), i, &list);
-    record->vertices.resize(n > 0 ? (size_t)n : 0);
-    for (int k = 0; k < n; k++)
-      ConvertVertex(list[k], &record->vertices[(size_t)k]);
-    stbtt_FreeShape(info.get(), list);
-    GRPSHAPE* shape = ShapeFromVertices(record->vertices);
-    if (shape)
-    {
-      // Glyphs come in index order: each new key goes at the end.
-      auto at = shapes.try_emplace(shapes.end(), (uint32_t)i, nullptr);
-      delete at->second;
-      at->second = shape;
-    }
-  }
+  outlineCount = (uint32_t)GetGlyphCount();
+  // A table made before is made again when next asked for.
+  shapesMade = false;
   if (state >= STATE_PARSED)
     state = STATE_OUTLINES;
 }

@@ -33,13 +33,6 @@ public:
     STATE_OUTLINES = 4
   };
 
-  // A vertex of stb_truetype's glyph shape, font units.
-  struct VERTEX
-  {
-    int32_t type;
-    float x, y, cx, cy, cx1, cy1;
-  };
-
   class ATLAS;
 
   // Where a character sits in the atlas and its metrics (see ATLAS).
@@ -54,13 +47,13 @@ public:
     float ascent = 0, descent = 0, lineGap = 0;
   };
 
+  // A character's bitmap for the atlas.
   struct GLYPH
   {
     uint32_t number = 0;
     float width = 0, height = 0;
     int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0; // bitmap box at the scale
     std::vector<uint8_t> bitmap;
-    std::vector<VERTEX> vertices;
   };
 
   GRPFILETTF();
@@ -98,11 +91,14 @@ public:
   // for an unmapped code.
   bool GetHMetricsUnits(uint32_t code, int32_t* advance, int32_t* bearing);
 
-  // A new shape owned by the caller; null when the glyph has no record.
+  // A new shape owned by the caller, read from the file; null for an index
+  // past the glyph count.
   GRPSHAPE* GetGlyphShape(uint32_t glyph);
+  // From now on every glyph index below the glyph count has an outline
+  // (state 4).
   void LoadAllOutlines();
-  // Every glyph's outline, owned by the file.
-  const std::pmr::map<uint32_t, GRPSHAPE*>& GetShapes() const { return shapes; }
+  // Every glyph's outline, owned by the file; made on the first call.
+  const std::pmr::map<uint32_t, GRPSHAPE*>& GetShapes();
 
   int32_t GetAscent() const { return ascent; }
   int32_t GetDescent() const { return descent; }
@@ -117,15 +113,15 @@ private:
   bool Fail(const char* source, const char* reason);
   void ReadNameTable(const GRPFILETTFSCAN& scan);
   void ReadNameRecords(uint32_t offset, uint32_t length);
-  GRPSHAPE* ShapeFromVertices(const std::vector<VERTEX>& vertices) const;
-  // A new shape with copies of the contours, their steps and links.
-  static GRPSHAPE* CopyShape(const GRPSHAPE& source);
 
   int32_t state = STATE_EMPTY;
   float pixelHeight = 0;
   std::unique_ptr<stbtt_fontinfo> info;
   std::map<int32_t, std::string> names;
-  std::vector<GLYPH> glyphs; // by glyph index, once the outlines are loaded
+  // Glyphs whose outlines are given out: the glyph count once they are loaded.
+  uint32_t outlineCount = 0;
+  // Records of each contour of the outline being made, kept for the next.
+  std::vector<uint32_t> contourRecords;
   // Bitmaps of the atlas by character code.
   std::map<uint32_t, std::unique_ptr<GLYPH>> bitmaps;
   std::unique_ptr<ATLAS> atlas;
@@ -135,6 +131,7 @@ private:
   std::vector<uint8_t> data;
   uint32_t faceOffset = 0;
   bool outlinesLoaded = false;
+  bool shapesMade = false;
   bool cff = false;
   int32_t ascent = 0, descent = 0, lineGap = 0;
   float scale = 0;

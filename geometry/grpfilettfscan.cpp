@@ -91,8 +91,9 @@ bool GRPFILETTFSCAN::CheckSizes()
   if (name.Present() && (name.length < 6 || 6ull + 12ull * U16(data + name.offset + 2) > name.length))
     return Fail("\"name\" records past its end");
   longLoca = U16(data + head.offset + 50) == 1;
-  TABLE loca = GetTable("loca");
-  if (!GetTable("glyf").Present() || (uint64_t)(glyphCount + 1) * (longLoca ? 4 : 2) > loca.length)
+  loca = GetTable("loca");
+  glyf = GetTable("glyf");
+  if (!glyf.Present() || (uint64_t)(glyphCount + 1) * (longLoca ? 4 : 2) > loca.length)
     return Fail("\"loca\" or \"glyf\" missing or short");
   return true;
 }
@@ -262,7 +263,6 @@ bool GRPFILETTFSCAN::CheckGpos()
 
 bool GRPFILETTFSCAN::GlyphRange(uint32_t glyph, uint32_t& start, uint32_t& end) const
 {
-  TABLE loca = GetTable("loca");
   const uint8_t* p = data + loca.offset;
   start = longLoca ? U32(p + 4 * glyph) : 2u * U16(p + 2 * glyph);
   end = longLoca ? U32(p + 4 * glyph + 4) : 2u * U16(p + 2 * glyph + 2);
@@ -271,7 +271,6 @@ bool GRPFILETTFSCAN::GlyphRange(uint32_t glyph, uint32_t& start, uint32_t& end) 
 
 bool GRPFILETTFSCAN::CheckGlyphs()
 {
-  TABLE glyf = GetTable("glyf");
   for (uint32_t g = 0; g < glyphCount; g++)
   {
     uint32_t start, end;
@@ -305,7 +304,7 @@ bool GRPFILETTFSCAN::CheckGlyph(uint32_t glyph, int depth)
     heights[glyph] = 0;
     return true;
   }
-  uint32_t base = GetTable("glyf").offset;
+  uint32_t base = glyf.offset;
   if (end - start < 10)
     return Fail("glyph header cut short");
   int contours = S16(data + base + start);

@@ -65,6 +65,7 @@ private:
   bool cff = false;
   uint32_t glyphCount = 0;
   bool longLoca = false;
+  TABLE glyf, loca; // found by CheckSizes
   static constexpr int IN_PROGRESS = -2;
   // Composite nesting below each glyph; -1 not yet walked.
   std::vector<int> heights;

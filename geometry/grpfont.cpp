@@ -22,8 +22,8 @@ GRPFONT::GRPFONT()
 
 GRPFONT::~GRPFONT()
 {
-  for (auto& entry : shapes)
-    delete entry.second;
+  for (GRPSHAPE* shape : shapes)
+    delete shape;
   for (auto& entry : meshes)
     delete entry.second;
   for (auto& entry : elements)
@@ -66,16 +66,17 @@ bool GRPFONT::TakeOutlines()
 {
   ttf->UpdateVerticalMetrics();
   UpdateMetrics();
-  int32_t count = ttf->GetGlyphCount();
-  for (int32_t i = 0; i < count; i++)
+  uint32_t count = (uint32_t)ttf->GetGlyphCount();
+  if (shapes.size() < count)
+    shapes.resize(count, nullptr);
+  for (uint32_t i = 0; i < count; i++)
   {
-    GRPSHAPE* shape = ttf->GetGlyphShape((uint32_t)i);
+    GRPSHAPE* shape = ttf->GetGlyphShape(i);
     if (!shape)
       continue;
     // A font loaded again replaces the outline it held for that glyph.
-    GRPSHAPE*& slot = shapes.try_emplace(shapes.end(), (uint32_t)i, nullptr)->second;
-    delete slot;
-    slot = shape;
+    delete shapes[i];
+    shapes[i] = shape;
   }
   return true;
 }
@@ -103,15 +104,14 @@ int32_t GRPFONT::SetStyleFromName(const char16_t* text)
 
 GRPSHAPE* GRPFONT::GetGlyphShape(uint32_t code)
 {
-  int32_t glyph = ttf ? ttf->GetGlyphIndex(code) : 0;
-  auto found = shapes.find((uint32_t)glyph);
-  if (found == shapes.end())
+  uint32_t glyph = ttf ? (uint32_t)ttf->GetGlyphIndex(code) : 0;
+  if (glyph >= shapes.size() || !shapes[glyph])
   {
     error = ERROR_NOOUTLINE;
     return nullptr;
   }
   error = ERROR_NONE;
-  return found->second;
+  return shapes[glyph];
 }
 
 bool GRPFONT::SetAttributes(const GRPFONTATTRIBUTES& record)

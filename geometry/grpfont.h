@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <memory_resource>
+#include <vector>
 
 #include "foundation/grpnamed.h"
 #include "foundation/grpstring.h"
@@ -79,7 +79,8 @@ public:
   const GRPSTRING& GetFile() const { return file; }
   GRPFILETTF* GetFileTTF() { return ttf.get(); }
   std::map<uint32_t, GRPELEMENT*>* GetGlyphElements() { return &elements; }
-  const std::pmr::map<uint32_t, GRPSHAPE*>& GetShapes() const { return shapes; }
+  // The outline of each glyph by glyph index; null where it has none.
+  const std::vector<GRPSHAPE*>& GetShapes() const { return shapes; }
   GRPFONTATTRIBUTES* GetAttributes() { return &attributes; }
   int32_t GetErrorCode() const { return error; }
   void SetErrorCode(int32_t value) { error = value; }
@@ -99,9 +100,7 @@ private:
   GRPSTRING file;
   std::unique_ptr<GRPFILETTF> ttf;
   int32_t error = ERROR_NONE;
-  // The nodes of shapes, freed with the font.
-  std::pmr::monotonic_buffer_resource shapeNodes;
-  std::pmr::map<uint32_t, GRPSHAPE*> shapes{&shapeNodes};
+  std::vector<GRPSHAPE*> shapes;
   std::map<uint32_t, GRPMESH*> meshes;
   std::map<uint32_t, GRPELEMENT*> elements;
   GRPFONTATTRIBUTES attributes;

@@ -11,6 +11,8 @@ namespace
 const size_t FIRST_BLOCK = 64;
 // Bytes of a block whose pages are had at once, ahead of the elements.
 const size_t STRETCH = 1 << 21;
+// Blocks from this size on ask for large pages.
+const size_t LARGE = (size_t)4 << 20;
 } // namespace
 
 bool GRPFACEBLOCKS::AddBlock(std::vector<BLOCK>& blocks, size_t size, size_t capacity)
@@ -21,6 +23,8 @@ bool GRPFACEBLOCKS::AddBlock(std::vector<BLOCK>& blocks, size_t size, size_t cap
   void* bytes = ::operator new(capacity * size, std::nothrow);
   if (!bytes)
     return false;
+  if (capacity * size >= LARGE)
+    OSMEMORY::PreferLargePages(bytes, capacity * size);
   blocks.push_back(BLOCK{(unsigned char*)bytes, capacity, 0, 0});
   return true;
 }

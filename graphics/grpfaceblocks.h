@@ -12,8 +12,8 @@
 // object each, for readers that make them by the million. Faces are built in
 // place as they are asked for (the blocks are never cleared ahead); points
 // given to them are borrowed. A block's pages are had from the system a
-// stretch at a time just ahead of use, not one fault per page. Destroys its
-// faces when released.
+// stretch at a time just ahead of use, not one fault per page, and large
+// blocks ask for large pages. Destroys its faces when released.
 class GRPFACEBLOCKS
 {
 public:

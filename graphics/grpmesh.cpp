@@ -7,6 +7,7 @@
 
 #include "foundation/kliveset.h"
 #include "graphics/grpgl.h"
+#include "graphics/grpmeshrecords.h"
 #include "graphics/grpprofiler.h"
 
 //----------------------------------------------------------------- mesh set
@@ -32,28 +33,6 @@ MESHSET& GetMeshSet()
 // arithmetic of the GL upload).
 const int64_t MAXIMUM_RECORDS = INT32_MAX / GRPMESH_VERTEX_BYTES;
 const int64_t MAXIMUM_INDICES = INT32_MAX / 4;
-
-// The point's x, y, z; 0, 0, 0 without a point.
-void WriteTriple(float* target, const GRPPOINT* point)
-{
-  target[0] = point ? point->x : 0.0f;
-  target[1] = point ? point->y : 0.0f;
-  target[2] = point ? point->z : 0.0f;
-}
-
-// One corner's record, every float written once.
-void WriteRecord(float* record, const GRPFACE* face, int k)
-{
-  WriteTriple(record + GRPMESH_VERTEX_POSITION, face ? face->GetPosition(k) : nullptr);
-  WriteTriple(record + GRPMESH_VERTEX_NORMAL, face ? face->GetVertexNormal(k) : nullptr);
-  WriteTriple(record + GRPMESH_VERTEX_BINORMAL, face ? face->GetPoint(GRPFACE_KIND_BINORMAL, k) : nullptr);
-  WriteTriple(record + GRPMESH_VERTEX_TANGENT, face ? face->GetPoint(GRPFACE_KIND_TANGENT, k) : nullptr);
-  const GRPPOINT* uv = face ? face->GetTextureCoordinate(k) : nullptr;
-  record[GRPMESH_VERTEX_TEXCOORD] = uv ? uv->x : 0.0f;
-  record[GRPMESH_VERTEX_TEXCOORD + 1] = uv ? uv->y : 0.0f;
-  for (int i = GRPMESH_VERTEX_BONEINDICES; i < GRPMESH_VERTEX_FLOATS; i++)
-    record[i] = 0.0f;
-}
 } // namespace
 
 std::string GRPMESH::ListMeshes()
@@ -272,30 +251,13 @@ bool GRPMESH::BuildVertexArrays()
 {
   if (!faces.size)
     return false;
-  int64_t count = (int64_t)faces.size * GRPFACE::CORNERS;
-  delete[] indices;
-  indices = AllocateIndices(count);
-  indexCount = (int32_t)count;
-  delete[] vertices;
-  vertices = indices ? AllocateVertices(count, false) : nullptr;
-  vertexCount = (int32_t)count;
-  if (!indices || !vertices)
-  {
-    ReleaseArrays();
+  ReleaseArrays();
+  GRPMESHRECORDS records;
+  if (!records.Reserve(faces.size))
     return false;
-  }
-  int32_t v = 0;
   for (uint32_t f = 0; f < faces.size; f++)
-  {
-    const GRPFACE* face = faces.data[f];
-    for (int k = 0; k < GRPFACE::CORNERS; k++, v++)
-    {
-      WriteRecord(vertices + (size_t)v * GRPMESH_VERTEX_FLOATS, face, k);
-      indices[v] = v;
-    }
-  }
-  builtVertexCount = vertexCount;
-  return true;
+    records.Write(faces.data[f]);
+  return records.Give(*this);
 }
 
 bool GRPMESH::BuildWithIndexedTextureCoordinates()

@@ -86,6 +86,11 @@ public:
   void Clear();
 
   //--- arrays
+  // Arrays of count records / entries for the Set...Data operations,
+  // zero-filled when asked (else each is written whole after); null on
+  // failure or overflow.
+  static float* AllocateVertices(int64_t count, bool zeroed);
+  static int32_t* AllocateIndices(int64_t count);
   float* GetVertexData() { return vertices; }
   int32_t GetVertexCount() const { return vertexCount; }
   int32_t GetNumberOfVertices() const { return vertexCount; }
@@ -131,11 +136,6 @@ private:
   void ReleaseGL();
   void ReleaseFaces();
   void ReleaseArrays();
-  // Arrays of count records / entries, zero-filled when asked (else each
-  // is written whole after); null on failure or overflow.
-  static float* AllocateVertices(int64_t count, bool zeroed);
-  static int32_t* AllocateIndices(int64_t count);
-
   GRPBB boundingBox;
   int32_t vertexCount = 0;
   float* vertices = nullptr;

@@ -17,6 +17,7 @@
 #include "graphics/grpmaterial.h"
 #include "graphics/grpmateriallibrary.h"
 #include "graphics/grpmesh.h"
+#include "graphics/grpmeshrecords.h"
 #include "graphics/grpnode.h"
 #include "graphics/grpobject.h"
 #include "graphics/grptexture.h"
@@ -694,6 +695,10 @@ bool GRPFILE3DFBX::ReadGeometry(FBXNode* geometry, uint64_t id)
   GRPFACEBLOCKS blocks;
   int kinds = 3 + (layers[2].values ? 1 : 0) + (layers[3].values ? 1 : 0);
   blocks.Reserve(index.size() / 3, index.size() / 3 * 3 * (size_t)kinds);
+  // Each face's records are written while it is at hand; without room for
+  // them the mesh builds them from its faces.
+  GRPMESHRECORDS records;
+  bool writing = records.Reserve((int64_t)(index.size() / 3));
   size_t dropped = 0;
   const char* fault = nullptr;
   for (size_t i = 0, triangle = 0; i < index.size(); triangle++)
@@ -748,6 +753,8 @@ bool GRPFILE3DFBX::ReadGeometry(FBXNode* geometry, uint64_t id)
         face->BorrowPoint(GRPFACE_KIND_TANGENT, k, blocks.NewPoint(values[3][k][0], values[3][k][1], values[3][k][2]));
     }
     face->SetNormal(n);
+    if (writing)
+      records.Write(face);
   }
   std::string text = Narrow(geometry->data->text3);
   if (fault)
@@ -771,7 +778,9 @@ bool GRPFILE3DFBX::ReadGeometry(FBXNode* geometry, uint64_t id)
   blocks.AppendFaces(*list);
   mesh->GetFaceBlocks()->Take(blocks);
   mesh->SetName(geometry->data->text3);
-  mesh->BuildVertexArrays();
+  // The records written match the list when it held no other faces.
+  if (!writing || list->size != (uint32_t)records.GetFaceCount() || !records.Give(*mesh))
+    mesh->BuildVertexArrays();
   made->SetMesh(mesh);
   made->SetMeshShared(false);
   made->SetName(name);

@@ -5,18 +5,36 @@
 
 #include <cstdint>
 
+namespace
+{
+// Gives the advice for the whole units (a power of two) within the range
+// only: the memory beside it may belong to others.
+[[maybe_unused]] void Advise(void* bytes, size_t size, uintptr_t unit, int advice)
+{
+  if (!bytes || unit == 0 || (unit & (unit - 1)))
+    return;
+  uintptr_t first = ((uintptr_t)bytes + unit - 1) & ~(unit - 1);
+  uintptr_t end = ((uintptr_t)bytes + size) & ~(unit - 1);
+  if (end > first)
+    madvise((void*)first, end - first, advice);
+}
+} // namespace
+
 void OSMEMORY::Prefault(void* bytes, size_t size)
 {
 #ifdef MADV_POPULATE_WRITE
   static const uintptr_t page = (uintptr_t)sysconf(_SC_PAGESIZE);
-  if (!bytes || page == 0 || (page & (page - 1)))
-    return;
-  // Only pages wholly inside the range: the ones beside it may belong to
-  // others.
-  uintptr_t first = ((uintptr_t)bytes + page - 1) & ~(page - 1);
-  uintptr_t end = ((uintptr_t)bytes + size) & ~(page - 1);
-  if (end > first)
-    madvise((void*)first, end - first, MADV_POPULATE_WRITE);
+  Advise(bytes, size, page, MADV_POPULATE_WRITE);
+#else
+  (void)bytes;
+  (void)size;
+#endif
+}
+
+void OSMEMORY::PreferLargePages(void* bytes, size_t size)
+{
+#ifdef MADV_HUGEPAGE
+  Advise(bytes, size, (uintptr_t)1 << 21, MADV_HUGEPAGE);
 #else
   (void)bytes;
   (void)size;

@@ -12,6 +12,10 @@ public:
   // about to be written whole; a hint: nothing happens where the system
   // cannot do it, and the contents are not changed.
   static void Prefault(void* bytes, size_t size);
+  // Asks the system to back the whole 2 MiB stretches within the range with
+  // large pages, each had in one fault instead of 512. For large blocks
+  // written whole soon after; a hint like Prefault.
+  static void PreferLargePages(void* bytes, size_t size);
 };
 
 #endif

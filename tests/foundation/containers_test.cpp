@@ -85,21 +85,32 @@ TEST(KVector, DeleteRemovesFirstEqualOnly)
   EXPECT_FALSE(empty.Delete(1));
 }
 
+// A pointer listed twice dies once; nulls are passed over (a list of only
+// nulls deletes nothing); the list is emptied either way.
 TEST(KVector, DeleteContentsDeletesEachPointeeOnce)
 {
-  COUNTED::deleted = 0;
-  KVECTOR<COUNTED*> v;
   COUNTED* shared = new COUNTED();
-  v.Add(shared);
-  v.Add(new COUNTED());
-  v.Add(nullptr);
-  v.Add(shared);
-  v.DeleteContents();
-  EXPECT_EQ(COUNTED::deleted, 2);
-  EXPECT_EQ(v.size, 0u);
-  EXPECT_EQ(v.capacity, 0u);
-  v.Add(nullptr);
-  EXPECT_EQ(v.capacity, 10u);
+  const struct
+  {
+    std::vector<COUNTED*> slots;
+    int deleted;
+  } cases[] = {
+    {{shared, new COUNTED(), nullptr, shared}, 2},
+    {{nullptr, nullptr, nullptr}, 0},
+  };
+  for (const auto& c : cases)
+  {
+    COUNTED::deleted = 0;
+    KVECTOR<COUNTED*> v;
+    for (COUNTED* slot : c.slots)
+      v.Add(slot);
+    v.DeleteContents();
+    EXPECT_EQ(COUNTED::deleted, c.deleted);
+    EXPECT_EQ(v.size, 0u);
+    EXPECT_EQ(v.capacity, 0u);
+    v.Add(nullptr);
+    EXPECT_EQ(v.capacity, 10u);
+  }
 }
 
 // Many pointees, each listed up to three times among nulls: each dies once,

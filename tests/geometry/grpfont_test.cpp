@@ -295,3 +295,40 @@ TEST(GrpFileTTF, AscentEqualToDescentIsRefused)
   EXPECT_FALSE(ttf.LoadBytes(bytes.data(), bytes.size(), u"flat.ttf"));
   EXPECT_TRUE(log.Has("\"flat.ttf\": ascent not above descent", "GRPFILETTF::Parse"));
 }
+
+// The file's own outline table, made when first asked for, holds for every
+// glyph the same contours, links and point records as the font's outline;
+// an index past the glyph count has none.
+TEST(GrpFileTTF, OwnOutlinesEqualTheFontsOutlines)
+{
+  std::vector<uint8_t> bytes = ReadBytes(std::string(LIBERATION) + "LiberationSans-Regular.ttf");
+  GRPFONT font;
+  ASSERT_TRUE(font.LoadBytes(bytes.data(), bytes.size(), u"arial.ttf"));
+  GRPFILETTF* ttf = font.GetFileTTF();
+  EXPECT_EQ(ttf->GetState(), GRPFILETTF::STATE_OUTLINES);
+  const uint32_t count = (uint32_t)ttf->GetGlyphCount();
+  EXPECT_EQ(ttf->GetGlyphShape(count), nullptr);
+  const auto& own = ttf->GetShapes();
+  ASSERT_EQ(own.size(), (size_t)count);
+  EXPECT_EQ(&own, &ttf->GetShapes());
+  for (uint32_t g = 0; g < count; g++)
+  {
+    const GRPSHAPE* a = own.at(g);
+    const GRPSHAPE* b = font.GetShapes().at(g);
+    ASSERT_NE(a, b);
+    ASSERT_EQ(a->size, b->size) << g;
+    for (uint32_t c = 0; c < a->size; c++)
+    {
+      ASSERT_EQ(a->data[c]->GetCount(), b->data[c]->GetCount()) << g;
+      EXPECT_EQ(a->data[c]->link, b->data[c]->link) << g;
+      for (uint32_t p = 0; p < a->data[c]->GetCount(); p++)
+      {
+        const GRPANCHORPOINT* x = a->data[c]->Get(p);
+        const GRPANCHORPOINT* y = b->data[c]->Get(p);
+        EXPECT_EQ(x->type, y->type);
+        EXPECT_EQ(x->point.x, y->point.x);
+        EXPECT_EQ(x->point.y, y->point.y);
+      }
+    }
+  }
+}

@@ -33,6 +33,7 @@
 #include "tests/entity/modelfiles.h"
 #include "tests/import/objgenerator.h"
 #include "tests/support/logcapture.h"
+#include "tests/support/testfolder.h"
 
 namespace
 {
@@ -313,6 +314,9 @@ TEST(MeshRecords, EveryReaderMakesTheRecordedMeshes)
 {
   std::map<std::string, uint64_t> computed;
   {
+    // Names a model gives relative to the working folder find nothing,
+    // wherever the program runs.
+    TESTFOLDER folder;
     FIXEDPATHS paths;
     computed = Compute();
   }
