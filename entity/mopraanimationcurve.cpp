@@ -24,18 +24,29 @@ CURVE::~CURVE()
 
 void CURVE::DeleteBeziers()
 {
-  // Records of a block leave the list first (the blocks by address, each
-  // record looked for by halving); the rest are deleted once each.
+  // Records of a block leave the list first (the blocks by address, a
+  // record's block found by halving, the records of the block that follow
+  // it in order taken with it); the rest are deleted once each.
   std::less<const BEZIER*> before;
   std::sort(blocks.begin(), blocks.end(), [&](const auto& a, const auto& b) { return before(a.first, b.first); });
-  for (uint32_t i = 0; !blocks.empty() && i < beziers.size; i++)
+  uint32_t taken = 0;
+  for (uint32_t i = 0; !blocks.empty() && i < beziers.size;)
   {
     auto above = std::upper_bound(blocks.begin(), blocks.end(), beziers[i],
                                   [&](const BEZIER* p, const auto& block) { return before(p, block.first); });
-    if (above != blocks.begin() && before(beziers[i], (above - 1)->first + (above - 1)->second))
-      beziers[i] = nullptr;
+    const BEZIER* end = above != blocks.begin() ? (above - 1)->first + (above - 1)->second : nullptr;
+    if (!end || !before(beziers[i], end))
+    {
+      i++;
+      continue;
+    }
+    for (const BEZIER* next = beziers[i]; i < beziers.size && next != end && beziers[i] == next; next++, taken++)
+      beziers[i++] = nullptr;
   }
-  beziers.DeleteContents();
+  if (taken < beziers.size)
+    beziers.DeleteContents();
+  else
+    beziers.Resize(0);
   for (const auto& block : blocks)
     delete[] block.first;
   blocks.clear();
@@ -54,8 +65,7 @@ BEZIER* CURVE::AddBeziers(uint32_t count)
   BEZIER* block = TakeBlock(count);
   if (!block)
     return nullptr;
-  if (beziers.size + count > beziers.capacity)
-    beziers.Resize(beziers.size + count);
+  beziers.Reserve(beziers.size + count);
   for (uint32_t i = 0; i < count; i++)
     beziers.Add(&block[i]);
   return block;
@@ -189,8 +199,7 @@ void CURVE::CopyFrom(const CURVE& other)
   for (uint32_t i = 0; i < other.beziers.size; i++)
     records += other.beziers[i] ? 1 : 0;
   BEZIER* block = TakeBlock(records);
-  if (beziers.capacity < other.beziers.size)
-    beziers.Resize(other.beziers.size);
+  beziers.Reserve(other.beziers.size);
   for (uint32_t i = 0, k = 0; (block || !records) && i < other.beziers.size; i++)
     beziers.Add(other.beziers[i] ? &(block[k++] = *other.beziers[i]) : nullptr);
   firstTime = other.firstTime;

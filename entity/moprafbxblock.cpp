@@ -222,7 +222,22 @@ double BLOCK::ParseDouble(std::string_view text)
   return value;
 }
 
-int64_t BLOCK::ParseInt64(std::string_view text) { return ReadSignedNumber<int64_t>(text); }
+int64_t BLOCK::ParseInt64(std::string_view text)
+{
+  // The usual element, digits after an optional '-', is read here: 18
+  // digits cannot overflow. Anything else takes the general way.
+  size_t sign = !text.empty() && text[0] == '-' ? 1 : 0;
+  if (text.size() > sign && text.size() - sign <= 18)
+  {
+    uint64_t value = 0;
+    size_t i = sign;
+    while (i < text.size() && (unsigned char)(text[i] - '0') <= 9)
+      value = value * 10 + (uint64_t)(text[i++] - '0');
+    if (i == text.size())
+      return sign ? -(int64_t)value : (int64_t)value;
+  }
+  return ReadSignedNumber<int64_t>(text);
+}
 
 double BLOCK::GetNumber(size_t i) const { return ParseDouble(GetValue(4 + i)); }
 
@@ -252,7 +267,7 @@ std::vector<T> BLOCK::ReadArray(PARSE parse) const
   out.reserve(count);
   while (out.size() < count && !cursor.IsEnd())
   {
-    std::string_view element = cursor.TakeWhile([](char c) { return c != ',' && c != '}'; });
+    std::string_view element = cursor.TakeUntilEither(',', '}');
     out.push_back(parse(element));
     if (!cursor.Skip(','))
       break;

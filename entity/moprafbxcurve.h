@@ -34,10 +34,21 @@ public:
   // when the first reference count is 0 or there is none. Never past the
   // attribute arrays.
   void GetKeyAttribute(size_t i, int32_t* flags, size_t* dataIndex) const;
-  // Segment types, linear slopes and Bezier segments from the keys.
-  void PrepareSegments();
-  // Keys with their modes and the Bezier records into the curve, then
-  // prepares it.
+  // Where a walk over the reference counts stands: the attribute reached
+  // and the keys before it.
+  struct ATTRIBUTEWALK
+  {
+    size_t attribute = 0;
+    size_t keysBefore = 0;
+  };
+  // GetKeyAttribute for keys asked in ascending order, going on from where
+  // the walk stands.
+  void WalkKeyAttribute(size_t i, ATTRIBUTEWALK* walk, int32_t* flags, size_t* dataIndex) const;
+  // Segment types, linear slopes and the count of Bezier segments from the
+  // keys; the Bezier segments' points too when kept.
+  void PrepareSegments(bool keepBeziers = true);
+  // Keys with their modes and the Bezier records (worked out from the keys,
+  // one for each Bezier segment counted) into the curve, then prepares it.
   void CopyKeys(ANIMATION::CURVE* curve) const;
 
   int64_t id = 0;
@@ -49,10 +60,15 @@ public:
   std::vector<double> slopes;
   std::vector<int32_t> segmentTypes;
   std::vector<std::array<float, 8>> beziers; // four (frame, value) points
+  size_t bezierCount = 0;
 
 private:
   // Data value i as the integer the file wrote; 0 past the data.
   int64_t DataAt(size_t i) const;
+  // The four points of segment i, whose first key has the attribute flags
+  // f and data index d (without out, only whether they can be had); false
+  // when a tangent cannot be read.
+  bool BezierOf(size_t i, int32_t f, size_t d, std::array<float, 8>* out) const;
 };
 } // namespace FBX
 } // namespace MOPRA

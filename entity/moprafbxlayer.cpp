@@ -25,10 +25,11 @@ void LAYER::BuildAnimation(ANIMATION::CLIP* clip) const
     {
       auto* curve = new ANIMATION::CURVE();
       curve->SetName(entry.first);
-      // The record's segments are prepared once, on its first use.
+      // The record's segments are prepared once, on its first use; the
+      // Bezier records are worked out as they are copied.
       CURVE* record = entry.second;
       if (record->segmentTypes.empty() && record->GetKeyCount() > 0)
-        record->PrepareSegments();
+        record->PrepareSegments(false);
       record->CopyKeys(curve);
       if (entry.first == "d|X" || entry.first == "d|Y" || entry.first == "d|Z" || entry.first == "d|Visibility")
         channel->GetCurves()[CURVENODE::ComponentOf(entry.first)] = curve;

@@ -1,5 +1,6 @@
 // MOPRA::MODEL, skins and animation: records, connections and build steps.
 #include <algorithm>
+#include <type_traits>
 
 #include "entity/mopraanimation.h"
 #include "entity/mopraanimationclip.h"
@@ -36,7 +37,10 @@ template <typename T>
 std::vector<T> ReadArrayOf(FBX::BLOCK* child)
 {
   std::vector<int64_t> read = child->ReadInt64s();
-  return std::vector<T>(read.begin(), read.end());
+  if constexpr (std::is_same_v<T, int64_t>)
+    return read;
+  else
+    return std::vector<T>(read.begin(), read.end());
 }
 } // namespace
 

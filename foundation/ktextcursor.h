@@ -111,6 +111,15 @@ public:
     SkipWhile(test);
     return std::string_view(start, (size_t)(position - start));
   }
+  // The text up to the first a or b (or the end), moving to it; found with
+  // memchr, for long runs such as the elements of a large array.
+  std::string_view TakeUntilEither(char a, char b)
+  {
+    size_t n = Find(a);
+    n = n == NONE ? GetRemaining() : n;
+    const void* hit = n ? memchr(position, (unsigned char)b, n) : nullptr;
+    return Take(hit ? (size_t)((const char*)hit - position) : n);
+  }
   // The text up to the next LF (or the end) without the LF and a CR before
   // it, moving past the LF.
   std::string_view ReadLine();
@@ -127,7 +136,9 @@ public:
   bool ReadFloat(float& out);
   bool ReadDouble(double& out);
 
-  static bool IsWhitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+  // Space, or one of \t \n \v \f \r (9 to 13); most characters fail the
+  // first test.
+  static bool IsWhitespace(char c) { return (unsigned char)c <= ' ' && (c == ' ' || (c >= '\t' && c <= '\r')); }
   static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
   static bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 

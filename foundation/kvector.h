@@ -70,6 +70,22 @@ public:
     return true;
   }
 
+  // Room for at least n elements, the elements kept. For an owner that adds
+  // to the room at once: slots past size are not value-initialised (plain
+  // types stay unfilled, class types get their default constructor).
+  bool Reserve(uint32_t n)
+  {
+    if (n <= capacity)
+      return true;
+    T* grown = new T[n];
+    for (uint32_t i = 0; i < size; i++)
+      grown[i] = data[i];
+    ReleaseData();
+    data = grown;
+    capacity = n;
+    return true;
+  }
+
   // Removes the first element equal to item; later elements move down.
   bool Delete(const T& item)
   {

@@ -8,6 +8,7 @@
 #include "geometry/grpanimationcontrol.h"
 #include "graphics/grpmateriallibrary.h"
 #include "graphics/grpobject.h"
+#include "graphics/grpshaderlibrary.h"
 #include "graphics/windows/grpwindowsfactory.h"
 #include "platform/grpfactory.h"
 #include "platform/moprafactory.h"
@@ -18,12 +19,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 // triangle model is read once before the first input, so that what the
 // process keeps (the graphics factory, the element and mesh registries, the
 // shader library) is made here: made during an input, it would count as a
-// leak and libFuzzer would run that input twice.
+// leak and libFuzzer would run that input twice. The header names its
+// exporter, which the classic reader requires; the shader library, which
+// only a skin asks that reader for, is made outright.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
   MOPRA::FACTORY::SetGraphicsMaker(GRPWINDOWSFACTORY::Make);
   GRPFACTORY::SetAnimationMaker(GRPANIMATION::CONTROL::Make);
-  const char triangle[] = "; FBX 7.4.0 project file\nFBXHeaderExtension:  {\n\tFBXVersion: 7400\n}\n"
+  GRPSHADERLIBRARY::GetInstance();
+  const char triangle[] = "; FBX 7.4.0 project file\nFBXHeaderExtension:  {\n\tFBXVersion: 7400\n"
+                          "\tSceneInfo: \"SceneInfo::GlobalInfo\", \"UserData\" {\n\t\tProperties70:  {\n"
+                          "\t\t\tP: \"Original|ApplicationName\", \"KString\", \"\", \"\", \"Blender\"\n\t\t}\n\t}\n}\n"
                           "Objects:  {\n\tGeometry: 2, \"Geometry::G\", \"Mesh\" {\n"
                           "\t\tVertices: *9 {\n\t\t\ta: 0,0,0,1,0,0,0,1,0\n\t\t}\n"
                           "\t\tPolygonVertexIndex: *3 {\n\t\t\ta: 0,1,-3\n\t\t}\n\t}\n"

@@ -70,7 +70,7 @@ CURVE::CURVE()
   segmentFlags.GrowGeometrically();
   segmentCurves.keys.GrowGeometrically();
   segmentCurves.values.GrowGeometrically();
-  segmentPoints.GrowGeometrically();
+  segmentAttributes.GrowGeometrically();
 }
 
 CURVE::~CURVE()
@@ -88,7 +88,7 @@ void CURVE::DeleteSegmentCurves()
   cubicToCome = 0;
   segmentCurves.keys.Resize(0);
   segmentCurves.values.Resize(0);
-  segmentPoints.Resize(0);
+  segmentAttributes.Resize(0);
 }
 
 GRPBEZIERCURVE* CURVE::GetSegmentCurve(int32_t segment) const
@@ -106,9 +106,11 @@ GRPBEZIERCURVE* CURVE::GetSegmentCurve(int32_t segment) const
   if (low >= segmentCurves.keys.size || segmentCurves.keys.data[low] != segment || low >= segmentCurves.values.size)
     return nullptr;
   GRPBEZIERCURVE*& curve = segmentCurves.values.data[low];
-  if (!curve && 8 * (size_t)low + 8 <= segmentPoints.size && (curve = NextSegmentCurve()))
+  if (!curve && 2 * (size_t)low + 2 <= segmentAttributes.size && (uint32_t)segment + 1 < keyTimes.size &&
+      (uint32_t)segment + 1 < keyValues.size && (curve = NextSegmentCurve()))
   {
-    const float* p = &segmentPoints.data[8 * low];
+    float p[8];
+    ControlPoints(segment, segmentAttributes.data[2 * low], segmentAttributes.data[2 * low + 1], p);
     curve->P0 = GRPPOINT(p[0], p[1], 0.0f);
     curve->P1 = GRPPOINT(p[2], p[3], 0.0f);
     curve->P2 = GRPPOINT(p[4], p[5], 0.0f);
@@ -144,6 +146,16 @@ int32_t CURVE::GetSegmentFlag(int32_t segment) const
 }
 
 bool CURVE::BuildCubic(int32_t i, int32_t a, int32_t b)
+{
+  float tangents[4];
+  if (!Tangents(a, b, tangents))
+    return false;
+  segmentAttributes.Add(a);
+  segmentAttributes.Add(b);
+  return segmentCurves.Add(i, nullptr);
+}
+
+bool CURVE::Tangents(int32_t a, int32_t b, float tangents[4]) const
 {
   if (a < 0 || b < 0 || (uint32_t)a >= keyAttributeFlags.size || (uint32_t)b >= keyAttributeFlags.size)
     return false;
@@ -187,22 +199,30 @@ bool CURVE::BuildCubic(int32_t i, int32_t a, int32_t b)
   }
   else
     return false;
+  tangents[0] = rightSlope;
+  tangents[1] = rightWeight;
+  tangents[2] = leftSlope;
+  tangents[3] = leftWeight;
+  return true;
+}
 
+void CURVE::ControlPoints(int32_t i, int32_t a, int32_t b, float points[8]) const
+{
+  float tangents[4] = {};
+  Tangents(a, b, tangents);
+  const float rightSlope = tangents[0], rightWeight = tangents[1], leftSlope = tangents[2], leftWeight = tangents[3];
   float t0 = TicksToFrames30(keyTimes.data[i]), t1 = TicksToFrames30(keyTimes.data[i + 1]);
   float dt = (float)(keyTimes.data[i + 1] - keyTimes.data[i]);
   float dtFrames = t1 - t0;
   float y0 = (float)keyValues.data[i], y1 = (float)keyValues.data[i + 1];
-  const float points[8] = {t0,
-                           y0,
-                           t0 + dtFrames * rightWeight,
-                           y0 + dt * rightWeight * rightSlope / SLOPE_TICKS,
-                           t1 - dtFrames * leftWeight,
-                           y1 - dt * leftWeight * leftSlope / SLOPE_TICKS,
-                           t1,
-                           y1};
-  for (float point : points)
-    segmentPoints.Add(point);
-  return segmentCurves.Add(i, nullptr);
+  points[0] = t0;
+  points[1] = y0;
+  points[2] = t0 + dtFrames * rightWeight;
+  points[3] = y0 + dt * rightWeight * rightSlope / SLOPE_TICKS;
+  points[4] = t1 - dtFrames * leftWeight;
+  points[5] = y1 - dt * leftWeight * leftSlope / SLOPE_TICKS;
+  points[6] = t1;
+  points[7] = y1;
 }
 
 int32_t CURVE::InterpolationOf(int32_t attribute) const
@@ -221,10 +241,10 @@ void CURVE::CountCubicSegments()
     if (InterpolationOf(attributes.At(i)) & KEYFLAG_CUBIC)
       cubic++;
   cubicToCome = cubic;
-  segmentFlags.Resize((uint32_t)keyCount - 1);
-  segmentCurves.keys.Resize(cubic);
-  segmentCurves.values.Resize(cubic);
-  segmentPoints.Resize(8 * cubic);
+  segmentFlags.Reserve((uint32_t)keyCount - 1);
+  segmentCurves.keys.Reserve(cubic);
+  segmentCurves.values.Reserve(cubic);
+  segmentAttributes.Reserve(2 * cubic);
 }
 
 bool CURVE::BuildSegments()

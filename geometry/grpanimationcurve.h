@@ -57,14 +57,23 @@ public:
   int64_t GetLastKeyTime() const { return lastKeyTime; }
   int32_t GetSegmentCount() const { return segmentCount; }
   int32_t GetSegmentFlag(int32_t segment) const;
-  // The Bezier curve of a cubic segment, or null. Made on the first request
-  // from the control points that BuildSegments worked out.
+  // The Bezier curve of a cubic segment, or null. Made on the first request,
+  // its control points worked out then from the keys and the two attributes
+  // that BuildSegments found for the segment.
   GRPBEZIERCURVE* GetSegmentCurve(int32_t segment) const;
   int32_t GetCachedSegment() const { return cachedSegment; }
 
 private:
-  // Builds the cubic segment from its two keys' attributes.
+  // Lists the cubic segment with its two keys' attributes; false when their
+  // tangents are not supported.
   bool BuildCubic(int32_t segment, int32_t attribute, int32_t nextAttribute);
+  // The right tangent of attribute a and the left one (of the segment that
+  // a starts, ending at attribute b): slopes and weights; false when not
+  // supported.
+  bool Tangents(int32_t a, int32_t b, float tangents[4]) const;
+  // P0 .. P3 (x and y, eight floats) of cubic segment i from its keys and
+  // supported attributes a and b.
+  void ControlPoints(int32_t i, int32_t a, int32_t b, float points[8]) const;
   // The interpolation bits of an attribute; 0 past the flags.
   int32_t InterpolationOf(int32_t attribute) const;
   // The cubic segments to come, and room for the segment lists.
@@ -76,10 +85,10 @@ private:
 
   KVECTOR<int32_t> segmentFlags;
   // Cubic segments by number (ascending), each with its curve (into the
-  // blocks, null until requested) and its control points (x and y of P0 ..
-  // P3, eight floats) in segmentPoints.
+  // blocks, null until requested) and its two keys' attributes (two
+  // entries) in segmentAttributes.
   mutable KMAP<int32_t, GRPBEZIERCURVE*> segmentCurves;
-  KVECTOR<float> segmentPoints;
+  KVECTOR<int32_t> segmentAttributes;
   mutable KVECTOR<GRPBEZIERCURVE*> segmentBlocks; // owned arrays
   mutable GRPBEZIERCURVE* blockNext = nullptr;
   mutable uint32_t blockRoom = 0;

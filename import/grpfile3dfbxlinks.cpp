@@ -70,7 +70,7 @@ uint64_t ToId(const GRPSTRING& text)
 // Every value converted, room for all of them made first.
 template <class T, class S, class CONVERT> void AppendAll(KVECTOR<T>& to, const std::vector<S>& from, CONVERT convert)
 {
-  to.Resize(to.size + (uint32_t)from.size());
+  to.Reserve(to.size + (uint32_t)from.size());
   for (const S& value : from)
     to.Add(convert(value));
 }

@@ -29,14 +29,6 @@ FBXNODE* PropertiesOf(GRPMODELFBX& reader, FBXNODE* node)
 
 // The prefix of a curve node's name before its property.
 const size_t CURVENODEPREFIX = 15; // "AnimCurveNode::"
-
-// Room for more elements, taken at once before they are added one by one.
-template <class T>
-void Reserve(KVECTOR<T>& vector, size_t more)
-{
-  if (vector.size + more > vector.capacity)
-    vector.Resize(vector.size + (uint32_t)more);
-}
 } // namespace
 
 int32_t GRPMODELFBX::GetPropertyChannel(std::string_view name)
@@ -151,14 +143,14 @@ GRPANIMATION::CURVE* GRPMODELFBX::ReadCurve(FBXNODE* node)
     if (child->name == "KeyTime:")
     {
       std::vector<int64_t> times = ReadInt64Array(child, count);
-      Reserve(curve->keyTimes, times.size());
+      curve->keyTimes.Reserve(curve->keyTimes.size + (uint32_t)times.size());
       for (int64_t time : times)
         curve->keyTimes.Add(time);
     }
     else if (child->name == "KeyValueFloat:")
     {
       std::vector<double> values = ReadDoubleArray(child, count);
-      Reserve(curve->keyValues, values.size());
+      curve->keyValues.Reserve(curve->keyValues.size + (uint32_t)values.size());
       for (double value : values)
         curve->keyValues.Add(value);
     }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,23 @@ TEST(FbxBlock, IntegerArraysKeepPositions)
   BLOCK* array = ParseArray(root, "I: *5 {\n\ta: 0,1,-3,99999999999,x\n}\n");
   EXPECT_EQ(array->ReadIntegers(), (std::vector<int32_t>{0, 1, -3, 0, 0}));
   EXPECT_EQ(array->ReadInt64s(), (std::vector<int64_t>{0, 1, -3, 99999999999LL, 0}));
+}
+
+// Plain digits and every other form read as a number does.
+TEST(FbxBlock, IntegersReadLikeNumbers)
+{
+  const struct
+  {
+    const char* text;
+    int64_t expected;
+  } cases[] = {
+      {"0", 0}, {"-0", 0}, {"00012", 12}, {"-123", -123}, {"999999999999999999", 999999999999999999LL},
+      {"-999999999999999999", -999999999999999999LL}, {"9223372036854775807", INT64_MAX},
+      {"-9223372036854775808", INT64_MIN}, {"9223372036854775808", 0}, {"12345678901234567890123", 0},
+      {" 12", 12}, {"+12", 12}, {"12a", 12}, {"1-2", 1}, {"-", 0}, {"", 0}, {"--1", 0}, {"a1", 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(BLOCK::ParseInt64(c.text), c.expected) << c.text;
 }
 
 TEST(FbxBlock, KindsComeFromKeywordAndType)

@@ -104,6 +104,51 @@ TEST(FbxCurve, SegmentsFromKeyAttributes)
   EXPECT_TRUE(broken.beziers.empty());
 }
 
+// The records copied into a curve are the Bezier segments the preparation
+// keeps, whether it kept them or only counted them: runs of cubic, linear
+// and constant keys, and a cubic key without a tangent that ends the run.
+TEST(FbxCurve, CopiedRecordsAreThePreparedBezierSegments)
+{
+  struct
+  {
+    const char* what;
+    size_t records;
+    std::vector<int32_t> flags, counts;
+  } cases[] = {
+      {"cubic only", 5, {CURVE::CUBIC | CURVE::TANGENT_AUTO}, {6}},
+      {"cubic, linear, constant, user", 3, {0x6108, 0x6104, 0x6102, 0x1000408}, {2, 1, 1, 2}},
+      {"ended by a cubic key without a tangent", 2, {0x6108, 0x6104, CURVE::CUBIC}, {2, 2, 2}},
+  };
+  for (const auto& c : cases)
+  {
+    CURVE kept;
+    kept.times = {0, SECOND, 2 * SECOND, 3 * SECOND, 5 * SECOND, 6 * SECOND};
+    kept.values = {0, 1, 3, 2, 2, 7};
+    kept.attributeFlags = c.flags;
+    kept.attributeData.assign(4 * c.flags.size(), 0);
+    kept.attributeData[4 * (c.flags.size() - 1) + 2] = (2500 << 16) | 5000;
+    kept.referenceCounts = c.counts;
+    CURVE counted = kept;
+    kept.PrepareSegments();
+    counted.PrepareSegments(false);
+    EXPECT_TRUE(counted.beziers.empty()) << c.what;
+    EXPECT_EQ(counted.segmentTypes, kept.segmentTypes) << c.what;
+    ASSERT_EQ(kept.beziers.size(), c.records) << c.what;
+    for (CURVE* record : {&kept, &counted})
+    {
+      MOPRA::ANIMATION::CURVE played;
+      record->CopyKeys(&played);
+      ASSERT_EQ(played.GetBeziers()->size, c.records) << c.what;
+      for (size_t b = 0; b < c.records; b++)
+        for (int p = 0; p < 4; p++)
+        {
+          EXPECT_EQ(played.GetBeziers()->data[b]->points[p].x, kept.beziers[b][2 * p]) << c.what << b;
+          EXPECT_EQ(played.GetBeziers()->data[b]->points[p].y, kept.beziers[b][2 * p + 1]) << c.what << b;
+        }
+    }
+  }
+}
+
 TEST(FbxCurve, KeyAttributesStayInsideTheirArrays)
 {
   struct
@@ -133,6 +178,23 @@ TEST(FbxCurve, KeyAttributesStayInsideTheirArrays)
     curve.GetKeyAttribute(c.key, &flags, &data);
     EXPECT_EQ(flags, c.expectedFlags) << c.what;
     EXPECT_EQ(data, c.expectedData) << c.what;
+  }
+  // A walk over ascending keys finds what each key finds on its own.
+  for (auto& c : cases)
+  {
+    CURVE curve;
+    curve.referenceCounts = c.counts;
+    curve.attributeFlags = c.flags;
+    CURVE::ATTRIBUTEWALK walk;
+    for (size_t key = 0; key < 12; key++)
+    {
+      int32_t alone = -1, walked = -1;
+      size_t aloneData = 99, walkedData = 99;
+      curve.GetKeyAttribute(key, &alone, &aloneData);
+      curve.WalkKeyAttribute(key, &walk, &walked, &walkedData);
+      EXPECT_EQ(walked, alone) << c.what << " key " << key;
+      EXPECT_EQ(walkedData, aloneData) << c.what << " key " << key;
+    }
   }
   // Data past the array reads 0; mismatched key arrays use the shorter.
   CURVE curve = TwoKeys(CURVE::CUBIC | CURVE::TANGENT_USER | CURVE::WEIGHTED_RIGHT, {});

@@ -52,6 +52,24 @@ TEST(KVector, GrowsLinearlyByStep)
   EXPECT_EQ(v.data[10], 10);
 }
 
+TEST(KVector, ReserveKeepsTheElementsAndOnlyGrows)
+{
+  KVECTOR<int> v;
+  for (int x : {4, 5, 6})
+    v.Add(x);
+  EXPECT_TRUE(v.Reserve(100));
+  EXPECT_EQ(v.capacity, 100u);
+  ASSERT_EQ(v.size, 3u);
+  EXPECT_EQ(v.data[2], 6);
+  EXPECT_TRUE(v.Reserve(2));
+  EXPECT_EQ(v.capacity, 100u);
+  EXPECT_EQ(v.size, 3u);
+  for (int i = 0; i < 97; i++)
+    v.Add(i);
+  EXPECT_EQ(v.capacity, 100u);
+  EXPECT_EQ(v.data[99], 96);
+}
+
 TEST(KVector, DeleteRemovesFirstEqualOnly)
 {
   KVECTOR<int> v;
