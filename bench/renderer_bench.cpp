@@ -308,14 +308,19 @@ void ReadObjects(benchmark::State& state)
 // Deleting the elements of the range(0) one-element objects of a scene in
 // random order; each leaves the scene, its pass and its object: the time of
 // the deletions alone.
-// A new scene holding count one-element objects, in random order.
-GRPSCENE* SceneOfObjects(int count, std::mt19937& random, std::vector<GRPOBJECT*>& objects)
+// count one-element objects in random order, in a new scene (returned)
+// unless inScene is false.
+GRPSCENE* SceneOfObjects(int count, std::mt19937& random, std::vector<GRPOBJECT*>& objects, bool inScene = true)
 {
-  GRPSCENE* scene = new GRPSCENE();
-  scene->Init(GRPSCENE_INIT_MAINPASS | GRPSCENE_INIT_CAMERA);
+  GRPSCENE* scene = nullptr;
   objects = MakeObjects(count, MIXED);
-  for (GRPOBJECT* object : objects)
-    scene->AddObject(object);
+  if (inScene)
+  {
+    scene = new GRPSCENE();
+    scene->Init(GRPSCENE_INIT_MAINPASS | GRPSCENE_INIT_CAMERA);
+    for (GRPOBJECT* object : objects)
+      scene->AddObject(object);
+  }
   std::shuffle(objects.begin(), objects.end(), random);
   return scene;
 }
@@ -348,14 +353,7 @@ void DeleteElements(benchmark::State& state)
 double TimeDeletions(int count, std::mt19937& random, bool inScene = true)
 {
   std::vector<GRPOBJECT*> objects;
-  GRPSCENE* scene = nullptr;
-  if (inScene)
-    scene = SceneOfObjects(count, random, objects);
-  else
-  {
-    objects = MakeObjects(count, MIXED);
-    std::shuffle(objects.begin(), objects.end(), random);
-  }
+  GRPSCENE* scene = SceneOfObjects(count, random, objects, inScene);
   auto start = std::chrono::steady_clock::now();
   for (GRPOBJECT* object : objects)
     delete object->GetElements()->data[0];

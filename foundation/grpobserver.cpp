@@ -101,7 +101,8 @@ void GRPOBSERVER::PushEmpty(uint32_t slot)
 {
   std::vector<uint32_t>& empty = index->empty;
   // Filled slots left in the heap are dropped once they outnumber the list.
-  if (empty.size() > 2 * (size_t)subjects.size + 16)
+  const size_t limit = 2 * (size_t)subjects.size + 16;
+  if (empty.size() > limit)
   {
     empty.clear();
     for (uint32_t i = 0; i < subjects.size; i++)
@@ -112,7 +113,7 @@ void GRPOBSERVER::PushEmpty(uint32_t slot)
   // once: a heap grown a step at a time during a run of removals would ask
   // the allocator for memory while it is busiest.
   if (empty.size() == empty.capacity())
-    empty.reserve(std::max(2 * empty.capacity(), 2 * (size_t)subjects.size + 17));
+    empty.reserve(std::max(2 * empty.capacity(), limit + 1));
   empty.push_back(slot);
   std::push_heap(empty.begin(), empty.end(), std::greater<uint32_t>());
 }

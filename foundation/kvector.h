@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional> // std::less
 #include <type_traits>
-#include <vector> // DeleteContents: each pointee once
+#include <vector> // DeleteContents, AppendAll
 
 // Growable array. Fields are public: owners iterate data[0..size) directly.
 // Growth is linear by step slots, or geometric for a vector that its owner
@@ -59,14 +59,7 @@ public:
 
   bool Resize(uint32_t n)
   {
-    T* grown = n ? new T[n]() : nullptr;
-    uint32_t keep = size < n ? size : n;
-    for (uint32_t i = 0; i < keep; i++)
-      grown[i] = data[i];
-    ReleaseData();
-    data = grown;
-    capacity = n;
-    size = keep;
+    MoveTo(n ? new T[n]() : nullptr, n);
     return true;
   }
 
@@ -75,15 +68,18 @@ public:
   // types stay unfilled, class types get their default constructor).
   bool Reserve(uint32_t n)
   {
-    if (n <= capacity)
-      return true;
-    T* grown = new T[n];
-    for (uint32_t i = 0; i < size; i++)
-      grown[i] = data[i];
-    ReleaseData();
-    data = grown;
-    capacity = n;
+    if (n > capacity)
+      MoveTo(new T[n], n);
     return true;
+  }
+
+  // Every value of from converted and added, room for all made first.
+  template <class S, class CONVERT>
+  void AppendAll(const std::vector<S>& from, CONVERT convert)
+  {
+    Reserve(size + (uint32_t)from.size());
+    for (const S& value : from)
+      Add(convert(value));
   }
 
   // Removes the first element equal to item; later elements move down.
@@ -200,6 +196,17 @@ private:
       deleted[at - distinct.begin()] = true;
       delete p;
     }
+  }
+  // Takes the n slots given, with as many elements as fit moved in.
+  void MoveTo(T* grown, uint32_t n)
+  {
+    uint32_t keep = size < n ? size : n;
+    for (uint32_t i = 0; i < keep; i++)
+      grown[i] = data[i];
+    ReleaseData();
+    data = grown;
+    capacity = n;
+    size = keep;
   }
   void ReleaseData()
   {

@@ -1,7 +1,8 @@
 #include "geometry/grpanimationcurve.h"
 
-#include <cstring> // memcpy
-#include <new>     // std::nothrow
+#include <algorithm> // lower_bound
+#include <cstring>   // memcpy
+#include <new>       // std::nothrow
 
 #include "geometry/grpbeziercurve.h"
 
@@ -93,16 +94,9 @@ void CURVE::DeleteSegmentCurves()
 
 GRPBEZIERCURVE* CURVE::GetSegmentCurve(int32_t segment) const
 {
-  // The segment numbers ascend: halving finds the entry.
-  uint32_t low = 0, high = segmentCurves.keys.size;
-  while (low < high)
-  {
-    uint32_t middle = low + (high - low) / 2;
-    if (segmentCurves.keys.data[middle] < segment)
-      low = middle + 1;
-    else
-      high = middle;
-  }
+  // The segment numbers ascend.
+  const int32_t* keys = segmentCurves.keys.data;
+  uint32_t low = (uint32_t)(std::lower_bound(keys, keys + segmentCurves.keys.size, segment) - keys);
   if (low >= segmentCurves.keys.size || segmentCurves.keys.data[low] != segment || low >= segmentCurves.values.size)
     return nullptr;
   GRPBEZIERCURVE*& curve = segmentCurves.values.data[low];
@@ -232,21 +226,6 @@ int32_t CURVE::InterpolationOf(int32_t attribute) const
            : 0;
 }
 
-void CURVE::CountCubicSegments()
-{
-  // A take baked on every frame has a cubic segment per key.
-  uint32_t cubic = 0;
-  ATTRIBUTECURSOR attributes(keyAttributeReferenceCounts, keyAttributeFlags.size);
-  for (int32_t i = 0; i + 1 < keyCount; i++)
-    if (InterpolationOf(attributes.At(i)) & KEYFLAG_CUBIC)
-      cubic++;
-  cubicToCome = cubic;
-  segmentFlags.Reserve((uint32_t)keyCount - 1);
-  segmentCurves.keys.Reserve(cubic);
-  segmentCurves.values.Reserve(cubic);
-  segmentAttributes.Reserve(2 * cubic);
-}
-
 bool CURVE::BuildSegments()
 {
   segmentFlags.Resize(0);
@@ -269,7 +248,6 @@ bool CURVE::BuildSegments()
     return true;
   }
 
-  CountCubicSegments();
   ATTRIBUTECURSOR attributes(keyAttributeReferenceCounts, keyAttributeFlags.size);
   for (int32_t i = 0; i + 1 < keyCount; i++)
   {
@@ -281,6 +259,8 @@ bool CURVE::BuildSegments()
     segmentFlags.Add(flags);
   }
   segmentCount = (int32_t)segmentCurves.GetSize();
+  // The curves are made when first asked for, in blocks sized from this.
+  cubicToCome = (uint32_t)segmentCount;
   return true;
 }
 

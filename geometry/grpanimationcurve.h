@@ -76,8 +76,6 @@ private:
   void ControlPoints(int32_t i, int32_t a, int32_t b, float points[8]) const;
   // The interpolation bits of an attribute; 0 past the flags.
   int32_t InterpolationOf(int32_t attribute) const;
-  // The cubic segments to come, and room for the segment lists.
-  void CountCubicSegments();
   // A curve from the current block, or from a new one; null without memory.
   GRPBEZIERCURVE* NextSegmentCurve() const;
   void DeleteSegmentCurves();

@@ -6,7 +6,7 @@ bool GRPCONTOURBLOCK::Take(uint32_t contourCount, uint32_t records)
 {
   if (memory || !contourCount)
     return false;
-  // Contours, then records, then pointers: each part keeps the alignment of 8.
+  // Contours, then records, then pointers: each region keeps the alignment of 8.
   static_assert(sizeof(GRPSPLINE) % alignof(GRPANCHORPOINT) == 0, "records follow the contours");
   static_assert(sizeof(GRPANCHORPOINT) % alignof(GRPSPLINE*) == 0, "pointers follow the records");
   const size_t bytes = (size_t)contourCount * sizeof(GRPSPLINE) + (size_t)records * sizeof(GRPANCHORPOINT) +

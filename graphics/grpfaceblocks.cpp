@@ -9,8 +9,6 @@ namespace
 {
 // The first block when nothing was reserved.
 const size_t FIRST_BLOCK = 64;
-// Bytes of a block whose pages are had at once, ahead of the elements.
-const size_t STRETCH = 1 << 21;
 // Blocks from this size on ask for large pages.
 const size_t LARGE = (size_t)4 << 20;
 } // namespace
@@ -39,12 +37,7 @@ void* GRPFACEBLOCKS::Next(std::vector<BLOCK>& blocks, size_t size, size_t minimu
   }
   BLOCK& block = blocks.back();
   if (block.used == block.ready)
-  {
-    size_t stretch = STRETCH / size;
-    size_t end = block.capacity - block.ready > stretch ? block.ready + stretch : block.capacity;
-    OSMEMORY::Prefault(block.bytes + size * block.ready, size * (end - block.ready));
-    block.ready = end;
-  }
+    block.ready = OSMEMORY::PrefaultAhead(block.bytes, size, block.ready, block.capacity);
   return block.bytes + size * block.used++;
 }
 

@@ -1,5 +1,6 @@
 #include "graphics/grpmesh.h"
 
+#include <atomic>
 #include <cstring> // memcpy
 #include <mutex>
 #include <new> // std::nothrow
@@ -20,7 +21,7 @@ namespace
 struct MESHSET
 {
   KLIVESET<GRPMESH> meshes; // listed by identity
-  uint32_t created = 0;      // under the set's lock
+  std::atomic<uint32_t> created{0};
 };
 
 MESHSET& GetMeshSet()
@@ -58,9 +59,7 @@ uint32_t GRPMESH::GetLiveCount()
 
 uint32_t GRPMESH::GetCreatedCount()
 {
-  MESHSET& set = GetMeshSet();
-  std::lock_guard<std::mutex> hold(set.meshes.GetLock());
-  return set.created;
+  return GetMeshSet().created;
 }
 
 //----------------------------------------------------------------- life
@@ -70,7 +69,6 @@ GRPMESH::GRPMESH() : boundingBox(-1.0f, -1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0
   type = GRPMESH_NAMED_TYPE;
   MESHSET& set = GetMeshSet();
   set.meshes.Enter(this, &setPlace);
-  std::lock_guard<std::mutex> hold(set.meshes.GetLock());
   set.created++;
   GRPPROFILER::meshesMade++;
 }

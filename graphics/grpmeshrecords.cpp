@@ -6,9 +6,6 @@
 
 namespace
 {
-// Bytes of records whose pages are had at once, ahead of the writing.
-const int64_t STRETCH = 1 << 21;
-
 // The point's x, y, z; 0, 0, 0 without a point.
 void WriteTriple(float* target, const GRPPOINT* point)
 {
@@ -65,13 +62,10 @@ bool GRPMESHRECORDS::Reserve(int64_t faces)
 
 void GRPMESHRECORDS::Prefault()
 {
-  int64_t end = ready + STRETCH / GRPMESH_VERTEX_BYTES;
-  if (end > capacity)
-    end = capacity;
-  OSMEMORY::Prefault(vertices + (size_t)ready * GRPMESH_VERTEX_FLOATS,
-                     (size_t)(end - ready) * GRPMESH_VERTEX_BYTES);
-  OSMEMORY::Prefault(indices + ready, (size_t)(end - ready) * sizeof(int32_t));
-  ready = end;
+  // The indices of the same records with them.
+  size_t end = OSMEMORY::PrefaultAhead(vertices, GRPMESH_VERTEX_BYTES, (size_t)ready, (size_t)capacity);
+  OSMEMORY::Prefault(indices + ready, (end - (size_t)ready) * sizeof(int32_t));
+  ready = (int64_t)end;
 }
 
 void GRPMESHRECORDS::Write(const GRPFACE* face)

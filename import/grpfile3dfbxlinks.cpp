@@ -67,14 +67,6 @@ uint64_t ToId(const GRPSTRING& text)
   return (uint64_t)GRPFILE3DFBX::ParseInteger(Narrow(text));
 }
 
-// Every value converted, room for all of them made first.
-template <class T, class S, class CONVERT> void AppendAll(KVECTOR<T>& to, const std::vector<S>& from, CONVERT convert)
-{
-  to.Reserve(to.size + (uint32_t)from.size());
-  for (const S& value : from)
-    to.Add(convert(value));
-}
-
 bool IsAncestor(GRPNODE* candidate, GRPNODE* node)
 {
   // Bounded: a chain that loops is no ancestry.
@@ -232,11 +224,11 @@ void GRPFILE3DFBX::ReadCurve(FBXNode* node, uint64_t id)
   };
   FBXNode* valueNode = FindChild("KeyValueFloat", node);
   const std::vector<double>& values = valueNode && valueNode != node ? valueNode->data->numbers : noNumbers;
-  AppendAll(curve->keyTimes, integers("KeyTime"), [](int64_t t) { return t; });
-  AppendAll(curve->keyValues, values, [](double v) { return v; });
-  AppendAll(curve->keyAttributeFlags, integers("KeyAttrFlags"), [](int64_t f) { return (int32_t)f; });
+  curve->keyTimes.AppendAll(integers("KeyTime"), [](int64_t t) { return t; });
+  curve->keyValues.AppendAll(values, [](double v) { return v; });
+  curve->keyAttributeFlags.AppendAll(integers("KeyAttrFlags"), [](int64_t f) { return (int32_t)f; });
   // The data are the bit patterns of 32-bit floats, written as integers.
-  AppendAll(curve->keyAttributeData, integers("KeyAttrDataFloat"),
+  curve->keyAttributeData.AppendAll(integers("KeyAttrDataFloat"),
             [](int64_t bits)
             {
               uint32_t word = (uint32_t)bits;
@@ -244,7 +236,7 @@ void GRPFILE3DFBX::ReadCurve(FBXNode* node, uint64_t id)
               memcpy(&value, &word, sizeof value);
               return value;
             });
-  AppendAll(curve->keyAttributeReferenceCounts, integers("KeyAttrRefCount"), [](int64_t c) { return (int32_t)c; });
+  curve->keyAttributeReferenceCounts.AppendAll(integers("KeyAttrRefCount"), [](int64_t c) { return (int32_t)c; });
 }
 
 // ---------------------------------------------------------------------------

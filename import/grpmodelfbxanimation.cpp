@@ -141,22 +141,11 @@ GRPANIMATION::CURVE* GRPMODELFBX::ReadCurve(FBXNODE* node)
     if (count <= 0)
       continue;
     if (child->name == "KeyTime:")
-    {
-      std::vector<int64_t> times = ReadInt64Array(child, count);
-      curve->keyTimes.Reserve(curve->keyTimes.size + (uint32_t)times.size());
-      for (int64_t time : times)
-        curve->keyTimes.Add(time);
-    }
+      curve->keyTimes.AppendAll(ReadInt64Array(child, count), [](int64_t t) { return t; });
     else if (child->name == "KeyValueFloat:")
-    {
-      std::vector<double> values = ReadDoubleArray(child, count);
-      curve->keyValues.Reserve(curve->keyValues.size + (uint32_t)values.size());
-      for (double value : values)
-        curve->keyValues.Add(value);
-    }
+      curve->keyValues.AppendAll(ReadDoubleArray(child, count), [](double v) { return v; });
     else if (child->name == "KeyAttrFlags:")
-      for (uint64_t flags : ReadUInt64Array(child, count))
-        curve->keyAttributeFlags.Add((int32_t)flags);
+      curve->keyAttributeFlags.AppendAll(ReadUInt64Array(child, count), [](uint64_t f) { return (int32_t)f; });
     else if (child->name == "KeyAttrDataFloat:")
       // Each word holds the bits of a 32-bit float.
       for (int64_t bits : ReadInt64Array(child, count))

@@ -31,6 +31,14 @@ void OSMEMORY::Prefault(void* bytes, size_t size)
 #endif
 }
 
+size_t OSMEMORY::PrefaultAhead(void* base, size_t elementSize, size_t ready, size_t capacity)
+{
+  const size_t stretch = elementSize ? ((size_t)1 << 21) / elementSize : 0;
+  size_t end = capacity - ready > stretch ? ready + stretch : capacity;
+  Prefault((unsigned char*)base + elementSize * ready, elementSize * (end - ready));
+  return end;
+}
+
 void OSMEMORY::PreferLargePages(void* bytes, size_t size)
 {
 #ifdef MADV_HUGEPAGE

@@ -12,6 +12,10 @@ public:
   // about to be written whole; a hint: nothing happens where the system
   // cannot do it, and the contents are not changed.
   static void Prefault(void* bytes, size_t size);
+  // For an array of capacity elements of elementSize bytes written in
+  // order: has the pages of the next 2 MiB past the first ready elements,
+  // and answers how many elements are ready now.
+  static size_t PrefaultAhead(void* base, size_t elementSize, size_t ready, size_t capacity);
   // Asks the system to back the whole 2 MiB stretches within the range with
   // large pages, each had in one fault instead of 512. For large blocks
   // written whole soon after; a hint like Prefault.
