@@ -178,13 +178,7 @@ TEST(FbxCurve, KeyAttributesStayInsideTheirArrays)
     curve.GetKeyAttribute(c.key, &flags, &data);
     EXPECT_EQ(flags, c.expectedFlags) << c.what;
     EXPECT_EQ(data, c.expectedData) << c.what;
-  }
-  // A walk over ascending keys finds what each key finds on its own.
-  for (auto& c : cases)
-  {
-    CURVE curve;
-    curve.referenceCounts = c.counts;
-    curve.attributeFlags = c.flags;
+    // A walk over ascending keys finds what each key finds on its own.
     CURVE::ATTRIBUTEWALK walk;
     for (size_t key = 0; key < 12; key++)
     {

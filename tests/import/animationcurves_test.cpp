@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring> // memcpy
 #include <string>
 
 #include "bench/fbxbenchanimation.h"
@@ -31,25 +30,23 @@
 #include "images/mopraimagecache.h"
 #include "import/grpmodelfbx.h"
 #include "tests/entity/modelfiles.h"
+#include "tests/import/fnvhash.h"
 #include "tests/support/logcapture.h"
 
 namespace
 {
 const int FRAMES = 40;
 
-// FNV-1a over the bytes of each value added.
+// FNV-1a over the bytes of each value added, and the curves counted.
 struct HASH
 {
-  uint64_t value = 14695981039346656037ull;
+  FNVHASH fnv;
   int curves = 0;
 
   template <class T>
   void Add(const T& item)
   {
-    unsigned char bytes[sizeof(T)];
-    memcpy(bytes, &item, sizeof(T));
-    for (unsigned char b : bytes)
-      value = (value ^ b) * 1099511628211ull;
+    fnv.Value(item);
   }
   void AddPoint(const GRPPOINT& p)
   {
@@ -235,6 +232,6 @@ TEST(ANIMATIONCURVES, EachReaderReadsTheGeneratedTakeAsBefore)
   {
     HASH hash = c.load(c.mixed ? mixed : baked);
     EXPECT_EQ(hash.curves, c.curves) << c.name << (c.mixed ? " mixed" : " baked");
-    EXPECT_EQ(hash.value, c.hash) << c.name << (c.mixed ? " mixed" : " baked") << std::hex << " 0x" << hash.value;
+    EXPECT_EQ(hash.fnv.Get(), c.hash) << c.name << (c.mixed ? " mixed" : " baked") << std::hex << " 0x" << hash.fnv.Get();
   }
 }

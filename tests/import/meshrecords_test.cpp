@@ -31,6 +31,7 @@
 #include "import/grpmodelfbx.h"
 #include "platform/pathmanager.h"
 #include "tests/entity/modelfiles.h"
+#include "tests/import/fnvhash.h"
 #include "tests/import/objgenerator.h"
 #include "tests/support/logcapture.h"
 #include "tests/support/testfolder.h"
@@ -40,33 +41,7 @@ namespace
 const char* const TABLE = MOPRA_TEST_DATA "/meshrecords.txt";
 const std::filesystem::path ROOT = std::filesystem::path(MOPRA_TEST_DATA) / ".." / ".." / "..";
 
-// FNV-1a over everything fed to it.
-class HASH
-{
-public:
-  void Bytes(const void* data, size_t size)
-  {
-    const unsigned char* at = (const unsigned char*)data;
-    for (size_t i = 0; i < size; i++)
-      value = (value ^ at[i]) * 0x100000001b3ULL;
-  }
-  template <class T>
-  void Value(T item)
-  {
-    Bytes(&item, sizeof item);
-  }
-  void Text(const std::string& text)
-  {
-    Value((uint64_t)text.size());
-    Bytes(text.data(), text.size());
-  }
-  uint64_t Get() const { return value; }
-
-private:
-  uint64_t value = 0xcbf29ce484222325ULL;
-};
-
-void HashLog(HASH& hash, const LOGCAPTURE& log)
+void HashLog(FNVHASH& hash, const LOGCAPTURE& log)
 {
   hash.Value((uint64_t)log.GetLines().size());
   for (const LOGCAPTURE::LINE& line : log.GetLines())
@@ -77,7 +52,7 @@ void HashLog(HASH& hash, const LOGCAPTURE& log)
   }
 }
 
-void HashPoint(HASH& hash, const GRPPOINT* point)
+void HashPoint(FNVHASH& hash, const GRPPOINT* point)
 {
   hash.Value(point != nullptr);
   if (!point)
@@ -89,7 +64,7 @@ void HashPoint(HASH& hash, const GRPPOINT* point)
   hash.Value(point->tail);
 }
 
-void HashMesh(HASH& hash, GRPMESH* mesh)
+void HashMesh(FNVHASH& hash, GRPMESH* mesh)
 {
   hash.Value(mesh != nullptr);
   if (!mesh)
@@ -127,7 +102,7 @@ void HashMesh(HASH& hash, GRPMESH* mesh)
   }
 }
 
-void HashObject(HASH& hash, GRPOBJECT* result, GRPOBJECT* object)
+void HashObject(FNVHASH& hash, GRPOBJECT* result, GRPOBJECT* object)
 {
   hash.Value(result != nullptr);
   KVECTOR<GRPELEMENT*>* elements = object->GetElements();
@@ -153,7 +128,7 @@ std::string ReadFile(const std::filesystem::path& path)
 template <class READER, class BEFORE>
 uint64_t HashClassic(std::string_view bytes, const char16_t* path, BEFORE before)
 {
-  HASH hash;
+  FNVHASH hash;
   GRPOBJECT* object = new GRPOBJECT();
   {
     LOGCAPTURE log;
@@ -187,7 +162,7 @@ uint64_t HashObj(const std::string& bytes)
 
 uint64_t HashEntity(const std::string& bytes)
 {
-  HASH hash;
+  FNVHASH hash;
   {
     LOGCAPTURE log;
     MOPRA::MODEL reader;

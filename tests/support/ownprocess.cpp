@@ -16,11 +16,12 @@ namespace
   int failures = 0;
   for (int i = 0; result && i < result->total_part_count(); i++)
   {
-    const testing::TestPartResult& part = result->GetTestPartResult(i);
-    if (!part.failed())
+    const testing::TestPartResult& outcome = result->GetTestPartResult(i);
+    if (!outcome.failed())
       continue;
     failures++;
-    fprintf(stderr, "%s:%d: %s\n", part.file_name() ? part.file_name() : "?", part.line_number(), part.message());
+    fprintf(stderr, "%s:%d: %s\n", outcome.file_name() ? outcome.file_name() : "?", outcome.line_number(),
+            outcome.message());
   }
   fflush(stderr);
   fflush(stdout);
