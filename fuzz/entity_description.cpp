@@ -2,11 +2,9 @@
 // static model of the test data.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib> // atexit
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <random>
 
 #include "entity/mopraanimation.h"
 #include "entity/mopraentity.h"
@@ -16,6 +14,7 @@
 #include "entity/mopraobject.h"
 #include "entity/mopratexturecache.h"
 #include "foundation/klogsink.h"
+#include "fuzz/fuzztempfile.h"
 #include "tests/entity/modelfiles.h"
 
 namespace
@@ -32,11 +31,7 @@ void CopyFixture(const char* name, const std::string& as)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
   KLOGSINK::SetWriter([](const char*, int, const char*) {});
-  // A folder of its own: other runs may share the temporary folder.
-  std::string name = "mopra-fuzz-description-" + std::to_string(std::random_device()());
-  folder = (std::filesystem::temp_directory_path() / name).string() + "/";
-  std::filesystem::create_directories(folder);
-  std::atexit([] { std::filesystem::remove_all(folder); });
+  folder = FuzzFolder() + "/";
   MOPRA::TEXTURECACHE::GetInstance();
   MOPRA::TEXTURECACHE::SetGraphicsRoot(folder);
   CopyFixture("skinned.fbx", "hero.fbx");

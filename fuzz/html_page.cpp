@@ -3,31 +3,27 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib> // mkdtemp
 #include <string>
 
 #include "foundation/grpstring.h"
+#include "fuzz/fuzztempfile.h"
 #include "platform/pathmanager.h"
 #include "ui/grpwidget.h"
 #include "ui/grpwidgetpagehtml.h"
 
 namespace
 {
-std::string Folder()
+// The process's folder, with the "graphics" path set to its own subfolder.
+const std::string& Folder()
 {
-  static std::string folder;
-  if (folder.empty())
+  static std::string graphics;
+  if (graphics.empty())
   {
-    char pattern[] = "/tmp/mopra-fuzz-html-XXXXXX";
-    folder = mkdtemp(pattern) ? pattern : "/tmp";
-    std::string graphics = folder + "/graphics";
-    std::string command = "mkdir -p '" + graphics + "'";
-    if (system(command.c_str()) != 0)
-      folder = "/tmp";
-    PATHMANAGER::GetInstance()->SetBasePath(GRPSTRING(folder.c_str()).Get());
+    graphics = FuzzSubfolder("graphics");
+    PATHMANAGER::GetInstance()->SetBasePath(GRPSTRING(FuzzFolder().c_str()).Get());
     PATHMANAGER::GetInstance()->AddPath(u"graphics");
   }
-  return folder;
+  return graphics;
 }
 
 void Exercise(GRPWIDGETPAGEHTML& page)
@@ -46,7 +42,7 @@ void Exercise(GRPWIDGETPAGEHTML& page)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-  std::string folder = Folder();
+  const std::string& graphics = Folder();
   {
     GRPWIDGETPAGEHTML page;
     GRPSTRING text;
@@ -56,12 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Exercise(page);
   }
   {
-    std::string path = folder + "/graphics/page.html";
-    FILE* file = fopen(path.c_str(), "wb");
-    if (!file)
+    if (WriteFuzzFile(graphics + "page.html", data, size).empty())
       return 0;
-    fwrite(data, 1, size, file);
-    fclose(file);
     GRPWIDGETPAGEHTML page(u"page.html");
     page.Load();
     Exercise(page);

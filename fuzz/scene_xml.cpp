@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h> // mkdir
 
 #include "foundation/grpstring.h"
+#include "fuzz/fuzztempfile.h"
 #include "geometry/grpanimationcontrol.h"
 #include "graphics/grpmateriallibrary.h"
 #include "graphics/grpobject.h"
@@ -28,18 +28,9 @@
 
 namespace
 {
-void WriteFile(const std::string& path, const void* bytes, size_t size)
-{
-  if (FILE* file = fopen(path.c_str(), "wb"))
-  {
-    fwrite(bytes, 1, size, file);
-    fclose(file);
-  }
-}
-
 void WriteText(const std::string& path, const std::string& text)
 {
-  WriteFile(path, text.data(), text.size());
+  WriteFuzzFile(path, (const uint8_t*)text.data(), text.size());
 }
 
 void CopyFile(const char* from, const std::string& to)
@@ -64,18 +55,15 @@ std::string Prepare()
   GRPFILE3DFBX::Register();
   // [file3d] the file front end's reader of "xml" registers here.
   GRPFILE3DXML::Register();
-  char pattern[] = "/tmp/mopra-fuzz-scene-XXXXXX";
-  std::string base = mkdtemp(pattern) ? pattern : "/tmp";
-  std::string graphics = base + "/graphics/";
-  mkdir(graphics.c_str(), 0700);
+  std::string base = FuzzFolder();
+  std::string graphics = FuzzSubfolder("graphics");
   const char* mtl = "newmtl red\nKd 1 0 0\n";
   WriteText(graphics + "a.mtl", mtl);
   const std::string corners = "vt 0 0\nvt 1 0\nvt 0 1\nvn 0 0 1\nf 1/1/1 2/2/1 3/3/1\n";
   WriteText(graphics + "a.obj", "mtllib a.mtl\n# object Box\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl red\n" + corners);
   WriteText(graphics + "b.obj", "# object Plane\nv 0 0 1\nv 1 0 1\nv 0 1 1\n" + corners);
   CopyFile(MOPRA_FUZZ_FBX_LAYER, graphics + "c.fbx");
-  std::string fonts = base + "/fonts/";
-  mkdir(fonts.c_str(), 0700);
+  std::string fonts = FuzzSubfolder("fonts");
   CopyFile("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf", fonts + "font.ttf");
   PATHMANAGER* paths = PATHMANAGER::GetInstance();
   paths->SetBasePath(GRPSTRING((base + "/").c_str()).Get());
@@ -89,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   static std::string graphics = Prepare();
   bool model = size == 0 || (data[0] & 1) == 0;
-  WriteFile(graphics + "scene.xml", size ? data + 1 : data, size ? size - 1 : 0);
+  WriteFuzzFile(graphics + "scene.xml", size ? data + 1 : data, size ? size - 1 : 0);
   GRPOBJECT* object = new GRPOBJECT();
   if (model)
   {

@@ -2,27 +2,25 @@
 // resource folder. The first byte picks the form: even INI, odd JSON.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "foundation/grpstring.h"
+#include "fuzz/fuzztempfile.h"
 #include "platform/grpconfig.h"
 #include "platform/pathmanager.h"
 
 namespace
 {
-std::string Folder()
+// The process's folder, set as the resource folder.
+const std::string& Folder()
 {
-  static std::string folder;
-  if (folder.empty())
+  static bool set = false;
+  if (!set)
   {
-    char pattern[] = "/tmp/mopra-fuzz-settings-XXXXXX";
-    folder = mkdtemp(pattern) ? pattern : "/tmp";
-    GRPSTRING base(folder.c_str());
-    PATHMANAGER::GetInstance()->SetBasePath(base.Get());
+    set = true;
+    PATHMANAGER::GetInstance()->SetBasePath(GRPSTRING(FuzzFolder().c_str()).Get());
   }
-  return folder;
+  return FuzzFolder();
 }
 } // namespace
 
@@ -31,12 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   if (size < 1)
     return 0;
   const char* name = (data[0] & 1) ? "fuzz.json" : "fuzz.ini";
-  std::string path = Folder() + "/" + name;
-  FILE* file = fopen(path.c_str(), "wb");
-  if (!file)
+  if (Folder().empty() || WriteFuzzFile(name, data + 1, size - 1).empty())
     return 0;
-  fwrite(data + 1, 1, size - 1, file);
-  fclose(file);
 
   GRPCONFIG config;
   config.Load(name);

@@ -9,6 +9,7 @@
 #include <dlfcn.h> // dlsym: the allocator the counter hands on to
 #include <gtest/gtest.h>
 
+#include "foundation/kreaderlimits.h"
 #include "graphics/grpmaterial.h"
 #include "graphics/grpmateriallibrary.h"
 #include "graphics/grptexture.h"
@@ -368,6 +369,26 @@ TEST_F(PAGEFILES, MalformedPageGivesOneAndOneLogLine)
   EXPECT_EQ("GRPWIDGETPAGEHTML::Load", log.GetLines()[0].source);
   EXPECT_NE(std::string::npos, log.GetLines()[0].message.find("broken.html")) << log.GetLines()[0].message;
   EXPECT_GT(log.GetLines()[0].message.size(), std::string("broken.html: ").size());
+}
+
+// A page is read whole up to the size limit, however long one attribute is;
+// a larger file is refused before it is read.
+TEST_F(PAGEFILES, PagesUpToTheSizeLimitLoad)
+{
+  std::string style;
+  for (int i = 0; i < 100000; i++)
+    style += "width:1px;";
+  Write("long-style.html", "<html><body><p id='p' style='" + style + "'/></body></html>");
+  ASSERT_EQ(0, LoadFile(u"long-style.html"));
+  ASSERT_NE(nullptr, page->FindWidget(GRPSTRING("p")));
+  EXPECT_FLOAT_EQ(1, page->FindWidget(GRPSTRING("p"))->GetStyleValue(5));
+
+  Write("too-large.html", "<html><body/></html>" + std::string(KREADERLIMITS::HTML_MAX_PAGE_BYTES, ' '));
+  LOGCAPTURE log;
+  EXPECT_EQ(2, LoadFile(u"too-large.html"));
+  EXPECT_FALSE(page->IsLoaded());
+  ASSERT_EQ(1u, log.GetLines().size());
+  EXPECT_NE(std::string::npos, log.GetLines()[0].message.find("above the page limit")) << log.GetLines()[0].message;
 }
 
 TEST_F(PAGEFILES, PageFromFileIsLowerCased)
