@@ -8,16 +8,13 @@
 #include "entity/mopramaterial.h"
 #include "entity/mopratexturecache.h"
 #include "foundation/klogsink.h"
+#include "fuzz/fuzztempfile.h"
 #include "images/mopraimagecache.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   KLOGSINK::SetWriter([](const char*, int, const char*) {});
-  static const std::string root = [] {
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / "mopra-material-fuzz";
-    std::filesystem::create_directories(folder);
-    return folder.string();
-  }();
+  static const std::string root = FuzzFolder();
   MOPRA::TEXTURECACHE* cache = MOPRA::TEXTURECACHE::GetInstance();
   MOPRA::TEXTURECACHE::SetGraphicsRoot(root);
   MOPRA::MATERIAL* material = cache->ParseMaterial(std::string((const char*)data, size));

@@ -8,6 +8,7 @@
 #include "entity/mopratexture.h"
 #include "entity/mopratexturecache.h"
 #include "foundation/klogsink.h"
+#include "fuzz/fuzztempfile.h"
 #include "images/grpimagestb.h"
 #include "images/mopraimagecache.h"
 
@@ -15,8 +16,7 @@ namespace
 {
 std::string MakeRoot()
 {
-  std::filesystem::path folder = std::filesystem::temp_directory_path() / "mopra-texture-name-fuzz";
-  std::filesystem::create_directories(folder);
+  std::filesystem::path folder = FuzzFolder();
   uint8_t pixels[8 * 8 * 4];
   for (size_t i = 0; i < sizeof(pixels); i++)
     pixels[i] = (uint8_t)(i * 7);

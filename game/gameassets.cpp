@@ -3,6 +3,7 @@
 #include "entity/mopramodel.h"
 #include "entity/mopranode.h"
 #include "entity/mopraobject.h"
+#include "game/gameerrorline.h"
 
 namespace
 {
@@ -36,28 +37,44 @@ const std::vector<GAMEASSETS::NEED>& GAMEASSETS::GetNeeds()
 
 bool GAMEASSETS::Check(const std::vector<NEED>& needs, std::string& missing)
 {
+  MISSING found;
+  if (Check(needs, found))
+    return true;
+  if (found.lack.empty())
+    missing = "model " + Quoted(found.model);
+  else
+    missing = found.lack + " of " + Quoted(found.model);
+  return false;
+}
+
+bool GAMEASSETS::Check(const std::vector<NEED>& needs, MISSING& missing)
+{
   for (const NEED& need : needs)
   {
+    missing.model = need.model;
+    GAMEERRORLINE error;
     MOPRA::OBJECT* object = Loaded(need.model);
     if (!object)
     {
-      missing = "model " + Quoted(need.model);
+      missing.file = error.GetFileName();
+      missing.reason = error.GetReason();
       return false;
     }
     if (need.firstPart && (object->GetParts()->GetSize() == 0 || !object->GetParts()->Get(0)))
     {
-      missing = "part 0 of " + Quoted(need.model);
+      missing.lack = "part 0";
       return false;
     }
     for (const std::string& node : need.nodes)
     {
       if (!object->FindNode(node))
       {
-        missing = "node " + Quoted(node) + " of " + Quoted(need.model);
+        missing.lack = "node " + Quoted(node);
         return false;
       }
     }
   }
+  missing = MISSING();
   return true;
 }
 

@@ -14,6 +14,8 @@
 #include "game/cardinput.h"
 #include "game/cardobjects.h"
 #include "game/gameassets.h"
+#include "game/gameerrorline.h"
+#include "game/gamefiles.h"
 #include "game/gameinput.h"
 #include "game/gamerandom.h"
 #include "game/gameworld.h"
@@ -27,6 +29,7 @@
 #include "graphics/grpscreen.h"
 #include "platform/moprafactory.h"
 #include "platform/mopralog.h"
+#include "platform/os/osprocess.h"
 #include "platform/sndfactory.h"
 #include "ui/grpwidget.h"
 #include "ui/grpwidgetpage.h"
@@ -62,7 +65,46 @@ NIVRAGAME::~NIVRAGAME()
 bool NIVRAGAME::InitDefaults()
 {
   MOPRA::LOG::GetInstance()->SetActive(false);
-  return MOPRA::APPLICATION::InitDefaults();
+  // OpenAL writes its own errors (no device) to standard error, which is
+  // kept for the game's line, unless the user asks for them.
+  OSPROCESS::SetEnvironmentDefault("ALSOFT_LOGLEVEL", "0");
+  if (!MOPRA::APPLICATION::InitDefaults())
+    return false;
+  std::string line;
+  std::vector<std::string> skipped;
+  if (!GAMEFILES::CheckFolder(line) || !GAMEFILES::CheckAll(line, skipped))
+    return Fail(line);
+  for (const std::string& sound : skipped)
+    fprintf(stderr, "%s\n", sound.c_str());
+  return true;
+}
+
+bool NIVRAGAME::LoadConfigurationFromFile()
+{
+  GAMEERRORLINE error;
+  if (MOPRA::APPLICATION::LoadConfigurationFromFile())
+    return true;
+  std::string reason = error.Caught() ? error.GetReason() : "cannot be read";
+  return Fail(GAMEFILES::Line("", settingsFileName.ConvertToStdString(), reason));
+}
+
+// The file a reader refused (the model or a file it points to) with the
+// reader's reason; else the model and what it lacks.
+std::string NIVRAGAME::MissingModelLine(const GAMEASSETS::MISSING& missing)
+{
+  if (!missing.lack.empty())
+    return GAMEFILES::Line("graphics", missing.model, "has no " + missing.lack);
+  if (!missing.file.empty())
+    return GAMEFILES::Line("graphics", missing.file, missing.reason);
+  return GAMEFILES::Line("graphics", missing.model, missing.reason.empty() ? "cannot be read" : missing.reason);
+}
+
+bool NIVRAGAME::Fail(const std::string& line)
+{
+  // The log is off: the one line goes to standard error.
+  fprintf(stderr, "%s\n", line.c_str());
+  SetExitKind(GRPAPPLICATION_EXIT_ERROR);
+  return false;
 }
 
 //--- scenes
@@ -156,12 +198,10 @@ bool NIVRAGAME::LoadAssets()
 {
   AddCardScene();
   AddCardScene();
-  std::string missing;
-  if (!GAMEASSETS::Check(missing))
+  GAMEASSETS::MISSING missing;
+  if (!GAMEASSETS::Check(GAMEASSETS::GetNeeds(), missing))
   {
-    // The log is off: the one line goes to standard error.
-    fprintf(stderr, "NIVRAGAME::LoadAssets missing %s\n", missing.c_str());
-    SetExitKind(GRPAPPLICATION_EXIT_ERROR);
+    Fail(MissingModelLine(missing));
     assetsMissing = true;
     return false;
   }

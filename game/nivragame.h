@@ -1,6 +1,7 @@
 #ifndef MOPRA_GAME_NIVRAGAME_H
 #define MOPRA_GAME_NIVRAGAME_H
 
+#include <string>
 #include <vector>
 
 #include "app/mopraapplication.h"
@@ -8,6 +9,7 @@
 #include "foundation/grpvector.h"
 #include "game/bonuscard.h"
 #include "game/card.h"
+#include "game/gameassets.h"
 #include "game/gameclock.h"
 #include "game/gamerandom.h"
 #include "game/hand.h"
@@ -47,10 +49,13 @@ public:
   ~NIVRAGAME() override;
 
   bool Frame() override;
-  // Checks and loads the game's models; a missing one ends the run (exit
-  // kind 1) with one line on standard error.
+  // Checks and loads the game's models; one that cannot be read ends the
+  // run (exit kind 1) with one line on standard error naming the file.
   virtual bool LoadAssets();
+  // Checks the resource folder and the files the game reads besides its
+  // models; a failure ends the start with one line on standard error.
   bool InitDefaults() override;
+  bool LoadConfigurationFromFile() override;
   bool OnStart() override;
   bool OnEnd() override;
   bool IsRunning() override;
@@ -134,6 +139,11 @@ protected:
   GAMERANDOM* random = &GAMERANDOM::Get();
 
 private:
+  // Writes the line to standard error and ends the run with exit kind 1;
+  // false.
+  bool Fail(const std::string& line);
+  static std::string MissingModelLine(const GAMEASSETS::MISSING& missing);
+
   static NIVRAGAME* instance;
 };
 

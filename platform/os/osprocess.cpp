@@ -2,7 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib> // free
+#include <cstdlib> // free, setenv
 #include <cstring>
 #include <pthread.h>
 #include <spawn.h>
@@ -72,6 +72,11 @@ bool OSPROCESS::Spawn(const char* program, const char* argument)
   pthread_create(&reaper, &attributes, Reap, (void*)(intptr_t)pid);
   pthread_attr_destroy(&attributes);
   return true;
+}
+
+bool OSPROCESS::SetEnvironmentDefault(const char* name, const char* value)
+{
+  return name && value && setenv(name, value, 0) == 0;
 }
 
 bool OSPROCESS::GetPrivateMemory(uint64_t& bytes)

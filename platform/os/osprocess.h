@@ -14,6 +14,9 @@ public:
   // without waiting for it; a helper thread reaps it when it ends. A null
   // argument passes argv { program }. False when it cannot be started.
   static bool Spawn(const char* program, const char* argument);
+  // Sets the environment variable when the process has none of that name
+  // (a value the user gave stays). False when it cannot be set.
+  static bool SetEnvironmentDefault(const char* name, const char* value);
   // Private resident memory of the process in bytes.
   static bool GetPrivateMemory(uint64_t& bytes);
   // True when a debugger traces the process.

@@ -101,3 +101,17 @@ TEST(GameAssetsTable, HeadsAreNotRequired)
   for (const GAMEASSETS::NEED& need : GAMEASSETS::GetNeeds())
     EXPECT_EQ(need.model.find("_head"), std::string::npos) << need.model;
 }
+
+TEST_F(GameAssets, RefusedModelGivesTheFileAndTheReadersReason)
+{
+  TESTFOLDER folder;
+  MOPRA::OBJECT::DeleteAll();
+  MODELFILES::WriteResource("soldier.fbx", "not an fbx file");
+  GAMEASSETS::MISSING missing;
+  EXPECT_FALSE(GAMEASSETS::Check({{"soldier.fbx", true, {}}}, missing));
+  EXPECT_EQ("soldier.fbx", missing.model);
+  EXPECT_EQ("", missing.lack);
+  EXPECT_EQ("soldier.fbx", missing.file);
+  EXPECT_FALSE(missing.reason.empty());
+  EXPECT_EQ(std::string::npos, missing.reason.find("soldier.fbx")) << missing.reason;
+}

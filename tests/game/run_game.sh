@@ -247,6 +247,11 @@ if [ -n "${pid:-}" ]; then
   wait "$pid" 2>/dev/null
   pid=""
 fi
+if [ -s "$work/run/err.txt" ]; then
+  fail "run 1 wrote to standard error"
+else
+  pass "run 1 wrote nothing to standard error"
+fi
 if [ -f "$work/run/mix.wav" ] && heard=$(check sound "$work/run/mix.wav"); then
   cp "$work/run/mix.wav" "$out/game_1_sound.wav"
   pass "the intro is heard ($heard s of sound)"

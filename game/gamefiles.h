@@ -1,0 +1,43 @@
+#ifndef MOPRA_GAME_GAMEFILES_H
+#define MOPRA_GAME_GAMEFILES_H
+
+#include <string>
+#include <vector>
+
+// The files the game reads besides its models, checked once when it starts:
+// each is read as far as it takes to know it is whole (a page parses, a
+// font and a picture load, a sound's header opens). Failures are one line
+// each: "resources/graphics/ui.html: not found".
+class GAMEFILES
+{
+public:
+  enum KIND
+  {
+    GAMEFILES_PAGE,
+    GAMEFILES_FONT,
+    GAMEFILES_PICTURE,
+    // The game plays on without a sound it cannot read.
+    GAMEFILES_SOUND
+  };
+  struct FILE
+  {
+    KIND kind;
+    // The resource sub-folder: "graphics", "fonts" or "sounds".
+    const char* folder;
+    const char* name;
+  };
+
+  static const std::vector<FILE>& GetFiles();
+  // True when the resource folder exists; else the line that names it.
+  static bool CheckFolder(std::string& line);
+  // Empty when the file reads whole; else its line.
+  static std::string Check(const FILE& file);
+  // False with the line of the first file the game cannot do without that
+  // fails; the lines of the sounds that fail go to `skipped`.
+  static bool CheckAll(std::string& line, std::vector<std::string>& skipped);
+  // The line for a file of a resource sub-folder ("" for the resource
+  // folder itself): "resources/graphics/<name>: <reason>".
+  static std::string Line(const char* folder, const std::string& name, const std::string& reason);
+};
+
+#endif
