@@ -1,6 +1,6 @@
 #include "images/grpapngreader.h"
 
-#include <cstring> // memcmp, memcpy, memset
+#include <cstring> // memcmp, memcpy, memset, strcmp
 
 #include "images/grpimagelimits.h"
 #include "images/grpimagescan.h"
@@ -96,6 +96,7 @@ GRPAPNGREADER::CHUNK GRPAPNGREADER::read_chunk()
 void GRPAPNGREADER::load_one_chunk()
 {
   CHUNK chunk = read_chunk();
+  bool kept = false;
   if (chunk.IsType("acTL"))
   {
     if (state == STATE_IHDR)
@@ -111,26 +112,25 @@ void GRPAPNGREADER::load_one_chunk()
   }
   else if (chunk.IsType("fdAT"))
   {
-    if (state == STATE_FCTL)
+    // A frame's first fdAT, or one that continues its data.
+    if (state == STATE_FCTL || (state == STATE_DATA && strcmp(lastdata, "fdAT") == 0))
     {
       // Rewritten as IDAT without the 4-byte sequence number.
       APNG_CHECK("load_one_chunk", chunk.DataLength() >= 4);
       state = STATE_DATA;
-      WriteBE32(datachunk.head, chunk.DataLength() - 4);
-      memcpy(datachunk.head + 4, "IDAT", 4);
-      datachunk.body = chunk.bytes + 12;
-      datachunk.bodysize = chunk.size - 12;
-      hasdata = true;
+      uint8_t head[8];
+      WriteBE32(head, chunk.DataLength() - 4);
+      memcpy(head + 4, "IDAT", 4);
+      keep_data("fdAT", head, chunk.bytes + 12, chunk.size - 12);
       defaultimage = false;
+      kept = true;
     }
   }
   else if (chunk.IsType("IDAT"))
   {
-    memcpy(datachunk.head, chunk.bytes, 8);
-    datachunk.body = chunk.bytes + 8;
-    datachunk.bodysize = chunk.size - 8;
-    hasdata = true;
+    keep_data("IDAT", chunk.bytes, chunk.bytes + 8, chunk.size - 8);
     defaultimage = true;
+    kept = true;
     if (state == STATE_FCTL)
       state = STATE_DATA;
   }
@@ -142,6 +142,36 @@ void GRPAPNGREADER::load_one_chunk()
     APNG_CHECK("load_one_chunk", otherbytes <= MAX_OTHER_BYTES);
     otherchunks.push_back(chunk);
   }
+  if (!kept)
+    lastdata[0] = 0;
+}
+
+void GRPAPNGREADER::keep_data(const char* type, const uint8_t head[8], const uint8_t* body, size_t bodysize)
+{
+  if (strcmp(lastdata, type) != 0)
+  {
+    datachunks.clear();
+    databytes = 0;
+  }
+  DATACHUNK piece;
+  memcpy(piece.head, head, 8);
+  piece.body = body;
+  piece.bodysize = bodysize;
+  datachunks.push_back(piece);
+  databytes += 8 + bodysize;
+  APNG_CHECK("load_one_chunk", databytes <= GRPIMAGELIMITS::MAX_DATA_BYTES);
+  memcpy(lastdata, type, 5);
+  hasdata = true;
+}
+
+bool GRPAPNGREADER::next_is(const char* type) const
+{
+  return streamsize - position >= 8 && memcmp(stream + position + 4, type, 4) == 0;
+}
+
+bool GRPAPNGREADER::ran_out() const
+{
+  return state != STATE_DATA && AtEnd();
 }
 
 void GRPAPNGREADER::load_fcTL(const CHUNK& chunk)
@@ -217,14 +247,16 @@ GRPAPNGREADER::image_t GRPAPNGREADER::decode_frame() const
 {
   APNG_CHECK("image_t", hasdata);
   std::vector<uint8_t> png;
-  png.reserve(sizeof(SIGNATURE) + sizeof(ihdrchunk) + otherbytes + 8 + datachunk.bodysize +
-              sizeof(IEND_CHUNK));
+  png.reserve(sizeof(SIGNATURE) + sizeof(ihdrchunk) + otherbytes + databytes + sizeof(IEND_CHUNK));
   png.insert(png.end(), SIGNATURE, SIGNATURE + sizeof(SIGNATURE));
   png.insert(png.end(), ihdrchunk, ihdrchunk + sizeof(ihdrchunk));
   for (const CHUNK& c : otherchunks)
     png.insert(png.end(), c.bytes, c.bytes + c.size);
-  png.insert(png.end(), datachunk.head, datachunk.head + 8);
-  png.insert(png.end(), datachunk.body, datachunk.body + datachunk.bodysize);
+  for (const DATACHUNK& piece : datachunks)
+  {
+    png.insert(png.end(), piece.head, piece.head + 8);
+    png.insert(png.end(), piece.body, piece.body + piece.bodysize);
+  }
   png.insert(png.end(), IEND_CHUNK, IEND_CHUNK + sizeof(IEND_CHUNK));
   APNG_CHECK("image_t", png.size() <= GRPIMAGELIMITS::MAX_DATA_BYTES);
 
@@ -239,14 +271,14 @@ GRPAPNGREADER::image_t GRPAPNGREADER::decode_frame() const
   APNG_CHECK("image_t", pixels != nullptr);
   image_t image;
   bool fits = (uint32_t)w == fcTLpayload.width && (uint32_t)h == fcTLpayload.height;
-  if (d == BPP && fits)
+  // Grey, RGB and palette frames come as four channels, alpha 255.
+  if (fits)
   {
     image.width = (uint32_t)w;
     image.height = (uint32_t)h;
     image.pixels.assign(pixels, pixels + (size_t)w * h * BPP);
   }
   GRPIMAGESTB::Free(pixels);
-  APNG_CHECK("image_t", d == BPP);
   APNG_CHECK("image_t", fits);
   return image;
 }
@@ -258,6 +290,9 @@ GRPAPNGREADER::FRAME GRPAPNGREADER::next_frame()
     load_one_chunk();
   // Chunks that end before the frame's data leave nothing to compose.
   APNG_CHECK("next_frame", state == STATE_DATA);
+  // Writers split a frame's data over several chunks.
+  while (!AtEnd() && next_is(lastdata))
+    load_one_chunk();
 
   if (canvas.pixels.empty())
   {

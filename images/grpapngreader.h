@@ -78,6 +78,9 @@ public:
 
   bool has_frame() const { return frame_index < num_frames; }
   FRAME next_frame();
+  // True when the chunks ended before the next frame's data: the file holds
+  // fewer frames than its acTL says.
+  bool ran_out() const;
 
   const IHDR& GetIHDR() const { return IHDRpayload; }
   uint32_t GetNumFrames() const { return num_frames; }
@@ -94,8 +97,9 @@ private:
     bool IsType(const char* type) const;
   };
 
-  // The current frame's data as an IDAT chunk: its 8-byte head and the rest
-  // (data and CRC) in place in the input.
+  // One piece of the current frame's data as an IDAT chunk: its 8-byte
+  // head and the rest (data and CRC) in place in the input. A frame's data
+  // is the run of consecutive IDAT (or fdAT) chunks that carry it.
   struct DATACHUNK
   {
     uint8_t head[8] = {};
@@ -117,7 +121,11 @@ private:
   size_t position = 0;
   int state = STATE_IHDR;
   uint8_t ihdrchunk[25] = {};
-  DATACHUNK datachunk;
+  std::vector<DATACHUNK> datachunks;
+  size_t databytes = 0;
+  // The type of the chunk read last, when it carried image data ("IDAT" or
+  // "fdAT"); else empty. A data chunk of the same type joins its data.
+  char lastdata[5] = {};
   bool hasdata = false;
   std::vector<CHUNK> otherchunks;
   size_t otherbytes = 0;
@@ -133,6 +141,11 @@ private:
   CHUNK read_chunk();
   void load_one_chunk();
   void load_fcTL(const CHUNK& chunk);
+  // Keeps the data chunk's piece: a new frame's data unless the chunk read
+  // before was a data chunk of the same type.
+  void keep_data(const char* type, const uint8_t head[8], const uint8_t* body, size_t bodysize);
+  // True when the next chunk in the input is of this type.
+  bool next_is(const char* type) const;
   image_t decode_frame() const;
   void blend_frame(const image_t& frame, image_t& target) const;
   void clear_region(image_t& target) const;

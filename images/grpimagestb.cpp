@@ -9,6 +9,7 @@
 #include <stb/stb_image_resize.h>
 #include <stb/stb_image_write.h>
 
+#include "foundation/klogsink.h"
 #include "images/grpapngreader.h"
 #include "images/grpimagelimits.h"
 #include "images/grpimagepngchunks.h"
@@ -338,7 +339,21 @@ void LoadAnimation(GRPAPNGREADER& reader, APNGRESULT& result)
   size_t size = (size_t)result.width * result.height * 4;
   for (int i = 0; reader.has_frame(); i++)
   {
-    GRPAPNGREADER::FRAME frame = reader.next_frame();
+    GRPAPNGREADER::FRAME frame;
+    try
+    {
+      frame = reader.next_frame();
+    }
+    catch (const GRPAPNGREADER::EXCEPTION&)
+    {
+      if (i == 0 || !reader.ran_out())
+        throw;
+      // Fewer frames than the acTL says: the animation is the frames held.
+      KLOGSINK::Log("GRPIMAGESTB::LoadAPNGFrames", 3, "the file holds %d of the %d frames it announces", i,
+                    result.framecount);
+      result.framecount = i;
+      break;
+    }
     uint8_t* copy = (uint8_t*)malloc(size);
     if (!copy)
       throw std::bad_alloc();

@@ -60,6 +60,18 @@ TEST_F(APNG, FramesMatchTheReferenceDecoder)
       {"hiddendefault", 4, 4, 2, 3, 1}, // apngdis numbers the hidden default image 0
       {"palette", 4, 2, 2, 0, 1},
       {"palette_short", 4, 2, 2, 0, 1}, // indexes past the palette are opaque black
+      // Without alpha: four channels, alpha 255.
+      {"rgb", 4, 4, 2, 0, 1},
+      {"palette_no_trns", 4, 2, 2, 0, 1},
+      // As writers make them, a frame's data split over several chunks.
+      {"pil_rgba", 48, 40, 3, 0, 1},
+      {"pil_rgb", 48, 40, 3, 0, 1},
+      {"pil_p", 48, 40, 3, 0, 1},
+      {"pil_l", 48, 40, 3, 0, 1},
+      {"ffmpeg_rgba", 48, 40, 3, 0, 1},
+      {"ffmpeg_rgb24", 48, 40, 3, 0, 1},
+      {"ffmpeg_pal8", 48, 40, 3, 0, 1},
+      {"ffmpeg_gray", 48, 40, 3, 0, 1},
   };
   // With the flip switch on, the same frames come bottom row first and the
   // switch stays on.
@@ -156,13 +168,10 @@ TEST_F(APNG, BrokenAnimationsFailWithoutLeakingFrames)
     const char* file;
     const char* reason;
   } cases[] = {
-      {"broken/apng_rgb.png", "image_t"},
-      {"broken/apng_palette_no_trns.png", "image_t"},
       {"broken/apng_frame_wraps.png", "load_one_chunk"},
       {"broken/apng_frame_outside.png", "load_one_chunk"},
       {"broken/apng_short_fdat.png", "load_one_chunk"},
       {"broken/apng_bad_frame_data.png", "image_t"},
-      {"broken/apng_missing_frames.png", "next_frame"},
       {"broken/apng_huge_length.png", "read_chunk"},
       {"broken/apng_bad_dispose.png", "parse_as_fcTL"},
       {"broken/apng_huge_frames.png", "too"},
@@ -179,6 +188,26 @@ TEST_F(APNG, BrokenAnimationsFailWithoutLeakingFrames)
     ASSERT_EQ(log.GetLines().size(), 1u) << c.file;
     EXPECT_EQ(log.GetLines()[0].source, "GRPIMAGEPNG::LoadFile");
   }
+}
+
+// The frames a file holds are the animation when it holds fewer than its
+// acTL announces; one line says so.
+TEST_F(APNG, MissingFramesLeaveTheFramesHeld)
+{
+  LOGCAPTURE log;
+  GRPIMAGESTB::APNGRESULT result = LoadFrames("apng/missing_frames.png");
+  ASSERT_TRUE(result.loaded) << result.failure;
+  ASSERT_EQ(result.framecount, 2);
+  ASSERT_EQ(log.GetLines().size(), 1u);
+  EXPECT_NE(log.GetLines()[0].message.find("2 of the 5"), std::string::npos) << log.GetLines()[0].message;
+  const uint8_t grey[4] = {5, 5, 5, 255}, dot[4] = {1, 2, 3, 255};
+  for (int i = 0; i < 8 * 8; i++)
+  {
+    bool inDot = i % 8 < 2 && i / 8 < 2;
+    EXPECT_EQ(memcmp(result.frames[0] + i * 4, grey, 4), 0) << i;
+    EXPECT_EQ(memcmp(result.frames[1] + i * 4, inDot ? dot : grey, 4), 0) << i;
+  }
+  GRPIMAGESTB::FreeAPNGFrames(result);
 }
 
 TEST_F(APNG, LargeAncillaryChunksEndTheAnimation)

@@ -194,12 +194,15 @@ def make_png():
     make_png_palette()
     make_png_sizes()
 
-    # Animations that must fail.
-    write("broken", "apng_rgb.png", apng(4, 4, [
-        (0, 0, rgba_rows(4, 4), 0, 0), (0, 0, rgba_rows(4, 4), 0, 0)], colour_type=2, bpp=3))
-    write("broken", "apng_palette_no_trns.png", apng(4, 2, [
+    # Frames without alpha come as four channels, alpha 255.
+    write("apng", "rgb.png", apng(4, 4, [
+        (0, 0, rgba_rows(4, 4), 0, 0), (1, 1, solid(2, 2, (0, 0, 255, 255)), 0, 0)], colour_type=2, bpp=3))
+    write("apng", "palette_no_trns.png", apng(4, 2, [
         (0, 0, [[(x % 3,) for x in range(4)] for _ in range(2)], 0, 0),
-        (0, 0, [[(x % 3,) for x in range(4)] for _ in range(2)], 0, 0)], colour_type=3, bpp=1, extra=palette))
+        (0, 0, [[((x + 2) % 3,) for x in range(4)] for _ in range(2)], 0, 0)], colour_type=3, bpp=1, extra=palette))
+    make_apng_writers()
+
+    # Animations that must fail.
     frame = png_data(solid(2, 2, (1, 2, 3, 255)), 4)
     base = SIG + ihdr(8, 8, 6) + actl(2, 0) + fctl(0, 8, 8, 0, 0, 0, 0) + chunk(b"IDAT", png_data(solid(8, 8, (5, 5, 5, 255)), 4))
     # x_offset + width wraps around 32 bits
@@ -207,7 +210,8 @@ def make_png():
     write("broken", "apng_frame_outside.png", base + fctl(1, 2, 2, 7, 0, 0, 0) + fdat(2, frame) + chunk(b"IEND", b""))
     write("broken", "apng_short_fdat.png", base + fctl(1, 2, 2, 0, 0, 0, 0) + chunk(b"fdAT", b"\x00\x01") + chunk(b"IEND", b""))
     write("broken", "apng_bad_frame_data.png", base + fctl(1, 2, 2, 0, 0, 0, 0) + fdat(2, b"not zlib at all") + chunk(b"IEND", b""))
-    write("broken", "apng_missing_frames.png", SIG + ihdr(8, 8, 6) + actl(5, 0) + fctl(0, 8, 8, 0, 0, 0, 0)
+    # Announces five frames and holds two: the two are the animation.
+    write("apng", "missing_frames.png", SIG + ihdr(8, 8, 6) + actl(5, 0) + fctl(0, 8, 8, 0, 0, 0, 0)
           + chunk(b"IDAT", png_data(solid(8, 8, (5, 5, 5, 255)), 4)) + fctl(1, 2, 2, 0, 0, 0, 0) + fdat(2, frame) + chunk(b"IEND", b""))
     write("broken", "apng_huge_length.png", base + fctl(1, 2, 2, 0, 0, 0, 0) + raw_chunk(0x80000010, b"fdAT", b"\x00" * 8))
     write("broken", "apng_huge_frames.png", SIG + ihdr(4000, 4000, 6) + actl(0xFFFFFFF0, 0) + fctl(0, 1, 1, 0, 0, 0, 0)
@@ -308,6 +312,50 @@ def make_png_sizes():
     at = small.index(b"IHDR") + 4
     refuse("png_huge_small.png", small[:at] + struct.pack(">II", 16384, 4096) + small[at + 8:],
            "image data too short for the picture size")
+
+
+def noise_frames(w, h, count):
+    """Frames of pseudo-random pixels (little for deflate to win), each with a
+    translucent band, so that a frame's data fills several chunks."""
+    state = 12345
+    frames = []
+    for k in range(count):
+        pixels = []
+        for y in range(h):
+            for x in range(w):
+                state = (state * 1103515245 + 12345) & 0x7FFFFFFF
+                alpha = 128 if (y + k) % 8 < 2 else 255
+                pixels.append((state & 255, (state >> 8) & 255, (state >> 16) & 255, alpha))
+        image = Image.new("RGBA", (w, h))
+        image.putdata(pixels)
+        frames.append(image)
+    return frames
+
+
+def make_apng_writers():
+    """Animated PNGs as PIL and ffmpeg write them, in each colour type: both
+    split a frame's data over several IDAT or fdAT chunks (PIL at its block
+    size, here 1 KB; ffmpeg at 4 KB)."""
+    from PIL import ImageFile
+    frames = noise_frames(48, 40, 3)
+    block = ImageFile.MAXBLOCK
+    ImageFile.MAXBLOCK = 1024
+    for mode in ("RGBA", "RGB", "P", "L"):
+        images = [f if mode == "RGBA" else f.convert(mode) for f in frames]
+        out = io.BytesIO()
+        images[0].save(out, format="PNG", save_all=True, append_images=images[1:], duration=100, loop=0,
+                       disposal=0, blend=0)
+        write("apng", "pil_%s.png" % mode.lower(), out.getvalue())
+    ImageFile.MAXBLOCK = block
+    with tempfile.TemporaryDirectory() as tmp:
+        for i, f in enumerate(frames):
+            f.save(os.path.join(tmp, "in%d.png" % i))
+        for fmt in ("rgba", "rgb24", "pal8", "gray"):
+            out = os.path.join(tmp, "out.png")
+            subprocess.run(["ffmpeg", "-loglevel", "error", "-y", "-framerate", "10", "-i", os.path.join(tmp, "in%d.png"),
+                            "-pix_fmt", fmt, "-plays", "0", "-f", "apng", out], check=True)
+            with open(out, "rb") as f:
+                write("apng", "ffmpeg_%s.png" % fmt, f.read())
 
 
 def apng_references():
