@@ -15,6 +15,14 @@ int64_t LengthOf(SET* set, int32_t id)
   CLIP* clip = set ? set->GetAnimation(id) : nullptr;
   return clip ? clip->GetEnd() - clip->GetStart() : 0;
 }
+
+// Where the animation starts on its file's timeline (times count from
+// there, not from the clip's start); 0 when the set lacks the id.
+int64_t StartOf(SET* set, int32_t id)
+{
+  CLIP* clip = set ? set->GetAnimation(id) : nullptr;
+  return clip ? clip->GetStart() : 0;
+}
 } // namespace
 
 void PLAYER::SetAnimations(SET* set)
@@ -71,7 +79,8 @@ void PLAYER::GetProgress(int32_t id, float* progress)
   if (!progress)
     return;
   int64_t length = LengthOf(animations, id);
-  *progress = length == 0 ? 0.0f : (float)((double)playbacks[id].time / (double)length);
+  int64_t time = playbacks[id].time - StartOf(animations, id);
+  *progress = length == 0 ? 0.0f : (float)((double)time / (double)length);
 }
 
 void PLAYER::SetProgress(int32_t id, float fraction)
@@ -79,7 +88,7 @@ void PLAYER::SetProgress(int32_t id, float fraction)
   int64_t length = LengthOf(animations, id);
   if (length == 0)
     return;
-  playbacks[id].time = (int64_t)((double)length * (double)fraction);
+  playbacks[id].time = StartOf(animations, id) + (int64_t)((double)length * (double)fraction);
 }
 
 void PLAYER::Advance(OBJECT* object)

@@ -490,38 +490,57 @@ MESH* MESH::GetSphere(uint32_t sectors, uint32_t rings, float radius)
   return mesh;
 }
 
+// Rows of slices + 1 records, from the bottom: the bottom centre, the bottom
+// cap's rim, the stacks + 1 side rings, the top cap's rim, the top centre.
+// The caps' rows face down and up, the rings outwards; a cap's rim and the
+// ring it meets share their positions, and no triangle joins them.
 MESH* MESH::CreateCylinder(uint32_t slices, uint32_t stacks, float capHeight)
 {
   std::vector<RECORD> records;
   std::vector<uint32_t> indices;
   const float s = slices ? (float)slices : 1.0f;
-  auto cap = [&](float y) {
-    for (uint32_t k = 0; k <= slices; k++)
-    {
-      RECORD r;
-      records.push_back(r.Position(0.0f, y, 0.0f).Normal(0.0f, y, 0.0f).UV((float)k / s, 0.0f));
-    }
-  };
-  cap(-1.0f - capHeight);
-  for (uint32_t j = 0; j <= stacks; j++)
-  {
-    float y = stacks ? 2.0f * (float)j / (float)stacks - 1.0f : -1.0f;
+  auto ring = [&](float y, float v, bool side, float facing) {
     for (uint32_t k = 0; k <= slices; k++)
     {
       float theta = 2.0f * PI * (float)k / s;
       RECORD r;
-      r.Position(cosf(theta), y, sinf(theta)).Normal(cosf(theta), y, sinf(theta));
-      records.push_back(r.UV((float)k / s, stacks ? (float)j / (float)stacks : 0.0f));
+      r.Position(cosf(theta), y, sinf(theta));
+      if (side)
+        r.Normal(cosf(theta), 0.0f, sinf(theta));
+      else
+        r.Normal(0.0f, facing, 0.0f);
+      records.push_back(r.UV((float)k / s, v));
     }
+  };
+  auto centre = [&](float y, float facing) {
+    for (uint32_t k = 0; k <= slices; k++)
+    {
+      RECORD r;
+      records.push_back(r.Position(0.0f, y, 0.0f).Normal(0.0f, facing, 0.0f).UV((float)k / s, 0.0f));
+    }
+  };
+  centre(-1.0f - capHeight, -1.0f);
+  ring(-1.0f, 0.0f, false, -1.0f);
+  for (uint32_t j = 0; j <= stacks; j++)
+  {
+    float y = stacks ? 2.0f * (float)j / (float)stacks - 1.0f : -1.0f;
+    ring(y, stacks ? (float)j / (float)stacks : 0.0f, true, 0.0f);
   }
-  cap(1.0f + capHeight);
-  for (uint32_t row = 0; row < stacks + 2; row++)
+  ring(1.0f, stacks ? 1.0f : 0.0f, false, 1.0f);
+  centre(1.0f + capHeight, 1.0f);
+  const uint32_t rows = stacks + 5;
+  for (uint32_t row = 0; row + 1 < rows; row++)
+  {
+    // Between a cap's rim and its ring.
+    if (row == 1 || row == stacks + 2)
+      continue;
     for (uint32_t c = 0; c < slices; c++)
     {
       uint32_t a = row * (slices + 1) + c, b = a + slices + 1;
       for (uint32_t index : {b, a + 1, a, b, b + 1, a + 1})
         indices.push_back(index);
     }
+  }
   return RegisterUnnamed(NewFilled(records, indices, GL_TRIANGLES));
 }
 

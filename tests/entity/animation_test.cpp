@@ -240,6 +240,10 @@ TEST_F(AnimationPlayer, Progress)
     {"quarter", 7, 0, 1000, 250, 0.25f},
     {"one-key clip", 8, 500, 500, 250, 0.0f},
     {"id outside the set", 99, 0, 0, 250, 0.0f},
+    // Times count on the file's timeline: a clip from 1 s to 3 s.
+    {"later clip at its start", 10, 1000, 3000, 1000, 0.0f},
+    {"later clip at its end", 11, 1000, 3000, 3000, 1.0f},
+    {"later clip half way", 12, 1000, 3000, 2000, 0.5f},
   };
   for (const CASE& c : cases)
   {
@@ -250,7 +254,7 @@ TEST_F(AnimationPlayer, Progress)
     player->GetProgress(c.id, &progress);
     EXPECT_FLOAT_EQ(progress, c.progress) << c.name;
     player->SetProgress(c.id, 0.5f);
-    EXPECT_EQ(player->GetPlayback(c.id).time, c.end > c.start ? (c.end - c.start) / 2 : c.time) << c.name;
+    EXPECT_EQ(player->GetPlayback(c.id).time, c.end > c.start ? (c.start + c.end) / 2 : c.time) << c.name;
   }
 }
 

@@ -53,7 +53,7 @@ TEST_F(MeshCache, GeneratorCounts)
     {"box", MOPRA::MESH::CreateBox(false), 24, 36, 4},
     {"sphere", MOPRA::MESH::GetSphere(64, 64, 1.0f), 65 * 65, 64 * 64 * 6, 4},
     {"sphere 3x2", MOPRA::MESH::GetSphere(3, 2, 2.0f), 4 * 3, 3 * 2 * 6, 4},
-    {"cylinder", MOPRA::MESH::CreateCylinder(8, 3, 0.5f), (3 + 3) * 9, (3 + 2) * 8 * 6, 4},
+    {"cylinder", MOPRA::MESH::CreateCylinder(8, 3, 0.5f), (3 + 5) * 9, (3 + 2) * 8 * 6, 4},
     {"plane", MOPRA::MESH::GetPlane(2, 3), 4, 6, 4},
     {"screen plane", MOPRA::MESH::GetScreenPlane(), 6, 6, 4},
     {"bounding box", loose[0], 8, 24, 1},
@@ -99,6 +99,58 @@ TEST_F(MeshCache, KeysUseTheCLocale)
   EXPECT_NE(MOPRA::MESH::FindMesh("plane 2.500000x1.000000"), nullptr);
   MOPRA::MESH::CreateBox(false);
   EXPECT_NE(MOPRA::MESH::FindMesh("mopra::mesh::box"), nullptr);
+}
+
+// A cylinder's sides face straight out, its caps straight down and up, and
+// each triangle turns its front (counter-clockwise) the way its corners face.
+TEST_F(MeshCache, CylinderSidesFaceOutAndCapsFaceAlongTheAxis)
+{
+  MOPRA::MESH* cylinder = MOPRA::MESH::CreateCylinder(12, 3, 0.0f);
+  const float* v = cylinder->GetVertices();
+  auto at = [&](uint32_t index, int field) { return v[(size_t)index * F + field]; };
+  int sides = 0, caps = 0;
+  const uint32_t* indices = cylinder->GetIndices();
+  for (uint32_t t = 0; t + 2 < cylinder->GetIndexCount(); t += 3)
+  {
+    float p[3][3], n[3][3];
+    for (int c = 0; c < 3; c++)
+      for (int k = 0; k < 3; k++)
+      {
+        p[c][k] = at(indices[t + c], k);
+        n[c][k] = at(indices[t + c], 3 + k);
+      }
+    float e1[3], e2[3];
+    for (int k = 0; k < 3; k++)
+    {
+      e1[k] = p[1][k] - p[0][k];
+      e2[k] = p[2][k] - p[0][k];
+    }
+    float face[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
+    // Half of a cap's triangles have two corners at its centre.
+    if (face[0] * face[0] + face[1] * face[1] + face[2] * face[2] < 1e-12f)
+      continue;
+    bool cap = std::fabs(p[0][1] - p[1][1]) < 1e-6f && std::fabs(p[1][1] - p[2][1]) < 1e-6f;
+    (cap ? caps : sides)++;
+    for (int c = 0; c < 3; c++)
+    {
+      if (cap)
+      {
+        EXPECT_NEAR(n[c][0], 0.0f, 1e-6) << t;
+        EXPECT_NEAR(n[c][1], p[c][1] > 0 ? 1.0f : -1.0f, 1e-6) << t;
+        EXPECT_NEAR(n[c][2], 0.0f, 1e-6) << t;
+      }
+      else
+      {
+        EXPECT_NEAR(n[c][0], p[c][0], 1e-5) << t;
+        EXPECT_NEAR(n[c][1], 0.0f, 1e-6) << t;
+        EXPECT_NEAR(n[c][2], p[c][2], 1e-5) << t;
+      }
+      float dot = face[0] * n[c][0] + face[1] * n[c][1] + face[2] * n[c][2];
+      EXPECT_GT(dot, 0.0f) << "triangle " << t / 3 << " faces inwards";
+    }
+  }
+  EXPECT_EQ(sides, 3 * 12 * 2);
+  EXPECT_EQ(caps, 2 * 12);
 }
 
 TEST_F(MeshCache, SphereRunsFromTheTopPole)
