@@ -3,6 +3,7 @@
 #include "entity/mopraentity.h"
 #include "entity/mopranode.h"
 #include "entity/mopraobject.h"
+#include "foundation/klogsink.h"
 #include "graphics/mopraprogram.h"
 
 namespace MOPRA
@@ -31,10 +32,14 @@ void SKIN::Bind(OBJECT* target)
     return;
   for (BONE& bone : bones)
   {
-    bone.nodeIndex = target->FindNodeIndex(bone.name);
     bone.node = target->FindNode(bone.name);
+    // A bone without a node keeps the bind pose (an identity palette entry).
+    bone.nodeIndex = bone.node ? target->FindNodeIndex(bone.name) : -1;
     if (bone.node)
       bone.name = bone.node->GetName();
+    else
+      KLOGSINK::Log("MOPRA::SKIN::Bind", 3, "skin \"%s\": no node \"%s\" for a bone; its vertices keep the bind pose",
+                    name.c_str(), bone.name.c_str());
   }
   entity = target->FindEntity(name);
   object = target;
@@ -50,6 +55,8 @@ void SKIN::UpdatePalette()
     NODE* node = nodes && bone.nodeIndex >= 0 && at < nodes->size ? nodes->data[at] : nullptr;
     if (node)
       palette[i] = node->GetWorldMatrix() * bone.transform;
+    else if (bone.nodeIndex < 0)
+      palette[i] = GRPMATRIX(1);
   }
 }
 

@@ -37,9 +37,11 @@ public:
   // Name, entity, object, palette and copies of the bones.
   void CopyFrom(const SKIN& other);
   // Finds every bone's node in the object by name (a missing one keeps
-  // its name, no node and index 0) and the owner part by the skin's name.
+  // its name, no node and index -1, with one log line) and the owner part
+  // by the skin's name.
   void Bind(OBJECT* object);
-  // palette[i] := world matrix of bone i's node x its transform.
+  // palette[i] := world matrix of bone i's node x its transform; the
+  // identity for a bone without a node.
   void UpdatePalette();
   // Nothing without an owner part; else its program is made current and
   // the palette sent, one matrix per bone.

@@ -476,6 +476,8 @@ TEST_F(FbxSkin, SkinsKeepAtMost64Bones)
   }
 }
 
+// A bone whose node the object lacks leaves its vertices where the bind pose
+// put them, however the object's first node moves; one line names it.
 TEST_F(FbxSkin, SkinWithoutItsPartOrNodesStaysSafe)
 {
   MOPRA::OBJECT* object = LoadText(ReadFixture("skinned.fbx"));
@@ -485,16 +487,20 @@ TEST_F(FbxSkin, SkinWithoutItsPartOrNodesStaysSafe)
   MOPRA::SKIN::BONE bone;
   bone.name = "Model::Nobody";
   skin.AddBone(bone);
+  LOGCAPTURE log;
   skin.Bind(object);
+  ASSERT_EQ(log.GetLines().size(), 1u);
+  EXPECT_NE(log.GetLines()[0].message.find("Model::Nobody"), std::string::npos) << log.GetLines()[0].message;
   EXPECT_EQ(skin.GetEntity(), nullptr);
   EXPECT_EQ(skin.GetBones()[0].node, nullptr);
-  EXPECT_EQ(skin.GetBones()[0].nodeIndex, 0);
+  EXPECT_EQ(skin.GetBones()[0].nodeIndex, -1);
   EXPECT_EQ(skin.GetBones()[0].name, "Model::Nobody");
   skin.Upload(); // no part: nothing is made current or sent
+  object->GetNodes()->Get(0)->SetPosition(4, 0, 0);
   object->Update();
-  skin.UpdatePalette(); // the first node's matrix stands in
-  MOPRA::NODE* first = object->GetNodes()->Get(0);
-  EXPECT_EQ(skin.GetPaletteMatrix(0).m[5], first->GetWorldMatrix().m[5]);
+  skin.UpdatePalette();
+  for (int k = 0; k < 16; k++)
+    EXPECT_FLOAT_EQ(skin.GetPaletteMatrix(0).m[k], GRPMATRIX(1).m[k]) << k;
 }
 
 TEST_F(FbxSkin, CamerasHangOnTheirModels)
