@@ -155,6 +155,8 @@ std::vector<float> Bones(const GRPMATRIX& turn)
 class LitFormulas : public ENTITYSCENE
 {
 protected:
+  // The classic library is this suite's alone.
+  static void TearDownTestSuite() { GRPSHADERLIBRARY::DeleteInstance(); }
   void SetUp() override
   {
     ENTITYSCENE::SetUp();
