@@ -149,7 +149,7 @@ static const char* const VS_VIDEO = HEADER
   "void main()\n"
   "{\n"
   "  gl_Position = vec4(a_position.xy, 1.0, 1.0);\n"
-  "  v_texCoord = vec2(a_texCoord.x, -a_texCoord.y);\n"
+  "  v_texCoord = vec2(a_texCoord.x, 1.0 - a_texCoord.y);\n"
   "}\n";
 
 static const char* const VS_WIDGET_NORMAL = HEADER
@@ -163,18 +163,19 @@ static const char* const VS_WIDGET_NORMAL = HEADER
   "  v_color = vec4(a_normal, 1.0);\n"
   "}\n";
 
+// View-space position and normal for the mirror direction.
 static const char* const VS_CUBE_REFLECTION = HEADER
   "attribute vec3 a_position;\n"
   "attribute vec3 a_normal;\n"
   "attribute vec2 a_texCoord;\n"
   "uniform mat4 modelviewprojectionMat;\n"
   "uniform mat4 modelviewMat;\n"
+  "varying vec3 v_position;\n"
   "varying vec3 v_normal;\n"
-  "varying vec4 v_clipPosition;\n"
   "void main()\n"
   "{\n"
   "  gl_Position = modelviewprojectionMat * vec4(a_position, 1.0);\n"
-  "  v_clipPosition = gl_Position;\n"
+  "  v_position = (modelviewMat * vec4(a_position, 1.0)).xyz;\n"
   "  v_normal = (modelviewMat * vec4(a_normal, 0.0)).xyz;\n"
   "}\n";
 
@@ -415,7 +416,6 @@ static const char* const VS_REFLECTIVE = HEADER LIGHTING
   "attribute vec2 a_texCoord;\n"
   "uniform mat4 modelviewprojectionMat;\n"
   "uniform mat4 modelviewMat;\n"
-  "uniform mat4 modelMat;\n"
   PHONG_VARYINGS
   "varying vec3 v_position;\n"
   "varying vec3 v_normal;\n"
@@ -427,7 +427,7 @@ static const char* const VS_REFLECTIVE = HEADER LIGHTING
   "  vec3 N = normalize((modelviewMat * vec4(a_normal, 0.0)).xyz);\n"
   PER_VERTEX_LIGHT
   "  v_position = P;\n"
-  "  v_normal = (modelMat * vec4(a_normal, 0.0)).xyz;\n"
+  "  v_normal = N;\n"
   "  v_texCoord = a_texCoord;\n"
   "}\n";
 
@@ -609,15 +609,20 @@ static const char* const FS_NORMAL = HEADER
   "  gl_FragColor = vec4(v_normal, 1.0);\n"
   "}\n";
 
+// The eye's ray mirrored at the surface, both in view space, then turned to
+// world space for the cube.
+#define REFLECTED_DIRECTION                                                                                            \
+  "  vec3 r = reflect(normalize(v_position), normalize(v_normal));\n"                                                  \
+  "  r = (invViewMat * vec4(r, 0.0)).xyz;\n"
+
 static const char* const FS_CUBE_MAP = HEADER
   "uniform samplerCube s_texture;\n"
   "uniform mat4 invViewMat;\n"
+  "varying vec3 v_position;\n"
   "varying vec3 v_normal;\n"
-  "varying vec4 v_clipPosition;\n"
   "void main()\n"
   "{\n"
-  "  vec3 r = reflect(v_clipPosition.xyz, normalize(v_normal));\n"
-  "  r = (invViewMat * vec4(r, 0.0)).xyz;\n"
+  REFLECTED_DIRECTION
   "  gl_FragColor = textureCube(s_texture, normalize(r));\n"
   "}\n";
 
@@ -705,10 +710,6 @@ static const char* const FS_SKYBOX = HEADER
   "  gl_FragColor = textureCube(s_texture, normalize(v_direction));\n"
   "}\n";
 
-#define REFLECTED_DIRECTION                                                                                            \
-  "  vec3 r = reflect(normalize(-v_position), normalize(-v_normal));\n"                                                \
-  "  r = (invViewMat * vec4(r, 0.0)).xyz;\n"
-
 static const char* const FS_REFLECTIVE_DIFFUSE = HEADER
   "uniform samplerCube textureChannel10;\n"
   "uniform mat4 invViewMat;\n"
@@ -760,15 +761,15 @@ static const char* const FS_DIFFUSE_PER_FRAGMENT = HEADER LIGHTING
   "varying vec3 v_normal;\n"
   "void main()\n"
   "{\n"
-  "  vec3 L = v_position - lightDataMatrix[0][0].xyz;\n"
+  "  vec3 L = LightDirection(v_position);\n"
   "  vec3 N = normalize(v_normal);\n"
-  "  float highlight = pow(max(dot(reflect(-normalize(-L), N), normalize(-v_position)), 0.0), materialDataMat[3][0]);\n"
-  "  float lambert = max(dot(normalize(-L - v_position), N), 0.0);\n"
+  "  float highlight = pow(max(dot(reflect(-L, N), normalize(-v_position)), 0.0), materialDataMat[3][0]);\n"
+  "  float lambert = max(dot(L, N), 0.0);\n"
   "  gl_FragColor = vec4(materialDataMat[0].rgb * lambert + highlight, 1.0);\n"
   "}\n";
 
-// Blinn-Phong; the attenuation applies twice to the diffuse term.
-// DOT3PerFragment and MorphDot3.
+// Blinn-Phong, the attenuation on the diffuse term only. DOT3PerFragment and
+// MorphDot3.
 static const char* const FS_BLINN_PHONG = HEADER LIGHTING
   "uniform sampler2D s_texture;\n"
   "varying vec3 v_position;\n"
@@ -782,7 +783,7 @@ static const char* const FS_BLINN_PHONG = HEADER LIGHTING
   "  vec3 halfway = normalize(normalize(lightDataMatrix[0][0].xyz - v_position) + normalize(-v_position));\n"
   "  vec4 specular = materialDataMat[1] * lightColorMatrix[0][2] * pow(max(dot(N, halfway), 0.0), materialDataMat[3][0])\n"
   "                  + materialDataMat[2];\n"
-  "  gl_FragColor = lambert * texture2D(s_texture, v_texCoord) * attenuation + specular;\n"
+  "  gl_FragColor = lambert * texture2D(s_texture, v_texCoord) + specular;\n"
   "}\n";
 
 static const char* const FS_DOT3_INTERPOLATED = HEADER

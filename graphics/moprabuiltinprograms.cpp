@@ -252,7 +252,8 @@ void main()
 }
 )";
 
-// Bone indices come from model files: any value lands in the palette.
+// Bone indices come from model files: any value lands in the palette. The
+// normal turns by the normal matrix of the weighted bone matrix.
 const char* const SKINNED_COMMON = R"(
 layout(location = 5) in vec4 a_boneIndices;
 layout(location = 6) in vec4 a_boneWeights;
@@ -269,7 +270,7 @@ vec4 Skin()
   ivec4 b = ivec4(Bone(a_boneIndices.x), Bone(a_boneIndices.y), Bone(a_boneIndices.z), Bone(a_boneIndices.w));
   mat4 M = boneMatrices[b.x] * a_boneWeights.x + boneMatrices[b.y] * a_boneWeights.y
          + boneMatrices[b.z] * a_boneWeights.z + boneMatrices[b.w] * a_boneWeights.w;
-  mat3 R = mat3(boneMatrices[b.x]) + mat3(boneMatrices[b.y]) + mat3(boneMatrices[b.z]) + mat3(boneMatrices[b.w]);
+  mat3 R = transpose(inverse(mat3(M)));
   vec4 world = M * vec4(aPosition, 1.0);
   vWorld = world.xyz;
   vNormal = (transposeinversemodel * vec4(R * aNormal, 0.0)).xyz;
@@ -514,7 +515,7 @@ void main()
   float opacity = texture(material.opacity, vUV).r;
   vec3 N = normalize(vTBN * (2.0 * texture(material.normal, vUV).rgb - 1.0));
   vec3 V = normalize(viewposition - vWorld);
-  vec3 R = reflect(V, N);
+  vec3 R = reflect(-V, N);
   vec3 F0 = mix(vec3(0.04), albedo, metallic);
   vec3 Lo = vec3(0.0);
   for (int i = 0; i < 4; i++)
@@ -642,7 +643,7 @@ void main()
   vec3 V = normalize(vTangentView - vTangentPosition);
   PointLight light = pointLight[0];
   float d = length(light.position.xyz - vWorld);
-  vec3 L = normalize(light.position.xyz - vWorld);
+  vec3 L = normalize(vTangentLight - vTangentPosition);
   float attenuation = max(light.decay.x + light.decay.y * d + light.decay.z * d * d, 0.000001);
   vec3 result = Phong(L, n, V, light.ambient.rgb, light.diffuse.rgb, light.specular.rgb,
                       texture(material.diffuse, vUV).rgb, texture(material.specular, vUV).rgb,

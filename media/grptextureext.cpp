@@ -49,6 +49,9 @@ void GRPTEXTUREEXT::Upload(const uint8_t* data)
   GRPGL::SetTextureFilter(kind != 2);
   GRPGL::UploadTexture(GL_TEXTURE_2D, pixelWidth, pixelHeight, 8, data);
   GRPGL::SetTextureFilter(true);
+  // A picture's edge rows are not blended with the opposite edge.
+  GRPGL::SetTexParameter(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  GRPGL::SetTexParameter(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
 bool GRPTEXTUREEXT::Bind(unsigned unit)

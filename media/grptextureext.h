@@ -22,7 +22,8 @@ public:
   void SetSize(int32_t w, int32_t h);
   void SetSetting(int32_t value) { setting = value; }
   void SetKind(int32_t value) { kind = value; }
-  // width x height bytes; kind 2 uploads without linear filtering.
+  // width x height bytes, clamped to the edges; kind 2 uploads without
+  // linear filtering.
   void Upload(const uint8_t* data);
   uint32_t GetGLName() const { return names.size ? names[names.size - 1] : 0; }
   int32_t GetPixelWidth() const { return pixelWidth; }

@@ -3,9 +3,11 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include <GL/glew.h>
 
+#include "entity/mopramesh.h"
 #include "foundation/grpmatrix.h"
 #include "graphics/grpgl.h"
 #include "graphics/mopraprogramlibrary.h"
@@ -97,6 +99,26 @@ protected:
   }
 
   static void Save(const std::string& name) { GLTESTWINDOW::WritePNG(TestOutPath(name + ".png")); }
+
+  // Mesh records of the square -1..1 at z = 0 facing +z, coordinates 0..1,
+  // the other fields 0; drawn as two triangles by SQUARE_INDICES.
+  static std::vector<float> SquareRecords()
+  {
+    const int F = MOPRA::MESH::VERTEX_FLOATS;
+    std::vector<float> v(4 * F, 0.0f);
+    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (int i = 0; i < 4; i++)
+    {
+      float* r = &v[(size_t)i * F];
+      r[0] = corners[i][0];
+      r[1] = corners[i][1];
+      r[5] = 1;
+      r[12] = (corners[i][0] + 1) / 2;
+      r[13] = (corners[i][1] + 1) / 2;
+    }
+    return v;
+  }
+  static constexpr uint32_t SQUARE_INDICES[6] = {0, 1, 2, 0, 2, 3};
 
   // World x or y of a pixel centre under the default camera.
   static float World(int pixel) { return (pixel + 0.5f) / GLTESTWINDOW::WIDTH * 4.0f - 2.0f; }

@@ -94,20 +94,17 @@ TEST_F(ProgramPixels, FlatColours)
 TEST_F(ProgramPixels, VertexColoursAreInterpolated)
 {
   // A square -1..1, red on the left, blue on the right.
-  std::vector<float> v(4 * F, 0.0f);
-  const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  std::vector<float> v = SquareRecords();
   for (int i = 0; i < 4; i++)
   {
     float* r = &v[(size_t)i * F];
-    r[0] = corners[i][0];
-    r[1] = corners[i][1];
-    r[22] = corners[i][0] < 0 ? 1.0f : 0.0f;
-    r[24] = corners[i][0] < 0 ? 0.0f : 1.0f;
+    bool left = r[0] < 0;
+    r[22] = left ? 1.0f : 0.0f;
+    r[24] = left ? 0.0f : 1.0f;
     r[25] = 1;
   }
-  const uint32_t indices[6] = {0, 1, 2, 0, 2, 3};
   MOPRA::MESH mesh;
-  ASSERT_TRUE(mesh.SetData(v.data(), (int64_t)v.size() * 4, indices, sizeof(indices)));
+  ASSERT_TRUE(mesh.SetData(v.data(), (int64_t)v.size() * 4, SQUARE_INDICES, sizeof(SQUARE_INDICES)));
   UseBuiltIn("vertexcolor");
   mesh.Draw();
   Save("program_vertexcolor");

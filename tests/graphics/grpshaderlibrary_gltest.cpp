@@ -332,15 +332,15 @@ TEST_F(GrpShaderLibrary, LitProgramsFollowTheLightingModel)
   // 0.5 x 0.9428 x diffuse + 0.2 x 0.5 x 0.7778 + emissive.
   const float lambert = 0.5f * 2.0f / std::sqrt(4.5f), highlight = 0.1f * 3.5f / 4.5f;
   // Per fragment Blinn-Phong (DOT3PerFragment) at the centre: lambert 0.5 x
-  // diffuse, times the texture and the attenuation again; the specular term
-  // has no attenuation.
+  // diffuse (the attenuation once) times the texture; the specular term has
+  // no attenuation.
   const struct
   {
     const char16_t* name;
     float expected[3];
   } cases[] = {
     {u"DOTDiff", {lambert * 0.5f + highlight + 0.1f, lambert * 0.25f + highlight, lambert * 0.5f + highlight}},
-    {u"DOT3PerFragment", {0.25f * 0.2f * 0.5f + 0.3f, 0.125f * 0.4f * 0.5f + 0.2f, 0.25f * 0.6f * 0.5f + 0.2f}},
+    {u"DOT3PerFragment", {0.25f * 0.2f + 0.3f, 0.125f * 0.4f + 0.2f, 0.25f * 0.6f + 0.2f}},
   };
   for (const auto& c : cases)
   {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <array>
+#include <functional>
 #include <regex>
 
 #include "foundation/kbuffer.h"
@@ -284,24 +285,33 @@ protected:
     ASSERT_NE(renderer, nullptr);
   }
   std::string VideoPath(const char* name) { return resources + "/video/" + name; }
-  // Draws frames until the video has ended; the colour at the centre after
-  // each frame.
-  std::vector<std::array<int, 3>> PlayToTheEnd(double limit)
+  // Draws frames until the video has ended or drawn() says enough.
+  void PlayUntil(double limit, const std::function<bool()>& drawn)
   {
-    std::vector<std::array<int, 3>> seen;
     auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
     while (!player->IsFinished() && std::chrono::steady_clock::now() < until)
     {
       renderer->Clear();
       renderer->Render();
+      if (drawn())
+        return;
+      manager->Update();
+      Render(STEP);
+    }
+  }
+  // Draws frames until the video has ended; the colour at the centre after
+  // each frame.
+  std::vector<std::array<int, 3>> PlayToTheEnd(double limit)
+  {
+    std::vector<std::array<int, 3>> seen;
+    PlayUntil(limit, [&seen]() {
       uint8_t rgba[4];
       GLTESTWINDOW::ReadPixel(GLTESTWINDOW::WIDTH / 2, GLTESTWINDOW::HEIGHT / 2, rgba);
       std::array<int, 3> colour = {rgba[0], rgba[1], rgba[2]};
       if (seen.empty() || seen.back() != colour)
         seen.push_back(colour);
-      manager->Update();
-      Render(STEP);
-    }
+      return false;
+    });
     return seen;
   }
 
@@ -359,6 +369,44 @@ TEST_F(VideoPlayback, ThePassShowsEveryFrameInItsColourAndTheEndSendsOneEvent)
   player->Update();
   renderer->Render();
   EXPECT_EQ(events.finished, 1);
+}
+
+TEST_F(VideoPlayback, ThePictureStandsUprightAndItsEdgeRowsKeepTheirColours)
+{
+  StartAll();
+  // 256 rows, red over blue: full-range bytes whose conversion is pure red
+  // (76, 85, 255) and pure blue (29, 255, 107) within 2/255.
+  VIDEOCLIP clip = VIDEOCLIP::Make(256, 256, 3, true);
+  for (VIDEOCLIP::FRAME& frame : clip.frames)
+  {
+    for (size_t i = 0; i < frame.y.size(); i++)
+      frame.y[i] = i / 256 < 128 ? 76 : 29;
+    for (size_t i = 0; i < frame.u.size(); i++)
+    {
+      bool red = i / 128 < 64;
+      frame.u[i] = red ? 85 : 255;
+      frame.v[i] = red ? 255 : 107;
+    }
+  }
+  ASSERT_TRUE(clip.Write(VideoPath("edges.mp4")));
+  GRPVIDEOPASS* pass = player->Play(u"edges.mp4");
+  ASSERT_NE(pass, nullptr);
+  scene->AddPass(pass);
+  std::vector<uint8_t> top, bottom;
+  PlayUntil(30.0, [&]() {
+    top = GLTESTWINDOW::ReadPixels(0, GLTESTWINDOW::HEIGHT - 1, GLTESTWINDOW::WIDTH, 1);
+    bottom = GLTESTWINDOW::ReadPixels(0, 0, GLTESTWINDOW::WIDTH, 1);
+    return top[0] > 200 || top[2] > 200 || bottom[0] > 200 || bottom[2] > 200;
+  });
+  GLTESTWINDOW::WritePNG(TestOutPath("media_video_edges.png"));
+  ASSERT_FALSE(top.empty());
+  const int red[3] = {255, 0, 0}, blue[3] = {0, 0, 255};
+  for (int x = 0; x < GLTESTWINDOW::WIDTH; x++)
+    for (int i = 0; i < 3; i++)
+    {
+      ASSERT_NEAR(top[(size_t)x * 4 + i], red[i], 2) << "top row, x " << x << " channel " << i;
+      ASSERT_NEAR(bottom[(size_t)x * 4 + i], blue[i], 2) << "bottom row, x " << x << " channel " << i;
+    }
 }
 
 TEST_F(VideoPlayback, TheSoundTrackReachesTheMix)
