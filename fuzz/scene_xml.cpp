@@ -13,6 +13,7 @@
 
 #include "foundation/grpstring.h"
 #include "geometry/grpanimationcontrol.h"
+#include "geometry/grptextelement.h"
 #include "graphics/grpmateriallibrary.h"
 #include "graphics/grpobject.h"
 #include "graphics/grppass.h"
@@ -64,6 +65,8 @@ std::string Prepare()
   GRPFILE3DFBX::Register();
   // [file3d] the file front end's reader of "xml" registers here.
   GRPFILE3DXML::Register();
+  // Text boxes, scores and timers need the text-element maker, as in the game.
+  GRPTEXTELEMENT::Register();
   char pattern[] = "/tmp/mopra-fuzz-scene-XXXXXX";
   std::string base = mkdtemp(pattern) ? pattern : "/tmp";
   std::string graphics = base + "/graphics/";
