@@ -49,11 +49,13 @@ void ParentLayout(GRPWIDGET* widget)
     widget->GetParent()->SetDirty(GRPWIDGET_DIRTY_LAYOUT);
 }
 
-// The background picture is shown at a width and height above 0.
+// The background picture is shown unless its width or height is 0 (or
+// not a number).
 bool PictureShown(const GRPWIDGET* widget)
 {
-  return widget->backgroundScaleX > 0 && widget->backgroundScaleY > 0 && std::isfinite(widget->backgroundScaleX) &&
-         std::isfinite(widget->backgroundScaleY);
+  float w = widget->backgroundScaleX;
+  float h = widget->backgroundScaleY;
+  return w != 0 && h != 0 && std::isfinite(w) && std::isfinite(h);
 }
 
 // Texture coordinates of a w x h rectangle under the background picture:
