@@ -13,6 +13,7 @@
 #include "foundation/grpstring.h"
 #include "fuzz/fuzztempfile.h"
 #include "geometry/grpanimationcontrol.h"
+#include "geometry/grptextelement.h"
 #include "graphics/grpmateriallibrary.h"
 #include "graphics/grpobject.h"
 #include "graphics/grppass.h"
@@ -55,6 +56,8 @@ std::string Prepare()
   GRPFILE3DFBX::Register();
   // [file3d] the file front end's reader of "xml" registers here.
   GRPFILE3DXML::Register();
+  // Text boxes, scores and timers need the text-element maker, as in the game.
+  GRPTEXTELEMENT::Register();
   std::string base = FuzzFolder();
   std::string graphics = FuzzSubfolder("graphics");
   const char* mtl = "newmtl red\nKd 1 0 0\n";

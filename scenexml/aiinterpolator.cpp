@@ -1,5 +1,7 @@
 #include "scenexml/aiinterpolator.h"
 
+#include <algorithm> // clamp
+
 #include "geometry/grpanimationcontrol.h"
 #include "geometry/grpanimationstack.h"
 #include "platform/grpsettings.h"
@@ -69,11 +71,32 @@ void INTERPOLATOR::SetRange(uint32_t newValue, uint32_t newTarget, float newSpee
 void INTERPOLATOR::SetValue(float newValue)
 {
   value = newValue;
-  if ((limits & LIMIT_MAXIMUM) && value > factor * maximum)
-    value = factor * maximum;
-  if ((limits & LIMIT_MINIMUM) && value < factor * minimum)
-    value = factor * minimum;
+  // A negative scale turns the scaled range round.
+  float scale = GetScale();
+  auto below = [scale](float a, float b) { return scale < 0.0f ? b < a : a < b; };
+  if ((limits & LIMIT_MAXIMUM) && below(scale * maximum, value))
+    value = scale * maximum;
+  if ((limits & LIMIT_MINIMUM) && below(value, scale * minimum))
+    value = scale * minimum;
   changed = true;
+}
+
+float INTERPOLATOR::GetScale() const
+{
+  return Whole(factor) == 0 ? 1.0f : factor;
+}
+
+int64_t INTERPOLATOR::Whole(double number)
+{
+  // 2^63 is the first double past INT64_MAX.
+  const double LIMIT = 9223372036854775808.0;
+  if (!(number == number))
+    return 0;
+  if (number >= LIMIT)
+    return INT64_MAX;
+  if (number <= -LIMIT)
+    return -INT64_MAX;
+  return (int64_t)number;
 }
 
 void INTERPOLATOR::SetTarget(float newTarget)
@@ -104,12 +127,12 @@ bool INTERPOLATOR::Update()
     elapsed = timer->GetElapsedMilliseconds();
     timer->Reset();
   }
-  int before = (int)value;
+  int64_t before = Whole(value);
   Advance(elapsed);
   if (stackKey != -1 && stack)
-    stack->SetFrame((int64_t)(int)value);
+    stack->SetFrame(std::clamp(Whole(value), (int64_t)INT32_MIN, (int64_t)INT32_MAX));
   UpdateSound();
-  if ((int)value != before)
+  if (Whole(value) != before)
   {
     GRPSUBJECT::Notify(EVENT_VALUE_CHANGED);
     return true;
@@ -178,7 +201,7 @@ bool INTERPOLATOR::StepLinear(uint64_t elapsed)
   else
   {
     if (elapsed)
-      value -= (float)(int64_t)(t * speed);
+      value -= t * speed;
     if (value <= target)
     {
       remainder = 0.0f;

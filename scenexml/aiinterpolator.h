@@ -57,7 +57,7 @@ public:
   virtual void GetRange(uint32_t* outValue, uint32_t* outTarget, float* outSpeed) const;
   virtual void SetRange(uint32_t newValue, uint32_t newTarget, float newSpeed);
   virtual float GetValue() const { return value; }
-  // Clamped by the limits scaled by factor.
+  // Clamped so that value / scale stays within the limits.
   virtual void SetValue(float newValue);
   virtual float GetTarget() const { return target; }
   virtual float GetSpeed() const { return speed; }
@@ -100,6 +100,12 @@ public:
   // The sample the sound starts at for the current value: 0 without a
   // positive maximum, the ratio clamped to 0..1.
   int32_t SoundOffset(int32_t samples) const;
+  // The factor the value is divided by when shown: a factor that truncates
+  // to 0 (a limit without multiplier) divides by 1.
+  float GetScale() const;
+  // Truncated towards 0 and held within +-INT64_MAX (NaN gives 0), so that
+  // any float converts and any two wholes divide.
+  static int64_t Whole(double number);
 
 protected:
   int mode;

@@ -27,13 +27,12 @@ bool SCORE::Update()
 
 void SCORE::Display()
 {
-  // A factor below 1 (a limit without multiplier gives 0) divides by 1.
-  int whole = (int)factor;
-  float divisor = whole == 0 ? 1.0f : factor;
-  int shown = (int)value;
+  // In 64 bits: no value or factor a float holds overflows the division.
+  int64_t whole = Whole(factor);
+  int64_t shown = Whole(value);
   if (digitsText)
-    digitsText->SetTextFormatNarrow("%03d", shown % (whole == 0 ? 1 : whole));
+    digitsText->SetTextFormatNarrow("%03lld", (long long)(whole == 0 ? 0 : shown % whole));
   if (text)
-    text->SetTextFormatNarrow("%d", (int)((float)shown / divisor));
+    text->SetTextFormatNarrow("%lld", (long long)Whole((double)shown / GetScale()));
 }
 } // namespace AI

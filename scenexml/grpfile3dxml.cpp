@@ -26,7 +26,6 @@ XMLSCENE::FORM File3dForm()
   form.overlayFrames = false;
   form.releaseWord = false;
   form.textShader = false;
-  form.textUtf8 = false;
   form.schemeEntries = false;
   form.commandNames = false;
   form.factoryVolume = false;

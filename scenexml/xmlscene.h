@@ -49,7 +49,6 @@ public:
     bool overlayFrames = true; // overlays read "start" and "end"
     bool releaseWord = true;   // changeoverlay values know "release"
     bool textShader = true;    // text boxes read "shader"
-    bool textUtf8 = true;      // text values decoded as UTF-8, cut at 100 bytes
     bool schemeEntries = true; // a scheme's children are read
     bool commandNames = true;  // a command is named by its id text
     bool factoryVolume = true; // the audio section hands its master volume to the sound factory

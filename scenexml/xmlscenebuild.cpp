@@ -330,14 +330,15 @@ void XMLSCENE::BuildCounters()
     AI::SCORE* score = new AI::SCORE();
     score->SetText(AsText(text));
     score->SetDigitsText(AsText(digits));
-    score->SetTarget((float)record->current);
+    // Limits and factor first: the start value is clamped by them.
     score->SetMinimum((float)record->minimum);
     score->SetMaximum((float)record->maximum);
+    score->SetLimits(record->limitType);
+    score->SetFactor((float)record->multiplier);
+    score->SetTarget((float)record->current);
     score->SetValue((float)record->current);
     score->SetSpeed(record->speed);
     score->SetCurve(record->factor);
-    score->SetLimits(record->limitType);
-    score->SetFactor((float)record->multiplier);
     score->SetName(record->name);
     score->SetDirection(record->modeType);
     score->SetObject(target);
@@ -352,10 +353,10 @@ void XMLSCENE::BuildCounters()
     progress->SetObject(target);
     progress->SetName(record->name);
     progress->SetStackKey((int)record->layer);
-    progress->SetValue((float)record->current);
     progress->SetMaximum((float)record->maximum);
     progress->SetMinimum((float)record->minimum);
     progress->SetLimits(record->limitType);
+    progress->SetValue((float)record->current);
     progress->SetSpeed(record->speed);
     progress->SetCurve(record->factor);
     progress->SetDirection(record->modeType);

@@ -51,21 +51,19 @@ bool XMLSCENEFILE::ReadText(const char* source, const char16_t* file, GRPSTRING&
   return true;
 }
 
-AI::CONTROLLER* XMLSCENEFILE::StartLogic(GRPOBJECT* target)
+AI::LOGIC* XMLSCENEFILE::StartLogic(GRPOBJECT* target)
 {
   AI::LOGIC* logic = new AI::LOGIC();
-  target->SetLogic(logic);
   AI::CONTROLLER* controller = new AI::CONTROLLER();
   controller->SetObject(target);
   logic->AddController(controller);
-  return controller;
+  return logic;
 }
 
 bool XMLSCENEFILE::ReadScene(const char* source, const char16_t* file, GRPIMPORTER& reader, XMLSCENE& scene)
 {
   GRPOBJECT* target = reader.GetObject();
   scene.SetTarget(target);
-  target->SetLogic(nullptr);
   GRPSTRING text;
   if (!ReadText(source, file, text))
   {
@@ -81,13 +79,17 @@ bool XMLSCENEFILE::ReadScene(const char* source, const char16_t* file, GRPIMPORT
     Fail(source, file, "not well-formed XML");
     return false;
   }
-  scene.SetController(StartLogic(target));
+  // The target keeps its logic until the sections have been read.
+  std::unique_ptr<AI::LOGIC> logic(StartLogic(target));
+  scene.SetController(logic->GetControllers()->data[0]);
   // A failed section leaves the target to whoever holds it.
   if (!scene.ReadSections(top))
   {
     Fail(source, file, scene.GetFault());
+    scene.SetController(nullptr);
     scene.Clear();
     return false;
   }
+  target->SetLogic(logic.release());
   return true;
 }

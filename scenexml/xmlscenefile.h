@@ -11,7 +11,7 @@
 
 namespace AI
 {
-class CONTROLLER;
+class LOGIC;
 }
 
 // What both scene description readers do around the sections: the load path
@@ -26,9 +26,9 @@ public:
   static bool ReadText(const char* source, const char16_t* file, GRPSTRING& text);
   // One line from source naming the file and the reason.
   static void Fail(const char* source, const char16_t* file, const char* reason);
-  // A new logic on the target (the old one deleted) holding one controller
-  // that knows the target; that controller.
-  static AI::CONTROLLER* StartLogic(GRPOBJECT* target);
+  // A new logic holding one controller that knows the target (the target
+  // gets it when its sections have been read).
+  static AI::LOGIC* StartLogic(GRPOBJECT* target);
   // The reader's load into its target: the file read and parsed, its
   // sections read into the scene, then build(); the target when build()
   // succeeds, else null. A file that cannot be read or parsed, or a failed

@@ -5,6 +5,7 @@
 #include <algorithm> // std::min
 
 #include "foundation/grpsubject.h"
+#include "foundation/klogsink.h"
 #include "geometry/grpanimationcontrol.h"
 #include "geometry/grpanimationstack.h"
 #include "import/grpimporter.h"
@@ -255,11 +256,13 @@ void XMLSCENE::AttachSounds()
     {
       // The samples filled the share already when there were any.
       soundPercent = std::min(100.0f, soundPercent + 100.0f / (float)sounds.size());
-      // The first sound that cannot be had ends the sounds.
+      // A sound that cannot be had is skipped; the others are attached.
       if (!listener->Resolve())
       {
+        KLOGSINK::Log("XMLSCENE::AttachSounds", 4, "a sound whose sample \"%ls\" cannot be loaded is skipped",
+                      sound->file.Get());
         delete listener;
-        return;
+        continue;
       }
     }
     stack->AddEvent(listener);
@@ -291,7 +294,8 @@ void XMLSCENE::BuildSounds()
   soundPercent = 100.0f;
   if (!GRPAPPLICATION_SOUNDENABLED || IsCancelled())
     return;
-  soundPercent = 0.0f;
+  // Nothing to load for sound: its share is done.
+  soundPercent = media.empty() && sounds.empty() ? 100.0f : 0.0f;
   RegisterSamples();
   AttachSounds();
   StartMusic();

@@ -169,8 +169,8 @@ bool XMLSCENE::ReadTexts(XML::ELEMENT* section)
   {
     std::unique_ptr<TEXTBOX> box(new TEXTBOX());
     box->name = Text(item, u"name");
-    GRPSTRING value = Text(item, u"value");
-    box->value = form.textUtf8 ? DecodeValue(value, TEXT_VALUE_BYTES) : value;
+    // Decoded as UTF-8, cut at 100 bytes.
+    box->value = DecodeValue(Text(item, u"value"), TEXT_VALUE_BYTES);
     box->font = Text(item, u"font");
     box->align = Text(item, u"align");
     box->mask = Text(item, u"mask");

@@ -1,6 +1,6 @@
 #include "ui/grpwidgetpartbuilder.h"
 
-#include <cmath> // trunc
+#include <cmath> // trunc, isfinite
 #include <new>   // std::nothrow
 #include <string>
 
@@ -47,6 +47,41 @@ void ParentLayout(GRPWIDGET* widget)
 {
   if (widget->GetParent())
     widget->GetParent()->SetDirty(GRPWIDGET_DIRTY_LAYOUT);
+}
+
+// The background picture is shown unless its width or height is 0 (or
+// not a number).
+bool PictureShown(const GRPWIDGET* widget)
+{
+  float w = widget->backgroundScaleX;
+  float h = widget->backgroundScaleY;
+  return w != 0 && h != 0 && std::isfinite(w) && std::isfinite(h);
+}
+
+// Texture coordinates of a w x h rectangle under the background picture:
+// scale (u, v) and offset, all 0 when the picture is not shown.
+struct PICTUREFRAME
+{
+  float u = 0, v = 0, x = 0, y = 0;
+};
+PICTUREFRAME PictureFrame(const GRPWIDGET* widget, float w, float h)
+{
+  PICTUREFRAME frame;
+  if (!PictureShown(widget))
+    return frame;
+  float sx = widget->backgroundScaleX;
+  float sy = widget->backgroundScaleY;
+  frame = {w / sx, -h / sy, widget->backgroundOffsetX / sx, widget->backgroundOffsetY / sy};
+  return frame;
+}
+
+// The background material, unless it is a picture not shown (sprite sheets
+// take no size).
+GRPMATERIAL* BackgroundMaterial(GRPWIDGET* widget)
+{
+  GRPMATERIAL* material = widget->GetPartTexture(1);
+  bool sprite = widget->GetStyleValue(GRPWIDGETSTYLE_BACKGROUNDKIND) == 4;
+  return sprite || PictureShown(widget) ? material : nullptr;
 }
 } // namespace
 
@@ -196,7 +231,7 @@ void GRPWIDGETPARTBUILDER::BuildBackground(GRPWIDGET* widget)
   float frame = old ? old->GetTextureAnimationTime() : 0;
   widget->RemovePart(1);
   widget->ClearDirty(GRPWIDGET_DIRTY_BUILDBACKGROUND);
-  GRPMATERIAL* material = widget->GetPartTexture(1);
+  GRPMATERIAL* material = BackgroundMaterial(widget);
   if (!widget->GetPartColors()->count(1) && !material)
     return;
   int kind = (int)widget->GetStyleValue(GRPWIDGETSTYLE_BACKGROUNDKIND);
@@ -208,13 +243,11 @@ void GRPWIDGETPARTBUILDER::BuildBackground(GRPWIDGET* widget)
   float h = box->height;
   if (w <= 0 || h <= 0)
     return;
-  float sx = widget->backgroundScaleX;
-  float sy = widget->backgroundScaleY;
+  PICTUREFRAME picture = PictureFrame(widget, w, h);
   GRPELEMENT* element =
     kind == 4 ? BuildSpriteBackground(widget, material, w, h)
               : GRPOBJECTBUILDER::GetInstance()->CreateRoundedRectangle(
-                  w, h, widget->GetStyleValue(GRPWIDGETSTYLE_BORDERRADIUS), w / sx, -h / sy,
-                  widget->backgroundOffsetX / sx, widget->backgroundOffsetY / sy);
+                  w, h, widget->GetStyleValue(GRPWIDGETSTYLE_BORDERRADIUS), picture.u, picture.v, picture.x, picture.y);
   GRPNODE* node = element ? PartNode(widget, 1) : nullptr;
   if (!node)
   {
@@ -268,7 +301,7 @@ void GRPWIDGETPARTBUILDER::UpdateBackground(GRPWIDGET* widget)
     return;
   GRPELEMENT* element = found->second;
   GRPNODE* node = element->GetNode();
-  GRPMATERIAL* material = widget->GetPartTexture(1);
+  GRPMATERIAL* material = BackgroundMaterial(widget);
   bool coloured = widget->GetPartColors()->count(1) != 0;
   int program = 0;
   if (material && widget->GetStyleValue(GRPWIDGETSTYLE_BACKGROUNDKIND) == 4)
@@ -433,12 +466,10 @@ void GRPWIDGETPARTBUILDER::BuildBorder(GRPWIDGET* widget)
     return;
   widget->RemovePart(5);
   GRPWIDGETBOX* box = widget->GetBox();
-  float sx = widget->backgroundScaleX;
-  float sy = widget->backgroundScaleY;
+  PICTUREFRAME picture = PictureFrame(widget, box->width, box->height);
   GRPELEMENT* element = GRPOBJECTBUILDER::GetInstance()->CreateRoundedRectangleBorder(
     box->width, box->height, widget->GetStyleValue(GRPWIDGETSTYLE_BORDERRADIUS),
-    widget->GetStyleValue(GRPWIDGETSTYLE_BORDERWIDTH), mask, box->width / sx, -box->height / sy,
-    widget->backgroundOffsetX / sx, widget->backgroundOffsetY / sy);
+    widget->GetStyleValue(GRPWIDGETSTYLE_BORDERWIDTH), mask, picture.u, picture.v, picture.x, picture.y);
   GRPNODE* node = element ? PartNode(widget, 5) : nullptr;
   if (!node)
   {
@@ -479,11 +510,9 @@ void GRPWIDGETPARTBUILDER::BuildOutline(GRPWIDGET* widget)
   float offset = widget->GetStyleValue(GRPWIDGETSTYLE_OUTLINEOFFSET);
   float w = box->width + box->borderLeft + box->borderRight + 2 * offset;
   float h = box->height + box->borderTop + box->borderBottom + 2 * offset;
-  float sx = widget->backgroundScaleX;
-  float sy = widget->backgroundScaleY;
+  PICTUREFRAME picture = PictureFrame(widget, w, h);
   GRPELEMENT* element = GRPOBJECTBUILDER::GetInstance()->CreateRoundedRectangleBorder(
-    w, h, 0, widget->GetStyleValue(GRPWIDGETSTYLE_OUTLINEWIDTH), 15, w / sx, -h / sy,
-    widget->backgroundOffsetX / sx, widget->backgroundOffsetY / sy);
+    w, h, 0, widget->GetStyleValue(GRPWIDGETSTYLE_OUTLINEWIDTH), 15, picture.u, picture.v, picture.x, picture.y);
   GRPNODE* node = element ? PartNode(widget, 6) : nullptr;
   if (!node)
   {

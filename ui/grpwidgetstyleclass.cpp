@@ -213,6 +213,7 @@ GRPTEXTURE* FirstTexture(GRPMATERIAL* material)
 }
 
 void ApplyBackground(GRPWIDGET* widget, std::string_view text);
+void ApplyBackgroundSize(GRPWIDGET* widget, std::string_view text, int unit);
 void ApplyContent(GRPWIDGET* widget, std::string_view text);
 void ApplyBorderImage(GRPWIDGET* widget, std::string_view text);
 void ApplyMargin(GRPWIDGET* widget, std::string_view text);
@@ -272,23 +273,7 @@ bool GRPWIDGETSTYLECLASS::ApplyValue(GRPWIDGET* widget, int id, const GRPWIDGETS
   }
   case 19: ApplyBackground(widget, text); return true;
   case 20: StoreColorValue(widget, 1, text, GRPWIDGET_DIRTY_UPDATEBACKGROUND); return true;
-  case 21:
-  {
-    std::vector<std::string_view> words = GRPWIDGETTEXT::Words(text);
-    LENGTH x = Length(Word(words, 0));
-    LENGTH y = Length(Word(words, 1));
-    widget->SetStyleValue(22, x.value, x.unit);
-    widget->SetStyleValue(23, y.value, y.unit);
-    widget->backgroundScaleX = x.value;
-    widget->backgroundScaleY = y.value;
-    if (unit == GRPWIDGETSTYLE_UNIT_PERCENT)
-    {
-      widget->backgroundScaleX = widget->GetBox()->width * x.value / 100.0f;
-      widget->backgroundScaleY = widget->GetBox()->height * y.value / 100.0f;
-    }
-    widget->SetDirty(GRPWIDGET_DIRTY_BUILDBACKGROUND);
-    return true;
-  }
+  case 21: ApplyBackgroundSize(widget, text, unit); return true;
   case 22:
   case 23:
   {
@@ -603,6 +588,48 @@ void ApplyMargin(GRPWIDGET* widget, std::string_view text)
     box->marginLeft = values[3];
   }
   ParentLayout(widget);
+}
+
+// Two lengths, each into its style value (22, 23) and the picture's shown
+// width and height; with the declaration's unit 2 they are percentages of
+// the widget's outer size. A missing or "auto" word follows the other by
+// the picture's width : height (1 : 1 without a picture); two "auto" give
+// the picture's own size.
+void ApplyBackgroundSize(GRPWIDGET* widget, std::string_view text, int unit)
+{
+  std::vector<std::string_view> words = GRPWIDGETTEXT::Words(text);
+  std::string_view first = Word(words, 0);
+  std::string_view second = Word(words, 1);
+  LENGTH x = Length(first);
+  LENGTH y = Length(second);
+  float width = x.value;
+  float height = y.value;
+  if (unit == GRPWIDGETSTYLE_UNIT_PERCENT)
+  {
+    width = widget->GetBox()->width * x.value / 100.0f;
+    height = widget->GetBox()->height * y.value / 100.0f;
+  }
+  auto found = widget->GetPartTextures()->find(1);
+  GRPTEXTURE* texture = found != widget->GetPartTextures()->end() ? FirstTexture(found->second) : nullptr;
+  bool sized = texture && texture->GetWidth() > 0 && texture->GetHeight() > 0;
+  float pictureWidth = sized ? texture->GetWidth() : 1.0f;
+  float pictureHeight = sized ? texture->GetHeight() : 1.0f;
+  bool autoWidth = first == "auto";
+  bool autoHeight = second.empty() || second == "auto";
+  if (autoWidth && autoHeight)
+  {
+    width = pictureWidth;
+    height = pictureHeight;
+  }
+  else if (autoHeight)
+    height = width * pictureHeight / pictureWidth;
+  else if (autoWidth)
+    width = height * pictureWidth / pictureHeight;
+  widget->SetStyleValue(22, autoWidth ? width : x.value, autoWidth ? GRPWIDGETSTYLE_UNIT_PIXELS : x.unit);
+  widget->SetStyleValue(23, autoHeight ? height : y.value, autoHeight ? GRPWIDGETSTYLE_UNIT_PIXELS : y.unit);
+  widget->backgroundScaleX = width;
+  widget->backgroundScaleY = height;
+  widget->SetDirty(GRPWIDGET_DIRTY_BUILDBACKGROUND);
 }
 
 void ApplyBackground(GRPWIDGET* widget, std::string_view text)

@@ -105,8 +105,11 @@ TEST(AiCounter, ModesCurvesAndLimits)
     float expected;
     int reached; // events 20 over all steps
   } cases[] = {
-      {"linear falling below one step stands", INTERPOLATOR_CURVE, CURVE_LINEAR, 0, 5, 0, 6.75f, 5, 10, 5, 0},
-      {"linear falling by whole steps", INTERPOLATOR_CURVE, CURVE_LINEAR, 0, 20, 0, 6.75f, 1, 100, 14, 0},
+      // Falling moves by t x speed as rising does: 5 x 0.675 and 6.75.
+      {"linear falling by parts of a unit", INTERPOLATOR_CURVE, CURVE_LINEAR, 0, 5, 0, 6.75f, 5, 10, 1.625f, 0},
+      {"linear falling by t x speed", INTERPOLATOR_CURVE, CURVE_LINEAR, 0, 20, 0, 6.75f, 1, 100, 13.25f, 0},
+      // 20 frames of 25 ms at 2 units per tenth of a second: 10 units.
+      {"linear falling at 40 frames a second", INTERPOLATOR_CURVE, CURVE_LINEAR, 0, 20, 0, 2, 20, 25, 10, 0},
       {"exponential small steps end on the target", INTERPOLATOR_CURVE, CURVE_EXPONENTIAL, 0, 0, 3, 6.75f,
        200, 100, 3, 0},
       {"exponential falls", INTERPOLATOR_CURVE, CURVE_EXPONENTIAL, 0, 100, 0, 50, 1, 100, 50, 0},
@@ -205,6 +208,52 @@ TEST(AiCounter, ScoreSplitsItsValueByFactor)
   rig.Tick(100);
   EXPECT_GT(rig.counter->GetValue(), 12345);
   EXPECT_LT(rig.counter->GetValue(), 20000);
+}
+
+// Values and factors at and past the int limits: the texts show value /
+// factor and value mod factor, worked in 64 bits.
+TEST(AiCounter, ScoreTextsAtTheIntLimits)
+{
+  FONTRIG fonts;
+  ASSERT_TRUE(fonts.loaded);
+  std::unique_ptr<GRPTEXTELEMENT> whole(fonts.Make());
+  std::unique_ptr<GRPTEXTELEMENT> digits(fonts.Make());
+  struct CASE
+  {
+    float value, factor;
+    const char* whole;
+    const char* digits;
+  } const cases[] = {
+      {-2147483648.0f, -1, "2147483648", "000"},
+      {2147483648.0f, 1, "2147483648", "000"},
+      {3000000000.0f, 1000, "3000000", "000"},
+      {-3000001024.0f, 1000, "-3000001", "-24"},
+      {1e30f, 1, "9223372036854775807", "000"},
+      {12345, -1000, "-12", "345"},
+  };
+  for (const CASE& c : cases)
+  {
+    COUNTERRIG<SCORE> rig;
+    rig.counter->SetText(whole.get());
+    rig.counter->SetDigitsText(digits.get());
+    rig.counter->SetLimits(0);
+    rig.counter->SetFactor(c.factor);
+    rig.counter->SetValue(c.value);
+    rig.counter->Display();
+    EXPECT_EQ(Text(whole.get()), c.whole) << c.value;
+    EXPECT_EQ(Text(digits.get()), c.digits) << c.value;
+  }
+}
+
+// A step between two values past the int range is still a change.
+TEST(AiCounter, StepsPastTheIntRangeAreChanges)
+{
+  COUNTERRIG<INTERPOLATOR> rig(INTERPOLATOR_CURVE);
+  rig.counter->SetValue(3e9f);
+  rig.counter->SetTarget(4e9f);
+  rig.counter->SetSpeed(1e8f);
+  EXPECT_EQ(rig.Tick(100), (std::vector<int>{EVENT_VALUE_CHANGED}));
+  EXPECT_FLOAT_EQ(rig.counter->GetValue(), 3.1e9f);
 }
 
 TEST(AiCounter, TimerShowsClockText)

@@ -57,6 +57,7 @@ const char* DESCRIPTION =
 struct SEEN
 {
   uint32_t characters = 0;
+  char16_t first = 0;
   float cellWidth = 0.0f;
   bool textShader = false;
   size_t scores = 0;
@@ -112,6 +113,7 @@ protected:
     if (text)
     {
       seen.characters = text->GetText()->GetSize();
+      seen.first = text->GetText()->Get()[0];
       seen.cellWidth = text->GetAlignTool()->step.x;
       seen.textShader = text->GetProgram() == GRPSHADERLIBRARY::GetProgram(u"Yellow");
     }
@@ -162,8 +164,11 @@ TEST_F(SceneReaders, OneDescriptionDiffersOnlyWhereTheReadersDo)
   GRPFILE3DXML* reader = static_cast<GRPFILE3DXML*>(file.GetReader());
   SEEN byFile = See(fileObject, reader->GetScene());
 
-  EXPECT_EQ(byModel.characters, 1u); // UTF-8 decoded
-  EXPECT_EQ(byFile.characters, 2u);  // byte for byte
+  // Both read text as UTF-8: one character, U+00E9.
+  EXPECT_EQ(byModel.characters, 1u);
+  EXPECT_EQ(byFile.characters, 1u);
+  EXPECT_EQ(byModel.first, u'\u00E9');
+  EXPECT_EQ(byFile.first, u'\u00E9');
   EXPECT_FLOAT_EQ(byModel.cellWidth, 0.5f);
   EXPECT_FLOAT_EQ(byFile.cellWidth, 0.5f * SpaceAdvance());
   EXPECT_TRUE(byModel.textShader);

@@ -86,6 +86,15 @@ public:
   std::vector<GRPSUBJECT*> senders;
 };
 
+// A logic that says when it goes.
+class MARKEDLOGIC : public AI::LOGIC
+{
+public:
+  explicit MARKEDLOGIC(bool& gone) : gone(gone) {}
+  ~MARKEDLOGIC() override { gone = true; }
+  bool& gone;
+};
+
 GRPFILE3D* MakeProgressLayer()
 {
   return new PROGRESSLAYER();
@@ -224,7 +233,9 @@ TEST(GrpModelXml, HeadOnlyGivesOneControllerAndReloadReplacesTheLogic)
 }
 
 // Malformed descriptions: null, one line naming the file and the reason,
-// and the caller's object alive and untouched by the reader.
+// and the caller's object alive and untouched by the reader. A description
+// that cannot be read keeps the object's logic; one that was read replaces
+// it, also when its build fails.
 TEST(GrpModelXml, MalformedDescriptionsFailWithOneLine)
 {
   std::string deep;
@@ -237,31 +248,33 @@ TEST(GrpModelXml, MalformedDescriptionsFailWithOneLine)
     bool loads;
     const char* source;
     const char* message;
+    bool keepsLogic;
   } const rows[] = {
-      {"missing", "-", false, "GRPMODELXML::Load", "\"missing.xml\": cannot be opened"},
-      {"empty", "", false, "GRPMODELXML::Load", "\"empty.xml\": empty"},
-      {"unclosed", "<scene><layers>", false, "GRPMODELXML::Load", "\"unclosed.xml\": not well-formed XML"},
-      {"entity", "<scene a='&#1x;'/>", false, "GRPMODELXML::Load", "\"entity.xml\": not well-formed XML"},
-      {"deep", deep, false, "GRPMODELXML::Load", "\"deep.xml\": not well-formed XML"},
+      {"missing", "-", false, "GRPMODELXML::Load", "\"missing.xml\": cannot be opened", true},
+      {"empty", "", false, "GRPMODELXML::Load", "\"empty.xml\": empty", true},
+      {"unclosed", "<scene><layers>", false, "GRPMODELXML::Load", "\"unclosed.xml\": not well-formed XML", true},
+      {"entity", "<scene a='&#1x;'/>", false, "GRPMODELXML::Load", "\"entity.xml\": not well-formed XML", true},
+      {"deep", deep, false, "GRPMODELXML::Load", "\"deep.xml\": not well-formed XML", true},
       {"nofile", "<s><layers><layer id='a'/></layers></s>", false, "GRPMODELXML::Load",
-       "\"nofile.xml\": a layer without \"file\" or \"id\""},
+       "\"nofile.xml\": a layer without \"file\" or \"id\"", true},
       {"noid", "<s><layers><layer file='a.obj'/></layers></s>", false, "GRPMODELXML::Load",
-       "\"noid.xml\": a layer without \"file\" or \"id\""},
+       "\"noid.xml\": a layer without \"file\" or \"id\"", true},
       {"nolayer", "<s><layers><layer file='a.obj' id='a'/><layer file='none.obj' id='b'/></layers></s>", false,
-       "GRPMODELXML::LoadLayers", " -- Error loading layer[1]: none.obj"},
+       "GRPMODELXML::LoadLayers", " -- Error loading layer[1]: none.obj", false},
       // A missing picture makes the library's placeholder texture.
       {"texture", "<s><materials><material name='m'><slot file='none.png'/></material></materials></s>", true, "",
-       ""},
+       "", false},
       {"unknown", "<s><other/><layers><layer file='a.obj' id='a' loop='x' flags='Nothing'/></layers>"
-                  "<states default='nobody'><x id='y' accept='maybe'/></states></s>", true, "", ""},
+                  "<states default='nobody'><x id='y' accept='maybe'/></states></s>", true, "", "", false},
       {"missingparts",
        "<s><config><light name='none' multiplier='2'/></config><elements><element name='none' shader='x'/>"
        "</elements><overlays><o id='a'><attach id='b'/></o><o id='b'><attach id='a'/></o></overlays>"
        "<states><s id='q'><track><a id='a' milestone='5'/></track></s></states></s>",
-       true, "", ""},
+       true, "", "", false},
       {"limit", "<s><gui><scores><score><text name='a'/><limit maximun='3'/></score></scores></gui></s>", true, "",
-       ""},
-      {"longtext", "<s><texts><text name='n' value='" + std::string(10000, 'x') + "'/></texts></s>", true, "", ""},
+       "", false},
+      {"longtext", "<s><texts><text name='n' value='" + std::string(10000, 'x') + "'/></texts></s>", true, "", "",
+       false},
   };
   for (const ROW& row : rows)
   {
@@ -270,14 +283,17 @@ TEST(GrpModelXml, MalformedDescriptionsFailWithOneLine)
     if (row.text != "-")
       folder.Write(file, row.text);
     GRPOBJECT* object = new GRPOBJECT();
+    bool replaced = false;
+    object->SetLogic(new MARKEDLOGIC(replaced));
     MODELFRONT model;
     model.front.SetObject(object);
     LOGCAPTURE log;
     GRPOBJECT* result = model.Load(file.c_str());
     EXPECT_EQ(result != nullptr, row.loads) << row.name;
     EXPECT_EQ(model.front.GetObject(), object) << row.name;
-    if (!row.loads)
-      EXPECT_TRUE(log.Has(row.message, row.source)) << row.name;
+    EXPECT_EQ(replaced, !row.keepsLogic) << row.name;
+    EXPECT_NE(object->GetLogic(), nullptr) << row.name;
+    EXPECT_TRUE(row.loads || log.Has(row.message, row.source)) << row.name;
     delete object;
   }
 }
@@ -291,13 +307,13 @@ TEST(GrpModelXml, ProgressFollowsTheSoundSwitchAndTheLayers)
   MODELFRONT model;
   ASSERT_NE(model.Load("audio.xml"), nullptr);
   EXPECT_FLOAT_EQ(model.Reader()->GetProgress(), 100.0f);
-  // With sound on and no samples the sound share stays 0.
+  // With sound on and nothing to load for sound, the sound share is done.
   GRPAPPLICATION_SOUNDENABLED = true;
   bool loaded = model.Load("audio.xml") != nullptr;
   float withSound = model.Reader()->GetProgress();
   GRPAPPLICATION_SOUNDENABLED = false;
   ASSERT_TRUE(loaded);
-  EXPECT_FLOAT_EQ(withSound, 50.0f);
+  EXPECT_FLOAT_EQ(withSound, 100.0f);
 
   GRPFILE3D::RegisterReader("fbx", MakeProgressLayer);
   running = &model.front;

@@ -17,8 +17,11 @@
 #include "graphics/grpshaderlibrary.h"
 #include "graphics/grpuserdatacontainer.h"
 #include "import/grpmodel.h"
+#include "scenexml/ailogic.h"
+#include "scenexml/aiscore.h"
 #include "scenexml/grpmodelxml.h"
 #include "tests/scenexml/scenefiles.h"
+#include "tests/scenexml/scenefolder.h"
 #include "tests/support/gltestwindow.h"
 #include "tests/support/testfolder.h"
 
@@ -292,4 +295,49 @@ TEST_F(SceneContent, TheLaterSchemeOfANumberIsTheOneApplied)
   EXPECT_TRUE(*title->GetMaterial()->GetName() == u"Blue");
   object->ApplyScheme(2);
   EXPECT_TRUE(*title->GetMaterial()->GetName() == u"Red");
+}
+
+// Counters start inside the range their description declares; the score's
+// texts show value / factor and value mod factor ("%03d").
+TEST_F(SceneContent, CountersStartInsideTheirDeclaredRange)
+{
+  SCENEFILES::AddNode(*object, u"Whole");
+  SCENEFILES::AddNode(*object, u"Digits");
+  SCENEFOLDER::AddStack(object, 1);
+  std::string texts = "<texts><text name=\"Whole\" value=\"-\" font=\"sans.ttf\" mask=\"%d\"/>"
+                      "<text name=\"Digits\" value=\"-\" font=\"sans.ttf\" mask=\"%d\"/></texts>";
+  struct CASE
+  {
+    const char* limit;
+    float value;
+    const char16_t* whole;
+    const char16_t* digits;
+  } const cases[] = {
+    {"type=\"max\" maximun=\"10\" current=\"500\" multiplier=\"1\"", 10, u"10", u"000"},
+    {"type=\"range\" maximun=\"10\" minimun=\"2\" current=\"-7\" multiplier=\"100\"", 200, u"2", u"000"},
+    // Without multiplier the factor is 0 and counts as 1.
+    {"type=\"range\" maximun=\"100\" current=\"50\"", 50, u"50", u"000"},
+    // A negative factor turns the range round: [0, 2147483648].
+    {"type=\"range\" maximun=\"0\" minimun=\"-2147483648\" current=\"-2147483648\" multiplier=\"-1\"", 0,
+     u"0", u"000"},
+  };
+  for (const CASE& c : cases)
+  {
+    SCOPED_TRACE(c.limit);
+    std::string gui = "<gui><scores><score id=\"points\"><text name=\"Whole\"/><text name=\"Digits\"/><limit " +
+                      std::string(c.limit) + "/></score></scores><progressives><progress id=\"bar\"><layer id=\"one\"/>"
+                      "<type id=\"relative\"/><limit type=\"range\" maximun=\"5\" minimun=\"-5\""
+                      " current=\"-2147483648\"/></progress></progressives></gui>";
+    ASSERT_EQ(Load(std::string(FONT) + DEFINITIONS + LAYERS + texts + gui), object);
+    KVECTOR<AI::CONTROLLER*>* controllers = dynamic_cast<AI::LOGIC*>(object->GetLogic())->GetControllers();
+    ASSERT_EQ(controllers->size, 3u);
+    AI::SCORE* score = dynamic_cast<AI::SCORE*>(controllers->data[1]);
+    AI::INTERPOLATOR* bar = dynamic_cast<AI::INTERPOLATOR*>(controllers->data[2]);
+    ASSERT_NE(score, nullptr);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FLOAT_EQ(score->GetValue(), c.value);
+    EXPECT_TRUE(*dynamic_cast<GRPTEXTELEMENT*>(Text(u"Whole"))->GetText() == c.whole);
+    EXPECT_TRUE(*dynamic_cast<GRPTEXTELEMENT*>(Text(u"Digits"))->GetText() == c.digits);
+    EXPECT_FLOAT_EQ(bar->GetValue(), -5);
+  }
 }

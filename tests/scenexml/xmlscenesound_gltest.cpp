@@ -18,6 +18,7 @@
 #include "tests/scenexml/behaviourrig.h"
 #include "tests/scenexml/scenefiles.h"
 #include "tests/scenexml/scenefolder.h"
+#include "tests/support/logcapture.h"
 
 using namespace WAVEMIX;
 
@@ -197,5 +198,30 @@ TEST_F(SceneSound, SoundOffMakesNoSampleListenerOrMusic)
   EXPECT_EQ(SNDREGISTRY::GetInstance()->GetGroup(u"effects"), nullptr);
   EXPECT_EQ(stack->GetEvents()->size, 0u);
   EXPECT_FALSE(manager->IsAnyPlaying());
+  EXPECT_FLOAT_EQ(model.GetReader()->GetProgress(), 100.0f);
+}
+
+// A sound whose sample file is missing gets no listener and one line; the
+// sounds after it get theirs.
+TEST_F(SceneSound, AMissingSampleSkipsOnlyItsSound)
+{
+  SCENEFILES::Description(
+    resources, "lost.xml",
+    "<scene><definitions><d name=\"walk\" value=\"5\"/><d name=\"lost\" value=\"21\"/>"
+    "<d name=\"beep\" value=\"11\"/></definitions>"
+    "<layers><layer file=\"red.obj\" id=\"walk\"/></layers>"
+    "<audio><media><playlist name=\"effects\"><sample id=\"lost\" file=\"lost.wav\"/>"
+    "<sample id=\"beep\" file=\"low.wav\"/></playlist></media>"
+    "<sounds><group id=\"walk\"><sound sample=\"lost\" frame=\"1\"/><sound sample=\"beep\" frame=\"2\"/>"
+    "</group></sounds></audio></scene>");
+  GRPMODEL model;
+  model.SetObject(object);
+  LOGCAPTURE log;
+  ASSERT_EQ(model.Load(u"lost.xml", -1), object);
+  ASSERT_EQ(stack->GetEvents()->size, 1u);
+  ASSERT_NE(Listener(0), nullptr);
+  EXPECT_TRUE(Listener(0)->GetSampleName() == u"low.wav");
+  EXPECT_FLOAT_EQ(Listener(0)->GetStartFrame(), 2.0f);
+  EXPECT_TRUE(log.Has("a sound whose sample \"lost.wav\" cannot be loaded is skipped", "XMLSCENE::AttachSounds"));
   EXPECT_FLOAT_EQ(model.GetReader()->GetProgress(), 100.0f);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm> // count, min, max
+#include <cmath>     // isfinite
 #include <filesystem>
 #include <cstdlib>
 #include <fstream>
@@ -80,6 +81,16 @@ const char* const ANIMATED_PAGE = "<html><head><style>html { background-color: r
                                   "#anim { width: 20px; height: 20px; background: url('anim.gif'); loop: false; }"
                                   "</style></head><body><div id='anim'></div></body></html>\n";
 
+// Background pictures of 8 x 4 pixels (two red rows over two blue ones)
+// sized by one value, by a value and "auto", and by 0 over a green colour.
+const char* const SIZES_PAGE =
+  "<html><head><style>html { background-color: rgba(0,0,0,0); }\n"
+  "div { position: absolute; left: 212px; width: 32px; height: 16px; }\n"
+  "#one { top: 60px; background: url('bands.png'); background-size: 16px; }\n"
+  "#auto { top: 80px; background: url('bands.png'); background-size: 16px auto; }\n"
+  "#zero { top: 100px; background: url('bands.png'); background-color: #00ff00; background-size: 0; }\n"
+  "</style></head><body><div id='one'></div><div id='auto'></div><div id='zero'></div></body></html>\n";
+
 class WIDGETPASS : public PAGEPASSTEST
 {
 protected:
@@ -90,6 +101,11 @@ protected:
     std::filesystem::create_directories(base / "graphics");
     std::ofstream(base / "graphics" / "hud.html", std::ios::binary) << PAGE;
     std::ofstream(base / "graphics" / "animated.html", std::ios::binary) << ANIMATED_PAGE;
+    std::ofstream(base / "graphics" / "sizes.html", std::ios::binary) << SIZES_PAGE;
+    ASSERT_EQ(0, std::system(("cd '" + (base / "graphics").string() +
+                              "' && /usr/bin/python3 -c \"from PIL import Image; i = Image.new('RGB', (8, 4), (0, 0, 255)); "
+                              "i.paste((255, 0, 0), (0, 0, 8, 2)); i.save('bands.png')\"")
+                               .c_str()));
     // Pictures of the page: a 4 x 2 sprite sheet and a three-frame GIF.
     ASSERT_TRUE(SHEETFOLDER::WriteImage((base / "graphics" / "sheet.png").string(), 4, 2, 8));
     std::filesystem::path tests = std::filesystem::path(MOPRA_TEST_DATA).parent_path().parent_path();
@@ -353,6 +369,36 @@ TEST_F(WIDGETPASS, SpriteSheetBackgroundsShowTheirFrameCell)
   Expect(230, 30, 252, 252, 252);
   Expect(230, 70, 0, 84, 0);
   Expect(230, 100, 0, 0, 0);
+}
+
+// One size value (or "auto" as the second) sets the width and the height
+// follows the picture's 2 : 1; a size of 0 shows no picture, only the colour.
+TEST_F(WIDGETPASS, BackgroundSizeWithOneValueKeepsThePicturesShape)
+{
+  page = pass->AddPage(1, u"sizes.html");
+  ASSERT_NE(page, nullptr);
+  pass->SwitchToPage(1);
+  Frame();
+  Frame();
+  GLTESTWINDOW::WritePNG(TestOutPath("ui_widgetpass_background_size.png"));
+  for (const char* name : {"one", "auto", "zero"})
+  {
+    GRPWIDGET* widget = Find(name);
+    ASSERT_NE(widget, nullptr) << name;
+    EXPECT_TRUE(std::isfinite(widget->backgroundScaleX) && std::isfinite(widget->backgroundScaleY)) << name;
+  }
+  EXPECT_FLOAT_EQ(Find("one")->backgroundScaleX, 16);
+  EXPECT_FLOAT_EQ(Find("one")->backgroundScaleY, 8);
+  EXPECT_FLOAT_EQ(Find("auto")->backgroundScaleY, 8);
+  // Shown 16 x 8: four red rows, then four blue ones, in each box.
+  for (int top : {60, 80})
+  {
+    Expect(216, top + 1, 255, 0, 0);
+    Expect(216, top + 3, 255, 0, 0);
+    Expect(216, top + 5, 0, 0, 255);
+    Expect(216, top + 7, 0, 0, 255);
+  }
+  Expect(222, 105, 0, 255, 0);
 }
 
 TEST_F(WIDGETPASS, AFinishedFrameAnimationIsReportedOnce)
