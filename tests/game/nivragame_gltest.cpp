@@ -95,7 +95,7 @@ TEST_F(NivraGame, FrameThatEndsKeepsAnEarlierExitKind)
   EXPECT_EQ(quit.GetExitKind(), GRPAPPLICATION_EXIT_FINISHED);
 }
 
-// A missing model ends the run with one line naming it, exit kind 1.
+// A missing model ends the run with one line naming its file, exit kind 1.
 TEST_F(NivraGame, MissingDataEndsTheRunWithOneLine)
 {
   TESTFOLDER folder;
@@ -103,7 +103,7 @@ TEST_F(NivraGame, MissingDataEndsTheRunWithOneLine)
   testing::internal::CaptureStderr();
   EXPECT_FALSE(game.IsRunning());
   std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err, "NIVRAGAME::LoadAssets missing model \"nivra.mopra\"\n");
+  EXPECT_EQ(err, "resources/graphics/nivra.mopra: cannot open\n");
   EXPECT_EQ(game.GetExitKind(), GRPAPPLICATION_EXIT_ERROR);
   EXPECT_FALSE(game.IsRunning());
   EXPECT_FALSE(game.Frame());
