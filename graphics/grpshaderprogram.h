@@ -34,7 +34,8 @@ struct GRPSHADERLOCATIONS
 
 // A named GL program of one vertex and one fragment shader, linked lazily
 // the first time its id is asked for or it is made current. Attributes
-// "a_position" .. "a_boneWeights" are bound to 0..6 before linking.
+// "a_position" .. "a_boneWeights" are bound to 0..6 before linking. The
+// destructor deletes the GL program.
 class GRPSHADERPROGRAM : public virtual GRPNAMED
 {
 public:
@@ -44,6 +45,8 @@ public:
   bool AddShader(GRPSHADER* shader);
   bool Create(GRPSHADER* vertex, GRPSHADER* fragment, const char* description);
   bool CreateFromSources(const char* vertexSource, const char* fragmentSource);
+  // Links once: a link GL refuses answers false, writes the info log as one
+  // line and is not tried again (the program keeps its id and draws nothing).
   bool Link();
   bool LocateUniforms();
   int32_t GetID();
@@ -94,6 +97,7 @@ private:
   GRPSHADERLOCATIONS locations;
   std::string description;
   bool linked = false;
+  bool linkFailed = false;
   int32_t index = 0;
   int32_t id = 0;
   GRPSHADER* vertexShader = nullptr;
