@@ -51,6 +51,8 @@ public:
   bool LocateUniforms();
   int32_t GetID();
   bool IsLinked() const { return linked; }
+  // True once GL refused the link: what draws with it draws nothing.
+  bool IsLinkFailed() const { return linkFailed; }
   int32_t GetIndex() const { return index; }
   void SetIndex(int32_t value) { index = value; }
   const char* GetDescription() const { return description.c_str(); }

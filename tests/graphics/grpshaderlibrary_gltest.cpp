@@ -291,6 +291,8 @@ TEST_F(GrpShaderLibrary, FailedLinkAnswersFalseLogsOnceAndIsNotTriedAgain)
   const std::string& message = log.GetLines().back().message;
   EXPECT_EQ(message.find('\n'), std::string::npos) << message;
   EXPECT_NE(message.find("v_unfed"), std::string::npos) << message;
+  // The next test finds the library as registration leaves it.
+  GRPSHADERLIBRARY::DeleteInstance();
 }
 
 TEST_F(GrpShaderLibrary, DeletedLibraryLeavesNoGLPrograms)
