@@ -71,6 +71,14 @@ protected:
     viewProjection.GetMultiplicationMatrix(view, projection);
   }
 
+  // The element draws the quad on the node, in the colour.
+  static void DressQuad(GRPELEMENT& element, GRPNODE& node, const GRPCOLOR& colour)
+  {
+    node.GetAttributes()->SetDiffuseColor(colour);
+    element.SetNode(&node);
+    element.SetMesh(Quad());
+  }
+
   void Expect(int x, int y, uint8_t r, uint8_t g, uint8_t b)
   {
     uint8_t p[4];
@@ -137,10 +145,8 @@ TEST_F(ElementDraw, HiddenAndExcludedElementsDrawNothing)
   GRPCAMERA camera;
   PlaceCamera(camera);
   GRPNODE node;
-  node.GetAttributes()->SetDiffuseColor(GRPCOLOR(1.0f, 1.0f, 1.0f, 1.0f));
   GRPELEMENT element;
-  element.SetNode(&node);
-  element.SetMesh(Quad());
+  DressQuad(element, node, GRPCOLOR(1.0f, 1.0f, 1.0f, 1.0f));
   element.SetProgram(GRPSHADERLIBRARY::GetProgram(u"Diffuse"));
   element.SetVisibility(0.5f);
   EXPECT_TRUE(element.DrawPass(&view, &viewProjection, &projection, nullptr));
@@ -173,10 +179,8 @@ TEST_F(ElementDraw, OverrideProgramOfAPass)
   GRPCAMERA camera;
   PlaceCamera(camera);
   GRPNODE node;
-  node.GetAttributes()->SetDiffuseColor(GRPCOLOR(1.0f, 0.0f, 0.0f, 1.0f));
   GRPELEMENT element;
-  element.SetNode(&node);
-  element.SetMesh(Quad());
+  DressQuad(element, node, GRPCOLOR(1.0f, 0.0f, 0.0f, 1.0f));
   element.SetProgram(GRPSHADERLIBRARY::GetProgram(u"Diffuse"));
   // The pass makes its program current; the element draws with it.
   GRPSHADERPROGRAM* yellow = GRPSHADERLIBRARY::GetProgram(u"Yellow");
@@ -192,10 +196,8 @@ TEST_F(ElementDraw, ProgramThatDoesNotLinkDrawsNothing)
   GRPCAMERA camera;
   PlaceCamera(camera);
   GRPNODE node;
-  node.GetAttributes()->SetDiffuseColor(GRPCOLOR(1.0f, 1.0f, 1.0f, 1.0f));
   GRPELEMENT element;
-  element.SetNode(&node);
-  element.SetMesh(Quad());
+  DressQuad(element, node, GRPCOLOR(1.0f, 1.0f, 1.0f, 1.0f));
   // The fragment stage reads a varying the vertex stage never writes.
   GRPSHADERPROGRAM refused;
   refused.AddShader(new GRPSHADER(0, "#version 120\nattribute vec3 a_position;\n"
