@@ -182,6 +182,26 @@ bool GRPCAMERA::SetAnimatedValue(GRPANIMATION::NODE* node, unsigned channel, uns
 
 //---------------------------------------------------------------- view
 
+namespace
+{
+// The up vector, or (0, 0, -1), or (1, 0, 0): the first that is not parallel
+// to the view axis.
+GRPVECTOR UpAcross(const GRPVECTOR& up, const GRPVECTOR& axis)
+{
+  // Sines below this leave no side axis to speak of.
+  const float parallel = 1e-4f;
+  const GRPVECTOR candidates[3] = {up, GRPVECTOR(0.0f, 0.0f, -1.0f), GRPVECTOR(1.0f, 0.0f, 0.0f)};
+  for (const GRPVECTOR& candidate : candidates)
+  {
+    GRPVECTOR unit = candidate;
+    unit.Normalize();
+    if (GRPVECTOR::CrossProduct(unit, axis).GetLength() > parallel)
+      return candidate;
+  }
+  return candidates[2];
+}
+} // namespace
+
 void GRPCAMERA::UpdateView()
 {
   static const GRPVECTOR origin(0.0f, 0.0f, 0.0f);
@@ -221,10 +241,11 @@ void GRPCAMERA::BuildViewMatrix()
   UpdateWorldMatrix();
   UpdateView();
 
-  GRPVECTOR up = worldUp;
-  up.Normalize();
   backward = eye - lookPoint;
   backward.Normalize();
+  worldUp = UpAcross(worldUp, backward);
+  GRPVECTOR up = worldUp;
+  up.Normalize();
   side = GRPVECTOR::CrossProduct(up, backward);
   side.Normalize();
   trueUp = GRPVECTOR::CrossProduct(backward, side);

@@ -498,6 +498,9 @@ bool GRPELEMENT::DrawPass(const GRPMATRIX* view, const GRPMATRIX* viewProjection
     used = program;
     GRPSHADERPROGRAM::Use(program);
   }
+  // GL would draw with whatever program it holds.
+  if (used && used->IsLinkFailed())
+    return true;
   SetMatrixUniforms(view, viewProjection, projection, used);
   BindMaterial(overrideProgram);
   SetDeformerUniforms(used);
@@ -507,7 +510,7 @@ bool GRPELEMENT::DrawPass(const GRPMATRIX* view, const GRPMATRIX* viewProjection
 
 bool GRPELEMENT::Draw(const GRPMATRIX* view, const GRPMATRIX* viewProjection, const GRPMATRIX* projection)
 {
-  if (!IsDrawable())
+  if (!IsDrawable() || (program && program->IsLinkFailed()))
     return true;
   SetMatrixUniforms(view, viewProjection, projection, program);
   BindMaterial(nullptr);

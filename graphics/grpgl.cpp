@@ -1025,19 +1025,23 @@ void GRPGL::DeleteShader(uint32_t shader)
 
 void GRPGL::DeleteProgram(uint32_t program)
 {
-  glDeleteProgram(program);
+  GLint inUse = 0;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &inUse);
   // A later program may get the same name: its first use must reach GL.
-  if (S.program == (int64_t)program)
+  if (program && ((uint32_t)inUse == program || S.program == (int64_t)program))
+  {
+    glUseProgram(0);
     S.program = -1;
+  }
+  glDeleteProgram(program);
 }
 
-void GRPGL::LinkProgram(uint32_t program)
+bool GRPGL::LinkProgram(uint32_t program)
 {
   glLinkProgram(program);
   GLint status = 0;
   glGetProgramiv(program, GL_LINK_STATUS, &status);
-  if (!status)
-    GetProgramInfoLog(program);
+  return status != 0;
 }
 
 int32_t GRPGL::GetUniformLocation(uint32_t program, const char* name)

@@ -166,8 +166,10 @@ std::string GetProgramInfoLog(uint32_t program);
 void AttachShader(uint32_t program, uint32_t shader);
 void DetachShader(uint32_t program, uint32_t shader);
 void DeleteShader(uint32_t shader);
+// A program in use is let go first, so GL deletes it at once.
 void DeleteProgram(uint32_t program);
-void LinkProgram(uint32_t program);
+// True when GL reports the program linked.
+bool LinkProgram(uint32_t program);
 int32_t GetUniformLocation(uint32_t program, const char* name);
 bool UseProgram(uint32_t id);
 void UseProgramForced(uint32_t id);

@@ -123,16 +123,17 @@ void GRPLIGHT::UpdateViewSpaceData(const GRPMATRIX& view)
 {
   CreatePendingShadowTexture();
   // The node's local-changed flag is never cleared once set, so the update
-  // always runs.
-  GRPVECTOR p = view.TransformPoint(*GetPosition());
+  // always runs. Light and target are sent at their world places.
+  Update();
+  UpdateWorldMatrix();
+  GRPVECTOR p = view.TransformPoint(GetWorldPosition());
   lightData.m[0] = p.x;
   lightData.m[1] = p.y;
   lightData.m[2] = p.z;
   if (target)
   {
-    Update();
     BuildViewMatrix();
-    GRPVECTOR t = view.TransformPoint(*target->GetPosition());
+    GRPVECTOR t = view.TransformPoint(target->GetWorldPosition());
     lightData.m[8] = t.x;
     lightData.m[9] = t.y;
     lightData.m[10] = t.z;

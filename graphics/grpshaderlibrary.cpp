@@ -3,6 +3,7 @@
 #include <string>
 
 #include "foundation/grpstring.h"
+#include "foundation/klogsink.h"
 #include "graphics/grpshaderprogram.h"
 #include "graphics/grpshadersources.h"
 #include "platform/grpfactory.h"
@@ -17,7 +18,7 @@ namespace
 bool ReadText(const char16_t* path, std::string* text)
 {
   GRPFACTORY* factory = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
-  GRPFILE* file = factory ? factory->CreateFile() : nullptr;
+  GRPFILE* file = (factory && path) ? factory->CreateFile() : nullptr;
   if (!file)
     return false;
   bool ok = file->Open(path, 0) == 0;
@@ -96,12 +97,13 @@ GRPSHADERPROGRAM* GRPSHADERLIBRARY::MakeProgram(const char* vertexSource, const 
 
 bool GRPSHADERLIBRARY::RegisterBuiltInPrograms()
 {
-  if (programs->size)
-    return true;
   for (int32_t i = 0; GRPSHADERSOURCES[i].name; i++)
   {
     const GRPSHADERSOURCE& row = GRPSHADERSOURCES[i];
-    AddProgram(i, row.name, row.vertex, row.fragment, row.description);
+    GRPSTRING name;
+    name.ConvertFromUTF8(std::string(row.name));
+    if (!FindProgram(name.Get()))
+      AddProgram(i, row.name, row.vertex, row.fragment, row.description);
   }
   return true;
 }
@@ -132,8 +134,16 @@ bool GRPSHADERLIBRARY::AddProgram(int32_t index, const char* name, const char* v
 bool GRPSHADERLIBRARY::LoadProgramFromFiles(const char16_t* vertexPath, const char16_t* fragmentPath)
 {
   std::string vertex, fragment;
-  if (!ReadText(vertexPath, &vertex) || !ReadText(fragmentPath, &fragment))
-    return true;
+  const char16_t* unread = !ReadText(vertexPath, &vertex)       ? vertexPath
+                           : !ReadText(fragmentPath, &fragment) ? fragmentPath
+                                                                : nullptr;
+  if (unread || !vertexPath || !fragmentPath)
+  {
+    GRPSTRING path(unread ? unread : u"");
+    KLOGSINK::Log("GRPSHADERLIBRARY::LoadProgramFromFiles", 4, "Shader file \"%s\" cannot be read",
+                  path.ConvertToStdString().c_str());
+    return false;
+  }
   GRPSHADERPROGRAM* program = MakeProgram(vertex.c_str(), fragment.c_str());
   program->SetName(vertexPath);
   programs->Add(program);

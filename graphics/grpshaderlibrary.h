@@ -19,13 +19,14 @@ public:
 
   // The first program, in library order, with exactly this name; or null.
   GRPSHADERPROGRAM* FindProgram(const char16_t* name);
-  // Registers the built-ins once: nothing when the library holds programs.
+  // Adds each built-in whose name the library does not hold yet, at its
+  // table index; a program made earlier keeps its place and its name.
   bool RegisterBuiltInPrograms();
   GRPSHADERPROGRAM* CreateProgram(const char16_t* name, const char* vertexSource, const char* fragmentSource);
   bool AddProgram(int32_t index, const char* name, const char* vertexSource, const char* fragmentSource,
                   const char* description);
-  // A program from two GLSL files, named after the vertex file; adds nothing
-  // when a file cannot be read.
+  // A program from two GLSL files, named after the vertex file; false (one
+  // log line, nothing added) when a file cannot be read.
   bool LoadProgramFromFiles(const char16_t* vertexPath, const char16_t* fragmentPath);
 
   uint32_t GetSize() const { return programs ? programs->size : 0; }

@@ -2,6 +2,7 @@
 
 #include <cstdio> // snprintf
 
+#include "foundation/klogsink.h"
 #include "graphics/grpgl.h"
 #include "graphics/grpprofiler.h"
 
@@ -30,6 +31,17 @@ void SwitchInGL(int32_t id)
 {
   GRPGL::UseProgramForced((uint32_t)id);
 }
+
+// GL's info log as one line: its lines joined by spaces, the end trimmed.
+std::string OneLine(std::string text)
+{
+  for (char& c : text)
+    if (c == '\n' || c == '\r')
+      c = ' ';
+  size_t end = text.find_last_not_of(' ');
+  text.erase(end == std::string::npos ? 0 : end + 1);
+  return text;
+}
 } // namespace
 
 GRPSHADERPROGRAM::GRPSHADERPROGRAM()
@@ -41,6 +53,12 @@ GRPSHADERPROGRAM::~GRPSHADERPROGRAM()
 {
   if (currentProgram == this)
     currentProgram = nullptr;
+  if (id > 0)
+  {
+    if (currentID == id)
+      currentID = -1;
+    GRPGL::DeleteProgram((uint32_t)id);
+  }
   for (uint32_t i = 0; i < shaders.size; i++)
     delete shaders.data[i];
 }
@@ -91,8 +109,7 @@ bool GRPSHADERPROGRAM::CreateFromSources(const char* vertexSource, const char* f
   SetDescription("");
   AddShader(vertex);
   AddShader(fragment);
-  Link();
-  return true;
+  return Link();
 }
 
 GRPSHADER* GRPSHADERPROGRAM::FindStage(int32_t stage)
@@ -105,6 +122,8 @@ GRPSHADER* GRPSHADERPROGRAM::FindStage(int32_t stage)
 
 bool GRPSHADERPROGRAM::Link()
 {
+  if (linkFailed)
+    return false;
   // A program lacking a stage is never made in GL (no program per attempt).
   GRPSHADER* vertex = FindStage(0);
   GRPSHADER* fragment = FindStage(1);
@@ -118,7 +137,14 @@ bool GRPSHADERPROGRAM::Link()
     glBindAttribLocation(made, i, ATTRIBUTES[i]);
   GRPGL::AttachShader(made, vertex->GetID());
   GRPGL::AttachShader(made, fragment->GetID());
-  GRPGL::LinkProgram(made);
+  if (!GRPGL::LinkProgram(made))
+  {
+    // Tried once: GetID and Use keep the id and never link again.
+    linkFailed = true;
+    KLOGSINK::Log("GRPSHADERPROGRAM::Link", 4, "Program \"%s\" does not link: %s",
+                  GetName()->ConvertToStdString().c_str(), OneLine(GRPGL::GetProgramInfoLog(made)).c_str());
+    return false;
+  }
   LocateUniforms();
   return linked;
 }
@@ -190,7 +216,7 @@ bool GRPSHADERPROGRAM::LocateUniforms()
 
 int32_t GRPSHADERPROGRAM::GetID()
 {
-  if (!linked)
+  if (!linked && !linkFailed)
     Link();
   return id;
 }
@@ -313,10 +339,10 @@ int32_t GRPSHADERPROGRAM::Use(GRPSHADERPROGRAM* program)
 {
   if (!program)
     return currentID;
-  if (!program->linked)
+  if (!program->linked && !program->linkFailed)
     program->Link();
   int32_t id = program->id;
-  if (id < 0)
+  if (id < 0 || program->linkFailed)
     return 0;
   if (IsOtherInGL(id))
   {

@@ -34,7 +34,8 @@ struct GRPSHADERLOCATIONS
 
 // A named GL program of one vertex and one fragment shader, linked lazily
 // the first time its id is asked for or it is made current. Attributes
-// "a_position" .. "a_boneWeights" are bound to 0..6 before linking.
+// "a_position" .. "a_boneWeights" are bound to 0..6 before linking. The
+// destructor deletes the GL program.
 class GRPSHADERPROGRAM : public virtual GRPNAMED
 {
 public:
@@ -44,10 +45,14 @@ public:
   bool AddShader(GRPSHADER* shader);
   bool Create(GRPSHADER* vertex, GRPSHADER* fragment, const char* description);
   bool CreateFromSources(const char* vertexSource, const char* fragmentSource);
+  // Links once: a link GL refuses answers false, writes the info log as one
+  // line and is not tried again (the program keeps its id and draws nothing).
   bool Link();
   bool LocateUniforms();
   int32_t GetID();
   bool IsLinked() const { return linked; }
+  // True once GL refused the link: what draws with it draws nothing.
+  bool IsLinkFailed() const { return linkFailed; }
   int32_t GetIndex() const { return index; }
   void SetIndex(int32_t value) { index = value; }
   const char* GetDescription() const { return description.c_str(); }
@@ -94,6 +99,7 @@ private:
   GRPSHADERLOCATIONS locations;
   std::string description;
   bool linked = false;
+  bool linkFailed = false;
   int32_t index = 0;
   int32_t id = 0;
   GRPSHADER* vertexShader = nullptr;

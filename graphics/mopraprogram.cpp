@@ -143,10 +143,7 @@ int32_t PROGRAM::Build()
   for (int32_t shader : shaders)
     if (shader > 0)
       GRPGL::AttachShader((uint32_t)programID, (uint32_t)shader);
-  GRPGL::LinkProgram((uint32_t)programID);
-  GLint linked = 0;
-  glGetProgramiv((GLuint)programID, GL_LINK_STATUS, &linked);
-  if (!linked)
+  if (!GRPGL::LinkProgram((uint32_t)programID))
     KLOGSINK::Log("MOPRA::PROGRAM::Build", 4, "program \"%s\" does not link: %s", name.c_str(),
                   FirstLine(GRPGL::GetProgramInfoLog((uint32_t)programID)).c_str());
   GRPGL::UseProgram((uint32_t)programID);

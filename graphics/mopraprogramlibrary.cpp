@@ -23,11 +23,19 @@ PROGRAM* PROGRAMLIBRARY::CreateProgram(const std::string& name, const char* vert
 PROGRAM* PROGRAMLIBRARY::CreateProgramWithGeometry(const std::string& name, const char* vertex,
                                                    const char* fragment, const char* geometry)
 {
+  ReleaseStored(name);
   PROGRAM program;
   program.SetName(name);
   program.SetSources(vertex, fragment, geometry);
   library[name] = program;
   return &library[name];
+}
+
+void PROGRAMLIBRARY::ReleaseStored(const std::string& name)
+{
+  auto found = library.find(name);
+  if (found != library.end())
+    found->second.DeleteGLObjects();
 }
 
 PROGRAM* PROGRAMLIBRARY::CreateEmptyProgram(const std::string& name)
@@ -49,9 +57,7 @@ PROGRAM* PROGRAMLIBRARY::AddProgram(const std::string& name, const PROGRAM& prog
 PROGRAM* PROGRAMLIBRARY::LoadProgram(const std::string& name, const std::string& vertexFile,
                                      const std::string& fragmentFile)
 {
-  auto found = library.find(name);
-  if (found != library.end())
-    found->second.DeleteGLObjects();
+  ReleaseStored(name);
   PROGRAM program;
   program.SetName(name);
   program.SetSourceFile(PROGRAM::STAGE_VERTEX, vertexFile);

@@ -19,8 +19,8 @@ class PROGRAMLIBRARY
 public:
   // The stored program; an absent name gets a new empty record.
   static PROGRAM* GetProgram(const std::string& name);
-  // A new record with the two sources stored under the name (replacing a
-  // record of that name without releasing its GL objects).
+  // A new record with the two sources stored under the name; the GL objects
+  // of a record stored before under the name are released.
   static PROGRAM* CreateProgram(const std::string& name, const char* vertex, const char* fragment);
   static PROGRAM* CreateProgramWithGeometry(const std::string& name, const char* vertex,
                                             const char* fragment, const char* geometry);
@@ -43,6 +43,9 @@ public:
   static size_t GetCount() { return library.size(); }
 
 private:
+  // Releases the GL objects of the record stored under the name, if any.
+  static void ReleaseStored(const std::string& name);
+
   static std::map<std::string, PROGRAM> library;
   static bool registered;
 };

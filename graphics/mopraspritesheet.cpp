@@ -48,8 +48,20 @@ SPRITE::SHEET* SPRITE::SHEET::Create(DESCRIPTION description)
   }
   (*GetRegistry())[description.image] = sheet;
   sheet->SetGrid(description.columns, description.rows);
-  sheet->frameCount = description.frames;
+  sheet->SetFrameCount(description.frames);
   return sheet;
+}
+
+void SPRITE::SHEET::SetFrameCount(int32_t value)
+{
+  int32_t cells = columns * rows;
+  if (cells >= 1 && value > cells)
+  {
+    KLOGSINK::Log("MOPRA::SPRITE::SHEET::SetFrameCount", 4, "%d frames cut to the %d x %d grid", value, columns,
+                  rows);
+    value = cells;
+  }
+  frameCount = value;
 }
 
 bool SPRITE::SHEET::LoadImage(const char16_t* file)

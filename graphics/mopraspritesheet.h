@@ -52,7 +52,8 @@ public:
   bool Bind(unsigned unit) override;
   void SetFrame(float time) override { UpdateFrame(time); }
 
-  void SetFrameCount(int32_t value) { frameCount = value; }
+  // At most columns x rows: a larger count is cut to the grid (one log line).
+  void SetFrameCount(int32_t value);
   int32_t GetSheetFrameCount() const { return frameCount; }
   int32_t GetColumns() const { return columns; }
   int32_t GetRows() const { return rows; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/grpcamera.h"
+#include "graphics/grplight.h"
 
 namespace
 {
@@ -47,6 +48,11 @@ TEST(GrpCamera, ViewMatricesAgainstHandComputedOnes)
     {"target seen from +x", {10, 0, 0}, {0, 0, 0}, true, {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}, {0, 0, -10}}},
     {"free, turned 90 degrees about y", {1, 2, 3}, {0, 90, 0}, false, {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}, {3, -2, -1}}},
     {"free, moved only", {4, 5, 6}, {0, 0, 0}, false, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {-4, -5, -6}}},
+    // Looking along the up axis: up becomes (0, 0, -1), as gluLookAt with that up.
+    {"target straight below", {0, 10, 0}, {0, 0, 0}, true, {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}, {0, 0, -10}}},
+    {"target straight above", {0, -10, 0}, {0, 0, 0}, true, {{-1, 0, 0}, {0, 0, -1}, {0, -1, 0}, {0, 0, -10}}},
+    // Up turned onto the view axis and (0, 0, -1) parallel too: up becomes (1, 0, 0).
+    {"up along the view axis", {0, 0, 10}, {90, 0, 0}, true, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}, {0, 0, -10}}},
   };
   for (const CASE& c : cases)
   {
@@ -197,28 +203,65 @@ TEST(GrpCamera, RenderTextureOfZeroSizeIsRefused)
   EXPECT_EQ(camera.GetDepthTexture(), nullptr);
 }
 
+namespace
+{
+struct FRUSTUMPOINT
+{
+  float p[3];
+  int expected;
+};
+
+// The built camera's frustum (60 degrees, square, near 1, far 100) against
+// the points.
+void ExpectFrustumPoints(GRPCAMERA& camera, std::initializer_list<FRUSTUMPOINT> points, GRPFRUSTUM& frustum)
+{
+  frustum.SetPerspective(60.0f, 1.0f, 1.0f, 100.0f);
+  frustum.Build(camera.GetEye(), camera.GetLookPoint(), camera.GetWorldUp());
+  for (const FRUSTUMPOINT& c : points)
+    EXPECT_EQ(frustum.TestPoint(c.p[0], c.p[1], c.p[2]), c.expected) << c.p[0] << "," << c.p[1] << "," << c.p[2];
+}
+} // namespace
+
+// A camera or a spot light looking along the world's up axis.
+TEST(GrpFrustum, LookingStraightDownSeesOnlyWhatIsBelow)
+{
+  GRPCAMERA camera;
+  GRPLIGHT spot;
+  GRPNODE target;
+  for (GRPCAMERA* viewer : {&camera, static_cast<GRPCAMERA*>(&spot)})
+  {
+    viewer->SetPosition(0, 10, 0);
+    viewer->SetTarget(&target);
+    viewer->BuildViewMatrix();
+    GRPFRUSTUM frustum;
+    ExpectFrustumPoints(*viewer,
+                        {{{0, 0, 0}, GRPFRUSTUM_INSIDE},
+                         {{2, 0, 2}, GRPFRUSTUM_INSIDE},
+                         {{0, 20, 0}, GRPFRUSTUM_OUTSIDE},
+                         {{50, 0, 0}, GRPFRUSTUM_OUTSIDE},
+                         {{0, 0, 50}, GRPFRUSTUM_OUTSIDE},
+                         {{0, 0, -50}, GRPFRUSTUM_OUTSIDE},
+                         {{0, -95, 0}, GRPFRUSTUM_OUTSIDE}},
+                        frustum);
+    ExpectView(*viewer->GetViewMatrix(), {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}, {0, 0, -10}});
+  }
+}
+
 TEST(GrpFrustum, EyeIsOutsideAndTheViewAxisInside)
 {
   GRPCAMERA camera;
   camera.SetPosition(0, 0, 5);
   camera.BuildViewMatrix();
   GRPFRUSTUM frustum;
-  frustum.SetPerspective(60.0f, 1.0f, 1.0f, 100.0f);
-  frustum.Build(camera.GetEye(), camera.GetLookPoint(), camera.GetWorldUp());
-  struct CASE
-  {
-    float p[3];
-    int expected;
-  };
-  const CASE cases[] = {
-    {{0, 0, 5}, GRPFRUSTUM_OUTSIDE},     // the eye, behind the near plane
-    {{0, 0, 0}, GRPFRUSTUM_INSIDE},      // on the axis between near and far
-    {{0, 0, -94}, GRPFRUSTUM_INSIDE},
-    {{0, 0, -96}, GRPFRUSTUM_OUTSIDE},   // beyond the far plane
-    {{0, 0, 10}, GRPFRUSTUM_OUTSIDE},    // behind the camera
-    {{50, 0, 0}, GRPFRUSTUM_OUTSIDE},    // off to the side
-  };
-  for (const CASE& c : cases)
-    EXPECT_EQ(frustum.TestPoint(c.p[0], c.p[1], c.p[2]), c.expected) << c.p[0] << "," << c.p[1] << "," << c.p[2];
+  ExpectFrustumPoints(camera,
+                      {
+                        {{0, 0, 5}, GRPFRUSTUM_OUTSIDE},   // the eye, behind the near plane
+                        {{0, 0, 0}, GRPFRUSTUM_INSIDE},    // on the axis between near and far
+                        {{0, 0, -94}, GRPFRUSTUM_INSIDE},
+                        {{0, 0, -96}, GRPFRUSTUM_OUTSIDE}, // beyond the far plane
+                        {{0, 0, 10}, GRPFRUSTUM_OUTSIDE},  // behind the camera
+                        {{50, 0, 0}, GRPFRUSTUM_OUTSIDE},  // off to the side
+                      },
+                      frustum);
   EXPECT_NEAR(frustum.nearHalfHeight, tanf(30.0f * 3.14159265f / 180.0f), 1e-5f);
 }

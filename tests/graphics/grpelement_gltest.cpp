@@ -71,6 +71,14 @@ protected:
     viewProjection.GetMultiplicationMatrix(view, projection);
   }
 
+  // The element draws the quad on the node, in the colour.
+  static void DressQuad(GRPELEMENT& element, GRPNODE& node, const GRPCOLOR& colour)
+  {
+    node.GetAttributes()->SetDiffuseColor(colour);
+    element.SetNode(&node);
+    element.SetMesh(Quad());
+  }
+
   void Expect(int x, int y, uint8_t r, uint8_t g, uint8_t b)
   {
     uint8_t p[4];
@@ -137,10 +145,8 @@ TEST_F(ElementDraw, HiddenAndExcludedElementsDrawNothing)
   GRPCAMERA camera;
   PlaceCamera(camera);
   GRPNODE node;
-  node.GetAttributes()->SetDiffuseColor(GRPCOLOR(1.0f, 1.0f, 1.0f, 1.0f));
   GRPELEMENT element;
-  element.SetNode(&node);
-  element.SetMesh(Quad());
+  DressQuad(element, node, GRPCOLOR(1.0f, 1.0f, 1.0f, 1.0f));
   element.SetProgram(GRPSHADERLIBRARY::GetProgram(u"Diffuse"));
   element.SetVisibility(0.5f);
   EXPECT_TRUE(element.DrawPass(&view, &viewProjection, &projection, nullptr));
@@ -173,16 +179,41 @@ TEST_F(ElementDraw, OverrideProgramOfAPass)
   GRPCAMERA camera;
   PlaceCamera(camera);
   GRPNODE node;
-  node.GetAttributes()->SetDiffuseColor(GRPCOLOR(1.0f, 0.0f, 0.0f, 1.0f));
   GRPELEMENT element;
-  element.SetNode(&node);
-  element.SetMesh(Quad());
+  DressQuad(element, node, GRPCOLOR(1.0f, 0.0f, 0.0f, 1.0f));
   element.SetProgram(GRPSHADERLIBRARY::GetProgram(u"Diffuse"));
   // The pass makes its program current; the element draws with it.
   GRPSHADERPROGRAM* yellow = GRPSHADERLIBRARY::GetProgram(u"Yellow");
   GRPSHADERPROGRAM::Use(yellow);
   element.DrawPass(&view, &viewProjection, &projection, yellow);
   Expect(128, 128, 255, 153, 51); // (1.0, 0.6, 0.2)
+}
+
+// A program GL refuses to link draws nothing, whether it is the element's
+// own or the pass's, even while another program is current in GL.
+TEST_F(ElementDraw, ProgramThatDoesNotLinkDrawsNothing)
+{
+  GRPCAMERA camera;
+  PlaceCamera(camera);
+  GRPNODE node;
+  GRPELEMENT element;
+  DressQuad(element, node, GRPCOLOR(1.0f, 1.0f, 1.0f, 1.0f));
+  // The fragment stage reads a varying the vertex stage never writes.
+  GRPSHADERPROGRAM refused;
+  refused.AddShader(new GRPSHADER(0, "#version 120\nattribute vec3 a_position;\n"
+                                     "void main() { gl_Position = vec4(a_position, 1.0); }\n"));
+  refused.AddShader(new GRPSHADER(1, "#version 120\nvarying vec4 v_unfed;\nvoid main() { gl_FragColor = v_unfed; }\n"));
+  GRPSHADERPROGRAM* yellow = GRPSHADERLIBRARY::GetProgram(u"Yellow");
+  for (bool asOverride : {false, true})
+  {
+    SCOPED_TRACE(asOverride ? "override" : "own");
+    element.SetProgram(asOverride ? GRPSHADERLIBRARY::GetProgram(u"Diffuse") : &refused);
+    GRPSHADERPROGRAM::Use(yellow);
+    GRPSHADERPROGRAM::Use(&refused);
+    EXPECT_TRUE(element.DrawPass(&view, &viewProjection, &projection, asOverride ? &refused : nullptr));
+    Expect(128, 128, 0, 0, 0);
+  }
+  GLTESTWINDOW::WritePNG(TestOutPath("element_refused_program.png"));
 }
 
 TEST(CameraPerspective, ProjectionMatricesAgainstHandComputedOnes)

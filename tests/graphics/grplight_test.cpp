@@ -155,6 +155,45 @@ TEST(GrpLight, ViewSpaceDataWithATarget)
   EXPECT_NEAR(direction->z, -5.0f / sqrtf(125.0f), 1e-6f);
 }
 
+TEST(GrpLight, LightAndTargetUnderMovedNodesAreSentAtTheirWorldPlaces)
+{
+  GRPNODE holder, targetHolder, target;
+  holder.SetPosition(10, 0, 0);
+  targetHolder.SetPosition(0, 0, -4);
+  target.SetParent(&targetHolder);
+  target.SetPosition(10, 0, 0);
+  holder.Update();
+  targetHolder.Update();
+  target.Update();
+  GRPMATRIX identity;
+  identity.SetIdentity();
+  struct CASE
+  {
+    const char* what;
+    bool targeted;
+  };
+  for (const CASE& c : {CASE{"point light", false}, CASE{"spot light", true}})
+  {
+    SCOPED_TRACE(c.what);
+    GRPLIGHT light;
+    light.SetParent(&holder);
+    light.SetPosition(0, 2, 0);
+    if (c.targeted)
+      light.SetTarget(&target);
+    light.PackLightData();
+    light.UpdateViewSpaceData(identity);
+    const GRPMATRIX& d = *light.GetLightDataMatrix();
+    EXPECT_NEAR(d.m[0], 10.0f, 1e-5f);
+    EXPECT_NEAR(d.m[1], 2.0f, 1e-5f);
+    EXPECT_NEAR(d.m[2], 0.0f, 1e-5f);
+    if (!c.targeted)
+      continue;
+    EXPECT_NEAR(d.m[8], 10.0f, 1e-5f);
+    EXPECT_NEAR(d.m[9], 0.0f, 1e-5f);
+    EXPECT_NEAR(d.m[10], -4.0f, 1e-5f);
+  }
+}
+
 TEST(GrpLight, CopyFrom)
 {
   GRPLIGHT light;

@@ -14,6 +14,7 @@
 #include "graphics/grpshaderlibrary.h"
 #include "graphics/grpshaderprogram.h"
 #include "tests/support/gltestwindow.h"
+#include "tests/support/logcapture.h"
 
 namespace
 {
@@ -241,6 +242,75 @@ TEST_F(GrpShaderLibrary, ProgramFromSourcesAndFailures)
   EXPECT_EQ(vertex->GetID(), compiledID) << "a compiled shader is not compiled again";
   EXPECT_EQ(vertex->GetInfoLog().ConvertToStdString(), "Success");
   EXPECT_STREQ(made.GetDescription(), "made");
+}
+
+namespace
+{
+// Links fail: the fragment stage reads a varying the vertex stage never writes.
+const char* const UNFED_VERTEX = "#version 120\nattribute vec3 a_position;\n"
+                                 "void main() { gl_Position = vec4(a_position, 1.0); }\n";
+const char* const UNFED_FRAGMENT = "#version 120\nvarying vec4 v_unfed;\nvoid main() { gl_FragColor = v_unfed; }\n";
+
+size_t LinesFrom(const LOGCAPTURE& log, const std::string& source)
+{
+  size_t count = 0;
+  for (const LOGCAPTURE::LINE& line : log.GetLines())
+    count += line.source == source;
+  return count;
+}
+} // namespace
+
+TEST_F(GrpShaderLibrary, FailedLinkAnswersFalseLogsOnceAndIsNotTriedAgain)
+{
+  LOGCAPTURE log;
+  GRPSHADERPROGRAM made;
+  EXPECT_FALSE(made.CreateFromSources(UNFED_VERTEX, UNFED_FRAGMENT));
+  GRPSHADERPROGRAM* listed = library->CreateProgram(u"Unfed", UNFED_VERTEX, UNFED_FRAGMENT);
+  GRPSHADERPROGRAM* red = GRPSHADERLIBRARY::GetProgram(u"Red");
+  for (GRPSHADERPROGRAM* program : {&made, listed})
+  {
+    int32_t id = program->GetID();
+    ASSERT_GT(id, 0);
+    EXPECT_FALSE(program->IsLinked());
+    GLint status = 1;
+    glGetProgramiv((GLuint)id, GL_LINK_STATUS, &status);
+    EXPECT_EQ(status, 0);
+    // Frame after frame: the same GL program, no new link.
+    for (int frame = 0; frame < 3; frame++)
+    {
+      GRPSHADERPROGRAM::Use(red);
+      EXPECT_EQ(GRPSHADERPROGRAM::Use(program), 0);
+      EXPECT_EQ(program->GetID(), id);
+    }
+    EXPECT_FALSE(program->Link());
+    EXPECT_EQ(program->GetID(), id);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+  }
+  EXPECT_EQ(LinesFrom(log, "GRPSHADERPROGRAM::Link"), 2u);
+  ASSERT_FALSE(log.GetLines().empty());
+  const std::string& message = log.GetLines().back().message;
+  EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+  EXPECT_NE(message.find("v_unfed"), std::string::npos) << message;
+  // The next test finds the library as registration leaves it.
+  GRPSHADERLIBRARY::DeleteInstance();
+}
+
+TEST_F(GrpShaderLibrary, DeletedLibraryLeavesNoGLPrograms)
+{
+  std::vector<GLuint> ids;
+  for (uint32_t i = 0; i < library->GetSize(); i++)
+    ids.push_back((GLuint)library->Get(i)->GetID());
+  GRPSHADERPROGRAM::Use(library->Get(library->GetSize() - 1));
+  GRPSHADERLIBRARY::DeleteInstance();
+  for (GLuint id : ids)
+    EXPECT_FALSE(glIsProgram(id)) << id;
+  // The next program made is used in GL, though it may get a deleted name.
+  library = GRPSHADERLIBRARY::GetInstance();
+  library->RegisterBuiltInPrograms();
+  uint8_t rgba[4];
+  DrawCentre(GRPSHADERLIBRARY::GetProgram(u"Red"), rgba);
+  const float red[4] = {1.0f, 0.3f, 0.3f, 1.0f};
+  ExpectColour(rgba, red, "Red after a new library");
 }
 
 namespace

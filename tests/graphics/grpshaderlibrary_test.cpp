@@ -1,8 +1,13 @@
 // The library's bookkeeping; nothing here reaches GL.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 #include "graphics/grpshaderlibrary.h"
 #include "graphics/grpshaderprogram.h"
+#include "tests/support/logcapture.h"
+#include "tests/support/testfolder.h"
 
 namespace
 {
@@ -41,13 +46,35 @@ TEST_F(GrpShaderLibraryTable, BuiltInsInTableOrder)
   EXPECT_EQ(library->GetSize(), 55u);
 }
 
-TEST_F(GrpShaderLibraryTable, RegistrationIsSkippedWhenTheLibraryHoldsPrograms)
+// A program made before registration (the loader pass makes one) keeps its
+// place; the built-ins it does not name join it.
+TEST_F(GrpShaderLibraryTable, BuiltInsJoinAProgramMadeFirst)
 {
-  GRPSHADERLIBRARY* library = GRPSHADERLIBRARY::GetInstance();
-  library->CreateProgram(u"Loader", "v", "f");
-  library->RegisterBuiltInPrograms();
-  EXPECT_EQ(library->GetSize(), 1u);
-  EXPECT_EQ(GRPSHADERLIBRARY::GetProgram(u"Red"), nullptr);
+  struct CASE
+  {
+    const char16_t* made;
+    uint32_t size;
+  };
+  const CASE cases[] = {{u"Loader", 55u}, {u"Texture", 54u}};
+  for (const CASE& c : cases)
+  {
+    GRPSHADERLIBRARY* library = GRPSHADERLIBRARY::GetInstance();
+    GRPSHADERPROGRAM* made = library->CreateProgram(c.made, "v", "f");
+    EXPECT_TRUE(library->RegisterBuiltInPrograms());
+    EXPECT_EQ(library->GetSize(), c.size);
+    EXPECT_EQ(library->Get(0), made);
+    EXPECT_EQ(made->GetIndex(), 0);
+    EXPECT_EQ(made->GetShader(0)->GetSource(), std::string("v"));
+    EXPECT_NE(GRPSHADERLIBRARY::GetProgram(u"Texture"), nullptr);
+    EXPECT_EQ(GRPSHADERLIBRARY::GetProgram(c.made), made);
+    GRPSHADERPROGRAM* particle = GRPSHADERLIBRARY::GetProgram(u"Particle");
+    ASSERT_NE(particle, nullptr);
+    EXPECT_EQ(particle->GetIndex(), 53);
+    // Registering again adds nothing.
+    EXPECT_TRUE(library->RegisterBuiltInPrograms());
+    EXPECT_EQ(library->GetSize(), c.size);
+    GRPSHADERLIBRARY::DeleteInstance();
+  }
 }
 
 TEST_F(GrpShaderLibraryTable, FirstOfTwoNamesakesIsFound)
@@ -59,11 +86,22 @@ TEST_F(GrpShaderLibraryTable, FirstOfTwoNamesakesIsFound)
   EXPECT_EQ(library->FindProgram(u"Missing"), nullptr);
 }
 
-TEST_F(GrpShaderLibraryTable, MissingFilesAddNothing)
+TEST_F(GrpShaderLibraryTable, UnreadableFilesAreRefusedWithOneLine)
 {
+  TESTFOLDER folder;
+  std::ofstream("readable.vs") << "void main() {}\n";
+  const char16_t* cases[][2] = {{u"/nonexistent/a.vs", u"/nonexistent/a.fs"},
+                                {u"readable.vs", u"/nonexistent/a.fs"},
+                                {u"/nonexistent/a.vs", u"readable.vs"}};
   GRPSHADERLIBRARY* library = GRPSHADERLIBRARY::GetInstance();
-  EXPECT_TRUE(library->LoadProgramFromFiles(u"/nonexistent/a.vs", u"/nonexistent/a.fs"));
-  EXPECT_EQ(library->GetSize(), 0u);
+  for (const auto& c : cases)
+  {
+    LOGCAPTURE log;
+    EXPECT_FALSE(library->LoadProgramFromFiles(c[0], c[1]));
+    EXPECT_EQ(library->GetSize(), 0u);
+    ASSERT_EQ(log.GetLines().size(), 1u);
+    EXPECT_EQ(log.GetLines()[0].source, "GRPSHADERLIBRARY::LoadProgramFromFiles");
+  }
 }
 
 TEST(GrpShaderProgram, NewProgramIsUnassignedAndUnlinked)

@@ -70,6 +70,20 @@ TEST_F(ProgramLibrary, FailedCompileStillMakesAProgram)
   program->DeleteGLObjects();
 }
 
+TEST_F(ProgramLibrary, CreatingOverABuiltNameDeletesTheReplacedGLProgram)
+{
+  MOPRA::PROGRAM* first = MOPRA::PROGRAMLIBRARY::CreateProgram("twice", vertex, fragment);
+  first->Use();
+  GLuint firstID = (GLuint)first->GetID();
+  ASSERT_TRUE(glIsProgram(firstID));
+  MOPRA::PROGRAM* second = MOPRA::PROGRAMLIBRARY::CreateProgram("twice", vertex, fragment);
+  EXPECT_FALSE(glIsProgram(firstID));
+  EXPECT_FALSE(second->IsBuilt());
+  second->Use();
+  EXPECT_TRUE(glIsProgram((GLuint)second->GetID()));
+  second->DeleteGLObjects();
+}
+
 TEST(ProgramLibraryRecords, ReplaceAndRead)
 {
   MOPRA::PROGRAM* first = MOPRA::PROGRAMLIBRARY::CreateProgram("p", "a", "b");

@@ -148,3 +148,41 @@ TEST(MopraSpriteSheet, DescriptionsThatCannotPlayAreRefused)
     EXPECT_EQ(lines, 1u);
   }
 }
+
+// A 2 x 2 sheet holds four frames: a larger count would sample outside the
+// picture, so it is cut to the grid with one line; the grid's own count stays.
+TEST(MopraSpriteSheet, FrameCountsAreClampedToTheGrid)
+{
+  TESTFOLDER folder;
+  SHEETFOLDER sheets;
+  ASSERT_TRUE(SHEETFOLDER::WriteImage("small.png", 2, 2, 8));
+  struct CASE
+  {
+    int frames;
+    int32_t kept;
+    size_t lines;
+  };
+  const CASE cases[] = {{10, 4, 1}, {5, 4, 1}, {4, 4, 0}, {3, 3, 0}};
+  for (const CASE& c : cases)
+  {
+    SCOPED_TRACE(c.frames);
+    LOGCAPTURE log;
+    SHEET* sheet = sheets.Keep(SHEET::Create(Description("small.png", 2, 2, c.frames)));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->GetSheetFrameCount(), c.kept);
+    sheet->SetFrameCount(c.frames);
+    EXPECT_EQ(sheet->GetSheetFrameCount(), c.kept);
+    EXPECT_EQ(log.GetLines().size(), 2 * c.lines);
+    // Every frame of a looping sheet lies inside the picture.
+    sheet->SetLoop(true);
+    for (int time = 0; time < c.frames; time++)
+    {
+      sheet->UpdateFrame((float)time);
+      const float* m = sheet->GetTextureMatrix()->m;
+      EXPECT_GE(m[12], 0.0f) << time;
+      EXPECT_LE(m[12], 0.5f) << time;
+      EXPECT_GE(m[13], 0.5f) << time;
+      EXPECT_LE(m[13], 1.0f) << time;
+    }
+  }
+}

@@ -31,6 +31,7 @@
 #include "tests/ui/pagepasstest.h"
 #include "tests/ui/pagepixels.h"
 #include "tests/support/gltestwindow.h"
+#include "tests/support/logcapture.h"
 #include "ui/grpconsole.h"
 #include "ui/grpwidget.h"
 #include "ui/grpwidgetcache.h"
@@ -91,6 +92,14 @@ const char* const SIZES_PAGE =
   "#zero { top: 100px; background: url('bands.png'); background-color: #00ff00; background-size: 0; }\n"
   "</style></head><body><div id='one'></div><div id='auto'></div><div id='zero'></div></body></html>\n";
 
+// The 4 x 2 sheet asked for more frames than it has cells, by a widget that
+// makes the sheet and by one that finds it made.
+const char* const OVERFULL_PAGE = "<html><head><style>html { background-color: rgba(0,0,0,0); }\n"
+                                  "#first { width: 40px; height: 40px; background: sprite('sheet.png',4,2,20); }\n"
+                                  "#second { width: 40px; height: 40px; background: sprite('sheet.png',4,2,30); }"
+                                  "</style></head><body><div id='first'></div><div id='second'></div>"
+                                  "</body></html>\n";
+
 class WIDGETPASS : public PAGEPASSTEST
 {
 protected:
@@ -106,6 +115,7 @@ protected:
                               "' && /usr/bin/python3 -c \"from PIL import Image; i = Image.new('RGB', (8, 4), (0, 0, 255)); "
                               "i.paste((255, 0, 0), (0, 0, 8, 2)); i.save('bands.png')\"")
                                .c_str()));
+    std::ofstream(base / "graphics" / "overfull.html", std::ios::binary) << OVERFULL_PAGE;
     // Pictures of the page: a 4 x 2 sprite sheet and a three-frame GIF.
     ASSERT_TRUE(SHEETFOLDER::WriteImage((base / "graphics" / "sheet.png").string(), 4, 2, 8));
     std::filesystem::path tests = std::filesystem::path(MOPRA_TEST_DATA).parent_path().parent_path();
@@ -413,6 +423,28 @@ TEST_F(WIDGETPASS, AFinishedFrameAnimationIsReportedOnce)
   ASSERT_TRUE(anim && anim->GetParts()->count(1));
   EXPECT_EQ(1, std::count(recorder.events.begin(), recorder.events.end(), "49:anim"));
   pass->RemoveObserver(&recorder);
+}
+
+TEST_F(WIDGETPASS, SpriteFrameCountsAreCutToTheSheetGrid)
+{
+  LOGCAPTURE log;
+  GRPWIDGETPAGE* overfull = pass->AddPage(1, u"overfull.html");
+  ASSERT_NE(overfull, nullptr);
+  pass->SwitchToPage(1);
+  Frame();
+  Frame();
+  for (const char* name : {"first", "second"})
+  {
+    GRPWIDGET* widget = overfull->FindWidget(GRPSTRING(name));
+    ASSERT_TRUE(widget && widget->GetParts()->count(1)) << name;
+  }
+  ASSERT_EQ(MOPRA::SPRITE::SHEET::GetRegistry()->size(), 1u);
+  MOPRA::SPRITE::SHEET* sheet = MOPRA::SPRITE::SHEET::GetRegistry()->begin()->second;
+  EXPECT_EQ(sheet->GetSheetFrameCount(), 8);
+  size_t cuts = 0;
+  for (const LOGCAPTURE::LINE& line : log.GetLines())
+    cuts += line.source == "MOPRA::SPRITE::SHEET::SetFrameCount";
+  EXPECT_EQ(cuts, 2u);
 }
 
 namespace
