@@ -87,6 +87,10 @@ void GRPSUBJECT::DetachAll()
 
 bool GRPSUBJECT::DeleteAllObservers()
 {
+  // Not called, but none keeps a pointer to this subject.
+  for (uint32_t i = 0; i < observers.size; i++)
+    if (observers.data[i])
+      observers.data[i]->Forget(this);
   delete[] observers.data;
   observers.data = nullptr;
   observers.size = 0;

@@ -30,6 +30,7 @@ public:
   bool AddObserver(GRPOBSERVER* observer);
   bool RemoveObserver(GRPOBSERVER* observer);
   KVECTOR<GRPOBSERVER*>* GetObservers() { return &observers; }
+  // Drops the list without calling the observers; each forgets this subject.
   bool DeleteAllObservers();
 
 protected:
