@@ -210,6 +210,22 @@ TEST(GrpSubject, ObserverAndSubjectGoInEitherOrder)
   }
 }
 
+TEST(GrpSubject, RemovedObserverForgetsTheSubject)
+{
+  // Taken off the subject's list by whoever: the observer no longer lists
+  // the subject either, so the subject may go first.
+  WATCHER* a = new WATCHER(1);
+  SUBJECT* s = new SUBJECT();
+  a->Subscribe(s);
+  a->Subscribe(s);
+  s->RemoveObserver(a);
+  EXPECT_EQ(a->FindSubject(s), 0); // still listed once on the subject
+  s->RemoveObserver(a);
+  EXPECT_EQ(a->FindSubject(s), -1);
+  delete s;
+  delete a;
+}
+
 TEST(GrpSubject, DroppedObserversForgetTheSubject)
 {
   WATCHER a(1);
