@@ -18,9 +18,3 @@ GRPBB::GRPBB(float a1, float a2, float a3, float a4, float a5, float a6, float a
   extents[7] = a10;
   extents[8] = a12;
 }
-
-GRPBB::GRPBB(const GRPBB& other) : GRPAABB(other)
-{
-  min = GRPPOINT(0.0f, 0.0f, 0.0f);
-  max = GRPPOINT(1.0f, 1.0f, 1.0f);
-}

@@ -15,8 +15,7 @@ public:
   // e7, e8 = a9, a10; e6 = a11; e9 = a12. Elements build (-1, -1, 1, 1).
   GRPBB(float a1 = 0, float a2 = 0, float a3 = 0, float a4 = 0, float a5 = 0, float a6 = 0, float a7 = 0,
         float a8 = 0, float a9 = 0, float a10 = 0, float a11 = 0, float a12 = 0);
-  // As the box record's copy, then the corners reset to (0, 0, 0)-(1, 1, 1).
-  GRPBB(const GRPBB& other);
+  GRPBB(const GRPBB& other) = default;
   GRPBB& operator=(const GRPBB& other) = default;
 };
 

@@ -162,8 +162,13 @@ bool GRPCOLOR::SetFromText(const char* text)
 int GRPCOLOR::ReadNotation(const char16_t* word, const char16_t* text)
 {
   if (GRPSTRING::Compare(word, u"rgba") == 0)
-    return KFORMATTER::ScanWide(text, u"rgba(%f,%f,%f,%f)", &red, &green, &blue, &alpha) == 4 ? UNDERSTOOD
-                                                                                              : REFUSED;
+  {
+    float r, g, b, a;
+    if (KFORMATTER::ScanWide(text, u"rgba(%f,%f,%f,%f)", &r, &g, &b, &a) != 4)
+      return REFUSED;
+    Set(r, g, b, a);
+    return UNDERSTOOD;
+  }
   if (GRPSTRING::Compare(word, u"8bit") == 0)
   {
     int r, g, b, a;

@@ -7,7 +7,16 @@
 
 GRPOBSERVER::~GRPOBSERVER()
 {
-  ClearSubjects();
+  for (uint32_t i = 0; i < subjects.size; i++)
+  {
+    GRPSUBJECT* subject = subjects.data[i];
+    if (!subject)
+      continue;
+    Forget(subject);
+    // Listed there once per subscription.
+    while (subject->GetObservers()->Find(this) >= 0)
+      subject->RemoveObserver(this);
+  }
 }
 
 bool GRPOBSERVER::Subscribe(GRPSUBJECT* subject)
@@ -21,17 +30,20 @@ bool GRPOBSERVER::Subscribe(GRPSUBJECT* subject)
 
 bool GRPOBSERVER::Unsubscribe(GRPSUBJECT* subject)
 {
+  Forget(subject);
+  return subject ? subject->RemoveObserver(this) : true;
+}
+
+void GRPOBSERVER::Forget(GRPSUBJECT* subject)
+{
   if (index && subject)
   {
     VacateAll(subject);
+    return;
   }
-  else
-  {
-    for (uint32_t i = 0; i < subjects.size; i++)
-      if (subjects.data[i] == subject)
-        Vacate(i);
-  }
-  return subject ? subject->RemoveObserver(this) : true;
+  for (uint32_t i = 0; i < subjects.size; i++)
+    if (subjects.data[i] == subject)
+      Vacate(i);
 }
 
 uint32_t GRPOBSERVER::ClearSubjects()

@@ -10,8 +10,8 @@
 class GRPSUBJECT;
 
 // Receiving side of the observer pattern. It remembers the subjects it
-// subscribed to; it does not leave them when destroyed, so owners unsubscribe
-// first.
+// subscribed to and leaves each of them when destroyed; a subject that goes
+// first is forgotten (its entries nulled).
 class GRPOBSERVER
 {
 public:
@@ -45,6 +45,10 @@ protected:
   KVECTOR<GRPSUBJECT*> subjects;
 
 private:
+  // A subject that goes has its entries nulled without being called back.
+  friend class GRPSUBJECT;
+  void Forget(GRPSUBJECT* subject);
+
   // Where a subject is listed: its first place and how many times.
   struct PLACES
   {

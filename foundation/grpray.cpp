@@ -85,6 +85,9 @@ bool GRPRAY::IntersectPlane(float nx, float ny, float nz, float d, float& hitX, 
     return false;
   GRPVECTOR p0 = n * d;
   float t = GRPVECTOR::Dot(p0 - origin, n) / denom;
+  // The ray starts at its origin: a plane behind it is not hit.
+  if (!(t >= 0.0f))
+    return false;
   hitX = origin.x + t * direction.x;
   hitY = origin.y + t * direction.y;
   hitZ = origin.z + t * direction.z;

@@ -27,8 +27,13 @@ bool GRPSUBJECT::AddObserver(GRPOBSERVER* observer)
 
 bool GRPSUBJECT::RemoveObserver(GRPOBSERVER* observer)
 {
-  if (observers.Delete(observer))
-    counter--;
+  if (!observers.Delete(observer))
+    return true;
+  counter--;
+  // No longer listed here: the observer forgets this subject too, so that
+  // neither keeps a pointer the other may outlive.
+  if (observer && observers.Find(observer) < 0)
+    observer->Forget(this);
   return true;
 }
 
@@ -87,6 +92,10 @@ void GRPSUBJECT::DetachAll()
 
 bool GRPSUBJECT::DeleteAllObservers()
 {
+  // Not called, but none keeps a pointer to this subject.
+  for (uint32_t i = 0; i < observers.size; i++)
+    if (observers.data[i])
+      observers.data[i]->Forget(this);
   delete[] observers.data;
   observers.data = nullptr;
   observers.size = 0;

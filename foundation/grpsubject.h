@@ -28,8 +28,10 @@ public:
   virtual int GetSubjectType() const { return subjectType; }
 
   bool AddObserver(GRPOBSERVER* observer);
+  // The observer's last entry gone, it forgets this subject as well.
   bool RemoveObserver(GRPOBSERVER* observer);
   KVECTOR<GRPOBSERVER*>* GetObservers() { return &observers; }
+  // Drops the list without calling the observers; each forgets this subject.
   bool DeleteAllObservers();
 
 protected:

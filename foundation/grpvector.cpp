@@ -212,7 +212,10 @@ bool GRPVECTOR::IntersectLines2D(const GRPPOINT* p1, const GRPPOINT* p2, const G
   float b = p3->x * p4->y - p3->y * p4->x;
   out->x = (a * (p3->x - p4->x) - (p1->x - p2->x) * b) / d;
   out->y = (a * (p3->y - p4->y) - (p1->y - p2->y) * b) / d;
-  return WithinRange(out->x, p1->x, p2->x) && WithinRange(out->y, p1->y, p2->y);
+  // Within p1p2 by the crossing's parameter along it, not by the rounded
+  // point: an axis-aligned segment has no width to hold it.
+  double t = ((double)(p1->x - p3->x) * (p3->y - p4->y) - (double)(p1->y - p3->y) * (p3->x - p4->x)) / d;
+  return t >= -1e-5 && t <= 1.0 + 1e-5;
 }
 
 int GRPVECTOR::Orientation2D(const GRPPOINT* p, const GRPPOINT* q, const GRPPOINT* r)

@@ -1,6 +1,7 @@
 #include "foundation/kbuffer.h"
 
-#include <cstring> // memcpy, memset
+#include <cstdint> // uintptr_t
+#include <cstring> // memcpy, memmove, memset
 #include <new>     // nothrow
 
 KBUFFER::KBUFFER(int n)
@@ -39,10 +40,13 @@ bool KBUFFER::Resize(uint32_t n)
 bool KBUFFER::Add(const uint8_t* bytes, uint32_t n)
 {
   uint32_t old = size;
+  // Bytes of this buffer move with it when it grows.
+  const uintptr_t at = (uintptr_t)bytes, start = (uintptr_t)data;
+  const bool own = bytes && data && at >= start && at < start + capacity;
   if (n > UINT32_MAX - old || !Resize(old + n) || !data || (n == 0 && size == 0))
     return false;
   if (n && bytes)
-    memcpy(data + old, bytes, n);
+    memmove(data + old, own ? data + (at - start) : bytes, n);
   return true;
 }
 

@@ -106,9 +106,14 @@ void KBUFFERBITS::PutBits(uint32_t n, uint32_t value)
 
 void KBUFFERBITS::PutUE(uint32_t value)
 {
+  PutUE64(value);
+}
+
+void KBUFFERBITS::PutUE64(uint64_t value)
+{
   // value + 1 in b bits after b - 1 zeros; counted in 64 bits so that the
   // largest value (whose value + 1 needs 33 bits) is written too.
-  uint64_t code = (uint64_t)value + 1;
+  uint64_t code = value + 1;
   uint32_t length = 0;
   for (uint64_t rest = code; rest; rest >>= 1)
     length++;
@@ -118,6 +123,7 @@ void KBUFFERBITS::PutUE(uint32_t value)
 
 void KBUFFERBITS::PutSE(int32_t value)
 {
+  // The smallest value maps to 2^32, beyond 32 bits.
   int64_t v = value;
-  PutUE((uint32_t)(v > 0 ? 2 * v - 1 : -2 * v));
+  PutUE64((uint64_t)(v > 0 ? 2 * v - 1 : -2 * v));
 }

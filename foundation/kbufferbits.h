@@ -55,6 +55,7 @@ private:
   bool IsInside() const;
   void NextBit();
   void PutBits64(uint32_t n, uint64_t value);
+  void PutUE64(uint64_t value);
 };
 
 #endif

@@ -132,31 +132,43 @@ void KDATETIME::SetFormat(const char16_t* text)
 //----------------------------------------------------------------------------
 // Text
 //----------------------------------------------------------------------------
-void KDATETIME::Parse(const std::string& text)
+bool KDATETIME::Parse(const std::string& text)
 {
-  fields = std::tm();
-  fields.tm_isdst = -1;
+  // A year no text gives marks one that was not read.
+  const int NO_YEAR = INT_MIN;
+  std::tm read = std::tm();
+  read.tm_isdst = -1;
+  read.tm_year = NO_YEAR;
   try
   {
     std::istringstream in(text);
-    in >> std::get_time(&fields, format.ConvertToStdString().c_str());
+    in >> std::get_time(&read, format.ConvertToStdString().c_str());
+    if (in.fail())
+      return false;
   }
   catch (const std::exception&)
   {
-    return;
+    return false;
   }
-  if (fields.tm_mday == 0)
+  if (read.tm_mday == 0)
   {
-    fields.tm_mday = 1;
-    fields.tm_year = 70;
-    fields.tm_isdst = 0;
+    // No day in the format: the first of the month, in 1970 unless a year
+    // was read.
+    read.tm_mday = 1;
+    if (read.tm_year == NO_YEAR)
+      read.tm_year = 70;
+    read.tm_isdst = 0;
   }
+  else if (read.tm_year == NO_YEAR)
+    read.tm_year = 0;
+  fields = read;
   Update();
+  return true;
 }
 
-void KDATETIME::Parse(const char16_t* text)
+bool KDATETIME::Parse(const char16_t* text)
 {
-  Parse(GRPSTRING(text ? text : u"").ConvertToStdString());
+  return Parse(GRPSTRING(text ? text : u"").ConvertToStdString());
 }
 
 GRPSTRING& KDATETIME::GetText(GRPSTRING& out)
@@ -280,8 +292,7 @@ int64_t KDATETIME::GetElapsedText(std::string& out)
   if (elapsed < 0)
     return 0;
   int64_t days = elapsed / 86400;
-  if (days)
-    out = std::to_string(days) + " d ";
+  out = days ? std::to_string(days) + " d " : std::string();
   std::tm rest;
   char clock[16] = "";
   if (UniversalFields(elapsed % 86400, rest))
@@ -307,13 +318,16 @@ bool KDATETIME::IsNowInWindow(const std::string& from, const std::string& to, in
     start.tm_mday--;
     tStart = mktime(&start);
   }
-  if (tEnd < tStart)
-  {
-    end.tm_mday++;
-    tEnd = mktime(&end);
-  }
   int64_t shifted = Sum(tNow, offset);
-  return tStart <= shifted && shifted <= tEnd;
+  if (tEnd >= tStart)
+    return tStart <= shifted && shifted <= tEnd;
+  // Across midnight: the window that began yesterday, or the one that ends
+  // tomorrow.
+  std::tm yesterday = start, tomorrow = end;
+  yesterday.tm_mday--;
+  tomorrow.tm_mday++;
+  int64_t tYesterday = mktime(&yesterday), tTomorrow = mktime(&tomorrow);
+  return (tYesterday <= shifted && shifted <= tEnd) || (tStart <= shifted && shifted <= tTomorrow);
 }
 
 bool KDATETIME::IsClockTime(const std::string& text)

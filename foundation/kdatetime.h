@@ -29,10 +29,13 @@ public:
   void SetFormat(const char16_t* text);
   int GetFlags() const { return flags; }
   const GRPSTRING& GetFormat() const { return format; }
-  // Reads the fields the format names (up to the first mismatch); a text
-  // without a day is on 1 January 1970. The time follows in local time.
-  void Parse(const std::string& text);
-  void Parse(const char16_t* text);
+  // Reads the fields the format names; a text that ends early leaves the
+  // rest 0. Without a day in the format the date is the first of the month
+  // read, in the year read, else in 1970. The time follows in local time.
+  // False, with nothing changed, for a text that does not match the format
+  // or holds a value out of range.
+  bool Parse(const std::string& text);
+  bool Parse(const char16_t* text);
   GRPSTRING& GetText(GRPSTRING& out);
 
   //--- time
@@ -83,14 +86,15 @@ public:
   //--- elapsed time
   // Seconds from this date to now; 0 for a date in the future.
   int64_t GetElapsed();
-  // The same as "<days> d " (when there are whole days) and "hh:mm:ss"
-  // appended; a date in the future gives 0 and leaves out alone.
+  // The same, with out replaced by "<days> d " (when there are whole days)
+  // and "hh:mm:ss"; a date in the future gives 0 and leaves out alone.
   int64_t GetElapsedText(std::string& out);
 
   //--- clock times of the day (local time)
   // Whether now + offset lies between the clock times ("hh:mm") of today;
   // a window starting at 00:00 starts the day before, one that ends before
-  // it starts ends the next day. False for a clock text with letters.
+  // it starts crosses midnight and holds on both sides of it. False for a
+  // clock text with letters.
   static bool IsNowInWindow(const std::string& from, const std::string& to, int64_t offset);
   // True at most once a minute, when the text is the current "hh:mm".
   static bool IsClockTime(const std::string& text);

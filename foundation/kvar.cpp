@@ -337,7 +337,7 @@ bool KVAR::operator==(const char16_t* text)
 bool KVAR::operator==(char16_t* text)
 {
   GRPSTRING mine(GetText());
-  return text && mine.IsPrefixEqual(text);
+  return text && mine == (const char16_t*)text;
 }
 
 bool KVAR::operator==(const char* text)

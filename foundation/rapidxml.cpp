@@ -152,47 +152,18 @@ uint32_t CountChildren(const NODE* node)
 }
 } // namespace
 
-// Copies a parser node into element (and its children into new children),
-// converting straight into the element's own strings. The arrays are sized
-// once from the counts, so a wide element's children are not copied at
-// every growth step. The depth was measured before the parse, so the
-// recursion is bounded.
-void RAPIDXML::Build(const rapidxml::xml_node<char>* node, RAPIDXMLELEMENT* element)
+// Copies the parsed document into the empty document element, converting
+// straight into the elements' own strings. The arrays are sized once from
+// the counts, so a wide element's children are not copied at every growth
+// step. The depth was measured before the parse, so the recursion is
+// bounded.
+void RAPIDXML::Build(const rapidxml::xml_node<char>* document, RAPIDXMLELEMENT* element)
 {
-  if (node->type() == rapidxml::node_data)
-  {
-    XML::ELEMENT* text = element->AddElement(u"", u"");
-    text->SetType(3);
-    SetFromUTF8(*text->GetValue(), node->value(), node->value_size());
-    return;
-  }
-  if (node->type() != rapidxml::node_document && node->type() != rapidxml::node_element)
-    return;
-  SetFromUTF8(*element->GetName(), node->name(), node->name_size());
-  SetFromUTF8(*element->GetValue(), node->value(), node->value_size());
-  Reserve(element->attributes, CountAttributes(node));
-  for (const rapidxml::xml_attribute<char>* a = node->first_attribute(); a; a = a->next_attribute())
-  {
-    XML::ELEMENT::ATTRIBUTE* attribute = element->AddAttribute(u"", u"");
-    SetFromUTF8(*attribute->GetName(), a->name(), a->name_size());
-    SetFromUTF8(*attribute->GetValue(), a->value(), a->value_size());
-  }
-  uint32_t before = element->children.size;
-  Reserve(element->children, CountChildren(node));
-  // Each child is built into the element at its position, which is the
-  // one just added unless the element already had children (a second parse
-  // on one object); without earlier children each is made whole at once.
-  uint32_t i = 0;
-  for (const NODE* child = node->first_node(); child; child = child->next_sibling(), i++)
-  {
-    if (!before)
-    {
-      AddBuilt(child, element);
-      continue;
-    }
-    element->Adopt(new (arena) RAPIDXMLELEMENT());
-    Build(child, (RAPIDXMLELEMENT*)element->children[i]);
-  }
+  SetFromUTF8(*element->GetName(), document->name(), document->name_size());
+  SetFromUTF8(*element->GetValue(), document->value(), document->value_size());
+  Reserve(element->children, CountChildren(document));
+  for (const NODE* child = document->first_node(); child; child = child->next_sibling())
+    AddBuilt(child, element);
 }
 
 // What Build makes of a node in a new empty child, made in one go from the
@@ -319,6 +290,9 @@ XML::ELEMENT* RAPIDXML::ParseText(const char16_t* text, bool translateReferences
       document->parse<0>(&utf8[0]);
     else
       document->parse<rapidxml::parse_no_entity_translation>(&utf8[0]);
+    // Each text is read into an empty tree.
+    documentElement.DeleteAllElements();
+    root = nullptr;
     Build(document, &documentElement);
   }
   catch (const rapidxml::parse_error& error)

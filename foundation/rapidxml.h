@@ -17,8 +17,8 @@ class xml_node;
 // before the parse and names and values back after it. The tree is copied
 // out of the parser, so nothing points into the text.
 //
-// Use one object per text: a second parse on the same object writes into
-// the tree of the first (the document element keeps its children).
+// A parse that succeeds replaces the tree of the one before: its elements
+// are deleted.
 //
 // The elements and attributes a parse makes, and the units of their texts,
 // come from one arena that the object frees at once when it goes; each is
@@ -43,7 +43,7 @@ private:
   // Stands for the whole document: the top-level elements are its children.
   RAPIDXMLELEMENT documentElement;
 
-  void Build(const rapidxml::xml_node<char>* node, RAPIDXMLELEMENT* element);
+  void Build(const rapidxml::xml_node<char>* document, RAPIDXMLELEMENT* element);
   void AddBuilt(const rapidxml::xml_node<char>* node, RAPIDXMLELEMENT* father);
   static void Put(RAPIDXMLELEMENT* father, RAPIDXMLELEMENT* child);
   RAPIDXMLELEMENT* NewElement(const char* name, size_t nameSize, const char* text, size_t textSize, int kind);

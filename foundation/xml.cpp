@@ -116,7 +116,9 @@ XML::ELEMENT* XML::SearchElement(const char16_t* name, int& position, ELEMENT* s
     start = root;
   if (!start || !name)
     return nullptr;
-  return SearchBelow(name, position, start);
+  // A negative position reads as 0.
+  int skip = position > 0 ? position : 0;
+  return SearchBelow(name, skip, position, start);
 }
 
 XML::ELEMENT* XML::SearchElement(const GRPSTRING& name, int& position, ELEMENT* start)
@@ -124,21 +126,21 @@ XML::ELEMENT* XML::SearchElement(const GRPSTRING& name, int& position, ELEMENT* 
   return SearchElement(name.Get() ? name.Get() : u"", position, start);
 }
 
-// Recursion is bounded by the tree's depth, which the parser limits.
-XML::ELEMENT* XML::SearchBelow(const char16_t* name, int& position, ELEMENT* start)
+// Depth first in document order, passing over skip matches. Recursion is
+// bounded by the tree's depth, which the parser limits.
+XML::ELEMENT* XML::SearchBelow(const char16_t* name, int& skip, int& position, ELEMENT* start)
 {
-  // A negative position reads as 0: the indices below 0 hold nothing.
-  for (int i = position > 0 ? position : 0; i < start->GetNumberOfElements(); i++)
+  for (int i = 0; i < start->GetNumberOfElements(); i++)
   {
     ELEMENT* child = start->GetElement(i);
     if (!child)
       continue;
-    if (*child->GetName() == name)
+    if (*child->GetName() == name && skip-- == 0)
     {
       position = i;
       return child;
     }
-    if (ELEMENT* found = SearchBelow(name, position, child))
+    if (ELEMENT* found = SearchBelow(name, skip, position, child))
       return found;
   }
   return nullptr;

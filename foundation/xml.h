@@ -139,9 +139,10 @@ public:
   // Below the first element named parentName, as SearchElement.
   virtual ELEMENT* FindElement(const char16_t* name, int& position, const char16_t* parentName);
   virtual ELEMENT* FindElement(const char16_t* name, int& position, const GRPSTRING& parentName);
-  // Depth first below start (the root when null), each level from the
-  // position's entry value; on success the position is the found element's
-  // index among its siblings. The start itself is never compared.
+  // Depth first below start (the root when null): the match after as many
+  // matches in document order as the position's entry value; on success the
+  // position is the found element's index among its siblings. The start
+  // itself is never compared.
   virtual ELEMENT* SearchElement(const char16_t* name, int& position, ELEMENT* start);
   virtual ELEMENT* SearchElement(const GRPSTRING& name, int& position, ELEMENT* start);
   virtual bool GetValueAttribute(ELEMENT* element, const char16_t* name, GRPSTRING& out);
@@ -157,7 +158,7 @@ protected:
   virtual ELEMENT* ParseText(const char16_t* text, bool translateReferences) = 0;
 
 private:
-  ELEMENT* SearchBelow(const char16_t* name, int& position, ELEMENT* start);
+  ELEMENT* SearchBelow(const char16_t* name, int& skip, int& position, ELEMENT* start);
 };
 
 #endif

@@ -140,13 +140,14 @@ GRPSPLINE* GRPBEZIERSPLINE::Tessellate(const GRPSPLINE* contour, int samples)
     return nullptr;
   KVECTOR<GRPBEZIERANCHORS*> lists;
   BuildAnchors(contour, lists);
-  float dt = samples > 1 ? 1.0f / (float)(samples - 1) : 1.0f;
+  // Fewer than two samples still give both ends.
+  int count = samples > 1 ? samples : 2;
   for (uint32_t l = 0; l < lists.size; l++)
   {
-    for (float t = 0.0f; t <= 1.0f; t += dt)
+    for (int i = 0; i < count; i++)
     {
       GRPPOINT p;
-      PointAt(&p, lists.data[l], t);
+      PointAt(&p, lists.data[l], (float)i / (float)(count - 1));
       result->AddPoint(GRPANCHORPOINT_LINE, p);
     }
   }

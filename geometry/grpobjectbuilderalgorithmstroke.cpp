@@ -1,6 +1,6 @@
 #include "geometry/grpobjectbuilderalgorithmstroke.h"
 
-#include <cmath> // std::isnan
+#include <cmath> // std::isnan, sqrtf
 #include <new>   // std::nothrow
 
 #include "foundation/grpvector.h"
@@ -80,8 +80,11 @@ void GRPOBJECTBUILDERALGORITHMSTROKE::JoinMiter(KVECTOR<GRPPOINT*>& band, const 
   GRPPOINT* right1 = band.data[m - 1];
   CROSSING l = Cross(a, c, *left0, *left1);
   CROSSING r = Cross(b, d, *right0, *right1);
+  // The mitre limit: the crossings at most four thresholds apart (none for
+  // a threshold of 0).
   float dx = l.point.x - r.point.x, dy = l.point.y - r.point.y;
-  if (l.exists && r.exists && dx * dx + dy * dy >= miterThreshold)
+  bool withinLimit = miterThreshold <= 0.0f || sqrtf(dx * dx + dy * dy) <= 4.0f * miterThreshold;
+  if (l.exists && r.exists && withinLimit)
   {
     MoveTo(left1, l.point);
     MoveTo(right1, r.point);

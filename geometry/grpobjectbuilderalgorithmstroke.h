@@ -41,6 +41,8 @@ public:
   void SetJoinMode(int32_t value) { joinMode = value; }
   void SetSpare2(int32_t value) { spare2 = value; }
   void SetSpare3(int32_t value) { spare3 = value; }
+  // Join mode 2 mitres while its two crossings lie at most 4 x value apart
+  // and bevels beyond; 0 mitres every join.
   void SetMiterThreshold(float value) { miterThreshold = value; }
   float GetWallHeight() const { return wallHeight; }
   float GetRightWidth() const { return rightWidth; }

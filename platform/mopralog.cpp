@@ -102,7 +102,8 @@ bool LOG::Log(const char* source, int level, const char* format, ...)
     length = KFORMATTER::FormatNarrow(message, sizeof(message), format, args);
     va_end(args);
   }
-  if (length < 0 || length > MESSAGE_LIMIT - 1)
+  // A longer message stays in the buffer cut to its size.
+  if (length < 0)
   {
     strncpy(message, format, MESSAGE_LIMIT - 1);
     message[MESSAGE_LIMIT - 1] = 0;

@@ -32,8 +32,8 @@ public:
   int Init(const char16_t* name);
   int Init(const char* name);
 
-  // Narrow formats; "%ls" takes char16_t*. A format that does not fit is
-  // written as it is, cut to MESSAGE_LIMIT - 1 bytes.
+  // Narrow formats; "%ls" takes char16_t*. A message, or a format that does
+  // not fit (written as it is), is cut to MESSAGE_LIMIT - 1 bytes.
   bool Log(const char* source, int level, const char* format, ...);
   bool LogWide(const char* source, int level, const char16_t* format, ...);
   // True while switched off; false otherwise (also after a written line).

@@ -20,13 +20,16 @@ TEST(GRPBB, ConstructorPlacesTheValues)
   EXPECT_EQ(all.extra, 0u);
 }
 
-TEST(GRPBB, CopyResetsTheCorners)
+TEST(GRPBB, CopyKeepsTheCorners)
 {
   GRPBB box(-5, -6, 7, 8, 0, 3);
+  box.min.z = -2;
   GRPBB copy(box);
-  EXPECT_EQ(copy.min.x, 0.0f);
-  EXPECT_EQ(copy.min.y, 0.0f);
-  EXPECT_EQ(copy.max.x, 1.0f);
+  EXPECT_EQ(copy.min.x, -5.0f);
+  EXPECT_EQ(copy.min.y, -6.0f);
+  EXPECT_EQ(copy.min.z, -2.0f);
+  EXPECT_EQ(copy.max.x, 7.0f);
+  EXPECT_EQ(copy.max.y, 8.0f);
   EXPECT_EQ(copy.max.z, 1.0f);
   EXPECT_EQ(copy.extents[0], 3.0f);
 }

@@ -41,7 +41,7 @@ TEST(GRPCOLOR, SetFromText)
       {"#fff", false, K, K, K, K, nullptr}, // the three-digit form is not understood
       {"#zz0000", false, K, K, K, K, nullptr},
       {"rgba(1,0.5,0,0.25)", true, 1, 0.5f, 0, 0.25f, nullptr},
-      {"rgba(1,0.5)", false, 1, 0.5f, K, K, nullptr}, // the converted fields stay changed
+      {"rgba(1,0.5)", false, K, K, K, K, nullptr}, // a failure changes nothing
       {"rgba(2,-1,0,9)", true, 2, -1, 0, 9, nullptr},  // not clamped
       {"8bit(255,128,0,255)", true, 1, B128, 0, 1, nullptr},
       {"8bit(255,128,0)", false, K, K, K, K, nullptr},

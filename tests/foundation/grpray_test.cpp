@@ -72,4 +72,10 @@ TEST(GRPRAY, IntersectPlane)
   EXPECT_FALSE(down.IntersectPlane(0, 1, 0, 0, x, y, z));
   EXPECT_FALSE(down.IntersectPlane(1, 0, 0, 0, x, y, z));
   EXPECT_EQ(x, 9);
+
+  // A plane behind the origin is not hit; one through it is, at the origin.
+  EXPECT_FALSE(down.IntersectPlane(0, -1, 0, -12, x, y, z)); // y = 12
+  EXPECT_EQ(y, 9);
+  ASSERT_TRUE(down.IntersectPlane(0, -1, 0, -10, x, y, z)); // y = 10
+  EXPECT_FLOAT_EQ(y, 10);
 }

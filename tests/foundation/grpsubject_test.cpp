@@ -143,14 +143,95 @@ TEST(GrpSubject, DestructorSendsDeletedWithSubjectTypeStillKnown)
   EXPECT_EQ(b.GetSubjects()->data[0], nullptr);
 }
 
-TEST(GrpSubject, RefusedDeletionDetachesNobody)
+TEST(GrpSubject, RefusedDeletionStillLeavesNoPointerBehind)
 {
-  WATCHER a(1, false);
+  WATCHER a(1, false), b(2);
+  SUBJECT* kept = new SUBJECT();
   {
     SUBJECT s;
     a.Subscribe(&s);
+    a.Subscribe(kept);
+    b.Subscribe(&s);
   }
   EXPECT_EQ(a.lastEvent, GRPSUBJECT_EVENT_DELETED);
-  EXPECT_NE(a.GetSubjects()->data[0], nullptr); // not detached: the owner's duty
-  a.ClearSubjects();
+  EXPECT_EQ(b.lastEvent, 0); // the refusal stopped the event before b
+  // Both forgot the subject: leaving it again touches nothing.
+  for (WATCHER* w : {&a, &b})
+  {
+    EXPECT_EQ(w->GetSubjects()->data[0], nullptr);
+    EXPECT_EQ(w->FindSubject(kept), w == &a ? 1 : -1);
+  }
+  EXPECT_TRUE(a.Unsubscribe(kept));
+  delete kept;
+}
+
+TEST(GrpSubject, DeletedObserverLeavesEverySubject)
+{
+  RECORDER r;
+  SUBJECT s, t;
+  WATCHER* a = new WATCHER(1);
+  WATCHER b(2);
+  a->Subscribe(&s);
+  a->Subscribe(&t);
+  a->Subscribe(&s); // twice: notified twice, leaves both places
+  b.Subscribe(&s);
+  delete a;
+  EXPECT_TRUE(s.Notify(5));
+  EXPECT_TRUE(t.Notify(5));
+  EXPECT_EQ(r.log, (std::vector<int>{2}));
+  EXPECT_EQ(s.GetObservers()->size, 1u);
+  EXPECT_EQ(t.GetObservers()->size, 0u);
+  b.Unsubscribe(&s);
+}
+
+TEST(GrpSubject, ObserverAndSubjectGoInEitherOrder)
+{
+  // Deleted in every order, with observers indexed or not: the sanitizers
+  // see no access to what has gone.
+  for (int order = 0; order < 4; order++)
+  {
+    SUBJECT* s = new SUBJECT();
+    WATCHER* a = new WATCHER(1, order % 2 == 0);
+    if (order >= 2)
+      a->IndexSubjects();
+    a->Subscribe(s);
+    if (order % 2)
+    {
+      delete s;
+      EXPECT_EQ(a->FindSubject(s), -1) << order;
+      delete a;
+    }
+    else
+    {
+      delete a;
+      EXPECT_EQ(s->GetObservers()->size, 0u) << order;
+      delete s;
+    }
+  }
+}
+
+TEST(GrpSubject, RemovedObserverForgetsTheSubject)
+{
+  // Taken off the subject's list by whoever: the observer no longer lists
+  // the subject either, so the subject may go first.
+  WATCHER* a = new WATCHER(1);
+  SUBJECT* s = new SUBJECT();
+  a->Subscribe(s);
+  a->Subscribe(s);
+  s->RemoveObserver(a);
+  EXPECT_EQ(a->FindSubject(s), 0); // still listed once on the subject
+  s->RemoveObserver(a);
+  EXPECT_EQ(a->FindSubject(s), -1);
+  delete s;
+  delete a;
+}
+
+TEST(GrpSubject, DroppedObserversForgetTheSubject)
+{
+  WATCHER a(1);
+  SUBJECT* s = new SUBJECT();
+  a.Subscribe(s);
+  s->DeleteAllObservers(); // without notice, as owners that go quietly do
+  EXPECT_EQ(a.FindSubject(s), -1);
+  delete s;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "foundation/grpvector.h"
 
@@ -91,6 +92,33 @@ TEST(GRPVECTOR, ToString)
 {
   EXPECT_EQ(GRPVECTOR(1, 2, 3).ToString(), "1.000000,2.000000,3.000000");
   EXPECT_EQ(GRPVECTOR(-0.5f, 0, 1e6f).ToString(), "-0.500000,0.000000,1000000.000000");
+}
+
+TEST(GRPVECTOR, Lines2DCrossingAxisAlignedSegments)
+{
+  // A horizontal or vertical segment crossed well inside (1% to 99% of its
+  // length) by a steep line: every crossing counts, whatever the rounding
+  // of the point on the segment's own line.
+  std::mt19937 random(58);
+  std::uniform_real_distribution<double> place(-100.0, 100.0), along(0.01, 0.99), slant(-3.0, 3.0);
+  int misses = 0;
+  for (int n = 0; n < 20000; n++)
+  {
+    double level = place(random), from = place(random), to = place(random), at = from + (to - from) * along(random);
+    double lean = slant(random);
+    GRPPOINT p1(from, level, 0), p2(to, level, 0), p3(at - lean, level - 1, 0), p4(at + lean, level + 1, 0);
+    if (n % 2)
+    {
+      // The same crossing turned onto a vertical segment.
+      for (GRPPOINT* p : {&p1, &p2, &p3, &p4})
+        *p = GRPPOINT(p->y, p->x, 0);
+    }
+    GRPPOINT out;
+    if (p1.x == p2.x && p1.y == p2.y)
+      continue;
+    misses += GRPVECTOR::IntersectLines2D(&p1, &p2, &p3, &p4, &out) ? 0 : 1;
+  }
+  EXPECT_EQ(misses, 0);
 }
 
 TEST(GRPVECTOR, Lines2D)

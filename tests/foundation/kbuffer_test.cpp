@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "foundation/kbuffer.h"
@@ -82,6 +84,29 @@ TEST(KBUFFER, AddAndSet)
 
   KBUFFER negative(-4);
   EXPECT_EQ(negative.Get(), nullptr);
+}
+
+TEST(KBUFFER, AddOfItsOwnBytes)
+{
+  // The block grows while the bytes are read from it.
+  struct CASE
+  {
+    uint32_t from, count;
+    std::vector<uint8_t> expected;
+  } cases[] = {
+      {0, 4, {1, 2, 3, 4, 1, 2, 3, 4}},
+      {1, 2, {1, 2, 3, 4, 2, 3}},
+      {3, 1, {1, 2, 3, 4, 4}},
+  };
+  for (const CASE& c : cases)
+  {
+    const uint8_t start[4] = {1, 2, 3, 4};
+    KBUFFER buffer;
+    ASSERT_TRUE(buffer.Add(start, 4));
+    ASSERT_TRUE(buffer.Add(buffer.Get() + c.from, c.count)) << c.from;
+    ASSERT_EQ(buffer.GetSize(), c.expected.size());
+    EXPECT_EQ(std::vector<uint8_t>(buffer.Get(), buffer.Get() + buffer.GetSize()), c.expected) << c.from;
+  }
 }
 
 TEST(KBUFFERBITS, ReadsPastTheEndAsZeros)
@@ -197,6 +222,12 @@ TEST(KBUFFERBITS, Writing)
   for (int32_t v : signedValues)
     EXPECT_EQ(in.GetSE(), v);
   EXPECT_EQ(in.GetBits(5), 0x15u);
+
+  // The smallest value maps to ue(2^32): 32 zeros, then 2^32 + 1 in 33 bits.
+  KBUFFER lowest(9);
+  KBUFFERBITS low(&lowest);
+  low.PutSE(INT32_MIN);
+  EXPECT_EQ(Bits(lowest, 65), std::string(32, '0') + "1" + std::string(31, '0') + "1");
 
   // Writing past the end writes nothing.
   KBUFFER one(1);

@@ -133,12 +133,50 @@ TEST_F(KDATETIMETEST, WriteAndRead)
   EXPECT_EQ(Text(custom), "05/03/2024 00:00:00");
   EXPECT_EQ(custom.GetFlags(), KDATETIME::DEFAULT_FLAGS);
 
-  // Reading stops at the first mismatch and keeps what it read.
-  KDATETIME partial;
-  partial.Parse("17/0x");
-  EXPECT_EQ(partial.GetDay(), 17);
-  partial.Parse("garbage");
-  EXPECT_EQ(partial.GetYear(), 1970);
+  // A text ending before the format does is read as far as it goes.
+  KDATETIME shorter;
+  EXPECT_TRUE(shorter.Parse("25/12/2024"));
+  EXPECT_EQ(Text(shorter), "25/12/2024 00:00:00");
+}
+
+TEST_F(KDATETIMETEST, UnreadableTextChangesNothing)
+{
+  const char* unreadable[] = {"garbage", "17/0x", "01/13/2024 10:00:00", "32/01/2024 10:00:00", ""};
+  for (const char* text : unreadable)
+  {
+    KDATETIME date;
+    ASSERT_TRUE(date.Parse("05/03/2024 10:20:30"));
+    int64_t before = date.GetTime();
+    EXPECT_FALSE(date.Parse(text)) << text;
+    EXPECT_EQ(date.GetTime(), before) << text;
+    EXPECT_EQ(Text(date), "05/03/2024 10:20:30") << text;
+  }
+  KDATETIME wide;
+  EXPECT_FALSE(wide.Parse(u"13:xx"));
+  EXPECT_EQ(wide.GetTime(), 0);
+}
+
+TEST_F(KDATETIMETEST, FormatWithoutDayKeepsTheYearAndMonthRead)
+{
+  // Day 1 of the month read; 1970 only when no year was read either.
+  struct CASE
+  {
+    const char16_t* format;
+    const char* text;
+    const char* written;
+  } cases[] = {
+      {u"%m/%Y", "03/2024", "01/03/2024 00:00:00"},
+      {u"%Y", "1999", "01/01/1999 00:00:00"},
+      {u"%H:%M", "07:45", "01/01/1970 07:45:00"},
+      {u"%m", "11", "01/11/1970 00:00:00"},
+  };
+  for (const CASE& c : cases)
+  {
+    KDATETIME date;
+    date.SetFormat(c.format);
+    EXPECT_TRUE(date.Parse(c.text)) << c.text;
+    EXPECT_EQ(Text(date), c.written) << c.text;
+  }
 }
 
 TEST_F(KDATETIMETEST, FieldsAndTime)
@@ -238,7 +276,7 @@ TEST_F(KDATETIMETEST, Elapsed)
   taken = end.SetToNow() - start;
   EXPECT_GE(elapsed, 3600);
   EXPECT_LE(elapsed, 3600 + taken);
-  EXPECT_EQ(text, "up " + Clock(elapsed));
+  EXPECT_EQ(text, Clock(elapsed)); // replaced, as with whole days
 
   KDATETIME future;
   future.SetToNow();
@@ -260,7 +298,8 @@ TEST_F(KDATETIMETEST, ClockWindows)
   } cases[] = {
       {"22:00", "02:00", 23, 30, true},  {"22:00", "02:00", 12, 0, false}, {"00:00", "06:00", 5, 0, true},
       {"00:00", "06:00", 7, 0, false},   {"08:15", "09:45", 9, 0, true},   {"08:15", "09:45", 9, 50, false},
-      {"22:00", "02:00", 1, 0, false}, // the part after midnight is anchored on today
+      {"22:00", "02:00", 1, 0, true},    {"22:00", "02:00", 0, 0, true},   {"22:00", "02:00", 2, 30, false},
+      {"22:00", "02:00", 21, 59, false}, {"23:30", "00:15", 0, 10, true},  {"23:30", "00:15", 23, 20, false},
   };
   for (const CASE& c : cases)
     EXPECT_EQ(InWindowAt(c.from, c.to, c.hour, c.minute), c.inside) << c.from << "-" << c.to << " at " << c.hour;

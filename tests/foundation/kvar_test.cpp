@@ -204,7 +204,9 @@ TEST(KVAR, Comparisons)
   char16_t prefix[] = u"ab";
   EXPECT_TRUE(text == exact);
   EXPECT_FALSE(text == (const char16_t*)u"ab");
-  EXPECT_TRUE(text == prefix);
+  EXPECT_FALSE(text == prefix); // the whole text, writable or not
+  char16_t whole[] = u"abc";
+  EXPECT_TRUE(text == whole);
   EXPECT_TRUE(text == (const char*)"abc");
   char utf8[] = "abc";
   EXPECT_TRUE(text == utf8);

@@ -172,7 +172,7 @@ TEST(RAPIDXML, Lookups)
   ASSERT_NE(y, nullptr);
   EXPECT_EQ(y->GetIntValueAttribute(u"id"), 2);
   EXPECT_EQ(position, 0);
-  position = 1;
+  position = 2;
   y = xml.SearchElement(GRPSTRING(u"y"), position, nullptr);
   ASSERT_NE(y, nullptr);
   EXPECT_EQ(y->GetIntValueAttribute(u"id"), 4);
@@ -191,6 +191,31 @@ TEST(RAPIDXML, Lookups)
   EXPECT_TRUE(out == u"4");
   EXPECT_FALSE(xml.GetValueAttribute(z, GRPSTRING(u"id"), out));
   EXPECT_FALSE(xml.GetValueAttribute(nullptr, u"id", out));
+}
+
+TEST(RAPIDXML, SearchPositionCountsMatchesInDocumentOrder)
+{
+  // The y elements in document order: 1 (in a), 2 (in a's b), 3, 4 (in c).
+  RAPIDXML xml;
+  std::u16string text = Wide("<r><a><y id='1'/><b><y id='2'/></b><y id='3'/></a><c><y id='4'/></c></r>");
+  ASSERT_NE(xml.Parse(text.c_str()), nullptr);
+  const int siblingIndex[] = {0, 0, 2, 0};
+  for (int skip = 0; skip < 4; skip++)
+  {
+    int position = skip;
+    XML::ELEMENT* y = xml.SearchElement(u"y", position, nullptr);
+    ASSERT_NE(y, nullptr) << skip;
+    EXPECT_EQ(y->GetIntValueAttribute(u"id"), skip + 1);
+    EXPECT_EQ(position, siblingIndex[skip]) << skip;
+  }
+  int position = 4;
+  EXPECT_EQ(xml.SearchElement(u"y", position, nullptr), nullptr);
+  EXPECT_EQ(position, 4);
+  // Below a start element the count begins there.
+  position = 1;
+  XML::ELEMENT* y = xml.FindElement(u"y", position, u"a");
+  ASSERT_NE(y, nullptr);
+  EXPECT_EQ(y->GetIntValueAttribute(u"id"), 2);
 }
 
 TEST(RAPIDXML, AttributeConversions)
@@ -256,17 +281,20 @@ TEST(RAPIDXML, EditingTheTree)
 TEST(RAPIDXML, ClearAndSecondParse)
 {
   RAPIDXML xml;
-  XML::ELEMENT* first = xml.Parse(u"<a/>");
+  XML::ELEMENT* first = xml.Parse(u"<a x='1'><p/><q/></a>");
   ASSERT_NE(first, nullptr);
-  // A second parse on one object writes into the first tree by position.
-  XML::ELEMENT* second = xml.Parse(u"<b/>");
-  EXPECT_EQ(second, first);
-  EXPECT_EQ(Dump(first->GetFather()), " (b, )");
+  // A second parse on one object reads into an empty tree.
+  XML::ELEMENT* second = xml.Parse(u"<b><s/></b>");
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(Dump(second->GetFather()), " (b (s))");
+  EXPECT_EQ(xml.GetRoot(), second);
+  int position = 0;
+  EXPECT_EQ(xml.SearchElement(u"q", position, nullptr), nullptr);
   xml.Clear();
   EXPECT_EQ(xml.GetRoot(), nullptr);
   EXPECT_FALSE(xml.SetRoot(nullptr));
-  EXPECT_TRUE(xml.SetRoot(first));
-  EXPECT_EQ(xml.GetRoot(), first);
+  EXPECT_TRUE(xml.SetRoot(second));
+  EXPECT_EQ(xml.GetRoot(), second);
 
   RAPIDXML unused; // destroyed without a parse
   EXPECT_EQ(unused.Parse((const char16_t*)nullptr), nullptr);

@@ -97,7 +97,7 @@ TEST(GrpBezier, AnchorListsAndTessellation)
     int samples;
     uint32_t points;
   };
-  const SAMPLES table[] = {{2, 2}, {3, 3}, {4, 4}, {5, 5}, {8, 8}, {10, 10}, {11, 10}, {16, 16}, {20, 20}};
+  const SAMPLES table[] = {{2, 2}, {3, 3}, {4, 4}, {5, 5}, {8, 8}, {10, 10}, {11, 11}, {16, 16}, {20, 20}};
   GRPSPLINE segment;
   segment.AddPoint(GRPANCHORPOINT_CUBIC, GRPPOINT(0, 0, 0));
   segment.AddPoint(GRPANCHORPOINT_LINE, GRPPOINT(1, 2, 0));
@@ -117,4 +117,30 @@ TEST(GrpBezier, AnchorListsAndTessellation)
     delete line;
   }
   EXPECT_EQ(bezier.ValueAtDirect(0.0f), 0.0f);
+}
+
+TEST(GrpBezier, TessellationSamplesEvenlyToTheEnd)
+{
+  // Controls (0,0) (1,2) (2,2) (3,0): B(t) = (3t, 6t(1 - t)). N samples give
+  // N points at t = i / (N - 1); fewer than 2 give the two ends.
+  GRPSPLINE segment;
+  segment.AddPoint(GRPANCHORPOINT_CUBIC, GRPPOINT(0, 0, 0));
+  segment.AddPoint(GRPANCHORPOINT_LINE, GRPPOINT(1, 2, 0));
+  segment.AddPoint(GRPANCHORPOINT_LINE, GRPPOINT(2, 2, 0));
+  segment.AddPoint(GRPANCHORPOINT_LINE, GRPPOINT(3, 0, 0));
+  GRPBEZIERSPLINE bezier;
+  for (int samples = -1; samples <= 64; samples++)
+  {
+    GRPSPLINE* line = bezier.Tessellate(&segment, samples);
+    ASSERT_NE(line, nullptr);
+    int n = samples < 2 ? 2 : samples;
+    ASSERT_EQ(line->GetCount(), (uint32_t)n) << samples;
+    for (int i = 0; i < n; i++)
+    {
+      double t = (double)i / (n - 1);
+      EXPECT_TRUE(SamePoint(&line->Get(i)->point, (float)(3 * t), (float)(6 * t * (1 - t)), 0, 1e-4f))
+          << samples << " samples, point " << i;
+    }
+    delete line;
+  }
 }

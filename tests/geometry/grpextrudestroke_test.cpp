@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm> // max
+#include <cmath>
+
 #include "geometry/grpobjectbuilder.h"
 #include "geometry/grpobjectbuilderalgorithmextrude.h"
 #include "geometry/grpobjectbuilderalgorithmstroke.h"
@@ -138,7 +141,8 @@ TEST(GrpStroke, Joins)
   };
   const CASE cases[] = {
     {2, 0.0f, {0, 0, 1, 0, 1, -1}, 6, {1.1f, 0.1f, 0.9f, -0.1f}},
-    {2, 1.0f, {0, 0, 1, 0, 1, -1}, 8, {1.1f, 0.0f, 0.9f, 0.0f}},
+    {2, 1.0f, {0, 0, 1, 0, 1, -1}, 6, {1.1f, 0.1f, 0.9f, -0.1f}},
+    {2, 0.01f, {0, 0, 1, 0, 1, -1}, 8, {1.1f, 0.0f, 0.9f, 0.0f}},
     {0, 0.0f, {0, 0, 1, 0, 2, 0}, 6, {1.0f, 0.1f, 1.0f, -0.1f}},
     {5, 0.0f, {0, 0, 1, 0, 2, 0}, 4, {1.0f, 0.1f, 1.0f, -0.1f}},
   };
@@ -153,10 +157,42 @@ TEST(GrpStroke, Joins)
     // Two faces per band pair.
     ASSERT_EQ(mesh->GetFaces()->size, c.bandPoints) << c.join;
     // Face 2j has corners band j, j+1, j+2.
-    uint32_t pair = c.threshold > 0 ? 2 : 1;
+    uint32_t pair = c.join == 2 && c.bandPoints == 8 ? 2 : 1; // past a bevel pair
     GRPFACE* face = mesh->GetFaces()->data[2 * pair];
     EXPECT_TRUE(SamePoint(face->GetPosition(0), c.probe[0], c.probe[1])) << c.join << " " << c.threshold;
     EXPECT_TRUE(SamePoint(face->GetPosition(1), c.probe[2], c.probe[3])) << c.join << " " << c.threshold;
+    delete mesh;
+  }
+}
+
+TEST(GrpStroke, MitreLimitOfFourWidths)
+{
+  // A 0.2-wide stroke turning by an angle at (10, 0). The mitre reaches
+  // width / cos(turn / 2) across: mitred up to 4 widths (a turn of at most
+  // 2 acos(1/4) = 151.04 degrees), bevelled beyond, so that no corner
+  // reaches further than the mitre limit.
+  struct CASE
+  {
+    float turn; // degrees
+    bool mitre;
+  } cases[] = {{45, true}, {90, true}, {150, true}, {152, false}, {174, false}, {179, false}};
+  const float pi = 3.14159265f;
+  for (const CASE& c : cases)
+  {
+    float a = c.turn * pi / 180;
+    GRPOBJECTBUILDERALGORITHMSTROKE stroke;
+    stroke.SetLeftWidth(0.1f);
+    stroke.SetRightWidth(0.1f);
+    stroke.SetJoinMode(2);
+    stroke.SetMiterThreshold(0.2f); // as the glyph builder: left + right width
+    GRPMESH* mesh = Stroke(stroke, {0, 0, 10, 0, 10 + 10 * cosf(a), 10 * sinf(a)});
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetFaces()->size, c.mitre ? 6u : 8u) << c.turn;
+    float reach = 0;
+    for (uint32_t f = 0; f < mesh->GetFaces()->size; f++)
+      for (int k = 0; k < 3; k++)
+        reach = std::max(reach, mesh->GetFaces()->data[f]->GetPosition(k)->x);
+    EXPECT_LE(reach, std::max(10 + 10 * cosf(a) + 0.1f, 10 + 4 * 0.2f)) << c.turn;
     delete mesh;
   }
 }

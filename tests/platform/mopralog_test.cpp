@@ -75,6 +75,16 @@ TEST_F(LOGS, AFormatTooLongIsWrittenAsItIsAndCut)
   EXPECT_EQ(text.substr(at + 5), format.substr(0, 1999) + "\r\n");
 }
 
+TEST_F(LOGS, ALongMessageIsWrittenCut)
+{
+  std::string word(2500, 'w');
+  MOPRA::LOG::GetInstance()->Log("T::M", 0, "<%s>", word.c_str());
+  std::string text = LogFile();
+  size_t at = text.find("T::M ");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(text.substr(at + 5), "<" + word.substr(0, 1998) + "\r\n");
+}
+
 TEST_F(LOGS, SwitchedOffTheLogWritesNothing)
 {
   MOPRA::LOG* log = MOPRA::LOG::GetInstance();
