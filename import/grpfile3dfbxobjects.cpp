@@ -155,6 +155,9 @@ void GRPFILE3DFBX::ReadModel(FBXNode* model, uint64_t id, int32_t kind)
   if (kind == FBXKIND_CAMERAMODEL || kind == FBXKIND_LIGHTMODEL)
   {
     bool camera = kind == FBXKIND_CAMERAMODEL;
+    // An id given twice keeps its first object.
+    if (camera ? modelCameras.count(id) : modelLights.count(id))
+      return;
     GRPCAMERA* known = camera ? held.Camera(name.Get()) : held.Light(name.Get());
     if (known)
     {
