@@ -119,21 +119,33 @@ TEST(FbxReaders, ModelIdGivenTwiceKeepsTheFirstCameraOrLight)
 
 TEST(FbxReaders, BlendShapeOnBlendShapeIsSkippedWithOneLine)
 {
+  // Deformer A, with a channel and its shape, linked to the deformer B of
+  // the triangle; or to the triangle's model, where B stands in for it.
   std::string text = ImportFixture("fbx-blendshape-on-blendshape.fbx");
-  ASSERT_FALSE(text.empty());
-  GRPOBJECT object;
-  LOGCAPTURE log;
-  ASSERT_EQ(Load("GRPFILE3DFBX", text, &object), &object);
-  ASSERT_EQ(log.GetLines().size(), 1u);
-  EXPECT_EQ(log.GetLines()[0].level, 3);
-  EXPECT_NE(log.GetLines()[0].message.find("Deformer::A"), std::string::npos) << log.GetLines()[0].message;
-  // The triangle keeps the deformer linked to its geometry, without the
-  // channel of the other one.
-  ASSERT_EQ(object.GetElements()->size, 1u);
-  auto* deformer = dynamic_cast<GRPDEFORMER*>(object.GetElements()->data[0]->GetMorphDeformer());
-  ASSERT_NE(deformer, nullptr);
-  EXPECT_TRUE(*deformer->GetName() == "Deformer::B");
-  EXPECT_EQ(deformer->GetSubDeformers()->values.size, 0u);
+  const std::string link = "C: \"OO\",50,55";
+  ASSERT_NE(text.find(link), std::string::npos);
+  std::string toModel = text;
+  toModel.replace(toModel.find(link), link.size(), "C: \"OO\",50,10");
+  const std::pair<std::string, size_t> files[] = {{text, 1}, {toModel, 0}};
+  for (const auto& [file, lines] : files)
+  {
+    GRPOBJECT object;
+    LOGCAPTURE log;
+    ASSERT_EQ(Load("GRPFILE3DFBX", file, &object), &object) << lines;
+    ASSERT_EQ(log.GetLines().size(), lines);
+    if (lines)
+    {
+      EXPECT_EQ(log.GetLines()[0].level, 3);
+      EXPECT_NE(log.GetLines()[0].message.find("Deformer::A"), std::string::npos) << log.GetLines()[0].message;
+    }
+    // The triangle keeps the deformer linked to its geometry, without the
+    // channel of the other one.
+    ASSERT_EQ(object.GetElements()->size, 1u) << lines;
+    auto* deformer = dynamic_cast<GRPDEFORMER*>(object.GetElements()->data[0]->GetMorphDeformer());
+    ASSERT_NE(deformer, nullptr) << lines;
+    EXPECT_TRUE(*deformer->GetName() == "Deformer::B") << lines;
+    EXPECT_EQ(deformer->GetSubDeformers()->values.size, 0u) << lines;
+  }
 }
 
 TEST(FbxReaders, EveryPrefixIsRefusedExactlyWhenOneLineSaysSo)
