@@ -238,7 +238,7 @@ int MEDIAFRAMEREADERLIBAV::Rewind()
   // before it (the AAC priming packets of MP4 files), and some demuxers
   // stamp the packets after a seek otherwise than in the first pass.
   CloseInput();
-  end = eof = false;
+  end = false;
   file->Seek(0, GRPFILE::ORIGIN_BEGIN);
   if (!OpenInput())
     return AVERROR(EIO);

@@ -38,7 +38,7 @@ public:
   bool ReadPacket(MEDIAPACKET* packet) override;
   // Opens the file anew, so that the next pass gives the packets of the
   // first, priming packets included; 0 or FFmpeg's error. Clears the end
-  // flags.
+  // flag (the end-of-file flag stays).
   int Rewind() override;
   bool Open(const char16_t* path) override;
   bool IsEnd() override { return end; }

@@ -188,13 +188,13 @@ TEST_F(SOUNDFILES, AVideoOnlyFileKeepsItsWholeExtradataAndLoadsNoSound)
 
 namespace
 {
-// Each packet of the reader's pass over the file: time stamp, size and an
-// FNV-1a hash of the bytes.
+// Each packet of the reader's pass over the file, up to its end flag: time
+// stamp, size and an FNV-1a hash of the bytes.
 std::vector<std::string> Pass(MEDIAFRAMEREADERLIBAV& reader)
 {
   std::vector<std::string> packets;
   MEDIAPACKET packet;
-  while (!reader.IsEOF())
+  while (!reader.IsEnd())
     if (reader.ReadPacket(&packet))
     {
       uint64_t hash = 14695981039346656037ull;
