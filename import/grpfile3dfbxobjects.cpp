@@ -387,7 +387,8 @@ void GRPFILE3DFBX::ReadLightAttribute(uint64_t id, FBXNode* node)
 void GRPFILE3DFBX::ReadLightType(GRPLIGHT* light, FBXNode* node)
 {
   double number = 0;
-  if (!GetNumber(node, "LightType", number))
+  // Types past the three known ones (or no number at all) are left out.
+  if (!GetNumber(node, "LightType", number) || !(number >= 0 && number < 3))
     return;
   uint32_t type = (uint32_t)number;
   if (type == 0)
