@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-// The pivots and offsets of FBX models, which the FBX readers do not apply
-// (GRPMODELFBX applies "ScalingOffset" itself). A load notes the non-zero
+// The pivots and offsets of FBX models, which some FBX readers do not apply
+// (GRPMODELFBX applies them all itself). A load notes the non-zero
 // ones and says so in one line when it ends.
 class KFBXPIVOTS
 {

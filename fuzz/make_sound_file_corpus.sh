@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Makes the seed corpus of the sound file reader: tiny MP3, Ogg, WAV and
-# FLAC tones and broken copies of them. Needs ffmpeg (scripts/deps).
+# Makes the seed corpus of the sound file reader: tiny MP3, Ogg, WAV, FLAC,
+# CAF, WMA and AU tones and broken copies of some. Needs ffmpeg (scripts/deps).
 set -euo pipefail
 out=$(cd "$(dirname "$0")" && pwd)/corpus/sound_file
 mkdir -p "$out"
@@ -15,6 +15,9 @@ tone stereo.ogg 2 8000 -c:a libvorbis -q:a 0
 tone mono.wav 1 8000 -c:a pcm_s16le
 tone float.wav 2 8000 -c:a pcm_f32le
 tone mono.flac 1 8000 -c:a flac
+tone mono.caf 1 8000 -c:a alac
+tone stereo.wma 2 8000 -c:a wmav2
+tone mono.au 1 8000 -c:a pcm_mulaw
 
 # Broken copies: cut short, header only, bytes flipped in the middle.
 for f in mono.mp3 stereo.ogg mono.wav mono.flac; do

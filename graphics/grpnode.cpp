@@ -135,7 +135,9 @@ void GRPNODE::RebuildParts(bool alwaysTR)
     translationMatrix.BuildTranslationMatrix(position.x, position.y, position.z);
   if (trChanged)
     trMatrix.GetMultiplicationMatrix(translationMatrix, rotationMatrix);
-  if (hasScalingOffset && transformMode == GRPNODE_TRANSFORMMODE_FBX)
+  if (hasPivots && transformMode == GRPNODE_TRANSFORMMODE_FBX)
+    BuildPivotedMatrix();
+  else if (hasScalingOffset && transformMode == GRPNODE_TRANSFORMMODE_FBX)
   {
     // T x R x Soff x S
     GRPMATRIX offset, shifted;
@@ -146,6 +148,23 @@ void GRPNODE::RebuildParts(bool alwaysTR)
   else
     localMatrix.GetMultiplicationMatrix(trMatrix, scaleMatrix);
   positionDirty = rotationDirty = scaleDirty = false;
+}
+
+void GRPNODE::BuildPivotedMatrix()
+{
+  // T x Roff x Rp x Rpre x R x Rpost^-1 x Rp^-1 x Soff x Sp x S x Sp^-1, the
+  // translations next to each other added up.
+  GRPVECTOR offset = hasScalingOffset ? scalingOffset : GRPVECTOR(0.0f, 0.0f, 0.0f);
+  GRPMATRIX before, after, last, shifted, turned, scaled;
+  before.BuildTranslationMatrix(rotationOffset.x + rotationPivot.x, rotationOffset.y + rotationPivot.y,
+                                rotationOffset.z + rotationPivot.z);
+  after.BuildTranslationMatrix(offset.x + scalingPivot.x - rotationPivot.x, offset.y + scalingPivot.y - rotationPivot.y,
+                               offset.z + scalingPivot.z - rotationPivot.z);
+  last.BuildTranslationMatrix(-scalingPivot.x, -scalingPivot.y, -scalingPivot.z);
+  shifted.GetMultiplicationMatrix(before, trMatrix);
+  turned.GetMultiplicationMatrix(shifted, after);
+  scaled.GetMultiplicationMatrix(turned, scaleMatrix);
+  localMatrix.GetMultiplicationMatrix(scaled, last);
 }
 
 void GRPNODE::Update()
@@ -246,6 +265,10 @@ void GRPNODE::CopyFrom(GRPNODE* other)
   hasPostRotation = other->hasPostRotation;
   hasScalingOffset = other->hasScalingOffset;
   scalingOffset = other->scalingOffset;
+  hasPivots = other->hasPivots;
+  rotationOffset = other->rotationOffset;
+  rotationPivot = other->rotationPivot;
+  scalingPivot = other->scalingPivot;
   inheritType = other->inheritType;
   hasGeometricTranslation = other->hasGeometricTranslation;
   hasGeometricRotation = other->hasGeometricRotation;

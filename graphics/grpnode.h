@@ -54,6 +54,12 @@ public:
   void SetScalingOffset(float x, float y, float z) { scalingOffset = GRPVECTOR(x, y, z); }
   void SetHasScalingOffset(bool value) { hasScalingOffset = value; }
   GRPVECTOR* GetScalingOffset() { return &scalingOffset; }
+  // The rotation offset and pivot and the scaling pivot (FBX transform mode),
+  // taking part once marked.
+  void SetRotationOffset(float x, float y, float z) { rotationOffset = GRPVECTOR(x, y, z); }
+  void SetRotationPivot(float x, float y, float z) { rotationPivot = GRPVECTOR(x, y, z); }
+  void SetScalingPivot(float x, float y, float z) { scalingPivot = GRPVECTOR(x, y, z); }
+  void SetHasPivots(bool value) { hasPivots = value; }
   void SetInheritType(uint32_t value) { inheritType = value; }
   uint32_t GetInheritType() const { return inheritType; }
   void SetTextureTranslation(float x, float y, float z) { textureTranslation = GRPVECTOR(x, y, z); }
@@ -146,6 +152,9 @@ private:
 
   bool SetComponent(GRPVECTOR& target, unsigned component, float value);
   void RebuildParts(bool alwaysTR);
+  // The local matrix with the pivots and offsets around the rotation and
+  // the scale.
+  void BuildPivotedMatrix();
   void UpdateWorldChain(bool& ancestorChanged);
 
   bool dirty = true;
@@ -161,6 +170,7 @@ private:
   bool hasPreRotation = false;
   bool hasPostRotation = false;
   bool hasScalingOffset = false;
+  bool hasPivots = false;
   uint32_t inheritType = 0;
   bool hasTextureTransform = false;
   bool localChanged = true;
@@ -182,6 +192,9 @@ private:
   GRPVECTOR preRotation;
   GRPVECTOR postRotation;
   GRPVECTOR scalingOffset;
+  GRPVECTOR rotationOffset;
+  GRPVECTOR rotationPivot;
+  GRPVECTOR scalingPivot;
   GRPMATRIX rx, ry, rz;
   GRPMATRIX rzy, rzyx, work;
   bool positionDirty = true;

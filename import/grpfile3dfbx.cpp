@@ -681,7 +681,7 @@ void GRPFILE3DFBX::ReleaseUnheld()
   bool empty = bindPoses.empty() && modelCameras.empty() && attributeCameras.empty() && modelLights.empty() &&
                attributeLights.empty() && bones.empty() && attributeBones.empty() && skins.empty() &&
                clusters.empty() && shapes.empty() && channels.empty() && deformers.empty() && stacks.empty() &&
-               layers.empty() && curveNodes.empty() && curves.empty();
+               layers.empty() && curveNodes.empty() && curves.empty() && replacedDeformers.empty();
   if (empty)
   {
     handed.clear();
@@ -709,6 +709,9 @@ void GRPFILE3DFBX::ReleaseUnheld()
   DeleteUnheld(shapes, given);
   DeleteUnheld(channels, given);
   DeleteUnheld(deformers, given);
+  for (GRPDEFORMER* deformer : replacedDeformers)
+    delete deformer;
+  replacedDeformers.clear();
   handed.clear();
   meshNodes.clear();
   otherNodes.clear();

@@ -273,6 +273,9 @@ private:
   TABLE<GRPMATERIAL> materials;
   TABLE<GRPTEXTURE> textures;
   TABLE<GRPDEFORMER> deformers;
+  // Deformers another took the place of: their channels may still be
+  // linked, so they go when the load ends.
+  std::vector<GRPDEFORMER*> replacedDeformers;
   TABLE<GRPSUBDEFORMER> channels;
   TABLE<GRPSUBDEFORMER::SHAPE> shapes;
   TABLE<GRPSKIN> skins;

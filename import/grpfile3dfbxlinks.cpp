@@ -444,6 +444,8 @@ void GRPFILE3DFBX::LinkBlendShape(const LINK& link)
   GRPDEFORMER* deformer = Find(deformers, link.from);
   if (!deformer)
     return;
+  if (Find(deformers, link.to))
+    return Skip("blend shape", NameOf(link.from), "it is connected to another blend shape");
   if (GRPELEMENT* element = Find(elements, link.to))
   {
     if (!handed.insert(deformer).second)
@@ -460,7 +462,7 @@ void GRPFILE3DFBX::LinkBlendShape(const LINK& link)
     if (auto* existing = dynamic_cast<GRPDEFORMER*>(target->GetElements()->data[k]->GetMorphDeformer()))
     {
       if (existing != deformer && !handed.count(deformer))
-        delete deformer;
+        replacedDeformers.push_back(deformer);
       deformers[link.from] = existing;
       handed.insert(existing);
       return;

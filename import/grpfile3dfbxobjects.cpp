@@ -155,6 +155,9 @@ void GRPFILE3DFBX::ReadModel(FBXNode* model, uint64_t id, int32_t kind)
   if (kind == FBXKIND_CAMERAMODEL || kind == FBXKIND_LIGHTMODEL)
   {
     bool camera = kind == FBXKIND_CAMERAMODEL;
+    // An id given twice keeps its first object.
+    if (camera ? modelCameras.count(id) : modelLights.count(id))
+      return;
     GRPCAMERA* known = camera ? held.Camera(name.Get()) : held.Light(name.Get());
     if (known)
     {
@@ -384,7 +387,8 @@ void GRPFILE3DFBX::ReadLightAttribute(uint64_t id, FBXNode* node)
 void GRPFILE3DFBX::ReadLightType(GRPLIGHT* light, FBXNode* node)
 {
   double number = 0;
-  if (!GetNumber(node, "LightType", number))
+  // Types past the three known ones (or no number at all) are left out.
+  if (!GetNumber(node, "LightType", number) || !(number >= 0 && number < 3))
     return;
   uint32_t type = (uint32_t)number;
   if (type == 0)

@@ -143,8 +143,6 @@ GRPOBJECT* GRPMODELFBX::Read(std::string_view bytes, int32_t stack)
                   shortMatrices);
   if (skippedEntries)
     KLOGSINK::Log(SOURCE, 3, "\"%ls\": %u entries naming no record skipped", filePath.Get(), skippedEntries);
-  if (result)
-    pivots.Report(SOURCE, filePath.Get());
   Release();
   return result;
 }
@@ -215,7 +213,6 @@ void GRPMODELFBX::Release()
   geometryList.clear();
   elementList.clear();
   userValues = false;
-  pivots = KFBXPIVOTS();
   shortMatrices = 0;
   skippedEntries = 0;
 }

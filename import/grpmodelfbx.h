@@ -15,7 +15,6 @@
 #include "geometry/grpskinpose.h"
 #include "geometry/grpsubdeformer.h"
 #include "import/fbxheld.h"
-#include "foundation/kfbxpivots.h"
 #include "import/grpfile3dtext.h"
 #include "import/grpmodel.h"
 
@@ -373,8 +372,6 @@ protected:
   std::vector<GRPELEMENT*> elementList;
   // What the target held before this load.
   FBXHELD held;
-  // Pivots and offsets met that no node applies.
-  KFBXPIVOTS pivots;
 };
 
 #endif

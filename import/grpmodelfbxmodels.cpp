@@ -109,6 +109,9 @@ void GRPMODELFBX::LinkModelProperties(GRPNODE* node, FBXNODE* model)
       {"PreRotation", &GRPNODE::SetPreRotation, &GRPNODE::SetHasPreRotation},
       {"PostRotation", &GRPNODE::SetPostRotation, &GRPNODE::SetHasPostRotation},
       {"ScalingOffset", &GRPNODE::SetScalingOffset, &GRPNODE::SetHasScalingOffset},
+      {"RotationOffset", &GRPNODE::SetRotationOffset, &GRPNODE::SetHasPivots},
+      {"RotationPivot", &GRPNODE::SetRotationPivot, &GRPNODE::SetHasPivots},
+      {"ScalingPivot", &GRPNODE::SetScalingPivot, &GRPNODE::SetHasPivots},
   };
   static const struct
   {
@@ -121,13 +124,6 @@ void GRPMODELFBX::LinkModelProperties(GRPNODE* node, FBXNODE* model)
   GRPUSERDATACONTAINER* data = node->GetUserData();
   ForEachProperty(*this, model, [&](std::string_view name, FBXNODE* property) {
     float v[3];
-    // The scaling offset is the one the nodes apply.
-    if (name != "ScalingOffset" && KFBXPIVOTS::IsPivot(name))
-    {
-      LastThree(property, v);
-      pivots.Note(name, v);
-      return;
-    }
     for (const auto& entry : marked)
       if (name == entry.name)
       {

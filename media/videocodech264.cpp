@@ -39,6 +39,25 @@ std::vector<uint8_t> RemoveEmulationPrevention(const std::vector<uint8_t>& bytes
 // The standard allows 255 offsets; more means a broken set.
 const uint32_t MAX_CYCLE_OFFSETS = 255;
 
+// Passes over one scaling list of count entries: each entry's delta is
+// there until the running scale comes to 0, which repeats the last scale.
+void SkipScalingList(KBUFFERBITS& bits, int count)
+{
+  int32_t lastScale = 8;
+  int32_t nextScale = 8;
+  for (int k = 0; k < count && !bits.IsExhausted(); k++)
+  {
+    if (nextScale != 0)
+    {
+      // Wider than the delta: a broken set may give any value.
+      int64_t delta = bits.GetSE();
+      nextScale = (int32_t)(((lastScale + delta) % 256 + 256) % 256);
+    }
+    if (nextScale != 0)
+      lastScale = nextScale;
+  }
+}
+
 // The chroma format, 0 (monochrome) for colour planes coded apart.
 uint32_t ReadChromaInfo(KBUFFERBITS& bits)
 {
@@ -47,8 +66,15 @@ uint32_t ReadChromaInfo(KBUFFERBITS& bits)
   bits.GetUE();      // bit_depth_luma_minus8
   bits.GetUE();      // bit_depth_chroma_minus8
   bits.GetBits(1);   // qpprime_y_zero_transform_bypass_flag
-  if (bits.GetBits(1))
-    bits.GetBits(chromaFormat == 3 ? 12 : 8); // scaling list presence flags only
+  if (bits.GetBits(1)) // seq_scaling_matrix_present_flag
+  {
+    // Each list's presence flag comes right before the list: six of 4x4,
+    // then two (six in 4:4:4) of 8x8.
+    int lists = chromaFormat == 3 ? 12 : 8;
+    for (int list = 0; list < lists; list++)
+      if (bits.GetBits(1))
+        SkipScalingList(bits, list < 6 ? 16 : 64);
+  }
   return separatePlanes ? 0 : chromaFormat;
 }
 

@@ -16,7 +16,7 @@ extern "C" {
 namespace
 {
 // The demuxers sound and video files may use; anything else is refused.
-const char* DEMUXERS = "mp3,ogg,wav,flac,aac,aiff,mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,h264";
+const char* DEMUXERS = "mp3,ogg,wav,flac,aac,aiff,caf,asf,au,mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,h264";
 
 const AVMediaType MEDIA_TYPES[MEDIAFRAMEREADERLIBAV::STREAM_KINDS] = {AVMEDIA_TYPE_VIDEO, AVMEDIA_TYPE_AUDIO,
                                                                       AVMEDIA_TYPE_SUBTITLE};
@@ -44,10 +44,7 @@ void MEDIAFRAMEREADERLIBAV::Release()
     decoders[kind] = nullptr;
     indexes[kind] = -1;
   }
-  avformat_close_input(&format);
-  if (io)
-    av_freep(&io->buffer);
-  avio_context_free(&io);
+  CloseInput();
   delete file;
   file = nullptr;
   extraData.clear();
@@ -55,6 +52,14 @@ void MEDIAFRAMEREADERLIBAV::Release()
   width = height = 0;
   end = false;
   packetsRead = 0;
+}
+
+void MEDIAFRAMEREADERLIBAV::CloseInput()
+{
+  avformat_close_input(&format);
+  if (io)
+    av_freep(&io->buffer);
+  avio_context_free(&io);
 }
 
 int MEDIAFRAMEREADERLIBAV::GetVersion()
@@ -227,11 +232,21 @@ bool MEDIAFRAMEREADERLIBAV::ReadPacket(MEDIAPACKET* packet)
 
 int MEDIAFRAMEREADERLIBAV::Rewind()
 {
-  if (!format)
+  if (!format || !file)
     return AVERROR(EINVAL);
-  int result = av_seek_frame(format, indexes[STREAM_AUDIO], 0, AVSEEK_FLAG_FRAME);
+  // Opened anew from the first byte: a seek to time 0 skips the packets
+  // before it (the AAC priming packets of MP4 files), and some demuxers
+  // stamp the packets after a seek otherwise than in the first pass.
+  CloseInput();
   end = false;
-  return result;
+  file->Seek(0, GRPFILE::ORIGIN_BEGIN);
+  if (!OpenInput())
+    return AVERROR(EIO);
+  avformat_find_stream_info(format, nullptr);
+  for (int kind = 0; kind < STREAM_KINDS; kind++)
+    if (streams[kind])
+      streams[kind] = indexes[kind] < (int)format->nb_streams ? format->streams[indexes[kind]] : nullptr;
+  return 0;
 }
 
 int MEDIAFRAMEREADERLIBAV::ReadCallback(void* opaque, uint8_t* buffer, int size)
@@ -258,8 +273,13 @@ int64_t MEDIAFRAMEREADERLIBAV::SeekCallback(void* opaque, int64_t offset, int wh
   if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END)
     return AVERROR(EINVAL);
   static const int ORIGINS[] = {GRPFILE::ORIGIN_BEGIN, GRPFILE::ORIGIN_CURRENT, GRPFILE::ORIGIN_END};
+  // GRPFILE::Seek answers 0 on failure too: 0 is a position only when the
+  // move aimed there.
+  int64_t from = whence == SEEK_SET   ? 0
+                 : whence == SEEK_CUR ? (int64_t)file->GetPosition()
+                                      : (int64_t)file->QuerySize();
   int64_t position = file->Seek(offset, ORIGINS[whence]);
-  if (position == 0 && !(whence == SEEK_SET && offset == 0))
+  if (position == 0 && offset != -from)
     return AVERROR(EIO);
   return position;
 }

@@ -36,7 +36,9 @@ public:
 
   int GetVersion() override;
   bool ReadPacket(MEDIAPACKET* packet) override;
-  // FFmpeg's seek result; clears the end flag.
+  // Opens the file anew, so that the next pass gives the packets of the
+  // first, priming packets included; 0 or FFmpeg's error. Clears the end
+  // flag (the end-of-file flag stays).
   int Rewind() override;
   bool Open(const char16_t* path) override;
   bool IsEnd() override { return end; }
@@ -56,6 +58,10 @@ public:
   int32_t GetPacketsRead() const { return packetsRead; }
   const GRPSTRING& GetPath() const { return path; }
 
+  // FFmpeg's seek callback over the GRPFILE opaque: the position after the
+  // move (whence as lseek's, or AVSEEK_SIZE), or a negative error.
+  static int64_t SeekCallback(void* opaque, int64_t offset, int whence);
+
 private:
   int32_t timeBase[2] = {0, 0}; // of the video stream
   int32_t width = 0;
@@ -74,6 +80,7 @@ private:
 
   bool OpenFile(const GRPSTRING& name);
   bool OpenInput();
+  void CloseInput();
   void ChooseStream(int kind, bool wanted);
   bool Fail(const char* reason);
   void Release();
@@ -81,7 +88,6 @@ private:
   void FillPacket(MEDIAPACKET* packet, const struct AVPacket* source) const;
 
   static int ReadCallback(void* opaque, uint8_t* buffer, int size);
-  static int64_t SeekCallback(void* opaque, int64_t offset, int whence);
 };
 
 #endif

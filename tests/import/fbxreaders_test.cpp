@@ -1,12 +1,14 @@
 // Both FBX readers of this library over reduced files of faults found with
 // files other programs wrote: two models of one name, files cut short, every
-// prefix of a small file, and pivots they do not apply.
+// prefix of a small file, ids given twice, a blend shape on a blend shape,
+// and pivots they do not apply.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "geometry/grpdeformer.h"
 #include "graphics/grpelement.h"
 #include "graphics/grpmateriallibrary.h"
 #include "graphics/grpmesh.h"
@@ -95,6 +97,57 @@ TEST(FbxReaders, CutFilesAreRefusedWithOneLine)
   }
 }
 
+TEST(FbxReaders, ModelIdGivenTwiceKeepsTheFirstCameraOrLight)
+{
+  // Run under the sanitizers: the second object must not leak.
+  const struct
+  {
+    const char* name;
+    uint32_t cameras;
+    uint32_t lights;
+  } files[] = {{"fbx-camera-id-twice.fbx", 1, 0}, {"fbx-light-id-twice.fbx", 0, 1}};
+  for (const auto& file : files)
+  {
+    GRPOBJECT object;
+    LOGCAPTURE log;
+    ASSERT_EQ(Load("GRPFILE3DFBX", ImportFixture(file.name), &object), &object) << file.name;
+    EXPECT_EQ(object.GetCameras()->size, file.cameras) << file.name;
+    EXPECT_EQ(object.GetLights()->size, file.lights) << file.name;
+    EXPECT_EQ(Errors(log), 0u) << file.name;
+  }
+}
+
+TEST(FbxReaders, BlendShapeOnBlendShapeIsSkippedWithOneLine)
+{
+  // Deformer A, with a channel and its shape, linked to the deformer B of
+  // the triangle; or to the triangle's model, where B stands in for it.
+  std::string text = ImportFixture("fbx-blendshape-on-blendshape.fbx");
+  const std::string link = "C: \"OO\",50,55";
+  ASSERT_NE(text.find(link), std::string::npos);
+  std::string toModel = text;
+  toModel.replace(toModel.find(link), link.size(), "C: \"OO\",50,10");
+  const std::pair<std::string, size_t> files[] = {{text, 1}, {toModel, 0}};
+  for (const auto& [file, lines] : files)
+  {
+    GRPOBJECT object;
+    LOGCAPTURE log;
+    ASSERT_EQ(Load("GRPFILE3DFBX", file, &object), &object) << lines;
+    ASSERT_EQ(log.GetLines().size(), lines);
+    if (lines)
+    {
+      EXPECT_EQ(log.GetLines()[0].level, 3);
+      EXPECT_NE(log.GetLines()[0].message.find("Deformer::A"), std::string::npos) << log.GetLines()[0].message;
+    }
+    // The triangle keeps the deformer linked to its geometry, without the
+    // channel of the other one.
+    ASSERT_EQ(object.GetElements()->size, 1u) << lines;
+    auto* deformer = dynamic_cast<GRPDEFORMER*>(object.GetElements()->data[0]->GetMorphDeformer());
+    ASSERT_NE(deformer, nullptr) << lines;
+    EXPECT_TRUE(*deformer->GetName() == "Deformer::B") << lines;
+    EXPECT_EQ(deformer->GetSubDeformers()->values.size, 0u) << lines;
+  }
+}
+
 TEST(FbxReaders, EveryPrefixIsRefusedExactlyWhenOneLineSaysSo)
 {
   std::string text = ImportFixture("fbx-two-models-one-name.fbx");
@@ -115,7 +168,7 @@ TEST(FbxReaders, EveryPrefixIsRefusedExactlyWhenOneLineSaysSo)
 
 TEST(FbxReaders, PivotsAndOffsetsNotAppliedAreSaidOnce)
 {
-  // GRPMODELFBX applies the scaling offset; neither reader applies the rest.
+  // GRPMODELFBX applies them all; GRPFILE3DFBX none.
   struct CASE
   {
     std::string properties;
@@ -123,11 +176,11 @@ TEST(FbxReaders, PivotsAndOffsetsNotAppliedAreSaidOnce)
     const char* file3d;
   } cases[] = {
       {P("RotationPivot", "Vector3D", "0,0,0") + P("ScalingOffset", "Vector3D", "0,0,0"), nullptr, nullptr},
-      {P("RotationPivot", "Vector3D", "1,0,0") + P("ScalingOffset", "Vector3D", "0,2,0"), "RotationPivot",
+      {P("RotationPivot", "Vector3D", "1,0,0") + P("ScalingOffset", "Vector3D", "0,2,0"), nullptr,
        "RotationPivot, ScalingOffset"},
       {P("ScalingOffset", "Vector3D", "0,2,0"), nullptr, "ScalingOffset"},
-      {P("RotationOffset", "Vector3D", "0,0,3") + P("ScalingPivot", "Vector3D", "1,1,1"),
-       "RotationOffset, ScalingPivot", "RotationOffset, ScalingPivot"},
+      {P("RotationOffset", "Vector3D", "0,0,3") + P("ScalingPivot", "Vector3D", "1,1,1"), nullptr,
+       "RotationOffset, ScalingPivot"},
   };
   for (const CASE& c : cases)
   {

@@ -190,6 +190,22 @@ TEST(GRPFILE3DFBXSCENE, CamerasAndLightsTakeTheirAttributes)
   EXPECT_EQ(loaded.object->GetCurrentCamera(), loaded.object->GetCamera(u"Model::Other"));
 }
 
+TEST(GRPFILE3DFBXSCENE, ALightTypeOutsideTheKnownOnesIsLeftOut)
+{
+  // Run under UBSan: a negative or huge type once became an unsigned value.
+  for (const char* type : {"-2", "3", "1e30", "4294967297"})
+  {
+    std::string objects = Object("Model", 1, "Model::Lamp", "Light") +
+                          Object("NodeAttribute", 11, "NodeAttribute::", "Light", P("LightType", "enum", type));
+    LOADED loaded(File(objects, OO(1, 0) + OO(11, 1), "3ds Max"));
+    ASSERT_EQ(loaded.result, loaded.object) << type;
+    GRPLIGHT* lamp = loaded.object->GetLight(u"Model::Lamp");
+    ASSERT_NE(lamp, nullptr) << type;
+    EXPECT_EQ(lamp->GetType(), GRPLIGHT().GetType()) << type;
+    EXPECT_EQ(lamp->GetUpNode(), nullptr) << type;
+  }
+}
+
 TEST(GRPFILE3DFBXSCENE, MaterialsAndTextures)
 {
   IMPORTFOLDER folder;

@@ -365,6 +365,47 @@ TEST(GRPMODELFBX, ModelsAndWorldMatrices)
   EXPECT_TRUE(*loaded.object->GetRootNode()->GetName() == "Model::RootNode");
 }
 
+TEST(GRPMODELFBX, PivotsAndOffsetsTakePartInTheLocalMatrix)
+{
+  // The FBX transform written out: T x Roff x Rp x Rpre x R x Rpost^-1 x
+  // Rp^-1 x Soff x Sp x S x Sp^-1.
+  struct CASE
+  {
+    glm::vec3 rotationOffset, rotationPivot, scalingOffset, scalingPivot;
+  } cases[] = {
+      {{0, 0, 0}, {1, 0, 0}, {0, 2, 0}, {0, 0, 0}},
+      {{0, 0, 3}, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}},
+      {{0.5f, -1, 2}, {3, 0.25f, -2}, {-1, 4, 0.5f}, {2, -3, 1}},
+  };
+  auto vector = [](const glm::vec3& v) {
+    return std::to_string(v.x) + "," + std::to_string(v.y) + "," + std::to_string(v.z);
+  };
+  auto move = [](const glm::vec3& v) { return glm::translate(glm::mat4(1.0f), v); };
+  for (const CASE& c : cases)
+  {
+    std::string properties =
+        P("Lcl Translation", "Lcl Translation", "1,2,3") + P("Lcl Rotation", "Lcl Rotation", "10,20,30") +
+        P("Lcl Scaling", "Lcl Scaling", "2,1,0.5") + P("PreRotation", "Vector3D", "-90,0,0") +
+        P("PostRotation", "Vector3D", "0,45,15") + P("RotationOffset", "Vector3D", vector(c.rotationOffset)) +
+        P("RotationPivot", "Vector3D", vector(c.rotationPivot)) +
+        P("ScalingOffset", "Vector3D", vector(c.scalingOffset)) +
+        P("ScalingPivot", "Vector3D", vector(c.scalingPivot));
+    SCOPED_TRACE(properties);
+    LOGCAPTURE log;
+    LOADED loaded(File(Object("Model", 10, "Model::A", "Null", properties), OO(10, 0)));
+    ASSERT_EQ(loaded.result, loaded.object);
+    EXPECT_TRUE(log.GetLines().empty());
+    GRPNODE* node = loaded.object->GetNode(u"Model::A");
+    ASSERT_NE(node, nullptr);
+    node->Update();
+    glm::mat4 r = Euler(glm::vec3(-90, 0, 0)) * Euler(glm::vec3(10, 20, 30)) * glm::inverse(Euler(glm::vec3(0, 45, 15)));
+    glm::mat4 local = move(glm::vec3(1, 2, 3)) * move(c.rotationOffset) * move(c.rotationPivot) * r *
+                      glm::inverse(move(c.rotationPivot)) * move(c.scalingOffset) * move(c.scalingPivot) *
+                      glm::scale(glm::mat4(1.0f), glm::vec3(2, 1, 0.5f)) * glm::inverse(move(c.scalingPivot));
+    ExpectMatrix(*node->GetLocalMatrix(), local, "local");
+  }
+}
+
 TEST(GRPMODELFBX, ModelsAreFoundBeforeTheyAreMade)
 {
   // A node of the target named like a model is used as it is; a connection

@@ -2,11 +2,18 @@
 // against ffprobe and against ffmpeg's own decode of the same file.
 #include <gtest/gtest.h>
 
+#include <cstdio> // SEEK_SET, SEEK_CUR, SEEK_END
 #include <cstdlib>
+#include <sstream>
+
+extern "C" {
+#include <libavformat/avio.h> // AVSEEK_SIZE
+}
 
 #include "foundation/kbuffer.h"
 #include "media/ffmpeg/mediaframereaderlibav.h"
 #include "media/ffmpeg/sndfileffmpeg.h"
+#include "platform/grpfile.h"
 #include "platform/moprafactory.h"
 #include "tests/media/mediafixture.h"
 #include "tests/support/logcapture.h"
@@ -68,6 +75,9 @@ TEST_F(SOUNDFILES, TonesDecodeAsFfmpegDecodesThem)
     {"stereo48.ogg", 48000, 2, "-c:a libvorbis", 2048},
     {"mono96.wav", 96000, 1, "-c:a pcm_s16le", 1},
     {"stereo44.flac", 44100, 2, "-c:a flac", 4608},
+    {"mono44.caf", 44100, 1, "-c:a alac", 4096},
+    {"stereo44.wma", 44100, 2, "-c:a wmav2", 2048},
+    {"mono8.au", 8000, 1, "-c:a pcm_mulaw", 1},
   };
   for (const TONE& tone : tones)
   {
@@ -174,6 +184,89 @@ TEST_F(SOUNDFILES, AVideoOnlyFileKeepsItsWholeExtradataAndLoadsNoSound)
   ASSERT_TRUE(video.ReadPacket(&packet));
   EXPECT_EQ(packet.kind, MEDIAPACKET::KIND_VIDEO);
   EXPECT_GT(packet.size, 0);
+}
+
+namespace
+{
+// Each packet of the reader's pass over the file, up to its end flag: time
+// stamp, size and an FNV-1a hash of the bytes.
+std::vector<std::string> Pass(MEDIAFRAMEREADERLIBAV& reader)
+{
+  std::vector<std::string> packets;
+  MEDIAPACKET packet;
+  while (!reader.IsEnd())
+    if (reader.ReadPacket(&packet))
+    {
+      uint64_t hash = 14695981039346656037ull;
+      for (int32_t k = 0; k < packet.size; k++)
+        hash = (hash ^ packet.data[k]) * 1099511628211ull;
+      packets.push_back(std::to_string(packet.pts) + " " + std::to_string(packet.size) + " " + std::to_string(hash));
+    }
+  return packets;
+}
+} // namespace
+
+TEST_F(SOUNDFILES, ARewoundPassGivesTheSamePacketsAsTheFirst)
+{
+  // AAC in MP4 starts with priming packets of negative time stamps.
+  const std::pair<const char*, const char*> files[] = {
+      {"tone.m4a", "-c:a aac"}, {"tone.mp3", "-c:a libmp3lame"}, {"tone.ogg", "-c:a libvorbis"},
+      {"tone.flac", "-c:a flac"}, {"tone.caf", "-c:a alac"}};
+  for (const auto& [name, codec] : files)
+  {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(MEDIAFIXTURE::MakeTone(PathOf(name), 440, 0.5, 44100, 1, codec));
+    std::string probed;
+    ASSERT_TRUE(MEDIAFIXTURE::Run("ffprobe -v error -select_streams a:0 -show_entries packet=pts,size "
+                                  "-of csv=p=0 \"" + PathOf(name) + "\"",
+                                  &probed));
+    MEDIAFRAMEREADERLIBAV reader;
+    reader.SetWantAudio(true);
+    ASSERT_TRUE(reader.Open(GRPSTRING(PathOf(name).c_str())));
+    std::vector<std::string> first = Pass(reader);
+    // ffprobe's "pts,size" lines, side data left out.
+    std::string listed, expected;
+    for (const std::string& packet : first)
+      listed += packet.substr(0, packet.rfind(' ')).replace(packet.find(' '), 1, ",") + "\n";
+    std::istringstream lines(probed);
+    for (std::string line; std::getline(lines, line);)
+      if (!line.empty())
+        expected += line.substr(0, line.find(',', line.find(',') + 1)) + "\n";
+    EXPECT_EQ(listed, expected);
+    EXPECT_GE(reader.Rewind(), 0);
+    EXPECT_FALSE(reader.IsEnd());
+    std::vector<std::string> second = Pass(reader);
+    EXPECT_EQ(second, first);
+  }
+}
+
+TEST_F(SOUNDFILES, TheSeekCallbackTellsPositionZeroFromFailure)
+{
+  // The positions lseek gives on a 100-byte file, an error below 0.
+  MEDIAFIXTURE::WriteBytes(PathOf("hundred.bin"), std::vector<uint8_t>(100, 7));
+  GRPFILE* file = MOPRA::FACTORY::GetInstance()->CreateFile();
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(file->Open(GRPSTRING(PathOf("hundred.bin").c_str()).Get(), GRPFILE::MODE_READ), 0);
+  const struct
+  {
+    int64_t offset;
+    int whence;
+    int64_t position; // -1: an error
+  } moves[] = {
+      {10, SEEK_SET, 10},    {-10, SEEK_CUR, 0},     {-100, SEEK_END, 0}, {0, SEEK_CUR, 0},
+      {0, SEEK_END, 100},    {-101, SEEK_CUR, -1},   {-1, SEEK_CUR, 99},  {-101, SEEK_END, -1},
+      {0, SEEK_SET, 0},      {-1, SEEK_CUR, -1},     {30, SEEK_CUR, 30},  {0, AVSEEK_SIZE, 100},
+      {-30, SEEK_CUR, 0},
+  };
+  for (const auto& move : moves)
+  {
+    int64_t position = MEDIAFRAMEREADERLIBAV::SeekCallback(file, move.offset, move.whence);
+    if (move.position < 0)
+      EXPECT_LT(position, 0) << move.offset << " " << move.whence;
+    else
+      EXPECT_EQ(position, move.position) << move.offset << " " << move.whence;
+  }
+  delete file;
 }
 
 namespace

@@ -1,6 +1,6 @@
-// The picture size of H.264 sequence parameter sets in each chroma format and
-// with field coding: sets of streams libx264 (through ffmpeg) writes, against
-// ffprobe's size, and reduced sets of 1920 x 1080 streams.
+// The picture size of H.264 sequence parameter sets in each chroma format,
+// with field coding and with scaling lists: sets of streams libx264 (through
+// ffmpeg) writes, against ffprobe's size, and reduced sets of real streams.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,7 +35,22 @@ struct FORMAT
   const char* size;
   const char* filter;
   const char* options;
+  // The scaling lists moved from the picture set into the sequence set.
+  bool sequenceLists = false;
 };
+
+// The libx264 parameters of a custom matrix: every 4x4 and 8x8 list, with steps up, down,
+// wrapping past 255 and a zero delta.
+std::string CustomMatrix()
+{
+  std::string four = "6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,255";
+  std::string eight;
+  for (int k = 0; k < 64; k++)
+    eight += (k ? "," : "") + std::to_string(k % 9 == 0 ? 250 : 4 + (k * 7) % 60);
+  return "8x8dct=1:cqm4=" + four + ":cqm8=" + eight;
+}
+
+const std::string LISTS_TOOL = std::string(MOPRA_TEST_DATA) + "/../../../tools/video/sps_scaling_lists.py";
 } // namespace
 
 TEST(VideoSps, SizeFollowsTheChromaFormatAndFieldCoding)
@@ -49,15 +64,24 @@ TEST(VideoSps, SizeFollowsTheChromaFormatAndFieldCoding)
       {"171x93", "", "-pix_fmt yuv444p"},
       {"640x360", ",format=gray", "-pix_fmt gray"},
       {"171x93", ",format=gray", "-pix_fmt gray"},
+      {"170x94", "", "-pix_fmt yuv420p", true},
+      {"170x92", "", "-pix_fmt yuv422p -flags +ildct+ilme -x264-params interlaced=1", true},
+      {"171x93", "", "-pix_fmt yuv444p", true},
   };
   for (const FORMAT& format : formats)
   {
-    std::string label = std::string(format.size) + " " + format.options;
+    std::string options = format.options;
+    // Parameters already given take the matrix after theirs.
+    if (format.sequenceLists)
+      options += (options.find("-x264-params") == std::string::npos ? " -x264-params " : ":") + CustomMatrix();
+    std::string label = std::string(format.size) + " " + options;
     SCOPED_TRACE(label);
     ASSERT_TRUE(MEDIAFIXTURE::Run(std::string("ffmpeg -nostdin -v error -y -f lavfi -i \"testsrc=size=") +
                                   format.size + ":rate=25" + format.filter +
-                                  "\" -frames:v 1 -c:v libx264 -preset ultrafast " + format.options +
+                                  "\" -frames:v 1 -c:v libx264 -preset ultrafast " + options +
                                   " -f h264 clip.h264"));
+    if (format.sequenceLists)
+      ASSERT_TRUE(MEDIAFIXTURE::Run("python3 \"" + LISTS_TOOL + "\" clip.h264 lists.h264 && mv lists.h264 clip.h264"));
     std::string probed;
     ASSERT_TRUE(MEDIAFIXTURE::Run("ffprobe -v error -select_streams v:0 -show_entries stream=width,height "
                                   "-of csv=p=0:s=x clip.h264",
@@ -76,7 +100,8 @@ TEST(VideoSps, ReducedSetsGiveTheSizeOfTheirStreams)
   const std::pair<const char*, const char*> sets[] = {{"sps-interlaced-1920x1080.sps", "1920x1080"},
                                                       {"sps-yuv422-1920x1080.sps", "1920x1080"},
                                                       {"sps-yuv444-1920x1080.sps", "1920x1080"},
-                                                      {"sps-monochrome-640x360.sps", "640x360"}};
+                                                      {"sps-monochrome-640x360.sps", "640x360"},
+                                                      {"sps-scaling-lists-640x360.sps", "640x360"}};
   for (const auto& [name, size] : sets)
   {
     VIDEOCODECH264 parser;
