@@ -104,6 +104,18 @@ TEST(GrpFile3dText, AnObjCutWhileItLoadsGivesAShorterModelOrNone)
   }
 }
 
+TEST(GrpFile3dText, ANameBeyondTheBasicPlaneOpens)
+{
+  IMPORTFOLDER folder;
+  folder.Write("emoji_\xF0\x9F\x98\x80.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+  GRPFILE3DOBJ reader;
+  GRPOBJECT* object = new GRPOBJECT();
+  reader.SetObject(object);
+  EXPECT_NE(reader.Load(u"emoji_\U0001F600.obj"), nullptr);
+  EXPECT_EQ(FaceCount(object), 1u);
+  delete object;
+}
+
 // What is not a regular file has no size to read by: refused with one line
 // that says so, a FIFO at once even without a writer.
 TEST(GrpFile3dText, WhatIsNotARegularFileIsRefusedWithOneLine)

@@ -196,6 +196,14 @@ TEST_F(FILES, NarrowPathsAreUTF8)
   EXPECT_TRUE(file->Exists(Path("\xc3\xa1rbol.txt").Get()));
   EXPECT_TRUE(file->Exists(Wide(folder).Get()));
   EXPECT_FALSE(file->Exists(Path("none").Get()));
+
+  // Past the Basic Multilingual Plane: a surrogate pair in the wide path.
+  WriteBytes(folder / "emoji_\xF0\x9F\x98\x80.obj", "smile");
+  GRPSTRING wide = Wide(folder);
+  wide.Add(u"/emoji_\xD83D\xDE00.obj");
+  ASSERT_EQ(file->Open(wide.Get(), GRPFILE::MODE_READ), 0);
+  EXPECT_EQ(file->ReadAll(), 5u);
+  EXPECT_TRUE(file->Exists(wide.Get()));
 }
 
 TEST(FILENAMES, NameAndExtensionOfThePath)
