@@ -245,6 +245,22 @@ struct COVERTARGET
   bool IsComplete() const { return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE; }
 };
 
+// A face read by the engine and by stb_truetype, with stb's scale for
+// PIXELHEIGHT.
+struct COVERFACE
+{
+  std::vector<uint8_t> bytes;
+  GRPFONT font;
+  stbtt_fontinfo info{};
+  float scale = 0;
+  explicit COVERFACE(const std::string& path) : bytes(ReadBytes(path))
+  {
+    if (font.LoadBytes(bytes.data(), bytes.size(), u"face") && stbtt_InitFont(&info, bytes.data(), 0))
+      scale = stbtt_ScaleForPixelHeight(&info, PIXELHEIGHT);
+  }
+  bool IsLoaded() const { return scale > 0; }
+};
+
 // Intersection over union of the drawn and the oracle's ink; the drawing,
 // the oracle and their difference are written as coverage-NAME-*.png.
 double CompareCoverage(const std::vector<uint8_t>& drawn, const std::vector<uint8_t>& oracle, const std::string& name)
@@ -300,17 +316,12 @@ TEST_F(TextDrawing, CoverageEqualsTheRasteriser)
 
   for (const auto& face : faces)
   {
-    std::vector<uint8_t> bytes = ReadBytes(face.path);
-    GRPFONT font;
-    ASSERT_TRUE(font.LoadBytes(bytes.data(), bytes.size(), u"face")) << face.name;
-    stbtt_fontinfo info;
-    ASSERT_TRUE(stbtt_InitFont(&info, bytes.data(), 0));
-    float scale = stbtt_ScaleForPixelHeight(&info, PIXELHEIGHT);
-
-    std::vector<uint8_t> drawn = DrawCovered(font, TEXT, scale);
+    COVERFACE loaded(face.path);
+    ASSERT_TRUE(loaded.IsLoaded()) << face.name;
+    std::vector<uint8_t> drawn = DrawCovered(loaded.font, TEXT, loaded.scale);
 
     std::vector<PLACED> glyphs =
-        PlaceOracle(&info, scale, std::u32string(TEXT, TEXT + std::char_traits<char16_t>::length(TEXT)));
+        PlaceOracle(&loaded.info, loaded.scale, std::u32string(TEXT, TEXT + std::char_traits<char16_t>::length(TEXT)));
     double iou = CompareCoverage(drawn, OracleMask(glyphs), face.name);
     EXPECT_GE(iou, 0.9) << face.name;
     printf("coverage %s: intersection over union %.4f\n", face.name, iou);
@@ -350,14 +361,10 @@ TEST_F(TextDrawing, ASurrogatePairIsOneGlyphOrOneQuestionMark)
   ASSERT_TRUE(target.IsComplete());
   for (const auto& face : faces)
   {
-    std::vector<uint8_t> bytes = ReadBytes(face.path);
-    GRPFONT font;
-    ASSERT_TRUE(font.LoadBytes(bytes.data(), bytes.size(), u"face")) << face.name;
-    stbtt_fontinfo info;
-    ASSERT_TRUE(stbtt_InitFont(&info, bytes.data(), 0));
-    float scale = stbtt_ScaleForPixelHeight(&info, PIXELHEIGHT);
-    std::vector<uint8_t> drawn = DrawCovered(font, TEXT, scale);
-    double iou = CompareCoverage(drawn, OracleMask(PlaceOracle(&info, scale, face.oracle)), face.name);
+    COVERFACE loaded(face.path);
+    ASSERT_TRUE(loaded.IsLoaded()) << face.name;
+    std::vector<uint8_t> drawn = DrawCovered(loaded.font, TEXT, loaded.scale);
+    double iou = CompareCoverage(drawn, OracleMask(PlaceOracle(&loaded.info, loaded.scale, face.oracle)), face.name);
     EXPECT_GE(iou, 0.9) << face.name;
   }
 }
