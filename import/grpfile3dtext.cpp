@@ -8,6 +8,7 @@
 #include "platform/grpfactory.h"
 #include "platform/grpfile.h"
 #include "platform/moprafactory.h"
+#include "platform/os/osmemory.h"
 
 bool GRPFILE3DTEXT::Read(const char16_t* path, const char* source)
 {
@@ -48,6 +49,8 @@ bool GRPFILE3DTEXT::ReadWhole(GRPFILE& file, size_t size)
   owned.reset(new (std::nothrow) char[size + 1]);
   if (!owned)
     return false;
+  // Written whole at once: large pages are had in far fewer faults.
+  OSMEMORY::PreferLargePages(owned.get(), size);
   size_t got = size ? file.Read(owned.get(), (uint32_t)size) : 0;
   text = KTEXTCURSOR(owned.get(), got);
   return true;
