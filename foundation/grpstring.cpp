@@ -1217,12 +1217,13 @@ int GRPSTRING::Scan(const char16_t* format, ...) const
 //----------------------------------------------------------------------------
 // UTF-8
 //----------------------------------------------------------------------------
-// One unit per lead byte: continuation bytes (10xxxxxx) are not counted.
+// One unit per lead byte, two for a four-byte lead (a surrogate pair at
+// most): continuation bytes (10xxxxxx) are not counted.
 uint32_t GRPSTRING::CountUTF8Units(const uint8_t* bytes, int count)
 {
   uint32_t n = 0;
   for (int i = 0; i < count; i++)
-    n += (bytes[i] & 0xC0) != 0x80;
+    n += ((bytes[i] & 0xC0) != 0x80) + ((bytes[i] & 0xF8) == 0xF0);
   return n;
 }
 
@@ -1262,7 +1263,7 @@ uint32_t GRPSTRING::DecodeUTF8(const uint8_t* bytes, int count, char16_t* units,
       i++;
       continue; // stray continuation byte
     }
-    char16_t unit = 0xFFFD;
+    char32_t unit = 0xFFFD;
     if (b < 0x80)
       unit = b;
     else if ((b & 0xE0) == 0xC0)
@@ -1280,10 +1281,18 @@ uint32_t GRPSTRING::DecodeUTF8(const uint8_t* bytes, int count, char16_t* units,
     else if ((b & 0xF8) == 0xF0)
     {
       int c1 = continuation(i + 1), c2 = continuation(i + 2), c3 = continuation(i + 3);
-      if (c1 >= 0 && c2 >= 0 && c3 >= 0)
-        unit = u'?'; // no surrogate pairs are produced
+      char32_t code = ((char32_t)(b & 0x07) << 18) | ((char32_t)c1 << 12) | ((char32_t)c2 << 6) | (char32_t)c3;
+      if (c1 >= 0 && c2 >= 0 && c3 >= 0 && code >= 0x10000 && code <= 0x10FFFF)
+        unit = code;
     }
-    units[out++] = unit;
+    if (unit >= 0x10000 && out + 2 > n)
+      break;
+    if (unit >= 0x10000)
+    {
+      units[out++] = (char16_t)(0xD800 + ((unit - 0x10000) >> 10));
+      unit = 0xDC00 + ((unit - 0x10000) & 0x3FF);
+    }
+    units[out++] = (char16_t)unit;
     i++;
   }
   units[out] = 0;

@@ -623,6 +623,27 @@ int KFORMATTER::ScanWide(const char16_t* text, const char16_t* format, ...)
 
 namespace
 {
+bool IsHighSurrogate(char16_t u)
+{
+  return u >= 0xD800 && u <= 0xDBFF;
+}
+
+bool IsLowSurrogate(char16_t u)
+{
+  return u >= 0xDC00 && u <= 0xDFFF;
+}
+
+// A surrogate pair's character as its four bytes; gives their end.
+char* PutPairUTF8(char* o, char16_t high, char16_t low)
+{
+  char32_t c = 0x10000 + (((char32_t)high - 0xD800) << 10) + ((char32_t)low - 0xDC00);
+  *o++ = (char)(0xF0 | (c >> 18));
+  *o++ = (char)(0x80 | ((c >> 12) & 0x3F));
+  *o++ = (char)(0x80 | ((c >> 6) & 0x3F));
+  *o++ = (char)(0x80 | (c & 0x3F));
+  return o;
+}
+
 // One unit as one, two or three bytes; gives the end of what it wrote.
 char* PutUTF8(char* o, char16_t u)
 {
@@ -663,12 +684,23 @@ std::string KFORMATTER::ToUTF8(const char16_t* text, size_t count)
   }
   if (any < 0x80)
     return out;
+  // A pair's four bytes are two less than its halves' three each; the bytes
+  // are counted high and the string cut after.
   size_t bytes = count;
   for (size_t i = 0; i < count; i++)
     bytes += (text[i] >= 0x80) + (text[i] >= 0x800);
   out.resize(bytes);
   o = &out[0];
   for (size_t i = 0; i < count; i++)
-    o = PutUTF8(o, text[i]);
+  {
+    if (IsHighSurrogate(text[i]) && i + 1 < count && IsLowSurrogate(text[i + 1]))
+    {
+      o = PutPairUTF8(o, text[i], text[i + 1]);
+      i++;
+    }
+    else
+      o = PutUTF8(o, text[i]);
+  }
+  out.resize((size_t)(o - &out[0]));
   return out;
 }

@@ -33,7 +33,8 @@ public:
   static int ScanWide(const char16_t* text, const char16_t* format, va_list args);
   static int ScanWide(const char16_t* text, const char16_t* format, ...);
 
-  // UTF-8 of UTF-16 text, each unit encoded by itself (no surrogate pairing).
+  // UTF-8 of UTF-16 text: a surrogate pair as the four bytes of its
+  // character, any other unit (a lone half too) by itself.
   static void AppendUTF8(std::string& out, char16_t unit);
   static std::string ToUTF8(const char16_t* text, size_t count);
 };

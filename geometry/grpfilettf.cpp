@@ -162,6 +162,18 @@ int32_t GRPFILETTF::GetGlyphIndex(uint32_t code)
   return index;
 }
 
+uint32_t GRPFILETTF::DrawnCode(const char16_t* text, uint32_t& units)
+{
+  units = 1;
+  uint32_t code = text[0];
+  // A high half is never the terminator, so the unit after it can be read.
+  if (code < 0xD800 || code > 0xDBFF || text[1] < 0xDC00 || text[1] > 0xDFFF)
+    return code;
+  units = 2;
+  code = 0x10000 + ((code - 0xD800) << 10) + (uint32_t)(text[1] - 0xDC00);
+  return GetGlyphIndex(code) ? code : u'?';
+}
+
 bool GRPFILETTF::GetGlyphMetrics(uint32_t code, float* advance, float* leftBearing, float* ascentOut,
                                  float* descentOut, float* lineGapOut)
 {

@@ -73,6 +73,11 @@ public:
   int32_t GetGlyphCount() const;
   bool IsCFF() const { return cff; }
   int32_t GetGlyphIndex(uint32_t code);
+  // The character of text drawn at its first unit, and the units it takes:
+  // a surrogate pair is one character (two units); one past the Basic
+  // Multilingual Plane that the face has no glyph for is drawn as '?'. An
+  // empty text gives 0 in one unit.
+  uint32_t DrawnCode(const char16_t* text, uint32_t& units);
   bool GetGlyphMetrics(uint32_t code, float* advance, float* leftBearing, float* ascent, float* descent,
                        float* lineGap);
   void UpdateVerticalMetrics();

@@ -4,7 +4,6 @@
 #include <cmath>     // floor, sqrt
 #include <cstring>   // memcpy
 #include <new>       // std::nothrow
-#include <type_traits>
 
 #include "foundation/klogsink.h"
 #include "graphics/grpelement.h"
@@ -163,6 +162,22 @@ GRPMATERIAL* GRPFILETTF::ATLAS::GetMaterial()
 
 //---------------------------------------------------------------- text mesh
 
+namespace
+{
+// The code at c and the units it takes: narrow text byte by byte, wide text
+// with a surrogate pair as one character.
+uint32_t CodeAt(GRPFILETTF*, const char* c, uint32_t& units)
+{
+  units = 1;
+  return (uint8_t)*c;
+}
+
+uint32_t CodeAt(GRPFILETTF* file, const char16_t* c, uint32_t& units)
+{
+  return file->DrawnCode(c, units);
+}
+} // namespace
+
 template <typename UNIT>
 GRPMESH* GRPFILETTF::ATLAS::BuildTextMesh(const UNIT* text, int32_t pixelSize)
 {
@@ -176,9 +191,10 @@ GRPMESH* GRPFILETTF::ATLAS::BuildTextMesh(const UNIT* text, int32_t pixelSize)
   int32_t penX = 0, penY = lineStep;
   std::vector<float> vertices;
   std::vector<int32_t> indices;
-  for (const UNIT* c = text; c && *c; c++)
+  uint32_t units = 1, next = 1;
+  for (const UNIT* c = text; c && *c; c += units)
   {
-    uint32_t code = (uint32_t)(typename std::make_unsigned<UNIT>::type) * c;
+    uint32_t code = CodeAt(file, c, units);
     if (code == 10)
       penY += lineStep;
     else if (code == 13)
@@ -188,7 +204,7 @@ GRPMESH* GRPFILETTF::ATLAS::BuildTextMesh(const UNIT* text, int32_t pixelSize)
     else
     {
       const GLYPHINFO& g = GetGlyphInfo(code);
-      int32_t kern = file->GetKerningUnits(code, (uint32_t)(typename std::make_unsigned<UNIT>::type) c[1]);
+      int32_t kern = file->GetKerningUnits(code, c[units] ? CodeAt(file, c + units, next) : 0);
       float w = g.width * k;
       float top = (float)((int32_t)std::floor(g.y0 * k) + penY);
       float bottom = top + g.height * k;

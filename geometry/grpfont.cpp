@@ -326,12 +326,16 @@ bool GRPFONT::MeasureFit(float width, const char16_t* text, GRPSTRING* fitting, 
       break;
     }
     float advance = 0.0f;
+    uint32_t units = 1, next = 1;
     if (ttf)
     {
-      ttf->GetGlyphMetrics(*p, &advance, nullptr, nullptr, nullptr, nullptr);
-      sum += advance + ttf->GetKerning(*p, p[1]);
+      // A surrogate pair is measured, and kept, as one character.
+      uint32_t code = ttf->DrawnCode(p, units);
+      ttf->GetGlyphMetrics(code, &advance, nullptr, nullptr, nullptr, nullptr);
+      sum += advance + ttf->GetKerning(code, p[units] ? ttf->DrawnCode(p + units, next) : 0);
     }
-    first.push_back(*p);
+    first.append(p, units);
+    p += units - 1;
     if (sum > width)
     {
       p++;

@@ -99,14 +99,13 @@ void GRPTEXTBOX::ClearGlyphs()
 void GRPTEXTBOX::AddGlyphs(GRPSHADERPROGRAM* program)
 {
   GRPFACTORY* factory = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
-  const char16_t* c = text.Get() ? text.Get() : u"";
   uint32_t n = text.GetSize();
-  for (uint32_t i = 0; i < n && factory && scene; i++)
+  for (uint32_t i = 0; i < n && factory && scene;)
   {
-    GRPELEMENT* glyph = GetGlyphElement(c[i]);
+    float kerning = 0;
+    GRPELEMENT* glyph = NextGlyph(i, kerning);
     if (!glyph)
       continue;
-    float kerning = font->GetFileTTF()->GetKerning(c[i], i + 1 < n ? c[i + 1] : 0);
     GRPELEMENT* e = factory->CreateElement();
     GRPNODE* node = e ? scene->CreateNode() : nullptr;
     if (!node)

@@ -238,6 +238,24 @@ int32_t GRPTEXTCONTAINER::GetGlyphIndex(uint32_t character)
   return file ? file->GetGlyphIndex(character) : 0;
 }
 
+GRPELEMENT* GRPTEXTCONTAINER::NextGlyph(uint32_t& at, float& kerning)
+{
+  GRPFILETTF* file = font ? font->GetFileTTF() : nullptr;
+  const char16_t* c = text.Get() ? text.Get() + at : u"";
+  if (!file || !*c)
+  {
+    at++;
+    return nullptr;
+  }
+  uint32_t units = 1, next = 1;
+  uint32_t code = file->DrawnCode(c, units);
+  at += units;
+  GRPELEMENT* glyph = GetGlyphElement(code);
+  if (glyph)
+    kerning = file->GetKerning(code, c[units] ? file->DrawnCode(c + units, next) : 0);
+  return glyph;
+}
+
 GRPELEMENT* GRPTEXTCONTAINER::GetGlyphElement(uint32_t character)
 {
   if (!font || !font->GetFileTTF())

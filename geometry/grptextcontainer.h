@@ -87,6 +87,10 @@ protected:
   // (the loader thread makes texts too): the object builder's mutex guards
   // them while glyphs are looked up, shared and released.
   static KMUTEX* GetGlyphLock();
+  // The glyph element of the text's character at unit at (a surrogate pair
+  // is one character) and its kerning with the next; at moves past it.
+  // Null when the character has no glyph.
+  GRPELEMENT* NextGlyph(uint32_t& at, float& kerning);
   // After a value on channel 22 was shown.
   virtual void ValueShown(double shown) = 0;
   // A value of another channel.

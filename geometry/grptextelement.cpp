@@ -116,14 +116,13 @@ void GRPTEXTELEMENT::PassOn(GRPANIMATION::NODE* animationNode, unsigned channel,
 void GRPTEXTELEMENT::AddGlyphs(GRPOBJECT& layout)
 {
   GRPFACTORY* factory = Factory();
-  const char16_t* c = text.Get() ? text.Get() : u"";
   uint32_t n = text.GetSize();
-  for (uint32_t i = 0; i < n && factory; i++)
+  for (uint32_t i = 0; i < n && factory;)
   {
-    GRPELEMENT* glyph = GetGlyphElement(c[i]);
+    float kerning = 0;
+    GRPELEMENT* glyph = NextGlyph(i, kerning);
     if (!glyph)
       continue;
-    float kerning = font->GetFileTTF()->GetKerning(c[i], i + 1 < n ? c[i + 1] : 0);
     GRPELEMENT* e = factory->CreateElement();
     if (!e)
       continue;

@@ -8,6 +8,7 @@
 #include "platform/grpfactory.h"
 #include "platform/grpfile.h"
 #include "platform/moprafactory.h"
+#include "platform/os/osmemory.h"
 
 bool GRPFILE3DTEXT::Read(const char16_t* path, const char* source)
 {
@@ -18,35 +19,26 @@ bool GRPFILE3DTEXT::Read(const char16_t* path, const char* source)
   std::unique_ptr<GRPFILE> file(factory ? factory->CreateFile() : nullptr);
   if (!file || file->Open(path, GRPFILE::MODE_READ) != 0)
   {
-    KLOGSINK::Log(source, 4, "Cannot open \"%ls\"", path ? path : u"");
+    const char16_t* reason = file ? file->GetErrorText()->Get() : nullptr;
+    KLOGSINK::Log(source, 4, "Cannot open \"%ls\": %ls", path ? path : u"", reason ? reason : u"no file object");
     return false;
   }
-  // The whole size, not its low 32 bits.
-  int64_t size = file->Seek(0, GRPFILE::ORIGIN_END);
-  file->Seek(0, GRPFILE::ORIGIN_BEGIN);
-  if (size < 0 || (uint64_t)size > KREADERLIMITS::OBJ_MAX_FILE_BYTES)
+  // The size of the regular file; above 4 GiB - 1 it reads 0xFFFFFFFF.
+  uint32_t size = file->QuerySize();
+  if (size > KREADERLIMITS::OBJ_MAX_FILE_BYTES)
   {
     KLOGSINK::Log(source, 4, "\"%ls\" is larger than %zu bytes", path, KREADERLIMITS::OBJ_MAX_FILE_BYTES);
     file->Close();
     return false;
   }
-  // Mapped, the bytes are the page cache's: nothing is copied or cleared.
-  uint64_t count = 0;
-  const uint8_t* at = file->Map(count);
-  if (at && count == (uint64_t)size)
+  // Read whole: a mapping would fault when the file is cut short while it is
+  // walked; a read that is cut short gives the shorter text.
+  bool read = ReadWhole(*file, (size_t)size);
+  file->Close();
+  if (!read)
   {
-    text = KTEXTCURSOR((const char*)at, (size_t)count);
-    mapped = std::move(file);
-  }
-  else
-  {
-    bool read = ReadWhole(*file, (size_t)size);
-    file->Close();
-    if (!read)
-    {
-      KLOGSINK::Log(source, 4, "No memory for \"%ls\"", path);
-      return false;
-    }
+    KLOGSINK::Log(source, 4, "No memory for \"%ls\"", path);
+    return false;
   }
   bytes = text.GetRest();
   return true;
@@ -57,6 +49,8 @@ bool GRPFILE3DTEXT::ReadWhole(GRPFILE& file, size_t size)
   owned.reset(new (std::nothrow) char[size + 1]);
   if (!owned)
     return false;
+  // Written whole at once: large pages are had in far fewer faults.
+  OSMEMORY::PreferLargePages(owned.get(), size);
   size_t got = size ? file.Read(owned.get(), (uint32_t)size) : 0;
   text = KTEXTCURSOR(owned.get(), got);
   return true;
@@ -64,7 +58,6 @@ bool GRPFILE3DTEXT::ReadWhole(GRPFILE& file, size_t size)
 
 void GRPFILE3DTEXT::ReleaseBytes()
 {
-  mapped.reset();
   owned.reset();
   text = KTEXTCURSOR();
   bytes = std::string_view();

@@ -11,8 +11,7 @@
 #include "foundation/ktextcursor.h"
 #include "platform/grpfile.h"
 
-// The text of an OBJ or MTL file: had whole (within the size limit) as a
-// read-only mapping of the file where the platform maps files, else read,
+// The text of an OBJ, MTL or FBX file: read whole (within the size limit),
 // walked line by line (each within the line limit), a line taken word by
 // word. Words end at blanks (space, tab, CR, VT, FF) and have no length
 // limit. It also keeps the first line a reader had to skip, for the one log
@@ -27,7 +26,7 @@ public:
   void SetText(std::string_view bytes);
   // All the bytes read or set, whatever lines were taken.
   std::string_view GetBytes() const { return bytes; }
-  // Frees the bytes read or mapped (no lines are left); the skipped lines
+  // Frees the bytes read (no lines are left); the skipped lines
   // stay known.
   void ReleaseBytes();
 
@@ -66,8 +65,6 @@ private:
 
   // The file's bytes (not zero-filled first: they are read over at once).
   std::unique_ptr<char[]> owned;
-  // The file whose mapping holds the bytes.
-  std::unique_ptr<GRPFILE> mapped;
   KTEXTCURSOR text;
   std::string_view bytes;
   size_t lineLimit = KREADERLIMITS::OBJ_MAX_LINE_BYTES;

@@ -61,12 +61,6 @@ uint32_t GRPFILE::ReadAllText()
   return (uint32_t)text.size();
 }
 
-const uint8_t* GRPFILE::Map(uint64_t& count)
-{
-  count = 0;
-  return nullptr;
-}
-
 uint8_t* GRPFILE::GetBuffer()
 {
   return buffer;

@@ -38,7 +38,8 @@ public:
   virtual int Close() = 0;
   // True for an existing file or folder.
   virtual bool Exists(const char16_t* path) = 0;
-  // Size of the open file (low 32 bits), kept once known; 0 when unknown.
+  // Size of the open file, kept once known; 0 when unknown, 0xFFFFFFFF
+  // above 4 GiB - 1.
   virtual uint32_t QuerySize() = 0;
   // Bytes read; 0 on failure.
   virtual uint32_t Read(void* buffer, uint32_t count) = 0;
@@ -52,11 +53,6 @@ public:
   // New position; 0 when the seek fails.
   virtual int64_t Seek(int64_t distance, int origin) = 0;
   virtual uint64_t GetPosition() = 0;
-
-  // The whole open file mapped read-only, valid until Close or destruction;
-  // its size in count. Null when the platform does not map it (read it
-  // then).
-  virtual const uint8_t* Map(uint64_t& count);
 
   virtual uint8_t* GetBuffer();
   // Hands the buffer to the caller, who frees it with delete[].

@@ -31,7 +31,7 @@ public:
   virtual GRPSTRING GetCurrentFolder() = 0;
   // What follows the last '\' (at index 1 or later), else the last '/'.
   virtual std::string GetFileNameFromPath(const std::string& path) = 0;
-  // Bytes of the current folder's file system (low 32 bits).
+  // Bytes of the current folder's file system; 0xFFFFFFFF above 4 GiB - 1.
   virtual bool GetFreeDiskSpace(uint32_t& free, uint32_t& total) = 0;
   // Append the chosen path and answer true, or answer false for a cancel.
   virtual bool ShowOpenFileDialog(std::vector<std::string>& list) = 0;

@@ -113,13 +113,15 @@ float GRPWIDGETTEXTPART::Advance(GRPFONT* font, const GRPSTRING& text)
     return 0;
   float sum = 0;
   const char16_t* units = text.Get() ? text.Get() : u"";
-  for (uint32_t i = 0; i < text.GetSize(); i++)
+  // A surrogate pair is one character.
+  for (uint32_t i = 0, taken = 1, next = 1; i < text.GetSize(); i += taken)
   {
     float advance = 0;
-    if (ttf->GetGlyphMetrics(units[i], &advance, nullptr, nullptr, nullptr, nullptr))
+    uint32_t code = ttf->DrawnCode(units + i, taken);
+    if (ttf->GetGlyphMetrics(code, &advance, nullptr, nullptr, nullptr, nullptr))
       sum += advance;
-    if (i + 1 < text.GetSize())
-      sum += ttf->GetKerning(units[i], units[i + 1]);
+    if (i + taken < text.GetSize())
+      sum += ttf->GetKerning(code, ttf->DrawnCode(units + i + taken, next));
   }
   return sum;
 }

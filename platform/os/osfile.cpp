@@ -3,9 +3,34 @@
 #include <cerrno>
 #include <cstring> // strerror_r
 #include <fcntl.h>
-#include <sys/mman.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h> // fstatfs
 #include <unistd.h>
+
+namespace
+{
+// File systems whose files claim to be regular but have no size: their
+// text is made while it is read.
+bool IsPseudoFileSystem(int fd)
+{
+  static const long PSEUDO[] = {PROC_SUPER_MAGIC,   SYSFS_MAGIC,         DEBUGFS_MAGIC,   TRACEFS_MAGIC,
+                                CGROUP_SUPER_MAGIC, CGROUP2_SUPER_MAGIC, SECURITYFS_MAGIC};
+  struct statfs system;
+  if (fstatfs(fd, &system) != 0)
+    return false;
+  for (long magic : PSEUDO)
+    if ((long)system.f_type == magic)
+      return true;
+  return false;
+}
+
+// Folders are told apart; anything else but a regular file is not one.
+int RefusalFor(const struct stat& info)
+{
+  return S_ISDIR(info.st_mode) ? EISDIR : S_ISREG(info.st_mode) ? 0 : OSFILE::NOT_REGULAR;
+}
+} // namespace
 
 OSFILE::~OSFILE()
 {
@@ -22,7 +47,7 @@ int OSFILE::Open(const char* path, int mode)
   switch (mode)
   {
   case MODE_READ:
-    return OpenWithFlags(path, O_RDONLY);
+    return OpenForReading(path);
   case MODE_READWRITE:
     return OpenWithFlags(path, O_RDWR | O_CREAT);
   case MODE_APPEND:
@@ -31,6 +56,30 @@ int OSFILE::Open(const char* path, int mode)
     Close();
     return lastError = EINVAL;
   }
+}
+
+int OSFILE::OpenForReading(const char* path)
+{
+  // Devices and FIFOs are not opened at all: opening one can block (a FIFO
+  // without a writer) or act (some devices do on open).
+  struct stat info;
+  int refusal = path && ::stat(path, &info) == 0 ? RefusalFor(info) : 0;
+  if (refusal == NOT_REGULAR)
+  {
+    Close();
+    return lastError = refusal;
+  }
+  // Without blocking, in case the path changed since; then checked again.
+  int code = OpenWithFlags(path, O_RDONLY | O_NONBLOCK);
+  if (code != 0)
+    return code;
+  if (fstat(handle, &info) != 0 || RefusalFor(info) != 0 || IsPseudoFileSystem(handle))
+  {
+    Close();
+    return lastError = NOT_REGULAR;
+  }
+  fcntl(handle, F_SETFL, fcntl(handle, F_GETFL) & ~O_NONBLOCK);
+  return 0;
 }
 
 int OSFILE::OpenWithFlags(const char* path, int flags)
@@ -135,25 +184,6 @@ int64_t OSFILE::QuerySize()
   if (handle < 0 || fstat(handle, &info) != 0)
     return -1;
   return (int64_t)info.st_size;
-}
-
-const void* OSFILE::Map(size_t size)
-{
-  if (handle < 0 || !size)
-    return nullptr;
-  void* bytes = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, handle, 0);
-  if (bytes == MAP_FAILED)
-  {
-    lastError = errno;
-    return nullptr;
-  }
-  return bytes;
-}
-
-void OSFILE::Unmap(const void* bytes, size_t size)
-{
-  if (bytes)
-    ::munmap(const_cast<void*>(bytes), size);
 }
 
 bool OSFILE::Exists(const char* path)

@@ -1,6 +1,7 @@
 #ifndef MOPRA_PLATFORM_OS_OSFILE_H
 #define MOPRA_PLATFORM_OS_OSFILE_H
 
+#include <cerrno> // ENODEV
 #include <cstdint>
 #include <string>
 
@@ -29,9 +30,14 @@ public:
   OSFILE(const OSFILE&) = delete;
   OSFILE& operator=(const OSFILE&) = delete;
 
+  // The refusal of a file that is not a regular one (a FIFO, a device, a
+  // socket, a file of /proc or /sys) when opening for reading.
+  static const int NOT_REGULAR = ENODEV;
+
   // Read and write, an existing file emptied.
   int Create(const char* path);
-  // A folder is refused (EISDIR); an unknown mode gives EINVAL.
+  // A folder is refused (EISDIR); reading refuses NOT_REGULAR files without
+  // waiting on them; an unknown mode gives EINVAL.
   int Open(const char* path, int mode);
   // The handle is released even when the system reports an error.
   int Close();
@@ -48,11 +54,6 @@ public:
   // Size in bytes of the open file, or -1.
   int64_t QuerySize();
   int GetLastError() const { return lastError; }
-  // The first size bytes mapped read-only into memory (and read in ahead),
-  // or null when they cannot be. The mapping outlives the handle; Unmap
-  // frees it.
-  const void* Map(size_t size);
-  static void Unmap(const void* bytes, size_t size);
 
   // True for an existing file or folder.
   static bool Exists(const char* path);
@@ -64,6 +65,7 @@ private:
   int lastError = 0;
 
   int OpenWithFlags(const char* path, int flags);
+  int OpenForReading(const char* path);
 };
 
 #endif

@@ -1,7 +1,8 @@
 #include "platform/windows/grpwindowsfile.h"
 
-#include <cerrno>  // EINVAL
-#include <cstdint> // SIZE_MAX
+#include <algorithm> // std::min
+#include <cerrno>    // EINVAL
+#include <cstdint>   // UINT32_MAX
 #include <string>
 
 namespace
@@ -19,7 +20,6 @@ GRPWINDOWSFILE::~GRPWINDOWSFILE()
 
 int GRPWINDOWSFILE::Create(const char16_t* path)
 {
-  Unmap();
   int code = handle.Create(ToPath(path).c_str());
   open = code == 0;
   return code;
@@ -28,11 +28,10 @@ int GRPWINDOWSFILE::Create(const char16_t* path)
 int GRPWINDOWSFILE::Open(const char16_t* path, int mode)
 {
   size = 0;
-  Unmap();
   int code = handle.Open(ToPath(path).c_str(), mode);
   if (code != 0)
   {
-    errorText.ConvertFromUTF8(OSFILE::GetErrorText(code));
+    errorText.ConvertFromUTF8(code == OSFILE::NOT_REGULAR ? "not a regular file" : OSFILE::GetErrorText(code));
     open = false;
     return code;
   }
@@ -45,7 +44,6 @@ int GRPWINDOWSFILE::Open(const char16_t* path, int mode)
 
 int GRPWINDOWSFILE::Close()
 {
-  Unmap();
   open = false;
   return handle.Close();
 }
@@ -62,7 +60,8 @@ uint32_t GRPWINDOWSFILE::QuerySize()
   int64_t bytes = handle.QuerySize();
   if (bytes < 0)
     return 0;
-  size = (uint32_t)bytes;
+  // Above 4 GiB - 1 the largest size, so that every size limit refuses it.
+  size = (uint32_t)std::min<int64_t>(bytes, UINT32_MAX);
   return size;
 }
 
@@ -84,25 +83,6 @@ int64_t GRPWINDOWSFILE::Seek(int64_t distance, int origin)
 {
   int64_t position = handle.Seek(distance, origin);
   return position < 0 ? 0 : position;
-}
-
-const uint8_t* GRPWINDOWSFILE::Map(uint64_t& count)
-{
-  if (!mapped)
-  {
-    int64_t bytes = handle.QuerySize();
-    mapped = bytes > 0 && (uint64_t)bytes <= SIZE_MAX ? (const uint8_t*)handle.Map((size_t)bytes) : nullptr;
-    mappedSize = mapped ? (size_t)bytes : 0;
-  }
-  count = mappedSize;
-  return mapped;
-}
-
-void GRPWINDOWSFILE::Unmap()
-{
-  OSFILE::Unmap(mapped, mappedSize);
-  mapped = nullptr;
-  mappedSize = 0;
 }
 
 uint64_t GRPWINDOWSFILE::GetPosition()

@@ -21,14 +21,9 @@ public:
   int Write(const void* buffer, uint32_t count) override;
   int64_t Seek(int64_t distance, int origin) override;
   uint64_t GetPosition() override;
-  const uint8_t* Map(uint64_t& count) override;
 
 private:
-  void Unmap();
-
   OSFILE handle;
-  const uint8_t* mapped = nullptr;
-  size_t mappedSize = 0;
 };
 
 #endif

@@ -1,6 +1,8 @@
 #include "platform/windows/kwindowssystem.h"
 
-#include <cstdio> // snprintf
+#include <algorithm> // std::min
+#include <cstdint>   // UINT32_MAX
+#include <cstdio>    // snprintf
 
 #include "platform/os/osclock.h"
 #include "platform/os/osmachine.h"
@@ -116,8 +118,9 @@ bool KWINDOWSSYSTEM::GetFreeDiskSpace(uint32_t& free, uint32_t& total)
   uint64_t freeBytes = 0, totalBytes = 0;
   if (!OSMACHINE::GetDiskSpace(".", freeBytes, totalBytes))
     return false;
-  free = (uint32_t)freeBytes;
-  total = (uint32_t)totalBytes;
+  // Above 4 GiB - 1 the largest 32-bit figure rather than its low bits.
+  free = (uint32_t)std::min<uint64_t>(freeBytes, UINT32_MAX);
+  total = (uint32_t)std::min<uint64_t>(totalBytes, UINT32_MAX);
   return true;
 }
 

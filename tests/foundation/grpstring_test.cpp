@@ -182,7 +182,12 @@ TEST(GrpString, Utf8DecodingStaysInsideInput)
 {
   const UTF8CASE cases[] = {
       {"\xE2\x82\xAC", u"\u20AC"},
-      {"\xF0\x9F\x98\x80", u"?"},
+      {"\xF0\x9F\x98\x80", u"\U0001F600"}, // a surrogate pair
+      {"a\xF0\x90\x80\x80z", u"a\U00010000z"},
+      {"\xF4\x8F\xBF\xBF", u"\U0010FFFF"},
+      {"\xF4\x90\x80\x80", u"\uFFFD"}, // past U+10FFFF
+      {"\xF0\x8F\xBF\xBF", u"\uFFFD"}, // overlong
+      {"\xF0\x9F\x98", u"\uFFFD"},     // truncated four-byte sequence
       {"a\xC3\xA9z", u"a\u00E9z"},
       {"\xE2", u"\uFFFD"},         // lead byte at the end
       {"\xE2\x82", u"\uFFFD"},     // truncated three-byte sequence
@@ -210,6 +215,29 @@ TEST(GrpString, Utf8EncodingKeepsTheSource)
   EXPECT_EQ(std::string((char*)buffer), "a\xC3\xA9\xE2\x82\xAC");
   EXPECT_EQ(s.GetSize(), 3u);
   EXPECT_EQ(GRPSTRING::CharacterToUTF8(0x7FF), "\xDF\xBF");
+}
+
+// Characters past the Basic Multilingual Plane: UTF-8 of four bytes and
+// UTF-16 surrogate pairs, both ways (the values of RFC 3629 and RFC 2781).
+TEST(GrpString, Utf8AndSurrogatePairsRoundTrip)
+{
+  const UTF8CASE cases[] = {
+      {"\xF0\x90\x80\x80", u"\xD800\xDC00"},
+      {"\xF0\x9F\x98\x80", u"\xD83D\xDE00"},
+      {"\xF4\x8F\xBF\xBF", u"\xDBFF\xDFFF"},
+      {"emoji_\xF0\x9F\x98\x80.obj", u"emoji_\xD83D\xDE00.obj"},
+      {"\xF0\x9D\x84\x9E\xE2\x82\xAC", u"\xD834\xDD1E\x20AC"},
+  };
+  for (const UTF8CASE& c : cases)
+  {
+    GRPSTRING s;
+    ASSERT_TRUE(s.ConvertFromUTF8(c.bytes));
+    EXPECT_EQ(Text(s), c.expected);
+    EXPECT_EQ(GRPSTRING(c.expected.c_str()).ConvertToStdString(), c.bytes);
+  }
+  // A lone half stays three bytes of its own, as before.
+  EXPECT_EQ(GRPSTRING(u"\xD83Dx").ConvertToStdString(), "\xED\xA0\xBDx");
+  EXPECT_EQ(GRPSTRING(u"\xDE00").ConvertToStdString(), "\xED\xB8\x80");
 }
 
 TEST(GrpString, SplitSkipsEmptyPieces)

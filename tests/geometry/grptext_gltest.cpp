@@ -48,6 +48,9 @@ protected:
   {
     DrawMeshWhite(program, mesh, scale, x, y, width, height);
   }
+  // The text's element drawn into the bound cover target, its pen at the
+  // origin and baseline (stb_truetype's scale); the pixels read back.
+  std::vector<uint8_t> DrawCovered(GRPFONT& font, const char16_t* text, float scale);
 
   GLuint program = 0;
 };
@@ -120,18 +123,18 @@ const int ORIGINX = 8, BASELINE = 28;
 // rows, bottom-up: row y holds bitmap row BASELINE - y - 1 - yoff).
 struct PLACED
 {
-  char16_t code;
+  char32_t code;
   int width, height, x, yoff;
   std::vector<uint8_t> pixels;
 };
 
 // stb_truetype's own bitmaps of the text at the scale, placed by advance
 // and kerning (the pen's fraction given as sub-pixel shift).
-std::vector<PLACED> PlaceOracle(const stbtt_fontinfo* info, float scale, const char16_t* text)
+std::vector<PLACED> PlaceOracle(const stbtt_fontinfo* info, float scale, const std::u32string& codes)
 {
   std::vector<PLACED> out;
   int pen = 0;
-  for (const char16_t* c = text; *c; c++)
+  for (const char32_t* c = codes.c_str(); *c; c++)
   {
     double px = pen * (double)scale;
     int ix = (int)std::floor(px);
@@ -218,7 +221,81 @@ bool WriteGray(const std::string& path, const std::vector<uint8_t>& bottomUp, in
   stbi_flip_vertically_on_write(0);
   return written;
 }
+
+// A frame buffer of COVERW x COVERH bound while it lives.
+struct COVERTARGET
+{
+  GLuint framebuffer = 0, colour = 0;
+  COVERTARGET()
+  {
+    glGenFramebuffers(1, &framebuffer);
+    glGenRenderbuffers(1, &colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, COVERW, COVERH);
+    GRPGL::BindFramebuffer(framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+  }
+  ~COVERTARGET()
+  {
+    GRPGL::UnbindFramebuffer();
+    GRPGL::SetViewportRect(0, 0, GLTESTWINDOW::WIDTH, GLTESTWINDOW::HEIGHT);
+    glDeleteRenderbuffers(1, &colour);
+    GRPGL::DeleteFramebuffer(framebuffer);
+  }
+  bool IsComplete() const { return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE; }
+};
+
+// A face read by the engine and by stb_truetype, with stb's scale for
+// PIXELHEIGHT.
+struct COVERFACE
+{
+  std::vector<uint8_t> bytes;
+  GRPFONT font;
+  stbtt_fontinfo info{};
+  float scale = 0;
+  explicit COVERFACE(const std::string& path) : bytes(ReadBytes(path))
+  {
+    if (font.LoadBytes(bytes.data(), bytes.size(), u"face") && stbtt_InitFont(&info, bytes.data(), 0))
+      scale = stbtt_ScaleForPixelHeight(&info, PIXELHEIGHT);
+  }
+  bool IsLoaded() const { return scale > 0; }
+};
+
+// Intersection over union of the drawn and the oracle's ink; the drawing,
+// the oracle and their difference are written as coverage-NAME-*.png.
+double CompareCoverage(const std::vector<uint8_t>& drawn, const std::vector<uint8_t>& oracle, const std::string& name)
+{
+  std::vector<uint8_t> mesh((size_t)COVERW * COVERH), difference((size_t)COVERW * COVERH * 3);
+  long both = 0, either = 0;
+  for (size_t i = 0; i < mesh.size(); i++)
+  {
+    bool a = drawn[i * 4] >= 128, b = oracle[i] >= 128;
+    mesh[i] = drawn[i * 4];
+    both += a && b;
+    either += a || b;
+    difference[i * 3] = a ? 255 : 0; // red: drawn, green: oracle, yellow: both
+    difference[i * 3 + 1] = b ? 255 : 0;
+  }
+  WriteGray(TestOutPath("coverage-" + name + "-mesh.png"), mesh, COVERW, COVERH, 1);
+  WriteGray(TestOutPath("coverage-" + name + "-stb.png"), oracle, COVERW, COVERH, 1);
+  WriteGray(TestOutPath("coverage-" + name + "-difference.png"), difference, COVERW, COVERH, 3);
+  return either ? (double)both / either : 0.0;
+}
 } // namespace
+
+std::vector<uint8_t> TextDrawing::DrawCovered(GRPFONT& font, const char16_t* text, float scale)
+{
+  GRPNODE node;
+  GRPTEXTELEMENT* element = font.CreateTextElement(&node, text, 0);
+  EXPECT_NE(element, nullptr);
+  GRPGL::SetViewportRect(0, 0, COVERW, COVERH);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  if (element)
+    Draw(element->GetMesh(), (float)(GRPFILETTF::UNITS * scale), ORIGINX, BASELINE, COVERW, COVERH);
+  delete element;
+  return GLTESTWINDOW::ReadPixels(0, 0, COVERW, COVERH);
+}
 
 // The text drawn from its glyph meshes covers what stb_truetype's own
 // rasteriser gives for the same text at the same scale.
@@ -234,52 +311,18 @@ TEST_F(TextDrawing, CoverageEqualsTheRasteriser)
       {std::string(LIBERATION) + "LiberationSans-Bold.ttf", "liberation-bold"},
       {std::string(DEJAVU) + "DejaVuSans.ttf", "dejavu"},
   };
-  GLuint framebuffer = 0, colour = 0;
-  glGenFramebuffers(1, &framebuffer);
-  glGenRenderbuffers(1, &colour);
-  glBindRenderbuffer(GL_RENDERBUFFER, colour);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, COVERW, COVERH);
-  GRPGL::BindFramebuffer(framebuffer);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-  ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), (GLenum)GL_FRAMEBUFFER_COMPLETE);
+  COVERTARGET target;
+  ASSERT_TRUE(target.IsComplete());
 
   for (const auto& face : faces)
   {
-    std::vector<uint8_t> bytes = ReadBytes(face.path);
-    GRPFONT font;
-    ASSERT_TRUE(font.LoadBytes(bytes.data(), bytes.size(), u"face")) << face.name;
-    stbtt_fontinfo info;
-    ASSERT_TRUE(stbtt_InitFont(&info, bytes.data(), 0));
-    float scale = stbtt_ScaleForPixelHeight(&info, PIXELHEIGHT);
+    COVERFACE loaded(face.path);
+    ASSERT_TRUE(loaded.IsLoaded()) << face.name;
+    std::vector<uint8_t> drawn = DrawCovered(loaded.font, TEXT, loaded.scale);
 
-    GRPNODE node;
-    GRPTEXTELEMENT* text = font.CreateTextElement(&node, TEXT, 0);
-    ASSERT_NE(text, nullptr);
-    GRPGL::SetViewportRect(0, 0, COVERW, COVERH);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    Draw(text->GetMesh(), (float)(GRPFILETTF::UNITS * scale), ORIGINX, BASELINE, COVERW, COVERH);
-    std::vector<uint8_t> drawn = GLTESTWINDOW::ReadPixels(0, 0, COVERW, COVERH);
-    delete text;
-
-    std::vector<PLACED> glyphs = PlaceOracle(&info, scale, TEXT);
-    std::vector<uint8_t> oracle = OracleMask(glyphs);
-    std::vector<uint8_t> mesh((size_t)COVERW * COVERH), difference((size_t)COVERW * COVERH * 3);
-    long both = 0, either = 0;
-    for (size_t i = 0; i < mesh.size(); i++)
-    {
-      bool a = drawn[i * 4] >= 128, b = oracle[i] >= 128;
-      mesh[i] = drawn[i * 4];
-      both += a && b;
-      either += a || b;
-      difference[i * 3] = a ? 255 : 0; // red: drawn, green: oracle, yellow: both
-      difference[i * 3 + 1] = b ? 255 : 0;
-    }
-    WriteGray(TestOutPath(std::string("coverage-") + face.name + "-mesh.png"), mesh, COVERW, COVERH, 1);
-    WriteGray(TestOutPath(std::string("coverage-") + face.name + "-stb.png"), oracle, COVERW, COVERH, 1);
-    WriteGray(TestOutPath(std::string("coverage-") + face.name + "-difference.png"), difference, COVERW, COVERH, 3);
-    ASSERT_GT(either, 0);
-    double iou = (double)both / either;
+    std::vector<PLACED> glyphs =
+        PlaceOracle(&loaded.info, loaded.scale, std::u32string(TEXT, TEXT + std::char_traits<char16_t>::length(TEXT)));
+    double iou = CompareCoverage(drawn, OracleMask(glyphs), face.name);
     EXPECT_GE(iou, 0.9) << face.name;
     printf("coverage %s: intersection over union %.4f\n", face.name, iou);
 
@@ -297,10 +340,33 @@ TEST_F(TextDrawing, CoverageEqualsTheRasteriser)
     }
     EXPECT_EQ(counters, 7) << face.name; // o: 1, two 8s: 2 each, B: 2
   }
-  GRPGL::UnbindFramebuffer();
-  GRPGL::SetViewportRect(0, 0, GLTESTWINDOW::WIDTH, GLTESTWINDOW::HEIGHT);
-  glDeleteRenderbuffers(1, &colour);
-  GRPGL::DeleteFramebuffer(framebuffer);
+}
+
+// A character past the Basic Multilingual Plane (a surrogate pair) is one
+// glyph: the face's own where it has one (DejaVu Sans has U+1F600), one '?'
+// where it has none (Liberation Sans), as stb_truetype draws those codes.
+TEST_F(TextDrawing, ASurrogatePairIsOneGlyphOrOneQuestionMark)
+{
+  const char16_t* TEXT = u"A\U0001F600B";
+  const struct
+  {
+    std::string path;
+    const char* name;
+    std::u32string oracle;
+  } faces[] = {
+      {std::string(DEJAVU) + "DejaVuSans.ttf", "pair-dejavu", U"A\U0001F600B"},
+      {std::string(LIBERATION) + "LiberationSans-Regular.ttf", "pair-liberation", U"A?B"},
+  };
+  COVERTARGET target;
+  ASSERT_TRUE(target.IsComplete());
+  for (const auto& face : faces)
+  {
+    COVERFACE loaded(face.path);
+    ASSERT_TRUE(loaded.IsLoaded()) << face.name;
+    std::vector<uint8_t> drawn = DrawCovered(loaded.font, TEXT, loaded.scale);
+    double iou = CompareCoverage(drawn, OracleMask(PlaceOracle(&loaded.info, loaded.scale, face.oracle)), face.name);
+    EXPECT_GE(iou, 0.9) << face.name;
+  }
 }
 
 // A text box whose value changes between frames: every rebuild deletes the

@@ -143,6 +143,14 @@ TEST_F(SETTINGS, ATruncatedOrOversizedFileReadsOnlyWhatIsThere)
 
   WriteBytes(folder / "huge.ini", std::string(KREADERLIMITS::SETTINGS_MAX_FILE_BYTES + 1, '#'));
   EXPECT_FALSE(config.Load("huge.ini"));
+
+  // 4 GiB more than its text (sparse) is over the limit too.
+  const std::string text = "[SCREEN]\nresolutionx=800\n";
+  WriteBytes(folder / "sparse.ini", text);
+  GRPSETTINGS::Get() = GRPSETTINGS();
+  std::filesystem::resize_file(folder / "sparse.ini", (4ull << 30) + text.size());
+  EXPECT_FALSE(config.Load("sparse.ini"));
+  EXPECT_EQ(GRPSETTINGS::Get().resolutionX, 1920);
 }
 
 TEST_F(SETTINGS, DefaultsAndAccessors)

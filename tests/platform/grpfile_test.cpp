@@ -1,6 +1,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>    // open
+#include <sys/stat.h> // mkfifo
+#include <unistd.h>   // close
 
 #include <gtest/gtest.h>
 
@@ -131,29 +134,41 @@ TEST_F(FILES, ReadAllOfEmptyAndMissingFilesReadsNothing)
   delete missing;
 }
 
-TEST_F(FILES, MapGivesTheWholeFileUntilClose)
+TEST_F(FILES, ReadModeRefusesWhatIsNotARegularFile)
 {
-  WriteBytes(folder / "ten.bin", "0123456789");
-  WriteBytes(folder / "empty.bin", "");
-  ASSERT_EQ(file->Open(Path("ten.bin").Get(), GRPFILE::MODE_READ), 0);
-  file->Seek(4, GRPFILE::ORIGIN_BEGIN);
-  uint64_t count = 0;
-  const uint8_t* bytes = file->Map(count);
-  // The whole file, wherever the position is; asked again, the same mapping.
-  ASSERT_NE(bytes, nullptr);
-  EXPECT_EQ(count, 10u);
-  EXPECT_EQ(memcmp(bytes, "0123456789", 10), 0);
-  EXPECT_EQ(file->Map(count), bytes);
-  EXPECT_EQ(file->GetPosition(), 4u);
+  std::string fifo = (folder / "fifo").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string written = (folder / "written").string();
+  ASSERT_EQ(mkfifo(written.c_str(), 0600), 0);
+  // Read and write: a writer that never blocks.
+  int writer = ::open(written.c_str(), O_RDWR);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::write(writer, "abc", 3), 3);
+  // A FIFO without a writer is refused at once, not waited on.
+  for (const std::string& path : {fifo, written, std::string("/dev/zero"), std::string("/proc/self/status")})
+  {
+    EXPECT_NE(file->Open(path.c_str(), GRPFILE::MODE_READ), 0) << path;
+    EXPECT_FALSE(file->IsOpen()) << path;
+    EXPECT_EQ(file->GetErrorText()->ConvertToStdString(), "not a regular file") << path;
+  }
+  ::close(writer);
+  // Writing and appending open them as before.
+  ASSERT_EQ(file->Open("/dev/null", GRPFILE::MODE_APPEND), 0);
+  EXPECT_EQ(file->Write("x", 1), 0);
+  ASSERT_EQ(file->Open("/dev/null", GRPFILE::MODE_READWRITE), 0);
   EXPECT_EQ(file->Close(), 0);
-  // Closed, empty or never opened: nothing to map.
-  EXPECT_EQ(file->Map(count), nullptr);
-  EXPECT_EQ(count, 0u);
-  ASSERT_EQ(file->Open(Path("empty.bin").Get(), GRPFILE::MODE_READ), 0);
-  EXPECT_EQ(file->Map(count), nullptr);
-  GRPFILE* unopened = MOPRA::FACTORY::GetInstance()->CreateFile();
-  EXPECT_EQ(unopened->Map(count), nullptr);
-  delete unopened;
+}
+
+TEST_F(FILES, SizesAbove4GiBReadAsTheLargest32BitSize)
+{
+  // Sparse: 4 GiB + 40 bytes that take no room.
+  WriteBytes(folder / "sparse.bin", std::string(40, 'x'));
+  std::filesystem::resize_file(folder / "sparse.bin", (4ull << 30) + 40);
+  ASSERT_EQ(file->Open(Path("sparse.bin").Get(), GRPFILE::MODE_READ), 0);
+  EXPECT_EQ(file->QuerySize(), 0xFFFFFFFFu);
+  EXPECT_EQ(file->GetSize(), 0xFFFFFFFFu);
+  // Seek keeps the whole position.
+  EXPECT_EQ(file->Seek(0, GRPFILE::ORIGIN_END), (int64_t)(4ull << 30) + 40);
 }
 
 TEST_F(FILES, ReadAllTextReadsInPiecesAndDropsTheRestOfAPieceAfterAZero)
@@ -181,6 +196,14 @@ TEST_F(FILES, NarrowPathsAreUTF8)
   EXPECT_TRUE(file->Exists(Path("\xc3\xa1rbol.txt").Get()));
   EXPECT_TRUE(file->Exists(Wide(folder).Get()));
   EXPECT_FALSE(file->Exists(Path("none").Get()));
+
+  // Past the Basic Multilingual Plane: a surrogate pair in the wide path.
+  WriteBytes(folder / "emoji_\xF0\x9F\x98\x80.obj", "smile");
+  GRPSTRING wide = Wide(folder);
+  wide.Add(u"/emoji_\xD83D\xDE00.obj");
+  ASSERT_EQ(file->Open(wide.Get(), GRPFILE::MODE_READ), 0);
+  EXPECT_EQ(file->ReadAll(), 5u);
+  EXPECT_TRUE(file->Exists(wide.Get()));
 }
 
 TEST(FILENAMES, NameAndExtensionOfThePath)

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
@@ -69,6 +70,21 @@ TEST_F(SYSTEM, FiguresOfTheMachine)
   // The network answers are whatever the machine has; they never fail.
   system->GetMACAddress();
   system->GetIp(nullptr);
+}
+
+TEST_F(SYSTEM, DiskSpaceAbove4GiBReadsAsTheLargest32BitSize)
+{
+  uint32_t free = 0, size = 0;
+  ASSERT_TRUE(system->GetFreeDiskSpace(free, size));
+  std::filesystem::space_info space = std::filesystem::space(".");
+  auto saturated = [](uintmax_t bytes) { return (uint32_t)std::min<uintmax_t>(bytes, 0xFFFFFFFFu); };
+  EXPECT_EQ(size, saturated(space.capacity));
+  // Free space moves while others write; well above 4 GiB it cannot reach it.
+  if (space.free > (8ull << 30))
+  {
+    EXPECT_EQ(free, 0xFFFFFFFFu);
+  }
+  EXPECT_LE(free, size);
 }
 
 TEST_F(SYSTEM, DialogsAnswerAsACancel)

@@ -84,6 +84,21 @@ TEST(GrpFile3dXml, MalformedDescriptionsFailWithOneLine)
 
 // An element record with priority and visibility: the file front end's
 // reader applies both, the model front end's only the priority.
+TEST(GrpFile3dXml, ADescriptionAbove4GiBIsOverTheLimit)
+{
+  GRPFILE3DXML::Register();
+  SCENEFOLDER folder;
+  const std::string text = "<s></s>";
+  folder.Write("sparse.xml", text);
+  std::filesystem::resize_file(folder.GetResources() / "graphics" / "sparse.xml", (4ull << 30) + text.size());
+  LOGCAPTURE log;
+  GRPOBJECT object;
+  GRPFILE3D front;
+  front.SetObject(&object);
+  EXPECT_EQ(front.Load(u"sparse.xml"), nullptr);
+  EXPECT_TRUE(log.Has("\"sparse.xml\": larger than the limit", "GRPFILE3DXML::Load"));
+}
+
 TEST(GrpFile3dXml, PriorityAndVisibilityStayApart)
 {
   GRPMODELXML::Register();

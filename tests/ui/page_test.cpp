@@ -391,6 +391,17 @@ TEST_F(PAGEFILES, PagesUpToTheSizeLimitLoad)
   EXPECT_NE(std::string::npos, log.GetLines()[0].message.find("above the page limit")) << log.GetLines()[0].message;
 }
 
+TEST_F(PAGEFILES, PageAbove4GiBIsOverTheLimit)
+{
+  const std::string text = "<html><body>x</body></html>";
+  Write("sparse.html", text);
+  std::filesystem::resize_file(graphics / "sparse.html", (4ull << 30) + text.size());
+  LOGCAPTURE log;
+  EXPECT_EQ(2, LoadFile(u"sparse.html"));
+  EXPECT_FALSE(page->IsLoaded());
+  EXPECT_TRUE(log.Has("sparse.html: 4294967295 bytes, above the page limit", "GRPWIDGETPAGE::Load"));
+}
+
 TEST_F(PAGEFILES, PageFromFileIsLowerCased)
 {
   Write("Title.html", "<HTML><BODY><DIV ID='NewGame' STYLE='WIDTH:40PX'>Play</DIV></BODY></HTML>");
