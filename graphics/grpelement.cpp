@@ -172,7 +172,6 @@ void GRPELEMENT::LetGoOfMesh()
     sharer->Unsubscribe(this);
     sharer->ShareMesh(heir);
   }
-  meshShared = true;
 }
 
 GRPELEMENT* GRPELEMENT::MeshOwner()

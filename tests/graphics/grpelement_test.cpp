@@ -366,6 +366,7 @@ TEST(GrpElement, AnOwnerMovingOnLeavesItsMeshToItsSharers)
                    std::to_string(order[2]) + std::to_string(order[3]));
       // 0 owns a 3-vertex mesh shared by 1 and (through 1) by 2; 3 owns a
       // 4-vertex mesh.
+      const uint32_t meshesBefore = GRPMESH::GetLiveCount();
       GRPELEMENT* elements[4] = {new GRPELEMENT(), new GRPELEMENT(), new GRPELEMENT(), new GRPELEMENT()};
       elements[0]->SetMesh(MakeMesh(3, {0, 1, 2}));
       elements[3]->SetMesh(MakeMesh(4, {0, 1, 2, 3}));
@@ -375,6 +376,7 @@ TEST(GrpElement, AnOwnerMovingOnLeavesItsMeshToItsSharers)
         ASSERT_TRUE(elements[0]->ShareMesh(elements[3]));
       else
         elements[0]->SetMesh(MakeMesh(4, {0, 1, 2, 3}));
+      EXPECT_EQ(elements[0]->IsMeshShared(), way == 0); // a mesh set is its own
       const int32_t expected[4] = {4, 3, 3, 4};
       for (int step = 0; step < 4; step++)
       {
@@ -389,6 +391,7 @@ TEST(GrpElement, AnOwnerMovingOnLeavesItsMeshToItsSharers)
         delete elements[order[step]];
         elements[order[step]] = nullptr;
       }
+      EXPECT_EQ(GRPMESH::GetLiveCount(), meshesBefore); // each mesh deleted once
     } while (std::next_permutation(order, order + 4));
   }
 }
