@@ -58,6 +58,8 @@ public:
   void Drop(KVECTOR<T*>& list, GRPSUBJECT* subject)
   {
     Check(list);
+    if (!Holds(list, subject))
+      Place(list);
     auto range = places.equal_range(subject);
     if (range.first == range.second)
       return;
@@ -129,6 +131,17 @@ private:
   {
     if (lent.exchange(false) || list.size != recorded)
       Place(list);
+  }
+
+  // Whether the places recorded for the subject still hold it.
+  template <typename T>
+  bool Holds(KVECTOR<T*>& list, GRPSUBJECT* subject)
+  {
+    auto range = places.equal_range(subject);
+    for (auto at = range.first; at != range.second; ++at)
+      if (at->second >= list.size || static_cast<GRPSUBJECT*>(list.data[at->second]) != subject)
+        return false;
+    return true;
   }
 
   template <typename T>

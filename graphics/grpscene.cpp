@@ -98,7 +98,11 @@ bool GRPSCENE::DeleteAll()
   // Each member leaves every list before it is deleted, and the scene
   // keeps observing the others: a member that another member deletes (an
   // object's nodes, a pass's camera) leaves the lists through event 2, so
-  // that nothing is deleted twice.
+  // that nothing is deleted twice. The lists are read once more first, in
+  // case they were changed from outside.
+  elementPlaces.Lend();
+  objectPlaces.Lend();
+  nodePlaces.Lend();
   DeletePasses();
   DeleteSprites();
   DeleteMembers(elements, elementPlaces);
