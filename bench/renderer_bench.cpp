@@ -390,6 +390,7 @@ void TenTimesAsMany(benchmark::State& state, double (*time)(int, std::mt19937&, 
   state.counters["ms_10000"] = many * 1000.0 / n;
   state.counters["ms_1000"] = few * 1000.0 / n;
   state.counters["ratio"] = few > 0.0 ? many / few : 0.0;
+  state.counters["ms_10000_no_scene"] = manyAlone * 1000.0 / n;
   state.counters["ratio_no_scene"] = fewAlone > 0.0 ? manyAlone / fewAlone : 0.0;
 }
 
