@@ -350,7 +350,7 @@ void DeleteElements(benchmark::State& state)
 
 // Seconds to delete the elements of count new objects, in a new scene or in
 // none (setup and cleanup not counted).
-double TimeDeletions(int count, std::mt19937& random, bool inScene = true)
+double TimeDeletions(int count, std::mt19937& random, bool inScene)
 {
   std::vector<GRPOBJECT*> objects;
   GRPSCENE* scene = SceneOfObjects(count, random, objects, inScene);
@@ -365,12 +365,12 @@ double TimeDeletions(int count, std::mt19937& random, bool inScene = true)
   return seconds;
 }
 
-// Deleting 10,000 elements and 1,000 in turn; "ratio" is the time of the
-// 10,000 over that of the 1,000 (10 when a deletion costs the same in both).
-// "ratio_no_scene" is the same for elements of objects in no scene: what
-// the element, its mesh and its object cost alone as the objects outgrow the
-// caches.
-void DeleteTenTimesAsMany(benchmark::State& state)
+// Runs time (seconds for count objects, in a scene or in none) on 10,000
+// objects and 1,000 in turn; "ratio" is the time of the 10,000 over that of
+// the 1,000 (10 when an object costs the same in both, 100 when the cost is
+// quadratic). "ratio_no_scene" is the same for objects in no scene: what
+// they cost alone as they outgrow the caches.
+void TenTimesAsMany(benchmark::State& state, double (*time)(int, std::mt19937&, bool))
 {
   if (!HaveRenderer(state))
     return;
@@ -379,18 +379,66 @@ void DeleteTenTimesAsMany(benchmark::State& state)
   double many = 0.0, few = 0.0, manyAlone = 0.0, fewAlone = 0.0;
   for (auto _ : state)
   {
-    many += TimeDeletions(10000, random);
-    few += TimeDeletions(1000, random);
+    many += time(10000, random, true);
+    few += time(1000, random, true);
     state.PauseTiming();
-    manyAlone += TimeDeletions(10000, other, false);
-    fewAlone += TimeDeletions(1000, other, false);
+    manyAlone += time(10000, other, false);
+    fewAlone += time(1000, other, false);
     state.ResumeTiming();
   }
   const double n = state.iterations() ? (double)state.iterations() : 1.0;
   state.counters["ms_10000"] = many * 1000.0 / n;
   state.counters["ms_1000"] = few * 1000.0 / n;
   state.counters["ratio"] = few > 0.0 ? many / few : 0.0;
+  state.counters["ms_10000_no_scene"] = manyAlone * 1000.0 / n;
   state.counters["ratio_no_scene"] = fewAlone > 0.0 ? manyAlone / fewAlone : 0.0;
+}
+
+// Deleting 10,000 elements and 1,000 in turn.
+void DeleteTenTimesAsMany(benchmark::State& state)
+{
+  TenTimesAsMany(state, TimeDeletions);
+}
+
+// Seconds to delete a scene of count one-element objects, which deletes
+// every object, node and element it holds, or to delete the same objects
+// in no scene (setup not counted).
+double TimeSceneDeletion(int count, std::mt19937& random, bool inScene)
+{
+  std::vector<GRPOBJECT*> objects;
+  GRPSCENE* scene = SceneOfObjects(count, random, objects, inScene);
+  auto start = std::chrono::steady_clock::now();
+  if (scene)
+    delete scene;
+  else
+    for (GRPOBJECT* object : objects)
+      delete object;
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Deleting the scene of DeleteElements, range(0) objects, as a whole.
+void DeleteScene(benchmark::State& state)
+{
+  if (!HaveRenderer(state))
+    return;
+  std::mt19937 random(38);
+  double seconds = 0.0;
+  for (auto _ : state)
+  {
+    double once = TimeSceneDeletion((int)state.range(0), random, true);
+    state.SetIterationTime(once);
+    seconds += once;
+  }
+  const double n = state.iterations() ? (double)state.iterations() : 1.0;
+  state.counters["ms_delete"] = seconds * 1000.0 / n;
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// Deleting scenes of 10,000 and 1,000 objects in turn (in no scene: the
+// same objects deleted one by one).
+void DeleteSceneTenTimesAsMany(benchmark::State& state)
+{
+  TenTimesAsMany(state, TimeSceneDeletion);
 }
 } // namespace
 
@@ -404,5 +452,7 @@ BENCHMARK(ReadObjects)
   ->Unit(benchmark::kMillisecond);
 BENCHMARK(DeleteElements)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(DeleteTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(DeleteScene)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(DeleteSceneTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(RawGL)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(ThroughTheRenderer)->Unit(benchmark::kMillisecond)->MinTime(2.0);

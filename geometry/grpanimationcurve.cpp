@@ -2,6 +2,7 @@
 
 #include <algorithm> // lower_bound
 #include <cstring>   // memcpy
+#include <mutex>
 #include <new>       // std::nothrow
 
 #include "geometry/grpbeziercurve.h"
@@ -17,6 +18,14 @@ const float AUTO_TANGENT_WEIGHT = 0.33f;
 // allocator's reused memory rather than fresh pages of their own. Playback
 // asks for the segments it passes through, so a block serves a run of them.
 const uint32_t SEGMENTBLOCK = 200;
+
+// Guards the first build of segment curves, shared by every curve: builds
+// are few and short.
+std::mutex& BuildLock()
+{
+  static std::mutex* lock = new std::mutex();
+  return *lock;
+}
 
 float TicksToFrames30(int64_t ticks)
 {
@@ -92,24 +101,48 @@ void CURVE::DeleteSegmentCurves()
   segmentAttributes.Resize(0);
 }
 
-GRPBEZIERCURVE* CURVE::GetSegmentCurve(int32_t segment) const
+int32_t CURVE::CubicPlace(int32_t segment) const
 {
   // The segment numbers ascend.
   const int32_t* keys = segmentCurves.keys.data;
   uint32_t low = (uint32_t)(std::lower_bound(keys, keys + segmentCurves.keys.size, segment) - keys);
-  if (low >= segmentCurves.keys.size || segmentCurves.keys.data[low] != segment || low >= segmentCurves.values.size)
+  if (low >= segmentCurves.keys.size || keys[low] != segment || low >= segmentCurves.values.size ||
+      2 * (size_t)low + 2 > segmentAttributes.size || (uint32_t)segment + 1 >= keyTimes.size ||
+      (uint32_t)segment + 1 >= keyValues.size)
+    return -1;
+  return (int32_t)low;
+}
+
+void CURVE::FillSegmentCurve(int32_t place, int32_t segment, GRPBEZIERCURVE* curve) const
+{
+  float p[8];
+  ControlPoints(segment, segmentAttributes.data[2 * place], segmentAttributes.data[2 * place + 1], p);
+  curve->P0 = GRPPOINT(p[0], p[1], 0.0f);
+  curve->P1 = GRPPOINT(p[2], p[3], 0.0f);
+  curve->P2 = GRPPOINT(p[4], p[5], 0.0f);
+  curve->P3 = GRPPOINT(p[6], p[7], 0.0f);
+}
+
+GRPBEZIERCURVE* CURVE::GetSegmentCurve(int32_t segment) const
+{
+  int32_t place = CubicPlace(segment);
+  if (place < 0)
     return nullptr;
-  GRPBEZIERCURVE*& curve = segmentCurves.values.data[low];
-  if (!curve && 2 * (size_t)low + 2 <= segmentAttributes.size && (uint32_t)segment + 1 < keyTimes.size &&
-      (uint32_t)segment + 1 < keyValues.size && (curve = NextSegmentCurve()))
-  {
-    float p[8];
-    ControlPoints(segment, segmentAttributes.data[2 * low], segmentAttributes.data[2 * low + 1], p);
-    curve->P0 = GRPPOINT(p[0], p[1], 0.0f);
-    curve->P1 = GRPPOINT(p[2], p[3], 0.0f);
-    curve->P2 = GRPPOINT(p[4], p[5], 0.0f);
-    curve->P3 = GRPPOINT(p[6], p[7], 0.0f);
-  }
+  // Readers on several threads: a curve is published whole (release) and
+  // seen whole (acquire); the first build of each runs under the lock.
+  GRPBEZIERCURVE** slot = &segmentCurves.values.data[place];
+  GRPBEZIERCURVE* curve = __atomic_load_n(slot, __ATOMIC_ACQUIRE);
+  if (curve)
+    return curve;
+  std::lock_guard<std::mutex> hold(BuildLock());
+  curve = __atomic_load_n(slot, __ATOMIC_ACQUIRE);
+  if (curve)
+    return curve;
+  curve = NextSegmentCurve();
+  if (!curve)
+    return nullptr;
+  FillSegmentCurve(place, segment, curve);
+  __atomic_store_n(slot, curve, __ATOMIC_RELEASE);
   return curve;
 }
 
@@ -273,6 +306,14 @@ bool CURVE::EvaluateSegment(int32_t i, int64_t t)
   if (flags & KEYFLAG_CUBIC)
   {
     GRPBEZIERCURVE* curve = GetSegmentCurve(i);
+    // Without memory for the kept curve, one on the stack for this value.
+    GRPBEZIERCURVE own;
+    int32_t place = curve ? -1 : CubicPlace(i);
+    if (place >= 0)
+    {
+      FillSegmentCurve(place, i, &own);
+      curve = &own;
+    }
     if (curve && start != end)
     {
       GRPPOINT at;

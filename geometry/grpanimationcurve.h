@@ -57,9 +57,10 @@ public:
   int64_t GetLastKeyTime() const { return lastKeyTime; }
   int32_t GetSegmentCount() const { return segmentCount; }
   int32_t GetSegmentFlag(int32_t segment) const;
-  // The Bezier curve of a cubic segment, or null. Made on the first request,
-  // its control points worked out then from the keys and the two attributes
-  // that BuildSegments found for the segment.
+  // The Bezier curve of a cubic segment, or null (also without memory for
+  // it). Made on the first request, its control points worked out then from
+  // the keys and the two attributes that BuildSegments found for the
+  // segment. Safe for readers on several threads.
   GRPBEZIERCURVE* GetSegmentCurve(int32_t segment) const;
   int32_t GetCachedSegment() const { return cachedSegment; }
 
@@ -76,6 +77,9 @@ private:
   void ControlPoints(int32_t i, int32_t a, int32_t b, float points[8]) const;
   // The interpolation bits of an attribute; 0 past the flags.
   int32_t InterpolationOf(int32_t attribute) const;
+  // The place of cubic segment i in segmentCurves, or -1.
+  int32_t CubicPlace(int32_t segment) const;
+  void FillSegmentCurve(int32_t place, int32_t segment, GRPBEZIERCURVE* curve) const;
   // A curve from the current block, or from a new one; null without memory.
   GRPBEZIERCURVE* NextSegmentCurve() const;
   void DeleteSegmentCurves();

@@ -126,19 +126,52 @@ bool GRPELEMENT::SetMesh(GRPMESH* value)
 {
   if (value == mesh)
     return true;
-  if (!meshShared)
-    delete mesh;
+  LetGoOfMesh();
   mesh = value;
   return true;
 }
 
 bool GRPELEMENT::SetMeshBorrowed(GRPMESH* value)
 {
-  if (!meshShared && value != mesh)
-    delete mesh;
+  if (value != mesh)
+    LetGoOfMesh();
   mesh = value;
   meshShared = true;
   return true;
+}
+
+GRPELEMENT* GRPELEMENT::FindSharer()
+{
+  for (uint32_t i = 0; i < observers.size; i++)
+  {
+    GRPELEMENT* sharer = dynamic_cast<GRPELEMENT*>(observers.data[i]);
+    if (sharer && sharer != this && sharer->meshShared && sharer->mesh == mesh)
+      return sharer;
+  }
+  return nullptr;
+}
+
+void GRPELEMENT::LetGoOfMesh()
+{
+  if (meshShared || !mesh)
+    return;
+  // A mesh others share goes to the first of them, and the others share
+  // it from that one; a mesh nobody shares is deleted.
+  GRPELEMENT* heir = FindSharer();
+  if (!heir)
+  {
+    delete mesh;
+    return;
+  }
+  Unsubscribe(heir);
+  heir->Unsubscribe(this);
+  heir->meshShared = false;
+  while (GRPELEMENT* sharer = FindSharer())
+  {
+    Unsubscribe(sharer);
+    sharer->Unsubscribe(this);
+    sharer->ShareMesh(heir);
+  }
 }
 
 GRPELEMENT* GRPELEMENT::MeshOwner()
@@ -166,8 +199,8 @@ bool GRPELEMENT::ShareMesh(GRPELEMENT* other)
     other = other->MeshOwner();
   if (!other || other == this)
     return false;
-  if (!meshShared && mesh != other->mesh)
-    delete mesh;
+  if (mesh != other->mesh)
+    LetGoOfMesh();
   meshShared = true;
   mesh = other->mesh;
   // The other element observes this one (and records it, so that it leaves

@@ -147,6 +147,11 @@ private:
   bool IsDrawable() const;
   void LeaveObservers();
   void LeaveSubjects();
+  // An element that shares this one's mesh, or null.
+  GRPELEMENT* FindSharer();
+  // Gives up an owned mesh before another is taken: handed to a sharer, or
+  // deleted when nobody shares it.
+  void LetGoOfMesh();
   void BindMaterial(GRPSHADERPROGRAM* overrideProgram);
   bool DrawMesh();
   bool UploadMesh();

@@ -110,7 +110,12 @@ void GRPFACE::Replace(int kind, int corner, GRPPOINT* point, bool borrow)
   uint16_t bit = (uint16_t)(1u << i);
   GRPPOINT*& slot = points[i];
   if (slot == point)
+  {
+    // Borrowing what the slot holds hands it back to the caller.
+    if (borrow)
+      borrowed = (uint16_t)(borrowed | bit);
     return;
+  }
   if (!(borrowed & bit))
     delete slot;
   slot = point;

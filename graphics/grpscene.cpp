@@ -2,11 +2,8 @@
 // init; render; lights; upkeep; observer.
 #include "graphics/grpscene.h"
 
-#include <algorithm>  // sort
-#include <cstring>    // memcpy, memset
-#include <functional> // greater
-#include <new>        // std::nothrow
-#include <vector>
+#include <cstring> // memcpy, memset
+#include <new>     // std::nothrow
 
 #include <GL/glew.h>
 
@@ -101,14 +98,17 @@ bool GRPSCENE::DeleteAll()
   // Each member leaves every list before it is deleted, and the scene
   // keeps observing the others: a member that another member deletes (an
   // object's nodes, a pass's camera) leaves the lists through event 2, so
-  // that nothing is deleted twice.
+  // that nothing is deleted twice. The lists are read once more first, in
+  // case they were changed from outside.
+  elementPlaces.Lend();
+  objectPlaces.Lend();
+  nodePlaces.Lend();
   DeletePasses();
   DeleteSprites();
-  DeleteMembers(elements);
-  elementPlaces.clear();
-  DeleteMembers(objects);
+  DeleteMembers(elements, elementPlaces);
+  DeleteMembers(objects, objectPlaces);
   DeleteMembers(cameras);
-  DeleteMembers(nodes);
+  DeleteMembers(nodes, nodePlaces);
   DeleteViewports();
   // Lights, render targets and debug objects are kept, not owned.
   GRPOBSERVING::LeaveAll(this);
@@ -137,6 +137,16 @@ void GRPSCENE::DeleteMember(T* item)
   SubjectGone(subject);
   GRPOBSERVING::Unwatch(this, subject);
   delete item;
+}
+
+// Each member leaves its list through the index, so that each deletion
+// costs the same however long the list.
+template <typename T>
+void GRPSCENE::DeleteMembers(KVECTOR<T*>& list, GRPLISTPLACES& places)
+{
+  while (T* item = places.Last(list))
+    DeleteMember(item);
+  places.Forget();
 }
 
 template <typename T>
@@ -170,14 +180,6 @@ void GRPSCENE::Watch(GRPSUBJECT* subject)
 {
   subjects.GrowGeometrically();
   GRPOBSERVING::Watch(this, subject);
-}
-
-// Whatever the scene lists it also watches, so a subject it does not watch
-// (known from the index of its subjects) is in none of its lists.
-template <typename T>
-bool GRPSCENE::IsListed(KVECTOR<T*>& list, T* item)
-{
-  return FindSubject(item) >= 0 && list.Find(item) >= 0;
 }
 
 bool GRPSCENE::Lock()
@@ -226,69 +228,31 @@ bool GRPSCENE::AddElement(GRPELEMENT* element)
   }
   if (mainPass)
     mainPass->Add(element);
-  ListElement(element);
+  elementPlaces.Append(elements, element);
   Watch(element);
   return true;
 }
 
-void GRPSCENE::ListElement(GRPELEMENT* element)
+KVECTOR<GRPELEMENT*>* GRPSCENE::GetElements()
 {
-  elements.GrowGeometrically();
-  elements.Add(element);
-  elementPlaces.emplace(static_cast<GRPSUBJECT*>(element), elements.size - 1);
+  elementPlaces.Lend();
+  return &elements;
 }
 
-// The list is also reachable through GetElements: places that no longer
-// describe it are read again.
-bool GRPSCENE::ElementPlacesHold(GRPSUBJECT* subject)
+KVECTOR<GRPOBJECT*>* GRPSCENE::GetObjects()
 {
-  if (elementPlaces.size() != elements.size)
-    return false;
-  auto range = elementPlaces.equal_range(subject);
-  for (auto at = range.first; at != range.second; ++at)
-    if (at->second >= elements.size || static_cast<GRPSUBJECT*>(elements.data[at->second]) != subject)
-      return false;
-  return true;
+  KMUTEXLOCK guard(lock);
+  objectPlaces.Close(objects);
+  objectPlaces.Lend();
+  return &objects;
 }
 
-void GRPSCENE::PlaceElements()
+KVECTOR<GRPNODE*>* GRPSCENE::GetNodes()
 {
-  elementPlaces.clear();
-  for (uint32_t i = 0; i < elements.size; i++)
-    elementPlaces.emplace(static_cast<GRPSUBJECT*>(elements.data[i]), i);
-}
-
-void GRPSCENE::DropElement(GRPSUBJECT* subject)
-{
-  if (!ElementPlacesHold(subject))
-    PlaceElements();
-  auto range = elementPlaces.equal_range(subject);
-  if (range.first == range.second)
-    return;
-  std::vector<uint32_t> gaps;
-  for (auto at = range.first; at != range.second; ++at)
-    gaps.push_back(at->second);
-  elementPlaces.erase(range.first, range.second);
-  // From the last gap down, so that the entry moved in is never the subject.
-  std::sort(gaps.begin(), gaps.end(), std::greater<uint32_t>());
-  for (uint32_t gap : gaps)
-  {
-    uint32_t last = elements.size - 1;
-    if (gap != last)
-    {
-      GRPELEMENT* moved = elements.data[last];
-      elements.data[gap] = moved;
-      auto places = elementPlaces.equal_range(static_cast<GRPSUBJECT*>(moved));
-      for (auto at = places.first; at != places.second; ++at)
-        if (at->second == last)
-        {
-          at->second = gap;
-          break;
-        }
-    }
-    elements.data[last] = nullptr;
-    elements.size--;
-  }
+  KMUTEXLOCK guard(lock);
+  nodePlaces.Close(nodes);
+  nodePlaces.Lend();
+  return &nodes;
 }
 
 bool GRPSCENE::AddSprite(GRPSCENESPRITE* sprite)
@@ -320,7 +284,7 @@ bool GRPSCENE::AddNode(GRPNODE* node)
   if (!node)
     return false;
   KMUTEXLOCK guard(lock);
-  if (IsListed(nodes, node))
+  if (nodePlaces.Contains(nodes, node))
     return false;
   node->MarkDirty();
   AppendNode(node);
@@ -329,8 +293,7 @@ bool GRPSCENE::AddNode(GRPNODE* node)
 
 void GRPSCENE::AppendNode(GRPNODE* node)
 {
-  nodes.GrowGeometrically();
-  nodes.Add(node);
+  nodePlaces.Append(nodes, node);
   Watch(node);
 }
 
@@ -388,10 +351,9 @@ bool GRPSCENE::AddObject(GRPOBJECT* object, bool ignored)
   KMUTEXLOCK guard(lock);
   if (object->Notify(GRPSUBJECT_EVENT_ADDEDTOSCENE, this))
   {
-    if (!IsListed(objects, object))
+    if (!objectPlaces.Contains(objects, object))
     {
-      objects.GrowGeometrically();
-      objects.Add(object);
+      objectPlaces.Append(objects, object);
       KVECTOR<GRPCAMERA*>* objectCameras = object->GetCameras();
       for (uint32_t i = 0; i < objectCameras->size; i++)
         if (objectCameras->data[i])
@@ -731,7 +693,7 @@ void GRPSCENE::Render()
   KMUTEXLOCK guard(lock);
   GRPPROFILER::frame.sceneRenders++;
   ResetGLState();
-  GRPPROFILER::frame.nodes += (int32_t)nodes.size;
+  GRPPROFILER::frame.nodes += (int32_t)nodePlaces.Count(nodes);
   for (uint32_t i = 0; i < objects.size; i++)
   {
     GRPANIMATIONPLAYER* control = objects.data[i] ? objects.data[i]->GetAnimationControl() : nullptr;
@@ -897,7 +859,7 @@ void GRPSCENE::Refresh()
 void GRPSCENE::RemoveNode(GRPNODE* node)
 {
   KMUTEXLOCK guard(lock);
-  DropAll(nodes, node);
+  nodePlaces.Drop(nodes, node);
 }
 
 void GRPSCENE::RemoveFromPasses(GRPELEMENT* element)
@@ -958,14 +920,14 @@ void GRPSCENE::SubjectGone(GRPSUBJECT* subject)
   // An element is neither an object, a node nor a pass: only the element
   // list and the passes can hold it.
   const bool element = subject->GetSubjectType() == GRPELEMENT_SUBJECT_TYPE;
-  DropElement(subject);
+  elementPlaces.Drop(elements, subject);
   if (!element)
   {
-    DropSubject(objects, subject);
+    objectPlaces.Drop(objects, subject);
     DropSubject(debugObjects, subject);
     DropSubject(lights, subject);
     DropSubject(cameras, subject);
-    DropSubject(nodes, subject);
+    nodePlaces.Drop(nodes, subject);
     DropSubject(droppedPasses, subject);
   }
   KLISTDATA<GRPPASS*>* n = passes.first;

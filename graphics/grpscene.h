@@ -2,12 +2,12 @@
 #define MOPRA_GRAPHICS_GRPSCENE_H
 
 #include <cstdint>
-#include <unordered_map>
 
 #include "foundation/grpobserver.h"
 #include "foundation/grpsubject.h"
 #include "foundation/kolist.h"
 #include "foundation/kvector.h"
+#include "graphics/grplistplaces.h"
 #include "graphics/grppass.h"
 
 class GRPCAMERA;
@@ -130,8 +130,10 @@ public:
   void SetTag(void* value) { tag = value; }
   void* GetTag() const { return tag; }
   PASSLIST* GetPasses() { return &passes; }
-  KVECTOR<GRPNODE*>* GetNodes() { return &nodes; }
-  KVECTOR<GRPOBJECT*>* GetObjects() { return &objects; }
+  // The lists as they stand (in their order, without gaps); they may be
+  // changed from outside.
+  KVECTOR<GRPNODE*>* GetNodes();
+  KVECTOR<GRPOBJECT*>* GetObjects();
   KVECTOR<GRPOBJECT*>* GetDebugObjects() { return &debugObjects; }
   // The debug-object builder (null when no layer registered one).
   GRPSCENEDEBUGGER* GetDebugger() const { return debugger; }
@@ -139,7 +141,7 @@ public:
   KVECTOR<GRPLIGHT*>* GetLights() { return &lights; }
   KVECTOR<GRPVIEWPORT*>* GetViewports() { return &viewports; }
   KVECTOR<GRPRENDERTARGET*>* GetRenderTargets() { return &renderTargets; }
-  KVECTOR<GRPELEMENT*>* GetElements() { return &elements; }
+  KVECTOR<GRPELEMENT*>* GetElements();
   uint32_t GetCurrentCameraIndex() const { return currentCameraIndex; }
   uint32_t GetCurrentViewportIndex() const { return currentViewportIndex; }
   const float* GetLightData() const { return lightData; }
@@ -156,19 +158,14 @@ private:
   bool AppendCamera(GRPCAMERA* camera);
   void AppendNode(GRPNODE* node);
   void Watch(GRPSUBJECT* subject);
-  template <typename T>
-  bool IsListed(KVECTOR<T*>& list, T* item);
   void LeaveSubjects();
   void SubjectGone(GRPSUBJECT* subject);
-  void ListElement(GRPELEMENT* element);
-  // Takes every entry of the subject out of the element list.
-  void DropElement(GRPSUBJECT* subject);
-  bool ElementPlacesHold(GRPSUBJECT* subject);
-  void PlaceElements();
   template <typename T>
   void DeleteMember(T* item);
   template <typename T>
   void DeleteMembers(KVECTOR<T*>& list);
+  template <typename T>
+  void DeleteMembers(KVECTOR<T*>& list, GRPLISTPLACES& places);
   void DeletePasses();
   void DeleteSprites();
   void DeleteViewports();
@@ -196,9 +193,12 @@ private:
   KVECTOR<GRPRENDERTARGET*> renderTargets;
   KVECTOR<GRPSCENESPRITE*> sprites;
   KVECTOR<GRPELEMENT*> elements;
-  // Where each entry of the element list is. The list's order is free: a
-  // removal moves the last entry into the gap.
-  std::unordered_multimap<GRPSUBJECT*, uint32_t> elementPlaces;
+  // Where each entry of these lists is. The element list's order is free;
+  // the objects and nodes keep the order they were added in, with gaps
+  // that only the scene's own walks see.
+  GRPLISTPLACES elementPlaces{false};
+  GRPLISTPLACES objectPlaces{true};
+  GRPLISTPLACES nodePlaces{true};
   KVECTOR<GRPPASS*> renderOrder;
 };
 

@@ -32,11 +32,6 @@ GRPOBJECT* GRPFILE3D::Load(const char16_t* file)
 {
   GRPOBJECT* result = Dispatch(file);
   if (!result && MadeTarget())
-  {
-    if (reader)
-      reader->SetObject(nullptr);
-    delete target;
-    ForgetTarget();
-  }
+    DeleteTarget();
   return result;
 }

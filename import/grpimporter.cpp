@@ -107,6 +107,14 @@ GRPOBJECT* GRPIMPORTER::Dispatch(const char16_t* file)
   return RunReader(reader, path.Get());
 }
 
+void GRPIMPORTER::DeleteTarget()
+{
+  if (reader)
+    reader->SetObject(nullptr);
+  delete target;
+  target = nullptr;
+}
+
 void GRPIMPORTER::ReportMissing(const char* readerName)
 {
   KLOGSINK::Log("GRPIMPORTER::MakeReader", 4, "No reader %s in this program", readerName);

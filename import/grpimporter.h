@@ -31,8 +31,8 @@ const int32_t GRPIMPORTER_OPTION_REPORTCOMPLETION = 0x40;
 //
 // Ownership: the target is never deleted by a reader, nor by a destructor.
 // A reader that fails returns null and keeps the target untouched; only the
-// front end that made the target for this load may delete it (GRPFILE3D
-// does, GRPMODEL keeps it). The reader is owned and replaced at every load.
+// front end that made the target for this load deletes it (both kinds do).
+// The reader is owned and replaced at every load.
 class GRPIMPORTER : public GRPOBSERVER, public GRPSUBJECT
 {
 public:
@@ -70,6 +70,8 @@ public:
   virtual float GetProgress();
 
   GRPOBJECT* GetObject() const { return target; }
+  // Deletes the target and forgets it, in the reader too.
+  void DeleteTarget();
   GRPIMPORTER* GetReader() const { return reader; }
   intptr_t GetParam() const { return parameter; }
   int32_t GetLoadFlags() const { return loadFlags; }
@@ -97,7 +99,6 @@ protected:
   virtual GRPOBJECT* RunReader(GRPIMPORTER* made, const char16_t* file) = 0;
   // True when the last Dispatch made the target.
   bool MadeTarget() const { return madeTarget; }
-  void ForgetTarget() { target = nullptr; }
 
   GRPOBJECT* target = nullptr;
   GRPIMPORTER* reader = nullptr;

@@ -147,6 +147,9 @@ uint32_t GRPLOADERPASS::Work(void* argument)
 
 void GRPLOADERPASS::RunFiles()
 {
+  // An object set before the run is the caller's; one the loads made is
+  // the pass's until it goes to the scene.
+  GRPOBJECT* given = model.GetObject();
   bool ok = true;
   for (uint32_t i = 0; i < files.size; i++)
   {
@@ -161,6 +164,8 @@ void GRPLOADERPASS::RunFiles()
       break;
     }
   }
+  if ((stop || !ok) && model.GetObject() != given)
+    model.DeleteTarget();
   if (stop)
     return;
   Notify(ok ? GRPSUBJECT_EVENT_LOADED : GRPSUBJECT_EVENT_LOADFAILED, &model);

@@ -19,7 +19,9 @@ const int GRPLOADERPASS_EVENT_FAILED = 32;
 // A background pass that loads its files one after another into one object
 // on the worker thread "loaderpassthread" while it draws a progress bar and
 // a picture. At the end it adds the object to its scene, switches itself off
-// and sends 31; a failed file stops the list with 32 and adds nothing.
+// and sends 31; a failed file stops the list with 32 and adds nothing. An
+// object the loads made and the scene did not get (a failed or stopped list)
+// is deleted by the pass.
 //
 // The worker makes no GL call. Stop (and the destructor) cancels the
 // running reader and waits for the worker; it is never killed. Observers of

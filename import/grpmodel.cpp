@@ -32,7 +32,7 @@ GRPOBJECT* GRPMODEL::Load(const char16_t* file, int32_t stack)
   {
     KLOGSINK::Log("GRPMODEL::Load", 4, "Loading Failed! %ls", path.Get());
     if (MadeTarget())
-      reader->SetObject(nullptr);
+      DeleteTarget();
   }
   if (options & GRPIMPORTER_OPTION_REPORTCOMPLETION)
     KLOGSINK::Log("GRPMODEL::Load", 1, "Loading Complete");

@@ -7,8 +7,8 @@
 // readers registered for them; "obj" has no reader here. Readers of this
 // kind derive from it.
 //
-// A failed load logs "Loading Failed! <path>" and keeps the target (also
-// one this load made: GetObject still returns it, the reader lets it go).
+// A failed load logs "Loading Failed! <path>"; it deletes a target this
+// load made and keeps one it was given.
 // With option 0x40 every load ends with "Loading Complete".
 class GRPMODEL : public GRPIMPORTER
 {

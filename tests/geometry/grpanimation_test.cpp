@@ -1,5 +1,7 @@
+#include <algorithm> // reverse
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -332,6 +334,48 @@ TEST(GrpAnimation, CubicSegmentsFollowTheBezierOfTheirTangents)
     EXPECT_NEAR(curve->GetSegmentCurve(0)->P1.x, 30.0 * c.rightWeight, 1e-4);
     EXPECT_NEAR(curve->GetSegmentCurve(0)->P2.x, 30.0 - 30.0 * c.leftWeight, 1e-4);
     delete curve;
+  }
+}
+
+// Two threads asking one curve for its segments (each made on the first
+// request) get the same curves, each whole; repeated to meet the race.
+TEST(GrpAnimation, TwoThreadsReadOneCurve)
+{
+  const int keys = 1200; // several blocks of segment curves
+  for (int round = 0; round < 20; round++)
+  {
+    CURVE curve;
+    for (int i = 0; i < keys; i++)
+    {
+      curve.keyTimes.Add(i * SECOND);
+      curve.keyValues.Add((double)(i % 7));
+    }
+    curve.keyAttributeFlags.Add(KEYFLAG_CUBIC | KEYFLAG_TANGENT_AUTO);
+    curve.keyAttributeReferenceCounts.Add(keys);
+    ASSERT_TRUE(curve.BuildSegments());
+    std::vector<GRPBEZIERCURVE*> seen[2];
+    auto read = [&](int which) {
+      for (int i = 0; i + 1 < keys; i++)
+        seen[which].push_back(curve.GetSegmentCurve(which ? keys - 2 - i : i));
+    };
+    std::thread a(read, 0), b(read, 1);
+    a.join();
+    b.join();
+    std::reverse(seen[1].begin(), seen[1].end());
+    ASSERT_EQ(seen[0], seen[1]);
+    for (int i = 0; i + 1 < keys; i++)
+    {
+      // Flat tangents of weight 0.33: P1 and P2 at the heights of their keys,
+      // x in frames at 30 per second.
+      const GRPBEZIERCURVE* bezier = seen[0][(size_t)i];
+      ASSERT_NE(bezier, nullptr) << i;
+      EXPECT_NEAR(bezier->P0.x, 30.0 * i, 1e-2);
+      EXPECT_NEAR(bezier->P1.x, 30.0 * i + 9.9, 1e-2);
+      EXPECT_NEAR(bezier->P2.x, 30.0 * (i + 1) - 9.9, 1e-2);
+      EXPECT_NEAR(bezier->P3.x, 30.0 * (i + 1), 1e-2);
+      EXPECT_FLOAT_EQ(bezier->P1.y, (float)(i % 7));
+      EXPECT_FLOAT_EQ(bezier->P2.y, (float)((i + 1) % 7));
+    }
   }
 }
 

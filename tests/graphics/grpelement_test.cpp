@@ -351,6 +351,51 @@ TEST(GrpElement, SharingFromASharerSurvivesEveryOrderOfDeletion)
   } while (std::next_permutation(order, order + 3));
 }
 
+// An owner whose mesh others share and which then takes another mesh (by
+// sharing or setting one) leaves its own to its sharers: in every order of
+// deletion afterwards each element left reads the mesh it had.
+TEST(GrpElement, AnOwnerMovingOnLeavesItsMeshToItsSharers)
+{
+  const char* ways[] = {"ShareMesh", "SetMesh"};
+  for (int way = 0; way < 2; way++)
+  {
+    int order[4] = {0, 1, 2, 3};
+    do
+    {
+      SCOPED_TRACE(std::string(ways[way]) + " " + std::to_string(order[0]) + std::to_string(order[1]) +
+                   std::to_string(order[2]) + std::to_string(order[3]));
+      // 0 owns a 3-vertex mesh shared by 1 and (through 1) by 2; 3 owns a
+      // 4-vertex mesh.
+      const uint32_t meshesBefore = GRPMESH::GetLiveCount();
+      GRPELEMENT* elements[4] = {new GRPELEMENT(), new GRPELEMENT(), new GRPELEMENT(), new GRPELEMENT()};
+      elements[0]->SetMesh(MakeMesh(3, {0, 1, 2}));
+      elements[3]->SetMesh(MakeMesh(4, {0, 1, 2, 3}));
+      ASSERT_TRUE(elements[1]->ShareMesh(elements[0]));
+      ASSERT_TRUE(elements[2]->ShareMesh(elements[1]));
+      if (way == 0)
+        ASSERT_TRUE(elements[0]->ShareMesh(elements[3]));
+      else
+        elements[0]->SetMesh(MakeMesh(4, {0, 1, 2, 3}));
+      EXPECT_EQ(elements[0]->IsMeshShared(), way == 0); // a mesh set is its own
+      const int32_t expected[4] = {4, 3, 3, 4};
+      for (int step = 0; step < 4; step++)
+      {
+        for (int i = 0; i < 4; i++)
+        {
+          if (!elements[i])
+            continue;
+          ASSERT_NE(elements[i]->GetMesh(), nullptr) << i;
+          EXPECT_EQ(elements[i]->GetMesh()->GetVertexCount(), expected[i]) << i;
+          EXPECT_FLOAT_EQ(elements[i]->GetMesh()->GetVertexData()[2 * GRPMESH_VERTEX_FLOATS + 2], 6.0f) << i;
+        }
+        delete elements[order[step]];
+        elements[order[step]] = nullptr;
+      }
+      EXPECT_EQ(GRPMESH::GetLiveCount(), meshesBefore); // each mesh deleted once
+    } while (std::next_permutation(order, order + 4));
+  }
+}
+
 TEST(GrpElement, RegistryIsSafeFromTwoThreads)
 {
   uint32_t before = GRPELEMENT::GetRegisteredCount();

@@ -105,6 +105,17 @@ TEST(GrpFaceBlocks, AFaceDeletesOnlyThePointsItOwns)
   EXPECT_FLOAT_EQ(copy.GetPoint(GRPFACE_KIND_TANGENT, 2)->z, 9.0f);
 }
 
+TEST(GrpFaceBlocks, BorrowingAPointTheFaceAlreadyHoldsLeavesItToTheCaller)
+{
+  GRPPOINT* point = new GRPPOINT(1, 2, 3);
+  GRPFACE* face = new GRPFACE();
+  face->SetVertexNormal(0, point);
+  face->BorrowPoint(GRPFACE_KIND_NORMAL, 0, point);
+  delete face;
+  EXPECT_FLOAT_EQ(point->z, 3.0f); // still alive: read under the sanitizers
+  delete point;
+}
+
 TEST(GrpFaceBlocks, AppendFacesListsThemInTheOrderMadeAcrossBlocks)
 {
   // Many more faces and points than one stretch of pages (2 MiB) and than

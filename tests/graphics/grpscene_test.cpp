@@ -179,6 +179,73 @@ TEST_F(SCENE, DeletedElementsLeaveTheElementList)
   EXPECT_EQ(scene.GetElements()->size, listed.size() + 1);
 }
 
+// An element written by hand over another one's slot (the count unchanged)
+// is found when it is deleted: none of its entries stays listed, and
+// DeleteAll deletes nothing twice (sanitizers).
+TEST_F(SCENE, AnElementWrittenOverAnotherLeavesTheListWhenDeleted)
+{
+  GRPSCENE* scene = new GRPSCENE();
+  ASSERT_TRUE(scene->Init(GRPSCENE_INIT_MAINPASS | GRPSCENE_INIT_CAMERA));
+  GRPELEMENT* kept = SquareElement(scene->CreateNode());
+  GRPELEMENT* written = SquareElement(scene->CreateNode());
+  GRPELEMENT* over = SquareElement(scene->CreateNode());
+  for (GRPELEMENT* element : {kept, written, over})
+    scene->AddElement(element);
+  KVECTOR<GRPELEMENT*>* elements = scene->GetElements();
+  ASSERT_EQ(elements->size, 3u);
+  elements->data[2] = written; // over "over", which leaves the list
+  delete written;
+  ASSERT_EQ(elements->size, 1u);
+  EXPECT_EQ(elements->data[0], kept);
+  delete over; // still watched by the scene, no longer listed
+  EXPECT_TRUE(scene->DeleteAll());
+  EXPECT_EQ(scene->GetElements()->size, 0u);
+  delete scene;
+}
+
+// Nodes leave the node list in any order, one by one (deleted elsewhere or
+// removed), and the list keeps the order they were added in; a node written
+// by hand over another leaves with all its entries.
+TEST_F(SCENE, NodesLeaveTheirListInTheOrderTheyWereAdded)
+{
+  GRPSCENE* scene = new GRPSCENE();
+  std::vector<GRPNODE*> expected;
+  for (int i = 0; i < 12; i++)
+    expected.push_back(scene->CreateNode());
+  auto listed = [&] {
+    KVECTOR<GRPNODE*>* nodes = scene->GetNodes();
+    return std::vector<GRPNODE*>(nodes->data, nodes->data + nodes->size);
+  };
+  ASSERT_EQ(listed(), expected);
+  const std::vector<GRPNODE*> made = expected;
+  std::vector<GRPNODE*> removed;
+  // Deleted or removed, in a scrambled order; past half the list and down
+  // to one node.
+  for (int k : {5, 0, 11, 6, 7, 1, 9, 3, 10, 2, 8})
+  {
+    GRPNODE* node = made[(size_t)k];
+    expected.erase(std::find(expected.begin(), expected.end(), node));
+    if (k % 2)
+      delete node;
+    else
+    {
+      scene->RemoveNode(node);
+      removed.push_back(node);
+    }
+    EXPECT_EQ(listed(), expected) << k;
+  }
+  GRPNODE* last = scene->CreateNode();
+  expected.push_back(last);
+  EXPECT_EQ(listed(), expected);
+  scene->GetNodes()->data[0] = last; // over the first, which leaves the list
+  delete last;
+  EXPECT_EQ(scene->GetNodes()->size, 0u);
+  for (GRPNODE* node : removed)
+    delete node;
+  delete expected[0];
+  delete scene;
+}
+
 TEST_F(SCENE, RefreshGivesProgramsWhileTheListsResort)
 {
   GRPSCENE scene;

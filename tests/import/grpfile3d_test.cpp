@@ -129,8 +129,8 @@ TEST(GrpFile3d, ASecondLoadDropsTheFirstReaderAndFillsTheSameObject)
   delete first; // the front end never deletes a loaded target
 }
 
-// Readers never delete the target: a failed GRPFILE3D deletes the object
-// its own load made, keeps one it was given; GRPMODEL keeps both.
+// Readers never delete the target: a failed load of either front end
+// deletes the object its own load made and keeps one it was given.
 TEST(GrpFile3d, AFailedLoadFreesOnlyWhatItMade)
 {
   IMPORTFOLDER folder;
@@ -150,14 +150,17 @@ TEST(GrpFile3d, AFailedLoadFreesOnlyWhatItMade)
   model.SetOptions(0x41);
   EXPECT_EQ(model.Load(u"scene.fbx", 7), nullptr);
   EXPECT_EQ(MODELREADER::receivedStack, -1);
-  ASSERT_NE(model.GetObject(), nullptr);
+  EXPECT_EQ(model.GetObject(), nullptr); // freed: LeakSanitizer would show it
   EXPECT_EQ(model.GetReader()->GetObject(), nullptr);
   ASSERT_EQ(log.GetLines().size(), 2u);
   EXPECT_EQ(log.GetLines()[0].message, "Loading Failed! scene.fbx");
   EXPECT_EQ(log.GetLines()[0].level, 4);
   EXPECT_EQ(log.GetLines()[1].message, "Loading Complete");
   EXPECT_EQ(log.GetLines()[1].source, "GRPMODEL::Load");
-  delete model.GetObject();
+
+  model.SetObject(&given);
+  EXPECT_EQ(model.Load(u"scene.fbx", 7), nullptr);
+  EXPECT_EQ(model.GetObject(), &given);
 }
 
 TEST(GrpFile3d, TheReaderGetsTheSettings)

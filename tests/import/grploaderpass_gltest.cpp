@@ -123,10 +123,10 @@ TEST_F(LoaderPass, TheEndOfItsFilesDecidesTheEvent)
     ASSERT_TRUE(WaitFor([&] { return pass->IsWorkerDone(); }));
     EXPECT_EQ(events.events, std::vector<int>{c.event});
     EXPECT_FALSE(pass->IsEnabled());
+    // What the pass made and did not add is freed (LeakSanitizer).
     GRPOBJECT* object = pass->GetModel()->GetObject();
+    EXPECT_EQ(object != nullptr, c.added);
     EXPECT_EQ(object && scene->GetObjects()->Find(object) >= 0, c.added);
-    if (object && !c.added)
-      delete object;
     Frame(); // switched off: drawn no more, no second worker
     pass->RemoveObserver(&events);
     delete pass;
@@ -146,11 +146,10 @@ TEST_F(LoaderPass, StopCancelsTheRunningReaderAndSendsNothing)
     ASSERT_TRUE(WaitFor([] { return STUBREADER::entered == 1; }));
     Frame(); // the bar follows the reader's progress
     EXPECT_FLOAT_EQ(pass->GetPercent(), 0.5f);
-    GRPOBJECT* object = nullptr;
+    // The partly filled object goes with the stopped pass (LeakSanitizer).
     if (byDestructor)
     {
       pass->RemoveObserver(&events);
-      object = pass->GetModel()->GetObject();
       delete pass; // joins the worker
     }
     else
@@ -158,14 +157,13 @@ TEST_F(LoaderPass, StopCancelsTheRunningReaderAndSendsNothing)
       pass->Stop();
       EXPECT_TRUE(pass->IsWorkerDone());
       EXPECT_TRUE(pass->IsEnabled());
-      object = pass->GetModel()->GetObject();
+      EXPECT_EQ(pass->GetModel()->GetObject(), nullptr);
       pass->RemoveObserver(&events);
       delete pass;
     }
     EXPECT_TRUE(STUBREADER::sawCancel);
     EXPECT_EQ(STUBREADER::entered, 1); // the second file never started
     EXPECT_TRUE(events.events.empty());
-    delete object;
   }
 }
 

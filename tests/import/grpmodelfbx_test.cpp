@@ -242,11 +242,10 @@ TEST(GRPMODELFBX, FrontEndLogsFailedLoads)
   LOGCAPTURE log;
   EXPECT_EQ(model.Load(u"binary.fbx", 0), nullptr);
   EXPECT_TRUE(log.Has("Loading Failed! binary.fbx", "GRPMODEL::Load"));
-  // The object the failed load made stays the front end's; the next load
-  // fills it.
-  GRPOBJECT* made = model.GetObject();
+  // The object the failed load made is freed; the next load makes another.
+  EXPECT_EQ(model.GetObject(), nullptr);
+  GRPOBJECT* made = model.Load(u"folder/good.fbx", 0);
   ASSERT_NE(made, nullptr);
-  EXPECT_EQ(model.Load(u"folder/good.fbx", 0), made);
   EXPECT_NE(made->GetNode(u"Model::A"), nullptr);
   delete made;
 }

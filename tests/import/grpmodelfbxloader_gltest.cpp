@@ -67,17 +67,20 @@ TEST_F(ModelFbxLoader, TwoFilesFillOneObjectOrAFailureAddsNothing)
     ASSERT_TRUE(WaitFor([&] { return pass->IsWorkerDone(); }));
     EXPECT_EQ(events.events, std::vector<int>{c.event});
     GRPOBJECT* object = pass->GetModel()->GetObject();
-    ASSERT_NE(object, nullptr);
-    EXPECT_EQ(scene->GetObjects()->Find(object) >= 0, c.added);
-    // Both files went into the one object; the failed one left the first.
-    EXPECT_NE(object->GetNode(u"Model::Tri"), nullptr);
-    EXPECT_EQ(object->GetElementByName(u"Model::Tri", true) != nullptr, true);
     if (c.added)
+    {
+      // Both files went into the one object.
+      ASSERT_NE(object, nullptr);
+      EXPECT_GE(scene->GetObjects()->Find(object), 0);
+      EXPECT_NE(object->GetNode(u"Model::Tri"), nullptr);
+      EXPECT_NE(object->GetElementByName(u"Model::Tri", true), nullptr);
       EXPECT_GE(object->GetElements()->size, 2u);
+    }
     else
     {
+      // The failed list frees what the first file filled (ASan, LeakSanitizer).
+      EXPECT_EQ(object, nullptr);
       EXPECT_TRUE(log.Has("Loading Failed! broken.fbx", "GRPMODEL::Load"));
-      delete object; // not the scene's: freed here, once (ASan)
     }
     pass->RemoveObserver(&events);
     delete pass;
