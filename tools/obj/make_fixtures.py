@@ -97,6 +97,37 @@ def pair(side, x, colour):
 PAIR_LEFT, PAIR_LEFT_MTL = pair("left", -3, "1 0 0")
 PAIR_RIGHT, PAIR_RIGHT_MTL = pair("right", 1, "0 0 1")
 
+
+# As one common exporter writes a file: a comment "# object NAME to come
+# ..." ahead of each object, its group, and a "usemtl" only where the
+# material changes, so that the second and fourth objects name none and
+# keep the one in force. The same scene again with "o" lines instead of
+# those comments, for the reader's other form.
+def exporter(objects_by_comment):
+    header = ("# Wavefront OBJ exporter comment header\n"
+              "# File Created: 13.12.2026 10:00:00\n\n"
+              "mtllib exporter.mtl\n\n")
+    parts = [("Base", 0, "Stone"), ("Column", 2, None), ("Roof", 4, "Tile"), ("Chimney", 6, None)]
+    text = header
+    for n, (name, x, material) in enumerate(parts):
+        if objects_by_comment:
+            text += "#\n# object %s to come ...\n#\n\n" % name
+        else:
+            text += "o %s\n" % name
+        text += "v %d 0 0\nv %d 0 0\nv %d 1 0\nv %d 1 0\nv %d 2 1\n# 5 vertices\n\n" % (x, x + 1, x + 1, x, x)
+        text += "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n# 4 texture coords\n\n"
+        text += "g %s\n" % name
+        if material:
+            text += "usemtl %s\n" % material
+        b = 5 * n
+        text += "s 2\nf %d/%d %d/%d %d/%d %d/%d\nf %d/%d %d/%d %d/%d\n# 2 polygons\n\n" % (
+            b + 1, 4 * n + 1, b + 2, 4 * n + 2, b + 3, 4 * n + 3, b + 4, 4 * n + 4,
+            b + 4, 4 * n + 4, b + 3, 4 * n + 3, b + 5, 4 * n + 1)
+    return text
+
+
+EXPORTER_MTL = "newmtl Stone\nKd 0.5 0.5 0.5\nnewmtl Tile\nKd 0.8 0.2 0.1\n"
+
 FIXTURES = {
     "two.obj": TWO_OBJECTS,
     "two.mtl": TWO_MTL,
@@ -108,6 +139,9 @@ FIXTURES = {
     "pair-left.mtl": PAIR_LEFT_MTL,
     "pair-right.obj": PAIR_RIGHT,
     "pair-right.mtl": PAIR_RIGHT_MTL,
+    "exporter-comment.obj": exporter(True),
+    "exporter-o.obj": exporter(False),
+    "exporter.mtl": EXPORTER_MTL,
 }
 
 LONG = "x" * 100000
@@ -149,6 +183,7 @@ def main():
     write(os.path.join(CORPUS, "crlf"), NEGATIVE.replace("\n", "\r\n") + "\0" + TWO_MTL.replace("\n", "\r\n"))
     write(os.path.join(CORPUS, "panels"), PANELS + "\0" + PANELS_MTL)
     write(os.path.join(CORPUS, "pair"), PAIR_LEFT + "\0" + PAIR_LEFT_MTL)
+    write(os.path.join(CORPUS, "exporter-comment"), exporter(True) + "\0" + EXPORTER_MTL)
     for name, (obj, mtl) in BROKEN.items():
         write(os.path.join(CORPUS, name), obj + "\0" + mtl)
 
