@@ -422,7 +422,7 @@ std::string GameFont()
 }
 
 // Fonts judged by the even-odd rule, and those whose contours overlap,
-// judged by TrueType's non-zero rule (where two contours overlap, both fill).
+// judged by TrueType's non-zero rule.
 struct FONTCASE
 {
   const char* name;
@@ -484,6 +484,16 @@ double NonZeroApart(const std::vector<RING>& rings, const std::vector<TRI>& tris
   return EvenOddArea(both);
 }
 
+// The faces against the outline by the font's rule. The even-odd fill lies
+// within the non-zero one: where their areas agree no contours overlap and
+// the cheaper even-odd comparison judges alike.
+double ApartByRule(const std::vector<RING>& rings, const std::vector<TRI>& tris, bool nonZero, double scale)
+{
+  bool overlap = nonZero && (AreaOf(GluTriangles(rings, GLU_TESS_WINDING_NONZERO), true) - EvenOddArea(rings)) /
+                                    scale >= 1e-6;
+  return overlap ? NonZeroApart(rings, tris) : FilledApart(rings, tris);
+}
+
 class GrpTriangulationFonts : public testing::TestWithParam<FONTCASE>
 {
 };
@@ -532,7 +542,7 @@ TEST_P(GrpTriangulationFonts, EveryGlyphFillsItsOutline)
     double scale = 1.0 / (GRPFILETTF::UNITS * GRPFILETTF::UNITS);
     for (uint32_t i = 0; i < flat->size; i++)
       scale += fabs(SignedArea(rings[i]));
-    double apart = GetParam().nonZero ? NonZeroApart(rings, tris) : FilledApart(rings, tris);
+    double apart = ApartByRule(rings, tris, GetParam().nonZero, scale);
     if (apart / scale >= 1e-4 && ++wrong <= 10)
       ADD_FAILURE() << name << " glyph " << g << ": apart " << apart << ", " << EvenOddMismatch(rings, tris) << ", "
                     << tris.size() << " faces";
