@@ -6,6 +6,7 @@ A corpus input is an OBJ text, a zero byte, then the MTL text it may use.
 
 Run from the repository root: python3 tools/obj/make_fixtures.py
 """
+import math
 import os
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
@@ -79,6 +80,21 @@ PANELS = (
     "f -6/1 -5/1 -4/1 -3/1 -2/1 -1/1\n"
 )
 
+# Concave polygons facing +z, each from a corner whose fan would fill its
+# notches: a red U and a blue five-pointed star (outer radius 2, inner
+# 0.8) from an outer point. Colours from panels.mtl.
+def concave():
+    u = [(-4.5, -1.5), (-1.5, -1.5), (-1.5, 1.5), (-2.5, 1.5), (-2.5, -0.5), (-3.5, -0.5), (-3.5, 1.5), (-4.5, 1.5)]
+    star = [(2.5 + (2.0 if k % 2 == 0 else 0.8) * math.cos(math.pi * k / 5),
+             (2.0 if k % 2 == 0 else 0.8) * math.sin(math.pi * k / 5)) for k in range(10)]
+    text = "mtllib panels.mtl\no U\n"
+    text += "".join("v %.6f %.6f 0\n" % p for p in u)
+    text += "usemtl Red\nf " + " ".join(str(i + 1) for i in range(len(u))) + "\n"
+    text += "o Star\n" + "".join("v %.6f %.6f 0\n" % p for p in star)
+    text += "usemtl Blue\nf " + " ".join(str(-len(star) + i) for i in range(len(star))) + "\n"
+    return text
+
+
 PANELS_MTL = (
     "newmtl Red\nKd 1 0 0\n"
     "newmtl Green\nKd 0 1 0\n"
@@ -142,6 +158,7 @@ FIXTURES = {
     "exporter-comment.obj": exporter(True),
     "exporter-o.obj": exporter(False),
     "exporter.mtl": EXPORTER_MTL,
+    "concave.obj": concave(),
 }
 
 LONG = "x" * 100000
@@ -184,6 +201,7 @@ def main():
     write(os.path.join(CORPUS, "panels"), PANELS + "\0" + PANELS_MTL)
     write(os.path.join(CORPUS, "pair"), PAIR_LEFT + "\0" + PAIR_LEFT_MTL)
     write(os.path.join(CORPUS, "exporter-comment"), exporter(True) + "\0" + EXPORTER_MTL)
+    write(os.path.join(CORPUS, "concave"), concave() + "\0" + PANELS_MTL)
     for name, (obj, mtl) in BROKEN.items():
         write(os.path.join(CORPUS, name), obj + "\0" + mtl)
 
