@@ -361,6 +361,8 @@ void OBJSTATE::AddPolygon()
     text.Skip("a polygon the ear clipper could not fill whole");
   else if (result == GRPFILE3DOBJPOLYGON::WINDING)
     text.Skip("a polygon that winds round more than once");
+  else if (result == GRPFILE3DOBJPOLYGON::FANNED)
+    text.Skip("a concave polygon of too many corners to clip, split as a fan");
 }
 
 void OBJSTATE::AddTriangle(const OBJINDEX (&corner)[3])

@@ -3,6 +3,7 @@
 #include <cmath> // std::atan2, std::fabs, std::isfinite, std::sqrt
 
 #include "foundation/grppoint.h"
+#include "foundation/kreaderlimits.h"
 #include "foundation/kvector.h"
 #include "geometry/grpobjectbuilderalgorithmtriangulizationear.h"
 
@@ -106,6 +107,11 @@ GRPFILE3DOBJPOLYGON::RESULT GRPFILE3DOBJPOLYGON::SplitOnce(const CORNER* corners
   }
   if (std::fabs(Turns(corners, count)) > 1.5)
     return WINDING;
+  if (count > KREADERLIMITS::OBJ_MAX_CLIPPED_CORNERS)
+  {
+    Fan(corners, count, out);
+    return FANNED;
+  }
   return Clip(corners, count, out);
 }
 

@@ -11,7 +11,8 @@
 // ear clipped (GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR) projected on
 // that plane. Triangles keep the corners' turn about the normal; none has
 // two corners at one position. A polygon that repeats its first corners
-// in a cycle is taken once round. A polygon without area keeps the fan.
+// in a cycle is taken once round. A polygon without area, or of more
+// corners than the reader's limit for clipping, keeps the fan.
 class GRPFILE3DOBJPOLYGON
 {
 public:
@@ -25,6 +26,7 @@ public:
     WHOLE,   // triangles cover the polygon
     PARTLY,  // the clipper found no ear for what is left
     WINDING, // it winds round more than once and repeats no cycle: none
+    FANNED,  // concave, but of too many corners to clip: the fan
   };
 
   // Appends the triangles to out, three corner numbers (places in corners)

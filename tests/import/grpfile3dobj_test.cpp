@@ -18,6 +18,7 @@
 #include "graphics/grpshaderprogram.h"
 #include "graphics/grptexture.h"
 #include "import/grpfile3d.h"
+#include "foundation/kreaderlimits.h"
 #include "import/grpfile3dobj.h"
 #include "tests/geometry/outlineoracle.h"
 #include "tests/import/importfolder.h"
@@ -376,9 +377,25 @@ TEST(GrpFile3dObj, TwoObjectsWithTheirMaterials)
   delete object;
 }
 
+namespace
+{
+// A zigzag above a base: concave, of the given number of corners.
+std::string Zigzag(int corners)
+{
+  std::string text, face = "f";
+  for (int i = 0; i < corners - 2; i++)
+    text += "v " + std::to_string(i) + (i % 2 ? " 1" : " 2") + " 0\n";
+  text += "v " + std::to_string(corners - 3) + " 0 0\nv 0 0 0\n";
+  for (int i = corners; i >= 1; i--)
+    face += " " + std::to_string(i);
+  return text + face + "\n";
+}
+} // namespace
+
 TEST(GrpFile3dObj, LinesItCannotUseAreSkippedWithOneLogLine)
 {
   const std::string triangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 0 1\nvn 0 0 1\n";
+  const int many = (int)KREADERLIMITS::OBJ_MAX_CLIPPED_CORNERS + 1;
   struct CASE
   {
     std::string text;
@@ -405,6 +422,10 @@ TEST(GrpFile3dObj, LinesItCannotUseAreSkippedWithOneLogLine)
     // A pentagram goes twice round and repeats no shorter cycle.
     {"# object A\nv 1 0 0\nv 0.309 0.951 0\nv -0.809 0.588 0\nv -0.809 -0.588 0\nv 0.309 -0.951 0\nf 1 3 5 2 4\n", 1,
      0, "line 7: a polygon that winds round more than once"},
+    // Concave polygons of up to the limit are clipped; longer ones keep the fan.
+    {"# object A\n" + Zigzag(many - 1), 1, (size_t)many - 3, ""},
+    {"# object A\n" + Zigzag(many), 1, (size_t)many - 2,
+     "line " + std::to_string(many + 2) + ": a concave polygon of too many corners to clip, split as a fan"},
   };
   for (const CASE& c : cases)
   {
