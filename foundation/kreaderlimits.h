@@ -31,6 +31,9 @@ struct KREADERLIMITS
   static constexpr size_t OBJ_MAX_FILE_BYTES = (size_t)1 << 30;
   // OBJ and MTL lines longer than this are skipped (bytes).
   static constexpr size_t OBJ_MAX_LINE_BYTES = (size_t)1 << 20;
+  // OBJ polygons of more corners than this are not ear clipped (the
+  // clipper's time grows with their square): they keep the fan.
+  static constexpr size_t OBJ_MAX_CLIPPED_CORNERS = 4096;
 
   // XML texts longer than this are not parsed (UTF-16 units).
   static constexpr size_t XML_MAX_TEXT_UNITS = (size_t)64 << 20;

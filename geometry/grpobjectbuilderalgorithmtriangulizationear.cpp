@@ -1,7 +1,8 @@
 #include "geometry/grpobjectbuilderalgorithmtriangulizationear.h"
 
 #include <algorithm> // std::min, std::max, std::stable_sort
-#include <cmath>     // INFINITY, std::isfinite, std::sqrt
+#include <cfloat>    // FLT_EPSILON
+#include <cmath>     // INFINITY, std::isfinite, std::sqrt, std::fabs
 #include <new>       // std::nothrow
 #include <vector>
 
@@ -12,52 +13,62 @@
 
 namespace
 {
-// A quick answer for points clearly outside a triangle, which the full test
-// refuses too. Its edge tests only accept points on an edge (to rounding),
-// and its barycentric test in double precision errs far less than the 1%
-// slack taken here unless the triangle is all but flat; those get no quick
-// answer.
-class TRIANGLEBOX
+// The ear test's triangle: a point blocks the ear when it lies inside the
+// triangle or within a tolerance of its boundary (the diagonal too), unless
+// it sits on a corner. The tolerance is relative to the coordinates: a
+// point on an edge by construction is off it by rounding of that order.
+class EARTRIANGLE
 {
 public:
-  TRIANGLEBOX(const GRPPOINT& a, const GRPPOINT& b, const GRPPOINT& c) : ax(a.x), ay(a.y)
+  EARTRIANGLE(const GRPPOINT& p, const GRPPOINT& s, const GRPPOINT& r) : corners{&p, &s, &r}
   {
-    ex = (double)c.x - a.x;
-    ey = (double)c.y - a.y;
-    fx = (double)b.x - a.x;
-    fy = (double)b.y - a.y;
-    d00 = ex * ex + ey * ey;
-    d11 = fx * fx + fy * fy;
-    d01 = ex * fx + ey * fy;
-    double den = d00 * d11 - d01 * d01;
-    active = d00 > 0.0 && d11 > 0.0 && den > 1e-6 * d00 * d11;
-    inverse = active ? 1.0 / den : 0.0;
-    float margin = 0.01f * std::max({a.x, b.x, c.x}) - 0.01f * std::min({a.x, b.x, c.x}) +
-                   0.01f * std::max({a.y, b.y, c.y}) - 0.01f * std::min({a.y, b.y, c.y});
-    low.x = std::min({a.x, b.x, c.x}) - margin;
-    low.y = std::min({a.y, b.y, c.y}) - margin;
-    high.x = std::max({a.x, b.x, c.x}) + margin;
-    high.y = std::max({a.y, b.y, c.y}) + margin;
+    float extent = 0.0f;
+    for (const GRPPOINT* c : corners)
+      extent = std::max({extent, std::fabs(c->x), std::fabs(c->y)});
+    tolerance = 4.0 * FLT_EPSILON * extent;
+    float margin = (float)tolerance;
+    low.x = std::min({p.x, s.x, r.x}) - margin;
+    low.y = std::min({p.y, s.y, r.y}) - margin;
+    high.x = std::max({p.x, s.x, r.x}) + margin;
+    high.y = std::max({p.y, s.y, r.y}) + margin;
   }
-  bool Rejects(const GRPPOINT& q) const
+
+  bool Blocks(const GRPPOINT& q) const
   {
-    if (!active)
-      return false;
     if (q.x < low.x || q.x > high.x || q.y < low.y || q.y > high.y)
-      return true;
-    double gx = (double)q.x - ax, gy = (double)q.y - ay;
-    double d02 = ex * gx + ey * gy, d12 = fx * gx + fy * gy;
-    double u = (d11 * d02 - d01 * d12) * inverse, v = (d00 * d12 - d01 * d02) * inverse;
-    const double slack = 0.01;
-    return u < -slack || v < -slack || u + v > 1.0 + slack;
+      return false;
+    for (const GRPPOINT* c : corners)
+      if (q.x == c->x && q.y == c->y)
+        return false;
+    double side[3];
+    for (int k = 0; k < 3; k++)
+      side[k] = Cross(*corners[k], *corners[(k + 1) % 3], q);
+    bool inside = (side[0] > 0 && side[1] > 0 && side[2] > 0) || (side[0] < 0 && side[1] < 0 && side[2] < 0);
+    for (int k = 0; k < 3 && !inside; k++)
+      inside = IsNearSegment(*corners[k], *corners[(k + 1) % 3], q);
+    return inside;
   }
-  bool IsActive() const { return active; }
   const GRPPOINT& Low() const { return low; }
   const GRPPOINT& High() const { return high; }
 
 private:
-  double ax, ay, ex = 0, ey = 0, fx = 0, fy = 0, d00 = 0, d11 = 0, d01 = 0, inverse = 0;
-  bool active = false;
+  // (b - a) x (q - a) in double precision.
+  static double Cross(const GRPPOINT& a, const GRPPOINT& b, const GRPPOINT& q)
+  {
+    return ((double)b.x - a.x) * ((double)q.y - a.y) - ((double)b.y - a.y) * ((double)q.x - a.x);
+  }
+  bool IsNearSegment(const GRPPOINT& a, const GRPPOINT& b, const GRPPOINT& q) const
+  {
+    double ex = (double)b.x - a.x, ey = (double)b.y - a.y;
+    double gx = (double)q.x - a.x, gy = (double)q.y - a.y;
+    double length2 = ex * ex + ey * ey;
+    double t = length2 > 0.0 ? std::min(1.0, std::max(0.0, (ex * gx + ey * gy) / length2)) : 0.0;
+    double dx = gx - t * ex, dy = gy - t * ey;
+    return dx * dx + dy * dy <= tolerance * tolerance;
+  }
+
+  const GRPPOINT* corners[3];
+  double tolerance = 0.0;
   GRPPOINT low, high;
 };
 
@@ -115,24 +126,22 @@ public:
       first = left ? next[(size_t)i] : -1;
   }
 
-  // Calls test on every point left that the box does not reject, but the
-  // two given; stops at the first true answer and returns it.
-  template <typename TEST>
-  bool AnyNear(const TRIANGLEBOX& box, int32_t skipA, int32_t skipB, TEST test) const
+  // True when a point left, but the two given, blocks the ear.
+  bool AnyBlocks(const EARTRIANGLE& ear, int32_t skipA, int32_t skipB) const
   {
-    if (!box.IsActive() || cells.empty())
+    if (cells.empty())
     {
       for (int32_t k = 0, i = first; k < left; k++, i = next[(size_t)i])
-        if (i != skipA && i != skipB && test(i))
+        if (i != skipA && i != skipB && ear.Blocks(*points[(size_t)i]))
           return true;
       return false;
     }
-    int32_t cx0 = Cell(box.Low().x, x0, width), cx1 = Cell(box.High().x, x0, width);
-    int32_t cy0 = Cell(box.Low().y, y0, height), cy1 = Cell(box.High().y, y0, height);
+    int32_t cx0 = Cell(ear.Low().x, x0, width), cx1 = Cell(ear.High().x, x0, width);
+    int32_t cy0 = Cell(ear.Low().y, y0, height), cy1 = Cell(ear.High().y, y0, height);
     for (int32_t cy = cy0; cy <= cy1; cy++)
       for (int32_t cx = cx0; cx <= cx1; cx++)
         for (int32_t i : cells[(size_t)(cy * side + cx)])
-          if (!removed[(size_t)i] && i != skipA && i != skipB && !box.Rejects(*points[(size_t)i]) && test(i))
+          if (!removed[(size_t)i] && i != skipA && i != skipB && ear.Blocks(*points[(size_t)i]))
             return true;
     return false;
   }
@@ -204,6 +213,58 @@ private:
   int32_t side = 0;
   float x0 = 0.0f, y0 = 0.0f, width = 0.0f, height = 0.0f;
 };
+
+// The ear test on the linked list; the same rule as IsEarAt.
+bool IsEar(const EARLIST& ears, int32_t at)
+{
+  const GRPPOINT& p = *ears.At(at);
+  int32_t next = ears.Next(at), previous = ears.Previous(at);
+  const GRPPOINT& s = *ears.At(next);
+  const GRPPOINT& r = *ears.At(previous);
+  if ((p.x - r.x) * (s.y - r.y) - (s.x - r.x) * (p.y - r.y) >= GRPSPLINE_EPSILON)
+    return false;
+  return !ears.AnyBlocks(EARTRIANGLE(p, s, r), next, previous);
+}
+
+// Clips ears until two points remain or no ear is left, calling
+// clip(ear, previous, next) on each before it leaves the list. True when
+// the list was used up. One ear per turn, in a loop: outlines of thousands
+// of points would recurse too deep.
+template <typename CLIP>
+bool ClipAll(EARLIST& ears, CLIP clip)
+{
+  while (ears.Count() >= 2)
+  {
+    int32_t extremes[4];
+    ears.Extremes(extremes);
+    int32_t ear = -1;
+    for (int32_t candidate : extremes)
+    {
+      if (IsEar(ears, candidate))
+      {
+        ear = candidate;
+        break;
+      }
+    }
+    // Else the last ear in list order.
+    for (int32_t k = 0, i = ears.Last(); ear < 0 && k < ears.Count(); k++, i = ears.Previous(i))
+      if (IsEar(ears, i))
+        ear = i;
+    if (ear < 0)
+      return false;
+    clip(ear, ears.Previous(ear), ears.Next(ear));
+    ears.Remove(ear);
+    if (ears.Count() <= 2)
+      break;
+  }
+  return true;
+}
+
+// An ear with two corners at one position (x, y) makes no triangle.
+bool IsFlat(const GRPPOINT& p, const GRPPOINT& r, const GRPPOINT& s)
+{
+  return (p.x == r.x && p.y == r.y) || (p.x == s.x && p.y == s.y);
+}
 } // namespace
 
 GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR::GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR(GRPOBJECTBUILDER* builder)
@@ -277,14 +338,10 @@ bool GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR::IsEarAt(const KVECTOR<GRPPOINT
   // Convex for a clockwise outline; collinear corners pass.
   if ((p.x - r.x) * (s.y - r.y) - (s.x - r.x) * (p.y - r.y) >= GRPSPLINE_EPSILON)
     return false;
-  TRIANGLEBOX box(p, s, r);
+  EARTRIANGLE ear(p, s, r);
   for (uint32_t i = 0; i < n; i++)
-  {
-    if (i == next || i == previous || box.Rejects(*list.data[i]))
-      continue;
-    if (builder->IsPointInTriangle(*list.data[i], p, s, r))
+    if (i != next && i != previous && ear.Blocks(*list.data[i]))
       return false;
-  }
   return true;
 }
 
@@ -313,45 +370,11 @@ bool GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR::ClipEars(KVECTOR<GRPPOINT*>& l
   if (!builder)
     return false;
   EARLIST ears(list);
-  GRPOBJECTBUILDER* predicates = builder;
-  // The ear test on the linked list; the same rule as IsEarAt.
-  auto isEar = [&ears, predicates](int32_t at) {
-    const GRPPOINT& p = *ears.At(at);
-    int32_t next = ears.Next(at), previous = ears.Previous(at);
+  ClipAll(ears, [&](int32_t ear, int32_t previous, int32_t next) {
+    GRPPOINT* p = ears.At(ear);
     const GRPPOINT& s = *ears.At(next);
     const GRPPOINT& r = *ears.At(previous);
-    if ((p.x - r.x) * (s.y - r.y) - (s.x - r.x) * (p.y - r.y) >= GRPSPLINE_EPSILON)
-      return false;
-    TRIANGLEBOX box(p, s, r);
-    return !ears.AnyNear(box, next, previous,
-                         [&](int32_t i) { return predicates->IsPointInTriangle(*ears.At(i), p, s, r); });
-  };
-  // One ear per turn, in a loop: outlines of thousands of points would
-  // recurse too deep.
-  while (ears.Count() >= 2)
-  {
-    int32_t extremes[4];
-    ears.Extremes(extremes);
-    int32_t ear = -1;
-    for (int32_t candidate : extremes)
-    {
-      if (isEar(candidate))
-      {
-        ear = candidate;
-        break;
-      }
-    }
-    // Else the last ear in list order.
-    for (int32_t k = 0, i = ears.Last(); ear < 0 && k < ears.Count(); k++, i = ears.Previous(i))
-      if (isEar(i))
-        ear = i;
-    if (ear < 0)
-      break;
-    GRPPOINT* p = ears.At(ear);
-    const GRPPOINT& s = *ears.At(ears.Next(ear));
-    const GRPPOINT& r = *ears.At(ears.Previous(ear));
-    bool degenerate = (p->x == r.x && p->y == r.y) || (p->x == s.x && p->y == s.y);
-    if (!degenerate)
+    if (!IsFlat(*p, r, s))
     {
       GRPFACE* face = MakeFace(*p, r, s);
       if (face && faces)
@@ -359,11 +382,18 @@ bool GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR::ClipEars(KVECTOR<GRPPOINT*>& l
       else
         delete face;
     }
-    ears.Remove(ear);
     delete p;
-    if (ears.Count() <= 2)
-      break;
-  }
+  });
   ears.Store(list);
   return true;
+}
+
+bool GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR::ClipEarPositions(const KVECTOR<GRPPOINT*>& list,
+                                                                   std::vector<uint32_t>& triangles)
+{
+  EARLIST ears(list);
+  return ClipAll(ears, [&](int32_t ear, int32_t previous, int32_t next) {
+    if (!IsFlat(*ears.At(ear), *ears.At(previous), *ears.At(next)))
+      triangles.insert(triangles.end(), {(uint32_t)previous, (uint32_t)ear, (uint32_t)next});
+  });
 }

@@ -1,6 +1,8 @@
 #ifndef MOPRA_GEOMETRY_GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR_H
 #define MOPRA_GEOMETRY_GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR_H
 
+#include <vector>
+
 #include "foundation/grpvector.h"
 #include "foundation/kvector.h"
 #include "geometry/grpobjectbuilderalgorithm.h"
@@ -9,7 +11,9 @@ class GRPFACE;
 
 // Ear clipping of a clockwise contour (y up) whose holes are bridged in.
 // Ears are chosen in a fixed order: the points of least x, greatest x,
-// greatest y and least y, else the last ear in list order. Faces lie at
+// greatest y and least y, else the last ear in list order. A point inside
+// an ear or on its boundary (to rounding of the coordinates) blocks it; one
+// at a corner's position does not. Faces lie at
 // z = depth offset + the point's z and face +z when the normal's z is
 // positive, else -z. An outline with no ear left stays partly filled.
 class GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR : public GRPOBJECTBUILDER::ALGORITHM
@@ -25,6 +29,11 @@ public:
   // points remain or no ear is left; false only without a builder.
   bool ClipEars(KVECTOR<GRPPOINT*>& list, KVECTOR<GRPFACE*>* faces);
   bool IsEar(const KVECTOR<GRPPOINT*>& list, const GRPPOINT* point);
+  // The same ears of a list without a builder, each as the list positions
+  // of its predecessor, corner and successor; an ear with two corners at one
+  // position gives none. The list is not changed. False when no ear was
+  // left before the list was used up.
+  static bool ClipEarPositions(const KVECTOR<GRPPOINT*>& list, std::vector<uint32_t>& triangles);
 
   GRPVECTOR normal;
   float depthOffset = 0.0f;

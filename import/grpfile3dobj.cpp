@@ -16,6 +16,7 @@
 #include "graphics/grpshaderlibrary.h"
 #include "graphics/grptexture.h"
 #include "images/grpimagemanager.h"
+#include "import/grpfile3dobjpolygon.h"
 #include "import/grpfile3dtext.h"
 #include "platform/grpfactory.h"
 #include "platform/moprafactory.h"
@@ -64,8 +65,8 @@ struct OBJINDEX
 // elements. Any other file starts them at "o" lines, at the first face or
 // group line before any object (an element named after the file), and at
 // a "usemtl" that changes the material of an element that already has
-// faces (an element of the same name); the material named last goes on in
-// every new element, so that each face keeps it.
+// faces (an element of the same name). In both forms the material named
+// last goes on in every new element, so that each face keeps it.
 class OBJSTATE
 {
 public:
@@ -101,6 +102,8 @@ private:
   GRPMATERIAL* FindMaterial(const GRPSTRING& name) const;
   void ReadLibrary(const GRPSTRING& name);
   void AddFace(KTEXTCURSOR& line);
+  // The triangles of the face's polygon.
+  void AddPolygon();
   static bool ReadCorner(KTEXTCURSOR& line, OBJCORNER& corner);
   static bool Resolve(int32_t index, size_t count, size_t& out);
   bool Resolve(const OBJCORNER& corner, OBJINDEX& out) const;
@@ -122,13 +125,16 @@ private:
   std::vector<GRPSTRING> libraries;
   // The corners of the face being read.
   std::vector<OBJINDEX> corners;
+  // Their positions and the triangles of their polygon.
+  GRPFILE3DOBJPOLYGON polygon;
+  std::vector<GRPFILE3DOBJPOLYGON::CORNER> polygonCorners;
+  std::vector<uint32_t> triangles;
   GRPELEMENT* element = nullptr;
   KVECTOR<GRPFACE*>* faces = nullptr;
   GRPFACEBLOCKS* blocks = nullptr; // the faces' and points' home
   uint32_t elementNumber = 0;      // counts the elements started
   GRPPOINT* zeroPoint = nullptr;
-  // The name on the last "usemtl" line, when there was one since the
-  // element began (or in the file, outside the "# object" form).
+  // The name on the last "usemtl" line, when the file had one.
   GRPSTRING materialName;
   bool hasMaterialName = false;
 };
@@ -219,10 +225,8 @@ void OBJSTATE::StartObject(const GRPSTRING& name)
   blocks = mesh->GetFaceBlocks();
   elementNumber++;
   zeroPoint = nullptr;
-  // Outside the "# object" form the material named last goes on.
-  if (commentObjects)
-    hasMaterialName = false;
-  else if (hasMaterialName && made->GetNode())
+  // The material named last goes on in an element that names none.
+  if (hasMaterialName && made->GetNode())
     made->GetNode()->SetMaterial(FindMaterial(materialName));
 }
 
@@ -336,33 +340,70 @@ void OBJSTATE::AddFace(KTEXTCURSOR& line)
   }
   if (corners.size() < 3)
     return text.Skip("a face with fewer than three corners");
-  // A polygon becomes a fan of triangles around its first corner.
-  for (size_t k = 1; k + 1 < corners.size(); k++)
-    AddTriangle({corners[0], corners[k], corners[k + 1]});
+  if (corners.size() == 3)
+    return AddTriangle({corners[0], corners[1], corners[2]});
+  AddPolygon();
+}
+
+void OBJSTATE::AddPolygon()
+{
+  polygonCorners.clear();
+  for (const OBJINDEX& c : corners)
+  {
+    const OBJPOINT& p = positions[c.v];
+    polygonCorners.push_back(GRPFILE3DOBJPOLYGON::CORNER{p.x, p.y, p.z, c.v});
+  }
+  triangles.clear();
+  GRPFILE3DOBJPOLYGON::RESULT result = polygon.Split(polygonCorners, triangles);
+  for (size_t k = 0; k + 2 < triangles.size(); k += 3)
+    AddTriangle({corners[triangles[k]], corners[triangles[k + 1]], corners[triangles[k + 2]]});
+  if (result == GRPFILE3DOBJPOLYGON::PARTLY)
+    text.Skip("a polygon the ear clipper could not fill whole");
+  else if (result == GRPFILE3DOBJPOLYGON::WINDING)
+    text.Skip("a polygon that winds round more than once");
+  else if (result == GRPFILE3DOBJPOLYGON::FANNED)
+    text.Skip("a concave polygon of too many corners to clip, split as a fan");
 }
 
 void OBJSTATE::AddTriangle(const OBJINDEX (&corner)[3])
 {
-  GRPFACE* face = blocks->NewFace();
-  if (!face)
-    return text.Skip("no memory for a face");
-  face->BorrowCorners(PointOf(positions, corner[0].v), PointOf(positions, corner[1].v),
-                      PointOf(positions, corner[2].v));
-  // Corners without a normal share the face's own, from its positions.
-  GRPPOINT* own = nullptr;
-  if (corner[0].n == OBJINDEX::NONE || corner[1].n == OBJINDEX::NONE || corner[2].n == OBJINDEX::NONE)
-  {
-    face->ComputeNormal();
-    own = blocks->NewPoint(face->GetNormal().x, face->GetNormal().y, face->GetNormal().z);
-  }
+  // Every point the face borrows is had first: a face is made whole or not
+  // at all.
+  GRPPOINT* position[3];
+  GRPPOINT* texcoord[3];
+  GRPPOINT* normal[3];
+  bool needsOwn = false;
   for (int k = 0; k < 3; k++)
   {
     const OBJINDEX& c = corner[k];
-    face->BorrowPoint(GRPFACE_KIND_TEXCOORD, k, c.t != OBJINDEX::NONE ? PointOf(texcoords, c.t) : ZeroPoint());
-    face->BorrowPoint(GRPFACE_KIND_NORMAL, k, c.n != OBJINDEX::NONE ? PointOf(normals, c.n) : own);
+    position[k] = PointOf(positions, c.v);
+    texcoord[k] = c.t != OBJINDEX::NONE ? PointOf(texcoords, c.t) : ZeroPoint();
+    normal[k] = c.n != OBJINDEX::NONE ? PointOf(normals, c.n) : nullptr;
+    needsOwn |= c.n == OBJINDEX::NONE;
+    if (!position[k] || !texcoord[k] || (c.n != OBJINDEX::NONE && !normal[k]))
+      return text.Skip("no memory for a face");
   }
-  const GRPPOINT* normal = face->GetVertexNormal(0);
-  face->SetNormal(GRPVECTOR(normal->x, normal->y, normal->z));
+  GRPFACE* face = blocks->NewFace();
+  if (!face)
+    return text.Skip("no memory for a face");
+  face->BorrowCorners(position[0], position[1], position[2]);
+  // Corners without a normal share the face's own, from its positions. A
+  // face left out stays unlisted in the blocks until they go.
+  GRPPOINT* own = nullptr;
+  if (needsOwn)
+  {
+    face->ComputeNormal();
+    own = blocks->NewPoint(face->GetNormal().x, face->GetNormal().y, face->GetNormal().z);
+    if (!own)
+      return text.Skip("no memory for a face");
+  }
+  for (int k = 0; k < 3; k++)
+  {
+    face->BorrowPoint(GRPFACE_KIND_TEXCOORD, k, texcoord[k]);
+    face->BorrowPoint(GRPFACE_KIND_NORMAL, k, normal[k] ? normal[k] : own);
+  }
+  const GRPPOINT* first = face->GetVertexNormal(0);
+  face->SetNormal(GRPVECTOR(first->x, first->y, first->z));
   faces->Add(face);
 }
 
@@ -386,8 +427,8 @@ GRPPOINT* OBJSTATE::ZeroPoint()
 
 void OBJSTATE::Finish()
 {
-  if (element && element->GetMesh())
-    element->GetMesh()->BuildVertexArrays();
+  if (element && element->GetMesh() && !element->GetMesh()->BuildVertexArrays() && faces && faces->size)
+    text.Skip("no memory for the vertex arrays of an element");
   element = nullptr;
   faces = nullptr;
   blocks = nullptr;

@@ -11,10 +11,12 @@ class GRPFILE3DTEXT;
 // every such line starts an element with its own mesh; in any other file
 // "o NAME" lines do, the first face before any object starts one named
 // after the file, and a "usemtl" changing the material of an element that
-// has faces starts another of the same name. Faces are polygons (split as
-// a fan) of corners v, v/t, v//n or v/t/n; a missing texture coordinate is
-// (0,0,0), a missing normal the triangle's own. Indices count over the
-// whole file (a negative one from the current end of its list).
+// has faces starts another of the same name. In both forms an element that
+// names no material takes the one named last. Faces are polygons of
+// corners v, v/t, v//n or v/t/n, split into triangles on their plane
+// (GRPFILE3DOBJPOLYGON); a missing texture coordinate is (0,0,0), a missing
+// normal the triangle's own. Indices count over the whole file (a negative
+// one from the current end of its list).
 //
 // The material libraries the file names ("mtllib") are read into the
 // material library, each material noted with its library file; "usemtl"

@@ -82,11 +82,13 @@ TEST(GrpEarClipping, FaceOrderAndCorners)
   EXPECT_TRUE(SamePoint(first->GetVertexNormal(1), 0, 0, -1));
   delete mesh;
 
+  // The least-x point (0,0) is no ear: the reflex corner (1,1) lies on its
+  // diagonal. The greatest-x one (2,1) is: corners p, r, s.
   mesh = Clip({0, 0, 0, 2, 1, 2, 1, 1, 2, 1, 2, 0, 0, 0});
   first = mesh->GetFaces()->data[0];
-  EXPECT_TRUE(SamePoint(first->GetPosition(0), 0, 0));
-  EXPECT_TRUE(SamePoint(first->GetPosition(1), 2, 0));
-  EXPECT_TRUE(SamePoint(first->GetPosition(2), 0, 2));
+  EXPECT_TRUE(SamePoint(first->GetPosition(0), 2, 1));
+  EXPECT_TRUE(SamePoint(first->GetPosition(1), 1, 1));
+  EXPECT_TRUE(SamePoint(first->GetPosition(2), 2, 0));
   delete mesh;
 
   mesh = Clip({0, 0, 1, 0, 2, 0, 0, 0});

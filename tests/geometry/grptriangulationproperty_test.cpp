@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "geometry/grpfilettf.h"
 #include "geometry/grpfont.h"
 #include "geometry/grpobjectbuilder.h"
 #include "geometry/grpobjectbuilderalgorithmtriangulizationear.h"
@@ -327,6 +329,39 @@ TEST(GrpTriangulationProperty, Shapes)
   GRPOBJECTBUILDER::DelInstance();
 }
 
+namespace
+{
+// A contour file: "C", then x y pairs closed by repetition.
+std::vector<float> ReadContour(const std::string& name)
+{
+  std::ifstream in(std::string(MOPRA_TEST_DATA) + "/" + name);
+  std::string tag;
+  in >> tag;
+  std::vector<float> xy;
+  float v;
+  while (tag == "C" && in >> v)
+    xy.push_back(v);
+  return xy;
+}
+} // namespace
+
+// An L whose reflex corner lies on the diagonal of the ear at the opposite
+// corner (a block element of an oblique font, flattened): that ear is no
+// ear, whichever side of the diagonal rounding puts the corner.
+TEST(GrpTriangulationProperty, ReflexCornerOnADiagonal)
+{
+  std::vector<float> xy = ReadContour("contour-l-reflex-on-diagonal.poly");
+  ASSERT_EQ(xy.size(), 14u);
+  GRPSHAPE* shape = ShapeOf({xy});
+  CheckOutline("L", shape);
+  // The L's area from its sides, as a textbook sum of two rectangles.
+  double area = (xy[2] - xy[0]) * (xy[3] - xy[5]) + (xy[6] - xy[10]) * (xy[5] - xy[9]);
+  EXPECT_NEAR(AreaOf(EarTriangles(shape), false), area, 1e-7);
+  EXPECT_NEAR(area, 0.0494804, 1e-6);
+  delete shape;
+  GRPOBJECTBUILDER::DelInstance();
+}
+
 TEST(GrpTriangulationProperty, DegenerateContours)
 {
   struct CASE
@@ -386,30 +421,42 @@ std::string GameFont()
   return std::string(MOPRA_TEST_DATA) + "/../../../resources/fonts/arial.ttf";
 }
 
-const char* const FONTS[] = {
-  "dejavu/DejaVuSans.ttf",
-  "dejavu/DejaVuSans-Bold.ttf",
-  "dejavu/DejaVuSansMono.ttf",
-  "dejavu/DejaVuSansMono-Bold.ttf",
-  "dejavu/DejaVuSerif.ttf",
-  "dejavu/DejaVuSerif-Bold.ttf",
-  "liberation/LiberationMono-Bold.ttf",
-  "liberation/LiberationMono-BoldItalic.ttf",
-  "liberation/LiberationMono-Italic.ttf",
-  "liberation/LiberationMono-Regular.ttf",
-  "liberation/LiberationSans-Bold.ttf",
-  "liberation/LiberationSans-BoldItalic.ttf",
-  "liberation/LiberationSans-Italic.ttf",
-  "liberation/LiberationSans-Regular.ttf",
-  "liberation/LiberationSansNarrow-Bold.ttf",
-  "liberation/LiberationSansNarrow-BoldItalic.ttf",
-  "liberation/LiberationSansNarrow-Italic.ttf",
-  "liberation/LiberationSansNarrow-Regular.ttf",
-  "liberation/LiberationSerif-Bold.ttf",
-  "liberation/LiberationSerif-BoldItalic.ttf",
-  "liberation/LiberationSerif-Italic.ttf",
-  "liberation/LiberationSerif-Regular.ttf",
-  "arial.ttf",
+// Fonts judged by the even-odd rule, and those whose contours overlap,
+// judged by TrueType's non-zero rule.
+struct FONTCASE
+{
+  const char* name;
+  bool nonZero;
+};
+
+const FONTCASE FONTS[] = {
+  {"dejavu/DejaVuSans.ttf", false},
+  {"dejavu/DejaVuSans-Bold.ttf", false},
+  {"dejavu/DejaVuSansMono.ttf", false},
+  {"dejavu/DejaVuSansMono-Bold.ttf", false},
+  {"dejavu/DejaVuSerif.ttf", false},
+  {"dejavu/DejaVuSerif-Bold.ttf", false},
+  {"dejavu/DejaVuSans-Oblique.ttf", true},
+  {"dejavu/DejaVuSans-BoldOblique.ttf", true},
+  {"dejavu/DejaVuSansMono-Oblique.ttf", true},
+  {"dejavu/DejaVuSansMono-BoldOblique.ttf", true},
+  {"liberation/LiberationMono-Bold.ttf", false},
+  {"liberation/LiberationMono-BoldItalic.ttf", false},
+  {"liberation/LiberationMono-Italic.ttf", false},
+  {"liberation/LiberationMono-Regular.ttf", false},
+  {"liberation/LiberationSans-Bold.ttf", false},
+  {"liberation/LiberationSans-BoldItalic.ttf", false},
+  {"liberation/LiberationSans-Italic.ttf", false},
+  {"liberation/LiberationSans-Regular.ttf", false},
+  {"liberation/LiberationSansNarrow-Bold.ttf", false},
+  {"liberation/LiberationSansNarrow-BoldItalic.ttf", false},
+  {"liberation/LiberationSansNarrow-Italic.ttf", false},
+  {"liberation/LiberationSansNarrow-Regular.ttf", false},
+  {"liberation/LiberationSerif-Bold.ttf", false},
+  {"liberation/LiberationSerif-BoldItalic.ttf", false},
+  {"liberation/LiberationSerif-Italic.ttf", false},
+  {"liberation/LiberationSerif-Regular.ttf", false},
+  {"arial.ttf", false},
 };
 
 std::string FontPath(const std::string& name)
@@ -417,7 +464,37 @@ std::string FontPath(const std::string& name)
   return name == "arial.ttf" ? GameFont() : "/usr/share/fonts/truetype/" + name;
 }
 
-class GrpTriangulationFonts : public testing::TestWithParam<const char*>
+// The area filled by the outline (non-zero rule) or by the faces but not
+// by both: each region is had as disjoint triangles, whose even-odd union
+// is then the difference.
+double NonZeroApart(const std::vector<RING>& rings, const std::vector<TRI>& tris)
+{
+  std::vector<RING> faces;
+  for (const TRI& t : tris)
+  {
+    // Each face counter-clockwise: the union is where the count is positive.
+    bool turned = Cross(t.x[0], t.y[0], t.x[1], t.y[1], t.x[2], t.y[2]) < 0;
+    faces.push_back(turned ? RING{t.x[0], t.y[0], t.x[2], t.y[2], t.x[1], t.y[1], t.x[0], t.y[0]} : RingOf(t));
+  }
+  std::vector<RING> both;
+  for (const TRI& t : GluTriangles(rings, GLU_TESS_WINDING_NONZERO))
+    both.push_back(RingOf(t));
+  for (const TRI& t : GluTriangles(faces, GLU_TESS_WINDING_POSITIVE))
+    both.push_back(RingOf(t));
+  return EvenOddArea(both);
+}
+
+// The faces against the outline by the font's rule. The even-odd fill lies
+// within the non-zero one: where their areas agree no contours overlap and
+// the cheaper even-odd comparison judges alike.
+double ApartByRule(const std::vector<RING>& rings, const std::vector<TRI>& tris, bool nonZero, double scale)
+{
+  bool overlap = nonZero && (AreaOf(GluTriangles(rings, GLU_TESS_WINDING_NONZERO), true) - EvenOddArea(rings)) /
+                                    scale >= 1e-6;
+  return overlap ? NonZeroApart(rings, tris) : FilledApart(rings, tris);
+}
+
+class GrpTriangulationFonts : public testing::TestWithParam<FONTCASE>
 {
 };
 } // namespace
@@ -444,39 +521,42 @@ TEST(GrpTriangulationProperty, GameFontLettersWithOverlappingContours)
 }
 
 // Flattened as the glyph meshes are (3 steps per curve): the faces fill what
-// the outline fills by the even-odd rule, and a glyph with ink has faces.
+// the outline fills by the font's rule, and a glyph with ink has faces.
 TEST_P(GrpTriangulationFonts, EveryGlyphFillsItsOutline)
 {
-  std::vector<unsigned char> bytes = ReadFile(FontPath(GetParam()).c_str());
-  ASSERT_FALSE(bytes.empty()) << GetParam();
+  const char* name = GetParam().name;
+  std::vector<unsigned char> bytes = ReadFile(FontPath(name).c_str());
+  ASSERT_FALSE(bytes.empty()) << name;
   stbtt_fontinfo font;
-  ASSERT_TRUE(stbtt_InitFont(&font, bytes.data(), stbtt_GetFontOffsetForIndex(bytes.data(), 0))) << GetParam();
+  ASSERT_TRUE(stbtt_InitFont(&font, bytes.data(), stbtt_GetFontOffsetForIndex(bytes.data(), 0))) << name;
   GRPOBJECTBUILDER* builder = GRPOBJECTBUILDER::GetInstance();
   int wrong = 0, inked = 0;
   for (int g = 0; g < font.numGlyphs; g++)
   {
-    GRPSHAPE* glyph = GlyphShapeOfIndex(&font, g);
+    // In the units the glyph reader gives.
+    GRPSHAPE* glyph = GlyphShapeOfIndex(&font, g, (float)GRPFILETTF::UNITS);
     GRPSHAPE* flat = builder->FlattenShape(glyph, 3);
     std::vector<RING> rings = RingsOf(flat);
     std::vector<TRI> tris = GlyphTriangles(flat);
     // One tessellation a glyph: without faces what lies apart is the ink.
-    double scale = 1.0;
+    double scale = 1.0 / (GRPFILETTF::UNITS * GRPFILETTF::UNITS);
     for (uint32_t i = 0; i < flat->size; i++)
       scale += fabs(SignedArea(rings[i]));
-    if (FilledApart(rings, tris) / scale >= 1e-4 && ++wrong <= 10)
-      ADD_FAILURE() << GetParam() << " glyph " << g << ": " << EvenOddMismatch(rings, tris) << ", " << tris.size()
-                    << " faces";
+    double apart = ApartByRule(rings, tris, GetParam().nonZero, scale);
+    if (apart / scale >= 1e-4 && ++wrong <= 10)
+      ADD_FAILURE() << name << " glyph " << g << ": apart " << apart << ", " << EvenOddMismatch(rings, tris) << ", "
+                    << tris.size() << " faces";
     inked += !tris.empty();
     delete flat;
     delete glyph;
   }
-  EXPECT_EQ(wrong, 0) << GetParam() << ": of " << font.numGlyphs << " glyphs, " << inked << " with faces";
+  EXPECT_EQ(wrong, 0) << name << ": of " << font.numGlyphs << " glyphs, " << inked << " with faces";
   GRPOBJECTBUILDER::DelInstance();
 }
 
 INSTANTIATE_TEST_SUITE_P(Installed, GrpTriangulationFonts, testing::ValuesIn(FONTS),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                           std::string name = info.param;
+                         [](const testing::TestParamInfo<FONTCASE>& info) {
+                           std::string name = info.param.name;
                            name = name.substr(name.find('/') + 1);
                            name = name.substr(0, name.find('.'));
                            for (char& c : name)

@@ -37,7 +37,7 @@ inline std::vector<RING> RingsOf(const GRPSHAPE* shape)
   return rings;
 }
 
-//--- GLU's tessellator, odd winding
+//--- GLU's tessellator (odd winding unless another rule is given)
 struct GLUSINK
 {
   std::vector<TRI> tris;
@@ -69,7 +69,7 @@ inline void GLAPIENTRY GluCombine(GLdouble coords[3], void*[4], GLfloat[4], void
   *out = p;
 }
 
-inline std::vector<TRI> GluTriangles(const std::vector<RING>& rings)
+inline std::vector<TRI> GluTriangles(const std::vector<RING>& rings, GLenum winding = GLU_TESS_WINDING_ODD)
 {
   GLUSINK sink;
   GLUtesselator* tess = gluNewTess();
@@ -77,7 +77,7 @@ inline std::vector<TRI> GluTriangles(const std::vector<RING>& rings)
   // An edge-flag callback makes GLU hand out plain triangles.
   gluTessCallback(tess, GLU_TESS_EDGE_FLAG_DATA, (void(GLAPIENTRY*)())GluEdgeFlag);
   gluTessCallback(tess, GLU_TESS_COMBINE_DATA, (void(GLAPIENTRY*)())GluCombine);
-  gluTessProperty(tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_ODD);
+  gluTessProperty(tess, GLU_TESS_WINDING_RULE, winding);
   gluTessNormal(tess, 0, 0, 1);
   std::vector<std::vector<double>> storage;
   for (const RING& r : rings)
@@ -112,8 +112,9 @@ inline double EvenOddArea(const std::vector<RING>& rings)
   return a;
 }
 
-//--- glyphs through stb_truetype, as the glyph reader writes them
-inline GRPSHAPE* GlyphShapeOfIndex(const stbtt_fontinfo* font, int glyph)
+//--- glyphs through stb_truetype, as the glyph reader writes them (font
+// units divided by unit)
+inline GRPSHAPE* GlyphShapeOfIndex(const stbtt_fontinfo* font, int glyph, float unit = 1.0f)
 {
   stbtt_vertex* v = nullptr;
   int n = stbtt_GetGlyphShape(font, glyph, &v);
@@ -122,7 +123,7 @@ inline GRPSHAPE* GlyphShapeOfIndex(const stbtt_fontinfo* font, int glyph)
   float px = 0, py = 0;
   for (int i = 0; i < n; i++)
   {
-    float x = v[i].x, y = v[i].y;
+    float x = (float)v[i].x / unit, y = (float)v[i].y / unit;
     switch (v[i].type)
     {
     case STBTT_vmove:
@@ -136,7 +137,7 @@ inline GRPSHAPE* GlyphShapeOfIndex(const stbtt_fontinfo* font, int glyph)
     case STBTT_vcurve:
       contour->AddPoint2D(GRPANCHORPOINT_ANCHOR, px, py);
       contour->AddPoint2D(GRPANCHORPOINT_ANCHOR, x, y);
-      contour->AddPoint2D(GRPANCHORPOINT_CONTROL, v[i].cx, v[i].cy);
+      contour->AddPoint2D(GRPANCHORPOINT_CONTROL, (float)v[i].cx / unit, (float)v[i].cy / unit);
       break;
     default:
       break;

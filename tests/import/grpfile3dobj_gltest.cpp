@@ -94,3 +94,26 @@ TEST_F(File3dObjPicture, TwoLibrariesWithOneMaterialNameSideBySide)
   Expect(Px(2.0f), Px(0.0f), BLUE);
   Expect(Px(0.0f), Px(0.0f), BLACK);
 }
+
+// A U and a five-pointed star, each written from a corner whose fan would
+// fill its notches: the notches stay empty, arms and middles are filled.
+TEST_F(File3dObjPicture, ConcavePolygonsLeaveTheirNotchesEmpty)
+{
+  IMPORTFOLDER folder;
+  IMPORTSCENE view(window, 0.0f, 0.0f, 10.0f);
+  ASSERT_TRUE(view.ready);
+  ASSERT_NE(LoadInto(view, u"concave.obj"), nullptr);
+
+  view.Draw();
+  GLTESTWINDOW::WritePNG(TestOutPath("file3dobj_concave.png"));
+  // The U: both arms, the base, and the notch between the arms.
+  Expect(Px(-4.0f), Px(1.0f), RED);
+  Expect(Px(-2.0f), Px(1.0f), RED);
+  Expect(Px(-3.0f), Px(-1.0f), RED);
+  Expect(Px(-3.0f), Px(0.4f), BLACK);
+  // The star (centre (2.5, 0)): its middle, an arm at 72 degrees, and the
+  // notch at 36 degrees between the first two arms.
+  Expect(Px(2.5f), Px(0.0f), BLUE);
+  Expect(Px(2.5f + 1.2f * 0.309f), Px(1.2f * 0.951f), BLUE);
+  Expect(Px(2.5f + 1.5f * 0.809f), Px(1.5f * 0.588f), BLACK);
+}

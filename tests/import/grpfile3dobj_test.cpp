@@ -3,6 +3,7 @@
 #include <stb/stb_image_write.h>
 #include <tiny_obj_loader.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,9 @@
 #include "graphics/grpshaderprogram.h"
 #include "graphics/grptexture.h"
 #include "import/grpfile3d.h"
+#include "foundation/kreaderlimits.h"
 #include "import/grpfile3dobj.h"
+#include "tests/geometry/outlineoracle.h"
 #include "tests/import/importfolder.h"
 #include "tests/import/objgenerator.h"
 #include "tests/support/logcapture.h"
@@ -374,9 +377,25 @@ TEST(GrpFile3dObj, TwoObjectsWithTheirMaterials)
   delete object;
 }
 
+namespace
+{
+// A zigzag above a base: concave, of the given number of corners.
+std::string Zigzag(int corners)
+{
+  std::string text, face = "f";
+  for (int i = 0; i < corners - 2; i++)
+    text += "v " + std::to_string(i) + (i % 2 ? " 1" : " 2") + " 0\n";
+  text += "v " + std::to_string(corners - 3) + " 0 0\nv 0 0 0\n";
+  for (int i = corners; i >= 1; i--)
+    face += " " + std::to_string(i);
+  return text + face + "\n";
+}
+} // namespace
+
 TEST(GrpFile3dObj, LinesItCannotUseAreSkippedWithOneLogLine)
 {
   const std::string triangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 0 1\nvn 0 0 1\n";
+  const int many = (int)KREADERLIMITS::OBJ_MAX_CLIPPED_CORNERS + 1;
   struct CASE
   {
     std::string text;
@@ -387,8 +406,9 @@ TEST(GrpFile3dObj, LinesItCannotUseAreSkippedWithOneLogLine)
   const CASE cases[] = {
     {"f 1/1/1 2/2/1 3/3/1\n# object A\n" + triangle + "f 1/1/1 2/2/1 3/3/1\n", 1, 1,
      "line 1: a face before the first object line"},
-    // Every corner form and polygons read in the "# object" form too.
-    {"# object A\n" + triangle + "f 1 2 3\nf 1//1 2//1 3//1\nf 1/1/1 2/2/1 3/3/1 1/1/1\nf 1/1/1 2/2/1 3/3/1\n", 1, 5,
+    // Every corner form and polygons read in the "# object" form too; the
+    // quad's triangle with two corners at one position is not made.
+    {"# object A\n" + triangle + "f 1 2 3\nf 1//1 2//1 3//1\nf 1/1/1 2/2/1 3/3/1 1/1/1\nf 1/1/1 2/2/1 3/3/1\n", 1, 4,
      ""},
     {"# object A\n" + triangle + "f 1/1/ 2/2/ 3/3/\nf 1// 2// 3//\nf 1/ 2/ 3/\nf 1/1/1 2/2/1 3/3/1\n", 1, 1,
      "line 9: a face corner not of the form v, v/t, v//n or v/t/n"},
@@ -399,6 +419,13 @@ TEST(GrpFile3dObj, LinesItCannotUseAreSkippedWithOneLogLine)
      "line 9: a face index outside its list"},
     {"# object A\nv 1\nvt\nvn\nf 1/1/1 1/1/1 1/1/1", 1, 1, ""},
     {"#object A\n# objects\n" + triangle + "f 1/1/1 2/2/1 3/3/1\n", 1, 1, ""},
+    // A pentagram goes twice round and repeats no shorter cycle.
+    {"# object A\nv 1 0 0\nv 0.309 0.951 0\nv -0.809 0.588 0\nv -0.809 -0.588 0\nv 0.309 -0.951 0\nf 1 3 5 2 4\n", 1,
+     0, "line 7: a polygon that winds round more than once"},
+    // Concave polygons of up to the limit are clipped; longer ones keep the fan.
+    {"# object A\n" + Zigzag(many - 1), 1, (size_t)many - 3, ""},
+    {"# object A\n" + Zigzag(many), 1, (size_t)many - 2,
+     "line " + std::to_string(many + 2) + ": a concave polygon of too many corners to clip, split as a fan"},
   };
   for (const CASE& c : cases)
   {
@@ -435,6 +462,192 @@ TEST(GrpFile3dObj, LongNamesAreReadWhole)
   EXPECT_EQ(object->GetElements()->data[0]->GetNode()->GetMaterial(), material);
   delete object;
   GRPMATERIALLIBRARY::DelInstance();
+}
+
+// A common exporter's "# object NAME to come ..." comments put the file in
+// the "# object" form; in both forms an object that names no material keeps
+// the one in force, as tinyobjloader reads it.
+TEST(GrpFile3dObj, ObjectsWithoutUsemtlKeepTheMaterialInForce)
+{
+  IMPORTFOLDER folder;
+  const std::string mtl = ImportFixture("exporter.mtl");
+  for (const char16_t* file : {u"exporter-comment.obj", u"exporter-o.obj"})
+  {
+    std::string name = GRPSTRING(file).ConvertToStdString();
+    SCOPED_TRACE(name);
+    LOGCAPTURE log;
+    ExpectFormAsTinyObj(ImportFixture(name.c_str()), mtl, file, "");
+    EXPECT_TRUE(log.GetLines().empty());
+    GRPMATERIALLIBRARY::DelInstance();
+  }
+}
+
+namespace
+{
+// A polygon on a plane: its corners (x, y) and the position each names
+// (1-based; a bridged hole names its bridge's ends twice).
+struct FLATPOLYGON
+{
+  const char* name;
+  std::vector<double> xy;
+  std::vector<int> ids;
+  double area;
+};
+
+// A plane: origin and two unit axes at right angles.
+struct PLANE
+{
+  double origin[3], u[3], v[3];
+};
+
+std::vector<FLATPOLYGON> ConcavePolygons()
+{
+  std::vector<FLATPOLYGON> polygons = {
+    // The L from the end of its short arm: the fan crosses the notch.
+    {"L", {2, 1, 1, 1, 1, 2, 0, 2, 0, 0, 2, 0}, {}, 3},
+    {"U", {0, 0, 3, 0, 3, 3, 2, 3, 2, 1, 1, 1, 1, 3, 0, 3}, {}, 7},
+    {"square with a bridged hole", {0, 0, 4, 0, 4, 4, 0, 4, 1, 1, 1, 3, 3, 3, 3, 1}, {1, 2, 3, 4, 1, 5, 6, 7, 8, 5}, 12},
+  };
+  // A five-pointed star from an outer point: 10 triangles of (r, R, 36°).
+  FLATPOLYGON star = {"star", {}, {}, 10 * 0.5 * 2.0 * 0.8 * std::sin(M_PI / 5)};
+  for (int k = 0; k < 10; k++)
+  {
+    double a = M_PI * k / 5, r = k % 2 ? 0.8 : 2.0;
+    star.xy.insert(star.xy.end(), {r * std::cos(a), r * std::sin(a)});
+  }
+  polygons.push_back(star);
+  for (FLATPOLYGON& p : polygons)
+    for (int i = 1; p.ids.size() < p.xy.size() / 2 && i <= (int)p.xy.size() / 2; i++)
+      p.ids.push_back(i);
+  return polygons;
+}
+
+// The corners as faces name them, in turn (each id's first place).
+std::vector<double> Corners(const FLATPOLYGON& p)
+{
+  std::vector<double> ring;
+  for (int id : p.ids)
+    ring.insert(ring.end(), {p.xy[2 * (id - 1)], p.xy[2 * (id - 1) + 1]});
+  return ring;
+}
+
+// One object per polygon, after the given number of positions: its
+// positions on the plane, texture coordinates
+// = its (x, y), and one face whose corners turn as given.
+std::string FlatPolygonObj(const FLATPOLYGON& p, const PLANE& plane, bool reversed, int& positions)
+{
+  std::string text = "o " + std::string(p.name) + "\n";
+  char line[160];
+  int points = (int)p.xy.size() / 2;
+  for (int i = 0; i < points; i++)
+  {
+    double x = p.xy[2 * i], y = p.xy[2 * i + 1], at[3];
+    for (int k = 0; k < 3; k++)
+      at[k] = plane.origin[k] + x * plane.u[k] + y * plane.v[k];
+    snprintf(line, sizeof line, "v %.9g %.9g %.9g\nvt %.9g %.9g\n", at[0], at[1], at[2], x, y);
+    text += line;
+  }
+  text += "f";
+  for (size_t k = 0; k < p.ids.size(); k++)
+  {
+    int id = positions + p.ids[reversed ? p.ids.size() - 1 - k : k];
+    text += " " + std::to_string(id) + "/" + std::to_string(id);
+  }
+  positions += points;
+  return text + "\n";
+}
+
+// The triangles on the polygon's plane, from their texture coordinates,
+// each checked to lie where its position says.
+std::vector<OUTLINEORACLE::TRI> FlatTriangles(const std::vector<GRPFACE*>& faces, const PLANE& plane)
+{
+  std::vector<OUTLINEORACLE::TRI> tris;
+  for (const GRPFACE* face : faces)
+  {
+    OUTLINEORACLE::TRI t;
+    for (int k = 0; k < 3; k++)
+    {
+      t.x[k] = face->GetTextureCoordinate(k)->x;
+      t.y[k] = face->GetTextureCoordinate(k)->y;
+      const GRPPOINT* at = face->GetPosition(k);
+      const float xyz[3] = {at->x, at->y, at->z};
+      for (int c = 0; c < 3; c++)
+        EXPECT_NEAR(xyz[c], plane.origin[c] + t.x[k] * plane.u[c] + t.y[k] * plane.v[c], 1e-5);
+    }
+    tris.push_back(t);
+  }
+  return tris;
+}
+
+double SignedArea(const OUTLINEORACLE::TRI& t)
+{
+  return ((t.x[1] - t.x[0]) * (t.y[2] - t.y[0]) - (t.x[2] - t.x[0]) * (t.y[1] - t.y[0])) / 2;
+}
+
+// The triangles turn as the polygon does and fill exactly its area: their
+// areas add up to it, and the area the polygon or the triangles fill but
+// not both (GLU, even-odd) is nil.
+void ExpectCovers(const std::vector<OUTLINEORACLE::TRI>& tris, const std::vector<double>& corners, double area,
+                  bool reversed)
+{
+  std::vector<OUTLINEORACLE::RING> rings = {corners};
+  rings[0].insert(rings[0].end(), {corners[0], corners[1]});
+  double sum = 0;
+  for (const OUTLINEORACLE::TRI& t : tris)
+  {
+    sum += SignedArea(t);
+    EXPECT_GT(reversed ? -SignedArea(t) : SignedArea(t), 0.0);
+    rings.push_back({t.x[0], t.y[0], t.x[1], t.y[1], t.x[2], t.y[2], t.x[0], t.y[0]});
+  }
+  EXPECT_NEAR(sum, reversed ? -area : area, 1e-5 * area);
+  EXPECT_LT(OUTLINEORACLE::EvenOddArea(rings), 1e-6 * area);
+}
+
+const PLANE PLANES[] = {
+  {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}},
+  {{5, -2, 3}, {0, 0, 1}, {0, 1, 0}},
+  {{-1, 2, 7}, {M_SQRT1_2, M_SQRT1_2, 0}, {-1 / std::sqrt(6.0), 1 / std::sqrt(6.0), 2 / std::sqrt(6.0)}},
+};
+} // namespace
+
+// Concave polygons on planes of each direction, their corners turning
+// either way, are ear clipped: their triangles cover each polygon once.
+TEST(GrpFile3dObj, ConcavePolygonsCoverTheirArea)
+{
+  std::vector<FLATPOLYGON> polygons = ConcavePolygons();
+  for (const FLATPOLYGON& p : polygons)
+    for (const PLANE& plane : PLANES)
+      for (bool reversed : {false, true})
+      {
+        SCOPED_TRACE(std::string(p.name) + (reversed ? ", reversed" : "") + " on plane " +
+                     std::to_string(&plane - PLANES));
+        int positions = 0;
+        LOGCAPTURE log;
+        GRPFILE3DOBJ reader;
+        GRPOBJECT* object = ReadText(FlatPolygonObj(p, plane, reversed, positions), reader);
+        ASSERT_EQ(object->GetElements()->size, 1u);
+        ExpectCovers(FlatTriangles(FacesOf(object, 0), plane), Corners(p), p.area, reversed);
+        EXPECT_TRUE(log.GetLines().empty());
+        delete object;
+      }
+}
+
+// A face that names a quad's corners over and over ("1 2 3 4 1 2 3 4 ...",
+// 936 corners, as a real file has it) covers the quad once.
+TEST(GrpFile3dObj, RepeatedCycleCoversItsPolygonOnce)
+{
+  std::string text = "v 0 0 0\nv 2 0 0\nv 2 1 0\nv 0 1 0\nvt 0 0\nvt 2 0\nvt 2 1\nvt 0 1\nf";
+  for (int k = 0; k < 936; k++)
+    text += " " + std::to_string(k % 4 + 1) + "/" + std::to_string(k % 4 + 1);
+  LOGCAPTURE log;
+  GRPFILE3DOBJ reader;
+  GRPOBJECT* object = ReadText(text + "\n", reader);
+  ASSERT_EQ(object->GetElements()->size, 1u);
+  std::vector<GRPFACE*> faces = FacesOf(object, 0);
+  EXPECT_EQ(faces.size(), 2u);
+  ExpectCovers(FlatTriangles(faces, PLANES[0]), {0, 0, 2, 0, 2, 1, 0, 1}, 2, false);
+  EXPECT_TRUE(log.GetLines().empty());
+  delete object;
 }
 
 TEST(GrpFile3dObj, NamesResolveBesideTheObjFile)

@@ -6,7 +6,6 @@
 #include <sstream>
 #include <string>
 
-#include <dlfcn.h> // dlsym: the allocator the counter hands on to
 #include <gtest/gtest.h>
 
 #include "foundation/kreaderlimits.h"
@@ -15,6 +14,7 @@
 #include "graphics/grptexture.h"
 #include "platform/pathmanager.h"
 #include "tests/support/logcapture.h"
+#include "tests/support/nextsymbol.h"
 #include "tests/ui/uitestpage.h"
 #include "ui/grpwidgetstylelist.h"
 
@@ -27,15 +27,6 @@ namespace
 {
 std::atomic<uint64_t> allocations{0};
 std::atomic<uint64_t> allocatedBytes{0};
-
-template <typename FUNCTION>
-FUNCTION Next(const char* name)
-{
-  FUNCTION next = (FUNCTION)dlsym(RTLD_NEXT, name);
-  if (!next)
-    abort();
-  return next;
-}
 
 void Count(std::size_t size)
 {
@@ -55,28 +46,28 @@ struct WORK
 
 void* operator new(std::size_t size)
 {
-  static auto next = Next<void* (*)(std::size_t)>("_Znwm");
+  static auto next = NextSymbol<void* (*)(std::size_t)>("_Znwm");
   Count(size);
   return next(size);
 }
 
 void* operator new[](std::size_t size)
 {
-  static auto next = Next<void* (*)(std::size_t)>("_Znam");
+  static auto next = NextSymbol<void* (*)(std::size_t)>("_Znam");
   Count(size);
   return next(size);
 }
 
 void* operator new(std::size_t size, const std::nothrow_t& tag) noexcept
 {
-  static auto next = Next<void* (*)(std::size_t, const std::nothrow_t&)>("_ZnwmRKSt9nothrow_t");
+  static auto next = NextSymbol<void* (*)(std::size_t, const std::nothrow_t&)>("_ZnwmRKSt9nothrow_t");
   Count(size);
   return next(size, tag);
 }
 
 void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
 {
-  static auto next = Next<void* (*)(std::size_t, const std::nothrow_t&)>("_ZnamRKSt9nothrow_t");
+  static auto next = NextSymbol<void* (*)(std::size_t, const std::nothrow_t&)>("_ZnamRKSt9nothrow_t");
   Count(size);
   return next(size, tag);
 }

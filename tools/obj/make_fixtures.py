@@ -6,6 +6,7 @@ A corpus input is an OBJ text, a zero byte, then the MTL text it may use.
 
 Run from the repository root: python3 tools/obj/make_fixtures.py
 """
+import math
 import os
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
@@ -79,6 +80,21 @@ PANELS = (
     "f -6/1 -5/1 -4/1 -3/1 -2/1 -1/1\n"
 )
 
+# Concave polygons facing +z, each from a corner whose fan would fill its
+# notches: a red U and a blue five-pointed star (outer radius 2, inner
+# 0.8) from an outer point. Colours from panels.mtl.
+def concave():
+    u = [(-4.5, -1.5), (-1.5, -1.5), (-1.5, 1.5), (-2.5, 1.5), (-2.5, -0.5), (-3.5, -0.5), (-3.5, 1.5), (-4.5, 1.5)]
+    star = [(2.5 + (2.0 if k % 2 == 0 else 0.8) * math.cos(math.pi * k / 5),
+             (2.0 if k % 2 == 0 else 0.8) * math.sin(math.pi * k / 5)) for k in range(10)]
+    text = "mtllib panels.mtl\no U\n"
+    text += "".join("v %.6f %.6f 0\n" % p for p in u)
+    text += "usemtl Red\nf " + " ".join(str(i + 1) for i in range(len(u))) + "\n"
+    text += "o Star\n" + "".join("v %.6f %.6f 0\n" % p for p in star)
+    text += "usemtl Blue\nf " + " ".join(str(-len(star) + i) for i in range(len(star))) + "\n"
+    return text
+
+
 PANELS_MTL = (
     "newmtl Red\nKd 1 0 0\n"
     "newmtl Green\nKd 0 1 0\n"
@@ -97,6 +113,37 @@ def pair(side, x, colour):
 PAIR_LEFT, PAIR_LEFT_MTL = pair("left", -3, "1 0 0")
 PAIR_RIGHT, PAIR_RIGHT_MTL = pair("right", 1, "0 0 1")
 
+
+# As one common exporter writes a file: a comment "# object NAME to come
+# ..." ahead of each object, its group, and a "usemtl" only where the
+# material changes, so that the second and fourth objects name none and
+# keep the one in force. The same scene again with "o" lines instead of
+# those comments, for the reader's other form.
+def exporter(objects_by_comment):
+    header = ("# Wavefront OBJ exporter comment header\n"
+              "# File Created: 13.12.2026 10:00:00\n\n"
+              "mtllib exporter.mtl\n\n")
+    parts = [("Base", 0, "Stone"), ("Column", 2, None), ("Roof", 4, "Tile"), ("Chimney", 6, None)]
+    text = header
+    for n, (name, x, material) in enumerate(parts):
+        if objects_by_comment:
+            text += "#\n# object %s to come ...\n#\n\n" % name
+        else:
+            text += "o %s\n" % name
+        text += "v %d 0 0\nv %d 0 0\nv %d 1 0\nv %d 1 0\nv %d 2 1\n# 5 vertices\n\n" % (x, x + 1, x + 1, x, x)
+        text += "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n# 4 texture coords\n\n"
+        text += "g %s\n" % name
+        if material:
+            text += "usemtl %s\n" % material
+        b = 5 * n
+        text += "s 2\nf %d/%d %d/%d %d/%d %d/%d\nf %d/%d %d/%d %d/%d\n# 2 polygons\n\n" % (
+            b + 1, 4 * n + 1, b + 2, 4 * n + 2, b + 3, 4 * n + 3, b + 4, 4 * n + 4,
+            b + 4, 4 * n + 4, b + 3, 4 * n + 3, b + 5, 4 * n + 1)
+    return text
+
+
+EXPORTER_MTL = "newmtl Stone\nKd 0.5 0.5 0.5\nnewmtl Tile\nKd 0.8 0.2 0.1\n"
+
 FIXTURES = {
     "two.obj": TWO_OBJECTS,
     "two.mtl": TWO_MTL,
@@ -108,6 +155,10 @@ FIXTURES = {
     "pair-left.mtl": PAIR_LEFT_MTL,
     "pair-right.obj": PAIR_RIGHT,
     "pair-right.mtl": PAIR_RIGHT_MTL,
+    "exporter-comment.obj": exporter(True),
+    "exporter-o.obj": exporter(False),
+    "exporter.mtl": EXPORTER_MTL,
+    "concave.obj": concave(),
 }
 
 LONG = "x" * 100000
@@ -149,6 +200,8 @@ def main():
     write(os.path.join(CORPUS, "crlf"), NEGATIVE.replace("\n", "\r\n") + "\0" + TWO_MTL.replace("\n", "\r\n"))
     write(os.path.join(CORPUS, "panels"), PANELS + "\0" + PANELS_MTL)
     write(os.path.join(CORPUS, "pair"), PAIR_LEFT + "\0" + PAIR_LEFT_MTL)
+    write(os.path.join(CORPUS, "exporter-comment"), exporter(True) + "\0" + EXPORTER_MTL)
+    write(os.path.join(CORPUS, "concave"), concave() + "\0" + PANELS_MTL)
     for name, (obj, mtl) in BROKEN.items():
         write(os.path.join(CORPUS, name), obj + "\0" + mtl)
 

@@ -1,0 +1,208 @@
+#include "import/grpfile3dobjpolygon.h"
+
+#include <cmath> // std::atan2, std::fabs, std::isfinite, std::sqrt
+
+#include "foundation/grppoint.h"
+#include "foundation/kreaderlimits.h"
+#include "foundation/kvector.h"
+#include "geometry/grpobjectbuilderalgorithmtriangulizationear.h"
+
+namespace
+{
+// A turn this much against the others (relative to the two edges) is taken
+// as rounding of a straight corner.
+const double STRAIGHT = 1e-6;
+const double TURN = 6.283185307179586;
+
+bool SamePosition(const GRPFILE3DOBJPOLYGON::CORNER& a, const GRPFILE3DOBJPOLYGON::CORNER& b)
+{
+  return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+// Calls visit(a, b, a x b, a . b) for each edge a and the next b (the last
+// with the first), u and v pairs; stops at a false answer.
+template <typename VISIT>
+bool EachTurn(const std::vector<double>& edges, VISIT visit)
+{
+  size_t n = edges.size() / 2;
+  for (size_t i = 0; i < n; i++)
+  {
+    const double* a = &edges[2 * i];
+    const double* b = &edges[2 * ((i + 1) % n)];
+    if (!visit(a, b, a[0] * b[1] - a[1] * b[0], a[0] * b[0] + a[1] * b[1]))
+      return false;
+  }
+  return true;
+}
+
+void Cross(const double a[3], const double b[3], double out[3])
+{
+  out[0] = a[1] * b[2] - a[2] * b[1];
+  out[1] = a[2] * b[0] - a[0] * b[2];
+  out[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+bool Normalize(double v[3])
+{
+  double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  if (!(length > 0.0) || !std::isfinite(length))
+    return false;
+  for (int k = 0; k < 3; k++)
+    v[k] /= length;
+  return true;
+}
+} // namespace
+
+GRPFILE3DOBJPOLYGON::RESULT GRPFILE3DOBJPOLYGON::Split(const std::vector<CORNER>& corners,
+                                                       std::vector<uint32_t>& out)
+{
+  uint32_t count = (uint32_t)corners.size();
+  if (count < 3)
+    return WHOLE;
+  RESULT result = SplitOnce(corners.data(), count, out);
+  if (result != WINDING)
+    return result;
+  // "1 2 3 4 1 2 3 4 ...": the cycle once.
+  uint32_t period = Period(corners.data(), count);
+  return period < count ? SplitOnce(corners.data(), period, out) : WINDING;
+}
+
+GRPFILE3DOBJPOLYGON::RESULT GRPFILE3DOBJPOLYGON::SplitOnce(const CORNER* corners, uint32_t count,
+                                                           std::vector<uint32_t>& out)
+{
+  // Newell's normal, from the first corner (twice the area, along the
+  // normal about which the corners turn counter-clockwise).
+  for (double& n : normal)
+    n = 0.0;
+  const CORNER& origin = corners[0];
+  for (uint32_t i = 0; i < count; i++)
+  {
+    const CORNER& p = corners[i];
+    const CORNER& q = corners[(i + 1) % count];
+    double a[3] = {(double)p.x - origin.x, (double)p.y - origin.y, (double)p.z - origin.z};
+    double b[3] = {(double)q.x - origin.x, (double)q.y - origin.y, (double)q.z - origin.z};
+    normal[0] += (a[1] - b[1]) * (a[2] + b[2]);
+    normal[1] += (a[2] - b[2]) * (a[0] + b[0]);
+    normal[2] += (a[0] - b[0]) * (a[1] + b[1]);
+  }
+  if (!Normalize(normal))
+  {
+    Fan(corners, count, out);
+    return WHOLE;
+  }
+  // u, v and the normal right-handed: the axis the normal leans on least.
+  int least = 0;
+  for (int k = 1; k < 3; k++)
+    if (std::fabs(normal[k]) < std::fabs(normal[least]))
+      least = k;
+  double axis[3] = {0.0, 0.0, 0.0};
+  axis[least] = 1.0;
+  Cross(normal, axis, axisU);
+  Normalize(axisU);
+  Cross(normal, axisU, axisV);
+  if (IsConvex(corners, count))
+  {
+    Fan(corners, count, out);
+    return WHOLE;
+  }
+  if (std::fabs(Turns(corners, count)) > 1.5)
+    return WINDING;
+  if (count > KREADERLIMITS::OBJ_MAX_CLIPPED_CORNERS)
+  {
+    Fan(corners, count, out);
+    return FANNED;
+  }
+  return Clip(corners, count, out);
+}
+
+void GRPFILE3DOBJPOLYGON::Fan(const CORNER* corners, uint32_t count, std::vector<uint32_t>& out) const
+{
+  for (uint32_t k = 1; k + 1 < count; k++)
+    if (!SamePosition(corners[0], corners[k]) && !SamePosition(corners[k], corners[k + 1]) &&
+        !SamePosition(corners[0], corners[k + 1]))
+      out.insert(out.end(), {0u, k, k + 1});
+}
+
+void GRPFILE3DOBJPOLYGON::Project(const CORNER& corner, const CORNER& origin, double& u, double& v) const
+{
+  double d[3] = {(double)corner.x - origin.x, (double)corner.y - origin.y, (double)corner.z - origin.z};
+  u = d[0] * axisU[0] + d[1] * axisU[1] + d[2] * axisU[2];
+  v = d[0] * axisV[0] + d[1] * axisV[1] + d[2] * axisV[2];
+}
+
+void GRPFILE3DOBJPOLYGON::FindEdges(const CORNER* corners, uint32_t count)
+{
+  edges.clear();
+  for (uint32_t i = 0; i < count; i++)
+  {
+    const CORNER& a = corners[i];
+    const CORNER& b = corners[(i + 1) % count];
+    if (SamePosition(a, b))
+      continue;
+    double au, av, bu, bv;
+    Project(a, corners[0], au, av);
+    Project(b, corners[0], bu, bv);
+    edges.insert(edges.end(), {bu - au, bv - av});
+  }
+}
+
+// Every corner turns left (or goes straight on) and the edges' direction
+// crosses the u axis once.
+bool GRPFILE3DOBJPOLYGON::IsConvex(const CORNER* corners, uint32_t count)
+{
+  FindEdges(corners, count);
+  uint32_t crossings = 0;
+  bool turnsLeft = EachTurn(edges, [&](const double* a, const double* b, double cross, double dot) {
+    double scale = std::sqrt((a[0] * a[0] + a[1] * a[1]) * (b[0] * b[0] + b[1] * b[1]));
+    crossings += a[1] < 0.0 && b[1] >= 0.0;
+    return cross >= -STRAIGHT * scale && (cross > STRAIGHT * scale || dot >= 0.0);
+  });
+  return turnsLeft && crossings == 1;
+}
+
+double GRPFILE3DOBJPOLYGON::Turns(const CORNER* corners, uint32_t count)
+{
+  FindEdges(corners, count);
+  double angle = 0.0;
+  EachTurn(edges, [&](const double*, const double*, double cross, double dot) {
+    angle += std::atan2(cross, dot);
+    return true;
+  });
+  return angle / TURN;
+}
+
+GRPFILE3DOBJPOLYGON::RESULT GRPFILE3DOBJPOLYGON::Clip(const CORNER* corners, uint32_t count,
+                                                      std::vector<uint32_t>& out)
+{
+  // The clipper takes a clockwise outline (y up): v turned down.
+  std::vector<GRPPOINT> points(count);
+  KVECTOR<GRPPOINT*> list;
+  for (uint32_t i = 0; i < count; i++)
+  {
+    double u, v;
+    Project(corners[i], corners[0], u, v);
+    points[i] = GRPPOINT((float)u, (float)-v, 0.0f);
+    if (!list.Add(&points[i]))
+      return PARTLY;
+  }
+  // Each ear as predecessor, corner, successor: the corners' own turn.
+  std::vector<uint32_t> ears;
+  bool whole = GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR::ClipEarPositions(list, ears);
+  out.insert(out.end(), ears.begin(), ears.end());
+  return whole ? WHOLE : PARTLY;
+}
+
+uint32_t GRPFILE3DOBJPOLYGON::Period(const CORNER* corners, uint32_t count)
+{
+  for (uint32_t period = 3; period <= count / 2; period++)
+  {
+    if (count % period)
+      continue;
+    uint32_t k = period;
+    while (k < count && corners[k].id == corners[k - period].id)
+      k++;
+    if (k == count)
+      return period;
+  }
+  return count;
+}

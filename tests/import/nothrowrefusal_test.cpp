@@ -1,0 +1,266 @@
+// Memory that runs out: the nothrow forms of operator new are replaced for
+// this whole program. A test arms them to refuse the n-th nothrow
+// allocation of its own thread, for every n its work makes, and the code
+// must answer cleanly: the whole result or nothing, at most one log line,
+// no fault and no leak under the sanitizers. The throwing forms stay as
+// they are; unarmed, every request goes on to the allocator that would
+// have served it.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "geometry/grpcontourblock.h"
+#include "geometry/grpfilettf.h"
+#include "geometry/grpshape.h"
+#include "graphics/grpelement.h"
+#include "graphics/grpface.h"
+#include "graphics/grpmateriallibrary.h"
+#include "graphics/grpmesh.h"
+#include "graphics/grpmeshrecords.h"
+#include "graphics/grpobject.h"
+#include "import/grpfile3dobj.h"
+#include "tests/geometry/outlineoracle.h"
+#include "tests/support/logcapture.h"
+#include "tests/support/nextsymbol.h"
+
+namespace
+{
+thread_local uint64_t refuseAt = 0; // 0: not armed
+thread_local uint64_t asked = 0;    // nothrow requests since armed
+
+bool Refuses()
+{
+  return refuseAt && ++asked == refuseAt;
+}
+
+// While it lives, the n-th nothrow request of this thread is refused; n 0
+// refuses none and counts them.
+class REFUSAL
+{
+public:
+  explicit REFUSAL(uint64_t n)
+  {
+    asked = 0;
+    refuseAt = n ? n : UINT64_MAX;
+  }
+  ~REFUSAL() { refuseAt = 0; }
+  REFUSAL(const REFUSAL&) = delete;
+  REFUSAL& operator=(const REFUSAL&) = delete;
+  uint64_t Asked() const { return asked; }
+};
+
+// The nothrow requests the work makes when none is refused.
+template <typename WORK>
+uint64_t CountRequests(WORK work)
+{
+  REFUSAL counting(0);
+  work();
+  return counting.Asked();
+}
+} // namespace
+
+void* operator new(std::size_t size, const std::nothrow_t& tag) noexcept
+{
+  static auto next = NextSymbol<void* (*)(std::size_t, const std::nothrow_t&)>("_ZnwmRKSt9nothrow_t");
+  return Refuses() ? nullptr : next(size, tag);
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
+{
+  static auto next = NextSymbol<void* (*)(std::size_t, const std::nothrow_t&)>("_ZnamRKSt9nothrow_t");
+  return Refuses() ? nullptr : next(size, tag);
+}
+
+namespace
+{
+// Two objects; triangles with and without normals and texture
+// coordinates, a quad and a concave L (ear clipped).
+const char* const OBJ = "v 0 0 0\nv 2 0 0\nv 2 1 0\nv 1 1 0\nv 1 2 0\nv 0 2 0\nvt 0 0\nvt 1 0\nvn 0 0 1\n"
+                        "o First\nusemtl A\nf 1/1/1 2/2/1 3/1/1\nf 1 2 3\nf 1//1 3//1 6//1\nf 1/1 2/2 3/2 6/1\n"
+                        "o Second\nf 3 4 5 6 1 2\nf -1/-1 -2/-1 -3/-2\n";
+
+// Every listed face has all its points; a mesh's arrays hold every face
+// or none.
+size_t CheckFaces(GRPOBJECT* object)
+{
+  size_t count = 0;
+  for (uint32_t e = 0; e < object->GetElements()->size; e++)
+  {
+    GRPMESH* mesh = object->GetElements()->data[e]->GetMesh();
+    KVECTOR<GRPFACE*>* faces = mesh->GetFaces();
+    for (uint32_t f = 0; f < faces->size; f++)
+      for (int k = 0; k < 3; k++)
+      {
+        EXPECT_NE(faces->data[f]->GetPosition(k), nullptr);
+        EXPECT_NE(faces->data[f]->GetTextureCoordinate(k), nullptr);
+        EXPECT_NE(faces->data[f]->GetVertexNormal(k), nullptr);
+      }
+    EXPECT_TRUE(mesh->GetVertexCount() == 0 || mesh->GetVertexCount() == (int32_t)(3 * faces->size)) << e;
+    count += faces->size;
+  }
+  return count;
+}
+
+GRPOBJECT* LoadObj(GRPFILE3DOBJ& reader, const std::string& text)
+{
+  GRPOBJECT* object = new GRPOBJECT();
+  reader.SetObject(object);
+  return reader.LoadText(text, u"memory.obj");
+}
+
+// Triangles whose 62 corners, one normal and the (0,0,0) texture point
+// fill the element's first block of 64 points, then a triangle without
+// normals: its own normal is the first point of the next block.
+std::string FullPointBlock()
+{
+  std::string text = "o Full\nvn 0 0 1\n";
+  for (int i = 0; i < 62; i++)
+    text += "v " + std::to_string(i) + " " + std::to_string(i * i % 5) + " 0\n";
+  for (int k = 0; k < 20; k++)
+    text += "f " + std::to_string(3 * k + 1) + "//1 " + std::to_string(3 * k + 2) + "//1 " +
+            std::to_string(3 * k + 3) + "//1\n";
+  return text + "f 61//1 62//1 1//1\nf 1 2 3\n";
+}
+} // namespace
+
+// Each nothrow request of an OBJ load refused in turn: the load answers
+// with the faces it could make whole, and says so in one line.
+TEST(NothrowRefusal, ObjLoad)
+{
+  GRPFILE3DOBJ library;
+  library.LoadMaterialsText("newmtl A\nKd 1 0 0\n", GRPSTRING(u"memory.obj"));
+  struct CASE
+  {
+    std::string text;
+    size_t faces;
+  };
+  const CASE cases[] = {{OBJ, 10}, {FullPointBlock(), 22}};
+  for (const CASE& c : cases)
+  {
+    uint64_t requests = CountRequests([&] {
+      GRPFILE3DOBJ reader;
+      GRPOBJECT* object = LoadObj(reader, c.text);
+      EXPECT_EQ(CheckFaces(object), c.faces);
+      delete object;
+    });
+    ASSERT_GT(requests, 4u);
+    for (uint64_t n = 1; n <= requests; n++)
+    {
+      SCOPED_TRACE("faces " + std::to_string(c.faces) + ", request " + std::to_string(n) + " of " +
+                   std::to_string(requests));
+      LOGCAPTURE log;
+      GRPFILE3DOBJ reader;
+      GRPOBJECT* object = nullptr;
+      {
+        REFUSAL refusal(n);
+        object = LoadObj(reader, c.text);
+      }
+      ASSERT_NE(object, nullptr);
+      size_t faces = CheckFaces(object);
+      EXPECT_LE(faces, c.faces);
+      EXPECT_LE(log.GetLines().size(), 1u);
+      if (faces < c.faces)
+      {
+        ASSERT_EQ(log.GetLines().size(), 1u);
+        EXPECT_NE(log.GetLines()[0].message.find("no memory"), std::string::npos) << log.GetLines()[0].message;
+      }
+      delete object;
+    }
+  }
+  GRPMATERIALLIBRARY::DelInstance();
+}
+
+// The records writer: a refused array leaves nothing taken and nothing
+// given; a mesh keeps its faces without arrays.
+TEST(NothrowRefusal, MeshRecords)
+{
+  GRPMESH mesh;
+  GRPFACE* face = new GRPFACE(new GRPPOINT(0, 0, 0), new GRPPOINT(1, 0, 0), new GRPPOINT(0, 1, 0));
+  mesh.GetFaces()->Add(face);
+  uint64_t requests = CountRequests([&] { EXPECT_TRUE(mesh.BuildVertexArrays()); });
+  ASSERT_EQ(requests, 2u); // indices, vertices
+  for (uint64_t n = 1; n <= requests; n++)
+  {
+    SCOPED_TRACE(n);
+    GRPMESHRECORDS records;
+    {
+      REFUSAL refusal(n);
+      EXPECT_FALSE(records.Reserve(1));
+    }
+    records.Write(face);
+    EXPECT_EQ(records.GetFaceCount(), 0);
+    GRPMESH other;
+    EXPECT_FALSE(records.Give(other));
+    EXPECT_EQ(other.GetVertexData(), nullptr);
+    {
+      REFUSAL refusal(n);
+      EXPECT_FALSE(mesh.BuildVertexArrays());
+    }
+    EXPECT_EQ(mesh.GetVertexCount(), 0);
+    EXPECT_EQ(mesh.GetFaces()->size, 1u);
+  }
+}
+
+// A glyph's shape, its contours in one block: each request refused gives
+// the whole shape or none.
+TEST(NothrowRefusal, GlyphShapeContours)
+{
+  std::vector<unsigned char> bytes = OUTLINEORACLE::ReadFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  ASSERT_FALSE(bytes.empty());
+  GRPFILETTF font;
+  ASSERT_TRUE(font.LoadBytes(bytes.data(), bytes.size(), u"DejaVuSans.ttf"));
+  // 'B': three contours (two holes).
+  uint32_t glyph = (uint32_t)font.GetGlyphIndex('B');
+  GRPSHAPE* whole = font.GetGlyphShape(glyph);
+  ASSERT_NE(whole, nullptr);
+  ASSERT_EQ(whole->size, 3u);
+  uint64_t requests = CountRequests([&] { delete font.GetGlyphShape(glyph); });
+  ASSERT_GE(requests, 2u); // the shape, its block
+  for (uint64_t n = 1; n <= requests; n++)
+  {
+    SCOPED_TRACE(n);
+    GRPSHAPE* shape = nullptr;
+    {
+      REFUSAL refusal(n);
+      shape = font.GetGlyphShape(glyph);
+    }
+    if (!shape)
+      continue;
+    ASSERT_EQ(shape->size, whole->size);
+    for (uint32_t c = 0; c < shape->size; c++)
+    {
+      ASSERT_EQ(shape->data[c]->GetCount(), whole->data[c]->GetCount());
+      for (uint32_t i = 0; i < shape->data[c]->GetCount(); i++)
+        EXPECT_EQ(shape->data[c]->Get(i)->point.x, whole->data[c]->Get(i)->point.x);
+    }
+    delete shape;
+  }
+  delete whole;
+}
+
+// A block refused: no room, no contours, and a shape makes its contours
+// apart.
+TEST(NothrowRefusal, ContourBlock)
+{
+  GRPCONTOURBLOCK block;
+  {
+    REFUSAL refusal(1);
+    EXPECT_FALSE(block.Take(2, 8));
+  }
+  EXPECT_EQ(block.NewContour(1), nullptr);
+  EXPECT_EQ(block.GetList(), nullptr);
+  EXPECT_TRUE(block.Take(2, 8));
+
+  GRPSHAPE shape;
+  {
+    REFUSAL refusal(1);
+    EXPECT_FALSE(shape.ReserveContours(2, 8));
+  }
+  GRPSPLINE* contour = shape.AddContour(4);
+  ASSERT_NE(contour, nullptr);
+  contour->AddPoint2D(GRPANCHORPOINT_LINE, 1, 2);
+  EXPECT_EQ(shape.size, 1u);
+  EXPECT_EQ(shape.data[0]->Get(0)->point.y, 2.0f);
+}
