@@ -5,8 +5,9 @@
 #include "foundation/grpstring.h"
 #include "game/gameerrorline.h"
 #include "geometry/grpfilettf.h"
-#include "images/grpimage.h"
-#include "images/grpimagemanager.h"
+#include "images/grpimagefile.h"
+#include "images/grpimagescan.h"
+#include "images/grpimagestb.h"
 #include "media/ffmpeg/sndfileffmpeg.h"
 #include "platform/grpdir.h"
 #include "platform/grpfile.h"
@@ -43,12 +44,6 @@ bool ReadFont(const GAMEFILES::FILE& file)
   return font.Load(GRPSTRING(file.name).Get());
 }
 
-bool ReadPicture(const GRPSTRING& path)
-{
-  std::unique_ptr<GRPIMAGE> image(GRPIMAGEMANAGER::GetInstance()->CreateImage(path.Get()));
-  return image != nullptr;
-}
-
 bool ReadSoundHeader(const GRPSTRING& path, const GAMEFILES::FILE& file)
 {
   SNDFILEFFMPEG sound;
@@ -63,12 +58,26 @@ bool Read(const GAMEFILES::FILE& file, const GRPSTRING& path)
     return ReadPage(file);
   case GAMEFILES::GAMEFILES_FONT:
     return ReadFont(file);
-  case GAMEFILES::GAMEFILES_PICTURE:
-    return ReadPicture(path);
   case GAMEFILES::GAMEFILES_SOUND:
     return ReadSoundHeader(path, file);
+  default:
+    return false;
   }
-  return false;
+}
+
+// A picture's header and the walk of its structure that its reader makes
+// before decoding (a cut or garbled file fails it), without its pixels:
+// the reason, or null.
+const char* CheckPicture(const GRPSTRING& path)
+{
+  GRPIMAGEFILE file;
+  const char* reason = file.Read(path.Get());
+  int width = 0, height = 0, channels = 0;
+  if (!reason)
+    reason = GRPIMAGESTB::Info(file.GetData(), file.GetSize(), width, height, channels);
+  if (!reason)
+    reason = GRPIMAGESCAN::Check(file.GetData(), file.GetSize(), width, height);
+  return reason;
 }
 
 // The reason for a reader that refused without a line of its own.
@@ -80,12 +89,25 @@ const char* Refusal(GAMEFILES::KIND kind)
     return "not a page the game can read";
   case GAMEFILES::GAMEFILES_FONT:
     return "not a TrueType font";
-  case GAMEFILES::GAMEFILES_PICTURE:
-    return "not a picture the game can read";
   case GAMEFILES::GAMEFILES_SOUND:
     return "not a sound the game can read";
+  default:
+    return "cannot be read";
   }
-  return "cannot be read";
+}
+
+// What is wrong with the file in its reader's words; empty when it reads.
+std::string Reason(const GAMEFILES::FILE& file, const GRPSTRING& path)
+{
+  if (file.kind == GAMEFILES::GAMEFILES_PICTURE)
+  {
+    const char* reason = CheckPicture(path);
+    return reason ? reason : "";
+  }
+  GAMEERRORLINE error;
+  if (Read(file, path))
+    return std::string();
+  return error.Caught() ? error.GetReason() : Refusal(file.kind);
 }
 } // namespace
 
@@ -137,10 +159,8 @@ std::string GAMEFILES::Check(const FILE& file)
     const char* made = file.kind == GAMEFILES_FONT ? " (the build makes it when it is configured)" : "";
     return Line(file.folder, file.name, std::string("not found") + made);
   }
-  GAMEERRORLINE error;
-  if (Read(file, path))
-    return std::string();
-  return Line(file.folder, file.name, error.Caught() ? error.GetReason() : Refusal(file.kind));
+  std::string reason = Reason(file, path);
+  return reason.empty() ? reason : Line(file.folder, file.name, reason);
 }
 
 bool GAMEFILES::CheckAll(std::string& line, std::vector<std::string>& skipped)

@@ -6,7 +6,8 @@
 
 // The files the game reads besides its models, checked once when it starts:
 // each is read as far as it takes to know it is whole (a page parses, a
-// font and a picture load, a sound's header opens). Failures are one line
+// font loads, a picture's header and structure are its format's, a sound's
+// header opens). Failures are one line
 // each: "resources/graphics/ui.html: not found".
 class GAMEFILES
 {
