@@ -7,6 +7,8 @@
 
 #include <GL/glew.h>
 
+#include "entity/mopracamera.h"
+#include "entity/mopralight.h"
 #include "entity/mopramesh.h"
 #include "foundation/grpmatrix.h"
 #include "graphics/grpgl.h"
@@ -41,6 +43,17 @@ protected:
     GRPMATRIX projection, view(1);
     projection.BuildOrthoMatrix(-2, 2, -2, 2, -10, 10);
     SetCamera(projection, view, 0, 0, 5);
+  }
+
+  // The engine's camera and light blocks take back the binding points these
+  // tests lent to their own (the engine binds them once, when it makes them).
+  void TearDown() override
+  {
+    if (uint32_t camera = MOPRA::CAMERA::GetBlockBuffer())
+      glBindBufferBase(GL_UNIFORM_BUFFER, 0, camera);
+    if (uint32_t light = MOPRA::LIGHT::GetBlockBuffer())
+      glBindBufferBase(GL_UNIFORM_BUFFER, 1, light);
+    ENTITYGLTEST::TearDown();
   }
 
   static void SetCamera(const GRPMATRIX& projection, const GRPMATRIX& view, float x, float y, float z)
