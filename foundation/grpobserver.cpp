@@ -64,6 +64,26 @@ uint32_t GRPOBSERVER::ClearSubjects()
   return subjects.size;
 }
 
+void GRPOBSERVER::LeaveEachSubject()
+{
+  // The list and the index are empty before the first subject is told, so
+  // that its forgetting this observer finds nothing to look for.
+  const uint32_t count = subjects.size;
+  subjects.size = 0;
+  if (index)
+  {
+    index->places.clear();
+    index->empty.clear();
+  }
+  for (uint32_t i = 0; i < count; i++)
+  {
+    GRPSUBJECT* subject = subjects.data[i];
+    subjects.data[i] = nullptr;
+    if (subject)
+      subject->RemoveObserver(this);
+  }
+}
+
 //----------------------------------------------------------------------------
 // Index
 //----------------------------------------------------------------------------

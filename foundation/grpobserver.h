@@ -26,6 +26,9 @@ public:
   bool Subscribe(GRPSUBJECT* subject);
   bool Unsubscribe(GRPSUBJECT* subject);
   uint32_t ClearSubjects();
+  // Empties the list, then has each subject drop this observer once per
+  // entry; the subjects are not looked up in the list again.
+  void LeaveEachSubject();
   KVECTOR<GRPSUBJECT*>* GetSubjects() { return &subjects; }
 
   // An observer of many subjects keeps an index of its list, so that

@@ -126,11 +126,39 @@ public:
   }
 
 private:
+  // A list lent out is read again, but the index is built anew only when
+  // the list is no longer what it records.
   template <typename T>
   void Check(KVECTOR<T*>& list)
   {
-    if (lent.exchange(false) || list.size != recorded)
+    const bool wasLent = lent.exchange(false);
+    if (list.size != recorded || (wasLent && !Describes(list)))
       Place(list);
+  }
+
+  // Whether every entry is recorded at its slot and nothing else is.
+  template <typename T>
+  bool Describes(KVECTOR<T*>& list)
+  {
+    size_t listed = 0;
+    for (uint32_t i = 0; i < list.size; i++)
+    {
+      if (!list.data[i])
+        continue;
+      listed++;
+      if (!RecordedAt(static_cast<GRPSUBJECT*>(list.data[i]), i))
+        return false;
+    }
+    return listed == places.size();
+  }
+
+  bool RecordedAt(GRPSUBJECT* subject, uint32_t slot)
+  {
+    auto range = places.equal_range(subject);
+    for (auto at = range.first; at != range.second; ++at)
+      if (at->second == slot)
+        return true;
+    return false;
   }
 
   // Whether the places recorded for the subject still hold it.

@@ -27,14 +27,5 @@ void GRPOBSERVING::Unwatch(GRPOBSERVER* observer, GRPSUBJECT* subject)
 
 void GRPOBSERVING::LeaveAll(GRPOBSERVER* observer)
 {
-  KVECTOR<GRPSUBJECT*>* subjects = observer->GetSubjects();
-  for (uint32_t i = 0; i < subjects->size; i++)
-  {
-    GRPSUBJECT* subject = subjects->data[i];
-    subjects->data[i] = nullptr;
-    if (subject)
-      subject->RemoveObserver(observer);
-  }
-  subjects->size = 0;
-  observer->ResetSubjectIndex();
+  observer->LeaveEachSubject();
 }

@@ -47,8 +47,16 @@ TEST(GRPOBSERVERINDEX, AnswersAsTheLinearSearchesDo)
     switch (random() % 10)
     {
     case 0:
-      indexed.ClearSubjects();
-      plain.ClearSubjects();
+      if (step % 2)
+      {
+        indexed.ClearSubjects();
+        plain.ClearSubjects();
+      }
+      else
+      {
+        indexed.LeaveEachSubject();
+        plain.LeaveEachSubject();
+      }
       break;
     case 1:
     case 2:
@@ -74,5 +82,40 @@ TEST(GRPOBSERVERINDEX, AnswersAsTheLinearSearchesDo)
     for (uint32_t i = 0; i < plain.GetSubjects()->size; i++)
       ASSERT_EQ(indexed.GetSubjects()->data[i], plain.GetSubjects()->data[i]) << "step " << step;
     ExpectSameAnswers(indexed, sources);
+  }
+}
+
+// Leaving every subject at once: each subject drops every entry of the
+// observer, whose list and index are then empty and filled anew from the
+// first slot.
+TEST(GRPOBSERVERINDEX, LeavingEachSubjectEmptiesBothSides)
+{
+  for (bool index : {false, true})
+  {
+    SCOPED_TRACE(index ? "indexed" : "plain");
+    std::vector<std::unique_ptr<SOURCE>> sources;
+    for (int i = 0; i < 5; i++)
+      sources.emplace_back(new SOURCE());
+    std::unique_ptr<LISTENER> listener(new LISTENER());
+    if (index)
+      listener->IndexSubjects();
+    for (const std::unique_ptr<SOURCE>& source : sources)
+      listener->Subscribe(source.get());
+    // Listed twice on both sides, with a gap between.
+    listener->Subscribe(sources[2].get());
+    listener->Unsubscribe(sources[4].get());
+    listener->LeaveEachSubject();
+    EXPECT_EQ(listener->GetSubjects()->size, 0u);
+    for (const std::unique_ptr<SOURCE>& source : sources)
+    {
+      EXPECT_LT(source->GetObservers()->Find(listener.get()), 0);
+      EXPECT_EQ(listener->FindSubject(source.get()), -1);
+    }
+    EXPECT_EQ(listener->FindFreeSlot(), -1);
+    listener->Subscribe(sources[3].get());
+    EXPECT_EQ(listener->FindSubject(sources[3].get()), 0);
+    // Neither side keeps a pointer to the other (sanitizers): the
+    // listener goes first, then the subjects.
+    listener.reset();
   }
 }

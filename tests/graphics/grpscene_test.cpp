@@ -203,6 +203,25 @@ TEST_F(SCENE, AnElementWrittenOverAnotherLeavesTheListWhenDeleted)
   delete scene;
 }
 
+// Nodes swapped by hand (the count unchanged, each listed once) are read
+// again: the deleted one leaves its new slot and the other stays in its own.
+TEST_F(SCENE, NodesSwappedByHandLeaveFromTheirNewSlots)
+{
+  GRPSCENE* scene = new GRPSCENE();
+  GRPNODE* first = scene->CreateNode();
+  GRPNODE* second = scene->CreateNode();
+  GRPNODE* third = scene->CreateNode();
+  KVECTOR<GRPNODE*>* nodes = scene->GetNodes();
+  ASSERT_EQ(nodes->size, 3u);
+  std::swap(nodes->data[0], nodes->data[2]);
+  delete first; // in the last slot now
+  nodes = scene->GetNodes();
+  ASSERT_EQ(nodes->size, 2u);
+  EXPECT_EQ(nodes->data[0], third);
+  EXPECT_EQ(nodes->data[1], second);
+  delete scene; // deletes the two left once each (sanitizers)
+}
+
 // Nodes leave the node list in any order, one by one (deleted elsewhere or
 // removed), and the list keeps the order they were added in; a node written
 // by hand over another leaves with all its entries.
