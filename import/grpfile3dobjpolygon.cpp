@@ -1,6 +1,7 @@
 #include "import/grpfile3dobjpolygon.h"
 
-#include <cmath> // std::atan2, std::fabs, std::isfinite, std::sqrt
+#include <algorithm> // std::max, std::min
+#include <cmath>     // std::atan2, std::fabs, std::isfinite, std::sqrt
 
 #include "foundation/grppoint.h"
 #include "foundation/kreaderlimits.h"
@@ -174,13 +175,16 @@ double GRPFILE3DOBJPOLYGON::Turns(const CORNER* corners, uint32_t count)
 GRPFILE3DOBJPOLYGON::RESULT GRPFILE3DOBJPOLYGON::Clip(const CORNER* corners, uint32_t count,
                                                       std::vector<uint32_t>& out)
 {
+  std::vector<uint32_t> kept = AreaCorners(corners, count);
+  if (kept.size() < 3)
+    return WHOLE;
   // The clipper takes a clockwise outline (y up): v turned down.
-  std::vector<GRPPOINT> points(count);
+  std::vector<GRPPOINT> points(kept.size());
   KVECTOR<GRPPOINT*> list;
-  for (uint32_t i = 0; i < count; i++)
+  for (size_t i = 0; i < kept.size(); i++)
   {
     double u, v;
-    Project(corners[i], corners[0], u, v);
+    Project(corners[kept[i]], corners[0], u, v);
     points[i] = GRPPOINT((float)u, (float)-v, 0.0f);
     if (!list.Add(&points[i]))
       return PARTLY;
@@ -188,8 +192,45 @@ GRPFILE3DOBJPOLYGON::RESULT GRPFILE3DOBJPOLYGON::Clip(const CORNER* corners, uin
   // Each ear as predecessor, corner, successor: the corners' own turn.
   std::vector<uint32_t> ears;
   bool whole = GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR::ClipEarPositions(list, ears);
-  out.insert(out.end(), ears.begin(), ears.end());
+  for (size_t k = 0; k + 2 < ears.size(); k += 3)
+  {
+    uint32_t a = kept[ears[k]], b = kept[ears[k + 1]], c = kept[ears[k + 2]];
+    if (!SamePosition(corners[a], corners[b]) && !SamePosition(corners[b], corners[c]) &&
+        !SamePosition(corners[a], corners[c]))
+      out.insert(out.end(), {a, b, c});
+  }
   return whole ? WHOLE : PARTLY;
+}
+
+std::vector<uint32_t> GRPFILE3DOBJPOLYGON::AreaCorners(const CORNER* corners, uint32_t count)
+{
+  std::vector<uint32_t> kept(count);
+  for (uint32_t i = 0; i < count; i++)
+    kept[i] = i;
+  // A corner at the position of the one before it, and the tip of a spike
+  // (out and back to one position) with its return, add no area.
+  // Rounds until one leaves nothing to drop: a drop past the end may make
+  // a spike at the start.
+  for (bool dropped = true; dropped;)
+  {
+    dropped = false;
+    for (size_t i = 0; kept.size() >= 3 && i < kept.size(); i++)
+    {
+      size_t n = kept.size(), before = (i + n - 1) % n, after = (i + 1) % n;
+      if (SamePosition(corners[kept[before]], corners[kept[i]]))
+        kept.erase(kept.begin() + (ptrdiff_t)i);
+      else if (SamePosition(corners[kept[before]], corners[kept[after]]))
+      {
+        kept.erase(kept.begin() + (ptrdiff_t)std::max(i, after));
+        kept.erase(kept.begin() + (ptrdiff_t)std::min(i, after));
+      }
+      else
+        continue;
+      dropped = true;
+      i = i >= 2 ? i - 2 : 0;
+    }
+  }
+  return kept;
 }
 
 uint32_t GRPFILE3DOBJPOLYGON::Period(const CORNER* corners, uint32_t count)
