@@ -1,3 +1,7 @@
+// The OBJ reader.
+// Sections: generated files against tinyobjloader; elements, materials
+// and indices; lines skipped and long names; concave and repeated
+// polygons; names beside the file.
 #include <gtest/gtest.h>
 
 #include <stb/stb_image_write.h>
