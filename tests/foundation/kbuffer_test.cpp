@@ -109,6 +109,29 @@ TEST(KBUFFER, AddOfItsOwnBytes)
   }
 }
 
+TEST(KBUFFER, SetOfItsOwnBytes)
+{
+  // The bytes read overlap those written.
+  struct CASE
+  {
+    uint32_t from, count;
+    std::vector<uint8_t> expected;
+  } cases[] = {
+      {0, 4, {1, 2, 3, 4}},
+      {1, 3, {2, 3, 4, 4}},
+      {2, 2, {3, 4, 3, 4}},
+  };
+  for (const CASE& c : cases)
+  {
+    const uint8_t start[4] = {1, 2, 3, 4};
+    KBUFFER buffer;
+    ASSERT_TRUE(buffer.Add(start, 4));
+    ASSERT_TRUE(buffer.Set(buffer.Get() + c.from, c.count)) << c.from;
+    ASSERT_EQ(buffer.GetSize(), c.expected.size());
+    EXPECT_EQ(std::vector<uint8_t>(buffer.Get(), buffer.Get() + buffer.GetSize()), c.expected) << c.from;
+  }
+}
+
 TEST(KBUFFERBITS, ReadsPastTheEndAsZeros)
 {
   KBUFFER buffer;
