@@ -1,7 +1,6 @@
 #include "import/grpfile3dobjpolygon.h"
 
-#include <algorithm> // std::max, std::min
-#include <cmath>     // std::atan2, std::fabs, std::isfinite, std::sqrt
+#include <cmath> // std::atan2, std::fabs, std::isfinite, std::sqrt
 
 #include "foundation/grppoint.h"
 #include "foundation/kreaderlimits.h"
@@ -106,14 +105,19 @@ GRPFILE3DOBJPOLYGON::RESULT GRPFILE3DOBJPOLYGON::SplitOnce(const CORNER* corners
     Fan(corners, count, out);
     return WHOLE;
   }
-  if (std::fabs(Turns(corners, count)) > 1.5)
+  // A spike turns half a turn either way: the turns are counted without.
+  std::vector<uint32_t> kept = AreaCorners(corners, count);
+  areaCorners.clear();
+  for (uint32_t k : kept)
+    areaCorners.push_back(corners[k]);
+  if (kept.size() >= 3 && std::fabs(Turns(areaCorners.data(), (uint32_t)kept.size())) > 1.5)
     return WINDING;
   if (count > KREADERLIMITS::OBJ_MAX_CLIPPED_CORNERS)
   {
     Fan(corners, count, out);
     return FANNED;
   }
-  return Clip(corners, count, out);
+  return Clip(corners, kept, out);
 }
 
 void GRPFILE3DOBJPOLYGON::Fan(const CORNER* corners, uint32_t count, std::vector<uint32_t>& out) const
@@ -172,10 +176,9 @@ double GRPFILE3DOBJPOLYGON::Turns(const CORNER* corners, uint32_t count)
   return angle / TURN;
 }
 
-GRPFILE3DOBJPOLYGON::RESULT GRPFILE3DOBJPOLYGON::Clip(const CORNER* corners, uint32_t count,
+GRPFILE3DOBJPOLYGON::RESULT GRPFILE3DOBJPOLYGON::Clip(const CORNER* corners, const std::vector<uint32_t>& kept,
                                                       std::vector<uint32_t>& out)
 {
-  std::vector<uint32_t> kept = AreaCorners(corners, count);
   if (kept.size() < 3)
     return WHOLE;
   // The clipper takes a clockwise outline (y up): v turned down.
@@ -204,33 +207,35 @@ GRPFILE3DOBJPOLYGON::RESULT GRPFILE3DOBJPOLYGON::Clip(const CORNER* corners, uin
 
 std::vector<uint32_t> GRPFILE3DOBJPOLYGON::AreaCorners(const CORNER* corners, uint32_t count)
 {
-  std::vector<uint32_t> kept(count);
-  for (uint32_t i = 0; i < count; i++)
-    kept[i] = i;
   // A corner at the position of the one before it, and the tip of a spike
-  // (out and back to one position) with its return, add no area.
-  // Rounds until one leaves nothing to drop: a drop past the end may make
-  // a spike at the start.
-  for (bool dropped = true; dropped;)
+  // (out and back to one position) with its return, add no area. One pass
+  // keeps the others as on a stack, then the end is joined to the start.
+  auto same = [corners](uint32_t a, uint32_t b) { return SamePosition(corners[a], corners[b]); };
+  std::vector<uint32_t> kept;
+  kept.reserve(count);
+  for (uint32_t i = 0; i < count; i++)
   {
-    dropped = false;
-    for (size_t i = 0; kept.size() >= 3 && i < kept.size(); i++)
-    {
-      size_t n = kept.size(), before = (i + n - 1) % n, after = (i + 1) % n;
-      if (SamePosition(corners[kept[before]], corners[kept[i]]))
-        kept.erase(kept.begin() + (ptrdiff_t)i);
-      else if (SamePosition(corners[kept[before]], corners[kept[after]]))
-      {
-        kept.erase(kept.begin() + (ptrdiff_t)std::max(i, after));
-        kept.erase(kept.begin() + (ptrdiff_t)std::min(i, after));
-      }
-      else
-        continue;
-      dropped = true;
-      i = i >= 2 ? i - 2 : 0;
-    }
+    size_t n = kept.size();
+    if (n && same(kept[n - 1], i))
+      continue;
+    if (n >= 2 && same(kept[n - 2], i))
+      kept.pop_back();
+    else
+      kept.push_back(i);
   }
-  return kept;
+  size_t head = 0;
+  for (bool dropped = true; dropped && kept.size() - head >= 3;)
+  {
+    size_t last = kept.size() - 1;
+    dropped = true;
+    if (same(kept[last], kept[head]) || same(kept[last - 1], kept[head]))
+      kept.pop_back();
+    else if (same(kept[last], kept[head + 1]))
+      head++;
+    else
+      dropped = false;
+  }
+  return std::vector<uint32_t>(kept.begin() + (ptrdiff_t)head, kept.end());
 }
 
 uint32_t GRPFILE3DOBJPOLYGON::Period(const CORNER* corners, uint32_t count)

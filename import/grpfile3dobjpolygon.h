@@ -44,7 +44,8 @@ private:
   bool IsConvex(const CORNER* corners, uint32_t count);
   // Turns about the normal, in whole turns.
   double Turns(const CORNER* corners, uint32_t count);
-  RESULT Clip(const CORNER* corners, uint32_t count, std::vector<uint32_t>& out);
+  // The kept corners (places in corners) clipped into ears.
+  RESULT Clip(const CORNER* corners, const std::vector<uint32_t>& kept, std::vector<uint32_t>& out);
   // The corners that bound area, in turn: without repeats of a position
   // and without spikes that go out and back.
   static std::vector<uint32_t> AreaCorners(const CORNER* corners, uint32_t count);
@@ -57,6 +58,7 @@ private:
   double axisU[3] = {}, axisV[3] = {};
   // Kept from face to face.
   std::vector<double> edges;
+  std::vector<CORNER> areaCorners;
 };
 
 #endif
