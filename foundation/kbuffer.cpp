@@ -37,27 +37,33 @@ bool KBUFFER::Resize(uint32_t n)
   return true;
 }
 
+// Bytes of this buffer move with it when it grows.
+int64_t KBUFFER::OffsetOf(const uint8_t* bytes) const
+{
+  const uintptr_t at = (uintptr_t)bytes, start = (uintptr_t)data;
+  return bytes && data && at >= start && at < start + capacity ? (int64_t)(at - start) : -1;
+}
+
 bool KBUFFER::Add(const uint8_t* bytes, uint32_t n)
 {
   uint32_t old = size;
-  // Bytes of this buffer move with it when it grows.
-  const uintptr_t at = (uintptr_t)bytes, start = (uintptr_t)data;
-  const bool own = bytes && data && at >= start && at < start + capacity;
+  int64_t own = OffsetOf(bytes);
   if (n > UINT32_MAX - old || !Resize(old + n) || !data || (n == 0 && size == 0))
     return false;
   if (n && bytes)
-    memmove(data + old, own ? data + (at - start) : bytes, n);
+    memmove(data + old, own >= 0 ? data + own : bytes, n);
   return true;
 }
 
 bool KBUFFER::Set(const uint8_t* bytes, uint32_t n)
 {
+  int64_t own = OffsetOf(bytes);
   if (size < n && !Resize(n))
     return false;
   if (!data || n == 0)
     return false;
   if (bytes)
-    memcpy(data, bytes, n);
+    memmove(data, own >= 0 ? data + own : bytes, n);
   return true;
 }
 

@@ -28,11 +28,15 @@ public:
   // Appends n bytes; false when the buffer cannot grow or nothing is added
   // to an empty buffer.
   bool Add(const uint8_t* bytes, uint32_t n);
-  // Writes n bytes at the start, growing to n first when smaller.
+  // Writes n bytes at the start, growing to n first when smaller. Add and
+  // Set take bytes of this buffer too.
   bool Set(const uint8_t* bytes, uint32_t n);
   bool Delete();
 
 private:
+  // Where bytes lie in the block, or -1 when they are not this buffer's.
+  int64_t OffsetOf(const uint8_t* bytes) const;
+
   uint8_t* data = nullptr;
   uint32_t size = 0;
   uint32_t capacity = 0;

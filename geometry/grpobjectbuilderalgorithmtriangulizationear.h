@@ -30,9 +30,9 @@ public:
   bool ClipEars(KVECTOR<GRPPOINT*>& list, KVECTOR<GRPFACE*>* faces);
   bool IsEar(const KVECTOR<GRPPOINT*>& list, const GRPPOINT* point);
   // The same ears of a list without a builder, each as the list positions
-  // of its predecessor, corner and successor; an ear with two corners at one
-  // position gives none. The list is not changed. False when no ear was
-  // left before the list was used up.
+  // of its predecessor, corner and successor; an ear whose corner stands at
+  // the position of its predecessor or successor gives none. The list is
+  // not changed. False when no ear was left before the list was used up.
   static bool ClipEarPositions(const KVECTOR<GRPPOINT*>& list, std::vector<uint32_t>& triangles);
 
   GRPVECTOR normal;

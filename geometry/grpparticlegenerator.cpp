@@ -171,7 +171,8 @@ void GENERATOR::ComputeMatrices(const GRPMATRIX* view, const GRPMATRIX* viewProj
     modelViewMatrix = *view;
   for (uint32_t i = 0; i < particles.size; i++)
     particles.data[i]->depth = modelViewMatrix.TransformPoint(particles.data[i]->position).GetLengthSquared();
-  if (!program)
+  // GL would draw with whatever program it holds.
+  if (!program || program->IsLinkFailed())
     return;
   GRPSHADERPROGRAM::Use(program);
   program->SetUniformMatrix("modelviewMat", modelViewMatrix.m);
@@ -193,7 +194,7 @@ bool GENERATOR::Draw(const GRPMATRIX* view, const GRPMATRIX* viewProjection, con
   (void)view;
   (void)viewProjection;
   (void)projection;
-  if (!program || !initialised)
+  if (!program || !initialised || program->IsLinkFailed())
     return true;
   GRPSHADERPROGRAM::Use(program);
   if (texture)

@@ -24,7 +24,8 @@ const int32_t GENERATOR_POOL_SIZE = 50;
 // ages them all and takes one sorting pass by depth. Each live particle is
 // drawn as one textured GL point with the "Particle" program. The
 // generator initialises itself (texture, program, buffers, pool) on its
-// first ComputeMatrices, which also runs an update. Affectors are not owned.
+// first ComputeMatrices, which also runs an update. A program GL refused to
+// link draws nothing. Affectors are not owned.
 class GENERATOR : public GRPSCENESPRITE, public GRPATTACHEABLE
 {
 public:

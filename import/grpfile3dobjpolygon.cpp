@@ -105,14 +105,19 @@ GRPFILE3DOBJPOLYGON::RESULT GRPFILE3DOBJPOLYGON::SplitOnce(const CORNER* corners
     Fan(corners, count, out);
     return WHOLE;
   }
-  if (std::fabs(Turns(corners, count)) > 1.5)
+  // A spike turns half a turn either way: the turns are counted without.
+  std::vector<uint32_t> kept = AreaCorners(corners, count);
+  areaCorners.clear();
+  for (uint32_t k : kept)
+    areaCorners.push_back(corners[k]);
+  if (kept.size() >= 3 && std::fabs(Turns(areaCorners.data(), (uint32_t)kept.size())) > 1.5)
     return WINDING;
   if (count > KREADERLIMITS::OBJ_MAX_CLIPPED_CORNERS)
   {
     Fan(corners, count, out);
     return FANNED;
   }
-  return Clip(corners, count, out);
+  return Clip(corners, kept, out);
 }
 
 void GRPFILE3DOBJPOLYGON::Fan(const CORNER* corners, uint32_t count, std::vector<uint32_t>& out) const
@@ -171,16 +176,18 @@ double GRPFILE3DOBJPOLYGON::Turns(const CORNER* corners, uint32_t count)
   return angle / TURN;
 }
 
-GRPFILE3DOBJPOLYGON::RESULT GRPFILE3DOBJPOLYGON::Clip(const CORNER* corners, uint32_t count,
+GRPFILE3DOBJPOLYGON::RESULT GRPFILE3DOBJPOLYGON::Clip(const CORNER* corners, const std::vector<uint32_t>& kept,
                                                       std::vector<uint32_t>& out)
 {
+  if (kept.size() < 3)
+    return WHOLE;
   // The clipper takes a clockwise outline (y up): v turned down.
-  std::vector<GRPPOINT> points(count);
+  std::vector<GRPPOINT> points(kept.size());
   KVECTOR<GRPPOINT*> list;
-  for (uint32_t i = 0; i < count; i++)
+  for (size_t i = 0; i < kept.size(); i++)
   {
     double u, v;
-    Project(corners[i], corners[0], u, v);
+    Project(corners[kept[i]], corners[0], u, v);
     points[i] = GRPPOINT((float)u, (float)-v, 0.0f);
     if (!list.Add(&points[i]))
       return PARTLY;
@@ -188,8 +195,47 @@ GRPFILE3DOBJPOLYGON::RESULT GRPFILE3DOBJPOLYGON::Clip(const CORNER* corners, uin
   // Each ear as predecessor, corner, successor: the corners' own turn.
   std::vector<uint32_t> ears;
   bool whole = GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR::ClipEarPositions(list, ears);
-  out.insert(out.end(), ears.begin(), ears.end());
+  for (size_t k = 0; k + 2 < ears.size(); k += 3)
+  {
+    uint32_t a = kept[ears[k]], b = kept[ears[k + 1]], c = kept[ears[k + 2]];
+    if (!SamePosition(corners[a], corners[b]) && !SamePosition(corners[b], corners[c]) &&
+        !SamePosition(corners[a], corners[c]))
+      out.insert(out.end(), {a, b, c});
+  }
   return whole ? WHOLE : PARTLY;
+}
+
+std::vector<uint32_t> GRPFILE3DOBJPOLYGON::AreaCorners(const CORNER* corners, uint32_t count)
+{
+  // A corner at the position of the one before it, and the tip of a spike
+  // (out and back to one position) with its return, add no area. One pass
+  // keeps the others as on a stack, then the end is joined to the start.
+  auto same = [corners](uint32_t a, uint32_t b) { return SamePosition(corners[a], corners[b]); };
+  std::vector<uint32_t> kept;
+  kept.reserve(count);
+  for (uint32_t i = 0; i < count; i++)
+  {
+    size_t n = kept.size();
+    if (n && same(kept[n - 1], i))
+      continue;
+    if (n >= 2 && same(kept[n - 2], i))
+      kept.pop_back();
+    else
+      kept.push_back(i);
+  }
+  size_t head = 0;
+  for (bool dropped = true; dropped && kept.size() - head >= 3;)
+  {
+    size_t last = kept.size() - 1;
+    dropped = true;
+    if (same(kept[last], kept[head]) || same(kept[last - 1], kept[head]))
+      kept.pop_back();
+    else if (same(kept[last], kept[head + 1]))
+      head++;
+    else
+      dropped = false;
+  }
+  return std::vector<uint32_t>(kept.begin() + (ptrdiff_t)head, kept.end());
 }
 
 uint32_t GRPFILE3DOBJPOLYGON::Period(const CORNER* corners, uint32_t count)

@@ -9,8 +9,9 @@
 // the plane of its Newell normal. A polygon whose corners all turn one way
 // and go once round keeps the fan around its first corner; any other is
 // ear clipped (GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR) projected on
-// that plane. Triangles keep the corners' turn about the normal; none has
-// two corners at one position. A polygon that repeats its first corners
+// that plane, without corners that repeat the position before them or go
+// out and straight back (spikes bound no area). Triangles keep the
+// corners' turn about the normal; none has two corners at one position. A polygon that repeats its first corners
 // in a cycle is taken once round. A polygon without area, or of more
 // corners than the reader's limit for clipping, keeps the fan.
 class GRPFILE3DOBJPOLYGON
@@ -43,7 +44,11 @@ private:
   bool IsConvex(const CORNER* corners, uint32_t count);
   // Turns about the normal, in whole turns.
   double Turns(const CORNER* corners, uint32_t count);
-  RESULT Clip(const CORNER* corners, uint32_t count, std::vector<uint32_t>& out);
+  // The kept corners (places in corners) clipped into ears.
+  RESULT Clip(const CORNER* corners, const std::vector<uint32_t>& kept, std::vector<uint32_t>& out);
+  // The corners that bound area, in turn: without repeats of a position
+  // and without spikes that go out and back.
+  static std::vector<uint32_t> AreaCorners(const CORNER* corners, uint32_t count);
   // The corner's place on the plane (relative to the first corner).
   void Project(const CORNER& corner, const CORNER& origin, double& u, double& v) const;
   // The length of the shortest cycle the corners repeat, else count.
@@ -53,6 +58,7 @@ private:
   double axisU[3] = {}, axisV[3] = {};
   // Kept from face to face.
   std::vector<double> edges;
+  std::vector<CORNER> areaCorners;
 };
 
 #endif

@@ -237,6 +237,14 @@ int MEDIAFRAMEREADERLIBAV::Rewind()
   // Opened anew from the first byte: a seek to time 0 skips the packets
   // before it (the AAC priming packets of MP4 files), and some demuxers
   // stamp the packets after a seek otherwise than in the first pass.
+  // The streams go with the input; those chosen are taken again from the
+  // new one, none when it does not open.
+  bool chosen[STREAM_KINDS];
+  for (int kind = 0; kind < STREAM_KINDS; kind++)
+  {
+    chosen[kind] = streams[kind] != nullptr;
+    streams[kind] = nullptr;
+  }
   CloseInput();
   end = false;
   file->Seek(0, GRPFILE::ORIGIN_BEGIN);
@@ -244,8 +252,8 @@ int MEDIAFRAMEREADERLIBAV::Rewind()
     return AVERROR(EIO);
   avformat_find_stream_info(format, nullptr);
   for (int kind = 0; kind < STREAM_KINDS; kind++)
-    if (streams[kind])
-      streams[kind] = indexes[kind] < (int)format->nb_streams ? format->streams[indexes[kind]] : nullptr;
+    if (chosen[kind] && indexes[kind] >= 0 && indexes[kind] < (int)format->nb_streams)
+      streams[kind] = format->streams[indexes[kind]];
   return 0;
 }
 

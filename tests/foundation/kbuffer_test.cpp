@@ -86,26 +86,33 @@ TEST(KBUFFER, AddAndSet)
   EXPECT_EQ(negative.Get(), nullptr);
 }
 
-TEST(KBUFFER, AddOfItsOwnBytes)
+TEST(KBUFFER, AddAndSetOfItsOwnBytes)
 {
-  // The block grows while the bytes are read from it.
+  // Add grows the block while the bytes are read from it; the bytes Set
+  // reads overlap those it writes.
   struct CASE
   {
+    bool set;
     uint32_t from, count;
     std::vector<uint8_t> expected;
   } cases[] = {
-      {0, 4, {1, 2, 3, 4, 1, 2, 3, 4}},
-      {1, 2, {1, 2, 3, 4, 2, 3}},
-      {3, 1, {1, 2, 3, 4, 4}},
+      {false, 0, 4, {1, 2, 3, 4, 1, 2, 3, 4}},
+      {false, 1, 2, {1, 2, 3, 4, 2, 3}},
+      {false, 3, 1, {1, 2, 3, 4, 4}},
+      {true, 0, 4, {1, 2, 3, 4}},
+      {true, 1, 3, {2, 3, 4, 4}},
+      {true, 2, 2, {3, 4, 3, 4}},
   };
   for (const CASE& c : cases)
   {
+    SCOPED_TRACE(std::string(c.set ? "Set" : "Add") + " from " + std::to_string(c.from));
     const uint8_t start[4] = {1, 2, 3, 4};
     KBUFFER buffer;
     ASSERT_TRUE(buffer.Add(start, 4));
-    ASSERT_TRUE(buffer.Add(buffer.Get() + c.from, c.count)) << c.from;
+    const uint8_t* own = buffer.Get() + c.from;
+    ASSERT_TRUE(c.set ? buffer.Set(own, c.count) : buffer.Add(own, c.count));
     ASSERT_EQ(buffer.GetSize(), c.expected.size());
-    EXPECT_EQ(std::vector<uint8_t>(buffer.Get(), buffer.Get() + buffer.GetSize()), c.expected) << c.from;
+    EXPECT_EQ(std::vector<uint8_t>(buffer.Get(), buffer.Get() + buffer.GetSize()), c.expected);
   }
 }
 

@@ -1,3 +1,6 @@
+// Animation takes, layers and curves, and their events.
+// Sections: frame rates and layer ranges; loop modes; cubic segments and
+// their curves (threads too); tangent modes; take queries; events.
 #include <algorithm> // reverse
 #include <cmath>
 #include <cstring>
@@ -587,7 +590,7 @@ TEST(GrpAnimationEvent, BrakeSlowsTheTakeToAStopAtTheEndFrame)
   STACK* stack = Take(1.0, LOOP_ONCE);
   LAYER* layer = stack->GetLayers()->data[0];
   stack->SetSpeed(1.5f);
-  EVENT* event = Event(stack, EVENTTYPE_BRAKE, 10.0f, 20.0f, &observer);
+  Event(stack, EVENTTYPE_BRAKE, 10.0f, 20.0f, &observer);
   float lastBrake = 0.0f;
   int steps = 0;
   while (stack->GetState() == STATE_PLAYING && steps < 500)

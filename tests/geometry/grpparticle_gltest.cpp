@@ -7,7 +7,9 @@
 #include "geometry/grpsprite.h"
 #include "graphics/grpgl.h"
 #include "graphics/grpmateriallibrary.h"
+#include "graphics/grpshader.h"
 #include "graphics/grpshaderlibrary.h"
+#include "graphics/grpshaderprogram.h"
 #include "graphics/grptexture.h"
 #include "tests/support/testcamera.h"
 #include "tests/support/gltestwindow.h"
@@ -132,6 +134,32 @@ TEST_F(ParticleDraw, LitPointsWhereTheParticlesAre)
     checked++;
   }
   EXPECT_GT(checked, 3);
+}
+
+// A program GL refuses to link draws no particle, even while another
+// program is current in GL.
+TEST_F(ParticleDraw, ProgramThatDoesNotLinkDrawsNothing)
+{
+  GENERATOR generator(u"particle-white");
+  generator.ComputeMatrices(&view, &viewProjection, &projection);
+  for (int i = 0; i < 25; i++)
+    generator.Update();
+  // The fragment stage reads a varying the vertex stage never writes.
+  GRPSHADERPROGRAM refused;
+  refused.AddShader(new GRPSHADER(0, "#version 120\nattribute vec3 a_position;\n"
+                                     "void main() { gl_Position = vec4(a_position, 1.0); }\n"));
+  refused.AddShader(new GRPSHADER(1, "#version 120\nvarying vec4 v_unfed;\nvoid main() { gl_FragColor = v_unfed; }\n"));
+  generator.SetProgram(&refused);
+  GRPSHADERPROGRAM::Use(GRPSHADERLIBRARY::GetProgram(u"Particle"));
+  glClear(GL_COLOR_BUFFER_BIT);
+  EXPECT_TRUE(generator.DrawPass(&view, &viewProjection, &projection, nullptr));
+  std::vector<uint8_t> pixels = GLTESTWINDOW::ReadPixels(0, 0, GLTESTWINDOW::WIDTH, GLTESTWINDOW::HEIGHT);
+  size_t lit = 0;
+  for (size_t i = 0; i < pixels.size(); i += 4)
+    lit += pixels[i] > 10 || pixels[i + 1] > 10 || pixels[i + 2] > 10;
+  EXPECT_EQ(lit, 0u);
+  GLTESTWINDOW::WritePNG(TestOutPath("particles_refused_program.png"));
+  generator.SetProgram(nullptr);
 }
 
 TEST_F(ParticleDraw, SpriteFrameCountFromItsStrip)

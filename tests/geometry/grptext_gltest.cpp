@@ -38,8 +38,7 @@ protected:
   }
   void TearDown() override
   {
-    glUseProgram(0);
-    glDeleteProgram(program);
+    DeleteWhiteProgram(program);
     GRPOBJECTBUILDER::DelInstance();
   }
 

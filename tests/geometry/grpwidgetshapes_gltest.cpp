@@ -80,8 +80,7 @@ protected:
   }
   void TearDown() override
   {
-    glUseProgram(0);
-    glDeleteProgram(program);
+    DeleteWhiteProgram(program);
     GRPOBJECTBUILDER::DelInstance();
   }
 
@@ -89,20 +88,19 @@ protected:
   void Draw(GRPELEMENT* element)
   {
     GRPMESH* mesh = element->GetMesh();
-    GLuint buffer = 0;
-    glGenBuffers(1, &buffer);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    // Through the GL layer, so that its cache stays true.
+    uint32_t buffer = 0;
+    GRPGL::GenBuffer(&buffer);
+    GRPGL::BindBuffer(GL_ARRAY_BUFFER, buffer);
     glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)mesh->GetVertexCount() * GRPMESH_VERTEX_BYTES, mesh->GetVertexData(),
                  GL_STATIC_DRAW);
-    glUseProgram(program);
+    GRPGL::UseProgram(program);
     glUniform2f(glGetUniformLocation(program, "offset"), LEFT, BOTTOM);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, GRPMESH_VERTEX_BYTES, nullptr);
+    GRPGL::SetVertexAttribPointer(0, 3, GL_FLOAT, false, GRPMESH_VERTEX_BYTES, 0);
     glDrawArrays(GL_TRIANGLES, 0, mesh->GetVertexCount());
-    glDisableVertexAttribArray(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glDeleteBuffers(1, &buffer);
-    glUseProgram(0);
+    GRPGL::DisableVertexAttrib(0);
+    GRPGL::DeleteBuffer(&buffer);
+    GRPGL::UseProgram(0);
   }
 
   // Pixels the mask says are covered (2) or empty (0) must read so; pixels

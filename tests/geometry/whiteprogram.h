@@ -53,28 +53,35 @@ inline GLuint MakeWhiteMeshProgram()
 
 // The mesh's indexed triangles in white with a MakeWhiteMeshProgram program,
 // positions mapped to pixels by scale and offset, in a target of the given
-// size.
+// size. Buffers, program and attribute go through the GL layer, so that its
+// cache stays true for the tests that follow.
 inline void DrawMeshWhite(GLuint program, GRPMESH* mesh, float scale, float x, float y, int width, int height)
 {
-  GLuint buffers[2] = {0, 0};
-  glGenBuffers(2, buffers);
-  glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+  uint32_t vertices = 0, indices = 0;
+  GRPGL::GenBuffer(&vertices);
+  GRPGL::GenBuffer(&indices);
+  GRPGL::BindBuffer(GL_ARRAY_BUFFER, vertices);
   glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)mesh->GetVertexCount() * GRPMESH_VERTEX_BYTES, mesh->GetVertexData(),
                GL_STATIC_DRAW);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+  GRPGL::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)mesh->GetIndexCount() * 4, mesh->GetIndexData(), GL_STATIC_DRAW);
-  glUseProgram(program);
+  GRPGL::UseProgram(program);
   glUniform2f(glGetUniformLocation(program, "offset"), x, y);
   glUniform1f(glGetUniformLocation(program, "scale"), scale);
   glUniform2f(glGetUniformLocation(program, "viewport"), (float)width, (float)height);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, GRPMESH_VERTEX_BYTES, nullptr);
+  GRPGL::SetVertexAttribPointer(0, 3, GL_FLOAT, false, GRPMESH_VERTEX_BYTES, 0);
   glDrawElements(GL_TRIANGLES, mesh->GetIndexCount(), GL_UNSIGNED_INT, nullptr);
-  glDisableVertexAttribArray(0);
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-  glDeleteBuffers(2, buffers);
-  glUseProgram(0);
+  GRPGL::DisableVertexAttrib(0);
+  GRPGL::DeleteBuffer(&vertices);
+  GRPGL::DeleteBuffer(&indices);
+  GRPGL::UseProgram(0);
+}
+
+// Gives up a MakeWhiteProgram program through the GL layer.
+inline void DeleteWhiteProgram(GLuint program)
+{
+  GRPGL::UseProgram(0);
+  GRPGL::DeleteProgram(program);
 }
 
 #endif

@@ -1,3 +1,7 @@
+// The OBJ reader.
+// Sections: generated files against tinyobjloader; elements, materials
+// and indices; lines skipped and long names; concave and repeated
+// polygons; names beside the file.
 #include <gtest/gtest.h>
 
 #include <stb/stb_image_write.h>
@@ -507,6 +511,12 @@ std::vector<FLATPOLYGON> ConcavePolygons()
     {"L", {2, 1, 1, 1, 1, 2, 0, 2, 0, 0, 2, 0}, {}, 3},
     {"U", {0, 0, 3, 0, 3, 3, 2, 3, 2, 1, 1, 1, 1, 3, 0, 3}, {}, 7},
     {"square with a bridged hole", {0, 0, 4, 0, 4, 4, 0, 4, 1, 1, 1, 3, 3, 3, 3, 1}, {1, 2, 3, 4, 1, 5, 6, 7, 8, 5}, 12},
+    // Spikes out and back from a corner (outwards, inwards, where the
+    // face's corners end and start): they bound no area, no triangle
+    // reaches into them and they make the polygon wind round no more.
+    {"square with a spike", {0, 0, 2, 0, 2, 2, 0, 2, 3, 3}, {1, 2, 3, 5, 3, 4}, 4},
+    {"square with a spike inwards", {0, 0, 2, 0, 2, 2, 0, 2, 1, 1}, {1, 2, 3, 5, 3, 4}, 4},
+    {"square with a spike at its first corner", {0, 0, 2, 0, 2, 2, 0, 2, -1, -1}, {1, 2, 3, 4, 1, 5}, 4},
   };
   // A five-pointed star from an outer point: 10 triangles of (r, R, 36°).
   FLATPOLYGON star = {"star", {}, {}, 10 * 0.5 * 2.0 * 0.8 * std::sin(M_PI / 5)};

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "geometry/grpanimationcurve.h"
+#include "geometry/grpbeziercurve.h"
 #include "geometry/grpcontourblock.h"
 #include "geometry/grpfilettf.h"
 #include "geometry/grpshape.h"
@@ -263,4 +265,57 @@ TEST(NothrowRefusal, ContourBlock)
   contour->AddPoint2D(GRPANCHORPOINT_LINE, 1, 2);
   EXPECT_EQ(shape.size, 1u);
   EXPECT_EQ(shape.data[0]->Get(0)->point.y, 2.0f);
+}
+
+namespace
+{
+// Two keys at 0 s and 1 s, heights 2 and 10, cubic with flat (auto)
+// tangents: the Bezier of heights 2, 2, 10, 10.
+bool BuildCubicCurve(GRPANIMATION::CURVE& curve)
+{
+  curve.keyTimes.Add(0);
+  curve.keyTimes.Add(GRPANIMATION::TICKS_PER_SECOND);
+  curve.keyValues.Add(2.0);
+  curve.keyValues.Add(10.0);
+  curve.keyAttributeFlags.Add(GRPANIMATION::KEYFLAG_CUBIC | GRPANIMATION::KEYFLAG_TANGENT_AUTO);
+  curve.keyAttributeReferenceCounts.Add(2);
+  return curve.BuildSegments();
+}
+} // namespace
+
+// A cubic segment whose kept curve cannot be made still gives the Bezier
+// value; once memory is back, the curve is made and kept.
+TEST(NothrowRefusal, CurveSegment)
+{
+  for (double s : {0.25, 0.5, 0.75})
+  {
+    const int64_t t = (int64_t)(s * (double)GRPANIMATION::TICKS_PER_SECOND);
+    const double expected = 2.0 * (1 - s) * (1 - s) * (1 - s) + 3 * 2.0 * (1 - s) * (1 - s) * s +
+                            3 * 10.0 * (1 - s) * s * s + 10.0 * s * s * s;
+    // The requests of the first evaluation, the curve built before.
+    GRPANIMATION::CURVE counted;
+    ASSERT_TRUE(BuildCubicCurve(counted));
+    uint64_t requests = 0;
+    {
+      REFUSAL counting(0);
+      counted.Evaluate(t);
+      requests = counting.Asked();
+    }
+    ASSERT_GT(requests, 0u);
+    for (uint64_t n = 1; n <= requests; n++)
+    {
+      SCOPED_TRACE(std::to_string(s) + ", request " + std::to_string(n));
+      GRPANIMATION::CURVE curve;
+      ASSERT_TRUE(BuildCubicCurve(curve));
+      {
+        REFUSAL refusal(n);
+        curve.Evaluate(t);
+      }
+      EXPECT_NEAR(curve.GetValue(), expected, 1e-4);
+      const GRPBEZIERCURVE* bezier = curve.GetSegmentCurve(0);
+      ASSERT_NE(bezier, nullptr);
+      EXPECT_FLOAT_EQ(bezier->P2.y, 10.0f);
+      EXPECT_EQ(curve.GetSegmentCurve(0), bezier);
+    }
+  }
 }

@@ -240,6 +240,27 @@ TEST_F(SOUNDFILES, ARewoundPassGivesTheSamePacketsAsTheFirst)
   }
 }
 
+// A rewind that cannot open the file again (emptied meanwhile) answers an
+// error and leaves a reader that reads nothing and goes cleanly.
+TEST_F(SOUNDFILES, ARewindThatCannotReopenLeavesNoStreamBehind)
+{
+  std::string path = PathOf("emptied.mp4");
+  ASSERT_TRUE(MEDIAFIXTURE::Run("ffmpeg -nostdin -v error -f lavfi -i testsrc=duration=1:size=64x48:rate=10 -f lavfi "
+                                "-i sine=duration=1 -c:v libx264 -pix_fmt yuv420p -c:a aac \"" +
+                                path + "\""));
+  auto reader = std::make_unique<MEDIAFRAMEREADERLIBAV>();
+  reader->SetWantVideo(true);
+  reader->SetWantAudio(true);
+  ASSERT_TRUE(reader->Open(GRPSTRING(path.c_str())));
+  MEDIAPACKET packet;
+  ASSERT_TRUE(reader->ReadPacket(&packet));
+  fs::resize_file(path, 0);
+  EXPECT_LT(reader->Rewind(), 0);
+  EXPECT_FALSE(reader->ReadPacket(&packet));
+  EXPECT_TRUE(reader->IsEnd());
+  reader.reset();
+}
+
 TEST_F(SOUNDFILES, TheSeekCallbackTellsPositionZeroFromFailure)
 {
   // The positions lseek gives on a 100-byte file, an error below 0.

@@ -1,3 +1,7 @@
+// The widget pass drawing pages for real.
+// Sections: drawing, order, clips and text boxes; state rules and clicks;
+// kept pictures; sprite sheets and background sizes; part textures and
+// shadows; the console.
 #include <gtest/gtest.h>
 
 #include <algorithm> // count, min, max
