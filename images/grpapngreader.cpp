@@ -1,6 +1,6 @@
 #include "images/grpapngreader.h"
 
-#include <cstring> // memcmp, memcpy, memset, strcmp
+#include <cstring> // memcmp, memcpy, memset
 
 #include "images/grpimagelimits.h"
 #include "images/grpimagescan.h"
@@ -9,6 +9,9 @@
 namespace
 {
 const uint8_t SIGNATURE[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+// The data chunk types, compared by address once kept.
+const char* const IDAT = "IDAT";
+const char* const FDAT = "fdAT";
 const uint8_t IEND_CHUNK[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
 const int BPP = 4;
 // Chunk lengths above this are invalid PNG.
@@ -96,7 +99,8 @@ GRPAPNGREADER::CHUNK GRPAPNGREADER::read_chunk()
 void GRPAPNGREADER::load_one_chunk()
 {
   CHUNK chunk = read_chunk();
-  bool kept = false;
+  const char* previous = lastdata;
+  lastdata = nullptr;
   if (chunk.IsType("acTL"))
   {
     if (state == STATE_IHDR)
@@ -113,7 +117,7 @@ void GRPAPNGREADER::load_one_chunk()
   else if (chunk.IsType("fdAT"))
   {
     // A frame's first fdAT, or one that continues its data.
-    if (state == STATE_FCTL || (state == STATE_DATA && strcmp(lastdata, "fdAT") == 0))
+    if (state == STATE_FCTL || (state == STATE_DATA && previous == FDAT))
     {
       // Rewritten as IDAT without the 4-byte sequence number.
       APNG_CHECK("load_one_chunk", chunk.DataLength() >= 4);
@@ -121,16 +125,14 @@ void GRPAPNGREADER::load_one_chunk()
       uint8_t head[8];
       WriteBE32(head, chunk.DataLength() - 4);
       memcpy(head + 4, "IDAT", 4);
-      keep_data("fdAT", head, chunk.bytes + 12, chunk.size - 12);
+      keep_data(FDAT, previous, head, chunk.bytes + 12, chunk.size - 12);
       defaultimage = false;
-      kept = true;
     }
   }
   else if (chunk.IsType("IDAT"))
   {
-    keep_data("IDAT", chunk.bytes, chunk.bytes + 8, chunk.size - 8);
+    keep_data(IDAT, previous, chunk.bytes, chunk.bytes + 8, chunk.size - 8);
     defaultimage = true;
-    kept = true;
     if (state == STATE_FCTL)
       state = STATE_DATA;
   }
@@ -142,13 +144,12 @@ void GRPAPNGREADER::load_one_chunk()
     APNG_CHECK("load_one_chunk", otherbytes <= MAX_OTHER_BYTES);
     otherchunks.push_back(chunk);
   }
-  if (!kept)
-    lastdata[0] = 0;
 }
 
-void GRPAPNGREADER::keep_data(const char* type, const uint8_t head[8], const uint8_t* body, size_t bodysize)
+void GRPAPNGREADER::keep_data(const char* type, const char* previous, const uint8_t head[8], const uint8_t* body,
+                              size_t bodysize)
 {
-  if (strcmp(lastdata, type) != 0)
+  if (previous != type)
   {
     datachunks.clear();
     databytes = 0;
@@ -160,7 +161,7 @@ void GRPAPNGREADER::keep_data(const char* type, const uint8_t head[8], const uin
   datachunks.push_back(piece);
   databytes += 8 + bodysize;
   APNG_CHECK("load_one_chunk", databytes <= GRPIMAGELIMITS::MAX_DATA_BYTES);
-  memcpy(lastdata, type, 5);
+  lastdata = type;
   hasdata = true;
 }
 
@@ -291,7 +292,7 @@ GRPAPNGREADER::FRAME GRPAPNGREADER::next_frame()
   // Chunks that end before the frame's data leave nothing to compose.
   APNG_CHECK("next_frame", state == STATE_DATA);
   // Writers split a frame's data over several chunks.
-  while (!AtEnd() && next_is(lastdata))
+  while (lastdata && !AtEnd() && next_is(lastdata))
     load_one_chunk();
 
   if (canvas.pixels.empty())

@@ -123,9 +123,9 @@ private:
   uint8_t ihdrchunk[25] = {};
   std::vector<DATACHUNK> datachunks;
   size_t databytes = 0;
-  // The type of the chunk read last, when it carried image data ("IDAT" or
-  // "fdAT"); else empty. A data chunk of the same type joins its data.
-  char lastdata[5] = {};
+  // "IDAT" or "fdAT" when the chunk read last carried image data, else
+  // null. A data chunk of the same type joins its data.
+  const char* lastdata = nullptr;
   bool hasdata = false;
   std::vector<CHUNK> otherchunks;
   size_t otherbytes = 0;
@@ -142,8 +142,9 @@ private:
   void load_one_chunk();
   void load_fcTL(const CHUNK& chunk);
   // Keeps the data chunk's piece: a new frame's data unless the chunk read
-  // before was a data chunk of the same type.
-  void keep_data(const char* type, const uint8_t head[8], const uint8_t* body, size_t bodysize);
+  // before (previous) was a data chunk of the same type.
+  void keep_data(const char* type, const char* previous, const uint8_t head[8], const uint8_t* body,
+                 size_t bodysize);
   // True when the next chunk in the input is of this type.
   bool next_is(const char* type) const;
   image_t decode_frame() const;
