@@ -134,11 +134,10 @@ bool GRPSHADERLIBRARY::AddProgram(int32_t index, const char* name, const char* v
 bool GRPSHADERLIBRARY::LoadProgramFromFiles(const char16_t* vertexPath, const char16_t* fragmentPath)
 {
   std::string vertex, fragment;
-  const char16_t* unread = !ReadText(vertexPath, &vertex)       ? vertexPath
-                           : !ReadText(fragmentPath, &fragment) ? fragmentPath
-                                                                : nullptr;
-  if (unread || !vertexPath || !fragmentPath)
+  const bool vertexRead = ReadText(vertexPath, &vertex);
+  if (!vertexRead || !ReadText(fragmentPath, &fragment))
   {
+    const char16_t* unread = vertexRead ? fragmentPath : vertexPath;
     GRPSTRING path(unread ? unread : u"");
     KLOGSINK::Log("GRPSHADERLIBRARY::LoadProgramFromFiles", 4, "Shader file \"%s\" cannot be read",
                   path.ConvertToStdString().c_str());

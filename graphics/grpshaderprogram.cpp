@@ -216,7 +216,7 @@ bool GRPSHADERPROGRAM::LocateUniforms()
 
 int32_t GRPSHADERPROGRAM::GetID()
 {
-  if (!linked && !linkFailed)
+  if (!linked)
     Link();
   return id;
 }
@@ -339,7 +339,7 @@ int32_t GRPSHADERPROGRAM::Use(GRPSHADERPROGRAM* program)
 {
   if (!program)
     return currentID;
-  if (!program->linked && !program->linkFailed)
+  if (!program->linked)
     program->Link();
   int32_t id = program->id;
   if (id < 0 || program->linkFailed)

@@ -609,8 +609,7 @@ void ApplyBackgroundSize(GRPWIDGET* widget, std::string_view text, int unit)
     width = widget->GetBox()->width * x.value / 100.0f;
     height = widget->GetBox()->height * y.value / 100.0f;
   }
-  auto found = widget->GetPartTextures()->find(1);
-  GRPTEXTURE* texture = found != widget->GetPartTextures()->end() ? FirstTexture(found->second) : nullptr;
+  GRPTEXTURE* texture = FirstTexture(widget->GetPartTexture(1));
   bool sized = texture && texture->GetWidth() > 0 && texture->GetHeight() > 0;
   float pictureWidth = sized ? texture->GetWidth() : 1.0f;
   float pictureHeight = sized ? texture->GetHeight() : 1.0f;
