@@ -64,15 +64,15 @@ uint32_t GRPDEBUGGER::Build(uint32_t flags)
     return 0;
   // What the scene holds now: the objects made here are not visited.
   KVECTOR<GRPOBJECT*> ordinary;
-  for (uint32_t i = 0; i < scene->GetObjects()->size; i++)
+  // Each call closes the scene's gaps and reads its list again: once here.
+  const KVECTOR<GRPOBJECT*>& held = *scene->GetObjects();
+  for (uint32_t i = 0; i < held.size; i++)
   {
-    GRPOBJECT* object = scene->GetObjects()->data[i];
+    GRPOBJECT* object = held.data[i];
     if (object && scene->GetDebugObjects()->Find(object) < 0)
       ordinary.Add(object);
   }
-  KVECTOR<GRPNODE*> nodes;
-  for (uint32_t i = 0; i < scene->GetNodes()->size; i++)
-    nodes.Add(scene->GetNodes()->data[i]);
+  KVECTOR<GRPNODE*> nodes(*scene->GetNodes());
   KVECTOR<GRPLIGHT*> lights;
   for (uint32_t i = 0; i < scene->GetLights()->size; i++)
     lights.Add(scene->GetLights()->data[i]);

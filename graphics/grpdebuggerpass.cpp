@@ -123,9 +123,7 @@ bool GRPDEBUGGERPASS::Init()
   if (scene)
   {
     // The nodes there are now: those made for the markers get no axes.
-    KVECTOR<GRPNODE*> nodes;
-    for (uint32_t i = 0; i < scene->GetNodes()->size; i++)
-      nodes.Add(scene->GetNodes()->data[i]);
+    KVECTOR<GRPNODE*> nodes(*scene->GetNodes());
     KVECTOR<GRPDRAWABLE*> drawn;
     if (scene->GetMainPass())
       scene->GetMainPass()->GetDrawables(drawn);
