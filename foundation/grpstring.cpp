@@ -1285,10 +1285,10 @@ uint32_t GRPSTRING::DecodeUTF8(const uint8_t* bytes, int count, char16_t* units,
       if (c1 >= 0 && c2 >= 0 && c3 >= 0 && code >= 0x10000 && code <= 0x10FFFF)
         unit = code;
     }
-    if (unit >= 0x10000 && out + 2 > n)
-      break;
     if (unit >= 0x10000)
     {
+      if (out + 2 > n)
+        break;
       units[out++] = (char16_t)(0xD800 + ((unit - 0x10000) >> 10));
       unit = 0xDC00 + ((unit - 0x10000) & 0x3FF);
     }

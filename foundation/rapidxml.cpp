@@ -155,8 +155,7 @@ uint32_t CountChildren(const NODE* node)
 // Copies the parsed document into the empty document element, converting
 // straight into the elements' own strings. The arrays are sized once from
 // the counts, so a wide element's children are not copied at every growth
-// step. The depth was measured before the parse, so the recursion is
-// bounded.
+// step.
 void RAPIDXML::Build(const rapidxml::xml_node<char>* document, RAPIDXMLELEMENT* element)
 {
   SetFromUTF8(*element->GetName(), document->name(), document->name_size());
@@ -166,8 +165,9 @@ void RAPIDXML::Build(const rapidxml::xml_node<char>* document, RAPIDXMLELEMENT* 
     AddBuilt(child, element);
 }
 
-// What Build makes of a node in a new empty child, made in one go from the
-// arena: the same elements, attributes, texts and capacities.
+// A node and all below it as a new child of father, made in one go from the
+// arena, with the texts and capacities SetFromUTF8 would give. The depth
+// was measured before the parse, so the recursion is bounded.
 void RAPIDXML::AddBuilt(const rapidxml::xml_node<char>* node, RAPIDXMLELEMENT* father)
 {
   if (node->type() == rapidxml::node_data)

@@ -204,7 +204,7 @@ GRPMESH* GRPFILETTF::ATLAS::BuildTextMesh(const UNIT* text, int32_t pixelSize)
     else
     {
       const GLYPHINFO& g = GetGlyphInfo(code);
-      int32_t kern = file->GetKerningUnits(code, c[units] ? CodeAt(file, c + units, next) : 0);
+      int32_t kern = file->GetKerningUnits(code, CodeAt(file, c + units, next));
       float w = g.width * k;
       float top = (float)((int32_t)std::floor(g.y0 * k) + penY);
       float bottom = top + g.height * k;

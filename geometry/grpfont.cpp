@@ -332,7 +332,7 @@ bool GRPFONT::MeasureFit(float width, const char16_t* text, GRPSTRING* fitting, 
       // A surrogate pair is measured, and kept, as one character.
       uint32_t code = ttf->DrawnCode(p, units);
       ttf->GetGlyphMetrics(code, &advance, nullptr, nullptr, nullptr, nullptr);
-      sum += advance + ttf->GetKerning(code, p[units] ? ttf->DrawnCode(p + units, next) : 0);
+      sum += advance + ttf->GetKerning(code, ttf->DrawnCode(p + units, next));
     }
     first.append(p, units);
     p += units - 1;

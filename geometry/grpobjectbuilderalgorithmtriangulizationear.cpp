@@ -214,6 +214,13 @@ private:
   float x0 = 0.0f, y0 = 0.0f, width = 0.0f, height = 0.0f;
 };
 
+// Corner p between r and s is convex for a clockwise outline; collinear
+// corners pass.
+bool IsConvexCorner(const GRPPOINT& p, const GRPPOINT& r, const GRPPOINT& s)
+{
+  return !((p.x - r.x) * (s.y - r.y) - (s.x - r.x) * (p.y - r.y) >= GRPSPLINE_EPSILON);
+}
+
 // The ear test on the linked list; the same rule as IsEarAt.
 bool IsEar(const EARLIST& ears, int32_t at)
 {
@@ -221,7 +228,7 @@ bool IsEar(const EARLIST& ears, int32_t at)
   int32_t next = ears.Next(at), previous = ears.Previous(at);
   const GRPPOINT& s = *ears.At(next);
   const GRPPOINT& r = *ears.At(previous);
-  if ((p.x - r.x) * (s.y - r.y) - (s.x - r.x) * (p.y - r.y) >= GRPSPLINE_EPSILON)
+  if (!IsConvexCorner(p, r, s))
     return false;
   return !ears.AnyBlocks(EARTRIANGLE(p, s, r), next, previous);
 }
@@ -335,8 +342,7 @@ bool GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR::IsEarAt(const KVECTOR<GRPPOINT
   uint32_t next = (at + 1) % n, previous = (n + at - 1) % n;
   const GRPPOINT& s = *list.data[next];
   const GRPPOINT& r = *list.data[previous];
-  // Convex for a clockwise outline; collinear corners pass.
-  if ((p.x - r.x) * (s.y - r.y) - (s.x - r.x) * (p.y - r.y) >= GRPSPLINE_EPSILON)
+  if (!IsConvexCorner(p, r, s))
     return false;
   EARTRIANGLE ear(p, s, r);
   for (uint32_t i = 0; i < n; i++)

@@ -252,7 +252,7 @@ GRPELEMENT* GRPTEXTCONTAINER::NextGlyph(uint32_t& at, float& kerning)
   at += units;
   GRPELEMENT* glyph = GetGlyphElement(code);
   if (glyph)
-    kerning = file->GetKerning(code, c[units] ? file->DrawnCode(c + units, next) : 0);
+    kerning = file->GetKerning(code, file->DrawnCode(c + units, next));
   return glyph;
 }
 

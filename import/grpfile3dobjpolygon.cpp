@@ -19,6 +19,16 @@ bool SamePosition(const GRPFILE3DOBJPOLYGON::CORNER& a, const GRPFILE3DOBJPOLYGO
   return a.x == b.x && a.y == b.y && a.z == b.z;
 }
 
+// Appends the triangle of corners a, b, c unless two of them share a
+// position (it would have no area).
+void AddTriangle(const GRPFILE3DOBJPOLYGON::CORNER* corners, uint32_t a, uint32_t b, uint32_t c,
+                 std::vector<uint32_t>& out)
+{
+  if (!SamePosition(corners[a], corners[b]) && !SamePosition(corners[b], corners[c]) &&
+      !SamePosition(corners[a], corners[c]))
+    out.insert(out.end(), {a, b, c});
+}
+
 // Calls visit(a, b, a x b, a . b) for each edge a and the next b (the last
 // with the first), u and v pairs; stops at a false answer.
 template <typename VISIT>
@@ -123,9 +133,7 @@ GRPFILE3DOBJPOLYGON::RESULT GRPFILE3DOBJPOLYGON::SplitOnce(const CORNER* corners
 void GRPFILE3DOBJPOLYGON::Fan(const CORNER* corners, uint32_t count, std::vector<uint32_t>& out) const
 {
   for (uint32_t k = 1; k + 1 < count; k++)
-    if (!SamePosition(corners[0], corners[k]) && !SamePosition(corners[k], corners[k + 1]) &&
-        !SamePosition(corners[0], corners[k + 1]))
-      out.insert(out.end(), {0u, k, k + 1});
+    AddTriangle(corners, 0, k, k + 1, out);
 }
 
 void GRPFILE3DOBJPOLYGON::Project(const CORNER& corner, const CORNER& origin, double& u, double& v) const
@@ -196,12 +204,7 @@ GRPFILE3DOBJPOLYGON::RESULT GRPFILE3DOBJPOLYGON::Clip(const CORNER* corners, con
   std::vector<uint32_t> ears;
   bool whole = GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR::ClipEarPositions(list, ears);
   for (size_t k = 0; k + 2 < ears.size(); k += 3)
-  {
-    uint32_t a = kept[ears[k]], b = kept[ears[k + 1]], c = kept[ears[k + 2]];
-    if (!SamePosition(corners[a], corners[b]) && !SamePosition(corners[b], corners[c]) &&
-        !SamePosition(corners[a], corners[c]))
-      out.insert(out.end(), {a, b, c});
-  }
+    AddTriangle(corners, kept[ears[k]], kept[ears[k + 1]], kept[ears[k + 2]], out);
   return whole ? WHOLE : PARTLY;
 }
 

@@ -11,9 +11,10 @@
 // ear clipped (GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR) projected on
 // that plane, without corners that repeat the position before them or go
 // out and straight back (spikes bound no area). Triangles keep the
-// corners' turn about the normal; none has two corners at one position. A polygon that repeats its first corners
-// in a cycle is taken once round. A polygon without area, or of more
-// corners than the reader's limit for clipping, keeps the fan.
+// corners' turn about the normal; none has two corners at one position. A
+// polygon that repeats its first corners in a cycle is taken once round. A
+// polygon without area, or of more corners than the reader's limit for
+// clipping, keeps the fan.
 class GRPFILE3DOBJPOLYGON
 {
 public:
