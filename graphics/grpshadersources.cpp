@@ -351,6 +351,7 @@ static const char* const VS_SKINNING = HEADER
   PHONG_VARYINGS
   FRAME_VARYINGS
   "varying vec4 v_lightSpacePosition;\n"
+  // GLSL 1.20 has no inverse(): the cofactors over the determinant.
   "mat3 InverseTranspose(mat3 m)\n"
   "{\n"
   "  mat3 cofactors = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));\n"
