@@ -464,6 +464,17 @@ void GRPELEMENT::SetMatrixUniforms(const GRPMATRIX* view, const GRPMATRIX* viewP
     GRPGL::SetUniformMatrix4(at.modelMat, modelMatrix.m);
   if (at.modelviewMat != -1)
     GRPGL::SetUniformMatrix4(at.modelviewMat, modelViewMatrix.m);
+  if (at.normalMat != -1)
+  {
+    // The inverse transpose turns normals under non-uniform scale; a
+    // singular matrix stays as it is and its transpose is sent.
+    GRPMATRIX inverse;
+    inverse.CopyFrom(modelViewMatrix);
+    inverse.Inverse();
+    GRPMATRIX normal;
+    inverse.GetTransposed(normal);
+    GRPGL::SetUniformMatrix4(at.normalMat, normal.m);
+  }
   if (at.invViewMat != -1 && view)
   {
     GRPMATRIX inverse;

@@ -61,6 +61,11 @@
   "  specularColor = SpecularColor(P, N, attenuation);\n"                                                              \
   "  diffuseColor = lambertianColor + specularColor;\n"
 
+// normalMat: the inverse transpose of modelviewMat, sent once per draw, so
+// that normals stay normal to the surface under non-uniform scale.
+#define NORMAL_MATRIX "uniform mat4 normalMat;\n"
+#define VIEW_NORMAL(v) "(normalMat * vec4(" v ", 0.0)).xyz"
+
 #define PHONG_VARYINGS                                                                                                 \
   "varying vec4 lambertianColor;\n"                                                                                    \
   "varying vec4 specularColor;\n"                                                                                      \
@@ -170,13 +175,14 @@ static const char* const VS_CUBE_REFLECTION = HEADER
   "attribute vec2 a_texCoord;\n"
   "uniform mat4 modelviewprojectionMat;\n"
   "uniform mat4 modelviewMat;\n"
+  NORMAL_MATRIX
   "varying vec3 v_position;\n"
   "varying vec3 v_normal;\n"
   "void main()\n"
   "{\n"
   "  gl_Position = modelviewprojectionMat * vec4(a_position, 1.0);\n"
   "  v_position = (modelviewMat * vec4(a_position, 1.0)).xyz;\n"
-  "  v_normal = (modelviewMat * vec4(a_normal, 0.0)).xyz;\n"
+  "  v_normal = " VIEW_NORMAL("a_normal") ";\n"
   "}\n";
 
 static const char* const VS_PHONG_TEXTURED = HEADER LIGHTING
@@ -185,13 +191,14 @@ static const char* const VS_PHONG_TEXTURED = HEADER LIGHTING
   "attribute vec2 a_texCoord;\n"
   "uniform mat4 modelviewprojectionMat;\n"
   "uniform mat4 modelviewMat;\n"
+  NORMAL_MATRIX
   PHONG_VARYINGS
   "varying vec2 v_texCoord;\n"
   "void main()\n"
   "{\n"
   "  gl_Position = modelviewprojectionMat * vec4(a_position, 1.0);\n"
   "  vec3 P = (modelviewMat * vec4(a_position, 1.0)).xyz;\n"
-  "  vec3 N = normalize((modelviewMat * vec4(a_normal, 0.0)).xyz);\n"
+  "  vec3 N = normalize(" VIEW_NORMAL("a_normal") ");\n"
   PER_VERTEX_LIGHT
   "  v_texCoord = a_texCoord;\n"
   "}\n";
@@ -201,12 +208,13 @@ static const char* const VS_PHONG_UNTEXTURED = HEADER LIGHTING
   "attribute vec3 a_normal;\n"
   "uniform mat4 modelviewprojectionMat;\n"
   "uniform mat4 modelviewMat;\n"
+  NORMAL_MATRIX
   PHONG_VARYINGS
   "void main()\n"
   "{\n"
   "  gl_Position = modelviewprojectionMat * vec4(a_position, 1.0);\n"
   "  vec3 P = (modelviewMat * vec4(a_position, 1.0)).xyz;\n"
-  "  vec3 N = normalize((modelviewMat * vec4(a_normal, 0.0)).xyz);\n"
+  "  vec3 N = normalize(" VIEW_NORMAL("a_normal") ");\n"
   PER_VERTEX_LIGHT_FOLDED
   "}\n";
 
@@ -225,15 +233,15 @@ static const char* const VS_PER_FRAGMENT = HEADER
   "attribute vec2 a_texCoord;\n"
   "uniform mat4 modelviewprojectionMat;\n"
   "uniform mat4 modelviewMat;\n"
-  "uniform mat4 modelMat;\n"
+  NORMAL_MATRIX
   FRAME_VARYINGS
   "void main()\n"
   "{\n"
   "  gl_Position = modelviewprojectionMat * vec4(a_position, 1.0);\n"
   "  v_position = (modelviewMat * vec4(a_position, 1.0)).xyz;\n"
-  "  v_normal = (modelviewMat * vec4(a_normal, 0.0)).xyz;\n"
-  "  v_binormal = (modelMat * vec4(a_binormal, 0.0)).xyz;\n"
-  "  v_tangent = (modelMat * vec4(a_tangent, 0.0)).xyz;\n"
+  "  v_normal = " VIEW_NORMAL("a_normal") ";\n"
+  "  v_binormal = " VIEW_NORMAL("a_binormal") ";\n"
+  "  v_tangent = " VIEW_NORMAL("a_tangent") ";\n"
   "  v_texCoord = a_texCoord;\n"
   "}\n";
 
@@ -245,15 +253,15 @@ static const char* const VS_NORMAL_MAPPING = HEADER
   "attribute vec2 a_texCoord;\n"
   "uniform mat4 modelviewprojectionMat;\n"
   "uniform mat4 modelviewMat;\n"
-  "uniform mat4 modelMat;\n"
+  NORMAL_MATRIX
   FRAME_VARYINGS
   "void main()\n"
   "{\n"
   "  gl_Position = modelviewprojectionMat * vec4(a_position, 1.0);\n"
   "  v_position = (modelviewMat * vec4(a_position, 1.0)).xyz;\n"
-  "  v_normal = normalize((modelMat * vec4(a_normal, 0.0)).xyz);\n"
-  "  v_binormal = normalize((modelMat * vec4(a_binormal, 0.0)).xyz);\n"
-  "  v_tangent = normalize((modelMat * vec4(a_tangent, 0.0)).xyz);\n"
+  "  v_normal = normalize(" VIEW_NORMAL("a_normal") ");\n"
+  "  v_binormal = normalize(" VIEW_NORMAL("a_binormal") ");\n"
+  "  v_tangent = normalize(" VIEW_NORMAL("a_tangent") ");\n"
   "  v_texCoord = a_texCoord;\n"
   "}\n";
 
@@ -304,6 +312,7 @@ static const char* const VS_SHADOW_RECEIVING = HEADER LIGHTING
   "attribute vec2 a_texCoord;\n"
   "uniform mat4 modelviewprojectionMat;\n"
   "uniform mat4 modelviewMat;\n"
+  NORMAL_MATRIX
   "uniform mat4 modelMat;\n"
   "uniform mat4 lightSpaceMatrix;\n"
   PHONG_VARYINGS
@@ -312,7 +321,7 @@ static const char* const VS_SHADOW_RECEIVING = HEADER LIGHTING
   "{\n"
   "  gl_Position = modelviewprojectionMat * vec4(a_position, 1.0);\n"
   "  vec3 P = (modelviewMat * vec4(a_position, 1.0)).xyz;\n"
-  "  vec3 N = normalize((modelviewMat * vec4(a_normal, 0.0)).xyz);\n"
+  "  vec3 N = normalize(" VIEW_NORMAL("a_normal") ");\n"
   PER_VERTEX_LIGHT_FOLDED
   "  v_position = P;\n"
   "  v_normal = N;\n"
@@ -320,8 +329,10 @@ static const char* const VS_SHADOW_RECEIVING = HEADER LIGHTING
   "  v_lightSpacePosition = lightSpaceMatrix * modelMat * vec4(a_position, 1.0);\n"
   "}\n";
 
-// Skinned position, normal, binormal and tangent, then the per-vertex model.
-// It also writes the light-space position, which the shadow fragment reads.
+// Skinned position, normal, binormal and tangent, then the per-vertex model
+// with the material diffuse folded into lambert, as the shadow fragment reads
+// it (the other fragments read diffuseColor, the same either way). It also
+// writes the light-space position.
 static const char* const VS_SKINNING = HEADER
   LIGHTING
   "attribute vec3 a_position;\n"
@@ -335,32 +346,36 @@ static const char* const VS_SKINNING = HEADER
   "uniform mat4 modelviewMat;\n"
   "uniform mat4 modelMat;\n"
   "uniform mat4 lightSpaceMatrix;\n"
+  NORMAL_MATRIX
   SKIN_POSITION("65")
   PHONG_VARYINGS
   FRAME_VARYINGS
   "varying vec4 v_lightSpacePosition;\n"
+  // GLSL 1.20 has no inverse(): the cofactors over the determinant.
+  "mat3 InverseTranspose(mat3 m)\n"
+  "{\n"
+  "  mat3 cofactors = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));\n"
+  "  float determinant = dot(m[0], cofactors[0]);\n"
+  "  return cofactors / (determinant != 0.0 ? determinant : 1.0);\n"
+  "}\n"
   "void main()\n"
   "{\n"
-  "  vec4 skinned = vec4(0.0);\n"
-  "  vec3 normal = vec3(0.0), binormal = vec3(0.0), tangent = vec3(0.0);\n"
+  "  mat4 M = mat4(0.0);\n"
   "  for (int k = 0; k < 4; k++)\n"
-  "  {\n"
-  "    mat4 M = BoneMatrix(k);\n"
-  "    float w = a_boneWeights[k];\n"
-  "    mat3 R = mat3(M[0].xyz, M[1].xyz, M[2].xyz);\n"
-  "    skinned += M * vec4(a_position, 1.0) * w;\n"
-  "    normal += R * a_normal * w;\n"
-  "    binormal += R * a_binormal * w;\n"
-  "    tangent += R * a_tangent * w;\n"
-  "  }\n"
+  "    M += BoneMatrix(k) * a_boneWeights[k];\n"
+  "  vec4 skinned = M * vec4(a_position, 1.0);\n"
+  "  mat3 R = InverseTranspose(mat3(boneRootMatrix) * mat3(M));\n"
+  "  vec3 normal = R * a_normal;\n"
+  "  vec3 binormal = R * a_binormal;\n"
+  "  vec3 tangent = R * a_tangent;\n"
   "  gl_Position = modelviewprojectionMat * boneRootMatrix * skinned;\n"
   "  vec3 P = (modelviewMat * boneRootMatrix * skinned).xyz;\n"
-  "  vec3 N = normalize((modelviewMat * boneRootMatrix * vec4(normal, 0.0)).xyz);\n"
-  PER_VERTEX_LIGHT
+  "  vec3 N = normalize(" VIEW_NORMAL("normal") ");\n"
+  PER_VERTEX_LIGHT_FOLDED
   "  v_position = P;\n"
-  "  v_normal = (modelviewMat * boneRootMatrix * vec4(normal, 0.0)).xyz;\n"
-  "  v_binormal = (modelviewMat * boneRootMatrix * vec4(binormal, 0.0)).xyz;\n"
-  "  v_tangent = (modelviewMat * boneRootMatrix * vec4(tangent, 0.0)).xyz;\n"
+  "  v_normal = " VIEW_NORMAL("normal") ";\n"
+  "  v_binormal = " VIEW_NORMAL("binormal") ";\n"
+  "  v_tangent = " VIEW_NORMAL("tangent") ";\n"
   "  v_texCoord = a_texCoord;\n"
   "  v_lightSpacePosition = lightSpaceMatrix * modelMat * boneRootMatrix * skinned;\n"
   "}\n";
@@ -388,6 +403,7 @@ static const char* const VS_MORPH = HEADER LIGHTING
   "uniform vec4 channelsMorph3;\n"
   "uniform mat4 modelviewprojectionMat;\n"
   "uniform mat4 modelviewMat;\n"
+  NORMAL_MATRIX
   PHONG_VARYINGS
   "varying vec3 v_position;\n"
   "varying vec3 v_normal;\n"
@@ -403,7 +419,7 @@ static const char* const VS_MORPH = HEADER LIGHTING
   "    + a_positionMorph11 * channelsMorph3.z + a_positionMorph12 * channelsMorph3.w;\n"
   "  gl_Position = modelviewprojectionMat * vec4(position, 1.0);\n"
   "  vec3 P = (modelviewMat * vec4(position, 1.0)).xyz;\n"
-  "  vec3 N = normalize((modelviewMat * vec4(a_normal, 0.0)).xyz);\n"
+  "  vec3 N = normalize(" VIEW_NORMAL("a_normal") ");\n"
   PER_VERTEX_LIGHT
   "  v_position = P;\n"
   "  v_normal = N;\n"
@@ -416,6 +432,7 @@ static const char* const VS_REFLECTIVE = HEADER LIGHTING
   "attribute vec2 a_texCoord;\n"
   "uniform mat4 modelviewprojectionMat;\n"
   "uniform mat4 modelviewMat;\n"
+  NORMAL_MATRIX
   PHONG_VARYINGS
   "varying vec3 v_position;\n"
   "varying vec3 v_normal;\n"
@@ -424,13 +441,15 @@ static const char* const VS_REFLECTIVE = HEADER LIGHTING
   "{\n"
   "  gl_Position = modelviewprojectionMat * vec4(a_position, 1.0);\n"
   "  vec3 P = (modelviewMat * vec4(a_position, 1.0)).xyz;\n"
-  "  vec3 N = normalize((modelviewMat * vec4(a_normal, 0.0)).xyz);\n"
+  "  vec3 N = normalize(" VIEW_NORMAL("a_normal") ");\n"
   PER_VERTEX_LIGHT
   "  v_position = P;\n"
   "  v_normal = N;\n"
   "  v_texCoord = a_texCoord;\n"
   "}\n";
 
+// The view ray through the far plane (w > 0 for both kinds of projection),
+// turned to world space: the sky shows the face the camera looks at.
 static const char* const VS_SKYBOX = HEADER
   "attribute vec3 a_position;\n"
   "uniform mat4 invViewMat;\n"
@@ -439,7 +458,8 @@ static const char* const VS_SKYBOX = HEADER
   "void main()\n"
   "{\n"
   "  vec4 far = vec4(a_position.xy, 1.0, 1.0);\n"
-  "  v_direction = -(invViewMat * invProjectionMat * far).xyz;\n"
+  "  vec4 ray = invProjectionMat * far;\n"
+  "  v_direction = (invViewMat * vec4(ray.xyz, 0.0)).xyz;\n"
   "  gl_Position = far;\n"
   "}\n";
 
@@ -548,16 +568,18 @@ static const char* const FS_SPRITE = HEADER
   "  gl_FragColor = c;\n"
   "}\n";
 
-// NormalMapping and SkinningBump.
+// NormalMapping and SkinningBump. The bump factor scales the map's tilt: 0
+// is the flat surface, 1 the map as it is.
 static const char* const FS_NORMAL_MAPPING = HEADER LIGHTING
   "uniform sampler2D textureChannel1;\n"
   "uniform sampler2D textureChannel3;\n"
   FRAME_VARYINGS
   "void main()\n"
   "{\n"
-  "  mat3 TBN = mat3(v_tangent, v_binormal, v_normal);\n"
+  "  mat3 TBN = mat3(normalize(v_tangent), normalize(v_binormal), normalize(v_normal));\n"
   "  vec3 n = normalize(texture2D(textureChannel3, v_texCoord).rgb * 2.0 - 1.0);\n"
-  "  n = normalize(TBN * (n * materialDataMat[3][3] * 5.0));\n"
+  "  n.xy *= materialDataMat[3][3];\n"
+  "  n = normalize(TBN * n);\n"
   "  float attenuation = LightAttenuation(v_position);\n"
   "  vec4 lambert = LambertColor(v_position, n, attenuation);\n"
   "  vec4 specular = SpecularColor(v_position, n, attenuation);\n"
@@ -786,15 +808,17 @@ static const char* const FS_BLINN_PHONG = HEADER LIGHTING
   "  gl_FragColor = lambert * texture2D(s_texture, v_texCoord) + specular;\n"
   "}\n";
 
+// The second picture on unit 1 (the material's second layer), not on unit 0
+// with the first.
 static const char* const FS_DOT3_INTERPOLATED = HEADER
   "uniform sampler2D s_texture;\n"
-  "uniform sampler2D textureChannel1;\n"
+  "uniform sampler2D textureChannel2;\n"
   "uniform float interpolator;\n"
   PHONG_VARYINGS
   "varying vec2 v_texCoord;\n"
   "void main()\n"
   "{\n"
-  "  vec4 t = mix(texture2D(s_texture, v_texCoord), texture2D(textureChannel1, v_texCoord), interpolator);\n"
+  "  vec4 t = mix(texture2D(s_texture, v_texCoord), texture2D(textureChannel2, v_texCoord), interpolator);\n"
   "  gl_FragColor = lambertianColor * t + specularColor;\n"
   "}\n";
 

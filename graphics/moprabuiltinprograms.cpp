@@ -308,15 +308,19 @@ void main()
 }
 )";
 
+// The map's normal is a normal of the model: it turns by the normal matrix,
+// which the draw sends once.
 const char* const PBR_VS = R"(
 layout(location = 2) in vec3 aBinormal;
 layout(location = 3) in vec3 aTangent;
+uniform mat4 transposeinversemodel;
 out mat3 vTBN;
 void main()
 {
+  mat3 normalMatrix = mat3(transposeinversemodel);
   vWorld = (model * vec4(aPosition, 1.0)).xyz;
-  vNormal = mat3(model) * aNormal;
-  vTBN = mat3(model) * mat3(aTangent, aBinormal, aNormal);
+  vNormal = normalMatrix * aNormal;
+  vTBN = normalMatrix * mat3(aTangent, aBinormal, aNormal);
   vUV = aTextureCoordinates;
   gl_Position = projection * view * vec4(vWorld, 1.0);
 }
@@ -343,11 +347,13 @@ void main()
 }
 )";
 
+// The mesh keeps the binormal dP/dv at location 2 and the tangent dP/du at
+// location 3.
 const char* const TANGENT_SPACE_VS = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec3 aTangent;
-layout(location = 3) in vec3 aBitangent;
+layout(location = 2) in vec3 aBitangent;
+layout(location = 3) in vec3 aTangent;
 layout(location = 4) in vec2 aTextureCoordinates;
 uniform mat4 model;
 out vec3 vWorld;

@@ -277,3 +277,42 @@ TEST(LightShadowTexture, SpotLightMakesItsDepthTextureOnTheDrawingThread)
   EXPECT_EQ(light.GetRenderTarget(), target);
   GRPGL::SetViewport(0, 0, GLTESTWINDOW::WIDTH, GLTESTWINDOW::HEIGHT, GLTESTWINDOW::WIDTH, GLTESTWINDOW::HEIGHT);
 }
+
+// A lit program receives the normal matrix with the draw: the inverse
+// transpose of the model-view matrix, so that under a turn and a non-uniform
+// scale the quad's normal stays normal to the quad.
+TEST_F(ElementDraw, LitProgramReceivesTheNormalMatrix)
+{
+  GRPCAMERA camera;
+  PlaceCamera(camera);
+  GRPNODE node;
+  node.SetRotation(0, 30, 0);
+  node.SetScale(3, 1, 1);
+  node.Update();
+  node.UpdateWorldMatrix();
+  GRPELEMENT element;
+  DressQuad(element, node, GRPCOLOR(1.0f, 1.0f, 1.0f, 1.0f));
+  GRPSHADERPROGRAM* program = GRPSHADERLIBRARY::GetProgram(u"DOTDiff");
+  element.SetProgram(program);
+  EXPECT_TRUE(element.DrawPass(&view, &viewProjection, &projection, nullptr));
+  float n[16];
+  glGetUniformfv((GLuint)program->GetID(), program->GetLocations().normalMat, n);
+  const float* mv = element.GetModelViewMatrix()->m;
+  // Column-major: element (r, c) at 4c + r. transpose(N) x MV = I on the 3 x 3.
+  for (int i = 0; i < 3; i++)
+    for (int j = 0; j < 3; j++)
+    {
+      double sum = 0;
+      for (int k = 0; k < 3; k++)
+        sum += (double)n[4 * i + k] * mv[4 * j + k];
+      EXPECT_NEAR(sum, i == j ? 1.0 : 0.0, 1e-5) << i << ", " << j;
+    }
+  // The turned normal meets both turned edges of the quad at right angles.
+  for (int edge = 0; edge < 2; edge++)
+  {
+    double dot = 0;
+    for (int r = 0; r < 3; r++)
+      dot += (double)n[8 + r] * mv[4 * edge + r];
+    EXPECT_NEAR(dot, 0.0, 1e-5) << "edge " << edge;
+  }
+}

@@ -421,6 +421,7 @@ TEST_F(GrpShaderLibrary, LitProgramsFollowTheLightingModel)
     const GRPSHADERLOCATIONS& l = program->GetLocations();
     program->SetUniformMatrixAt(l.materialDataMat, MATERIAL);
     program->SetUniformMatrixAt(l.modelviewMat, MODELVIEW);
+    program->SetUniformMatrixAt(l.normalMat, IDENTITY); // MODELVIEW only moves
     program->SetUniformMatricesAt(l.lightDataMatrix, 1, LIGHT_DATA);
     program->SetUniformMatricesAt(l.lightColorMatrix, 1, LIGHT_COLOR);
     uint8_t rgba[4];
@@ -452,6 +453,7 @@ TEST_F(GrpShaderLibrary, ShadowFactorAveragesNineTaps)
     const GRPSHADERLOCATIONS& l = program->GetLocations();
     program->SetUniformMatrixAt(l.materialDataMat, MATERIAL);
     program->SetUniformMatrixAt(l.modelviewMat, MODELVIEW);
+    program->SetUniformMatrixAt(l.normalMat, IDENTITY); // MODELVIEW only moves
     program->SetUniformMatrixAt(l.modelMat, IDENTITY);
     program->SetUniformMatrixAt(l.lightSpaceMatrix, IDENTITY);
     program->SetUniformMatricesAt(l.lightDataMatrix, 1, LIGHT_DATA);
