@@ -15,6 +15,7 @@
 #include "geometry/grpbeziercurve.h"
 #include "geometry/grpcontourblock.h"
 #include "geometry/grpfilettf.h"
+#include "geometry/grpobjectbuilder.h"
 #include "geometry/grpshape.h"
 #include "graphics/grpelement.h"
 #include "graphics/grpface.h"
@@ -318,4 +319,51 @@ TEST(NothrowRefusal, CurveSegment)
       EXPECT_EQ(curve.GetSegmentCurve(0), bezier);
     }
   }
+}
+
+namespace
+{
+// The vertex records of an element's mesh; empty for none.
+std::vector<float> VertexRecords(GRPELEMENT* element)
+{
+  GRPMESH* mesh = element ? element->GetMesh() : nullptr;
+  if (!mesh || !mesh->GetVertexData())
+    return {};
+  const float* v = mesh->GetVertexData();
+  return std::vector<float>(v, v + (size_t)mesh->GetVertexCount() * GRPMESH_VERTEX_FLOATS);
+}
+} // namespace
+
+// A rounded border is a mitred stroke: each request refused gives the whole
+// border or none with one line, never a band missing points.
+TEST(NothrowRefusal, RoundedBorderStroke)
+{
+  GRPOBJECTBUILDER* builder = GRPOBJECTBUILDER::GetInstance();
+  auto make = [&] { return builder->CreateRoundedRectangleBorder(40, 20, 6, 2, 15, 1, 1, 0, 0); };
+  GRPELEMENT* whole = make();
+  ASSERT_NE(whole, nullptr);
+  const std::vector<float> expected = VertexRecords(whole);
+  ASSERT_FALSE(expected.empty());
+  delete whole;
+  uint64_t requests = CountRequests([&] { delete make(); });
+  ASSERT_GT(requests, 100u);
+  for (uint64_t n = 1; n <= requests; n++)
+  {
+    SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
+    LOGCAPTURE log;
+    GRPELEMENT* element = nullptr;
+    {
+      REFUSAL refusal(n);
+      element = make();
+    }
+    if (element)
+    {
+      EXPECT_EQ(VertexRecords(element), expected);
+      EXPECT_TRUE(log.GetLines().empty());
+    }
+    else
+      EXPECT_EQ(log.GetLines().size(), 1u);
+    delete element;
+  }
+  GRPOBJECTBUILDER::DelInstance();
 }
