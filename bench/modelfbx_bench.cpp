@@ -96,11 +96,12 @@ bool WriteRecords(const FBXGEOMETRY* geometry)
 // The node tree and the geometry's arrays; then the records when asked.
 void Text(benchmark::State& state, bool records)
 {
-  std::ifstream file(File(), std::ios::binary);
-  std::string text(std::filesystem::file_size(File()), '\0');
-  file.read(&text[0], (std::streamsize)text.size());
   for (auto _ : state)
   {
+    // Read inside the timing, as the whole load reads its file.
+    std::ifstream file(File(), std::ios::binary);
+    std::string text(std::filesystem::file_size(File()), '\0');
+    file.read(&text[0], (std::streamsize)text.size());
     GRPMODELFBX reader;
     FBXNODE root;
     reader.ParseBody(text.data(), text.data() + text.size(), &root);
@@ -115,7 +116,7 @@ void Text(benchmark::State& state, bool records)
       break;
     }
   }
-  state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)text.size());
+  state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)std::filesystem::file_size(File()));
 }
 } // namespace
 

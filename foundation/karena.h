@@ -14,6 +14,9 @@
 class KARENA
 {
 public:
+  static const size_t FIRST_BLOCK = 64 * 1024;
+  static const size_t LARGEST_BLOCK = 1024 * 1024;
+
   // Blocks start at firstBlock bytes and double up to largestBlock; only
   // blocks of the default largest size are kept for other arenas.
   explicit KARENA(size_t firstBlock = FIRST_BLOCK, size_t largestBlock = LARGEST_BLOCK)
@@ -58,8 +61,6 @@ private:
     BLOCK* next;
     size_t size; // with this header
   };
-  static const size_t FIRST_BLOCK = 64 * 1024;
-  static const size_t LARGEST_BLOCK = 1024 * 1024;
   static const size_t KEPT_BYTES = 128 * 1024 * 1024;
 
   char* next = nullptr;

@@ -19,25 +19,46 @@ void JoinCRLF(std::string& text)
 }
 } // namespace
 
-std::string KJSONFILE::ReadFile() const
+namespace
+{
+KJSONFILE::READER reader = nullptr;
+
+bool ReadWithCLibrary(const std::string& path, size_t maxBytes, std::string& text, std::string& why)
 {
   FILE* file = fopen(path.c_str(), "rb");
   if (!file)
   {
-    KLOGSINK::Log("KJSONFILE::ReadFile", 4, "cannot open %s", path.c_str());
-    return std::string();
+    why = "cannot open";
+    return false;
   }
   long length = fseek(file, 0, SEEK_END) == 0 ? ftell(file) : -1;
-  if (length < 0 || (size_t)length > KREADERLIMITS::JSON_MAX_FILE_BYTES || fseek(file, 0, SEEK_SET) != 0)
+  if (length < 0 || (size_t)length > maxBytes || fseek(file, 0, SEEK_SET) != 0)
   {
     fclose(file);
-    KLOGSINK::Log("KJSONFILE::ReadFile", 4, "%s: size unknown or above the limit", path.c_str());
-    return std::string();
+    why = "size unknown or above the limit";
+    return false;
   }
-  std::string text((size_t)length, '\0');
+  text.assign((size_t)length, '\0');
   size_t read = length ? fread(&text[0], 1, (size_t)length, file) : 0;
   fclose(file);
   text.resize(read);
+  return true;
+}
+} // namespace
+
+void KJSONFILE::SetReader(READER given)
+{
+  reader = given;
+}
+
+std::string KJSONFILE::ReadFile() const
+{
+  std::string text, why;
+  if (!(reader ? reader : ReadWithCLibrary)(path, KREADERLIMITS::JSON_MAX_FILE_BYTES, text, why))
+  {
+    KLOGSINK::Log("KJSONFILE::ReadFile", 4, "%s: %s", path.c_str(), why.c_str());
+    return std::string();
+  }
   text.resize(strlen(text.c_str())); // cut at the first zero byte
   JoinCRLF(text);
   return text;

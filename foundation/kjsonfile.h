@@ -20,6 +20,13 @@ public:
   // KJSONNODE::Parse of ReadFile's text.
   KJSONNODE Load() const;
 
+  // Reads the whole file at path, at most maxBytes; false with the reason
+  // when it cannot. The platform registers one that opens files as every
+  // other reader does (special files refused, never waited on); without
+  // one the C library reads the file.
+  typedef bool (*READER)(const std::string& path, size_t maxBytes, std::string& text, std::string& why);
+  static void SetReader(READER reader);
+
 private:
   std::string path;
 };

@@ -64,8 +64,10 @@ public:
 
 private:
   std::atomic<uint32_t> refs{1};
-  // Small documents stay small: blocks from 4 KB up to 256 KB.
-  KARENA memory{4096, 262144};
+  // Small documents stay small: blocks from 4 KB, doubling up to the
+  // arena's largest block, which freed documents hand to the next parse
+  // instead of back to the system.
+  KARENA memory{4096, KARENA::LARGEST_BLOCK};
 
   ~KJSONSOURCE() = default;
 };

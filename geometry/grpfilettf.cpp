@@ -95,8 +95,23 @@ bool GRPFILETTF::Parse()
   if (ascent - descent <= 0)
     return Fail("GRPFILETTF::Parse", "ascent not above descent");
   ReadNameTable(scan);
+  KeepReadableGlyphs(scan);
   state = STATE_PARSED;
   return true;
+}
+
+void GRPFILETTF::KeepReadableGlyphs(const GRPFILETTFSCAN& scan)
+{
+  uint32_t unreadable = scan.GetUnreadableCount();
+  readable.clear();
+  if (!unreadable)
+    return;
+  uint32_t count = (uint32_t)info->numGlyphs;
+  readable.resize(count);
+  for (uint32_t g = 0; g < count; g++)
+    readable[g] = scan.IsOutlineReadable(g);
+  KLOGSINK::Log("GRPFILETTF::Parse", 4, "\"%ls\": %u glyph outlines cannot be read and are left empty",
+                fileName.Get() ? fileName.Get() : u"", unreadable);
 }
 
 void GRPFILETTF::ReadNameTable()
@@ -287,7 +302,7 @@ const GRPFILETTF::GLYPH* GRPFILETTF::RasteriseCode(uint32_t code)
   record->y1 = y1;
   int64_t w = (int64_t)x1 - x0, h = (int64_t)y1 - y0;
   // A box beyond the limit (a damaged face) gives no bitmap.
-  if (w <= 0 || h <= 0 || w > ATLAS::MAX_GLYPH_PIXELS || h > ATLAS::MAX_GLYPH_PIXELS)
+  if (w <= 0 || h <= 0 || w > ATLAS::MAX_GLYPH_PIXELS || h > ATLAS::MAX_GLYPH_PIXELS || !IsReadable(glyph))
     return record.get();
   record->bitmap.assign((size_t)(w * h), 0);
   stbtt_MakeGlyphBitmap(info.get(), record->bitmap.data(), (int)w, (int)h, (int)w, scale, scale, glyph);
@@ -380,7 +395,7 @@ GRPSHAPE* GRPFILETTF::GetGlyphShape(uint32_t glyph)
   if (glyph >= outlineCount)
     return nullptr;
   stbtt_vertex* list = nullptr;
-  int n = stbtt_GetGlyphShape(info.get(), (int)glyph, &list);
+  int n = IsReadable(glyph) ? stbtt_GetGlyphShape(info.get(), (int)glyph, &list) : 0;
   GRPSHAPE* shape = ShapeFromVertices(list, n > 0 ? (uint32_t)n : 0, contourRecords);
   stbtt_FreeShape(info.get(), list);
   if (shape && cff)

@@ -97,7 +97,7 @@ public:
   bool GetHMetricsUnits(uint32_t code, int32_t* advance, int32_t* bearing);
 
   // A new shape owned by the caller, read from the file; null for an index
-  // past the glyph count.
+  // past the glyph count. A glyph the scan found unreadable has an empty one.
   GRPSHAPE* GetGlyphShape(uint32_t glyph);
   // From now on every glyph index below the glyph count has an outline
   // (state 4).
@@ -117,6 +117,7 @@ public:
 private:
   bool Fail(const char* source, const char* reason);
   void ReadNameTable(const GRPFILETTFSCAN& scan);
+  void KeepReadableGlyphs(const GRPFILETTFSCAN& scan);
   void ReadNameRecords(uint32_t offset, uint32_t length);
 
   int32_t state = STATE_EMPTY;
@@ -138,6 +139,9 @@ private:
   bool outlinesLoaded = false;
   bool shapesMade = false;
   bool cff = false;
+  // Per glyph: its outline may be given to stb_truetype (from the scan).
+  std::vector<bool> readable;
+  bool IsReadable(uint32_t glyph) const { return glyph >= readable.size() || readable[glyph]; }
   int32_t ascent = 0, descent = 0, lineGap = 0;
   float scale = 0;
   std::map<uint32_t, int32_t> glyphIndex;

@@ -1,5 +1,7 @@
 #include "geometry/grpfilettfscan.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -278,6 +280,9 @@ bool GRPFILETTFSCAN::CheckGlyphs()
       return Fail("\"loca\" not ascending inside \"glyf\"");
   }
   heights.assign(glyphCount, -1);
+  readable.assign(glyphCount, true);
+  extentX.assign(glyphCount, 0);
+  extentY.assign(glyphCount, 0);
   for (uint32_t g = 0; g < glyphCount; g++)
     if (!CheckGlyph(g, 0))
       return false;
@@ -311,30 +316,30 @@ bool GRPFILETTFSCAN::CheckGlyph(uint32_t glyph, int depth)
   heights[glyph] = IN_PROGRESS;
   int height = 0;
   // stb_truetype reads any negative count as a composite.
-  bool fine = contours >= 0 ? CheckSimpleGlyph(base + start, base + end, contours)
-                            : CheckCompositeGlyph(base + start, base + end, depth, height);
+  bool fine = contours >= 0 ? CheckSimpleGlyph(glyph, base + start, base + end, contours)
+                            : CheckCompositeGlyph(glyph, base + start, base + end, depth, height);
   heights[glyph] = height;
   return fine;
 }
 
-bool GRPFILETTFSCAN::CheckSimpleGlyph(uint32_t start, uint32_t end, int contours)
+bool GRPFILETTFSCAN::CheckSimpleGlyph(uint32_t glyph, uint32_t start, uint32_t end, int contours)
 {
   if (contours == 0)
     return true;
   uint64_t at = start + 10ull;
   if (at + 2ull * contours + 2 > end)
     return Fail("glyph contour ends past the glyph");
-  uint32_t previous = 0;
+  std::vector<uint32_t> ends((size_t)contours);
   for (int c = 0; c < contours; c++)
   {
-    uint32_t last = U16(data + at + 2 * c);
-    if (c > 0 && last <= previous)
+    ends[c] = U16(data + at + 2 * c);
+    if (c > 0 && ends[c] <= ends[c - 1])
       return Fail("glyph contour ends not ascending");
-    previous = last;
   }
-  uint32_t points = previous + 1;
+  uint32_t points = ends.back() + 1;
   at += 2ull * contours;
   at += 2ull + U16(data + at);
+  std::vector<uint8_t> flags(points);
   uint64_t xBytes = 0, yBytes = 0;
   for (uint32_t i = 0; i < points;)
   {
@@ -352,14 +357,61 @@ bool GRPFILETTFSCAN::CheckSimpleGlyph(uint32_t start, uint32_t end, int contours
       repeat = points - i;
     xBytes += repeat * ((flag & 2) ? 1u : (flag & 16) ? 0u : 2u);
     yBytes += repeat * ((flag & 4) ? 1u : (flag & 32) ? 0u : 2u);
-    i += repeat;
+    for (uint32_t r = 0; r < repeat; r++)
+      flags[i++] = flag;
   }
   if (at + xBytes + yBytes > end)
     return Fail("glyph coordinates past the glyph");
+  MeasureSimpleGlyph(glyph, at, flags, ends);
   return true;
 }
 
-bool GRPFILETTFSCAN::CheckCompositeGlyph(uint32_t start, uint32_t end, int depth, int& height)
+namespace
+{
+// One coordinate array of a simple glyph, decoded as stb_truetype does (the
+// running sum kept in 16 bits); gives the largest magnitude.
+float LargestCoordinate(const uint8_t*& at, const std::vector<uint8_t>& flags, uint8_t shortBit, uint8_t sameBit)
+{
+  int32_t value = 0;
+  float largest = 0;
+  for (uint8_t flag : flags)
+  {
+    if (flag & shortBit)
+    {
+      int32_t delta = *at++;
+      value += (flag & sameBit) ? delta : -delta;
+    }
+    else if (!(flag & sameBit))
+    {
+      value += (int16_t)(at[0] << 8 | at[1]);
+      at += 2;
+    }
+    float magnitude = std::fabs((float)(int16_t)value);
+    largest = magnitude > largest ? magnitude : largest;
+  }
+  return largest;
+}
+} // namespace
+
+void GRPFILETTFSCAN::MeasureSimpleGlyph(uint32_t glyph, uint64_t at, const std::vector<uint8_t>& flags,
+                                        const std::vector<uint32_t>& ends)
+{
+  const uint8_t* cursor = data + at;
+  extentX[glyph] = LargestCoordinate(cursor, flags, 2, 16);
+  extentY[glyph] = LargestCoordinate(cursor, flags, 4, 32);
+  // stb_truetype starts a contour that opens off the curve from its next
+  // point: a contour of one off-curve point has none (past the last point,
+  // a read past its buffer).
+  uint32_t first = 0;
+  for (uint32_t last : ends)
+  {
+    if (last == first && !(flags[first] & 1))
+      readable[glyph] = false;
+    first = last + 1;
+  }
+}
+
+bool GRPFILETTFSCAN::CheckCompositeGlyph(uint32_t glyph, uint32_t start, uint32_t end, int depth, int& height)
 {
   uint64_t at = start + 10ull;
   bool more = true;
@@ -370,18 +422,71 @@ bool GRPFILETTFSCAN::CheckCompositeGlyph(uint32_t start, uint32_t end, int depth
     uint32_t flags = U16(data + at);
     uint32_t component = U16(data + at + 2);
     at += 4;
-    // Arguments are skipped only when they are offsets, as stb_truetype does.
-    if (flags & 2)
-      at += (flags & 1) ? 4 : 2;
-    at += (flags & 8) ? 2 : (flags & 64) ? 4 : (flags & 128) ? 8 : 0;
-    if (at > end)
+    // Arguments are read only when they are offsets, as stb_truetype does.
+    float matrix[6] = {1, 0, 0, 1, 0, 0};
+    uint64_t fields = (flags & 2) ? ((flags & 1) ? 4 : 2) : 0;
+    fields += (flags & 8) ? 2 : (flags & 64) ? 4 : (flags & 128) ? 8 : 0;
+    if (at + fields > end)
       return Fail("glyph component past the glyph");
     if (component >= glyphCount)
       return Fail("glyph component index past the glyph count");
+    ReadComponentMatrix(flags, data + at, matrix);
+    at += fields;
     if (!CheckGlyph(component, depth + 1))
       return false;
     height = heights[component] + 1 > height ? heights[component] + 1 : height;
+    PlaceComponent(glyph, component, matrix);
     more = flags & 32;
   }
   return true;
+}
+
+// The component's offset and 2 x 2 matrix, read from the fields after its
+// index as stb_truetype reads them.
+void GRPFILETTFSCAN::ReadComponentMatrix(uint32_t flags, const uint8_t* at, float matrix[6])
+{
+  if (flags & 2)
+  {
+    bool words = flags & 1;
+    matrix[4] = words ? S16(at) : (int8_t)at[0];
+    matrix[5] = words ? S16(at + 2) : (int8_t)at[1];
+    at += words ? 4 : 2;
+  }
+  if (flags & 8)
+    matrix[0] = matrix[3] = S16(at) / 16384.0f;
+  else if (flags & 64)
+  {
+    matrix[0] = S16(at) / 16384.0f;
+    matrix[3] = S16(at + 2) / 16384.0f;
+  }
+  else if (flags & 128)
+    for (int i = 0; i < 4; i++)
+      matrix[i] = S16(at + 2 * i) / 16384.0f;
+}
+
+// stb_truetype turns a component's points by the matrix, scales them by the
+// lengths of its columns and stores them in 16 bits: a component that would
+// leave that range, or that is itself unreadable, makes the glyph unreadable.
+void GRPFILETTFSCAN::PlaceComponent(uint32_t glyph, uint32_t component, const float matrix[6])
+{
+  double m = std::sqrt((double)matrix[0] * matrix[0] + (double)matrix[1] * matrix[1]);
+  double n = std::sqrt((double)matrix[2] * matrix[2] + (double)matrix[3] * matrix[3]);
+  double x = extentX[component], y = extentY[component];
+  double reachX = m * (std::fabs(matrix[0]) * x + std::fabs(matrix[2]) * y + std::fabs(matrix[4]));
+  double reachY = n * (std::fabs(matrix[1]) * x + std::fabs(matrix[3]) * y + std::fabs(matrix[5]));
+  if (!readable[component] || reachX > INT16_MAX || reachY > INT16_MAX)
+  {
+    readable[glyph] = false;
+    return;
+  }
+  extentX[glyph] = std::max(extentX[glyph], (float)reachX);
+  extentY[glyph] = std::max(extentY[glyph], (float)reachY);
+}
+
+uint32_t GRPFILETTFSCAN::GetUnreadableCount() const
+{
+  uint32_t count = 0;
+  for (bool fine : readable)
+    count += fine ? 0 : 1;
+  return count;
 }

@@ -32,6 +32,11 @@ public:
   const std::string& GetReason() const { return reason; }
   uint32_t GetFaceOffset() const { return faceOffset; }
   bool IsCFF() const { return cff; }
+  // A glyph whose structure is whole but whose outline stb_truetype cannot
+  // read safely (a contour of one off-curve point, coordinates past 16 bits
+  // once a composite scales and moves them); stb never sees its outline.
+  bool IsOutlineReadable(uint32_t glyph) const { return glyph >= readable.size() || readable[glyph]; }
+  uint32_t GetUnreadableCount() const;
   TABLE GetTable(const char* tag) const;
 
   static uint16_t U16(const uint8_t* p) { return (uint16_t)(p[0] << 8 | p[1]); }
@@ -48,8 +53,12 @@ private:
   bool CheckKern();
   bool CheckGlyphs();
   bool CheckGlyph(uint32_t glyph, int depth);
-  bool CheckSimpleGlyph(uint32_t start, uint32_t end, int contours);
-  bool CheckCompositeGlyph(uint32_t start, uint32_t end, int depth, int& height);
+  bool CheckSimpleGlyph(uint32_t glyph, uint32_t start, uint32_t end, int contours);
+  bool CheckCompositeGlyph(uint32_t glyph, uint32_t start, uint32_t end, int depth, int& height);
+  void MeasureSimpleGlyph(uint32_t glyph, uint64_t at, const std::vector<uint8_t>& flags,
+                          const std::vector<uint32_t>& ends);
+  static void ReadComponentMatrix(uint32_t flags, const uint8_t* at, float matrix[6]);
+  void PlaceComponent(uint32_t glyph, uint32_t component, const float matrix[6]);
   bool GlyphRange(uint32_t glyph, uint32_t& start, uint32_t& end) const;
   bool CheckGpos();
   bool CheckCoverage(uint32_t at, uint32_t end);
@@ -69,6 +78,10 @@ private:
   static constexpr int IN_PROGRESS = -2;
   // Composite nesting below each glyph; -1 not yet walked.
   std::vector<int> heights;
+  // Per glyph: stb_truetype reads its outline safely, and the largest |x|
+  // and |y| of its points in font units.
+  std::vector<bool> readable;
+  std::vector<float> extentX, extentY;
 };
 
 #endif

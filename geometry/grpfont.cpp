@@ -2,6 +2,7 @@
 
 #include <new> // std::nothrow
 
+#include "foundation/klogsink.h"
 #include "geometry/grpfilettf.h"
 #include "geometry/grpmappingprojectioncubic.h"
 #include "geometry/grpobjectbuilder.h"
@@ -34,10 +35,7 @@ bool GRPFONT::LoadFile(const char16_t* path)
 {
   ttf.reset(new (std::nothrow) GRPFILETTF());
   if (!ttf)
-  {
-    error = ERROR_MEMORY;
-    return false;
-  }
+    return NoMemory("GRPFONT::LoadFile", path);
   if (!ttf->Load(path))
   {
     ttf.reset();
@@ -51,7 +49,9 @@ bool GRPFONT::LoadFile(const char16_t* path)
 bool GRPFONT::LoadBytes(const uint8_t* bytes, size_t count, const char16_t* name)
 {
   ttf.reset(new (std::nothrow) GRPFILETTF());
-  if (!ttf || !ttf->LoadBytes(bytes, count, name))
+  if (!ttf)
+    return NoMemory("GRPFONT::LoadBytes", name);
+  if (!ttf->LoadBytes(bytes, count, name))
   {
     ttf.reset();
     error = ERROR_FILE;
@@ -61,7 +61,8 @@ bool GRPFONT::LoadBytes(const uint8_t* bytes, size_t count, const char16_t* name
   return TakeOutlines();
 }
 
-// Metrics, then an own copy of every glyph's outline.
+// Metrics, then an own copy of every glyph's outline. An outline that
+// cannot be made fails the load: the font keeps no outlines and no file.
 bool GRPFONT::TakeOutlines()
 {
   ttf->UpdateVerticalMetrics();
@@ -73,12 +74,28 @@ bool GRPFONT::TakeOutlines()
   {
     GRPSHAPE* shape = ttf->GetGlyphShape(i);
     if (!shape)
-      continue;
+    {
+      for (GRPSHAPE*& held : shapes)
+      {
+        delete held;
+        held = nullptr;
+      }
+      GRPSTRING name(file);
+      ttf.reset();
+      return NoMemory("GRPFONT::TakeOutlines", name.Get());
+    }
     // A font loaded again replaces the outline it held for that glyph.
     delete shapes[i];
     shapes[i] = shape;
   }
   return true;
+}
+
+bool GRPFONT::NoMemory(const char* source, const char16_t* name)
+{
+  KLOGSINK::Log(source, 4, "\"%ls\": no memory for the font", name ? name : u"");
+  error = ERROR_MEMORY;
+  return false;
 }
 
 bool GRPFONT::UpdateMetrics()

@@ -87,6 +87,8 @@ public:
 
 private:
   bool TakeOutlines();
+  // One line; the error is ERROR_MEMORY.
+  bool NoMemory(const char* source, const char16_t* name);
   // Faces, sides and stroke of a glyph with contours, merged; null on failure.
   GRPELEMENT* BuildGlyphSolid(const GRPSHAPE* outline);
   void WriteGlyphMetrics(uint32_t code, GRPELEMENT* element);

@@ -9,6 +9,7 @@
 
 #include <new> // std::nothrow
 
+#include "foundation/klogsink.h"
 #include "geometry/grpfontmanager.h"
 #include "geometry/grpmappingprojectioncubic.h"
 #include "geometry/grpobjectbuilderalgorithmextrude.h"
@@ -164,20 +165,22 @@ GRPELEMENT* GRPOBJECTBUILDER::BuildElement(GRPSHAPE* shape, ALGORITHM* algorithm
       // Each contour alone, as a copy with curve steps 1.
       GRPSHAPE single;
       GRPSPLINE* contour = new (std::nothrow) GRPSPLINE();
-      if (!contour)
-        continue;
+      failed = !contour;
+      if (failed)
+        break;
       contour->AppendPoints(shape->data[i]);
       single.AddSpline(contour);
       GRPMESH* mesh = algorithm->Build(&single);
+      failed = algorithm->WasRefused();
       if (!mesh)
         continue;
-      mesh->BuildVertexArrays();
-      failed = !element->MergeMesh(mesh);
+      failed = failed || (mesh->GetFaces()->size && !mesh->BuildVertexArrays()) || !element->MergeMesh(mesh);
       delete mesh;
     }
   }
   if (failed)
   {
+    KLOGSINK::Log("GRPOBJECTBUILDER::BuildElement", 4, "no memory for the mesh");
     delete element;
     element = nullptr;
   }

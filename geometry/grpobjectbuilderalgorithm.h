@@ -20,6 +20,9 @@ public:
   virtual GRPMESH* Build(GRPSHAPE* shape) = 0;
 
   GRPOBJECTBUILDER* GetBuilder() const { return builder; }
+  // The last Build was cut short by a refused memory request (its mesh,
+  // if any, is not whole).
+  bool WasRefused() const { return refused; }
 
 protected:
   // A new element holding the given mesh; the mesh is deleted when the
@@ -28,6 +31,7 @@ protected:
   static GRPMESH* NewMesh();
 
   GRPOBJECTBUILDER* builder;
+  bool refused = false;
 };
 
 #endif

@@ -44,7 +44,10 @@ void GRPOBJECTBUILDERALGORITHMSTROKE::Append(KVECTOR<GRPPOINT*>& band, const GRP
 {
   GRPPOINT* copy = new (std::nothrow) GRPPOINT(p.x, p.y, p.z);
   if (!copy)
+  {
+    refused = true;
     return;
+  }
   GRPANCHORPOINT::SetIndex(*copy, next++);
   band.Add(copy);
 }
@@ -60,20 +63,37 @@ GRPFACE* GRPOBJECTBUILDERALGORITHMSTROKE::NewFace(const GRPPOINT& a, const GRPPO
 {
   GRPFACE* face = new (std::nothrow) GRPFACE();
   if (!face)
+  {
+    refused = true;
     return nullptr;
+  }
   const GRPPOINT* corners[3] = {&a, &b, &c};
   for (int k = 0; k < 3; k++)
   {
-    face->AddVertex(new (std::nothrow) GRPPOINT(corners[k]->x, corners[k]->y, corners[k]->z, corners[k]->data));
+    GRPPOINT* corner = new (std::nothrow) GRPPOINT(corners[k]->x, corners[k]->y, corners[k]->z, corners[k]->data);
+    refused = refused || !corner;
+    face->AddVertex(corner);
     face->SetCornerIndex(k, GRPANCHORPOINT::IndexOf(*corners[k]));
   }
   return face;
+}
+
+void GRPOBJECTBUILDERALGORITHMSTROKE::SetTextureCoordinates(GRPFACE* face, const float u[3])
+{
+  for (int k = 0; k < 3; k++)
+  {
+    GRPPOINT* point = new (std::nothrow) GRPPOINT(u[k], 0.0f, 0.0f);
+    refused = refused || !point;
+    face->SetTextureCoordinate(k, point);
+  }
 }
 
 void GRPOBJECTBUILDERALGORITHMSTROKE::JoinMiter(KVECTOR<GRPPOINT*>& band, const GRPPOINT& a, const GRPPOINT& b,
                                                 const GRPPOINT& c, const GRPPOINT& d)
 {
   uint32_t m = band.size;
+  if (m < 4)
+    return; // points were refused: the stroke fails
   GRPPOINT* left0 = band.data[m - 4];
   GRPPOINT* right0 = band.data[m - 3];
   GRPPOINT* left1 = band.data[m - 2];
@@ -138,9 +158,8 @@ void GRPOBJECTBUILDERALGORITHMSTROKE::AddBand(KVECTOR<GRPFACE*>* faces, const KV
     if (first)
     {
       first->SetNormal(GRPVECTOR(0.0f, 0.0f, 1.0f));
-      first->SetTextureCoordinate(0, new (std::nothrow) GRPPOINT(1.0f, 0.0f, 0.0f));
-      first->SetTextureCoordinate(1, new (std::nothrow) GRPPOINT(0.0f, 0.0f, 0.0f));
-      first->SetTextureCoordinate(2, new (std::nothrow) GRPPOINT(1.0f, 0.0f, 0.0f));
+      const float u[3] = {1.0f, 0.0f, 1.0f};
+      SetTextureCoordinates(first, u);
       faces->Add(first);
     }
     if (backFaces != 0.0f)
@@ -157,9 +176,8 @@ void GRPOBJECTBUILDERALGORITHMSTROKE::AddBand(KVECTOR<GRPFACE*>* faces, const KV
     if (second)
     {
       second->SetNormal(GRPVECTOR(0.0f, 0.0f, 1.0f));
-      second->SetTextureCoordinate(0, new (std::nothrow) GRPPOINT(0.0f, 0.0f, 0.0f));
-      second->SetTextureCoordinate(1, new (std::nothrow) GRPPOINT(0.0f, 0.0f, 0.0f));
-      second->SetTextureCoordinate(2, new (std::nothrow) GRPPOINT(1.0f, 0.0f, 0.0f));
+      const float u[3] = {0.0f, 0.0f, 1.0f};
+      SetTextureCoordinates(second, u);
       faces->Add(second);
     }
     if (backFaces != 0.0f)
@@ -204,11 +222,16 @@ void GRPOBJECTBUILDERALGORITHMSTROKE::AddWalls(KVECTOR<GRPFACE*>* faces, const K
   }
 }
 
+// A request refused anywhere fails the whole stroke: null, and WasRefused.
 GRPMESH* GRPOBJECTBUILDERALGORITHMSTROKE::Build(GRPSHAPE* shape)
 {
+  refused = false;
   GRPMESH* mesh = NewMesh();
   if (!mesh)
+  {
+    refused = true;
     return nullptr;
+  }
   GRPSPLINE* contour = shape && shape->size ? shape->data[0] : nullptr;
   uint32_t n = contour ? contour->GetCount() : 0;
   int64_t reserve = (int64_t)capacityFactor * n * 2;
@@ -251,10 +274,16 @@ GRPMESH* GRPOBJECTBUILDERALGORITHMSTROKE::Build(GRPSHAPE* shape)
       break;
     }
   }
-  AddBand(mesh->GetFaces(), band);
-  if (wallHeight != 0.0f)
+  if (!refused)
+    AddBand(mesh->GetFaces(), band);
+  if (wallHeight != 0.0f && !refused)
     AddWalls(mesh->GetFaces(), band, n);
   for (uint32_t i = 0; i < band.size; i++)
     delete band.data[i];
+  if (refused)
+  {
+    delete mesh;
+    return nullptr;
+  }
   return mesh;
 }

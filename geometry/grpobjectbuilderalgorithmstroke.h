@@ -64,7 +64,8 @@ private:
   void Append(KVECTOR<GRPPOINT*>& band, const GRPPOINT& p);
   // A copy of p moved up by dz with the next data word.
   GRPPOINT Raised(const GRPPOINT& p, float dz);
-  static GRPFACE* NewFace(const GRPPOINT& a, const GRPPOINT& b, const GRPPOINT& c);
+  GRPFACE* NewFace(const GRPPOINT& a, const GRPPOINT& b, const GRPPOINT& c);
+  void SetTextureCoordinates(GRPFACE* face, const float u[3]);
   void AddBand(KVECTOR<GRPFACE*>* faces, const KVECTOR<GRPPOINT*>& band);
   void AddWalls(KVECTOR<GRPFACE*>* faces, const KVECTOR<GRPPOINT*>& band, uint32_t records);
 

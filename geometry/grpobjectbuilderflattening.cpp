@@ -3,10 +3,21 @@
 
 #include <new> // std::nothrow
 
+#include "foundation/klogsink.h"
 #include "geometry/grpbezierspline.h"
 #include "geometry/grpshape.h"
 
 //---------------------------------------------------------------- flattening
+
+namespace
+{
+// A flattening cut short by a refused memory request gives nothing.
+GRPSPLINE* Refused()
+{
+  KLOGSINK::Log("GRPOBJECTBUILDER::FlattenSpline", 4, "no memory for the flattened contour");
+  return nullptr;
+}
+} // namespace
 
 GRPSPLINE* GRPOBJECTBUILDER::CreateQuadraticCurve(const GRPPOINT& start, const GRPPOINT& end,
                                                   const GRPPOINT& control, int32_t steps)
@@ -38,7 +49,7 @@ GRPSPLINE* GRPOBJECTBUILDER::FlattenSpline(const GRPSPLINE* contour, int32_t ste
     return nullptr;
   GRPSPLINE* flat = new (std::nothrow) GRPSPLINE();
   if (!flat)
-    return nullptr;
+    return Refused();
   flat->link = contour->link;
   int32_t s = steps ? steps : contour->curveSteps;
   flat->curveSteps = s;
@@ -67,7 +78,12 @@ GRPSPLINE* GRPOBJECTBUILDER::FlattenSpline(const GRPSPLINE* contour, int32_t ste
       }
       // The first sample stands on the point before the curve already.
       GRPSPLINE* curve = CreateQuadraticCurve(r->point, end->point, control->point, s);
-      for (uint32_t i = 1; curve && i < curve->GetCount(); i++)
+      if (!curve)
+      {
+        delete flat;
+        return Refused();
+      }
+      for (uint32_t i = 1; i < curve->GetCount(); i++)
         flat->AddPoint(GRPANCHORPOINT_LINE, curve->Get(i)->point);
       delete curve;
       c += 3;
@@ -78,7 +94,12 @@ GRPSPLINE* GRPOBJECTBUILDER::FlattenSpline(const GRPSPLINE* contour, int32_t ste
       for (uint32_t i = c; i < c + 4 && i < n; i++)
         segment.AddPoint(contour->Get(i)->type, contour->Get(i)->point);
       GRPSPLINE* samples = TessellateCubic(&segment, s);
-      for (uint32_t i = 0; samples && i + 1 < samples->GetCount(); i++)
+      if (!samples)
+      {
+        delete flat;
+        return Refused();
+      }
+      for (uint32_t i = 0; i + 1 < samples->GetCount(); i++)
         flat->AddPoint(samples->Get(i)->type, samples->Get(i)->point);
       delete samples;
       c += 4;

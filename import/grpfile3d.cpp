@@ -19,7 +19,12 @@ void GRPFILE3D::RegisterReader(const char* extension, MAKER maker)
 GRPIMPORTER* GRPFILE3D::MakeReader(const GRPSTRING& extension)
 {
   if (extension == "obj")
-    return new (std::nothrow) GRPFILE3DOBJ();
+  {
+    GRPIMPORTER* made = new (std::nothrow) GRPFILE3DOBJ();
+    if (!made)
+      ReportNoMemory("GRPFILE3DOBJ");
+    return made;
+  }
   return makers.Make(extension, names);
 }
 

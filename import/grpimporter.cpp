@@ -93,7 +93,11 @@ GRPOBJECT* GRPIMPORTER::Dispatch(const char16_t* file)
   {
     target = new (std::nothrow) GRPOBJECT();
     if (!target)
+    {
+      ReportNoMemory("the object");
+      DeleteReader();
       return nullptr;
+    }
     madeTarget = true;
   }
   Subscribe(reader);
@@ -118,4 +122,9 @@ void GRPIMPORTER::DeleteTarget()
 void GRPIMPORTER::ReportMissing(const char* readerName)
 {
   KLOGSINK::Log("GRPIMPORTER::MakeReader", 4, "No reader %s in this program", readerName);
+}
+
+void GRPIMPORTER::ReportNoMemory(const char* what)
+{
+  KLOGSINK::Log("GRPIMPORTER::Dispatch", 4, "No memory for %s", what);
 }

@@ -86,6 +86,8 @@ public:
 
   // One line naming a reader this program lacks.
   static void ReportMissing(const char* readerName);
+  // One line: the reader (or the object it fills) could not be made.
+  static void ReportNoMemory(const char* what);
 
 protected:
   // Load steps 1 to 8: store the path, drop the previous reader, make one
@@ -148,7 +150,12 @@ struct GRPIMPORTERMAKERS
       return nullptr;
     MAKER maker = isFbx ? fbx : xml;
     if (maker)
-      return maker();
+    {
+      GRPIMPORTER* made = maker();
+      if (!made)
+        GRPIMPORTER::ReportNoMemory(names[isFbx ? 0 : 1]);
+      return made;
+    }
     GRPIMPORTER::ReportMissing(names[isFbx ? 0 : 1]);
     return nullptr;
   }

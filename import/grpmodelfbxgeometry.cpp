@@ -147,7 +147,8 @@ namespace
 class CONTROLPOINTS
 {
 public:
-  explicit CONTROLPOINTS(size_t count) : count(count), records(new (std::nothrow) float[count * FLOATS]()) {}
+  // Not cleared: the caller writes each record whole.
+  explicit CONTROLPOINTS(size_t count) : count(count), records(new (std::nothrow) float[count * FLOATS]) {}
   ~CONTROLPOINTS() { delete[] records; }
   bool IsValid() const { return records != nullptr; }
   float* Get(int64_t point) const
@@ -297,9 +298,14 @@ GRPMESH* GRPMODELFBX::BuildMesh(FBXGEOMETRY* geometry)
   CONTROLPOINTS points(count);
   if (!points.IsValid())
     return mesh;
+  // Each record once: its position, the rest cleared for the layers added on.
   for (size_t i = 0; i < count; i++)
+  {
+    float* record = points.records + i * FLOATS;
     for (int c = 0; c < 3; c++)
-      points.records[i * FLOATS + (size_t)c] = (float)positions->data[i * 3 + (size_t)c];
+      record[c] = (float)positions->data[i * 3 + (size_t)c];
+    std::fill(record + 3, record + FLOATS, 0.0f);
+  }
   AddShapeOffsets(points.records, count, geometry);
   AddInfluences(points.records, count, geometry);
   std::vector<FBXCORNER> corners = Triangulate(polygons->indexes, count);

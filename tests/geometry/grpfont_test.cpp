@@ -270,6 +270,8 @@ TEST(GrpFileTTF, BrokenFilesAreRefusedWithOneLine)
     GRPFONT font;
     bool loaded = font.LoadBytes(bytes.data(), bytes.size(), GRPSTRING(name.c_str()).Get());
     bool cff = name.find(".otf") != std::string::npos;
+    if (name.rfind("outline-", 0) == 0)
+      continue; // loads with a glyph left empty: its own test
     if (name.rfind("broken-", 0) == 0 || cff)
     {
       broken++;
@@ -330,5 +332,40 @@ TEST(GrpFileTTF, OwnOutlinesEqualTheFontsOutlines)
         EXPECT_EQ(x->point.y, y->point.y);
       }
     }
+  }
+}
+
+// Outlines stb_truetype cannot read safely (a contour of one off-curve
+// point, directly or through a component; a component scaled and moved past
+// 16 bits) are left empty with one line; the font loads and keeps its other
+// glyphs. Each outline and bitmap is then asked for (the sanitizers watch).
+TEST(GrpFileTTF, OutlinesStbCannotReadAreLeftEmpty)
+{
+  const struct
+  {
+    const char* name;
+    uint32_t emptyGlyph;
+    uint32_t intactGlyph; // keeps its contours
+    uint32_t intactContours;
+  } cases[] = {
+      {"outline-single-offcurve-point.ttf", 1, 0, 1},  // 'A'; .notdef
+      {"outline-composite-offcurve.ttf", 5, 2, 2},     // a component's last contour is one off-curve point
+      {"outline-composite-offset-overflow.ttf", 2, 1, 1}, // 'B' = 'A' x 1.5 moved 30000; 'A'
+  };
+  for (const auto& c : cases)
+  {
+    std::vector<uint8_t> bytes = ReadBytes(CORPUS + c.name);
+    LOGCAPTURE log;
+    GRPFONT font;
+    ASSERT_TRUE(font.LoadBytes(bytes.data(), bytes.size(), GRPSTRING(c.name).Get())) << c.name;
+    ASSERT_EQ(log.GetLines().size(), 1u) << c.name;
+    EXPECT_NE(log.GetLines()[0].message.find(c.name), std::string::npos);
+    EXPECT_NE(log.GetLines()[0].message.find("cannot be read"), std::string::npos);
+    GRPFILETTF* ttf = font.GetFileTTF();
+    const auto& shapes = ttf->GetShapes();
+    for (uint32_t code = 0; code < 300; code++)
+      ttf->RasteriseCode(code);
+    EXPECT_EQ(shapes.at(c.emptyGlyph)->size, 0u) << c.name;
+    EXPECT_EQ(shapes.at(c.intactGlyph)->size, c.intactContours) << c.name;
   }
 }

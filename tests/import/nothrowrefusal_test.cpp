@@ -15,6 +15,8 @@
 #include "geometry/grpbeziercurve.h"
 #include "geometry/grpcontourblock.h"
 #include "geometry/grpfilettf.h"
+#include "geometry/grpfont.h"
+#include "geometry/grpobjectbuilder.h"
 #include "geometry/grpshape.h"
 #include "graphics/grpelement.h"
 #include "graphics/grpface.h"
@@ -22,7 +24,9 @@
 #include "graphics/grpmesh.h"
 #include "graphics/grpmeshrecords.h"
 #include "graphics/grpobject.h"
+#include "import/grpfile3d.h"
 #include "import/grpfile3dobj.h"
+#include "tests/import/importfolder.h"
 #include "tests/geometry/outlineoracle.h"
 #include "tests/support/logcapture.h"
 #include "tests/support/nextsymbol.h"
@@ -317,5 +321,121 @@ TEST(NothrowRefusal, CurveSegment)
       EXPECT_FLOAT_EQ(bezier->P2.y, 10.0f);
       EXPECT_EQ(curve.GetSegmentCurve(0), bezier);
     }
+  }
+}
+
+namespace
+{
+// The vertex records of an element's mesh; empty for none.
+std::vector<float> VertexRecords(GRPELEMENT* element)
+{
+  GRPMESH* mesh = element ? element->GetMesh() : nullptr;
+  if (!mesh || !mesh->GetVertexData())
+    return {};
+  const float* v = mesh->GetVertexData();
+  return std::vector<float>(v, v + (size_t)mesh->GetVertexCount() * GRPMESH_VERTEX_FLOATS);
+}
+} // namespace
+
+// A rounded border is a mitred stroke: each request refused gives the whole
+// border or none with one line, never a band missing points.
+TEST(NothrowRefusal, RoundedBorderStroke)
+{
+  GRPOBJECTBUILDER* builder = GRPOBJECTBUILDER::GetInstance();
+  auto make = [&] { return builder->CreateRoundedRectangleBorder(40, 20, 6, 2, 15, 1, 1, 0, 0); };
+  GRPELEMENT* whole = make();
+  ASSERT_NE(whole, nullptr);
+  const std::vector<float> expected = VertexRecords(whole);
+  ASSERT_FALSE(expected.empty());
+  delete whole;
+  uint64_t requests = CountRequests([&] { delete make(); });
+  ASSERT_GT(requests, 100u);
+  for (uint64_t n = 1; n <= requests; n++)
+  {
+    SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
+    LOGCAPTURE log;
+    GRPELEMENT* element = nullptr;
+    {
+      REFUSAL refusal(n);
+      element = make();
+    }
+    if (element)
+    {
+      EXPECT_EQ(VertexRecords(element), expected);
+      EXPECT_TRUE(log.GetLines().empty());
+    }
+    else
+      EXPECT_EQ(log.GetLines().size(), 1u);
+    delete element;
+  }
+  GRPOBJECTBUILDER::DelInstance();
+}
+
+// A font whose load is refused any request: the whole font (every glyph's
+// outline as the unrefused load gives it) or a failed load with one line.
+TEST(NothrowRefusal, FontLoad)
+{
+  std::vector<unsigned char> bytes =
+      OUTLINEORACLE::ReadFile(MOPRA_TEST_DATA "/../../../fuzz/corpus/font_ttf/liberation-hob8.ttf");
+  ASSERT_FALSE(bytes.empty());
+  auto load = [&](GRPFONT& font) { return font.LoadBytes(bytes.data(), bytes.size(), u"hob8.ttf"); };
+  GRPFONT whole;
+  ASSERT_TRUE(load(whole));
+  uint64_t requests = CountRequests([&] {
+    GRPFONT font;
+    load(font);
+  });
+  ASSERT_GT(requests, 4u);
+  for (uint64_t n = 1; n <= requests; n++)
+  {
+    SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
+    LOGCAPTURE log;
+    GRPFONT font;
+    bool loaded = false;
+    {
+      REFUSAL refusal(n);
+      loaded = load(font);
+    }
+    if (!loaded)
+    {
+      EXPECT_EQ(font.GetErrorCode(), GRPFONT::ERROR_MEMORY);
+      ASSERT_EQ(log.GetLines().size(), 1u);
+      EXPECT_NE(log.GetLines()[0].message.find("hob8.ttf"), std::string::npos);
+      continue;
+    }
+    EXPECT_TRUE(log.GetLines().empty());
+    ASSERT_EQ(font.GetShapes().size(), whole.GetShapes().size());
+    for (size_t g = 0; g < whole.GetShapes().size(); g++)
+    {
+      ASSERT_NE(font.GetShapes()[g], nullptr) << g;
+      EXPECT_EQ(font.GetShapes()[g]->size, whole.GetShapes()[g]->size) << g;
+    }
+  }
+}
+
+// The importer front end: a reader or object that cannot be made is one
+// line and no object; a load that goes on gives its whole triangle or says
+// in one line what it lacks.
+TEST(NothrowRefusal, FrontEndLoad)
+{
+  IMPORTFOLDER folder;
+  folder.Write("triangle.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+  uint64_t requests = CountRequests([] {
+    GRPFILE3D front;
+    EXPECT_EQ(CheckFaces(front.Load(u"triangle.obj")), 1u);
+  });
+  ASSERT_GT(requests, 2u);
+  for (uint64_t n = 1; n <= requests; n++)
+  {
+    SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
+    LOGCAPTURE log;
+    GRPFILE3D front;
+    GRPOBJECT* object = nullptr;
+    {
+      REFUSAL refusal(n);
+      object = front.Load(u"triangle.obj");
+    }
+    bool whole = object && CheckFaces(object) == 1 && object->GetElements()->data[0]->GetMesh()->GetVertexCount() == 3;
+    EXPECT_EQ(log.GetLines().size(), whole ? 0u : 1u);
   }
 }

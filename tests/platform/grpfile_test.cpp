@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/kjsonfile.h"
 #include "platform/moprafactory.h"
+#include "tests/support/logcapture.h"
 #include "testfolder.h"
 
 namespace
@@ -157,6 +159,24 @@ TEST_F(FILES, ReadModeRefusesWhatIsNotARegularFile)
   EXPECT_EQ(file->Write("x", 1), 0);
   ASSERT_EQ(file->Open("/dev/null", GRPFILE::MODE_READWRITE), 0);
   EXPECT_EQ(file->Close(), 0);
+}
+
+// JSON files are opened as every other file: a FIFO without a writer, or a
+// link to one, is one line at once instead of a wait.
+TEST_F(FILES, JsonFilesRefuseWhatIsNotARegularFile)
+{
+  std::string fifo = (folder / "scene.moprascene").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_symlink(fifo, folder / "link.moprascene");
+  for (const std::string& path : {fifo, (folder / "link.moprascene").string()})
+  {
+    LOGCAPTURE log;
+    EXPECT_EQ(KJSONFILE(path).ReadFile(), "") << path;
+    ASSERT_EQ(log.GetLines().size(), 1u) << path;
+    EXPECT_NE(log.GetLines()[0].message.find("not a regular file"), std::string::npos);
+  }
+  WriteBytes(folder / "plain.json", "{\"a\":1}\r\n");
+  EXPECT_EQ(KJSONFILE((folder / "plain.json").string()).ReadFile(), "{\"a\":1}\n");
 }
 
 TEST_F(FILES, SizesAbove4GiBReadAsTheLargest32BitSize)
