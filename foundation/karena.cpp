@@ -27,11 +27,14 @@ KARENA::~KARENA()
   }
 }
 
-// A new block, doubling up to the largest size; an allocation above that
-// gets a block of its own and the current block stays in use.
+// A new block, doubling up to the largest size (at once as far as the
+// request needs); an allocation above that gets a block of its own and the
+// current block stays in use.
 void* KARENA::AllocateBlock(size_t bytes)
 {
   const size_t header = RoundUp(sizeof(BLOCK));
+  while (bytes > blockSize - header && blockSize < largestBlock)
+    blockSize *= 2;
   size_t size = blockSize;
   bool own = bytes > size - header;
   if (own)
