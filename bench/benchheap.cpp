@@ -1,4 +1,4 @@
-// Every benchmark program takes memory the same way in every run: glibc's
+// The program takes memory the same way in every run: glibc's
 // allocator otherwise moves its mmap and trim thresholds with the history of
 // frees, so one side of a pair may get fresh pages (first touch) in one run
 // and reused ones in the next. Fixed thresholds give large blocks fresh
