@@ -47,16 +47,26 @@ public:
   void ApplyCurrent();
   void SetFrame(int64_t frame);
   void SetFrameRange(int64_t startFrame, int64_t endFrame);
-  // Frames of LocalStop at the control's frame rate.
+  // Ticks from LocalStart to LocalStop (0 when LocalStop comes first), as a
+  // double: the take's ends may be anywhere in 64 bits.
+  double GetSpan() const;
+  // Frames from LocalStart to LocalStop at the control's frame rate.
   int64_t GetFrameCount() const;
+  // Frame numbers count from tick 0 at the frame rate, through the frame
+  // count and the span; 0 without a span.
   int64_t TicksToFrames(int64_t ticks) const;
   int64_t FramesToTicks(int64_t frame) const;
+  // The frame of LocalStop.
+  int64_t GetLastFrame() const;
+  // Cubic segments of the layers' curves that took automatic tangents in
+  // place of a mode not evaluated (CURVE::GetAutomaticInstead).
+  int32_t GetAutomaticInstead();
   void DeactivateLayers();
   void ToggleReversed();
   // The property of a target name, property type and component key.
   NODE* FindNode(const char16_t* targetName, int32_t propertyType, uint32_t component);
   // LocalStop := the latest last key time of the layers' curves, Stop := its
-  // frame count.
+  // frame.
   void FitStackRange();
 
   void SetActive(bool value);
