@@ -195,17 +195,17 @@ void CONTROL::UpdateFrames()
     if (!stack)
       continue;
     LAYER* layer = stack->GetCurrentLayer();
-    double span = stack->GetSpan();
-    if (!(span > 0.0) || !layer)
+    int64_t localStop = stack->GetLocalStop();
+    if (!localStop || !layer)
     {
       stack->SetStart(0);
       stack->SetStop(0);
       continue;
     }
     // Frame numbers are kept in 32 bits: farther ones stop at the limit.
-    double n = (double)stack->GetFrameCount();
-    stack->SetStop(Frame32(n * ((double)layer->GetStop() / span)));
-    stack->SetStart(Frame32(n * ((double)layer->GetStart() / span)));
+    double n = (double)stack->GetLastFrame();
+    stack->SetStop(Frame32(n * ((double)layer->GetStop() / (double)localStop)));
+    stack->SetStart(Frame32(n * ((double)layer->GetStart() / (double)localStop)));
   }
 }
 

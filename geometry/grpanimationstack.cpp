@@ -161,37 +161,35 @@ void STACK::ApplyCurrent()
   }
 }
 
-double STACK::GetSpan() const
-{
-  double span = (double)localStop - (double)localStart;
-  return span > 0.0 ? span : 0.0;
-}
-
 int64_t STACK::GetFrameCount() const
 {
-  double rate = control ? control->GetFrameRate() : 30.0;
-  return Whole(rate * GetSpan() / (double)TICKS_PER_SECOND);
-}
-
-int64_t STACK::TicksToFrames(int64_t ticks) const
-{
-  double span = GetSpan();
-  if (!(span > 0.0))
-    return 0;
-  return Whole((double)GetFrameCount() * (double)ticks / span);
-}
-
-int64_t STACK::FramesToTicks(int64_t frame) const
-{
-  int64_t n = GetFrameCount();
-  if (!n)
-    return 0;
-  return Whole((double)frame / (double)n * GetSpan());
+  double span = (double)localStop - (double)localStart;
+  return span > 0.0 ? Whole(FrameRate() * span / (double)TICKS_PER_SECOND) : 0;
 }
 
 int64_t STACK::GetLastFrame() const
 {
-  return TicksToFrames(localStart) + GetFrameCount();
+  return Whole(FrameRate() * (double)localStop / (double)TICKS_PER_SECOND);
+}
+
+double STACK::FrameRate() const
+{
+  return control ? control->GetFrameRate() : 30.0;
+}
+
+int64_t STACK::TicksToFrames(int64_t ticks) const
+{
+  if (!localStop)
+    return 0;
+  return Whole((double)GetLastFrame() * (double)ticks / (double)localStop);
+}
+
+int64_t STACK::FramesToTicks(int64_t frame) const
+{
+  int64_t n = GetLastFrame();
+  if (!n)
+    return 0;
+  return Whole((double)frame / (double)n * (double)localStop);
 }
 
 int32_t STACK::GetAutomaticInstead()
@@ -205,11 +203,12 @@ int32_t STACK::GetAutomaticInstead()
 
 void STACK::SetFrame(int64_t frame)
 {
-  // Without a whole frame the take counts as one frame long.
-  int64_t n = GetFrameCount();
-  if (frame > (n ? GetLastFrame() : 1))
-    frame = n ? GetLastFrame() : 1;
-  int64_t ticks = n ? FramesToTicks(frame) : Whole((double)frame * GetSpan());
+  int64_t n = GetLastFrame();
+  if (!n)
+    n = 1;
+  if (frame > n)
+    frame = n;
+  int64_t ticks = Whole((double)frame / (double)n * (double)localStop);
   if (ticks > localStop)
     ticks = localStop;
   for (uint32_t i = 0; i < layers.size; i++)

@@ -47,17 +47,14 @@ public:
   void ApplyCurrent();
   void SetFrame(int64_t frame);
   void SetFrameRange(int64_t startFrame, int64_t endFrame);
-  // Ticks from LocalStart to LocalStop (0 when LocalStop comes first), as a
-  // double: the take's ends may be anywhere in 64 bits.
-  double GetSpan() const;
-  // Frames from LocalStart to LocalStop at the control's frame rate.
+  // Frames from LocalStart to LocalStop at the control's frame rate (0
+  // when LocalStop comes first).
   int64_t GetFrameCount() const;
-  // Frame numbers count from tick 0 at the frame rate, through the frame
-  // count and the span; 0 without a span.
+  // The frame of LocalStop: frame numbers count from tick 0, and convert
+  // to ticks and back through it and LocalStop.
+  int64_t GetLastFrame() const;
   int64_t TicksToFrames(int64_t ticks) const;
   int64_t FramesToTicks(int64_t frame) const;
-  // The frame of LocalStop.
-  int64_t GetLastFrame() const;
   // Cubic segments of the layers' curves that took automatic tangents in
   // place of a mode not evaluated (CURVE::GetAutomaticInstead).
   int32_t GetAutomaticInstead();
@@ -101,6 +98,8 @@ public:
   int64_t GetElapsed() const { return elapsed; }
 
 private:
+  double FrameRate() const;
+
   void ProcessEvents();
   // Every layer once with a zero delta; finished and state as an update.
   void RunLayersOnce();

@@ -162,10 +162,9 @@ TEST(FbxAnimCurves, ClassicFrameRatesAndFramesFromTheTakesStart)
       ASSERT_NE(loaded.Stack(), nullptr) << reader << " mode " << row.mode;
       GRPANIMATION::STACK* stack = loaded.Stack();
       EXPECT_DOUBLE_EQ(loaded.Control()->GetFrameRate(), row.rate) << reader << " mode " << row.mode;
-      // Frames convert through the whole frames of the take (59 at 59.94).
-      const int64_t count = (int64_t)row.rate;
-      EXPECT_EQ(stack->GetFrameCount(), count) << reader << " mode " << row.mode;
-      EXPECT_EQ(stack->GetStop(), (int64_t)((double)count * 1.5)) << reader << " mode " << row.mode;
+      // Whole frames: 59 of them in the second at 59.94, the stop at 89.91.
+      EXPECT_EQ(stack->GetFrameCount(), (int64_t)row.rate) << reader << " mode " << row.mode;
+      EXPECT_EQ(stack->GetStop(), (int64_t)(row.rate * 1.5)) << reader << " mode " << row.mode;
       if (row.mode != 14)
         continue;
       // Frame 12 is 1 s, frame 9 0.75 s: x = 10 (t - 0.5) / 1.
@@ -174,7 +173,7 @@ TEST(FbxAnimCurves, ClassicFrameRatesAndFramesFromTheTakesStart)
       stack->SetFrame(9);
       EXPECT_NEAR(loaded.object->GetNode(u"Model::N")->GetPosition()->x, 2.5f, 1e-4) << reader;
       EXPECT_EQ(stack->TicksToFrames(stack->GetLocalStop()), 18) << reader;
-      EXPECT_EQ(stack->FramesToTicks(6), stack->GetLocalStart()) << reader;
+      EXPECT_NEAR((double)stack->FramesToTicks(6), (double)stack->GetLocalStart(), 1.0) << reader;
     }
 }
 
