@@ -19,14 +19,8 @@
 #include "tests/support/fbxcurverule.h"
 #include "tests/support/logcapture.h"
 
-using FBXCURVERULE::Cubic;
-using FBXCURVERULE::Replaced;
-using FBXCURVERULE::TANGENT;
-
 namespace
 {
-const TANGENT AUTOMATIC = {0.0, 0.33};
-
 std::string ReducedFile(const char* name)
 {
   std::ifstream file(std::string(MOPRA_TEST_DATA) + "/../../import/data/" + name, std::ios::binary);
@@ -78,55 +72,13 @@ struct LOADED
 };
 } // namespace
 
-// Every key's value holds at its time, and between keys the cubic its
-// tangents give, whatever segments come before: TCB keys (not evaluated:
-// automatic tangents), a cubic key followed by a key without a tangent bit,
-// a cubic segment after a linear one, user tangents without weight flags
-// (weight 1/3) and weighted ones (still a straight line); one take of
-// several; a looping clip that starts after 0.
+// The table of the reduced files (FBXCURVERULE::ReducedFileRows), the
+// looping rows too.
 TEST(FbxAnimCurves, EntityReaderFollowsTheFbxRule)
 {
-  struct ROW
+  for (const FBXCURVERULE::ROW& row : FBXCURVERULE::ReducedFileRows())
   {
-    const char* file;
-    const char* take;
-    double seconds;
-    int channel, axis;
-    double expected;
-  };
-  const TANGENT ten = {10.0, 1.0 / 3.0};
-  const ROW rows[] = {
-      {"fbx-anim-tcb-tangents.fbx", nullptr, 1.0, 1, 0, 10.0},
-      {"fbx-anim-tcb-tangents.fbx", nullptr, 0.5, 1, 0, 5.0},
-      {"fbx-anim-tcb-tangents.fbx", nullptr, 0.25, 1, 0, Cubic(0, 10, 1, AUTOMATIC, AUTOMATIC, 0.25)},
-      {"fbx-anim-tcb-tangents.fbx", nullptr, 1.75, 1, 0, Cubic(10, 0, 1, AUTOMATIC, AUTOMATIC, 0.75)},
-      {"fbx-anim-cubic-then-linear.fbx", nullptr, 0.25, 1, 0, 2.5},
-      {"fbx-anim-cubic-then-linear.fbx", nullptr, 1.0, 1, 0, 10.0},
-      {"fbx-anim-cubic-then-linear.fbx", nullptr, 1.5, 1, 0, 15.0},
-      {"fbx-anim-linear-then-cubic.fbx", nullptr, 0.5, 1, 0, 5.0},
-      {"fbx-anim-linear-then-cubic.fbx", nullptr, 1.5, 1, 0, 15.0},
-      {"fbx-anim-linear-then-cubic.fbx", nullptr, 2.0, 1, 0, 20.0},
-      {"fbx-anim-linear-then-cubic.fbx", nullptr, 2.5, 1, 0, Cubic(20, 30, 1, ten, ten, 0.5)},
-      {"fbx-anim-user-tangents-unweighted.fbx", nullptr, 0.25, 1, 0, 2.5},
-      {"fbx-anim-user-tangents-unweighted.fbx", nullptr, 0.6, 1, 0, 6.0},
-      {"fbx-anim-weighted-tangents.fbx", nullptr, 0.25, 1, 0, 2.5},
-      {"fbx-anim-weighted-tangents.fbx", nullptr, 0.9, 1, 0, 9.0},
-      {"fbx-anim-two-takes.fbx", nullptr, 1.0, 1, 0, 10.0},
-      {"fbx-anim-two-takes.fbx", nullptr, 1.0, 2, 1, 0.0},
-      {"fbx-anim-two-takes.fbx", "Run", 1.0, 1, 0, 0.0},
-      {"fbx-anim-two-takes.fbx", "Run", 0.5, 2, 1, 45.0},
-      {"fbx-anim-two-takes.fbx", "", 0.5, 1, 0, 5.0},
-      {"fbx-anim-two-takes.fbx", "", 0.5, 2, 1, 0.0},
-      // Looping from 0.5 to 1.5 s: 1.6 s comes round to 0.6 s.
-      {"fbx-anim-custom-rate-late-start.fbx", nullptr, 1.0, 1, 0, 5.0},
-      {"fbx-anim-custom-rate-late-start.fbx", nullptr, 1.6, 1, 0, 1.0},
-  };
-  for (const ROW& row : rows)
-  {
-    std::string text = ReducedFile(row.file);
-    if (row.take)
-      text = Replaced(text, "\tCurrent: \"Walk\"\n", std::string("\tCurrent: \"") + row.take + "\"\n");
-    LOADED loaded(text);
+    LOADED loaded(FBXCURVERULE::WithTake(ReducedFile(row.file), row.take));
     ASSERT_NE(loaded.Clip(), nullptr) << row.file;
     EXPECT_NEAR(loaded.ValueAt(row.seconds, row.channel, row.axis), row.expected, 1e-4)
         << row.file << " take " << (row.take ? row.take : "as written") << " at " << row.seconds;

@@ -18,14 +18,11 @@
 #include "tests/support/fbxcurverule.h"
 #include "tests/support/logcapture.h"
 
-using FBXCURVERULE::Cubic;
 using FBXCURVERULE::Replaced;
-using FBXCURVERULE::TANGENT;
 
 namespace
 {
 const char* const READERS[] = {"GRPMODELFBX", "GRPFILE3DFBX"};
-const TANGENT AUTOMATIC = {0.0, 0.33};
 
 // One reader's load of a text into an object of its own.
 struct LOADED
@@ -79,63 +76,18 @@ struct LOADED
   }
 };
 
-// The file with its current take named take ("" for none).
-std::string WithTake(const char* file, const char* take)
-{
-  std::string text = ImportFixture(file);
-  return take ? Replaced(text, "\tCurrent: \"Walk\"\n", std::string("\tCurrent: \"") + take + "\"\n") : text;
-}
 } // namespace
 
-// Every key's value holds at its time, and between keys the cubic its
-// tangents give, whatever segments come before: TCB keys (not evaluated:
-// automatic tangents), a cubic key followed by a key without a tangent bit,
-// a cubic segment after a linear one, user tangents without weight flags
-// (weight 1/3) and weighted ones (still a straight line), and one take of
-// several.
+// The table of the reduced files (FBXCURVERULE::ReducedFileRows) through
+// both readers; the classic takes do not loop by themselves.
 TEST(FbxAnimCurves, ClassicReadersFollowTheFbxRule)
 {
-  struct ROW
-  {
-    const char* file;
-    const char* take;
-    double seconds;
-    int channel, axis;
-    double expected;
-  };
-  const TANGENT ten = {10.0, 1.0 / 3.0};
-  const ROW rows[] = {
-      {"fbx-anim-tcb-tangents.fbx", nullptr, 1.0, 1, 0, 10.0},
-      {"fbx-anim-tcb-tangents.fbx", nullptr, 2.0, 1, 0, 0.0},
-      {"fbx-anim-tcb-tangents.fbx", nullptr, 0.5, 1, 0, 5.0},
-      {"fbx-anim-tcb-tangents.fbx", nullptr, 0.25, 1, 0, Cubic(0, 10, 1, AUTOMATIC, AUTOMATIC, 0.25)},
-      {"fbx-anim-tcb-tangents.fbx", nullptr, 1.75, 1, 0, Cubic(10, 0, 1, AUTOMATIC, AUTOMATIC, 0.75)},
-      {"fbx-anim-cubic-then-linear.fbx", nullptr, 0.25, 1, 0, 2.5},
-      {"fbx-anim-cubic-then-linear.fbx", nullptr, 0.5, 1, 0, 5.0},
-      {"fbx-anim-cubic-then-linear.fbx", nullptr, 1.0, 1, 0, 10.0},
-      {"fbx-anim-cubic-then-linear.fbx", nullptr, 1.5, 1, 0, 15.0},
-      {"fbx-anim-linear-then-cubic.fbx", nullptr, 0.5, 1, 0, 5.0},
-      {"fbx-anim-linear-then-cubic.fbx", nullptr, 1.5, 1, 0, 15.0},
-      {"fbx-anim-linear-then-cubic.fbx", nullptr, 2.0, 1, 0, 20.0},
-      {"fbx-anim-linear-then-cubic.fbx", nullptr, 2.5, 1, 0, Cubic(20, 30, 1, ten, ten, 0.5)},
-      {"fbx-anim-user-tangents-unweighted.fbx", nullptr, 0.25, 1, 0, 2.5},
-      {"fbx-anim-user-tangents-unweighted.fbx", nullptr, 0.6, 1, 0, 6.0},
-      {"fbx-anim-weighted-tangents.fbx", nullptr, 0.25, 1, 0, 2.5},
-      {"fbx-anim-weighted-tangents.fbx", nullptr, 0.5, 1, 0, 5.0},
-      {"fbx-anim-weighted-tangents.fbx", nullptr, 0.9, 1, 0, 9.0},
-      {"fbx-anim-two-takes.fbx", nullptr, 1.0, 1, 0, 10.0},
-      {"fbx-anim-two-takes.fbx", nullptr, 1.0, 2, 1, 0.0},
-      {"fbx-anim-two-takes.fbx", "Run", 1.0, 1, 0, 0.0},
-      {"fbx-anim-two-takes.fbx", "Run", 0.5, 2, 1, 45.0},
-      {"fbx-anim-two-takes.fbx", "Run", 1.0, 2, 1, 90.0},
-      {"fbx-anim-two-takes.fbx", "", 0.5, 1, 0, 5.0},
-      {"fbx-anim-two-takes.fbx", "", 0.5, 2, 1, 0.0},
-      {"fbx-anim-custom-rate-late-start.fbx", nullptr, 1.0, 1, 0, 5.0},
-  };
   for (const char* reader : READERS)
-    for (const ROW& row : rows)
+    for (const FBXCURVERULE::ROW& row : FBXCURVERULE::ReducedFileRows())
     {
-      LOADED loaded(reader, WithTake(row.file, row.take));
+      if (row.loop)
+        continue;
+      LOADED loaded(reader, FBXCURVERULE::WithTake(ImportFixture(row.file), row.take));
       ASSERT_EQ(loaded.result, loaded.object) << reader << " " << row.file;
       EXPECT_NEAR(loaded.ValueAt(row.seconds, row.channel, row.axis), row.expected, 1e-4)
           << reader << " " << row.file << " take " << (row.take ? row.take : "as written") << " at " << row.seconds;

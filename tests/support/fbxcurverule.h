@@ -2,6 +2,7 @@
 #define MOPRA_TESTS_SUPPORT_FBXCURVERULE_H
 
 #include <string>
+#include <vector>
 
 // The FBX rule for curves, worked out here apart from the readers, for the
 // tests of every FBX reader.
@@ -44,6 +45,68 @@ inline std::string Replaced(std::string text, const std::string& from, const std
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
   return text;
+}
+// One row of the reduced files' table (tests/import/data/fbx-anim-*.fbx):
+// node "Model::N" of the file, with its current take named take (null: as
+// written), has at that time the value expected in its translation
+// (channel 1) or rotation (2) component. Loop rows need a looping clip
+// (the entity reader's).
+struct ROW
+{
+  const char* file;
+  const char* take;
+  double seconds;
+  int channel, axis;
+  double expected;
+  bool loop;
+};
+
+// Every key's value holds at its time, and between keys the cubic its
+// tangents give, whatever segments come before: TCB keys (not evaluated:
+// automatic tangents), a cubic key followed by a key without a tangent bit,
+// a cubic segment after a linear one, user tangents without weight flags
+// (weight 1/3) and weighted ones (still a straight line); one take of
+// several (the current one, else the first); a take from 0.5 to 1.5 s.
+inline std::vector<ROW> ReducedFileRows()
+{
+  const TANGENT automatic = {0.0, 0.33}, ten = {10.0, 1.0 / 3.0};
+  return {
+      {"fbx-anim-tcb-tangents.fbx", nullptr, 1.0, 1, 0, 10.0, false},
+      {"fbx-anim-tcb-tangents.fbx", nullptr, 2.0, 1, 0, 0.0, false},
+      {"fbx-anim-tcb-tangents.fbx", nullptr, 0.5, 1, 0, 5.0, false},
+      {"fbx-anim-tcb-tangents.fbx", nullptr, 0.25, 1, 0, Cubic(0, 10, 1, automatic, automatic, 0.25), false},
+      {"fbx-anim-tcb-tangents.fbx", nullptr, 1.75, 1, 0, Cubic(10, 0, 1, automatic, automatic, 0.75), false},
+      {"fbx-anim-cubic-then-linear.fbx", nullptr, 0.25, 1, 0, 2.5, false},
+      {"fbx-anim-cubic-then-linear.fbx", nullptr, 0.5, 1, 0, 5.0, false},
+      {"fbx-anim-cubic-then-linear.fbx", nullptr, 1.0, 1, 0, 10.0, false},
+      {"fbx-anim-cubic-then-linear.fbx", nullptr, 1.5, 1, 0, 15.0, false},
+      {"fbx-anim-linear-then-cubic.fbx", nullptr, 0.5, 1, 0, 5.0, false},
+      {"fbx-anim-linear-then-cubic.fbx", nullptr, 1.5, 1, 0, 15.0, false},
+      {"fbx-anim-linear-then-cubic.fbx", nullptr, 2.0, 1, 0, 20.0, false},
+      {"fbx-anim-linear-then-cubic.fbx", nullptr, 2.5, 1, 0, Cubic(20, 30, 1, ten, ten, 0.5), false},
+      {"fbx-anim-user-tangents-unweighted.fbx", nullptr, 0.25, 1, 0, 2.5, false},
+      {"fbx-anim-user-tangents-unweighted.fbx", nullptr, 0.6, 1, 0, 6.0, false},
+      {"fbx-anim-weighted-tangents.fbx", nullptr, 0.25, 1, 0, 2.5, false},
+      {"fbx-anim-weighted-tangents.fbx", nullptr, 0.5, 1, 0, 5.0, false},
+      {"fbx-anim-weighted-tangents.fbx", nullptr, 0.9, 1, 0, 9.0, false},
+      {"fbx-anim-two-takes.fbx", nullptr, 1.0, 1, 0, 10.0, false},
+      {"fbx-anim-two-takes.fbx", nullptr, 1.0, 2, 1, 0.0, false},
+      {"fbx-anim-two-takes.fbx", "Run", 1.0, 1, 0, 0.0, false},
+      {"fbx-anim-two-takes.fbx", "Run", 0.5, 2, 1, 45.0, false},
+      {"fbx-anim-two-takes.fbx", "Run", 1.0, 2, 1, 90.0, false},
+      {"fbx-anim-two-takes.fbx", "", 0.5, 1, 0, 5.0, false},
+      {"fbx-anim-two-takes.fbx", "", 0.5, 2, 1, 0.0, false},
+      {"fbx-anim-custom-rate-late-start.fbx", nullptr, 1.0, 1, 0, 5.0, false},
+      // Looping from 0.5 to 1.5 s: 1.6 s comes round to 0.6 s.
+      {"fbx-anim-custom-rate-late-start.fbx", nullptr, 1.6, 1, 0, 1.0, true},
+  };
+}
+
+// The reduced file's text with its current take named take (null: as
+// written, "Walk" in the file of two takes).
+inline std::string WithTake(const std::string& text, const char* take)
+{
+  return take ? Replaced(text, "\tCurrent: \"Walk\"\n", std::string("\tCurrent: \"") + take + "\"\n") : text;
 }
 } // namespace FBXCURVERULE
 
