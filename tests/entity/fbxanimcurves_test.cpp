@@ -116,3 +116,15 @@ TEST(FbxAnimCurves, EntityReaderKeepsExtremeKeyTimesInRange)
   for (int frame = 0; frame < 3; frame++)
     player->Advance(loaded.object);
 }
+
+// The two TCB segments of the reduced file take automatic tangents, and
+// one line says so.
+TEST(FbxAnimCurves, EntityTangentModesNotEvaluatedAreSaidOnce)
+{
+  LOGCAPTURE log;
+  LOADED loaded(ReducedFile("fbx-anim-tcb-tangents.fbx"));
+  size_t said = 0;
+  for (const LOGCAPTURE::LINE& line : log.GetLines())
+    said += line.message.find("2 cubic segments of a tangent mode not evaluated") != std::string::npos;
+  EXPECT_EQ(said, 1u);
+}

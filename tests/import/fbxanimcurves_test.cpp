@@ -154,3 +154,18 @@ TEST(FbxAnimCurves, ClassicReadersKeepExtremeTimesInRange)
       }
   }
 }
+
+// The two TCB segments of the reduced file take automatic tangents, and
+// one line says so.
+TEST(FbxAnimCurves, ClassicTangentModesNotEvaluatedAreSaidOnce)
+{
+  for (const char* reader : READERS)
+  {
+    LOGCAPTURE log;
+    LOADED loaded(reader, ImportFixture("fbx-anim-tcb-tangents.fbx"));
+    size_t said = 0;
+    for (const LOGCAPTURE::LINE& line : log.GetLines())
+      said += line.message.find("2 cubic segments of a tangent mode not evaluated") != std::string::npos;
+    EXPECT_EQ(said, 1u) << reader;
+  }
+}
