@@ -49,6 +49,29 @@ int64_t FrameTicks(int32_t milliseconds)
   return (int64_t)milliseconds * TICKS_PER_MILLISECOND;
 }
 
+int64_t AddTicks(int64_t a, int64_t b)
+{
+  int64_t sum;
+  if (__builtin_add_overflow(a, b, &sum))
+    return b > 0 ? INT64_MAX : INT64_MIN;
+  return sum;
+}
+
+int64_t SubtractTicks(int64_t a, int64_t b)
+{
+  int64_t difference;
+  if (__builtin_sub_overflow(a, b, &difference))
+    return b < 0 ? INT64_MAX : INT64_MIN;
+  return difference;
+}
+
+int64_t WholeTicks(double ticks)
+{
+  if (!(ticks > -9.2e18))
+    return ticks != ticks ? 0 : INT64_MIN;
+  return ticks < 9.2e18 ? (int64_t)ticks : INT64_MAX;
+}
+
 float Factorial(float n)
 {
   float result = 1.0f;

@@ -27,6 +27,12 @@ size_t GetRegisteredCount();
 
 // The ticks of a frame of that many milliseconds (exact in 64 bits).
 int64_t FrameTicks(int32_t milliseconds);
+// Tick arithmetic that stays in 64 bits: a sum or difference beyond them
+// stops at the nearest limit, and so does a product truncated to ticks
+// (not a number: 0). Key times may lie anywhere in 64 bits.
+int64_t AddTicks(int64_t a, int64_t b);
+int64_t SubtractTicks(int64_t a, int64_t b);
+int64_t WholeTicks(double ticks);
 
 // 1 for n <= 1, else 1 x 2 x ... x n counted in floats.
 float Factorial(float n);

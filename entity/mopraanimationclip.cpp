@@ -1,5 +1,6 @@
 #include "entity/mopraanimationclip.h"
 
+#include "entity/mopraanimation.h"
 #include "entity/mopraanimationchannel.h"
 #include "entity/mopraanimationcurve.h"
 
@@ -13,6 +14,11 @@ CLIP::~CLIP()
   channels.DeleteContents();
 }
 
+int64_t CLIP::GetLength() const
+{
+  return SubtractTicks(end, start);
+}
+
 void CLIP::Evaluate(int64_t* time, OBJECT* object)
 {
   if (!time || (start == 0 && end == 0))
@@ -21,9 +27,12 @@ void CLIP::Evaluate(int64_t* time, OBJECT* object)
     *time = start;
   if (loop)
   {
-    if (*time > end)
-      *time -= end;
-    *time = (int64_t)(float)*time;
+    // Back by the clip's length, so that a clip starting after 0 comes
+    // round to its own start.
+    int64_t length = GetLength();
+    if (*time > end && length > 0)
+      *time -= length;
+    *time = WholeTicks((double)(float)*time);
   }
   for (uint32_t i = 0; i < curves.size; i++)
     if (curves[i])

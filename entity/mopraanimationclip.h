@@ -27,7 +27,8 @@ public:
 
   // Evaluates every curve at *time and applies every channel to the
   // object's nodes. The time is clamped to the start and, when looping,
-  // wrapped past the end (written back with single-precision accuracy).
+  // wrapped by the length past the end (written back with single-precision
+  // accuracy).
   void Evaluate(int64_t* time, OBJECT* object);
   // Deep copy: new curves and channels, the channels fed by the new curves.
   void CopyFrom(const CLIP& other);
@@ -42,6 +43,8 @@ public:
   void SetSecondName(const std::string& text) { secondName = text; }
   int64_t GetStart() const { return start; }
   int64_t GetEnd() const { return end; }
+  // end - start, at the limit of 64 bits when beyond them.
+  int64_t GetLength() const;
   void SetRange(int64_t first, int64_t last)
   {
     start = first;

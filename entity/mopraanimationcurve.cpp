@@ -5,6 +5,7 @@
 #include <new>        // std::nothrow
 
 #include "entity/mopraanimationbezier.h"
+#include "geometry/grpbeziercurve.h"
 
 namespace MOPRA
 {
@@ -52,22 +53,11 @@ void CURVE::DeleteBeziers()
   blocks.clear();
 }
 
-BEZIER* CURVE::TakeBlock(uint32_t count)
+BEZIER* CURVE::NewBeziers(uint32_t count)
 {
   BEZIER* block = count ? new (std::nothrow) BEZIER[count] : nullptr;
   if (block)
     blocks.emplace_back(block, count);
-  return block;
-}
-
-BEZIER* CURVE::AddBeziers(uint32_t count)
-{
-  BEZIER* block = TakeBlock(count);
-  if (!block)
-    return nullptr;
-  beziers.Reserve(beziers.size + count);
-  for (uint32_t i = 0; i < count; i++)
-    beziers.Add(&block[i]);
   return block;
 }
 
@@ -172,7 +162,9 @@ void CURVE::EvaluateLinear(int64_t t, int32_t segment)
   const KEY& b = keys[segment + 1];
   if (b.time == a.time)
     return;
-  value = (float)(a.value + (b.value - a.value) / (double)(b.time - a.time) * (double)(t - a.time));
+  // Differences in double: times at the ends of the tick range do not
+  // overflow.
+  value = (float)(a.value + (b.value - a.value) / ((double)b.time - (double)a.time) * ((double)t - (double)a.time));
 }
 
 void CURVE::EvaluateBezier(int64_t t, int32_t segment)
@@ -183,8 +175,10 @@ void CURVE::EvaluateBezier(int64_t t, int32_t segment)
   const int64_t end = keys[segment + 1].time;
   if (end == start)
     return;
-  double s = (double)(t - start) / (double)(end - start);
-  value = beziers[segment]->Value(s);
+  // The Bezier's x is time: its value where that time is t.
+  const BEZIER::POINT* p = beziers[segment]->points;
+  double u = ((double)t - (double)start) / ((double)end - (double)start);
+  value = beziers[segment]->Value(GRPBEZIERCURVE::ParameterAt(p[0].x, p[1].x, p[2].x, p[3].x, u));
 }
 
 void CURVE::CopyFrom(const CURVE& other)
@@ -198,7 +192,7 @@ void CURVE::CopyFrom(const CURVE& other)
   uint32_t records = 0;
   for (uint32_t i = 0; i < other.beziers.size; i++)
     records += other.beziers[i] ? 1 : 0;
-  BEZIER* block = TakeBlock(records);
+  BEZIER* block = NewBeziers(records);
   beziers.Reserve(other.beziers.size);
   for (uint32_t i = 0, k = 0; (block || !records) && i < other.beziers.size; i++)
     beziers.Add(other.beziers[i] ? &(block[k++] = *other.beziers[i]) : nullptr);

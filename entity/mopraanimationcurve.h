@@ -28,11 +28,12 @@ public:
 
   void AddKey(int64_t time, double value, int32_t mode);
   KVECTOR<KEY>* GetKeys() { return &keys; }
-  // One record per segment, in segment order; the curve owns it.
+  // One record per segment, in segment order (null for a segment that is
+  // not Bezier); the curve owns it.
   void AddBezier(BEZIER* bezier);
-  // Appends count records of one block the curve owns; the first of them,
-  // or null (nothing added) when count is 0 or there is no memory.
-  BEZIER* AddBeziers(uint32_t count);
+  // A block of count records the curve owns, not listed: the first of
+  // them, or null when count is 0 or there is no memory.
+  BEZIER* NewBeziers(uint32_t count);
   KVECTOR<BEZIER*>* GetBeziers() { return &beziers; }
 
   // Count, first and last time and value from the keys. A curve without
@@ -58,8 +59,6 @@ private:
   // Keys the prepared data covers.
   int32_t UsableKeys() const;
   void SetSegment(int32_t segment, int64_t t);
-  // A block of count records the curve owns, or null.
-  BEZIER* TakeBlock(uint32_t count);
   // Deletes the records added one by one and the blocks; empties the list.
   void DeleteBeziers();
 

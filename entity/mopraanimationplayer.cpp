@@ -1,5 +1,6 @@
 #include "entity/mopraanimationplayer.h"
 
+#include "entity/mopraanimation.h"
 #include "entity/mopraanimationclip.h"
 #include "entity/mopraanimationset.h"
 
@@ -13,7 +14,7 @@ namespace
 int64_t LengthOf(SET* set, int32_t id)
 {
   CLIP* clip = set ? set->GetAnimation(id) : nullptr;
-  return clip ? clip->GetEnd() - clip->GetStart() : 0;
+  return clip ? clip->GetLength() : 0;
 }
 
 // Where the animation starts on its file's timeline (times count from
@@ -79,8 +80,8 @@ void PLAYER::GetProgress(int32_t id, float* progress)
   if (!progress)
     return;
   int64_t length = LengthOf(animations, id);
-  int64_t time = playbacks[id].time - StartOf(animations, id);
-  *progress = length == 0 ? 0.0f : (float)((double)time / (double)length);
+  double time = (double)playbacks[id].time - (double)StartOf(animations, id);
+  *progress = length == 0 ? 0.0f : (float)(time / (double)length);
 }
 
 void PLAYER::SetProgress(int32_t id, float fraction)
@@ -88,7 +89,7 @@ void PLAYER::SetProgress(int32_t id, float fraction)
   int64_t length = LengthOf(animations, id);
   if (length == 0)
     return;
-  playbacks[id].time = StartOf(animations, id) + (int64_t)((double)length * (double)fraction);
+  playbacks[id].time = AddTicks(StartOf(animations, id), WholeTicks((double)length * (double)fraction));
 }
 
 void PLAYER::Advance(OBJECT* object)

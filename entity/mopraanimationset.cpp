@@ -84,7 +84,7 @@ void SET::Advance(OBJECT* object)
       clip->Evaluate(&playback.time, object);
       break;
     case PLAYER::PLAYING:
-      playback.time += dt;
+      playback.time = AddTicks(playback.time, dt);
       clip->Evaluate(&playback.time, object);
       if (playback.time >= clip->GetEnd() && !clip->GetLoop())
         playback.state = PLAYER::FINISHED;

@@ -4,6 +4,7 @@
 
 #include "entity/mopraanimationbezier.h"
 #include "entity/mopraanimationcurve.h"
+#include "geometry/grpanimationtangents.h"
 
 namespace MOPRA
 {
@@ -21,28 +22,6 @@ float FloatFromBits(int64_t value)
   return out;
 }
 
-struct TANGENT
-{
-  float slope;
-  float weight;
-};
-
-// One side of a cubic segment; false when the key has neither an
-// automatic nor a user tangent.
-bool ReadTangent(int32_t flags, float userSlope, uint32_t packedWeight, TANGENT* out)
-{
-  if (flags & CURVE::TANGENT_AUTO)
-  {
-    *out = {0.0f, 0.33f};
-    return true;
-  }
-  if (flags & CURVE::TANGENT_USER)
-  {
-    *out = {userSlope, (float)(packedWeight & 0xFFFF) / 10000.0f};
-    return true;
-  }
-  return false;
-}
 } // namespace
 
 int64_t CURVE::DataAt(size_t i) const
@@ -70,23 +49,29 @@ void CURVE::WalkKeyAttribute(size_t i, ATTRIBUTEWALK* walk, int32_t* flags, size
   *dataIndex = 4 * used;
 }
 
-bool CURVE::BezierOf(size_t i, int32_t f, size_t d, std::array<float, 8>* out) const
+bool CURVE::BezierOf(size_t i, int32_t f, int32_t next, size_t d, std::array<float, 8>* out) const
 {
-  uint32_t weights = (f & WEIGHTED_RIGHT) ? (uint32_t)DataAt(d + 2) : 0;
-  TANGENT right, left;
-  if (!ReadTangent(f, FloatFromBits(DataAt(d)), weights, &right) ||
-      !ReadTangent(f, FloatFromBits(DataAt(d + 1)), weights >> 16, &left))
-    return false;
-  if (!out)
-    return true;
+  GRPANIMATION::TANGENTS tangents;
+  bool asWritten = tangents.Read(f, next, FloatFromBits(DataAt(d)), FloatFromBits(DataAt(d + 1)),
+                                 (uint32_t)DataAt(d + 2));
   const float k = FRAMES_PER_TICK;
-  int64_t dt = times[i + 1] - times[i];
+  // In double: key times at the ends of the tick range do not overflow.
+  double dt = (double)times[i + 1] - (double)times[i];
   float t0 = (float)times[i] * k, t1 = (float)times[i + 1] * k, span = (float)dt * k;
   float v0 = (float)values[i], v1 = (float)values[i + 1];
   float ticks = (float)dt / (float)TICKS_PER_SECOND;
-  *out = {t0, v0, t0 + span * right.weight, v0 + ticks * right.weight * right.slope,
-          t1 - span * left.weight, v1 - ticks * left.weight * left.slope, t1, v1};
-  return true;
+  *out = {t0, v0, t0 + span * tangents.rightWeight, v0 + ticks * tangents.rightWeight * tangents.rightSlope,
+          t1 - span * tangents.leftWeight, v1 - ticks * tangents.leftWeight * tangents.leftSlope, t1, v1};
+  return asWritten;
+}
+
+bool CURVE::BezierAt(size_t i, ATTRIBUTEWALK* walk, std::array<float, 8>* out) const
+{
+  int32_t f, next;
+  size_t d, nextData;
+  WalkKeyAttribute(i, walk, &f, &d);
+  WalkKeyAttribute(i + 1, walk, &next, &nextData);
+  return BezierOf(i, f, next, d, out);
 }
 
 void CURVE::PrepareSegments(bool keepBeziers)
@@ -103,22 +88,27 @@ void CURVE::PrepareSegments(bool keepBeziers)
     int32_t f;
     size_t d;
     WalkKeyAttribute(i, &walk, &f, &d);
-    int64_t dt = times[i + 1] - times[i];
     segmentTypes.push_back(f & 0xE);
+    if (f & CUBIC)
+    {
+      // Every cubic segment gets its points; a tangent mode not evaluated
+      // gets automatic tangents and is counted.
+      std::array<float, 8> points;
+      if (!BezierAt(i, &walk, &points))
+        automaticInstead++;
+      bezierCount++;
+      if (keepBeziers)
+        beziers.push_back(points);
+      continue;
+    }
     if (f & CONSTANT)
       continue;
     if (f & LINEAR)
     {
+      double dt = (double)times[i + 1] - (double)times[i];
       bool flat = dt == 0 || values[i + 1] == values[i];
       slopes.push_back(flat ? 0.0 : (values[i + 1] - values[i]) / (double)(float)dt);
-      continue;
     }
-    std::array<float, 8> points;
-    if (!BezierOf(i, f, d, keepBeziers ? &points : nullptr))
-      return;
-    bezierCount++;
-    if (keepBeziers)
-      beziers.push_back(points);
   }
 }
 
@@ -140,34 +130,40 @@ void CURVE::CopyKeys(ANIMATION::CURVE* curve) const
       mode = ANIMATION::KEY::CONSTANT;
     curve->AddKey(times[i], values[i], mode);
   }
-  // The records in blocks of the curve's, each small enough (40 KB) to come
-  // from the allocator's reused memory rather than fresh pages; each
-  // written from the next segment that is neither constant nor linear.
+  // The records listed by segment number (none for a segment that is not
+  // cubic), taken in blocks of the curve's, each small enough (40 KB) to
+  // come from the allocator's reused memory rather than fresh pages.
   const size_t BLOCK = 1024;
-  curve->GetBeziers()->Reserve(curve->GetBeziers()->size + (uint32_t)bezierCount);
-  size_t segment = 0;
+  size_t listed = 0; // segments up to the last cubic one
+  for (size_t i = 0; i + 1 < n && i < segmentTypes.size(); i++)
+    if (segmentTypes[i] & CUBIC)
+      listed = i + 1;
+  KVECTOR<ANIMATION::BEZIER*>* list = curve->GetBeziers();
+  list->Reserve(list->size + (uint32_t)listed);
+  ANIMATION::BEZIER* block = nullptr;
+  size_t room = 0, toCome = bezierCount;
   ATTRIBUTEWALK walk;
-  for (size_t first = 0; first < bezierCount; first += BLOCK)
+  for (size_t i = 0; i < listed; i++)
   {
-    size_t n = bezierCount - first < BLOCK ? bezierCount - first : BLOCK;
-    ANIMATION::BEZIER* records = curve->AddBeziers((uint32_t)n);
-    if (!records)
-      break;
-    for (size_t b = 0; b < n; b++, segment++)
+    if (!(segmentTypes[i] & CUBIC))
     {
-      while (segment < segmentTypes.size() && (segmentTypes[segment] & (CONSTANT | LINEAR)))
-        segment++;
-      int32_t f;
-      size_t d;
-      std::array<float, 8> points;
-      if (segment + 1 >= GetKeyCount())
-        break;
-      WalkKeyAttribute(segment, &walk, &f, &d);
-      if (!BezierOf(segment, f, d, &points))
-        break;
-      for (int p = 0; p < 4; p++)
-        records[b].points[p] = {points[2 * p], points[2 * p + 1]};
+      list->Add(nullptr);
+      continue;
     }
+    if (!room)
+    {
+      room = toCome < BLOCK ? toCome : BLOCK;
+      block = room ? curve->NewBeziers((uint32_t)room) : nullptr;
+      if (!block)
+        break;
+      toCome -= room;
+    }
+    std::array<float, 8> points;
+    BezierAt(i, &walk, &points);
+    for (int p = 0; p < 4; p++)
+      block->points[p] = {points[2 * p], points[2 * p + 1]};
+    list->Add(block++);
+    room--;
   }
   if (n > 0)
     curve->Prepare();

@@ -44,11 +44,12 @@ public:
   // GetKeyAttribute for keys asked in ascending order, going on from where
   // the walk stands.
   void WalkKeyAttribute(size_t i, ATTRIBUTEWALK* walk, int32_t* flags, size_t* dataIndex) const;
-  // Segment types, linear slopes and the count of Bezier segments from the
-  // keys; the Bezier segments' points too when kept.
+  // Segment types, linear slopes and the count of Bezier segments (every
+  // cubic one) from the keys; the Bezier segments' points too when kept.
   void PrepareSegments(bool keepBeziers = true);
   // Keys with their modes and the Bezier records (worked out from the keys,
-  // one for each Bezier segment counted) into the curve, then prepares it.
+  // listed by segment number, none for the segments that are not cubic)
+  // into the curve, then prepares it.
   void CopyKeys(ANIMATION::CURVE* curve) const;
 
   int64_t id = 0;
@@ -61,14 +62,19 @@ public:
   std::vector<int32_t> segmentTypes;
   std::vector<std::array<float, 8>> beziers; // four (frame, value) points
   size_t bezierCount = 0;
+  // Cubic segments whose tangent mode is not evaluated (TCB, or none),
+  // given automatic tangents instead.
+  size_t automaticInstead = 0;
 
 private:
   // Data value i as the integer the file wrote; 0 past the data.
   int64_t DataAt(size_t i) const;
   // The four points of segment i, whose first key has the attribute flags
-  // f and data index d (without out, only whether they can be had); false
-  // when a tangent cannot be read.
-  bool BezierOf(size_t i, int32_t f, size_t d, std::array<float, 8>* out) const;
+  // f and data index d and whose second key the flags next; false when a
+  // tangent mode was not evaluated (automatic tangents instead).
+  bool BezierOf(size_t i, int32_t f, int32_t next, size_t d, std::array<float, 8>* out) const;
+  // The same, the two keys' attributes found on the walk.
+  bool BezierAt(size_t i, ATTRIBUTEWALK* walk, std::array<float, 8>* out) const;
 };
 } // namespace FBX
 } // namespace MOPRA

@@ -158,6 +158,9 @@ private:
   // bone is found.
   SKIN* BuildSkin(FBX::GEOMETRY* geometry, const std::string& partName);
   void BuildAnimations();
+  // The id of the stack whose layers become animations (TAKES::Choose); 0
+  // when the file has no stack.
+  int64_t ShownTake();
   void ChooseProgram(ENTITY* part);
   void FreeRecords();
 
@@ -184,6 +187,11 @@ private:
   std::map<int64_t, std::unique_ptr<FBX::CURVE>> curves;
   std::map<int64_t, std::unique_ptr<FBX::CURVENODE>> curveNodes;
   std::map<int64_t, std::unique_ptr<FBX::LAYER>> layers;
+  // Takes: the stacks in file order, the stack of each layer linked to one,
+  // and the take the file names as current.
+  std::vector<int64_t> stackOrder;
+  std::map<int64_t, int64_t> layerStacks;
+  std::string currentTake;
   // Geometry -> model showing it, in the order the geometries were made.
   std::vector<std::pair<FBX::GEOMETRY*, FBX::NODERECORD*>> partMap;
   // Videos, textures and materials (moprafbxmaterials).

@@ -19,6 +19,7 @@
 #include "entity/mopraobject.h"
 #include "entity/mopraskin.h"
 #include "foundation/klogsink.h"
+#include "geometry/grpanimationtakes.h"
 
 namespace MOPRA
 {
@@ -288,13 +289,33 @@ void MODEL::BuildAnimations()
     player->SetAnimations(set);
   }
   ANIMATION::SET* set = player->GetAnimations();
+  // Only the layers of the take shown, when the file has takes.
+  const int64_t take = ShownTake();
   for (auto& entry : layers)
   {
+    auto found = layerStacks.find(entry.first);
+    if (take && (found == layerStacks.end() || found->second != take))
+      continue;
     auto* clip = new ANIMATION::CLIP();
     entry.second->BuildAnimation(clip);
     clip->SetID(animationId);
     set->AddAnimation(clip);
   }
   set->Bind(result);
+  size_t automatic = 0;
+  for (auto& entry : curves)
+    automatic += entry.second->automaticInstead;
+  if (automatic)
+    KLOGSINK::Log("MOPRA::MODEL::BuildAnimations", 3,
+                  "\"%s\": %zu cubic segments of a tangent mode not evaluated (TCB, or none) take automatic tangents",
+                  fileName.c_str(), automatic);
+}
+
+int64_t MODEL::ShownTake()
+{
+  std::vector<std::string_view> names;
+  for (int64_t id : stackOrder)
+    names.push_back(BlockOf(id) ? std::string_view(BlockOf(id)->GetValue(1)) : std::string_view());
+  return stackOrder.empty() ? 0 : stackOrder[GRPANIMATION::TAKES::Choose(names, currentTake)];
 }
 } // namespace MOPRA

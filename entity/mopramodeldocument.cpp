@@ -108,6 +108,7 @@ OBJECT* MODEL::ParseDocument(std::string_view text, const char* source)
     return nullptr;
   }
   ReadGlobalSettings(&document);
+  currentTake = HeaderValue(&document, "Takes:", "Current:");
   if (!IndexObjects(&document) || !ReadConnections(&document))
   {
     KLOGSINK::Log(source, 4, "\"%s\": no \"Objects\" or \"Connections\" section", fileName.c_str());
@@ -160,6 +161,8 @@ bool MODEL::IndexObjects(FBX::BLOCK* document)
     child->SetId(id);
     blocks[id] = child.get();
     kinds[id] = child->GetKind();
+    if (kinds[id] == 15)
+      stackOrder.push_back(id);
   }
   return true;
 }
@@ -200,6 +203,9 @@ FBX::BLOCK* MODEL::BlockOf(int64_t id)
 
 void MODEL::ConnectObjects(int64_t childId, int32_t childKind, int64_t parentId, int32_t parentKind)
 {
+  // Layers go with their stacks' takes.
+  if (childKind == 14 && parentKind == 15)
+    layerStacks.emplace(childId, parentId);
   if (childKind == 0 || parentKind == 0 || (readMode == 2 && childKind != 16))
     return;
   FBX::BLOCK* child = BlockOf(childId);
@@ -490,6 +496,9 @@ void MODEL::FreeRecords()
   materialRecords->Clear();
   partMap.clear();
   layers.clear();
+  stackOrder.clear();
+  layerStacks.clear();
+  currentTake.clear();
   curveNodes.clear();
   curves.clear();
   clusters.clear();

@@ -10,6 +10,18 @@
 
 namespace GRPANIMATION
 {
+namespace
+{
+// A frame number truncated to 32 bits, those outside them at the nearest
+// limit (not a number: 0).
+int64_t Frame32(double frame)
+{
+  if (!(frame > (double)INT32_MIN))
+    return frame != frame ? 0 : INT32_MIN;
+  return frame < (double)INT32_MAX ? (int64_t)(int32_t)frame : INT32_MAX;
+}
+} // namespace
+
 GRPANIMATIONPLAYER* CONTROL::Make()
 {
   return new (std::nothrow) CONTROL();
@@ -103,9 +115,22 @@ double CONTROL::GetFrameRate() const
   case 5: return 48.0;
   case 10: return 25.0;
   case 11: return 24.0;
+  case 12: return 1000.0;
   case 13: return 23.976;
+  case 14: return customFrameRate > 0.0 ? customFrameRate : 30.0;
+  case 15: return 96.0;
+  case 16: return 72.0;
+  case 17: return 59.94;
   default: return 30.0;
   }
+}
+
+bool CONTROL::SetCustomFrameRate(double rate)
+{
+  if (!(rate > 0.0 && rate <= MAX_CUSTOM_FRAME_RATE))
+    return false;
+  customFrameRate = rate;
+  return true;
 }
 
 void CONTROL::ResetTimer()
@@ -177,9 +202,10 @@ void CONTROL::UpdateFrames()
       stack->SetStop(0);
       continue;
     }
-    double n = (double)stack->GetFrameCount();
-    stack->SetStop((int64_t)(int32_t)(n * ((double)layer->GetStop() / (double)localStop)));
-    stack->SetStart((int64_t)(int32_t)(n * ((double)layer->GetStart() / (double)localStop)));
+    // Frame numbers are kept in 32 bits: farther ones stop at the limit.
+    double n = (double)stack->GetLastFrame();
+    stack->SetStop(Frame32(n * ((double)layer->GetStop() / (double)localStop)));
+    stack->SetStart(Frame32(n * ((double)layer->GetStart() / (double)localStop)));
   }
 }
 

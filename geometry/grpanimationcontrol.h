@@ -66,6 +66,12 @@ public:
   GRPSTRING DumpOutput();
 
   double GetFrameRate() const;
+  // The rate of time mode 14 (custom), frames per second; false (the rate
+  // left as it was) when it is not a number above 0 and at most
+  // MAX_CUSTOM_FRAME_RATE.
+  bool SetCustomFrameRate(double rate);
+  double GetCustomFrameRate() const { return customFrameRate; }
+  static constexpr double MAX_CUSTOM_FRAME_RATE = 1000000.0;
   void SetOwner(GRPOBJECT* value) override { owner = value; }
   GRPOBJECT* GetOwner() const { return owner; }
   void SetPlayFlag(int32_t value) { playFlag = value; }
@@ -90,6 +96,7 @@ private:
   float speed = 1.0f;
   int32_t playFlag = 0;
   int32_t timeMode = 6;
+  double customFrameRate = 0.0; // 0: none given (30)
   int32_t timeProtocol = 2;
   MOPRA::TIMER* timer = nullptr;
   KMAP<GRPANIMATABLE*, NODE*> targets;

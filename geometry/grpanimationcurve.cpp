@@ -5,6 +5,7 @@
 #include <mutex>
 #include <new>       // std::nothrow
 
+#include "geometry/grpanimationtangents.h"
 #include "geometry/grpbeziercurve.h"
 
 namespace GRPANIMATION
@@ -13,7 +14,6 @@ namespace
 {
 // Slope divisor of the tangents (the tick rate in single precision).
 const float SLOPE_TICKS = 46186156032.0f;
-const float AUTO_TANGENT_WEIGHT = 0.33f;
 // Segment curves per block (about 64 KB): small enough to come from the
 // allocator's reused memory rather than fresh pages of their own. Playback
 // asks for the segments it passes through, so a block serves a run of them.
@@ -174,72 +174,38 @@ int32_t CURVE::GetSegmentFlag(int32_t segment) const
 
 bool CURVE::BuildCubic(int32_t i, int32_t a, int32_t b)
 {
-  float tangents[4];
-  if (!Tangents(a, b, tangents))
-    return false;
-  segmentAttributes.Add(a);
-  segmentAttributes.Add(b);
-  return segmentCurves.Add(i, nullptr);
+  TANGENTS tangents;
+  if (!Tangents(a, b, &tangents))
+    automaticInstead++;
+  return segmentAttributes.Add(a) && segmentAttributes.Add(b) && segmentCurves.Add(i, nullptr);
 }
 
-bool CURVE::Tangents(int32_t a, int32_t b, float tangents[4]) const
+bool CURVE::Tangents(int32_t a, int32_t b, TANGENTS* tangents) const
 {
-  if (a < 0 || b < 0 || (uint32_t)a >= keyAttributeFlags.size || (uint32_t)b >= keyAttributeFlags.size)
-    return false;
-  int32_t flagsA = keyAttributeFlags.data[a], flagsB = keyAttributeFlags.data[b];
+  auto flags = [this](int32_t attribute) {
+    return attribute >= 0 && (uint32_t)attribute < keyAttributeFlags.size ? keyAttributeFlags.data[attribute] : 0;
+  };
   auto data = [this](int32_t attribute, int entry) {
     uint32_t at = (uint32_t)attribute * 4 + (uint32_t)entry;
-    return at < keyAttributeData.size ? keyAttributeData.data[at] : 0.0f;
+    return attribute >= 0 && at < keyAttributeData.size ? keyAttributeData.data[at] : 0.0f;
   };
   // The packed weights are stored in the float slot as raw bits.
-  auto packed = [&](int32_t attribute) {
-    float f = data(attribute, 2);
-    uint32_t bits;
-    static_assert(sizeof(bits) == sizeof(f), "float is 32 bits");
-    memcpy(&bits, &f, sizeof(bits));
-    return bits;
-  };
-
-  float rightSlope, rightWeight, leftSlope, leftWeight;
-  if (flagsA & KEYFLAG_TANGENT_AUTO)
-  {
-    rightSlope = 0.0f;
-    rightWeight = AUTO_TANGENT_WEIGHT;
-  }
-  else if (flagsA & KEYFLAG_TANGENT_USER)
-  {
-    rightSlope = data(a, 0);
-    rightWeight = (flagsA & KEYFLAG_WEIGHTED_RIGHT) ? (float)(packed(a) & 0xFFFF) / 10000.0f : 0.0f;
-  }
-  else
-    return false;
-  if (flagsB & (KEYFLAG_TANGENT_TIMEINDEPENDENT | KEYFLAG_TANGENT_AUTO))
-  {
-    leftSlope = 0.0f;
-    leftWeight = AUTO_TANGENT_WEIGHT;
-  }
-  else if (flagsB & KEYFLAG_TANGENT_USER)
-  {
-    // The segment's incoming slope is kept with the key that starts it.
-    leftSlope = data(a, 1);
-    leftWeight = (float)((packed(a) >> 16) & 0xFFFF) / 10000.0f;
-  }
-  else
-    return false;
-  tangents[0] = rightSlope;
-  tangents[1] = rightWeight;
-  tangents[2] = leftSlope;
-  tangents[3] = leftWeight;
-  return true;
+  float weights = data(a, 2);
+  uint32_t bits;
+  static_assert(sizeof(bits) == sizeof(weights), "float is 32 bits");
+  memcpy(&bits, &weights, sizeof(bits));
+  return tangents->Read(flags(a), flags(b), data(a, 0), data(a, 1), bits);
 }
 
 void CURVE::ControlPoints(int32_t i, int32_t a, int32_t b, float points[8]) const
 {
-  float tangents[4] = {};
-  Tangents(a, b, tangents);
-  const float rightSlope = tangents[0], rightWeight = tangents[1], leftSlope = tangents[2], leftWeight = tangents[3];
+  TANGENTS tangents;
+  Tangents(a, b, &tangents);
+  const float rightSlope = tangents.rightSlope, rightWeight = tangents.rightWeight;
+  const float leftSlope = tangents.leftSlope, leftWeight = tangents.leftWeight;
   float t0 = TicksToFrames30(keyTimes.data[i]), t1 = TicksToFrames30(keyTimes.data[i + 1]);
-  float dt = (float)(keyTimes.data[i + 1] - keyTimes.data[i]);
+  // In double: key times at the ends of the tick range do not overflow.
+  float dt = (float)((double)keyTimes.data[i + 1] - (double)keyTimes.data[i]);
   float dtFrames = t1 - t0;
   float y0 = (float)keyValues.data[i], y1 = (float)keyValues.data[i + 1];
   points[0] = t0;
@@ -266,6 +232,7 @@ bool CURVE::BuildSegments()
   keyCount = (int32_t)(keyTimes.size < keyValues.size ? keyTimes.size : keyValues.size);
   attributeCount = (int32_t)keyAttributeFlags.size;
   segmentCount = 0;
+  automaticInstead = 0;
   if (!keyCount)
     return false;
   firstKeyTime = keyTimes.data[0];
@@ -286,7 +253,7 @@ bool CURVE::BuildSegments()
   {
     int32_t attribute = attributes.At(i);
     int32_t flags = InterpolationOf(attribute);
-    // An unsupported tangent ends the building: later segments get nothing.
+    // Without memory for a cubic segment's listing the building ends.
     if ((flags & KEYFLAG_CUBIC) && !BuildCubic(i, attribute, attributes.At(i + 1)))
       break;
     segmentFlags.Add(flags);
@@ -316,8 +283,11 @@ bool CURVE::EvaluateSegment(int32_t i, int64_t t)
     }
     if (curve && start != end)
     {
+      // The Bezier's x is time: its value where that time is t.
+      double s = GRPBEZIERCURVE::ParameterAt(curve->P0.x, curve->P1.x, curve->P2.x, curve->P3.x,
+                                             ((double)t - start) / (end - start));
       GRPPOINT at;
-      curve->Evaluate(&at, (float)(((double)t - start) / (end - start)));
+      curve->Evaluate(&at, (float)s);
       value = at.y;
     }
   }

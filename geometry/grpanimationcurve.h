@@ -11,6 +11,8 @@ class GRPBEZIERCURVE;
 
 namespace GRPANIMATION
 {
+class TANGENTS;
+
 // Ticks per second (the FBX time unit).
 const int64_t TICKS_PER_SECOND = 46186158000LL;
 
@@ -22,9 +24,11 @@ enum KEYFLAG : int32_t
   KEYFLAG_CUBIC = 0x8,
   KEYFLAG_INTERPOLATION = 0xE,
   KEYFLAG_TANGENT_AUTO = 0x100,
+  KEYFLAG_TANGENT_TCB = 0x200,
   KEYFLAG_TANGENT_USER = 0x400,
   KEYFLAG_TANGENT_TIMEINDEPENDENT = 0x2000,
   KEYFLAG_WEIGHTED_RIGHT = 0x1000000,
+  KEYFLAG_WEIGHTED_NEXT_LEFT = 0x2000000,
 };
 
 // One animated component: keys (ticks, values), the FBX key attributes as
@@ -63,17 +67,19 @@ public:
   // segment. Safe for readers on several threads.
   GRPBEZIERCURVE* GetSegmentCurve(int32_t segment) const;
   int32_t GetCachedSegment() const { return cachedSegment; }
+  // Cubic segments whose tangent mode is not evaluated (TCB, or none) and
+  // that BuildSegments gave automatic tangents instead.
+  int32_t GetAutomaticInstead() const { return automaticInstead; }
 
 private:
-  // Lists the cubic segment with its two keys' attributes; false when their
-  // tangents are not supported.
+  // Lists the cubic segment with its two keys' attributes; false without
+  // memory for it.
   bool BuildCubic(int32_t segment, int32_t attribute, int32_t nextAttribute);
-  // The right tangent of attribute a and the left one (of the segment that
-  // a starts, ending at attribute b): slopes and weights; false when not
-  // supported.
-  bool Tangents(int32_t a, int32_t b, float tangents[4]) const;
+  // The tangents of the segment that attribute a starts and attribute b
+  // ends; false when a mode was not evaluated (automatic ones instead).
+  bool Tangents(int32_t a, int32_t b, TANGENTS* tangents) const;
   // P0 .. P3 (x and y, eight floats) of cubic segment i from its keys and
-  // supported attributes a and b.
+  // attributes a and b.
   void ControlPoints(int32_t i, int32_t a, int32_t b, float points[8]) const;
   // The interpolation bits of an attribute; 0 past the flags.
   int32_t InterpolationOf(int32_t attribute) const;
@@ -106,6 +112,7 @@ private:
   int32_t keyCount = 0;
   int32_t segmentCount = 0;
   int32_t attributeCount = 0;
+  int32_t automaticInstead = 0;
   double segmentStart = 0.0;
   double segmentEnd = 0.0;
 };

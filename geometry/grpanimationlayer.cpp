@@ -116,7 +116,7 @@ void LAYER::FitStackRange()
   if (!stack)
     return;
   stack->SetLocalStop(last);
-  stack->SetStop(stack->GetFrameCount());
+  stack->SetStop(stack->GetLastFrame());
 }
 
 void LAYER::Update(int64_t d)

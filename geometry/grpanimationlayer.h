@@ -57,7 +57,7 @@ public:
   void GoToEnd();
   void ToggleReversed() { reversed = !reversed; }
   // LocalStop of the take := the latest last key time of the curves, Stop
-  // := its frame count.
+  // := its frame.
   void FitStackRange();
 
   void SetActive(bool value) { active = value; }

@@ -1,11 +1,24 @@
 #include "geometry/grpanimationstack.h"
 
 #include "geometry/grpanimationcontrol.h"
+#include "geometry/grpanimationcurve.h"
 #include "geometry/grpanimationevent.h"
 #include "geometry/grpanimationnode.h"
 
 namespace GRPANIMATION
 {
+namespace
+{
+// Truncated to whole ticks or frames; beyond 64 bits at the nearest limit,
+// not a number 0.
+int64_t Whole(double value)
+{
+  if (!(value > -9.2e18))
+    return value != value ? 0 : INT64_MIN;
+  return value < 9.2e18 ? (int64_t)value : INT64_MAX;
+}
+} // namespace
+
 STACK::~STACK()
 {
   events.DeleteContents();
@@ -150,33 +163,52 @@ void STACK::ApplyCurrent()
 
 int64_t STACK::GetFrameCount() const
 {
-  double rate = control ? control->GetFrameRate() : 30.0;
-  return (int64_t)(rate * (double)localStop / (double)TICKS_PER_SECOND);
+  double span = (double)localStop - (double)localStart;
+  return span > 0.0 ? Whole(FrameRate() * span / (double)TICKS_PER_SECOND) : 0;
+}
+
+int64_t STACK::GetLastFrame() const
+{
+  return Whole(FrameRate() * (double)localStop / (double)TICKS_PER_SECOND);
+}
+
+double STACK::FrameRate() const
+{
+  return control ? control->GetFrameRate() : 30.0;
 }
 
 int64_t STACK::TicksToFrames(int64_t ticks) const
 {
   if (!localStop)
     return 0;
-  return (int64_t)((double)GetFrameCount() * (double)ticks / (double)localStop);
+  return Whole((double)GetLastFrame() * (double)ticks / (double)localStop);
 }
 
 int64_t STACK::FramesToTicks(int64_t frame) const
 {
-  int64_t n = GetFrameCount();
+  int64_t n = GetLastFrame();
   if (!n)
     return 0;
-  return (int64_t)((double)frame / (double)n * (double)localStop);
+  return Whole((double)frame / (double)n * (double)localStop);
+}
+
+int32_t STACK::GetAutomaticInstead()
+{
+  int32_t count = 0;
+  for (uint32_t l = 0; l < layers.size; l++)
+    for (uint32_t c = 0; layers.data[l] && c < layers.data[l]->GetCurves()->size; c++)
+      count += layers.data[l]->GetCurves()->data[c]->GetAutomaticInstead();
+  return count;
 }
 
 void STACK::SetFrame(int64_t frame)
 {
-  int64_t n = GetFrameCount();
+  int64_t n = GetLastFrame();
   if (!n)
     n = 1;
   if (frame > n)
     frame = n;
-  int64_t ticks = (int64_t)((double)frame / (double)n * (double)localStop);
+  int64_t ticks = Whole((double)frame / (double)n * (double)localStop);
   if (ticks > localStop)
     ticks = localStop;
   for (uint32_t i = 0; i < layers.size; i++)

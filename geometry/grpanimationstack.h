@@ -47,16 +47,23 @@ public:
   void ApplyCurrent();
   void SetFrame(int64_t frame);
   void SetFrameRange(int64_t startFrame, int64_t endFrame);
-  // Frames of LocalStop at the control's frame rate.
+  // Frames from LocalStart to LocalStop at the control's frame rate (0
+  // when LocalStop comes first).
   int64_t GetFrameCount() const;
+  // The frame of LocalStop: frame numbers count from tick 0, and convert
+  // to ticks and back through it and LocalStop.
+  int64_t GetLastFrame() const;
   int64_t TicksToFrames(int64_t ticks) const;
   int64_t FramesToTicks(int64_t frame) const;
+  // Cubic segments of the layers' curves that took automatic tangents in
+  // place of a mode not evaluated (CURVE::GetAutomaticInstead).
+  int32_t GetAutomaticInstead();
   void DeactivateLayers();
   void ToggleReversed();
   // The property of a target name, property type and component key.
   NODE* FindNode(const char16_t* targetName, int32_t propertyType, uint32_t component);
   // LocalStop := the latest last key time of the layers' curves, Stop := its
-  // frame count.
+  // frame.
   void FitStackRange();
 
   void SetActive(bool value);
@@ -91,6 +98,8 @@ public:
   int64_t GetElapsed() const { return elapsed; }
 
 private:
+  double FrameRate() const;
+
   void ProcessEvents();
   // Every layer once with a zero delta; finished and state as an update.
   void RunLayersOnce();

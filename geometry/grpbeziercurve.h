@@ -18,6 +18,11 @@ public:
   // The list is not read: the curve's own four points are evaluated.
   GRPPOINT* PointAt(GRPPOINT* result, const GRPBEZIERANCHORS* anchors, float t) override;
   GRPPOINT* PointAtDirect(GRPPOINT* result, float t);
+  // The parameter s in 0..1 at which a cubic whose control points have the
+  // abscissas x0 .. x3 (ascending ends) reaches x0 + u (x3 - x0): the
+  // animation curves' x is time, so a segment is read at the s whose time
+  // is the time asked for. u itself when the ends coincide.
+  static double ParameterAt(float x0, float x1, float x2, float x3, double u);
 
   GRPPOINT P0, P1, P2, P3;
   GRPPOINT P01, P12, P23, P012, P123, result;

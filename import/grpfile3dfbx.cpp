@@ -153,7 +153,8 @@ void GRPFILE3DFBX::Reset()
   upAxis = 1;
   upVector[0] = upVector[1] = upVector[2] = 0;
   timeMode = timeProtocol = 0;
-  customFrameRate = 0;
+  customFrameRate = 0.0;
+  currentTake.clear();
   defaultCamera.Set(u"");
   shortMatrices = 0;
   SetProgressBase(0.0f);
@@ -299,7 +300,7 @@ bool GRPFILE3DFBX::ParseBlock(GRPFILE3DTEXT& text, FBXNode* node, int depth)
       if (IsSkipped(data->key))
       {
         SkipMaterial(data);
-        SkipBlock(text);
+        SkipBlock(text, data->key == "Takes" ? &currentTake : nullptr);
         continue;
       }
       names[ToId(data->value)] = data->text3;
@@ -376,13 +377,16 @@ void GRPFILE3DFBX::ParseArray(GRPFILE3DTEXT& text, FBXData* data, KTEXTCURSOR co
   }
 }
 
-void GRPFILE3DFBX::SkipBlock(GRPFILE3DTEXT& text)
+void GRPFILE3DFBX::SkipBlock(GRPFILE3DTEXT& text, std::string* current)
 {
   // Braces counted line by line; no recursion.
   size_t open = 1;
   KTEXTCURSOR line;
   while (open && text.NextLine(line))
   {
+    std::string_view whole = Trim(line.GetRest());
+    if (current && open == 1 && whole.substr(0, 8) == "Current:")
+      *current = std::string(Field(Split(whole.substr(8)), 0));
     bool quoted = false;
     for (char c : line.GetRest())
     {
@@ -555,12 +559,14 @@ void GRPFILE3DFBX::ReadGlobalSettings()
   double number = 0;
   if (GetNumber(settings, "OriginalUnitScaleFactor", number))
     originalUnitScaleFactor = (float)number;
+  // Modes and protocols are small numbers; others count as 0.
+  auto code = [](double value) { return value >= 0 && value <= INT32_MAX ? (uint64_t)value : 0; };
   if (GetNumber(settings, "TimeMode", number))
-    timeMode = (uint64_t)number;
+    timeMode = code(number);
   if (GetNumber(settings, "TimeProtocol", number))
-    timeProtocol = (uint64_t)number;
+    timeProtocol = code(number);
   if (GetNumber(settings, "CustomFrameRate", number))
-    customFrameRate = (int32_t)number;
+    customFrameRate = number;
   if (FBXNode* camera = FindProperty(settings, "DefaultCamera"))
     defaultCamera = camera->data->value;
   if (values[0] >= 0 && values[0] <= 2)
@@ -587,6 +593,10 @@ void GRPFILE3DFBX::FinishObject()
     for (auto& entry : curves)
       entry.second->BuildSegments();
     control->UpdateFrames();
+    GRPANIMATION::STACK* shown = control->GetStack((uint32_t)animationId);
+    if (int32_t automatic = shown && stacks.count(shown->GetID()) ? shown->GetAutomaticInstead() : 0)
+      KLOGSINK::Log(SOURCE, 3, "%d cubic segments of a tangent mode not evaluated (TCB, or none) take automatic tangents",
+                    automatic);
   }
   GiveBindPoses();
   ChooseCamera();

@@ -116,7 +116,9 @@ public:
   int32_t GetPhase() const { return phase; }
   uint64_t GetTimeMode() const { return timeMode; }
   uint64_t GetTimeProtocol() const { return timeProtocol; }
-  int32_t GetCustomFrameRate() const { return customFrameRate; }
+  double GetCustomFrameRate() const { return customFrameRate; }
+  // The take the file names as current ("Takes" > "Current:"), UTF-8.
+  const std::string& GetCurrentTake() const { return currentTake; }
   const GRPSTRING& GetDefaultCamera() const { return defaultCamera; }
 
 private:
@@ -137,7 +139,9 @@ private:
   // deep (the file is then refused).
   bool ParseBlock(GRPFILE3DTEXT& text, FBXNode* node, int depth);
   void ParseArray(GRPFILE3DTEXT& text, FBXData* data, KTEXTCURSOR count);
-  static void SkipBlock(GRPFILE3DTEXT& text);
+  // Past the block's closing brace; a "Current:" line directly inside it
+  // is kept when current is given (the "Takes" block).
+  static void SkipBlock(GRPFILE3DTEXT& text, std::string* current = nullptr);
   bool IsSkipped(const GRPSTRING& key) const;
   void SkipMaterial(FBXData* data);
   // Why the tree is no scene, or null.
@@ -240,7 +244,8 @@ private:
   float upVector[3] = {0, 0, 0};
   uint64_t timeMode = 0;
   uint64_t timeProtocol = 0;
-  int32_t customFrameRate = 0;
+  double customFrameRate = 0.0;
+  std::string currentTake;
   GRPSTRING defaultCamera;
   GRPSTRING stackName;
   float progressStep = 0.0f;

@@ -9,6 +9,7 @@
 #include "geometry/grpanimationlayer.h"
 #include "geometry/grpanimationnode.h"
 #include "geometry/grpanimationstack.h"
+#include "geometry/grpanimationtakes.h"
 #include "geometry/grpdeformer.h"
 #include "geometry/grpskincluster.h"
 #include "geometry/grpskinlimb.h"
@@ -703,10 +704,17 @@ void GRPFILE3DFBX::RegisterStack()
   auto* control = dynamic_cast<GRPANIMATION::CONTROL*>(target->GetAnimationControl());
   if (stackOrder.empty() || !control)
     return;
-  GRPANIMATION::STACK* stack = stacks[stackOrder.front()];
+  // The file's current take, else the first.
+  std::vector<std::string> owned;
+  for (uint64_t id : stackOrder)
+    owned.push_back(names.count(id) ? names[id].ConvertToStdString() : std::string());
+  std::vector<std::string_view> stackNames(owned.begin(), owned.end());
+  GRPANIMATION::STACK* stack = stacks[stackOrder[GRPANIMATION::TAKES::Choose(stackNames, currentTake)]];
   control->AddStack(stack, (uint32_t)animationId);
   control->SetTimeMode((int32_t)timeMode);
   control->SetTimeProtocol((int32_t)timeProtocol);
+  if (!control->SetCustomFrameRate(customFrameRate) && timeMode == 14)
+    KLOGSINK::Log(SOURCE, 3, "custom frame rate %g is not used: 30 frames per second", customFrameRate);
   // Targets bound before the stack had its control are registered now.
   for (uint32_t l = 0; l < stack->GetLayers()->size; l++)
   {

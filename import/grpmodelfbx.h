@@ -312,6 +312,11 @@ protected:
   void ReleaseDeformers();
   GRPANIMATION::CONTROL* GetControl() const;
   bool LinkAnimation(int64_t child, int32_t childKind, int64_t parent, int32_t parentKind);
+  // The take shown (TAKES::Choose over the stacks in file order) and the
+  // stack of each layer, from the objects and connections.
+  void ChooseTake();
+  // Whether the layer belongs to the take shown.
+  bool IsShown(int64_t layerId) const;
   bool LinkAnimationProperty(int64_t child, int32_t childKind, int64_t parent, int32_t parentKind,
                              std::string_view property);
   void ReleaseAnimation();
@@ -322,6 +327,8 @@ protected:
   GRPANIMATION::LAYER* layer = nullptr;
   std::unordered_map<int64_t, GRPANIMATION::NODE*> curveNodes;
   std::unordered_set<int64_t> readCurves;
+  int64_t shownTake = 0;
+  std::unordered_map<int64_t, int64_t> layerStacks;
 
 public:
   // ---- end ----

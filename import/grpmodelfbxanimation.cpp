@@ -10,6 +10,7 @@
 #include "geometry/grpanimationlayer.h"
 #include "geometry/grpanimationnode.h"
 #include "geometry/grpanimationstack.h"
+#include "geometry/grpanimationtakes.h"
 #include "graphics/grpmaterial.h"
 #include "graphics/grpnode.h"
 #include "graphics/grpobject.h"
@@ -162,8 +163,41 @@ GRPANIMATION::CURVE* GRPMODELFBX::ReadCurve(FBXNODE* node)
   return curve;
 }
 
+void GRPMODELFBX::ChooseTake()
+{
+  std::vector<std::string_view> names;
+  std::vector<int64_t> stacks;
+  if (FBXNODE* section = GetSection("Objects:"))
+    for (FBXNODE* child : section->children)
+      if (GetObjectKind(child) == FBX::CONNECTION_STACK)
+      {
+        stacks.push_back(GetId(child));
+        names.push_back(child->GetValue(1));
+      }
+  FBXNODE* current = GetSection("Takes:") ? FindChild(GetSection("Takes:"), "Current:") : nullptr;
+  shownTake = stacks.empty() ? 0 : stacks[GRPANIMATION::TAKES::Choose(names, current ? current->GetValue(0) : "")];
+  if (FBXNODE* section = ParseNode(GetSection("Connections:")))
+    for (FBXNODE* line : section->children)
+    {
+      int64_t child = ToId(line->GetValue(1)), parent = ToId(line->GetValue(2));
+      if (line->name == "C:" && line->GetValue(0) == "OO" && GetKind(child) == FBX::CONNECTION_LAYER &&
+          GetKind(parent) == FBX::CONNECTION_STACK)
+        layerStacks.emplace(child, parent);
+    }
+}
+
+bool GRPMODELFBX::IsShown(int64_t layerId) const
+{
+  auto found = layerStacks.find(layerId);
+  return found != layerStacks.end() && found->second == shownTake;
+}
+
 bool GRPMODELFBX::LinkAnimation(int64_t child, int32_t childKind, int64_t parent, int32_t parentKind)
 {
+  // Only the take shown: the stack of another and its layers are not read.
+  if ((childKind == FBX::CONNECTION_LAYER && parentKind == FBX::CONNECTION_STACK && parent != shownTake) ||
+      (childKind == FBX::CONNECTION_CURVENODE && parentKind == FBX::CONNECTION_LAYER && !IsShown(parent)))
+    return true;
   if (childKind == FBX::CONNECTION_LAYER && parentKind == FBX::CONNECTION_STACK)
   {
     // The stack first: the layer is looked for in it.
@@ -257,6 +291,8 @@ void GRPMODELFBX::ReleaseAnimation()
       delete entry.second;
   curveNodes.clear();
   readCurves.clear();
+  layerStacks.clear();
+  shownTake = 0;
   if (layer && !layer->GetStack())
     delete layer;
   layer = nullptr;

@@ -2,6 +2,7 @@
 // reader.
 #include <cmath>
 
+#include "foundation/klogsink.h"
 #include "geometry/grpanimationcontrol.h"
 #include "geometry/grpskinlimb.h"
 #include "graphics/grpcamera.h"
@@ -263,7 +264,10 @@ bool GRPMODELFBX::ReadGlobalSettings()
     return false;
   GRPOBJECT* object = target;
   auto* control = dynamic_cast<GRPANIMATION::CONTROL*>(target->GetAnimationControl());
-  ForEachProperty(*this, settings, [object, control](std::string_view name, FBXNODE* property) {
+  // Modes and protocols are small numbers; others count as 0.
+  auto code = [](double value) { return value >= 0 && value <= INT32_MAX ? (int32_t)value : 0; };
+  double customRate = 0.0;
+  ForEachProperty(*this, settings, [&](std::string_view name, FBXNODE* property) {
     double value = PropertyNumber(property, 4);
     if (name == "UpAxis")
       object->SetUpAxis((int32_t)value);
@@ -274,9 +278,14 @@ bool GRPMODELFBX::ReadGlobalSettings()
     else if (name == "OriginalUnitScaleFactor")
       object->SetOriginalUnitScaleFactor(SaneFactor(value));
     else if (name == "TimeMode" && control)
-      control->SetTimeMode((int32_t)value);
+      control->SetTimeMode(code(value));
     else if (name == "TimeProtocol" && control)
-      control->SetTimeProtocol((int32_t)value);
+      control->SetTimeProtocol(code(value));
+    else if (name == "CustomFrameRate")
+      customRate = value;
   });
+  if (control && !control->SetCustomFrameRate(customRate) && control->GetTimeMode() == 14)
+    KLOGSINK::Log("GRPMODELFBX::Load", 3, "\"%ls\": custom frame rate %g is not used: 30 frames per second",
+                  filePath.Get(), customRate);
   return true;
 }

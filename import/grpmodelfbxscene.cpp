@@ -16,6 +16,7 @@
 #include "graphics/grplight.h"
 #include "graphics/grpnode.h"
 #include "graphics/grpobject.h"
+#include "foundation/klogsink.h"
 #include "import/grpmodelfbx.h"
 
 namespace
@@ -71,6 +72,7 @@ GRPOBJECT* GRPMODELFBX::Build()
 {
   ReadGlobalSettings();
   IndexObjects();
+  ChooseTake();
   Progress(20.0f);
   ReadConnections();
   Progress(80.0f);
@@ -339,6 +341,10 @@ void GRPMODELFBX::Finish()
           layer->GetCurves()->data[c]->BuildSegments();
       }
       control->UpdateFrames();
+      if (int32_t automatic = stack->GetAutomaticInstead())
+        KLOGSINK::Log("GRPMODELFBX::Load", 3,
+                      "\"%ls\": %d cubic segments of a tangent mode not evaluated (TCB, or none) take automatic tangents",
+                      filePath.Get(), automatic);
     }
   if (userValues)
     target->CreateTextElements();

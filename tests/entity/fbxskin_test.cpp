@@ -88,25 +88,32 @@ TEST(FbxCurve, SegmentsFromKeyAttributes)
   ASSERT_EQ(linear.slopes.size(), 1u);
   EXPECT_DOUBLE_EQ(linear.slopes[0], 0.002);
 
-  // User tangents: slope bits 1.0f on the right, weights 0.5 / 0.25.
-  CURVE user = TwoKeys(CURVE::CUBIC | CURVE::TANGENT_USER | CURVE::WEIGHTED_RIGHT,
-                       {1065353216, 0, (2500 << 16) | 5000, 0});
-  user.PrepareSegments();
-  ASSERT_EQ(user.beziers.size(), 1u);
-  EXPECT_NEAR(user.beziers[0][2], 15.0f, 1e-3);
-  EXPECT_NEAR(user.beziers[0][3], 0.5f, 1e-5);
-  EXPECT_NEAR(user.beziers[0][4], 22.5f, 1e-3);
+  // User tangents: slope bits 1.0f on the right, weights 0.5 / 0.25 with
+  // both weight flags; without the next-left flag that side weighs 1/3.
+  const int32_t user = CURVE::CUBIC | CURVE::TANGENT_USER | CURVE::WEIGHTED_RIGHT;
+  for (int32_t nextLeft : {0x2000000, 0})
+  {
+    CURVE weighted = TwoKeys(user | nextLeft, {1065353216, 0, (2500 << 16) | 5000, 0});
+    weighted.PrepareSegments();
+    ASSERT_EQ(weighted.beziers.size(), 1u);
+    EXPECT_NEAR(weighted.beziers[0][2], 15.0f, 1e-3);
+    EXPECT_NEAR(weighted.beziers[0][3], 0.5f, 1e-5);
+    EXPECT_NEAR(weighted.beziers[0][4], nextLeft ? 22.5f : 20.0f, 1e-3);
+  }
 
-  // Cubic without a known tangent stops the preparation.
-  CURVE broken = TwoKeys(CURVE::CUBIC);
-  broken.PrepareSegments();
-  EXPECT_EQ(broken.segmentTypes.size(), 1u);
-  EXPECT_TRUE(broken.beziers.empty());
+  // Cubic without a known tangent takes automatic ones, counted.
+  CURVE untold = TwoKeys(CURVE::CUBIC);
+  untold.PrepareSegments();
+  EXPECT_EQ(untold.segmentTypes.size(), 1u);
+  ASSERT_EQ(untold.beziers.size(), 1u);
+  EXPECT_NEAR(untold.beziers[0][2], 9.9f, 1e-3);
+  EXPECT_EQ(untold.automaticInstead, 1u);
 }
 
 // The records copied into a curve are the Bezier segments the preparation
-// keeps, whether it kept them or only counted them: runs of cubic, linear
-// and constant keys, and a cubic key without a tangent that ends the run.
+// keeps, whether it kept them or only counted them, each listed under its
+// segment's number (none for the other segments): runs of cubic, linear
+// and constant keys, and a cubic key without a tangent (automatic ones).
 TEST(FbxCurve, CopiedRecordsAreThePreparedBezierSegments)
 {
   struct
@@ -114,10 +121,11 @@ TEST(FbxCurve, CopiedRecordsAreThePreparedBezierSegments)
     const char* what;
     size_t records;
     std::vector<int32_t> flags, counts;
+    std::vector<bool> listed; // per segment: a record
   } cases[] = {
-      {"cubic only", 5, {CURVE::CUBIC | CURVE::TANGENT_AUTO}, {6}},
-      {"cubic, linear, constant, user", 3, {0x6108, 0x6104, 0x6102, 0x1000408}, {2, 1, 1, 2}},
-      {"ended by a cubic key without a tangent", 2, {0x6108, 0x6104, CURVE::CUBIC}, {2, 2, 2}},
+      {"cubic only", 5, {CURVE::CUBIC | CURVE::TANGENT_AUTO}, {6}, {1, 1, 1, 1, 1}},
+      {"cubic, linear, constant, user", 3, {0x6108, 0x6104, 0x6102, 0x1000408}, {2, 1, 1, 2}, {1, 1, 0, 0, 1}},
+      {"a cubic key without a tangent", 3, {0x6108, 0x6104, CURVE::CUBIC}, {2, 2, 2}, {1, 1, 0, 0, 1}},
   };
   for (const auto& c : cases)
   {
@@ -138,13 +146,18 @@ TEST(FbxCurve, CopiedRecordsAreThePreparedBezierSegments)
     {
       MOPRA::ANIMATION::CURVE played;
       record->CopyKeys(&played);
-      ASSERT_EQ(played.GetBeziers()->size, c.records) << c.what;
-      for (size_t b = 0; b < c.records; b++)
-        for (int p = 0; p < 4; p++)
+      ASSERT_EQ(played.GetBeziers()->size, c.listed.size()) << c.what;
+      for (size_t segment = 0, b = 0; segment < c.listed.size(); segment++)
+      {
+        MOPRA::ANIMATION::BEZIER* record = played.GetBeziers()->data[segment];
+        ASSERT_EQ(record != nullptr, c.listed[segment]) << c.what << segment;
+        for (int p = 0; record && p < 4; p++)
         {
-          EXPECT_EQ(played.GetBeziers()->data[b]->points[p].x, kept.beziers[b][2 * p]) << c.what << b;
-          EXPECT_EQ(played.GetBeziers()->data[b]->points[p].y, kept.beziers[b][2 * p + 1]) << c.what << b;
+          EXPECT_EQ(record->points[p].x, kept.beziers[b][2 * p]) << c.what << segment;
+          EXPECT_EQ(record->points[p].y, kept.beziers[b][2 * p + 1]) << c.what << segment;
         }
+        b += record != nullptr;
+      }
     }
   }
 }
@@ -373,7 +386,9 @@ TEST_F(FbxSkin, SecondLayerIsTheOneKept)
                  "\tAnimationLayer: 1099, \"AnimLayer::Second\", \"\" {\n\t}\n"
                  "\tAnimationCurveNode: 1098, \"AnimCurveNode::T\", \"\" {\n\t\tProperties70:  {\n"
                  "\t\t\tP: \"d|X\", \"Number\", \"\", \"A\",7\n\t\t}\n\t}\n\tAnimationCurveNode: 1011");
-  text.insert(text.rfind("}\nTakes"), "\tC: \"OO\",1098,1099\n\tC: \"OP\",1098,1001, \"Lcl Translation\"\n");
+  // Both layers belong to the file's one take.
+  text.insert(text.rfind("}\nTakes"),
+              "\tC: \"OO\",1099,1009\n\tC: \"OO\",1098,1099\n\tC: \"OP\",1098,1001, \"Lcl Translation\"\n");
   MOPRA::OBJECT* object = LoadText(text);
   ASSERT_TRUE(object);
   MOPRA::ANIMATION::CLIP* clip = object->GetPlayer()->GetAnimations()->GetAnimation(0);

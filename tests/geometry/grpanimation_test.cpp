@@ -107,6 +107,21 @@ double BezierY(const double y[4], double s)
   return r * r * r * y[0] + 3.0 * r * r * s * y[1] + 3.0 * r * s * s * y[2] + s * s * s * y[3];
 }
 
+// The value at time u (0..1 of the segment) of the cubic whose control
+// points have the abscissas 0, x1, x2, 1 and the values y: y where the
+// curve's own time is u (found by halving).
+double BezierAtTime(double x1, double x2, const double y[4], double u)
+{
+  const double x[4] = {0.0, x1, x2, 1.0};
+  double low = 0.0, high = 1.0;
+  for (int i = 0; i < 200; i++)
+  {
+    double middle = 0.5 * (low + high);
+    (BezierY(x, middle) < u ? low : high) = middle;
+  }
+  return BezierY(y, 0.5 * (low + high));
+}
+
 float FloatOfBits(uint32_t bits)
 {
   float f;
@@ -121,13 +136,23 @@ TEST(GrpAnimation, FrameRateByTimeMode)
   {
     int32_t mode;
     double rate;
-  } cases[] = {{6, 30}, {13, 23.976}, {0, 30}, {1, 120}, {3, 60}, {11, 24}};
+  } cases[] = {{6, 30},  {13, 23.976}, {0, 30},  {1, 120},  {3, 60},     {11, 24},
+                {12, 1000}, {15, 96},     {16, 72}, {17, 59.94}, {14, 30}};
   CONTROL control;
   for (const auto& c : cases)
   {
     control.SetTimeMode(c.mode);
     EXPECT_DOUBLE_EQ(control.GetFrameRate(), c.rate) << c.mode;
   }
+  // Mode 14 takes the custom rate once one is given; a rate that is no
+  // number above 0 (or one past the limit) is refused and changes nothing.
+  for (double refused : {0.0, -12.0, (double)NAN, (double)INFINITY, 2e6})
+    EXPECT_FALSE(control.SetCustomFrameRate(refused)) << refused;
+  EXPECT_DOUBLE_EQ(control.GetFrameRate(), 30.0);
+  EXPECT_TRUE(control.SetCustomFrameRate(12.5));
+  EXPECT_DOUBLE_EQ(control.GetFrameRate(), 12.5);
+  control.SetTimeMode(6);
+  EXPECT_DOUBLE_EQ(control.GetFrameRate(), 30.0);
 }
 
 TEST(GrpAnimation, CurveEvaluation)
@@ -303,10 +328,13 @@ TEST(GrpAnimation, CubicSegmentsFollowTheBezierOfTheirTangents)
     float rightSlope, leftSlope;
     double rightWeight, leftWeight; // expected, as the tangent mode gives
   };
+  // A user tangent without its weight flag weighs 1/3.
   const CASE cases[] = {
     {KEYFLAG_CUBIC | KEYFLAG_TANGENT_AUTO, 7.0f, 7.0f, 0.33, 0.33},
-    {KEYFLAG_CUBIC | KEYFLAG_TANGENT_USER | KEYFLAG_WEIGHTED_RIGHT, 20.0f, -10.0f, 0.5, 0.25},
-    {KEYFLAG_CUBIC | KEYFLAG_TANGENT_USER, 20.0f, -10.0f, 0.0, 0.25},
+    {KEYFLAG_CUBIC | KEYFLAG_TANGENT_USER | KEYFLAG_WEIGHTED_RIGHT | KEYFLAG_WEIGHTED_NEXT_LEFT, 20.0f, -10.0f, 0.5,
+     0.25},
+    {KEYFLAG_CUBIC | KEYFLAG_TANGENT_USER | KEYFLAG_WEIGHTED_RIGHT, 20.0f, -10.0f, 0.5, 1.0 / 3.0},
+    {KEYFLAG_CUBIC | KEYFLAG_TANGENT_USER, 20.0f, -10.0f, 1.0 / 3.0, 1.0 / 3.0},
   };
   for (const CASE& c : cases)
   {
@@ -328,10 +356,12 @@ TEST(GrpAnimation, CubicSegmentsFollowTheBezierOfTheirTangents)
     double right = automatic ? 0.0 : c.rightSlope, left = automatic ? 0.0 : c.leftSlope;
     // y in values: the slopes are per second, the segment lasts one second.
     const double y[4] = {2.0, 2.0 + c.rightWeight * right, 10.0 - c.leftWeight * left, 10.0};
-    for (double s : {0.1, 0.25, 0.5, 0.8})
+    // Read where the segment's own time is the time asked for.
+    for (double u : {0.1, 0.25, 0.5, 0.8})
     {
-      curve->Evaluate((int64_t)(s * (double)SECOND));
-      EXPECT_NEAR(curve->GetValue(), BezierY(y, s), 1e-3) << c.flags << " at " << s;
+      curve->Evaluate((int64_t)(u * (double)SECOND));
+      EXPECT_NEAR(curve->GetValue(), BezierAtTime(c.rightWeight, 1.0 - c.leftWeight, y, u), 1e-4)
+          << c.flags << " at " << u;
     }
     // x in frames at 30 per second.
     EXPECT_NEAR(curve->GetSegmentCurve(0)->P1.x, 30.0 * c.rightWeight, 1e-4);
@@ -383,8 +413,8 @@ TEST(GrpAnimation, TwoThreadsReadOneCurve)
 }
 
 // Each key has its own attribute: the segment's incoming slope and both
-// weights come from the key that starts it, the left tangent's mode from the
-// key that ends it.
+// weights (with their flags) come from the key that starts it, the left
+// tangent's mode from the key that ends it.
 TEST(GrpAnimation, CubicSegmentTakesItsLeftSlopeFromItsFirstKey)
 {
   const uint32_t first = 5000u | (2500u << 16), second = 1000u | (9000u << 16);
@@ -396,11 +426,13 @@ TEST(GrpAnimation, CubicSegmentTakesItsLeftSlopeFromItsFirstKey)
   };
   // From (0 frames, 2) to (30 frames, 10); key 0 keeps right slope 20 and
   // next-left slope -10, key 1 right slope 99 and next-left slope 55.
+  const int32_t weighted = KEYFLAG_WEIGHTED_RIGHT | KEYFLAG_WEIGHTED_NEXT_LEFT;
   const CASE cases[] = {
-    {user | KEYFLAG_WEIGHTED_RIGHT, user, 15.0, 12.0, 22.5, 12.5},
-    {user | KEYFLAG_WEIGHTED_RIGHT, KEYFLAG_CUBIC | KEYFLAG_TANGENT_AUTO, 15.0, 12.0, 20.1, 10.0},
-    {KEYFLAG_CUBIC | KEYFLAG_TANGENT_AUTO, user, 9.9, 2.0, 22.5, 12.5},
-    {user, KEYFLAG_CUBIC | KEYFLAG_TANGENT_TIMEINDEPENDENT, 0.0, 2.0, 20.1, 10.0},
+    {user | weighted, user, 15.0, 12.0, 22.5, 12.5},
+    {user | weighted, KEYFLAG_CUBIC | KEYFLAG_TANGENT_AUTO, 15.0, 12.0, 20.1, 10.0},
+    {KEYFLAG_CUBIC | KEYFLAG_TANGENT_AUTO | weighted, user, 9.9, 2.0, 22.5, 12.5},
+    {KEYFLAG_CUBIC | KEYFLAG_TANGENT_AUTO, user, 9.9, 2.0, 20.0, 10.0 + 10.0 / 3.0},
+    {user, KEYFLAG_CUBIC | KEYFLAG_TANGENT_TIMEINDEPENDENT, 10.0, 2.0 + 20.0 / 3.0, 20.1, 10.0},
   };
   for (const CASE& c : cases)
   {
@@ -423,30 +455,39 @@ TEST(GrpAnimation, CubicSegmentTakesItsLeftSlopeFromItsFirstKey)
     EXPECT_NEAR(bezier->P2.x, c.p2x, 1e-4);
     EXPECT_NEAR(bezier->P2.y, c.p2y, 1e-4);
     const double y[4] = {2.0, c.p1y, c.p2y, 10.0};
-    for (double s : {0.25, 0.5, 0.75})
+    for (double u : {0.25, 0.5, 0.75})
     {
-      curve.Evaluate((int64_t)(s * (double)SECOND));
-      EXPECT_NEAR(curve.GetValue(), BezierY(y, s), 1e-3) << std::hex << c.flags0 << " " << c.flags1 << " at " << s;
+      curve.Evaluate((int64_t)(u * (double)SECOND));
+      EXPECT_NEAR(curve.GetValue(), BezierAtTime(c.p1x / 30.0, c.p2x / 30.0, y, u), 1e-4)
+          << std::hex << c.flags0 << " " << c.flags1 << " at " << u;
     }
   }
 }
 
-TEST(GrpAnimation, TangentModesThatEndTheBuilding)
+// A tangent mode that is not evaluated (TCB, or none on the key that
+// starts the segment) takes automatic tangents and is counted; a key
+// without a tangent bit after a cubic one leaves the left tangent to it.
+// Every segment is built and every key's value holds at its time.
+TEST(GrpAnimation, TangentModesNotEvaluatedTakeAutomaticTangents)
 {
   // Three keys; the first attribute covers key 0, the second keys 1 and 2.
   struct CASE
   {
     int32_t first, second;
-    int32_t segments;             // Bezier curves made
-    int32_t flag0, flag1;         // segment flags
+    int32_t segments;     // Bezier curves made
+    int32_t flag0, flag1; // segment flags
+    int32_t automatic;    // segments given automatic tangents instead
   };
+  const int32_t tcb = KEYFLAG_CUBIC | KEYFLAG_TANGENT_TCB;
   const CASE cases[] = {
-    {KEYFLAG_CUBIC | KEYFLAG_TANGENT_AUTO, KEYFLAG_CUBIC | KEYFLAG_TANGENT_AUTO, 2, 8, 8},
-    {KEYFLAG_CUBIC | KEYFLAG_TANGENT_AUTO, KEYFLAG_CUBIC | KEYFLAG_TANGENT_TIMEINDEPENDENT, 1, 8, 0},
-    {KEYFLAG_CUBIC, KEYFLAG_LINEAR, 0, 0, 0},
-    {KEYFLAG_CUBIC | KEYFLAG_TANGENT_AUTO, KEYFLAG_LINEAR, 0, 0, 0},
-    {KEYFLAG_LINEAR, KEYFLAG_CUBIC | KEYFLAG_TANGENT_USER, 1, 4, 8},
-    {KEYFLAG_CONSTANT, KEYFLAG_LINEAR, 0, 2, 4},
+    {KEYFLAG_CUBIC | KEYFLAG_TANGENT_AUTO, KEYFLAG_CUBIC | KEYFLAG_TANGENT_AUTO, 2, 8, 8, 0},
+    {KEYFLAG_CUBIC | KEYFLAG_TANGENT_AUTO, KEYFLAG_CUBIC | KEYFLAG_TANGENT_TIMEINDEPENDENT, 2, 8, 8, 0},
+    {KEYFLAG_CUBIC, KEYFLAG_LINEAR, 1, 8, 4, 1},
+    {KEYFLAG_CUBIC | KEYFLAG_TANGENT_AUTO, KEYFLAG_LINEAR, 1, 8, 4, 0},
+    {KEYFLAG_LINEAR, KEYFLAG_CUBIC | KEYFLAG_TANGENT_USER, 1, 4, 8, 0},
+    {KEYFLAG_CONSTANT, KEYFLAG_LINEAR, 0, 2, 4, 0},
+    {tcb, tcb, 2, 8, 8, 2},
+    {KEYFLAG_CUBIC | KEYFLAG_TANGENT_AUTO, tcb, 2, 8, 8, 2},
   };
   for (const CASE& c : cases)
   {
@@ -454,7 +495,7 @@ TEST(GrpAnimation, TangentModesThatEndTheBuilding)
     for (int k = 0; k < 3; k++)
     {
       curve.keyTimes.Add(k * SECOND);
-      curve.keyValues.Add(k);
+      curve.keyValues.Add(k == 1 ? 10.0 : k);
     }
     curve.keyAttributeFlags.Add(c.first);
     curve.keyAttributeFlags.Add(c.second);
@@ -466,6 +507,9 @@ TEST(GrpAnimation, TangentModesThatEndTheBuilding)
     EXPECT_EQ(curve.GetSegmentCount(), c.segments) << std::hex << c.first << " " << c.second;
     EXPECT_EQ(curve.GetSegmentFlag(0), c.flag0) << std::hex << c.first << " " << c.second;
     EXPECT_EQ(curve.GetSegmentFlag(1), c.flag1) << std::hex << c.first << " " << c.second;
+    EXPECT_EQ(curve.GetAutomaticInstead(), c.automatic) << std::hex << c.first << " " << c.second;
+    curve.Evaluate(SECOND);
+    EXPECT_EQ(curve.GetValue(), 10.0f) << std::hex << c.first << " " << c.second;
   }
 }
 

@@ -1,17 +1,23 @@
 // The animation curves two FBX readers make of a generated take
-// (bench/fbxbenchanimation.h, cut to a few frames), summed into one hash per
-// reader and file: keys, key attributes, segments with their Bezier points
-// and the values evaluated between the keys. The hashes were taken from the
-// readers as they were before the curves' segments came from one block.
-// (GRPFILE3DFBX does not read this file; its curves are the same class as
-// GRPMODELFBX's.)
+// (bench/fbxbenchanimation.h, cut to a few frames), baked with automatic
+// tangents on every key or mixed with runs of user tangents, linear and
+// constant keys: every curve, at each key and a third of a frame past it,
+// against the key values the generator writes and the value the FBX rule
+// gives between them. (GRPFILE3DFBX does not read this file; its curves are
+// the same class as GRPMODELFBX's.)
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
 #include <string>
+#include <tuple>
 
 #include "bench/fbxbenchanimation.h"
-#include "entity/mopraanimationbezier.h"
+#include "entity/mopraanimationchannel.h"
 #include "entity/mopraanimationclip.h"
 #include "entity/mopraanimationcurve.h"
 #include "entity/mopraanimationplayer.h"
@@ -24,37 +30,18 @@
 #include "geometry/grpanimationlayer.h"
 #include "geometry/grpanimationnode.h"
 #include "geometry/grpanimationstack.h"
-#include "geometry/grpbeziercurve.h"
 #include "graphics/grpmateriallibrary.h"
 #include "graphics/grpobject.h"
 #include "images/mopraimagecache.h"
 #include "import/grpmodelfbx.h"
 #include "tests/entity/modelfiles.h"
-#include "tests/import/fnvhash.h"
+#include "tests/support/fbxcurverule.h"
 #include "tests/support/logcapture.h"
 
 namespace
 {
 const int FRAMES = 40;
-
-// FNV-1a over the bytes of each value added, and the curves counted.
-struct HASH
-{
-  FNVHASH fnv;
-  int curves = 0;
-
-  template <class T>
-  void Add(const T& item)
-  {
-    fnv.Value(item);
-  }
-  void AddPoint(const GRPPOINT& p)
-  {
-    Add(p.x);
-    Add(p.y);
-    Add(p.z);
-  }
-};
+using FBXCURVERULE::TANGENT;
 
 // The take as generated: one cubic attribute with automatic tangents for
 // every key.
@@ -63,108 +50,124 @@ std::string Baked()
   return FBXBENCHANIMATION::Generate(FRAMES);
 }
 
-// The same take with four attributes shared by runs of keys: cubic
-// automatic, cubic with user tangents and weights, linear, constant.
+// The same take with four attributes shared by runs of keys: linear (keys
+// 0-1), cubic automatic (keys 2-6), cubic with user tangents of slopes 1
+// and -1 per second and no weight flags (keys 7-13), constant.
 std::string Mixed()
 {
   std::string text = Baked();
   const std::pair<std::string, std::string> swaps[] = {
-      {"KeyAttrFlags: *1 {\n\t\t\ta: 24840\n", "KeyAttrFlags: *4 {\n\t\t\ta: 24840,1032,24836,24834\n"},
+      {"KeyAttrFlags: *1 {\n\t\t\ta: 24840\n", "KeyAttrFlags: *4 {\n\t\t\ta: 24836,24840,1032,24834\n"},
       {"KeyAttrDataFloat: *4 {\n\t\t\ta: 0,0,255790911,0\n",
-       "KeyAttrDataFloat: *16 {\n\t\t\ta: 0,0,255790911,0,1065353216,3212836864,218434821,0,"
-       "0,0,0,0,0,0,0,0\n"},
-      {"KeyAttrRefCount: *1 {\n\t\t\ta: 40\n", "KeyAttrRefCount: *4 {\n\t\t\ta: 5,7,1,27\n"},
+       "KeyAttrDataFloat: *16 {\n\t\t\ta: 0,0,0,0,0,0,255790911,0,1065353216,3212836864,218434821,0,"
+       "0,0,0,0\n"},
+      {"KeyAttrRefCount: *1 {\n\t\t\ta: 40\n", "KeyAttrRefCount: *4 {\n\t\t\ta: 2,5,7,26\n"},
   };
   for (const auto& swap : swaps)
-    for (size_t at = text.find(swap.first); at != std::string::npos; at = text.find(swap.first, at))
-    {
-      text.replace(at, swap.first.size(), swap.second);
-      at += swap.second.size();
-    }
+    text = FBXCURVERULE::Replaced(text, swap.first, swap.second);
   return text;
 }
 
-void AddCurve(HASH& hash, GRPANIMATION::CURVE* curve)
+// The key value the generator writes for bone b, property p (0 T, 1 R,
+// 2 S), axis and frame, read back as the file holds it.
+double KeyValue(int b, int p, int axis, int f)
 {
-  hash.curves++;
-  for (uint32_t i = 0; i < curve->keyTimes.size; i++)
-    hash.Add(curve->keyTimes.data[i]);
-  for (uint32_t i = 0; i < curve->keyValues.size; i++)
-    hash.Add(curve->keyValues.data[i]);
-  for (uint32_t i = 0; i < curve->keyAttributeFlags.size; i++)
-    hash.Add(curve->keyAttributeFlags.data[i]);
-  for (uint32_t i = 0; i < curve->keyAttributeData.size; i++)
-    hash.Add(curve->keyAttributeData.data[i]);
-  for (uint32_t i = 0; i < curve->keyAttributeReferenceCounts.size; i++)
-    hash.Add(curve->keyAttributeReferenceCounts.data[i]);
-  hash.Add(curve->GetSegmentCount());
-  for (int32_t i = 0; i < curve->GetSegmentCount() + 1; i++)
+  const double wave = std::sin(0.01 * f * (1 + axis) + b);
+  const double value = p == 0 ? (axis == 1) + 0.1 * wave : (p == 1 ? 45.0 * wave : 1.0 + 0.05 * wave);
+  char text[32];
+  snprintf(text, sizeof text, "%.6g", value);
+  return strtod(text, nullptr);
+}
+
+// The value by the FBX rule a third of a frame past key f.
+double ThirdPast(int b, int p, int axis, int f, bool mixed)
+{
+  const TANGENT automatic = {0.0, 0.33}, up = {1.0, 1.0 / 3.0}, down = {-1.0, 1.0 / 3.0}, flat = {0.0, 1.0 / 3.0};
+  const double y0 = KeyValue(b, p, axis, f), y1 = KeyValue(b, p, axis, f + 1);
+  const double frame = 1.0 / 30.0, u = 1.0 / 3.0;
+  if (!mixed)
+    return FBXCURVERULE::Cubic(y0, y1, frame, automatic, automatic, u);
+  if (f < 2)
+    return y0 + (y1 - y0) * u;
+  // Segment 6 ends at a user key: the next-left slope of key 6's attribute
+  // (0) of weight 1/3; segment 13 at a constant key whose tangent is
+  // time-independent (automatic).
+  if (f < 6)
+    return FBXCURVERULE::Cubic(y0, y1, frame, automatic, automatic, u);
+  if (f == 6)
+    return FBXCURVERULE::Cubic(y0, y1, frame, automatic, flat, u);
+  if (f <= 13)
+    return FBXCURVERULE::Cubic(y0, y1, frame, up, f == 13 ? automatic : down, u);
+  return y0;
+}
+
+// Each curve by (bone, property, axis): a value at a tick time.
+using CURVES = std::map<std::tuple<int, int, int>, std::function<float(int64_t)>>;
+
+// The bone number of a target name "Model::Bone<n>".
+int BoneOf(const std::string& name)
+{
+  return atoi(name.c_str() + name.find("Bone") + 4);
+}
+
+// Checks every curve at each key and a third of a frame past it.
+void ExpectTheFbxRule(const char* what, CURVES& curves, bool mixed)
+{
+  ASSERT_EQ(curves.size(), 90u) << what;
+  for (auto& entry : curves)
   {
-    hash.Add(curve->GetSegmentFlag(i));
-    GRPBEZIERCURVE* bezier = curve->GetSegmentCurve(i);
-    hash.Add(bezier != nullptr);
-    if (bezier)
+    auto [b, p, axis] = entry.first;
+    for (int f = 0; f + 1 < FRAMES; f++)
     {
-      hash.AddPoint(bezier->P0);
-      hash.AddPoint(bezier->P1);
-      hash.AddPoint(bezier->P2);
-      hash.AddPoint(bezier->P3);
+      const int64_t key = f * FBXBENCHANIMATION::TICKS_PER_FRAME;
+      const double value = KeyValue(b, p, axis, f), between = ThirdPast(b, p, axis, f, mixed);
+      EXPECT_NEAR(entry.second(key), value, 1e-5 * std::max(1.0, std::fabs(value)))
+          << what << " bone " << b << " property " << p << " axis " << axis << " key " << f;
+      EXPECT_NEAR(entry.second(key + FBXBENCHANIMATION::TICKS_PER_FRAME / 3), between,
+                  2e-5 * std::max(1.0, std::fabs(between)))
+          << what << " bone " << b << " property " << p << " axis " << axis << " past key " << f;
     }
-  }
-  for (uint32_t i = 0; i < curve->keyTimes.size; i++)
-  {
-    curve->Evaluate(curve->keyTimes.data[i] + FBXBENCHANIMATION::TICKS_PER_FRAME / 3);
-    hash.Add(curve->GetValue());
   }
 }
 
-// Every curve of every stack's layers, through the curve nodes.
-HASH HashClassic(GRPOBJECT* object)
+void CheckClassic(const std::string& text, bool mixed)
 {
-  HASH hash;
+  GRPOBJECT* object = new GRPOBJECT();
+  {
+    GRPMODELFBX reader;
+    reader.SetObject(object);
+    ASSERT_NE(reader.LoadText(text, u"anim.fbx"), nullptr);
+  }
+  CURVES curves;
   auto* control = dynamic_cast<GRPANIMATION::CONTROL*>(object->GetAnimationControl());
-  if (!control)
-    return hash;
+  ASSERT_NE(control, nullptr);
   KMAP<uint32_t, GRPANIMATION::STACK*>* stacks = control->GetStacks();
   for (uint32_t s = 0; s < stacks->values.size; s++)
-  {
-    KVECTOR<GRPANIMATION::LAYER*>* layers = stacks->values.data[s]->GetLayers();
-    for (uint32_t l = 0; l < layers->size; l++)
+    for (uint32_t l = 0; l < stacks->values.data[s]->GetLayers()->size; l++)
     {
-      KVECTOR<GRPANIMATION::NODE*>* nodes = layers->data[l]->GetNodes();
+      KVECTOR<GRPANIMATION::NODE*>* nodes = stacks->values.data[s]->GetLayers()->data[l]->GetNodes();
       for (uint32_t n = 0; n < nodes->size; n++)
       {
-        KMAP<uint32_t, GRPANIMATION::CURVE*>* curves = nodes->data[n]->GetCurves();
-        for (uint32_t c = 0; c < curves->values.size; c++)
+        GRPANIMATION::NODE* node = nodes->data[n];
+        int b = BoneOf(node->GetTargetName()->ConvertToStdString());
+        KMAP<uint32_t, GRPANIMATION::CURVE*>* map = node->GetCurves();
+        for (uint32_t c = 0; c < map->values.size; c++)
         {
-          hash.Add(curves->keys.data[c]);
-          AddCurve(hash, curves->values.data[c]);
+          GRPANIMATION::CURVE* curve = map->values.data[c];
+          curves[{b, node->GetPropertyType() - 1, (int)map->keys.data[c] - 2}] = [curve](int64_t t) {
+            curve->Evaluate(t);
+            return curve->GetValue();
+          };
         }
       }
     }
-  }
-  return hash;
-}
-
-template <class READER>
-HASH LoadClassic(const std::string& text)
-{
-  GRPOBJECT* object = new GRPOBJECT();
-  bool read;
-  {
-    READER reader;
-    reader.SetObject(object);
-    read = reader.LoadText(text, u"anim.fbx") != nullptr;
-  }
-  HASH hash = read ? HashClassic(object) : HASH();
+  ExpectTheFbxRule(mixed ? "GRPMODELFBX mixed" : "GRPMODELFBX baked", curves, mixed);
   delete object;
   GRPMATERIALLIBRARY::DelInstance();
-  return hash;
 }
 
-HASH LoadEntity(const std::string& text)
+void CheckEntity(const std::string& text, bool mixed)
 {
-  HASH hash;
   MOPRA::OBJECT* object;
   {
     MOPRA::MODEL reader;
@@ -173,65 +176,39 @@ HASH LoadEntity(const std::string& text)
     reader.CreateRootNode(0);
     object = reader.ParseDocument(text, "anim");
   }
+  CURVES curves;
   MOPRA::ANIMATION::SET* set = object ? object->GetPlayer()->GetAnimations() : nullptr;
   for (const auto& entry : set ? set->GetAnimations() : std::map<int32_t, MOPRA::ANIMATION::CLIP*>())
   {
-    KVECTOR<MOPRA::ANIMATION::CURVE*>* curves = entry.second->GetCurves();
-    for (uint32_t c = 0; c < curves->size; c++)
+    KVECTOR<MOPRA::ANIMATION::CHANNEL*>* channels = entry.second->GetChannels();
+    for (uint32_t c = 0; c < channels->size; c++)
     {
-      MOPRA::ANIMATION::CURVE* curve = curves->data[c];
-      hash.curves++;
-      KVECTOR<MOPRA::ANIMATION::KEY>* keys = curve->GetKeys();
-      for (uint32_t k = 0; k < keys->size; k++)
+      MOPRA::ANIMATION::CHANNEL* channel = channels->data[c];
+      for (auto& component : channel->GetCurves())
       {
-        hash.Add(keys->data[k].time);
-        hash.Add(keys->data[k].value);
-        hash.Add(keys->data[k].mode);
-      }
-      KVECTOR<MOPRA::ANIMATION::BEZIER*>* beziers = curve->GetBeziers();
-      hash.Add(beziers->size);
-      for (uint32_t b = 0; b < beziers->size; b++)
-        for (int p = 0; p < 4; p++)
-        {
-          hash.Add(beziers->data[b]->points[p].x);
-          hash.Add(beziers->data[b]->points[p].y);
-        }
-      for (uint32_t k = 0; k < keys->size; k++)
-      {
-        curve->Evaluate(keys->data[k].time + FBXBENCHANIMATION::TICKS_PER_FRAME / 3);
-        hash.Add(curve->GetValue());
+        MOPRA::ANIMATION::CURVE* curve = component.second;
+        curves[{BoneOf(channel->GetTargetName()), channel->GetType() - 1, component.first}] = [curve](int64_t t) {
+          curve->Evaluate(t);
+          return curve->GetValue();
+        };
       }
     }
   }
+  ExpectTheFbxRule(mixed ? "entity mixed" : "entity baked", curves, mixed);
   MODELFILES::DeleteLoaded();
   MOPRA::TEXTURECACHE::DelInstance();
   MOPRA::IMAGECACHE::DelInstance();
-  return hash;
 }
 } // namespace
 
-TEST(ANIMATIONCURVES, EachReaderReadsTheGeneratedTakeAsBefore)
+TEST(ANIMATIONCURVES, EachReaderFollowsTheFbxRuleOnTheGeneratedTake)
 {
   LOGCAPTURE log;
-  struct
-  {
-    const char* name;
-    HASH (*load)(const std::string&);
-    bool mixed;
-    int curves;
-    uint64_t hash;
-  } cases[] = {
-      {"GRPMODELFBX", LoadClassic<GRPMODELFBX>, false, 90, 0xa5fc7c04cf886f01ull},
-      {"GRPMODELFBX", LoadClassic<GRPMODELFBX>, true, 90, 0x06c44a131b536f97ull},
-      {"entity", LoadEntity, false, 90, 0x9933f0c764346ea0ull},
-      {"entity", LoadEntity, true, 90, 0x903cb4fa37889b31ull},
-  };
   const std::string baked = Baked(), mixed = Mixed();
   ASSERT_NE(mixed, baked);
-  for (const auto& c : cases)
+  for (bool isMixed : {false, true})
   {
-    HASH hash = c.load(c.mixed ? mixed : baked);
-    EXPECT_EQ(hash.curves, c.curves) << c.name << (c.mixed ? " mixed" : " baked");
-    EXPECT_EQ(hash.fnv.Get(), c.hash) << c.name << (c.mixed ? " mixed" : " baked") << std::hex << " 0x" << hash.fnv.Get();
+    CheckClassic(isMixed ? mixed : baked, isMixed);
+    CheckEntity(isMixed ? mixed : baked, isMixed);
   }
 }

@@ -28,6 +28,7 @@
 #include "import/grpfile3dobj.h"
 #include "tests/import/importfolder.h"
 #include "tests/geometry/outlineoracle.h"
+#include "tests/support/fbxcurverule.h"
 #include "tests/support/logcapture.h"
 #include "tests/support/nextsymbol.h"
 
@@ -294,8 +295,9 @@ TEST(NothrowRefusal, CurveSegment)
   for (double s : {0.25, 0.5, 0.75})
   {
     const int64_t t = (int64_t)(s * (double)GRPANIMATION::TICKS_PER_SECOND);
-    const double expected = 2.0 * (1 - s) * (1 - s) * (1 - s) + 3 * 2.0 * (1 - s) * (1 - s) * s +
-                            3 * 10.0 * (1 - s) * s * s + 10.0 * s * s * s;
+    // Flat automatic tangents of weight 0.33, read where the segment's own
+    // time is t.
+    const double expected = FBXCURVERULE::Cubic(2.0, 10.0, 1.0, {0.0, 0.33}, {0.0, 0.33}, s);
     // The requests of the first evaluation, the curve built before.
     GRPANIMATION::CURVE counted;
     ASSERT_TRUE(BuildCubicCurve(counted));

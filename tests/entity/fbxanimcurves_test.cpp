@@ -1,0 +1,130 @@
+// Curves, takes and looping clips of the entity reader over the reduced
+// files of the classic readers' tests (tests/import/data), against the
+// values the FBX rule gives (worked out here or taken from the files' keys).
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <string>
+
+#include "entity/mopraanimationclip.h"
+#include "entity/mopraanimationplayer.h"
+#include "entity/mopraanimationset.h"
+#include "entity/mopramodel.h"
+#include "entity/mopranode.h"
+#include "entity/mopraobject.h"
+#include "entity/mopratexturecache.h"
+#include "images/mopraimagecache.h"
+#include "tests/entity/modelfiles.h"
+#include "tests/support/fbxcurverule.h"
+#include "tests/support/logcapture.h"
+
+namespace
+{
+std::string ReducedFile(const char* name)
+{
+  std::ifstream file(std::string(MOPRA_TEST_DATA) + "/../../import/data/" + name, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// The entity reader's object of a text; its animation of id 0.
+struct LOADED
+{
+  MOPRA::OBJECT* object = nullptr;
+
+  explicit LOADED(const std::string& text)
+  {
+    MOPRA::MODEL reader;
+    reader.SetFileName("reduced.fbx");
+    reader.SetReadMode(3);
+    reader.CreateRootNode(0);
+    object = reader.ParseDocument(text, "reduced");
+  }
+  ~LOADED()
+  {
+    MODELFILES::DeleteLoaded();
+    MOPRA::TEXTURECACHE::DelInstance();
+    MOPRA::IMAGECACHE::DelInstance();
+  }
+  LOADED(const LOADED&) = delete;
+  LOADED& operator=(const LOADED&) = delete;
+
+  MOPRA::ANIMATION::CLIP* Clip()
+  {
+    MOPRA::ANIMATION::SET* set = object ? object->GetPlayer()->GetAnimations() : nullptr;
+    return set ? set->GetAnimation(0) : nullptr;
+  }
+  // The clip at that time, then the node's translation (1) or rotation (2)
+  // component.
+  float ValueAt(double seconds, int channel, int axis, const char* name = "Model::N")
+  {
+    int64_t time = (int64_t)(seconds * FBXCURVERULE::TICKS_PER_SECOND);
+    if (Clip())
+      Clip()->Evaluate(&time, object);
+    MOPRA::NODE* node = object ? object->FindNode(name) : nullptr;
+    if (!node)
+      return -1e9f;
+    const GRPVECTOR& v = channel == 1 ? node->GetPosition() : node->GetRotation();
+    return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
+  }
+};
+} // namespace
+
+// The table of the reduced files (FBXCURVERULE::ReducedFileRows), the
+// looping rows too.
+TEST(FbxAnimCurves, EntityReaderFollowsTheFbxRule)
+{
+  for (const FBXCURVERULE::ROW& row : FBXCURVERULE::ReducedFileRows())
+  {
+    LOADED loaded(FBXCURVERULE::WithTake(ReducedFile(row.file), row.take));
+    ASSERT_NE(loaded.Clip(), nullptr) << row.file;
+    EXPECT_NEAR(loaded.ValueAt(row.seconds, row.channel, row.axis), row.expected, 1e-4)
+        << row.file << " take " << (row.take ? row.take : "as written") << " at " << row.seconds;
+  }
+}
+
+// A looping clip from 0.5 to 1.5 s writes back the time it came round to.
+TEST(FbxAnimCurves, EntityLoopComesRoundToTheClipsStart)
+{
+  LOADED loaded(ReducedFile("fbx-anim-custom-rate-late-start.fbx"));
+  ASSERT_NE(loaded.Clip(), nullptr);
+  int64_t time = (int64_t)(1.6 * FBXCURVERULE::TICKS_PER_SECOND);
+  loaded.Clip()->Evaluate(&time, loaded.object);
+  EXPECT_NEAR((double)time / FBXCURVERULE::TICKS_PER_SECOND, 0.6, 1e-6);
+}
+
+// Keys at both ends of the tick range: the reader and the player keep
+// every step in range (the sanitizers see them) and the curve between 0
+// and 1.
+TEST(FbxAnimCurves, EntityReaderKeepsExtremeKeyTimesInRange)
+{
+  LOADED loaded(ReducedFile("fbx-keytime-extremes.fbx"));
+  ASSERT_NE(loaded.Clip(), nullptr);
+  for (double seconds : {-1e8, 0.0, 1e8})
+  {
+    float x = loaded.ValueAt(seconds, 1, 0, "Model::M");
+    EXPECT_TRUE(x >= 0.0f && x <= 1.0f) << seconds;
+  }
+  MOPRA::ANIMATION::PLAYER* player = loaded.object->GetPlayer();
+  player->Play(0);
+  player->SetProgress(0, 0.75f);
+  float progress = -1.0f;
+  player->GetProgress(0, &progress);
+  EXPECT_GE(progress, 0.0f);
+  for (int frame = 0; frame < 3; frame++)
+    player->Advance(loaded.object);
+}
+
+// The two TCB segments of the reduced file take automatic tangents, and
+// one line says so.
+TEST(FbxAnimCurves, EntityTangentModesNotEvaluatedAreSaidOnce)
+{
+  LOGCAPTURE log;
+  LOADED loaded(ReducedFile("fbx-anim-tcb-tangents.fbx"));
+  size_t said = 0;
+  for (const LOGCAPTURE::LINE& line : log.GetLines())
+    said += line.message.find("2 cubic segments of a tangent mode not evaluated") != std::string::npos;
+  EXPECT_EQ(said, 1u);
+}
