@@ -237,6 +237,20 @@ float GRPWIDGET::GetOuterHeight() const
   return box.marginTop + box.height + box.marginBottom + box.borderTop + box.borderBottom;
 }
 
+void GRPWIDGET::BlendFor(const GRPCOLOR& colour)
+{
+  if (colour.GetAlpha() < 1.0f)
+    useBlending = true;
+}
+
+float GRPWIDGET::GetDrawnWidth()
+{
+  int display = (int)GetStyleValue(GRPWIDGETSTYLE_DISPLAY);
+  if (display != 3 && display != 11)
+    return box.width;
+  return std::max(box.width, std::trunc(GetStyleValue(GRPWIDGETSTYLE_WIDTH)));
+}
+
 bool GRPWIDGET::IsAbsolute()
 {
   return GetStyleValue(GRPWIDGETSTYLE_POSITION) == 2;
@@ -1121,7 +1135,7 @@ bool GRPWIDGET::IsInside(float x, float y)
   GRPVECTOR at = node ? node->GetWorldPosition() : GRPVECTOR();
   float dx = x - at.x;
   float dy = y - at.y;
-  return dx > 0 && dx < box.width && dy > 0 && dy < box.height;
+  return dx > 0 && dx < GetDrawnWidth() && dy > 0 && dy < box.height;
 }
 
 //----------------------------------------------------------------------------

@@ -126,6 +126,11 @@ public:
   // Margins, width and borders (height likewise).
   float GetOuterWidth() const;
   float GetOuterHeight() const;
+  // Width of the background, border and click area: a block's is at least
+  // its "width" (inherited when not its own), other widgets keep their box's.
+  float GetDrawnWidth();
+  // A part colour that lets what is behind show through turns blending on.
+  void BlendFor(const GRPCOLOR& colour);
   bool IsAbsolute();
   // "overflow" scroll or hidden.
   bool IsClipping();

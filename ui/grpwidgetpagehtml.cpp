@@ -341,15 +341,14 @@ GRPWIDGET* GRPWIDGETPAGEHTML::BuildElement(XML::ELEMENT* element, GRPWIDGET* par
     fullClass.Add(u" ");
     fullClass.Add(classText);
   }
+  // Text among child elements is laid out in runs, one holder each.
+  bool mixed = HasTextRuns(element);
+  if (mixed)
+    text.Set(u"");
   GRPWIDGET* widget = CreateWidget(tag, type, widgetId, fullClass, style, text);
   if (!widget)
     return nullptr;
-  if (lowerCase && !widget->GetText()->IsEmpty())
-  {
-    GRPSTRING lower(*widget->GetText());
-    lower.ToLowerCase();
-    widget->SetText(lower);
-  }
+  LowerText(widget);
   for (auto& entry : ordered)
     (*widget->GetAttributes())[entry.first] = entry.second;
   widget->ApplyAttributes();
@@ -362,6 +361,60 @@ GRPWIDGET* GRPWIDGETPAGEHTML::BuildElement(XML::ELEMENT* element, GRPWIDGET* par
   if (!action.IsEmpty())
     *widget->GetCommands() = ToNarrow(action);
   for (int i = 0; i < element->GetNumberOfElements(); i++)
-    BuildElement(element->GetElement(i), widget, nullptr);
+  {
+    XML::ELEMENT* child = element->GetElement(i);
+    const GRPSTRING* run = mixed ? TextRun(child) : nullptr;
+    if (run)
+      AddTextRun(*run, widget);
+    else
+      BuildElement(child, widget, nullptr);
+  }
   return widget;
+}
+
+const GRPSTRING* GRPWIDGETPAGEHTML::TextRun(XML::ELEMENT* child)
+{
+  if (!child->GetName()->IsEmpty() || child->GetNumberOfElements() != 1)
+    return nullptr;
+  XML::ELEMENT* data = child->GetElement(0);
+  if (data->GetType() != 3)
+    return nullptr;
+  const GRPSTRING* text = data->GetValue();
+  const char16_t* units = text->Get();
+  for (uint32_t i = 0; units && i < text->GetSize(); i++)
+    if (units[i] != u' ' && units[i] != u'\t' && units[i] != u'\n' && units[i] != u'\r')
+      return text;
+  return nullptr;
+}
+
+bool GRPWIDGETPAGEHTML::HasTextRuns(XML::ELEMENT* element)
+{
+  bool runs = false;
+  bool elements = false;
+  for (int i = 0; i < element->GetNumberOfElements(); i++)
+  {
+    XML::ELEMENT* child = element->GetElement(i);
+    runs |= TextRun(child) != nullptr;
+    elements |= !child->GetName()->IsEmpty();
+  }
+  return runs && elements;
+}
+
+void GRPWIDGETPAGEHTML::AddTextRun(const GRPSTRING& text, GRPWIDGET* parent)
+{
+  GRPSTRING tag(u"anonymous_text");
+  GRPWIDGET* holder = CreateWidget(tag, GRPSTRING(), GRPSTRING(), tag, std::string(), text);
+  if (!holder)
+    return;
+  LowerText(holder);
+  parent->AddChild(holder, nullptr);
+}
+
+void GRPWIDGETPAGEHTML::LowerText(GRPWIDGET* widget)
+{
+  if (!lowerCase || widget->GetText()->IsEmpty())
+    return;
+  GRPSTRING lower(*widget->GetText());
+  lower.ToLowerCase();
+  widget->SetText(lower);
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "graphics/grpnode.h"
+#include "tests/support/logcapture.h"
 #include "tests/ui/uitestpage.h"
 #include "ui/grpwidget.h"
+#include "ui/grpwidgetstyle.h"
 
 namespace
 {
@@ -188,4 +190,26 @@ TEST_F(LAYOUT, WordsOfMissingFamiliesUseTheDefaultFontLoadedByName)
     EXPECT_EQ(1u, word->GetParts()->count(3)) << name;
     EXPECT_GT(word->GetBox()->width, 10) << name;
   }
+}
+
+// Spans beyond the HTML limits count as the limits: 1000 columns, 65534 rows.
+TEST_F(LAYOUT, SpansAreClampedToTheHTMLLimits)
+{
+  ASSERT_EQ(0, LoadText("<html><body><table id='t' style='width:100px;height:40px'><tr>"
+                        "<td id='a' colspan='2147483647' rowspan='99999999'>a</td></tr></table></body></html>"));
+  GRPWIDGET* cell = Find("a");
+  EXPECT_EQ(999, cell->GetStyleValue(GRPWIDGETSTYLE_COLSPAN));
+  EXPECT_EQ(65533, cell->GetStyleValue(GRPWIDGETSTYLE_ROWSPAN));
+  EXPECT_EQ(1000u, Find("t")->GetColumnWidths()->size());
+}
+
+// A font size beyond any whole number is logged as the largest one.
+TEST_F(LAYOUT, AHugeFontSizeIsLoggedInRange)
+{
+  LOGCAPTURE log;
+  ASSERT_EQ(0, LoadText("<html><head><style>p{font-size:1e39px}</style></head><body><p>text</p></body></html>"));
+  bool logged = false;
+  for (const LOGCAPTURE::LINE& line : log.GetLines())
+    logged |= line.source == "GRPWIDGET::CreateText" && line.message.find(" Size 2147483647 ") != std::string::npos;
+  EXPECT_TRUE(logged);
 }
