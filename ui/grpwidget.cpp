@@ -237,6 +237,21 @@ float GRPWIDGET::GetOuterHeight() const
   return box.marginTop + box.height + box.marginBottom + box.borderTop + box.borderBottom;
 }
 
+float GRPWIDGET::GetBlankBefore()
+{
+  if (IsAnonymousWord())
+    return spaceWidth;
+  if (!blankBefore)
+    return 0;
+  for (GRPWIDGET* widget = this; !widget->children.empty();)
+  {
+    widget = widget->children.front();
+    if (widget->IsAnonymousWord())
+      return widget->spaceWidth;
+  }
+  return 0;
+}
+
 void GRPWIDGET::BlendFor(const GRPCOLOR& colour)
 {
   if (colour.GetAlpha() < 1.0f)

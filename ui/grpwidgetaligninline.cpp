@@ -47,8 +47,9 @@ LINE Measure(std::vector<GRPWIDGET*>& children, size_t start, float available)
     float w = std::trunc(child->GetOuterWidth());
     // A word and the blank before it go to the next line unless its box
     // ends inside the line; its right margin may stand out.
-    if (i != start && child->IsAnonymousWord())
-      x += child->spaceWidth;
+    float blank = child->GetBlankBefore();
+    if (i != start)
+      x += blank;
     float end = x + w - child->GetBox()->marginRight;
     x += w + child->GetBox()->marginRight;
     if (end > available && line.advance != 0)
@@ -56,9 +57,7 @@ LINE Measure(std::vector<GRPWIDGET*>& children, size_t start, float available)
       line.last = std::max(i == 0 ? 0 : i - 1, start);
       return line;
     }
-    line.advance += w + child->GetBox()->marginRight;
-    if (child->IsAnonymousWord())
-      line.advance += child->spaceWidth;
+    line.advance += w + child->GetBox()->marginRight + blank;
     line.height = std::max(line.height, line.itemHeight);
   }
   return line;
@@ -115,8 +114,8 @@ bool GRPWIDGETALIGNINLINE::Align(GRPWIDGET* container)
       GRPWIDGETBOX* at = child->GetBox();
       if (i == lineStart)
         x += offset;
-      else if (child->IsAnonymousWord())
-        x += child->spaceWidth;
+      else
+        x += child->GetBlankBefore();
       float ky = VerticalPlace(child, line, y);
       float kx = at->borderLeft + at->marginLeft;
       if (child->GetStyleValue(GRPWIDGETSTYLE_POSITION) == 1)

@@ -360,29 +360,45 @@ GRPWIDGET* GRPWIDGETPAGEHTML::BuildElement(XML::ELEMENT* element, GRPWIDGET* par
   }
   if (!action.IsEmpty())
     *widget->GetCommands() = ToNarrow(action);
+  // Among text runs, a blank in the text parts what stands on either side.
+  bool blank = false;
   for (int i = 0; i < element->GetNumberOfElements(); i++)
   {
     XML::ELEMENT* child = element->GetElement(i);
     const GRPSTRING* run = mixed ? TextRun(child) : nullptr;
-    if (run)
-      AddTextRun(*run, widget);
-    else
-      BuildElement(child, widget, nullptr);
+    GRPWIDGET* built = run ? AddTextRun(*run, widget) : BuildElement(child, widget, nullptr);
+    if (built)
+      built->blankBefore = blank || (run && IsBlank(run->Get()[0]));
+    if (mixed && (run || child->GetName()->IsEmpty()))
+    {
+      const GRPSTRING* text = run ? run : TextOf(child);
+      blank = text && !text->IsEmpty() ? IsBlank(text->Get()[text->GetSize() - 1]) : blank;
+    }
+    else if (built)
+      blank = false;
   }
   return widget;
 }
 
-const GRPSTRING* GRPWIDGETPAGEHTML::TextRun(XML::ELEMENT* child)
+bool GRPWIDGETPAGEHTML::IsBlank(char16_t unit)
+{
+  return unit == u' ' || unit == u'\t' || unit == u'\n' || unit == u'\r';
+}
+
+const GRPSTRING* GRPWIDGETPAGEHTML::TextOf(XML::ELEMENT* child)
 {
   if (!child->GetName()->IsEmpty() || child->GetNumberOfElements() != 1)
     return nullptr;
   XML::ELEMENT* data = child->GetElement(0);
-  if (data->GetType() != 3)
-    return nullptr;
-  const GRPSTRING* text = data->GetValue();
-  const char16_t* units = text->Get();
+  return data->GetType() == 3 ? data->GetValue() : nullptr;
+}
+
+const GRPSTRING* GRPWIDGETPAGEHTML::TextRun(XML::ELEMENT* child)
+{
+  const GRPSTRING* text = TextOf(child);
+  const char16_t* units = text ? text->Get() : nullptr;
   for (uint32_t i = 0; units && i < text->GetSize(); i++)
-    if (units[i] != u' ' && units[i] != u'\t' && units[i] != u'\n' && units[i] != u'\r')
+    if (!IsBlank(units[i]))
       return text;
   return nullptr;
 }
@@ -400,14 +416,15 @@ bool GRPWIDGETPAGEHTML::HasTextRuns(XML::ELEMENT* element)
   return runs && elements;
 }
 
-void GRPWIDGETPAGEHTML::AddTextRun(const GRPSTRING& text, GRPWIDGET* parent)
+GRPWIDGET* GRPWIDGETPAGEHTML::AddTextRun(const GRPSTRING& text, GRPWIDGET* parent)
 {
   GRPSTRING tag(u"anonymous_text");
   GRPWIDGET* holder = CreateWidget(tag, GRPSTRING(), GRPSTRING(), tag, std::string(), text);
   if (!holder)
-    return;
+    return nullptr;
   LowerText(holder);
   parent->AddChild(holder, nullptr);
+  return holder;
 }
 
 void GRPWIDGETPAGEHTML::LowerText(GRPWIDGET* widget)

@@ -74,11 +74,12 @@ std::string Page(const char* body)
 
 const PAGECASE PAGES[] = {
   // Three words in runs around <b>, then a break and two more: two lines.
-  // The blank before <b> gives no space in the dialect, so "enter" starts
-  // at 39 where a browser has 43.6 ("press " is 5577 units).
+  // "enter" starts after "press " (5577 units), "to" after "enter " (4668 +
+  // 569 more). The <b> keeps the regular face, the only one the test has.
   {"lost text",
-   "<div id=\"c\" style=\"background-color:#eeeeee;\">press <b id=\"k\">enter</b> to start<br/>second line</div>",
-   {{"c", -1, 0, 0, 256, 36}, {"k", -1, ANY, 0, ANY, 18}, {"c", 4, 0, 18, 51.6f, ANY}},
+   "<div id=\"c\" style=\"background-color:#eeeeee;\">press <b id=\"k\" style=\"font-weight:normal;\">enter</b>"
+   " to start<br/>second line</div>",
+   {{"c", -1, 0, 0, 256, 36}, {"k", -1, 43.6f, 0, 36.5f, 18}, {"c", 2, 84.5f, 0, 13.3f, ANY}, {"c", 4, 0, 18, 51.6f, ANY}},
    {{200, 30, 238, 238, 238}, {200, 38, 0, 0, 0}},
    "press enter to start second line"},
   // A block without a width is as wide as the view, and so is the rule. The
