@@ -14,15 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "graphics/grpcamera.h"
-#include "graphics/grpmateriallibrary.h"
 #include "graphics/grpnode.h"
-#include "graphics/grppassmanager.h"
-#include "graphics/grprenderer.h"
-#include "graphics/grpscene.h"
 #include "tests/support/gltestwindow.h"
-#include "tests/support/testrenderer.h"
-#include "tests/ui/pagefontfolder.h"
 #include "tests/ui/pagepasstest.h"
 #include "tests/ui/pagepixels.h"
 #include "ui/grpwidget.h"
@@ -156,26 +149,8 @@ const PAGECASE PAGES[] = {
 class BROWSERBOXES : public PAGEPASSTEST
 {
 protected:
-  void SetUp() override
-  {
-    PAGEPASSTEST::SetUp();
-    MakePageFontFolder("browserboxes");
-    GRPPASSMANAGER::RegisterType("widget", GRPWIDGETPASS::Make);
-    renderer = TESTRENDERER::Create(window, scene);
-    ASSERT_NE(renderer, nullptr);
-    renderer->SetClearColor(GRPCOLOR(0.0f, 0.0f, 0.0f, 1.0f));
-    GRPCAMERA* camera = scene->CreateCamera();
-    camera->SetPosition(0.0f, 0.0f, 10.0f);
-    scene->SelectCamera(camera);
-    pass = dynamic_cast<GRPWIDGETPASS*>(scene->CreatePass("widget", 200, true));
-    ASSERT_NE(pass, nullptr);
-  }
-
-  void TearDown() override
-  {
-    delete renderer;
-    GRPMATERIALLIBRARY::DelInstance();
-  }
+  void SetUp() override { SetUpWidgetPass("browserboxes"); }
+  void TearDown() override { TearDownWidgetPass(); }
 
   // The page shown and drawn twice; its picture saved under the name.
   void Show(const std::string& html, const std::string& name)
