@@ -92,7 +92,8 @@ const PAGECASE PAGES[] = {
    {{"a", -1, 20, 20, ANY, 18}, {"n", -1, 0, 58, 50, 10}},
    {{150, 28, 255, 255, 128}, {10, 62, 0, 255, 0}, {10, 10, 0, 0, 0}}},
   // A paragraph: its text is 18 high; its side margins are 17 in the dialect
-  // (a browser: 16 above and below, none beside).
+  // (a browser: 16 above and below, none beside; without a doctype it drops
+  // the top margin of the body's first paragraph).
   {"paragraph", "<p id=\"p\" style=\"background-color:#ffff80;\">hello</p>", {{"p", -1, ANY, 16, ANY, 18}}, {}},
   // Borders count in y as in x: 4 px all round after a plain block, 5 px
   // round an absolute block (moved into the view, white on the black view).
