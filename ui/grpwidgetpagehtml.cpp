@@ -302,6 +302,7 @@ GRPWIDGET* GRPWIDGETPAGEHTML::BuildElement(XML::ELEMENT* element, GRPWIDGET* par
   std::string style;
   // The text is decoded by CreateWidget, once.
   GRPSTRING text(*element->GetValue());
+  bool valued = false;
   std::vector<std::pair<std::string, std::string>> ordered;
   for (int i = 0; i < element->GetNumberOfAttributes(); i++)
   {
@@ -309,7 +310,10 @@ GRPWIDGET* GRPWIDGETPAGEHTML::BuildElement(XML::ELEMENT* element, GRPWIDGET* par
     GRPSTRING* attributeName = attribute->GetName();
     GRPSTRING value(*attribute->GetValue());
     if (*attributeName == u"value")
+    {
       text = value;
+      valued = true;
+    }
     DecodeEntities(value);
     if (lowerCase)
       value.ToLowerCase();
@@ -341,9 +345,10 @@ GRPWIDGET* GRPWIDGETPAGEHTML::BuildElement(XML::ELEMENT* element, GRPWIDGET* par
     fullClass.Add(u" ");
     fullClass.Add(classText);
   }
-  // Text among child elements is laid out in runs, one holder each.
+  // Text among child elements is laid out in runs, one holder each; a
+  // "value" stays the widget's own text.
   bool mixed = HasTextRuns(element);
-  if (mixed)
+  if (mixed && !valued)
     text.Set(u"");
   GRPWIDGET* widget = CreateWidget(tag, type, widgetId, fullClass, style, text);
   if (!widget)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm> // find
+
 #include "graphics/grpnode.h"
 #include "tests/support/logcapture.h"
 #include "tests/ui/uitestpage.h"
@@ -212,4 +214,26 @@ TEST_F(LAYOUT, AHugeFontSizeIsLoggedInRange)
   for (const LOGCAPTURE::LINE& line : log.GetLines())
     logged |= line.source == "GRPWIDGET::CreateText" && line.message.find(" Size 2147483647 ") != std::string::npos;
   EXPECT_TRUE(logged);
+}
+
+// Text runs among elements are laid out in holders of their own, around
+// the elements; a "value" stays the element's own text.
+TEST_F(LAYOUT, TextRunsAmongElementsKeepTheirPlacesAndTheValue)
+{
+  ASSERT_EQ(0, LoadText("<html><body><div id='v' value='kept'>one <b id='b'>two</b> three</div></body></html>"));
+  GRPWIDGET* element = Find("v");
+  EXPECT_EQ("kept", element->GetText()->ConvertToStdString());
+  std::vector<GRPWIDGET*>& children = *element->GetChildren();
+  size_t at = std::find(children.begin(), children.end(), Find("b")) - children.begin();
+  ASSERT_TRUE(at >= 1 && at + 1 < children.size());
+  GRPWIDGET* before = children[at - 1];
+  GRPWIDGET* after = children[at + 1];
+  ASSERT_EQ(1u, before->GetChildren()->size());
+  ASSERT_EQ(1u, after->GetChildren()->size());
+  EXPECT_EQ("one", before->GetChildren()->front()->GetText()->ConvertToStdString());
+  EXPECT_EQ("three", after->GetChildren()->front()->GetText()->ConvertToStdString());
+  // The blanks between them part them on the line.
+  EXPECT_FALSE(before->blankBefore);
+  EXPECT_TRUE(Find("b")->blankBefore);
+  EXPECT_TRUE(after->blankBefore);
 }
