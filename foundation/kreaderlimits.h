@@ -46,6 +46,10 @@ struct KREADERLIMITS
   static constexpr size_t HTML_MAX_PAGE_BYTES = (size_t)16 << 20;
   // HTML character references above this code become U+FFFD.
   static constexpr unsigned long HTML_MAX_CHARACTER_CODE = 0xFFFF;
+  // Table cells span at most this many columns and rows (the HTML standard's
+  // limits; larger spans are taken as these).
+  static constexpr int HTML_MAX_COLSPAN = 1000;
+  static constexpr int HTML_MAX_ROWSPAN = 65534;
 
   // FBX text files larger than this are not read (bytes).
   static constexpr size_t FBX_MAX_FILE_BYTES = (size_t)1 << 30;

@@ -237,6 +237,35 @@ float GRPWIDGET::GetOuterHeight() const
   return box.marginTop + box.height + box.marginBottom + box.borderTop + box.borderBottom;
 }
 
+float GRPWIDGET::GetBlankBefore()
+{
+  if (IsAnonymousWord())
+    return spaceWidth;
+  if (!blankBefore)
+    return 0;
+  for (GRPWIDGET* widget = this; !widget->children.empty();)
+  {
+    widget = widget->children.front();
+    if (widget->IsAnonymousWord())
+      return widget->spaceWidth;
+  }
+  return 0;
+}
+
+void GRPWIDGET::BlendFor(const GRPCOLOR& colour)
+{
+  if (colour.GetAlpha() < 1.0f)
+    useBlending = true;
+}
+
+float GRPWIDGET::GetDrawnWidth()
+{
+  int display = (int)GetStyleValue(GRPWIDGETSTYLE_DISPLAY);
+  if (display != 3 && display != 11)
+    return box.width;
+  return std::max(box.width, std::trunc(GetStyleValue(GRPWIDGETSTYLE_WIDTH)));
+}
+
 bool GRPWIDGET::IsAbsolute()
 {
   return GetStyleValue(GRPWIDGETSTYLE_POSITION) == 2;
@@ -1121,7 +1150,7 @@ bool GRPWIDGET::IsInside(float x, float y)
   GRPVECTOR at = node ? node->GetWorldPosition() : GRPVECTOR();
   float dx = x - at.x;
   float dy = y - at.y;
-  return dx > 0 && dx < box.width && dy > 0 && dy < box.height;
+  return dx > 0 && dx < GetDrawnWidth() && dy > 0 && dy < box.height;
 }
 
 //----------------------------------------------------------------------------

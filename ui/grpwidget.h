@@ -126,6 +126,14 @@ public:
   // Margins, width and borders (height likewise).
   float GetOuterWidth() const;
   float GetOuterHeight() const;
+  // Width of the background, border and click area: a block's is at least
+  // its "width" (inherited when not its own), other widgets keep their box's.
+  float GetDrawnWidth();
+  // The room for the blank before it on a line: a word's own space, the
+  // first word's for a widget written after a blank, else 0.
+  float GetBlankBefore();
+  // A part colour that lets what is behind show through turns blending on.
+  void BlendFor(const GRPCOLOR& colour);
   bool IsAbsolute();
   // "overflow" scroll or hidden.
   bool IsClipping();
@@ -329,6 +337,8 @@ public:
   int32_t zIndex = 0;
   int32_t wordIndex = 0;
   float spaceWidth = 0.0f;
+  // A blank stood before it in the page's text (words always have one).
+  bool blankBefore = false;
 
   //--- diagnostics
   // The address, " > " per level of depth, the style class names.

@@ -30,10 +30,11 @@ bool GRPWIDGETALIGNBLOCK::Align(GRPWIDGET* container)
       x += child->GetStyleValue(GRPWIDGETSTYLE_LEFT);
     if (child->HasStyleValue(GRPWIDGETSTYLE_TOP))
       top = std::trunc(child->GetStyleValue(GRPWIDGETSTYLE_TOP));
-    float ky = top;
+    // Below the top border, as x is right of the left one.
+    float ky = top + std::trunc(at->borderTop);
     if (!child->IsAbsolute())
     {
-      ky = std::trunc(y) + at->marginTop;
+      ky = std::trunc(y) + at->marginTop + std::trunc(at->borderTop);
       y += child->GetOuterHeight();
     }
     child->PlaceNode(x, ky, z);

@@ -26,7 +26,8 @@ LINE Measure(std::vector<GRPWIDGET*>& children, size_t start, float available)
 {
   LINE line;
   line.last = children.size() - 1;
-  float lineWidth = 0;
+  // Where the next child starts, as the placement below advances.
+  float x = 0;
   for (size_t i = start; i < children.size(); i++)
   {
     GRPWIDGET* child = children[i];
@@ -44,15 +45,19 @@ LINE Measure(std::vector<GRPWIDGET*>& children, size_t start, float available)
     if (child->IsAbsolute())
       continue;
     float w = std::trunc(child->GetOuterWidth());
-    lineWidth += w;
-    if (lineWidth > available && line.advance != 0)
+    // A word and the blank before it go to the next line unless its box
+    // ends inside the line; its right margin may stand out.
+    float blank = child->GetBlankBefore();
+    if (i != start)
+      x += blank;
+    float end = x + w - child->GetBox()->marginRight;
+    x += w + child->GetBox()->marginRight;
+    if (end > available && line.advance != 0)
     {
       line.last = std::max(i == 0 ? 0 : i - 1, start);
       return line;
     }
-    line.advance += w + child->GetBox()->marginRight;
-    if (child->IsAnonymousWord())
-      line.advance += child->spaceWidth;
+    line.advance += w + child->GetBox()->marginRight + blank;
     line.height = std::max(line.height, line.itemHeight);
   }
   return line;
@@ -109,8 +114,8 @@ bool GRPWIDGETALIGNINLINE::Align(GRPWIDGET* container)
       GRPWIDGETBOX* at = child->GetBox();
       if (i == lineStart)
         x += offset;
-      else if (child->IsAnonymousWord())
-        x += child->spaceWidth;
+      else
+        x += child->GetBlankBefore();
       float ky = VerticalPlace(child, line, y);
       float kx = at->borderLeft + at->marginLeft;
       if (child->GetStyleValue(GRPWIDGETSTYLE_POSITION) == 1)
@@ -135,7 +140,8 @@ bool GRPWIDGETALIGNINLINE::Align(GRPWIDGET* container)
     if (lineStart < children.size())
       x = box->paddingLeft;
   }
-  if (y - box->paddingBottom > container->GetOuterHeight() && !container->HasStyleValue(GRPWIDGETSTYLE_HEIGHT) &&
+  // The lines against the box's own height, margins and borders aside.
+  if (y - box->paddingBottom > box->height && !container->HasStyleValue(GRPWIDGETSTYLE_HEIGHT) &&
       container->GrowHeight(y - box->paddingBottom))
     container->SetDirty(GRPWIDGET_DIRTY_LAYOUT);
   if (x - box->paddingRight > container->GetOuterWidth() && !container->HasStyleValue(GRPWIDGETSTYLE_WIDTH))

@@ -23,7 +23,7 @@ void Measure(GRPWIDGET* table, std::vector<float>& columns, std::vector<float>& 
     GRPWIDGET* row = rowList[r];
     if (rows.size() <= r)
       rows.push_back(-1);
-    if (row->HasStyleValue(GRPWIDGETSTYLE_HEIGHT))
+    if (row->DeclaresHeight())
       rows[r] = std::max(rows[r], row->GetOuterHeight());
     size_t col = 0;
     std::vector<GRPWIDGET*>& cells = *row->GetChildren();
@@ -175,7 +175,7 @@ bool GRPWIDGETALIGNTABLE::Align(GRPWIDGET* table)
   float sumH = vs;
   for (GRPWIDGET* row : rowList)
   {
-    if (row->HasStyleValue(GRPWIDGETSTYLE_HEIGHT))
+    if (row->DeclaresHeight())
     {
       autoRows--;
       sumH += row->GetStyleValue(GRPWIDGETSTYLE_HEIGHT);
@@ -187,7 +187,7 @@ bool GRPWIDGETALIGNTABLE::Align(GRPWIDGET* table)
     // Declared heights above the table leave nothing to share.
     float share = (float)((unsigned)Above0(innerHeight - sumH) / (unsigned)autoRows);
     for (GRPWIDGET* row : rowList)
-      if (!row->HasStyleValue(GRPWIDGETSTYLE_HEIGHT))
+      if (!row->DeclaresHeight())
         row->GrowHeight(share);
   }
   float contentHeight = table->GetContentHeight();

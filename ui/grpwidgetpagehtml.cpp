@@ -302,6 +302,7 @@ GRPWIDGET* GRPWIDGETPAGEHTML::BuildElement(XML::ELEMENT* element, GRPWIDGET* par
   std::string style;
   // The text is decoded by CreateWidget, once.
   GRPSTRING text(*element->GetValue());
+  bool valued = false;
   std::vector<std::pair<std::string, std::string>> ordered;
   for (int i = 0; i < element->GetNumberOfAttributes(); i++)
   {
@@ -309,7 +310,10 @@ GRPWIDGET* GRPWIDGETPAGEHTML::BuildElement(XML::ELEMENT* element, GRPWIDGET* par
     GRPSTRING* attributeName = attribute->GetName();
     GRPSTRING value(*attribute->GetValue());
     if (*attributeName == u"value")
+    {
       text = value;
+      valued = true;
+    }
     DecodeEntities(value);
     if (lowerCase)
       value.ToLowerCase();
@@ -341,15 +345,15 @@ GRPWIDGET* GRPWIDGETPAGEHTML::BuildElement(XML::ELEMENT* element, GRPWIDGET* par
     fullClass.Add(u" ");
     fullClass.Add(classText);
   }
+  // Text among child elements is laid out in runs, one holder each; a
+  // "value" stays the widget's own text.
+  bool mixed = HasTextRuns(element);
+  if (mixed && !valued)
+    text.Set(u"");
   GRPWIDGET* widget = CreateWidget(tag, type, widgetId, fullClass, style, text);
   if (!widget)
     return nullptr;
-  if (lowerCase && !widget->GetText()->IsEmpty())
-  {
-    GRPSTRING lower(*widget->GetText());
-    lower.ToLowerCase();
-    widget->SetText(lower);
-  }
+  LowerText(widget);
   for (auto& entry : ordered)
     (*widget->GetAttributes())[entry.first] = entry.second;
   widget->ApplyAttributes();
@@ -361,7 +365,78 @@ GRPWIDGET* GRPWIDGETPAGEHTML::BuildElement(XML::ELEMENT* element, GRPWIDGET* par
   }
   if (!action.IsEmpty())
     *widget->GetCommands() = ToNarrow(action);
+  // Among text runs, a blank in the text parts what stands on either side.
+  bool blank = false;
   for (int i = 0; i < element->GetNumberOfElements(); i++)
-    BuildElement(element->GetElement(i), widget, nullptr);
+  {
+    XML::ELEMENT* child = element->GetElement(i);
+    const GRPSTRING* run = mixed ? TextRun(child) : nullptr;
+    GRPWIDGET* built = run ? AddTextRun(*run, widget) : BuildElement(child, widget, nullptr);
+    if (built)
+      built->blankBefore = blank || (run && IsBlank(run->Get()[0]));
+    if (mixed && (run || child->GetName()->IsEmpty()))
+    {
+      const GRPSTRING* text = run ? run : TextOf(child);
+      blank = text && !text->IsEmpty() ? IsBlank(text->Get()[text->GetSize() - 1]) : blank;
+    }
+    else if (built)
+      blank = false;
+  }
   return widget;
+}
+
+bool GRPWIDGETPAGEHTML::IsBlank(char16_t unit)
+{
+  return unit == u' ' || unit == u'\t' || unit == u'\n' || unit == u'\r';
+}
+
+const GRPSTRING* GRPWIDGETPAGEHTML::TextOf(XML::ELEMENT* child)
+{
+  if (!child->GetName()->IsEmpty() || child->GetNumberOfElements() != 1)
+    return nullptr;
+  XML::ELEMENT* data = child->GetElement(0);
+  return data->GetType() == 3 ? data->GetValue() : nullptr;
+}
+
+const GRPSTRING* GRPWIDGETPAGEHTML::TextRun(XML::ELEMENT* child)
+{
+  const GRPSTRING* text = TextOf(child);
+  const char16_t* units = text ? text->Get() : nullptr;
+  for (uint32_t i = 0; units && i < text->GetSize(); i++)
+    if (!IsBlank(units[i]))
+      return text;
+  return nullptr;
+}
+
+bool GRPWIDGETPAGEHTML::HasTextRuns(XML::ELEMENT* element)
+{
+  bool runs = false;
+  bool elements = false;
+  for (int i = 0; i < element->GetNumberOfElements(); i++)
+  {
+    XML::ELEMENT* child = element->GetElement(i);
+    runs |= TextRun(child) != nullptr;
+    elements |= !child->GetName()->IsEmpty();
+  }
+  return runs && elements;
+}
+
+GRPWIDGET* GRPWIDGETPAGEHTML::AddTextRun(const GRPSTRING& text, GRPWIDGET* parent)
+{
+  GRPSTRING tag(u"anonymous_text");
+  GRPWIDGET* holder = CreateWidget(tag, GRPSTRING(), GRPSTRING(), tag, std::string(), text);
+  if (!holder)
+    return nullptr;
+  LowerText(holder);
+  parent->AddChild(holder, nullptr);
+  return holder;
+}
+
+void GRPWIDGETPAGEHTML::LowerText(GRPWIDGET* widget)
+{
+  if (!lowerCase || widget->GetText()->IsEmpty())
+    return;
+  GRPSTRING lower(*widget->GetText());
+  lower.ToLowerCase();
+  widget->SetText(lower);
 }

@@ -36,6 +36,18 @@ private:
   XML::ELEMENT* Parse(const GRPSTRING& text, std::string& reason);
   // One element under the parent (after the given child, or last).
   GRPWIDGET* BuildElement(XML::ELEMENT* element, GRPWIDGET* parent, GRPWIDGET* after);
+  static bool IsBlank(char16_t unit);
+  // A child that is a run of text: its text, or null.
+  static const GRPSTRING* TextOf(XML::ELEMENT* child);
+  // A child that is a run of text with more than blanks: its text, or null.
+  static const GRPSTRING* TextRun(XML::ELEMENT* child);
+  // Text runs and elements both among the children.
+  static bool HasTextRuns(XML::ELEMENT* element);
+  // A run of text as an inline holder of its words, after parent's
+  // children; the holder or null.
+  GRPWIDGET* AddTextRun(const GRPSTRING& text, GRPWIDGET* parent);
+  // While the page text is built, the widget's decoded text in lower case.
+  void LowerText(GRPWIDGET* widget);
 };
 
 #endif

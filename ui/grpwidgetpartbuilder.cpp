@@ -1,6 +1,7 @@
 #include "ui/grpwidgetpartbuilder.h"
 
-#include <cmath> // trunc, isfinite
+#include <algorithm> // max
+#include <cmath>     // trunc, isfinite
 #include <new>   // std::nothrow
 #include <string>
 
@@ -181,6 +182,7 @@ void GRPWIDGETPARTBUILDER::Colour(GRPWIDGET* widget, int part, int program)
     return;
   GRPELEMENT* element = found->second;
   GRPCOLOR colour = widget->GetPartColor(part);
+  widget->BlendFor(colour);
   element->SetColor(colour);
   element->SetProgram(GetProgram(program));
   element->SetTransparent(true);
@@ -238,9 +240,8 @@ void GRPWIDGETPARTBUILDER::BuildBackground(GRPWIDGET* widget)
   // Gradients, and sprite sheets without a picture, make no background.
   if (kind != 0 && kind != 3 && !(kind == 4 && material))
     return;
-  GRPWIDGETBOX* box = widget->GetBox();
-  float w = box->width;
-  float h = box->height;
+  float w = widget->GetDrawnWidth();
+  float h = widget->GetBox()->height;
   if (w <= 0 || h <= 0)
     return;
   PICTUREFRAME picture = PictureFrame(widget, w, h);
@@ -415,9 +416,10 @@ void GRPWIDGETPARTBUILDER::UpdateTextShadow(GRPWIDGET* widget)
 //----------------------------------------------------------------------------
 // Border
 //----------------------------------------------------------------------------
-bool GRPWIDGETPARTBUILDER::BorderMask(GRPWIDGET* widget, int32_t& mask)
+bool GRPWIDGETPARTBUILDER::BorderMask(GRPWIDGET* widget, int32_t& mask, float& stroke)
 {
   mask = 0;
+  stroke = widget->GetStyleValue(GRPWIDGETSTYLE_BORDERWIDTH);
   if (widget->IsAnonymousWord())
   {
     int decoration = (int)widget->GetStyleValue(GRPWIDGETSTYLE_TEXTDECORATION);
@@ -426,29 +428,41 @@ bool GRPWIDGETPARTBUILDER::BorderMask(GRPWIDGET* widget, int32_t& mask)
     widget->SetStyleValue(GRPWIDGETSTYLE_BORDERWIDTH, std::trunc(widget->GetBox()->height / 10),
                           GRPWIDGETSTYLE_UNIT_VALUE);
     mask = decoration == 2 ? 1 : decoration == 4 ? 8 : 0;
+    stroke = widget->GetStyleValue(GRPWIDGETSTYLE_BORDERWIDTH);
     return true;
   }
-  if (widget->GetStyleValue(GRPWIDGETSTYLE_BORDERSTYLE) == 0)
-    return false;
+  // A side draws with the border's style or with its own ("border-top").
+  bool styled = widget->GetStyleValue(GRPWIDGETSTYLE_BORDERSTYLE) != 0;
   GRPWIDGETBOX* box = widget->GetBox();
   const struct
   {
-    int side, width, bit;
+    int side, width, style, bit;
     float GRPWIDGETBOX::*field;
   } SIDES[] = {
-    {GRPWIDGETSTYLE_BORDERBOTTOM, GRPWIDGETSTYLE_BORDERBOTTOMWIDTH, 1, &GRPWIDGETBOX::borderBottom},
-    {GRPWIDGETSTYLE_BORDERTOP, GRPWIDGETSTYLE_BORDERTOPWIDTH, 8, &GRPWIDGETBOX::borderTop},
-    {GRPWIDGETSTYLE_BORDERLEFT, GRPWIDGETSTYLE_BORDERLEFTWIDTH, 4, &GRPWIDGETBOX::borderRight},
-    {GRPWIDGETSTYLE_BORDERRIGHT, GRPWIDGETSTYLE_BORDERRIGHTWIDTH, 2, &GRPWIDGETBOX::borderLeft},
+    {GRPWIDGETSTYLE_BORDERBOTTOM, GRPWIDGETSTYLE_BORDERBOTTOMWIDTH, GRPWIDGETSTYLE_BORDERBOTTOMSTYLE, 1,
+     &GRPWIDGETBOX::borderBottom},
+    {GRPWIDGETSTYLE_BORDERTOP, GRPWIDGETSTYLE_BORDERTOPWIDTH, GRPWIDGETSTYLE_BORDERTOPSTYLE, 8,
+     &GRPWIDGETBOX::borderTop},
+    {GRPWIDGETSTYLE_BORDERLEFT, GRPWIDGETSTYLE_BORDERLEFTWIDTH, GRPWIDGETSTYLE_BORDERLEFTSTYLE, 4,
+     &GRPWIDGETBOX::borderRight},
+    {GRPWIDGETSTYLE_BORDERRIGHT, GRPWIDGETSTYLE_BORDERRIGHTWIDTH, GRPWIDGETSTYLE_BORDERRIGHTSTYLE, 2,
+     &GRPWIDGETBOX::borderLeft},
   };
+  bool any = styled;
+  float widest = 0;
   for (const auto& side : SIDES)
   {
-    if (widget->GetStyleValue(side.side) == 0)
+    if (widget->GetStyleValue(side.side) == 0 || (!styled && widget->GetStyleValue(side.style) == 0))
       continue;
+    any = true;
     box->*side.field = widget->GetStyleValue(side.width);
+    widest = std::max(widest, box->*side.field);
     mask |= side.bit;
   }
-  return true;
+  // Without "border-width" the sides give the stroke.
+  if (stroke == 0)
+    stroke = widest;
+  return any;
 }
 
 void GRPWIDGETPARTBUILDER::BuildBorder(GRPWIDGET* widget)
@@ -462,14 +476,15 @@ void GRPWIDGETPARTBUILDER::BuildBorder(GRPWIDGET* widget)
     return;
   }
   int32_t mask = 0;
-  if (!BorderMask(widget, mask) || mask == 0)
+  float stroke = 0;
+  if (!BorderMask(widget, mask, stroke) || mask == 0)
     return;
   widget->RemovePart(5);
-  GRPWIDGETBOX* box = widget->GetBox();
-  PICTUREFRAME picture = PictureFrame(widget, box->width, box->height);
+  float w = widget->GetDrawnWidth();
+  float h = widget->GetBox()->height;
+  PICTUREFRAME picture = PictureFrame(widget, w, h);
   GRPELEMENT* element = GRPOBJECTBUILDER::GetInstance()->CreateRoundedRectangleBorder(
-    box->width, box->height, widget->GetStyleValue(GRPWIDGETSTYLE_BORDERRADIUS),
-    widget->GetStyleValue(GRPWIDGETSTYLE_BORDERWIDTH), mask, picture.u, picture.v, picture.x, picture.y);
+    w, h, widget->GetStyleValue(GRPWIDGETSTYLE_BORDERRADIUS), stroke, mask, picture.u, picture.v, picture.x, picture.y);
   GRPNODE* node = element ? PartNode(widget, 5) : nullptr;
   if (!node)
   {

@@ -40,7 +40,7 @@ private:
   static void BuildTextShadow(GRPWIDGET* widget);
   static void UpdateTextShadow(GRPWIDGET* widget);
   static void BuildBorder(GRPWIDGET* widget);
-  static bool BorderMask(GRPWIDGET* widget, int32_t& mask);
+  static bool BorderMask(GRPWIDGET* widget, int32_t& mask, float& stroke);
   static void UpdateBorder(GRPWIDGET* widget);
   static void BuildOutline(GRPWIDGET* widget);
   static void UpdateOutline(GRPWIDGET* widget);

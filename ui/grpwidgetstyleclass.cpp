@@ -3,11 +3,13 @@
 // colours.
 #include "ui/grpwidgetstyleclass.h"
 
+#include <algorithm> // min
 #include <cmath>   // trunc
 #include <cstdio>  // sscanf
 #include <new>     // nothrow
 
 #include "foundation/grpcolortable.h"
+#include "foundation/kreaderlimits.h"
 #include "graphics/grpelement.h"
 #include "graphics/grpmaterial.h"
 #include "graphics/grpmateriallibrary.h"
@@ -373,7 +375,8 @@ bool GRPWIDGETSTYLECLASS::ApplyValue(GRPWIDGET* widget, int id, const GRPWIDGETS
   case 60:
   case 61:
   {
-    int value = GRPWIDGETTEXT::ToInt(text);
+    int most = id == 61 ? KREADERLIMITS::HTML_MAX_COLSPAN : KREADERLIMITS::HTML_MAX_ROWSPAN;
+    int value = std::min(GRPWIDGETTEXT::ToInt(text), most);
     widget->SetStyleValue(id, value > 0 ? (float)(value - 1) : (float)value, VALUE);
     return true;
   }

@@ -81,7 +81,7 @@ const char* const GRPWIDGETSTYLESHEET::DEFAULT_SHEET[2] = {
   "anonymous_text { display: inline; }\n",
 
   "html, address, blockquote, body, dd, div, dl, dt, fieldset, form, frame, frameset, h1, h2, h3, h4, h5, h6, "
-  "noframes, ol, ul, center, dir, hr, menu, pre { display: block; }\n"
+  "noframes, ol, ul, center, dir, hr, menu, pre, br { display: block; }\n"
   "p { display: block; margin: 1.12em; width: 100%; }\n"
   "li { display: list-item; }\n"
   "head { display: none; }\n"

@@ -1,6 +1,7 @@
 #include "ui/grpwidgettextpart.h"
 
-#include <cmath> // fabs, trunc
+#include <climits> // INT_MAX, INT_MIN
+#include <cmath>   // fabs, trunc, isnan
 
 #include "foundation/klogsink.h"
 #include "geometry/grpfilettf.h"
@@ -27,6 +28,18 @@ void RemoveWords(GRPWIDGET* widget)
       words.push_back(child);
   for (GRPWIDGET* word : words)
     widget->RemoveChild(word);
+}
+
+// A size as a whole number for a log line: within int, not a number as 0.
+int LoggedSize(float size)
+{
+  if (std::isnan(size))
+    return 0;
+  if (size >= (float)INT_MAX)
+    return INT_MAX;
+  if (size <= (float)INT_MIN)
+    return INT_MIN;
+  return (int)size;
 }
 
 void Capitalize(GRPSTRING& text)
@@ -144,7 +157,7 @@ void GRPWIDGETTEXTPART::BuildWord(GRPWIDGET* word)
     GRPWIDGET* owner = word->GetParent() ? word->GetParent() : word;
     GRPSTRING family(*owner->GetFontFamily());
     KLOGSINK::Log("GRPWIDGET::CreateText", 4, "Unable to find suitable font : Family %ls Size %d Style %d",
-                  family.Get() ? family.Get() : u"", (int)size,
+                  family.Get() ? family.Get() : u"", LoggedSize(size),
                   (int)word->GetStyleValue(GRPWIDGETSTYLE_FONTSTYLE));
     return;
   }
@@ -200,6 +213,7 @@ void GRPWIDGETTEXTPART::Colour(GRPWIDGET* word)
   if (found == word->GetParts()->end())
     return;
   GRPCOLOR colour = word->GetPartColor(3);
+  word->BlendFor(colour);
   found->second->SetColor(colour);
   if (GRPNODE* node = found->second->GetNode())
   {

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm> // find
+
 #include "graphics/grpnode.h"
+#include "tests/support/logcapture.h"
 #include "tests/ui/uitestpage.h"
 #include "ui/grpwidget.h"
+#include "ui/grpwidgetstyle.h"
 
 namespace
 {
@@ -188,4 +192,48 @@ TEST_F(LAYOUT, WordsOfMissingFamiliesUseTheDefaultFontLoadedByName)
     EXPECT_EQ(1u, word->GetParts()->count(3)) << name;
     EXPECT_GT(word->GetBox()->width, 10) << name;
   }
+}
+
+// Spans beyond the HTML limits count as the limits: 1000 columns, 65534 rows.
+TEST_F(LAYOUT, SpansAreClampedToTheHTMLLimits)
+{
+  ASSERT_EQ(0, LoadText("<html><body><table id='t' style='width:100px;height:40px'><tr>"
+                        "<td id='a' colspan='2147483647' rowspan='99999999'>a</td></tr></table></body></html>"));
+  GRPWIDGET* cell = Find("a");
+  EXPECT_EQ(999, cell->GetStyleValue(GRPWIDGETSTYLE_COLSPAN));
+  EXPECT_EQ(65533, cell->GetStyleValue(GRPWIDGETSTYLE_ROWSPAN));
+  EXPECT_EQ(1000u, Find("t")->GetColumnWidths()->size());
+}
+
+// A font size beyond any whole number is logged as the largest one.
+TEST_F(LAYOUT, AHugeFontSizeIsLoggedInRange)
+{
+  LOGCAPTURE log;
+  ASSERT_EQ(0, LoadText("<html><head><style>p{font-size:1e39px}</style></head><body><p>text</p></body></html>"));
+  bool logged = false;
+  for (const LOGCAPTURE::LINE& line : log.GetLines())
+    logged |= line.source == "GRPWIDGET::CreateText" && line.message.find(" Size 2147483647 ") != std::string::npos;
+  EXPECT_TRUE(logged);
+}
+
+// Text runs among elements are laid out in holders of their own, around
+// the elements; a "value" stays the element's own text.
+TEST_F(LAYOUT, TextRunsAmongElementsKeepTheirPlacesAndTheValue)
+{
+  ASSERT_EQ(0, LoadText("<html><body><div id='v' value='kept'>one <b id='b'>two</b> three</div></body></html>"));
+  GRPWIDGET* element = Find("v");
+  EXPECT_EQ("kept", element->GetText()->ConvertToStdString());
+  std::vector<GRPWIDGET*>& children = *element->GetChildren();
+  size_t at = std::find(children.begin(), children.end(), Find("b")) - children.begin();
+  ASSERT_TRUE(at >= 1 && at + 1 < children.size());
+  GRPWIDGET* before = children[at - 1];
+  GRPWIDGET* after = children[at + 1];
+  ASSERT_EQ(1u, before->GetChildren()->size());
+  ASSERT_EQ(1u, after->GetChildren()->size());
+  EXPECT_EQ("one", before->GetChildren()->front()->GetText()->ConvertToStdString());
+  EXPECT_EQ("three", after->GetChildren()->front()->GetText()->ConvertToStdString());
+  // The blanks between them part them on the line.
+  EXPECT_FALSE(before->blankBefore);
+  EXPECT_TRUE(Find("b")->blankBefore);
+  EXPECT_TRUE(after->blankBefore);
 }

@@ -1,9 +1,18 @@
 #ifndef MOPRA_TESTS_UI_PAGEPASSTEST_H
 #define MOPRA_TESTS_UI_PAGEPASSTEST_H
 
+#include <gtest/gtest.h>
+
+#include "graphics/grpcamera.h"
+#include "graphics/grpmateriallibrary.h"
+#include "graphics/grppassmanager.h"
 #include "graphics/grprenderer.h"
+#include "graphics/grpscene.h"
 #include "tests/support/gltestwindow.h"
+#include "tests/support/testrenderer.h"
+#include "tests/ui/pagefontfolder.h"
 #include "ui/grpwidgetpage.h"
+#include "ui/grpwidgetpass.h"
 
 class GRPSCENE;
 class GRPWIDGET;
@@ -14,6 +23,28 @@ class GRPWIDGETPASS;
 class PAGEPASSTEST : public GLTEST
 {
 protected:
+  // The renderer and its scene cleared to black, a camera, a widget pass,
+  // and the font in a folder of the group's.
+  void SetUpWidgetPass(const char* group)
+  {
+    GLTEST::SetUp();
+    MakePageFontFolder(group);
+    GRPPASSMANAGER::RegisterType("widget", GRPWIDGETPASS::Make);
+    renderer = TESTRENDERER::Create(window, scene);
+    ASSERT_NE(renderer, nullptr);
+    renderer->SetClearColor(GRPCOLOR(0.0f, 0.0f, 0.0f, 1.0f));
+    GRPCAMERA* camera = scene->CreateCamera();
+    camera->SetPosition(0.0f, 0.0f, 10.0f);
+    scene->SelectCamera(camera);
+    pass = dynamic_cast<GRPWIDGETPASS*>(scene->CreatePass("widget", 200, true));
+    ASSERT_NE(pass, nullptr);
+  }
+  void TearDownWidgetPass()
+  {
+    delete renderer;
+    GRPMATERIALLIBRARY::DelInstance();
+  }
+
   // One whole frame: cleared, then every scene rendered.
   void Frame()
   {

@@ -58,27 +58,8 @@ public:
 class PAGEPLACES : public PAGEPASSTEST
 {
 protected:
-  void SetUp() override
-  {
-    PAGEPASSTEST::SetUp();
-    // Words need the font.
-    MakePageFontFolder("pageplaces");
-    GRPPASSMANAGER::RegisterType("widget", GRPWIDGETPASS::Make);
-    renderer = TESTRENDERER::Create(window, scene);
-    ASSERT_NE(renderer, nullptr);
-    renderer->SetClearColor(GRPCOLOR(0.0f, 0.0f, 0.0f, 1.0f));
-    GRPCAMERA* camera = scene->CreateCamera();
-    camera->SetPosition(0.0f, 0.0f, 10.0f);
-    scene->SelectCamera(camera);
-    pass = dynamic_cast<GRPWIDGETPASS*>(scene->CreatePass("widget", 200, true));
-    ASSERT_NE(pass, nullptr);
-  }
-
-  void TearDown() override
-  {
-    delete renderer;
-    GRPMATERIALLIBRARY::DelInstance();
-  }
+  void SetUp() override { SetUpWidgetPass("pageplaces"); }
+  void TearDown() override { TearDownWidgetPass(); }
 
   // The page made from the text, shown and drawn twice; its picture is saved.
   void Show(const std::string& body, const std::string& style)

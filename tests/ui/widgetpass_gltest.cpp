@@ -202,13 +202,13 @@ TEST_F(WIDGETPASS, PageDrawsOverTheSceneWithBordersClipsAndOrder)
   // The scene shows where the page is transparent; black beside it.
   Expect(100, 150, 255, 0, 0);
   Expect(240, 100, 0, 0, 0);
-  // The panel (14..134 x 10..120) in blue inside a 4 pixel yellow border.
+  // The panel (14..134 x 14..124) in blue inside a 4 pixel yellow border.
   Expect(100, 100, 0, 0, 255);
-  for (const int* at : {(const int[]){12, 60}, (const int[]){136, 60}, (const int[]){60, 8}, (const int[]){60, 122}})
+  for (const int* at : {(const int[]){12, 60}, (const int[]){136, 60}, (const int[]){60, 12}, (const int[]){60, 126}})
     Expect(at[0], at[1], 255, 255, 0);
   // Both buttons stacked under the 20 pixel title, green.
-  Expect(40, 40, 0, 255, 0);
-  Expect(40, 66, 0, 255, 0);
+  Expect(66, 44, 0, 255, 0);
+  Expect(66, 70, 0, 255, 0);
   Expect(80, 40, 0, 0, 255);
   // The overflow box cuts its 100 pixel child at its own 40 pixels.
   Expect(185, 20, 0, 255, 255);
@@ -274,8 +274,8 @@ TEST_F(WIDGETPASS, HoverAndActiveRulesRecolourTheButtons)
   EXPECT_FALSE(quit->SetState(GRPWIDGET_STATE_HOLD));
   Frame();
   GLTESTWINDOW::WritePNG(TestOutPath("ui_widgetpass_states.png"));
-  Expect(40, 40, 255, 0, 255);
-  Expect(40, 66, 255, 255, 255);
+  Expect(66, 44, 255, 0, 255);
+  Expect(66, 70, 255, 255, 255);
 }
 
 TEST_F(WIDGETPASS, StackChangesTakeEffectAtTheDraw)
@@ -352,13 +352,13 @@ TEST_F(WIDGETPASS, ARepeatedFrameComesFromTheKeptPictureWithTheSamePixels)
   ASSERT_TRUE(Find("start")->SetState(GRPWIDGET_STATE_HOVER));
   Frame();
   EXPECT_FALSE(cache->IsValid());
-  Expect(40, 40, 255, 0, 255);
+  Expect(66, 44, 255, 0, 255);
   Frame();
   Frame();
   EXPECT_TRUE(cache->IsValid());
-  Expect(40, 40, 255, 0, 255);
+  Expect(66, 44, 255, 0, 255);
   // The panel's box starts 4 pixels right of its old place.
-  Find("panel")->GetNode()->SetPosition(18, 10, 0);
+  Find("panel")->GetNode()->SetPosition(18, 14, 0);
   Frame();
   Expect(12, 60, 0, 0, 0);
   Expect(16, 60, 255, 255, 0);
