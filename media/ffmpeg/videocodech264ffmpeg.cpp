@@ -102,11 +102,9 @@ VIDEOCODECH264FFMPEG::VIDEOCODECH264FFMPEG(MOPRA::VIDEO::PLAYER* owner) : VIDEOC
 
 VIDEOCODECH264FFMPEG::~VIDEOCODECH264FFMPEG()
 {
-  // A video stopped early stops its sound; at the end of the picture the
-  // sound queued plays out. Either way the sound manager takes the voice
-  // back once it is silent.
+  // The voice goes back to the sound manager at its next update.
   SNDFACTORY* soundFactory = player ? player->GetSoundFactory() : nullptr;
-  if (soundFactory && sound && soundHandle && !finished)
+  if (soundFactory && sound && soundHandle)
     soundFactory->StopSound(sound);
   delete soundDecoder;
   for (MEDIAPACKET* packet : packets)
@@ -269,6 +267,11 @@ void VIDEOCODECH264FFMPEG::StartSound()
   }
 }
 
+bool VIDEOCODECH264FFMPEG::IsSoundPlaying() const
+{
+  return soundStarted && sound && sound->IsPlaying();
+}
+
 bool VIDEOCODECH264FFMPEG::Decode()
 {
   if (!reader || !frame)
@@ -281,8 +284,12 @@ bool VIDEOCODECH264FFMPEG::Decode()
   int received = ReceivePicture();
   if (received == ENDED)
   {
-    finished = true;
-    playing = false;
+    // The last picture stays until the sound track has played out.
+    if (!IsSoundPlaying())
+    {
+      finished = true;
+      playing = false;
+    }
     return false;
   }
   if (received == PICTURE)

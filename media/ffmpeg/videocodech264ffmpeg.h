@@ -29,7 +29,8 @@ class TIMER;
 // "VideoRender"; pictures in other formats than 4:2:0 are converted to it
 // with libswscale, keeping their range and matrix (GetColorSpace). The sound
 // track, when there is one and a voice is free, is decoded to 16-bit samples
-// and queued on a stream element.
+// and queued on a stream element; the video ends when both its pictures and
+// its sound have.
 class VIDEOCODECH264FFMPEG : public VIDEOCODECH264
 {
 public:
@@ -90,6 +91,7 @@ private:
   bool OpenSound();
   void PlaySoundPacket(MEDIAPACKET* packet);
   void StartSound();
+  bool IsSoundPlaying() const;
   // 0: a picture is in the frame; 1: none yet; 2: the stream has ended.
   int ReceivePicture();
   bool SendNextPacket();

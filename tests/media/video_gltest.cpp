@@ -499,8 +499,8 @@ TEST_F(VideoPlayback, ColoursFollowTheRangeAndMatrixOfTheClip)
 }
 
 // The picture and the mix run on one clock, moved 10 ms by each drawn
-// frame; once the picture has ended the mix goes on until the voice stops.
-// The tone heard is the track ffmpeg decodes, to its end.
+// frame; the video ends once its sound has: the tone heard is the track
+// ffmpeg decodes, to its end.
 TEST_F(VideoPlayback, TheWholeSoundTrackReachesTheMix)
 {
   StartAll();
@@ -527,11 +527,6 @@ TEST_F(VideoPlayback, TheWholeSoundTrackReachesTheMix)
     return false;
   });
   EXPECT_EQ(events.finished, 1);
-  for (int frame = 0; frame < 1000 && manager->IsAnyPlaying(); frame++)
-  {
-    manager->Update();
-    Render(STEP);
-  }
   EXPECT_FALSE(manager->IsAnyPlaying());
   player->RemoveObserver(&events);
   player = nullptr;
