@@ -520,11 +520,13 @@ TEST_F(VideoPlayback, TheWholeSoundTrackReachesTheMix)
   EXPECT_EQ(sound->GetChannels(), 1);
   EXPECT_EQ(sound->GetRate(), 44100);
   scene->AddPass(pass);
-  // The clock goes with the decoder at the end of the picture.
-  PlayUntil(30.0, [this, clock]() {
+  // The clock goes with the decoder at the end of the video. Bounded by
+  // frames (30 s of the clip's time), not by the machine's clock.
+  int frames = 0;
+  PlayUntil(3600.0, [this, clock, &frames]() {
     if (player->GetCodec())
       clock->now += 10000;
-    return false;
+    return ++frames > 3000;
   });
   EXPECT_EQ(events.finished, 1);
   EXPECT_FALSE(manager->IsAnyPlaying());
