@@ -379,6 +379,8 @@ const AVFrame* VIDEOCODECH264FFMPEG::Convert()
     refusedFormat = true;
     return nullptr;
   }
+  if (!SizeConverted())
+    return nullptr;
   // 4:2:0 planes of the picture's own range and matrix; an RGB picture
   // becomes limited-range BT.601.
   bool rgb = IsRgb(format);
@@ -386,27 +388,27 @@ const AVFrame* VIDEOCODECH264FFMPEG::Convert()
   AVColorSpace matrix = rgb ? AVCOL_SPC_SMPTE170M : frame->colorspace;
   const int* table = sws_getCoefficients(matrix);
   sws_setColorspaceDetails(scaler, table, fullRange, table, fullRange, 0, 1 << 16, 1 << 16);
-  if (!converted)
-    converted = av_frame_alloc();
-  if (!converted)
-    return nullptr;
-  if (converted->width != frame->width || converted->height != frame->height)
-  {
-    av_frame_unref(converted);
-    converted->format = AV_PIX_FMT_YUV420P;
-    converted->width = frame->width;
-    converted->height = frame->height;
-    if (av_frame_get_buffer(converted, 0) < 0)
-    {
-      av_frame_unref(converted);
-      return nullptr;
-    }
-  }
   if (sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, converted->data, converted->linesize) <= 0)
     return nullptr;
   converted->color_range = fullRange ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
   converted->colorspace = matrix;
   return converted;
+}
+
+bool VIDEOCODECH264FFMPEG::SizeConverted()
+{
+  if (!converted && !(converted = av_frame_alloc()))
+    return false;
+  if (converted->width == frame->width && converted->height == frame->height)
+    return true;
+  av_frame_unref(converted);
+  converted->format = AV_PIX_FMT_YUV420P;
+  converted->width = frame->width;
+  converted->height = frame->height;
+  if (av_frame_get_buffer(converted, 0) == 0)
+    return true;
+  av_frame_unref(converted);
+  return false;
 }
 
 bool VIDEOCODECH264FFMPEG::CopyPlane(int index, const uint8_t* source, int lineSize, int w, int h)

@@ -98,6 +98,8 @@ private:
   void TakePicture();
   // The picture as 4:2:0 planes, or null (logged once) when it cannot be.
   const AVFrame* Convert();
+  // The frame that takes the converted planes, at the picture's size.
+  bool SizeConverted();
   bool CopyPlane(int index, const uint8_t* source, int lineSize, int w, int h);
   void LearnInterval();
 };
