@@ -595,18 +595,22 @@ static const char* const FS_OPACITY = HEADER
   "  gl_FragColor = texture2D(textureChannel3, v_texCoord) * texture2D(s_texture, v_texCoord);\n"
   "}\n";
 
-// Planar YUV, each plane in the red channel.
+// Planar YUV, each plane in the red channel. yuvColorMat takes (Y, U, V, 1)
+// to colour for the picture's range and matrix; until the video pass sends
+// one it holds limited-range BT.601, as untagged pictures are shown.
 static const char* const FS_VIDEO = HEADER
   "uniform sampler2D textureChannel1;\n"
   "uniform sampler2D textureChannel2;\n"
   "uniform sampler2D textureChannel3;\n"
+  "uniform mat4 yuvColorMat = mat4(1.1643836, 1.1643836, 1.1643836, 0.0, 0.0, -0.3917623, 2.0172321, 0.0,\n"
+  "                                1.5960268, -0.8129676, 0.0, 0.0, -0.8742022, 0.5316678, -1.0856308, 1.0);\n"
   "varying vec2 v_texCoord;\n"
   "void main()\n"
   "{\n"
   "  float Y = texture2D(textureChannel1, v_texCoord).r;\n"
-  "  float U = texture2D(textureChannel2, v_texCoord).r - 0.5;\n"
-  "  float V = texture2D(textureChannel3, v_texCoord).r - 0.5;\n"
-  "  gl_FragColor = vec4(Y + 1.402 * V, Y - 0.344136 * U - 0.714136 * V, Y + 1.773 * U, 1.0);\n"
+  "  float U = texture2D(textureChannel2, v_texCoord).r;\n"
+  "  float V = texture2D(textureChannel3, v_texCoord).r;\n"
+  "  gl_FragColor = vec4((yuvColorMat * vec4(Y, U, V, 1.0)).rgb, 1.0);\n"
   "}\n";
 
 #define FS_MASKED(TEST)                                                                                                \

@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "graphics/grpshaderprogram.h"
+#include "media/videocodec.h"
 #include "media/videoplayer.h"
 
 GRPPASS* GRPVIDEOPASS::Make()
@@ -15,6 +17,20 @@ GRPVIDEOPASS::GRPVIDEOPASS(const char16_t* name) : GRPBACKGROUNDPASS(name)
 
 void GRPVIDEOPASS::Begin()
 {
-  MOPRA::VIDEO::PLAYER::GetInstance()->Update();
+  MOPRA::VIDEO::PLAYER* player = MOPRA::VIDEO::PLAYER::GetInstance();
+  player->Update();
+  SendColorSpace(player->GetCodec());
   GRPBACKGROUNDPASS::Begin();
+}
+
+void GRPVIDEOPASS::SendColorSpace(VIDEOCODEC* playing)
+{
+  // The decoder is gone once the video has ended: the last picture keeps
+  // the matrix it was drawn with.
+  if (!playing || !program)
+    return;
+  float matrix[16];
+  playing->GetColorSpace().GetMatrix(matrix);
+  GRPSHADERPROGRAM::Use(program);
+  program->SetUniformMatrix("yuvColorMat", matrix);
 }

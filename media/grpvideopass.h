@@ -6,7 +6,8 @@
 class VIDEOCODEC;
 
 // The full-screen pass of a video: each frame it first runs the video
-// player's step, then draws its plane with the decoded picture.
+// player's step and sends the picture's colour space to its program, then
+// draws its plane with the decoded picture.
 class GRPVIDEOPASS : public GRPBACKGROUNDPASS
 {
 public:
@@ -22,6 +23,8 @@ public:
 
 private:
   VIDEOCODEC* codec = nullptr; // not owned
+
+  void SendColorSpace(VIDEOCODEC* playing);
 };
 
 #endif

@@ -20,6 +20,8 @@ public:
   // Starts the voice unless it already plays.
   virtual void Play() {}
   virtual void QueueData(uint32_t size, const uint8_t* data) = 0;
+  // True while a started voice still has queued sound to play.
+  virtual bool IsPlaying() { return false; }
 
   // For a stream fed by hand (the sound of a video): the decoder says the
   // format before it queues anything.

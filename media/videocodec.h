@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "media/mediacodec.h"
+#include "media/videocolorspace.h"
 
 class GRPMATERIAL;
 
@@ -40,6 +41,8 @@ public:
 
   bool IsFrameReady() const { return frameReady; }
   bool IsFinished() const { return finished; }
+  // Range and matrix of the planes of the latest picture.
+  const VIDEOCOLORSPACE& GetColorSpace() const { return colorSpace; }
   MOPRA::VIDEO::PLAYER* GetPlayer() const { return player; }
 
 protected:
@@ -49,6 +52,7 @@ protected:
   int32_t height = 0;
   float frameRate = 0.0f;
   int32_t mode = 0; // kept, read by nothing
+  VIDEOCOLORSPACE colorSpace;
   MOPRA::VIDEO::PLAYER* player;
 };
 

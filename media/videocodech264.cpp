@@ -106,14 +106,17 @@ bool SkipPictureOrder(KBUFFERBITS& bits)
   return true;
 }
 
+// aspect_ratio_idc of a ratio given by its own width and height.
+const uint32_t EXTENDED_SAR = 255;
+
 // 25 unless the VUI carries timing information.
 float ReadFrameRate(KBUFFERBITS& bits)
 {
   float rate = 25.0f;
   if (!bits.GetBits(1)) // vui_parameters_present_flag
     return rate;
-  if (bits.GetBits(1))
-    bits.GetBits(8); // aspect_ratio_idc
+  if (bits.GetBits(1) && bits.GetBits(8) == EXTENDED_SAR) // aspect_ratio_idc
+    bits.GetBits(32);                                     // sar_width, sar_height
   if (bits.GetBits(1))
     bits.GetBits(1); // overscan_appropriate_flag
   if (bits.GetBits(1))

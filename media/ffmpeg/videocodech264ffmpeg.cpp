@@ -6,6 +6,8 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
 }
 
 #include "foundation/kbuffer.h"
@@ -32,6 +34,55 @@ enum RECEIVED
   NONE = 1,
   ENDED = 2
 };
+
+// Pictures whose planes are shown as they come; others are converted.
+bool IsShownAsIs(int format)
+{
+  return format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVJ420P;
+}
+
+bool IsRgb(int format)
+{
+  const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get((AVPixelFormat)format);
+  return descriptor && (descriptor->flags & AV_PIX_FMT_FLAG_RGB);
+}
+
+// Untagged pictures are limited range, but for the "j" formats that only
+// come in full range.
+bool IsFullRange(const AVFrame* picture)
+{
+  switch (picture->format)
+  {
+  case AV_PIX_FMT_YUVJ420P:
+  case AV_PIX_FMT_YUVJ422P:
+  case AV_PIX_FMT_YUVJ444P:
+  case AV_PIX_FMT_YUVJ440P:
+  case AV_PIX_FMT_YUVJ411P:
+    return true;
+  default:
+    return picture->color_range == AVCOL_RANGE_JPEG;
+  }
+}
+
+// The luma weights of the matrix the picture is tagged with; BT.601 for
+// the untagged and the unknown, as ffmpeg converts them.
+VIDEOCOLORSPACE ColorSpaceOf(AVColorSpace matrix, bool fullRange)
+{
+  switch (matrix)
+  {
+  case AVCOL_SPC_BT709:
+    return VIDEOCOLORSPACE(fullRange, VIDEOCOLORSPACE::BT709_KR, VIDEOCOLORSPACE::BT709_KB);
+  case AVCOL_SPC_FCC:
+    return VIDEOCOLORSPACE(fullRange, 0.30, 0.11);
+  case AVCOL_SPC_SMPTE240M:
+    return VIDEOCOLORSPACE(fullRange, 0.212, 0.087);
+  case AVCOL_SPC_BT2020_NCL:
+  case AVCOL_SPC_BT2020_CL:
+    return VIDEOCOLORSPACE(fullRange, 0.2627, 0.0593);
+  default:
+    return VIDEOCOLORSPACE(fullRange, VIDEOCOLORSPACE::BT601_KR, VIDEOCOLORSPACE::BT601_KB);
+  }
+}
 } // namespace
 
 //----------------------------------------------------------------------------
@@ -60,6 +111,8 @@ VIDEOCODECH264FFMPEG::~VIDEOCODECH264FFMPEG()
     delete packet;
   packets.clear();
   av_frame_free(&frame);
+  av_frame_free(&converted);
+  sws_freeContext(scaler);
   av_packet_free(&send);
   delete timer;
   for (KBUFFER*& plane : planes)
@@ -85,10 +138,11 @@ uint64_t VIDEOCODECH264FFMPEG::Now()
   return timer ? timer->GetElapsedMicroseconds() * 1000 : 0;
 }
 
-bool VIDEOCODECH264FFMPEG::Fail(const char* reason)
+bool VIDEOCODECH264FFMPEG::Fail(const std::string& reason)
 {
-  failure = reason;
-  KLOGSINK::Log("VIDEOCODECH264FFMPEG::Init", 4, "%ls: %s", path.Get() ? path.Get() : u"", reason);
+  failureText = reason;
+  failure = failureText.c_str();
+  KLOGSINK::Log("VIDEOCODECH264FFMPEG::Init", 4, "%ls: %s", path.Get() ? path.Get() : u"", failure);
   return false;
 }
 
@@ -116,6 +170,8 @@ bool VIDEOCODECH264FFMPEG::Init()
     return Fail("picture larger than the limit");
   if (avcodec_open2(context, decoder, nullptr) < 0)
     return Fail("the video decoder does not open");
+  if (context->pix_fmt != AV_PIX_FMT_NONE && !IsShownAsIs(context->pix_fmt) && !sws_isSupportedInput(context->pix_fmt))
+    return Fail(std::string("pixel format ") + av_get_pix_fmt_name(context->pix_fmt) + " cannot be shown");
   if (Libav()->GetDecoder(AUDIO) && !OpenSound())
     return Fail("the audio decoder does not open");
   frame = av_frame_alloc();
@@ -211,6 +267,11 @@ void VIDEOCODECH264FFMPEG::StartSound()
   }
 }
 
+bool VIDEOCODECH264FFMPEG::IsSoundPlaying() const
+{
+  return soundStarted && sound && sound->IsPlaying();
+}
+
 bool VIDEOCODECH264FFMPEG::Decode()
 {
   if (!reader || !frame)
@@ -223,8 +284,12 @@ bool VIDEOCODECH264FFMPEG::Decode()
   int received = ReceivePicture();
   if (received == ENDED)
   {
-    finished = true;
-    playing = false;
+    // The last picture stays until the sound track has played out.
+    if (!IsSoundPlaying())
+    {
+      finished = true;
+      playing = false;
+    }
     return false;
   }
   if (received == PICTURE)
@@ -285,16 +350,65 @@ bool VIDEOCODECH264FFMPEG::SendNextPacket()
 
 void VIDEOCODECH264FFMPEG::TakePicture()
 {
-  if (frame->format != AV_PIX_FMT_YUV420P || frameReady)
+  if (frameReady)
     return;
   if (frame->width <= 0 || frame->height <= 0 || frame->width > MAX_PICTURE_SIDE ||
       frame->height > MAX_PICTURE_SIDE)
     return;
-  width = frame->width;
-  height = frame->height;
-  frameReady = CopyPlane(0, frame->data[0], frame->linesize[0], width, height) &&
-               CopyPlane(1, frame->data[1], frame->linesize[1], width / 2, height / 2) &&
-               CopyPlane(2, frame->data[2], frame->linesize[2], width / 2, height / 2);
+  const AVFrame* picture = IsShownAsIs(frame->format) ? frame : Convert();
+  if (!picture)
+    return;
+  width = picture->width;
+  height = picture->height;
+  colorSpace = ColorSpaceOf(picture->colorspace, IsFullRange(picture));
+  frameReady = CopyPlane(0, picture->data[0], picture->linesize[0], width, height) &&
+               CopyPlane(1, picture->data[1], picture->linesize[1], width / 2, height / 2) &&
+               CopyPlane(2, picture->data[2], picture->linesize[2], width / 2, height / 2);
+}
+
+const AVFrame* VIDEOCODECH264FFMPEG::Convert()
+{
+  AVPixelFormat format = (AVPixelFormat)frame->format;
+  scaler = sws_getCachedContext(scaler, frame->width, frame->height, format, frame->width, frame->height,
+                                AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
+  if (!scaler)
+  {
+    if (!refusedFormat)
+      KLOGSINK::Log("VIDEOCODECH264FFMPEG::Decode", 4, "%ls: pixel format %s cannot be shown",
+                    path.Get() ? path.Get() : u"", av_get_pix_fmt_name(format));
+    refusedFormat = true;
+    return nullptr;
+  }
+  if (!SizeConverted())
+    return nullptr;
+  // 4:2:0 planes of the picture's own range and matrix; an RGB picture
+  // becomes limited-range BT.601.
+  bool rgb = IsRgb(format);
+  int fullRange = rgb ? 0 : IsFullRange(frame);
+  AVColorSpace matrix = rgb ? AVCOL_SPC_SMPTE170M : frame->colorspace;
+  const int* table = sws_getCoefficients(matrix);
+  sws_setColorspaceDetails(scaler, table, fullRange, table, fullRange, 0, 1 << 16, 1 << 16);
+  if (sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, converted->data, converted->linesize) <= 0)
+    return nullptr;
+  converted->color_range = fullRange ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
+  converted->colorspace = matrix;
+  return converted;
+}
+
+bool VIDEOCODECH264FFMPEG::SizeConverted()
+{
+  if (!converted && !(converted = av_frame_alloc()))
+    return false;
+  if (converted->width == frame->width && converted->height == frame->height)
+    return true;
+  av_frame_unref(converted);
+  converted->format = AV_PIX_FMT_YUV420P;
+  converted->width = frame->width;
+  converted->height = frame->height;
+  if (av_frame_get_buffer(converted, 0) == 0)
+    return true;
+  av_frame_unref(converted);
+  return false;
 }
 
 bool VIDEOCODECH264FFMPEG::CopyPlane(int index, const uint8_t* source, int lineSize, int w, int h)

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <string>
 
 #include "media/videocodech264.h"
 
@@ -14,6 +15,7 @@ class SNDINSTANCE;
 class SNDSTREAMELEMENT;
 struct AVFrame;
 struct AVPacket;
+struct SwsContext;
 
 namespace MOPRA
 {
@@ -24,8 +26,11 @@ class TIMER;
 // a queue bounded by bytes; a picture is decoded at most once per frame and
 // no earlier than one frame interval after the last; the planes are copied
 // without their line padding and uploaded to three textures of the material
-// "VideoRender". The sound track, when there is one and a voice is free,
-// is decoded to 16-bit samples and queued on a stream element.
+// "VideoRender"; pictures in other formats than 4:2:0 are converted to it
+// with libswscale, keeping their range and matrix (GetColorSpace). The sound
+// track, when there is one and a voice is free, is decoded to 16-bit samples
+// and queued on a stream element; the video ends when both its pictures and
+// its sound have.
 class VIDEOCODECH264FFMPEG : public VIDEOCODECH264
 {
 public:
@@ -41,7 +46,8 @@ public:
   using VIDEOCODECH264::Open;
   bool Open(const char16_t* path) override;
   // False, with one log line naming the file and the reason, without a
-  // reader or a video decoder, or when a decoder does not open.
+  // reader or a video decoder, when a decoder does not open, or when the
+  // pictures come in a pixel format that cannot be converted.
   bool Init() override;
   bool Decode() override;
   void Update() override;
@@ -70,21 +76,30 @@ private:
   SNDINSTANCE* soundHandle = nullptr;
   SNDCODECFFMPEG* soundDecoder = nullptr; // owned
   AVFrame* frame = nullptr;
+  AVFrame* converted = nullptr; // 4:2:0 planes of a picture in another format
+  SwsContext* scaler = nullptr;
+  bool refusedFormat = false;
   AVPacket* send = nullptr;
   bool drained = false;
   bool soundStarted = false;
   GRPSTRING path;
+  std::string failureText;
 
   MEDIAFRAMEREADERLIBAV* Libav() const;
-  bool Fail(const char* reason);
+  bool Fail(const std::string& reason);
   uint64_t Now();
   bool OpenSound();
   void PlaySoundPacket(MEDIAPACKET* packet);
   void StartSound();
+  bool IsSoundPlaying() const;
   // 0: a picture is in the frame; 1: none yet; 2: the stream has ended.
   int ReceivePicture();
   bool SendNextPacket();
   void TakePicture();
+  // The picture as 4:2:0 planes, or null (logged once) when it cannot be.
+  const AVFrame* Convert();
+  // The frame that takes the converted planes, at the picture's size.
+  bool SizeConverted();
   bool CopyPlane(int index, const uint8_t* source, int lineSize, int w, int h);
   void LearnInterval();
 };

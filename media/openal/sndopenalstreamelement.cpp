@@ -32,6 +32,11 @@ void SNDOPENALSTREAMELEMENT::Play()
     voice->PlayIfIdle();
 }
 
+bool SNDOPENALSTREAMELEMENT::IsPlaying()
+{
+  return voice && voice->IsPlaying();
+}
+
 void SNDOPENALSTREAMELEMENT::QueueData(uint32_t size, const uint8_t* data)
 {
   // A format of 0 would divide by zero and make a buffer at rate 0.

@@ -19,6 +19,9 @@ public:
   // Keeps the file (opened for streaming), takes its name and its format.
   void SetFile(SNDFILE* value) override;
   void Play() override;
+  // Asking notices the end of the queued sound (the manager then takes the
+  // voice back).
+  bool IsPlaying() override;
   // Nothing without a voice, bytes or a format; else one more buffer queued
   // and the duration grown by its length.
   void QueueData(uint32_t size, const uint8_t* data) override;

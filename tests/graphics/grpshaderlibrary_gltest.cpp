@@ -335,11 +335,13 @@ TEST_F(GrpShaderLibrary, TexturedAndScreenProgramsComputeTheirColours)
 {
   const uint8_t texel[4] = {51, 102, 153, 204}; // (0.2, 0.4, 0.6, 0.8)
   uint32_t texture = GRPGL::CreateTexture(GL_TEXTURE_2D, 1, 1, 32, texel);
-  const uint8_t y = 128, u = 153, v = 102; // Y 0.502, U 0.1, V -0.1
+  // Limited-range BT.601 (the "Video" program's own matrix until the video
+  // pass sends another): y = (Y - 16) / 219, c = (C - 128) / 224.
+  const uint8_t y = 128, u = 153, v = 102;
   uint32_t planes[3] = {GRPGL::CreateTexture(GL_TEXTURE_2D, 1, 1, 8, &y),
                         GRPGL::CreateTexture(GL_TEXTURE_2D, 1, 1, 8, &u),
                         GRPGL::CreateTexture(GL_TEXTURE_2D, 1, 1, 8, &v)};
-  const float Y = 128.0f / 255.0f;
+  const float Y = 112.0f / 219.0f, U = 25.0f / 224.0f, V = -26.0f / 224.0f;
   const struct
   {
     const char16_t* name;
@@ -353,7 +355,7 @@ TEST_F(GrpShaderLibrary, TexturedAndScreenProgramsComputeTheirColours)
     {u"text", {1, 0.5f, 1, 1}, 1.0f, 0, {0.2f, 0.1f, 0.2f}},
     {u"Invert", {1, 1, 1, 1}, 1.0f, 0, {0.8f, 0.6f, 0.4f}},
     {u"hdr", {1, 1, 1, 1}, 1.0f, 2.0f, {0.032861f, 0.108690f, 0.203571f}},
-    {u"Video", {1, 1, 1, 1}, 1.0f, 0, {Y - 0.1402f, Y - 0.0344136f + 0.0714136f, Y + 0.1773f}},
+    {u"Video", {1, 1, 1, 1}, 1.0f, 0, {Y + 1.402f * V, Y - 0.344136f * U - 0.714136f * V, Y + 1.772f * U}},
   };
   GRPGL::SetDepthTest(false);
   for (const auto& c : cases)

@@ -55,13 +55,23 @@ std::vector<uint8_t> Bytes(KBUFFER* buffer)
   return std::vector<uint8_t>(buffer->Get(), buffer->Get() + buffer->GetSize());
 }
 
-// The colour the "Video" program makes of a full-range BT.601 sample.
+// An untagged limited-range BT.601 sample as colour, by the textbook:
+// y = (Y - 16) / 219, cb = (U - 128) / 224, cr = (V - 128) / 224 and
+// R = y + 1.402 cr, G = y - 0.344136 cb - 0.714136 cr, B = y + 1.772 cb.
 void Convert(uint8_t y, uint8_t u, uint8_t v, int rgb[3])
 {
-  double Y = y, U = u - 128.0, V = v - 128.0;
-  double c[3] = {Y + 1.402 * V, Y - 0.344136 * U - 0.714136 * V, Y + 1.773 * U};
+  double Y = (y - 16.0) / 219.0, U = (u - 128.0) / 224.0, V = (v - 128.0) / 224.0;
+  double c[3] = {Y + 1.402 * V, Y - 0.344136 * U - 0.714136 * V, Y + 1.772 * U};
   for (int i = 0; i < 3; i++)
-    rgb[i] = (int)std::lround(std::clamp(c[i], 0.0, 255.0));
+    rgb[i] = (int)std::lround(std::clamp(c[i] * 255.0, 0.0, 255.0));
+}
+
+// ffmpeg's own rgb24 of the clip's first frame.
+std::vector<uint8_t> FfmpegRgb(const std::string& clip)
+{
+  std::string bytes;
+  MEDIAFIXTURE::Run("ffmpeg -nostdin -v error -i \"" + clip + "\" -frames:v 1 -f rawvideo -pix_fmt rgb24 -", &bytes);
+  return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 // Fields of ffmpeg's header trace of the clip's sequence parameter set.
@@ -374,18 +384,19 @@ TEST_F(VideoPlayback, ThePassShowsEveryFrameInItsColourAndTheEndSendsOneEvent)
 TEST_F(VideoPlayback, ThePictureStandsUprightAndItsEdgeRowsKeepTheirColours)
 {
   StartAll();
-  // 256 rows, red over blue: full-range bytes whose conversion is pure red
-  // (76, 85, 255) and pure blue (29, 255, 107) within 2/255.
+  // 256 rows, red over blue: limited-range bytes whose conversion is pure
+  // red (81, 90, 240) and pure blue (41, 240, 110) within 2/255.
+  const uint8_t redYuv[3] = {81, 90, 240}, blueYuv[3] = {41, 240, 110};
   VIDEOCLIP clip = VIDEOCLIP::Make(256, 256, 3, true);
   for (VIDEOCLIP::FRAME& frame : clip.frames)
   {
     for (size_t i = 0; i < frame.y.size(); i++)
-      frame.y[i] = i / 256 < 128 ? 76 : 29;
+      frame.y[i] = i / 256 < 128 ? redYuv[0] : blueYuv[0];
     for (size_t i = 0; i < frame.u.size(); i++)
     {
-      bool red = i / 128 < 64;
-      frame.u[i] = red ? 85 : 255;
-      frame.v[i] = red ? 255 : 107;
+      const uint8_t* yuv = i / 128 < 64 ? redYuv : blueYuv;
+      frame.u[i] = yuv[1];
+      frame.v[i] = yuv[2];
     }
   }
   ASSERT_TRUE(clip.Write(VideoPath("edges.mp4")));
@@ -400,7 +411,9 @@ TEST_F(VideoPlayback, ThePictureStandsUprightAndItsEdgeRowsKeepTheirColours)
   });
   GLTESTWINDOW::WritePNG(TestOutPath("media_video_edges.png"));
   ASSERT_FALSE(top.empty());
-  const int red[3] = {255, 0, 0}, blue[3] = {0, 0, 255};
+  int red[3], blue[3];
+  Convert(redYuv[0], redYuv[1], redYuv[2], red);
+  Convert(blueYuv[0], blueYuv[1], blueYuv[2], blue);
   for (int x = 0; x < GLTESTWINDOW::WIDTH; x++)
     for (int i = 0; i < 3; i++)
     {
@@ -409,35 +422,125 @@ TEST_F(VideoPlayback, ThePictureStandsUprightAndItsEdgeRowsKeepTheirColours)
     }
 }
 
-TEST_F(VideoPlayback, TheSoundTrackReachesTheMix)
+// Clips made by ffmpeg: 75 % colour bars in limited-range BT.601 (untagged
+// and tagged), the same converted to BT.709 and tagged so, a full-range
+// grey, and bars in formats the player converts to 4:2:0; the colour drawn
+// at the centre of each bar against ffmpeg's own rgb24 of the frame.
+TEST_F(VideoPlayback, ColoursFollowTheRangeAndMatrixOfTheClip)
+{
+  StartAll();
+  const int width = 320, height = 240, bars = 8;
+  const std::string source = "-f lavfi -i pal75bars=size=320x240:rate=25";
+  const struct
+  {
+    const char* name;
+    std::string input;
+    const char* output;
+    const char* format; // as ffprobe reads the clip
+  } clips[] = {
+    {"bt601", source, "-pix_fmt yuv420p", "yuv420p"},
+    {"bt601-tagged", source, "-pix_fmt yuv420p -colorspace smpte170m -color_range tv", "yuv420p"},
+    {"bt709", "-i \"" + VideoPath("bt601.mp4") + "\" -vf scale=out_color_matrix=bt709",
+     "-pix_fmt yuv420p -colorspace bt709 -color_primaries bt709 -color_trc bt709", "yuv420p"},
+    {"grey-full", "-f lavfi -i color=c=0x5a5a5a:size=320x240:rate=25", "-pix_fmt yuvj420p", "yuvj420p"},
+    {"yuv444p", source, "-pix_fmt yuv444p", "yuv444p"},
+    {"yuvj422p", source, "-pix_fmt yuvj422p", "yuvj422p"},
+    {"yuv420p10", source, "-pix_fmt yuv420p10le", "yuv420p10le"},
+    {"gbrp", source, "-c:v libx264rgb -pix_fmt bgr24", "gbrp"},
+  };
+  for (const auto& clip : clips)
+  {
+    SCOPED_TRACE(clip.name);
+    std::string file = VideoPath((std::string(clip.name) + ".mp4").c_str());
+    ASSERT_TRUE(MEDIAFIXTURE::Run("ffmpeg -nostdin -v error -y " + clip.input + " -frames:v 4 -c:v libx264 -qp 0 " +
+                                  clip.output + " \"" + file + "\""));
+    std::string probed;
+    MEDIAFIXTURE::Run("ffprobe -v error -show_entries stream=pix_fmt -of csv=p=0 \"" + file + "\"", &probed);
+    ASSERT_EQ(probed.substr(0, probed.find_first_of("\r\n")), clip.format);
+    std::vector<uint8_t> expected = FfmpegRgb(file);
+    ASSERT_EQ(expected.size(), (size_t)width * height * 3);
+
+    GRPVIDEOPASS* pass = player->Play(GRPSTRING((std::string(clip.name) + ".mp4").c_str()));
+    ASSERT_NE(pass, nullptr);
+    scene->AddPass(pass);
+    // The bars' centres on the frame and in the window (the window's rows
+    // count from the bottom).
+    auto drawnAt = [&](int bar, uint8_t rgba[4]) {
+      int x = (2 * bar + 1) * GLTESTWINDOW::WIDTH / (2 * bars);
+      GLTESTWINDOW::ReadPixel(x, GLTESTWINDOW::HEIGHT / 2, rgba);
+    };
+    auto expectedAt = [&](int bar, int channel) {
+      size_t x = (size_t)(2 * bar + 1) * width / (2 * bars);
+      return (int)expected[((size_t)height / 2 * width + x) * 3 + channel];
+    };
+    auto near = [&]() {
+      for (int bar = 0; bar < bars; bar++)
+      {
+        uint8_t rgba[4];
+        drawnAt(bar, rgba);
+        for (int i = 0; i < 3; i++)
+          if (std::abs(rgba[i] - expectedAt(bar, i)) > 3)
+            return false;
+      }
+      return true;
+    };
+    PlayUntil(30.0, near);
+    GLTESTWINDOW::WritePNG(TestOutPath(std::string("media_video_colours_") + clip.name + ".png"));
+    for (int bar = 0; bar < bars; bar++)
+    {
+      uint8_t rgba[4];
+      drawnAt(bar, rgba);
+      for (int i = 0; i < 3; i++)
+        EXPECT_NEAR(rgba[i], expectedAt(bar, i), 3) << "bar " << bar << " channel " << i;
+    }
+    player->Stop();
+    delete pass;
+  }
+}
+
+// The picture and the mix run on one clock, moved 10 ms by each drawn
+// frame; the video ends once its sound has: the tone heard is the track
+// ffmpeg decodes, to its end.
+TEST_F(VideoPlayback, TheWholeSoundTrackReachesTheMix)
 {
   StartAll();
   VIDEOCLIP clip = VIDEOCLIP::Make(160, 120, 30, true);
   ASSERT_TRUE(clip.Write(VideoPath("tone.mp4"), "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=1.2",
                          "-c:a aac -shortest"));
+  std::vector<SEGMENT> track = FindSegments(MEDIAFIXTURE::DecodeWithFfmpeg(VideoPath("tone.mp4")));
+  ASSERT_EQ(track.size(), 1u);
   GRPVIDEOPASS* pass = player->Play(u"tone.mp4");
   ASSERT_NE(pass, nullptr);
   VIDEOCODECH264FFMPEG* decoder = dynamic_cast<VIDEOCODECH264FFMPEG*>(player->GetCodec());
   ASSERT_NE(decoder, nullptr);
+  HANDTIMER* clock = new HANDTIMER();
+  decoder->SetTimer(clock);
   SNDSTREAMELEMENT* sound = decoder->GetSoundElement();
   ASSERT_NE(sound, nullptr);
   EXPECT_EQ(sound->GetChannels(), 1);
   EXPECT_EQ(sound->GetRate(), 44100);
   scene->AddPass(pass);
-  PlayToTheEnd(30.0);
+  // The clock goes with the decoder at the end of the video. Bounded by
+  // frames (30 s of the clip's time), not by the machine's clock.
+  int frames = 0;
+  PlayUntil(3600.0, [this, clock, &frames]() {
+    if (player->GetCodec())
+      clock->now += 10000;
+    return ++frames > 3000;
+  });
   EXPECT_EQ(events.finished, 1);
+  EXPECT_FALSE(manager->IsAnyPlaying());
   player->RemoveObserver(&events);
   player = nullptr;
   delete renderer;
   renderer = nullptr;
   Close();
 
-  const MIX& mix = heard;
-  std::vector<SEGMENT> tones = FindSegments(mix.left);
-  ASSERT_FALSE(tones.empty());
+  std::vector<SEGMENT> tones = FindSegments(heard.left);
+  ASSERT_EQ(tones.size(), 1u);
   const SEGMENT& tone = tones[0];
-  ASSERT_GT(tone.end - tone.begin, (size_t)(MIX_RATE / 2));
-  EXPECT_NEAR(ZeroCrossingFrequency(mix.left, tone.begin + MIX_RATE / 10, tone.begin + MIX_RATE / 2), 440.0, 6.0);
+  EXPECT_NEAR((double)(tone.end - tone.begin), (double)(track[0].end - track[0].begin), MIX_RATE / 100.0);
+  EXPECT_NEAR(ZeroCrossingFrequency(heard.left, tone.begin + MIX_RATE / 10, tone.end - MIX_RATE / 10), 440.0, 6.0);
 }
 
 TEST_F(VideoPlayback, PlayerEdgeCases)

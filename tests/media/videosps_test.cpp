@@ -109,3 +109,35 @@ TEST(VideoSps, ReducedSetsGiveTheSizeOfTheirStreams)
     EXPECT_EQ(std::to_string(parser.GetWidth()) + "x" + std::to_string(parser.GetHeight()), size) << name;
   }
 }
+
+// An extended sample aspect ratio (aspect_ratio_idc 255) carries its width
+// and height in the set; the timing after them gives the rate ffprobe reads.
+TEST(VideoSps, TheFrameRateFollowsAnExtendedSampleAspectRatio)
+{
+  TESTFOLDER folder;
+  const std::pair<const char*, const char*> cases[] = {{"4/1", "4:1"}, {"1/1", "1:1"}, {"7/5", "7:5"}};
+  for (const auto& [sar, probedSar] : cases)
+  {
+    SCOPED_TRACE(sar);
+    ASSERT_TRUE(MEDIAFIXTURE::Run(std::string("ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=320x240:rate=30 "
+                                              "-vf setsar=") +
+                                  sar + " -frames:v 1 -c:v libx264 -preset ultrafast -f h264 clip.h264"));
+    std::string probed;
+    ASSERT_TRUE(MEDIAFIXTURE::Run("ffprobe -v error -select_streams v:0 -show_entries "
+                                  "stream=sample_aspect_ratio,r_frame_rate -of csv=p=0 clip.h264",
+                                  &probed));
+    std::string rate = probed.substr(probed.find(',') + 1);
+    rate = rate.substr(0, rate.find_first_of("\r\n"));
+    EXPECT_EQ(probed.substr(0, probed.find(',')), probedSar);
+    size_t slash = rate.find('/');
+    ASSERT_NE(slash, std::string::npos) << probed;
+    VIDEOCODECH264 parser;
+    ASSERT_TRUE(parser.ParseSPS(FirstSps(MEDIAFIXTURE::ReadBytes("clip.h264"))));
+    EXPECT_FLOAT_EQ(parser.GetFrameRate(), std::stof(rate.substr(0, slash)) / std::stof(rate.substr(slash + 1)));
+    EXPECT_EQ(std::to_string(parser.GetWidth()) + "x" + std::to_string(parser.GetHeight()), "320x240");
+  }
+  // A reduced set of a 320x240, 30 fps stream at 4:1.
+  VIDEOCODECH264 parser;
+  ASSERT_TRUE(parser.ParseSPS(MEDIAFIXTURE::ReadBytes(std::string(MOPRA_TEST_DATA) + "/sps-sar-4to1-30fps.sps")));
+  EXPECT_FLOAT_EQ(parser.GetFrameRate(), 30.0f);
+}
