@@ -369,11 +369,11 @@ TEST_F(Arena, LongFrameSpawnsOneSoldierAndKeepsTheSurplus)
 TEST_F(Arena, CameraKeysSteerTheArenaCamera)
 {
   MOPRA::CAMERA* camera = game->GetScene(0)->GetCameras()->data[0];
-  // Pixels of the window's middle that are not the floor's grey.
+  // Pixels of the window that are not the floor's grey.
   auto figure = [] {
     int count = 0;
-    for (int y = 64; y < 192; y++)
-      for (int x = 64; x < 192; x++)
+    for (int y = 0; y < GLTESTWINDOW::HEIGHT; y++)
+      for (int x = 0; x < GLTESTWINDOW::WIDTH; x++)
       {
         uint8_t c[4];
         GLTESTWINDOW::ReadPixel(x, y, c);
@@ -383,6 +383,7 @@ TEST_F(Arena, CameraKeysSteerTheArenaCamera)
     return count;
   };
   RunFrames([] { return false; }, 2);
+  EXPECT_TRUE(GLTESTWINDOW::WritePNG(TestOutPath("game_arena_camera.png")));
   int before = figure();
   EXPECT_FLOAT_EQ(camera->GetDistance(), 10.0f);
   game->keys.Set(INPBUTTON::ALT_LEFT, INPBUTTON_STATE_HELD);

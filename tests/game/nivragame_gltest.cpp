@@ -195,6 +195,8 @@ TEST_F(NivraGame, RoundClockEndsInVictory)
 TEST_F(NivraGame, RoundStartsAtTheArenasFirstDrawnFrame)
 {
   TESTFOLDER folder;
+  GAMEWORLD::Get() = GAMEWORLD();
+  PLAYER::Get() = PLAYER();
   TESTGAME game;
   ASSERT_TRUE(game.OnStart());
   game.GetScene(0)->AddEntity(MOPRA::ENTITY::Register(new SLOWFIRSTDRAW(&game.testClock, 3000)));
@@ -214,6 +216,7 @@ TEST_F(NivraGame, RoundStartsAtTheArenasFirstDrawnFrame)
   EXPECT_EQ(game.GetElapsedSeconds(), 1);
   EXPECT_FLOAT_EQ(GAMEWORLD::Get().spawnPace.GetAccumulator(), 2000.0f);
   GAMEWORLD::Get() = GAMEWORLD();
+  PLAYER::Get() = PLAYER();
 }
 
 TEST_F(NivraGame, HitEnemyKillsEachSoldierOnce)
