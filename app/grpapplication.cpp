@@ -26,6 +26,7 @@
 #include "media/sndwindowsfactory.h"
 #include "media/videowindowsfactory.h"
 #include "platform/grpsettings.h"
+#include "platform/grpwindowfit.h"
 #include "platform/inpdevice.h"
 #include "platform/inpfactory.h"
 #include "platform/inpmanager.h"
@@ -116,6 +117,9 @@ bool GRPAPPLICATION::Init()
     return false;
   if (!InitDefaults())
     return false;
+  // What the settings file replaces: the window's size and place fall back
+  // to these.
+  windowDefaults = GRPSETTINGS::Get();
   if ((flags & GRPAPPLICATION_FLAG_SETTINGS) && !LoadConfigurationFromFile())
     return false;
   state = (flags & GRPAPPLICATION_FLAG_SCREEN) ? GRPAPPLICATION_STATE_WAITWINDOW : GRPAPPLICATION_STATE_START;
@@ -175,7 +179,11 @@ bool GRPAPPLICATION::InitMainScreen()
     LogWide(source, 4, u"Could not initialize the Graphics Context ...");
     return false;
   }
+  screen->SetTitle(title);
   GRPSETTINGS& record = GRPSETTINGS::Get();
+  for (const std::string& reason :
+       GRPWINDOWFIT::Fit(record, windowDefaults, screen->GetDesktopWidth(), screen->GetDesktopHeight()))
+    OnSettingRefused(reason);
   screen->SetFullScreen(!record.windowed);
   if (!screen->IsFullScreen())
   {
@@ -486,4 +494,10 @@ bool GRPAPPLICATION::WriteCrashLog()
   std::fputs(line, file);
   std::fclose(file);
   return true;
+}
+
+void GRPAPPLICATION::OnSettingRefused(const std::string& reason)
+{
+  MOPRA::LOG::GetInstance()->Log("GRPAPPLICATION::InitMainScreen", 4, "%s: %s",
+                                 settingsFileName.ConvertToStdString().c_str(), reason.c_str());
 }

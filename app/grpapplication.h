@@ -8,6 +8,7 @@
 #include "foundation/grpobserver.h"
 #include "foundation/grpstring.h"
 #include "platform/grpconfig.h"
+#include "platform/grpsettings.h"
 
 class GRPCONTEXT;
 class GRPLOADERINTERFACE;
@@ -117,6 +118,9 @@ public:
   virtual bool OnEvent(int event, GRPSUBJECT* subject) { return true; }
   virtual bool UserHook49() { return true; }
   virtual bool OnConfigurationLoaded() { return true; }
+  // A window size or place of the settings that the desktop cannot show;
+  // its default is used. Logs the reason.
+  virtual void OnSettingRefused(const std::string& reason);
   virtual bool UserHook51(int a, int b) { return true; }
   virtual bool UserHook52() { return true; }
   virtual bool WriteCrashLog();
@@ -165,6 +169,8 @@ protected:
   int32_t exitKind = GRPAPPLICATION_EXIT_NONE;
   int32_t flags = 0x7C;
   GRPSTRING settingsFileName;
+  // The window's size and place before the settings file was read.
+  GRPSETTINGS windowDefaults;
   GRPCONFIG settings;
   MOPRA::TIMER* timer = nullptr;
   int32_t frameCount = 0;

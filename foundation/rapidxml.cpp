@@ -1,11 +1,12 @@
 #include "foundation/rapidxml.h"
 
-#include <algorithm> // max
+#include <algorithm> // max, count
 #include <cstring>   // strstr, strchr, strlen
 #include <exception>
 #include <new> // nothrow
 #include <rapidxml/rapidxml.hpp>
 #include <string>
+#include <vector>
 
 #include "foundation/kformatter.h"
 #include "foundation/klogsink.h"
@@ -85,30 +86,37 @@ const char* SkipStartTag(const char* p, bool& opens)
   return *p == '/' && p[1] == '>' ? p + 2 : p;
 }
 
-// The deepest element nesting the parser reaches in a text, found with the
-// parser's own rules for what opens an element (start tags, with comments,
-// CDATA, declarations and quoted attribute values skipped as it skips them)
-// and what closes one. RapidXML recurses once per level and has no limit of
-// its own, so a text is measured before it is handed over. Where the parser
-// would refuse the text, the walk goes on as if over character data, which
-// can only count deeper than the parser gets.
-int NestingDepth(const char* p)
+// Walks the tags of a text with the parser's own rules for what opens an
+// element (start tags, with comments, CDATA, declarations and quoted
+// attribute values skipped as it skips them) and what closes one. Calls
+// open (name, name size, the tag's '<') for each start tag of an element
+// with content and close (name, name size) for each end tag. Where the
+// parser would refuse the text, the walk goes on as if over character data.
+template <typename OPEN, typename CLOSE>
+void WalkTags(const char* p, OPEN open, CLOSE close)
 {
-  int depth = 0;
-  int deepest = 0;
   while ((p = strchr(p, '<')) != nullptr)
   {
-    p++;
+    const char* tag = p++;
     if (*p == '/')
-      depth = std::max(depth - 1, 0);
+    {
+      const char* name = ++p;
+      while (IsNameCharacter(*p))
+        p++;
+      close(name, (size_t)(p - name));
+    }
     else if (*p == '?')
       p = SkipPast(p + 1, "?>");
     else if (*p != '!')
     {
       bool opens = false;
+      const char* name = p;
       p = SkipStartTag(p, opens);
+      size_t size = 0;
+      while (IsNameCharacter(name[size]))
+        size++;
       if (opens)
-        deepest = std::max(deepest, ++depth);
+        open(name, size, tag);
     }
     else if (strncmp(p, "!--", 3) == 0)
       p = SkipPast(p + 3, "-->");
@@ -119,7 +127,61 @@ int NestingDepth(const char* p)
     else
       p = SkipPast(p + 1, ">");
   }
+}
+
+// The deepest element nesting the parser reaches in a text. RapidXML
+// recurses once per level and has no limit of its own, so a text is
+// measured before it is handed over; past a place the parser would refuse
+// the walk can only count deeper than the parser gets.
+int NestingDepth(const char* p)
+{
+  int depth = 0;
+  int deepest = 0;
+  WalkTags(
+      p, [&](const char*, size_t, const char*) { deepest = std::max(deepest, ++depth); },
+      [&](const char*, size_t) { depth = std::max(depth - 1, 0); });
   return deepest;
+}
+
+// The first element of the text, in document order, that no end tag of its
+// own name closes (HTML's <img ...> or <link ...> written as in HTML): "<img>
+// of line 12", or empty when every element is closed. The parser takes any
+// end tag for the innermost element, so such a text only fails at its end.
+std::string FirstUnclosed(const char* text)
+{
+  struct OPENED
+  {
+    const char* name;
+    size_t size;
+    const char* tag;
+  };
+  std::vector<OPENED> opened;
+  bool any = false;
+  OPENED found = {};
+  auto keep = [&](const OPENED& element) {
+    if (!any || element.tag < found.tag)
+      found = element;
+    any = true;
+  };
+  WalkTags(
+      text, [&](const char* name, size_t size, const char* tag) { opened.push_back({name, size, tag}); },
+      [&](const char* name, size_t size) {
+        for (size_t k = opened.size(); k-- > 0;)
+        {
+          if (opened[k].size != size || strncmp(opened[k].name, name, size) != 0)
+            continue;
+          for (size_t j = k + 1; j < opened.size(); j++)
+            keep(opened[j]);
+          opened.resize(k);
+          return;
+        }
+      });
+  for (const OPENED& element : opened)
+    keep(element);
+  if (!any)
+    return std::string();
+  int line = 1 + (int)std::count(text, found.tag, '\n');
+  return "<" + std::string(found.name, found.size) + "> of line " + std::to_string(line);
 }
 
 void SetFromUTF8(GRPSTRING& out, const char* text, size_t size)
@@ -298,7 +360,15 @@ XML::ELEMENT* RAPIDXML::ParseText(const char16_t* text, bool translateReferences
   catch (const rapidxml::parse_error& error)
   {
     const char* where = error.where<char>();
-    if (where >= utf8.c_str() && where <= utf8.c_str() + utf8.size())
+    // The parser wrote into the text: the element left open is looked for
+    // in a fresh copy.
+    std::string open;
+    if (strcmp(error.what(), "unexpected end of data") == 0)
+      open = FirstUnclosed(KFORMATTER::ToUTF8(text, length).c_str());
+    if (where >= utf8.c_str() && where <= utf8.c_str() + utf8.size() && !open.empty())
+      KLOGSINK::Log("XML::Parse", 4, "%s at byte %zu: %s is not closed", error.what(),
+                    (size_t)(where - utf8.c_str()), open.c_str());
+    else if (where >= utf8.c_str() && where <= utf8.c_str() + utf8.size())
       KLOGSINK::Log("XML::Parse", 4, "%s at byte %zu", error.what(), (size_t)(where - utf8.c_str()));
     else
       KLOGSINK::Log("XML::Parse", 4, "%s", error.what());

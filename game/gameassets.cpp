@@ -22,7 +22,7 @@ std::string Quoted(const std::string& text)
 }
 } // namespace
 
-// The suit heads may be missing: a soldier then has no head.
+// A soldier wears its suit's head: the first part of the head's model.
 const std::vector<GAMEASSETS::NEED>& GAMEASSETS::GetNeeds()
 {
   static const std::vector<NEED> needs = {
@@ -31,6 +31,10 @@ const std::vector<GAMEASSETS::NEED>& GAMEASSETS::GetNeeds()
       {"card.mopra", true, {"Model::mixamorig:Head", RIGHT_HAND, HIPS}},
       {"justcard.fbx", true, {}},
       {"axe.fbx", true, {}},
+      {"heart_head.fbx", true, {}},
+      {"diamond_head.fbx", true, {}},
+      {"spade_head.fbx", true, {}},
+      {"club_head.fbx", true, {}},
   };
   return needs;
 }

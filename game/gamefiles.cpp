@@ -5,9 +5,8 @@
 #include "foundation/grpstring.h"
 #include "game/gameerrorline.h"
 #include "geometry/grpfilettf.h"
-#include "images/grpimagefile.h"
-#include "images/grpimagescan.h"
-#include "images/grpimagestb.h"
+#include "images/mopraimage.h"
+#include "images/mopraimagecache.h"
 #include "media/ffmpeg/sndfileffmpeg.h"
 #include "platform/grpdir.h"
 #include "platform/grpfile.h"
@@ -32,12 +31,6 @@ bool Exists(const GRPSTRING& path)
   return handle && handle->Exists(path.Get());
 }
 
-bool ReadPage(const GAMEFILES::FILE& file)
-{
-  GRPWIDGETPAGEHTML page(GRPSTRING(file.name).Get());
-  return page.Load() == GRPWIDGETPAGE_LOAD_DONE;
-}
-
 bool ReadFont(const GAMEFILES::FILE& file)
 {
   GRPFILETTF font;
@@ -54,8 +47,6 @@ bool Read(const GAMEFILES::FILE& file, const GRPSTRING& path)
 {
   switch (file.kind)
   {
-  case GAMEFILES::GAMEFILES_PAGE:
-    return ReadPage(file);
   case GAMEFILES::GAMEFILES_FONT:
     return ReadFont(file);
   case GAMEFILES::GAMEFILES_SOUND:
@@ -65,19 +56,56 @@ bool Read(const GAMEFILES::FILE& file, const GRPSTRING& path)
   }
 }
 
-// A picture's header and the walk of its structure that its reader makes
-// before decoding (a cut or garbled file fails it), without its pixels:
-// the reason, or null.
-const char* CheckPicture(const GRPSTRING& path)
+// The picture decoded, as the game's textures decode it: the reason it
+// cannot be, or empty. The pictures of the game's own list are kept in the
+// image cache under their names, where the textures find them decoded.
+std::string DecodePicture(const GRPSTRING& path, const std::string& name, bool keep)
 {
-  GRPIMAGEFILE file;
-  const char* reason = file.Read(path.Get());
-  int width = 0, height = 0, channels = 0;
-  if (!reason)
-    reason = GRPIMAGESTB::Info(file.GetData(), file.GetSize(), width, height, channels);
-  if (!reason)
-    reason = GRPIMAGESCAN::Check(file.GetData(), file.GetSize(), width, height);
-  return reason;
+  GAMEERRORLINE error;
+  MOPRA::IMAGE* image = MOPRA::IMAGE::Create(path.ConvertToStdString());
+  if (image && image->frames.size > 0)
+  {
+    MOPRA::IMAGECACHE* cache = MOPRA::IMAGECACHE::GetInstance();
+    if (keep && !cache->Find(name))
+    {
+      image->name = name;
+      cache->Add(image);
+    }
+    else
+      delete image;
+    return std::string();
+  }
+  delete image;
+  return error.Caught() ? error.GetReason() : "not a picture the game can read";
+}
+
+// The first file a page names that is missing or, for a picture, does not
+// decode: its line; else empty.
+std::string CheckNamed(const GAMEFILES::FILE& page, const std::vector<GRPWIDGETPAGEHTML::NAMED>& named)
+{
+  for (const GRPWIDGETPAGEHTML::NAMED& file : named)
+  {
+    GAMEFILES::FILE entry = {GAMEFILES::GAMEFILES_PICTURE, "graphics", file.file.c_str()};
+    GRPSTRING path = FullPath(entry);
+    std::string reason = !Exists(path) ? "not found" : file.picture ? DecodePicture(path, file.file, false) : "";
+    if (!reason.empty())
+      return GAMEFILES::Line("graphics", file.file, reason + " (" + page.name + " names it)");
+  }
+  return std::string();
+}
+
+// The page parsed, not built (the game builds it when it shows it), and the
+// files it names: the reason it cannot be read, or the line of a file it
+// names, or empty.
+std::string CheckPage(const GAMEFILES::FILE& file)
+{
+  GAMEERRORLINE error;
+  GRPWIDGETPAGEHTML page(GRPSTRING(file.name).Get());
+  std::vector<GRPWIDGETPAGEHTML::NAMED> named;
+  if (page.Read(named) != GRPWIDGETPAGE_LOAD_DONE)
+    return GAMEFILES::Line(file.folder, file.name,
+                           error.Caught() ? error.GetReason() : "not a page the game can read");
+  return CheckNamed(file, named);
 }
 
 // The reason for a reader that refused without a line of its own.
@@ -85,8 +113,6 @@ const char* Refusal(GAMEFILES::KIND kind)
 {
   switch (kind)
   {
-  case GAMEFILES::GAMEFILES_PAGE:
-    return "not a page the game can read";
   case GAMEFILES::GAMEFILES_FONT:
     return "not a TrueType font";
   case GAMEFILES::GAMEFILES_SOUND:
@@ -100,10 +126,7 @@ const char* Refusal(GAMEFILES::KIND kind)
 std::string Reason(const GAMEFILES::FILE& file, const GRPSTRING& path)
 {
   if (file.kind == GAMEFILES::GAMEFILES_PICTURE)
-  {
-    const char* reason = CheckPicture(path);
-    return reason ? reason : "";
-  }
+    return DecodePicture(path, file.name, true);
   GAMEERRORLINE error;
   if (Read(file, path))
     return std::string();
@@ -159,6 +182,8 @@ std::string GAMEFILES::Check(const FILE& file)
     const char* made = file.kind == GAMEFILES_FONT ? " (the build makes it when it is configured)" : "";
     return Line(file.folder, file.name, std::string("not found") + made);
   }
+  if (file.kind == GAMEFILES_PAGE)
+    return CheckPage(file);
   std::string reason = Reason(file, path);
   return reason.empty() ? reason : Line(file.folder, file.name, reason);
 }

@@ -5,10 +5,11 @@
 #include <vector>
 
 // The files the game reads besides its models, checked once when it starts:
-// each is read as far as it takes to know it is whole (a page parses, a
-// font loads, a picture's header and structure are its format's, a sound's
-// header opens). Failures are one line
-// each: "resources/graphics/ui.html: not found".
+// each is read as far as it takes to know it is whole (a page parses and
+// the pictures and files it names are there, a font loads, a picture
+// decodes, a sound's header opens). The decoded pictures stay in the image
+// cache for the textures that show them. Failures are one line each:
+// "resources/graphics/ui.html: not found".
 class GAMEFILES
 {
 public:

@@ -1,8 +1,9 @@
 #include "game/nivragame.h"
 
 #include <cstdio>  // fprintf
-#include <cstdlib> // srand
+#include <cstdlib> // srand, getenv
 #include <ctime>   // time
+#include <algorithm> // max
 #include <string>
 
 #include "entity/mopracamera.h"
@@ -30,6 +31,7 @@
 #include "platform/moprafactory.h"
 #include "platform/mopralog.h"
 #include "platform/os/osprocess.h"
+#include "platform/os/ossoundlib.h"
 #include "platform/sndfactory.h"
 #include "ui/grpwidget.h"
 #include "ui/grpwidgetpage.h"
@@ -65,8 +67,11 @@ NIVRAGAME::~NIVRAGAME()
 bool NIVRAGAME::InitDefaults()
 {
   MOPRA::LOG::GetInstance()->SetActive(false);
-  // OpenAL writes its own errors (no device) to standard error, which is
-  // kept for the game's line, unless the user asks for them.
+  // OpenAL and the ALSA library it loads write their own errors (no device)
+  // to standard error, which is kept for the game's line, unless the user
+  // asks for OpenAL's.
+  if (!std::getenv("ALSOFT_LOGLEVEL"))
+    OSSOUNDLIB::QuietErrors();
   OSPROCESS::SetEnvironmentDefault("ALSOFT_LOGLEVEL", "0");
   if (!MOPRA::APPLICATION::InitDefaults())
     return false;
@@ -83,9 +88,33 @@ bool NIVRAGAME::LoadConfigurationFromFile()
 {
   GAMEERRORLINE error;
   if (MOPRA::APPLICATION::LoadConfigurationFromFile())
+  {
+    ReportSilence();
     return true;
+  }
   std::string reason = error.Caught() ? error.GetReason() : "cannot be read";
   return Fail(GAMEFILES::Line("", settingsFileName.ConvertToStdString(), reason));
+}
+
+// Sound is on in the settings but no device opened: one line, and the game
+// plays silent.
+void NIVRAGAME::ReportSilence()
+{
+  if (GRPAPPLICATION_SOUNDENABLED && !MOPRA::FACTORY::GetInstance()->GetSoundFactory()->IsActive())
+    fprintf(stderr, "no sound device could be opened: the game plays without sound\n");
+}
+
+bool NIVRAGAME::InitMainScreen()
+{
+  GAMEERRORLINE error;
+  if (MOPRA::APPLICATION::InitMainScreen())
+    return true;
+  return Fail(error.Caught() ? error.GetMessage() : "the window could not be made");
+}
+
+void NIVRAGAME::OnSettingRefused(const std::string& reason)
+{
+  fprintf(stderr, "%s\n", GAMEFILES::Line("", settingsFileName.ConvertToStdString(), reason).c_str());
 }
 
 // The file a reader refused (the model or a file it points to) with the
@@ -254,6 +283,7 @@ bool NIVRAGAME::IsRunning()
     StartRound();
     if (!scenes.empty())
       scenes[0]->SetCurrentCamera(GetFirstCamera(scenes[0]));
+    DrawFirstFrame();
     state = NIVRAGAME_STATE_PLAYING;
     return true;
   case NIVRAGAME_STATE_PLAYING:
@@ -362,8 +392,26 @@ void NIVRAGAME::DrawScenes()
   }
 }
 
+// The arena's first draw uploads its pictures and models and may take
+// seconds: the round's clock and its spawns start once it is drawn.
+void NIVRAGAME::DrawFirstFrame()
+{
+  FollowPlayer();
+  DrawScenes();
+  roundStart = clock->Now();
+  roundFresh = true;
+}
+
 bool NIVRAGAME::UpdateGameFrame()
 {
+  // The frame that first drew the arena is not the round's time.
+  if (roundFresh)
+  {
+    long long sinceStart = GAMECLOCK::Milliseconds(roundStart, clock->Now());
+    if (sinceStart < lastFrameTime)
+      lastFrameTime = (int32_t)std::max(sinceStart, 0LL);
+    roundFresh = false;
+  }
   float frameMs = (float)lastFrameTime;
   Tick(frameMs);
   PLAYER::Get().Regenerate(frameMs);
@@ -407,9 +455,10 @@ bool NIVRAGAME::HitEnemy(MOPRA::OBJECT* object)
   return true;
 }
 
+// The arena's camera: drawing the card scenes leaves theirs current.
 void NIVRAGAME::HandleCameraKeys()
 {
-  CAMERAKEYS::Apply(MOPRA::CAMERA::GetCurrent(), keyboard, mouse, (float)lastFrameTime);
+  CAMERAKEYS::Apply(GetFirstCamera(GetScene(0)), keyboard, mouse, (float)lastFrameTime);
 }
 
 //--- level-up cards

@@ -56,6 +56,10 @@ public:
   // models; a failure ends the start with one line on standard error.
   bool InitDefaults() override;
   bool LoadConfigurationFromFile() override;
+  // A window that cannot be made ends the start with one line.
+  bool InitMainScreen() override;
+  // One line each; the default is used.
+  void OnSettingRefused(const std::string& reason) override;
   bool OnStart() override;
   bool OnEnd() override;
   bool IsRunning() override;
@@ -119,6 +123,8 @@ protected:
   void SwitchPage(int id);
   // Each scene over the last, on a cleared depth buffer.
   void DrawScenes();
+  // The round's first frame of the arena; the round's clock starts after it.
+  void DrawFirstFrame();
 
   MOPRA::INTRO intro;
   MOPRA::SCENE introScene;
@@ -133,6 +139,9 @@ protected:
   GAMECLOCK::TIME roundStart;
   GRPWIDGETPASS* widgetPass = nullptr;
   int elapsedSeconds = 0;
+  // The arena has just been drawn for the first time: the next frame's time
+  // counts from then.
+  bool roundFresh = false;
   // A model or node the game needs is missing: the run ends.
   bool assetsMissing = false;
   GAMECLOCK* clock = &GAMECLOCK::Get();
@@ -143,6 +152,7 @@ private:
   // false.
   bool Fail(const std::string& line);
   static std::string MissingModelLine(const GAMEASSETS::MISSING& missing);
+  static void ReportSilence();
 
   static NIVRAGAME* instance;
 };

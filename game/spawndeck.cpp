@@ -1,5 +1,6 @@
 #include "game/spawndeck.h"
 
+#include "entity/mopraobject.h"
 #include "game/gamerandom.h"
 
 void SPAWNDECK::Build(std::vector<DROPPEDCARD>& dropped, GAMECLOCK::TIME now, GAMERANDOM& random)
@@ -40,7 +41,11 @@ void SPAWNDECK::Retire(std::vector<DROPPEDCARD>& dropped, int suit, int rank, GA
   {
     if (!d.card.flag || d.card.suit != suit || d.card.rank != rank)
       continue;
-    if (GAMECLOCK::Seconds(d.dropTime, now) >= RETIRE_SECONDS)
-      d.card.flag = 0;
+    if (GAMECLOCK::Seconds(d.dropTime, now) < RETIRE_SECONDS)
+      continue;
+    // A card she can no longer take is not shown either.
+    d.card.flag = 0;
+    if (d.object)
+      d.object->SetVisible(false);
   }
 }

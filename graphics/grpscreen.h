@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "foundation/grpstring.h"
 #include "foundation/kvector.h"
 #include "platform/grpscreenarea.h"
 
@@ -27,6 +28,9 @@ public:
   virtual bool ShowCursor(bool show) = 0;
   // Returns whether the window was visible before.
   virtual bool Show(bool show) = 0;
+  // The title the window shows; the platform's screen hands it on.
+  virtual void SetTitle(const GRPSTRING& text) { title = text; }
+  const GRPSTRING& GetTitle() const { return title; }
 
   // Stores the size and tells every listed viewport.
   bool SetSize(int32_t width, int32_t height);
@@ -69,6 +73,7 @@ protected:
   float dpi = 0.0f;
   float aspect = 0.0f;
   KVECTOR<GRPVIEWPORT*> viewports;
+  GRPSTRING title;
 
   static void** mainWindow;
 };

@@ -2,6 +2,7 @@
 
 #include <new> // nothrow
 #include <string>
+#include <string_view>
 
 #include "foundation/klogsink.h"
 #include "foundation/kreaderlimits.h"
@@ -11,6 +12,7 @@
 #include "ui/grpwidgetpass.h"
 #include "ui/grpwidgetstylelist.h"
 #include "ui/grpwidgetstylesheet.h"
+#include "ui/grpwidgettext.h"
 #include "ui/htmlwidgetfactory.h"
 
 namespace
@@ -95,6 +97,29 @@ private:
 std::string ToNarrow(const GRPSTRING& text)
 {
   return text.ConvertToStdString();
+}
+
+// The pictures the declarations of a style text name with url(...), but
+// not sounds nor pictures written into the text.
+void NamePictures(std::string_view css, std::vector<GRPWIDGETPAGEHTML::NAMED>& named)
+{
+  for (std::string_view rule : GRPWIDGETTEXT::Split(css, '}'))
+  {
+    rule = rule.substr(rule.find('{') == std::string_view::npos ? 0 : rule.find('{') + 1);
+    for (std::string_view declaration : GRPWIDGETTEXT::Split(rule, ';'))
+    {
+      size_t colon = declaration.find(':');
+      size_t open = declaration.find("url(");
+      if (colon == std::string_view::npos || open == std::string_view::npos || open < colon ||
+          GRPWIDGETTEXT::Trim(declaration.substr(0, colon)) == "sound")
+        continue;
+      std::string_view inside = declaration.substr(open + 4);
+      std::string file = GRPWIDGETTEXT::Remove(inside.substr(0, inside.find(')')), "'\"");
+      file = std::string(GRPWIDGETTEXT::Trim(file));
+      if (!file.empty() && file.compare(0, 5, "data:") != 0)
+        named.push_back({file, true});
+    }
+  }
 }
 } // namespace
 
@@ -205,11 +230,8 @@ XML::ELEMENT* GRPWIDGETPAGEHTML::Parse(const GRPSTRING& text, std::string& reaso
   return element;
 }
 
-int GRPWIDGETPAGEHTML::Load()
+int GRPWIDGETPAGEHTML::ParsePage(XML::ELEMENT*& top)
 {
-  KMUTEXLOCK hold(mutex);
-  if (loaded)
-    return GRPWIDGETPAGE_LOAD_DONE;
   if (pageText.IsEmpty())
   {
     int result = ReadFile(fileName);
@@ -217,13 +239,33 @@ int GRPWIDGETPAGEHTML::Load()
       return result == GRPWIDGETPAGE_LOAD_NOELEMENT ? GRPWIDGETPAGE_LOAD_UNREADABLE : result;
   }
   std::string reason;
-  XML::ELEMENT* top = Parse(pageText, reason);
-  if (!top)
-  {
-    KLOGSINK::Log("GRPWIDGETPAGEHTML::Load", 4, "%ls: %s", fileName.IsEmpty() ? u"(text)" : fileName.Get(),
-                  reason.c_str());
-    return GRPWIDGETPAGE_LOAD_NOELEMENT;
-  }
+  top = Parse(pageText, reason);
+  if (top)
+    return GRPWIDGETPAGE_LOAD_DONE;
+  KLOGSINK::Log("GRPWIDGETPAGEHTML::Load", 4, "%ls: %s", fileName.IsEmpty() ? u"(text)" : fileName.Get(),
+                reason.c_str());
+  return GRPWIDGETPAGE_LOAD_NOELEMENT;
+}
+
+int GRPWIDGETPAGEHTML::Read(std::vector<NAMED>& named)
+{
+  KMUTEXLOCK hold(mutex);
+  XML::ELEMENT* top = nullptr;
+  int result = ParsePage(top);
+  if (result == GRPWIDGETPAGE_LOAD_DONE)
+    NameFiles(top, named);
+  return result;
+}
+
+int GRPWIDGETPAGEHTML::Load()
+{
+  KMUTEXLOCK hold(mutex);
+  if (loaded)
+    return GRPWIDGETPAGE_LOAD_DONE;
+  XML::ELEMENT* top = nullptr;
+  int result = ParsePage(top);
+  if (result != GRPWIDGETPAGE_LOAD_DONE)
+    return result;
   SetName(fileName);
   DeleteStyleLists();
   DeleteAllObservers();
@@ -282,6 +324,34 @@ GRPWIDGET* GRPWIDGETPAGEHTML::InsertMarkup(const GRPSTRING& markup, GRPWIDGET* p
   DecodeEntities(text);
   parent->SetText(text);
   return nullptr;
+}
+
+std::string GRPWIDGETPAGEHTML::DecodedText(const GRPSTRING& text)
+{
+  GRPSTRING decoded(text);
+  DecodeEntities(decoded);
+  return ToNarrow(decoded);
+}
+
+void GRPWIDGETPAGEHTML::NameFiles(XML::ELEMENT* element, std::vector<NAMED>& named)
+{
+  if (!element || element->GetName()->IsEmpty())
+    return;
+  GRPSTRING tag(*element->GetName());
+  if (tag == u"style")
+    NamePictures(DecodedText(*element->GetValue()), named);
+  for (int i = 0; i < element->GetNumberOfAttributes(); i++)
+  {
+    XML::ELEMENT::ATTRIBUTE* attribute = element->GetAttribute(i);
+    GRPSTRING* attributeName = attribute->GetName();
+    std::string value = DecodedText(*attribute->GetValue());
+    if (*attributeName == u"style")
+      NamePictures(value, named);
+    else if ((*attributeName == u"src" || *attributeName == u"href") && !value.empty())
+      named.push_back({value, !(tag == u"link")});
+  }
+  for (int i = 0; i < element->GetNumberOfElements(); i++)
+    NameFiles(element->GetElement(i), named);
 }
 
 GRPWIDGET* GRPWIDGETPAGEHTML::BuildElement(XML::ELEMENT* element, GRPWIDGET* parent, GRPWIDGET* after)

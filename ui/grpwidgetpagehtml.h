@@ -1,6 +1,9 @@
 #ifndef MOPRA_UI_GRPWIDGETPAGEHTML_H
 #define MOPRA_UI_GRPWIDGETPAGEHTML_H
 
+#include <string>
+#include <vector>
+
 #include "ui/grpwidgetpage.h"
 
 class RAPIDXML;
@@ -18,7 +21,18 @@ public:
   GRPWIDGETPAGEHTML(const char16_t* file, GRPWIDGETSTYLESHEET* sheet, GRPWIDGETFACTORY* factory);
   ~GRPWIDGETPAGEHTML() override;
 
+  // A file the page names, in the graphics folder: a picture ("src", a
+  // url() of a style) or another file ("href" of a link).
+  struct NAMED
+  {
+    std::string file;
+    bool picture;
+  };
+
   int Load() override;
+  // Reads and parses the page without building it (the result and log line
+  // of Load) and lists the files it names, in document order.
+  int Read(std::vector<NAMED>& named);
   int LoadInto(const char16_t* file, const char16_t* widgetName) override;
   void DecodeEntities(GRPSTRING& text) override;
   // The text with "<", ">", "&" and both quotation marks as entities, so
@@ -34,6 +48,13 @@ private:
   // A new document for the text; its first element or null (with the
   // parser's reason in reason).
   XML::ELEMENT* Parse(const GRPSTRING& text, std::string& reason);
+  // The page's text read (once) and parsed: its first element in top, or
+  // the load result with the reason logged.
+  int ParsePage(XML::ELEMENT*& top);
+  // The 8-bit text with its references decoded.
+  std::string DecodedText(const GRPSTRING& text);
+  // The files an element and its children name.
+  void NameFiles(XML::ELEMENT* element, std::vector<NAMED>& named);
   // One element under the parent (after the given child, or last).
   GRPWIDGET* BuildElement(XML::ELEMENT* element, GRPWIDGET* parent, GRPWIDGET* after);
   static bool IsBlank(char16_t unit);

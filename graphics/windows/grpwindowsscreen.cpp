@@ -7,13 +7,12 @@
 GRPWINDOWSSCREEN::GRPWINDOWSSCREEN()
 {
   className.Set(u"MopraScreen");
-  title.Set(u" ");
   InitWindowClass();
   int w = 0, h = 0;
   if (OSWINDOW::GetDesktopSize(&w, &h))
   {
-    width = w;
-    height = h;
+    width = desktopWidth = w;
+    height = desktopHeight = h;
   }
 }
 
@@ -65,7 +64,10 @@ bool GRPWINDOWSSCREEN::CreateWIN32Window()
   {
     KLOGSINK::Log(source, 0, "Entering Fullscreen MODE");
     if (!OSWINDOW::HasDisplayMode(width, height, bitsPerPixel))
+    {
+      KLOGSINK::Log(source, 4, "the display has no full-screen mode of %d x %d", width, height);
       return false;
+    }
     KLOGSINK::Log(source, 0, "Creating Window");
     window.Create(0, 0, width, height, true, format);
     KLOGSINK::Log(source, 0, "Resizing Window");
@@ -75,7 +77,8 @@ bool GRPWINDOWSSCREEN::CreateWIN32Window()
     KLOGSINK::Log(source, 0, "Entering Windowed mode");
     if (!window.Create(x, y, width, height, false, format))
     {
-      KLOGSINK::Log(source, 0, "Create Window Failed");
+      KLOGSINK::Log(source, 4, "the window of %d x %d at (%d, %d) could not be made: %s", width, height, x, y,
+                    OSWINDOW::GetError());
       return false;
     }
   }
@@ -147,4 +150,10 @@ bool GRPWINDOWSSCREEN::Show(bool show)
 {
   visible = show;
   return window.Show(show);
+}
+
+void GRPWINDOWSSCREEN::SetTitle(const GRPSTRING& text)
+{
+  GRPSCREEN::SetTitle(text);
+  window.SetTitle(text.ConvertToStdString().c_str());
 }

@@ -21,6 +21,7 @@ public:
   bool Resize(int32_t width, int32_t height) override;
   bool ShowCursor(bool show) override;
   bool Show(bool show) override;
+  void SetTitle(const GRPSTRING& text) override;
 
   // Makes the final window with the chosen surface format.
   bool RecreateWindow();
@@ -44,7 +45,6 @@ private:
   void ReleaseWindow();
 
   GRPSTRING className;
-  GRPSTRING title;
   PROCEDURE procedure = PROCEDURE_FINAL;
   OSWINDOW window;
   OSWINDOW::PIXELFORMAT descriptor;

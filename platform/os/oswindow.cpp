@@ -142,7 +142,7 @@ bool OSWINDOW::Create(int x, int y, int width, int height, bool fullScreen, cons
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
   if (fullScreen)
     flags |= SDL_WINDOW_FULLSCREEN;
-  window = SDL_CreateWindow("", x, y, width, height, flags);
+  window = SDL_CreateWindow(title.c_str(), x, y, width, height, flags);
   if (!window)
     return false;
   if (fullScreen)
@@ -245,4 +245,21 @@ void OSWINDOW::SetQuitOnClose(bool on)
 uint32_t OSWINDOW::GetID() const
 {
   return window ? SDL_GetWindowID(window) : 0;
+}
+
+void OSWINDOW::SetTitle(const char* utf8)
+{
+  title = utf8 ? utf8 : "";
+  if (window)
+    SDL_SetWindowTitle(window, title.c_str());
+}
+
+const char* OSWINDOW::GetTitle() const
+{
+  return window ? SDL_GetWindowTitle(window) : title.c_str();
+}
+
+const char* OSWINDOW::GetError()
+{
+  return SDL_GetError();
 }

@@ -2,6 +2,7 @@
 #define MOPRA_PLATFORM_OS_OSWINDOW_H
 
 #include <cstdint>
+#include <string>
 
 struct SDL_Window;
 
@@ -47,6 +48,8 @@ public:
   static bool IsQuitOnClose(uint32_t windowID);
   // Presents the window with this id (a repaint request from the system).
   static void SwapWindow(uint32_t windowID);
+  // Why the last call of the window system failed.
+  static const char* GetError();
 
   // Makes the window, hidden, with a client area of width x height.
   // Full screen switches the display to that mode; false when it cannot.
@@ -66,6 +69,9 @@ public:
   void Raise();
   void SwapBuffers();
   void SetQuitOnClose(bool on);
+  // The title the window manager shows (UTF-8); kept for windows made later.
+  void SetTitle(const char* utf8);
+  const char* GetTitle() const;
 
   SDL_Window* GetHandle() const { return window; }
   uint32_t GetID() const;
@@ -77,6 +83,7 @@ private:
 
   SDL_Window* window = nullptr;
   bool fullScreen = false;
+  std::string title;
   PIXELFORMAT format;
 };
 

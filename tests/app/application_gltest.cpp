@@ -10,6 +10,7 @@
 #include "app/windows/kwindowsmain.h"
 #include "entity/moprascreensize.h"
 #include "graphics/grpscreen.h"
+#include "graphics/windows/grpwindowsscreen.h"
 #include "platform/grpsettings.h"
 #include "platform/os/osmessages.h"
 #include "tests/support/gltestwindow.h"
@@ -102,6 +103,10 @@ TEST_F(ApplicationWindow, RunsFramesClearedToTheEngineColour)
   EXPECT_NE(app->GetKeyboard(), nullptr);
   EXPECT_NE(app->GetMouse(), nullptr);
   EXPECT_EQ(app->GetScreen()->GetWidth(), 64);
+  // The engine's title is the window's own, as a window list shows it.
+  auto* windowScreen = dynamic_cast<GRPWINDOWSSCREEN*>(app->GetScreen());
+  ASSERT_NE(windowScreen, nullptr);
+  EXPECT_STREQ(windowScreen->GetOSWindow()->GetTitle(), "Mopra Engine");
   EXPECT_EQ(MOPRA::SCREENWIDTH, 64);
   EXPECT_EQ(MOPRA::WINDOWHEIGHT, 48);
   main.Run();

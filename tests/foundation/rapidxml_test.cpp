@@ -344,6 +344,36 @@ TEST(RAPIDXML, MalformedInputTable)
   }
 }
 
+// A text written with HTML's open tags fails at its end; the line names the
+// first element no end tag of its name closes, and the line it opens on.
+TEST(RAPIDXML, UnclosedElementIsNamedWithItsLine)
+{
+  struct CASE
+  {
+    const char* text;
+    const char* named; // "" when the line names none
+  } cases[] = {
+      {"<html>\n<head>\n<link href=\"a.css\">\n</head>\n<body></body>\n</html>", "<link> of line 3"},
+      {"<html><body>\n\n<img src='a.png'>\n<p>x</p>\n<img src='b.png'>\n</body></html>", "<img> of line 3"},
+      {"<a>\n<!-- <b> -->\n<c x='<d>'>", "<a> of line 1"},
+      {"<a><b>", "<a> of line 1"},
+      {"<a", ""},
+  };
+  for (const CASE& c : cases)
+  {
+    LOGCAPTURE log;
+    RAPIDXML xml;
+    std::u16string text = Wide(c.text);
+    EXPECT_EQ(xml.Parse(text.c_str()), nullptr) << c.text;
+    ASSERT_EQ(log.GetLines().size(), 1u) << c.text;
+    const std::string& line = log.GetLines()[0].message;
+    if (*c.named)
+      EXPECT_NE(line.find(std::string(": ") + c.named + " is not closed"), std::string::npos) << line;
+    else
+      EXPECT_EQ(line.find("is not closed"), std::string::npos) << line;
+  }
+}
+
 // Markup that does not nest elements does not count towards the limit.
 TEST(RAPIDXML, DepthCountsOnlyElements)
 {

@@ -2,6 +2,7 @@
 // bullets and the card soldiers, frame by frame in the test window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -360,4 +361,40 @@ TEST_F(Arena, LongFrameSpawnsOneSoldierAndKeepsTheSurplus)
     EXPECT_FLOAT_EQ(enemy.life, 100.0f);
     EXPECT_NE(enemy.object, nullptr);
   }
+}
+
+// Left Alt with W held over frames brings the arena's camera closer, 0.01
+// units per millisecond of frame time, and the drawn frame with it: the
+// heroine in the middle of the window grows.
+TEST_F(Arena, CameraKeysSteerTheArenaCamera)
+{
+  MOPRA::CAMERA* camera = game->GetScene(0)->GetCameras()->data[0];
+  // Pixels of the window that are not the floor's grey.
+  auto figure = [] {
+    int count = 0;
+    for (int y = 0; y < GLTESTWINDOW::HEIGHT; y++)
+      for (int x = 0; x < GLTESTWINDOW::WIDTH; x++)
+      {
+        uint8_t c[4];
+        GLTESTWINDOW::ReadPixel(x, y, c);
+        int spread = std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]});
+        count += spread > 60;
+      }
+    return count;
+  };
+  RunFrames([] { return false; }, 2);
+  EXPECT_TRUE(GLTESTWINDOW::WritePNG(TestOutPath("game_arena_camera.png")));
+  int before = figure();
+  EXPECT_FLOAT_EQ(camera->GetDistance(), 10.0f);
+  game->keys.Set(INPBUTTON::ALT_LEFT, INPBUTTON_STATE_HELD);
+  game->keys.Set(INPBUTTON::KEY_W, INPBUTTON_STATE_HELD);
+  RunFrames([] { return false; }, 20);
+  game->keys.Set(INPBUTTON::ALT_LEFT, INPBUTTON_STATE_UP);
+  game->keys.Set(INPBUTTON::KEY_W, INPBUTTON_STATE_UP);
+  // 20 frames of 20 ms at 0.01 units a millisecond.
+  EXPECT_NEAR(camera->GetDistance(), 6.0f, 1e-3f);
+  RunFrames([] { return false; }, 1);
+  EXPECT_TRUE(GLTESTWINDOW::WritePNG(TestOutPath("game_arena_closer.png")));
+  int after = figure();
+  EXPECT_GT(after, before * 3 / 2) << "the heroine does not grow: " << before << " then " << after;
 }

@@ -38,14 +38,17 @@ class CARDGAME : public NIVRAGAME
 public:
   TESTDEVICE pointer;
 
-  explicit CARDGAME(GRPSCREEN* window)
+  explicit CARDGAME(GLTESTWINDOW* window)
   {
-    screen = window;
+    screen = window ? window->GetScreen() : nullptr;
+    // Each scene is drawn over the last on a cleared depth buffer.
+    context = window ? window->GetContext() : nullptr;
     mouse = &pointer;
   }
   ~CARDGAME() override
   {
     screen = nullptr;
+    context = nullptr;
     mouse = nullptr;
   }
   void SetFrameTime(int ms) { lastFrameTime = ms; }
@@ -68,7 +71,7 @@ protected:
     MOPRA::TEXTURECACHE::GetInstance();
     MOPRA::TEXTURECACHE::SetGraphicsRoot(std::string(MOPRA_RESOURCES) + "/graphics");
     PLAYER::Get() = PLAYER();
-    game = new CARDGAME(window ? window->GetScreen() : nullptr);
+    game = new CARDGAME(window);
     ASSERT_TRUE(game->OnStart());
     ASSERT_TRUE(game->LoadAssets());
   }
@@ -191,6 +194,45 @@ TEST_F(CARDSCENES, HandCardsLieOneUnitApartAndTurnFaceUp)
   PLAYER::Get().ClickHandCard(&game->pointer);
   EXPECT_FALSE(hand.objects[3]->IsVisible());
   EXPECT_TRUE(hand.objects[4]->IsVisible());
+}
+
+// A card clicked as a player does, in the game's frames (the scenes drawn,
+// the cards turning between the clicks): face up it is unselected, face
+// down selected, and again.
+TEST_F(CARDSCENES, OneCardClickedThreeTimesTurnsEachTime)
+{
+  ASSERT_NE(window, nullptr);
+  HAND& hand = *game->GetHand();
+  for (int rank : {6, 7, 8, 9, 10})
+    ASSERT_TRUE(hand.Take(CARD_SUIT_DIAMOND, rank));
+  game->StartRound();
+  game->SetFrameTime(20);
+  MOPRA::SCENE* scene = game->GetScene(1);
+  // Frames of the game, the button as the test gives it.
+  auto frames = [&](PIXEL at, int count, int buttonState) {
+    for (int i = 0; i < count; i++)
+    {
+      ClickAt(at, buttonState);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      game->UpdateGameFrame();
+    }
+  };
+  for (int slot : {0, 3})
+  {
+    PIXEL card = Project(scene, (float)slot, 0.0f);
+    frames(card, 18, INPBUTTON_STATE_UP);
+    for (bool selected : {false, true, false, true})
+    {
+      frames(card, 1, INPBUTTON_STATE_PRESSED);
+      frames(card, 3, INPBUTTON_STATE_HELD);
+      frames(card, 1, INPBUTTON_STATE_RELEASED);
+      EXPECT_EQ(hand.slots[slot].selected, selected) << "card " << slot;
+      // A card turns over in 18 frames.
+      frames(card, 18, INPBUTTON_STATE_UP);
+      EXPECT_FLOAT_EQ(hand.objects[slot]->GetRootNode()->GetRotation().z, selected ? -180.0f : 0.0f);
+    }
+  }
+  EXPECT_TRUE(GLTESTWINDOW::WritePNG(TestOutPath("game_hand_clicked.png")));
 }
 
 TEST_F(CARDSCENES, BonusCardsLieTwoUnitsApartAndGrantTheChosenReward)

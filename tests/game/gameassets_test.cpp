@@ -96,10 +96,17 @@ TEST_F(GameAssets, EmptyResourceFolderMissesTheHeroine)
   EXPECT_EQ(missing, "model \"nivra.mopra\"");
 }
 
-TEST(GameAssetsTable, HeadsAreNotRequired)
+// A soldier wears its suit's head: each of the four is needed with its
+// first part.
+TEST(GameAssetsTable, EachSuitHeadIsRequired)
 {
-  for (const GAMEASSETS::NEED& need : GAMEASSETS::GetNeeds())
-    EXPECT_EQ(need.model.find("_head"), std::string::npos) << need.model;
+  for (const char* head : {"heart_head.fbx", "diamond_head.fbx", "spade_head.fbx", "club_head.fbx"})
+  {
+    bool needed = false;
+    for (const GAMEASSETS::NEED& need : GAMEASSETS::GetNeeds())
+      needed = needed || (need.model == head && need.firstPart);
+    EXPECT_TRUE(needed) << head;
+  }
 }
 
 TEST_F(GameAssets, RefusedModelGivesTheFileAndTheReadersReason)

@@ -1,7 +1,11 @@
 // The game application's states and events, in the test window's context.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "entity/mopracamera.h"
+#include "entity/mopraentity.h"
+#include "entity/moprascene.h"
 #include "entity/mopranode.h"
 #include "entity/mopraobject.h"
 #include "game/gameworld.h"
@@ -28,6 +32,26 @@ public:
     SetClock(&testClock);
   }
   ~TESTGAME() override { keyboard = nullptr; }
+  void SetFrameTime(int ms) { lastFrameTime = ms; }
+};
+
+// A part of the arena whose first update takes the test's clock forward, as
+// the arena's first draw does when it uploads the pictures and models.
+class SLOWFIRSTDRAW : public MOPRA::ENTITY
+{
+public:
+  SLOWFIRSTDRAW(SETCLOCK* clock, int ms) : clock(clock), ms(ms) {}
+  bool Update() override
+  {
+    if (clock)
+      clock->now += std::chrono::milliseconds(ms);
+    clock = nullptr;
+    return MOPRA::ENTITY::Update();
+  }
+
+private:
+  SETCLOCK* clock;
+  int ms;
 };
 
 class GAMEEVENTS : public UITESTPAGE
@@ -164,6 +188,35 @@ TEST_F(NivraGame, RoundClockEndsInVictory)
   }
   game.IsRunning(); // won: no more playing frames
   EXPECT_EQ(game.GetGameState(), NIVRAGAME_STATE_WON);
+}
+
+// However long the arena's first draw takes, the round's clock and its
+// spawns start once it is drawn: the next frame is the round's first.
+TEST_F(NivraGame, RoundStartsAtTheArenasFirstDrawnFrame)
+{
+  TESTFOLDER folder;
+  GAMEWORLD::Get() = GAMEWORLD();
+  PLAYER::Get() = PLAYER();
+  TESTGAME game;
+  ASSERT_TRUE(game.OnStart());
+  game.GetScene(0)->AddEntity(MOPRA::ENTITY::Register(new SLOWFIRSTDRAW(&game.testClock, 3000)));
+  game.testClock.now = AtMs(1000);
+  game.SetGameState(NIVRAGAME_STATE_START);
+  game.IsRunning();
+  EXPECT_EQ(game.testClock.now, AtMs(4000)) << "the arena was not drawn";
+  // The engine measured the frame that drew it.
+  game.SetFrameTime(3000);
+  game.IsRunning();
+  EXPECT_EQ(game.GetElapsedSeconds(), 0);
+  EXPECT_TRUE(GAMEWORLD::Get().enemies.empty());
+  EXPECT_FLOAT_EQ(GAMEWORLD::Get().spawnPace.GetAccumulator(), 0.0f);
+  game.SetFrameTime(1000);
+  game.testClock.now += std::chrono::milliseconds(1000);
+  game.IsRunning();
+  EXPECT_EQ(game.GetElapsedSeconds(), 1);
+  EXPECT_FLOAT_EQ(GAMEWORLD::Get().spawnPace.GetAccumulator(), 2000.0f);
+  GAMEWORLD::Get() = GAMEWORLD();
+  PLAYER::Get() = PLAYER();
 }
 
 TEST_F(NivraGame, HitEnemyKillsEachSoldierOnce)

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "entity/mopraobject.h"
 #include "game/spawndeck.h"
 #include "tests/game/gamerig.h"
 
@@ -111,10 +112,14 @@ TEST(SpawnDeck, BuildRetiresDroppedCardsFifteenSecondsOld)
   for (const ROW& row : rows)
   {
     std::vector<DROPPEDCARD> dropped = {Dropped(2, 7, row.droppedAtMs)};
+    // A card she can no longer take is not drawn.
+    MOPRA::OBJECT object;
+    dropped[0].object = &object;
     SCRIPTEDRANDOM random({0});
     SPAWNDECK deck;
     deck.Build(dropped, AtMs(now), random);
     EXPECT_EQ(dropped[0].card.flag, row.flagAfter) << "dropped at " << row.droppedAtMs;
+    EXPECT_EQ(object.IsVisible(), row.flagAfter == 1) << "dropped at " << row.droppedAtMs;
   }
 }
 
