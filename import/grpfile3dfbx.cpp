@@ -476,6 +476,12 @@ bool GRPFILE3DFBX::GetNumber(FBXNode* block, std::string_view name, double& out)
   return true;
 }
 
+bool GRPFILE3DFBX::GetWhole(FBXNode* block, std::string_view name, RANGE range, int64_t& out)
+{
+  FBXNode* property = FindProperty(block, name);
+  return property && ReadKnown(Narrow(property->data->value), range, out);
+}
+
 GRPMATRIX GRPFILE3DFBX::GetMatrix(FBXNode* node)
 {
   GRPMATRIX matrix;
@@ -555,17 +561,20 @@ void GRPFILE3DFBX::ReadGlobalSettings()
   double number = 0;
   if (GetNumber(settings, "OriginalUnitScaleFactor", number))
     originalUnitScaleFactor = (float)number;
-  if (GetNumber(settings, "TimeMode", number))
-    timeMode = (uint64_t)number;
-  if (GetNumber(settings, "TimeProtocol", number))
-    timeProtocol = (uint64_t)number;
-  if (GetNumber(settings, "CustomFrameRate", number))
+  // Values the format does not know are left out.
+  int64_t whole = 0;
+  if (GetWhole(settings, "TimeMode", TIME_MODE, whole))
+    timeMode = (uint64_t)whole;
+  if (GetWhole(settings, "TimeProtocol", TIME_PROTOCOL, whole))
+    timeProtocol = (uint64_t)whole;
+  // A double in the file, kept as a whole number of frames a second.
+  if (GetNumber(settings, "CustomFrameRate", number) && number >= INT32_MIN && number <= INT32_MAX)
     customFrameRate = (int32_t)number;
   if (FBXNode* camera = FindProperty(settings, "DefaultCamera"))
     defaultCamera = camera->data->value;
-  if (values[0] >= 0 && values[0] <= 2)
+  if (GetWhole(settings, "UpAxis", UP_AXIS, whole))
   {
-    upAxis = (int32_t)values[0];
+    upAxis = (int32_t)whole;
     upVector[upAxis] = (float)values[1];
     target->SetUpAxis(upAxis);
   }
