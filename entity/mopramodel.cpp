@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new> // std::nothrow
+#include <set>
 
 #include "entity/mopraanimationplayer.h"
 #include "entity/mopraanimationset.h"
@@ -207,9 +208,17 @@ bool MODEL::RemoveFromCache(const std::string& name)
 
 bool MODEL::ClearCache()
 {
-  for (auto& entry : cache)
-    delete entry.second;
-  cache.clear();
+  // Each object once, out of the registry first, so that the registry does
+  // not free it again.
+  std::map<std::string, OBJECT*> held;
+  held.swap(cache);
+  std::set<OBJECT*> deleted;
+  for (auto& entry : held)
+    if (entry.second && deleted.insert(entry.second).second)
+    {
+      OBJECT::Unregister(entry.second);
+      delete entry.second;
+    }
   return true;
 }
 } // namespace MOPRA

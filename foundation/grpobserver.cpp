@@ -30,8 +30,14 @@ bool GRPOBSERVER::Subscribe(GRPSUBJECT* subject)
 
 bool GRPOBSERVER::Unsubscribe(GRPSUBJECT* subject)
 {
-  Forget(subject);
-  return subject ? subject->RemoveObserver(this) : true;
+  if (!subject)
+    return true;
+  // One subscription undone on both sides: a pair subscribed twice stays
+  // subscribed once, each side listing the other as often.
+  int slot = FindSubject(subject);
+  if (slot >= 0)
+    Vacate((uint32_t)slot);
+  return subject->RemoveObserver(this);
 }
 
 void GRPOBSERVER::Forget(GRPSUBJECT* subject)

@@ -24,6 +24,7 @@ public:
   virtual bool Notify(int event, GRPSUBJECT* subject) = 0;
 
   bool Subscribe(GRPSUBJECT* subject);
+  // Undoes one subscription: one entry goes from each side.
   bool Unsubscribe(GRPSUBJECT* subject);
   uint32_t ClearSubjects();
   // Empties the list, then has each subject drop this observer once per

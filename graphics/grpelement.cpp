@@ -126,9 +126,35 @@ bool GRPELEMENT::SetMesh(GRPMESH* value)
 {
   if (value == mesh)
     return true;
-  LetGoOfMesh();
+  LeaveMesh();
   mesh = value;
   return true;
+}
+
+void GRPELEMENT::LeaveMesh()
+{
+  // A sharer stops sharing: the next mesh is its own.
+  if (meshShared)
+    StopSharing();
+  else
+    LetGoOfMesh();
+}
+
+void GRPELEMENT::StopSharing()
+{
+  GRPELEMENT* owner = MeshOwner();
+  if (owner != this)
+    Part(owner);
+  meshShared = false;
+}
+
+void GRPELEMENT::Part(GRPELEMENT* other)
+{
+  // Every subscription between the two, however often it was made.
+  while (FindSubject(other) >= 0)
+    Unsubscribe(other);
+  while (other->FindSubject(this) >= 0)
+    other->Unsubscribe(this);
 }
 
 bool GRPELEMENT::SetMeshBorrowed(GRPMESH* value)
@@ -163,13 +189,11 @@ void GRPELEMENT::LetGoOfMesh()
     delete mesh;
     return;
   }
-  Unsubscribe(heir);
-  heir->Unsubscribe(this);
+  Part(heir);
   heir->meshShared = false;
   while (GRPELEMENT* sharer = FindSharer())
   {
-    Unsubscribe(sharer);
-    sharer->Unsubscribe(this);
+    Part(sharer);
     sharer->ShareMesh(heir);
   }
 }
@@ -199,8 +223,11 @@ bool GRPELEMENT::ShareMesh(GRPELEMENT* other)
     other = other->MeshOwner();
   if (!other || other == this)
     return false;
+  // Shared from that owner already: subscribed once is enough.
+  if (meshShared && mesh == other->mesh && FindSubject(other) >= 0)
+    return true;
   if (mesh != other->mesh)
-    LetGoOfMesh();
+    LeaveMesh();
   meshShared = true;
   mesh = other->mesh;
   // The other element observes this one (and records it, so that it leaves

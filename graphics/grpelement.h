@@ -152,6 +152,12 @@ private:
   // Gives up an owned mesh before another is taken: handed to a sharer, or
   // deleted when nobody shares it.
   void LetGoOfMesh();
+  // Before another mesh is taken: a sharer stops sharing, an owner lets go.
+  void LeaveMesh();
+  // Ends the sharing of a sharer: it leaves the owner, both ways.
+  void StopSharing();
+  // Undoes every subscription between this element and the other.
+  void Part(GRPELEMENT* other);
   void BindMaterial(GRPSHADERPROGRAM* overrideProgram);
   bool DrawMesh();
   bool UploadMesh();

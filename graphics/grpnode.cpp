@@ -29,9 +29,11 @@ GRPNODE::GRPNODE()
 GRPNODE::~GRPNODE()
 {
   GRPPROFILER::frame.nodes--;
-  // Leave the parent first, so that its observer list forgets this node.
+  // Leave the parent first, so that its observer list forgets this node,
+  // then every other subject (a node a camera looks at and hangs from is
+  // listed once for each).
   DropParent();
-  ClearSubjects();
+  LeaveEachSubject();
   // Children observe this node: event 2 clears their parent link.
   GRPSUBJECT::Notify(GRPSUBJECT_EVENT_DELETED);
   ReleaseChildren();

@@ -80,6 +80,9 @@ GRPSCENE::GRPSCENE(GRPSCREEN* screen) : screen(screen)
 
 GRPSCENE::~GRPSCENE()
 {
+  // Observers hear that the scene goes while it is whole, as from every
+  // subject; those that accept are detached both ways.
+  GRPSUBJECT::Notify(GRPSUBJECT_EVENT_DELETED);
   delete debugger;
   debugger = nullptr;
   DeleteAll();

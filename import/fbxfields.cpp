@@ -92,4 +92,20 @@ int64_t ReadInteger(const char*& at, const char* end)
   at = i;
   return negative ? (int64_t)(0 - value) : (int64_t)value;
 }
+
+bool ReadKnown(std::string_view text, RANGE range, int64_t& out)
+{
+  text = Trim(text);
+  const char* at = text.data();
+  const char* end = at + text.size();
+  const char* digits = at + (at < end && (*at == '-' || *at == '+'));
+  // More digits than any range holds would wrap round.
+  if (end - digits > 18)
+    return false;
+  int64_t value = ReadInteger(at, end);
+  if (at != end || at == digits || value < range.low || value > range.high)
+    return false;
+  out = value;
+  return true;
+}
 } // namespace FBXFIELDS

@@ -60,6 +60,28 @@ GRPSTRING Unquoted(const GRPSTRING& text);
 double ReadNumber(const char*& at, const char* end);
 // An optional '-' or '+' and decimal digits; 0 when none.
 int64_t ReadInteger(const char*& at, const char* end);
+
+// The values the format knows for a whole-number setting.
+struct RANGE
+{
+  int64_t low, high;
+};
+const RANGE UP_AXIS = {0, 2};           // x, y, z
+const RANGE ORIGINAL_UP_AXIS = {-1, 2}; // -1: not known
+const RANGE TIME_MODE = {0, 18};        // default mode to 119.88 frames
+const RANGE TIME_PROTOCOL = {0, 2};     // SMPTE, frame count, default
+const RANGE DECAY_TYPE = {0, 3};        // none, linear, quadratic, cubic
+const RANGE LIGHT_TYPE = {0, 2};        // point, directional, spot
+
+// The text as one whole number of the range, blanks around it allowed;
+// false for anything else (a fraction, an exponent, another value, other
+// text), out untouched.
+bool ReadKnown(std::string_view text, RANGE range, int64_t& out);
+// Whether a node of this "Visibility" is shown: above 0.
+inline bool IsShown(double visibility)
+{
+  return visibility > 0.0;
+}
 } // namespace FBXFIELDS
 
 #endif

@@ -480,6 +480,12 @@ bool GRPFILE3DFBX::GetNumber(FBXNode* block, std::string_view name, double& out)
   return true;
 }
 
+bool GRPFILE3DFBX::GetWhole(FBXNode* block, std::string_view name, RANGE range, int64_t& out)
+{
+  FBXNode* property = FindProperty(block, name);
+  return property && ReadKnown(Narrow(property->data->value), range, out);
+}
+
 GRPMATRIX GRPFILE3DFBX::GetMatrix(FBXNode* node)
 {
   GRPMATRIX matrix;
@@ -559,19 +565,19 @@ void GRPFILE3DFBX::ReadGlobalSettings()
   double number = 0;
   if (GetNumber(settings, "OriginalUnitScaleFactor", number))
     originalUnitScaleFactor = (float)number;
-  // Modes and protocols are small numbers; others count as 0.
-  auto code = [](double value) { return value >= 0 && value <= INT32_MAX ? (uint64_t)value : 0; };
-  if (GetNumber(settings, "TimeMode", number))
-    timeMode = code(number);
-  if (GetNumber(settings, "TimeProtocol", number))
-    timeProtocol = code(number);
+  // Values the format does not know are left out.
+  int64_t whole = 0;
+  if (GetWhole(settings, "TimeMode", TIME_MODE, whole))
+    timeMode = (uint64_t)whole;
+  if (GetWhole(settings, "TimeProtocol", TIME_PROTOCOL, whole))
+    timeProtocol = (uint64_t)whole;
   if (GetNumber(settings, "CustomFrameRate", number))
     customFrameRate = number;
   if (FBXNode* camera = FindProperty(settings, "DefaultCamera"))
     defaultCamera = camera->data->value;
-  if (values[0] >= 0 && values[0] <= 2)
+  if (GetWhole(settings, "UpAxis", UP_AXIS, whole))
   {
-    upAxis = (int32_t)values[0];
+    upAxis = (int32_t)whole;
     upVector[upAxis] = (float)values[1];
     target->SetUpAxis(upAxis);
   }

@@ -13,6 +13,7 @@
 #include "geometry/grpskinpose.h"
 #include "geometry/grpsubdeformer.h"
 #include "import/fbxdata.h"
+#include "import/fbxfields.h"
 #include "import/fbxheld.h"
 #include "foundation/kfbxpivots.h"
 #include "import/fbxnode.h"
@@ -158,6 +159,8 @@ private:
   FBXNode* FindProperty(FBXNode* block, std::string_view name);
   bool GetVector(FBXNode* block, std::string_view name, float (&out)[3]);
   bool GetNumber(FBXNode* block, std::string_view name, double& out);
+  // A whole-number setting of one of the values the format knows.
+  bool GetWhole(FBXNode* block, std::string_view name, FBXFIELDS::RANGE range, int64_t& out);
   void SetKind(uint64_t id, int32_t kind) { kinds[id] = kind; }
   // A new object named and numbered for the id, in its table with its kind;
   // null when the id has one already.

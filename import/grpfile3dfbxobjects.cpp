@@ -235,7 +235,7 @@ bool GRPFILE3DFBX::ReadModelProperties(uint64_t id, FBXNode* model)
   if (GetVector(model, "Lcl Scaling", v))
     node->SetScale(v[0], v[1], v[2]);
   double number = 1.0;
-  node->SetVisibility(GetNumber(model, "Visibility", number) ? number : 1.0);
+  node->SetVisible(!GetNumber(model, "Visibility", number) || IsShown(number));
   node->SetInheritsVisibility(!GetNumber(model, "Visibility Inheritance", number) || number == 1.0);
   ReadUserData(node, model);
   for (const char* pivot : KFBXPIVOTS::NAMES)
@@ -353,11 +353,9 @@ void GRPFILE3DFBX::ReadLightAttribute(uint64_t id, FBXNode* node)
   if (GetVector(node, "Color", v))
     light->SetDiffuseColor(Color(v));
   double number = 0;
-  if (GetNumber(node, "DecayType", number))
-  {
-    uint32_t decay = (uint32_t)number;
-    light->SetDecayType(decay <= 3 ? (int32_t)(decay ? 4u << (decay - 1) : 0u) : (int32_t)decay);
-  }
+  int64_t decay = 0;
+  if (GetWhole(node, "DecayType", DECAY_TYPE, decay))
+    light->SetDecayType(decay ? 4 << (decay - 1) : 0);
   if (exporter == 2)
   {
     if (light->GetDecayType())
@@ -386,11 +384,10 @@ void GRPFILE3DFBX::ReadLightAttribute(uint64_t id, FBXNode* node)
 
 void GRPFILE3DFBX::ReadLightType(GRPLIGHT* light, FBXNode* node)
 {
-  double number = 0;
+  int64_t type = 0;
   // Types past the three known ones (or no number at all) are left out.
-  if (!GetNumber(node, "LightType", number) || !(number >= 0 && number < 3))
+  if (!GetWhole(node, "LightType", LIGHT_TYPE, type))
     return;
-  uint32_t type = (uint32_t)number;
   if (type == 0)
     light->SetType(0);
   else if (type == 1)
@@ -412,6 +409,7 @@ void GRPFILE3DFBX::ReadLightType(GRPLIGHT* light, FBXNode* node)
   else if (type == 2)
   {
     light->SetType(2);
+    double number = 0;
     if (GetNumber(node, "InnerAngle", number))
       light->SetInnerAngle((float)number);
     if (GetNumber(node, "OuterAngle", number))

@@ -1,6 +1,7 @@
 #include "import/grpfile3dobjpolygon.h"
 
-#include <cmath> // std::atan2, std::fabs, std::isfinite, std::sqrt
+#include <algorithm> // std::max
+#include <cmath>     // std::atan2, std::fabs, std::isfinite, std::sqrt
 
 #include "foundation/grppoint.h"
 #include "foundation/kreaderlimits.h"
@@ -12,6 +13,9 @@ namespace
 // A turn this much against the others (relative to the two edges) is taken
 // as rounding of a straight corner.
 const double STRAIGHT = 1e-6;
+// A corner this far from a line (relative to the polygon's extent) is on
+// it: positions are floats, good to about 6e-8 of their size.
+const double ON_LINE = 1e-6;
 const double TURN = 6.283185307179586;
 
 bool SamePosition(const GRPFILE3DOBJPOLYGON::CORNER& a, const GRPFILE3DOBJPOLYGON::CORNER& b)
@@ -115,7 +119,8 @@ GRPFILE3DOBJPOLYGON::RESULT GRPFILE3DOBJPOLYGON::SplitOnce(const CORNER* corners
     Fan(corners, count, out);
     return WHOLE;
   }
-  // A spike turns half a turn either way: the turns are counted without.
+  // A spike or a hair turns half a turn either way at its tip: the turns
+  // are counted without them.
   std::vector<uint32_t> kept = AreaCorners(corners, count);
   areaCorners.clear();
   for (uint32_t k : kept)
@@ -208,37 +213,59 @@ GRPFILE3DOBJPOLYGON::RESULT GRPFILE3DOBJPOLYGON::Clip(const CORNER* corners, con
   return whole ? WHOLE : PARTLY;
 }
 
-std::vector<uint32_t> GRPFILE3DOBJPOLYGON::AreaCorners(const CORNER* corners, uint32_t count)
+std::vector<uint32_t> GRPFILE3DOBJPOLYGON::AreaCorners(const CORNER* corners, uint32_t count) const
 {
-  // A corner at the position of the one before it, and the tip of a spike
-  // (out and back to one position) with its return, add no area. One pass
-  // keeps the others as on a stack, then the end is joined to the start.
-  auto same = [corners](uint32_t a, uint32_t b) { return SamePosition(corners[a], corners[b]); };
-  std::vector<uint32_t> kept;
-  kept.reserve(count);
+  // A corner at the position of its neighbour, and one whose two edges go
+  // out and back along one line (the tip of a spike or of a hair through
+  // other corners), add no area. Each taken out may make its neighbours
+  // such corners too: they are looked at again, until none is left.
+  std::vector<double> u(count), v(count);
+  std::vector<uint32_t> prev(count), next(count), work(count);
+  double extent = 0.0;
   for (uint32_t i = 0; i < count; i++)
   {
-    size_t n = kept.size();
-    if (n && same(kept[n - 1], i))
-      continue;
-    if (n >= 2 && same(kept[n - 2], i))
-      kept.pop_back();
-    else
-      kept.push_back(i);
+    Project(corners[i], corners[0], u[i], v[i]);
+    extent = std::max(extent, std::max(std::fabs(u[i]), std::fabs(v[i])));
+    prev[i] = (i + count - 1) % count;
+    next[i] = (i + 1) % count;
+    work[i] = count - 1 - i; // the first corner is looked at first
   }
-  size_t head = 0;
-  for (bool dropped = true; dropped && kept.size() - head >= 3;)
+  std::vector<bool> gone(count, false);
+  uint32_t left = count;
+  auto same = [corners](uint32_t a, uint32_t b) { return SamePosition(corners[a], corners[b]); };
+  // The edges go back along one line when the end of the shorter lies on
+  // the longer's line, within the rounding of the positions.
+  auto goesBack = [&](uint32_t p, uint32_t i, uint32_t q) {
+    double a[2] = {u[i] - u[p], v[i] - v[p]}, b[2] = {u[q] - u[i], v[q] - v[i]};
+    double cross = a[0] * b[1] - a[1] * b[0], dot = a[0] * b[0] + a[1] * b[1];
+    double longer = std::sqrt(std::max(a[0] * a[0] + a[1] * a[1], b[0] * b[0] + b[1] * b[1]));
+    return dot < 0.0 && std::fabs(cross) <= ON_LINE * extent * longer;
+  };
+  while (!work.empty() && left >= 3)
   {
-    size_t last = kept.size() - 1;
-    dropped = true;
-    if (same(kept[last], kept[head]) || same(kept[last - 1], kept[head]))
-      kept.pop_back();
-    else if (same(kept[last], kept[head + 1]))
-      head++;
-    else
-      dropped = false;
+    uint32_t i = work.back();
+    work.pop_back();
+    if (gone[i])
+      continue;
+    uint32_t p = prev[i], q = next[i];
+    // Of two corners at one position the one first in the face stays.
+    uint32_t out = same(p, i) ? std::max(p, i) : same(i, q) ? std::max(i, q) : goesBack(p, i, q) ? i : count;
+    if (out == count)
+      continue;
+    gone[out] = true;
+    left--;
+    next[prev[out]] = next[out];
+    prev[next[out]] = prev[out];
+    work.insert(work.end(), {next[out], prev[out]});
+    if (out != i)
+      work.push_back(i);
   }
-  return std::vector<uint32_t>(kept.begin() + (ptrdiff_t)head, kept.end());
+  std::vector<uint32_t> kept;
+  kept.reserve(left);
+  for (uint32_t i = 0; i < count; i++)
+    if (!gone[i])
+      kept.push_back(i);
+  return kept;
 }
 
 uint32_t GRPFILE3DOBJPOLYGON::Period(const CORNER* corners, uint32_t count)

@@ -9,8 +9,9 @@
 // the plane of its Newell normal. A polygon whose corners all turn one way
 // and go once round keeps the fan around its first corner; any other is
 // ear clipped (GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR) projected on
-// that plane, without corners that repeat the position before them or go
-// out and straight back (spikes bound no area). Triangles keep the
+// that plane, without corners that repeat the position of a neighbour or
+// whose edges go out and back along one line (spikes and hairs bound no
+// area). Triangles keep the
 // corners' turn about the normal; none has two corners at one position. A
 // polygon that repeats its first corners in a cycle is taken once round. A
 // polygon without area, or of more corners than the reader's limit for
@@ -48,8 +49,9 @@ private:
   // The kept corners (places in corners) clipped into ears.
   RESULT Clip(const CORNER* corners, const std::vector<uint32_t>& kept, std::vector<uint32_t>& out);
   // The corners that bound area, in turn: without repeats of a position
-  // and without spikes that go out and back.
-  static std::vector<uint32_t> AreaCorners(const CORNER* corners, uint32_t count);
+  // and without the tips of spikes and hairs that go out and back along
+  // one line, taken out until none is left.
+  std::vector<uint32_t> AreaCorners(const CORNER* corners, uint32_t count) const;
   // The corner's place on the plane (relative to the first corner).
   void Project(const CORNER& corner, const CORNER& origin, double& u, double& v) const;
   // The length of the shortest cycle the corners repeat, else count.

@@ -32,12 +32,21 @@ bool GRPFILE3DTEXT::Read(const char16_t* path, const char* source)
     return false;
   }
   // Read whole: a mapping would fault when the file is cut short while it is
-  // walked; a read that is cut short gives the shorter text.
+  // walked; a read that is cut short gives the shorter text, one that fails
+  // gives none.
+  owned.reset(new (std::nothrow) char[(size_t)size + 1]);
+  if (!owned)
+  {
+    KLOGSINK::Log(source, 4, "No memory for \"%ls\"", path);
+    return false;
+  }
   bool read = ReadWhole(*file, (size_t)size);
   file->Close();
   if (!read)
   {
-    KLOGSINK::Log(source, 4, "No memory for \"%ls\"", path);
+    const char16_t* reason = file->GetErrorText()->Get();
+    KLOGSINK::Log(source, 4, "Cannot read \"%ls\": %ls", path, reason ? reason : u"read error");
+    ReleaseBytes();
     return false;
   }
   bytes = text.GetRest();
@@ -46,14 +55,11 @@ bool GRPFILE3DTEXT::Read(const char16_t* path, const char* source)
 
 bool GRPFILE3DTEXT::ReadWhole(GRPFILE& file, size_t size)
 {
-  owned.reset(new (std::nothrow) char[size + 1]);
-  if (!owned)
-    return false;
   // Written whole at once: large pages are had in far fewer faults.
   OSMEMORY::PreferLargePages(owned.get(), size);
   size_t got = size ? file.Read(owned.get(), (uint32_t)size) : 0;
   text = KTEXTCURSOR(owned.get(), got);
-  return true;
+  return got == size || !file.GetReadError();
 }
 
 void GRPFILE3DTEXT::ReleaseBytes()

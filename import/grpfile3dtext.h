@@ -59,8 +59,9 @@ public:
   static bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
 private:
-  // Reads the open file's size bytes into owned; false when there is no
-  // memory for them.
+  // Reads the open file's size bytes into owned (taken already); false
+  // when the read stopped on an error. A file cut while read gives the
+  // shorter text.
   bool ReadWhole(GRPFILE& file, size_t size);
 
   // The file's bytes (not zero-filled first: they are read over at once).

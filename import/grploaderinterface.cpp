@@ -255,8 +255,8 @@ bool GRPLOADERINTERFACE::Notify(int event, GRPSUBJECT* subject)
   switch (event)
   {
   case GRPSUBJECT_EVENT_DELETED:
-    // The scene clears its members (the plane among them) after it has let
-    // go of its observers: it is not to be touched any more.
+    // A scene that goes deletes its members (the plane among them) after
+    // this event: neither is to be touched any more.
     if (subject && (subject == plane || (subject == scene && subject->GetSubjectType() == GRPSCENE_SUBJECT_TYPE)))
     {
       scene = nullptr;

@@ -147,7 +147,7 @@ void GRPMODELFBX::LinkModelProperties(GRPNODE* node, FBXNODE* model)
         node->SetInheritType(1);
     }
     else if (name == "Visibility")
-      node->SetVisibility((double)(int64_t)PropertyNumber(property, 4));
+      node->SetVisible(FBXFIELDS::IsShown(PropertyNumber(property, 4)));
     else if (name == "UserValue")
     {
       data->Add(u"UserValue", value.Get());
@@ -225,11 +225,11 @@ GRPLIGHT* GRPMODELFBX::ReadLight(FBXNODE* attribute, GRPLIGHT* light)
   float unit = SaneFactor(target->GetUnitScaleFactor());
   ForEachProperty(*this, attribute, [light, unit](std::string_view name, FBXNODE* property) {
     float value = (float)PropertyNumber(property, 4);
+    int64_t decay = 0;
     if (name == "DecayType")
-    {
-      int32_t decay = (int32_t)value;
-      light->SetDecayType(decay >= 1 && decay <= 3 ? 4 << (decay - 1) : 0);
-    }
+      light->SetDecayType(FBXFIELDS::ReadKnown(property->GetValue(4), FBXFIELDS::DECAY_TYPE, decay) && decay
+                              ? 4 << (decay - 1)
+                              : 0);
     else if (name == "Intensity")
     {
       light->SetIntensity(value);
@@ -264,23 +264,26 @@ bool GRPMODELFBX::ReadGlobalSettings()
     return false;
   GRPOBJECT* object = target;
   auto* control = dynamic_cast<GRPANIMATION::CONTROL*>(target->GetAnimationControl());
-  // Modes and protocols are small numbers; others count as 0.
-  auto code = [](double value) { return value >= 0 && value <= INT32_MAX ? (int32_t)value : 0; };
   double customRate = 0.0;
   ForEachProperty(*this, settings, [&](std::string_view name, FBXNODE* property) {
     double value = PropertyNumber(property, 4);
-    if (name == "UpAxis")
-      object->SetUpAxis((int32_t)value);
-    else if (name == "OriginalUpAxis")
-      object->SetOriginalUpAxis((int32_t)value);
+    // Whole-number settings of a value the format does not know are left out.
+    int64_t whole = 0;
+    auto known = [property, &whole](FBXFIELDS::RANGE range) {
+      return FBXFIELDS::ReadKnown(property->GetValue(4), range, whole);
+    };
+    if (name == "UpAxis" && known(FBXFIELDS::UP_AXIS))
+      object->SetUpAxis((int32_t)whole);
+    else if (name == "OriginalUpAxis" && known(FBXFIELDS::ORIGINAL_UP_AXIS))
+      object->SetOriginalUpAxis((int32_t)whole);
     else if (name == "UnitScaleFactor")
       object->SetUnitScaleFactor(SaneFactor(value));
     else if (name == "OriginalUnitScaleFactor")
       object->SetOriginalUnitScaleFactor(SaneFactor(value));
-    else if (name == "TimeMode" && control)
-      control->SetTimeMode(code(value));
-    else if (name == "TimeProtocol" && control)
-      control->SetTimeProtocol(code(value));
+    else if (name == "TimeMode" && control && known(FBXFIELDS::TIME_MODE))
+      control->SetTimeMode((int32_t)whole);
+    else if (name == "TimeProtocol" && control && known(FBXFIELDS::TIME_PROTOCOL))
+      control->SetTimeProtocol((int32_t)whole);
     else if (name == "CustomFrameRate")
       customRate = value;
   });

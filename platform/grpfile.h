@@ -65,8 +65,13 @@ public:
   virtual GRPSTRING GetFileName();
   // The extension with its dot: a/b/c.png gives .png.
   virtual GRPSTRING GetExtension();
-  // The system's message for the last failed Open.
+  // The system's message for the last failed Open, or for the last Read
+  // that stopped on an error.
   virtual const GRPSTRING* GetErrorText();
+  // The system's error code when the last Read stopped short of its count
+  // on an error; 0 when it read all or reached the file's end (a file cut
+  // while read).
+  int GetReadError() const { return readError; }
 
   bool IsOpen() const { return open; }
 
@@ -77,6 +82,7 @@ protected:
   GRPSTRING path;
   GRPSTRING errorText;
   uint32_t bufferSize = 0;
+  int readError = 0;
 
   void ReplaceBuffer(uint8_t* bytes, uint32_t count);
 };

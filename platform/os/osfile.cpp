@@ -119,6 +119,7 @@ int OSFILE::Close()
 
 uint32_t OSFILE::Read(void* buffer, uint32_t count)
 {
+  lastError = 0;
   if (handle < 0)
   {
     lastError = EBADF;

@@ -44,7 +44,8 @@ public:
   bool IsOpen() const { return handle >= 0; }
 
   // Reads until count bytes, the end of the file or an error; returns the
-  // bytes read. The error, when there was one, is kept in GetLastError.
+  // bytes read. The error, when there was one, is kept in GetLastError; a
+  // read without one leaves 0 there.
   uint32_t Read(void* buffer, uint32_t count);
   // Writes all count bytes; 0 or the error code.
   int Write(const void* buffer, uint32_t count);

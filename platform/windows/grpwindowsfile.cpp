@@ -67,9 +67,16 @@ uint32_t GRPWINDOWSFILE::QuerySize()
 
 uint32_t GRPWINDOWSFILE::Read(void* buffer, uint32_t count)
 {
+  readError = 0;
   if (!buffer)
     return 0;
-  return handle.Read(buffer, count);
+  uint32_t got = handle.Read(buffer, count);
+  if (got < count && handle.GetLastError())
+  {
+    readError = handle.GetLastError();
+    errorText.ConvertFromUTF8(OSFILE::GetErrorText(readError));
+  }
+  return got;
 }
 
 int GRPWINDOWSFILE::Write(const void* buffer, uint32_t count)

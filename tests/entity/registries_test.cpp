@@ -58,6 +58,24 @@ TEST(EntityRegistries, ObjectsLeaveTheModelCacheBeforeTheyGo)
   EXPECT_EQ(MOPRA::MODEL::GetCacheSize(), 0u);
 }
 
+// The other order: the objects the cache deletes leave the registry, which
+// then frees only the rest.
+TEST(EntityRegistries, ObjectsTheCacheDeletesLeaveTheRegistry)
+{
+  MOPRA::OBJECT* loaded = MOPRA::OBJECT::Create();
+  loaded->SetFileName("nivra.mopra");
+  MOPRA::MODEL::AddToCache("nivra.mopra", loaded);
+  MOPRA::MODEL::AddToCache("other.fbx", new MOPRA::OBJECT()); // cached, not registered
+  MOPRA::OBJECT* kept = MOPRA::OBJECT::Create();
+  const uint32_t before = MOPRA::OBJECT::GetRegisteredCount();
+  EXPECT_TRUE(MOPRA::MODEL::ClearCache());
+  EXPECT_EQ(MOPRA::MODEL::GetCacheSize(), 0u);
+  EXPECT_EQ(MOPRA::OBJECT::GetRegisteredCount(), before - 1);
+  kept->SetFileName("kept.fbx"); // still alive
+  MOPRA::OBJECT::DeleteAll();
+  EXPECT_EQ(MOPRA::OBJECT::GetRegisteredCount(), 0u);
+}
+
 TEST(EntityRegistries, EntitiesParticlesAndAnimations)
 {
   MOPRA::ENTITY::Create();

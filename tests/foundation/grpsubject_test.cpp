@@ -235,3 +235,40 @@ TEST(GrpSubject, DroppedObserversForgetTheSubject)
   EXPECT_EQ(a.FindSubject(s), -1);
   delete s;
 }
+
+// A pair subscribed twice and unsubscribed once stays subscribed once on both
+// sides: the observer still leaves the subject when it goes, so the subject's
+// next broadcast reaches nobody that has gone (AddressSanitizer), indexed or
+// not, whichever goes first.
+TEST(GrpSubject, APairSubscribedTwiceIsUndoneEvenlyOnBothSides)
+{
+  for (int variant = 0; variant < 4; variant++)
+  {
+    SCOPED_TRACE(variant);
+    const bool indexed = variant & 1, subjectFirst = variant & 2;
+    RECORDER r;
+    SUBJECT* s = new SUBJECT();
+    WATCHER* a = new WATCHER(1);
+    if (indexed)
+      a->IndexSubjects();
+    a->Subscribe(s);
+    a->Subscribe(s);
+    a->Unsubscribe(s);
+    EXPECT_EQ(s->GetObservers()->size, 1u);
+    EXPECT_GE(a->FindSubject(s), 0);
+    EXPECT_TRUE(s->Notify(5));
+    EXPECT_EQ(r.log, (std::vector<int>{1}));
+    if (subjectFirst)
+    {
+      delete s;
+      EXPECT_EQ(a->FindSubject(s), -1);
+      delete a;
+      continue;
+    }
+    delete a;
+    EXPECT_EQ(s->GetObservers()->size, 0u);
+    EXPECT_TRUE(s->Notify(6));
+    EXPECT_EQ(r.log, (std::vector<int>{1}));
+    delete s;
+  }
+}

@@ -408,3 +408,63 @@ TEST(GrpElement, RegistryIsSafeFromTwoThreads)
   b.join();
   EXPECT_EQ(GRPELEMENT::GetRegisteredCount(), before);
 }
+
+// A sharer given a mesh of its own stops sharing and owns it: every mesh is
+// deleted once whatever follows (the count of live meshes comes back), and
+// the owner's next mesh leaves the former sharer's alone.
+TEST(GrpElement, ASharerGivenAMeshOwnsIt)
+{
+  enum WAY
+  {
+    OWNER_FIRST,
+    SHARER_FIRST,
+    THEN_MERGE,
+    BORROWED_THEN_SET,
+    END_OF_A_CHAIN,
+    SHARED_TWICE,
+    OWNER_MOVES_ON
+  };
+  const char* names[] = {"owner first", "sharer first", "then merge", "borrowed then set", "end of a chain",
+                         "shared twice", "owner moves on"};
+  for (int way = OWNER_FIRST; way <= OWNER_MOVES_ON; way++)
+  {
+    SCOPED_TRACE(names[way]);
+    const uint32_t meshesBefore = GRPMESH::GetLiveCount();
+    GRPMESH* lent = MakeMesh(3, {0, 1, 2});
+    GRPELEMENT* elements[3] = {new GRPELEMENT(), new GRPELEMENT(), new GRPELEMENT()};
+    GRPELEMENT* owner = elements[0];
+    GRPELEMENT* sharer = way == END_OF_A_CHAIN ? elements[2] : elements[1];
+    owner->SetMesh(MakeMesh(3, {0, 1, 2}));
+    if (way == BORROWED_THEN_SET)
+      sharer->SetMeshBorrowed(lent);
+    else
+    {
+      ASSERT_TRUE(elements[1]->ShareMesh(owner));
+    }
+    if (way == END_OF_A_CHAIN)
+    {
+      ASSERT_TRUE(elements[2]->ShareMesh(elements[1]));
+    }
+    if (way == SHARED_TWICE)
+    {
+      ASSERT_TRUE(elements[1]->ShareMesh(owner));
+    }
+    sharer->SetMesh(MakeMesh(4, {0, 1, 2, 3}));
+    EXPECT_FALSE(sharer->IsMeshShared());
+    if (way == THEN_MERGE)
+    {
+      GRPMESH* other = MakeMesh(2, {0, 1});
+      ASSERT_TRUE(sharer->MergeMesh(other));
+      delete other;
+    }
+    if (way == OWNER_MOVES_ON)
+      owner->SetMesh(MakeMesh(5, {0, 1, 2, 3, 4}));
+    ASSERT_NE(sharer->GetMesh(), nullptr);
+    EXPECT_EQ(sharer->GetMesh()->GetVertexCount(), way == THEN_MERGE ? 6 : 4);
+    const int order[2][3] = {{0, 1, 2}, {2, 1, 0}};
+    for (int i : order[way == SHARER_FIRST])
+      delete elements[i];
+    delete lent;
+    EXPECT_EQ(GRPMESH::GetLiveCount(), meshesBefore);
+  }
+}

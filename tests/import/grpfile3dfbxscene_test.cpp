@@ -131,7 +131,7 @@ TEST(GRPFILE3DFBXSCENE, ModelPropertiesAndWorldMatrices)
       ExpectMatrix(*a->GetGeometricMatrix(),
                    glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, 4)) * glm::scale(glm::mat4(1.0f), glm::vec3(3)),
                    "geometric");
-    EXPECT_DOUBLE_EQ(a->GetVisibility(), 0.25);
+    EXPECT_EQ(a->GetVisibility(), 1.0); // 0.25 is above 0: shown
     EXPECT_DOUBLE_EQ(a->GetUserValue(), 2.5);
     GRPUSERDATACONTAINER* data = a->GetUserData();
     ASSERT_NE(data->Get(u"UserValue"), nullptr);

@@ -7,7 +7,9 @@
 #include <stb/stb_image_write.h>
 #include <tiny_obj_loader.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -517,6 +519,12 @@ std::vector<FLATPOLYGON> ConcavePolygons()
     {"square with a spike", {0, 0, 2, 0, 2, 2, 0, 2, 3, 3}, {1, 2, 3, 5, 3, 4}, 4},
     {"square with a spike inwards", {0, 0, 2, 0, 2, 2, 0, 2, 1, 1}, {1, 2, 3, 5, 3, 4}, 4},
     {"square with a spike at its first corner", {0, 0, 2, 0, 2, 2, 0, 2, -1, -1}, {1, 2, 3, 4, 1, 5}, 4},
+    // A hair in from the middle of a side through a middle corner and back,
+    // and a notch whose way back stops short: 4 x 4, and 4 x 4 less the
+    // triangle (2, 0) (2, 1) (4, 0).
+    {"square with a hair through a middle corner", {0, 0, 4, 0, 4, 4, 0, 4, 2, 0, 2, 1, 2, 2},
+     {1, 5, 6, 7, 5, 2, 3, 4}, 16},
+    {"notch with a partial return", {0, 0, 2, 0, 2, 2, 2, 1, 4, 0, 4, 4, 0, 4}, {}, 15},
   };
   // A five-pointed star from an outer point: 10 triangles of (r, R, 36°).
   FLATPOLYGON star = {"star", {}, {}, 10 * 0.5 * 2.0 * 0.8 * std::sin(M_PI / 5)};
@@ -640,6 +648,59 @@ TEST(GrpFile3dObj, ConcavePolygonsCoverTheirArea)
         EXPECT_TRUE(log.GetLines().empty());
         delete object;
       }
+}
+
+// Star-shaped polygons with hairs in towards the centre from some corners,
+// through a middle corner to a tip and back: the hairs add no area, so the
+// triangles cover the star (its area by the shoelace formula).
+TEST(GrpFile3dObj, StarsWithHairsCoverTheirArea)
+{
+  std::mt19937 random(65);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int round = 0; round < 200; round++)
+  {
+    const int points = 5 + (int)(unit(random) * 12);
+    FLATPOLYGON p = {"star with hairs", {}, {}, 0.0};
+    // A corner in each of the equal sectors round the centre.
+    for (int k = 0; k < points; k++)
+    {
+      double a = (k + 0.2 + 0.6 * unit(random)) * 2 * M_PI / points, r = 1.0 + 2.0 * unit(random);
+      p.xy.insert(p.xy.end(), {r * std::cos(a), r * std::sin(a)});
+    }
+    // The star's outline, which the hairs leave as it is (rounding makes
+    // slivers of them that GLU would count).
+    const std::vector<double> outline = p.xy;
+    for (int k = 0; k < points; k++)
+    {
+      const double* a = &p.xy[2 * k];
+      const double* b = &p.xy[2 * ((k + 1) % points)];
+      p.area += (a[0] * b[1] - b[0] * a[1]) / 2;
+    }
+    for (int k = 1; k <= points; k++)
+    {
+      p.ids.push_back(k);
+      if (unit(random) > 0.4)
+        continue;
+      // The tip a way in towards the centre, the middle corner between.
+      const double x = p.xy[2 * (k - 1)], y = p.xy[2 * (k - 1) + 1];
+      const double tip = 0.2 + 0.6 * unit(random), middle = 1.0 - (1.0 - tip) * unit(random);
+      p.xy.insert(p.xy.end(), {x * middle, y * middle, x * tip, y * tip});
+      const int at = (int)p.xy.size() / 2;
+      p.ids.insert(p.ids.end(), {at - 1, at, k});
+    }
+    for (bool reversed : {false, true})
+    {
+      SCOPED_TRACE("round " + std::to_string(round) + (reversed ? ", reversed" : ""));
+      int positions = 0;
+      LOGCAPTURE log;
+      GRPFILE3DOBJ reader;
+      GRPOBJECT* object = ReadText(FlatPolygonObj(p, PLANES[round % 3], reversed, positions), reader);
+      ASSERT_EQ(object->GetElements()->size, 1u);
+      ExpectCovers(FlatTriangles(FacesOf(object, 0), PLANES[round % 3]), outline, p.area, reversed);
+      EXPECT_TRUE(log.GetLines().empty());
+      delete object;
+    }
+  }
 }
 
 // A face that names a quad's corners over and over ("1 2 3 4 1 2 3 4 ...",

@@ -1,0 +1,84 @@
+// Subscriptions made twice between scene-graph members, and scenes that go:
+// nothing keeps a pointer to what has gone (AddressSanitizer).
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "graphics/grpcamera.h"
+#include "graphics/grpelement.h"
+#include "graphics/grpmesh.h"
+#include "graphics/grpnode.h"
+#include "graphics/grpscene.h"
+#include "tests/graphics/scenetools.h"
+
+namespace
+{
+// Remembers the events it hears.
+class HEARER : public GRPOBSERVER
+{
+public:
+  std::vector<int> events;
+  bool Notify(int event, GRPSUBJECT*) override
+  {
+    events.push_back(event);
+    return true;
+  }
+};
+} // namespace
+
+// A camera that looks at a node and hangs from it is subscribed to it twice;
+// the scene deletes cameras before nodes.
+TEST(SubscriptionPairs, ACameraLookingAtItsParentLeavesItWhenItGoes)
+{
+  for (bool parentFirst : {false, true})
+  {
+    SCOPED_TRACE(parentFirst ? "parent first" : "target first");
+    GRPSCENE* scene = new GRPSCENE();
+    GRPNODE* node = new GRPNODE();
+    GRPCAMERA* camera = new GRPCAMERA();
+    scene->AddNode(node);
+    scene->AddCamera(camera);
+    if (parentFirst)
+      camera->AttachTo(node);
+    camera->SetTarget(node);
+    if (!parentFirst)
+      camera->AttachTo(node);
+    EXPECT_EQ(camera->GetTarget(), node);
+    delete scene;
+  }
+}
+
+// An element that shares another's mesh twice, then the owner takes another
+// mesh: the two are no longer linked, and either may go first.
+TEST(SubscriptionPairs, AMeshSharedTwiceIsLetGoOfOnBothSides)
+{
+  for (bool ownerFirst : {false, true})
+  {
+    SCOPED_TRACE(ownerFirst ? "owner first" : "sharer first");
+    const uint32_t meshesBefore = GRPMESH::GetLiveCount();
+    GRPELEMENT* owner = new GRPELEMENT();
+    GRPELEMENT* sharer = new GRPELEMENT();
+    owner->SetMesh(SquareMesh());
+    ASSERT_TRUE(sharer->ShareMesh(owner));
+    ASSERT_TRUE(sharer->ShareMesh(owner));
+    owner->SetMesh(SquareMesh(2.0f));
+    EXPECT_FALSE(sharer->IsMeshShared());
+    EXPECT_EQ(owner->GetObservers()->Find(sharer), -1);
+    EXPECT_EQ(sharer->GetObservers()->Find(owner), -1);
+    delete (ownerFirst ? owner : sharer);
+    delete (ownerFirst ? sharer : owner);
+    EXPECT_EQ(GRPMESH::GetLiveCount(), meshesBefore);
+  }
+}
+
+// A scene tells its observers it goes, as every subject does, and they no
+// longer list it.
+TEST(SubscriptionPairs, AGoingSceneSaysSo)
+{
+  HEARER hearer;
+  GRPSCENE* scene = new GRPSCENE();
+  hearer.Subscribe(scene);
+  delete scene;
+  EXPECT_EQ(hearer.events, (std::vector<int>{GRPSUBJECT_EVENT_DELETED}));
+  EXPECT_EQ(hearer.FindSubject(scene), -1);
+}
