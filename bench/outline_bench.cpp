@@ -1,9 +1,12 @@
 // Ear clipping against GLU's tessellator on the same outlines: the printable
 // ASCII glyphs of Liberation Sans flattened at 3 steps (the space has none),
-// and a 500-point circle with a 250-point hole. The ear clipper meshes the
+// a 500-point circle with a 250-point hole, and combs and spiral bands of 256
+// to 4,096 corners (range(1); range(0) 0 comb, 1 spiral). The ear clipper meshes the
 // contours bridged beforehand (as the builder's callers hand them over); GLU
 // gets the flattened contours with their holes and fills them by the odd rule.
 #include <cmath>
+#include <map>
+#include <utility> // pair
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -14,6 +17,7 @@
 #include "graphics/grpmesh.h"
 #include "graphics/windows/grpwindowsfactory.h"
 #include "platform/moprafactory.h"
+#include "tests/geometry/outlinehelpers.h"
 #include "tests/geometry/outlineoracle.h"
 
 namespace
@@ -74,6 +78,21 @@ OUTLINES& Ring()
   return set;
 }
 
+// A comb (kind 0) or a spiral band (kind 1) of about the corners, clockwise.
+OUTLINES& Concave(int kind, int corners)
+{
+  static std::map<std::pair<int, int>, OUTLINES> sets;
+  OUTLINES& set = sets[{kind, corners}];
+  if (set.bridged.empty())
+  {
+    std::vector<float> xy = kind == 0 ? Comb((corners - 2) / 4) : Spiral(8, corners / 16);
+    GRPSHAPE* shape = new GRPSHAPE();
+    shape->AddSpline(MakeContour(Clockwise(xy)));
+    Add(set, shape);
+  }
+  return set;
+}
+
 void EarClip(benchmark::State& state, OUTLINES& set)
 {
   MOPRA::FACTORY::SetGraphicsMaker(GRPWINDOWSFACTORY::Make);
@@ -95,6 +114,7 @@ void EarClip(benchmark::State& state, OUTLINES& set)
     }
   }
   state.counters["faces"] = benchmark::Counter((double)faces, benchmark::Counter::kAvgIterations);
+  state.SetItemsProcessed(faces);
 }
 
 void Glu(benchmark::State& state, OUTLINES& set)
@@ -104,15 +124,26 @@ void Glu(benchmark::State& state, OUTLINES& set)
     for (const std::vector<OUTLINEORACLE::RING>& rings : set.flattened)
       faces += (int64_t)OUTLINEORACLE::GluTriangles(rings).size();
   state.counters["faces"] = benchmark::Counter((double)faces, benchmark::Counter::kAvgIterations);
+  state.SetItemsProcessed(faces);
 }
 
 void BM_EarClipGlyphs(benchmark::State& state) { EarClip(state, Glyphs()); }
 void BM_GluGlyphs(benchmark::State& state) { Glu(state, Glyphs()); }
 void BM_EarClipRingWithHole(benchmark::State& state) { EarClip(state, Ring()); }
 void BM_GluRingWithHole(benchmark::State& state) { Glu(state, Ring()); }
+void BM_EarClipConcave(benchmark::State& state) { EarClip(state, Concave((int)state.range(0), (int)state.range(1))); }
+void BM_GluConcave(benchmark::State& state) { Glu(state, Concave((int)state.range(0), (int)state.range(1))); }
 } // namespace
 
 BENCHMARK(BM_EarClipGlyphs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GluGlyphs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EarClipRingWithHole)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GluRingWithHole)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EarClipConcave)
+  ->ArgsProduct({{0, 1}, {256, 1024, 4096}})
+  ->ArgNames({"kind", "corners"})
+  ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GluConcave)
+  ->ArgsProduct({{0, 1}, {256, 1024, 4096}})
+  ->ArgNames({"kind", "corners"})
+  ->Unit(benchmark::kMicrosecond);

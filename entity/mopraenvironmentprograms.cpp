@@ -50,7 +50,9 @@ uniform samplerCube environmentMap;
 const float PI = 3.14159265359;
 void main()
 {
-  vec3 N = normalize(vWorld);
+  // Texel direction d holds the light from the sky's direction -d, as the
+  // cube made from the picture and the prefiltered cube do.
+  vec3 N = normalize(-vWorld);
   vec3 up = vec3(0.0, 1.0, 0.0);
   vec3 right = normalize(cross(up, N));
   up = normalize(cross(N, right));

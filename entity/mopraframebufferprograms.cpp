@@ -42,14 +42,14 @@ void main()
 }
 )";
 
-// Nine taps; the step is one texel of the height in both directions.
+// Nine taps, one texel apart along the direction.
 const char* const BLUR = R"(
 in vec2 vUV;
 uniform int time;
 const float weight[5] = float[](0.2270270270, 0.1945945946, 0.1216216216, 0.0540540541, 0.0162162162);
 vec4 Blur(vec2 direction)
 {
-  vec2 step = direction / float(textureSize(material.albedo, 0).y);
+  vec2 step = direction / vec2(textureSize(material.albedo, 0));
   vec3 sum = texture(material.albedo, vUV).rgb * weight[0];
   for (int i = 1; i < 5; i++)
   {

@@ -311,9 +311,6 @@ void LIGHT::RenderShadow(SCENE* scene)
     PROGRAM::SetMatrixAt(depth->GetUniformLocation(uniform.c_str()), matrix.m);
   }
   depth->SetFloat("far_plane", SHADOW_FAR);
-  CAMERA* eye = scene->GetDefaultCamera();
-  if (eye)
-    depth->SetVector3("viewPos", eye->GetPosition().x, eye->GetPosition().y, eye->GetPosition().z);
   depth->SetVector3("lightPos", p.x, p.y, p.z);
   GRPGL::SetCulling(true, GL_FRONT, GL_CCW);
   DrawCasters(scene);
@@ -323,6 +320,10 @@ void LIGHT::RenderShadow(SCENE* scene)
   receiving->Use();
   receiving->SetFloat("far_plane", SHADOW_FAR);
   receiving->SetVector3("lightPos", p.x, p.y, p.z);
+  // The highlight is seen from the eye the frame is drawn with.
+  CAMERA* eye = scene->GetCurrentCamera() ? scene->GetCurrentCamera() : scene->GetDefaultCamera();
+  if (eye)
+    receiving->SetVector3("viewPos", eye->GetPosition().x, eye->GetPosition().y, eye->GetPosition().z);
   receiving->SetInt("depthMap", (int32_t)SHADOW_UNIT);
   GRPGL::BindTexture(SHADOW_UNIT, GL_TEXTURE_CUBE_MAP, shadowCubeMap);
   GRPGL::PopViewport();

@@ -3,6 +3,7 @@
 #include <algorithm> // std::min, std::max, std::stable_sort
 #include <cfloat>    // FLT_EPSILON
 #include <cmath>     // INFINITY, std::isfinite, std::sqrt, std::fabs
+#include <cstdint>
 #include <new>       // std::nothrow
 #include <vector>
 
@@ -50,6 +51,40 @@ public:
   }
   const GRPPOINT& Low() const { return low; }
   const GRPPOINT& High() const { return high; }
+  double Tolerance() const { return tolerance; }
+
+  // The x range, widened by the tolerance, of the part of the triangle with
+  // y from ya to yb; false when it has none there.
+  bool RowExtent(double ya, double yb, double& xl, double& xh) const
+  {
+    xl = INFINITY;
+    xh = -INFINITY;
+    for (int k = 0; k < 3; k++)
+    {
+      const GRPPOINT& a = *corners[k];
+      const GRPPOINT& b = *corners[(k + 1) % 3];
+      double t0 = 0.0, t1 = 1.0;
+      if (a.y != b.y)
+      {
+        double ta = (ya - a.y) / ((double)b.y - a.y), tb = (yb - a.y) / ((double)b.y - a.y);
+        t0 = std::max(t0, std::min(ta, tb));
+        t1 = std::min(t1, std::max(ta, tb));
+      }
+      else if (a.y < ya || a.y > yb)
+        continue;
+      if (t0 > t1)
+        continue;
+      for (double t : {t0, t1})
+      {
+        double x = a.x + t * ((double)b.x - a.x);
+        xl = std::min(xl, x);
+        xh = std::max(xh, x);
+      }
+    }
+    xl -= tolerance;
+    xh += tolerance;
+    return xl <= xh;
+  }
 
 private:
   // (b - a) x (q - a) in double precision.
@@ -72,16 +107,83 @@ private:
   GRPPOINT low, high;
 };
 
+// Corner p between r and s is convex for a clockwise outline; collinear
+// corners pass.
+bool IsConvexCorner(const GRPPOINT& p, const GRPPOINT& r, const GRPPOINT& s)
+{
+  return !((p.x - r.x) * (s.y - r.y) - (s.x - r.x) * (p.y - r.y) >= GRPSPLINE_EPSILON);
+}
+
+// A set of point numbers below a size fixed at the start: a bit for each,
+// and a bit for each word of them that holds any, so that the greatest
+// member below a number is found without walking the empty words one by one.
+class POINTSET
+{
+public:
+  void Fill(int32_t count)
+  {
+    words.assign(((size_t)count + 63) / 64, 0);
+    summary.assign((words.size() + 63) / 64, 0);
+    for (int32_t i = 0; i < count; i++)
+      Insert(i);
+  }
+  void Insert(int32_t i)
+  {
+    words[(size_t)i >> 6] |= Bit(i);
+    summary[(size_t)i >> 12] |= Bit(i >> 6);
+  }
+  void Erase(int32_t i)
+  {
+    uint64_t& word = words[(size_t)i >> 6];
+    word &= ~Bit(i);
+    if (!word)
+      summary[(size_t)i >> 12] &= ~Bit(i >> 6);
+  }
+  // The greatest member below the limit, or -1.
+  int32_t Below(int32_t limit) const
+  {
+    if (limit <= 0)
+      return -1;
+    int32_t i = limit - 1;
+    size_t w = (size_t)i >> 6;
+    uint64_t below = words[w] & (~0ull >> (63 - (i & 63)));
+    if (below)
+      return (int32_t)(w * 64 + Highest(below));
+    size_t s = w >> 6;
+    uint64_t any = summary[s] & (Bit((int32_t)w) - 1);
+    while (!any)
+    {
+      if (s == 0)
+        return -1;
+      any = summary[--s];
+    }
+    w = s * 64 + Highest(any);
+    return (int32_t)(w * 64 + Highest(words[w]));
+  }
+
+private:
+  static uint64_t Bit(int32_t i) { return 1ull << (i & 63); }
+  static int Highest(uint64_t v) { return 63 - __builtin_clzll(v); }
+  std::vector<uint64_t> words, summary;
+};
+
 // The working list during clipping: points keep their list order and are
 // only removed, so neighbours are links, the extremes are the first points
 // left in four presorted orders, and the points near a triangle come from
-// a grid. Gives the same ears as walking the list.
+// a grid of the points left (a clipped point leaves its cell; the grid is
+// made again, coarser, each time the points left fall to a quarter). A
+// corner found to be no ear stays so while its neighbours and the point
+// found in its triangle stay, so it is tested again only then. Gives the
+// same ears as walking the list.
 class EARLIST
 {
 public:
   explicit EARLIST(const KVECTOR<GRPPOINT*>& list) : points(list.data, list.data + list.size)
   {
     int32_t n = (int32_t)points.size();
+    copies.reserve(points.size());
+    for (const GRPPOINT* p : points)
+      copies.push_back(*p);
     left = n;
     next.resize((size_t)n);
     previous.resize((size_t)n);
@@ -93,6 +195,9 @@ public:
     }
     first = n ? 0 : -1;
     last = n ? n - 1 : -1;
+    blocker.assign((size_t)n, UNTESTED);
+    firstBlocked.assign((size_t)n, -1);
+    untested.Fill(n);
     SortOrders();
     BuildGrid();
   }
@@ -100,7 +205,6 @@ public:
   int32_t Count() const { return left; }
   int32_t Next(int32_t i) const { return next[(size_t)i]; }
   int32_t Previous(int32_t i) const { return previous[(size_t)i]; }
-  int32_t Last() const { return last; }
   GRPPOINT* At(int32_t i) const { return points[(size_t)i]; }
 
   // Least x, greatest x, greatest y, least y (earliest on ties).
@@ -117,33 +221,91 @@ public:
   void Remove(int32_t i)
   {
     removed[(size_t)i] = 1;
+    LeaveCell(i);
+    untested.Erase(i);
     left--;
     next[(size_t)previous[(size_t)i]] = next[(size_t)i];
     previous[(size_t)next[(size_t)i]] = previous[(size_t)i];
+    Retest(previous[(size_t)i]);
+    Retest(next[(size_t)i]);
+    for (int32_t k = firstBlocked[(size_t)i]; k >= 0; k = blockedLinks[(size_t)k].next)
+      if (blocker[(size_t)blockedLinks[(size_t)k].corner] == i)
+        Retest(blockedLinks[(size_t)k].corner);
+    firstBlocked[(size_t)i] = -1;
     if (i == last)
       last = left ? previous[(size_t)i] : -1;
     if (i == first)
       first = left ? next[(size_t)i] : -1;
+    if (hasGrid && left < gridded / 4)
+      BuildGrid();
   }
 
-  // True when a point left, but the two given, blocks the ear.
-  bool AnyBlocks(const EARTRIANGLE& ear, int32_t skipA, int32_t skipB) const
+  // The ear test, the same rule as IsEarAt: a convex corner whose triangle
+  // no other point left blocks.
+  bool IsEar(int32_t at)
   {
-    if (cells.empty())
+    if (blocker[(size_t)at] != UNTESTED)
+      return false;
+    const GRPPOINT& p = copies[(size_t)at];
+    int32_t s = next[(size_t)at], r = previous[(size_t)at];
+    int32_t found = NOT_CONVEX;
+    if (IsConvexCorner(p, copies[(size_t)r], copies[(size_t)s]))
+    {
+      found = FindBlocker(EARTRIANGLE(p, copies[(size_t)s], copies[(size_t)r]), s, r);
+      if (found < 0)
+        return true;
+      blockedLinks.push_back(BLOCKEDLINK{at, firstBlocked[(size_t)found]});
+      firstBlocked[(size_t)found] = (int32_t)blockedLinks.size() - 1;
+    }
+    blocker[(size_t)at] = found;
+    untested.Erase(at);
+    return false;
+  }
+
+  // The last ear in list order, or -1.
+  int32_t LastEar()
+  {
+    for (int32_t i = untested.Below((int32_t)points.size()); i >= 0; i = untested.Below(i))
+      if (IsEar(i))
+        return i;
+    return -1;
+  }
+
+  // A point left, but the two given, that blocks the ear; -1 when none.
+  int32_t FindBlocker(const EARTRIANGLE& ear, int32_t skipA, int32_t skipB) const
+  {
+    if (!hasGrid)
     {
       for (int32_t k = 0, i = first; k < left; k++, i = next[(size_t)i])
-        if (i != skipA && i != skipB && ear.Blocks(*points[(size_t)i]))
-          return true;
-      return false;
+        if (i != skipA && i != skipB && ear.Blocks(copies[(size_t)i]))
+          return i;
+      return -1;
     }
-    int32_t cx0 = Cell(ear.Low().x, x0, width), cx1 = Cell(ear.High().x, x0, width);
+    // Row by row, the cells under the triangle's part in the row. The row
+    // is widened by the tolerance (a blocking point is that near the
+    // triangle) and, with the cells, by a hundredth of a cell: Cell rounds
+    // by far less.
     int32_t cy0 = Cell(ear.Low().y, y0, height), cy1 = Cell(ear.High().y, y0, height);
+    const double rowHeight = (double)height / side, cellWidth = (double)width / side;
+    const double margin = 0.01 * rowHeight + ear.Tolerance();
     for (int32_t cy = cy0; cy <= cy1; cy++)
+    {
+      double xl = 0.0, xh = 0.0;
+      double ya = y0 + rowHeight * cy - margin, yb = y0 + rowHeight * (cy + 1) + margin;
+      if (!ear.RowExtent(ya, yb, xl, xh))
+        continue;
+      int32_t cx0 = std::max(0, (int32_t)std::floor((xl - x0) / cellWidth - 0.01));
+      int32_t cx1 = std::min(side - 1, (int32_t)std::floor((xh - x0) / cellWidth + 0.01));
       for (int32_t cx = cx0; cx <= cx1; cx++)
-        for (int32_t i : cells[(size_t)(cy * side + cx)])
-          if (!removed[(size_t)i] && i != skipA && i != skipB && ear.Blocks(*points[(size_t)i]))
-            return true;
-    return false;
+      {
+        const int32_t cell = cy * side + cx;
+        const int32_t* member = members.data() + cellStart[(size_t)cell];
+        for (int32_t k = 0, n = cellCount[(size_t)cell]; k < n; k++)
+          if (member[k] != skipA && member[k] != skipB && ear.Blocks(copies[(size_t)member[k]]))
+            return member[k];
+      }
+    }
+    return -1;
   }
 
   // Back into the caller's list: the points left, in order.
@@ -179,15 +341,19 @@ private:
   }
   int32_t Cell(float v, float origin, float extent) const { return Cell(v, origin, extent, side); }
 
-  // About one point per cell; small or non-finite outlines get none.
+  // About one point left per cell; few points or a non-finite or flat
+  // extent get none (the ear test then walks the list).
   void BuildGrid()
   {
-    if (points.size() < 64)
+    hasGrid = false;
+    gridded = left;
+    if (left < 64)
       return;
     x0 = y0 = INFINITY;
     float x1 = -INFINITY, y1 = -INFINITY;
-    for (const GRPPOINT* q : points)
+    for (int32_t k = 0, i = first; k < left; k++, i = next[(size_t)i])
     {
+      const GRPPOINT* q = points[(size_t)i];
       x0 = std::min(x0, q->x);
       y0 = std::min(y0, q->y);
       x1 = std::max(x1, q->x);
@@ -197,41 +363,80 @@ private:
     height = y1 - y0;
     if (!std::isfinite(width) || !std::isfinite(height) || !(width > 0.0f) || !(height > 0.0f))
       return;
-    side = (int32_t)std::sqrt((double)points.size());
-    cells.resize((size_t)(side * side));
-    for (size_t i = 0; i < points.size(); i++)
-      cells[(size_t)(Cell(points[i]->y, y0, height) * side + Cell(points[i]->x, x0, width))].push_back((int32_t)i);
+    side = (int32_t)std::sqrt((double)left);
+    // Each cell's points lie together in members, counted from cellStart.
+    cellCount.assign((size_t)(side * side), 0);
+    cellStart.assign((size_t)(side * side), 0);
+    cellOf.resize(points.size());
+    slot.resize(points.size());
+    for (int32_t k = 0, i = first; k < left; k++, i = next[(size_t)i])
+    {
+      const GRPPOINT* q = points[(size_t)i];
+      cellOf[(size_t)i] = Cell(q->y, y0, height) * side + Cell(q->x, x0, width);
+      cellCount[(size_t)cellOf[(size_t)i]]++;
+    }
+    for (size_t c = 1; c < cellStart.size(); c++)
+      cellStart[c] = cellStart[c - 1] + cellCount[c - 1];
+    members.resize((size_t)left);
+    std::fill(cellCount.begin(), cellCount.end(), 0);
+    for (int32_t k = 0, i = first; k < left; k++, i = next[(size_t)i])
+    {
+      const int32_t cell = cellOf[(size_t)i];
+      slot[(size_t)i] = cellStart[(size_t)cell] + cellCount[(size_t)cell]++;
+      members[(size_t)slot[(size_t)i]] = i;
+    }
+    hasGrid = true;
+  }
+
+  // A corner whose neighbours or blocker changed is tested again.
+  void Retest(int32_t i)
+  {
+    if (removed[(size_t)i] || blocker[(size_t)i] == UNTESTED)
+      return;
+    blocker[(size_t)i] = UNTESTED;
+    untested.Insert(i);
+  }
+
+  // Takes the point out of its cell: the cell's last point takes its slot.
+  void LeaveCell(int32_t i)
+  {
+    if (!hasGrid)
+      return;
+    const int32_t cell = cellOf[(size_t)i];
+    const int32_t end = cellStart[(size_t)cell] + --cellCount[(size_t)cell];
+    const int32_t moved = members[(size_t)end];
+    members[(size_t)slot[(size_t)i]] = moved;
+    slot[(size_t)moved] = slot[(size_t)i];
   }
 
   std::vector<GRPPOINT*> points;
+  std::vector<GRPPOINT> copies; // of the points, side by side for the ear tests
   std::vector<int32_t> next, previous;
   std::vector<uint8_t> removed;
   std::vector<int32_t> orders[4];
   size_t cursors[4] = {0, 0, 0, 0};
   int32_t left = 0, first = -1, last = -1;
-  std::vector<std::vector<int32_t>> cells;
+  bool hasGrid = false; // whether the grid is made
+  std::vector<int32_t> cellStart, cellCount, members;
+  std::vector<int32_t> cellOf, slot; // a gridded point's cell and place in members
+  int32_t gridded = 0;               // points left when the grid was made
+  // Per corner: UNTESTED, NOT_CONVEX, or the point found in its triangle.
+  // Per point, the corners it was found in, linked from firstBlocked (an
+  // entry whose corner has been tested again since is passed over). The
+  // corners to test, in list order.
+  static constexpr int32_t UNTESTED = -2, NOT_CONVEX = -1;
+  struct BLOCKEDLINK
+  {
+    int32_t corner;
+    int32_t next;
+  };
+  std::vector<int32_t> blocker;
+  std::vector<int32_t> firstBlocked;
+  std::vector<BLOCKEDLINK> blockedLinks;
+  POINTSET untested;
   int32_t side = 0;
   float x0 = 0.0f, y0 = 0.0f, width = 0.0f, height = 0.0f;
 };
-
-// Corner p between r and s is convex for a clockwise outline; collinear
-// corners pass.
-bool IsConvexCorner(const GRPPOINT& p, const GRPPOINT& r, const GRPPOINT& s)
-{
-  return !((p.x - r.x) * (s.y - r.y) - (s.x - r.x) * (p.y - r.y) >= GRPSPLINE_EPSILON);
-}
-
-// The ear test on the linked list; the same rule as IsEarAt.
-bool IsEar(const EARLIST& ears, int32_t at)
-{
-  const GRPPOINT& p = *ears.At(at);
-  int32_t next = ears.Next(at), previous = ears.Previous(at);
-  const GRPPOINT& s = *ears.At(next);
-  const GRPPOINT& r = *ears.At(previous);
-  if (!IsConvexCorner(p, r, s))
-    return false;
-  return !ears.AnyBlocks(EARTRIANGLE(p, s, r), next, previous);
-}
 
 // Clips ears until two points remain or no ear is left, calling
 // clip(ear, previous, next) on each before it leaves the list. True when
@@ -247,16 +452,15 @@ bool ClipAll(EARLIST& ears, CLIP clip)
     int32_t ear = -1;
     for (int32_t candidate : extremes)
     {
-      if (IsEar(ears, candidate))
+      if (ears.IsEar(candidate))
       {
         ear = candidate;
         break;
       }
     }
     // Else the last ear in list order.
-    for (int32_t k = 0, i = ears.Last(); ear < 0 && k < ears.Count(); k++, i = ears.Previous(i))
-      if (IsEar(ears, i))
-        ear = i;
+    if (ear < 0)
+      ear = ears.LastEar();
     if (ear < 0)
       return false;
     clip(ear, ears.Previous(ear), ears.Next(ear));

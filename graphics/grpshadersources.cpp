@@ -826,24 +826,37 @@ static const char* const FS_DOT3_INTERPOLATED = HEADER
   "  gl_FragColor = lambertianColor * t + specularColor;\n"
   "}\n";
 
-// Nine depth taps of the shadow map (textureChannel5, unit 8).
+// Nine depth taps of the shadow map (textureChannel5, unit 8). Each tap is
+// compared with the receiving plane's own depth at the tap, from the plane's
+// depth slope across the map (screen derivatives), and the tolerance grows
+// with that slope: the map holds depths at texel centres, up to half a texel
+// off in each direction. "bias" covers the depth steps.
 #define SHADOW_FACTOR                                                                                                  \
   "uniform sampler2D textureChannel5;\n"                                                                               \
   "uniform vec2 textureSize5;\n"                                                                                       \
   "uniform float bias;\n"                                                                                              \
+  "vec2 ShadowDepthSlope(vec3 p)\n"                                                                                    \
+  "{\n"                                                                                                                \
+  "  vec3 dx = dFdx(p);\n"                                                                                             \
+  "  vec3 dy = dFdy(p);\n"                                                                                             \
+  "  float det = dx.x * dy.y - dx.y * dy.x;\n"                                                                         \
+  "  if (abs(det) < 1.0e-20)\n"                                                                                        \
+  "    return vec2(0.0);\n"                                                                                            \
+  "  return vec2(dy.y * dx.z - dx.y * dy.z, dx.x * dy.z - dy.x * dx.z) / det;\n"                                       \
+  "}\n"                                                                                                                \
   "float ShadowFactor()\n"                                                                                             \
   "{\n"                                                                                                                \
   "  vec3 p = v_lightSpacePosition.xyz / v_lightSpacePosition.w * 0.5 + 0.5;\n"                                        \
-  "  float current = p.z;\n"                                                                                           \
-  "  vec3 lightDirection = LightDirection(v_position);\n"                                                              \
-  "  float tolerance = max(bias * (1.0 - dot(v_normal, lightDirection)), bias);\n"                                     \
   "  float texel = 1.0 / textureSize5.x;\n"                                                                            \
+  "  vec2 slope = ShadowDepthSlope(p);\n"                                                                              \
+  "  float tolerance = bias + (abs(slope.x) + abs(slope.y)) * texel;\n"                                                \
   "  float s = 0.0;\n"                                                                                                 \
   "  for (int x = -1; x <= 1; x++)\n"                                                                                  \
   "    for (int y = -1; y <= 1; y++)\n"                                                                                \
   "    {\n"                                                                                                            \
-  "      float d = texture2D(textureChannel5, p.xy + vec2(float(x), float(y)) * texel).r;\n"                           \
-  "      s += current - tolerance < d ? 1.0 : 0.1;\n"                                                                  \
+  "      vec2 offset = vec2(float(x), float(y)) * texel;\n"                                                            \
+  "      float d = texture2D(textureChannel5, p.xy + offset).r;\n"                                                     \
+  "      s += p.z + dot(slope, offset) - tolerance < d ? 1.0 : 0.1;\n"                                                 \
   "    }\n"                                                                                                            \
   "  return s / 9.0;\n"                                                                                                \
   "}\n"

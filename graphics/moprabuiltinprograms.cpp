@@ -536,7 +536,8 @@ void main()
   vec3 F = FresnelRoughness(NdotV, F0, roughness);
   vec3 kD = (vec3(1.0) - F) * (1.0 - metallic);
   vec3 diffuse = texture(material.irradiance, N).rgb * albedo;
-  vec3 prefiltered = textureLod(material.prefilter, R, roughness * 5.0).rgb;
+  // Levels 0 to 4 hold roughness 0 to 1.
+  vec3 prefiltered = textureLod(material.prefilter, R, roughness * 4.0).rgb;
   vec2 brdf = texture(material.brdf, vec2(NdotV, roughness)).rg;
   vec3 ambient = dirLight.diffuse.rgb * (kD * diffuse + prefiltered * (F * brdf.x + brdf.y)) * ao;
   FragColor = vec4(ambient + emissive + Lo, opacity);

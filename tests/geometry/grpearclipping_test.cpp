@@ -263,8 +263,9 @@ std::vector<int32_t> ReferenceCorners(GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEA
 }
 } // namespace
 
-// The clipper's own bookkeeping (links, sorted extremes, grid) chooses the
-// ears the plain walk chooses, on outlines long enough to use the grid.
+// The clipper's own bookkeeping (links, sorted extremes, grid, remembered
+// answers) chooses the ears the plain walk chooses, on outlines long enough
+// to use the grid.
 TEST(GrpEarClipping, SameEarsAsThePlainWalk)
 {
   GRPOBJECTBUILDER* builder = GRPOBJECTBUILDER::GetInstance();
@@ -287,6 +288,9 @@ TEST(GrpEarClipping, SameEarsAsThePlainWalk)
     zigzag.insert(zigzag.end(), {(float)i + 0.5f, (i % 2) ? 10.0f : 4.0f, (float)i + 1, 10});
   zigzag.insert(zigzag.end(), {40, 0, 20, 0, 0, 0});
   outlines.push_back(MakeShape({zigzag}));
+  // Long enough for the grid to be made again as it empties.
+  outlines.push_back(MakeShape({Clockwise(Spiral(4, 40))}));
+  outlines.push_back(MakeShape({Clockwise(Comb(80))}));
 
   GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR ear(builder);
   for (size_t k = 0; k < outlines.size(); k++)

@@ -220,21 +220,6 @@ void CheckOutline(const std::string& name, GRPSHAPE* flat, double expected = -1)
   }
 }
 
-// Clockwise (y up) whatever the order given.
-std::vector<float> Clockwise(std::vector<float> xy, bool clockwise = true)
-{
-  double a = 0;
-  size_t n = xy.size() / 2;
-  for (size_t i = 0; i < n; i++)
-    a += (double)xy[2 * i] * xy[2 * ((i + 1) % n) + 1] - (double)xy[2 * ((i + 1) % n)] * xy[2 * i + 1];
-  if ((a > 0) == clockwise)
-    for (size_t i = 0, j = n - 1; i < j; i++, j--)
-      std::swap(xy[2 * i], xy[2 * j]), std::swap(xy[2 * i + 1], xy[2 * j + 1]);
-  xy.push_back(xy[0]);
-  xy.push_back(xy[1]);
-  return xy;
-}
-
 std::vector<float> Star(int points, float outer, float inner)
 {
   std::vector<float> xy;
@@ -246,31 +231,6 @@ std::vector<float> Star(int points, float outer, float inner)
     xy.push_back((float)(r * sin(a)));
   }
   return xy;
-}
-
-std::vector<float> Comb(int teeth)
-{
-  std::vector<float> xy = {0, 0, (float)(2 * teeth), 0};
-  for (int i = teeth - 1; i >= 0; i--)
-    xy.insert(xy.end(), {(float)(2 * i + 1), 5, (float)(2 * i + 1), 1, (float)(2 * i), 1, (float)(2 * i), 5});
-  // ... closing at (0, 5) back down to (0, 0)
-  xy.resize(xy.size() - 2);
-  xy.insert(xy.end(), {0, 5});
-  return xy;
-}
-
-std::vector<float> Spiral(int turns, int steps)
-{
-  std::vector<float> outer, inner;
-  for (int i = 0; i <= turns * steps; i++)
-  {
-    double a = 2 * M_PI * i / steps, r = 1 + a;
-    outer.insert(outer.end(), {(float)((r + 0.5) * cos(a)), (float)((r + 0.5) * sin(a))});
-    inner.insert(inner.end(), {(float)(r * cos(a)), (float)(r * sin(a))});
-  }
-  for (size_t i = inner.size(); i >= 2; i -= 2)
-    outer.insert(outer.end(), {inner[i - 2], inner[i - 1]});
-  return outer;
 }
 
 GRPSHAPE* ShapeOf(std::initializer_list<std::vector<float>> contours)

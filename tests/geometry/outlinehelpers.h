@@ -1,7 +1,8 @@
 #ifndef MOPRA_TESTS_GEOMETRY_OUTLINEHELPERS_H
 #define MOPRA_TESTS_GEOMETRY_OUTLINEHELPERS_H
 
-#include <cmath> // fabsf, sinf, cosf
+#include <cmath> // fabsf, sinf, cosf, M_PI
+#include <utility> // swap
 #include <initializer_list>
 #include <vector>
 
@@ -34,6 +35,49 @@ inline GRPSHAPE* MakeShape(std::initializer_list<std::vector<float>> contours)
   for (const std::vector<float>& xy : contours)
     shape->AddSpline(MakeContour(xy));
   return shape;
+}
+
+// The (x, y) pairs turned clockwise (y up) or not, whatever the order given,
+// closed by the first point.
+inline std::vector<float> Clockwise(std::vector<float> xy, bool clockwise = true)
+{
+  double a = 0;
+  size_t n = xy.size() / 2;
+  for (size_t i = 0; i < n; i++)
+    a += (double)xy[2 * i] * xy[2 * ((i + 1) % n) + 1] - (double)xy[2 * ((i + 1) % n)] * xy[2 * i + 1];
+  if ((a > 0) == clockwise)
+    for (size_t i = 0, j = n - 1; i < j; i++, j--)
+      std::swap(xy[2 * i], xy[2 * j]), std::swap(xy[2 * i + 1], xy[2 * j + 1]);
+  xy.push_back(xy[0]);
+  xy.push_back(xy[1]);
+  return xy;
+}
+
+// A comb of teeth one unit wide and four long, on a bar one unit high.
+inline std::vector<float> Comb(int teeth)
+{
+  std::vector<float> xy = {0, 0, (float)(2 * teeth), 0};
+  for (int i = teeth - 1; i >= 0; i--)
+    xy.insert(xy.end(), {(float)(2 * i + 1), 5, (float)(2 * i + 1), 1, (float)(2 * i), 1, (float)(2 * i), 5});
+  // ... closing at (0, 5) back down to (0, 0)
+  xy.resize(xy.size() - 2);
+  xy.insert(xy.end(), {0, 5});
+  return xy;
+}
+
+// A spiral band half a unit wide, turns x steps corners on each side.
+inline std::vector<float> Spiral(int turns, int steps)
+{
+  std::vector<float> outer, inner;
+  for (int i = 0; i <= turns * steps; i++)
+  {
+    double a = 2 * M_PI * i / steps, r = 1 + a;
+    outer.insert(outer.end(), {(float)((r + 0.5) * cos(a)), (float)((r + 0.5) * sin(a))});
+    inner.insert(inner.end(), {(float)(r * cos(a)), (float)(r * sin(a))});
+  }
+  for (size_t i = inner.size(); i >= 2; i -= 2)
+    outer.insert(outer.end(), {inner[i - 2], inner[i - 1]});
+  return outer;
 }
 
 inline float FaceArea(const GRPFACE* face)
