@@ -352,6 +352,13 @@ protected:
   bool userValues = false;
   uint32_t shortMatrices = 0;
   uint32_t skippedEntries = 0;
+  // The first part a refused memory request left out: the load fails.
+  std::string lacking;
+  void NoMemoryFor(const std::string& part)
+  {
+    if (lacking.empty())
+      lacking = part;
+  }
 
   // Registry of one load, by object id.
   std::unordered_map<int64_t, FBXNODE*> objects;
