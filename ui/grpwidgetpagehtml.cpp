@@ -228,8 +228,11 @@ int GRPWIDGETPAGEHTML::Load()
   DeleteStyleLists();
   DeleteAllObservers();
   GRPWIDGETSTYLELIST* list = new GRPWIDGETSTYLELIST();
-  sheet->LoadDefaultSheet(list);
   styleLists.push_back(list);
+  // A page without the whole default sheet would be styled wrong: it fails
+  // (the line names the rule memory was refused for).
+  if (!sheet->LoadDefaultSheet(list))
+    return GRPWIDGETPAGE_LOAD_NOELEMENT;
   if (!MakeRoot(*top->GetName()))
     return GRPWIDGETPAGE_LOAD_NOELEMENT;
   // Texts of the page are lower case also where a reference decoded to a
