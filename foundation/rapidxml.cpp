@@ -266,11 +266,10 @@ XML::ELEMENT* RAPIDXML::ParseText(const char16_t* text, bool translateReferences
   documentElement.SetName(u"root");
   if (!document)
     document = new (std::nothrow) rapidxml::xml_document<char>();
-  if (!document)
-  {
-    KLOGSINK::Log("XML::Parse", 4, "no memory for the document");
+  // Refused memory is the caller's to say (it names the file).
+  refused = !document;
+  if (refused)
     return nullptr;
-  }
 
   size_t length = std::char_traits<char16_t>::length(text);
   if (length > KREADERLIMITS::XML_MAX_TEXT_UNITS)

@@ -14,6 +14,7 @@
 #include "geometry/grpsubdeformer.h"
 #include "import/fbxdata.h"
 #include "import/fbxheld.h"
+#include "import/fbxlacking.h"
 #include "foundation/kfbxpivots.h"
 #include "import/fbxnode.h"
 #include "import/grpfile3d.h"
@@ -250,6 +251,8 @@ private:
   FBXHELD held;
   // Pivots and offsets met, which are not applied.
   KFBXPIVOTS pivots;
+  // The part a refused memory request left out: the load fails.
+  FBXLACKING lacking;
 
   // Identity tables, by file id.
   std::map<uint64_t, int32_t> kinds;

@@ -140,9 +140,9 @@ GRPOBJECT* GRPMODELFBX::Read(std::string_view bytes, int32_t stack)
     stackNumber = control ? (int32_t)control->GetStacks()->keys.size : 0;
   GRPOBJECT* result = Build();
   Progress(100.0f);
-  const bool refused = !lacking.empty();
+  const bool refused = lacking.Any();
   if (refused)
-    KLOGSINK::Log(SOURCE, 4, "\"%ls\": no memory for %s; not loaded", filePath.Get(), lacking.c_str());
+    lacking.Report(SOURCE, filePath.Get());
   if (shortMatrices && !refused)
     KLOGSINK::Log(SOURCE, 3, "\"%ls\": %u matrices with fewer than 16 numbers left identity", filePath.Get(),
                   shortMatrices);
@@ -227,7 +227,7 @@ void GRPMODELFBX::Release()
   userValues = false;
   shortMatrices = 0;
   skippedEntries = 0;
-  lacking.clear();
+  lacking.Clear();
 }
 
 void GRPMODELFBX::Progress(float percent)

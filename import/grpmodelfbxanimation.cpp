@@ -53,7 +53,7 @@ GRPANIMATION::STACK* GRPMODELFBX::GetStack(FBXNODE* node)
   {
     // The object was made without its player (memory refused).
     if (node)
-      NoMemoryFor("the animation player");
+      lacking.Note("the animation player");
     return nullptr;
   }
   if (GRPANIMATION::STACK* known = control->GetStack((uint32_t)stackNumber))

@@ -298,7 +298,7 @@ GRPMESH* GRPMODELFBX::BuildMesh(FBXGEOMETRY* geometry)
   CONTROLPOINTS points(count);
   if (!points.IsValid())
   {
-    NoMemoryFor("a mesh's control points");
+    lacking.Note("a mesh's control points");
     return mesh;
   }
   // Each record once: its position, the rest cleared for the layers added on.
@@ -320,7 +320,7 @@ GRPMESH* GRPMODELFBX::BuildMesh(FBXGEOMETRY* geometry)
   {
     delete[] vertices;
     delete[] indices;
-    NoMemoryFor("a mesh's records");
+    lacking.Note("a mesh's records");
     return mesh;
   }
   // One pass over the records: each is written while it is in the cache.

@@ -249,7 +249,7 @@ void GRPMODELFBX::LinkGeometry(int64_t child, int64_t parent)
   if (!element)
   {
     if (geometry)
-      NoMemoryFor("the element of \"" + node->GetName()->ConvertToStdString() + "\"");
+      lacking.Note("the element of \"" + node->GetName()->ConvertToStdString() + "\"");
     return;
   }
   element->SetName(*node->GetName());

@@ -201,7 +201,7 @@ XML::ELEMENT* GRPWIDGETPAGEHTML::Parse(const GRPSTRING& text, std::string& reaso
     reason = REASONCAPTURE::Take();
   }
   if (!element && reason.empty())
-    reason = "the text holds no element";
+    reason = document->WasRefused() ? "no memory for the document" : "the text holds no element";
   return element;
 }
 

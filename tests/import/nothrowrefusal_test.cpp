@@ -25,6 +25,7 @@
 #include "graphics/grpmeshrecords.h"
 #include "graphics/grpobject.h"
 #include "import/grpfile3d.h"
+#include "import/grpfile3dfbx.h"
 #include "import/grpfile3dobj.h"
 #include "import/grpmodelfbx.h"
 #include "tests/import/fnvhash.h"
@@ -429,34 +430,39 @@ std::vector<std::string> Contents(GRPOBJECT* object)
 }
 } // namespace
 
-// The FBX model reader, its object made in the same sweep (so that the
-// object's animation player is refused too): the whole model with its
-// animation, or a failed load with one line naming what memory was
-// lacking, never a model short of an element, a mesh or its animation.
-TEST(NothrowRefusal, FbxModelLoad)
+namespace
 {
-  std::vector<unsigned char> bytes = OUTLINEORACLE::ReadFile(MOPRA_TEST_DATA "/skinned-textured.fbx");
+// A reader of READER's kind loads the file into an object it is given,
+// made in the same sweep (so that the object's animation player is refused
+// too): the whole model with its animation, or a failed load with one line
+// naming what memory was lacking, never a model short of an element, a
+// mesh or its animation.
+template <typename READER>
+void SweepFbx(const char* file)
+{
+  std::vector<unsigned char> bytes = OUTLINEORACLE::ReadFile((std::string(MOPRA_TEST_DATA "/") + file).c_str());
   ASSERT_FALSE(bytes.empty());
   const std::string text(bytes.begin(), bytes.end());
+  const GRPSTRING name(file);
   struct RUN
   {
     GRPOBJECT* object = nullptr;
     GRPOBJECT* result = nullptr;
-    GRPMODELFBX reader;
-    void Load(const std::string& text)
+    READER reader;
+    void Load(const std::string& text, const GRPSTRING& name)
     {
       object = new (std::nothrow) GRPOBJECT();
       if (!object)
         return;
       reader.SetObject(object);
-      result = reader.LoadText(text, u"skinned-textured.fbx");
+      result = reader.LoadText(text, name.Get());
     }
     ~RUN() { delete object; }
   };
   std::vector<std::string> whole;
   {
     RUN run;
-    run.Load(text);
+    run.Load(text, name);
     ASSERT_EQ(run.result, run.object);
     whole = Contents(run.object);
   }
@@ -464,7 +470,7 @@ TEST(NothrowRefusal, FbxModelLoad)
   ASSERT_NE(whole.back().find("curve"), std::string::npos);
   uint64_t requests = CountRequests([&] {
     RUN run;
-    run.Load(text);
+    run.Load(text, name);
   });
   ASSERT_GT(requests, 4u);
   for (uint64_t n = 1; n <= requests; n++)
@@ -474,7 +480,7 @@ TEST(NothrowRefusal, FbxModelLoad)
     RUN run;
     {
       REFUSAL refusal(n);
-      run.Load(text);
+      run.Load(text, name);
     }
     if (!run.object)
       continue; // the first request: no object, nothing loaded
@@ -489,4 +495,15 @@ TEST(NothrowRefusal, FbxModelLoad)
     EXPECT_NE(log.GetLines()[0].message.find("no memory for"), std::string::npos) << log.GetLines()[0].message;
   }
   GRPMATERIALLIBRARY::DelInstance();
+}
+} // namespace
+
+TEST(NothrowRefusal, FbxModelLoad)
+{
+  SweepFbx<GRPMODELFBX>("skinned-textured.fbx");
+}
+
+TEST(NothrowRefusal, ClassicFbxLoad)
+{
+  SweepFbx<GRPFILE3DFBX>("skinned-classic.fbx");
 }
