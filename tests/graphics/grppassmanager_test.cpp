@@ -64,7 +64,8 @@ TEST(GrpPassManager, TypesOfOtherSubsystemsAnswerNullUntilRegistered)
     EXPECT_NE(log.GetLines()[0].message.find(type), std::string::npos);
   }
   // One lookup for "loader": its maker runs once.
-  static int made = 0;
+  static int made;
+  made = 0; // also on a repeated run
   GRPPASSMANAGER::RegisterType("loader", [] {
     made++;
     return (GRPPASS*)new GRPBACKGROUNDPASS(u"background");
