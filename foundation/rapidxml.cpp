@@ -328,7 +328,9 @@ XML::ELEMENT* RAPIDXML::ParseText(const char16_t* text, bool translateReferences
   documentElement.SetName(u"root");
   if (!document)
     document = new (std::nothrow) rapidxml::xml_document<char>();
-  if (!document)
+  // Refused memory is the caller's to say (it names the file).
+  refused = !document;
+  if (refused)
     return nullptr;
 
   size_t length = std::char_traits<char16_t>::length(text);

@@ -32,12 +32,15 @@ public:
   using XML::Parse;
   ELEMENT* Parse(const char16_t* text) override;
   void Clear() override;
+  // The last parse failed for want of memory (it logged nothing).
+  bool WasRefused() const { return refused; }
 
 protected:
   ELEMENT* ParseText(const char16_t* text, bool translateReferences) override;
 
 private:
   rapidxml::xml_document<char>* document = nullptr;
+  bool refused = false;
   // Outlives the tree: declared before the element that owns it.
   KARENA arena;
   // Stands for the whole document: the top-level elements are its children.

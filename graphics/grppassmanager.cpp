@@ -142,7 +142,11 @@ GRPPASS* GRPPASSMANAGER::CreatePass(const char* type, int32_t priority)
       pass = new (std::nothrow) GRPPASS(u"pass");
   }
   if (!pass)
+  {
+    // Makers give null only when memory is refused.
+    KLOGSINK::Log("GRPPASSMANAGER::CreatePass", 4, "no memory for a pass of type \"%s\"", name.c_str());
     return nullptr;
+  }
   pass->SetPriority(priority);
   KMUTEXLOCK guard(lock);
   passes.Add(pass);

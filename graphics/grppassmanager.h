@@ -32,6 +32,8 @@ public:
   // Registers (or, with null, withdraws) the maker of a type name.
   static void RegisterType(const char* type, MAKER maker);
 
+  // Null with one line when the type is not available here or memory is
+  // refused.
   GRPPASS* CreatePass(const char* type, int32_t priority);
   GRPPASS* CreatePass(const char16_t* type, int32_t priority);
   // The oldest made pass with the name; null when none.

@@ -136,6 +136,7 @@ GRPOBJECT* GRPFILE3DFBX::LoadText(std::string_view bytes, const char16_t* path)
 void GRPFILE3DFBX::Reset()
 {
   ReleaseUnheld();
+  lacking.Clear();
   nodePool.clear();
   dataPool.clear();
   kinds.clear();
@@ -219,6 +220,12 @@ GRPOBJECT* GRPFILE3DFBX::Read(GRPFILE3DTEXT& text, const char16_t* path)
   for (uint32_t k = target->GetNodes()->size; k-- > 0;)
     target->GetNodes()->data[k]->MarkDirty();
   FinishObject();
+  if (lacking.Any())
+  {
+    lacking.Report(SOURCE, path);
+    ReleaseUnheld();
+    return nullptr;
+  }
   if (shortMatrices)
     KLOGSINK::Log(SOURCE, 3, "\"%ls\": %u matrices with fewer than 16 numbers left identity", path, shortMatrices);
   pivots.Report(SOURCE, path);

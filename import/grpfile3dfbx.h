@@ -15,6 +15,7 @@
 #include "import/fbxdata.h"
 #include "import/fbxfields.h"
 #include "import/fbxheld.h"
+#include "import/fbxlacking.h"
 #include "foundation/kfbxpivots.h"
 #include "import/fbxnode.h"
 #include "import/grpfile3d.h"
@@ -258,6 +259,8 @@ private:
   FBXHELD held;
   // Pivots and offsets met, which are not applied.
   KFBXPIVOTS pivots;
+  // The part a refused memory request left out: the load fails.
+  FBXLACKING lacking;
 
   // Identity tables, by file id.
   std::map<uint64_t, int32_t> kinds;

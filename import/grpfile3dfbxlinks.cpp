@@ -428,7 +428,10 @@ void GRPFILE3DFBX::LinkGeometry(const LINK& link)
     GRPFACTORY* factory = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
     GRPELEMENT* shared = factory ? factory->CreateElement() : nullptr;
     if (!shared)
+    {
+      lacking.Note("an element sharing the mesh of \"" + element->GetName()->ConvertToStdString() + "\"");
       return;
+    }
     shared->ShareMesh(element);
     shared->SetName(*element->GetName());
     element = shared;
@@ -702,6 +705,8 @@ void GRPFILE3DFBX::LinkCurve(const LINK& link)
 void GRPFILE3DFBX::RegisterStack()
 {
   auto* control = dynamic_cast<GRPANIMATION::CONTROL*>(target->GetAnimationControl());
+  if (!stackOrder.empty() && !control)
+    lacking.Note("the animation player"); // the object was made without it
   if (stackOrder.empty() || !control)
     return;
   // The file's current take, else the first.

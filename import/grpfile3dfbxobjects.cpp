@@ -773,6 +773,7 @@ bool GRPFILE3DFBX::ReadGeometry(FBXNode* geometry, uint64_t id)
   if (!mesh)
   {
     delete made;
+    lacking.Note("the element of geometry \"" + text + "\"");
     return false;
   }
   KVECTOR<GRPFACE*>* list = mesh->GetFaces();
@@ -782,7 +783,10 @@ bool GRPFILE3DFBX::ReadGeometry(FBXNode* geometry, uint64_t id)
   mesh->SetName(geometry->data->text3);
   // The records written match the list when it held no other faces.
   if (!writing || list->size != (uint32_t)records.GetFaceCount() || !records.Give(*mesh))
-    mesh->BuildVertexArrays();
+  {
+    if (!mesh->BuildVertexArrays() && list->size)
+      lacking.Note("the records of geometry \"" + text + "\"");
+  }
   made->SetMesh(mesh);
   made->SetMeshShared(false);
   made->SetName(name);

@@ -128,7 +128,9 @@ GRPOBJECT* GRPMODELFBX::Read(std::string_view bytes, int32_t stack)
     Release();
     return nullptr;
   }
-  if (!target)
+  // A target made here goes again when memory is refused.
+  const bool ownTarget = !target;
+  if (ownTarget)
     target = new GRPOBJECT();
   PrepareTarget();
   // The animation goes under the given number, or after the stacks held.
@@ -138,13 +140,23 @@ GRPOBJECT* GRPMODELFBX::Read(std::string_view bytes, int32_t stack)
     stackNumber = control ? (int32_t)control->GetStacks()->keys.size : 0;
   GRPOBJECT* result = Build();
   Progress(100.0f);
-  if (shortMatrices)
+  const bool refused = lacking.Any();
+  if (refused)
+    lacking.Report(SOURCE, filePath.Get());
+  if (shortMatrices && !refused)
     KLOGSINK::Log(SOURCE, 3, "\"%ls\": %u matrices with fewer than 16 numbers left identity", filePath.Get(),
                   shortMatrices);
-  if (skippedEntries)
+  if (skippedEntries && !refused)
     KLOGSINK::Log(SOURCE, 3, "\"%ls\": %u entries naming no record skipped", filePath.Get(), skippedEntries);
   Release();
-  return result;
+  if (!refused)
+    return result;
+  if (ownTarget)
+  {
+    delete target;
+    target = nullptr;
+  }
+  return nullptr;
 }
 
 const char* GRPMODELFBX::Refusal()
@@ -215,6 +227,7 @@ void GRPMODELFBX::Release()
   userValues = false;
   shortMatrices = 0;
   skippedEntries = 0;
+  lacking.Clear();
 }
 
 void GRPMODELFBX::Progress(float percent)

@@ -15,6 +15,7 @@
 #include "geometry/grpskinpose.h"
 #include "geometry/grpsubdeformer.h"
 #include "import/fbxheld.h"
+#include "import/fbxlacking.h"
 #include "import/grpfile3dtext.h"
 #include "import/grpmodel.h"
 
@@ -359,6 +360,8 @@ protected:
   bool userValues = false;
   uint32_t shortMatrices = 0;
   uint32_t skippedEntries = 0;
+  // The part a refused memory request left out: the load fails.
+  FBXLACKING lacking;
 
   // Registry of one load, by object id.
   std::unordered_map<int64_t, FBXNODE*> objects;

@@ -51,7 +51,12 @@ GRPANIMATION::STACK* GRPMODELFBX::GetStack(FBXNODE* node)
 {
   GRPANIMATION::CONTROL* control = GetControl();
   if (!control)
+  {
+    // The object was made without its player (memory refused).
+    if (node)
+      lacking.Note("the animation player");
     return nullptr;
+  }
   if (GRPANIMATION::STACK* known = control->GetStack((uint32_t)stackNumber))
     return known;
   if (!node)

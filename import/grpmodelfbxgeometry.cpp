@@ -297,7 +297,10 @@ GRPMESH* GRPMODELFBX::BuildMesh(FBXGEOMETRY* geometry)
   size_t count = positions->data.size() / 3;
   CONTROLPOINTS points(count);
   if (!points.IsValid())
+  {
+    lacking.Note("a mesh's control points");
     return mesh;
+  }
   // Each record once: its position, the rest cleared for the layers added on.
   for (size_t i = 0; i < count; i++)
   {
@@ -317,6 +320,7 @@ GRPMESH* GRPMODELFBX::BuildMesh(FBXGEOMETRY* geometry)
   {
     delete[] vertices;
     delete[] indices;
+    lacking.Note("a mesh's records");
     return mesh;
   }
   // One pass over the records: each is written while it is in the cache.

@@ -249,7 +249,11 @@ void GRPMODELFBX::LinkGeometry(int64_t child, int64_t parent)
   FBXGEOMETRY* geometry = GetGeometry(GetObjectNode(child));
   GRPELEMENT* element = geometry ? target->CreateElement() : nullptr;
   if (!element)
+  {
+    if (geometry)
+      lacking.Note("the element of \"" + node->GetName()->ConvertToStdString() + "\"");
     return;
+  }
   element->SetName(*node->GetName());
   element->SetNode(node);
   element->SetColor(geometry->color);

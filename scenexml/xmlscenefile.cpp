@@ -76,7 +76,7 @@ bool XMLSCENEFILE::ReadScene(const char* source, const char16_t* file, GRPIMPORT
   XML::ELEMENT* top = document.Parse(text.Get());
   if (!top)
   {
-    Fail(source, file, "not well-formed XML");
+    Fail(source, file, document.WasRefused() ? "no memory for the document" : "not well-formed XML");
     return false;
   }
   // The target keeps its logic until the sections have been read.

@@ -24,6 +24,21 @@
 #include "ui/grpwidgetstylelist.h"
 #include "ui/grpwidgetstylesheet.h"
 
+namespace
+{
+// One line: memory was refused for a widget (an element or a word of
+// text), which is left out with its content.
+GRPWIDGET* LeftOut(const GRPSTRING& tag, const GRPSTRING& id, const GRPSTRING& text)
+{
+  std::u16string shown(text.Get() ? text.Get() : u"");
+  if (shown.size() > 40)
+    shown = shown.substr(0, 40) + u"...";
+  KLOGSINK::Log("GRPWIDGETPAGE::CreateWidget", 4, "no memory for <%ls id=\"%ls\"> \"%ls\"; left out with its content",
+                tag.Get() ? tag.Get() : u"", id.Get() ? id.Get() : u"", shown.c_str());
+  return nullptr;
+}
+} // namespace
+
 //----------------------------------------------------------------------------
 // Life
 //----------------------------------------------------------------------------
@@ -159,7 +174,7 @@ GRPWIDGET* GRPWIDGETPAGE::CreateWidget(const GRPSTRING& tag, const GRPSTRING& ty
 {
   GRPWIDGET* widget = factory->CreateWidget(tag, type);
   if (!widget)
-    return nullptr;
+    return LeftOut(tag, widgetId, text);
   widget->SetPage(this);
   widget->SetTag(tag);
   widget->SetClass(classText);
@@ -173,15 +188,17 @@ GRPWIDGET* GRPWIDGETPAGE::CreateWidget(const GRPSTRING& tag, const GRPSTRING& ty
     delete old;
   }
   GRPNODE* node = NewNode();
-  if (node)
+  if (!node)
   {
-    GRPSTRING nodeName(tag);
-    nodeName.Add(u" ");
-    nodeName.Add(classText);
-    nodeName.Add(u" ");
-    nodeName.Add(widgetId);
-    node->SetName(nodeName);
+    delete widget;
+    return LeftOut(tag, widgetId, text);
   }
+  GRPSTRING nodeName(tag);
+  nodeName.Add(u" ");
+  nodeName.Add(classText);
+  nodeName.Add(u" ");
+  nodeName.Add(widgetId);
+  node->SetName(nodeName);
   widget->SetNode(node);
   RematchStyles(widget);
   widget->SetClassesChanged(true);

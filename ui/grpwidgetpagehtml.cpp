@@ -226,7 +226,7 @@ XML::ELEMENT* GRPWIDGETPAGEHTML::Parse(const GRPSTRING& text, std::string& reaso
     reason = REASONCAPTURE::Take();
   }
   if (!element && reason.empty())
-    reason = "the text holds no element";
+    reason = document->WasRefused() ? "no memory for the document" : "the text holds no element";
   return element;
 }
 
@@ -270,8 +270,11 @@ int GRPWIDGETPAGEHTML::Load()
   DeleteStyleLists();
   DeleteAllObservers();
   GRPWIDGETSTYLELIST* list = new GRPWIDGETSTYLELIST();
-  sheet->LoadDefaultSheet(list);
   styleLists.push_back(list);
+  // A page without the whole default sheet would be styled wrong: it fails
+  // (the line names the rule memory was refused for).
+  if (!sheet->LoadDefaultSheet(list))
+    return GRPWIDGETPAGE_LOAD_NOELEMENT;
   if (!MakeRoot(*top->GetName()))
     return GRPWIDGETPAGE_LOAD_NOELEMENT;
   // Texts of the page are lower case also where a reference decoded to a

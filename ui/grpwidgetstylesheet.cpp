@@ -1,8 +1,10 @@
 #include "ui/grpwidgetstylesheet.h"
 
 #include <new> // nothrow
+#include <string>
 
 #include "foundation/grpcolortable.h"
+#include "foundation/klogsink.h"
 #include "foundation/ktextcursor.h"
 #include "ui/grpwidgetselector.h"
 #include "ui/grpwidgetstyleclass.h"
@@ -143,8 +145,9 @@ void GRPWIDGETSTYLESHEET::BuildTables()
   {
     for (std::string_view name : GRPWIDGETTEXT::Split(property.names, ','))
       names.emplace(std::string(name), property.id);
+    // Taken as the names are: the table is whole or the allocator throws.
     if (property.inherited != NO_DESCRIPTOR)
-      AddDescriptor(new (std::nothrow) GRPWIDGETSTYLE(property.id, property.inherited == 1, property.percentOf));
+      AddDescriptor(new GRPWIDGETSTYLE(property.id, property.inherited == 1, property.percentOf));
   }
 }
 
@@ -199,8 +202,16 @@ std::string StripLayout(std::string_view text)
 }
 } // namespace
 
+void GRPWIDGETSTYLESHEET::LeftOut(const char* what, std::string_view text)
+{
+  refusals++;
+  KLOGSINK::Log("GRPWIDGETSTYLESHEET::ParseSheet", 4, "no memory for the %s \"%s\"", what,
+                std::string(GRPWIDGETTEXT::Trim(text)).c_str());
+}
+
 bool GRPWIDGETSTYLESHEET::ParseSheet(GRPWIDGETSTYLELIST* list, std::string_view text)
 {
+  const uint32_t before = refusals;
   std::string plain = StripLayout(text);
   for (std::string_view piece : GRPWIDGETTEXT::Split(plain, '}'))
   {
@@ -217,14 +228,17 @@ bool GRPWIDGETSTYLESHEET::ParseSheet(GRPWIDGETSTYLELIST* list, std::string_view 
         delete styleClass;
     }
   }
-  return true;
+  return refusals == before;
 }
 
 GRPWIDGETSTYLECLASS* GRPWIDGETSTYLESHEET::MakeClass(std::string_view selector, std::string_view declarations)
 {
   GRPWIDGETSTYLECLASS* styleClass = new (std::nothrow) GRPWIDGETSTYLECLASS();
   if (!styleClass)
+  {
+    LeftOut("rule", selector);
     return nullptr;
+  }
   selector = GRPWIDGETTEXT::TrimLeft(selector);
   GRPSTRING whole = Widen(selector);
   std::vector<std::string_view> parts = GRPWIDGETTEXT::Words(selector);
@@ -235,7 +249,12 @@ GRPWIDGETSTYLECLASS* GRPWIDGETSTYLESHEET::MakeClass(std::string_view selector, s
       continue; // attribute selectors are not supported
     GRPWIDGETSELECTOR* part = new (std::nothrow) GRPWIDGETSELECTOR();
     if (!part)
-      continue;
+    {
+      // Without one of its parts the selector would match more than it says.
+      delete styleClass;
+      LeftOut("rule", selector);
+      return nullptr;
+    }
     part->selector = whole;
     switch (text[0])
     {
@@ -284,7 +303,10 @@ bool GRPWIDGETSTYLESHEET::ParseDeclarations(GRPWIDGETSTYLECLASS* styleClass, std
       continue;
     GRPWIDGETSTYLE* style = new (std::nothrow) GRPWIDGETSTYLE();
     if (!style)
+    {
+      LeftOut("declaration", piece);
       continue;
+    }
     style->name = Widen(name);
     style->value = Widen(value);
     style->id = id;
@@ -297,9 +319,10 @@ bool GRPWIDGETSTYLESHEET::ParseDeclarations(GRPWIDGETSTYLECLASS* styleClass, std
 
 bool GRPWIDGETSTYLESHEET::LoadDefaultSheet(GRPWIDGETSTYLELIST* list)
 {
+  bool whole = true;
   for (const char* text : DEFAULT_SHEET)
-    ParseSheet(list, text);
-  return true;
+    whole = ParseSheet(list, text) && whole;
+  return whole;
 }
 
 //----------------------------------------------------------------------------

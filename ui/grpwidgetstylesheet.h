@@ -24,10 +24,14 @@ public:
   GRPWIDGETSTYLESHEET(const GRPWIDGETSTYLESHEET&) = delete;
   GRPWIDGETSTYLESHEET& operator=(const GRPWIDGETSTYLESHEET&) = delete;
 
-  // One class per selector of every rule, appended to the list. True.
+  // One class per selector of every rule, appended to the list. True, or
+  // false when memory was refused for a rule or a declaration: it is left
+  // out with one line naming it (a rule never loses one part of its
+  // selector alone, which would make it match more than it says).
   bool ParseSheet(GRPWIDGETSTYLELIST* list, std::string_view text);
   GRPWIDGETSTYLECLASS* MakeClass(std::string_view selector, std::string_view declarations);
   bool ParseDeclarations(GRPWIDGETSTYLECLASS* styleClass, std::string_view text);
+  // False when a rule or declaration of it was left out (ParseSheet).
   bool LoadDefaultSheet(GRPWIDGETSTYLELIST* list);
 
   const std::map<int, GRPWIDGETSTYLE*>& GetPropertyTable() const { return descriptors; }
@@ -43,8 +47,12 @@ public:
 private:
   std::map<std::string, int, std::less<>> names;
   std::map<int, GRPWIDGETSTYLE*> descriptors;
+  // Rules and declarations left out for want of memory, ever.
+  uint32_t refusals = 0;
 
   void BuildTables();
+  // One line naming what memory was refused for; counted.
+  void LeftOut(const char* what, std::string_view text);
 };
 
 // The length reader: a number with its unit (1 px, em x 16 or bare; 2 %;

@@ -1,17 +1,17 @@
-// Memory that runs out: the nothrow forms of operator new are replaced for
-// this whole program. A test arms them to refuse the n-th nothrow
-// allocation of its own thread, for every n its work makes, and the code
-// must answer cleanly: the whole result or nothing, at most one log line,
-// no fault and no leak under the sanitizers. The throwing forms stay as
-// they are; unarmed, every request goes on to the allocator that would
-// have served it.
+// Memory that runs out: each nothrow request of a load refused in turn
+// (tests/support/refusal.h); the code must answer cleanly: the whole
+// result or nothing, at most one log line, no fault and no leak under the
+// sanitizers.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "geometry/grpanimationcontrol.h"
 #include "geometry/grpanimationcurve.h"
+#include "geometry/grpanimationlayer.h"
+#include "geometry/grpanimationstack.h"
 #include "geometry/grpbeziercurve.h"
 #include "geometry/grpcontourblock.h"
 #include "geometry/grpfilettf.h"
@@ -25,60 +25,15 @@
 #include "graphics/grpmeshrecords.h"
 #include "graphics/grpobject.h"
 #include "import/grpfile3d.h"
+#include "import/grpfile3dfbx.h"
 #include "import/grpfile3dobj.h"
+#include "import/grpmodelfbx.h"
+#include "tests/import/fnvhash.h"
 #include "tests/import/importfolder.h"
 #include "tests/geometry/outlineoracle.h"
 #include "tests/support/fbxcurverule.h"
 #include "tests/support/logcapture.h"
-#include "tests/support/nextsymbol.h"
-
-namespace
-{
-thread_local uint64_t refuseAt = 0; // 0: not armed
-thread_local uint64_t asked = 0;    // nothrow requests since armed
-
-bool Refuses()
-{
-  return refuseAt && ++asked == refuseAt;
-}
-
-// While it lives, the n-th nothrow request of this thread is refused; n 0
-// refuses none and counts them.
-class REFUSAL
-{
-public:
-  explicit REFUSAL(uint64_t n)
-  {
-    asked = 0;
-    refuseAt = n ? n : UINT64_MAX;
-  }
-  ~REFUSAL() { refuseAt = 0; }
-  REFUSAL(const REFUSAL&) = delete;
-  REFUSAL& operator=(const REFUSAL&) = delete;
-  uint64_t Asked() const { return asked; }
-};
-
-// The nothrow requests the work makes when none is refused.
-template <typename WORK>
-uint64_t CountRequests(WORK work)
-{
-  REFUSAL counting(0);
-  work();
-  return counting.Asked();
-}
-} // namespace
-
-void* operator new(std::size_t size, const std::nothrow_t& tag) noexcept
-{
-  static auto next = NextSymbol<void* (*)(std::size_t, const std::nothrow_t&)>("_ZnwmRKSt9nothrow_t");
-  return Refuses() ? nullptr : next(size, tag);
-}
-
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
-{
-  static auto next = NextSymbol<void* (*)(std::size_t, const std::nothrow_t&)>("_ZnamRKSt9nothrow_t");
-  return Refuses() ? nullptr : next(size, tag);
-}
+#include "tests/support/refusal.h"
 
 namespace
 {
@@ -424,7 +379,9 @@ TEST(NothrowRefusal, FrontEndLoad)
   folder.Write("triangle.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
   uint64_t requests = CountRequests([] {
     GRPFILE3D front;
-    EXPECT_EQ(CheckFaces(front.Load(u"triangle.obj")), 1u);
+    GRPOBJECT* object = front.Load(u"triangle.obj");
+    EXPECT_EQ(CheckFaces(object), 1u);
+    delete object;
   });
   ASSERT_GT(requests, 2u);
   for (uint64_t n = 1; n <= requests; n++)
@@ -439,5 +396,116 @@ TEST(NothrowRefusal, FrontEndLoad)
     }
     bool whole = object && CheckFaces(object) == 1 && object->GetElements()->data[0]->GetMesh()->GetVertexCount() == 3;
     EXPECT_EQ(log.GetLines().size(), whole ? 0u : 1u);
+    delete object; // the caller's
   }
+}
+
+namespace
+{
+// What a load put into an object: each element's name and vertex records
+// (their count and hash),
+// and each animation stack's curves with their keys.
+std::vector<std::string> Contents(GRPOBJECT* object)
+{
+  std::vector<std::string> out;
+  for (uint32_t e = 0; e < object->GetElements()->size; e++)
+  {
+    GRPELEMENT* element = object->GetElements()->data[e];
+    std::string line = "element " + element->GetName()->ConvertToStdString();
+    std::vector<float> records = VertexRecords(element);
+    FNVHASH hash;
+    hash.Bytes(records.data(), records.size() * sizeof(float));
+    out.push_back(line + ", " + std::to_string(records.size()) + " floats hashing " + std::to_string(hash.Get()));
+  }
+  auto* control = dynamic_cast<GRPANIMATION::CONTROL*>(object->GetAnimationControl());
+  for (uint32_t s = 0; control && s < control->GetStacks()->keys.size; s++)
+  {
+    GRPANIMATION::STACK* stack = control->GetStack(control->GetStacks()->keys.data[s]);
+    for (uint32_t l = 0; stack && l < stack->GetLayers()->size; l++)
+    {
+      GRPANIMATION::LAYER* layer = stack->GetLayers()->data[l];
+      for (uint32_t c = 0; c < layer->GetCurves()->size; c++)
+        out.push_back("curve of " + std::to_string(layer->GetCurves()->data[c]->keyTimes.size) + " keys");
+    }
+  }
+  return out;
+}
+} // namespace
+
+namespace
+{
+// A reader of READER's kind loads the file into an object it is given,
+// made in the same sweep (so that the object's animation player is refused
+// too): the whole model with its animation, or a failed load with one line
+// naming what memory was lacking, never a model short of an element, a
+// mesh or its animation.
+template <typename READER>
+void SweepFbx(const char* file)
+{
+  std::vector<unsigned char> bytes = OUTLINEORACLE::ReadFile((std::string(MOPRA_TEST_DATA "/") + file).c_str());
+  ASSERT_FALSE(bytes.empty());
+  const std::string text(bytes.begin(), bytes.end());
+  const GRPSTRING name(file);
+  struct RUN
+  {
+    GRPOBJECT* object = nullptr;
+    GRPOBJECT* result = nullptr;
+    READER reader;
+    void Load(const std::string& text, const GRPSTRING& name)
+    {
+      object = new (std::nothrow) GRPOBJECT();
+      if (!object)
+        return;
+      reader.SetObject(object);
+      result = reader.LoadText(text, name.Get());
+    }
+    ~RUN() { delete object; }
+  };
+  std::vector<std::string> whole;
+  {
+    RUN run;
+    run.Load(text, name);
+    ASSERT_EQ(run.result, run.object);
+    whole = Contents(run.object);
+  }
+  ASSERT_GE(whole.size(), 2u);
+  ASSERT_NE(whole.back().find("curve"), std::string::npos);
+  uint64_t requests = CountRequests([&] {
+    RUN run;
+    run.Load(text, name);
+  });
+  ASSERT_GT(requests, 4u);
+  for (uint64_t n = 1; n <= requests; n++)
+  {
+    SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
+    LOGCAPTURE log;
+    RUN run;
+    {
+      REFUSAL refusal(n);
+      run.Load(text, name);
+    }
+    if (!run.object)
+      continue; // the first request: no object, nothing loaded
+    std::vector<std::string> loaded = Contents(run.object);
+    if (run.result)
+    {
+      EXPECT_EQ(loaded, whole);
+      EXPECT_TRUE(log.GetLines().empty()) << log.GetLines()[0].message;
+      continue;
+    }
+    ASSERT_EQ(log.GetLines().size(), 1u);
+    EXPECT_NE(log.GetLines()[0].message.find("no memory for"), std::string::npos) << log.GetLines()[0].message;
+  }
+  GRPMATERIALLIBRARY::DelInstance();
+}
+} // namespace
+
+TEST(NothrowRefusal, FbxModelLoad)
+{
+  SweepFbx<GRPMODELFBX>("skinned-textured.fbx");
+}
+
+TEST(NothrowRefusal, ClassicFbxLoad)
+{
+  SweepFbx<GRPFILE3DFBX>("skinned-classic.fbx");
 }

@@ -15,13 +15,15 @@
 #include "platform/pathmanager.h"
 #include "tests/support/logcapture.h"
 #include "tests/support/nextsymbol.h"
+#include "tests/support/refusal.h"
 #include "tests/ui/uitestpage.h"
 #include "ui/grpwidgetstylelist.h"
 
 //----------------------------------------------------------------------------
 // Work counted: every C++ allocation of the program is counted, then handed
 // to the allocator that would have served it (the sanitizer's or the C++
-// library's), so its checks stay as they were.
+// library's), so its checks stay as they were. A nothrow request is
+// refused instead while a test arms the refusal (tests/support/refusal.h).
 //----------------------------------------------------------------------------
 namespace
 {
@@ -62,14 +64,14 @@ void* operator new(std::size_t size, const std::nothrow_t& tag) noexcept
 {
   static auto next = NextSymbol<void* (*)(std::size_t, const std::nothrow_t&)>("_ZnwmRKSt9nothrow_t");
   Count(size);
-  return next(size, tag);
+  return REFUSAL::Refuses() ? nullptr : next(size, tag);
 }
 
 void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
 {
   static auto next = NextSymbol<void* (*)(std::size_t, const std::nothrow_t&)>("_ZnamRKSt9nothrow_t");
   Count(size);
-  return next(size, tag);
+  return REFUSAL::Refuses() ? nullptr : next(size, tag);
 }
 
 namespace

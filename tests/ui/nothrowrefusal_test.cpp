@@ -1,0 +1,252 @@
+// Memory that runs out in the style sheet and the page: each nothrow
+// request refused in turn (tests/support/refusal.h; this program's
+// operator new is in page_test.cpp). The answer is the whole result, or
+// one line naming the part left out and a result short of that part alone:
+// a selector never matches more than it says.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/logcapture.h"
+#include "tests/support/refusal.h"
+#include "tests/ui/pagefontfolder.h"
+#include "tests/ui/uitestpage.h"
+#include "ui/grpwidgetselector.h"
+#include "ui/grpwidgetstyleclass.h"
+#include "ui/grpwidgetstylelist.h"
+#include "ui/grpwidgetstylesheet.h"
+#include "ui/grpwidgettext.h"
+
+namespace
+{
+// One class of a sheet: its selector with every part, and its declarations.
+struct RULE
+{
+  std::string selector;
+  std::vector<std::string> parts;
+  std::vector<std::string> declarations; // "name: value"
+  bool operator==(const RULE& other) const
+  {
+    return selector == other.selector && parts == other.parts && declarations == other.declarations;
+  }
+};
+
+std::vector<RULE> Rules(GRPWIDGETSTYLELIST& list)
+{
+  std::vector<RULE> rules;
+  KVECTOR<GRPWIDGETSTYLECLASS*>* classes = list.GetClasses();
+  for (uint32_t i = 0; i < classes->size; i++)
+  {
+    RULE rule;
+    for (GRPWIDGETSELECTOR* part : *classes->data[i]->GetParts())
+    {
+      rule.selector = part->selector.ConvertToStdString();
+      rule.parts.push_back(std::to_string(part->kind) + ":" + part->name.ConvertToStdString() + ":" +
+                           std::to_string(part->flags));
+    }
+    for (auto& entry : *classes->data[i]->GetValues())
+      rule.declarations.push_back(entry.second->name.ConvertToStdString() + ": " +
+                                  std::string(GRPWIDGETTEXT::Trim(entry.second->value.ConvertToStdString())));
+    rules.push_back(rule);
+  }
+  return rules;
+}
+
+// The results a refusal may give, each with the text its line must name:
+// one rule left out, or one declaration of one rule.
+std::vector<std::pair<std::string, std::vector<RULE>>> Shortened(const std::vector<RULE>& whole)
+{
+  std::vector<std::pair<std::string, std::vector<RULE>>> out;
+  for (size_t r = 0; r < whole.size(); r++)
+  {
+    std::vector<RULE> less = whole;
+    less.erase(less.begin() + (long)r);
+    out.emplace_back("rule \"" + whole[r].selector + "\"", less);
+    for (size_t d = 0; d < whole[r].declarations.size(); d++)
+    {
+      less = whole;
+      less[r].declarations.erase(less[r].declarations.begin() + (long)d);
+      out.emplace_back("declaration \"" + whole[r].declarations[d] + "\"", less);
+    }
+  }
+  return out;
+}
+
+// Each property's descriptor: id, inherited, percent reference.
+std::vector<std::string> Table(const GRPWIDGETSTYLESHEET& sheet)
+{
+  std::vector<std::string> out;
+  for (auto& entry : sheet.GetPropertyTable())
+    out.push_back(std::to_string(entry.first) + (entry.second->inherited ? " inherited " : " own ") +
+                  std::to_string(entry.second->percentOf));
+  return out;
+}
+} // namespace
+
+// The property table is whole however memory goes.
+TEST(NothrowRefusal, StyleSheetTable)
+{
+  std::vector<std::string> whole;
+  {
+    GRPWIDGETSTYLESHEET sheet;
+    whole = Table(sheet);
+  }
+  ASSERT_GT(whole.size(), 90u);
+  uint64_t requests = CountRequests([] { GRPWIDGETSTYLESHEET sheet; });
+  for (uint64_t n = 1; n <= requests; n++)
+  {
+    SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
+    REFUSAL refusal(n);
+    GRPWIDGETSTYLESHEET sheet;
+    EXPECT_EQ(Table(sheet), whole);
+  }
+}
+
+// Rules with one and several parts, pseudo-classes, a selector list and
+// declarations of several properties, each refusal in turn.
+TEST(NothrowRefusal, StyleSheetRules)
+{
+  const char* const css = "h1 { color: red; margin-top: 2px }\n"
+                          "div.menu p:hover, #top { font-size: 12px; width: 5% }\n"
+                          ".a .b c { height: 3px }\n";
+  GRPWIDGETSTYLESHEET sheet;
+  std::vector<RULE> whole;
+  {
+    GRPWIDGETSTYLELIST list;
+    sheet.ParseSheet(&list, css);
+    whole = Rules(list);
+  }
+  ASSERT_EQ(whole.size(), 4u);
+  const auto shortened = Shortened(whole);
+  uint64_t requests = CountRequests([&] {
+    GRPWIDGETSTYLELIST list;
+    sheet.ParseSheet(&list, css);
+  });
+  ASSERT_GT(requests, 10u);
+  for (uint64_t n = 1; n <= requests; n++)
+  {
+    SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
+    LOGCAPTURE log;
+    GRPWIDGETSTYLELIST list;
+    bool parsed = false;
+    {
+      REFUSAL refusal(n);
+      parsed = sheet.ParseSheet(&list, css);
+    }
+    std::vector<RULE> rules = Rules(list);
+    EXPECT_EQ(parsed, rules == whole);
+    if (rules == whole)
+    {
+      EXPECT_TRUE(log.GetLines().empty());
+      continue;
+    }
+    ASSERT_EQ(log.GetLines().size(), 1u);
+    const std::string& line = log.GetLines()[0].message;
+    bool named = false;
+    for (const auto& candidate : shortened)
+      named = named || (candidate.second == rules && line.find(candidate.first) != std::string::npos);
+    EXPECT_TRUE(named) << line;
+  }
+}
+
+namespace
+{
+// A widget of a page: its depth in the tree and what it shows.
+struct SHOWN
+{
+  int depth;
+  std::string tag, id, text;
+  bool operator==(const SHOWN& other) const
+  {
+    return depth == other.depth && tag == other.tag && id == other.id && text == other.text;
+  }
+};
+
+void Walk(GRPWIDGET* widget, int depth, std::vector<SHOWN>& out)
+{
+  std::string tag = widget->GetTag()->ConvertToStdString();
+  std::string name = widget->GetName()->ConvertToStdString();
+  out.push_back({depth, tag, name == tag ? "" : name, widget->GetText()->ConvertToStdString()});
+  for (GRPWIDGET* child : *widget->GetChildren())
+    Walk(child, depth + 1, out);
+}
+
+class REFUSEDPAGE : public UITESTPAGE
+{
+protected:
+  REFUSEDPAGE() { MakePageFontFolder("refusal"); }
+  // The tree after the load and one update (which makes the words).
+  std::vector<SHOWN> Tree()
+  {
+    std::vector<SHOWN> out;
+    if (page->GetRoot())
+      Walk(page->GetRoot(), 0, out);
+    return out;
+  }
+  int LoadAndUpdate(const std::string& html)
+  {
+    int result = LoadText(html);
+    if (page->GetRoot())
+      page->GetRoot()->Update();
+    return result;
+  }
+};
+} // namespace
+
+// A page with nested elements, loose text, a style element and inline
+// styles: the whole tree, or one line naming the element or word left out
+// and the tree short of that one subtree.
+TEST_F(REFUSEDPAGE, PageLoad)
+{
+  const std::string html = "<html><style>p { color: red }</style><body id='b'>"
+                           "<div id='menu' style='width: 50px'><p id='first'>one two</p><span>three</span></div>"
+                           "<p id='last'>four</p></body></html>";
+  ASSERT_EQ(0, LoadAndUpdate(html));
+  const std::vector<SHOWN> whole = Tree();
+  ASSERT_GT(whole.size(), 8u);
+  uint64_t requests = CountRequests([&] { LoadAndUpdate(html); });
+  ASSERT_GT(requests, 10u);
+  for (uint64_t n = 1; n <= requests; n++)
+  {
+    SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
+    LOGCAPTURE log;
+    int result = 0;
+    {
+      REFUSAL refusal(n);
+      result = LoadAndUpdate(html);
+    }
+    std::vector<SHOWN> tree = Tree();
+    if (result != 0)
+    {
+      // A failed load: nothing built, one line.
+      EXPECT_TRUE(tree.empty());
+      EXPECT_EQ(log.GetLines().size(), 1u);
+      continue;
+    }
+    if (tree == whole)
+    {
+      // Whole, or a part outside the tree named (a rule, a font).
+      if (!log.GetLines().empty())
+      {
+        EXPECT_EQ(log.GetLines().size(), 1u);
+        EXPECT_NE(log.GetLines()[0].message.find("no memory"), std::string::npos) << log.GetLines()[0].message;
+      }
+      continue;
+    }
+    ASSERT_EQ(log.GetLines().size(), 1u) << log.GetLines()[0].message << " / " << log.GetLines()[1].message;
+    const std::string& line = log.GetLines()[0].message;
+    bool named = false;
+    for (size_t i = 0; i < whole.size() && !named; i++)
+    {
+      size_t end = i + 1;
+      while (end < whole.size() && whole[end].depth > whole[i].depth)
+        end++;
+      std::vector<SHOWN> less(whole.begin(), whole.begin() + (long)i);
+      less.insert(less.end(), whole.begin() + (long)end, whole.end());
+      const std::string what = "<" + whole[i].tag + " id=\"" + whole[i].id + "\"> \"" + whole[i].text + "\"";
+      named = less == tree && line.find(what) != std::string::npos;
+    }
+    EXPECT_TRUE(named) << line;
+  }
+}
