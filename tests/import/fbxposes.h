@@ -70,6 +70,31 @@ inline int32_t SampleStep(int32_t count)
 
 //--- the entity reader
 
+// Corner i of the part where it is drawn: through the skin's palette (as
+// last updated), else the node's world and geometric matrices.
+inline GRPVECTOR EntityVertex(MOPRA::ENTITY* part, int32_t i)
+{
+  const float* record = part->GetMesh()->GetVertices() + (size_t)i * MOPRA::MESH::VERTEX_FLOATS;
+  const MOPRA::SKIN* skin = part->GetSkin();
+  if (!skin)
+  {
+    GRPMATRIX model(1);
+    if (MOPRA::NODE* node = part->GetNode())
+      model.Multiply(node->GetWorldMatrix(), node->GetGeometricMatrix());
+    return model.Transform(record[0], record[1], record[2], 1);
+  }
+  GRPVECTOR out(0.0f, 0.0f, 0.0f);
+  for (int k = 0; k < 4; k++)
+  {
+    float w = record[18 + k];
+    if (w == 0)
+      continue;
+    GRPVECTOR q = skin->GetPaletteMatrix((int)record[14 + k]).Transform(record[0], record[1], record[2], 1);
+    out.x += w * q.x, out.y += w * q.y, out.z += w * q.z;
+  }
+  return out;
+}
+
 // Every node's world matrix and sampled corners of every part.
 inline void EntityRows(MOPRA::OBJECT* object, const std::string& prefix, std::vector<ROW>& rows)
 {
@@ -90,29 +115,11 @@ inline void EntityRows(MOPRA::OBJECT* object, const std::string& prefix, std::ve
     MOPRA::SKIN* skin = part->GetSkin();
     if (skin)
       skin->UpdatePalette();
-    MOPRA::NODE* node = part->GetNode();
-    GRPMATRIX model(1);
-    if (node)
-      model.Multiply(node->GetWorldMatrix(), node->GetGeometricMatrix());
     const float* v = mesh ? mesh->GetVertices() : nullptr;
     int32_t count = mesh ? mesh->GetVertexCount() : 0;
     for (int32_t i = 0; v && i < count; i += SampleStep(count))
     {
-      const float* record = v + (size_t)i * MOPRA::MESH::VERTEX_FLOATS;
-      GRPVECTOR out(0.0f, 0.0f, 0.0f);
-      if (skin)
-      {
-        for (int k = 0; k < 4; k++)
-        {
-          float w = record[18 + k];
-          if (w == 0)
-            continue;
-          GRPVECTOR q = skin->GetPaletteMatrix((int)record[14 + k]).Transform(record[0], record[1], record[2], 1);
-          out.x += w * q.x, out.y += w * q.y, out.z += w * q.z;
-        }
-      }
-      else
-        out = model.Transform(record[0], record[1], record[2], 1);
+      GRPVECTOR out = EntityVertex(part, i);
       AddPoint(rows, prefix + " part " + std::to_string(p) + ":" + part->GetName() + " " + std::to_string(i), out);
     }
   }
@@ -130,6 +137,41 @@ inline void EntityPose(MOPRA::OBJECT* object, int32_t id, float fraction)
 }
 
 //--- the classic readers
+
+// Vertex i of the element where it is drawn: skinned ones as modelMat x
+// boneRootMatrix x the sum of w x bone x pose x position, with the skin's
+// matrices as last sent (GRPSKIN::SetUniforms).
+inline GRPVECTOR ClassicVertex(GRPELEMENT* element, int32_t i)
+{
+  GRPNODE* node = element->GetNode();
+  const float* record = element->GetMesh()->GetVertexData() + (size_t)i * GRPMESH_VERTEX_FLOATS;
+  GRPMATRIX model;
+  if (node->IsGeometricInUse())
+    model.GetMultiplicationMatrix(*node->GetWorldMatrix(), *node->GetGeometricMatrix());
+  else
+    model = *node->GetWorldMatrix();
+  GRPVECTOR p(record[0], record[1], record[2], 1.0f);
+  GRPSKIN* skin = dynamic_cast<GRPSKIN*>(element->GetSkin());
+  if (!skin || !skin->GetBoneMatrices())
+    return model.TransformPoint(p);
+  GRPVECTOR sum(0.0f, 0.0f, 0.0f, 0.0f);
+  for (int k = 0; k < 4; k++)
+  {
+    float w = record[GRPMESH_VERTEX_BONEWEIGHTS + k];
+    int b = (int)record[GRPMESH_VERTEX_BONEINDICES + k];
+    if (w == 0)
+      continue;
+    GRPMATRIX bone, pose, both;
+    bone.Set(skin->GetBoneMatrices() + 16 * b);
+    pose.Set(skin->GetPoseMatrices() + 16 * b);
+    both.GetMultiplicationMatrix(bone, pose);
+    GRPVECTOR q = both.TransformPoint(p);
+    sum.x += w * q.x, sum.y += w * q.y, sum.z += w * q.z;
+  }
+  GRPMATRIX rooted;
+  rooted.GetMultiplicationMatrix(model, *skin->GetRootMatrix());
+  return rooted.TransformPoint(sum);
+}
 
 // The curves of the stack's layers evaluated at the tick and applied.
 inline void ClassicPose(GRPANIMATION::STACK* stack, int64_t tick)
@@ -190,45 +232,15 @@ inline void ClassicRows(GRPOBJECT* object, const std::string& prefix, std::vecto
     GRPMESH* mesh = element->GetMesh();
     if (!node || !mesh)
       continue;
-    GRPMATRIX model;
-    if (node->IsGeometricInUse())
-      model.GetMultiplicationMatrix(*node->GetWorldMatrix(), *node->GetGeometricMatrix());
-    else
-      model = *node->GetWorldMatrix();
-    GRPSKIN* skin = dynamic_cast<GRPSKIN*>(element->GetSkin());
-    if (skin)
+    if (GRPSKIN* skin = dynamic_cast<GRPSKIN*>(element->GetSkin()))
     {
       GRPSHADERPROGRAM unlinked;
       skin->SetUniforms(&unlinked);
     }
-    const float* v = mesh->GetVertexData();
     int32_t count = mesh->GetVertexCount();
-    for (int32_t i = 0; v && i < count; i += SampleStep(count))
+    for (int32_t i = 0; mesh->GetVertexData() && i < count; i += SampleStep(count))
     {
-      const float* record = v + (size_t)i * GRPMESH_VERTEX_FLOATS;
-      GRPVECTOR p(record[0], record[1], record[2], 1.0f);
-      if (skin && skin->GetBoneMatrices())
-      {
-        GRPVECTOR sum(0.0f, 0.0f, 0.0f, 0.0f);
-        for (int k = 0; k < 4; k++)
-        {
-          float w = record[GRPMESH_VERTEX_BONEWEIGHTS + k];
-          int b = (int)record[GRPMESH_VERTEX_BONEINDICES + k];
-          if (w == 0)
-            continue;
-          GRPMATRIX bone, pose, both;
-          bone.Set(skin->GetBoneMatrices() + 16 * b);
-          pose.Set(skin->GetPoseMatrices() + 16 * b);
-          both.GetMultiplicationMatrix(bone, pose);
-          GRPVECTOR q = both.TransformPoint(p);
-          sum.x += w * q.x, sum.y += w * q.y, sum.z += w * q.z, sum.w += w * q.w;
-        }
-        GRPMATRIX rooted;
-        rooted.GetMultiplicationMatrix(model, *skin->GetRootMatrix());
-        p = rooted.TransformPoint(sum);
-      }
-      else
-        p = model.TransformPoint(p);
+      GRPVECTOR p = ClassicVertex(element, i);
       AddPoint(rows, prefix + " element " + std::to_string(e) + ":" + node->GetName()->ConvertToStdString() + " " +
                          std::to_string(i),
                p);
