@@ -15,6 +15,7 @@
 #include "import/fbxdata.h"
 #include "import/fbxheld.h"
 #include "foundation/kfbxpivots.h"
+#include "foundation/kfbxrotationorder.h"
 #include "import/fbxnode.h"
 #include "import/grpfile3d.h"
 
@@ -250,6 +251,7 @@ private:
   FBXHELD held;
   // Pivots and offsets met, which are not applied.
   KFBXPIVOTS pivots;
+  KFBXROTATIONORDER rotationOrders;
 
   // Identity tables, by file id.
   std::map<uint64_t, int32_t> kinds;

@@ -143,6 +143,7 @@ GRPOBJECT* GRPMODELFBX::Read(std::string_view bytes, int32_t stack)
                   shortMatrices);
   if (skippedEntries)
     KLOGSINK::Log(SOURCE, 3, "\"%ls\": %u entries naming no record skipped", filePath.Get(), skippedEntries);
+  rotationOrders.Report(SOURCE, filePath.Get());
   Release();
   return result;
 }
@@ -215,6 +216,7 @@ void GRPMODELFBX::Release()
   userValues = false;
   shortMatrices = 0;
   skippedEntries = 0;
+  rotationOrders = KFBXROTATIONORDER();
 }
 
 void GRPMODELFBX::Progress(float percent)

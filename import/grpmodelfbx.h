@@ -11,6 +11,7 @@
 #include "foundation/grpcolor.h"
 #include "foundation/grpmatrix.h"
 #include "foundation/grpstring.h"
+#include "foundation/kfbxrotationorder.h"
 #include "geometry/grpskin.h"
 #include "geometry/grpskinpose.h"
 #include "geometry/grpsubdeformer.h"
@@ -352,6 +353,7 @@ protected:
   bool userValues = false;
   uint32_t shortMatrices = 0;
   uint32_t skippedEntries = 0;
+  KFBXROTATIONORDER rotationOrders;
 
   // Registry of one load, by object id.
   std::unordered_map<int64_t, FBXNODE*> objects;

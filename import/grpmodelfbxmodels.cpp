@@ -2,6 +2,7 @@
 // reader.
 #include <cmath>
 
+#include "foundation/kfbxinherit.h"
 #include "geometry/grpanimationcontrol.h"
 #include "geometry/grpskinlimb.h"
 #include "graphics/grpcamera.h"
@@ -142,9 +143,12 @@ void GRPMODELFBX::LinkModelProperties(GRPNODE* node, FBXNODE* model)
     GRPSTRING value = FBXFIELDS::Text(property->GetValue(4));
     if (name == "InheritType")
     {
-      if (PropertyNumber(property, 4) == 1)
-        node->SetInheritType(1);
+      double type = PropertyNumber(property, 4);
+      if (type == KFBXINHERIT::RRSS || type == KFBXINHERIT::RSRS || type == KFBXINHERIT::RRS)
+        node->SetInheritType((uint32_t)type);
     }
+    else if (name == "RotationOrder")
+      node->SetRotationOrder(rotationOrders.Read(PropertyNumber(property, 4)));
     else if (name == "Visibility")
       node->SetVisibility((double)(int64_t)PropertyNumber(property, 4));
     else if (name == "UserValue")
