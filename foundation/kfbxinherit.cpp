@@ -23,16 +23,19 @@ float AxisLength(const GRPMATRIX& m, int k)
 void KFBXINHERIT::World(uint32_t type, const GRPMATRIX& parentWorld, const GRPVECTOR& parentScale,
                         const GRPMATRIX& local, GRPMATRIX& world)
 {
+  if (type != RRSS && type != RRS)
+  {
+    world.GetMultiplicationMatrix(parentWorld, local);
+    return;
+  }
   float s[3] = {AxisLength(parentWorld, 0), AxisLength(parentWorld, 1), AxisLength(parentWorld, 2)};
   const float own[3] = {parentScale.x, parentScale.y, parentScale.z};
   if (type == RRS)
     for (int k = 0; k < 3; k++)
       s[k] = own[k] != 0.0f ? s[k] / own[k] : s[k];
-  bool plain = type != RRSS && type != RRS;
-  if (type == RRSS)
-    plain = Same(s[0], s[1]) && Same(s[1], s[2]);
+  bool plain = Same(s[0], s[1]) && Same(s[1], s[2]);
   if (type == RRS)
-    plain = Same(own[0], 1.0f) && Same(own[1], 1.0f) && Same(own[2], 1.0f) && Same(s[0], s[1]) && Same(s[1], s[2]);
+    plain = plain && Same(own[0], 1.0f) && Same(own[1], 1.0f) && Same(own[2], 1.0f);
   if (plain || s[0] == 0.0f || s[1] == 0.0f || s[2] == 0.0f)
   {
     world.GetMultiplicationMatrix(parentWorld, local);
