@@ -64,7 +64,8 @@ public:
   void SetRotationPivot(float x, float y, float z) { rotationPivot = GRPVECTOR(x, y, z); }
   void SetScalingPivot(float x, float y, float z) { scalingPivot = GRPVECTOR(x, y, z); }
   void SetHasPivots(bool value) { hasPivots = value; }
-  // FBX inherit type: 0 RrSs, 1 RSrs (the plain product), 2 Rrs.
+  // FBX inherit type: 0 RrSs, 1 RSrs (the plain product, the default), 2
+  // Rrs.
   void SetInheritType(uint32_t value) { inheritType = value; }
   uint32_t GetInheritType() const { return inheritType; }
   void SetTextureTranslation(float x, float y, float z) { textureTranslation = GRPVECTOR(x, y, z); }
@@ -176,7 +177,7 @@ private:
   bool hasPostRotation = false;
   bool hasScalingOffset = false;
   bool hasPivots = false;
-  uint32_t inheritType = 0;
+  uint32_t inheritType = 1;
   int32_t rotationOrder = 0;
   bool hasTextureTransform = false;
   bool localChanged = true;

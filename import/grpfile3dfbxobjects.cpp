@@ -236,6 +236,8 @@ bool GRPFILE3DFBX::ReadModelProperties(uint64_t id, FBXNode* model)
   if (GetVector(model, "Lcl Scaling", v))
     node->SetScale(v[0], v[1], v[2]);
   double number = 1.0;
+  // A model without the property inherits as the FBX default, RrSs.
+  node->SetInheritType(KFBXINHERIT::RRSS);
   if (GetNumber(model, "InheritType", number) &&
       (number == KFBXINHERIT::RRSS || number == KFBXINHERIT::RSRS || number == KFBXINHERIT::RRS))
     node->SetInheritType((uint32_t)number);

@@ -123,6 +123,8 @@ void GRPMODELFBX::LinkModelProperties(GRPNODE* node, FBXNODE* model)
                {"Lcl Scaling", &GRPNODE::SetScale}};
   bool user = false;
   GRPUSERDATACONTAINER* data = node->GetUserData();
+  // A model without the property inherits as the FBX default, RrSs.
+  node->SetInheritType(KFBXINHERIT::RRSS);
   ForEachProperty(*this, model, [&](std::string_view name, FBXNODE* property) {
     float v[3];
     for (const auto& entry : marked)
