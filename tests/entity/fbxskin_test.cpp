@@ -25,6 +25,7 @@
 #include "entity/mopraskin.h"
 #include "tests/support/logcapture.h"
 #include "tests/entity/modelfiles.h"
+#include "tests/import/fbxposes.h"
 #include "tests/support/testfolder.h"
 
 using MOPRA::FBX::CURVE;
@@ -234,16 +235,8 @@ struct POINT3
 // The record's position through its bones' palette matrices.
 POINT3 SkinnedPoint(const MOPRA::SKIN* skin, const float* record)
 {
-  POINT3 out = {0, 0, 0};
-  for (int i = 0; i < 4; i++)
-  {
-    float w = record[18 + i];
-    if (w == 0)
-      continue;
-    GRPVECTOR p = skin->GetPaletteMatrix((int)record[14 + i]).Transform(record[0], record[1], record[2], 1);
-    out.x += w * p.x, out.y += w * p.y, out.z += w * p.z;
-  }
-  return out;
+  GRPVECTOR p = FBXPOSES::EntitySkinned(skin, record);
+  return {p.x, p.y, p.z};
 }
 
 // The animation 0 of the object shown at that fraction of its length.

@@ -11,9 +11,8 @@
 #include "graphics/grpmesh.h"
 #include "graphics/grpnode.h"
 #include "graphics/grpobject.h"
-#include "import/grpfile3dfbx.h"
-#include "import/grpmodelfbx.h"
 #include "tests/import/fbxanimrule.h"
+#include "tests/import/fbxclassicload.h"
 #include "tests/import/fbxposes.h"
 #include "tests/import/importfolder.h"
 #include "tests/support/logcapture.h"
@@ -24,19 +23,7 @@ const char* const READERS[] = {"GRPMODELFBX", "GRPFILE3DFBX"};
 
 GRPOBJECT* Load(const std::string& reader, const std::string& text, GRPOBJECT* object)
 {
-  GRPOBJECT* result = nullptr;
-  if (reader == "GRPMODELFBX")
-  {
-    GRPMODELFBX model;
-    model.SetObject(object);
-    result = model.LoadText(text, u"reduced.fbx");
-  }
-  else
-  {
-    GRPFILE3DFBX file;
-    file.SetObject(object);
-    result = file.LoadText(text, u"reduced.fbx");
-  }
+  GRPOBJECT* result = LoadClassic(reader, text, u"reduced.fbx", object);
   GRPMATERIALLIBRARY::DelInstance();
   return result;
 }

@@ -14,9 +14,8 @@
 #include <vector>
 
 #include "graphics/grpmateriallibrary.h"
-#include "import/grpfile3dfbx.h"
-#include "import/grpmodelfbx.h"
 #include "tests/entity/modelfiles.h"
+#include "tests/import/fbxclassicload.h"
 #include "tests/import/fbxposes.h"
 #include "tests/support/testfolder.h"
 
@@ -98,22 +97,7 @@ void EntityRows(std::vector<ROW>& rows)
 
 GRPOBJECT* ClassicLoad(const std::string& reader, const std::string& name, GRPOBJECT* object)
 {
-  std::string text = Read(std::string(GAME) + name);
-  GRPSTRING path(name);
-  GRPOBJECT* result = nullptr;
-  if (reader == "GRPMODELFBX")
-  {
-    GRPMODELFBX model;
-    model.SetObject(object);
-    result = model.LoadText(text, path.Get());
-  }
-  else
-  {
-    GRPFILE3DFBX file;
-    file.SetObject(object);
-    result = file.LoadText(text, path.Get());
-  }
-  return result;
+  return LoadClassic(reader, Read(std::string(GAME) + name), GRPSTRING(name).Get(), object);
 }
 
 std::vector<GRPANIMATION::STACK*> Stacks(GRPOBJECT* object)

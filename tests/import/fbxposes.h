@@ -70,19 +70,9 @@ inline int32_t SampleStep(int32_t count)
 
 //--- the entity reader
 
-// Corner i of the part where it is drawn: through the skin's palette (as
-// last updated), else the node's world and geometric matrices.
-inline GRPVECTOR EntityVertex(MOPRA::ENTITY* part, int32_t i)
+// A vertex record through its bones' palette matrices (as last updated).
+inline GRPVECTOR EntitySkinned(const MOPRA::SKIN* skin, const float* record)
 {
-  const float* record = part->GetMesh()->GetVertices() + (size_t)i * MOPRA::MESH::VERTEX_FLOATS;
-  const MOPRA::SKIN* skin = part->GetSkin();
-  if (!skin)
-  {
-    GRPMATRIX model(1);
-    if (MOPRA::NODE* node = part->GetNode())
-      model.Multiply(node->GetWorldMatrix(), node->GetGeometricMatrix());
-    return model.Transform(record[0], record[1], record[2], 1);
-  }
   GRPVECTOR out(0.0f, 0.0f, 0.0f);
   for (int k = 0; k < 4; k++)
   {
@@ -95,7 +85,19 @@ inline GRPVECTOR EntityVertex(MOPRA::ENTITY* part, int32_t i)
   return out;
 }
 
-// Every node's world matrix and sampled corners of every part.
+// Corner i of the part where it is drawn: through the skin, else the
+// node's world and geometric matrices.
+inline GRPVECTOR EntityVertex(MOPRA::ENTITY* part, int32_t i)
+{
+  const float* record = part->GetMesh()->GetVertices() + (size_t)i * MOPRA::MESH::VERTEX_FLOATS;
+  if (const MOPRA::SKIN* skin = part->GetSkin())
+    return EntitySkinned(skin, record);
+  GRPMATRIX model(1);
+  if (MOPRA::NODE* node = part->GetNode())
+    model.Multiply(node->GetWorldMatrix(), node->GetGeometricMatrix());
+  return model.Transform(record[0], record[1], record[2], 1);
+}
+
 inline void EntityRows(MOPRA::OBJECT* object, const std::string& prefix, std::vector<ROW>& rows)
 {
   object->Update();
