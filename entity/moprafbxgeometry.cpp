@@ -77,12 +77,7 @@ void GEOMETRY::AddInfluence(int64_t controlPoint, int32_t bone, double weight)
     return;
   if (influences.size() < GetControlPointCount())
     influences.resize(GetControlPointCount());
-  INFLUENCES& at = influences[(size_t)controlPoint];
-  if (at.count >= 4)
-    return;
-  at.bones[at.count] = (float)bone;
-  at.weights[at.count] = (float)weight;
-  at.count++;
+  influences[(size_t)controlPoint].Add((float)bone, weight);
 }
 
 void GEOMETRY::WriteCorner(float* record, int64_t corner, int64_t polygon, int64_t controlPoint,
@@ -93,11 +88,7 @@ void GEOMETRY::WriteCorner(float* record, int64_t corner, int64_t polygon, int64
       for (int i = 0; i < 3; i++)
         record[i] = (float)vertices->data[(size_t)controlPoint * 3 + i];
   if (controlPoint >= 0 && (uint64_t)controlPoint < influences.size())
-    for (int i = 0; i < 4; i++)
-    {
-      record[14 + i] = influences[(size_t)controlPoint].bones[i];
-      record[18 + i] = influences[(size_t)controlPoint].weights[i];
-    }
+    influences[(size_t)controlPoint].Write(record + 14, record + 18);
   for (size_t k = 0; k < std::size(SLOTS); k++)
   {
     const SLOT& slot = SLOTS[k];

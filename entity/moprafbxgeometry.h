@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "entity/moprafbxelementlayer.h"
+#include "foundation/kfbxinfluences.h"
 
 namespace MOPRA
 {
@@ -17,13 +18,6 @@ namespace FBX
 struct SKIN;
 
 // Up to four (bone, weight) pairs of one control point.
-struct INFLUENCES
-{
-  int32_t count = 0;
-  float bones[4] = {0, 0, 0, 0};
-  float weights[4] = {0, 0, 0, 0};
-};
-
 // The vertex records of one geometry, ready for MESH::SetData.
 struct MESHDATA
 {
@@ -47,14 +41,14 @@ public:
   // The cached mesh "meshName", filled from BuildMeshData; built once.
   MESH* BuildMesh();
 
-  // Adds one influence to the control point; past the fourth, or outside
-  // the control points, it is dropped.
+  // Adds one influence to the control point (outside the control points
+  // it is dropped); the four largest are kept.
   void AddInfluence(int64_t controlPoint, int32_t bone, double weight);
   size_t GetControlPointCount() const;
 
   float colour[4] = {0, 0, 0, 0};
   SKIN* skin = nullptr; // the reader's record
-  std::vector<INFLUENCES> influences; // by control point; bones 14-17, weights 18-21
+  std::vector<KFBXINFLUENCES> influences; // by control point; bones 14-17, weights 18-21
   std::map<int32_t, FBXELEMENTLAYER> layers;
   MESH* mesh = nullptr;
   std::string meshName;

@@ -20,6 +20,10 @@ struct NODERECORD
   float geometricTranslation[4] = {0, 0, 0, 0};
   float geometricRotation[4] = {0, 0, 0, 0};
   float geometricScaling[4] = {1, 1, 1, 1};
+  float preRotation[4] = {0, 0, 0, 0};  // degrees, XYZ
+  float postRotation[4] = {0, 0, 0, 0}; // degrees, XYZ
+  int32_t rotationOrder = 0;            // KFBXROTATIONORDER
+  uint32_t inheritType = 0;             // KFBXINHERIT; RrSs when not given
   NODERECORD* parent = nullptr;
 
   // True when the record is this one or one of its ancestors.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/kfbxpivots.h"
+#include "foundation/kfbxrotationorder.h"
 
 namespace MOPRA
 {
@@ -156,7 +157,9 @@ private:
   // The part's skin from the geometry's skin record; fills the geometry's
   // bone influences with the bones' places in the skin. Null when no
   // bone is found.
-  SKIN* BuildSkin(FBX::GEOMETRY* geometry, const std::string& partName);
+  // The part's skin: a bone per cluster, its Transform after the mesh
+  // node's geometric matrix.
+  SKIN* BuildSkin(FBX::GEOMETRY* geometry, const std::string& partName, const GRPMATRIX& geometric);
   void BuildAnimations();
   // The id of the stack whose layers become animations (TAKES::Choose); 0
   // when the file has no stack.
@@ -175,6 +178,7 @@ private:
   std::map<int64_t, std::unique_ptr<FBX::NODERECORD>> nodeRecords;
   // Pivots and offsets met, which are not applied.
   KFBXPIVOTS pivots;
+  KFBXROTATIONORDER rotationOrders;
   // Each record's node: a node of its name the object held before this
   // load, else one of its own.
   std::map<const FBX::NODERECORD*, NODE*> recordNodes;

@@ -222,30 +222,35 @@ bool MODEL::ConnectCurveNodeToLayer(FBX::BLOCK* curveNode, FBX::BLOCK* layer)
 
 //--- build steps
 
-SKIN* MODEL::BuildSkin(FBX::GEOMETRY* geometry, const std::string& partName)
+SKIN* MODEL::BuildSkin(FBX::GEOMETRY* geometry, const std::string& partName, const GRPMATRIX& geometric)
 {
   FBX::SKIN* record = geometry->skin;
   record->partName = partName;
-  // Bones by cluster number: the first cluster bound to each posed node.
-  std::map<int32_t, SKIN::BONE> kept;
+  // Bind-pose entries by the name of their node.
+  std::map<std::string, const FBX::SKIN::POSEENTRY*> posed;
   for (auto& entry : record->bindPose)
+    if (FBX::NODERECORD* node = FBX::FindRecord(nodeRecords, entry.first))
+      posed.insert({node->name, &entry.second});
+  // Bones by cluster number: the first cluster bound to each node. The
+  // cluster's Transform and TransformLink are all a bone needs; a node the
+  // pose lacks takes its TransformLink as bind matrix.
+  std::map<int32_t, SKIN::BONE> kept;
+  std::map<std::string, int32_t> bound; // node name -> cluster number
+  for (FBX::CLUSTER* cluster : record->clusters)
   {
-    FBX::NODERECORD* node = FBX::FindRecord(nodeRecords, entry.first);
-    if (!node)
+    if (cluster->boneName.empty() || !bound.insert({cluster->boneName, cluster->number}).second)
       continue;
-    for (FBX::CLUSTER* cluster : record->clusters)
-    {
-      if (cluster->boneName != node->name)
-        continue;
-      SKIN::BONE bone;
-      bone.poseIndex = entry.second.poseIndex;
-      bone.name = node->name;
-      bone.bindMatrix = entry.second.matrix;
-      bone.transform.Set(cluster->transform);
-      bone.linkTransform.Set(cluster->linkTransform);
-      kept.insert({cluster->number, bone});
-      break;
-    }
+    SKIN::BONE bone;
+    bone.name = cluster->boneName;
+    bone.linkTransform.Set(cluster->linkTransform);
+    auto pose = posed.find(cluster->boneName);
+    bone.poseIndex = pose != posed.end() ? pose->second->poseIndex : -1;
+    bone.bindMatrix = pose != posed.end() ? pose->second->matrix : bone.linkTransform;
+    // The geometric transform moves the control points before the bone.
+    GRPMATRIX transform;
+    transform.Set(cluster->transform);
+    bone.transform = transform * geometric;
+    kept.insert({cluster->number, bone});
   }
   auto* skin = new SKIN();
   skin->SetName(partName);

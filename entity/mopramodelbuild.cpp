@@ -81,6 +81,8 @@ void MODEL::BuildNodes()
     node->SetPositionFloats(record->translation);
     node->SetRotationFloats(record->rotation);
     node->SetScaleFloats(record->scaling);
+    node->SetRotationOrder(record->rotationOrder);
+    node->SetPrePostRotation(record->preRotation, record->postRotation);
     node->UpdateLocalMatrix();
     GRPMATRIX translation, rotation, scale;
     translation.BuildTranslationMatrix(record->geometricTranslation[0], record->geometricTranslation[1],
@@ -111,6 +113,11 @@ void MODEL::LinkNodes()
     NODE* parent = record->parent ? NodeOf(record->parent) : result->GetRootNode();
     if (node && parent && parent != node)
       node->SetParent(parent);
+    // Only a model under another model takes its inherit type: "root" and
+    // the object's root node place the scene and are no FBX parents.
+    bool modelParent = record->parent && record->parent->id != 0;
+    if (node && record->id != 0)
+      node->SetInheritType(modelParent ? record->inheritType : (uint32_t)KFBXINHERIT::RSRS);
   }
 }
 
@@ -160,12 +167,16 @@ void MODEL::BuildParts()
     const std::string& modelName = entry.second->name;
     std::string partName = modelName.size() > 7 ? modelName.substr(7) : std::string();
     // The skin first: it gives the vertices their bone places.
-    SKIN* skin = entry.first->skin ? BuildSkin(entry.first, partName) : nullptr;
+    NODE* node = NodeOf(entry.second);
+    GRPMATRIX geometric(1);
+    if (node)
+      geometric = node->GetGeometricMatrix();
+    SKIN* skin = entry.first->skin ? BuildSkin(entry.first, partName, geometric) : nullptr;
     MESH* mesh = entry.first->BuildMesh();
     ENTITY* part = ENTITY::Create();
     part->SetName(partName);
     part->SetMesh(mesh);
-    part->SetNode(NodeOf(entry.second));
+    part->SetNode(node);
     materialRecords->AssignMaterials(part, entry.second->id);
     result->GetParts()->Add(part);
     if (skin)

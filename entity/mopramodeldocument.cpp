@@ -15,6 +15,7 @@
 #include "entity/moprafbxrecordmap.h"
 #include "entity/mopramodel.h"
 #include "entity/mopraobject.h"
+#include "foundation/kfbxinherit.h"
 #include "foundation/klogsink.h"
 
 namespace MOPRA
@@ -96,6 +97,7 @@ OBJECT* MODEL::ParseDocument(std::string_view text, const char* source)
     CreateRootNode(animationId);
   FBX::BLOCK document;
   pivots = KFBXPIVOTS();
+  rotationOrders = KFBXROTATIONORDER();
   const char* refusal = "binary FBX is not read";
   if (!IsBinary(text))
   {
@@ -122,6 +124,7 @@ OBJECT* MODEL::ParseDocument(std::string_view text, const char* source)
   }
   Build();
   pivots.Report(source, fileName.c_str());
+  rotationOrders.Report(source, fileName.c_str());
   FreeRecords();
   return result;
 }
@@ -279,6 +282,7 @@ FBX::NODERECORD* MODEL::GetNodeRecord(FBX::BLOCK* block)
     {"Lcl Translation", record->translation},        {"Lcl Rotation", record->rotation},
     {"Lcl Scaling", record->scaling},                 {"GeometricTranslation", record->geometricTranslation},
     {"GeometricRotation", record->geometricRotation}, {"GeometricScaling", record->geometricScaling},
+    {"PreRotation", record->preRotation},             {"PostRotation", record->postRotation},
   };
   for (auto& child : block->GetChildren())
   {
@@ -291,6 +295,14 @@ FBX::NODERECORD* MODEL::GetNodeRecord(FBX::BLOCK* block)
         if (property->GetValue(0) == row.name)
           for (int i = 0; i < 3; i++)
             row.target[i] = (float)property->GetNumber((size_t)i);
+      if (property->GetValue(0) == "RotationOrder")
+        record->rotationOrder = rotationOrders.Read(property->GetNumber(0));
+      else if (property->GetValue(0) == "InheritType")
+      {
+        double type = property->GetNumber(0);
+        if (type == KFBXINHERIT::RRSS || type == KFBXINHERIT::RSRS || type == KFBXINHERIT::RRS)
+          record->inheritType = (uint32_t)type;
+      }
       if (KFBXPIVOTS::IsPivot(property->GetValue(0)))
       {
         float value[3];

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "entity/mopraanimationchannel.h"
+#include "foundation/kfbxrotationorder.h"
 #include "foundation/klogsink.h"
 
 namespace MOPRA
@@ -161,9 +162,33 @@ void NODE::CopyTransform(const NODE* other)
   position.Set(other->position);
   rotation.Set(other->rotation);
   scale.Set(other->scale);
+  rotationOrder = other->rotationOrder;
+  preRotation = other->preRotation;
+  postRotationInverse = other->postRotationInverse;
+  prePost = other->prePost;
+  inheritType = other->inheritType;
   if (other != this)
     name = other->name;
   positionChanged = rotationChanged = scaleChanged = true;
+}
+
+void NODE::SetRotationOrder(int32_t order)
+{
+  rotationOrder = order;
+  rotationChanged = true;
+}
+
+void NODE::SetPrePostRotation(const float* pre, const float* post)
+{
+  prePost = false;
+  for (int i = 0; i < 3; i++)
+    prePost = prePost || pre[i] != 0.0f || post[i] != 0.0f;
+  preRotation.BuildRotationMatrix(pre[0], pre[1], pre[2]);
+  GRPMATRIX turn;
+  turn.BuildRotationMatrix(post[0], post[1], post[2]);
+  // A rotation's inverse is its transpose.
+  turn.GetTransposed(postRotationInverse);
+  rotationChanged = true;
 }
 
 void NODE::SetGeometricTransform(float tx, float ty, float tz, float rx, float ry, float rz, float sx, float sy,
@@ -211,6 +236,10 @@ void NODE::UpdateLocalMatrix()
     rotationZ.BuildRotationMatrixZ(rotation.z);
     rotationZY.GetMultiplicationMatrix(rotationZ, rotationY);
     rotationMatrix.GetMultiplicationMatrix(rotationZY, rotationX);
+    if (rotationOrder != KFBXROTATIONORDER::XYZ)
+      KFBXROTATIONORDER::BuildMatrix(rotation.x, rotation.y, rotation.z, rotationOrder, rotationMatrix);
+    if (prePost)
+      rotationMatrix = preRotation * rotationMatrix * postRotationInverse;
   }
   if (positionChanged)
     translationMatrix.BuildTranslationMatrix(position.x, position.y, position.z);
@@ -237,7 +266,8 @@ void NODE::UpdateWorldMatrix()
   for (size_t i = chain.size(); i-- > 0;)
   {
     NODE* node = chain[i];
-    node->worldMatrix.GetMultiplicationMatrix(node->parent->GetWorldMatrix(), node->localMatrix);
+    KFBXINHERIT::World(node->inheritType, node->parent->GetWorldMatrix(), node->parent->scale, node->localMatrix,
+                       node->worldMatrix);
   }
 }
 

@@ -7,15 +7,18 @@
 #include "entity/mopraanimable.h"
 #include "foundation/grpmatrix.h"
 #include "foundation/grpvector.h"
+#include "foundation/kfbxinherit.h"
 #include "foundation/kvector.h"
 
 namespace MOPRA
 {
 // A transform node of the entity layer: position, Euler rotation (degrees)
 // and scale, a parent, and the matrices built from them. Local = T x R x S
-// with R = Rz x Ry x Rx; setters only mark what changed, UpdateLocalMatrix
-// rebuilds the partial products whose inputs changed. The world matrix is
-// walked up the parent chain on every UpdateWorldMatrix.
+// with R = Rz x Ry x Rx, or for FBX models Pre x Euler(order) x Post^-1;
+// setters only mark what changed, UpdateLocalMatrix rebuilds the partial
+// products whose inputs changed. The world matrix is walked up the parent
+// chain on every UpdateWorldMatrix, each node taking its parent's by its
+// inherit type (the plain product unless an FBX model says otherwise).
 //
 // Nodes made by Create belong to the process-wide node registry, which
 // frees them only in DeleteAll.
@@ -49,8 +52,17 @@ public:
   void SetScaleXYZ(float x, float y, float z);
   void SetScaleFloats(const float* xyz);
   void ResetTransform();
-  // Position, rotation, scale and (unless it is this node) the name.
+  // Position, rotation, scale, the FBX rotation order, pre- and
+  // post-rotation and inherit type, and (unless it is this node) the name.
   void CopyTransform(const NODE* other);
+  // FBX Euler order of the rotation (KFBXROTATIONORDER).
+  void SetRotationOrder(int32_t order);
+  int32_t GetRotationOrder() const { return rotationOrder; }
+  // FBX pre- and post-rotation (degrees, XYZ): R = Pre x R x Post^-1.
+  void SetPrePostRotation(const float* pre, const float* post);
+  // FBX inherit type (KFBXINHERIT); RSrs, the plain product, by default.
+  void SetInheritType(uint32_t type) { inheritType = type; }
+  uint32_t GetInheritType() const { return inheritType; }
   // T x R x S of the nine values into the geometric matrix.
   void SetGeometricTransform(float tx, float ty, float tz, float rx, float ry, float rz, float sx, float sy,
                              float sz);
@@ -113,6 +125,11 @@ private:
   GRPMATRIX rotationMatrix;
   GRPMATRIX translationMatrix;
   GRPMATRIX geometricMatrix;
+  GRPMATRIX preRotation;
+  GRPMATRIX postRotationInverse;
+  bool prePost = false;
+  int32_t rotationOrder = 0;
+  uint32_t inheritType = KFBXINHERIT::RSRS;
   bool scaleChanged = true;
   bool positionChanged = true;
   bool rotationChanged = true;

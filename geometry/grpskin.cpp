@@ -2,6 +2,7 @@
 
 #include <new> // std::nothrow
 
+#include "foundation/kfbxinfluences.h"
 #include "foundation/klogsink.h"
 #include "geometry/grpskincluster.h"
 #include "geometry/grpskinlimb.h"
@@ -79,12 +80,18 @@ bool GRPSKIN::AllocateMatrices()
 
 void GRPSKIN::ComputeBoneMatrices()
 {
+  // The geometric transform moves the control points before the bones do.
+  GRPNODE* node = element ? element->GetNode() : nullptr;
+  const GRPMATRIX* geometric = node && node->IsGeometricInUse() ? node->GetGeometricMatrix() : nullptr;
   for (uint32_t i = 0; i < clusters.size && i < matrixCount; i++)
   {
     CLUSTER* cluster = clusters.data[i];
     if (!cluster)
       continue;
-    cluster->GetTransformMatrix()->CopyTo(poseMatrices + 16 * i);
+    if (geometric)
+      (*cluster->GetTransformMatrix() * *geometric).CopyTo(poseMatrices + 16 * i);
+    else
+      cluster->GetTransformMatrix()->CopyTo(poseMatrices + 16 * i);
     KVECTOR<LIMB*>* limbs = cluster->GetLimbs();
     if (limbs->size && limbs->data[0])
       limbs->data[0]->GetWorldMatrix()->CopyTo(boneMatrices + 16 * i);
@@ -100,10 +107,8 @@ void GRPSKIN::WriteInfluences(const KVECTOR<int32_t>& corners)
   for (uint32_t v = 0; v < count && v < corners.size; v++)
   {
     float* record = records + (size_t)v * GRPMESH_VERTEX_FLOATS;
-    float* bones = record + GRPMESH_VERTEX_BONEINDICES;
-    float* weights = record + GRPMESH_VERTEX_BONEWEIGHTS;
-    int found = 0;
-    for (uint32_t c = 0; c < clusters.size && found < GRPSKIN_MAX_INFLUENCES; c++)
+    KFBXINFLUENCES influences;
+    for (uint32_t c = 0; c < clusters.size; c++)
     {
       KMAP<uint32_t, double>* map = clusters.data[c] ? clusters.data[c]->GetWeights() : nullptr;
       int at = map ? map->Find((uint32_t)corners.data[v]) : -1;
@@ -116,12 +121,9 @@ void GRPSKIN::WriteInfluences(const KVECTOR<int32_t>& corners)
         unaddressable++;
         continue;
       }
-      bones[found] = (float)c;
-      weights[found] = (float)map->values.data[at];
-      found++;
+      influences.Add((float)c, map->values.data[at]);
     }
-    for (; found < GRPSKIN_MAX_INFLUENCES; found++)
-      bones[found] = weights[found] = 0.0f;
+    influences.Write(record + GRPMESH_VERTEX_BONEINDICES, record + GRPMESH_VERTEX_BONEWEIGHTS);
   }
   if (unaddressable)
     KLOGSINK::Log("GRPSKIN::Setup", 4, "%u influences of bones past the %u the programs hold left out (%u clusters)",
@@ -168,13 +170,17 @@ bool GRPSKIN::Setup()
 
 bool GRPSKIN::SetUniforms(GRPSHADERPROGRAM* program)
 {
-  if (pose && !pose->GetNodes()->size)
-    return true;
+  // The clusters' matrices and bones place the vertices: a file without a
+  // bind pose skins as well.
   if (!element || !program)
     return true;
-  if (element->GetNode())
+  if (GRPNODE* node = element->GetNode())
   {
-    rootMatrix = *element->GetNode()->GetWorldMatrix();
+    // The element's model matrix (world x geometric) is undone: the bones
+    // alone place the vertices.
+    rootMatrix = *node->GetWorldMatrix();
+    if (node->IsGeometricInUse())
+      rootMatrix = rootMatrix * *node->GetGeometricMatrix();
     rootMatrix.Inverse();
   }
   ComputeBoneMatrices();

@@ -1,5 +1,7 @@
 #include "graphics/grpnode.h"
 
+#include "foundation/kfbxinherit.h"
+#include "foundation/kfbxrotationorder.h"
 #include "graphics/grpmaterial.h"
 #include "graphics/grppassdrawlist.h"
 #include "graphics/grpprofiler.h"
@@ -70,6 +72,13 @@ void GRPNODE::SetGeometricTranslation(float x, float y, float z)
   dirty = true;
 }
 
+void GRPNODE::SetRotationOrder(int32_t value)
+{
+  rotationOrder = value;
+  rotationDirty = true;
+  dirty = true;
+}
+
 bool GRPNODE::SetParent(GRPNODE* node)
 {
   if (!node || !node->AcceptsChildren() || !node->CanAttach(this))
@@ -119,11 +128,16 @@ void GRPNODE::RebuildParts(bool alwaysTR)
     scaleMatrix.BuildScaleMatrix(scale.x, scale.y, scale.z);
   if (rotationDirty)
   {
-    rx.BuildRotationMatrixX(rotation.x);
-    ry.BuildRotationMatrixY(rotation.y);
-    rz.BuildRotationMatrixZ(rotation.z);
-    rzy.GetMultiplicationMatrix(rz, ry);
-    rzyx.GetMultiplicationMatrix(rzy, rx);
+    if (rotationOrder == KFBXROTATIONORDER::XYZ)
+    {
+      rx.BuildRotationMatrixX(rotation.x);
+      ry.BuildRotationMatrixY(rotation.y);
+      rz.BuildRotationMatrixZ(rotation.z);
+      rzy.GetMultiplicationMatrix(rz, ry);
+      rzyx.GetMultiplicationMatrix(rzy, rx);
+    }
+    else
+      KFBXROTATIONORDER::BuildMatrix(rotation.x, rotation.y, rotation.z, rotationOrder, rzyx);
     if (hasPreRotation)
       work.GetMultiplicationMatrix(preRotationMatrix, rzyx);
     else
@@ -249,7 +263,10 @@ void GRPNODE::UpdateWorldChain(bool& ancestorChanged)
     ancestorChanged = true;
   if (!ancestorChanged)
     return;
-  worldMatrix.GetMultiplicationMatrix(*parent->GetWorldMatrix(), localMatrix);
+  if (transformMode == GRPNODE_TRANSFORMMODE_FBX && parent->transformMode == GRPNODE_TRANSFORMMODE_FBX)
+    KFBXINHERIT::World(inheritType, *parent->GetWorldMatrix(), parent->scale, localMatrix, worldMatrix);
+  else
+    worldMatrix.GetMultiplicationMatrix(*parent->GetWorldMatrix(), localMatrix);
 }
 
 void GRPNODE::CopyFrom(GRPNODE* other)
@@ -272,6 +289,7 @@ void GRPNODE::CopyFrom(GRPNODE* other)
   rotationPivot = other->rotationPivot;
   scalingPivot = other->scalingPivot;
   inheritType = other->inheritType;
+  rotationOrder = other->rotationOrder;
   hasGeometricTranslation = other->hasGeometricTranslation;
   hasGeometricRotation = other->hasGeometricRotation;
   hasGeometricScaling = other->hasGeometricScaling;

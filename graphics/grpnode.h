@@ -24,8 +24,9 @@ enum GRPNODE_TRANSFORMMODE : int32_t
 };
 
 // Transform node of the classic scene graph.
-//   local = T x R x S, R = [Pre x] Rz x Ry x Rx [x Post^-1]
-//   world = parent world x local
+//   local = T x R x S, R = [Pre x] Euler(rotation order) [x Post^-1]
+//   world = parent world x local; an FBX-mode node under an FBX-mode parent
+//   takes it by its inherit type (KFBXINHERIT)
 // The geometric transform G = Tg x Rg x Sg is kept apart: an element's model
 // matrix is world x G, so children do not inherit it.
 // A node never owns its material, parent, children or forwarded animatables.
@@ -48,6 +49,9 @@ public:
   void SetGeometricScaling(float x, float y, float z) { geometricScaling = GRPVECTOR(x, y, z); }
   void SetUniformGeometricScaling(float s) { SetGeometricScaling(s, s, s); }
   void SetPreRotation(float x, float y, float z) { preRotation = GRPVECTOR(x, y, z); }
+  // FBX Euler order of the rotation (KFBXROTATIONORDER; 0 XYZ).
+  void SetRotationOrder(int32_t value);
+  int32_t GetRotationOrder() const { return rotationOrder; }
   void SetPostRotation(float x, float y, float z) { postRotation = GRPVECTOR(x, y, z); }
   // A translation between the rotation and the scale (FBX transform mode),
   // taking part once marked.
@@ -60,6 +64,8 @@ public:
   void SetRotationPivot(float x, float y, float z) { rotationPivot = GRPVECTOR(x, y, z); }
   void SetScalingPivot(float x, float y, float z) { scalingPivot = GRPVECTOR(x, y, z); }
   void SetHasPivots(bool value) { hasPivots = value; }
+  // FBX inherit type: 0 RrSs, 1 RSrs (the plain product, the default), 2
+  // Rrs.
   void SetInheritType(uint32_t value) { inheritType = value; }
   uint32_t GetInheritType() const { return inheritType; }
   void SetTextureTranslation(float x, float y, float z) { textureTranslation = GRPVECTOR(x, y, z); }
@@ -171,7 +177,8 @@ private:
   bool hasPostRotation = false;
   bool hasScalingOffset = false;
   bool hasPivots = false;
-  uint32_t inheritType = 0;
+  uint32_t inheritType = 1;
+  int32_t rotationOrder = 0;
   bool hasTextureTransform = false;
   bool localChanged = true;
   double visibility = 1.0;

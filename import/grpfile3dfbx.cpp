@@ -147,6 +147,7 @@ void GRPFILE3DFBX::Reset()
   attributeLinks.clear();
   root = connections = objects = nullptr;
   pivots = KFBXPIVOTS();
+  rotationOrders = KFBXROTATIONORDER();
   tooDeep = false;
   phase = 0;
   exporter = 0;
@@ -229,6 +230,7 @@ GRPOBJECT* GRPFILE3DFBX::Read(GRPFILE3DTEXT& text, const char16_t* path)
   if (shortMatrices)
     KLOGSINK::Log(SOURCE, 3, "\"%ls\": %u matrices with fewer than 16 numbers left identity", path, shortMatrices);
   pivots.Report(SOURCE, path);
+  rotationOrders.Report(SOURCE, path);
   ReleaseUnheld();
   return target;
 }

@@ -17,6 +17,7 @@
 #include "import/fbxheld.h"
 #include "import/fbxlacking.h"
 #include "foundation/kfbxpivots.h"
+#include "foundation/kfbxrotationorder.h"
 #include "import/fbxnode.h"
 #include "import/grpfile3d.h"
 
@@ -261,6 +262,7 @@ private:
   KFBXPIVOTS pivots;
   // The part a refused memory request left out: the load fails.
   FBXLACKING lacking;
+  KFBXROTATIONORDER rotationOrders;
 
   // Identity tables, by file id.
   std::map<uint64_t, int32_t> kinds;

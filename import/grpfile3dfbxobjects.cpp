@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "foundation/kfbxinherit.h"
 #include "foundation/klogsink.h"
 #include "geometry/grpanimationlayer.h"
 #include "geometry/grpdeformer.h"
@@ -206,9 +207,9 @@ bool GRPFILE3DFBX::ReadModelProperties(uint64_t id, FBXNode* model)
   node->GetLocalMatrix()->SetIdentity();
   node->SetRotation(0, 0, 0);
   model->searchPosition = 0;
-  // Maya and 3ds Max files both place their models by translation, pre-,
+  // Files of every application place their models by translation, pre-,
   // local and post-rotation and scale.
-  node->SetTransformMode(exporter == 1 || exporter == 2 ? GRPNODE_TRANSFORMMODE_FBX : GRPNODE_TRANSFORMMODE_PLAIN);
+  node->SetTransformMode(GRPNODE_TRANSFORMMODE_FBX);
   static const struct
   {
     const char* name;
@@ -235,6 +236,13 @@ bool GRPFILE3DFBX::ReadModelProperties(uint64_t id, FBXNode* model)
   if (GetVector(model, "Lcl Scaling", v))
     node->SetScale(v[0], v[1], v[2]);
   double number = 1.0;
+  // A model without the property inherits as the FBX default, RrSs.
+  node->SetInheritType(KFBXINHERIT::RRSS);
+  if (GetNumber(model, "InheritType", number) &&
+      (number == KFBXINHERIT::RRSS || number == KFBXINHERIT::RSRS || number == KFBXINHERIT::RRS))
+    node->SetInheritType((uint32_t)number);
+  if (GetNumber(model, "RotationOrder", number))
+    node->SetRotationOrder(rotationOrders.Read(number));
   node->SetVisible(!GetNumber(model, "Visibility", number) || IsShown(number));
   node->SetInheritsVisibility(!GetNumber(model, "Visibility Inheritance", number) || number == 1.0);
   ReadUserData(node, model);

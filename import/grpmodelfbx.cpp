@@ -148,6 +148,8 @@ GRPOBJECT* GRPMODELFBX::Read(std::string_view bytes, int32_t stack)
                   shortMatrices);
   if (skippedEntries && !refused)
     KLOGSINK::Log(SOURCE, 3, "\"%ls\": %u entries naming no record skipped", filePath.Get(), skippedEntries);
+  if (!refused)
+    rotationOrders.Report(SOURCE, filePath.Get());
   Release();
   if (!refused)
     return result;
@@ -228,6 +230,7 @@ void GRPMODELFBX::Release()
   shortMatrices = 0;
   skippedEntries = 0;
   lacking.Clear();
+  rotationOrders = KFBXROTATIONORDER();
 }
 
 void GRPMODELFBX::Progress(float percent)

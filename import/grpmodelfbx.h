@@ -11,6 +11,7 @@
 #include "foundation/grpcolor.h"
 #include "foundation/grpmatrix.h"
 #include "foundation/grpstring.h"
+#include "foundation/kfbxrotationorder.h"
 #include "geometry/grpskin.h"
 #include "geometry/grpskinpose.h"
 #include "geometry/grpsubdeformer.h"
@@ -362,6 +363,7 @@ protected:
   uint32_t skippedEntries = 0;
   // The part a refused memory request left out: the load fails.
   FBXLACKING lacking;
+  KFBXROTATIONORDER rotationOrders;
 
   // Registry of one load, by object id.
   std::unordered_map<int64_t, FBXNODE*> objects;

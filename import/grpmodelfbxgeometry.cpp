@@ -4,6 +4,7 @@
 #include <cstring> // memcpy
 #include <new>     // std::nothrow
 
+#include "foundation/kfbxinfluences.h"
 #include "geometry/grpshape.h"
 #include "geometry/grpskincluster.h"
 #include "geometry/grpspline.h"
@@ -32,7 +33,6 @@ namespace
 const int FLOATS = GRPMESH_VERTEX_FLOATS;
 // Twelve blend shapes fit floats 22 to 57.
 const int MAX_SHAPES = 12;
-const int MAX_INFLUENCES = 4;
 
 int32_t MappingOf(std::string_view word)
 {
@@ -218,7 +218,7 @@ void GRPMODELFBX::AddInfluences(float* points, size_t count, const FBXGEOMETRY* 
 {
   if (!geometry->skin)
     return;
-  std::vector<uint8_t> used(count, 0);
+  std::vector<KFBXINFLUENCES> influences(count);
   KVECTOR<GRPSKIN::CLUSTER*>* clusterList = geometry->skin->GetClusters();
   for (uint32_t c = 0; c < clusterList->size; c++)
   {
@@ -231,15 +231,15 @@ void GRPMODELFBX::AddInfluences(float* points, size_t count, const FBXGEOMETRY* 
         skippedEntries++;
         continue;
       }
-      // A fifth influence has no floats left.
-      if (used[point] >= MAX_INFLUENCES)
-        continue;
-      float* record = points + (size_t)point * FLOATS;
-      int slot = used[point]++;
-      record[GRPMESH_VERTEX_BONEINDICES + slot] = (float)c;
-      record[GRPMESH_VERTEX_BONEWEIGHTS + slot] = l < weights->values.size ? (float)weights->values.data[l] : 0.0f;
+      influences[point].Add((float)c, l < weights->values.size ? weights->values.data[l] : 0.0);
     }
   }
+  for (size_t point = 0; point < count; point++)
+    if (influences[point].GetAdded())
+    {
+      float* record = points + point * FLOATS;
+      influences[point].Write(record + GRPMESH_VERTEX_BONEINDICES, record + GRPMESH_VERTEX_BONEWEIGHTS);
+    }
 }
 
 std::vector<FBXCORNER> GRPMODELFBX::Triangulate(const std::vector<int32_t>& polygons, size_t points)

@@ -2,6 +2,7 @@
 // reader.
 #include <cmath>
 
+#include "foundation/kfbxinherit.h"
 #include "foundation/klogsink.h"
 #include "geometry/grpanimationcontrol.h"
 #include "geometry/grpskinlimb.h"
@@ -123,6 +124,8 @@ void GRPMODELFBX::LinkModelProperties(GRPNODE* node, FBXNODE* model)
                {"Lcl Scaling", &GRPNODE::SetScale}};
   bool user = false;
   GRPUSERDATACONTAINER* data = node->GetUserData();
+  // A model without the property inherits as the FBX default, RrSs.
+  node->SetInheritType(KFBXINHERIT::RRSS);
   ForEachProperty(*this, model, [&](std::string_view name, FBXNODE* property) {
     float v[3];
     for (const auto& entry : marked)
@@ -143,9 +146,12 @@ void GRPMODELFBX::LinkModelProperties(GRPNODE* node, FBXNODE* model)
     GRPSTRING value = FBXFIELDS::Text(property->GetValue(4));
     if (name == "InheritType")
     {
-      if (PropertyNumber(property, 4) == 1)
-        node->SetInheritType(1);
+      double type = PropertyNumber(property, 4);
+      if (type == KFBXINHERIT::RRSS || type == KFBXINHERIT::RSRS || type == KFBXINHERIT::RRS)
+        node->SetInheritType((uint32_t)type);
     }
+    else if (name == "RotationOrder")
+      node->SetRotationOrder(rotationOrders.Read(PropertyNumber(property, 4)));
     else if (name == "Visibility")
       node->SetVisible(FBXFIELDS::IsShown(PropertyNumber(property, 4)));
     else if (name == "UserValue")

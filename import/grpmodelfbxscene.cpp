@@ -315,21 +315,20 @@ void GRPMODELFBX::Finish()
     entry.second->Setup();
   auto* pose = new GRPSKIN::POSE();
   target->AddPose(pose);
-  if (!poseNodes.empty())
-  {
-    // By id, so that every load gives the same order.
-    std::map<int64_t, GRPSKIN::POSE::NODE*> ordered(poseNodes.begin(), poseNodes.end());
-    for (auto& entry : ordered)
-      pose->AddNode(entry.second);
-    poseNodes.clear();
-    for (uint32_t k = 0; k < target->GetElements()->size; k++)
-      if (GRPSKIN* skin = dynamic_cast<GRPSKIN*>(target->GetElements()->data[k]->GetSkin()))
-      {
-        skin->SetPose(pose);
-        skin->AllocateMatrices();
-        skin->SetupElement();
-      }
-  }
+  // By id, so that every load gives the same order.
+  std::map<int64_t, GRPSKIN::POSE::NODE*> ordered(poseNodes.begin(), poseNodes.end());
+  for (auto& entry : ordered)
+    pose->AddNode(entry.second);
+  poseNodes.clear();
+  // The clusters' own matrices place the vertices: skins are set up with
+  // or without a bind pose.
+  for (uint32_t k = 0; k < target->GetElements()->size; k++)
+    if (GRPSKIN* skin = dynamic_cast<GRPSKIN*>(target->GetElements()->data[k]->GetSkin()))
+    {
+      skin->SetPose(pose);
+      skin->AllocateMatrices();
+      skin->SetupElement();
+    }
   for (uint32_t k = 0; k < target->GetElements()->size; k++)
   {
     GRPELEMENT* element = target->GetElements()->data[k];

@@ -25,6 +25,7 @@
 #include "entity/mopraskin.h"
 #include "tests/support/logcapture.h"
 #include "tests/entity/modelfiles.h"
+#include "tests/import/fbxposes.h"
 #include "tests/support/testfolder.h"
 
 using MOPRA::FBX::CURVE;
@@ -247,16 +248,8 @@ struct POINT3
 // The record's position through its bones' palette matrices.
 POINT3 SkinnedPoint(const MOPRA::SKIN* skin, const float* record)
 {
-  POINT3 out = {0, 0, 0};
-  for (int i = 0; i < 4; i++)
-  {
-    float w = record[18 + i];
-    if (w == 0)
-      continue;
-    GRPVECTOR p = skin->GetPaletteMatrix((int)record[14 + i]).Transform(record[0], record[1], record[2], 1);
-    out.x += w * p.x, out.y += w * p.y, out.z += w * p.z;
-  }
-  return out;
+  GRPVECTOR p = FBXPOSES::EntitySkinned(skin, record);
+  return {p.x, p.y, p.z};
 }
 
 // The animation 0 of the object shown at that fraction of its length.
@@ -338,26 +331,31 @@ TEST_F(FbxSkin, AnimationMovesASkinnedVertexToItsPlace)
   }
 }
 
-TEST_F(FbxSkin, VerticesNameTheirBonesPlaceInTheSkin)
+TEST_F(FbxSkin, ABoneTheBindPoseLacksKeepsItsCluster)
 {
-  // "Hips" has no bind-pose entry: no bone, and its influences are
-  // dropped; "Arm" is bone 0 although its cluster comes second.
+  // "Hips" has no bind-pose entry: its cluster still gives bone 0, with its
+  // TransformLink as bind matrix, and keeps its influences.
   std::string text = ReadFixture("skinned.fbx");
   size_t first = text.find("\t\tPoseNode:");
   text.erase(first, text.find("\t\tPoseNode:", first + 1) - first);
   MOPRA::OBJECT* object = LoadText(text);
   ASSERT_TRUE(object);
   MOPRA::ENTITY* part = object->GetParts()->Get(0);
-  ASSERT_EQ(part->GetSkin()->GetBones().size(), 1u);
-  EXPECT_EQ(part->GetSkin()->GetBones()[0].name, "Model::Arm");
+  const std::vector<MOPRA::SKIN::BONE>& bones = part->GetSkin()->GetBones();
+  ASSERT_EQ(bones.size(), 2u);
+  EXPECT_EQ(bones[0].name, "Model::Hips");
+  EXPECT_EQ(bones[1].name, "Model::Arm");
+  for (int k = 0; k < 16; k++)
+    EXPECT_EQ(bones[0].bindMatrix.m[k], bones[0].linkTransform.m[k]) << k;
   const float* tip = CornersAt(part, 1, 2).at(0);
-  EXPECT_EQ(tip[14], 0.0f);
+  EXPECT_EQ(tip[14], 1.0f);
   EXPECT_EQ(tip[18], 1.0f);
   const float* base = CornersAt(part, 1, 0).at(0);
-  EXPECT_EQ(base[18], 0.0f);
+  EXPECT_EQ(base[14], 0.0f);
+  EXPECT_GT(base[18], 0.0f);
 }
 
-TEST_F(FbxSkin, FiveInfluencesKeepTheFirstFour)
+TEST_F(FbxSkin, FiveInfluencesKeepTheFourLargestScaledToOne)
 {
   std::string text = ReadFixture("skinned.fbx");
   // Four more clusters of "Arm" and "Hips" naming control point 4.
@@ -374,9 +372,10 @@ TEST_F(FbxSkin, FiveInfluencesKeepTheFirstFour)
   MOPRA::OBJECT* object = LoadText(text);
   ASSERT_TRUE(object);
   const float* tip = CornersAt(object->GetParts()->Get(0), 1, 2).at(0);
-  const float weights[4] = {1.0f, 0.1f, 0.2f, 0.3f};
+  // 1.0 from "Arm", then 0.1 to 0.4: 0.1 is dropped, the rest sum 1.9.
+  const float weights[4] = {1.0f, 0.2f, 0.3f, 0.4f};
   for (int i = 0; i < 4; i++)
-    EXPECT_FLOAT_EQ(tip[18 + i], weights[i]) << i;
+    EXPECT_FLOAT_EQ(tip[18 + i], weights[i] / 1.9f) << i;
 }
 
 TEST_F(FbxSkin, SecondLayerIsTheOneKept)

@@ -82,7 +82,7 @@ TEST(GrpDeformer, MorphSetupWritesTheOffsetsOfNamedVertices)
   EXPECT_FALSE(lonely.Setup()); // no element
 }
 
-TEST(GrpSkin, InfluencesInClusterOrder)
+TEST(GrpSkin, FourLargestInfluencesInClusterOrder)
 {
   GRPSHADERLIBRARY::GetInstance()->RegisterBuiltInPrograms();
   GRPNODE node;
@@ -117,7 +117,8 @@ TEST(GrpSkin, InfluencesInClusterOrder)
   };
   const CASE cases[] = {
     {0, {2, 5, 7, 0}, {0.25f, 0.5f, 0.25f, 0}},
-    {1, {1, 2, 3, 4}, {0.1f, 0.2f, 0.3f, 0.4f}},
+    // Six: the four largest, scaled to sum 1.
+    {1, {3, 4, 5, 6}, {0.3f / 1.8f, 0.4f / 1.8f, 0.5f / 1.8f, 0.6f / 1.8f}},
     {2, {0, 0, 0, 0}, {0, 0, 0, 0}},
   };
   for (const CASE& c : cases)

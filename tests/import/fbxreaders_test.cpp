@@ -16,6 +16,7 @@
 #include "graphics/grpobject.h"
 #include "import/grpfile3dfbx.h"
 #include "import/grpmodelfbx.h"
+#include "tests/import/fbxclassicload.h"
 #include "tests/import/fbxscenetext.h"
 #include "tests/import/importfolder.h"
 #include "tests/support/logcapture.h"
@@ -27,19 +28,7 @@ const char* const READERS[] = {"GRPMODELFBX", "GRPFILE3DFBX"};
 // The text through one reader into the object.
 GRPOBJECT* Load(const char* reader, const std::string& text, GRPOBJECT* object)
 {
-  GRPOBJECT* result = nullptr;
-  if (std::string(reader) == "GRPMODELFBX")
-  {
-    GRPMODELFBX model;
-    model.SetObject(object);
-    result = model.LoadText(text, u"reduced.fbx");
-  }
-  else
-  {
-    GRPFILE3DFBX file;
-    file.SetObject(object);
-    result = file.LoadText(text, u"reduced.fbx");
-  }
+  GRPOBJECT* result = LoadClassic(reader, text, u"reduced.fbx", object);
   GRPMATERIALLIBRARY::DelInstance();
   return result;
 }

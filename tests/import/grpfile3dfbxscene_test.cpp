@@ -89,8 +89,7 @@ TEST(GRPFILE3DFBXSCENE, EveryObjectGetsItsKind)
 
 TEST(GRPFILE3DFBXSCENE, ModelPropertiesAndWorldMatrices)
 {
-  // T x Rpre x R x Rpost^-1 x S for 3ds Max and Maya files; pre and post
-  // rotations have no effect in the plain mode of other exporters.
+  // T x Rpre x R x Rpost^-1 x S, whatever the exporter.
   std::string model =
       Object("Model", 10, "Model::A", "Null",
              P("Lcl Translation", "Lcl Translation", "1,2,3") + P("Lcl Rotation", "Lcl Rotation", "10,20,30") +
@@ -107,7 +106,7 @@ TEST(GRPFILE3DFBXSCENE, ModelPropertiesAndWorldMatrices)
     bool prePost;
   } cases[] = {{"3ds Max", GRPNODE_TRANSFORMMODE_FBX, true},
                {"Maya", GRPNODE_TRANSFORMMODE_FBX, true},
-               {"Blender", GRPNODE_TRANSFORMMODE_PLAIN, false}};
+               {"Blender", GRPNODE_TRANSFORMMODE_FBX, true}};
   for (const CASE& c : cases)
   {
     LOADED loaded(File(model + child, OO(10, 0) + OO(11, 10), c.exporter));

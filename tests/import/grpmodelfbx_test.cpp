@@ -612,8 +612,8 @@ TEST(GRPMODELFBX, Meshes)
 TEST(GRPMODELFBX, ShapesAndInfluencesInTheVertexRecords)
 {
   // Two blend shapes at floats 22-27, two clusters at 14-15 and 18-19; an
-  // offset or a weight naming a missing control point is skipped, and a
-  // fifth influence is dropped.
+  // offset or a weight naming a missing control point is skipped; of six
+  // influences the four largest stay, scaled to sum 1.
   TREE tree(Mesh(1, "0,0,0,1,0,0,0,1,0", "0,1,-3") +
             Object("Geometry", 2, "Geometry::Smile", "Shape", "",
                    Array("Indexes", "1,9") + Array("Vertices", "0.5,0,0,9,9,9")) +
@@ -644,8 +644,8 @@ TEST(GRPMODELFBX, ShapesAndInfluencesInTheVertexRecords)
   EXPECT_FLOAT_EQ(v1[27], -2.0f);
   for (int s = 0; s < 4; s++)
   {
-    EXPECT_FLOAT_EQ(v1[14 + s], (float)s);
-    EXPECT_FLOAT_EQ(v1[18 + s], 0.1f * (float)(s + 1));
+    EXPECT_FLOAT_EQ(v1[14 + s], (float)(s + 2));
+    EXPECT_FLOAT_EQ(v1[18 + s], 0.1f * (float)(s + 3) / 1.8f);
   }
   EXPECT_FLOAT_EQ(v1[0], 1.0f);
   const float* v0 = mesh->GetVertexData();
