@@ -348,3 +348,38 @@ TEST_F(CARDSCENES, CardsUnderTheHeroineArePickedUp)
   EXPECT_EQ(hand.slots[0].flag, 0);
   world.droppedCards.clear();
 }
+
+// Seen by the game's 640 x 480 window, a card is found over the same
+// footprint face down as face up (0.7 x 1 unit around its slot), and by its
+// middle at every step of the turn.
+TEST_F(CARDSCENES, FaceDownCardsArePickedWhereFaceUpOnesAre)
+{
+  HAND& hand = *game->GetHand();
+  for (int rank : {6, 7, 8, 9, 10})
+    ASSERT_TRUE(hand.Take(CARD_SUIT_DIAMOND, rank));
+  MOPRA::SCENE* scene = game->GetScene(1);
+  MOPRA::CAMERA* camera = scene->GetCameras()->data[0];
+  camera->SetViewport(640, 480);
+  camera->SetAspect(640.0f / 480.0f);
+  Draw(scene);
+  GRPMATRIX clip;
+  clip.Multiply(camera->GetProjectionMatrix(), camera->GetViewMatrix());
+  auto pickAt = [&](float x, float z) {
+    GRPVECTOR p = clip.Transform(x, 0.0f, z, 1.0f);
+    game->pointer.SetCursor((p.x / p.w + 1.0f) * 320.0f, (p.y / p.w + 1.0f) * 240.0f);
+    return CARDOBJECTS::PickUnderCursor(scene, &game->pointer, CARDOBJECTS::MASK_CARD);
+  };
+  for (int step = 0; step <= 18; step++)
+  {
+    hand.objects[2]->GetRootNode()->SetRotation(0.0f, 180.0f, -10.0f * step);
+    EXPECT_EQ(pickAt(2.0f, 0.0f), hand.objects[2]) << step;
+    if (step % 18)
+      continue;
+    for (float dx : {-0.3f, 0.3f})
+      for (float dz : {-0.45f, 0.45f})
+        EXPECT_EQ(pickAt(2.0f + dx, dz), hand.objects[2]) << step << " " << dx << "," << dz;
+    for (float dx : {-0.45f, 0.45f})
+      EXPECT_EQ(pickAt(2.0f + dx, 0.0f), nullptr) << step << " " << dx;
+    EXPECT_EQ(pickAt(2.0f, 0.6f), nullptr) << step;
+  }
+}
