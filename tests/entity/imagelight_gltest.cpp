@@ -129,9 +129,9 @@ protected:
     }
     MOPRA::PROGRAM* program = MOPRA::PROGRAMLIBRARY::GetProgram("pbr");
     program->Use();
-    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    // The engine's normal matrix: a turn is its own inverse transpose.
     MOPRA::PROGRAM::SetMatrixAt(program->GetLocation(MOPRA::PROGRAM::LOCATION_MODEL), model.m);
-    MOPRA::PROGRAM::SetMatrixAt(program->GetLocation(MOPRA::PROGRAM::LOCATION_TRANSPOSEINVERSEMODEL), identity);
+    MOPRA::PROGRAM::SetMatrixAt(program->GetLocation(MOPRA::PROGRAM::LOCATION_TRANSPOSEINVERSEMODEL), model.m);
     GRPGL::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     square->Draw();
   }
