@@ -53,6 +53,8 @@ TEST(MopraSpriteSheetDraw, QuadShowsTheCellOfItsTime)
     int cell;
   };
   const CASE cases[] = {{0.0f, true, 0}, {2.5f, true, 2}, {9.5f, true, 1}, {5.5f, true, 5}, {9.5f, false, 7}};
+  // Outside the quad the window is cleared black, whatever an earlier test left.
+  GRPGL::SetClearColor(0, 0, 0, 1);
   for (const CASE& c : cases)
   {
     node->SetTextureAnimationTime(c.time);
