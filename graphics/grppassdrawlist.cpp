@@ -1,6 +1,7 @@
 #include "graphics/grppassdrawlist.h"
 
 #include "graphics/grpmaterial.h"
+#include "graphics/grpmesh.h"
 #include "graphics/grpnode.h"
 #include "graphics/grpshaderprogram.h"
 
@@ -14,21 +15,27 @@ GRPPASSDRAWLIST::KEY GRPPASSDRAWLIST::KeyOf(GRPDRAWABLE* item)
 
 // Reads what the drawable is to the comparator's element rules, and marks
 // what it read so that a change of it is reported.
-GRPPASSDRAWLIST::KIND GRPPASSDRAWLIST::KindOf(GRPDRAWABLE* item)
+void GRPPASSDRAWLIST::Read(NODE* node)
 {
-  GRPELEMENT* element = dynamic_cast<GRPELEMENT*>(item);
+  node->kind = OTHER;
+  node->uploaded = false;
+  GRPELEMENT* element = dynamic_cast<GRPELEMENT*>(node->item);
   if (!element)
-    return OTHER;
+    return;
   element->MarkDrawSorted();
-  GRPNODE* node = element->GetNode();
-  if (!node)
-    return NODELESS;
-  node->MarkDrawSorted();
-  GRPMATERIAL* material = node->GetMaterial();
+  node->uploaded = element->IsUploaded();
+  node->buffer = node->uploaded ? element->GetMesh()->GetVertexBuffer() : 0;
+  GRPNODE* owner = element->GetNode();
+  node->kind = NODELESS;
+  if (!owner)
+    return;
+  owner->MarkDrawSorted();
+  GRPMATERIAL* material = owner->GetMaterial();
+  node->kind = BARE;
   if (!material)
-    return BARE;
+    return;
   material->MarkDrawSorted();
-  return material->GetLayerTypes()->size ? LAYERED : PLAIN;
+  node->kind = material->GetLayerTypes()->size ? LAYERED : PLAIN;
 }
 
 bool GRPPASSDRAWLIST::Add(GRPDRAWABLE* const& item)
@@ -36,8 +43,9 @@ bool GRPPASSDRAWLIST::Add(GRPDRAWABLE* const& item)
   if (kindsRead != changes.load(std::memory_order_relaxed))
     ReadKinds();
   NODE* node = new NODE();
+  node->item = item;
   node->key = KeyOf(item);
-  node->kind = KindOf(item);
+  Read(node);
   NODE* before = nullptr;
   if (!FindPlace(item, node, before) || !Place(node, item, before))
   {
@@ -92,7 +100,7 @@ bool GRPPASSDRAWLIST::FindInClass(GRPDRAWABLE* item, NODE* node, const KEY& key,
     found = *of.all.begin();
     return true;
   }
-  if (!static_cast<GRPELEMENT*>(item)->IsUploaded())
+  if (!node->uploaded)
   {
     // Only an element with a node goes before another: one with layers
     // before the first without, one with a material before the first
@@ -102,17 +110,17 @@ bool GRPPASSDRAWLIST::FindInClass(GRPDRAWABLE* item, NODE* node, const KEY& key,
       found = *of.linked[links].begin();
     return true;
   }
-  for (NODE* n : of.all)
-  {
-    int order = comparator.Compare(item, n->item);
-    if (order == 0)
-      return false;
-    if (order == 1)
-    {
-      found = n;
-      return true;
-    }
-  }
+  // Uploaded: before the first uploaded one of a lower buffer, or, as the
+  // rules say, before one not uploaded or of the same buffer.
+  found = FirstBelow(of, node->buffer);
+  int links = node->kind == LAYERED ? UNLAYERED : node->kind == PLAIN ? UNMATERIALED : -1;
+  if (links < 0)
+    return true;
+  if (!of.loose[links].empty())
+    found = Earlier(found, *of.loose[links].begin());
+  std::map<uint32_t, GROUP>::iterator same = of.uploads.find(node->buffer);
+  if (same != of.uploads.end() && !same->second.linked[links].empty())
+    found = Earlier(found, *same->second.linked[links].begin());
   return true;
 }
 
@@ -163,9 +171,26 @@ void GRPPASSDRAWLIST::Join(NODE* node)
 {
   CLASS& of = classes[node->key];
   of.all.insert(node);
+  Sort(of, node);
+}
+
+// Puts a member of the class into the sets its kind and buffer call for.
+void GRPPASSDRAWLIST::Sort(CLASS& of, NODE* node)
+{
+  GROUP* group = nullptr;
+  if (node->uploaded)
+  {
+    group = &of.uploads[node->buffer];
+    group->all.insert(node);
+  }
   for (int links = 0; links < LINKCOUNT; links++)
     if (IsLinked(node->kind, links))
+    {
       of.linked[links].insert(node);
+      (group ? group->linked[links] : of.loose[links]).insert(node);
+    }
+  if (group)
+    Update(of, node->buffer);
 }
 
 // Takes a node that is about to be unlinked out of its class.
@@ -177,12 +202,69 @@ void GRPPASSDRAWLIST::Leave(NODE* node)
   CLASS& of = at->second;
   of.all.erase(node);
   for (int links = 0; links < LINKCOUNT; links++)
+  {
     of.linked[links].erase(node);
+    of.loose[links].erase(node);
+  }
+  std::map<uint32_t, GROUP>::iterator group = node->uploaded ? of.uploads.find(node->buffer) : of.uploads.end();
+  if (group != of.uploads.end())
+  {
+    group->second.all.erase(node);
+    for (int links = 0; links < LINKCOUNT; links++)
+      group->second.linked[links].erase(node);
+    if (group->second.all.empty())
+      of.uploads.erase(group);
+    Update(of, node->buffer);
+  }
   if (of.all.empty())
     classes.erase(at);
 }
 
-// Reads every listed drawable's kind again and refills the classes' sets.
+// Makes the tree cover the buffer, refilled from the groups.
+void GRPPASSDRAWLIST::Grow(CLASS& of, uint32_t buffer)
+{
+  size_t leaves = of.tree.size() / 2;
+  if (buffer < leaves)
+    return;
+  if (!leaves)
+    leaves = 64;
+  while (leaves <= buffer)
+    leaves *= 2;
+  of.tree.assign(leaves * 2, nullptr);
+  for (std::pair<const uint32_t, GROUP>& group : of.uploads)
+    of.tree[leaves + group.first] = *group.second.all.begin();
+  for (size_t i = leaves - 1; i > 0; i--)
+    of.tree[i] = Earlier(of.tree[2 * i], of.tree[2 * i + 1]);
+}
+
+// Sets the buffer's leaf from its group and the parents above it.
+void GRPPASSDRAWLIST::Update(CLASS& of, uint32_t buffer)
+{
+  Grow(of, buffer);
+  size_t at = of.tree.size() / 2 + buffer;
+  std::map<uint32_t, GROUP>::iterator group = of.uploads.find(buffer);
+  of.tree[at] = group == of.uploads.end() ? nullptr : *group->second.all.begin();
+  for (at /= 2; at > 0; at /= 2)
+    of.tree[at] = Earlier(of.tree[2 * at], of.tree[2 * at + 1]);
+}
+
+// The earliest uploaded member whose buffer is below the given one.
+GRPPASSDRAWLIST::NODE* GRPPASSDRAWLIST::FirstBelow(CLASS& of, uint32_t buffer)
+{
+  size_t leaves = of.tree.size() / 2;
+  NODE* found = nullptr;
+  size_t low = leaves, high = leaves + (buffer < leaves ? buffer : leaves);
+  for (; low < high; low /= 2, high /= 2)
+  {
+    if (low & 1)
+      found = Earlier(found, of.tree[low++]);
+    if (high & 1)
+      found = Earlier(found, of.tree[--high]);
+  }
+  return found;
+}
+
+// Reads every listed drawable again and refills the classes' sets.
 void GRPPASSDRAWLIST::ReadKinds()
 {
   kindsRead = changes.load(std::memory_order_relaxed);
@@ -190,13 +272,16 @@ void GRPPASSDRAWLIST::ReadKinds()
   {
     CLASS& of = entry.second;
     for (int links = 0; links < LINKCOUNT; links++)
+    {
       of.linked[links].clear();
+      of.loose[links].clear();
+    }
+    of.uploads.clear();
+    of.tree.clear();
     for (NODE* n : of.all)
     {
-      n->kind = KindOf(n->item);
-      for (int links = 0; links < LINKCOUNT; links++)
-        if (IsLinked(n->kind, links))
-          of.linked[links].insert(of.linked[links].end(), n);
+      Read(n);
+      Sort(of, n);
     }
   }
 }

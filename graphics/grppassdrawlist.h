@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <unordered_map>
+#include <vector>
 
 #include "foundation/kolist.h"
 #include "graphics/grpelement.h"
@@ -27,11 +28,12 @@
 //   element goes before the class's first; a new element that is not
 //   uploaded goes before the first listed one that has a node and a
 //   material to its lack of one (or no layers to its layers). Each class
-//   keeps those in sets of their own. Uploaded elements, whose order also
-//   depends on their buffers, are compared one by one with the class.
+//   keeps those in sets of their own. An uploaded element goes before the
+//   first uploaded one of a lower buffer, or as the rules say before one
+//   not uploaded or of its own buffer.
 // What a listed element is can change behind the list's back (a node given
-// another material, a material its first layer), so elements, nodes and
-// materials a list has sorted by report such changes (StateChanged), and
+// another material, a material its first layer, a mesh its buffers), so
+// elements, nodes, materials and meshes report such changes (StateChanged), and
 // the list reads every kind again before its next add.
 //
 // Each listed drawable keeps the key it was placed with: a drawable whose
@@ -85,18 +87,31 @@ private:
   {
     KEY key;
     KIND kind = OTHER;
-    uint64_t label = 0; // grows along the list
+    bool uploaded = false;
+    uint32_t buffer = 0; // the vertex buffer, when uploaded
+    uint64_t label = 0;  // grows along the list
   };
   struct BYLABEL
   {
     bool operator()(const NODE* a, const NODE* b) const { return a->label < b->label; }
   };
   typedef std::set<NODE*, BYLABEL> ORDERED;
-  // The listed drawables of one key, in list order.
+  struct GROUP
+  {
+    ORDERED all;
+    ORDERED linked[LINKCOUNT];
+  };
+  // The listed drawables of one key, in list order: all, the linked ones,
+  // the linked ones not uploaded, the uploaded ones by buffer, and a tree
+  // over buffers (leaf b: the first uploaded with buffer b; each parent the
+  // earlier of its two).
   struct CLASS
   {
     ORDERED all;
     ORDERED linked[LINKCOUNT];
+    ORDERED loose[LINKCOUNT];
+    std::map<uint32_t, GROUP> uploads;
+    std::vector<NODE*> tree;
   };
   // Where a drawable is listed: its node while it is listed once.
   struct PLACES
@@ -112,7 +127,7 @@ private:
   uint64_t kindsRead = 0; // changes when the kinds were last read
 
   static KEY KeyOf(GRPDRAWABLE* item);
-  static KIND KindOf(GRPDRAWABLE* item);
+  static void Read(NODE* node);
   static bool IsLinked(KIND kind, int links) { return kind == BARE || (kind == PLAIN && links == UNLAYERED); }
   static NODE* Earlier(NODE* a, NODE* b) { return !a || (b && b->label < a->label) ? b : a; }
   void ReadKinds();
@@ -122,6 +137,10 @@ private:
   void Label(NODE* node);
   void Relabel();
   void Join(NODE* node);
+  void Sort(CLASS& of, NODE* node);
+  static void Grow(CLASS& of, uint32_t buffer);
+  static void Update(CLASS& of, uint32_t buffer);
+  static NODE* FirstBelow(CLASS& of, uint32_t buffer);
   void Leave(NODE* node);
   NODE* TakePlace(GRPDRAWABLE* item);
 };
