@@ -1,5 +1,7 @@
 #include "graphics/grppassdrawlist.h"
 
+#include <algorithm> // min, max
+
 #include "graphics/grpmaterial.h"
 #include "graphics/grpmesh.h"
 #include "graphics/grpnode.h"
@@ -224,15 +226,20 @@ void GRPPASSDRAWLIST::Leave(NODE* node)
 void GRPPASSDRAWLIST::Grow(CLASS& of, uint32_t buffer)
 {
   size_t leaves = of.tree.size() / 2;
-  if (buffer < leaves)
+  if (leaves && buffer >= of.base && buffer - of.base < leaves)
     return;
-  if (!leaves)
-    leaves = 64;
-  while (leaves <= buffer)
-    leaves *= 2;
+  uint64_t low = leaves ? std::min(of.base, buffer) : buffer;
+  uint64_t high = leaves ? std::max<uint64_t>(of.base + leaves - 1, buffer) : buffer;
+  for (leaves = 64; leaves <= high - low; leaves *= 2)
+    ;
+  // Room on both sides of the buffers seen.
+  uint64_t spare = (leaves - (high - low + 1)) / 2;
+  of.base = (uint32_t)(low - std::min(low, spare));
+  if (of.base + (uint64_t)leaves - 1 > UINT32_MAX)
+    of.base = (uint32_t)(UINT32_MAX - leaves + 1);
   of.tree.assign(leaves * 2, nullptr);
   for (std::pair<const uint32_t, GROUP>& group : of.uploads)
-    of.tree[leaves + group.first] = *group.second.all.begin();
+    of.tree[leaves + group.first - of.base] = *group.second.all.begin();
   for (size_t i = leaves - 1; i > 0; i--)
     of.tree[i] = Earlier(of.tree[2 * i], of.tree[2 * i + 1]);
 }
@@ -241,7 +248,7 @@ void GRPPASSDRAWLIST::Grow(CLASS& of, uint32_t buffer)
 void GRPPASSDRAWLIST::Update(CLASS& of, uint32_t buffer)
 {
   Grow(of, buffer);
-  size_t at = of.tree.size() / 2 + buffer;
+  size_t at = of.tree.size() / 2 + (buffer - of.base);
   std::map<uint32_t, GROUP>::iterator group = of.uploads.find(buffer);
   of.tree[at] = group == of.uploads.end() ? nullptr : *group->second.all.begin();
   for (at /= 2; at > 0; at /= 2)
@@ -252,9 +259,9 @@ void GRPPASSDRAWLIST::Update(CLASS& of, uint32_t buffer)
 GRPPASSDRAWLIST::NODE* GRPPASSDRAWLIST::FirstBelow(CLASS& of, uint32_t buffer)
 {
   size_t leaves = of.tree.size() / 2;
+  size_t below = buffer <= of.base ? 0 : std::min<size_t>(buffer - of.base, leaves);
   NODE* found = nullptr;
-  size_t low = leaves, high = leaves + (buffer < leaves ? buffer : leaves);
-  for (; low < high; low /= 2, high /= 2)
+  for (size_t low = leaves, high = leaves + below; low < high; low /= 2, high /= 2)
   {
     if (low & 1)
       found = Earlier(found, of.tree[low++]);

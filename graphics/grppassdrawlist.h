@@ -104,7 +104,7 @@ private:
   // The listed drawables of one key, in list order: all, the linked ones,
   // the linked ones not uploaded, the uploaded ones by buffer, and a tree
   // over buffers (leaf b: the first uploaded with buffer b; each parent the
-  // earlier of its two).
+  // earlier of its two) over the range of buffers seen.
   struct CLASS
   {
     ORDERED all;
@@ -112,6 +112,7 @@ private:
     ORDERED loose[LINKCOUNT];
     std::map<uint32_t, GROUP> uploads;
     std::vector<NODE*> tree;
+    uint32_t base = 0; // the buffer of the first leaf
   };
   // Where a drawable is listed: its node while it is listed once.
   struct PLACES
