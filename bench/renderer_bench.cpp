@@ -195,11 +195,12 @@ void RawGL(benchmark::State& state)
 // they are added.
 enum KIND
 {
-  BARE,     // no material
-  TEXTURED, // one material with a layer for all
-  MIXED,    // none, without layers, with a layer, in turn
-  UPLOADED, // textured, with their meshes already in GL buffers
-  REVERSED, // the same, added last made first
+  BARE,         // no material
+  TEXTURED,     // one material with a layer for all
+  MIXED,        // none, without layers, with a layer, in turn
+  UPLOADED,     // textured, with their meshes already in GL buffers
+  REVERSED,     // the same, added last made first
+  UNPROGRAMMED, // bare, the first added without program
 };
 
 // count one-element objects of one program, made as the kind says.
@@ -217,11 +218,11 @@ std::vector<GRPOBJECT*> MakeObjects(int count, int kind)
     GRPELEMENT* element = object->CreateElement();
     element->SetMesh(Square(0.4f));
     element->GetNode()->SetPosition((float)(i % 100), (float)(i / 100), 0.0f);
-    if (kind == TEXTURED || kind >= UPLOADED)
+    if (kind == TEXTURED || kind == UPLOADED || kind == REVERSED)
       element->GetNode()->SetMaterial(&layered);
     else if (kind == MIXED)
       element->GetNode()->SetMaterial(i % 3 == 0 ? nullptr : i % 3 == 1 ? &plain : &layered);
-    element->SetProgram(diffuse);
+    element->SetProgram(kind == UNPROGRAMMED && i == 0 ? nullptr : diffuse);
     objects.push_back(object);
   }
   return objects;
@@ -256,7 +257,7 @@ void AddObjects(benchmark::State& state)
     GRPSCENE* scene = new GRPSCENE();
     scene->Init(GRPSCENE_INIT_MAINPASS | GRPSCENE_INIT_CAMERA);
     std::vector<GRPOBJECT*> objects = MakeObjects(count, (int)state.range(1));
-    if (state.range(1) >= UPLOADED)
+    if (state.range(1) == UPLOADED || state.range(1) == REVERSED)
       Upload(objects);
     if (state.range(1) == REVERSED)
       std::reverse(objects.begin(), objects.end());
@@ -443,7 +444,7 @@ void DeleteSceneTenTimesAsMany(benchmark::State& state)
 } // namespace
 
 BENCHMARK(AddObjects)
-  ->ArgsProduct({{1000, 10000}, {BARE, TEXTURED, MIXED, UPLOADED, REVERSED}})
+  ->ArgsProduct({{1000, 10000}, {BARE, TEXTURED, MIXED, UPLOADED, REVERSED, UNPROGRAMMED}})
   ->ArgNames({"n", "kind"})
   ->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadObjects)

@@ -128,7 +128,14 @@ bool GRPELEMENT::SetMesh(GRPMESH* value)
     return true;
   LeaveMesh();
   mesh = value;
+  MeshChanged();
   return true;
+}
+
+void GRPELEMENT::MeshChanged()
+{
+  if (drawSorted)
+    GRPPASSDRAWLIST::StateChanged();
 }
 
 void GRPELEMENT::LeaveMesh()
@@ -162,6 +169,7 @@ bool GRPELEMENT::SetMeshBorrowed(GRPMESH* value)
   if (value != mesh)
     LetGoOfMesh();
   mesh = value;
+  MeshChanged();
   meshShared = true;
   return true;
 }
@@ -230,6 +238,7 @@ bool GRPELEMENT::ShareMesh(GRPELEMENT* other)
     LeaveMesh();
   meshShared = true;
   mesh = other->mesh;
+  MeshChanged();
   // The other element observes this one (and records it, so that it leaves
   // this element's observers when it goes); this one observes the owner,
   // whose event 2 makes it copy the mesh before the mesh goes.
@@ -255,6 +264,7 @@ bool GRPELEMENT::MakeMeshOwn()
     return false;
   }
   mesh = copy;
+  MeshChanged();
   meshShared = false;
   return true;
 }
@@ -839,6 +849,7 @@ bool GRPELEMENT::Notify(int event, GRPSUBJECT* subject)
       if (!MakeMeshOwn())
       {
         mesh = nullptr;
+        MeshChanged();
         meshShared = false;
       }
     }

@@ -154,6 +154,8 @@ private:
   void LetGoOfMesh();
   // Before another mesh is taken: a sharer stops sharing, an owner lets go.
   void LeaveMesh();
+  // Another mesh (or none): a draw list that sorted by this one is told.
+  void MeshChanged();
   // Ends the sharing of a sharer: it leaves the owner, both ways.
   void StopSharing();
   // Undoes every subscription between this element and the other.

@@ -9,6 +9,7 @@
 #include "foundation/kliveset.h"
 #include "graphics/grpgl.h"
 #include "graphics/grpmeshrecords.h"
+#include "graphics/grppassdrawlist.h"
 #include "graphics/grpprofiler.h"
 
 //----------------------------------------------------------------- mesh set
@@ -88,6 +89,20 @@ void GRPMESH::Clear()
   ReleaseArrays();
 }
 
+void GRPMESH::SetUploaded(bool value)
+{
+  if (value != uploaded)
+    GRPPASSDRAWLIST::StateChanged();
+  uploaded = value;
+}
+
+void GRPMESH::SetVertexBuffer(uint32_t name)
+{
+  if (name != vertexBuffer)
+    GRPPASSDRAWLIST::StateChanged();
+  vertexBuffer = name;
+}
+
 void GRPMESH::ReleaseGL()
 {
   // Only a mesh that was uploaded (on the thread that owns the GL context)
@@ -101,8 +116,9 @@ void GRPMESH::ReleaseGL()
     // The next bind of any buffer reaches GL again.
     GRPGL::ForgetBufferBindings();
   }
-  indexBuffer = vertexBuffer = 0;
-  uploaded = false;
+  indexBuffer = 0;
+  SetVertexBuffer(0);
+  SetUploaded(false);
 }
 
 void GRPMESH::ReleaseFaces()
@@ -277,7 +293,7 @@ bool GRPMESH::BuildWithIndexedTextureCoordinates()
       record[GRPMESH_VERTEX_TEXCOORD + 1] = uv->y;
     }
   }
-  uploaded = false;
+  SetUploaded(false);
   return true;
 }
 
@@ -306,7 +322,7 @@ bool GRPMESH::SetVertexArrays(int32_t count, const float* positions, const float
   SetVertexData(records);
   SetIndexData(order);
   vertexCount = indexCount = count;
-  uploaded = false;
+  SetUploaded(false);
   return true;
 }
 
@@ -328,7 +344,7 @@ bool GRPMESH::CopyArrays(int32_t newVertexCount, const float* source, int32_t ne
   SetIndexData(order);
   vertexCount = newVertexCount;
   indexCount = newIndexCount;
-  uploaded = false;
+  SetUploaded(false);
   return true;
 }
 

@@ -115,10 +115,11 @@ public:
 
   //--- GL side (written by the drawing element)
   bool IsUploaded() const { return uploaded; }
-  void SetUploaded(bool value) { uploaded = value; }
+  // Draw lists order uploaded elements by buffer: both setters tell them.
+  void SetUploaded(bool value);
   uint32_t GetVertexBuffer() const { return vertexBuffer; }
   uint32_t GetIndexBuffer() const { return indexBuffer; }
-  void SetVertexBuffer(uint32_t name) { vertexBuffer = name; }
+  void SetVertexBuffer(uint32_t name);
   void SetIndexBuffer(uint32_t name) { indexBuffer = name; }
   uint32_t GetVertexArrayObject() const { return vertexArrayObject; }
   void SetVertexArrayObject(uint32_t name) { vertexArrayObject = name; }

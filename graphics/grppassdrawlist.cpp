@@ -1,8 +1,9 @@
 #include "graphics/grppassdrawlist.h"
 
-#include <iterator> // prev
+#include <algorithm> // min, max
 
 #include "graphics/grpmaterial.h"
+#include "graphics/grpmesh.h"
 #include "graphics/grpnode.h"
 #include "graphics/grpshaderprogram.h"
 
@@ -16,118 +17,113 @@ GRPPASSDRAWLIST::KEY GRPPASSDRAWLIST::KeyOf(GRPDRAWABLE* item)
 
 // Reads what the drawable is to the comparator's element rules, and marks
 // what it read so that a change of it is reported.
-GRPPASSDRAWLIST::KIND GRPPASSDRAWLIST::KindOf(GRPDRAWABLE* item)
+void GRPPASSDRAWLIST::Read(NODE* node)
 {
-  GRPELEMENT* element = dynamic_cast<GRPELEMENT*>(item);
+  node->kind = OTHER;
+  node->uploaded = false;
+  GRPELEMENT* element = dynamic_cast<GRPELEMENT*>(node->item);
   if (!element)
-    return OTHER;
+    return;
   element->MarkDrawSorted();
-  GRPNODE* node = element->GetNode();
-  if (!node)
-    return NODELESS;
-  node->MarkDrawSorted();
-  GRPMATERIAL* material = node->GetMaterial();
+  node->uploaded = element->IsUploaded();
+  node->buffer = node->uploaded ? element->GetMesh()->GetVertexBuffer() : 0;
+  GRPNODE* owner = element->GetNode();
+  node->kind = NODELESS;
+  if (!owner)
+    return;
+  owner->MarkDrawSorted();
+  GRPMATERIAL* material = owner->GetMaterial();
+  node->kind = BARE;
   if (!material)
-    return BARE;
+    return;
   material->MarkDrawSorted();
-  return material->GetLayerTypes()->size ? LAYERED : PLAIN;
+  node->kind = material->GetLayerTypes()->size ? LAYERED : PLAIN;
 }
 
 bool GRPPASSDRAWLIST::Add(GRPDRAWABLE* const& item)
 {
+  if (kindsRead != changes.load(std::memory_order_relaxed))
+    ReadKinds();
   NODE* node = new NODE();
+  node->item = item;
   node->key = KeyOf(item);
-  bool added = node->key.program != NONE && IsIndexed() ? AddByRuns(item, node) : AddByWalk(item, node);
-  if (!added)
+  Read(node);
+  NODE* before = nullptr;
+  if (!FindPlace(item, node, before) || !Place(node, item, before))
   {
     delete node;
     return false;
   }
-  if (node->key.program == NONE)
-    unprogrammed++;
+  Label(node);
+  Join(node);
   PLACES& place = places[item];
   if (place.count++ == 0)
     place.node = node;
   return true;
 }
 
-// The ordered add as it is written: the first listed drawable the new one
-// goes before takes it. The list may be out of key order after it.
-bool GRPPASSDRAWLIST::AddByWalk(GRPDRAWABLE* item, NODE* node)
+// Where the walk of the ordered add would stop: the earliest drawable of
+// the new one's priority it goes before, else the first of a higher
+// priority, else the end (null). False when the comparator refuses it.
+bool GRPPASSDRAWLIST::FindPlace(GRPDRAWABLE* item, NODE* node, NODE*& before)
 {
-  runs.clear();
-  indexed = false;
-  for (KLISTDATA<GRPDRAWABLE*>* n = first; n; n = n->next)
+  before = nullptr;
+  const int32_t priority = node->key.priority;
+  std::map<KEY, CLASS>::iterator at = classes.lower_bound(KEY{priority, NONE});
+  for (; at != classes.end() && at->first.priority == priority; ++at)
   {
-    int order = comparator.Compare(item, n->item);
-    if (order == 0)
+    NODE* found = nullptr;
+    if (!FindInClass(item, node, at->first, at->second, found))
       return false;
-    if (order == 1)
-      return Place(node, item, n);
+    before = Earlier(before, found);
   }
-  return Place(node, item, nullptr);
-}
-
-// The same answer as the walk: drawables of lower keys compare -1, the
-// first of a higher key compares 1, and only the run of the same key is
-// asked.
-bool GRPPASSDRAWLIST::AddByRuns(GRPDRAWABLE* item, NODE* node)
-{
-  if (kindsRead != changes.load(std::memory_order_relaxed))
-    ReadKinds();
-  node->kind = KindOf(item);
-  std::map<KEY, RUN>::iterator at = runs.lower_bound(node->key);
-  bool ownRun = at != runs.end() && at->first == node->key;
-  KLISTDATA<GRPDRAWABLE*>* before = at == runs.end() ? nullptr : at->second.first;
-  if (ownRun && !FindInRun(item, node->kind, at->second, before))
-    return false;
-  if (!Place(node, item, before))
-    return false;
-  if (!ownRun)
-    at = runs.emplace_hint(at, node->key, RUN{node, node, {}, {}});
-  else if (before == at->second.first)
-    at->second.first = node;
-  else if (node->previous == at->second.last)
-    at->second.last = node;
-  JoinLinks(at->second, node);
+  if (before)
+    return true;
+  // The first of the next priority, whatever its program.
+  for (std::map<KEY, CLASS>::iterator next = at; next != classes.end() && next->first.priority == at->first.priority;
+       ++next)
+    before = Earlier(before, *next->second.all.begin());
   return true;
 }
 
-// The place in the run of its own key where the walk would stop: before the
-// first drawable the new one compares 1 against, else after the run. False
-// when the comparator refuses it.
-bool GRPPASSDRAWLIST::FindInRun(GRPDRAWABLE* item, KIND kind, RUN& run, KLISTDATA<GRPDRAWABLE*>*& before)
+// The first drawable of the class the new one goes before, or null.
+bool GRPPASSDRAWLIST::FindInClass(GRPDRAWABLE* item, NODE* node, const KEY& key, CLASS& of, NODE*& found)
 {
-  // Not an element: before the first of its key.
-  if (kind == OTHER)
+  found = nullptr;
+  if (node->key.program != NONE && key.program != NONE && key.program != node->key.program)
   {
-    before = run.first;
+    if (key.program > node->key.program)
+      found = *of.all.begin();
     return true;
   }
-  before = run.last->next;
-  if (!static_cast<GRPELEMENT*>(item)->IsUploaded())
+  // Not an element: before anything.
+  if (node->kind == OTHER)
+  {
+    found = *of.all.begin();
+    return true;
+  }
+  if (!node->uploaded)
   {
     // Only an element with a node goes before another: one with layers
     // before the first without, one with a material before the first
     // without. Everything else compares -1.
-    int links = kind == LAYERED ? UNLAYERED : kind == PLAIN ? UNMATERIALED : -1;
-    if (links >= 0 && run.firstOf[links])
-      before = run.firstOf[links];
+    int links = node->kind == LAYERED ? UNLAYERED : node->kind == PLAIN ? UNMATERIALED : -1;
+    if (links >= 0 && !of.linked[links].empty())
+      found = *of.linked[links].begin();
     return true;
   }
-  for (NODE* n = run.first;; n = (NODE*)n->next)
-  {
-    int order = comparator.Compare(item, n->item);
-    if (order == 0)
-      return false;
-    if (order == 1)
-    {
-      before = n;
-      return true;
-    }
-    if (n == run.last)
-      return true;
-  }
+  // Uploaded: before the first uploaded one of a lower buffer, or, as the
+  // rules say, before one not uploaded or of the same buffer.
+  found = FirstBelow(of, node->buffer);
+  int links = node->kind == LAYERED ? UNLAYERED : node->kind == PLAIN ? UNMATERIALED : -1;
+  if (links < 0)
+    return true;
+  if (!of.loose[links].empty())
+    found = Earlier(found, *of.loose[links].begin());
+  std::map<uint32_t, GROUP>::iterator same = of.uploads.find(node->buffer);
+  if (same != of.uploads.end() && !same->second.linked[links].empty())
+    found = Earlier(found, *same->second.linked[links].begin());
+  return true;
 }
 
 // Links the node before the given one, or appends it as KLIST::Add does
@@ -145,97 +141,156 @@ bool GRPPASSDRAWLIST::Place(NODE* node, GRPDRAWABLE* item, KLISTDATA<GRPDRAWABLE
   return true;
 }
 
-// Puts a node that is already in its run into the run's links, before the
-// next linked node that follows it.
-void GRPPASSDRAWLIST::JoinLinks(RUN& run, NODE* node)
+// Gives a node just linked a label between its neighbours' labels, or
+// spreads the labels of the whole list again when there is no room.
+void GRPPASSDRAWLIST::Label(NODE* node)
 {
-  for (int links = 0; links < LINKCOUNT; links++)
+  const uint64_t STEP = uint64_t(1) << 32;
+  uint64_t low = node->previous ? ((NODE*)node->previous)->label : 0;
+  uint64_t high = node->next ? ((NODE*)node->next)->label : UINT64_MAX;
+  uint64_t room = high - low;
+  if (room < 2)
   {
-    if (!IsLinked(node->kind, links))
-      continue;
-    NODE* next = nullptr;
-    for (NODE* n = node; n != run.last && !next;)
+    Relabel();
+    return;
+  }
+  uint64_t step = room / 2;
+  if (!node->next && step > STEP)
+    step = STEP;
+  node->label = low + step;
+}
+
+// Labels spread evenly along the list; the order of every set is kept.
+void GRPPASSDRAWLIST::Relabel()
+{
+  uint64_t spacing = UINT64_MAX / ((uint64_t)count + 2);
+  uint64_t label = 0;
+  for (KLISTDATA<GRPDRAWABLE*>* n = first; n; n = n->next)
+    ((NODE*)n)->label = label += spacing;
+}
+
+void GRPPASSDRAWLIST::Join(NODE* node)
+{
+  CLASS& of = classes[node->key];
+  of.all.insert(node);
+  Sort(of, node);
+}
+
+// Puts a member of the class into the sets its kind and buffer call for.
+void GRPPASSDRAWLIST::Sort(CLASS& of, NODE* node)
+{
+  GROUP* group = nullptr;
+  if (node->uploaded)
+  {
+    group = &of.uploads[node->buffer];
+    group->all.insert(node);
+  }
+  for (int links = 0; links < LINKCOUNT; links++)
+    if (IsLinked(node->kind, links))
     {
-      n = (NODE*)n->next;
-      if (IsLinked(n->kind, links))
-        next = n;
+      of.linked[links].insert(node);
+      (group ? group->linked[links] : of.loose[links]).insert(node);
     }
-    NODE* previous = next ? next->previousOf[links] : run.lastOf[links];
-    node->nextOf[links] = next;
-    node->previousOf[links] = previous;
-    (previous ? previous->nextOf[links] : run.firstOf[links]) = node;
-    (next ? next->previousOf[links] : run.lastOf[links]) = node;
-  }
+  if (group)
+    Update(of, node->buffer);
 }
 
-void GRPPASSDRAWLIST::LeaveLinks(RUN& run, NODE* node)
+// Takes a node that is about to be unlinked out of its class.
+void GRPPASSDRAWLIST::Leave(NODE* node)
 {
+  std::map<KEY, CLASS>::iterator at = classes.find(node->key);
+  if (at == classes.end())
+    return;
+  CLASS& of = at->second;
+  of.all.erase(node);
   for (int links = 0; links < LINKCOUNT; links++)
   {
-    if (!IsLinked(node->kind, links))
-      continue;
-    NODE* previous = node->previousOf[links];
-    NODE* next = node->nextOf[links];
-    (previous ? previous->nextOf[links] : run.firstOf[links]) = next;
-    (next ? next->previousOf[links] : run.lastOf[links]) = previous;
-    node->previousOf[links] = nullptr;
-    node->nextOf[links] = nullptr;
+    of.linked[links].erase(node);
+    of.loose[links].erase(node);
   }
+  std::map<uint32_t, GROUP>::iterator group = node->uploaded ? of.uploads.find(node->buffer) : of.uploads.end();
+  if (group != of.uploads.end())
+  {
+    group->second.all.erase(node);
+    for (int links = 0; links < LINKCOUNT; links++)
+      group->second.linked[links].erase(node);
+    if (group->second.all.empty())
+      of.uploads.erase(group);
+    Update(of, node->buffer);
+  }
+  if (of.all.empty())
+    classes.erase(at);
 }
 
-// Reads every listed drawable's kind again and relinks the runs.
+// Makes the tree cover the buffer, refilled from the groups.
+void GRPPASSDRAWLIST::Grow(CLASS& of, uint32_t buffer)
+{
+  size_t leaves = of.tree.size() / 2;
+  if (leaves && buffer >= of.base && buffer - of.base < leaves)
+    return;
+  uint64_t low = leaves ? std::min(of.base, buffer) : buffer;
+  uint64_t high = leaves ? std::max<uint64_t>(of.base + leaves - 1, buffer) : buffer;
+  for (leaves = 64; leaves <= high - low; leaves *= 2)
+    ;
+  // Room on both sides of the buffers seen.
+  uint64_t spare = (leaves - (high - low + 1)) / 2;
+  of.base = (uint32_t)(low - std::min(low, spare));
+  if (of.base + (uint64_t)leaves - 1 > UINT32_MAX)
+    of.base = (uint32_t)(UINT32_MAX - leaves + 1);
+  of.tree.assign(leaves * 2, nullptr);
+  for (std::pair<const uint32_t, GROUP>& group : of.uploads)
+    of.tree[leaves + group.first - of.base] = *group.second.all.begin();
+  for (size_t i = leaves - 1; i > 0; i--)
+    of.tree[i] = Earlier(of.tree[2 * i], of.tree[2 * i + 1]);
+}
+
+// Sets the buffer's leaf from its group and the parents above it.
+void GRPPASSDRAWLIST::Update(CLASS& of, uint32_t buffer)
+{
+  Grow(of, buffer);
+  size_t at = of.tree.size() / 2 + (buffer - of.base);
+  std::map<uint32_t, GROUP>::iterator group = of.uploads.find(buffer);
+  of.tree[at] = group == of.uploads.end() ? nullptr : *group->second.all.begin();
+  for (at /= 2; at > 0; at /= 2)
+    of.tree[at] = Earlier(of.tree[2 * at], of.tree[2 * at + 1]);
+}
+
+// The earliest uploaded member whose buffer is below the given one.
+GRPPASSDRAWLIST::NODE* GRPPASSDRAWLIST::FirstBelow(CLASS& of, uint32_t buffer)
+{
+  size_t leaves = of.tree.size() / 2;
+  size_t below = buffer <= of.base ? 0 : std::min<size_t>(buffer - of.base, leaves);
+  NODE* found = nullptr;
+  for (size_t low = leaves, high = leaves + below; low < high; low /= 2, high /= 2)
+  {
+    if (low & 1)
+      found = Earlier(found, of.tree[low++]);
+    if (high & 1)
+      found = Earlier(found, of.tree[--high]);
+  }
+  return found;
+}
+
+// Reads every listed drawable again and refills the classes' sets.
 void GRPPASSDRAWLIST::ReadKinds()
 {
   kindsRead = changes.load(std::memory_order_relaxed);
-  for (std::pair<const KEY, RUN>& entry : runs)
+  for (std::pair<const KEY, CLASS>& entry : classes)
   {
-    RUN& run = entry.second;
+    CLASS& of = entry.second;
     for (int links = 0; links < LINKCOUNT; links++)
-      run.firstOf[links] = run.lastOf[links] = nullptr;
-    for (NODE* n = run.first;; n = (NODE*)n->next)
     {
-      n->kind = KindOf(n->item);
-      for (int links = 0; links < LINKCOUNT; links++)
-      {
-        n->nextOf[links] = nullptr;
-        n->previousOf[links] = IsLinked(n->kind, links) ? run.lastOf[links] : nullptr;
-        if (!IsLinked(n->kind, links))
-          continue;
-        (run.lastOf[links] ? run.lastOf[links]->nextOf[links] : run.firstOf[links]) = n;
-        run.lastOf[links] = n;
-      }
-      if (n == run.last)
-        break;
+      of.linked[links].clear();
+      of.loose[links].clear();
+    }
+    of.uploads.clear();
+    of.tree.clear();
+    for (NODE* n : of.all)
+    {
+      Read(n);
+      Sort(of, n);
     }
   }
-}
-
-bool GRPPASSDRAWLIST::IsIndexed()
-{
-  if (indexed)
-    return true;
-  if (unprogrammed)
-    return false;
-  // Every drawable has a program again: the runs are rebuilt when the list
-  // is in key order.
-  runs.clear();
-  for (NODE* n = (NODE*)first; n; n = (NODE*)n->next)
-  {
-    n->key = KeyOf(n->item);
-    if (n != first && n->key < ((NODE*)n->previous)->key)
-    {
-      runs.clear();
-      return false;
-    }
-    std::map<KEY, RUN>::iterator last = runs.empty() ? runs.end() : std::prev(runs.end());
-    if (last != runs.end() && last->first == n->key)
-      last->second.last = n;
-    else
-      runs.emplace_hint(runs.end(), n->key, RUN{n, n, {}, {}});
-  }
-  indexed = true;
-  ReadKinds();
-  return true;
 }
 
 bool GRPPASSDRAWLIST::Contains(GRPDRAWABLE* const& item) const
@@ -248,7 +303,7 @@ bool GRPPASSDRAWLIST::Remove(GRPDRAWABLE* const& item)
   NODE* node = TakePlace(item);
   if (!node)
     return false;
-  Forget(node);
+  Leave(node);
   Unlink(node);
   delete node;
   return true;
@@ -280,29 +335,7 @@ GRPPASSDRAWLIST::NODE* GRPPASSDRAWLIST::TakePlace(GRPDRAWABLE* item)
 
 bool GRPPASSDRAWLIST::DeleteAll()
 {
-  runs.clear();
+  classes.clear();
   places.clear();
-  unprogrammed = 0;
-  indexed = true;
   return KOLIST::DeleteAll();
-}
-
-// Takes a node that is about to be unlinked out of its run.
-void GRPPASSDRAWLIST::Forget(NODE* node)
-{
-  if (node->key.program == NONE)
-    unprogrammed--;
-  if (!indexed)
-    return;
-  std::map<KEY, RUN>::iterator at = runs.find(node->key);
-  if (at == runs.end())
-    return;
-  RUN& run = at->second;
-  LeaveLinks(run, node);
-  if (run.first == node && run.last == node)
-    runs.erase(at);
-  else if (run.first == node)
-    run.first = (NODE*)node->next;
-  else if (run.last == node)
-    run.last = (NODE*)node->previous;
 }
