@@ -1,5 +1,7 @@
 #include "platform/sndregistry.h"
 
+#include <mutex>
+
 #include "platform/kmutex.h"
 #include "platform/kmutexlock.h"
 #include "platform/moprafactory.h"
@@ -8,6 +10,8 @@
 namespace
 {
 SNDREGISTRY* instance = nullptr;
+// Threads that ask for the registry at once get the same one.
+std::mutex instanceLock;
 
 SNDFACTORY* SoundManager()
 {
@@ -17,6 +21,7 @@ SNDFACTORY* SoundManager()
 
 SNDREGISTRY* SNDREGISTRY::GetInstance()
 {
+  std::lock_guard<std::mutex> hold(instanceLock);
   if (!instance)
     instance = new SNDREGISTRY();
   return instance;
@@ -24,6 +29,7 @@ SNDREGISTRY* SNDREGISTRY::GetInstance()
 
 void SNDREGISTRY::DelInstance()
 {
+  std::lock_guard<std::mutex> hold(instanceLock);
   delete instance;
   instance = nullptr;
 }
