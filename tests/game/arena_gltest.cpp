@@ -369,7 +369,9 @@ TEST_F(Arena, LongFrameSpawnsOneSoldierAndKeepsTheSurplus)
 TEST_F(Arena, CameraKeysSteerTheArenaCamera)
 {
   MOPRA::CAMERA* camera = game->GetScene(0)->GetCameras()->data[0];
-  // Pixels of the window that are not the floor's grey.
+  // Pixels of the heroine's purple shirt and blue trousers: blue well above
+  // green, which neither the floor nor the lights the arena throws on it
+  // (grey, yellow, warm) have.
   auto figure = [] {
     int count = 0;
     for (int y = 0; y < GLTESTWINDOW::HEIGHT; y++)
@@ -377,8 +379,7 @@ TEST_F(Arena, CameraKeysSteerTheArenaCamera)
       {
         uint8_t c[4];
         GLTESTWINDOW::ReadPixel(x, y, c);
-        int spread = std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]});
-        count += spread > 60;
+        count += c[2] > c[1] + 50;
       }
     return count;
   };
