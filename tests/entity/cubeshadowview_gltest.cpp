@@ -17,6 +17,7 @@
 #include "graphics/grpgl.h"
 #include "graphics/mopraprogram.h"
 #include "tests/entity/entitygltest.h"
+#include "tests/entity/scenewindow.h"
 #include "tests/support/gltestwindow.h"
 
 namespace
@@ -65,13 +66,7 @@ protected:
   void SetUp() override
   {
     ENTITYGLTEST::SetUp();
-    MOPRA::SCREENWIDTH = GLTESTWINDOW::WIDTH;
-    MOPRA::SCREENHEIGHT = GLTESTWINDOW::HEIGHT;
-    MOPRA::CAMERA::ReleaseGLObjects();
-    MOPRA::LIGHT::ReleaseGLObjects();
-    MOPRA::ENTITY::ReleaseProgramGLObjects();
-    GRPGL::SetDepthTest(true);
-    GRPGL::SetDepthMask(true);
+    SCENEWINDOW::Prepare();
   }
 };
 } // namespace
