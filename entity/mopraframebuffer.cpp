@@ -4,6 +4,7 @@
 
 #include "entity/mopracamera.h"
 #include "entity/mopraentity.h"
+#include "entity/mopraframebufferprograms.h"
 #include "entity/mopramaterial.h"
 #include "entity/mopramesh.h"
 #include "entity/moprascene.h"
@@ -218,7 +219,7 @@ FRAMEBUFFER* FRAMEBUFFER::CreateGammaCorrection(int32_t w, int32_t h)
   FRAMEBUFFER* made = new FRAMEBUFFER();
   made->name = "gamma_correction";
   made->Setup(w, h);
-  PROGRAM* program = PROGRAMLIBRARY::GetProgram("offscreen");
+  PROGRAM* program = FRAMEBUFFERPROGRAMS::Get("gammacorrection");
   made->SetUpQuad("offscreen", "mopra::framebuffer::gammacorrection", program);
   program->Use();
   program->SetInt2("iResolution", w, h);

@@ -63,7 +63,8 @@ vec4 Blur(vec2 direction)
 const char* const HBLUR_FS = "void main() { FragColor = Blur(vec2(1.0, 0.0)); }\n";
 const char* const VBLUR_FS = "void main() { FragColor = Blur(vec2(0.0, 1.0)); }\n";
 
-// 8 x 8 taps, 4 texels apart, of mipmap level 2, Gaussian weighted.
+// 8 x 8 taps, 4 texels apart and placed evenly about the fragment (from -14
+// to +14 texels), of mipmap level 2, Gaussian weighted.
 const char* const SPB_FS = R"(
 in vec2 vUV;
 void main()
@@ -76,13 +77,19 @@ void main()
   vec4 sum = vec4(0.0);
   for (int i = 0; i < side * side; i++)
   {
-    vec2 d = vec2(float(i % side), float(i / side)) * float(tile) - float(samples) / 2.0;
+    vec2 d = (vec2(float(i % side), float(i / side)) - float(side - 1) / 2.0) * float(tile);
     vec2 q = d / sigma;
     float w = exp(-0.5 * dot(q, q)) / (6.28 * sigma * sigma);
     sum += vec4(textureLod(material.albedo, vUV + d * texel, 2.0).rgb, 1.0) * w;
   }
   FragColor = sum / sum.a;
 }
+)";
+
+// The linear colour to the screen's: exponent 1 / 2.2.
+const char* const GAMMA_FS = R"(
+in vec2 vUV;
+void main() { FragColor = vec4(pow(texture(material.diffuse, vUV).rgb, vec3(1.0 / 2.2)), 1.0); }
 )";
 
 struct SOURCE
@@ -95,6 +102,7 @@ struct SOURCE
 const SOURCE SOURCES[] = {
   {"hdr", TONE_MAP, HDR_FS},     {"compose", TONE_MAP, COMPOSE_FS}, {"bloomsplit", "", SPLIT_FS},
   {"hblur", BLUR, HBLUR_FS},     {"vblur", BLUR, VBLUR_FS},         {"spb", "", SPB_FS},
+  {"gammacorrection", "", GAMMA_FS},
 };
 } // namespace
 

@@ -279,13 +279,18 @@ uint32_t GENERATOR::GetSpriteFrame(float particleLife, uint32_t count) const
   return (uint32_t)std::fmin(frame, 4e9f) % count;
 }
 
+void GENERATOR::SendAngleOffset(PROGRAM* program) const
+{
+  program->SetFloat("angleOffset", angleOffset * PI / 180.0f);
+}
+
 void GENERATOR::SetParticleUniforms(const PARTICLEDATA& particle)
 {
   PROGRAM* program = GetProgram();
   if (!program)
     return;
   program->SetVector3("offset", particle.position[0], particle.position[1], particle.position[2]);
-  program->SetFloat("angleOffset", angleOffset * PI / 180.0f);
+  SendAngleOffset(program);
   program->SetVector4("color", particle.color[0], particle.color[1], particle.color[2], 1.0f);
   program->SetFloat("size", particle.size);
   program->SetFloat("life", particle.life);
@@ -308,9 +313,13 @@ void GENERATOR::BeginDraw(bool alphaToCoverage)
   PROGRAM::UseProgram(program);
   if (!program)
     return;
-  // Identity unless the material sends its texture's frame matrix.
-  const GRPMATRIX identity(1);
-  PROGRAM::SetMatrixAt(program->GetLocation(PROGRAM::LOCATION_TEXTUREMATRIX), identity.m);
+  // Point coordinates run down from the top, a picture's v up from its
+  // bottom row: the whole picture turned over, unless the material sends
+  // its texture's frame matrix (which turns the cell over itself).
+  GRPMATRIX down(1), flip(1);
+  down.BuildTranslationMatrix(0.0f, 1.0f, 0.0f);
+  flip.BuildScaleMatrix(1.0f, -1.0f, 1.0f);
+  PROGRAM::SetMatrixAt(program->GetLocation(PROGRAM::LOCATION_TEXTUREMATRIX), (down * flip).m);
   if (MATERIAL* material = ENTITY::GetMaterial())
   {
     material->SetFrame(GetFrameTime());

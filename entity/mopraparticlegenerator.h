@@ -110,6 +110,8 @@ public:
   std::vector<PARTICLEDATA> particles;
 
 protected:
+  // Sends the angle offset, in radians, as "angleOffset" to the program.
+  void SendAngleOffset(PROGRAM* program) const;
   // Texture name ("particle.png" when empty) and the material of that name.
   void SetupMaterial();
   // The first texture's frame := the first frame (skipped without texture).

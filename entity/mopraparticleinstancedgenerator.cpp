@@ -124,8 +124,7 @@ bool INSTANCEDGENERATOR::Draw()
   BeginDraw(true);
   if (PROGRAM* program = GetProgram())
   {
-    // Radians as stored: the instanced program takes the offset unconverted.
-    program->SetFloat("angleOffset", angleOffset);
+    SendAngleOffset(program);
     if (vertexArray && poolSize)
     {
       GRPGL::BindVertexArray(vertexArray);

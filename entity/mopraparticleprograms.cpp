@@ -24,13 +24,14 @@ out vec4 particleColor;
 void main()
 {
   vec4 world = view * vec4(offset, 1.0);
-  gl_PointSize = 1000.0 * size / length(world);
+  gl_PointSize = 1000.0 * size / length(world.xyz);
   particleColor = vec4(color.rgb, life);
   gl_Position = projection * world;
 }
 )";
 
-// Texels with alpha below 0.25 are cut out.
+// Texels with alpha below 0.25 are cut out. The point's coordinate runs
+// down from its top: the texture matrix takes it into the picture.
 const char* const POINT_FRAGMENT = R"(#version 330 core
 in vec4 particleColor;
 uniform sampler2D s_texture;
@@ -70,11 +71,12 @@ void main()
   vec2 motion = (view * vec4(aPosition + aVelocity, 1.0) - world).xy;
   rotation = dot(motion, motion) > 0.0 ? atan(motion.y, motion.x) : 0.0;
   gl_Position = projection * world;
-  gl_PointSize = 100.0 * aSize / length(world);
+  gl_PointSize = 100.0 * aSize / length(world.xyz);
 }
 )";
 
-// Fragments whose final alpha is below 0.02 (dead records) are cut out.
+// Fragments whose final alpha is below 0.02 (dead records) are cut out. The
+// angle is in radians.
 const char* const INSTANCED_FRAGMENT = R"(#version 400 core
 in vec4 particleColor;
 in float rotation;

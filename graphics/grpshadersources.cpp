@@ -225,6 +225,7 @@ static const char* const VS_PHONG_UNTEXTURED = HEADER LIGHTING
   "varying vec3 v_tangent;\n"                                                                                          \
   "varying vec2 v_texCoord;\n"
 
+// Also NormalMapping's: the frame through the normal matrix, as it is.
 static const char* const VS_PER_FRAGMENT = HEADER
   "attribute vec3 a_position;\n"
   "attribute vec3 a_normal;\n"
@@ -242,26 +243,6 @@ static const char* const VS_PER_FRAGMENT = HEADER
   "  v_normal = " VIEW_NORMAL("a_normal") ";\n"
   "  v_binormal = " VIEW_NORMAL("a_binormal") ";\n"
   "  v_tangent = " VIEW_NORMAL("a_tangent") ";\n"
-  "  v_texCoord = a_texCoord;\n"
-  "}\n";
-
-static const char* const VS_NORMAL_MAPPING = HEADER
-  "attribute vec3 a_position;\n"
-  "attribute vec3 a_normal;\n"
-  "attribute vec3 a_binormal;\n"
-  "attribute vec3 a_tangent;\n"
-  "attribute vec2 a_texCoord;\n"
-  "uniform mat4 modelviewprojectionMat;\n"
-  "uniform mat4 modelviewMat;\n"
-  NORMAL_MATRIX
-  FRAME_VARYINGS
-  "void main()\n"
-  "{\n"
-  "  gl_Position = modelviewprojectionMat * vec4(a_position, 1.0);\n"
-  "  v_position = (modelviewMat * vec4(a_position, 1.0)).xyz;\n"
-  "  v_normal = normalize(" VIEW_NORMAL("a_normal") ");\n"
-  "  v_binormal = normalize(" VIEW_NORMAL("a_binormal") ");\n"
-  "  v_tangent = normalize(" VIEW_NORMAL("a_tangent") ");\n"
   "  v_texCoord = a_texCoord;\n"
   "}\n";
 
@@ -552,7 +533,9 @@ static const char* const FS_TEXTURE_OPERATION = HEADER
   "  gl_FragColor = vec4(t.rgb, 0.33 * (t.r + t.g + t.b));\n"
   "}\n";
 
-// A vertical strip of nframes frames; frame runs 0..1.
+// A vertical strip of nframes frames, the first at the top; frame runs 0..1
+// over them and on past 1 round them again. v runs up from the picture's
+// bottom row, the point's coordinate down from its top.
 static const char* const FS_SPRITE = HEADER
   "uniform sampler2D s_texture;\n"
   "uniform vec2 textureSize0;\n"
@@ -560,23 +543,25 @@ static const char* const FS_SPRITE = HEADER
   "uniform float frame;\n"
   "void main()\n"
   "{\n"
-  "  float h = (textureSize0.y / nframes) / textureSize0.y;\n"
-  "  float index = floor(nframes * (1.0 - frame));\n"
-  "  vec4 c = texture2D(s_texture, vec2(gl_PointCoord.x, h * index + gl_PointCoord.y * h));\n"
+  "  float h = 1.0 / nframes;\n"
+  "  float band = nframes - 1.0 - mod(floor(nframes * frame), nframes);\n"
+  "  vec4 c = texture2D(s_texture, vec2(gl_PointCoord.x, h * (band + 1.0 - gl_PointCoord.y)));\n"
   "  if (c.a < 0.5)\n"
   "    discard;\n"
   "  gl_FragColor = c;\n"
   "}\n";
 
 // NormalMapping and SkinningBump. The bump factor scales the map's tilt: 0
-// is the flat surface, 1 the map as it is.
+// is the flat surface, 1 the map as it is. The frame comes through the
+// normal matrix unnormalised: the bumped normal is then that matrix times
+// the model's own bumped normal, also under non-uniform scale.
 static const char* const FS_NORMAL_MAPPING = HEADER LIGHTING
   "uniform sampler2D textureChannel1;\n"
   "uniform sampler2D textureChannel3;\n"
   FRAME_VARYINGS
   "void main()\n"
   "{\n"
-  "  mat3 TBN = mat3(normalize(v_tangent), normalize(v_binormal), normalize(v_normal));\n"
+  "  mat3 TBN = mat3(v_tangent, v_binormal, v_normal);\n"
   "  vec3 n = normalize(texture2D(textureChannel3, v_texCoord).rgb * 2.0 - 1.0);\n"
   "  n.xy *= materialDataMat[3][3];\n"
   "  n = normalize(TBN * n);\n"
@@ -674,7 +659,8 @@ static const char* const FS_BLUR = HEADER
   "  gl_FragColor = vec4(sum, 1.0);\n"
   "}\n";
 
-// Window pixels; the ring grows clockwise from the top with iProgress.
+// Window pixels (y up); the ring grows clockwise from 12 o'clock with
+// iProgress, theta measured the same way.
 static const char* const FS_LOADING_RING = HEADER
   "uniform sampler2D s_texture;\n"
   "uniform vec2 iResolution;\n"
@@ -691,9 +677,11 @@ static const char* const FS_LOADING_RING = HEADER
   "  vec2 d = f - c;\n"
   "  float r = length(d);\n"
   "  vec2 nd = r > 0.0 ? d / r : vec2(0.0, 1.0);\n"
-  "  float theta = -atan(nd.x, -nd.y);\n"
+  "  float theta = atan(nd.x, nd.y);\n"
+  "  if (theta < 0.0)\n"
+  "    theta += 6.28318531;\n"
   "  float ring = 0.0;\n"
-  "  if (abs(theta) < iProgress * 3.14159265 && r > r1 && r < r2)\n"
+  "  if (theta < iProgress * 6.28318531 && r > r1 && r < r2)\n"
   "    ring = 0.3 + 0.7 * abs(sin(iGlobalTime * 0.01)) * smoothstep(r1, r2, r);\n"
   "  vec2 low = c - size / 2.0;\n"
   "  vec2 high = c + size / 2.0;\n"
@@ -946,7 +934,7 @@ const GRPSHADERSOURCE GRPSHADERSOURCES[] = {
   {"TextureColor", VS_TEXTURED, FS_TEXTURE_COLOR, "Texture with background"},
   {"TextureOperation", VS_TEXTURE_OPERATION, FS_TEXTURE_OPERATION, "Simple Texture"},
   {"Sprite", VS_POINT_SPRITE, FS_SPRITE, "Sprite"},
-  {"NormalMapping", VS_NORMAL_MAPPING, FS_NORMAL_MAPPING, "DOT per fragment Texture"},
+  {"NormalMapping", VS_PER_FRAGMENT, FS_NORMAL_MAPPING, "DOT per fragment Texture"},
   {"Opacity", VS_TEXTURED, FS_OPACITY, "Opacity"},
   {"Video", VS_VIDEO, FS_VIDEO, "Video"},
   {"PostProcessing", VS_SCREEN, FS_TEXTURE, "postProcess Show"},

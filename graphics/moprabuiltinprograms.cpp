@@ -253,12 +253,12 @@ void main()
 )";
 
 // Bone indices come from model files: any value lands in the palette. The
-// normal turns by the normal matrix of the weighted bone matrix.
+// weighted bone matrix takes the mesh to the world (there is no model
+// matrix): the normal turns by its normal matrix alone.
 const char* const SKINNED_COMMON = R"(
 layout(location = 5) in vec4 a_boneIndices;
 layout(location = 6) in vec4 a_boneWeights;
 uniform mat4 boneMatrices[64];
-uniform mat4 transposeinversemodel;
 out vec3 vWorld;
 out vec3 vNormal;
 int Bone(float index)
@@ -273,7 +273,7 @@ vec4 Skin()
   mat3 R = transpose(inverse(mat3(M)));
   vec4 world = M * vec4(aPosition, 1.0);
   vWorld = world.xyz;
-  vNormal = (transposeinversemodel * vec4(R * aNormal, 0.0)).xyz;
+  vNormal = R * aNormal;
   return world;
 }
 )";
@@ -289,13 +289,12 @@ void main()
 
 const char* const SKINNED_MULTI_MATERIAL_VS = R"(
 layout(location = 9) in float aMaterialId;
-out vec2 vUV[2];
+out vec2 vUV;
 flat out int vMaterialId;
 void main()
 {
   vMaterialId = int(aMaterialId);
-  vUV[0] = aTextureCoordinates;
-  vUV[1] = (material[1].matrix * vec4(aTextureCoordinates, 0.0, 1.0)).xy;
+  vUV = ElementCoordinates(vMaterialId, aTextureCoordinates);
   gl_Position = projection * view * Skin();
 }
 )";
@@ -348,7 +347,8 @@ void main()
 )";
 
 // The mesh keeps the binormal dP/dv at location 2 and the tangent dP/du at
-// location 3.
+// location 3. The map's normal is a normal of the model: the frame turns by
+// the normal matrix as it is, and the light is worked out in world space.
 const char* const TANGENT_SPACE_VS = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -358,22 +358,12 @@ layout(location = 4) in vec2 aTextureCoordinates;
 uniform mat4 model;
 out vec3 vWorld;
 out vec2 vUV;
-out vec3 vTangentLight;
-out vec3 vTangentView;
-out vec3 vTangentPosition;
+out mat3 vTBN;
 void main()
 {
   vWorld = (model * vec4(aPosition, 1.0)).xyz;
   vUV = aTextureCoordinates;
-  mat3 normalMatrix = transpose(inverse(mat3(model)));
-  vec3 T = normalize(normalMatrix * aTangent);
-  vec3 N = normalize(normalMatrix * aNormal);
-  T = normalize(T - dot(T, N) * N);
-  vec3 B = cross(N, T);
-  mat3 TBN = transpose(mat3(T, B, N));
-  vTangentLight = TBN * pointLight[0].position.xyz;
-  vTangentView = TBN * viewposition;
-  vTangentPosition = TBN * vWorld;
+  vTBN = transpose(inverse(mat3(model))) * mat3(aTangent, aBitangent, aNormal);
   gl_Position = projection * view * vec4(vWorld, 1.0);
 }
 )";
@@ -454,15 +444,6 @@ in vec2 vUV;
 void main()
 {
   FragColor = texture(material.diffuse, vUV);
-}
-)";
-
-const char* const SKIN_MULTI_MATERIAL_FS = R"(
-in vec2 vUV[2];
-flat in int vMaterialId;
-void main()
-{
-  FragColor = ElementDiffuse(vMaterialId, vMaterialId == 0 ? vUV[0] : vUV[1]);
 }
 )";
 
@@ -585,13 +566,11 @@ float Depth(vec3 g)
   vec4 clip = projection * view * vec4(g, 1.0);
   return 0.5 + 0.5 * clip.z / clip.w;
 }
+// The distance of g in front of the eye over the camera's far distance.
 float LinearDepth(vec3 g)
 {
-  const float n = 0.1;
-  const float f = 100.0;
-  vec4 clip = fragProjection * fragView * vec4(g, 1.0);
-  float z = (clip.z / clip.w) * 2.0 - 1.0;
-  return (2.0 * n * f / (f + n - z * (f - n))) / f;
+  vec4 far = inverse(fragProjection) * vec4(0.0, 0.0, 1.0, 1.0);
+  return (fragView * vec4(g, 1.0)).z / (far.z / far.w);
 }
 )";
 
@@ -641,16 +620,14 @@ void main()
 const char* const NORMAL_MAPPING_FS = R"(
 in vec3 vWorld;
 in vec2 vUV;
-in vec3 vTangentLight;
-in vec3 vTangentView;
-in vec3 vTangentPosition;
+in mat3 vTBN;
 void main()
 {
-  vec3 n = normalize(texture(material.normal, vUV).rgb * 2.0 - 1.0);
-  vec3 V = normalize(vTangentView - vTangentPosition);
+  vec3 n = normalize(vTBN * (texture(material.normal, vUV).rgb * 2.0 - 1.0));
+  vec3 V = normalize(viewposition - vWorld);
   PointLight light = pointLight[0];
   float d = length(light.position.xyz - vWorld);
-  vec3 L = normalize(vTangentLight - vTangentPosition);
+  vec3 L = normalize(light.position.xyz - vWorld);
   float attenuation = max(light.decay.x + light.decay.y * d + light.decay.z * d * d, 0.000001);
   vec3 result = Phong(L, n, V, light.ambient.rgb, light.diffuse.rgb, light.specular.rgb,
                       texture(material.diffuse, vUV).rgb, texture(material.specular, vUV).rgb,
@@ -705,14 +682,14 @@ std::vector<BUILTINPROGRAMS::REGISTRATION> BUILTINPROGRAMS::GetRegistrations()
     {"offscreen", postProcess, offscreen},
     {"skin", skinned, lightFragment},
     {"skintexture", skinned, Join({MATERIAL, OUT, SKIN_TEXTURE_FS})},
-    {"skin_mm", Join({CAMERA, MATERIAL_ARRAY, SURFACE_IN, SKINNED_COMMON, SKINNED_MULTI_MATERIAL_VS}),
-     Join({MATERIAL_ARRAY, OUT, ElementDiffuse(), SKIN_MULTI_MATERIAL_FS})},
+    {"skin_mm", Join({CAMERA, MATERIAL_ARRAY, ElementCoordinates(), SURFACE_IN, SKINNED_COMMON, SKINNED_MULTI_MATERIAL_VS}),
+     Join({MATERIAL_ARRAY, OUT, ElementDiffuse(), MULTI_MATERIAL_FS})},
     {"light", Join({CAMERA, SURFACE_IN, WORLD_OUT, WORLD, LIT_VS}), lightFragment},
     {"pbr", Join({CAMERA, SURFACE_IN, WORLD_OUT, PBR_VS}), Join({CAMERA, LIGHTNING, MATERIAL, OUT, CONE, PBR_FS})},
     {"outline", screen, Join({MATERIAL, OUT, OUTLINE_FS})},
     {"grid", grid, Join({CAMERA, OUT, GROUND, GRID_FS})},
     {"infiniteplane", grid, Join({CAMERA, MATERIAL, OUT, GROUND, INFINITE_PLANE_FS})},
-    {"normalmapping", Join({CAMERA, LIGHTNING, TANGENT_SPACE_VS}),
+    {"normalmapping", Join({CAMERA, TANGENT_SPACE_VS}),
      Join({CAMERA, LIGHTNING, MATERIAL, OUT, PHONG, NORMAL_MAPPING_FS})},
   };
 }

@@ -29,8 +29,10 @@ void GRPVIDEOPASS::SendColorSpace(VIDEOCODEC* playing)
   // the matrix it was drawn with.
   if (!playing || !program)
     return;
-  float matrix[16];
-  playing->GetColorSpace().GetMatrix(matrix);
+  // Until the first picture has come the planes hold nothing: black.
+  float matrix[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+  if (playing->HasPicture())
+    playing->GetColorSpace().GetMatrix(matrix);
   GRPSHADERPROGRAM::Use(program);
   program->SetUniformMatrix("yuvColorMat", matrix);
 }

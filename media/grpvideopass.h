@@ -6,8 +6,9 @@
 class VIDEOCODEC;
 
 // The full-screen pass of a video: each frame it first runs the video
-// player's step and sends the picture's colour space to its program, then
-// draws its plane with the decoded picture.
+// player's step and sends the picture's colour space to its program (black
+// until the first picture has come), then draws its plane with the decoded
+// picture.
 class GRPVIDEOPASS : public GRPBACKGROUNDPASS
 {
 public:

@@ -40,6 +40,8 @@ public:
   virtual bool ParseSPS(const std::vector<uint8_t>& bytes) { return true; }
 
   bool IsFrameReady() const { return frameReady; }
+  // True once a decoded picture has been uploaded to the planes.
+  bool HasPicture() const { return hasPicture; }
   bool IsFinished() const { return finished; }
   // Range and matrix of the planes of the latest picture.
   const VIDEOCOLORSPACE& GetColorSpace() const { return colorSpace; }
@@ -47,6 +49,7 @@ public:
 
 protected:
   bool frameReady = true;
+  bool hasPicture = false;
   bool finished = false;
   int32_t width = 0;
   int32_t height = 0;

@@ -218,6 +218,7 @@ void VIDEOCODECH264FFMPEG::Update()
   for (int i = 0; i < 3; i++)
     textures[i]->Upload(planes[i]->Get());
   frameReady = false;
+  hasPicture = true;
 }
 
 void VIDEOCODECH264FFMPEG::ReadAhead()
