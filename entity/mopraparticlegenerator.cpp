@@ -298,8 +298,20 @@ void GENERATOR::SetParticleUniforms(const PARTICLEDATA& particle)
   if (!texture || !texture->image || texture->image->matrices.size == 0)
     return;
   const uint32_t frame = GetSpriteFrame(particle.life, texture->image->matrices.size);
-  PROGRAM::SetMatrixAt(program->GetLocation(PROGRAM::LOCATION_TEXTUREMATRIX),
-                       texture->image->matrices.data[frame].m);
+  SendPointMatrix(program, texture->image->matrices.data[frame]);
+}
+
+void GENERATOR::SendPointMatrix(PROGRAM* program, const GRPMATRIX& matrix)
+{
+  GRPMATRIX sent = matrix;
+  if (matrix.m[5] > 0.0f)
+  {
+    GRPMATRIX down(1), over(1);
+    down.BuildTranslationMatrix(0.0f, 1.0f, 0.0f);
+    over.BuildScaleMatrix(1.0f, -1.0f, 1.0f);
+    sent = matrix * (down * over);
+  }
+  PROGRAM::SetMatrixAt(program->GetLocation(PROGRAM::LOCATION_TEXTUREMATRIX), sent.m);
 }
 
 void GENERATOR::BeginDraw(bool alphaToCoverage)
@@ -313,18 +325,17 @@ void GENERATOR::BeginDraw(bool alphaToCoverage)
   PROGRAM::UseProgram(program);
   if (!program)
     return;
-  // Point coordinates run down from the top, a picture's v up from its
-  // bottom row: the whole picture turned over, unless the material sends
-  // its texture's frame matrix (which turns the cell over itself).
-  GRPMATRIX down(1), flip(1);
-  down.BuildTranslationMatrix(0.0f, 1.0f, 0.0f);
-  flip.BuildScaleMatrix(1.0f, -1.0f, 1.0f);
-  PROGRAM::SetMatrixAt(program->GetLocation(PROGRAM::LOCATION_TEXTUREMATRIX), (down * flip).m);
   if (MATERIAL* material = ENTITY::GetMaterial())
   {
     material->SetFrame(GetFrameTime());
     material->Bind(0);
   }
+  TEXTURE* texture = GetSpriteTexture();
+  const IMAGE* image = texture ? texture->image : nullptr;
+  if (image && image->matrices.size)
+    SendPointMatrix(program, image->matrices.data[(uint32_t)(int32_t)texture->frameValue % image->matrices.size]);
+  else
+    SendPointMatrix(program, GRPMATRIX(1));
   SetModelUniforms();
 }
 

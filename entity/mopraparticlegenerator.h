@@ -112,6 +112,12 @@ public:
 protected:
   // Sends the angle offset, in radians, as "angleOffset" to the program.
   void SendAngleOffset(PROGRAM* program) const;
+  // Sends a picture's texture matrix as "texturematrix" for point
+  // coordinates, which run down from the point's top. Sprite cells take
+  // them so (their matrices turn v over); a frame's own matrix takes v up
+  // from the picture's bottom row, as meshes give it: the point's v is then
+  // turned over first.
+  static void SendPointMatrix(PROGRAM* program, const GRPMATRIX& matrix);
   // Texture name ("particle.png" when empty) and the material of that name.
   void SetupMaterial();
   // The first texture's frame := the first frame (skipped without texture).

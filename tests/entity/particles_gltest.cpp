@@ -1,3 +1,4 @@
+#include <algorithm> // std::max
 #include <cmath>
 #include <cstdint>
 #include <cstring> // memcmp
@@ -453,6 +454,7 @@ TEST_F(PARTICLESGL, PointGeneratorDrawsTheSheetCellOfEachLife)
   {
     PARTICLEDATA& p = g->particles[i];
     p.position[0] = -1.6f + 0.8f * i;
+    p.position[2] = -1.0f; // in front of the eye
     p.life = lives[i];
     p.size = 0.03f;
     p.color[0] = p.color[1] = p.color[2] = 1.0f;
@@ -517,4 +519,83 @@ TEST_F(PARTICLESGL, DeletedInstancedGeneratorReleasesItsBuffers)
   MOPRA::PARTICLE::DeleteAll();
   EXPECT_FALSE(glIsBuffer(buffer));
   EXPECT_FALSE(glIsVertexArray(vertexArray));
+}
+
+// One particle of each kind, alone, drawn from a 2 x 2 picture (upper left
+// red, upper right green, lower left blue, lower right white) at eye
+// distance d: the point is 1000 x size / d pixels wide ("particle") or
+// 100 x size / d ("instanced_particle"), the picture upright, turned
+// counter-clockwise by the angle offset in degrees (the instanced kind; it
+// also turns with the direction of motion on screen, here along +x: none).
+TEST_F(PARTICLESGL, PictureUprightSizedByDistanceTurnedByDegrees)
+{
+  const uint8_t quadrants[4][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
+  GRPIMAGESTB::WritePNGFile("resources/graphics/quadrants.png", 2, 2, 4, &quadrants[0][0]);
+  // The picture's quadrant (sx, sy), y up: its colour.
+  auto colour = [&](int sx, int sy) { return quadrants[sy > 0 ? (sx < 0 ? 0 : 1) : (sx < 0 ? 2 : 3)]; };
+  const struct
+  {
+    bool instanced;
+    float distance;
+    float size;
+    float degrees;
+  } rows[] = {
+    {false, 1, 0.08f, 0}, {false, 5, 0.4f, 0},  {false, 2, 0.05f, 0}, {true, 1, 0.8f, 0},
+    {true, 5, 4.0f, 0},   {true, 2, 0.5f, 0},   {true, 1, 0.8f, 90},  {true, 1, 0.8f, 180},
+    {true, 1, 0.8f, 270}, {true, 2, 1.2f, -90},
+  };
+  int index = 0;
+  for (const auto& row : rows)
+  {
+    GRPGL::SetClearColor(0, 0, 0, 1);
+    GRPGL::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // One particle in the first 100 ms: the point kind spends all its
+    // credit, the instanced kind keeps 1.
+    GENERATOR* g = row.instanced ? (GENERATOR*)Make<INSTANCEDGENERATOR>("quadrants.png", 20, 1)
+                                 : (GENERATOR*)Make<POINTGENERATOR>("quadrants.png", 10, 1);
+    g->SetSize(row.size);
+    g->SetGrowth(0);
+    g->SetAngleOffset(row.degrees);
+    g->GetNode()->SetPosition(0, 0, -row.distance);
+    g->GetNode()->SetRotation(0, 0, -90); // emits along +x
+    g->Update();
+    Advance(100);
+    g->Update();
+    const std::vector<PARTICLEDATA>& records =
+        row.instanced ? static_cast<INSTANCEDGENERATOR*>(g)->GetPool() : g->particles;
+    ASSERT_EQ(Live(records), 1u) << index;
+    PARTICLEDATA p;
+    for (const PARTICLEDATA& record : records)
+      if (record.life > 0)
+        p = record;
+    g->Draw();
+    Save("particles_upright_" + std::to_string(index));
+    // The eye sits at the origin: the particle's distance is its length.
+    const float d = std::sqrt(p.position[0] * p.position[0] + p.position[1] * p.position[1] +
+                              p.position[2] * p.position[2]);
+    const float expected = (row.instanced ? 100.0f : 1000.0f) * row.size / d;
+    const float cx = (p.position[0] + 2.0f) / 4.0f * GLTESTWINDOW::WIDTH;
+    const float cy = (p.position[1] + 2.0f) / 4.0f * GLTESTWINDOW::HEIGHT;
+    // The width of the lit run through the centre row.
+    std::vector<uint8_t> line = GLTESTWINDOW::ReadPixels(0, (int)cy, GLTESTWINDOW::WIDTH, 1);
+    int width = 0;
+    for (int x = 0; x < GLTESTWINDOW::WIDTH; x++)
+      width += line[(size_t)x * 4] + line[(size_t)x * 4 + 1] + line[(size_t)x * 4 + 2] > 30;
+    EXPECT_NEAR(width, expected, 1.5f) << "row " << index;
+    // The quadrant centres, turned back by the angle, name the picture's
+    // quadrant; within what the linear filter blends in at a pixel off the
+    // texel centre.
+    const double a = row.degrees * 3.14159265358979 / 180.0;
+    for (int sx : {-1, 1})
+      for (int sy : {-1, 1})
+      {
+        const double px = std::cos(a) * sx + std::sin(a) * sy, py = -std::sin(a) * sx + std::cos(a) * sy;
+        const uint8_t* c = colour(px < 0 ? -1 : 1, py < 0 ? -1 : 1);
+        const int x = (int)std::floor(cx + sx * expected / 4);
+        const int y = (int)std::floor(cy + sy * expected / 4);
+        EXPECT_TRUE(PixelIs(x, y, c[0] / 255.0f * p.life, c[1] / 255.0f * p.life, c[2] / 255.0f * p.life, 20))
+            << "row " << index << " quadrant " << sx << ", " << sy;
+      }
+    index++;
+  }
 }
