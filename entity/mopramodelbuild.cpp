@@ -15,6 +15,8 @@
 #include "entity/mopraobject.h"
 #include "entity/mopraskin.h"
 #include "foundation/grpmatrix.h"
+#include "foundation/klogsink.h"
+#include "graphics/mopraprogram.h"
 #include "graphics/mopraprogramlibrary.h"
 
 namespace MOPRA
@@ -197,6 +199,14 @@ void MODEL::ChooseProgram(ENTITY* part)
   if (material)
   {
     name = mesh->HasFlags(0x200) ? "multimaterial" : "texture";
+    // Samplers in arrays take constant indices: the material programs read
+    // a fixed number of elements, and faces of the later ones draw black.
+    const uint32_t materials = part->GetMaterials()->size;
+    if (mesh->HasFlags(0x200) && materials > (uint32_t)PROGRAM::MATERIAL_ELEMENTS_LOOKED_UP)
+      KLOGSINK::Log("MOPRA::MODEL::ChooseProgram", 3,
+                    "part \"%s\": %u materials, the material programs draw the first %d; the faces of the others "
+                    "stay black",
+                    part->GetName().c_str(), materials, PROGRAM::MATERIAL_ELEMENTS_LOOKED_UP);
     // Metalness and roughness maps.
     if (HasTexture(material, 2) && HasTexture(material, 3))
       name = "pbr";

@@ -23,6 +23,7 @@
 #include "images/grpimagestb.h"
 #include "images/mopraimage.h"
 #include "tests/entity/modelfiles.h"
+#include "tests/support/logcapture.h"
 #include "texturefiles.h"
 
 namespace
@@ -101,6 +102,31 @@ std::string CardDocument(const std::string& content)
          "\tC: \"OP\",3001,4001, \"3dsMax|Parameters|unknown_map\"\n"
          "\tC: \"OP\",3001,4001, \"Emissive\"\n\tC: \"OP\",3000,4001, \"Emissive\"\n"
          "}\n";
+}
+
+// One model of n triangles, triangle i of material "Material::m<i>".
+std::string ManyMaterials(int n)
+{
+  std::string vertices, polygons, ids, materials, connections;
+  for (int i = 0; i < n; i++)
+  {
+    const std::string x = std::to_string(i);
+    vertices += std::string(i ? "," : "") + x + ",0,0," + x + ".5,1,0," + x + ",1,0";
+    polygons += std::string(i ? "," : "") + std::to_string(3 * i) + "," + std::to_string(3 * i + 1) + "," +
+                std::to_string(-(3 * i + 2) - 1);
+    ids += std::string(i ? "," : "") + x;
+    materials += "\tMaterial: " + std::to_string(4000 + i) + ", \"Material::m" + x + "\", \"\" {\n\t}\n";
+    connections += "\tC: \"OO\"," + std::to_string(4000 + i) + ",1000\n";
+  }
+  return "; FBX 7.4.0 project file\nFBXHeaderExtension:  {\n\tFBXVersion: 7400\n}\nGlobalSettings:  {\n}\n"
+         "Objects:  {\n\tGeometry: 2000, \"Geometry::Many\", \"Mesh\" {\n\t\tVertices: *" +
+         std::to_string(9 * n) + " {\n\t\t\ta: " + vertices + "\n\t\t}\n\t\tPolygonVertexIndex: *" +
+         std::to_string(3 * n) + " {\n\t\t\ta: " + polygons +
+         "\n\t\t}\n\t\tLayerElementMaterial: 0 {\n\t\t\tMappingInformationType: \"ByPolygon\"\n"
+         "\t\t\tReferenceInformationType: \"IndexToDirect\"\n\t\t\tMaterials: *" +
+         std::to_string(n) + " {\n\t\t\t\ta: " + ids + "\n\t\t\t}\n\t\t}\n\t}\n"
+         "\tModel: 1000, \"Model::Many\", \"Mesh\" {\n\t}\n" +
+         materials + "}\nConnections:  {\n\tC: \"OO\",1000,0\n\tC: \"OO\",2000,1000\n" + connections + "}\n";
 }
 
 MOPRA::OBJECT* Load(const std::string& text, const std::string& name)
@@ -254,5 +280,32 @@ TEST_F(FbxMaterials, ProgramFollowsTheMaterialsMaps)
     MOPRA::OBJECT* object = Load(document(cases[i].properties, "maps" + std::to_string(i)), "maps.fbx");
     ASSERT_NE(object, nullptr) << i;
     EXPECT_EQ(object->GetParts()->Get(0)->GetProgram()->GetName(), cases[i].program) << i;
+  }
+}
+
+// The material programs read eight elements of their array: a part with
+// more materials says in one line that the faces of the later ones stay
+// black.
+TEST_F(FbxMaterials, MorePartMaterialsThanTheProgramsReadAreNamedInOneLine)
+{
+  TEXTUREFILES files;
+  for (int n : {8, 9, 12})
+  {
+    LOGCAPTURE log;
+    const std::string name = "many" + std::to_string(n) + ".fbx";
+    MOPRA::OBJECT* object = Load(ManyMaterials(n), name);
+    ASSERT_NE(object, nullptr) << n;
+    ASSERT_EQ(object->GetParts()->GetSize(), 1u) << n;
+    MOPRA::ENTITY* part = object->GetParts()->Get(0);
+    EXPECT_EQ(part->GetMaterials()->GetSize(), (uint32_t)n);
+    EXPECT_EQ(part->GetProgram()->GetName(), "multimaterial");
+    size_t lines = 0;
+    for (const LOGCAPTURE::LINE& line : log.GetLines())
+      lines += line.source == "MOPRA::MODEL::ChooseProgram";
+    EXPECT_EQ(lines, n > 8 ? 1u : 0u) << n;
+    if (n > 8)
+      EXPECT_TRUE(log.Has("part \"Many\": " + std::to_string(n) +
+                          " materials, the material programs draw the first 8; the faces of the others stay black",
+                          "MOPRA::MODEL::ChooseProgram"));
   }
 }

@@ -154,9 +154,12 @@ TEST_F(FramebufferGL, PlainPostProcessesShowThePictureTheRightWayUp)
     scene.marker[0] = 1.0f;
     scene.AddPostProcess(framebuffer);
     scene.Update();
+    GLTESTWINDOW::WritePNG(TestOutPath("framebuffer_" + framebuffer->name + ".png"));
+    // The 8-bit linear 0.5 (128) as it is, or to the power 1 / 2.2.
+    const float green = framebuffer == gamma ? std::pow(128.0f / 255, 1.0f / 2.2f) : 128.0f / 255;
     float p[3];
     Pixel(W / 2, H / 2, p);
-    EXPECT_NEAR(p[1], 0.5f, 1.5f / 255) << framebuffer->name;
+    EXPECT_NEAR(p[1], green, 1.5f / 255) << framebuffer->name;
     Pixel(MARKER / 2, H - MARKER / 2, p);
     EXPECT_NEAR(p[0], 1.0f, 1.5f / 255) << framebuffer->name;
     Pixel(MARKER / 2, MARKER / 2, p);
@@ -349,6 +352,66 @@ TEST_F(FramebufferGL, OneBrightPixelSpreadsWithTheGaussianWeights)
   delete bloom;
   EXPECT_LT(once[0], 2.0f / 255);
   EXPECT_GT(twice[0], 10.0f / 255);
+}
+
+namespace
+{
+// A black scene with one white block of side by side pixels, its lower left
+// corner at (x, y).
+class BLOCKSCENE : public MOPRA::SCENE
+{
+public:
+  int x = 0, y = 0, side = 8;
+
+  bool Draw() override
+  {
+    GRPGL::SetClearColor(0, 0, 0, 1);
+    GRPGL::Clear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, side, side);
+    GRPGL::SetClearColor(1, 1, 1, 1);
+    GRPGL::Clear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    GRPGL::SetClearColor(0, 0, 0, 1);
+    return true;
+  }
+};
+} // namespace
+
+// The bloom's extra blur ("spb") spreads a block and keeps its centre: the
+// brightness-weighted mean of the pixels stays where the block's is.
+TEST_F(FramebufferGL, ExtraBlurKeepsTheCentreOfWhatItBlurs)
+{
+  const int places[][2] = {{124, 124}, {60, 180}, {190, 40}};
+  MOPRA::BLOOM* bloom = MOPRA::BLOOM::Create(W, H);
+  MOPRA::PROGRAM* spb = bloom->GetExtraBlur()->GetQuad()->GetProgram();
+  delete bloom;
+  for (const auto& at : places)
+  {
+    BLOCKSCENE scene;
+    scene.x = at[0];
+    scene.y = at[1];
+    scene.AddPostProcess(MOPRA::FRAMEBUFFER::CreatePostProcess("extra_blur", W, H, spb));
+    scene.Update();
+    GLTESTWINDOW::WritePNG(TestOutPath("framebuffer_extra_blur_" + std::to_string(at[0]) + ".png"));
+    std::vector<uint8_t> frame = GLTESTWINDOW::ReadPixels(0, 0, W, H);
+    double sum = 0, sx = 0, sy = 0;
+    int spread = 0;
+    for (int y = 0; y < H; y++)
+      for (int x = 0; x < W; x++)
+      {
+        const double v = frame[((size_t)y * W + x) * 4];
+        sum += v;
+        sx += v * x;
+        sy += v * y;
+        spread += v > 0 && (x < at[0] || x >= at[0] + 8);
+      }
+    ASSERT_GT(sum, 0);
+    EXPECT_GT(spread, 0) << "blurred beyond the block";
+    // Pixel indices of the block: at .. at + 7, centre at + 3.5.
+    EXPECT_NEAR(sx / sum, at[0] + 3.5, 0.1) << at[0] << ", " << at[1];
+    EXPECT_NEAR(sy / sum, at[1] + 3.5, 0.1) << at[0] << ", " << at[1];
+  }
 }
 
 namespace

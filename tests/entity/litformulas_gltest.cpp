@@ -456,6 +456,12 @@ TEST_F(LitFormulas, BumpsScalesSkiesAndMixesFollowTheTextbook)
     {"DOT3PerFragment", true, {'y', 30, {4, 0, 0}, 1, false, SCALED}, BlinnPhong},
     {"SkinningDiffuse", true, {'y', 30, {4, 0, 0}, 1, true, SCALED}, DiffuseAndHighlight},
     {"NormalMapping", true, {'y', 30, {4, 0, 0}, 1, false, SCALED}, NormalMapped},
+    // The map tilted towards +u under S(3, 1, 1) x R_y(30): the bumped
+    // normal is the inverse transpose times the model's bumped normal.
+    {"NormalMapping", true, {'y', 30, {2, 0, 1}, 1, false, SCALED, TILTED}, NormalMapped},
+    {"NormalMapping", true, {'x', -20, {1, 1, 2}, 1, false, {1, 2.5, 1}, {0, 0.6, 0.8}}, NormalMapped},
+    {"SkinningBump", true, {'y', 30, {2, 0, 1}, 1, true, SCALED, TILTED}, NormalMapped},
+    {"pbr", false, {'y', 30, {0, 0, 1}, 1, false, SCALED, TILTED}, Mirror},
     {"CubeMap", true, {'y', 30, {0, 0, 1}, 0, false, SCALED}, Mirror},
     {"ReflectiveDiffuse", true, {'y', -30, {0, 0, 1}, 0, false, SCALED}, HalfMirror},
     {"pbr", false, {'y', 30, {0, 0, 1}, 1, false, SCALED}, Mirror},

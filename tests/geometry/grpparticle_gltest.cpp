@@ -1,3 +1,5 @@
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include <GL/glew.h>
@@ -11,6 +13,8 @@
 #include "graphics/grpshaderlibrary.h"
 #include "graphics/grpshaderprogram.h"
 #include "graphics/grptexture.h"
+#include "images/grpimagestb.h"
+#include "tests/support/testfolder.h"
 #include "tests/support/testcamera.h"
 #include "tests/support/gltestwindow.h"
 
@@ -183,4 +187,58 @@ TEST_F(ParticleDraw, SpriteFrameCountFromItsStrip)
     EXPECT_EQ(sprite.GetProgram(), GRPSHADERLIBRARY::GetProgram(u"Sprite"));
     EXPECT_TRUE(sprite.DrawPass(&view, &viewProjection, &projection, nullptr));
   }
+}
+
+// A strip of four 8 x 8 frames, the first at the top, each frame grey g
+// (50, 100, 150, 200) in its upper half and (g, 0, 0) in its lower half,
+// read from a PNG file as a user's strip is. The sprite shows frame
+// floor(4 x frame) of the strip (round again past 1), upright: grey above,
+// red below the point's centre.
+TEST_F(ParticleDraw, SpriteShowsItsFrameOfTheStripUpright)
+{
+  TESTFOLDER folder;
+  GRPMATERIALLIBRARY* library = GRPMATERIALLIBRARY::GetInstance();
+  const GRPSTRING previous(library->GetPath()->Get());
+  library->SetPath(u"resources/");
+  const int greys[4] = {50, 100, 150, 200};
+  std::vector<uint8_t> pixels(8 * 32 * 4);
+  for (int y = 0; y < 32; y++) // file rows, top first
+    for (int x = 0; x < 8; x++)
+    {
+      uint8_t* p = &pixels[((size_t)y * 8 + x) * 4];
+      const uint8_t g = (uint8_t)greys[y / 8];
+      const bool upper = y % 8 < 4;
+      p[0] = g;
+      p[1] = p[2] = upper ? g : 0;
+      p[3] = 255;
+    }
+  ASSERT_TRUE(GRPIMAGESTB::WritePNGFile("resources/sprite-strip-frames.png", 8, 32, 4, pixels.data()));
+  for (float speed : {0.0f, 0.3f})
+  {
+    GRPSPRITE sprite(u"sprite-strip-frames.png");
+    sprite.SetFrameSpeed(speed);
+    sprite.SetRepeats(-1);
+    sprite.ComputeMatrices(&view, &viewProjection, &projection);
+    ASSERT_EQ(sprite.GetFrameCount(), 4);
+    for (int step = 0; step < (speed > 0 ? 6 : 1); step++)
+    {
+      glClear(GL_COLOR_BUFFER_BIT);
+      EXPECT_TRUE(sprite.DrawPass(&view, &viewProjection, &projection, nullptr));
+      const int shown = (int)std::floor(4.0f * sprite.GetFrame()) % 4;
+      const float g = greys[shown] / 255.0f;
+      // The point, 100 pixels wide, sits at the window's centre.
+      uint8_t upper[4], lower[4];
+      GLTESTWINDOW::ReadPixel(128, 128 + 25, upper);
+      GLTESTWINDOW::ReadPixel(128, 128 - 25, lower);
+      const std::string label = "frame " + std::to_string(sprite.GetFrame());
+      if (step == 0)
+        GLTESTWINDOW::WritePNG(TestOutPath("sprite_strip_" + std::to_string((int)(speed * 10)) + ".png"));
+      EXPECT_NEAR(upper[0], g * 255, 2) << label;
+      EXPECT_NEAR(upper[1], g * 255, 2) << label;
+      EXPECT_NEAR(lower[0], g * 255, 2) << label;
+      EXPECT_NEAR(lower[1], 0, 2) << label;
+      sprite.Update();
+    }
+  }
+  library->SetPath(previous.Get());
 }

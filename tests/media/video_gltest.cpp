@@ -347,7 +347,8 @@ TEST_F(VideoPlayback, ThePassShowsEveryFrameInItsColourAndTheEndSendsOneEvent)
   EXPECT_EQ(player->GetCodec(), nullptr);
   GLTESTWINDOW::WritePNG(TestOutPath("media_video_last.png"));
 
-  // Before the first picture the plane shows empty planes: skip to frame 0.
+  // Before the first picture has come the plane is black (its planes hold
+  // nothing yet); then every frame in order.
   std::vector<std::array<int, 3>> expected;
   for (int i = 0; i < 30; i++)
   {
@@ -369,6 +370,8 @@ TEST_F(VideoPlayback, ThePassShowsEveryFrameInItsColourAndTheEndSendsOneEvent)
   std::string all;
   for (auto& c : seen)
     all += std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]) + " ";
+  for (size_t i = 0; i < first; i++)
+    EXPECT_TRUE(near(seen[i], {0, 0, 0})) << "before the first picture: " << all;
   ASSERT_EQ(seen.size() - first, expected.size()) << all;
   for (size_t i = 0; i < expected.size(); i++)
     EXPECT_TRUE(near(seen[first + i], expected[i]))
