@@ -8,7 +8,8 @@ namespace MOPRA
 class PROGRAM;
 
 // The post-process programs "hdr", "bloomsplit", "hblur", "vblur",
-// "compose", "spb" and "gammacorrection": made in the program library on first request.
+// "compose", "spb" and "gammacorrection": made in the program library on
+// first request.
 class FRAMEBUFFERPROGRAMS
 {
 public:
