@@ -72,7 +72,8 @@ std::string Page(const char* body, const char* rules = nullptr)
 const PAGECASE PAGES[] = {
   // Three words in runs around <b>, then a break and two more: two lines.
   // "enter" starts after "press " (5577 units), "to" after "enter " (4668 +
-  // 569 more). The <b> keeps the regular face, the only one the test has.
+  // 569 more). The <b> keeps the regular face: the family arial has no
+  // other.
   {"lost text",
    "<div id=\"c\" style=\"background-color:#eeeeee;\">press <b id=\"k\" style=\"font-weight:normal;\">enter</b>"
    " to start<br/>second line</div>",
@@ -192,13 +193,14 @@ const PAGECASE PAGES[] = {
    {{"a", -1, 0, 0, 26.7f, 18}, {"b", -1, 31.1f, 0, 24.9f, 18}},
    {}},
   // Line feeds and a tab between words are blanks: "line" after "first "
-  // (3868 units).
+  // (3868 units), <b> after "first line of text " (13772).
   {"line feeds and tabs",
    "<div id=\"c\" style=\"width:240px;\">first\nline of\ttext\n<b id=\"b\">bold</b>\nafter bold</div>",
-   {{"c", 1, 30.2f, 0, 24.9f, 18}},
+   {{"c", 1, 30.2f, 0, 24.9f, 18}, {"b", -1, 107.6f, 0, 30.3f, 18}},
    {},
    "first line of text bold after bold"},
-  // Liberation Sans has its bold and italic faces in the fonts folder. Bold
+  // Liberation Sans has its bold and italic faces in the fonts folder; the
+  // rule that names the family comes after the words were made. Bold
   // "bold" is 4322 units (the regular 3872) after "plain " (4896). The
   // italic "l" at 64 px leans: 42 px above the baseline its stem spans x 9.2
   // to 14.8 (the regular one 4.3 to 9.9); the baseline is 58 down.
