@@ -60,8 +60,7 @@ void PrintTo(const PAGECASE& page, std::ostream* out)
   *out << page.name;
 }
 
-// Every page has a black view, black text and no body margin. (The root
-// takes the default sheet's black before the page's own rules are read.)
+// Every page has a black view, black text and no body margin.
 std::string Page(const char* body, const char* rules = nullptr)
 {
   return std::string("<html><head><style>html { font-family: arial; background-color: #000000; color: #000000; }"
@@ -200,7 +199,8 @@ const PAGECASE PAGES[] = {
    {},
    "first line of text bold after bold"},
   // Liberation Sans has its bold and italic faces in the fonts folder; the
-  // rule that names the family comes after the words were made. Bold
+  // page's rule names the family for the root element, made before the
+  // sheet was read, so the words are made before the family reaches it. Bold
   // "bold" is 4322 units (the regular 3872) after "plain " (4896). The
   // italic "l" at 64 px leans: 42 px above the baseline its stem spans x 9.2
   // to 14.8 (the regular one 4.3 to 9.9); the baseline is 58 down.
@@ -208,10 +208,11 @@ const PAGECASE PAGES[] = {
    "<div style=\"width:250px;\">plain <b id=\"b\">bold</b>"
    " and <span id=\"s\" style=\"font-weight:bold;\">bold</span></div>"
    "<div style=\"font-size:64px;width:60px;background-color:#ffffff;\">l</div>"
-   "<div style=\"font-style:italic;font-size:64px;width:60px;background-color:#ffffff;\">l</div>"
-   "<style>div { font-family: liberation sans; }</style>",
+   "<div style=\"font-style:italic;font-size:64px;width:60px;background-color:#ffffff;\">l</div>",
    {{"b", -1, 38.3f, 0, 33.8f, 18}, {"s", -1, ANY, 0, 33.8f, 18}},
-   {{7, 34, 0, 0, 0}, {12, 34, 255, 255, 255}, {7, 108, 255, 255, 255}, {12, 108, 0, 0, 0}}},
+   {{7, 34, 0, 0, 0}, {12, 34, 255, 255, 255}, {7, 108, 255, 255, 255}, {12, 108, 0, 0, 0}},
+   nullptr,
+   " html { font-family: liberation sans; }"},
   // Two absolute boxes of the same z-index: both drawn.
   {"same z index",
    "<div id=\"a\" style=\"position:absolute;left:10px;top:10px;width:100px;height:50px;background-color:#ff0000;"
