@@ -234,10 +234,7 @@ void RAPIDXML::AddBuilt(const rapidxml::xml_node<char>* node, RAPIDXMLELEMENT* f
 {
   if (node->type() == rapidxml::node_data)
   {
-    RAPIDXMLELEMENT* holder = NewElement(nullptr, 0, nullptr, 0, 0);
-    father->Adopt(holder);
-    Lend(holder->children, holder->children.step); // as the first Add grows it
-    Put(holder, NewElement(nullptr, 0, node->value(), node->value_size(), 3));
+    AddText(father, node->value(), node->value_size());
     return;
   }
   if (node->type() != rapidxml::node_element)
@@ -252,9 +249,45 @@ void RAPIDXML::AddBuilt(const rapidxml::xml_node<char>* node, RAPIDXMLELEMENT* f
   for (const rapidxml::xml_attribute<char>* a = node->first_attribute(); a; a = a->next_attribute())
     attributes.data[attributes.size++] = new (arena) XML::ELEMENT::ATTRIBUTE(
         Borrow(a->name(), a->name_size(), ATTRIBUTE_EMPTY), Borrow(a->value(), a->value_size(), ATTRIBUTE_EMPTY));
-  Lend(element->children, CountChildren(node));
+  uint32_t count = CountChildren(node);
   for (const NODE* child = node->first_node(); child; child = child->next_sibling())
+    count += BlankBefore(child) ? 1 : 0;
+  Lend(element->children, count);
+  for (const NODE* child = node->first_node(); child; child = child->next_sibling())
+  {
+    if (size_t blanks = BlankBefore(child))
+      AddText(element, child->name() - 1 - blanks - parsed + original.c_str(), blanks);
     AddBuilt(child, element);
+  }
+}
+
+// A text as the parser gives one: an empty element holding a text element.
+void RAPIDXML::AddText(RAPIDXMLELEMENT* father, const char* text, size_t size)
+{
+  RAPIDXMLELEMENT* holder = NewElement(nullptr, 0, nullptr, 0, 0);
+  father->Adopt(holder);
+  Lend(holder->children, holder->children.step); // as the first Add grows it
+  Put(holder, NewElement(nullptr, 0, text, size, 3));
+}
+
+// With blanks kept: the length of the run of blanks between the end of a
+// tag and this element's start tag, which the parser drops (0 when none,
+// or when a text before it holds them).
+size_t RAPIDXML::BlankBefore(const rapidxml::xml_node<char>* node) const
+{
+  if (!keepBlanks || !parsed || node->type() != rapidxml::node_element)
+    return 0;
+  const NODE* previous = node->previous_sibling();
+  if (previous && previous->type() == rapidxml::node_data)
+    return 0;
+  // The start tag's '<' in the untouched text.
+  size_t at = (size_t)(node->name() - parsed) - 1;
+  size_t start = at;
+  while (start > 0 && IsBlank(original[start - 1]))
+    start--;
+  if (start == at || start == 0 || original[start - 1] != '>')
+    return 0;
+  return at - start;
 }
 
 // Adopt into a new element whose children have their room already: the
@@ -346,6 +379,21 @@ XML::ELEMENT* RAPIDXML::ParseText(const char16_t* text, bool translateReferences
   {
     KLOGSINK::Log("XML::Parse", 4, "elements nested %d deep, above the limit", depth);
     return nullptr;
+  }
+  // The untouched copy is needed while the tree is built, on every way out.
+  struct FORGET
+  {
+    RAPIDXML* xml;
+    ~FORGET()
+    {
+      xml->original = std::string();
+      xml->parsed = nullptr;
+    }
+  } forget{this};
+  if (keepBlanks)
+  {
+    original = utf8;
+    parsed = utf8.c_str();
   }
   try
   {

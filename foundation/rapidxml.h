@@ -1,6 +1,8 @@
 #ifndef MOPRA_FOUNDATION_RAPIDXML_H
 #define MOPRA_FOUNDATION_RAPIDXML_H
 
+#include <string>
+
 #include "foundation/karena.h"
 #include "foundation/rapidxmlelement.h"
 #include "foundation/xml.h"
@@ -34,6 +36,10 @@ public:
   void Clear() override;
   // The last parse failed for want of memory (it logged nothing).
   bool WasRefused() const { return refused; }
+  // Blanks alone between a tag's end and an element's start tag, which the
+  // parser drops, are kept as texts before that element (pages need them:
+  // a blank between two elements parts them). Off by default.
+  void KeepBlankTexts(bool keep) { keepBlanks = keep; }
 
 protected:
   ELEMENT* ParseText(const char16_t* text, bool translateReferences) override;
@@ -41,6 +47,11 @@ protected:
 private:
   rapidxml::xml_document<char>* document = nullptr;
   bool refused = false;
+  bool keepBlanks = false;
+  // While a parse with kept blanks is built: the text as it was before the
+  // parser wrote into it, and where the parsed copy starts.
+  std::string original;
+  const char* parsed = nullptr;
   // Outlives the tree: declared before the element that owns it.
   KARENA arena;
   // Stands for the whole document: the top-level elements are its children.
@@ -48,6 +59,8 @@ private:
 
   void Build(const rapidxml::xml_node<char>* document, RAPIDXMLELEMENT* element);
   void AddBuilt(const rapidxml::xml_node<char>* node, RAPIDXMLELEMENT* father);
+  size_t BlankBefore(const rapidxml::xml_node<char>* node) const;
+  void AddText(RAPIDXMLELEMENT* father, const char* text, size_t size);
   static void Put(RAPIDXMLELEMENT* father, RAPIDXMLELEMENT* child);
   RAPIDXMLELEMENT* NewElement(const char* name, size_t nameSize, const char* text, size_t textSize, int kind);
   GRPSTRING::BORROWED Borrow(const char* utf8, size_t size, uint32_t emptyCapacity);

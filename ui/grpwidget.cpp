@@ -783,9 +783,10 @@ void GRPWIDGET::SetText(const GRPSTRING& value)
   displayText = value;
   if (!displayText.IsEmpty())
   {
-    displayText.DeleteCharacter(u'\r');
-    displayText.DeleteCharacter(u'\n');
-    displayText.DeleteCharacter(u'\t');
+    // Line ends and tabs between words are blanks, as in HTML.
+    displayText.ReplaceCharacter(u'\r', u' ');
+    displayText.ReplaceCharacter(u'\n', u' ');
+    displayText.ReplaceCharacter(u'\t', u' ');
     uint32_t blanks = 0;
     while (blanks < displayText.GetSize() && displayText.Get()[blanks] == u' ')
       blanks++;

@@ -18,6 +18,7 @@
 #include "ui/grpwidgetstyleclass.h"
 
 class GRPELEMENT;
+class GRPFONT;
 class GRPMATERIAL;
 class GRPNODE;
 class GRPTEXTURE;
@@ -138,6 +139,8 @@ public:
   // "overflow" scroll or hidden.
   bool IsClipping();
   bool IsAnonymousWord() const { return GetOwnStyleValue(117) != 0; }
+  // The holder of a text run among elements (its children are the words).
+  bool IsTextRun() { return !IsAnonymousWord() && tag == u"anonymous_text"; }
   float GetScrollY() const { return scroll.y; }
   // The node at (x, y, z) relative to the parent, updated, visible unless
   // "visibility" reads hidden.
@@ -151,6 +154,10 @@ public:
   // Layout's height for a block that declares none: its content's, paddings
   // included; true when it changed.
   bool FitHeight(float pixels);
+  // The height the children took at the last layout, paddings included
+  // (0 before one): what a table cell needs of its row.
+  float GetFlowHeight() const { return flowHeight; }
+  void SetFlowHeight(float pixels) { flowHeight = pixels; }
   // Widens to the given width (limited to the available width) when wider;
   // asks for relayout of the parent and, with self, of this widget.
   void Widen(float wanted, bool self = true);
@@ -337,6 +344,9 @@ public:
   int32_t zIndex = 0;
   int32_t wordIndex = 0;
   float spaceWidth = 0.0f;
+  // The font and scale a word's text part was built with (null before).
+  GRPFONT* textFont = nullptr;
+  float textScale = 0.0f;
   // A blank stood before it in the page's text (words always have one).
   bool blankBefore = false;
 
@@ -389,6 +399,7 @@ protected:
   bool displayed = true;
   // The own height was last written by layout (GrowHeight, FitHeight).
   bool heightFromLayout = false;
+  float flowHeight = 0;
   bool classesChanged = true;
   std::string commands;
   std::vector<GRPWIDGET*> children;

@@ -19,26 +19,29 @@ bool GRPWIDGETALIGNBLOCK::Align(GRPWIDGET* container)
     if (!child->IsShown())
       continue;
     GRPWIDGETBOX* at = child->GetBox();
-    float top = 0;
+    bool absolute = child->IsAbsolute();
+    bool left = child->HasStyleValue(GRPWIDGETSTYLE_LEFT);
+    bool top = child->HasStyleValue(GRPWIDGETSTYLE_TOP);
+    // An absolute box's offsets count from the padding box's corner, its own
+    // margin inside them, on both axes; without an offset it keeps its place
+    // in the flow.
     float x;
     if (child->GetStyleValue(GRPWIDGETSTYLE_FLOAT) == 2)
       x = container->GetContentWidth() - child->GetOuterWidth();
     else
-      x = x0 + at->marginLeft;
+      x = (absolute && left ? 0 : x0) + at->marginLeft;
     x = std::trunc(at->borderLeft) + std::trunc(x);
-    if (child->HasStyleValue(GRPWIDGETSTYLE_LEFT))
+    if (left)
       x += child->GetStyleValue(GRPWIDGETSTYLE_LEFT);
-    if (child->HasStyleValue(GRPWIDGETSTYLE_TOP))
-      top = std::trunc(child->GetStyleValue(GRPWIDGETSTYLE_TOP));
     // Below the top border, as x is right of the left one.
-    float ky = top + std::trunc(at->borderTop);
-    if (!child->IsAbsolute())
-    {
-      ky = std::trunc(y) + at->marginTop + std::trunc(at->borderTop);
+    float ky = std::trunc(y) + at->marginTop + std::trunc(at->borderTop);
+    if (absolute && top)
+      ky = std::trunc(child->GetStyleValue(GRPWIDGETSTYLE_TOP)) + at->marginTop + std::trunc(at->borderTop);
+    if (!absolute)
       y += child->GetOuterHeight();
-    }
     child->PlaceNode(x, ky, z);
   }
+  container->SetFlowHeight(y - container->GetScrollY() + box->paddingBottom);
   // Without a declared height the block is as high as what it holds.
   if (!container->DeclaresHeight())
     container->FitHeight(y - container->GetScrollY() + box->paddingBottom);

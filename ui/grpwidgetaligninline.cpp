@@ -22,17 +22,50 @@ struct LINE
   float height = 0;
 };
 
-LINE Measure(std::vector<GRPWIDGET*>& children, size_t start, float available)
+// A child of the flow and the blank before it. The words of a text run
+// stand in the flow one by one, so that a run wraps as loose words do.
+struct ITEM
 {
-  LINE line;
-  line.last = children.size() - 1;
-  // Where the next child starts, as the placement below advances.
-  float x = 0;
-  for (size_t i = start; i < children.size(); i++)
+  GRPWIDGET* widget;
+  float blank;
+};
+
+// The shown children in flow order; a run's holder stands at the container's
+// corner, so that its words are placed in the container's frame.
+std::vector<ITEM> Items(GRPWIDGET* container)
+{
+  std::vector<ITEM> items;
+  for (GRPWIDGET* child : *container->GetChildren())
   {
-    GRPWIDGET* child = children[i];
     if (!child->IsShown())
       continue;
+    if (!child->IsTextRun())
+    {
+      items.push_back({child, child->GetBlankBefore()});
+      continue;
+    }
+    child->PlaceNode(0, 0, 0);
+    bool first = true;
+    for (GRPWIDGET* word : *child->GetChildren())
+    {
+      if (!word->IsShown())
+        continue;
+      items.push_back({word, first ? child->GetBlankBefore() : word->GetBlankBefore()});
+      first = false;
+    }
+  }
+  return items;
+}
+
+LINE Measure(const std::vector<ITEM>& items, size_t start, float available)
+{
+  LINE line;
+  line.last = items.size() - 1;
+  // Where the next child starts, as the placement below advances.
+  float x = 0;
+  for (size_t i = start; i < items.size(); i++)
+  {
+    GRPWIDGET* child = items[i].widget;
     float h = std::trunc(child->GetOuterHeight());
     float lh = std::trunc(child->GetStyleValue(GRPWIDGETSTYLE_LINEHEIGHT));
     if (lh > h)
@@ -44,10 +77,11 @@ LINE Measure(std::vector<GRPWIDGET*>& children, size_t start, float available)
       line.itemHeight = h;
     if (child->IsAbsolute())
       continue;
-    float w = std::trunc(child->GetOuterWidth());
+    // Measured as placed: a box whole widths fit may still end past the line.
+    float w = child->GetOuterWidth();
     // A word and the blank before it go to the next line unless its box
     // ends inside the line; its right margin may stand out.
-    float blank = child->GetBlankBefore();
+    float blank = items[i].blank;
     if (i != start)
       x += blank;
     float end = x + w - child->GetBox()->marginRight;
@@ -84,6 +118,14 @@ bool GRPWIDGETALIGNINLINE::Align(GRPWIDGET* container)
   if (children.empty() || container->GetStyleValue(GRPWIDGETSTYLE_WIDTH) == 0 ||
       container->GetStyleValue(GRPWIDGETSTYLE_HEIGHT) == 0 || container->GetStyleValue(GRPWIDGETSTYLE_DISPLAY) == 1)
     return true;
+  // A run's words are laid out in the lines of the flow around it.
+  GRPWIDGET* parent = container->GetParent();
+  if (container->IsTextRun() && parent && parent->GetAligner() == GRPWIDGETALIGNER::GetInline())
+  {
+    parent->SetDirty(GRPWIDGET_DIRTY_LAYOUT);
+    return true;
+  }
+  std::vector<ITEM> items = Items(container);
   GRPWIDGETBOX* box = container->GetBox();
   float x = box->paddingLeft;
   float y = box->paddingTop + container->GetScrollY();
@@ -92,9 +134,9 @@ bool GRPWIDGETALIGNINLINE::Align(GRPWIDGET* container)
   float z = -container->GetStyleValue(GRPWIDGETSTYLE_ZINDEX);
   int textAlign = (int)container->GetStyleValue(GRPWIDGETSTYLE_TEXTALIGN);
   size_t lineStart = 0;
-  while (lineStart < children.size())
+  while (lineStart < items.size())
   {
-    LINE line = Measure(children, lineStart, available);
+    LINE line = Measure(items, lineStart, available);
     float free = Above0(available - line.advance);
     float offset = 0;
     float gap = 0;
@@ -104,18 +146,13 @@ bool GRPWIDGETALIGNINLINE::Align(GRPWIDGET* container)
       offset = free;
     else if (textAlign == 4 && line.last - lineStart > 2)
       gap = free / (float)(line.last - lineStart);
-    bool lastLine = line.last + 1 >= children.size();
+    bool lastLine = line.last + 1 >= items.size();
     y += line.height;
     for (size_t i = lineStart; i <= line.last; i++)
     {
-      GRPWIDGET* child = children[i];
-      if (!child->IsShown())
-        continue;
+      GRPWIDGET* child = items[i].widget;
       GRPWIDGETBOX* at = child->GetBox();
-      if (i == lineStart)
-        x += offset;
-      else
-        x += child->GetBlankBefore();
+      x += i == lineStart ? offset : items[i].blank;
       float ky = VerticalPlace(child, line, y);
       float kx = at->borderLeft + at->marginLeft;
       if (child->GetStyleValue(GRPWIDGETSTYLE_POSITION) == 1)
@@ -137,14 +174,16 @@ bool GRPWIDGETALIGNINLINE::Align(GRPWIDGET* container)
       x += at->marginRight;
     }
     lineStart = line.last + 1;
-    if (lineStart < children.size())
+    if (lineStart < items.size())
       x = box->paddingLeft;
   }
-  // The lines against the box's own height, margins and borders aside.
-  if (y - box->paddingBottom > box->height && !container->HasStyleValue(GRPWIDGETSTYLE_HEIGHT) &&
+  container->SetFlowHeight(y - container->GetScrollY() + box->paddingBottom);
+  // The lines against the box's own height and width, margins and borders
+  // aside; a size layout gave earlier grows again.
+  if (y - box->paddingBottom > box->height && !container->DeclaresHeight() &&
       container->GrowHeight(y - box->paddingBottom))
     container->SetDirty(GRPWIDGET_DIRTY_LAYOUT);
-  if (x - box->paddingRight > container->GetOuterWidth() && !container->HasStyleValue(GRPWIDGETSTYLE_WIDTH))
+  if (x - box->paddingRight > box->width && !container->HasStyleValue(GRPWIDGETSTYLE_WIDTH))
     container->Widen(x - box->paddingRight);
   return true;
 }

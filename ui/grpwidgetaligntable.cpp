@@ -107,6 +107,58 @@ float Spanned(const std::vector<float>& sizes, size_t start, size_t span, float 
   return size;
 }
 
+// What the cells of each row that declares no height need (cells spanning
+// rows aside); declared rows keep their entry.
+void Needs(GRPWIDGET* table, std::vector<float>& rows)
+{
+  std::vector<GRPWIDGET*>& rowList = *table->GetChildren();
+  for (size_t r = 0; r < rowList.size() && r < rows.size(); r++)
+  {
+    if (rowList[r]->DeclaresHeight())
+      continue;
+    float need = 0;
+    for (GRPWIDGET* cell : *rowList[r]->GetChildren())
+    {
+      if (Above0(cell->GetStyleValue(GRPWIDGETSTYLE_ROWSPAN)) > 0)
+        continue;
+      need = std::max(need, cell->GetFlowHeight());
+      if (cell->DeclaresHeight())
+        need = std::max(need, cell->GetBox()->height);
+    }
+    rows[r] = need;
+  }
+}
+
+// The height left over goes to the rows without a declared height in
+// proportion to what they need (alike when they need nothing), in whole
+// pixels, the last taking what rounding leaves; each such row grows to its
+// entry.
+void Spread(GRPWIDGET* table, std::vector<float>& rows, float left)
+{
+  std::vector<GRPWIDGET*>& rowList = *table->GetChildren();
+  float total = 0;
+  size_t open = 0;
+  for (size_t r = 0; r < rowList.size() && r < rows.size(); r++)
+    if (!rowList[r]->DeclaresHeight())
+    {
+      total += rows[r];
+      open++;
+    }
+  float given = 0;
+  for (size_t r = 0, seen = 0; r < rowList.size() && r < rows.size(); r++)
+  {
+    if (rowList[r]->DeclaresHeight())
+      continue;
+    seen++;
+    float more = total > 0 ? std::trunc(left * rows[r] / total) : std::trunc(left / (float)open);
+    if (seen == open)
+      more = left - given;
+    given += more;
+    rows[r] += Above0(more);
+    rowList[r]->GrowHeight(rows[r]);
+  }
+}
+
 void Place(GRPWIDGET* table, const std::vector<float>& columns, const std::vector<float>& rows, const GRID& occupied)
 {
   float y = std::trunc(table->GetStyleValue(GRPWIDGETSTYLE_PADDINGTOP));
@@ -117,6 +169,9 @@ void Place(GRPWIDGET* table, const std::vector<float>& columns, const std::vecto
     GRPWIDGET* row = rowList[r];
     float hs = row->GetStyleValue(GRPWIDGETSTYLE_HSPACING);
     float vs = row->GetStyleValue(GRPWIDGETSTYLE_VSPACING);
+    // A row is as wide as the grid, its background under every cell.
+    if (!columns.empty())
+      row->GrowWidth(Spanned(columns, 0, columns.size() - 1, hs));
     widest = std::max(widest, row->GetOuterWidth());
     float rx = std::trunc(table->GetStyleValue(GRPWIDGETSTYLE_PADDINGLEFT)) + hs;
     y += vs;
@@ -153,7 +208,6 @@ void Place(GRPWIDGET* table, const std::vector<float>& columns, const std::vecto
 bool GRPWIDGETALIGNTABLE::Align(GRPWIDGET* table)
 {
   table->ClearDirty(GRPWIDGET_DIRTY_LAYOUT);
-  float innerHeight = Above0(std::trunc(table->GetContentHeight()));
   std::vector<float>& columns = *table->GetColumnWidths();
   std::vector<float>& rows = *table->GetRowHeights();
   columns.clear();
@@ -170,34 +224,14 @@ bool GRPWIDGETALIGNTABLE::Align(GRPWIDGET* table)
   }
   Share(columns, hs, contentWidth, true);
 
-  std::vector<GRPWIDGET*>& rowList = *table->GetChildren();
-  size_t autoRows = rowList.size();
-  float sumH = vs;
-  for (GRPWIDGET* row : rowList)
-  {
-    if (row->DeclaresHeight())
-    {
-      autoRows--;
-      sumH += row->GetStyleValue(GRPWIDGETSTYLE_HEIGHT);
-    }
-    sumH += row->GetStyleValue(GRPWIDGETSTYLE_VSPACING);
-  }
-  if (autoRows > 0)
-  {
-    // Declared heights above the table leave nothing to share.
-    float share = (float)((unsigned)Above0(innerHeight - sumH) / (unsigned)autoRows);
-    for (GRPWIDGET* row : rowList)
-      if (!row->DeclaresHeight())
-        row->GrowHeight(share);
-  }
+  // Rows take what their cells need first, then share what the table has
+  // left; a table too low for them grows.
+  Needs(table, rows);
   float contentHeight = table->GetContentHeight();
   float sum2 = Share(rows, vs, contentHeight, false);
   if (sum2 > contentHeight)
-  {
     table->GrowHeight(sum2);
-    return true;
-  }
-  Share(rows, vs, contentHeight, true);
+  Spread(table, rows, Above0(std::trunc(table->GetContentHeight()) - sum2));
   Place(table, columns, rows, MarkSpans(table, columns.size()));
   return true;
 }

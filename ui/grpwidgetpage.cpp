@@ -319,6 +319,9 @@ GRPWIDGETSTYLELIST* GRPWIDGETPAGE::GetLastStyleList()
 
 bool GRPWIDGETPAGE::AddStyleSheet(const std::string& text)
 {
+  // Widgets made before the sheet (the root element) are matched again.
+  for (uint32_t i = 0; i < widgets.size; i++)
+    widgets.data[i]->SetClassesChanged(true);
   return sheet->ParseSheet(GetLastStyleList(), text);
 }
 

@@ -123,8 +123,9 @@ public:
   // Counts the rounds of widget work (builds, layout, restyles).
   void NoteChange() { changes++; }
   bool UpdatePointer();
-  // Draws the widget after the tree; one widget per z-index, the later wins.
-  void DeferDraw(int zIndex, GRPWIDGET* widget) { deferred[zIndex] = widget; }
+  // Draws the widget after the tree, by ascending z-index; widgets of the
+  // same z-index in page order.
+  void DeferDraw(int zIndex, GRPWIDGET* widget) { deferred.emplace(zIndex, widget); }
   void AddPointerDevice(INPDEVICE* device);
   GRPWIDGET* GetCaptured() const { return captured; }
   // The widget that receives keys.
@@ -171,7 +172,7 @@ protected:
   bool loaded = false;
   bool closeRequested = false;
   GRPWIDGET* captured = nullptr;
-  std::map<int, GRPWIDGET*> deferred;
+  std::multimap<int, GRPWIDGET*> deferred;
   GRPWIDGET* focused = nullptr;
   GRPWIDGETDRAWLIST drawList;
   GRPWIDGETCACHE cache;

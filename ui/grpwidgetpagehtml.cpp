@@ -219,6 +219,7 @@ XML::ELEMENT* GRPWIDGETPAGEHTML::Parse(const GRPSTRING& text, std::string& reaso
     reason = "out of memory";
     return nullptr;
   }
+  document->KeepBlankTexts(true);
   XML::ELEMENT* element = nullptr;
   {
     REASONCAPTURE capture;
@@ -399,8 +400,10 @@ GRPWIDGET* GRPWIDGETPAGEHTML::BuildElement(XML::ELEMENT* element, GRPWIDGET* par
       classText = value;
     else if (*attributeName == u"name")
       groupName = value;
+    // Attributes declare in their order: a later one wins for the same
+    // property, and the style attribute keeps what src or width declared.
     else if (*attributeName == u"style")
-      style = value8;
+      style += ";" + value8;
     else if (*attributeName == u"src" || *attributeName == u"href")
       style += ";content:url('" + value8 + "')";
     else if (*attributeName == u"maxlength")
@@ -438,7 +441,7 @@ GRPWIDGET* GRPWIDGETPAGEHTML::BuildElement(XML::ELEMENT* element, GRPWIDGET* par
   }
   if (!action.IsEmpty())
     *widget->GetCommands() = ToNarrow(action);
-  // Among text runs, a blank in the text parts what stands on either side.
+  // A blank in the text between children parts what stands on either side.
   bool blank = false;
   for (int i = 0; i < element->GetNumberOfElements(); i++)
   {
@@ -447,7 +450,7 @@ GRPWIDGET* GRPWIDGETPAGEHTML::BuildElement(XML::ELEMENT* element, GRPWIDGET* par
     GRPWIDGET* built = run ? AddTextRun(*run, widget) : BuildElement(child, widget, nullptr);
     if (built)
       built->blankBefore = blank || (run && IsBlank(run->Get()[0]));
-    if (mixed && (run || child->GetName()->IsEmpty()))
+    if (run || child->GetName()->IsEmpty())
     {
       const GRPSTRING* text = run ? run : TextOf(child);
       blank = text && !text->IsEmpty() ? IsBlank(text->Get()[text->GetSize() - 1]) : blank;

@@ -98,7 +98,7 @@ void GRPWIDGETTEXTPART::Create(GRPWIDGET* widget)
   if (widget->GetDisplayText()->IsEmpty() && widget->GetText()->IsEmpty())
   {
     RemoveWords(widget);
-    widget->ClearDirty(TEXT_BITS);
+    Remark(widget);
     return;
   }
   if (word)
@@ -116,7 +116,17 @@ void GRPWIDGETTEXTPART::Create(GRPWIDGET* widget)
     widget->ClearDirty(GRPWIDGET_DIRTY_BUILDTEXT);
     return;
   }
+  Remark(widget);
+}
+
+// A face, family or size that came after the words under the widget were
+// built: they are built again, and the widget's text step runs once more
+// after its children's update, so that the page settles in one update.
+void GRPWIDGETTEXTPART::Remark(GRPWIDGET* widget)
+{
   widget->ClearDirty(TEXT_BITS);
+  if (MarkChangedWords(widget))
+    widget->SetDirty(GRPWIDGET_DIRTY_BUILDTEXT);
 }
 
 float GRPWIDGETTEXTPART::Advance(GRPFONT* font, const GRPSTRING& text)
@@ -139,7 +149,7 @@ float GRPWIDGETTEXTPART::Advance(GRPFONT* font, const GRPSTRING& text)
   return sum;
 }
 
-void GRPWIDGETTEXTPART::BuildWord(GRPWIDGET* word)
+float GRPWIDGETTEXTPART::Size(GRPWIDGET* word)
 {
   float size = word->GetStyleValue(GRPWIDGETSTYLE_FONTSIZE) / 100.0f;
   GRPWIDGETPAGE* page = word->GetPage();
@@ -150,6 +160,28 @@ void GRPWIDGETTEXTPART::BuildWord(GRPWIDGET* word)
     size = (float)screen->GetHeight() * size / 100.0f;
   else if (screen && unit == GRPWIDGETSTYLE_UNIT_VW)
     size = (float)screen->GetWidth() * size / 100.0f;
+  return size;
+}
+
+bool GRPWIDGETTEXTPART::MarkChangedWords(GRPWIDGET* widget)
+{
+  bool marked = false;
+  for (GRPWIDGET* child : *widget->GetChildren())
+  {
+    if (!child->IsAnonymousWord())
+      marked |= MarkChangedWords(child);
+    else if (child->textFont && (GetFont(child) != child->textFont || Size(child) * 3.375f != child->textScale))
+    {
+      child->SetDirty(GRPWIDGET_DIRTY_BUILDTEXT2);
+      marked = true;
+    }
+  }
+  return marked;
+}
+
+void GRPWIDGETTEXTPART::BuildWord(GRPWIDGET* word)
+{
+  float size = Size(word);
   float scale = size * 3.375f;
   GRPFONT* font = GetFont(word);
   if (!font)
@@ -163,10 +195,13 @@ void GRPWIDGETTEXTPART::BuildWord(GRPWIDGET* word)
   }
   font->UpdateMetrics();
   MakeElement(word, font, scale);
+  word->textFont = font;
+  word->textScale = scale;
   GRPWIDGETBOX* box = word->GetBox();
   float width = Advance(font, *word->GetText()) * scale;
   float height = font->GetLineHeight() * scale;
-  word->spaceWidth = std::trunc(font->GetSpaceAdvance() * scale);
+  // Whole: blanks add up along a line as the words do.
+  word->spaceWidth = font->GetSpaceAdvance() * scale;
   if (!word->HasStyleValue(GRPWIDGETSTYLE_WIDTH) && width > box->width)
     box->width = width;
   box->marginRight += word->GetStyleValue(GRPWIDGETSTYLE_WORDSPACING);

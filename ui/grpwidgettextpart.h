@@ -22,6 +22,12 @@ public:
   static GRPSTRING ShownText(GRPWIDGET* widget);
 
 private:
+  // The font size of the word in pixels, vh and vw resolved on the screen.
+  static float Size(GRPWIDGET* word);
+  // Words under the widget built with another font or size than theirs
+  // now are marked to be built again; true when there was one.
+  static bool MarkChangedWords(GRPWIDGET* widget);
+  static void Remark(GRPWIDGET* widget);
   static void BuildWord(GRPWIDGET* word);
   static float Advance(GRPFONT* font, const GRPSTRING& text);
   // The word's text element on its own node under the word's node.

@@ -144,6 +144,38 @@ TEST(RAPIDXML, ParseTable)
   }
 }
 
+// Asked to, the reader keeps a run of blanks alone between a tag's end and
+// a start tag as a text before that element; other blanks read as before.
+TEST(RAPIDXML, BlankTextsKeptWhenAsked)
+{
+  struct CASE
+  {
+    const char* name;
+    const char* text;
+    const char* tree; // the root's dump
+  } cases[] = {
+      {"between two elements", "<a><b>1</b> <i>2</i></a>", "a (b '1' ( (#3 '1')),  (#3 ' '), i '2' ( (#3 '2')))"},
+      {"after the start tag, not before the end tag", "<a>\n\t<b/>\n</a>", "a ( (#3 '\n\t'), b)"},
+      {"after a comment", "<a><!-- c --> <b/></a>", "a ( (#3 ' '), b)"},
+      {"a text holds its own blanks", "<a>x <b/> y</a>", "a 'x ' ( (#3 'x '), b,  (#3 ' y'))"},
+      {"a quoted '>' is no tag's end", "<a t='>'><b/></a>", "a t=> (b)"},
+  };
+  for (const CASE& c : cases)
+  {
+    RAPIDXML kept;
+    kept.KeepBlankTexts(true);
+    XML::ELEMENT* root = kept.Parse(c.text);
+    ASSERT_NE(root, nullptr) << c.name;
+    EXPECT_EQ(Dump(root), c.tree) << c.name;
+  }
+  // Blanks between top-level elements stay out: the first is the root.
+  RAPIDXML kept;
+  kept.KeepBlankTexts(true);
+  XML::ELEMENT* root = kept.Parse("<a/>\n<b/>");
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(Dump(root->GetFather()), " (a, b)");
+}
+
 TEST(RAPIDXML, NarrowTextKeepsReferences)
 {
   RAPIDXML xml;

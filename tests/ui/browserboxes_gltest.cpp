@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "geometry/grpobjectbuilder.h"
+#include "graphics/grpmateriallibrary.h"
 #include "graphics/grpnode.h"
 #include "tests/support/gltestwindow.h"
 #include "tests/ui/pagepasstest.h"
@@ -49,6 +51,8 @@ struct PAGECASE
   std::vector<PIXEL> pixels;
   // The words of the first box's element in order, or null.
   const char* words = nullptr;
+  // Rules after the page's own, or null.
+  const char* rules = nullptr;
 };
 
 void PrintTo(const PAGECASE& page, std::ostream* out)
@@ -56,19 +60,19 @@ void PrintTo(const PAGECASE& page, std::ostream* out)
   *out << page.name;
 }
 
-// Every page has a black view, black text and no body margin. (The root
-// takes the default sheet's black before the page's own rules are read.)
-std::string Page(const char* body)
+// Every page has a black view, black text and no body margin.
+std::string Page(const char* body, const char* rules = nullptr)
 {
   return std::string("<html><head><style>html { font-family: arial; background-color: #000000; color: #000000; }"
-                     " body { margin: 0px; }</style></head><body>") +
-         body + "</body></html>";
+                     " body { margin: 0px; }") +
+         (rules ? rules : "") + "</style></head><body>" + body + "</body></html>";
 }
 
 const PAGECASE PAGES[] = {
   // Three words in runs around <b>, then a break and two more: two lines.
   // "enter" starts after "press " (5577 units), "to" after "enter " (4668 +
-  // 569 more). The <b> keeps the regular face, the only one the test has.
+  // 569 more). The <b> keeps the regular face: the family arial has no
+  // other.
   {"lost text",
    "<div id=\"c\" style=\"background-color:#eeeeee;\">press <b id=\"k\" style=\"font-weight:normal;\">enter</b>"
    " to start<br/>second line</div>",
@@ -145,13 +149,158 @@ const PAGECASE PAGES[] = {
    "<div id=\"a\" style=\"width:200px;height:30px;border-top:6px solid #0000ff;background-color:#eeeeee;\"></div>",
    {{"a", -1, 0, 0, 200, 36}},
    {{100, 3, 0, 0, 255}, {100, 20, 238, 238, 238}, {100, 38, 0, 0, 0}}},
+  // A paragraph of five lines, the <strong> starting the third: line 1
+  // ends at 250.0 ("second" would end at 306.0), line 2 at 220.6 ("strong"
+  // 269.5), line 3 at 216.1 ("words" 263.2), line 4 at 248.1 ("the" 274.8).
+  // The block after it starts below.
+  {"paragraph that grows",
+   "<p id=\"p\" style=\"margin:0px;background-color:#eeeeee;\">a paragraph long enough to need a second line at"
+   " this width, with a <strong id=\"s\">strong</strong> part in the middle of the words and more words after it to"
+   " fill the line.</p><div id=\"n\" style=\"width:50px;height:10px;background-color:#00ff00;\"></div>",
+   {{"p", -1, 0, 0, 256, 90}, {"s", -1, 0, 36, 44.5f, 18}, {"p", 29, 0, 72, 22.2f, 18}, {"n", -1, 0, 90, 50, 10}},
+   {{250, 85, 238, 238, 238}, {10, 95, 0, 255, 0}}},
+  // A 40 px inline-block among words: the line is as high as it. The
+  // dialect lines up the bottoms of a line's boxes, so the line is 40 (a
+  // browser puts the block on the baseline: 44, the descent below it).
+  {"inline block in text",
+   "<div id=\"c\" style=\"width:200px;background-color:#eeeeee;\">text <div id=\"ib\" style=\"display:inline-block;"
+   "width:40px;height:40px;background-color:#ff0000;\"></div> after</div>"
+   "<div id=\"n\" style=\"width:50px;height:10px;background-color:#00ff00;\"></div>",
+   {{"c", -1, 0, 0, 200, 40}, {"ib", -1, ANY, 0, 40, 40}, {"n", -1, 0, ANY, 50, 10}},
+   {{190, 38, 238, 238, 238}, {10, 46, 0, 255, 0}}},
+  // The run after <b> wraps word by word: "one two three four five six
+  // seven" ends at 229.5 (29370 units), "eight" would end at 268.6.
+  {"run after element wraps",
+   "<div id=\"c\" style=\"width:240px;background-color:#eeeeee;\">one two three four <b id=\"b\">five</b>"
+   " six seven eight nine</div>",
+   {{"c", -1, 0, 0, 240, 36}, {"c", 6, ANY, 0, 42.7f, 18}, {"c", 7, 0, 18, 34.7f, 18}, {"c", 8, 39.1f, 18, 30.3f, 18}},
+   {},
+   "one two three four five six seven eight nine"},
+  // A long run after <b>, in reading order: "of" ends line 1 at 194.8,
+  // "words" would end at 241.9; "over" ends line 2 at 196.5, "more" would
+  // end at 237.4 (the box is 225).
+  {"long run after element",
+   "<div id=\"c\" style=\"width:225px;background-color:#eeeeee;\">start <b id=\"b\">bold</b> then a long run of words"
+   " that has to wrap over more than one line here</div>",
+   {{"c", -1, 0, 0, 225, 54}, {"b", -1, 35.6f, 0, 30.3f, 18}, {"c", 7, 0, 18, 42.7f, 18}, {"c", 13, 0, 36, 36.5f, 18}},
+   {},
+   "start bold then a long run of words that has to wrap over more than one line here"},
+  // The blank between two elements parts them: "two" after "one " (3986
+  // units).
+  {"blank between elements",
+   "<div id=\"c\" style=\"width:200px;\"><b id=\"a\">one</b> <i id=\"b\">two</i></div>",
+   {{"a", -1, 0, 0, 26.7f, 18}, {"b", -1, 31.1f, 0, 24.9f, 18}},
+   {}},
+  // Line feeds and a tab between words are blanks: "line" after "first "
+  // (3868 units), <b> after "first line of text " (13772).
+  {"line feeds and tabs",
+   "<div id=\"c\" style=\"width:240px;\">first\nline of\ttext\n<b id=\"b\">bold</b>\nafter bold</div>",
+   {{"c", 1, 30.2f, 0, 24.9f, 18}, {"b", -1, 107.6f, 0, 30.3f, 18}},
+   {},
+   "first line of text bold after bold"},
+  // Liberation Sans has its bold and italic faces in the fonts folder; the
+  // page's rule names the family for the root element, made before the
+  // sheet was read, so the words are made before the family reaches it. Bold
+  // "bold" is 4322 units (the regular 3872) after "plain " (4896). The
+  // italic "l" at 64 px leans: 42 px above the baseline its stem spans x 9.2
+  // to 14.8 (the regular one 4.3 to 9.9); the baseline is 58 down.
+  {"bold and italic faces",
+   "<div style=\"width:250px;\">plain <b id=\"b\">bold</b>"
+   " and <span id=\"s\" style=\"font-weight:bold;\">bold</span></div>"
+   "<div style=\"font-size:64px;width:60px;background-color:#ffffff;\">l</div>"
+   "<div style=\"font-style:italic;font-size:64px;width:60px;background-color:#ffffff;\">l</div>",
+   {{"b", -1, 38.3f, 0, 33.8f, 18}, {"s", -1, ANY, 0, 33.8f, 18}},
+   {{7, 34, 0, 0, 0}, {12, 34, 255, 255, 255}, {7, 108, 255, 255, 255}, {12, 108, 0, 0, 0}},
+   nullptr,
+   " html { font-family: liberation sans; }"},
+  // Two absolute boxes of the same z-index: both drawn.
+  {"same z index",
+   "<div id=\"a\" style=\"position:absolute;left:10px;top:10px;width:100px;height:50px;background-color:#ff0000;"
+   "z-index:1;\"></div><div id=\"b\" style=\"position:absolute;left:130px;top:10px;width:100px;height:50px;"
+   "background-color:#0000ff;z-index:1;\"></div>",
+   {{"a", -1, 10, 10, 100, 50}, {"b", -1, 130, 10, 100, 50}},
+   {{60, 35, 255, 0, 0}, {180, 35, 0, 0, 255}}},
+  // "centred words" ends at 100.5; "that" would end at 131.6, past 130:
+  // it starts line 2, "lines" line 3.
+  {"word past edge",
+   "<div id=\"w\" style=\"width:130px;background-color:#eeeeee;\">centred words that wrap onto lines</div>",
+   {{"w", -1, 0, 0, 130, 54}, {"w", 2, 0, 18, 26.7f, 18}, {"w", 5, 0, 36, 32.9f, 18}},
+   {{100, 50, 238, 238, 238}},
+   "centred words that wrap onto lines"},
+  // A span with side margins of 30 round "word" (4439 units): its border box
+  // starts after "aa " (2847) and the margin. Yellow above the glyphs
+  // (x-height 1082 units).
+  {"inline side margins",
+   "<div id=\"c\" style=\"width:250px;\">aa <span id=\"s\" style=\"margin-left:30px;margin-right:30px;"
+   "background-color:#ffff00;\">word</span> bb</div>",
+   {{"s", -1, 52.2f, 0, 34.7f, ANY}},
+   {{60, 3, 255, 255, 0}, {70, 3, 255, 255, 0}}},
+  // A cell that needs 50 in a table of 90: the rows take what their cells
+  // need (50 and 18) and share the 22 left over in that proportion (16 and
+  // 6, whole pixels). The dialect puts the block at the cell's top (a
+  // browser centres it).
+  {"cell taller than share",
+   "<table id=\"t\" style=\"width:200px;height:90px;border-spacing:0px;background-color:#eeeeee;\">"
+   "<tr id=\"r1\"><td id=\"a\"><div id=\"tall\" style=\"width:20px;height:50px;background-color:#ff0000;\"></div></td>"
+   "<td id=\"b\">b</td></tr><tr id=\"r2\"><td id=\"c\">c</td><td id=\"d\">d</td></tr></table>",
+   {{"t", -1, 0, 0, 200, 90}, {"r1", -1, 0, 0, 200, 66}, {"r2", -1, 0, 66, 200, 24}, {"tall", -1, 0, ANY, 20, 50},
+    {"b", -1, 100, 0, 100, 66}, {"d", -1, 100, 66, 100, 24}},
+   {{10, 30, 255, 0, 0}, {10, 62, 238, 238, 238}}},
+  // An absolute child is placed from its parent's padding box, on both axes
+  // alike: 20 + 10 + the margin of 5.
+  {"absolute in padded parent",
+   "<div id=\"p\" style=\"position:absolute;left:20px;top:20px;width:200px;height:150px;padding-left:15px;"
+   "padding-top:15px;background-color:#eeeeee;\"><div id=\"a\" style=\"position:absolute;top:10px;left:10px;"
+   "margin-left:5px;margin-top:5px;width:40px;height:40px;background-color:#ff0000;\"></div></div>",
+   {{"a", -1, 35, 35, 40, 40}},
+   {{37, 37, 255, 0, 0}, {73, 73, 255, 0, 0}, {33, 55, 238, 238, 238}, {55, 33, 238, 238, 238}}},
+  // A row is as wide as its table.
+  {"row background",
+   "<table id=\"t\" style=\"width:200px;height:60px;border-spacing:0px;\"><tr id=\"r1\" "
+   "style=\"background-color:#ffff00;\"><td id=\"a\">a</td><td id=\"b\">b</td></tr></table>",
+   {{"r1", -1, 0, 0, 200, 60}},
+   {{180, 30, 255, 255, 0}, {80, 30, 255, 255, 0}}},
+  // Pictures with a style attribute keep their src: the first square of the
+  // palette (16 px of 64, colour (236, 188, 150)) at the top left of each,
+  // its third square (70, 40, 110) 32 to 47 across the second. The first
+  // keeps the picture's width in the dialect (a browser: 48, its ratio).
+  {"picture with style",
+   "<img id=\"i1\" src=\"palette.png\" style=\"display:block;height:48px;\"/>"
+   "<img id=\"i2\" src=\"palette.png\" style=\"display:block;width:64px;height:16px;\"/>",
+   {{"i1", -1, 0, 0, ANY, 48}, {"i2", -1, 0, 48, 64, 16}},
+   {{4, 4, 236, 188, 150}, {8, 49, 236, 188, 150}, {40, 49, 70, 40, 110}}},
 };
 
 class BROWSERBOXES : public PAGEPASSTEST
 {
 protected:
-  void SetUp() override { SetUpWidgetPass("browserboxes"); }
-  void TearDown() override { TearDownWidgetPass(); }
+  // The Liberation Sans faces join the font in the test's folder (the page
+  // names them "liberation sans"); pictures come from the game's folder.
+  void SetUp() override
+  {
+    SetUpWidgetPass("browserboxes");
+    std::filesystem::path fonts = std::filesystem::path(MOPRA_TEST_OUT) / "ui" / "browserboxes" /
+                                  ::testing::UnitTest::GetInstance()->current_test_info()->name() / "fonts";
+    for (const char* face : {"Bold", "Italic", "BoldItalic"})
+    {
+      std::string name = std::string("LiberationSans-") + face + ".ttf";
+      std::filesystem::copy_file("/usr/share/fonts/truetype/liberation/" + name, fonts / name,
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
+    GRPMATERIALLIBRARY::GetInstance()->SetPath(GRPSTRING((Root() / "resources" / "graphics").string() + "/").Get());
+  }
+  // The fonts the test's words loaded go with the object builder.
+  void TearDown() override
+  {
+    TearDownWidgetPass();
+    GRPOBJECTBUILDER::DelInstance();
+  }
+
+  // The sources' root, three levels above the test data folder.
+  static std::filesystem::path Root()
+  {
+    return std::filesystem::path(MOPRA_TEST_DATA).parent_path().parent_path().parent_path();
+  }
 
   // The page shown and drawn twice; its picture saved under the name.
   void Show(const std::string& html, const std::string& name)
@@ -249,7 +398,7 @@ class BROWSERPAGE : public BROWSERBOXES, public ::testing::WithParamInterface<PA
 TEST_P(BROWSERPAGE, HasTheBoxesAndColoursOfABrowser)
 {
   const PAGECASE& c = GetParam();
-  Show(Page(c.body), c.name);
+  Show(Page(c.body, c.rules), c.name);
   for (const BOX& box : c.boxes)
     ExpectBox(box, c.name);
   ExpectPixels(c.pixels, c.name);
@@ -272,8 +421,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, BROWSERPAGE, ::testing::ValuesIn(PAGES),
 // with the head's title element, found first.)
 TEST_F(BROWSERBOXES, TheTitlePageButtonsStandAtTheirPlaces)
 {
-  std::filesystem::path root = std::filesystem::path(MOPRA_TEST_DATA).parent_path().parent_path().parent_path();
-  std::ifstream file(root / "resources" / "graphics" / "nivra.html", std::ios::binary);
+  std::ifstream file(Root() / "resources" / "graphics" / "nivra.html", std::ios::binary);
   std::stringstream text;
   text << file.rdbuf();
   Show(text.str(), "title page");

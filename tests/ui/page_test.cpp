@@ -164,10 +164,14 @@ TEST_F(PAGES, AttributesGoIntoStyleInDocumentOrder)
 {
   ASSERT_EQ(0, LoadText("<html><img id='after' style='height:5px' width='10'/>"
                         "<img id='before' width='10' style='height:5px'/>"
+                        "<img id='over' width='10' style='width:7px'/>"
                         "<img id='src' src='pic.png' maxlength='4' colspan='2'/>"
                         "<a id='link' href='x.png' name='g' action='go:1' value='v' data='kept'>t</a></html>"));
   EXPECT_EQ("10", Inline(Find("after"), 5));
-  EXPECT_EQ("(none)", Inline(Find("before"), 5));
+  // The style attribute declares its own properties; for the same one the
+  // later attribute wins.
+  EXPECT_EQ("10", Inline(Find("before"), 5));
+  EXPECT_EQ("7px", Inline(Find("over"), 5));
   EXPECT_EQ("url('pic.png')", Inline(Find("src"), 92));
   EXPECT_EQ("4", Inline(Find("src"), 79));
   EXPECT_EQ("2", Inline(Find("src"), 61));
