@@ -2,21 +2,22 @@
 #define MOPRA_TESTS_SUPPORT_REFUSAL_H
 
 // Memory that runs out. A test program that links mopra_refusingnew has
-// the nothrow forms of operator new replaced: a test arms them to refuse
-// the n-th nothrow allocation of its own thread, for every n its work
-// makes, and the code must answer cleanly. The throwing forms stay as they
-// are; unarmed, every request goes on to the allocator that would have
-// served it.
+// the nothrow forms of operator new replaced, and one that links
+// mopra_refusingmalloc the malloc, calloc and realloc calls of its own code
+// (not those of the shared libraries): a test arms them to refuse the n-th
+// such request of its own thread, for every n its work makes, and the code
+// must answer cleanly. The throwing forms of new stay as they are; unarmed,
+// every request goes on to the allocator that would have served it.
 #include <cstdint>
 
 namespace REFUSALSTATE
 {
 inline thread_local uint64_t refuseAt = 0; // 0: not armed
-inline thread_local uint64_t asked = 0;    // nothrow requests since armed
+inline thread_local uint64_t asked = 0;    // requests since armed
 } // namespace REFUSALSTATE
 
-// While it lives, the n-th nothrow request of this thread is refused; n 0
-// refuses none and counts them.
+// While it lives, the n-th request of this thread is refused; n 0 refuses
+// none and counts them.
 class REFUSAL
 {
 public:
@@ -33,7 +34,7 @@ public:
   static bool Refuses() { return REFUSALSTATE::refuseAt && ++REFUSALSTATE::asked == REFUSALSTATE::refuseAt; }
 };
 
-// The nothrow requests the work makes when none is refused.
+// The requests the work makes when none is refused.
 template <typename WORK>
 uint64_t CountRequests(WORK work)
 {
