@@ -104,14 +104,14 @@ void Sweep(const std::string& seed, bool fromFile, LOAD load)
     whole = load();
     wholeLines = log.GetLines().size();
   }
-  uint64_t requests = CountRequests(load);
+  uint64_t requests = CountRequests(load, REFUSAL::EVERY);
   for (uint64_t n = 1; n <= requests; n++)
   {
     SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
     LOGCAPTURE log;
     PICTURE picture;
     {
-      REFUSAL refusal(n);
+      REFUSAL refusal(n, REFUSAL::EVERY);
       picture = load();
     }
     if (picture.loaded)
@@ -227,14 +227,14 @@ TEST_F(REFUSEDMEMORY, EntityFramesMadeAndCopiedAreWholeOrOneLine)
     SCOPED_TRACE(c.name);
     PICTURE whole = c.work();
     ASSERT_TRUE(whole.loaded);
-    uint64_t requests = CountRequests(c.work);
+    uint64_t requests = CountRequests(c.work, REFUSAL::EVERY);
     ASSERT_GE(requests, 1u);
     for (uint64_t n = 1; n <= requests; n++)
     {
       LOGCAPTURE log;
       PICTURE picture;
       {
-        REFUSAL refusal(n);
+        REFUSAL refusal(n, REFUSAL::EVERY);
         picture = c.work();
       }
       if (picture.loaded)
