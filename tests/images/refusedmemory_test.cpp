@@ -109,11 +109,7 @@ void Sweep(const std::string& seed, bool fromFile, LOAD load)
   {
     SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
     LOGCAPTURE log;
-    PICTURE picture;
-    {
-      REFUSAL refusal(n, REFUSAL::EVERY);
-      picture = load();
-    }
+    PICTURE picture = Refused(n, load, REFUSAL::EVERY);
     if (picture.loaded)
     {
       EXPECT_TRUE(picture == whole);
@@ -232,11 +228,7 @@ TEST_F(REFUSEDMEMORY, EntityFramesMadeAndCopiedAreWholeOrOneLine)
     for (uint64_t n = 1; n <= requests; n++)
     {
       LOGCAPTURE log;
-      PICTURE picture;
-      {
-        REFUSAL refusal(n, REFUSAL::EVERY);
-        picture = c.work();
-      }
+      PICTURE picture = Refused(n, c.work, REFUSAL::EVERY);
       if (picture.loaded)
       {
         EXPECT_TRUE(picture == whole) << n;

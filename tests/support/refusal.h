@@ -57,4 +57,12 @@ uint64_t CountRequests(WORK work, int kinds = REFUSAL::NOTHROW_NEW)
   return counting.Asked();
 }
 
+// What the work gives with its n-th request of the kinds given refused.
+template <typename WORK>
+auto Refused(uint64_t n, WORK work, int kinds = REFUSAL::NOTHROW_NEW)
+{
+  REFUSAL refusal(n, kinds);
+  return work();
+}
+
 #endif

@@ -264,21 +264,16 @@ TEST(NothrowRefusal, PassPage)
   ASSERT_GE(requests, 1u);
   for (uint64_t n = 1; n <= requests; n++)
   {
-    SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
     GRPWIDGETPASS pass;
     LOGCAPTURE log;
-    GRPWIDGETPAGE* page = nullptr;
-    {
-      REFUSAL refusal(n);
-      page = pass.AddPage(0, u"page.html");
-    }
+    GRPWIDGETPAGE* page = Refused(n, [&] { return pass.AddPage(0, u"page.html"); });
     if (page)
     {
-      EXPECT_EQ(pass.GetCurrentPage(), page);
+      EXPECT_EQ(pass.GetCurrentPage(), page) << n;
       continue;
     }
-    EXPECT_TRUE(pass.GetPages().empty());
-    ASSERT_EQ(log.GetLines().size(), 1u);
+    EXPECT_TRUE(pass.GetPages().empty()) << n;
+    ASSERT_EQ(log.GetLines().size(), 1u) << n;
     EXPECT_NE(log.GetLines()[0].message.find("page.html"), std::string::npos) << log.GetLines()[0].message;
   }
 }
