@@ -4,6 +4,7 @@
 #include <string>
 
 #include "foundation/grpstring.h"
+#include "foundation/klogsink.h"
 #include "foundation/rapidxml.h"
 
 namespace
@@ -125,3 +126,48 @@ static void BareRapidXmlParseAndFree(benchmark::State& state)
   state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)text.size());
 }
 BENCHMARK(BareRapidXmlParseAndFree)->Unit(benchmark::kMillisecond);
+
+namespace
+{
+// count elements "<a>" each followed by the end tag given, then an element
+// "<z>" left open: a text the reader refuses, naming the first element no
+// end tag of its own name closes.
+std::u16string RefusedText(int count, const char* end)
+{
+  std::string utf8;
+  for (int i = 0; i < count; i++)
+    utf8 += std::string("<a>") + end;
+  utf8 += "<z>";
+  return std::u16string(utf8.begin(), utf8.end());
+}
+
+void Refuse(benchmark::State& state, const char* end)
+{
+  const std::u16string text = RefusedText((int)state.range(0), end);
+  KLOGSINK::WRITER previous = KLOGSINK::GetWriter();
+  KLOGSINK::SetWriter([](const char*, int, const char*) {});
+  for (auto _ : state)
+  {
+    RAPIDXML xml;
+    if (xml.Parse(text.c_str()))
+      state.SkipWithError("text read");
+  }
+  KLOGSINK::SetWriter(previous);
+  state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)text.size());
+}
+} // namespace
+
+// Stray end tags ("<a></c>", as a page written by hand may hold) against
+// the same text with matched ones ("<a></a>"): the refusal looks at each end
+// tag once, so the ratio of the two rows stays near 1 at any count.
+static void XmlRefuseStrayEndTags(benchmark::State& state)
+{
+  Refuse(state, "</c>");
+}
+BENCHMARK(XmlRefuseStrayEndTags)->Arg(80000)->Unit(benchmark::kMillisecond);
+
+static void XmlRefuseMatchedEndTags(benchmark::State& state)
+{
+  Refuse(state, "</a>");
+}
+BENCHMARK(XmlRefuseMatchedEndTags)->Arg(80000)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,8 @@
 
 #include <cstdio> // fopen, fread
 #include <cstring> // strlen
+#include <filesystem> // status
+#include <system_error>
 
 #include "foundation/klogsink.h"
 #include "foundation/kreaderlimits.h"
@@ -25,6 +27,14 @@ KJSONFILE::READER reader = nullptr;
 
 bool ReadWithCLibrary(const std::string& path, size_t maxBytes, std::string& text, std::string& why)
 {
+  // A FIFO or a device is not opened: opening a FIFO waits for a writer.
+  std::error_code error;
+  std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (!error && !std::filesystem::is_regular_file(status))
+  {
+    why = "not a regular file";
+    return false;
+  }
   FILE* file = fopen(path.c_str(), "rb");
   if (!file)
   {

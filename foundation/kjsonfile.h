@@ -21,9 +21,11 @@ public:
   KJSONNODE Load() const;
 
   // Reads the whole file at path, at most maxBytes; false with the reason
-  // when it cannot. The platform registers one that opens files as every
-  // other reader does (special files refused, never waited on); without
-  // one the C library reads the file.
+  // when it cannot. A program with the platform library has, from its
+  // start, one that opens files as every other reader does (special files
+  // refused, never waited on); without one the C library reads the file,
+  // after a look at its type (a special file put there between the look and
+  // the open is not caught).
   typedef bool (*READER)(const std::string& path, size_t maxBytes, std::string& text, std::string& why);
   static void SetReader(READER reader);
 

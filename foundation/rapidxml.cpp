@@ -1,11 +1,14 @@
 #include "foundation/rapidxml.h"
 
 #include <algorithm> // max, count
+#include <cstdint>   // SIZE_MAX
 #include <cstring>   // strstr, strchr, strlen
 #include <exception>
 #include <new> // nothrow
 #include <rapidxml/rapidxml.hpp>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/kformatter.h"
@@ -147,15 +150,24 @@ int NestingDepth(const char* p)
 // own name closes (HTML's <img ...> or <link ...> written as in HTML): "<img>
 // of line 12", or empty when every element is closed. The parser takes any
 // end tag for the innermost element, so such a text only fails at its end.
+// An end tag finds the innermost open element of its name at once (each
+// open element links to the next outer one of its name), and each element
+// is opened and left once: the walk is linear however many end tags are
+// stray.
 std::string FirstUnclosed(const char* text)
 {
+  const size_t NONE = SIZE_MAX;
   struct OPENED
   {
     const char* name;
     size_t size;
     const char* tag;
+    size_t outer; // the next outer open element of the same name, or NONE
   };
+  // Room for every tag at once: the stack is never moved while it grows.
   std::vector<OPENED> opened;
+  opened.reserve((size_t)std::count(text, text + strlen(text), '<'));
+  std::unordered_map<std::string_view, size_t> innermost;
   bool any = false;
   OPENED found = {};
   auto keep = [&](const OPENED& element) {
@@ -163,18 +175,28 @@ std::string FirstUnclosed(const char* text)
       found = element;
     any = true;
   };
+  auto pop = [&]() {
+    innermost[std::string_view(opened.back().name, opened.back().size)] = opened.back().outer;
+    opened.pop_back();
+  };
   WalkTags(
-      text, [&](const char* name, size_t size, const char* tag) { opened.push_back({name, size, tag}); },
+      text,
+      [&](const char* name, size_t size, const char* tag) {
+        auto at = innermost.emplace(std::string_view(name, size), NONE).first;
+        opened.push_back({name, size, tag, at->second});
+        at->second = opened.size() - 1;
+      },
       [&](const char* name, size_t size) {
-        for (size_t k = opened.size(); k-- > 0;)
+        auto named = innermost.find(std::string_view(name, size));
+        if (named == innermost.end() || named->second == NONE)
+          return; // no element of that name is open
+        // The elements inside it are left unclosed.
+        for (size_t k = named->second; opened.size() > k + 1;)
         {
-          if (opened[k].size != size || strncmp(opened[k].name, name, size) != 0)
-            continue;
-          for (size_t j = k + 1; j < opened.size(); j++)
-            keep(opened[j]);
-          opened.resize(k);
-          return;
+          keep(opened.back());
+          pop();
         }
+        pop();
       });
   for (const OPENED& element : opened)
     keep(element);

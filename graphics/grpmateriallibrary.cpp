@@ -2,8 +2,10 @@
 
 #include <new> // std::nothrow
 
+#include "foundation/klogsink.h"
 #include "graphics/grpmaterial.h"
 #include "graphics/grptexture.h"
+#include "graphics/mopraspritesheet.h"
 #include "images/grpimage.h"
 #include "images/grpimagemanager.h"
 #include "platform/kmutexlock.h"
@@ -43,6 +45,8 @@ GRPMATERIALLIBRARY::GRPMATERIALLIBRARY() : lock(MOPRA::FACTORY::GetInstance()->C
 GRPMATERIALLIBRARY::~GRPMATERIALLIBRARY()
 {
   KMUTEXLOCK hold(lock);
+  // The sheets draw with the library's pictures and materials.
+  MOPRA::SPRITE::SHEET::DeleteRegistered();
   DeleteList(materials);
   DeleteList(textures);
   DeleteList(images);
@@ -172,6 +176,7 @@ bool GRPMATERIALLIBRARY::RemoveTexture(GRPTEXTURE* texture)
 void GRPMATERIALLIBRARY::DeleteAll()
 {
   KMUTEXLOCK hold(lock);
+  MOPRA::SPRITE::SHEET::DeleteRegistered();
   DeleteList(textures);
   DeleteList(materials);
   DeleteList(images);
@@ -291,13 +296,20 @@ GRPTEXTURE* GRPMATERIALLIBRARY::LoadTexture(const char16_t* name, const char16_t
 GRPTEXTURE* GRPMATERIALLIBRARY::TextureFromImage(GRPIMAGE* image, const char16_t* name, const char16_t* file)
 {
   KMUTEXLOCK hold(lock);
-  GRPTEXTURE* texture = image ? new (std::nothrow) GRPTEXTURE() : nullptr;
-  if (!texture)
+  if (!image)
     return nullptr;
-  if (image->IsCubeMap())
-    texture->CreateCubeFromImage(image, 0);
-  else
-    texture->CreateFromImage(image, 0);
+  GRPTEXTURE* texture = new (std::nothrow) GRPTEXTURE();
+  bool made = texture && (image->IsCubeMap() ? texture->CreateCubeFromImage(image, 0)
+                                             : texture->CreateFromImage(image, 0));
+  // A picture without pixels still gives its (frameless) texture; refused
+  // memory gives none.
+  if (!texture || (!made && texture->IsRefused()))
+  {
+    KLOGSINK::Log("GRPMATERIALLIBRARY::TextureFromImage", 4, "\"%ls\": no memory for the texture",
+                  file ? file : u"");
+    delete texture;
+    return nullptr;
+  }
   texture->SetCube(image->IsCubeMap());
   texture->SetFormat(image->GetTextureValue());
   texture->SetName(name ? name : u"");

@@ -79,6 +79,7 @@ void GRPTEXTURE::FreeFrames()
   delete[] frames;
   frames = nullptr;
   frameCount = 0;
+  refused = false;
 }
 
 bool GRPTEXTURE::AllocateFrames(int32_t count, uint64_t frameBytes)
@@ -87,7 +88,8 @@ bool GRPTEXTURE::AllocateFrames(int32_t count, uint64_t frameBytes)
   if (count <= 0 || frameBytes == 0 || frameBytes > MAXIMUM_FRAME_BYTES)
     return false;
   frames = new (std::nothrow) uint8_t*[(size_t)count]();
-  if (!frames)
+  refused = !frames;
+  if (refused)
     return false;
   frameCount = count;
   for (int32_t i = 0; i < count; i++)
@@ -96,6 +98,7 @@ bool GRPTEXTURE::AllocateFrames(int32_t count, uint64_t frameBytes)
     if (!frames[i])
     {
       FreeFrames();
+      refused = true;
       return false;
     }
   }

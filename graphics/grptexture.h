@@ -50,6 +50,8 @@ public:
   uint8_t* GetFramePixels(int32_t index) const;
   int32_t GetFrameCount() const { return frameCount; }
   uint64_t GetFrameSize() const { return frameSize; }
+  // True when the last making of frames failed for want of memory alone.
+  bool IsRefused() const { return refused; }
 
   //--- GL side (main thread, context current)
   virtual bool Bind(unsigned unit);
@@ -137,6 +139,7 @@ private:
   bool loop = true;
   float currentFrame = 0.0f;
   int32_t frameCount = 0;
+  bool refused = false;
   bool floatPixels = false;
 };
 

@@ -25,6 +25,14 @@ std::map<std::string, SPRITE::SHEET*>* SPRITE::SHEET::GetRegistry()
   return registry;
 }
 
+void SPRITE::SHEET::DeleteRegistered()
+{
+  std::map<std::string, SHEET*>* registry = GetRegistry();
+  for (auto& entry : *registry)
+    delete entry.second;
+  registry->clear();
+}
+
 SPRITE::SHEET* SPRITE::SHEET::Create(DESCRIPTION description)
 {
   // The grid and frame arithmetic divides by all three.

@@ -19,7 +19,9 @@ namespace MOPRA
 // uploads nothing itself: binding it binds its image texture, and its
 // frame update turns the animation time into a texture matrix that selects
 // the current cell. Image texture and material belong to the material
-// library; the registry (image name to sheet) owns nothing.
+// library. The registry (image name to sheet) holds the sheets Create made
+// until the material library goes: the library's end deletes them with the
+// pictures they draw.
 class SPRITE::SHEET : public GRPTEXTURE
 {
 public:
@@ -38,6 +40,9 @@ public:
   // below 1 or the image cannot be loaded.
   static SHEET* Create(DESCRIPTION description);
   static std::map<std::string, SHEET*>* GetRegistry();
+  // Deletes every registered sheet and empties the registry (the material
+  // library's end).
+  static void DeleteRegistered();
 
   SHEET() = default;
 

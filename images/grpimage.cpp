@@ -2,7 +2,8 @@
 
 #include <cstdio>  // fopen for SaveRaw
 #include <cstdlib> // malloc, free
-#include <cstring> // memset
+#include <cstring> // memset, memcpy
+#include <new>     // std::nothrow
 #include <vector>
 
 #include "foundation/klogsink.h"
@@ -282,6 +283,29 @@ uint8_t* GRPIMAGE::NewBuffer(size_t bytes)
 void GRPIMAGE::FreeBuffer(void* buffer)
 {
   free(buffer);
+}
+
+uint8_t** GRPIMAGE::CopyFrames(const uint8_t* pixels, int count, size_t frameBytes)
+{
+  uint8_t** list = new (std::nothrow) uint8_t*[count > 0 ? count : 1]();
+  for (int i = 0; list && i < count; i++)
+  {
+    list[i] = NewBuffer(frameBytes);
+    if (!list[i])
+    {
+      FreeFrameList(list, i);
+      return nullptr;
+    }
+    memcpy(list[i], pixels + i * frameBytes, frameBytes);
+  }
+  return list;
+}
+
+void GRPIMAGE::FreeFrameList(uint8_t** list, int count)
+{
+  for (int i = 0; list && i < count; i++)
+    FreeBuffer(list[i]);
+  delete[] list;
 }
 
 bool GRPIMAGE::FlipVertical()

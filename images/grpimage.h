@@ -74,8 +74,15 @@ public:
   // Bytes of one buffer.
   size_t GetFrameBytes() const;
 
+  // Null when memory is refused.
   static uint8_t* NewBuffer(size_t bytes);
   static void FreeBuffer(void* buffer);
+  // A list of count buffers of frameBytes each, copied from the frames that
+  // follow one another at pixels; null, holding nothing, when memory is
+  // refused.
+  static uint8_t** CopyFrames(const uint8_t* pixels, int count, size_t frameBytes);
+  // Frees count buffers of a list (null entries skipped) and the list.
+  static void FreeFrameList(uint8_t** list, int count);
   // The "texturedetail" setting.
   static int GetTextureDetailSetting();
 

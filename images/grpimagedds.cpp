@@ -1,6 +1,7 @@
 #include "images/grpimagedds.h"
 
 #include <cstring> // memcmp, memset
+#include <new>     // std::nothrow
 
 #include "images/grpimagelimits.h"
 #include "images/grpimagestb.h"
@@ -92,11 +93,17 @@ bool GRPIMAGEDDS::DecodeCube(const uint8_t* data, size_t size, std::string& fail
     return false;
   }
 
-  uint8_t** list = new uint8_t*[FACES]();
+  uint8_t** list = new (std::nothrow) uint8_t*[FACES]();
   const uint8_t* source = data + HEADER_END;
   for (int f = 0; f < FACES; f++)
   {
-    uint8_t* face = NewBuffer((size_t)(w * h * 4));
+    uint8_t* face = list ? NewBuffer((size_t)(w * h * 4)) : nullptr;
+    if (!face)
+    {
+      FreeFrameList(list, f);
+      failure = GRPIMAGELIMITS::NO_MEMORY;
+      return false;
+    }
     for (int64_t j = 0; j < h; j++, source += row)
     {
       uint8_t* d = face + j * w * 4;

@@ -1,7 +1,6 @@
 #include "images/grpimagegif.h"
 
-#include <cstring> // memcpy
-
+#include "images/grpimagelimits.h"
 #include "images/grpimagestb.h"
 
 bool GRPIMAGEGIF::DecodeData(const uint8_t* data, size_t size, std::string& failure)
@@ -14,14 +13,14 @@ bool GRPIMAGEGIF::DecodeData(const uint8_t* data, size_t size, std::string& fail
     return false;
   }
   size_t framebytes = (size_t)animation.width * animation.height * animation.channels;
-  uint8_t** list = new uint8_t*[animation.framecount]();
-  for (int i = 0; i < animation.framecount; i++)
-  {
-    list[i] = NewBuffer(framebytes);
-    memcpy(list[i], animation.pixels + i * framebytes, framebytes);
-  }
+  uint8_t** list = CopyFrames(animation.pixels, animation.framecount, framebytes);
   GRPIMAGESTB::Free(animation.pixels);
   GRPIMAGESTB::Free(animation.delays);
+  if (!list)
+  {
+    failure = GRPIMAGELIMITS::NO_MEMORY;
+    return false;
+  }
   AdoptFrames(list, animation.framecount, animation.width, animation.height, animation.channels,
               animation.framecount);
   return true;

@@ -37,6 +37,9 @@ public:
   static uint64_t MostDeflateBytes(uint64_t compressed) { return (compressed + 1) * MAX_DEFLATE_RATIO; }
   static uint64_t MostLZWBytes(uint64_t compressed) { return (compressed * 8 / 12 + 1) * MAX_LZW_STRING; }
 
+  // The reason every reader gives when a pixel buffer is refused.
+  static constexpr const char* NO_MEMORY = "out of memory";
+
   static const char* CheckData(const void* data, size_t size);
   // bytesPerPixel counts bytes (a float channel is 4 bytes).
   static const char* CheckImage(int64_t width, int64_t height, int64_t bytesPerPixel,

@@ -400,6 +400,11 @@ int LoadAPNGFrames(const uint8_t* bytes, size_t length, APNGRESULT& result)
     {
       LoadAnimation(*reader, result);
     }
+    catch (const std::bad_alloc&)
+    {
+      FreeAPNGFrames(result);
+      result.failure = GRPIMAGELIMITS::NO_MEMORY;
+    }
     catch (const std::exception& e)
     {
       FreeAPNGFrames(result);

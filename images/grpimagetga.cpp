@@ -60,6 +60,11 @@ bool GRPIMAGETGA::DecodeData(const uint8_t* data, size_t size, std::string& fail
   int64_t count = (int64_t)w * h;
 
   uint8_t* pixels = NewBuffer((size_t)(count * bpp));
+  if (!pixels)
+  {
+    failure = GRPIMAGELIMITS::NO_MEMORY;
+    return false;
+  }
   readPosition = HEADER_BYTES + idLength;
   bool read = imageType >= 9 ? ReadRunLength(data, size, pixels, count, bpp, failure)
                              : Read(data, pixels, (size_t)(count * bpp), size);
@@ -76,6 +81,11 @@ bool GRPIMAGETGA::DecodeData(const uint8_t* data, size_t size, std::string& fail
   {
     uint8_t* widened = WidenRGB555(pixels, count);
     FreeBuffer(pixels);
+    if (!widened)
+    {
+      failure = GRPIMAGELIMITS::NO_MEMORY;
+      return false;
+    }
     pixels = widened;
     bpp = 3;
   }
@@ -131,6 +141,8 @@ bool GRPIMAGETGA::ReadRunLength(const uint8_t* data, size_t size, uint8_t* pixel
 uint8_t* GRPIMAGETGA::WidenRGB555(const uint8_t* pixels, int64_t count)
 {
   uint8_t* rgb = NewBuffer((size_t)(count * 3));
+  if (!rgb)
+    return nullptr;
   for (int64_t i = 0; i < count; i++)
   {
     int v = pixels[i * 2] | pixels[i * 2 + 1] << 8;

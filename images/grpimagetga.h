@@ -30,6 +30,7 @@ protected:
 private:
   bool ReadRunLength(const uint8_t* data, size_t size, uint8_t* pixels, int64_t count, int bpp,
                      std::string& failure);
+  // Null when memory is refused.
   static uint8_t* WidenRGB555(const uint8_t* pixels, int64_t count);
 };
 

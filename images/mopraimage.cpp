@@ -83,6 +83,11 @@ IMAGE* IMAGE::CreateFromColor(float red, float green, float blue, float alpha, i
   const uint8_t texel[4] = {ColorByte(red), ColorByte(green), ColorByte(blue), ColorByte(alpha)};
   size_t count = (size_t)w * (size_t)h;
   uint8_t* pixels = (uint8_t*)std::malloc(count * 4);
+  if (!pixels)
+  {
+    KLOGSINK::Log("MOPRA::IMAGE::CreateFromColor", 4, "%dx%d: %s", w, h, GRPIMAGELIMITS::NO_MEMORY);
+    return image;
+  }
   for (size_t i = 0; i < count; i++)
     std::memcpy(pixels + i * 4, texel, 4);
   image->SetFrame(pixels, w, h, 4);
@@ -229,7 +234,17 @@ bool IMAGE::AllocateFrames(int32_t count)
   FreeFrames();
   size_t bytes = GetFrameBytes();
   for (int32_t i = 0; i < count; i++)
-    frames.Add(std::malloc(bytes ? bytes : 1));
+  {
+    void* frame = std::malloc(bytes ? bytes : 1);
+    if (!frame)
+    {
+      FreeFrames();
+      framecount = 0;
+      LogFailure("AllocateFrames", GRPIMAGELIMITS::NO_MEMORY);
+      return false;
+    }
+    frames.Add(frame);
+  }
   framecount = count;
   return true;
 }
@@ -257,9 +272,19 @@ bool IMAGE::AddFrames(const IMAGE& other)
     return false;
   }
   size_t bytes = other.GetFrameBytes();
+  const uint32_t held = frames.size;
   for (uint32_t i = 0; i < other.frames.size && bytes; i++)
   {
     void* copy = std::malloc(bytes);
+    if (!copy)
+    {
+      // Every copy or none.
+      for (uint32_t k = held; k < frames.size; k++)
+        std::free(frames.data[k]);
+      frames.Resize(held);
+      LogFailure("AddFrames", GRPIMAGELIMITS::NO_MEMORY);
+      return false;
+    }
     std::memcpy(copy, other.frames.data[i], bytes);
     frames.Add(copy);
   }

@@ -1,8 +1,7 @@
 #include "images/mopraimagegif.h"
 
-#include <cstdlib> // malloc
-#include <cstring> // memcpy
-
+#include "images/grpimage.h"
+#include "images/grpimagelimits.h"
 #include "images/grpimagestb.h"
 
 namespace MOPRA
@@ -24,14 +23,20 @@ bool IMAGEGIF::Decode(const uint8_t* bytes, size_t length, std::string& failure)
   framesize = width * height * channels;
   // Each frame gets its own buffer, so that frames can be freed one by one.
   size_t framebytes = GetFrameBytes();
+  uint8_t** list = GRPIMAGE::CopyFrames(animation.pixels, animation.framecount, framebytes);
+  GRPIMAGESTB::Free(animation.pixels);
+  if (!list)
+  {
+    GRPIMAGESTB::Free(animation.delays);
+    failure = GRPIMAGELIMITS::NO_MEMORY;
+    return false;
+  }
   for (int i = 0; i < animation.framecount; i++)
   {
-    void* frame = std::malloc(framebytes);
-    std::memcpy(frame, animation.pixels + i * framebytes, framebytes);
-    frames.Add(frame);
+    frames.Add(list[i]);
     delays.push_back(animation.delays ? animation.delays[i] : 0);
   }
-  GRPIMAGESTB::Free(animation.pixels);
+  delete[] list;
   GRPIMAGESTB::Free(animation.delays);
   framecount = (int32_t)frames.size;
   AddIdentityMatrices();

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "images/tiffdecompress.h" // TIFFZeroBuffer
+
 // ---- code tables ----
 
 namespace
@@ -298,14 +300,14 @@ void DecodeT6(FAXBITS& bits, uint8_t* output, size_t rowBytes, int width, int ro
 
 uint8_t* TIFFDecompressCCITT(const uint8_t* source, size_t count, int compression,
                              size_t* length, int width, int rows, uint32_t t4options,
-                             int fillOrder)
+                             int fillOrder, bool* refused)
 {
   *length = 0;
   // Two-dimensional T.4 and uncompressed mode are refused.
   if (width < 1 || rows < 1 || (compression == 3 && (t4options & 3u)))
     return nullptr;
   size_t rowBytes = ((size_t)width + 7) / 8;
-  uint8_t* output = (uint8_t*)calloc(rowBytes * rows, 1);
+  uint8_t* output = TIFFZeroBuffer(rowBytes * rows, refused);
   if (!output)
     return nullptr;
   FAXBITS bits{source, count, fillOrder != 2};

@@ -488,10 +488,16 @@ uint8_t* PieceBytes(const TIFFHEADER& s, const TIFFSOURCE& source, const PIECE& 
     *status = TIFFSTATUS_SIZE;
     return nullptr;
   }
+  bool refused = false;
   uint8_t* raw = TIFFDecompress(source.data + piece.offset, piece.count, s.compression, length,
-                                piece.width, piece.rows, s.t4options, s.fillOrder, (size_t)limit);
+                                piece.width, piece.rows, s.t4options, s.fillOrder, (size_t)limit,
+                                &refused);
   if (!raw)
+  {
+    if (refused)
+      *status = TIFFSTATUS_MEMORY;
     return nullptr;
+  }
   TIFFUndoPredictor(s, layout, raw, *length, piece.rows);
   *status = TIFFSTATUS_OK;
   return raw;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <new> // std::nothrow
 
 #include <zlib.h>
 
@@ -80,9 +81,8 @@ struct LZWOUT
 };
 
 // One pass over the codes; false on a code that cannot be read or is unknown.
-bool DecodeLZW(LZWBITS& bits, LZWOUT& out)
+bool DecodeLZW(LZWBITS& bits, LZWOUT& out, LZWTABLE* table)
 {
-  LZWTABLE* table = new LZWTABLE();
   int width = 9;
   int next = LZW_FIRST;
   int previous = -1;
@@ -127,12 +127,20 @@ bool DecodeLZW(LZWBITS& bits, LZWOUT& out)
     if (next >= (1 << width) - widen && width < 12)
       width++;
   }
-  delete table;
   return ok || out.Full();
 }
 } // namespace
 
-uint8_t* TIFFDecompressLZW(const uint8_t* source, size_t count, size_t limit, size_t* length)
+uint8_t* TIFFZeroBuffer(size_t bytes, bool* refused)
+{
+  uint8_t* buffer = (uint8_t*)calloc(bytes, 1);
+  if (!buffer && refused)
+    *refused = true;
+  return buffer;
+}
+
+uint8_t* TIFFDecompressLZW(const uint8_t* source, size_t count, size_t limit, size_t* length,
+                           bool* refused)
 {
   if (limit == 0)
     return nullptr;
@@ -142,11 +150,14 @@ uint8_t* TIFFDecompressLZW(const uint8_t* source, size_t count, size_t limit, si
     if (bits.Read(9) != LZW_CLEAR)
       continue;
     bits.position = 0;
-    uint8_t* buffer = (uint8_t*)calloc(limit, 1);
-    if (!buffer)
-      return nullptr;
+    LZWTABLE* table = new (std::nothrow) LZWTABLE();
+    uint8_t* buffer = table ? TIFFZeroBuffer(limit, refused) : nullptr;
+    if (!table && refused)
+      *refused = true;
     LZWOUT out{buffer, limit};
-    if (!DecodeLZW(bits, out))
+    bool decoded = buffer && DecodeLZW(bits, out, table);
+    delete table;
+    if (!decoded)
     {
       free(buffer);
       return nullptr;
@@ -158,11 +169,11 @@ uint8_t* TIFFDecompressLZW(const uint8_t* source, size_t count, size_t limit, si
 }
 
 uint8_t* TIFFDecompressPackBits(const uint8_t* source, size_t count, size_t limit,
-                                size_t* length)
+                                size_t* length, bool* refused)
 {
   if (limit == 0)
     return nullptr;
-  uint8_t* buffer = (uint8_t*)calloc(limit, 1);
+  uint8_t* buffer = TIFFZeroBuffer(limit, refused);
   if (!buffer)
     return nullptr;
   size_t in = 0;
@@ -192,11 +203,11 @@ uint8_t* TIFFDecompressPackBits(const uint8_t* source, size_t count, size_t limi
 }
 
 uint8_t* TIFFDecompressDeflate(const uint8_t* source, size_t count, size_t limit,
-                               size_t* length)
+                               size_t* length, bool* refused)
 {
   if (limit == 0 || count < 2)
     return nullptr;
-  uint8_t* buffer = (uint8_t*)calloc(limit, 1);
+  uint8_t* buffer = TIFFZeroBuffer(limit, refused);
   if (!buffer)
     return nullptr;
   z_stream stream;
@@ -239,7 +250,7 @@ uint8_t* TIFFDecompressDeflate(const uint8_t* source, size_t count, size_t limit
 
 uint8_t* TIFFDecompress(const uint8_t* source, size_t count, int compression, size_t* length,
                         int width, int rows, uint32_t t4options, int fillOrder,
-                        size_t limit)
+                        size_t limit, bool* refused)
 {
   *length = 0;
   switch (compression)
@@ -249,7 +260,7 @@ uint8_t* TIFFDecompress(const uint8_t* source, size_t count, int compression, si
     size_t take = count < limit ? count : limit;
     if (take == 0)
       return nullptr;
-    uint8_t* buffer = (uint8_t*)calloc(limit, 1);
+    uint8_t* buffer = TIFFZeroBuffer(limit, refused);
     if (!buffer)
       return nullptr;
     memcpy(buffer, source, take);
@@ -260,14 +271,14 @@ uint8_t* TIFFDecompress(const uint8_t* source, size_t count, int compression, si
   case 3:
   case 4:
     return TIFFDecompressCCITT(source, count, compression, length, width, rows, t4options,
-                               fillOrder);
+                               fillOrder, refused);
   case 5:
-    return TIFFDecompressLZW(source, count, limit, length);
+    return TIFFDecompressLZW(source, count, limit, length, refused);
   case 8:
   case 32946:
-    return TIFFDecompressDeflate(source, count, limit, length);
+    return TIFFDecompressDeflate(source, count, limit, length, refused);
   case 32773:
-    return TIFFDecompressPackBits(source, count, limit, length);
+    return TIFFDecompressPackBits(source, count, limit, length, refused);
   default:
     return nullptr;
   }

@@ -435,7 +435,8 @@ void OBJSTATE::Finish()
 }
 
 // One material of a library; lines after "newmtl" until the next.
-void ReadMaterialLine(GRPMATERIAL* material, std::string_view word, KTEXTCURSOR& line, const GRPSTRING& objPath)
+void ReadMaterialLine(GRPMATERIAL* material, std::string_view word, KTEXTCURSOR& line, const GRPSTRING& objPath,
+                      GRPFILE3DTEXT& text)
 {
   GRPMATERIALATTRIBUTES* attributes = material->GetAttributes();
   float values[3];
@@ -468,13 +469,14 @@ void ReadMaterialLine(GRPMATERIAL* material, std::string_view word, KTEXTCURSOR&
   {
     GRPSTRING file = GRPFILE3DOBJ::Beside(objPath, GRPFILE3DTEXT::NextWordText(line));
     std::unique_ptr<GRPIMAGE> image(GRPIMAGEMANAGER::GetInstance()->CreateImage(file.Get()));
+    // The picture's reader has said why it gave none.
     if (!image)
       return;
     GRPTEXTURE* texture = new (std::nothrow) GRPTEXTURE();
-    if (!texture)
-      return;
-    if (!texture->CreateFromImage(image.get(), 0))
+    if (!texture || !texture->CreateFromImage(image.get(), 0))
     {
+      if (!texture || texture->IsRefused())
+        text.Skip("no memory for the texture of a material");
       delete texture;
       return;
     }
@@ -582,7 +584,7 @@ void GRPFILE3DOBJ::ParseMaterials(GRPFILE3DTEXT& text, const GRPSTRING& objPath,
         GRPMATERIALLIBRARY::GetInstance()->AddMaterial(material);
     }
     else if (material)
-      ReadMaterialLine(material, word, line, objPath);
+      ReadMaterialLine(material, word, line, objPath, text);
   }
   text.ReportSkipped(MTLSOURCE, objPath.Get());
 }

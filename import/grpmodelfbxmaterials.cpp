@@ -120,7 +120,10 @@ GRPMATERIAL* GRPMODELFBX::GetMaterial(FBXNODE* node)
     return known;
   GRPMATERIAL* material = library->CreateMaterial(name.Get());
   if (!material)
+  {
+    lacking.Note("the material \"" + name.ConvertToStdString() + "\"");
     return nullptr;
+  }
   material->SetID(GetId(node));
   animatables[GetId(node)] = material;
   ParseNode(node);
@@ -157,6 +160,8 @@ GRPTEXTURE* GRPMODELFBX::GetTexture(FBXNODE* node)
       texture = library->CreateTexture(file.Get());
     if (texture)
       animatables[GetId(node)] = texture;
+    else
+      lacking.Note("the texture \"" + file.ConvertToStdString() + "\"");
     return texture;
   }
   return nullptr;
@@ -285,8 +290,9 @@ bool GRPMODELFBX::LinkOtherObjects(int64_t child, int32_t childKind, int64_t par
     GRPTEXTURE* texture = parentKind == FBX::CONNECTION_TEXTURE ? GetTexture(GetObjectNode(parent)) : nullptr;
     if (!texture || texture->GetFrameCount())
       return true;
-    if (GRPIMAGE* image = GetVideoImage(GetObjectNode(child)))
-      texture->CreateFromImage(image, texture->GetLayerType());
+    GRPIMAGE* image = GetVideoImage(GetObjectNode(child));
+    if (image && !texture->CreateFromImage(image, texture->GetLayerType()) && texture->IsRefused())
+      lacking.Note("the texture of picture \"" + image->GetName().ConvertToStdString() + "\"");
     return true;
   }
   return LinkDeformer(child, childKind, parent, parentKind) || LinkAnimation(child, childKind, parent, parentKind);

@@ -1,5 +1,7 @@
 #include "platform/moprafactory.h"
 
+#include "foundation/kjsonfile.h"
+#include "platform/os/osfile.h"
 #include "platform/windows/kwindowsfactory.h"
 
 namespace MOPRA
@@ -7,6 +9,15 @@ namespace MOPRA
 namespace
 {
 FACTORY* instance = nullptr;
+
+// JSON files are read as every other file from the program's start, before
+// the factory is made and after it went: special files are refused at open
+// instead of waited on.
+bool ReadJsonFile(const std::string& path, size_t maxBytes, std::string& text, std::string& why)
+{
+  return OSFILE::ReadWhole(path.c_str(), maxBytes, text, why);
+}
+[[maybe_unused]] const bool jsonReader = (KJSONFILE::SetReader(ReadJsonFile), true);
 
 template <typename T>
 void DeleteField(T*& field)

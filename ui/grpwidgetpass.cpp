@@ -9,6 +9,7 @@
 #include "graphics/grpscreen.h"
 #include "graphics/grpviewport.h"
 #include "platform/inpmanager.h"
+#include "foundation/klogsink.h"
 #include "platform/kmutex.h"
 #include "platform/kmutexlock.h"
 #include "platform/moprafactory.h"
@@ -85,7 +86,10 @@ GRPWIDGETPAGE* GRPWIDGETPASS::AddPage(int id, const char16_t* file)
 {
   GRPWIDGETPAGE* page = new (std::nothrow) GRPWIDGETPAGEHTML(file ? file : u"");
   if (!page)
+  {
+    KLOGSINK::Log("GRPWIDGETPASS::AddPage", 4, "\"%ls\": no memory for the page", file ? file : u"");
     return nullptr;
+  }
   page->SetName(file ? file : u"");
   Adopt(id, page);
   if (stack.empty())

@@ -187,6 +187,32 @@ int64_t OSFILE::QuerySize()
   return (int64_t)info.st_size;
 }
 
+bool OSFILE::ReadWhole(const char* path, size_t maxBytes, std::string& text, std::string& why)
+{
+  OSFILE file;
+  int code = file.Open(path, MODE_READ);
+  if (code != 0)
+  {
+    why = code == NOT_REGULAR ? "not a regular file" : "cannot open: " + GetErrorText(code);
+    return false;
+  }
+  int64_t size = file.QuerySize();
+  if (size < 0 || (uint64_t)size > maxBytes)
+  {
+    why = "size unknown or above the limit";
+    return false;
+  }
+  text.assign((size_t)size, '\0');
+  uint32_t read = size ? file.Read(&text[0], (uint32_t)size) : 0;
+  if (file.GetLastError() != 0)
+  {
+    why = "cannot read: " + GetErrorText(file.GetLastError());
+    return false;
+  }
+  text.resize(read);
+  return true;
+}
+
 bool OSFILE::Exists(const char* path)
 {
   struct stat info;

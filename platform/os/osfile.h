@@ -2,6 +2,7 @@
 #define MOPRA_PLATFORM_OS_OSFILE_H
 
 #include <cerrno> // ENODEV
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -56,6 +57,9 @@ public:
   int64_t QuerySize();
   int GetLastError() const { return lastError; }
 
+  // The whole regular file at path, at most maxBytes, opened as Open reads
+  // (special files refused at once); false with the reason otherwise.
+  static bool ReadWhole(const char* path, size_t maxBytes, std::string& text, std::string& why);
   // True for an existing file or folder.
   static bool Exists(const char* path);
   // The system's message for an error code.

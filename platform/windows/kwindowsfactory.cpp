@@ -2,7 +2,6 @@
 
 #include <new> // std::nothrow
 
-#include "foundation/kjsonfile.h"
 #include "platform/grpsettings.h"
 #include "platform/windows/grpwindowsdir.h"
 #include "platform/windows/grpwindowsfile.h"
@@ -11,48 +10,6 @@
 #include "platform/windows/kwindowssystem.h"
 #include "platform/windows/kwindowsthread.h"
 #include "platform/windows/kwindowstimer.h"
-#include "platform/os/osfile.h"
-
-namespace
-{
-// A JSON file read whole through the system's handle: special files (a
-// FIFO, a device) are refused at open instead of waited on.
-bool ReadJsonFile(const std::string& path, size_t maxBytes, std::string& text, std::string& why)
-{
-  OSFILE file;
-  int code = file.Open(path.c_str(), OSFILE::MODE_READ);
-  if (code != 0)
-  {
-    why = code == OSFILE::NOT_REGULAR ? "not a regular file" : "cannot open: " + OSFILE::GetErrorText(code);
-    return false;
-  }
-  int64_t size = file.QuerySize();
-  if (size < 0 || (uint64_t)size > maxBytes)
-  {
-    why = "size unknown or above the limit";
-    return false;
-  }
-  text.assign((size_t)size, '\0');
-  uint32_t read = size ? file.Read(&text[0], (uint32_t)size) : 0;
-  if (file.GetLastError() != 0)
-  {
-    why = "cannot read: " + OSFILE::GetErrorText(file.GetLastError());
-    return false;
-  }
-  text.resize(read);
-  return true;
-}
-} // namespace
-
-KWINDOWSFACTORY::KWINDOWSFACTORY()
-{
-  KJSONFILE::SetReader(ReadJsonFile);
-}
-
-KWINDOWSFACTORY::~KWINDOWSFACTORY()
-{
-  KJSONFILE::SetReader(nullptr);
-}
 
 GRPFILE* KWINDOWSFACTORY::CreateFile()
 {

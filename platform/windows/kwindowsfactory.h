@@ -7,10 +7,6 @@
 class KWINDOWSFACTORY : public MOPRA::FACTORY
 {
 public:
-  // JSON files are read through the system's file handle while it lives.
-  KWINDOWSFACTORY();
-  ~KWINDOWSFACTORY() override;
-
   GRPFILE* CreateFile() override;
   GRPDIR* CreateDir() override;
   KTHREAD* CreateThread(const char* name, KTHREAD::ROUTINE routine, void* argument) override;

@@ -2,6 +2,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fcntl.h>    // open
+#include <sys/stat.h> // mkfifo
+#include <unistd.h>   // write, close
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -534,4 +537,26 @@ TEST(KJSONFILE, Load)
   KJSONNODE missing = KJSONFILE(std::string(MOPRA_TEST_OUT) + "/missing.json").Load();
   EXPECT_TRUE(missing.key.empty() && missing.value.empty());
   EXPECT_EQ(log.GetLines().size(), 1u);
+}
+
+// Without the platform's reader (this program has only the foundation) a
+// FIFO (given a writer, so that nothing waits) and a device are one line,
+// not a text.
+TEST(KJSONFILE, SpecialFilesAreOneLine)
+{
+  std::string fifo = std::string(MOPRA_TEST_OUT) + "/special.json";
+  std::remove(fifo.c_str());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  int writer = ::open(fifo.c_str(), O_RDWR);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::write(writer, "{}", 2), 2);
+  for (const std::string& path : {fifo, std::string("/dev/zero")})
+  {
+    LOGCAPTURE log;
+    EXPECT_EQ(KJSONFILE(path).ReadFile(), "") << path;
+    ASSERT_EQ(log.GetLines().size(), 1u) << path;
+    EXPECT_NE(log.GetLines()[0].message.find("not a regular file"), std::string::npos) << log.GetLines()[0].message;
+  }
+  ::close(writer);
+  std::remove(fifo.c_str());
 }

@@ -389,6 +389,10 @@ TEST(RAPIDXML, UnclosedElementIsNamedWithItsLine)
       {"<html><body>\n\n<img src='a.png'>\n<p>x</p>\n<img src='b.png'>\n</body></html>", "<img> of line 3"},
       {"<a>\n<!-- <b> -->\n<c x='<d>'>", "<a> of line 1"},
       {"<a><b>", "<a> of line 1"},
+      // Stray end tags close nothing; an end tag closes the elements inside
+      // its own, which stay unclosed.
+      {"<a></c>\n<b></a>\n<z>", "<b> of line 2"},
+      {"<x></y>\n<a><b></a></c>\n<z>", "<x> of line 1"},
       {"<a", ""},
   };
   for (const CASE& c : cases)

@@ -20,10 +20,13 @@
 #include "geometry/grpshape.h"
 #include "graphics/grpelement.h"
 #include "graphics/grpface.h"
+#include "graphics/grpmaterial.h"
 #include "graphics/grpmateriallibrary.h"
 #include "graphics/grpmesh.h"
 #include "graphics/grpmeshrecords.h"
+#include "graphics/grpnode.h"
 #include "graphics/grpobject.h"
+#include "graphics/grptexture.h"
 #include "import/grpfile3d.h"
 #include "import/grpfile3dfbx.h"
 #include "import/grpfile3dobj.h"
@@ -132,6 +135,156 @@ TEST(NothrowRefusal, ObjLoad)
     }
   }
   GRPMATERIALLIBRARY::DelInstance();
+}
+
+namespace
+{
+// A 2 x 2 picture, 24 bits, rows from the bottom.
+std::string TwoByTwoTga()
+{
+  std::string header(18, '\0');
+  header[2] = 2; // true colour
+  header[12] = 2;
+  header[14] = 2;
+  header[16] = 24;
+  return header + std::string("\x10\x20\x30\x40\x50\x60\x70\x80\x90\xa0\xb0\xc0", 12);
+}
+
+// The textures each element's material shows, as their frame counts and
+// first frames' bytes.
+std::vector<std::string> MaterialTextures(GRPOBJECT* object)
+{
+  std::vector<std::string> out;
+  for (uint32_t e = 0; e < object->GetElements()->size; e++)
+  {
+    GRPMATERIAL* material = object->GetElements()->data[e]->GetNode()->GetMaterial();
+    KVECTOR<GRPTEXTURE*>* textures = material ? material->GetLayerTextures() : nullptr;
+    for (uint32_t t = 0; textures && t < textures->size; t++)
+    {
+      GRPTEXTURE* texture = textures->data[t];
+      const uint8_t* pixels = texture->GetFramePixels(0);
+      out.push_back(std::to_string(texture->GetFrameCount()) + " frames: " +
+                    std::string((const char*)pixels, pixels ? (size_t)texture->GetFrameSize() : 0));
+    }
+  }
+  return out;
+}
+
+// Textures of the library without pixels.
+size_t FramelessTextures()
+{
+  GRPMATERIALLIBRARYLIST<GRPTEXTURE>* textures = GRPMATERIALLIBRARY::GetInstance()->GetTextures();
+  size_t count = 0;
+  for (uint32_t t = 0; t < textures->objects.size; t++)
+    count += textures->objects.data[t]->GetFrameCount() == 0;
+  return count;
+}
+} // namespace
+
+// A model whose material shows a picture, each request of its load refused
+// in turn (the picture's pixels among them): the whole textured model, or
+// one line and no texture without pixels.
+TEST(NothrowRefusal, ObjMaterialWithPicture)
+{
+  IMPORTFOLDER folder;
+  folder.Write("pictured.obj", "mtllib pictured.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 0 1\n"
+                               "usemtl A\nf 1/1 2/2 3/3\n");
+  folder.Write("pictured.mtl", "newmtl A\nKd 1 1 1\nmap_Kd pictured.tga\n");
+  folder.Write("pictured.tga", TwoByTwoTga());
+  auto load = [] {
+    // The library is there before the load, as in a running program.
+    GRPMATERIALLIBRARY::GetInstance();
+    GRPFILE3DOBJ reader;
+    return reader.Load(u"pictured.obj");
+  };
+  std::vector<std::string> whole;
+  {
+    LOGCAPTURE log;
+    GRPOBJECT* object = load();
+    ASSERT_NE(object, nullptr);
+    ASSERT_EQ(CheckFaces(object), 1u);
+    whole = MaterialTextures(object);
+    ASSERT_EQ(whole.size(), 1u);
+    // The file's blue, green, red turned to red, green, blue.
+    ASSERT_EQ(whole[0], std::string("1 frames: \x30\x20\x10\x60\x50\x40\x90\x80\x70\xc0\xb0\xa0"));
+    EXPECT_TRUE(log.GetLines().empty());
+    delete object;
+    GRPMATERIALLIBRARY::DelInstance();
+  }
+  GRPMATERIALLIBRARY::GetInstance();
+  uint64_t requests = CountRequests([&] { delete load(); }, REFUSAL::EVERY);
+  GRPMATERIALLIBRARY::DelInstance();
+  ASSERT_GT(requests, 4u);
+  for (uint64_t n = 1; n <= requests; n++)
+  {
+    SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
+    LOGCAPTURE log;
+    GRPMATERIALLIBRARY::GetInstance();
+    GRPOBJECT* object = nullptr;
+    {
+      REFUSAL refusal(n, REFUSAL::EVERY);
+      object = load();
+    }
+    if (!object)
+    {
+      // The model's own file not read.
+      EXPECT_EQ(log.GetLines().size(), 1u);
+      GRPMATERIALLIBRARY::DelInstance();
+      continue;
+    }
+    size_t faces = CheckFaces(object);
+    std::vector<std::string> textures = MaterialTextures(object);
+    EXPECT_EQ(FramelessTextures(), 0u);
+    bool arrays = object->GetElements()->size && object->GetElements()->data[0]->GetMesh()->GetVertexCount() == 3;
+    if (faces == 1 && arrays && textures == whole)
+      EXPECT_TRUE(log.GetLines().empty()) << log.GetLines()[0].message;
+    else
+    {
+      EXPECT_TRUE(textures.empty() || textures == whole);
+      EXPECT_EQ(log.GetLines().size(), 1u);
+    }
+    delete object;
+    GRPMATERIALLIBRARY::DelInstance();
+  }
+}
+
+// The material library's texture of a picture file, each request refused
+// in turn: the picture's texture and no line, or one line and no texture
+// without pixels (a picture that cannot be read gives the placeholder).
+TEST(NothrowRefusal, MaterialLibraryTexture)
+{
+  IMPORTFOLDER folder;
+  folder.Write("pictured.tga", TwoByTwoTga());
+  const std::string pixels("\x30\x20\x10\x60\x50\x40\x90\x80\x70\xc0\xb0\xa0", 12);
+  auto load = [&] {
+    GRPMATERIALLIBRARY* library = GRPMATERIALLIBRARY::GetInstance();
+    library->SetPath(GRPSTRING(folder.GetGraphics().c_str()).Get());
+    return library;
+  };
+  GRPTEXTURE* whole = load()->LoadTexture(u"pictured", u"pictured.tga");
+  ASSERT_NE(whole, nullptr);
+  ASSERT_EQ(std::string((const char*)whole->GetFramePixels(0), (size_t)whole->GetFrameSize()), pixels);
+  uint64_t requests = CountRequests([&] { load()->LoadTexture(u"pictured", u"pictured.tga"); }, REFUSAL::EVERY);
+  GRPMATERIALLIBRARY::DelInstance();
+  ASSERT_GE(requests, 3u);
+  for (uint64_t n = 1; n <= requests; n++)
+  {
+    SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
+    LOGCAPTURE log;
+    GRPMATERIALLIBRARY* library = load();
+    GRPTEXTURE* texture = nullptr;
+    {
+      REFUSAL refusal(n, REFUSAL::EVERY);
+      texture = library->LoadTexture(u"pictured", u"pictured.tga");
+    }
+    EXPECT_EQ(FramelessTextures(), 0u);
+    const uint8_t* made = texture ? texture->GetFramePixels(0) : nullptr;
+    if (made && std::string((const char*)made, (size_t)texture->GetFrameSize()) == pixels)
+      EXPECT_TRUE(log.GetLines().empty()) << log.GetLines()[0].message;
+    else
+      EXPECT_EQ(log.GetLines().size(), 1u);
+    GRPMATERIALLIBRARY::DelInstance();
+  }
 }
 
 // The records writer: a refused array leaves nothing taken and nothing
@@ -459,7 +612,13 @@ void SweepFbx(const char* file)
       reader.SetObject(object);
       result = reader.LoadText(text, name.Get());
     }
-    ~RUN() { delete object; }
+    // Each run makes its materials and textures afresh.
+    RUN() { GRPMATERIALLIBRARY::GetInstance(); }
+    ~RUN()
+    {
+      delete object;
+      GRPMATERIALLIBRARY::DelInstance();
+    }
   };
   std::vector<std::string> whole;
   {
@@ -490,6 +649,7 @@ void SweepFbx(const char* file)
     if (run.result)
     {
       EXPECT_EQ(loaded, whole);
+      EXPECT_EQ(FramelessTextures(), 0u);
       EXPECT_TRUE(log.GetLines().empty()) << log.GetLines()[0].message;
       continue;
     }

@@ -179,6 +179,30 @@ TEST_F(FILES, JsonFilesRefuseWhatIsNotARegularFile)
   EXPECT_EQ(KJSONFILE((folder / "plain.json").string()).ReadFile(), "{\"a\":1}\n");
 }
 
+// Before the factory is made and after it went, JSON files are opened as
+// every other file all the same: a FIFO (with a writer, so that nothing
+// waits), a device or a /proc file is one line, not a text.
+TEST(JsonFiles, RefuseWhatIsNotARegularFileWithoutTheFactory)
+{
+  MOPRA::FACTORY::DelInstance();
+  std::filesystem::path folder = TestFolder();
+  std::string written = (folder / "written.json").string();
+  ASSERT_EQ(mkfifo(written.c_str(), 0600), 0);
+  int writer = ::open(written.c_str(), O_RDWR);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::write(writer, "{}", 2), 2);
+  for (const std::string& path : {written, std::string("/dev/zero"), std::string("/proc/self/status")})
+  {
+    LOGCAPTURE log;
+    EXPECT_EQ(KJSONFILE(path).ReadFile(), "") << path;
+    ASSERT_EQ(log.GetLines().size(), 1u) << path;
+    EXPECT_NE(log.GetLines()[0].message.find("not a regular file"), std::string::npos) << log.GetLines()[0].message;
+  }
+  ::close(writer);
+  WriteBytes(folder / "plain.json", "{\"a\":1}\r\n");
+  EXPECT_EQ(KJSONFILE((folder / "plain.json").string()).ReadFile(), "{\"a\":1}\n");
+}
+
 TEST_F(FILES, SizesAbove4GiBReadAsTheLargest32BitSize)
 {
   // Sparse: 4 GiB + 40 bytes that take no room.

@@ -2,44 +2,67 @@
 #define MOPRA_TESTS_SUPPORT_REFUSAL_H
 
 // Memory that runs out. A test program that links mopra_refusingnew has
-// the nothrow forms of operator new replaced: a test arms them to refuse
-// the n-th nothrow allocation of its own thread, for every n its work
-// makes, and the code must answer cleanly. The throwing forms stay as they
-// are; unarmed, every request goes on to the allocator that would have
-// served it.
+// the nothrow forms of operator new replaced, and one that links
+// mopra_refusingmalloc the malloc, calloc and realloc calls of its own code
+// (not those of the shared libraries): a test arms them to refuse the n-th
+// request of its own thread, for every n its work makes, and the code must
+// answer cleanly. The throwing forms of new stay as they are; unarmed, every
+// request goes on to the allocator that would have served it.
 #include <cstdint>
 
 namespace REFUSALSTATE
 {
 inline thread_local uint64_t refuseAt = 0; // 0: not armed
-inline thread_local uint64_t asked = 0;    // nothrow requests since armed
+inline thread_local uint64_t asked = 0;    // requests since armed
+inline thread_local int kinds = 0;         // the kinds armed
 } // namespace REFUSALSTATE
 
-// While it lives, the n-th nothrow request of this thread is refused; n 0
-// refuses none and counts them.
+// While it lives, the n-th request of this thread of the kinds given is
+// refused; n 0 refuses none and counts them.
 class REFUSAL
 {
 public:
-  explicit REFUSAL(uint64_t n)
+  // Kinds of requests.
+  enum
+  {
+    NOTHROW_NEW = 1,
+    C_HEAP = 2, // malloc, calloc, realloc
+    EVERY = NOTHROW_NEW | C_HEAP
+  };
+
+  explicit REFUSAL(uint64_t n, int kinds = NOTHROW_NEW)
   {
     REFUSALSTATE::asked = 0;
+    REFUSALSTATE::kinds = kinds;
     REFUSALSTATE::refuseAt = n ? n : UINT64_MAX;
   }
   ~REFUSAL() { REFUSALSTATE::refuseAt = 0; }
   REFUSAL(const REFUSAL&) = delete;
   REFUSAL& operator=(const REFUSAL&) = delete;
   uint64_t Asked() const { return REFUSALSTATE::asked; }
-  // True when this request is the one to refuse.
-  static bool Refuses() { return REFUSALSTATE::refuseAt && ++REFUSALSTATE::asked == REFUSALSTATE::refuseAt; }
+  // True when this request, of this kind, is the one to refuse.
+  static bool Refuses(int kind = NOTHROW_NEW)
+  {
+    return REFUSALSTATE::refuseAt && (REFUSALSTATE::kinds & kind) &&
+           ++REFUSALSTATE::asked == REFUSALSTATE::refuseAt;
+  }
 };
 
-// The nothrow requests the work makes when none is refused.
+// The requests of the kinds given the work makes when none is refused.
 template <typename WORK>
-uint64_t CountRequests(WORK work)
+uint64_t CountRequests(WORK work, int kinds = REFUSAL::NOTHROW_NEW)
 {
-  REFUSAL counting(0);
+  REFUSAL counting(0, kinds);
   work();
   return counting.Asked();
+}
+
+// What the work gives with its n-th request of the kinds given refused.
+template <typename WORK>
+auto Refused(uint64_t n, WORK work, int kinds = REFUSAL::NOTHROW_NEW)
+{
+  REFUSAL refusal(n, kinds);
+  return work();
 }
 
 #endif

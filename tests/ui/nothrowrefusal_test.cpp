@@ -12,6 +12,8 @@
 #include "tests/support/refusal.h"
 #include "tests/ui/pagefontfolder.h"
 #include "tests/ui/uitestpage.h"
+#include "ui/grpwidgetpage.h"
+#include "ui/grpwidgetpass.h"
 #include "ui/grpwidgetselector.h"
 #include "ui/grpwidgetstyleclass.h"
 #include "ui/grpwidgetstylelist.h"
@@ -248,5 +250,30 @@ TEST_F(REFUSEDPAGE, PageLoad)
       named = less == tree && line.find(what) != std::string::npos;
     }
     EXPECT_TRUE(named) << line;
+  }
+}
+
+// A page the pass cannot make is one line and no page; a page made is the
+// pass's and shown.
+TEST(NothrowRefusal, PassPage)
+{
+  uint64_t requests = CountRequests([] {
+    GRPWIDGETPASS pass;
+    pass.AddPage(0, u"page.html");
+  });
+  ASSERT_GE(requests, 1u);
+  for (uint64_t n = 1; n <= requests; n++)
+  {
+    GRPWIDGETPASS pass;
+    LOGCAPTURE log;
+    GRPWIDGETPAGE* page = Refused(n, [&] { return pass.AddPage(0, u"page.html"); });
+    if (page)
+    {
+      EXPECT_EQ(pass.GetCurrentPage(), page) << n;
+      continue;
+    }
+    EXPECT_TRUE(pass.GetPages().empty()) << n;
+    ASSERT_EQ(log.GetLines().size(), 1u) << n;
+    EXPECT_NE(log.GetLines()[0].message.find("page.html"), std::string::npos) << log.GetLines()[0].message;
   }
 }

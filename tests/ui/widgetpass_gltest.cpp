@@ -125,8 +125,22 @@ protected:
     std::filesystem::path tests = std::filesystem::path(MOPRA_TEST_DATA).parent_path().parent_path();
     std::filesystem::copy_file(tests / "images" / "data" / "good" / "anim.gif", base / "graphics" / "anim.gif",
                                std::filesystem::copy_options::overwrite_existing);
-    GRPMATERIALLIBRARY::GetInstance()->SetPath(GRPSTRING(((base / "graphics").string() + "/").c_str()).Get());
+    graphics = (base / "graphics").string() + "/";
     PATHMANAGER::GetInstance()->AddPath(u"graphics");
+    MakeRenderer();
+  }
+
+  void TearDown() override
+  {
+    delete renderer;
+    GRPMATERIALLIBRARY::DelInstance();
+  }
+
+  // The renderer, its scene with a red square and the pass showing the test
+  // page, as a program makes them at its start.
+  void MakeRenderer()
+  {
+    GRPMATERIALLIBRARY::GetInstance()->SetPath(GRPSTRING(graphics.c_str()).Get());
     GRPPASSMANAGER::RegisterType("widget", GRPWIDGETPASS::Make);
 
     GRPFACTORY* factory = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
@@ -146,15 +160,7 @@ protected:
     ASSERT_NE(page, nullptr);
   }
 
-  void TearDown() override
-  {
-    delete renderer;
-    // Sheets outlive pages; their pictures go with the material library.
-    for (auto& entry : *MOPRA::SPRITE::SHEET::GetRegistry())
-      delete entry.second;
-    MOPRA::SPRITE::SHEET::GetRegistry()->clear();
-    GRPMATERIALLIBRARY::DelInstance();
-  }
+  std::string graphics; // the pages' folder
 
   // A red square filling the middle of the view (x and y 53..203).
   void AddCube()
@@ -383,6 +389,24 @@ TEST_F(WIDGETPASS, SpriteSheetBackgroundsShowTheirFrameCell)
   Expect(230, 30, 252, 252, 252);
   Expect(230, 70, 0, 84, 0);
   Expect(230, 100, 0, 0, 0);
+}
+
+// The renderer goes at a program's end, and the material library with it;
+// a renderer made again shows the same page's sprite cells from the picture
+// read again.
+TEST_F(WIDGETPASS, SpriteSheetsGoWithTheMaterialLibrary)
+{
+  Frame();
+  Frame();
+  ASSERT_EQ(MOPRA::SPRITE::SHEET::GetRegistry()->size(), 1u);
+  delete renderer;
+  renderer = nullptr;
+  EXPECT_TRUE(MOPRA::SPRITE::SHEET::GetRegistry()->empty());
+  MakeRenderer();
+  Frame();
+  Frame();
+  Expect(230, 30, 252, 252, 252);
+  Expect(230, 70, 0, 84, 0);
 }
 
 // One size value (or "auto" as the second) sets the width and the height
