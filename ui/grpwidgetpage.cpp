@@ -3,6 +3,7 @@
 #include <algorithm> // find
 #include <new>       // nothrow
 
+#include "foundation/kbyteordermark.h"
 #include "foundation/klogsink.h"
 #include "foundation/kreaderlimits.h"
 #include "graphics/grpgl.h"
@@ -394,8 +395,10 @@ int GRPWIDGETPAGE::ReadFile(const GRPSTRING& file)
     KLOGSINK::Log("GRPWIDGETPAGE::Load", 4, "%ls: cannot read the file", file.Get());
     return GRPWIDGETPAGE_LOAD_NOELEMENT;
   }
-  // One character per byte, no code-page conversion.
-  pageText.Set((const char*)bytes, size);
+  // One character per byte, no code-page conversion; a byte-order mark is
+  // not text.
+  uint32_t mark = (uint32_t)KBYTEORDERMARK::Length(bytes, size);
+  pageText.Set((const char*)bytes + mark, size - mark);
   handle->Close();
   delete handle;
   pageText.ToLowerCase();
