@@ -367,7 +367,7 @@ GRPSCENE* GRPWIDGETPAGE::GetScene() const
   return pass ? pass->GetScene() : nullptr;
 }
 
-int GRPWIDGETPAGE::ReadFile(const GRPSTRING& file)
+int GRPWIDGETPAGE::ReadText(const GRPSTRING& file, GRPSTRING& text)
 {
   GRPSTRING path(PATHMANAGER::GetInstance()->GetPath(u"graphics"));
   path.Add(file);
@@ -398,11 +398,18 @@ int GRPWIDGETPAGE::ReadFile(const GRPSTRING& file)
   // One character per byte, no code-page conversion; a byte-order mark is
   // not text.
   uint32_t mark = (uint32_t)KBYTEORDERMARK::Length(bytes, size);
-  pageText.Set((const char*)bytes + mark, size - mark);
+  text.Set((const char*)bytes + mark, size - mark);
   handle->Close();
   delete handle;
-  pageText.ToLowerCase();
   return GRPWIDGETPAGE_LOAD_DONE;
+}
+
+int GRPWIDGETPAGE::ReadFile(const GRPSTRING& file)
+{
+  int result = ReadText(file, pageText);
+  if (result == GRPWIDGETPAGE_LOAD_DONE)
+    pageText.ToLowerCase();
+  return result;
 }
 
 int GRPWIDGETPAGE::SetHTML(const GRPSTRING& value)
