@@ -155,6 +155,8 @@ bool GRPAPPLICATION::LoadConfigurationFromFile()
                                        u"Unable to open config file: %ls", settingsFileName.Get());
     return false;
   }
+  for (const std::string& reason : settings.GetRefusals())
+    OnSettingRefused(reason);
   GRPSETTINGS& record = GRPSETTINGS::Get();
   GRPAPPLICATION_SOUNDENABLED = record.soundActive;
   if (GRPAPPLICATION_SOUNDENABLED)
@@ -498,6 +500,6 @@ bool GRPAPPLICATION::WriteCrashLog()
 
 void GRPAPPLICATION::OnSettingRefused(const std::string& reason)
 {
-  MOPRA::LOG::GetInstance()->Log("GRPAPPLICATION::InitMainScreen", 4, "%s: %s",
+  MOPRA::LOG::GetInstance()->Log("GRPAPPLICATION::OnSettingRefused", 4, "%s: %s",
                                  settingsFileName.ConvertToStdString().c_str(), reason.c_str());
 }

@@ -118,8 +118,8 @@ public:
   virtual bool OnEvent(int event, GRPSUBJECT* subject) { return true; }
   virtual bool UserHook49() { return true; }
   virtual bool OnConfigurationLoaded() { return true; }
-  // A window size or place of the settings that the desktop cannot show;
-  // its default is used. Logs the reason.
+  // A value of the settings file the record cannot take, or a window size
+  // or place the desktop cannot show; its default is used. Logs the reason.
   virtual void OnSettingRefused(const std::string& reason);
   virtual bool UserHook51(int a, int b) { return true; }
   virtual bool UserHook52() { return true; }

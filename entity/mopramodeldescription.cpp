@@ -158,6 +158,8 @@ void ReadAnimations(const KJSONNODE& animations, OBJECT* object)
     if (i == 0)
       player->SetStartID(id);
     std::string file = Text(entry, "file");
+    if (file.empty())
+      throw REFUSAL{"\"animations\" entry " + std::to_string(i + 1) + " has no \"file\""};
     if (!MODEL::LoadFBX(object, file, 2, id))
       throw REFUSAL{};
     ANIMATION::SET* set = player->GetAnimations();

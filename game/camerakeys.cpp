@@ -4,6 +4,14 @@
 #include "game/gameinput.h"
 #include "platform/inpdevice.h"
 
+void CAMERAKEYS::Start(INPDEVICE* mouse)
+{
+  int dx = 0;
+  int dy = 0;
+  if (mouse)
+    mouse->GetCursorMotion(&dx, &dy);
+}
+
 void CAMERAKEYS::Apply(MOPRA::CAMERA* camera, INPDEVICE* keyboard, INPDEVICE* mouse, float frameMs)
 {
   if (!camera)

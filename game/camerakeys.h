@@ -17,6 +17,9 @@ public:
   static constexpr float MAX_DISTANCE = 40.0f;
   static constexpr float MAX_PITCH = -0.7f;
 
+  // Alt went down: the pointer's offset so far is not motion; it is taken
+  // and dropped, so that motion counts from here.
+  static void Start(INPDEVICE* mouse);
   static void Apply(MOPRA::CAMERA* camera, INPDEVICE* keyboard, INPDEVICE* mouse, float frameMs);
 };
 

@@ -1,6 +1,8 @@
 #include "game/gamefiles.h"
 
+#include <cerrno> // ENOENT, ENOTDIR, ENAMETOOLONG
 #include <memory>
+#include <set>
 
 #include "foundation/grpstring.h"
 #include "game/gameerrorline.h"
@@ -25,10 +27,53 @@ GRPSTRING FullPath(const GAMEFILES::FILE& file)
   return path;
 }
 
-bool Exists(const GRPSTRING& path)
+// Why the file cannot be opened for reading: "not found", "is a folder" or
+// "cannot be read (<the system's reason>)"; empty when it can be.
+std::string OpenReason(const GRPSTRING& path)
 {
   std::unique_ptr<GRPFILE> handle(MOPRA::FACTORY::GetInstance()->CreateFile());
-  return handle && handle->Exists(path.Get());
+  if (!handle)
+    return "cannot be read";
+  int code = handle->Open(path.Get(), GRPFILE::MODE_READ);
+  if (code == 0)
+  {
+    handle->Close();
+    return std::string();
+  }
+  if (code == ENOENT || code == ENOTDIR)
+    return "not found";
+  std::unique_ptr<GRPDIR> dir(MOPRA::FACTORY::GetInstance()->CreateDir());
+  if (dir && dir->Exists(path.Get()))
+    return "is a folder";
+  return "cannot be read (" + handle->GetErrorText()->ConvertToStdString() + ")";
+}
+
+// The system's reason why a folder's entries cannot be read; empty when
+// they can, and for a folder that is not there (its files are not found).
+std::string FolderReason(const GRPSTRING& folder)
+{
+  std::unique_ptr<GRPDIR> dir(MOPRA::FACTORY::GetInstance()->CreateDir());
+  std::string reason;
+  int code = dir ? dir->Readable(folder.Get(), reason) : 0;
+  return code == 0 || code == ENOENT || code == ENOTDIR ? std::string() : reason;
+}
+
+// "resources" or "resources/<folder>".
+std::string FolderName(const char* folder)
+{
+  return folder && *folder ? std::string("resources/") + folder : std::string("resources");
+}
+
+// The line of the outermost folder of the file whose entries cannot be
+// read, or empty.
+std::string UnreadableFolder(const GAMEFILES::FILE& file)
+{
+  PATHMANAGER* paths = PATHMANAGER::GetInstance();
+  std::string reason = FolderReason(GRPSTRING(paths->GetBasePath()));
+  if (!reason.empty())
+    return FolderName("") + ": cannot be read (" + reason + ")";
+  reason = FolderReason(GRPSTRING(paths->GetPath(GRPSTRING(file.folder).Get())));
+  return reason.empty() ? reason : FolderName(file.folder) + ": cannot be read (" + reason + ")";
 }
 
 bool ReadFont(const GAMEFILES::FILE& file)
@@ -79,17 +124,44 @@ std::string DecodePicture(const GRPSTRING& path, const std::string& name, bool k
   return error.Caught() ? error.GetReason() : "not a picture the game can read";
 }
 
-// The first file a page names that is missing or, for a picture, does not
-// decode: its line; else empty.
-std::string CheckNamed(const GAMEFILES::FILE& page, const std::vector<GRPWIDGETPAGEHTML::NAMED>& named)
+std::string CheckNamed(const std::string& namer, const std::vector<GRPWIDGETPAGEHTML::NAMED>& named,
+                       std::set<std::string>& sheets);
+
+// The sheet read as the page would and what it names checked: the reason
+// it cannot be read, or the line of a file it names, or empty. A sheet
+// already read (an import cycle) is not read again.
+std::string CheckSheet(const std::string& name, std::set<std::string>& sheets, std::string& line)
+{
+  if (!sheets.insert(name).second)
+    return std::string();
+  GAMEERRORLINE error;
+  std::vector<GRPWIDGETPAGEHTML::NAMED> named;
+  if (GRPWIDGETPAGEHTML::ReadSheet(GRPSTRING(name.c_str()), named) != GRPWIDGETPAGE_LOAD_DONE)
+    return error.Caught() ? error.GetReason() : "not a style sheet the game can read";
+  line = CheckNamed(name, named, sheets);
+  return std::string();
+}
+
+// The first file a page or sheet names that is missing or cannot be read,
+// a picture that does not decode or a sheet that is not one (or names such
+// a file): its line; else empty.
+std::string CheckNamed(const std::string& namer, const std::vector<GRPWIDGETPAGEHTML::NAMED>& named,
+                       std::set<std::string>& sheets)
 {
   for (const GRPWIDGETPAGEHTML::NAMED& file : named)
   {
     GAMEFILES::FILE entry = {GAMEFILES::GAMEFILES_PICTURE, "graphics", file.file.c_str()};
     GRPSTRING path = FullPath(entry);
-    std::string reason = !Exists(path) ? "not found" : file.picture ? DecodePicture(path, file.file, false) : "";
+    std::string reason = OpenReason(path);
+    std::string line;
+    if (reason.empty() && file.picture)
+      reason = DecodePicture(path, file.file, false);
+    if (reason.empty() && file.sheet)
+      reason = CheckSheet(file.file, sheets, line);
     if (!reason.empty())
-      return GAMEFILES::Line("graphics", file.file, reason + " (" + page.name + " names it)");
+      return GAMEFILES::Line("graphics", file.file, reason + " (" + namer + " names it)");
+    if (!line.empty())
+      return line;
   }
   return std::string();
 }
@@ -105,7 +177,8 @@ std::string CheckPage(const GAMEFILES::FILE& file)
   if (page.Read(named) != GRPWIDGETPAGE_LOAD_DONE)
     return GAMEFILES::Line(file.folder, file.name,
                            error.Caught() ? error.GetReason() : "not a page the game can read");
-  return CheckNamed(file, named);
+  std::set<std::string> sheets;
+  return CheckNamed(file.name, named, sheets);
 }
 
 // The reason for a reader that refused without a line of its own.
@@ -166,6 +239,13 @@ bool GAMEFILES::CheckFolder(std::string& line)
 {
   const char16_t* base = PATHMANAGER::GetInstance()->GetBasePath();
   std::unique_ptr<GRPDIR> dir(MOPRA::FACTORY::GetInstance()->CreateDir());
+  std::string reason;
+  if (base && dir && dir->Readable(base, reason) == ENAMETOOLONG)
+  {
+    line = "the resource folder's path (" + std::to_string(GRPSTRING(base).GetSize()) +
+           " characters) is longer than the system allows (" + reason + ")";
+    return false;
+  }
   if (base && dir && dir->Exists(base))
     return true;
   line = "no resource folder at " + GRPSTRING(base ? base : u"").ConvertToStdString() +
@@ -176,12 +256,12 @@ bool GAMEFILES::CheckFolder(std::string& line)
 std::string GAMEFILES::Check(const FILE& file)
 {
   GRPSTRING path = FullPath(file);
-  if (!Exists(path))
-  {
-    // The font is not kept with the game's data: the build makes it.
-    const char* made = file.kind == GAMEFILES_FONT ? " (the build makes it when it is configured)" : "";
-    return Line(file.folder, file.name, std::string("not found") + made);
-  }
+  std::string opened = OpenReason(path);
+  // The font is not kept with the game's data: the build makes it.
+  if (opened == "not found" && file.kind == GAMEFILES_FONT)
+    opened += " (the build makes it when it is configured)";
+  if (!opened.empty())
+    return Line(file.folder, file.name, opened);
   if (file.kind == GAMEFILES_PAGE)
     return CheckPage(file);
   std::string reason = Reason(file, path);
@@ -190,17 +270,25 @@ std::string GAMEFILES::Check(const FILE& file)
 
 bool GAMEFILES::CheckAll(std::string& line, std::vector<std::string>& skipped)
 {
+  // Sound folders already said to be unreadable.
+  std::set<std::string> unreadable;
   for (const FILE& file : GetFiles())
   {
+    if (unreadable.count(file.folder))
+      continue;
     std::string failure = Check(file);
     if (failure.empty())
       continue;
+    // A folder that cannot be read is said once, for all its files.
+    std::string folder = UnreadableFolder(file);
     if (file.kind != GAMEFILES_SOUND)
     {
-      line = failure;
+      line = folder.empty() ? failure : folder;
       return false;
     }
-    skipped.push_back(failure + "; playing without it");
+    if (!folder.empty())
+      unreadable.insert(file.folder);
+    skipped.push_back(folder.empty() ? failure + "; playing without it" : folder + "; playing without its sounds");
   }
   return true;
 }

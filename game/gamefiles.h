@@ -5,11 +5,13 @@
 #include <vector>
 
 // The files the game reads besides its models, checked once when it starts:
-// each is read as far as it takes to know it is whole (a page parses and
-// the pictures and files it names are there, a font loads, a picture
-// decodes, a sound's header opens). The decoded pictures stay in the image
-// cache for the textures that show them. Failures are one line each:
-// "resources/graphics/ui.html: not found".
+// each is read as far as it takes to know it is whole (a page parses, the
+// pictures and files it names are there and the style sheets it names read
+// with what they name, a font loads, a picture decodes, a sound's header
+// opens). The decoded pictures stay in the image cache for the textures that
+// show them. Failures are one line each: "resources/graphics/ui.html: not
+// found"; what is there but cannot be opened gives the system's reason, for
+// the outermost folder that cannot be read when there is one.
 class GAMEFILES
 {
 public:
@@ -30,12 +32,14 @@ public:
   };
 
   static const std::vector<FILE>& GetFiles();
-  // True when the resource folder exists; else the line that names it.
+  // True when the resource folder exists; else the line that names it (or
+  // says its path is longer than the system allows).
   static bool CheckFolder(std::string& line);
   // Empty when the file reads whole; else its line.
   static std::string Check(const FILE& file);
   // False with the line of the first file the game cannot do without that
-  // fails; the lines of the sounds that fail go to `skipped`.
+  // fails; the lines of the sounds that fail go to `skipped` (one for a
+  // sounds folder that cannot be read).
   static bool CheckAll(std::string& line, std::vector<std::string>& skipped);
   // The line for a file of a resource sub-folder ("" for the resource
   // folder itself): "resources/graphics/<name>: <reason>".

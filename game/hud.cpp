@@ -1,5 +1,6 @@
 #include "game/hud.h"
 
+#include <algorithm> // std::max
 #include <string>
 
 #include "game/hand.h"
@@ -17,11 +18,12 @@ void SetText(GRPWIDGETPAGE* page, const char* name, const std::string& text)
     widget->SetText(text.c_str());
 }
 
+// Nothing left (or less) is an empty bar.
 void SetBar(GRPWIDGETPAGE* page, const char* name, float value, float full)
 {
   GRPWIDGET* widget = page->FindWidget(GRPSTRING(name));
-  if (widget && value > 0.0f)
-    widget->SetWidth(value / full * HUD::BAR_PIXELS);
+  if (widget && full > 0.0f)
+    widget->SetWidth(std::max(value, 0.0f) / full * HUD::BAR_PIXELS);
 }
 
 std::string Positive(int value)

@@ -14,7 +14,7 @@ public:
   static constexpr float BAR_PIXELS = 300.0f;
 
   // Writes every widget the page has; the hand must be evaluated. A bar of
-  // nothing left keeps its last width.
+  // nothing left is empty.
   static void Write(GRPWIDGETPAGE* page, const PLAYER& player, const HAND& hand, int secondsLeft);
 };
 

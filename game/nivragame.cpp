@@ -416,7 +416,12 @@ bool NIVRAGAME::UpdateGameFrame()
   Tick(frameMs);
   PLAYER::Get().Regenerate(frameMs);
   ReportBulletHits();
-  if (GAMEINPUT::GetState(keyboard, INPBUTTON::ALT_LEFT) == INPBUTTON_STATE_HELD)
+  int alt = GAMEINPUT::GetState(keyboard, INPBUTTON::ALT_LEFT);
+  bool altDown = alt == INPBUTTON_STATE_PRESSED || alt == INPBUTTON_STATE_HELD;
+  if (altDown && !steering)
+    CAMERAKEYS::Start(mouse);
+  steering = altDown;
+  if (alt == INPBUTTON_STATE_HELD)
     HandleCameraKeys();
   FollowPlayer();
   DrawScenes();

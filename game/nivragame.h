@@ -142,6 +142,8 @@ protected:
   // The arena has just been drawn for the first time: the next frame's time
   // counts from then.
   bool roundFresh = false;
+  // Left Alt was down in the last playing frame: the camera is steered.
+  bool steering = false;
   // A model or node the game needs is missing: the run ends.
   bool assetsMissing = false;
   GAMECLOCK* clock = &GAMECLOCK::Get();

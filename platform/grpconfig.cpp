@@ -1,8 +1,10 @@
 #include "platform/grpconfig.h"
 
-#include <algorithm> // std::min
-#include <cstring>   // strnlen, strchr
+#include <cstdint>   // INT32_MAX
+#include <cstring>   // strchr, strlen
+#include <strings.h> // strcasecmp
 
+#include "foundation/kbyteordermark.h"
 #include "foundation/klogsink.h"
 #include "foundation/kreaderlimits.h"
 #include "platform/grpsettings.h"
@@ -13,49 +15,58 @@ namespace
 {
 //--- value patterns of the INI form
 
-// "%3s": up to three characters after leading blanks; false for none.
-bool ScanWord(const std::string& text, std::string& word)
+const char* const BLANKS = " \t\v\f";
+
+std::string Trim(const std::string& text)
 {
-  size_t at = text.find_first_not_of(" \t\n\v\f\r");
-  if (at == std::string::npos)
-    return false;
-  size_t end = text.find_first_of(" \t\n\v\f\r", at);
-  word = text.substr(at, std::min(end, text.size()) - at).substr(0, 3);
-  return true;
+  size_t first = text.find_first_not_of(BLANKS);
+  if (first == std::string::npos)
+    return std::string();
+  return text.substr(first, text.find_last_not_of(BLANKS) - first + 1);
 }
 
-// "%d": a signed decimal after leading blanks, the rest ignored; false when
-// no digit follows or the number does not fit an int.
-bool ScanNumber(const std::string& text, int& number)
+// Names compare without regard to case, as the settings' platform does.
+bool SameName(const std::string& a, const char* b)
 {
-  size_t at = text.find_first_not_of(" \t\n\v\f\r");
-  if (at == std::string::npos)
+  return strcasecmp(a.c_str(), b) == 0 && a.size() == strlen(b);
+}
+
+// A whole number: an optional sign and decimal digits only, within an int.
+bool ReadWholeNumber(const std::string& text, int& number)
+{
+  if (text.empty())
     return false;
-  bool negative = text[at] == '-';
-  if (text[at] == '-' || text[at] == '+')
-    at++;
+  size_t at = text[0] == '-' || text[0] == '+' ? 1 : 0;
+  if (at == text.size() || text.find_first_not_of("0123456789", at) != std::string::npos)
+    return false;
   long long value = 0;
-  size_t digits = 0;
-  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; at++, digits++)
+  for (; at < text.size(); at++)
   {
     value = value * 10 + (text[at] - '0');
     if (value > 2147483648LL)
       return false;
   }
-  if (!digits)
-    return false;
-  value = negative ? -value : value;
-  if (value > 2147483647LL || value < -2147483648LL)
+  value = text[0] == '-' ? -value : value;
+  if (value > INT32_MAX)
     return false;
   number = (int)value;
   return true;
 }
 
+// The value as a line can show it: bytes below blank as '?'.
+std::string Shown(std::string value)
+{
+  for (char& c : value)
+    if ((unsigned char)c < 0x20 || c == 0x7F)
+      c = '?';
+  return value;
+}
+
 enum KIND
 {
-  NUMBER, // "%d"
-  YES,    // "%3s", true when "yes"
-  NOTYES  // "%3s", true when not "yes"
+  NUMBER, // a whole number
+  YES,    // true for "yes", false for "no"
+  NOTYES  // false for "yes", true for "no"
 };
 
 struct PATTERN
@@ -67,7 +78,6 @@ struct PATTERN
   bool GRPSETTINGS::*flag;
 };
 
-// In the order the patterns are tried within a section.
 const PATTERN PATTERNS[] = {
     {"SCREEN", "isfull", NOTYES, nullptr, &GRPSETTINGS::windowed},
     {"SCREEN", "resolutionx", NUMBER, &GRPSETTINGS::resolutionX, nullptr},
@@ -91,21 +101,26 @@ const PATTERN PATTERNS[] = {
     {"QUALITY", "physiclevel", NUMBER, &GRPSETTINGS::physicLevel, nullptr},
 };
 
-// Sets the field when the line is "key=" (at its very start, exact case)
-// followed by a value that converts.
-bool Apply(const PATTERN& pattern, const std::string& line, GRPSETTINGS& settings)
+// Sets the field from the trimmed value; a value it cannot take leaves the
+// field as it is and gives the reason, else empty.
+std::string Apply(const PATTERN& pattern, const std::string& value, GRPSETTINGS& settings)
 {
-  std::string head = std::string(pattern.key) + "=";
-  if (line.compare(0, head.size(), head) != 0)
-    return false;
-  std::string value = line.substr(head.size());
+  std::string line = std::string(pattern.key) + "=" + Shown(value);
   if (pattern.kind == NUMBER)
-    return ScanNumber(value, settings.*pattern.number);
-  std::string word;
-  if (!ScanWord(value, word))
-    return false;
-  settings.*pattern.flag = (word == "yes") == (pattern.kind == YES);
-  return true;
+  {
+    int& field = settings.*pattern.number;
+    if (ReadWholeNumber(value, field))
+      return std::string();
+    return line + " is not a whole number from -2147483648 to 2147483647; " + std::to_string(field) + " used";
+  }
+  bool& field = settings.*pattern.flag;
+  bool yes = SameName(value, "yes");
+  if (yes || SameName(value, "no"))
+  {
+    field = yes == (pattern.kind == YES);
+    return std::string();
+  }
+  return line + " is neither yes nor no; " + (field == (pattern.kind == YES) ? "yes" : "no") + " used";
 }
 
 void RemoveAll(std::string& text, const char* characters)
@@ -148,6 +163,7 @@ bool GRPCONFIG::ReadByExtension()
 bool GRPCONFIG::Clear()
 {
   tree = KJSONNODE();
+  refusals.clear();
   return true;
 }
 
@@ -173,7 +189,8 @@ bool GRPCONFIG::ReadFileText(std::string& text, const char* source)
   uint32_t count = fits ? file->ReadAll() : 0;
   file->Close();
   const char* bytes = (const char*)file->GetBuffer();
-  text.assign(bytes ? bytes : "", bytes ? strnlen(bytes, count) : 0);
+  // Every byte, a 0 byte too: it does not end the text.
+  text.assign(bytes ? bytes : "", bytes ? count : 0);
   delete file;
   if (!fits)
     KLOGSINK::Log(source, 4, "%s is larger than %u bytes", name.c_str(), (unsigned)KREADERLIMITS::SETTINGS_MAX_FILE_BYTES);
@@ -194,7 +211,7 @@ bool GRPCONFIG::ReadINI()
 void GRPCONFIG::ReadINIText(const std::string& text)
 {
   std::string section;
-  size_t start = 0;
+  size_t start = KBYTEORDERMARK::Length(text.data(), text.size());
   for (;;)
   {
     size_t end = text.find('\n', start);
@@ -208,12 +225,13 @@ void GRPCONFIG::ReadINIText(const std::string& text)
 void GRPCONFIG::ReadINILine(std::string line, std::string& section)
 {
   RemoveAll(line, "\r\n");
-  if (line.empty() || line[0] == '#' || line[0] == ';')
+  std::string trimmed = Trim(line);
+  if (trimmed.empty() || trimmed[0] == '#' || trimmed[0] == ';')
     return;
-  if (line[0] == '[')
+  if (trimmed[0] == '[')
   {
-    RemoveAll(line, "[]");
-    section = line;
+    RemoveAll(trimmed, "[]");
+    section = Trim(trimmed);
     return;
   }
   size_t equals = line.find('=');
@@ -221,10 +239,16 @@ void GRPCONFIG::ReadINILine(std::string line, std::string& section)
   std::string value = equals == std::string::npos ? std::string() : line.substr(equals + 1);
   tree[section][key].SetValue(value);
 
-  GRPSETTINGS& settings = GRPSETTINGS::Get();
+  key = Trim(key);
   for (const PATTERN& pattern : PATTERNS)
-    if (section == pattern.section && Apply(pattern, line, settings))
-      break;
+  {
+    if (!SameName(section, pattern.section) || !SameName(key, pattern.key))
+      continue;
+    std::string refusal = Apply(pattern, Trim(value), GRPSETTINGS::Get());
+    if (!refusal.empty())
+      refusals.push_back(refusal);
+    break;
+  }
 }
 
 //--- JSON form

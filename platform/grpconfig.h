@@ -2,6 +2,7 @@
 #define MOPRA_PLATFORM_GRPCONFIG_H
 
 #include <string>
+#include <vector>
 
 #include "foundation/grpstring.h"
 #include "foundation/kjsonnode.h"
@@ -28,8 +29,16 @@ public:
   virtual bool ReadJSON();
   virtual bool Clear();
 
-  // The INI reading of a text: tree and settings record.
+  // The INI reading of a text: tree and settings record. Read as the
+  // settings' platform reads INI files: section and key names without
+  // regard to case, blanks round names and values left out. A value the
+  // record cannot take (a number that is not a whole one within an int, a
+  // switch that is neither yes nor no) leaves the record's value and gives
+  // a refusal. A 0 byte is read as any other byte.
   void ReadINIText(const std::string& text);
+  // The refusals of the last reading, one line each in the words of the
+  // file: "resolutionx=abc is not a whole number ...; 640 used".
+  const std::vector<std::string>& GetRefusals() const { return refusals; }
 
   // The node of the key in the section, made empty when missing.
   KJSONNODE* GetNode(const char* section, const char* key);
@@ -52,8 +61,9 @@ private:
   std::string name;
   GRPSTRING wideName;
   KJSONNODE tree;
+  std::vector<std::string> refusals;
 
-  // The file's text up to its first 0 byte; false when it cannot be read.
+  // The file's whole text; false when it cannot be read.
   bool ReadFileText(std::string& text, const char* source);
   void ReadINILine(std::string line, std::string& section);
 };

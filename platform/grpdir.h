@@ -20,6 +20,9 @@ public:
   virtual ~GRPDIR() = default;
   // True for an existing folder; a file of that name gives false.
   virtual bool Exists(const char16_t* path) = 0;
+  // 0 when the folder's entries can be read; else the system's error code,
+  // and its message in reason.
+  virtual int Readable(const char16_t* path, std::string& reason) = 0;
   // Appends the plain names (no folder part, no "." or "..") of the folder's
   // entries that the flags ask for, in the order of the file system. A
   // missing folder adds nothing; listing never fails.

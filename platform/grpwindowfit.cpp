@@ -1,5 +1,7 @@
 #include "platform/grpwindowfit.h"
 
+#include <algorithm> // std::min
+
 #include "platform/grpsettings.h"
 
 namespace
@@ -23,8 +25,10 @@ std::vector<std::string> GRPWINDOWFIT::Fit(GRPSETTINGS& record, const GRPSETTING
   std::vector<std::string> reasons;
   if (!record.windowed || desktopWidth <= 0 || desktopHeight <= 0)
     return reasons;
-  Keep(record.resolutionX, defaults.resolutionX, 1, desktopWidth, "resolutionx", "a width", reasons);
-  Keep(record.resolutionY, defaults.resolutionY, 1, desktopHeight, "resolutiony", "a height", reasons);
+  Keep(record.resolutionX, defaults.resolutionX, std::min(MIN_WIDTH, desktopWidth), desktopWidth, "resolutionx",
+       "a width", reasons);
+  Keep(record.resolutionY, defaults.resolutionY, std::min(MIN_HEIGHT, desktopHeight), desktopHeight, "resolutiony",
+       "a height", reasons);
   // At least one column and one row of the window on the desktop.
   Keep(record.positionX, defaults.positionX, 1 - record.resolutionX, desktopWidth - 1, "positionx", "a place",
        reasons);

@@ -3,6 +3,7 @@
 #include <algorithm> // find
 #include <new>       // nothrow
 
+#include "foundation/kbyteordermark.h"
 #include "foundation/klogsink.h"
 #include "foundation/kreaderlimits.h"
 #include "graphics/grpgl.h"
@@ -369,7 +370,7 @@ GRPSCENE* GRPWIDGETPAGE::GetScene() const
   return pass ? pass->GetScene() : nullptr;
 }
 
-int GRPWIDGETPAGE::ReadFile(const GRPSTRING& file)
+int GRPWIDGETPAGE::ReadText(const GRPSTRING& file, GRPSTRING& text)
 {
   GRPSTRING path(PATHMANAGER::GetInstance()->GetPath(u"graphics"));
   path.Add(file);
@@ -397,12 +398,21 @@ int GRPWIDGETPAGE::ReadFile(const GRPSTRING& file)
     KLOGSINK::Log("GRPWIDGETPAGE::Load", 4, "%ls: cannot read the file", file.Get());
     return GRPWIDGETPAGE_LOAD_NOELEMENT;
   }
-  // One character per byte, no code-page conversion.
-  pageText.Set((const char*)bytes, size);
+  // One character per byte, no code-page conversion; a byte-order mark is
+  // not text.
+  uint32_t mark = (uint32_t)KBYTEORDERMARK::Length(bytes, size);
+  text.Set((const char*)bytes + mark, size - mark);
   handle->Close();
   delete handle;
-  pageText.ToLowerCase();
   return GRPWIDGETPAGE_LOAD_DONE;
+}
+
+int GRPWIDGETPAGE::ReadFile(const GRPSTRING& file)
+{
+  int result = ReadText(file, pageText);
+  if (result == GRPWIDGETPAGE_LOAD_DONE)
+    pageText.ToLowerCase();
+  return result;
 }
 
 int GRPWIDGETPAGE::SetHTML(const GRPSTRING& value)

@@ -182,6 +182,9 @@ protected:
   // The file of the "graphics" folder into the page text (lower case); 0,
   // 1 unreadable or too large, 2 cannot be opened.
   int ReadFile(const GRPSTRING& file);
+  // The same reading into the text, as written: one character per byte, a
+  // byte-order mark left out; the reason it cannot be is logged.
+  static int ReadText(const GRPSTRING& file, GRPSTRING& text);
   void DeleteStyleLists();
   GRPWIDGETSTYLELIST* GetLastStyleList();
   // Deletes the tree of the root; the widget and node lists are emptied first.

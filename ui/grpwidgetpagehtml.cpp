@@ -121,6 +121,50 @@ void NamePictures(std::string_view css, std::vector<GRPWIDGETPAGEHTML::NAMED>& n
     }
   }
 }
+
+// The sheets a style text imports: @import "a.css", 'a.css' or url(a.css).
+void NameImports(std::string_view css, std::vector<GRPWIDGETPAGEHTML::NAMED>& named)
+{
+  const std::string_view keyword = "@import";
+  for (size_t at = css.find(keyword); at != std::string_view::npos; at = css.find(keyword, at + keyword.size()))
+  {
+    std::string_view rest = GRPWIDGETTEXT::TrimLeft(css.substr(at + keyword.size()));
+    bool url = rest.compare(0, 4, "url(") == 0;
+    if (!url && (rest.empty() || (rest[0] != '"' && rest[0] != '\'')))
+      continue;
+    rest = url ? rest.substr(4, rest.find(')') - 4) : rest.substr(1, rest.find(rest[0], 1) - 1);
+    std::string file(GRPWIDGETTEXT::Trim(GRPWIDGETTEXT::Remove(rest, "'\"")));
+    if (!file.empty())
+      named.push_back({file, false, true});
+  }
+}
+
+// The names of a style text: its pictures and the sheets it imports.
+void NameStyleFiles(std::string_view css, std::vector<GRPWIDGETPAGEHTML::NAMED>& named)
+{
+  NamePictures(css, named);
+  NameImports(css, named);
+}
+
+// The value of the element's attribute, or empty.
+std::string AttributeText(XML::ELEMENT* element, const char16_t* name)
+{
+  for (int i = 0; i < element->GetNumberOfAttributes(); i++)
+    if (*element->GetAttribute(i)->GetName() == name)
+      return ToNarrow(*element->GetAttribute(i)->GetValue());
+  return std::string();
+}
+
+// The position of the first byte that is not text (a control byte other
+// than tab, line feed, form feed and carriage return), or npos.
+size_t FirstNonText(const GRPSTRING& text)
+{
+  const char16_t* units = text.Get();
+  for (uint32_t i = 0; units && i < text.GetSize(); i++)
+    if (units[i] < 0x20 && units[i] != u'\t' && units[i] != u'\n' && units[i] != u'\f' && units[i] != u'\r')
+      return i;
+  return std::string::npos;
+}
 } // namespace
 
 //----------------------------------------------------------------------------
@@ -258,6 +302,25 @@ int GRPWIDGETPAGEHTML::Read(std::vector<NAMED>& named)
   return result;
 }
 
+int GRPWIDGETPAGEHTML::ReadSheet(const GRPSTRING& file, std::vector<NAMED>& named)
+{
+  GRPSTRING text;
+  int result = ReadText(file, text);
+  if (result != GRPWIDGETPAGE_LOAD_DONE)
+    return result;
+  size_t bad = FirstNonText(text);
+  if (bad != std::string::npos)
+  {
+    KLOGSINK::Log("GRPWIDGETPAGEHTML::ReadSheet", 4, "%ls: not a style sheet (byte %zu is not text)", file.Get(),
+                  bad);
+    return GRPWIDGETPAGE_LOAD_NOELEMENT;
+  }
+  // Lower case, as the texts of pages are.
+  text.ToLowerCase();
+  NameStyleFiles(ToNarrow(text), named);
+  return GRPWIDGETPAGE_LOAD_DONE;
+}
+
 int GRPWIDGETPAGEHTML::Load()
 {
   KMUTEXLOCK hold(mutex);
@@ -343,7 +406,8 @@ void GRPWIDGETPAGEHTML::NameFiles(XML::ELEMENT* element, std::vector<NAMED>& nam
     return;
   GRPSTRING tag(*element->GetName());
   if (tag == u"style")
-    NamePictures(DecodedText(*element->GetValue()), named);
+    NameStyleFiles(DecodedText(*element->GetValue()), named);
+  bool sheetLink = tag == u"link" && AttributeText(element, u"rel").find("stylesheet") != std::string::npos;
   for (int i = 0; i < element->GetNumberOfAttributes(); i++)
   {
     XML::ELEMENT::ATTRIBUTE* attribute = element->GetAttribute(i);
@@ -352,7 +416,7 @@ void GRPWIDGETPAGEHTML::NameFiles(XML::ELEMENT* element, std::vector<NAMED>& nam
     if (*attributeName == u"style")
       NamePictures(value, named);
     else if ((*attributeName == u"src" || *attributeName == u"href") && !value.empty())
-      named.push_back({value, !(tag == u"link")});
+      named.push_back({value, !(tag == u"link"), sheetLink});
   }
   for (int i = 0; i < element->GetNumberOfElements(); i++)
     NameFiles(element->GetElement(i), named);

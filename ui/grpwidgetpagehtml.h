@@ -22,17 +22,23 @@ public:
   ~GRPWIDGETPAGEHTML() override;
 
   // A file the page names, in the graphics folder: a picture ("src", a
-  // url() of a style) or another file ("href" of a link).
+  // url() of a style), a style sheet (a "stylesheet" link, an @import of a
+  // style) or another file ("href" of another link).
   struct NAMED
   {
     std::string file;
     bool picture;
+    bool sheet = false;
   };
 
   int Load() override;
   // Reads and parses the page without building it (the result and log line
   // of Load) and lists the files it names, in document order.
   int Read(std::vector<NAMED>& named);
+  // Reads a style sheet of the graphics folder as pages read their files
+  // and lists the pictures and sheets it names; a file with bytes that are
+  // not text is no sheet. The load result; a refusal is logged.
+  static int ReadSheet(const GRPSTRING& file, std::vector<NAMED>& named);
   int LoadInto(const char16_t* file, const char16_t* widgetName) override;
   void DecodeEntities(GRPSTRING& text) override;
   // The text with "<", ">", "&" and both quotation marks as entities, so

@@ -1,5 +1,6 @@
 #include "platform/os/osdir.h"
 
+#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h> // AT_* flags
 #include <sys/stat.h>
@@ -36,6 +37,15 @@ bool OSDIR::List(const char* folder, std::vector<ENTRY>& entries)
   }
   closedir(dir);
   return true;
+}
+
+int OSDIR::Open(const char* path)
+{
+  DIR* dir = path ? opendir(path) : nullptr;
+  if (!dir)
+    return path ? errno : EINVAL;
+  closedir(dir);
+  return 0;
 }
 
 bool OSDIR::IsFolder(const char* path)

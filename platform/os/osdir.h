@@ -25,6 +25,8 @@ public:
   // (and nothing added) when the folder cannot be read.
   static bool List(const char* folder, std::vector<ENTRY>& entries);
   static bool IsFolder(const char* path);
+  // 0 when the folder's entries can be read, else the system's error code.
+  static int Open(const char* path);
 };
 
 #endif

@@ -1,6 +1,7 @@
 #include "platform/windows/grpwindowsdir.h"
 
 #include "platform/os/osdir.h"
+#include "platform/os/osfile.h"
 
 namespace
 {
@@ -29,6 +30,13 @@ std::vector<std::string> Wanted(const std::string& folder, int flags)
 bool GRPWINDOWSDIR::Exists(const char16_t* path)
 {
   return OSDIR::IsFolder(ToPath(path).c_str());
+}
+
+int GRPWINDOWSDIR::Readable(const char16_t* path, std::string& reason)
+{
+  int code = OSDIR::Open(ToPath(path).c_str());
+  reason = code ? OSFILE::GetErrorText(code) : std::string();
+  return code;
 }
 
 bool GRPWINDOWSDIR::List(const char* folder, std::vector<std::string>& names, int flags)

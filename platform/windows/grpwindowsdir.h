@@ -9,6 +9,7 @@ class GRPWINDOWSDIR : public GRPDIR
 {
 public:
   bool Exists(const char16_t* path) override;
+  int Readable(const char16_t* path, std::string& reason) override;
   bool List(const char* folder, std::vector<std::string>& names, int flags) override;
   bool List(const char16_t* folder, KVECTOR<GRPSTRING*>& names, int flags) override;
 };

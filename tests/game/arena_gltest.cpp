@@ -399,3 +399,24 @@ TEST_F(Arena, CameraKeysSteerTheArenaCamera)
   int after = figure();
   EXPECT_GT(after, before * 3 / 2) << "the heroine does not grow: " << before << " then " << after;
 }
+
+// Left Alt goes down with the pointer away from the window's centre and the
+// mouse then stays still: the arena's camera keeps its distance and angles.
+TEST_F(Arena, AltWithoutMouseMotionLeavesTheCamera)
+{
+  MOPRA::CAMERA* camera = game->GetScene(0)->GetCameras()->data[0];
+  RunFrames([] { return false; }, 2);
+  float distance = camera->GetDistance();
+  GRPVECTOR angles = camera->GetAngles();
+  game->pointer.SetCentre(GLTESTWINDOW::WIDTH * 0.5f, GLTESTWINDOW::HEIGHT * 0.5f);
+  game->pointer.SetCursor(GLTESTWINDOW::WIDTH * 0.9f, GLTESTWINDOW::HEIGHT * 0.2f);
+  game->keys.Set(INPBUTTON::ALT_LEFT, INPBUTTON_STATE_PRESSED);
+  RunFrames([] { return false; }, 1);
+  game->keys.Set(INPBUTTON::ALT_LEFT, INPBUTTON_STATE_HELD);
+  RunFrames([] { return false; }, 5);
+  game->keys.Set(INPBUTTON::ALT_LEFT, INPBUTTON_STATE_UP);
+  EXPECT_FLOAT_EQ(camera->GetDistance(), distance);
+  EXPECT_FLOAT_EQ(camera->GetAngles().x, angles.x);
+  EXPECT_FLOAT_EQ(camera->GetAngles().y, angles.y);
+  EXPECT_FLOAT_EQ(camera->GetAngles().z, angles.z);
+}

@@ -6,6 +6,7 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -19,6 +20,7 @@
 #include "foundation/grpmatrix.h"
 #include "game/cardinput.h"
 #include "game/cardobjects.h"
+#include "game/enemy.h"
 #include "game/gamemodel.h"
 #include "game/gameworld.h"
 #include "game/nivragame.h"
@@ -382,4 +384,60 @@ TEST_F(CARDSCENES, FaceDownCardsArePickedWhereFaceUpOnesAre)
       EXPECT_EQ(pickAt(2.0f + dx, 0.0f), nullptr) << step << " " << dx;
     EXPECT_EQ(pickAt(2.0f, 0.6f), nullptr) << step;
   }
+}
+
+// A soldier facing +z drops the K of spades; the arena's camera looks
+// straight down on it as the hand's camera looks on the hand (where faces
+// read upright). The drop lies turned half round from the hand's cards
+// (rotation (0, 0, 180) against (0, 180, -180)), so its face reads the right
+// way, turned: the rank's corner (cell pixels 5 to 17 across, 3 to 19 down
+// of 64 x 96) lies at the bottom right of the card on the screen, and the
+// bottom left, where a mirrored face would have it, is paper.
+TEST_F(CARDSCENES, FloorCardsReadTheRightWayRound)
+{
+  MOPRA::SCENE* arena = game->GetScene(0);
+  MOPRA::OBJECT* body = MOPRA::OBJECT::Create();
+  body->GetRootNode()->SetPosition(3.0f, 0.0f, 3.4f);
+  ENEMY enemy;
+  enemy.object = body;
+  enemy.card = {1, 13, CARD_SUIT_SPADE, false};
+  GAMEWORLD::Get().droppedCards.clear();
+  enemy.DropCard();
+  ASSERT_EQ(GAMEWORLD::Get().droppedCards.size(), 1u);
+  MOPRA::CAMERA* camera = arena->GetCameras()->data[0];
+  camera->SetViewport(GLTESTWINDOW::WIDTH, GLTESTWINDOW::HEIGHT);
+  camera->SetPosition(3.0f, 4.0f, 3.0f);
+  camera->SetAngles(270.0f, -90.0f, 0.0f);
+  Draw(arena);
+  EXPECT_TRUE(GLTESTWINDOW::WritePNG(TestOutPath("game_floor_card.png")));
+
+  // The card's paper on the screen.
+  int left = GLTESTWINDOW::WIDTH, right = -1, bottom = GLTESTWINDOW::HEIGHT, top = -1;
+  for (int y = 0; y < GLTESTWINDOW::HEIGHT; y++)
+    for (int x = 0; x < GLTESTWINDOW::WIDTH; x++)
+    {
+      uint8_t c[4];
+      GLTESTWINDOW::ReadPixel(x, y, c);
+      if (c[0] > 200 && c[1] > 200 && c[2] > 200)
+        left = std::min(left, x), right = std::max(right, x), bottom = std::min(bottom, y), top = std::max(top, y);
+    }
+  ASSERT_GT(right - left, 20);
+  ASSERT_GT(top - bottom, right - left) << "the card lies upright on the screen";
+  float width = (float)(right - left + 1), height = (float)(top - bottom + 1);
+  // Ink pixels in the rank's corner, counted from the given side.
+  auto inkInCorner = [&](bool fromRight) {
+    int ink = 0;
+    for (float v = 4.0f / 96; v < 18.0f / 96; v += 1.0f / height)
+      for (float u = 6.0f / 64; u < 16.0f / 64; u += 1.0f / width)
+      {
+        int x = fromRight ? right - (int)(u * width) : left + (int)(u * width);
+        uint8_t c[4];
+        GLTESTWINDOW::ReadPixel(x, bottom + (int)(v * height), c);
+        ink += c[0] + c[1] + c[2] < 300;
+      }
+    return ink;
+  };
+  EXPECT_GT(inkInCorner(true), 5) << "no rank at the bottom right";
+  EXPECT_EQ(inkInCorner(false), 0) << "a rank at the bottom left: the face is mirrored";
+  GAMEWORLD::Get().droppedCards.clear();
 }

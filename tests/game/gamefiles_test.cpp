@@ -89,8 +89,8 @@ TEST_F(GameFiles, MissingFileIsNotFound)
 }
 
 // Pictures are decoded in the check; a page's own pictures and files are
-// checked with it, and a page written with HTML's open tags is named with
-// the element left open.
+// checked with it, its style sheets read and what they name checked, and a
+// page written with HTML's open tags is named with the element left open.
 TEST_F(GameFiles, DamagedPicturesAndWhatPagesNameGiveTheirFile)
 {
   TESTFOLDER folder;
@@ -104,6 +104,14 @@ TEST_F(GameFiles, DamagedPicturesAndWhatPagesNameGiveTheirFile)
   WriteGraphics("crcfixed.png", Damaged("tile_nivra.png", 200, 64, true));
   WriteGraphics("garbage.png", "\x89PNG not a picture");
   WriteGraphics("sheet.css", "div { color: red; }");
+  // Sheets: one that names a missing picture, one that imports a missing
+  // sheet, two that import each other, bytes that are not text, a folder.
+  WriteGraphics("pictures.css", "div { color: red; }\n#a { background-image: url(gone.png); }");
+  WriteGraphics("outer.css", "@import 'lost.css';\ndiv { color: red; }");
+  WriteGraphics("one.css", "@import url(two.css); #a { background-image: url('logo.png'); }");
+  WriteGraphics("two.css", "@import \"one.css\";");
+  WriteGraphics("noise.css", std::string("div {\x01\x9c\0\x07 }", 11));
+  std::filesystem::create_directories("resources/graphics/folder.css");
   struct ROW
   {
     GAMEFILES::KIND kind;
@@ -124,6 +132,23 @@ TEST_F(GameFiles, DamagedPicturesAndWhatPagesNameGiveTheirFile)
        g + "gone.png: not found (img.html names it)"},
       {GAMEFILES::GAMEFILES_PAGE, "link.html", "<html><head><link href='gone.css'/></head><body/></html>",
        g + "gone.css: not found (link.html names it)"},
+      {GAMEFILES::GAMEFILES_PAGE, "cycle.html",
+       "<html><head><link rel='stylesheet' href='one.css'/></head><body/></html>", ""},
+      {GAMEFILES::GAMEFILES_PAGE, "pictures.html",
+       "<html><head><link rel='stylesheet' href='pictures.css'/></head><body/></html>",
+       g + "gone.png: not found (pictures.css names it)"},
+      {GAMEFILES::GAMEFILES_PAGE, "outer.html",
+       "<html><head><link rel='stylesheet' href='outer.css'/></head><body/></html>",
+       g + "lost.css: not found (outer.css names it)"},
+      {GAMEFILES::GAMEFILES_PAGE, "import.html",
+       "<html><head><style>@import url(\"lost.css\");\ndiv { color: red; }</style></head><body/></html>",
+       g + "lost.css: not found (import.html names it)"},
+      {GAMEFILES::GAMEFILES_PAGE, "noise.html",
+       "<html><head><link rel='stylesheet' href='noise.css'/></head><body/></html>",
+       g + "noise.css: not a style sheet (byte 5 is not text) (noise.html names it)"},
+      {GAMEFILES::GAMEFILES_PAGE, "folder.html",
+       "<html><head><link rel='stylesheet' href='folder.css'/></head><body/></html>",
+       g + "folder.css: is a folder (folder.html names it)"},
       {GAMEFILES::GAMEFILES_PAGE, "back.html",
        "<html><head><style>\n#a { background: url(\"garbage.png\") }\n</style></head><body/></html>",
        g + "garbage.png: "},

@@ -56,10 +56,24 @@ public:
     cursors.data[0]->SetX(x);
     cursors.data[0]->SetY(y);
   }
+  // With a centre set, the motion is the cursor's offset from it and the
+  // cursor goes back to it, as the window's mouse does.
+  void SetCentre(float x, float y)
+  {
+    centred = true;
+    centreX = x;
+    centreY = y;
+  }
   bool GetCursorMotion(int* dx, int* dy) override
   {
     *dx = motionX;
     *dy = motionY;
+    if (centred && cursors.size > 0)
+    {
+      *dx = (int)(cursors.data[0]->GetX() - centreX);
+      *dy = (int)(cursors.data[0]->GetY() - centreY);
+      SetCursor(centreX, centreY);
+    }
     return false;
   }
   // Adds the button when it is missing and sets its state.
@@ -73,6 +87,9 @@ public:
 private:
   KVECTOR<INPBUTTON*> buttons;
   KVECTOR<INPCURSOR*> cursors;
+  bool centred = false;
+  float centreX = 0.0f;
+  float centreY = 0.0f;
 };
 
 inline GAMECLOCK::TIME AtMs(long long ms)

@@ -70,12 +70,12 @@ TEST_F(HUDPAGE, EmptySelectionAndNoExperienceShowNothing)
   EXPECT_EQ(Text("exp"), "");
   EXPECT_EQ(Text("time"), "0:09");
   EXPECT_FLOAT_EQ(Width("life"), 120.0f);
-  // No life left: the bar keeps its last width.
+  // No life and no ammunition left: both bars are empty.
   player.life = 0.0f;
   player.ammo = -1.0f;
   HUD::Write(page.get(), player, Selected({}), 0);
-  EXPECT_FLOAT_EQ(Width("life"), 120.0f);
-  EXPECT_FLOAT_EQ(Width("ammo"), 300.0f);
+  EXPECT_FLOAT_EQ(Width("life"), 0.0f);
+  EXPECT_FLOAT_EQ(Width("ammo"), 0.0f);
   EXPECT_EQ(Text("time"), "0:00");
 }
 

@@ -18,21 +18,50 @@ fail() {
 }
 source "$(dirname "$0")/../app/programtools.sh"
 
+# The user the program runs as: empty for the one running this script, or
+# the command that starts it as another (see as_reader). The folders, one
+# within the other, that the program starts in below the run folder, or
+# empty (entered one at a time: their path may be longer than the system
+# takes at once).
+runner=()
+xauth=""
+below=""
+
 # A fresh run folder holding a copy of the resources; sound goes to a wave
-# file, as on a machine with a device.
+# file, as on a machine with a device. A program run as another user owns
+# the run folder.
 prepare() {
   rm -rf "$work/run"
   mkdir -p "$work/run"
   cp -r "$resources" "$work/run/resources"
   printf '[general]\ndrivers=wave\n[wave]\nfile=%s\n' "$work/run/mix.wav" >"$work/run/alsoft.conf"
+  [ ${#runner[@]} -eq 0 ] || chown -R 65534:65534 "$work/run"
 }
 
-# The program in the run folder, with the environment assignments given;
-# its standard error goes to err.txt.
+# The program in the run folder (or the folder below it), with the
+# environment assignments given; its standard error goes to err.txt.
 launch() {
-  (cd "$work/run" && exec env ALSOFT_CONF="$work/run/alsoft.conf" \
-     ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0 "$@" "$program" >/dev/null 2>"$work/run/err.txt") &
+  (cd "$work/run" && for step in ${below//\// }; do cd "$step" || exit; done && exec env ALSOFT_CONF="$work/run/alsoft.conf" \
+     ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0 ${xauth:+XAUTHORITY=$xauth} "$@" "${runner[@]}" \
+     "$program" >/dev/null 2>"$work/run/err.txt") &
   pid=$!
+}
+
+# as_reader: the launches that follow run as a user whom a folder at mode
+# 000 keeps out. Root reads every folder, so as root the program runs as
+# nobody (setpriv), with a copy of the display's key it can read. False
+# when that cannot be arranged.
+as_reader() {
+  [ "$(id -u)" -eq 0 ] || return 0
+  local drop=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
+  "${drop[@]}" test -x "$program" 2>/dev/null || return 1
+  chmod 755 "$work"
+  if [ -n "${XAUTHORITY:-}" ] && [ -r "$XAUTHORITY" ]; then
+    cp "$XAUTHORITY" "$work/xauthority"
+    chmod 644 "$work/xauthority"
+    xauth="$work/xauthority"
+  fi
+  runner=("${drop[@]}")
 }
 
 # Ends a program that plays on with Escape, once its window shows (60 s);
@@ -55,7 +84,8 @@ escape() {
 # case STATUS LINE CHANGE [ENV...]: the change (a shell command run in the
 # run folder) must end the program, started with the environment
 # assignments given, with STATUS and exactly one line on standard error,
-# which must hold LINE. A program that plays on shows the engine's title.
+# which must hold LINE (no line at all when LINE is empty). A program that
+# plays on shows the engine's title.
 case_of() {
   local want=$1 line=$2 change=$3
   shift 3
@@ -65,12 +95,13 @@ case_of() {
   title=""
   [ "$want" -eq 0 ] && escape
   finish
-  local lines
+  local lines wanted=1
   lines=$(wc -l <"$work/run/err.txt")
+  [ -n "$line" ] || wanted=0
   if [ "$status" -ne "$want" ]; then
     fail "$change $*: status $status, not $want"
-  elif [ "$lines" -ne 1 ] || ! grep -qF -- "$line" "$work/run/err.txt"; then
-    fail "$change $*: $lines lines on standard error, wanted one holding '$line'"
+  elif [ "$lines" -ne "$wanted" ] || { [ -n "$line" ] && ! grep -qF -- "$line" "$work/run/err.txt"; }; then
+    fail "$change $*: $lines lines on standard error, wanted $wanted holding '$line'"
   elif [ "$want" -eq 0 ] && [ "$title" != "Mopra Engine" ]; then
     fail "$change $*: the window is titled '$title'"
   else
@@ -137,6 +168,52 @@ case_of 0 "resources/mopra.ini: positionx=-100000 is not a place" "set_key posit
 case_of 1 "the window of 640 x 480 at (0, 0) could not be made" "true" DISPLAY=:93
 # No sound device: one line of the game's, none of ALSA's.
 case_of 0 "no sound device could be opened" "true" ALSOFT_DRIVERS=alsa ALSA_CONFIG_PATH="$work/asound.conf"
+
+# The style sheets pages name are read and what they name checked.
+link_sheet() {
+  sed -i "s#<head>#<head><link rel=\"stylesheet\" href=\"$1\"/>#" $g/victory.html
+}
+case_of 1 "$g/gone.css: is a folder (victory.html names it)" "mkdir $g/gone.css && link_sheet gone.css"
+case_of 1 "$g/noise.css: not a style sheet (byte " \
+  "head -c 3000 /dev/urandom >$g/noise.css && link_sheet noise.css"
+case_of 1 "$g/gone.png: not found (extra.css names it)" \
+  "printf 'div { background-image: url(gone.png); }\\n' >$g/extra.css && link_sheet extra.css"
+case_of 1 "$g/gone.css: not found (nivra.html names it)" "sed -i 's#<style>#<style>@import url(gone.css);#' $g/nivra.html"
+# A page may start with UTF-8's byte-order mark.
+case_of 0 "" "printf '\\357\\273\\277' | cat - $resources/graphics/nivra.html >$g/nivra.html"
+# Folders the user cannot read are said so, with the system's reason; the
+# sounds' folder is one line and the game plays without them. A run folder
+# whose path is too long for the system is one line.
+if as_reader; then
+  case_of 1 "resources: cannot be read (Permission denied)" "chmod 000 resources"
+  case_of 1 "resources/fonts: cannot be read (Permission denied)" "chmod 000 resources/fonts"
+  case_of 0 "resources/sounds: cannot be read (Permission denied); playing without its sounds" \
+    "chmod 000 resources/sounds"
+  runner=()
+  xauth=""
+else
+  echo "skip: the unreadable-folder rows: as root, no user could be arranged whom mode 000 keeps out" \
+    "(setpriv to nobody failed, or nobody cannot run $program)"
+fi
+step=$(printf 'd%.0s' $(seq 200))
+below=$(printf "$step/%.0s" $(seq 30))
+case_of 1 "characters) is longer than the system allows (File name too long)" \
+  "for step in \${below//\\// }; do mkdir \$step && cd \$step; done"
+below=""
+# Settings are read as INI files are read on Windows: names without regard
+# to case, blanks round names and values left out; a value the game cannot
+# take is one line naming the file and the key, and its default is used.
+ini=resources/mopra.ini
+case_of 0 "" "sed -i 's/^resolutionx=.*/resolutionx = 800 /' $ini"
+case_of 0 "" "sed -i 's/^\\[SCREEN\\]/[screen]/; s/^isactive=yes/isactive=Yes/' $ini"
+case_of 0 "$ini: resolutionx=99999999999 is not a whole number" "set_key resolutionx 99999999999"
+case_of 0 "$ini: resolutionx= is not a whole number" "set_key resolutionx ''"
+case_of 0 "$ini: generalvolume=loud is not a whole number" \
+  "sed -i 's/^\\[SOUND\\]/;\\x00\\n[SOUND]/; s/^generalvolume=.*/generalvolume=loud/' $ini"
+case_of 0 "$ini: resolutiony=1 is not a height the screen can show (240 to " "set_key resolutiony 1"
+# An animation entry of a model description without its file.
+case_of 1 "$g/card.mopra: \"animations\" entry 1 has no \"file\"" \
+  "sed -i '0,/\"file\": \"card_walk.fbx\",/{//d}' $g/card.mopra"
 
 echo "broken files: $failures failed"
 [ "$failures" -eq 0 ]

@@ -29,38 +29,60 @@ struct SETTINGS : testing::Test
   }
 };
 
-// What an INI text leaves in the record, starting from the built-in values.
+// What an INI text leaves in the record, starting from the built-in values,
+// and the refusals it gives. Names are read without regard to case and
+// blanks round names and values are left out, as INI files are read where
+// the settings come from.
 struct CASE
 {
-  const char* text;
+  std::string text;
   bool windowed;
   int width;
   bool sound;
   int bloom;
+  std::vector<std::string> refusals;
 };
 
+using namespace std::string_literals;
+
+const std::string NOT_WHOLE = " is not a whole number from -2147483648 to 2147483647; ";
+
 const CASE CASES[] = {
-    {"[SCREEN]\nisfull=no\nresolutionx=800\n", true, 800, false, 1},
-    {"[SCREEN]\r\nisfull=no\r\nresolutionx=800\r\n", true, 800, false, 1}, // CR LF
-    {"[SCREEN]\nisfull=no\nresolutionx=800", true, 800, false, 1},         // no last LF
-    {"[SCREEN]\nisfull=yes\nresolutionx=800\n", false, 800, false, 1},
-    {"[SCREEN]\nisfull=yesterday\n", false, 1920, false, 1},
-    {"[SCREEN]\nisfull=ye\n", true, 1920, false, 1},
-    {"[SCREEN]\nresolutionx = 800\n", false, 1920, false, 1}, // blanks around '='
-    {"[SCREEN]\nresolutionx=  640px\n", false, 640, false, 1},
-    {"[SCREEN]\nresolutionx=abc\nresolutionx=\n", false, 1920, false, 1},
-    {"[SCREEN]\nresolutionx=99999999999\n", false, 1920, false, 1}, // does not fit
-    {"[SCREEN]\nresolutionx=-5\n", false, -5, false, 1},
-    {"[screen]\nisfull=no\n", false, 1920, false, 1}, // sections are case-sensitive
-    {"isfull=no\nresolutionx=800\n", false, 1920, false, 1}, // no section
-    {"[SOUND]\nisactive=yes\n", false, 1920, true, 1},
-    {"[SOUND]\nisactive=YES\n", false, 1920, false, 1},
-    {"[SO]UND]\nisactive=yes\n", false, 1920, true, 1},
-    {"[QUALITY]\n#bloom=3\n;bloom=4\n\nbloom=2\n", false, 1920, false, 2},
-    {"[QUALITY]\nBloom=2\n", false, 1920, false, 1},
-    {"[QUALITY]\nbloom=2\n[SCREEN]\nbloom=3\n", false, 1920, false, 2},
-    {"", false, 1920, false, 1},
-    {"\n\n\r\n", false, 1920, false, 1},
+    {"[SCREEN]\nisfull=no\nresolutionx=800\n", true, 800, false, 1, {}},
+    {"[SCREEN]\r\nisfull=no\r\nresolutionx=800\r\n", true, 800, false, 1, {}}, // CR LF
+    {"[SCREEN]\nisfull=no\nresolutionx=800", true, 800, false, 1, {}},           // no last LF
+    {"[SCREEN]\nisfull=yes\nresolutionx=800\n", false, 800, false, 1, {}},
+    {"[SCREEN]\nisfull=yesterday\n", false, 1920, false, 1, {"isfull=yesterday is neither yes nor no; yes used"}},
+    {"[SCREEN]\nisfull=ye\n", false, 1920, false, 1, {"isfull=ye is neither yes nor no; yes used"}},
+    {"[SCREEN]\nresolutionx = 800\n", false, 800, false, 1, {}}, // blanks round '='
+    {"[SCREEN]\n  resolutionx\t=\t800  \n", false, 800, false, 1, {}},
+    {"[SCREEN]\nresolutionx=  640px\n", false, 1920, false, 1, {"resolutionx=640px" + NOT_WHOLE + "1920 used"}},
+    {"[SCREEN]\nresolutionx=abc\nresolutionx=\n", false, 1920, false, 1,
+     {"resolutionx=abc" + NOT_WHOLE + "1920 used", "resolutionx=" + NOT_WHOLE + "1920 used"}},
+    {"[SCREEN]\nresolutionx=99999999999\n", false, 1920, false, 1,
+     {"resolutionx=99999999999" + NOT_WHOLE + "1920 used"}},
+    {"[SCREEN]\nresolutionx=2147483648\n", false, 1920, false, 1,
+     {"resolutionx=2147483648" + NOT_WHOLE + "1920 used"}},
+    {"[SCREEN]\nresolutionx=-5\nresolutionx=+700\n", false, 700, false, 1, {}},
+    {"[screen]\nisfull=no\n", true, 1920, false, 1, {}},      // names without regard to case
+    {" [ Screen ] \nIsFull=NO\n", true, 1920, false, 1, {}},
+    {"isfull=no\nresolutionx=800\n", false, 1920, false, 1, {}}, // no section
+    {"[SOUND]\nisactive=yes\n", false, 1920, true, 1, {}},
+    {"[SOUND]\nisactive=YES\n", false, 1920, true, 1, {}},
+    {"[SOUND]\nisactive=Yes \n", false, 1920, true, 1, {}},
+    {"[SOUND]\nisactive=maybe\n", false, 1920, false, 1, {"isactive=maybe is neither yes nor no; no used"}},
+    {"[SO]UND]\nisactive=yes\n", false, 1920, true, 1, {}},
+    {"[QUALITY]\n#bloom=3\n;bloom=4\n  ;bloom=5\n\nbloom=2\n", false, 1920, false, 2, {}},
+    {"[QUALITY]\nBloom=2\n", false, 1920, false, 2, {}},
+    {"[QUALITY]\nbloom=2\n[SCREEN]\nbloom=3\n", false, 1920, false, 2, {}},
+    {"[QUALITY]\nshadows=many\n", false, 1920, false, 1, {}}, // a key the record has not
+    // A 0 byte is a byte: the rest of the file is read.
+    {"[SCREEN]\n;\0\n[SOUND]\nisactive=yes\n"s, false, 1920, true, 1, {}},
+    {"[SCREEN]\nresolutionx=8\0" "00\n"s, false, 1920, false, 1, {"resolutionx=8?00" + NOT_WHOLE + "1920 used"}},
+    // A byte-order mark is not a name.
+    {"\xEF\xBB\xBF[SOUND]\nisactive=yes\n", false, 1920, true, 1, {}},
+    {"", false, 1920, false, 1, {}},
+    {"\n\n\r\n", false, 1920, false, 1, {}},
 };
 } // namespace
 
@@ -76,6 +98,7 @@ TEST_F(SETTINGS, INITexts)
     EXPECT_EQ(settings.resolutionX, c.width) << c.text;
     EXPECT_EQ(settings.soundActive, c.sound) << c.text;
     EXPECT_EQ(settings.bloom, c.bloom) << c.text;
+    EXPECT_EQ(config.GetRefusals(), c.refusals) << c.text;
   }
 }
 
@@ -134,12 +157,13 @@ TEST_F(SETTINGS, TheJSONFormFillsOnlyTheTree)
   EXPECT_FALSE(config.Load("bad.json"));
 }
 
-TEST_F(SETTINGS, ATruncatedOrOversizedFileReadsOnlyWhatIsThere)
+TEST_F(SETTINGS, ZeroBytesAndOversizedFiles)
 {
-  // A 0 byte ends the text; nothing after it is read.
-  WriteBytes(folder / "zero.ini", std::string("[SCREEN]\nresolutionx=800\n\0resolutionx=900\n", 42));
+  // A 0 byte is read as any byte: the lines after it are read too.
+  WriteBytes(folder / "zero.ini", std::string("[SCREEN]\nresolutionx=800\n\0\nresolutionx=900\n", 43));
   EXPECT_TRUE(config.Load("zero.ini"));
-  EXPECT_EQ(GRPSETTINGS::Get().resolutionX, 800);
+  EXPECT_EQ(GRPSETTINGS::Get().resolutionX, 900);
+  EXPECT_TRUE(config.GetRefusals().empty());
 
   WriteBytes(folder / "huge.ini", std::string(KREADERLIMITS::SETTINGS_MAX_FILE_BYTES + 1, '#'));
   EXPECT_FALSE(config.Load("huge.ini"));

@@ -7,8 +7,9 @@
 #include "platform/grpwindowfit.h"
 
 // On a desktop of 1280 x 1024 with the defaults 640 x 480 at (0, 0): a value
-// the desktop cannot show gets its default back and one reason; a window
-// that shows at least one column and one row of itself stays.
+// the desktop cannot show, or a window smaller than the game can draw in
+// (320 x 240), gets its default back and one reason; a window that shows at
+// least one column and one row of itself stays.
 TEST(GrpWindowFit, ValuesTheDesktopCannotShowGetTheirDefault)
 {
   struct ROW
@@ -20,15 +21,18 @@ TEST(GrpWindowFit, ValuesTheDesktopCannotShowGetTheirDefault)
   const ROW rows[] = {
       {800, 600, 100, 50, 800, 600, 100, 50, {}},
       {1280, 1024, 0, 0, 1280, 1024, 0, 0, {}},
-      {1, 1, 0, 1023, 1, 1, 0, 1023, {}},
+      {320, 240, 0, 1023, 320, 240, 0, 1023, {}},
+      {319, 1, 0, 0, 640, 480, 0, 0,
+       {"resolutionx=319 is not a width the screen can show (320 to 1280); 640 used",
+        "resolutiony=1 is not a height the screen can show (240 to 1024); 480 used"}},
       {-640, 480, 0, 0, 640, 480, 0, 0,
-       {"resolutionx=-640 is not a width the screen can show (1 to 1280); 640 used"}},
+       {"resolutionx=-640 is not a width the screen can show (320 to 1280); 640 used"}},
       {0, 0, 0, 0, 640, 480, 0, 0,
-       {"resolutionx=0 is not a width the screen can show (1 to 1280); 640 used",
-        "resolutiony=0 is not a height the screen can show (1 to 1024); 480 used"}},
+       {"resolutionx=0 is not a width the screen can show (320 to 1280); 640 used",
+        "resolutiony=0 is not a height the screen can show (240 to 1024); 480 used"}},
       {100000, 100000, 0, 0, 640, 480, 0, 0,
-       {"resolutionx=100000 is not a width the screen can show (1 to 1280); 640 used",
-        "resolutiony=100000 is not a height the screen can show (1 to 1024); 480 used"}},
+       {"resolutionx=100000 is not a width the screen can show (320 to 1280); 640 used",
+        "resolutiony=100000 is not a height the screen can show (240 to 1024); 480 used"}},
       {640, 480, -100000, 0, 640, 480, 0, 0,
        {"positionx=-100000 is not a place the screen can show (-639 to 1279); 0 used"}},
       // Partly off the desktop is still on it.

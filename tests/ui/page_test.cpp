@@ -410,6 +410,14 @@ TEST_F(PAGEFILES, PageFromFileIsLowerCased)
   EXPECT_EQ("Title.html", page->GetName()->ConvertToStdString());
 }
 
+// Editors may start a UTF-8 file with the byte-order mark, which XML allows.
+TEST_F(PAGEFILES, AByteOrderMarkBeforeThePageIsSkipped)
+{
+  Write("marked.html", "\xEF\xBB\xBF<html><body><div id='first'>x</div></body></html>");
+  ASSERT_EQ(0, LoadFile(u"marked.html"));
+  EXPECT_NE(nullptr, page->FindWidget(GRPSTRING("first")));
+}
+
 TEST_F(PAGEFILES, PicturesReachTheirSlots)
 {
   std::string base64 = MakePicture();
