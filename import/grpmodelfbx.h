@@ -11,6 +11,7 @@
 #include "foundation/grpcolor.h"
 #include "foundation/grpmatrix.h"
 #include "foundation/grpstring.h"
+#include "foundation/kfbxnotapplied.h"
 #include "foundation/kfbxrotationorder.h"
 #include "geometry/grpskin.h"
 #include "geometry/grpskinpose.h"
@@ -167,6 +168,8 @@ struct FBXGEOMETRY
   // Owned by the first element that draws it once built.
   GRPMESH* mesh = nullptr;
   GRPSKIN* skin = nullptr;
+  // The blend shape on the geometry, until an element takes it.
+  GRPDEFORMER* morph = nullptr;
   int32_t reserved = 0;
 };
 
@@ -311,9 +314,14 @@ protected:
   bool LinkDeformer(int64_t child, int32_t childKind, int64_t parent, int32_t parentKind);
   void LinkBlendShape(int64_t id, FBXGEOMETRY* geometry);
   void LinkShape(int64_t shape, GRPSUBDEFORMER* channel);
+  // Each geometry's blend shape to the first element made for it.
+  void GiveMorphs();
   void ReleaseDeformers();
   GRPANIMATION::CONTROL* GetControl() const;
   bool LinkAnimation(int64_t child, int32_t childKind, int64_t parent, int32_t parentKind);
+  // The layer of the load, joined to the stack (made if need be); null
+  // when there is no stack.
+  GRPANIMATION::LAYER* JoinLayer(int64_t layerId, int64_t stackId);
   // The take shown (TAKES::Choose over the stacks in file order) and the
   // stack of each layer, from the objects and connections.
   void ChooseTake();
@@ -364,6 +372,8 @@ protected:
   // The part a refused memory request left out: the load fails.
   FBXLACKING lacking;
   KFBXROTATIONORDER rotationOrders;
+  // Skinning read and drawn linearly instead.
+  KFBXNOTAPPLIED notApplied;
 
   // Registry of one load, by object id.
   std::unordered_map<int64_t, FBXNODE*> objects;
