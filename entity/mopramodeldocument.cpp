@@ -41,6 +41,15 @@ bool IsBinary(std::string_view text)
   return text.size() >= sizeof(binary) - 1 && memcmp(text.data(), binary, sizeof(binary) - 1) == 0;
 }
 
+// A keyword quoted, or "a block" for one that is no text.
+std::string Named(const std::string& keyword)
+{
+  bool text = keyword.size() <= 64;
+  for (char c : keyword)
+    text = text && c >= ' ' && c <= '~';
+  return text ? "\"" + keyword + "\"" : std::string("a block");
+}
+
 // Why the parsed text is not an FBX 7 text document, or null.
 const char* RefusalOf(FBX::BLOCK* document)
 {
@@ -110,10 +119,13 @@ OBJECT* MODEL::ParseDocument(std::string_view text, const char* source)
     KLOGSINK::Log(source, 4, "\"%s\": %s", fileName.c_str(), refusal);
     return nullptr;
   }
-  if (!document.GetUnclosed().empty())
+  // A block the text does not close: the file was cut short (a text
+  // without the two sections is no model at all, as said below).
+  bool sections = document.FindChild("Objects:") && document.FindChild("Connections:");
+  if (sections && !document.GetUnclosed().empty())
   {
-    KLOGSINK::Log(source, 4, "\"%s\": the file ends inside \"%s\" (cut short)", fileName.c_str(),
-                  document.GetUnclosed().c_str());
+    KLOGSINK::Log(source, 4, "\"%s\": the file ends inside %s (cut short)", fileName.c_str(),
+                  Named(document.GetUnclosed()).c_str());
     return nullptr;
   }
   ReadGlobalSettings(&document);
@@ -377,6 +389,8 @@ FBX::GEOMETRY* MODEL::GetGeometry(FBX::BLOCK* block)
       ReadLayerElement(FBXELEMENTLAYER::MATERIALS, child.get(), geometry);
     else if (key == "LayerElementColor:")
       ReadLayerElement(FBXELEMENTLAYER::COLORS, child.get(), geometry);
+    else if (key == "Shape:")
+      notApplied.Note("blend shapes");
   }
   return geometry;
 }

@@ -316,6 +316,8 @@ protected:
   void LinkShape(int64_t shape, GRPSUBDEFORMER* channel);
   // Each geometry's blend shape to the first element made for it.
   void GiveMorphs();
+  // The "Shape:" blocks of a geometry as the channels of its blend shape.
+  void ReadGeometryShapes(FBXNODE* node, FBXGEOMETRY* geometry);
   void ReleaseDeformers();
   GRPANIMATION::CONTROL* GetControl() const;
   bool LinkAnimation(int64_t child, int32_t childKind, int64_t parent, int32_t parentKind);

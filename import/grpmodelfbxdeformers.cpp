@@ -203,6 +203,32 @@ void GRPMODELFBX::LinkShape(int64_t shape, GRPSUBDEFORMER* channel)
     }
 }
 
+void GRPMODELFBX::ReadGeometryShapes(FBXNODE* node, FBXGEOMETRY* geometry)
+{
+  // FBX 7.1 writes a blend shape as "Shape:" blocks inside the geometry:
+  // a channel each, at the weight of the geometry's property of its name.
+  uint32_t count = 0;
+  for (FBXNODE* shape : node->children)
+  {
+    if (shape->name != "Shape:" || count >= GRPDEFORMER_MAX_CHANNELS)
+      continue;
+    if (!geometry->morph)
+    {
+      geometry->morph = new GRPDEFORMER();
+      geometry->morph->SetName(Text(node->GetValue(1)));
+      // Under the geometry's id negated: no object of the file has it.
+      blendShapes[-GetId(node)] = geometry->morph;
+    }
+    auto* channel = new GRPSUBDEFORMER();
+    channel->SetName(Text(shape->GetValue(0)));
+    channel->SetID(++count);
+    channel->SetShape(ReadShape(shape, geometry));
+    if (FBXNODE* weight = FindProperty(FindChild(node, "Properties70:"), shape->GetValue(0)))
+      channel->SetWeight((float)PropertyNumber(weight, 4));
+    geometry->morph->AddSubDeformer(channel);
+  }
+}
+
 void GRPMODELFBX::GiveMorphs()
 {
   for (size_t k = 0; k < geometryList.size(); k++)

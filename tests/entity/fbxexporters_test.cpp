@@ -145,6 +145,7 @@ TEST(FbxExporters, EntityWhatIsNotAppliedIsSaidOnce)
   } cases[] = {
       {"fbx-blendshape-static-entity.fbx", "\"reduced.fbx\": blend shapes not applied"},
       {"fbx-blendshape-animated-weight.fbx", "\"reduced.fbx\": blend shapes not applied"},
+      {"fbx-blendshape-shape-in-geometry.fbx", "\"reduced.fbx\": blend shapes not applied"},
       {"fbx-skin-dual-quaternion.fbx", "\"reduced.fbx\": SkinningType DualQuaternion not applied (skinned linearly)"},
       {"fbx-rotation-order-huge.fbx", "\"reduced.fbx\": unknown rotation order taken as XYZ"},
       {"fbx-text-indented-with-spaces.fbx", nullptr},

@@ -131,6 +131,9 @@ TEST(FbxExporters, NodesAndCornersWhereTheFileSaysAtEachTime)
                   {"fbx-blendshape-animated-weight-quads.fbx", 0.5, nullptr, {1, 1, 0}, {{1, 1, 0.5f}}, "GRPMODELFBX"},
                   {"fbx-blendshape-animated-weight-quads.fbx", 0.5, nullptr, {1, 1, 0}, {}, "GRPFILE3DFBX"},
                   {"fbx-blendshape-static-entity.fbx", 0.0, nullptr, {1, 1, 0}, {{1, 1, 0.5f}}},
+                  // The same as "Shape:" blocks inside the geometry (FBX 7.1).
+                  {"fbx-blendshape-shape-in-geometry.fbx", 0.0, nullptr, {1, 1, 0}, {{1, 1, 0.5f}}, "GRPMODELFBX"},
+                  {"fbx-blendshape-shape-in-geometry.fbx", 0.0, nullptr, {1, 0, 0}, {{1, 0, 0}}, "GRPMODELFBX"},
               });
   for (const ROW& row : rows)
     for (const char* reader : READERS)
