@@ -263,7 +263,7 @@ bool GRPMODELFBX::LinkAnimationProperty(int64_t child, int32_t childKind, int64_
   case FBX::CONNECTION_CAMERAMODEL:
   case FBX::CONNECTION_LIGHTMODEL:
   case FBX::CONNECTION_LIMB:
-    if (GRPNODE* scene = GetSceneNode(parent))
+    if (GRPNODE* scene = FindModel(GetObjectNode(parent), parentKind))
     {
       driven = scene;
       name = *scene->GetName();

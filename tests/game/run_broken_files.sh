@@ -119,8 +119,8 @@ case_of 1 "$g/cards_sprites.png: " "damage_png $g/cards_sprites.png 2000 400"
 case_of 1 "$g/tile_nivra.png: " "damage_png $g/tile_nivra.png 300 64 crc"
 case_of 1 "$g/heart_head.fbx: " "head -c 20000 /dev/urandom >$g/heart_head.fbx"
 # A model cut inside its last section: the block it leaves open says so.
-case_of 1 "$g/justcard.fbx: " "head -c -3 $resources/graphics/justcard.fbx >$g/justcard.fbx"
-case_of 1 "$g/nivra_run.fbx: " \
+case_of 1 "$g/justcard.fbx: the file ends inside \"Takes:\"" "head -c -3 $resources/graphics/justcard.fbx >$g/justcard.fbx"
+case_of 1 "$g/nivra_run.fbx: the file ends inside \"Connections:\"" \
   "head -c \$((\$(wc -c <$resources/graphics/nivra_run.fbx) * 95 / 100)) $resources/graphics/nivra_run.fbx >$g/nivra_run.fbx"
 # What a page names is there; a page written with HTML's open tags names
 # the element left open.

@@ -213,3 +213,28 @@ TEST(FbxExporters, SkinningNotAppliedIsSaidOnce)
         EXPECT_EQ(log.GetLines()[0].message, c.line) << what;
     }
 }
+
+// A second file into the object, as an animation of its own: its curves
+// find the nodes the first file made, whatever the order of their lines.
+TEST(FbxExporters, SecondFilesCurvesDriveTheFirstFilesNodes)
+{
+  for (const char* second : {"fbx-connections-curve-before-layer.fbx", "fbx-connections-curve-after-layer.fbx"})
+  {
+    GRPOBJECT object;
+    GRPMODELFBX model;
+    model.SetObject(&object);
+    ASSERT_EQ(model.LoadText(ImportFixture("fbx-text-indented-with-tabs.fbx"), u"model.fbx", 0), &object);
+    std::string text = FBXANIMRULE::Replace(ImportFixture(second), "Model::N", "Model::Tri");
+    ASSERT_EQ(model.LoadText(text, u"animation.fbx", 1), &object) << second;
+    GRPMATERIALLIBRARY::DelInstance();
+    auto* control = dynamic_cast<GRPANIMATION::CONTROL*>(object.GetAnimationControl());
+    ASSERT_NE(control, nullptr);
+    GRPANIMATION::STACK* stack = control->GetStack(1);
+    ASSERT_NE(stack, nullptr) << second;
+    ASSERT_EQ(stack->GetLayers()->size, 1u) << second;
+    stack->GetLayers()->data[0]->SetTime((int64_t)(0.5 * TICKS_PER_SECOND));
+    stack->GetLayers()->data[0]->Update(0);
+    ASSERT_EQ(object.GetNodes()->Find(object.GetNode(u"Model::Tri")) >= 0, true);
+    EXPECT_NEAR(object.GetNode(u"Model::Tri")->GetPosition()->x, 5.0f, 1e-4) << second;
+  }
+}
