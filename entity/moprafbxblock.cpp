@@ -114,7 +114,8 @@ void BLOCK::ParseBlocks(std::string_view text)
   bool quoted = false;
   while (!cursor.IsEnd())
   {
-    cursor.SkipWhile([](char c) { return c == '\t' || IsLineEnd(c) || c == 0; });
+    // Blanks before a keyword carry no meaning (tabs or spaces).
+    cursor.SkipWhile([](char c) { return c == '\t' || c == ' ' || IsLineEnd(c) || c == 0; });
     if (cursor.IsAt(';') || cursor.IsAt('}'))
     {
       // A comment, or a stray closing brace: the rest of the line.
@@ -141,6 +142,9 @@ void BLOCK::ParseBlocks(std::string_view text)
       const char* close = ScanBody(cursor);
       block->body = std::string_view(start, (size_t)(close - start));
       block->hasBody = true;
+      // The text ended before the closing brace.
+      if (close == text.data() + text.size() && unclosed.empty())
+        unclosed = block->keyword;
       // Blanks after the closing brace.
       cursor.SkipSpaces();
     }
@@ -265,10 +269,14 @@ std::vector<T> BLOCK::ReadArray(PARSE parse) const
   if (count == 0 || !cursor.Skip("a:"))
     return out;
   out.reserve(count);
-  while (out.size() < count && !cursor.IsEnd())
+  // A ';' comment runs to the end of its line, wherever it stands.
+  while (out.size() < count)
   {
-    std::string_view element = cursor.TakeUntilEither(',', '}');
-    out.push_back(parse(element));
+    cursor.SkipWhitespaceAndComments(';');
+    if (cursor.IsEnd())
+      break;
+    out.push_back(parse(cursor.TakeWhile([](char c) { return c != ',' && c != '}' && c != ';'; })));
+    cursor.SkipWhitespaceAndComments(';');
     if (!cursor.Skip(','))
       break;
   }

@@ -27,6 +27,9 @@ public:
   void ParseBlocks(std::string_view text);
   // The children of the body, parsed once.
   void ParseChildren();
+  // The keyword of the first block ParseBlocks met whose body the text
+  // does not close (a file cut short), or "".
+  const std::string& GetUnclosed() const { return unclosed; }
 
   const std::string& GetKeyword() const { return keyword; }
   const std::vector<std::string>& GetValues() const { return values; }
@@ -70,6 +73,7 @@ private:
   bool hasBody = false;
   bool parsed = false;
   std::vector<std::unique_ptr<BLOCK>> children;
+  std::string unclosed;
   int32_t kind = -1;
   int64_t id = 0;
 };

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/kfbxnotapplied.h"
 #include "foundation/kfbxpivots.h"
 #include "foundation/kfbxrotationorder.h"
 
@@ -179,6 +180,8 @@ private:
   // Pivots and offsets met, which are not applied.
   KFBXPIVOTS pivots;
   KFBXROTATIONORDER rotationOrders;
+  // Skinning drawn linearly instead, and blend shapes, which are not read.
+  KFBXNOTAPPLIED notApplied;
   // Each record's node: a node of its name the object held before this
   // load, else one of its own.
   std::map<const FBX::NODERECORD*, NODE*> recordNodes;

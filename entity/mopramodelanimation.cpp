@@ -55,6 +55,11 @@ FBX::SKIN* MODEL::GetSkin(FBX::BLOCK* block)
   FBX::SKIN* skin = made.get();
   skin->name = block->GetValue(1);
   skins[block->GetId()] = std::move(made);
+  block->ParseChildren();
+  if (FBX::BLOCK* type = block->FindChild("SkinningType:"))
+    notApplied.NoteSkinningType(type->GetValue(0));
+  if (block->FindChild("BlendWeights:"))
+    notApplied.NoteBlendWeights();
   ReadBindPose(skin);
   return skin;
 }

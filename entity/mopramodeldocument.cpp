@@ -41,6 +41,15 @@ bool IsBinary(std::string_view text)
   return text.size() >= sizeof(binary) - 1 && memcmp(text.data(), binary, sizeof(binary) - 1) == 0;
 }
 
+// A keyword quoted, or "a block" for one that is no text.
+std::string Named(const std::string& keyword)
+{
+  bool text = keyword.size() <= 64;
+  for (char c : keyword)
+    text = text && c >= ' ' && c <= '~';
+  return text ? "\"" + keyword + "\"" : std::string("a block");
+}
+
 // Why the parsed text is not an FBX 7 text document, or null.
 const char* RefusalOf(FBX::BLOCK* document)
 {
@@ -98,6 +107,7 @@ OBJECT* MODEL::ParseDocument(std::string_view text, const char* source)
   FBX::BLOCK document;
   pivots = KFBXPIVOTS();
   rotationOrders = KFBXROTATIONORDER();
+  notApplied = KFBXNOTAPPLIED();
   const char* refusal = "binary FBX is not read";
   if (!IsBinary(text))
   {
@@ -107,6 +117,15 @@ OBJECT* MODEL::ParseDocument(std::string_view text, const char* source)
   if (refusal)
   {
     KLOGSINK::Log(source, 4, "\"%s\": %s", fileName.c_str(), refusal);
+    return nullptr;
+  }
+  // A block the text does not close: the file was cut short (a text
+  // without the two sections is no model at all, as said below).
+  bool sections = document.FindChild("Objects:") && document.FindChild("Connections:");
+  if (sections && !document.GetUnclosed().empty())
+  {
+    KLOGSINK::Log(source, 4, "\"%s\": the file ends inside %s (cut short)", fileName.c_str(),
+                  Named(document.GetUnclosed()).c_str());
     return nullptr;
   }
   ReadGlobalSettings(&document);
@@ -125,6 +144,7 @@ OBJECT* MODEL::ParseDocument(std::string_view text, const char* source)
   Build();
   pivots.Report(source, fileName.c_str());
   rotationOrders.Report(source, fileName.c_str());
+  notApplied.Report(source, fileName.c_str());
   FreeRecords();
   return result;
 }
@@ -235,8 +255,11 @@ void MODEL::ConnectObjects(int64_t childId, int32_t childKind, int64_t parentId,
     ConnectCurveNodeToLayer(child, parent);
   else if (childKind == 24)
     ConnectSkinToGeometry(child, parent);
-  else if (childKind == 25 && (parentKind == 1 || parentKind == 25))
+  // A bone hangs under a mesh, a bone or a Null (as rigs hang them).
+  else if (childKind == 25 && (IsModelKind(parentKind) || parentKind == 25))
     ConnectLimbNodeToModel(child, parent);
+  else if (childKind == 19 && parentKind == 11)
+    notApplied.Note("blend shapes");
   else if (childKind == 25 && parentKind == 24)
     ConnectLimbNodeToSkin(child, parent);
   else if (childKind == 29)
@@ -366,6 +389,8 @@ FBX::GEOMETRY* MODEL::GetGeometry(FBX::BLOCK* block)
       ReadLayerElement(FBXELEMENTLAYER::MATERIALS, child.get(), geometry);
     else if (key == "LayerElementColor:")
       ReadLayerElement(FBXELEMENTLAYER::COLORS, child.get(), geometry);
+    else if (key == "Shape:")
+      notApplied.Note("blend shapes");
   }
   return geometry;
 }
@@ -472,14 +497,13 @@ bool MODEL::ConnectGeometryToModel(FBX::BLOCK* geometry, FBX::BLOCK* model)
 {
   if (!IsModelKind(model->GetKind()) && model->GetKind() != 25)
     return false;
+  // A geometry on several models is a part of each (instances share
+  // the mesh).
   FBX::GEOMETRY* record = GetGeometry(geometry);
   FBX::NODERECORD* modelRecord = GetNodeRecord(model);
   for (auto& entry : partMap)
-    if (entry.first == record)
-    {
-      entry.second = modelRecord;
+    if (entry.first == record && entry.second == modelRecord)
       return true;
-    }
   partMap.push_back({record, modelRecord});
   return true;
 }

@@ -25,9 +25,9 @@ void KFBXROTATIONORDER::BuildMatrix(float x, float y, float z, int32_t order, GR
 
 int32_t KFBXROTATIONORDER::Read(double value)
 {
-  int32_t order = (int32_t)value;
-  if (value >= XYZ && value <= ZYX && (double)order == value)
-    return order;
+  // Cast only inside the range: 1e30 or NaN has no int.
+  if (value >= XYZ && value <= ZYX && (double)(int32_t)value == value)
+    return (int32_t)value;
   if (value == SPHERIC_XYZ)
     spheric = true;
   else

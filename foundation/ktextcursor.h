@@ -95,6 +95,13 @@ public:
   }
   size_t SkipSpaces() { return SkipWhile([](char c) { return c == ' ' || c == '\t'; }); }
   size_t SkipWhitespace() { return SkipWhile(IsWhitespace); }
+  // Whitespace, and comments from the mark to the end of their line.
+  void SkipWhitespaceAndComments(char mark)
+  {
+    while (SkipWhitespace() || IsAt(mark))
+      if (IsAt(mark))
+        SkipWhile([](char c) { return c != '\n'; });
+  }
 
   //--- taking text
   // Up to n characters (fewer at the end), moving past them.

@@ -6,12 +6,6 @@
 #include "graphics/grppassdrawlist.h"
 #include "graphics/grpprofiler.h"
 
-namespace
-{
-// Scale values at or below this are ignored by the scale channel.
-const double MINIMUM_ANIMATED_SCALE = (double)0.0001f;
-} // namespace
-
 GRPNODE::GRPNODE()
   : textureScale(1.0f, 1.0f, 1.0f), scale(1.0f, 1.0f, 1.0f)
 {
@@ -327,9 +321,8 @@ bool GRPNODE::SetAnimatedValue(GRPANIMATION::NODE* node, unsigned channel, unsig
     dirty = rotationDirty = true;
     return SetComponent(rotation, component, (float)value);
   case GRPANIMATABLE_CHANNEL_SCALE:
+    // Taken as keyed: a negative scale mirrors, 0 collapses.
     dirty = scaleDirty = true;
-    if (value <= MINIMUM_ANIMATED_SCALE)
-      return true;
     return SetComponent(scale, component, (float)value);
   case GRPANIMATABLE_CHANNEL_VISIBILITY:
     dirty = true;

@@ -28,6 +28,7 @@
 #include "graphics/grpnode.h"
 #include "graphics/grpobject.h"
 #include "import/fbxfields.h"
+#include "import/fbxfreed.h"
 #include "import/grpfile3dtext.h"
 #include "import/grploader.h"
 #include "platform/grpfactory.h"
@@ -148,6 +149,7 @@ void GRPFILE3DFBX::Reset()
   root = connections = objects = nullptr;
   pivots = KFBXPIVOTS();
   rotationOrders = KFBXROTATIONORDER();
+  notApplied = KFBXNOTAPPLIED();
   tooDeep = false;
   phase = 0;
   exporter = 0;
@@ -231,6 +233,7 @@ GRPOBJECT* GRPFILE3DFBX::Read(GRPFILE3DTEXT& text, const char16_t* path)
     KLOGSINK::Log(SOURCE, 3, "\"%ls\": %u matrices with fewer than 16 numbers left identity", path, shortMatrices);
   pivots.Report(SOURCE, path);
   rotationOrders.Report(SOURCE, path);
+  notApplied.Report(SOURCE, path);
   ReleaseUnheld();
   return target;
 }
@@ -363,7 +366,9 @@ void GRPFILE3DFBX::ParseArray(GRPFILE3DTEXT& text, FBXData* data, KTEXTCURSOR co
     // Every line of an array is a progress event (the base moves in the
     // later phases only).
     StepProgress();
-    std::string_view values = Trim(line.GetRest());
+    // A ';' comment runs to the end of its line.
+    std::string_view values = line.GetRest();
+    values = Trim(values.substr(0, values.find(';')));
     if (!values.empty() && values.front() == '}')
       return;
     // The first value line starts with "a:".
@@ -636,6 +641,10 @@ void GRPFILE3DFBX::FinishObject()
       if (!entry.second->GetNode())
         entry.second->SetNode(top);
   }
+  // The blend shapes of this load write their offsets into the records.
+  for (auto& entry : elements)
+    if (auto* morph = dynamic_cast<GRPDEFORMER*>(entry.second->GetMorphDeformer()))
+      morph->Setup();
   // Every element gets its default program.
   for (uint32_t k = 0; k < target->GetElements()->size; k++)
   {
@@ -729,6 +738,15 @@ void GRPFILE3DFBX::ReleaseUnheld()
   DeleteUnheld(attributeBones, holdsNode);
   // Deformers go to their owners' lists; what no owner took is deleted.
   auto given = [this](void* p) { return handed.count(p) != 0; };
+  // No animation keeps a channel freed here (of a mesh skipped, say).
+  for (auto& entry : channels)
+    if (!given(entry.second))
+      FBXFREED::Forget(target, entry.second);
+  for (auto& entry : deformers)
+    if (!given(entry.second))
+      FBXFREED::ForgetChannels(target, entry.second);
+  for (GRPDEFORMER* deformer : replacedDeformers)
+    FBXFREED::ForgetChannels(target, deformer);
   DeleteUnheld(skins, given);
   DeleteUnheld(clusters, given);
   DeleteUnheld(shapes, given);

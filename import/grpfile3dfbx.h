@@ -16,6 +16,7 @@
 #include "import/fbxfields.h"
 #include "import/fbxheld.h"
 #include "import/fbxlacking.h"
+#include "foundation/kfbxnotapplied.h"
 #include "foundation/kfbxpivots.h"
 #include "foundation/kfbxrotationorder.h"
 #include "import/fbxnode.h"
@@ -263,6 +264,8 @@ private:
   // The part a refused memory request left out: the load fails.
   FBXLACKING lacking;
   KFBXROTATIONORDER rotationOrders;
+  // Skinning read and drawn linearly instead.
+  KFBXNOTAPPLIED notApplied;
 
   // Identity tables, by file id.
   std::map<uint64_t, int32_t> kinds;

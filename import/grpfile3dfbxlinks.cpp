@@ -88,7 +88,15 @@ void GRPFILE3DFBX::ReadDeformer(FBXNode* deformer, uint64_t id)
   if (kind == "Cluster")
     return ReadCluster(deformer, id);
   if (kind == "Skin")
+  {
     Make(skins, id, name, FBXKIND_SKIN);
+    FBXNode* type = FindChild("SkinningType", deformer);
+    if (type && type != deformer)
+      notApplied.NoteSkinningType(Narrow(type->data->value));
+    FBXNode* blend = FindChild("BlendWeights", deformer);
+    if (blend && blend != deformer)
+      notApplied.NoteBlendWeights();
+  }
   else if (kind == "BlendShape")
     Make(deformers, id, name, FBXKIND_BLENDSHAPE);
   else if (kind == "BlendShapeChannel")
@@ -514,6 +522,8 @@ void GRPFILE3DFBX::LinkBone(const LINK& link)
     return;
   case FBXKIND_BONE:
     return Parent(bone, Find(bones, link.to));
+  // Rigs hang their bones under a Null as often as under the root.
+  case FBXKIND_NULL:
   case FBXKIND_ROOT:
     return Parent(bone, Find(otherNodes, link.to));
   default:

@@ -10,6 +10,7 @@
 
 #include "foundation/klogsink.h"
 #include "foundation/kreaderlimits.h"
+#include "foundation/ktextcursor.h"
 #include "geometry/grpanimationcontrol.h"
 #include "graphics/grpmesh.h"
 #include "graphics/grpnode.h"
@@ -149,7 +150,10 @@ GRPOBJECT* GRPMODELFBX::Read(std::string_view bytes, int32_t stack)
   if (skippedEntries && !refused)
     KLOGSINK::Log(SOURCE, 3, "\"%ls\": %u entries naming no record skipped", filePath.Get(), skippedEntries);
   if (!refused)
+  {
     rotationOrders.Report(SOURCE, filePath.Get());
+    notApplied.Report(SOURCE, filePath.Get());
+  }
   Release();
   if (!refused)
     return result;
@@ -231,6 +235,7 @@ void GRPMODELFBX::Release()
   skippedEntries = 0;
   lacking.Clear();
   rotationOrders = KFBXROTATIONORDER();
+  notApplied = KFBXNOTAPPLIED();
 }
 
 void GRPMODELFBX::Progress(float percent)
@@ -367,10 +372,15 @@ std::vector<T> ReadArray(const FBXNODE* node, int64_t count, READ read, int64_t*
   const char* end = at + node->bodyLength;
   const char* colon = (const char*)memchr(at, ':', (size_t)(end - at));
   at = colon ? colon + 1 : end;
+  // Blanks and ';' comments (to the end of their line) between numbers.
+  auto skip = [end](const char* from) {
+    KTEXTCURSOR cursor(from, end);
+    cursor.SkipWhitespaceAndComments(';');
+    return cursor.GetPosition();
+  };
   for (int64_t k = 0; k < count && at < end; k++)
   {
-    while (at < end && (*at == ' ' || *at == '\t' || *at == '\r' || *at == '\n'))
-      at++;
+    at = skip(at);
     const char* before = at;
     result.push_back((T)read(at, end));
     if (at != before && got)
@@ -378,11 +388,10 @@ std::vector<T> ReadArray(const FBXNODE* node, int64_t count, READ read, int64_t*
     if (at == before)
     {
       // Not a number: 0, and on to the next comma.
-      while (at < end && *at != ',')
+      while (at < end && *at != ',' && *at != ';')
         at++;
     }
-    while (at < end && (*at == ' ' || *at == '\t' || *at == '\r' || *at == '\n'))
-      at++;
+    at = skip(at);
     if (at < end && *at == ',')
       at++;
   }

@@ -11,6 +11,7 @@
 #include "foundation/grpcolor.h"
 #include "foundation/grpmatrix.h"
 #include "foundation/grpstring.h"
+#include "foundation/kfbxnotapplied.h"
 #include "foundation/kfbxrotationorder.h"
 #include "geometry/grpskin.h"
 #include "geometry/grpskinpose.h"
@@ -167,6 +168,8 @@ struct FBXGEOMETRY
   // Owned by the first element that draws it once built.
   GRPMESH* mesh = nullptr;
   GRPSKIN* skin = nullptr;
+  // The blend shape on the geometry, until an element takes it.
+  GRPDEFORMER* morph = nullptr;
   int32_t reserved = 0;
 };
 
@@ -228,6 +231,9 @@ public:
 
   //--- models, cameras, lights, settings
   GRPNODE* GetModel(FBXNODE* node, int32_t kind);
+  // The node the model has already: one of that name the target held
+  // before this load, or the one this load made; null when none.
+  GRPNODE* FindModel(FBXNODE* node, int32_t kind);
   GRPSKIN::LIMB* GetLimb(FBXNODE* node);
   GRPCAMERA* ReadCamera(FBXNODE* attribute, GRPCAMERA* camera);
   GRPLIGHT* ReadLight(FBXNODE* attribute, GRPLIGHT* light);
@@ -311,9 +317,16 @@ protected:
   bool LinkDeformer(int64_t child, int32_t childKind, int64_t parent, int32_t parentKind);
   void LinkBlendShape(int64_t id, FBXGEOMETRY* geometry);
   void LinkShape(int64_t shape, GRPSUBDEFORMER* channel);
+  // Each geometry's blend shape to the first element made for it.
+  void GiveMorphs();
+  // The "Shape:" blocks of a geometry as the channels of its blend shape.
+  void ReadGeometryShapes(FBXNODE* node, FBXGEOMETRY* geometry);
   void ReleaseDeformers();
   GRPANIMATION::CONTROL* GetControl() const;
   bool LinkAnimation(int64_t child, int32_t childKind, int64_t parent, int32_t parentKind);
+  // The layer of the load, joined to the stack (made if need be); null
+  // when there is no stack.
+  GRPANIMATION::LAYER* JoinLayer(int64_t layerId, int64_t stackId);
   // The take shown (TAKES::Choose over the stacks in file order) and the
   // stack of each layer, from the objects and connections.
   void ChooseTake();
@@ -364,6 +377,8 @@ protected:
   // The part a refused memory request left out: the load fails.
   FBXLACKING lacking;
   KFBXROTATIONORDER rotationOrders;
+  // Skinning read and drawn linearly instead.
+  KFBXNOTAPPLIED notApplied;
 
   // Registry of one load, by object id.
   std::unordered_map<int64_t, FBXNODE*> objects;

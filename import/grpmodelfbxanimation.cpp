@@ -197,6 +197,20 @@ bool GRPMODELFBX::IsShown(int64_t layerId) const
   return found != layerStacks.end() && found->second == shownTake;
 }
 
+GRPANIMATION::LAYER* GRPMODELFBX::JoinLayer(int64_t layerId, int64_t stackId)
+{
+  // The stack first: the layer is looked for in it.
+  GRPANIMATION::STACK* stack = GetStack(GetObjectNode(stackId));
+  GRPANIMATION::LAYER* found = GetLayer(GetObjectNode(layerId));
+  if (stack && found && !found->GetStack())
+  {
+    found->SetStart(stack->GetLocalStart());
+    found->SetStop(stack->GetLocalStop());
+    stack->AddLayer(found);
+  }
+  return found;
+}
+
 bool GRPMODELFBX::LinkAnimation(int64_t child, int32_t childKind, int64_t parent, int32_t parentKind)
 {
   // Only the take shown: the stack of another and its layers are not read.
@@ -205,20 +219,13 @@ bool GRPMODELFBX::LinkAnimation(int64_t child, int32_t childKind, int64_t parent
     return true;
   if (childKind == FBX::CONNECTION_LAYER && parentKind == FBX::CONNECTION_STACK)
   {
-    // The stack first: the layer is looked for in it.
-    GRPANIMATION::STACK* stack = GetStack(GetObjectNode(parent));
-    GRPANIMATION::LAYER* found = GetLayer(GetObjectNode(child));
-    if (stack && found && !found->GetStack())
-    {
-      found->SetStart(stack->GetLocalStart());
-      found->SetStop(stack->GetLocalStop());
-      stack->AddLayer(found);
-    }
+    JoinLayer(child, parent);
     return true;
   }
   if (childKind == FBX::CONNECTION_CURVENODE && parentKind == FBX::CONNECTION_LAYER)
   {
-    GRPANIMATION::LAYER* found = GetLayer(GetObjectNode(parent));
+    // The layer joins its stack first, wherever its own line stands.
+    GRPANIMATION::LAYER* found = JoinLayer(parent, shownTake);
     GRPANIMATION::NODE* node = GetCurveNode(GetObjectNode(child));
     if (found && node && !node->GetLayer())
     {
@@ -256,7 +263,7 @@ bool GRPMODELFBX::LinkAnimationProperty(int64_t child, int32_t childKind, int64_
   case FBX::CONNECTION_CAMERAMODEL:
   case FBX::CONNECTION_LIGHTMODEL:
   case FBX::CONNECTION_LIMB:
-    if (GRPNODE* scene = GetSceneNode(parent))
+    if (GRPNODE* scene = FindModel(GetObjectNode(parent), parentKind))
     {
       driven = scene;
       name = *scene->GetName();

@@ -10,6 +10,7 @@
 #include "graphics/grpelement.h"
 #include "graphics/grpobject.h"
 #include "import/fbxfields.h"
+#include "import/fbxfreed.h"
 #include "import/grpmodelfbx.h"
 
 using FBXFIELDS::Text;
@@ -37,16 +38,29 @@ GRPSKIN* GRPMODELFBX::GetSkin(FBXNODE* node)
 {
   if (!node)
     return nullptr;
-  GRPSKIN* skin = Find(skins, GetId(node));
-  return skin ? skin : MakeNamed(skins, GetId(node), node);
+  if (GRPSKIN* known = Find(skins, GetId(node)))
+    return known;
+  if (FBXNODE* type = FindChild(node, "SkinningType:"))
+    notApplied.NoteSkinningType(type->GetValue(0));
+  if (FindChild(node, "BlendWeights:"))
+    notApplied.NoteBlendWeights();
+  return MakeNamed(skins, GetId(node), node);
 }
 
 GRPSUBDEFORMER* GRPMODELFBX::GetChannel(FBXNODE* node)
 {
   if (!node)
     return nullptr;
-  GRPSUBDEFORMER* channel = Find(channels, GetId(node));
-  return channel ? channel : MakeNamed(channels, GetId(node), node);
+  if (GRPSUBDEFORMER* known = Find(channels, GetId(node)))
+    return known;
+  GRPSUBDEFORMER* channel = MakeNamed(channels, GetId(node), node);
+  // The weight it has when nothing animates it (0 to 100): the property,
+  // else the plain line.
+  if (FBXNODE* property = FindProperty(FindChild(node, "Properties70:"), "DeformPercent"))
+    channel->SetWeight((float)PropertyNumber(property, 4));
+  else if (FBXNODE* line = FindChild(node, "DeformPercent:"))
+    channel->SetWeight((float)PropertyNumber(line, 0));
+  return channel;
 }
 
 GRPSKIN::CLUSTER* GRPMODELFBX::GetCluster(FBXNODE* node)
@@ -165,30 +179,66 @@ bool GRPMODELFBX::LinkDeformer(int64_t child, int32_t childKind, int64_t parent,
 
 void GRPMODELFBX::LinkBlendShape(int64_t id, FBXGEOMETRY* geometry)
 {
-  // The morph deformer of the first element made for the geometry.
-  auto at = std::find(geometryList.begin(), geometryList.end(), geometry);
-  if (!geometry || at == geometryList.end() || blendShapes.count(id))
+  // The geometry keeps its first blend shape until the first element made
+  // for it takes it (Finish), whatever the order of the lines.
+  if (!geometry || geometry->morph || blendShapes.count(id))
     return;
-  GRPELEMENT* element = elementList[(size_t)(at - geometryList.begin())];
   auto* deformer = new GRPDEFORMER();
   deformer->SetName(Text(GetObjectNode(id)->GetValue(1)));
   deformer->SetID(id);
   blendShapes[id] = deformer;
-  deformer->SetElement(element);
-  element->SetMorphDeformer(deformer);
+  geometry->morph = deformer;
 }
 
 void GRPMODELFBX::LinkShape(int64_t shape, GRPSUBDEFORMER* channel)
 {
-  // The shape changes the geometry of the element of the channel's deformer.
+  // The shape changes the geometry of the channel's deformer.
   GRPDEFORMER* deformer = channel ? channel->GetDeformer() : nullptr;
-  GRPELEMENT* element = deformer ? deformer->GetElement() : nullptr;
-  auto at = std::find(elementList.begin(), elementList.end(), element);
-  if (!element || at == elementList.end())
-    return;
-  FBXGEOMETRY* geometry = geometryList[(size_t)(at - elementList.begin())];
-  if (GRPSUBDEFORMER::SHAPE* read = ReadShape(GetObjectNode(shape), geometry))
-    channel->SetShape(read);
+  for (auto& entry : geometries)
+    if (deformer && entry.second->morph == deformer)
+    {
+      if (GRPSUBDEFORMER::SHAPE* read = ReadShape(GetObjectNode(shape), entry.second))
+        channel->SetShape(read);
+      return;
+    }
+}
+
+void GRPMODELFBX::ReadGeometryShapes(FBXNODE* node, FBXGEOMETRY* geometry)
+{
+  // FBX 7.1 writes a blend shape as "Shape:" blocks inside the geometry:
+  // a channel each, at the weight of the geometry's property of its name.
+  uint32_t count = 0;
+  for (FBXNODE* shape : node->children)
+  {
+    if (shape->name != "Shape:" || count >= GRPDEFORMER_MAX_CHANNELS)
+      continue;
+    if (!geometry->morph)
+    {
+      geometry->morph = new GRPDEFORMER();
+      geometry->morph->SetName(Text(node->GetValue(1)));
+      // Under the geometry's id negated: no object of the file has it.
+      blendShapes[-GetId(node)] = geometry->morph;
+    }
+    auto* channel = new GRPSUBDEFORMER();
+    channel->SetName(Text(shape->GetValue(0)));
+    channel->SetID(++count);
+    channel->SetShape(ReadShape(shape, geometry));
+    if (FBXNODE* weight = FindProperty(FindChild(node, "Properties70:"), shape->GetValue(0)))
+      channel->SetWeight((float)PropertyNumber(weight, 4));
+    geometry->morph->AddSubDeformer(channel);
+  }
+}
+
+void GRPMODELFBX::GiveMorphs()
+{
+  for (size_t k = 0; k < geometryList.size(); k++)
+  {
+    GRPDEFORMER* morph = geometryList[k]->morph;
+    if (!morph || !handed.insert(morph).second)
+      continue;
+    morph->SetElement(elementList[k]);
+    elementList[k]->SetMorphDeformer(morph);
+  }
 }
 
 void GRPMODELFBX::ReleaseDeformers()
@@ -212,9 +262,21 @@ void GRPMODELFBX::ReleaseDeformers()
       delete entry.second;
   }
   skins.clear();
+  // A channel without blend shape, and a blend shape no element took with
+  // its channels, are freed; no animation keeps what is freed.
   for (auto& entry : channels)
     if (!entry.second->GetDeformer())
+    {
+      FBXFREED::Forget(target, entry.second);
       delete entry.second;
+    }
   channels.clear();
+  for (auto& entry : blendShapes)
+    if (!handed.count(entry.second))
+    {
+      FBXFREED::ForgetChannels(target, entry.second);
+      delete entry.second;
+    }
+  blendShapes.clear();
   handed.clear();
 }

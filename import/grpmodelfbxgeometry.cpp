@@ -112,6 +112,7 @@ FBXGEOMETRY* GRPMODELFBX::GetGeometry(FBXNODE* node)
       layer->indexes = ReadIntArray(index, GetArrayCount(index));
     }
   }
+  ReadGeometryShapes(node, geometry);
   return geometry;
 }
 

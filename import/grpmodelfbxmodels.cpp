@@ -52,12 +52,11 @@ template <class READ> void ForEachProperty(GRPMODELFBX& reader, FBXNODE* node, R
 // ---------------------------------------------------------------------------
 // Models and limbs
 
-GRPNODE* GRPMODELFBX::GetModel(FBXNODE* node, int32_t kind)
+GRPNODE* GRPMODELFBX::FindModel(FBXNODE* node, int32_t kind)
 {
   if (!node)
     return nullptr;
   GRPSTRING name = FBXFIELDS::Text(node->GetValue(1));
-  int64_t id = GetId(node);
   GRPNODE* found = nullptr;
   if (kind == FBX::CONNECTION_MODEL || kind == FBX::CONNECTION_LIMB)
     found = held.Node(name.Get());
@@ -65,12 +64,19 @@ GRPNODE* GRPMODELFBX::GetModel(FBXNODE* node, int32_t kind)
     found = held.Camera(name.Get());
   else if (kind == FBX::CONNECTION_LIGHTMODEL)
     found = held.Light(name.Get());
-  else
+  return found ? found : GetSceneNode(GetId(node));
+}
+
+GRPNODE* GRPMODELFBX::GetModel(FBXNODE* node, int32_t kind)
+{
+  bool model = kind == FBX::CONNECTION_MODEL || kind == FBX::CONNECTION_LIMB || kind == FBX::CONNECTION_CAMERAMODEL ||
+               kind == FBX::CONNECTION_LIGHTMODEL;
+  if (!node || !model)
     return nullptr;
-  if (found)
+  if (GRPNODE* found = FindModel(node, kind))
     return found;
-  if (GRPNODE* known = GetSceneNode(id))
-    return known;
+  GRPSTRING name = FBXFIELDS::Text(node->GetValue(1));
+  int64_t id = GetId(node);
   GRPNODE* made = nullptr;
   switch (kind)
   {

@@ -311,8 +311,10 @@ void GRPMODELFBX::Finish()
     camera->UpdateGeometricTransform();
     camera->UpdateView();
   }
+  GiveMorphs();
   for (auto& entry : blendShapes)
-    entry.second->Setup();
+    if (entry.second->GetElement())
+      entry.second->Setup();
   auto* pose = new GRPSKIN::POSE();
   target->AddPose(pose);
   // By id, so that every load gives the same order.

@@ -255,6 +255,10 @@ TEST_F(FbxModel, RefusesWhatItCannotRead)
     {"Properties60", "GlobalSettings:  {\n\tProperties60:  {\n\t}\n}\nObjects:  {\n}\nConnections:  {\n}\n",
      "before version 7000"},
     {"no connections", text.substr(0, text.find("Connections:")), "no \"Objects\" or \"Connections\""},
+    // Cut inside the last section: its closing brace and last lines gone.
+    {"cut in connections", text.substr(0, text.find("\tC: \"OO\",2000,1000")),
+     "the file ends inside \"Connections:\" (cut short)"},
+    {"last three bytes gone", text.substr(0, text.size() - 3), "the file ends inside \"Takes:\" (cut short)"},
     {"empty", "", "no \"Objects\" or \"Connections\""},
   };
   for (auto& c : cases)

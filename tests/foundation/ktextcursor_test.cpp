@@ -31,3 +31,28 @@ TEST(KTextCursor, TakeUntilEitherStopsAtTheFirstOfTwo)
   EXPECT_EQ(cut.TakeUntilEither(',', '}'), "12");
   EXPECT_TRUE(cut.IsEnd());
 }
+
+// SkipWhitespaceAndComments: blanks, line ends and comments from the mark
+// to the end of their line, wherever they stand; never past the end.
+TEST(KTextCursor, SkipWhitespaceAndCommentsStopsAtTheNextText)
+{
+  struct CASE
+  {
+    std::string_view text;
+    std::string_view rest;
+  };
+  const CASE cases[] = {
+      {"1,2", "1,2"},   {" \t\r\n1", "1"},  {"; a, b\n1", "1"}, {" ; a\n ; b\r\n\t2", "2"},
+      {"; to the end", ""}, {"", ""},       {";\n;\n", ""},     {"x ; y", "x ; y"},
+  };
+  for (const CASE& c : cases)
+  {
+    KTEXTCURSOR cursor(c.text);
+    cursor.SkipWhitespaceAndComments(';');
+    EXPECT_EQ(cursor.GetRest(), c.rest) << c.text;
+  }
+  const char text[] = " ;a\n5";
+  KTEXTCURSOR cut(text, 3);
+  cut.SkipWhitespaceAndComments(';');
+  EXPECT_TRUE(cut.IsEnd());
+}

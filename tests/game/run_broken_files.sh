@@ -149,6 +149,10 @@ case_of 0 "resources/sounds/minigun.mp3: " "head -c 10000 /dev/urandom >resource
 case_of 1 "$g/cards_sprites.png: " "damage_png $g/cards_sprites.png 2000 400"
 case_of 1 "$g/tile_nivra.png: " "damage_png $g/tile_nivra.png 300 64 crc"
 case_of 1 "$g/heart_head.fbx: " "head -c 20000 /dev/urandom >$g/heart_head.fbx"
+# A model cut inside its last section: the block it leaves open says so.
+case_of 1 "$g/justcard.fbx: the file ends inside \"Takes:\"" "head -c -3 $resources/graphics/justcard.fbx >$g/justcard.fbx"
+case_of 1 "$g/nivra_run.fbx: the file ends inside \"Connections:\"" \
+  "head -c \$((\$(wc -c <$resources/graphics/nivra_run.fbx) * 95 / 100)) $resources/graphics/nivra_run.fbx >$g/nivra_run.fbx"
 # What a page names is there; a page written with HTML's open tags names
 # the element left open.
 case_of 1 "$g/gone.png: not found (nivra.html names it)" \

@@ -174,8 +174,8 @@ TEST(GRPNODE, ChannelSetter)
     double value;
     bool answer;
   } cases[] = {
-    {1, 2, 4.0, true},   {1, 5, 4.0, false}, {2, 4, 45.0, true}, {3, 3, 0.0, true},
-    {3, 3, -1.0, true},  {3, 3, 0.0002, true}, {4, 0, 0.25, true}, {6, 0, 0.5, true},
+    {1, 2, 4.0, true},   {1, 5, 4.0, false}, {2, 4, 45.0, true}, {3, 3, 0.0002, true},
+    {3, 2, 0.0, true},   {3, 3, -1.0, true},  {4, 0, 0.25, true}, {6, 0, 0.5, true},
     {22, 0, 7.5, true},  {5, 2, 1.0, false}, {14, 0, 1.0, false},
   };
   GRPNODE node;
@@ -191,7 +191,9 @@ TEST(GRPNODE, ChannelSetter)
   }
   EXPECT_FLOAT_EQ(node.GetPosition()->x, 4.0f);
   EXPECT_FLOAT_EQ(node.GetRotation()->z, 45.0f);
-  EXPECT_FLOAT_EQ(node.GetScale()->y, 0.0002f); // 0 and -1 were ignored
+  // Scales as keyed: 0 collapses, a negative one mirrors.
+  EXPECT_FLOAT_EQ(node.GetScale()->x, 0.0f);
+  EXPECT_FLOAT_EQ(node.GetScale()->y, -1.0f);
   EXPECT_DOUBLE_EQ(node.GetVisibility(), 0.25);
   EXPECT_FLOAT_EQ(node.GetAttributes()->GetDiffuseFactor(), 0.5f);
   EXPECT_DOUBLE_EQ(node.GetUserValue(), 7.5);

@@ -24,6 +24,7 @@
 #include "geometry/grpanimationlayer.h"
 #include "geometry/grpanimationnode.h"
 #include "geometry/grpanimationstack.h"
+#include "geometry/grpdeformer.h"
 #include "geometry/grpskin.h"
 #include "graphics/grpelement.h"
 #include "graphics/grpmesh.h"
@@ -140,9 +141,27 @@ inline void EntityPose(MOPRA::OBJECT* object, int32_t id, float fraction)
 
 //--- the classic readers
 
+// The position of a vertex record moved by the morph channels' offsets at
+// their weights, as the morph programs move it.
+inline GRPVECTOR Morphed(GRPELEMENT* element, const float* record)
+{
+  GRPVECTOR p(record[0], record[1], record[2], 1.0f);
+  auto* morph = dynamic_cast<GRPDEFORMER*>(element->GetMorphDeformer());
+  if (!morph)
+    return p;
+  float weights[GRPDEFORMER_MAX_CHANNELS];
+  morph->GetWeights(weights);
+  for (uint32_t c = 0; c < GRPDEFORMER_MAX_CHANNELS; c++)
+  {
+    const float* offset = record + GRPMESH_VERTEX_MORPHTARGETS + 3 * c;
+    p.x += weights[c] * offset[0], p.y += weights[c] * offset[1], p.z += weights[c] * offset[2];
+  }
+  return p;
+}
+
 // Vertex i of the element where it is drawn: skinned ones as modelMat x
 // boneRootMatrix x the sum of w x bone x pose x position, with the skin's
-// matrices as last sent (GRPSKIN::SetUniforms).
+// matrices as last sent (GRPSKIN::SetUniforms); morph offsets first.
 inline GRPVECTOR ClassicVertex(GRPELEMENT* element, int32_t i)
 {
   GRPNODE* node = element->GetNode();
@@ -152,7 +171,7 @@ inline GRPVECTOR ClassicVertex(GRPELEMENT* element, int32_t i)
     model.GetMultiplicationMatrix(*node->GetWorldMatrix(), *node->GetGeometricMatrix());
   else
     model = *node->GetWorldMatrix();
-  GRPVECTOR p(record[0], record[1], record[2], 1.0f);
+  GRPVECTOR p = Morphed(element, record);
   GRPSKIN* skin = dynamic_cast<GRPSKIN*>(element->GetSkin());
   if (!skin || !skin->GetBoneMatrices())
     return model.TransformPoint(p);

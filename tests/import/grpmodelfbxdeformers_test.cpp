@@ -266,12 +266,12 @@ TEST(GRPMODELFBXDEFORMERS, AnimationStackLayerCurveNodeAndCurves)
   delete object;
 }
 
-TEST(GRPMODELFBXDEFORMERS, CurveNodesBeforeTheirStackAreLeftOut)
+TEST(GRPMODELFBXDEFORMERS, CurveNodesBeforeTheirStackAreKept)
 {
   IMPORTFOLDER folder;
   // The curve node is linked to its layer before the layer to its stack:
-  // there is no stack to look in yet, so the node has no layer, and its
-  // curves are not kept (nothing leaks).
+  // the order of the lines carries no meaning, the node and its three
+  // curves play.
   LOAD load(Scene(SKINNED + ANIMATION, SKINNEDLINKS +
                                            "  C: \"OO\",802,801\n  C: \"OO\",801,800\n"
                                            "  C: \"OP\",802,100, \"Lcl Rotation\"\n  C: \"OP\",803,802, \"d|X\"\n"
@@ -280,8 +280,8 @@ TEST(GRPMODELFBXDEFORMERS, CurveNodesBeforeTheirStackAreLeftOut)
   GRPANIMATION::STACK* stack = ControlOf(load.object)->GetStack(0);
   ASSERT_NE(stack, nullptr);
   ASSERT_EQ(stack->GetLayers()->size, 1u);
-  EXPECT_EQ(stack->GetLayers()->data[0]->GetNodes()->size, 0u);
-  EXPECT_EQ(stack->GetLayers()->data[0]->GetCurves()->size, 0u);
+  EXPECT_EQ(stack->GetLayers()->data[0]->GetNodes()->size, 1u);
+  EXPECT_EQ(stack->GetLayers()->data[0]->GetCurves()->size, 3u);
 }
 
 TEST(GRPMODELFBXDEFORMERS, GeneratedSkinnedStripThroughTheFrontEnd)

@@ -1,0 +1,88 @@
+#ifndef MOPRA_TESTS_IMPORT_FBXEXPORTERROWS_H
+#define MOPRA_TESTS_IMPORT_FBXEXPORTERROWS_H
+
+// Rows over the small files of tests/import/data written as Maya, 3ds Max
+// and MotionBuilder write them: a node or a corner at a time, and where an
+// independent FBX reader or the authoring tool puts it. Every reader family
+// holds the shared rows; a loader gives World(node) in the file's frame and
+// Drawn(rest), the corner at that rest place as each part draws it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/grpmatrix.h"
+
+namespace FBXEXPORTERROWS
+{
+struct ROW
+{
+  const char* file;
+  double seconds;
+  const char* node;              // a node's place, or null
+  GRPVECTOR rest;                // else the corners at this rest place
+  std::vector<GRPVECTOR> places; // the node's, or each part's corner
+  const char* reader = nullptr;  // the row holds for this reader only, or null
+};
+
+inline std::vector<ROW> SharedRows()
+{
+  const GRPVECTOR none(0, 0, 0);
+  return {
+      {"fbx-text-indented-with-spaces.fbx", 0.0, "Model::Tri", none, {{1, 2, 3}}},
+      {"fbx-text-indented-with-spaces.fbx", 0.0, nullptr, {0, 1, 0}, {{1, 3, 3}}},
+      {"fbx-text-indented-with-tabs.fbx", 0.0, "Model::Tri", none, {{1, 2, 3}}},
+      {"fbx-text-indented-with-tabs.fbx", 0.0, nullptr, {0, 1, 0}, {{1, 3, 3}}},
+      {"fbx-geometry-instanced-twice.fbx", 0.0, nullptr, {1, 0, 0}, {{1, 0, 0}, {6, 0, 0}}},
+      {"fbx-limb-under-null.fbx", 0.0, "Model::Tri", none, {{5, 100, 0}}},
+      {"fbx-limb-under-null.fbx", 0.0, "Model::Hips", none, {{5, 100, 0}}},
+      {"fbx-limb-under-null.fbx", 0.0, "Model::Ref", none, {{5, 0, 0}}},
+      {"fbx-connections-curve-before-layer.fbx", 0.5, "Model::N", none, {{5, 0, 0}}},
+      {"fbx-connections-curve-after-layer.fbx", 0.5, "Model::N", none, {{5, 0, 0}}},
+      {"fbx-array-comment.fbx", 0.0, nullptr, {1, 0, 0}, {{1, 0, 0}}},
+      {"fbx-array-comment.fbx", 0.0, nullptr, {0, 2, 0}, {{0, 2, 0}}},
+  };
+}
+
+inline void ExpectNear(const GRPVECTOR& got, const GRPVECTOR& want, const std::string& what)
+{
+  EXPECT_NEAR(got.x, want.x, 1e-4) << what;
+  EXPECT_NEAR(got.y, want.y, 1e-4) << what;
+  EXPECT_NEAR(got.z, want.z, 1e-4) << what;
+}
+
+// The loader, posed at the row's time, against the row.
+template <class LOADER> void ExpectRow(LOADER& loaded, const ROW& row, const std::string& what)
+{
+  if (row.node)
+  {
+    GRPMATRIX world = loaded.World(row.node);
+    ExpectNear(GRPVECTOR(world.m[12], world.m[13], world.m[14]), row.places[0], what + " " + row.node);
+    return;
+  }
+  std::vector<GRPVECTOR> drawn = loaded.Drawn(row.rest);
+  ASSERT_EQ(drawn.size(), row.places.size()) << what;
+  for (size_t k = 0; k < drawn.size(); k++)
+    ExpectNear(drawn[k], row.places[k], what + " part " + std::to_string(k));
+}
+
+// Scale X keyed -1 to 2 over a second (linear): -1 + 3t at the times
+// given, shown rising then falling.
+template <class LOADER> void ExpectScaleOfTheTimeAlone(LOADER& loaded, const std::string& what)
+{
+  const double times[] = {0.0, 0.2, 1.0 / 3.0, 0.37, 0.5, 1.0};
+  std::vector<double> order(std::begin(times), std::end(times));
+  for (int pass = 0; pass < 2; pass++)
+  {
+    for (double seconds : order)
+    {
+      loaded.At(seconds);
+      EXPECT_NEAR(loaded.World("Model::N").m[0], -1.0 + 3.0 * seconds, 1e-4)
+          << what << (pass ? " falling" : " rising") << " at " << seconds;
+    }
+    order.assign(std::rbegin(times), std::rend(times));
+  }
+}
+} // namespace FBXEXPORTERROWS
+
+#endif
