@@ -357,10 +357,25 @@ bool GRPFILETTFSCAN::WalkFlags(uint64_t& at, uint32_t end, uint32_t points, VISI
 
 namespace
 {
-uint32_t CoordinateBytes(uint8_t flag, uint8_t shortBit, uint8_t sameBit)
+constexpr uint32_t CoordinateBytes(uint32_t flag, uint32_t shortBit, uint32_t sameBit)
 {
   return (flag & shortBit) ? 1u : (flag & sameBit) ? 0u : 2u;
 }
+
+// Bytes that a point of each flag takes: its x, and its x and y together.
+struct POINTBYTES
+{
+  uint8_t x[256], of[256];
+  constexpr POINTBYTES() : x(), of()
+  {
+    for (uint32_t flag = 0; flag < 256; flag++)
+    {
+      x[flag] = (uint8_t)CoordinateBytes(flag, 2, 16);
+      of[flag] = (uint8_t)(x[flag] + CoordinateBytes(flag, 4, 32));
+    }
+  }
+};
+constexpr POINTBYTES POINT_BYTES;
 
 // The next coordinate of a simple glyph, summed as stb_truetype sums it.
 int32_t NextCoordinate(const uint8_t*& at, uint8_t flag, uint8_t shortBit, uint8_t sameBit, int32_t value)
@@ -377,11 +392,18 @@ int32_t NextCoordinate(const uint8_t*& at, uint8_t flag, uint8_t shortBit, uint8
   return value;
 }
 
-// The magnitude of a coordinate as stb_truetype stores it, in 16 bits.
-float Magnitude(int32_t value)
+// The lowest and highest coordinate as stb_truetype stores them, in 16 bits.
+struct RANGE
 {
-  return std::fabs((float)(int16_t)value);
-}
+  int32_t low = 0, high = 0;
+  void Add(int32_t value)
+  {
+    int32_t stored = (int16_t)value;
+    low = std::min(low, stored);
+    high = std::max(high, stored);
+  }
+  float Largest() const { return (float)std::max(-low, high); }
+};
 } // namespace
 
 // The structure only: coordinates are decoded when a composite places the
@@ -398,25 +420,25 @@ bool GRPFILETTFSCAN::CheckSimpleGlyph(uint32_t glyph, uint32_t start, uint32_t e
       return Fail("glyph contour ends not ascending");
   uint32_t points = U16(data + endsAt + 2 * (contours - 1)) + 1u;
   uint64_t at = FlagsStart(start, contours);
-  uint64_t xBytes = 0, yBytes = 0;
+  uint64_t coordinateBytes = 0;
   int contour = 0;
-  uint32_t first = 0; // of the contour
+  uint32_t first = 0, last = U16(data + endsAt); // of the contour
   bool whole = WalkFlags(at, end, points, [&](uint8_t flag, uint32_t i, uint32_t repeat) {
-    xBytes += repeat * CoordinateBytes(flag, 2, 16);
-    yBytes += repeat * CoordinateBytes(flag, 4, 32);
+    coordinateBytes += repeat * POINT_BYTES.of[flag];
     // stb_truetype starts a contour that opens off the curve from its next
     // point: a contour of one off-curve point has none (past the last
     // point, a read past its buffer).
-    for (uint32_t last; contour < contours && (last = U16(data + endsAt + 2 * contour)) < i + repeat; contour++)
+    while (last < i + repeat)
     {
       if (last == first && !(flag & 1))
         readable[glyph] = false;
       first = last + 1;
+      last = ++contour < contours ? U16(data + endsAt + 2 * contour) : UINT32_MAX;
     }
   });
   if (!whole)
     return Fail("glyph flags past the glyph");
-  if (at + xBytes + yBytes > end)
+  if (at + coordinateBytes > end)
     return Fail("glyph coordinates past the glyph");
   return true;
 }
@@ -438,24 +460,23 @@ void GRPFILETTFSCAN::MeasureSimpleGlyph(uint32_t glyph)
   uint64_t at = FlagsStart(start, contours);
   const uint64_t flagsAt = at;
   uint64_t xBytes = 0;
-  WalkFlags(at, end, points,
-            [&](uint8_t flag, uint32_t, uint32_t repeat) { xBytes += repeat * CoordinateBytes(flag, 2, 16); });
+  WalkFlags(at, end, points, [&](uint8_t flag, uint32_t, uint32_t repeat) { xBytes += repeat * POINT_BYTES.x[flag]; });
   const uint8_t* xAt = data + at;
   const uint8_t* yAt = xAt + xBytes;
   int32_t x = 0, y = 0;
-  float largestX = 0, largestY = 0;
+  RANGE rangeX, rangeY;
   at = flagsAt;
   WalkFlags(at, end, points, [&](uint8_t flag, uint32_t, uint32_t repeat) {
     for (uint32_t r = 0; r < repeat; r++)
     {
       x = NextCoordinate(xAt, flag, 2, 16, x);
       y = NextCoordinate(yAt, flag, 4, 32, y);
-      largestX = std::max(largestX, Magnitude(x));
-      largestY = std::max(largestY, Magnitude(y));
+      rangeX.Add(x);
+      rangeY.Add(y);
     }
   });
-  extentX[glyph] = largestX;
-  extentY[glyph] = largestY;
+  extentX[glyph] = rangeX.Largest();
+  extentY[glyph] = rangeY.Largest();
 }
 
 bool GRPFILETTFSCAN::CheckCompositeGlyph(uint32_t glyph, uint32_t start, uint32_t end, int depth, int& height)
