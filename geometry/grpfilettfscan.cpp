@@ -281,8 +281,8 @@ bool GRPFILETTFSCAN::CheckGlyphs()
   }
   heights.assign(glyphCount, -1);
   readable.assign(glyphCount, true);
-  extentX.assign(glyphCount, 0);
-  extentY.assign(glyphCount, 0);
+  extentX.assign(glyphCount, NOT_MEASURED);
+  extentY.assign(glyphCount, NOT_MEASURED);
   for (uint32_t g = 0; g < glyphCount; g++)
     if (!CheckGlyph(g, 0))
       return false;
@@ -322,97 +322,166 @@ bool GRPFILETTFSCAN::CheckGlyph(uint32_t glyph, int depth)
   return fine;
 }
 
-bool GRPFILETTFSCAN::CheckSimpleGlyph(uint32_t glyph, uint32_t start, uint32_t end, int contours)
+// Where a simple glyph's flags start: past its contour ends and its
+// instructions.
+uint64_t GRPFILETTFSCAN::FlagsStart(uint32_t start, int contours) const
 {
-  if (contours == 0)
-    return true;
-  uint64_t at = start + 10ull;
-  if (at + 2ull * contours + 2 > end)
-    return Fail("glyph contour ends past the glyph");
-  std::vector<uint32_t> ends((size_t)contours);
-  for (int c = 0; c < contours; c++)
-  {
-    ends[c] = U16(data + at + 2 * c);
-    if (c > 0 && ends[c] <= ends[c - 1])
-      return Fail("glyph contour ends not ascending");
-  }
-  uint32_t points = ends.back() + 1;
-  at += 2ull * contours;
-  at += 2ull + U16(data + at);
-  std::vector<uint8_t> flags(points);
-  uint64_t xBytes = 0, yBytes = 0;
+  uint64_t at = start + 10ull + 2ull * contours;
+  return at + 2 + U16(data + at);
+}
+
+// Calls visit(flag, first, repeat) for each run of points sharing a flag;
+// false when the flags run past end. at is left past the flags.
+template <class VISIT>
+bool GRPFILETTFSCAN::WalkFlags(uint64_t& at, uint32_t end, uint32_t points, VISIT visit) const
+{
   for (uint32_t i = 0; i < points;)
   {
     if (at >= end)
-      return Fail("glyph flags past the glyph");
+      return false;
     uint8_t flag = data[at++];
     uint32_t repeat = 1;
     if (flag & 8)
     {
       if (at >= end)
-        return Fail("glyph flags past the glyph");
+        return false;
       repeat += data[at++];
     }
     if (repeat > points - i)
       repeat = points - i;
-    xBytes += repeat * ((flag & 2) ? 1u : (flag & 16) ? 0u : 2u);
-    yBytes += repeat * ((flag & 4) ? 1u : (flag & 32) ? 0u : 2u);
-    for (uint32_t r = 0; r < repeat; r++)
-      flags[i++] = flag;
+    visit(flag, i, repeat);
+    i += repeat;
   }
-  if (at + xBytes + yBytes > end)
-    return Fail("glyph coordinates past the glyph");
-  MeasureSimpleGlyph(glyph, at, flags, ends);
   return true;
 }
 
 namespace
 {
-// One coordinate array of a simple glyph, decoded as stb_truetype does (the
-// running sum kept in 16 bits); gives the largest magnitude.
-float LargestCoordinate(const uint8_t*& at, const std::vector<uint8_t>& flags, uint8_t shortBit, uint8_t sameBit)
+constexpr uint32_t CoordinateBytes(uint32_t flag, uint32_t shortBit, uint32_t sameBit)
 {
-  int32_t value = 0;
-  float largest = 0;
-  for (uint8_t flag : flags)
-  {
-    if (flag & shortBit)
-    {
-      int32_t delta = *at++;
-      value += (flag & sameBit) ? delta : -delta;
-    }
-    else if (!(flag & sameBit))
-    {
-      value += (int16_t)(at[0] << 8 | at[1]);
-      at += 2;
-    }
-    float magnitude = std::fabs((float)(int16_t)value);
-    largest = magnitude > largest ? magnitude : largest;
-  }
-  return largest;
+  return (flag & shortBit) ? 1u : (flag & sameBit) ? 0u : 2u;
 }
+
+// Bytes that a point of each flag takes: its x, and its x and y together.
+struct POINTBYTES
+{
+  uint8_t x[256], of[256];
+  constexpr POINTBYTES() : x(), of()
+  {
+    for (uint32_t flag = 0; flag < 256; flag++)
+    {
+      x[flag] = (uint8_t)CoordinateBytes(flag, 2, 16);
+      of[flag] = (uint8_t)(x[flag] + CoordinateBytes(flag, 4, 32));
+    }
+  }
+};
+constexpr POINTBYTES POINT_BYTES;
+
+// The next coordinate of a simple glyph, summed as stb_truetype sums it.
+int32_t NextCoordinate(const uint8_t*& at, uint8_t flag, uint8_t shortBit, uint8_t sameBit, int32_t value)
+{
+  if (flag & shortBit)
+  {
+    int32_t delta = *at++;
+    return value + ((flag & sameBit) ? delta : -delta);
+  }
+  if (flag & sameBit)
+    return value;
+  value += (int16_t)(at[0] << 8 | at[1]);
+  at += 2;
+  return value;
+}
+
+// The lowest and highest coordinate as stb_truetype stores them, in 16 bits.
+struct RANGE
+{
+  int32_t low = 0, high = 0;
+  void Add(int32_t value)
+  {
+    int32_t stored = (int16_t)value;
+    low = std::min(low, stored);
+    high = std::max(high, stored);
+  }
+  float Largest() const { return (float)std::max(-low, high); }
+};
 } // namespace
 
-void GRPFILETTFSCAN::MeasureSimpleGlyph(uint32_t glyph, uint64_t at, const std::vector<uint8_t>& flags,
-                                        const std::vector<uint32_t>& ends)
+// The structure only: coordinates are decoded when a composite places the
+// glyph (MeasureSimpleGlyph).
+bool GRPFILETTFSCAN::CheckSimpleGlyph(uint32_t glyph, uint32_t start, uint32_t end, int contours)
 {
-  const uint8_t* cursor = data + at;
-  extentX[glyph] = LargestCoordinate(cursor, flags, 2, 16);
-  extentY[glyph] = LargestCoordinate(cursor, flags, 4, 32);
-  // stb_truetype starts a contour that opens off the curve from its next
-  // point: a contour of one off-curve point has none (past the last point,
-  // a read past its buffer).
-  uint32_t first = 0;
-  for (uint32_t last : ends)
-  {
-    if (last == first && !(flags[first] & 1))
-      readable[glyph] = false;
-    first = last + 1;
-  }
+  if (contours == 0)
+    return true;
+  const uint64_t endsAt = start + 10ull;
+  if (endsAt + 2ull * contours + 2 > end)
+    return Fail("glyph contour ends past the glyph");
+  for (int c = 1; c < contours; c++)
+    if (U16(data + endsAt + 2 * c) <= U16(data + endsAt + 2 * c - 2))
+      return Fail("glyph contour ends not ascending");
+  uint32_t points = U16(data + endsAt + 2 * (contours - 1)) + 1u;
+  uint64_t at = FlagsStart(start, contours);
+  uint64_t coordinateBytes = 0;
+  int contour = 0;
+  uint32_t first = 0, last = U16(data + endsAt); // of the contour
+  bool whole = WalkFlags(at, end, points, [&](uint8_t flag, uint32_t i, uint32_t repeat) {
+    coordinateBytes += repeat * POINT_BYTES.of[flag];
+    // stb_truetype starts a contour that opens off the curve from its next
+    // point: a contour of one off-curve point has none (past the last
+    // point, a read past its buffer).
+    while (last < i + repeat)
+    {
+      if (last == first && !(flag & 1))
+        readable[glyph] = false;
+      first = last + 1;
+      last = ++contour < contours ? U16(data + endsAt + 2 * contour) : UINT32_MAX;
+    }
+  });
+  if (!whole)
+    return Fail("glyph flags past the glyph");
+  if (at + coordinateBytes > end)
+    return Fail("glyph coordinates past the glyph");
+  return true;
+}
+
+// The largest |x| and |y| of a checked simple glyph's points.
+void GRPFILETTFSCAN::MeasureSimpleGlyph(uint32_t glyph)
+{
+  extentX[glyph] = extentY[glyph] = 0;
+  uint32_t start, end;
+  GlyphRange(glyph, start, end);
+  if (start == end)
+    return;
+  start += glyf.offset;
+  end += glyf.offset;
+  int contours = S16(data + start);
+  if (contours <= 0)
+    return;
+  uint32_t points = U16(data + start + 10 + 2 * (contours - 1)) + 1u;
+  uint64_t at = FlagsStart(start, contours);
+  const uint64_t flagsAt = at;
+  uint64_t xBytes = 0;
+  WalkFlags(at, end, points, [&](uint8_t flag, uint32_t, uint32_t repeat) { xBytes += repeat * POINT_BYTES.x[flag]; });
+  const uint8_t* xAt = data + at;
+  const uint8_t* yAt = xAt + xBytes;
+  int32_t x = 0, y = 0;
+  RANGE rangeX, rangeY;
+  at = flagsAt;
+  WalkFlags(at, end, points, [&](uint8_t flag, uint32_t, uint32_t repeat) {
+    for (uint32_t r = 0; r < repeat; r++)
+    {
+      x = NextCoordinate(xAt, flag, 2, 16, x);
+      y = NextCoordinate(yAt, flag, 4, 32, y);
+      rangeX.Add(x);
+      rangeY.Add(y);
+    }
+  });
+  extentX[glyph] = rangeX.Largest();
+  extentY[glyph] = rangeY.Largest();
 }
 
 bool GRPFILETTFSCAN::CheckCompositeGlyph(uint32_t glyph, uint32_t start, uint32_t end, int depth, int& height)
 {
+  extentX[glyph] = extentY[glyph] = 0;
   uint64_t at = start + 10ull;
   bool more = true;
   while (more)
@@ -471,6 +540,8 @@ void GRPFILETTFSCAN::PlaceComponent(uint32_t glyph, uint32_t component, const fl
 {
   double m = std::sqrt((double)matrix[0] * matrix[0] + (double)matrix[1] * matrix[1]);
   double n = std::sqrt((double)matrix[2] * matrix[2] + (double)matrix[3] * matrix[3]);
+  if (extentX[component] == NOT_MEASURED)
+    MeasureSimpleGlyph(component);
   double x = extentX[component], y = extentY[component];
   double reachX = m * (std::fabs(matrix[0]) * x + std::fabs(matrix[2]) * y + std::fabs(matrix[4]));
   double reachY = n * (std::fabs(matrix[1]) * x + std::fabs(matrix[3]) * y + std::fabs(matrix[5]));

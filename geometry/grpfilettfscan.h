@@ -55,8 +55,10 @@ private:
   bool CheckGlyph(uint32_t glyph, int depth);
   bool CheckSimpleGlyph(uint32_t glyph, uint32_t start, uint32_t end, int contours);
   bool CheckCompositeGlyph(uint32_t glyph, uint32_t start, uint32_t end, int depth, int& height);
-  void MeasureSimpleGlyph(uint32_t glyph, uint64_t at, const std::vector<uint8_t>& flags,
-                          const std::vector<uint32_t>& ends);
+  uint64_t FlagsStart(uint32_t start, int contours) const;
+  template <class VISIT>
+  bool WalkFlags(uint64_t& at, uint32_t end, uint32_t points, VISIT visit) const;
+  void MeasureSimpleGlyph(uint32_t glyph);
   static void ReadComponentMatrix(uint32_t flags, const uint8_t* at, float matrix[6]);
   void PlaceComponent(uint32_t glyph, uint32_t component, const float matrix[6]);
   bool GlyphRange(uint32_t glyph, uint32_t& start, uint32_t& end) const;
@@ -79,7 +81,9 @@ private:
   // Composite nesting below each glyph; -1 not yet walked.
   std::vector<int> heights;
   // Per glyph: stb_truetype reads its outline safely, and the largest |x|
-  // and |y| of its points in font units.
+  // and |y| of its points in font units, measured when a composite first
+  // places the glyph.
+  static constexpr float NOT_MEASURED = -1;
   std::vector<bool> readable;
   std::vector<float> extentX, extentY;
 };

@@ -369,3 +369,32 @@ TEST(GrpFileTTF, OutlinesStbCannotReadAreLeftEmpty)
     EXPECT_EQ(shapes.at(c.intactGlyph)->size, c.intactContours) << c.name;
   }
 }
+
+// A composite's reach counts its component's points: 'B' is 'A' (the square
+// 0..500 in font units) scaled 1.5 and moved x, which stb_truetype stores as
+// 1.5 * (1.5 * 500 + x) in 16 bits; past 32767 from x = 21095, which the
+// move alone would reach only from x = 21845.
+TEST(GrpFileTTF, ComponentReachCountsItsPoints)
+{
+  const struct
+  {
+    int16_t x;
+    bool readable;
+  } cases[] = {{21000, true}, {21200, false}, {21800, false}};
+  const std::string name = "outline-composite-offset-overflow.ttf";
+  const size_t moveAt = 522; // 'B''s component: flags, index, then x
+  for (const auto& c : cases)
+  {
+    std::vector<uint8_t> bytes = ReadBytes(CORPUS + name);
+    ASSERT_GT(bytes.size(), moveAt + 2);
+    bytes[moveAt] = (uint8_t)((uint16_t)c.x >> 8);
+    bytes[moveAt + 1] = (uint8_t)c.x;
+    LOGCAPTURE log;
+    GRPFONT font;
+    ASSERT_TRUE(font.LoadBytes(bytes.data(), bytes.size(), GRPSTRING(name.c_str()).Get())) << c.x;
+    EXPECT_EQ(log.GetLines().size(), c.readable ? 0u : 1u) << c.x;
+    const auto& shapes = font.GetFileTTF()->GetShapes();
+    EXPECT_EQ(shapes.at(2)->size, c.readable ? 1u : 0u) << c.x;
+    EXPECT_EQ(shapes.at(1)->size, 1u) << c.x;
+  }
+}
