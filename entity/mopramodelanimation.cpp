@@ -34,6 +34,16 @@ void ReadMatrix(FBX::BLOCK* child, double* out)
     std::copy(values.begin(), values.begin() + 16, out);
 }
 
+// A curve's "Type" and "Repetition" before or after its keys.
+void ReadExtrapolation(FBX::BLOCK* block, GRPANIMATION::EXTRAPOLATION* out)
+{
+  block->ParseChildren();
+  if (FBX::BLOCK* type = block->FindChild("Type:"))
+    out->SetTypeText(type->GetValue(0));
+  if (FBX::BLOCK* count = block->FindChild("Repetition:"))
+    out->SetRepetitions(FBX::BLOCK::ParseInt64(count->GetValue(0)));
+}
+
 template <typename T>
 std::vector<T> ReadArrayOf(FBX::BLOCK* child)
 {
@@ -120,6 +130,7 @@ FBX::CURVE* MODEL::GetCurve(FBX::BLOCK* block)
   auto made = std::make_unique<FBX::CURVE>();
   FBX::CURVE* curve = made.get();
   curve->id = block->GetId();
+  curve->fileVersion = fileVersion;
   curves[block->GetId()] = std::move(made);
   block->ParseChildren();
   for (auto& child : block->GetChildren())
@@ -132,9 +143,13 @@ FBX::CURVE* MODEL::GetCurve(FBX::BLOCK* block)
     else if (key == "KeyAttrFlags:")
       curve->attributeFlags = ReadArrayOf<int32_t>(child.get());
     else if (key == "KeyAttrDataFloat:")
-      curve->attributeData = ReadArrayOf<double>(child.get());
+      curve->attributeData = child->ReadDoubles();
     else if (key == "KeyAttrRefCount:")
       curve->referenceCounts = ReadArrayOf<int32_t>(child.get());
+    else if (key == "Pre-Extrapolation:" || key == "PreExtrapolation:")
+      ReadExtrapolation(child.get(), &curve->preExtrapolation);
+    else if (key == "Post-Extrapolation:" || key == "PostExtrapolation:")
+      ReadExtrapolation(child.get(), &curve->postExtrapolation);
   }
   return curve;
 }
@@ -303,6 +318,7 @@ void MODEL::BuildAnimations()
       continue;
     auto* clip = new ANIMATION::CLIP();
     entry.second->BuildAnimation(clip);
+    WidenToTake(clip, take);
     clip->SetID(animationId);
     set->AddAnimation(clip);
   }

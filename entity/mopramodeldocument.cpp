@@ -1,6 +1,9 @@
 // MOPRA::MODEL, FBX text document: sections, records and connections.
-#include <cstring> // memcmp
+#include <algorithm> // fill, min, max
+#include <cstring>   // memcmp
 
+#include "entity/mopraanimationclip.h"
+#include "entity/mopraanimationcurve.h"
 #include "entity/moprafbxblock.h"
 #include "entity/moprafbxcamera.h"
 #include "entity/moprafbxcluster.h"
@@ -110,6 +113,8 @@ OBJECT* MODEL::ParseDocument(std::string_view text, const char* source)
     return nullptr;
   }
   ReadGlobalSettings(&document);
+  std::string version = HeaderValue(&document, "FBXHeaderExtension:", "FBXVersion:");
+  fileVersion = version.empty() ? 7400 : FBX::BLOCK::ParseInt64(version);
   currentTake = HeaderValue(&document, "Takes:", "Current:");
   if (!IndexObjects(&document) || !ReadConnections(&document))
   {
@@ -274,6 +279,7 @@ FBX::NODERECORD* MODEL::GetNodeRecord(FBX::BLOCK* block)
   record->kind = block->GetKind();
   nodeRecords[record->id] = std::move(made);
   block->ParseChildren();
+  bool rotationActive = false;
   struct
   {
     const char* name;
@@ -297,6 +303,8 @@ FBX::NODERECORD* MODEL::GetNodeRecord(FBX::BLOCK* block)
             row.target[i] = (float)property->GetNumber((size_t)i);
       if (property->GetValue(0) == "RotationOrder")
         record->rotationOrder = rotationOrders.Read(property->GetNumber(0));
+      else if (property->GetValue(0) == "RotationActive")
+        rotationActive = property->GetNumber(0) != 0;
       else if (property->GetValue(0) == "InheritType")
       {
         double type = property->GetNumber(0);
@@ -312,6 +320,14 @@ FBX::NODERECORD* MODEL::GetNodeRecord(FBX::BLOCK* block)
       }
     }
     break;
+  }
+  // An inactive rotation (the default) turns X, Y, Z without pre- or
+  // post-rotation.
+  if (!rotationActive)
+  {
+    record->rotationOrder = KFBXROTATIONORDER::XYZ;
+    std::fill(record->preRotation, record->preRotation + 3, 0.0f);
+    std::fill(record->postRotation, record->postRotation + 3, 0.0f);
   }
   return record;
 }
@@ -524,5 +540,22 @@ void MODEL::FreeRecords()
   kinds.clear();
   blocks.clear();
   root.reset();
+}
+void MODEL::WidenToTake(ANIMATION::CLIP* clip, int64_t take)
+{
+  FBX::BLOCK* stack = take ? BlockOf(take) : nullptr;
+  bool extrapolates = false;
+  for (uint32_t i = 0; i < clip->GetCurves()->size; i++)
+    extrapolates = extrapolates || clip->GetCurves()->data[i]->Extrapolates();
+  if (!stack || !extrapolates)
+    return;
+  int64_t start = clip->GetStart(), end = clip->GetEnd();
+  ForEachProperty(stack, [&](FBX::BLOCK* property) {
+    if (property->GetValue(0) == "LocalStart")
+      start = std::min(start, FBX::BLOCK::ParseInt64(property->GetValue(4)));
+    else if (property->GetValue(0) == "LocalStop")
+      end = std::max(end, FBX::BLOCK::ParseInt64(property->GetValue(4)));
+  });
+  clip->SetRange(start, end);
 }
 } // namespace MOPRA

@@ -1,7 +1,6 @@
 // The linking pass of the FBX text reader and the readers of what it joins.
 // Sections: deformers and bind poses; animation objects; links between
 // objects; links to properties; animation links and registration.
-#include <cstring> // memcpy
 
 #include "foundation/klogsink.h"
 #include "geometry/grpanimationcontrol.h"
@@ -10,6 +9,7 @@
 #include "geometry/grpanimationnode.h"
 #include "geometry/grpanimationstack.h"
 #include "geometry/grpanimationtakes.h"
+#include "geometry/grpanimationtangents.h"
 #include "geometry/grpdeformer.h"
 #include "geometry/grpskincluster.h"
 #include "geometry/grpskinlimb.h"
@@ -223,21 +223,41 @@ void GRPFILE3DFBX::ReadCurve(FBXNode* node, uint64_t id)
     FBXNode* found = FindChild(key, node);
     return found && found != node ? found->data->integers : noIntegers;
   };
-  FBXNode* valueNode = FindChild("KeyValueFloat", node);
-  const std::vector<double>& values = valueNode && valueNode != node ? valueNode->data->numbers : noNumbers;
+  auto numbers = [this, node](const char* key) -> const std::vector<double>&
+  {
+    FBXNode* found = FindChild(key, node);
+    return found && found != node ? found->data->numbers : noNumbers;
+  };
+  const std::vector<double>& values = numbers("KeyValueFloat");
   curve->keyTimes.AppendAll(integers("KeyTime"), [](int64_t t) { return t; });
   curve->keyValues.AppendAll(values, [](double v) { return v; });
   curve->keyAttributeFlags.AppendAll(integers("KeyAttrFlags"), [](int64_t f) { return (int32_t)f; });
-  // The data are the bit patterns of 32-bit floats, written as integers.
-  curve->keyAttributeData.AppendAll(integers("KeyAttrDataFloat"),
-            [](int64_t bits)
-            {
-              uint32_t word = (uint32_t)bits;
-              float value;
-              memcpy(&value, &word, sizeof value);
-              return value;
-            });
+  const int64_t version = fileVersion;
+  curve->keyAttributeData.AppendAll(numbers("KeyAttrDataFloat"), [version](double written)
+                                    { return GRPANIMATION::TANGENTS::DataValue(written, version); });
   curve->keyAttributeReferenceCounts.AppendAll(integers("KeyAttrRefCount"), [](int64_t c) { return (int32_t)c; });
+  ReadExtrapolation(node, "Pre-Extrapolation", &curve->preExtrapolation);
+  ReadExtrapolation(node, "Post-Extrapolation", &curve->postExtrapolation);
+}
+
+void GRPFILE3DFBX::ReadExtrapolation(FBXNode* node, const char* key, GRPANIMATION::EXTRAPOLATION* out)
+{
+  FBXNode* block = FindChild(key, node);
+  if (!block || block == node)
+  {
+    // Also written without the hyphen.
+    std::string joined(key);
+    joined.erase(joined.find('-'), 1);
+    block = FindChild(joined, node);
+  }
+  if (!block || block == node)
+    return;
+  FBXNode* type = FindChild("Type", block);
+  if (type && type != block)
+    out->SetTypeText(Narrow(type->data->value));
+  FBXNode* count = FindChild("Repetition", block);
+  if (count && count != block)
+    out->SetRepetitions(ParseInteger(Narrow(count->data->value)));
 }
 
 // ---------------------------------------------------------------------------

@@ -35,6 +35,7 @@ namespace GRPANIMATION
 {
 class CONTROL;
 class CURVE;
+class EXTRAPOLATION;
 class LAYER;
 class NODE;
 class STACK;
@@ -295,6 +296,10 @@ public:
   GRPANIMATION::NODE* GetCurveNode(FBXNODE* node);
   // A new curve with the node's key arrays.
   GRPANIMATION::CURVE* ReadCurve(FBXNODE* node);
+  // The header's FBXVersion (7400 when not written).
+  int64_t FileVersion();
+  // A curve's "Type" and "Repetition" before or after its keys.
+  void ReadExtrapolation(FBXNODE* node, GRPANIMATION::EXTRAPOLATION* out);
   static int32_t GetPropertyChannel(std::string_view name);
   static int32_t GetComponent(std::string_view name);
   // The connections of these kinds; false when the pair is not one of them.

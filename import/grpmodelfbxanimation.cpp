@@ -2,7 +2,6 @@
 // stack number, one layer shared by every "AnimationLayer:" of the file,
 // curve nodes and their curves, with their connections. A layer, curve
 // node or curve that no owner took is deleted when the load ends.
-#include <cstring> // memcpy
 #include <vector>
 
 #include "geometry/grpanimationcontrol.h"
@@ -10,6 +9,7 @@
 #include "geometry/grpanimationlayer.h"
 #include "geometry/grpanimationnode.h"
 #include "geometry/grpanimationstack.h"
+#include "geometry/grpanimationtangents.h"
 #include "geometry/grpanimationtakes.h"
 #include "graphics/grpmaterial.h"
 #include "graphics/grpnode.h"
@@ -138,6 +138,7 @@ GRPANIMATION::CURVE* GRPMODELFBX::ReadCurve(FBXNODE* node)
 {
   if (!node)
     return nullptr;
+  const int64_t version = FileVersion();
   auto* curve = new GRPANIMATION::CURVE();
   curve->SetName(Text(node->GetValue(1)));
   curve->SetID(GetId(node));
@@ -153,19 +154,34 @@ GRPANIMATION::CURVE* GRPMODELFBX::ReadCurve(FBXNODE* node)
     else if (child->name == "KeyAttrFlags:")
       curve->keyAttributeFlags.AppendAll(ReadUInt64Array(child, count), [](uint64_t f) { return (int32_t)f; });
     else if (child->name == "KeyAttrDataFloat:")
-      // Each word holds the bits of a 32-bit float.
-      for (int64_t bits : ReadInt64Array(child, count))
-      {
-        uint32_t word = (uint32_t)bits;
-        float value;
-        memcpy(&value, &word, sizeof value);
-        curve->keyAttributeData.Add(value);
-      }
+      for (double written : ReadDoubleArray(child, count))
+        curve->keyAttributeData.Add(GRPANIMATION::TANGENTS::DataValue(written, version));
     else if (child->name == "KeyAttrRefCount:")
       for (int32_t references : ReadIntArray(child, count))
         curve->keyAttributeReferenceCounts.Add(references);
   }
+  for (FBXNODE* child : node->children)
+    if (child->name == "Pre-Extrapolation:" || child->name == "PreExtrapolation:")
+      ReadExtrapolation(child, &curve->preExtrapolation);
+    else if (child->name == "Post-Extrapolation:" || child->name == "PostExtrapolation:")
+      ReadExtrapolation(child, &curve->postExtrapolation);
   return curve;
+}
+
+void GRPMODELFBX::ReadExtrapolation(FBXNODE* node, GRPANIMATION::EXTRAPOLATION* out)
+{
+  for (FBXNODE* child : ParseNode(node)->children)
+    if (child->name == "Type:")
+      out->SetTypeText(child->GetValue(0));
+    else if (child->name == "Repetition:")
+      out->SetRepetitions(ToId(child->GetValue(0)));
+}
+
+int64_t GRPMODELFBX::FileVersion()
+{
+  FBXNODE* header = GetSection("FBXHeaderExtension:");
+  FBXNODE* version = header ? FindChild(header, "FBXVersion:") : nullptr;
+  return version ? ToId(version->GetValue(0)) : 7400;
 }
 
 void GRPMODELFBX::ChooseTake()

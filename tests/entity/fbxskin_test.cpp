@@ -67,7 +67,9 @@ TEST(FbxCurve, CubicAutomaticTangentsGiveThirdPoints)
   CURVE curve = TwoKeys(CURVE::CUBIC | CURVE::TANGENT_AUTO);
   curve.PrepareSegments();
   ASSERT_EQ(curve.beziers.size(), 1u);
-  const float expected[8] = {0, 0, 9.9f, 0, 20.1f, 1, 30, 1};
+  // Two keys: each automatic slope is the line's (1 per second), the
+  // handles a third of the way.
+  const float expected[8] = {0, 0, 10.0f, 1.0f / 3, 20.0f, 2.0f / 3, 30, 1};
   for (int i = 0; i < 8; i++)
     EXPECT_NEAR(curve.beziers[0][i], expected[i], 1e-3) << i;
   MOPRA::ANIMATION::CURVE played;
@@ -107,7 +109,7 @@ TEST(FbxCurve, SegmentsFromKeyAttributes)
   untold.PrepareSegments();
   EXPECT_EQ(untold.segmentTypes.size(), 1u);
   ASSERT_EQ(untold.beziers.size(), 1u);
-  EXPECT_NEAR(untold.beziers[0][2], 9.9f, 1e-3);
+  EXPECT_NEAR(untold.beziers[0][2], 10.0f, 1e-3);
   EXPECT_EQ(untold.automaticInstead, 1u);
 }
 
