@@ -204,6 +204,7 @@ private:
   // and the take the file names as current.
   std::vector<int64_t> stackOrder;
   std::map<int64_t, int64_t> layerStacks;
+  std::vector<int64_t> layerOrder; // layers in the order they join stacks
   std::string currentTake;
   // Geometry -> model showing it, in the order the geometries were made.
   std::vector<std::pair<FBX::GEOMETRY*, FBX::NODERECORD*>> partMap;

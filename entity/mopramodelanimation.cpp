@@ -172,13 +172,6 @@ FBX::CURVENODE* MODEL::GetCurveNode(FBX::BLOCK* block)
   return node;
 }
 
-FBX::LAYER* MODEL::GetLayer(FBX::BLOCK* block)
-{
-  if (FBX::LAYER* found = FBX::FindRecord(layers, block->GetId()))
-    return found;
-  return FBX::MakeRecord(layers, block);
-}
-
 //--- connection handlers
 
 bool MODEL::ConnectSkinToGeometry(FBX::BLOCK* skin, FBX::BLOCK* geometry)
@@ -309,15 +302,22 @@ void MODEL::BuildAnimations()
     player->SetAnimations(set);
   }
   ANIMATION::SET* set = player->GetAnimations();
-  // Only the layers of the take shown, when the file has takes.
+  // Only the layers of the take shown, when the file has takes, in the
+  // take's order: one animation, each layer blending with those before.
   const int64_t take = ShownTake();
+  std::vector<FBX::LAYER*> shown;
+  for (int64_t id : layerOrder)
+    if (take && layerStacks[id] == take && layers.count(id))
+      shown.push_back(layers[id].get());
   for (auto& entry : layers)
+    if (!take)
+      shown.push_back(entry.second.get());
+  if (!shown.empty())
   {
-    auto found = layerStacks.find(entry.first);
-    if (take && (found == layerStacks.end() || found->second != take))
-      continue;
     auto* clip = new ANIMATION::CLIP();
-    entry.second->BuildAnimation(clip);
+    shown[0]->BuildAnimation(clip);
+    for (size_t i = 1; i < shown.size(); i++)
+      shown[i]->AddToAnimation(clip);
     WidenToTake(clip, take);
     clip->SetID(animationId);
     set->AddAnimation(clip);

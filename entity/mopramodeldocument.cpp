@@ -212,8 +212,8 @@ FBX::BLOCK* MODEL::BlockOf(int64_t id)
 void MODEL::ConnectObjects(int64_t childId, int32_t childKind, int64_t parentId, int32_t parentKind)
 {
   // Layers go with their stacks' takes.
-  if (childKind == 14 && parentKind == 15)
-    layerStacks.emplace(childId, parentId);
+  if (childKind == 14 && parentKind == 15 && layerStacks.emplace(childId, parentId).second)
+    layerOrder.push_back(childId);
   if (childKind == 0 || parentKind == 0 || (readMode == 2 && childKind != 16))
     return;
   FBX::BLOCK* child = BlockOf(childId);
@@ -526,6 +526,7 @@ void MODEL::FreeRecords()
   layers.clear();
   stackOrder.clear();
   layerStacks.clear();
+  layerOrder.clear();
   currentTake.clear();
   curveNodes.clear();
   curves.clear();
@@ -541,6 +542,15 @@ void MODEL::FreeRecords()
   blocks.clear();
   root.reset();
 }
+FBX::LAYER* MODEL::GetLayer(FBX::BLOCK* block)
+{
+  if (FBX::LAYER* found = FBX::FindRecord(layers, block->GetId()))
+    return found;
+  FBX::LAYER* layer = FBX::MakeRecord(layers, block);
+  ForEachProperty(block, [layer](FBX::BLOCK* property) { layer->blend.Read(property->GetValue(0), property->GetNumber(0)); });
+  return layer;
+}
+
 void MODEL::WidenToTake(ANIMATION::CLIP* clip, int64_t take)
 {
   FBX::BLOCK* stack = take ? BlockOf(take) : nullptr;

@@ -210,6 +210,8 @@ private:
   void ReadStack(FBXNode* stack, uint64_t id);
   void ReadCurveNode(FBXNode* node, uint64_t id);
   void ReadCurve(FBXNode* curve, uint64_t id);
+  // An AnimationLayer and how it blends with the layers before it.
+  void ReadAnimationLayer(FBXNode* layer, uint64_t id);
   // The curve's block named key (its "Type" and "Repetition"), written
   // with or without the hyphen.
   void ReadExtrapolation(FBXNode* curve, const char* key, GRPANIMATION::EXTRAPOLATION* out);

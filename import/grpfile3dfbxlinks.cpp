@@ -2,6 +2,8 @@
 // Sections: deformers and bind poses; animation objects; links between
 // objects; links to properties; animation links and registration.
 
+#include <vector>
+
 #include "foundation/klogsink.h"
 #include "geometry/grpanimationcontrol.h"
 #include "geometry/grpanimationcurve.h"
@@ -209,6 +211,16 @@ void GRPFILE3DFBX::ReadCurveNode(FBXNode* node, uint64_t id)
   for (FBXNode* value : first->children)
     if (value->data->key == "d|Visibility")
       made->GetDefaultValues()->Add(1, (float)ParseNumber(Narrow(value->data->value)));
+}
+
+void GRPFILE3DFBX::ReadAnimationLayer(FBXNode* node, uint64_t id)
+{
+  GRPANIMATION::LAYER* layer = Make(layers, id, node->data->text3, FBXKIND_LAYER);
+  FBXNode* first = node->children.empty() ? nullptr : node->children[0];
+  if (!layer || !first || first->data->key.Find("Properties") < 0)
+    return;
+  for (FBXNode* value : first->children)
+    layer->GetBlend()->Read(Narrow(value->data->key), ParseNumber(Narrow(value->data->value)));
 }
 
 void GRPFILE3DFBX::ReadCurve(FBXNode* node, uint64_t id)
@@ -740,12 +752,20 @@ void GRPFILE3DFBX::RegisterStack()
   control->SetTimeProtocol((int32_t)timeProtocol);
   if (!control->SetCustomFrameRate(customFrameRate) && timeMode == 14)
     KLOGSINK::Log(SOURCE, 3, "custom frame rate %g is not used: 30 frames per second", customFrameRate);
-  // Targets bound before the stack had its control are registered now.
+  // Targets bound before the stack had its control are registered now;
+  // each layer's nodes blend with the layers' before them.
+  std::vector<GRPANIMATION::NODE*> layered;
   for (uint32_t l = 0; l < stack->GetLayers()->size; l++)
   {
-    KVECTOR<GRPANIMATION::NODE*>* list = stack->GetLayers()->data[l]->GetNodes();
+    GRPANIMATION::LAYER* layer = stack->GetLayers()->data[l];
+    KVECTOR<GRPANIMATION::NODE*>* list = layer->GetNodes();
     for (uint32_t k = 0; k < list->size; k++)
+    {
       if (list->data[k]->GetTarget())
         list->data[k]->SetTarget(list->data[k]->GetTarget());
+      list->data[k]->SetLayerBlend((int32_t)l, *layer->GetBlend());
+      layered.push_back(list->data[k]);
+    }
   }
+  GRPANIMATION::NODE::LinkLayers(layered.data(), (uint32_t)layered.size());
 }

@@ -111,10 +111,7 @@ void GRPFILE3DFBX::ReadObject(FBXNode* object, uint64_t id)
   if (key == "AnimationStack")
     return ReadStack(object, id);
   if (key == "AnimationLayer")
-  {
-    Make(layers, id, data->text3, FBXKIND_LAYER);
-    return;
-  }
+    return ReadAnimationLayer(object, id);
   if (key == "AnimationCurveNode")
     return ReadCurveNode(object, id);
   if (key == "AnimationCurve")

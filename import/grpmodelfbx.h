@@ -336,6 +336,8 @@ protected:
   std::unordered_set<int64_t> readCurves;
   int64_t shownTake = 0;
   std::unordered_map<int64_t, int64_t> layerStacks;
+  // The shown take's layers by their place in it (0 the first).
+  std::unordered_map<int64_t, int32_t> layerRanks;
 
 public:
   // ---- end ----

@@ -7,6 +7,7 @@
 #include "geometry/grpanimationcontrol.h"
 #include "geometry/grpanimationcurve.h"
 #include "geometry/grpanimationlayer.h"
+#include "geometry/grpanimationlayerblend.h"
 #include "geometry/grpanimationnode.h"
 #include "geometry/grpanimationstack.h"
 #include "geometry/grpanimationtangents.h"
@@ -202,8 +203,9 @@ void GRPMODELFBX::ChooseTake()
     {
       int64_t child = ToId(line->GetValue(1)), parent = ToId(line->GetValue(2));
       if (line->name == "C:" && line->GetValue(0) == "OO" && GetKind(child) == FBX::CONNECTION_LAYER &&
-          GetKind(parent) == FBX::CONNECTION_STACK)
-        layerStacks.emplace(child, parent);
+          GetKind(parent) == FBX::CONNECTION_STACK && layerStacks.emplace(child, parent).second &&
+          parent == shownTake)
+        layerRanks.emplace(child, (int32_t)layerRanks.size()); // the take's layers in order
     }
 }
 
@@ -240,6 +242,13 @@ bool GRPMODELFBX::LinkAnimation(int64_t child, int32_t childKind, int64_t parent
     {
       found->AddNode(node);
       node->SetLayer(found);
+      // The file's layers share one: each node keeps how its own blends.
+      GRPANIMATION::LAYERBLEND blend;
+      if (FBXNODE* block = PropertiesOf(*this, GetObjectNode(parent)))
+        for (FBXNODE* property : ParseNode(block)->children)
+          blend.Read(property->GetValue(0), PropertyNumber(property, 4));
+      auto rank = layerRanks.find(parent);
+      node->SetLayerBlend(rank != layerRanks.end() ? rank->second : 0, blend);
     }
     return true;
   }
@@ -307,6 +316,9 @@ bool GRPMODELFBX::LinkAnimationProperty(int64_t child, int32_t childKind, int64_
 
 void GRPMODELFBX::ReleaseAnimation()
 {
+  if (layer)
+    GRPANIMATION::NODE::LinkLayers(layer->GetNodes()->data, layer->GetNodes()->size);
+  layerRanks.clear();
   for (auto& entry : curveNodes)
     if (!entry.second->GetLayer())
       delete entry.second;

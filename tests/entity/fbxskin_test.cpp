@@ -380,7 +380,10 @@ TEST_F(FbxSkin, FiveInfluencesKeepTheFourLargestScaledToOne)
     EXPECT_FLOAT_EQ(tip[18 + i], weights[i] / 1.9f) << i;
 }
 
-TEST_F(FbxSkin, SecondLayerIsTheOneKept)
+// The layers of a take join one animation in the take's order; a layer's
+// channel on a property no layer before it drives has nothing to blend
+// with.
+TEST_F(FbxSkin, LayersOfTheTakeJoinOneAnimation)
 {
   std::string text = ReadFixture("skinned.fbx");
   text = Replace(text, "\tAnimationCurveNode: 1011",
@@ -393,9 +396,11 @@ TEST_F(FbxSkin, SecondLayerIsTheOneKept)
   MOPRA::OBJECT* object = LoadText(text);
   ASSERT_TRUE(object);
   MOPRA::ANIMATION::CLIP* clip = object->GetPlayer()->GetAnimations()->GetAnimation(0);
-  ASSERT_EQ(clip->GetChannels()->GetSize(), 1u);
-  EXPECT_EQ(clip->GetChannels()->Get(0)->GetType(), MOPRA::ANIMATION::CHANNEL::TRANSLATION);
-  EXPECT_EQ(clip->GetChannels()->Get(0)->GetDefaults()[0], 7.0);
+  ASSERT_EQ(clip->GetChannels()->GetSize(), 2u);
+  EXPECT_EQ(clip->GetChannels()->Get(0)->GetType(), MOPRA::ANIMATION::CHANNEL::ROTATION);
+  EXPECT_EQ(clip->GetChannels()->Get(1)->GetType(), MOPRA::ANIMATION::CHANNEL::TRANSLATION);
+  EXPECT_EQ(clip->GetChannels()->Get(1)->GetDefaults()[0], 7.0);
+  EXPECT_EQ(clip->GetChannels()->Get(1)->GetBelow(), nullptr);
 }
 
 TEST_F(FbxSkin, AnimationFilesAddTheirIdOnly)

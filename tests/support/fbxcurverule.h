@@ -137,6 +137,8 @@ inline std::vector<ROW> ReducedFileRows()
       {"fbx-anim-post-extrapolation-repeat.fbx", nullptr, 4.75, 1, 0, line(4.75 - 4 * cycle), false},
       {"fbx-anim-float-key-data-7100.fbx", nullptr, 0.25, 1, 0, 2.5, false},
       {"fbx-anim-float-key-data-7100.fbx", nullptr, 0.75, 1, 0, 7.5, false},
+      // Base layer X = 10, an additive layer at 50 % X = 4.
+      {"fbx-anim-layer-additive-half.fbx", nullptr, 0.5, 1, 0, 10.0 + 0.5 * 4.0, false},
       {"fbx-anim-cubic-then-linear.fbx", nullptr, 0.25, 1, 0, 2.5, false},
       {"fbx-anim-cubic-then-linear.fbx", nullptr, 0.5, 1, 0, 5.0, false},
       {"fbx-anim-cubic-then-linear.fbx", nullptr, 1.0, 1, 0, 10.0, false},
