@@ -100,8 +100,10 @@ inline double Line(double t0, double y0, double t1, double y1, double t)
 // both neighbours is flat, and so, clamped, is an end key. A stepped key
 // marked "next" shows the next key's value. Past the keys the curve
 // repeats (the first cycle shifted), relatively (shifted by the change
-// over a cycle too). Key data of a file before 7.2 are decimal floats. An
-// additive layer adds its value by its weight.
+// over a cycle too), or mirrored, for a count of cycles or without end.
+// Key data of a file before 7.2 are decimal floats. An additive layer adds
+// its value by its weight, an overriding one moves the value below towards
+// its own by its weight.
 inline std::vector<ROW> ReducedFileRows()
 {
   const double third = 1.0 / 3.0;
@@ -135,10 +137,17 @@ inline std::vector<ROW> ReducedFileRows()
       {"fbx-anim-post-extrapolation-repeat.fbx", nullptr, 1.5, 1, 0, line(1.5 - cycle), false},
       {"fbx-anim-post-extrapolation-repeat.fbx", nullptr, 2.5, 1, 0, line(2.5 - 2 * cycle), false},
       {"fbx-anim-post-extrapolation-repeat.fbx", nullptr, 4.75, 1, 0, line(4.75 - 4 * cycle), false},
+      // Held before the keys, mirrored after them for two cycles, then held.
+      {"fbx-anim-extrapolation-mirror-twice.fbx", nullptr, 0.0, 1, 0, 0.0, false},
+      {"fbx-anim-extrapolation-mirror-twice.fbx", nullptr, 1.5, 1, 0, line(last - (1.5 - last)), false},
+      {"fbx-anim-extrapolation-mirror-twice.fbx", nullptr, 2.5, 1, 0, line(2.5 - 2 * cycle), false},
+      {"fbx-anim-extrapolation-mirror-twice.fbx", nullptr, 3.5, 1, 0, 10.0, false},
       {"fbx-anim-float-key-data-7100.fbx", nullptr, 0.25, 1, 0, 2.5, false},
       {"fbx-anim-float-key-data-7100.fbx", nullptr, 0.75, 1, 0, 7.5, false},
       // Base layer X = 10, an additive layer at 50 % X = 4.
       {"fbx-anim-layer-additive-half.fbx", nullptr, 0.5, 1, 0, 10.0 + 0.5 * 4.0, false},
+      // The same layer overriding: half way from 10 to 4.
+      {"fbx-anim-layer-override-half.fbx", nullptr, 0.5, 1, 0, 10.0 + 0.5 * (4.0 - 10.0), false},
       {"fbx-anim-cubic-then-linear.fbx", nullptr, 0.25, 1, 0, 2.5, false},
       {"fbx-anim-cubic-then-linear.fbx", nullptr, 0.5, 1, 0, 5.0, false},
       {"fbx-anim-cubic-then-linear.fbx", nullptr, 1.0, 1, 0, 10.0, false},
