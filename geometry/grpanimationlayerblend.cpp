@@ -11,7 +11,7 @@ bool LAYERBLEND::Read(std::string_view name, double value)
   else if (name == "BlendMode")
     mode = value == OVERRIDE || value == OVERRIDE_PASSTHROUGH ? (int32_t)value : ADDITIVE;
   else if (name == "RotationAccumulationMode")
-    rotationMode = (int32_t)(value != 0.0);
+    return true; // Euler angles add by component, by layer or by channel alike
   else if (name == "ScaleAccumulationMode")
     scaleMode = value == SCALE_ADDITIVE ? SCALE_ADDITIVE : SCALE_MULTIPLY;
   else

@@ -33,8 +33,6 @@ public:
 private:
   double weight = 1.0; // the file's percent / 100
   int32_t mode = ADDITIVE;
-  // Euler angles add by component either way (by layer or by channel).
-  int32_t rotationMode = 0;
   int32_t scaleMode = SCALE_MULTIPLY;
 };
 } // namespace GRPANIMATION

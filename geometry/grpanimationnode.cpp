@@ -66,15 +66,19 @@ double NODE::SentValue(uint32_t component) const
   return sent.Find(component) >= 0 ? sent.Get(component) : (double)defaults.Get(component, 0.0f);
 }
 
+double NODE::Blended(uint32_t component, double value) const
+{
+  if (!below)
+    return value;
+  LAYERBLEND::KIND kind = propertyType == GRPANIMATABLE_CHANNEL_ROTATION ? LAYERBLEND::ROTATION
+                          : propertyType == GRPANIMATABLE_CHANNEL_SCALE  ? LAYERBLEND::SCALE
+                                                                         : LAYERBLEND::OTHER;
+  return blend.Blend(below->SentValue(component), value, kind);
+}
+
 bool NODE::Send(uint32_t component, double value, double base)
 {
-  if (below)
-  {
-    LAYERBLEND::KIND kind = propertyType == GRPANIMATABLE_CHANNEL_ROTATION ? LAYERBLEND::ROTATION
-                            : propertyType == GRPANIMATABLE_CHANNEL_SCALE  ? LAYERBLEND::SCALE
-                                                                           : LAYERBLEND::OTHER;
-    value = blend.Blend(below->SentValue(component), value, kind);
-  }
+  value = Blended(component, value);
   sent.Set(component, value);
   return target->SetAnimatedValue(this, (unsigned)propertyType, component, value, base);
 }
@@ -102,7 +106,8 @@ void NODE::Apply()
     double base = defaults.Get(component, 0.0f);
     for (uint32_t e = 0; e < extraTargets.size; e++)
       if (extraTargets.data[e])
-        extraTargets.data[e]->SetAnimatedValue(this, (unsigned)propertyType, component, value, base);
+        extraTargets.data[e]->SetAnimatedValue(this, (unsigned)propertyType, component, Blended(component, value),
+                                               base);
     if (!Send(component, value, base))
       curve->SetActive(false);
     if (!target)

@@ -91,6 +91,8 @@ private:
   KMAP<uint32_t, double> sent;
 
   void SetBelow(NODE* node);
+  // A value of a component blended with the node below.
+  double Blended(uint32_t component, double value) const;
   // The value of a component as sent, blended with the node below; false
   // when the target refuses it.
   bool Send(uint32_t component, double value, double base);

@@ -244,7 +244,8 @@ bool GRPMODELFBX::LinkAnimation(int64_t child, int32_t childKind, int64_t parent
       node->SetLayer(found);
       // The file's layers share one: each node keeps how its own blends.
       GRPANIMATION::LAYERBLEND blend;
-      if (FBXNODE* block = PropertiesOf(*this, GetObjectNode(parent)))
+      FBXNODE* owner = GetObjectNode(parent);
+      if (FBXNODE* block = owner ? PropertiesOf(*this, owner) : nullptr)
         for (FBXNODE* property : ParseNode(block)->children)
           blend.Read(property->GetValue(0), PropertyNumber(property, 4));
       auto rank = layerRanks.find(parent);
