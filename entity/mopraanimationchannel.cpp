@@ -26,6 +26,19 @@ void CHANNEL::Apply(OBJECT* object)
   for (const auto& entry : curves)
     if (IsComponent(entry.first) && entry.second)
       values[entry.first] = entry.second->GetValue();
+  if (below)
+  {
+    GRPANIMATION::LAYERBLEND::KIND kind = type == ROTATION ? GRPANIMATION::LAYERBLEND::ROTATION
+                                          : type == SCALE  ? GRPANIMATION::LAYERBLEND::SCALE
+                                                           : GRPANIMATION::LAYERBLEND::OTHER;
+    // A component the layer gives no value (no default, no curve) keeps
+    // the value below.
+    for (int32_t c = 0; c < 3; c++)
+    {
+      bool own = defaults.count(c) || (curves.count(c) && curves[c]);
+      values[c] = own ? (float)blend.Blend(below->values[c], values[c], kind) : below->values[c];
+    }
+  }
   if (!object || targetIndex < 0 || (uint32_t)targetIndex >= object->GetNodes()->size)
     return;
   if (NODE* node = object->GetNodes()->data[targetIndex])
@@ -40,6 +53,8 @@ void CHANNEL::CopyFrom(const CHANNEL& other)
   targetName = other.targetName;
   defaults = other.defaults;
   curves = other.curves;
+  below = other.below;
+  blend = other.blend;
   targetIndex = -1;
 }
 } // namespace ANIMATION

@@ -5,6 +5,8 @@
 #include <map>
 #include <string>
 
+#include "geometry/grpanimationlayerblend.h"
+
 namespace MOPRA
 {
 class OBJECT;
@@ -33,9 +35,19 @@ public:
   CHANNEL& operator=(const CHANNEL&) = delete;
   virtual ~CHANNEL() = default;
 
-  // Values from the defaults and the curves' last values, then into the
-  // bound node of the object.
+  // Values from the defaults and the curves' last values (blended with
+  // the channel below, when it has one), then into the bound node of the
+  // object.
   void Apply(OBJECT* object);
+  // The channel of an earlier layer on the same property, applied before
+  // this one, whose values this one's layer blends with.
+  void SetBelow(CHANNEL* channel, const GRPANIMATION::LAYERBLEND& how)
+  {
+    below = channel;
+    blend = how;
+  }
+  CHANNEL* GetBelow() const { return below; }
+  const GRPANIMATION::LAYERBLEND& GetBlend() const { return blend; }
   // Name, type, target name, defaults and curve map; the target index
   // becomes -1.
   void CopyFrom(const CHANNEL& other);
@@ -64,6 +76,8 @@ private:
   std::map<int32_t, CURVE*> curves;
   int32_t targetIndex = -1;
   float values[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  CHANNEL* below = nullptr; // of the same animation
+  GRPANIMATION::LAYERBLEND blend;
 };
 } // namespace ANIMATION
 } // namespace MOPRA

@@ -75,6 +75,10 @@ void CLIP::CopyFrom(const CLIP& other)
       int index = other.curves.Find(entry.second);
       entry.second = index >= 0 ? curves[(uint32_t)index] : nullptr;
     }
+    // The channel below too.
+    int below = channel->GetBelow() ? other.channels.Find(channel->GetBelow()) : -1;
+    channel->SetBelow(below >= 0 && (uint32_t)below < channels.size ? channels[(uint32_t)below] : nullptr,
+                      channel->GetBlend());
     channels.Add(channel);
   }
 }

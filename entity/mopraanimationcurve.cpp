@@ -96,6 +96,17 @@ void CURVE::Evaluate(int64_t t)
   const int32_t count = UsableKeys();
   if (count <= 0)
     return;
+  if (count > 1 && (t > lastTime || t < firstTime))
+  {
+    const GRPANIMATION::EXTRAPOLATION& beyond = t > lastTime ? postExtrapolation : preExtrapolation;
+    int64_t within = 0, cycles = 0;
+    if (beyond.Place(t, firstTime, lastTime, &within, &cycles))
+    {
+      Evaluate(within);
+      value = (float)(value + (double)cycles * (lastValue - firstValue));
+      return;
+    }
+  }
   if (t >= lastTime)
   {
     value = (float)lastValue;
@@ -115,7 +126,7 @@ void CURVE::Evaluate(int64_t t)
     int32_t to = pass == 0 ? segments : start;
     for (int32_t i = from; i < to; i++)
     {
-      if (keys[i].mode == KEY::CONSTANT && keys[i + 1].time == t)
+      if ((keys[i].mode == KEY::CONSTANT || keys[i].mode == KEY::CONSTANT_NEXT) && keys[i + 1].time == t)
         value = (float)keys[i + 1].value;
       if (keys[i].time <= t && t < keys[i + 1].time)
       {
@@ -135,6 +146,7 @@ void CURVE::SetSegment(int32_t segment, int64_t t)
   switch (keys[segment].mode)
   {
   case KEY::CONSTANT:
+  case KEY::CONSTANT_NEXT:
     EvaluateConstant(t, segment);
     break;
   case KEY::LINEAR:
@@ -148,10 +160,13 @@ void CURVE::SetSegment(int32_t segment, int64_t t)
   }
 }
 
-void CURVE::EvaluateConstant(int64_t, int32_t segment)
+void CURVE::EvaluateConstant(int64_t t, int32_t segment)
 {
-  if (segment >= 0 && segment < UsableKeys())
-    value = (float)keys[segment].value;
+  if (segment < 0 || segment >= UsableKeys())
+    return;
+  // A key marked "next" holds its own value at its time only.
+  bool next = keys[segment].mode == KEY::CONSTANT_NEXT && t != keys[segment].time && segment + 1 < UsableKeys();
+  value = (float)keys[next ? segment + 1 : segment].value;
 }
 
 void CURVE::EvaluateLinear(int64_t t, int32_t segment)
@@ -201,6 +216,8 @@ void CURVE::CopyFrom(const CURVE& other)
   firstValue = other.firstValue;
   lastValue = other.lastValue;
   keyCount = other.keyCount;
+  preExtrapolation = other.preExtrapolation;
+  postExtrapolation = other.postExtrapolation;
 }
 } // namespace ANIMATION
 } // namespace MOPRA

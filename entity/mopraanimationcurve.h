@@ -8,6 +8,7 @@
 
 #include "entity/mopraanimationkey.h"
 #include "foundation/kvector.h"
+#include "geometry/grpanimationextrapolation.h"
 
 namespace MOPRA
 {
@@ -35,6 +36,15 @@ public:
   // them, or null when count is 0 or there is no memory.
   BEZIER* NewBeziers(uint32_t count);
   KVECTOR<BEZIER*>* GetBeziers() { return &beziers; }
+
+  // Before the first and after the last key.
+  void SetExtrapolation(const GRPANIMATION::EXTRAPOLATION& before, const GRPANIMATION::EXTRAPOLATION& after)
+  {
+    preExtrapolation = before;
+    postExtrapolation = after;
+  }
+  // Whether the curve goes on past its keys other than by holding them.
+  bool Extrapolates() const { return !preExtrapolation.IsConstant() || !postExtrapolation.IsConstant(); }
 
   // Count, first and last time and value from the keys. A curve without
   // keys is never evaluated.
@@ -75,6 +85,8 @@ private:
   double lastValue = 0.0;
   int32_t keyCount = 0;
   int32_t cursor = 0;
+  GRPANIMATION::EXTRAPOLATION preExtrapolation;
+  GRPANIMATION::EXTRAPOLATION postExtrapolation;
 };
 } // namespace ANIMATION
 } // namespace MOPRA

@@ -14,7 +14,9 @@ struct KEY
   {
     CONSTANT = 0,
     LINEAR = 1,
-    BEZIER = 2
+    BEZIER = 2,
+    // Stepped, showing the next key's value after the key's own time.
+    CONSTANT_NEXT = 3
   };
 
   int64_t time = 0; // FBX ticks

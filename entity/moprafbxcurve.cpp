@@ -1,7 +1,5 @@
 #include "entity/moprafbxcurve.h"
 
-#include <cstring> // memcpy
-
 #include "entity/mopraanimationbezier.h"
 #include "entity/mopraanimationcurve.h"
 #include "geometry/grpanimationtangents.h"
@@ -13,20 +11,11 @@ namespace FBX
 namespace
 {
 const double TICKS_PER_SECOND = 46186158000.0;
-
-float FloatFromBits(int64_t value)
-{
-  uint32_t bits = (uint32_t)value;
-  float out;
-  memcpy(&out, &bits, sizeof out);
-  return out;
-}
-
 } // namespace
 
-int64_t CURVE::DataAt(size_t i) const
+double CURVE::DataAt(size_t i) const
 {
-  return i < attributeData.size() ? (int64_t)attributeData[i] : 0;
+  return i < attributeData.size() ? attributeData[i] : 0.0;
 }
 
 void CURVE::GetKeyAttribute(size_t i, int32_t* flags, size_t* dataIndex) const
@@ -51,9 +40,12 @@ void CURVE::WalkKeyAttribute(size_t i, ATTRIBUTEWALK* walk, int32_t* flags, size
 
 bool CURVE::BezierOf(size_t i, int32_t f, int32_t next, size_t d, std::array<float, 8>* out) const
 {
-  GRPANIMATION::TANGENTS tangents;
-  bool asWritten = tangents.Read(f, next, FloatFromBits(DataAt(d)), FloatFromBits(DataAt(d + 1)),
-                                 (uint32_t)DataAt(d + 2));
+  using GRPANIMATION::TANGENTS;
+  TANGENTS tangents;
+  bool asWritten = tangents.Read(f, next, TANGENTS::DataValue(DataAt(d), fileVersion),
+                                 TANGENTS::DataValue(DataAt(d + 1), fileVersion),
+                                 TANGENTS::DataBits(DataAt(d + 2), fileVersion),
+                                 GRPANIMATION::TANGENTS::Around(times.data(), values.data(), GetKeyCount(), i));
   const float k = FRAMES_PER_TICK;
   // In double: key times at the ends of the tick range do not overflow.
   double dt = (double)times[i + 1] - (double)times[i];
@@ -88,7 +80,8 @@ void CURVE::PrepareSegments(bool keepBeziers)
     int32_t f;
     size_t d;
     WalkKeyAttribute(i, &walk, &f, &d);
-    segmentTypes.push_back(f & 0xE);
+    // 0x100 of a stepped key: it shows the next key's value.
+    segmentTypes.push_back((f & 0xE) | ((f & CONSTANT) && !(f & (LINEAR | CUBIC)) ? f & CONSTANT_NEXT : 0));
     if (f & CUBIC)
     {
       // Every cubic segment gets its points; a tangent mode not evaluated
@@ -127,7 +120,7 @@ void CURVE::CopyKeys(ANIMATION::CURVE* curve) const
     else if (type >= 0 && (type & LINEAR))
       mode = ANIMATION::KEY::LINEAR;
     else if (type >= 0 && (type & CONSTANT))
-      mode = ANIMATION::KEY::CONSTANT;
+      mode = (type & CONSTANT_NEXT) ? ANIMATION::KEY::CONSTANT_NEXT : ANIMATION::KEY::CONSTANT;
     curve->AddKey(times[i], values[i], mode);
   }
   // The records listed by segment number (none for a segment that is not
@@ -165,6 +158,7 @@ void CURVE::CopyKeys(ANIMATION::CURVE* curve) const
     list->Add(block++);
     room--;
   }
+  curve->SetExtrapolation(preExtrapolation, postExtrapolation);
   if (n > 0)
     curve->Prepare();
 }

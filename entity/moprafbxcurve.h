@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "geometry/grpanimationextrapolation.h"
+
 namespace MOPRA
 {
 namespace ANIMATION
@@ -21,7 +23,7 @@ class CURVE
 {
 public:
   // Key attribute flag bits.
-  static const int32_t CONSTANT = 0x2, LINEAR = 0x4, CUBIC = 0x8;
+  static const int32_t CONSTANT = 0x2, LINEAR = 0x4, CUBIC = 0x8, CONSTANT_NEXT = 0x100;
   static const int32_t TANGENT_AUTO = 0x100, TANGENT_USER = 0x400, WEIGHTED_RIGHT = 0x1000000;
   // Frames (30 per second) per tick, as a float.
   static constexpr float FRAMES_PER_TICK = 6.495453e-10f;
@@ -56,7 +58,13 @@ public:
   std::vector<int64_t> times;
   std::vector<double> values;
   std::vector<int32_t> attributeFlags;
-  std::vector<double> attributeData;
+  std::vector<double> attributeData; // as written: see fileVersion
+  // FBXVersion of the file: before 7200 the data are decimal floats, from
+  // it on the integers of the floats' bits.
+  int64_t fileVersion = 7400;
+  // Before the first and after the last key.
+  GRPANIMATION::EXTRAPOLATION preExtrapolation;
+  GRPANIMATION::EXTRAPOLATION postExtrapolation;
   std::vector<int32_t> referenceCounts;
   std::vector<double> slopes;
   std::vector<int32_t> segmentTypes;
@@ -67,8 +75,8 @@ public:
   size_t automaticInstead = 0;
 
 private:
-  // Data value i as the integer the file wrote; 0 past the data.
-  int64_t DataAt(size_t i) const;
+  // Data value i as the file wrote it; 0 past the data.
+  double DataAt(size_t i) const;
   // The four points of segment i, whose first key has the attribute flags
   // f and data index d and whose second key the flags next; false when a
   // tangent mode was not evaluated (automatic tangents instead).

@@ -14,6 +14,35 @@ void LAYER::BuildAnimation(ANIMATION::CLIP* clip) const
 {
   clip->GetCurves()->DeleteContents();
   clip->GetChannels()->DeleteContents();
+  AddChannels(clip);
+  FitRange(clip);
+}
+
+void LAYER::AddToAnimation(ANIMATION::CLIP* clip) const
+{
+  KVECTOR<ANIMATION::CHANNEL*>* channels = clip->GetChannels();
+  const uint32_t before = channels->size;
+  AddChannels(clip);
+  for (uint32_t i = before; i < channels->size; i++)
+  {
+    ANIMATION::CHANNEL* mine = channels->data[i];
+    // The last channel before this layer's on the same property.
+    for (uint32_t k = before; k-- > 0;)
+    {
+      ANIMATION::CHANNEL* earlier = channels->data[k];
+      if (earlier->GetTargetName() == mine->GetTargetName() && earlier->GetType() == mine->GetType() &&
+          earlier->GetPropertyName() == mine->GetPropertyName())
+      {
+        mine->SetBelow(earlier, blend);
+        break;
+      }
+    }
+  }
+  FitRange(clip);
+}
+
+void LAYER::AddChannels(ANIMATION::CLIP* clip) const
+{
   for (const CURVENODE* node : curveNodes)
   {
     if (node->bindings.empty())
@@ -36,6 +65,10 @@ void LAYER::BuildAnimation(ANIMATION::CLIP* clip) const
       clip->GetCurves()->Add(curve);
     }
   }
+}
+
+void LAYER::FitRange(ANIMATION::CLIP* clip)
+{
   bool any = false;
   int64_t start = 0, end = 0;
   for (uint32_t i = 0; i < clip->GetCurves()->size; i++)

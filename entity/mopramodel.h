@@ -34,6 +34,10 @@ struct LAYER;
 struct NODERECORD;
 struct SKIN;
 } // namespace FBX
+namespace ANIMATION
+{
+class CLIP;
+} // namespace ANIMATION
 
 // The model registry (loaded objects by model name, for the whole
 // process) and the FBX text reader, one instance per file read.
@@ -165,10 +169,15 @@ private:
   // The id of the stack whose layers become animations (TAKES::Choose); 0
   // when the file has no stack.
   int64_t ShownTake();
+  // A clip with a curve that goes on past its keys (other than holding
+  // them) plays through the whole take as well.
+  void WidenToTake(ANIMATION::CLIP* clip, int64_t take);
   void ChooseProgram(ENTITY* part);
   void FreeRecords();
 
   float unitScaleFactor = 0;
+  // The header's FBXVersion (7400 when not written).
+  int64_t fileVersion = 7400;
   int32_t readMode = 0;
   int32_t animationId = -1;
   std::string fileName;
@@ -198,6 +207,7 @@ private:
   // and the take the file names as current.
   std::vector<int64_t> stackOrder;
   std::map<int64_t, int64_t> layerStacks;
+  std::vector<int64_t> layerOrder; // layers in the order they join stacks
   std::string currentTake;
   // Geometry -> model showing it, in the order the geometries were made.
   std::vector<std::pair<FBX::GEOMETRY*, FBX::NODERECORD*>> partMap;

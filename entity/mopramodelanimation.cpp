@@ -34,6 +34,16 @@ void ReadMatrix(FBX::BLOCK* child, double* out)
     std::copy(values.begin(), values.begin() + 16, out);
 }
 
+// A curve's "Type" and "Repetition" before or after its keys.
+void ReadExtrapolation(FBX::BLOCK* block, GRPANIMATION::EXTRAPOLATION* out)
+{
+  block->ParseChildren();
+  if (FBX::BLOCK* type = block->FindChild("Type:"))
+    out->SetTypeText(type->GetValue(0));
+  if (FBX::BLOCK* count = block->FindChild("Repetition:"))
+    out->SetRepetitions(FBX::BLOCK::ParseInt64(count->GetValue(0)));
+}
+
 template <typename T>
 std::vector<T> ReadArrayOf(FBX::BLOCK* child)
 {
@@ -125,6 +135,7 @@ FBX::CURVE* MODEL::GetCurve(FBX::BLOCK* block)
   auto made = std::make_unique<FBX::CURVE>();
   FBX::CURVE* curve = made.get();
   curve->id = block->GetId();
+  curve->fileVersion = fileVersion;
   curves[block->GetId()] = std::move(made);
   block->ParseChildren();
   for (auto& child : block->GetChildren())
@@ -137,9 +148,13 @@ FBX::CURVE* MODEL::GetCurve(FBX::BLOCK* block)
     else if (key == "KeyAttrFlags:")
       curve->attributeFlags = ReadArrayOf<int32_t>(child.get());
     else if (key == "KeyAttrDataFloat:")
-      curve->attributeData = ReadArrayOf<double>(child.get());
+      curve->attributeData = child->ReadDoubles();
     else if (key == "KeyAttrRefCount:")
       curve->referenceCounts = ReadArrayOf<int32_t>(child.get());
+    else if (key == "Pre-Extrapolation:" || key == "PreExtrapolation:")
+      ReadExtrapolation(child.get(), &curve->preExtrapolation);
+    else if (key == "Post-Extrapolation:" || key == "PostExtrapolation:")
+      ReadExtrapolation(child.get(), &curve->postExtrapolation);
   }
   return curve;
 }
@@ -160,13 +175,6 @@ FBX::CURVENODE* MODEL::GetCurveNode(FBX::BLOCK* block)
       value = (double)(float)property->GetNumber(0);
   }
   return node;
-}
-
-FBX::LAYER* MODEL::GetLayer(FBX::BLOCK* block)
-{
-  if (FBX::LAYER* found = FBX::FindRecord(layers, block->GetId()))
-    return found;
-  return FBX::MakeRecord(layers, block);
 }
 
 //--- connection handlers
@@ -299,15 +307,23 @@ void MODEL::BuildAnimations()
     player->SetAnimations(set);
   }
   ANIMATION::SET* set = player->GetAnimations();
-  // Only the layers of the take shown, when the file has takes.
+  // Only the layers of the take shown, when the file has takes, in the
+  // take's order: one animation, each layer blending with those before.
   const int64_t take = ShownTake();
+  std::vector<FBX::LAYER*> shown;
+  for (int64_t id : layerOrder)
+    if (take && layerStacks[id] == take && layers.count(id))
+      shown.push_back(layers[id].get());
   for (auto& entry : layers)
+    if (!take)
+      shown.push_back(entry.second.get());
+  if (!shown.empty())
   {
-    auto found = layerStacks.find(entry.first);
-    if (take && (found == layerStacks.end() || found->second != take))
-      continue;
     auto* clip = new ANIMATION::CLIP();
-    entry.second->BuildAnimation(clip);
+    shown[0]->BuildAnimation(clip);
+    for (size_t i = 1; i < shown.size(); i++)
+      shown[i]->AddToAnimation(clip);
+    WidenToTake(clip, take);
     clip->SetID(animationId);
     set->AddAnimation(clip);
   }

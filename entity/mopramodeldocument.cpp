@@ -1,6 +1,9 @@
 // MOPRA::MODEL, FBX text document: sections, records and connections.
-#include <cstring> // memcmp
+#include <algorithm> // fill, min, max
+#include <cstring>   // memcmp
 
+#include "entity/mopraanimationclip.h"
+#include "entity/mopraanimationcurve.h"
 #include "entity/moprafbxblock.h"
 #include "entity/moprafbxcamera.h"
 #include "entity/moprafbxcluster.h"
@@ -129,6 +132,8 @@ OBJECT* MODEL::ParseDocument(std::string_view text, const char* source)
     return nullptr;
   }
   ReadGlobalSettings(&document);
+  std::string version = HeaderValue(&document, "FBXHeaderExtension:", "FBXVersion:");
+  fileVersion = version.empty() ? 7400 : FBX::BLOCK::ParseInt64(version);
   currentTake = HeaderValue(&document, "Takes:", "Current:");
   if (!IndexObjects(&document) || !ReadConnections(&document))
   {
@@ -227,8 +232,8 @@ FBX::BLOCK* MODEL::BlockOf(int64_t id)
 void MODEL::ConnectObjects(int64_t childId, int32_t childKind, int64_t parentId, int32_t parentKind)
 {
   // Layers go with their stacks' takes.
-  if (childKind == 14 && parentKind == 15)
-    layerStacks.emplace(childId, parentId);
+  if (childKind == 14 && parentKind == 15 && layerStacks.emplace(childId, parentId).second)
+    layerOrder.push_back(childId);
   if (childKind == 0 || parentKind == 0 || (readMode == 2 && childKind != 16))
     return;
   FBX::BLOCK* child = BlockOf(childId);
@@ -297,6 +302,7 @@ FBX::NODERECORD* MODEL::GetNodeRecord(FBX::BLOCK* block)
   record->kind = block->GetKind();
   nodeRecords[record->id] = std::move(made);
   block->ParseChildren();
+  bool rotationActive = false;
   struct
   {
     const char* name;
@@ -320,6 +326,8 @@ FBX::NODERECORD* MODEL::GetNodeRecord(FBX::BLOCK* block)
             row.target[i] = (float)property->GetNumber((size_t)i);
       if (property->GetValue(0) == "RotationOrder")
         record->rotationOrder = rotationOrders.Read(property->GetNumber(0));
+      else if (property->GetValue(0) == "RotationActive")
+        rotationActive = property->GetNumber(0) != 0;
       else if (property->GetValue(0) == "InheritType")
       {
         double type = property->GetNumber(0);
@@ -335,6 +343,14 @@ FBX::NODERECORD* MODEL::GetNodeRecord(FBX::BLOCK* block)
       }
     }
     break;
+  }
+  // An inactive rotation (the default) turns X, Y, Z without pre- or
+  // post-rotation.
+  if (!rotationActive)
+  {
+    record->rotationOrder = KFBXROTATIONORDER::XYZ;
+    std::fill(record->preRotation, record->preRotation + 3, 0.0f);
+    std::fill(record->postRotation, record->postRotation + 3, 0.0f);
   }
   return record;
 }
@@ -534,6 +550,7 @@ void MODEL::FreeRecords()
   layers.clear();
   stackOrder.clear();
   layerStacks.clear();
+  layerOrder.clear();
   currentTake.clear();
   curveNodes.clear();
   curves.clear();
@@ -548,5 +565,31 @@ void MODEL::FreeRecords()
   kinds.clear();
   blocks.clear();
   root.reset();
+}
+FBX::LAYER* MODEL::GetLayer(FBX::BLOCK* block)
+{
+  if (FBX::LAYER* found = FBX::FindRecord(layers, block->GetId()))
+    return found;
+  FBX::LAYER* layer = FBX::MakeRecord(layers, block);
+  ForEachProperty(block, [layer](FBX::BLOCK* property) { layer->blend.Read(property->GetValue(0), property->GetNumber(0)); });
+  return layer;
+}
+
+void MODEL::WidenToTake(ANIMATION::CLIP* clip, int64_t take)
+{
+  FBX::BLOCK* stack = take ? BlockOf(take) : nullptr;
+  bool extrapolates = false;
+  for (uint32_t i = 0; i < clip->GetCurves()->size; i++)
+    extrapolates = extrapolates || clip->GetCurves()->data[i]->Extrapolates();
+  if (!stack || !extrapolates)
+    return;
+  int64_t start = clip->GetStart(), end = clip->GetEnd();
+  ForEachProperty(stack, [&](FBX::BLOCK* property) {
+    if (property->GetValue(0) == "LocalStart")
+      start = std::min(start, FBX::BLOCK::ParseInt64(property->GetValue(4)));
+    else if (property->GetValue(0) == "LocalStop")
+      end = std::max(end, FBX::BLOCK::ParseInt64(property->GetValue(4)));
+  });
+  clip->SetRange(start, end);
 }
 } // namespace MOPRA

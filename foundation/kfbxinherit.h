@@ -7,13 +7,14 @@
 #include "foundation/grpvector.h"
 
 // How an FBX model takes its parent's transform ("InheritType"). With the
-// parent's world rotation Rp and scale Sp (the lengths of its axes) and the
-// child's local matrix L = T x r x s:
-//   0 RrSs: world = T' x Rp x r x Sp x s
-//   1 RSrs: world = parent world x L
-//   2 Rrs:  as RrSs with Sp divided by the parent's own local scale
-// T' is the parent's world matrix applied to L's translation. A parent
-// without non-uniform world scale (RrSs) or own scale (Rrs) gives the plain
+// parent's world matrix Wp, its own (local) scale Sp and the child's local
+// matrix L = T x r x s:
+//   0 RrSs: world = Wp x T x Sp^-1 x r x Sp x s
+//   1 RSrs: world = Wp x L
+//   2 Rrs:  world = Wp x T x Sp^-1 x r x s
+// The scale from above the parent stays in the axes of the node that has
+// it; only the parent's own scale is taken out (Rrs) or kept along the
+// child's axes (RrSs). A parent without scale of its own gives the plain
 // product.
 class KFBXINHERIT
 {

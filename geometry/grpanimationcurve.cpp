@@ -169,18 +169,25 @@ GRPBEZIERCURVE* CURVE::NextSegmentCurve() const
 
 int32_t CURVE::GetSegmentFlag(int32_t segment) const
 {
-  return segment >= 0 && (uint32_t)segment < segmentFlags.size ? segmentFlags.data[segment] : 0;
+  return segment >= 0 && (uint32_t)segment < segmentFlags.size ? segmentFlags.data[segment] & KEYFLAG_INTERPOLATION
+                                                                : 0;
+}
+
+bool CURVE::ShowsNext(int32_t segment) const
+{
+  return segment >= 0 && (uint32_t)segment < segmentFlags.size &&
+         (segmentFlags.data[segment] & KEYFLAG_CONSTANT_NEXT) != 0;
 }
 
 bool CURVE::BuildCubic(int32_t i, int32_t a, int32_t b)
 {
   TANGENTS tangents;
-  if (!Tangents(a, b, &tangents))
+  if (!Tangents(i, a, b, &tangents))
     automaticInstead++;
   return segmentAttributes.Add(a) && segmentAttributes.Add(b) && segmentCurves.Add(i, nullptr);
 }
 
-bool CURVE::Tangents(int32_t a, int32_t b, TANGENTS* tangents) const
+bool CURVE::Tangents(int32_t segment, int32_t a, int32_t b, TANGENTS* tangents) const
 {
   auto flags = [this](int32_t attribute) {
     return attribute >= 0 && (uint32_t)attribute < keyAttributeFlags.size ? keyAttributeFlags.data[attribute] : 0;
@@ -194,13 +201,14 @@ bool CURVE::Tangents(int32_t a, int32_t b, TANGENTS* tangents) const
   uint32_t bits;
   static_assert(sizeof(bits) == sizeof(weights), "float is 32 bits");
   memcpy(&bits, &weights, sizeof(bits));
-  return tangents->Read(flags(a), flags(b), data(a, 0), data(a, 1), bits);
+  return tangents->Read(flags(a), flags(b), data(a, 0), data(a, 1), bits,
+                        TANGENTS::Around(keyTimes.data, keyValues.data, (size_t)keyCount, (size_t)segment));
 }
 
 void CURVE::ControlPoints(int32_t i, int32_t a, int32_t b, float points[8]) const
 {
   TANGENTS tangents;
-  Tangents(a, b, &tangents);
+  Tangents(i, a, b, &tangents);
   const float rightSlope = tangents.rightSlope, rightWeight = tangents.rightWeight;
   const float leftSlope = tangents.leftSlope, leftWeight = tangents.leftWeight;
   float t0 = TicksToFrames30(keyTimes.data[i]), t1 = TicksToFrames30(keyTimes.data[i + 1]);
@@ -220,9 +228,11 @@ void CURVE::ControlPoints(int32_t i, int32_t a, int32_t b, float points[8]) cons
 
 int32_t CURVE::InterpolationOf(int32_t attribute) const
 {
-  return attribute >= 0 && (uint32_t)attribute < keyAttributeFlags.size
-           ? keyAttributeFlags.data[attribute] & KEYFLAG_INTERPOLATION
-           : 0;
+  if (attribute < 0 || (uint32_t)attribute >= keyAttributeFlags.size)
+    return 0;
+  int32_t flags = keyAttributeFlags.data[attribute];
+  bool stepped = (flags & KEYFLAG_INTERPOLATION) == KEYFLAG_CONSTANT;
+  return (flags & KEYFLAG_INTERPOLATION) | (stepped ? flags & KEYFLAG_CONSTANT_NEXT : 0);
 }
 
 bool CURVE::BuildSegments()
@@ -297,7 +307,8 @@ bool CURVE::EvaluateSegment(int32_t i, int64_t t)
     value = (float)(y0 + (y1 - y0) * ((double)t - start) / (end - start));
   }
   else if (flags & KEYFLAG_CONSTANT)
-    value = (float)keyValues.data[i];
+    // A key marked "next" holds its own value at its time only.
+    value = (float)keyValues.data[ShowsNext(i) && t != keyTimes.data[i] ? i + 1 : i];
   cachedSegment = i;
   return true;
 }
@@ -310,6 +321,17 @@ void CURVE::Evaluate(int64_t t)
   {
     value = 0.0f;
     return;
+  }
+  if (keyCount > 1 && (t > lastKeyTime || t < firstKeyTime))
+  {
+    const EXTRAPOLATION& beyond = t > lastKeyTime ? postExtrapolation : preExtrapolation;
+    int64_t within = 0, cycles = 0;
+    if (beyond.Place(t, firstKeyTime, lastKeyTime, &within, &cycles))
+    {
+      Evaluate(within);
+      value = (float)(value + (double)cycles * (keyValues.data[keyCount - 1] - keyValues.data[0]));
+      return;
+    }
   }
   if (t >= lastKeyTime || t <= firstKeyTime)
   {

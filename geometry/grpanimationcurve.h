@@ -6,6 +6,7 @@
 #include "foundation/grpnamed.h"
 #include "foundation/kmap.h"
 #include "foundation/kvector.h"
+#include "geometry/grpanimationextrapolation.h"
 
 class GRPBEZIERCURVE;
 
@@ -23,6 +24,7 @@ enum KEYFLAG : int32_t
   KEYFLAG_LINEAR = 0x4,
   KEYFLAG_CUBIC = 0x8,
   KEYFLAG_INTERPOLATION = 0xE,
+  KEYFLAG_CONSTANT_NEXT = 0x100, // of a constant key: shows the next key's value
   KEYFLAG_TANGENT_AUTO = 0x100,
   KEYFLAG_TANGENT_TCB = 0x200,
   KEYFLAG_TANGENT_USER = 0x400,
@@ -50,6 +52,10 @@ public:
   KVECTOR<float> keyAttributeData; // four per attribute
   KVECTOR<int32_t> keyAttributeReferenceCounts;
 
+  // Before the first and after the last key.
+  EXTRAPOLATION preExtrapolation;
+  EXTRAPOLATION postExtrapolation;
+
   bool BuildSegments();
   // Sets the value at tick time t (nothing while inactive).
   void Evaluate(int64_t t);
@@ -60,6 +66,7 @@ public:
   int64_t GetFirstKeyTime() const { return firstKeyTime; }
   int64_t GetLastKeyTime() const { return lastKeyTime; }
   int32_t GetSegmentCount() const { return segmentCount; }
+  // The segment's interpolation bits.
   int32_t GetSegmentFlag(int32_t segment) const;
   // The Bezier curve of a cubic segment, or null (also without memory for
   // it). Made on the first request, its control points worked out then from
@@ -75,14 +82,17 @@ private:
   // Lists the cubic segment with its two keys' attributes; false without
   // memory for it.
   bool BuildCubic(int32_t segment, int32_t attribute, int32_t nextAttribute);
-  // The tangents of the segment that attribute a starts and attribute b
+  // The tangents of segment i, which attribute a starts and attribute b
   // ends; false when a mode was not evaluated (automatic ones instead).
-  bool Tangents(int32_t a, int32_t b, TANGENTS* tangents) const;
+  bool Tangents(int32_t segment, int32_t a, int32_t b, TANGENTS* tangents) const;
   // P0 .. P3 (x and y, eight floats) of cubic segment i from its keys and
   // attributes a and b.
   void ControlPoints(int32_t i, int32_t a, int32_t b, float points[8]) const;
-  // The interpolation bits of an attribute; 0 past the flags.
+  // The interpolation bits of an attribute, with KEYFLAG_CONSTANT_NEXT of
+  // a constant one; 0 past the flags.
   int32_t InterpolationOf(int32_t attribute) const;
+  // Whether the stepped segment shows its next key's value.
+  bool ShowsNext(int32_t segment) const;
   // The place of cubic segment i in segmentCurves, or -1.
   int32_t CubicPlace(int32_t segment) const;
   void FillSegmentCurve(int32_t place, int32_t segment, GRPBEZIERCURVE* curve) const;

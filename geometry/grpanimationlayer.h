@@ -5,6 +5,7 @@
 
 #include "foundation/grpnamed.h"
 #include "foundation/kvector.h"
+#include "geometry/grpanimationlayerblend.h"
 
 namespace GRPANIMATION
 {
@@ -44,6 +45,8 @@ public:
   KVECTOR<NODE*>* GetNodes() { return &nodes; }
   KVECTOR<CURVE*>* GetCurves() { return &curves; }
   void SetStack(STACK* value) { stack = value; }
+  // How the layer blends with the layers before it in its take.
+  LAYERBLEND* GetBlend() { return &blend; }
   STACK* GetStack() const { return stack; }
 
   // Advances by d ticks (while playing), evaluates and applies, handles the
@@ -99,6 +102,7 @@ private:
   int32_t state = STATE_IDLE;
   STACK* stack = nullptr;
   int32_t reversed = 0;
+  LAYERBLEND blend;
 };
 } // namespace GRPANIMATION
 

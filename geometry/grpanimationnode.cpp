@@ -34,12 +34,61 @@ void NODE::SetTarget(GRPANIMATABLE* value)
     control->AddTarget(value, this);
 }
 
+void NODE::SetBelow(NODE* node)
+{
+  if (!node || node == this || below)
+    return;
+  if (node->above.Add(this))
+    below = node;
+}
+
+void NODE::LinkLayers(NODE* const* nodes, uint32_t count)
+{
+  for (uint32_t i = 0; i < count; i++)
+  {
+    NODE* node = nodes[i];
+    if (!node || node->layerRank <= 0 || !node->target)
+      continue;
+    NODE* best = nullptr;
+    for (uint32_t k = 0; k < count; k++)
+    {
+      NODE* other = nodes[k];
+      if (other && other->layerRank < node->layerRank && other->target == node->target &&
+          other->propertyType == node->propertyType && (!best || other->layerRank >= best->layerRank))
+        best = other;
+    }
+    node->SetBelow(best);
+  }
+}
+
+double NODE::SentValue(uint32_t component) const
+{
+  return sent.Find(component) >= 0 ? sent.Get(component) : (double)defaults.Get(component, 0.0f);
+}
+
+double NODE::Blended(uint32_t component, double value) const
+{
+  if (!below)
+    return value;
+  LAYERBLEND::KIND kind = propertyType == GRPANIMATABLE_CHANNEL_ROTATION ? LAYERBLEND::ROTATION
+                          : propertyType == GRPANIMATABLE_CHANNEL_SCALE  ? LAYERBLEND::SCALE
+                                                                         : LAYERBLEND::OTHER;
+  return blend.Blend(below->SentValue(component), value, kind);
+}
+
+bool NODE::Send(uint32_t component, double value, double base)
+{
+  value = Blended(component, value);
+  sent.Set(component, value);
+  return target->SetAnimatedValue(this, (unsigned)propertyType, component, value, base);
+}
+
 void NODE::ApplyDefaults()
 {
   if (!target)
     return;
   for (uint32_t i = 0; i < defaults.keys.size; i++)
-    target->SetAnimatedValue(this, (unsigned)propertyType, defaults.keys.data[i], defaults.values.data[i], 0.0);
+    Send(defaults.keys.data[i], defaults.values.data[i], 0.0);
 }
 
 void NODE::Apply()
@@ -57,11 +106,16 @@ void NODE::Apply()
     double base = defaults.Get(component, 0.0f);
     for (uint32_t e = 0; e < extraTargets.size; e++)
       if (extraTargets.data[e])
-        extraTargets.data[e]->SetAnimatedValue(this, (unsigned)propertyType, component, value, base);
-    if (!target->SetAnimatedValue(this, (unsigned)propertyType, component, value, base))
+        extraTargets.data[e]->SetAnimatedValue(this, (unsigned)propertyType, component, Blended(component, value),
+                                               base);
+    if (!Send(component, value, base))
       curve->SetActive(false);
     if (!target)
       return;
   }
+  // Later layers on the same property blend with what this one sent.
+  for (uint32_t i = 0; i < above.size; i++)
+    if (above.data[i])
+      above.data[i]->Apply();
 }
 } // namespace GRPANIMATION

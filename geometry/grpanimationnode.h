@@ -7,6 +7,7 @@
 #include "foundation/grpstring.h"
 #include "foundation/kmap.h"
 #include "foundation/kvector.h"
+#include "geometry/grpanimationlayerblend.h"
 
 class GRPANIMATABLE;
 
@@ -50,10 +51,23 @@ public:
   int64_t GetFirstKeyTime() const { return firstKeyTime; }
   int64_t GetLastKeyTime() const { return lastKeyTime; }
 
-  // Sends the default values, then the active curves' values, to the target.
+  // Sends the default values, then the active curves' values, to the target
+  // (blended with the node below, when it has one), then lets the nodes
+  // above send theirs on top.
   void Apply();
   // Sends the default values alone.
   void ApplyDefaults();
+  // The place of the node's layer in its take (0 the first) and how that
+  // layer blends with those before it.
+  void SetLayerBlend(int32_t rank, const LAYERBLEND& how)
+  {
+    layerRank = rank;
+    blend = how;
+  }
+  NODE* GetBelow() const { return below; }
+  // Gives each node of a later layer the node of the latest earlier layer
+  // on the same target and channel, to blend with.
+  static void LinkLayers(NODE* const* nodes, uint32_t count);
 
 private:
   GRPANIMATABLE* target = nullptr;
@@ -68,6 +82,22 @@ private:
   int64_t lastKeyTime = INT64_MIN;
   KVECTOR<GRPANIMATABLE*> extraTargets;
   bool unbindable = false;
+  // Layers: the node below and the nodes above (not owned), the blend,
+  // and the values last sent by component.
+  NODE* below = nullptr;
+  KVECTOR<NODE*> above;
+  LAYERBLEND blend;
+  int32_t layerRank = 0;
+  KMAP<uint32_t, double> sent;
+
+  void SetBelow(NODE* node);
+  // A value of a component blended with the node below.
+  double Blended(uint32_t component, double value) const;
+  // The value of a component as sent, blended with the node below; false
+  // when the target refuses it.
+  bool Send(uint32_t component, double value, double base);
+  // What the node last sent for a component (its default before that).
+  double SentValue(uint32_t component) const;
 };
 } // namespace GRPANIMATION
 

@@ -62,7 +62,7 @@ ARRAYREAD ArrayRead(const GRPSTRING& key, int32_t loadFlags)
 {
   bool geometry = (loadFlags & (1 | 2)) != 0;
   bool skins = (loadFlags & 256) != 0;
-  static const char* const integers[] = {"KeyTime", "KeyAttrFlags", "KeyAttrDataFloat", "KeyAttrRefCount"};
+  static const char* const integers[] = {"KeyTime", "KeyAttrFlags", "KeyAttrRefCount"};
   static const char* const indices[] = {"PolygonVertexIndex", "UVIndex", "NormalsIndex", "BinormalsIndex",
                                         "TangentsIndex"};
   static const char* const points[] = {"Normals", "Vertices", "NormalsW", "UV", "Binormals", "Tangents"};
@@ -70,7 +70,8 @@ ARRAYREAD ArrayRead(const GRPSTRING& key, int32_t loadFlags)
   for (const char* name : integers)
     if (key == name)
       return ARRAY_INTEGERS;
-  if (key == "KeyValueFloat" || key == "Matrix")
+  // Key attribute data: decimal floats before FBX 7.2, bits after.
+  if (key == "KeyValueFloat" || key == "KeyAttrDataFloat" || key == "Matrix")
     return ARRAY_NUMBERS;
   if (key == "Indexes")
     return geometry || skins ? ARRAY_INTEGERS : ARRAY_SKIP;
@@ -539,6 +540,8 @@ const char* GRPFILE3DFBX::CheckScene()
   if (!application)
     return "no FBX 7 text header (\"Original|ApplicationName\")";
   exporter = application->data->value == "Maya" ? 1 : application->data->value == "3ds Max" ? 2 : 0;
+  FBXNode* version = FindChild("FBXVersion", header);
+  fileVersion = version && version != header ? ParseInteger(Narrow(version->data->value)) : 7400;
   connections = FindChild("Connections", root);
   if (!connections || connections == root || connections->children.empty())
     return "no \"Connections\" block with links";

@@ -34,6 +34,7 @@ class KTEXTCURSOR;
 namespace GRPANIMATION
 {
 class CURVE;
+class EXTRAPOLATION;
 class LAYER;
 class NODE;
 class STACK;
@@ -210,6 +211,11 @@ private:
   void ReadStack(FBXNode* stack, uint64_t id);
   void ReadCurveNode(FBXNode* node, uint64_t id);
   void ReadCurve(FBXNode* curve, uint64_t id);
+  // An AnimationLayer and how it blends with the layers before it.
+  void ReadAnimationLayer(FBXNode* layer, uint64_t id);
+  // The curve's block named key (its "Type" and "Repetition"), written
+  // with or without the hyphen.
+  void ReadExtrapolation(FBXNode* curve, const char* key, GRPANIMATION::EXTRAPOLATION* out);
   void LinkObjects();
   void LinkObject(const LINK& link);
   void LinkModel(const LINK& link);
@@ -242,6 +248,8 @@ private:
   bool tooDeep = false;
   int32_t phase = 0;
   int32_t exporter = 0;
+  // The header's FBXVersion (7400 when not written).
+  int64_t fileVersion = 7400;
   float unitScaleFactor = 1.0f;
   float originalUnitScaleFactor = 1.0f;
   int32_t upAxis = 1;

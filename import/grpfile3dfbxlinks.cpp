@@ -1,7 +1,8 @@
 // The linking pass of the FBX text reader and the readers of what it joins.
 // Sections: deformers and bind poses; animation objects; links between
 // objects; links to properties; animation links and registration.
-#include <cstring> // memcpy
+
+#include <vector>
 
 #include "foundation/klogsink.h"
 #include "geometry/grpanimationcontrol.h"
@@ -10,6 +11,7 @@
 #include "geometry/grpanimationnode.h"
 #include "geometry/grpanimationstack.h"
 #include "geometry/grpanimationtakes.h"
+#include "geometry/grpanimationtangents.h"
 #include "geometry/grpdeformer.h"
 #include "geometry/grpskincluster.h"
 #include "geometry/grpskinlimb.h"
@@ -219,6 +221,16 @@ void GRPFILE3DFBX::ReadCurveNode(FBXNode* node, uint64_t id)
       made->GetDefaultValues()->Add(1, (float)ParseNumber(Narrow(value->data->value)));
 }
 
+void GRPFILE3DFBX::ReadAnimationLayer(FBXNode* node, uint64_t id)
+{
+  GRPANIMATION::LAYER* layer = Make(layers, id, node->data->text3, FBXKIND_LAYER);
+  FBXNode* first = node->children.empty() ? nullptr : node->children[0];
+  if (!layer || !first || first->data->key.Find("Properties") < 0)
+    return;
+  for (FBXNode* value : first->children)
+    layer->GetBlend()->Read(Narrow(value->data->key), ParseNumber(Narrow(value->data->value)));
+}
+
 void GRPFILE3DFBX::ReadCurve(FBXNode* node, uint64_t id)
 {
   GRPANIMATION::CURVE* curve = Make(curves, id, node->data->text3, FBXKIND_CURVE);
@@ -231,21 +243,41 @@ void GRPFILE3DFBX::ReadCurve(FBXNode* node, uint64_t id)
     FBXNode* found = FindChild(key, node);
     return found && found != node ? found->data->integers : noIntegers;
   };
-  FBXNode* valueNode = FindChild("KeyValueFloat", node);
-  const std::vector<double>& values = valueNode && valueNode != node ? valueNode->data->numbers : noNumbers;
+  auto numbers = [this, node](const char* key) -> const std::vector<double>&
+  {
+    FBXNode* found = FindChild(key, node);
+    return found && found != node ? found->data->numbers : noNumbers;
+  };
+  const std::vector<double>& values = numbers("KeyValueFloat");
   curve->keyTimes.AppendAll(integers("KeyTime"), [](int64_t t) { return t; });
   curve->keyValues.AppendAll(values, [](double v) { return v; });
   curve->keyAttributeFlags.AppendAll(integers("KeyAttrFlags"), [](int64_t f) { return (int32_t)f; });
-  // The data are the bit patterns of 32-bit floats, written as integers.
-  curve->keyAttributeData.AppendAll(integers("KeyAttrDataFloat"),
-            [](int64_t bits)
-            {
-              uint32_t word = (uint32_t)bits;
-              float value;
-              memcpy(&value, &word, sizeof value);
-              return value;
-            });
+  const int64_t version = fileVersion;
+  curve->keyAttributeData.AppendAll(numbers("KeyAttrDataFloat"), [version](double written)
+                                    { return GRPANIMATION::TANGENTS::DataValue(written, version); });
   curve->keyAttributeReferenceCounts.AppendAll(integers("KeyAttrRefCount"), [](int64_t c) { return (int32_t)c; });
+  ReadExtrapolation(node, "Pre-Extrapolation", &curve->preExtrapolation);
+  ReadExtrapolation(node, "Post-Extrapolation", &curve->postExtrapolation);
+}
+
+void GRPFILE3DFBX::ReadExtrapolation(FBXNode* node, const char* key, GRPANIMATION::EXTRAPOLATION* out)
+{
+  FBXNode* block = FindChild(key, node);
+  if (!block || block == node)
+  {
+    // Also written without the hyphen.
+    std::string joined(key);
+    joined.erase(joined.find('-'), 1);
+    block = FindChild(joined, node);
+  }
+  if (!block || block == node)
+    return;
+  FBXNode* type = FindChild("Type", block);
+  if (type && type != block)
+    out->SetTypeText(Narrow(type->data->value));
+  FBXNode* count = FindChild("Repetition", block);
+  if (count && count != block)
+    out->SetRepetitions(ParseInteger(Narrow(count->data->value)));
 }
 
 // ---------------------------------------------------------------------------
@@ -730,12 +762,20 @@ void GRPFILE3DFBX::RegisterStack()
   control->SetTimeProtocol((int32_t)timeProtocol);
   if (!control->SetCustomFrameRate(customFrameRate) && timeMode == 14)
     KLOGSINK::Log(SOURCE, 3, "custom frame rate %g is not used: 30 frames per second", customFrameRate);
-  // Targets bound before the stack had its control are registered now.
+  // Targets bound before the stack had its control are registered now;
+  // each layer's nodes blend with the layers' before them.
+  std::vector<GRPANIMATION::NODE*> layered;
   for (uint32_t l = 0; l < stack->GetLayers()->size; l++)
   {
-    KVECTOR<GRPANIMATION::NODE*>* list = stack->GetLayers()->data[l]->GetNodes();
+    GRPANIMATION::LAYER* layer = stack->GetLayers()->data[l];
+    KVECTOR<GRPANIMATION::NODE*>* list = layer->GetNodes();
     for (uint32_t k = 0; k < list->size; k++)
+    {
       if (list->data[k]->GetTarget())
         list->data[k]->SetTarget(list->data[k]->GetTarget());
+      list->data[k]->SetLayerBlend((int32_t)l, *layer->GetBlend());
+      layered.push_back(list->data[k]);
+    }
   }
+  GRPANIMATION::NODE::LinkLayers(layered.data(), (uint32_t)layered.size());
 }

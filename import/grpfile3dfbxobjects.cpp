@@ -23,6 +23,7 @@
 #include "graphics/grpobject.h"
 #include "graphics/grptexture.h"
 #include "import/fbxfields.h"
+#include "import/fbxrotationactive.h"
 #include "import/grpfile3dfbx.h"
 #include "platform/grpfactory.h"
 #include "platform/grpfile.h"
@@ -110,10 +111,7 @@ void GRPFILE3DFBX::ReadObject(FBXNode* object, uint64_t id)
   if (key == "AnimationStack")
     return ReadStack(object, id);
   if (key == "AnimationLayer")
-  {
-    Make(layers, id, data->text3, FBXKIND_LAYER);
-    return;
-  }
+    return ReadAnimationLayer(object, id);
   if (key == "AnimationCurveNode")
     return ReadCurveNode(object, id);
   if (key == "AnimationCurve")
@@ -243,6 +241,7 @@ bool GRPFILE3DFBX::ReadModelProperties(uint64_t id, FBXNode* model)
     node->SetInheritType((uint32_t)number);
   if (GetNumber(model, "RotationOrder", number))
     node->SetRotationOrder(rotationOrders.Read(number));
+  FBXROTATIONACTIVE::Apply(node, GetNumber(model, "RotationActive", number) && number != 0.0);
   node->SetVisible(!GetNumber(model, "Visibility", number) || IsShown(number));
   node->SetInheritsVisibility(!GetNumber(model, "Visibility Inheritance", number) || number == 1.0);
   ReadUserData(node, model);

@@ -36,6 +36,7 @@ namespace GRPANIMATION
 {
 class CONTROL;
 class CURVE;
+class EXTRAPOLATION;
 class LAYER;
 class NODE;
 class STACK;
@@ -301,6 +302,10 @@ public:
   GRPANIMATION::NODE* GetCurveNode(FBXNODE* node);
   // A new curve with the node's key arrays.
   GRPANIMATION::CURVE* ReadCurve(FBXNODE* node);
+  // The header's FBXVersion (7400 when not written).
+  int64_t FileVersion();
+  // A curve's "Type" and "Repetition" before or after its keys.
+  void ReadExtrapolation(FBXNODE* node, GRPANIMATION::EXTRAPOLATION* out);
   static int32_t GetPropertyChannel(std::string_view name);
   static int32_t GetComponent(std::string_view name);
   // The connections of these kinds; false when the pair is not one of them.
@@ -344,6 +349,8 @@ protected:
   std::unordered_set<int64_t> readCurves;
   int64_t shownTake = 0;
   std::unordered_map<int64_t, int64_t> layerStacks;
+  // The shown take's layers by their place in it (0 the first).
+  std::unordered_map<int64_t, int32_t> layerRanks;
 
 public:
   // ---- end ----

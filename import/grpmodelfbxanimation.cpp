@@ -2,14 +2,15 @@
 // stack number, one layer shared by every "AnimationLayer:" of the file,
 // curve nodes and their curves, with their connections. A layer, curve
 // node or curve that no owner took is deleted when the load ends.
-#include <cstring> // memcpy
 #include <vector>
 
 #include "geometry/grpanimationcontrol.h"
 #include "geometry/grpanimationcurve.h"
 #include "geometry/grpanimationlayer.h"
+#include "geometry/grpanimationlayerblend.h"
 #include "geometry/grpanimationnode.h"
 #include "geometry/grpanimationstack.h"
+#include "geometry/grpanimationtangents.h"
 #include "geometry/grpanimationtakes.h"
 #include "graphics/grpmaterial.h"
 #include "graphics/grpnode.h"
@@ -138,6 +139,7 @@ GRPANIMATION::CURVE* GRPMODELFBX::ReadCurve(FBXNODE* node)
 {
   if (!node)
     return nullptr;
+  const int64_t version = FileVersion();
   auto* curve = new GRPANIMATION::CURVE();
   curve->SetName(Text(node->GetValue(1)));
   curve->SetID(GetId(node));
@@ -153,19 +155,34 @@ GRPANIMATION::CURVE* GRPMODELFBX::ReadCurve(FBXNODE* node)
     else if (child->name == "KeyAttrFlags:")
       curve->keyAttributeFlags.AppendAll(ReadUInt64Array(child, count), [](uint64_t f) { return (int32_t)f; });
     else if (child->name == "KeyAttrDataFloat:")
-      // Each word holds the bits of a 32-bit float.
-      for (int64_t bits : ReadInt64Array(child, count))
-      {
-        uint32_t word = (uint32_t)bits;
-        float value;
-        memcpy(&value, &word, sizeof value);
-        curve->keyAttributeData.Add(value);
-      }
+      for (double written : ReadDoubleArray(child, count))
+        curve->keyAttributeData.Add(GRPANIMATION::TANGENTS::DataValue(written, version));
     else if (child->name == "KeyAttrRefCount:")
       for (int32_t references : ReadIntArray(child, count))
         curve->keyAttributeReferenceCounts.Add(references);
   }
+  for (FBXNODE* child : node->children)
+    if (child->name == "Pre-Extrapolation:" || child->name == "PreExtrapolation:")
+      ReadExtrapolation(child, &curve->preExtrapolation);
+    else if (child->name == "Post-Extrapolation:" || child->name == "PostExtrapolation:")
+      ReadExtrapolation(child, &curve->postExtrapolation);
   return curve;
+}
+
+void GRPMODELFBX::ReadExtrapolation(FBXNODE* node, GRPANIMATION::EXTRAPOLATION* out)
+{
+  for (FBXNODE* child : ParseNode(node)->children)
+    if (child->name == "Type:")
+      out->SetTypeText(child->GetValue(0));
+    else if (child->name == "Repetition:")
+      out->SetRepetitions(ToId(child->GetValue(0)));
+}
+
+int64_t GRPMODELFBX::FileVersion()
+{
+  FBXNODE* header = GetSection("FBXHeaderExtension:");
+  FBXNODE* version = header ? FindChild(header, "FBXVersion:") : nullptr;
+  return version ? ToId(version->GetValue(0)) : 7400;
 }
 
 void GRPMODELFBX::ChooseTake()
@@ -186,8 +203,9 @@ void GRPMODELFBX::ChooseTake()
     {
       int64_t child = ToId(line->GetValue(1)), parent = ToId(line->GetValue(2));
       if (line->name == "C:" && line->GetValue(0) == "OO" && GetKind(child) == FBX::CONNECTION_LAYER &&
-          GetKind(parent) == FBX::CONNECTION_STACK)
-        layerStacks.emplace(child, parent);
+          GetKind(parent) == FBX::CONNECTION_STACK && layerStacks.emplace(child, parent).second &&
+          parent == shownTake)
+        layerRanks.emplace(child, (int32_t)layerRanks.size()); // the take's layers in order
     }
 }
 
@@ -231,6 +249,14 @@ bool GRPMODELFBX::LinkAnimation(int64_t child, int32_t childKind, int64_t parent
     {
       found->AddNode(node);
       node->SetLayer(found);
+      // The file's layers share one: each node keeps how its own blends.
+      GRPANIMATION::LAYERBLEND blend;
+      FBXNODE* owner = GetObjectNode(parent);
+      if (FBXNODE* block = owner ? PropertiesOf(*this, owner) : nullptr)
+        for (FBXNODE* property : ParseNode(block)->children)
+          blend.Read(property->GetValue(0), PropertyNumber(property, 4));
+      auto rank = layerRanks.find(parent);
+      node->SetLayerBlend(rank != layerRanks.end() ? rank->second : 0, blend);
     }
     return true;
   }
@@ -298,6 +324,9 @@ bool GRPMODELFBX::LinkAnimationProperty(int64_t child, int32_t childKind, int64_
 
 void GRPMODELFBX::ReleaseAnimation()
 {
+  if (layer)
+    GRPANIMATION::NODE::LinkLayers(layer->GetNodes()->data, layer->GetNodes()->size);
+  layerRanks.clear();
   for (auto& entry : curveNodes)
     if (!entry.second->GetLayer())
       delete entry.second;

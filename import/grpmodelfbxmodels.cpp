@@ -11,6 +11,7 @@
 #include "graphics/grpnode.h"
 #include "graphics/grpobject.h"
 #include "import/fbxfields.h"
+#include "import/fbxrotationactive.h"
 #include "import/grpmodelfbx.h"
 
 namespace
@@ -129,6 +130,7 @@ void GRPMODELFBX::LinkModelProperties(GRPNODE* node, FBXNODE* model)
                {"Lcl Rotation", &GRPNODE::SetRotation},
                {"Lcl Scaling", &GRPNODE::SetScale}};
   bool user = false;
+  bool rotationActive = false;
   GRPUSERDATACONTAINER* data = node->GetUserData();
   // A model without the property inherits as the FBX default, RrSs.
   node->SetInheritType(KFBXINHERIT::RRSS);
@@ -158,6 +160,8 @@ void GRPMODELFBX::LinkModelProperties(GRPNODE* node, FBXNODE* model)
     }
     else if (name == "RotationOrder")
       node->SetRotationOrder(rotationOrders.Read(PropertyNumber(property, 4)));
+    else if (name == "RotationActive")
+      rotationActive = PropertyNumber(property, 4) != 0.0;
     else if (name == "Visibility")
       node->SetVisible(FBXFIELDS::IsShown(PropertyNumber(property, 4)));
     else if (name == "UserValue")
@@ -175,6 +179,7 @@ void GRPMODELFBX::LinkModelProperties(GRPNODE* node, FBXNODE* model)
       node->GetAttributes()->SetDiffuseColor(ColorOf(v));
     }
   });
+  FBXROTATIONACTIVE::Apply(node, rotationActive);
 }
 
 GRPSKIN::LIMB* GRPMODELFBX::GetLimb(FBXNODE* node)

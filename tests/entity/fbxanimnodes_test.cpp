@@ -57,8 +57,7 @@ protected:
 
 TEST_F(FbxAnimNodes, NodesTakeTheFbxRule)
 {
-  for (const FBXANIMRULE::NODEROW& row : FBXANIMRULE::NodeRows(Reduced("fbx-anim-rotation-order.fbx"),
-                                                                Reduced("fbx-anim-pre-post-rotation.fbx")))
+  for (const FBXANIMRULE::NODEROW& row : FBXANIMRULE::NodeRows(Reduced))
   {
     MOPRA::OBJECT* object = Load(row.text);
     ASSERT_TRUE(object) << row.what;
@@ -115,9 +114,7 @@ TEST_F(FbxAnimNodes, SphericOrderIsReadAsXyzWithOneLine)
 // A clone keeps the transform of its model's nodes.
 TEST_F(FbxAnimNodes, ClonesKeepOrderPrePostAndInheritType)
 {
-  std::string text = FBXANIMRULE::NodeRows(Reduced("fbx-anim-rotation-order.fbx"),
-                                           Reduced("fbx-anim-pre-post-rotation.fbx"))[8]
-                         .text;
+  std::string text = FBXANIMRULE::NodeRows(Reduced)[8].text;
   MODELFILES::WriteResource("turned.fbx", text);
   MOPRA::OBJECT* clone = MOPRA::MODEL::Instantiate("turned.fbx");
   ASSERT_TRUE(clone);

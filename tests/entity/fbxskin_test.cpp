@@ -67,7 +67,9 @@ TEST(FbxCurve, CubicAutomaticTangentsGiveThirdPoints)
   CURVE curve = TwoKeys(CURVE::CUBIC | CURVE::TANGENT_AUTO);
   curve.PrepareSegments();
   ASSERT_EQ(curve.beziers.size(), 1u);
-  const float expected[8] = {0, 0, 9.9f, 0, 20.1f, 1, 30, 1};
+  // Two keys: each automatic slope is the line's (1 per second), the
+  // handles a third of the way.
+  const float expected[8] = {0, 0, 10.0f, 1.0f / 3, 20.0f, 2.0f / 3, 30, 1};
   for (int i = 0; i < 8; i++)
     EXPECT_NEAR(curve.beziers[0][i], expected[i], 1e-3) << i;
   MOPRA::ANIMATION::CURVE played;
@@ -107,7 +109,7 @@ TEST(FbxCurve, SegmentsFromKeyAttributes)
   untold.PrepareSegments();
   EXPECT_EQ(untold.segmentTypes.size(), 1u);
   ASSERT_EQ(untold.beziers.size(), 1u);
-  EXPECT_NEAR(untold.beziers[0][2], 9.9f, 1e-3);
+  EXPECT_NEAR(untold.beziers[0][2], 10.0f, 1e-3);
   EXPECT_EQ(untold.automaticInstead, 1u);
 }
 
@@ -378,7 +380,10 @@ TEST_F(FbxSkin, FiveInfluencesKeepTheFourLargestScaledToOne)
     EXPECT_FLOAT_EQ(tip[18 + i], weights[i] / 1.9f) << i;
 }
 
-TEST_F(FbxSkin, SecondLayerIsTheOneKept)
+// The layers of a take join one animation in the take's order; a layer's
+// channel on a property no layer before it drives has nothing to blend
+// with.
+TEST_F(FbxSkin, LayersOfTheTakeJoinOneAnimation)
 {
   std::string text = ReadFixture("skinned.fbx");
   text = Replace(text, "\tAnimationCurveNode: 1011",
@@ -391,9 +396,11 @@ TEST_F(FbxSkin, SecondLayerIsTheOneKept)
   MOPRA::OBJECT* object = LoadText(text);
   ASSERT_TRUE(object);
   MOPRA::ANIMATION::CLIP* clip = object->GetPlayer()->GetAnimations()->GetAnimation(0);
-  ASSERT_EQ(clip->GetChannels()->GetSize(), 1u);
-  EXPECT_EQ(clip->GetChannels()->Get(0)->GetType(), MOPRA::ANIMATION::CHANNEL::TRANSLATION);
-  EXPECT_EQ(clip->GetChannels()->Get(0)->GetDefaults()[0], 7.0);
+  ASSERT_EQ(clip->GetChannels()->GetSize(), 2u);
+  EXPECT_EQ(clip->GetChannels()->Get(0)->GetType(), MOPRA::ANIMATION::CHANNEL::ROTATION);
+  EXPECT_EQ(clip->GetChannels()->Get(1)->GetType(), MOPRA::ANIMATION::CHANNEL::TRANSLATION);
+  EXPECT_EQ(clip->GetChannels()->Get(1)->GetDefaults()[0], 7.0);
+  EXPECT_EQ(clip->GetChannels()->Get(1)->GetBelow(), nullptr);
 }
 
 TEST_F(FbxSkin, AnimationFilesAddTheirIdOnly)

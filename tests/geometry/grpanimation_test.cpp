@@ -19,6 +19,7 @@
 #include "geometry/grpanimationnode.h"
 #include "geometry/grpanimationstack.h"
 #include "platform/mopratimer.h"
+#include "tests/support/fbxcurverule.h"
 
 using namespace GRPANIMATION;
 
@@ -328,9 +329,10 @@ TEST(GrpAnimation, CubicSegmentsFollowTheBezierOfTheirTangents)
     float rightSlope, leftSlope;
     double rightWeight, leftWeight; // expected, as the tangent mode gives
   };
-  // A user tangent without its weight flag weighs 1/3.
+  // A user tangent without its weight flag weighs 1/3, an automatic one
+  // too.
   const CASE cases[] = {
-    {KEYFLAG_CUBIC | KEYFLAG_TANGENT_AUTO, 7.0f, 7.0f, 0.33, 0.33},
+    {KEYFLAG_CUBIC | KEYFLAG_TANGENT_AUTO, 7.0f, 7.0f, 1.0 / 3.0, 1.0 / 3.0},
     {KEYFLAG_CUBIC | KEYFLAG_TANGENT_USER | KEYFLAG_WEIGHTED_RIGHT | KEYFLAG_WEIGHTED_NEXT_LEFT, 20.0f, -10.0f, 0.5,
      0.25},
     {KEYFLAG_CUBIC | KEYFLAG_TANGENT_USER | KEYFLAG_WEIGHTED_RIGHT, 20.0f, -10.0f, 0.5, 1.0 / 3.0},
@@ -352,8 +354,9 @@ TEST(GrpAnimation, CubicSegmentsFollowTheBezierOfTheirTangents)
     ASSERT_TRUE(curve->BuildSegments());
     ASSERT_EQ(curve->GetSegmentCount(), 1) << c.flags;
     ASSERT_NE(curve->GetSegmentCurve(0), nullptr);
+    // Automatic tangents of two keys take the line's slope, 8 per second.
     bool automatic = c.flags & KEYFLAG_TANGENT_AUTO;
-    double right = automatic ? 0.0 : c.rightSlope, left = automatic ? 0.0 : c.leftSlope;
+    double right = automatic ? 8.0 : c.rightSlope, left = automatic ? 8.0 : c.leftSlope;
     // y in values: the slopes are per second, the segment lasts one second.
     const double y[4] = {2.0, 2.0 + c.rightWeight * right, 10.0 - c.leftWeight * left, 10.0};
     // Read where the segment's own time is the time asked for.
@@ -396,18 +399,24 @@ TEST(GrpAnimation, TwoThreadsReadOneCurve)
     b.join();
     std::reverse(seen[1].begin(), seen[1].end());
     ASSERT_EQ(seen[0], seen[1]);
+    // Automatic tangents of weight 1/3 (keys a second apart): P1 and P2 a
+    // third of a second along their keys' slopes, x in frames at 30 per
+    // second.
+    auto slope = [keys](int k) {
+      const double before = (k + 6) % 7, after = (k + 1) % 7;
+      return FBXCURVERULE::AutomaticSlope(k > 0 ? &before : nullptr, k % 7, k + 1 < keys ? &after : nullptr, 1.0,
+                                          1.0, false);
+    };
     for (int i = 0; i + 1 < keys; i++)
     {
-      // Flat tangents of weight 0.33: P1 and P2 at the heights of their keys,
-      // x in frames at 30 per second.
       const GRPBEZIERCURVE* bezier = seen[0][(size_t)i];
       ASSERT_NE(bezier, nullptr) << i;
       EXPECT_NEAR(bezier->P0.x, 30.0 * i, 1e-2);
-      EXPECT_NEAR(bezier->P1.x, 30.0 * i + 9.9, 1e-2);
-      EXPECT_NEAR(bezier->P2.x, 30.0 * (i + 1) - 9.9, 1e-2);
+      EXPECT_NEAR(bezier->P1.x, 30.0 * i + 10.0, 1e-2);
+      EXPECT_NEAR(bezier->P2.x, 30.0 * (i + 1) - 10.0, 1e-2);
       EXPECT_NEAR(bezier->P3.x, 30.0 * (i + 1), 1e-2);
-      EXPECT_FLOAT_EQ(bezier->P1.y, (float)(i % 7));
-      EXPECT_FLOAT_EQ(bezier->P2.y, (float)((i + 1) % 7));
+      EXPECT_NEAR(bezier->P1.y, i % 7 + slope(i) / 3.0, 1e-4) << i;
+      EXPECT_NEAR(bezier->P2.y, (i + 1) % 7 - slope(i + 1) / 3.0, 1e-4) << i;
     }
   }
 }
@@ -425,14 +434,16 @@ TEST(GrpAnimation, CubicSegmentTakesItsLeftSlopeFromItsFirstKey)
     double p1x, p1y, p2x, p2y; // control points P1, P2 (frames, values)
   };
   // From (0 frames, 2) to (30 frames, 10); key 0 keeps right slope 20 and
-  // next-left slope -10, key 1 right slope 99 and next-left slope 55.
+  // next-left slope -10, key 1 right slope 99 and next-left slope 55. An
+  // automatic side takes the line's slope (8 per second), weight 1/3.
   const int32_t weighted = KEYFLAG_WEIGHTED_RIGHT | KEYFLAG_WEIGHTED_NEXT_LEFT;
+  const double line = 8.0 / 3.0;
   const CASE cases[] = {
     {user | weighted, user, 15.0, 12.0, 22.5, 12.5},
-    {user | weighted, KEYFLAG_CUBIC | KEYFLAG_TANGENT_AUTO, 15.0, 12.0, 20.1, 10.0},
-    {KEYFLAG_CUBIC | KEYFLAG_TANGENT_AUTO | weighted, user, 9.9, 2.0, 22.5, 12.5},
-    {KEYFLAG_CUBIC | KEYFLAG_TANGENT_AUTO, user, 9.9, 2.0, 20.0, 10.0 + 10.0 / 3.0},
-    {user, KEYFLAG_CUBIC | KEYFLAG_TANGENT_TIMEINDEPENDENT, 10.0, 2.0 + 20.0 / 3.0, 20.1, 10.0},
+    {user | weighted, KEYFLAG_CUBIC | KEYFLAG_TANGENT_AUTO, 15.0, 12.0, 20.0, 10.0 - line},
+    {KEYFLAG_CUBIC | KEYFLAG_TANGENT_AUTO | weighted, user, 10.0, 2.0 + line, 22.5, 12.5},
+    {KEYFLAG_CUBIC | KEYFLAG_TANGENT_AUTO, user, 10.0, 2.0 + line, 20.0, 10.0 + 10.0 / 3.0},
+    {user, KEYFLAG_CUBIC | KEYFLAG_TANGENT_TIMEINDEPENDENT, 10.0, 2.0 + 20.0 / 3.0, 20.0, 10.0 - line},
   };
   for (const CASE& c : cases)
   {

@@ -79,26 +79,38 @@ double KeyValue(int b, int p, int axis, int f)
   return strtod(text, nullptr);
 }
 
+// The automatic, clamped tangent at key f (of FRAMES, a frame apart).
+TANGENT Automatic(int b, int p, int axis, int f)
+{
+  const double frame = 1.0 / 30.0, at = KeyValue(b, p, axis, f);
+  const double before = f > 0 ? KeyValue(b, p, axis, f - 1) : 0.0;
+  const double after = f + 1 < FRAMES ? KeyValue(b, p, axis, f + 1) : 0.0;
+  return {FBXCURVERULE::AutomaticSlope(f > 0 ? &before : nullptr, at, f + 1 < FRAMES ? &after : nullptr, frame,
+                                       frame, true),
+          1.0 / 3.0};
+}
+
 // The value by the FBX rule a third of a frame past key f.
 double ThirdPast(int b, int p, int axis, int f, bool mixed)
 {
-  const TANGENT automatic = {0.0, 0.33}, up = {1.0, 1.0 / 3.0}, down = {-1.0, 1.0 / 3.0}, flat = {0.0, 1.0 / 3.0};
+  const TANGENT up = {1.0, 1.0 / 3.0}, down = {-1.0, 1.0 / 3.0}, flat = {0.0, 1.0 / 3.0};
   const double y0 = KeyValue(b, p, axis, f), y1 = KeyValue(b, p, axis, f + 1);
   const double frame = 1.0 / 30.0, u = 1.0 / 3.0;
   if (!mixed)
-    return FBXCURVERULE::Cubic(y0, y1, frame, automatic, automatic, u);
+    return FBXCURVERULE::Cubic(y0, y1, frame, Automatic(b, p, axis, f), Automatic(b, p, axis, f + 1), u);
   if (f < 2)
     return y0 + (y1 - y0) * u;
   // Segment 6 ends at a user key: the next-left slope of key 6's attribute
   // (0) of weight 1/3; segment 13 at a constant key whose tangent is
-  // time-independent (automatic).
+  // time-independent (automatic). The constant keys carry 0x100: they show
+  // the next key's value.
   if (f < 6)
-    return FBXCURVERULE::Cubic(y0, y1, frame, automatic, automatic, u);
+    return FBXCURVERULE::Cubic(y0, y1, frame, Automatic(b, p, axis, f), Automatic(b, p, axis, f + 1), u);
   if (f == 6)
-    return FBXCURVERULE::Cubic(y0, y1, frame, automatic, flat, u);
+    return FBXCURVERULE::Cubic(y0, y1, frame, Automatic(b, p, axis, f), flat, u);
   if (f <= 13)
-    return FBXCURVERULE::Cubic(y0, y1, frame, up, f == 13 ? automatic : down, u);
-  return y0;
+    return FBXCURVERULE::Cubic(y0, y1, frame, up, f == 13 ? Automatic(b, p, axis, f + 1) : down, u);
+  return y1;
 }
 
 // Each curve by (bone, property, axis): a value at a tick time.

@@ -55,7 +55,7 @@ GRPMATRIX SceneInverse(GRPOBJECT* object)
 TEST(FbxAnimNodes, NodesTakeTheFbxRule)
 {
   for (const FBXANIMRULE::NODEROW& row :
-       FBXANIMRULE::NodeRows(ImportFixture("fbx-anim-rotation-order.fbx"), ImportFixture("fbx-anim-pre-post-rotation.fbx")))
+       FBXANIMRULE::NodeRows([](const char* name) { return ImportFixture(name); }))
     for (const char* reader : READERS)
     {
       GRPOBJECT object;

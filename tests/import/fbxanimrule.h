@@ -12,6 +12,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <cmath>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -79,14 +80,33 @@ struct NODEROW
   glm::mat4 world; // in the FBX scene
 };
 
-inline std::vector<NODEROW> NodeRows(const std::string& rotationOrder, const std::string& prePost)
+// The text with "RotationActive" 1 written before the first "InheritType":
+// order, pre- and post-rotation count only on an active node.
+inline std::string Active(const std::string& text)
+{
+  return Replace(text, "\t\t\tP: \"InheritType\"", "\t\t\tP: \"RotationActive\", \"bool\", \"\", \"\",1\n\t\t\tP: \"InheritType\"");
+}
+
+// The world matrix of a chain of plain products of local matrices.
+inline glm::mat4 Chain(std::initializer_list<glm::mat4> locals)
+{
+  glm::mat4 world(1.0f);
+  for (const glm::mat4& local : locals)
+    world = world * local;
+  return world;
+}
+
+// read(name): the text of a reduced file.
+template <class READ>
+inline std::vector<NODEROW> NodeRows(READ read)
 {
   std::vector<NODEROW> rows;
+  const std::string rotationOrder = read("fbx-anim-rotation-order.fbx"), prePost = Active(read("fbx-anim-pre-post-rotation.fbx"));
   const std::string order = "\"RotationOrder\", \"enum\", \"\", \"\",5";
   const glm::vec3 angles(30, 45, 60);
   for (int k = 0; k <= 6; k++)
     rows.push_back({"rotation order " + std::to_string(k),
-                    Replace(rotationOrder, order, "\"RotationOrder\", \"enum\", \"\", \"\"," + std::to_string(k)),
+                    Active(Replace(rotationOrder, order, "\"RotationOrder\", \"enum\", \"\", \"\"," + std::to_string(k))),
                     "Model::N", EulerByOrder(angles, k)});
   glm::mat4 pre = EulerByOrder(glm::vec3(-90, 0, 0), 0), post = EulerByOrder(glm::vec3(0, 30, 0), 0);
   rows.push_back({"pre- and post-rotation", prePost, "Model::N", pre * glm::inverse(post)});
@@ -97,8 +117,28 @@ inline std::vector<NODEROW> NodeRows(const std::string& rotationOrder, const std
                    "\t\t\tP: \"RotationOrder\", \"enum\", \"\", \"\",3\n\t\t\tP: \"InheritType\"");
   rows.push_back({"pre-, local (YXZ) and post-rotation", turned, "Model::N",
                   pre * EulerByOrder(glm::vec3(10, 20, 30), 3) * glm::inverse(post)});
+  // "RotationActive" 0, written or not (its default): X, Y, Z, without
+  // pre- or post-rotation.
+  rows.push_back({"rotation order without RotationActive", rotationOrder, "Model::N", EulerByOrder(angles, 0)});
+  const std::string activity = read("fbx-rotation-active-off.fbx");
+  rows.push_back({"RotationActive 0 with order ZYX", activity, "Model::OrderInactive", EulerByOrder(angles, 0)});
+  rows.push_back({"RotationActive 1 with order ZYX", activity, "Model::OrderActive", EulerByOrder(angles, 5)});
+  rows.push_back({"RotationActive 0 with a pre-rotation", activity, "Model::PreInactive", glm::mat4(1.0f)});
+  rows.push_back({"RotationActive 1 with a pre-rotation", activity, "Model::PreActive", pre});
   for (int type = 0; type <= 2; type++)
     rows.push_back({"inherit type " + std::to_string(type), InheritFile(type), "Model::C", InheritWorld(type)});
+  // P scaled (2, 1, 1), Q turned 90 degrees about z under it, C (of the
+  // type, pre-rotated 90 degrees about z, at x = 1) under Q, G at x = 1
+  // under C: Q has no scale of its own, so C and G take P's scale along
+  // P's axes, as the plain product does, whatever C's type.
+  const glm::mat4 p = glm::scale(glm::mat4(1.0f), glm::vec3(2, 1, 1)), q = Turn(90, 2);
+  const glm::mat4 c = glm::translate(glm::mat4(1.0f), glm::vec3(1, 0, 0)) * Turn(90, 2);
+  const glm::mat4 g = glm::translate(glm::mat4(1.0f), glm::vec3(1, 0, 0));
+  for (const char* file : {"fbx-inherit-rrss-scaled-parent.fbx", "fbx-inherit-rsrs-control.fbx", "fbx-inherit-rrs-scaled-parent.fbx"})
+  {
+    rows.push_back({std::string(file) + " C", read(file), "Model::C", Chain({p, q, c})});
+    rows.push_back({std::string(file) + " G", read(file), "Model::G", Chain({p, q, c, g})});
+  }
   return rows;
 }
 

@@ -89,12 +89,14 @@ TEST(GRPFILE3DFBXSCENE, EveryObjectGetsItsKind)
 
 TEST(GRPFILE3DFBXSCENE, ModelPropertiesAndWorldMatrices)
 {
-  // T x Rpre x R x Rpost^-1 x S, whatever the exporter.
+  // T x Rpre x R x Rpost^-1 x S of an active rotation, whatever the
+  // exporter.
   std::string model =
       Object("Model", 10, "Model::A", "Null",
              P("Lcl Translation", "Lcl Translation", "1,2,3") + P("Lcl Rotation", "Lcl Rotation", "10,20,30") +
-                 P("Lcl Scaling", "Lcl Scaling", "2,1,0.5") + P("PreRotation", "Vector3D", "-90,0,0") +
-                 P("PostRotation", "Vector3D", "0,45,15") + P("GeometricTranslation", "Vector3D", "0,0,4") +
+                 P("Lcl Scaling", "Lcl Scaling", "2,1,0.5") + P("RotationActive", "bool", "1") +
+                 P("PreRotation", "Vector3D", "-90,0,0") + P("PostRotation", "Vector3D", "0,45,15") +
+                 P("GeometricTranslation", "Vector3D", "0,0,4") +
                  P("GeometricScaling", "Vector3D", "3,3,3") + P("Visibility", "Visibility", "0.25") +
                  P("UserValue", "Number", "2.5,0") + P("UserMask", "KString", "\"m\"") +
                  P("align", "KString", "\"center,x\""));

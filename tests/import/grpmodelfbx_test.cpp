@@ -316,8 +316,9 @@ TEST(GRPMODELFBX, ModelsAndWorldMatrices)
   std::string a = Object(
       "Model", 10, "Model::A", "Null",
       P("Lcl Translation", "Lcl Translation", "1,2,3") + P("Lcl Rotation", "Lcl Rotation", "10,20,30") +
-          P("Lcl Scaling", "Lcl Scaling", "2,1,0.5") + P("PreRotation", "Vector3D", "-90,0,0") +
-          P("PostRotation", "Vector3D", "0,45,15") + P("GeometricTranslation", "Vector3D", "0,0,4") +
+          P("Lcl Scaling", "Lcl Scaling", "2,1,0.5") + P("RotationActive", "bool", "1") +
+          P("PreRotation", "Vector3D", "-90,0,0") + P("PostRotation", "Vector3D", "0,45,15") +
+          P("GeometricTranslation", "Vector3D", "0,0,4") +
           P("GeometricRotation", "Vector3D", "0,90,0") + P("GeometricScaling", "Vector3D", "3,3,3") +
           P("ScalingOffset", "Vector3D", "0.5,0,-1") + P("InheritType", "enum", "1") +
           P("Visibility", "Visibility", "0") + P("UserMask", "KString", "\"early\"") +
@@ -384,8 +385,8 @@ TEST(GRPMODELFBX, PivotsAndOffsetsTakePartInTheLocalMatrix)
   {
     std::string properties =
         P("Lcl Translation", "Lcl Translation", "1,2,3") + P("Lcl Rotation", "Lcl Rotation", "10,20,30") +
-        P("Lcl Scaling", "Lcl Scaling", "2,1,0.5") + P("PreRotation", "Vector3D", "-90,0,0") +
-        P("PostRotation", "Vector3D", "0,45,15") + P("RotationOffset", "Vector3D", vector(c.rotationOffset)) +
+        P("Lcl Scaling", "Lcl Scaling", "2,1,0.5") + P("RotationActive", "bool", "1") +
+        P("PreRotation", "Vector3D", "-90,0,0") + P("PostRotation", "Vector3D", "0,45,15") + P("RotationOffset", "Vector3D", vector(c.rotationOffset)) +
         P("RotationPivot", "Vector3D", vector(c.rotationPivot)) +
         P("ScalingOffset", "Vector3D", vector(c.scalingOffset)) +
         P("ScalingPivot", "Vector3D", vector(c.scalingPivot));

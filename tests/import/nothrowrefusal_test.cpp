@@ -403,9 +403,10 @@ TEST(NothrowRefusal, CurveSegment)
   for (double s : {0.25, 0.5, 0.75})
   {
     const int64_t t = (int64_t)(s * (double)GRPANIMATION::TICKS_PER_SECOND);
-    // Flat automatic tangents of weight 0.33, read where the segment's own
-    // time is t.
-    const double expected = FBXCURVERULE::Cubic(2.0, 10.0, 1.0, {0.0, 0.33}, {0.0, 0.33}, s);
+    // Automatic tangents of two keys: each end's slope is the line's
+    // (8 per second), weight 1/3; read where the segment's own time is t.
+    const FBXCURVERULE::TANGENT line = {8.0, 1.0 / 3.0};
+    const double expected = FBXCURVERULE::Cubic(2.0, 10.0, 1.0, line, line, s);
     // The requests of the first evaluation, the curve built before.
     GRPANIMATION::CURVE counted;
     ASSERT_TRUE(BuildCubicCurve(counted));
@@ -428,7 +429,7 @@ TEST(NothrowRefusal, CurveSegment)
       EXPECT_NEAR(curve.GetValue(), expected, 1e-4);
       const GRPBEZIERCURVE* bezier = curve.GetSegmentCurve(0);
       ASSERT_NE(bezier, nullptr);
-      EXPECT_FLOAT_EQ(bezier->P2.y, 10.0f);
+      EXPECT_NEAR(bezier->P2.y, 10.0 - 8.0 / 3.0, 1e-5);
       EXPECT_EQ(curve.GetSegmentCurve(0), bezier);
     }
   }

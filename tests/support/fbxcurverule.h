@@ -1,6 +1,8 @@
 #ifndef MOPRA_TESTS_SUPPORT_FBXCURVERULE_H
 #define MOPRA_TESTS_SUPPORT_FBXCURVERULE_H
 
+#include <algorithm> // min
+#include <cmath>     // fabs, copysign
 #include <string>
 #include <vector>
 
@@ -39,6 +41,26 @@ inline double Cubic(double y0, double y1, double seconds, TANGENT right, TANGENT
   return at(y, 0.5 * (low + high));
 }
 
+// The slope (values per second) of an automatic tangent at a key of value
+// at, with its neighbours' values and their distances (seconds) before and
+// after (none at an end): that of the line through the neighbours, or to
+// the one neighbour at an end; 0 at a key not strictly between its
+// neighbours. Clamped, an end key is flat and the slope no steeper than
+// keeps each handle (a third of its segment) within the neighbour's value.
+inline double AutomaticSlope(const double* before, double at, const double* after, double spaceBefore,
+                             double spaceAfter, bool clamped)
+{
+  if (!before && !after)
+    return 0.0;
+  if (!before || !after)
+    return clamped ? 0.0 : before ? (at - *before) / spaceBefore : (*after - at) / spaceAfter;
+  if ((at - *before) * (*after - at) <= 0.0)
+    return 0.0;
+  double slope = (*after - *before) / (spaceBefore + spaceAfter);
+  double most = std::min(3.0 * std::fabs(at - *before) / spaceBefore, 3.0 * std::fabs(*after - at) / spaceAfter);
+  return clamped && std::fabs(slope) > most ? std::copysign(most, slope) : slope;
+}
+
 // The text with every occurrence of from replaced by to.
 inline std::string Replaced(std::string text, const std::string& from, const std::string& to)
 {
@@ -61,21 +83,71 @@ struct ROW
   bool loop;
 };
 
+// The value of the straight line through (t0, y0) and (t1, y1) at t.
+inline double Line(double t0, double y0, double t1, double y1, double t)
+{
+  return y0 + (y1 - y0) * (t - t0) / (t1 - t0);
+}
+
 // Every key's value holds at its time, and between keys the cubic its
 // tangents give, whatever segments come before: TCB keys (not evaluated:
 // automatic tangents), a cubic key followed by a key without a tangent bit,
 // a cubic segment after a linear one, user tangents without weight flags
 // (weight 1/3) and weighted ones (still a straight line); one take of
 // several (the current one, else the first); a take from 0.5 to 1.5 s.
+// Automatic tangents take the slope of the line through the neighbouring
+// keys (of the one neighbour at an end), weight 1/3; a key above or below
+// both neighbours is flat, and so, clamped, is an end key. A stepped key
+// marked "next" shows the next key's value. Past the keys the curve
+// repeats (the first cycle shifted), relatively (shifted by the change
+// over a cycle too), or mirrored, for a count of cycles or without end.
+// Key data of a file before 7.2 are decimal floats. An additive layer adds
+// its value by its weight, an overriding one moves the value below towards
+// its own by its weight.
 inline std::vector<ROW> ReducedFileRows()
 {
-  const TANGENT automatic = {0.0, 0.33}, ten = {10.0, 1.0 / 3.0};
+  const double third = 1.0 / 3.0;
+  auto slope = [third](double value) { return TANGENT{value, third}; };
+  const TANGENT ten = slope(10.0), flat = slope(0.0);
+  // The repeating file: X from 0 at frame 1 to 10 at frame 24 (24 per
+  // second), a cycle of 23 frames.
+  const double first = 1.0 / 24.0, last = 1.0, cycle = last - first;
+  auto line = [=](double t) { return Line(first, 0.0, last, 10.0, t); };
   return {
       {"fbx-anim-tcb-tangents.fbx", nullptr, 1.0, 1, 0, 10.0, false},
       {"fbx-anim-tcb-tangents.fbx", nullptr, 2.0, 1, 0, 0.0, false},
-      {"fbx-anim-tcb-tangents.fbx", nullptr, 0.5, 1, 0, 5.0, false},
-      {"fbx-anim-tcb-tangents.fbx", nullptr, 0.25, 1, 0, Cubic(0, 10, 1, automatic, automatic, 0.25), false},
-      {"fbx-anim-tcb-tangents.fbx", nullptr, 1.75, 1, 0, Cubic(10, 0, 1, automatic, automatic, 0.75), false},
+      // Keys 0, 10, 0 at 0, 1, 2 s: the ends rise and fall by 10/s, the
+      // middle key is an extreme.
+      {"fbx-anim-tcb-tangents.fbx", nullptr, 0.5, 1, 0, Cubic(0, 10, 1, ten, flat, 0.5), false},
+      {"fbx-anim-tcb-tangents.fbx", nullptr, 0.25, 1, 0, Cubic(0, 10, 1, ten, flat, 0.25), false},
+      {"fbx-anim-tcb-tangents.fbx", nullptr, 1.75, 1, 0, Cubic(10, 0, 1, flat, slope(-10.0), 0.75), false},
+      // Keys 0, 4, 10 at 0, 1, 2 s: slopes 4, 5 and 6 per second.
+      {"fbx-anim-auto-tangents-rising.fbx", nullptr, 0.5, 1, 0, Cubic(0, 4, 1, slope(4), slope(5), 0.5), false},
+      {"fbx-anim-auto-tangents-rising.fbx", nullptr, 1.0, 1, 0, 4.0, false},
+      {"fbx-anim-auto-tangents-rising.fbx", nullptr, 1.5, 1, 0, Cubic(4, 10, 1, slope(5), slope(6), 0.5), false},
+      // Clamped keys 0, 1, -1 at frames 1, 14, 24 (24 per second): the
+      // ends are clamped, the middle an extreme; frames 5 and 20.
+      {"fbx-anim-auto-tangents-flat.fbx", nullptr, 5.0 / 24, 1, 0, Cubic(0, 1, 13.0 / 24, flat, flat, 4.0 / 13), false},
+      {"fbx-anim-auto-tangents-flat.fbx", nullptr, 20.0 / 24, 1, 0, Cubic(1, -1, 10.0 / 24, flat, flat, 0.6), false},
+      {"fbx-anim-constant-next.fbx", nullptr, 0.5, 1, 0, 10.0, false},
+      {"fbx-anim-constant-next.fbx", nullptr, 1.0, 1, 0, 10.0, false},
+      {"fbx-anim-constant-next.fbx", nullptr, 1.5, 1, 0, 20.0, false},
+      {"fbx-anim-post-extrapolation-repeat.fbx", nullptr, 0.0, 1, 0, line(cycle) - 10.0, false},
+      {"fbx-anim-post-extrapolation-repeat.fbx", nullptr, 0.5, 1, 0, line(0.5), false},
+      {"fbx-anim-post-extrapolation-repeat.fbx", nullptr, 1.5, 1, 0, line(1.5 - cycle), false},
+      {"fbx-anim-post-extrapolation-repeat.fbx", nullptr, 2.5, 1, 0, line(2.5 - 2 * cycle), false},
+      {"fbx-anim-post-extrapolation-repeat.fbx", nullptr, 4.75, 1, 0, line(4.75 - 4 * cycle), false},
+      // Held before the keys, mirrored after them for two cycles, then held.
+      {"fbx-anim-extrapolation-mirror-twice.fbx", nullptr, 0.0, 1, 0, 0.0, false},
+      {"fbx-anim-extrapolation-mirror-twice.fbx", nullptr, 1.5, 1, 0, line(last - (1.5 - last)), false},
+      {"fbx-anim-extrapolation-mirror-twice.fbx", nullptr, 2.5, 1, 0, line(2.5 - 2 * cycle), false},
+      {"fbx-anim-extrapolation-mirror-twice.fbx", nullptr, 3.5, 1, 0, 10.0, false},
+      {"fbx-anim-float-key-data-7100.fbx", nullptr, 0.25, 1, 0, 2.5, false},
+      {"fbx-anim-float-key-data-7100.fbx", nullptr, 0.75, 1, 0, 7.5, false},
+      // Base layer X = 10, an additive layer at 50 % X = 4.
+      {"fbx-anim-layer-additive-half.fbx", nullptr, 0.5, 1, 0, 10.0 + 0.5 * 4.0, false},
+      // The same layer overriding: half way from 10 to 4.
+      {"fbx-anim-layer-override-half.fbx", nullptr, 0.5, 1, 0, 10.0 + 0.5 * (4.0 - 10.0), false},
       {"fbx-anim-cubic-then-linear.fbx", nullptr, 0.25, 1, 0, 2.5, false},
       {"fbx-anim-cubic-then-linear.fbx", nullptr, 0.5, 1, 0, 5.0, false},
       {"fbx-anim-cubic-then-linear.fbx", nullptr, 1.0, 1, 0, 10.0, false},

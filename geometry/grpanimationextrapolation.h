@@ -1,0 +1,48 @@
+#ifndef MOPRA_GEOMETRY_GRPANIMATIONEXTRAPOLATION_H
+#define MOPRA_GEOMETRY_GRPANIMATIONEXTRAPOLATION_H
+
+#include <cstdint>
+#include <string_view>
+
+namespace GRPANIMATION
+{
+// What an FBX curve does before its first or after its last key
+// ("Pre-Extrapolation", "Post-Extrapolation"): hold the end key, repeat
+// the keys, repeat them shifted by the change over them each time
+// (relative), or repeat them mirrored, for a count of cycles or without
+// end. Every FBX reader's curves map their times through it.
+class EXTRAPOLATION
+{
+public:
+  // The file's letters.
+  enum TYPE : char
+  {
+    CONSTANT = 'C',
+    REPEAT = 'R',
+    RELATIVE = 'A',
+    MIRROR = 'M',
+  };
+
+  // The type of the file's "Type" letter; others hold the end key.
+  void SetType(char letter);
+  // The same from the text the file wrote: the letter, quoted or not, or
+  // its character code.
+  void SetTypeText(std::string_view written);
+  char GetType() const { return type; }
+  // The file's "Repetition": cycles, negative for no end.
+  void SetRepetitions(int64_t count) { repetitions = count; }
+  bool IsConstant() const { return type == CONSTANT; }
+
+  // Where time t, beyond the keys from first to last, falls in them: the
+  // time within and the cycles it lies past them (negative before), by
+  // which a relative repeat shifts the value by the change from the first
+  // to the last key. False when the end key's value holds.
+  bool Place(int64_t t, int64_t first, int64_t last, int64_t* within, int64_t* cycles) const;
+
+private:
+  char type = CONSTANT;
+  int64_t repetitions = -1;
+};
+} // namespace GRPANIMATION
+
+#endif
