@@ -439,8 +439,8 @@ private:
 };
 
 // Clips ears until two points remain or no ear is left, calling
-// clip(ear, previous, next) on each before it leaves the list. True when
-// the list was used up. One ear per turn, in a loop: outlines of thousands
+// clip(ear, previous, next) on each before it leaves the list; a false
+// answer stops there, the ear kept. True when the list was used up. One ear per turn, in a loop: outlines of thousands
 // of points would recurse too deep.
 template <typename CLIP>
 bool ClipAll(EARLIST& ears, CLIP clip)
@@ -463,7 +463,8 @@ bool ClipAll(EARLIST& ears, CLIP clip)
       ear = ears.LastEar();
     if (ear < 0)
       return false;
-    clip(ear, ears.Previous(ear), ears.Next(ear));
+    if (!clip(ear, ears.Previous(ear), ears.Next(ear)))
+      return false;
     ears.Remove(ear);
     if (ears.Count() <= 2)
       break;
@@ -483,15 +484,16 @@ GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR::GRPOBJECTBUILDERALGORITHMTRIANGULIZ
 {
 }
 
+// A request refused anywhere fails the whole contour: null, and WasRefused.
 GRPMESH* GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR::Build(GRPSHAPE* shape)
 {
+  refused = false;
   if (!builder)
     return nullptr;
   GRPMESH* mesh = NewMesh();
-  if (!mesh)
-    return nullptr;
-  if (!Triangulate(shape, mesh))
+  if (!mesh || !Triangulate(shape, mesh))
   {
+    refused = true;
     delete mesh;
     return nullptr;
   }
@@ -517,17 +519,15 @@ bool GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR::Triangulate(GRPSHAPE* shape, G
   {
     const GRPPOINT& source = contour->Get(i)->point;
     GRPPOINT* copy = new (std::nothrow) GRPPOINT(source.x, source.y, source.z);
-    if (!copy)
-    {
-      complete = false;
+    complete = copy != nullptr;
+    if (!complete)
       break;
-    }
     copy->tail = source.tail;
     GRPANCHORPOINT::SetIndex(*copy, (int32_t)i);
     list.Add(copy);
   }
   if (complete)
-    ClipEars(list, mesh->GetFaces());
+    complete = ClipEars(list, mesh->GetFaces());
   for (uint32_t i = 0; i < list.size; i++)
     delete list.data[i];
   return complete;
@@ -567,19 +567,28 @@ GRPFACE* GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR::MakeFace(const GRPPOINT& p
   for (int k = 0; k < 3; k++)
   {
     const GRPPOINT& c = *corners[k];
-    face->AddVertex(new (std::nothrow) GRPPOINT(c.x, c.y, depthOffset + c.z, c.data));
+    GRPPOINT* vertex = new (std::nothrow) GRPPOINT(c.x, c.y, depthOffset + c.z, c.data);
+    GRPPOINT* vertexNormal = vertex ? new (std::nothrow) GRPPOINT(0.0f, 0.0f, side) : nullptr;
+    face->AddVertex(vertex);
     face->SetCornerIndex(k, GRPANCHORPOINT::IndexOf(c));
-    face->SetVertexNormal(k, new (std::nothrow) GRPPOINT(0.0f, 0.0f, side));
+    face->SetVertexNormal(k, vertexNormal);
+    if (!vertexNormal)
+    {
+      delete face;
+      return nullptr;
+    }
   }
   face->SetNormal(GRPVECTOR(0.0f, 0.0f, 1.0f));
   return face;
 }
 
+// A face refused stops the clipping: false, the list as it was left.
 bool GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR::ClipEars(KVECTOR<GRPPOINT*>& list, KVECTOR<GRPFACE*>* faces)
 {
   if (!builder)
     return false;
   EARLIST ears(list);
+  bool whole = true;
   ClipAll(ears, [&](int32_t ear, int32_t previous, int32_t next) {
     GRPPOINT* p = ears.At(ear);
     const GRPPOINT& s = *ears.At(next);
@@ -587,15 +596,19 @@ bool GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR::ClipEars(KVECTOR<GRPPOINT*>& l
     if (!IsFlat(*p, r, s))
     {
       GRPFACE* face = MakeFace(*p, r, s);
-      if (face && faces)
+      whole = face != nullptr;
+      if (!whole)
+        return false;
+      if (faces)
         faces->Add(face);
       else
         delete face;
     }
     delete p;
+    return true;
   });
   ears.Store(list);
-  return true;
+  return whole;
 }
 
 bool GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR::ClipEarPositions(const KVECTOR<GRPPOINT*>& list,
@@ -605,5 +618,6 @@ bool GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR::ClipEarPositions(const KVECTOR
   return ClipAll(ears, [&](int32_t ear, int32_t previous, int32_t next) {
     if (!IsFlat(*ears.At(ear), *ears.At(previous), *ears.At(next)))
       triangles.insert(triangles.end(), {(uint32_t)previous, (uint32_t)ear, (uint32_t)next});
+    return true;
   });
 }

@@ -9,6 +9,7 @@
 #include "graphics/grpscreen.h"
 #include "graphics/grpviewport.h"
 #include "platform/inpmanager.h"
+#include "foundation/klogsink.h"
 #include "platform/kmutex.h"
 #include "platform/kmutexlock.h"
 #include "platform/moprafactory.h"
@@ -265,6 +266,11 @@ bool GRPWIDGETPASS::Init()
     CreateCamera(0);
   if (!viewport)
     CreateViewport(GRPVIEWPORT::PROJECTION_PIXEL);
+  if (scene && (!camera || !viewport))
+  {
+    KLOGSINK::Log("GRPWIDGETPASS::Init", 4, "no memory for the pass's camera or viewport; its pages are not drawn");
+    return false;
+  }
   screen = scene ? scene->GetScreen() : nullptr;
   if (screen)
   {

@@ -4,7 +4,9 @@
 // Memory that runs out. A test program that links mopra_refusingnew has
 // the nothrow forms of operator new replaced: a test arms them to refuse
 // the n-th nothrow allocation of its own thread, for every n its work
-// makes, and the code must answer cleanly. The throwing forms stay as they
+// makes, and the code must answer cleanly. Only the program's own code is
+// refused: requests of shared libraries (a GL driver's shader compiler)
+// are neither counted nor refused. The throwing forms stay as they
 // are; unarmed, every request goes on to the allocator that would have
 // served it.
 #include <cstdint>
