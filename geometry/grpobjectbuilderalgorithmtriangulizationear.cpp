@@ -1,8 +1,8 @@
 #include "geometry/grpobjectbuilderalgorithmtriangulizationear.h"
 
-#include <algorithm> // std::min, std::max, std::stable_sort
+#include <algorithm> // std::min, std::max, std::sort
 #include <cfloat>    // FLT_EPSILON
-#include <cmath>     // INFINITY, std::isfinite, std::sqrt, std::fabs
+#include <cmath>     // INFINITY, std::isfinite, std::isnan, std::sqrt, std::fabs
 #include <cstdint>
 #include <new>       // std::nothrow
 #include <vector>
@@ -317,19 +317,45 @@ public:
   }
 
 private:
+  // Two sorts: least x and least y, earliest first on ties; the greatest
+  // are the same orders walked back, each run of ties kept earliest first.
   void SortOrders()
   {
-    for (int k = 0; k < 4; k++)
+    const std::vector<GRPPOINT>& p = copies;
+    SortBy(orders[0], [&p](int32_t i) { return p[(size_t)i].x; });
+    SortBy(orders[3], [&p](int32_t i) { return p[(size_t)i].y; });
+    Reversed(orders[0], orders[1], [&p](int32_t i) { return p[(size_t)i].x; });
+    Reversed(orders[3], orders[2], [&p](int32_t i) { return p[(size_t)i].y; });
+  }
+  template <typename KEY>
+  void SortBy(std::vector<int32_t>& order, KEY key) const
+  {
+    order.resize(points.size());
+    for (size_t i = 0; i < points.size(); i++)
+      order[i] = (int32_t)i;
+    // A strict order even for NaN (after every number).
+    std::sort(order.begin(), order.end(), [&key](int32_t a, int32_t b) {
+      float ka = key(a), kb = key(b);
+      bool na = std::isnan(ka), nb = std::isnan(kb);
+      if (na || nb)
+        return na != nb ? nb : a < b;
+      return ka < kb || (ka == kb && a < b);
+    });
+  }
+  template <typename KEY>
+  static void Reversed(const std::vector<int32_t>& from, std::vector<int32_t>& to, KEY key)
+  {
+    to.resize(from.size());
+    size_t out = 0;
+    for (size_t end = from.size(); end > 0;)
     {
-      orders[k].resize(points.size());
-      for (size_t i = 0; i < points.size(); i++)
-        orders[k][i] = (int32_t)i;
+      size_t start = end - 1;
+      while (start > 0 && key(from[start - 1]) == key(from[start]))
+        start--;
+      for (size_t k = start; k < end; k++)
+        to[out++] = from[k];
+      end = start;
     }
-    const std::vector<GRPPOINT*>& p = points;
-    std::stable_sort(orders[0].begin(), orders[0].end(), [&p](int32_t a, int32_t b) { return p[(size_t)a]->x < p[(size_t)b]->x; });
-    std::stable_sort(orders[1].begin(), orders[1].end(), [&p](int32_t a, int32_t b) { return p[(size_t)a]->x > p[(size_t)b]->x; });
-    std::stable_sort(orders[2].begin(), orders[2].end(), [&p](int32_t a, int32_t b) { return p[(size_t)a]->y > p[(size_t)b]->y; });
-    std::stable_sort(orders[3].begin(), orders[3].end(), [&p](int32_t a, int32_t b) { return p[(size_t)a]->y < p[(size_t)b]->y; });
   }
 
   static int32_t Cell(float v, float origin, float extent, int32_t count)
@@ -527,7 +553,14 @@ bool GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR::Triangulate(GRPSHAPE* shape, G
     list.Add(copy);
   }
   if (complete)
+  {
+    // At most n - 3 faces, each with six points: taken in blocks of the
+    // mesh's, the face list's room had at once.
+    blocks = mesh->GetFaceBlocks();
+    blocks->Reserve(n, 6 * (size_t)n);
     complete = ClipEars(list, mesh->GetFaces());
+    blocks = nullptr;
+  }
   for (uint32_t i = 0; i < list.size; i++)
     delete list.data[i];
   return complete;
@@ -560,10 +593,12 @@ GRPFACE* GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR::MakeFace(const GRPPOINT& p
 {
   bool front = normal.z > 0.0f;
   const GRPPOINT* corners[3] = {&p, front ? &r : &s, front ? &s : &r};
+  float side = front ? 1.0f : -1.0f;
+  if (blocks)
+    return MakeBlockFace(corners, side);
   GRPFACE* face = new (std::nothrow) GRPFACE();
   if (!face)
     return nullptr;
-  float side = front ? 1.0f : -1.0f;
   for (int k = 0; k < 3; k++)
   {
     const GRPPOINT& c = *corners[k];
@@ -582,12 +617,40 @@ GRPFACE* GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR::MakeFace(const GRPPOINT& p
   return face;
 }
 
+GRPFACE* GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR::MakeBlockFace(const GRPPOINT* const corners[3],
+                                                                    float side) const
+{
+  // A face left out stays unlisted in the blocks until they go.
+  GRPFACE* face = blocks->NewFace();
+  GRPPOINT* points[6] = {};
+  for (int k = 0; face && k < 3; k++)
+  {
+    const GRPPOINT& c = *corners[k];
+    points[k] = blocks->NewPoint(c.x, c.y, depthOffset + c.z, c.data);
+    points[3 + k] = blocks->NewPoint(0.0f, 0.0f, side);
+    if (!points[k] || !points[3 + k])
+      return nullptr;
+  }
+  if (!face)
+    return nullptr;
+  face->BorrowCorners(points[0], points[1], points[2]);
+  for (int k = 0; k < 3; k++)
+  {
+    face->SetCornerIndex(k, GRPANCHORPOINT::IndexOf(*corners[k]));
+    face->BorrowPoint(GRPFACE_KIND_NORMAL, k, points[3 + k]);
+  }
+  face->SetNormal(GRPVECTOR(0.0f, 0.0f, 1.0f));
+  return face;
+}
+
 // A face refused stops the clipping: false, the list as it was left.
 bool GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR::ClipEars(KVECTOR<GRPPOINT*>& list, KVECTOR<GRPFACE*>* faces)
 {
   if (!builder)
     return false;
   EARLIST ears(list);
+  if (faces && list.size > 2)
+    faces->Reserve(faces->size + list.size - 2);
   bool whole = true;
   ClipAll(ears, [&](int32_t ear, int32_t previous, int32_t next) {
     GRPPOINT* p = ears.At(ear);
@@ -601,7 +664,7 @@ bool GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR::ClipEars(KVECTOR<GRPPOINT*>& l
         return false;
       if (faces)
         faces->Add(face);
-      else
+      else if (!blocks)
         delete face;
     }
     delete p;
