@@ -553,14 +553,7 @@ bool GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR::Triangulate(GRPSHAPE* shape, G
     list.Add(copy);
   }
   if (complete)
-  {
-    // At most n - 3 faces, each with six points: taken in blocks of the
-    // mesh's, the face list's room had at once.
-    blocks = mesh->GetFaceBlocks();
-    blocks->Reserve(n, 6 * (size_t)n);
     complete = ClipEars(list, mesh->GetFaces());
-    blocks = nullptr;
-  }
   for (uint32_t i = 0; i < list.size; i++)
     delete list.data[i];
   return complete;
@@ -593,51 +586,28 @@ GRPFACE* GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR::MakeFace(const GRPPOINT& p
 {
   bool front = normal.z > 0.0f;
   const GRPPOINT* corners[3] = {&p, front ? &r : &s, front ? &s : &r};
-  float side = front ? 1.0f : -1.0f;
-  if (blocks)
-    return MakeBlockFace(corners, side);
   GRPFACE* face = new (std::nothrow) GRPFACE();
-  if (!face)
+  // The three corners share one normal point, which the face owns once.
+  GRPPOINT* vertexNormal = face ? new (std::nothrow) GRPPOINT(0.0f, 0.0f, front ? 1.0f : -1.0f) : nullptr;
+  if (!vertexNormal)
+  {
+    delete face;
     return nullptr;
+  }
+  face->SetVertexNormal(0, vertexNormal);
   for (int k = 0; k < 3; k++)
   {
     const GRPPOINT& c = *corners[k];
     GRPPOINT* vertex = new (std::nothrow) GRPPOINT(c.x, c.y, depthOffset + c.z, c.data);
-    GRPPOINT* vertexNormal = vertex ? new (std::nothrow) GRPPOINT(0.0f, 0.0f, side) : nullptr;
     face->AddVertex(vertex);
     face->SetCornerIndex(k, GRPANCHORPOINT::IndexOf(c));
-    face->SetVertexNormal(k, vertexNormal);
-    if (!vertexNormal)
+    if (k)
+      face->BorrowPoint(GRPFACE_KIND_NORMAL, k, vertexNormal);
+    if (!vertex)
     {
       delete face;
       return nullptr;
     }
-  }
-  face->SetNormal(GRPVECTOR(0.0f, 0.0f, 1.0f));
-  return face;
-}
-
-GRPFACE* GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR::MakeBlockFace(const GRPPOINT* const corners[3],
-                                                                    float side) const
-{
-  // A face left out stays unlisted in the blocks until they go.
-  GRPFACE* face = blocks->NewFace();
-  GRPPOINT* points[6] = {};
-  for (int k = 0; face && k < 3; k++)
-  {
-    const GRPPOINT& c = *corners[k];
-    points[k] = blocks->NewPoint(c.x, c.y, depthOffset + c.z, c.data);
-    points[3 + k] = blocks->NewPoint(0.0f, 0.0f, side);
-    if (!points[k] || !points[3 + k])
-      return nullptr;
-  }
-  if (!face)
-    return nullptr;
-  face->BorrowCorners(points[0], points[1], points[2]);
-  for (int k = 0; k < 3; k++)
-  {
-    face->SetCornerIndex(k, GRPANCHORPOINT::IndexOf(*corners[k]));
-    face->BorrowPoint(GRPFACE_KIND_NORMAL, k, points[3 + k]);
   }
   face->SetNormal(GRPVECTOR(0.0f, 0.0f, 1.0f));
   return face;
@@ -649,8 +619,9 @@ bool GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR::ClipEars(KVECTOR<GRPPOINT*>& l
   if (!builder)
     return false;
   EARLIST ears(list);
-  if (faces && list.size > 2)
-    faces->Reserve(faces->size + list.size - 2);
+  // One face per ear: the list grows by doubling, not by its linear step.
+  if (faces)
+    faces->GrowGeometrically();
   bool whole = true;
   ClipAll(ears, [&](int32_t ear, int32_t previous, int32_t next) {
     GRPPOINT* p = ears.At(ear);
@@ -664,7 +635,7 @@ bool GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR::ClipEars(KVECTOR<GRPPOINT*>& l
         return false;
       if (faces)
         faces->Add(face);
-      else if (!blocks)
+      else
         delete face;
     }
     delete p;

@@ -8,7 +8,6 @@
 #include "geometry/grpobjectbuilderalgorithm.h"
 
 class GRPFACE;
-class GRPFACEBLOCKS;
 
 // Ear clipping of a clockwise contour (y up) whose holes are bridged in.
 // Ears are chosen in a fixed order: the points of least x, greatest x,
@@ -43,12 +42,8 @@ public:
   float depthOffset = 0.0f;
 
 private:
-  // While Build clips: the mesh's blocks, where faces and points are taken.
-  GRPFACEBLOCKS* blocks = nullptr;
   bool IsEarAt(const KVECTOR<GRPPOINT*>& list, uint32_t at);
   GRPFACE* MakeFace(const GRPPOINT& p, const GRPPOINT& r, const GRPPOINT& s) const;
-  // The face and its six points from the blocks; null when refused.
-  GRPFACE* MakeBlockFace(const GRPPOINT* const corners[3], float side) const;
   bool Triangulate(GRPSHAPE* shape, GRPMESH* mesh);
 };
 
