@@ -168,14 +168,22 @@ GRPELEMENT* GRPFONT::BuildGlyphSolid(const GRPSHAPE* outline)
   GRPOBJECTBUILDER* builder = GRPOBJECTBUILDER::GetInstance();
   if (!builder)
     return nullptr;
+  // A glyph is made whole or not at all: a refused contour leaves it out
+  // (the flattening says so).
   std::unique_ptr<GRPSHAPE> flat(builder->FlattenShape(outline, attributes.quality));
-  std::unique_ptr<GRPSHAPE> joined(flat ? builder->MergeHoles(flat.get()) : nullptr);
+  if (!flat)
+    return nullptr;
+  std::unique_ptr<GRPSHAPE> joined(builder->MergeHoles(flat.get()));
+  if (!joined)
+  {
+    KLOGSINK::Log("GRPFONT::BuildGlyphSolid", 4, "no memory for the contours of a glyph");
+    return nullptr;
+  }
   // A glyph of one contour drawn counter-clockwise is turned for the ear clipper.
-  if (joined)
-    joined->NormalizeOrientation();
+  joined->NormalizeOrientation();
   std::unique_ptr<GRPELEMENT> parts[4]; // front, back, sides, stroke
   bool failed = false;
-  if (joined && joined->size)
+  if (joined->size)
   {
     GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR triangulator(builder);
     if (attributes.front)
@@ -193,7 +201,7 @@ GRPELEMENT* GRPFONT::BuildGlyphSolid(const GRPSHAPE* outline)
       failed |= !parts[1];
     }
   }
-  if (flat && flat->size && !failed)
+  if (flat->size && !failed)
   {
     if (attributes.extrude != 0.0f)
     {
@@ -203,6 +211,7 @@ GRPELEMENT* GRPFONT::BuildGlyphSolid(const GRPSHAPE* outline)
       extrusion.smoothNormals = attributes.unifynormals;
       extrusion.flipNormals = attributes.reversenormals;
       parts[2].reset(builder->BuildElement(flat.get(), &extrusion));
+      failed |= !parts[2];
     }
     if (attributes.leftwidth != 0.0f || attributes.rightwidth != 0.0f)
     {
@@ -219,15 +228,20 @@ GRPELEMENT* GRPFONT::BuildGlyphSolid(const GRPSHAPE* outline)
       failed |= !parts[3];
     }
   }
-  GRPELEMENT* result = failed ? nullptr : NewElementWithMesh();
-  if (!result)
+  if (failed)
     return nullptr;
+  GRPELEMENT* result = NewElementWithMesh();
   for (auto& part : parts)
-    if (part && !result->Merge(part.get()))
+    if (result && part && !result->Merge(part.get()))
     {
       delete result;
-      return nullptr;
+      result = nullptr;
     }
+  if (!result)
+  {
+    KLOGSINK::Log("GRPFONT::BuildGlyphSolid", 4, "no memory for the mesh of a glyph");
+    return nullptr;
+  }
   result->SetRenderMode(4);
   GRPMAPPINGPROJECTIONCUBIC projection;
   projection.Apply(result);
@@ -315,9 +329,13 @@ GRPTEXTELEMENT* GRPFONT::CreateWrappedTextElement(GRPNODE* node, const char16_t*
 
 GRPTEXTELEMENT* GRPFONT::NewTextElement(GRPNODE* node, const char16_t* text, int32_t alignment, GRPBB* wrap)
 {
+  // A text without its mutex is refused whole.
   GRPTEXTELEMENT* element = new (std::nothrow) GRPTEXTELEMENT();
-  if (!element)
+  if (!element || !element->GetMutex())
+  {
+    delete element;
     return nullptr;
+  }
   element->SetNode(node);
   element->SetFont(this);
   // Taken as it stands: text from pages and files is never a format.

@@ -170,11 +170,10 @@ GRPELEMENT* GRPOBJECTBUILDER::BuildElement(GRPSHAPE* shape, ALGORITHM* algorithm
         break;
       contour->AppendPoints(shape->data[i]);
       single.AddSpline(contour);
+      // The algorithms answer null only when a request was refused.
       GRPMESH* mesh = algorithm->Build(&single);
-      failed = algorithm->WasRefused();
-      if (!mesh)
-        continue;
-      failed = failed || (mesh->GetFaces()->size && !mesh->BuildVertexArrays()) || !element->MergeMesh(mesh);
+      failed = !mesh || algorithm->WasRefused() || (mesh->GetFaces()->size && !mesh->BuildVertexArrays()) ||
+               !element->MergeMesh(mesh);
       delete mesh;
     }
   }

@@ -108,7 +108,8 @@ public:
   static bool IsInsideContourStrict(const GRPSPLINE* contour, float px, float py);
 
   //--- flattening and hole bridging
-  // Every contour flattened; contours that fail are left out.
+  // Every contour flattened; malformed contours are left out. Null when a
+  // contour's memory is refused (with the flattening's line).
   GRPSHAPE* FlattenShape(const GRPSHAPE* shape, int32_t steps);
   // Line points only; steps 0 takes the contour's own curve steps. Null
   // when a curve anchor lacks its two following records.
@@ -124,7 +125,7 @@ public:
   static const GRPSPLINE* FindClosestPairPosition(const GRPSPLINE* a, const GRPSPLINE* b, int32_t* position,
                                                   int32_t* flag);
   // A new shape whose outer contours each carry their holes; the source is
-  // not changed.
+  // not changed. Null when a contour's memory is refused.
   GRPSHAPE* MergeHoles(const GRPSHAPE* shape);
 
   //--- rounded rectangles (mask bits: 1 y = y1, 2 x = x1, 4 x = x0, 8 y = y0)
@@ -154,6 +155,8 @@ public:
   GRPELEMENT* CreateShapeOutline(const GRPSHAPE* shape);
 
 private:
+  // FlattenSpline, saying whether a refused request cut it short.
+  GRPSPLINE* Flatten(const GRPSPLINE* contour, int32_t steps, bool& refused);
   static void AppendLine(GRPSPLINE* contour, float x, float y);
   void ApplyTextureMapping(GRPELEMENT* element, float w, float h, float su, float sv, float ou, float ov);
   GRPELEMENT* StrokeRoundedRectangle(float w, float h, float radius, float width, int32_t mask);

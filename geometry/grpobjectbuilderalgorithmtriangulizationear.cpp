@@ -1,8 +1,8 @@
 #include "geometry/grpobjectbuilderalgorithmtriangulizationear.h"
 
-#include <algorithm> // std::min, std::max, std::stable_sort
+#include <algorithm> // std::min, std::max, std::sort
 #include <cfloat>    // FLT_EPSILON
-#include <cmath>     // INFINITY, std::isfinite, std::sqrt, std::fabs
+#include <cmath>     // INFINITY, std::isfinite, std::isnan, std::sqrt, std::fabs
 #include <cstdint>
 #include <new>       // std::nothrow
 #include <vector>
@@ -317,19 +317,45 @@ public:
   }
 
 private:
+  // Two sorts: least x and least y, earliest first on ties; the greatest
+  // are the same orders walked back, each run of ties kept earliest first.
   void SortOrders()
   {
-    for (int k = 0; k < 4; k++)
+    const std::vector<GRPPOINT>& p = copies;
+    SortBy(orders[0], [&p](int32_t i) { return p[(size_t)i].x; });
+    SortBy(orders[3], [&p](int32_t i) { return p[(size_t)i].y; });
+    Reversed(orders[0], orders[1], [&p](int32_t i) { return p[(size_t)i].x; });
+    Reversed(orders[3], orders[2], [&p](int32_t i) { return p[(size_t)i].y; });
+  }
+  template <typename KEY>
+  void SortBy(std::vector<int32_t>& order, KEY key) const
+  {
+    order.resize(points.size());
+    for (size_t i = 0; i < points.size(); i++)
+      order[i] = (int32_t)i;
+    // A strict order even for NaN (after every number).
+    std::sort(order.begin(), order.end(), [&key](int32_t a, int32_t b) {
+      float ka = key(a), kb = key(b);
+      bool na = std::isnan(ka), nb = std::isnan(kb);
+      if (na || nb)
+        return na != nb ? nb : a < b;
+      return ka < kb || (ka == kb && a < b);
+    });
+  }
+  template <typename KEY>
+  static void Reversed(const std::vector<int32_t>& from, std::vector<int32_t>& to, KEY key)
+  {
+    to.resize(from.size());
+    size_t out = 0;
+    for (size_t end = from.size(); end > 0;)
     {
-      orders[k].resize(points.size());
-      for (size_t i = 0; i < points.size(); i++)
-        orders[k][i] = (int32_t)i;
+      size_t start = end - 1;
+      while (start > 0 && key(from[start - 1]) == key(from[start]))
+        start--;
+      for (size_t k = start; k < end; k++)
+        to[out++] = from[k];
+      end = start;
     }
-    const std::vector<GRPPOINT*>& p = points;
-    std::stable_sort(orders[0].begin(), orders[0].end(), [&p](int32_t a, int32_t b) { return p[(size_t)a]->x < p[(size_t)b]->x; });
-    std::stable_sort(orders[1].begin(), orders[1].end(), [&p](int32_t a, int32_t b) { return p[(size_t)a]->x > p[(size_t)b]->x; });
-    std::stable_sort(orders[2].begin(), orders[2].end(), [&p](int32_t a, int32_t b) { return p[(size_t)a]->y > p[(size_t)b]->y; });
-    std::stable_sort(orders[3].begin(), orders[3].end(), [&p](int32_t a, int32_t b) { return p[(size_t)a]->y < p[(size_t)b]->y; });
   }
 
   static int32_t Cell(float v, float origin, float extent, int32_t count)
@@ -439,8 +465,8 @@ private:
 };
 
 // Clips ears until two points remain or no ear is left, calling
-// clip(ear, previous, next) on each before it leaves the list. True when
-// the list was used up. One ear per turn, in a loop: outlines of thousands
+// clip(ear, previous, next) on each before it leaves the list; a false
+// answer stops there, the ear kept. True when the list was used up. One ear per turn, in a loop: outlines of thousands
 // of points would recurse too deep.
 template <typename CLIP>
 bool ClipAll(EARLIST& ears, CLIP clip)
@@ -463,7 +489,8 @@ bool ClipAll(EARLIST& ears, CLIP clip)
       ear = ears.LastEar();
     if (ear < 0)
       return false;
-    clip(ear, ears.Previous(ear), ears.Next(ear));
+    if (!clip(ear, ears.Previous(ear), ears.Next(ear)))
+      return false;
     ears.Remove(ear);
     if (ears.Count() <= 2)
       break;
@@ -483,15 +510,16 @@ GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR::GRPOBJECTBUILDERALGORITHMTRIANGULIZ
 {
 }
 
+// A request refused anywhere fails the whole contour: null, and WasRefused.
 GRPMESH* GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR::Build(GRPSHAPE* shape)
 {
+  refused = false;
   if (!builder)
     return nullptr;
   GRPMESH* mesh = NewMesh();
-  if (!mesh)
-    return nullptr;
-  if (!Triangulate(shape, mesh))
+  if (!mesh || !Triangulate(shape, mesh))
   {
+    refused = true;
     delete mesh;
     return nullptr;
   }
@@ -517,17 +545,15 @@ bool GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR::Triangulate(GRPSHAPE* shape, G
   {
     const GRPPOINT& source = contour->Get(i)->point;
     GRPPOINT* copy = new (std::nothrow) GRPPOINT(source.x, source.y, source.z);
-    if (!copy)
-    {
-      complete = false;
+    complete = copy != nullptr;
+    if (!complete)
       break;
-    }
     copy->tail = source.tail;
     GRPANCHORPOINT::SetIndex(*copy, (int32_t)i);
     list.Add(copy);
   }
   if (complete)
-    ClipEars(list, mesh->GetFaces());
+    complete = ClipEars(list, mesh->GetFaces());
   for (uint32_t i = 0; i < list.size; i++)
     delete list.data[i];
   return complete;
@@ -561,25 +587,42 @@ GRPFACE* GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR::MakeFace(const GRPPOINT& p
   bool front = normal.z > 0.0f;
   const GRPPOINT* corners[3] = {&p, front ? &r : &s, front ? &s : &r};
   GRPFACE* face = new (std::nothrow) GRPFACE();
-  if (!face)
+  // The three corners share one normal point, which the face owns once.
+  GRPPOINT* vertexNormal = face ? new (std::nothrow) GRPPOINT(0.0f, 0.0f, front ? 1.0f : -1.0f) : nullptr;
+  if (!vertexNormal)
+  {
+    delete face;
     return nullptr;
-  float side = front ? 1.0f : -1.0f;
+  }
+  face->SetVertexNormal(0, vertexNormal);
   for (int k = 0; k < 3; k++)
   {
     const GRPPOINT& c = *corners[k];
-    face->AddVertex(new (std::nothrow) GRPPOINT(c.x, c.y, depthOffset + c.z, c.data));
+    GRPPOINT* vertex = new (std::nothrow) GRPPOINT(c.x, c.y, depthOffset + c.z, c.data);
+    face->AddVertex(vertex);
     face->SetCornerIndex(k, GRPANCHORPOINT::IndexOf(c));
-    face->SetVertexNormal(k, new (std::nothrow) GRPPOINT(0.0f, 0.0f, side));
+    if (k)
+      face->BorrowPoint(GRPFACE_KIND_NORMAL, k, vertexNormal);
+    if (!vertex)
+    {
+      delete face;
+      return nullptr;
+    }
   }
   face->SetNormal(GRPVECTOR(0.0f, 0.0f, 1.0f));
   return face;
 }
 
+// A face refused stops the clipping: false, the list as it was left.
 bool GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR::ClipEars(KVECTOR<GRPPOINT*>& list, KVECTOR<GRPFACE*>* faces)
 {
   if (!builder)
     return false;
   EARLIST ears(list);
+  // One face per ear: the list grows by doubling, not by its linear step.
+  if (faces)
+    faces->GrowGeometrically();
+  bool whole = true;
   ClipAll(ears, [&](int32_t ear, int32_t previous, int32_t next) {
     GRPPOINT* p = ears.At(ear);
     const GRPPOINT& s = *ears.At(next);
@@ -587,15 +630,19 @@ bool GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR::ClipEars(KVECTOR<GRPPOINT*>& l
     if (!IsFlat(*p, r, s))
     {
       GRPFACE* face = MakeFace(*p, r, s);
-      if (face && faces)
+      whole = face != nullptr;
+      if (!whole)
+        return false;
+      if (faces)
         faces->Add(face);
       else
         delete face;
     }
     delete p;
+    return true;
   });
   ears.Store(list);
-  return true;
+  return whole;
 }
 
 bool GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR::ClipEarPositions(const KVECTOR<GRPPOINT*>& list,
@@ -605,5 +652,6 @@ bool GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR::ClipEarPositions(const KVECTOR
   return ClipAll(ears, [&](int32_t ear, int32_t previous, int32_t next) {
     if (!IsFlat(*ears.At(ear), *ears.At(previous), *ears.At(next)))
       triangles.insert(triangles.end(), {(uint32_t)previous, (uint32_t)ear, (uint32_t)next});
+    return true;
   });
 }

@@ -15,7 +15,9 @@ class GRPFACE;
 // an ear or on its boundary (to rounding of the coordinates) blocks it; one
 // at a corner's position does not. Faces lie at
 // z = depth offset + the point's z and face +z when the normal's z is
-// positive, else -z. An outline with no ear left stays partly filled.
+// positive, else -z. An outline with no ear left stays partly filled. A
+// refused memory request fails the whole contour (Build answers null and
+// WasRefused).
 class GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR : public GRPOBJECTBUILDER::ALGORITHM
 {
 public:
@@ -26,7 +28,8 @@ public:
   GRPMESH* Build(GRPSHAPE* shape) override;
 
   // Clips ears off the list (its points are consumed) into faces until two
-  // points remain or no ear is left; false only without a builder.
+  // points remain or no ear is left; false without a builder or when a face
+  // is refused (the faces made stay in faces, the points left in the list).
   bool ClipEars(KVECTOR<GRPPOINT*>& list, KVECTOR<GRPFACE*>* faces);
   bool IsEar(const KVECTOR<GRPPOINT*>& list, const GRPPOINT* point);
   // The same ears of a list without a builder, each as the list positions

@@ -45,9 +45,16 @@ GRPSPLINE* GRPOBJECTBUILDER::TessellateCubic(const GRPSPLINE* contour, int sampl
 
 GRPSPLINE* GRPOBJECTBUILDER::FlattenSpline(const GRPSPLINE* contour, int32_t steps)
 {
+  bool refused = false;
+  return Flatten(contour, steps, refused);
+}
+
+GRPSPLINE* GRPOBJECTBUILDER::Flatten(const GRPSPLINE* contour, int32_t steps, bool& refused)
+{
   if (!contour)
     return nullptr;
   GRPSPLINE* flat = new (std::nothrow) GRPSPLINE();
+  refused = !flat;
   if (!flat)
     return Refused();
   flat->link = contour->link;
@@ -81,6 +88,7 @@ GRPSPLINE* GRPOBJECTBUILDER::FlattenSpline(const GRPSPLINE* contour, int32_t ste
       if (!curve)
       {
         delete flat;
+        refused = true;
         return Refused();
       }
       for (uint32_t i = 1; i < curve->GetCount(); i++)
@@ -97,6 +105,7 @@ GRPSPLINE* GRPOBJECTBUILDER::FlattenSpline(const GRPSPLINE* contour, int32_t ste
       if (!samples)
       {
         delete flat;
+        refused = true;
         return Refused();
       }
       for (uint32_t i = 0; i + 1 < samples->GetCount(); i++)
@@ -119,7 +128,13 @@ GRPSHAPE* GRPOBJECTBUILDER::FlattenShape(const GRPSHAPE* shape, int32_t steps)
     return nullptr;
   for (uint32_t i = 0; i < shape->size; i++)
   {
-    GRPSPLINE* contour = FlattenSpline(shape->data[i], steps);
+    bool refused = false;
+    GRPSPLINE* contour = Flatten(shape->data[i], steps, refused);
+    if (refused)
+    {
+      delete flat;
+      return nullptr;
+    }
     if (contour)
       flat->AddSpline(contour);
   }

@@ -668,9 +668,13 @@ GRPSHAPE* GRPOBJECTBUILDER::MergeHoles(const GRPSHAPE* shape)
     bool turned = false;
     for (RING& ring : SplitAtPinches(Bridged(shape, parents, q, &turned)))
     {
+      // Every contour or none.
       GRPSPLINE* contour = new (std::nothrow) GRPSPLINE();
       if (!contour)
-        break;
+      {
+        delete result;
+        return nullptr;
+      }
       result->AddSpline(contour);
       // Clockwise (y up), the way the ear clipper fills.
       if (turned)

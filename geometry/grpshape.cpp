@@ -92,9 +92,13 @@ GRPSHAPE* GRPSHAPE::Clone() const
     return nullptr;
   for (uint32_t i = 0; i < size; i++)
   {
+    // Every contour or none.
     GRPSPLINE* contour = new (std::nothrow) GRPSPLINE();
     if (!contour)
-      continue;
+    {
+      delete copy;
+      return nullptr;
+    }
     contour->AppendPoints(data[i]);
     copy->Add(contour);
   }

@@ -2,6 +2,7 @@
 
 #include <new> // std::nothrow
 
+#include "foundation/klogsink.h"
 #include "geometry/grpfilettf.h"
 #include "geometry/grpfont.h"
 #include "geometry/grpfontmanager.h"
@@ -113,7 +114,7 @@ void GRPTEXTELEMENT::PassOn(GRPANIMATION::NODE* animationNode, unsigned channel,
 
 //---------------------------------------------------------------- rebuild
 
-void GRPTEXTELEMENT::AddGlyphs(GRPOBJECT& layout)
+bool GRPTEXTELEMENT::AddGlyphs(GRPOBJECT& layout)
 {
   GRPFACTORY* factory = Factory();
   uint32_t n = text.GetSize();
@@ -124,9 +125,12 @@ void GRPTEXTELEMENT::AddGlyphs(GRPOBJECT& layout)
     if (!glyph)
       continue;
     GRPELEMENT* e = factory->CreateElement();
-    if (!e)
-      continue;
-    GRPNODE* node = layout.CreateNode();
+    GRPNODE* node = e ? layout.CreateNode() : nullptr;
+    if (!node)
+    {
+      delete e;
+      return false;
+    }
     e->ShareMesh(glyph);
     e->SetNode(node);
     node->MarkDirty();
@@ -135,6 +139,7 @@ void GRPTEXTELEMENT::AddGlyphs(GRPOBJECT& layout)
     CopyGlyphMetrics(glyph, e, kerning);
     layout.AddElement(e);
   }
+  return true;
 }
 
 bool GRPTEXTELEMENT::Rebuild(bool)
@@ -145,7 +150,7 @@ bool GRPTEXTELEMENT::Rebuild(bool)
   spare = 0.0f;
   GRPSHADERPROGRAM* program = GetProgram();
   GRPOBJECT layout;
-  AddGlyphs(layout);
+  bool whole = AddGlyphs(layout);
   SetUpAlignTool();
 
   // The last glyph's metrics become the text's.
@@ -156,10 +161,15 @@ bool GRPTEXTELEMENT::Rebuild(bool)
   alignTool.AlignAll(&layout, wrapBox);
 
   // Blanks have nothing to merge: they leave once placed.
-  if (DropBlanks(&layout) && !glyphs->size)
+  // A text is drawn whole or not at all.
+  if (whole && DropBlanks(&layout) && !glyphs->size)
     TakeEmptyMesh();
-  else if (!layout.MergeAllElements())
+  else if (!whole || !layout.MergeAllElements())
+  {
+    KLOGSINK::Log("GRPTEXTELEMENT::Rebuild", 4, "no memory for the mesh of the text \"%ls\"; not drawn",
+                  text.Get() ? text.Get() : u"");
     TakeEmptyMesh();
+  }
   else if (glyphs->size)
   {
     TakeMergedMesh(glyphs->data[0]);

@@ -32,8 +32,9 @@ protected:
               double base) override;
 
 private:
-  // One element per character that has a glyph, sharing its mesh.
-  void AddGlyphs(GRPOBJECT& layout);
+  // One element per character that has a glyph, sharing its mesh; false
+  // when an element is refused.
+  bool AddGlyphs(GRPOBJECT& layout);
   // Takes the merged mesh of the first element of the layout object.
   void TakeMergedMesh(GRPELEMENT* merged);
   void TakeEmptyMesh();

@@ -107,7 +107,7 @@ private:
   static bool ReadCorner(KTEXTCURSOR& line, OBJCORNER& corner);
   static bool Resolve(int32_t index, size_t count, size_t& out);
   bool Resolve(const OBJCORNER& corner, OBJINDEX& out) const;
-  void AddTriangle(const OBJINDEX (&corner)[3]);
+  bool AddTriangle(const OBJINDEX (&corner)[3]);
   // The element's copy of a list's point (its list index in the data word).
   GRPPOINT* PointOf(std::vector<OBJPOINT>& list, size_t index);
   // The element's (0,0,0) texture point, for corners without one.
@@ -341,7 +341,11 @@ void OBJSTATE::AddFace(KTEXTCURSOR& line)
   if (corners.size() < 3)
     return text.Skip("a face with fewer than three corners");
   if (corners.size() == 3)
-    return AddTriangle({corners[0], corners[1], corners[2]});
+  {
+    if (!AddTriangle({corners[0], corners[1], corners[2]}))
+      text.Skip("no memory for a face");
+    return;
+  }
   AddPolygon();
 }
 
@@ -355,17 +359,23 @@ void OBJSTATE::AddPolygon()
   }
   triangles.clear();
   GRPFILE3DOBJPOLYGON::RESULT result = polygon.Split(polygonCorners, triangles);
+  if (result == GRPFILE3DOBJPOLYGON::WINDING)
+    return text.Skip("a polygon that winds round more than once");
+  // The polygon's faces go in together or not at all.
+  const uint32_t before = faces->size;
   for (size_t k = 0; k + 2 < triangles.size(); k += 3)
-    AddTriangle({corners[triangles[k]], corners[triangles[k + 1]], corners[triangles[k + 2]]});
-  if (result == GRPFILE3DOBJPOLYGON::PARTLY)
-    text.Skip("a polygon the ear clipper could not fill whole");
-  else if (result == GRPFILE3DOBJPOLYGON::WINDING)
-    text.Skip("a polygon that winds round more than once");
-  else if (result == GRPFILE3DOBJPOLYGON::FANNED)
+    if (!AddTriangle({corners[triangles[k]], corners[triangles[k + 1]], corners[triangles[k + 2]]}))
+    {
+      faces->size = before;
+      return text.Skip("no memory for a polygon");
+    }
+  if (result == GRPFILE3DOBJPOLYGON::FANNED)
     text.Skip("a concave polygon of too many corners to clip, split as a fan");
 }
 
-void OBJSTATE::AddTriangle(const OBJINDEX (&corner)[3])
+// False, with nothing listed, when memory is refused; a face left out stays
+// unlisted in the blocks until they go.
+bool OBJSTATE::AddTriangle(const OBJINDEX (&corner)[3])
 {
   // Every point the face borrows is had first: a face is made whole or not
   // at all.
@@ -381,21 +391,20 @@ void OBJSTATE::AddTriangle(const OBJINDEX (&corner)[3])
     normal[k] = c.n != OBJINDEX::NONE ? PointOf(normals, c.n) : nullptr;
     needsOwn |= c.n == OBJINDEX::NONE;
     if (!position[k] || !texcoord[k] || (c.n != OBJINDEX::NONE && !normal[k]))
-      return text.Skip("no memory for a face");
+      return false;
   }
   GRPFACE* face = blocks->NewFace();
   if (!face)
-    return text.Skip("no memory for a face");
+    return false;
   face->BorrowCorners(position[0], position[1], position[2]);
-  // Corners without a normal share the face's own, from its positions. A
-  // face left out stays unlisted in the blocks until they go.
+  // Corners without a normal share the face's own, from its positions.
   GRPPOINT* own = nullptr;
   if (needsOwn)
   {
     face->ComputeNormal();
     own = blocks->NewPoint(face->GetNormal().x, face->GetNormal().y, face->GetNormal().z);
     if (!own)
-      return text.Skip("no memory for a face");
+      return false;
   }
   for (int k = 0; k < 3; k++)
   {
@@ -405,6 +414,7 @@ void OBJSTATE::AddTriangle(const OBJINDEX (&corner)[3])
   const GRPPOINT* first = face->GetVertexNormal(0);
   face->SetNormal(GRPVECTOR(first->x, first->y, first->z));
   faces->Add(face);
+  return true;
 }
 
 GRPPOINT* OBJSTATE::PointOf(std::vector<OBJPOINT>& list, size_t index)

@@ -132,7 +132,9 @@ GRPFILE3DOBJPOLYGON::RESULT GRPFILE3DOBJPOLYGON::SplitOnce(const CORNER* corners
     Fan(corners, count, out);
     return FANNED;
   }
-  return Clip(corners, kept, out);
+  if (!Clip(corners, kept, out))
+    Fan(corners, count, out);
+  return WHOLE;
 }
 
 void GRPFILE3DOBJPOLYGON::Fan(const CORNER* corners, uint32_t count, std::vector<uint32_t>& out) const
@@ -189,28 +191,28 @@ double GRPFILE3DOBJPOLYGON::Turns(const CORNER* corners, uint32_t count)
   return angle / TURN;
 }
 
-GRPFILE3DOBJPOLYGON::RESULT GRPFILE3DOBJPOLYGON::Clip(const CORNER* corners, const std::vector<uint32_t>& kept,
-                                                      std::vector<uint32_t>& out)
+bool GRPFILE3DOBJPOLYGON::Clip(const CORNER* corners, const std::vector<uint32_t>& kept, std::vector<uint32_t>& out)
 {
   if (kept.size() < 3)
-    return WHOLE;
+    return true;
   // The clipper takes a clockwise outline (y up): v turned down.
   std::vector<GRPPOINT> points(kept.size());
   KVECTOR<GRPPOINT*> list;
+  list.Reserve((uint32_t)kept.size());
   for (size_t i = 0; i < kept.size(); i++)
   {
     double u, v;
     Project(corners[kept[i]], corners[0], u, v);
     points[i] = GRPPOINT((float)u, (float)-v, 0.0f);
-    if (!list.Add(&points[i]))
-      return PARTLY;
+    list.Add(&points[i]);
   }
   // Each ear as predecessor, corner, successor: the corners' own turn.
-  std::vector<uint32_t> ears;
-  bool whole = GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR::ClipEarPositions(list, ears);
+  ears.clear();
+  if (!GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR::ClipEarPositions(list, ears))
+    return false;
   for (size_t k = 0; k + 2 < ears.size(); k += 3)
     AddTriangle(corners, kept[ears[k]], kept[ears[k + 1]], kept[ears[k + 2]], out);
-  return whole ? WHOLE : PARTLY;
+  return true;
 }
 
 std::vector<uint32_t> GRPFILE3DOBJPOLYGON::AreaCorners(const CORNER* corners, uint32_t count) const

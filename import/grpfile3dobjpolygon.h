@@ -14,8 +14,9 @@
 // area). Triangles keep the
 // corners' turn about the normal; none has two corners at one position. A
 // polygon that repeats its first corners in a cycle is taken once round. A
-// polygon without area, or of more corners than the reader's limit for
-// clipping, keeps the fan.
+// polygon without area, of more corners than the reader's limit for
+// clipping, or that the clipper cannot fill whole (its corners cross, as a
+// deformed quad's do) keeps the fan: each polygon is split whole.
 class GRPFILE3DOBJPOLYGON
 {
 public:
@@ -26,8 +27,7 @@ public:
   };
   enum RESULT
   {
-    WHOLE,   // triangles cover the polygon
-    PARTLY,  // the clipper found no ear for what is left
+    WHOLE,   // clipped, or the fan
     WINDING, // it winds round more than once and repeats no cycle: none
     FANNED,  // concave, but of too many corners to clip: the fan
   };
@@ -46,8 +46,9 @@ private:
   bool IsConvex(const CORNER* corners, uint32_t count);
   // Turns about the normal, in whole turns.
   double Turns(const CORNER* corners, uint32_t count);
-  // The kept corners (places in corners) clipped into ears.
-  RESULT Clip(const CORNER* corners, const std::vector<uint32_t>& kept, std::vector<uint32_t>& out);
+  // The kept corners (places in corners) clipped into ears; false, with
+  // nothing added, when the clipper finds no ear for what is left.
+  bool Clip(const CORNER* corners, const std::vector<uint32_t>& kept, std::vector<uint32_t>& out);
   // The corners that bound area, in turn: without repeats of a position
   // and without the tips of spikes and hairs that go out and back along
   // one line, taken out until none is left.
@@ -62,6 +63,7 @@ private:
   // Kept from face to face.
   std::vector<double> edges;
   std::vector<CORNER> areaCorners;
+  std::vector<uint32_t> ears;
 };
 
 #endif

@@ -5,6 +5,7 @@
 #include <new>   // std::nothrow
 #include <string>
 
+#include "foundation/klogsink.h"
 #include "geometry/grpobjectbuilder.h"
 #include "graphics/grpelement.h"
 #include "graphics/grpmaterial.h"
@@ -151,7 +152,15 @@ GRPNODE* GRPWIDGETPARTBUILDER::PartNode(GRPWIDGET* widget, int part)
   GRPWIDGETPAGE* page = widget->GetPage();
   GRPNODE* node = page ? page->NewNode() : new GRPNODE();
   if (!node)
+  {
+    // The part is left out: its element goes with the caller.
+    static const char* const NAMES[7] = {"box shadow", "background", "picture", "text",
+                                         "text shadow", "border", "outline"};
+    KLOGSINK::Log("GRPWIDGETPARTBUILDER::PartNode", 4, "no memory for the %s of <%ls id=\"%ls\">; not drawn",
+                  part >= 0 && part < 7 ? NAMES[part] : "part", widget->GetTag()->Get() ? widget->GetTag()->Get() : u"",
+                  widget->GetName()->Get() ? widget->GetName()->Get() : u"");
     return nullptr;
+  }
   if (widget->GetNode())
     node->SetParent(widget->GetNode());
   (*nodes)[part] = node;

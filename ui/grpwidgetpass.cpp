@@ -269,6 +269,11 @@ bool GRPWIDGETPASS::Init()
     CreateCamera(0);
   if (!viewport)
     CreateViewport(GRPVIEWPORT::PROJECTION_PIXEL);
+  if (scene && (!camera || !viewport))
+  {
+    KLOGSINK::Log("GRPWIDGETPASS::Init", 4, "no memory for the pass's camera or viewport; its pages are not drawn");
+    return false;
+  }
   screen = scene ? scene->GetScreen() : nullptr;
   if (screen)
   {

@@ -219,13 +219,15 @@ void GRPWIDGETTEXTPART::MakeElement(GRPWIDGET* word, GRPFONT* font, float scale)
   word->RemovePart(3);
   GRPWIDGETPAGE* page = word->GetPage();
   GRPNODE* node = page ? page->NewNode() : nullptr;
-  if (!node)
-    return;
-  GRPELEMENT* element = font->CreateTextElement(node, word->GetText()->Get(), 0);
+  GRPELEMENT* element = node ? font->CreateTextElement(node, word->GetText()->Get(), 0) : nullptr;
   if (!element)
   {
-    page->RemoveNode(node);
+    if (node)
+      page->RemoveNode(node);
     delete node;
+    if (page)
+      KLOGSINK::Log("GRPWIDGET::CreateText", 4, "no memory for the word \"%ls\"; not drawn",
+                    word->GetText()->Get() ? word->GetText()->Get() : u"");
     return;
   }
   // The glyphs' baseline at the ascent, y down, baked into the mesh so that

@@ -650,6 +650,68 @@ TEST(GrpFile3dObj, ConcavePolygonsCoverTheirArea)
       }
 }
 
+namespace
+{
+// The area of a face in space: half the length of its edges' cross product.
+double SpaceArea(const GRPFACE* face)
+{
+  const GRPPOINT* p[3] = {face->GetPosition(0), face->GetPosition(1), face->GetPosition(2)};
+  double a[3] = {(double)p[1]->x - p[0]->x, (double)p[1]->y - p[0]->y, (double)p[1]->z - p[0]->z};
+  double b[3] = {(double)p[2]->x - p[0]->x, (double)p[2]->y - p[0]->y, (double)p[2]->z - p[0]->z};
+  double c[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+  return std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]) / 2;
+}
+} // namespace
+
+// Polygons the ear clipper cannot fill whole (corners that cross, a quad
+// bent out of its plane) are split whole as the fan from their first
+// corner, triangles (0, i, i + 1), as exporters' viewers draw them; each
+// fan triangle's area is worked out by hand.
+TEST(GrpFile3dObj, PolygonsTheClipperCannotFillAreFanned)
+{
+  struct CASE
+  {
+    const char* name;
+    std::string text;
+    std::vector<double> areas; // of the fan's triangles, in turn
+  };
+  const CASE cases[] = {
+    // (0,0) (4,2) (4,0) (0,4): |(4,2) x (4,0)| / 2 = 4, |(4,0) x (0,4)| / 2 = 8.
+    {"crossed quad", "v 0 0 0\nv 4 2 0\nv 4 0 0\nv 0 4 0\nf 1 2 3 4\n", {4, 8}},
+    // A cloth export's quad whose corners cross (its fan's two triangles
+    // by the cross product of their edges).
+    {"crossed quad of a cloth export", ImportFixture("obj-bowtie-quad.obj"), {97.12725, 107.12743}},
+    // (0,0) (6,0) (6,4) (0,4) (3,-2), the last edge crossing the first:
+    // 6 x 4 / 2, 6 x 4 / 2, |(0,4) x (3,-2)| / 2 = 6.
+    {"crossed pentagon", "v 0 0 0\nv 6 0 0\nv 6 4 0\nv 0 4 0\nv 3 -2 0\nf 1 2 3 4 5\n", {12, 12, 6}},
+    // (0,0,0) (4,0,0) (4,4,0) and (5,3,1), bent up and over the edge
+    // before it, so that the corners cross on the polygon's plane:
+    // 4 x 4 / 2, |(4,4,0) x (5,3,1)| / 2 = |(4,-4,-8)| / 2 = 2 sqrt 6.
+    {"quad bent out of its plane", "v 0 0 0\nv 4 0 0\nv 4 4 0\nv 5 3 1\nf 1 2 3 4\n", {8, 2 * std::sqrt(6.0)}},
+  };
+  for (const CASE& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    LOGCAPTURE log;
+    GRPFILE3DOBJ reader;
+    GRPOBJECT* object = ReadText(c.text, reader);
+    ASSERT_NE(object, nullptr);
+    ASSERT_EQ(object->GetElements()->size, 1u);
+    std::vector<GRPFACE*> faces = FacesOf(object, 0);
+    EXPECT_EQ(faces.size(), c.areas.size());
+    for (size_t k = 0; k < faces.size() && faces.size() == c.areas.size(); k++)
+    {
+      EXPECT_NEAR(SpaceArea(faces[k]), c.areas[k], 1e-4 * c.areas[k]) << "triangle " << k;
+      // The face's corners 1, k + 2, k + 3 (positions carry their list
+      // index).
+      for (int j = 0; j < 3; j++)
+        EXPECT_EQ((intptr_t)faces[k]->GetPosition(j)->data, j ? (intptr_t)k + j : 0) << "triangle " << k;
+    }
+    EXPECT_TRUE(log.GetLines().empty()) << log.GetLines()[0].message;
+    delete object;
+  }
+}
+
 // Star-shaped polygons with hairs in towards the centre from some corners,
 // through a middle corner to a tip and back: the hairs add no area, so the
 // triangles cover the star (its area by the shoelace formula).

@@ -179,6 +179,35 @@ size_t FramelessTextures()
     count += textures->objects.data[t]->GetFrameCount() == 0;
   return count;
 }
+
+// Triangles whose 59 corners, one normal and the (0,0,0) texture point
+// nearly fill the element's first block of 64 points, then polygons at
+// z = 5 (a concave L, clipped; a quad whose corners cross, fanned) whose
+// triangles take their corners from both sides of the block's end.
+std::string PolygonsAcrossABlock()
+{
+  std::string text = "o Full\nvn 0 0 1\n";
+  for (int i = 0; i < 59; i++)
+    text += "v " + std::to_string(i) + " " + std::to_string(i * i % 5) + " 0\n";
+  text += "v 2 1 5\nv 1 1 5\nv 1 2 5\nv 0 2 5\nv 0 0 5\nv 2 0 5\nv 4 2 5\nv 4 0 5\nv 0 4 5\n";
+  for (int k = 0; k < 20; k++)
+    text += "f " + std::to_string(3 * k + 1) + "//1 " + std::to_string((3 * k + 1) % 59 + 1) + "//1 " +
+            std::to_string((3 * k + 2) % 59 + 1) + "//1\n";
+  return text + "f 60//1 61//1 62//1 63//1 64//1 65//1\nf 64//1 66//1 67//1 68//1\n";
+}
+
+// The faces of the element at z = 5.
+size_t RaisedFaces(GRPOBJECT* object)
+{
+  size_t count = 0;
+  for (uint32_t e = 0; e < object->GetElements()->size; e++)
+  {
+    KVECTOR<GRPFACE*>* faces = object->GetElements()->data[e]->GetMesh()->GetFaces();
+    for (uint32_t f = 0; f < faces->size; f++)
+      count += faces->data[f]->GetPosition(0)->z == 5.0f;
+  }
+  return count;
+}
 } // namespace
 
 // A model whose material shows a picture, each request of its load refused
@@ -284,6 +313,44 @@ TEST(NothrowRefusal, MaterialLibraryTexture)
     else
       EXPECT_EQ(log.GetLines().size(), 1u);
     GRPMATERIALLIBRARY::DelInstance();
+  }
+}
+
+// A polygon is split whole or left out whole with its line: each request
+// refused in turn leaves both polygons' triangles (4 and 2), one of them
+// or none, never part of one.
+TEST(NothrowRefusal, ObjPolygonWholeOrLeftOut)
+{
+  const std::string text = PolygonsAcrossABlock();
+  {
+    GRPFILE3DOBJ reader;
+    GRPOBJECT* object = LoadObj(reader, text);
+    ASSERT_EQ(RaisedFaces(object), 6u);
+    delete object;
+  }
+  uint64_t requests = CountRequests([&] {
+    GRPFILE3DOBJ reader;
+    delete LoadObj(reader, text);
+  });
+  for (uint64_t n = 1; n <= requests; n++)
+  {
+    SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
+    LOGCAPTURE log;
+    GRPFILE3DOBJ reader;
+    GRPOBJECT* object = nullptr;
+    {
+      REFUSAL refusal(n);
+      object = LoadObj(reader, text);
+    }
+    ASSERT_NE(object, nullptr);
+    size_t raised = RaisedFaces(object);
+    EXPECT_TRUE(raised == 6 || raised == 4 || raised == 2 || raised == 0) << raised;
+    if (raised < 6)
+    {
+      ASSERT_EQ(log.GetLines().size(), 1u);
+      EXPECT_NE(log.GetLines()[0].message.find("no memory"), std::string::npos) << log.GetLines()[0].message;
+    }
+    delete object;
   }
 }
 

@@ -3,11 +3,13 @@
 
 // Memory that runs out. A test program that links mopra_refusingnew has
 // the nothrow forms of operator new replaced, and one that links
-// mopra_refusingmalloc the malloc, calloc and realloc calls of its own code
-// (not those of the shared libraries): a test arms them to refuse the n-th
-// request of its own thread, for every n its work makes, and the code must
-// answer cleanly. The throwing forms of new stay as they are; unarmed, every
-// request goes on to the allocator that would have served it.
+// mopra_refusingmalloc the malloc, calloc and realloc calls of its own code:
+// a test arms them to refuse the n-th request of its own thread, for every
+// n its work makes, and the code must answer cleanly. Only the program's
+// own code is refused: requests of shared libraries (a GL driver's shader
+// compiler) are neither counted nor refused. The throwing forms of new stay
+// as they are; unarmed, every request goes on to the allocator that would
+// have served it.
 #include <cstdint>
 
 namespace REFUSALSTATE

@@ -30,6 +30,11 @@ protected:
     GLTEST::SetUp();
     MakePageFontFolder(group);
     GRPPASSMANAGER::RegisterType("widget", GRPWIDGETPASS::Make);
+    StartWidgetPass();
+  }
+  // A new renderer, scene, camera and widget pass.
+  void StartWidgetPass()
+  {
     renderer = TESTRENDERER::Create(window, scene);
     ASSERT_NE(renderer, nullptr);
     renderer->SetClearColor(GRPCOLOR(0.0f, 0.0f, 0.0f, 1.0f));
