@@ -306,6 +306,54 @@ void ReadObjects(benchmark::State& state)
   state.SetItemsProcessed(state.iterations() * count);
 }
 
+// Seconds of the adds alone of count new textured objects to a new scene;
+// with uploads, each object is drawn (its mesh uploaded) right after its add,
+// as when a loader adds objects while frames are drawn.
+double TimeAdds(int count, bool uploads)
+{
+  GRPSCENE* scene = new GRPSCENE();
+  scene->Init(GRPSCENE_INIT_MAINPASS | GRPSCENE_INIT_CAMERA);
+  std::vector<GRPOBJECT*> objects = MakeObjects(count, TEXTURED);
+  GRPMATRIX identity;
+  double seconds = 0.0;
+  for (GRPOBJECT* object : objects)
+  {
+    auto start = std::chrono::steady_clock::now();
+    scene->AddObject(object);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (uploads)
+      object->GetElements()->data[0]->DrawPass(&identity, &identity, &identity, nullptr);
+  }
+  glFinish();
+  delete scene;
+  return seconds;
+}
+
+// Adds of range(0) objects each followed by its upload, against the same
+// adds without uploads, in turn (the first of the pair alternating);
+// "ratio" is the time of the adds with uploads over that without.
+void AddsWithUploads(benchmark::State& state)
+{
+  if (!HaveRenderer(state))
+    return;
+  const int count = (int)state.range(0);
+  double with = 0.0, without = 0.0;
+  bool withFirst = true;
+  for (auto _ : state)
+  {
+    if (withFirst)
+      with += TimeAdds(count, true);
+    without += TimeAdds(count, false);
+    if (!withFirst)
+      with += TimeAdds(count, true);
+    withFirst = !withFirst;
+  }
+  const double n = state.iterations() ? (double)state.iterations() : 1.0;
+  state.counters["ms_uploads"] = with * 1000.0 / n;
+  state.counters["ms_no_uploads"] = without * 1000.0 / n;
+  state.counters["ratio"] = without > 0.0 ? with / without : 0.0;
+}
+
 // Deleting the elements of the range(0) one-element objects of a scene in
 // random order; each leaves the scene, its pass and its object: the time of
 // the deletions alone.
@@ -451,6 +499,7 @@ BENCHMARK(ReadObjects)
   ->ArgsProduct({{1000, 10000}, {BARE, TEXTURED, MIXED}})
   ->ArgNames({"n", "kind"})
   ->Unit(benchmark::kMillisecond);
+BENCHMARK(AddsWithUploads)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK(DeleteElements)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(DeleteTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(DeleteScene)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime();
