@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory> // unique_ptr
 #include <string>
 #include <vector>
 
@@ -88,9 +89,11 @@ void ReadArrays(MOPRA::FBX::BLOCK* block, ARRAYS& out)
 // Reads the file in bulk and parses its blocks and the geometry's arrays.
 bool Parse(ARRAYS& out)
 {
-  std::string text = Read();
+  // Memory taken as the model's own read takes it (MODEL::ReadFileText).
+  size_t size = 0;
+  std::unique_ptr<char[]> text = BENCHRECORDS::ReadWhole(File(), size, false);
   MOPRA::FBX::BLOCK document;
-  document.ParseBlocks(text);
+  document.ParseBlocks(std::string_view(text.get(), size));
   MOPRA::FBX::BLOCK* objects = document.FindBlock("Objects:");
   if (!objects)
     return false;

@@ -89,7 +89,7 @@ bool WriteRecords(const FBXGEOMETRY* geometry)
   const std::vector<int32_t>& uvIndex = uvs->indexes;
   BENCHRECORDS::Write<GRPMESH_VERTEX_FLOATS>(
       corners.size(), vertices->data.data(), [&corners](size_t v) { return BENCHRECORDS::PointOf(corners[v]); },
-      normals->data.data(), uvs->data.data(), [&uvIndex](size_t v) { return uvIndex[v]; });
+      normals->data.data(), uvs->data.data(), [&uvIndex](size_t v) { return uvIndex[v]; }, true);
   return true;
 }
 
@@ -98,13 +98,13 @@ void Text(benchmark::State& state, bool records)
 {
   for (auto _ : state)
   {
-    // Read inside the timing, as the whole load reads its file.
-    std::ifstream file(File(), std::ios::binary);
-    std::string text(std::filesystem::file_size(File()), '\0');
-    file.read(&text[0], (std::streamsize)text.size());
+    // Read inside the timing, as the whole load reads its file, into
+    // memory taken the same way.
+    size_t size = 0;
+    std::unique_ptr<char[]> text = BENCHRECORDS::ReadWhole(File(), size, true);
     GRPMODELFBX reader;
     FBXNODE root;
-    reader.ParseBody(text.data(), text.data() + text.size(), &root);
+    reader.ParseBody(text.get(), text.get() + size, &root);
     FBXNODE* objects = nullptr;
     for (FBXNODE* child : root.children)
       if (child->name == "Objects:")

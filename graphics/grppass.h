@@ -3,7 +3,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <unordered_map>
 
 #include "foundation/grpcolor.h"
 #include "foundation/grpmatrix.h"
