@@ -132,12 +132,14 @@ private:
   size_t capacity = 0;
   size_t mask = 0;
   size_t count = 0;
+  int shift = 63; // 64 - log2(capacity)
 
   size_t Home(KEY key) const
   {
-    // Fibonacci hashing: the high bits of the product spread close keys.
+    // Fibonacci hashing: the top bits of the product depend on every bit
+    // of the key, so aligned pointers and runs of integers spread evenly.
     uint64_t h = (uint64_t)(uintptr_t)key * 0x9E3779B97F4A7C15ull;
-    return (size_t)(h >> 32) & mask;
+    return (size_t)(h >> shift);
   }
 
   void Grow()
@@ -148,6 +150,9 @@ private:
     size_t oldCapacity = capacity;
     capacity = bigger;
     mask = bigger - 1;
+    shift = 64;
+    for (size_t c = bigger; c > 1; c /= 2)
+      shift--;
     count = 0;
     for (size_t at = 0; at < oldCapacity; at++)
       if (old[at].full)
@@ -178,6 +183,7 @@ private:
     capacity = other.capacity;
     mask = other.mask;
     count = other.count;
+    shift = other.shift;
     other.capacity = other.mask = other.count = 0;
   }
 };

@@ -21,7 +21,7 @@ void GRPPASSDRAWLIST::Read(NODE* node)
 {
   node->kind = OTHER;
   node->uploaded = false;
-  GRPELEMENT* element = dynamic_cast<GRPELEMENT*>(node->item);
+  GRPELEMENT* element = node->element;
   GRPMESH* mesh = element ? element->GetMesh() : nullptr;
   if (mesh != node->mesh)
   {
@@ -59,6 +59,7 @@ bool GRPPASSDRAWLIST::Add(GRPDRAWABLE* const& item)
     ReadStale();
   NODE* node = NewNode();
   node->item = item;
+  node->element = dynamic_cast<GRPELEMENT*>(item);
   node->key = KeyOf(item);
   Read(node);
   NODE* before = nullptr;
@@ -429,8 +430,14 @@ void GRPPASSDRAWLIST::Update(CLASS& of, uint32_t buffer)
   size_t at = of.tree.size() / 2 + (buffer - of.base);
   const uint32_t* group = of.uploads.Find(buffer);
   of.tree[at] = group ? of.groups[*group].all.Top() : nullptr;
+  // Above a parent that keeps its node nothing changes.
   for (at /= 2; at > 0; at /= 2)
-    of.tree[at] = Earlier(of.tree[2 * at], of.tree[2 * at + 1]);
+  {
+    NODE* earlier = Earlier(of.tree[2 * at], of.tree[2 * at + 1]);
+    if (earlier == of.tree[at])
+      break;
+    of.tree[at] = earlier;
+  }
 }
 
 // The earliest uploaded member whose buffer is below the given one.

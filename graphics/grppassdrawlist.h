@@ -111,6 +111,7 @@ private:
   struct NODE : public KLISTDATA<GRPDRAWABLE*>, public GRPDRAWENTRY
   {
     KEY key;
+    GRPELEMENT* element = nullptr; // the item, when it is an element
     KIND kind = OTHER;
     bool uploaded = false;
     uint32_t buffer = 0; // the vertex buffer, when uploaded
