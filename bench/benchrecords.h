@@ -4,15 +4,19 @@
 #include <cstddef>
 #include <cstring> // memcpy
 #include <fstream>
+#include <memory> // unique_ptr
 #include <string>
 
 #include <benchmark/benchmark.h>
+
+#include "platform/os/osmemory.h"
 
 // The record writing of the model readers' peers: one record per triangle
 // corner (floats per record as the reader's mesh has them), taken from
 // parsed arrays into memory taken once and written once, each record made
 // whole and copied out. Position at 0, normal at 3, texture point at 12,
-// everything else 0.
+// everything else 0. With prefault, the memory is had 2 MiB ahead of the
+// writing, as the engine's own records (GRPMESHRECORDS) have theirs.
 namespace BENCHRECORDS
 {
 // corners: count of corners; positions[point * 3], normals[corner * 3]
@@ -20,12 +24,18 @@ namespace BENCHRECORDS
 // point of corner i.
 template <int FLOATS, class POINTOF, class UVINDEX>
 void Write(size_t corners, const double* positions, POINTOF pointOf, const double* normals, const double* uvs,
-           UVINDEX uvIndex)
+           UVINDEX uvIndex, bool prefault = false)
 {
   float* records = new float[corners * FLOATS];
   int* indices = new int[corners];
+  size_t ready = prefault ? 0 : corners;
   for (size_t v = 0; v < corners; v++)
   {
+    if (v == ready)
+    {
+      ready = OSMEMORY::PrefaultAhead(records, FLOATS * sizeof(float), v, corners);
+      OSMEMORY::Prefault(indices + v, (ready - v) * sizeof(int));
+    }
     float record[FLOATS] = {};
     const double* p = positions + 3 * (size_t)pointOf(v);
     const double* n = normals + 3 * v;
@@ -52,6 +62,22 @@ template <class T>
 long long PointOf(T index)
 {
   return index < 0 ? -(long long)index - 1 : (long long)index;
+}
+
+// The whole file in memory taken as the engine's text readers take theirs:
+// not zero-filled, read at once, with large pages asked for when the
+// reader asks for them (GRPFILE3DTEXT does).
+inline std::unique_ptr<char[]> ReadWhole(const std::string& path, size_t& size, bool largePages)
+{
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
+  size = (size_t)file.tellg();
+  file.seekg(0);
+  std::unique_ptr<char[]> bytes(new char[size + 1]);
+  if (largePages)
+    OSMEMORY::PreferLargePages(bytes.get(), size);
+  file.read(bytes.get(), (std::streamsize)size);
+  bytes[size] = '\0';
+  return bytes;
 }
 
 // The process's peak resident memory so far, in MiB: meaningful when the

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory> // unique_ptr
 #include <string>
 #include <vector>
 
@@ -88,9 +89,11 @@ void ReadArrays(MOPRA::FBX::BLOCK* block, ARRAYS& out)
 // Reads the file in bulk and parses its blocks and the geometry's arrays.
 bool Parse(ARRAYS& out)
 {
-  std::string text = Read();
+  // Memory taken as the model's own read takes it (MODEL::ReadFileText).
+  size_t size = 0;
+  std::unique_ptr<char[]> text = BENCHRECORDS::ReadWhole(File(), size, false);
   MOPRA::FBX::BLOCK document;
-  document.ParseBlocks(text);
+  document.ParseBlocks(std::string_view(text.get(), size));
   MOPRA::FBX::BLOCK* objects = document.FindBlock("Objects:");
   if (!objects)
     return false;
@@ -102,42 +105,66 @@ bool Parse(ARRAYS& out)
   return !out.vertices.empty() && out.normals.size() == 3 * out.polygons.size();
 }
 
+// The parse, then the records when asked; false when the file is not read.
+bool ParseOnce(bool records)
+{
+  ARRAYS arrays;
+  if (!Parse(arrays))
+    return false;
+  if (records)
+    BENCHRECORDS::Write<MOPRA::MESH::VERTEX_FLOATS>(
+        arrays.polygons.size(), arrays.vertices.data(),
+        [&arrays](size_t v) { return BENCHRECORDS::PointOf(arrays.polygons[v]); }, arrays.normals.data(),
+        arrays.uvs.data(), [&arrays](size_t v) { return arrays.uvIndex[v]; });
+  return true;
+}
+
+// Once untimed first, as the model is.
 void ParseOnly(benchmark::State& state, bool records)
 {
+  if (!ParseOnce(records))
+    state.SkipWithError("file not read");
   for (auto _ : state)
-  {
-    ARRAYS arrays;
-    if (!Parse(arrays))
+    if (!ParseOnce(records))
     {
       state.SkipWithError("file not read");
       break;
     }
-    if (records)
-      BENCHRECORDS::Write<MOPRA::MESH::VERTEX_FLOATS>(
-          arrays.polygons.size(), arrays.vertices.data(),
-          [&arrays](size_t v) { return BENCHRECORDS::PointOf(arrays.polygons[v]); }, arrays.normals.data(),
-          arrays.uvs.data(), [&arrays](size_t v) { return arrays.uvIndex[v]; });
-  }
   state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)std::filesystem::file_size(File()));
+}
+
+// The model read and checked (not timed: the check and the deletion).
+bool ModelOnce(benchmark::State* state, const std::string& path)
+{
+  MOPRA::OBJECT* object = MOPRA::MODEL::CreateFromFBX(path, 0, 3);
+  if (state)
+    state->PauseTiming();
+  bool read = object && object->GetParts()->GetSize() == 1 &&
+              object->GetParts()->Get(0)->GetMesh()->GetVertexCount() ==
+                  6 * (FBXBENCHMESH::SIDE - 1) * (FBXBENCHMESH::SIDE - 1);
+  MODELFILES::DeleteLoaded();
+  if (state)
+    state->ResumeTiming();
+  return read;
 }
 } // namespace
 
+// Each side of the pair is run once untimed first and then a fixed number
+// of times, so that a figure never rests on one cold run.
 static void FbxModel(benchmark::State& state)
 {
   const std::string& path = File();
+  if (!ModelOnce(nullptr, path))
+    state.SkipWithError("file not read");
   for (auto _ : state)
-  {
-    MOPRA::OBJECT* object = MOPRA::MODEL::CreateFromFBX(path, 0, 3);
-    state.PauseTiming();
-    if (!object || object->GetParts()->GetSize() != 1 ||
-        object->GetParts()->Get(0)->GetMesh()->GetVertexCount() != 6 * (FBXBENCHMESH::SIDE - 1) * (FBXBENCHMESH::SIDE - 1))
+    if (!ModelOnce(&state, path))
+    {
       state.SkipWithError("file not read");
-    MODELFILES::DeleteLoaded();
-    state.ResumeTiming();
-  }
+      break;
+    }
   state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)std::filesystem::file_size(path));
 }
-BENCHMARK(FbxModel)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(FbxModel)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 static void FbxParse(benchmark::State& state)
 {
@@ -149,7 +176,7 @@ static void FbxParseRecords(benchmark::State& state)
 {
   ParseOnly(state, true);
 }
-BENCHMARK(FbxParseRecords)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(FbxParseRecords)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 static void FbxPlainRead(benchmark::State& state)
 {

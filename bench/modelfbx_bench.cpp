@@ -47,23 +47,46 @@ const std::string& File()
 }
 } // namespace
 
+namespace
+{
+// Checks the loaded mesh and lets go of the load; false when the file was
+// not read as made.
+bool Finish(GRPMODEL* model, GRPOBJECT* object, GRPOBJECT* result)
+{
+  const int32_t corners = 6 * (FBXBENCHMESH::SIDE - 1) * (FBXBENCHMESH::SIDE - 1);
+  bool read = result && result->GetElements()->size == 1 &&
+              result->GetElements()->data[0]->GetMesh()->GetVertexCount() == corners;
+  delete model;
+  delete object;
+  GRPMATERIALLIBRARY::DelInstance();
+  return read;
+}
+
+// A new model of a new object, loaded.
+GRPOBJECT* Load(GRPMODEL*& model, GRPOBJECT*& object)
+{
+  object = new GRPOBJECT();
+  model = new GRPMODEL();
+  model->SetObject(object);
+  return model->Load(u"bench.fbx", 0);
+}
+} // namespace
+
+// Each side of the pair is run once untimed first and then a fixed number
+// of times, so that a figure never rests on one cold run.
 static void ModelFbxLoad(benchmark::State& state)
 {
   File();
-  int32_t corners = 6 * (FBXBENCHMESH::SIDE - 1) * (FBXBENCHMESH::SIDE - 1);
+  GRPMODEL* model = nullptr;
+  GRPOBJECT* object = nullptr;
+  GRPOBJECT* result = Load(model, object);
+  if (!Finish(model, object, result))
+    state.SkipWithError("file not read");
   for (auto _ : state)
   {
-    GRPOBJECT* object = new GRPOBJECT();
-    GRPMODEL* model = new GRPMODEL();
-    model->SetObject(object);
-    GRPOBJECT* result = model->Load(u"bench.fbx", 0);
+    result = Load(model, object);
     state.PauseTiming();
-    bool read = result && result->GetElements()->size == 1 &&
-                result->GetElements()->data[0]->GetMesh()->GetVertexCount() == corners;
-    delete model;
-    delete object;
-    GRPMATERIALLIBRARY::DelInstance();
-    if (!read)
+    if (!Finish(model, object, result))
     {
       state.SkipWithError("file not read");
       break;
@@ -72,7 +95,7 @@ static void ModelFbxLoad(benchmark::State& state)
   }
   state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)std::filesystem::file_size(File()));
 }
-BENCHMARK(ModelFbxLoad)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(ModelFbxLoad)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 namespace
 {
@@ -89,33 +112,39 @@ bool WriteRecords(const FBXGEOMETRY* geometry)
   const std::vector<int32_t>& uvIndex = uvs->indexes;
   BENCHRECORDS::Write<GRPMESH_VERTEX_FLOATS>(
       corners.size(), vertices->data.data(), [&corners](size_t v) { return BENCHRECORDS::PointOf(corners[v]); },
-      normals->data.data(), uvs->data.data(), [&uvIndex](size_t v) { return uvIndex[v]; });
+      normals->data.data(), uvs->data.data(), [&uvIndex](size_t v) { return uvIndex[v]; }, true);
   return true;
 }
 
-// The node tree and the geometry's arrays; then the records when asked.
+// The node tree and the geometry's arrays, then the records when asked;
+// false when the file is not read as made. The file is read as the whole
+// load reads it, into memory taken the same way.
+bool TextOnce(bool records)
+{
+  size_t size = 0;
+  std::unique_ptr<char[]> text = BENCHRECORDS::ReadWhole(File(), size, true);
+  GRPMODELFBX reader;
+  FBXNODE root;
+  reader.ParseBody(text.get(), text.get() + size, &root);
+  FBXNODE* objects = nullptr;
+  for (FBXNODE* child : root.children)
+    if (child->name == "Objects:")
+      objects = reader.ParseNode(child);
+  FBXGEOMETRY* geometry = objects ? reader.GetGeometry(objects->GetChild(0)) : nullptr;
+  return geometry && geometry->layers.size() == 4 && (!records || WriteRecords(geometry));
+}
+
+// Once untimed first, as the whole load is.
 void Text(benchmark::State& state, bool records)
 {
+  if (!TextOnce(records))
+    state.SkipWithError("file not read");
   for (auto _ : state)
-  {
-    // Read inside the timing, as the whole load reads its file.
-    std::ifstream file(File(), std::ios::binary);
-    std::string text(std::filesystem::file_size(File()), '\0');
-    file.read(&text[0], (std::streamsize)text.size());
-    GRPMODELFBX reader;
-    FBXNODE root;
-    reader.ParseBody(text.data(), text.data() + text.size(), &root);
-    FBXNODE* objects = nullptr;
-    for (FBXNODE* child : root.children)
-      if (child->name == "Objects:")
-        objects = reader.ParseNode(child);
-    FBXGEOMETRY* geometry = objects ? reader.GetGeometry(objects->GetChild(0)) : nullptr;
-    if (!geometry || geometry->layers.size() != 4 || (records && !WriteRecords(geometry)))
+    if (!TextOnce(records))
     {
       state.SkipWithError("file not read");
       break;
     }
-  }
   state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)std::filesystem::file_size(File()));
 }
 } // namespace
@@ -130,7 +159,7 @@ static void ModelFbxTextRecords(benchmark::State& state)
 {
   Text(state, true);
 }
-BENCHMARK(ModelFbxTextRecords)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(ModelFbxTextRecords)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 static void ModelFbxPlainRead(benchmark::State& state)
 {

@@ -306,6 +306,68 @@ void ReadObjects(benchmark::State& state)
   state.SetItemsProcessed(state.iterations() * count);
 }
 
+// What happens between the adds of AddsWithUploads.
+enum BETWEEN
+{
+  NOTHING,  // the adds alone
+  UPLOADS,  // each object drawn after its add, which uploads its mesh
+  DRAWS,    // the same draws, of meshes uploaded before the adds
+};
+
+// Seconds of the adds alone of count new textured objects to a new scene,
+// with what the mode says done after each add (not timed), as when a
+// loader adds objects while frames are drawn.
+double TimeAdds(int count, BETWEEN between)
+{
+  GRPSCENE* scene = new GRPSCENE();
+  scene->Init(GRPSCENE_INIT_MAINPASS | GRPSCENE_INIT_CAMERA);
+  std::vector<GRPOBJECT*> objects = MakeObjects(count, TEXTURED);
+  GRPMATRIX identity;
+  if (between == DRAWS)
+    Upload(objects);
+  double seconds = 0.0;
+  for (GRPOBJECT* object : objects)
+  {
+    auto start = std::chrono::steady_clock::now();
+    scene->AddObject(object);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (between != NOTHING)
+      object->GetElements()->data[0]->DrawPass(&identity, &identity, &identity, nullptr);
+  }
+  glFinish();
+  delete scene;
+  return seconds;
+}
+
+// Adds of range(0) objects each followed by its upload, against the same
+// adds without uploads, and against the same adds each followed by the
+// same draw of a mesh uploaded before, in turn (the order rotating each
+// iteration). "ratio" is the time of the adds with uploads over that of the
+// adds alone, "ratio_draws" over that of the adds between draws.
+void AddsWithUploads(benchmark::State& state)
+{
+  if (!HaveRenderer(state))
+    return;
+  const int count = (int)state.range(0);
+  double seconds[3] = {0.0, 0.0, 0.0};
+  int first = 0;
+  for (auto _ : state)
+  {
+    for (int k = 0; k < 3; k++)
+    {
+      int mode = (first + k) % 3;
+      seconds[mode] += TimeAdds(count, (BETWEEN)mode);
+    }
+    first = (first + 1) % 3;
+  }
+  const double n = state.iterations() ? (double)state.iterations() : 1.0;
+  state.counters["ms_uploads"] = seconds[UPLOADS] * 1000.0 / n;
+  state.counters["ms_no_uploads"] = seconds[NOTHING] * 1000.0 / n;
+  state.counters["ms_draws"] = seconds[DRAWS] * 1000.0 / n;
+  state.counters["ratio"] = seconds[NOTHING] > 0.0 ? seconds[UPLOADS] / seconds[NOTHING] : 0.0;
+  state.counters["ratio_draws"] = seconds[DRAWS] > 0.0 ? seconds[UPLOADS] / seconds[DRAWS] : 0.0;
+}
+
 // Deleting the elements of the range(0) one-element objects of a scene in
 // random order; each leaves the scene, its pass and its object: the time of
 // the deletions alone.
@@ -451,6 +513,7 @@ BENCHMARK(ReadObjects)
   ->ArgsProduct({{1000, 10000}, {BARE, TEXTURED, MIXED}})
   ->ArgNames({"n", "kind"})
   ->Unit(benchmark::kMillisecond);
+BENCHMARK(AddsWithUploads)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK(DeleteElements)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(DeleteTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(DeleteScene)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime();

@@ -59,7 +59,7 @@ uint32_t GRPOBSERVER::ClearSubjects()
     // Every slot empty: the ascending slots are a heap already.
     for (uint32_t i = 0; i < subjects.size; i++)
       subjects.data[i] = nullptr;
-    index->places.clear();
+    index->places.Clear();
     index->empty.resize(subjects.size);
     for (uint32_t i = 0; i < subjects.size; i++)
       index->empty[i] = i;
@@ -78,7 +78,7 @@ void GRPOBSERVER::LeaveEachSubject()
   subjects.size = 0;
   if (index)
   {
-    index->places.clear();
+    index->places.Clear();
     index->empty.clear();
   }
   for (uint32_t i = 0; i < count; i++)
@@ -110,10 +110,10 @@ int GRPOBSERVER::FindSubject(GRPSUBJECT* subject) const
 {
   if (!index || !subject)
     return subjects.Find(subject);
-  auto at = index->places.find(subject);
-  if (at == index->places.end())
+  const PLACES* at = index->places.Find(subject);
+  if (!at)
     return -1;
-  uint32_t first = at->second.first;
+  uint32_t first = at->first;
   return first < subjects.size && subjects.data[first] == subject ? (int)first : subjects.Find(subject);
 }
 
@@ -176,8 +176,7 @@ void GRPOBSERVER::PlaceAt(uint32_t slot, GRPSUBJECT* subject)
     PushEmpty(slot);
     return;
   }
-  auto known = index->places.emplace(subject, PLACES{slot, 0});
-  PLACES& places = known.first->second;
+  PLACES& places = *index->places.Emplace(subject, PLACES{slot, 0}).first;
   if (slot < places.first)
     places.first = slot;
   places.count++;
@@ -186,12 +185,12 @@ void GRPOBSERVER::PlaceAt(uint32_t slot, GRPSUBJECT* subject)
 // The index knows the first place of the subject and how many it has.
 void GRPOBSERVER::VacateAll(GRPSUBJECT* subject)
 {
-  auto at = index->places.find(subject);
-  if (at == index->places.end())
+  const PLACES* at = index->places.Find(subject);
+  if (!at)
     return;
-  uint32_t first = at->second.first;
-  uint32_t left = at->second.count;
-  index->places.erase(at);
+  uint32_t first = at->first;
+  uint32_t left = at->count;
+  index->places.Erase(subject);
   if (first >= subjects.size || subjects.data[first] != subject)
     first = 0;
   for (uint32_t i = first; left && i < subjects.size; i++)
@@ -210,13 +209,13 @@ void GRPOBSERVER::Vacate(uint32_t slot)
   if (!index || !subject)
     return;
   PushEmpty(slot);
-  auto at = index->places.find(subject);
-  if (at == index->places.end())
+  PLACES* at = index->places.Find(subject);
+  if (!at)
     return;
-  PLACES& places = at->second;
+  PLACES& places = *at;
   if (--places.count == 0)
   {
-    index->places.erase(at);
+    index->places.Erase(subject);
     return;
   }
   // Listed more than once: its next place becomes the first.

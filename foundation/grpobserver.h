@@ -2,9 +2,9 @@
 #define MOPRA_FOUNDATION_GRPOBSERVER_H
 
 #include <memory> // unique_ptr
-#include <unordered_map>
 #include <vector>
 
+#include "foundation/kflatmap.h"
 #include "foundation/kvector.h"
 
 class GRPSUBJECT;
@@ -61,7 +61,7 @@ private:
   };
   struct INDEX
   {
-    std::unordered_map<GRPSUBJECT*, PLACES> places;
+    KFLATMAP<GRPSUBJECT*, PLACES> places;
     // Every empty slot, lowest on top (a min-heap); a slot filled since it
     // was pushed stays until it reaches the top.
     std::vector<uint32_t> empty;

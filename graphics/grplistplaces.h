@@ -5,15 +5,16 @@
 #include <atomic>
 #include <cstdint>
 #include <functional> // greater
-#include <unordered_map>
 #include <vector>
 
 #include "foundation/grpsubject.h"
+#include "foundation/kflatmap.h"
 #include "foundation/kvector.h"
 
 // Where each entry of one of a scene's lists is, so that a subject leaves
 // the list in constant time (amortized) however long it is.
 //
+// The index is one flat table (a subject listed twice has two entries).
 // An unordered list fills the gap with its last entry. An ordered list
 // keeps its order: the gap holds null until more than half the list is
 // gaps, or until Close; the scene's own walks skip nulls.
@@ -33,7 +34,7 @@ public:
     list.GrowGeometrically();
     if (!list.Add(item))
       return false;
-    places.emplace(static_cast<GRPSUBJECT*>(item), list.size - 1);
+    places.Insert(static_cast<GRPSUBJECT*>(item), list.size - 1);
     recorded = list.size;
     return true;
   }
@@ -42,7 +43,7 @@ public:
   bool Contains(KVECTOR<T*>& list, GRPSUBJECT* subject)
   {
     Check(list);
-    return subject && places.count(subject);
+    return subject && places.Find(subject);
   }
 
   // Entries that are not gaps.
@@ -50,7 +51,7 @@ public:
   uint32_t Count(KVECTOR<T*>& list)
   {
     Check(list);
-    return (uint32_t)places.size();
+    return (uint32_t)places.Size();
   }
 
   // Takes every entry of the subject out of the list.
@@ -60,25 +61,35 @@ public:
     Check(list);
     if (!Holds(list, subject))
       Place(list);
-    auto range = places.equal_range(subject);
-    if (range.first == range.second)
+    if (!places.Find(subject))
       return;
     if (ordered)
     {
-      for (auto at = range.first; at != range.second; ++at)
-        list.data[at->second] = nullptr;
-      places.erase(range.first, range.second);
-      if (2 * places.size() < list.size)
+      places.Each(subject, [&list](uint32_t slot) { list.data[slot] = nullptr; });
+      places.EraseIf(subject, [](uint32_t) { return true; });
+      if (2 * places.Size() < list.size)
         Close(list);
     }
     else
     {
       // Each gap, from the last down, takes the last entry, which is then
-      // never the subject.
+      // never the subject. One gap (the usual case) needs no list of them.
+      size_t found = 0;
+      uint32_t single = 0;
       std::vector<uint32_t> gaps;
-      for (auto at = range.first; at != range.second; ++at)
-        gaps.push_back(at->second);
-      places.erase(range.first, range.second);
+      places.Each(subject, [&](uint32_t slot) {
+        if (found++ == 0)
+          single = slot;
+        else
+        {
+          if (found == 2)
+            gaps.push_back(single);
+          gaps.push_back(slot);
+        }
+      });
+      places.EraseIf(subject, [](uint32_t) { return true; });
+      if (found == 1)
+        FillGap(list, single);
       std::sort(gaps.begin(), gaps.end(), std::greater<uint32_t>());
       for (uint32_t gap : gaps)
         FillGap(list, gap);
@@ -120,7 +131,7 @@ public:
   // For a list emptied by its owner.
   void Forget()
   {
-    places.clear();
+    places.Clear();
     recorded = 0;
     lent = false;
   }
@@ -149,36 +160,34 @@ private:
       if (!RecordedAt(static_cast<GRPSUBJECT*>(list.data[i]), i))
         return false;
     }
-    return listed == places.size();
+    return listed == places.Size();
   }
 
   bool RecordedAt(GRPSUBJECT* subject, uint32_t slot)
   {
-    auto range = places.equal_range(subject);
-    for (auto at = range.first; at != range.second; ++at)
-      if (at->second == slot)
-        return true;
-    return false;
+    bool found = false;
+    places.Each(subject, [&found, slot](uint32_t at) { found = found || at == slot; });
+    return found;
   }
 
   // Whether the places recorded for the subject still hold it.
   template <typename T>
   bool Holds(KVECTOR<T*>& list, GRPSUBJECT* subject)
   {
-    auto range = places.equal_range(subject);
-    for (auto at = range.first; at != range.second; ++at)
-      if (at->second >= list.size || static_cast<GRPSUBJECT*>(list.data[at->second]) != subject)
-        return false;
-    return true;
+    bool holds = true;
+    places.Each(subject, [&](uint32_t at) {
+      holds = holds && at < list.size && static_cast<GRPSUBJECT*>(list.data[at]) == subject;
+    });
+    return holds;
   }
 
   template <typename T>
   void Place(KVECTOR<T*>& list)
   {
-    places.clear();
+    places.Clear();
     for (uint32_t i = 0; i < list.size; i++)
       if (list.data[i])
-        places.emplace(static_cast<GRPSUBJECT*>(list.data[i]), i);
+        places.Insert(static_cast<GRPSUBJECT*>(list.data[i]), i);
     recorded = list.size;
   }
 
@@ -190,19 +199,20 @@ private:
     {
       T* moved = list.data[last];
       list.data[gap] = moved;
-      auto range = places.equal_range(static_cast<GRPSUBJECT*>(moved));
-      for (auto at = range.first; at != range.second; ++at)
-        if (at->second == last)
+      bool moving = true;
+      places.Each(static_cast<GRPSUBJECT*>(moved), [&moving, last, gap](uint32_t& slot) {
+        if (moving && slot == last)
         {
-          at->second = gap;
-          break;
+          slot = gap;
+          moving = false;
         }
+      });
     }
     list.data[last] = nullptr;
     list.size--;
   }
 
-  std::unordered_multimap<GRPSUBJECT*, uint32_t> places;
+  KFLATMAP<GRPSUBJECT*, uint32_t> places;
   uint32_t recorded = 0; // the list's size when last read or changed here
   bool ordered;
   std::atomic<bool> lent{false};

@@ -77,6 +77,7 @@ GRPMESH::GRPMESH() : boundingBox(-1.0f, -1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0
 GRPMESH::~GRPMESH()
 {
   GetMeshSet().meshes.Leave(&setPlace);
+  GRPPASSDRAWLIST::MeshGone(drawEntries);
   ReleaseGL();
   ReleaseFaces();
   ReleaseArrays();
@@ -91,16 +92,18 @@ void GRPMESH::Clear()
 
 void GRPMESH::SetUploaded(bool value)
 {
-  if (value != uploaded)
-    GRPPASSDRAWLIST::StateChanged();
+  bool changed = value != uploaded;
   uploaded = value;
+  if (changed)
+    GRPPASSDRAWLIST::MeshChanged(drawEntries);
 }
 
 void GRPMESH::SetVertexBuffer(uint32_t name)
 {
-  if (name != vertexBuffer)
-    GRPPASSDRAWLIST::StateChanged();
+  bool changed = name != vertexBuffer;
   vertexBuffer = name;
+  if (changed)
+    GRPPASSDRAWLIST::MeshChanged(drawEntries);
 }
 
 void GRPMESH::ReleaseGL()

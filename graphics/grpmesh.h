@@ -7,6 +7,7 @@
 #include "foundation/grpbb.h"
 #include "foundation/grpnamed.h"
 #include "foundation/kvector.h"
+#include "graphics/grpdrawentry.h"
 #include "graphics/grpface.h"
 #include "graphics/grpfaceblocks.h"
 
@@ -115,7 +116,8 @@ public:
 
   //--- GL side (written by the drawing element)
   bool IsUploaded() const { return uploaded; }
-  // Draw lists order uploaded elements by buffer: both setters tell them.
+  // Draw lists order uploaded elements by buffer: both setters tell the
+  // entries of the elements drawn with this mesh.
   void SetUploaded(bool value);
   uint32_t GetVertexBuffer() const { return vertexBuffer; }
   uint32_t GetIndexBuffer() const { return indexBuffer; }
@@ -125,6 +127,8 @@ public:
   void SetVertexArrayObject(uint32_t name) { vertexArrayObject = name; }
   int32_t GetIndexTotal() const { return indexTotal; }
   void SetIndexTotal(int32_t value) { indexTotal = value; }
+  // The chain of draw-list entries of the elements drawn with this mesh.
+  GRPDRAWENTRY** GetDrawEntries() { return &drawEntries; }
 
   //--- the process-wide mesh set
   // One line per live mesh: number, name, identity, index and vertex buffer.
@@ -152,6 +156,7 @@ private:
   uint32_t vertexArrayObject = 0;
   int32_t indexTotal = 0;
   uint32_t setPlace = UINT32_MAX; // in the set of live meshes
+  GRPDRAWENTRY* drawEntries = nullptr;
 };
 
 #endif

@@ -82,10 +82,10 @@ bool GRPPASS::Add(GRPDRAWABLE* drawable)
   GRPSUBJECT* subject = dynamic_cast<GRPSUBJECT*>(drawable);
   // A subject in the watched list is watched: one the index does not know
   // is not in the list.
-  if (subject && (FindSubject(subject) < 0 || !watchedDrawables.count(subject)))
+  if (subject && (FindSubject(subject) < 0 || !watchedDrawables.Find(subject)))
   {
-    if (watchedDrawables.emplace(subject, drawable).second)
-      watchedSubjects.emplace(drawable, subject);
+    if (watchedDrawables.Emplace(subject, drawable).second)
+      watchedSubjects.Emplace(drawable, subject);
     Watch(subject);
   }
   return true;
@@ -120,24 +120,24 @@ uint32_t GRPPASS::Unlink(GRPDRAWABLE* drawable)
 
 void GRPPASS::StopWatching(GRPDRAWABLE* drawable)
 {
-  auto at = watchedSubjects.find(drawable);
-  if (at == watchedSubjects.end())
+  GRPSUBJECT* const* at = watchedSubjects.Find(drawable);
+  if (!at)
     return;
-  GRPSUBJECT* subject = at->second;
-  watchedSubjects.erase(at);
-  watchedDrawables.erase(subject);
+  GRPSUBJECT* subject = *at;
+  watchedSubjects.Erase(drawable);
+  watchedDrawables.Erase(subject);
   Unwatch(subject);
 }
 
 bool GRPPASS::RemoveSubject(GRPSUBJECT* subject)
 {
   KMUTEXLOCK guard(lock);
-  auto at = watchedDrawables.find(subject);
-  GRPDRAWABLE* drawable = at != watchedDrawables.end() ? at->second : nullptr;
-  if (at != watchedDrawables.end())
+  GRPDRAWABLE* const* at = watchedDrawables.Find(subject);
+  GRPDRAWABLE* drawable = at ? *at : nullptr;
+  if (at)
   {
-    watchedDrawables.erase(at);
-    watchedSubjects.erase(drawable);
+    watchedDrawables.Erase(subject);
+    watchedSubjects.Erase(drawable);
     Unwatch(subject);
   }
   else
@@ -207,7 +207,7 @@ void GRPPASS::Watch(GRPSUBJECT* subject)
 void GRPPASS::Unwatch(GRPSUBJECT* subject)
 {
   // The camera and a drawable may be one object.
-  if (!subject || subject == (GRPSUBJECT*)camera || watchedDrawables.count(subject))
+  if (!subject || subject == (GRPSUBJECT*)camera || watchedDrawables.Find(subject))
     return;
   GRPOBSERVING::Unwatch(this, subject);
 }
@@ -215,14 +215,14 @@ void GRPPASS::Unwatch(GRPSUBJECT* subject)
 void GRPPASS::LeaveSubjects()
 {
   GRPOBSERVING::LeaveAll(this);
-  watchedSubjects.clear();
-  watchedDrawables.clear();
+  watchedSubjects.Clear();
+  watchedDrawables.Clear();
 }
 
 GRPDRAWABLE* GRPPASS::DrawableOf(GRPSUBJECT* subject) const
 {
-  auto at = watchedDrawables.find(subject);
-  return at != watchedDrawables.end() ? at->second : nullptr;
+  GRPDRAWABLE* const* at = watchedDrawables.Find(subject);
+  return at ? *at : nullptr;
 }
 
 //---------------------------------------------------------------- camera, viewport and names

@@ -3,7 +3,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <unordered_map>
 
 #include "foundation/grpcolor.h"
 #include "foundation/grpmatrix.h"
@@ -11,6 +10,7 @@
 #include "foundation/grpstring.h"
 #include "foundation/grpsubject.h"
 #include "foundation/kcomparator.h"
+#include "foundation/kflatmap.h"
 #include "foundation/kolist.h"
 #include "foundation/kvector.h"
 #include "graphics/grpelement.h"
@@ -312,8 +312,8 @@ private:
   // Subjects of the drawables in the list, with the drawable each one is
   // (recorded while the object is whole, so event 2 finds it during its
   // destruction), found from either side at once.
-  std::unordered_map<GRPSUBJECT*, GRPDRAWABLE*> watchedDrawables;
-  std::unordered_map<GRPDRAWABLE*, GRPSUBJECT*> watchedSubjects;
+  KFLATMAP<GRPSUBJECT*, GRPDRAWABLE*> watchedDrawables;
+  KFLATMAP<GRPDRAWABLE*, GRPSUBJECT*> watchedSubjects;
   KVECTOR<GRPDRAWABLE*> snapshot;
   GRPMATRIX identity = GRPMATRIX(1);
 };

@@ -21,7 +21,13 @@ void GRPPASSDRAWLIST::Read(NODE* node)
 {
   node->kind = OTHER;
   node->uploaded = false;
-  GRPELEMENT* element = dynamic_cast<GRPELEMENT*>(node->item);
+  GRPELEMENT* element = node->element;
+  GRPMESH* mesh = element ? element->GetMesh() : nullptr;
+  if (mesh != node->mesh)
+  {
+    Unchain(node);
+    Chain(node, mesh);
+  }
   if (!element)
     return;
   element->MarkDrawSorted();
@@ -40,32 +46,137 @@ void GRPPASSDRAWLIST::Read(NODE* node)
   node->kind = material->GetLayerTypes()->size ? LAYERED : PLAIN;
 }
 
+GRPPASSDRAWLIST::~GRPPASSDRAWLIST()
+{
+  Empty();
+}
+
 bool GRPPASSDRAWLIST::Add(GRPDRAWABLE* const& item)
 {
   if (kindsRead != changes.load(std::memory_order_relaxed))
     ReadKinds();
-  NODE* node = new NODE();
+  else if (!stale.empty())
+    ReadStale();
+  NODE* node = NewNode();
   node->item = item;
+  node->element = dynamic_cast<GRPELEMENT*>(item);
   node->key = KeyOf(item);
   Read(node);
   NODE* before = nullptr;
-  if (!FindPlace(item, node, before) || !Place(node, item, before))
+  if (!FindPlace(node, before) || !Place(node, item, before))
   {
-    delete node;
+    Unchain(node);
+    FreeNode(node);
     return false;
   }
   Label(node);
   Join(node);
-  PLACES& place = places[item];
-  if (place.count++ == 0)
-    place.node = node;
+  PLACES* place = places.Emplace(item, PLACES{node, 0}).first;
+  if (place->count++ == 0)
+    place->node = node;
   return true;
+}
+
+//---------------------------------------------------------------- nodes
+
+GRPPASSDRAWLIST::NODE* GRPPASSDRAWLIST::NewNode()
+{
+  if (!freeNodes)
+  {
+    // Blocks double with the nodes made, so that few are ever taken.
+    uint32_t size = std::max<uint32_t>(64, nodesMade);
+    blocks.emplace_back(new NODE[size]);
+    NODE* block = blocks.back().get();
+    for (uint32_t i = 0; i < size; i++)
+      block[i].next = i + 1 < size ? &block[i + 1] : nullptr;
+    freeNodes = block;
+    nodesMade += size;
+  }
+  NODE* node = freeNodes;
+  freeNodes = (NODE*)node->next;
+  *node = NODE();
+  node->list = this;
+  return node;
+}
+
+void GRPPASSDRAWLIST::FreeNode(NODE* node)
+{
+  node->used = false;
+  node->item = nullptr;
+  node->previous = nullptr;
+  node->next = freeNodes;
+  freeNodes = node;
+}
+
+//---------------------------------------------------------------- mesh chains
+
+void GRPPASSDRAWLIST::Chain(NODE* node, GRPMESH* mesh)
+{
+  node->mesh = mesh;
+  if (!mesh)
+    return;
+  GRPDRAWENTRY** head = mesh->GetDrawEntries();
+  node->previousOfMesh = nullptr;
+  node->nextOfMesh = *head;
+  if (*head)
+    (*head)->previousOfMesh = node;
+  *head = node;
+}
+
+void GRPPASSDRAWLIST::Unchain(NODE* node)
+{
+  if (!node->mesh)
+    return;
+  if (node->previousOfMesh)
+    node->previousOfMesh->nextOfMesh = node->nextOfMesh;
+  else
+    *node->mesh->GetDrawEntries() = node->nextOfMesh;
+  if (node->nextOfMesh)
+    node->nextOfMesh->previousOfMesh = node->previousOfMesh;
+  node->mesh = nullptr;
+  node->previousOfMesh = node->nextOfMesh = nullptr;
+}
+
+void GRPPASSDRAWLIST::MeshChanged(GRPDRAWENTRY* entries)
+{
+  for (GRPDRAWENTRY* entry = entries; entry; entry = entry->nextOfMesh)
+    entry->list->MarkStale(static_cast<NODE*>(entry));
+}
+
+void GRPPASSDRAWLIST::MeshGone(GRPDRAWENTRY*& entries)
+{
+  // The elements are given other meshes next, which they report.
+  while (entries)
+    Unchain(static_cast<NODE*>(entries));
+}
+
+void GRPPASSDRAWLIST::MarkStale(NODE* node)
+{
+  if (node->staleAt != NOWHERE)
+    return;
+  node->staleAt = (uint32_t)stale.size();
+  stale.push_back(node);
+}
+
+// Each node whose mesh changed leaves the sets of what it was and joins
+// those of what it is; the list's order is not touched.
+void GRPPASSDRAWLIST::ReadStale()
+{
+  for (NODE* node : stale)
+  {
+    node->staleAt = NOWHERE;
+    CLASS& of = classes.find(node->key)->second;
+    Unsort(of, node);
+    Read(node);
+    Sort(of, node);
+  }
+  stale.clear();
 }
 
 // Where the walk of the ordered add would stop: the earliest drawable of
 // the new one's priority it goes before, else the first of a higher
 // priority, else the end (null). False when the comparator refuses it.
-bool GRPPASSDRAWLIST::FindPlace(GRPDRAWABLE* item, NODE* node, NODE*& before)
+bool GRPPASSDRAWLIST::FindPlace(NODE* node, NODE*& before)
 {
   before = nullptr;
   const int32_t priority = node->key.priority;
@@ -73,7 +184,7 @@ bool GRPPASSDRAWLIST::FindPlace(GRPDRAWABLE* item, NODE* node, NODE*& before)
   for (; at != classes.end() && at->first.priority == priority; ++at)
   {
     NODE* found = nullptr;
-    if (!FindInClass(item, node, at->first, at->second, found))
+    if (!FindInClass(node, at->first, at->second, found))
       return false;
     before = Earlier(before, found);
   }
@@ -82,24 +193,24 @@ bool GRPPASSDRAWLIST::FindPlace(GRPDRAWABLE* item, NODE* node, NODE*& before)
   // The first of the next priority, whatever its program.
   for (std::map<KEY, CLASS>::iterator next = at; next != classes.end() && next->first.priority == at->first.priority;
        ++next)
-    before = Earlier(before, *next->second.all.begin());
+    before = Earlier(before, next->second.all.Top());
   return true;
 }
 
 // The first drawable of the class the new one goes before, or null.
-bool GRPPASSDRAWLIST::FindInClass(GRPDRAWABLE* item, NODE* node, const KEY& key, CLASS& of, NODE*& found)
+bool GRPPASSDRAWLIST::FindInClass(NODE* node, const KEY& key, CLASS& of, NODE*& found)
 {
   found = nullptr;
   if (node->key.program != NONE && key.program != NONE && key.program != node->key.program)
   {
     if (key.program > node->key.program)
-      found = *of.all.begin();
+      found = of.all.Top();
     return true;
   }
   // Not an element: before anything.
   if (node->kind == OTHER)
   {
-    found = *of.all.begin();
+    found = of.all.Top();
     return true;
   }
   if (!node->uploaded)
@@ -108,8 +219,8 @@ bool GRPPASSDRAWLIST::FindInClass(GRPDRAWABLE* item, NODE* node, const KEY& key,
     // before the first without, one with a material before the first
     // without. Everything else compares -1.
     int links = node->kind == LAYERED ? UNLAYERED : node->kind == PLAIN ? UNMATERIALED : -1;
-    if (links >= 0 && !of.linked[links].empty())
-      found = *of.linked[links].begin();
+    if (links >= 0)
+      found = of.linked[links].Top();
     return true;
   }
   // Uploaded: before the first uploaded one of a lower buffer, or, as the
@@ -118,11 +229,9 @@ bool GRPPASSDRAWLIST::FindInClass(GRPDRAWABLE* item, NODE* node, const KEY& key,
   int links = node->kind == LAYERED ? UNLAYERED : node->kind == PLAIN ? UNMATERIALED : -1;
   if (links < 0)
     return true;
-  if (!of.loose[links].empty())
-    found = Earlier(found, *of.loose[links].begin());
-  std::map<uint32_t, GROUP>::iterator same = of.uploads.find(node->buffer);
-  if (same != of.uploads.end() && !same->second.linked[links].empty())
-    found = Earlier(found, *same->second.linked[links].begin());
+  found = Earlier(found, of.loose[links].Top());
+  if (const uint32_t* same = of.uploads.Find(node->buffer))
+    found = Earlier(found, of.groups[*same].linked[links].Top());
   return true;
 }
 
@@ -141,17 +250,23 @@ bool GRPPASSDRAWLIST::Place(NODE* node, GRPDRAWABLE* item, KLISTDATA<GRPDRAWABLE
   return true;
 }
 
+// Labels lie in [1, LIMIT); an appended node steps STEP past the last.
+namespace
+{
+const uint64_t LIMIT = uint64_t(1) << 63;
+const uint64_t STEP = uint64_t(1) << 32;
+} // namespace
+
 // Gives a node just linked a label between its neighbours' labels, or
-// spreads the labels of the whole list again when there is no room.
+// spreads the labels of the crowded stretch around it when there is no room.
 void GRPPASSDRAWLIST::Label(NODE* node)
 {
-  const uint64_t STEP = uint64_t(1) << 32;
   uint64_t low = node->previous ? ((NODE*)node->previous)->label : 0;
-  uint64_t high = node->next ? ((NODE*)node->next)->label : UINT64_MAX;
+  uint64_t high = node->next ? ((NODE*)node->next)->label : LIMIT;
   uint64_t room = high - low;
   if (room < 2)
   {
-    Relabel();
+    Relabel(node);
     return;
   }
   uint64_t step = room / 2;
@@ -160,20 +275,74 @@ void GRPPASSDRAWLIST::Label(NODE* node)
   node->label = low + step;
 }
 
-// Labels spread evenly along the list; the order of every set is kept.
-void GRPPASSDRAWLIST::Relabel()
+// The smallest aligned range of labels around the node's predecessor whose
+// nodes are few enough for its size (at most size / 1.5^bits of them, so
+// that larger ranges are left sparser) is spread evenly, the node among
+// them; the order of every set is kept. Each add then relabels a stretch
+// of logarithmic length on average, however the adds crowd one place.
+void GRPPASSDRAWLIST::Relabel(NODE* node)
 {
-  uint64_t spacing = UINT64_MAX / ((uint64_t)count + 2);
-  uint64_t label = 0;
-  for (KLISTDATA<GRPDRAWABLE*>* n = first; n; n = n->next)
+  const uint64_t anchor = node->previous ? ((NODE*)node->previous)->label : 0;
+  NODE* left = node;
+  NODE* right = node;
+  uint64_t count = 1;
+  uint64_t low = 0, size = LIMIT;
+  double crowding = 1.0;
+  for (int bits = 1; bits <= 63; bits++)
+  {
+    size = uint64_t(1) << bits;
+    low = anchor & ~(size - 1);
+    const uint64_t high = low + (size - 1);
+    while (left->previous && ((NODE*)left->previous)->label >= low)
+    {
+      left = (NODE*)left->previous;
+      count++;
+    }
+    while (right->next && ((NODE*)right->next)->label <= high)
+    {
+      right = (NODE*)right->next;
+      count++;
+    }
+    crowding *= 1.5;
+    if ((double)count * crowding <= (double)size)
+      break;
+  }
+  // Past the top range every node is in the stretch: spread over it all.
+  const uint64_t spacing = size / (count + 1);
+  uint64_t label = low;
+  for (KLISTDATA<GRPDRAWABLE*>* n = left;; n = n->next)
+  {
     ((NODE*)n)->label = label += spacing;
+    if (n == right)
+      break;
+  }
 }
 
 void GRPPASSDRAWLIST::Join(NODE* node)
 {
   CLASS& of = classes[node->key];
-  of.all.insert(node);
+  of.all.Push(node, ALL);
   Sort(of, node);
+}
+
+// The group of the buffer, made (or an emptied one taken) when missing.
+GRPPASSDRAWLIST::GROUP* GRPPASSDRAWLIST::GroupOf(CLASS& of, uint32_t buffer)
+{
+  if (const uint32_t* known = of.uploads.Find(buffer))
+    return &of.groups[*known];
+  uint32_t made;
+  if (!of.spareGroups.empty())
+  {
+    made = of.spareGroups.back();
+    of.spareGroups.pop_back();
+  }
+  else
+  {
+    made = (uint32_t)of.groups.size();
+    of.groups.emplace_back();
+  }
+  of.uploads.Insert(buffer, made);
+  return &of.groups[made];
 }
 
 // Puts a member of the class into the sets its kind and buffer call for.
@@ -182,17 +351,40 @@ void GRPPASSDRAWLIST::Sort(CLASS& of, NODE* node)
   GROUP* group = nullptr;
   if (node->uploaded)
   {
-    group = &of.uploads[node->buffer];
-    group->all.insert(node);
+    group = GroupOf(of, node->buffer);
+    group->all.Push(node, GROUPALL);
   }
   for (int links = 0; links < LINKCOUNT; links++)
     if (IsLinked(node->kind, links))
     {
-      of.linked[links].insert(node);
-      (group ? group->linked[links] : of.loose[links]).insert(node);
+      of.linked[links].Push(node, LINKED + links);
+      (group ? group->linked[links] : of.loose[links]).Push(node, BYUPLOAD + links);
     }
   if (group)
     Update(of, node->buffer);
+}
+
+// Takes a member of the class out of the sets Sort put it in (by what it
+// was when read).
+void GRPPASSDRAWLIST::Unsort(CLASS& of, NODE* node)
+{
+  const uint32_t* index = node->uploaded ? of.uploads.Find(node->buffer) : nullptr;
+  GROUP* group = index ? &of.groups[*index] : nullptr;
+  for (int links = 0; links < LINKCOUNT; links++)
+    if (IsLinked(node->kind, links))
+    {
+      of.linked[links].Erase(node, LINKED + links);
+      (group ? group->linked[links] : of.loose[links]).Erase(node, BYUPLOAD + links);
+    }
+  if (!group)
+    return;
+  group->all.Erase(node, GROUPALL);
+  if (group->all.Empty())
+  {
+    of.spareGroups.push_back(*index);
+    of.uploads.Erase(node->buffer);
+  }
+  Update(of, node->buffer);
 }
 
 // Takes a node that is about to be unlinked out of its class.
@@ -202,23 +394,9 @@ void GRPPASSDRAWLIST::Leave(NODE* node)
   if (at == classes.end())
     return;
   CLASS& of = at->second;
-  of.all.erase(node);
-  for (int links = 0; links < LINKCOUNT; links++)
-  {
-    of.linked[links].erase(node);
-    of.loose[links].erase(node);
-  }
-  std::map<uint32_t, GROUP>::iterator group = node->uploaded ? of.uploads.find(node->buffer) : of.uploads.end();
-  if (group != of.uploads.end())
-  {
-    group->second.all.erase(node);
-    for (int links = 0; links < LINKCOUNT; links++)
-      group->second.linked[links].erase(node);
-    if (group->second.all.empty())
-      of.uploads.erase(group);
-    Update(of, node->buffer);
-  }
-  if (of.all.empty())
+  of.all.Erase(node, ALL);
+  Unsort(of, node);
+  if (of.all.Empty())
     classes.erase(at);
 }
 
@@ -238,8 +416,9 @@ void GRPPASSDRAWLIST::Grow(CLASS& of, uint32_t buffer)
   if (of.base + (uint64_t)leaves - 1 > UINT32_MAX)
     of.base = (uint32_t)(UINT32_MAX - leaves + 1);
   of.tree.assign(leaves * 2, nullptr);
-  for (std::pair<const uint32_t, GROUP>& group : of.uploads)
-    of.tree[leaves + group.first - of.base] = *group.second.all.begin();
+  of.uploads.ForAll([&of, leaves](uint32_t group, uint32_t index) {
+    of.tree[leaves + group - of.base] = of.groups[index].all.Top();
+  });
   for (size_t i = leaves - 1; i > 0; i--)
     of.tree[i] = Earlier(of.tree[2 * i], of.tree[2 * i + 1]);
 }
@@ -249,10 +428,16 @@ void GRPPASSDRAWLIST::Update(CLASS& of, uint32_t buffer)
 {
   Grow(of, buffer);
   size_t at = of.tree.size() / 2 + (buffer - of.base);
-  std::map<uint32_t, GROUP>::iterator group = of.uploads.find(buffer);
-  of.tree[at] = group == of.uploads.end() ? nullptr : *group->second.all.begin();
+  const uint32_t* group = of.uploads.Find(buffer);
+  of.tree[at] = group ? of.groups[*group].all.Top() : nullptr;
+  // Above a parent that keeps its node nothing changes.
   for (at /= 2; at > 0; at /= 2)
-    of.tree[at] = Earlier(of.tree[2 * at], of.tree[2 * at + 1]);
+  {
+    NODE* earlier = Earlier(of.tree[2 * at], of.tree[2 * at + 1]);
+    if (earlier == of.tree[at])
+      break;
+    of.tree[at] = earlier;
+  }
 }
 
 // The earliest uploaded member whose buffer is below the given one.
@@ -275,27 +460,33 @@ GRPPASSDRAWLIST::NODE* GRPPASSDRAWLIST::FirstBelow(CLASS& of, uint32_t buffer)
 void GRPPASSDRAWLIST::ReadKinds()
 {
   kindsRead = changes.load(std::memory_order_relaxed);
+  for (NODE* node : stale)
+    node->staleAt = NOWHERE;
+  stale.clear();
   for (std::pair<const KEY, CLASS>& entry : classes)
   {
     CLASS& of = entry.second;
     for (int links = 0; links < LINKCOUNT; links++)
     {
-      of.linked[links].clear();
-      of.loose[links].clear();
+      of.linked[links].Clear();
+      of.loose[links].Clear();
     }
-    of.uploads.clear();
+    of.uploads.Clear();
+    of.groups.clear();
+    of.spareGroups.clear();
     of.tree.clear();
-    for (NODE* n : of.all)
-    {
-      Read(n);
-      Sort(of, n);
-    }
+  }
+  for (KLISTDATA<GRPDRAWABLE*>* n = first; n; n = n->next)
+  {
+    NODE* node = (NODE*)n;
+    Read(node);
+    Sort(classes.find(node->key)->second, node);
   }
 }
 
 bool GRPPASSDRAWLIST::Contains(GRPDRAWABLE* const& item) const
 {
-  return places.count(item) != 0;
+  return places.Find(item) != nullptr;
 }
 
 bool GRPPASSDRAWLIST::Remove(GRPDRAWABLE* const& item)
@@ -304,30 +495,38 @@ bool GRPPASSDRAWLIST::Remove(GRPDRAWABLE* const& item)
   if (!node)
     return false;
   Leave(node);
+  if (node->staleAt != NOWHERE)
+  {
+    // The last stale node takes its slot.
+    NODE* moved = stale.back();
+    stale[node->staleAt] = moved;
+    moved->staleAt = node->staleAt;
+    stale.pop_back();
+  }
+  Unchain(node);
   Unlink(node);
-  delete node;
+  FreeNode(node);
   return true;
 }
 
 // The first node holding the item, which is about to be removed.
 GRPPASSDRAWLIST::NODE* GRPPASSDRAWLIST::TakePlace(GRPDRAWABLE* item)
 {
-  std::unordered_map<GRPDRAWABLE*, PLACES>::iterator at = places.find(item);
-  if (at == places.end())
+  PLACES* place = places.Find(item);
+  if (!place)
     return nullptr;
-  PLACES& place = at->second;
-  KLISTDATA<GRPDRAWABLE*>* found = place.node;
-  if (place.count > 1)
+  KLISTDATA<GRPDRAWABLE*>* found = place->node;
+  if (place->count > 1)
     for (found = first; found->item != item;)
       found = found->next;
-  if (--place.count == 0)
-    places.erase(at);
-  else if (place.count == 1)
+  if (--place->count == 0)
+    places.Erase(item);
+  else if (place->count == 1)
     // The one left comes after the first.
     for (KLISTDATA<GRPDRAWABLE*>* n = found->next; n; n = n->next)
       if (n->item == item)
       {
-        place.node = (NODE*)n;
+        place->node = (NODE*)n;
         break;
       }
   return (NODE*)found;
@@ -335,7 +534,110 @@ GRPPASSDRAWLIST::NODE* GRPPASSDRAWLIST::TakePlace(GRPDRAWABLE* item)
 
 bool GRPPASSDRAWLIST::DeleteAll()
 {
+  Empty();
+  return true;
+}
+
+// Every node leaves its mesh's chain; the nodes go with their blocks.
+void GRPPASSDRAWLIST::Empty()
+{
+  for (KLISTDATA<GRPDRAWABLE*>* n = first; n; n = n->next)
+    Unchain((NODE*)n);
   classes.clear();
-  places.clear();
-  return KOLIST::DeleteAll();
+  places.Clear();
+  stale.clear();
+  blocks.clear();
+  freeNodes = nullptr;
+  nodesMade = 0;
+  first = last = nullptr;
+  count = 0;
+}
+
+//---------------------------------------------------------------- heaps
+
+GRPPASSDRAWLIST::HEAP::HEAP(HEAP&& other) noexcept : size(other.size), capacity(other.capacity)
+{
+  if (capacity > 1)
+    many = other.many;
+  else
+    one = other.one;
+  other.size = 0;
+  other.capacity = 1;
+}
+
+void GRPPASSDRAWLIST::HEAP::Release()
+{
+  if (capacity > 1)
+    delete[] many;
+  capacity = 1;
+  size = 0;
+}
+
+void GRPPASSDRAWLIST::HEAP::Set(uint32_t slot, NODE* node, int role)
+{
+  Items()[slot] = node;
+  node->at[role] = slot;
+}
+
+void GRPPASSDRAWLIST::HEAP::Push(NODE* node, int role)
+{
+  if (size == capacity)
+  {
+    uint32_t bigger = capacity * 2 < 8 ? 8 : capacity * 2;
+    NODE** grown = new NODE*[bigger];
+    for (uint32_t i = 0; i < size; i++)
+      grown[i] = Items()[i];
+    if (capacity > 1)
+      delete[] many;
+    many = grown;
+    capacity = bigger;
+  }
+  Set(size, node, role);
+  Up(size++, role);
+}
+
+void GRPPASSDRAWLIST::HEAP::Erase(NODE* node, int role)
+{
+  uint32_t slot = node->at[role];
+  NODE* moved = Items()[--size];
+  if (slot == size)
+    return;
+  Set(slot, moved, role);
+  if (slot > 0 && moved->label < Items()[(slot - 1) / 2]->label)
+    Up(slot, role);
+  else
+    Down(slot, role);
+}
+
+void GRPPASSDRAWLIST::HEAP::Up(uint32_t slot, int role)
+{
+  NODE* node = Items()[slot];
+  while (slot > 0)
+  {
+    uint32_t parent = (slot - 1) / 2;
+    NODE* above = Items()[parent];
+    if (above->label <= node->label)
+      break;
+    Set(slot, above, role);
+    slot = parent;
+  }
+  Set(slot, node, role);
+}
+
+void GRPPASSDRAWLIST::HEAP::Down(uint32_t slot, int role)
+{
+  NODE* node = Items()[slot];
+  for (;;)
+  {
+    uint32_t child = 2 * slot + 1;
+    if (child >= size)
+      break;
+    if (child + 1 < size && Items()[child + 1]->label < Items()[child]->label)
+      child++;
+    if (node->label <= Items()[child]->label)
+      break;
+    Set(slot, Items()[child], role);
+    slot = child;
+  }
+  Set(slot, node, role);
 }

@@ -4,11 +4,12 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
-#include <set>
-#include <unordered_map>
+#include <memory> // unique_ptr
 #include <vector>
 
+#include "foundation/kflatmap.h"
 #include "foundation/kolist.h"
+#include "graphics/grpdrawentry.h"
 #include "graphics/grpelement.h"
 
 // A pass's draw list: the ordered list of GRPELEMENT::COMPARATOR, with the
@@ -19,9 +20,10 @@
 // lower priority and stops at the first of a higher one. Inside its own
 // priority it stops at the first drawable it goes before. The listed
 // drawables of one priority are kept in classes of one program (or none),
-// each an ordered set in list order (nodes carry labels that grow along the
-// list); the place of a new drawable is the earliest of what each class
-// answers:
+// each a set ordered as the list (nodes carry labels that grow along the
+// list; when two neighbours leave no room, only the crowded stretch around
+// them is labelled again); the place of a new drawable is the earliest of
+// what each class answers:
 // - a class of another program, when both have one: its first drawable if
 //   its program's index is higher, else nothing;
 // - otherwise, what the element rules answer: a new drawable that is not an
@@ -33,17 +35,24 @@
 //   not uploaded or of its own buffer.
 // What a listed element is can change behind the list's back (a node given
 // another material, a material its first layer, a mesh its buffers), so
-// elements, nodes, materials and meshes report such changes (StateChanged), and
-// the list reads every kind again before its next add.
+// elements, nodes, materials and meshes report such changes. A mesh reaches
+// the entries of the elements drawn with it (GRPDRAWENTRY), each read again
+// and moved among its class's sets before the list's next add; the others
+// (StateChanged) have the list read every kind again before its next add.
 //
 // Each listed drawable keeps the key it was placed with: a drawable whose
 // program or priority changes tells its passes (event 9), which take it out
 // and add it again.
+//
+// The sets are heaps in arrays (a node knows its slot in each), the nodes
+// come from blocks of the list's own, and the indexes are flat tables: an
+// add asks the allocator for nothing most of the time, and the list goes
+// in a few frees.
 class GRPPASSDRAWLIST : public KOLIST<GRPDRAWABLE*, GRPELEMENT::COMPARATOR>
 {
 public:
   GRPPASSDRAWLIST() = default;
-  ~GRPPASSDRAWLIST() override = default;
+  ~GRPPASSDRAWLIST() override;
 
   bool Add(GRPDRAWABLE* const& item) override;
   bool Remove(GRPDRAWABLE* const& item) override;
@@ -53,6 +62,10 @@ public:
   // An element's node, a node's material or whether a material has layers
   // changed, for one that a draw list has sorted by.
   static void StateChanged() { changes.fetch_add(1, std::memory_order_relaxed); }
+  // A mesh's buffers changed: each entry of the chain is read again.
+  static void MeshChanged(GRPDRAWENTRY* entries);
+  // A mesh goes: its chain is undone, each entry read again.
+  static void MeshGone(GRPDRAWENTRY*& entries);
 
 private:
   struct KEY
@@ -82,35 +95,81 @@ private:
     UNLAYERED,
     LINKCOUNT
   };
+  // The sets a node can be in, each with its slot there: its class's, its
+  // class's linked ones, the linked ones either not uploaded (the class's
+  // loose sets) or of its buffer (its group's), and its group's.
+  enum ROLE
+  {
+    ALL,
+    LINKED,
+    BYUPLOAD = LINKED + LINKCOUNT,
+    GROUPALL = BYUPLOAD + LINKCOUNT,
+    ROLES
+  };
+  static constexpr uint32_t NOWHERE = UINT32_MAX;
 
-  struct NODE : public KLISTDATA<GRPDRAWABLE*>
+  struct NODE : public KLISTDATA<GRPDRAWABLE*>, public GRPDRAWENTRY
   {
     KEY key;
+    GRPELEMENT* element = nullptr; // the item, when it is an element
     KIND kind = OTHER;
     bool uploaded = false;
     uint32_t buffer = 0; // the vertex buffer, when uploaded
     uint64_t label = 0;  // grows along the list
+    uint32_t at[ROLES];  // the slot in each set
+    uint32_t staleAt = NOWHERE; // in the stale nodes, when a change is to be read
   };
-  struct BYLABEL
+
+  // A set of nodes whose first in list order is asked for: a min-heap of
+  // labels. Relabelling keeps the order, so the heap stays one. One node
+  // is kept without an array.
+  class HEAP
   {
-    bool operator()(const NODE* a, const NODE* b) const { return a->label < b->label; }
+  public:
+    HEAP() = default;
+    HEAP(const HEAP&) = delete;
+    HEAP& operator=(const HEAP&) = delete;
+    HEAP(HEAP&& other) noexcept;
+    ~HEAP() { Release(); }
+    NODE* Top() const { return size ? Items()[0] : nullptr; }
+    bool Empty() const { return size == 0; }
+    void Push(NODE* node, int role);
+    void Erase(NODE* node, int role);
+    void Clear() { size = 0; }
+
+  private:
+    union
+    {
+      NODE* one = nullptr;
+      NODE** many;
+    };
+    uint32_t size = 0;
+    uint32_t capacity = 1;
+    NODE* const* Items() const { return capacity > 1 ? many : &one; }
+    NODE** Items() { return capacity > 1 ? many : &one; }
+    void Set(uint32_t slot, NODE* node, int role);
+    void Up(uint32_t slot, int role);
+    void Down(uint32_t slot, int role);
+    void Release();
   };
-  typedef std::set<NODE*, BYLABEL> ORDERED;
   struct GROUP
   {
-    ORDERED all;
-    ORDERED linked[LINKCOUNT];
+    HEAP all;
+    HEAP linked[LINKCOUNT];
   };
   // The listed drawables of one key, in list order: all, the linked ones,
-  // the linked ones not uploaded, the uploaded ones by buffer, and a tree
-  // over buffers (leaf b: the first uploaded with buffer b; each parent the
-  // earlier of its two) over the range of buffers seen.
+  // the linked ones not uploaded, the uploaded ones by buffer (groups, with
+  // emptied ones kept for reuse), and a tree over buffers (leaf b: the first
+  // uploaded with buffer b; each parent the earlier of its two) over the
+  // range of buffers seen.
   struct CLASS
   {
-    ORDERED all;
-    ORDERED linked[LINKCOUNT];
-    ORDERED loose[LINKCOUNT];
-    std::map<uint32_t, GROUP> uploads;
+    HEAP all;
+    HEAP linked[LINKCOUNT];
+    HEAP loose[LINKCOUNT];
+    KFLATMAP<uint32_t, uint32_t> uploads; // buffer -> group
+    std::vector<GROUP> groups;
+    std::vector<uint32_t> spareGroups;
     std::vector<NODE*> tree;
     uint32_t base = 0; // the buffer of the first leaf
   };
@@ -124,26 +183,40 @@ private:
   static std::atomic<uint64_t> changes;
 
   std::map<KEY, CLASS> classes;
-  std::unordered_map<GRPDRAWABLE*, PLACES> places;
+  KFLATMAP<GRPDRAWABLE*, PLACES> places;
   uint64_t kindsRead = 0; // changes when the kinds were last read
+  std::vector<NODE*> stale;
+  // Nodes are taken from blocks of the list's; free ones chain by next.
+  std::vector<std::unique_ptr<NODE[]>> blocks;
+  NODE* freeNodes = nullptr;
+  uint32_t nodesMade = 0;
 
   static KEY KeyOf(GRPDRAWABLE* item);
   static void Read(NODE* node);
+  static void Chain(NODE* node, GRPMESH* mesh);
+  static void Unchain(NODE* node);
   static bool IsLinked(KIND kind, int links) { return kind == BARE || (kind == PLAIN && links == UNLAYERED); }
   static NODE* Earlier(NODE* a, NODE* b) { return !a || (b && b->label < a->label) ? b : a; }
+  NODE* NewNode();
+  void FreeNode(NODE* node);
+  void MarkStale(NODE* node);
+  void ReadStale();
   void ReadKinds();
-  bool FindPlace(GRPDRAWABLE* item, NODE* node, NODE*& before);
-  bool FindInClass(GRPDRAWABLE* item, NODE* node, const KEY& key, CLASS& of, NODE*& found);
+  bool FindPlace(NODE* node, NODE*& before);
+  bool FindInClass(NODE* node, const KEY& key, CLASS& of, NODE*& found);
   bool Place(NODE* node, GRPDRAWABLE* item, KLISTDATA<GRPDRAWABLE*>* before);
   void Label(NODE* node);
-  void Relabel();
+  void Relabel(NODE* node);
   void Join(NODE* node);
   void Sort(CLASS& of, NODE* node);
+  void Unsort(CLASS& of, NODE* node);
+  static GROUP* GroupOf(CLASS& of, uint32_t buffer);
   static void Grow(CLASS& of, uint32_t buffer);
   static void Update(CLASS& of, uint32_t buffer);
   static NODE* FirstBelow(CLASS& of, uint32_t buffer);
   void Leave(NODE* node);
   NODE* TakePlace(GRPDRAWABLE* item);
+  void Empty();
 };
 
 #endif

@@ -68,3 +68,39 @@ TEST_F(UPLOADEDDRAWORDER, RebuiltListOfUploadedElementsKeepsTheWalkedOrder)
     world.walked.Add(objects->data[i]->GetElements()->data[0]);
   world.ExpectWalkedOrder();
 }
+
+// Meshes uploaded, baked (no longer uploaded) and handed on between adds,
+// one add at a time: each change reaches the entries of the elements drawn
+// with the mesh, and later adds are placed by what those elements are now.
+TEST_F(UPLOADEDDRAWORDER, UploadsBetweenAddsKeepTheWalkedOrder)
+{
+  std::vector<GRPOBJECT*> objects = MakeObjects(1200);
+  for (size_t i = 0; i < objects.size(); i++)
+  {
+    world.Add({objects[i]});
+    GRPELEMENT* element = world.elements[world.random() % world.elements.size()];
+    switch (i % 8)
+    {
+    case 0:
+    case 1:
+    case 2:
+      Upload(element);
+      break;
+    case 3:
+      element->BakeTranslation(true);
+      break;
+    case 4:
+      Upload(world.elements.back());
+      break;
+    case 5:
+      if (world.elements.size() > 10)
+        world.DeleteSome(1);
+      break;
+    default:
+      break;
+    }
+    if (i % 100 == 99)
+      world.ExpectWalkedOrder();
+  }
+  world.ExpectWalkedOrder();
+}

@@ -1,0 +1,191 @@
+#ifndef MOPRA_FOUNDATION_KFLATMAP_H
+#define MOPRA_FOUNDATION_KFLATMAP_H
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>  // unique_ptr
+#include <utility> // pair
+
+// Hash table of pointer or integer keys kept in one array (open addressing,
+// linear probing, removal by shifting back): no allocation per entry, one
+// array to free. A key may be entered more than once (Insert); Emplace
+// keeps one entry per key.
+template <typename KEY, typename VALUE>
+class KFLATMAP
+{
+public:
+  KFLATMAP() = default;
+  KFLATMAP(const KFLATMAP&) = delete;
+  KFLATMAP& operator=(const KFLATMAP&) = delete;
+  KFLATMAP(KFLATMAP&& other) noexcept { Take(other); }
+  KFLATMAP& operator=(KFLATMAP&& other) noexcept
+  {
+    Take(other);
+    return *this;
+  }
+
+  size_t Size() const { return count; }
+  bool Empty() const { return count == 0; }
+
+  // The value of the key's first entry, or null.
+  VALUE* Find(KEY key) const
+  {
+    if (!count)
+      return nullptr;
+    for (size_t at = Home(key); slots[at].full; at = (at + 1) & mask)
+      if (slots[at].key == key)
+        return &slots[at].value;
+    return nullptr;
+  }
+
+  // The key's entry, made with the value when there is none; true when made.
+  std::pair<VALUE*, bool> Emplace(KEY key, const VALUE& value)
+  {
+    if (VALUE* found = Find(key))
+      return {found, false};
+    return {Insert(key, value), true};
+  }
+
+  // Another entry for the key, even when it has some.
+  VALUE* Insert(KEY key, const VALUE& value)
+  {
+    if (2 * (count + 1) > capacity)
+      Grow();
+    size_t at = Home(key);
+    while (slots[at].full)
+      at = (at + 1) & mask;
+    slots[at].full = true;
+    slots[at].key = key;
+    slots[at].value = value;
+    count++;
+    return &slots[at].value;
+  }
+
+  // Removes the key's first entry; false when there is none.
+  bool Erase(KEY key)
+  {
+    return EraseIf(key, [](VALUE&) { return true; }, true) != 0;
+  }
+
+  // Calls visit(value) for each entry of the key.
+  template <class VISIT>
+  void Each(KEY key, VISIT visit) const
+  {
+    if (!count)
+      return;
+    for (size_t at = Home(key); slots[at].full; at = (at + 1) & mask)
+      if (slots[at].key == key)
+        visit(slots[at].value);
+  }
+
+  // Removes the entries of the key whose value the test accepts (the first
+  // such only when once is set); answers how many went.
+  template <class TEST>
+  size_t EraseIf(KEY key, TEST test, bool once = false)
+  {
+    size_t erased = 0;
+    if (!count)
+      return 0;
+    for (size_t at = Home(key); slots[at].full;)
+    {
+      if (slots[at].key == key && test(slots[at].value))
+      {
+        // The slot is filled again by a later entry of the run, if any.
+        EraseAt(at);
+        erased++;
+        if (once)
+          break;
+        continue;
+      }
+      at = (at + 1) & mask;
+    }
+    return erased;
+  }
+
+  // Calls visit(key, value) for every entry.
+  template <class VISIT>
+  void ForAll(VISIT visit) const
+  {
+    for (size_t at = 0; count && at < capacity; at++)
+      if (slots[at].full)
+        visit(slots[at].key, slots[at].value);
+  }
+
+  // Empties the table, keeping its array.
+  void Clear()
+  {
+    if (count)
+      for (size_t at = 0; at < capacity; at++)
+        slots[at].full = false;
+    count = 0;
+  }
+
+private:
+  struct SLOT
+  {
+    KEY key;
+    VALUE value;
+    bool full;
+  };
+
+  std::unique_ptr<SLOT[]> slots;
+  size_t capacity = 0;
+  size_t mask = 0;
+  size_t count = 0;
+  int shift = 63; // 64 - log2(capacity)
+
+  size_t Home(KEY key) const
+  {
+    // Fibonacci hashing: the top bits of the product depend on every bit
+    // of the key, so aligned pointers and runs of integers spread evenly.
+    uint64_t h = (uint64_t)(uintptr_t)key * 0x9E3779B97F4A7C15ull;
+    return (size_t)(h >> shift);
+  }
+
+  void Grow()
+  {
+    size_t bigger = capacity ? 2 * capacity : 8;
+    std::unique_ptr<SLOT[]> old(new SLOT[bigger]());
+    old.swap(slots);
+    size_t oldCapacity = capacity;
+    capacity = bigger;
+    mask = bigger - 1;
+    shift = 64;
+    for (size_t c = bigger; c > 1; c /= 2)
+      shift--;
+    count = 0;
+    for (size_t at = 0; at < oldCapacity; at++)
+      if (old[at].full)
+        Insert(old[at].key, old[at].value);
+  }
+
+  // Empties the slot and moves back the later entries of its run that may
+  // stand there (those whose home is not between the slot and them).
+  void EraseAt(size_t hole)
+  {
+    slots[hole].full = false;
+    count--;
+    for (size_t at = (hole + 1) & mask; slots[at].full; at = (at + 1) & mask)
+    {
+      size_t home = Home(slots[at].key);
+      if (((at - home) & mask) >= ((at - hole) & mask))
+      {
+        slots[hole] = slots[at];
+        slots[at].full = false;
+        hole = at;
+      }
+    }
+  }
+
+  void Take(KFLATMAP& other)
+  {
+    slots = std::move(other.slots);
+    capacity = other.capacity;
+    mask = other.mask;
+    count = other.count;
+    shift = other.shift;
+    other.capacity = other.mask = other.count = 0;
+  }
+};
+
+#endif
