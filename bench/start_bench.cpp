@@ -1,7 +1,7 @@
 // Exec to first frame: the game (as shipped, from the repository root, sound
 // on OpenAL's null back end) against its peer, a bare SDL2 + GLEW window
-// (barewindow), started in turn. A preloaded shim ends each program at its
-// first presented frame and writes the time of it. Each iteration starts
+// (barewindow), started in turn, the order alternating. A preloaded shim
+// ends each program at its first presented frame and writes the time of it. Each iteration starts
 // both; the counters are the medians and their ratio, and each pair is
 // printed with the load average beside it.
 #include <benchmark/benchmark.h>
@@ -80,8 +80,21 @@ void StartAgainstBareWindow(benchmark::State& state)
   std::vector<double> bare, game;
   for (auto _ : state)
   {
-    double b = StartToFirstFrame(MOPRA_BAREWINDOW);
-    double g = StartToFirstFrame(MOPRA_GAME);
+    // The order alternates, so neither program always starts on the caches
+    // the other one warmed.
+    bool bareFirst = bare.size() % 2 == 0;
+    double b = 0.0;
+    double g = 0.0;
+    if (bareFirst)
+    {
+      b = StartToFirstFrame(MOPRA_BAREWINDOW);
+      g = StartToFirstFrame(MOPRA_GAME);
+    }
+    else
+    {
+      g = StartToFirstFrame(MOPRA_GAME);
+      b = StartToFirstFrame(MOPRA_BAREWINDOW);
+    }
     if (b <= 0.0 || g <= 0.0)
     {
       state.SkipWithError("a program presented no frame");
@@ -89,8 +102,8 @@ void StartAgainstBareWindow(benchmark::State& state)
     }
     bare.push_back(b);
     game.push_back(g);
-    std::fprintf(stderr, "pair %zu: bare %.1f ms, game %.1f ms, ratio %.2f, load %s\n", bare.size(), b, g, g / b,
-                 LoadAverage().c_str());
+    std::fprintf(stderr, "pair %zu (%s first): bare %.1f ms, game %.1f ms, ratio %.2f, load %s\n", bare.size(),
+                 bareFirst ? "bare" : "game", b, g, g / b, LoadAverage().c_str());
     state.SetIterationTime((b + g) / 1000.0);
   }
   state.counters["bare_ms"] = Median(bare);
@@ -99,4 +112,4 @@ void StartAgainstBareWindow(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(StartAgainstBareWindow)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StartAgainstBareWindow)->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
