@@ -249,11 +249,7 @@ TEST(NothrowRefusal, ObjMaterialWithPicture)
     SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
     LOGCAPTURE log;
     GRPMATERIALLIBRARY::GetInstance();
-    GRPOBJECT* object = nullptr;
-    {
-      REFUSAL refusal(n, REFUSAL::EVERY);
-      object = load();
-    }
+    GRPOBJECT* object = Refused(n, load, REFUSAL::EVERY);
     if (!object)
     {
       // The model's own file not read.
@@ -301,11 +297,8 @@ TEST(NothrowRefusal, MaterialLibraryTexture)
     SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
     LOGCAPTURE log;
     GRPMATERIALLIBRARY* library = load();
-    GRPTEXTURE* texture = nullptr;
-    {
-      REFUSAL refusal(n, REFUSAL::EVERY);
-      texture = library->LoadTexture(u"pictured", u"pictured.tga");
-    }
+    GRPTEXTURE* texture =
+        Refused(n, [&] { return library->LoadTexture(u"pictured", u"pictured.tga"); }, REFUSAL::EVERY);
     EXPECT_EQ(FramelessTextures(), 0u);
     const uint8_t* made = texture ? texture->GetFramePixels(0) : nullptr;
     if (made && std::string((const char*)made, (size_t)texture->GetFrameSize()) == pixels)
@@ -337,11 +330,7 @@ TEST(NothrowRefusal, ObjPolygonWholeOrLeftOut)
     SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
     LOGCAPTURE log;
     GRPFILE3DOBJ reader;
-    GRPOBJECT* object = nullptr;
-    {
-      REFUSAL refusal(n);
-      object = LoadObj(reader, text);
-    }
+    GRPOBJECT* object = Refused(n, [&] { return LoadObj(reader, text); });
     ASSERT_NE(object, nullptr);
     size_t raised = RaisedFaces(object);
     EXPECT_TRUE(raised == 6 || raised == 4 || raised == 2 || raised == 0) << raised;
