@@ -1,8 +1,7 @@
 #include "platform/grpconfig.h"
 
 #include <cstdint>   // INT32_MAX
-#include <cstring>   // strchr, strlen
-#include <strings.h> // strcasecmp
+#include <cstring> // strchr
 
 #include "foundation/kbyteordermark.h"
 #include "foundation/klogsink.h"
@@ -25,10 +24,20 @@ std::string Trim(const std::string& text)
   return text.substr(first, text.find_last_not_of(BLANKS) - first + 1);
 }
 
-// Names compare without regard to case, as the settings' platform does.
+char LowerAscii(char c)
+{
+  return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c;
+}
+
+// Names compare without regard to ASCII case, as the settings' platform
+// does, whatever the locale.
 bool SameName(const std::string& a, const char* b)
 {
-  return strcasecmp(a.c_str(), b) == 0 && a.size() == strlen(b);
+  size_t at = 0;
+  for (; at < a.size() && b[at]; at++)
+    if (LowerAscii(a[at]) != LowerAscii(b[at]))
+      return false;
+  return at == a.size() && !b[at];
 }
 
 // A whole number: an optional sign and decimal digits only, within an int.
