@@ -189,7 +189,6 @@ void NIVRAGAME::QueueIntro()
 
 bool NIVRAGAME::OnStart()
 {
-  ReportSounds();
   instance = this;
   AddScene();
   BuildSpawnDeck();
@@ -223,6 +222,12 @@ bool NIVRAGAME::OnStart()
     camera->SetDistance(10.0f);
   }
   return true;
+}
+
+bool NIVRAGAME::OnStarted()
+{
+  ReportSounds();
+  return MOPRA::APPLICATION::OnStarted();
 }
 
 bool NIVRAGAME::LoadAssets()

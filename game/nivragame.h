@@ -61,6 +61,8 @@ public:
   // One line each; the default is used.
   void OnSettingRefused(const std::string& reason) override;
   bool OnStart() override;
+  // After the start, in the first frame step: the sounds are checked.
+  bool OnStarted() override;
   bool OnEnd() override;
   bool IsRunning() override;
   bool OnEvent(int event, GRPSUBJECT* subject) override;

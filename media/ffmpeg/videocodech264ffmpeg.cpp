@@ -169,7 +169,8 @@ bool VIDEOCODECH264FFMPEG::Init()
     return Fail("picture larger than the limit");
   if (Av().avcodec_open2(context, decoder, nullptr) < 0)
     return Fail("the video decoder does not open");
-  if (context->pix_fmt != AV_PIX_FMT_NONE && !IsShownAsIs(context->pix_fmt) && !Av().sws_isSupportedInput(context->pix_fmt))
+  if (context->pix_fmt != AV_PIX_FMT_NONE && !IsShownAsIs(context->pix_fmt) &&
+      !Av().sws_isSupportedInput(context->pix_fmt))
     return Fail(std::string("pixel format ") + Av().av_get_pix_fmt_name(context->pix_fmt) + " cannot be shown");
   if (Libav()->GetDecoder(AUDIO) && !OpenSound())
     return Fail("the audio decoder does not open");
