@@ -159,8 +159,9 @@ bool GRPAPPLICATION::LoadConfigurationFromFile()
     OnSettingRefused(reason);
   GRPSETTINGS& record = GRPSETTINGS::Get();
   GRPAPPLICATION_SOUNDENABLED = record.soundActive;
+  // The sound manager (the device) is made when first used, after the window.
   if (GRPAPPLICATION_SOUNDENABLED)
-    MOPRA::FACTORY::GetInstance()->GetSoundFactory()->SetVolume(record.generalVolume / 100.0f);
+    MOPRA::FACTORY::GetInstance()->SetSoundVolume(record.generalVolume / 100.0f);
   record.lighting = record.lightningDetail > 0;
   return OnConfigurationLoaded();
 }

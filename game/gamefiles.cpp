@@ -270,27 +270,46 @@ std::string GAMEFILES::Check(const FILE& file)
 
 bool GAMEFILES::CheckAll(std::string& line, std::vector<std::string>& skipped)
 {
+  if (!CheckNeeded(line))
+    return false;
+  CheckSounds(skipped);
+  return true;
+}
+
+bool GAMEFILES::CheckNeeded(std::string& line)
+{
+  for (const FILE& file : GetFiles())
+  {
+    if (file.kind == GAMEFILES_SOUND)
+      continue;
+    std::string failure = Check(file);
+    if (failure.empty())
+      continue;
+    // A folder that cannot be read is said rather than its file.
+    std::string folder = UnreadableFolder(file);
+    line = folder.empty() ? failure : folder;
+    return false;
+  }
+  return true;
+}
+
+void GAMEFILES::CheckSounds(std::vector<std::string>& skipped)
+{
   // Sound folders already said to be unreadable.
   std::set<std::string> unreadable;
   for (const FILE& file : GetFiles())
   {
-    if (unreadable.count(file.folder))
+    if (file.kind != GAMEFILES_SOUND || unreadable.count(file.folder))
       continue;
     std::string failure = Check(file);
     if (failure.empty())
       continue;
     // A folder that cannot be read is said once, for all its files.
     std::string folder = UnreadableFolder(file);
-    if (file.kind != GAMEFILES_SOUND)
-    {
-      line = folder.empty() ? failure : folder;
-      return false;
-    }
     if (!folder.empty())
       unreadable.insert(file.folder);
     skipped.push_back(folder.empty() ? failure + "; playing without it" : folder + "; playing without its sounds");
   }
-  return true;
 }
 
 std::string GAMEFILES::Line(const char* folder, const std::string& name, const std::string& reason)

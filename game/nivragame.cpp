@@ -70,17 +70,13 @@ bool NIVRAGAME::InitDefaults()
   // OpenAL and the ALSA library it loads write their own errors (no device)
   // to standard error, which is kept for the game's line, unless the user
   // asks for OpenAL's.
-  if (!std::getenv("ALSOFT_LOGLEVEL"))
-    OSSOUNDLIB::QuietErrors();
+  quietSoundLibrary = !std::getenv("ALSOFT_LOGLEVEL");
   OSPROCESS::SetEnvironmentDefault("ALSOFT_LOGLEVEL", "0");
   if (!MOPRA::APPLICATION::InitDefaults())
     return false;
   std::string line;
-  std::vector<std::string> skipped;
-  if (!GAMEFILES::CheckFolder(line) || !GAMEFILES::CheckAll(line, skipped))
+  if (!GAMEFILES::CheckFolder(line) || !GAMEFILES::CheckNeeded(line))
     return Fail(line);
-  for (const std::string& sound : skipped)
-    fprintf(stderr, "%s\n", sound.c_str());
   return true;
 }
 
@@ -88,18 +84,23 @@ bool NIVRAGAME::LoadConfigurationFromFile()
 {
   GAMEERRORLINE error;
   if (MOPRA::APPLICATION::LoadConfigurationFromFile())
-  {
-    ReportSilence();
     return true;
-  }
   std::string reason = error.Caught() ? error.GetReason() : "cannot be read";
   return Fail(GAMEFILES::Line("", settingsFileName.ConvertToStdString(), reason));
 }
 
-// Sound is on in the settings but no device opened: one line, and the game
-// plays silent.
-void NIVRAGAME::ReportSilence()
+// Sound files and the device are first needed after the window shows: the
+// sound library and FFmpeg's are loaded then.
+void NIVRAGAME::ReportSounds()
 {
+  // Before OpenAL opens the device and loads ALSA.
+  if (quietSoundLibrary)
+    OSSOUNDLIB::QuietErrors();
+  std::vector<std::string> skipped;
+  GAMEFILES::CheckSounds(skipped);
+  for (const std::string& sound : skipped)
+    fprintf(stderr, "%s\n", sound.c_str());
+  // Sound is on in the settings but no device opened: the game plays silent.
   if (GRPAPPLICATION_SOUNDENABLED && !MOPRA::FACTORY::GetInstance()->GetSoundFactory()->IsActive())
     fprintf(stderr, "no sound device could be opened: the game plays without sound\n");
 }
@@ -221,6 +222,12 @@ bool NIVRAGAME::OnStart()
     camera->SetDistance(10.0f);
   }
   return true;
+}
+
+bool NIVRAGAME::OnStarted()
+{
+  ReportSounds();
+  return MOPRA::APPLICATION::OnStarted();
 }
 
 bool NIVRAGAME::LoadAssets()

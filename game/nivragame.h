@@ -61,6 +61,8 @@ public:
   // One line each; the default is used.
   void OnSettingRefused(const std::string& reason) override;
   bool OnStart() override;
+  // After the start, in the first frame step: the sounds are checked.
+  bool OnStarted() override;
   bool OnEnd() override;
   bool IsRunning() override;
   bool OnEvent(int event, GRPSUBJECT* subject) override;
@@ -146,6 +148,8 @@ protected:
   bool steering = false;
   // A model or node the game needs is missing: the run ends.
   bool assetsMissing = false;
+  // The user did not ask for OpenAL's own error lines.
+  bool quietSoundLibrary = false;
   GAMECLOCK* clock = &GAMECLOCK::Get();
   GAMERANDOM* random = &GAMERANDOM::Get();
 
@@ -154,7 +158,9 @@ private:
   // false.
   bool Fail(const std::string& line);
   static std::string MissingModelLine(const GAMEASSETS::MISSING& missing);
-  static void ReportSilence();
+  // The sounds the game plays without: one line each, and one when sound
+  // is on but no device opened.
+  void ReportSounds();
 
   static NIVRAGAME* instance;
 };

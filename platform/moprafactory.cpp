@@ -2,6 +2,7 @@
 
 #include "foundation/kjsonfile.h"
 #include "platform/os/osfile.h"
+#include "platform/sndfactory.h"
 #include "platform/windows/kwindowsfactory.h"
 
 namespace MOPRA
@@ -88,7 +89,19 @@ GRPFACTORY* FACTORY::GetGraphicsFactory()
 
 SNDFACTORY* FACTORY::GetSoundFactory()
 {
-  return Kept(soundFactory, [this] { return CreateSoundFactory(); });
+  return Kept(soundFactory, [this] {
+    SNDFACTORY* made = CreateSoundFactory();
+    if (made && soundVolume >= 0.0f)
+      made->SetVolume(soundVolume);
+    return made;
+  });
+}
+
+void FACTORY::SetSoundVolume(float volume)
+{
+  soundVolume = volume;
+  if (soundFactory)
+    soundFactory->SetVolume(volume);
 }
 
 INPFACTORY* FACTORY::GetInputFactory()

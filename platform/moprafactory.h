@@ -63,6 +63,9 @@ public:
   SNDFACTORY* GetSoundFactory();
   INPFACTORY* GetInputFactory();
   VIDEOFACTORY* GetVideoFactory();
+  // The sound manager's volume (0 to 1): given to it now when it is made,
+  // else when it is made at its first use.
+  void SetSoundVolume(float volume);
 
 protected:
   static GRAPHICSMAKER graphicsMaker;
@@ -75,6 +78,8 @@ private:
   SNDFACTORY* soundFactory = nullptr;
   INPFACTORY* inputFactory = nullptr;
   VIDEOFACTORY* videoFactory = nullptr;
+  // Negative while none was set.
+  float soundVolume = -1.0f;
 };
 } // namespace MOPRA
 

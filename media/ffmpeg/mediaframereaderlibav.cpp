@@ -3,13 +3,7 @@
 #include <cstdio>  // SEEK_SET, SEEK_CUR, SEEK_END
 #include <cstring> // memcpy
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/log.h>
-#include <libavutil/mem.h>
-}
-
+#include "media/ffmpeg/ffmpeglibrary.h"
 #include "platform/grpfile.h"
 #include "platform/moprafactory.h"
 
@@ -39,7 +33,8 @@ void MEDIAFRAMEREADERLIBAV::Release()
     streams[STREAM_VIDEO]->discard = AVDISCARD_ALL;
   for (int kind = 0; kind < STREAM_KINDS; kind++)
   {
-    avcodec_free_context(&contexts[kind]);
+    if (contexts[kind])
+      Av().avcodec_free_context(&contexts[kind]);
     streams[kind] = nullptr;
     decoders[kind] = nullptr;
     indexes[kind] = -1;
@@ -56,15 +51,18 @@ void MEDIAFRAMEREADERLIBAV::Release()
 
 void MEDIAFRAMEREADERLIBAV::CloseInput()
 {
-  avformat_close_input(&format);
-  if (io)
-    av_freep(&io->buffer);
-  avio_context_free(&io);
+  // Only a reader that loaded FFmpeg holds its records.
+  if (format)
+    Av().avformat_close_input(&format);
+  if (!io)
+    return;
+  Av().av_freep(&io->buffer);
+  Av().avio_context_free(&io);
 }
 
 int MEDIAFRAMEREADERLIBAV::GetVersion()
 {
-  return (int)avformat_version();
+  return FFMPEGLIBRARY::Load() ? (int)Av().avformat_version() : 0;
 }
 
 bool MEDIAFRAMEREADERLIBAV::Open(const char16_t* text)
@@ -74,12 +72,14 @@ bool MEDIAFRAMEREADERLIBAV::Open(const char16_t* text)
 
 bool MEDIAFRAMEREADERLIBAV::Open(const GRPSTRING& name)
 {
-  // Failures reach the engine's log through the callers, not stderr.
-  av_log_set_level(AV_LOG_QUIET);
   Release();
+  if (!FFMPEGLIBRARY::Load())
+    return Fail("FFmpeg's libraries cannot be loaded");
+  // Failures reach the engine's log through the callers, not stderr.
+  Av().av_log_set_level(AV_LOG_QUIET);
   if (!OpenFile(name) || !OpenInput())
     return false;
-  avformat_find_stream_info(format, nullptr);
+  Av().avformat_find_stream_info(format, nullptr);
   ChooseStream(STREAM_VIDEO, wantVideo);
   ChooseStream(STREAM_AUDIO, wantAudio);
   ChooseStream(STREAM_SUBTITLE, wantSubtitles);
@@ -123,13 +123,13 @@ bool MEDIAFRAMEREADERLIBAV::OpenFile(const GRPSTRING& name)
 
 bool MEDIAFRAMEREADERLIBAV::OpenInput()
 {
-  uint8_t* buffer = (uint8_t*)av_malloc(IO_BUFFER_SIZE);
+  uint8_t* buffer = (uint8_t*)Av().av_malloc(IO_BUFFER_SIZE);
   if (!buffer)
     return Fail("out of memory");
-  io = avio_alloc_context(buffer, IO_BUFFER_SIZE, 0, file, ReadCallback, nullptr, SeekCallback);
+  io = Av().avio_alloc_context(buffer, IO_BUFFER_SIZE, 0, file, ReadCallback, nullptr, SeekCallback);
   if (!io)
   {
-    av_free(buffer);
+    Av().av_free(buffer);
     return Fail("out of memory");
   }
   io->max_packet_size = IO_BUFFER_SIZE;
@@ -137,36 +137,36 @@ bool MEDIAFRAMEREADERLIBAV::OpenInput()
 
   const AVInputFormat* probed = nullptr;
   std::string utf8 = path.ConvertToStdString();
-  if (av_probe_input_buffer(io, &probed, utf8.c_str(), nullptr, 0, 0) < 0 || !probed)
+  if (Av().av_probe_input_buffer(io, &probed, utf8.c_str(), nullptr, 0, 0) < 0 || !probed)
     return Fail("unknown format");
-  format = avformat_alloc_context();
+  format = Av().avformat_alloc_context();
   if (!format)
     return Fail("out of memory");
   format->pb = io;
   format->flags |= AVFMT_FLAG_CUSTOM_IO;
   format->io_open = RefuseNestedOpen;
-  format->format_whitelist = av_strdup(DEMUXERS);
+  format->format_whitelist = Av().av_strdup(DEMUXERS);
   // On failure FFmpeg frees the context and clears the pointer.
-  if (avformat_open_input(&format, nullptr, probed, nullptr) < 0 || !format)
+  if (Av().avformat_open_input(&format, nullptr, probed, nullptr) < 0 || !format)
     return Fail("unknown format");
   return true;
 }
 
 void MEDIAFRAMEREADERLIBAV::ChooseStream(int kind, bool wanted)
 {
-  int index = av_find_best_stream(format, MEDIA_TYPES[kind], -1, -1, nullptr, 0);
+  int index = Av().av_find_best_stream(format, MEDIA_TYPES[kind], -1, -1, nullptr, 0);
   indexes[kind] = index >= 0 ? index : -1;
   if (!wanted || index < 0)
     return;
   AVStream* stream = format->streams[index];
   streams[kind] = stream;
-  decoders[kind] = avcodec_find_decoder(stream->codecpar->codec_id);
-  AVCodecContext* context = avcodec_alloc_context3(decoders[kind]);
+  decoders[kind] = Av().avcodec_find_decoder(stream->codecpar->codec_id);
+  AVCodecContext* context = Av().avcodec_alloc_context3(decoders[kind]);
   if (!context)
     return;
-  if (avcodec_parameters_to_context(context, stream->codecpar) < 0)
+  if (Av().avcodec_parameters_to_context(context, stream->codecpar) < 0)
   {
-    avcodec_free_context(&context);
+    Av().avcodec_free_context(&context);
     return;
   }
   context->pkt_timebase = stream->time_base;
@@ -195,7 +195,7 @@ void MEDIAFRAMEREADERLIBAV::FillPacket(MEDIAPACKET* packet, const AVPacket* sour
     packet->size = source->size;
   }
   size_t trimSize = 0;
-  const uint8_t* trim = av_packet_get_side_data(source, AV_PKT_DATA_SKIP_SAMPLES, &trimSize);
+  const uint8_t* trim = Av().av_packet_get_side_data(source, AV_PKT_DATA_SKIP_SAMPLES, &trimSize);
   packet->hasTrim = trim && trimSize >= (size_t)MEDIAPACKET::TRIM_BYTES;
   if (packet->hasTrim)
     memcpy(packet->trim, trim, MEDIAPACKET::TRIM_BYTES);
@@ -214,11 +214,11 @@ bool MEDIAFRAMEREADERLIBAV::ReadPacket(MEDIAPACKET* packet)
     end = eof = true;
     return false;
   }
-  AVPacket* read = av_packet_alloc();
+  AVPacket* read = Av().av_packet_alloc();
   if (!read)
     return false;
   bool delivered = false;
-  if (av_read_frame(format, read) < 0)
+  if (Av().av_read_frame(format, read) < 0)
     end = eof = true;
   else if (!IsDropped(read->stream_index) && packet)
   {
@@ -226,7 +226,7 @@ bool MEDIAFRAMEREADERLIBAV::ReadPacket(MEDIAPACKET* packet)
     packetsRead++;
     delivered = true;
   }
-  av_packet_free(&read);
+  Av().av_packet_free(&read);
   return delivered;
 }
 
@@ -250,7 +250,7 @@ int MEDIAFRAMEREADERLIBAV::Rewind()
   file->Seek(0, GRPFILE::ORIGIN_BEGIN);
   if (!OpenInput())
     return AVERROR(EIO);
-  avformat_find_stream_info(format, nullptr);
+  Av().avformat_find_stream_info(format, nullptr);
   for (int kind = 0; kind < STREAM_KINDS; kind++)
     if (chosen[kind] && indexes[kind] >= 0 && indexes[kind] < (int)format->nb_streams)
       streams[kind] = format->streams[indexes[kind]];

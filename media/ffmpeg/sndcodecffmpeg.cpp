@@ -2,14 +2,9 @@
 
 #include <cstring> // memcpy
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-}
-
 #include "foundation/kbuffer.h"
 #include "foundation/kreaderlimits.h"
+#include "media/ffmpeg/ffmpeglibrary.h"
 #include "media/ffmpeg/mediaframereaderlibav.h"
 #include "media/ffmpeg/sndwindowsresampler.h"
 
@@ -31,8 +26,11 @@ SNDCODECFFMPEG::SNDCODECFFMPEG(MEDIAFRAMEREADERLIBAV* shared) : ownsReader(false
 
 SNDCODECFFMPEG::~SNDCODECFFMPEG()
 {
-  av_frame_free(&frame);
-  av_packet_free(&send);
+  // Only a decoder that loaded FFmpeg holds its records.
+  if (frame)
+    Av().av_frame_free(&frame);
+  if (send)
+    Av().av_packet_free(&send);
   if (ownsReader)
     delete reader;
   delete resampler;
@@ -79,7 +77,7 @@ bool SNDCODECFFMPEG::Init()
     return Fail("no audio stream");
   if (!decoder || !context)
     return Fail("no audio decoder");
-  if (avcodec_open2(context, decoder, nullptr) < 0)
+  if (Av().avcodec_open2(context, decoder, nullptr) < 0)
     return Fail("the audio decoder does not open");
   channels = context->ch_layout.nb_channels;
   if (channels != 1 && channels != 2)
@@ -88,8 +86,8 @@ bool SNDCODECFFMPEG::Init()
   if (context->ch_layout.order != AV_CHANNEL_ORDER_NATIVE ||
       (context->ch_layout.u.mask != AV_CH_LAYOUT_MONO && context->ch_layout.u.mask != AV_CH_LAYOUT_STEREO))
   {
-    av_channel_layout_uninit(&context->ch_layout);
-    av_channel_layout_default(&context->ch_layout, channels);
+    Av().av_channel_layout_uninit(&context->ch_layout);
+    Av().av_channel_layout_default(&context->ch_layout, channels);
   }
   rate = context->sample_rate;
   if (rate <= 0 || rate > KREADERLIMITS::SOUND_MAX_RATE)
@@ -102,8 +100,8 @@ bool SNDCODECFFMPEG::Init()
   if (!resampler->Init(layout, SNDRESAMPLER::FORMAT_S16, rate, layout, resampler->FromLibraryFormat(inputFormat),
                        rate))
     return Fail("the resampler does not start");
-  frame = av_frame_alloc();
-  send = av_packet_alloc();
+  frame = Av().av_frame_alloc();
+  send = Av().av_packet_alloc();
   if (!frame || !send)
     return Fail("out of memory");
   return true;
@@ -129,22 +127,22 @@ bool SNDCODECFFMPEG::Send(MEDIAPACKET* packet)
 {
   AVCodecContext* context = Libav()->GetContext(AUDIO);
   if (!packet)
-    return avcodec_send_packet(context, nullptr) >= 0;
+    return Av().avcodec_send_packet(context, nullptr) >= 0;
   bool sent = true;
-  if (packet->data && packet->size > 0 && av_new_packet(send, packet->size) == 0)
+  if (packet->data && packet->size > 0 && Av().av_new_packet(send, packet->size) == 0)
   {
     memcpy(send->data, packet->data, packet->size);
     if (packet->hasTrim)
     {
-      uint8_t* trim = av_packet_new_side_data(send, AV_PKT_DATA_SKIP_SAMPLES, MEDIAPACKET::TRIM_BYTES);
+      uint8_t* trim = Av().av_packet_new_side_data(send, AV_PKT_DATA_SKIP_SAMPLES, MEDIAPACKET::TRIM_BYTES);
       if (trim)
         memcpy(trim, packet->trim, MEDIAPACKET::TRIM_BYTES);
     }
     send->pts = packet->pts;
     send->dts = packet->dts;
     // A packet the decoder refuses adds nothing; decoding goes on.
-    sent = avcodec_send_packet(context, send) != AVERROR(EAGAIN);
-    av_packet_unref(send);
+    sent = Av().avcodec_send_packet(context, send) != AVERROR(EAGAIN);
+    Av().av_packet_unref(send);
   }
   // A packet the full decoder did not take keeps its data for the retry.
   if (sent)
@@ -155,10 +153,10 @@ bool SNDCODECFFMPEG::Send(MEDIAPACKET* packet)
 bool SNDCODECFFMPEG::ReceiveFrames(std::vector<uint8_t>& out)
 {
   AVCodecContext* context = Libav()->GetContext(AUDIO);
-  while (avcodec_receive_frame(context, frame) == 0)
+  while (Av().avcodec_receive_frame(context, frame) == 0)
   {
     bool appended = AppendFrame(out);
-    av_frame_unref(frame);
+    Av().av_frame_unref(frame);
     if (!appended)
       return false;
   }

@@ -1,11 +1,6 @@
 #include "media/ffmpeg/sndwindowsresampler.h"
 
-extern "C" {
-#include <libavutil/channel_layout.h>
-#include <libavutil/mem.h>
-#include <libavutil/samplefmt.h>
-#include <libswresample/swresample.h>
-}
+#include "media/ffmpeg/ffmpeglibrary.h"
 
 namespace
 {
@@ -15,7 +10,9 @@ const int LIBRARY_FORMATS = 10;
 
 SNDWINDOWSRESAMPLER::~SNDWINDOWSRESAMPLER()
 {
-  swr_free(&context);
+  // Only a resampler that loaded FFmpeg holds a context.
+  if (context)
+    Av().swr_free(&context);
 }
 
 int SNDWINDOWSRESAMPLER::ToLibraryFormat(int code)
@@ -31,18 +28,20 @@ int SNDWINDOWSRESAMPLER::FromLibraryFormat(int format)
 bool SNDWINDOWSRESAMPLER::Init(uint64_t outLayout, int outFormat, int outRate, uint64_t inLayout, int inFormat,
                                int inRate)
 {
-  swr_free(&context);
+  if (!FFMPEGLIBRARY::Load())
+    return false;
+  Av().swr_free(&context);
   AVChannelLayout out, in;
-  if (av_channel_layout_from_mask(&out, outLayout) < 0 || av_channel_layout_from_mask(&in, inLayout) < 0)
+  if (Av().av_channel_layout_from_mask(&out, outLayout) < 0 || Av().av_channel_layout_from_mask(&in, inLayout) < 0)
     return false;
   // The output is signed 16-bit whatever code is passed.
-  int result = swr_alloc_set_opts2(&context, &out, AV_SAMPLE_FMT_S16, outRate, &in,
+  int result = Av().swr_alloc_set_opts2(&context, &out, AV_SAMPLE_FMT_S16, outRate, &in,
                                    (AVSampleFormat)ToLibraryFormat(inFormat), inRate, 0, nullptr);
-  av_channel_layout_uninit(&out);
-  av_channel_layout_uninit(&in);
-  if (result < 0 || !context || swr_init(context) < 0)
+  Av().av_channel_layout_uninit(&out);
+  Av().av_channel_layout_uninit(&in);
+  if (result < 0 || !context || Av().swr_init(context) < 0)
   {
-    swr_free(&context);
+    Av().swr_free(&context);
     return false;
   }
   return true;
@@ -50,20 +49,24 @@ bool SNDWINDOWSRESAMPLER::Init(uint64_t outLayout, int outFormat, int outRate, u
 
 int SNDWINDOWSRESAMPLER::AllocSamples(uint8_t*** data, int* lineSize, int channels, int samples, int format)
 {
-  return av_samples_alloc_array_and_samples(data, lineSize, channels, samples,
+  if (!FFMPEGLIBRARY::Load())
+    return AVERROR(ENOSYS);
+  return Av().av_samples_alloc_array_and_samples(data, lineSize, channels, samples,
                                             (AVSampleFormat)ToLibraryFormat(format), 0);
 }
 
 void SNDWINDOWSRESAMPLER::FreeSamples(uint8_t*** data)
 {
-  if (*data)
-    av_freep(&(*data)[0]);
-  av_freep(data);
+  // Only samples FFmpeg allocated are there to free.
+  if (!*data)
+    return;
+  Av().av_freep(&(*data)[0]);
+  Av().av_freep(data);
 }
 
 int SNDWINDOWSRESAMPLER::Convert(uint8_t** out, int outCount, const uint8_t** in, int inCount)
 {
   if (!context)
     return -1;
-  return swr_convert(context, out, outCount, in, inCount);
+  return Av().swr_convert(context, out, outCount, in, inCount);
 }

@@ -3,17 +3,11 @@
 #include <cstring> // memcpy
 #include <vector>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/pixdesc.h>
-#include <libswscale/swscale.h>
-}
-
 #include "foundation/kbuffer.h"
 #include "foundation/klogsink.h"
 #include "graphics/grpmaterial.h"
 #include "graphics/grpmateriallibrary.h"
+#include "media/ffmpeg/ffmpeglibrary.h"
 #include "media/ffmpeg/mediaframereaderlibav.h"
 #include "media/ffmpeg/sndcodecffmpeg.h"
 #include "media/grptextureext.h"
@@ -43,7 +37,7 @@ bool IsShownAsIs(int format)
 
 bool IsRgb(int format)
 {
-  const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get((AVPixelFormat)format);
+  const AVPixFmtDescriptor* descriptor = Av().av_pix_fmt_desc_get((AVPixelFormat)format);
   return descriptor && (descriptor->flags & AV_PIX_FMT_FLAG_RGB);
 }
 
@@ -110,10 +104,15 @@ VIDEOCODECH264FFMPEG::~VIDEOCODECH264FFMPEG()
   for (MEDIAPACKET* packet : packets)
     delete packet;
   packets.clear();
-  av_frame_free(&frame);
-  av_frame_free(&converted);
-  sws_freeContext(scaler);
-  av_packet_free(&send);
+  // Only a codec that loaded FFmpeg holds its records.
+  if (frame)
+    Av().av_frame_free(&frame);
+  if (converted)
+    Av().av_frame_free(&converted);
+  if (scaler)
+    Av().sws_freeContext(scaler);
+  if (send)
+    Av().av_packet_free(&send);
   delete timer;
   for (KBUFFER*& plane : planes)
   {
@@ -168,14 +167,15 @@ bool VIDEOCODECH264FFMPEG::Init()
     return Fail("no video decoder");
   if (context->width > MAX_PICTURE_SIDE || context->height > MAX_PICTURE_SIDE)
     return Fail("picture larger than the limit");
-  if (avcodec_open2(context, decoder, nullptr) < 0)
+  if (Av().avcodec_open2(context, decoder, nullptr) < 0)
     return Fail("the video decoder does not open");
-  if (context->pix_fmt != AV_PIX_FMT_NONE && !IsShownAsIs(context->pix_fmt) && !sws_isSupportedInput(context->pix_fmt))
-    return Fail(std::string("pixel format ") + av_get_pix_fmt_name(context->pix_fmt) + " cannot be shown");
+  if (context->pix_fmt != AV_PIX_FMT_NONE && !IsShownAsIs(context->pix_fmt) &&
+      !Av().sws_isSupportedInput(context->pix_fmt))
+    return Fail(std::string("pixel format ") + Av().av_get_pix_fmt_name(context->pix_fmt) + " cannot be shown");
   if (Libav()->GetDecoder(AUDIO) && !OpenSound())
     return Fail("the audio decoder does not open");
-  frame = av_frame_alloc();
-  send = av_packet_alloc();
+  frame = Av().av_frame_alloc();
+  send = Av().av_packet_alloc();
   if (!frame || !send)
     return Fail("out of memory");
   if (frameRate > 1e-11f)
@@ -296,7 +296,7 @@ bool VIDEOCODECH264FFMPEG::Decode()
   if (received == PICTURE)
   {
     TakePicture();
-    av_frame_unref(frame);
+    Av().av_frame_unref(frame);
   }
   LearnInterval();
   if (frameInterval)
@@ -311,7 +311,7 @@ int VIDEOCODECH264FFMPEG::ReceivePicture()
   AVCodecContext* context = Libav()->GetContext(VIDEO);
   for (;;)
   {
-    int result = avcodec_receive_frame(context, frame);
+    int result = Av().avcodec_receive_frame(context, frame);
     if (result == 0)
       return PICTURE;
     if (result == AVERROR_EOF)
@@ -330,20 +330,20 @@ bool VIDEOCODECH264FFMPEG::SendNextPacket()
     if (!reader->IsEOF() || drained)
       return false;
     drained = true;
-    avcodec_send_packet(context, nullptr);
+    Av().avcodec_send_packet(context, nullptr);
     return true;
   }
   MEDIAPACKET* packet = packets.front();
   packets.pop_front();
   queuedBytes -= packet->size;
-  if (av_new_packet(send, packet->size) == 0)
+  if (Av().av_new_packet(send, packet->size) == 0)
   {
     memcpy(send->data, packet->data, packet->size);
     send->pts = packet->pts;
     send->dts = packet->dts;
     // A packet the decoder refuses is dropped; decoding goes on.
-    avcodec_send_packet(context, send);
-    av_packet_unref(send);
+    Av().avcodec_send_packet(context, send);
+    Av().av_packet_unref(send);
   }
   delete packet;
   return true;
@@ -370,13 +370,13 @@ void VIDEOCODECH264FFMPEG::TakePicture()
 const AVFrame* VIDEOCODECH264FFMPEG::Convert()
 {
   AVPixelFormat format = (AVPixelFormat)frame->format;
-  scaler = sws_getCachedContext(scaler, frame->width, frame->height, format, frame->width, frame->height,
+  scaler = Av().sws_getCachedContext(scaler, frame->width, frame->height, format, frame->width, frame->height,
                                 AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (!scaler)
   {
     if (!refusedFormat)
       KLOGSINK::Log("VIDEOCODECH264FFMPEG::Decode", 4, "%ls: pixel format %s cannot be shown",
-                    path.Get() ? path.Get() : u"", av_get_pix_fmt_name(format));
+                    path.Get() ? path.Get() : u"", Av().av_get_pix_fmt_name(format));
     refusedFormat = true;
     return nullptr;
   }
@@ -387,9 +387,9 @@ const AVFrame* VIDEOCODECH264FFMPEG::Convert()
   bool rgb = IsRgb(format);
   int fullRange = rgb ? 0 : IsFullRange(frame);
   AVColorSpace matrix = rgb ? AVCOL_SPC_SMPTE170M : frame->colorspace;
-  const int* table = sws_getCoefficients(matrix);
-  sws_setColorspaceDetails(scaler, table, fullRange, table, fullRange, 0, 1 << 16, 1 << 16);
-  if (sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, converted->data, converted->linesize) <= 0)
+  const int* table = Av().sws_getCoefficients(matrix);
+  Av().sws_setColorspaceDetails(scaler, table, fullRange, table, fullRange, 0, 1 << 16, 1 << 16);
+  if (Av().sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, converted->data, converted->linesize) <= 0)
     return nullptr;
   converted->color_range = fullRange ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
   converted->colorspace = matrix;
@@ -398,17 +398,17 @@ const AVFrame* VIDEOCODECH264FFMPEG::Convert()
 
 bool VIDEOCODECH264FFMPEG::SizeConverted()
 {
-  if (!converted && !(converted = av_frame_alloc()))
+  if (!converted && !(converted = Av().av_frame_alloc()))
     return false;
   if (converted->width == frame->width && converted->height == frame->height)
     return true;
-  av_frame_unref(converted);
+  Av().av_frame_unref(converted);
   converted->format = AV_PIX_FMT_YUV420P;
   converted->width = frame->width;
   converted->height = frame->height;
-  if (av_frame_get_buffer(converted, 0) == 0)
+  if (Av().av_frame_get_buffer(converted, 0) == 0)
     return true;
-  av_frame_unref(converted);
+  Av().av_frame_unref(converted);
   return false;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -8,11 +9,13 @@
 #include "app/kmain.h"
 #include "app/mopraapplication.h"
 #include "app/windows/kwindowsmain.h"
+#include "platform/grpsettings.h"
 #include "platform/inpdevice.h"
 #include "platform/inpmanager.h"
 #include "platform/moprafactory.h"
 #include "platform/mopralog.h"
 #include "platform/pathmanager.h"
+#include "platform/sndfactory.h"
 #include "platform/os/osmessages.h"
 #include "tests/support/testfolder.h"
 
@@ -194,6 +197,52 @@ TEST_F(MainCycle, FailedStartLogsAndReturnsOne)
   // A failed start is not followed by the tear-down.
   EXPECT_EQ(log.find("Main end"), std::string::npos);
   MOPRA::APPLICATION::DelInstance();
+}
+
+namespace
+{
+// A sound manager that keeps the volume it is given; how many were made.
+int soundManagersMade = 0;
+struct VOLUMEKEEPER : SNDFACTORY
+{
+  VOLUMEKEEPER()
+  {
+    active = true;
+    soundManagersMade++;
+  }
+  void SetVolume(float value) override { volume = value; }
+  float GetVolume() override { return volume; }
+  float volume = 1.0f;
+};
+SNDFACTORY* MakeVolumeKeeper()
+{
+  return new VOLUMEKEEPER();
+}
+} // namespace
+
+// The settings' volume reaches the sound manager, which is made (and its
+// device opened) when it is first used, after the start-up.
+TEST_F(MainCycle, SettingsVolumeReachesTheSoundManagerMadeAtItsFirstUse)
+{
+  std::ofstream("resources/sound.ini") << "[SOUND]\nisactive=yes\ngeneralvolume=25\n";
+  maker = [] {
+    TESTAPP* app = new TESTAPP();
+    app->SetFlags(GRPAPPLICATION_FLAG_SETTINGS);
+    app->SetSettingsFileName(u"sound.ini");
+    return app;
+  };
+  ASSERT_TRUE(main.Init()) << TESTFOLDER::ReadLog();
+  // In place of the OpenAL manager Init registered: none was made yet.
+  soundManagersMade = 0;
+  MOPRA::FACTORY::SetSoundMaker(MakeVolumeKeeper);
+  SNDFACTORY* sounds = MOPRA::FACTORY::GetInstance()->GetSoundFactory();
+  EXPECT_EQ(soundManagersMade, 1);
+  EXPECT_TRUE(sounds->IsActive());
+  EXPECT_EQ(sounds->GetVolume(), 0.25f);
+  main.End();
+  MOPRA::FACTORY::SetSoundMaker(nullptr);
+  GRPAPPLICATION_SOUNDENABLED = false;
+  GRPSETTINGS::Get() = GRPSETTINGS();
 }
 
 TEST_F(MainCycle, NoApplicationEndsWithoutMessage)
