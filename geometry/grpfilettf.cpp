@@ -320,40 +320,46 @@ uint32_t RecordsOf(int32_t type)
   return type == STBTT_vcurve ? 3 : (type == STBTT_vcubic ? 4 : 1);
 }
 
+// Records of the contour whose first vertex is at k (a move, or the list's
+// start); *next is where the next contour starts.
+uint32_t ContourRecords(const stbtt_vertex* vertices, uint32_t count, uint32_t k, uint32_t* next)
+{
+  uint32_t records = 1;
+  for (k++; k < count && vertices[k].type != STBTT_vmove; k++)
+    records += RecordsOf(vertices[k].type);
+  *next = k;
+  return records;
+}
+
 // Points per stb vertex: a move starts a contour, curves repeat their start.
-// The records of each contour are counted first (into records, reused from
-// glyph to glyph) and taken in one block.
-GRPSHAPE* ShapeFromVertices(const stbtt_vertex* vertices, uint32_t count, std::vector<uint32_t>& records)
+// The contours and their records are counted first and taken in one block.
+// Nothing is kept from call to call: outlines may be made on two threads.
+GRPSHAPE* ShapeFromVertices(const stbtt_vertex* vertices, uint32_t count)
 {
   GRPSHAPE* shape = new (std::nothrow) GRPSHAPE();
   if (!shape)
     return nullptr;
-  records.clear();
-  uint32_t total = 0;
-  for (uint32_t k = 0; k < count; k++)
+  uint32_t contours = 0, total = 0;
+  for (uint32_t k = 0; k < count;)
   {
-    const bool starts = vertices[k].type == STBTT_vmove || !k;
-    if (starts)
-      records.push_back(0);
-    const uint32_t added = starts ? 1 : RecordsOf(vertices[k].type);
-    records.back() += added;
-    total += added;
+    total += ContourRecords(vertices, count, k, &k);
+    contours++;
   }
-  if (!records.empty())
-    shape->ReserveContours((uint32_t)records.size(), total);
+  if (contours)
+    shape->ReserveContours(contours, total);
   // Font units to the outline's units, as the points are stored.
   const float d = (float)GRPFILETTF::UNITS;
   GRPSPLINE* contour = nullptr;
-  uint32_t made = 0;
+  uint32_t nextContour = 0;
   // The end point in outline units, kept as the next curve's start.
   float px = 0, py = 0;
   for (uint32_t k = 0; k < count; k++)
   {
     const stbtt_vertex& v = vertices[k];
     const float x = (float)v.x / d, y = (float)v.y / d;
-    if (v.type == STBTT_vmove || !contour)
+    if (k == nextContour)
     {
-      GRPSPLINE* next = shape->AddContour(records[made++]);
+      GRPSPLINE* next = shape->AddContour(ContourRecords(vertices, count, k, &nextContour));
       if (!next)
       {
         delete shape;
@@ -396,7 +402,7 @@ GRPSHAPE* GRPFILETTF::GetGlyphShape(uint32_t glyph)
     return nullptr;
   stbtt_vertex* list = nullptr;
   int n = IsReadable(glyph) ? stbtt_GetGlyphShape(info.get(), (int)glyph, &list) : 0;
-  GRPSHAPE* shape = ShapeFromVertices(list, n > 0 ? (uint32_t)n : 0, contourRecords);
+  GRPSHAPE* shape = ShapeFromVertices(list, n > 0 ? (uint32_t)n : 0);
   stbtt_FreeShape(info.get(), list);
   if (shape && cff)
     shape->ReverseAll();

@@ -126,8 +126,6 @@ private:
   std::map<int32_t, std::string> names;
   // Glyphs whose outlines are given out: the glyph count once they are loaded.
   uint32_t outlineCount = 0;
-  // Records of each contour of the outline being made, kept for the next.
-  std::vector<uint32_t> contourRecords;
   // Bitmaps of the atlas by character code.
   std::map<uint32_t, std::unique_ptr<GLYPH>> bitmaps;
   std::unique_ptr<ATLAS> atlas;
