@@ -1,6 +1,7 @@
 #include "geometry/grpfilettf.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <new> // std::nothrow
 
@@ -14,9 +15,59 @@
 #include "platform/moprafactory.h"
 #include "platform/pathmanager.h"
 
+namespace
+{
+// stb_truetype's working memory (a glyph's vertex lists, a rasteriser's
+// edges) is given back before the call that took it returns. It comes from
+// one block per thread, emptied whenever nothing in it is held and grown
+// only then; a request the block cannot hold goes to the heap.
+struct STBSCRATCH
+{
+  unsigned char* memory = nullptr;
+  size_t size = 0, used = 0;
+  uint32_t held = 0;
+  ~STBSCRATCH() { free(memory); }
+};
+thread_local STBSCRATCH scratch;
+
+void* ScratchTake(size_t bytes)
+{
+  STBSCRATCH& s = scratch;
+  bytes = (bytes + 15) & ~(size_t)15;
+  if (!s.held && bytes > s.size)
+  {
+    const size_t size = bytes > 2 * s.size ? (bytes > 4096 ? bytes : 4096) : 2 * s.size;
+    if (unsigned char* grown = (unsigned char*)malloc(size))
+    {
+      free(s.memory);
+      s.memory = grown;
+      s.size = size;
+    }
+  }
+  if (s.size - s.used < bytes)
+    return malloc(bytes);
+  void* taken = s.memory + s.used;
+  s.used += bytes;
+  s.held++;
+  return taken;
+}
+
+void ScratchGive(void* taken)
+{
+  STBSCRATCH& s = scratch;
+  unsigned char* at = (unsigned char*)taken;
+  if (!s.memory || at < s.memory || at >= s.memory + s.size)
+    free(taken);
+  else if (--s.held == 0)
+    s.used = 0;
+}
+} // namespace
+
 // stb_truetype checks no range; the structural scan runs before it sees a
 // file. Its assertions on formats it does not read are not faults here.
 // Static, so that programs linking Debian's libstb as well see no clash.
+#define STBTT_malloc(x, u) ((void)(u), ScratchTake(x))
+#define STBTT_free(x, u) ((void)(u), ScratchGive(x))
 #define STBTT_assert(x) ((void)0)
 #define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -320,46 +371,68 @@ uint32_t RecordsOf(int32_t type)
   return type == STBTT_vcurve ? 3 : (type == STBTT_vcubic ? 4 : 1);
 }
 
-// Records of the contour whose first vertex is at k (a move, or the list's
-// start); *next is where the next contour starts.
-uint32_t ContourRecords(const stbtt_vertex* vertices, uint32_t count, uint32_t k, uint32_t* next)
+// The records of each contour (a move, or the list's start, begins one)
+// into records while room lasts; the number of contours, and their records'
+// sum in total.
+uint32_t CountRecords(const stbtt_vertex* vertices, uint32_t count, uint32_t* records, uint32_t room,
+                      uint32_t* total)
 {
-  uint32_t records = 1;
-  for (k++; k < count && vertices[k].type != STBTT_vmove; k++)
-    records += RecordsOf(vertices[k].type);
-  *next = k;
-  return records;
+  uint32_t contours = 0, sum = 0, current = 0;
+  for (uint32_t k = 0; k < count; k++)
+  {
+    if (vertices[k].type == STBTT_vmove || !k)
+    {
+      if (contours && contours <= room)
+        records[contours - 1] = current;
+      contours++;
+      current = 0;
+    }
+    const uint32_t added = current ? RecordsOf(vertices[k].type) : 1;
+    current += added;
+    sum += added;
+  }
+  if (contours && contours <= room)
+    records[contours - 1] = current;
+  *total = sum;
+  return contours;
 }
 
 // Points per stb vertex: a move starts a contour, curves repeat their start.
-// The contours and their records are counted first and taken in one block.
+// The contours and their records are counted first and taken in one block
+// with the shape.
 // Nothing is kept from call to call: outlines may be made on two threads.
 GRPSHAPE* ShapeFromVertices(const stbtt_vertex* vertices, uint32_t count)
 {
-  GRPSHAPE* shape = new (std::nothrow) GRPSHAPE();
+  // Glyphs of more contours than this are rare: theirs are counted again
+  // into the heap.
+  const uint32_t ROOM = 64;
+  uint32_t room[ROOM];
+  std::vector<uint32_t> spill;
+  uint32_t* records = room;
+  uint32_t total = 0;
+  const uint32_t contours = CountRecords(vertices, count, room, ROOM, &total);
+  if (contours > ROOM)
+  {
+    spill.resize(contours);
+    records = spill.data();
+    CountRecords(vertices, count, records, contours, &total);
+  }
+  GRPSHAPE* shape = GRPSHAPE::NewWithContours(contours, total);
   if (!shape)
     return nullptr;
-  uint32_t contours = 0, total = 0;
-  for (uint32_t k = 0; k < count;)
-  {
-    total += ContourRecords(vertices, count, k, &k);
-    contours++;
-  }
-  if (contours)
-    shape->ReserveContours(contours, total);
   // Font units to the outline's units, as the points are stored.
   const float d = (float)GRPFILETTF::UNITS;
   GRPSPLINE* contour = nullptr;
-  uint32_t nextContour = 0;
+  uint32_t made = 0;
   // The end point in outline units, kept as the next curve's start.
   float px = 0, py = 0;
   for (uint32_t k = 0; k < count; k++)
   {
     const stbtt_vertex& v = vertices[k];
     const float x = (float)v.x / d, y = (float)v.y / d;
-    if (k == nextContour)
+    if (v.type == STBTT_vmove || !contour)
     {
-      GRPSPLINE* next = shape->AddContour(ContourRecords(vertices, count, k, &nextContour));
+      GRPSPLINE* next = shape->AddContour(records[made++]);
       if (!next)
       {
         delete shape;

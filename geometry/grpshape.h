@@ -32,6 +32,11 @@ public:
   // AddContour then uses the heap. The block's contours are the shape's:
   // nobody else deletes them.
   bool ReserveContours(uint32_t contours, uint32_t records);
+  // A new shape with the room of ReserveContours in the same allocation as
+  // the shape (no room for no contours); null when memory runs out.
+  static GRPSHAPE* NewWithContours(uint32_t contours, uint32_t records);
+  // A shape of NewWithContours and its block go as one allocation.
+  static void operator delete(void* shape) { ::operator delete(shape); }
   // A new empty contour appended, with room for records points: from the
   // reserved block while it has room, else from the heap; null when memory
   // runs out.

@@ -388,7 +388,7 @@ TEST(NothrowRefusal, GlyphShapeContours)
   ASSERT_NE(whole, nullptr);
   ASSERT_EQ(whole->size, 3u);
   uint64_t requests = CountRequests([&] { delete font.GetGlyphShape(glyph); });
-  ASSERT_GE(requests, 2u); // the shape, its block
+  ASSERT_GE(requests, 1u); // the shape with its block
   for (uint64_t n = 1; n <= requests; n++)
   {
     SCOPED_TRACE(n);
@@ -611,7 +611,7 @@ TEST(NothrowRefusal, FontOutlineFirstAskedFor)
     ASSERT_TRUE(load(font));
     requests = CountRequests([&] { font.GetGlyphShape('B'); });
   }
-  ASSERT_GE(requests, 2u); // the shape, its block
+  ASSERT_GE(requests, 1u); // the shape with its block
   auto same = [&](const GRPSHAPE* shape) {
     ASSERT_EQ(shape->size, expected->size);
     for (uint32_t c = 0; c < shape->size; c++)
