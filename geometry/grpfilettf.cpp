@@ -366,9 +366,20 @@ namespace
 {
 // Records a vertex adds to its contour: a move or line one, a quadratic
 // curve three, a cubic four.
-uint32_t RecordsOf(int32_t type)
+// From a table: the types alternate too freely for a branch to guess.
+uint32_t RecordsOf(uint32_t type)
 {
-  return type == STBTT_vcurve ? 3 : (type == STBTT_vcubic ? 4 : 1);
+  static_assert(STBTT_vmove == 1 && STBTT_vline == 2 && STBTT_vcurve == 3 && STBTT_vcubic == 4, "vertex types");
+  static const uint8_t RECORDS[8] = {1, 1, 1, 3, 4, 1, 1, 1};
+  return RECORDS[type & 7];
+}
+
+// A coordinate in font units in the outline's units: the float quotient by
+// UNITS, which for every 16-bit value is this product in double rounded to
+// float (each of the 65536 was compared), without a division's wait.
+float FromFontUnits(int16_t value)
+{
+  return (float)(value * (1.0 / GRPFILETTF::UNITS));
 }
 
 // The records of each contour (a move, or the list's start, begins one)
@@ -420,8 +431,6 @@ GRPSHAPE* ShapeFromVertices(const stbtt_vertex* vertices, uint32_t count)
   GRPSHAPE* shape = GRPSHAPE::NewWithContours(contours, total);
   if (!shape)
     return nullptr;
-  // Font units to the outline's units, as the points are stored.
-  const float d = (float)GRPFILETTF::UNITS;
   GRPSPLINE* contour = nullptr;
   uint32_t made = 0;
   // The end point in outline units, kept as the next curve's start.
@@ -429,7 +438,7 @@ GRPSHAPE* ShapeFromVertices(const stbtt_vertex* vertices, uint32_t count)
   for (uint32_t k = 0; k < count; k++)
   {
     const stbtt_vertex& v = vertices[k];
-    const float x = (float)v.x / d, y = (float)v.y / d;
+    const float x = FromFontUnits(v.x), y = FromFontUnits(v.y);
     if (v.type == STBTT_vmove || !contour)
     {
       GRPSPLINE* next = shape->AddContour(records[made++]);
@@ -449,13 +458,13 @@ GRPSHAPE* ShapeFromVertices(const stbtt_vertex* vertices, uint32_t count)
     {
       contour->AddPoint2D(GRPANCHORPOINT_ANCHOR, px, py);
       contour->AddPoint2D(GRPANCHORPOINT_ANCHOR, x, y);
-      contour->AddPoint2D(GRPANCHORPOINT_CONTROL, (float)v.cx / d, (float)v.cy / d);
+      contour->AddPoint2D(GRPANCHORPOINT_CONTROL, FromFontUnits(v.cx), FromFontUnits(v.cy));
     }
     else if (v.type == STBTT_vcubic)
     {
       contour->AddPoint2D(GRPANCHORPOINT_CUBIC, px, py);
-      contour->AddPoint2D(GRPANCHORPOINT_CONTROL, (float)v.cx / d, (float)v.cy / d);
-      contour->AddPoint2D(GRPANCHORPOINT_CONTROL, (float)v.cx1 / d, (float)v.cy1 / d);
+      contour->AddPoint2D(GRPANCHORPOINT_CONTROL, FromFontUnits(v.cx), FromFontUnits(v.cy));
+      contour->AddPoint2D(GRPANCHORPOINT_CONTROL, FromFontUnits(v.cx1), FromFontUnits(v.cy1));
       contour->AddPoint2D(GRPANCHORPOINT_CUBIC, x, y);
     }
     px = x;
