@@ -412,7 +412,7 @@ uint32_t CountRecords(const stbtt_vertex* vertices, uint32_t count, uint32_t* re
 // The contours and their records are counted first and taken in one block
 // with the shape.
 // Nothing is kept from call to call: outlines may be made on two threads.
-GRPSHAPE* ShapeFromVertices(const stbtt_vertex* vertices, uint32_t count)
+GRPSHAPE* ShapeFromVertices(const stbtt_vertex* vertices, uint32_t count, KARENA* arena)
 {
   // Glyphs of more contours than this are rare: theirs are counted again
   // into the heap.
@@ -428,7 +428,7 @@ GRPSHAPE* ShapeFromVertices(const stbtt_vertex* vertices, uint32_t count)
     records = spill.data();
     CountRecords(vertices, count, records, contours, &total);
   }
-  GRPSHAPE* shape = GRPSHAPE::NewWithContours(contours, total);
+  GRPSHAPE* shape = GRPSHAPE::NewWithContours(contours, total, arena);
   if (!shape)
     return nullptr;
   GRPSPLINE* contour = nullptr;
@@ -476,7 +476,7 @@ GRPSHAPE* ShapeFromVertices(const stbtt_vertex* vertices, uint32_t count)
 
 // stb_truetype's vertex list of the glyph is read when its outline is asked
 // for and not kept: the bytes it is read from stay with the file.
-GRPSHAPE* GRPFILETTF::GetGlyphShape(uint32_t glyph)
+GRPSHAPE* GRPFILETTF::GetGlyphShape(uint32_t glyph, KARENA* arena)
 {
   if (!outlinesLoaded)
     LoadAllOutlines();
@@ -484,7 +484,7 @@ GRPSHAPE* GRPFILETTF::GetGlyphShape(uint32_t glyph)
     return nullptr;
   stbtt_vertex* list = nullptr;
   int n = IsReadable(glyph) ? stbtt_GetGlyphShape(info.get(), (int)glyph, &list) : 0;
-  GRPSHAPE* shape = ShapeFromVertices(list, n > 0 ? (uint32_t)n : 0);
+  GRPSHAPE* shape = ShapeFromVertices(list, n > 0 ? (uint32_t)n : 0, arena);
   stbtt_FreeShape(info.get(), list);
   if (shape && cff)
     shape->ReverseAll();

@@ -2,6 +2,7 @@
 
 #include <new> // std::nothrow
 
+#include "foundation/karena.h"
 #include "foundation/klogsink.h"
 #include "geometry/grpfilettf.h"
 #include "geometry/grpmappingprojectioncubic.h"
@@ -69,6 +70,8 @@ bool GRPFONT::TakeOutlines()
   ttf->LoadAllOutlines();
   std::lock_guard<std::mutex> hold(shapeLock);
   DeleteShapes();
+  // Blocks of 16 KiB (a few glyphs) doubling up to a mebibyte.
+  outlineMemory.reset(new (std::nothrow) KARENA(16 * 1024, KARENA::LARGEST_BLOCK));
   shapes.assign((size_t)ttf->GetGlyphCount(), nullptr);
   return true;
 }
@@ -87,7 +90,7 @@ GRPSHAPE* GRPFONT::ShapeOfGlyph(uint32_t glyph)
   GRPSHAPE*& shape = shapes[glyph];
   if (!shape && ttf)
   {
-    shape = ttf->GetGlyphShape(glyph);
+    shape = ttf->GetGlyphShape(glyph, outlineMemory.get());
     error = shape ? error : ERROR_MEMORY;
   }
   return shape;

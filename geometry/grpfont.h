@@ -20,6 +20,7 @@ class GRPSCENE;
 class GRPSHAPE;
 class GRPTEXTBOX;
 class GRPTEXTELEMENT;
+class KARENA;
 
 // One loaded face: its TrueType file, style, vertical metrics, the outline
 // of each glyph (made when first asked for, then kept) and the cache of
@@ -114,6 +115,9 @@ private:
   int32_t error = ERROR_NONE;
   // Each glyph's outline once made; a slot per glyph from the load.
   std::vector<GRPSHAPE*> shapes;
+  // Where the outlines of a load are made (the heap when it could not be
+  // had): they go together with the font or its next load.
+  std::unique_ptr<KARENA> outlineMemory;
   std::mutex shapeLock;
   std::map<uint32_t, GRPMESH*> meshes;
   std::map<uint32_t, GRPELEMENT*> elements;

@@ -495,7 +495,9 @@ TEST(GrpFileTTF, OutlinesStbCannotReadAreLeftEmpty)
       const uint32_t glyph = (uint32_t)ttf->GetGlyphIndex(code);
       GRPSHAPE* outline = glyph == c.emptyGlyph || glyph == c.intactGlyph ? font.GetGlyphShape(code) : nullptr;
       if (outline)
+      {
         EXPECT_EQ(outline->size, glyph == c.emptyGlyph ? 0u : c.intactContours) << c.name << " " << code;
+      }
     }
     const std::vector<GRPSHAPE*>& outlines = font.GetShapes();
     ASSERT_EQ(outlines.size(), (size_t)ttf->GetGlyphCount()) << c.name;

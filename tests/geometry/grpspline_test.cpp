@@ -205,13 +205,18 @@ TEST(GrpSpline, ReservedContoursBehaveAsHeapOnes)
   };
   for (const CASE& c : cases)
   {
-    // Rounds 2 and 3 take the room with the shape in one allocation.
-    for (int round = 0; round < 4; round++)
+    // Rounds 2 and 3 take the room with the shape in one allocation, 4 and
+    // 5 in an arena's.
+    KARENA arena;
+    for (int round = 0; round < 6; round++)
     {
-      GRPSHAPE* shape = round < 2 ? new GRPSHAPE() : GRPSHAPE::NewWithContours(c.contours, c.records);
+      GRPSHAPE* shape = round < 2 ? new GRPSHAPE()
+                                  : GRPSHAPE::NewWithContours(c.contours, c.records, round < 4 ? nullptr : &arena);
       ASSERT_NE(shape, nullptr) << c.name;
       if (round < 2)
+      {
         EXPECT_EQ(shape->ReserveContours(c.contours, c.records), c.contours > 0) << c.name;
+      }
       if (c.contours)
       {
         EXPECT_FALSE(shape->ReserveContours(1, 1)) << c.name << ": once per shape";

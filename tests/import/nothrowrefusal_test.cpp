@@ -556,7 +556,7 @@ TEST(NothrowRefusal, FontLoad)
     if (load(font))
       font.GetShapes();
   });
-  ASSERT_GT(requests, 4u);
+  ASSERT_GE(requests, 3u); // the file, the outlines' arena, its first block
   for (uint64_t n = 1; n <= requests; n++)
   {
     SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
@@ -569,7 +569,8 @@ TEST(NothrowRefusal, FontLoad)
       if (loaded)
         font.GetShapes();
     }
-    // A refused block of contours is made up from the heap: no line then.
+    // A refused arena, or block of contours, is made up from the heap: no
+    // line then.
     const size_t lines = log.GetLines().size();
     ASSERT_EQ(lines, loaded ? lines : 1u);
     ASSERT_LE(lines, 1u);
