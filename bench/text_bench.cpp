@@ -2,10 +2,12 @@
 // Liberation Sans (font loaded) against stbtt_GetGlyphBitmap over the same
 // codes at the same scale, and loading a font against stbtt_InitFont plus
 // stbtt_GetGlyphShape over all glyphs, alternated in one benchmark that
-// reports their ratio. A font's load checks the file and keeps it, and makes
-// no outline: each glyph's outline is made from stb_truetype's shape when
-// first asked for. A second pair asks for every glyph's outline after the
-// load, so that both sides read every glyph's shape.
+// reports their ratio. A font's load copies the file, checks its structure,
+// starts stb_truetype on it and reads its names and metrics; it makes no
+// outline: each glyph's outline is made from stb_truetype's shape when first
+// asked for, and kept. The second pair also asks for every glyph's outline
+// after the load, so that both sides read every glyph's shape. The font's
+// side includes freeing the font.
 #include <chrono>
 #include <fstream>
 #include <iterator>
