@@ -1,9 +1,13 @@
 // Fonts against bare stb_truetype in the same run: the glyph atlas of
 // Liberation Sans (font loaded) against stbtt_GetGlyphBitmap over the same
-// codes at the same scale, and loading a font (the file checked and kept,
-// every glyph's outline made from stb_truetype's shape and kept by the font)
-// against stbtt_InitFont plus stbtt_GetGlyphShape over all glyphs, also
-// alternated in one benchmark that reports their ratio.
+// codes at the same scale, and loading a font against stbtt_InitFont plus
+// stbtt_GetGlyphShape over all glyphs, alternated in one benchmark that
+// reports their ratio. A font's load copies the file, checks its structure,
+// starts stb_truetype on it and reads its names and metrics; it makes no
+// outline: each glyph's outline is made from stb_truetype's shape when first
+// asked for, and kept. The second pair also asks for every glyph's outline
+// after the load, so that both sides read every glyph's shape. The font's
+// side includes freeing the font.
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -103,10 +107,11 @@ double Seconds(std::chrono::steady_clock::time_point start)
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Loading the font (and freeing it) and the bare glyph shapes in turn, so
+// The font's work (with its freeing) and the bare glyph shapes in turn, so
 // that the load of a shared machine falls on both alike; "ratio" is the
 // font's time over stb_truetype's.
-void LoadFontAgainstBareShapes(benchmark::State& state)
+template <typename FONTWORK>
+void AgainstBareShapes(benchmark::State& state, FONTWORK work)
 {
   const std::vector<uint8_t>& bytes = Liberation();
   double font = 0.0, bare = 0.0;
@@ -115,7 +120,7 @@ void LoadFontAgainstBareShapes(benchmark::State& state)
     auto start = std::chrono::steady_clock::now();
     {
       GRPFONT loaded;
-      benchmark::DoNotOptimize(loaded.LoadBytes(bytes.data(), bytes.size(), u"arial.ttf"));
+      work(loaded, bytes);
     }
     font += Seconds(start);
     start = std::chrono::steady_clock::now();
@@ -127,5 +132,22 @@ void LoadFontAgainstBareShapes(benchmark::State& state)
   state.counters["bare_ms"] = bare * 1000.0 / n;
   state.counters["ratio"] = bare > 0.0 ? font / bare : 0.0;
 }
+
+void LoadFontAgainstBareShapes(benchmark::State& state)
+{
+  AgainstBareShapes(state, [](GRPFONT& font, const std::vector<uint8_t>& bytes) {
+    benchmark::DoNotOptimize(font.LoadBytes(bytes.data(), bytes.size(), u"arial.ttf"));
+  });
+}
 BENCHMARK(LoadFontAgainstBareShapes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The load, then every glyph's outline asked for, as first uses make them.
+void LoadFontAndEveryOutlineAgainstBareShapes(benchmark::State& state)
+{
+  AgainstBareShapes(state, [](GRPFONT& font, const std::vector<uint8_t>& bytes) {
+    benchmark::DoNotOptimize(font.LoadBytes(bytes.data(), bytes.size(), u"arial.ttf"));
+    benchmark::DoNotOptimize(font.GetShapes().data());
+  });
+}
+BENCHMARK(LoadFontAndEveryOutlineAgainstBareShapes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 } // namespace

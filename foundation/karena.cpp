@@ -30,7 +30,7 @@ KARENA::~KARENA()
 // A new block, doubling up to the largest size (at once as far as the
 // request needs); an allocation above that gets a block of its own and the
 // current block stays in use.
-void* KARENA::AllocateBlock(size_t bytes)
+void* KARENA::AllocateBlock(size_t bytes, bool orThrow)
 {
   const size_t header = RoundUp(sizeof(BLOCK));
   while (bytes > blockSize - header && blockSize < largestBlock)
@@ -39,11 +39,13 @@ void* KARENA::AllocateBlock(size_t bytes)
   bool own = bytes > size - header;
   if (own)
     size = header + bytes;
-  else if (blockSize < largestBlock)
-    blockSize *= 2;
   BLOCK* block = size == LARGEST_BLOCK ? TakeKeptBlock() : nullptr;
   if (!block)
-    block = (BLOCK*)::operator new(size);
+    block = (BLOCK*)(orThrow ? ::operator new(size) : ::operator new(size, std::nothrow));
+  if (!block)
+    return nullptr;
+  if (!own && blockSize < largestBlock)
+    blockSize *= 2;
   block->next = blocks;
   block->size = size;
   blocks = block;

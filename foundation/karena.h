@@ -37,6 +37,16 @@ public:
     next += bytes;
     return out;
   }
+  // As Allocate, but null when the system refuses a new block.
+  void* TryAllocate(size_t bytes)
+  {
+    bytes = (bytes + 7 + !bytes) & ~(size_t)7;
+    if ((size_t)(end - next) < bytes)
+      return AllocateBlock(bytes, false);
+    void* out = next;
+    next += bytes;
+    return out;
+  }
   char16_t* AllocateUnits(uint32_t n) { return (char16_t*)Allocate(n * sizeof(char16_t)); }
   // Bytes taken from the system so far.
   size_t GetReserved() const { return reserved; }
@@ -47,6 +57,15 @@ public:
   static void* NewObject(size_t bytes, KARENA* arena)
   {
     char* memory = (char*)(arena ? arena->Allocate(HEADER + bytes) : ::operator new(HEADER + bytes));
+    *(KARENA**)memory = arena;
+    return memory + HEADER;
+  }
+  // As NewObject, but null when memory is refused.
+  static void* NewObject(size_t bytes, KARENA* arena, const std::nothrow_t&) noexcept
+  {
+    char* memory = (char*)(arena ? arena->TryAllocate(HEADER + bytes) : ::operator new(HEADER + bytes, std::nothrow));
+    if (!memory)
+      return nullptr;
     *(KARENA**)memory = arena;
     return memory + HEADER;
   }
@@ -73,7 +92,8 @@ private:
   static BLOCK* kept;
   static size_t keptBytes;
 
-  void* AllocateBlock(size_t bytes);
+  // Without orThrow, null when the system refuses the block.
+  void* AllocateBlock(size_t bytes, bool orThrow = true);
   static BLOCK* TakeKeptBlock();
   static bool KeepBlock(BLOCK* block);
 };

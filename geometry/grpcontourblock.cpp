@@ -2,21 +2,36 @@
 
 #include <new> // std::nothrow, placement new
 
+// Contours, then records, then pointers: each region keeps the alignment of 8.
+size_t GRPCONTOURBLOCK::BytesFor(uint32_t contourCount, uint32_t records)
+{
+  static_assert(sizeof(GRPSPLINE) % alignof(GRPANCHORPOINT) == 0, "records follow the contours");
+  static_assert(sizeof(GRPANCHORPOINT) % alignof(GRPSPLINE*) == 0, "pointers follow the records");
+  return (size_t)contourCount * sizeof(GRPSPLINE) + (size_t)records * sizeof(GRPANCHORPOINT) +
+         (size_t)contourCount * sizeof(GRPSPLINE*);
+}
+
 bool GRPCONTOURBLOCK::Take(uint32_t contourCount, uint32_t records)
 {
   if (memory || !contourCount)
     return false;
-  // Contours, then records, then pointers: each region keeps the alignment of 8.
-  static_assert(sizeof(GRPSPLINE) % alignof(GRPANCHORPOINT) == 0, "records follow the contours");
-  static_assert(sizeof(GRPANCHORPOINT) % alignof(GRPSPLINE*) == 0, "pointers follow the records");
-  const size_t bytes = (size_t)contourCount * sizeof(GRPSPLINE) + (size_t)records * sizeof(GRPANCHORPOINT) +
-                       (size_t)contourCount * sizeof(GRPSPLINE*);
-  memory = ::operator new(bytes, std::nothrow);
-  if (!memory)
+  void* taken = ::operator new(BytesFor(contourCount, records), std::nothrow);
+  if (!taken)
     return false;
-  unsigned char* at = static_cast<unsigned char*>(memory);
-  contours = reinterpret_cast<GRPSPLINE*>(at);
-  points = reinterpret_cast<GRPANCHORPOINT*>(at + (size_t)contourCount * sizeof(GRPSPLINE));
+  Place(taken, contourCount, records);
+  owned = true;
+  return true;
+}
+
+bool GRPCONTOURBLOCK::Place(void* at, uint32_t contourCount, uint32_t records)
+{
+  if (memory || !contourCount)
+    return false;
+  memory = at;
+  owned = false;
+  unsigned char* bytes = static_cast<unsigned char*>(at);
+  contours = reinterpret_cast<GRPSPLINE*>(bytes);
+  points = reinterpret_cast<GRPANCHORPOINT*>(bytes + (size_t)contourCount * sizeof(GRPSPLINE));
   list = reinterpret_cast<GRPSPLINE**>(reinterpret_cast<unsigned char*>(points + records));
   contourRoom = contourCount;
   pointRoom = records;
@@ -40,8 +55,10 @@ void GRPCONTOURBLOCK::Release()
 {
   for (uint32_t i = 0; i < made; i++)
     contours[i].~GRPSPLINE();
-  ::operator delete(memory);
+  if (owned)
+    ::operator delete(memory);
   memory = nullptr;
+  owned = false;
   contours = nullptr;
   points = nullptr;
   list = nullptr;

@@ -22,6 +22,11 @@ public:
   // Room for contours contours and records point records between them;
   // false when memory runs out or a block is held already.
   bool Take(uint32_t contours, uint32_t records);
+  // Bytes that room takes (a multiple of 8).
+  static size_t BytesFor(uint32_t contours, uint32_t records);
+  // As Take, in memory of BytesFor bytes (aligned to 8) that the caller
+  // owns and frees after the block is released; false when a block is held.
+  bool Place(void* memory, uint32_t contours, uint32_t records);
   // A new empty contour with room for records points, or null when the
   // block has no room left for it.
   GRPSPLINE* NewContour(uint32_t records);
@@ -35,6 +40,7 @@ public:
 
 private:
   void* memory = nullptr;
+  bool owned = false; // memory taken by the block
   GRPSPLINE* contours = nullptr;
   GRPANCHORPOINT* points = nullptr;
   GRPSPLINE** list = nullptr;

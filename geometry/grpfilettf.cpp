@@ -1,6 +1,7 @@
 #include "geometry/grpfilettf.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <new> // std::nothrow
 
@@ -14,9 +15,59 @@
 #include "platform/moprafactory.h"
 #include "platform/pathmanager.h"
 
+namespace
+{
+// stb_truetype's working memory (a glyph's vertex lists, a rasteriser's
+// edges) is given back before the call that took it returns. It comes from
+// one block per thread, emptied whenever nothing in it is held and grown
+// only then; a request the block cannot hold goes to the heap.
+struct STBSCRATCH
+{
+  unsigned char* memory = nullptr;
+  size_t size = 0, used = 0;
+  uint32_t held = 0;
+  ~STBSCRATCH() { free(memory); }
+};
+thread_local STBSCRATCH scratch;
+
+void* ScratchTake(size_t bytes)
+{
+  STBSCRATCH& s = scratch;
+  bytes = (bytes + 15) & ~(size_t)15;
+  if (!s.held && bytes > s.size)
+  {
+    const size_t size = bytes > 2 * s.size ? (bytes > 4096 ? bytes : 4096) : 2 * s.size;
+    if (unsigned char* grown = (unsigned char*)malloc(size))
+    {
+      free(s.memory);
+      s.memory = grown;
+      s.size = size;
+    }
+  }
+  if (s.size - s.used < bytes)
+    return malloc(bytes);
+  void* taken = s.memory + s.used;
+  s.used += bytes;
+  s.held++;
+  return taken;
+}
+
+void ScratchGive(void* taken)
+{
+  STBSCRATCH& s = scratch;
+  unsigned char* at = (unsigned char*)taken;
+  if (!s.memory || at < s.memory || at >= s.memory + s.size)
+    free(taken);
+  else if (--s.held == 0)
+    s.used = 0;
+}
+} // namespace
+
 // stb_truetype checks no range; the structural scan runs before it sees a
 // file. Its assertions on formats it does not read are not faults here.
 // Static, so that programs linking Debian's libstb as well see no clash.
+#define STBTT_malloc(x, u) ((void)(u), ScratchTake(x))
+#define STBTT_free(x, u) ((void)(u), ScratchGive(x))
 #define STBTT_assert(x) ((void)0)
 #define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -315,34 +366,71 @@ namespace
 {
 // Records a vertex adds to its contour: a move or line one, a quadratic
 // curve three, a cubic four.
-uint32_t RecordsOf(int32_t type)
+// From a table: the types alternate too freely for a branch to guess.
+uint32_t RecordsOf(uint32_t type)
 {
-  return type == STBTT_vcurve ? 3 : (type == STBTT_vcubic ? 4 : 1);
+  static_assert(STBTT_vmove == 1 && STBTT_vline == 2 && STBTT_vcurve == 3 && STBTT_vcubic == 4, "vertex types");
+  static const uint8_t RECORDS[8] = {1, 1, 1, 3, 4, 1, 1, 1};
+  return RECORDS[type & 7];
+}
+
+// A coordinate in font units in the outline's units: the float quotient by
+// UNITS, which for every 16-bit value is this product in double rounded to
+// float (each of the 65536 was compared), without a division's wait.
+float FromFontUnits(int16_t value)
+{
+  return (float)(value * (1.0 / GRPFILETTF::UNITS));
+}
+
+// The records of each contour (a move, or the list's start, begins one)
+// into records while room lasts; the number of contours, and their records'
+// sum in total.
+uint32_t CountRecords(const stbtt_vertex* vertices, uint32_t count, uint32_t* records, uint32_t room,
+                      uint32_t* total)
+{
+  uint32_t contours = 0, sum = 0, current = 0;
+  for (uint32_t k = 0; k < count; k++)
+  {
+    if (vertices[k].type == STBTT_vmove || !k)
+    {
+      if (contours && contours <= room)
+        records[contours - 1] = current;
+      contours++;
+      current = 0;
+    }
+    const uint32_t added = current ? RecordsOf(vertices[k].type) : 1;
+    current += added;
+    sum += added;
+  }
+  if (contours && contours <= room)
+    records[contours - 1] = current;
+  *total = sum;
+  return contours;
 }
 
 // Points per stb vertex: a move starts a contour, curves repeat their start.
-// The records of each contour are counted first (into records, reused from
-// glyph to glyph) and taken in one block.
-GRPSHAPE* ShapeFromVertices(const stbtt_vertex* vertices, uint32_t count, std::vector<uint32_t>& records)
+// The contours and their records are counted first and taken in one block
+// with the shape.
+// Nothing is kept from call to call: outlines may be made on two threads.
+GRPSHAPE* ShapeFromVertices(const stbtt_vertex* vertices, uint32_t count, KARENA* arena)
 {
-  GRPSHAPE* shape = new (std::nothrow) GRPSHAPE();
+  // Glyphs of more contours than this are rare: theirs are counted again
+  // into the heap.
+  const uint32_t ROOM = 64;
+  uint32_t room[ROOM];
+  std::vector<uint32_t> spill;
+  uint32_t* records = room;
+  uint32_t total = 0;
+  const uint32_t contours = CountRecords(vertices, count, room, ROOM, &total);
+  if (contours > ROOM)
+  {
+    spill.resize(contours);
+    records = spill.data();
+    CountRecords(vertices, count, records, contours, &total);
+  }
+  GRPSHAPE* shape = GRPSHAPE::NewWithContours(contours, total, arena);
   if (!shape)
     return nullptr;
-  records.clear();
-  uint32_t total = 0;
-  for (uint32_t k = 0; k < count; k++)
-  {
-    const bool starts = vertices[k].type == STBTT_vmove || !k;
-    if (starts)
-      records.push_back(0);
-    const uint32_t added = starts ? 1 : RecordsOf(vertices[k].type);
-    records.back() += added;
-    total += added;
-  }
-  if (!records.empty())
-    shape->ReserveContours((uint32_t)records.size(), total);
-  // Font units to the outline's units, as the points are stored.
-  const float d = (float)GRPFILETTF::UNITS;
   GRPSPLINE* contour = nullptr;
   uint32_t made = 0;
   // The end point in outline units, kept as the next curve's start.
@@ -350,7 +438,7 @@ GRPSHAPE* ShapeFromVertices(const stbtt_vertex* vertices, uint32_t count, std::v
   for (uint32_t k = 0; k < count; k++)
   {
     const stbtt_vertex& v = vertices[k];
-    const float x = (float)v.x / d, y = (float)v.y / d;
+    const float x = FromFontUnits(v.x), y = FromFontUnits(v.y);
     if (v.type == STBTT_vmove || !contour)
     {
       GRPSPLINE* next = shape->AddContour(records[made++]);
@@ -370,13 +458,13 @@ GRPSHAPE* ShapeFromVertices(const stbtt_vertex* vertices, uint32_t count, std::v
     {
       contour->AddPoint2D(GRPANCHORPOINT_ANCHOR, px, py);
       contour->AddPoint2D(GRPANCHORPOINT_ANCHOR, x, y);
-      contour->AddPoint2D(GRPANCHORPOINT_CONTROL, (float)v.cx / d, (float)v.cy / d);
+      contour->AddPoint2D(GRPANCHORPOINT_CONTROL, FromFontUnits(v.cx), FromFontUnits(v.cy));
     }
     else if (v.type == STBTT_vcubic)
     {
       contour->AddPoint2D(GRPANCHORPOINT_CUBIC, px, py);
-      contour->AddPoint2D(GRPANCHORPOINT_CONTROL, (float)v.cx / d, (float)v.cy / d);
-      contour->AddPoint2D(GRPANCHORPOINT_CONTROL, (float)v.cx1 / d, (float)v.cy1 / d);
+      contour->AddPoint2D(GRPANCHORPOINT_CONTROL, FromFontUnits(v.cx), FromFontUnits(v.cy));
+      contour->AddPoint2D(GRPANCHORPOINT_CONTROL, FromFontUnits(v.cx1), FromFontUnits(v.cy1));
       contour->AddPoint2D(GRPANCHORPOINT_CUBIC, x, y);
     }
     px = x;
@@ -388,7 +476,7 @@ GRPSHAPE* ShapeFromVertices(const stbtt_vertex* vertices, uint32_t count, std::v
 
 // stb_truetype's vertex list of the glyph is read when its outline is asked
 // for and not kept: the bytes it is read from stay with the file.
-GRPSHAPE* GRPFILETTF::GetGlyphShape(uint32_t glyph)
+GRPSHAPE* GRPFILETTF::GetGlyphShape(uint32_t glyph, KARENA* arena)
 {
   if (!outlinesLoaded)
     LoadAllOutlines();
@@ -396,7 +484,7 @@ GRPSHAPE* GRPFILETTF::GetGlyphShape(uint32_t glyph)
     return nullptr;
   stbtt_vertex* list = nullptr;
   int n = IsReadable(glyph) ? stbtt_GetGlyphShape(info.get(), (int)glyph, &list) : 0;
-  GRPSHAPE* shape = ShapeFromVertices(list, n > 0 ? (uint32_t)n : 0, contourRecords);
+  GRPSHAPE* shape = ShapeFromVertices(list, n > 0 ? (uint32_t)n : 0, arena);
   stbtt_FreeShape(info.get(), list);
   if (shape && cff)
     shape->ReverseAll();

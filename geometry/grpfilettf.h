@@ -12,6 +12,7 @@
 #include "foundation/grpstring.h"
 
 class GRPFILETTFSCAN;
+class KARENA;
 
 struct stbtt_fontinfo;
 class GRPSHAPE;
@@ -97,8 +98,10 @@ public:
   bool GetHMetricsUnits(uint32_t code, int32_t* advance, int32_t* bearing);
 
   // A new shape owned by the caller, read from the file; null for an index
-  // past the glyph count. A glyph the scan found unreadable has an empty one.
-  GRPSHAPE* GetGlyphShape(uint32_t glyph);
+  // past the glyph count or when memory runs out. A glyph the scan found
+  // unreadable has an empty one. With an arena the shape is made in it (see
+  // GRPSHAPE::NewWithContours).
+  GRPSHAPE* GetGlyphShape(uint32_t glyph, KARENA* arena = nullptr);
   // From now on every glyph index below the glyph count has an outline
   // (state 4).
   void LoadAllOutlines();
@@ -126,8 +129,6 @@ private:
   std::map<int32_t, std::string> names;
   // Glyphs whose outlines are given out: the glyph count once they are loaded.
   uint32_t outlineCount = 0;
-  // Records of each contour of the outline being made, kept for the next.
-  std::vector<uint32_t> contourRecords;
   // Bitmaps of the atlas by character code.
   std::map<uint32_t, std::unique_ptr<GLYPH>> bitmaps;
   std::unique_ptr<ATLAS> atlas;

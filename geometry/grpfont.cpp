@@ -2,6 +2,7 @@
 
 #include <new> // std::nothrow
 
+#include "foundation/karena.h"
 #include "foundation/klogsink.h"
 #include "geometry/grpfilettf.h"
 #include "geometry/grpmappingprojectioncubic.h"
@@ -23,8 +24,7 @@ GRPFONT::GRPFONT()
 
 GRPFONT::~GRPFONT()
 {
-  for (GRPSHAPE* shape : shapes)
-    delete shape;
+  DeleteShapes();
   for (auto& entry : meshes)
     delete entry.second;
   for (auto& entry : elements)
@@ -61,34 +61,51 @@ bool GRPFONT::LoadBytes(const uint8_t* bytes, size_t count, const char16_t* name
   return TakeOutlines();
 }
 
-// Metrics, then an own copy of every glyph's outline. An outline that
-// cannot be made fails the load: the font keeps no outlines and no file.
+// Metrics, and a slot for every glyph's outline: each is made from the file
+// when first asked for. A font loaded again drops the outlines it held.
 bool GRPFONT::TakeOutlines()
 {
   ttf->UpdateVerticalMetrics();
   UpdateMetrics();
-  uint32_t count = (uint32_t)ttf->GetGlyphCount();
-  if (shapes.size() < count)
-    shapes.resize(count, nullptr);
-  for (uint32_t i = 0; i < count; i++)
-  {
-    GRPSHAPE* shape = ttf->GetGlyphShape(i);
-    if (!shape)
-    {
-      for (GRPSHAPE*& held : shapes)
-      {
-        delete held;
-        held = nullptr;
-      }
-      GRPSTRING name(file);
-      ttf.reset();
-      return NoMemory("GRPFONT::TakeOutlines", name.Get());
-    }
-    // A font loaded again replaces the outline it held for that glyph.
-    delete shapes[i];
-    shapes[i] = shape;
-  }
+  ttf->LoadAllOutlines();
+  std::lock_guard<std::mutex> hold(shapeLock);
+  DeleteShapes();
+  // Blocks of 16 KiB (a few glyphs) doubling up to a mebibyte.
+  outlineMemory.reset(new (std::nothrow) KARENA(16 * 1024, KARENA::LARGEST_BLOCK));
+  shapes.assign((size_t)ttf->GetGlyphCount(), nullptr);
   return true;
+}
+
+void GRPFONT::DeleteShapes()
+{
+  for (GRPSHAPE*& shape : shapes)
+  {
+    delete shape;
+    shape = nullptr;
+  }
+}
+
+GRPSHAPE* GRPFONT::ShapeOfGlyph(uint32_t glyph)
+{
+  GRPSHAPE*& shape = shapes[glyph];
+  if (!shape && ttf)
+  {
+    shape = ttf->GetGlyphShape(glyph, outlineMemory.get());
+    error = shape ? error : ERROR_MEMORY;
+  }
+  return shape;
+}
+
+const std::vector<GRPSHAPE*>& GRPFONT::GetShapes()
+{
+  std::lock_guard<std::mutex> hold(shapeLock);
+  uint32_t missing = 0;
+  for (uint32_t g = 0; g < (uint32_t)shapes.size(); g++)
+    missing += !ShapeOfGlyph(g);
+  if (missing && ttf)
+    KLOGSINK::Log("GRPFONT::GetShapes", 4, "\"%ls\": no memory for the outlines of %u glyphs",
+                  file.Get() ? file.Get() : u"", missing);
+  return shapes;
 }
 
 bool GRPFONT::NoMemory(const char* source, const char16_t* name)
@@ -122,13 +139,17 @@ int32_t GRPFONT::SetStyleFromName(const char16_t* text)
 GRPSHAPE* GRPFONT::GetGlyphShape(uint32_t code)
 {
   uint32_t glyph = ttf ? (uint32_t)ttf->GetGlyphIndex(code) : 0;
-  if (glyph >= shapes.size() || !shapes[glyph])
-  {
-    error = ERROR_NOOUTLINE;
-    return nullptr;
-  }
+  std::lock_guard<std::mutex> hold(shapeLock);
   error = ERROR_NONE;
-  return shapes[glyph];
+  GRPSHAPE* shape = glyph < shapes.size() ? ShapeOfGlyph(glyph) : nullptr;
+  if (shape)
+    return shape;
+  if (error == ERROR_MEMORY)
+    KLOGSINK::Log("GRPFONT::GetGlyphShape", 4, "\"%ls\": no memory for the outline of glyph %u",
+                  file.Get() ? file.Get() : u"", glyph);
+  else
+    error = ERROR_NOOUTLINE;
+  return nullptr;
 }
 
 bool GRPFONT::SetAttributes(const GRPFONTATTRIBUTES& record)

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "foundation/grpnamed.h"
@@ -19,9 +20,11 @@ class GRPSCENE;
 class GRPSHAPE;
 class GRPTEXTBOX;
 class GRPTEXTELEMENT;
+class KARENA;
 
 // One loaded face: its TrueType file, style, vertical metrics, the outline
-// of every glyph and the cache of glyph elements.
+// of each glyph (made when first asked for, then kept) and the cache of
+// glyph elements. Outlines may be asked for from more than one thread.
 class GRPFONT : public virtual GRPNAMED
 {
 public:
@@ -43,6 +46,9 @@ public:
   bool LoadBytes(const uint8_t* bytes, size_t count, const char16_t* name);
   bool UpdateMetrics();
   int32_t SetStyleFromName(const char16_t* text);
+  // The outline of the code's glyph, owned by the font; null (error 3) for
+  // an index without outline, null (error 1, one line) when memory for it
+  // is refused, and then made again when next asked for.
   GRPSHAPE* GetGlyphShape(uint32_t code);
   bool SetAttributes(const GRPFONTATTRIBUTES& record);
 
@@ -79,14 +85,19 @@ public:
   const GRPSTRING& GetFile() const { return file; }
   GRPFILETTF* GetFileTTF() { return ttf.get(); }
   std::map<uint32_t, GRPELEMENT*>* GetGlyphElements() { return &elements; }
-  // The outline of each glyph by glyph index; null where it has none.
-  const std::vector<GRPSHAPE*>& GetShapes() const { return shapes; }
+  // The outline of each glyph by glyph index, those not asked for before
+  // made now; null where none could be made.
+  const std::vector<GRPSHAPE*>& GetShapes();
   GRPFONTATTRIBUTES* GetAttributes() { return &attributes; }
   int32_t GetErrorCode() const { return error; }
   void SetErrorCode(int32_t value) { error = value; }
 
 private:
   bool TakeOutlines();
+  // The outline of a glyph index below the glyph count, made when first
+  // asked for; shapeLock held.
+  GRPSHAPE* ShapeOfGlyph(uint32_t glyph);
+  void DeleteShapes();
   // One line; the error is ERROR_MEMORY.
   bool NoMemory(const char* source, const char16_t* name);
   // Faces, sides and stroke of a glyph with contours, merged; null on failure.
@@ -102,7 +113,12 @@ private:
   GRPSTRING file;
   std::unique_ptr<GRPFILETTF> ttf;
   int32_t error = ERROR_NONE;
+  // Each glyph's outline once made; a slot per glyph from the load.
   std::vector<GRPSHAPE*> shapes;
+  // Where the outlines of a load are made (the heap when it could not be
+  // had): they go together with the font or its next load.
+  std::unique_ptr<KARENA> outlineMemory;
+  std::mutex shapeLock;
   std::map<uint32_t, GRPMESH*> meshes;
   std::map<uint32_t, GRPELEMENT*> elements;
   GRPFONTATTRIBUTES attributes;

@@ -41,6 +41,19 @@ bool GRPSHAPE::ReserveContours(uint32_t contours, uint32_t records)
   return true;
 }
 
+GRPSHAPE* GRPSHAPE::NewWithContours(uint32_t contours, uint32_t records, KARENA* arena)
+{
+  static_assert(sizeof(GRPSHAPE) % 8 == 0, "the block follows the shape");
+  const size_t blockBytes = contours ? GRPCONTOURBLOCK::BytesFor(contours, records) : 0;
+  void* memory = KARENA::NewObject(sizeof(GRPSHAPE) + blockBytes, arena, std::nothrow);
+  if (!memory)
+    return nullptr;
+  GRPSHAPE* shape = ::new (memory) GRPSHAPE();
+  if (contours && shape->block.Place(static_cast<unsigned char*>(memory) + sizeof(GRPSHAPE), contours, records))
+    shape->BorrowUnfilled(shape->block.GetList(), shape->block.GetRoom());
+  return shape;
+}
+
 GRPSPLINE* GRPSHAPE::AddContour(uint32_t records)
 {
   GRPSPLINE* contour = block.NewContour(records);

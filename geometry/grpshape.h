@@ -3,9 +3,11 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <new>
 
 #include "foundation/grpbb.h"
 #include "foundation/grpstring.h"
+#include "foundation/karena.h"
 #include "foundation/kvector.h"
 #include "geometry/grpcontourblock.h"
 #include "geometry/grpspline.h"
@@ -32,6 +34,19 @@ public:
   // AddContour then uses the heap. The block's contours are the shape's:
   // nobody else deletes them.
   bool ReserveContours(uint32_t contours, uint32_t records);
+  // Shapes come from the heap, or with their block from an arena: delete
+  // destroys either, and frees only what came from the heap.
+  static void* operator new(size_t bytes) { return KARENA::NewObject(bytes, nullptr); }
+  static void* operator new(size_t bytes, const std::nothrow_t& nothrow) noexcept
+  {
+    return KARENA::NewObject(bytes, nullptr, nothrow);
+  }
+  static void operator delete(void* shape) { KARENA::DeleteObject(shape); }
+  static void operator delete(void* shape, const std::nothrow_t&) { KARENA::DeleteObject(shape); }
+  // A new shape with the room of ReserveContours in the same allocation as
+  // the shape (no room for no contours), from arena when given; null when
+  // memory runs out. The arena must outlive the shape.
+  static GRPSHAPE* NewWithContours(uint32_t contours, uint32_t records, KARENA* arena = nullptr);
   // A new empty contour appended, with room for records points: from the
   // reserved block while it has room, else from the heap; null when memory
   // runs out.

@@ -1,8 +1,11 @@
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -35,6 +38,60 @@ std::string RunCommand(const std::string& command)
     out += buffer;
   pclose(pipe);
   return out;
+}
+
+// A contour as the points met around it: (on the curve, x, y) in font units.
+struct RINGPOINT
+{
+  int on;
+  double x, y;
+};
+typedef std::vector<RINGPOINT> RING;
+
+// The contour's records read back as points around it: a line point is on
+// the curve, a curve's control point off it and its end on it; the closing
+// repetition of the first point is left out.
+RING RingOfContour(const GRPSPLINE* contour)
+{
+  RING ring;
+  for (uint32_t i = 0; i < contour->GetCount(); i++)
+  {
+    const GRPANCHORPOINT* r = contour->Get(i);
+    const double x = r->point.x * 6853.0, y = r->point.y * 6853.0;
+    if (r->type == GRPANCHORPOINT_LINE)
+      ring.push_back({1, x, y});
+    else if (r->type == GRPANCHORPOINT_ANCHOR && i + 2 < contour->GetCount())
+    {
+      const GRPANCHORPOINT* control = contour->Get(i + 2);
+      ring.push_back({0, control->point.x * 6853.0, control->point.y * 6853.0});
+      ring.push_back({1, contour->Get(i + 1)->point.x * 6853.0, contour->Get(i + 1)->point.y * 6853.0});
+      i += 2;
+    }
+  }
+  if (ring.size() > 1 && ring.back().x == ring.front().x && ring.back().y == ring.front().y)
+    ring.pop_back();
+  return ring;
+}
+
+// The same points around, from any start, within a font unit (a middle
+// point is kept in whole units).
+bool SameRing(const RING& a, const RING& b)
+{
+  if (a.size() != b.size())
+    return false;
+  for (size_t start = 0; start < b.size(); start++)
+  {
+    bool same = true;
+    for (size_t i = 0; i < a.size() && same; i++)
+    {
+      const RINGPOINT& p = a[i];
+      const RINGPOINT& q = b[(start + i) % b.size()];
+      same = p.on == q.on && std::fabs(p.x - q.x) <= 1.0 && std::fabs(p.y - q.y) <= 1.0;
+    }
+    if (same)
+      return true;
+  }
+  return false;
 }
 
 } // namespace
@@ -258,6 +315,74 @@ TEST(GrpFont, GlyphOutlines)
     }
 }
 
+// A glyph's outline is made when it is first asked for, after the load and
+// other queries, and then kept: simple glyphs, holes, implied points between
+// two off-curve points and composites give the points fontTools reads from
+// the glyf table, divided by 6853.
+TEST(GrpFont, OutlineFirstAskedAfterTheLoadHasTheFontsOwnPoints)
+{
+  const std::string path = std::string(LIBERATION) + "LiberationSans-Regular.ttf";
+  const std::string text = "HoB8&\u00e9\u00c5";
+  std::vector<uint8_t> bytes = ReadBytes(path);
+  GRPFONT font;
+  ASSERT_TRUE(font.LoadBytes(bytes.data(), bytes.size(), u"arial.ttf"));
+  float advance = 0;
+  ASSERT_TRUE(font.GetFileTTF()->GetGlyphMetrics('o', &advance, nullptr, nullptr, nullptr, nullptr));
+  std::istringstream oracle(
+      RunCommand("/usr/bin/python3 " + std::string(MOPRA_TEST_DATA) + "/ttxoutline.py " + path + " '" + text + "'"));
+  std::string tag;
+  int glyphs = 0;
+  while (oracle >> tag)
+  {
+    ASSERT_EQ(tag, "g");
+    uint32_t code = 0, contours = 0;
+    oracle >> code >> contours;
+    GRPSHAPE* shape = font.GetGlyphShape(code);
+    ASSERT_NE(shape, nullptr) << code;
+    EXPECT_EQ(font.GetGlyphShape(code), shape) << code;
+    ASSERT_EQ(shape->size, contours) << code;
+    for (uint32_t c = 0; c < contours; c++)
+    {
+      size_t points = 0;
+      oracle >> tag >> points;
+      RING expected(points);
+      for (RINGPOINT& p : expected)
+        oracle >> p.on >> p.x >> p.y;
+      EXPECT_TRUE(SameRing(RingOfContour(shape->data[c]), expected)) << code << " contour " << c;
+    }
+    glyphs++;
+  }
+  EXPECT_EQ(glyphs, 7);
+}
+
+// Two threads asking for the same outlines at once (a loader's text and the
+// main thread's) are given one outline per glyph, made once.
+TEST(GrpFont, OutlinesAskedFromTwoThreadsAreMadeOnce)
+{
+  std::vector<uint8_t> bytes = ReadBytes(std::string(LIBERATION) + "LiberationSans-Regular.ttf");
+  GRPFONT font;
+  ASSERT_TRUE(font.LoadBytes(bytes.data(), bytes.size(), u"arial.ttf"));
+  const std::u16string text = u"Hamburgefonstiv0123456789@%&8B";
+  // The codes' glyph indices are looked up (and cached) before the threads share them.
+  for (char16_t c : text)
+    ASSERT_NE(font.GetFileTTF()->GetGlyphIndex(c), 0) << (int)c;
+  std::vector<GRPSHAPE*> got[2];
+  auto ask = [&](int side) {
+    for (size_t i = 0; i < text.size(); i++)
+      got[side].push_back(font.GetGlyphShape(text[side ? text.size() - 1 - i : i]));
+  };
+  std::thread other(ask, 1);
+  ask(0);
+  other.join();
+  std::reverse(got[1].begin(), got[1].end());
+  EXPECT_EQ(got[0], got[1]);
+  for (size_t i = 0; i < text.size(); i++)
+  {
+    ASSERT_NE(got[0][i], nullptr) << i;
+    EXPECT_EQ(got[0][i], font.GetShapes()[(size_t)font.GetFileTTF()->GetGlyphIndex(text[i])]);
+  }
+}
+
 // Every broken seed is refused with one line naming the file; valid seeds load.
 TEST(GrpFileTTF, BrokenFilesAreRefusedWithOneLine)
 {
@@ -338,7 +463,9 @@ TEST(GrpFileTTF, OwnOutlinesEqualTheFontsOutlines)
 // Outlines stb_truetype cannot read safely (a contour of one off-curve
 // point, directly or through a component; a component scaled and moved past
 // 16 bits) are left empty with one line; the font loads and keeps its other
-// glyphs. Each outline and bitmap is then asked for (the sanitizers watch).
+// glyphs. Each outline is first asked for after the load, through the font
+// (no second line), then the file's own outlines and each bitmap (the
+// sanitizers watch).
 TEST(GrpFileTTF, OutlinesStbCannotReadAreLeftEmpty)
 {
   const struct
@@ -362,6 +489,21 @@ TEST(GrpFileTTF, OutlinesStbCannotReadAreLeftEmpty)
     EXPECT_NE(log.GetLines()[0].message.find(c.name), std::string::npos);
     EXPECT_NE(log.GetLines()[0].message.find("cannot be read"), std::string::npos);
     GRPFILETTF* ttf = font.GetFileTTF();
+    // The codes the face maps to either glyph, then every glyph.
+    for (uint32_t code = 0; code < 300; code++)
+    {
+      const uint32_t glyph = (uint32_t)ttf->GetGlyphIndex(code);
+      GRPSHAPE* outline = glyph == c.emptyGlyph || glyph == c.intactGlyph ? font.GetGlyphShape(code) : nullptr;
+      if (outline)
+      {
+        EXPECT_EQ(outline->size, glyph == c.emptyGlyph ? 0u : c.intactContours) << c.name << " " << code;
+      }
+    }
+    const std::vector<GRPSHAPE*>& outlines = font.GetShapes();
+    ASSERT_EQ(outlines.size(), (size_t)ttf->GetGlyphCount()) << c.name;
+    EXPECT_EQ(outlines[c.emptyGlyph]->size, 0u) << c.name;
+    EXPECT_EQ(outlines[c.intactGlyph]->size, c.intactContours) << c.name;
+    EXPECT_EQ(log.GetLines().size(), 1u) << c.name;
     const auto& shapes = ttf->GetShapes();
     for (uint32_t code = 0; code < 300; code++)
       ttf->RasteriseCode(code);

@@ -205,10 +205,18 @@ TEST(GrpSpline, ReservedContoursBehaveAsHeapOnes)
   };
   for (const CASE& c : cases)
   {
-    for (int round = 0; round < 2; round++)
+    // Rounds 2 and 3 take the room with the shape in one allocation, 4 and
+    // 5 in an arena's.
+    KARENA arena;
+    for (int round = 0; round < 6; round++)
     {
-      GRPSHAPE* shape = new GRPSHAPE();
-      EXPECT_EQ(shape->ReserveContours(c.contours, c.records), c.contours > 0) << c.name;
+      GRPSHAPE* shape = round < 2 ? new GRPSHAPE()
+                                  : GRPSHAPE::NewWithContours(c.contours, c.records, round < 4 ? nullptr : &arena);
+      ASSERT_NE(shape, nullptr) << c.name;
+      if (round < 2)
+      {
+        EXPECT_EQ(shape->ReserveContours(c.contours, c.records), c.contours > 0) << c.name;
+      }
       if (c.contours)
       {
         EXPECT_FALSE(shape->ReserveContours(1, 1)) << c.name << ": once per shape";
@@ -236,7 +244,7 @@ TEST(GrpSpline, ReservedContoursBehaveAsHeapOnes)
         }
       }
       EXPECT_EQ(shape->data[c.asked.size()]->Get(0)->point.x, 7.0f) << c.name;
-      if (round == 1)
+      if (round % 2 == 1)
       {
         // Emptied, the shape takes contours again (and a new block).
         shape->Clear();

@@ -388,7 +388,7 @@ TEST(NothrowRefusal, GlyphShapeContours)
   ASSERT_NE(whole, nullptr);
   ASSERT_EQ(whole->size, 3u);
   uint64_t requests = CountRequests([&] { delete font.GetGlyphShape(glyph); });
-  ASSERT_GE(requests, 2u); // the shape, its block
+  ASSERT_GE(requests, 1u); // the shape with its block
   for (uint64_t n = 1; n <= requests; n++)
   {
     SCOPED_TRACE(n);
@@ -538,8 +538,10 @@ TEST(NothrowRefusal, RoundedBorderStroke)
   GRPOBJECTBUILDER::DelInstance();
 }
 
-// A font whose load is refused any request: the whole font (every glyph's
-// outline as the unrefused load gives it) or a failed load with one line.
+// A font whose load, or the making of every glyph's outline after it, is
+// refused any request: a failed load with one line, or at most one line for
+// the outlines not made, which the next ask makes as the unrefused font has
+// them.
 TEST(NothrowRefusal, FontLoad)
 {
   std::vector<unsigned char> bytes =
@@ -548,11 +550,13 @@ TEST(NothrowRefusal, FontLoad)
   auto load = [&](GRPFONT& font) { return font.LoadBytes(bytes.data(), bytes.size(), u"hob8.ttf"); };
   GRPFONT whole;
   ASSERT_TRUE(load(whole));
+  const std::vector<GRPSHAPE*>& expected = whole.GetShapes();
   uint64_t requests = CountRequests([&] {
     GRPFONT font;
-    load(font);
+    if (load(font))
+      font.GetShapes();
   });
-  ASSERT_GT(requests, 4u);
+  ASSERT_GE(requests, 3u); // the file, the outlines' arena, its first block
   for (uint64_t n = 1; n <= requests; n++)
   {
     SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
@@ -562,21 +566,84 @@ TEST(NothrowRefusal, FontLoad)
     {
       REFUSAL refusal(n);
       loaded = load(font);
+      if (loaded)
+        font.GetShapes();
+    }
+    // A refused arena, or block of contours, is made up from the heap: no
+    // line then.
+    const size_t lines = log.GetLines().size();
+    ASSERT_EQ(lines, loaded ? lines : 1u);
+    ASSERT_LE(lines, 1u);
+    if (lines)
+    {
+      EXPECT_EQ(font.GetErrorCode(), GRPFONT::ERROR_MEMORY);
+      EXPECT_NE(log.GetLines()[0].message.find("hob8.ttf"), std::string::npos);
     }
     if (!loaded)
+      continue;
+    const std::vector<GRPSHAPE*>& shapes = font.GetShapes();
+    EXPECT_EQ(log.GetLines().size(), lines);
+    ASSERT_EQ(shapes.size(), expected.size());
+    for (size_t g = 0; g < expected.size(); g++)
+    {
+      ASSERT_NE(shapes[g], nullptr) << g;
+      EXPECT_EQ(shapes[g]->size, expected[g]->size) << g;
+    }
+  }
+}
+
+// A glyph's outline is made when first asked for: with a request of the
+// making refused the font answers null with one line and error 1, and the
+// next ask makes the whole outline.
+TEST(NothrowRefusal, FontOutlineFirstAskedFor)
+{
+  std::vector<unsigned char> bytes = OUTLINEORACLE::ReadFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  ASSERT_FALSE(bytes.empty());
+  auto load = [&](GRPFONT& font) { return font.LoadBytes(bytes.data(), bytes.size(), u"DejaVuSans.ttf"); };
+  GRPFONT whole;
+  ASSERT_TRUE(load(whole));
+  // 'B': three contours (two holes).
+  const GRPSHAPE* expected = whole.GetGlyphShape('B');
+  ASSERT_NE(expected, nullptr);
+  ASSERT_EQ(expected->size, 3u);
+  uint64_t requests = 0;
+  {
+    GRPFONT font;
+    ASSERT_TRUE(load(font));
+    requests = CountRequests([&] { font.GetGlyphShape('B'); });
+  }
+  ASSERT_GE(requests, 1u); // the shape with its block
+  auto same = [&](const GRPSHAPE* shape) {
+    ASSERT_EQ(shape->size, expected->size);
+    for (uint32_t c = 0; c < shape->size; c++)
+    {
+      ASSERT_EQ(shape->data[c]->GetCount(), expected->data[c]->GetCount());
+      for (uint32_t i = 0; i < shape->data[c]->GetCount(); i++)
+      {
+        EXPECT_EQ(shape->data[c]->Get(i)->point.x, expected->data[c]->Get(i)->point.x);
+        EXPECT_EQ(shape->data[c]->Get(i)->point.y, expected->data[c]->Get(i)->point.y);
+      }
+    }
+  };
+  for (uint64_t n = 1; n <= requests; n++)
+  {
+    SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
+    GRPFONT font;
+    ASSERT_TRUE(load(font));
+    LOGCAPTURE log;
+    const GRPSHAPE* shape = Refused(n, [&] { return font.GetGlyphShape('B'); });
+    if (!shape)
     {
       EXPECT_EQ(font.GetErrorCode(), GRPFONT::ERROR_MEMORY);
       ASSERT_EQ(log.GetLines().size(), 1u);
-      EXPECT_NE(log.GetLines()[0].message.find("hob8.ttf"), std::string::npos);
-      continue;
+      EXPECT_NE(log.GetLines()[0].message.find("DejaVuSans.ttf"), std::string::npos);
+      shape = font.GetGlyphShape('B');
+      ASSERT_NE(shape, nullptr);
+      EXPECT_EQ(font.GetErrorCode(), GRPFONT::ERROR_NONE);
     }
-    EXPECT_TRUE(log.GetLines().empty());
-    ASSERT_EQ(font.GetShapes().size(), whole.GetShapes().size());
-    for (size_t g = 0; g < whole.GetShapes().size(); g++)
-    {
-      ASSERT_NE(font.GetShapes()[g], nullptr) << g;
-      EXPECT_EQ(font.GetShapes()[g]->size, whole.GetShapes()[g]->size) << g;
-    }
+    else
+      EXPECT_TRUE(log.GetLines().empty());
+    same(shape);
   }
 }
 
