@@ -5,11 +5,14 @@
 #include <cmath>     // INFINITY, std::isfinite, std::isnan, std::sqrt, std::fabs
 #include <cstdint>
 #include <new>       // std::nothrow
+#include <utility>   // std::move
 #include <vector>
 
+#include "geometry/grpanchorpoint.h"
 #include "geometry/grpshape.h"
 #include "graphics/grpelement.h"
 #include "graphics/grpface.h"
+#include "graphics/grpfaceblocks.h"
 #include "graphics/grpmesh.h"
 
 namespace
@@ -32,6 +35,13 @@ public:
     low.y = std::min({p.y, s.y, r.y}) - margin;
     high.x = std::max({p.x, s.x, r.x}) + margin;
     high.y = std::max({p.y, s.y, r.y}) + margin;
+    for (int k = 0; k < 3; k++)
+    {
+      const GRPPOINT& a = *corners[k];
+      const GRPPOINT& b = *corners[(k + 1) % 3];
+      double ex = (double)b.x - a.x, ey = (double)b.y - a.y;
+      farFromLine[k] = 4.0 * tolerance * tolerance * (ex * ex + ey * ey);
+    }
   }
 
   bool Blocks(const GRPPOINT& q) const
@@ -45,8 +55,10 @@ public:
     for (int k = 0; k < 3; k++)
       side[k] = Cross(*corners[k], *corners[(k + 1) % 3], q);
     bool inside = (side[0] > 0 && side[1] > 0 && side[2] > 0) || (side[0] < 0 && side[1] < 0 && side[2] < 0);
+    // Twice the tolerance off an edge's line is far from the edge whatever
+    // the rounding: the exact distance is needed only nearer.
     for (int k = 0; k < 3 && !inside; k++)
-      inside = IsNearSegment(*corners[k], *corners[(k + 1) % 3], q);
+      inside = !(side[k] * side[k] > farFromLine[k]) && IsNearSegment(*corners[k], *corners[(k + 1) % 3], q);
     return inside;
   }
   const GRPPOINT& Low() const { return low; }
@@ -104,6 +116,7 @@ private:
 
   const GRPPOINT* corners[3];
   double tolerance = 0.0;
+  double farFromLine[3]; // (2 tolerance x edge length) squared, per edge
   GRPPOINT low, high;
 };
 
@@ -178,12 +191,10 @@ private:
 class EARLIST
 {
 public:
-  explicit EARLIST(const KVECTOR<GRPPOINT*>& list) : points(list.data, list.data + list.size)
+  // Over copies of the points, numbered as given.
+  explicit EARLIST(std::vector<GRPPOINT>&& points) : copies(std::move(points))
   {
-    int32_t n = (int32_t)points.size();
-    copies.reserve(points.size());
-    for (const GRPPOINT* p : points)
-      copies.push_back(*p);
+    int32_t n = (int32_t)copies.size();
     left = n;
     next.resize((size_t)n);
     previous.resize((size_t)n);
@@ -205,7 +216,7 @@ public:
   int32_t Count() const { return left; }
   int32_t Next(int32_t i) const { return next[(size_t)i]; }
   int32_t Previous(int32_t i) const { return previous[(size_t)i]; }
-  GRPPOINT* At(int32_t i) const { return points[(size_t)i]; }
+  const GRPPOINT& At(int32_t i) const { return copies[(size_t)i]; }
 
   // Least x, greatest x, greatest y, least y (earliest on ties).
   void Extremes(int32_t out[4])
@@ -265,7 +276,7 @@ public:
   // The last ear in list order, or -1.
   int32_t LastEar()
   {
-    for (int32_t i = untested.Below((int32_t)points.size()); i >= 0; i = untested.Below(i))
+    for (int32_t i = untested.Below((int32_t)copies.size()); i >= 0; i = untested.Below(i))
       if (IsEar(i))
         return i;
     return -1;
@@ -308,12 +319,14 @@ public:
     return -1;
   }
 
-  // Back into the caller's list: the points left, in order.
-  void Store(KVECTOR<GRPPOINT*>& list) const
+  // The numbers of the points left, in order.
+  std::vector<int32_t> Left() const
   {
-    list.size = 0;
+    std::vector<int32_t> numbers;
+    numbers.reserve((size_t)left);
     for (int32_t k = 0, i = first; k < left; k++, i = next[(size_t)i])
-      list.Add(points[(size_t)i]);
+      numbers.push_back(i);
+    return numbers;
   }
 
 private:
@@ -330,8 +343,8 @@ private:
   template <typename KEY>
   void SortBy(std::vector<int32_t>& order, KEY key) const
   {
-    order.resize(points.size());
-    for (size_t i = 0; i < points.size(); i++)
+    order.resize(copies.size());
+    for (size_t i = 0; i < copies.size(); i++)
       order[i] = (int32_t)i;
     // A strict order even for NaN (after every number).
     std::sort(order.begin(), order.end(), [&key](int32_t a, int32_t b) {
@@ -379,7 +392,7 @@ private:
     float x1 = -INFINITY, y1 = -INFINITY;
     for (int32_t k = 0, i = first; k < left; k++, i = next[(size_t)i])
     {
-      const GRPPOINT* q = points[(size_t)i];
+      const GRPPOINT* q = &copies[(size_t)i];
       x0 = std::min(x0, q->x);
       y0 = std::min(y0, q->y);
       x1 = std::max(x1, q->x);
@@ -393,11 +406,11 @@ private:
     // Each cell's points lie together in members, counted from cellStart.
     cellCount.assign((size_t)(side * side), 0);
     cellStart.assign((size_t)(side * side), 0);
-    cellOf.resize(points.size());
-    slot.resize(points.size());
+    cellOf.resize(copies.size());
+    slot.resize(copies.size());
     for (int32_t k = 0, i = first; k < left; k++, i = next[(size_t)i])
     {
-      const GRPPOINT* q = points[(size_t)i];
+      const GRPPOINT* q = &copies[(size_t)i];
       cellOf[(size_t)i] = Cell(q->y, y0, height) * side + Cell(q->x, x0, width);
       cellCount[(size_t)cellOf[(size_t)i]]++;
     }
@@ -435,7 +448,6 @@ private:
     slot[(size_t)moved] = slot[(size_t)i];
   }
 
-  std::vector<GRPPOINT*> points;
   std::vector<GRPPOINT> copies; // of the points, side by side for the ear tests
   std::vector<int32_t> next, previous;
   std::vector<uint8_t> removed;
@@ -503,6 +515,94 @@ bool IsFlat(const GRPPOINT& p, const GRPPOINT& r, const GRPPOINT& s)
 {
   return (p.x == r.x && p.y == r.y) || (p.x == s.x && p.y == s.y);
 }
+
+// How faces are made: facing +z (corners p, r, s) or -z (p, s, r), at
+// depth offset + z. With shared points (one per point of the list, at its
+// depth, and one normal) every face borrows its corners and normal from
+// them; else each face owns copies.
+struct FACEMAKING
+{
+  bool front;
+  float depthOffset;
+  GRPPOINT* const* shared = nullptr; // by list number
+  GRPPOINT* sharedNormal = nullptr;
+  GRPFACEBLOCKS* blocks = nullptr; // where the faces are made, else the heap
+};
+
+// Null when a request is refused. A face's three corners share one normal.
+GRPFACE* MakeFace(const FACEMAKING& making, int32_t p, int32_t r, int32_t s, const EARLIST& ears)
+{
+  const int32_t corners[3] = {p, making.front ? r : s, making.front ? s : r};
+  GRPFACE* face = making.blocks ? making.blocks->NewFace() : new (std::nothrow) GRPFACE();
+  if (!face)
+    return nullptr;
+  if (making.shared)
+  {
+    face->BorrowCorners(making.shared[corners[0]], making.shared[corners[1]], making.shared[corners[2]]);
+    for (int k = 0; k < 3; k++)
+      face->BorrowPoint(GRPFACE_KIND_NORMAL, k, making.sharedNormal);
+  }
+  else
+  {
+    GRPPOINT* vertexNormal = new (std::nothrow) GRPPOINT(0.0f, 0.0f, making.front ? 1.0f : -1.0f);
+    face->SetVertexNormal(0, vertexNormal);
+    bool complete = vertexNormal != nullptr;
+    for (int k = 0; k < 3 && complete; k++)
+    {
+      const GRPPOINT& c = ears.At(corners[k]);
+      GRPPOINT* vertex = new (std::nothrow) GRPPOINT(c.x, c.y, making.depthOffset + c.z, c.data);
+      complete = vertex && face->AddVertex(vertex);
+      face->SetCornerIndex(k, GRPANCHORPOINT::IndexOf(c));
+      if (k)
+        face->BorrowPoint(GRPFACE_KIND_NORMAL, k, vertexNormal);
+    }
+    if (!complete)
+    {
+      delete face;
+      return nullptr;
+    }
+  }
+  face->SetNormal(GRPVECTOR(0.0f, 0.0f, 1.0f));
+  return face;
+}
+
+// Clips every ear into a face (faces null: made and dropped), handing each
+// clipped corner to gone(corner). False when a face was refused: clipping
+// stops there, that ear kept.
+template <typename GONE>
+bool ClipInto(EARLIST& ears, KVECTOR<GRPFACE*>* faces, const FACEMAKING& making, GONE gone)
+{
+  // One face per ear: the list grows by doubling, not by its linear step.
+  if (faces)
+    faces->GrowGeometrically();
+  bool whole = true;
+  ClipAll(ears, [&](int32_t ear, int32_t previous, int32_t next) {
+    if (!IsFlat(ears.At(ear), ears.At(previous), ears.At(next)))
+    {
+      GRPFACE* face = MakeFace(making, ear, previous, next, ears);
+      whole = face != nullptr;
+      if (!whole)
+        return false;
+      if (faces)
+        faces->Add(face);
+      else if (!making.blocks)
+        delete face;
+    }
+    gone(ear);
+    return true;
+  });
+  return whole;
+}
+
+// Copies of the listed points, numbered as listed.
+std::vector<GRPPOINT> CopiesOf(const KVECTOR<GRPPOINT*>& list)
+{
+  std::vector<GRPPOINT> copies;
+  copies.reserve(list.size);
+  for (uint32_t i = 0; i < list.size; i++)
+    copies.push_back(*list.data[i]);
+  return copies;
+}
 } // namespace
 
 GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR::GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR(GRPOBJECTBUILDER* builder)
@@ -537,26 +637,34 @@ bool GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR::Triangulate(GRPSHAPE* shape, G
   uint32_t n = contour ? contour->GetCount() : 0;
   if (n < 3)
     return true;
-  // The last record repeats the first.
-  KVECTOR<GRPPOINT*> list;
-  list.Resize(n - 1);
-  bool complete = true;
-  for (uint32_t i = 0; i + 1 < n && complete; i++)
+  // The last record repeats the first. Each copy carries its record's number.
+  std::vector<GRPPOINT> copies;
+  copies.reserve(n - 1);
+  for (uint32_t i = 0; i + 1 < n; i++)
   {
     const GRPPOINT& source = contour->Get(i)->point;
-    GRPPOINT* copy = new (std::nothrow) GRPPOINT(source.x, source.y, source.z);
-    complete = copy != nullptr;
-    if (!complete)
-      break;
-    copy->tail = source.tail;
-    GRPANCHORPOINT::SetIndex(*copy, (int32_t)i);
-    list.Add(copy);
+    copies.emplace_back(source.x, source.y, source.z);
+    GRPANCHORPOINT::SetIndex(copies.back(), (int32_t)i);
   }
-  if (complete)
-    complete = ClipEars(list, mesh->GetFaces());
-  for (uint32_t i = 0; i < list.size; i++)
-    delete list.data[i];
-  return complete;
+  // The faces (at most n - 3) and the points they share, one per corner
+  // and one normal, are the mesh's blocks'.
+  const bool front = normal.z > 0.0f;
+  GRPFACEBLOCKS* blocks = mesh->GetFaceBlocks();
+  blocks->Reserve(n - 3, n);
+  std::vector<GRPPOINT*> shared(n - 1);
+  for (uint32_t i = 0; i + 1 < n; i++)
+  {
+    const GRPPOINT& c = copies[i];
+    shared[i] = blocks->NewPoint(c.x, c.y, depthOffset + c.z, c.data);
+    if (!shared[i])
+      return false;
+  }
+  GRPPOINT* sharedNormal = blocks->NewPoint(0.0f, 0.0f, front ? 1.0f : -1.0f);
+  if (!sharedNormal)
+    return false;
+  const FACEMAKING making{front, depthOffset, shared.data(), sharedNormal, blocks};
+  EARLIST ears(std::move(copies));
+  return ClipInto(ears, mesh->GetFaces(), making, [](int32_t) {});
 }
 
 bool GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR::IsEar(const KVECTOR<GRPPOINT*>& list, const GRPPOINT* point)
@@ -581,76 +689,29 @@ bool GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR::IsEarAt(const KVECTOR<GRPPOINT
   return true;
 }
 
-GRPFACE* GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR::MakeFace(const GRPPOINT& p, const GRPPOINT& r,
-                                                               const GRPPOINT& s) const
-{
-  bool front = normal.z > 0.0f;
-  const GRPPOINT* corners[3] = {&p, front ? &r : &s, front ? &s : &r};
-  GRPFACE* face = new (std::nothrow) GRPFACE();
-  // The three corners share one normal point, which the face owns once.
-  GRPPOINT* vertexNormal = face ? new (std::nothrow) GRPPOINT(0.0f, 0.0f, front ? 1.0f : -1.0f) : nullptr;
-  if (!vertexNormal)
-  {
-    delete face;
-    return nullptr;
-  }
-  face->SetVertexNormal(0, vertexNormal);
-  for (int k = 0; k < 3; k++)
-  {
-    const GRPPOINT& c = *corners[k];
-    GRPPOINT* vertex = new (std::nothrow) GRPPOINT(c.x, c.y, depthOffset + c.z, c.data);
-    face->AddVertex(vertex);
-    face->SetCornerIndex(k, GRPANCHORPOINT::IndexOf(c));
-    if (k)
-      face->BorrowPoint(GRPFACE_KIND_NORMAL, k, vertexNormal);
-    if (!vertex)
-    {
-      delete face;
-      return nullptr;
-    }
-  }
-  face->SetNormal(GRPVECTOR(0.0f, 0.0f, 1.0f));
-  return face;
-}
-
 // A face refused stops the clipping: false, the list as it was left.
 bool GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR::ClipEars(KVECTOR<GRPPOINT*>& list, KVECTOR<GRPFACE*>* faces)
 {
   if (!builder)
     return false;
-  EARLIST ears(list);
-  // One face per ear: the list grows by doubling, not by its linear step.
-  if (faces)
-    faces->GrowGeometrically();
-  bool whole = true;
-  ClipAll(ears, [&](int32_t ear, int32_t previous, int32_t next) {
-    GRPPOINT* p = ears.At(ear);
-    const GRPPOINT& s = *ears.At(next);
-    const GRPPOINT& r = *ears.At(previous);
-    if (!IsFlat(*p, r, s))
-    {
-      GRPFACE* face = MakeFace(*p, r, s);
-      whole = face != nullptr;
-      if (!whole)
-        return false;
-      if (faces)
-        faces->Add(face);
-      else
-        delete face;
-    }
-    delete p;
-    return true;
-  });
-  ears.Store(list);
+  EARLIST ears(CopiesOf(list));
+  bool whole = ClipInto(ears, faces, FACEMAKING{normal.z > 0.0f, depthOffset},
+                        [&list](int32_t corner) { delete list.data[corner]; });
+  std::vector<GRPPOINT*> left;
+  for (int32_t i : ears.Left())
+    left.push_back(list.data[i]);
+  list.size = 0;
+  for (GRPPOINT* point : left)
+    list.Add(point);
   return whole;
 }
 
 bool GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR::ClipEarPositions(const KVECTOR<GRPPOINT*>& list,
                                                                    std::vector<uint32_t>& triangles)
 {
-  EARLIST ears(list);
+  EARLIST ears(CopiesOf(list));
   return ClipAll(ears, [&](int32_t ear, int32_t previous, int32_t next) {
-    if (!IsFlat(*ears.At(ear), *ears.At(previous), *ears.At(next)))
+    if (!IsFlat(ears.At(ear), ears.At(previous), ears.At(next)))
       triangles.insert(triangles.end(), {(uint32_t)previous, (uint32_t)ear, (uint32_t)next});
     return true;
   });

@@ -43,7 +43,6 @@ public:
 
 private:
   bool IsEarAt(const KVECTOR<GRPPOINT*>& list, uint32_t at);
-  GRPFACE* MakeFace(const GRPPOINT& p, const GRPPOINT& r, const GRPPOINT& s) const;
   bool Triangulate(GRPSHAPE* shape, GRPMESH* mesh);
 };
 
