@@ -4,6 +4,7 @@
 #include <cfloat>    // FLT_EPSILON
 #include <cmath>     // INFINITY, std::isfinite, std::isnan, std::sqrt, std::fabs
 #include <cstdint>
+#include <cstring>   // std::memcpy
 #include <new>       // std::nothrow
 #include <utility>   // std::move
 #include <vector>
@@ -24,8 +25,9 @@ namespace
 class EARTRIANGLE
 {
 public:
-  EARTRIANGLE(const GRPPOINT& p, const GRPPOINT& s, const GRPPOINT& r) : corners{&p, &s, &r}
+  EARTRIANGLE(const GRPPOINT& p, const GRPPOINT& s, const GRPPOINT& r)
   {
+    const GRPPOINT* corners[3] = {&p, &s, &r};
     float extent = 0.0f;
     for (const GRPPOINT* c : corners)
       extent = std::max({extent, std::fabs(c->x), std::fabs(c->y)});
@@ -39,26 +41,39 @@ public:
     {
       const GRPPOINT& a = *corners[k];
       const GRPPOINT& b = *corners[(k + 1) % 3];
-      double ex = (double)b.x - a.x, ey = (double)b.y - a.y;
-      farFromLine[k] = 4.0 * tolerance * tolerance * (ex * ex + ey * ey);
+      EDGE& e = edges[k];
+      e.x = a.x;
+      e.y = a.y;
+      e.ax = a.x;
+      e.ay = a.y;
+      e.ex = (double)b.x - a.x;
+      e.ey = (double)b.y - a.y;
+      e.farFromLine = 4.0 * tolerance * tolerance * (e.ex * e.ex + e.ey * e.ey);
+      e.ylow = std::min(a.y, b.y);
+      e.yhigh = std::max(a.y, b.y);
+      e.xlow = std::min(a.x, b.x);
+      e.xhigh = std::max(a.x, b.x);
+      e.slope = a.y != b.y ? e.ex / e.ey : 0.0;
     }
   }
 
-  bool Blocks(const GRPPOINT& q) const
+  bool Blocks(const GRPPOINT& q) const { return Blocks(q.x, q.y); }
+  bool Blocks(float qx, float qy) const
   {
-    if (q.x < low.x || q.x > high.x || q.y < low.y || q.y > high.y)
+    if (qx < low.x || qx > high.x || qy < low.y || qy > high.y)
       return false;
-    for (const GRPPOINT* c : corners)
-      if (q.x == c->x && q.y == c->y)
+    for (const EDGE& e : edges)
+      if (qx == e.x && qy == e.y)
         return false;
+    // (b - a) x (q - a) per edge a-b, in double precision.
     double side[3];
     for (int k = 0; k < 3; k++)
-      side[k] = Cross(*corners[k], *corners[(k + 1) % 3], q);
+      side[k] = edges[k].ex * ((double)qy - edges[k].ay) - edges[k].ey * ((double)qx - edges[k].ax);
     bool inside = (side[0] > 0 && side[1] > 0 && side[2] > 0) || (side[0] < 0 && side[1] < 0 && side[2] < 0);
     // Twice the tolerance off an edge's line is far from the edge whatever
     // the rounding: the exact distance is needed only nearer.
     for (int k = 0; k < 3 && !inside; k++)
-      inside = !(side[k] * side[k] > farFromLine[k]) && IsNearSegment(*corners[k], *corners[(k + 1) % 3], q);
+      inside = !(side[k] * side[k] > edges[k].farFromLine) && IsNearEdge(edges[k], qx, qy);
     return inside;
   }
   const GRPPOINT& Low() const { return low; }
@@ -71,27 +86,22 @@ public:
   {
     xl = INFINITY;
     xh = -INFINITY;
-    for (int k = 0; k < 3; k++)
+    for (const EDGE& e : edges)
     {
-      const GRPPOINT& a = *corners[k];
-      const GRPPOINT& b = *corners[(k + 1) % 3];
-      double t0 = 0.0, t1 = 1.0;
-      if (a.y != b.y)
-      {
-        double ta = (ya - a.y) / ((double)b.y - a.y), tb = (yb - a.y) / ((double)b.y - a.y);
-        t0 = std::max(t0, std::min(ta, tb));
-        t1 = std::min(t1, std::max(ta, tb));
-      }
-      else if (a.y < ya || a.y > yb)
+      double y0 = std::max(ya, e.ylow), y1 = std::min(yb, e.yhigh);
+      if (y0 > y1)
         continue;
-      if (t0 > t1)
-        continue;
-      for (double t : {t0, t1})
+      double x0 = e.xlow, x1 = e.xhigh;
+      if (e.slope != 0.0)
       {
-        double x = a.x + t * ((double)b.x - a.x);
-        xl = std::min(xl, x);
-        xh = std::max(xh, x);
+        // The edge's x at both ends of its part in the row, kept within the
+        // edge whatever the rounding.
+        double xa = e.ax + (y0 - e.ay) * e.slope, xb = e.ax + (y1 - e.ay) * e.slope;
+        x0 = std::max(x0, std::min(xa, xb));
+        x1 = std::min(x1, std::max(xa, xb));
       }
+      xl = std::min(xl, x0);
+      xh = std::max(xh, x1);
     }
     xl -= tolerance;
     xh += tolerance;
@@ -99,24 +109,28 @@ public:
   }
 
 private:
-  // (b - a) x (q - a) in double precision.
-  static double Cross(const GRPPOINT& a, const GRPPOINT& b, const GRPPOINT& q)
+  // An edge a-b: a as floats and in double precision, b - a, the square of
+  // twice the tolerance times its length, its bounds and dx / dy (0 when
+  // level or upright).
+  struct EDGE
   {
-    return ((double)b.x - a.x) * ((double)q.y - a.y) - ((double)b.y - a.y) * ((double)q.x - a.x);
-  }
-  bool IsNearSegment(const GRPPOINT& a, const GRPPOINT& b, const GRPPOINT& q) const
+    float x, y;
+    double ax, ay, ex, ey;
+    double farFromLine;
+    double ylow, yhigh, xlow, xhigh, slope;
+  };
+
+  bool IsNearEdge(const EDGE& e, float qx, float qy) const
   {
-    double ex = (double)b.x - a.x, ey = (double)b.y - a.y;
-    double gx = (double)q.x - a.x, gy = (double)q.y - a.y;
-    double length2 = ex * ex + ey * ey;
-    double t = length2 > 0.0 ? std::min(1.0, std::max(0.0, (ex * gx + ey * gy) / length2)) : 0.0;
-    double dx = gx - t * ex, dy = gy - t * ey;
+    double gx = (double)qx - e.ax, gy = (double)qy - e.ay;
+    double length2 = e.ex * e.ex + e.ey * e.ey;
+    double t = length2 > 0.0 ? std::min(1.0, std::max(0.0, (e.ex * gx + e.ey * gy) / length2)) : 0.0;
+    double dx = gx - t * e.ex, dy = gy - t * e.ey;
     return dx * dx + dy * dy <= tolerance * tolerance;
   }
 
-  const GRPPOINT* corners[3];
+  EDGE edges[3];
   double tolerance = 0.0;
-  double farFromLine[3]; // (2 tolerance x edge length) squared, per edge
   GRPPOINT low, high;
 };
 
@@ -311,8 +325,9 @@ public:
       {
         const int32_t cell = cy * side + cx;
         const int32_t* member = members.data() + cellStart[(size_t)cell];
+        const XY* at = memberXY.data() + cellStart[(size_t)cell];
         for (int32_t k = 0, n = cellCount[(size_t)cell]; k < n; k++)
-          if (member[k] != skipA && member[k] != skipB && ear.Blocks(copies[(size_t)member[k]]))
+          if (member[k] != skipA && member[k] != skipB && ear.Blocks(at[k].x, at[k].y))
             return member[k];
       }
     }
@@ -343,17 +358,25 @@ private:
   template <typename KEY>
   void SortBy(std::vector<int32_t>& order, KEY key) const
   {
+    // Key and number in one word each: the same strict order as comparing
+    // the keys, then the numbers.
+    std::vector<uint64_t> words(copies.size());
+    for (size_t i = 0; i < copies.size(); i++)
+      words[i] = (uint64_t)Ordered(key((int32_t)i)) << 32 | (uint32_t)i;
+    std::sort(words.begin(), words.end());
     order.resize(copies.size());
     for (size_t i = 0; i < copies.size(); i++)
-      order[i] = (int32_t)i;
-    // A strict order even for NaN (after every number).
-    std::sort(order.begin(), order.end(), [&key](int32_t a, int32_t b) {
-      float ka = key(a), kb = key(b);
-      bool na = std::isnan(ka), nb = std::isnan(kb);
-      if (na || nb)
-        return na != nb ? nb : a < b;
-      return ka < kb || (ka == kb && a < b);
-    });
+      order[i] = (int32_t)(uint32_t)words[i];
+  }
+  // A word that orders as the number does (-0 as +0), every NaN last.
+  static uint32_t Ordered(float f)
+  {
+    if (std::isnan(f))
+      return UINT32_MAX;
+    f += 0.0f;
+    uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    return (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
   }
   template <typename KEY>
   static void Reversed(const std::vector<int32_t>& from, std::vector<int32_t>& to, KEY key)
@@ -417,12 +440,14 @@ private:
     for (size_t c = 1; c < cellStart.size(); c++)
       cellStart[c] = cellStart[c - 1] + cellCount[c - 1];
     members.resize((size_t)left);
+    memberXY.resize((size_t)left);
     std::fill(cellCount.begin(), cellCount.end(), 0);
     for (int32_t k = 0, i = first; k < left; k++, i = next[(size_t)i])
     {
       const int32_t cell = cellOf[(size_t)i];
       slot[(size_t)i] = cellStart[(size_t)cell] + cellCount[(size_t)cell]++;
       members[(size_t)slot[(size_t)i]] = i;
+      memberXY[(size_t)slot[(size_t)i]] = XY{copies[(size_t)i].x, copies[(size_t)i].y};
     }
     hasGrid = true;
   }
@@ -445,6 +470,7 @@ private:
     const int32_t end = cellStart[(size_t)cell] + --cellCount[(size_t)cell];
     const int32_t moved = members[(size_t)end];
     members[(size_t)slot[(size_t)i]] = moved;
+    memberXY[(size_t)slot[(size_t)i]] = memberXY[(size_t)end];
     slot[(size_t)moved] = slot[(size_t)i];
   }
 
@@ -455,7 +481,12 @@ private:
   size_t cursors[4] = {0, 0, 0, 0};
   int32_t left = 0, first = -1, last = -1;
   bool hasGrid = false; // whether the grid is made
+  struct XY
+  {
+    float x, y;
+  };
   std::vector<int32_t> cellStart, cellCount, members;
+  std::vector<XY> memberXY; // the members' coordinates, side by side
   std::vector<int32_t> cellOf, slot; // a gridded point's cell and place in members
   int32_t gridded = 0;               // points left when the grid was made
   // Per corner: UNTESTED, NOT_CONVEX, or the point found in its triangle.
