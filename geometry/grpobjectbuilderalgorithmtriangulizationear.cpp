@@ -62,9 +62,6 @@ public:
   {
     if (qx < low.x || qx > high.x || qy < low.y || qy > high.y)
       return false;
-    for (const EDGE& e : edges)
-      if (qx == e.x && qy == e.y)
-        return false;
     // (b - a) x (q - a) per edge a-b, in double precision.
     double side[3];
     for (int k = 0; k < 3; k++)
@@ -74,7 +71,12 @@ public:
     // the rounding: the exact distance is needed only nearer.
     for (int k = 0; k < 3 && !inside; k++)
       inside = !(side[k] * side[k] > edges[k].farFromLine) && IsNearEdge(edges[k], qx, qy);
-    return inside;
+    if (!inside)
+      return false;
+    for (const EDGE& e : edges)
+      if (qx == e.x && qy == e.y)
+        return false;
+    return true;
   }
   const GRPPOINT& Low() const { return low; }
   const GRPPOINT& High() const { return high; }
@@ -311,7 +313,7 @@ public:
     // triangle) and, with the cells, by a hundredth of a cell: Cell rounds
     // by far less.
     int32_t cy0 = Cell(ear.Low().y, y0, height), cy1 = Cell(ear.High().y, y0, height);
-    const double rowHeight = (double)height / side, cellWidth = (double)width / side;
+    const double rowHeight = (double)height / side, cellWidth = (double)width / side, perCell = side / (double)width;
     const double margin = 0.01 * rowHeight + ear.Tolerance();
     for (int32_t cy = cy0; cy <= cy1; cy++)
     {
@@ -319,15 +321,19 @@ public:
       double ya = y0 + rowHeight * cy - margin, yb = y0 + rowHeight * (cy + 1) + margin;
       if (!ear.RowExtent(ya, yb, xl, xh))
         continue;
-      int32_t cx0 = std::max(0, (int32_t)std::floor((xl - x0) / cellWidth - 0.01));
-      int32_t cx1 = std::min(side - 1, (int32_t)std::floor((xh - x0) / cellWidth + 0.01));
+      int32_t cx0 = Column((xl - x0) * perCell - 0.01), cx1 = Column((xh - x0) * perCell + 0.01);
+      // A point of the row outside the part's x range (as widened) is
+      // passed over before the full test.
+      xl -= 0.01 * cellWidth;
+      xh += 0.01 * cellWidth;
       for (int32_t cx = cx0; cx <= cx1; cx++)
       {
         const int32_t cell = cy * side + cx;
         const int32_t* member = members.data() + cellStart[(size_t)cell];
         const XY* at = memberXY.data() + cellStart[(size_t)cell];
         for (int32_t k = 0, n = cellCount[(size_t)cell]; k < n; k++)
-          if (member[k] != skipA && member[k] != skipB && ear.Blocks(at[k].x, at[k].y))
+          if (at[k].x >= xl && at[k].x <= xh && member[k] != skipA && member[k] != skipB &&
+              ear.Blocks(at[k].x, at[k].y))
             return member[k];
       }
     }
@@ -402,6 +408,12 @@ private:
     return f >= (float)count ? count - 1 : (int32_t)f;
   }
   int32_t Cell(float v, float origin, float extent) const { return Cell(v, origin, extent, side); }
+  // The column of a position counted in cells from the grid's left side,
+  // within the grid.
+  int32_t Column(double cells) const
+  {
+    return cells > 0.0 ? (int32_t)std::min(cells, (double)(side - 1)) : 0;
+  }
 
   // About one point left per cell; few points or a non-finite or flat
   // extent get none (the ear test then walks the list).
