@@ -369,10 +369,33 @@ private:
     std::vector<uint64_t> words(copies.size());
     for (size_t i = 0; i < copies.size(); i++)
       words[i] = (uint64_t)Ordered(key((int32_t)i)) << 32 | (uint32_t)i;
-    std::sort(words.begin(), words.end());
+    if (words.size() < 64)
+      std::sort(words.begin(), words.end());
+    else
+      SortKeys(words);
     order.resize(copies.size());
     for (size_t i = 0; i < copies.size(); i++)
       order[i] = (int32_t)(uint32_t)words[i];
+  }
+  // The words (numbers in order) by their key halves, a byte at a time from
+  // the lowest; each pass keeps the order of equal bytes, so equal keys stay
+  // in number order.
+  static void SortKeys(std::vector<uint64_t>& words)
+  {
+    std::vector<uint64_t> spare(words.size());
+    for (int shift = 32; shift < 64; shift += 8)
+    {
+      size_t start[257] = {};
+      for (uint64_t w : words)
+        start[((w >> shift) & 255) + 1]++;
+      if (std::find(start + 1, start + 257, words.size()) != start + 257)
+        continue; // one byte value for all
+      for (int b = 1; b < 257; b++)
+        start[b] += start[b - 1];
+      for (uint64_t w : words)
+        spare[start[(w >> shift) & 255]++] = w;
+      words.swap(spare);
+    }
   }
   // A word that orders as the number does (-0 as +0), every NaN last.
   static uint32_t Ordered(float f)
