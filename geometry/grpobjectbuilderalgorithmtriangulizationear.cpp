@@ -49,11 +49,6 @@ public:
       e.ex = (double)b.x - a.x;
       e.ey = (double)b.y - a.y;
       e.farFromLine = 4.0 * tolerance * tolerance * (e.ex * e.ex + e.ey * e.ey);
-      e.ylow = std::min(a.y, b.y);
-      e.yhigh = std::max(a.y, b.y);
-      e.xlow = std::min(a.x, b.x);
-      e.xhigh = std::max(a.x, b.x);
-      e.slope = a.y != b.y ? e.ex / e.ey : 0.0;
     }
   }
 
@@ -86,6 +81,8 @@ public:
   // y from ya to yb; false when it has none there.
   bool RowExtent(double ya, double yb, double& xl, double& xh) const
   {
+    if (!rowsMeasured)
+      MeasureEdges();
     xl = INFINITY;
     xh = -INFINITY;
     for (const EDGE& e : edges)
@@ -122,6 +119,21 @@ private:
     double ylow, yhigh, xlow, xhigh, slope;
   };
 
+  // What RowExtent reads, had on its first call: a triangle in one row
+  // never needs it.
+  void MeasureEdges() const
+  {
+    for (EDGE& e : edges)
+    {
+      e.ylow = std::min(e.ay, e.ay + e.ey);
+      e.yhigh = std::max(e.ay, e.ay + e.ey);
+      e.xlow = std::min(e.ax, e.ax + e.ex);
+      e.xhigh = std::max(e.ax, e.ax + e.ex);
+      e.slope = e.ey != 0.0 ? e.ex / e.ey : 0.0;
+    }
+    rowsMeasured = true;
+  }
+
   bool IsNearEdge(const EDGE& e, float qx, float qy) const
   {
     double gx = (double)qx - e.ax, gy = (double)qy - e.ay;
@@ -131,7 +143,8 @@ private:
     return dx * dx + dy * dy <= tolerance * tolerance;
   }
 
-  EDGE edges[3];
+  mutable EDGE edges[3];
+  mutable bool rowsMeasured = false;
   double tolerance = 0.0;
   GRPPOINT low, high;
 };
@@ -317,9 +330,10 @@ public:
     const double margin = 0.01 * rowHeight + ear.Tolerance();
     for (int32_t cy = cy0; cy <= cy1; cy++)
     {
-      double xl = 0.0, xh = 0.0;
+      // A triangle in one row: its own x range.
+      double xl = ear.Low().x, xh = ear.High().x;
       double ya = y0 + rowHeight * cy - margin, yb = y0 + rowHeight * (cy + 1) + margin;
-      if (!ear.RowExtent(ya, yb, xl, xh))
+      if (cy0 < cy1 && !ear.RowExtent(ya, yb, xl, xh))
         continue;
       int32_t cx0 = Column((xl - x0) * perCell - 0.01), cx1 = Column((xh - x0) * perCell + 0.01);
       // A point of the row outside the part's x range (as widened) is
