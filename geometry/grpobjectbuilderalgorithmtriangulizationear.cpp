@@ -4,12 +4,16 @@
 #include <cfloat>    // FLT_EPSILON
 #include <cmath>     // INFINITY, std::isfinite, std::isnan, std::sqrt, std::fabs
 #include <cstdint>
+#include <cstring>   // std::memcpy
 #include <new>       // std::nothrow
+#include <utility>   // std::move
 #include <vector>
 
+#include "geometry/grpanchorpoint.h"
 #include "geometry/grpshape.h"
 #include "graphics/grpelement.h"
 #include "graphics/grpface.h"
+#include "graphics/grpfaceblocks.h"
 #include "graphics/grpmesh.h"
 
 namespace
@@ -21,8 +25,9 @@ namespace
 class EARTRIANGLE
 {
 public:
-  EARTRIANGLE(const GRPPOINT& p, const GRPPOINT& s, const GRPPOINT& r) : corners{&p, &s, &r}
+  EARTRIANGLE(const GRPPOINT& p, const GRPPOINT& s, const GRPPOINT& r)
   {
+    const GRPPOINT* corners[3] = {&p, &s, &r};
     float extent = 0.0f;
     for (const GRPPOINT* c : corners)
       extent = std::max({extent, std::fabs(c->x), std::fabs(c->y)});
@@ -32,22 +37,41 @@ public:
     low.y = std::min({p.y, s.y, r.y}) - margin;
     high.x = std::max({p.x, s.x, r.x}) + margin;
     high.y = std::max({p.y, s.y, r.y}) + margin;
+    for (int k = 0; k < 3; k++)
+    {
+      const GRPPOINT& a = *corners[k];
+      const GRPPOINT& b = *corners[(k + 1) % 3];
+      EDGE& e = edges[k];
+      e.x = a.x;
+      e.y = a.y;
+      e.ax = a.x;
+      e.ay = a.y;
+      e.ex = (double)b.x - a.x;
+      e.ey = (double)b.y - a.y;
+      e.farFromLine = 4.0 * tolerance * tolerance * (e.ex * e.ex + e.ey * e.ey);
+    }
   }
 
-  bool Blocks(const GRPPOINT& q) const
+  bool Blocks(const GRPPOINT& q) const { return Blocks(q.x, q.y); }
+  bool Blocks(float qx, float qy) const
   {
-    if (q.x < low.x || q.x > high.x || q.y < low.y || q.y > high.y)
+    if (qx < low.x || qx > high.x || qy < low.y || qy > high.y)
       return false;
-    for (const GRPPOINT* c : corners)
-      if (q.x == c->x && q.y == c->y)
-        return false;
+    // (b - a) x (q - a) per edge a-b, in double precision.
     double side[3];
     for (int k = 0; k < 3; k++)
-      side[k] = Cross(*corners[k], *corners[(k + 1) % 3], q);
+      side[k] = edges[k].ex * ((double)qy - edges[k].ay) - edges[k].ey * ((double)qx - edges[k].ax);
     bool inside = (side[0] > 0 && side[1] > 0 && side[2] > 0) || (side[0] < 0 && side[1] < 0 && side[2] < 0);
+    // Twice the tolerance off an edge's line is far from the edge whatever
+    // the rounding: the exact distance is needed only nearer.
     for (int k = 0; k < 3 && !inside; k++)
-      inside = IsNearSegment(*corners[k], *corners[(k + 1) % 3], q);
-    return inside;
+      inside = !(side[k] * side[k] > edges[k].farFromLine) && IsNearEdge(edges[k], qx, qy);
+    if (!inside)
+      return false;
+    for (const EDGE& e : edges)
+      if (qx == e.x && qy == e.y)
+        return false;
+    return true;
   }
   const GRPPOINT& Low() const { return low; }
   const GRPPOINT& High() const { return high; }
@@ -57,29 +81,26 @@ public:
   // y from ya to yb; false when it has none there.
   bool RowExtent(double ya, double yb, double& xl, double& xh) const
   {
+    if (!rowsMeasured)
+      MeasureEdges();
     xl = INFINITY;
     xh = -INFINITY;
-    for (int k = 0; k < 3; k++)
+    for (const EDGE& e : edges)
     {
-      const GRPPOINT& a = *corners[k];
-      const GRPPOINT& b = *corners[(k + 1) % 3];
-      double t0 = 0.0, t1 = 1.0;
-      if (a.y != b.y)
-      {
-        double ta = (ya - a.y) / ((double)b.y - a.y), tb = (yb - a.y) / ((double)b.y - a.y);
-        t0 = std::max(t0, std::min(ta, tb));
-        t1 = std::min(t1, std::max(ta, tb));
-      }
-      else if (a.y < ya || a.y > yb)
+      double y0 = std::max(ya, e.ylow), y1 = std::min(yb, e.yhigh);
+      if (y0 > y1)
         continue;
-      if (t0 > t1)
-        continue;
-      for (double t : {t0, t1})
+      double x0 = e.xlow, x1 = e.xhigh;
+      if (e.slope != 0.0)
       {
-        double x = a.x + t * ((double)b.x - a.x);
-        xl = std::min(xl, x);
-        xh = std::max(xh, x);
+        // The edge's x at both ends of its part in the row, kept within the
+        // edge whatever the rounding.
+        double xa = e.ax + (y0 - e.ay) * e.slope, xb = e.ax + (y1 - e.ay) * e.slope;
+        x0 = std::max(x0, std::min(xa, xb));
+        x1 = std::min(x1, std::max(xa, xb));
       }
+      xl = std::min(xl, x0);
+      xh = std::max(xh, x1);
     }
     xl -= tolerance;
     xh += tolerance;
@@ -87,22 +108,43 @@ public:
   }
 
 private:
-  // (b - a) x (q - a) in double precision.
-  static double Cross(const GRPPOINT& a, const GRPPOINT& b, const GRPPOINT& q)
+  // An edge a-b: a as floats and in double precision, b - a, the square of
+  // twice the tolerance times its length, its bounds and dx / dy (0 when
+  // level or upright).
+  struct EDGE
   {
-    return ((double)b.x - a.x) * ((double)q.y - a.y) - ((double)b.y - a.y) * ((double)q.x - a.x);
+    float x, y;
+    double ax, ay, ex, ey;
+    double farFromLine;
+    double ylow, yhigh, xlow, xhigh, slope;
+  };
+
+  // What RowExtent reads, had on its first call: a triangle in one row
+  // never needs it.
+  void MeasureEdges() const
+  {
+    for (EDGE& e : edges)
+    {
+      e.ylow = std::min(e.ay, e.ay + e.ey);
+      e.yhigh = std::max(e.ay, e.ay + e.ey);
+      e.xlow = std::min(e.ax, e.ax + e.ex);
+      e.xhigh = std::max(e.ax, e.ax + e.ex);
+      e.slope = e.ey != 0.0 ? e.ex / e.ey : 0.0;
+    }
+    rowsMeasured = true;
   }
-  bool IsNearSegment(const GRPPOINT& a, const GRPPOINT& b, const GRPPOINT& q) const
+
+  bool IsNearEdge(const EDGE& e, float qx, float qy) const
   {
-    double ex = (double)b.x - a.x, ey = (double)b.y - a.y;
-    double gx = (double)q.x - a.x, gy = (double)q.y - a.y;
-    double length2 = ex * ex + ey * ey;
-    double t = length2 > 0.0 ? std::min(1.0, std::max(0.0, (ex * gx + ey * gy) / length2)) : 0.0;
-    double dx = gx - t * ex, dy = gy - t * ey;
+    double gx = (double)qx - e.ax, gy = (double)qy - e.ay;
+    double length2 = e.ex * e.ex + e.ey * e.ey;
+    double t = length2 > 0.0 ? std::min(1.0, std::max(0.0, (e.ex * gx + e.ey * gy) / length2)) : 0.0;
+    double dx = gx - t * e.ex, dy = gy - t * e.ey;
     return dx * dx + dy * dy <= tolerance * tolerance;
   }
 
-  const GRPPOINT* corners[3];
+  mutable EDGE edges[3];
+  mutable bool rowsMeasured = false;
   double tolerance = 0.0;
   GRPPOINT low, high;
 };
@@ -178,12 +220,10 @@ private:
 class EARLIST
 {
 public:
-  explicit EARLIST(const KVECTOR<GRPPOINT*>& list) : points(list.data, list.data + list.size)
+  // Over copies of the points, numbered as given.
+  explicit EARLIST(std::vector<GRPPOINT>&& points) : copies(std::move(points))
   {
-    int32_t n = (int32_t)points.size();
-    copies.reserve(points.size());
-    for (const GRPPOINT* p : points)
-      copies.push_back(*p);
+    int32_t n = (int32_t)copies.size();
     left = n;
     next.resize((size_t)n);
     previous.resize((size_t)n);
@@ -205,7 +245,7 @@ public:
   int32_t Count() const { return left; }
   int32_t Next(int32_t i) const { return next[(size_t)i]; }
   int32_t Previous(int32_t i) const { return previous[(size_t)i]; }
-  GRPPOINT* At(int32_t i) const { return points[(size_t)i]; }
+  const GRPPOINT& At(int32_t i) const { return copies[(size_t)i]; }
 
   // Least x, greatest x, greatest y, least y (earliest on ties).
   void Extremes(int32_t out[4])
@@ -265,7 +305,7 @@ public:
   // The last ear in list order, or -1.
   int32_t LastEar()
   {
-    for (int32_t i = untested.Below((int32_t)points.size()); i >= 0; i = untested.Below(i))
+    for (int32_t i = untested.Below((int32_t)copies.size()); i >= 0; i = untested.Below(i))
       if (IsEar(i))
         return i;
     return -1;
@@ -286,34 +326,42 @@ public:
     // triangle) and, with the cells, by a hundredth of a cell: Cell rounds
     // by far less.
     int32_t cy0 = Cell(ear.Low().y, y0, height), cy1 = Cell(ear.High().y, y0, height);
-    const double rowHeight = (double)height / side, cellWidth = (double)width / side;
+    const double rowHeight = (double)height / side, cellWidth = (double)width / side, perCell = side / (double)width;
     const double margin = 0.01 * rowHeight + ear.Tolerance();
     for (int32_t cy = cy0; cy <= cy1; cy++)
     {
-      double xl = 0.0, xh = 0.0;
+      // A triangle in one row: its own x range.
+      double xl = ear.Low().x, xh = ear.High().x;
       double ya = y0 + rowHeight * cy - margin, yb = y0 + rowHeight * (cy + 1) + margin;
-      if (!ear.RowExtent(ya, yb, xl, xh))
+      if (cy0 < cy1 && !ear.RowExtent(ya, yb, xl, xh))
         continue;
-      int32_t cx0 = std::max(0, (int32_t)std::floor((xl - x0) / cellWidth - 0.01));
-      int32_t cx1 = std::min(side - 1, (int32_t)std::floor((xh - x0) / cellWidth + 0.01));
+      int32_t cx0 = Column((xl - x0) * perCell - 0.01), cx1 = Column((xh - x0) * perCell + 0.01);
+      // A point of the row outside the part's x range (as widened) is
+      // passed over before the full test.
+      xl -= 0.01 * cellWidth;
+      xh += 0.01 * cellWidth;
       for (int32_t cx = cx0; cx <= cx1; cx++)
       {
         const int32_t cell = cy * side + cx;
         const int32_t* member = members.data() + cellStart[(size_t)cell];
+        const XY* at = memberXY.data() + cellStart[(size_t)cell];
         for (int32_t k = 0, n = cellCount[(size_t)cell]; k < n; k++)
-          if (member[k] != skipA && member[k] != skipB && ear.Blocks(copies[(size_t)member[k]]))
+          if (at[k].x >= xl && at[k].x <= xh && member[k] != skipA && member[k] != skipB &&
+              ear.Blocks(at[k].x, at[k].y))
             return member[k];
       }
     }
     return -1;
   }
 
-  // Back into the caller's list: the points left, in order.
-  void Store(KVECTOR<GRPPOINT*>& list) const
+  // The numbers of the points left, in order.
+  std::vector<int32_t> Left() const
   {
-    list.size = 0;
+    std::vector<int32_t> numbers;
+    numbers.reserve((size_t)left);
     for (int32_t k = 0, i = first; k < left; k++, i = next[(size_t)i])
-      list.Add(points[(size_t)i]);
+      numbers.push_back(i);
+    return numbers;
   }
 
 private:
@@ -330,17 +378,48 @@ private:
   template <typename KEY>
   void SortBy(std::vector<int32_t>& order, KEY key) const
   {
-    order.resize(points.size());
-    for (size_t i = 0; i < points.size(); i++)
-      order[i] = (int32_t)i;
-    // A strict order even for NaN (after every number).
-    std::sort(order.begin(), order.end(), [&key](int32_t a, int32_t b) {
-      float ka = key(a), kb = key(b);
-      bool na = std::isnan(ka), nb = std::isnan(kb);
-      if (na || nb)
-        return na != nb ? nb : a < b;
-      return ka < kb || (ka == kb && a < b);
-    });
+    // Key and number in one word each: the same strict order as comparing
+    // the keys, then the numbers.
+    std::vector<uint64_t> words(copies.size());
+    for (size_t i = 0; i < copies.size(); i++)
+      words[i] = (uint64_t)Ordered(key((int32_t)i)) << 32 | (uint32_t)i;
+    if (words.size() < 64)
+      std::sort(words.begin(), words.end());
+    else
+      SortKeys(words);
+    order.resize(copies.size());
+    for (size_t i = 0; i < copies.size(); i++)
+      order[i] = (int32_t)(uint32_t)words[i];
+  }
+  // The words (numbers in order) by their key halves, a byte at a time from
+  // the lowest; each pass keeps the order of equal bytes, so equal keys stay
+  // in number order.
+  static void SortKeys(std::vector<uint64_t>& words)
+  {
+    std::vector<uint64_t> spare(words.size());
+    for (int shift = 32; shift < 64; shift += 8)
+    {
+      size_t start[257] = {};
+      for (uint64_t w : words)
+        start[((w >> shift) & 255) + 1]++;
+      if (std::find(start + 1, start + 257, words.size()) != start + 257)
+        continue; // one byte value for all
+      for (int b = 1; b < 257; b++)
+        start[b] += start[b - 1];
+      for (uint64_t w : words)
+        spare[start[(w >> shift) & 255]++] = w;
+      words.swap(spare);
+    }
+  }
+  // A word that orders as the number does (-0 as +0), every NaN last.
+  static uint32_t Ordered(float f)
+  {
+    if (std::isnan(f))
+      return UINT32_MAX;
+    f += 0.0f;
+    uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    return (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
   }
   template <typename KEY>
   static void Reversed(const std::vector<int32_t>& from, std::vector<int32_t>& to, KEY key)
@@ -366,6 +445,12 @@ private:
     return f >= (float)count ? count - 1 : (int32_t)f;
   }
   int32_t Cell(float v, float origin, float extent) const { return Cell(v, origin, extent, side); }
+  // The column of a position counted in cells from the grid's left side,
+  // within the grid.
+  int32_t Column(double cells) const
+  {
+    return cells > 0.0 ? (int32_t)std::min(cells, (double)(side - 1)) : 0;
+  }
 
   // About one point left per cell; few points or a non-finite or flat
   // extent get none (the ear test then walks the list).
@@ -379,7 +464,7 @@ private:
     float x1 = -INFINITY, y1 = -INFINITY;
     for (int32_t k = 0, i = first; k < left; k++, i = next[(size_t)i])
     {
-      const GRPPOINT* q = points[(size_t)i];
+      const GRPPOINT* q = &copies[(size_t)i];
       x0 = std::min(x0, q->x);
       y0 = std::min(y0, q->y);
       x1 = std::max(x1, q->x);
@@ -393,23 +478,25 @@ private:
     // Each cell's points lie together in members, counted from cellStart.
     cellCount.assign((size_t)(side * side), 0);
     cellStart.assign((size_t)(side * side), 0);
-    cellOf.resize(points.size());
-    slot.resize(points.size());
+    cellOf.resize(copies.size());
+    slot.resize(copies.size());
     for (int32_t k = 0, i = first; k < left; k++, i = next[(size_t)i])
     {
-      const GRPPOINT* q = points[(size_t)i];
+      const GRPPOINT* q = &copies[(size_t)i];
       cellOf[(size_t)i] = Cell(q->y, y0, height) * side + Cell(q->x, x0, width);
       cellCount[(size_t)cellOf[(size_t)i]]++;
     }
     for (size_t c = 1; c < cellStart.size(); c++)
       cellStart[c] = cellStart[c - 1] + cellCount[c - 1];
     members.resize((size_t)left);
+    memberXY.resize((size_t)left);
     std::fill(cellCount.begin(), cellCount.end(), 0);
     for (int32_t k = 0, i = first; k < left; k++, i = next[(size_t)i])
     {
       const int32_t cell = cellOf[(size_t)i];
       slot[(size_t)i] = cellStart[(size_t)cell] + cellCount[(size_t)cell]++;
       members[(size_t)slot[(size_t)i]] = i;
+      memberXY[(size_t)slot[(size_t)i]] = XY{copies[(size_t)i].x, copies[(size_t)i].y};
     }
     hasGrid = true;
   }
@@ -432,10 +519,10 @@ private:
     const int32_t end = cellStart[(size_t)cell] + --cellCount[(size_t)cell];
     const int32_t moved = members[(size_t)end];
     members[(size_t)slot[(size_t)i]] = moved;
+    memberXY[(size_t)slot[(size_t)i]] = memberXY[(size_t)end];
     slot[(size_t)moved] = slot[(size_t)i];
   }
 
-  std::vector<GRPPOINT*> points;
   std::vector<GRPPOINT> copies; // of the points, side by side for the ear tests
   std::vector<int32_t> next, previous;
   std::vector<uint8_t> removed;
@@ -443,7 +530,12 @@ private:
   size_t cursors[4] = {0, 0, 0, 0};
   int32_t left = 0, first = -1, last = -1;
   bool hasGrid = false; // whether the grid is made
+  struct XY
+  {
+    float x, y;
+  };
   std::vector<int32_t> cellStart, cellCount, members;
+  std::vector<XY> memberXY; // the members' coordinates, side by side
   std::vector<int32_t> cellOf, slot; // a gridded point's cell and place in members
   int32_t gridded = 0;               // points left when the grid was made
   // Per corner: UNTESTED, NOT_CONVEX, or the point found in its triangle.
@@ -503,6 +595,94 @@ bool IsFlat(const GRPPOINT& p, const GRPPOINT& r, const GRPPOINT& s)
 {
   return (p.x == r.x && p.y == r.y) || (p.x == s.x && p.y == s.y);
 }
+
+// How faces are made: facing +z (corners p, r, s) or -z (p, s, r), at
+// depth offset + z. With shared points (one per point of the list, at its
+// depth, and one normal) every face borrows its corners and normal from
+// them; else each face owns copies.
+struct FACEMAKING
+{
+  bool front;
+  float depthOffset;
+  GRPPOINT* const* shared = nullptr; // by list number
+  GRPPOINT* sharedNormal = nullptr;
+  GRPFACEBLOCKS* blocks = nullptr; // where the faces are made, else the heap
+};
+
+// Null when a request is refused. A face's three corners share one normal.
+GRPFACE* MakeFace(const FACEMAKING& making, int32_t p, int32_t r, int32_t s, const EARLIST& ears)
+{
+  const int32_t corners[3] = {p, making.front ? r : s, making.front ? s : r};
+  GRPFACE* face = making.blocks ? making.blocks->NewFace() : new (std::nothrow) GRPFACE();
+  if (!face)
+    return nullptr;
+  if (making.shared)
+  {
+    face->BorrowCorners(making.shared[corners[0]], making.shared[corners[1]], making.shared[corners[2]]);
+    for (int k = 0; k < 3; k++)
+      face->BorrowPoint(GRPFACE_KIND_NORMAL, k, making.sharedNormal);
+  }
+  else
+  {
+    GRPPOINT* vertexNormal = new (std::nothrow) GRPPOINT(0.0f, 0.0f, making.front ? 1.0f : -1.0f);
+    face->SetVertexNormal(0, vertexNormal);
+    bool complete = vertexNormal != nullptr;
+    for (int k = 0; k < 3 && complete; k++)
+    {
+      const GRPPOINT& c = ears.At(corners[k]);
+      GRPPOINT* vertex = new (std::nothrow) GRPPOINT(c.x, c.y, making.depthOffset + c.z, c.data);
+      complete = vertex && face->AddVertex(vertex);
+      face->SetCornerIndex(k, GRPANCHORPOINT::IndexOf(c));
+      if (k)
+        face->BorrowPoint(GRPFACE_KIND_NORMAL, k, vertexNormal);
+    }
+    if (!complete)
+    {
+      delete face;
+      return nullptr;
+    }
+  }
+  face->SetNormal(GRPVECTOR(0.0f, 0.0f, 1.0f));
+  return face;
+}
+
+// Clips every ear into a face (faces null: made and dropped), handing each
+// clipped corner to gone(corner). False when a face was refused: clipping
+// stops there, that ear kept.
+template <typename GONE>
+bool ClipInto(EARLIST& ears, KVECTOR<GRPFACE*>* faces, const FACEMAKING& making, GONE gone)
+{
+  // One face per ear: the list grows by doubling, not by its linear step.
+  if (faces)
+    faces->GrowGeometrically();
+  bool whole = true;
+  ClipAll(ears, [&](int32_t ear, int32_t previous, int32_t next) {
+    if (!IsFlat(ears.At(ear), ears.At(previous), ears.At(next)))
+    {
+      GRPFACE* face = MakeFace(making, ear, previous, next, ears);
+      whole = face != nullptr;
+      if (!whole)
+        return false;
+      if (faces)
+        faces->Add(face);
+      else if (!making.blocks)
+        delete face;
+    }
+    gone(ear);
+    return true;
+  });
+  return whole;
+}
+
+// Copies of the listed points, numbered as listed.
+std::vector<GRPPOINT> CopiesOf(const KVECTOR<GRPPOINT*>& list)
+{
+  std::vector<GRPPOINT> copies;
+  copies.reserve(list.size);
+  for (uint32_t i = 0; i < list.size; i++)
+    copies.push_back(*list.data[i]);
+  return copies;
+}
 } // namespace
 
 GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR::GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR(GRPOBJECTBUILDER* builder)
@@ -537,26 +717,34 @@ bool GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR::Triangulate(GRPSHAPE* shape, G
   uint32_t n = contour ? contour->GetCount() : 0;
   if (n < 3)
     return true;
-  // The last record repeats the first.
-  KVECTOR<GRPPOINT*> list;
-  list.Resize(n - 1);
-  bool complete = true;
-  for (uint32_t i = 0; i + 1 < n && complete; i++)
+  // The last record repeats the first. Each copy carries its record's number.
+  std::vector<GRPPOINT> copies;
+  copies.reserve(n - 1);
+  for (uint32_t i = 0; i + 1 < n; i++)
   {
     const GRPPOINT& source = contour->Get(i)->point;
-    GRPPOINT* copy = new (std::nothrow) GRPPOINT(source.x, source.y, source.z);
-    complete = copy != nullptr;
-    if (!complete)
-      break;
-    copy->tail = source.tail;
-    GRPANCHORPOINT::SetIndex(*copy, (int32_t)i);
-    list.Add(copy);
+    copies.emplace_back(source.x, source.y, source.z);
+    GRPANCHORPOINT::SetIndex(copies.back(), (int32_t)i);
   }
-  if (complete)
-    complete = ClipEars(list, mesh->GetFaces());
-  for (uint32_t i = 0; i < list.size; i++)
-    delete list.data[i];
-  return complete;
+  // The faces (at most n - 3) and the points they share, one per corner
+  // and one normal, are the mesh's blocks'.
+  const bool front = normal.z > 0.0f;
+  GRPFACEBLOCKS* blocks = mesh->GetFaceBlocks();
+  blocks->Reserve(n - 3, n);
+  std::vector<GRPPOINT*> shared(n - 1);
+  for (uint32_t i = 0; i + 1 < n; i++)
+  {
+    const GRPPOINT& c = copies[i];
+    shared[i] = blocks->NewPoint(c.x, c.y, depthOffset + c.z, c.data);
+    if (!shared[i])
+      return false;
+  }
+  GRPPOINT* sharedNormal = blocks->NewPoint(0.0f, 0.0f, front ? 1.0f : -1.0f);
+  if (!sharedNormal)
+    return false;
+  const FACEMAKING making{front, depthOffset, shared.data(), sharedNormal, blocks};
+  EARLIST ears(std::move(copies));
+  return ClipInto(ears, mesh->GetFaces(), making, [](int32_t) {});
 }
 
 bool GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR::IsEar(const KVECTOR<GRPPOINT*>& list, const GRPPOINT* point)
@@ -581,76 +769,29 @@ bool GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR::IsEarAt(const KVECTOR<GRPPOINT
   return true;
 }
 
-GRPFACE* GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR::MakeFace(const GRPPOINT& p, const GRPPOINT& r,
-                                                               const GRPPOINT& s) const
-{
-  bool front = normal.z > 0.0f;
-  const GRPPOINT* corners[3] = {&p, front ? &r : &s, front ? &s : &r};
-  GRPFACE* face = new (std::nothrow) GRPFACE();
-  // The three corners share one normal point, which the face owns once.
-  GRPPOINT* vertexNormal = face ? new (std::nothrow) GRPPOINT(0.0f, 0.0f, front ? 1.0f : -1.0f) : nullptr;
-  if (!vertexNormal)
-  {
-    delete face;
-    return nullptr;
-  }
-  face->SetVertexNormal(0, vertexNormal);
-  for (int k = 0; k < 3; k++)
-  {
-    const GRPPOINT& c = *corners[k];
-    GRPPOINT* vertex = new (std::nothrow) GRPPOINT(c.x, c.y, depthOffset + c.z, c.data);
-    face->AddVertex(vertex);
-    face->SetCornerIndex(k, GRPANCHORPOINT::IndexOf(c));
-    if (k)
-      face->BorrowPoint(GRPFACE_KIND_NORMAL, k, vertexNormal);
-    if (!vertex)
-    {
-      delete face;
-      return nullptr;
-    }
-  }
-  face->SetNormal(GRPVECTOR(0.0f, 0.0f, 1.0f));
-  return face;
-}
-
 // A face refused stops the clipping: false, the list as it was left.
 bool GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR::ClipEars(KVECTOR<GRPPOINT*>& list, KVECTOR<GRPFACE*>* faces)
 {
   if (!builder)
     return false;
-  EARLIST ears(list);
-  // One face per ear: the list grows by doubling, not by its linear step.
-  if (faces)
-    faces->GrowGeometrically();
-  bool whole = true;
-  ClipAll(ears, [&](int32_t ear, int32_t previous, int32_t next) {
-    GRPPOINT* p = ears.At(ear);
-    const GRPPOINT& s = *ears.At(next);
-    const GRPPOINT& r = *ears.At(previous);
-    if (!IsFlat(*p, r, s))
-    {
-      GRPFACE* face = MakeFace(*p, r, s);
-      whole = face != nullptr;
-      if (!whole)
-        return false;
-      if (faces)
-        faces->Add(face);
-      else
-        delete face;
-    }
-    delete p;
-    return true;
-  });
-  ears.Store(list);
+  EARLIST ears(CopiesOf(list));
+  bool whole = ClipInto(ears, faces, FACEMAKING{normal.z > 0.0f, depthOffset},
+                        [&list](int32_t corner) { delete list.data[corner]; });
+  std::vector<GRPPOINT*> left;
+  for (int32_t i : ears.Left())
+    left.push_back(list.data[i]);
+  list.size = 0;
+  for (GRPPOINT* point : left)
+    list.Add(point);
   return whole;
 }
 
 bool GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR::ClipEarPositions(const KVECTOR<GRPPOINT*>& list,
                                                                    std::vector<uint32_t>& triangles)
 {
-  EARLIST ears(list);
+  EARLIST ears(CopiesOf(list));
   return ClipAll(ears, [&](int32_t ear, int32_t previous, int32_t next) {
-    if (!IsFlat(*ears.At(ear), *ears.At(previous), *ears.At(next)))
+    if (!IsFlat(ears.At(ear), ears.At(previous), ears.At(next)))
       triangles.insert(triangles.end(), {(uint32_t)previous, (uint32_t)ear, (uint32_t)next});
     return true;
   });

@@ -15,7 +15,9 @@ class GRPFACE;
 // an ear or on its boundary (to rounding of the coordinates) blocks it; one
 // at a corner's position does not. Faces lie at
 // z = depth offset + the point's z and face +z when the normal's z is
-// positive, else -z. An outline with no ear left stays partly filled. A
+// positive, else -z. Build's faces come from the mesh's blocks and borrow
+// their points: one per contour point (at its depth) and one normal, shared
+// by every face. An outline with no ear left stays partly filled. A
 // refused memory request fails the whole contour (Build answers null and
 // WasRefused).
 class GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR : public GRPOBJECTBUILDER::ALGORITHM
@@ -43,7 +45,6 @@ public:
 
 private:
   bool IsEarAt(const KVECTOR<GRPPOINT*>& list, uint32_t at);
-  GRPFACE* MakeFace(const GRPPOINT& p, const GRPPOINT& r, const GRPPOINT& s) const;
   bool Triangulate(GRPSHAPE* shape, GRPMESH* mesh);
 };
 

@@ -17,6 +17,7 @@
 #include "geometry/grpfilettf.h"
 #include "geometry/grpfont.h"
 #include "geometry/grpobjectbuilder.h"
+#include "geometry/grpobjectbuilderalgorithmtriangulizationear.h"
 #include "geometry/grpshape.h"
 #include "graphics/grpelement.h"
 #include "graphics/grpface.h"
@@ -33,6 +34,7 @@
 #include "import/grpmodelfbx.h"
 #include "tests/import/fnvhash.h"
 #include "tests/import/importfolder.h"
+#include "tests/geometry/outlinehelpers.h"
 #include "tests/geometry/outlineoracle.h"
 #include "tests/support/fbxcurverule.h"
 #include "tests/support/logcapture.h"
@@ -409,6 +411,53 @@ TEST(NothrowRefusal, GlyphShapeContours)
     delete shape;
   }
   delete whole;
+}
+
+namespace
+{
+// Each face's corners: vertex number and position.
+std::vector<float> FaceCorners(GRPMESH* mesh)
+{
+  std::vector<float> out;
+  for (uint32_t f = 0; f < mesh->GetFaces()->size; f++)
+    for (int k = 0; k < 3; k++)
+    {
+      const GRPFACE* face = mesh->GetFaces()->data[f];
+      const GRPPOINT* p = face->GetPosition(k);
+      const GRPPOINT* n = face->GetVertexNormal(k);
+      out.insert(out.end(), {(float)face->GetCornerIndex(k), p->x, p->y, p->z, n->z});
+    }
+  return out;
+}
+} // namespace
+
+// An ear-clipped outline long enough for the clipper's grid: each request
+// refused in turn gives the whole mesh or none (said by WasRefused).
+TEST(NothrowRefusal, EarClippedOutline)
+{
+  GRPSHAPE shape;
+  shape.AddSpline(MakeContour(Clockwise(Spiral(4, 40))));
+  GRPOBJECTBUILDERALGORITHMTRIANGULIZATIONEAR ear(GRPOBJECTBUILDER::GetInstance());
+  ear.depthOffset = 2.0f;
+  GRPMESH* whole = ear.Build(&shape);
+  ASSERT_NE(whole, nullptr);
+  const std::vector<float> expected = FaceCorners(whole);
+  ASSERT_EQ(expected.size(), 5u * 3u * 320u);
+  delete whole;
+  uint64_t requests = CountRequests([&] { delete ear.Build(&shape); });
+  ASSERT_GE(requests, 3u); // the mesh, its faces, its points
+  for (uint64_t n = 1; n <= requests; n++)
+  {
+    SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
+    GRPMESH* mesh = Refused(n, [&] { return ear.Build(&shape); });
+    EXPECT_EQ(ear.WasRefused(), mesh == nullptr);
+    if (mesh)
+    {
+      EXPECT_EQ(FaceCorners(mesh), expected);
+    }
+    delete mesh;
+  }
+  GRPOBJECTBUILDER::DelInstance();
 }
 
 // A block refused: no room, no contours, and a shape makes its contours
