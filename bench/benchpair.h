@@ -2,7 +2,9 @@
 #define MOPRA_BENCH_BENCHPAIR_H
 
 #include <algorithm> // nth_element, minmax_element
+#include <cstdio> // snprintf
 #include <ctime> // clock
+#include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -20,7 +22,10 @@
 //
 // Counters: "ratio" the median over the rounds of the first side's time
 // over the second's, "ratio_low"/"ratio_high" the smallest and largest
-// round, "first_ms"/"second_ms" the sides' median times.
+// round, "first_ms"/"second_ms" the sides' median times. The label lists
+// the ratio of each round in turn. On a busy machine one round's ratio
+// moves by a quarter or more; about 30 rounds keep the medians of separate
+// runs within 20 % of each other.
 namespace BENCHPAIR
 {
 // One side's run, timed until Stop().
@@ -68,6 +73,19 @@ auto Keeping(MAKE make)
   };
 }
 
+// The ratios with two decimals, in the order of the rounds.
+inline std::string Rounds(const std::vector<double>& ratios)
+{
+  std::string label = "rounds:";
+  for (double ratio : ratios)
+  {
+    char number[32];
+    snprintf(number, sizeof number, " %.2f", ratio);
+    label += number;
+  }
+  return label;
+}
+
 inline double Median(std::vector<double> values)
 {
   if (values.empty())
@@ -111,6 +129,7 @@ void Run(benchmark::State& state, FIRST first, SECOND second)
   state.counters["ratio_high"] = *range.second;
   state.counters["first_ms"] = Median(firsts) * 1000.0;
   state.counters["second_ms"] = Median(seconds) * 1000.0;
+  state.SetLabel(Rounds(ratios));
 }
 } // namespace BENCHPAIR
 

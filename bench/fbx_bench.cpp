@@ -143,7 +143,7 @@ static void FbxModelAgainstParseRecords(benchmark::State& state)
   auto model = [&path](BENCHPAIR::LAP& lap) { return ModelOnce(lap, path); };
   BENCHPAIR::Run(state, model, BENCHPAIR::Keeping<BENCHRECORDS::RECORDS>(ParseOnce));
 }
-BENCHMARK(FbxModelAgainstParseRecords)->Unit(benchmark::kMillisecond)->Iterations(11);
+BENCHMARK(FbxModelAgainstParseRecords)->Unit(benchmark::kMillisecond)->Iterations(31);
 
 static void FbxParse(benchmark::State& state)
 {

@@ -140,7 +140,7 @@ static void ModelFbxLoadAgainstTextRecords(benchmark::State& state)
   };
   BENCHPAIR::Run(state, load, BENCHPAIR::Keeping<BENCHRECORDS::RECORDS>(TextOnce));
 }
-BENCHMARK(ModelFbxLoadAgainstTextRecords)->Unit(benchmark::kMillisecond)->Iterations(11);
+BENCHMARK(ModelFbxLoadAgainstTextRecords)->Unit(benchmark::kMillisecond)->Iterations(31);
 
 static void ModelFbxPlainRead(benchmark::State& state)
 {
