@@ -3,7 +3,9 @@
 // frees, so one side of a pair may get fresh pages (first touch) in one run
 // and reused ones in the next. Fixed thresholds give large blocks fresh
 // pages on both sides, every time.
-#include <malloc.h> // mallopt
+#include "bench/benchheap.h"
+
+#include <malloc.h> // mallopt, malloc_trim
 
 namespace
 {
@@ -18,3 +20,8 @@ struct FIXEDHEAP
   }
 } fixedHeap;
 } // namespace
+
+void BENCHHEAP::Settle()
+{
+  malloc_trim(0);
+}

@@ -19,15 +19,24 @@
 // writing, as the engine's own records (GRPMESHRECORDS) have theirs.
 namespace BENCHRECORDS
 {
+// The written records and their indices, kept as a reader's mesh keeps its
+// own until the caller lets go of them.
+struct RECORDS
+{
+  std::unique_ptr<float[]> records;
+  std::unique_ptr<int[]> indices;
+};
+
 // corners: count of corners; positions[point * 3], normals[corner * 3]
 // (by polygon vertex), uvs[uvIndex[corner] * 2]; pointOf(i) the control
 // point of corner i.
 template <int FLOATS, class POINTOF, class UVINDEX>
-void Write(size_t corners, const double* positions, POINTOF pointOf, const double* normals, const double* uvs,
-           UVINDEX uvIndex, bool prefault = false)
+RECORDS Write(size_t corners, const double* positions, POINTOF pointOf, const double* normals, const double* uvs,
+              UVINDEX uvIndex, bool prefault = false)
 {
-  float* records = new float[corners * FLOATS];
-  int* indices = new int[corners];
+  RECORDS out{std::unique_ptr<float[]>(new float[corners * FLOATS]), std::unique_ptr<int[]>(new int[corners])};
+  float* records = out.records.get();
+  int* indices = out.indices.get();
   size_t ready = prefault ? 0 : corners;
   for (size_t v = 0; v < corners; v++)
   {
@@ -53,8 +62,7 @@ void Write(size_t corners, const double* positions, POINTOF pointOf, const doubl
   benchmark::DoNotOptimize(records);
   benchmark::DoNotOptimize(indices);
   benchmark::ClobberMemory();
-  delete[] records;
-  delete[] indices;
+  return out;
 }
 
 // A negative polygon index closes its polygon and stands for -(index + 1).

@@ -1,9 +1,9 @@
 // The FBX text reader on a generated mesh file of about 50 MB (triangles,
 // ByPolygonVertex normals, IndexToDirect UVs, ByPolygon materials), read
-// into a model (mode 3, meshes filled, nothing drawn) against the parse
-// alone (the file read in bulk, its blocks and the geometry's arrays), the
-// parse followed by writing the mesh's 31-float records once (the peer of
-// the whole load), and a plain bulk read of the same file into memory.
+// into a model (mode 3, meshes filled, nothing drawn) in turn with its peer,
+// the parse followed by writing the mesh's 31-float records once; the parse
+// alone (the file read in bulk, its blocks and the geometry's arrays); and a
+// plain bulk read of the same file into memory.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -22,6 +22,7 @@
 #include "entity/mopraobject.h"
 #include "graphics/windows/grpwindowsfactory.h"
 #include "platform/moprafactory.h"
+#include "bench/benchpair.h"
 #include "bench/benchrecords.h"
 #include "bench/fbxbenchmesh.h"
 #include "tests/entity/modelfiles.h"
@@ -105,78 +106,58 @@ bool Parse(ARRAYS& out)
   return !out.vertices.empty() && out.normals.size() == 3 * out.polygons.size();
 }
 
-// The parse, then the records when asked; false when the file is not read.
-bool ParseOnce(bool records)
+// The parse, then the records when asked (given to the caller, as the
+// model keeps its mesh); false when the file is not read.
+bool ParseOnce(BENCHRECORDS::RECORDS* records)
 {
   ARRAYS arrays;
   if (!Parse(arrays))
     return false;
   if (records)
-    BENCHRECORDS::Write<MOPRA::MESH::VERTEX_FLOATS>(
+    *records = BENCHRECORDS::Write<MOPRA::MESH::VERTEX_FLOATS>(
         arrays.polygons.size(), arrays.vertices.data(),
         [&arrays](size_t v) { return BENCHRECORDS::PointOf(arrays.polygons[v]); }, arrays.normals.data(),
         arrays.uvs.data(), [&arrays](size_t v) { return arrays.uvIndex[v]; });
   return true;
 }
 
-// Once untimed first, as the model is.
-void ParseOnly(benchmark::State& state, bool records)
+// The model read, then checked and deleted untimed.
+bool ModelOnce(BENCHPAIR::LAP& lap, const std::string& path)
 {
-  if (!ParseOnce(records))
+  MOPRA::OBJECT* object = MOPRA::MODEL::CreateFromFBX(path, 0, 3);
+  lap.Stop();
+  bool read = object && object->GetParts()->GetSize() == 1 &&
+              object->GetParts()->Get(0)->GetMesh()->GetVertexCount() ==
+                  6 * (FBXBENCHMESH::SIDE - 1) * (FBXBENCHMESH::SIDE - 1);
+  MODELFILES::DeleteLoaded();
+  return read;
+}
+} // namespace
+
+// The model and its peer in turn (bench/benchpair.h); "ratio" is the
+// model's time over the peer's. Each keeps what it made (the model, the
+// records) untimed until the check.
+static void FbxModelAgainstParseRecords(benchmark::State& state)
+{
+  const std::string& path = File();
+  auto model = [&path](BENCHPAIR::LAP& lap) { return ModelOnce(lap, path); };
+  BENCHPAIR::Run(state, model, BENCHPAIR::Keeping<BENCHRECORDS::RECORDS>(ParseOnce));
+}
+BENCHMARK(FbxModelAgainstParseRecords)->Unit(benchmark::kMillisecond)->Iterations(31);
+
+static void FbxParse(benchmark::State& state)
+{
+  if (!ParseOnce(nullptr))
     state.SkipWithError("file not read");
   for (auto _ : state)
-    if (!ParseOnce(records))
+    if (!ParseOnce(nullptr))
     {
       state.SkipWithError("file not read");
       break;
     }
   state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)std::filesystem::file_size(File()));
 }
-
-// The model read and checked (not timed: the check and the deletion).
-bool ModelOnce(benchmark::State* state, const std::string& path)
-{
-  MOPRA::OBJECT* object = MOPRA::MODEL::CreateFromFBX(path, 0, 3);
-  if (state)
-    state->PauseTiming();
-  bool read = object && object->GetParts()->GetSize() == 1 &&
-              object->GetParts()->Get(0)->GetMesh()->GetVertexCount() ==
-                  6 * (FBXBENCHMESH::SIDE - 1) * (FBXBENCHMESH::SIDE - 1);
-  MODELFILES::DeleteLoaded();
-  if (state)
-    state->ResumeTiming();
-  return read;
-}
-} // namespace
-
-// Each side of the pair is run once untimed first and then a fixed number
-// of times, so that a figure never rests on one cold run.
-static void FbxModel(benchmark::State& state)
-{
-  const std::string& path = File();
-  if (!ModelOnce(nullptr, path))
-    state.SkipWithError("file not read");
-  for (auto _ : state)
-    if (!ModelOnce(&state, path))
-    {
-      state.SkipWithError("file not read");
-      break;
-    }
-  state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)std::filesystem::file_size(path));
-}
-BENCHMARK(FbxModel)->Unit(benchmark::kMillisecond)->Iterations(4);
-
-static void FbxParse(benchmark::State& state)
-{
-  ParseOnly(state, false);
-}
 BENCHMARK(FbxParse)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-
-static void FbxParseRecords(benchmark::State& state)
-{
-  ParseOnly(state, true);
-}
-BENCHMARK(FbxParseRecords)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 static void FbxPlainRead(benchmark::State& state)
 {

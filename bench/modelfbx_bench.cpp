@@ -1,15 +1,15 @@
 // The FBX model reader (GRPMODELFBX) through the model front end on the
 // generated mesh file of about 50 MB, no GL: the whole load (node tree,
-// arrays, scene, 58-float mesh), the text alone (node tree and the
-// geometry's arrays, no mesh), the text followed by writing the mesh's
-// records once from those arrays (the peer of the whole load), and a plain
-// read of the same file.
+// arrays, scene, 58-float mesh) in turn with its peer, the text followed by
+// writing the mesh's records once from the geometry's arrays; the text
+// alone (node tree and arrays, no mesh); and a plain read of the same file.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "bench/benchpair.h"
 #include "bench/benchrecords.h"
 #include "bench/fbxbenchmesh.h"
 #include "graphics/grpelement.h"
@@ -72,35 +72,10 @@ GRPOBJECT* Load(GRPMODEL*& model, GRPOBJECT*& object)
 }
 } // namespace
 
-// Each side of the pair is run once untimed first and then a fixed number
-// of times, so that a figure never rests on one cold run.
-static void ModelFbxLoad(benchmark::State& state)
-{
-  File();
-  GRPMODEL* model = nullptr;
-  GRPOBJECT* object = nullptr;
-  GRPOBJECT* result = Load(model, object);
-  if (!Finish(model, object, result))
-    state.SkipWithError("file not read");
-  for (auto _ : state)
-  {
-    result = Load(model, object);
-    state.PauseTiming();
-    if (!Finish(model, object, result))
-    {
-      state.SkipWithError("file not read");
-      break;
-    }
-    state.ResumeTiming();
-  }
-  state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)std::filesystem::file_size(File()));
-}
-BENCHMARK(ModelFbxLoad)->Unit(benchmark::kMillisecond)->Iterations(4);
-
 namespace
 {
-// The records of the geometry's layers, written once.
-bool WriteRecords(const FBXGEOMETRY* geometry)
+// The records of the geometry's layers, written once into records.
+bool WriteRecords(const FBXGEOMETRY* geometry, BENCHRECORDS::RECORDS& records)
 {
   const FBXELEMENTLAYER* vertices = geometry->Find(FBXELEMENTLAYER::VERTICES);
   const FBXELEMENTLAYER* polygons = geometry->Find(FBXELEMENTLAYER::POLYGONVERTEXINDEX);
@@ -110,16 +85,17 @@ bool WriteRecords(const FBXGEOMETRY* geometry)
     return false;
   const std::vector<int32_t>& corners = polygons->indexes;
   const std::vector<int32_t>& uvIndex = uvs->indexes;
-  BENCHRECORDS::Write<GRPMESH_VERTEX_FLOATS>(
+  records = BENCHRECORDS::Write<GRPMESH_VERTEX_FLOATS>(
       corners.size(), vertices->data.data(), [&corners](size_t v) { return BENCHRECORDS::PointOf(corners[v]); },
       normals->data.data(), uvs->data.data(), [&uvIndex](size_t v) { return uvIndex[v]; }, true);
   return true;
 }
 
-// The node tree and the geometry's arrays, then the records when asked;
-// false when the file is not read as made. The file is read as the whole
-// load reads it, into memory taken the same way.
-bool TextOnce(bool records)
+// The node tree and the geometry's arrays, then the records when asked
+// (given to the caller, as the load gives its mesh); false when the file is
+// not read as made. The file is read as the whole load reads it, into
+// memory taken the same way.
+bool TextOnce(BENCHRECORDS::RECORDS* records)
 {
   size_t size = 0;
   std::unique_ptr<char[]> text = BENCHRECORDS::ReadWhole(File(), size, true);
@@ -131,35 +107,40 @@ bool TextOnce(bool records)
     if (child->name == "Objects:")
       objects = reader.ParseNode(child);
   FBXGEOMETRY* geometry = objects ? reader.GetGeometry(objects->GetChild(0)) : nullptr;
-  return geometry && geometry->layers.size() == 4 && (!records || WriteRecords(geometry));
+  return geometry && geometry->layers.size() == 4 && (!records || WriteRecords(geometry, *records));
 }
+} // namespace
 
-// Once untimed first, as the whole load is.
-void Text(benchmark::State& state, bool records)
+static void ModelFbxText(benchmark::State& state)
 {
-  if (!TextOnce(records))
+  if (!TextOnce(nullptr))
     state.SkipWithError("file not read");
   for (auto _ : state)
-    if (!TextOnce(records))
+    if (!TextOnce(nullptr))
     {
       state.SkipWithError("file not read");
       break;
     }
   state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)std::filesystem::file_size(File()));
 }
-} // namespace
-
-static void ModelFbxText(benchmark::State& state)
-{
-  Text(state, false);
-}
 BENCHMARK(ModelFbxText)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-static void ModelFbxTextRecords(benchmark::State& state)
+// The whole load and its peer in turn (bench/benchpair.h); "ratio" is the
+// load's time over the peer's. Each keeps what it made (the loaded model,
+// the records) untimed until the check.
+static void ModelFbxLoadAgainstTextRecords(benchmark::State& state)
 {
-  Text(state, true);
+  File();
+  auto load = [](BENCHPAIR::LAP& lap) {
+    GRPMODEL* model = nullptr;
+    GRPOBJECT* object = nullptr;
+    GRPOBJECT* result = Load(model, object);
+    lap.Stop();
+    return Finish(model, object, result);
+  };
+  BENCHPAIR::Run(state, load, BENCHPAIR::Keeping<BENCHRECORDS::RECORDS>(TextOnce));
 }
-BENCHMARK(ModelFbxTextRecords)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(ModelFbxLoadAgainstTextRecords)->Unit(benchmark::kMillisecond)->Iterations(31);
 
 static void ModelFbxPlainRead(benchmark::State& state)
 {
