@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/benchpair.h"
 #include "bench/benchrecords.h"
 #include "bench/fbxbenchheader.h"
 #include "bench/fbxbenchmesh.h"
@@ -62,8 +63,9 @@ FBXNode* Find(FBXNode* node, const char* name)
   return nullptr;
 }
 
-// The records of the parsed tree's geometry, written once.
-bool WriteRecords(FBXNode* root)
+// The records of the parsed tree's geometry, written once and given to the
+// caller, as the reader's object keeps its mesh.
+bool WriteRecords(FBXNode* root, BENCHRECORDS::RECORDS& records)
 {
   FBXNode* vertices = root ? Find(root, "Vertices") : nullptr;
   FBXNode* polygons = root ? Find(root, "PolygonVertexIndex") : nullptr;
@@ -74,63 +76,74 @@ bool WriteRecords(FBXNode* root)
     return false;
   const std::vector<int64_t>& corners = polygons->data->integers;
   const std::vector<int64_t>& uvEntries = uvIndex->data->integers;
-  BENCHRECORDS::Write<GRPMESH_VERTEX_FLOATS>(
+  records = BENCHRECORDS::Write<GRPMESH_VERTEX_FLOATS>(
       corners.size(), vertices->data->numbers.data(),
       [&corners](size_t v) { return BENCHRECORDS::PointOf(corners[v]); }, normals->data->numbers.data(),
       uvs->data->numbers.data(), [&uvEntries](size_t v) { return uvEntries[v]; });
   return true;
 }
 
-// parseOnly: the text without "Connections"; records: then the records.
-void Load(benchmark::State& state, bool parseOnly, bool records = false)
+// What one load does.
+enum WORK
 {
-  const std::string& path = File();
-  size_t triangles = 2 * (size_t)(FBXBENCHMESH::SIDE - 1) * (FBXBENCHMESH::SIDE - 1);
+  WHOLE,        // the whole load
+  PARSE,        // the text without "Connections", which the reader refuses after parsing
+  PARSERECORDS, // the same, then the records
+};
+
+// One load of the file; stop() is called when the work is done, before the
+// check and the deletes. False when the file was not read as expected.
+template <class STOP>
+bool LoadOnce(WORK work, STOP stop)
+{
+  const size_t triangles = 2 * (size_t)(FBXBENCHMESH::SIDE - 1) * (FBXBENCHMESH::SIDE - 1);
+  std::string text = Read();
+  if (work != WHOLE)
+    text.replace(text.rfind("Connections:"), 12, "Unlinked:   ");
+  GRPOBJECT* object = new GRPOBJECT();
+  GRPFILE3DFBX* reader = new GRPFILE3DFBX();
+  reader->SetObject(object);
+  GRPOBJECT* result = reader->LoadText(text, u"bench.fbx");
+  BENCHRECORDS::RECORDS records;
+  bool written = work != PARSERECORDS || WriteRecords(reader->GetRoot(), records);
+  stop();
+  bool read = work != WHOLE ? !result && reader->GetRoot() && written
+                            : result && result->GetElements()->size == 1 &&
+                                  result->GetElements()->data[0]->GetMesh()->GetFaces()->size == triangles;
+  delete reader;
+  delete object;
+  GRPMATERIALLIBRARY::DelInstance();
+  return read;
+}
+} // namespace
+
+// The whole load and its peer, the parse and the records, in turn
+// (bench/benchpair.h); "ratio" is the load's time over the peer's.
+static void File3dFbxLoadAgainstParseRecords(benchmark::State& state)
+{
+  File();
+  auto side = [](WORK work) { return [work](BENCHPAIR::LAP& lap) { return LoadOnce(work, [&lap] { lap.Stop(); }); }; };
+  BENCHPAIR::Run(state, side(WHOLE), side(PARSERECORDS));
+  state.SetBytesProcessed((int64_t)state.iterations() * 2 * (int64_t)std::filesystem::file_size(File()));
+}
+BENCHMARK(File3dFbxLoadAgainstParseRecords)->Unit(benchmark::kMillisecond)->Iterations(31);
+
+static void File3dFbxParse(benchmark::State& state)
+{
+  File();
   for (auto _ : state)
   {
-    std::string text = Read();
-    if (parseOnly)
-      text.replace(text.rfind("Connections:"), 12, "Unlinked:   ");
-    GRPOBJECT* object = new GRPOBJECT();
-    GRPFILE3DFBX* reader = new GRPFILE3DFBX();
-    reader->SetObject(object);
-    GRPOBJECT* result = reader->LoadText(text, u"bench.fbx");
-    bool written = !records || WriteRecords(reader->GetRoot());
-    state.PauseTiming();
-    bool read = parseOnly ? !result && reader->GetRoot() && written
-                          : result && result->GetElements()->size == 1 &&
-                                result->GetElements()->data[0]->GetMesh()->GetFaces()->size == triangles;
-    delete reader;
-    delete object;
-    GRPMATERIALLIBRARY::DelInstance();
+    bool read = LoadOnce(PARSE, [&state] { state.PauseTiming(); });
+    state.ResumeTiming();
     if (!read)
     {
       state.SkipWithError("file not read");
       break;
     }
-    state.ResumeTiming();
   }
-  state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)std::filesystem::file_size(path));
-}
-} // namespace
-
-static void File3dFbxLoad(benchmark::State& state)
-{
-  Load(state, false);
-}
-BENCHMARK(File3dFbxLoad)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-
-static void File3dFbxParse(benchmark::State& state)
-{
-  Load(state, true);
+  state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)std::filesystem::file_size(File()));
 }
 BENCHMARK(File3dFbxParse)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-
-static void File3dFbxParseRecords(benchmark::State& state)
-{
-  Load(state, true, true);
-}
-BENCHMARK(File3dFbxParseRecords)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 static void File3dFbxPlainRead(benchmark::State& state)
 {

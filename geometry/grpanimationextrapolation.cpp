@@ -6,7 +6,7 @@ namespace GRPANIMATION
 {
 void EXTRAPOLATION::SetType(char letter)
 {
-  type = letter == REPEAT || letter == RELATIVE || letter == MIRROR ? letter : CONSTANT;
+  type = letter == REPEAT || letter == RELATIVE || letter == MIRROR ? letter : (char)CONSTANT;
 }
 
 void EXTRAPOLATION::SetTypeText(std::string_view written)
