@@ -1,12 +1,14 @@
 #include "foundation/grpobserver.h"
 
-#include <algorithm> // max, push_heap, pop_heap
+#include <algorithm> // max, push_heap, pop_heap, sort, binary_search
 #include <functional> // greater
+#include <utility>    // swap
 
 #include "foundation/grpsubject.h"
 
 GRPOBSERVER::~GRPOBSERVER()
 {
+  LeaveSubjectsSetAside();
   for (uint32_t i = 0; i < subjects.size; i++)
   {
     GRPSUBJECT* subject = subjects.data[i];
@@ -44,6 +46,8 @@ void GRPOBSERVER::Forget(GRPSUBJECT* subject)
 {
   if (index && subject)
   {
+    if (index->asideOpen)
+      index->left.push_back(subject);
     VacateAll(subject);
     return;
   }
@@ -90,11 +94,48 @@ void GRPOBSERVER::LeaveEachSubject()
   }
 }
 
+void GRPOBSERVER::SetSubjectsAside()
+{
+  if (!index || index->asideOpen)
+    return;
+  // The list's array changes hands; the old index goes now, while few
+  // blocks wait to be merged by the allocator.
+  KVECTOR<GRPSUBJECT*>& aside = index->aside;
+  std::swap(aside.data, subjects.data);
+  std::swap(aside.size, subjects.size);
+  std::swap(aside.capacity, subjects.capacity);
+  index->places = KFLATMAP<GRPSUBJECT*, PLACES>();
+  std::vector<uint32_t>().swap(index->empty);
+  index->left.reserve(aside.size);
+  index->asideOpen = true;
+}
+
+void GRPOBSERVER::LeaveSubjectsSetAside()
+{
+  if (!index || !index->asideOpen)
+    return;
+  index->asideOpen = false;
+  KVECTOR<GRPSUBJECT*> aside;
+  std::swap(aside.data, index->aside.data);
+  std::swap(aside.size, index->aside.size);
+  std::swap(aside.capacity, index->aside.capacity);
+  std::vector<GRPSUBJECT*> left;
+  left.swap(index->left);
+  std::sort(left.begin(), left.end());
+  for (uint32_t i = 0; i < aside.size; i++)
+  {
+    GRPSUBJECT* subject = aside.data[i];
+    if (subject && !std::binary_search(left.begin(), left.end(), subject))
+      subject->RemoveObserver(this);
+  }
+}
+
 //----------------------------------------------------------------------------
 // Index
 //----------------------------------------------------------------------------
 void GRPOBSERVER::IndexSubjects()
 {
+  LeaveSubjectsSetAside();
   index.reset(new INDEX());
   for (uint32_t i = 0; i < subjects.size; i++)
     PlaceAt(i, subjects.data[i]);

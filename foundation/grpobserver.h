@@ -45,6 +45,16 @@ public:
   // For a list emptied from outside.
   void ResetSubjectIndex();
 
+  // For an indexed observer about to see most of its subjects go at once
+  // (a scene deleting what it holds): the list is set aside as it stands
+  // and the index starts empty, so that a subject dropping this observer
+  // is only noted, with no look-up. Subscriptions made meanwhile are listed
+  // as usual.
+  void SetSubjectsAside();
+  // Ends that: each entry set aside whose subject has not dropped this
+  // observer since is left (the subject drops it once).
+  void LeaveSubjectsSetAside();
+
 protected:
   KVECTOR<GRPSUBJECT*> subjects;
 
@@ -65,6 +75,10 @@ private:
     // Every empty slot, lowest on top (a min-heap); a slot filled since it
     // was pushed stays until it reaches the top.
     std::vector<uint32_t> empty;
+    // The list set aside, and the subjects that dropped this observer since.
+    KVECTOR<GRPSUBJECT*> aside;
+    std::vector<GRPSUBJECT*> left;
+    bool asideOpen = false;
   };
   std::unique_ptr<INDEX> index;
 

@@ -119,3 +119,39 @@ TEST(GRPOBSERVERINDEX, LeavingEachSubjectEmptiesBothSides)
     listener.reset();
   }
 }
+
+// Subjects set aside while most of them go: those that go, those left by
+// hand and those that drop the observer are not told again at the end; the
+// others are left once per entry; a subscription made meanwhile stays on
+// both sides. Nothing keeps a pointer to what has gone (sanitizers).
+TEST(GRPOBSERVERINDEX, SubjectsSetAsideAreLeftOnceUnlessTheyWent)
+{
+  std::vector<std::unique_ptr<SOURCE>> sources;
+  for (int i = 0; i < 6; i++)
+    sources.emplace_back(new SOURCE());
+  LISTENER listener;
+  listener.IndexSubjects();
+  for (const std::unique_ptr<SOURCE>& source : sources)
+    listener.Subscribe(source.get());
+  listener.Subscribe(sources[1].get()); // listed twice on both sides
+  listener.Subscribe(sources[5].get());
+  listener.SetSubjectsAside();
+  EXPECT_EQ(listener.FindSubject(sources[0].get()), -1);
+  // 0 goes, 2 drops the listener, 5 drops one of its two entries, and 3 is
+  // subscribed again.
+  sources[0].reset();
+  sources[2]->RemoveObserver(&listener);
+  sources[5]->RemoveObserver(&listener);
+  listener.Subscribe(sources[3].get());
+  EXPECT_EQ(listener.FindSubject(sources[3].get()), 0);
+  listener.LeaveSubjectsSetAside();
+  for (int i : {1, 2, 4, 5})
+  {
+    EXPECT_LT(sources[i]->GetObservers()->Find(&listener), 0) << i;
+    EXPECT_EQ(listener.FindSubject(sources[i].get()), -1) << i;
+  }
+  EXPECT_EQ(sources[3]->GetObservers()->size, 1u);
+  EXPECT_EQ(sources[3]->GetObservers()->data[0], &listener);
+  EXPECT_EQ(listener.FindSubject(sources[3].get()), 0);
+  // The listener goes first (it leaves 3), then the subjects.
+}
