@@ -1,6 +1,6 @@
 #include "foundation/grpobserver.h"
 
-#include <algorithm> // max, push_heap, pop_heap, sort, binary_search
+#include <algorithm> // max, min, push_heap, pop_heap, sort, equal_range
 #include <functional> // greater
 #include <utility>    // swap
 
@@ -47,7 +47,10 @@ void GRPOBSERVER::Forget(GRPSUBJECT* subject)
   if (index && subject)
   {
     if (index->asideOpen)
+    {
       index->left.push_back(subject);
+      StrikeNear(subject);
+    }
     VacateAll(subject);
     return;
   }
@@ -107,7 +110,26 @@ void GRPOBSERVER::SetSubjectsAside()
   index->places = KFLATMAP<GRPSUBJECT*, PLACES>();
   std::vector<uint32_t>().swap(index->empty);
   index->left.reserve(aside.size);
+  index->near = aside.size;
   index->asideOpen = true;
+}
+
+// Subjects mostly go in about the order they were subscribed in, or the
+// reverse (an owner deleting its lists from the end): a few entries on
+// each side of the last one found are enough to find most.
+void GRPOBSERVER::StrikeNear(GRPSUBJECT* subject)
+{
+  const uint32_t reach = 8;
+  KVECTOR<GRPSUBJECT*>& aside = index->aside;
+  const uint32_t from = index->near > reach ? index->near - reach : 0;
+  const uint32_t to = std::min(aside.size, index->near + reach);
+  for (uint32_t i = from; i < to; i++)
+    if (aside.data[i] == subject)
+    {
+      aside.data[i] = nullptr;
+      index->near = i;
+      return;
+    }
 }
 
 void GRPOBSERVER::LeaveSubjectsSetAside()
@@ -121,13 +143,25 @@ void GRPOBSERVER::LeaveSubjectsSetAside()
   std::swap(aside.capacity, index->aside.capacity);
   std::vector<GRPSUBJECT*> left;
   left.swap(index->left);
-  std::sort(left.begin(), left.end());
+  // The entries not struck (usually few), sorted; those whose subject is
+  // among the ones that left are struck now, and the rest are left.
+  std::vector<GRPSUBJECT*> still;
   for (uint32_t i = 0; i < aside.size; i++)
+    if (aside.data[i])
+      still.push_back(aside.data[i]);
+  if (still.empty())
+    return;
+  std::sort(still.begin(), still.end());
+  std::vector<bool> dropped(still.size(), false);
+  for (GRPSUBJECT* subject : left)
   {
-    GRPSUBJECT* subject = aside.data[i];
-    if (subject && !std::binary_search(left.begin(), left.end(), subject))
-      subject->RemoveObserver(this);
+    auto run = std::equal_range(still.begin(), still.end(), subject);
+    for (auto at = run.first; at != run.second; ++at)
+      dropped[at - still.begin()] = true;
   }
+  for (size_t i = 0; i < still.size(); i++)
+    if (!dropped[i])
+      still[i]->RemoveObserver(this);
 }
 
 //----------------------------------------------------------------------------

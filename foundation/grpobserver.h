@@ -75,9 +75,12 @@ private:
     // Every empty slot, lowest on top (a min-heap); a slot filled since it
     // was pushed stays until it reaches the top.
     std::vector<uint32_t> empty;
-    // The list set aside, and the subjects that dropped this observer since.
+    // The list set aside, and the subjects that dropped this observer
+    // since; the entry of the last one found there is nulled and its place
+    // kept (near).
     KVECTOR<GRPSUBJECT*> aside;
     std::vector<GRPSUBJECT*> left;
+    uint32_t near = 0;
     bool asideOpen = false;
   };
   std::unique_ptr<INDEX> index;
@@ -89,6 +92,8 @@ private:
   void PushEmpty(uint32_t slot);
   // Drops filled slots from the top of the empty heap.
   void TrimEmpty() const;
+  // Nulls the subject's entry set aside when it is near the last one.
+  void StrikeNear(GRPSUBJECT* subject);
 };
 
 #endif

@@ -101,11 +101,7 @@ bool GRPSCENE::DeleteAll()
   // The passes and sprites leave every list before each is deleted, and
   // the scene keeps observing the others: a member that another member
   // deletes (a pass's camera) leaves the lists through event 2, so that
-  // nothing is deleted twice. The lists are read once more first, in case
-  // they were changed from outside.
-  elementPlaces.Lend();
-  objectPlaces.Lend();
-  nodePlaces.Lend();
+  // nothing is deleted twice.
   DeletePasses();
   DeleteSprites();
   DeleteOwnedMembers();
@@ -160,6 +156,8 @@ void GRPSCENE::DeleteOwnedMembers()
   // are then skipped when their lists come, and whatever is listed twice is
   // deleted once.
   tearing = true;
+  // Room for about as much as the scene observes, taken at once.
+  gone.Reserve(subjects.size);
   SetSubjectsAside();
   DeleteOwned(elements);
   DeleteOwned(objects);
@@ -995,10 +993,10 @@ bool GRPSCENE::Notify(int event, GRPSUBJECT* subject)
   else if (event == GRPSUBJECT_EVENT_DELETED && subject != this)
   {
     KMUTEXLOCK guard(lock);
-    if (tearing)
-      gone.Emplace(subject, true);
-    else
+    if (!tearing)
       SubjectGone(subject);
+    else if (elements.size || subject->GetSubjectType() != GRPELEMENT_SUBJECT_TYPE)
+      gone.Emplace(subject, true); // an element is only ever in the element list
   }
   return true;
 }
