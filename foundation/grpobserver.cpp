@@ -1,12 +1,14 @@
 #include "foundation/grpobserver.h"
 
-#include <algorithm> // max, push_heap, pop_heap
+#include <algorithm> // max, min, push_heap, pop_heap, sort, equal_range
 #include <functional> // greater
+#include <utility>    // swap
 
 #include "foundation/grpsubject.h"
 
 GRPOBSERVER::~GRPOBSERVER()
 {
+  LeaveSubjectsSetAside();
   for (uint32_t i = 0; i < subjects.size; i++)
   {
     GRPSUBJECT* subject = subjects.data[i];
@@ -44,6 +46,11 @@ void GRPOBSERVER::Forget(GRPSUBJECT* subject)
 {
   if (index && subject)
   {
+    if (index->asideOpen)
+    {
+      index->left.push_back(subject);
+      StrikeNear(subject);
+    }
     VacateAll(subject);
     return;
   }
@@ -90,11 +97,79 @@ void GRPOBSERVER::LeaveEachSubject()
   }
 }
 
+void GRPOBSERVER::SetSubjectsAside()
+{
+  if (!index || index->asideOpen)
+    return;
+  // The list's array changes hands; the old index goes now, while few
+  // blocks wait to be merged by the allocator.
+  KVECTOR<GRPSUBJECT*>& aside = index->aside;
+  std::swap(aside.data, subjects.data);
+  std::swap(aside.size, subjects.size);
+  std::swap(aside.capacity, subjects.capacity);
+  index->places = KFLATMAP<GRPSUBJECT*, PLACES>();
+  std::vector<uint32_t>().swap(index->empty);
+  index->left.reserve(aside.size);
+  index->near = aside.size;
+  index->asideOpen = true;
+}
+
+// Subjects mostly go in about the order they were subscribed in, or the
+// reverse (an owner deleting its lists from the end): a few entries on
+// each side of the last one found are enough to find most.
+void GRPOBSERVER::StrikeNear(GRPSUBJECT* subject)
+{
+  const uint32_t reach = 8;
+  KVECTOR<GRPSUBJECT*>& aside = index->aside;
+  const uint32_t from = index->near > reach ? index->near - reach : 0;
+  const uint32_t to = std::min(aside.size, index->near + reach);
+  for (uint32_t i = from; i < to; i++)
+    if (aside.data[i] == subject)
+    {
+      aside.data[i] = nullptr;
+      index->near = i;
+      return;
+    }
+}
+
+void GRPOBSERVER::LeaveSubjectsSetAside()
+{
+  if (!index || !index->asideOpen)
+    return;
+  index->asideOpen = false;
+  KVECTOR<GRPSUBJECT*> aside;
+  std::swap(aside.data, index->aside.data);
+  std::swap(aside.size, index->aside.size);
+  std::swap(aside.capacity, index->aside.capacity);
+  std::vector<GRPSUBJECT*> left;
+  left.swap(index->left);
+  // The entries not struck (usually few), sorted; those whose subject is
+  // among the ones that left are struck now, and the rest are left.
+  std::vector<GRPSUBJECT*> still;
+  for (uint32_t i = 0; i < aside.size; i++)
+    if (aside.data[i])
+      still.push_back(aside.data[i]);
+  if (still.empty())
+    return;
+  std::sort(still.begin(), still.end());
+  std::vector<bool> dropped(still.size(), false);
+  for (GRPSUBJECT* subject : left)
+  {
+    auto run = std::equal_range(still.begin(), still.end(), subject);
+    for (auto at = run.first; at != run.second; ++at)
+      dropped[at - still.begin()] = true;
+  }
+  for (size_t i = 0; i < still.size(); i++)
+    if (!dropped[i])
+      still[i]->RemoveObserver(this);
+}
+
 //----------------------------------------------------------------------------
 // Index
 //----------------------------------------------------------------------------
 void GRPOBSERVER::IndexSubjects()
 {
+  LeaveSubjectsSetAside();
   index.reset(new INDEX());
   for (uint32_t i = 0; i < subjects.size; i++)
     PlaceAt(i, subjects.data[i]);

@@ -45,6 +45,16 @@ public:
   // For a list emptied from outside.
   void ResetSubjectIndex();
 
+  // For an indexed observer about to see most of its subjects go at once
+  // (a scene deleting what it holds): the list is set aside as it stands
+  // and the index starts empty, so that a subject dropping this observer
+  // is only noted, with no look-up. Subscriptions made meanwhile are listed
+  // as usual.
+  void SetSubjectsAside();
+  // Ends that: each entry set aside whose subject has not dropped this
+  // observer since is left (the subject drops it once).
+  void LeaveSubjectsSetAside();
+
 protected:
   KVECTOR<GRPSUBJECT*> subjects;
 
@@ -65,6 +75,13 @@ private:
     // Every empty slot, lowest on top (a min-heap); a slot filled since it
     // was pushed stays until it reaches the top.
     std::vector<uint32_t> empty;
+    // The list set aside, and the subjects that dropped this observer
+    // since; the entry of the last one found there is nulled and its place
+    // kept (near).
+    KVECTOR<GRPSUBJECT*> aside;
+    std::vector<GRPSUBJECT*> left;
+    uint32_t near = 0;
+    bool asideOpen = false;
   };
   std::unique_ptr<INDEX> index;
 
@@ -75,6 +92,8 @@ private:
   void PushEmpty(uint32_t slot);
   // Drops filled slots from the top of the empty heap.
   void TrimEmpty() const;
+  // Nulls the subject's entry set aside when it is near the last one.
+  void StrikeNear(GRPSUBJECT* subject);
 };
 
 #endif

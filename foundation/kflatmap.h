@@ -111,6 +111,16 @@ public:
         visit(slots[at].key, slots[at].value);
   }
 
+  // Room for n entries in all, taken at once: no growth until then.
+  void Reserve(size_t n)
+  {
+    size_t wanted = capacity ? capacity : 8;
+    while (wanted < 2 * n)
+      wanted *= 2;
+    if (wanted > capacity)
+      Rehash(wanted);
+  }
+
   // Empties the table, keeping its array.
   void Clear()
   {
@@ -142,9 +152,10 @@ private:
     return (size_t)(h >> shift);
   }
 
-  void Grow()
+  void Grow() { Rehash(capacity ? 2 * capacity : 8); }
+
+  void Rehash(size_t bigger)
   {
-    size_t bigger = capacity ? 2 * capacity : 8;
     std::unique_ptr<SLOT[]> old(new SLOT[bigger]());
     old.swap(slots);
     size_t oldCapacity = capacity;

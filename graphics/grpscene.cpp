@@ -98,20 +98,13 @@ bool GRPSCENE::DeleteAll()
 {
   KMUTEXLOCK guard(lock);
   DeleteAllObservers();
-  // Each member leaves every list before it is deleted, and the scene
-  // keeps observing the others: a member that another member deletes (an
-  // object's nodes, a pass's camera) leaves the lists through event 2, so
-  // that nothing is deleted twice. The lists are read once more first, in
-  // case they were changed from outside.
-  elementPlaces.Lend();
-  objectPlaces.Lend();
-  nodePlaces.Lend();
+  // The passes and sprites leave every list before each is deleted, and
+  // the scene keeps observing the others: a member that another member
+  // deletes (a pass's camera) leaves the lists through event 2, so that
+  // nothing is deleted twice.
   DeletePasses();
   DeleteSprites();
-  DeleteMembers(elements, elementPlaces);
-  DeleteMembers(objects, objectPlaces);
-  DeleteMembers(cameras);
-  DeleteMembers(nodes, nodePlaces);
+  DeleteOwnedMembers();
   DeleteViewports();
   // Lights, render targets and debug objects are kept, not owned.
   GRPOBSERVING::LeaveAll(this);
@@ -142,16 +135,6 @@ void GRPSCENE::DeleteMember(T* item)
   delete item;
 }
 
-// Each member leaves its list through the index, so that each deletion
-// costs the same however long the list.
-template <typename T>
-void GRPSCENE::DeleteMembers(KVECTOR<T*>& list, GRPLISTPLACES& places)
-{
-  while (T* item = places.Last(list))
-    DeleteMember(item);
-  places.Forget();
-}
-
 template <typename T>
 void GRPSCENE::DeleteMembers(KVECTOR<T*>& list)
 {
@@ -163,6 +146,54 @@ void GRPSCENE::DeleteMembers(KVECTOR<T*>& list)
     else
       list.DeleteIndex(list.size - 1);
   }
+}
+
+void GRPSCENE::DeleteOwnedMembers()
+{
+  // Most of what the scene observes goes now: the observer list is set
+  // aside, so that each subject's end costs a note instead of look-ups in
+  // the index and in every list. An object's nodes, elements and cameras
+  // are then skipped when their lists come, and whatever is listed twice is
+  // deleted once.
+  tearing = true;
+  // Room for about as much as the scene observes, taken at once.
+  gone.Reserve(subjects.size);
+  SetSubjectsAside();
+  DeleteOwned(elements);
+  DeleteOwned(objects);
+  DeleteOwned(cameras);
+  DeleteOwned(nodes);
+  tearing = false;
+  // Lights and debug objects are kept, less those that went.
+  DropGone(lights);
+  DropGone(debugObjects);
+  gone = KFLATMAP<GRPSUBJECT*, bool>();
+  elementPlaces.Forget();
+  objectPlaces.Forget();
+  nodePlaces.Forget();
+  LeaveSubjectsSetAside();
+}
+
+template <typename T>
+void GRPSCENE::DeleteOwned(KVECTOR<T*>& list)
+{
+  while (list.size)
+  {
+    T* item = list.data[--list.size];
+    list.data[list.size] = nullptr;
+    if (item && gone.Emplace(static_cast<GRPSUBJECT*>(item), true).second)
+      delete item;
+  }
+}
+
+template <typename T>
+void GRPSCENE::DropGone(KVECTOR<T*>& list)
+{
+  if (gone.Empty())
+    return;
+  for (uint32_t i = list.size; i-- > 0;)
+    if (list.data[i] && gone.Find(static_cast<GRPSUBJECT*>(list.data[i])))
+      list.DeleteIndex(i);
 }
 
 void GRPSCENE::DeleteViewports()
@@ -960,6 +991,12 @@ bool GRPSCENE::Notify(int event, GRPSUBJECT* subject)
       n->item->Notify(event, subject);
   }
   else if (event == GRPSUBJECT_EVENT_DELETED && subject != this)
-    SubjectGone(subject);
+  {
+    KMUTEXLOCK guard(lock);
+    if (!tearing)
+      SubjectGone(subject);
+    else if (elements.size || subject->GetSubjectType() != GRPELEMENT_SUBJECT_TYPE)
+      gone.Emplace(subject, true); // an element is only ever in the element list
+  }
   return true;
 }

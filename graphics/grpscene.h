@@ -5,6 +5,7 @@
 
 #include "foundation/grpobserver.h"
 #include "foundation/grpsubject.h"
+#include "foundation/kflatmap.h"
 #include "foundation/kolist.h"
 #include "foundation/kvector.h"
 #include "graphics/grplistplaces.h"
@@ -164,11 +165,17 @@ private:
   void DeleteMember(T* item);
   template <typename T>
   void DeleteMembers(KVECTOR<T*>& list);
-  template <typename T>
-  void DeleteMembers(KVECTOR<T*>& list, GRPLISTPLACES& places);
   void DeletePasses();
   void DeleteSprites();
   void DeleteViewports();
+  // The rest of DeleteAll: the owned lists are deleted from the end, and
+  // whatever goes meanwhile is only noted (gone), not looked for in every
+  // list; the kept lists lose it at the end.
+  void DeleteOwnedMembers();
+  template <typename T>
+  void DeleteOwned(KVECTOR<T*>& list);
+  template <typename T>
+  void DropGone(KVECTOR<T*>& list);
 
   KMUTEX* lock = nullptr;
   GRPRENDERER* renderer = nullptr;
@@ -200,6 +207,10 @@ private:
   GRPLISTPLACES objectPlaces{true};
   GRPLISTPLACES nodePlaces{true};
   KVECTOR<GRPPASS*> renderOrder;
+  // During DeleteOwnedMembers: what has gone (deleted here, or announced
+  // its end).
+  bool tearing = false;
+  KFLATMAP<GRPSUBJECT*, bool> gone;
 };
 
 #endif

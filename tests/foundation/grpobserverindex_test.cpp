@@ -1,3 +1,4 @@
+#include <algorithm> // reverse, shuffle
 #include <memory>
 #include <random>
 #include <vector>
@@ -117,5 +118,58 @@ TEST(GRPOBSERVERINDEX, LeavingEachSubjectEmptiesBothSides)
     // Neither side keeps a pointer to the other (sanitizers): the
     // listener goes first, then the subjects.
     listener.reset();
+  }
+}
+
+// Subjects set aside while most of them go, in the order they came, in the
+// reverse order and scrambled: those that go and those that drop the
+// observer are not told again at the end; the others are left once per
+// entry; a subscription made meanwhile stays on both sides. Nothing keeps
+// a pointer to what has gone (sanitizers).
+TEST(GRPOBSERVERINDEX, SubjectsSetAsideAreLeftOnceUnlessTheyWent)
+{
+  const int count = 40;
+  for (int order = 0; order < 3; order++)
+  {
+    SCOPED_TRACE(order);
+    std::vector<std::unique_ptr<SOURCE>> sources;
+    for (int i = 0; i < count; i++)
+      sources.emplace_back(new SOURCE());
+    LISTENER listener;
+    listener.IndexSubjects();
+    for (const std::unique_ptr<SOURCE>& source : sources)
+      listener.Subscribe(source.get());
+    // Listed twice on both sides: one that goes, one that stays, one that
+    // drops one of its entries.
+    for (int twice : {3, 4, 32})
+      listener.Subscribe(sources[twice].get());
+    listener.SetSubjectsAside();
+    EXPECT_EQ(listener.FindSubject(sources[0].get()), -1);
+    // Sources 0-29 go but for 4; 30 drops the listener, 32 one of its
+    // entries; 31 is subscribed again.
+    std::vector<int> going;
+    for (int i = 0; i < 30; i++)
+      if (i != 4)
+        going.push_back(i);
+    if (order == 1)
+      std::reverse(going.begin(), going.end());
+    if (order == 2)
+      std::shuffle(going.begin(), going.end(), std::mt19937(7));
+    for (int i : going)
+      sources[i].reset();
+    sources[30]->RemoveObserver(&listener);
+    sources[32]->RemoveObserver(&listener);
+    listener.Subscribe(sources[31].get());
+    EXPECT_EQ(listener.FindSubject(sources[31].get()), 0);
+    listener.LeaveSubjectsSetAside();
+    for (int i = 0; i < count; i++)
+    {
+      if (!sources[i])
+        continue;
+      const int expected = i == 31 ? 1 : 0;
+      EXPECT_EQ(sources[i]->GetObservers()->size, (uint32_t)expected) << i;
+      EXPECT_EQ(listener.FindSubject(sources[i].get()), i == 31 ? 0 : -1) << i;
+    }
+    // The listener goes first (it leaves 31), then the subjects.
   }
 }

@@ -21,7 +21,8 @@ std::vector<uint32_t> ValuesOf(const KFLATMAP<uint32_t, uint32_t>& map, uint32_t
 } // namespace
 
 // Entries made, removed one by one and by test, many to a key and keys that
-// crowd one run, against the standard multimap doing the same.
+// crowd one run, with room taken ahead now and then, against the standard
+// multimap doing the same.
 TEST(KFlatMap, KeepsWhatAMultimapKeeps)
 {
   std::mt19937 random(78);
@@ -32,6 +33,9 @@ TEST(KFlatMap, KeepsWhatAMultimapKeeps)
     // Few keys, all multiples of a large power of two: long runs.
     uint32_t key = (uint32_t)(random() % 64) << 20;
     uint32_t value = (uint32_t)(random() % 4);
+    // Now and then room is taken ahead: what is there stays.
+    if (step % 997 == 0)
+      map.Reserve(map.Size() + (size_t)(step % 300));
     switch (random() % 4)
     {
     case 0:

@@ -6,8 +6,10 @@
 
 #include "graphics/grpcamera.h"
 #include "graphics/grpelement.h"
+#include "graphics/grplight.h"
 #include "graphics/grpmesh.h"
 #include "graphics/grpnode.h"
+#include "graphics/grpobject.h"
 #include "graphics/grpscene.h"
 #include "tests/graphics/scenetools.h"
 
@@ -81,4 +83,36 @@ TEST(SubscriptionPairs, AGoingSceneSaysSo)
   delete scene;
   EXPECT_EQ(hearer.events, (std::vector<int>{GRPSUBJECT_EVENT_DELETED}));
   EXPECT_EQ(hearer.FindSubject(scene), -1);
+}
+
+// A scene that deletes what it holds: the observers outside it still hear
+// each element, node and light of its objects go, once; a spot light an
+// object owns is listed as a camera too and is deleted once; a light the
+// scene keeps stays listed and no longer lists the scene.
+TEST(SubscriptionPairs, AnEmptiedSceneLetsOutsideObserversHearItsMembersGo)
+{
+  GRPSCENE* scene = new GRPSCENE();
+  ASSERT_TRUE(scene->Init(GRPSCENE_INIT_MAINPASS | GRPSCENE_INIT_CAMERA));
+  GRPOBJECT* object = new GRPOBJECT();
+  GRPELEMENT* element = object->CreateElement();
+  element->SetMesh(SquareMesh());
+  GRPLIGHT* owned = object->CreateLight();
+  owned->SetType(GRPLIGHT_TYPE_SPOT);
+  ASSERT_TRUE(scene->AddObject(object));
+  GRPLIGHT* kept = new GRPLIGHT();
+  ASSERT_TRUE(scene->AddLight(kept));
+  HEARER hearer;
+  const std::vector<GRPSUBJECT*> heard = {element, element->GetNode(), owned};
+  for (GRPSUBJECT* subject : heard)
+    hearer.Subscribe(subject);
+  EXPECT_TRUE(scene->DeleteAll());
+  EXPECT_EQ(hearer.events, (std::vector<int>(3, GRPSUBJECT_EVENT_DELETED)));
+  for (GRPSUBJECT* subject : heard)
+    EXPECT_EQ(hearer.FindSubject(subject), -1);
+  ASSERT_EQ(scene->GetLights()->size, 1u);
+  EXPECT_EQ(scene->GetLights()->data[0], kept);
+  EXPECT_LT(kept->GetObservers()->Find(scene), 0);
+  EXPECT_EQ(scene->FindSubject(kept), -1);
+  delete scene;
+  delete kept;
 }
