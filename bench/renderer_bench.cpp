@@ -373,7 +373,8 @@ void AddsWithUploads(benchmark::State& state)
 // the deletions alone.
 // count one-element objects in random order, in a new scene (returned)
 // unless inScene is false.
-GRPSCENE* SceneOfObjects(int count, std::mt19937& random, std::vector<GRPOBJECT*>& objects, bool inScene = true)
+GRPSCENE* SceneOfObjects(int count, std::mt19937& random, std::vector<GRPOBJECT*>& objects, bool inScene = true,
+                         bool shuffled = true)
 {
   GRPSCENE* scene = nullptr;
   objects = MakeObjects(count, MIXED);
@@ -384,7 +385,8 @@ GRPSCENE* SceneOfObjects(int count, std::mt19937& random, std::vector<GRPOBJECT*
     for (GRPOBJECT* object : objects)
       scene->AddObject(object);
   }
-  std::shuffle(objects.begin(), objects.end(), random);
+  if (shuffled)
+    std::shuffle(objects.begin(), objects.end(), random);
   return scene;
 }
 
@@ -469,13 +471,14 @@ void DeleteTenTimesAsMany(benchmark::State& state)
 double TimeSceneDeletion(int count, std::mt19937& random, bool inScene)
 {
   std::vector<GRPOBJECT*> objects;
-  GRPSCENE* scene = SceneOfObjects(count, random, objects, inScene);
+  GRPSCENE* scene = SceneOfObjects(count, random, objects, inScene, false);
   auto start = std::chrono::steady_clock::now();
   if (scene)
     delete scene;
   else
-    for (GRPOBJECT* object : objects)
-      delete object;
+    // In the order the scene deletes its own: from the last added.
+    for (auto object = objects.rbegin(); object != objects.rend(); ++object)
+      delete *object;
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
