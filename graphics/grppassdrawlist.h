@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
-#include <memory> // unique_ptr
 #include <vector>
 
 #include "foundation/kflatmap.h"
@@ -186,8 +185,14 @@ private:
   KFLATMAP<GRPDRAWABLE*, PLACES> places;
   uint64_t kindsRead = 0; // changes when the kinds were last read
   std::vector<NODE*> stale;
-  // Nodes are taken from blocks of the list's; free ones chain by next.
-  std::vector<std::unique_ptr<NODE[]>> blocks;
+  // Nodes are taken from blocks of the list's (large ones kept for the
+  // next list when this one goes); free ones chain by next.
+  struct BLOCK
+  {
+    NODE* nodes;
+    uint32_t size;
+  };
+  std::vector<BLOCK> blocks;
   NODE* freeNodes = nullptr;
   uint32_t nodesMade = 0;
 
@@ -199,6 +204,7 @@ private:
   static NODE* Earlier(NODE* a, NODE* b) { return !a || (b && b->label < a->label) ? b : a; }
   NODE* NewNode();
   void FreeNode(NODE* node);
+  void FreeBlocks();
   void MarkStale(NODE* node);
   void ReadStale();
   void ReadKinds();
