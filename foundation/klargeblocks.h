@@ -17,9 +17,9 @@
 class KLARGEBLOCKS
 {
 public:
-  static constexpr size_t MINIMUM = size_t(64) << 10;
+  static constexpr size_t MINIMUM = size_t(16) << 10;
   static constexpr size_t LIMIT = size_t(64) << 20;
-  static constexpr int PER_CLASS = 8;
+  static constexpr int PER_CLASS = 16;
 
   // Memory for at least bytes (uninitialised), a kept block when one of
   // its class is there; throws std::bad_alloc as new does.
@@ -30,6 +30,31 @@ public:
   static size_t Release();
   // Bytes kept now.
   static size_t Kept();
+};
+
+// For a standard container whose storage grows with an index: its large
+// arrays are taken from and given back to the kept blocks.
+template <typename T>
+struct KLARGEALLOCATOR
+{
+  using value_type = T;
+  KLARGEALLOCATOR() = default;
+  template <typename U>
+  KLARGEALLOCATOR(const KLARGEALLOCATOR<U>&) noexcept
+  {
+  }
+  T* allocate(size_t n) { return static_cast<T*>(KLARGEBLOCKS::Take(n * sizeof(T))); }
+  void deallocate(T* at, size_t n) noexcept { KLARGEBLOCKS::Give(at, n * sizeof(T)); }
+  template <typename U>
+  bool operator==(const KLARGEALLOCATOR<U>&) const noexcept
+  {
+    return true;
+  }
+  template <typename U>
+  bool operator!=(const KLARGEALLOCATOR<U>&) const noexcept
+  {
+    return false;
+  }
 };
 
 #endif

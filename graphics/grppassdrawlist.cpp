@@ -3,7 +3,6 @@
 #include <algorithm> // min, max
 #include <new>       // placement new
 
-#include "foundation/klargeblocks.h"
 #include "graphics/grpmaterial.h"
 #include "graphics/grpmesh.h"
 #include "graphics/grpnode.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/kflatmap.h"
+#include "foundation/klargeblocks.h"
 #include "foundation/kolist.h"
 #include "graphics/grpdrawentry.h"
 #include "graphics/grpelement.h"
@@ -167,9 +168,9 @@ private:
     HEAP linked[LINKCOUNT];
     HEAP loose[LINKCOUNT];
     KFLATMAP<uint32_t, uint32_t> uploads; // buffer -> group
-    std::vector<GROUP> groups;
+    std::vector<GROUP, KLARGEALLOCATOR<GROUP>> groups;
     std::vector<uint32_t> spareGroups;
-    std::vector<NODE*> tree;
+    std::vector<NODE*, KLARGEALLOCATOR<NODE*>> tree;
     uint32_t base = 0; // the buffer of the first leaf
   };
   // Where a drawable is listed: its node while it is listed once.
