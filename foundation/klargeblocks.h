@@ -6,8 +6,8 @@
 // Large arrays that growing indexes (flat tables, draw-list nodes) let go,
 // kept for the next index that grows to the same size. glibc gives large
 // blocks back to the system when they are freed, and the system hands them
-// out again one page fault at a time; on these machines a fault costs tens
-// of microseconds, more than a thousand adds to an index. A scene built
+// out again one page fault at a time; on these machines a fault costs 10
+// to 70 microseconds, as much as dozens of adds to a scene. A scene built
 // after another of its size so takes memory the process already has.
 //
 // Blocks of at least MINIMUM bytes are kept by size class (powers of two;
