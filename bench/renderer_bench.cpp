@@ -342,14 +342,18 @@ double TimeAdds(int count, BETWEEN between)
 // Adds of range(0) objects each followed by its upload, against the same
 // adds without uploads, and against the same adds each followed by the
 // same draw of a mesh uploaded before, in turn (the order rotating each
-// iteration). "ratio" is the time of the adds with uploads over that of the
-// adds alone, "ratio_draws" over that of the adds between draws.
+// iteration, each mode run once untimed first so that none takes the
+// process's first pages for the others). "ratio" is the time of the adds
+// with uploads over that of the adds alone, "ratio_draws" over that of the
+// adds between draws.
 void AddsWithUploads(benchmark::State& state)
 {
   if (!HaveRenderer(state))
     return;
   const int count = (int)state.range(0);
   double seconds[3] = {0.0, 0.0, 0.0};
+  for (int mode = 0; mode < 3; mode++)
+    TimeAdds(count, (BETWEEN)mode);
   int first = 0;
   for (auto _ : state)
   {

@@ -1,15 +1,19 @@
 #ifndef MOPRA_FOUNDATION_KFLATMAP_H
 #define MOPRA_FOUNDATION_KFLATMAP_H
 
+#include <algorithm> // fill
 #include <cstddef>
 #include <cstdint>
 #include <memory>  // unique_ptr
+#include <type_traits>
 #include <utility> // pair
 
+#include "foundation/klargeblocks.h"
+
 // Hash table of pointer or integer keys kept in one array (open addressing,
-// linear probing, removal by shifting back): no allocation per entry, one
-// array to free. A key may be entered more than once (Insert); Emplace
-// keeps one entry per key.
+// linear probing, at most three quarters full, removal by shifting back):
+// no allocation per entry, two arrays to free. A key may be entered more
+// than once (Insert); Emplace keeps one entry per key.
 template <typename KEY, typename VALUE>
 class KFLATMAP
 {
@@ -32,7 +36,7 @@ public:
   {
     if (!count)
       return nullptr;
-    for (size_t at = Home(key); slots[at].full; at = (at + 1) & mask)
+    for (size_t at = Home(key); IsFull(at); at = (at + 1) & mask)
       if (slots[at].key == key)
         return &slots[at].value;
     return nullptr;
@@ -49,12 +53,12 @@ public:
   // Another entry for the key, even when it has some.
   VALUE* Insert(KEY key, const VALUE& value)
   {
-    if (2 * (count + 1) > capacity)
+    if (4 * (count + 1) > 3 * capacity)
       Grow();
     size_t at = Home(key);
-    while (slots[at].full)
+    while (IsFull(at))
       at = (at + 1) & mask;
-    slots[at].full = true;
+    SetFull(at);
     slots[at].key = key;
     slots[at].value = value;
     count++;
@@ -73,7 +77,7 @@ public:
   {
     if (!count)
       return;
-    for (size_t at = Home(key); slots[at].full; at = (at + 1) & mask)
+    for (size_t at = Home(key); IsFull(at); at = (at + 1) & mask)
       if (slots[at].key == key)
         visit(slots[at].value);
   }
@@ -86,7 +90,7 @@ public:
     size_t erased = 0;
     if (!count)
       return 0;
-    for (size_t at = Home(key); slots[at].full;)
+    for (size_t at = Home(key); IsFull(at);)
     {
       if (slots[at].key == key && test(slots[at].value))
       {
@@ -107,7 +111,7 @@ public:
   void ForAll(VISIT visit) const
   {
     for (size_t at = 0; count && at < capacity; at++)
-      if (slots[at].full)
+      if (IsFull(at))
         visit(slots[at].key, slots[at].value);
   }
 
@@ -115,7 +119,7 @@ public:
   void Reserve(size_t n)
   {
     size_t wanted = capacity ? capacity : 8;
-    while (wanted < 2 * n)
+    while (3 * wanted < 4 * n)
       wanted *= 2;
     if (wanted > capacity)
       Rehash(wanted);
@@ -125,8 +129,7 @@ public:
   void Clear()
   {
     if (count)
-      for (size_t at = 0; at < capacity; at++)
-        slots[at].full = false;
+      std::fill(full.get(), full.get() + Words(capacity), uint64_t(0));
     count = 0;
   }
 
@@ -135,10 +138,27 @@ private:
   {
     KEY key;
     VALUE value;
-    bool full;
   };
 
-  std::unique_ptr<SLOT[]> slots;
+  static_assert(std::is_trivially_copyable<SLOT>::value && std::is_trivially_destructible<SLOT>::value,
+                "slots are moved as bytes and never destroyed");
+  // Large slot arrays come from and go back to the kept blocks.
+  struct GIVEBACK
+  {
+    size_t bytes = 0;
+    void operator()(SLOT* at) const { KLARGEBLOCKS::Give(at, bytes); }
+  };
+  using SLOTS = std::unique_ptr<SLOT[], GIVEBACK>;
+  static SLOTS NewSlots(size_t n)
+  {
+    const size_t bytes = n * sizeof(SLOT);
+    return SLOTS(static_cast<SLOT*>(KLARGEBLOCKS::Take(bytes)), GIVEBACK{bytes});
+  }
+
+  // Which slots hold an entry, a bit each: the slots themselves are left
+  // unwritten until they take one, and hold nothing but key and value.
+  SLOTS slots;
+  std::unique_ptr<uint64_t[]> full;
   size_t capacity = 0;
   size_t mask = 0;
   size_t count = 0;
@@ -152,12 +172,19 @@ private:
     return (size_t)(h >> shift);
   }
 
+  static size_t Words(size_t slotCount) { return (slotCount + 63) / 64; }
+  bool IsFull(size_t at) const { return (full[at / 64] >> (at % 64)) & 1; }
+  void SetFull(size_t at) { full[at / 64] |= uint64_t(1) << (at % 64); }
+  void SetEmpty(size_t at) { full[at / 64] &= ~(uint64_t(1) << (at % 64)); }
+
   void Grow() { Rehash(capacity ? 2 * capacity : 8); }
 
   void Rehash(size_t bigger)
   {
-    std::unique_ptr<SLOT[]> old(new SLOT[bigger]());
+    SLOTS old = NewSlots(bigger);
+    std::unique_ptr<uint64_t[]> oldFull(new uint64_t[Words(bigger)]());
     old.swap(slots);
+    oldFull.swap(full);
     size_t oldCapacity = capacity;
     capacity = bigger;
     mask = bigger - 1;
@@ -166,7 +193,7 @@ private:
       shift--;
     count = 0;
     for (size_t at = 0; at < oldCapacity; at++)
-      if (old[at].full)
+      if ((oldFull[at / 64] >> (at % 64)) & 1)
         Insert(old[at].key, old[at].value);
   }
 
@@ -174,15 +201,16 @@ private:
   // stand there (those whose home is not between the slot and them).
   void EraseAt(size_t hole)
   {
-    slots[hole].full = false;
+    SetEmpty(hole);
     count--;
-    for (size_t at = (hole + 1) & mask; slots[at].full; at = (at + 1) & mask)
+    for (size_t at = (hole + 1) & mask; IsFull(at); at = (at + 1) & mask)
     {
       size_t home = Home(slots[at].key);
       if (((at - home) & mask) >= ((at - hole) & mask))
       {
         slots[hole] = slots[at];
-        slots[at].full = false;
+        SetFull(hole);
+        SetEmpty(at);
         hole = at;
       }
     }
@@ -191,6 +219,7 @@ private:
   void Take(KFLATMAP& other)
   {
     slots = std::move(other.slots);
+    full = std::move(other.full);
     capacity = other.capacity;
     mask = other.mask;
     count = other.count;

@@ -1,6 +1,7 @@
 #include "graphics/grppassdrawlist.h"
 
 #include <algorithm> // min, max
+#include <new>       // placement new
 
 #include "graphics/grpmaterial.h"
 #include "graphics/grpmesh.h"
@@ -85,8 +86,11 @@ GRPPASSDRAWLIST::NODE* GRPPASSDRAWLIST::NewNode()
   {
     // Blocks double with the nodes made, so that few are ever taken.
     uint32_t size = std::max<uint32_t>(64, nodesMade);
-    blocks.emplace_back(new NODE[size]);
-    NODE* block = blocks.back().get();
+    blocks.reserve(blocks.size() + 1);
+    NODE* block = static_cast<NODE*>(KLARGEBLOCKS::Take(size * sizeof(NODE)));
+    blocks.push_back(BLOCK{block, size});
+    for (uint32_t i = 0; i < size; i++)
+      new (&block[i]) NODE();
     for (uint32_t i = 0; i < size; i++)
       block[i].next = i + 1 < size ? &block[i + 1] : nullptr;
     freeNodes = block;
@@ -97,6 +101,17 @@ GRPPASSDRAWLIST::NODE* GRPPASSDRAWLIST::NewNode()
   *node = NODE();
   node->list = this;
   return node;
+}
+
+void GRPPASSDRAWLIST::FreeBlocks()
+{
+  for (BLOCK& block : blocks)
+  {
+    for (uint32_t i = 0; i < block.size; i++)
+      block.nodes[i].~NODE();
+    KLARGEBLOCKS::Give(block.nodes, block.size * sizeof(NODE));
+  }
+  blocks.clear();
 }
 
 void GRPPASSDRAWLIST::FreeNode(NODE* node)
@@ -546,7 +561,7 @@ void GRPPASSDRAWLIST::Empty()
   classes.clear();
   places.Clear();
   stale.clear();
-  blocks.clear();
+  FreeBlocks();
   freeNodes = nullptr;
   nodesMade = 0;
   first = last = nullptr;

@@ -4,10 +4,10 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
-#include <memory> // unique_ptr
 #include <vector>
 
 #include "foundation/kflatmap.h"
+#include "foundation/klargeblocks.h"
 #include "foundation/kolist.h"
 #include "graphics/grpdrawentry.h"
 #include "graphics/grpelement.h"
@@ -168,9 +168,9 @@ private:
     HEAP linked[LINKCOUNT];
     HEAP loose[LINKCOUNT];
     KFLATMAP<uint32_t, uint32_t> uploads; // buffer -> group
-    std::vector<GROUP> groups;
+    std::vector<GROUP, KLARGEALLOCATOR<GROUP>> groups;
     std::vector<uint32_t> spareGroups;
-    std::vector<NODE*> tree;
+    std::vector<NODE*, KLARGEALLOCATOR<NODE*>> tree;
     uint32_t base = 0; // the buffer of the first leaf
   };
   // Where a drawable is listed: its node while it is listed once.
@@ -186,8 +186,14 @@ private:
   KFLATMAP<GRPDRAWABLE*, PLACES> places;
   uint64_t kindsRead = 0; // changes when the kinds were last read
   std::vector<NODE*> stale;
-  // Nodes are taken from blocks of the list's; free ones chain by next.
-  std::vector<std::unique_ptr<NODE[]>> blocks;
+  // Nodes are taken from blocks of the list's (large ones kept for the
+  // next list when this one goes); free ones chain by next.
+  struct BLOCK
+  {
+    NODE* nodes;
+    uint32_t size;
+  };
+  std::vector<BLOCK> blocks;
   NODE* freeNodes = nullptr;
   uint32_t nodesMade = 0;
 
@@ -199,6 +205,7 @@ private:
   static NODE* Earlier(NODE* a, NODE* b) { return !a || (b && b->label < a->label) ? b : a; }
   NODE* NewNode();
   void FreeNode(NODE* node);
+  void FreeBlocks();
   void MarkStale(NODE* node);
   void ReadStale();
   void ReadKinds();

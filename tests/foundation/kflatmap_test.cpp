@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/kflatmap.h"
+#include "foundation/klargeblocks.h"
 
 namespace
 {
@@ -97,4 +98,53 @@ TEST(KFlatMap, EmplaceKeepsOneEntryPerKey)
   map.Clear();
   EXPECT_TRUE(map.Empty());
   EXPECT_EQ(map.Find(&b), nullptr);
+}
+
+// A table large enough to take a kept block gives it back when it goes, and
+// the next table of its size takes it again, with none of the old entries.
+TEST(KFlatMap, LargeTablesTakeBackTheBlocksOfThoseGone)
+{
+  KLARGEBLOCKS::Release();
+  const uint32_t count = 50000;
+  {
+    KFLATMAP<uint32_t, uint32_t> first;
+    for (uint32_t key = 0; key < count; key++)
+      first.Insert(key, key + 1);
+    EXPECT_EQ(first.Size(), count);
+  }
+  const size_t kept = KLARGEBLOCKS::Kept();
+  EXPECT_GE(kept, count * 2 * sizeof(uint32_t));
+  {
+    KFLATMAP<uint32_t, uint32_t> second;
+    for (uint32_t key = count; key < 2 * count; key++)
+      second.Insert(key, key);
+    EXPECT_LT(KLARGEBLOCKS::Kept(), kept);
+    for (uint32_t key = 0; key < count; key++)
+      ASSERT_EQ(second.Find(key), nullptr) << key;
+    for (uint32_t key = count; key < 2 * count; key += 97)
+      ASSERT_EQ(*second.Find(key), key);
+    EXPECT_EQ(second.Size(), count);
+  }
+  KLARGEBLOCKS::Release();
+  EXPECT_EQ(KLARGEBLOCKS::Kept(), 0u);
+}
+
+// Blocks are kept by class up to the limit, the rest freed.
+TEST(KLargeBlocks, KeepsUpToItsLimit)
+{
+  KLARGEBLOCKS::Release();
+  const size_t size = KLARGEBLOCKS::LIMIT / 4;
+  std::vector<void*> blocks;
+  for (int i = 0; i < 6; i++)
+    blocks.push_back(KLARGEBLOCKS::Take(size));
+  for (void* block : blocks)
+    KLARGEBLOCKS::Give(block, size);
+  EXPECT_EQ(KLARGEBLOCKS::Kept(), KLARGEBLOCKS::LIMIT);
+  void* again = KLARGEBLOCKS::Take(size - 1);
+  EXPECT_EQ(KLARGEBLOCKS::Kept(), KLARGEBLOCKS::LIMIT - size);
+  KLARGEBLOCKS::Give(again, size - 1);
+  void* small = KLARGEBLOCKS::Take(16);
+  KLARGEBLOCKS::Give(small, 16);
+  EXPECT_EQ(KLARGEBLOCKS::Release(), KLARGEBLOCKS::LIMIT);
+  EXPECT_EQ(KLARGEBLOCKS::Kept(), 0u);
 }
