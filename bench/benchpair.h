@@ -98,6 +98,24 @@ inline double Median(std::vector<double> values)
   return (upper + *std::max_element(values.begin(), values.begin() + half)) / 2.0;
 }
 
+// One side on its own, for a row beside the pair: run once untimed, then
+// once per iteration; stops with an error when it goes wrong.
+template <class ONCE>
+void RunAlone(benchmark::State& state, ONCE once)
+{
+  if (!once())
+  {
+    state.SkipWithError("file not read");
+    return;
+  }
+  for (auto _ : state)
+    if (!once())
+    {
+      state.SkipWithError("file not read");
+      break;
+    }
+}
+
 template <class FIRST, class SECOND>
 void Run(benchmark::State& state, FIRST first, SECOND second)
 {

@@ -147,14 +147,7 @@ BENCHMARK(FbxModelAgainstParseRecords)->Unit(benchmark::kMillisecond)->Iteration
 
 static void FbxParse(benchmark::State& state)
 {
-  if (!ParseOnce(nullptr))
-    state.SkipWithError("file not read");
-  for (auto _ : state)
-    if (!ParseOnce(nullptr))
-    {
-      state.SkipWithError("file not read");
-      break;
-    }
+  BENCHPAIR::RunAlone(state, [] { return ParseOnce(nullptr); });
   state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)std::filesystem::file_size(File()));
 }
 BENCHMARK(FbxParse)->Unit(benchmark::kMillisecond)->MinTime(3.0);

@@ -113,14 +113,7 @@ bool TextOnce(BENCHRECORDS::RECORDS* records)
 
 static void ModelFbxText(benchmark::State& state)
 {
-  if (!TextOnce(nullptr))
-    state.SkipWithError("file not read");
-  for (auto _ : state)
-    if (!TextOnce(nullptr))
-    {
-      state.SkipWithError("file not read");
-      break;
-    }
+  BENCHPAIR::RunAlone(state, [] { return TextOnce(nullptr); });
   state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)std::filesystem::file_size(File()));
 }
 BENCHMARK(ModelFbxText)->Unit(benchmark::kMillisecond)->MinTime(3.0);

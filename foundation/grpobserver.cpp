@@ -2,7 +2,6 @@
 
 #include <algorithm> // max, min, push_heap, pop_heap, sort, equal_range
 #include <functional> // greater
-#include <utility>    // swap
 
 #include "foundation/grpsubject.h"
 
@@ -104,9 +103,7 @@ void GRPOBSERVER::SetSubjectsAside()
   // The list's array changes hands; the old index goes now, while few
   // blocks wait to be merged by the allocator.
   KVECTOR<GRPSUBJECT*>& aside = index->aside;
-  std::swap(aside.data, subjects.data);
-  std::swap(aside.size, subjects.size);
-  std::swap(aside.capacity, subjects.capacity);
+  aside.Swap(subjects);
   index->places = KFLATMAP<GRPSUBJECT*, PLACES>();
   std::vector<uint32_t>().swap(index->empty);
   index->left.reserve(aside.size);
@@ -138,9 +135,7 @@ void GRPOBSERVER::LeaveSubjectsSetAside()
     return;
   index->asideOpen = false;
   KVECTOR<GRPSUBJECT*> aside;
-  std::swap(aside.data, index->aside.data);
-  std::swap(aside.size, index->aside.size);
-  std::swap(aside.capacity, index->aside.capacity);
+  aside.Swap(index->aside);
   std::vector<GRPSUBJECT*> left;
   left.swap(index->left);
   // The entries not struck (usually few), sorted; those whose subject is

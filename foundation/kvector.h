@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional> // std::less
 #include <type_traits>
+#include <utility> // swap
 #include <vector> // DeleteContents, AppendAll
 
 // Growable array. Fields are public: owners iterate data[0..size) directly.
@@ -159,6 +160,16 @@ public:
     data = slots;
     capacity = n;
     borrowed = true;
+  }
+
+  // Exchanges the elements and their slots with the other vector; each
+  // keeps its own way of growing.
+  void Swap(KVECTOR& other)
+  {
+    std::swap(size, other.size);
+    std::swap(data, other.data);
+    std::swap(capacity, other.capacity);
+    std::swap(borrowed, other.borrowed);
   }
 
   // From now on each growth at least doubles the array: for owners that add

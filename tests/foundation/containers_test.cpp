@@ -201,6 +201,32 @@ TEST(KVector, BorrowedSlotsAreUsedInPlaceAndNeverFreed)
   EXPECT_EQ(emptied.data, nullptr);
 }
 
+// Borrowed slots change hands with the elements: the one that takes them
+// never frees them.
+TEST(KVector, SwapCarriesTheSlotsAndWhetherTheyAreBorrowed)
+{
+  int slots[2] = {};
+  KVECTOR<int> lender;
+  lender.Borrow(slots, 2);
+  lender.Add(4);
+  KVECTOR<int> owner;
+  owner.Add(1);
+  owner.Add(2);
+  owner.Add(3);
+  {
+    KVECTOR<int> taker;
+    taker.Swap(lender);
+    EXPECT_EQ(taker.data, slots);
+    EXPECT_EQ(taker.GetSize(), 1u);
+    EXPECT_EQ(lender.data, nullptr);
+    taker.Swap(owner);
+    EXPECT_EQ(owner.data, slots);
+    EXPECT_EQ(taker[0] + taker[1] + taker[2], 6);
+  }
+  EXPECT_EQ(owner.capacity, 2u);
+  EXPECT_EQ(owner[0], 4);
+}
+
 TEST(KList, DuplicatesRule)
 {
   KLIST<int> unique;
