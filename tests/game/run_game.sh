@@ -184,12 +184,13 @@ round_with_soldiers() {
 }
 
 # Space plays the hand: the experience is written. False when the soldiers
-# killed her first (the game-over page shows).
+# killed her first: the game-over page shows, at once or once she has
+# fallen (a heroine going down under their blows plays no hand).
 play_hand() {
   xdotool windowfocus --sync "$window" key space
   if wait_for played 10 "$out/game_4_played.png"; then
     pass "a played hand writes the experience"
-  elif check endpage "$out/game_4_played.png" gameover >/dev/null 2>&1; then
+  elif wait_for endpage 30 "$out/game_4_fallen.png" gameover; then
     return 1
   else
     fail "Space played no hand ($answer)"
