@@ -218,6 +218,7 @@ int32_t GRPFILETTF::GetGlyphIndex(uint32_t code)
 {
   if (state < STATE_PARSED)
     return 0;
+  std::lock_guard<std::mutex> hold(glyphIndexLock);
   auto found = glyphIndex.find(code);
   if (found != glyphIndex.end() && found->second != 0)
     return found->second;

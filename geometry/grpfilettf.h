@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <memory_resource>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,8 @@ private:
   bool IsReadable(uint32_t glyph) const { return glyph >= readable.size() || readable[glyph]; }
   int32_t ascent = 0, descent = 0, lineGap = 0;
   float scale = 0;
+  // Looked up from any thread that measures or outlines text.
+  std::mutex glyphIndexLock;
   std::map<uint32_t, int32_t> glyphIndex;
   GRPSTRING fileName;
 };

@@ -383,6 +383,37 @@ TEST(GrpFont, OutlinesAskedFromTwoThreadsAreMadeOnce)
   }
 }
 
+// Two threads asking for the outlines of characters nobody asked for yet
+// (mapped or not) get what one thread alone gets.
+TEST(GrpFont, FreshCodesAskedFromTwoThreadsGetTheirOwnGlyphs)
+{
+  std::vector<uint8_t> bytes = ReadBytes(std::string(LIBERATION) + "LiberationSans-Regular.ttf");
+  GRPFONT alone;
+  ASSERT_TRUE(alone.LoadBytes(bytes.data(), bytes.size(), u"arial.ttf"));
+  GRPFONT font;
+  ASSERT_TRUE(font.LoadBytes(bytes.data(), bytes.size(), u"arial.ttf"));
+  const uint32_t first = 0x20, last = 0x2FFF;
+  std::vector<int32_t> got[2];
+  auto ask = [&](int side) {
+    for (uint32_t i = 0; i <= last - first; i++)
+    {
+      uint32_t code = side ? last - i : first + i;
+      font.GetGlyphShape(code);
+      got[side].push_back(font.GetFileTTF()->GetGlyphIndex(code));
+    }
+  };
+  std::thread other(ask, 1);
+  ask(0);
+  other.join();
+  std::reverse(got[1].begin(), got[1].end());
+  for (uint32_t code = first; code <= last; code++)
+  {
+    int32_t expected = alone.GetFileTTF()->GetGlyphIndex(code);
+    ASSERT_EQ(got[0][code - first], expected) << code;
+    ASSERT_EQ(got[1][code - first], expected) << code;
+  }
+}
+
 // Every broken seed is refused with one line naming the file; valid seeds load.
 TEST(GrpFileTTF, BrokenFilesAreRefusedWithOneLine)
 {
