@@ -268,14 +268,6 @@ std::string GAMEFILES::Check(const FILE& file)
   return reason.empty() ? reason : Line(file.folder, file.name, reason);
 }
 
-bool GAMEFILES::CheckAll(std::string& line, std::vector<std::string>& skipped)
-{
-  if (!CheckNeeded(line))
-    return false;
-  CheckSounds(skipped);
-  return true;
-}
-
 bool GAMEFILES::CheckNeeded(std::string& line)
 {
   for (const FILE& file : GetFiles())

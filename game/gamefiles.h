@@ -37,15 +37,12 @@ public:
   static bool CheckFolder(std::string& line);
   // Empty when the file reads whole; else its line.
   static std::string Check(const FILE& file);
-  // False with the line of the first file the game cannot do without that
-  // fails; the lines of the sounds that fail go to `skipped` (one for a
-  // sounds folder that cannot be read). CheckNeeded and then CheckSounds.
-  static bool CheckAll(std::string& line, std::vector<std::string>& skipped);
   // The files the game cannot do without: false with the line of the first
   // that fails.
   static bool CheckNeeded(std::string& line);
-  // The sounds: the lines of those that fail go to `skipped`. The game plays
-  // on without them, so they are checked once its window shows.
+  // The sounds: the lines of those that fail go to `skipped` (one for a
+  // sounds folder that cannot be read). The game plays on without them, so
+  // they are checked once its window shows.
   static void CheckSounds(std::vector<std::string>& skipped);
   // The line for a file of a resource sub-folder ("" for the resource
   // folder itself): "resources/graphics/<name>: <reason>".

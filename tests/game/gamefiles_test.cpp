@@ -77,7 +77,8 @@ TEST_F(GameFiles, ShippedFilesAreWhole)
   std::string line;
   std::vector<std::string> skipped;
   EXPECT_TRUE(GAMEFILES::CheckFolder(line)) << line;
-  EXPECT_TRUE(GAMEFILES::CheckAll(line, skipped)) << line;
+  EXPECT_TRUE(GAMEFILES::CheckNeeded(line)) << line;
+  GAMEFILES::CheckSounds(skipped);
   EXPECT_TRUE(skipped.empty()) << (skipped.empty() ? "" : skipped[0]);
 }
 
