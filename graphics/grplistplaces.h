@@ -21,7 +21,8 @@
 //
 // The list is also reachable from outside its owner (Lend): the next
 // operation then reads it again, as it does when its size is not the one
-// recorded.
+// recorded; the index is built anew only when the list is no longer what
+// it records.
 class GRPLISTPLACES
 {
 public:
@@ -126,6 +127,29 @@ public:
     }
   }
 
+  // Nulls every entry of the subject and leaves the index as it is: for an
+  // owner emptying the list from the end (Forget once it is empty). The
+  // list may be shorter than recorded, never moved behind the index.
+  template <typename T>
+  void Strike(KVECTOR<T*>& list, GRPSUBJECT* subject)
+  {
+    if (lent.exchange(false) && !Describes(list))
+      Place(list);
+    places.Each(subject, [&list, subject](uint32_t slot) {
+      if (slot < list.size && static_cast<GRPSUBJECT*>(list.data[slot]) == subject)
+        list.data[slot] = nullptr;
+    });
+  }
+
+  // Reads the list again when it changed behind the index.
+  template <typename T>
+  void Check(KVECTOR<T*>& list)
+  {
+    const bool wasLent = lent.exchange(false);
+    if (list.size != recorded || (wasLent && !Describes(list)))
+      Place(list);
+  }
+
   // The list is handed out: it may change behind the index.
   void Lend() { lent = true; }
   // For a list emptied by its owner.
@@ -137,16 +161,6 @@ public:
   }
 
 private:
-  // A list lent out is read again, but the index is built anew only when
-  // the list is no longer what it records.
-  template <typename T>
-  void Check(KVECTOR<T*>& list)
-  {
-    const bool wasLent = lent.exchange(false);
-    if (list.size != recorded || (wasLent && !Describes(list)))
-      Place(list);
-  }
-
   // Whether every entry is recorded at its slot and nothing else is.
   template <typename T>
   bool Describes(KVECTOR<T*>& list)

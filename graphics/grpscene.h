@@ -169,11 +169,15 @@ private:
   void DeleteSprites();
   void DeleteViewports();
   // The rest of DeleteAll: the owned lists are deleted from the end, and
-  // whatever goes meanwhile is only noted (gone), not looked for in every
-  // list; the kept lists lose it at the end.
+  // whatever goes meanwhile is struck from the lists not yet deleted (its
+  // entries nulled through the place tables), not looked for in every
+  // list.
   void DeleteOwnedMembers();
   template <typename T>
   void DeleteOwned(KVECTOR<T*>& list);
+  // A member gone during DeleteOwnedMembers leaves the lists.
+  void Went(GRPSUBJECT* subject);
+  void WentObject(GRPSUBJECT* subject);
   template <typename T>
   void DropGone(KVECTOR<T*>& list);
 
@@ -207,9 +211,12 @@ private:
   GRPLISTPLACES objectPlaces{true};
   GRPLISTPLACES nodePlaces{true};
   KVECTOR<GRPPASS*> renderOrder;
-  // During DeleteOwnedMembers: what has gone (deleted here, or announced
-  // its end).
+  // During DeleteOwnedMembers: the member being deleted there (its own
+  // end notice changes nothing more), and, when the cameras, lights or
+  // debug objects are too many to search at each end, what has gone.
   bool tearing = false;
+  GRPSUBJECT* deleting = nullptr;
+  bool noteGone = false;
   KFLATMAP<GRPSUBJECT*, bool> gone;
 };
 
