@@ -48,7 +48,8 @@ void GRPOBSERVER::Forget(GRPSUBJECT* subject)
     // Noted only when its entry set aside may still be there.
     if (index->asideOpen && (!StrikeNear(subject) || !index->single))
       index->left.push_back(subject);
-    VacateAll(subject);
+    if (!index->places.Empty())
+      VacateAll(subject);
     return;
   }
   for (uint32_t i = 0; i < subjects.size; i++)
@@ -118,25 +119,11 @@ void GRPOBSERVER::SetSubjectsAside()
 // each side of the last one found, nearest first, are enough to find most.
 bool GRPOBSERVER::StrikeNear(GRPSUBJECT* subject)
 {
-  const uint32_t reach = 8;
-  KVECTOR<GRPSUBJECT*>& aside = index->aside;
-  const uint32_t near = index->near;
-  for (uint32_t step = 1; step <= reach; step++)
-  {
-    const uint32_t below = near - step;
-    if (near >= step && aside.data[below] == subject)
-      return Strike(below);
-    const uint32_t above = near + step - 1;
-    if (above < aside.size && aside.data[above] == subject)
-      return Strike(above);
-  }
-  return false;
-}
-
-bool GRPOBSERVER::Strike(uint32_t slot)
-{
-  index->aside.data[slot] = nullptr;
-  index->near = slot;
+  const int at = index->aside.FindNear(index->near, 8, [subject](GRPSUBJECT* entry) { return entry == subject; });
+  if (at < 0)
+    return false;
+  index->aside.data[at] = nullptr;
+  index->near = (uint32_t)at;
   return true;
 }
 

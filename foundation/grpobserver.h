@@ -97,7 +97,6 @@ private:
   // Nulls the subject's entry set aside when it is near the last one;
   // false when it was not found there.
   bool StrikeNear(GRPSUBJECT* subject);
-  bool Strike(uint32_t slot);
 };
 
 #endif

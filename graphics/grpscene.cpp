@@ -164,14 +164,15 @@ void GRPSCENE::DeleteOwnedMembers()
   // are struck from their lists as they go, and whatever is listed twice
   // is deleted once.
   tearing = true;
-  elementPlaces.Check(elements);
-  nodePlaces.Check(nodes);
+  elementPlaces.BeginStrikes(elements, false);
+  nodePlaces.BeginStrikes(nodes, true);
   noteGone = cameras.size > SEARCHED_AT_EACH_END || lights.size > SEARCHED_AT_EACH_END ||
              debugObjects.size > SEARCHED_AT_EACH_END;
   SetSubjectsAside();
   DeleteOwned(elements);
   DeleteOwned(objects);
   DeleteOwned(cameras);
+  nodePlaces.StrikeAgain(nodes);
   DeleteOwned(nodes);
   tearing = false;
   // Lights and debug objects are kept, less those that went.
