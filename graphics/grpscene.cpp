@@ -4,6 +4,7 @@
 
 #include <cstring> // memcpy, memset
 #include <new>     // std::nothrow
+#include <thread>  // this_thread
 #include <type_traits> // is_same
 
 #include <GL/glew.h>
@@ -164,6 +165,7 @@ void GRPSCENE::DeleteOwnedMembers()
   // are struck from their lists as they go, and whatever is listed twice
   // is deleted once.
   tearing = true;
+  tearingThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
   elementPlaces.BeginStrikes(elements, false);
   nodePlaces.BeginStrikes(nodes, true);
   noteGone = cameras.size > SEARCHED_AT_EACH_END || lights.size > SEARCHED_AT_EACH_END ||
@@ -174,6 +176,7 @@ void GRPSCENE::DeleteOwnedMembers()
   DeleteOwned(cameras);
   nodePlaces.StrikeAgain(nodes);
   DeleteOwned(nodes);
+  tearingThread.store(std::thread::id(), std::memory_order_relaxed);
   tearing = false;
   // Lights and debug objects are kept, less those that went.
   DropGone(lights);
@@ -1042,6 +1045,12 @@ bool GRPSCENE::Notify(int event, GRPSUBJECT* subject)
   }
   else if (event == GRPSUBJECT_EVENT_DELETED && subject != this)
   {
+    if (tearingThread.load(std::memory_order_relaxed) == std::this_thread::get_id())
+    {
+      if (subject != deleting)
+        Went(subject);
+      return true;
+    }
     KMUTEXLOCK guard(lock);
     if (!tearing)
       SubjectGone(subject);

@@ -1,7 +1,9 @@
 #ifndef MOPRA_GRAPHICS_GRPSCENE_H
 #define MOPRA_GRAPHICS_GRPSCENE_H
 
+#include <atomic>
 #include <cstdint>
+#include <thread> // thread::id
 
 #include "foundation/grpobserver.h"
 #include "foundation/grpsubject.h"
@@ -211,10 +213,14 @@ private:
   GRPLISTPLACES objectPlaces{true};
   GRPLISTPLACES nodePlaces{true};
   KVECTOR<GRPPASS*> renderOrder;
-  // During DeleteOwnedMembers: the member being deleted there (its own
-  // end notice changes nothing more), and, when the cameras, lights or
-  // debug objects are too many to search at each end, what has gone.
+  // During DeleteOwnedMembers (tearing), which runs under the scene lock:
+  // the thread that runs it, whose end notices need not take the lock
+  // again (no other thread ever finds its own id here); the member being
+  // deleted there (its own end notice changes nothing more); and, when the
+  // cameras, lights or debug objects are too many to search at each end,
+  // what has gone (noteGone).
   bool tearing = false;
+  std::atomic<std::thread::id> tearingThread{};
   GRPSUBJECT* deleting = nullptr;
   bool noteGone = false;
   KFLATMAP<GRPSUBJECT*, bool> gone;
