@@ -45,12 +45,11 @@ void GRPOBSERVER::Forget(GRPSUBJECT* subject)
 {
   if (index && subject)
   {
-    if (index->asideOpen)
-    {
+    // Noted only when its entry set aside may still be there.
+    if (index->asideOpen && (!StrikeNear(subject) || !index->single))
       index->left.push_back(subject);
-      StrikeNear(subject);
-    }
-    VacateAll(subject);
+    if (!index->places.Empty())
+      VacateAll(subject);
     return;
   }
   for (uint32_t i = 0; i < subjects.size; i++)
@@ -104,29 +103,28 @@ void GRPOBSERVER::SetSubjectsAside()
   // blocks wait to be merged by the allocator.
   KVECTOR<GRPSUBJECT*>& aside = index->aside;
   aside.Swap(subjects);
+  // Each subject listed once: as many entries as subjects indexed.
+  size_t listed = 0;
+  for (uint32_t i = 0; i < aside.size; i++)
+    listed += aside.data[i] != nullptr;
+  index->single = listed == index->places.Size();
   index->places = KFLATMAP<GRPSUBJECT*, PLACES>();
   std::vector<uint32_t>().swap(index->empty);
-  index->left.reserve(aside.size);
   index->near = aside.size;
   index->asideOpen = true;
 }
 
 // Subjects mostly go in about the order they were subscribed in, or the
 // reverse (an owner deleting its lists from the end): a few entries on
-// each side of the last one found are enough to find most.
-void GRPOBSERVER::StrikeNear(GRPSUBJECT* subject)
+// each side of the last one found, nearest first, are enough to find most.
+bool GRPOBSERVER::StrikeNear(GRPSUBJECT* subject)
 {
-  const uint32_t reach = 8;
-  KVECTOR<GRPSUBJECT*>& aside = index->aside;
-  const uint32_t from = index->near > reach ? index->near - reach : 0;
-  const uint32_t to = std::min(aside.size, index->near + reach);
-  for (uint32_t i = from; i < to; i++)
-    if (aside.data[i] == subject)
-    {
-      aside.data[i] = nullptr;
-      index->near = i;
-      return;
-    }
+  const int at = index->aside.FindNear(index->near, 8, [subject](GRPSUBJECT* entry) { return entry == subject; });
+  if (at < 0)
+    return false;
+  index->aside.data[at] = nullptr;
+  index->near = (uint32_t)at;
+  return true;
 }
 
 void GRPOBSERVER::LeaveSubjectsSetAside()

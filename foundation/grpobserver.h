@@ -76,12 +76,14 @@ private:
     // was pushed stays until it reaches the top.
     std::vector<uint32_t> empty;
     // The list set aside, and the subjects that dropped this observer
-    // since; the entry of the last one found there is nulled and its place
-    // kept (near).
+    // since; the entry of one found near the last found there is nulled
+    // and its place kept (near). When each subject is listed once (single)
+    // only those not found are noted as left.
     KVECTOR<GRPSUBJECT*> aside;
     std::vector<GRPSUBJECT*> left;
     uint32_t near = 0;
     bool asideOpen = false;
+    bool single = false;
   };
   std::unique_ptr<INDEX> index;
 
@@ -92,8 +94,9 @@ private:
   void PushEmpty(uint32_t slot);
   // Drops filled slots from the top of the empty heap.
   void TrimEmpty() const;
-  // Nulls the subject's entry set aside when it is near the last one.
-  void StrikeNear(GRPSUBJECT* subject);
+  // Nulls the subject's entry set aside when it is near the last one;
+  // false when it was not found there.
+  bool StrikeNear(GRPSUBJECT* subject);
 };
 
 #endif

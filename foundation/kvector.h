@@ -143,6 +143,22 @@ public:
     return -1;
   }
 
+  // Index of an element that same accepts within reach of near (nearest
+  // first, below before above), or -1: for owners that look for items in
+  // about the order they were added, or the reverse.
+  template <class SAME>
+  int FindNear(uint32_t near, uint32_t reach, SAME same) const
+  {
+    for (uint32_t step = 1; step <= reach; step++)
+    {
+      if (near >= step && near - step < size && same(data[near - step]))
+        return (int)(near - step);
+      if (near + step - 1 < size && same(data[near + step - 1]))
+        return (int)(near + step - 1);
+    }
+    return -1;
+  }
+
   // Empties the vector onto n value-initialised slots it does not own (a
   // document's arena), which must outlive it: its capacity becomes n.
   void Borrow(T* slots, uint32_t n)

@@ -1,7 +1,7 @@
 #ifndef MOPRA_GRAPHICS_GRPLISTPLACES_H
 #define MOPRA_GRAPHICS_GRPLISTPLACES_H
 
-#include <algorithm>  // sort
+#include <algorithm>  // sort, binary_search
 #include <atomic>
 #include <cstdint>
 #include <functional> // greater
@@ -126,11 +126,67 @@ public:
     }
   }
 
+  // For an owner emptying the list from the end: from BeginStrikes until
+  // Forget, Strike nulls every entry of a subject and leaves the index as
+  // it is. The list may get shorter meanwhile, never moved behind the
+  // index. An entry near the last one struck is found without the index;
+  // its subject is noted, and StrikeAgain strikes any other entry of it
+  // before the owner walks what is left (for a list whose entries go in
+  // about their order, or the reverse: nearFirst).
+  template <typename T>
+  void BeginStrikes(KVECTOR<T*>& list, bool nearFirst)
+  {
+    Check(list);
+    near = list.size;
+    nearby = nearFirst;
+  }
+
+  template <typename T>
+  void Strike(KVECTOR<T*>& list, GRPSUBJECT* subject)
+  {
+    if (lent.load(std::memory_order_relaxed) && lent.exchange(false) && !Describes(list))
+      Place(list);
+    const int at =
+      nearby ? list.FindNear(near, 8, [subject](T* entry) { return static_cast<GRPSUBJECT*>(entry) == subject; }) : -1;
+    if (at >= 0)
+    {
+      list.data[at] = nullptr;
+      near = (uint32_t)at;
+      struck.push_back(subject);
+      return;
+    }
+    places.Each(subject, [&list, subject](uint32_t slot) {
+      if (slot < list.size && static_cast<GRPSUBJECT*>(list.data[slot]) == subject)
+        list.data[slot] = nullptr;
+    });
+  }
+
+  // Ends the strikes near: the entries left whose subject was struck near
+  // are struck too (a subject listed twice), by one sorted pass.
+  template <typename T>
+  void StrikeAgain(KVECTOR<T*>& list)
+  {
+    nearby = false;
+    std::vector<GRPSUBJECT*> left;
+    for (uint32_t i = 0; i < list.size && !struck.empty(); i++)
+      if (list.data[i])
+        left.push_back(static_cast<GRPSUBJECT*>(list.data[i]));
+    std::sort(left.begin(), left.end());
+    for (GRPSUBJECT* subject : struck)
+      if (std::binary_search(left.begin(), left.end(), subject))
+        for (uint32_t i = 0; i < list.size; i++)
+          if (static_cast<GRPSUBJECT*>(list.data[i]) == subject)
+            list.data[i] = nullptr;
+    std::vector<GRPSUBJECT*>().swap(struck);
+  }
+
   // The list is handed out: it may change behind the index.
   void Lend() { lent = true; }
   // For a list emptied by its owner.
   void Forget()
   {
+    nearby = false;
+    std::vector<GRPSUBJECT*>().swap(struck);
     places.Clear();
     recorded = 0;
     lent = false;
@@ -216,6 +272,11 @@ private:
   uint32_t recorded = 0; // the list's size when last read or changed here
   bool ordered;
   std::atomic<bool> lent{false};
+  // Strikes near the last one (see BeginStrikes), and the subjects struck
+  // there.
+  bool nearby = false;
+  uint32_t near = 0;
+  std::vector<GRPSUBJECT*> struck;
 };
 
 #endif

@@ -4,6 +4,8 @@
 
 #include <cstring> // memcpy, memset
 #include <new>     // std::nothrow
+#include <thread>  // this_thread
+#include <type_traits> // is_same
 
 #include <GL/glew.h>
 
@@ -148,26 +150,39 @@ void GRPSCENE::DeleteMembers(KVECTOR<T*>& list)
   }
 }
 
+namespace
+{
+// Lists no longer than this are searched at each end during teardown;
+// longer ones are checked against what has gone.
+const uint32_t SEARCHED_AT_EACH_END = 16;
+} // namespace
+
 void GRPSCENE::DeleteOwnedMembers()
 {
   // Most of what the scene observes goes now: the observer list is set
   // aside, so that each subject's end costs a note instead of look-ups in
   // the index and in every list. An object's nodes, elements and cameras
-  // are then skipped when their lists come, and whatever is listed twice is
-  // deleted once.
+  // are struck from their lists as they go, and whatever is listed twice
+  // is deleted once.
   tearing = true;
-  // Room for about as much as the scene observes, taken at once.
-  gone.Reserve(subjects.size);
+  tearingThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
+  elementPlaces.BeginStrikes(elements, false);
+  nodePlaces.BeginStrikes(nodes, true);
+  noteGone = cameras.size > SEARCHED_AT_EACH_END || lights.size > SEARCHED_AT_EACH_END ||
+             debugObjects.size > SEARCHED_AT_EACH_END;
   SetSubjectsAside();
   DeleteOwned(elements);
   DeleteOwned(objects);
   DeleteOwned(cameras);
+  nodePlaces.StrikeAgain(nodes);
   DeleteOwned(nodes);
+  tearingThread.store(std::thread::id(), std::memory_order_relaxed);
   tearing = false;
   // Lights and debug objects are kept, less those that went.
   DropGone(lights);
   DropGone(debugObjects);
   gone = KFLATMAP<GRPSUBJECT*, bool>();
+  noteGone = false;
   elementPlaces.Forget();
   objectPlaces.Forget();
   nodePlaces.Forget();
@@ -181,9 +196,47 @@ void GRPSCENE::DeleteOwned(KVECTOR<T*>& list)
   {
     T* item = list.data[--list.size];
     list.data[list.size] = nullptr;
-    if (item && gone.Emplace(static_cast<GRPSUBJECT*>(item), true).second)
-      delete item;
+    GRPSUBJECT* subject = static_cast<GRPSUBJECT*>(item);
+    if (!item || (noteGone && gone.Find(subject)))
+      continue;
+    // Out of the other lists first: it may not announce its end.
+    if constexpr (std::is_same<T, GRPOBJECT>::value)
+      WentObject(subject);
+    else
+      Went(subject);
+    deleting = subject;
+    delete item;
+    deleting = nullptr;
   }
+}
+
+void GRPSCENE::Went(GRPSUBJECT* subject)
+{
+  if (elements.size)
+    elementPlaces.Strike(elements, subject);
+  // An element is only ever in the element list.
+  if (subject->GetSubjectType() == GRPELEMENT_SUBJECT_TYPE)
+    return;
+  nodePlaces.Strike(nodes, subject);
+  if (noteGone)
+  {
+    gone.Emplace(subject, true);
+    return;
+  }
+  for (uint32_t i = 0; i < cameras.size; i++)
+    if (static_cast<GRPSUBJECT*>(cameras.data[i]) == subject)
+      cameras.data[i] = nullptr;
+  DropSubject(lights, subject);
+  DropSubject(debugObjects, subject);
+}
+
+// An object is listed among the objects (once) and the debug objects only.
+void GRPSCENE::WentObject(GRPSUBJECT* subject)
+{
+  if (noteGone)
+    gone.Emplace(subject, true);
+  else
+    DropSubject(debugObjects, subject);
 }
 
 template <typename T>
@@ -992,11 +1045,17 @@ bool GRPSCENE::Notify(int event, GRPSUBJECT* subject)
   }
   else if (event == GRPSUBJECT_EVENT_DELETED && subject != this)
   {
+    if (tearingThread.load(std::memory_order_relaxed) == std::this_thread::get_id())
+    {
+      if (subject != deleting)
+        Went(subject);
+      return true;
+    }
     KMUTEXLOCK guard(lock);
     if (!tearing)
       SubjectGone(subject);
-    else if (elements.size || subject->GetSubjectType() != GRPELEMENT_SUBJECT_TYPE)
-      gone.Emplace(subject, true); // an element is only ever in the element list
+    else if (subject != deleting)
+      Went(subject);
   }
   return true;
 }

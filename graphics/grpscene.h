@@ -1,7 +1,9 @@
 #ifndef MOPRA_GRAPHICS_GRPSCENE_H
 #define MOPRA_GRAPHICS_GRPSCENE_H
 
+#include <atomic>
 #include <cstdint>
+#include <thread> // thread::id
 
 #include "foundation/grpobserver.h"
 #include "foundation/grpsubject.h"
@@ -169,11 +171,15 @@ private:
   void DeleteSprites();
   void DeleteViewports();
   // The rest of DeleteAll: the owned lists are deleted from the end, and
-  // whatever goes meanwhile is only noted (gone), not looked for in every
-  // list; the kept lists lose it at the end.
+  // whatever goes meanwhile is struck from the lists not yet deleted (its
+  // entries nulled through the place tables), not looked for in every
+  // list.
   void DeleteOwnedMembers();
   template <typename T>
   void DeleteOwned(KVECTOR<T*>& list);
+  // A member gone during DeleteOwnedMembers leaves the lists.
+  void Went(GRPSUBJECT* subject);
+  void WentObject(GRPSUBJECT* subject);
   template <typename T>
   void DropGone(KVECTOR<T*>& list);
 
@@ -207,9 +213,16 @@ private:
   GRPLISTPLACES objectPlaces{true};
   GRPLISTPLACES nodePlaces{true};
   KVECTOR<GRPPASS*> renderOrder;
-  // During DeleteOwnedMembers: what has gone (deleted here, or announced
-  // its end).
+  // During DeleteOwnedMembers (tearing), which runs under the scene lock:
+  // the thread that runs it, whose end notices need not take the lock
+  // again (no other thread ever finds its own id here); the member being
+  // deleted there (its own end notice changes nothing more); and, when the
+  // cameras, lights or debug objects are too many to search at each end,
+  // what has gone (noteGone).
   bool tearing = false;
+  std::atomic<std::thread::id> tearingThread{};
+  GRPSUBJECT* deleting = nullptr;
+  bool noteGone = false;
   KFLATMAP<GRPSUBJECT*, bool> gone;
 };
 

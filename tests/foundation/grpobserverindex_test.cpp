@@ -122,16 +122,18 @@ TEST(GRPOBSERVERINDEX, LeavingEachSubjectEmptiesBothSides)
 }
 
 // Subjects set aside while most of them go, in the order they came, in the
-// reverse order and scrambled: those that go and those that drop the
-// observer are not told again at the end; the others are left once per
-// entry; a subscription made meanwhile stays on both sides. Nothing keeps
-// a pointer to what has gone (sanitizers).
+// reverse order and scrambled, some listed twice or each once: those that
+// go and those that drop the observer are not told again at the end; the
+// others are left once per entry; a subscription made meanwhile stays on
+// both sides. Nothing keeps a pointer to what has gone (sanitizers).
 TEST(GRPOBSERVERINDEX, SubjectsSetAsideAreLeftOnceUnlessTheyWent)
 {
   const int count = 40;
-  for (int order = 0; order < 3; order++)
+  for (int run = 0; run < 6; run++)
   {
-    SCOPED_TRACE(order);
+    const int order = run % 3;
+    const std::vector<int> twice = run < 3 ? std::vector<int>{3, 4, 32} : std::vector<int>{};
+    SCOPED_TRACE(run);
     std::vector<std::unique_ptr<SOURCE>> sources;
     for (int i = 0; i < count; i++)
       sources.emplace_back(new SOURCE());
@@ -141,8 +143,8 @@ TEST(GRPOBSERVERINDEX, SubjectsSetAsideAreLeftOnceUnlessTheyWent)
       listener.Subscribe(source.get());
     // Listed twice on both sides: one that goes, one that stays, one that
     // drops one of its entries.
-    for (int twice : {3, 4, 32})
-      listener.Subscribe(sources[twice].get());
+    for (int again : twice)
+      listener.Subscribe(sources[again].get());
     listener.SetSubjectsAside();
     EXPECT_EQ(listener.FindSubject(sources[0].get()), -1);
     // Sources 0-29 go but for 4; 30 drops the listener, 32 one of its

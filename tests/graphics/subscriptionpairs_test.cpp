@@ -87,32 +87,45 @@ TEST(SubscriptionPairs, AGoingSceneSaysSo)
 
 // A scene that deletes what it holds: the observers outside it still hear
 // each element, node and light of its objects go, once; a spot light an
-// object owns is listed as a camera too and is deleted once; a light the
-// scene keeps stays listed and no longer lists the scene.
+// object owns is listed as a camera too and is deleted once, and so is a
+// node listed twice from outside; a light the scene keeps stays listed and
+// no longer lists the scene. With one object and with more lights and
+// cameras than are searched at each end.
 TEST(SubscriptionPairs, AnEmptiedSceneLetsOutsideObserversHearItsMembersGo)
 {
-  GRPSCENE* scene = new GRPSCENE();
-  ASSERT_TRUE(scene->Init(GRPSCENE_INIT_MAINPASS | GRPSCENE_INIT_CAMERA));
-  GRPOBJECT* object = new GRPOBJECT();
-  GRPELEMENT* element = object->CreateElement();
-  element->SetMesh(SquareMesh());
-  GRPLIGHT* owned = object->CreateLight();
-  owned->SetType(GRPLIGHT_TYPE_SPOT);
-  ASSERT_TRUE(scene->AddObject(object));
-  GRPLIGHT* kept = new GRPLIGHT();
-  ASSERT_TRUE(scene->AddLight(kept));
-  HEARER hearer;
-  const std::vector<GRPSUBJECT*> heard = {element, element->GetNode(), owned};
-  for (GRPSUBJECT* subject : heard)
-    hearer.Subscribe(subject);
-  EXPECT_TRUE(scene->DeleteAll());
-  EXPECT_EQ(hearer.events, (std::vector<int>(3, GRPSUBJECT_EVENT_DELETED)));
-  for (GRPSUBJECT* subject : heard)
-    EXPECT_EQ(hearer.FindSubject(subject), -1);
-  ASSERT_EQ(scene->GetLights()->size, 1u);
-  EXPECT_EQ(scene->GetLights()->data[0], kept);
-  EXPECT_LT(kept->GetObservers()->Find(scene), 0);
-  EXPECT_EQ(scene->FindSubject(kept), -1);
-  delete scene;
-  delete kept;
+  for (int count : {1, 20})
+  {
+    SCOPED_TRACE(count);
+    GRPSCENE* scene = new GRPSCENE();
+    ASSERT_TRUE(scene->Init(GRPSCENE_INIT_MAINPASS | GRPSCENE_INIT_CAMERA));
+    HEARER hearer;
+    std::vector<GRPSUBJECT*> heard;
+    GRPNODE* last = nullptr;
+    for (int i = 0; i < count; i++)
+    {
+      GRPOBJECT* object = new GRPOBJECT();
+      GRPELEMENT* element = object->CreateElement();
+      element->SetMesh(SquareMesh());
+      GRPLIGHT* owned = object->CreateLight();
+      owned->SetType(GRPLIGHT_TYPE_SPOT);
+      ASSERT_TRUE(scene->AddObject(object));
+      heard.insert(heard.end(), {element, element->GetNode(), owned});
+      last = element->GetNode();
+    }
+    scene->GetNodes()->Add(last);
+    GRPLIGHT* kept = new GRPLIGHT();
+    ASSERT_TRUE(scene->AddLight(kept));
+    for (GRPSUBJECT* subject : heard)
+      hearer.Subscribe(subject);
+    EXPECT_TRUE(scene->DeleteAll());
+    EXPECT_EQ(hearer.events, (std::vector<int>(heard.size(), GRPSUBJECT_EVENT_DELETED)));
+    for (GRPSUBJECT* subject : heard)
+      EXPECT_EQ(hearer.FindSubject(subject), -1);
+    ASSERT_EQ(scene->GetLights()->size, 1u);
+    EXPECT_EQ(scene->GetLights()->data[0], kept);
+    EXPECT_LT(kept->GetObservers()->Find(scene), 0);
+    EXPECT_EQ(scene->FindSubject(kept), -1);
+    delete scene;
+    delete kept;
+  }
 }
