@@ -90,7 +90,9 @@ TEST_F(CameraGL, RayAtACubesPixelHitsIt)
         EXPECT_TRUE(hit) << x << ", " << y;
       }
       else if (rgba[0] == 0)
+      {
         EXPECT_FALSE(hit) << x << ", " << y;
+      }
     }
   EXPECT_GT(drawn, 20);
 }

@@ -157,7 +157,9 @@ TEST(FbxExporters, EntityWhatIsNotAppliedIsSaidOnce)
     ASSERT_NE(loaded.object, nullptr) << c.file;
     ASSERT_EQ(log.GetLines().size(), c.line ? 1u : 0u) << c.file;
     if (c.line)
+    {
       EXPECT_EQ(log.GetLines()[0].message, c.line) << c.file;
+    }
   }
   ENTITYFILE turned(Fixture("fbx-rotation-order-huge.fbx"));
   turned.At(0.0);

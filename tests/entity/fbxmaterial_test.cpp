@@ -304,8 +304,10 @@ TEST_F(FbxMaterials, MorePartMaterialsThanTheProgramsReadAreNamedInOneLine)
       lines += line.source == "MOPRA::MODEL::ChooseProgram";
     EXPECT_EQ(lines, n > 8 ? 1u : 0u) << n;
     if (n > 8)
+    {
       EXPECT_TRUE(log.Has("part \"Many\": " + std::to_string(n) +
                           " materials, the material programs draw the first 8; the faces of the others stay black",
                           "MOPRA::MODEL::ChooseProgram"));
+    }
   }
 }

@@ -387,7 +387,9 @@ TEST_F(FbxModel, PivotsNotAppliedAreSaidOnce)
     EXPECT_EQ(said, c.message ? 1u : 0u) << c.pivots;
     for (const LOGCAPTURE::LINE& entry : log.GetLines())
       if (c.message && entry.message.find("not applied") != std::string::npos)
+      {
         EXPECT_NE(entry.message.find(c.message), std::string::npos) << entry.message;
+      }
   }
 }
 
@@ -415,7 +417,9 @@ TEST_F(FbxModel, EveryPrefixIsRefusedExactlyWhenOneLineSaysSo)
       errors += line.level >= 4;
     EXPECT_EQ(object == nullptr, errors == 1) << n;
     if (!object)
+    {
       EXPECT_EQ(log.GetLines().size(), 1u) << n;
+    }
   }
 }
 

@@ -158,7 +158,9 @@ TEST(MATERIAL, LoadMaterialReadsADescriptionOnlyBelowTheGraphicsRoot)
     EXPECT_EQ(material->textures[0], Cache()->FindTexture(c.slot0)) << c.name;
     // The texture branch renames the texture to the name loaded.
     if (material->name == c.name)
+    {
       EXPECT_EQ(material->textures[0]->name, c.slot0);
+    }
   }
   EXPECT_EQ(Cache()->FindMaterial("wrong"), nullptr);
   ASSERT_NE(Cache()->FindTexture("bullet2.png")->image, nullptr);

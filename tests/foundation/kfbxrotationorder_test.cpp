@@ -41,7 +41,9 @@ TEST(KFbxRotationOrder, ValuesOutOfRangeAreXyzWithOneLine)
     orders.Report("TEST", "f.fbx");
     ASSERT_EQ(lines.size(), c.said ? 1u : 0u) << c.value;
     if (c.said)
+    {
       EXPECT_EQ(lines[0], "\"f.fbx\": unknown rotation order taken as XYZ") << c.value;
+    }
   }
   KLOGSINK::SetWriter(before);
 }

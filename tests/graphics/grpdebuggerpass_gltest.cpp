@@ -114,13 +114,21 @@ TEST_F(DEBUGGERGL, BuildsTheMarkersItsFlagsAskFor)
     // the markers.
     EXPECT_EQ(m.axes, c.axes ? (int)nodes : 0);
     if (c.boxes)
+    {
       EXPECT_FLOAT_EQ(m.boxReach, 1.0f); // not scaled by the size
+    }
     if (c.normals)
+    {
       EXPECT_FLOAT_EQ(m.normalReach, std::max(1.0f, c.size));
+    }
     if (c.lights)
+    {
       EXPECT_FLOAT_EQ(m.lightReach, 1.5f * c.size);
+    }
     if (c.axes)
+    {
       EXPECT_FLOAT_EQ(m.axisReach, c.size);
+    }
     // Gone with its lines; the scene drops its nodes' markers with them.
     delete pass;
   }

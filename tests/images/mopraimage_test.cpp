@@ -132,7 +132,9 @@ TEST_F(ENTITYIMAGES, CreatePicksTheClassByTheTextFromTheFirstDot)
     // A failed load says so once, naming the file.
     EXPECT_EQ(log.GetLines().size(), c.frames ? 0u : 1u) << c.name;
     if (!c.frames && !log.GetLines().empty())
+    {
       EXPECT_NE(log.GetLines()[0].message.find(c.name), std::string::npos);
+    }
     delete image;
   }
   EXPECT_EQ(MOPRA::IMAGE::Create("nodot"), nullptr);

@@ -210,7 +210,9 @@ TEST(FbxExporters, SkinningNotAppliedIsSaidOnce)
       ASSERT_EQ(loaded.result, &loaded.object) << what;
       ASSERT_EQ(log.GetLines().size(), c.line ? 1u : 0u) << what;
       if (c.line)
+      {
         EXPECT_EQ(log.GetLines()[0].message, c.line) << what;
+      }
     }
 }
 

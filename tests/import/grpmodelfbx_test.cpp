@@ -535,9 +535,13 @@ TEST(GRPMODELFBX, CamerasAndLights)
     EXPECT_EQ(l.light->GetDecayType(), l.decay) << l.light->GetName()->Get()[7];
     EXPECT_FLOAT_EQ(l.light->GetLinearAttenuation(), l.linear);
     if (l.intensity >= 0)
+    {
       EXPECT_FLOAT_EQ(l.light->GetIntensity(), l.intensity);
+    }
     if (l.multiplier >= 0)
+    {
       EXPECT_FLOAT_EQ(l.light->GetMultiplier(), l.multiplier);
+    }
     EXPECT_EQ(l.light->GetType(), l.type);
   }
   EXPECT_EQ(spot->GetTarget(), aim);

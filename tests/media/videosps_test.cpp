@@ -81,7 +81,9 @@ TEST(VideoSps, SizeFollowsTheChromaFormatAndFieldCoding)
                                   "\" -frames:v 1 -c:v libx264 -preset ultrafast " + options +
                                   " -f h264 clip.h264"));
     if (format.sequenceLists)
+    {
       ASSERT_TRUE(MEDIAFIXTURE::Run("python3 \"" + LISTS_TOOL + "\" clip.h264 lists.h264 && mv lists.h264 clip.h264"));
+    }
     std::string probed;
     ASSERT_TRUE(MEDIAFIXTURE::Run("ffprobe -v error -select_streams v:0 -show_entries stream=width,height "
                                   "-of csv=p=0:s=x clip.h264",

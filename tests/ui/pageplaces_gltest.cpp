@@ -83,7 +83,7 @@ protected:
   struct PLACE
   {
     int x, y, r, g, b;
-    bool isNot;
+    bool isNot = false;
   };
   static void ExpectPlaces(const std::vector<PLACE>& places)
   {
