@@ -96,9 +96,6 @@ bool GRPSUBJECT::DeleteAllObservers()
   for (uint32_t i = 0; i < observers.size; i++)
     if (observers.data[i])
       observers.data[i]->Forget(this);
-  delete[] observers.data;
-  observers.data = nullptr;
-  observers.size = 0;
-  observers.capacity = 0;
+  observers.BorrowUnfilled(firstObservers, FIRST_OBSERVERS);
   return true;
 }

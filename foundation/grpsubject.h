@@ -18,7 +18,7 @@ const int GRPSUBJECT_EVENT_DELETED = 2;
 class GRPSUBJECT : public virtual GRPNAMED
 {
 public:
-  GRPSUBJECT() = default;
+  GRPSUBJECT() { observers.BorrowUnfilled(firstObservers, FIRST_OBSERVERS); }
   GRPSUBJECT(const GRPSUBJECT&) = delete;
   GRPSUBJECT& operator=(const GRPSUBJECT&) = delete;
   virtual ~GRPSUBJECT();
@@ -43,7 +43,12 @@ protected:
   int32_t counter = 0;
 
 private:
+  // Most subjects have a few observers (an element in a scene: its object,
+  // the scene and the pass): they are listed here, next to the list, which
+  // takes an array of its own only for more.
+  static const uint32_t FIRST_OBSERVERS = 3;
   int32_t subjectType = 0;
+  GRPOBSERVER* firstObservers[FIRST_OBSERVERS];
   // Calls every observer, re-reading the vector at each step so that an
   // observer that removes itself neither skips nor repeats another.
   bool Broadcast(int event, GRPSUBJECT* sender);

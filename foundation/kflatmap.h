@@ -166,9 +166,13 @@ private:
 
   size_t Home(KEY key) const
   {
-    // Fibonacci hashing: the top bits of the product depend on every bit
-    // of the key, so aligned pointers and runs of integers spread evenly.
+    // Two multiplies with a shift between: the top bits depend on every
+    // bit of the key. One multiply alone (Fibonacci hashing) maps keys a
+    // fixed stride apart, as objects made one after another are, onto a
+    // few runs for some strides, and linear probing then walks them.
     uint64_t h = (uint64_t)(uintptr_t)key * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 32;
+    h *= 0xD6E8FEB86659FD93ull;
     return (size_t)(h >> shift);
   }
 

@@ -9,6 +9,7 @@
 #include <GL/glew.h>
 
 #include "foundation/kliveset.h"
+#include "foundation/kprefetch.h"
 #include "graphics/grpgl.h"
 #include "graphics/grpmaterial.h"
 #include "graphics/grpmesh.h"
@@ -277,6 +278,23 @@ bool GRPELEMENT::BuildMesh()
 bool GRPELEMENT::IsUploaded() const
 {
   return mesh && mesh->IsUploaded();
+}
+
+void GRPELEMENT::PrefetchForPass() const
+{
+  KPREFETCH::Line(static_cast<const GRPSUBJECT*>(this));
+  KPREFETCH::Line(&observers);
+  KPREFETCH::Line(static_cast<const GRPDRAWABLE*>(this));
+  KPREFETCH::Line(&mesh);
+  KPREFETCH::Line(&node);
+  KPREFETCH::Line(&program);
+  KPREFETCH::Line(&excludedFromPasses);
+}
+
+void GRPELEMENT::PrefetchMesh() const
+{
+  if (mesh)
+    mesh->PrefetchForPass();
 }
 
 //---------------------------------------------------------------- node and deformers

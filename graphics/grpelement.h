@@ -65,6 +65,10 @@ public:
   bool MakeMeshOwn();
   bool BuildMesh();
   bool IsUploaded() const;
+  // Asks ahead for the lines a pass's add reads.
+  void PrefetchForPass() const;
+  // The same for its mesh (which reads the element's line).
+  void PrefetchMesh() const;
 
   // ---- node
   GRPNODE* SetNode(GRPNODE* value);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/kliveset.h"
+#include "foundation/kprefetch.h"
 #include "graphics/grpgl.h"
 #include "graphics/grpmeshrecords.h"
 #include "graphics/grppassdrawlist.h"
@@ -457,4 +458,10 @@ bool GRPMESH::ComputeBounds(GRPAABB& box) const
   box.size[1] = hi[1] - lo[1];
   box.size[2] = hi[2] - lo[2];
   return true;
+}
+
+void GRPMESH::PrefetchForPass() const
+{
+  KPREFETCH::Line(&uploaded);
+  KPREFETCH::Line(&drawEntries);
 }

@@ -129,6 +129,8 @@ public:
   void SetIndexTotal(int32_t value) { indexTotal = value; }
   // The chain of draw-list entries of the elements drawn with this mesh.
   GRPDRAWENTRY** GetDrawEntries() { return &drawEntries; }
+  // Asks ahead for the lines a pass's add reads.
+  void PrefetchForPass() const;
 
   //--- the process-wide mesh set
   // One line per live mesh: number, name, identity, index and vertex buffer.

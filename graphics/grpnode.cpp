@@ -2,6 +2,7 @@
 
 #include "foundation/kfbxinherit.h"
 #include "foundation/kfbxrotationorder.h"
+#include "foundation/kprefetch.h"
 #include "graphics/grpmaterial.h"
 #include "graphics/grppassdrawlist.h"
 #include "graphics/grpprofiler.h"
@@ -353,4 +354,11 @@ bool GRPNODE::Notify(int event, GRPSUBJECT* subject)
       subjects.data[index] = nullptr;
   }
   return true;
+}
+
+void GRPNODE::PrefetchForPass() const
+{
+  KPREFETCH::Line(static_cast<const GRPSUBJECT*>(this));
+  KPREFETCH::Line(&observers);
+  KPREFETCH::Line(&material);
 }

@@ -98,6 +98,8 @@ public:
   GRPVECTOR TransformPoint(const GRPVECTOR& point);
   GRPUSERDATACONTAINER* GetUserData() { return &userData; }
   GRPMATERIAL* GetMaterial() const { return material; }
+  // Asks ahead for the lines a pass's add reads.
+  void PrefetchForPass() const;
   GRPMATERIALATTRIBUTES* GetAttributes() { return &attributes; }
 
   // ---- hierarchy, material, visibility

@@ -5,6 +5,7 @@
 #include <cstring> // memcpy
 #include <new>     // std::nothrow
 
+#include "foundation/kprefetch.h"
 #include "graphics/grpanimationplayer.h"
 #include "graphics/grpcamera.h"
 #include "graphics/grpelement.h"
@@ -603,4 +604,39 @@ bool GRPOBJECT::Notify(int event, GRPSUBJECT* subject)
   bool answer = NotifyObservers(event, subject);
   // A subject that is going away must reach all its observers.
   return event == GRPSUBJECT_EVENT_DELETED ? true : answer;
+}
+
+//---------------------------------------------------------------- prefetching
+
+void GRPOBJECT::PrefetchLists() const
+{
+  KPREFETCH::Line(static_cast<const GRPOBSERVER*>(this));
+  KPREFETCH::Line(&observers);
+  KPREFETCH::Line(&nodes);
+  KPREFETCH::Line(&elements);
+  KPREFETCH::Line(&lights);
+  KPREFETCH::Line(&cameras);
+  KPREFETCH::Line(&currentCamera);
+  KPREFETCH::Line(&passes);
+}
+
+// Lines asked for beyond what the cache keeps until their use would only
+// push out others: a few members are enough.
+static const uint32_t PREFETCHED_MEMBERS = 8;
+
+void GRPOBJECT::PrefetchMembers() const
+{
+  for (uint32_t i = 0; i < elements.size && i < PREFETCHED_MEMBERS; i++)
+    if (elements.data[i])
+      elements.data[i]->PrefetchForPass();
+  for (uint32_t i = 0; i < nodes.size && i < PREFETCHED_MEMBERS; i++)
+    if (nodes.data[i])
+      nodes.data[i]->PrefetchForPass();
+}
+
+void GRPOBJECT::PrefetchMeshes() const
+{
+  for (uint32_t i = 0; i < elements.size && i < PREFETCHED_MEMBERS; i++)
+    if (elements.data[i])
+      elements.data[i]->PrefetchMesh();
 }

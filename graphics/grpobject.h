@@ -104,6 +104,12 @@ public:
   GRPCAMERA* GetCurrentCamera();
   void SetCurrentCamera(uint32_t index) { currentCamera = index; }
   uint32_t GetCurrentCameraIndex() const { return currentCamera; }
+  // Ask ahead for the lines a scene's add reads, in waves, as each reads
+  // what the one before asked for: the object's lists; its first elements
+  // and nodes; their meshes.
+  void PrefetchLists() const;
+  void PrefetchMembers() const;
+  void PrefetchMeshes() const;
   GRPNODE* GetRootNode() const { return rootNode; }
   virtual void SetRootNode(GRPNODE* node) { rootNode = node; }
   // The player the graphics factory made (GRPANIMATION::CONTROL); null

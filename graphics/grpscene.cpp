@@ -435,9 +435,11 @@ bool GRPSCENE::AddObject(GRPOBJECT* object, bool ignored)
 {
   if (!object)
     return false;
+  object->PrefetchLists();
   KMUTEXLOCK guard(lock);
   if (object->Notify(GRPSUBJECT_EVENT_ADDEDTOSCENE, this))
   {
+    object->PrefetchMembers();
     if (!objectPlaces.Contains(objects, object))
     {
       objectPlaces.Append(objects, object);
@@ -458,6 +460,8 @@ bool GRPSCENE::AddObject(GRPOBJECT* object, bool ignored)
     }
     // An object added again has its elements added again.
     KVECTOR<GRPELEMENT*>* objectElements = object->GetElements();
+    if (currentPass)
+      object->PrefetchMeshes();
     for (uint32_t i = 0; i < objectElements->size; i++)
     {
       GRPELEMENT* element = objectElements->data[i];

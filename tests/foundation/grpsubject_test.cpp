@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "foundation/grpobserver.h"
@@ -270,5 +271,44 @@ TEST(GrpSubject, APairSubscribedTwiceIsUndoneEvenlyOnBothSides)
     EXPECT_TRUE(s->Notify(6));
     EXPECT_EQ(r.log, (std::vector<int>{1}));
     delete s;
+  }
+}
+
+// However many observers a subject has, fewer than it keeps beside its list
+// or more: they hear in order, one removed is not called, and after the
+// list is dropped the subject takes observers again (AddressSanitizer sees
+// the slots freed once).
+TEST(GrpSubject, AnyNumberOfObserversHearInOrderBeforeAndAfterTheListIsDropped)
+{
+  for (int count = 1; count <= 7; count++)
+  {
+    SCOPED_TRACE(count);
+    RECORDER r;
+    SUBJECT s;
+    std::vector<std::unique_ptr<WATCHER>> watchers;
+    std::vector<int> expected;
+    for (int i = 0; i < count; i++)
+    {
+      watchers.push_back(std::make_unique<WATCHER>(i + 1));
+      watchers.back()->Subscribe(&s);
+      expected.push_back(i + 1);
+    }
+    EXPECT_TRUE(s.Notify(5));
+    EXPECT_EQ(r.log, expected);
+    watchers[0]->Unsubscribe(&s);
+    expected.erase(expected.begin());
+    r.log.clear();
+    EXPECT_TRUE(s.Notify(5));
+    EXPECT_EQ(r.log, expected);
+    s.DeleteAllObservers();
+    EXPECT_EQ(s.GetObservers()->size, 0u);
+    r.log.clear();
+    for (int i = count - 1; i >= 0; i--)
+      watchers[i]->Subscribe(&s);
+    EXPECT_TRUE(s.Notify(5));
+    expected.clear();
+    for (int i = count; i >= 1; i--)
+      expected.push_back(i);
+    EXPECT_EQ(r.log, expected);
   }
 }
