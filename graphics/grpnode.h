@@ -165,7 +165,6 @@ private:
   void BuildPivotedMatrix();
   void UpdateWorldChain(bool& ancestorChanged);
 
-  bool dirty = true;
   float textureAnimationTime = 0.0f;
   float textureAnimationStep = 1.0f;
   int32_t textureAnimationLoops = 1;
@@ -187,6 +186,9 @@ private:
   bool inheritsVisibility = true;
   GRPMATERIAL* material = nullptr;
   bool drawSorted = false;
+  // On the material's line, which a scene's add reads when it marks the
+  // node.
+  bool dirty = true;
   GRPMATERIALATTRIBUTES attributes;
   GRPMATRIX translationMatrix;
   GRPMATRIX scaleMatrix;

@@ -175,22 +175,24 @@ private:
 
   static TEXTELEMENTMAKER textElementMaker;
 
+  // What a scene's add reads, side by side just after the subject's
+  // observers, so that the add touches a few lines of the object.
+  KVECTOR<GRPNODE*> nodes;
+  KVECTOR<GRPELEMENT*> elements;
+  KVECTOR<GRPLIGHT*> lights;
+  KVECTOR<GRPCAMERA*> cameras;
+  KVECTOR<GRPPASS*> passes;
+  uint32_t currentCamera = 0;
   GRPOBJECTLOGIC* logic = nullptr;
   GRPANIMATIONPLAYER* animationControl = nullptr;
   GRPNODE* rootNode = nullptr;
-  KVECTOR<GRPNODE*> nodes;
-  KVECTOR<GRPELEMENT*> elements;
   KVECTOR<GRPELEMENT*> textElements;
-  KVECTOR<GRPLIGHT*> lights;
-  KVECTOR<GRPCAMERA*> cameras;
   KVECTOR<GRPOWNEDITEM*> poses;
   KVECTOR<GRPOWNEDITEM*> shapes;
   std::map<uint32_t, SCHEME> schemes;
-  uint32_t currentCamera = 0;
   GRPSHADERPROGRAM* program = nullptr;
   GRPMATERIAL* material = nullptr;
   GRPBB boundingBox;
-  KVECTOR<GRPPASS*> passes;
   float originalUnitScaleFactor = 1.0f;
   float unitScaleFactor = 1.0f;
   int32_t upAxis = 1;

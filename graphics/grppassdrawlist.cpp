@@ -82,36 +82,45 @@ bool GRPPASSDRAWLIST::Add(GRPDRAWABLE* const& item)
 
 GRPPASSDRAWLIST::NODE* GRPPASSDRAWLIST::NewNode()
 {
-  if (!freeNodes)
-  {
-    // Blocks double with the nodes made, so that few are ever taken.
-    uint32_t size = std::max<uint32_t>(64, nodesMade);
-    blocks.reserve(blocks.size() + 1);
-    NODE* block = static_cast<NODE*>(KLARGEBLOCKS::Take(size * sizeof(NODE)));
-    blocks.push_back(BLOCK{block, size});
-    for (uint32_t i = 0; i < size; i++)
-      new (&block[i]) NODE();
-    for (uint32_t i = 0; i < size; i++)
-      block[i].next = i + 1 < size ? &block[i + 1] : nullptr;
-    freeNodes = block;
-    nodesMade += size;
-  }
   NODE* node = freeNodes;
-  freeNodes = (NODE*)node->next;
-  *node = NODE();
+  if (node)
+  {
+    freeNodes = (NODE*)node->next;
+    *node = NODE();
+  }
+  else
+  {
+    if (fresh == freshEnd)
+      TakeBlock();
+    node = new (fresh++) NODE();
+  }
   node->list = this;
   return node;
+}
+
+// Blocks double with the nodes made, so that few are ever taken.
+void GRPPASSDRAWLIST::TakeBlock()
+{
+  uint32_t size = std::max<uint32_t>(64, nodesMade);
+  blocks.reserve(blocks.size() + 1);
+  NODE* block = static_cast<NODE*>(KLARGEBLOCKS::Take(size * sizeof(NODE)));
+  blocks.push_back(BLOCK{block, size});
+  fresh = block;
+  freshEnd = block + size;
+  nodesMade += size;
 }
 
 void GRPPASSDRAWLIST::FreeBlocks()
 {
   for (BLOCK& block : blocks)
   {
-    for (uint32_t i = 0; i < block.size; i++)
+    uint32_t made = &block == &blocks.back() ? (uint32_t)(fresh - block.nodes) : block.size;
+    for (uint32_t i = 0; i < made; i++)
       block.nodes[i].~NODE();
     KLARGEBLOCKS::Give(block.nodes, block.size * sizeof(NODE));
   }
   blocks.clear();
+  fresh = freshEnd = nullptr;
 }
 
 void GRPPASSDRAWLIST::FreeNode(NODE* node)

@@ -187,7 +187,9 @@ private:
   uint64_t kindsRead = 0; // changes when the kinds were last read
   std::vector<NODE*> stale;
   // Nodes are taken from blocks of the list's (large ones kept for the
-  // next list when this one goes); free ones chain by next.
+  // next list when this one goes); free ones chain by next. The newest
+  // block's nodes are made one by one as they are first taken, so that a
+  // node's lines are written when it is used, not also ahead.
   struct BLOCK
   {
     NODE* nodes;
@@ -195,6 +197,8 @@ private:
   };
   std::vector<BLOCK> blocks;
   NODE* freeNodes = nullptr;
+  NODE* fresh = nullptr;    // the newest block's first node not yet made
+  NODE* freshEnd = nullptr; // the end of the newest block
   uint32_t nodesMade = 0;
 
   static KEY KeyOf(GRPDRAWABLE* item);
@@ -204,6 +208,7 @@ private:
   static bool IsLinked(KIND kind, int links) { return kind == BARE || (kind == PLAIN && links == UNLAYERED); }
   static NODE* Earlier(NODE* a, NODE* b) { return !a || (b && b->label < a->label) ? b : a; }
   NODE* NewNode();
+  void TakeBlock();
   void FreeNode(NODE* node);
   void FreeBlocks();
   void MarkStale(NODE* node);
