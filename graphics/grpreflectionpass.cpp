@@ -14,7 +14,7 @@ GRPREFLECTIONPASS::GRPREFLECTIONPASS() : GRPPASS(u"reflection")
   reflective->duplicates = true;
   reflected = new DRAWLIST();
   reflected->duplicates = true;
-  iterations = 3;
+  iterations = 4;
   viewOverride.BuildScaleMatrix(1.0f, -1.0f, 1.0f);
 }
 
@@ -34,6 +34,8 @@ void GRPREFLECTIONPASS::SortDrawables()
   KVECTOR<GRPDRAWABLE*> drawables;
   scene->GetMainPass()->GetDrawables(drawables);
   KMUTEXLOCK guard(lock);
+  reflective->DeleteAll();
+  reflected->DeleteAll();
   for (uint32_t i = 0; i < drawables.size; i++)
   {
     GRPDRAWABLE* drawable = drawables.data[i];
@@ -47,7 +49,11 @@ void GRPREFLECTIONPASS::SortDrawables()
 
 void GRPREFLECTIONPASS::BeginIteration()
 {
-  viewOverrideOn = true;
+  if (currentIteration == 0)
+    SortDrawables();
+  // Only the reflected scene is mirrored: mirrored, the surfaces in y = 0
+  // would turn their backs to the camera.
+  viewOverrideOn = currentIteration == 2;
 }
 
 void GRPREFLECTIONPASS::Begin()
@@ -55,7 +61,10 @@ void GRPREFLECTIONPASS::Begin()
   switch (currentIteration)
   {
   case 0:
-    AddStateFlags(0x200 | 0x20 | 0x2 | 0x4 | 0x8 | 0x40 | 0x80);
+    // The stencil function, operations and write mask as well: without
+    // them the stencil is never written.
+    AddStateFlags(0x200 | 0x20 | 0x2 | 0x4 | 0x8 | 0x40 | 0x80 | GRPPASS_STATE_STENCILOP |
+                  GRPPASS_STATE_STENCILMASK | GRPPASS_STATE_STENCILFUNC);
     SetDepthTest(true);
     SetDepthFunc(GL_LESS);
     SetDepthWrite(false);
@@ -94,16 +103,31 @@ void GRPREFLECTIONPASS::Begin()
     SetDrawList(reflected);
     break;
   default:
+    // The surfaces' own depth, nothing else.
     SetStencilTest(false);
-    SetColorWrite(true);
-    SetDepthTest(false);
+    SetColorWrite(false);
+    SetDepthTest(true);
     SetDepthWrite(true);
     SetDepthFunc(GL_LESS);
-    clearMask = 0;
+    SetCulling(true, GL_BACK);
+    clearMask = GL_DEPTH_BUFFER_BIT;
     SetDrawList(reflective);
     break;
   }
   GRPPASS::Begin();
+}
+
+void GRPREFLECTIONPASS::End()
+{
+  if (currentIteration != iterations - 1)
+    return;
+  // The passes that follow draw everywhere, in colour, culling back faces,
+  // and clears reach the stencil again.
+  SetStencilTest(false);
+  SetStencilMask(0xFF);
+  SetColorWrite(true);
+  SetCulling(true, GL_BACK);
+  ApplyState();
 }
 
 bool GRPREFLECTIONPASS::Notify(int event, GRPSUBJECT* subject)

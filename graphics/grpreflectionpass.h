@@ -3,20 +3,25 @@
 
 #include "graphics/grppass.h"
 
-// A planar mirror through the stencil buffer, in three iterations: the
-// reflective surfaces mark the stencil, the depth is cleared, and the
-// reflected scene is drawn mirrored (view x scale (1, -1, 1)) where the
-// stencil holds 1.
+// A planar mirror in y = 0 through the stencil buffer, drawn before the main
+// pass in four iterations: the reflective surfaces are drawn and mark the
+// stencil, the depth is cleared, the reflected scene is drawn mirrored
+// (view x scale (1, -1, 1)) where the stencil holds 1, and the reflective
+// surfaces lay down their depth alone, so that the main pass, drawing them
+// at the same depth, leaves the image on them. The pass ends with the
+// stencil test off and back faces culled.
 class GRPREFLECTIONPASS : public GRPPASS
 {
 public:
   GRPREFLECTIONPASS();
   ~GRPREFLECTIONPASS() override;
 
+  // Sorts the main pass's drawables again at the first iteration of a frame.
   void BeginIteration() override;
   void Begin() override;
+  void End() override;
   // Splits the main pass's drawables into the reflective and the reflected
-  // list.
+  // list, made anew.
   virtual void SortDrawables();
 
   DRAWLIST* GetReflectiveList() { return reflective; }

@@ -1,0 +1,87 @@
+// The planar mirror: the scene drawn mirrored in y = 0 where the reflective
+// surfaces are, before the main pass draws the scene itself.
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "foundation/grpvector.h"
+#include "graphics/grpreflectionpass.h"
+#include "tests/graphics/rendererfixture.h"
+
+namespace
+{
+const GRPCOLOR GREY(0.4f, 0.4f, 0.4f, 1.0f);
+
+class REFLECTIONPASSGL : public CHECKEDRENDERER
+{
+protected:
+  // The camera at the eye looking at the origin with +y up.
+  void LookAtOrigin(const GRPVECTOR& from)
+  {
+    eye = from;
+    GRPNODE* origin = scene->CreateNode();
+    origin->SetPosition(0.0f, 0.0f, 0.0f);
+    camera->SetPosition(eye.x, eye.y, eye.z);
+    camera->SetTarget(origin);
+  }
+
+  // The window pixel of a point by the look-at camera and the 54 degree
+  // square frustum of the fixture.
+  void Project(const GRPVECTOR& point, int* x, int* y) const
+  {
+    GRPVECTOR forward = GRPVECTOR(0.0f, 0.0f, 0.0f) - eye;
+    forward.Normalize();
+    GRPVECTOR right = GRPVECTOR::CrossProduct(forward, GRPVECTOR(0.0f, 1.0f, 0.0f));
+    right.Normalize();
+    GRPVECTOR up = GRPVECTOR::CrossProduct(right, forward);
+    GRPVECTOR d = point - eye;
+    double depth = GRPVECTOR::Dot(d, forward) * tan(27.0 * M_PI / 180.0);
+    *x = (int)lround(128.0 + 128.0 * GRPVECTOR::Dot(d, right) / depth);
+    *y = (int)lround(128.0 + 128.0 * GRPVECTOR::Dot(d, up) / depth);
+  }
+
+  GRPVECTOR eye;
+};
+} // namespace
+
+// A red square at (0, 1.5, 0) facing the camera over a grey reflective floor
+// at y = 0 (x from -2 to 2, z from -2.6 to 2.6): the floor shows the
+// square's image at (0, -1.5, 0) as far as the floor reaches (the camera's
+// ray to (0, y, 0) meets the floor at z = 10 - 50 / (5 - y), past its edge
+// below y = -1.76),
+// and the square itself is drawn in front.
+TEST_F(REFLECTIONPASSGL, TheFloorMirrorsTheSquareAboveIt)
+{
+  LookAtOrigin(GRPVECTOR(0.0f, 5.0f, 10.0f));
+  GRPPASS* pass = AddTypedPass("reflection", 0);
+  ASSERT_NE(dynamic_cast<GRPREFLECTIONPASS*>(pass), nullptr);
+  GRPELEMENT* floor = AddSquare(scene->GetMainPass(), 0.0f, 0.0f, 0.0f, GREY);
+  floor->GetNode()->SetRotation(-90.0f, 0.0f, 0.0f);
+  floor->GetNode()->SetScale(2.0f, 2.6f, 1.0f);
+  floor->SetReflective(true);
+  AddSquare(scene->GetMainPass(), 0.0f, 1.5f, 0.0f, RED);
+  Frame();
+  Frame("reflectionpass_floor.png");
+
+  const struct
+  {
+    float x, y, z;
+    const GRPCOLOR* color;
+  } points[] = {
+    {0.0f, -1.5f, 0.0f, &RED},   // the image, seen on the floor at z = 2.31
+    {0.0f, -0.8f, 0.0f, &RED},   // on the floor at z = 1.38
+    {0.0f, -2.2f, 0.0f, &BLACK}, // past the floor's edge (z = 3.06): no mirror
+    {0.0f, 1.5f, 0.0f, &RED},    // the square itself
+    {1.5f, 0.0f, 0.0f, &GREY},   // the floor beside the image
+    {1.5f, 0.0f, -1.5f, &GREY},  // the floor behind the square
+    {0.0f, 3.5f, 0.0f, &BLACK},  // above the square
+  };
+  for (const auto& p : points)
+  {
+    int x = 0, y = 0;
+    Project(GRPVECTOR(p.x, p.y, p.z), &x, &y);
+    SCOPED_TRACE(testing::Message() << "point " << p.x << ", " << p.y << ", " << p.z);
+    Expect(x, y, *p.color);
+  }
+}
