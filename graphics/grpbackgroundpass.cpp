@@ -56,7 +56,7 @@ bool GRPBACKGROUNDPASS::SetupScreenPlane(GRPMATERIAL* planeMaterial)
   plane->SetName(u"LoaderScreenPlane");
   node->SetName(u"LoaderScreenPlaneNode");
   node->SetMaterial(planeMaterial);
-  if (!cameraMadeByPass)
+  if (makesCamera && !cameraMadeByPass)
   {
     CreateCamera(0);
     if (camera)

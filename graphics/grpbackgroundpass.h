@@ -23,14 +23,18 @@ public:
   GRPMATERIAL* GetMaterial() override { return material; }
 
   // Gives the plane a scene node, the pass program and the material, makes
-  // the pass's free camera and puts the plane into the draw list. Running
-  // it again (after event 7) reuses what the first run made.
+  // the pass's free camera (when the pass makes one) and puts the plane into
+  // the draw list. Running it again (after event 7) reuses what the first
+  // run made.
   bool SetupScreenPlane(GRPMATERIAL* planeMaterial);
   GRPELEMENT* GetPlane() const { return plane; }
 
 protected:
   GRPMATERIAL* material = nullptr;
   GRPELEMENT* plane = nullptr;
+  // False for a pass that draws through the camera it is given, else the
+  // scene's current one.
+  bool makesCamera = true;
 };
 
 #endif

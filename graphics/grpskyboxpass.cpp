@@ -5,6 +5,8 @@
 
 bool GRPSKYBOXPASS::Init()
 {
+  // The named camera, found now that the pass has its scene.
+  GRPPASS::Init();
   if (!SetupScreenPlane(material))
     return false;
   plane->SetProgram(GRPSHADERLIBRARY::GetProgram(u"Skybox"));

@@ -3,11 +3,13 @@
 
 #include "graphics/grpbackgroundpass.h"
 
-// A background pass whose plane shows a cube map around the camera.
+// A background pass whose plane shows a cube map around the camera. The sky
+// turns with the camera the pass is given (by name too), else with the
+// scene's current camera: the pass makes no camera of its own.
 class GRPSKYBOXPASS : public GRPBACKGROUNDPASS
 {
 public:
-  GRPSKYBOXPASS() : GRPBACKGROUNDPASS(u"skybox") {}
+  GRPSKYBOXPASS() : GRPBACKGROUNDPASS(u"skybox") { makesCamera = false; }
   bool Init() override;
 };
 
