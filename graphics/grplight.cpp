@@ -142,7 +142,12 @@ void GRPLIGHT::UpdateViewSpaceData(const GRPMATRIX& view)
     direction.Normalize();
   }
   const GRPMATRIX* projection = viewport.GetProjectionMatrix();
-  if (projection)
+  if (shadowCube)
+  {
+    GRPVECTOR at = GetWorldPosition();
+    lightSpace.BuildTranslationMatrix(-at.x, -at.y, -at.z);
+  }
+  else if (projection)
     lightSpace.GetMultiplicationMatrix(*projection, viewMatrix);
 }
 
@@ -155,6 +160,9 @@ bool GRPLIGHT::SetViewport(GRPVIEWPORT* source)
   float width = 0.0f, height = 0.0f;
   viewport.GetWindowSize(&width, &height);
   viewport.SetWindowSize(width * shadowViewportScale, height * shadowViewportScale);
+  // Parallel rays: a scene's perspective would shadow it as a point.
+  if (lightType == GRPLIGHT_TYPE_DIRECTIONAL)
+    viewport.SetProjectionType(GRPVIEWPORT::PROJECTION_ORTHOGRAPHIC);
   viewport.Update();
   fieldOfView = 45.0f;
   return true;

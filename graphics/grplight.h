@@ -43,7 +43,8 @@ public:
   bool SetAnimatedValue(GRPANIMATION::NODE* node, unsigned channel, unsigned component, double value,
                         double base) override;
   // Copies the viewport, scales its window size by the shadow viewport scale,
-  // updates it and sets the field of view to 45 degrees.
+  // updates it and sets the field of view to 45 degrees. A directional
+  // light's projection stays orthographic.
   bool SetViewport(GRPVIEWPORT* viewport) override;
 
   void SetType(int32_t value) { lightType = value; }
@@ -85,6 +86,11 @@ public:
   void SetShadowViewportScale(float value) { shadowViewportScale = value; }
   void SetShadowSetting(float value) { shadowSetting = value; }
   float GetShadowSetting() const { return shadowSetting; }
+  // Set by a shadow pass that draws the light's shadows into a depth cube:
+  // the light-space matrix then only moves the light to the origin, and the
+  // receivers look the cube up in that direction.
+  void SetShadowCube(bool value) { shadowCube = value; }
+  bool IsShadowCube() const { return shadowCube; }
 
   GRPMATRIX* GetLightDataMatrix() { return &lightData; }
   GRPMATRIX* GetLightColorMatrix() { return &lightColor; }
@@ -128,6 +134,7 @@ private:
   float shadowViewportScale = 1.0f;
   float shadowSetting = 0.006f;
   bool shadowTexturePending = false;
+  bool shadowCube = false;
 };
 
 #endif

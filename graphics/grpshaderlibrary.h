@@ -7,7 +7,7 @@
 
 class GRPSHADERPROGRAM;
 
-// The classic renderer's programs by name: the 54 built-ins and any added
+// The classic renderer's programs by name: the 55 built-ins and any added
 // later. Owns its programs; programs link lazily on first use.
 class GRPSHADERLIBRARY
 {

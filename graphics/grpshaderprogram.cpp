@@ -172,6 +172,8 @@ bool GRPSHADERPROGRAM::LocateUniforms()
     if (l.textureChannel[i] != -1)
       GRPGL::SetUniform1i(l.textureChannel[i], CHANNEL_UNITS[i]);
   }
+  // A point light's depth cube, on a unit no other sampler takes.
+  GRPGL::SetUniform1i(GRPGL::GetUniformLocation(program, "shadowCube"), GRPSHADERPROGRAM_SHADOW_CUBE_UNIT);
   for (int i = 0; i < 12; i++)
   {
     snprintf(name, sizeof(name), "a_positionMorph%d", i + 1);

@@ -9,6 +9,10 @@
 #include "foundation/kvector.h"
 #include "graphics/grpshader.h"
 
+// Texture unit of "shadowCube", a point light's depth cube (the material
+// channels take 0 to 10 and 12).
+const uint32_t GRPSHADERPROGRAM_SHADOW_CUBE_UNIT = 13;
+
 // Uniform and attribute locations a classic program looks up once after
 // linking; -1 where the program lacks the name.
 struct GRPSHADERLOCATIONS

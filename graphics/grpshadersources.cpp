@@ -819,6 +819,13 @@ static const char* const FS_DOT3_INTERPOLATED = HEADER
 // depth slope across the map (screen derivatives), and the tolerance grows
 // with that slope: the map holds depths at texel centres, up to half a texel
 // off in each direction. "bias" covers the depth steps.
+//
+// A point light's shadows come from its depth cube instead ("shadowCube",
+// when "shadowCubeOn" is 1): the light-space position is then the direction
+// from the light in world axes, the cube holds each face's window depth of
+// the nearest caster (near and far in "shadowCubeDepth"), and a receiver's
+// own distance along the face's axis is the largest of its |x|, |y|, |z|.
+// A fiftieth of that distance is the tolerance.
 #define SHADOW_FACTOR                                                                                                  \
   "uniform sampler2D textureChannel5;\n"                                                                               \
   "uniform vec2 textureSize5;\n"                                                                                       \
@@ -832,7 +839,7 @@ static const char* const FS_DOT3_INTERPOLATED = HEADER
   "    return vec2(0.0);\n"                                                                                            \
   "  return vec2(dy.y * dx.z - dx.y * dy.z, dx.x * dy.z - dy.x * dx.z) / det;\n"                                       \
   "}\n"                                                                                                                \
-  "float ShadowFactor()\n"                                                                                             \
+  "float FlatShadowFactor()\n"                                                                                         \
   "{\n"                                                                                                                \
   "  vec3 p = v_lightSpacePosition.xyz / v_lightSpacePosition.w * 0.5 + 0.5;\n"                                        \
   "  float texel = 1.0 / textureSize5.x;\n"                                                                            \
@@ -847,6 +854,24 @@ static const char* const FS_DOT3_INTERPOLATED = HEADER
   "      s += p.z + dot(slope, offset) - tolerance < d ? 1.0 : 0.1;\n"                                                 \
   "    }\n"                                                                                                            \
   "  return s / 9.0;\n"                                                                                                \
+  "}\n"                                                                                                                \
+  "uniform samplerCube shadowCube;\n"                                                                                  \
+  "uniform float shadowCubeOn;\n"                                                                                      \
+  "uniform vec2 shadowCubeDepth;\n"                                                                                    \
+  "float CubeShadowFactor()\n"                                                                                         \
+  "{\n"                                                                                                                \
+  "  vec3 d = v_lightSpacePosition.xyz;\n"                                                                             \
+  "  vec3 a = abs(d);\n"                                                                                               \
+  "  float axis = max(a.x, max(a.y, a.z));\n"                                                                          \
+  "  float n = shadowCubeDepth.x;\n"                                                                                   \
+  "  float f = shadowCubeDepth.y;\n"                                                                                   \
+  "  float stored = textureCube(shadowCube, d).r * 2.0 - 1.0;\n"                                                       \
+  "  float nearest = 2.0 * f * n / (f + n - stored * (f - n));\n"                                                      \
+  "  return axis - nearest > 0.02 * axis ? 0.1 : 1.0;\n"                                                               \
+  "}\n"                                                                                                                \
+  "float ShadowFactor()\n"                                                                                             \
+  "{\n"                                                                                                                \
+  "  return shadowCubeOn > 0.5 ? CubeShadowFactor() : FlatShadowFactor();\n"                                           \
   "}\n"
 
 // ShadowCasting and ShadowCastingSkin.
@@ -970,5 +995,6 @@ const GRPSHADERSOURCE GRPSHADERSOURCES[] = {
   {"hdr", VS_SCREEN, FS_HDR, "HDR"},
   {"2DShadow", VS_TEXTURED, FS_2D_SHADOW, "Gradient for shadows"},
   {"Particle", VS_POINT_SPRITE, FS_PARTICLE, "Particle"},
+  {"ShadowCastingSkinDiffuse", VS_SKINNING, FS_SHADOW_CASTING_DIFFUSE, "ShadowCastDiffuse"},
   {nullptr, nullptr, nullptr, nullptr},
 };

@@ -10,7 +10,7 @@ struct GRPSHADERSOURCE
   const char* description;
 };
 
-// The 54 built-in programs of the classic renderer, in library order, ended
+// The 55 built-in programs of the classic renderer, in library order, ended
 // by a row whose name is null. Several rows share a source text.
 extern const GRPSHADERSOURCE GRPSHADERSOURCES[];
 

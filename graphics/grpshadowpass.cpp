@@ -1,11 +1,16 @@
 #include "graphics/grpshadowpass.h"
 
 #include <GL/glew.h>
+#include <algorithm> // std::min, std::max
+#include <cfloat>    // FLT_MAX
+#include <cmath>     // std::fabs
 
+#include "foundation/grpaabb.h"
 #include "graphics/grpelement.h"
 #include "graphics/grpgl.h"
 #include "graphics/grplight.h"
 #include "graphics/grpmaterial.h"
+#include "graphics/grpmesh.h"
 #include "graphics/grpnode.h"
 #include "graphics/grprendertarget.h"
 #include "graphics/grpscene.h"
@@ -18,6 +23,11 @@ namespace
 {
 // Depth tolerance the receivers read as "bias".
 const float SHADOW_BIAS = 3.0e-6f;
+// The programs that receive shadows.
+const char16_t* const RECEIVERS[] = {u"ShadowCasting", u"ShadowCastingDiffuse", u"ShadowCastingSkin",
+                                     u"ShadowCastingSkinDiffuse"};
+// Room left around a directional light's box, as a fraction of its size.
+const float BOX_MARGIN = 0.05f;
 } // namespace
 
 GRPSHADOWPASS::GRPSHADOWPASS() : GRPSHADOWPASS(1, 1024.0f) {}
@@ -36,6 +46,14 @@ GRPSHADOWPASS::GRPSHADOWPASS(int32_t iterationCount, float mapSize) : GRPPASS(u"
   program = GRPSHADERLIBRARY::GetProgram(u"LightSpace");
   skinProgram = GRPSHADERLIBRARY::GetProgram(u"LightSpaceSkin");
   useLights = true;
+}
+
+GRPSHADOWPASS::~GRPSHADOWPASS()
+{
+  // The light's receivers go back to its flat map.
+  if (light && pointLightCube)
+    light->SetShadowCube(false);
+  DeleteDepthCube();
 }
 
 void GRPSHADOWPASS::SetLight(GRPLIGHT* value)
@@ -93,6 +111,7 @@ bool GRPSHADOWPASS::Init()
     light->Update();
     light->UpdateWorldMatrix();
     light->UpdateView();
+    SetUpPointLightCube();
   }
   CollectShadowCasters();
   AssignShadowPrograms();
@@ -109,6 +128,129 @@ void GRPSHADOWPASS::MakeDepthMap()
   light->SetTargetMode(mode);
 }
 
+//---------------------------------------------------------------- light kinds
+
+void GRPSHADOWPASS::SetUpPointLightCube()
+{
+  // Each face sees 90 degrees of a square window of the map's side, from
+  // the scene's near to its far plane.
+  GRPVIEWPORT* own = light->GetViewport();
+  own->SetProjectionType(GRPVIEWPORT::PROJECTION_PERSPECTIVE);
+  own->SetFieldOfView(90.0f);
+  own->Update();
+  if (!MakeDepthCube((int32_t)shadowMapSize))
+    return;
+  pointLightCube = true;
+  iterations = 6;
+  light->SetShadowCube(true);
+}
+
+void GRPSHADOWPASS::FitParallelBox()
+{
+  GRPPASS* mainPass = scene ? scene->GetMainPass() : nullptr;
+  GRPVIEWPORT* own = light->GetViewport();
+  if (!mainPass || !own)
+    return;
+  light->BuildViewMatrix();
+  const GRPMATRIX* view = light->GetViewMatrix();
+  float low[3] = {FLT_MAX, FLT_MAX, FLT_MAX}, high[3] = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
+  KVECTOR<GRPDRAWABLE*> drawables;
+  mainPass->GetDrawables(drawables);
+  for (uint32_t i = 0; i < drawables.size; i++)
+  {
+    GRPELEMENT* element = dynamic_cast<GRPELEMENT*>(drawables.data[i]);
+    GRPAABB box;
+    if (!element || !element->GetMesh() || !element->GetMesh()->ComputeBounds(box))
+      continue;
+    element->ComputeMatrices(nullptr, nullptr, nullptr);
+    GRPMATRIX toLight;
+    toLight.GetMultiplicationMatrix(*view, *element->GetModelMatrix());
+    for (int corner = 0; corner < 8; corner++)
+    {
+      GRPVECTOR p(corner & 1 ? box.max.x : box.min.x, corner & 2 ? box.max.y : box.min.y,
+                  corner & 4 ? box.max.z : box.min.z);
+      GRPVECTOR seen = toLight.TransformPoint(p);
+      const float xyz[3] = {seen.x, seen.y, seen.z};
+      for (int k = 0; k < 3; k++)
+      {
+        low[k] = std::min(low[k], xyz[k]);
+        high[k] = std::max(high[k], xyz[k]);
+      }
+    }
+  }
+  if (low[0] > high[0])
+    return;
+  // The box is centred on the light's axis; depth runs down -z.
+  float half = std::max(std::max(std::fabs(low[0]), std::fabs(high[0])), std::max(std::fabs(low[1]), std::fabs(high[1])));
+  float margin = BOX_MARGIN * std::max(half, high[2] - low[2]) + 1.0e-3f;
+  own->SetOrthoSize(half + margin);
+  own->SetNearFar(-high[2] - margin, -low[2] + margin);
+  own->Update();
+}
+
+//---------------------------------------------------------------- depth cube
+
+bool GRPSHADOWPASS::MakeDepthCube(int32_t side)
+{
+  DeleteDepthCube();
+  cubeTexture = GRPGL::CreateDepthCubeMap(side, side);
+  framebuffer = GRPGL::GenFramebuffer();
+  GRPGL::BindFramebuffer(framebuffer);
+  GRPGL::AttachDepthTexture(cubeTexture);
+  GRPGL::SetDrawBuffer(GL_NONE);
+  GRPGL::SetReadBuffer(GL_NONE);
+  GRPGL::BindFramebuffer(0);
+  return true;
+}
+
+void GRPSHADOWPASS::DeleteDepthCube()
+{
+  if (framebuffer)
+  {
+    GRPGL::BindFramebuffer(0);
+    GRPGL::DeleteFramebuffer(framebuffer);
+  }
+  if (cubeTexture)
+    GRPGL::DeleteTexture(cubeTexture);
+  framebuffer = cubeTexture = 0;
+}
+
+void GRPSHADOWPASS::AttachCubeFace(int face)
+{
+  GRPGL::BindFramebuffer(framebuffer);
+  // A depth texture belongs at the depth attachment: at a colour attachment
+  // the framebuffer is incomplete and every draw fails.
+  GRPGL::AttachTexture(GL_DEPTH_ATTACHMENT, cubeTexture, GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0);
+}
+
+void GRPSHADOWPASS::SendFaceMatrix()
+{
+  if (!program)
+    return;
+  int32_t at = program->GetLocations().lightSpaceMatrix;
+  if (at != -1)
+    program->SetUniformMatrixAt(at, viewProjection.m);
+}
+
+void GRPSHADOWPASS::ShareDepthCube()
+{
+  float nearPlane = 0.0f, farPlane = 0.0f;
+  light->GetViewport()->GetNearFar(&nearPlane, &farPlane);
+  if (pointLightCube)
+    GRPGL::BindTexture(GRPSHADERPROGRAM_SHADOW_CUBE_UNIT, GL_TEXTURE_CUBE_MAP, cubeTexture);
+  for (const char16_t* name : RECEIVERS)
+  {
+    GRPSHADERPROGRAM* receiver = GRPSHADERLIBRARY::GetProgram(name);
+    if (!receiver || !receiver->IsLinked())
+      continue;
+    GRPSHADERPROGRAM::Use(receiver);
+    receiver->SetUniformFloat("shadowCubeOn", pointLightCube ? 1.0f : 0.0f);
+    receiver->SetUniformVector2("shadowCubeDepth", nearPlane, farPlane);
+  }
+}
+
+//---------------------------------------------------------------- render
+
 bool GRPSHADOWPASS::Render()
 {
   if (!InitOnce())
@@ -116,6 +258,19 @@ bool GRPSHADOWPASS::Render()
   if (!light)
     return true;
   return GRPPASS::Render();
+}
+
+void GRPSHADOWPASS::BeginIteration()
+{
+  if (!light)
+    return;
+  if (pointLightCube)
+  {
+    TurnCameraToCubeFace(currentIteration);
+    AttachCubeFace(currentIteration);
+  }
+  else if (light->GetType() == GRPLIGHT_TYPE_DIRECTIONAL && currentIteration == 0)
+    FitParallelBox();
 }
 
 uint32_t GRPSHADOWPASS::CollectShadowCasters()
@@ -148,6 +303,7 @@ void GRPSHADOWPASS::AssignShadowPrograms()
   GRPSHADERPROGRAM* plain = GRPSHADERLIBRARY::GetProgram(u"ShadowCastingDiffuse");
   GRPSHADERPROGRAM* textured = GRPSHADERLIBRARY::GetProgram(u"ShadowCasting");
   GRPSHADERPROGRAM* skinned = GRPSHADERLIBRARY::GetProgram(u"ShadowCastingSkin");
+  GRPSHADERPROGRAM* skinnedPlain = GRPSHADERLIBRARY::GetProgram(u"ShadowCastingSkinDiffuse");
   for (uint32_t i = 0; i < drawables.size; i++)
   {
     GRPELEMENT* element = dynamic_cast<GRPELEMENT*>(drawables.data[i]);
@@ -155,9 +311,11 @@ void GRPSHADOWPASS::AssignShadowPrograms()
       continue;
     GRPNODE* node = element->GetNode();
     GRPMATERIAL* material = node ? node->GetMaterial() : nullptr;
-    GRPSHADERPROGRAM* chosen = plain;
-    if (material && material->GetLayer(GRPMATERIAL_LAYER_DIFFUSE))
-      chosen = element->GetSkin() ? skinned : textured;
+    bool hasTexture = material && material->GetLayer(GRPMATERIAL_LAYER_DIFFUSE);
+    // A skinned mesh is drawn by its bones, as its shadow is.
+    GRPSHADERPROGRAM* chosen = hasTexture ? textured : plain;
+    if (element->GetSkin())
+      chosen = hasTexture ? skinned : skinnedPlain;
     element->SetProgram(chosen);
   }
 }
@@ -166,11 +324,14 @@ void GRPSHADOWPASS::Begin()
 {
   if (!light)
     return;
-  if (!light->GetRenderTarget())
-    light->CreateShadowTexture();
-  GRPRENDERTARGET* target = light->GetRenderTarget();
-  if (target)
-    target->SelectCubeFace(currentIteration);
+  if (!pointLightCube)
+  {
+    if (!light->GetRenderTarget())
+      light->CreateShadowTexture();
+    GRPRENDERTARGET* target = light->GetRenderTarget();
+    if (target)
+      target->SelectCubeFace(currentIteration);
+  }
   GRPPASS::Begin();
 }
 
@@ -180,6 +341,8 @@ void GRPSHADOWPASS::PrepareDrawable(GRPDRAWABLE* drawable)
   GRPSHADERPROGRAM* lightSpace = GRPSHADERLIBRARY::GetProgram(u"LightSpace");
   program = element && element->GetSkin() ? skinProgram : lightSpace;
   GRPSHADERPROGRAM::Use(program);
+  if (pointLightCube)
+    SendFaceMatrix();
 }
 
 void GRPSHADOWPASS::RestoreAfterDrawing()
@@ -196,4 +359,20 @@ void GRPSHADOWPASS::End()
     return;
   GRPPASS::End();
   RestoreAfterDrawing();
+  if (pointLightCube)
+    GRPGL::BindFramebuffer(0);
+}
+
+void GRPSHADOWPASS::Finish()
+{
+  if (!light)
+    return;
+  if (pointLightCube)
+  {
+    // Back to the rest the light had before its turns.
+    light->SetRotation(0.0f, 0.0f, 0.0f);
+    light->Update();
+    light->UpdateView();
+  }
+  ShareDepthCube();
 }

@@ -13,23 +13,6 @@ GRPSHADOWPOINTLIGHTPASS::GRPSHADOWPOINTLIGHTPASS() : GRPSHADOWPASS(6, 512.0f)
   useLights = false;
 }
 
-GRPSHADOWPOINTLIGHTPASS::~GRPSHADOWPOINTLIGHTPASS()
-{
-  DeleteCubeDepthTarget();
-}
-
-void GRPSHADOWPOINTLIGHTPASS::DeleteCubeDepthTarget()
-{
-  if (framebuffer)
-  {
-    GRPGL::BindFramebuffer(0);
-    GRPGL::DeleteFramebuffer(framebuffer);
-  }
-  if (cubeTexture)
-    GRPGL::DeleteTexture(cubeTexture);
-  framebuffer = cubeTexture = 0;
-}
-
 bool GRPSHADOWPOINTLIGHTPASS::Init()
 {
   if (!light)
@@ -52,16 +35,7 @@ bool GRPSHADOWPOINTLIGHTPASS::Init()
 
 bool GRPSHADOWPOINTLIGHTPASS::CreateCubeDepthTarget()
 {
-  DeleteCubeDepthTarget();
-  const int32_t side = GRPSHADOWPOINTLIGHTPASS_CUBE_SIZE;
-  cubeTexture = GRPGL::CreateDepthCubeMap(side, side);
-  framebuffer = GRPGL::GenFramebuffer();
-  GRPGL::BindFramebuffer(framebuffer);
-  GRPGL::AttachDepthTexture(cubeTexture);
-  GRPGL::SetDrawBuffer(GL_NONE);
-  GRPGL::SetReadBuffer(GL_NONE);
-  GRPGL::BindFramebuffer(0);
-  return true;
+  return MakeDepthCube(GRPSHADOWPOINTLIGHTPASS_CUBE_SIZE);
 }
 
 void GRPSHADOWPOINTLIGHTPASS::BeginIteration()
@@ -73,10 +47,7 @@ void GRPSHADOWPOINTLIGHTPASS::BeginIteration()
   if (viewport)
     viewport->Update();
   TurnCameraToCubeFace(currentIteration);
-  GRPGL::BindFramebuffer(framebuffer);
-  // A depth texture belongs at the depth attachment: at a colour attachment
-  // the framebuffer is incomplete and every draw fails.
-  GRPGL::AttachTexture(GL_DEPTH_ATTACHMENT, cubeTexture, GL_TEXTURE_CUBE_MAP_POSITIVE_X + currentIteration, 0);
+  AttachCubeFace(currentIteration);
 }
 
 void GRPSHADOWPOINTLIGHTPASS::Begin()
@@ -89,11 +60,7 @@ void GRPSHADOWPOINTLIGHTPASS::Begin()
 void GRPSHADOWPOINTLIGHTPASS::PrepareDrawable(GRPDRAWABLE* drawable)
 {
   GRPSHADOWPASS::PrepareDrawable(drawable);
-  if (!program)
-    return;
-  int32_t at = program->GetLocations().lightSpaceMatrix;
-  if (at != -1)
-    program->SetUniformMatrixAt(at, viewProjection.m);
+  SendFaceMatrix();
 }
 
 void GRPSHADOWPOINTLIGHTPASS::End()

@@ -12,26 +12,19 @@ class GRPSHADOWPOINTLIGHTPASS : public GRPSHADOWPASS
 {
 public:
   GRPSHADOWPOINTLIGHTPASS();
-  ~GRPSHADOWPOINTLIGHTPASS() override;
 
   bool Init() override;
   void BeginIteration() override;
   void Begin() override;
   void End() override;
+  // The cube stays the pass's: the receivers are not told of it.
+  void Finish() override {}
   // The light-space program gets the face camera's view-projection: the
   // scene's upload gives it the light's own one (or none).
   void PrepareDrawable(GRPDRAWABLE* drawable) override;
 
   // The framebuffer and the depth cube (GL names; 0 before Init).
   bool CreateCubeDepthTarget();
-  uint32_t GetFramebuffer() const { return framebuffer; }
-  uint32_t GetCubeTexture() const { return cubeTexture; }
-
-private:
-  void DeleteCubeDepthTarget();
-
-  uint32_t framebuffer = 0;
-  uint32_t cubeTexture = 0;
 };
 
 #endif

@@ -93,7 +93,7 @@ void ExpectColour(const uint8_t rgba[4], const float expected[4], const std::str
 
 TEST_F(GrpShaderLibrary, EveryBuiltInCompilesAndLinks)
 {
-  ASSERT_EQ(library->GetSize(), 54u);
+  ASSERT_EQ(library->GetSize(), 55u);
   for (uint32_t i = 0; i < library->GetSize(); i++)
   {
     GRPSHADERPROGRAM* program = library->Get(i);

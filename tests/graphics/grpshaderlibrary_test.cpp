@@ -22,7 +22,7 @@ TEST_F(GrpShaderLibraryTable, BuiltInsInTableOrder)
 {
   GRPSHADERLIBRARY* library = GRPSHADERLIBRARY::GetInstance();
   ASSERT_TRUE(library->RegisterBuiltInPrograms());
-  ASSERT_EQ(library->GetSize(), 54u);
+  ASSERT_EQ(library->GetSize(), 55u);
   EXPECT_EQ(GRPSHADERLIBRARY::GetProgram(u"Null")->GetIndex(), 0);
   EXPECT_EQ(GRPSHADERLIBRARY::GetProgram(u"Particle")->GetIndex(), 53);
   EXPECT_STREQ(GRPSHADERLIBRARY::GetProgram(u"Red")->GetDescription(), "Basic Red");
@@ -41,9 +41,9 @@ TEST_F(GrpShaderLibraryTable, BuiltInsInTableOrder)
   EXPECT_NE(texture->GetShader(0)->GetSource(), post->GetShader(0)->GetSource());
 
   GRPSHADERPROGRAM* added = library->CreateProgram(u"Mine", "v", "f");
-  EXPECT_EQ(added->GetIndex(), 54);
+  EXPECT_EQ(added->GetIndex(), 55);
   EXPECT_TRUE(library->RegisterBuiltInPrograms());
-  EXPECT_EQ(library->GetSize(), 55u);
+  EXPECT_EQ(library->GetSize(), 56u);
 }
 
 // A program made before registration (the loader pass makes one) keeps its
@@ -55,7 +55,7 @@ TEST_F(GrpShaderLibraryTable, BuiltInsJoinAProgramMadeFirst)
     const char16_t* made;
     uint32_t size;
   };
-  const CASE cases[] = {{u"Loader", 55u}, {u"Texture", 54u}};
+  const CASE cases[] = {{u"Loader", 56u}, {u"Texture", 55u}};
   for (const CASE& c : cases)
   {
     GRPSHADERLIBRARY* library = GRPSHADERLIBRARY::GetInstance();

@@ -7,9 +7,12 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include "geometry/grpskin.h"
+#include "geometry/grpskincluster.h"
+#include "geometry/grpskinlimb.h"
 #include "graphics/grplight.h"
 #include "graphics/grpshadowpass.h"
-#include "graphics/grptexture.h"
+#include "graphics/grpmesh.h"
 #include "graphics/grpviewport.h"
 #include "tests/graphics/rendererfixture.h"
 
@@ -28,12 +31,12 @@ protected:
     return ndc * 0.5f + 0.5f;
   }
 
-  static std::vector<float> ReadDepth(GRPTEXTURE* texture)
+  // The depths of a face (0..5: +X .. -Z) of a square depth cube.
+  static std::vector<float> ReadCubeFace(uint32_t cube, int face, int side)
   {
-    int w = (int)texture->GetWidth(), h = (int)texture->GetHeight();
-    std::vector<float> depth((size_t)w * h);
-    GRPGL::BindTexture(0, GL_TEXTURE_2D, texture->GetGLTexture());
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+    std::vector<float> depth((size_t)side * side);
+    GRPGL::BindTexture(0, GL_TEXTURE_CUBE_MAP, cube);
+    glGetTexImage(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
     return depth;
   }
 
@@ -72,17 +75,15 @@ TEST_F(SHADOWPASSGL, TheCubeShadowsTheFloorWhereTheLightCannotSeeIt)
   EXPECT_FLOAT_EQ(light->GetShadowSetting(), 3.0e-6f);
   EXPECT_TRUE(floor->GetProgram() == GRPSHADERLIBRARY::GetProgram(u"ShadowCastingDiffuse"));
 
-  // The depth map: the cube's top (6 units from the light) in the middle,
-  // the floor (10 units) towards the edges.
-  GRPTEXTURE* map = light->GetDepthTexture();
-  ASSERT_NE(map, nullptr);
-  ASSERT_EQ(map->GetWidth(), 1024.0f);
-  ASSERT_EQ(map->GetHeight(), 1024.0f);
-  std::vector<float> depth = ReadDepth(map);
+  // A point light shadows into a depth cube of the map's side. Its face
+  // down -z: the cube's top (6 units from the light) in the middle, the
+  // floor (10 units) at texel 300, 0.41 of the half-face out (x or y -4.1).
+  ASSERT_NE(shadows->GetCubeTexture(), 0u);
+  std::vector<float> depth = ReadCubeFace(shadows->GetCubeTexture(), 5, 1024);
   GRPVIEWPORT* view = light->GetViewport();
   EXPECT_NEAR(depth[512 * 1024 + 512], DepthAt(view, 6.0f), 1e-4);
-  EXPECT_NEAR(depth[512 * 1024 + 40], DepthAt(view, 10.0f), 1e-4);
-  EXPECT_NEAR(depth[40 * 1024 + 512], DepthAt(view, 10.0f), 1e-4);
+  EXPECT_NEAR(depth[512 * 1024 + 300], DepthAt(view, 10.0f), 1e-4);
+  EXPECT_NEAR(depth[300 * 1024 + 512], DepthAt(view, 10.0f), 1e-4);
 
   // On row 128 the floor at x = 0.5 (pixel 40) is in the cube's shadow,
   // at x = 3.7 (pixel 120) in the light. The floor is lit per vertex: its
@@ -134,4 +135,193 @@ TEST_F(SHADOWPASSGL, WithoutALightNothingIsDrawnAndNoStateChanges)
   EXPECT_EQ(take(), before);
   EXPECT_EQ(pass->GetDrawList()->count, 0u);
   EXPECT_EQ(dynamic_cast<GRPSHADOWPASS*>(pass)->GetLight(), nullptr);
+}
+
+namespace
+{
+// A skinned square with no texture: its four corners on one bone.
+class SKINNEDSHADOWGL : public SHADOWPASSGL
+{
+protected:
+  // The square of half-size 1 about the origin, facing +z, its corners
+  // numbered for the skin.
+  static GRPMESH* NumberedSquare()
+  {
+    KVECTOR<float> positions, normals;
+    for (float p : {-1.0f, -1.0f, 0.0f, 1.0f, -1.0f, 0.0f, 1.0f, 1.0f, 0.0f, -1.0f, 1.0f, 0.0f})
+      positions.Add(p);
+    for (int i = 0; i < 4; i++)
+      for (float n : {0.0f, 0.0f, 1.0f})
+        normals.Add(n);
+    KVECTOR<int32_t> triples;
+    for (int32_t i : {0, 1, 2, 0, 2, 3})
+      triples.Add(i);
+    GRPMESH* mesh = new GRPMESH();
+    EXPECT_TRUE(mesh->CreateFromArrays(&positions, &normals, &triples));
+    return mesh;
+  }
+
+  // Skins the element on the bone, bound at rest where the square is.
+  void Skin(GRPELEMENT* element)
+  {
+    element->SetMesh(NumberedSquare());
+    GRPSKIN* skin = new GRPSKIN();
+    GRPSKIN::CLUSTER* cluster = new GRPSKIN::CLUSTER();
+    cluster->AddLimb(&bone);
+    for (uint32_t corner = 0; corner < 4; corner++)
+      cluster->GetWeights()->Add(corner, 1.0);
+    cluster->GetTransformMatrix()->SetIdentity();
+    skin->AddCluster(cluster);
+    element->SetSkin(skin);
+    ASSERT_TRUE(skin->Setup());
+  }
+
+  // Outlives the renderer, which deletes the skin.
+  GRPSKIN::LIMB bone;
+};
+} // namespace
+
+// The bone moves the square 3 units along x: the receiver program draws it
+// there, lit by the light at (0, 0, 10), and nothing is left at its rest
+// place.
+TEST_F(SKINNEDSHADOWGL, AnUntexturedSkinnedMeshIsDrawnInItsPose)
+{
+  GRPLIGHT* light = scene->CreateLight();
+  light->SetPosition(0.0f, 0.0f, 10.0f);
+  AddTypedPass("shadows", 1);
+  GRPELEMENT* square = AddSquare(scene->GetMainPass(), 0.0f, 0.0f, 0.0f, RED);
+  Skin(square);
+  const float moved[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 3, 0, 0, 1};
+  bone.GetWorldMatrix()->Set(moved);
+  Frame();
+  Frame("shadowpass_skinned_untextured.png");
+
+  // The middle of the square, (3, 0, 0), lies half way between corners
+  // (2, -1, 0) and (4, 1, 0), each lit per vertex by the cosine 10 / d at
+  // half strength (the constant attenuation 1 + 1).
+  auto lambert = [](double x, double y) { return 0.5 * 10.0 / sqrt(x * x + y * y + 100.0); };
+  const double middle = (lambert(2, -1) + lambert(4, 1)) / 2 * 255;
+  const int at = 128 + (int)lround(3 * 128 / (10 * tan(27.0 * M_PI / 180.0)));
+  EXPECT_NEAR(Red(at, 128), middle, 3);
+  EXPECT_LT(Red(128, 128), 2);
+}
+
+namespace
+{
+// A white floor at z = 0 with cubes of half-size 1 on it, seen from above;
+// the floor is lit per vertex (cosine at half strength) and a tenth of that
+// in shadow.
+class FLOORSHADOWGL : public SHADOWPASSGL
+{
+protected:
+  GRPELEMENT* Floor(float half)
+  {
+    GRPELEMENT* floor = AddSquare(scene->GetMainPass(), 0.0f, 0.0f, 0.0f, WHITE);
+    floor->GetNode()->SetScale(half, half, 1.0f);
+    return floor;
+  }
+
+  void Cube(float x, float y, float z)
+  {
+    AddSquare(scene->GetMainPass(), x, y, z, RED)->SetMesh(CubeMesh());
+  }
+
+  // The window pixel of a floor point under the camera at (cx, 0, height)
+  // looking down.
+  static void FloorPixel(float cx, float height, float x, float y, int* px, int* py)
+  {
+    double unit = 128.0 / (height * tan(27.0 * M_PI / 180.0));
+    *px = 128 + (int)lround((x - cx) * unit);
+    *py = 128 + (int)lround(y * unit);
+  }
+
+  // Per-vertex level of a floor point from a light as a point, the corner
+  // values interpolated over the floor triangle (0, 1, 2) or (0, 2, 3) of a
+  // square of half-size h.
+  static double LitLevel(const GRPVECTOR& light, float h, float x, float y)
+  {
+    const double corners[4][2] = {{-h, -h}, {h, -h}, {h, h}, {-h, h}};
+    double level[4];
+    for (int i = 0; i < 4; i++)
+    {
+      double dx = light.x - corners[i][0], dy = light.y - corners[i][1], dz = light.z;
+      level[i] = 0.5 * dz / sqrt(dx * dx + dy * dy + dz * dz);
+    }
+    // Barycentric weights on the half of the square the point is in.
+    double u = (x + h) / (2 * h), v = (y + h) / (2 * h);
+    if (v <= u)
+      return level[0] * (1 - u) + level[1] * (u - v) + level[2] * v;
+    return level[0] * (1 - v) + level[2] * u + level[3] * (v - u);
+  }
+};
+} // namespace
+
+// A point light at (0, 0, 8) over cubes at (2, 0, 2), (-2, 0, 2) and
+// (0, 6, 2): each top corner throws its shadow out to 8 / 5 of its own
+// distance from the axis, the first two to x = +-4.80 (past the 4.08 that a
+// 54 degree map reaches), the third from y = 5.71 to y = 11.2, below 45
+// degrees from the floor.
+TEST_F(FLOORSHADOWGL, APointLightShadowsInEveryDirection)
+{
+  const GRPVECTOR at(0.0f, 0.0f, 8.0f);
+  GRPLIGHT* light = scene->CreateLight();
+  light->SetPosition(at.x, at.y, at.z);
+  camera->SetPosition(0.0f, 0.0f, 20.0f);
+  AddTypedPass("shadows", 1);
+  Floor(12.0f);
+  Cube(2.0f, 0.0f, 2.0f);
+  Cube(-2.0f, 0.0f, 2.0f);
+  Cube(0.0f, 6.0f, 2.0f);
+  Frame();
+  Frame("shadowpass_point_every_direction.png");
+
+  const struct
+  {
+    float x, y;
+    bool shadowed;
+  } points[] = {
+    {4.4f, 0.0f, true}, {-4.4f, 0.0f, true}, {5.3f, 0.0f, false}, {-5.3f, 0.0f, false},
+    {0.0f, 9.0f, true}, {0.0f, -4.4f, false}, {4.4f, 4.4f, false},
+  };
+  for (const auto& p : points)
+  {
+    int px = 0, py = 0;
+    FloorPixel(0.0f, 20.0f, p.x, p.y, &px, &py);
+    double level = LitLevel(at, 12.0f, p.x, p.y) * 255 * (p.shadowed ? 0.1 : 1.0);
+    EXPECT_NEAR(Red(px, py), level, 3) << "floor at " << p.x << ", " << p.y;
+  }
+}
+
+// A directional light at (-4, 0, 8) aimed at the origin, along (4, 0, -8),
+// over a cube at (0, 0, 2): the parallel shadow of its top corner (1, 3)
+// ends at x = 1 + 3 / 2 = 2.50 (a point at the light's place would throw it
+// to 4.00). The floor's level is still the light's as a point.
+TEST_F(FLOORSHADOWGL, ADirectionalLightShadowsInParallel)
+{
+  const GRPVECTOR at(-4.0f, 0.0f, 8.0f);
+  GRPLIGHT* light = scene->CreateLight();
+  light->SetType(GRPLIGHT_TYPE_DIRECTIONAL);
+  light->SetPosition(at.x, at.y, at.z);
+  GRPNODE* target = scene->CreateNode();
+  target->SetPosition(0.0f, 0.0f, 0.0f);
+  light->SetTarget(target);
+  camera->SetPosition(2.0f, 0.0f, 12.0f);
+  AddTypedPass("shadows", 1);
+  Floor(6.0f);
+  Cube(0.0f, 0.0f, 2.0f);
+  Frame();
+  Frame("shadowpass_directional_parallel.png");
+
+  const struct
+  {
+    float x;
+    bool shadowed;
+  } points[] = {{1.5f, true}, {2.2f, true}, {2.8f, false}, {3.5f, false}, {4.5f, false}};
+  for (const auto& p : points)
+  {
+    int px = 0, py = 0;
+    FloorPixel(2.0f, 12.0f, p.x, 0.0f, &px, &py);
+    double level = LitLevel(at, 6.0f, p.x, 0.0f) * 255 * (p.shadowed ? 0.1 : 1.0);
+    EXPECT_NEAR(Red(px, py), level, 3) << "floor at x " << p.x;
+  }
 }
