@@ -587,7 +587,9 @@ void GRPWIDGET::ApplyStyles()
     if (styleClasses[i]->Matches(this))
       styleClasses[i]->Apply(this);
   inlineStyle.Apply(this);
-  dirty &= ~GRPWIDGET_DIRTY_STYLES;
+  // Sizes set again undo what layout made of them (a height grown to hold
+  // the content): lay out again.
+  dirty = (dirty & ~GRPWIDGET_DIRTY_STYLES) | GRPWIDGET_DIRTY_LAYOUT;
 }
 
 void GRPWIDGET::InheritStyle()

@@ -269,6 +269,36 @@ const PAGECASE PAGES[] = {
    "<img id=\"i2\" src=\"palette.png\" style=\"display:block;width:64px;height:16px;\"/>",
    {{"i1", -1, 0, 0, ANY, 48}, {"i2", -1, 0, 48, 64, 16}},
    {{4, 4, 236, 188, 150}, {8, 49, 236, 188, 150}, {40, 49, 70, 40, 110}}},
+
+  // Tables that grow and hold their cells; their cells have no padding and
+  // the tables no spacing. Open columns share what is left equally (a
+  // browser sizes them by their content).
+  // Rows that need more than the declared 40 (80 and 18) make the table as
+  // high as they are, after every frame; the block after it starts below.
+  {"table outgrows height",
+   "<table id=\"t\" style=\"width:200px;height:40px;background-color:#ffff00;\"><tr id=\"r1\"><td id=\"a\">"
+   "<div id=\"tall\" style=\"width:20px;height:80px;background-color:#ff0000;\"></div></td></tr>"
+   "<tr id=\"r2\"><td id=\"c\">c</td></tr></table>"
+   "<div id=\"n\" style=\"width:50px;height:10px;background-color:#00ff00;\"></div>",
+   {{"t", -1, 0, 0, 200, 98}, {"r1", -1, 0, 0, 200, 80}, {"r2", -1, 0, 80, 200, 18}, {"n", -1, 0, 98, 50, 10}},
+   {{10, 50, 255, 0, 0}, {100, 90, 255, 255, 0}, {10, 103, 0, 255, 0}, {100, 103, 0, 0, 0}},
+   nullptr,
+   " table { border-spacing: 0px; } td, th { padding: 0px; }"},
+  // Seven lines of words in the first table (the longest ends at 194.8);
+  // the second table's 40 comes from a rule and its cell needs 80.
+  {"tables outgrow heights",
+   "<table id=\"t\" style=\"width:200px;height:40px;background-color:#ffff00;\"><tr id=\"r1\"><td id=\"a\">one two"
+   " three four five six seven eight nine ten eleven twelve thirteen fourteen fifteen sixteen seventeen eighteen"
+   " nineteen twenty twentyone twentytwo twentythree twentyfour</td></tr><tr id=\"r2\"><td id=\"c\">c</td></tr>"
+   "</table><div id=\"n\" style=\"width:50px;height:10px;background-color:#00ff00;\"></div>"
+   "<table id=\"t2\" style=\"width:200px;background-color:#ffff00;\"><tr id=\"s1\"><td id=\"sa\">"
+   "<div id=\"tall\" style=\"width:20px;height:80px;background-color:#ff0000;\"></div></td></tr></table>"
+   "<div id=\"n2\" style=\"width:50px;height:10px;background-color:#00ff00;\"></div>",
+   {{"t", -1, 0, 0, 200, 144}, {"a", 6, 0, 18, 42.7f, 18}, {"r2", -1, 0, 126, 200, 18}, {"n", -1, 0, 144, 50, 10},
+    {"t2", -1, 0, 154, 200, 80}, {"n2", -1, 0, 234, 50, 10}},
+   {{10, 149, 0, 255, 0}, {100, 200, 255, 255, 0}, {10, 238, 0, 255, 0}},
+   nullptr,
+   " table { border-spacing: 0px; } td, th { padding: 0px; } #t2 { height: 40px; }"},
 };
 
 class BROWSERBOXES : public PAGEPASSTEST
@@ -302,15 +332,16 @@ protected:
     return std::filesystem::path(MOPRA_TEST_DATA).parent_path().parent_path().parent_path();
   }
 
-  // The page shown and drawn twice; its picture saved under the name.
+  // The page shown and drawn three times (a draw may match styles again for
+  // the next frame); its picture saved under the name.
   void Show(const std::string& html, const std::string& name)
   {
     page = new GRPWIDGETPAGEHTML();
     page->SetHTML(GRPSTRING(html.c_str()));
     pass->AddPage(page);
     ASSERT_TRUE(pass->ShowPage(page));
-    Frame();
-    Frame();
+    for (int frame = 0; frame < 3; frame++)
+      Frame();
     ASSERT_TRUE(page->IsLoaded());
     std::string file = name;
     for (char& c : file)
