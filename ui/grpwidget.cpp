@@ -334,6 +334,16 @@ bool GRPWIDGET::FitHeight(float pixels)
   return true;
 }
 
+bool GRPWIDGET::FitWidth(float pixels)
+{
+  float w = std::trunc(std::max(0.0f, pixels));
+  if (w == box.width)
+    return false;
+  box.width = w;
+  dirty |= 0x807;
+  return true;
+}
+
 bool GRPWIDGET::IsClipping()
 {
   int overflow = (int)GetStyleValue(GRPWIDGETSTYLE_OVERFLOW);

@@ -97,6 +97,15 @@ LINE Measure(const std::vector<ITEM>& items, size_t start, float available)
   return line;
 }
 
+// A table cell's lines are as wide as the columns its table gave it (until
+// then, as its "width"); other lines as the "width".
+float LineWidth(GRPWIDGET* container)
+{
+  if (container->GetStyleValue(GRPWIDGETSTYLE_DISPLAY) == 19 && container->GetBox()->width > 0)
+    return container->GetBox()->width;
+  return container->GetStyleValue(GRPWIDGETSTYLE_WIDTH);
+}
+
 float VerticalPlace(GRPWIDGET* child, const LINE& line, float y)
 {
   float oh = child->GetOuterHeight();
@@ -129,8 +138,8 @@ bool GRPWIDGETALIGNINLINE::Align(GRPWIDGET* container)
   GRPWIDGETBOX* box = container->GetBox();
   float x = box->paddingLeft;
   float y = box->paddingTop + container->GetScrollY();
-  float available = Above0(std::trunc(container->GetStyleValue(GRPWIDGETSTYLE_WIDTH)) -
-                           std::trunc(box->paddingRight) - std::trunc(box->paddingLeft));
+  float available =
+    Above0(std::trunc(LineWidth(container)) - std::trunc(box->paddingRight) - std::trunc(box->paddingLeft));
   float z = -container->GetStyleValue(GRPWIDGETSTYLE_ZINDEX);
   int textAlign = (int)container->GetStyleValue(GRPWIDGETSTYLE_TEXTALIGN);
   size_t lineStart = 0;

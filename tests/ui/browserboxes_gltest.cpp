@@ -299,6 +299,68 @@ const PAGECASE PAGES[] = {
    {{10, 149, 0, 255, 0}, {100, 200, 255, 255, 0}, {10, 238, 0, 255, 0}},
    nullptr,
    " table { border-spacing: 0px; } td, th { padding: 0px; } #t2 { height: 40px; }"},
+  // Columns declared 100 and 200: the sentence wraps at 100 in six lines
+  // ("words in the" ends at 86.3, "first" would end at 116.5; "wrap at
+  // one" 83.6, "hundred" 146.3; "hundred pixels" 104.1).
+  {"cell text wraps at its column",
+   "<table id=\"t\" style=\"width:300px;\"><tr id=\"r1\"><td id=\"a\" style=\"width:100px;\">a</td>"
+   "<td id=\"b\" style=\"width:200px;\">b</td></tr><tr id=\"r2\"><td id=\"c\">words in the first column that"
+   " should wrap at one hundred pixels</td><td id=\"d\" style=\"background-color:#ffff00;\">d</td></tr></table>"
+   "<div id=\"n\" style=\"width:50px;height:10px;background-color:#00ff00;\"></div>",
+   {{"c", -1, 0, 18, 100, 108}, {"c", 3, 0, 36, 25.8f, 18}, {"c", 10, 0, 90, 58.7f, 18},
+    {"d", -1, 100, 18, 200, 108}, {"b", -1, 100, 0, 200, 18}, {"n", -1, 0, 126, 50, 10}},
+   {{150, 120, 255, 255, 0}, {10, 130, 0, 255, 0}},
+   "words in the first column that should wrap at one hundred pixels",
+   " table { border-spacing: 0px; } td, th { padding: 0px; }"},
+  // Two columns of 200: "head" centred in the first, "mid" in the second,
+  // "right" ending at 400. The dialect aligns a line by its advance, which
+  // counts a blank before its first word too (a browser: none) and the
+  // words 0.86 % wider: "head" (35.9 + 4.4) starts at 79.8 (a browser: 82.2),
+  // "mid" (26.0 + 4.4) at 284.8 (287.1), "right" (31.4 + 4.4) at 364.2
+  // (368.9). A bold "head" would start 0.9 further left.
+  {"cell text aligned in its cell",
+   "<table id=\"t\" style=\"width:400px;\"><tr id=\"r\"><th id=\"h\">head</th><td id=\"c\" style=\"text-align:center;\">"
+   "mid</td></tr><tr id=\"r2\"><td id=\"l\">left</td><td id=\"rt\" style=\"text-align:right;\">right</td></tr></table>"
+   "<div id=\"n\" style=\"width:50px;height:10px;background-color:#00ff00;\"></div>",
+   {{"h", 0, 79.4f, 0, ANY, 18}, {"c", 0, 284.8f, 0, 25.8f, 18}, {"rt", 0, 364.2f, 18, 31.1f, 18},
+    {"n", -1, 0, 36, 50, 10}},
+   {},
+   nullptr,
+   " table { border-spacing: 0px; } td, th { padding: 0px; }"},
+  // A caption above the rows, its words centred in the table's 200 as a
+  // block's are (the advance 82.4 with the blanks, as above: "my" at 58.8, a
+  // browser 61.3).
+  {"caption above rows",
+   "<table id=\"t\" style=\"width:200px;\"><caption id=\"cap\">my caption</caption><tr id=\"r\"><td id=\"c\">cell"
+   " text</td></tr></table><div id=\"n\" style=\"width:50px;height:10px;background-color:#00ff00;\"></div>",
+   {{"cap", -1, 0, 0, 200, 18}, {"cap", 0, 58.8f, 0, 21.3f, 18}, {"cap", 1, 84.7f, 0, 51.6f, 18},
+    {"r", -1, 0, 18, 200, 18}, {"c", 0, 0, 18, 24.0f, 18}, {"t", -1, 0, 0, 200, 36}, {"n", -1, 0, 36, 50, 10}},
+   {},
+   "my caption",
+   " table { border-spacing: 0px; } td, th { padding: 0px; }"},
+  // Cells of 8 px borders: each border box is its column, the row as high
+  // as a line and both borders.
+  {"cell borders inside table",
+   "<div id=\"w\" style=\"width:300px;height:20px;background-color:#0000ff;\"></div><table id=\"t\" "
+   "style=\"width:300px;\"><tr id=\"r\"><td id=\"a\" style=\"border:8px solid #00ff00;\">one</td><td id=\"b\" "
+   "style=\"border:8px solid #ff0000;\">two</td></tr></table>"
+   "<div id=\"n\" style=\"width:50px;height:10px;background-color:#00ff00;\"></div>",
+   {{"a", -1, 0, 20, 150, 34}, {"b", -1, 150, 20, 150, 34}, {"a", 0, 8, 28, 26.7f, 18}, {"b", 0, 158, 28, 24.9f, 18},
+    {"t", -1, 0, 20, 300, 34}, {"n", -1, 0, 54, 50, 10}},
+   {{4, 30, 0, 255, 0}, {146, 30, 0, 255, 0}, {154, 30, 255, 0, 0}, {100, 50, 0, 255, 0}, {200, 50, 255, 0, 0},
+    {100, 16, 0, 0, 255}, {100, 58, 0, 0, 0}},
+   nullptr,
+   " table { border-spacing: 0px; } td, th { padding: 0px; }"},
+  // The cell after one of two columns is the third, its 60 declared.
+  {"cell after colspan",
+   "<table id=\"t\" style=\"width:300px;\"><tr id=\"r1\"><td id=\"a\" colspan=\"2\" style=\"background-color:#ffff00;\">"
+   "a</td><td id=\"b\" style=\"width:60px;background-color:#00ffff;\">b</td></tr><tr id=\"r2\"><td id=\"c\">c</td>"
+   "<td id=\"d\" style=\"background-color:#ff00ff;\">d</td><td id=\"e\">e</td></tr></table>",
+   {{"a", -1, 0, 0, 240, 18}, {"b", -1, 240, 0, 60, 18}, {"c", -1, 0, 18, 120, 18}, {"d", -1, 120, 18, 120, 18},
+    {"e", -1, 240, 18, 60, 18}},
+   {{230, 9, 255, 255, 0}, {250, 9, 0, 255, 255}, {125, 27, 255, 0, 255}, {235, 27, 255, 0, 255}},
+   nullptr,
+   " table { border-spacing: 0px; } td, th { padding: 0px; }"},
 };
 
 class BROWSERBOXES : public PAGEPASSTEST
