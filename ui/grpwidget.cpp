@@ -623,11 +623,12 @@ void GRPWIDGET::SelectAligner()
   dirty &= ~GRPWIDGET_DIRTY_ALIGNERS;
   int display = (int)GetStyleValue(GRPWIDGETSTYLE_DISPLAY);
   GRPWIDGETALIGNER* chosen = nullptr;
+  // A table cell (19) lays its children out by what they are, as a block.
   if (display == 13)
     chosen = GRPWIDGETALIGNER::GetTable();
   else if (display == 21)
     chosen = new GRPWIDGETALIGNTABLEROW();
-  else if (display == 19 || children.empty())
+  else if (children.empty())
     chosen = GRPWIDGETALIGNER::GetInline();
   else
     chosen = ChooseFlowAligner();

@@ -327,6 +327,15 @@ const PAGECASE PAGES[] = {
    {},
    nullptr,
    " table { border-spacing: 0px; } td, th { padding: 0px; }"},
+  // Blocks in a cell stack as in any block.
+  {"blocks in cell",
+   "<table id=\"t\" style=\"width:300px;\"><tr id=\"r\"><td id=\"c\"><div id=\"a\" style=\"background-color:#ffff00;\">"
+   "one</div><div id=\"b\" style=\"background-color:#00ffff;\">two</div></td></tr></table>"
+   "<div id=\"n\" style=\"width:50px;height:10px;background-color:#00ff00;\"></div>",
+   {{"t", -1, 0, 0, 300, 36}, {"a", -1, 0, 0, 300, 18}, {"b", -1, 0, 18, 300, 18}, {"n", -1, 0, 36, 50, 10}},
+   {{200, 9, 255, 255, 0}, {200, 27, 0, 255, 255}, {10, 40, 0, 255, 0}},
+   nullptr,
+   " table { border-spacing: 0px; } td, th { padding: 0px; }"},
   // A caption above the rows, its words centred in the table's 200 as a
   // block's are (the advance 82.4 with the blanks, as above: "my" at 58.8, a
   // browser 61.3).
