@@ -156,21 +156,26 @@ bool GRPWIDGETALIGNINLINE::Align(GRPWIDGET* container)
     else if (textAlign == 4 && line.last - lineStart > 2)
       gap = free / (float)(line.last - lineStart);
     bool lastLine = line.last + 1 >= items.size();
+    float lineTop = y;
     y += line.height;
     for (size_t i = lineStart; i <= line.last; i++)
     {
       GRPWIDGET* child = items[i].widget;
       GRPWIDGETBOX* at = child->GetBox();
       x += i == lineStart ? offset : items[i].blank;
-      float ky = VerticalPlace(child, line, y);
       float kx = at->borderLeft + at->marginLeft;
       if (child->GetStyleValue(GRPWIDGETSTYLE_POSITION) == 1)
         kx += x;
       else if (child->GetStyleValue(GRPWIDGETSTYLE_FLOAT) == 2)
         kx = available - child->GetOuterWidth();
-      ky = ky - line.shift + at->marginTop + at->borderTop;
       if (child->HasStyleValue(GRPWIDGETSTYLE_LEFT))
         kx += child->GetStyleValue(GRPWIDGETSTYLE_LEFT);
+      // Without "top" an absolute box keeps its place: the line's top.
+      float ky;
+      if (child->IsAbsolute() && !child->HasStyleValue(GRPWIDGETSTYLE_TOP))
+        ky = lineTop + at->marginTop + at->borderTop;
+      else
+        ky = VerticalPlace(child, line, y) - line.shift + at->marginTop + at->borderTop;
       if (child->HasStyleValue(GRPWIDGETSTYLE_TOP))
         ky += child->GetStyleValue(GRPWIDGETSTYLE_TOP);
       if (!child->IsAbsolute())

@@ -370,6 +370,14 @@ const PAGECASE PAGES[] = {
    {{230, 9, 255, 255, 0}, {250, 9, 0, 255, 255}, {125, 27, 255, 0, 255}, {235, 27, 255, 0, 255}},
    nullptr,
    " table { border-spacing: 0px; } td, th { padding: 0px; }"},
+  // An absolute picture without offsets keeps its place in the line: inside
+  // the bordered box, not over the block above it.
+  {"absolute picture at its place",
+   "<div id=\"top\" style=\"height:30px;background-color:#0000ff;\"></div><div id=\"d\" style=\"width:96px;"
+   "height:15px;border:3px solid #ffa500;\"><img id=\"i\" src=\"bullet2.png\" style=\"position:absolute;\"/></div>"
+   "<div id=\"n\" style=\"width:50px;height:10px;background-color:#00ff00;\"></div>",
+   {{"top", -1, 0, 0, 256, 30}, {"d", -1, 0, 30, 102, 21}, {"i", -1, 3, 33, 32, 32}, {"n", -1, 0, 51, 50, 10}},
+   {{19, 17, 0, 0, 255}, {10, 28, 0, 0, 255}}},
 };
 
 class BROWSERBOXES : public PAGEPASSTEST
