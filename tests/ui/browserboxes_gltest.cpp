@@ -538,3 +538,19 @@ TEST_F(BROWSERBOXES, TheTitlePageButtonsStandAtTheirPlaces)
   for (const BOX& box : {BOX{"newgame", -1, 220, 240, 204, 44}, BOX{"exit", -1, 220, 300, 204, 44}})
     ExpectBox(box, "title page");
 }
+
+// A cell whose class changes after the page is shown is laid out again on
+// its own: it keeps the height its row gives it (100, the blocks in it 36).
+TEST_F(BROWSERBOXES, ACellLaidOutAgainKeepsItsRowsHeight)
+{
+  Show(Page("<table id=\"t\" style=\"width:200px;height:100px;background-color:#ffff00;\"><tr id=\"r\"><td id=\"c\">"
+            "<div id=\"a\">one</div><div id=\"b\">two</div></td></tr></table>",
+            " table { border-spacing: 0px; } td { padding: 0px; } .on { background-color: #0000ff; }"),
+       "cell laid out again");
+  ASSERT_TRUE(Find("c")->AddClass(GRPSTRING("on")));
+  for (int frame = 0; frame < 3; frame++)
+    Frame();
+  GLTESTWINDOW::WritePNG(TestOutPath("ui_browserboxes_cell_laid_out_again_after.png"));
+  ExpectBox({"c", -1, 0, 0, 200, 100}, "cell laid out again");
+  ExpectPixels({{100, 90, 0, 0, 255}, {100, 30, 0, 0, 255}}, "cell laid out again");
+}
