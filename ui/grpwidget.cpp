@@ -334,6 +334,16 @@ bool GRPWIDGET::FitHeight(float pixels)
   return true;
 }
 
+bool GRPWIDGET::FitWidth(float pixels)
+{
+  float w = std::trunc(std::max(0.0f, pixels));
+  if (w == box.width)
+    return false;
+  box.width = w;
+  dirty |= 0x807;
+  return true;
+}
+
 bool GRPWIDGET::IsClipping()
 {
   int overflow = (int)GetStyleValue(GRPWIDGETSTYLE_OVERFLOW);
@@ -587,7 +597,9 @@ void GRPWIDGET::ApplyStyles()
     if (styleClasses[i]->Matches(this))
       styleClasses[i]->Apply(this);
   inlineStyle.Apply(this);
-  dirty &= ~GRPWIDGET_DIRTY_STYLES;
+  // Sizes set again undo what layout made of them (a height grown to hold
+  // the content): lay out again.
+  dirty = (dirty & ~GRPWIDGET_DIRTY_STYLES) | GRPWIDGET_DIRTY_LAYOUT;
 }
 
 void GRPWIDGET::InheritStyle()
@@ -611,11 +623,12 @@ void GRPWIDGET::SelectAligner()
   dirty &= ~GRPWIDGET_DIRTY_ALIGNERS;
   int display = (int)GetStyleValue(GRPWIDGETSTYLE_DISPLAY);
   GRPWIDGETALIGNER* chosen = nullptr;
+  // A table cell (19) lays its children out by what they are, as a block.
   if (display == 13)
     chosen = GRPWIDGETALIGNER::GetTable();
   else if (display == 21)
     chosen = new GRPWIDGETALIGNTABLEROW();
-  else if (display == 19 || children.empty())
+  else if (children.empty())
     chosen = GRPWIDGETALIGNER::GetInline();
   else
     chosen = ChooseFlowAligner();

@@ -154,6 +154,9 @@ public:
   // Layout's height for a block that declares none: its content's, paddings
   // included; true when it changed.
   bool FitHeight(float pixels);
+  // Layout's width for a box another box sizes (a table's cell), grown or
+  // narrowed; the style value "width" is kept. True when it changed.
+  bool FitWidth(float pixels);
   // The height the children took at the last layout, paddings included
   // (0 before one): what a table cell needs of its row.
   float GetFlowHeight() const { return flowHeight; }

@@ -97,6 +97,15 @@ LINE Measure(const std::vector<ITEM>& items, size_t start, float available)
   return line;
 }
 
+// A table cell's lines are as wide as the columns its table gave it (until
+// then, as its "width"); other lines as the "width".
+float LineWidth(GRPWIDGET* container)
+{
+  if (container->GetStyleValue(GRPWIDGETSTYLE_DISPLAY) == 19 && container->GetBox()->width > 0)
+    return container->GetBox()->width;
+  return container->GetStyleValue(GRPWIDGETSTYLE_WIDTH);
+}
+
 float VerticalPlace(GRPWIDGET* child, const LINE& line, float y)
 {
   float oh = child->GetOuterHeight();
@@ -129,8 +138,8 @@ bool GRPWIDGETALIGNINLINE::Align(GRPWIDGET* container)
   GRPWIDGETBOX* box = container->GetBox();
   float x = box->paddingLeft;
   float y = box->paddingTop + container->GetScrollY();
-  float available = Above0(std::trunc(container->GetStyleValue(GRPWIDGETSTYLE_WIDTH)) -
-                           std::trunc(box->paddingRight) - std::trunc(box->paddingLeft));
+  float available =
+    Above0(std::trunc(LineWidth(container)) - std::trunc(box->paddingRight) - std::trunc(box->paddingLeft));
   float z = -container->GetStyleValue(GRPWIDGETSTYLE_ZINDEX);
   int textAlign = (int)container->GetStyleValue(GRPWIDGETSTYLE_TEXTALIGN);
   size_t lineStart = 0;
@@ -147,21 +156,26 @@ bool GRPWIDGETALIGNINLINE::Align(GRPWIDGET* container)
     else if (textAlign == 4 && line.last - lineStart > 2)
       gap = free / (float)(line.last - lineStart);
     bool lastLine = line.last + 1 >= items.size();
+    float lineTop = y;
     y += line.height;
     for (size_t i = lineStart; i <= line.last; i++)
     {
       GRPWIDGET* child = items[i].widget;
       GRPWIDGETBOX* at = child->GetBox();
       x += i == lineStart ? offset : items[i].blank;
-      float ky = VerticalPlace(child, line, y);
       float kx = at->borderLeft + at->marginLeft;
       if (child->GetStyleValue(GRPWIDGETSTYLE_POSITION) == 1)
         kx += x;
       else if (child->GetStyleValue(GRPWIDGETSTYLE_FLOAT) == 2)
         kx = available - child->GetOuterWidth();
-      ky = ky - line.shift + at->marginTop + at->borderTop;
       if (child->HasStyleValue(GRPWIDGETSTYLE_LEFT))
         kx += child->GetStyleValue(GRPWIDGETSTYLE_LEFT);
+      // Without "top" an absolute box keeps its place: the line's top.
+      float ky;
+      if (child->IsAbsolute() && !child->HasStyleValue(GRPWIDGETSTYLE_TOP))
+        ky = lineTop + at->marginTop + at->borderTop;
+      else
+        ky = VerticalPlace(child, line, y) - line.shift + at->marginTop + at->borderTop;
       if (child->HasStyleValue(GRPWIDGETSTYLE_TOP))
         ky += child->GetStyleValue(GRPWIDGETSTYLE_TOP);
       if (!child->IsAbsolute())

@@ -14,27 +14,73 @@ float Above0(float value)
   return value > 0 ? value : 0;
 }
 
-// Declared row heights and cell widths into the table's vectors (-1 open).
-void Measure(GRPWIDGET* table, std::vector<float>& columns, std::vector<float>& rows)
+size_t Span(GRPWIDGET* cell, int property)
 {
-  std::vector<GRPWIDGET*>& rowList = *table->GetChildren();
+  return (size_t)Above0(cell->GetStyleValue(property));
+}
+
+// A table's rows and its captions, which stand above the rows.
+struct PARTS
+{
+  std::vector<GRPWIDGET*> rows;
+  std::vector<GRPWIDGET*> captions;
+};
+
+PARTS Split(GRPWIDGET* table)
+{
+  PARTS parts;
+  for (GRPWIDGET* child : *table->GetChildren())
+    (*child->GetTag() == u"caption" ? parts.captions : parts.rows).push_back(child);
+  return parts;
+}
+
+// The first grid column of each cell, by row: a cell takes the first column
+// that neither a cell before it in the row nor one spanning rows from above
+// holds.
+typedef std::vector<std::vector<size_t>> GRID;
+
+GRID Columns(const std::vector<GRPWIDGET*>& rows)
+{
+  GRID grid(rows.size());
+  std::set<std::pair<size_t, size_t>> occupied;
+  for (size_t r = 0; r < rows.size(); r++)
+  {
+    size_t col = 0;
+    for (GRPWIDGET* cell : *rows[r]->GetChildren())
+    {
+      while (occupied.count({col, r}))
+        col++;
+      grid[r].push_back(col);
+      size_t colspan = Span(cell, GRPWIDGETSTYLE_COLSPAN);
+      for (size_t k = 1; k <= Span(cell, GRPWIDGETSTYLE_ROWSPAN) && r + k < rows.size(); k++)
+        for (size_t j = 0; j <= colspan; j++)
+          occupied.insert({col + j, r + k});
+      col += 1 + colspan;
+    }
+  }
+  return grid;
+}
+
+// Declared row heights and cell widths into the table's vectors (-1 open).
+// The columns are those the widest row's cells and spans make; a declared
+// width goes to the cell's grid column.
+void Measure(const std::vector<GRPWIDGET*>& rowList, const GRID& grid, std::vector<float>& columns,
+             std::vector<float>& rows)
+{
   for (size_t r = 0; r < rowList.size(); r++)
   {
     GRPWIDGET* row = rowList[r];
-    if (rows.size() <= r)
-      rows.push_back(-1);
-    if (row->DeclaresHeight())
-      rows[r] = std::max(rows[r], row->GetOuterHeight());
-    size_t col = 0;
+    rows.push_back(row->DeclaresHeight() ? row->GetOuterHeight() : -1);
+    size_t next = 0;
     std::vector<GRPWIDGET*>& cells = *row->GetChildren();
     for (size_t c = 0; c < cells.size(); c++)
     {
-      size_t next = col + 1 + (size_t)Above0(cells[c]->GetStyleValue(GRPWIDGETSTYLE_COLSPAN));
+      next += 1 + Span(cells[c], GRPWIDGETSTYLE_COLSPAN);
       while (columns.size() < next)
         columns.push_back(-1);
-      if (cells[c]->HasStyleValue(GRPWIDGETSTYLE_WIDTH))
-        columns[c] = std::max(columns[c], cells[c]->GetOuterWidth());
-      col = next;
+      size_t col = grid[r][c];
+      if (col < columns.size() && cells[c]->HasStyleValue(GRPWIDGETSTYLE_WIDTH))
+        columns[col] = std::max(columns[col], cells[c]->GetOuterWidth());
     }
   }
 }
@@ -64,40 +110,6 @@ float Share(std::vector<float>& sizes, float spacing, float room, bool fill)
   return sum;
 }
 
-typedef std::set<std::pair<size_t, size_t>> GRID;
-
-// Occupied positions of cells spanning rows from above.
-GRID MarkSpans(GRPWIDGET* table, size_t columnCount)
-{
-  GRID occupied;
-  std::vector<GRPWIDGET*>& rowList = *table->GetChildren();
-  for (size_t r = 0; r < rowList.size(); r++)
-  {
-    std::vector<GRPWIDGET*>& cells = *rowList[r]->GetChildren();
-    size_t passed = 0;
-    for (size_t col = 0; col < columnCount;)
-    {
-      if (occupied.count({col, r}))
-      {
-        col++;
-        passed++;
-        continue;
-      }
-      size_t index = col - passed;
-      if (index >= cells.size())
-        break;
-      GRPWIDGET* cell = cells[index];
-      size_t rowspan = (size_t)Above0(cell->GetStyleValue(GRPWIDGETSTYLE_ROWSPAN));
-      for (size_t k = 1; k <= rowspan && r + k < rowList.size(); k++)
-        occupied.insert({col, r + k});
-      size_t colspan = (size_t)Above0(cell->GetStyleValue(GRPWIDGETSTYLE_COLSPAN));
-      col += 1 + colspan;
-      passed += colspan;
-    }
-  }
-  return occupied;
-}
-
 // Spanned size from the start entry over the span, with spacings.
 float Spanned(const std::vector<float>& sizes, size_t start, size_t span, float spacing)
 {
@@ -107,11 +119,48 @@ float Spanned(const std::vector<float>& sizes, size_t start, size_t span, float 
   return size;
 }
 
-// What the cells of each row that declares no height need (cells spanning
-// rows aside); declared rows keep their entry.
-void Needs(GRPWIDGET* table, std::vector<float>& rows)
+// Where a column starts, from the row's start.
+float Start(const std::vector<float>& columns, size_t col, float spacing)
 {
-  std::vector<GRPWIDGET*>& rowList = *table->GetChildren();
+  float x = 0;
+  for (size_t k = 0; k < col && k < columns.size(); k++)
+    x += std::trunc(columns[k]) + spacing;
+  return x;
+}
+
+float BorderWidth(GRPWIDGET* widget)
+{
+  GRPWIDGETBOX* box = widget->GetBox();
+  return box->marginLeft + box->borderLeft + box->borderRight + box->marginRight;
+}
+
+float BorderHeight(GRPWIDGET* widget)
+{
+  return widget->GetBox()->borderTop + widget->GetBox()->borderBottom;
+}
+
+// Each cell takes its columns, borders inside them; one whose width changes
+// lays its content out again, so that its rows see what it needs there.
+void FitCells(const std::vector<GRPWIDGET*>& rowList, const GRID& grid, const std::vector<float>& columns)
+{
+  for (size_t r = 0; r < rowList.size(); r++)
+  {
+    std::vector<GRPWIDGET*>& cells = *rowList[r]->GetChildren();
+    for (size_t c = 0; c < cells.size() && grid[r][c] < columns.size(); c++)
+    {
+      GRPWIDGET* cell = cells[c];
+      float hs = rowList[r]->GetStyleValue(GRPWIDGETSTYLE_HSPACING);
+      float w = Spanned(columns, grid[r][c], Span(cell, GRPWIDGETSTYLE_COLSPAN), hs) - BorderWidth(cell);
+      if (cell->FitWidth(w) && cell->GetAligner())
+        cell->GetAligner()->Align(cell);
+    }
+  }
+}
+
+// What the cells of each row that declares no height need, borders
+// included (cells spanning rows aside); declared rows keep their entry.
+void Needs(const std::vector<GRPWIDGET*>& rowList, std::vector<float>& rows)
+{
   for (size_t r = 0; r < rowList.size() && r < rows.size(); r++)
   {
     if (rowList[r]->DeclaresHeight())
@@ -119,11 +168,11 @@ void Needs(GRPWIDGET* table, std::vector<float>& rows)
     float need = 0;
     for (GRPWIDGET* cell : *rowList[r]->GetChildren())
     {
-      if (Above0(cell->GetStyleValue(GRPWIDGETSTYLE_ROWSPAN)) > 0)
+      if (Span(cell, GRPWIDGETSTYLE_ROWSPAN) > 0)
         continue;
-      need = std::max(need, cell->GetFlowHeight());
+      need = std::max(need, cell->GetFlowHeight() + BorderHeight(cell));
       if (cell->DeclaresHeight())
-        need = std::max(need, cell->GetBox()->height);
+        need = std::max(need, cell->GetBox()->height + BorderHeight(cell));
     }
     rows[r] = need;
   }
@@ -133,9 +182,8 @@ void Needs(GRPWIDGET* table, std::vector<float>& rows)
 // proportion to what they need (alike when they need nothing), in whole
 // pixels, the last taking what rounding leaves; each such row grows to its
 // entry.
-void Spread(GRPWIDGET* table, std::vector<float>& rows, float left)
+void Spread(const std::vector<GRPWIDGET*>& rowList, std::vector<float>& rows, float left)
 {
-  std::vector<GRPWIDGET*>& rowList = *table->GetChildren();
   float total = 0;
   size_t open = 0;
   for (size_t r = 0; r < rowList.size() && r < rows.size(); r++)
@@ -159,11 +207,31 @@ void Spread(GRPWIDGET* table, std::vector<float>& rows, float left)
   }
 }
 
-void Place(GRPWIDGET* table, const std::vector<float>& columns, const std::vector<float>& rows, const GRID& occupied)
+// Captions one under another from the table's padding corner, each as wide
+// as the table's content; the height they take.
+float PlaceCaptions(GRPWIDGET* table, const std::vector<GRPWIDGET*>& captions)
 {
-  float y = std::trunc(table->GetStyleValue(GRPWIDGETSTYLE_PADDINGTOP));
+  float x = std::trunc(table->GetStyleValue(GRPWIDGETSTYLE_PADDINGLEFT));
+  float y = 0;
+  for (GRPWIDGET* caption : captions)
+  {
+    GRPWIDGETBOX* box = caption->GetBox();
+    if (caption->FitWidth(table->GetContentWidth() - BorderWidth(caption)) && caption->GetAligner())
+      caption->GetAligner()->Align(caption);
+    caption->PlaceNode(x + box->marginLeft + box->borderLeft,
+                       std::trunc(table->GetStyleValue(GRPWIDGETSTYLE_PADDINGTOP)) + y + box->marginTop +
+                         box->borderTop,
+                       0);
+    y += caption->GetOuterHeight();
+  }
+  return y;
+}
+
+void Place(GRPWIDGET* table, const std::vector<GRPWIDGET*>& rowList, const GRID& grid,
+           const std::vector<float>& columns, const std::vector<float>& rows, float top)
+{
+  float y = std::trunc(table->GetStyleValue(GRPWIDGETSTYLE_PADDINGTOP)) + top;
   float widest = 0;
-  std::vector<GRPWIDGET*>& rowList = *table->GetChildren();
   for (size_t r = 0; r < rowList.size() && r < rows.size(); r++)
   {
     GRPWIDGET* row = rowList[r];
@@ -176,27 +244,16 @@ void Place(GRPWIDGET* table, const std::vector<float>& columns, const std::vecto
     float rx = std::trunc(table->GetStyleValue(GRPWIDGETSTYLE_PADDINGLEFT)) + hs;
     y += vs;
     row->PlaceNode(rx, y, 0);
-    float cx = 0;
     std::vector<GRPWIDGET*>& cells = *row->GetChildren();
-    for (size_t c = 0; c < cells.size(); c++)
+    // A cell past the last column has no place on the grid.
+    for (size_t c = 0; c < cells.size() && grid[r][c] < columns.size(); c++)
     {
       GRPWIDGET* cell = cells[c];
-      size_t col = c;
-      while (col < columns.size() && occupied.count({col, r}))
-      {
-        cx += columns[col] + hs;
-        col++;
-      }
-      // A cell past the last column has no place on the grid.
-      if (col >= columns.size())
-        break;
-      float w = Spanned(columns, col, (size_t)Above0(cell->GetStyleValue(GRPWIDGETSTYLE_COLSPAN)), hs);
-      float h = Spanned(rows, r, (size_t)Above0(cell->GetStyleValue(GRPWIDGETSTYLE_ROWSPAN)), vs);
-      cell->GrowWidth(w);
-      cell->GrowHeight(h);
-      cell->PlaceNode(cx, 0, 0);
+      GRPWIDGETBOX* box = cell->GetBox();
+      float h = Spanned(rows, r, Span(cell, GRPWIDGETSTYLE_ROWSPAN), vs);
+      cell->GrowHeight(h - BorderHeight(cell));
+      cell->PlaceNode(Start(columns, grid[r][c], hs) + box->marginLeft + box->borderLeft, box->borderTop, 0);
       cell->ClearDirty(GRPWIDGET_DIRTY_LAYOUT);
-      cx += std::trunc(w) + hs;
     }
     y += rows[r];
   }
@@ -212,7 +269,9 @@ bool GRPWIDGETALIGNTABLE::Align(GRPWIDGET* table)
   std::vector<float>& rows = *table->GetRowHeights();
   columns.clear();
   rows.clear();
-  Measure(table, columns, rows);
+  PARTS parts = Split(table);
+  GRID grid = Columns(parts.rows);
+  Measure(parts.rows, grid, columns, rows);
   float hs = table->GetStyleValue(GRPWIDGETSTYLE_HSPACING);
   float vs = table->GetStyleValue(GRPWIDGETSTYLE_VSPACING);
   float contentWidth = table->GetContentWidth();
@@ -223,15 +282,17 @@ bool GRPWIDGETALIGNTABLE::Align(GRPWIDGET* table)
     return true;
   }
   Share(columns, hs, contentWidth, true);
+  FitCells(parts.rows, grid, columns);
+  float top = PlaceCaptions(table, parts.captions);
 
   // Rows take what their cells need first, then share what the table has
-  // left; a table too low for them grows.
-  Needs(table, rows);
-  float contentHeight = table->GetContentHeight();
+  // left under its captions; a table too low for them grows.
+  Needs(parts.rows, rows);
+  float contentHeight = table->GetContentHeight() - top;
   float sum2 = Share(rows, vs, contentHeight, false);
   if (sum2 > contentHeight)
-    table->GrowHeight(sum2);
-  Spread(table, rows, Above0(std::trunc(table->GetContentHeight()) - sum2));
-  Place(table, columns, rows, MarkSpans(table, columns.size()));
+    table->GrowHeight(top + sum2);
+  Spread(parts.rows, rows, Above0(std::trunc(table->GetContentHeight()) - top - sum2));
+  Place(table, parts.rows, grid, columns, rows, top);
   return true;
 }

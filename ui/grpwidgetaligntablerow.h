@@ -3,8 +3,8 @@
 
 #include "ui/grpwidgetaligner.h"
 
-// A table row's own aligner: the table places rows and cells, so this only
-// clears the row's layout request.
+// A table row's own aligner: the table places rows and cells, so this hands
+// the row's layout request to its table.
 class GRPWIDGETALIGNTABLEROW : public GRPWIDGETALIGNER
 {
 public:

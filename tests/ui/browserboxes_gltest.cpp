@@ -269,6 +269,115 @@ const PAGECASE PAGES[] = {
    "<img id=\"i2\" src=\"palette.png\" style=\"display:block;width:64px;height:16px;\"/>",
    {{"i1", -1, 0, 0, ANY, 48}, {"i2", -1, 0, 48, 64, 16}},
    {{4, 4, 236, 188, 150}, {8, 49, 236, 188, 150}, {40, 49, 70, 40, 110}}},
+
+  // Tables that grow and hold their cells; their cells have no padding and
+  // the tables no spacing. Open columns share what is left equally (a
+  // browser sizes them by their content).
+  // Rows that need more than the declared 40 (80 and 18) make the table as
+  // high as they are, after every frame; the block after it starts below.
+  {"table outgrows height",
+   "<table id=\"t\" style=\"width:200px;height:40px;background-color:#ffff00;\"><tr id=\"r1\"><td id=\"a\">"
+   "<div id=\"tall\" style=\"width:20px;height:80px;background-color:#ff0000;\"></div></td></tr>"
+   "<tr id=\"r2\"><td id=\"c\">c</td></tr></table>"
+   "<div id=\"n\" style=\"width:50px;height:10px;background-color:#00ff00;\"></div>",
+   {{"t", -1, 0, 0, 200, 98}, {"r1", -1, 0, 0, 200, 80}, {"r2", -1, 0, 80, 200, 18}, {"n", -1, 0, 98, 50, 10}},
+   {{10, 50, 255, 0, 0}, {100, 90, 255, 255, 0}, {10, 103, 0, 255, 0}, {100, 103, 0, 0, 0}},
+   nullptr,
+   " table { border-spacing: 0px; } td, th { padding: 0px; }"},
+  // Seven lines of words in the first table (the longest ends at 194.8);
+  // the second table's 40 comes from a rule and its cell needs 80.
+  {"tables outgrow heights",
+   "<table id=\"t\" style=\"width:200px;height:40px;background-color:#ffff00;\"><tr id=\"r1\"><td id=\"a\">one two"
+   " three four five six seven eight nine ten eleven twelve thirteen fourteen fifteen sixteen seventeen eighteen"
+   " nineteen twenty twentyone twentytwo twentythree twentyfour</td></tr><tr id=\"r2\"><td id=\"c\">c</td></tr>"
+   "</table><div id=\"n\" style=\"width:50px;height:10px;background-color:#00ff00;\"></div>"
+   "<table id=\"t2\" style=\"width:200px;background-color:#ffff00;\"><tr id=\"s1\"><td id=\"sa\">"
+   "<div id=\"tall\" style=\"width:20px;height:80px;background-color:#ff0000;\"></div></td></tr></table>"
+   "<div id=\"n2\" style=\"width:50px;height:10px;background-color:#00ff00;\"></div>",
+   {{"t", -1, 0, 0, 200, 144}, {"a", 6, 0, 18, 42.7f, 18}, {"r2", -1, 0, 126, 200, 18}, {"n", -1, 0, 144, 50, 10},
+    {"t2", -1, 0, 154, 200, 80}, {"n2", -1, 0, 234, 50, 10}},
+   {{10, 149, 0, 255, 0}, {100, 200, 255, 255, 0}, {10, 238, 0, 255, 0}},
+   nullptr,
+   " table { border-spacing: 0px; } td, th { padding: 0px; } #t2 { height: 40px; }"},
+  // Columns declared 100 and 200: the sentence wraps at 100 in six lines
+  // ("words in the" ends at 86.3, "first" would end at 116.5; "wrap at
+  // one" 83.6, "hundred" 146.3; "hundred pixels" 104.1).
+  {"cell text wraps at its column",
+   "<table id=\"t\" style=\"width:300px;\"><tr id=\"r1\"><td id=\"a\" style=\"width:100px;\">a</td>"
+   "<td id=\"b\" style=\"width:200px;\">b</td></tr><tr id=\"r2\"><td id=\"c\">words in the first column that"
+   " should wrap at one hundred pixels</td><td id=\"d\" style=\"background-color:#ffff00;\">d</td></tr></table>"
+   "<div id=\"n\" style=\"width:50px;height:10px;background-color:#00ff00;\"></div>",
+   {{"c", -1, 0, 18, 100, 108}, {"c", 3, 0, 36, 25.8f, 18}, {"c", 10, 0, 90, 58.7f, 18},
+    {"d", -1, 100, 18, 200, 108}, {"b", -1, 100, 0, 200, 18}, {"n", -1, 0, 126, 50, 10}},
+   {{150, 120, 255, 255, 0}, {10, 130, 0, 255, 0}},
+   "words in the first column that should wrap at one hundred pixels",
+   " table { border-spacing: 0px; } td, th { padding: 0px; }"},
+  // Two columns of 200: "head" centred in the first, "mid" in the second,
+  // "right" ending at 400. The dialect aligns a line by its advance, which
+  // counts a blank before its first word too (a browser: none) and the
+  // words 0.86 % wider: "head" (35.9 + 4.4) starts at 79.8 (a browser: 82.2),
+  // "mid" (26.0 + 4.4) at 284.8 (287.1), "right" (31.4 + 4.4) at 364.2
+  // (368.9). A bold "head" would start 0.9 further left.
+  {"cell text aligned in its cell",
+   "<table id=\"t\" style=\"width:400px;\"><tr id=\"r\"><th id=\"h\">head</th><td id=\"c\" style=\"text-align:center;\">"
+   "mid</td></tr><tr id=\"r2\"><td id=\"l\">left</td><td id=\"rt\" style=\"text-align:right;\">right</td></tr></table>"
+   "<div id=\"n\" style=\"width:50px;height:10px;background-color:#00ff00;\"></div>",
+   {{"h", 0, 79.4f, 0, ANY, 18}, {"c", 0, 284.8f, 0, 25.8f, 18}, {"rt", 0, 364.2f, 18, 31.1f, 18},
+    {"n", -1, 0, 36, 50, 10}},
+   {},
+   nullptr,
+   " table { border-spacing: 0px; } td, th { padding: 0px; }"},
+  // Blocks in a cell stack as in any block.
+  {"blocks in cell",
+   "<table id=\"t\" style=\"width:300px;\"><tr id=\"r\"><td id=\"c\"><div id=\"a\" style=\"background-color:#ffff00;\">"
+   "one</div><div id=\"b\" style=\"background-color:#00ffff;\">two</div></td></tr></table>"
+   "<div id=\"n\" style=\"width:50px;height:10px;background-color:#00ff00;\"></div>",
+   {{"t", -1, 0, 0, 300, 36}, {"a", -1, 0, 0, 300, 18}, {"b", -1, 0, 18, 300, 18}, {"n", -1, 0, 36, 50, 10}},
+   {{200, 9, 255, 255, 0}, {200, 27, 0, 255, 255}, {10, 40, 0, 255, 0}},
+   nullptr,
+   " table { border-spacing: 0px; } td, th { padding: 0px; }"},
+  // A caption above the rows, its words centred in the table's 200 as a
+  // block's are (the advance 82.4 with the blanks, as above: "my" at 58.8, a
+  // browser 61.3).
+  {"caption above rows",
+   "<table id=\"t\" style=\"width:200px;\"><caption id=\"cap\">my caption</caption><tr id=\"r\"><td id=\"c\">cell"
+   " text</td></tr></table><div id=\"n\" style=\"width:50px;height:10px;background-color:#00ff00;\"></div>",
+   {{"cap", -1, 0, 0, 200, 18}, {"cap", 0, 58.8f, 0, 21.3f, 18}, {"cap", 1, 84.7f, 0, 51.6f, 18},
+    {"r", -1, 0, 18, 200, 18}, {"c", 0, 0, 18, 24.0f, 18}, {"t", -1, 0, 0, 200, 36}, {"n", -1, 0, 36, 50, 10}},
+   {},
+   "my caption",
+   " table { border-spacing: 0px; } td, th { padding: 0px; }"},
+  // Cells of 8 px borders: each border box is its column, the row as high
+  // as a line and both borders.
+  {"cell borders inside table",
+   "<div id=\"w\" style=\"width:300px;height:20px;background-color:#0000ff;\"></div><table id=\"t\" "
+   "style=\"width:300px;\"><tr id=\"r\"><td id=\"a\" style=\"border:8px solid #00ff00;\">one</td><td id=\"b\" "
+   "style=\"border:8px solid #ff0000;\">two</td></tr></table>"
+   "<div id=\"n\" style=\"width:50px;height:10px;background-color:#00ff00;\"></div>",
+   {{"a", -1, 0, 20, 150, 34}, {"b", -1, 150, 20, 150, 34}, {"a", 0, 8, 28, 26.7f, 18}, {"b", 0, 158, 28, 24.9f, 18},
+    {"t", -1, 0, 20, 300, 34}, {"n", -1, 0, 54, 50, 10}},
+   {{4, 30, 0, 255, 0}, {146, 30, 0, 255, 0}, {154, 30, 255, 0, 0}, {100, 50, 0, 255, 0}, {200, 50, 255, 0, 0},
+    {100, 16, 0, 0, 255}, {100, 58, 0, 0, 0}},
+   nullptr,
+   " table { border-spacing: 0px; } td, th { padding: 0px; }"},
+  // The cell after one of two columns is the third, its 60 declared.
+  {"cell after colspan",
+   "<table id=\"t\" style=\"width:300px;\"><tr id=\"r1\"><td id=\"a\" colspan=\"2\" style=\"background-color:#ffff00;\">"
+   "a</td><td id=\"b\" style=\"width:60px;background-color:#00ffff;\">b</td></tr><tr id=\"r2\"><td id=\"c\">c</td>"
+   "<td id=\"d\" style=\"background-color:#ff00ff;\">d</td><td id=\"e\">e</td></tr></table>",
+   {{"a", -1, 0, 0, 240, 18}, {"b", -1, 240, 0, 60, 18}, {"c", -1, 0, 18, 120, 18}, {"d", -1, 120, 18, 120, 18},
+    {"e", -1, 240, 18, 60, 18}},
+   {{230, 9, 255, 255, 0}, {250, 9, 0, 255, 255}, {125, 27, 255, 0, 255}, {235, 27, 255, 0, 255}},
+   nullptr,
+   " table { border-spacing: 0px; } td, th { padding: 0px; }"},
+  // An absolute picture without offsets keeps its place in the line: inside
+  // the bordered box, not over the block above it.
+  {"absolute picture at its place",
+   "<div id=\"top\" style=\"height:30px;background-color:#0000ff;\"></div><div id=\"d\" style=\"width:96px;"
+   "height:15px;border:3px solid #ffa500;\"><img id=\"i\" src=\"bullet2.png\" style=\"position:absolute;\"/></div>"
+   "<div id=\"n\" style=\"width:50px;height:10px;background-color:#00ff00;\"></div>",
+   {{"top", -1, 0, 0, 256, 30}, {"d", -1, 0, 30, 102, 21}, {"i", -1, 3, 33, 32, 32}, {"n", -1, 0, 51, 50, 10}},
+   {{19, 17, 0, 0, 255}, {10, 28, 0, 0, 255}}},
 };
 
 class BROWSERBOXES : public PAGEPASSTEST
@@ -302,15 +411,16 @@ protected:
     return std::filesystem::path(MOPRA_TEST_DATA).parent_path().parent_path().parent_path();
   }
 
-  // The page shown and drawn twice; its picture saved under the name.
+  // The page shown and drawn three times (a draw may match styles again for
+  // the next frame); its picture saved under the name.
   void Show(const std::string& html, const std::string& name)
   {
     page = new GRPWIDGETPAGEHTML();
     page->SetHTML(GRPSTRING(html.c_str()));
     pass->AddPage(page);
     ASSERT_TRUE(pass->ShowPage(page));
-    Frame();
-    Frame();
+    for (int frame = 0; frame < 3; frame++)
+      Frame();
     ASSERT_TRUE(page->IsLoaded());
     std::string file = name;
     for (char& c : file)
@@ -427,4 +537,20 @@ TEST_F(BROWSERBOXES, TheTitlePageButtonsStandAtTheirPlaces)
   Show(text.str(), "title page");
   for (const BOX& box : {BOX{"newgame", -1, 220, 240, 204, 44}, BOX{"exit", -1, 220, 300, 204, 44}})
     ExpectBox(box, "title page");
+}
+
+// A cell whose class changes after the page is shown is laid out again on
+// its own: it keeps the height its row gives it (100, the blocks in it 36).
+TEST_F(BROWSERBOXES, ACellLaidOutAgainKeepsItsRowsHeight)
+{
+  Show(Page("<table id=\"t\" style=\"width:200px;height:100px;background-color:#ffff00;\"><tr id=\"r\"><td id=\"c\">"
+            "<div id=\"a\">one</div><div id=\"b\">two</div></td></tr></table>",
+            " table { border-spacing: 0px; } td { padding: 0px; } .on { background-color: #0000ff; }"),
+       "cell laid out again");
+  ASSERT_TRUE(Find("c")->AddClass(GRPSTRING("on")));
+  for (int frame = 0; frame < 3; frame++)
+    Frame();
+  GLTESTWINDOW::WritePNG(TestOutPath("ui_browserboxes_cell_laid_out_again_after.png"));
+  ExpectBox({"c", -1, 0, 0, 200, 100}, "cell laid out again");
+  ExpectPixels({{100, 90, 0, 0, 255}, {100, 30, 0, 0, 255}}, "cell laid out again");
 }
