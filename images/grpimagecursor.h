@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // A cursor over encoded bytes that cannot step past the end; the structure
 // walks of the image readers use it.
@@ -26,6 +27,20 @@ public:
   const uint8_t* Here() const { return b + p; }
   size_t Position() const { return p; }
   bool AtEnd() const { return p >= n; }
+
+  // Little-endian numbers read from bytes and written to the end of a list.
+  static uint32_t LE16(const uint8_t* at) { return at[0] | (uint32_t)at[1] << 8; }
+  static uint32_t LE32(const uint8_t* at) { return LE16(at) | LE16(at + 2) << 16; }
+  static void PutLE16(std::vector<uint8_t>& out, uint32_t value)
+  {
+    out.push_back((uint8_t)value);
+    out.push_back((uint8_t)(value >> 8));
+  }
+  static void PutLE32(std::vector<uint8_t>& out, uint32_t value)
+  {
+    PutLE16(out, value & 0xFFFF);
+    PutLE16(out, value >> 16);
+  }
 
 private:
   const uint8_t* b;

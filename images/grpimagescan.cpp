@@ -2,6 +2,7 @@
 
 #include <cstring> // memcmp, memchr
 
+#include "images/grpimagebmpcore.h"
 #include "images/grpimagecursor.h"
 #include "images/grpimagejpegscan.h"
 #include "images/grpimagelimits.h"
@@ -10,16 +11,6 @@
 namespace
 {
 typedef GRPIMAGECURSOR CURSOR;
-
-uint32_t LE16(const uint8_t* p)
-{
-  return p[0] | (uint32_t)p[1] << 8;
-}
-
-uint32_t LE32(const uint8_t* p)
-{
-  return p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
-}
 
 uint32_t BE16(const uint8_t* p)
 {
@@ -44,27 +35,42 @@ const char* GRPIMAGESCAN::CheckJPEG(const uint8_t* data, size_t size)
   return GRPIMAGEJPEGSCAN::Check(data, size);
 }
 
-const char* GRPIMAGESCAN::Check(const uint8_t* data, size_t size, int width, int height)
+GRPIMAGESCAN::FORMAT GRPIMAGESCAN::Identify(const uint8_t* data, size_t size)
 {
   if (StartsWith(data, size, "\x89PNG\r\n\x1A\n"))
-    return CheckPNG(data, size);
+    return PNG;
   if (StartsWith(data, size, "BM"))
-    return CheckBMP(data, size);
+    return BMP;
   if (StartsWith(data, size, "8BPS"))
-    return CheckPSD(data, size);
+    return PSD;
   if (GRPIMAGEJPEGSCAN::FindStart(data, size))
-    return CheckJPEG(data, size);
+    return JPEG;
   if (StartsWith(data, size, "#?RADIANCE\n") || StartsWith(data, size, "#?RGBE\n"))
-    return CheckHDR(data, size, width, height);
+    return HDR;
   if (StartsWith(data, size, "\x53\x80\xF6\x34") && size >= 92 && memcmp(data + 88, "PICT", 4) == 0)
-    return CheckPIC(data, size, width, height);
+    return PIC;
   if (StartsWith(data, size, "GIF8"))
-  {
-    GIFLAYOUT layout;
-    return WalkGIF(data, size, layout);
-  }
+    return GIF;
   if (StartsWith(data, size, "P5") || StartsWith(data, size, "P6"))
-    return nullptr; // PNM: stb_image refuses it short
+    return PNM;
+  return OTHER;
+}
+
+const char* GRPIMAGESCAN::Check(const uint8_t* data, size_t size, int width, int height)
+{
+  GIFLAYOUT layout;
+  switch (Identify(data, size))
+  {
+  case PNG: return CheckPNG(data, size);
+  case BMP: return CheckBMP(data, size);
+  case PSD: return CheckPSD(data, size);
+  case JPEG: return CheckJPEG(data, size);
+  case HDR: return CheckHDR(data, size, width, height);
+  case PIC: return CheckPIC(data, size, width, height);
+  case GIF: return WalkGIF(data, size, layout);
+  case PNM: return nullptr; // stb_image refuses it short
+  case OTHER: break;
+  }
   return CheckTGA(data, size);
 }
 
@@ -83,6 +89,7 @@ struct TGAHEADER
   int width = 0;
   int height = 0;
   int pixelBytes = 0;
+  bool rightToLeft = false; // descriptor bit 4
 };
 
 // stb_image's header test; bytes past the end read as 0, as there.
@@ -99,21 +106,28 @@ bool ReadTGAHeader(const uint8_t* data, size_t size, TGAHEADER& t)
     if ((type != 1 && type != 9) || (bits != 8 && bits != 16) ||
         (mapBits != 8 && mapBits != 15 && mapBits != 16 && mapBits != 24 && mapBits != 32))
       return false;
-    t.mapBytes = LE16(h + 3) + (uint64_t)LE16(h + 5) * ((mapBits + 7) / 8);
+    t.mapBytes = CURSOR::LE16(h + 3) + (uint64_t)CURSOR::LE16(h + 5) * ((mapBits + 7) / 8);
   }
   else if (type != 2 && type != 3 && type != 10 && type != 11)
     return false;
-  t.width = (int)LE16(h + 12);
-  t.height = (int)LE16(h + 14);
+  t.width = (int)CURSOR::LE16(h + 12);
+  t.height = (int)CURSOR::LE16(h + 14);
   if (t.width < 1 || t.height < 1 ||
       (bits != 8 && bits != 15 && bits != 16 && bits != 24 && bits != 32))
     return false;
   t.idLength = h[0];
   t.runLength = type >= 9;
   t.pixelBytes = (bits + 7) / 8;
+  t.rightToLeft = (h[17] & 0x10) != 0;
   return true;
 }
 } // namespace
+
+bool GRPIMAGESCAN::IsRightToLeftTGA(const uint8_t* data, size_t size)
+{
+  TGAHEADER t;
+  return Identify(data, size) == OTHER && ReadTGAHeader(data, size, t) && t.rightToLeft;
+}
 
 const char* GRPIMAGESCAN::CheckTGA(const uint8_t* data, size_t size)
 {
@@ -148,18 +162,18 @@ const char* GRPIMAGESCAN::CheckBMP(const uint8_t* data, size_t size)
 {
   if (size < 30)
     return "truncated header";
-  uint32_t offset = LE32(data + 10), header = LE32(data + 14);
+  uint32_t offset = CURSOR::LE32(data + 10), header = CURSOR::LE32(data + 14);
   int64_t w, h;
   uint32_t bpp;
   if (header == 12)
   {
-    w = LE16(data + 18), h = LE16(data + 20), bpp = LE16(data + 24);
+    w = CURSOR::LE16(data + 18), h = CURSOR::LE16(data + 20), bpp = CURSOR::LE16(data + 24);
   }
   else
   {
     if (size < 34)
       return "truncated header";
-    w = (int32_t)LE32(data + 18), h = (int32_t)LE32(data + 22), bpp = LE16(data + 28);
+    w = (int32_t)CURSOR::LE32(data + 18), h = (int32_t)CURSOR::LE32(data + 22), bpp = CURSOR::LE16(data + 28);
   }
   if (h < 0)
     h = -h;
@@ -168,12 +182,13 @@ const char* GRPIMAGESCAN::CheckBMP(const uint8_t* data, size_t size)
   uint64_t stride = ((uint64_t)w * bpp + 31) / 32 * 4;
   if ((uint64_t)offset + stride * (uint64_t)h > size)
     return "truncated pixel data";
-  bool compressed = header != 12 && LE32(data + 30) != 0;
+  bool compressed = header != 12 && CURSOR::LE32(data + 30) != 0;
   if (bpp > 8 || compressed || offset > (1u << 30))
     return nullptr;
   // stb_image 2.27 takes the colour table for everything between the header
-  // and the pixels, and leaves entries past it unset.
-  int entries = header == 12 ? ((int)offset - 14 - 24) / 3 : ((int)offset - 14 - (int)header) >> 2;
+  // and the pixels, and leaves entries past it unset; an OS/2 1.x table is
+  // handed to it widened (GRPIMAGEBMPCORE).
+  int entries = header == 12 ? GRPIMAGEBMPCORE::CountEntries(data, size) : ((int)offset - 14 - (int)header) >> 2;
   return CheckBMPIndexes(data + offset, (size_t)stride, (int)w, (int)h, (int)bpp, entries);
 }
 
@@ -433,11 +448,14 @@ const char* GRPIMAGESCAN::WalkGIF(const uint8_t* data, size_t size, GIFLAYOUT& l
   if (size < 13 || memcmp(data, "GIF8", 4) != 0 || (data[4] != '7' && data[4] != '9') ||
       data[5] != 'a')
     return "not a GIF";
-  layout.width = (int)LE16(data + 6);
-  layout.height = (int)LE16(data + 8);
+  layout.width = (int)CURSOR::LE16(data + 6);
+  layout.height = (int)CURSOR::LE16(data + 8);
   CURSOR c(data, size, 13);
   if (!c.Skip(ColourTableBytes(data[10])))
     return "truncated colour table";
+  layout.tableEnd = c.Position();
+  // A graphic control belongs to the frame after it.
+  size_t control = 0;
   while (!c.AtEnd())
   {
     int tag = c.Byte();
@@ -449,8 +467,8 @@ const char* GRPIMAGESCAN::WalkGIF(const uint8_t* data, size_t size, GIFLAYOUT& l
       if (label < 0)
         return "truncated extension";
       const uint8_t* block = c.Here();
-      if (label == 0xF9 && c.Has(2) && block[0] == 4 && ((block[1] >> 2) & 7) == 3)
-        layout.restoreprevious.push_back(c.Position() + 1);
+      if (label == 0xF9 && c.Has(5) && block[0] == 4)
+        control = c.Position() + 1;
       if (!SkipSubBlocks(c))
         return "truncated extension";
     }
@@ -459,9 +477,13 @@ const char* GRPIMAGESCAN::WalkGIF(const uint8_t* data, size_t size, GIFLAYOUT& l
       if (!c.Has(9))
         return "truncated image descriptor";
       const uint8_t* d = c.Here();
-      uint32_t x = LE16(d), y = LE16(d + 2), w = LE16(d + 4), h = LE16(d + 6);
+      GIFFRAME frame;
+      frame.control = control;
+      frame.descriptor = c.Position();
+      uint32_t x = CURSOR::LE16(d), y = CURSOR::LE16(d + 2), w = CURSOR::LE16(d + 4), h = CURSOR::LE16(d + 6);
       uint8_t flags = d[8];
       c.Skip(9);
+      control = 0;
       if (x + w > (uint32_t)layout.width || y + h > (uint32_t)layout.height)
         return "frame outside the picture";
       if (!c.Skip(ColourTableBytes(flags)))
@@ -474,6 +496,9 @@ const char* GRPIMAGESCAN::WalkGIF(const uint8_t* data, size_t size, GIFLAYOUT& l
         return "truncated image data";
       if ((uint64_t)w * h > GRPIMAGELIMITS::MostLZWBytes(bytes))
         return "image data too short for the frame size";
+      frame.end = c.Position();
+      frame.x = x, frame.y = y, frame.width = w, frame.height = h;
+      layout.list.push_back(frame);
       layout.frames++;
     }
     else

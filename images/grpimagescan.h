@@ -14,13 +14,24 @@
 class GRPIMAGESCAN
 {
 public:
+  // Where a GIF frame's blocks lie.
+  struct GIFFRAME
+  {
+    size_t control = 0;    // the packed byte of its graphic control; 0 none
+    size_t descriptor = 0; // the byte after the image separator
+    size_t end = 0;        // just past its image data
+    uint32_t x = 0;
+    uint32_t y = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+  };
   struct GIFLAYOUT
   {
     int width = 0;
     int height = 0;
     int frames = 0;
-    // Offsets of graphic-control packed fields that restore the previous frame.
-    std::vector<size_t> restoreprevious;
+    size_t tableEnd = 0; // just past the global colour table
+    std::vector<GIFFRAME> list;
   };
 
   // Checks the structure of the formats below by their signature; data
@@ -38,6 +49,9 @@ public:
   // Data that stb_image reads as TGA (it has no signature) must hold every
   // pixel, as GRPIMAGETGA asks. Other data passes.
   static const char* CheckTGA(const uint8_t* data, size_t size);
+  // True for data stb_image reads as TGA (no other format's signature) whose
+  // header puts the first pixel of a row at the right.
+  static bool IsRightToLeftTGA(const uint8_t* data, size_t size);
   static const char* CheckPSD(const uint8_t* data, size_t size);
   static const char* CheckJPEG(const uint8_t* data, size_t size);
   static const char* CheckHDR(const uint8_t* data, size_t size, int width, int height);
@@ -45,6 +59,22 @@ public:
   // Blocks inside the data, frames inside the picture, and LZW data long
   // enough for each frame's pixels.
   static const char* WalkGIF(const uint8_t* data, size_t size, GIFLAYOUT& layout);
+
+private:
+  enum FORMAT
+  {
+    PNG,
+    BMP,
+    PSD,
+    JPEG,
+    HDR,
+    PIC,
+    GIF,
+    PNM,
+    OTHER // what stb_image tries as TGA
+  };
+  // The format by its signature, in stb_image's order.
+  static FORMAT Identify(const uint8_t* data, size_t size);
 };
 
 #endif

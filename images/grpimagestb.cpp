@@ -11,6 +11,8 @@
 
 #include "foundation/klogsink.h"
 #include "images/grpapngreader.h"
+#include "images/grpimagebmpcore.h"
+#include "images/grpimagegifcanvas.h"
 #include "images/grpimagelimits.h"
 #include "images/grpimagepngchunks.h"
 #include "images/grpimagescan.h"
@@ -28,6 +30,18 @@ int StbLength(size_t length)
 {
   // MAX_DATA_BYTES keeps every checked length inside int.
   return (int)length;
+}
+
+// count RGBA pixels as RGBA, or RGB without their alpha.
+void CopyChannels(const uint8_t* rgba, size_t count, int channels, uint8_t* out)
+{
+  if (channels == 4)
+  {
+    memcpy(out, rgba, count * 4);
+    return;
+  }
+  for (size_t i = 0; i < count; i++)
+    memcpy(out + i * channels, rgba + i * 4, (size_t)channels);
 }
 
 } // namespace
@@ -74,7 +88,8 @@ uint8_t* Decode(const uint8_t* bytes, size_t length, int& width, int& height, in
 {
   failure = nullptr;
   std::vector<uint8_t> padded;
-  if (IsPNGSignature(bytes) && GRPIMAGEPNGCHUNKS::PadPalette(bytes, length, padded))
+  if ((IsPNGSignature(bytes) && GRPIMAGEPNGCHUNKS::PadPalette(bytes, length, padded)) ||
+      GRPIMAGEBMPCORE::Widen(bytes, length, padded))
   {
     bytes = padded.data();
     length = padded.size();
@@ -105,6 +120,8 @@ const char* Load(const uint8_t* bytes, size_t length, CHANNELCHOICE choose, bool
     stbi_image_free(pixels);
     return "decoded size differs from the header";
   }
+  if (GRPIMAGESCAN::IsRightToLeftTGA(bytes, length))
+    FlipHorizontally(pixels, x, y, 1, request);
   picture.pixels = pixels;
   picture.width = x;
   picture.height = y;
@@ -133,43 +150,46 @@ const char* LoadGIF(const uint8_t* bytes, size_t length, CHANNELCHOICE choose, b
       animationBytes * layout.frames > GRPIMAGELIMITS::MAX_ANIMATION_COPY)
     return "animation too large";
 
-  std::vector<uint8_t> patched;
-  const uint8_t* data = bytes;
-  if (!layout.restoreprevious.empty())
-  {
-    patched.assign(bytes, bytes + length);
-    for (size_t at : layout.restoreprevious)
-      patched[at] = (uint8_t)((patched[at] & ~0x1C) | (2 << 2));
-    data = patched.data();
-  }
-
-  // stb_image flips GIF frames by the file's channel count, not the decoded
-  // one: decode top row first and flip here.
+  size_t framebytes = (size_t)w * h * request;
+  uint8_t* pixels = (uint8_t*)malloc(framebytes * layout.frames);
+  int* delays = (int*)malloc(sizeof(int) * layout.frames);
+  const char* failure = pixels && delays ? nullptr : GRPIMAGELIMITS::NO_MEMORY;
+  // stb_image decodes each frame alone, top row first; the canvas composes.
   SetFlipVerticallyOnLoad(false);
-  int x = 0, y = 0, z = 0, n = 0;
-  int* delays = nullptr;
-  stbi_uc* pixels =
-      stbi_load_gif_from_memory(data, StbLength(length), &delays, &x, &y, &z, &n, request);
-  const char* failure = nullptr;
-  if (!pixels)
-    failure = stbi_failure_reason() ? stbi_failure_reason() : "decoding failed";
-  else if (x != w || y != h || z != layout.frames)
-    failure = "corrupt frame data";
+  GRPIMAGEGIFCANVAS canvas(bytes, layout);
+  std::vector<uint8_t> file;
+  for (int i = 0; i < layout.frames && !failure; i++)
+  {
+    canvas.FrameFile(i, file);
+    int x = 0, y = 0, n = 0;
+    stbi_uc* layer = file.empty() ? nullptr : stbi_load_from_memory(file.data(), StbLength(file.size()), &x, &y, &n, 4);
+    if (!file.empty() && !layer)
+      failure = stbi_failure_reason() ? stbi_failure_reason() : "decoding failed";
+    else if (layer && (x != (int)layout.list[(size_t)i].width || y != (int)layout.list[(size_t)i].height))
+      failure = "corrupt frame data";
+    else
+    {
+      canvas.Draw(i, layer);
+      CopyChannels(canvas.GetPixels(), (size_t)w * h, request, pixels + framebytes * i);
+      delays[i] = canvas.GetDelay(i);
+    }
+    stbi_image_free(layer);
+  }
   if (failure)
   {
-    stbi_image_free(pixels);
-    stbi_image_free(delays);
+    free(pixels);
+    free(delays);
     return failure;
   }
   if (flip)
-    FlipVertically(pixels, x, y, z, request);
+    FlipVertically(pixels, w, h, layout.frames, request);
   animation.pixels = pixels;
   animation.delays = delays;
-  animation.width = x;
-  animation.height = y;
+  animation.width = w;
+  animation.height = h;
   animation.filechannels = c;
   animation.channels = request;
-  animation.framecount = z;
+  animation.framecount = layout.frames;
   return nullptr;
 }
 
@@ -266,6 +286,26 @@ int FlipVertically(void* pixels, int width, int height, int count, int bytesperp
       memcpy(b, temp.data(), row);
     }
   }
+  return 1;
+}
+
+int FlipHorizontally(void* pixels, int width, int height, int count, int bytesperpixel)
+{
+  uint8_t temp[16];
+  if (!pixels || width <= 1 || height <= 0 || count <= 0 || bytesperpixel <= 0 ||
+      bytesperpixel > (int)sizeof temp)
+    return 1;
+  size_t pixel = (size_t)bytesperpixel;
+  uint8_t* row = (uint8_t*)pixels;
+  for (int64_t r = 0; r < (int64_t)height * count; r++, row += width * pixel)
+    for (int i = 0; i < width / 2; i++)
+    {
+      uint8_t* a = row + i * pixel;
+      uint8_t* b = row + (width - 1 - i) * pixel;
+      memcpy(temp, a, pixel);
+      memcpy(a, b, pixel);
+      memcpy(b, temp, pixel);
+    }
   return 1;
 }
 

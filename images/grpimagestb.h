@@ -77,15 +77,19 @@ int SetFlipVerticallyOnLoad(bool flag);
 const char* Info(const uint8_t* bytes, size_t length, int& width, int& height, int& channels);
 
 // stb_image's 8-bit decode of checked data in the current row order, with
-// short PNG palettes filled up (GRPIMAGEPNGCHUNKS::PadPalette). Null, with
+// short PNG palettes filled up (GRPIMAGEPNGCHUNKS::PadPalette) and OS/2 1.x
+// bitmaps widened (GRPIMAGEBMPCORE::Widen). Null, with
 // stb_image's reason, when it fails.
 uint8_t* Decode(const uint8_t* bytes, size_t length, int& width, int& height, int& filechannels,
                 int request, const char*& failure);
 
-// 8-bit decode of any format stb_image reads, with the given row order.
+// 8-bit decode of any format stb_image reads, with the given row order. A
+// TGA whose origin is at the right is turned to read left to right
+// (stb_image ignores that bit).
 const char* Load(const uint8_t* bytes, size_t length, CHANNELCHOICE choose, bool flip,
                  PICTURE& picture);
-// Every frame of a GIF, composed by stb_image.
+// Every frame of a GIF as browsers compose it (GRPIMAGEGIFCANVAS), each
+// frame's pixels decoded by stb_image.
 const char* LoadGIF(const uint8_t* bytes, size_t length, CHANNELCHOICE choose, bool flip,
                     ANIMATION& animation);
 
@@ -103,6 +107,8 @@ float* ResizeFloat(const float* pixels, int width, int height, int newwidth, int
 
 // Reverses the row order of count frames of width x height pixels in place.
 int FlipVertically(void* pixels, int width, int height, int count, int bytesperpixel);
+// Reverses the pixel order of every row of count frames in place.
+int FlipHorizontally(void* pixels, int width, int height, int count, int bytesperpixel);
 
 // PNG file bytes (malloc'd) of pixels with stride width x channels.
 uint8_t* WritePNGToMemory(int width, int height, int channels, const uint8_t* pixels,

@@ -3,6 +3,7 @@
 #include <cstring> // memcpy
 
 #include "images/grpimagelimits.h"
+#include "images/grpimagestb.h"
 
 namespace
 {
@@ -100,6 +101,9 @@ bool GRPIMAGETGA::DecodeData(const uint8_t* data, size_t size, std::string& fail
     }
   }
 
+  // Rows stored from the right are turned to read from the left.
+  if (originCode == 1 || originCode == 3)
+    GRPIMAGESTB::FlipHorizontally(pixels, w, h, 1, bpp);
   AdoptFrames(new uint8_t*[1]{pixels}, 1, w, h, bpp);
   // Rows stored from the top are turned bottom first.
   if (originCode == 2 || originCode == 3)

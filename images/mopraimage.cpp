@@ -40,7 +40,7 @@ IMAGE* NewForExtension(const std::string& extension)
     return new IMAGEDDS();
   if (extension == ".hdr")
     return new IMAGEHDR();
-  if (extension == ".tif")
+  if (extension == ".tif" || extension == ".tiff")
     return new IMAGETIF();
   return new IMAGE();
 }

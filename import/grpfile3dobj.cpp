@@ -1,3 +1,5 @@
+// The OBJ reader. Sections: the OBJ file's lines (OBJSTATE); material
+// libraries; entries.
 #include "import/grpfile3dobj.h"
 
 #include <cstdint>
@@ -95,12 +97,17 @@ private:
   void AddPoint(std::vector<OBJPOINT>& list, KTEXTCURSOR& line);
   void StartCommentObject(KTEXTCURSOR& line);
   void StartObject(const GRPSTRING& name);
+  // A "g NAME" line names the faces after it: an element without faces
+  // takes the name; after faces, outside the "# object" form, the next face
+  // starts an element of that name. A bare "g" names nothing.
+  void StartGroup(KTEXTCURSOR& line);
   // True when there is a current element; outside the "# object" form one
   // is made for lines before any object. False skips the line.
   bool HaveElement(const char* skipReason);
   void UseMaterial(KTEXTCURSOR& line);
   GRPMATERIAL* FindMaterial(const GRPSTRING& name) const;
-  void ReadLibrary(const GRPSTRING& name);
+  // Every library a "mtllib" line names, in order.
+  void ReadLibraries(KTEXTCURSOR& line);
   void AddFace(KTEXTCURSOR& line);
   // The triangles of the face's polygon.
   void AddPolygon();
@@ -137,7 +144,15 @@ private:
   // The name on the last "usemtl" line, when the file had one.
   GRPSTRING materialName;
   bool hasMaterialName = false;
+  // The name of a group line after faces, for the element its next face
+  // starts.
+  GRPSTRING groupName;
+  bool hasGroupName = false;
 };
+
+//----------------------------------------------------------------------------
+// The OBJ file's lines
+//----------------------------------------------------------------------------
 
 void OBJSTATE::ReadLine(KTEXTCURSOR& line)
 {
@@ -165,11 +180,11 @@ void OBJSTATE::ReadLine(KTEXTCURSOR& line)
     return;
   }
   if (word == "mtllib")
-    return ReadLibrary(GRPFILE3DTEXT::NextWordText(line));
+    return ReadLibraries(line);
   if (word == "usemtl")
     return UseMaterial(line);
-  if (word == "g" && HaveElement("before the first object line"))
-    element->SetName(GRPFILE3DTEXT::NextWordText(line).Get());
+  if (word == "g")
+    return StartGroup(line);
 }
 
 void OBJSTATE::ReserveLists()
@@ -191,7 +206,7 @@ void OBJSTATE::ReserveLists()
 void OBJSTATE::AddPoint(std::vector<OBJPOINT>& list, KTEXTCURSOR& line)
 {
   float xyz[3];
-  GRPFILE3DTEXT::ReadFloats(line, xyz, 3);
+  text.ReadFloats(line, xyz, 3);
   list.push_back(OBJPOINT{xyz[0], xyz[1], xyz[2], 0, nullptr});
 }
 
@@ -216,6 +231,7 @@ void OBJSTATE::StartObject(const GRPSTRING& name)
     return text.Skip("no element can be made");
   }
   made->SetMesh(mesh);
+  hasGroupName = false;
   target->AddElement(made);
   made->SetName(name.Get());
   made->SetNode(target->CreateNode());
@@ -239,6 +255,12 @@ bool OBJSTATE::HaveElement(const char* skipReason)
     text.Skip(skipReason);
     return false;
   }
+  if (hasGroupName)
+  {
+    hasGroupName = false;
+    StartObject(groupName);
+    return element != nullptr;
+  }
   // Named after the file, without its folder and extension.
   GRPSTRING name = PATHMANAGER::GetFileName(objPath.Get());
   int dot = name.FindCharacterFromEnd(u'.');
@@ -248,11 +270,31 @@ bool OBJSTATE::HaveElement(const char* skipReason)
   return element != nullptr;
 }
 
+void OBJSTATE::StartGroup(KTEXTCURSOR& line)
+{
+  GRPSTRING name = GRPFILE3DTEXT::NextWordText(line);
+  if (name.IsEmpty())
+    return;
+  if (element && faces && faces->size)
+  {
+    if (commentObjects)
+      return;
+    Finish();
+    groupName = name;
+    hasGroupName = true;
+    return;
+  }
+  if (hasGroupName)
+    groupName = name;
+  else if (HaveElement("before the first object line"))
+    element->SetName(name.Get());
+}
+
 void OBJSTATE::UseMaterial(KTEXTCURSOR& line)
 {
   if (!element && commentObjects)
     return text.Skip("before the first object line");
-  GRPSTRING name = GRPFILE3DTEXT::NextWordText(line);
+  GRPSTRING name = GRPFILE3DTEXT::RestText(line);
   bool another = !hasMaterialName || !(materialName == name);
   if (!commentObjects && another && faces && faces->size)
   {
@@ -278,10 +320,14 @@ GRPMATERIAL* OBJSTATE::FindMaterial(const GRPSTRING& name) const
   return library->FindMaterial(name.Get());
 }
 
-void OBJSTATE::ReadLibrary(const GRPSTRING& name)
+void OBJSTATE::ReadLibraries(KTEXTCURSOR& line)
 {
-  reader->LoadMaterials(name.Get(), objPath);
-  libraries.push_back(GRPFILE3DOBJ::Beside(objPath, name));
+  for (GRPSTRING name = GRPFILE3DTEXT::NextWordText(line); !name.IsEmpty();
+       name = GRPFILE3DTEXT::NextWordText(line))
+  {
+    reader->LoadMaterials(name.Get(), objPath);
+    libraries.push_back(GRPFILE3DOBJ::Beside(objPath, name));
+  }
 }
 
 bool OBJSTATE::ReadCorner(KTEXTCURSOR& line, OBJCORNER& corner)
@@ -444,6 +490,57 @@ void OBJSTATE::Finish()
   blocks = nullptr;
 }
 
+//----------------------------------------------------------------------------
+// Material libraries
+//----------------------------------------------------------------------------
+
+// A texture option of a "map_" line and the words that follow it: count, or
+// one to count numbers ("-o", "-s", "-t": u [v [w]]).
+struct MAPOPTION
+{
+  const char* name;
+  int count;
+  bool upToCount;
+};
+const MAPOPTION MAPOPTIONS[] = {
+  {"-blendu", 1, false}, {"-blendv", 1, false}, {"-boost", 1, false},  {"-bm", 1, false},
+  {"-cc", 1, false},     {"-clamp", 1, false},  {"-colorspace", 1, false}, {"-imfchan", 1, false},
+  {"-mm", 2, false},     {"-texres", 1, false}, {"-type", 1, false},   {"-o", 3, true},
+  {"-s", 3, true},       {"-t", 3, true}};
+
+bool IsNumber(std::string_view word)
+{
+  KTEXTCURSOR number(word);
+  float value = 0;
+  number.Skip('+');
+  return number.ReadFloat(value) && number.IsEnd();
+}
+
+// Moves past the options before a texture's file name.
+void SkipMapOptions(KTEXTCURSOR& line)
+{
+  for (;;)
+  {
+    KTEXTCURSOR at = line;
+    std::string_view word = GRPFILE3DTEXT::NextWord(at);
+    const MAPOPTION* option = nullptr;
+    for (const MAPOPTION& each : MAPOPTIONS)
+      if (word == each.name)
+        option = &each;
+    if (!option)
+      return;
+    line = at;
+    GRPFILE3DTEXT::NextWord(line);
+    for (int k = 1; k < option->count; k++)
+    {
+      at = line;
+      if (option->upToCount && !IsNumber(GRPFILE3DTEXT::NextWord(at)))
+        break;
+      GRPFILE3DTEXT::NextWord(line);
+    }
+  }
+}
+
 // One material of a library; lines after "newmtl" until the next.
 void ReadMaterialLine(GRPMATERIAL* material, std::string_view word, KTEXTCURSOR& line, const GRPSTRING& objPath,
                       GRPFILE3DTEXT& text)
@@ -452,7 +549,7 @@ void ReadMaterialLine(GRPMATERIAL* material, std::string_view word, KTEXTCURSOR&
   float values[3];
   if (word == "Kd" || word == "Ka" || word == "Ks" || word == "Ke")
   {
-    GRPFILE3DTEXT::ReadFloats(line, values, 3);
+    text.ReadFloats(line, values, 3);
     GRPCOLOR color(values[0], values[1], values[2], 1.0f);
     if (word == "Kd")
       attributes->SetDiffuseColor(color);
@@ -465,7 +562,7 @@ void ReadMaterialLine(GRPMATERIAL* material, std::string_view word, KTEXTCURSOR&
   }
   else if (word == "d")
   {
-    GRPFILE3DTEXT::ReadFloats(line, values, 1);
+    text.ReadFloats(line, values, 1);
     attributes->SetDissolve(values[0]);
   }
   else if (word == "illum")
@@ -477,7 +574,8 @@ void ReadMaterialLine(GRPMATERIAL* material, std::string_view word, KTEXTCURSOR&
   }
   else if (word == "map_Kd")
   {
-    GRPSTRING file = GRPFILE3DOBJ::Beside(objPath, GRPFILE3DTEXT::NextWordText(line));
+    SkipMapOptions(line);
+    GRPSTRING file = GRPFILE3DOBJ::Beside(objPath, GRPFILE3DTEXT::RestText(line));
     std::unique_ptr<GRPIMAGE> image(GRPIMAGEMANAGER::GetInstance()->CreateImage(file.Get()));
     // The picture's reader has said why it gave none.
     if (!image)
@@ -497,6 +595,10 @@ void ReadMaterialLine(GRPMATERIAL* material, std::string_view word, KTEXTCURSOR&
   }
 }
 } // namespace
+
+//----------------------------------------------------------------------------
+// Entries
+//----------------------------------------------------------------------------
 
 GRPFILE3DOBJ::~GRPFILE3DOBJ() = default;
 
@@ -587,7 +689,7 @@ void GRPFILE3DOBJ::ParseMaterials(GRPFILE3DTEXT& text, const GRPSTRING& objPath,
     if (word == "newmtl")
     {
       material = new GRPMATERIAL();
-      material->SetName(GRPFILE3DTEXT::NextWordText(line).Get());
+      material->SetName(GRPFILE3DTEXT::RestText(line).Get());
       if (library)
         GRPMATERIALLIBRARY::GetInstance()->AddMaterial(material, library);
       else

@@ -18,10 +18,18 @@ class GRPFILE3DTEXT;
 // normal the triangle's own. Indices count over the whole file (a negative
 // one from the current end of its list).
 //
-// The material libraries the file names ("mtllib") are read into the
-// material library, each material noted with its library file; "usemtl"
-// looks in this file's libraries first, then the whole material library.
-// A library file read before is not read again.
+// A "g NAME" line names the faces after it: the element being filled takes
+// the name while it has no faces; after faces the next face starts an
+// element of that name (outside the "# object" form). A bare "g" names
+// nothing.
+//
+// The material libraries the file names ("mtllib", one or more) are read
+// into the material library, each material noted with its library file;
+// "usemtl" looks in this file's libraries first, then the whole material
+// library. A library file read before is not read again. Material names
+// ("newmtl", "usemtl") and texture names ("map_Kd", after its options) run
+// to the end of their line. Numbers "nan" and "inf" read as 0, with one log
+// line.
 //
 // A line it cannot use is skipped (faces before the first object in the
 // "# object" form, other corner forms, indices outside their lists,

@@ -1,5 +1,6 @@
 #include "import/grpfile3dtext.h"
 
+#include <cmath> // isfinite
 #include <memory>
 #include <new> // std::nothrow
 
@@ -13,7 +14,7 @@
 bool GRPFILE3DTEXT::Read(const char16_t* path, const char* source)
 {
   ReleaseBytes();
-  lineNumber = skipped = firstSkippedLine = 0;
+  lineNumber = skipped = firstSkippedLine = zeroed = firstZeroedLine = 0;
   firstReason = nullptr;
   GRPFACTORY* factory = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
   std::unique_ptr<GRPFILE> file(factory ? factory->CreateFile() : nullptr);
@@ -74,7 +75,7 @@ void GRPFILE3DTEXT::SetText(std::string_view bytes)
   ReleaseBytes();
   text = KTEXTCURSOR(bytes);
   this->bytes = bytes;
-  lineNumber = skipped = firstSkippedLine = 0;
+  lineNumber = skipped = firstSkippedLine = zeroed = firstZeroedLine = 0;
   firstReason = nullptr;
 }
 
@@ -126,10 +127,12 @@ void GRPFILE3DTEXT::Skip(const char* reason)
 
 void GRPFILE3DTEXT::ReportSkipped(const char* source, const char16_t* path) const
 {
-  if (!skipped)
-    return;
-  KLOGSINK::Log(source, 3, "\"%ls\": %u line(s) skipped, the first is line %u: %s", path ? path : u"", skipped,
-                firstSkippedLine, firstReason ? firstReason : "");
+  if (skipped)
+    KLOGSINK::Log(source, 3, "\"%ls\": %u line(s) skipped, the first is line %u: %s", path ? path : u"", skipped,
+                  firstSkippedLine, firstReason ? firstReason : "");
+  if (zeroed)
+    KLOGSINK::Log(source, 3, "\"%ls\": %u number(s) nan or inf read as 0, the first in line %u", path ? path : u"",
+                  zeroed, firstZeroedLine);
 }
 
 std::string_view GRPFILE3DTEXT::NextWord(KTEXTCURSOR& line)
@@ -146,6 +149,17 @@ GRPSTRING GRPFILE3DTEXT::NextWordText(KTEXTCURSOR& line)
   return result;
 }
 
+GRPSTRING GRPFILE3DTEXT::RestText(KTEXTCURSOR& line)
+{
+  line.SkipWhile(IsBlank);
+  std::string_view rest = line.Take(line.GetRemaining());
+  while (!rest.empty() && IsBlank(rest.back()))
+    rest.remove_suffix(1);
+  GRPSTRING result;
+  result.Set(rest.data(), (uint32_t)rest.size());
+  return result;
+}
+
 int GRPFILE3DTEXT::ReadFloats(KTEXTCURSOR& line, float* out, int count)
 {
   int read = 0;
@@ -157,6 +171,12 @@ int GRPFILE3DTEXT::ReadFloats(KTEXTCURSOR& line, float* out, int count)
     line.Skip('+');
     if (!line.ReadFloat(out[read]))
       break;
+    if (!std::isfinite(out[read]))
+    {
+      out[read] = 0.0f;
+      if (!zeroed++)
+        firstZeroedLine = lineNumber;
+    }
     read++;
   }
   return read;

@@ -42,7 +42,8 @@ public:
   void SetLineLimit(size_t bytes) { lineLimit = bytes; }
   // Records a skipped line (the current one) and why.
   void Skip(const char* reason);
-  // One line naming the first skipped line, when any was skipped.
+  // One line naming the first skipped line, when any was skipped, and one
+  // naming the first number read as 0, when any was.
   void ReportSkipped(const char* source, const char16_t* path) const;
   uint32_t GetSkippedCount() const { return skipped; }
 
@@ -50,9 +51,13 @@ public:
   static std::string_view NextWord(KTEXTCURSOR& line);
   // The next word widened byte by byte.
   static GRPSTRING NextWordText(KTEXTCURSOR& line);
+  // The rest of the line without the blanks around it, widened byte by
+  // byte (names that may hold blanks).
+  static GRPSTRING RestText(KTEXTCURSOR& line);
   // Up to count numbers; missing or unreadable ones stay 0. Returns how
-  // many were read. A leading '+' is accepted.
-  static int ReadFloats(KTEXTCURSOR& line, float* out, int count);
+  // many were read. A leading '+' is accepted. "nan" and "inf" read as 0
+  // and are noted for the log line.
+  int ReadFloats(KTEXTCURSOR& line, float* out, int count);
   static bool ReadInt(KTEXTCURSOR& line, int32_t& out);
   // True when only blanks are left.
   static bool IsBlankRest(KTEXTCURSOR& line);
@@ -73,6 +78,9 @@ private:
   uint32_t skipped = 0;
   uint32_t firstSkippedLine = 0;
   const char* firstReason = nullptr;
+  // Numbers that are not finite, read as 0.
+  uint32_t zeroed = 0;
+  uint32_t firstZeroedLine = 0;
 };
 
 #endif

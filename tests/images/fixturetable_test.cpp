@@ -11,6 +11,8 @@
 
 #include "images/grpimagemanager.h"
 #include "images/grpimagestb.h"
+#include "images/mopraimage.h"
+#include "images/mopraimagecache.h"
 #include "imagetest.h"
 #include "platform/moprafactory.h"
 #include "tests/support/logcapture.h"
@@ -25,6 +27,7 @@ struct FIXTURES : testing::Test
 {
   ~FIXTURES() override
   {
+    MOPRA::IMAGECACHE::DelInstance();
     GRPIMAGEMANAGER::DelInstance();
     MOPRA::FACTORY::DelInstance();
   }
@@ -154,4 +157,92 @@ TEST_F(FIXTURES, BrokenFilesGiveTheirReason)
     EXPECT_FALSE(plain.LoadFromMemory(bytes.data(), bytes.size())) << file;
   }
   EXPECT_GE(rows, 13);
+}
+
+namespace
+{
+// A pixel of a frame, from the top-left corner, as other readers show it.
+struct SHOWN
+{
+  const char* file;
+  int frame;
+  int x, y;
+  RGBA rgba; // alpha 0: transparent, whatever the colour
+};
+
+// The pixel of the classic factory's picture, RGBA.
+RGBA ClassicPixel(GRPIMAGE* image, int frame, int x, int y)
+{
+  const uint8_t* p = PixelFromTop(image, frame, x, y);
+  int channels = image->GetBytesPerPixel();
+  return {p[0], channels >= 3 ? p[1] : p[0], channels >= 3 ? p[2] : p[0], channels == 4 ? p[3] : 255};
+}
+
+// The pixel of an entity image (rows bottom first), RGBA.
+RGBA EntityPixel(const MOPRA::IMAGE& image, int frame, int x, int y)
+{
+  const uint8_t* p = (const uint8_t*)image.frames.data[frame] +
+                     ((size_t)(image.height - 1 - y) * image.width + x) * image.channels;
+  int c = image.channels;
+  return {p[0], c >= 3 ? p[1] : p[0], c >= 3 ? p[2] : p[0], c == 4 ? p[3] : 255};
+}
+
+void ExpectShown(const RGBA& got, const SHOWN& row, const char* stack)
+{
+  SCOPED_TRACE(std::string(stack) + " " + row.file + " frame " + std::to_string(row.frame) + " at " +
+               std::to_string(row.x) + "," + std::to_string(row.y));
+  EXPECT_EQ(got[3], row.rgba[3]);
+  if (row.rgba[3] != 0)
+  {
+    EXPECT_EQ(got, row.rgba);
+  }
+}
+} // namespace
+
+// Files of other readers' test suites: each pixel as PIL, ffmpeg or a
+// browser shows it, through the classic factory and the entity images.
+TEST_F(FIXTURES, SuitePicturesShowAsOtherReadersShowThem)
+{
+  const SHOWN rows[] = {
+    // Right-to-left origin: stored red then blue (PIL: blue, red).
+    {"repro/tga-right-origin.tga", 0, 0, 0, {0, 0, 255, 255}},
+    {"repro/tga-right-origin.tga", 0, 1, 0, {255, 0, 0, 255}},
+    // OS/2 1.x, 2-colour table (PIL: white, black, ...).
+    {"repro/bmp-os2-short-palette.bmp", 0, 0, 0, {255, 255, 255, 255}},
+    {"repro/bmp-os2-short-palette.bmp", 0, 1, 0, {0, 0, 0, 255}},
+    {"repro/bmp-os2-short-palette.bmp", 0, 7, 0, {0, 0, 0, 255}},
+    // Frame 1 (the whole screen, one blue pixel) is disposed of to the
+    // background: frame 2 is its red pixel alone (ffmpeg, browsers).
+    {"repro/gif-dispose-background.gif", 1, 0, 0, {0, 0, 255, 255}},
+    {"repro/gif-dispose-background.gif", 1, 1, 0, {255, 255, 0, 255}},
+    {"repro/gif-dispose-background.gif", 2, 0, 0, {0, 0, 0, 0}},
+    {"repro/gif-dispose-background.gif", 2, 2, 2, {0, 0, 0, 0}},
+    {"repro/gif-dispose-background.gif", 2, 3, 3, {255, 0, 0, 255}},
+    // What the first frame leaves is transparent (browsers).
+    {"repro/gif-background-index.gif", 0, 0, 0, {0, 0, 255, 255}},
+    {"repro/gif-background-index.gif", 0, 1, 0, {0, 0, 0, 0}},
+    // A TIFF named ".tiff" (PIL).
+    {"repro/tiff-named-tiff.tiff", 0, 0, 0, {255, 255, 255, 255}},
+    {"repro/tiff-named-tiff.tiff", 0, 99, 0, {0, 0, 0, 255}},
+    {"repro/tiff-named-tiff.tiff", 0, 99, 99, {255, 255, 255, 255}},
+  };
+  for (const SHOWN& row : rows)
+  {
+    LOGCAPTURE log;
+    GRPIMAGE* classic = GRPIMAGEMANAGER::GetInstance()->CreateImage(Wide(DataPath(row.file)).Get());
+    EXPECT_NE(classic, nullptr) << row.file;
+    if (classic && row.frame < classic->GetBufferCount())
+      ExpectShown(ClassicPixel(classic, row.frame, row.x, row.y), row, "classic");
+    else if (classic)
+      ADD_FAILURE() << row.file << ": " << classic->GetBufferCount() << " frames";
+    delete classic;
+    MOPRA::IMAGE* entity = MOPRA::IMAGE::Create(DataPath(row.file));
+    ASSERT_NE(entity, nullptr) << row.file;
+    if (row.frame < (int)entity->frames.size)
+      ExpectShown(EntityPixel(*entity, row.frame, row.x, row.y), row, "entity");
+    else
+      ADD_FAILURE() << row.file << ": " << entity->frames.size << " entity frames";
+    delete entity;
+    EXPECT_TRUE(log.GetLines().empty()) << row.file << ": " << log.GetLines()[0].message;
+  }
 }

@@ -106,7 +106,7 @@ TEST_F(ENTITYIMAGES, CreatePicksTheClassByTheTextFromTheFirstDot)
       {"a.png", "good/rgb.png", PNG, true},   {"a.b.png", "good/rgb.png", BASE, true},
       {"a.PNG", "good/rgb.png", BASE, true},  {"a.gif", "good/anim.gif", GIF, true},
       {"a.hdr", "good/rle.hdr", HDR, true},   {"a.dds", "good/cube.dds", DDS, false},
-      {"a.tiff", "good/rgb.png", BASE, true}, {"b.tif", "good/rgb.png", TIF, false},
+      {"a.tiff", "repro/tiff-named-tiff.tiff", TIF, true}, {"b.tif", "good/rgb.png", TIF, false},
       {"c.tif", "good/tif_strips_le.tif", TIF, true},
       {"missing.png", nullptr, PNG, false},
   };

@@ -248,8 +248,9 @@ TEST(GrpFile3dObj, ElementsOfEachForm)
      {"A", "A", "B"}},
     {"o Body\nusemtl A\n" + v + "g Shell\n" + face + "usemtl B\n" + face + "usemtl B\n" + face + "s 1\nusemtl A\n" + face,
      {"Shell", "Shell", "Shell"}, {1, 2, 1}, {"A", "B", "A"}},
-    {v + face + "usemtl A\n" + face + "g Part\n" + "usemtl missing\n" + face, {"model", "Part", "Part"}, {1, 1, 1},
-     {"", "A", ""}},
+    // A group line after faces names the faces that come after it.
+    {v + face + "usemtl A\n" + face + "g Part\n" + "usemtl missing\n" + face, {"model", "model", "Part"},
+     {1, 1, 1}, {"", "A", ""}},
     {v + "f 1 2 3 4\n" + "o Quad\n" + "f 1 2 4 3\n", {"model", "Quad"}, {2, 2}, {"", ""}},
     // Only a "#" line holding "object" keeps today's form.
     {"o object\n" + v + "g object\n" + face, {"object"}, {1}, {""}},
@@ -485,6 +486,125 @@ TEST(GrpFile3dObj, ObjectsWithoutUsemtlKeepTheMaterialInForce)
     ExpectFormAsTinyObj(ImportFixture(name.c_str()), mtl, file, "");
     EXPECT_TRUE(log.GetLines().empty());
     GRPMATERIALLIBRARY::DelInstance();
+  }
+}
+
+namespace
+{
+// One element of a file as an independent reader gives it.
+struct SUITEELEMENT
+{
+  const char* name;
+  const char* material; // "" none
+  float kd[3];          // diffuse colour; kd[0] < 0: not given
+  const char* texture;  // file name of the diffuse texture, "" none
+};
+
+struct SUITEFILE
+{
+  const char* file;
+  std::vector<SUITEELEMENT> elements;
+  const char* log; // a text of the one log line, "" none
+};
+
+// The file name of a texture, without its folder.
+std::string TextureFile(GRPMATERIAL* material)
+{
+  if (!material || material->GetLayerTextures()->size == 0)
+    return "";
+  std::string name = material->GetLayerTextures()->data[0]->GetName()->ConvertToStdString();
+  return name.substr(name.rfind('/') + 1);
+}
+
+void ExpectElement(GRPELEMENT* element, const SUITEELEMENT& want)
+{
+  SCOPED_TRACE(want.name);
+  EXPECT_EQ(element->GetName()->ConvertToStdString(), want.name);
+  GRPMATERIAL* material = element->GetNode()->GetMaterial();
+  EXPECT_EQ(material ? material->GetName()->ConvertToStdString() : "", want.material);
+  if (material && want.kd[0] >= 0)
+  {
+    GRPCOLOR* kd = material->GetAttributes()->GetDiffuseColor();
+    EXPECT_FLOAT_EQ(kd->GetRed(), want.kd[0]);
+    EXPECT_FLOAT_EQ(kd->GetGreen(), want.kd[1]);
+    EXPECT_FLOAT_EQ(kd->GetBlue(), want.kd[2]);
+  }
+  EXPECT_EQ(TextureFile(material), want.texture);
+}
+
+// Every corner's position is the one tinyobjloader reads for its index.
+void ExpectPositionsAsTinyObj(GRPOBJECT* object, const std::string& path)
+{
+  tinyobj::ObjReader oracle;
+  tinyobj::ObjReaderConfig config;
+  config.triangulate = false;
+  config.vertex_color = false;
+  ASSERT_TRUE(oracle.ParseFromFile(path, config)) << oracle.Error();
+  const std::vector<float>& vertices = oracle.GetAttrib().vertices;
+  for (const auto& [element, face] : AllFaces(object))
+    for (int k = 0; k < 3; k++)
+    {
+      size_t at = 3 * (size_t)face->GetCornerIndex(k);
+      ASSERT_LT(at + 2, vertices.size());
+      ExpectPoint(face->GetPosition(k), vertices[at], vertices[at + 1], vertices[at + 2]);
+      const GRPPOINT* normal = face->GetVertexNormal(k);
+      EXPECT_TRUE(std::isfinite(normal->x) && std::isfinite(normal->y) && std::isfinite(normal->z));
+    }
+}
+} // namespace
+
+// Files of public loaders' test folders, read with their libraries and
+// textures: names, materials, colours and textures as tinyobjloader reads
+// them, except where it parts from the format ("-o" takes one to three
+// numbers; "usemtl" and "newmtl" names run to the end of their line).
+TEST(GrpFile3dObj, SuiteFilesReadAsOtherLoadersReadThem)
+{
+  const SUITEFILE files[] = {
+    {"obj-mtl/t.obj",
+     {{"plain", "plain", {1, 1, 1}, "tex.png"},
+      {"offset", "offset", {-1, 0, 0}, "tex.png"},
+      {"scale", "scale", {-1, 0, 0}, "tex.png"},
+      {"bumpmul", "bumpmul", {-1, 0, 0}, "tex.png"},
+      {"clamp", "clamp", {-1, 0, 0}, "tex.png"},
+      {"blank", "blank", {-1, 0, 0}, "texture 01.png"},
+      {"Hard_Shiny", "Hard Shiny", {1, 0, 0}, ""},
+      {"Hard_Dull", "Hard Dull", {0, 0, 1}, ""},
+      {"fromsecond", "fromsecond", {0, 1, 0}, "b.png"}},
+     ""},
+    {"obj-mtl/mapopt.obj", {{"mapopt", "m", {-1, 0, 0}, "tex.png"}}, ""},
+    {"obj-mtl/mapblank.obj", {{"mapblank", "m", {-1, 0, 0}, "texture 01.png"}}, ""},
+    {"obj-mtl/spacename.obj", {{"dull", "Hard Dull", {0, 0, 1}, ""}}, ""},
+    {"obj-mtl/mtllib2.obj", {{"mtllib2", "fromb", {0, 1, 0}, "b.png"}}, ""},
+    // The missing library is named once; the second is still read.
+    {"obj-mtl/mtllib_missing.obj", {{"mtllib_missing", "fromb", {0, 1, 0}, "b.png"}}, "missing.mtl"},
+    // A bare group line names nothing that is done.
+    {"obj-bare-g.obj", {{"Base", "", {-1, 0, 0}, ""}, {"Site", "", {-1, 0, 0}, ""}}, ""},
+    // "nan" and "inf" read as 0, as tinyobjloader reads them, with one line.
+    {"obj-nan-inf.obj", {{"A", "", {-1, 0, 0}, ""}}, "nan or inf read as 0, the first in line 4"},
+  };
+  for (const SUITEFILE& c : files)
+  {
+    SCOPED_TRACE(c.file);
+    IMPORTFOLDER folder;
+    LOGCAPTURE log;
+    GRPFILE3D front;
+    GRPOBJECT* object = front.Load(GRPSTRING(c.file).Get());
+    ASSERT_NE(object, nullptr);
+    ASSERT_EQ(object->GetElements()->size, c.elements.size());
+    for (uint32_t e = 0; e < c.elements.size(); e++)
+    {
+      ExpectElement(object->GetElements()->data[e], c.elements[e]);
+      EXPECT_EQ(FacesOf(object, e).size(), 1u + (std::string(c.file) == "obj-nan-inf.obj"));
+    }
+    ExpectPositionsAsTinyObj(object, folder.GetGraphics() + c.file);
+    if (*c.log)
+    {
+      ASSERT_EQ(log.GetLines().size(), 1u);
+      EXPECT_NE(log.GetLines()[0].message.find(c.log), std::string::npos) << log.GetLines()[0].message;
+    }
+    else
+      EXPECT_TRUE(log.GetLines().empty()) << log.GetLines()[0].message;
+    delete object;
   }
 }
 

@@ -24,7 +24,7 @@ inline std::string ImportFixture(const char* name)
 }
 
 // A fresh test folder whose "graphics" resource folder holds the committed
-// OBJ/MTL fixtures; files can be added to it.
+// OBJ/MTL fixtures with their folders; files can be added to it.
 class IMPORTFOLDER
 {
 public:
@@ -32,8 +32,7 @@ public:
   {
     graphics = std::filesystem::current_path() / "resources" / "graphics";
     std::filesystem::create_directories(graphics);
-    for (const auto& entry : std::filesystem::directory_iterator(MOPRA_TEST_DATA))
-      std::filesystem::copy_file(entry.path(), graphics / entry.path().filename());
+    std::filesystem::copy(MOPRA_TEST_DATA, graphics, std::filesystem::copy_options::recursive);
     PATHMANAGER* paths = PATHMANAGER::GetInstance();
     paths->SetBasePath(GRPSTRING((std::filesystem::current_path() / "resources").string()).Get());
     paths->AddPath(u"graphics");
