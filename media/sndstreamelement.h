@@ -25,17 +25,17 @@ public:
 
   // For a stream fed by hand (the sound of a video): the decoder says the
   // format before it queues anything.
-  void SetFormat(uint16_t channelCount, uint16_t sampleRate)
+  void SetFormat(uint16_t channelCount, uint32_t sampleRate)
   {
     channels = channelCount;
     rate = sampleRate;
   }
   uint16_t GetChannels() const { return channels; }
-  uint16_t GetRate() const { return rate; }
+  uint32_t GetRate() const { return rate; }
 
 protected:
   uint16_t channels = 0;
-  uint16_t rate = 0;
+  uint32_t rate = 0; // samples per second, above 65,535 too
 };
 
 #endif

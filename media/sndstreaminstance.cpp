@@ -20,17 +20,16 @@ bool SNDSTREAMINSTANCE::Update()
     return true;
   }
   MEDIAFRAMEREADER* reader = file->GetReader();
-  if (reader && reader->IsEnd() && source)
-    playing = source->IsPlaying();
-  if (bufferedSeconds >= START_SECONDS)
+  bool ended = reader && reader->IsEnd();
+  // A file with less than the start's worth starts once it has no more.
+  if (!started && (bufferedSeconds >= START_SECONDS || (ended && stream->GetDuration() > 0.0f)))
   {
-    if (!started)
-    {
-      stream->Play();
-      playing = true;
-    }
+    stream->Play();
+    playing = true;
     started = true;
   }
+  if (ended && source)
+    playing = source->IsPlaying();
   QueueNextPacket();
   return true;
 }

@@ -4,7 +4,8 @@
 #include "platform/sndinstance.h"
 
 // The play handle of a stream. Each Update reads, decodes and queues one
-// packet of the element's file; the voice starts once 2 seconds are queued.
+// packet of the element's file; the voice starts once 2 seconds are queued,
+// or once the file has no more to give.
 class SNDSTREAMINSTANCE : public SNDINSTANCE
 {
 public:

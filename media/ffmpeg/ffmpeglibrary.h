@@ -5,6 +5,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/display.h>
 #include <libavutil/log.h>
 #include <libavutil/mem.h>
 #include <libavutil/pixdesc.h>
@@ -21,6 +22,7 @@ extern "C" {
   F(av_channel_layout_default)                                                                                     \
   F(av_channel_layout_from_mask)                                                                                   \
   F(av_channel_layout_uninit)                                                                                      \
+  F(av_display_rotation_get)                                                                                       \
   F(av_find_best_stream)                                                                                           \
   F(av_frame_alloc)                                                                                                \
   F(av_frame_free)                                                                                                 \
@@ -41,6 +43,7 @@ extern "C" {
   F(av_probe_input_buffer)                                                                                         \
   F(av_read_frame)                                                                                                 \
   F(av_samples_alloc_array_and_samples)                                                                            \
+  F(av_stream_get_side_data)                                                                                       \
   F(av_strdup)                                                                                                     \
   F(avcodec_alloc_context3)                                                                                        \
   F(avcodec_find_decoder)                                                                                          \

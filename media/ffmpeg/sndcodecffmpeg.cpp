@@ -79,15 +79,17 @@ bool SNDCODECFFMPEG::Init()
     return Fail("no audio decoder");
   if (Av().avcodec_open2(context, decoder, nullptr) < 0)
     return Fail("the audio decoder does not open");
-  channels = context->ch_layout.nb_channels;
-  if (channels != 1 && channels != 2)
+  inputChannels = context->ch_layout.nb_channels;
+  if (inputChannels < 1 || (inputChannels > 2 && !mixDown))
     return Fail("not mono or stereo");
-  // An unnamed layout of one or two channels becomes mono or stereo.
+  channels = inputChannels > 2 ? 2 : inputChannels;
+  // An unnamed layout takes the usual one of its count of channels.
+  uint64_t stereo = AV_CH_LAYOUT_STEREO, mono = AV_CH_LAYOUT_MONO;
   if (context->ch_layout.order != AV_CHANNEL_ORDER_NATIVE ||
-      (context->ch_layout.u.mask != AV_CH_LAYOUT_MONO && context->ch_layout.u.mask != AV_CH_LAYOUT_STEREO))
+      (inputChannels <= 2 && context->ch_layout.u.mask != mono && context->ch_layout.u.mask != stereo))
   {
     Av().av_channel_layout_uninit(&context->ch_layout);
-    Av().av_channel_layout_default(&context->ch_layout, channels);
+    Av().av_channel_layout_default(&context->ch_layout, inputChannels);
   }
   rate = context->sample_rate;
   if (rate <= 0 || rate > KREADERLIMITS::SOUND_MAX_RATE)
@@ -97,8 +99,9 @@ bool SNDCODECFFMPEG::Init()
   resampler = new SNDWINDOWSRESAMPLER();
   uint64_t layout = context->ch_layout.u.mask;
   inputFormat = context->sample_fmt;
-  if (!resampler->Init(layout, SNDRESAMPLER::FORMAT_S16, rate, layout, resampler->FromLibraryFormat(inputFormat),
-                       rate))
+  // More than two channels are mixed down to stereo by the resampler.
+  if (!resampler->Init(channels == inputChannels ? layout : stereo, SNDRESAMPLER::FORMAT_S16, rate, layout,
+                       resampler->FromLibraryFormat(inputFormat), rate))
     return Fail("the resampler does not start");
   frame = Av().av_frame_alloc();
   send = Av().av_packet_alloc();
@@ -167,7 +170,7 @@ bool SNDCODECFFMPEG::AppendFrame(std::vector<uint8_t>& out)
 {
   // The resampler was set up for the stream's first format; a frame that
   // changes format, channels or rate is dropped, not misread.
-  if (frame->format != inputFormat || frame->ch_layout.nb_channels != channels || frame->sample_rate != rate ||
+  if (frame->format != inputFormat || frame->ch_layout.nb_channels != inputChannels || frame->sample_rate != rate ||
       frame->nb_samples <= 0)
     return true;
   // Converted straight into the end of the output.

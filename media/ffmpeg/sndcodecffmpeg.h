@@ -26,8 +26,12 @@ public:
   MEDIAFRAMEREADER* GetReader() override;
   bool Open(const char16_t* path) override;
   // Opens the decoder and the resampler; false for a stream that is not
-  // mono or stereo or whose decoder or resampler will not start.
+  // mono or stereo (unless mixed down) or whose decoder or resampler will
+  // not start.
   bool Init() override;
+  // Before Init: a stream of more than two channels is mixed down to stereo
+  // instead of refused.
+  void SetMixDown(bool value) { mixDown = value; }
   bool DecodePacket(uint8_t** out, MEDIAPACKET* packet, uint32_t* size) override;
   bool DecodePacket(KBUFFER* out, MEDIAPACKET* packet) override;
   bool DecodeAll(KBUFFER* out) override;
@@ -48,8 +52,10 @@ private:
   bool ownsReader = true;
   float duration = 0.0f;
   int32_t totalSamples = 0;
-  int32_t channels = 0;
+  int32_t channels = 0;      // of the samples made
+  int32_t inputChannels = 0; // of the stream
   int32_t rate = 0;
+  bool mixDown = false;
   int inputFormat = -1; // the library sample format the resampler expects
   AVFrame* frame = nullptr;
   AVPacket* send = nullptr;

@@ -1,5 +1,7 @@
 #include "media/ffmpeg/videocodech264ffmpeg.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring> // memcpy
 #include <vector>
 
@@ -56,6 +58,13 @@ bool IsFullRange(const AVFrame* picture)
   default:
     return picture->color_range == AVCOL_RANGE_JPEG;
   }
+}
+
+// The side of a chroma plane of 4:2:0 pictures: the last sample of an odd
+// side covers one luma sample.
+int ChromaSide(int side)
+{
+  return (side + 1) / 2;
 }
 
 // The luma weights of the matrix the picture is tagged with; BT.601 for
@@ -172,6 +181,7 @@ bool VIDEOCODECH264FFMPEG::Init()
   if (context->pix_fmt != AV_PIX_FMT_NONE && !IsShownAsIs(context->pix_fmt) &&
       !Av().sws_isSupportedInput(context->pix_fmt))
     return Fail(std::string("pixel format ") + Av().av_get_pix_fmt_name(context->pix_fmt) + " cannot be shown");
+  rotation = ReadRotation();
   if (Libav()->GetDecoder(AUDIO) && !OpenSound())
     return Fail("the audio decoder does not open");
   frame = Av().av_frame_alloc();
@@ -190,12 +200,13 @@ bool VIDEOCODECH264FFMPEG::Init()
 bool VIDEOCODECH264FFMPEG::OpenSound()
 {
   soundDecoder = new SNDCODECFFMPEG(Libav());
+  soundDecoder->SetMixDown(true);
   if (!soundDecoder->Init())
     return false;
   if (!sound)
     return true;
   // The format first: a stream without one queues nothing.
-  sound->SetFormat((uint16_t)soundDecoder->GetChannels(), (uint16_t)soundDecoder->GetRate());
+  sound->SetFormat((uint16_t)soundDecoder->GetChannels(), (uint32_t)soundDecoder->GetRate());
   SNDFACTORY* soundFactory = player ? player->GetSoundFactory() : nullptr;
   // A free voice, else the video plays silent.
   soundHandle = soundFactory ? soundFactory->PlaySound(sound) : nullptr;
@@ -213,8 +224,8 @@ void VIDEOCODECH264FFMPEG::Update()
   if (!frameReady)
     return;
   textures[0]->SetSize(width, height);
-  textures[1]->SetSize(width / 2, height / 2);
-  textures[2]->SetSize(width / 2, height / 2);
+  textures[1]->SetSize(ChromaSide(width), ChromaSide(height));
+  textures[2]->SetSize(ChromaSide(width), ChromaSide(height));
   for (int i = 0; i < 3; i++)
     textures[i]->Upload(planes[i]->Get());
   frameReady = false;
@@ -277,31 +288,62 @@ bool VIDEOCODECH264FFMPEG::Decode()
 {
   if (!reader || !frame)
     return false;
-  uint64_t now = Now();
-  if (now < nextDue)
+  if (Now() < nextDue)
     return false;
-  if (packets.empty() && !reader->IsEOF())
-    return false;
-  int received = ReceivePicture();
-  if (received == ENDED)
+  if (!held)
   {
-    // The last picture stays until the sound track has played out.
-    if (!IsSoundPlaying())
+    if (packets.empty() && !reader->IsEOF())
+      return false;
+    int received = ReceivePicture();
+    if (received == ENDED)
     {
-      finished = true;
-      playing = false;
+      // The last picture stays until the sound track has played out.
+      if (!IsSoundPlaying())
+      {
+        finished = true;
+        playing = false;
+      }
+      return false;
     }
-    return false;
+    LearnInterval();
+    if (received == NONE)
+    {
+      if (frameInterval)
+        nextDue = Now() + frameInterval;
+      return true;
+    }
+    // The picture waits until its time stamp's gap after the last one.
+    held = true;
+    nextDue = std::max(nextDue, shownAt + GapToLast());
+    if (Now() < nextDue)
+      return false;
   }
-  if (received == PICTURE)
-  {
-    TakePicture();
-    Av().av_frame_unref(frame);
-  }
-  LearnInterval();
-  if (frameInterval)
-    nextDue = Now() + frameInterval;
+  ShowHeld();
   return true;
+}
+
+void VIDEOCODECH264FFMPEG::ShowHeld()
+{
+  TakePicture();
+  int64_t stamp = frame->best_effort_timestamp;
+  lastStamp = stamp != AV_NOPTS_VALUE ? stamp : NO_STAMP;
+  Av().av_frame_unref(frame);
+  held = false;
+  shownAt = Now();
+  // The next picture is due by its own time stamp once it is decoded.
+  nextDue = shownAt;
+}
+
+uint64_t VIDEOCODECH264FFMPEG::GapToLast() const
+{
+  int64_t stamp = frame->best_effort_timestamp;
+  AVStream* stream = Libav()->GetStream(VIDEO);
+  if (lastStamp == NO_STAMP || stamp == AV_NOPTS_VALUE || stamp <= lastStamp || !stream)
+    return frameInterval;
+  double seconds = av_q2d(stream->time_base) * (double)(stamp - lastStamp);
+  if (!(seconds > 0.0) || seconds > MAX_GAP_SECONDS)
+    return frameInterval;
+  return (uint64_t)(seconds * 1e9 + 0.5);
 }
 
 int VIDEOCODECH264FFMPEG::ReceivePicture()
@@ -363,8 +405,11 @@ void VIDEOCODECH264FFMPEG::TakePicture()
   height = picture->height;
   colorSpace = ColorSpaceOf(picture->colorspace, IsFullRange(picture));
   frameReady = CopyPlane(0, picture->data[0], picture->linesize[0], width, height) &&
-               CopyPlane(1, picture->data[1], picture->linesize[1], width / 2, height / 2) &&
-               CopyPlane(2, picture->data[2], picture->linesize[2], width / 2, height / 2);
+               CopyPlane(1, picture->data[1], picture->linesize[1], ChromaSide(width), ChromaSide(height)) &&
+               CopyPlane(2, picture->data[2], picture->linesize[2], ChromaSide(width), ChromaSide(height));
+  // Shown upright: a quarter turn swaps the sides.
+  if (rotation == 90 || rotation == 270)
+    std::swap(width, height);
 }
 
 const AVFrame* VIDEOCODECH264FFMPEG::Convert()
@@ -418,15 +463,57 @@ bool VIDEOCODECH264FFMPEG::CopyPlane(int index, const uint8_t* source, int lineS
   uint32_t size = (uint32_t)w * (uint32_t)h;
   if (plane->GetSize() != size && !plane->Resize(size))
     return false;
+  uint8_t* out = plane->Get();
+  if (rotation != 0)
+  {
+    TurnPlane(out, source, lineSize, w, h);
+    return true;
+  }
   if (lineSize == w)
   {
-    memcpy(plane->Get(), source, size);
+    memcpy(out, source, size);
     return true;
   }
   // Rows without the padding the decoder adds to each line.
   for (int row = 0; row < h; row++)
-    memcpy(plane->Get() + (size_t)row * w, source + (size_t)row * lineSize, (size_t)w);
+    memcpy(out + (size_t)row * w, source + (size_t)row * lineSize, (size_t)w);
   return true;
+}
+
+void VIDEOCODECH264FFMPEG::TurnPlane(uint8_t* out, const uint8_t* source, int lineSize, int w, int h) const
+{
+  // Each sample's place once the plane is turned clockwise by the rotation.
+  for (int y = 0; y < h; y++)
+  {
+    const uint8_t* row = source + (size_t)y * lineSize;
+    for (int x = 0; x < w; x++)
+    {
+      size_t at;
+      if (rotation == 90)
+        at = (size_t)x * h + (size_t)(h - 1 - y);
+      else if (rotation == 180)
+        at = (size_t)(h - 1 - y) * w + (size_t)(w - 1 - x);
+      else
+        at = (size_t)(w - 1 - x) * h + (size_t)y;
+      out[at] = row[x];
+    }
+  }
+}
+
+int VIDEOCODECH264FFMPEG::ReadRotation() const
+{
+  AVStream* stream = Libav()->GetStream(VIDEO);
+  const uint8_t* matrix =
+    stream ? Av().av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr) : nullptr;
+  if (!matrix)
+    return 0;
+  // The matrix turns counter-clockwise; the picture is shown turned back,
+  // by the nearest quarter turn.
+  double turn = -Av().av_display_rotation_get((const int32_t*)matrix);
+  if (!std::isfinite(turn))
+    return 0;
+  int quarters = (int)std::lround(turn / 90.0) % 4;
+  return (quarters + 4) % 4 * 90;
 }
 
 void VIDEOCODECH264FFMPEG::LearnInterval()
@@ -450,7 +537,7 @@ GRPMATERIAL* VIDEOCODECH264FFMPEG::CreateMaterial()
   GRPTEXTUREEXT* made[3] = {new GRPTEXTUREEXT(), new GRPTEXTUREEXT(), new GRPTEXTUREEXT()};
   bool created = made[0]->Create(nullptr, width, height, 0, 1);
   for (int i = 1; i < 3 && created; i++)
-    created = made[i]->Create(nullptr, width / 2, height / 2, 0, 1);
+    created = made[i]->Create(nullptr, ChromaSide(width), ChromaSide(height), 0, 1);
   GRPMATERIALLIBRARY* library = GRPMATERIALLIBRARY::GetInstance();
   GRPMATERIAL* material = created ? library->CreateMaterial(u"VideoRender") : nullptr;
   if (!material)

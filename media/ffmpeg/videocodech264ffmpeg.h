@@ -24,7 +24,9 @@ class TIMER;
 
 // H.264 decoding on FFmpeg. Video packets are read ahead one per frame into
 // a queue bounded by bytes; a picture is decoded at most once per frame and
-// no earlier than one frame interval after the last; the planes are copied
+// shown no earlier than its time stamp's gap after the last (one frame
+// interval when it has none), turned upright by the stream's display
+// matrix; the planes are copied
 // without their line padding and uploaded to three textures of the material
 // "VideoRender"; pictures in other formats than 4:2:0 are converted to it
 // with libswscale, keeping their range and matrix (GetColorSpace). The sound
@@ -37,6 +39,9 @@ public:
   static const int32_t MAX_QUEUED_BYTES = 10485760;
   // Pictures larger than this on either side are refused.
   static const int32_t MAX_PICTURE_SIDE = 8192;
+  // A gap between two pictures' time stamps longer than this is not
+  // believed: the next picture comes one frame interval after.
+  static constexpr double MAX_GAP_SECONDS = 10.0;
   // Sound queued before the voice starts (less when the file ends sooner).
   static constexpr float SOUND_START_SECONDS = 0.25f;
 
@@ -82,6 +87,11 @@ private:
   AVPacket* send = nullptr;
   bool drained = false;
   bool soundStarted = false;
+  static const int64_t NO_STAMP = INT64_MIN;
+  bool held = false;            // a decoded picture waits in the frame
+  int64_t lastStamp = NO_STAMP; // of the picture last shown
+  uint64_t shownAt = 0;         // nanoseconds on the timer
+  int rotation = 0;             // clockwise degrees: 0, 90, 180 or 270
   GRPSTRING path;
   std::string failureText;
 
@@ -100,7 +110,12 @@ private:
   const AVFrame* Convert();
   // The frame that takes the converted planes, at the picture's size.
   bool SizeConverted();
+  // Copies a decoded plane of w x h samples, turned by the rotation.
   bool CopyPlane(int index, const uint8_t* source, int lineSize, int w, int h);
+  void TurnPlane(uint8_t* out, const uint8_t* source, int lineSize, int w, int h) const;
+  int ReadRotation() const;
+  void ShowHeld();
+  uint64_t GapToLast() const;
   void LearnInterval();
 };
 

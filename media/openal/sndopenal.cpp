@@ -390,8 +390,8 @@ void SNDOPENAL::ReclaimStream(SNDOPENALSOURCE* voice)
 {
   KMUTEXLOCK lock(mutex);
   SNDOPENALSTREAMELEMENT* stream = (SNDOPENALSTREAMELEMENT*)voice->GetElement();
-  stream->StreamStop();
   voice->SetLoop(false);
+  stream->StreamStop();
   voice->SetPitch(1.0f);
   voice->SetStreamMark(false);
   voice->SetInstance(nullptr);

@@ -162,6 +162,8 @@ void SNDOPENALSOURCE::QueueBuffer(SNDOPENALBUFFER* buffer)
 
 void SNDOPENALSOURCE::StopAndUnqueue(SNDOPENALBUFFER* buffer)
 {
+  // A looping source keeps its queue: OpenAL refuses to unqueue from it.
+  alSourcei(source, AL_LOOPING, AL_FALSE);
   alSourceStop(source);
   ALuint name = buffer ? buffer->GetName() : 0;
   alSourceUnqueueBuffers(source, 1, &name);

@@ -23,7 +23,7 @@ void SNDOPENALSTREAMELEMENT::SetFile(SNDFILE* value)
   if (!file)
     return;
   name = file->GetName();
-  SetFormat(file->GetChannels(), (uint16_t)file->GetRate());
+  SetFormat(file->GetChannels(), (uint32_t)file->GetRate());
 }
 
 void SNDOPENALSTREAMELEMENT::Play()

@@ -81,7 +81,7 @@ TEST_F(STREAMSOUND, QueuedBytesEqualFfmpegAndPlayStartsOnTheStepAfterTwoSeconds)
     ASSERT_NE(stream, nullptr);
     EXPECT_TRUE(stream->IsStream());
     EXPECT_EQ(stream->GetChannels(), 2);
-    EXPECT_EQ(stream->GetRate(), MIX_RATE);
+    EXPECT_EQ(stream->GetRate(), (uint32_t)MIX_RATE);
     SNDSTREAMINSTANCE* handle = dynamic_cast<SNDSTREAMINSTANCE*>(manager->PlaySound(stream));
     ASSERT_NE(handle, nullptr);
     SNDOPENALSOURCE* voice = stream->GetVoice();
@@ -207,4 +207,84 @@ TEST_F(STREAMSOUND, QueueDataNeedsBytesAFormatAndAVoice)
   manager->Update();
   EXPECT_EQ(BackEnd()->GetStreamCount(), 0u);
   EXPECT_EQ(voice->GetElement(), nullptr);
+}
+
+namespace
+{
+// The heard tones, each with its length in samples and its frequency.
+struct TONE
+{
+  double seconds;
+  double frequency;
+};
+
+std::vector<TONE> HeardTones(const MIX& mix)
+{
+  std::vector<TONE> tones;
+  for (const SEGMENT& segment : FindSegments(mix.left))
+  {
+    size_t length = segment.end - segment.begin;
+    size_t skip = std::min<size_t>(MIX_RATE / 20, length / 4);
+    tones.push_back({(double)length / MIX_RATE,
+                     ZeroCrossingFrequency(mix.left, segment.begin + skip, segment.end - skip)});
+  }
+  return tones;
+}
+} // namespace
+
+// A stream played to its end, then the next one on the same voice: each is
+// heard whole, at its own pitch and length, and nothing of the one before.
+TEST_F(STREAMSOUND, StreamsAreHeardAtTheirRateWholeAndAfterAStoppedLoopingOneOnlyThemselves)
+{
+  Start();
+  ASSERT_TRUE(MEDIAFIXTURE::MakeTone(resources + "/sounds/loop440.ogg", 440, 6.0, MIX_RATE, 2, "-c:a libvorbis"));
+  ASSERT_TRUE(MEDIAFIXTURE::MakeTone(resources + "/sounds/next880.ogg", 880, 2.5, MIX_RATE, 2, "-c:a libvorbis"));
+  ASSERT_TRUE(MEDIAFIXTURE::MakeTone(resources + "/sounds/high96k.ogg", 440, 3.0, 96000, 2, "-c:a libvorbis"));
+  ASSERT_TRUE(MEDIAFIXTURE::MakeTone(resources + "/sounds/short.ogg", 660, 1.0, MIX_RATE, 2, "-c:a libvorbis"));
+
+  // The looping stream plays a while, is stopped and its voice reclaimed.
+  SNDELEMENT* looping = manager->LoadSound(u"loop440.ogg", true);
+  ASSERT_NE(looping, nullptr);
+  looping->SetLoop(true);
+  SNDSTREAMINSTANCE* handle = dynamic_cast<SNDSTREAMINSTANCE*>(manager->PlaySound(looping));
+  ASSERT_NE(handle, nullptr);
+  SNDOPENALSOURCE* voice = ((SNDOPENALSTREAMELEMENT*)looping)->GetVoice();
+  for (int step = 0; step < 1000 && !handle->IsStarted(); step++)
+    handle->Update();
+  ASSERT_TRUE(handle->IsStarted());
+  Pump(0.5);
+  manager->StopSound(looping);
+  manager->Update();
+  EXPECT_EQ(voice->GetElement(), nullptr);
+  EXPECT_EQ(((SNDOPENALSTREAMELEMENT*)looping)->GetQueuedCount(), 0u);
+  Pump(0.3);
+
+  const struct
+  {
+    const char16_t* name;
+    double seconds;
+    double frequency;
+  } streams[] = {{u"next880.ogg", 2.5, 880.0}, {u"high96k.ogg", 3.0, 440.0}, {u"short.ogg", 1.0, 660.0}};
+  for (const auto& s : streams)
+  {
+    SNDELEMENT* stream = manager->LoadSound(s.name, true);
+    ASSERT_NE(stream, nullptr);
+    SNDSTREAMINSTANCE* next = dynamic_cast<SNDSTREAMINSTANCE*>(manager->PlaySound(stream));
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(((SNDOPENALSTREAMELEMENT*)stream)->GetVoice(), voice); // the voice the loop had
+    PlayOut(next, voice, 20.0);
+    EXPECT_EQ(voice->GetElement(), nullptr);
+    Pump(0.3);
+  }
+  Close();
+
+  std::vector<TONE> tones = HeardTones(heard);
+  ASSERT_EQ(tones.size(), 4u);
+  EXPECT_NEAR(tones[0].frequency, 440.0, 6.0); // the loop before it was stopped
+  for (size_t i = 0; i < 3; i++)
+  {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(tones[i + 1].seconds, streams[i].seconds, 0.02);
+    EXPECT_NEAR(tones[i + 1].frequency, streams[i].frequency, 6.0);
+  }
 }

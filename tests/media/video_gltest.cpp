@@ -503,47 +503,71 @@ TEST_F(VideoPlayback, ColoursFollowTheRangeAndMatrixOfTheClip)
 
 // The picture and the mix run on one clock, moved 10 ms by each drawn
 // frame; the video ends once its sound has: the tone heard is the track
-// ffmpeg decodes, to its end.
+// ffmpeg decodes, to its end, at its pitch (a rate above 16 bits, and a 5.1
+// track mixed down to two channels), and the pictures are shown.
 TEST_F(VideoPlayback, TheWholeSoundTrackReachesTheMix)
 {
   StartAll();
+  const struct
+  {
+    const char* name;
+    int rate, channels, heardChannels;
+  } tracks[] = {{"tone.mp4", 44100, 1, 1}, {"tone96k.mp4", 96000, 2, 2}, {"tone51.mp4", 48000, 6, 2}};
   VIDEOCLIP clip = VIDEOCLIP::Make(160, 120, 30, true);
-  ASSERT_TRUE(clip.Write(VideoPath("tone.mp4"), "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=1.2",
-                         "-c:a aac -shortest"));
-  std::vector<SEGMENT> track = FindSegments(MEDIAFIXTURE::DecodeWithFfmpeg(VideoPath("tone.mp4")));
-  ASSERT_EQ(track.size(), 1u);
-  GRPVIDEOPASS* pass = player->Play(u"tone.mp4");
-  ASSERT_NE(pass, nullptr);
-  VIDEOCODECH264FFMPEG* decoder = dynamic_cast<VIDEOCODECH264FFMPEG*>(player->GetCodec());
-  ASSERT_NE(decoder, nullptr);
-  HANDTIMER* clock = new HANDTIMER();
-  decoder->SetTimer(clock);
-  SNDSTREAMELEMENT* sound = decoder->GetSoundElement();
-  ASSERT_NE(sound, nullptr);
-  EXPECT_EQ(sound->GetChannels(), 1);
-  EXPECT_EQ(sound->GetRate(), 44100);
-  scene->AddPass(pass);
-  // The clock goes with the decoder at the end of the video. Bounded by
-  // frames (30 s of the clip's time), not by the machine's clock.
-  int frames = 0;
-  PlayUntil(3600.0, [this, clock, &frames]() {
-    if (player->GetCodec())
-      clock->now += 10000;
-    return ++frames > 3000;
-  });
-  EXPECT_EQ(events.finished, 1);
-  EXPECT_FALSE(manager->IsAnyPlaying());
-  player->RemoveObserver(&events);
-  player = nullptr;
-  delete renderer;
-  renderer = nullptr;
-  Close();
+  for (const auto& track : tracks)
+  {
+    SCOPED_TRACE(track.name);
+    std::string tone = "-f lavfi -i sine=frequency=440:sample_rate=" + std::to_string(track.rate) + ":duration=1.2";
+    ASSERT_TRUE(clip.Write(VideoPath(track.name), tone, "-c:a aac -ac " + std::to_string(track.channels) + " -shortest"));
+    // The track as ffmpeg hears it, in one channel at the mix's rate.
+    std::string bytes;
+    MEDIAFIXTURE::Run("ffmpeg -nostdin -v error -i \"" + VideoPath(track.name) + "\" -ac 1 -ar " +
+                        std::to_string(MIX_RATE) + " -f s16le -",
+                      &bytes);
+    std::vector<int16_t> samples(bytes.size() / 2);
+    memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    std::vector<SEGMENT> expected = FindSegments(samples);
+    ASSERT_EQ(expected.size(), 1u);
 
-  std::vector<SEGMENT> tones = FindSegments(heard.left);
-  ASSERT_EQ(tones.size(), 1u);
-  const SEGMENT& tone = tones[0];
-  EXPECT_NEAR((double)(tone.end - tone.begin), (double)(track[0].end - track[0].begin), MIX_RATE / 100.0);
-  EXPECT_NEAR(ZeroCrossingFrequency(heard.left, tone.begin + MIX_RATE / 10, tone.end - MIX_RATE / 10), 440.0, 6.0);
+    events.finished = 0;
+    GRPVIDEOPASS* pass = player->Play(GRPSTRING(track.name));
+    ASSERT_NE(pass, nullptr);
+    VIDEOCODECH264FFMPEG* decoder = dynamic_cast<VIDEOCODECH264FFMPEG*>(player->GetCodec());
+    ASSERT_NE(decoder, nullptr);
+    HANDTIMER* clock = new HANDTIMER();
+    decoder->SetTimer(clock);
+    SNDSTREAMELEMENT* sound = decoder->GetSoundElement();
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->GetChannels(), track.heardChannels);
+    EXPECT_EQ(sound->GetRate(), (uint32_t)track.rate);
+    scene->AddPass(pass);
+    // The clock goes with the decoder at the end of the video. Bounded by
+    // frames (30 s of the clip's time), not by the machine's clock.
+    int frames = 0;
+    bool shown = false;
+    size_t from = heard.left.size();
+    PlayUntil(3600.0, [this, clock, &frames, &shown]() {
+      uint8_t rgba[4];
+      GLTESTWINDOW::ReadPixel(GLTESTWINDOW::WIDTH / 2, GLTESTWINDOW::HEIGHT / 2, rgba);
+      shown = shown || rgba[0] + rgba[1] + rgba[2] > 30;
+      if (player->GetCodec())
+        clock->now += 10000;
+      return ++frames > 3000;
+    });
+    EXPECT_EQ(events.finished, 1);
+    EXPECT_TRUE(shown);
+    Pump(0.3);
+    EXPECT_FALSE(manager->IsAnyPlaying());
+    delete pass;
+
+    std::vector<int16_t> mix(heard.left.begin() + (long)from, heard.left.end());
+    std::vector<SEGMENT> tones = FindSegments(mix);
+    ASSERT_EQ(tones.size(), 1u);
+    const SEGMENT& heardTone = tones[0];
+    EXPECT_NEAR((double)(heardTone.end - heardTone.begin), (double)(expected[0].end - expected[0].begin),
+                MIX_RATE / 100.0);
+    EXPECT_NEAR(ZeroCrossingFrequency(mix, heardTone.begin + MIX_RATE / 10, heardTone.end - MIX_RATE / 10), 440.0, 6.0);
+  }
 }
 
 TEST_F(VideoPlayback, PlayerEdgeCases)
@@ -593,4 +617,117 @@ TEST_F(VideoPlayback, PlayerEdgeCases)
   EXPECT_EQ(events.finished, 1);
   for (GRPVIDEOPASS* made : {pass, second, missing})
     delete made;
+}
+
+namespace
+{
+const char* const TESTSRC = "-f lavfi -i testsrc2=size=320x240:rate=25:duration=2";
+
+// ffmpeg's own 4:2:0 planes of every picture of the clip, as it shows them
+// (turned upright by the clip's display matrix).
+std::vector<VIDEOCLIP::FRAME> FfmpegPictures(const std::string& clip, int width, int height)
+{
+  std::string bytes;
+  MEDIAFIXTURE::Run("ffmpeg -nostdin -v error -i \"" + clip + "\" -fps_mode passthrough -sws_flags bilinear -f rawvideo -pix_fmt yuv420p -",
+                    &bytes);
+  size_t ySize = (size_t)width * height, cSize = (size_t)((width + 1) / 2) * ((height + 1) / 2);
+  std::vector<VIDEOCLIP::FRAME> pictures;
+  for (size_t at = 0; at + ySize + 2 * cSize <= bytes.size(); at += ySize + 2 * cSize)
+  {
+    const uint8_t* p = (const uint8_t*)bytes.data() + at;
+    pictures.push_back({std::vector<uint8_t>(p, p + ySize), std::vector<uint8_t>(p + ySize, p + ySize + cSize),
+                        std::vector<uint8_t>(p + ySize + cSize, p + ySize + 2 * cSize)});
+  }
+  return pictures;
+}
+
+// The time stamps of the clip's pictures in microseconds, as ffprobe gives them.
+std::vector<int64_t> FfprobeTimes(const std::string& clip)
+{
+  std::string text;
+  MEDIAFIXTURE::Run("ffprobe -v error -select_streams v:0 -show_entries frame=best_effort_timestamp_time -of csv=p=0 \"" +
+                      clip + "\"",
+                    &text);
+  std::vector<int64_t> times;
+  for (size_t at = 0; at < text.size();)
+  {
+    size_t end = text.find('\n', at);
+    std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    if (!line.empty())
+      times.push_back(std::llround(std::atof(line.c_str()) * 1e6));
+    at = end == std::string::npos ? text.size() : end + 1;
+  }
+  return times;
+}
+} // namespace
+
+// Clips as phones and editors write them: the planes of every picture equal
+// ffmpeg's own (upright by the rotation tag, the last chroma column and row
+// of an odd size kept), each shown after the gap its time stamp gives.
+TEST_F(VideoDecoding, PicturesAsFfmpegShowsThemRotatedOddSizedAndAtVariableRates)
+{
+  const struct
+  {
+    const char* name;
+    std::string make;
+    int width, height;
+  } clips[] = {
+    // The tag as a phone writes it, on a stream copied as it is.
+    {"rot90.mp4",
+     "-i \"" + Folder() + "/plain.mp4\" -c copy -metadata:s:v:0 rotate=90", 240, 320},
+    {"odd444.mp4", std::string(TESTSRC) + " -vf scale=321:241 -c:v libx264 -pix_fmt yuv444p -an", 321, 241},
+    {"vfr.mp4",
+     std::string(TESTSRC) + " -vf \"settb=1/1000,setpts='N*40+mod(N,3)*13'\" -fps_mode vfr -enc_time_base:v 1/1000 "
+                            "-video_track_timescale 1000 -c:v libx264 -pix_fmt yuv420p -an",
+     320, 240},
+  };
+  ASSERT_TRUE(MEDIAFIXTURE::Run("ffmpeg -nostdin -v error -y " + std::string(TESTSRC) +
+                                " -c:v libx264 -pix_fmt yuv420p -an \"" + Folder() + "/plain.mp4\""));
+  for (const auto& clip : clips)
+  {
+    SCOPED_TRACE(clip.name);
+    std::string file = Folder() + "/" + clip.name;
+    ASSERT_TRUE(MEDIAFIXTURE::Run("ffmpeg -nostdin -v error -y " + clip.make + " \"" + file + "\""));
+    std::vector<VIDEOCLIP::FRAME> expected = FfmpegPictures(file, clip.width, clip.height);
+    std::vector<int64_t> times = FfprobeTimes(file);
+    ASSERT_EQ(expected.size(), 50u);
+    ASSERT_EQ(times.size(), 50u);
+
+    // A clock moved 1 ms a step: each picture comes within a step of its
+    // gap after the one before.
+    VIDEOCODECH264FFMPEG decoder(nullptr);
+    HANDTIMER* clock = new HANDTIMER();
+    decoder.SetTimer(clock);
+    ASSERT_TRUE(decoder.Open(GRPSTRING(file.c_str())));
+    ASSERT_TRUE(decoder.Init());
+    std::vector<VIDEOCLIP::FRAME> pictures;
+    std::vector<int64_t> shownAt;
+    for (int step = 0; step < 20000 && decoder.IsPlaying(); step++)
+    {
+      clock->now += 1000;
+      decoder.Decode();
+      if (decoder.IsFrameReady())
+      {
+        pictures.push_back({Bytes(decoder.GetPlane(0)), Bytes(decoder.GetPlane(1)), Bytes(decoder.GetPlane(2))});
+        shownAt.push_back((int64_t)clock->now);
+        ASSERT_EQ(decoder.GetWidth(), clip.width);
+        ASSERT_EQ(decoder.GetHeight(), clip.height);
+      }
+      decoder.Update();
+    }
+    EXPECT_TRUE(decoder.IsFinished());
+    ASSERT_EQ(pictures.size(), expected.size());
+    for (size_t i = 0; i < pictures.size(); i++)
+    {
+      EXPECT_TRUE(pictures[i].y == expected[i].y) << "Y of picture " << i;
+      ASSERT_EQ(pictures[i].u.size(), expected[i].u.size()) << "picture " << i;
+      int worst = 0;
+      for (size_t k = 0; k < pictures[i].u.size(); k++)
+        worst = std::max({worst, std::abs(pictures[i].u[k] - expected[i].u[k]),
+                          std::abs(pictures[i].v[k] - expected[i].v[k])});
+      EXPECT_LE(worst, 1) << "chroma of picture " << i;
+    }
+    for (size_t i = 1; i < shownAt.size(); i++)
+      EXPECT_NEAR((double)(shownAt[i] - shownAt[i - 1]), (double)(times[i] - times[i - 1]), 1000.0) << "picture " << i;
+  }
 }
