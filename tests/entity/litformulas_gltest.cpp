@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "entity/mopramaterial.h"
 #include "entity/mopramesh.h"
 #include "graphics/grpshaderlibrary.h"
 #include "graphics/grpshaderprogram.h"
@@ -384,8 +385,10 @@ protected:
     MOPRA::PROGRAM::SetMatrixAt(program->GetLocation(MOPRA::PROGRAM::LOCATION_TRANSPOSEINVERSEMODEL),
                                 NormalMatrix(model).m);
     MOPRA::PROGRAM::SetMatrixArrayAt(program->GetUniformLocation("boneMatrices"), 2, Bones(Model(s)).data());
-    MOPRA::PROGRAM::SetFloatAt(program->GetMaterial().locations[MOPRA::MATERIALUNIFORMS::SHININESS], (float)SHININESS);
-    MOPRA::PROGRAM::SetVector4At(program->GetMaterial().locations[MOPRA::MATERIALUNIFORMS::COLOR], 0, 0, 0, 1);
+    // A black material made in code: its colour and shininess as the engine sends them.
+    MOPRA::MATERIAL material;
+    material.colors[1] = MOPRA::COLOR(0, 0, 0, 1);
+    material.Bind(0);
     square->Draw();
   }
 
