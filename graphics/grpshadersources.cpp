@@ -660,18 +660,19 @@ static const char* const FS_BLUR = HEADER
   "}\n";
 
 // Window pixels (y up); the ring grows clockwise from 12 o'clock with
-// iProgress, theta measured the same way.
+// iProgress, theta measured the same way, around the picture, whose width
+// (textureSize0, as the loading screen sends it) sizes both.
 static const char* const FS_LOADING_RING = HEADER
   "uniform sampler2D s_texture;\n"
   "uniform vec2 iResolution;\n"
   "uniform float iGlobalTime;\n"
   "uniform float iProgress;\n"
-  "uniform vec2 textureSize5;\n"
+  "uniform vec2 textureSize0;\n"
   "void main()\n"
   "{\n"
   "  vec2 f = gl_FragCoord.xy;\n"
   "  vec2 c = iResolution / 2.0;\n"
-  "  float size = textureSize5.x;\n"
+  "  float size = textureSize0.x;\n"
   "  float r1 = size / 2.0 - 20.0;\n"
   "  float r2 = size / 2.0;\n"
   "  vec2 d = f - c;\n"
