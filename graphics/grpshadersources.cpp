@@ -770,7 +770,8 @@ static const char* const FS_DOT3 = HEADER
   "  gl_FragColor = diffuseColor * texture2D(s_texture, v_texCoord);\n"
   "}\n";
 
-// No light colour and no attenuation; DOTDiffPerFragment and SkinningDiffuse.
+// No light colour and no attenuation; the highlight takes the material's
+// specular row. DOTDiffPerFragment and SkinningDiffuse.
 static const char* const FS_DIFFUSE_PER_FRAGMENT = HEADER LIGHTING
   "varying vec3 v_position;\n"
   "varying vec3 v_normal;\n"
@@ -780,7 +781,7 @@ static const char* const FS_DIFFUSE_PER_FRAGMENT = HEADER LIGHTING
   "  vec3 N = normalize(v_normal);\n"
   "  float highlight = pow(max(dot(reflect(-L, N), normalize(-v_position)), 0.0), materialDataMat[3][0]);\n"
   "  float lambert = max(dot(L, N), 0.0);\n"
-  "  gl_FragColor = vec4(materialDataMat[0].rgb * lambert + highlight, 1.0);\n"
+  "  gl_FragColor = vec4(materialDataMat[0].rgb * lambert + materialDataMat[1].rgb * highlight, 1.0);\n"
   "}\n";
 
 // Blinn-Phong, the attenuation on the diffuse term only. DOT3PerFragment and

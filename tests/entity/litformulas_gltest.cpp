@@ -107,11 +107,12 @@ double Highlight(const SCENE& s, V3 p)
   return std::pow(std::fmax(Dot(Reflect(-1.0 * l, Normal(s)), ToEye(p)), 0.0), SHININESS);
 }
 
-// Diffuse colour times Lambert plus a Phong highlight; no light colour.
+// Diffuse colour times Lambert plus the specular colour times a Phong
+// highlight; no light colour.
 V3 DiffuseAndHighlight(const SCENE& s)
 {
   double lambert = std::fmax(Dot(ToLight(s, ORIGIN), Normal(s)), 0.0);
-  double highlight = Highlight(s, ORIGIN);
+  double highlight = SPECULAR * Highlight(s, ORIGIN);
   return lambert * V3{DIFFUSE[0], DIFFUSE[1], DIFFUSE[2]} + V3{highlight, highlight, highlight};
 }
 
