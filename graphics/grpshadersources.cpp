@@ -905,12 +905,14 @@ static const char* const FS_2D_SHADOW = HEADER MATERIAL
   "  gl_FragColor = mix(c, vec4(c.rgb, 0.0), x);\n"
   "}\n";
 
+// The point's coordinate runs down from its top, v up from the picture's
+// bottom row: turned over, the picture stands upright.
 static const char* const FS_PARTICLE = HEADER
   "uniform sampler2D s_texture;\n"
   "uniform vec4 color;\n"
   "void main()\n"
   "{\n"
-  "  vec4 t = texture2D(s_texture, gl_PointCoord);\n"
+  "  vec4 t = texture2D(s_texture, vec2(gl_PointCoord.x, 1.0 - gl_PointCoord.y));\n"
   "  if (t.a < 0.25)\n"
   "    discard;\n"
   "  gl_FragColor = t * color;\n"
