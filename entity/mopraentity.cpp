@@ -132,6 +132,8 @@ void ENTITY::BindMaterials(PROGRAM* target)
   {
     PROGRAM::SetVector4At(target->GetMaterial().locations[MATERIALUNIFORMS::COLOR], color.GetRed(),
                           color.GetGreen(), color.GetBlue(), color.GetAlpha());
+    // Lit as a material made in code would be.
+    PROGRAM::SetFloatAt(target->GetMaterial().locations[MATERIALUNIFORMS::SHININESS], MATERIAL::DEFAULT_SHININESS);
     return;
   }
   if (materials.size > 1)

@@ -34,6 +34,8 @@ struct MATERIAL
 {
   int64_t id = 0;
   std::string name;
+  // ShininessExponent, else Shininess; negative when it has neither.
+  float shininess = -1.0f;
   std::map<std::string, std::map<int32_t, TEXTURE*>> textures;
 };
 } // namespace FBX

@@ -62,6 +62,25 @@ bool ContentChunk(const BLOCK& child, std::string& chunk)
   return true;
 }
 
+// The Phong exponent of a Material block: ShininessExponent, else
+// Shininess, else -1.
+float ReadShininess(const BLOCK& block)
+{
+  float exponent = -1.0f, shininess = -1.0f;
+  for (auto& child : block.GetChildren())
+  {
+    if (child->GetKeyword() != "Properties70:")
+      continue;
+    child->ParseChildren();
+    for (auto& property : child->GetChildren())
+      if (property->GetValue(0) == "ShininessExponent")
+        exponent = (float)property->GetNumber(0);
+      else if (property->GetValue(0) == "Shininess")
+        shininess = (float)property->GetNumber(0);
+  }
+  return exponent >= 0.0f ? exponent : shininess;
+}
+
 bool IsModelKind(int32_t kind)
 {
   return kind == 1 || kind == 2 || kind == 10 || kind == 25;
@@ -132,7 +151,10 @@ MATERIAL* MATERIALS::GetMaterialRecord(BLOCK* block)
   bool made = false;
   MATERIAL* material = RecordOf(materials, block, made);
   if (made)
+  {
     material->name = block->GetValue(1);
+    material->shininess = ReadShininess(*block);
+  }
   return material;
 }
 
@@ -188,6 +210,8 @@ void MATERIALS::BuildMaterials()
   for (auto& entry : materials)
   {
     MOPRA::MATERIAL* material = cache->GetMaterial(entry.second->name);
+    if (entry.second->shininess >= 0.0f)
+      material->shininess = entry.second->shininess;
     for (auto& property : entry.second->textures)
     {
       auto first = property.second.find(0);

@@ -250,7 +250,8 @@ void LIGHT::MakeShadowPrograms()
 
 void LIGHT::CreateShadowMap()
 {
-  if (!shadows)
+  // A directional light has no position to cast from.
+  if (!shadows || type == DIRECTIONAL)
     return;
   MakeShadowPrograms();
   if (!shadowFramebuffer)
@@ -283,7 +284,8 @@ void LIGHT::DrawCasters(SCENE* scene)
 
 void LIGHT::RenderShadow(SCENE* scene)
 {
-  if (!shadows || !scene)
+  // Only lights with a position cast: the receiver keeps the last of them.
+  if (!shadows || !scene || type == DIRECTIONAL)
     return;
   // A light set up while the switch was off gets its map now.
   if (!shadowFramebuffer)

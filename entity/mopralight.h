@@ -52,10 +52,11 @@ public:
   // the name becomes the block member ("dirLight", "pointLight[i]", ...).
   void Setup();
   // With the switch on: the two shadow programs once, this light's
-  // framebuffer and depth cube map.
+  // framebuffer and depth cube map (none for a directional light).
   void CreateShadowMap();
   // With the switch on: the scene's shadow casters into the cube map, then
-  // the receiving program gets the map on unit 1.
+  // the receiving program gets the map on unit 1 (nothing for a directional
+  // light).
   void RenderShadow(SCENE* scene);
 
   void SetType(int32_t value);

@@ -25,11 +25,12 @@ int32_t Truncate(float value)
   return (int32_t)value;
 }
 
-void Send(const MATERIALUNIFORMS& uniforms, const COLOR& color, float emissiveFactor)
+void Send(const MATERIALUNIFORMS& uniforms, const COLOR& color, float emissiveFactor, float shininess)
 {
   PROGRAM::SetVector4At(uniforms.locations[MATERIALUNIFORMS::COLOR], color.GetRed(), color.GetGreen(),
                         color.GetBlue(), color.GetAlpha());
   PROGRAM::SetFloatAt(uniforms.locations[MATERIALUNIFORMS::EMISSIVEFACTOR], emissiveFactor);
+  PROGRAM::SetFloatAt(uniforms.locations[MATERIALUNIFORMS::SHININESS], shininess);
 }
 } // namespace
 
@@ -40,8 +41,8 @@ void MATERIAL::Bind(int32_t index)
     return;
   // Index 0 is both the single material and element 0 of the array.
   if (index == 0)
-    Send(program->GetMaterial(), colors[1], emissiveFactors[0]);
-  Send(program->GetMaterialElement(index), colors[1], emissiveFactors[0]);
+    Send(program->GetMaterial(), colors[1], emissiveFactors[0], shininess);
+  Send(program->GetMaterialElement(index), colors[1], emissiveFactors[0], shininess);
   for (auto& entry : textures)
     if (entry.second)
       BindTexture(index, entry.first, entry.second);

@@ -31,8 +31,8 @@ const int32_t MATERIAL_SLOT_SELECTION = 21;
 // The texture unit of a slot is index x this + slot.
 const int32_t MATERIAL_UNITS_PER_INDEX = 22;
 
-// A named set of textures in numbered slots, with the colour and emissive
-// factor the shader reads. It does not own its textures (the texture cache
+// A named set of textures in numbered slots, with the colour, emissive
+// factor and shininess the shader reads. It does not own its textures (the texture cache
 // does).
 class MATERIAL
 {
@@ -49,13 +49,16 @@ public:
     std::vector<ENTRY> entries;
   };
 
+  // The Phong exponent of a material made in code.
+  static constexpr float DEFAULT_SHININESS = 32.0f;
+
   MATERIAL() = default;
   MATERIAL(const MATERIAL&) = delete;
   MATERIAL& operator=(const MATERIAL&) = delete;
   ~MATERIAL() = default;
 
   // Makes the material current for the current program as material index:
-  // colour, emissive factor, each texture on unit index x 22 + slot, blending
+  // colour, emissive factor, shininess, each texture on unit index x 22 + slot, blending
   // for RGBA pictures and the current frame's texture matrix.
   void Bind(int32_t index);
   // Every texture to that frame (truncated).
@@ -76,6 +79,8 @@ public:
   COLOR colors[5];
   // emissiveFactors[0] is sent as the emissive factor.
   float emissiveFactors[3] = {1.0f, 1.0f, 1.0f};
+  // The specular highlight's exponent.
+  float shininess = DEFAULT_SHININESS;
   int32_t number = 0;
   std::string secondName;
 

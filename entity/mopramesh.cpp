@@ -60,9 +60,10 @@ const int BINORMAL = 6;
 const int TANGENT = 9;
 const int TEXCOORD = 12;
 
-// Attribute location, components, float offset: location 8 is left alone.
-const int ATTRIBUTES[10][3] = {{0, 3, 0},  {1, 3, 3},  {2, 3, 6},  {3, 3, 9},  {4, 2, 12},
-                               {5, 4, 14}, {6, 4, 18}, {7, 4, 22}, {9, 1, 28}, {10, 2, 29}};
+// Attribute location, components, float offset: the colour on 7, the
+// light-map coordinates (floats 26-27) on 8.
+const int ATTRIBUTES[11][3] = {{0, 3, 0},  {1, 3, 3},  {2, 3, 6},  {3, 3, 9},  {4, 2, 12}, {5, 4, 14},
+                               {6, 4, 18}, {7, 4, 22}, {8, 2, 26}, {9, 1, 28}, {10, 2, 29}};
 
 const float PI = 3.14159265358979f;
 

@@ -660,18 +660,19 @@ static const char* const FS_BLUR = HEADER
   "}\n";
 
 // Window pixels (y up); the ring grows clockwise from 12 o'clock with
-// iProgress, theta measured the same way.
+// iProgress, theta measured the same way, around the picture, whose width
+// (textureSize0, as the loading screen sends it) sizes both.
 static const char* const FS_LOADING_RING = HEADER
   "uniform sampler2D s_texture;\n"
   "uniform vec2 iResolution;\n"
   "uniform float iGlobalTime;\n"
   "uniform float iProgress;\n"
-  "uniform vec2 textureSize5;\n"
+  "uniform vec2 textureSize0;\n"
   "void main()\n"
   "{\n"
   "  vec2 f = gl_FragCoord.xy;\n"
   "  vec2 c = iResolution / 2.0;\n"
-  "  float size = textureSize5.x;\n"
+  "  float size = textureSize0.x;\n"
   "  float r1 = size / 2.0 - 20.0;\n"
   "  float r2 = size / 2.0;\n"
   "  vec2 d = f - c;\n"
@@ -769,7 +770,8 @@ static const char* const FS_DOT3 = HEADER
   "  gl_FragColor = diffuseColor * texture2D(s_texture, v_texCoord);\n"
   "}\n";
 
-// No light colour and no attenuation; DOTDiffPerFragment and SkinningDiffuse.
+// No light colour and no attenuation; the highlight takes the material's
+// specular row. DOTDiffPerFragment and SkinningDiffuse.
 static const char* const FS_DIFFUSE_PER_FRAGMENT = HEADER LIGHTING
   "varying vec3 v_position;\n"
   "varying vec3 v_normal;\n"
@@ -779,7 +781,7 @@ static const char* const FS_DIFFUSE_PER_FRAGMENT = HEADER LIGHTING
   "  vec3 N = normalize(v_normal);\n"
   "  float highlight = pow(max(dot(reflect(-L, N), normalize(-v_position)), 0.0), materialDataMat[3][0]);\n"
   "  float lambert = max(dot(L, N), 0.0);\n"
-  "  gl_FragColor = vec4(materialDataMat[0].rgb * lambert + highlight, 1.0);\n"
+  "  gl_FragColor = vec4(materialDataMat[0].rgb * lambert + materialDataMat[1].rgb * highlight, 1.0);\n"
   "}\n";
 
 // Blinn-Phong, the attenuation on the diffuse term only. DOT3PerFragment and
@@ -928,12 +930,14 @@ static const char* const FS_2D_SHADOW = HEADER MATERIAL
   "  gl_FragColor = mix(c, vec4(c.rgb, 0.0), x);\n"
   "}\n";
 
+// The point's coordinate runs down from its top, v up from the picture's
+// bottom row: turned over, the picture stands upright.
 static const char* const FS_PARTICLE = HEADER
   "uniform sampler2D s_texture;\n"
   "uniform vec4 color;\n"
   "void main()\n"
   "{\n"
-  "  vec4 t = texture2D(s_texture, gl_PointCoord);\n"
+  "  vec4 t = texture2D(s_texture, vec2(gl_PointCoord.x, 1.0 - gl_PointCoord.y));\n"
   "  if (t.a < 0.25)\n"
   "    discard;\n"
   "  gl_FragColor = t * color;\n"

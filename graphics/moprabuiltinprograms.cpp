@@ -205,7 +205,7 @@ out vec2 vLightmap;
 )";
 
 const char* const TEXTURED_VS = R"(
-layout(location = 7) in vec2 lightmap;
+layout(location = 8) in vec2 lightmap;
 uniform mat4 texturematrix;
 void main()
 {

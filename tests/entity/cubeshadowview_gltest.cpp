@@ -36,6 +36,7 @@ V3 Normalize(V3 a)
 }
 
 const V3 LIGHT_AT = {0, 5, 0};
+// A part without a material is lit as one made in code.
 const double SHININESS = 32;
 
 // Ambient 0.3 x 0.3 plus Lambert and Blinn-Phong under a 0.3 grey light,
@@ -90,13 +91,7 @@ TEST_F(CubeShadowViewGL, TheHighlightFollowsTheFramesEye)
   floor->GetRootNode()->SetPosition(0, -0.01f, 0);
   floor->GetRootNode()->SetScaleXYZ(8, 0.01f, 8);
   scene.Add(floor);
-  light->Upload();
-  MOPRA::PROGRAM* receiving = MOPRA::ENTITY::GetShadowProgram(0);
-  floor->SetProgram(receiving);
-  receiving->Use();
-  receiving->SetFloat("material.shininess", (float)SHININESS);
-  const uint8_t white[4] = {255, 255, 255, 255};
-  GRPGL::CreateTexture(GL_TEXTURE_2D, 1, 1, 32, white);
+  SCENEWINDOW::ReceiveShadows(floor, light);
   GRPGL::SetClearColor(0, 0, 0, 1);
 
   for (float yaw : {-90.0f, -30.0f})

@@ -11,14 +11,17 @@
 #include "entity/mopracamera.h"
 #include "entity/mopraentity.h"
 #include "entity/mopragrid.h"
+#include "entity/mopralight.h"
 #include "entity/mopramaterial.h"
 #include "entity/mopramesh.h"
 #include "entity/mopranode.h"
 #include "entity/mopraobject.h"
+#include "entity/moprascene.h"
 #include "entity/mopraskin.h"
 #include "entity/mopratexturecache.h"
 #include "graphics/mopraprogramlibrary.h"
 #include "tests/entity/entityscene.h"
+#include "tests/entity/scenewindow.h"
 #include "tests/entity/texturefiles.h"
 
 namespace
@@ -161,6 +164,26 @@ void LookAtTheSquarePlane(MOPRA::CAMERA& camera)
   UseCamera(camera);
 }
 
+// A scene whose camera sits at (0, 0, 2) looking down -z with a field of
+// view of 90 degrees, showing the part (its mesh, material and program) of
+// the object on its node.
+void ShowInScene(MOPRA::SCENE& scene, MOPRA::OBJECT& object, MOPRA::NODE& node, MOPRA::ENTITY& part,
+                 MOPRA::MESH* mesh, MOPRA::MATERIAL* material, const char* program)
+{
+  scene.Init();
+  MOPRA::CAMERA* camera = scene.GetCurrentCamera();
+  camera->SetZoom(90);
+  camera->SetPosition(0, 0, 2);
+  camera->SetTarget(0, 0, 0);
+  part.SetNode(&node);
+  part.SetMesh(mesh);
+  part.SetMaterial(material);
+  part.SetProgram(MOPRA::PROGRAMLIBRARY::GetProgram(program));
+  part.SetCullFace(0);
+  object.AddEntity(&part);
+  scene.Add(&object);
+}
+
 // The square with one bone, "Bone", a node of the object: the part of the
 // object, its skin bound to the object as a model's skins are.
 void SkinPart(MOPRA::OBJECT& object, MOPRA::NODE& bone, MOPRA::ENTITY& part)
@@ -293,6 +316,87 @@ TEST_F(EntityPrograms, BumpedNormalFollowsTheInverseTransposeOfTheModel)
     EXPECT_TRUE(Near(Centre(), {255 * lambert, 255 * lambert, 255 * lambert}, 2.5)) << "row " << index - 1;
   }
   delete square;
+}
+
+// "normalmapping" in a scene: a point light (decay 1, no ambient) where the
+// mirrored light meets the eye's ray at the square's centre at R.V = 0.8, a
+// black picture and a white specular map. The highlight is Phong's
+// (R.V)^shininess with the material's own exponent; a material made in code
+// has 32.
+TEST_F(EntityPrograms, HighlightTakesTheMaterialsShininess)
+{
+  const float rows[] = {1, 8, 32, -1}; // -1: the material as made
+  const int flat[3] = {128, 128, 255};
+  MOPRA::MESH* square = Square();
+  int index = 0;
+  for (float shininess : rows)
+  {
+    SCENEWINDOW::Prepare();
+    MOPRA::SCENE scene;
+    MOPRA::OBJECT object;
+    MOPRA::NODE node;
+    MOPRA::ENTITY part;
+    // The light's direction from the centre: 0.6 along x, 0.8 along z.
+    const V3 l = {0.6, 0, 0.8};
+    MOPRA::LIGHT* light = new MOPRA::LIGHT(MOPRA::LIGHT::POINT);
+    light->GetNode()->SetPosition((float)(3 * l.x), (float)(3 * l.y), (float)(3 * l.z));
+    light->SetAttenuation(1, 0, 0);
+    light->SetAmbient(0, 0, 0, 1);
+    scene.AddLight(light);
+    MOPRA::MATERIAL::DESCRIPTION description{"shiny" + std::to_string(index),
+                                             {{MOPRA::MATERIAL_SLOT_ALBEDO, "rgba(0,0,0,1)"},
+                                              {MOPRA::MATERIAL_SLOT_NORMAL, Rgba(flat)},
+                                              {MOPRA::MATERIAL_SLOT_SPECULAR, "rgba(1,1,1,1)"}}};
+    MOPRA::MATERIAL* material = MOPRA::TEXTURECACHE::GetInstance()->CreateMaterial(description);
+    if (shininess >= 0)
+      material->shininess = shininess;
+    ShowInScene(scene, object, node, part, square, material, "normalmapping");
+    scene.Update();
+    Save("entity_shininess_" + std::to_string(index++));
+    // The map's 8-bit normal, with the tangent along x and the binormal along y.
+    const V3 n = Normalize(TexelNormal(flat));
+    const double nl = Dot(n, l);
+    const V3 r = {2 * nl * n.x - l.x, 2 * nl * n.y - l.y, 2 * nl * n.z - l.z};
+    const double highlight = std::pow(std::fmax(r.z, 0.0), shininess >= 0 ? shininess : 32.0);
+    EXPECT_TRUE(Near(Centre(), {255 * highlight, 255 * highlight, 255 * highlight}, 2.5)) << "shininess " << shininess;
+  }
+  delete square;
+}
+
+// "texturelm" in a scene: a white picture under a 2 x 1 light map (64,
+// then 255) whose coordinates run 0..1 across the square, a black vertex
+// colour. Each half of the square shows its own texel of the map.
+TEST_F(EntityPrograms, LightMapFollowsItsOwnCoordinates)
+{
+  SCENEWINDOW::Prepare();
+  const uint8_t map[8] = {64, 64, 64, 255, 255, 255, 255, 255};
+  GRPIMAGESTB::WritePNGFile("resources/graphics/lightmap.png", 2, 1, 4, map);
+  std::vector<float> v = SquareRecords();
+  for (size_t r = 0; r < 4; r++)
+  {
+    float* record = &v[r * F];
+    record[25] = 1;          // colour (0, 0, 0, 1)
+    record[26] = record[12]; // light-map coordinates: u along x, v along y
+    record[27] = record[13];
+  }
+  MOPRA::MESH square;
+  ASSERT_TRUE(square.SetData(v.data(), (int64_t)v.size() * 4, SQUARE_INDICES, sizeof(SQUARE_INDICES)));
+  MOPRA::MATERIAL::DESCRIPTION description{
+    "lightmapped", {{MOPRA::MATERIAL_SLOT_ALBEDO, "rgba(1,1,1,1)"}, {MOPRA::MATERIAL_SLOT_LIGHTMAP, "lightmap.png"}}};
+  MOPRA::SCENE scene;
+  MOPRA::OBJECT object;
+  MOPRA::NODE node;
+  MOPRA::ENTITY part;
+  ShowInScene(scene, object, node, part, &square,
+              MOPRA::TEXTURECACHE::GetInstance()->CreateMaterial(description), "texturelm");
+  scene.Update();
+  Save("entity_lightmap");
+  // The square spans the middle half of the window; its quarters (x -0.5
+  // and 0.5) lie at the texels' centres.
+  const int y = GLTESTWINDOW::HEIGHT / 2;
+  EXPECT_TRUE(PixelIs(3 * GLTESTWINDOW::WIDTH / 8, y, 64 / 255.0f, 64 / 255.0f, 64 / 255.0f));
+  EXPECT_TRUE(PixelIs(5 * GLTESTWINDOW::WIDTH / 8, y, 1, 1, 1));
+  square.ReleaseGLObjects();
 }
 
 // "multimaterial" and "skin_mm": eight quads in a row, quad i of material

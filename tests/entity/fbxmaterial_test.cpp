@@ -311,3 +311,34 @@ TEST_F(FbxMaterials, MorePartMaterialsThanTheProgramsReadAreNamedInOneLine)
     }
   }
 }
+
+// The highlight's exponent: ShininessExponent, else Shininess, else that of
+// a material made in code.
+TEST_F(FbxMaterials, ShininessComesFromTheMaterialsProperties)
+{
+  const struct
+  {
+    const char* properties;
+    float shininess;
+  } rows[] = {
+    {"P: \"Shininess\", \"Number\", \"\", \"A\",5\n\t\t\tP: \"ShininessExponent\", \"Number\", \"\", \"A\",12.5", 12.5f},
+    {"P: \"ShininessExponent\", \"double\", \"Number\", \"\",64", 64},
+    {"P: \"Shininess\", \"double\", \"Number\", \"\",5", 5},
+    {"P: \"DiffuseColor\", \"Color\", \"\", \"A\",0.8,0.8,0.8", MOPRA::MATERIAL::DEFAULT_SHININESS},
+  };
+  std::string document = ManyMaterials(4);
+  for (int i = 0; i < 4; i++)
+  {
+    const std::string plain = "\"Material::m" + std::to_string(i) + "\", \"\" {\n";
+    const size_t at = document.find(plain);
+    ASSERT_NE(at, std::string::npos);
+    document.insert(at + plain.size(), std::string("\t\tProperties70:  {\n\t\t\t") + rows[i].properties + "\n\t\t}\n");
+  }
+  ASSERT_NE(Load(document, "shiny.fbx"), nullptr);
+  for (int i = 0; i < 4; i++)
+  {
+    MOPRA::MATERIAL* material = Cache()->FindMaterial("Material::m" + std::to_string(i));
+    ASSERT_NE(material, nullptr) << i;
+    EXPECT_FLOAT_EQ(material->shininess, rows[i].shininess) << i;
+  }
+}

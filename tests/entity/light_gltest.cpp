@@ -14,6 +14,7 @@
 #include "graphics/grpgl.h"
 #include "graphics/mopraprogram.h"
 #include "tests/entity/entitygltest.h"
+#include "tests/entity/scenewindow.h"
 #include "tests/support/gltestwindow.h"
 #include "tests/support/logcapture.h"
 
@@ -155,57 +156,77 @@ TEST_F(LightGL, SwitchOffMakesNoShadowObjectsAndLateSwitchMakesThem)
 
 TEST_F(LightGL, CubeMapHoldsDistanceOverTwentyFiveAndShadowDarkens)
 {
-  MOPRA::LIGHT::SetShadows(true);
-  MOPRA::SCENE scene;
-  scene.Init();
-  MOPRA::CAMERA* camera = scene.GetCurrentCamera();
-  camera->SetMode(MOPRA::CAMERA::ORBIT);
-  camera->SetAngles(-90, -30, 0);
-  camera->SetDistance(10);
-  MOPRA::LIGHT* light = new MOPRA::LIGHT(MOPRA::LIGHT::POINT);
-  light->GetNode()->SetPosition(0, 5, 0);
-  scene.AddLight(light);
-  MOPRA::OBJECT* floor = Slab(0, 0, 0, 6, 6);
-  MOPRA::OBJECT* blocker = MOPRA::OBJECT::CreateCube(nullptr);
-  blocker->GetRootNode()->SetPosition(0, 2, 0);
-  blocker->GetRootNode()->SetScale(0.5f);
-  scene.Add(floor);
-  scene.Add(blocker);
-  // The floor receives: a white picture, shininess 32.
-  light->Upload();
-  MOPRA::PROGRAM* receiving = MOPRA::ENTITY::GetShadowProgram(0);
-  floor->SetProgram(receiving);
-  receiving->Use();
-  receiving->SetFloat("material.shininess", 32);
-  const uint8_t white[4] = {255, 255, 255, 255};
-  GRPGL::CreateTexture(GL_TEXTURE_2D, 1, 1, 32, white);
-  GRPGL::SetClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  scene.Update();
-  GLTESTWINDOW::WritePNG(TestOutPath("light_shadow.png"));
-  // Looking down (-y face) from 5 above the floor's top: 5 / 25 at the centre.
-  std::vector<float> depth(1024 * 1024);
-  GRPGL::BindTexture(0, GL_TEXTURE_CUBE_MAP, light->GetShadowCubeMap());
-  glGetTexImage(GL_TEXTURE_CUBE_MAP_NEGATIVE_Y, 0, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
-  // The blocker is under the light: read beside it.
-  const float corner = depth[1024 * 100 + 100];
-  // Face pixel (100, 100) is 412 texels off the centre: tan = 412 / 512.
-  const float slant = std::sqrt(1.0f + 2.0f * (412.0f / 512.0f) * (412.0f / 512.0f));
-  EXPECT_NEAR(corner, 5.0f * slant / 25.0f, 0.003f);
-  // Front faces are culled: under the light the blocker's far (bottom) face.
-  EXPECT_NEAR(depth[1024 * 512 + 512], 3.5f / 25.0f, 0.003f);
+  // The scene's own directional light comes first; then one after the point light.
+  for (bool directionalAfter : {false, true})
+  {
+    SCOPED_TRACE(directionalAfter ? "directional light after" : "directional light first");
+    MOPRA::LIGHT::SetShadows(true);
+    MOPRA::SCENE scene;
+    scene.Init();
+    MOPRA::CAMERA* camera = scene.GetCurrentCamera();
+    camera->SetMode(MOPRA::CAMERA::ORBIT);
+    camera->SetAngles(-90, -30, 0);
+    camera->SetDistance(10);
+    MOPRA::LIGHT* light = new MOPRA::LIGHT(MOPRA::LIGHT::POINT);
+    light->GetNode()->SetPosition(0, 5, 0);
+    scene.AddLight(light);
+    // A directional light has no position to cast from: it makes no map and
+    // leaves the point light's.
+    MOPRA::LIGHT* directional = directionalAfter ? new MOPRA::LIGHT(MOPRA::LIGHT::DIRECTIONAL) : nullptr;
+    if (directional)
+      scene.AddLight(directional);
+    MOPRA::OBJECT* floor = Slab(0, 0, 0, 6, 6);
+    MOPRA::OBJECT* blocker = MOPRA::OBJECT::CreateCube(nullptr);
+    blocker->GetRootNode()->SetPosition(0, 2, 0);
+    blocker->GetRootNode()->SetScale(0.5f);
+    scene.Add(floor);
+    scene.Add(blocker);
+    // The floor receives; it has no material of its own, so it is lit as
+    // one made in code (shininess 32).
+    SCENEWINDOW::ReceiveShadows(floor, light);
+    GRPGL::SetClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    scene.Update();
+    GLTESTWINDOW::WritePNG(TestOutPath(directionalAfter ? "light_shadow_directional.png" : "light_shadow.png"));
+    if (directional)
+    {
+      EXPECT_EQ(directional->GetShadowCubeMap(), 0u);
+    }
+    // Looking down (-y face) from 5 above the floor's top: 5 / 25 at the centre.
+    std::vector<float> depth(1024 * 1024);
+    GRPGL::BindTexture(0, GL_TEXTURE_CUBE_MAP, light->GetShadowCubeMap());
+    glGetTexImage(GL_TEXTURE_CUBE_MAP_NEGATIVE_Y, 0, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+    // The blocker is under the light: read beside it.
+    const float corner = depth[1024 * 100 + 100];
+    // Face pixel (100, 100) is 412 texels off the centre: tan = 412 / 512.
+    const float slant = std::sqrt(1.0f + 2.0f * (412.0f / 512.0f) * (412.0f / 512.0f));
+    EXPECT_NEAR(corner, 5.0f * slant / 25.0f, 0.003f);
+    // Front faces are culled: under the light the blocker's far (bottom) face.
+    EXPECT_NEAR(depth[1024 * 512 + 512], 3.5f / 25.0f, 0.003f);
 
-  // Under the blocker the floor gets ambient only; beside it, light too.
-  GRPMATRIX both;
-  both.Multiply(camera->GetProjectionMatrix(), camera->GetViewMatrix());
-  auto pixel = [&](float x, float z, uint8_t* rgba) {
-    GRPVECTOR clip = both.Transform(x, 0, z, 1.0f);
-    GLTESTWINDOW::ReadPixel((int)((clip.x / clip.w * 0.5f + 0.5f) * GLTESTWINDOW::WIDTH),
-                            (int)((clip.y / clip.w * 0.5f + 0.5f) * GLTESTWINDOW::HEIGHT), rgba);
-  };
-  uint8_t shaded[4], lit[4];
-  pixel(0, 0.2f, shaded);
-  pixel(2.5f, 0.2f, lit);
-  EXPECT_NEAR(shaded[0], 0.09f * 255, 3);
-  EXPECT_GT(lit[0], shaded[0] + 40);
+    // Under the blocker the floor gets ambient only; beside it, light too.
+    GRPMATRIX both;
+    both.Multiply(camera->GetProjectionMatrix(), camera->GetViewMatrix());
+    auto pixel = [&](float x, float z, uint8_t* rgba) {
+      GRPVECTOR clip = both.Transform(x, 0, z, 1.0f);
+      GLTESTWINDOW::ReadPixel((int)((clip.x / clip.w * 0.5f + 0.5f) * GLTESTWINDOW::WIDTH),
+                              (int)((clip.y / clip.w * 0.5f + 0.5f) * GLTESTWINDOW::HEIGHT), rgba);
+    };
+    uint8_t shaded[4], lit[4];
+    pixel(0, 0.2f, shaded);
+    pixel(2.5f, 0.2f, lit);
+    EXPECT_NEAR(shaded[0], 0.09f * 255, 3);
+    // Blinn-Phong of the light's grey 0.3: 0.3 x 0.3 + 0.3 N.L + 0.3 (N.H)^32.
+    const GRPVECTOR eye = camera->GetPosition();
+    const float p[3] = {2.5f, 0, 0.2f}, toLight[3] = {-p[0], 5 - p[1], -p[2]},
+                toEye[3] = {eye.x - p[0], eye.y - p[1], eye.z - p[2]};
+    const float lightLength = std::sqrt(toLight[0] * toLight[0] + toLight[1] * toLight[1] + toLight[2] * toLight[2]);
+    const float eyeLength = std::sqrt(toEye[0] * toEye[0] + toEye[1] * toEye[1] + toEye[2] * toEye[2]);
+    float half[3];
+    for (int i = 0; i < 3; i++)
+      half[i] = toLight[i] / lightLength + toEye[i] / eyeLength;
+    const float halfLength = std::sqrt(half[0] * half[0] + half[1] * half[1] + half[2] * half[2]);
+    const float level = 0.09f + 0.3f * toLight[1] / lightLength + 0.3f * std::pow(half[1] / halfLength, 32.0f);
+    EXPECT_NEAR(lit[0], level * 255, 3);
+  }
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "entity/mopramaterial.h"
 #include "entity/mopramesh.h"
 #include "graphics/grpshaderlibrary.h"
 #include "graphics/grpshaderprogram.h"
@@ -106,11 +107,12 @@ double Highlight(const SCENE& s, V3 p)
   return std::pow(std::fmax(Dot(Reflect(-1.0 * l, Normal(s)), ToEye(p)), 0.0), SHININESS);
 }
 
-// Diffuse colour times Lambert plus a Phong highlight; no light colour.
+// Diffuse colour times Lambert plus the specular colour times a Phong
+// highlight; no light colour.
 V3 DiffuseAndHighlight(const SCENE& s)
 {
   double lambert = std::fmax(Dot(ToLight(s, ORIGIN), Normal(s)), 0.0);
-  double highlight = Highlight(s, ORIGIN);
+  double highlight = SPECULAR * Highlight(s, ORIGIN);
   return lambert * V3{DIFFUSE[0], DIFFUSE[1], DIFFUSE[2]} + V3{highlight, highlight, highlight};
 }
 
@@ -384,8 +386,10 @@ protected:
     MOPRA::PROGRAM::SetMatrixAt(program->GetLocation(MOPRA::PROGRAM::LOCATION_TRANSPOSEINVERSEMODEL),
                                 NormalMatrix(model).m);
     MOPRA::PROGRAM::SetMatrixArrayAt(program->GetUniformLocation("boneMatrices"), 2, Bones(Model(s)).data());
-    MOPRA::PROGRAM::SetFloatAt(program->GetMaterial().locations[MOPRA::MATERIALUNIFORMS::SHININESS], (float)SHININESS);
-    MOPRA::PROGRAM::SetVector4At(program->GetMaterial().locations[MOPRA::MATERIALUNIFORMS::COLOR], 0, 0, 0, 1);
+    // A black material made in code: its colour and shininess as the engine sends them.
+    MOPRA::MATERIAL material;
+    material.colors[1] = MOPRA::COLOR(0, 0, 0, 1);
+    material.Bind(0);
     square->Draw();
   }
 

@@ -2,12 +2,14 @@
 #define MOPRA_TESTS_ENTITY_SCENEWINDOW_H
 
 #include <cmath>
+#include <cstdint>
 
 #include <GL/glew.h>
 
 #include "entity/mopracamera.h"
 #include "entity/mopraentity.h"
 #include "entity/mopralight.h"
+#include "entity/mopraobject.h"
 #include "entity/moprascreensize.h"
 #include "foundation/grpmatrix.h"
 #include "graphics/grpgl.h"
@@ -39,6 +41,14 @@ inline void Project(MOPRA::CAMERA* camera, float x, float y, float z, int& px, i
   GRPVECTOR clip = both.Transform(x, y, z, 1.0f);
   px = (int)std::floor((clip.x / clip.w * 0.5f + 0.5f) * GLTESTWINDOW::WIDTH);
   py = (int)std::floor((clip.y / clip.w * 0.5f + 0.5f) * GLTESTWINDOW::HEIGHT);
+}
+// The floor receives the light's shadows under a white picture (unit 0).
+inline void ReceiveShadows(MOPRA::OBJECT* floor, MOPRA::LIGHT* light)
+{
+  light->Upload();
+  floor->SetProgram(MOPRA::ENTITY::GetShadowProgram(0));
+  const uint8_t white[4] = {255, 255, 255, 255};
+  GRPGL::CreateTexture(GL_TEXTURE_2D, 1, 1, 32, white);
 }
 } // namespace SCENEWINDOW
 

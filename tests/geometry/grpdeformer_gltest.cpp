@@ -1,3 +1,5 @@
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include <GL/glew.h>
@@ -8,16 +10,21 @@
 #include "geometry/grpskincluster.h"
 #include "geometry/grpskinlimb.h"
 #include "geometry/grpsubdeformer.h"
+#include "graphics/grpcamera.h"
 #include "graphics/grpelement.h"
 #include "graphics/grpface.h"
 #include "graphics/grpgl.h"
+#include "graphics/grplight.h"
 #include "graphics/grpmesh.h"
 #include "graphics/grpnode.h"
+#include "graphics/grprenderer.h"
+#include "graphics/grpscene.h"
 #include "graphics/grpshaderlibrary.h"
 #include "graphics/grpshaderprogram.h"
 #include "platform/grpsettings.h"
 #include "tests/support/testcamera.h"
 #include "tests/support/gltestwindow.h"
+#include "tests/support/testrenderer.h"
 
 namespace
 {
@@ -183,4 +190,84 @@ TEST_F(DeformerDraw, MorphChannelAtHalfWeightMovesHalfItsOffset)
   EXPECT_FALSE(LitAt(0.5f, 1.1f));
   EXPECT_FALSE(LitAt(1.2f, 0.25f));
   element.SetProgram(nullptr);
+}
+
+// "SkinningDiffuse" drawn by the renderer: an untextured square on one bone
+// at z = 0 facing +z, seen from (0, 0, 6), lit by a light at (1, 0, 3).
+// At the centre the light meets the normal and the mirrored light meets
+// the eye's ray both at 3 / sqrt(10): diffuse x lambert plus the specular
+// row x (R.V)^shininess (no light colour, no attenuation). The specular
+// row is the specular colour x factor x (shininess + 2) / 2 pi.
+TEST(SkinningDiffuseDrawn, HighlightTakesTheSpecularColour)
+{
+  GLTESTWINDOW* window = GLTESTWINDOW::Get();
+  ASSERT_NE(window, nullptr) << GLTESTWINDOW::GetError();
+  const struct
+  {
+    float specular[3];
+    float shininess;
+  } rows[] = {{{0, 0, 0}, 0}, {{0, 0, 1}, 8}, {{0.5f, 1, 0}, 2}};
+  const double PI = 3.14159265358979323846, factor = 0.25, cosine = 3 / std::sqrt(10.0);
+  int index = 0;
+  for (const auto& row : rows)
+  {
+    GRPSCENE* scene = nullptr;
+    GRPRENDERER* renderer = TESTRENDERER::Create(window, scene);
+    ASSERT_NE(renderer, nullptr);
+    renderer->SetClearColor(GRPCOLOR(0.0f, 0.0f, 0.0f, 1.0f));
+    GRPCAMERA* camera = scene->CreateCamera();
+    camera->SetPosition(0, 0, 6);
+    scene->SelectCamera(camera);
+    GRPLIGHT* light = scene->CreateLight();
+    light->SetPosition(1, 0, 3);
+    light->SetDiffuseColor(GRPCOLOR(1.0f, 1.0f, 1.0f, 1.0f));
+    light->SetSpecularColor(GRPCOLOR(1.0f, 1.0f, 1.0f, 1.0f));
+    scene->RebuildLightData();
+    GRPNODE* node = new GRPNODE();
+    GRPMATERIALATTRIBUTES* attributes = node->GetAttributes();
+    attributes->SetDiffuseColor(GRPCOLOR(1.0f, 0.0f, 0.0f, 1.0f));
+    attributes->SetSpecularColor(GRPCOLOR(row.specular[0], row.specular[1], row.specular[2], 1.0f));
+    attributes->SetSpecularFactor((float)factor);
+    attributes->SetShininess(row.shininess);
+    GRPELEMENT* element = new GRPELEMENT();
+    element->SetNode(node);
+    GRPMESH* mesh = MeshOf({{0, -1, -1}, {1, 1, -1}, {2, 1, 1}, {0, -1, -1}, {2, 1, 1}, {3, -1, 1}});
+    for (uint32_t f = 0; f < mesh->GetFaces()->size; f++)
+      for (int k = 0; k < 3; k++)
+        mesh->GetFaces()->data[f]->SetVertexNormal(k, new GRPPOINT(0.0f, 0.0f, 1.0f));
+    mesh->BuildVertexArrays();
+    element->SetMesh(mesh);
+    GRPSKIN* skin = new GRPSKIN();
+    GRPSKIN::LIMB bone;
+    GRPSKIN::CLUSTER* cluster = new GRPSKIN::CLUSTER();
+    cluster->AddLimb(&bone);
+    for (uint32_t v = 0; v < 4; v++)
+      cluster->GetWeights()->Add(v, 1.0);
+    skin->AddCluster(cluster);
+    cluster->GetTransformMatrix()->SetIdentity();
+    bone.GetWorldMatrix()->SetIdentity();
+    element->SetSkin(skin);
+    ASSERT_TRUE(skin->Setup());
+    ASSERT_TRUE(GRPSTRING(*element->GetProgram()->GetName()) == u"SkinningDiffuse");
+    scene->AddNode(node);
+    scene->AddElement(element);
+    // Programs link on their first draw; the light reaches them after it.
+    for (int i = 0; i < 2; i++)
+    {
+      renderer->Clear();
+      renderer->Render();
+    }
+    GLTESTWINDOW::WritePNG(TestOutPath("skinning_diffuse_" + std::to_string(index++) + ".png"));
+    const double highlight = std::pow(cosine, row.shininess);
+    const double scale = factor * (row.shininess + 2) / (2 * PI);
+    const double expected[3] = {cosine + scale * row.specular[0] * highlight, scale * row.specular[1] * highlight,
+                                scale * row.specular[2] * highlight};
+    std::vector<uint8_t> p = GLTESTWINDOW::ReadPixels(GLTESTWINDOW::WIDTH / 2 - 1, GLTESTWINDOW::HEIGHT / 2 - 1, 2, 2);
+    for (int c = 0; c < 3; c++)
+    {
+      const double mean = (p[c] + p[4 + c] + p[8 + c] + p[12 + c]) / 4.0;
+      EXPECT_NEAR(mean, std::fmin(expected[c], 1.0) * 255, 3) << "row " << index - 1 << " channel " << c;
+    }
+    delete renderer;
+  }
 }

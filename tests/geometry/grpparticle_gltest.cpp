@@ -189,6 +189,52 @@ TEST_F(ParticleDraw, SpriteFrameCountFromItsStrip)
   }
 }
 
+// "Particle" shows a picture upright, as "Sprite" does: a picture read
+// from a PNG file, grey in its upper half and red in its lower half, on one
+// still particle of size 0.5 (50 pixels) at the window's centre, drawn by
+// its generator.
+TEST_F(ParticleDraw, ParticleShowsItsPictureUpright)
+{
+  TESTFOLDER folder;
+  GRPMATERIALLIBRARY* library = GRPMATERIALLIBRARY::GetInstance();
+  const GRPSTRING previous(library->GetPath()->Get());
+  library->SetPath(u"resources/");
+  std::vector<uint8_t> pixels(8 * 8 * 4);
+  for (int y = 0; y < 8; y++) // file rows, top first
+    for (int x = 0; x < 8; x++)
+    {
+      uint8_t* p = &pixels[((size_t)y * 8 + x) * 4];
+      p[0] = 200;
+      p[1] = p[2] = y < 4 ? 200 : 0;
+      p[3] = 255;
+    }
+  ASSERT_TRUE(GRPIMAGESTB::WritePNGFile("resources/particle-halves.png", 8, 8, 4, pixels.data()));
+  GENERATOR generator(u"particle-halves.png");
+  generator.ComputeMatrices(&view, &viewProjection, &projection);
+  // One particle stays: still, at the origin, life 0.5 (size 1 - life).
+  for (uint32_t i = 0; i < generator.GetParticles()->size; i++)
+    generator.GetParticles()->data[i]->life = 0;
+  PARTICLE* shown = generator.GetParticles()->data[0];
+  shown->position = GRPVECTOR(0.0f, 0.0f, 0.0f);
+  shown->velocity = GRPVECTOR(0.0f, 0.0f, 0.0f);
+  shown->color = GRPCOLOR(1.0f, 1.0f, 1.0f, 1.0f);
+  shown->life = 0.5f;
+  shown->decay = 0;
+  glClear(GL_COLOR_BUFFER_BIT);
+  EXPECT_TRUE(generator.DrawPass(&view, &viewProjection, &projection, nullptr));
+  GLTESTWINDOW::WritePNG(TestOutPath("particle_upright.png"));
+  EXPECT_NEAR(shown->size, 0.5f, 1e-6f);
+  uint8_t upper[4], lower[4];
+  GLTESTWINDOW::ReadPixel(128, 128 + 12, upper);
+  GLTESTWINDOW::ReadPixel(128, 128 - 12, lower);
+  // Grey above the centre, red below, at the level the particle is drawn.
+  EXPECT_GT(upper[0], 50);
+  EXPECT_NEAR(upper[1], upper[0], 2);
+  EXPECT_NEAR(lower[0], upper[0], 2);
+  EXPECT_NEAR(lower[1], 0, 2);
+  library->SetPath(previous.Get());
+}
+
 // A strip of four 8 x 8 frames, the first at the top, each frame grey g
 // (50, 100, 150, 200) in its upper half and (g, 0, 0) in its lower half,
 // read from a PNG file as a user's strip is. The sprite shows frame

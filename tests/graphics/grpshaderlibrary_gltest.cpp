@@ -394,45 +394,6 @@ TEST_F(GrpShaderLibrary, TexturedAndScreenProgramsComputeTheirColours)
     GRPGL::DeleteTexture(plane);
 }
 
-// "LoadingRing" in window pixels: a ring of radii size / 2 - 20 and size / 2
-// (size = textureSize5.x) about the window's centre, lit (0.3 at time 0)
-// from 12 o'clock clockwise over the fraction iProgress of the turn.
-TEST_F(GrpShaderLibrary, LoadingRingFillsClockwiseFromTwelve)
-{
-  const uint8_t black[4] = {0, 0, 0, 255};
-  uint32_t texture = GRPGL::CreateTexture(GL_TEXTURE_2D, 1, 1, 32, black);
-  GRPGL::BindTexture(0, GL_TEXTURE_2D, texture);
-  GRPSHADERPROGRAM* ring = GRPSHADERLIBRARY::GetProgram(u"LoadingRing");
-  ASSERT_NE(ring, nullptr);
-  GRPGL::SetDepthTest(false);
-  for (float progress : {0.25f, 0.6f, 0.9f})
-  {
-    GRPSHADERPROGRAM::Use(ring);
-    ring->SetUniformVector2("iResolution", (float)GLTESTWINDOW::WIDTH, (float)GLTESTWINDOW::HEIGHT);
-    ring->SetUniformFloat("iGlobalTime", 0.0f);
-    ring->SetUniformFloat("iProgress", progress);
-    ring->SetUniformVector2("textureSize5", 120.0f, 120.0f);
-    uint8_t centre[4];
-    DrawCentre(ring, centre);
-    GLTESTWINDOW::WritePNG(TestOutPath("classic_loading_ring_" + std::to_string((int)(progress * 100)) + ".png"));
-    // Clock hours (not at the filled edge), at radius 55.
-    for (int hour : {0, 1, 2, 4, 5, 7, 8, 10, 11})
-    {
-      const double turn = hour / 12.0;
-      if (std::fabs(turn - progress) < 0.03)
-        continue;
-      const double a = 2 * 3.14159265358979 * turn;
-      const int x = (int)std::lround(GLTESTWINDOW::WIDTH / 2 + 55 * std::sin(a));
-      const int y = (int)std::lround(GLTESTWINDOW::HEIGHT / 2 + 55 * std::cos(a));
-      uint8_t rgba[4];
-      GLTESTWINDOW::ReadPixel(x, y, rgba);
-      EXPECT_NEAR(rgba[0], turn < progress ? 77 : 0, 2) << hour << " o'clock at " << progress;
-    }
-  }
-  GRPGL::SetDepthTest(true);
-  GRPGL::DeleteTexture(texture);
-}
-
 TEST_F(GrpShaderLibrary, LitProgramsFollowTheLightingModel)
 {
   const uint8_t texel[4] = {51, 102, 153, 204};

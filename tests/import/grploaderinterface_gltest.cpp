@@ -2,6 +2,8 @@
 
 #include <stb/stb_image_write.h>
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "graphics/grpcamera.h"
@@ -12,6 +14,7 @@
 #include "graphics/grpprofiler.h"
 #include "graphics/grprenderer.h"
 #include "graphics/grpscene.h"
+#include "graphics/grpshaderlibrary.h"
 #include "import/grploader.h"
 #include "import/grploaderinterface.h"
 #include "import/grploadertask.h"
@@ -31,6 +34,20 @@ public:
   }
   std::vector<int> events;
 };
+
+// Two frames of the loading screen (the progress is fed on odd frames),
+// written as the picture.
+void DrawFrames(GRPLOADERINTERFACE* screen, GRPRENDERER* renderer, const std::string& picture)
+{
+  for (int i = 0; i < 2; i++)
+  {
+    GRPPROFILER::BeginFrame();
+    screen->Update();
+    renderer->Clear();
+    renderer->Render();
+  }
+  GLTESTWINDOW::WritePNG(TestOutPath(picture));
+}
 } // namespace
 
 class LoadingScreen : public GLTEST
@@ -124,16 +141,7 @@ TEST(LoadingScreenPicture, BarAndPictureThenTheLoadedObject)
   task->SetDone(0.5f);
   screen->Notify(GRPSUBJECT_EVENT_LOADPROGRESS, task);
   EXPECT_FLOAT_EQ(screen->GetPercent(), 50.0f);
-  auto frame = [&](const char* picture) {
-    for (int i = 0; i < 2; i++) // the bar is fed on odd frames
-    {
-      GRPPROFILER::BeginFrame();
-      screen->Update();
-      renderer->Clear();
-      renderer->Render();
-    }
-    GLTESTWINDOW::WritePNG(TestOutPath(picture));
-  };
+  auto frame = [&](const char* picture) { DrawFrames(screen, renderer, picture); };
   frame("loading_screen.png");
   uint8_t bar[4], right[4], middle[4], side[4];
   GLTESTWINDOW::ReadPixel(20, 12, bar);
@@ -160,6 +168,72 @@ TEST(LoadingScreenPicture, BarAndPictureThenTheLoadedObject)
 
   screen->Close();
   delete screen;
+  delete renderer;
+  GRPOBJECTLIBRARY::DelInstance();
+}
+
+// "LoadingRing" on the loading screen: a ring of radii 60 and 80 about the
+// window's centre for a 160 px picture, lit (0.3 at time 0) clockwise from
+// 12 o'clock to the progress, the picture (grey 100) in the middle under it.
+// "LoadingBar" on the same screen shows its picture too.
+TEST(LoadingScreenPicture, RingLightsClockwiseToTheProgressAroundThePicture)
+{
+  GLTESTWINDOW* window = GLTESTWINDOW::Get();
+  ASSERT_NE(window, nullptr) << GLTESTWINDOW::GetError();
+  IMPORTFOLDER folder;
+  const int SIZE = 160, GREY = 100, SAMPLES = 24;
+  std::vector<uint8_t> grey(SIZE * SIZE * 4, GREY);
+  for (size_t i = 3; i < grey.size(); i += 4)
+    grey[i] = 255;
+  ASSERT_TRUE(stbi_write_png((folder.GetGraphics() + "ring.png").c_str(), SIZE, SIZE, 4, grey.data(), SIZE * 4));
+  GRPMATERIALLIBRARY::GetInstance()->SetPath(GRPSTRING(folder.GetGraphics().c_str()).Get());
+  folder.Write("wait.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+  const struct
+  {
+    const char16_t* program;
+    float progress; // 0..1
+  } rows[] = {{u"LoadingRing", 0.25f}, {u"LoadingRing", 0.6f}, {u"LoadingBar", 0.6f}};
+  GRPSCENE* scene = nullptr;
+  GRPRENDERER* renderer = TESTRENDERER::Create(window, scene);
+  ASSERT_NE(renderer, nullptr);
+  GRPCAMERA* camera = scene->CreateCamera();
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(std::to_string(row.progress) + (row.program[7] == 'R' ? " ring" : " bar"));
+    scene->SelectCamera(camera);
+    GRPSHADERPROGRAM* program = GRPSHADERLIBRARY::GetInstance()->FindProgram(row.program);
+    ASSERT_NE(program, nullptr);
+    GRPLOADERINTERFACE* screen = new GRPLOADERINTERFACE(scene, u"ring.png", program);
+    ASSERT_TRUE(screen->Init());
+    ASSERT_TRUE(screen->AddFile(u"wait.obj", 1021));
+    GRPLOADERTASK* task = screen->GetLoader()->GetTasks()->data[screen->GetLoader()->GetTasks()->size - 1];
+    task->SetDone(row.progress);
+    screen->Notify(GRPSUBJECT_EVENT_LOADPROGRESS, task);
+    const std::string name = row.program[7] == 'R' ? "ring" : "bar";
+    DrawFrames(screen, renderer, "loading_" + name + "_" + std::to_string((int)(row.progress * 100)) + ".png");
+    uint8_t middle[4], outside[4];
+    GLTESTWINDOW::ReadPixel(GLTESTWINDOW::WIDTH / 2, GLTESTWINDOW::HEIGHT / 2, middle);
+    GLTESTWINDOW::ReadPixel(GLTESTWINDOW::WIDTH / 2 + 100, GLTESTWINDOW::HEIGHT / 2 + 100, outside);
+    EXPECT_NEAR(middle[1], GREY, 2);
+    EXPECT_LT(outside[1], 5);
+    if (name == "ring")
+    {
+      // Sample k at the middle of its 1/24 of the turn, radius 70.
+      int lit = 0;
+      for (int k = 0; k < SAMPLES; k++)
+      {
+        const double turn = (k + 0.5) / SAMPLES, a = 2 * 3.14159265358979 * turn;
+        uint8_t rgba[4];
+        GLTESTWINDOW::ReadPixel((int)std::floor(GLTESTWINDOW::WIDTH / 2 + 70 * std::sin(a)),
+                                (int)std::floor(GLTESTWINDOW::HEIGHT / 2 + 70 * std::cos(a)), rgba);
+        EXPECT_NEAR(rgba[1], turn < row.progress ? GREY + 0.3 * 255 : GREY, 3) << "sample " << k;
+        lit += rgba[1] > GREY + 38;
+      }
+      EXPECT_EQ(lit, row.progress < 0.5f ? 6 : 14);
+    }
+    screen->Close();
+    delete screen;
+  }
   delete renderer;
   GRPOBJECTLIBRARY::DelInstance();
 }
