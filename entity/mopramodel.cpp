@@ -1,6 +1,7 @@
 #include "entity/mopramodel.h"
 
 #include <algorithm>
+#include <cerrno> // EISDIR
 #include <new> // std::nothrow
 #include <set>
 
@@ -66,9 +67,10 @@ bool MODEL::ReadFileText(const std::string& path, FILETEXT& out, const char* sou
 {
   GRPFACTORY* factory = FACTORY::GetInstance()->GetGraphicsFactory();
   std::unique_ptr<GRPFILE> file(factory ? factory->CreateFile() : nullptr);
-  if (!file || file->Open(path.c_str(), GRPFILE::MODE_READ) != 0)
+  int code = file ? file->Open(path.c_str(), GRPFILE::MODE_READ) : -1;
+  if (code != 0)
   {
-    KLOGSINK::Log(source, 4, "\"%s\": cannot open", path.c_str());
+    KLOGSINK::Log(source, 4, "\"%s\": %s", path.c_str(), code == EISDIR ? "is a folder" : "cannot open");
     return false;
   }
   int64_t size = file->Seek(0, GRPFILE::ORIGIN_END);

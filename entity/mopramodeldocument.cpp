@@ -123,8 +123,8 @@ OBJECT* MODEL::ParseDocument(std::string_view text, const char* source)
     return nullptr;
   }
   // A block the text does not close: the file was cut short (a text
-  // without the two sections is no model at all, as said below).
-  bool sections = document.FindChild("Objects:") && document.FindChild("Connections:");
+  // without either section is no model at all, as said below).
+  bool sections = document.FindChild("Objects:") || document.FindChild("Connections:");
   if (sections && !document.GetUnclosed().empty())
   {
     KLOGSINK::Log(source, 4, "\"%s\": the file ends inside %s (cut short)", fileName.c_str(),

@@ -198,10 +198,15 @@ std::string_view QuotedText(const KTEXTCURSOR& s)
   }
 }
 
+// A '+' belongs to a bare value only as the sign of an exponent (1e+2).
 std::string_view BareValue(const KTEXTCURSOR& s)
 {
-  KTEXTCURSOR run = s;
-  return run.TakeWhile([](char c) { return BARE.allowed[(unsigned char)c]; });
+  std::string_view rest = s.GetRest();
+  size_t n = 0;
+  while (n < rest.size() && (BARE.allowed[(unsigned char)rest[n]] ||
+                             (rest[n] == '+' && n > 0 && (rest[n - 1] == 'e' || rest[n - 1] == 'E'))))
+    n++;
+  return rest.substr(0, n);
 }
 
 // The text with every LF, TAB and CR removed, and where each '{' and '['
@@ -646,6 +651,15 @@ bool JSONREADER::ReadArray(const char* begin, const char* end, int depth, KJSONN
   return true;
 }
 
+// The node of a refused text, and its line.
+KJSONNODE Invalid(const char* reason)
+{
+  KLOGSINK::Log("KJSONNODE::Parse", 4, "invalid json: %s", reason);
+  KJSONNODE invalid;
+  invalid.key = "invalid json";
+  return invalid;
+}
+
 // Gives the shared source back when the parse ends.
 struct SOURCEHOLD
 {
@@ -658,34 +672,28 @@ KJSONNODE KJSONNODE::Parse(std::string text)
 {
   bool hadText = !text.empty();
   if (text.size() > KREADERLIMITS::JSON_MAX_TEXT_BYTES)
-  {
-    KLOGSINK::Log("KJSONNODE::Parse", 4, "invalid json: the text is longer than the limit");
-    KJSONNODE invalid;
-    invalid.key = "invalid json";
-    return invalid;
-  }
+    return Invalid("the text is longer than the limit");
   SOURCEHOLD hold{new KJSONSOURCE(std::move(text))};
   JSONTEXT source(hold.source->text);
   KTEXTCURSOR cursor(source.text);
   size_t open = cursor.Find('{');
-  cursor.Advance(open == KTEXTCURSOR::NONE ? cursor.GetRemaining() : open + 1);
-  size_t close = cursor.FindLast('}');
-  if (open == KTEXTCURSOR::NONE || close == KTEXTCURSOR::NONE)
+  if (open == KTEXTCURSOR::NONE)
   {
     if (hadText)
       KLOGSINK::Log("KJSONNODE::Parse", 4, "no object in the text");
     return KJSONNODE();
   }
+  // A text cut short leaves its first object open: what it holds up to a
+  // last '}' would read as a shorter object.
+  if (source.FindClose(source.text.data() + open, source.text.data() + source.text.size()) == KTEXTCURSOR::NONE)
+    return Invalid("the text ends before its object is closed");
+  cursor.Advance(open + 1);
+  size_t close = cursor.FindLast('}');
 
   KJSONNODE root;
   JSONREADER reader(source, hold.source);
   if (!reader.ReadObject(cursor.GetPosition(), cursor.GetPosition() + close, 1, root))
-  {
-    KLOGSINK::Log("KJSONNODE::Parse", 4, "invalid json: %s", reader.GetFailure());
-    KJSONNODE invalid;
-    invalid.key = "invalid json";
-    return invalid;
-  }
+    return Invalid(reader.GetFailure());
   root.key = "root";
   return root;
 }

@@ -1,6 +1,6 @@
 #include "foundation/rapidxml.h"
 
-#include <algorithm> // max, count
+#include <algorithm> // max, count, fill
 #include <cstdint>   // SIZE_MAX
 #include <cstring>   // strstr, strchr, strlen
 #include <exception>
@@ -31,17 +31,69 @@ const char* SkipPast(const char* p, const char* mark)
   return hit ? hit + strlen(mark) : p + strlen(p);
 }
 
-// A document type declaration after "<!DOCTYPE ", with its bracketed part.
+// Just past the literal, comment or instruction at p, or p when none
+// starts there (the terminator when it is not closed).
+const char* SkipDeclarationPart(const char* p)
+{
+  if (*p == '"' || *p == '\'')
+  {
+    const char* close = strchr(p + 1, *p);
+    return close ? close + 1 : p + strlen(p);
+  }
+  if (strncmp(p, "<!--", 4) == 0)
+    return SkipPast(p + 4, "-->");
+  if (strncmp(p, "<?", 2) == 0)
+    return SkipPast(p + 2, "?>");
+  return p;
+}
+
+// A document type declaration after "<!DOCTYPE ", with its bracketed part;
+// a bracket or '>' inside a literal, comment or instruction is text. Its
+// closing '>', or null when it is not closed.
+const char* DoctypeClose(const char* p)
+{
+  int depth = 0;
+  while (*p && (depth > 0 || *p != '>'))
+  {
+    const char* past = SkipDeclarationPart(p);
+    if (past != p)
+    {
+      p = past;
+      continue;
+    }
+    depth += *p == '[' ? 1 : *p == ']' && depth > 0 ? -1 : 0;
+    p++;
+  }
+  return *p ? p : nullptr;
+}
+
+// Just past a document type declaration, or the terminator.
 const char* SkipDoctype(const char* p)
 {
-  while (*p && *p != '>')
+  const char* close = DoctypeClose(p);
+  return close ? close + 1 : p + strlen(p);
+}
+
+// The document type declaration of the prolog turned to blanks, so that
+// the parser, which counts its brackets without regard to literals, skips
+// it whole; one it would refuse is left to it.
+void BlankDoctype(std::string& text)
+{
+  char* p = &text[0];
+  while (true)
   {
-    if (*p++ != '[')
-      continue;
-    for (int depth = 1; *p && depth > 0; p++)
-      depth += *p == '[' ? 1 : *p == ']' ? -1 : 0;
+    while (IsBlank(*p))
+      p++;
+    const char* past = strncmp(p, "<!--", 4) == 0 || strncmp(p, "<?", 2) == 0 ? SkipDeclarationPart(p) : p;
+    if (past == p)
+      break;
+    p = (char*)past;
   }
-  return *p ? p + 1 : p;
+  if (strncmp(p, "<!DOCTYPE", 9) != 0 || !IsBlank(p[9]))
+    return;
+  const char* close = DoctypeClose(p + 10);
+  if (close)
+    std::fill(p, (char*)close + 1, ' ');
 }
 
 // An element's start tag after its '<': its name and its attributes with
@@ -420,6 +472,7 @@ XML::ELEMENT* RAPIDXML::ParseText(const char16_t* text, bool translateReferences
   try
   {
     document->clear(); // the last parse's nodes and memory
+    BlankDoctype(utf8);
     if (translateReferences)
       document->parse<0>(&utf8[0]);
     else

@@ -304,6 +304,17 @@ void GAMEFILES::CheckSounds(std::vector<std::string>& skipped)
   }
 }
 
+std::string GAMEFILES::WhyUnopened(const char* folder, const std::string& name)
+{
+  if (folder && *folder)
+    return OpenReason(FullPath(FILE{GAMEFILES_PAGE, folder, name.c_str()}));
+  const char16_t* base = PATHMANAGER::GetInstance()->GetBasePath();
+  GRPSTRING path(base ? base : u"");
+  path.Add(u"/");
+  path.Add(GRPSTRING(name).Get());
+  return OpenReason(path);
+}
+
 std::string GAMEFILES::Line(const char* folder, const std::string& name, const std::string& reason)
 {
   std::string place = folder && *folder ? std::string("resources/") + folder + "/" : std::string("resources/");

@@ -44,6 +44,10 @@ public:
   // sounds folder that cannot be read). The game plays on without them, so
   // they are checked once its window shows.
   static void CheckSounds(std::vector<std::string>& skipped);
+  // Why a file of a resource sub-folder ("" for the resource folder itself)
+  // cannot be opened for reading: "not found", "is a folder" or "cannot be
+  // read (<the system's reason>)"; empty when it can be.
+  static std::string WhyUnopened(const char* folder, const std::string& name);
   // The line for a file of a resource sub-folder ("" for the resource
   // folder itself): "resources/graphics/<name>: <reason>".
   static std::string Line(const char* folder, const std::string& name, const std::string& reason);

@@ -85,8 +85,9 @@ bool NIVRAGAME::LoadConfigurationFromFile()
   GAMEERRORLINE error;
   if (MOPRA::APPLICATION::LoadConfigurationFromFile())
     return true;
-  std::string reason = error.Caught() ? error.GetReason() : "cannot be read";
-  return Fail(GAMEFILES::Line("", settingsFileName.ConvertToStdString(), reason));
+  std::string name = settingsFileName.ConvertToStdString();
+  std::string reason = error.Caught() ? error.GetReason() : GAMEFILES::WhyUnopened("", name);
+  return Fail(GAMEFILES::Line("", name, reason.empty() ? "cannot be read" : reason));
 }
 
 // Sound files and the device are first needed after the window shows: the

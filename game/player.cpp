@@ -1,5 +1,6 @@
 #include "game/player.h"
 
+#include "entity/mopraanimationset.h"
 #include "entity/mopracamera.h"
 #include "entity/mopranode.h"
 #include "entity/mopraobject.h"
@@ -97,11 +98,13 @@ bool PLAYER::UpdateDeath(MOPRA::PARTICLE::GENERATOR* emitter)
   firing = false;
   if (emitter)
     emitter->SetEnabled(false);
-  if (!model)
-    return true;
-  model->GetPlayer()->Play(ANIMATION_DEATH);
+  // A death her model cannot show ends the round at once.
+  MOPRA::ANIMATION::SET* set = model ? model->GetPlayer()->GetAnimations() : nullptr;
+  bool shown = set && set->GetAnimation(ANIMATION_DEATH);
+  if (shown)
+    model->GetPlayer()->Play(ANIMATION_DEATH);
   NIVRAGAME* game = NIVRAGAME::Get();
-  if (game && GAMEMODEL::GetAnimationState(model, ANIMATION_DEATH) == MOPRA::ANIMATION::PLAYER::FINISHED)
+  if (game && (!shown || GAMEMODEL::GetAnimationState(model, ANIMATION_DEATH) == MOPRA::ANIMATION::PLAYER::FINISHED))
     game->GameOver();
   return true;
 }

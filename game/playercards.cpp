@@ -24,6 +24,13 @@ void PLAYER::PickUpCards()
   GRPVECTOR above = model->GetRootNode()->GetWorldPosition();
   above.y += 1.0f;
   MOPRA::OBJECT* hit = CARDOBJECTS::PickBelow(scene, above, CARDOBJECTS::MASK_CARD);
+  // She stops a unit short of the point she walks to: having walked to a
+  // point on a card, she takes that card.
+  if (!hit && !moving)
+  {
+    GRPVECTOR reached(moveTarget.x, moveTarget.y + 1.0f, moveTarget.z);
+    hit = CARDOBJECTS::PickBelow(scene, reached, CARDOBJECTS::MASK_CARD);
+  }
   if (!hit)
     return;
   for (DROPPEDCARD& dropped : GAMEWORLD::Get().droppedCards)

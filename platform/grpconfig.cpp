@@ -29,6 +29,13 @@ char LowerAscii(char c)
   return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c;
 }
 
+std::string LowerName(std::string name)
+{
+  for (char& c : name)
+    c = LowerAscii(c);
+  return name;
+}
+
 // Names compare without regard to ASCII case, as the settings' platform
 // does, whatever the locale.
 bool SameName(const std::string& a, const char* b)
@@ -217,21 +224,34 @@ bool GRPCONFIG::ReadINI()
   return true;
 }
 
-void GRPCONFIG::ReadINIText(const std::string& text)
+void GRPCONFIG::ReadINIText(const std::string& bytes)
 {
-  std::string section;
-  size_t start = KBYTEORDERMARK::Length(text.data(), text.size());
+  std::string text = KBYTEORDERMARK::ToUTF8(bytes);
+  INIREADING reading;
+  size_t start = 0;
   for (;;)
   {
     size_t end = text.find('\n', start);
-    ReadINILine(text.substr(start, end == std::string::npos ? std::string::npos : end - start), section);
+    ReadINILine(text.substr(start, end == std::string::npos ? std::string::npos : end - start), reading);
     if (end == std::string::npos)
       break;
     start = end + 1;
   }
 }
 
-void GRPCONFIG::ReadINILine(std::string line, std::string& section)
+// A section's name runs from its '[' to the last ']' of the line; a line
+// without one is a name as it is.
+std::string GRPCONFIG::SectionName(const std::string& trimmed)
+{
+  size_t close = trimmed.rfind(']');
+  std::string name = close == std::string::npos ? trimmed.substr(1) : trimmed.substr(1, close - 1);
+  RemoveAll(name, "[]");
+  return Trim(name);
+}
+
+// Of a section or a key given twice, the first stands: the later one's
+// lines are left, as INI files are read on Windows.
+void GRPCONFIG::ReadINILine(std::string line, INIREADING& reading)
 {
   RemoveAll(line, "\r\n");
   std::string trimmed = Trim(line);
@@ -239,19 +259,22 @@ void GRPCONFIG::ReadINILine(std::string line, std::string& section)
     return;
   if (trimmed[0] == '[')
   {
-    RemoveAll(trimmed, "[]");
-    section = Trim(trimmed);
+    reading.section = SectionName(trimmed);
+    reading.repeated = !reading.sections.insert(LowerName(reading.section)).second;
+    reading.keys.clear();
     return;
   }
   size_t equals = line.find('=');
   std::string key = line.substr(0, equals);
   std::string value = equals == std::string::npos ? std::string() : line.substr(equals + 1);
-  tree[section][key].SetValue(value);
+  if (reading.repeated || !reading.keys.insert(LowerName(Trim(key))).second)
+    return;
+  tree[reading.section][key].SetValue(value);
 
   key = Trim(key);
   for (const PATTERN& pattern : PATTERNS)
   {
-    if (!SameName(section, pattern.section) || !SameName(key, pattern.key))
+    if (!SameName(reading.section, pattern.section) || !SameName(key, pattern.key))
       continue;
     std::string refusal = Apply(pattern, Trim(value), GRPSETTINGS::Get());
     if (!refusal.empty())

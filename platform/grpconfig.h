@@ -1,6 +1,7 @@
 #ifndef MOPRA_PLATFORM_GRPCONFIG_H
 #define MOPRA_PLATFORM_GRPCONFIG_H
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,11 +32,13 @@ public:
 
   // The INI reading of a text: tree and settings record. Read as the
   // settings' platform reads INI files: section and key names without
-  // regard to case, blanks round names and values left out. A value the
+  // regard to case, blanks round names and values left out, a section's
+  // name between its brackets, the first of a section or key given twice;
+  // UTF-16 text by its byte-order mark (either byte order). A value the
   // record cannot take (a number that is not a whole one within an int, a
   // switch that is neither yes nor no) leaves the record's value and gives
   // a refusal. A 0 byte is read as any other byte.
-  void ReadINIText(const std::string& text);
+  void ReadINIText(const std::string& bytes);
   // The refusals of the last reading, one line each in the words of the
   // file: "resolutionx=abc is not a whole number ...; 640 used".
   const std::vector<std::string>& GetRefusals() const { return refusals; }
@@ -65,7 +68,17 @@ private:
 
   // The file's whole text; false when it cannot be read.
   bool ReadFileText(std::string& text, const char* source);
-  void ReadINILine(std::string line, std::string& section);
+  // Where an INI reading stands: its section, and the section and key names
+  // given so far (lower case).
+  struct INIREADING
+  {
+    std::string section;
+    bool repeated = false; // the section was named before
+    std::set<std::string> sections;
+    std::set<std::string> keys; // of the section
+  };
+  static std::string SectionName(const std::string& trimmed);
+  void ReadINILine(std::string line, INIREADING& reading);
 };
 
 #endif

@@ -272,6 +272,12 @@ XML::ELEMENT* GRPWIDGETPAGEHTML::Parse(const GRPSTRING& text, std::string& reaso
   }
   if (!element && reason.empty())
     reason = document->WasRefused() ? "no memory for the document" : "the text holds no element";
+  // The parser reads up to a 0 byte: where the page goes on after one, it
+  // is that byte that ends the data.
+  uint32_t zero = text.Get() ? GRPSTRING::GetSizeOf(text.Get()) : 0;
+  if (!element && zero < text.GetSize() && reason.rfind("unexpected end of data", 0) == 0)
+    reason = "a 0 byte at byte " + std::to_string(zero) + " (XML allows none), with " +
+             std::to_string(text.GetSize() - zero - 1) + " bytes of the page after it";
   return element;
 }
 

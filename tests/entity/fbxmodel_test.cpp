@@ -259,6 +259,8 @@ TEST_F(FbxModel, RefusesWhatItCannotRead)
     {"cut in connections", text.substr(0, text.find("\tC: \"OO\",2000,1000")),
      "the file ends inside \"Connections:\" (cut short)"},
     {"last three bytes gone", text.substr(0, text.size() - 3), "the file ends inside \"Takes:\" (cut short)"},
+    // Cut inside a geometry's normals: "Connections:" never comes.
+    {"cut in objects", text.substr(0, text.find("Normals:") + 12), "the file ends inside \"Objects:\" (cut short)"},
     {"empty", "", "no \"Objects\" or \"Connections\""},
   };
   for (auto& c : cases)
@@ -354,6 +356,16 @@ TEST_F(FbxModel, WideNamesAreReadAsUTF8)
   LOGCAPTURE log;
   EXPECT_EQ(MOPRA::MODEL::LoadModel(L"\U0001F600.fbx", 0), nullptr);
   EXPECT_TRUE(log.Has("\"resources/graphics/\xf0\x9f\x98\x80.fbx\": cannot open"));
+}
+
+TEST_F(FbxModel, AFolderIsSaidToBeOne)
+{
+  TESTFOLDER folder;
+  std::filesystem::create_directories("resources/graphics/folder.fbx");
+  LOGCAPTURE log;
+  EXPECT_EQ(MOPRA::MODEL::LoadModel("folder.fbx", 0), nullptr);
+  ASSERT_EQ(log.GetLines().size(), 1u);
+  EXPECT_EQ(log.GetLines()[0].message, "\"resources/graphics/folder.fbx\": is a folder");
 }
 
 TEST_F(FbxModel, PivotsNotAppliedAreSaidOnce)

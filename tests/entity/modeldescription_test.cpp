@@ -179,7 +179,7 @@ TEST_F(ModelDescription, RefusedDescriptionsLeaveNothing)
     const char* message;
   } cases[] = {
     {"not JSON", "model: hero.fbx", "no object in the text"},
-    {"unclosed JSON", "{\"model\": ", "no object in the text"},
+    {"unclosed JSON", "{\"model\": ", "the text ends before its object is closed"},
     {"no model or mesh", R"({"name": "x", "hitbox": 2})", "neither \"model\" nor \"mesh\""},
     {"model not readable", R"({"model": "missing.fbx"})", "cannot open"},
     {"animation file not readable", R"({"mesh": "box", "animations": [{"id": 1, "file": "gone.fbx"}]})",

@@ -76,13 +76,16 @@ TEST(KJSONNODE, ParseTable)
       {"escaped backslash ends a string", R"({"a":"x\\","b":2})", R"(root{a=x\\,b=2})"},
       {"odd backslashes escape the quote", R"({"a":"\\\"q","b":2})", R"(root{a=\\\"q,b=2})"},
       {"blank before a comma names a member", "{\"a\" : 1 , \"b\" : [ 1 , 2 ] }", "root{ [0=1,1=2],a=1}"},
-      {"unclosed object is read again", "{\"a\":{\"b\":1,\"c\":2}", "root{a{b=1,c=2},b=1,c=2}"},
+      {"unclosed object in an array takes its rest", "{\"a\":[{\"b\":1,\"c\":2],\"d\":3}}", "root{a[{b=1,c=2}],d=3}"},
       {"empty bare value", "{\"a\":+1}", "root{a=}"},
+      {"exponents with a plus", "{ \"min\": -1.0e+28, \"max\": 1.0E+28 }", "root{max=1.0E+28,min=-1.0e+28}"},
+      {"exponent with a plus in an array", "{\"a\":[1e+2,3]}", "root{a[0=1e+2,1=3]}"},
+      {"plus after a value", "{\"a\":[1+2]}", "root{a[0=1,1=2]}"},
       {"colon found further on", "{\"a\":1,\"b\" 2,\"c\":3}", "root{a=1,b=3}"},
       {"member without colon ends the object", "{\"a\":1,\"b\"}", "root{a=1}"},
       {"empty text", "", "="},
-      {"no closing brace", "{\"a\":1", "="},
-      {"closing brace first", "}{", "="},
+      {"no closing brace", "{\"a\":1", "invalid json="},
+      {"closing brace first", "}{", "invalid json="},
   };
   for (const CASE& c : cases)
     EXPECT_EQ(Dump(KJSONNODE::Parse(c.text)), c.tree) << c.name;
@@ -107,7 +110,7 @@ TEST(KJSONNODE, MalformedInputTable)
     std::string text;
     const char* key; // expected root key, or null for any of the three
   } cases[] = {
-      {"truncated string", "{\"a\":\"abc", ""},
+      {"truncated string", "{\"a\":\"abc", "invalid json"},
       {"truncated string, closed", "{\"a\":\"abc}", "root"},
       {"truncated array", "{\"a\":[1,2}", "root"},
       {"truncated member", "{\"a\"}", "root"},
@@ -124,7 +127,8 @@ TEST(KJSONNODE, MalformedInputTable)
       {"deep arrays past the limit", "{\"a\":" + Nest("[", "]", deep) + "}", "invalid json"},
       {"deep arrays of objects", "{\"a\":" + Nest("[{\"a\":", "}]", deep) + "}", "invalid json"},
       {"many unclosed objects", "{" + Nest("\"a\":{", "", 60) + "}", "invalid json"},
-      {"unclosed objects, distinct names", "{\"a\":{\"b\":{\"c\":{\"d\":{}", "root"},
+      {"unclosed objects, distinct names", "{\"a\":{\"b\":{\"c\":{\"d\":{}", "invalid json"},
+      {"unclosed inner objects", "{\"a\":[{\"b\":{\"c\":{],\"d\":1}}}}", "root"},
   };
   for (const CASE& c : cases)
   {
@@ -139,6 +143,24 @@ TEST(KJSONNODE, MalformedInputTable)
       EXPECT_TRUE(root.key == "root" || root.key.empty() || root.key == "invalid json") << c.name;
     }
     EXPECT_LE(log.GetLines().size(), root.key == "root" ? 0u : 1u) << c.name;
+  }
+}
+
+// A description cut anywhere before its last brace leaves its first object
+// open, though the objects inside it close: refused with one line.
+TEST(KJSONNODE, TextCutShortIsRefused)
+{
+  const std::string whole = "{\n  \"model\": \"m.fbx\",\n  \"animations\": [\n    {\"id\": 1, \"loop\": true},\n"
+                            "    {\"id\": 3, \"file\": \"d.fbx\"}\n  ],\n  \"scale\": {\"x\": 2}\n}\n";
+  EXPECT_EQ(Dump(KJSONNODE::Parse(whole)), "root{animations[{id=1,loop=true},{file=d.fbx,id=3}],model=m.fbx,scale{x=2}}");
+  size_t last = whole.rfind('}');
+  for (size_t length = 1; length <= last; length++)
+  {
+    LOGCAPTURE log;
+    KJSONNODE root = KJSONNODE::Parse(whole.substr(0, length));
+    EXPECT_EQ(root.key, "invalid json") << length;
+    ASSERT_EQ(log.GetLines().size(), 1u) << length;
+    EXPECT_EQ(log.GetLines()[0].message, "invalid json: the text ends before its object is closed") << length;
   }
 }
 
@@ -168,10 +190,10 @@ public:
     size_t open = copy.find('{');
     if (open == std::string::npos)
       return KJSONNODE();
+    if (Scan(copy, '{', '}', open + 1, 1) == std::string::npos)
+      return Invalid();
     copy.erase(0, open + 1);
     size_t close = copy.rfind('}');
-    if (close == std::string::npos)
-      return KJSONNODE();
     copy.erase(close);
     try
     {
@@ -181,13 +203,17 @@ public:
     }
     catch (const std::exception&)
     {
-      KJSONNODE invalid;
-      invalid.key = "invalid json";
-      return invalid;
+      return Invalid();
     }
   }
 
 private:
+  static KJSONNODE Invalid()
+  {
+    KJSONNODE invalid;
+    invalid.key = "invalid json";
+    return invalid;
+  }
   static std::string Quoted(const std::string& s)
   {
     for (size_t i = 1; i < s.size(); i++)
@@ -205,7 +231,8 @@ private:
   static std::string Bare(const std::string& s)
   {
     size_t n = 0;
-    while (n < s.size() && (isalnum((unsigned char)s[n]) || s[n] == '.' || s[n] == '-'))
+    while (n < s.size() && (isalnum((unsigned char)s[n]) || s[n] == '.' || s[n] == '-' ||
+                            (s[n] == '+' && n > 0 && (s[n - 1] == 'e' || s[n - 1] == 'E'))))
       n++;
     return s.substr(0, n);
   }
@@ -370,7 +397,7 @@ std::string RandomDocument(std::mt19937& random, int depth)
 TEST(KJSONNODE, SameTreeAsTheRulesWrittenOut)
 {
   std::mt19937 random(11);
-  const char alphabet[] = "{}[]\",:\\ a1-.\n";
+  const char alphabet[] = "{}[]\",:\\ a1-.\n+e";
   for (int i = 0; i < 4000; i++)
   {
     std::string text;
@@ -439,6 +466,7 @@ TEST(KJSONNODE, Conversions)
       {"99999999999", 0, 0, 99999999999ll, 99999999999ull, 99999999999.0f, true},
       {"1.5", 1, 1, 1, 1, 1.5f, true},
       {"-0.25e1", 0, 0, 0, 0, -2.5f, true},
+      {"-1.0e+28", -1, 4294967295u, -1, 18446744073709551615ull, -1e28f, true},
       {".5", 0, 0, 0, 0, 0.0f, true},
       {"+3", 0, 0, 0, 0, 0.0f, true},
       {"-x", 0, 0, 0, 0, 0.0f, true},

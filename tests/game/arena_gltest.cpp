@@ -12,6 +12,7 @@
 #include <GL/glew.h>
 
 #include "entity/mopraanimationplayer.h"
+#include "entity/mopraanimationset.h"
 #include "entity/mopracamera.h"
 #include "entity/mopramaterial.h"
 #include "entity/mopranode.h"
@@ -150,6 +151,35 @@ protected:
     return enemy;
   }
 
+  // The cursor place whose ground point lies nearest the point: the best of
+  // a coarse grid over the window, then of every place round it; false when
+  // none lies within 0.3 units of it.
+  bool PointAt(const GRPVECTOR& point)
+  {
+    MOPRA::CAMERA* camera = game->GetScene(0)->GetCameras()->data[0];
+    float best = 1e30f;
+    int bestX = 0, bestY = 0;
+    auto look = [&](int x, int y) {
+      GRPVECTOR ground = PLAYER::GetGroundPoint(camera, (float)x, (float)y, game->GetGroundPlane());
+      float dx = ground.x - point.x, dz = ground.z - point.z;
+      if (dx * dx + dz * dz < best)
+      {
+        best = dx * dx + dz * dz;
+        bestX = x;
+        bestY = y;
+      }
+    };
+    for (int y = 0; y < GLTESTWINDOW::HEIGHT; y += 8)
+      for (int x = 0; x < GLTESTWINDOW::WIDTH; x += 8)
+        look(x, y);
+    int x0 = bestX, y0 = bestY;
+    for (int y = std::max(y0 - 8, 0); y <= std::min(y0 + 8, GLTESTWINDOW::HEIGHT - 1); y++)
+      for (int x = std::max(x0 - 8, 0); x <= std::min(x0 + 8, GLTESTWINDOW::WIDTH - 1); x++)
+        look(x, y);
+    game->pointer.SetCursor((float)bestX, (float)bestY);
+    return best < 0.09f;
+  }
+
   float DistanceToHeroine(MOPRA::OBJECT* object)
   {
     GRPVECTOR d = PLAYER::Get().GetPosition() - object->GetRootNode()->GetWorldPosition();
@@ -250,6 +280,44 @@ TEST_F(Arena, BulletsKillASoldierThatDropsItsCard)
   EXPECT_NEAR(DistanceToHeroine(dropped.object), 20.0f, 2.0f);
 }
 
+// The right button held on a card on the floor walks her to it, and she
+// takes it, whichever way it lies from her and however it is turned.
+TEST_F(Arena, WalkingToTheCardPointedAtTakesIt)
+{
+  const struct
+  {
+    float x, z, turn;
+  } rows[] = {{4.0f, 0.0f, 0.0f}, {0.0f, 4.0f, 0.0f}, {-3.0f, -3.0f, 90.0f}, {3.0f, -2.0f, 45.0f}};
+  PLAYER& heroine = PLAYER::Get();
+  RunFrames([] { return false; }, 5);
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(std::to_string(row.x) + ", " + std::to_string(row.z) + ", " + std::to_string(row.turn));
+    ENEMY& enemy = Spawn(1);
+    enemy.DropCard();
+    soldier->SetVisible(false);
+    soldier->SetPickMask(0);
+    GAMEWORLD::Get().enemies.clear();
+    DROPPEDCARD& dropped = GAMEWORLD::Get().droppedCards.back();
+    ASSERT_NE(dropped.object, nullptr);
+    GRPVECTOR from = heroine.GetPosition();
+    GRPVECTOR at(from.x + row.x, 0.0f, from.z + row.z);
+    dropped.object->GetRootNode()->SetPosition(at.x, 0.04f, at.z);
+    dropped.object->GetRootNode()->SetRotation(0.0f, row.turn, 180.0f);
+    RunFrames([] { return false; }, 1);
+    ASSERT_TRUE(PointAt(at));
+    game->pointer.Set(INPBUTTON::MOUSE_RIGHT_BUTTON, INPBUTTON_STATE_HELD);
+    // The camera follows her: the pointer is kept on the card, as a hand
+    // keeps it.
+    bool taken = RunFrames([&] { return dropped.card.flag == 0 || !PointAt(at); }, 200) && dropped.card.flag == 0;
+    bool stopped = !heroine.moving;
+    game->pointer.Set(INPBUTTON::MOUSE_RIGHT_BUTTON, INPBUTTON_STATE_UP);
+    RunFrames([] { return false; }, 2);
+    EXPECT_TRUE(taken) << "stopped " << stopped << " at " << heroine.GetPosition().x << ", " << heroine.GetPosition().z;
+    EXPECT_FALSE(dropped.object->IsVisible());
+  }
+}
+
 // The right button held walks her to the ground point under the cursor;
 // released, she stops where she is.
 TEST_F(Arena, RightButtonWalksTheHeroine)
@@ -339,6 +407,24 @@ TEST_F(Arena, DeadHeroineStopsFiringAndLosesTheRound)
   EXPECT_TRUE(heroine.dead);
   EXPECT_FALSE(game->GetEmitter()->IsEnabled());
   EXPECT_TRUE(GLTESTWINDOW::WritePNG(TestOutPath("game_arena_dead.png")));
+}
+
+// A model without a death animation (its description lacks the entry)
+// cannot show her death: the round is lost on the frame she dies.
+TEST_F(Arena, DeathHerModelCannotShowLosesTheRound)
+{
+  PLAYER& heroine = PLAYER::Get();
+  game->SetGameState(NIVRAGAME_STATE_PLAYING);
+  RunFrames([] { return false; }, 3);
+  MOPRA::ANIMATION::PLAYER* animations = heroine.model->GetPlayer();
+  MOPRA::ANIMATION::SET* own = animations->GetAnimations();
+  MOPRA::ANIMATION::SET lacking;
+  animations->SetAnimations(&lacking);
+  heroine.life = -10.0f;
+  bool lost = RunFrames([&] { return game->GetGameState() == NIVRAGAME_STATE_LOST; }, 2);
+  animations->SetAnimations(own);
+  EXPECT_TRUE(lost);
+  EXPECT_TRUE(heroine.dead);
 }
 
 // The spawn pace of a frame brings at most one soldier; the surplus brings

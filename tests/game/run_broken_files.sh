@@ -77,6 +77,7 @@ escape() {
   done
   [ -n "$window" ] || return
   title=$(xdotool getwindowname "$window")
+  shown=$(xdotool getwindowgeometry --shell "$window" | sed -n 's/^WIDTH=//p;s/^HEIGHT=//p' | paste -sd x)
   sleep 1
   xdotool windowfocus --sync "$window" key Escape
 }
@@ -93,6 +94,7 @@ case_of() {
   (cd "$work/run" && eval "$change")
   launch "$@"
   title=""
+  shown=""
   [ "$want" -eq 0 ] && escape
   finish
   local lines wanted=1
@@ -215,6 +217,34 @@ case_of 0 "$ini: resolutionx= is not a whole number" "set_key resolutionx ''"
 case_of 0 "$ini: generalvolume=loud is not a whole number" \
   "sed -i 's/^\\[SOUND\\]/;\\x00\\n[SOUND]/; s/^generalvolume=.*/generalvolume=loud/' $ini"
 case_of 0 "$ini: resolutiony=1 is not a height the screen can show (240 to " "set_key resolutiony 1"
+# Settings saved as UTF-16 (Notepad's "Unicode"), read by their mark in
+# either byte order: the window is as wide as they say.
+utf16() {
+  sed -i 's/^resolutionx=.*/resolutionx=800/' $ini
+  { printf "$1"; iconv -f UTF-8 -t "$2" $ini; } >$ini.16 && mv $ini.16 $ini
+}
+for order in '\\377\\376 UTF-16LE' '\\376\\377 UTF-16BE'; do
+  case_of 0 "" "utf16 $order"
+  [ "$shown" = 800x480 ] || fail "utf16 $order: a window of $shown, not 800x480"
+done
+# Settings that cannot be read say why, in the system's words.
+case_of 1 "$ini: is a folder" "rm $ini && mkdir $ini"
+if as_reader; then
+  case_of 1 "$ini: cannot be read (Permission denied)" "chmod 000 $ini"
+  runner=()
+  xauth=""
+fi
+# A description cut short is refused; a model cut inside its objects names
+# the section it ends in; a model that is a folder says so.
+case_of 1 "$g/nivra.mopra: invalid json: the text ends before its object is closed" \
+  "head -c 146 $resources/graphics/nivra.mopra >$g/nivra.mopra"
+case_of 1 "$g/axe.fbx: the file ends inside \"Objects:\" (cut short)" \
+  "head -c \$((\$(wc -c <$resources/graphics/axe.fbx) * 60 / 100)) $resources/graphics/axe.fbx >$g/axe.fbx"
+case_of 1 "$g/axe.fbx: is a folder" "rm $g/axe.fbx && mkdir $g/axe.fbx"
+# A 0 byte inside a page: the line says the page goes on after it.
+case_of 1 "$g/nivra.html: a 0 byte at byte 300 (XML allows none), with " \
+  "{ head -c 300 $resources/graphics/nivra.html; printf '\\0'; tail -c +301 $resources/graphics/nivra.html; } >$g/nivra.html"
+
 # An animation entry of a model description without its file.
 case_of 1 "$g/card.mopra: \"animations\" entry 1 has no \"file\"" \
   "sed -i '0,/\"file\": \"card_walk.fbx\",/{//d}' $g/card.mopra"

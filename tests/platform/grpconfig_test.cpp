@@ -57,13 +57,20 @@ const CASE CASES[] = {
     {"[SCREEN]\nresolutionx = 800\n", false, 800, false, 1, {}}, // blanks round '='
     {"[SCREEN]\n  resolutionx\t=\t800  \n", false, 800, false, 1, {}},
     {"[SCREEN]\nresolutionx=  640px\n", false, 1920, false, 1, {"resolutionx=640px" + NOT_WHOLE + "1920 used"}},
-    {"[SCREEN]\nresolutionx=abc\nresolutionx=\n", false, 1920, false, 1,
-     {"resolutionx=abc" + NOT_WHOLE + "1920 used", "resolutionx=" + NOT_WHOLE + "1920 used"}},
+    {"[SCREEN]\nresolutionx=\n", false, 1920, false, 1, {"resolutionx=" + NOT_WHOLE + "1920 used"}},
+    // Of a key given twice the first stands, its refusal too.
+    {"[SCREEN]\nresolutionx=abc\nresolutionx=800\n", false, 1920, false, 1, {"resolutionx=abc" + NOT_WHOLE + "1920 used"}},
     {"[SCREEN]\nresolutionx=99999999999\n", false, 1920, false, 1,
      {"resolutionx=99999999999" + NOT_WHOLE + "1920 used"}},
     {"[SCREEN]\nresolutionx=2147483648\n", false, 1920, false, 1,
      {"resolutionx=2147483648" + NOT_WHOLE + "1920 used"}},
-    {"[SCREEN]\nresolutionx=-5\nresolutionx=+700\n", false, 700, false, 1, {}},
+    {"[SCREEN]\nresolutionx=-5\n", false, -5, false, 1, {}},
+    {"[SCREEN]\nresolutionx=+700\nResolutionX = 800\n", false, 700, false, 1, {}},
+    // Of a section given twice the first stands; a section's name is
+    // between its brackets.
+    {"[SCREEN]\nresolutionx=700\n[SOUND]\nisactive=yes\n[screen]\nisfull=no\nresolutionx=800\n", false, 700, true, 1, {}},
+    {"[SCREEN] ; display\nisfull=no\n", true, 1920, false, 1, {}},
+    {"[QUALITY]\n[SOUND]\nisactive=no\n[QUALITY]\nbloom=3\n[SOUND]\nisactive=yes\n", false, 1920, false, 1, {}},
     {"[screen]\nisfull=no\n", true, 1920, false, 1, {}},      // names without regard to case
     {" [ Screen ] \nIsFull=NO\n", true, 1920, false, 1, {}},
     {"isfull=no\nresolutionx=800\n", false, 1920, false, 1, {}}, // no section
@@ -81,6 +88,11 @@ const CASE CASES[] = {
     {"[SCREEN]\nresolutionx=8\0" "00\n"s, false, 1920, false, 1, {"resolutionx=8?00" + NOT_WHOLE + "1920 used"}},
     // A byte-order mark is not a name.
     {"\xEF\xBB\xBF[SOUND]\nisactive=yes\n", false, 1920, true, 1, {}},
+    // UTF-16 by its mark, in either byte order.
+    {"\xFF\xFE[\0S\0O\0U\0N\0D\0]\0\r\0\n\0i\0s\0a\0c\0t\0i\0v\0e\0=\0y\0e\0s\0"s, false, 1920, true, 1, {}},
+    {"\xFE\xFF\0[\0S\0O\0U\0N\0D\0]\0\n\0i\0s\0a\0c\0t\0i\0v\0e\0=\0y\0e\0s"s, false, 1920, true, 1, {}},
+    {"\xFF\xFE[\0S\0C\0R\0E\0E\0N\0]\0\n\0r\0e\0s\0o\0l\0u\0t\0i\0o\0n\0x\0=\0\xe9\0"s, false, 1920, false, 1,
+     {"resolutionx=\xc3\xa9" + NOT_WHOLE + "1920 used"}},
     {"", false, 1920, false, 1, {}},
     {"\n\n\r\n", false, 1920, false, 1, {}},
 };
@@ -102,16 +114,19 @@ TEST_F(SETTINGS, INITexts)
   }
 }
 
+// The tree keeps the first of each section and key, as written.
 TEST_F(SETTINGS, TheTreeKeepsEveryLineAsWritten)
 {
-  config.ReadINIText("top=1\n[SCREEN]\nresolutionx = 800\nflag\n[SO]UND]\nisactive=yes\n"
-                     "[screen]\nisfull=no\r\n[SCREEN]\nresolutiony=1\nresolutiony=2\n");
+  config.ReadINIText("top=1\n[SCREEN]\nresolutionx = 800\nflag\nresolutiony=1\nresolutiony=2\n[SO]UND]\nisactive=yes\n"
+                     "[screen]\nisfull=no\r\n[Quality] ; drawing\nbloom=2\n");
   EXPECT_EQ(config.GetNode("", "top")->GetValue(), "1");
   EXPECT_EQ(config.GetNode("SCREEN", "resolutionx ")->GetValue(), " 800");
   EXPECT_EQ(config.GetNode("SCREEN", "flag")->GetValue(), "");
   EXPECT_EQ(config.GetNode("SOUND", "isactive")->GetValue(), "yes");
-  EXPECT_EQ(config.GetNode("screen", "isfull")->GetValue(), "no");
-  EXPECT_EQ(config.GetNode("SCREEN", "resolutiony")->GetValue(), "2");
+  EXPECT_EQ(config.GetNode("SCREEN", "resolutiony")->GetValue(), "1");
+  EXPECT_EQ(config.GetNode("Quality", "bloom")->GetValue(), "2");
+  EXPECT_TRUE(config.GetNode("screen", "isfull")->GetValue().empty());
+  EXPECT_TRUE(config.GetNode("SCREEN", "isfull")->GetValue().empty());
 }
 
 // The engine's defaults but for the sound, which the game ships switched on.
@@ -160,7 +175,7 @@ TEST_F(SETTINGS, TheJSONFormFillsOnlyTheTree)
 TEST_F(SETTINGS, ZeroBytesAndOversizedFiles)
 {
   // A 0 byte is read as any byte: the lines after it are read too.
-  WriteBytes(folder / "zero.ini", std::string("[SCREEN]\nresolutionx=800\n\0\nresolutionx=900\n", 43));
+  WriteBytes(folder / "zero.ini", "[SCREEN]\nresolutiony=800\n\0\nresolutionx=900\n"s);
   EXPECT_TRUE(config.Load("zero.ini"));
   EXPECT_EQ(GRPSETTINGS::Get().resolutionX, 900);
   EXPECT_TRUE(config.GetRefusals().empty());

@@ -368,6 +368,21 @@ TEST_F(PAGEFILES, MalformedPageGivesOneAndOneLogLine)
   EXPECT_GT(log.GetLines()[0].message.size(), std::string("broken.html: ").size());
 }
 
+// The parser's data end at a 0 byte; the line says the page goes on after
+// it. A 0 byte after the page's last element costs nothing.
+TEST_F(PAGEFILES, AZeroByteInsideThePageIsNamed)
+{
+  using namespace std::string_literals;
+  Write("zero.html", "<html><body>\0<div>x</div></body></html>"s);
+  LOGCAPTURE log;
+  EXPECT_EQ(1, LoadFile(u"zero.html"));
+  ASSERT_EQ(1u, log.GetLines().size());
+  EXPECT_EQ("zero.html: a 0 byte at byte 12 (XML allows none), with 26 bytes of the page after it",
+            log.GetLines()[0].message);
+  Write("padded.html", "<html><body/></html>\0\0"s);
+  EXPECT_EQ(0, LoadFile(u"padded.html"));
+}
+
 // A page is read whole up to the size limit, however long one attribute is;
 // a larger file is refused before it is read.
 TEST_F(PAGEFILES, PagesUpToTheSizeLimitLoad)
