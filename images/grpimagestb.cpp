@@ -69,7 +69,11 @@ const char* Info(const uint8_t* bytes, size_t length, int& width, int& height, i
   if (const char* failure = GRPIMAGELIMITS::CheckData(bytes, length))
     return failure;
   if (!stbi_info_from_memory(bytes, StbLength(length), &width, &height, &channels))
-    return "not a picture stb_image reads";
+  {
+    // stb_image refuses a header whose size it will not decode as "too large".
+    const char* reason = stbi_failure_reason();
+    return reason && strcmp(reason, "too large") == 0 ? "image too large" : "not a picture stb_image reads";
+  }
   // A top-down BMP reports a negative height.
   if (height < 0 && height > -(1 << 30))
     height = -height;
@@ -427,7 +431,11 @@ int LoadAPNGFrames(const uint8_t* bytes, size_t length, APNGRESULT& result)
   result.width = (int)reader->GetIHDR().width;
   result.height = (int)reader->GetIHDR().height;
   result.framecount = (int)reader->GetNumFrames();
-  if (reader->GetNumFrames() == 0)
+  // A declared size past the limits is said before what the file lacks.
+  const char* size = GRPIMAGELIMITS::CheckImage(result.width, result.height, 4);
+  if (size && result.width > 0 && result.height > 0)
+    result.failure = size;
+  else if (reader->GetNumFrames() == 0)
     result.failure = "no image data";
   else if (reader->GetNumFrames() == 1)
     LoadStill(bytes, length, result);

@@ -104,6 +104,8 @@ TEST_F(GameFiles, DamagedPicturesAndWhatPagesNameGiveTheirFile)
   WriteGraphics("flipped.png", Damaged("cards_sprites.png", 1000, 400, false));
   WriteGraphics("crcfixed.png", Damaged("tile_nivra.png", 200, 64, true));
   WriteGraphics("garbage.png", "\x89PNG not a picture");
+  // A header that declares 60000 x 60000 pixels, then nothing.
+  WriteGraphics("huge.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\xea\x60\0\0\xea\x60\x08\x02\0\0\0\0\0\0\0", 33));
   WriteGraphics("sheet.css", "div { color: red; }");
   // Sheets: one that names a missing picture, one that imports a missing
   // sheet, two that import each other, bytes that are not text, a folder.
@@ -125,6 +127,7 @@ TEST_F(GameFiles, DamagedPicturesAndWhatPagesNameGiveTheirFile)
       {GAMEFILES::GAMEFILES_PICTURE, "logo.png", "", ""},
       {GAMEFILES::GAMEFILES_PICTURE, "flipped.png", "", g + "flipped.png: "},
       {GAMEFILES::GAMEFILES_PICTURE, "crcfixed.png", "", g + "crcfixed.png: "},
+      {GAMEFILES::GAMEFILES_PICTURE, "huge.png", "", g + "huge.png: image too large"},
       {GAMEFILES::GAMEFILES_PAGE, "fine.html",
        "<html><head><link href='sheet.css'/><style>div { background-image: url('logo.png'); }</style></head>"
        "<body><img src='logo.png'/><div style=\"sound: url('x.mp3')\"></div></body></html>",

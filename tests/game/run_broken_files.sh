@@ -150,6 +150,9 @@ case_of 0 "resources/sounds/minigun.mp3: " "head -c 10000 /dev/urandom >resource
 # Pictures are decoded whole; the suit heads are models the game needs.
 case_of 1 "$g/cards_sprites.png: " "damage_png $g/cards_sprites.png 2000 400"
 case_of 1 "$g/tile_nivra.png: " "damage_png $g/tile_nivra.png 300 64 crc"
+# A header that declares 60000 x 60000 pixels.
+case_of 1 "$g/tile_nivra.png: image too large" \
+  "printf '\\211PNG\\r\\n\\032\\n\\0\\0\\0\\015IHDR\\0\\0\\352\\140\\0\\0\\352\\140\\010\\002\\0\\0\\0\\0\\0\\0\\0' >$g/tile_nivra.png"
 case_of 1 "$g/heart_head.fbx: " "head -c 20000 /dev/urandom >$g/heart_head.fbx"
 # A model cut inside its last section: the block it leaves open says so.
 case_of 1 "$g/justcard.fbx: the file ends inside \"Takes:\"" "head -c -3 $resources/graphics/justcard.fbx >$g/justcard.fbx"
