@@ -190,7 +190,7 @@ void GRPWIDGETTEXTPART::BuildWord(GRPWIDGET* word)
     GRPSTRING family(*owner->GetFontFamily());
     KLOGSINK::Log("GRPWIDGET::CreateText", 4, "Unable to find suitable font : Family %ls Size %d Style %d",
                   family.Get() ? family.Get() : u"", LoggedSize(size),
-                  (int)word->GetStyleValue(GRPWIDGETSTYLE_FONTSTYLE));
+                  word->GetFontStyle());
     return;
   }
   font->UpdateMetrics();
@@ -280,7 +280,7 @@ GRPFONT* GRPWIDGETTEXTPART::GetFont(GRPWIDGET* widget)
   if (family.IsEmpty())
     return nullptr;
   family.ToLowerCase();
-  int32_t style = (int32_t)widget->GetStyleValue(GRPWIDGETSTYLE_FONTSTYLE);
+  int32_t style = widget->GetFontStyle();
   GRPFONT* font = nullptr;
   std::u16string names(family.Get());
   size_t start = 0;

@@ -271,6 +271,48 @@ const PAGECASE PAGES[] = {
    {{4, 4, 236, 188, 150}, {8, 49, 236, 188, 150}, {40, 49, 70, 40, 110}}},
 };
 
+// Values of 0 that a page says, faces that nest, pictures as drawn.
+const PAGECASE SAID_VALUES[] = {
+  // A bar of width 0 on a 304 px back: nothing red, the back's grey through.
+  {"bar width zero",
+   "<div id=\"back\" style=\"position:absolute;left:18px;top:20px;width:304px;height:12px;"
+   "background-color:#202020;\"></div><div id=\"life\" style=\"position:absolute;left:20px;top:22px;width:0px;"
+   "height:8px;background-color:#ff0000;\"></div>",
+   {{"life", -1, 20, 22, 0, 8}},
+   {{21, 26, 32, 32, 32}, {150, 26, 32, 32, 32}, {250, 26, 32, 32, 32}}},
+  // Each element's weight and slant come from its parent unless it says
+  // its own. Bold Italic "bold " is 4891 units, "bold italic " 10127, both
+  // as in Bold; the Regular "normal" 6260 (Bold 6828). The Bold Italic "l"
+  // at 64 px, 42 px above its baseline (58 down the line from y 46), spans
+  // x 9.2 to 18.0 (Bold 4.5 to 13.3, Italic 9.2 to 14.8).
+  {"faces nested",
+   "<div id=\"a\"><b id=\"b\"><i id=\"bi\">bold italic</i></b> <span id=\"w\" style=\"font-weight:bold;"
+   "font-style:italic;\">both here</span></div><div id=\"c\" style=\"font-weight:bold;\">bold <span id=\"nw\" "
+   "style=\"font-weight:normal;\">normal</span></div><div id=\"n\" style=\"width:50px;height:10px;"
+   "background-color:#00ff00;\"></div><div style=\"font-size:64px;width:60px;background-color:#ffffff;\"><b><i>l"
+   "</i></b></div>",
+   {{"bi", 0, 0, 0, 33.8f, 18}, {"bi", 1, 38.2f, 0, 36.5f, 18}, {"w", -1, 79.1f, 0, 72.9f, 18},
+    {"nw", -1, 38.2f, 18, 48.9f, 18}},
+   {{7, 62, 255, 255, 255}, {12, 62, 0, 0, 0}, {16, 62, 0, 0, 0}, {20, 62, 255, 255, 255}},
+   nullptr,
+   " html { font-family: liberation sans; }"},
+  // "top: 0px; left: 0px" from a rule places the box as the style attribute
+  // does: at its holder's corner.
+  {"absolute top zero from a rule",
+   "<div id=\"w\" style=\"position:relative;width:300px;\"><div id=\"t\" style=\"height:100px;"
+   "background-color:#eeeeee;\">first block</div><div id=\"r1\" style=\"position:absolute;top:0px;left:0px;"
+   "width:40px;height:40px;background-color:#ff0000;\"></div></div><div id=\"w2\" style=\"position:relative;"
+   "width:300px;\"><div id=\"t2\" style=\"height:100px;background-color:#dddddd;\">second block</div>"
+   "<div id=\"r2\"></div><div id=\"r3\" style=\"position:absolute;top:0px;left:100px;width:40px;height:40px;"
+   "background-color:#00ff00;\"></div><div id=\"r4\" style=\"position:absolute;top:1px;left:0px;"
+   "margin-left:200px;width:40px;height:40px;background-color:#ffff00;\"></div></div>",
+   {{"r1", -1, 0, 0, 40, 40}, {"r2", -1, 0, 100, 40, 40}, {"r3", -1, 100, 100, 40, 40},
+    {"r4", -1, 200, 101, 40, 40}},
+   {{20, 120, 0, 0, 255}, {20, 220, 0, 0, 0}, {120, 120, 0, 255, 0}, {220, 120, 255, 255, 0}},
+   nullptr,
+   " #r2 { position: absolute; top: 0px; left: 0px; width: 40px; height: 40px; background-color: #0000ff; }"},
+};
+
 class BROWSERBOXES : public PAGEPASSTEST
 {
 protected:
@@ -390,6 +432,15 @@ protected:
 };
 } // namespace
 
+// A row's name as a test name.
+std::string CaseName(const ::testing::TestParamInfo<PAGECASE>& info)
+{
+  std::string name = info.param.name;
+  for (char& c : name)
+    c = c == ' ' ? '_' : c;
+  return name;
+}
+
 // One page per test: the pass draws every page it shows.
 class BROWSERPAGE : public BROWSERBOXES, public ::testing::WithParamInterface<PAGECASE>
 {
@@ -409,12 +460,10 @@ TEST_P(BROWSERPAGE, HasTheBoxesAndColoursOfABrowser)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, BROWSERPAGE, ::testing::ValuesIn(PAGES),
-                         [](const ::testing::TestParamInfo<PAGECASE>& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name)
-                             c = c == ' ' ? '_' : c;
-                           return name;
-                         });
+                         CaseName);
+
+INSTANTIATE_TEST_SUITE_P(SaidValues, BROWSERPAGE, ::testing::ValuesIn(SAID_VALUES),
+                         CaseName);
 
 // The title page as the game ships it: its buttons stand where their CSS
 // puts them, their 2 px borders round them. (Its title div shares its name
