@@ -170,7 +170,7 @@ bool GRPWIDGETTEXTPART::MarkChangedWords(GRPWIDGET* widget)
   {
     if (!child->IsAnonymousWord())
       marked |= MarkChangedWords(child);
-    else if (child->textFont && (GetFont(child) != child->textFont || Size(child) * 3.375f != child->textScale))
+    else if (child->textFont && (GetFont(child) != child->textFont || Scale(child, child->textFont) != child->textScale))
     {
       child->SetDirty(GRPWIDGET_DIRTY_BUILDTEXT2);
       marked = true;
@@ -179,10 +179,15 @@ bool GRPWIDGETTEXTPART::MarkChangedWords(GRPWIDGET* widget)
   return marked;
 }
 
+float GRPWIDGETTEXTPART::Scale(GRPWIDGET* word, GRPFONT* font)
+{
+  GRPFILETTF* ttf = font ? font->GetFileTTF() : nullptr;
+  return Size(word) * 3.375f * (ttf ? ttf->GetEmScale() : 1.0f);
+}
+
 void GRPWIDGETTEXTPART::BuildWord(GRPWIDGET* word)
 {
   float size = Size(word);
-  float scale = size * 3.375f;
   GRPFONT* font = GetFont(word);
   if (!font)
   {
@@ -194,6 +199,7 @@ void GRPWIDGETTEXTPART::BuildWord(GRPWIDGET* word)
     return;
   }
   font->UpdateMetrics();
+  float scale = Scale(word, font);
   MakeElement(word, font, scale);
   word->textFont = font;
   word->textScale = scale;
