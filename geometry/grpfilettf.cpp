@@ -268,6 +268,13 @@ void GRPFILETTF::UpdateVerticalMetrics()
   ascent = GRPFILETTFSCAN::S16(hhea + 4);
   descent = GRPFILETTFSCAN::S16(hhea + 6);
   lineGap = GRPFILETTFSCAN::S16(hhea + 8);
+  if (info->head)
+    unitsPerEm = GRPFILETTFSCAN::U16(data.data() + info->head + 18);
+}
+
+float GRPFILETTF::GetEmScale() const
+{
+  return unitsPerEm >= 16 && unitsPerEm <= 16384 ? 2048.0f / (float)unitsPerEm : 1.0f;
 }
 
 int32_t GRPFILETTF::GetKerningUnits(uint32_t code1, uint32_t code2)

@@ -112,6 +112,11 @@ public:
   int32_t GetAscent() const { return ascent; }
   int32_t GetDescent() const { return descent; }
   int32_t GetLineGap() const { return lineGap; }
+  // The head table's units per em (2048 until read).
+  int32_t GetUnitsPerEm() const { return unitsPerEm; }
+  // Metrics in units / UNITS are sized for an em of 2048 units; a face of
+  // another em is drawn at the right size when scaled by this as well.
+  float GetEmScale() const;
   float GetScale() const { return scale; }
   float GetPixelHeight() const { return pixelHeight; }
   const std::vector<uint8_t>& GetData() const { return data; }
@@ -145,6 +150,7 @@ private:
   std::vector<bool> readable;
   bool IsReadable(uint32_t glyph) const { return glyph >= readable.size() || readable[glyph]; }
   int32_t ascent = 0, descent = 0, lineGap = 0;
+  int32_t unitsPerEm = 2048;
   float scale = 0;
   // Looked up from any thread that measures or outlines text.
   std::mutex glyphIndexLock;

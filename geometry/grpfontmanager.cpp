@@ -9,6 +9,24 @@
 #include "geometry/grpfont.h"
 #include "platform/pathmanager.h"
 
+namespace
+{
+// The lower-case name of a file without its folders and extension.
+std::string FileStem(const char16_t* fileName)
+{
+  GRPSTRING name(fileName);
+  name.ToLowerCase();
+  std::string stem = name.ConvertToStdString();
+  size_t slash = stem.find_last_of("/\\");
+  if (slash != std::string::npos)
+    stem.erase(0, slash + 1);
+  size_t dot = stem.rfind('.');
+  if (dot != std::string::npos && dot > 0)
+    stem.erase(dot);
+  return stem;
+}
+} // namespace
+
 GRPFONTMANAGER::GRPFONTMANAGER() : defaultFont(u"arial.ttf")
 {
 }
@@ -95,6 +113,9 @@ bool GRPFONTMANAGER::RegisterFontFile(const char16_t* fileName)
   subfamily.ToLowerCase();
   int32_t style = font->SetStyleFromName(subfamily.Get());
   std::string key = family.ConvertToStdString();
+  std::string stem = FileStem(fileName);
+  if (style == GRPFONT_STYLE_REGULAR && stem != key && !fileFamilies.count(stem))
+    fileFamilies[stem] = key;
   auto found = families.find(key);
   if (found != families.end())
   {
@@ -114,6 +135,12 @@ GRPFONT* GRPFONTMANAGER::FindFont(const char16_t* family, int32_t style)
 {
   GRPSTRING key(family ? family : u"");
   auto found = families.find(key.ConvertToStdString());
+  if (found == families.end())
+  {
+    auto named = fileFamilies.find(key.ConvertToStdString());
+    if (named != fileFamilies.end())
+      found = families.find(named->second);
+  }
   if (found == families.end())
     return nullptr;
   const STYLEMAP& styles = found->second;
@@ -135,5 +162,6 @@ void GRPFONTMANAGER::Clear()
       delete entry.second;
   fonts.clear();
   families.clear();
+  fileFamilies.clear();
   folderLoaded = false;
 }

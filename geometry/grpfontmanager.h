@@ -45,8 +45,9 @@ public:
   FONTMAP* GetFontMap() { return &fonts; }
   // The font loaded under the name; null (error 2) when there is none.
   GRPFONT* GetFont(const char16_t* name);
-  // The font of a lower-case family in the style, else the family's font
-  // with the lowest style; null for an unknown family.
+  // The font of a lower-case family (or the lower-case name of a regular
+  // face's file without its extension, "arial" for arial.ttf) in the style,
+  // else the family's font with the lowest style; null for an unknown family.
   GRPFONT* FindFont(const char16_t* family, int32_t style);
   // Loads the font under name (else under path); a key already stored
   // answers true without reading. Attributes: the record, else defaults.
@@ -54,7 +55,8 @@ public:
   // Registers every file of the "fonts" folder once, in name order.
   void LoadFontsFolder();
   // Registers the file under its lower-case family and its style; the
-  // first file of a family and style wins.
+  // first file of a family and style wins. A regular face's file name names
+  // its family too.
   bool RegisterFontFile(const char16_t* fileName);
   bool IsFolderLoaded() const { return folderLoaded; }
   int32_t GetError() const { return error; }
@@ -66,6 +68,8 @@ private:
   int32_t error = ERROR_NONE;
   FONTMAP fonts;
   std::map<std::string, STYLEMAP> families;
+  // File names of regular faces to their families.
+  std::map<std::string, std::string> fileFamilies;
   bool folderLoaded = false;
 };
 

@@ -515,13 +515,17 @@ static const char* const FS_COLOR_VARYING = HEADER
   "  gl_FragColor = v_color;\n"
   "}\n";
 
+// The picture over the colour (source over): as opaque as the two together.
 static const char* const FS_TEXTURE_COLOR = HEADER MATERIAL
   "uniform sampler2D s_texture;\n"
   "varying vec2 v_texCoord;\n"
   "void main()\n"
   "{\n"
   "  vec4 t = texture2D(s_texture, v_texCoord);\n"
-  "  gl_FragColor = mix(materialDataMat[0], t, t.a);\n"
+  "  vec4 c = materialDataMat[0];\n"
+  "  float a = t.a + c.a * (1.0 - t.a);\n"
+  "  vec3 rgb = t.rgb * t.a + c.rgb * c.a * (1.0 - t.a);\n"
+  "  gl_FragColor = vec4(a > 0.0 ? rgb / a : vec3(0.0), a);\n"
   "}\n";
 
 static const char* const FS_TEXTURE_OPERATION = HEADER
@@ -530,7 +534,7 @@ static const char* const FS_TEXTURE_OPERATION = HEADER
   "void main()\n"
   "{\n"
   "  vec4 t = texture2D(s_texture, v_texCoord);\n"
-  "  gl_FragColor = vec4(t.rgb, 0.33 * (t.r + t.g + t.b));\n"
+  "  gl_FragColor = t;\n"
   "}\n";
 
 // A vertical strip of nframes frames, the first at the top; frame runs 0..1

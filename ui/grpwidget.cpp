@@ -144,7 +144,7 @@ float GRPWIDGET::GetStyleValue(int property)
     float value = widget->GetOwnStyleValue(property);
     if (!widget->parent)
       return value;
-    if (value != 0)
+    if (value != 0 || widget->HasOwnZero(property))
     {
       if (widget->GetOwnStyleUnit(property) == GRPWIDGETSTYLE_UNIT_PERCENT && descriptor && descriptor->percentOf)
         return widget->parent->GetStyleValue(descriptor->percentOf) * value / 100.0f;
@@ -154,6 +154,22 @@ float GRPWIDGET::GetStyleValue(int property)
       return 0;
     widget = widget->parent;
   }
+}
+
+bool GRPWIDGET::HasOwnZero(int property) const
+{
+  int unit = GetOwnStyleUnit(property);
+  return unit != 0 && unit != GRPWIDGETSTYLE_UNIT_VALUE && HasOwnStyleValue(property);
+}
+
+bool GRPWIDGET::HasOwnStyleValue(int property) const
+{
+  return FindKey(styleKeys, property) >= 0;
+}
+
+int GRPWIDGET::GetFontStyle()
+{
+  return (int)GetStyleValue(GRPWIDGETSTYLE_FONTSTYLE) | (int)GetStyleValue(GRPWIDGETSTYLE_FONTWEIGHT);
 }
 
 int GRPWIDGET::GetStyleUnit(int property)
@@ -212,14 +228,14 @@ void GRPWIDGET::UpdateHeight()
 
 void GRPWIDGET::SetWidth(float pixels)
 {
-  SetStyleValue(5, pixels, GRPWIDGETSTYLE_UNIT_VALUE);
+  SetStyleValue(5, pixels, GRPWIDGETSTYLE_UNIT_PIXELS);
   UpdateWidth();
   box.width = pixels;
 }
 
 void GRPWIDGET::SetHeight(float pixels)
 {
-  SetStyleValue(6, pixels, GRPWIDGETSTYLE_UNIT_VALUE);
+  SetStyleValue(6, pixels, GRPWIDGETSTYLE_UNIT_PIXELS);
   UpdateHeight();
   box.height = pixels;
 }

@@ -81,7 +81,9 @@ struct GRPWIDGETBOX
 //
 // Style values are floats by property id with a unit; 0 means "not set":
 // inherited properties then come from the parent, and a percentage is taken
-// of the parent's value of the property's percent reference.
+// of the parent's value of the property's percent reference. A length or
+// flag word stored as 0 (a declared "0px", a width set to nothing, a face
+// said "normal") is set: 0.
 //
 // Index of sections in grpwidget.cpp: life, style values, tree, update
 // cycle, text and classes, searches, parts and drawing.
@@ -117,6 +119,13 @@ public:
   // The widget's own value and unit (0 when none), without inheritance.
   float GetOwnStyleValue(int property) const;
   int GetOwnStyleUnit(int property) const;
+  // Its own value counts at 0 too: a length (pixels, percent, vh, vw) or a
+  // flag word; keywords and the values the engine keeps count when not 0.
+  bool HasOwnZero(int property) const;
+  // A value stored by the widget itself (0 included).
+  bool HasOwnStyleValue(int property) const;
+  // The face's flags, each inherited on its own: 1 bold, 2 italic.
+  int GetFontStyle();
   virtual void UpdateWidth();
   virtual void UpdateHeight();
   void SetWidth(float pixels);

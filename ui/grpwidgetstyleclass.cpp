@@ -222,6 +222,7 @@ void ApplyMargin(GRPWIDGET* widget, std::string_view text);
 void ApplyRotation(GRPWIDGET* widget, std::string_view text);
 void ApplySound(std::string_view text);
 void ApplyBorder(GRPWIDGET* widget, const std::vector<std::string_view>& words);
+void ApplyFace(GRPWIDGET* widget, int id, std::string_view text);
 } // namespace
 
 bool GRPWIDGETSTYLECLASS::ApplyValue(GRPWIDGET* widget, int id, const GRPWIDGETSTYLE* style)
@@ -265,9 +266,10 @@ bool GRPWIDGETSTYLECLASS::ApplyValue(GRPWIDGET* widget, int id, const GRPWIDGETS
   case 12:
   case 13:
   {
+    // The same value again changes nothing; a first 0 still places the box.
     float value = Length(text).value;
     float current = widget->GetOwnStyleValue(id);
-    if (value == (current < 0 ? 0.0f : std::trunc(current)))
+    if (widget->HasOwnStyleValue(id) && value == (current < 0 ? 0.0f : std::trunc(current)))
       return true;
     widget->SetStyleValue(id, value, unit);
     ParentLayout(widget);
@@ -401,23 +403,7 @@ bool GRPWIDGETSTYLECLASS::ApplyValue(GRPWIDGET* widget, int id, const GRPWIDGETS
     widget->SetDirty(GRPWIDGET_DIRTY_BUILDTEXT);
     return true;
   case 69:
-  case 70:
-  {
-    int flags = (int)widget->GetOwnStyleValue(69);
-    if (id == 69 && text == "italic")
-      flags |= 2;
-    else if (id == 69 && text == "normal")
-      flags &= ~2;
-    else if (id == 69 && text == "regular")
-      flags = 0;
-    else if (id == 70 && (text == "bold" || text == "bolder"))
-      flags |= 1;
-    else if (id == 70 && text == "normal")
-      flags &= ~1;
-    widget->SetStyleValue(69, (float)flags, VALUE);
-    widget->SetDirty(GRPWIDGET_DIRTY_BUILDTEXT);
-    return true;
-  }
+  case 70: ApplyFace(widget, id, text); return true;
   case 72:
     SetKeyword(widget, 72, text, VERTICAL);
     widget->SetDirty(GRPWIDGET_DIRTY_LAYOUT);
@@ -552,6 +538,21 @@ void ApplyBorder(GRPWIDGET* widget, const std::vector<std::string_view>& words)
   if (words.size() > 1)
     SetKeyword(widget, 29, words[1], BORDER_STYLE);
   StoreColorIfGiven(widget, 5, Word(words, 2), GRPWIDGET_DIRTY_UPDATEBORDER);
+}
+
+// The slant (69: 2 italic) and the weight (70: 1 bold) are kept apart, each
+// inherited until an element says its own ("normal" included); "regular"
+// says both. Other words leave them.
+void ApplyFace(GRPWIDGET* widget, int id, std::string_view text)
+{
+  const int FLAGS = GRPWIDGETSTYLE_UNIT_FLAGS;
+  if (id == GRPWIDGETSTYLE_FONTSTYLE && (text == "italic" || text == "normal" || text == "regular"))
+    widget->SetStyleValue(id, text == "italic" ? 2 : 0, FLAGS);
+  if (id == GRPWIDGETSTYLE_FONTSTYLE && text == "regular")
+    widget->SetStyleValue(GRPWIDGETSTYLE_FONTWEIGHT, 0, FLAGS);
+  if (id == GRPWIDGETSTYLE_FONTWEIGHT && (text == "bold" || text == "bolder" || text == "normal"))
+    widget->SetStyleValue(id, text == "normal" ? 0 : 1, FLAGS);
+  widget->SetDirty(GRPWIDGET_DIRTY_BUILDTEXT);
 }
 
 void ApplyMargin(GRPWIDGET* widget, std::string_view text)

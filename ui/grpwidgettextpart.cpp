@@ -170,7 +170,7 @@ bool GRPWIDGETTEXTPART::MarkChangedWords(GRPWIDGET* widget)
   {
     if (!child->IsAnonymousWord())
       marked |= MarkChangedWords(child);
-    else if (child->textFont && (GetFont(child) != child->textFont || Size(child) * 3.375f != child->textScale))
+    else if (child->textFont && (GetFont(child) != child->textFont || Scale(child, child->textFont) != child->textScale))
     {
       child->SetDirty(GRPWIDGET_DIRTY_BUILDTEXT2);
       marked = true;
@@ -179,10 +179,15 @@ bool GRPWIDGETTEXTPART::MarkChangedWords(GRPWIDGET* widget)
   return marked;
 }
 
+float GRPWIDGETTEXTPART::Scale(GRPWIDGET* word, GRPFONT* font)
+{
+  GRPFILETTF* ttf = font ? font->GetFileTTF() : nullptr;
+  return Size(word) * 3.375f * (ttf ? ttf->GetEmScale() : 1.0f);
+}
+
 void GRPWIDGETTEXTPART::BuildWord(GRPWIDGET* word)
 {
   float size = Size(word);
-  float scale = size * 3.375f;
   GRPFONT* font = GetFont(word);
   if (!font)
   {
@@ -190,10 +195,11 @@ void GRPWIDGETTEXTPART::BuildWord(GRPWIDGET* word)
     GRPSTRING family(*owner->GetFontFamily());
     KLOGSINK::Log("GRPWIDGET::CreateText", 4, "Unable to find suitable font : Family %ls Size %d Style %d",
                   family.Get() ? family.Get() : u"", LoggedSize(size),
-                  (int)word->GetStyleValue(GRPWIDGETSTYLE_FONTSTYLE));
+                  word->GetFontStyle());
     return;
   }
   font->UpdateMetrics();
+  float scale = Scale(word, font);
   MakeElement(word, font, scale);
   word->textFont = font;
   word->textScale = scale;
@@ -280,7 +286,7 @@ GRPFONT* GRPWIDGETTEXTPART::GetFont(GRPWIDGET* widget)
   if (family.IsEmpty())
     return nullptr;
   family.ToLowerCase();
-  int32_t style = (int32_t)widget->GetStyleValue(GRPWIDGETSTYLE_FONTSTYLE);
+  int32_t style = widget->GetFontStyle();
   GRPFONT* font = nullptr;
   std::u16string names(family.Get());
   size_t start = 0;

@@ -24,6 +24,9 @@ public:
 private:
   // The font size of the word in pixels, vh and vw resolved on the screen.
   static float Size(GRPWIDGET* word);
+  // The word's scale from the face's metric units to pixels: 3.375 per
+  // pixel of size for an em of 2048 units, the face's own em otherwise.
+  static float Scale(GRPWIDGET* word, GRPFONT* font);
   // Words under the widget built with another font or size than theirs
   // now are marked to be built again; true when there was one.
   static bool MarkChangedWords(GRPWIDGET* widget);

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib> // abs
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <GL/glew.h>
 
@@ -25,8 +27,10 @@
 #include "game/gameworld.h"
 #include "game/nivragame.h"
 #include "game/player.h"
+#include "graphics/grprenderer.h"
 #include "graphics/mopraprogramlibrary.h"
 #include "images/mopraimage.h"
+#include "platform/pathmanager.h"
 #include "tests/entity/modelfiles.h"
 #include "tests/game/gamerig.h"
 #include "tests/support/gltestwindow.h"
@@ -95,6 +99,7 @@ protected:
     particleNow = 1000000000;
     MOPRA::PARTICLE::GENERATOR::SetClock(ParticleClock);
     game = new ARENAGAME(window->GetScreen());
+    BeforeStart();
     ASSERT_TRUE(game->OnStart());
     ASSERT_TRUE(game->LoadAssets());
     game->StartRound();
@@ -112,6 +117,9 @@ protected:
     MODELFILES::DeleteLoaded();
     MOPRA::TEXTURECACHE::DelInstance();
   }
+
+  // What a fixture adds to the game before it starts.
+  virtual void BeforeStart() {}
 
   // The 52 cards, mirrored as the game shows them.
   static MOPRA::MATERIAL* CardsMaterial()
@@ -425,6 +433,75 @@ TEST_F(Arena, DeathHerModelCannotShowLosesTheRound)
   animations->SetAnimations(own);
   EXPECT_TRUE(lost);
   EXPECT_TRUE(heroine.dead);
+}
+
+// The arena with the game's pages and fonts found as the application
+// finds them, so that the head-up display is drawn over it.
+class ArenaHud : public Arena
+{
+protected:
+  void SetUp() override
+  {
+    PATHMANAGER* paths = PATHMANAGER::GetInstance();
+    paths->SetBasePath(GRPSTRING(MOPRA_RESOURCES).Get());
+    paths->AddPath(u"graphics");
+    paths->AddPath(u"fonts");
+    Arena::SetUp();
+  }
+  // The main renderer holds the scene the pages are drawn in.
+  void BeforeStart() override { ASSERT_TRUE(game->CreateMainRenderer()); }
+  void TearDown() override
+  {
+    game->DeleteMainRenderer();
+    Arena::TearDown();
+    PATHMANAGER::DelInstance();
+  }
+
+  // Frames of the game as it runs them, without showing the picture (read
+  // back from the frame's buffer).
+  void RunGameFrames(int frames, int ms = 20)
+  {
+    for (int i = 0; i < frames; i++)
+    {
+      game->SetFrameTime(ms);
+      game->testClock.now += std::chrono::milliseconds(ms);
+      particleNow += (int64_t)ms * 1000000;
+      game->GetMainRenderer()->Clear();
+      ASSERT_TRUE(game->IsRunning());
+      game->RenderScenes();
+    }
+  }
+};
+
+// The life bar as the player sees it on the drawn frame: red (220, 40, 40)
+// from x 20 over 3 px per point of life (ui.html's 300 px bar), none past
+// its end; at no life there is no red at all.
+TEST_F(ArenaHud, LifeBarEndsWhereHerLifeDoes)
+{
+  struct ROW
+  {
+    float life;
+    int redTo; // last red x in the 256 px window, or -1
+  };
+  const ROW rows[] = {{100.0f, 255}, {50.0f, 169}, {10.0f, 49}, {0.0f, -1}, {-10.0f, -1}};
+  PLAYER& heroine = PLAYER::Get();
+  game->SetGameState(NIVRAGAME_STATE_PLAYING);
+  for (const ROW& row : rows)
+  {
+    heroine.life = row.life;
+    RunGameFrames(2);
+    // The bar is 16 high from y 20; a row through its middle.
+    std::vector<uint8_t> line = GLTESTWINDOW::ReadPixels(0, GLTESTWINDOW::HEIGHT - 1 - 28, GLTESTWINDOW::WIDTH, 1);
+    int lastRed = -1;
+    for (int x = 0; x < GLTESTWINDOW::WIDTH; x++)
+    {
+      const uint8_t* p = &line[4 * x];
+      if (std::abs(p[0] - 220) <= 12 && std::abs(p[1] - 40) <= 12 && std::abs(p[2] - 40) <= 12)
+        lastRed = x;
+    }
+    EXPECT_NEAR(lastRed, row.redTo, row.redTo < 0 ? 0 : 1) << "life " << row.life;
+    EXPECT_TRUE(GLTESTWINDOW::WritePNG(TestOutPath("game_life_bar_" + std::to_string((int)row.life) + ".png")));
+  }
 }
 
 // The spawn pace of a frame brings at most one soldier; the surplus brings

@@ -6,8 +6,10 @@
 // h n o p q u 1139, c k s v x y z 1024, f t 569, i j l 455, m 1706, r 682,
 // w 1479 units.
 #include <gtest/gtest.h>
+#include <stb/stb_image_write.h>
 
 #include <cmath> // isnan, fabs
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -71,8 +73,7 @@ std::string Page(const char* body, const char* rules = nullptr)
 const PAGECASE PAGES[] = {
   // Three words in runs around <b>, then a break and two more: two lines.
   // "enter" starts after "press " (5577 units), "to" after "enter " (4668 +
-  // 569 more). The <b> keeps the regular face: the family arial has no
-  // other.
+  // 569 more). The <b> keeps the regular face: its own weight is normal.
   {"lost text",
    "<div id=\"c\" style=\"background-color:#eeeeee;\">press <b id=\"k\" style=\"font-weight:normal;\">enter</b>"
    " to start<br/>second line</div>",
@@ -149,15 +150,16 @@ const PAGECASE PAGES[] = {
    "<div id=\"a\" style=\"width:200px;height:30px;border-top:6px solid #0000ff;background-color:#eeeeee;\"></div>",
    {{"a", -1, 0, 0, 200, 36}},
    {{100, 3, 0, 0, 255}, {100, 20, 238, 238, 238}, {100, 38, 0, 0, 0}}},
-  // A paragraph of five lines, the <strong> starting the third: line 1
-  // ends at 250.0 ("second" would end at 306.0), line 2 at 220.6 ("strong"
-  // 269.5), line 3 at 216.1 ("words" 263.2), line 4 at 248.1 ("the" 274.8).
+  // A paragraph of five lines, the <strong> (Bold, 6371 units) starting the
+  // third: line 1 ends at 250.0 ("second" would end at 306.0), line 2 at
+  // 220.6 ("strong" 269.5), line 3 at 221.4 ("words" 268.5), line 4 at
+  // 248.1 ("the" 274.8).
   // The block after it starts below.
   {"paragraph that grows",
    "<p id=\"p\" style=\"margin:0px;background-color:#eeeeee;\">a paragraph long enough to need a second line at"
    " this width, with a <strong id=\"s\">strong</strong> part in the middle of the words and more words after it to"
    " fill the line.</p><div id=\"n\" style=\"width:50px;height:10px;background-color:#00ff00;\"></div>",
-   {{"p", -1, 0, 0, 256, 90}, {"s", -1, 0, 36, 44.5f, 18}, {"p", 29, 0, 72, 22.2f, 18}, {"n", -1, 0, 90, 50, 10}},
+   {{"p", -1, 0, 0, 256, 90}, {"s", -1, 0, 36, 49.8f, 18}, {"p", 29, 0, 72, 22.2f, 18}, {"n", -1, 0, 90, 50, 10}},
    {{250, 85, 238, 238, 238}, {10, 95, 0, 255, 0}}},
   // A 40 px inline-block among words: the line is as high as it. The
   // dialect lines up the bottoms of a line's boxes, so the line is 40 (a
@@ -169,33 +171,34 @@ const PAGECASE PAGES[] = {
    {{"c", -1, 0, 0, 200, 40}, {"ib", -1, ANY, 0, 40, 40}, {"n", -1, 0, ANY, 50, 10}},
    {{190, 38, 238, 238, 238}, {10, 46, 0, 255, 0}}},
   // The run after <b> wraps word by word: "one two three four five six
-  // seven" ends at 229.5 (29370 units), "eight" would end at 268.6.
+  // seven" ends at 232.1 (29712 units, "five" in Bold), "eight" would end at
+  // 271.3.
   {"run after element wraps",
    "<div id=\"c\" style=\"width:240px;background-color:#eeeeee;\">one two three four <b id=\"b\">five</b>"
    " six seven eight nine</div>",
    {{"c", -1, 0, 0, 240, 36}, {"c", 6, ANY, 0, 42.7f, 18}, {"c", 7, 0, 18, 34.7f, 18}, {"c", 8, 39.1f, 18, 30.3f, 18}},
    {},
    "one two three four five six seven eight nine"},
-  // A long run after <b>, in reading order: "of" ends line 1 at 194.8,
-  // "words" would end at 241.9; "over" ends line 2 at 196.5, "more" would
-  // end at 237.4 (the box is 225).
+  // A long run after <b> (Bold "bold", 4322 units), in reading order: "of"
+  // ends line 1 at 198.3, "words" would end at 245.4; "over" ends line 2 at
+  // 196.5, "more" would end at 237.4 (the box is 225).
   {"long run after element",
    "<div id=\"c\" style=\"width:225px;background-color:#eeeeee;\">start <b id=\"b\">bold</b> then a long run of words"
    " that has to wrap over more than one line here</div>",
-   {{"c", -1, 0, 0, 225, 54}, {"b", -1, 35.6f, 0, 30.3f, 18}, {"c", 7, 0, 18, 42.7f, 18}, {"c", 13, 0, 36, 36.5f, 18}},
+   {{"c", -1, 0, 0, 225, 54}, {"b", -1, 35.6f, 0, 33.8f, 18}, {"c", 7, 0, 18, 42.7f, 18}, {"c", 13, 0, 36, 36.5f, 18}},
    {},
    "start bold then a long run of words that has to wrap over more than one line here"},
-  // The blank between two elements parts them: "two" after "one " (3986
-  // units).
+  // The blank between two elements parts them: the Italic "two" after the
+  // Bold "one " (4210 units).
   {"blank between elements",
    "<div id=\"c\" style=\"width:200px;\"><b id=\"a\">one</b> <i id=\"b\">two</i></div>",
-   {{"a", -1, 0, 0, 26.7f, 18}, {"b", -1, 31.1f, 0, 24.9f, 18}},
+   {{"a", -1, 0, 0, 28.4f, 18}, {"b", -1, 32.9f, 0, 24.9f, 18}},
    {}},
   // Line feeds and a tab between words are blanks: "line" after "first "
-  // (3868 units), <b> after "first line of text " (13772).
+  // (3868 units), <b> after "first line of text " (13772), Bold "bold" 4322.
   {"line feeds and tabs",
    "<div id=\"c\" style=\"width:240px;\">first\nline of\ttext\n<b id=\"b\">bold</b>\nafter bold</div>",
-   {{"c", 1, 30.2f, 0, 24.9f, 18}, {"b", -1, 107.6f, 0, 30.3f, 18}},
+   {{"c", 1, 30.2f, 0, 24.9f, 18}, {"b", -1, 107.6f, 0, 33.8f, 18}},
    {},
    "first line of text bold after bold"},
   // Liberation Sans has its bold and italic faces in the fonts folder; the
@@ -380,23 +383,109 @@ const PAGECASE PAGES[] = {
    {{19, 17, 0, 0, 255}, {10, 28, 0, 0, 255}}},
 };
 
+// Values of 0 that a page says, faces that nest, pictures as drawn.
+const PAGECASE SAID_VALUES[] = {
+  // A bar of width 0 on a 304 px back: nothing red, the back's grey through.
+  {"bar width zero",
+   "<div id=\"back\" style=\"position:absolute;left:18px;top:20px;width:304px;height:12px;"
+   "background-color:#202020;\"></div><div id=\"life\" style=\"position:absolute;left:20px;top:22px;width:0px;"
+   "height:8px;background-color:#ff0000;\"></div>",
+   {{"life", -1, 20, 22, 0, 8}},
+   {{21, 26, 32, 32, 32}, {150, 26, 32, 32, 32}, {250, 26, 32, 32, 32}}},
+  // Each element's weight and slant come from its parent unless it says
+  // its own. Bold Italic "bold " is 4891 units, "bold italic " 10127, both
+  // as in Bold; the Regular "normal" 6260 (Bold 6828). The Bold Italic "l"
+  // at 64 px, 42 px above its baseline (58 down the line from y 46), spans
+  // x 9.2 to 18.0 (Bold 4.5 to 13.3, Italic 9.2 to 14.8).
+  {"faces nested",
+   "<div id=\"a\"><b id=\"b\"><i id=\"bi\">bold italic</i></b> <span id=\"w\" style=\"font-weight:bold;"
+   "font-style:italic;\">both here</span></div><div id=\"c\" style=\"font-weight:bold;\">bold <span id=\"nw\" "
+   "style=\"font-weight:normal;\">normal</span></div><div id=\"n\" style=\"width:50px;height:10px;"
+   "background-color:#00ff00;\"></div><div style=\"font-size:64px;width:60px;background-color:#ffffff;\"><b><i>l"
+   "</i></b></div>",
+   {{"bi", 0, 0, 0, 33.8f, 18}, {"bi", 1, 38.2f, 0, 36.5f, 18}, {"w", -1, 79.1f, 0, 72.9f, 18},
+    {"nw", -1, 38.2f, 18, 48.9f, 18}},
+   {{7, 62, 255, 255, 255}, {12, 62, 0, 0, 0}, {16, 62, 0, 0, 0}, {20, 62, 255, 255, 255}},
+   nullptr,
+   " html { font-family: liberation sans; }"},
+  // The family the page names, arial, is arial.ttf's: the Liberation Sans
+  // files beside it give its bold and italic faces. Bold "bold words" is
+  // 10922 units, "bold words " 11491; Italic "italic words" 10129. The
+  // Italic "l" at 64 px leans as in "bold and italic faces" (line from y 28).
+  {"faces of the family arial",
+   "<div id=\"a\"><b id=\"b\">bold words</b> <i id=\"i\">italic words</i></div><div id=\"n\" "
+   "style=\"width:50px;height:10px;background-color:#00ff00;\"></div><div style=\"font-size:64px;width:60px;"
+   "background-color:#ffffff;\"><i>l</i></div>",
+   {{"b", -1, 0, 0, 85.3f, 18}, {"i", -1, 89.8f, 0, 79.1f, 18}},
+   {{7, 44, 255, 255, 255}, {12, 44, 0, 0, 0}}},
+  // Sprite cells drawn with their own alpha: opaque blue and grey stay so.
+  // A picture over an opaque colour leaves the box opaque: red at alpha 64
+  // over blue is (64, 0, 191); the opaque red half is red.
+  {"pictures over the page",
+   "<div id=\"a\" style=\"position:absolute;left:20px;top:100px;width:80px;height:80px;"
+   "background:sprite(sheetb.png,2,1,2);\"></div><div id=\"g\" style=\"position:absolute;left:120px;top:100px;"
+   "width:80px;height:80px;background:sprite(sheetg.png,2,1,2);\"></div><div id=\"h\" style=\"position:absolute;"
+   "left:20px;top:20px;width:100px;height:50px;background:url(half.png);background-size:100px 50px;"
+   "background-color:rgb(0,0,255);\"></div>",
+   {{"h", -1, 20, 20, 100, 50}},
+   {{60, 140, 0, 0, 255}, {160, 140, 128, 128, 128}, {35, 45, 255, 0, 0}, {105, 45, 64, 0, 191}}},
+  // "top: 0px; left: 0px" from a rule places the box as the style attribute
+  // does: at its holder's corner.
+  {"absolute top zero from a rule",
+   "<div id=\"w\" style=\"position:relative;width:300px;\"><div id=\"t\" style=\"height:100px;"
+   "background-color:#eeeeee;\">first block</div><div id=\"r1\" style=\"position:absolute;top:0px;left:0px;"
+   "width:40px;height:40px;background-color:#ff0000;\"></div></div><div id=\"w2\" style=\"position:relative;"
+   "width:300px;\"><div id=\"t2\" style=\"height:100px;background-color:#dddddd;\">second block</div>"
+   "<div id=\"r2\"></div><div id=\"r3\" style=\"position:absolute;top:0px;left:100px;width:40px;height:40px;"
+   "background-color:#00ff00;\"></div><div id=\"r4\" style=\"position:absolute;top:1px;left:0px;"
+   "margin-left:200px;width:40px;height:40px;background-color:#ffff00;\"></div></div>",
+   {{"r1", -1, 0, 0, 40, 40}, {"r2", -1, 0, 100, 40, 40}, {"r3", -1, 100, 100, 40, 40},
+    {"r4", -1, 200, 101, 40, 40}},
+   {{20, 120, 0, 0, 255}, {20, 220, 0, 0, 0}, {120, 120, 0, 255, 0}, {220, 120, 255, 255, 0}},
+   nullptr,
+   " #r2 { position: absolute; top: 0px; left: 0px; width: 40px; height: 40px; background-color: #0000ff; }"},
+};
+
 class BROWSERBOXES : public PAGEPASSTEST
 {
 protected:
   // The Liberation Sans faces join the font in the test's folder (the page
-  // names them "liberation sans"); pictures come from the game's folder.
+  // names them "liberation sans"); pictures come from the test's folder: the
+  // game's palette and those the test writes.
   void SetUp() override
   {
     SetUpWidgetPass("browserboxes");
-    std::filesystem::path fonts = std::filesystem::path(MOPRA_TEST_OUT) / "ui" / "browserboxes" /
-                                  ::testing::UnitTest::GetInstance()->current_test_info()->name() / "fonts";
+    std::filesystem::path base = std::filesystem::path(MOPRA_TEST_OUT) / "ui" / "browserboxes" /
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::path fonts = base / "fonts";
     for (const char* face : {"Bold", "Italic", "BoldItalic"})
     {
       std::string name = std::string("LiberationSans-") + face + ".ttf";
       std::filesystem::copy_file("/usr/share/fonts/truetype/liberation/" + name, fonts / name,
                                  std::filesystem::copy_options::overwrite_existing);
     }
-    GRPMATERIALLIBRARY::GetInstance()->SetPath(GRPSTRING((Root() / "resources" / "graphics").string() + "/").Get());
+    std::filesystem::path pictures = base / "pictures";
+    std::filesystem::create_directories(pictures);
+    std::filesystem::copy_file(Root() / "resources" / "graphics" / "palette.png", pictures / "palette.png",
+                               std::filesystem::copy_options::overwrite_existing);
+    WritePictures(pictures);
+    GRPMATERIALLIBRARY::GetInstance()->SetPath(GRPSTRING(pictures.string() + "/").Get());
+  }
+  // Pictures of one row: two texels of sprite sheets (every cell opaque blue,
+  // or opaque grey 128) and a half-transparent picture (opaque red, then red
+  // at alpha 64).
+  static void WritePictures(const std::filesystem::path& folder)
+  {
+    struct PICTURE
+    {
+      const char* name;
+      std::vector<uint8_t> rgba;
+    };
+    const PICTURE written[] = {{"sheetb.png", {0, 0, 255, 255, 0, 0, 255, 255}},
+                               {"sheetg.png", {128, 128, 128, 255, 128, 128, 128, 255}},
+                               {"half.png", {255, 0, 0, 255, 255, 0, 0, 64}}};
+    for (const PICTURE& picture : written)
+      ASSERT_NE(0, stbi_write_png((folder / picture.name).string().c_str(), 2, 1, 4, picture.rgba.data(), 8));
   }
   // The fonts the test's words loaded go with the object builder.
   void TearDown() override
@@ -500,6 +589,15 @@ protected:
 };
 } // namespace
 
+// A row's name as a test name.
+std::string CaseName(const ::testing::TestParamInfo<PAGECASE>& info)
+{
+  std::string name = info.param.name;
+  for (char& c : name)
+    c = c == ' ' ? '_' : c;
+  return name;
+}
+
 // One page per test: the pass draws every page it shows.
 class BROWSERPAGE : public BROWSERBOXES, public ::testing::WithParamInterface<PAGECASE>
 {
@@ -519,12 +617,10 @@ TEST_P(BROWSERPAGE, HasTheBoxesAndColoursOfABrowser)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, BROWSERPAGE, ::testing::ValuesIn(PAGES),
-                         [](const ::testing::TestParamInfo<PAGECASE>& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name)
-                             c = c == ' ' ? '_' : c;
-                           return name;
-                         });
+                         CaseName);
+
+INSTANTIATE_TEST_SUITE_P(SaidValues, BROWSERPAGE, ::testing::ValuesIn(SAID_VALUES),
+                         CaseName);
 
 // The title page as the game ships it: its buttons stand where their CSS
 // puts them, their 2 px borders round them. (Its title div shares its name
@@ -553,4 +649,25 @@ TEST_F(BROWSERBOXES, ACellLaidOutAgainKeepsItsRowsHeight)
   GLTESTWINDOW::WritePNG(TestOutPath("ui_browserboxes_cell_laid_out_again_after.png"));
   ExpectBox({"c", -1, 0, 0, 200, 100}, "cell laid out again");
   ExpectPixels({{100, 90, 0, 0, 255}, {100, 30, 0, 0, 255}}, "cell laid out again");
+}
+
+// A face of 1000 units to the em (DejaVu Math TeX Gyre, the only such face in
+// the test's fonts) at 200 px: the page's "H" is drawn "h" in the dialect,
+// whose left stem stands 760 units, 152 px (153.3 with the dialect's 0.86 %
+// wider text), 122 to 212 units from the pen (x 34 to 52 from the box's 10).
+TEST_F(BROWSERBOXES, AFaceOfAThousandUnitsIsDrawnAtItsSize)
+{
+  std::filesystem::path fonts = std::filesystem::path(MOPRA_TEST_OUT) / "ui" / "browserboxes" /
+                                ::testing::UnitTest::GetInstance()->current_test_info()->name() / "fonts";
+  std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuMathTeXGyre.ttf", fonts / "DejaVuMathTeXGyre.ttf",
+                             std::filesystem::copy_options::overwrite_existing);
+  Show(Page("<div id=\"t\" style=\"position:absolute;left:10px;top:10px;width:240px;height:240px;"
+            "background-color:#ffffff;font-family:dejavu math tex gyre;font-size:200px;\">H</div>"),
+       "thousand units");
+  std::vector<uint8_t> frame = PAGEPIXELS::Read();
+  int stem = 0;
+  // Inside the white box (y 10 to 249).
+  for (int y = 10; y < 250; y++)
+    stem += PAGEPIXELS::At(frame, 50, y)[0] < 128 ? 1 : 0;
+  EXPECT_NEAR(stem, 153, 2);
 }

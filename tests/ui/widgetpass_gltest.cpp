@@ -384,10 +384,10 @@ TEST_F(WIDGETPASS, SpriteSheetBackgroundsShowTheirFrameCell)
   GRPWIDGET* cell6 = Find("cell6");
   ASSERT_TRUE(cell6 && cell6->GetParts()->count(1));
   EXPECT_EQ(GRPWIDGETPARTBUILDER::GetProgram(3), (*cell6->GetParts())[1]->GetProgram());
-  // "TextureOperation" takes a third of the colour sum as alpha, over black:
-  // cell 6 white shows almost white, cell 1 green a third of green.
-  Expect(230, 30, 252, 252, 252);
-  Expect(230, 70, 0, 84, 0);
+  // Each cell is drawn with its own alpha (every texel opaque): cell 6
+  // white, cell 1 green.
+  Expect(230, 30, 255, 255, 255);
+  Expect(230, 70, 0, 255, 0);
   Expect(230, 100, 0, 0, 0);
 }
 
@@ -405,8 +405,8 @@ TEST_F(WIDGETPASS, SpriteSheetsGoWithTheMaterialLibrary)
   MakeRenderer();
   Frame();
   Frame();
-  Expect(230, 30, 252, 252, 252);
-  Expect(230, 70, 0, 84, 0);
+  Expect(230, 30, 255, 255, 255);
+  Expect(230, 70, 0, 255, 0);
 }
 
 // One size value (or "auto" as the second) sets the width and the height
