@@ -38,6 +38,21 @@ std::string HeaderValue(FBX::BLOCK* document, const char* section, const char* k
   return child ? child->GetValue(0) : std::string();
 }
 
+// The header's OtherFlags TCDefinition, 1 when not written.
+int64_t TimeDefinition(FBX::BLOCK* document)
+{
+  FBX::BLOCK* header = document->FindChild("FBXHeaderExtension:");
+  if (!header)
+    return 1;
+  header->ParseChildren();
+  FBX::BLOCK* flags = header->FindChild("OtherFlags:");
+  if (!flags)
+    return 1;
+  flags->ParseChildren();
+  FBX::BLOCK* definition = flags->FindChild("TCDefinition:");
+  return definition ? FBX::BLOCK::ParseInt64(definition->GetValue(0)) : 1;
+}
+
 bool IsBinary(std::string_view text)
 {
   static const char binary[] = "Kaydara FBX Binary";
@@ -134,6 +149,7 @@ OBJECT* MODEL::ParseDocument(std::string_view text, const char* source)
   ReadGlobalSettings(&document);
   std::string version = HeaderValue(&document, "FBXHeaderExtension:", "FBXVersion:");
   fileVersion = version.empty() ? 7400 : FBX::BLOCK::ParseInt64(version);
+  timeDefinition = TimeDefinition(&document);
   currentTake = HeaderValue(&document, "Takes:", "Current:");
   if (!IndexObjects(&document) || !ReadConnections(&document))
   {

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "foundation/kfbxtime.h"
 #include "foundation/klogsink.h"
 #include "geometry/grpanimationcontrol.h"
 #include "geometry/grpanimationcurve.h"
@@ -249,7 +250,8 @@ void GRPFILE3DFBX::ReadCurve(FBXNode* node, uint64_t id)
     return found && found != node ? found->data->numbers : noNumbers;
   };
   const std::vector<double>& values = numbers("KeyValueFloat");
-  curve->keyTimes.AppendAll(integers("KeyTime"), [](int64_t t) { return t; });
+  const int64_t definition = timeDefinition;
+  curve->keyTimes.AppendAll(integers("KeyTime"), [definition](int64_t t) { return KFBXTIME::Standard(t, definition); });
   curve->keyValues.AppendAll(values, [](double v) { return v; });
   curve->keyAttributeFlags.AppendAll(integers("KeyAttrFlags"), [](int64_t f) { return (int32_t)f; });
   const int64_t version = fileVersion;

@@ -304,6 +304,8 @@ public:
   GRPANIMATION::CURVE* ReadCurve(FBXNODE* node);
   // The header's FBXVersion (7400 when not written).
   int64_t FileVersion();
+  // The header's OtherFlags TCDefinition, 1 when not written.
+  int64_t TimeDefinition();
   // A curve's "Type" and "Repetition" before or after its keys.
   void ReadExtrapolation(FBXNODE* node, GRPANIMATION::EXTRAPOLATION* out);
   static int32_t GetPropertyChannel(std::string_view name);

@@ -4,6 +4,7 @@
 // node or curve that no owner took is deleted when the load ends.
 #include <vector>
 
+#include "foundation/kfbxtime.h"
 #include "geometry/grpanimationcontrol.h"
 #include "geometry/grpanimationcurve.h"
 #include "geometry/grpanimationlayer.h"
@@ -139,7 +140,7 @@ GRPANIMATION::CURVE* GRPMODELFBX::ReadCurve(FBXNODE* node)
 {
   if (!node)
     return nullptr;
-  const int64_t version = FileVersion();
+  const int64_t version = FileVersion(), definition = TimeDefinition();
   auto* curve = new GRPANIMATION::CURVE();
   curve->SetName(Text(node->GetValue(1)));
   curve->SetID(GetId(node));
@@ -149,7 +150,8 @@ GRPANIMATION::CURVE* GRPMODELFBX::ReadCurve(FBXNODE* node)
     if (count <= 0)
       continue;
     if (child->name == "KeyTime:")
-      curve->keyTimes.AppendAll(ReadInt64Array(child, count), [](int64_t t) { return t; });
+      curve->keyTimes.AppendAll(ReadInt64Array(child, count),
+                                [definition](int64_t t) { return KFBXTIME::Standard(t, definition); });
     else if (child->name == "KeyValueFloat:")
       curve->keyValues.AppendAll(ReadDoubleArray(child, count), [](double v) { return v; });
     else if (child->name == "KeyAttrFlags:")
@@ -183,6 +185,14 @@ int64_t GRPMODELFBX::FileVersion()
   FBXNODE* header = GetSection("FBXHeaderExtension:");
   FBXNODE* version = header ? FindChild(header, "FBXVersion:") : nullptr;
   return version ? ToId(version->GetValue(0)) : 7400;
+}
+
+int64_t GRPMODELFBX::TimeDefinition()
+{
+  FBXNODE* header = GetSection("FBXHeaderExtension:");
+  FBXNODE* flags = header ? FindChild(header, "OtherFlags:") : nullptr;
+  FBXNODE* definition = flags ? FindChild(flags, "TCDefinition:") : nullptr;
+  return definition ? ToId(definition->GetValue(0)) : 1;
 }
 
 void GRPMODELFBX::ChooseTake()
