@@ -318,7 +318,9 @@ FBX::NODERECORD* MODEL::GetNodeRecord(FBX::BLOCK* block)
   record->kind = block->GetKind();
   nodeRecords[record->id] = std::move(made);
   block->ParseChildren();
-  bool rotationActive = false;
+  // The rotation space (order, pre- and post-rotation) counts only while
+  // active and not kept for the limits alone.
+  bool rotationActive = false, limitOnly = false;
   struct
   {
     const char* name;
@@ -344,6 +346,8 @@ FBX::NODERECORD* MODEL::GetNodeRecord(FBX::BLOCK* block)
         record->rotationOrder = rotationOrders.Read(property->GetNumber(0));
       else if (property->GetValue(0) == "RotationActive")
         rotationActive = property->GetNumber(0) != 0;
+      else if (property->GetValue(0) == "RotationSpaceForLimitOnly")
+        limitOnly = property->GetNumber(0) != 0;
       else if (property->GetValue(0) == "InheritType")
       {
         double type = property->GetNumber(0);
@@ -362,7 +366,7 @@ FBX::NODERECORD* MODEL::GetNodeRecord(FBX::BLOCK* block)
   }
   // An inactive rotation (the default) turns X, Y, Z without pre- or
   // post-rotation.
-  if (!rotationActive)
+  if (!rotationActive || limitOnly)
   {
     record->rotationOrder = KFBXROTATIONORDER::XYZ;
     std::fill(record->preRotation, record->preRotation + 3, 0.0f);

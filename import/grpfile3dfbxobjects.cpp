@@ -241,7 +241,8 @@ bool GRPFILE3DFBX::ReadModelProperties(uint64_t id, FBXNode* model)
     node->SetInheritType((uint32_t)number);
   if (GetNumber(model, "RotationOrder", number))
     node->SetRotationOrder(rotationOrders.Read(number));
-  FBXROTATIONACTIVE::Apply(node, GetNumber(model, "RotationActive", number) && number != 0.0);
+  const bool active = GetNumber(model, "RotationActive", number) && number != 0.0;
+  FBXROTATIONACTIVE::Apply(node, active && !(GetNumber(model, "RotationSpaceForLimitOnly", number) && number != 0.0));
   node->SetVisible(!GetNumber(model, "Visibility", number) || IsShown(number));
   node->SetInheritsVisibility(!GetNumber(model, "Visibility Inheritance", number) || number == 1.0);
   ReadUserData(node, model);
