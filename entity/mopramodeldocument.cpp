@@ -298,6 +298,8 @@ void MODEL::ConnectProperty(int64_t childId, int32_t childKind, int64_t parentId
     return;
   if (childKind == 16 && (parentKind == 1 || parentKind == 2 || parentKind == 25))
     ConnectCurveNodeToModel(child, parent, property);
+  else if (childKind == 16 && parentKind == 14 && property == "Weight")
+    GetLayer(parent)->weight = GetCurveNode(child);
   else if (childKind == 17)
     ConnectCurveToCurveNode(child, parent, property);
   else if (childKind == 12 && parentKind == 13 && readMode != 2)

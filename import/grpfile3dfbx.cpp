@@ -809,4 +809,5 @@ void GRPFILE3DFBX::ReleaseAnimation()
   DeleteUnheld(curveNodes, isOwned);
   DeleteUnheld(curves, isOwned);
   stackOrder.clear();
+  layerWeights.clear();
 }

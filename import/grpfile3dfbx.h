@@ -313,6 +313,8 @@ private:
   TABLE<GRPANIMATION::LAYER> layers;
   TABLE<GRPANIMATION::NODE> curveNodes;
   TABLE<GRPANIMATION::CURVE> curves;
+  // The curve node keying each layer's weight.
+  std::map<GRPANIMATION::LAYER*, GRPANIMATION::NODE*> layerWeights;
   // Deformers, channels, shapes and clusters an owner took over.
   std::set<void*> handed;
 };

@@ -643,6 +643,12 @@ void GRPFILE3DFBX::LinkCurveNode(const LINK& link)
   GRPANIMATION::NODE* node = Find(curveNodes, link.from);
   if (!node)
     return;
+  if (GetKind(link.to) == FBXKIND_LAYER && link.property == "Weight")
+  {
+    if (GRPANIMATION::LAYER* layer = Find(layers, link.to))
+      layerWeights[layer] = node;
+    return;
+  }
   node->SetTargetID((int64_t)link.to);
   if (link.to && link.property.GetSize())
   {
@@ -776,6 +782,8 @@ void GRPFILE3DFBX::RegisterStack()
       if (list->data[k]->GetTarget())
         list->data[k]->SetTarget(list->data[k]->GetTarget());
       list->data[k]->SetLayerBlend((int32_t)l, *layer->GetBlend());
+      auto weight = layerWeights.find(layer);
+      list->data[k]->SetWeightNode(weight != layerWeights.end() ? weight->second : nullptr);
       layered.push_back(list->data[k]);
     }
   }

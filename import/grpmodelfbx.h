@@ -353,6 +353,10 @@ protected:
   std::unordered_map<int64_t, int64_t> layerStacks;
   // The shown take's layers by their place in it (0 the first).
   std::unordered_map<int64_t, int32_t> layerRanks;
+  // The file's layer of each curve node, and the curve node keying a
+  // layer's weight, by the layer's id.
+  std::vector<std::pair<GRPANIMATION::NODE*, int64_t>> nodeLayers;
+  std::unordered_map<int64_t, GRPANIMATION::NODE*> layerWeights;
 
 public:
   // ---- end ----

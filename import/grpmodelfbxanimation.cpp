@@ -267,6 +267,7 @@ bool GRPMODELFBX::LinkAnimation(int64_t child, int32_t childKind, int64_t parent
           blend.Read(property->GetValue(0), PropertyNumber(property, 4));
       auto rank = layerRanks.find(parent);
       node->SetLayerBlend(rank != layerRanks.end() ? rank->second : 0, blend);
+      nodeLayers.emplace_back(node, parent);
     }
     return true;
   }
@@ -321,6 +322,10 @@ bool GRPMODELFBX::LinkAnimationProperty(int64_t child, int32_t childKind, int64_
     }
     node->SetPropertyType(GetPropertyChannel(property));
     break;
+  case FBX::CONNECTION_LAYER:
+    if (property == "Weight")
+      layerWeights[parent] = node;
+    return true;
   default:
     return true;
   }
@@ -334,6 +339,13 @@ bool GRPMODELFBX::LinkAnimationProperty(int64_t child, int32_t childKind, int64_
 
 void GRPMODELFBX::ReleaseAnimation()
 {
+  for (const auto& [node, layerId] : nodeLayers)
+  {
+    auto weight = layerWeights.find(layerId);
+    node->SetWeightNode(weight != layerWeights.end() ? weight->second : nullptr);
+  }
+  nodeLayers.clear();
+  layerWeights.clear();
   if (layer)
     GRPANIMATION::NODE::LinkLayers(layer->GetNodes()->data, layer->GetNodes()->size);
   layerRanks.clear();

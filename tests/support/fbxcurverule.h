@@ -188,6 +188,9 @@ inline std::vector<ROW> ReducedFileRows()
       {"fbx-anim-float-key-data-7100.fbx", nullptr, 0.75, 1, 0, 7.5, false},
       // Base layer X = 10, an additive layer at 50 % X = 4.
       {"fbx-anim-layer-additive-half.fbx", nullptr, 0.5, 1, 0, 10.0 + 0.5 * 4.0, false},
+      // Its weight keyed 0 to 100 over 2 s (static weight 0).
+      {"fbx-layer-weight-animated.fbx", nullptr, 1.0, 1, 0, 10.0 + 0.5 * 4.0, false},
+      {"fbx-layer-weight-animated.fbx", nullptr, 2.0, 1, 0, 10.0 + 4.0, false},
       // The same layer overriding: half way from 10 to 4.
       {"fbx-anim-layer-override-half.fbx", nullptr, 0.5, 1, 0, 10.0 + 0.5 * (4.0 - 10.0), false},
       {"fbx-anim-cubic-then-linear.fbx", nullptr, 0.25, 1, 0, 2.5, false},
