@@ -77,7 +77,9 @@ void GRPFILE3DFBX::ReadObject(FBXNode* object, uint64_t id)
     for (const auto& model : models)
       if (kind == model.name)
         return ReadModel(object, id, model.kind);
-    return;
+    // Any other model (LodGroup, Limb, ...) is a node like a Null: it
+    // carries its children.
+    return ReadModel(object, id, FBXKIND_NULL);
   }
   if (key == "Geometry" && Geometry())
   {

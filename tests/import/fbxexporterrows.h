@@ -47,6 +47,9 @@ inline std::vector<ROW> SharedRows()
       // RrSs under RrSs under a node scaled (2, 1, 1): C turned -90 in all
       // with the scale (2, 2, 1) unsheared, D a unit along its X.
       {"fbx-inherit-rrss-chain.fbx", 0.0, "Model::D", none, {{6.8284271, -4.8284271, 0}}},
+      // A LodGroup at (2, 0, 4) carries its LOD_0 (x 1) and the triangle.
+      {"fbx-lodgroup-parent.fbx", 0.0, "Model::Tri", none, {{3, 0, 4}}},
+      {"fbx-lodgroup-parent.fbx", 0.0, nullptr, {0, 0, 0}, {{3, 0, 4}}},
       // An FBX 7 header without the application's SceneInfo.
       {"fbx-header-without-sceneinfo.fbx", 0.0, "Model::Parent", none, {{0, 0, 5}}},
   };
