@@ -5,6 +5,7 @@
 #include <cstring> // memcpy
 #include <type_traits>
 
+#include "foundation/kfbxname.h"
 #include "foundation/kreaderlimits.h"
 #include "foundation/ktextcursor.h"
 
@@ -27,7 +28,11 @@ bool ReadField(KTEXTCURSOR& cursor, std::string& out, bool& quoted)
   {
     std::string_view text = cursor.TakeWhile([](char c) { return c != '"' && !IsLineEnd(c); });
     cursor.Skip('"');
-    out.assign(text.data(), text.size());
+    // An "&quot;" stands for a '"' of the text.
+    if (KFBXNAME::IsEscaped(text))
+      out = KFBXNAME::Unescaped(text);
+    else
+      out.assign(text.data(), text.size());
     return true;
   }
   std::string_view text = cursor.TakeWhile([](char c) { return !IsFieldEnd(c); });

@@ -50,6 +50,8 @@ inline std::vector<ROW> SharedRows()
       // A LodGroup at (2, 0, 4) carries its LOD_0 (x 1) and the triangle.
       {"fbx-lodgroup-parent.fbx", 0.0, "Model::Tri", none, {{3, 0, 4}}},
       {"fbx-lodgroup-parent.fbx", 0.0, nullptr, {0, 0, 0}, {{3, 0, 4}}},
+      // A name with a quote, written "&quot;".
+      {"fbx-name-quot.fbx", 0.0, "Model::Pa\"rent", none, {{0, 0, 5}}},
       // An FBX 7 header without the application's SceneInfo.
       {"fbx-header-without-sceneinfo.fbx", 0.0, "Model::Parent", none, {{0, 0, 5}}},
   };
