@@ -31,12 +31,13 @@ void CHANNEL::Apply(OBJECT* object)
     GRPANIMATION::LAYERBLEND::KIND kind = type == ROTATION ? GRPANIMATION::LAYERBLEND::ROTATION
                                           : type == SCALE  ? GRPANIMATION::LAYERBLEND::SCALE
                                                            : GRPANIMATION::LAYERBLEND::OTHER;
+    const GRPANIMATION::LAYERBLEND how = weightCurve ? blend.AtWeight(weightCurve->GetValue()) : blend;
     // A component the layer gives no value (no default, no curve) keeps
     // the value below.
     for (int32_t c = 0; c < 3; c++)
     {
       bool own = defaults.count(c) || (curves.count(c) && curves[c]);
-      values[c] = own ? (float)blend.Blend(below->values[c], values[c], kind) : below->values[c];
+      values[c] = own ? (float)how.Blend(below->values[c], values[c], kind) : below->values[c];
     }
   }
   if (!object || targetIndex < 0 || (uint32_t)targetIndex >= object->GetNodes()->size)
@@ -55,6 +56,7 @@ void CHANNEL::CopyFrom(const CHANNEL& other)
   curves = other.curves;
   below = other.below;
   blend = other.blend;
+  weightCurve = other.weightCurve;
   targetIndex = -1;
 }
 } // namespace ANIMATION

@@ -41,10 +41,13 @@ public:
   void Apply(OBJECT* object);
   // The channel of an earlier layer on the same property, applied before
   // this one, whose values this one's layer blends with.
-  void SetBelow(CHANNEL* channel, const GRPANIMATION::LAYERBLEND& how)
+  // A keyed weight (percent, a curve of the same animation) replaces the
+  // blend's own weight.
+  void SetBelow(CHANNEL* channel, const GRPANIMATION::LAYERBLEND& how, const CURVE* keyedWeight = nullptr)
   {
     below = channel;
     blend = how;
+    weightCurve = keyedWeight;
   }
   CHANNEL* GetBelow() const { return below; }
   const GRPANIMATION::LAYERBLEND& GetBlend() const { return blend; }
@@ -78,6 +81,7 @@ private:
   float values[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   CHANNEL* below = nullptr; // of the same animation
   GRPANIMATION::LAYERBLEND blend;
+  const CURVE* weightCurve = nullptr; // of the same animation
 };
 } // namespace ANIMATION
 } // namespace MOPRA

@@ -91,6 +91,21 @@ int32_t CURVE::UsableKeys() const
   return keyCount < (int32_t)keys.size ? keyCount : (int32_t)keys.size;
 }
 
+double CURVE::EndSlope(bool last) const
+{
+  const int32_t i = last ? UsableKeys() - 2 : 0;
+  const KEY& a = keys[i];
+  const KEY& b = keys[i + 1];
+  const double ticks = (double)b.time - (double)a.time;
+  if (a.mode == KEY::LINEAR && ticks > 0.0)
+    return (b.value - a.value) / ticks;
+  if (a.mode != KEY::BEZIER || i >= (int32_t)beziers.size || !beziers[i])
+    return 0.0;
+  const BEZIER::POINT* p = beziers[i]->points;
+  const double x[4] = {p[0].x, p[1].x, p[2].x, p[3].x}, y[4] = {p[0].y, p[1].y, p[2].y, p[3].y};
+  return GRPANIMATION::EXTRAPOLATION::CubicSlope(x, y, ticks, last);
+}
+
 void CURVE::Evaluate(int64_t t)
 {
   const int32_t count = UsableKeys();
@@ -104,6 +119,13 @@ void CURVE::Evaluate(int64_t t)
     {
       Evaluate(within);
       value = (float)(value + (double)cycles * (lastValue - firstValue));
+      return;
+    }
+    if (beyond.KeepsSlope())
+    {
+      const bool after = t > lastTime;
+      value = (float)GRPANIMATION::EXTRAPOLATION::Continued(t, after ? lastTime : firstTime,
+                                                            after ? lastValue : firstValue, EndSlope(after));
       return;
     }
   }

@@ -54,6 +54,9 @@ public:
   void EvaluateConstant(int64_t t, int32_t segment);
   void EvaluateLinear(int64_t t, int32_t segment);
   void EvaluateBezier(int64_t t, int32_t segment);
+  // The slope (values per tick) at the first or the last key, along its
+  // segment (of more than one usable key).
+  double EndSlope(bool last) const;
   // Keys, name, value, prepared data and new copies of the Bezier records.
   void CopyFrom(const CURVE& other);
 

@@ -5,6 +5,7 @@
 #include <cstring> // memcpy
 #include <type_traits>
 
+#include "foundation/kfbxname.h"
 #include "foundation/kreaderlimits.h"
 #include "foundation/ktextcursor.h"
 
@@ -27,7 +28,11 @@ bool ReadField(KTEXTCURSOR& cursor, std::string& out, bool& quoted)
   {
     std::string_view text = cursor.TakeWhile([](char c) { return c != '"' && !IsLineEnd(c); });
     cursor.Skip('"');
-    out.assign(text.data(), text.size());
+    // An "&quot;" stands for a '"' of the text.
+    if (KFBXNAME::IsEscaped(text))
+      out = KFBXNAME::Unescaped(text);
+    else
+      out.assign(text.data(), text.size());
     return true;
   }
   std::string_view text = cursor.TakeWhile([](char c) { return !IsFieldEnd(c); });
@@ -96,7 +101,10 @@ struct KINDROW
 
 const KINDROW KINDS[] = {
   {"Model:", "Mesh", 1}, {"Model:", "Line", 1}, {"Model:", "Null", 2}, {"Model:", "Camera", 4},
-  {"Model:", "Light", 5}, {"Model:", "LimbNode", 25}, {"NodeAttribute:", "Light", 7},
+  {"Model:", "Light", 5}, {"Model:", "LimbNode", 25},
+  // Any other model (LodGroup, Limb, Root, ...) is a node like a Null: it
+  // carries its children.
+  {"Model:", nullptr, 2}, {"NodeAttribute:", "Light", 7},
   {"NodeAttribute:", "Camera", 8}, {"NodeAttribute:", "Limb", 9}, {"NodeAttribute:", "Null", 10},
   {"NodeAttribute:", "LimbNode", 26}, {"Geometry:", "Mesh", 11}, {"Geometry:", "Shape", 22},
   {"Geometry:", "Line", 32}, {"Texture:", nullptr, 12}, {"Material:", nullptr, 13},

@@ -23,6 +23,7 @@ void LAYER::AddToAnimation(ANIMATION::CLIP* clip) const
   KVECTOR<ANIMATION::CHANNEL*>* channels = clip->GetChannels();
   const uint32_t before = channels->size;
   AddChannels(clip);
+  const ANIMATION::CURVE* keyedWeight = AddWeightCurve(clip);
   for (uint32_t i = before; i < channels->size; i++)
   {
     ANIMATION::CHANNEL* mine = channels->data[i];
@@ -33,7 +34,7 @@ void LAYER::AddToAnimation(ANIMATION::CLIP* clip) const
       if (earlier->GetTargetName() == mine->GetTargetName() && earlier->GetType() == mine->GetType() &&
           earlier->GetPropertyName() == mine->GetPropertyName())
       {
-        mine->SetBelow(earlier, blend);
+        mine->SetBelow(earlier, blend, keyedWeight);
         break;
       }
     }
@@ -65,6 +66,23 @@ void LAYER::AddChannels(ANIMATION::CLIP* clip) const
       clip->GetCurves()->Add(curve);
     }
   }
+}
+
+ANIMATION::CURVE* LAYER::AddWeightCurve(ANIMATION::CLIP* clip) const
+{
+  if (!weight)
+    return nullptr;
+  auto keyed = weight->curves.find("d|Weight");
+  CURVE* record = keyed != weight->curves.end() ? keyed->second : nullptr;
+  if (!record)
+    return nullptr;
+  auto* curve = new ANIMATION::CURVE();
+  curve->SetName(keyed->first);
+  if (record->segmentTypes.empty() && record->GetKeyCount() > 0)
+    record->PrepareSegments(false);
+  record->CopyKeys(curve);
+  clip->GetCurves()->Add(curve);
+  return curve;
 }
 
 void LAYER::FitRange(ANIMATION::CLIP* clip)

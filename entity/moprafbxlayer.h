@@ -12,7 +12,8 @@ namespace MOPRA
 namespace ANIMATION
 {
 class CLIP;
-}
+class CURVE;
+} // namespace ANIMATION
 
 namespace FBX
 {
@@ -34,9 +35,14 @@ struct LAYER
   int64_t id = 0;
   std::vector<CURVENODE*> curveNodes;
   GRPANIMATION::LAYERBLEND blend;
+  // The curve node keying the layer's weight (percent), or null.
+  CURVENODE* weight = nullptr;
 
 private:
   void AddChannels(ANIMATION::CLIP* clip) const;
+  // The clip's curve of the keyed weight, made from the weight's curve
+  // node; null without one.
+  ANIMATION::CURVE* AddWeightCurve(ANIMATION::CLIP* clip) const;
   // The range of every keyed curve of the animation.
   static void FitRange(ANIMATION::CLIP* clip);
 };

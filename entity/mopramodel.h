@@ -178,6 +178,9 @@ private:
   float unitScaleFactor = 0;
   // The header's FBXVersion (7400 when not written).
   int64_t fileVersion = 7400;
+  // The header's OtherFlags TCDefinition (1 when not written): 0 counts
+  // key times in ticks of another length.
+  int64_t timeDefinition = 1;
   int32_t readMode = 0;
   int32_t animationId = -1;
   std::string fileName;

@@ -18,6 +18,7 @@
 #include "entity/mopramodel.h"
 #include "entity/mopraobject.h"
 #include "entity/mopraskin.h"
+#include "foundation/kfbxtime.h"
 #include "foundation/klogsink.h"
 #include "geometry/grpanimationtakes.h"
 
@@ -142,7 +143,11 @@ FBX::CURVE* MODEL::GetCurve(FBX::BLOCK* block)
   {
     const std::string& key = child->GetKeyword();
     if (key == "KeyTime:")
+    {
       curve->times = ReadArrayOf<int64_t>(child.get());
+      for (int64_t& time : curve->times)
+        time = KFBXTIME::Standard(time, timeDefinition);
+    }
     else if (key == "KeyValueFloat:")
       curve->values = child->ReadDoubles();
     else if (key == "KeyAttrFlags:")

@@ -38,6 +38,21 @@ std::string HeaderValue(FBX::BLOCK* document, const char* section, const char* k
   return child ? child->GetValue(0) : std::string();
 }
 
+// The header's OtherFlags TCDefinition, 1 when not written.
+int64_t TimeDefinition(FBX::BLOCK* document)
+{
+  FBX::BLOCK* header = document->FindChild("FBXHeaderExtension:");
+  if (!header)
+    return 1;
+  header->ParseChildren();
+  FBX::BLOCK* flags = header->FindChild("OtherFlags:");
+  if (!flags)
+    return 1;
+  flags->ParseChildren();
+  FBX::BLOCK* definition = flags->FindChild("TCDefinition:");
+  return definition ? FBX::BLOCK::ParseInt64(definition->GetValue(0)) : 1;
+}
+
 bool IsBinary(std::string_view text)
 {
   static const char binary[] = "Kaydara FBX Binary";
@@ -134,6 +149,7 @@ OBJECT* MODEL::ParseDocument(std::string_view text, const char* source)
   ReadGlobalSettings(&document);
   std::string version = HeaderValue(&document, "FBXHeaderExtension:", "FBXVersion:");
   fileVersion = version.empty() ? 7400 : FBX::BLOCK::ParseInt64(version);
+  timeDefinition = TimeDefinition(&document);
   currentTake = HeaderValue(&document, "Takes:", "Current:");
   if (!IndexObjects(&document) || !ReadConnections(&document))
   {
@@ -282,6 +298,8 @@ void MODEL::ConnectProperty(int64_t childId, int32_t childKind, int64_t parentId
     return;
   if (childKind == 16 && (parentKind == 1 || parentKind == 2 || parentKind == 25))
     ConnectCurveNodeToModel(child, parent, property);
+  else if (childKind == 16 && parentKind == 14 && property == "Weight")
+    GetLayer(parent)->weight = GetCurveNode(child);
   else if (childKind == 17)
     ConnectCurveToCurveNode(child, parent, property);
   else if (childKind == 12 && parentKind == 13 && readMode != 2)
@@ -302,7 +320,9 @@ FBX::NODERECORD* MODEL::GetNodeRecord(FBX::BLOCK* block)
   record->kind = block->GetKind();
   nodeRecords[record->id] = std::move(made);
   block->ParseChildren();
-  bool rotationActive = false;
+  // The rotation space (order, pre- and post-rotation) counts only while
+  // active and not kept for the limits alone.
+  bool rotationActive = false, limitOnly = false;
   struct
   {
     const char* name;
@@ -328,6 +348,8 @@ FBX::NODERECORD* MODEL::GetNodeRecord(FBX::BLOCK* block)
         record->rotationOrder = rotationOrders.Read(property->GetNumber(0));
       else if (property->GetValue(0) == "RotationActive")
         rotationActive = property->GetNumber(0) != 0;
+      else if (property->GetValue(0) == "RotationSpaceForLimitOnly")
+        limitOnly = property->GetNumber(0) != 0;
       else if (property->GetValue(0) == "InheritType")
       {
         double type = property->GetNumber(0);
@@ -346,7 +368,7 @@ FBX::NODERECORD* MODEL::GetNodeRecord(FBX::BLOCK* block)
   }
   // An inactive rotation (the default) turns X, Y, Z without pre- or
   // post-rotation.
-  if (!rotationActive)
+  if (!rotationActive || limitOnly)
   {
     record->rotationOrder = KFBXROTATIONORDER::XYZ;
     std::fill(record->preRotation, record->preRotation + 3, 0.0f);

@@ -266,8 +266,8 @@ void NODE::UpdateWorldMatrix()
   for (size_t i = chain.size(); i-- > 0;)
   {
     NODE* node = chain[i];
-    KFBXINHERIT::World(node->inheritType, node->parent->GetWorldMatrix(), node->parent->scale, node->localMatrix,
-                       node->worldMatrix);
+    KFBXINHERIT::World(node->inheritType, node->parent->GetWorldMatrix(), node->parent->scale,
+                       node->parent->inheritType, node->localMatrix, node->worldMatrix);
   }
 }
 

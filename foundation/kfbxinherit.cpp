@@ -1,5 +1,7 @@
 #include "foundation/kfbxinherit.h"
 
+#include <cmath> // copysign, sqrt
+
 namespace
 {
 // Relative difference under which a scale factor counts as 1.
@@ -12,9 +14,17 @@ bool IsOne(float a)
 } // namespace
 
 void KFBXINHERIT::World(uint32_t type, const GRPMATRIX& parentWorld, const GRPVECTOR& parentScale,
-                        const GRPMATRIX& local, GRPMATRIX& world)
+                        uint32_t parentType, const GRPMATRIX& local, GRPMATRIX& world)
 {
-  const float own[3] = {parentScale.x, parentScale.y, parentScale.z};
+  float own[3] = {parentScale.x, parentScale.y, parentScale.z};
+  // Under an RrSs parent (whose world is a rotation times its whole
+  // scale) RrSs keeps that whole scale along the child's axes: the
+  // lengths of the world's columns, signed as the parent's own scale.
+  for (int k = 0; type == RRSS && parentType == RRSS && k < 3; k++)
+  {
+    const float* column = parentWorld.m + 4 * k;
+    own[k] = std::copysign(std::sqrt(column[0] * column[0] + column[1] * column[1] + column[2] * column[2]), own[k]);
+  }
   bool plain = type != RRSS && type != RRS;
   plain = plain || (IsOne(own[0]) && IsOne(own[1]) && IsOne(own[2]));
   // Uniform own scale commutes with the child's rotation (RrSs).

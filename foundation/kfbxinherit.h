@@ -14,8 +14,11 @@
 //   2 Rrs:  world = Wp x T x Sp^-1 x r x s
 // The scale from above the parent stays in the axes of the node that has
 // it; only the parent's own scale is taken out (Rrs) or kept along the
-// child's axes (RrSs). A parent without scale of its own gives the plain
-// product.
+// child's axes (RrSs). But an RrSs parent carries the scales of the RrSs
+// chain above it with its own (its world is a rotation times that whole
+// scale, Wp's columns' lengths): an RrSs child keeps all of it along its
+// axes, so such a chain never shears. A parent without scale gives the
+// plain product.
 class KFBXINHERIT
 {
 public:
@@ -27,7 +30,7 @@ public:
   };
 
   // The child's world matrix; any other type is RSrs.
-  static void World(uint32_t type, const GRPMATRIX& parentWorld, const GRPVECTOR& parentScale,
+  static void World(uint32_t type, const GRPMATRIX& parentWorld, const GRPVECTOR& parentScale, uint32_t parentType,
                     const GRPMATRIX& local, GRPMATRIX& world);
 };
 

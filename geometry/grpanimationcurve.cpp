@@ -313,6 +313,21 @@ bool CURVE::EvaluateSegment(int32_t i, int64_t t)
   return true;
 }
 
+double CURVE::EndSlope(bool last) const
+{
+  const int32_t i = last ? keyCount - 2 : 0;
+  const int32_t flags = GetSegmentFlag(i);
+  const double ticks = (double)keyTimes.data[i + 1] - (double)keyTimes.data[i];
+  if ((flags & KEYFLAG_LINEAR) && ticks > 0.0)
+    return (keyValues.data[i + 1] - keyValues.data[i]) / ticks;
+  const GRPBEZIERCURVE* curve = (flags & KEYFLAG_CUBIC) ? GetSegmentCurve(i) : nullptr;
+  if (!curve)
+    return 0.0;
+  const double x[4] = {curve->P0.x, curve->P1.x, curve->P2.x, curve->P3.x};
+  const double y[4] = {curve->P0.y, curve->P1.y, curve->P2.y, curve->P3.y};
+  return EXTRAPOLATION::CubicSlope(x, y, ticks, last);
+}
+
 void CURVE::Evaluate(int64_t t)
 {
   if (!active)
@@ -330,6 +345,13 @@ void CURVE::Evaluate(int64_t t)
     {
       Evaluate(within);
       value = (float)(value + (double)cycles * (keyValues.data[keyCount - 1] - keyValues.data[0]));
+      return;
+    }
+    if (beyond.KeepsSlope())
+    {
+      const bool after = t > lastKeyTime;
+      value = (float)EXTRAPOLATION::Continued(t, after ? lastKeyTime : firstKeyTime, after ? lastValue : firstValue,
+                                             EndSlope(after));
       return;
     }
   }

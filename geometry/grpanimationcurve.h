@@ -100,6 +100,9 @@ private:
   GRPBEZIERCURVE* NextSegmentCurve() const;
   void DeleteSegmentCurves();
   bool EvaluateSegment(int32_t segment, int64_t t);
+  // The slope (values per tick) at the first or the last key, along its
+  // segment (of more than one key).
+  double EndSlope(bool last) const;
 
   KVECTOR<int32_t> segmentFlags;
   // Cubic segments by number (ascending), each with its curve (into the

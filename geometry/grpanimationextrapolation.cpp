@@ -6,7 +6,7 @@ namespace GRPANIMATION
 {
 void EXTRAPOLATION::SetType(char letter)
 {
-  type = letter == REPEAT || letter == RELATIVE || letter == MIRROR ? letter : (char)CONSTANT;
+  type = letter == REPEAT || letter == RELATIVE || letter == MIRROR || letter == KEEP_SLOPE ? letter : (char)CONSTANT;
 }
 
 void EXTRAPOLATION::SetTypeText(std::string_view written)
@@ -23,9 +23,24 @@ void EXTRAPOLATION::SetTypeText(std::string_view written)
   SetType((char)code);
 }
 
+double EXTRAPOLATION::CubicSlope(const double x[4], const double y[4], double ticks, bool last)
+{
+  const int a = last ? 2 : 0;
+  const double along = x[a + 1] - x[a], span = x[3] - x[0];
+  if (along <= 0.0 || span <= 0.0 || ticks <= 0.0)
+    return 0.0;
+  return (y[a + 1] - y[a]) / along * span / ticks;
+}
+
+double EXTRAPOLATION::Continued(int64_t t, int64_t end, double endValue, double slope)
+{
+  // In double: times at the ends of the tick range do not overflow.
+  return endValue + slope * ((double)t - (double)end);
+}
+
 bool EXTRAPOLATION::Place(int64_t t, int64_t first, int64_t last, int64_t* within, int64_t* cycles) const
 {
-  if (type == CONSTANT || last <= first || repetitions == 0)
+  if (type == CONSTANT || type == KEEP_SLOPE || last <= first || repetitions == 0)
     return false;
   // In double: times at the ends of the tick range do not overflow.
   const double period = (double)last - (double)first;

@@ -28,6 +28,13 @@ public:
   double Blend(double below, double value, KIND kind) const;
 
   double GetWeight() const { return weight; }
+  // The same blend at a weight in percent (a keyed weight's value now).
+  LAYERBLEND AtWeight(double percent) const
+  {
+    LAYERBLEND keyed = *this;
+    keyed.weight = percent / 100.0;
+    return keyed;
+  }
   int32_t GetMode() const { return mode; }
 
 private:

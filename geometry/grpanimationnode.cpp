@@ -73,7 +73,16 @@ double NODE::Blended(uint32_t component, double value) const
   LAYERBLEND::KIND kind = propertyType == GRPANIMATABLE_CHANNEL_ROTATION ? LAYERBLEND::ROTATION
                           : propertyType == GRPANIMATABLE_CHANNEL_SCALE  ? LAYERBLEND::SCALE
                                                                          : LAYERBLEND::OTHER;
-  return blend.Blend(below->SentValue(component), value, kind);
+  const double under = below->SentValue(component);
+  return weightNode ? blend.AtWeight(weightNode->FirstValue(100.0 * blend.GetWeight())).Blend(under, value, kind)
+                    : blend.Blend(under, value, kind);
+}
+
+double NODE::FirstValue(double fallback) const
+{
+  if (curves.values.size && curves.values.data[0])
+    return curves.values.data[0]->GetValue();
+  return defaults.values.size ? (double)defaults.values.data[0] : fallback;
 }
 
 bool NODE::Send(uint32_t component, double value, double base)

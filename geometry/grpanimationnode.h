@@ -65,6 +65,11 @@ public:
     blend = how;
   }
   NODE* GetBelow() const { return below; }
+  // The node whose curve keys the weight (percent) of this node's layer,
+  // or null: the layer's "Weight" then holds.
+  void SetWeightNode(const NODE* node) { weightNode = node; }
+  // The first curve's value now, else the first default, else fallback.
+  double FirstValue(double fallback) const;
   // Gives each node of a later layer the node of the latest earlier layer
   // on the same target and channel, to blend with.
   static void LinkLayers(NODE* const* nodes, uint32_t count);
@@ -87,6 +92,7 @@ private:
   NODE* below = nullptr;
   KVECTOR<NODE*> above;
   LAYERBLEND blend;
+  const NODE* weightNode = nullptr;
   int32_t layerRank = 0;
   KMAP<uint32_t, double> sent;
 

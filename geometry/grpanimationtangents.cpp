@@ -1,6 +1,6 @@
 #include "geometry/grpanimationtangents.h"
 
-#include <cmath>   // fabs
+#include <cmath>   // fabs, copysign, isfinite
 #include <cstring> // memcpy
 
 namespace GRPANIMATION
@@ -32,9 +32,37 @@ bool Side(int32_t mode, float userSlope, bool weighted, uint32_t weightBits, dou
   return (mode & (TANGENTS::AUTO | TANGENTS::TIMEINDEPENDENT)) != 0;
 }
 
-bool Clamped(int32_t flags)
+// The automatic slope moved by the key's bias b: towards the right
+// segment's slope (b > 0) or the left one's (b < 0) by |b| / 100, and past
+// 500 on by (|b| / 100 - 5)^2 x 40 in b's direction.
+double Biased(double slope, double left, double right, double bias)
 {
-  return (flags & (TANGENTS::CLAMP | TANGENTS::CLAMP_PROGRESSIVE)) != 0;
+  if (bias == 0.0 || !std::isfinite(bias))
+    return slope;
+  const double part = std::fabs(bias) / 100.0;
+  slope += part * ((bias > 0.0 ? right : left) - slope);
+  if (part > 5.0)
+    slope += std::copysign((part - 5.0) * (part - 5.0) * 40.0, bias);
+  return slope;
+}
+
+// The slope no steeper than keeps each handle (an automatic weight of its
+// segment long) between the key's value and its neighbour's: 0 where
+// either side does not go the slope's way.
+double Progressive(double slope, double left, double right)
+{
+  if (slope * left <= 0.0 || slope * right <= 0.0)
+    return 0.0;
+  const double most = std::fmin(std::fabs(left), std::fabs(right)) / TANGENTS::AUTO_WEIGHT;
+  return std::fabs(slope) > most ? std::copysign(most, slope) : slope;
+}
+
+// The bias of an automatic key's side as its key data hold it (0 for
+// others): the first value for the key's right side, minus the previous
+// key's second value for its left side.
+double BiasOf(int32_t mode, float written)
+{
+  return (mode & TANGENTS::AUTO) && !(mode & TANGENTS::TIMEINDEPENDENT) ? (double)written : 0.0;
 }
 } // namespace
 
@@ -72,31 +100,35 @@ TANGENTS::KEYS TANGENTS::Around(const int64_t* times, const double* values, size
   return keys;
 }
 
-double TANGENTS::AutomaticSlope(const double time[3], const double value[3], bool previous, bool next, bool clamped)
+double TANGENTS::AutomaticSlope(const double time[3], const double value[3], bool previous, bool next, int32_t flags,
+                                double bias)
 {
   if (!previous && !next)
     return 0.0;
   if (!previous || !next)
-    return clamped ? 0.0 : previous ? Slope(time[0], value[0], time[1], value[1])
-                                    : Slope(time[1], value[1], time[2], value[2]);
-  double rise = value[1] - value[0], onward = value[2] - value[1];
-  if (rise * onward <= 0.0)
+    return (flags & CLAMP_PROGRESSIVE) ? 0.0
+           : previous                  ? Slope(time[0], value[0], time[1], value[1])
+                                       : Slope(time[1], value[1], time[2], value[2]);
+  if ((flags & CLAMP) && (value[1] == value[0] || value[1] == value[2]))
     return 0.0;
+  const double left = Slope(time[0], value[0], time[1], value[1]);
+  const double right = Slope(time[1], value[1], time[2], value[2]);
   double slope = Slope(time[0], value[0], time[2], value[2]);
-  if (!clamped)
-    return slope;
-  // The handles a third of each segment long stay within the neighbours.
-  double most = std::fmin(std::fabs(3.0 * Slope(time[0], value[0], time[1], value[1])),
-                          std::fabs(3.0 * Slope(time[1], value[1], time[2], value[2])));
-  return std::fabs(slope) > most ? std::copysign(most, slope) : slope;
+  if (!(flags & TIMEINDEPENDENT))
+  {
+    const double d = time[2] > time[0] ? (time[1] - time[0]) / (time[2] - time[0]) : 0.5;
+    slope = Biased(0.5 * slope + 0.5 * ((1.0 - d) * left + d * right), left, right, bias);
+  }
+  return (flags & CLAMP_PROGRESSIVE) ? Progressive(slope, left, right) : slope;
 }
 
 bool TANGENTS::Read(int32_t flags, int32_t nextFlags, float rightSlopeIn, float nextLeftSlope, uint32_t packedWeights,
                     const KEYS& keys)
 {
   int32_t leftMode = (nextFlags & MODES) ? nextFlags : flags;
-  double first = AutomaticSlope(keys.time, keys.value, keys.before, true, Clamped(flags));
-  double second = AutomaticSlope(keys.time + 1, keys.value + 1, true, keys.after, Clamped(leftMode));
+  double first = AutomaticSlope(keys.time, keys.value, keys.before, true, flags, BiasOf(flags, rightSlopeIn));
+  double second =
+      AutomaticSlope(keys.time + 1, keys.value + 1, true, keys.after, leftMode, -BiasOf(leftMode, nextLeftSlope));
   bool right = Side(flags, rightSlopeIn, (flags & WEIGHTED_RIGHT) != 0, packedWeights, first, &rightSlope, &rightWeight);
   bool left = Side(leftMode, nextLeftSlope, (flags & WEIGHTED_NEXT_LEFT) != 0, packedWeights >> 16, second, &leftSlope,
                    &leftWeight);

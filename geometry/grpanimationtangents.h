@@ -44,12 +44,16 @@ public:
   static KEYS Around(const int64_t* times, const double* values, size_t count, size_t i);
 
   // The slope (values per second) of an automatic tangent at key k of the
-  // three keys k - 1, k, k + 1 (the first or the third missing at an end):
-  // that of the line through its neighbours, or the one neighbour's at an
-  // end; 0 at a key no lower or no higher than both neighbours. Clamped, an
-  // end key is flat and the slope goes no further than keeps the handles
-  // (a third of each segment) between the neighbours' values.
-  static double AutomaticSlope(const double time[3], const double value[3], bool previous, bool next, bool clamped);
+  // three keys k - 1, k, k + 1 (the first or the third missing at an end),
+  // by k's flags and its side's bias. Time-independent: that of the line
+  // through the neighbours; else half of it plus half of the two segments'
+  // slopes weighed by where k lies between the neighbours, moved by the
+  // bias. Clamped: 0 where k's value equals a neighbour's. Clamped
+  // progressively: no steeper than keeps each handle between k's and the
+  // neighbour's values (0 at an extreme), and flat at an end. An end key
+  // otherwise takes the slope to its one neighbour.
+  static double AutomaticSlope(const double time[3], const double value[3], bool previous, bool next, int32_t flags,
+                               double bias);
 
   // The segment from the key with attribute flags `flags` (its right slope,
   // its next-left slope and its packed weights: right x 10000 in the low
@@ -57,7 +61,8 @@ public:
   // whose tangent mode gives the left side (a key without a tangent bit
   // leaves it to the first key's mode); keys the segment's neighbours. A
   // side of a mode not evaluated here (TCB, or none) gets an automatic
-  // tangent: false then.
+  // tangent: false then. An automatic side's two slope values are its
+  // bias.
   bool Read(int32_t flags, int32_t nextFlags, float rightSlopeIn, float nextLeftSlope, uint32_t packedWeights,
             const KEYS& keys);
 

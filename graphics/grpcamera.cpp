@@ -224,6 +224,15 @@ void GRPCAMERA::UpdateView()
     worldUp = upNode ? upNode->GetWorldPosition()
                      : GetRotationMatrix()->TransformPoint(GRPVECTOR(0.0f, 1.0f, 0.0f));
   }
+  else if (targetMode == GRPCAMERA_TARGETMODE_FREE && GetTransformMode() == GRPNODE_TRANSFORMMODE_FBX)
+  {
+    // An FBX camera looks down its node's +X, its up the node's +Y, with
+    // the node's whole transform (post-rotation too).
+    eye = GetWorldMatrix()->TransformPoint(origin);
+    lookPoint = GetWorldMatrix()->TransformPoint(GRPVECTOR(1.0f, 0.0f, 0.0f));
+    worldUp = GetWorldMatrix()->TransformPoint(GRPVECTOR(0.0f, 1.0f, 0.0f)) - eye;
+    sideVector = GRPVECTOR::CrossProduct(lookPoint, worldUp);
+  }
   else if (targetMode == GRPCAMERA_TARGETMODE_FREE)
   {
     eye = GetWorldMatrix()->TransformPoint(origin);
@@ -236,7 +245,10 @@ void GRPCAMERA::UpdateView()
 void GRPCAMERA::BuildViewMatrix()
 {
   MarkDirty();
-  SetHasPostRotation(false);
+  // A free camera of another kind looks down -Z without its
+  // post-rotation (which turns Maya's cameras' -Z to their +X).
+  if (GetTransformMode() != GRPNODE_TRANSFORMMODE_FBX)
+    SetHasPostRotation(false);
   Update();
   UpdateWorldMatrix();
   UpdateView();

@@ -259,7 +259,8 @@ void GRPNODE::UpdateWorldChain(bool& ancestorChanged)
   if (!ancestorChanged)
     return;
   if (transformMode == GRPNODE_TRANSFORMMODE_FBX && parent->transformMode == GRPNODE_TRANSFORMMODE_FBX)
-    KFBXINHERIT::World(inheritType, *parent->GetWorldMatrix(), parent->scale, localMatrix, worldMatrix);
+    KFBXINHERIT::World(inheritType, *parent->GetWorldMatrix(), parent->scale, parent->inheritType, localMatrix,
+                       worldMatrix);
   else
     worldMatrix.GetMultiplicationMatrix(*parent->GetWorldMatrix(), localMatrix);
 }

@@ -26,7 +26,8 @@ const NAMECODE SHARED[] = {
     {"FieldOfViewY", 16},   {"Intensity", 17},          {"DeformPercent", 21}, {"UserValue", 22},
     {"value", 22},
 };
-const NAMECODE CURVENODES[] = {{"T", 1}, {"R", 2}, {"S", 3}, {"Roll", 18}};
+// "Weight": the curve node that keys a layer's weight.
+const NAMECODE CURVENODES[] = {{"T", 1}, {"R", 2}, {"S", 3}, {"Roll", 18}, {"Weight", 23}};
 const NAMECODE PROPERTIES[] = {{"Lcl Translation", 1}, {"Lcl Rotation", 2}, {"Lcl Scaling", 3}};
 
 const NAMECODE COMPONENTS[] = {
@@ -48,6 +49,7 @@ const NAMECODE COMPONENTS[] = {
     {"d|FieldOfView", 19},
     {"d|FieldOfViewX", 20},
     {"d|FieldOfViewY", 20},
+    {"d|Weight", 23},
 };
 } // namespace
 

@@ -15,8 +15,8 @@ int32_t CurveNodeType(const GRPSTRING& name);
 // The channel of the property name a curve node is linked to ("Lcl
 // Translation", "Visibility", ...); 0 when unknown.
 int32_t PropertyType(const GRPSTRING& name);
-// The component of a curve's property name ("d|X", "d|Visibility", ...);
-// 0 when unknown.
+// The component of a curve's property name ("d|X", "d|Visibility", ...,
+// "d|Weight" of a layer's keyed weight); 0 when unknown.
 int32_t Component(const GRPSTRING& name);
 } // namespace FBXCHANNELS
 

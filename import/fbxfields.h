@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/grpstring.h"
+#include "foundation/kfbxname.h"
 
 // Text helpers the parts of the FBX text reader share: values of a line,
 // and the conversions between the file's bytes and GRPSTRING.
@@ -26,8 +27,12 @@ inline std::string_view Trim(std::string_view text)
   return text;
 }
 
+// The file's bytes as text, an "&quot;" as the '"' it stands for.
 inline GRPSTRING Text(std::string_view text)
 {
+  std::string unescaped;
+  if (KFBXNAME::IsEscaped(text))
+    text = unescaped = KFBXNAME::Unescaped(text);
   GRPSTRING result;
   result.ConvertFromUTF8((const uint8_t*)text.data(), (int)text.size());
   return result;

@@ -536,12 +536,24 @@ void GRPFILE3DFBX::Skip(const char* what, const GRPSTRING& name, const char* rea
 const char* GRPFILE3DFBX::CheckScene()
 {
   FBXNode* header = FindChild("FBXHeaderExtension", root);
-  FBXNode* application = header && header != root ? FindNode("Original|ApplicationName", header) : nullptr;
-  if (!application)
-    return "no FBX 7 text header (\"Original|ApplicationName\")";
-  exporter = application->data->value == "Maya" ? 1 : application->data->value == "3ds Max" ? 2 : 0;
+  if (!header || header == root)
+    return "no FBX 7 text header (\"FBXHeaderExtension\")";
+  FBXNode* application = FindNode("Original|ApplicationName", header);
   FBXNode* version = FindChild("FBXVersion", header);
-  fileVersion = version && version != header ? ParseInteger(Narrow(version->data->value)) : 7400;
+  fileVersion = version && version != header ? ParseInteger(Narrow(version->data->value)) : 0;
+  // A header says FBX 7 by its version, or else by the application that
+  // wrote it (FBX 6 writes neither there).
+  if (fileVersion < 7000 && !(application && !version))
+    return "no FBX 7 text header (\"FBXVersion\" 7000 or more, or \"Original|ApplicationName\")";
+  if (!version)
+    fileVersion = 7400;
+  exporter = !application                         ? 0
+             : application->data->value == "Maya"    ? 1
+             : application->data->value == "3ds Max" ? 2
+                                                     : 0;
+  FBXNode* flags = FindChild("OtherFlags", header);
+  FBXNode* definition = flags && flags != header ? FindChild("TCDefinition", flags) : nullptr;
+  timeDefinition = definition && definition != flags ? ParseInteger(Narrow(definition->data->value)) : 1;
   connections = FindChild("Connections", root);
   if (!connections || connections == root || connections->children.empty())
     return "no \"Connections\" block with links";
@@ -797,4 +809,5 @@ void GRPFILE3DFBX::ReleaseAnimation()
   DeleteUnheld(curveNodes, isOwned);
   DeleteUnheld(curves, isOwned);
   stackOrder.clear();
+  layerWeights.clear();
 }

@@ -250,6 +250,8 @@ private:
   int32_t exporter = 0;
   // The header's FBXVersion (7400 when not written).
   int64_t fileVersion = 7400;
+  // The header's OtherFlags TCDefinition (1 when not written).
+  int64_t timeDefinition = 1;
   float unitScaleFactor = 1.0f;
   float originalUnitScaleFactor = 1.0f;
   int32_t upAxis = 1;
@@ -311,6 +313,8 @@ private:
   TABLE<GRPANIMATION::LAYER> layers;
   TABLE<GRPANIMATION::NODE> curveNodes;
   TABLE<GRPANIMATION::CURVE> curves;
+  // The curve node keying each layer's weight.
+  std::map<GRPANIMATION::LAYER*, GRPANIMATION::NODE*> layerWeights;
   // Deformers, channels, shapes and clusters an owner took over.
   std::set<void*> handed;
 };

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "foundation/kfbxtime.h"
 #include "foundation/klogsink.h"
 #include "geometry/grpanimationcontrol.h"
 #include "geometry/grpanimationcurve.h"
@@ -249,7 +250,8 @@ void GRPFILE3DFBX::ReadCurve(FBXNode* node, uint64_t id)
     return found && found != node ? found->data->numbers : noNumbers;
   };
   const std::vector<double>& values = numbers("KeyValueFloat");
-  curve->keyTimes.AppendAll(integers("KeyTime"), [](int64_t t) { return t; });
+  const int64_t definition = timeDefinition;
+  curve->keyTimes.AppendAll(integers("KeyTime"), [definition](int64_t t) { return KFBXTIME::Standard(t, definition); });
   curve->keyValues.AppendAll(values, [](double v) { return v; });
   curve->keyAttributeFlags.AppendAll(integers("KeyAttrFlags"), [](int64_t f) { return (int32_t)f; });
   const int64_t version = fileVersion;
@@ -641,6 +643,12 @@ void GRPFILE3DFBX::LinkCurveNode(const LINK& link)
   GRPANIMATION::NODE* node = Find(curveNodes, link.from);
   if (!node)
     return;
+  if (GetKind(link.to) == FBXKIND_LAYER && link.property == "Weight")
+  {
+    if (GRPANIMATION::LAYER* layer = Find(layers, link.to))
+      layerWeights[layer] = node;
+    return;
+  }
   node->SetTargetID((int64_t)link.to);
   if (link.to && link.property.GetSize())
   {
@@ -774,6 +782,8 @@ void GRPFILE3DFBX::RegisterStack()
       if (list->data[k]->GetTarget())
         list->data[k]->SetTarget(list->data[k]->GetTarget());
       list->data[k]->SetLayerBlend((int32_t)l, *layer->GetBlend());
+      auto weight = layerWeights.find(layer);
+      list->data[k]->SetWeightNode(weight != layerWeights.end() ? weight->second : nullptr);
       layered.push_back(list->data[k]);
     }
   }

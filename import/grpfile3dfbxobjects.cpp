@@ -77,7 +77,9 @@ void GRPFILE3DFBX::ReadObject(FBXNode* object, uint64_t id)
     for (const auto& model : models)
       if (kind == model.name)
         return ReadModel(object, id, model.kind);
-    return;
+    // Any other model (LodGroup, Limb, ...) is a node like a Null: it
+    // carries its children.
+    return ReadModel(object, id, FBXKIND_NULL);
   }
   if (key == "Geometry" && Geometry())
   {
@@ -241,7 +243,8 @@ bool GRPFILE3DFBX::ReadModelProperties(uint64_t id, FBXNode* model)
     node->SetInheritType((uint32_t)number);
   if (GetNumber(model, "RotationOrder", number))
     node->SetRotationOrder(rotationOrders.Read(number));
-  FBXROTATIONACTIVE::Apply(node, GetNumber(model, "RotationActive", number) && number != 0.0);
+  const bool active = GetNumber(model, "RotationActive", number) && number != 0.0;
+  FBXROTATIONACTIVE::Apply(node, active && !(GetNumber(model, "RotationSpaceForLimitOnly", number) && number != 0.0));
   node->SetVisible(!GetNumber(model, "Visibility", number) || IsShown(number));
   node->SetInheritsVisibility(!GetNumber(model, "Visibility Inheritance", number) || number == 1.0);
   ReadUserData(node, model);

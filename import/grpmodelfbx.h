@@ -304,6 +304,8 @@ public:
   GRPANIMATION::CURVE* ReadCurve(FBXNODE* node);
   // The header's FBXVersion (7400 when not written).
   int64_t FileVersion();
+  // The header's OtherFlags TCDefinition, 1 when not written.
+  int64_t TimeDefinition();
   // A curve's "Type" and "Repetition" before or after its keys.
   void ReadExtrapolation(FBXNODE* node, GRPANIMATION::EXTRAPOLATION* out);
   static int32_t GetPropertyChannel(std::string_view name);
@@ -351,6 +353,10 @@ protected:
   std::unordered_map<int64_t, int64_t> layerStacks;
   // The shown take's layers by their place in it (0 the first).
   std::unordered_map<int64_t, int32_t> layerRanks;
+  // The file's layer of each curve node, and the curve node keying a
+  // layer's weight, by the layer's id.
+  std::vector<std::pair<GRPANIMATION::NODE*, int64_t>> nodeLayers;
+  std::unordered_map<int64_t, GRPANIMATION::NODE*> layerWeights;
 
 public:
   // ---- end ----

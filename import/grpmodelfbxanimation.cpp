@@ -4,6 +4,7 @@
 // node or curve that no owner took is deleted when the load ends.
 #include <vector>
 
+#include "foundation/kfbxtime.h"
 #include "geometry/grpanimationcontrol.h"
 #include "geometry/grpanimationcurve.h"
 #include "geometry/grpanimationlayer.h"
@@ -139,7 +140,7 @@ GRPANIMATION::CURVE* GRPMODELFBX::ReadCurve(FBXNODE* node)
 {
   if (!node)
     return nullptr;
-  const int64_t version = FileVersion();
+  const int64_t version = FileVersion(), definition = TimeDefinition();
   auto* curve = new GRPANIMATION::CURVE();
   curve->SetName(Text(node->GetValue(1)));
   curve->SetID(GetId(node));
@@ -149,7 +150,8 @@ GRPANIMATION::CURVE* GRPMODELFBX::ReadCurve(FBXNODE* node)
     if (count <= 0)
       continue;
     if (child->name == "KeyTime:")
-      curve->keyTimes.AppendAll(ReadInt64Array(child, count), [](int64_t t) { return t; });
+      curve->keyTimes.AppendAll(ReadInt64Array(child, count),
+                                [definition](int64_t t) { return KFBXTIME::Standard(t, definition); });
     else if (child->name == "KeyValueFloat:")
       curve->keyValues.AppendAll(ReadDoubleArray(child, count), [](double v) { return v; });
     else if (child->name == "KeyAttrFlags:")
@@ -183,6 +185,14 @@ int64_t GRPMODELFBX::FileVersion()
   FBXNODE* header = GetSection("FBXHeaderExtension:");
   FBXNODE* version = header ? FindChild(header, "FBXVersion:") : nullptr;
   return version ? ToId(version->GetValue(0)) : 7400;
+}
+
+int64_t GRPMODELFBX::TimeDefinition()
+{
+  FBXNODE* header = GetSection("FBXHeaderExtension:");
+  FBXNODE* flags = header ? FindChild(header, "OtherFlags:") : nullptr;
+  FBXNODE* definition = flags ? FindChild(flags, "TCDefinition:") : nullptr;
+  return definition ? ToId(definition->GetValue(0)) : 1;
 }
 
 void GRPMODELFBX::ChooseTake()
@@ -257,6 +267,7 @@ bool GRPMODELFBX::LinkAnimation(int64_t child, int32_t childKind, int64_t parent
           blend.Read(property->GetValue(0), PropertyNumber(property, 4));
       auto rank = layerRanks.find(parent);
       node->SetLayerBlend(rank != layerRanks.end() ? rank->second : 0, blend);
+      nodeLayers.emplace_back(node, parent);
     }
     return true;
   }
@@ -311,6 +322,10 @@ bool GRPMODELFBX::LinkAnimationProperty(int64_t child, int32_t childKind, int64_
     }
     node->SetPropertyType(GetPropertyChannel(property));
     break;
+  case FBX::CONNECTION_LAYER:
+    if (property == "Weight")
+      layerWeights[parent] = node;
+    return true;
   default:
     return true;
   }
@@ -324,6 +339,13 @@ bool GRPMODELFBX::LinkAnimationProperty(int64_t child, int32_t childKind, int64_
 
 void GRPMODELFBX::ReleaseAnimation()
 {
+  for (const auto& [node, layerId] : nodeLayers)
+  {
+    auto weight = layerWeights.find(layerId);
+    node->SetWeightNode(weight != layerWeights.end() ? weight->second : nullptr);
+  }
+  nodeLayers.clear();
+  layerWeights.clear();
   if (layer)
     GRPANIMATION::NODE::LinkLayers(layer->GetNodes()->data, layer->GetNodes()->size);
   layerRanks.clear();

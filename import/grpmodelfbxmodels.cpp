@@ -130,7 +130,7 @@ void GRPMODELFBX::LinkModelProperties(GRPNODE* node, FBXNODE* model)
                {"Lcl Rotation", &GRPNODE::SetRotation},
                {"Lcl Scaling", &GRPNODE::SetScale}};
   bool user = false;
-  bool rotationActive = false;
+  bool rotationActive = false, limitOnly = false;
   GRPUSERDATACONTAINER* data = node->GetUserData();
   // A model without the property inherits as the FBX default, RrSs.
   node->SetInheritType(KFBXINHERIT::RRSS);
@@ -162,6 +162,8 @@ void GRPMODELFBX::LinkModelProperties(GRPNODE* node, FBXNODE* model)
       node->SetRotationOrder(rotationOrders.Read(PropertyNumber(property, 4)));
     else if (name == "RotationActive")
       rotationActive = PropertyNumber(property, 4) != 0.0;
+    else if (name == "RotationSpaceForLimitOnly")
+      limitOnly = PropertyNumber(property, 4) != 0.0;
     else if (name == "Visibility")
       node->SetVisible(FBXFIELDS::IsShown(PropertyNumber(property, 4)));
     else if (name == "UserValue")
@@ -179,7 +181,7 @@ void GRPMODELFBX::LinkModelProperties(GRPNODE* node, FBXNODE* model)
       node->GetAttributes()->SetDiffuseColor(ColorOf(v));
     }
   });
-  FBXROTATIONACTIVE::Apply(node, rotationActive);
+  FBXROTATIONACTIVE::Apply(node, rotationActive && !limitOnly);
 }
 
 GRPSKIN::LIMB* GRPMODELFBX::GetLimb(FBXNODE* node)

@@ -37,6 +37,9 @@ const KINDNAME KINDS[] = {
     {"Model:", "Camera", FBX::CONNECTION_CAMERAMODEL},
     {"Model:", "Light", FBX::CONNECTION_LIGHTMODEL},
     {"Model:", "LimbNode", FBX::CONNECTION_LIMB},
+    // Any other model (LodGroup, Limb, Root, ...) is a node like a Null: it
+    // carries its children.
+    {"Model:", nullptr, FBX::CONNECTION_MODEL},
     {"Material:", nullptr, FBX::CONNECTION_MATERIAL},
     {"Texture:", nullptr, FBX::CONNECTION_TEXTURE},
     {"Video:", nullptr, FBX::CONNECTION_VIDEO},

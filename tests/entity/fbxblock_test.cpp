@@ -168,7 +168,7 @@ TEST(FbxBlock, KindsComeFromKeywordAndType)
     {"Model: 1, \"Model::A\", \"Mesh\"", 1},   {"Model: 1, \"Model::A\", \"Null\"", 2},
     {"Model: 1, \"Model::A\", \"LimbNode\"", 25}, {"Geometry: 1, \"Geometry::\", \"Mesh\"", 11},
     {"Material: 1, \"Material::m\", \"\"", 13}, {"Deformer: 1, \"Deformer::\", \"Cluster\"", 29},
-    {"Model: 1, \"Model::A\", \"Other\"", 0},  {"Implementation: 1, \"x\", \"\"", 0},
+    {"Model: 1, \"Model::A\", \"Other\"", 2},  {"Implementation: 1, \"x\", \"\"", 0},
   };
   for (auto& c : cases)
   {

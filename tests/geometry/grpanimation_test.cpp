@@ -405,7 +405,7 @@ TEST(GrpAnimation, TwoThreadsReadOneCurve)
     auto slope = [keys](int k) {
       const double before = (k + 6) % 7, after = (k + 1) % 7;
       return FBXCURVERULE::AutomaticSlope(k > 0 ? &before : nullptr, k % 7, k + 1 < keys ? &after : nullptr, 1.0,
-                                          1.0, false);
+                                          1.0, FBXCURVERULE::AUTOMATIC);
     };
     for (int i = 0; i + 1 < keys; i++)
     {

@@ -86,7 +86,7 @@ TANGENT Automatic(int b, int p, int axis, int f)
   const double before = f > 0 ? KeyValue(b, p, axis, f - 1) : 0.0;
   const double after = f + 1 < FRAMES ? KeyValue(b, p, axis, f + 1) : 0.0;
   return {FBXCURVERULE::AutomaticSlope(f > 0 ? &before : nullptr, at, f + 1 < FRAMES ? &after : nullptr, frame,
-                                       frame, true),
+                                       frame, FBXCURVERULE::AUTOMATIC | FBXCURVERULE::TIME_INDEPENDENT | FBXCURVERULE::PROGRESSIVE),
           1.0 / 3.0};
 }
 

@@ -41,6 +41,19 @@ inline std::vector<ROW> SharedRows()
       {"fbx-connections-curve-after-layer.fbx", 0.5, "Model::N", none, {{5, 0, 0}}},
       {"fbx-array-comment.fbx", 0.0, nullptr, {1, 0, 0}, {{1, 0, 0}}},
       {"fbx-array-comment.fbx", 0.0, nullptr, {0, 2, 0}, {{0, 2, 0}}},
+      // Its rotation space for the limits only: the rotation (30, 60, 90)
+      // turns X, Y, Z, without the order or the post-rotation written.
+      {"fbx-rotation-space-limit-only.fbx", 0.0, "Model::Tip", none, {{0, 0.5, -0.8660254}}},
+      // RrSs under RrSs under a node scaled (2, 1, 1): C turned -90 in all
+      // with the scale (2, 2, 1) unsheared, D a unit along its X.
+      {"fbx-inherit-rrss-chain.fbx", 0.0, "Model::D", none, {{6.8284271, -4.8284271, 0}}},
+      // A LodGroup at (2, 0, 4) carries its LOD_0 (x 1) and the triangle.
+      {"fbx-lodgroup-parent.fbx", 0.0, "Model::Tri", none, {{3, 0, 4}}},
+      {"fbx-lodgroup-parent.fbx", 0.0, nullptr, {0, 0, 0}, {{3, 0, 4}}},
+      // A name with a quote, written "&quot;".
+      {"fbx-name-quot.fbx", 0.0, "Model::Pa\"rent", none, {{0, 0, 5}}},
+      // An FBX 7 header without the application's SceneInfo.
+      {"fbx-header-without-sceneinfo.fbx", 0.0, "Model::Parent", none, {{0, 0, 5}}},
   };
 }
 

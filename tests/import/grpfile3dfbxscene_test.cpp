@@ -82,7 +82,8 @@ TEST(GRPFILE3DFBXSCENE, EveryObjectGetsItsKind)
   ASSERT_EQ(loaded.result, loaded.object);
   for (uint64_t id = 2; id <= 29; id++)
   {
-    int32_t expected = id == 6 || id == 12 || id >= 27 ? 0 : (int32_t)id;
+    // A model of another type is a node like a Null (2).
+    int32_t expected = id == 27 ? 2 : id == 6 || id == 12 || id >= 27 ? 0 : (int32_t)id;
     EXPECT_EQ(loaded.reader.GetKind(id), expected) << "id " << id;
   }
 }

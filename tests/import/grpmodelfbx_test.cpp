@@ -289,7 +289,7 @@ TEST(GRPMODELFBX, ObjectKinds)
       {"Model: 1, \"Model::A\", \"Null\"", 1},              {"Model: 1, \"Model::A\", \"Mesh\"", 1},
       {"Model: 1, \"Model::A\", \"Line\"", 1},              {"Model: 1, \"Model::A\", \"Camera\"", 4},
       {"Model: 1, \"Model::A\", \"Light\"", 5},             {"Model: 1, \"Model::A\", \"LimbNode\"", 25},
-      {"Model: 1, \"Model::A\", \"Root\"", 0},              {"Material: 1, \"Material::M\", \"\"", 13},
+      {"Model: 1, \"Model::A\", \"Root\"", 1},              {"Material: 1, \"Material::M\", \"\"", 13},
       {"Texture: 1, \"Texture::T\", \"\"", 12},             {"Video: 1, \"Video::V\", \"Clip\"", 18},
       {"Geometry: 1, \"Geometry::G\", \"Mesh\"", 11},       {"Geometry: 1, \"Geometry::G\", \"Shape\"", 23},
       {"Geometry: 1, \"Geometry::G\", \"Line\"", 31},       {"Geometry: 1, \"Geometry::G\", \"NurbsCurve\"", 0},

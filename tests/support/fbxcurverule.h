@@ -41,24 +41,49 @@ inline double Cubic(double y0, double y1, double seconds, TANGENT right, TANGENT
   return at(y, 0.5 * (low + high));
 }
 
+// Key flags the automatic rule reads.
+const int AUTOMATIC = 0x100, CLAMPED = 0x1000, TIME_INDEPENDENT = 0x2000, PROGRESSIVE = 0x4000;
+
 // The slope (values per second) of an automatic tangent at a key of value
 // at, with its neighbours' values and their distances (seconds) before and
-// after (none at an end): that of the line through the neighbours, or to
-// the one neighbour at an end; 0 at a key not strictly between its
-// neighbours. Clamped, an end key is flat and the slope no steeper than
-// keeps each handle (a third of its segment) within the neighbour's value.
+// after (none at an end), by the key's flags and its side's bias (a user
+// number: 100 is the whole way to a segment's slope). An end key takes the
+// slope to its one neighbour, flat when progressively clamped. Between
+// neighbours: time-independent, the slope of the line through them; else
+// the mean of that slope and the segments' slopes mixed by where the key
+// lies (the nearer neighbour's segment counting less), the bias then
+// leaning it towards the later segment's slope (bias > 0) or the earlier
+// one's (< 0), and more past 500. Clamped: flat where the key's value
+// equals a neighbour's; progressively clamped: flat unless both segments
+// go the slope's way, and no steeper than keeps each handle (a third of
+// its segment) within the neighbour's value.
 inline double AutomaticSlope(const double* before, double at, const double* after, double spaceBefore,
-                             double spaceAfter, bool clamped)
+                             double spaceAfter, int flags, double bias = 0.0)
 {
   if (!before && !after)
     return 0.0;
   if (!before || !after)
-    return clamped ? 0.0 : before ? (at - *before) / spaceBefore : (*after - at) / spaceAfter;
-  if ((at - *before) * (*after - at) <= 0.0)
+    return (flags & PROGRESSIVE) ? 0.0 : before ? (at - *before) / spaceBefore : (*after - at) / spaceAfter;
+  if ((flags & CLAMPED) && (at == *before || at == *after))
     return 0.0;
-  double slope = (*after - *before) / (spaceBefore + spaceAfter);
-  double most = std::min(3.0 * std::fabs(at - *before) / spaceBefore, 3.0 * std::fabs(*after - at) / spaceAfter);
-  return clamped && std::fabs(slope) > most ? std::copysign(most, slope) : slope;
+  const double earlier = (at - *before) / spaceBefore, later = (*after - at) / spaceAfter;
+  const double through = (*after - *before) / (spaceBefore + spaceAfter);
+  double slope = through;
+  if (!(flags & TIME_INDEPENDENT))
+  {
+    const double share = spaceBefore / (spaceBefore + spaceAfter);
+    slope = (through + earlier * (1.0 - share) + later * share) / 2.0;
+    const double size = std::fabs(bias) / 100.0;
+    slope = slope * (1.0 - size) + (bias > 0.0 ? later : earlier) * size;
+    if (size > 5.0)
+      slope += (bias > 0.0 ? 40.0 : -40.0) * (size - 5.0) * (size - 5.0);
+  }
+  if (!(flags & PROGRESSIVE))
+    return slope;
+  if (earlier * slope <= 0.0 || later * slope <= 0.0)
+    return 0.0;
+  const double most = 3.0 * std::min(std::fabs(earlier), std::fabs(later));
+  return std::fabs(slope) > most ? std::copysign(most, slope) : slope;
 }
 
 // The text with every occurrence of from replaced by to.
@@ -95,9 +120,9 @@ inline double Line(double t0, double y0, double t1, double y1, double t)
 // a cubic segment after a linear one, user tangents without weight flags
 // (weight 1/3) and weighted ones (still a straight line); one take of
 // several (the current one, else the first); a take from 0.5 to 1.5 s.
-// Automatic tangents take the slope of the line through the neighbouring
-// keys (of the one neighbour at an end), weight 1/3; a key above or below
-// both neighbours is flat, and so, clamped, is an end key. A stepped key
+// Automatic tangents (weight 1/3) by AutomaticSlope: keys a second apart
+// take the slope of the line through their neighbours, extremes too, but
+// progressively clamped ones are flat at an extreme and at an end. A stepped key
 // marked "next" shows the next key's value. Past the keys the curve
 // repeats (the first cycle shifted), relatively (shifted by the change
 // over a cycle too), or mirrored, for a count of cycles or without end.
@@ -117,7 +142,8 @@ inline std::vector<ROW> ReducedFileRows()
       {"fbx-anim-tcb-tangents.fbx", nullptr, 1.0, 1, 0, 10.0, false},
       {"fbx-anim-tcb-tangents.fbx", nullptr, 2.0, 1, 0, 0.0, false},
       // Keys 0, 10, 0 at 0, 1, 2 s: the ends rise and fall by 10/s, the
-      // middle key is an extreme.
+      // middle key is flat (its neighbours level, its segments' slopes
+      // cancelling).
       {"fbx-anim-tcb-tangents.fbx", nullptr, 0.5, 1, 0, Cubic(0, 10, 1, ten, flat, 0.5), false},
       {"fbx-anim-tcb-tangents.fbx", nullptr, 0.25, 1, 0, Cubic(0, 10, 1, ten, flat, 0.25), false},
       {"fbx-anim-tcb-tangents.fbx", nullptr, 1.75, 1, 0, Cubic(10, 0, 1, flat, slope(-10.0), 0.75), false},
@@ -129,6 +155,22 @@ inline std::vector<ROW> ReducedFileRows()
       // ends are clamped, the middle an extreme; frames 5 and 20.
       {"fbx-anim-auto-tangents-flat.fbx", nullptr, 5.0 / 24, 1, 0, Cubic(0, 1, 13.0 / 24, flat, flat, 4.0 / 13), false},
       {"fbx-anim-auto-tangents-flat.fbx", nullptr, 20.0 / 24, 1, 0, Cubic(1, -1, 10.0 / 24, flat, flat, 0.6), false},
+      // Keys 0, 10, 5 at 0, 1, 2 s, automatic and time-independent: the
+      // middle key takes the neighbours' line (2.5 per second) though it
+      // is an extreme, the ends 10 and -5; so too clamped, as no
+      // neighbour has the key's value.
+      {"fbx-tangent-auto-extreme.fbx", nullptr, 0.5, 1, 0, 5.9375, false},
+      {"fbx-tangent-auto-extreme.fbx", nullptr, 1.5, 1, 0, 8.4375, false},
+      {"fbx-tangent-clamped-ends.fbx", nullptr, 0.5, 1, 0, 5.9375, false},
+      {"fbx-tangent-clamped-ends.fbx", nullptr, 1.5, 1, 0, 8.4375, false},
+      // The same keys at 1, 2, 3 s going on along the last key's slope (-5
+      // per second) after them.
+      {"fbx-anim-extrapolation-keep-slope.fbx", nullptr, 1.5, 1, 0, 5.9375, false},
+      {"fbx-anim-extrapolation-keep-slope.fbx", nullptr, 3.5, 1, 0, 2.5, false},
+      {"fbx-anim-extrapolation-keep-slope.fbx", nullptr, 4.0, 1, 0, 0.0, false},
+      // Keys at 0, 1, 2 s in ticks of 141120000 a second.
+      {"fbx-tcdefinition-0.fbx", nullptr, 1.0, 1, 0, 10.0, false},
+      {"fbx-tcdefinition-0.fbx", nullptr, 1.5, 1, 0, 8.4375, false},
       {"fbx-anim-constant-next.fbx", nullptr, 0.5, 1, 0, 10.0, false},
       {"fbx-anim-constant-next.fbx", nullptr, 1.0, 1, 0, 10.0, false},
       {"fbx-anim-constant-next.fbx", nullptr, 1.5, 1, 0, 20.0, false},
@@ -146,6 +188,9 @@ inline std::vector<ROW> ReducedFileRows()
       {"fbx-anim-float-key-data-7100.fbx", nullptr, 0.75, 1, 0, 7.5, false},
       // Base layer X = 10, an additive layer at 50 % X = 4.
       {"fbx-anim-layer-additive-half.fbx", nullptr, 0.5, 1, 0, 10.0 + 0.5 * 4.0, false},
+      // Its weight keyed 0 to 100 over 2 s (static weight 0).
+      {"fbx-layer-weight-animated.fbx", nullptr, 1.0, 1, 0, 10.0 + 0.5 * 4.0, false},
+      {"fbx-layer-weight-animated.fbx", nullptr, 2.0, 1, 0, 10.0 + 4.0, false},
       // The same layer overriding: half way from 10 to 4.
       {"fbx-anim-layer-override-half.fbx", nullptr, 0.5, 1, 0, 10.0 + 0.5 * (4.0 - 10.0), false},
       {"fbx-anim-cubic-then-linear.fbx", nullptr, 0.25, 1, 0, 2.5, false},
