@@ -205,15 +205,16 @@ GRPMESH* GRPFILETTF::ATLAS::BuildTextMesh(const UNIT* text, int32_t pixelSize)
     {
       const GLYPHINFO& g = GetGlyphInfo(code);
       int32_t kern = file->GetKerningUnits(code, CodeAt(file, c + units, next));
-      float w = g.width * k;
+      // The quad covers the glyph's bitmap box: its left bearing from the pen.
+      float left = penX + g.x0 * k, right = left + g.width * k;
       float top = (float)((int32_t)std::floor(g.y0 * k) + penY);
       float bottom = top + g.height * k;
-      const float corners[6][4] = {{(float)penX, bottom, g.ustart, g.vstart},
-                                   {penX + w, bottom, g.ustart + g.du, g.vstart},
-                                   {penX + w, top, g.ustart + g.du, g.vstart + g.dv},
-                                   {(float)penX, bottom, g.ustart, g.vstart},
-                                   {penX + w, top, g.ustart + g.du, g.vstart + g.dv},
-                                   {(float)penX, top, g.ustart, g.vstart + g.dv}};
+      const float corners[6][4] = {{left, bottom, g.ustart, g.vstart},
+                                   {right, bottom, g.ustart + g.du, g.vstart},
+                                   {right, top, g.ustart + g.du, g.vstart + g.dv},
+                                   {left, bottom, g.ustart, g.vstart},
+                                   {right, top, g.ustart + g.du, g.vstart + g.dv},
+                                   {left, top, g.ustart, g.vstart + g.dv}};
       for (const auto& corner : corners)
       {
         size_t at = vertices.size();
@@ -259,6 +260,8 @@ GRPELEMENT* GRPFILETTF::ATLAS::CreateTextElement(const char* text, int32_t pixel
   element->SetMeshShared(false);
   element->SetNode(node);
   element->SetProgram(GRPSHADERLIBRARY::GetInstance()->FindProgram(u"text"));
+  // The program gives each pixel's coverage as alpha: drawn blended.
+  element->SetTransparent(true);
   GRPMATERIAL* black = GetMaterial();
   if (black)
   {

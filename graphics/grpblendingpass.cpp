@@ -51,10 +51,12 @@ bool GRPBLENDINGPASS::Init()
   GetDrawables(drawables);
   GRPSHADERPROGRAM* diffuse = GRPSHADERLIBRARY::GetProgram(u"Diffuse");
   GRPSHADERPROGRAM* texture = GRPSHADERLIBRARY::GetProgram(u"Texture");
+  // Atlas text keeps its program: it gives the glyphs' coverage as alpha.
+  GRPSHADERPROGRAM* text = GRPSHADERLIBRARY::GetProgram(u"text");
   for (uint32_t i = 0; i < drawables.size; i++)
   {
     GRPDRAWABLE* drawable = drawables.data[i];
-    if (!drawable)
+    if (!drawable || (text && drawable->GetProgram() == text))
       continue;
     GRPELEMENT* element = dynamic_cast<GRPELEMENT*>(drawable);
     GRPNODE* node = element ? element->GetNode() : nullptr;

@@ -1,0 +1,109 @@
+// Atlas text drawn by the renderer, black on white, against stb_truetype's
+// own bitmap of the same glyph at the same scale.
+#include <gtest/gtest.h>
+#include <stb/stb_truetype.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "geometry/grpfilettf.h"
+#include "geometry/grpfilettfatlas.h"
+#include "graphics/grpelement.h"
+#include "graphics/grpnode.h"
+#include "tests/geometry/fonthelpers.h"
+#include "tests/graphics/rendererfixture.h"
+
+namespace
+{
+// Window pixels of the text's pen origin (x, and the top of its first line
+// seen bottom-up), near the middle where a mesh unit is a pixel most exactly.
+const int PENX = 124, TOPROW = 150;
+
+class AtlasTextDrawn : public RENDERERFIXTURE
+{
+protected:
+  // The atlas element of text at pixelSize on an object of the scene, one
+  // mesh unit one window pixel, its y (rows down) turned up; a blending
+  // pass beside the main pass.
+  void Draw(GRPFILETTF::ATLAS* atlas, const char* text, int32_t pixelSize)
+  {
+    GRPPASS* blending = scene->CreatePass("blending", 200, true);
+    GRPELEMENT* element = atlas->CreateTextElement(text, pixelSize);
+    ASSERT_NE(element, nullptr);
+    const float unitsPerPixel = 10.0f * std::tan(27.0f * 3.14159265f / 180.0f) / 128.0f;
+    GRPNODE* node = element->GetNode();
+    node->SetScale(unitsPerPixel, -unitsPerPixel, unitsPerPixel);
+    node->SetPosition((PENX - 128) * unitsPerPixel, (TOPROW - 128) * unitsPerPixel, 0.0f);
+    GRPOBJECT* object = new GRPOBJECT();
+    object->AddNode(node);
+    object->AddElement(element);
+    scene->AddObject(object);
+    renderer->SetClearColor(WHITE);
+    // The blending pass takes its elements over when it first draws.
+    Frame();
+    Frame("atlas_text_H64.png");
+    EXPECT_EQ(blending->GetDrawList()->count, 1u);
+    pixels = GLTESTWINDOW::ReadPixels(0, 0, GLTESTWINDOW::WIDTH, GLTESTWINDOW::HEIGHT);
+  }
+  // Ink (0 white .. 255 black) of window pixel x, y.
+  int Ink(int x, int y) const { return 255 - pixels[(size_t)(y * GLTESTWINDOW::WIDTH + x) * 4]; }
+
+  std::vector<uint8_t> pixels;
+};
+} // namespace
+
+// "H" at 64 px starts where stb_truetype's bitmap starts (its left bearing
+// from the pen), has grey edges, and carries the bitmap's ink.
+TEST_F(AtlasTextDrawn, GlyphAtItsBoxWithItsCoverage)
+{
+  std::vector<uint8_t> bytes = ReadBytes(std::string(LIBERATION) + "LiberationSans-Regular.ttf");
+  GRPFILETTF ttf;
+  ASSERT_TRUE(ttf.LoadBytes(bytes.data(), bytes.size(), u"arial.ttf"));
+  stbtt_fontinfo info;
+  ASSERT_TRUE(stbtt_InitFont(&info, bytes.data(), 0));
+  GRPFILETTF::ATLAS* atlas = ttf.GetAtlas();
+  ASSERT_NE(atlas, nullptr);
+  Draw(atlas, "H", 64);
+
+  // The oracle: stb_truetype's bitmap of 'H' for 64 px.
+  float scale = stbtt_ScaleForPixelHeight(&info, 64.0f);
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  stbtt_GetCodepointBitmapBox(&info, 'H', scale, scale, &x0, &y0, &x1, &y1);
+  ASSERT_GT(x0, 2);
+  int w = 0, h = 0, xoff = 0, yoff = 0;
+  unsigned char* bitmap = stbtt_GetCodepointBitmap(&info, scale, scale, 'H', &w, &h, &xoff, &yoff);
+  ASSERT_NE(bitmap, nullptr);
+  EXPECT_EQ(xoff, x0);
+  int oracleLeft = w, oracleGrey = 0;
+  long oracleInk = 0;
+  for (int j = 0; j < h; j++)
+    for (int i = 0; i < w; i++)
+    {
+      int c = bitmap[j * w + i];
+      oracleInk += c;
+      oracleGrey += c > 16 && c < 240;
+      if (c > 3)
+        oracleLeft = std::min(oracleLeft, i);
+    }
+  stbtt_FreeBitmap(bitmap, nullptr);
+
+  int drawnLeft = GLTESTWINDOW::WIDTH, drawnGrey = 0;
+  long drawnInk = 0;
+  for (int y = 0; y < GLTESTWINDOW::HEIGHT; y++)
+    for (int x = 0; x < GLTESTWINDOW::WIDTH; x++)
+    {
+      int c = Ink(x, y);
+      drawnInk += c;
+      drawnGrey += c > 16 && c < 240;
+      if (c > 3)
+        drawnLeft = std::min(drawnLeft, x);
+    }
+  printf("H at 64 px: left %d (stb %d), ink %ld (stb %ld), grey pixels %d (stb %d)\n", drawnLeft - PENX,
+         x0 + oracleLeft, drawnInk, oracleInk, drawnGrey, oracleGrey);
+  EXPECT_EQ(drawnLeft, PENX + x0 + oracleLeft);
+  EXPECT_GT(oracleGrey, 10);
+  EXPECT_NEAR(drawnGrey, oracleGrey, oracleGrey * 0.1);
+  EXPECT_NEAR((double)drawnInk, (double)oracleInk, oracleInk * 0.03);
+}
