@@ -87,6 +87,13 @@ void GRPTEXTBOX::SetRootNode(GRPNODE* node)
       list->data[i]->GetNode()->SetParent(node);
 }
 
+bool GRPTEXTBOX::SetAnimatedValue(GRPANIMATION::NODE* node, unsigned channel, unsigned component, double value,
+                                  double base)
+{
+  SCENELOCK sceneLock(scene);
+  return GRPTEXTCONTAINER::SetAnimatedValue(node, channel, component, value, base);
+}
+
 void GRPTEXTBOX::ValueShown(double)
 {
   if (scene)
