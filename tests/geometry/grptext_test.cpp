@@ -474,10 +474,17 @@ TEST_F(Text, ASceneTornDownWhileABoxOfItRebuildsOnAnotherThread)
   for (int i = 0; i < 300; i++)
     longText += u"Score 345 ";
   busy->GetText()->Set(longText.c_str());
-  const uint32_t nodes = scene->GetNodes()->size;
+  // The node list is read under the scene's lock, as the worker writes it.
+  auto nodeCount = [scene] {
+    scene->Lock();
+    const uint32_t count = scene->GetNodes()->size;
+    scene->Unlock();
+    return count;
+  };
+  const uint32_t nodes = nodeCount();
   std::thread worker([busy] { busy->Rebuild(false); });
   // Once the worker has made glyph nodes, the teardown starts.
-  for (int i = 0; i < 60000 && scene->GetNodes()->size <= nodes + 1; i++)
+  for (int i = 0; i < 60000 && nodeCount() <= nodes + 1; i++)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   DEADLOCKWATCH watch("the scene's teardown and the box's rebuild wait for each other");
   scene->DeleteAll();
