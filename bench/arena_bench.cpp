@@ -95,7 +95,7 @@ void Frame(BENCHGAME* game)
   PLAYER::Get().life = 100.0f;
   PLAYER::Get().ammo = 100.0f;
   GAMEWORLD::Get().spawnPace = SPAWNPACE();
-  GRPPROFILER::frame = GRPPROFILERFRAME();
+  GRPPROFILER::frame.Reset();
   bench.Frame([game] { game->UpdateGameFrame(); });
 }
 

@@ -152,9 +152,30 @@ void GRPOBSERVER::LeaveSubjectsSetAside()
     for (auto at = run.first; at != run.second; ++at)
       dropped[at - still.begin()] = true;
   }
-  for (size_t i = 0; i < still.size(); i++)
+  // Each subject drops this observer once per entry, but never below the
+  // entries listed since: a subscription undone meanwhile (from either
+  // side) may have taken one of the set-aside entries' places there.
+  for (size_t i = 0; i < still.size();)
+  {
+    size_t end = i + 1;
+    while (end < still.size() && still[end] == still[i])
+      end++;
     if (!dropped[i])
-      still[i]->RemoveObserver(this);
+      LeaveDownTo(still[i], (uint32_t)(end - i));
+    i = end;
+  }
+}
+
+void GRPOBSERVER::LeaveDownTo(GRPSUBJECT* subject, uint32_t entries)
+{
+  const PLACES* at = index->places.Find(subject);
+  const uint32_t keep = at ? at->count : 0;
+  const KVECTOR<GRPOBSERVER*>& observers = *subject->GetObservers();
+  uint32_t listed = 0;
+  for (uint32_t i = 0; i < observers.size; i++)
+    listed += observers.data[i] == this;
+  for (; entries && listed > keep; entries--, listed--)
+    subject->RemoveObserver(this);
 }
 
 //----------------------------------------------------------------------------

@@ -97,6 +97,9 @@ private:
   // Nulls the subject's entry set aside when it is near the last one;
   // false when it was not found there.
   bool StrikeNear(GRPSUBJECT* subject);
+  // Drops this observer from the subject up to entries times while it
+  // lists this observer more often than this list lists it.
+  void LeaveDownTo(GRPSUBJECT* subject, uint32_t entries);
 };
 
 #endif

@@ -10,6 +10,32 @@
 #include "platform/kmutexlock.h"
 #include "platform/moprafactory.h"
 
+namespace
+{
+// The box's locks are taken after its scene's, in every path: a rebuild
+// makes and deletes scene nodes (which takes the scene's lock), and the
+// scene deletes the boxes it owns under its lock.
+class SCENELOCK
+{
+public:
+  explicit SCENELOCK(GRPSCENE* scene) : scene(scene)
+  {
+    if (scene)
+      scene->Lock();
+  }
+  ~SCENELOCK()
+  {
+    if (scene)
+      scene->Unlock();
+  }
+  SCENELOCK(const SCENELOCK&) = delete;
+  SCENELOCK& operator=(const SCENELOCK&) = delete;
+
+private:
+  GRPSCENE* scene;
+};
+} // namespace
+
 GRPTEXTBOX::GRPTEXTBOX(GRPSCENE* owner)
 {
   scene = owner;
@@ -17,6 +43,7 @@ GRPTEXTBOX::GRPTEXTBOX(GRPSCENE* owner)
 
 GRPTEXTBOX::~GRPTEXTBOX()
 {
+  SCENELOCK sceneLock(scene);
   KMUTEXLOCK lock(mutex);
   KMUTEXLOCK glyphLock(GetGlyphLock());
   ready = false;
@@ -41,6 +68,7 @@ void GRPTEXTBOX::DeleteElements()
 
 bool GRPTEXTBOX::DeleteGlyphs()
 {
+  SCENELOCK sceneLock(scene);
   KMUTEXLOCK lock(mutex);
   KMUTEXLOCK glyphLock(GetGlyphLock());
   DeleteElements();
@@ -57,6 +85,13 @@ void GRPTEXTBOX::SetRootNode(GRPNODE* node)
   for (uint32_t i = 0; i < list->size; i++)
     if (list->data[i] && list->data[i]->GetNode() && list->data[i]->GetNode() != node)
       list->data[i]->GetNode()->SetParent(node);
+}
+
+bool GRPTEXTBOX::SetAnimatedValue(GRPANIMATION::NODE* node, unsigned channel, unsigned component, double value,
+                                  double base)
+{
+  SCENELOCK sceneLock(scene);
+  return GRPTEXTCONTAINER::SetAnimatedValue(node, channel, component, value, base);
 }
 
 void GRPTEXTBOX::ValueShown(double)
@@ -131,6 +166,7 @@ void GRPTEXTBOX::AddGlyphs(GRPSHADERPROGRAM* program)
 
 bool GRPTEXTBOX::Rebuild(bool merge)
 {
+  SCENELOCK sceneLock(scene);
   KMUTEXLOCK lock(mutex);
   KMUTEXLOCK glyphLock(GetGlyphLock());
   if (!ready)

@@ -17,6 +17,9 @@ public:
   // With a node: the root node, and every glyph's node hangs on it.
   void SetRootNode(GRPNODE* node) override;
   bool Rebuild(bool merge) override;
+  // Under the scene's lock, which a shown value's rebuild and entry take.
+  bool SetAnimatedValue(GRPANIMATION::NODE* node, unsigned channel, unsigned component, double value,
+                        double base) override;
   bool DeleteGlyphs() override;
   GRPSCENE* GetScene() const { return scene; }
 

@@ -35,9 +35,16 @@ GRPMATERIALLIBRARY* GRPMATERIALLIBRARY::GetInstance()
 
 void GRPMATERIALLIBRARY::DelInstance()
 {
-  std::lock_guard<std::mutex> hold(instanceLock);
-  delete instance;
-  instance = nullptr;
+  // Deleted outside the instance lock: the library's own lock is taken
+  // after the instance lock nowhere (a reader holding the library's lock
+  // may ask for the instance).
+  GRPMATERIALLIBRARY* going = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(instanceLock);
+    going = instance;
+    instance = nullptr;
+  }
+  delete going;
 }
 
 GRPMATERIALLIBRARY::GRPMATERIALLIBRARY() : lock(MOPRA::FACTORY::GetInstance()->CreateMutex()) {}

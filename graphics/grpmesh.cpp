@@ -72,7 +72,7 @@ GRPMESH::GRPMESH() : boundingBox(-1.0f, -1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0
   MESHSET& set = GetMeshSet();
   set.meshes.Enter(this, &setPlace);
   set.created++;
-  GRPPROFILER::meshesMade++;
+  GRPPROFILER::meshesMade.fetch_add(1, std::memory_order_relaxed);
 }
 
 GRPMESH::~GRPMESH()

@@ -20,12 +20,12 @@ GRPNODE::GRPNODE()
   postRotationMatrix.SetIdentity();
   localMatrix.SetIdentity();
   worldMatrix.SetIdentity();
-  GRPPROFILER::frame.nodes++;
+  GRPPROFILER::frame.nodes.fetch_add(1, std::memory_order_relaxed);
 }
 
 GRPNODE::~GRPNODE()
 {
-  GRPPROFILER::frame.nodes--;
+  GRPPROFILER::frame.nodes.fetch_sub(1, std::memory_order_relaxed);
   // Leave the parent first, so that its observer list forgets this node,
   // then every other subject (a node a camera looks at and hangs from is
   // listed once for each).
@@ -183,7 +183,7 @@ void GRPNODE::Update()
   textureAnimationTime += textureAnimationStep;
   if (!dirty)
     return;
-  GRPPROFILER::frame.nodeUpdates++;
+  GRPPROFILER::frame.nodeUpdates.fetch_add(1, std::memory_order_relaxed);
   if (transformMode == GRPNODE_TRANSFORMMODE_PLAIN)
     RebuildParts(true);
   else if (transformMode == GRPNODE_TRANSFORMMODE_FBX)

@@ -74,8 +74,10 @@ GRPOBJECT::GRPOBJECT()
 
 GRPOBJECT::~GRPOBJECT()
 {
-  // Own observers go without notice; then nothing the object deletes may
-  // call back into it.
+  // Own observers hear that the object goes while it is whole (a scene
+  // that lists it drops it), those that accept are detached both ways and
+  // the rest dropped; then nothing the object deletes may call back into it.
+  GRPSUBJECT::Notify(GRPSUBJECT_EVENT_DELETED);
   DeleteAllObservers();
   ForgetAll();
   DeleteList(elements);

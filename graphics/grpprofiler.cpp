@@ -10,7 +10,7 @@
 #include "platform/mopratimer.h"
 
 GRPPROFILERFRAME GRPPROFILER::frame;
-int32_t GRPPROFILER::meshesMade = 0;
+std::atomic<int32_t> GRPPROFILER::meshesMade{0};
 int32_t GRPPROFILER::liveSoundSources = 0;
 
 namespace
@@ -70,7 +70,15 @@ void GRPPROFILER::BeginFrame()
 {
   P.framesInInterval++;
   P.framesInTotal++;
-  frame = GRPPROFILERFRAME();
+  frame.Reset();
+}
+
+void GRPPROFILERFRAME::Reset()
+{
+  passes = sceneRenders = programSwitches = bufferBinds = textureBinds = stateChanges = unused = 0;
+  triangles = drawCalls = drawables = emptyEntries = 0;
+  nodes.store(0, std::memory_order_relaxed);
+  nodeUpdates.store(0, std::memory_order_relaxed);
 }
 
 void GRPPROFILER::Measure(uint64_t elapsedMicroseconds, int32_t memory0, int32_t memory1)

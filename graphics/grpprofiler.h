@@ -1,9 +1,12 @@
 #ifndef MOPRA_GRAPHICS_GRPPROFILER_H
 #define MOPRA_GRAPHICS_GRPPROFILER_H
 
+#include <atomic>
 #include <cstdint>
 
 // Counters of the frame being drawn; GRPPROFILER::BeginFrame sets them to 0.
+// Nodes and meshes are made on loader threads too: their counters are
+// atomic (relaxed: only the totals matter).
 struct GRPPROFILERFRAME
 {
   uint32_t passes = 0;           // "P:"
@@ -15,19 +18,22 @@ struct GRPPROFILERFRAME
   uint32_t unused = 0;           // "M:", never added to
   uint32_t triangles = 0;        // "F:"
   uint32_t drawCalls = 0;        // "Dc:"
-  int32_t nodes = 0;             // "N:"
-  uint32_t nodeUpdates = 0;      // not shown
+  std::atomic<int32_t> nodes{0};        // "N:"
+  std::atomic<uint32_t> nodeUpdates{0}; // not shown
   uint32_t drawables = 0;        // "E:"
   uint32_t emptyEntries = 0;     // not shown
+
+  void Reset();
 };
 
 // Frame statistics: counters the drawing code adds to, a frame rate measured
-// over an interval, and one line that sums both up. Main thread only.
+// over an interval, and one line that sums both up. Main thread only, but
+// for the atomic counters, which any thread adds to.
 namespace GRPPROFILER
 {
 extern GRPPROFILERFRAME frame;
 // Running totals kept by their owners (meshes made, live sound sources).
-extern int32_t meshesMade;
+extern std::atomic<int32_t> meshesMade;
 extern int32_t liveSoundSources;
 
 void BeginFrame();

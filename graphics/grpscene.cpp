@@ -103,8 +103,11 @@ bool GRPSCENE::DeleteAll()
   // The passes and sprites leave every list before each is deleted, and
   // the scene keeps observing the others: a member that another member
   // deletes (a pass's camera) leaves the lists through event 2, so that
-  // nothing is deleted twice.
+  // nothing is deleted twice. A pass may wait for a worker of its own that
+  // adds to the scene: the passes are deleted without the lock held.
+  guard.Unlock();
   DeletePasses();
+  guard.Lock();
   DeleteSprites();
   DeleteOwnedMembers();
   DeleteViewports();
@@ -119,35 +122,31 @@ bool GRPSCENE::DeleteAll()
 
 void GRPSCENE::DeletePasses()
 {
-  while (passes.first)
-    DeleteMember(passes.first->item);
-  DeleteMembers(droppedPasses);
+  while (GRPPASS* pass = TakeOutPass())
+    delete pass;
+  KMUTEXLOCK guard(lock);
   mainPass = nullptr;
   currentPass = nullptr;
 }
 
-template <typename T>
-void GRPSCENE::DeleteMember(T* item)
+GRPPASS* GRPSCENE::TakeOutPass()
 {
-  // Out of every list first, and no longer observed: not every member
-  // announces its end (objects do not).
-  GRPSUBJECT* subject = static_cast<GRPSUBJECT*>(item);
-  SubjectGone(subject);
-  GRPOBSERVING::Unwatch(this, subject);
-  delete item;
-}
-
-template <typename T>
-void GRPSCENE::DeleteMembers(KVECTOR<T*>& list)
-{
-  while (list.size)
+  KMUTEXLOCK guard(lock);
+  GRPPASS* pass = passes.first ? passes.first->item : nullptr;
+  while (!pass && droppedPasses.size)
   {
-    T* item = list.data[list.size - 1];
-    if (item)
-      DeleteMember(item);
-    else
-      list.DeleteIndex(list.size - 1);
+    pass = droppedPasses.data[droppedPasses.size - 1];
+    if (!pass)
+      droppedPasses.DeleteIndex(droppedPasses.size - 1);
   }
+  // Out of every list first, and no longer observed: not every member
+  // announces its end.
+  if (pass)
+  {
+    SubjectGone(pass);
+    GRPOBSERVING::Unwatch(this, pass);
+  }
+  return pass;
 }
 
 namespace
@@ -784,7 +783,7 @@ void GRPSCENE::Render()
   KMUTEXLOCK guard(lock);
   GRPPROFILER::frame.sceneRenders++;
   ResetGLState();
-  GRPPROFILER::frame.nodes += (int32_t)nodePlaces.Count(nodes);
+  GRPPROFILER::frame.nodes.fetch_add((int32_t)nodePlaces.Count(nodes), std::memory_order_relaxed);
   for (uint32_t i = 0; i < objects.size; i++)
   {
     GRPANIMATIONPLAYER* control = objects.data[i] ? objects.data[i]->GetAnimationControl() : nullptr;

@@ -163,10 +163,9 @@ private:
   void Watch(GRPSUBJECT* subject);
   void LeaveSubjects();
   void SubjectGone(GRPSUBJECT* subject);
-  template <typename T>
-  void DeleteMember(T* item);
-  template <typename T>
-  void DeleteMembers(KVECTOR<T*>& list);
+  // The next pass to delete (listed, then dropped), taken out of every list
+  // and no longer observed; null when none is left.
+  GRPPASS* TakeOutPass();
   void DeletePasses();
   void DeleteSprites();
   void DeleteViewports();

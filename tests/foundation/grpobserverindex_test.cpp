@@ -175,3 +175,49 @@ TEST(GRPOBSERVERINDEX, SubjectsSetAsideAreLeftOnceUnlessTheyWent)
     // The listener goes first (it leaves 31), then the subjects.
   }
 }
+
+// Subscriptions undone and made again while the list is set aside: at the
+// end each side lists the other as often, and a notice reaches the listener
+// once per entry.
+TEST(GRPOBSERVERINDEX, SubscriptionsChangedWhileSetAsideStayEvenOnBothSides)
+{
+  struct ROW
+  {
+    int before;  // subscriptions before the set-aside
+    int undone;  // unsubscribed while set aside
+    int after;   // subscribed again while set aside
+  };
+  const ROW rows[] = {{2, 1, 2}, {2, 2, 1}, {1, 1, 1}, {3, 1, 1}, {2, 0, 2}, {1, 0, 0}};
+  for (const ROW& row : rows)
+  {
+    SCOPED_TRACE(testing::Message() << row.before << " " << row.undone << " " << row.after);
+    SOURCE source;
+    struct COUNTING : LISTENER
+    {
+      int told = 0;
+      bool Notify(int, GRPSUBJECT*) override { return ++told > 0; }
+    } listener;
+    listener.IndexSubjects();
+    for (int i = 0; i < row.before; i++)
+      listener.Subscribe(&source);
+    listener.SetSubjectsAside();
+    for (int i = 0; i < row.undone; i++)
+      listener.Unsubscribe(&source);
+    for (int i = 0; i < row.after; i++)
+      listener.Subscribe(&source);
+    listener.LeaveSubjectsSetAside();
+    KVECTOR<GRPSUBJECT*>* subjects = listener.GetSubjects();
+    KVECTOR<GRPOBSERVER*>* observers = source.GetObservers();
+    uint32_t listedByListener = 0;
+    uint32_t listedBySource = 0;
+    for (uint32_t i = 0; i < subjects->size; i++)
+      listedByListener += subjects->data[i] == &source;
+    for (uint32_t i = 0; i < observers->size; i++)
+      listedBySource += observers->data[i] == &listener;
+    // What was set aside ends; what was made meanwhile stays.
+    EXPECT_EQ(listedByListener, (uint32_t)row.after);
+    EXPECT_EQ(listedBySource, (uint32_t)row.after);
+    source.NotifyObservers(100, &source);
+    EXPECT_EQ(listener.told, row.after);
+  }
+}

@@ -2,6 +2,7 @@
 // from a font and from a node's user data.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -22,6 +23,7 @@
 #include "graphics/grpscene.h"
 #include "graphics/grpuserdatacontainer.h"
 #include "tests/geometry/fonthelpers.h"
+#include "tests/support/deadlockwatch.h"
 #include "tests/support/logcapture.h"
 #include "tests/support/testfolder.h"
 
@@ -451,4 +453,44 @@ TEST_F(Text, TextBoxGlyphsHangOnItsRoot)
   EXPECT_TRUE(box->SetAnimatedValue(nullptr, GRPANIMATABLE_CHANNEL_USERVALUE, 0, 2.5, 0));
   EXPECT_EQ(box->GetText()->Compare(u"2.50"), 0);
   EXPECT_NE(scene.GetObjects()->Find(box), -1);
+}
+
+// A worker rebuilds a long text box of a scene while the main thread tears
+// the scene down (it owns both boxes): each waits for the other's turn, and
+// the teardown ends (a deadlock ends the program).
+TEST_F(Text, ASceneTornDownWhileABoxOfItRebuildsOnAnotherThread)
+{
+  GRPFONT font;
+  ASSERT_TRUE(LoadLiberation(font));
+  GRPSCENE* scene = new GRPSCENE();
+  GRPTEXTBOX* shown = font.CreateTextBoxInScene(scene, u"", 0);
+  GRPTEXTBOX* busy = font.CreateTextBoxInScene(scene, u"", 0);
+  ASSERT_TRUE(shown && busy);
+  shown->GetText()->Set(u"Hi 5");
+  ASSERT_TRUE(shown->Rebuild(false));
+  scene->AddObject(shown);
+  scene->AddObject(busy);
+  std::u16string longText;
+  for (int i = 0; i < 300; i++)
+    longText += u"Score 345 ";
+  busy->GetText()->Set(longText.c_str());
+  // The node list is read under the scene's lock, as the worker writes it.
+  auto nodeCount = [scene] {
+    scene->Lock();
+    const uint32_t count = scene->GetNodes()->size;
+    scene->Unlock();
+    return count;
+  };
+  const uint32_t nodes = nodeCount();
+  std::thread worker([busy] { busy->Rebuild(false); });
+  // Once the worker has made glyph nodes, the teardown starts.
+  for (int i = 0; i < 60000 && nodeCount() <= nodes + 1; i++)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  DEADLOCKWATCH watch("the scene's teardown and the box's rebuild wait for each other");
+  scene->DeleteAll();
+  watch.End();
+  worker.join();
+  EXPECT_EQ(scene->GetObjects()->size, 0u);
+  EXPECT_EQ(scene->GetNodes()->size, 0u);
+  delete scene;
 }

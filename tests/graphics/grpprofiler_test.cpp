@@ -2,8 +2,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "graphics/grpglstate.h"
+#include "graphics/grpmesh.h"
+#include "graphics/grpnode.h"
 #include "graphics/grpprofiler.h"
 #include "tests/support/logcapture.h"
 
@@ -118,5 +122,30 @@ TEST(GrpProfiler, LineShowsEveryValueInItsPlace)
   grpglState = saved;
   GRPPROFILER::meshesMade = meshesMade;
   GRPPROFILER::liveSoundSources = liveSoundSources;
-  GRPPROFILER::frame = GRPPROFILERFRAME();
+  GRPPROFILER::frame.Reset();
+}
+
+// Meshes and nodes made and deleted on several threads at once (as a loader
+// thread does beside the main one): no count is lost.
+TEST(GrpProfiler, CountersKeepEveryNodeAndMeshMadeOnAnyThread)
+{
+  const int threads = 4;
+  const int count = 20000;
+  const int32_t meshes0 = GRPPROFILER::meshesMade;
+  const int32_t nodes0 = GRPPROFILER::frame.nodes;
+  std::vector<std::thread> workers;
+  for (int t = 0; t < threads; t++)
+    workers.emplace_back([] {
+      for (int i = 0; i < count; i++)
+      {
+        GRPMESH* mesh = new GRPMESH();
+        GRPNODE* node = new GRPNODE();
+        delete node;
+        delete mesh;
+      }
+    });
+  for (std::thread& worker : workers)
+    worker.join();
+  EXPECT_EQ(GRPPROFILER::meshesMade - meshes0, threads * count);
+  EXPECT_EQ(GRPPROFILER::frame.nodes - nodes0, 0);
 }

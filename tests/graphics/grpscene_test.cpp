@@ -352,3 +352,38 @@ TEST_F(SCENE, LookupsAndSelections)
   EXPECT_EQ(descendants.data[0], child);
   EXPECT_EQ(descendants.data[1], grandchild);
 }
+
+// An object deleted elsewhere, by hand or by another scene that listed it
+// and goes first, leaves the scene's lists: its elements leave the draw
+// list, its nodes, camera and light the other lists, and the scene's own
+// teardown deletes nothing twice (AddressSanitizer).
+TEST_F(SCENE, AnObjectDeletedElsewhereLeavesTheLists)
+{
+  for (bool byOtherScene : {false, true})
+  {
+    SCOPED_TRACE(byOtherScene);
+    GRPSCENE* scene = new GRPSCENE();
+    ASSERT_TRUE(scene->Init(GRPSCENE_INIT_MAINPASS | GRPSCENE_INIT_CAMERA));
+    const uint32_t nodes = scene->GetNodes()->size;
+    GRPOBJECT* kept = MakeObject();
+    GRPOBJECT* object = MakeObject();
+    scene->AddObject(kept);
+    scene->AddObject(object);
+    GRPSCENE* other = byOtherScene ? new GRPSCENE() : nullptr;
+    if (other)
+    {
+      ASSERT_TRUE(other->Init(GRPSCENE_INIT_MAINPASS | GRPSCENE_INIT_CAMERA));
+      other->AddObject(object);
+      delete other; // deletes the object it lists
+    }
+    else
+      delete object;
+    ASSERT_EQ(scene->GetObjects()->size, 1u);
+    EXPECT_EQ(scene->GetObjects()->data[0], kept);
+    EXPECT_EQ(scene->GetMainPass()->GetDrawList()->count, 3u);
+    EXPECT_EQ(scene->GetNodes()->size, nodes + kept->GetNodes()->size);
+    EXPECT_EQ(scene->GetCameras()->size, 2u);
+    EXPECT_EQ(scene->GetLights()->size, 1u);
+    delete scene;
+  }
+}

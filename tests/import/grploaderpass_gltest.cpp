@@ -11,10 +11,12 @@
 #include "graphics/grppassmanager.h"
 #include "graphics/grprenderer.h"
 #include "graphics/grpscene.h"
+#include "import/grploader.h"
 #include "import/grploaderpass.h"
 #include "import/grpmodel.h"
 #include "tests/import/importfolder.h"
 #include "tests/import/loaderpassevents.h"
+#include "tests/support/deadlockwatch.h"
 #include "tests/support/gltestwindow.h"
 #include "tests/support/testrenderer.h"
 
@@ -52,6 +54,29 @@ GRPMODEL* MakeStub()
 {
   return new STUBREADER();
 }
+
+// A loader pass whose worker, past its last stop check, waits at the end
+// of its files until the pass is being stopped before it goes on (adding
+// the loaded object to the scene).
+class LATEPASS : public GRPLOADERPASS
+{
+public:
+  using GRPLOADERPASS::GRPLOADERPASS;
+  using GRPLOADERPASS::Notify;
+  std::atomic<bool> reached{false};
+
+  bool Notify(int event, GRPSUBJECT* subject) override
+  {
+    if (event == GRPSUBJECT_EVENT_LOADED)
+    {
+      reached = true;
+      auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (!IsStopped() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return GRPLOADERPASS::Notify(event, subject);
+  }
+};
 } // namespace
 
 // A renderer with one scene on the test window; the GL thread check is on.
@@ -187,4 +212,24 @@ TEST_F(LoaderPass, GlOffTheContextThreadIsRefused)
   EXPECT_EQ(GRPGL::GetOffThreadCalls(), offThreadBefore + 1);
   offThreadBefore = GRPGL::GetOffThreadCalls();
   EXPECT_NE(GRPGL::GenTexture(), 0u);
+}
+
+// The scene is torn down while its loader pass's worker, past its last stop
+// check, is about to add the loaded object: the teardown waits for the
+// worker without holding the scene, the object is added and deleted with
+// the rest (a deadlock ends the program).
+TEST_F(LoaderPass, ASceneTornDownWhileItsWorkerAddsTheObject)
+{
+  const char16_t* names[] = {u"a.fbx"};
+  LATEPASS* pass = new LATEPASS(u"missing.png", names, names + 1);
+  pass->AddObserver(&events);
+  scene->AddPass(pass);
+  Frame();
+  ASSERT_TRUE(WaitFor([pass] { return pass->reached.load(); }));
+  DEADLOCKWATCH watch("the scene's teardown and its loader pass's worker wait for each other");
+  scene->DeleteAll(); // deletes the pass, which waits for its worker
+  watch.End();
+  EXPECT_EQ(events.events, std::vector<int>{GRPLOADERPASS_EVENT_FINISHED});
+  EXPECT_EQ(scene->GetPasses()->count, 0u);
+  EXPECT_EQ(scene->GetObjects()->size, 0u);
 }

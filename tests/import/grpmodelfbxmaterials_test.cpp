@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "graphics/grpmaterial.h"
@@ -334,4 +335,29 @@ TEST(GRPMODELFBXMATERIALS, CubeTextureOfSixBitmaps)
   const int order[6] = {3, 2, 1, 0, 4, 5};
   for (int face = 0; face < 6; face++)
     ExpectColor(sky->GetFramePixels(face), colors[order[face]], "face " + std::to_string(face));
+}
+
+// A picture embedded in a video, read on a loader thread while the main
+// thread waits, then the library goes: both take the library's lock and the
+// lock of its instance, in one order (ThreadSanitizer's lock-order check).
+TEST(GRPMODELFBXMATERIALS, APictureReadOnALoaderThreadThenTheLibraryGoes)
+{
+  const uint8_t red[3] = {255, 0, 0};
+  IMPORTFOLDER folder;
+  const std::string data = Base64Of(PngOf(folder, "encoded.png", 2, 2, red));
+  const std::string video = "  Video: 700, \"Video::Clip\", \"Clip\" {\n    Type: \"Clip\"\n"
+                            "    Filename: \"clip.png\"\n    Content: , \"" + data + "\"\n  }\n";
+  bool loaded = false;
+  std::thread loader([&] {
+    LOAD load(Scene(MODEL + "  Material: 500, \"Material::Clip\", \"\" {\n  }\n" + Texture(600, "clip.png") + video,
+                    ONROOT + "  C: \"OO\",500,100\n  C: \"OO\",700,600\n  C: \"OP\",600,500, \"DiffuseColor\"\n"));
+    loaded = load.result != nullptr;
+  });
+  loader.join();
+  ASSERT_TRUE(loaded);
+  GRPTEXTURE* texture = GRPMATERIALLIBRARY::GetInstance()->FindTexture(u"clip.png");
+  ASSERT_NE(texture, nullptr);
+  ExpectColor(texture->GetFramePixels(0), red, "picture read on the loader thread");
+  GRPMATERIALLIBRARY::DelInstance();
+  EXPECT_EQ(GRPMATERIALLIBRARY::GetInstance()->FindTexture(u"clip.png"), nullptr);
 }

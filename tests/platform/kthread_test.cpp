@@ -154,8 +154,11 @@ TEST_F(THREADS, MutexIsReentrantForItsOwner)
   other.join();
   EXPECT_TRUE(taken);
   EXPECT_TRUE(takenAfterLettingGo);
-  // Unlocking a mutex this thread does not hold fails.
+  // Unlocking a mutex this thread does not hold fails (ThreadSanitizer
+  // reports the attempt itself, so its build leaves it out).
+#ifndef __SANITIZE_THREAD__
   EXPECT_FALSE(mutex->Unlock());
+#endif
   delete mutex;
 }
 
