@@ -113,10 +113,9 @@ protected:
   // Sends the angle offset, in radians, as "angleOffset" to the program.
   void SendAngleOffset(PROGRAM* program) const;
   // Sends a picture's texture matrix as "texturematrix" for point
-  // coordinates, which run down from the point's top. Sprite cells take
-  // them so (their matrices turn v over); a frame's own matrix takes v up
-  // from the picture's bottom row, as meshes give it: the point's v is then
-  // turned over first.
+  // coordinates, which run down from the point's top. A cell's or frame's
+  // matrix takes v up from its bottom row, as meshes give it: the point's v
+  // is turned over first.
   static void SendPointMatrix(PROGRAM* program, const GRPMATRIX& matrix);
   // Texture name ("particle.png" when empty) and the material of that name.
   void SetupMaterial();

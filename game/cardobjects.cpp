@@ -1,6 +1,5 @@
 #include "game/cardobjects.h"
 
-#include <map>
 #include <string>
 
 #include "entity/mopracamera.h"
@@ -11,11 +10,9 @@
 #include "entity/moprascene.h"
 #include "entity/mopratexture.h"
 #include "entity/mopratexturecache.h"
-#include "foundation/grpmatrix.h"
 #include "foundation/grpray.h"
 #include "game/gamemodel.h"
 #include "game/hand.h"
-#include "images/mopraimage.h"
 #include "platform/inpcursor.h"
 #include "platform/inpdevice.h"
 
@@ -50,16 +47,6 @@ float TurnStep(float angle, bool faceUp)
 MOPRA::MATERIAL* CARDOBJECTS::MakeCardsMaterial()
 {
   MOPRA::MATERIAL* material = MakeMaterial("spr", "sprite(cards_sprites.png,13,4)");
-  auto slot = material ? material->textures.find(0) : std::map<int32_t, MOPRA::TEXTURE*>::iterator();
-  MOPRA::TEXTURE* texture = material && slot != material->textures.end() ? slot->second : nullptr;
-  if (texture && texture->image)
-  {
-    GRPMATRIX mirror(1);
-    mirror.BuildScaleMatrix(-1.0f, 1.0f, 1.0f);
-    KVECTOR<GRPMATRIX>& frames = texture->image->matrices;
-    for (uint32_t i = 0; i < frames.size; i++)
-      frames.data[i] = frames.data[i] * mirror;
-  }
   for (const char* name : {SOLDIER_MODEL, CARD_MODEL})
   {
     MOPRA::ENTITY* part = GAMEMODEL::GetFirstPart(MOPRA::MODEL::FindCached(name));

@@ -316,9 +316,10 @@ void IMAGE::CutSprites(int32_t columns, int32_t rows, int32_t marginx, int32_t m
       float x = (float)(marginx + c * (cellwidth + spacingx));
       float y = (float)(marginy + r * (cellheight + spacingy));
       GRPMATRIX translation(1);
-      translation.BuildTranslationMatrix(x / width, 1.0f - y / height, 0.0f);
+      // Meshes' v runs up: (0, 0) is the cell's bottom left.
+      translation.BuildTranslationMatrix(x / width, 1.0f - (y + (float)cellheight) / height, 0.0f);
       GRPMATRIX scale(1);
-      scale.BuildScaleMatrix((float)cellwidth / width, -(float)cellheight / height, 1.0f);
+      scale.BuildScaleMatrix((float)cellwidth / width, (float)cellheight / height, 1.0f);
       matrices.Add(translation * scale);
     }
 }

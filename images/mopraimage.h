@@ -55,7 +55,8 @@ public:
   // Appends a copy of each of other's frames and takes its format. Refused
   // (false, one log line) when this image has frames of another format.
   bool AddFrames(const IMAGE& other);
-  // One matrix per cell, row by row from the top; the picture stays one
+  // One matrix per cell, row by row from the top, taking (u, v) with v up
+  // (as meshes give it) onto the cell; the picture stays one
   // frame. None without pixels or with more cells than pixels on a side.
   void CutSprites(int32_t columns, int32_t rows, int32_t marginx, int32_t marginy,
                   int32_t spacingx, int32_t spacingy);

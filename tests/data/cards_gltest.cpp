@@ -1,5 +1,5 @@
 // The flat card drawn with every card frame as the game draws it (the "spr"
-// sprite material, mirrored, in material slot 1; the frame in the part's
+// sprite material in material slot 1; the frame in the part's
 // frame counter; "multimaterial"): the face shows the cell that frame selects, and
 // the colour block read back from the screen names that card. The 52 cards
 // are saved as one picture ("data_cards.png") for a person to read.
@@ -87,7 +87,7 @@ TEST_F(DataCards, EveryFrameShowsItsCard)
 {
   ASSERT_NE(window, nullptr);
   Prepare(13, 4);
-  MOPRA::MATERIAL* cards = SpriteMaterial("spr", "sprite(cards_sprites.png,13,4)", true);
+  MOPRA::MATERIAL* cards = SpriteMaterial("spr", "sprite(cards_sprites.png,13,4)");
   ASSERT_NE(cards, nullptr);
 
   // The face's v runs down from the cell's top: the block centre (cell
@@ -112,7 +112,7 @@ TEST_F(DataCards, PowerUpFramesShowTheirCells)
 {
   ASSERT_NE(window, nullptr);
   Prepare(4, 4);
-  MOPRA::MATERIAL* powerups = SpriteMaterial("powerup", "sprite(power_ups.png,4,4)", false);
+  MOPRA::MATERIAL* powerups = SpriteMaterial("powerup", "sprite(power_ups.png,4,4)");
   ASSERT_NE(powerups, nullptr);
   for (int kind = 0; kind < 16; kind++)
   {

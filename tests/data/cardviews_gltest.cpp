@@ -108,7 +108,7 @@ TEST_F(DataCardViews, TopCamerasShowFacesOfTurnedCardsAndBacksOfTheRest)
   ASSERT_NE(window, nullptr);
   MOPRA::OBJECT* master = MOPRA::MODEL::LoadModel("justcard.fbx", 0);
   ASSERT_NE(master, nullptr);
-  MOPRA::MATERIAL* cards = SpriteMaterial("spr", "sprite(cards_sprites.png,13,4)", true);
+  MOPRA::MATERIAL* cards = SpriteMaterial("spr", "sprite(cards_sprites.png,13,4)");
   ASSERT_NE(cards, nullptr);
   // Every copy inherits the cards material in slot 1, as in the game.
   master->GetParts()->data[0]->GetMaterials()->data[1] = cards;

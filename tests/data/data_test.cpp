@@ -375,8 +375,8 @@ bool DecodeBlock(const uint8_t* rgb, int& suit, int& rank)
   return std::abs(rgb[0] - rank * 18) <= 6 && std::abs(rgb[1] - 40 - suit * 60) <= 6;
 }
 
-// Frame suit x 13 + rank of the card sheet, its cell matrix times the game's
-// scale (-1, 1, 1), sampled (repeating) at the block: names that card.
+// Frame suit x 13 + rank of the card sheet, its cell matrix sampled at the
+// block (v up, 0.46 of the cell down from its top): names that card.
 TEST_F(DataPictures, CardSheetFramesShowTheirCards)
 {
   MOPRA::TEXTURE texture;
@@ -384,15 +384,12 @@ TEST_F(DataPictures, CardSheetFramesShowTheirCards)
   MOPRA::IMAGE* image = texture.image;
   ASSERT_NE(image, nullptr);
   ASSERT_EQ(image->matrices.size, 52u);
-  GRPMATRIX mirror(1);
-  mirror.BuildScaleMatrix(-1, 1, 1);
   const uint8_t* pixels = (const uint8_t*)image->frames.data[0];
   for (int suit = 0; suit < 4; suit++)
     for (int rank = 1; rank <= 13; rank++)
     {
       int frame = (suit * 13 + rank) % 52;
-      GRPMATRIX matrix = image->matrices.data[frame] * mirror;
-      GRPVECTOR uv = matrix.TransformPoint(GRPVECTOR(0.5f, 0.46f, 0.0f));
+      GRPVECTOR uv = image->matrices.data[frame].TransformPoint(GRPVECTOR(0.5f, 0.54f, 0.0f));
       float s = uv.x - std::floor(uv.x), t = uv.y - std::floor(uv.y);
       int x = (int)(s * image->width), row = (int)(t * image->height); // rows stored bottom first
       const uint8_t* rgb = pixels + ((size_t)row * image->width + x) * image->channels;

@@ -94,18 +94,13 @@ struct DATAGL : ENTITYSCENE
     return std::abs(rgba[0] - rank * 18) <= 8 && std::abs(rgba[1] - (40 + suit * 60)) <= 8 &&
            std::abs(rgba[2] - 200) <= 8;
   }
-  // A cached sprite-sheet material as the game makes it; mirrored: every
-  // cell matrix times scale (-1, 1, 1), as the game does for the cards.
-  static MOPRA::MATERIAL* SpriteMaterial(const char* name, const char* sprite, bool mirrored)
+  // A cached sprite-sheet material as the game makes it.
+  static MOPRA::MATERIAL* SpriteMaterial(const char* name, const char* sprite)
   {
     MOPRA::MATERIAL* material = MOPRA::TEXTURECACHE::GetInstance()->CreateMaterial({name, {{0, sprite}}});
     MOPRA::TEXTURE* texture = material ? material->textures[0] : nullptr;
     if (!texture || !texture->image)
       return nullptr;
-    GRPMATRIX mirror(1);
-    mirror.BuildScaleMatrix(-1, 1, 1);
-    for (uint32_t i = 0; mirrored && i < texture->image->matrices.size; i++)
-      texture->image->matrices.data[i] = texture->image->matrices.data[i] * mirror;
     return material;
   }
 };

@@ -170,7 +170,7 @@ TEST_F(DataFigures, SkinnedPosesStandOrLie)
   MOPRA::ENTITY* body = soldier->GetParts()->data[0];
   body->SetProgram(MOPRA::PROGRAMLIBRARY::GetProgram("skin_mm"));
   ASSERT_EQ(body->GetMaterials()->size, 2u);
-  body->GetMaterials()->data[1] = SpriteMaterial("spr", "sprite(cards_sprites.png,13,4)", true);
+  body->GetMaterials()->data[1] = SpriteMaterial("spr", "sprite(cards_sprites.png,13,4)");
   body->SetFrameStep(0);
   body->SetFrameTime(2 * 13 + 12);
 

@@ -319,6 +319,50 @@ TEST_F(MaterialGL, AQuadShowsTheSpriteCellOfItsFrame)
   }
 }
 
+// Cells of a 2 x 2 sheet, 4 x 4 pixels each: cell k's top two rows are
+// (255, 60 k, 0), its bottom two (0, 60 k, 255). A mesh's v runs up: each
+// cell stands upright, its top row at the top of the window.
+TEST_F(MaterialGL, MeshesShowSpriteCellsUpright)
+{
+  std::vector<uint8_t> pixels(8 * 8 * 4);
+  for (int y = 0; y < 8; y++)
+    for (int x = 0; x < 8; x++)
+    {
+      int cell = (y / 4) * 2 + x / 4;
+      bool top = y % 4 < 2;
+      uint8_t* p = &pixels[(size_t)(y * 8 + x) * 4];
+      p[0] = top ? 255 : 0;
+      p[1] = (uint8_t)(60 * cell);
+      p[2] = top ? 0 : 255;
+      p[3] = 255;
+    }
+  GRPIMAGESTB::WritePNGFile("resources/graphics/rows.png", 8, 8, 4, pixels.data());
+  MOPRA::MATERIAL* cells = Cache()->CreateMaterial({"rows", {{0, "sprite(rows.png,2,2)"}}});
+  ASSERT_EQ(cells->textures[0]->image->matrices.size, 4u);
+  struct
+  {
+    const char* program;
+    float id; // the material the quad takes
+  } programs[] = {{"texture", 0}, {"multimaterial", 1}};
+  for (const auto& c : programs)
+  {
+    MOPRA::PROGRAM* program = UseFlat(c.program);
+    MOPRA::MESH* quad = MakeMesh({{-1, 1, -1, 1, 0, 1, 0, 1, c.id}});
+    for (int cell = 0; cell < 4; cell++)
+    {
+      DrawEntity(quad, program, cells, {cells, cells}, (float)cell);
+      const RGB top = {255, 60 * cell, 0}, bottom = {0, 60 * cell, 255};
+      for (int x : {64, 192})
+      {
+        EXPECT_TRUE(ShowsColour(x, 192, top)) << c.program << " cell " << cell;
+        EXPECT_TRUE(ShowsColour(x, 64, bottom)) << c.program << " cell " << cell;
+      }
+      if (cell == 1)
+        Save(std::string("material_sprite_upright_") + c.program);
+    }
+  }
+}
+
 TEST_F(MaterialGL, TilingFloorAndCardCellThroughTheSecondMaterial)
 {
   ASSERT_TRUE(MakeSheetWithPIL("resources/graphics/cards.png"));

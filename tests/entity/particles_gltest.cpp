@@ -275,9 +275,15 @@ TEST_F(PARTICLESGL, SpriteSheetFrameGoesToTheTextureMatrix)
     PARTICLEDATA p;
     p.life = c.life;
     g->SetParticleUniforms(p);
-    float sent[16];
-    glGetUniformfv(program->GetID(), at, sent);
-    EXPECT_EQ(std::memcmp(sent, texture->image->matrices.data[c.frame].m, sizeof(sent)), 0) << c.life;
+    GRPMATRIX sent(1);
+    glGetUniformfv(program->GetID(), at, sent.m);
+    // Point coordinates run down: (0, 0) is the frame's cell's top left,
+    // (1, 1) its bottom right.
+    GRPVECTOR topLeft = sent.Transform(0, 0, 0, 1), bottomRight = sent.Transform(1, 1, 0, 1);
+    EXPECT_FLOAT_EQ(topLeft.x, c.frame * 0.25f) << c.life;
+    EXPECT_FLOAT_EQ(topLeft.y, 1.0f) << c.life;
+    EXPECT_FLOAT_EQ(bottomRight.x, (c.frame + 1) * 0.25f) << c.life;
+    EXPECT_NEAR(bottomRight.y, 0.0f, 1e-6f) << c.life;
   }
 }
 

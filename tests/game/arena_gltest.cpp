@@ -121,17 +121,10 @@ protected:
   // What a fixture adds to the game before it starts.
   virtual void BeforeStart() {}
 
-  // The 52 cards, mirrored as the game shows them.
+  // The 52 cards, as the game shows them.
   static MOPRA::MATERIAL* CardsMaterial()
   {
-    MOPRA::MATERIAL* material =
-        MOPRA::TEXTURECACHE::GetInstance()->CreateMaterial({"spr", {{0, "sprite(cards_sprites.png,13,4)"}}});
-    MOPRA::TEXTURE* texture = material ? material->textures[0] : nullptr;
-    GRPMATRIX mirror(1);
-    mirror.BuildScaleMatrix(-1, 1, 1);
-    for (uint32_t i = 0; texture && texture->image && i < texture->image->matrices.size; i++)
-      texture->image->matrices.data[i] = texture->image->matrices.data[i] * mirror;
-    return material;
+    return MOPRA::TEXTURECACHE::GetInstance()->CreateMaterial({"spr", {{0, "sprite(cards_sprites.png,13,4)"}}});
   }
 
   // At most so many playing frames of a fixed game time, until the

@@ -291,11 +291,11 @@ TEST_F(ENTITYIMAGES, SpriteCellsMapTheUnitSquareOntoEachCell)
   EXPECT_EQ(image->framecount, 1);
   const GRPMATRIX& first = image->matrices.data[0];
   EXPECT_FLOAT_EQ(first.m[0], 0.25f);
-  EXPECT_FLOAT_EQ(first.m[5], -0.5f);
+  EXPECT_FLOAT_EQ(first.m[5], 0.5f);
   EXPECT_FLOAT_EQ(first.m[12], 0.0f);
-  EXPECT_FLOAT_EQ(first.m[13], 1.0f);
-  // (u, v) = (0, 0) lands on each cell's top-left corner, (1, 1) on its
-  // bottom-right one.
+  EXPECT_FLOAT_EQ(first.m[13], 0.5f);
+  // v runs up as on meshes: (u, v) = (0, 0) lands on each cell's
+  // bottom-left corner, (1, 1) on its top-right one (rows bottom-up).
   for (int r = 0; r < 2; r++)
     for (int c = 0; c < 4; c++)
     {
@@ -303,9 +303,9 @@ TEST_F(ENTITYIMAGES, SpriteCellsMapTheUnitSquareOntoEachCell)
       GRPVECTOR a = m.Transform(0, 0, 0, 1);
       GRPVECTOR b = m.Transform(1, 1, 0, 1);
       EXPECT_FLOAT_EQ(a.x, c * 0.25f);
-      EXPECT_FLOAT_EQ(a.y, 1.0f - r * 0.5f);
+      EXPECT_FLOAT_EQ(a.y, 0.5f - r * 0.5f);
       EXPECT_FLOAT_EQ(b.x, (c + 1) * 0.25f);
-      EXPECT_FLOAT_EQ(b.y, 0.5f - r * 0.5f);
+      EXPECT_FLOAT_EQ(b.y, 1.0f - r * 0.5f);
     }
   // Margins and spacings; counts below 1 count as 1.
   image->CutSprites(2, 0, 16, 8, 8, 4);
@@ -313,7 +313,9 @@ TEST_F(ENTITYIMAGES, SpriteCellsMapTheUnitSquareOntoEachCell)
   // cell width (256 - 16 - 16) / 2 = 112; second column at 16 + 120.
   EXPECT_FLOAT_EQ(image->matrices.data[1].m[12], 136.0f / 256.0f);
   EXPECT_FLOAT_EQ(image->matrices.data[1].m[0], 112.0f / 256.0f);
-  EXPECT_FLOAT_EQ(image->matrices.data[1].m[13], 1.0f - 8.0f / 128.0f);
+  // cell height 128 - 4 - 8 = 116, its bottom at 8 + 116 from the top.
+  EXPECT_FLOAT_EQ(image->matrices.data[1].m[13], 1.0f - 124.0f / 128.0f);
+  EXPECT_FLOAT_EQ(image->matrices.data[1].m[5], 116.0f / 128.0f);
   delete image;
   MOPRA::IMAGE empty;
   empty.CutSprites(13, 4, 0, 0, 0, 0);

@@ -1,12 +1,8 @@
 """Layout of the card sprite sheet and the colour code of its cells.
 
 The sheet is cut into 13 x 4 cells, numbered row by row from the top left.
-Cell matrix m maps (u, v) to (x_m + u * w, 1 - y_m - v * h); the game
-multiplies every cell matrix by scale (-1, 1, 1) on the right, so frame m
-samples (x_m - u * w, ...): the cell left of m, mirrored, and for the first
-column the last column of the same row (textures repeat).  Frame
-suit * 13 + rank (mod 52) therefore lands on cell (row, column - 1 mod 13)
-of cell m = (suit * 13 + rank) mod 52.
+Cell matrix m maps (u, v), v up, onto cell m, so frame suit * 13 + rank
+(mod 52) shows cell m = (suit * 13 + rank) mod 52 as drawn.
 """
 
 COLUMNS = 13
@@ -16,9 +12,9 @@ RANKS = ("A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K")
 
 
 def frame_cell(frame):
-    """(row, column) of the sheet that frame shows after the game's mirror."""
+    """(row, column) of the sheet that frame shows."""
     m = frame % (COLUMNS * ROWS)
-    return m // COLUMNS, (m % COLUMNS - 1) % COLUMNS
+    return m // COLUMNS, m % COLUMNS
 
 
 def cell_card():

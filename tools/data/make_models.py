@@ -167,7 +167,7 @@ def soldier_mesh():
     (x0, y0, z0), (x1, y1, z1) = BODY
     m.box(BODY[0], BODY[1], "white", "Spine", skip=("+z", "-z"))
     m.quad([(x0, y0, z1), (x1, y0, z1), (x1, y1, z1), (x0, y1, z1)], (0, 0, 1),
-           [(0, 1), (1, 1), (1, 0), (0, 0)], 1, "Spine")
+           [(0, 0), (1, 0), (1, 1), (0, 1)], 1, "Spine")
     back = rig.swatch_uv("purple")
     m.quad([(x1, y0, z0), (x0, y0, z0), (x0, y1, z0), (x1, y1, z0)], (0, 0, -1), [back] * 4, 0, "Spine")
     m.box((-0.05, 1.72, -0.05), (0.05, 1.82, 0.05), "dark", "Neck")
@@ -253,11 +253,11 @@ def justcard(out):
     The game shows faces from above after a half turn about the card's
     length (hand cards turned to z -180 under their (0, 180, 0), bonus
     cards to x -180): the face's picture stands on its head in the file so
-    that it reads upright there. Its v runs down from the cell's top."""
+    that it reads upright there. Its v runs up from the cell's bottom."""
     m = rig.Mesh()
     x0, x1, y0, y1 = -0.35, 0.35, -0.5, 0.5
     m.quad([(x1, y0, -0.002), (x0, y0, -0.002), (x0, y1, -0.002), (x1, y1, -0.002)], (0, 0, -1),
-           [(1, 0), (0, 0), (0, 1), (1, 1)], 1)
+           [(1, 1), (0, 1), (0, 0), (1, 0)], 1)
     m.quad([(x0, y0, 0.002), (x1, y0, 0.002), (x1, y1, 0.002), (x0, y1, 0.002)], (0, 0, 1),
            [(0, 0), (1, 0), (1, 1), (0, 1)], 0)
     single(out, "justcard.fbx", "A card: back material 0 towards +z, face material 1 towards -z", "Card", m,

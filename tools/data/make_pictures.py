@@ -21,7 +21,7 @@ def font(size):
 
 
 def card_cell(suit, rank):
-    """One card as drawn, before the mirror that the game's matrices undo."""
+    """One card, upright."""
     w, h = CARD_CELL
     cell = Image.new("RGB", CARD_CELL, (30, 30, 30))
     d = ImageDraw.Draw(cell)
@@ -33,7 +33,7 @@ def card_cell(suit, rank):
     d.text((w // 2, h - 22), SUIT_GLYPHS[suit], font=font(26), fill=ink, anchor="mm")
     # The code block: its colour names the card (read back by the tests).
     d.rectangle((w // 2 - 10, h // 2 - 14, w // 2 + 9, h // 2 + 5), fill=cardsheet.block_colour(suit, rank))
-    return cell.transpose(Image.Transpose.FLIP_LEFT_RIGHT)
+    return cell
 
 
 def cards_sprites():
