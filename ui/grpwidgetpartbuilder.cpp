@@ -1,7 +1,8 @@
 #include "ui/grpwidgetpartbuilder.h"
 
-#include <algorithm> // max
-#include <cmath>     // trunc, isfinite
+#include <algorithm> // max, sort, unique, clamp
+#include <cmath>     // trunc, isfinite, erf, asin
+#include <vector>
 #include <new>   // std::nothrow
 #include <string>
 
@@ -205,6 +206,63 @@ void GRPWIDGETPARTBUILDER::Colour(GRPWIDGET* widget, int part, int program)
 //----------------------------------------------------------------------------
 // Box shadow
 //----------------------------------------------------------------------------
+namespace
+{
+// The share of a Gaussian of the given sigma, centred at x, that falls
+// inside [0, length]: one side of a blurred box.
+float Covered(float x, float length, float sigma)
+{
+  if (sigma <= 0.0f)
+    return x >= 0.0f && x <= length ? 1.0f : 0.0f;
+  float s = sigma * std::sqrt(2.0f);
+  return 0.5f * (std::erf(x / s) - std::erf((x - length) / s));
+}
+
+// Grid lines along one side: a third of sigma apart over three sigmas
+// round both edges, where the blur changes.
+std::vector<float> FadeSteps(float length, float sigma)
+{
+  std::vector<float> at = {0.0f, length};
+  if (sigma > 0.0f)
+    for (float edge : {0.0f, length})
+      for (int i = -9; i <= 9; i++)
+        at.push_back(edge + i * sigma / 3.0f);
+  std::sort(at.begin(), at.end());
+  at.erase(std::unique(at.begin(), at.end()), at.end());
+  return at;
+}
+
+// The texture coordinate u whose smoothstep(0, 1, u) is 1 - shown: the
+// "2DShadow" program draws its colour's alpha times shown.
+float FadeCoordinate(float shown)
+{
+  float y = std::clamp(1.0f - shown, 0.0f, 1.0f);
+  return 0.5f - std::sin(std::asin(1.0f - 2.0f * y) / 3.0f);
+}
+
+// The box w x h blurred by a Gaussian of the given sigma, as triangles
+// whose texture coordinate carries how much of the colour shows.
+GRPELEMENT* CreateBlurredBox(float w, float h, float sigma)
+{
+  std::vector<float> xs = FadeSteps(w, sigma), ys = FadeSteps(h, sigma);
+  std::vector<float> positions, normals, coordinates;
+  for (size_t i = 0; i + 1 < xs.size(); i++)
+    for (size_t j = 0; j + 1 < ys.size(); j++)
+      for (int corner : {0, 1, 3, 0, 3, 2})
+      {
+        float x = xs[i + (corner & 1)], y = ys[j + (corner >> 1)];
+        positions.insert(positions.end(), {x, y, 0.0f});
+        normals.insert(normals.end(), {0.0f, 0.0f, 1.0f});
+        coordinates.insert(coordinates.end(),
+                           {FadeCoordinate(Covered(x, w, sigma) * Covered(y, h, sigma)), 0.0f, 0.0f});
+      }
+  return GRPOBJECTBUILDER::GetInstance()->CreateElementFromArrays((int32_t)(positions.size() / 3), positions.data(),
+                                                                  normals.data(), coordinates.data());
+}
+} // namespace
+
+// The offset box filled, its edge fading as the box blurred by a Gaussian
+// of sigma half the blur.
 void GRPWIDGETPARTBUILDER::BuildBoxShadow(GRPWIDGET* widget)
 {
   widget->RemovePart(0);
@@ -214,8 +272,10 @@ void GRPWIDGETPARTBUILDER::BuildBoxShadow(GRPWIDGET* widget)
     return;
   }
   GRPWIDGETBOX* box = widget->GetBox();
-  GRPELEMENT* element = GRPOBJECTBUILDER::GetInstance()->CreateRoundedRectangleOutline(
-    box->width, box->height, 0.2f, widget->GetStyleValue(GRPWIDGETSTYLE_SHADOWBLUR), 15);
+  GRPELEMENT* element =
+    box->width > 0 && box->height > 0
+      ? CreateBlurredBox(box->width, box->height, widget->GetStyleValue(GRPWIDGETSTYLE_SHADOWBLUR) / 2.0f)
+      : nullptr;
   GRPNODE* node = element ? PartNode(widget, 0) : nullptr;
   widget->ClearDirty(GRPWIDGET_DIRTY_BUILDBOXSHADOW);
   if (!node)
@@ -231,6 +291,10 @@ void GRPWIDGETPARTBUILDER::BuildBoxShadow(GRPWIDGET* widget)
 void GRPWIDGETPARTBUILDER::UpdateBoxShadow(GRPWIDGET* widget)
 {
   Colour(widget, 0, 5);
+  // The edge fades out whatever the colour's own alpha.
+  GRPCOLOR edge = widget->GetPartColor(0);
+  edge.SetAlpha(0.0f);
+  widget->BlendFor(edge);
 }
 
 //----------------------------------------------------------------------------

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 
-#include <cmath> // isnan, fabs
+#include <cmath> // isnan, fabs, erf, lround, sqrt
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -670,4 +670,30 @@ TEST_F(BROWSERBOXES, AFaceOfAThousandUnitsIsDrawnAtItsSize)
   for (int y = 10; y < 250; y++)
     stem += PAGEPIXELS::At(frame, 50, y)[0] < 128 ? 1 : 0;
   EXPECT_NEAR(stem, 153, 2);
+}
+
+// A black shadow 30 px to the right of a white 150 x 60 box, blurred 20 px:
+// the offset box (x 40 to 190, y 100 to 160) filled and its edge fading as
+// the box blurred by a Gaussian of sigma 10, read at pixel centres along the
+// middle row, outside the white box.
+TEST_F(BROWSERBOXES, ABoxShadowIsTheOffsetBoxBlurred)
+{
+  Show(Page("<div style=\"position:absolute;left:0px;top:0px;width:256px;height:256px;"
+            "background-color:#ffffff;\"></div><div id=\"s\" style=\"position:absolute;left:10px;top:100px;"
+            "width:150px;height:60px;background-color:rgb(255,255,255);box-shadow:30px 0px 20px 0px "
+            "rgb(0,0,0);\"></div>"),
+       "box shadow");
+  auto covered = [](float at, float from, float to) {
+    const float s = 10.0f * std::sqrt(2.0f);
+    return 0.5f * (std::erf((at - from) / s) - std::erf((at - to) / s));
+  };
+  std::vector<uint8_t> frame = PAGEPIXELS::Read();
+  for (int x : {170, 180, 190, 200, 210})
+  {
+    const float shown = covered(x + 0.5f, 40, 190) * covered(130.5f, 100, 160);
+    const int level = (int)std::lround(255.0f * (1.0f - shown));
+    const uint8_t* p = PAGEPIXELS::At(frame, x, 130);
+    EXPECT_NEAR(p[0], level, 3) << "at " << x << ",130";
+    EXPECT_TRUE(PAGEPIXELS::Near(p, p[0], p[0], p[0], 0)) << "at " << x << ",130: grey";
+  }
 }
