@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/grpobserver.h"
+#include "geometry/grpobjectbuilder.h"
 #include "graphics/grpcamera.h"
 #include "graphics/grpmateriallibrary.h"
 #include "graphics/grppassmanager.h"
@@ -59,7 +60,12 @@ class PAGEPLACES : public PAGEPASSTEST
 {
 protected:
   void SetUp() override { SetUpWidgetPass("pageplaces"); }
-  void TearDown() override { TearDownWidgetPass(); }
+  // The fonts the page's words loaded go with the object builder.
+  void TearDown() override
+  {
+    TearDownWidgetPass();
+    GRPOBJECTBUILDER::DelInstance();
+  }
 
   // The page made from the text, shown and drawn twice; its picture is saved.
   void Show(const std::string& body, const std::string& style)
