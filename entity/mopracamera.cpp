@@ -9,6 +9,7 @@
 #include "entity/mopraentityshaders.h"
 #include "entity/mopramesh.h"
 #include "entity/mopraviewport.h"
+#include "foundation/kfbxcamera.h"
 #include "graphics/grpgl.h"
 #include "graphics/mopraprogram.h"
 #include "graphics/mopraprogramlibrary.h"
@@ -127,6 +128,24 @@ void CAMERA::ClampPitch()
 
 void CAMERA::Update()
 {
+  if (viewFromParent && node.GetParent())
+    ViewFromParent();
+  else
+    ViewFromAngles();
+  if (projectionChanged)
+  {
+    // A viewport without area (a minimised window) keeps the last aspect.
+    if (viewport[2] > 0 && viewport[3] > 0)
+      aspect = (float)viewport[2] / (float)viewport[3];
+    projection.BuildPerspectiveMatrix(zoom, aspect, nearPlane, farPlane);
+    projectionChanged = false;
+  }
+  frustum.Update(this);
+  viewChanged = false;
+}
+
+void CAMERA::ViewFromAngles()
+{
   ClampPitch();
   GRPVECTOR direction;
   if (mode == FREE || mode == ORBIT)
@@ -143,20 +162,25 @@ void CAMERA::Update()
   else
     view.BuildLookAtMatrix(position, position + front, worldUp);
   right = Normalized(GRPVECTOR::CrossProduct(front, up));
-  if (projectionChanged)
-  {
-    // A viewport without area (a minimised window) keeps the last aspect.
-    if (viewport[2] > 0 && viewport[3] > 0)
-      aspect = (float)viewport[2] / (float)viewport[3];
-    projection.BuildPerspectiveMatrix(zoom, aspect, nearPlane, farPlane);
-    projectionChanged = false;
-  }
   node.SetPosition(position.x, position.y, position.z);
   node.SetRotation(front.x, front.y, front.z);
   node.UpdateLocalMatrix();
   node.UpdateWorldMatrix();
-  frustum.Update(this);
-  viewChanged = false;
+}
+
+void CAMERA::ViewFromParent()
+{
+  node.SetPosition(0, 0, 0);
+  node.SetRotation(0, 0, 0);
+  node.UpdateLocalMatrix();
+  node.UpdateWorldMatrix();
+  GRPVECTOR eye, ahead, lift;
+  KFBXCAMERA::View(node.GetWorldMatrix(), eye, ahead, lift);
+  view.BuildLookAtMatrix(eye, ahead, lift);
+  position = GRPVECTOR(eye.x, eye.y, eye.z, 0.0f);
+  front = Normalized(ahead - eye);
+  up = Normalized(lift);
+  right = Normalized(GRPVECTOR::CrossProduct(front, up));
 }
 
 void CAMERA::ApplyViewport()

@@ -19,7 +19,10 @@ class MATERIAL;
 
 // The entity-layer camera: a free (yaw, pitch, roll) or orbiting eye, a
 // perspective projection from its viewport, and the frustum. Its node
-// follows it. Mode 1 fixed direction, 2 pan, 3 free, 4 orbit.
+// follows it. Mode 1 fixed direction, 2 pan, 3 free, 4 orbit. A camera
+// whose view comes from its parent (an FBX file's camera) is the other way
+// round: it follows the node it hangs on, looking down its +X with its +Y
+// up, whatever its mode, position and angles.
 class CAMERA : public VIEW
 {
 public:
@@ -81,6 +84,7 @@ public:
   void SetViewportRect(int32_t x, int32_t y, int32_t width, int32_t height);
   void SetName(const std::string& text) { name = text; }
   void SetParent(NODE* parent) { node.SetParent(parent); }
+  void SetViewFromParent(bool value) { viewFromParent = value; }
   void MarkViewChanged() { viewChanged = true; }
 
   GRPVECTOR GetPosition() override { return position; }
@@ -109,6 +113,11 @@ private:
   static uint32_t blockBuffer;
 
   void ClampPitch();
+  // Front, position, view and right from the angles or the orbit; the node
+  // takes the position and the front.
+  void ViewFromAngles();
+  // The same from the parent's world matrix; the node sits on the parent.
+  void ViewFromParent();
   bool FlyKey(int32_t key, float s);
   bool PanKey(int32_t key, float s);
   void ChangeZoom(float step);
@@ -133,6 +142,7 @@ private:
   FRUSTUM frustum;
   std::string name;
   bool viewChanged = true;
+  bool viewFromParent = false;
   bool projectionChanged = true;
   int32_t viewport[4] = {0, 0, 0, 0};
   float nearPlane = 0.1f;

@@ -137,6 +137,7 @@ void MODEL::BuildCameras()
     if (record->aspectHeight != 0)
       camera->SetAspect(record->aspectWidth / record->aspectHeight);
     camera->SetParent(node);
+    camera->SetViewFromParent(true);
     camera->SetPosition(0, 0, 0);
     camera->SetName(node->GetName());
     camera->MarkViewChanged();

@@ -25,7 +25,12 @@ namespace MOPRA
 {
 namespace
 {
-bool IsModelKind(int32_t kind) { return kind == 1 || kind == 2 || kind == 10; }
+// Camera and light models (4, 5) are nodes like the others: they hang
+// under their parents, their curves play and they carry children.
+bool IsModelKind(int32_t kind) { return kind == 1 || kind == 2 || kind == 4 || kind == 5 || kind == 10; }
+
+// The models whose properties curves animate.
+bool IsAnimatedKind(int32_t kind) { return kind == 1 || kind == 2 || kind == 4 || kind == 5 || kind == 25; }
 
 // The first value of a top-level block's child, or "".
 std::string HeaderValue(FBX::BLOCK* document, const char* section, const char* key)
@@ -296,7 +301,7 @@ void MODEL::ConnectProperty(int64_t childId, int32_t childKind, int64_t parentId
   FBX::BLOCK* parent = BlockOf(parentId);
   if (!child || !parent)
     return;
-  if (childKind == 16 && (parentKind == 1 || parentKind == 2 || parentKind == 25))
+  if (childKind == 16 && IsAnimatedKind(parentKind))
     ConnectCurveNodeToModel(child, parent, property);
   else if (childKind == 16 && parentKind == 14 && property == "Weight")
     GetLayer(parent)->weight = GetCurveNode(child);

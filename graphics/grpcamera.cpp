@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "foundation/kfbxcamera.h"
 #include "graphics/grpmateriallibrary.h"
 #include "graphics/grpobserving.h"
 #include "graphics/grprendertarget.h"
@@ -226,11 +227,8 @@ void GRPCAMERA::UpdateView()
   }
   else if (targetMode == GRPCAMERA_TARGETMODE_FREE && GetTransformMode() == GRPNODE_TRANSFORMMODE_FBX)
   {
-    // An FBX camera looks down its node's +X, its up the node's +Y, with
-    // the node's whole transform (post-rotation too).
-    eye = GetWorldMatrix()->TransformPoint(origin);
-    lookPoint = GetWorldMatrix()->TransformPoint(GRPVECTOR(1.0f, 0.0f, 0.0f));
-    worldUp = GetWorldMatrix()->TransformPoint(GRPVECTOR(0.0f, 1.0f, 0.0f)) - eye;
+    // Down the node's +X, its +Y up.
+    KFBXCAMERA::View(*GetWorldMatrix(), eye, lookPoint, worldUp);
     sideVector = GRPVECTOR::CrossProduct(lookPoint, worldUp);
   }
   else if (targetMode == GRPCAMERA_TARGETMODE_FREE)

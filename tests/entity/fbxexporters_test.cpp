@@ -11,7 +11,9 @@
 #include "entity/mopraanimationclip.h"
 #include "entity/mopraanimationplayer.h"
 #include "entity/mopraanimationset.h"
+#include "entity/mopracamera.h"
 #include "entity/mopraentity.h"
+#include "entity/mopralight.h"
 #include "entity/mopramesh.h"
 #include "entity/mopramodel.h"
 #include "entity/mopranode.h"
@@ -112,11 +114,55 @@ struct ENTITYFILE
   }
 };
 
+// The camera files at a time, and where their camera model is then in the
+// file's frame.
+struct POSED
+{
+  const char* file;
+  double seconds;
+  const char* node;
+  GRPVECTOR place;
+};
+const POSED CAMERA_POSES[] = {
+    {"fbx-camera-under-null.fbx", 0.0, "Model::Cam", {1, 0, 5}},
+    {"fbx-camera-animated.fbx", 0.5, "Model::N", {5, 0, 0}},
+    {"fbx-camera-animated.fbx", 1.5, "Model::N", {7.5, 0, 0}},
+};
+
+// The entity's own rows: camera and light models are nodes of the
+// hierarchy, under their parents and inside the file's root, their curves
+// playing.
+std::vector<FBXEXPORTERROWS::ROW> EntityRows()
+{
+  std::vector<FBXEXPORTERROWS::ROW> rows = FBXEXPORTERROWS::SharedRows();
+  for (const POSED& posed : CAMERA_POSES)
+    rows.push_back({posed.file, posed.seconds, posed.node, GRPVECTOR(0, 0, 0), {posed.place}});
+  return rows;
+}
+
+// A text with every "from" replaced by "to".
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+// The camera file with a Null at y 2 under the camera.
+std::string CameraWithChild()
+{
+  std::string text = Fixture("fbx-camera-under-null.fbx");
+  text = Replaced(text, "Objects:  {\n",
+                  "Objects:  {\n\tModel: 400, \"Model::Child\", \"Null\" {\n\t\tProperties70:  {\n"
+                  "\t\t\tP: \"Lcl Translation\", \"Lcl Translation\", \"\", \"A\",0,2,0\n\t\t}\n\t}\n");
+  return Replaced(text, "\tC: \"OO\",200,300\n", "\tC: \"OO\",200,300\n\tC: \"OO\",400,300\n");
+}
+
 } // namespace
 
 TEST(FbxExporters, EntityNodesAndCornersWhereTheFileSaysAtEachTime)
 {
-  for (const FBXEXPORTERROWS::ROW& row : FBXEXPORTERROWS::SharedRows())
+  for (const FBXEXPORTERROWS::ROW& row : EntityRows())
   {
     std::string what = std::string(row.file) + " at " + std::to_string(row.seconds);
     ENTITYFILE loaded(Fixture(row.file));
@@ -166,4 +212,51 @@ TEST(FbxExporters, EntityWhatIsNotAppliedIsSaidOnce)
   GRPMATRIX world = turned.World("Model::N");
   FBXEXPORTERROWS::ExpectNear(GRPVECTOR(world.m[0], world.m[1], world.m[2]), GRPVECTOR(0, 1, 0), "x");
   FBXEXPORTERROWS::ExpectNear(GRPVECTOR(world.m[8], world.m[9], world.m[10]), GRPVECTOR(1, 0, 0), "z");
+}
+
+// A camera of the file, posed at a time, through its own view matrix in
+// the file's frame: its eye goes to the origin, a point ahead along its
+// node's +X to view -Z, a point along the node's +Y up; the eye it sends
+// for shading is the same. A child of the camera's model follows it.
+TEST(FbxExporters, EntityCameraLooksDownItsNodesX)
+{
+  for (const POSED& row : CAMERA_POSES)
+  {
+    const std::string what = std::string(row.file) + " at " + std::to_string(row.seconds) + " view of ";
+    ENTITYFILE loaded(Fixture(row.file));
+    ASSERT_NE(loaded.object, nullptr) << what;
+    loaded.At(row.seconds);
+    ASSERT_EQ(loaded.object->GetCameras()->size, 1u) << what;
+    MOPRA::CAMERA* camera = loaded.object->GetCameras()->data[0];
+    GRPMATRIX placed = loaded.Scene();
+    placed.Inverse();
+    GRPMATRIX view = camera->GetViewMatrix() * placed;
+    const GRPVECTOR& e = row.place;
+    FBXEXPORTERROWS::ExpectNear(view.Transform(e.x, e.y, e.z, 1), GRPVECTOR(0, 0, 0), what + "the eye");
+    FBXEXPORTERROWS::ExpectNear(view.Transform(e.x + 2, e.y, e.z, 1), GRPVECTOR(0, 0, -2), what + "a point ahead");
+    FBXEXPORTERROWS::ExpectNear(view.Transform(e.x, e.y + 1, e.z, 1), GRPVECTOR(0, 1, 0), what + "a point above");
+    const GRPVECTOR sent = camera->GetPosition();
+    FBXEXPORTERROWS::ExpectNear(loaded.Scene().Transform(sent.x, sent.y, sent.z, 1), e, what + "the shading eye");
+  }
+  ENTITYFILE carried(CameraWithChild());
+  ASSERT_NE(carried.object, nullptr);
+  carried.At(0.0);
+  GRPMATRIX child = carried.World("Model::Child");
+  FBXEXPORTERROWS::ExpectNear(GRPVECTOR(child.m[12], child.m[13], child.m[14]), GRPVECTOR(1, 2, 5), "the child");
+}
+
+// The camera files with a light model in the camera's place: the light is
+// placed by its node.
+TEST(FbxExporters, EntityLightFollowsItsNode)
+{
+  for (const POSED& row : CAMERA_POSES)
+  {
+    const std::string what = std::string(row.file) + " as a light at " + std::to_string(row.seconds);
+    ENTITYFILE loaded(Replaced(Fixture(row.file), "\"Camera\"", "\"Light\""));
+    ASSERT_NE(loaded.object, nullptr) << what;
+    loaded.At(row.seconds);
+    ASSERT_EQ(loaded.object->GetLights()->size, 1u) << what;
+    const GRPVECTOR at = loaded.object->GetLights()->data[0]->GetNode()->GetWorldPosition();
+    FBXEXPORTERROWS::ExpectNear(loaded.Scene().Transform(at.x, at.y, at.z, 1), row.place, what);
+  }
 }
