@@ -182,6 +182,21 @@ BLOCK* BLOCK::FindChild(std::string_view name)
   return nullptr;
 }
 
+BLOCK* BLOCK::FindProperty(std::string_view name)
+{
+  BLOCK* found = nullptr;
+  for (auto& child : children)
+  {
+    if (child->keyword != "Properties70:")
+      continue;
+    child->ParseChildren();
+    for (auto& property : child->children)
+      if (property->GetValue(0) == name)
+        found = property.get();
+  }
+  return found;
+}
+
 void BLOCK::SetLine(const std::string& key, std::vector<std::string> fields)
 {
   keyword = key;

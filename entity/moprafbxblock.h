@@ -42,6 +42,9 @@ public:
   BLOCK* FindChild(std::string_view name);
   // The first top-level block named so (after ParseBlocks), or null.
   BLOCK* FindBlock(std::string_view name) { return FindChild(name); }
+  // The last property line named so in the Properties70 children (parsed
+  // on the way), or null; its value 0 is the name.
+  BLOCK* FindProperty(std::string_view name);
 
   // Object kind from keyword and value 2; 0 for what the reader ignores.
   int32_t GetKind();

@@ -64,21 +64,13 @@ bool ContentChunk(const BLOCK& child, std::string& chunk)
 
 // The Phong exponent of a Material block: ShininessExponent, else
 // Shininess, else -1.
-float ReadShininess(const BLOCK& block)
+float ReadShininess(BLOCK& block)
 {
-  float exponent = -1.0f, shininess = -1.0f;
-  for (auto& child : block.GetChildren())
-  {
-    if (child->GetKeyword() != "Properties70:")
-      continue;
-    child->ParseChildren();
-    for (auto& property : child->GetChildren())
-      if (property->GetValue(0) == "ShininessExponent")
-        exponent = (float)property->GetNumber(0);
-      else if (property->GetValue(0) == "Shininess")
-        shininess = (float)property->GetNumber(0);
-  }
-  return exponent >= 0.0f ? exponent : shininess;
+  for (const char* name : {"ShininessExponent", "Shininess"})
+    if (BLOCK* property = block.FindProperty(name))
+      if (property->GetNumber(0) >= 0.0)
+        return (float)property->GetNumber(0);
+  return -1.0f;
 }
 
 bool IsModelKind(int32_t kind)
@@ -133,16 +125,9 @@ TEXTURE* MATERIALS::GetTextureRecord(BLOCK* block)
   TEXTURE* texture = RecordOf(textures, block, made);
   if (!made)
     return texture;
-  for (auto& child : block->GetChildren())
-  {
-    if (child->GetKeyword() != "Properties70:")
-      continue;
-    child->ParseChildren();
-    for (auto& property : child->GetChildren())
-      if (property->GetValue(0) == SOLID_COLOR)
-        texture->solidColorName = "rgba(" + property->GetValue(4) + "," + property->GetValue(5) + "," +
-                                  property->GetValue(6) + "," + property->GetValue(7) + ")";
-  }
+  if (BLOCK* property = block->FindProperty(SOLID_COLOR))
+    texture->solidColorName = "rgba(" + property->GetValue(4) + "," + property->GetValue(5) + "," +
+                              property->GetValue(6) + "," + property->GetValue(7) + ")";
   return texture;
 }
 

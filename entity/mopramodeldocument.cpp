@@ -183,15 +183,8 @@ bool MODEL::ReadGlobalSettings(FBX::BLOCK* document)
   if (!settings)
     return false;
   settings->ParseChildren();
-  for (auto& child : settings->GetChildren())
-  {
-    if (child->GetKeyword() != "Properties70:")
-      continue;
-    child->ParseChildren();
-    for (auto& property : child->GetChildren())
-      if (property->GetValue(0) == "UnitScaleFactor")
-        unitScaleFactor = (float)property->GetNumber(0);
-  }
+  if (FBX::BLOCK* property = settings->FindProperty("UnitScaleFactor"))
+    unitScaleFactor = (float)property->GetNumber(0);
   return true;
 }
 
