@@ -727,6 +727,8 @@ template <class T, class HELD> void DeleteUnheld(std::map<uint64_t, T*>& table, 
 void GRPFILE3DFBX::ReleaseUnheld()
 {
   // Every load releases at its end; the target may be gone afterwards.
+  geometryShapes.clear();
+  untypedCurveNodes.clear();
   bool empty = bindPoses.empty() && modelCameras.empty() && attributeCameras.empty() && modelLights.empty() &&
                attributeLights.empty() && bones.empty() && attributeBones.empty() && skins.empty() &&
                clusters.empty() && shapes.empty() && channels.empty() && deformers.empty() && stacks.empty() &&
