@@ -319,6 +319,8 @@ private:
   std::vector<GRPDEFORMER*> replacedDeformers;
   TABLE<GRPSUBDEFORMER> channels;
   TABLE<GRPSUBDEFORMER::SHAPE> shapes;
+  // Each channel's "FullWeights", by its id.
+  std::map<uint64_t, std::vector<double>> fullWeights;
   // The deformer of each geometry's "Shape:" blocks (its element owns it).
   TABLE<GRPDEFORMER> geometryShapes;
   std::vector<std::pair<FBXNode*, uint64_t>> untypedCurveNodes;

@@ -108,6 +108,9 @@ void GRPFILE3DFBX::ReadDeformer(FBXNode* deformer, uint64_t id)
     FBXNode* deform = FindChild("DeformPercent", deformer);
     if (channel && deform && deform != deformer)
       channel->SetWeight((float)ParseNumber(Narrow(deform->data->value)));
+    FBXNode* full = FindChild("FullWeights", deformer);
+    if (channel && full && full != deformer)
+      fullWeights[id] = full->data->numbers;
   }
 }
 
@@ -407,9 +410,13 @@ void GRPFILE3DFBX::LinkObject(const LINK& link)
   case FBXKIND_SHAPE:
     if (GRPSUBDEFORMER* channel = Find(channels, link.to))
     {
+      // Whole at the channel's full weights in the order linked (100 where
+      // the list stops).
       GRPSUBDEFORMER::SHAPE* shape = shapes[link.from];
-      if (channel->GetShape() != shape && handed.insert(shape).second)
-        channel->SetShape(shape);
+      const std::vector<double>& full = fullWeights[link.to];
+      uint32_t k = channel->GetShapeCount();
+      if (handed.insert(shape).second)
+        channel->AddShape(shape, k < full.size() ? (float)full[k] : 100.0f);
     }
     return;
   case FBXKIND_BONE:
