@@ -329,8 +329,8 @@ bool GRPMODELFBX::LinkAnimationProperty(int64_t child, int32_t childKind, int64_
     {
       driven = channel;
       name = *channel->GetName();
+      node->SetPropertyType(GetPropertyChannel("DeformPercent"));
     }
-    node->SetPropertyType(GetPropertyChannel("DeformPercent"));
     break;
   case FBX::CONNECTION_LAYER:
     if (property == "Weight")
