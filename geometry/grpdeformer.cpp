@@ -1,5 +1,7 @@
 #include "geometry/grpdeformer.h"
 
+#include <vector>
+
 #include "geometry/grpsubdeformer.h"
 #include "graphics/grpelement.h"
 #include "graphics/grpgl.h"
@@ -32,11 +34,10 @@ void GRPDEFORMER::GetCornerIndices(GRPMESH* mesh, KVECTOR<int32_t>& out)
       out.Add(faces->data[f] ? faces->data[f]->GetCornerIndex(k) : -1);
 }
 
-void GRPDEFORMER::WriteChannel(uint32_t channel, GRPSUBDEFORMER* subDeformer, const KVECTOR<int32_t>& corners)
+void GRPDEFORMER::WriteSlot(uint32_t slot, const GRPSUBDEFORMER::SHAPE* shape, const KVECTOR<int32_t>& corners)
 {
-  GRPSUBDEFORMER::SHAPE* shape = subDeformer ? subDeformer->GetShape() : nullptr;
   GRPMESH* mesh = element->GetMesh();
-  if (!shape || !mesh || !mesh->GetVertexData() || channel >= GRPDEFORMER_MAX_CHANNELS)
+  if (!shape || !mesh || !mesh->GetVertexData() || slot >= GRPDEFORMER_MAX_CHANNELS)
     return;
   float* records = mesh->GetVertexData();
   uint32_t count = (uint32_t)mesh->GetVertexCount();
@@ -46,12 +47,21 @@ void GRPDEFORMER::WriteChannel(uint32_t channel, GRPSUBDEFORMER* subDeformer, co
     if (found < 0 || (uint32_t)found >= shape->vertices.size || !shape->vertices.data[found])
       continue;
     const GRPVERTEX* offset = shape->vertices.data[found];
-    float* target = records + (size_t)v * GRPMESH_VERTEX_FLOATS + GRPMESH_VERTEX_MORPHTARGETS + 3 * channel;
+    float* target = records + (size_t)v * GRPMESH_VERTEX_FLOATS + GRPMESH_VERTEX_MORPHTARGETS + 3 * slot;
     target[0] = offset->GetX();
     target[1] = offset->GetY();
     target[2] = offset->GetZ();
   }
 }
+
+namespace
+{
+// Slots a channel takes: one per shape, one without.
+uint32_t SlotsOf(const GRPSUBDEFORMER* channel)
+{
+  return channel && channel->GetShapeCount() > 1 ? channel->GetShapeCount() : 1;
+}
+} // namespace
 
 bool GRPDEFORMER::Setup()
 {
@@ -60,8 +70,13 @@ bool GRPDEFORMER::Setup()
   KVECTOR<int32_t> corners;
   if (element->GetMesh())
     GetCornerIndices(element->GetMesh(), corners);
+  uint32_t slot = 0;
   for (uint32_t i = 0; i < channels.values.size; i++)
-    WriteChannel(i, channels.values.data[i], corners);
+  {
+    GRPSUBDEFORMER* channel = channels.values.data[i];
+    for (uint32_t k = 0; k < SlotsOf(channel); k++)
+      WriteSlot(slot++, channel ? channel->GetShape(k) : nullptr, corners);
+  }
 
   GRPNODE* node = element->GetNode();
   if (node)
@@ -77,8 +92,35 @@ bool GRPDEFORMER::Setup()
 void GRPDEFORMER::GetWeights(float out[GRPDEFORMER_MAX_CHANNELS]) const
 {
   for (uint32_t i = 0; i < GRPDEFORMER_MAX_CHANNELS; i++)
-    out[i] = i < channels.values.size && channels.values.data[i] ? channels.values.data[i]->GetWeight() / 100.0f
-                                                                  : 0.0f;
+    out[i] = 0.0f;
+  uint32_t slot = 0;
+  std::vector<float> fractions;
+  for (uint32_t i = 0; i < channels.values.size && slot < GRPDEFORMER_MAX_CHANNELS; i++)
+  {
+    const GRPSUBDEFORMER* channel = channels.values.data[i];
+    if (!channel || !channel->GetShapeCount())
+    {
+      out[slot++] = channel ? channel->GetWeight() / 100.0f : 0.0f;
+      continue;
+    }
+    fractions.resize(channel->GetShapeCount());
+    channel->GetShapeFractions(fractions.data());
+    for (uint32_t k = 0; k < fractions.size() && slot < GRPDEFORMER_MAX_CHANNELS; k++)
+      out[slot++] = fractions[k];
+  }
+}
+
+int32_t GRPDEFORMER::GetSlot(const GRPSUBDEFORMER::SHAPE* shape) const
+{
+  uint32_t slot = 0;
+  for (uint32_t i = 0; i < channels.values.size; i++)
+  {
+    const GRPSUBDEFORMER* channel = channels.values.data[i];
+    for (uint32_t k = 0; k < SlotsOf(channel); k++, slot++)
+      if (shape && channel && channel->GetShape(k) == shape)
+        return slot < GRPDEFORMER_MAX_CHANNELS ? (int32_t)slot : -1;
+  }
+  return -1;
 }
 
 bool GRPDEFORMER::SetUniforms(GRPSHADERPROGRAM* program)

@@ -6,21 +6,21 @@
 #include "foundation/grpnamed.h"
 #include "foundation/kmap.h"
 #include "foundation/kvector.h"
+#include "geometry/grpsubdeformer.h"
 #include "graphics/grpmeshdeformer.h"
 
 class GRPELEMENT;
 class GRPMESH;
 class GRPSHADERPROGRAM;
-class GRPSUBDEFORMER;
 
 const int GRPDEFORMER_TYPE = 6;
 // Morph channels a program can weight (three vec4 uniforms).
 const uint32_t GRPDEFORMER_MAX_CHANNELS = 12;
 
 // Mesh deformer of an element, and by itself the blend-shape (morph)
-// deformer: up to twelve channels, each a target shape of per-vertex
-// offsets. Set-up writes the offsets into floats 22-57 of the element's
-// vertex records; before each draw the channel weights go to the program.
+// deformer: channels of target shapes of per-vertex offsets, twelve shapes
+// in all. Set-up writes the offsets into floats 22-57 of the element's
+// vertex records; before each draw the shapes' weights go to the program.
 class GRPDEFORMER : public GRPMESHDEFORMER
 {
 public:
@@ -38,9 +38,14 @@ public:
   // added beside the first); the deformer owns it.
   bool AddSubDeformer(GRPSUBDEFORMER* channel);
   KMAP<uint64_t, GRPSUBDEFORMER*>* GetSubDeformers() { return &channels; }
-  // The twelve weights the uniforms carry: channel weight / 100, in
-  // channel order; later channels are ignored.
+  // The twelve weights the uniforms carry, one per slot of the vertex
+  // records: the channels in order take a slot per shape (one without a
+  // shape takes one), each weighted by how much of it its channel's weight
+  // shows (weight / 100 for a single shape); later slots are ignored.
   void GetWeights(float out[GRPDEFORMER_MAX_CHANNELS]) const;
+  // The slot holding that shape's offsets, or -1 (not a shape of these
+  // channels, or past the twelfth slot).
+  int32_t GetSlot(const GRPSUBDEFORMER::SHAPE* shape) const;
   bool IsSetUp() const { return setUp; }
 
   // Source vertex number of every vertex record of the mesh: the faces'
@@ -52,7 +57,7 @@ protected:
   KMAP<uint64_t, GRPSUBDEFORMER*> channels;
 
 private:
-  void WriteChannel(uint32_t channel, GRPSUBDEFORMER* subDeformer, const KVECTOR<int32_t>& corners);
+  void WriteSlot(uint32_t slot, const GRPSUBDEFORMER::SHAPE* shape, const KVECTOR<int32_t>& corners);
 };
 
 #endif

@@ -11,8 +11,9 @@ class GRPDEFORMER;
 
 const int GRPSUBDEFORMER_TYPE = 7;
 
-// One morph channel: a target shape and its weight in percent (0 to 100),
-// which animation drives through the channel setter whatever the channel.
+// One morph channel: a target shape, or several whole at rising weights
+// (in-between shapes), and its weight in percent (0 to 100), which animation
+// drives through the channel setter whatever the channel.
 class GRPSUBDEFORMER : public GRPANIMATABLE
 {
 public:
@@ -31,7 +32,7 @@ public:
   };
 
   GRPSUBDEFORMER() { type = GRPSUBDEFORMER_TYPE; }
-  ~GRPSUBDEFORMER() override { delete shape; }
+  ~GRPSUBDEFORMER() override { shapes.DeleteContents(); }
 
   bool SetAnimatedValue(GRPANIMATION::NODE* node, unsigned channel, unsigned component, double value,
                         double base) override
@@ -40,14 +41,21 @@ public:
     return true;
   }
 
-  // Takes the shape over, deleting the previous one.
-  void SetShape(SHAPE* value)
-  {
-    if (value != shape)
-      delete shape;
-    shape = value;
-  }
-  SHAPE* GetShape() const { return shape; }
+  // Takes the shape over as the channel's only one (whole at the weight
+  // 100), deleting the previous ones.
+  void SetShape(SHAPE* value);
+  // Adds a shape (owned) whole at that weight in percent, kept in order of
+  // those weights: shapes past the first are in-between shapes.
+  void AddShape(SHAPE* value, float fullWeight);
+  // The first shape (the one of the lowest full weight), or null.
+  SHAPE* GetShape() const { return shapes.size ? shapes.data[0] : nullptr; }
+  SHAPE* GetShape(uint32_t k) const { return k < shapes.size ? shapes.data[k] : nullptr; }
+  uint32_t GetShapeCount() const { return shapes.size; }
+  // How much of each shape the weight shows, one entry per shape: below the
+  // first full weight the first shape scaled by weight / full weight,
+  // between two full weights the line from one shape to the next (past the
+  // last, that line goes on).
+  void GetShapeFractions(float* out) const;
   void SetDeformer(GRPDEFORMER* value) { deformer = value; }
   GRPDEFORMER* GetDeformer() const { return deformer; }
   float GetWeight() const { return weight; }
@@ -56,7 +64,8 @@ public:
 private:
   float weight = 0.0f;
   bool flag = true;
-  SHAPE* shape = nullptr;
+  KVECTOR<SHAPE*> shapes;       // owned
+  KVECTOR<float> fullWeights;   // parallel to the shapes, rising
   GRPDEFORMER* deformer = nullptr;
 };
 

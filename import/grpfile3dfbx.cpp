@@ -75,6 +75,8 @@ ARRAYREAD ArrayRead(const GRPSTRING& key, int32_t loadFlags)
     return ARRAY_NUMBERS;
   if (key == "Indexes")
     return geometry || skins ? ARRAY_INTEGERS : ARRAY_SKIP;
+  if (key == "FullWeights")
+    return geometry || skins ? ARRAY_NUMBERS : ARRAY_SKIP;
   for (const char* name : indices)
     if (key == name)
       return geometry ? ARRAY_INTEGERS : ARRAY_SKIP;
@@ -727,6 +729,9 @@ template <class T, class HELD> void DeleteUnheld(std::map<uint64_t, T*>& table, 
 void GRPFILE3DFBX::ReleaseUnheld()
 {
   // Every load releases at its end; the target may be gone afterwards.
+  geometryShapes.clear();
+  untypedCurveNodes.clear();
+  fullWeights.clear();
   bool empty = bindPoses.empty() && modelCameras.empty() && attributeCameras.empty() && modelLights.empty() &&
                attributeLights.empty() && bones.empty() && attributeBones.empty() && skins.empty() &&
                clusters.empty() && shapes.empty() && channels.empty() && deformers.empty() && stacks.empty() &&

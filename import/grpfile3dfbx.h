@@ -202,6 +202,12 @@ private:
   void HoldTexture(uint64_t id, const GRPSTRING& name);
   bool ReadGeometry(FBXNode* geometry, uint64_t id);
   bool ReadShape(FBXNode* geometry, uint64_t id);
+  // A shape's offsets from its block's "Indexes" and "Vertices" (and
+  // "Normals"), or null with a line.
+  GRPSUBDEFORMER::SHAPE* ReadOffsets(FBXNode* block, const GRPSTRING& name);
+  // FBX 7.1 "Shape:" blocks inside the geometry: a channel each, on a
+  // deformer the element gets.
+  void ReadGeometryShapes(FBXNode* geometry, uint64_t id, GRPELEMENT* element);
   GRPNODE* NodeOf(uint64_t id);
 
   // Links, deformers, poses and animation (grpfile3dfbxlinks.cpp)
@@ -210,6 +216,10 @@ private:
   void ReadPose(FBXNode* pose);
   void ReadStack(FBXNode* stack, uint64_t id);
   void ReadCurveNode(FBXNode* node, uint64_t id);
+  void MakeCurveNode(FBXNode* node, uint64_t id, int32_t type);
+  // After the objects: the curve nodes of no known property named after a
+  // geometry's "Shape:" block key its weight.
+  void ReadShapeWeightNodes();
   void ReadCurve(FBXNode* curve, uint64_t id);
   // An AnimationLayer and how it blends with the layers before it.
   void ReadAnimationLayer(FBXNode* layer, uint64_t id);
@@ -229,6 +239,11 @@ private:
   void LinkTexture(const LINK& link);
   void LinkCurveNode(const LINK& link);
   void BindCurveNode(GRPANIMATION::NODE* node, const LINK& link);
+  // A curve node on a geometry's property named after one of its "Shape:"
+  // blocks keys that shape's weight; false for any other property.
+  bool BindShapeWeight(GRPANIMATION::NODE* node, const LINK& link);
+  // True for the name of a geometry's "Shape:" block.
+  bool IsShapeName(std::string_view name) const;
   void LinkCurve(const LINK& link);
   void RegisterStack();
   void Hold(GRPNODE* node);
@@ -304,6 +319,11 @@ private:
   std::vector<GRPDEFORMER*> replacedDeformers;
   TABLE<GRPSUBDEFORMER> channels;
   TABLE<GRPSUBDEFORMER::SHAPE> shapes;
+  // Each channel's "FullWeights", by its id.
+  std::map<uint64_t, std::vector<double>> fullWeights;
+  // The deformer of each geometry's "Shape:" blocks (its element owns it).
+  TABLE<GRPDEFORMER> geometryShapes;
+  std::vector<std::pair<FBXNode*, uint64_t>> untypedCurveNodes;
   TABLE<GRPSKIN> skins;
   TABLE<GRPSKIN::CLUSTER> clusters;
   // Bind-pose entries in file order, keyed by their node's id.

@@ -108,6 +108,9 @@ void GRPFILE3DFBX::ReadDeformer(FBXNode* deformer, uint64_t id)
     FBXNode* deform = FindChild("DeformPercent", deformer);
     if (channel && deform && deform != deformer)
       channel->SetWeight((float)ParseNumber(Narrow(deform->data->value)));
+    FBXNode* full = FindChild("FullWeights", deformer);
+    if (channel && full && full != deformer)
+      fullWeights[id] = full->data->numbers;
   }
 }
 
@@ -201,14 +204,42 @@ void GRPFILE3DFBX::ReadStack(FBXNode* node, uint64_t id)
   }
 }
 
+namespace
+{
+// The property a curve node's name gives after "AnimCurveNode::".
+GRPSTRING CurveNodeProperty(const FBXNode* node)
+{
+  const GRPSTRING& name = node->data->text3;
+  return GRPSTRING(name.GetSize() > 15 ? name.Get() + 15 : u"");
+}
+} // namespace
+
 void GRPFILE3DFBX::ReadCurveNode(FBXNode* node, uint64_t id)
 {
-  // The property follows "AnimCurveNode::".
-  const GRPSTRING& name = node->data->text3;
-  GRPSTRING property(name.GetSize() > 15 ? name.Get() + 15 : u"");
-  int32_t type = FBXCHANNELS::CurveNodeType(property);
+  int32_t type = FBXCHANNELS::CurveNodeType(CurveNodeProperty(node));
   if (!type)
+  {
+    // Perhaps the weight of a geometry's "Shape:" block: seen once every
+    // geometry is read.
+    untypedCurveNodes.emplace_back(node, id);
     return;
+  }
+  MakeCurveNode(node, id, type);
+}
+
+void GRPFILE3DFBX::ReadShapeWeightNodes()
+{
+  for (auto& [node, id] : untypedCurveNodes)
+  {
+    if (IsShapeName(Narrow(CurveNodeProperty(node))))
+      MakeCurveNode(node, id, FBXCHANNELS::PropertyType(GRPSTRING("DeformPercent")));
+  }
+  untypedCurveNodes.clear();
+}
+
+void GRPFILE3DFBX::MakeCurveNode(FBXNode* node, uint64_t id, int32_t type)
+{
+  const GRPSTRING& name = node->data->text3;
   GRPANIMATION::NODE* made = Make(curveNodes, id, name, FBXKIND_CURVENODE);
   if (!made)
     return;
@@ -379,9 +410,13 @@ void GRPFILE3DFBX::LinkObject(const LINK& link)
   case FBXKIND_SHAPE:
     if (GRPSUBDEFORMER* channel = Find(channels, link.to))
     {
+      // Whole at the channel's full weights in the order linked (100 where
+      // the list stops).
       GRPSUBDEFORMER::SHAPE* shape = shapes[link.from];
-      if (channel->GetShape() != shape && handed.insert(shape).second)
-        channel->SetShape(shape);
+      const std::vector<double>& full = fullWeights[link.to];
+      uint32_t k = channel->GetShapeCount();
+      if (handed.insert(shape).second)
+        channel->AddShape(shape, k < full.size() ? (float)full[k] : 100.0f);
     }
     return;
   case FBXKIND_BONE:
@@ -650,6 +685,8 @@ void GRPFILE3DFBX::LinkCurveNode(const LINK& link)
     return;
   }
   node->SetTargetID((int64_t)link.to);
+  if (BindShapeWeight(node, link))
+    return;
   if (link.to && link.property.GetSize())
   {
     int32_t type = FBXCHANNELS::PropertyType(link.property);
@@ -660,6 +697,39 @@ void GRPFILE3DFBX::LinkCurveNode(const LINK& link)
   GRPSTRING name = NameOf(link.to);
   node->SetTargetName(name.Get());
   BindCurveNode(node, link);
+}
+
+namespace
+{
+// The channel of that name among the deformer's, or null.
+GRPSUBDEFORMER* ChannelNamed(GRPDEFORMER* morph, std::string_view name)
+{
+  KMAP<uint64_t, GRPSUBDEFORMER*>* list = morph ? morph->GetSubDeformers() : nullptr;
+  for (uint32_t k = 0; list && k < list->values.size; k++)
+    if (Narrow(*list->values.data[k]->GetName()) == name)
+      return list->values.data[k];
+  return nullptr;
+}
+} // namespace
+
+bool GRPFILE3DFBX::BindShapeWeight(GRPANIMATION::NODE* node, const LINK& link)
+{
+  GRPSUBDEFORMER* channel = ChannelNamed(Find(geometryShapes, link.to), Narrow(link.property));
+  if (!channel)
+    return false;
+  node->SetPropertyType(FBXCHANNELS::PropertyType(GRPSTRING("DeformPercent")));
+  node->SetTargetName(channel->GetName()->Get());
+  if ((loadFlags & ~8) != 0)
+    node->SetTarget(channel);
+  return true;
+}
+
+bool GRPFILE3DFBX::IsShapeName(std::string_view name) const
+{
+  for (auto& entry : geometryShapes)
+    if (ChannelNamed(entry.second, name))
+      return true;
+  return false;
 }
 
 void GRPFILE3DFBX::BindCurveNode(GRPANIMATION::NODE* node, const LINK& link)
@@ -733,6 +803,9 @@ void GRPFILE3DFBX::LinkCurve(const LINK& link)
     return;
   GRPANIMATION::NODE* node = Find(curveNodes, link.to);
   int32_t component = FBXCHANNELS::Component(link.property);
+  std::string property = Narrow(link.property);
+  if (!component && property.compare(0, 2, "d|") == 0 && IsShapeName(std::string_view(property).substr(2)))
+    component = FBXCHANNELS::Component(GRPSTRING("d|DeformPercent"));
   if (handed.count(curve))
     return;
   if (node && component)

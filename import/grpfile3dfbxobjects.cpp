@@ -59,6 +59,7 @@ void GRPFILE3DFBX::ReadObjects()
     StepProgress();
     ReadObject(object, ToId(object->data->value));
   }
+  ReadShapeWeightNodes();
 }
 
 void GRPFILE3DFBX::ReadObject(FBXNode* object, uint64_t id)
@@ -813,41 +814,81 @@ bool GRPFILE3DFBX::ReadGeometry(FBXNode* geometry, uint64_t id)
   }
   target->AddElement(made);
   elements[id] = made;
+  ReadGeometryShapes(geometry, id, made);
   return true;
+}
+
+void GRPFILE3DFBX::ReadGeometryShapes(FBXNode* geometry, uint64_t id, GRPELEMENT* element)
+{
+  // Each at the weight of the geometry's property of its name.
+  GRPDEFORMER* morph = nullptr;
+  for (FBXNode* block : geometry->children)
+  {
+    if (!block->data || block->data->key != "Shape")
+      continue;
+    if (morph && morph->GetSubDeformers()->values.size >= GRPDEFORMER_MAX_CHANNELS)
+      break;
+    GRPSUBDEFORMER::SHAPE* shape = ReadOffsets(block, block->data->value);
+    if (!shape)
+      continue;
+    if (!morph)
+    {
+      morph = new GRPDEFORMER();
+      morph->SetName(geometry->data->text3);
+      morph->SetElement(element);
+      element->SetMorphDeformer(morph);
+      geometryShapes[id] = morph;
+    }
+    auto* channel = new GRPSUBDEFORMER();
+    channel->SetName(block->data->value);
+    channel->SetID(morph->GetSubDeformers()->values.size + 1);
+    channel->SetShape(shape);
+    if (FBXNode* weight = FindProperty(geometry, Narrow(block->data->value)))
+      channel->SetWeight((float)ParseNumber(Narrow(weight->data->value)));
+    morph->AddSubDeformer(channel);
+  }
 }
 
 bool GRPFILE3DFBX::ReadShape(FBXNode* geometry, uint64_t id)
 {
-  FBXNode* indexes = FindChild("Indexes", geometry);
-  FBXNode* vertices = FindChild("Vertices", geometry);
-  if (!indexes || indexes == geometry || !vertices || vertices == geometry)
-  {
-    Skip("shape", geometry->data->text3, "no \"Indexes\" or no \"Vertices\"");
+  GRPSUBDEFORMER::SHAPE* shape = ReadOffsets(geometry, geometry->data->text3);
+  if (!shape)
     return false;
-  }
-  auto* shape = new GRPSUBDEFORMER::SHAPE();
   if (!shapes.emplace(id, shape).second)
   {
     delete shape;
     return false;
   }
+  return true;
+}
+
+GRPSUBDEFORMER::SHAPE* GRPFILE3DFBX::ReadOffsets(FBXNode* block, const GRPSTRING& name)
+{
+  FBXNode* indexes = FindChild("Indexes", block);
+  FBXNode* vertices = FindChild("Vertices", block);
+  if (!indexes || indexes == block || !vertices || vertices == block)
+  {
+    Skip("shape", name, "no \"Indexes\" or no \"Vertices\"");
+    return nullptr;
+  }
+  auto* shape = new GRPSUBDEFORMER::SHAPE();
   const std::vector<int64_t>& indices = indexes->data->integers;
   shape->indices.Resize((uint32_t)indices.size());
   for (int64_t index : indices)
     shape->indices.Add(index);
   if (indices.empty())
-    return true;
+    return shape;
   const std::vector<double>& points = vertices->data->numbers;
   shape->vertices.Resize((uint32_t)(points.size() / 3));
   for (size_t k = 0; k + 2 < points.size(); k += 3)
     shape->vertices.Add(new GRPVERTEX((float)points[k], (float)points[k + 1], (float)points[k + 2]));
-  FBXNode* normals = FindChild("Normals", geometry);
-  if (normals && normals != geometry)
+  FBXNode* normals = FindChild("Normals", block);
+  if (normals && normals != block)
   {
     const std::vector<double>& values = normals->data->numbers;
     for (uint32_t v = 0; v < shape->vertices.size && (size_t)v * 3 + 2 < values.size(); v++)
       for (int c = 0; c < 3; c++)
         shape->vertices.data[v]->data[GRPMESH_VERTEX_NORMAL + c] = (float)values[(size_t)v * 3 + (size_t)c];
   }
-  return true;
+  return shape;
 }

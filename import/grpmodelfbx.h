@@ -141,6 +141,8 @@ struct FBXELEMENTLAYER
   std::string name;
   int32_t mapping = MAPPING_NONE;
   int32_t reference = REFERENCE_DIRECT;
+  // Kind 15: the channel's shape these offsets are (compared, never read).
+  const GRPSUBDEFORMER::SHAPE* shape = nullptr;
 };
 
 // One corner of the triangle list: its polygon-vertex entry, control point
@@ -323,7 +325,9 @@ protected:
   GRPIMAGE* GetEmbeddedImage(const std::vector<FBXNODE*>& children, size_t content, std::string_view file);
   bool LinkDeformer(int64_t child, int32_t childKind, int64_t parent, int32_t parentKind);
   void LinkBlendShape(int64_t id, FBXGEOMETRY* geometry);
-  void LinkShape(int64_t shape, GRPSUBDEFORMER* channel);
+  void LinkShape(int64_t shape, int64_t channel);
+  // The channel of the geometry's FBX 7.1 "Shape:" block of that name, or null.
+  GRPSUBDEFORMER* FindGeometryShape(FBXNODE* node, std::string_view name);
   // Each geometry's blend shape to the first element made for it.
   void GiveMorphs();
   // The "Shape:" blocks of a geometry as the channels of its blend shape.

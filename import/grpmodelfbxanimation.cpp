@@ -322,6 +322,16 @@ bool GRPMODELFBX::LinkAnimationProperty(int64_t child, int32_t childKind, int64_
     }
     node->SetPropertyType(GetPropertyChannel(property));
     break;
+  case FBX::CONNECTION_GEOMETRY:
+    // FBX 7.1: the geometry's property of a "Shape:" block's name is that
+    // shape's weight.
+    if (GRPSUBDEFORMER* channel = FindGeometryShape(GetObjectNode(parent), property))
+    {
+      driven = channel;
+      name = *channel->GetName();
+      node->SetPropertyType(GetPropertyChannel("DeformPercent"));
+    }
+    break;
   case FBX::CONNECTION_LAYER:
     if (property == "Weight")
       layerWeights[parent] = node;

@@ -170,7 +170,7 @@ bool GRPMODELFBX::LinkDeformer(int64_t child, int32_t childKind, int64_t parent,
     return true;
   case FBX::CONNECTION_SHAPE:
     if (parentKind == FBX::CONNECTION_CHANNEL)
-      LinkShape(child, GetChannel(GetObjectNode(parent)));
+      LinkShape(child, parent);
     return true;
   default:
     return false;
@@ -190,15 +190,27 @@ void GRPMODELFBX::LinkBlendShape(int64_t id, FBXGEOMETRY* geometry)
   geometry->morph = deformer;
 }
 
-void GRPMODELFBX::LinkShape(int64_t shape, GRPSUBDEFORMER* channel)
+void GRPMODELFBX::LinkShape(int64_t shape, int64_t channelId)
 {
-  // The shape changes the geometry of the channel's deformer.
+  // The shape changes the geometry of the channel's deformer. A channel's
+  // shapes are whole at its FullWeights in the order they are linked (100
+  // where the list stops); the same shape linked again is left.
+  FBXNODE* channelNode = GetObjectNode(channelId);
+  GRPSUBDEFORMER* channel = GetChannel(channelNode);
   GRPDEFORMER* deformer = channel ? channel->GetDeformer() : nullptr;
+  if (!deformer)
+    return;
+  for (uint32_t k = 0; k < channel->GetShapeCount(); k++)
+    if (channel->GetShape(k)->GetID() == shape)
+      return;
   for (auto& entry : geometries)
-    if (deformer && entry.second->morph == deformer)
+    if (entry.second->morph == deformer)
     {
+      FBXNODE* full = FindChild(channelNode, "FullWeights:");
+      std::vector<double> weights = ReadDoubleArray(full, GetArrayCount(full));
+      uint32_t k = channel->GetShapeCount();
       if (GRPSUBDEFORMER::SHAPE* read = ReadShape(GetObjectNode(shape), entry.second))
-        channel->SetShape(read);
+        channel->AddShape(read, k < weights.size() ? (float)weights[k] : 100.0f);
       return;
     }
 }
@@ -227,6 +239,21 @@ void GRPMODELFBX::ReadGeometryShapes(FBXNODE* node, FBXGEOMETRY* geometry)
       channel->SetWeight((float)PropertyNumber(weight, 4));
     geometry->morph->AddSubDeformer(channel);
   }
+}
+
+GRPSUBDEFORMER* GRPMODELFBX::FindGeometryShape(FBXNODE* node, std::string_view name)
+{
+  // Only the channels read from the geometry's own "Shape:" blocks.
+  FBXGEOMETRY* geometry = GetGeometry(node);
+  auto found = geometry ? blendShapes.find(-GetId(node)) : blendShapes.end();
+  if (found == blendShapes.end() || found->second != geometry->morph)
+    return nullptr;
+  KMAP<uint64_t, GRPSUBDEFORMER*>* list = geometry->morph->GetSubDeformers();
+  GRPSTRING wanted = Text(name);
+  for (uint32_t k = 0; k < list->values.size; k++)
+    if (*list->values.data[k]->GetName() == wanted)
+      return list->values.data[k];
+  return nullptr;
 }
 
 void GRPMODELFBX::GiveMorphs()

@@ -5,6 +5,7 @@
 #include <new>     // std::nothrow
 
 #include "foundation/kfbxinfluences.h"
+#include "geometry/grpdeformer.h"
 #include "geometry/grpshape.h"
 #include "geometry/grpskincluster.h"
 #include "geometry/grpspline.h"
@@ -31,8 +32,6 @@ FBXELEMENTLAYER* FBXGEOMETRY::Find(int32_t kind) const
 namespace
 {
 const int FLOATS = GRPMESH_VERTEX_FLOATS;
-// Twelve blend shapes fit floats 22 to 57.
-const int MAX_SHAPES = 12;
 
 int32_t MappingOf(std::string_view word)
 {
@@ -134,6 +133,7 @@ GRPSUBDEFORMER::SHAPE* GRPMODELFBX::ReadShape(FBXNODE* node, FBXGEOMETRY* geomet
   layer->data = ReadDoubleArray(vertices, GetArrayCount(vertices));
   layer->mapping = FBXELEMENTLAYER::MAPPING_BYVERTICE;
   layer->reference = FBXELEMENTLAYER::REFERENCE_SHAPE;
+  layer->shape = shape;
   geometry->layers.push_back(layer);
   return shape;
 }
@@ -192,15 +192,17 @@ void GRPMODELFBX::CopyLayer(float* record, const FBXCORNER& corner, const FBXELE
 
 void GRPMODELFBX::AddShapeOffsets(float* points, size_t count, const FBXGEOMETRY* geometry)
 {
-  int shape = 0;
+  int32_t read = 0;
   for (const FBXELEMENTLAYER* layer : geometry->layers)
   {
     if (layer->kind != FBXELEMENTLAYER::SHAPE)
       continue;
-    // A thirteenth shape has no floats left.
-    if (shape >= MAX_SHAPES)
-      break;
-    int first = GRPMESH_VERTEX_MORPHTARGETS + 3 * shape++;
+    // Each shape in the slot its deformer weights, else in the order read;
+    // none past the twelfth slot.
+    int32_t slot = geometry->morph ? geometry->morph->GetSlot(layer->shape) : read++;
+    if (slot < 0 || slot >= (int32_t)GRPDEFORMER_MAX_CHANNELS)
+      continue;
+    int first = GRPMESH_VERTEX_MORPHTARGETS + 3 * slot;
     for (size_t m = 0; m < layer->indexes.size(); m++)
     {
       int64_t point = layer->indexes[m];

@@ -82,6 +82,58 @@ TEST(GrpDeformer, MorphSetupWritesTheOffsetsOfNamedVertices)
   EXPECT_FALSE(lonely.Setup()); // no element
 }
 
+// A channel of two shapes of vertex 7, y 1 whole at the weight 50 and y 4
+// at 100 (added in the other order), beside a channel of one shape, y 9:
+// the shapes take slots 0, 1, 2 and their offsets, weighted, add up.
+TEST(GrpDeformer, InBetweenShapesAndChannelsAddUp)
+{
+  GRPSHADERLIBRARY::GetInstance()->RegisterBuiltInPrograms();
+  GRPNODE node;
+  GRPELEMENT element;
+  element.SetNode(&node);
+  element.SetMesh(MeshOfCorners({7, 1, 2}));
+  GRPDEFORMER* morph = new GRPDEFORMER();
+  morph->SetElement(&element);
+  element.SetMorphDeformer(morph);
+  auto shapeOf = [](float y) {
+    GRPSUBDEFORMER::SHAPE* shape = new GRPSUBDEFORMER::SHAPE();
+    shape->indices.Add(7);
+    shape->vertices.Add(new GRPVERTEX(0.0f, y, 0.0f));
+    return shape;
+  };
+  GRPSUBDEFORMER* inBetween = new GRPSUBDEFORMER();
+  inBetween->SetID(1);
+  GRPSUBDEFORMER::SHAPE* whole = shapeOf(4.0f);
+  inBetween->AddShape(whole, 100.0f);
+  inBetween->AddShape(shapeOf(1.0f), 50.0f);
+  morph->AddSubDeformer(inBetween);
+  GRPSUBDEFORMER* single = new GRPSUBDEFORMER();
+  single->SetID(2);
+  single->SetShape(shapeOf(9.0f));
+  single->SetWeight(50.0f);
+  morph->AddSubDeformer(single);
+  EXPECT_TRUE(morph->Setup());
+  EXPECT_EQ(morph->GetSlot(whole), 1);
+  const float* record = Record(element, 0);
+  const float offsets[] = {1, 4, 9};
+  for (int slot = 0; slot < 3; slot++)
+    EXPECT_FLOAT_EQ(record[GRPMESH_VERTEX_MORPHTARGETS + 3 * slot + 1], offsets[slot]) << slot;
+  // In-between weight -> y: 25 -> 0.5, 75 -> 2.5, 100 -> 4; plus 4.5.
+  const float cases[][2] = {{25, 0.5f}, {75, 2.5f}, {100, 4}, {0, 0}};
+  for (const auto& c : cases)
+  {
+    inBetween->SetWeight(c[0]);
+    float weights[GRPDEFORMER_MAX_CHANNELS];
+    morph->GetWeights(weights);
+    float y = 0;
+    for (int slot = 0; slot < 3; slot++)
+      y += weights[slot] * record[GRPMESH_VERTEX_MORPHTARGETS + 3 * slot + 1];
+    EXPECT_FLOAT_EQ(y, c[1] + 4.5f) << c[0];
+    for (uint32_t slot = 3; slot < GRPDEFORMER_MAX_CHANNELS; slot++)
+      EXPECT_EQ(weights[slot], 0.0f);
+  }
+}
+
 TEST(GrpSkin, FourLargestInfluencesInClusterOrder)
 {
   GRPSHADERLIBRARY::GetInstance()->RegisterBuiltInPrograms();

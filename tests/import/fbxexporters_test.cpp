@@ -133,8 +133,21 @@ TEST(FbxExporters, NodesAndCornersWhereTheFileSaysAtEachTime)
                   {"fbx-blendshape-animated-weight-quads.fbx", 0.5, nullptr, {1, 1, 0}, {}, "GRPFILE3DFBX"},
                   {"fbx-blendshape-static-entity.fbx", 0.0, nullptr, {1, 1, 0}, {{1, 1, 0.5f}}},
                   // The same as "Shape:" blocks inside the geometry (FBX 7.1).
-                  {"fbx-blendshape-shape-in-geometry.fbx", 0.0, nullptr, {1, 1, 0}, {{1, 1, 0.5f}}, "GRPMODELFBX"},
-                  {"fbx-blendshape-shape-in-geometry.fbx", 0.0, nullptr, {1, 0, 0}, {{1, 0, 0}}, "GRPMODELFBX"},
+                  {"fbx-blendshape-shape-in-geometry.fbx", 0.0, nullptr, {1, 1, 0}, {{1, 1, 0.5f}}},
+                  {"fbx-blendshape-shape-in-geometry.fbx", 0.0, nullptr, {1, 0, 0}, {{1, 0, 0}}},
+                  // In-between shapes of point 2, (0, 0, 1) full at 50 and
+                  // (2, 0, 4) full at 100, at the weights 25, 75 and 100.
+                  {"fbx-blendshape-inbetween.fbx", 0.25, nullptr, {1, 1, 0}, {{1, 1, 0.5f}}},
+                  {"fbx-blendshape-inbetween.fbx", 0.75, nullptr, {1, 1, 0}, {{2, 1, 2.5f}}},
+                  {"fbx-blendshape-inbetween.fbx", 1.0, nullptr, {1, 1, 0}, {{3, 1, 4}}},
+                  // Two channels on point 2 add up: z 2 at the keyed weight,
+                  // x 2 at 25 (its shape linked first).
+                  {"fbx-blendshape-two-channels.fbx", 0.5, nullptr, {1, 1, 0}, {{1.5f, 1, 1}}},
+                  {"fbx-blendshape-two-channels.fbx", 1.0, nullptr, {1, 1, 0}, {{1.5f, 1, 2}}},
+                  // FBX 7.1: the geometry's property of the shape's name is
+                  // keyed 0 to 100 over 2 s; the shape lifts point 0 by 2.
+                  {"fbx-shape71-animated.fbx", 1.0, nullptr, {0, 0, 0}, {{0, 0, 1}}},
+                  {"fbx-shape71-animated.fbx", 2.0, nullptr, {0, 0, 0}, {{0, 0, 2}}},
               });
   for (const ROW& row : rows)
     for (const char* reader : READERS)
