@@ -1,7 +1,5 @@
 #include "geometry/grpdeformer.h"
 
-#include <vector>
-
 #include "geometry/grpsubdeformer.h"
 #include "graphics/grpelement.h"
 #include "graphics/grpgl.h"
@@ -94,7 +92,6 @@ void GRPDEFORMER::GetWeights(float out[GRPDEFORMER_MAX_CHANNELS]) const
   for (uint32_t i = 0; i < GRPDEFORMER_MAX_CHANNELS; i++)
     out[i] = 0.0f;
   uint32_t slot = 0;
-  std::vector<float> fractions;
   for (uint32_t i = 0; i < channels.values.size && slot < GRPDEFORMER_MAX_CHANNELS; i++)
   {
     const GRPSUBDEFORMER* channel = channels.values.data[i];
@@ -103,11 +100,17 @@ void GRPDEFORMER::GetWeights(float out[GRPDEFORMER_MAX_CHANNELS]) const
       out[slot++] = channel ? channel->GetWeight() / 100.0f : 0.0f;
       continue;
     }
-    fractions.resize(channel->GetShapeCount());
-    channel->GetShapeFractions(fractions.data());
-    for (uint32_t k = 0; k < fractions.size() && slot < GRPDEFORMER_MAX_CHANNELS; k++)
-      out[slot++] = fractions[k];
+    channel->GetShapeFractions(out + slot, GRPDEFORMER_MAX_CHANNELS - slot);
+    slot += channel->GetShapeCount();
   }
+}
+
+GRPSUBDEFORMER* GRPDEFORMER::FindChannel(const GRPSTRING& name) const
+{
+  for (uint32_t k = 0; k < channels.values.size; k++)
+    if (channels.values.data[k] && *channels.values.data[k]->GetName() == name)
+      return channels.values.data[k];
+  return nullptr;
 }
 
 int32_t GRPDEFORMER::GetSlot(const GRPSUBDEFORMER::SHAPE* shape) const

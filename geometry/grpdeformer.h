@@ -46,6 +46,8 @@ public:
   // The slot holding that shape's offsets, or -1 (not a shape of these
   // channels, or past the twelfth slot).
   int32_t GetSlot(const GRPSUBDEFORMER::SHAPE* shape) const;
+  // The channel of that name, or null.
+  GRPSUBDEFORMER* FindChannel(const GRPSTRING& name) const;
   bool IsSetUp() const { return setUp; }
 
   // Source vertex number of every vertex record of the mesh: the faces'

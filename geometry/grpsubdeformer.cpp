@@ -31,10 +31,16 @@ void GRPSUBDEFORMER::AddShape(SHAPE* value, float fullWeight)
   }
 }
 
-void GRPSUBDEFORMER::GetShapeFractions(float* out) const
+void GRPSUBDEFORMER::AddLinkedShape(SHAPE* value, const std::vector<double>& full)
+{
+  uint32_t k = shapes.size;
+  AddShape(value, k < full.size() ? (float)full[k] : 100.0f);
+}
+
+void GRPSUBDEFORMER::GetShapeFractions(float* out, uint32_t room) const
 {
   uint32_t count = shapes.size;
-  for (uint32_t k = 0; k < count; k++)
+  for (uint32_t k = 0; k < count && k < room; k++)
     out[k] = 0.0f;
   if (!count)
     return;
@@ -46,7 +52,8 @@ void GRPSUBDEFORMER::GetShapeFractions(float* out) const
   float from = upper ? fullWeights.data[upper - 1] : 0.0f;
   float span = fullWeights.data[upper] - from;
   float t = span != 0.0f ? (weight - from) / span : 1.0f;
-  out[upper] = t;
-  if (upper)
+  if (upper < room)
+    out[upper] = t;
+  if (upper && upper - 1 < room)
     out[upper - 1] = 1.0f - t;
 }

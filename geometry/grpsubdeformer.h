@@ -2,6 +2,7 @@
 #define MOPRA_GEOMETRY_GRPSUBDEFORMER_H
 
 #include <cstdint>
+#include <vector>
 
 #include "foundation/kvector.h"
 #include "graphics/grpanimatable.h"
@@ -54,8 +55,11 @@ public:
   // How much of each shape the weight shows, one entry per shape: below the
   // first full weight the first shape scaled by weight / full weight,
   // between two full weights the line from one shape to the next (past the
-  // last, that line goes on).
-  void GetShapeFractions(float* out) const;
+  // last, that line goes on). Writes at most room entries.
+  void GetShapeFractions(float* out, uint32_t room) const;
+  // Adds a shape linked to the channel after those it has: whole at the
+  // entry of the channel's full weights for its place, else at 100.
+  void AddLinkedShape(SHAPE* value, const std::vector<double>& fullWeights);
   void SetDeformer(GRPDEFORMER* value) { deformer = value; }
   GRPDEFORMER* GetDeformer() const { return deformer; }
   float GetWeight() const { return weight; }

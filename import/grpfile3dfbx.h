@@ -243,7 +243,9 @@ private:
   // blocks keys that shape's weight; false for any other property.
   bool BindShapeWeight(GRPANIMATION::NODE* node, const LINK& link);
   // True for the name of a geometry's "Shape:" block.
-  bool IsShapeName(std::string_view name) const;
+  bool IsShapeName(const GRPSTRING& name) const;
+  // True for "d|" and such a name: a curve's link to a shape's weight.
+  bool IsShapeComponent(const GRPSTRING& property) const;
   void LinkCurve(const LINK& link);
   void RegisterStack();
   void Hold(GRPNODE* node);

@@ -231,7 +231,7 @@ void GRPFILE3DFBX::ReadShapeWeightNodes()
 {
   for (auto& [node, id] : untypedCurveNodes)
   {
-    if (IsShapeName(Narrow(CurveNodeProperty(node))))
+    if (IsShapeName(CurveNodeProperty(node)))
       MakeCurveNode(node, id, FBXCHANNELS::PropertyType(GRPSTRING("DeformPercent")));
   }
   untypedCurveNodes.clear();
@@ -413,10 +413,8 @@ void GRPFILE3DFBX::LinkObject(const LINK& link)
       // Whole at the channel's full weights in the order linked (100 where
       // the list stops).
       GRPSUBDEFORMER::SHAPE* shape = shapes[link.from];
-      const std::vector<double>& full = fullWeights[link.to];
-      uint32_t k = channel->GetShapeCount();
       if (handed.insert(shape).second)
-        channel->AddShape(shape, k < full.size() ? (float)full[k] : 100.0f);
+        channel->AddLinkedShape(shape, fullWeights[link.to]);
     }
     return;
   case FBXKIND_BONE:
@@ -699,22 +697,10 @@ void GRPFILE3DFBX::LinkCurveNode(const LINK& link)
   BindCurveNode(node, link);
 }
 
-namespace
-{
-// The channel of that name among the deformer's, or null.
-GRPSUBDEFORMER* ChannelNamed(GRPDEFORMER* morph, std::string_view name)
-{
-  KMAP<uint64_t, GRPSUBDEFORMER*>* list = morph ? morph->GetSubDeformers() : nullptr;
-  for (uint32_t k = 0; list && k < list->values.size; k++)
-    if (Narrow(*list->values.data[k]->GetName()) == name)
-      return list->values.data[k];
-  return nullptr;
-}
-} // namespace
-
 bool GRPFILE3DFBX::BindShapeWeight(GRPANIMATION::NODE* node, const LINK& link)
 {
-  GRPSUBDEFORMER* channel = ChannelNamed(Find(geometryShapes, link.to), Narrow(link.property));
+  GRPDEFORMER* morph = Find(geometryShapes, link.to);
+  GRPSUBDEFORMER* channel = morph ? morph->FindChannel(link.property) : nullptr;
   if (!channel)
     return false;
   node->SetPropertyType(FBXCHANNELS::PropertyType(GRPSTRING("DeformPercent")));
@@ -724,12 +710,18 @@ bool GRPFILE3DFBX::BindShapeWeight(GRPANIMATION::NODE* node, const LINK& link)
   return true;
 }
 
-bool GRPFILE3DFBX::IsShapeName(std::string_view name) const
+bool GRPFILE3DFBX::IsShapeName(const GRPSTRING& name) const
 {
   for (auto& entry : geometryShapes)
-    if (ChannelNamed(entry.second, name))
+    if (entry.second->FindChannel(name))
       return true;
   return false;
+}
+
+bool GRPFILE3DFBX::IsShapeComponent(const GRPSTRING& property) const
+{
+  const char16_t* text = property.Get();
+  return property.GetSize() > 2 && text[0] == u'd' && text[1] == u'|' && IsShapeName(GRPSTRING(text + 2));
 }
 
 void GRPFILE3DFBX::BindCurveNode(GRPANIMATION::NODE* node, const LINK& link)
@@ -803,8 +795,7 @@ void GRPFILE3DFBX::LinkCurve(const LINK& link)
     return;
   GRPANIMATION::NODE* node = Find(curveNodes, link.to);
   int32_t component = FBXCHANNELS::Component(link.property);
-  std::string property = Narrow(link.property);
-  if (!component && property.compare(0, 2, "d|") == 0 && IsShapeName(std::string_view(property).substr(2)))
+  if (!component && IsShapeComponent(link.property))
     component = FBXCHANNELS::Component(GRPSTRING("d|DeformPercent"));
   if (handed.count(curve))
     return;

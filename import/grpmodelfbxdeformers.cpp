@@ -207,10 +207,8 @@ void GRPMODELFBX::LinkShape(int64_t shape, int64_t channelId)
     if (entry.second->morph == deformer)
     {
       FBXNODE* full = FindChild(channelNode, "FullWeights:");
-      std::vector<double> weights = ReadDoubleArray(full, GetArrayCount(full));
-      uint32_t k = channel->GetShapeCount();
       if (GRPSUBDEFORMER::SHAPE* read = ReadShape(GetObjectNode(shape), entry.second))
-        channel->AddShape(read, k < weights.size() ? (float)weights[k] : 100.0f);
+        channel->AddLinkedShape(read, ReadDoubleArray(full, GetArrayCount(full)));
       return;
     }
 }
@@ -248,12 +246,7 @@ GRPSUBDEFORMER* GRPMODELFBX::FindGeometryShape(FBXNODE* node, std::string_view n
   auto found = geometry ? blendShapes.find(-GetId(node)) : blendShapes.end();
   if (found == blendShapes.end() || found->second != geometry->morph)
     return nullptr;
-  KMAP<uint64_t, GRPSUBDEFORMER*>* list = geometry->morph->GetSubDeformers();
-  GRPSTRING wanted = Text(name);
-  for (uint32_t k = 0; k < list->values.size; k++)
-    if (*list->values.data[k]->GetName() == wanted)
-      return list->values.data[k];
-  return nullptr;
+  return geometry->morph->FindChannel(Text(name));
 }
 
 void GRPMODELFBX::GiveMorphs()

@@ -43,6 +43,24 @@ const float* Record(GRPELEMENT& element, int v)
   return element.GetMesh()->GetVertexData() + (size_t)v * GRPMESH_VERTEX_FLOATS;
 }
 
+// A morph deformer given to the element.
+GRPDEFORMER* MorphOf(GRPELEMENT& element)
+{
+  GRPDEFORMER* morph = new GRPDEFORMER();
+  morph->SetElement(&element);
+  element.SetMorphDeformer(morph);
+  return morph;
+}
+
+// A shape moving vertex 7 by y.
+GRPSUBDEFORMER::SHAPE* ShapeOfVertex7(float y)
+{
+  GRPSUBDEFORMER::SHAPE* shape = new GRPSUBDEFORMER::SHAPE();
+  shape->indices.Add(7);
+  shape->vertices.Add(new GRPVERTEX(0.0f, y, 0.0f));
+  return shape;
+}
+
 const char16_t* ProgramName(GRPELEMENT& element)
 {
   return element.GetProgram() ? element.GetProgram()->GetName()->Get() : u"";
@@ -56,17 +74,12 @@ TEST(GrpDeformer, MorphSetupWritesTheOffsetsOfNamedVertices)
   GRPELEMENT element;
   element.SetNode(&node);
   element.SetMesh(MeshOfCorners({7, 1, 7, 2, 3, 4}));
-  GRPDEFORMER* morph = new GRPDEFORMER();
-  morph->SetElement(&element);
-  element.SetMorphDeformer(morph);
+  GRPDEFORMER* morph = MorphOf(element);
   for (int c = 0; c < 13; c++)
   {
     GRPSUBDEFORMER* channel = new GRPSUBDEFORMER();
     channel->SetID(100 + c);
-    GRPSUBDEFORMER::SHAPE* shape = new GRPSUBDEFORMER::SHAPE();
-    shape->indices.Add(7);
-    shape->vertices.Add(new GRPVERTEX(0.0f, 1.0f + (float)c, 0.0f));
-    channel->SetShape(shape);
+    channel->SetShape(ShapeOfVertex7(1.0f + (float)c));
     morph->AddSubDeformer(channel);
   }
   EXPECT_TRUE(morph->Setup());
@@ -92,24 +105,16 @@ TEST(GrpDeformer, InBetweenShapesAndChannelsAddUp)
   GRPELEMENT element;
   element.SetNode(&node);
   element.SetMesh(MeshOfCorners({7, 1, 2}));
-  GRPDEFORMER* morph = new GRPDEFORMER();
-  morph->SetElement(&element);
-  element.SetMorphDeformer(morph);
-  auto shapeOf = [](float y) {
-    GRPSUBDEFORMER::SHAPE* shape = new GRPSUBDEFORMER::SHAPE();
-    shape->indices.Add(7);
-    shape->vertices.Add(new GRPVERTEX(0.0f, y, 0.0f));
-    return shape;
-  };
+  GRPDEFORMER* morph = MorphOf(element);
   GRPSUBDEFORMER* inBetween = new GRPSUBDEFORMER();
   inBetween->SetID(1);
-  GRPSUBDEFORMER::SHAPE* whole = shapeOf(4.0f);
+  GRPSUBDEFORMER::SHAPE* whole = ShapeOfVertex7(4.0f);
   inBetween->AddShape(whole, 100.0f);
-  inBetween->AddShape(shapeOf(1.0f), 50.0f);
+  inBetween->AddShape(ShapeOfVertex7(1.0f), 50.0f);
   morph->AddSubDeformer(inBetween);
   GRPSUBDEFORMER* single = new GRPSUBDEFORMER();
   single->SetID(2);
-  single->SetShape(shapeOf(9.0f));
+  single->SetShape(ShapeOfVertex7(9.0f));
   single->SetWeight(50.0f);
   morph->AddSubDeformer(single);
   EXPECT_TRUE(morph->Setup());
