@@ -34,7 +34,7 @@ bool DROPLIST::BuildControlPart()
     return true;
   GRPSTRING tag(u"dropbox");
   dropBox = page->CreateWidget(tag, GRPSTRING(), GRPSTRING(), tag,
-                               "position:absolute;width:100%;height:0px;top:25px;z-index:1", GRPSTRING());
+                               "position:absolute;width:100%;top:25px;z-index:1", GRPSTRING());
   if (!dropBox)
     return true;
   dropBox->zIndex = 2;
@@ -64,6 +64,8 @@ bool DROPLIST::AddOptionWidget(GRPWIDGET* child)
   if (!IsOption(child) || !dropBox)
     return true;
   dropBox->AddChild(child, nullptr);
+  // An open list shows its options one under the other, each as wide as it.
+  child->SetInlineStyle("display:block");
   OPTION* option = dynamic_cast<OPTION*>(child);
   if (!option)
     return true;

@@ -170,14 +170,15 @@ bool GRPWIDGETALIGNINLINE::Align(GRPWIDGET* container)
         kx = available - child->GetOuterWidth();
       if (child->HasStyleValue(GRPWIDGETSTYLE_LEFT))
         kx += child->GetStyleValue(GRPWIDGETSTYLE_LEFT);
-      // Without "top" an absolute box keeps its place: the line's top.
+      // An absolute box's "top" counts from the padding box's corner, as in
+      // a block; without one it keeps its place: the line's top.
       float ky;
-      if (child->IsAbsolute() && !child->HasStyleValue(GRPWIDGETSTYLE_TOP))
-        ky = lineTop + at->marginTop + at->borderTop;
+      bool top = child->HasStyleValue(GRPWIDGETSTYLE_TOP);
+      if (child->IsAbsolute())
+        ky = (top ? std::trunc(child->GetStyleValue(GRPWIDGETSTYLE_TOP)) : lineTop) + at->marginTop + at->borderTop;
       else
-        ky = VerticalPlace(child, line, y) - line.shift + at->marginTop + at->borderTop;
-      if (child->HasStyleValue(GRPWIDGETSTYLE_TOP))
-        ky += child->GetStyleValue(GRPWIDGETSTYLE_TOP);
+        ky = VerticalPlace(child, line, y) - line.shift + at->marginTop + at->borderTop +
+             (top ? child->GetStyleValue(GRPWIDGETSTYLE_TOP) : 0);
       if (!child->IsAbsolute())
       {
         x += child->GetOuterWidth();

@@ -550,6 +550,25 @@ void GRPWIDGETPAGE::CollectHits(GRPWIDGET* widget, float x, float y, std::vector
     CollectHits(child, x, y, hits);
 }
 
+int GRPWIDGETPAGE::HoldEvent(GRPWIDGET* widget, INPBUTTON* button)
+{
+  float hold = widget->GetStyleValue(116);
+  uint64_t limit = hold == 0 ? 3000 : (uint64_t)hold;
+  return button && button->GetHoldTime() > limit ? 56 : 57;
+}
+
+// The captured widget keeps the pointer outside its box: a press there is
+// event 41, a held button and its release reach it as over it.
+void GRPWIDGETPAGE::NotifyCapturedOutside(INPDEVICE* device, int buttonState)
+{
+  if (buttonState == 2)
+    captured->Notify(41, this);
+  else if (buttonState == 1)
+    captured->Notify(55, device);
+  else if (buttonState == 3)
+    captured->Notify(HoldEvent(captured, device->GetButton(INPBUTTON::MOUSE_LEFT_BUTTON)), device);
+}
+
 bool GRPWIDGETPAGE::UpdatePointer()
 {
   KMUTEXLOCK hold(mutex);
@@ -572,8 +591,8 @@ bool GRPWIDGETPAGE::UpdatePointer()
     GRPWIDGET* start = captured ? captured : root;
     if (start)
       CollectHits(start, pointerX, pointerY, hits);
-    if (captured && s == 2 && hits.empty())
-      captured->Notify(41, this);
+    if (captured && hits.empty())
+      NotifyCapturedOutside(record.device, s);
     for (uint32_t i = 0; i < widgets.size; i++)
     {
       GRPWIDGET* widget = widgets.data[i];
@@ -609,11 +628,7 @@ bool GRPWIDGETPAGE::UpdatePointer()
       else if (s == 2)
         stop = widget->Notify(53, device);
       else if (s == 3)
-      {
-        float hold = widget->GetStyleValue(116);
-        uint64_t limit = hold == 0 ? 3000 : (uint64_t)hold;
-        widget->Notify(button && button->GetHoldTime() > limit ? 56 : 57, device);
-      }
+        widget->Notify(HoldEvent(widget, button), device);
       if (stop)
         break;
       widget->SetPointerInside(true);

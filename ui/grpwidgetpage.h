@@ -21,6 +21,7 @@ class GRPWIDGETPASS;
 class GRPWIDGETSTYLECLASS;
 class GRPWIDGETSTYLELIST;
 class GRPWIDGETSTYLESHEET;
+class INPBUTTON;
 class INPDEVICE;
 class KMUTEX;
 
@@ -193,6 +194,9 @@ protected:
   bool MakeRoot(const GRPSTRING& tag);
   // The widgets under the pointer, pre-order, from the start widget down.
   void CollectHits(GRPWIDGET* widget, float x, float y, std::vector<GRPWIDGET*>& hits);
+  // 57 for a button held within the widget's hold time, 56 past it.
+  static int HoldEvent(GRPWIDGET* widget, INPBUTTON* button);
+  void NotifyCapturedOutside(INPDEVICE* device, int buttonState);
 };
 
 #endif

@@ -98,7 +98,15 @@ void SLIDER::DrawChildren(const GRPMATRIX* view, const GRPMATRIX* viewProjection
 
 bool SLIDER::Notify(int event, GRPSUBJECT* subject)
 {
-  if (event == 57 && page)
+  if (!page)
+    return GRPWIDGET::Notify(event, subject);
+  // Held, it keeps the pointer until the button comes up, so that a drag
+  // past either end reads that end.
+  if (event == 53 || event == 57)
+    page->SetCaptured(this);
+  else if ((event == 55 || event == 50 || event == 41) && page->GetCaptured() == this)
+    page->SetCaptured(nullptr);
+  if (event == 57)
   {
     float x = 0, y = 0;
     ToLocal(page->GetPointerX(), page->GetPointerY(), x, y);

@@ -10,9 +10,11 @@
 #include "geometry/grpobjectbuilder.h"
 #include "graphics/grpcamera.h"
 #include "graphics/grpmateriallibrary.h"
+#include "graphics/grpnode.h"
 #include "graphics/grppassmanager.h"
 #include "graphics/grprenderer.h"
 #include "graphics/grpscene.h"
+#include "platform/inpbutton.h"
 #include "platform/inpcursor.h"
 #include "platform/inpdevice.h"
 #include "tests/support/gltestwindow.h"
@@ -20,9 +22,11 @@
 #include "tests/ui/pagefontfolder.h"
 #include "tests/ui/pagepasstest.h"
 #include "tests/ui/pagepixels.h"
+#include "ui/droplist.h"
 #include "ui/grpwidget.h"
 #include "ui/grpwidgetpagehtml.h"
 #include "ui/grpwidgetpass.h"
+#include "ui/slider.h"
 
 namespace
 {
@@ -213,4 +217,145 @@ TEST_F(PAGEPLACES, AnEmptyColourIsWhite)
   EXPECT_EQ(0, Count(0, 5, 256, 45, 255, 255, 255));
   EXPECT_GT(Count(0, 55, 256, 95, 255, 255, 255), 20);
   EXPECT_EQ(0, Count(0, 55, 256, 95, 255, 0, 0));
+}
+
+namespace
+{
+// Where the widget's box stands on the page: x, y, width, height.
+std::vector<float> PageBox(GRPWIDGET* widget)
+{
+  GRPVECTOR at = widget->GetNode()->GetWorldPosition();
+  return {at.x, at.y, widget->GetDrawnWidth(), widget->GetBox()->height};
+}
+
+// Options the pass tells its observers were chosen, by name.
+class CHOSEN : public GRPOBSERVER
+{
+public:
+  bool Notify(int event, GRPSUBJECT* subject) override
+  {
+    GRPWIDGET* widget = dynamic_cast<GRPWIDGET*>(subject);
+    if (event == 62 && widget)
+      names.push_back(widget->GetName()->ConvertToStdString());
+    return true;
+  }
+  std::vector<std::string> names;
+};
+} // namespace
+
+// A 120 x 20 list at the page's top: a press opens it, its options stand one
+// under the other below it (the drop box 25 px down), each as wide as the
+// list and a line high, and a press on one picks it. Also with the options
+// made blocks of 20 px by the page's sheet.
+TEST_F(PAGEPLACES, ADropListsOptionsStandUnderItAndAPressPicksOne)
+{
+  const char* sheets[] = {"", "option { display: block; height: 20px; }\n"};
+  for (const char* sheet : sheets)
+  {
+    SCOPED_TRACE(sheet);
+    TESTMOUSE mouse;
+    CHOSEN chosen;
+    Show("<select id='l' style='width:120px;height:20px'><option id='o1'>alpha</option>\n"
+         "<option id='o2'>beta</option><option id='o3'>gamma</option></select>"
+         "<p id='p' style='margin-top:200px'>x</p>",
+         std::string("body { margin: 0px; }\n") + sheet);
+    page->AddPointerDevice(&mouse);
+    pass->AddObserver(&chosen);
+    DROPLIST* list = dynamic_cast<DROPLIST*>(Find("l"));
+    ASSERT_NE(list, nullptr);
+    std::vector<float> at = PageBox(list);
+    Click(mouse, at[0] + 60, at[1] + 10);
+    ASSERT_TRUE(list->IsOpen());
+    Frame();
+    GLTESTWINDOW::WritePNG(TestOutPath(std::string("ui_pageplaces_droplist_open") + (*sheet ? "_block" : "") + ".png"));
+    float lineHeight = PageBox(Find("o1"))[3];
+    EXPECT_GE(lineHeight, 16.0f);
+    EXPECT_LE(lineHeight, 22.0f);
+    const char* options[] = {"o1", "o2", "o3"};
+    for (int i = 0; i < 3; i++)
+    {
+      std::vector<float> box = PageBox(Find(options[i]));
+      EXPECT_NEAR(at[0], box[0], 0.5f) << options[i];
+      EXPECT_NEAR(at[1] + 25 + i * lineHeight, box[1], 0.5f) << options[i];
+      EXPECT_NEAR(120, box[2], 0.5f) << options[i];
+      EXPECT_NEAR(lineHeight, box[3], 0.5f) << options[i];
+    }
+    // A press on the second: "beta", once, and the list closed.
+    Click(mouse, at[0] + 30, at[1] + 25 + 1.5f * lineHeight);
+    EXPECT_EQ("beta", list->GetText()->ConvertToStdString());
+    EXPECT_EQ(std::vector<std::string>({"o2"}), chosen.names);
+    EXPECT_FALSE(list->IsOpen());
+    EXPECT_EQ(nullptr, page->GetCaptured());
+    // Opened again, a press on the third picks "gamma".
+    Click(mouse, at[0] + 60, at[1] + 10);
+    ASSERT_TRUE(list->IsOpen());
+    Click(mouse, at[0] + 30, at[1] + 25 + 2.5f * lineHeight);
+    EXPECT_EQ("gamma", list->GetText()->ConvertToStdString());
+    EXPECT_EQ(std::vector<std::string>({"o2", "o3"}), chosen.names);
+    pass->RemoveObserver(&chosen);
+  }
+}
+
+// A slider of 0 to 100, 200 px wide at x 100: held and dragged past either
+// end it reads that end; a fling past the end in one frame too.
+TEST_F(PAGEPLACES, AHeldSliderReachesItsEndsPastThem)
+{
+  TESTMOUSE mouse;
+  Show("<div style='height:40px'>x</div>"
+       "<input id='s' name='vol' type='range' min='0' max='100' value='50' "
+       "style='width:200px;height:20px;margin-left:100px'/>"
+       "<input id='d' type='range' style='width:200px;height:20px'/>",
+       // Held past the default 3 s, a slow frame would turn the hold into
+       // event 56.
+       "body { margin: 0px; } #s { hold: 600000; }\n");
+  page->AddPointerDevice(&mouse);
+  SLIDER* slider = dynamic_cast<SLIDER*>(Find("s"));
+  ASSERT_NE(slider, nullptr);
+  std::vector<float> at = PageBox(slider);
+  ASSERT_NEAR(100, at[0], 0.5f);
+  INPBUTTON* button = mouse.GetButton(INPBUTTON::MOUSE_LEFT_BUTTON);
+  // Pressed at x, held while the pointer goes through the steps, released.
+  auto drag = [&](float x, std::vector<float> steps) {
+    float y = at[1] + 10;
+    mouse.cursor.SetX(x);
+    mouse.cursor.clientPosition.y = y;
+    button->SetState(INPBUTTON_STATE_PRESSED);
+    Frame();
+    button->SetState(INPBUTTON_STATE_HELD);
+    Frame();
+    for (float step : steps)
+    {
+      mouse.cursor.SetX(step);
+      Frame();
+    }
+    button->SetState(INPBUTTON_STATE_RELEASED);
+    Frame();
+    button->SetState(INPBUTTON_STATE_UP);
+    Frame();
+  };
+  const struct
+  {
+    const char* name;
+    float from;
+    std::vector<float> steps;
+    float value;
+  } drags[] = {
+    {"to the right end and beyond", 200, {250, 290, 299, 310, 340}, 100},
+    {"to the left end and beyond", 200, {150, 110, 101, 90, 20}, 0},
+    {"a fling past the right end", 200, {280, 420}, 100},
+    {"a fling past the left end", 250, {5}, 0},
+    {"within the slider", 150, {200, 250}, 75},
+  };
+  for (const auto& d : drags)
+  {
+    drag(d.from, d.steps);
+    EXPECT_NEAR(d.value, slider->GetValue(), 0.01f) << d.name;
+    EXPECT_EQ(nullptr, page->GetCaptured()) << d.name;
+  }
+  // Released, the slider lets the pointer go: moving over it with the button
+  // up changes nothing.
+  float kept = slider->GetValue();
+  mouse.cursor.SetX(at[0] + 20);
+  Frame();
+  EXPECT_EQ(kept, slider->GetValue());
 }
