@@ -304,6 +304,10 @@ SNDINSTANCE* SNDOPENAL::PlaySound(SNDELEMENT* element)
 
 SNDINSTANCE* SNDOPENAL::PlayStream(SNDOPENALSTREAMELEMENT* element)
 {
+  // A stream plays on one voice: one still bound (stopped in this frame, or
+  // playing) is reclaimed first, and the stream starts again from the top.
+  if (SNDOPENALSOURCE* bound = element->GetVoice())
+    ReclaimStream(bound);
   SNDOPENALSOURCE* voice = FindFreeVoice();
   if (!voice)
     return nullptr;

@@ -59,7 +59,8 @@ public:
   virtual SNDELEMENT* CreateStreamElement();
   // The element on the first free voice; its play handle, or null when no
   // voice is free. A stream is bound to the voice but not started: its
-  // handle's Update queues it and starts it.
+  // handle's Update queues it and starts it. A stream still bound to a voice
+  // gives it up first and starts from its beginning.
   virtual SNDINSTANCE* PlaySound(SNDELEMENT* element);
   // Stops the first voice that plays the element and deletes its handle;
   // the next Update frees the voice.
