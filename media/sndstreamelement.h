@@ -22,6 +22,10 @@ public:
   virtual void QueueData(uint32_t size, const uint8_t* data) = 0;
   // True while a started voice still has queued sound to play.
   virtual bool IsPlaying() { return false; }
+  // True once when a started voice has stopped by itself, every queued
+  // piece played; what was played is then dropped, so that the next Play
+  // goes on with what is queued after it.
+  virtual bool RanDry() { return false; }
 
   // For a stream fed by hand (the sound of a video): the decoder says the
   // format before it queues anything.

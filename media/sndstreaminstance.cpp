@@ -21,6 +21,13 @@ bool SNDSTREAMINSTANCE::Update()
   }
   MEDIAFRAMEREADER* reader = file->GetReader();
   bool ended = reader && reader->IsEnd();
+  // A queue that ran out before the end (a paused caller, a decoder slower
+  // than the sound) starts again as at first, once enough is queued anew.
+  if (started && !ended && stream->RanDry())
+  {
+    started = false;
+    bufferedSeconds = 0.0f;
+  }
   // A file with less than the start's worth starts once it has no more.
   if (!started && (bufferedSeconds >= START_SECONDS || (ended && stream->GetDuration() > 0.0f)))
   {

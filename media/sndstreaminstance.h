@@ -5,7 +5,8 @@
 
 // The play handle of a stream. Each Update reads, decodes and queues one
 // packet of the element's file; the voice starts once 2 seconds are queued,
-// or once the file has no more to give.
+// or once the file has no more to give, and again so after its queue ran
+// out before the file's end.
 class SNDSTREAMINSTANCE : public SNDINSTANCE
 {
 public:

@@ -181,7 +181,7 @@ bool VIDEOCODECH264FFMPEG::Init()
   if (context->pix_fmt != AV_PIX_FMT_NONE && !IsShownAsIs(context->pix_fmt) &&
       !Av().sws_isSupportedInput(context->pix_fmt))
     return Fail(std::string("pixel format ") + Av().av_get_pix_fmt_name(context->pix_fmt) + " cannot be shown");
-  rotation = ReadRotation();
+  ReadDisplayMatrix();
   if (Libav()->GetDecoder(AUDIO) && !OpenSound())
     return Fail("the audio decoder does not open");
   frame = Av().av_frame_alloc();
@@ -464,7 +464,7 @@ bool VIDEOCODECH264FFMPEG::CopyPlane(int index, const uint8_t* source, int lineS
   if (plane->GetSize() != size && !plane->Resize(size))
     return false;
   uint8_t* out = plane->Get();
-  if (rotation != 0)
+  if (rotation != 0 || mirrored)
   {
     TurnPlane(out, source, lineSize, w, h);
     return true;
@@ -482,38 +482,54 @@ bool VIDEOCODECH264FFMPEG::CopyPlane(int index, const uint8_t* source, int lineS
 
 void VIDEOCODECH264FFMPEG::TurnPlane(uint8_t* out, const uint8_t* source, int lineSize, int w, int h) const
 {
-  // Each sample's place once the plane is turned clockwise by the rotation.
+  // Each sample's place once the plane is mirrored (when it is) and turned
+  // clockwise by the rotation.
   for (int y = 0; y < h; y++)
   {
     const uint8_t* row = source + (size_t)y * lineSize;
-    for (int x = 0; x < w; x++)
+    for (int column = 0; column < w; column++)
     {
+      int x = mirrored ? w - 1 - column : column;
       size_t at;
       if (rotation == 90)
         at = (size_t)x * h + (size_t)(h - 1 - y);
       else if (rotation == 180)
         at = (size_t)(h - 1 - y) * w + (size_t)(w - 1 - x);
-      else
+      else if (rotation == 270)
         at = (size_t)(w - 1 - x) * h + (size_t)y;
-      out[at] = row[x];
+      else
+        at = (size_t)y * w + (size_t)x;
+      out[at] = row[column];
     }
   }
 }
 
-int VIDEOCODECH264FFMPEG::ReadRotation() const
+void VIDEOCODECH264FFMPEG::ReadDisplayMatrix()
 {
+  rotation = 0;
+  mirrored = false;
   AVStream* stream = Libav()->GetStream(VIDEO);
-  const uint8_t* matrix =
-    stream ? Av().av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr) : nullptr;
-  if (!matrix)
-    return 0;
+  const int32_t* tag =
+    stream ? (const int32_t*)Av().av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr) : nullptr;
+  if (!tag)
+    return;
+  int32_t matrix[9];
+  std::copy(tag, tag + 9, matrix);
+  // A matrix that flips (negative determinant) is the coded picture mirrored
+  // left to right, then turned: the turn is read once the mirror is undone.
+  mirrored = (double)matrix[0] * matrix[4] - (double)matrix[1] * matrix[3] < 0.0;
+  if (mirrored)
+  {
+    matrix[0] = -matrix[0];
+    matrix[1] = -matrix[1];
+  }
   // The matrix turns counter-clockwise; the picture is shown turned back,
   // by the nearest quarter turn.
-  double turn = -Av().av_display_rotation_get((const int32_t*)matrix);
+  double turn = -Av().av_display_rotation_get(matrix);
   if (!std::isfinite(turn))
-    return 0;
+    return;
   int quarters = (int)std::lround(turn / 90.0) % 4;
-  return (quarters + 4) % 4 * 90;
+  rotation = (quarters + 4) % 4 * 90;
 }
 
 void VIDEOCODECH264FFMPEG::LearnInterval()

@@ -92,6 +92,7 @@ private:
   int64_t lastStamp = NO_STAMP; // of the picture last shown
   uint64_t shownAt = 0;         // nanoseconds on the timer
   int rotation = 0;             // clockwise degrees: 0, 90, 180 or 270
+  bool mirrored = false;        // left to right, before the rotation
   GRPSTRING path;
   std::string failureText;
 
@@ -110,10 +111,11 @@ private:
   const AVFrame* Convert();
   // The frame that takes the converted planes, at the picture's size.
   bool SizeConverted();
-  // Copies a decoded plane of w x h samples, turned by the rotation.
+  // Copies a decoded plane of w x h samples, mirrored and turned as shown.
   bool CopyPlane(int index, const uint8_t* source, int lineSize, int w, int h);
   void TurnPlane(uint8_t* out, const uint8_t* source, int lineSize, int w, int h) const;
-  int ReadRotation() const;
+  // The rotation and the mirror of the video track's display matrix.
+  void ReadDisplayMatrix();
   void ShowHeld();
   uint64_t GapToLast() const;
   void LearnInterval();

@@ -15,6 +15,7 @@
 #include "platform/kmutex.h"
 #include "platform/kmutexlock.h"
 #include "platform/ksystem.h"
+#include "platform/kthread.h"
 #include "platform/moprafactory.h"
 #include "platform/pathmanager.h"
 #include "platform/sndinstance.h"
@@ -56,6 +57,10 @@ SNDOPENAL::~SNDOPENAL()
 {
   StopAll();
   stopping = true;
+  // The stream thread ends before anything it reads goes.
+  if (streamThread)
+    streamThread->Wait(0);
+  delete streamThread;
   StopAll();
   // Streams unqueue their buffers from their voices, so they go before the
   // voices; the voices go before the loaded elements, whose buffers cannot
@@ -304,6 +309,10 @@ SNDINSTANCE* SNDOPENAL::PlaySound(SNDELEMENT* element)
 
 SNDINSTANCE* SNDOPENAL::PlayStream(SNDOPENALSTREAMELEMENT* element)
 {
+  // A stream plays on one voice: one still bound (stopped in this frame, or
+  // playing) is reclaimed first, and the stream starts again from the top.
+  if (SNDOPENALSOURCE* bound = element->GetVoice())
+    ReclaimStream(bound);
   SNDOPENALSOURCE* voice = FindFreeVoice();
   if (!voice)
     return nullptr;
@@ -451,6 +460,22 @@ void SNDOPENAL::UpdateStreams()
     if (handle && handle->IsPlaying())
       handle->Update();
   }
+}
+
+bool SNDOPENAL::StartStreamThread()
+{
+  if (streamThread)
+    return false;
+  MOPRA::FACTORY* platform = MOPRA::FACTORY::GetInstance();
+  platform->GetSystem(); // made here, not on the thread
+  streamThread = platform->CreateThread("soundstream", RunStreamLoop, this);
+  return streamThread && streamThread->Start();
+}
+
+uint32_t SNDOPENAL::RunStreamLoop(void* manager)
+{
+  StreamLoop((SNDOPENAL*)manager);
+  return 0;
 }
 
 void SNDOPENAL::StreamLoop(SNDOPENAL* manager)

@@ -15,6 +15,7 @@ class SNDOPENALSOURCE;
 class SNDOPENALSTREAMELEMENT;
 class SNDWINDOWSFACTORY;
 class KMUTEX;
+class KTHREAD;
 struct ALCdevice_struct;
 struct ALCcontext_struct;
 
@@ -59,7 +60,8 @@ public:
   virtual SNDELEMENT* CreateStreamElement();
   // The element on the first free voice; its play handle, or null when no
   // voice is free. A stream is bound to the voice but not started: its
-  // handle's Update queues it and starts it.
+  // handle's Update queues it and starts it. A stream still bound to a voice
+  // gives it up first and starts from its beginning.
   virtual SNDINSTANCE* PlaySound(SNDELEMENT* element);
   // Stops the first voice that plays the element and deletes its handle;
   // the next Update frees the voice.
@@ -76,8 +78,12 @@ public:
   // last call.
   void Update();
   // A thread routine: until the manager goes, updates every live stream
-  // handle, then sleeps 1 ms. Nothing starts it.
+  // handle, then sleeps 1 ms.
   static void StreamLoop(SNDOPENAL* manager);
+  // Runs StreamLoop on a thread the manager owns (once; nothing in the
+  // engine asks for it): the destructor stops it and waits for its end
+  // before it frees anything. False when the thread does not start.
+  bool StartStreamThread();
 
   int32_t GetPoolSize() const { return poolSize; }
   uint32_t GetStreamCount() const { return streams.size; }
@@ -97,6 +103,7 @@ private:
   KVECTOR<SNDOPENALELEMENT*> forgotten; // deleted from the list; owned
   KVECTOR<SNDOPENALSTREAMELEMENT*> streams; // owned, guarded by the mutex
   KMUTEX* mutex = nullptr;                   // owned; guards every list
+  KTHREAD* streamThread = nullptr;           // owned; runs StreamLoop
   std::atomic<bool> stopping{false};
   int32_t poolSize = 0;
   int32_t errorCode = 0;
@@ -115,6 +122,7 @@ private:
   void Reclaim(SNDOPENALSOURCE* voice);
   void ReclaimStream(SNDOPENALSOURCE* voice);
   void UpdateStreams();
+  static uint32_t RunStreamLoop(void* manager);
   void DeletePending();
 };
 

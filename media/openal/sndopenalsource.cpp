@@ -160,11 +160,17 @@ void SNDOPENALSOURCE::QueueBuffer(SNDOPENALBUFFER* buffer)
   alSourceQueueBuffers(source, 1, &name);
 }
 
-void SNDOPENALSOURCE::StopAndUnqueue(SNDOPENALBUFFER* buffer)
+void SNDOPENALSOURCE::ClearQueue()
 {
-  // A looping source keeps its queue: OpenAL refuses to unqueue from it.
+  // A looping source keeps its queue: OpenAL refuses to release it.
   alSourcei(source, AL_LOOPING, AL_FALSE);
-  alSourceStop(source);
-  ALuint name = buffer ? buffer->GetName() : 0;
-  alSourceUnqueueBuffers(source, 1, &name);
+  Stop();
+  // Every queued buffer leaves, played or not (an unqueue takes only the
+  // played ones, and none of a voice that never started).
+  alSourcei(source, AL_BUFFER, 0);
+}
+
+bool SNDOPENALSOURCE::HasRunDry()
+{
+  return active && QueryState() == AL_STOPPED;
 }

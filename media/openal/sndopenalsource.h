@@ -39,7 +39,11 @@ public:
   void PlayBuffer(SNDOPENALBUFFER* buffer);
   void PlayIfIdle();
   void QueueBuffer(SNDOPENALBUFFER* buffer);
-  void StopAndUnqueue(SNDOPENALBUFFER* buffer);
+  // Stops the voice and takes every buffer off its queue.
+  void ClearQueue();
+  // Started and stopped by itself: its whole queue has played. (Stop, and
+  // an IsPlaying that notices the end, clear the started flag.)
+  bool HasRunDry();
   // The raw OpenAL gain.
   void SetGain(float gain);
   void SetStreamMark(bool mark) { streamMark = mark; }

@@ -50,13 +50,19 @@ void SNDOPENALSTREAMELEMENT::QueueData(uint32_t size, const uint8_t* data)
   queued.Add(buffer);
 }
 
+bool SNDOPENALSTREAMELEMENT::RanDry()
+{
+  if (!voice || !voice->HasRunDry())
+    return false;
+  StreamStop(); // every queued buffer has played
+  return true;
+}
+
 void SNDOPENALSTREAMELEMENT::StreamStop()
 {
+  if (voice)
+    voice->ClearQueue();
   for (uint32_t i = 0; i < queued.size; i++)
-  {
-    if (voice)
-      voice->StopAndUnqueue(queued[i]);
     delete queued[i]; // deletes its OpenAL buffer
-  }
   queued.size = 0;
 }

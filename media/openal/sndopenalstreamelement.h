@@ -25,7 +25,10 @@ public:
   // Nothing without a voice, bytes or a format; else one more buffer queued
   // and the duration grown by its length.
   void QueueData(uint32_t size, const uint8_t* data) override;
-  // Unqueues and releases every queued buffer.
+  // The voice ran out of queued sound: its played buffers are released and
+  // the next Play starts at the first buffer queued after them.
+  bool RanDry() override;
+  // Stops the voice, takes every buffer off its queue and releases them.
   void StreamStop();
 
   void SetVoice(SNDOPENALSOURCE* value) { voice = value; }

@@ -2,6 +2,8 @@
 // step onto queued buffers, started once two seconds are queued.
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "media/mediaframereader.h"
@@ -286,5 +288,273 @@ TEST_F(STREAMSOUND, StreamsAreHeardAtTheirRateWholeAndAfterAStoppedLoopingOneOnl
     SCOPED_TRACE(i);
     EXPECT_NEAR(tones[i + 1].seconds, streams[i].seconds, 0.02);
     EXPECT_NEAR(tones[i + 1].frequency, streams[i].frequency, 6.0);
+  }
+}
+
+namespace
+{
+// A line of a stream script: at the time (seconds), "play" (with the loop
+// flag), "stop", "stall" (the seconds as the file field) or "end".
+struct SCRIPTSTEP
+{
+  double time;
+  std::string action;
+  std::string file;
+  int loop;
+};
+
+std::vector<SCRIPTSTEP> ReadScript(const std::string& path)
+{
+  std::vector<uint8_t> bytes = MEDIAFIXTURE::ReadBytes(path);
+  std::istringstream text(std::string(bytes.begin(), bytes.end()));
+  std::vector<SCRIPTSTEP> steps;
+  std::string line;
+  while (std::getline(text, line))
+  {
+    std::istringstream fields(line);
+    SCRIPTSTEP step{0.0, "", "", 0};
+    if (fields >> step.time >> step.action)
+    {
+      fields >> step.file >> step.loop;
+      steps.push_back(step);
+    }
+  }
+  return steps;
+}
+
+// Where a tone is expected, in seconds of the mix.
+struct SPAN
+{
+  double from;
+  double to;
+  double frequency;
+};
+
+const double HALF = 0.5;
+// Half seconds that come this near a span's edge are not judged.
+const double EDGE = 0.05;
+
+// The tone of each half second of the mix: its frequency, 0 when it is
+// mostly silent.
+std::vector<double> TonePerHalfSecond(const MIX& mix)
+{
+  std::vector<double> tones;
+  size_t window = (size_t)(HALF * MIX_RATE);
+  for (size_t begin = 0; begin + window <= mix.left.size(); begin += window)
+  {
+    size_t loud = 0;
+    for (size_t i = begin; i < begin + window; i++)
+      loud += std::abs(mix.left[i]) >= SILENCE;
+    tones.push_back(loud < window / 2 ? 0.0 : ZeroCrossingFrequency(mix.left, begin, begin + window));
+  }
+  return tones;
+}
+
+// Each half second wholly inside one span carries its tone; each one that
+// no span comes near is silent; the rest are not judged.
+void ExpectTones(const std::vector<double>& heard, const std::vector<SPAN>& spans)
+{
+  for (size_t i = 0; i < heard.size(); i++)
+  {
+    double from = (double)i * HALF, to = from + HALF;
+    int inside = 0, near = 0;
+    double frequency = 0.0;
+    for (const SPAN& span : spans)
+    {
+      if (from >= span.from + EDGE && to <= span.to - EDGE)
+      {
+        inside++;
+        frequency = span.frequency;
+      }
+      if (to > span.from - EDGE && from < span.to + EDGE)
+        near++;
+    }
+    if (near == 0)
+    {
+      EXPECT_EQ(heard[i], 0.0) << "half second from " << from << " s";
+    }
+    else if (inside == 1 && near == 1)
+    {
+      EXPECT_NEAR(heard[i], frequency, 6.0) << "half second from " << from << " s";
+    }
+  }
+}
+
+// The seconds of sound in the mix.
+double HeardSeconds(const MIX& mix)
+{
+  size_t samples = 0;
+  for (const SEGMENT& segment : FindSegments(mix.left))
+    samples += segment.end - segment.begin;
+  return (double)samples / MIX_RATE;
+}
+
+// The seconds a stream needs to start: ffprobe's packet durations of the
+// file added one per 10 ms frame until they reach two seconds.
+double StartDelay(const std::string& path)
+{
+  std::string text;
+  MEDIAFIXTURE::Run("ffprobe -v error -select_streams a:0 -show_entries packet=duration_time -of csv=p=0 \"" + path +
+                      "\"",
+                    &text);
+  std::istringstream lines(text);
+  std::string line;
+  double queued = 0.0;
+  int frames = 0;
+  while (queued < SNDSTREAMINSTANCE::START_SECONDS && std::getline(lines, line))
+  {
+    queued += std::atof(line.c_str());
+    frames++;
+  }
+  return frames * 0.01;
+}
+
+// The stream scripts of the stream tests' data on one manager: each frame of
+// 10 ms carries out the script's steps that are due, then steps every live
+// stream handle once (as a pass of the stream loop), runs the manager's
+// Update and renders 10 ms of mix. A stall renders its seconds with nothing
+// updated, as when the main thread pauses.
+struct STREAMSCRIPT : STREAMSOUND
+{
+  std::vector<SNDELEMENT*> streams;
+  // The bound voices after each frame of the script.
+  std::vector<int> bound;
+
+  void MakeSounds()
+  {
+    ASSERT_TRUE(MEDIAFIXTURE::Run("sh \"" + std::string(MOPRA_TEST_DATA) + "/streams/make.sh\" \"" + resources +
+                                  "/sounds\""));
+  }
+  std::string Sound(const char* name) { return resources + "/sounds/" + name; }
+  int BoundVoices()
+  {
+    int count = 0;
+    for (int i = 0; i < BackEnd()->GetPoolSize(); i++)
+      count += BackEnd()->GetVoice(i)->GetElement() != nullptr;
+    return count;
+  }
+  void StepStreams()
+  {
+    for (SNDELEMENT* stream : streams)
+    {
+      SNDOPENALSOURCE* voice = ((SNDOPENALSTREAMELEMENT*)stream)->GetVoice();
+      SNDSTREAMINSTANCE* handle = voice ? dynamic_cast<SNDSTREAMINSTANCE*>(voice->GetInstance()) : nullptr;
+      if (handle && handle->IsPlaying())
+        handle->Update();
+    }
+  }
+  void Carry(const SCRIPTSTEP& step)
+  {
+    GRPSTRING name(step.file.c_str());
+    if (step.action == "stall")
+      Render((int)std::lround(std::atof(step.file.c_str()) * MIX_RATE));
+    else if (step.action == "stop")
+      manager->StopSound(manager->FindSound(name.Get(), true));
+    else if (step.action == "play")
+    {
+      SNDELEMENT* stream = manager->LoadSound(name.Get(), true);
+      ASSERT_NE(stream, nullptr) << step.file;
+      if (std::find(streams.begin(), streams.end(), stream) == streams.end())
+        streams.push_back(stream);
+      stream->SetLoop(step.loop != 0);
+      EXPECT_NE(manager->PlaySound(stream), nullptr) << step.action << " " << step.file << " at " << step.time;
+    }
+  }
+  void Frame()
+  {
+    StepStreams();
+    manager->Update();
+    Render(STEP);
+  }
+  // Runs the script to its end, then frames until every voice is free (at
+  // most 30 s more).
+  void Run(const char* script)
+  {
+    Start();
+    MakeSounds();
+    std::vector<SCRIPTSTEP> steps = ReadScript(std::string(MOPRA_TEST_DATA) + "/streams/" + script);
+    ASSERT_FALSE(steps.empty());
+    size_t next = 0;
+    for (double now = 0.0; now < steps.back().time - 1e-6; now = (double)heard.left.size() / MIX_RATE)
+    {
+      for (; next < steps.size() && steps[next].time <= now + 1e-6; next++)
+        Carry(steps[next]);
+      Frame();
+      bound.push_back(BoundVoices());
+    }
+    for (int frames = 0; BoundVoices() > 0 && frames < 3000; frames++)
+      Frame();
+  }
+};
+} // namespace
+
+// A stream stopped and played again in one frame starts anew on one voice:
+// heard whole from the restart, and no voice kept after it.
+TEST_F(STREAMSCRIPT, AStreamStoppedAndPlayedInOneFrameIsHeardWholeOnOneVoice)
+{
+  Run("A_stop_play_same_frame.txt");
+  double delay = StartDelay(Sound("t660.ogg"));
+  ExpectTones(TonePerHalfSecond(heard), {{delay, 1.0, 660.0}, {1.0 + delay, 5.0 + delay, 660.0}});
+  std::vector<SEGMENT> tones = FindSegments(heard.left);
+  ASSERT_FALSE(tones.empty());
+  EXPECT_NEAR((double)(tones.back().end - tones.back().begin) / MIX_RATE, 4.0, 0.02);
+  EXPECT_EQ(*std::max_element(bound.begin(), bound.end()), 1);
+  EXPECT_EQ(bound.back(), 0); // played out by the script's end
+}
+
+// Forty restarts, each before the next update and most of them before the
+// stream has started, then another stream: one voice bound all along, the
+// last restart heard whole beside the new stream, nothing of the earlier
+// ones' queues.
+TEST_F(STREAMSCRIPT, FortyRestartsLeaveNoVoiceBehind)
+{
+  Run("L_restart40.txt");
+  double delay660 = StartDelay(Sound("t660.ogg")), delay440 = StartDelay(Sound("t440.ogg"));
+  ExpectTones(TonePerHalfSecond(heard),
+              {{20.0 + delay660, 24.0 + delay660, 660.0}, {21.0 + delay440, 25.0 + delay440, 440.0}});
+  size_t before440 = 21 * 100;
+  ASSERT_GT(bound.size(), before440);
+  EXPECT_EQ(*std::max_element(bound.begin(), bound.begin() + (long)before440), 1);
+  EXPECT_EQ(*std::max_element(bound.begin(), bound.end()), 2);
+  EXPECT_EQ(bound.back(), 0);
+}
+
+// A queue that runs dry, behind a paused main thread or a decoder slower
+// than the sound: the voice starts again once two seconds are queued anew,
+// and the whole stream is heard.
+TEST_F(STREAMSCRIPT, AStreamWhoseQueueRunsDryIsHeardWhole)
+{
+  const struct
+  {
+    const char* script;
+    const char* file;
+    double seconds;
+    double resumed; // the sound goes on two seconds' queuing after this (0: not judged)
+  } cases[] = {{"I_stall3_mid_stream.txt", "t440_12.ogg", 12.0, 4.0},
+               {"J_wav192k_10s.txt", "r192000_10.wav", 10.0, 0.0}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.script);
+    Run(c.script);
+    EXPECT_NEAR(HeardSeconds(heard), c.seconds, 0.05);
+    std::vector<SEGMENT> segments = FindSegments(heard.left);
+    if (c.resumed > 0.0)
+    {
+      ASSERT_EQ(segments.size(), 2u);
+      EXPECT_NEAR((double)segments[1].begin / MIX_RATE, c.resumed + StartDelay(Sound(c.file)), 0.05);
+    }
+    std::vector<double> tones = TonePerHalfSecond(heard);
+    for (size_t i = 0; i < tones.size(); i++)
+    {
+      if (tones[i] != 0.0)
+      {
+        EXPECT_NEAR(tones[i], 440.0, 6.0) << "half second from " << (double)i * HALF << " s";
+      }
+    }
+    EXPECT_EQ(BoundVoices(), 0);
+    Close();
+    heard.left.clear();
+    streams.clear();
+    bound.clear();
   }
 }

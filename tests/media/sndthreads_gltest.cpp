@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -53,4 +54,27 @@ TEST_F(WAVESOUND, WorkerLoadsAndPlaysWhileTheMainThreadUpdates)
   EXPECT_EQ(even->size + odd->size, (uint32_t)count);
   EXPECT_GT(played.load(), 0);
   SNDREGISTRY::DelInstance();
+}
+
+// The manager's stream thread steps a stream while the main thread starts
+// it again in one frame, then the manager is deleted while the thread runs:
+// the thread ends before anything it reads is freed.
+TEST_F(WAVESOUND, AManagerDeletedWhileItsStreamThreadRunsWaitsForIt)
+{
+  Start();
+  ASSERT_TRUE(MEDIAFIXTURE::MakeTone(resources + "/sounds/tone.ogg", 440, 3.0, MIX_RATE, 2, "-c:a libvorbis"));
+  SNDELEMENT* stream = manager->LoadSound(u"tone.ogg", true);
+  ASSERT_NE(stream, nullptr);
+  ASSERT_TRUE(BackEnd()->StartStreamThread());
+  EXPECT_FALSE(BackEnd()->StartStreamThread()); // one thread
+  for (int play = 0; play < 2; play++)
+  {
+    manager->StopSound(stream);
+    ASSERT_NE(manager->PlaySound(stream), nullptr);
+    // The thread queues two seconds and starts the voice (at most a minute).
+    for (int polls = 0; polls < 60000 && !manager->IsAnyPlaying(); polls++)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(manager->IsAnyPlaying());
+  }
+  Close();
 }

@@ -659,11 +659,32 @@ std::vector<int64_t> FfprobeTimes(const std::string& clip)
   }
   return times;
 }
+
+// Writes the display matrix [a b; c d] (whole numbers) into the clip's first
+// track header, as editors write a mirror: the tkhd box's nine big-endian
+// values after its times, ids, duration, layer, group and volume.
+bool WriteDisplayMatrix(const std::string& clip, const std::array<int, 4>& abcd)
+{
+  std::vector<uint8_t> bytes = MEDIAFIXTURE::ReadBytes(clip);
+  std::string text(bytes.begin(), bytes.end());
+  size_t at = text.find("tkhd");
+  if (at == std::string::npos)
+    return false;
+  size_t matrix = at + 4 + 4 + (bytes[at + 4] == 1 ? 32 : 20) + 8 + 8;
+  const int32_t one = 1 << 16;
+  const int32_t values[9] = {abcd[0] * one, abcd[1] * one, 0, abcd[2] * one, abcd[3] * one, 0, 0, 0, 1 << 30};
+  for (int i = 0; i < 9; i++)
+    for (int k = 0; k < 4; k++)
+      bytes[matrix + 4 * (size_t)i + (size_t)k] = (uint8_t)((uint32_t)values[i] >> (24 - 8 * k));
+  MEDIAFIXTURE::WriteBytes(clip, bytes);
+  return true;
+}
 } // namespace
 
 // Clips as phones and editors write them: the planes of every picture equal
-// ffmpeg's own (upright by the rotation tag, the last chroma column and row
-// of an odd size kept), each shown after the gap its time stamp gives.
+// ffmpeg's own (upright by the rotation tag, mirrored by a display matrix
+// that flips, the last chroma column and row of an odd size kept), each
+// shown after the gap its time stamp gives.
 TEST_F(VideoDecoding, PicturesAsFfmpegShowsThemRotatedOddSizedAndAtVariableRates)
 {
   const struct
@@ -671,15 +692,19 @@ TEST_F(VideoDecoding, PicturesAsFfmpegShowsThemRotatedOddSizedAndAtVariableRates
     const char* name;
     std::string make;
     int width, height;
+    std::array<int, 4> matrix; // written into the track header unless 0
   } clips[] = {
     // The tag as a phone writes it, on a stream copied as it is.
     {"rot90.mp4",
-     "-i \"" + Folder() + "/plain.mp4\" -c copy -metadata:s:v:0 rotate=90", 240, 320},
-    {"odd444.mp4", std::string(TESTSRC) + " -vf scale=321:241 -c:v libx264 -pix_fmt yuv444p -an", 321, 241},
+     "-i \"" + Folder() + "/plain.mp4\" -c copy -metadata:s:v:0 rotate=90", 240, 320, {}},
+    // Mirrored left to right; mirrored across the diagonal (a mirror and a quarter turn).
+    {"mirror.mp4", "-i \"" + Folder() + "/plain.mp4\" -c copy", 320, 240, {-1, 0, 0, 1}},
+    {"transposed.mp4", "-i \"" + Folder() + "/plain.mp4\" -c copy", 240, 320, {0, 1, 1, 0}},
+    {"odd444.mp4", std::string(TESTSRC) + " -vf scale=321:241 -c:v libx264 -pix_fmt yuv444p -an", 321, 241, {}},
     {"vfr.mp4",
      std::string(TESTSRC) + " -vf \"settb=1/1000,setpts='N*40+mod(N,3)*13'\" -fps_mode vfr -enc_time_base:v 1/1000 "
                             "-video_track_timescale 1000 -c:v libx264 -pix_fmt yuv420p -an",
-     320, 240},
+     320, 240, {}},
   };
   ASSERT_TRUE(MEDIAFIXTURE::Run("ffmpeg -nostdin -v error -y " + std::string(TESTSRC) +
                                 " -c:v libx264 -pix_fmt yuv420p -an \"" + Folder() + "/plain.mp4\""));
@@ -688,6 +713,10 @@ TEST_F(VideoDecoding, PicturesAsFfmpegShowsThemRotatedOddSizedAndAtVariableRates
     SCOPED_TRACE(clip.name);
     std::string file = Folder() + "/" + clip.name;
     ASSERT_TRUE(MEDIAFIXTURE::Run("ffmpeg -nostdin -v error -y " + clip.make + " \"" + file + "\""));
+    if (clip.matrix != std::array<int, 4>{})
+    {
+      ASSERT_TRUE(WriteDisplayMatrix(file, clip.matrix));
+    }
     std::vector<VIDEOCLIP::FRAME> expected = FfmpegPictures(file, clip.width, clip.height);
     std::vector<int64_t> times = FfprobeTimes(file);
     ASSERT_EQ(expected.size(), 50u);
