@@ -2,8 +2,8 @@
 // picks the front end (even GRPMODEL, odd GRPFILE3D), the rest is saved as
 // "scene.xml" in a "graphics" folder beside two tiny OBJ layers ("a.obj",
 // "b.obj"), an FBX layer with an animation stack ("c.fbx", so that stacks
-// get configured) and a font ("font.ttf" when the tests' font is there).
-// Sound is off.
+// get configured), a description to nest ("f0-inner.xml", "<scene/>") and a
+// font ("font.ttf" when the tests' font is there). Sound is off.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -66,6 +66,7 @@ std::string Prepare()
   WriteText(graphics + "a.obj", "mtllib a.mtl\n# object Box\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl red\n" + corners);
   WriteText(graphics + "b.obj", "# object Plane\nv 0 0 1\nv 1 0 1\nv 0 1 1\n" + corners);
   CopyFile(MOPRA_FUZZ_FBX_LAYER, graphics + "c.fbx");
+  WriteText(graphics + "f0-inner.xml", "<scene/>");
   std::string fonts = FuzzSubfolder("fonts");
   CopyFile("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf", fonts + "font.ttf");
   PATHMANAGER* paths = PATHMANAGER::GetInstance();

@@ -238,12 +238,20 @@ bool CONTROLLER::UpdateState()
   if (current->Update() == 1)
     return true;
   // A track ran out: every stack starts over and the default state comes
-  // back, also when it is the state that ran out.
+  // back, also when it is the state that ran out, unless the first queued
+  // state may follow now that the state's animation has finished.
   GRPANIMATION::CONTROL* control = GetAnimationControl();
   if (control)
     for (uint32_t i = 0; i < control->GetStacks()->values.size; i++)
       if (control->GetStacks()->values.data[i])
         control->GetStacks()->values.data[i]->ResetEventsAndPlay();
+  STATE* queued = pendingStates.size ? FindState(pendingStates.data[0]) : nullptr;
+  if (queued && queued != current && current->CanLeaveTo(queued))
+  {
+    PopPendingState();
+    ChangeState(queued->GetId());
+    return true;
+  }
   SetStateById(defaultState);
   return true;
 }

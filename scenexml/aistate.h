@@ -53,7 +53,8 @@ public:
   void Pause();
   void Play();
   void RewindAll();
-  // 1 while every track runs; 0 when one has run out or lost its stack.
+  // 1 while every track runs (or holds on an animation without stack); 0
+  // when one has run out.
   int Update();
   bool JumpTo(uint32_t stateId, uint32_t index);
 

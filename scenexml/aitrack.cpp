@@ -57,9 +57,12 @@ GRPANIMATION::STACK* TRACK::StackOf(ANIMATION* animation) const
 int TRACK::Update()
 {
   ANIMATION* animation = GetCurrentAnimation();
+  if (!animation)
+    return 0;
+  // An animation without a stack never ends: the track holds on it.
   GRPANIMATION::STACK* stack = StackOf(animation);
   if (!stack)
-    return 0;
+    return 1;
   stack->SetPaused(state->IsPaused());
   if (!stack->IsFinished())
   {

@@ -30,7 +30,8 @@ public:
   ANIMATION* GetCurrentAnimation() const;
   ANIMATION* GetLastAnimation() const;
 
-  // Step 1 of the state's update for this track: 1 running, 0 run out.
+  // Step 1 of the state's update for this track: 1 running (or holding on
+  // an animation without stack), 0 run out.
   int Update();
   bool OnAnimationFinished(GRPANIMATION::STACK* stack);
   bool Replay(GRPANIMATION::STACK* stack, ANIMATION* animation);

@@ -9,7 +9,6 @@
 #include "platform/grpsettings.h"
 #include "platform/mopratimer.h"
 #include "scenexml/aicontroller.h"
-#include "scenexml/ailogic.h"
 #include "scenexml/xmlscenefile.h"
 
 namespace
@@ -93,7 +92,6 @@ void GRPFILE3DXML::Clear()
 
 GRPOBJECT* GRPFILE3DXML::Load(const char16_t* file)
 {
-  XMLSCENE::NESTING level;
   if (loadTimer)
     loadTimer->Reset();
   masterVolume = 1.0f;
@@ -139,9 +137,10 @@ bool GRPFILE3DXML::Build()
   if (IsCancelled())
     return true;
   scene.ApplyStrings();
-  AI::LOGIC* logic = dynamic_cast<AI::LOGIC*>(target->GetLogic());
-  if (logic && logic->GetControllers()->size > 0)
-    logic->GetControllers()->data[logic->GetControllers()->size - 1]->ResetState();
+  // The controller this load made is the logic's last; the stack keys stay.
+  scene.CheckAnimationStacks(false);
+  if (AI::CONTROLLER* controller = scene.GetController())
+    controller->ResetState();
   if (GRPANIMATION::CONTROL* control = scene.GetControl())
     control->Start();
   return scene.BuildPasses(GetMainPass());

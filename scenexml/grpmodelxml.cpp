@@ -77,7 +77,6 @@ void GRPMODELXML::Fail(const char16_t* file, const char* reason)
 GRPOBJECT* GRPMODELXML::Load(const char16_t* file, int32_t stack)
 {
   (void)stack;
-  XMLSCENE::NESTING level;
   masterVolume = 1.0f;
   // Used without a front end: the object is made here.
   return XMLSCENEFILE::LoadOwned(

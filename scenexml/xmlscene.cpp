@@ -219,12 +219,23 @@ int32_t XMLSCENE::FirstKeywordFound(const GRPSTRING& text, const KEYWORD* table,
   return fallback;
 }
 
+namespace
+{
+std::u16string Key(const GRPSTRING& name)
+{
+  return std::u16string(name.Get() ? name.Get() : u"", name.GetSize());
+}
+} // namespace
+
 uint32_t XMLSCENE::Lookup(const GRPSTRING& name) const
 {
-  for (const auto& entry : definitions)
-    if (entry.first == name)
-      return entry.second;
-  return 0;
+  auto found = definitions.find(Key(name));
+  return found == definitions.end() ? 0 : found->second;
+}
+
+bool XMLSCENE::Defines(const GRPSTRING& name) const
+{
+  return definitions.count(Key(name)) > 0;
 }
 
 uint32_t XMLSCENE::Ref(XML::ELEMENT* element, const char16_t* name) const
@@ -236,8 +247,9 @@ bool XMLSCENE::ReadDefinitions(XML::ELEMENT* block)
 {
   try
   {
+    // emplace keeps the first definition of a name.
     for (XML::ELEMENT* item : Children(block))
-      definitions.emplace_back(Text(item, u"name"), (uint32_t)Int(item, u"value"));
+      definitions.emplace(Key(Text(item, u"name")), (uint32_t)Int(item, u"value"));
   }
   catch (const std::bad_alloc&)
   {
@@ -249,11 +261,26 @@ bool XMLSCENE::ReadDefinitions(XML::ELEMENT* block)
 
 //---------------------------------------------------------------- dispatcher
 
+namespace
+{
+const char16_t* const SECTIONS[] = {u"head",     u"config",     u"definitions", u"strings",  u"layers",   u"states",
+                                    u"milestones", u"overlays", u"elements",    u"texts",    u"gui",      u"commands",
+                                    u"materials", u"schemes",   u"passes",      u"audio"};
+} // namespace
+
+void XMLSCENE::NoteRepeatedSections(XML::ELEMENT* top)
+{
+  for (const char16_t* name : SECTIONS)
+    if (Children(top, name).size() > 1)
+      Note(GRPSTRING(u"a second \"") << name << "\" section is not read");
+}
+
 bool XMLSCENE::ReadSections(XML::ELEMENT* top)
 {
   fault = nullptr;
   try
   {
+    NoteRepeatedSections(top);
     if (XML::ELEMENT* section = FirstChild(top, u"head"))
       ReadHead(section);
     if (XML::ELEMENT* section = FirstChild(top, u"config"))
@@ -531,6 +558,8 @@ void XMLSCENE::Clear()
 {
   head.clear();
   definitions.clear();
+  notes.clear();
+  stateIds.clear();
   colours.clear();
   languages.clear();
   fonts.clear();

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -343,6 +345,7 @@ public:
   // defined; a number is a name like any other).
   uint32_t Ref(XML::ELEMENT* element, const char16_t* name) const;
   uint32_t Lookup(const GRPSTRING& name) const;
+  bool Defines(const GRPSTRING& name) const;
   // Reads a definitions block (any child: "name" -> "value").
   bool ReadDefinitions(XML::ELEMENT* block);
 
@@ -354,6 +357,10 @@ public:
   // fails (fault says why).
   bool ReadSections(XML::ELEMENT* top);
   const char* GetFault() const { return fault; }
+  // What an author should know of a description that loads (a record left
+  // out or doing nothing), one entry per line the reader writes.
+  const std::vector<GRPSTRING>& GetNotes() const { return notes; }
+  void Note(const GRPSTRING& note) { notes.push_back(note); }
   void ReadHead(XML::ELEMENT* section);
   bool ReadConfig(XML::ELEMENT* section);
   bool ReadStrings(XML::ELEMENT* section);
@@ -393,6 +400,24 @@ public:
     NESTING(const NESTING&) = delete;
     NESTING& operator=(const NESTING&) = delete;
     static int Depth();
+    // Past the nesting limit: true, and the enclosing loads' layer lines
+    // are not written (the caller says it once).
+    static bool TooDeep();
+  };
+  // Marks target, whose logic the load on this thread gave it, as being
+  // built while it lives (null marks nothing): a description loaded into it
+  // as a layer leaves that logic alone.
+  class BUILDING
+  {
+  public:
+    explicit BUILDING(const GRPOBJECT* target);
+    ~BUILDING();
+    BUILDING(const BUILDING&) = delete;
+    BUILDING& operator=(const BUILDING&) = delete;
+    static bool Holds(const GRPOBJECT* target);
+
+  private:
+    const GRPOBJECT* target;
   };
 
   //--- build steps (the order is the reader's)
@@ -421,6 +446,9 @@ public:
   // Behaviour start-up: unknown stack keys -1, ResetState,
   // SubscribeAnimationEvents.
   void StartBehaviour();
+  // A note for every animation of the controller's states that has no
+  // stack; with clear its key becomes -1.
+  void CheckAnimationStacks(bool clear);
   void BuildCounters();
   // Element properties: the first one given, or with all every one.
   void ApplyElements(bool all);
@@ -431,7 +459,8 @@ public:
   //--- tables (document order unless said)
   const FORM form;
   std::vector<std::pair<GRPSTRING, GRPSTRING>> head;
-  std::vector<std::pair<GRPSTRING, uint32_t>> definitions;
+  // Name -> id; the first definition of a name wins.
+  std::unordered_map<std::u16string, uint32_t> definitions;
   std::vector<std::pair<uint32_t, GRPSTRING>> colours;
   std::vector<std::pair<GRPSTRING, GRPSTRING>> layerOptions;
   std::vector<std::unique_ptr<LANGUAGE>> languages;
@@ -462,6 +491,7 @@ public:
   LAYER* FindLayer(uint32_t id) const;
 
 private:
+  void NoteRepeatedSections(XML::ELEMENT* top);
   void ReadLight(XML::ELEMENT* item);
   void ReadScale(XML::ELEMENT* item);
   bool ReadLayer(XML::ELEMENT* item);
@@ -496,6 +526,9 @@ private:
   GRPOBJECT* target = nullptr;
   AI::CONTROLLER* controller = nullptr;
   const char* fault = nullptr;
+  std::vector<GRPSTRING> notes;
+  // The states read so far by id (the first of an id).
+  std::unordered_map<uint32_t, AI::STATE*> stateIds;
 };
 
 #endif

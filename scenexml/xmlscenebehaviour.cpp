@@ -90,16 +90,33 @@ void XMLSCENE::ReadStates(XML::ELEMENT* section)
   for (XML::ELEMENT* item : Children(section))
     if (Has(item, u"id"))
       ReadState(item);
+  // Without a default state the controller never has one.
+  if (controller->FindState(controller->GetDefaultStateId()))
+    return;
+  if (Has(section, u"default"))
+    Note(GRPSTRING(u"the default state \"") << Text(section, u"default") << "\" is none of the states");
+  else if (controller->GetStates()->GetSize())
+    Note(GRPSTRING(u"the states name no default state"));
 }
 
 void XMLSCENE::ReadState(XML::ELEMENT* item)
 {
-  uint32_t id = Ref(item, u"id");
+  GRPSTRING name = Text(item, u"id");
+  uint32_t id = Lookup(name);
+  auto held = stateIds.find(id);
+  if (!Defines(name))
+  {
+    GRPSTRING note(u"state \"");
+    note << name << "\" is not defined, so its id is 0";
+    if (held != stateIds.end())
+      note << ", which state \"" << *held->second->GetName() << "\" has: left out";
+    Note(note);
+  }
   // The first state of an id wins.
-  if (controller->FindState(id))
+  if (held != stateIds.end())
     return;
   std::unique_ptr<AI::STATE> state(new AI::STATE(id));
-  state->SetName(Text(item, u"id"));
+  state->SetName(name);
   std::vector<XML::ELEMENT*> tracks;
   Descendants(item, u"animations", tracks);
   Descendants(item, u"track", tracks);
@@ -110,7 +127,7 @@ void XMLSCENE::ReadState(XML::ELEMENT* item)
   if (!transitions.empty())
     ReadTransitions(state.get(), transitions.front());
   if (controller->AddState(id, state.get()))
-    state.release();
+    stateIds.emplace(id, state.release());
 }
 
 void XMLSCENE::ReadTrack(AI::STATE* state, XML::ELEMENT* track)

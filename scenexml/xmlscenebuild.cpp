@@ -1,6 +1,8 @@
 // The build steps of the scene content and behaviour: materials, layers,
 // scale and lights, stack activity, overlays, start-up, counters, elements.
-#include <algorithm> // std::min, std::max
+#include <algorithm> // std::min, std::max, std::find
+#include <unordered_map>
+#include <vector>
 
 #include "foundation/klogsink.h"
 #include "foundation/kreaderlimits.h"
@@ -33,6 +35,11 @@ namespace
 {
 // Descriptions being loaded on this thread, one inside another's layers.
 thread_local int nesting = 0;
+// The nesting limit stopped a description and said so: the enclosing
+// loads' own layer lines would only repeat it.
+thread_local bool limitTold = false;
+// Targets whose logic a load on this thread gave them and builds on.
+thread_local std::vector<const GRPOBJECT*> building;
 
 int64_t ClampFrame(int64_t frame)
 {
@@ -54,12 +61,38 @@ XMLSCENE::NESTING::NESTING()
 
 XMLSCENE::NESTING::~NESTING()
 {
-  nesting--;
+  if (--nesting == 0)
+    limitTold = false;
 }
 
 int XMLSCENE::NESTING::Depth()
 {
   return nesting;
+}
+
+bool XMLSCENE::NESTING::TooDeep()
+{
+  if (nesting <= KREADERLIMITS::SCENE_XML_MAX_NESTING)
+    return false;
+  limitTold = true;
+  return true;
+}
+
+XMLSCENE::BUILDING::BUILDING(const GRPOBJECT* built) : target(built)
+{
+  if (target)
+    building.push_back(target);
+}
+
+XMLSCENE::BUILDING::~BUILDING()
+{
+  if (target)
+    building.pop_back();
+}
+
+bool XMLSCENE::BUILDING::Holds(const GRPOBJECT* target)
+{
+  return target && std::find(building.begin(), building.end(), target) != building.end();
 }
 
 GRPANIMATION::CONTROL* XMLSCENE::GetControl() const
@@ -118,20 +151,15 @@ bool XMLSCENE::BuildMaterials()
 bool XMLSCENE::LoadLayer(GRPFILE3D& front, uint32_t index)
 {
   LAYER* layer = layers[index].second.get();
-  GRPOBJECT* loaded = nullptr;
-  // A description whose layers load descriptions stops at the nesting limit.
-  if (NESTING::Depth() < KREADERLIMITS::SCENE_XML_MAX_NESTING)
-  {
-    front.SetLoadFlags(layer->loadFlags);
-    front.SetAnimationId((int32_t)layer->id);
-    loaded = front.Load(layer->file.Get());
-  }
+  front.SetLoadFlags(layer->loadFlags);
+  front.SetAnimationId((int32_t)layer->id);
+  GRPOBJECT* loaded = front.Load(layer->file.Get());
   if (!loaded)
   {
-    if (form.layerErrorDash)
-      KLOGSINK::Log(layerSource, 4, " -- Error loading layer[%d]: %ls", (int)index, layer->file.Get());
-    else
-      KLOGSINK::Log(layerSource, 4, "    Error loading layer[%d]: %ls", (int)index, layer->file.Get());
+    // A chain stopped by the nesting limit is said once, by its last load.
+    if (!limitTold)
+      KLOGSINK::Log(layerSource, 4, "%sError loading layer[%d]: %ls", form.layerErrorDash ? " -- " : "    ",
+                    (int)index, layer->file.Get());
     return false;
   }
   target = loaded;
@@ -256,12 +284,18 @@ void XMLSCENE::BuildOverlays(bool anyId)
 {
   if (!controller)
     return;
+  // The overlays the controller holds by id (the first of an id, as its map finds).
+  std::unordered_map<uint32_t, AI::OVERLAY*> holding;
+  KMAP<uint32_t, AI::OVERLAY*>* known = controller->GetOverlays();
+  for (uint32_t i = 0; i < known->keys.size && i < known->values.size; i++)
+    holding.emplace(known->keys.data[i], known->values.data[i]);
   for (const auto& record : overlays)
   {
     GRPANIMATION::STACK* stack = GetStack(record->id);
     if (!stack && !anyId)
       continue;
-    AI::OVERLAY* held = controller->GetOverlays()->Get(record->id, nullptr);
+    auto found = holding.find(record->id);
+    AI::OVERLAY* held = found == holding.end() ? nullptr : found->second;
     AI::OVERLAY* overlay = held ? held : new AI::OVERLAY();
     overlay->SetStackKey(record->id);
     overlay->SetStatus(record->status);
@@ -285,7 +319,10 @@ void XMLSCENE::BuildOverlays(bool anyId)
     if (held)
       record->used = true;
     else if (controller->AddOverlay(record->id, overlay))
+    {
       record->used = true;
+      holding.emplace(record->id, overlay);
+    }
     else
       delete overlay;
   }
@@ -293,9 +330,9 @@ void XMLSCENE::BuildOverlays(bool anyId)
 
 //---------------------------------------------------------------- start-up
 
-void XMLSCENE::StartBehaviour()
+void XMLSCENE::CheckAnimationStacks(bool clear)
 {
-  if (!controller || !target || !target->GetLogic())
+  if (!controller)
     return;
   KMAP<uint32_t, AI::STATE*>* states = controller->GetStates();
   for (uint32_t s = 0; s < states->values.size; s++)
@@ -306,10 +343,24 @@ void XMLSCENE::StartBehaviour()
     {
       KVECTOR<AI::ANIMATION*>* animations = tracks->data[t]->GetAnimations();
       for (uint32_t a = 0; a < animations->size; a++)
-        if (!GetStack(animations->data[a]->GetStackKey()))
-          animations->data[a]->SetStackKey(AI::NO_STACK);
+      {
+        AI::ANIMATION* animation = animations->data[a];
+        if (GetStack(animation->GetStackKey()))
+          continue;
+        Note(GRPSTRING(u"state \"") << *state->GetName() << "\": animation \"" << *animation->GetName()
+                                     << "\" has no stack");
+        if (clear)
+          animation->SetStackKey(AI::NO_STACK);
+      }
     }
   }
+}
+
+void XMLSCENE::StartBehaviour()
+{
+  if (!controller || !target || !target->GetLogic())
+    return;
+  CheckAnimationStacks(true);
   controller->ResetState();
   controller->SubscribeAnimationEvents();
 }
@@ -318,7 +369,8 @@ void XMLSCENE::StartBehaviour()
 
 void XMLSCENE::BuildCounters()
 {
-  AI::LOGIC* logic = target ? dynamic_cast<AI::LOGIC*>(target->GetLogic()) : nullptr;
+  // The counters join the logic of this load's controller.
+  AI::LOGIC* logic = controller && target ? dynamic_cast<AI::LOGIC*>(target->GetLogic()) : nullptr;
   if (!logic)
     return;
   for (const auto& record : scores)

@@ -41,6 +41,13 @@ bool XMLSCENEFILE::ReadText(const char* source, const char16_t* file, GRPSTRING&
     Fail(source, file, "empty");
     return false;
   }
+  // Read as bytes, UTF-16 would end at its first 0 byte.
+  if (count >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF) ||
+                     (bytes[0] == '<' && bytes[1] == 0) || (bytes[0] == 0 && bytes[1] == '<')))
+  {
+    Fail(source, file, "UTF-16 text: a description is read as bytes (save it as UTF-8)");
+    return false;
+  }
   // A UTF-8 byte-order mark is not text.
   uint32_t first = (count >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) ? 3 : 0;
   std::u16string units;
@@ -90,6 +97,36 @@ bool XMLSCENEFILE::ReadScene(const char* source, const char16_t* file, GRPIMPORT
     scene.Clear();
     return false;
   }
+  if (XMLSCENE::BUILDING::Holds(target))
+  {
+    if (HasBehaviour(scene))
+      scene.Note(GRPSTRING(u"its behaviour is left out: it is a layer of another description"));
+    scene.SetController(nullptr);
+    return true;
+  }
   target->SetLogic(logic.release());
   return true;
+}
+
+bool XMLSCENEFILE::HasBehaviour(XMLSCENE& scene)
+{
+  AI::CONTROLLER* controller = scene.GetController();
+  return controller->GetStates()->GetSize() || controller->GetCommands()->GetSize() || !scene.overlays.empty() ||
+         !scene.scores.empty() || !scene.progressives.empty() || !scene.timers.empty();
+}
+
+bool XMLSCENEFILE::RefuseTooDeep(const char* source, const char16_t* file)
+{
+  if (!XMLSCENE::NESTING::TooDeep())
+    return false;
+  std::string reason = "descriptions nested deeper than " + std::to_string(KREADERLIMITS::SCENE_XML_MAX_NESTING) +
+                       " (a layer naming its own description?)";
+  Fail(source, file, reason.c_str());
+  return true;
+}
+
+void XMLSCENEFILE::WriteNotes(const char* source, const char16_t* file, const XMLSCENE& scene)
+{
+  for (const GRPSTRING& note : scene.GetNotes())
+    KLOGSINK::Log(source, 3, "\"%ls\": %ls", file ? file : u"", note.Get());
 }

@@ -34,18 +34,32 @@ public:
   // succeeds, else null. A file that cannot be read or parsed, or a failed
   // section, gives null and one line from source. The scene is cleared
   // after the build (and when the file or a section cannot be read).
+  // The scene's notes are written after the build, one line each.
   template <class BUILD>
   static GRPOBJECT* LoadInto(const char* source, const char16_t* file, GRPIMPORTER& reader, XMLSCENE& scene,
                              BUILD build)
   {
+    XMLSCENE::NESTING level;
+    if (RefuseTooDeep(source, file))
+      return nullptr;
     if (!ReadScene(source, file, reader, scene))
       return nullptr;
+    // A description loaded as one of its layers finds the logic it builds on.
+    XMLSCENE::BUILDING building(scene.GetController() ? reader.GetObject() : nullptr);
     GRPOBJECT* result = build() ? reader.GetObject() : nullptr;
+    WriteNotes(source, file, scene);
     scene.Clear();
     return result;
   }
-  // The steps of LoadInto before the build; false after its line.
+  // The steps of LoadInto before the build; false after its line. A target
+  // that an enclosing load builds keeps its logic: the behaviour this
+  // description gives is left out with a note, and the scene has no
+  // controller.
   static bool ReadScene(const char* source, const char16_t* file, GRPIMPORTER& reader, XMLSCENE& scene);
+  static void WriteNotes(const char* source, const char16_t* file, const XMLSCENE& scene);
+  // Past the nesting limit: true after one line from source naming the file.
+  static bool RefuseTooDeep(const char* source, const char16_t* file);
+
   // loadInto() into the target; without one, into an object made here that
   // goes again when the load fails. What loadInto() returned.
   template <class LOADINTO>
@@ -63,6 +77,10 @@ public:
       target = nullptr;
     return result;
   }
+
+private:
+  // The scene read states, commands, overlays or counters.
+  static bool HasBehaviour(XMLSCENE& scene);
 };
 
 #endif

@@ -104,8 +104,9 @@ TEST(AiState, EnterRewindsEveryAnimationAndSkipsANoStackKey)
   rig.controller->AddState(1, state);
   EXPECT_TRUE(rig.controller->SetStateById(1));
   EXPECT_EQ(later->GetLayers()->data[0]->GetTime(), 0);
-  // The first animation has no stack: the state reports it has run out.
-  EXPECT_EQ(state->Update(), 0);
+  // The first animation has no stack: the state holds on it.
+  EXPECT_EQ(state->Update(), 1);
+  EXPECT_EQ(state->GetTracks()->data[0]->current, 0u);
 }
 
 TEST(AiState, TrackPastItsAnimationsRunsOutAtOnce)

@@ -347,10 +347,18 @@ TEST(GrpModelXml, DescriptionsNamingThemselvesStopAtTheNestingLimit)
     model.front.SetObject(object);
     LOGCAPTURE log;
     EXPECT_EQ(model.Load(file), nullptr) << file;
+    // The limit is said once, by the load past it; the enclosing ones say
+    // nothing more.
     int lines = 0;
     for (const LOGCAPTURE::LINE& line : log.GetLines())
-      lines += line.source == "GRPMODELXML::LoadLayers";
-    EXPECT_EQ(lines, KREADERLIMITS::SCENE_XML_MAX_NESTING) << file;
+      lines += line.source.rfind("GRPMODELXML::", 0) == 0;
+    EXPECT_EQ(lines, 1) << file;
+    // One past the limit: the ninth load, self.xml or ping.xml.
+    EXPECT_TRUE(log.Has("\"" + std::string(file) + "\": descriptions nested deeper than " +
+                            std::to_string(KREADERLIMITS::SCENE_XML_MAX_NESTING) +
+                            " (a layer naming its own description?)",
+                        "GRPMODELXML::Load"))
+        << file;
     delete object;
   }
   GRPFILE3D::RegisterReader("xml", nullptr);
