@@ -3,9 +3,10 @@
 // order of the lines, text indented with spaces, one geometry on two
 // models, a bone under a Null, curves listed before their layer, keyed
 // scales of 0 and below, a comment inside an array, a rotation order out
-// of range, and a skinning they do not apply. Each row is a node or a
-// control point at a time and where an independent FBX reader or the
-// authoring tool puts it.
+// of range, a skinning they do not apply, and a skinned quad whose bones
+// hang under an RrSs chain, one of them a skeleton root. Each row is a
+// node or a control point at a time and where an independent FBX reader or
+// the authoring tool puts it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -185,7 +186,8 @@ TEST(FbxExporters, NodesAndCornersWhereTheFileSaysAtEachTime)
 // the cluster's bone.
 TEST(FbxExporters, SkinnedOnABoneOfAnyModelClass)
 {
-  std::vector<std::string> texts = FBXEXPORTERROWS::SkinTextsOfOtherBoneClasses(ImportFixture("fbx-skin-rrss-chain.fbx"));
+  std::vector<std::string> texts =
+      FBXEXPORTERROWS::SkinTextsOfOtherBoneClasses(ImportFixture("fbx-skin-rrss-chain.fbx"));
   ASSERT_EQ(texts.size(), 3u);
   for (size_t k = 0; k < texts.size(); k++)
     for (const ROW& row : FBXEXPORTERROWS::SkinRows())
