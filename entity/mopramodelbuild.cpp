@@ -110,9 +110,14 @@ void MODEL::LinkNodes()
   {
     FBX::NODERECORD* record = entry.second.get();
     NODE* node = NodeOf(record);
-    // A record without parent (the scene root among them) hangs under the
-    // object's root node, which places the whole model.
-    NODE* parent = record->parent ? NodeOf(record->parent) : result->GetRootNode();
+    // A model without a parent line hangs under the file's root, as a model
+    // linked to id 0 does; the root hangs under the object's root node,
+    // which places the whole model.
+    const FBX::NODERECORD* up = record->parent;
+    auto root = nodeRecords.find(0);
+    if (!up && record->id != 0 && root != nodeRecords.end())
+      up = root->second.get();
+    NODE* parent = up ? NodeOf(up) : result->GetRootNode();
     if (node && parent && parent != node)
       node->SetParent(parent);
     // Only a model under another model takes its inherit type: "root" and

@@ -92,7 +92,7 @@ void GRPSKIN::ComputeBoneMatrices()
       (*cluster->GetTransformMatrix() * *geometric).CopyTo(poseMatrices + 16 * i);
     else
       cluster->GetTransformMatrix()->CopyTo(poseMatrices + 16 * i);
-    KVECTOR<LIMB*>* limbs = cluster->GetLimbs();
+    KVECTOR<GRPNODE*>* limbs = cluster->GetLimbs();
     if (limbs->size && limbs->data[0])
       limbs->data[0]->GetWorldMatrix()->CopyTo(boneMatrices + 16 * i);
   }

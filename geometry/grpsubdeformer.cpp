@@ -37,6 +37,20 @@ void GRPSUBDEFORMER::AddLinkedShape(SHAPE* value, const std::vector<double>& ful
   AddShape(value, k < full.size() ? (float)full[k] : 100.0f);
 }
 
+namespace
+{
+// The points the weight goes between: the shapes at their full weights and
+// the rest shape at 0 in its place among them; the rest shape has no slot.
+struct POINTS
+{
+  const float* fullWeights;
+  uint32_t rest; // the rest shape's place
+
+  float At(uint32_t k) const { return k < rest ? fullWeights[k] : k == rest ? 0.0f : fullWeights[k - 1]; }
+  int64_t Slot(uint32_t k) const { return k < rest ? (int64_t)k : k == rest ? -1 : (int64_t)k - 1; }
+};
+} // namespace
+
 void GRPSUBDEFORMER::GetShapeFractions(float* out, uint32_t room) const
 {
   uint32_t count = shapes.size;
@@ -44,16 +58,20 @@ void GRPSUBDEFORMER::GetShapeFractions(float* out, uint32_t room) const
     out[k] = 0.0f;
   if (!count)
     return;
-  // The segment holding the weight: from the shape below (or the rest shape
-  // at 0) to the first shape whose full weight is not below it.
-  uint32_t upper = 0;
-  while (upper + 1 < count && weight > fullWeights.data[upper])
+  POINTS points{fullWeights.data, 0};
+  while (points.rest < count && fullWeights.data[points.rest] < 0.0f)
+    points.rest++;
+  // The segment holding the weight: up to the first point not below it
+  // (the line of the first or last segment goes on outside them).
+  uint32_t upper = 1;
+  while (upper < count && weight > points.At(upper))
     upper++;
-  float from = upper ? fullWeights.data[upper - 1] : 0.0f;
-  float span = fullWeights.data[upper] - from;
+  float from = points.At(upper - 1);
+  float span = points.At(upper) - from;
   float t = span != 0.0f ? (weight - from) / span : 1.0f;
-  if (upper < room)
-    out[upper] = t;
-  if (upper && upper - 1 < room)
-    out[upper - 1] = 1.0f - t;
+  int64_t high = points.Slot(upper), low = points.Slot(upper - 1);
+  if (high >= 0 && high < (int64_t)room)
+    out[high] = t;
+  if (low >= 0 && low < (int64_t)room)
+    out[low] = 1.0f - t;
 }

@@ -52,10 +52,10 @@ public:
   SHAPE* GetShape() const { return shapes.size ? shapes.data[0] : nullptr; }
   SHAPE* GetShape(uint32_t k) const { return k < shapes.size ? shapes.data[k] : nullptr; }
   uint32_t GetShapeCount() const { return shapes.size; }
-  // How much of each shape the weight shows, one entry per shape: below the
-  // first full weight the first shape scaled by weight / full weight,
-  // between two full weights the line from one shape to the next (past the
-  // last, that line goes on). Writes at most room entries.
+  // How much of each shape the weight shows, one entry per shape: between
+  // two full weights the line from one shape to the next, the rest shape
+  // counting as a shape at 0 wherever the full weights lie (outside them,
+  // the first or last line goes on). Writes at most room entries.
   void GetShapeFractions(float* out, uint32_t room) const;
   // Adds a shape linked to the channel after those it has: whole at the
   // entry of the channel's full weights for its place, else at 100.

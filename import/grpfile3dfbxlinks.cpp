@@ -445,6 +445,13 @@ void GRPFILE3DFBX::LinkModel(const LINK& link)
     }
   if (!node)
     return;
+  // A model linked to a cluster is its bone, whatever the model's class.
+  if (link.to && GetKind(link.to) == FBXKIND_CLUSTER)
+  {
+    if (GRPSKIN::CLUSTER* cluster = Find(clusters, link.to))
+      cluster->AddLimb(node);
+    return;
+  }
   if (link.to)
     return Parent(node, NodeOf(link.to));
   GRPNODE* top = target->GetRootNode();

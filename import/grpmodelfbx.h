@@ -237,7 +237,6 @@ public:
   // The node the model has already: one of that name the target held
   // before this load, or the one this load made; null when none.
   GRPNODE* FindModel(FBXNODE* node, int32_t kind);
-  GRPSKIN::LIMB* GetLimb(FBXNODE* node);
   GRPCAMERA* ReadCamera(FBXNODE* attribute, GRPCAMERA* camera);
   GRPLIGHT* ReadLight(FBXNODE* attribute, GRPLIGHT* light);
   bool ReadGlobalSettings();

@@ -146,11 +146,16 @@ bool GRPMODELFBX::LinkDeformer(int64_t child, int32_t childKind, int64_t parent,
         skin->AddCluster(cluster);
     }
     return true;
+  // The model a cluster links is its bone, whatever the model's class (a
+  // LimbNode, a skeleton root, a Limb, a Null).
+  case FBX::CONNECTION_MODEL:
+  case FBX::CONNECTION_CAMERAMODEL:
+  case FBX::CONNECTION_LIGHTMODEL:
   case FBX::CONNECTION_LIMB:
     if (parentKind != FBX::CONNECTION_CLUSTER)
       return false;
     if (GRPSKIN::CLUSTER* cluster = GetCluster(GetObjectNode(parent)))
-      cluster->AddLimb(GetLimb(GetObjectNode(child)));
+      cluster->AddLimb(GetModel(GetObjectNode(child), childKind));
     return true;
   case FBX::CONNECTION_BLENDSHAPE:
     if (parentKind == FBX::CONNECTION_GEOMETRY)

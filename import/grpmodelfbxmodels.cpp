@@ -184,17 +184,6 @@ void GRPMODELFBX::LinkModelProperties(GRPNODE* node, FBXNODE* model)
   FBXROTATIONACTIVE::Apply(node, rotationActive && !limitOnly);
 }
 
-GRPSKIN::LIMB* GRPMODELFBX::GetLimb(FBXNODE* node)
-{
-  if (!node)
-    return nullptr;
-  int64_t id = GetId(node);
-  auto found = limbs.find(id);
-  if (found != limbs.end())
-    return found->second;
-  return dynamic_cast<GRPSKIN::LIMB*>(GetModel(node, FBX::CONNECTION_LIMB));
-}
-
 // ---------------------------------------------------------------------------
 // Cameras and lights
 

@@ -22,6 +22,7 @@
 #include "images/mopraimagecache.h"
 #include "tests/entity/modelfiles.h"
 #include "tests/import/fbxexporterrows.h"
+#include "tests/import/fbxposes.h"
 #include "tests/support/logcapture.h"
 
 namespace
@@ -89,7 +90,8 @@ struct ENTITYFILE
     return node ? Scene() * node->GetWorldMatrix() : GRPMATRIX(1);
   }
 
-  // Where every part draws the corner at that rest place, in part order.
+  // Where every part draws the corner at that rest place, in part order
+  // (skinned ones through their bones).
   std::vector<GRPVECTOR> Drawn(const GRPVECTOR& rest)
   {
     std::vector<GRPVECTOR> found;
@@ -98,15 +100,14 @@ struct ENTITYFILE
     {
       MOPRA::ENTITY* part = parts->data[p];
       MOPRA::MESH* mesh = part->GetMesh();
+      if (MOPRA::SKIN* skin = part->GetSkin())
+        skin->UpdatePalette();
       for (int32_t i = 0; mesh && i < mesh->GetVertexCount(); i++)
       {
         const float* record = mesh->GetVertices() + (size_t)i * MOPRA::MESH::VERTEX_FLOATS;
         if (record[0] != rest.x || record[1] != rest.y || record[2] != rest.z)
           continue;
-        GRPMATRIX model(1);
-        if (MOPRA::NODE* node = part->GetNode())
-          model.Multiply(node->GetWorldMatrix(), node->GetGeometricMatrix());
-        found.push_back((Scene() * model).Transform(record[0], record[1], record[2], 1));
+        found.push_back(Scene().TransformPoint(FBXPOSES::EntityVertex(part, i)));
         break;
       }
     }
@@ -127,6 +128,7 @@ const POSED CAMERA_POSES[] = {
     {"fbx-camera-under-null.fbx", 0.0, "Model::Cam", {1, 0, 5}},
     {"fbx-camera-animated.fbx", 0.5, "Model::N", {5, 0, 0}},
     {"fbx-camera-animated.fbx", 1.5, "Model::N", {7.5, 0, 0}},
+    {"fbx-model-without-parent.fbx", 0.0, "Model::Cam", {0, 0, 20}},
 };
 
 // The entity's own rows: camera and light models are nodes of the
@@ -135,6 +137,8 @@ const POSED CAMERA_POSES[] = {
 std::vector<FBXEXPORTERROWS::ROW> EntityRows()
 {
   std::vector<FBXEXPORTERROWS::ROW> rows = FBXEXPORTERROWS::SharedRows();
+  for (const FBXEXPORTERROWS::ROW& row : FBXEXPORTERROWS::SkinRows())
+    rows.push_back(row);
   for (const POSED& posed : CAMERA_POSES)
     rows.push_back({posed.file, posed.seconds, posed.node, GRPVECTOR(0, 0, 0), {posed.place}});
   return rows;
@@ -259,4 +263,21 @@ TEST(FbxExporters, EntityLightFollowsItsNode)
     const GRPVECTOR at = loaded.object->GetLights()->data[0]->GetNode()->GetWorldPosition();
     FBXEXPORTERROWS::ExpectNear(loaded.Scene().Transform(at.x, at.y, at.z, 1), row.place, what);
   }
+}
+
+// The skinned quad with its Bone0 a LimbNode, a Limb and a Null: each is
+// the cluster's bone.
+TEST(FbxExporters, EntitySkinnedOnABoneOfAnyModelClass)
+{
+  std::vector<std::string> texts = FBXEXPORTERROWS::SkinTextsOfOtherBoneClasses(Fixture("fbx-skin-rrss-chain.fbx"));
+  ASSERT_EQ(texts.size(), 3u);
+  for (size_t k = 0; k < texts.size(); k++)
+    for (const FBXEXPORTERROWS::ROW& row : FBXEXPORTERROWS::SkinRows())
+    {
+      std::string what = "class " + std::to_string(k) + " at " + std::to_string(row.seconds);
+      ENTITYFILE loaded(texts[k]);
+      ASSERT_NE(loaded.object, nullptr) << what;
+      loaded.At(row.seconds);
+      FBXEXPORTERROWS::ExpectRow(loaded, row, what);
+    }
 }

@@ -25,6 +25,44 @@ struct ROW
   const char* reader = nullptr;  // the row holds for this reader only, or null
 };
 
+// A quad of two triangles skinned to two bones under an RrSs chain with a
+// scaled grandparent (A (2, 1, 1); B at x 2 turned -45 scaled (1, 2, 1);
+// Bone0 at x 2, its Z turned -45 + 90 t; Bone1 at x 1 under it), bound at
+// the pose of 0 s. By the FBX rule a corner goes as bone(t) x bone(0)^-1:
+// Bone0 stays at (4 + 2 sqrt 2, -2 sqrt 2) with the world turn
+// -90 + 90 t and the scale (2, 2, 1), Bone1 two units along its X.
+// Corners (6, -2) and (8, -2) follow Bone0, (8, -5) Bone1, (6, -5) half
+// of each.
+inline std::vector<ROW> SkinRows()
+{
+  const char* const file = "fbx-skin-rrss-chain.fbx";
+  return {
+      {file, 0.0, nullptr, {6, -2, 0}, {{6, -2, 0}}},
+      {file, 0.0, nullptr, {6, -5, 0}, {{6, -5, 0}}},
+      {file, 0.5, nullptr, {6, -2, 0}, {{5.6568542, -2.8284271, 0}}},
+      {file, 0.5, nullptr, {8, -2, 0}, {{7.0710678, -1.4142136, 0}}},
+      {file, 0.5, nullptr, {8, -5, 0}, {{9.1923882, -3.5355339, 0}}},
+      {file, 0.5, nullptr, {6, -5, 0}, {{7.7781746, -4.9497475, 0}}},
+      {file, 1.0, nullptr, {6, -2, 0}, {{6, -3.6568542, 0}}},
+      {file, 1.0, nullptr, {8, -5, 0}, {{9, -1.6568542, 0}}},
+      {file, 1.0, nullptr, {6, -5, 0}, {{9, -3.6568542, 0}}},
+      {file, 1.0, "Model::Bone1", {0, 0, 0}, {{8.8284271, -2.8284271, 0}}},
+  };
+}
+
+// The skin file's text with Bone0 of each other model class a cluster may
+// link (the file's Bone0 is a skeleton root): the rows hold for each.
+inline std::vector<std::string> SkinTextsOfOtherBoneClasses(const std::string& text)
+{
+  const std::string root = "\"Model::Bone0\", \"Root\"";
+  std::vector<std::string> texts;
+  size_t at = text.find(root);
+  for (const char* type : {"LimbNode", "Limb", "Null"})
+    if (at != std::string::npos)
+      texts.push_back(std::string(text).replace(at, root.size(), std::string("\"Model::Bone0\", \"") + type + "\""));
+  return texts;
+}
+
 inline std::vector<ROW> SharedRows()
 {
   const GRPVECTOR none(0, 0, 0);
@@ -44,6 +82,9 @@ inline std::vector<ROW> SharedRows()
       // Its rotation space for the limits only: the rotation (30, 60, 90)
       // turns X, Y, Z, without the order or the post-rotation written.
       {"fbx-rotation-space-limit-only.fbx", 0.0, "Model::Tip", none, {{0, 0.5, -0.8660254}}},
+      // A Null without a parent line hangs under the file's root, with its
+      // child (z 5, then x 1).
+      {"fbx-model-without-parent.fbx", 0.0, "Model::Child", none, {{1, 0, 5}}},
       // RrSs under RrSs under a node scaled (2, 1, 1): C turned -90 in all
       // with the scale (2, 2, 1) unsheared, D a unit along its X.
       {"fbx-inherit-rrss-chain.fbx", 0.0, "Model::D", none, {{6.8284271, -4.8284271, 0}}},

@@ -3,9 +3,10 @@
 // order of the lines, text indented with spaces, one geometry on two
 // models, a bone under a Null, curves listed before their layer, keyed
 // scales of 0 and below, a comment inside an array, a rotation order out
-// of range, and a skinning they do not apply. Each row is a node or a
-// control point at a time and where an independent FBX reader or the
-// authoring tool puts it.
+// of range, a skinning they do not apply, and a skinned quad whose bones
+// hang under an RrSs chain, one of them a skeleton root. Each row is a
+// node or a control point at a time and where an independent FBX reader or
+// the authoring tool puts it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -99,6 +100,7 @@ struct CLASSIC
       GRPMESH* mesh = element->GetMesh();
       if (!mesh || !mesh->GetVertexData() || !element->GetNode())
         continue;
+      FBXPOSES::SendSkin(element);
       for (int32_t i = 0; i < mesh->GetVertexCount(); i++)
       {
         const float* record = mesh->GetVertexData() + (size_t)i * GRPMESH_VERTEX_FLOATS;
@@ -117,6 +119,8 @@ struct CLASSIC
 TEST(FbxExporters, NodesAndCornersWhereTheFileSaysAtEachTime)
 {
   std::vector<ROW> rows = FBXEXPORTERROWS::SharedRows();
+  for (const ROW& row : FBXEXPORTERROWS::SkinRows())
+    rows.push_back(row);
   // A blend shape lifting points 2 and 3 by 1 at a weight animated 0 to 100
   // over a second: in the order Maya writes the lines, geometry first, and
   // on a quad (which GRPFILE3DFBX skips with its line); then at a weight of
@@ -140,6 +144,20 @@ TEST(FbxExporters, NodesAndCornersWhereTheFileSaysAtEachTime)
                   {"fbx-blendshape-inbetween.fbx", 0.25, nullptr, {1, 1, 0}, {{1, 1, 0.5f}}},
                   {"fbx-blendshape-inbetween.fbx", 0.75, nullptr, {1, 1, 0}, {{2, 1, 2.5f}}},
                   {"fbx-blendshape-inbetween.fbx", 1.0, nullptr, {1, 1, 0}, {{3, 1, 4}}},
+                  // In-betweens at negative full weights, the weight keyed
+                  // -100 to 100 over a second: the rest shape counts as one
+                  // at 0. x 1 whole at -50 and z 2 at 100: the weights -50,
+                  // 0, 50 and 100.
+                  {"fbx-blendshape-negative-inbetween.fbx", 0.25, nullptr, {1, 1, 0}, {{2, 1, 0}}},
+                  {"fbx-blendshape-negative-inbetween.fbx", 0.5, nullptr, {1, 1, 0}, {{1, 1, 0}}},
+                  {"fbx-blendshape-negative-inbetween.fbx", 0.75, nullptr, {1, 1, 0}, {{1, 1, 1}}},
+                  {"fbx-blendshape-negative-inbetween.fbx", 1.0, nullptr, {1, 1, 0}, {{1, 1, 2}}},
+                  // x 2 whole at -50, y 1 at -25, z 2 at 100: the weights
+                  // -37.5 (half of x and y), -10 (0.4 of y), 0 and 50.
+                  {"fbx-blendshape-negative-inbetweens-three.fbx", 0.3125, nullptr, {1, 1, 0}, {{2, 1.5f, 0}}},
+                  {"fbx-blendshape-negative-inbetweens-three.fbx", 0.45, nullptr, {1, 1, 0}, {{1, 1.4f, 0}}},
+                  {"fbx-blendshape-negative-inbetweens-three.fbx", 0.5, nullptr, {1, 1, 0}, {{1, 1, 0}}},
+                  {"fbx-blendshape-negative-inbetweens-three.fbx", 0.75, nullptr, {1, 1, 0}, {{1, 1, 1}}},
                   // Two channels on point 2 add up: z 2 at the keyed weight,
                   // x 2 at 25 (its shape linked first).
                   {"fbx-blendshape-two-channels.fbx", 0.5, nullptr, {1, 1, 0}, {{1.5f, 1, 1}}},
@@ -162,6 +180,25 @@ TEST(FbxExporters, NodesAndCornersWhereTheFileSaysAtEachTime)
       loaded.At(row.seconds);
       FBXEXPORTERROWS::ExpectRow(loaded, row, what);
     }
+}
+
+// The skinned quad with its Bone0 a LimbNode, a Limb and a Null: each is
+// the cluster's bone.
+TEST(FbxExporters, SkinnedOnABoneOfAnyModelClass)
+{
+  std::vector<std::string> texts =
+      FBXEXPORTERROWS::SkinTextsOfOtherBoneClasses(ImportFixture("fbx-skin-rrss-chain.fbx"));
+  ASSERT_EQ(texts.size(), 3u);
+  for (size_t k = 0; k < texts.size(); k++)
+    for (const ROW& row : FBXEXPORTERROWS::SkinRows())
+      for (const char* reader : READERS)
+      {
+        std::string what = std::string(reader) + " class " + std::to_string(k) + " at " + std::to_string(row.seconds);
+        CLASSIC loaded(reader, texts[k]);
+        ASSERT_EQ(loaded.result, &loaded.object) << what;
+        loaded.At(row.seconds);
+        FBXEXPORTERROWS::ExpectRow(loaded, row, what);
+      }
 }
 
 // A camera at x 1 under a Null at z 5, without a post-rotation: its own

@@ -159,6 +159,17 @@ inline GRPVECTOR Morphed(GRPELEMENT* element, const float* record)
   return p;
 }
 
+// The element's skin matrices sent as before a draw (to a program not
+// linked), for ClassicVertex.
+inline void SendSkin(GRPELEMENT* element)
+{
+  if (GRPSKIN* skin = dynamic_cast<GRPSKIN*>(element->GetSkin()))
+  {
+    GRPSHADERPROGRAM unlinked;
+    skin->SetUniforms(&unlinked);
+  }
+}
+
 // Vertex i of the element where it is drawn: skinned ones as modelMat x
 // boneRootMatrix x the sum of w x bone x pose x position, with the skin's
 // matrices as last sent (GRPSKIN::SetUniforms); morph offsets first.
@@ -253,11 +264,7 @@ inline void ClassicRows(GRPOBJECT* object, const std::string& prefix, std::vecto
     GRPMESH* mesh = element->GetMesh();
     if (!node || !mesh)
       continue;
-    if (GRPSKIN* skin = dynamic_cast<GRPSKIN*>(element->GetSkin()))
-    {
-      GRPSHADERPROGRAM unlinked;
-      skin->SetUniforms(&unlinked);
-    }
+    SendSkin(element);
     int32_t count = mesh->GetVertexCount();
     for (int32_t i = 0; mesh->GetVertexData() && i < count; i += SampleStep(count))
     {
