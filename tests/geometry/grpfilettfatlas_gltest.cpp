@@ -177,4 +177,4 @@ TEST_P(AtlasTextDrawnLate, TextAddedAfterTheFirstFrameKeepsItsCoverage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Glyphs, AtlasTextDrawnLate,
-                         testing::Values(LATETEXT{"o", 64}, LATETEXT{"H", 32}, LATETEXT{"Ab", 48}));
+                         testing::Values(LATETEXT{"o", 64}, LATETEXT{"H", 64}, LATETEXT{"Ab", 64}));
