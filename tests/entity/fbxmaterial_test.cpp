@@ -354,3 +354,24 @@ TEST_F(FbxMaterials, ShininessComesFromTheMaterialsProperties)
     EXPECT_FLOAT_EQ(material->shininess, rows[i].shininess) << i;
   }
 }
+
+// One file may hold two materials of one name, told apart by their ids:
+// each stays its own, with its own exponent.
+TEST_F(FbxMaterials, TwoMaterialsOfOneNameInOneFileStayApart)
+{
+  std::string document = ManyMaterials(2);
+  const std::string second = "\"Material::m1\", \"\" {\n";
+  const size_t at = document.find(second);
+  ASSERT_NE(at, std::string::npos);
+  document.replace(at, second.size(),
+                   "\"Material::m0\", \"\" {\n\t\tProperties70:  {\n\t\t\tP: \"ShininessExponent\", \"double\", "
+                   "\"Number\", \"\",6\n\t\t}\n");
+  MOPRA::OBJECT* object = Load(document, "twins.fbx");
+  ASSERT_NE(object, nullptr);
+  KVECTOR<MOPRA::MATERIAL*>* materials = object->GetParts()->Get(0)->GetMaterials();
+  ASSERT_EQ(materials->GetSize(), 2u);
+  ASSERT_NE(materials->Get(0), materials->Get(1));
+  EXPECT_EQ(materials->Get(1)->name, materials->Get(0)->name);
+  EXPECT_FLOAT_EQ(materials->Get(0)->shininess, MOPRA::MATERIAL::DEFAULT_SHININESS);
+  EXPECT_FLOAT_EQ(materials->Get(1)->shininess, 6.0f);
+}
