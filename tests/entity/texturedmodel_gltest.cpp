@@ -122,9 +122,12 @@ TEST_F(TexturedModel, MaterialsOfOneNameInTwoFilesStayApart)
   // Each square (half size 3) 3.5 off the middle.
   a->GetRootNode()->SetPosition(-3.5f, 0, 0);
   b->GetRootNode()->SetPosition(3.5f, 0, 0);
+  // The squares only receive: a quad mesh (GL_QUADS) is no input for the
+  // depth program's triangle geometry stage.
   for (MOPRA::OBJECT* object : {a, b})
   {
     object->SetProgram(MOPRA::ENTITY::GetShadowProgram(0));
+    object->GetParts()->Get(0)->SetCastsShadow(false);
     scene.Add(object);
   }
   scene.Update();
@@ -152,4 +155,5 @@ TEST_F(TexturedModel, MaterialsOfOneNameInTwoFilesStayApart)
     for (int c = 0; c < 3; c++)
       EXPECT_NEAR(rgba[c], c == side.channel ? level * 255 : 0, 3) << "x " << side.x << " channel " << c;
   }
+  EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }
