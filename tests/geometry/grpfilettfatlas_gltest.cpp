@@ -70,6 +70,15 @@ protected:
   std::vector<uint8_t> pixels;
 };
 
+// Liberation Sans for the atlas and for stb_truetype.
+void LoadFont(std::vector<uint8_t>& bytes, GRPFILETTF& ttf, stbtt_fontinfo& info)
+{
+  bytes = ReadBytes(std::string(LIBERATION) + "LiberationSans-Regular.ttf");
+  ASSERT_TRUE(ttf.LoadBytes(bytes.data(), bytes.size(), u"arial.ttf"));
+  ASSERT_TRUE(stbtt_InitFont(&info, bytes.data(), 0));
+  ASSERT_NE(ttf.GetAtlas(), nullptr);
+}
+
 // The same of stb_truetype's bitmaps of the text's glyphs at the size.
 void OracleCoverage(const stbtt_fontinfo& info, const char* text, int32_t pixelSize, long& ink, int& grey)
 {
@@ -104,13 +113,11 @@ class AtlasTextDrawnLate : public AtlasTextDrawn, public testing::WithParamInter
 // from the pen), has grey edges, and carries the bitmap's ink.
 TEST_F(AtlasTextDrawn, GlyphAtItsBoxWithItsCoverage)
 {
-  std::vector<uint8_t> bytes = ReadBytes(std::string(LIBERATION) + "LiberationSans-Regular.ttf");
+  std::vector<uint8_t> bytes;
   GRPFILETTF ttf;
-  ASSERT_TRUE(ttf.LoadBytes(bytes.data(), bytes.size(), u"arial.ttf"));
   stbtt_fontinfo info;
-  ASSERT_TRUE(stbtt_InitFont(&info, bytes.data(), 0));
+  ASSERT_NO_FATAL_FAILURE(LoadFont(bytes, ttf, info));
   GRPFILETTF::ATLAS* atlas = ttf.GetAtlas();
-  ASSERT_NE(atlas, nullptr);
   Draw(atlas, "H", 64);
 
   // The oracle: stb_truetype's bitmap of 'H' for 64 px.
@@ -158,12 +165,10 @@ TEST_F(AtlasTextDrawn, GlyphAtItsBoxWithItsCoverage)
 // before it: each glyph's coverage is stb_truetype's.
 TEST_P(AtlasTextDrawnLate, TextAddedAfterTheFirstFrameKeepsItsCoverage)
 {
-  std::vector<uint8_t> bytes = ReadBytes(std::string(LIBERATION) + "LiberationSans-Regular.ttf");
+  std::vector<uint8_t> bytes;
   GRPFILETTF ttf;
-  ASSERT_TRUE(ttf.LoadBytes(bytes.data(), bytes.size(), u"arial.ttf"));
   stbtt_fontinfo info;
-  ASSERT_TRUE(stbtt_InitFont(&info, bytes.data(), 0));
-  ASSERT_NE(ttf.GetAtlas(), nullptr);
+  ASSERT_NO_FATAL_FAILURE(LoadFont(bytes, ttf, info));
   Draw(ttf.GetAtlas(), GetParam().text, GetParam().pixelSize, true);
   long oracleInk = 0, drawnInk = 0;
   int oracleGrey = 0, drawnGrey = 0;
