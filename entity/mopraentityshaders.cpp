@@ -64,7 +64,10 @@ uniform vec3 lightPos;
 uniform vec3 viewPos;
 uniform samplerCube depthMap;
 uniform float far_plane;
+// False while no light casts: then the light comes along lightDirection
+// and nothing is shadowed.
 uniform bool shadows;
+uniform vec3 lightDirection;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUV;
@@ -75,14 +78,18 @@ void main()
   vec3 N = normalize(vNormal);
   vec3 lightColor = vec3(0.3);
   vec3 ambient = 0.3 * lightColor;
-  vec3 L = normalize(lightPos - vWorld);
+  vec3 L = shadows ? normalize(lightPos - vWorld) : normalize(-lightDirection);
   vec3 diffuse = max(dot(L, N), 0.0) * lightColor;
   vec3 V = normalize(viewPos - vWorld);
   vec3 H = normalize(L + V);
   vec3 specular = pow(max(dot(N, H), 0.0), material.shininess) * lightColor;
-  vec3 toFragment = vWorld - lightPos;
-  float closest = texture(depthMap, toFragment).r * far_plane;
-  float shadow = length(toFragment) - 0.005 > closest ? 1.0 : 0.0;
+  float shadow = 0.0;
+  if (shadows)
+  {
+    vec3 toFragment = vWorld - lightPos;
+    float closest = texture(depthMap, toFragment).r * far_plane;
+    shadow = length(toFragment) - 0.005 > closest ? 1.0 : 0.0;
+  }
   FragColor = vec4((ambient + (1.0 - shadow) * (diffuse + specular)) * color, 1.0);
 }
 )";

@@ -8,6 +8,8 @@
 
 namespace MOPRA
 {
+class MATERIAL;
+
 namespace FBX
 {
 // One FBX Video object: the picture file a texture shows, or the picture
@@ -37,6 +39,8 @@ struct MATERIAL
   // ShininessExponent, else Shininess; negative when it has neither.
   float shininess = -1.0f;
   std::map<std::string, std::map<int32_t, TEXTURE*>> textures;
+  // The file's own material made from the record (the texture cache keeps it).
+  MOPRA::MATERIAL* made = nullptr;
 };
 } // namespace FBX
 } // namespace MOPRA

@@ -194,7 +194,12 @@ void MATERIALS::BuildMaterials()
   TEXTURECACHE* cache = TEXTURECACHE::GetInstance();
   for (auto& entry : materials)
   {
-    MOPRA::MATERIAL* material = cache->GetMaterial(entry.second->name);
+    // Exporters give every file the same default names: a file's material
+    // is its own, not the cache's material of that name.
+    MOPRA::MATERIAL* material = new MOPRA::MATERIAL();
+    material->name = entry.second->name;
+    cache->KeepMaterial(material);
+    entry.second->made = material;
     if (entry.second->shininess >= 0.0f)
       material->shininess = entry.second->shininess;
     for (auto& property : entry.second->textures)
@@ -211,7 +216,6 @@ void MATERIALS::BuildMaterials()
         continue;
       material->SetTextureByName(slot, name);
     }
-    cache->AddMaterial(material);
   }
 }
 
@@ -220,10 +224,9 @@ void MATERIALS::AssignMaterials(ENTITY* part, int64_t modelId) const
   auto found = modelMaterials.find(modelId);
   if (found == modelMaterials.end() || found->second.empty())
     return;
-  TEXTURECACHE* cache = TEXTURECACHE::GetInstance();
-  part->SetMaterial(cache->FindMaterial(found->second.front()->name));
+  part->SetMaterial(found->second.front()->made);
   for (const MATERIAL* record : found->second)
-    part->GetMaterials()->Add(cache->FindMaterial(record->name));
+    part->GetMaterials()->Add(record->made);
 }
 
 void MATERIALS::Clear()

@@ -18,8 +18,10 @@ namespace FBX
 class BLOCK;
 
 // The Material, Texture and Video objects of one FBX document, made on the
-// first connection that names them, and what they give: textures and
-// materials of the texture cache, shared by name across files.
+// first connection that names them, and what they give: textures of the
+// texture cache, shared by name across files, and materials of the file's
+// own, one per record even where names repeat (the cache keeps them under
+// no name).
 class MATERIALS
 {
 public:
@@ -40,11 +42,11 @@ public:
   bool ConnectMaterialToModel(BLOCK* material, BLOCK* model);
 
   // Build steps: textures of the videos into the texture cache, then one
-  // cached material per material record.
+  // new material per material record.
   void LoadTextures();
   void BuildMaterials();
-  // The part's material := the cached material of the model's first
-  // material record; every one of them appended to the part's materials.
+  // The part's material := the material of the model's first material
+  // record; every one of them appended to the part's materials.
   void AssignMaterials(ENTITY* part, int64_t modelId) const;
 
   // The material slot of a property (its name after the last '|'), -1

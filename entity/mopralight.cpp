@@ -33,6 +33,17 @@ const uint32_t SHADOW_UNIT = 1;
 PROGRAM* ReceivingProgram() { return ENTITY::GetShadowProgram(0); }
 PROGRAM* DepthProgram() { return ENTITY::GetShadowProgram(1); }
 
+// The receiver's highlight is seen from the eye the frame is drawn with; its
+// depth map stays on its own unit (a cube sampler on the albedo's unit fails
+// every draw).
+void SetReceiverEye(PROGRAM* receiving, SCENE* scene)
+{
+  CAMERA* eye = scene->GetCurrentCamera() ? scene->GetCurrentCamera() : scene->GetDefaultCamera();
+  if (eye)
+    receiving->SetVector3("viewPos", eye->GetPosition().x, eye->GetPosition().y, eye->GetPosition().z);
+  receiving->SetInt("depthMap", (int32_t)SHADOW_UNIT);
+}
+
 // The model matrix of a caster: world, times the geometric matrix for parts
 // of objects.
 void DrawCaster(ENTITY* part, bool geometric)
@@ -250,10 +261,13 @@ void LIGHT::MakeShadowPrograms()
 
 void LIGHT::CreateShadowMap()
 {
-  // A directional light has no position to cast from.
-  if (!shadows || type == DIRECTIONAL)
+  if (!shadows)
     return;
+  // The receiver draws with no light casting too.
   MakeShadowPrograms();
+  // A directional light has no position to cast from.
+  if (type == DIRECTIONAL)
+    return;
   if (!shadowFramebuffer)
   {
     shadowFramebuffer = GRPGL::GenFramebufferRaw();
@@ -282,11 +296,11 @@ void LIGHT::DrawCasters(SCENE* scene)
   }
 }
 
-void LIGHT::RenderShadow(SCENE* scene)
+bool LIGHT::RenderShadow(SCENE* scene)
 {
   // Only lights with a position cast: the receiver keeps the last of them.
   if (!shadows || !scene || type == DIRECTIONAL)
-    return;
+    return false;
   // A light set up while the switch was off gets its map now.
   if (!shadowFramebuffer)
     CreateShadowMap();
@@ -322,12 +336,22 @@ void LIGHT::RenderShadow(SCENE* scene)
   receiving->Use();
   receiving->SetFloat("far_plane", SHADOW_FAR);
   receiving->SetVector3("lightPos", p.x, p.y, p.z);
-  // The highlight is seen from the eye the frame is drawn with.
-  CAMERA* eye = scene->GetCurrentCamera() ? scene->GetCurrentCamera() : scene->GetDefaultCamera();
-  if (eye)
-    receiving->SetVector3("viewPos", eye->GetPosition().x, eye->GetPosition().y, eye->GetPosition().z);
-  receiving->SetInt("depthMap", (int32_t)SHADOW_UNIT);
+  receiving->SetInt("shadows", 1);
+  SetReceiverEye(receiving, scene);
   GRPGL::BindTexture(SHADOW_UNIT, GL_TEXTURE_CUBE_MAP, shadowCubeMap);
   GRPGL::PopViewport();
+  return true;
+}
+
+void LIGHT::LightReceiverUnshadowed(SCENE* scene)
+{
+  if (!shadows || !scene || type != DIRECTIONAL)
+    return;
+  MakeShadowPrograms();
+  PROGRAM* receiving = ReceivingProgram();
+  receiving->Use();
+  receiving->SetInt("shadows", 0);
+  receiving->SetVector3("lightDirection", direction.x, direction.y, direction.z);
+  SetReceiverEye(receiving, scene);
 }
 } // namespace MOPRA

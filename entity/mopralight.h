@@ -51,13 +51,16 @@ public:
   // The block, the shadow resources, the default entity program's sources;
   // the name becomes the block member ("dirLight", "pointLight[i]", ...).
   void Setup();
-  // With the switch on: the two shadow programs once, this light's
-  // framebuffer and depth cube map (none for a directional light).
+  // With the switch on: the two shadow programs once (for any light), this
+  // light's framebuffer and depth cube map (none for a directional light).
   void CreateShadowMap();
   // With the switch on: the scene's shadow casters into the cube map, then
   // the receiving program gets the map on unit 1 (nothing for a directional
-  // light).
-  void RenderShadow(SCENE* scene);
+  // light). True when the light cast.
+  bool RenderShadow(SCENE* scene);
+  // With the switch on, for a directional light, when no light cast this
+  // frame: the receiving program lit along this light, unshadowed.
+  void LightReceiverUnshadowed(SCENE* scene);
 
   void SetType(int32_t value);
   void SetDirection(float x, float y, float z);

@@ -375,8 +375,17 @@ void SCENE::UploadLights()
 
 void SCENE::RenderShadows()
 {
+  bool cast = false;
+  LIGHT* directional = nullptr;
   for (uint32_t i = 0; i < lights.size; i++)
-    lights.data[i]->RenderShadow(this);
+  {
+    cast = lights.data[i]->RenderShadow(this) || cast;
+    if (!directional && lights.data[i]->GetType() == LIGHT::DIRECTIONAL)
+      directional = lights.data[i];
+  }
+  // Receivers with no light casting are lit by the directional light.
+  if (!cast && directional)
+    directional->LightReceiverUnshadowed(this);
 }
 
 void SCENE::RenderFrame()

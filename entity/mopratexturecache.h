@@ -105,6 +105,8 @@ public:
   void KeepImage(IMAGE* image);
   // The same for a texture pushed out of the texture map.
   void KeepTexture(TEXTURE* texture);
+  // The same for a material under no name (a model file's own).
+  void KeepMaterial(MATERIAL* material);
 
 private:
   TEXTURECACHE() = default;

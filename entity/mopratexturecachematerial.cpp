@@ -136,6 +136,12 @@ MATERIAL* TEXTURECACHE::FindMaterial(const std::string& name)
   return found == materials.end() ? nullptr : found->second;
 }
 
+void TEXTURECACHE::KeepMaterial(MATERIAL* material)
+{
+  if (material)
+    replacedMaterials.push_back(material);
+}
+
 void TEXTURECACHE::AddMaterial(MATERIAL* material)
 {
   if (!material)

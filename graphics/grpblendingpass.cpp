@@ -23,24 +23,29 @@ GRPBLENDINGPASS::GRPBLENDINGPASS() : GRPPASS(u"blending")
 
 uint32_t GRPBLENDINGPASS::CollectTransparent()
 {
+  KVECTOR<GRPDRAWABLE*> taken;
+  TakeTransparent(taken);
+  return drawListBorrowed || !drawList ? 0 : drawList->count;
+}
+
+void GRPBLENDINGPASS::TakeTransparent(KVECTOR<GRPDRAWABLE*>& taken)
+{
+  taken.size = 0;
   if (drawListBorrowed || !scene || !scene->GetMainPass())
-    return 0;
+    return;
   GRPPASS* mainPass = scene->GetMainPass();
   KVECTOR<GRPDRAWABLE*> drawables;
-  mainPass->GetDrawables(drawables);
-  KVECTOR<bool> moved;
+  mainPassNews.TakeNews(mainPass, drawables);
   for (uint32_t i = 0; i < drawables.size; i++)
   {
     GRPELEMENT* element = dynamic_cast<GRPELEMENT*>(drawables.data[i]);
-    bool transparent = element && element->IsTransparent();
-    moved.Add(transparent);
-    if (transparent)
-      Add(element);
+    if (element && element->IsTransparent())
+      taken.Add(element);
   }
-  for (uint32_t i = drawables.size; i-- > 0;)
-    if (moved.data[i])
-      mainPass->Remove(drawables.data[i]);
-  return drawList ? drawList->count : 0;
+  for (uint32_t i = 0; i < taken.size; i++)
+    Add(taken.data[i]);
+  for (uint32_t i = taken.size; i-- > 0;)
+    mainPass->Remove(taken.data[i]);
 }
 
 bool GRPBLENDINGPASS::Init()
@@ -49,6 +54,24 @@ bool GRPBLENDINGPASS::Init()
   // A program change re-sorts the list (event 9): walk a copy.
   KVECTOR<GRPDRAWABLE*> drawables;
   GetDrawables(drawables);
+  GiveBlendingPrograms(drawables);
+  return true;
+}
+
+bool GRPBLENDINGPASS::Render()
+{
+  // What was added to the main pass since the last frame.
+  if (IsEnabled() && IsInitialised())
+  {
+    KVECTOR<GRPDRAWABLE*> taken;
+    TakeTransparent(taken);
+    GiveBlendingPrograms(taken);
+  }
+  return GRPPASS::Render();
+}
+
+void GRPBLENDINGPASS::GiveBlendingPrograms(const KVECTOR<GRPDRAWABLE*>& drawables)
+{
   GRPSHADERPROGRAM* diffuse = GRPSHADERLIBRARY::GetProgram(u"Diffuse");
   GRPSHADERPROGRAM* texture = GRPSHADERLIBRARY::GetProgram(u"Texture");
   // Atlas text keeps its program: it gives the glyphs' coverage as alpha.
@@ -63,7 +86,6 @@ bool GRPBLENDINGPASS::Init()
     GRPMATERIAL* material = node ? node->GetMaterial() : nullptr;
     drawable->SetProgram(material && material->GetLayerTypes()->size ? texture : diffuse);
   }
-  return true;
 }
 
 void GRPBLENDINGPASS::Begin()

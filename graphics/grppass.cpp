@@ -79,6 +79,7 @@ bool GRPPASS::Add(GRPDRAWABLE* drawable)
   if (!drawList)
     return false;
   drawList->Add(drawable);
+  listChanges++;
   GRPSUBJECT* subject = dynamic_cast<GRPSUBJECT*>(drawable);
   // A subject in the watched list is watched: one the index does not know
   // is not in the list.
@@ -96,6 +97,7 @@ bool GRPPASS::Remove(GRPDRAWABLE* drawable)
   KMUTEXLOCK guard(lock);
   if (!drawList || !drawList->Remove(drawable))
     return false;
+  listChanges++;
   if (!drawList->Contains(drawable))
     StopWatching(drawable);
   return true;
@@ -106,7 +108,10 @@ uint32_t GRPPASS::RemoveAll(GRPDRAWABLE* drawable)
   KMUTEXLOCK guard(lock);
   uint32_t removed = Unlink(drawable);
   if (removed)
+  {
+    listChanges++;
     StopWatching(drawable);
+  }
   return removed;
 }
 
@@ -158,6 +163,7 @@ void GRPPASS::SetDrawList(DRAWLIST* list)
     delete drawList;
   drawList = list;
   drawListBorrowed = true;
+  listChanges++;
 }
 
 void GRPPASS::DeleteDrawList()
@@ -166,6 +172,7 @@ void GRPPASS::DeleteDrawList()
   if (!drawListBorrowed)
     delete drawList;
   drawList = nullptr;
+  listChanges++;
 }
 
 void GRPPASS::ClearDrawList()
@@ -173,6 +180,7 @@ void GRPPASS::ClearDrawList()
   KMUTEXLOCK guard(lock);
   if (drawList)
     drawList->DeleteAll();
+  listChanges++;
 }
 
 void GRPPASS::GetDrawables(KVECTOR<GRPDRAWABLE*>& out)

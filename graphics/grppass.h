@@ -128,6 +128,9 @@ public:
   bool IsDrawListBorrowed() const { return drawListBorrowed; }
   // The drawables of the list in order, taken under the lock.
   void GetDrawables(KVECTOR<GRPDRAWABLE*>& out);
+  // Grows with every add to and removal from the list (not with re-sorts):
+  // passes that take their drawables from this one look again when it moved.
+  uint64_t GetListChanges() const { return listChanges.load(std::memory_order_relaxed); }
   bool IsShareMainDrawList() const { return shareMainDrawList; }
   void SetShareMainDrawList(bool value) { shareMainDrawList = value; }
 
@@ -316,6 +319,7 @@ private:
   KFLATMAP<GRPDRAWABLE*, GRPSUBJECT*> watchedSubjects;
   KVECTOR<GRPDRAWABLE*> snapshot;
   GRPMATRIX identity = GRPMATRIX(1);
+  std::atomic<uint64_t> listChanges{0};
 };
 
 #endif

@@ -1,6 +1,7 @@
 #include "graphics/grpreflectionpass.h"
 
 #include <GL/glew.h>
+#include <cmath> // std::fabs
 
 #include "graphics/grpelement.h"
 #include "graphics/grpobserving.h"
@@ -88,6 +89,7 @@ void GRPREFLECTIONPASS::Begin()
     clearMask = GL_DEPTH_BUFFER_BIT;
     break;
   case 2:
+    ClipAtMirror();
     SetStencilTest(true);
     SetColorWrite(true);
     SetDepthTest(true);
@@ -115,6 +117,44 @@ void GRPREFLECTIONPASS::Begin()
     break;
   }
   GRPPASS::Begin();
+}
+
+void GRPREFLECTIONPASS::ClipAtMirror()
+{
+  if (!view || !projection)
+    return;
+  // The view maps the drawn scene (mirrored by it) to the eye; the camera
+  // seen from that scene is at y = -(its own height).
+  GRPMATRIX fromEye(*view);
+  if (!fromEye.Inverse())
+    return;
+  const float cameraY = fromEye.m[13];
+  if (std::fabs(cameraY) < 1.0e-6f)
+    return;
+  // The plane y = 0 of the drawn scene, positive on the side away from the
+  // camera (the camera's side before mirroring), in eye space: plane x
+  // inverse view.
+  const float side = cameraY > 0.0f ? -1.0f : 1.0f;
+  float plane[4];
+  for (int j = 0; j < 4; j++)
+    plane[j] = side * fromEye.m[4 * j + 1];
+  // The frustum's far corner opposite the plane, in eye space.
+  GRPMATRIX toEye(*projection);
+  if (!toEye.Inverse())
+    return;
+  auto sign = [](float v) { return (float)((v > 0.0f) - (v < 0.0f)); };
+  const GRPVECTOR corner = toEye.Transform(sign(plane[0]), sign(plane[1]), 1.0f, 1.0f);
+  const float dot = plane[0] * corner.x + plane[1] * corner.y + plane[2] * corner.z + plane[3] * corner.w;
+  if (std::fabs(dot) < 1.0e-12f)
+    return;
+  // Third row := the scaled plane - fourth row: the near plane is the mirror,
+  // the far plane passes through that corner.
+  clipped.CopyFrom(*projection);
+  const float scale = 2.0f / dot;
+  for (int j = 0; j < 4; j++)
+    clipped.m[4 * j + 2] = plane[j] * scale - clipped.m[4 * j + 3];
+  projection = &clipped;
+  SetViewProjection();
 }
 
 void GRPREFLECTIONPASS::End()

@@ -113,8 +113,6 @@ bool GRPSHADOWPASS::Init()
     light->UpdateView();
     SetUpPointLightCube();
   }
-  CollectShadowCasters();
-  AssignShadowPrograms();
   return true;
 }
 
@@ -257,7 +255,25 @@ bool GRPSHADOWPASS::Render()
     return false;
   if (!light)
     return true;
+  FollowMainPass();
   return GRPPASS::Render();
+}
+
+void GRPSHADOWPASS::FollowMainPass()
+{
+  GRPPASS* mainPass = scene ? scene->GetMainPass() : nullptr;
+  if (!mainPass || mainPass == this)
+    return;
+  KVECTOR<GRPDRAWABLE*> added;
+  mainPassNews.TakeNews(mainPass, added);
+  if (added.size)
+    TakeElements(added);
+}
+
+void GRPSHADOWPASS::TakeElements(const KVECTOR<GRPDRAWABLE*>& drawables)
+{
+  CollectShadowCasters(drawables);
+  AssignShadowPrograms(drawables);
 }
 
 void GRPSHADOWPASS::BeginIteration()
@@ -273,33 +289,29 @@ void GRPSHADOWPASS::BeginIteration()
     FitParallelBox();
 }
 
-uint32_t GRPSHADOWPASS::CollectShadowCasters()
+uint32_t GRPSHADOWPASS::CollectShadowCasters(const KVECTOR<GRPDRAWABLE*>& drawables)
 {
-  GRPPASS* mainPass = scene ? scene->GetMainPass() : nullptr;
-  if (mainPass && mainPass != this)
+  for (uint32_t i = 0; i < drawables.size; i++)
   {
-    KVECTOR<GRPDRAWABLE*> drawables;
-    mainPass->GetDrawables(drawables);
-    for (uint32_t i = 0; i < drawables.size; i++)
-    {
-      GRPELEMENT* element = dynamic_cast<GRPELEMENT*>(drawables.data[i]);
-      if (element && element->GetMesh() && element->CastsShadows())
-        Add(element);
-    }
+    GRPELEMENT* element = dynamic_cast<GRPELEMENT*>(drawables.data[i]);
+    // One that left the main pass and came back is listed already.
+    if (element && element->GetMesh() && element->CastsShadows() && !Lists(element))
+      Add(element);
   }
   KMUTEXLOCK guard(lock);
   return drawList ? drawList->count : 0;
 }
 
-void GRPSHADOWPASS::AssignShadowPrograms()
+bool GRPSHADOWPASS::Lists(GRPDRAWABLE* drawable)
 {
-  GRPPASS* mainPass = scene ? scene->GetMainPass() : nullptr;
-  if (!mainPass)
-    return;
+  KMUTEXLOCK guard(lock);
+  return drawList && drawList->Contains(drawable);
+}
+
+void GRPSHADOWPASS::AssignShadowPrograms(const KVECTOR<GRPDRAWABLE*>& drawables)
+{
   // A program change moves the drawable within every list (event 9): the
-  // walk goes over a copy.
-  KVECTOR<GRPDRAWABLE*> drawables;
-  mainPass->GetDrawables(drawables);
+  // drawables are a copy.
   GRPSHADERPROGRAM* plain = GRPSHADERLIBRARY::GetProgram(u"ShadowCastingDiffuse");
   GRPSHADERPROGRAM* textured = GRPSHADERLIBRARY::GetProgram(u"ShadowCasting");
   GRPSHADERPROGRAM* skinned = GRPSHADERLIBRARY::GetProgram(u"ShadowCastingSkin");

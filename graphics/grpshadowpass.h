@@ -2,6 +2,7 @@
 #define MOPRA_GRAPHICS_GRPSHADOWPASS_H
 
 #include "graphics/grppass.h"
+#include "graphics/grppassfollower.h"
 
 class GRPLIGHT;
 class GRPSHADERPROGRAM;
@@ -34,11 +35,14 @@ public:
   void SetLight(GRPLIGHT* value) override;
   GRPLIGHT* GetLight() const { return light; }
 
-  // Adds the main pass's meshes that cast shadows to this pass (again on a
-  // second call); the count of the draw list.
-  uint32_t CollectShadowCasters();
-  // Gives the main pass's receivers their shadow programs.
-  void AssignShadowPrograms();
+  // Takes the main pass's elements not taken before (all of them at the
+  // first frame, then those added since): TakeElements with them.
+  void FollowMainPass();
+  // Adds those of the drawables that cast shadows to this pass; the count
+  // of the draw list.
+  uint32_t CollectShadowCasters(const KVECTOR<GRPDRAWABLE*>& drawables);
+  // Gives those of the drawables that receive their shadow programs.
+  void AssignShadowPrograms(const KVECTOR<GRPDRAWABLE*>& drawables);
   void SetSecondary(void* value) { secondary = value; }
   float GetShadowMapSize() const { return shadowMapSize; }
   // The framebuffer and the depth cube (GL names; 0 until a cube is made).
@@ -50,6 +54,8 @@ public:
 
 protected:
   GRPSHADOWPASS(int32_t iterationCount, float mapSize);
+  // New elements of the main pass: the casters, and the receivers' programs.
+  virtual void TakeElements(const KVECTOR<GRPDRAWABLE*>& drawables);
   // The named light, else the scene's last one; null without lights.
   GRPLIGHT* FindSceneLight();
   // The light's flat depth map of the shadow-map size.
@@ -80,8 +86,10 @@ private:
   void FitParallelBox();
   // Tells the receivers whether to read the cube, and binds it.
   void ShareDepthCube();
+  bool Lists(GRPDRAWABLE* drawable);
 
   bool pointLightCube = false;
+  GRPPASSFOLLOWER mainPassNews;
 };
 
 #endif

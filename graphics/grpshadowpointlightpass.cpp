@@ -29,7 +29,6 @@ bool GRPSHADOWPOINTLIGHTPASS::Init()
     camera->SetFieldOfView(90.0f);
     camera->SetViewport(viewport);
   }
-  CollectShadowCasters();
   return CreateCubeDepthTarget();
 }
 

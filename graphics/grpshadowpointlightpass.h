@@ -25,6 +25,10 @@ public:
 
   // The framebuffer and the depth cube (GL names; 0 before Init).
   bool CreateCubeDepthTarget();
+
+protected:
+  // The casters only: the receivers are not told of the cube.
+  void TakeElements(const KVECTOR<GRPDRAWABLE*>& drawables) override { CollectShadowCasters(drawables); }
 };
 
 #endif

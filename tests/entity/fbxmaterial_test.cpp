@@ -1,5 +1,5 @@
 // FBX materials, textures and videos: slots by property, embedded pictures,
-// solid colours, materials shared by name across files.
+// solid colours, each file's materials its own.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -170,14 +170,16 @@ TEST_F(FbxMaterials, MaterialsGetTheirTexturesBySlot)
   ASSERT_NE(object, nullptr);
   ASSERT_EQ(object->GetParts()->GetSize(), 1u);
   MOPRA::ENTITY* part = object->GetParts()->Get(0);
-  MOPRA::MATERIAL* face = Cache()->FindMaterial("Material::face");
-  MOPRA::MATERIAL* back = Cache()->FindMaterial("Material::back");
+  ASSERT_EQ(part->GetMaterials()->GetSize(), 2u);
+  MOPRA::MATERIAL* face = part->GetMaterials()->Get(0);
+  MOPRA::MATERIAL* back = part->GetMaterials()->Get(1);
   ASSERT_NE(face, nullptr);
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(part->GetMaterial(), face);
-  ASSERT_EQ(part->GetMaterials()->GetSize(), 2u);
-  EXPECT_EQ(part->GetMaterials()->Get(0), face);
-  EXPECT_EQ(part->GetMaterials()->Get(1), back);
+  EXPECT_EQ(face->name, "Material::face");
+  EXPECT_EQ(back->name, "Material::back");
+  // The file's own: the cache shares no material of that name.
+  EXPECT_EQ(Cache()->FindMaterial("Material::face"), nullptr);
   EXPECT_EQ(part->GetProgram()->GetName(), "multimaterial");
 
   // The embedded picture, named by its relative file name.
@@ -219,7 +221,9 @@ TEST_F(FbxMaterials, EveryFormOfContentGivesThePicture)
   }
 }
 
-TEST_F(FbxMaterials, ASecondFileChangesTheMaterialOfTheSameName)
+// Exporters write the same default names in every file: a second file's
+// material of the name is its own and leaves the first one's as it was.
+TEST_F(FbxMaterials, ASecondFileKeepsItsOwnMaterialOfTheSameName)
 {
   TEXTUREFILES files;
   const uint8_t blue[4] = {0, 0, 255, 255};
@@ -229,10 +233,15 @@ TEST_F(FbxMaterials, ASecondFileChangesTheMaterialOfTheSameName)
   MOPRA::MATERIAL* face = first->GetParts()->Get(0)->GetMaterial();
   std::string second = CardDocument("");
   second.replace(second.find("RelativeFilename: \"picture.png\""), 31, "RelativeFilename: \"other.png\"");
-  ASSERT_NE(Load(second, "second.fbx"), nullptr);
-  EXPECT_EQ(Cache()->FindMaterial("Material::face"), face);
-  EXPECT_EQ(face->textures[0], Cache()->FindTexture("other.png"));
-  EXPECT_EQ(face->textures[0]->image->width, 4);
+  MOPRA::OBJECT* secondObject = Load(second, "second.fbx");
+  ASSERT_NE(secondObject, nullptr);
+  MOPRA::MATERIAL* secondFace = secondObject->GetParts()->Get(0)->GetMaterial();
+  ASSERT_NE(secondFace, nullptr);
+  EXPECT_NE(secondFace, face);
+  EXPECT_EQ(secondFace->name, face->name);
+  EXPECT_EQ(face->textures[0], Cache()->FindTexture("picture.png"));
+  EXPECT_EQ(secondFace->textures[0], Cache()->FindTexture("other.png"));
+  EXPECT_EQ(secondFace->textures[0]->image->width, 4);
 }
 
 TEST_F(FbxMaterials, UndecodableContentLeavesATextureWithoutPicture)
@@ -240,7 +249,7 @@ TEST_F(FbxMaterials, UndecodableContentLeavesATextureWithoutPicture)
   TEXTUREFILES files;
   MOPRA::OBJECT* object = Load(CardDocument(ContentLines("!!!!not base64 at all, no picture", 0)), "bad.fbx");
   ASSERT_NE(object, nullptr);
-  MOPRA::TEXTURE* picture = Cache()->FindMaterial("Material::face")->textures[0];
+  MOPRA::TEXTURE* picture = object->GetParts()->Get(0)->GetMaterial()->textures[0];
   ASSERT_NE(picture, nullptr);
   EXPECT_TRUE(!picture->image || picture->image->frames.size == 0);
 }
@@ -249,7 +258,6 @@ TEST_F(FbxMaterials, ProgramFollowsTheMaterialsMaps)
 {
   // One quad with a material whose maps come from solid-colour textures.
   TEXTUREFILES files;
-  // Each case its own material name: the cache keeps materials by name.
   auto document = [](const std::vector<const char*>& properties, const std::string& material) {
     std::string text = "Objects:  {\n\tGeometry: 2000, \"Geometry::Quad\", \"Mesh\" {\n\t\tVertices: *12 {\n"
                        "\t\t\ta: 0,0,0,1,0,0,1,1,0,0,1,0\n\t\t}\n\t\tPolygonVertexIndex: *4 {\n\t\t\ta: 0,1,2,-4\n"
@@ -334,11 +342,36 @@ TEST_F(FbxMaterials, ShininessComesFromTheMaterialsProperties)
     ASSERT_NE(at, std::string::npos);
     document.insert(at + plain.size(), std::string("\t\tProperties70:  {\n\t\t\t") + rows[i].properties + "\n\t\t}\n");
   }
-  ASSERT_NE(Load(document, "shiny.fbx"), nullptr);
+  MOPRA::OBJECT* object = Load(document, "shiny.fbx");
+  ASSERT_NE(object, nullptr);
+  KVECTOR<MOPRA::MATERIAL*>* materials = object->GetParts()->Get(0)->GetMaterials();
+  ASSERT_EQ(materials->GetSize(), 4u);
   for (int i = 0; i < 4; i++)
   {
-    MOPRA::MATERIAL* material = Cache()->FindMaterial("Material::m" + std::to_string(i));
+    MOPRA::MATERIAL* material = materials->Get(i);
     ASSERT_NE(material, nullptr) << i;
+    EXPECT_EQ(material->name, "Material::m" + std::to_string(i));
     EXPECT_FLOAT_EQ(material->shininess, rows[i].shininess) << i;
   }
+}
+
+// One file may hold two materials of one name, told apart by their ids:
+// each stays its own, with its own exponent.
+TEST_F(FbxMaterials, TwoMaterialsOfOneNameInOneFileStayApart)
+{
+  std::string document = ManyMaterials(2);
+  const std::string second = "\"Material::m1\", \"\" {\n";
+  const size_t at = document.find(second);
+  ASSERT_NE(at, std::string::npos);
+  document.replace(at, second.size(),
+                   "\"Material::m0\", \"\" {\n\t\tProperties70:  {\n\t\t\tP: \"ShininessExponent\", \"double\", "
+                   "\"Number\", \"\",6\n\t\t}\n");
+  MOPRA::OBJECT* object = Load(document, "twins.fbx");
+  ASSERT_NE(object, nullptr);
+  KVECTOR<MOPRA::MATERIAL*>* materials = object->GetParts()->Get(0)->GetMaterials();
+  ASSERT_EQ(materials->GetSize(), 2u);
+  ASSERT_NE(materials->Get(0), materials->Get(1));
+  EXPECT_EQ(materials->Get(1)->name, materials->Get(0)->name);
+  EXPECT_FLOAT_EQ(materials->Get(0)->shininess, MOPRA::MATERIAL::DEFAULT_SHININESS);
+  EXPECT_FLOAT_EQ(materials->Get(1)->shininess, 6.0f);
 }

@@ -54,6 +54,25 @@ protected:
     slab->GetRootNode()->SetScaleXYZ(halfX, 0.01f, halfZ);
     return slab;
   }
+
+  // A floor (half size 6, top at y = 0) receiving the light's shadows under
+  // a cube of half size 0.5 at (0, 2, 0), drawn once by the scene and saved.
+  // The floor has no material of its own, so it is lit as one made in code
+  // (shininess 32).
+  void DrawFloorUnderCube(MOPRA::SCENE& scene, MOPRA::LIGHT* light, const char* picture)
+  {
+    MOPRA::OBJECT* floor = Slab(0, 0, 0, 6, 6);
+    MOPRA::OBJECT* blocker = MOPRA::OBJECT::CreateCube(nullptr);
+    blocker->GetRootNode()->SetPosition(0, 2, 0);
+    blocker->GetRootNode()->SetScale(0.5f);
+    scene.Add(floor);
+    scene.Add(blocker);
+    SCENEWINDOW::ReceiveShadows(floor, light);
+    GRPGL::SetClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    scene.Update();
+    GLTESTWINDOW::WritePNG(TestOutPath(picture));
+  }
 };
 } // namespace
 
@@ -175,19 +194,7 @@ TEST_F(LightGL, CubeMapHoldsDistanceOverTwentyFiveAndShadowDarkens)
     MOPRA::LIGHT* directional = directionalAfter ? new MOPRA::LIGHT(MOPRA::LIGHT::DIRECTIONAL) : nullptr;
     if (directional)
       scene.AddLight(directional);
-    MOPRA::OBJECT* floor = Slab(0, 0, 0, 6, 6);
-    MOPRA::OBJECT* blocker = MOPRA::OBJECT::CreateCube(nullptr);
-    blocker->GetRootNode()->SetPosition(0, 2, 0);
-    blocker->GetRootNode()->SetScale(0.5f);
-    scene.Add(floor);
-    scene.Add(blocker);
-    // The floor receives; it has no material of its own, so it is lit as
-    // one made in code (shininess 32).
-    SCENEWINDOW::ReceiveShadows(floor, light);
-    GRPGL::SetClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    scene.Update();
-    GLTESTWINDOW::WritePNG(TestOutPath(directionalAfter ? "light_shadow_directional.png" : "light_shadow.png"));
+    DrawFloorUnderCube(scene, light, directionalAfter ? "light_shadow_directional.png" : "light_shadow.png");
     if (directional)
     {
       EXPECT_EQ(directional->GetShadowCubeMap(), 0u);
@@ -228,5 +235,43 @@ TEST_F(LightGL, CubeMapHoldsDistanceOverTwentyFiveAndShadowDarkens)
     const float halfLength = std::sqrt(half[0] * half[0] + half[1] * half[1] + half[2] * half[2]);
     const float level = 0.09f + 0.3f * toLight[1] / lightLength + 0.3f * std::pow(half[1] / halfLength, 32.0f);
     EXPECT_NEAR(lit[0], level * 255, 3);
+  }
+}
+
+TEST_F(LightGL, WithoutAPointLightTheReceiverIsLitAndUnshadowed)
+{
+  // Only the scene's own directional light, along (-1, -1, -1); the cube
+  // above the floor casts no shadow from it.
+  MOPRA::LIGHT::SetShadows(true);
+  MOPRA::SCENE scene;
+  scene.Init();
+  scene.GetGrid()->SetVisible(false);
+  ASSERT_EQ(scene.GetLights()->size, 1u);
+  MOPRA::LIGHT* directional = scene.GetLights()->data[0];
+  ASSERT_EQ(directional->GetType(), MOPRA::LIGHT::DIRECTIONAL);
+  MOPRA::CAMERA* camera = scene.GetCurrentCamera();
+  camera->SetPosition(0, 10, 0);
+  camera->SetAngles(270, -90, 0);
+  DrawFloorUnderCube(scene, directional, "light_receiver_directional.png");
+
+  // Blinn-Phong of the receiver's grey 0.3 with L = (1, 1, 1) / sqrt 3:
+  // 0.3 x 0.3 + 0.3 N.L + 0.3 (N.H)^32, beside the cube and where its
+  // shadow along the light would lie.
+  const double root3 = std::sqrt(3.0);
+  const float points[2][3] = {{2.5f, 0, 0.2f}, {-2, 0, -2}};
+  for (const float* p : points)
+  {
+    const double toEye[3] = {0 - p[0], 10 - p[1], 0 - p[2]};
+    const double e = std::sqrt(toEye[0] * toEye[0] + toEye[1] * toEye[1] + toEye[2] * toEye[2]);
+    double half[3];
+    for (int i = 0; i < 3; i++)
+      half[i] = 1 / root3 + toEye[i] / e;
+    const double h = std::sqrt(half[0] * half[0] + half[1] * half[1] + half[2] * half[2]);
+    const double level = 0.09 + 0.3 / root3 + 0.3 * std::pow(half[1] / h, 32.0);
+    int px, py;
+    SCENEWINDOW::Project(camera, p[0], 0, p[2], px, py);
+    uint8_t rgba[4];
+    GLTESTWINDOW::ReadPixel(px, py, rgba);
+    EXPECT_NEAR(rgba[0], level * 255, 3) << "floor at " << p[0] << ", " << p[2];
   }
 }

@@ -26,10 +26,14 @@ class AtlasTextDrawn : public RENDERERFIXTURE
 protected:
   // The atlas element of text at pixelSize on an object of the scene, one
   // mesh unit one window pixel, its y (rows down) turned up; a blending
-  // pass beside the main pass.
-  void Draw(GRPFILETTF::ATLAS* atlas, const char* text, int32_t pixelSize)
+  // pass beside the main pass. Late: the text comes after the passes' first
+  // frame.
+  void Draw(GRPFILETTF::ATLAS* atlas, const char* text, int32_t pixelSize, bool late = false)
   {
     GRPPASS* blending = scene->CreatePass("blending", 200, true);
+    renderer->SetClearColor(WHITE);
+    if (late)
+      Frame();
     GRPELEMENT* element = atlas->CreateTextElement(text, pixelSize);
     ASSERT_NE(element, nullptr);
     const float unitsPerPixel = 10.0f * std::tan(27.0f * 3.14159265f / 180.0f) / 128.0f;
@@ -40,8 +44,7 @@ protected:
     object->AddNode(node);
     object->AddElement(element);
     scene->AddObject(object);
-    renderer->SetClearColor(WHITE);
-    // The blending pass takes its elements over when it first draws.
+    // The blending pass takes its elements over when it next draws.
     Frame();
     Frame("atlas_text_H64.png");
     EXPECT_EQ(blending->GetDrawList()->count, 1u);
@@ -50,7 +53,59 @@ protected:
   // Ink (0 white .. 255 black) of window pixel x, y.
   int Ink(int x, int y) const { return 255 - pixels[(size_t)(y * GLTESTWINDOW::WIDTH + x) * 4]; }
 
+  // Ink of the whole window and its partly covered pixels.
+  void DrawnCoverage(long& ink, int& grey) const
+  {
+    ink = 0;
+    grey = 0;
+    for (int y = 0; y < GLTESTWINDOW::HEIGHT; y++)
+      for (int x = 0; x < GLTESTWINDOW::WIDTH; x++)
+      {
+        int c = Ink(x, y);
+        ink += c;
+        grey += c > 16 && c < 240;
+      }
+  }
+
   std::vector<uint8_t> pixels;
+};
+
+// Liberation Sans for the atlas and for stb_truetype.
+void LoadFont(std::vector<uint8_t>& bytes, GRPFILETTF& ttf, stbtt_fontinfo& info)
+{
+  bytes = ReadBytes(std::string(LIBERATION) + "LiberationSans-Regular.ttf");
+  ASSERT_TRUE(ttf.LoadBytes(bytes.data(), bytes.size(), u"arial.ttf"));
+  ASSERT_TRUE(stbtt_InitFont(&info, bytes.data(), 0));
+  ASSERT_NE(ttf.GetAtlas(), nullptr);
+}
+
+// The same of stb_truetype's bitmaps of the text's glyphs at the size.
+void OracleCoverage(const stbtt_fontinfo& info, const char* text, int32_t pixelSize, long& ink, int& grey)
+{
+  ink = 0;
+  grey = 0;
+  float scale = stbtt_ScaleForPixelHeight(&info, (float)pixelSize);
+  for (const char* at = text; *at; at++)
+  {
+    int w = 0, h = 0;
+    unsigned char* bitmap = stbtt_GetCodepointBitmap(&info, scale, scale, *at, &w, &h, nullptr, nullptr);
+    for (int i = 0; i < w * h; i++)
+    {
+      ink += bitmap[i];
+      grey += bitmap[i] > 16 && bitmap[i] < 240;
+    }
+    stbtt_FreeBitmap(bitmap, nullptr);
+  }
+}
+
+struct LATETEXT
+{
+  const char* text;
+  int32_t pixelSize;
+};
+
+class AtlasTextDrawnLate : public AtlasTextDrawn, public testing::WithParamInterface<LATETEXT>
+{
 };
 } // namespace
 
@@ -58,13 +113,11 @@ protected:
 // from the pen), has grey edges, and carries the bitmap's ink.
 TEST_F(AtlasTextDrawn, GlyphAtItsBoxWithItsCoverage)
 {
-  std::vector<uint8_t> bytes = ReadBytes(std::string(LIBERATION) + "LiberationSans-Regular.ttf");
+  std::vector<uint8_t> bytes;
   GRPFILETTF ttf;
-  ASSERT_TRUE(ttf.LoadBytes(bytes.data(), bytes.size(), u"arial.ttf"));
   stbtt_fontinfo info;
-  ASSERT_TRUE(stbtt_InitFont(&info, bytes.data(), 0));
+  ASSERT_NO_FATAL_FAILURE(LoadFont(bytes, ttf, info));
   GRPFILETTF::ATLAS* atlas = ttf.GetAtlas();
-  ASSERT_NE(atlas, nullptr);
   Draw(atlas, "H", 64);
 
   // The oracle: stb_truetype's bitmap of 'H' for 64 px.
@@ -107,3 +160,26 @@ TEST_F(AtlasTextDrawn, GlyphAtItsBoxWithItsCoverage)
   EXPECT_NEAR(drawnGrey, oracleGrey, oracleGrey * 0.1);
   EXPECT_NEAR((double)drawnInk, (double)oracleInk, oracleInk * 0.03);
 }
+
+// Text added after the blending pass's first frame is blended as text added
+// before it: each glyph's coverage is stb_truetype's.
+TEST_P(AtlasTextDrawnLate, TextAddedAfterTheFirstFrameKeepsItsCoverage)
+{
+  std::vector<uint8_t> bytes;
+  GRPFILETTF ttf;
+  stbtt_fontinfo info;
+  ASSERT_NO_FATAL_FAILURE(LoadFont(bytes, ttf, info));
+  Draw(ttf.GetAtlas(), GetParam().text, GetParam().pixelSize, true);
+  long oracleInk = 0, drawnInk = 0;
+  int oracleGrey = 0, drawnGrey = 0;
+  OracleCoverage(info, GetParam().text, GetParam().pixelSize, oracleInk, oracleGrey);
+  DrawnCoverage(drawnInk, drawnGrey);
+  printf("%s at %d px: ink %ld (stb %ld), grey pixels %d (stb %d)\n", GetParam().text, GetParam().pixelSize,
+         drawnInk, oracleInk, drawnGrey, oracleGrey);
+  EXPECT_GT(oracleGrey, 10);
+  EXPECT_NEAR(drawnGrey, oracleGrey, oracleGrey * 0.1);
+  EXPECT_NEAR((double)drawnInk, (double)oracleInk, oracleInk * 0.03);
+}
+
+INSTANTIATE_TEST_SUITE_P(Glyphs, AtlasTextDrawnLate,
+                         testing::Values(LATETEXT{"o", 64}, LATETEXT{"H", 64}, LATETEXT{"Ab", 64}));

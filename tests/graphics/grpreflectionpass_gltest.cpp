@@ -2,6 +2,7 @@
 // surfaces are, before the main pass draws the scene itself.
 
 #include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -83,5 +84,40 @@ TEST_F(REFLECTIONPASSGL, TheFloorMirrorsTheSquareAboveIt)
     Project(GRPVECTOR(p.x, p.y, p.z), &x, &y);
     SCOPED_TRACE(testing::Message() << "point " << p.x << ", " << p.y << ", " << p.z);
     Expect(x, y, *p.color);
+  }
+}
+
+// A grey reflective floor at y = 0 (half size 4), a red square (half 0.5)
+// above it at (0, 1, -1.5) and a blue one under it at (0, -1, 1.5): the
+// floor hides the blue square, and a mirror shows only what is in front of
+// it, so no blue reaches the frame; the red square's image lies on the floor
+// at (0, -1, -1.5). Seen from two places above the floor.
+TEST_F(REFLECTIONPASSGL, TheMirrorShowsNothingFromBelowIt)
+{
+  GRPPASS* pass = AddTypedPass("reflection", 0);
+  ASSERT_NE(dynamic_cast<GRPREFLECTIONPASS*>(pass), nullptr);
+  GRPELEMENT* floor = AddSquare(scene->GetMainPass(), 0.0f, 0.0f, 0.0f, GREY);
+  floor->GetNode()->SetRotation(-90.0f, 0.0f, 0.0f);
+  floor->GetNode()->SetScale(4.0f, 4.0f, 1.0f);
+  floor->SetReflective(true);
+  AddSquare(scene->GetMainPass(), 0.0f, 1.0f, -1.5f, RED)->GetNode()->SetScale(0.5f, 0.5f, 1.0f);
+  AddSquare(scene->GetMainPass(), 0.0f, -1.0f, 1.5f, BLUE)->GetNode()->SetScale(0.5f, 0.5f, 1.0f);
+  const GRPVECTOR eyes[] = {GRPVECTOR(0.0f, 3.0f, 8.0f), GRPVECTOR(2.0f, 1.5f, 6.0f)};
+  for (const GRPVECTOR& from : eyes)
+  {
+    SCOPED_TRACE(testing::Message() << "eye " << from.x << ", " << from.y << ", " << from.z);
+    LookAtOrigin(from);
+    Frame();
+    Frame(from.x == 0.0f ? "reflectionpass_below.png" : "reflectionpass_below_aside.png");
+    std::vector<uint8_t> pixels = GLTESTWINDOW::ReadPixels(0, 0, GLTESTWINDOW::WIDTH, GLTESTWINDOW::HEIGHT);
+    int blue = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4)
+      blue += pixels[i + 2] > 128 && pixels[i] < 64 ? 1 : 0;
+    EXPECT_EQ(blue, 0);
+    int x = 0, y = 0;
+    Project(GRPVECTOR(0.0f, -1.0f, -1.5f), &x, &y);
+    Expect(x, y, RED);
+    Project(GRPVECTOR(0.0f, 1.0f, -1.5f), &x, &y);
+    Expect(x, y, RED);
   }
 }

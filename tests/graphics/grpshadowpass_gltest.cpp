@@ -2,6 +2,7 @@
 // receivers darkened by it.
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include <GL/glew.h>
@@ -325,3 +326,64 @@ TEST_F(FLOORSHADOWGL, ADirectionalLightShadowsInParallel)
     EXPECT_NEAR(Red(px, py), level, 3) << "floor at x " << p.x;
   }
 }
+
+namespace
+{
+struct LATECASTER
+{
+  const char* name;
+  int type;
+  GRPVECTOR at;
+  float floorHalf, cameraX, cameraHeight;
+};
+
+class LATECASTERGL : public FLOORSHADOWGL, public testing::WithParamInterface<LATECASTER>
+{
+};
+} // namespace
+
+// A cube of half size 1 at (0, 0, 2) added after the pass's first frame
+// casts as one added before it, and its program becomes a receiver's: the
+// floor at x = 1.5 lies in its shadow, by a point light at (0, 0, 8) (the
+// corner (1, 3) throws it out to 8 / 5) or a directional one from (-4, 0, 8)
+// (out to 2.5). Taken out of the passes again, it casts no more.
+TEST_P(LATECASTERGL, ACubeAddedAfterTheFirstFrameCasts)
+{
+  const LATECASTER& l = GetParam();
+  GRPLIGHT* light = scene->CreateLight();
+  light->SetType(l.type);
+  light->SetPosition(l.at.x, l.at.y, l.at.z);
+  if (l.type == GRPLIGHT_TYPE_DIRECTIONAL)
+  {
+    GRPNODE* target = scene->CreateNode();
+    target->SetPosition(0.0f, 0.0f, 0.0f);
+    light->SetTarget(target);
+  }
+  camera->SetPosition(l.cameraX, 0.0f, l.cameraHeight);
+  GRPPASS* pass = AddTypedPass("shadows", 1);
+  Floor(l.floorHalf);
+  Frame();
+  GRPELEMENT* cube = AddSquare(scene->GetMainPass(), 0.0f, 0.0f, 2.0f, RED);
+  cube->SetMesh(CubeMesh());
+  Frame();
+  Frame((std::string("shadowpass_late_") + l.name + ".png").c_str());
+  EXPECT_EQ(pass->GetDrawList()->count, 2u);
+  EXPECT_TRUE(cube->GetProgram() == GRPSHADERLIBRARY::GetProgram(u"ShadowCastingDiffuse"));
+  int px = 0, py = 0;
+  FloorPixel(l.cameraX, l.cameraHeight, 1.5f, 0.0f, &px, &py);
+  const double open = LitLevel(l.at, l.floorHalf, 1.5f, 0.0f) * 255;
+  EXPECT_NEAR(Red(px, py), open * 0.1, 3);
+
+  scene->RemoveFromPasses(cube);
+  Frame();
+  Frame();
+  EXPECT_EQ(pass->GetDrawList()->count, 1u);
+  EXPECT_NEAR(Red(px, py), open, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lights, LATECASTERGL,
+                         testing::Values(LATECASTER{"point", GRPLIGHT_TYPE_POINT, GRPVECTOR(0.0f, 0.0f, 8.0f), 12.0f,
+                                                    0.0f, 20.0f},
+                                         LATECASTER{"directional", GRPLIGHT_TYPE_DIRECTIONAL,
+                                                    GRPVECTOR(-4.0f, 0.0f, 8.0f), 6.0f, 2.0f, 12.0f}),
+                         [](const testing::TestParamInfo<LATECASTER>& info) { return std::string(info.param.name); });
