@@ -17,6 +17,9 @@ fail() {
   failures=$((failures + 1))
 }
 source "$(dirname "$0")/../app/programtools.sh"
+# A start that loads the models of the sanitized build can take minutes on
+# a loaded machine: the end is waited for, bounded generously.
+finish_seconds=300
 
 # The user the program runs as: empty for the one running this script, or
 # the command that starts it as another (see as_reader). The folders, one
@@ -64,12 +67,12 @@ as_reader() {
   runner=("${drop[@]}")
 }
 
-# Ends a program that plays on with Escape, once its window shows (60 s);
-# title is the window's title, as a window list shows it.
+# Ends a program that plays on with Escape, once its window shows (at most
+# 300 s); title is the window's title, as a window list shows it.
 escape() {
-  local window=""
+  local window="" t0=$SECONDS
   title=""
-  for _ in $(seq 600); do
+  while [ $((SECONDS - t0)) -lt 300 ]; do
     window=$(xdotool search --onlyvisible --pid "$pid" --class MopraScreen 2>/dev/null | head -1)
     [ -n "$window" ] && break
     kill -0 "$pid" 2>/dev/null || return
