@@ -1,7 +1,6 @@
 #include "entity/mopramodel.h"
 
 #include <algorithm>
-#include <cerrno> // EISDIR
 #include <new> // std::nothrow
 #include <set>
 
@@ -11,6 +10,7 @@
 #include "entity/mopraobject.h"
 #include "entity/mopratexturecache.h"
 #include "foundation/klogsink.h"
+#include "foundation/kopenreason.h"
 #include "foundation/kreaderlimits.h"
 #include "platform/grpfactory.h"
 #include "platform/grpfile.h"
@@ -70,7 +70,8 @@ bool MODEL::ReadFileText(const std::string& path, FILETEXT& out, const char* sou
   int code = file ? file->Open(path.c_str(), GRPFILE::MODE_READ) : -1;
   if (code != 0)
   {
-    KLOGSINK::Log(source, 4, "\"%s\": %s", path.c_str(), code == EISDIR ? "is a folder" : "cannot open");
+    std::string why = file ? KOPENREASON::Of(code, file->GetErrorText()->ConvertToStdString()) : "cannot be read";
+    KLOGSINK::Log(source, 4, "\"%s\": %s", path.c_str(), why.c_str());
     return false;
   }
   int64_t size = file->Seek(0, GRPFILE::ORIGIN_END);

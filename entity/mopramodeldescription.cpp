@@ -268,6 +268,12 @@ OBJECT* MODEL::LoadDescription(const std::string& path)
   FILETEXT text;
   if (!ReadFileText(path, text, SOURCE))
     return nullptr;
+  // The JSON reader takes an empty text for no text and says nothing.
+  if (text.size == 0)
+  {
+    KLOGSINK::Log(SOURCE, 4, "\"%s\": is empty", path.c_str());
+    return nullptr;
+  }
   KJSONNODE root = KJSONNODE::Parse(std::string(text.View()));
   // The JSON reader has written why it found no object.
   if (root.GetValue().empty() || root.key != "root")

@@ -1,11 +1,13 @@
 #include "foundation/kjsonfile.h"
 
+#include <cerrno> // errno
 #include <cstdio> // fopen, fread
 #include <cstring> // strlen
 #include <filesystem> // status
 #include <system_error>
 
 #include "foundation/klogsink.h"
+#include "foundation/kopenreason.h"
 #include "foundation/kreaderlimits.h"
 
 namespace
@@ -38,7 +40,7 @@ bool ReadWithCLibrary(const std::string& path, size_t maxBytes, std::string& tex
   FILE* file = fopen(path.c_str(), "rb");
   if (!file)
   {
-    why = "cannot open";
+    why = KOPENREASON::Of(errno);
     return false;
   }
   long length = fseek(file, 0, SEEK_END) == 0 ? ftell(file) : -1;

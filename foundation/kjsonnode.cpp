@@ -1,6 +1,6 @@
 #include "foundation/kjsonnode.h"
 
-#include <algorithm> // lower_bound, min, stable_sort
+#include <algorithm> // count, lower_bound, min, stable_sort
 #include <charconv>  // to_chars
 #include <cstdio>    // snprintf
 #include <cstring>   // memchr, memmove
@@ -652,12 +652,66 @@ bool JSONREADER::ReadArray(const char* begin, const char* end, int depth, KJSONN
 }
 
 // The node of a refused text, and its line.
-KJSONNODE Invalid(const char* reason)
+KJSONNODE Invalid(const std::string& reason)
 {
-  KLOGSINK::Log("KJSONNODE::Parse", 4, "invalid json: %s", reason);
+  KLOGSINK::Log("KJSONNODE::Parse", 4, "invalid json: %s", reason.c_str());
   KJSONNODE invalid;
   invalid.key = "invalid json";
   return invalid;
+}
+
+// The characters a string goes on over without a look: all but its
+// closing quote, the backslash of an escape and the control characters.
+struct STRINGTABLE
+{
+  bool plain[256] = {};
+  STRINGTABLE()
+  {
+    for (int c = 32; c < 256; c++)
+      plain[c] = c != '"' && c != '\\';
+  }
+};
+const STRINGTABLE STRING;
+
+// A string holds no raw control character (its escapes stand for them):
+// the first one inside a string, from the first '{' to the last '}', or
+// KTEXTCURSOR::NONE. A line break there is most often a closing quote lost.
+size_t FindControlInString(std::string_view text)
+{
+  size_t from = text.find('{');
+  size_t to = text.rfind('}');
+  if (from == std::string_view::npos || to == std::string_view::npos || to < from)
+    return KTEXTCURSOR::NONE;
+  KTEXTCURSOR s(text.data() + from, text.data() + to);
+  while (s.SkipPast('"'))
+  {
+    for (char c = 0; c != '"';)
+    {
+      s.SkipWhile([](char k) { return STRING.plain[(unsigned char)k]; });
+      if (s.IsEnd())
+        return KTEXTCURSOR::NONE;
+      c = s.Next();
+      if ((unsigned char)c < 32)
+        return (size_t)(s.GetPosition() - 1 - text.data());
+      // An escape takes the next character, unless that is a control one.
+      if (c == '\\' && (unsigned char)s.Peek() >= 32)
+        s.Advance(1);
+    }
+  }
+  return KTEXTCURSOR::NONE;
+}
+
+// What is wrong with the string holding the control character at `at`,
+// with its line (1 for the first).
+std::string ControlInString(std::string_view text, size_t at)
+{
+  size_t line = 1 + (size_t)std::count(text.begin(), text.begin() + (ptrdiff_t)at, '\n');
+  unsigned char c = (unsigned char)text[at];
+  if (c == '\n' || c == '\r')
+    return "line " + std::to_string(line) + ": a string is not closed";
+  char code[8];
+  snprintf(code, sizeof(code), "0x%02X", c);
+  return "line " + std::to_string(line) + ": a string holds the control character " + code;
 }
 
 // Gives the shared source back when the parse ends.
@@ -673,6 +727,10 @@ KJSONNODE KJSONNODE::Parse(std::string text)
   bool hadText = !text.empty();
   if (text.size() > KREADERLIMITS::JSON_MAX_TEXT_BYTES)
     return Invalid("the text is longer than the limit");
+  // Looked for before the line breaks are taken out; said once the text
+  // is known to be whole.
+  size_t control = FindControlInString(text);
+  std::string controlReason = control == KTEXTCURSOR::NONE ? std::string() : ControlInString(text, control);
   SOURCEHOLD hold{new KJSONSOURCE(std::move(text))};
   JSONTEXT source(hold.source->text);
   KTEXTCURSOR cursor(source.text);
@@ -687,6 +745,8 @@ KJSONNODE KJSONNODE::Parse(std::string text)
   // last '}' would read as a shorter object.
   if (source.FindClose(source.text.data() + open, source.text.data() + source.text.size()) == KTEXTCURSOR::NONE)
     return Invalid("the text ends before its object is closed");
+  if (!controlReason.empty())
+    return Invalid(controlReason);
   cursor.Advance(open + 1);
   size_t close = cursor.FindLast('}');
 

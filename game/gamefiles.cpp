@@ -5,6 +5,7 @@
 #include <set>
 
 #include "foundation/grpstring.h"
+#include "foundation/kopenreason.h"
 #include "game/gameerrorline.h"
 #include "geometry/grpfilettf.h"
 #include "images/mopraimage.h"
@@ -40,22 +41,26 @@ std::string OpenReason(const GRPSTRING& path)
     handle->Close();
     return std::string();
   }
-  if (code == ENOENT || code == ENOTDIR)
-    return "not found";
-  std::unique_ptr<GRPDIR> dir(MOPRA::FACTORY::GetInstance()->CreateDir());
-  if (dir && dir->Exists(path.Get()))
-    return "is a folder";
-  return "cannot be read (" + handle->GetErrorText()->ConvertToStdString() + ")";
+  return KOPENREASON::Of(code, handle->GetErrorText()->ConvertToStdString());
 }
 
-// The system's reason why a folder's entries cannot be read; empty when
-// they can, and for a folder that is not there (its files are not found).
+// What keeps a folder's entries from being read: "cannot be read (<the
+// system's reason>)", or "is not a folder" where a file stands in its
+// place; empty when they can be, and for a folder that is not there (its
+// files are not found).
 std::string FolderReason(const GRPSTRING& folder)
 {
   std::unique_ptr<GRPDIR> dir(MOPRA::FACTORY::GetInstance()->CreateDir());
   std::string reason;
   int code = dir ? dir->Readable(folder.Get(), reason) : 0;
-  return code == 0 || code == ENOENT || code == ENOTDIR ? std::string() : reason;
+  // A file in its place opens (without the closing '/'), where a file on
+  // the way would leave it not found.
+  GRPSTRING bare(folder);
+  while (bare.GetSize() > 1 && bare.Get()[bare.GetSize() - 1] == u'/')
+    bare.DeleteLast(1);
+  if (code == ENOTDIR && OpenReason(bare) != "not found")
+    return "is not a folder";
+  return code == 0 || code == ENOENT || code == ENOTDIR ? std::string() : "cannot be read (" + reason + ")";
 }
 
 // "resources" or "resources/<folder>".
@@ -71,9 +76,9 @@ std::string UnreadableFolder(const GAMEFILES::FILE& file)
   PATHMANAGER* paths = PATHMANAGER::GetInstance();
   std::string reason = FolderReason(GRPSTRING(paths->GetBasePath()));
   if (!reason.empty())
-    return FolderName("") + ": cannot be read (" + reason + ")";
+    return FolderName("") + ": " + reason;
   reason = FolderReason(GRPSTRING(paths->GetPath(GRPSTRING(file.folder).Get())));
-  return reason.empty() ? reason : FolderName(file.folder) + ": cannot be read (" + reason + ")";
+  return reason.empty() ? reason : FolderName(file.folder) + ": " + reason;
 }
 
 bool ReadFont(const GAMEFILES::FILE& file)

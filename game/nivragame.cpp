@@ -225,9 +225,17 @@ bool NIVRAGAME::OnStart()
   return true;
 }
 
+// The models are checked before the first frame reads a key: a run that
+// Escape ends has said what is wrong with its files.
 bool NIVRAGAME::OnStarted()
 {
   ReportSounds();
+  if (state == NIVRAGAME_STATE_SETUP)
+  {
+    if (!LoadAssets())
+      return false;
+    state = NIVRAGAME_STATE_INTRO;
+  }
   return MOPRA::APPLICATION::OnStarted();
 }
 

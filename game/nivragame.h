@@ -61,7 +61,8 @@ public:
   // One line each; the default is used.
   void OnSettingRefused(const std::string& reason) override;
   bool OnStart() override;
-  // After the start, in the first frame step: the sounds are checked.
+  // After the start, in the first frame step, before the first frame: the
+  // sounds are checked, then the models (LoadAssets).
   bool OnStarted() override;
   bool OnEnd() override;
   bool IsRunning() override;

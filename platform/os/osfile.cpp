@@ -8,6 +8,8 @@
 #include <sys/vfs.h> // fstatfs
 #include <unistd.h>
 
+#include "foundation/kopenreason.h"
+
 namespace
 {
 // File systems whose files claim to be regular but have no size: their
@@ -193,7 +195,7 @@ bool OSFILE::ReadWhole(const char* path, size_t maxBytes, std::string& text, std
   int code = file.Open(path, MODE_READ);
   if (code != 0)
   {
-    why = code == NOT_REGULAR ? "not a regular file" : "cannot open: " + GetErrorText(code);
+    why = code == NOT_REGULAR ? "not a regular file" : KOPENREASON::Of(code, GetErrorText(code));
     return false;
   }
   int64_t size = file.QuerySize();

@@ -1,9 +1,10 @@
 # Shell helpers of the program tests (sourced). The caller defines fail.
 
-# Waits for the process $pid to end (at most 30 s), kills it when it does
-# not, and sets status to its exit status.
+# Waits for the process $pid to end (at most finish_seconds, 30 s unless
+# set), kills it when it does not, and sets status to its exit status.
 finish() {
-  for _ in $(seq 300); do
+  local t0=$SECONDS
+  while [ $((SECONDS - t0)) -lt "${finish_seconds:-30}" ]; do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done

@@ -355,7 +355,7 @@ TEST_F(FbxModel, WideNamesAreReadAsUTF8)
   EXPECT_EQ(MOPRA::MODEL::FindCached("h\xc3\xa9ros.fbx"), object);
   LOGCAPTURE log;
   EXPECT_EQ(MOPRA::MODEL::LoadModel(L"\U0001F600.fbx", 0), nullptr);
-  EXPECT_TRUE(log.Has("\"resources/graphics/\xf0\x9f\x98\x80.fbx\": cannot open"));
+  EXPECT_TRUE(log.Has("\"resources/graphics/\xf0\x9f\x98\x80.fbx\": not found"));
 }
 
 TEST_F(FbxModel, AFolderIsSaidToBeOne)

@@ -64,7 +64,8 @@ TEST(KJSONNODE, ParseTable)
       {"empty object", "{}", "root={}"},
       {"members of every kind", R"({"a":1,"b":"x\"y","c":[1,"two",[3],{"d":true}],"e":{"f":null}})",
        R"(root{a=1,b=x\"y,c[0=1,1=two,array[0=3],{d=true}],e{f=null}})"},
-      {"line breaks and tabs vanish", "{\n\t\"a\": 1,\r\n\t\"b\": \"x\ny\"\n}", "root{a=1,b=xy}"},
+      {"line breaks and tabs vanish", "{\n\t\"a\": 1,\r\n\t\"b\": \"xy\"\n}", "root{a=1,b=xy}"},
+      {"line break inside a string", "{\n\t\"a\": 1,\r\n\t\"b\": \"x\ny\"\n}", "invalid json="},
       {"top-level array", "[1,2,3]", "="},
       {"words around the object", "junk {\"a\":1} trailing", "root{a=1}"},
       {"array from the first object", "[{\"a\":1},{\"b\":2}]", "root{a=1}"},
@@ -120,7 +121,8 @@ TEST(KJSONNODE, MalformedInputTable)
       {"closing bracket first", "{\"a\":][}", "root"},
       {"bad escapes", "{\"a\":\"\\u12\",\"b\":\"\\\",\"c\":\"\\x\\", nullptr},
       {"backslash at the end", "{\"a\":\"\\}", "root"},
-      {"zero bytes", "{\"a\":\"x\0y\",\0\"b\":1}"s, "root"},
+      {"zero bytes", "{\"a\":\"xy\",\0\"b\":1}"s, "root"},
+      {"zero byte inside a string", "{\"a\":\"x\0y\",\"b\":1}"s, "invalid json"},
       {"huge number", "{\"a\":999999999999999999999999999999999,\"b\":1e99999}", "root"},
       {"deep objects within the limit", "{" + Nest("\"a\":{", "}", deep - 2) + "}", "root"},
       {"deep objects past the limit", "{" + Nest("\"a\":{", "}", deep) + "}", "invalid json"},
@@ -164,6 +166,50 @@ TEST(KJSONNODE, TextCutShortIsRefused)
   }
 }
 
+// A string holds no raw control character: one in a string (most often a
+// line break where its closing quote was lost) refuses the text with its
+// line, as Python's json module finds it ("Invalid control character at:
+// line 2"). Escapes keep their text; what stands before the first '{' and
+// after the last '}' is not read.
+TEST(KJSONNODE, ControlCharacterInStringIsRefusedWithItsLine)
+{
+  struct CASE
+  {
+    const char* name;
+    std::string text;
+    const char* line; // the log line, or null for a tree
+    const char* tree;
+  } cases[] = {
+      {"quote lost", "{\n  \"a\": \"x,\n  \"b\": 1\n}", "invalid json: line 2: a string is not closed", nullptr},
+      {"quote lost, CR LF", "{\r\n  \"a\": 1,\r\n  \"b\": \"x,\r\n  \"c\": 2\r\n}",
+       "invalid json: line 3: a string is not closed", nullptr},
+      {"escaped quote at the line's end", "{\"a\": \"x\\\"\n, \"b\": 1}", "invalid json: line 1: a string is not closed",
+       nullptr},
+      {"backslash before the line break", "{\"a\": \"x\\\n\", \"b\": 1}",
+       "invalid json: line 1: a string is not closed", nullptr},
+      {"tab in a string", "{\n\"a\": \"x\ty\"}", "invalid json: line 2: a string holds the control character 0x09",
+       nullptr},
+      {"escaped backslash closes", "{\"a\": \"x\\\\\",\n\"b\": 1}", nullptr, "root{a=x\\\\,b=1}"},
+      {"escapes of control characters", "{\"a\": \"x\\ny\\t\\u0001\"}", nullptr, "root{a=x\\ny\\t\\u0001}"},
+      {"line breaks after the last brace", "{\"a\": 1}\n\"tail\nmore", nullptr, "root{a=1}"},
+      {"line breaks before the first brace", "\"note\n{\"a\": 1}", nullptr, "root{a=1}"},
+  };
+  for (const CASE& c : cases)
+  {
+    LOGCAPTURE log;
+    KJSONNODE root = KJSONNODE::Parse(c.text);
+    if (!c.line)
+    {
+      EXPECT_EQ(Dump(root), c.tree) << c.name;
+      EXPECT_TRUE(log.GetLines().empty()) << c.name;
+      continue;
+    }
+    EXPECT_EQ(root.key, "invalid json") << c.name;
+    ASSERT_EQ(log.GetLines().size(), 1u) << c.name;
+    EXPECT_EQ(log.GetLines()[0].message, c.line) << c.name;
+  }
+}
+
 TEST(KJSONNODE, MalformedFailureLogsOneLine)
 {
   LOGCAPTURE log;
@@ -192,6 +238,8 @@ public:
       return KJSONNODE();
     if (Scan(copy, '{', '}', open + 1, 1) == std::string::npos)
       return Invalid();
+    if (ControlInString(text))
+      return Invalid();
     copy.erase(0, open + 1);
     size_t close = copy.rfind('}');
     copy.erase(close);
@@ -213,6 +261,25 @@ private:
     KJSONNODE invalid;
     invalid.key = "invalid json";
     return invalid;
+  }
+  // A character below 32 inside a string, from the first '{' to the last
+  // '}'; a backslash takes the next character unless that is one.
+  static bool ControlInString(const std::string& text)
+  {
+    bool inside = false;
+    for (size_t i = text.find('{'); i < text.rfind('}'); i++)
+    {
+      unsigned char c = (unsigned char)text[i];
+      if (!inside)
+        inside = c == '"';
+      else if (c < 32)
+        return true;
+      else if (c == '"')
+        inside = false;
+      else if (c == '\\' && (unsigned char)text[i + 1] >= 32)
+        i++;
+    }
+    return false;
   }
   static std::string Quoted(const std::string& s)
   {

@@ -127,7 +127,7 @@ TEST_F(NivraGame, MissingDataEndsTheRunWithOneLine)
   testing::internal::CaptureStderr();
   EXPECT_FALSE(game.IsRunning());
   std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err, "resources/graphics/nivra.mopra: cannot open\n");
+  EXPECT_EQ(err, "resources/graphics/nivra.mopra: not found\n");
   EXPECT_EQ(game.GetExitKind(), GRPAPPLICATION_EXIT_ERROR);
   EXPECT_FALSE(game.IsRunning());
   EXPECT_FALSE(game.Frame());

@@ -17,6 +17,9 @@ fail() {
   failures=$((failures + 1))
 }
 source "$(dirname "$0")/../app/programtools.sh"
+# A start that loads the models of the sanitized build can take minutes on
+# a loaded machine: the end is waited for, bounded generously.
+finish_seconds=300
 
 # The user the program runs as: empty for the one running this script, or
 # the command that starts it as another (see as_reader). The folders, one
@@ -64,12 +67,12 @@ as_reader() {
   runner=("${drop[@]}")
 }
 
-# Ends a program that plays on with Escape, once its window shows (60 s);
-# title is the window's title, as a window list shows it.
+# Ends a program that plays on with Escape, once its window shows (at most
+# 300 s); title is the window's title, as a window list shows it.
 escape() {
-  local window=""
+  local window="" t0=$SECONDS
   title=""
-  for _ in $(seq 600); do
+  while [ $((SECONDS - t0)) -lt 300 ]; do
     window=$(xdotool search --onlyvisible --pid "$pid" --class MopraScreen 2>/dev/null | head -1)
     [ -n "$window" ] && break
     kill -0 "$pid" 2>/dev/null || return
@@ -78,9 +81,14 @@ escape() {
   [ -n "$window" ] || return
   title=$(xdotool getwindowname "$window")
   shown=$(xdotool getwindowgeometry --shell "$window" | sed -n 's/^WIDTH=//p;s/^HEIGHT=//p' | paste -sd x)
-  sleep 1
-  xdotool windowfocus --sync "$window" key Escape
+  sleep "$escape_after"
+  xdotool windowfocus --sync "$window" key Escape 2>/dev/null
 }
+# Seconds from the window's showing to Escape; with early_escape set, Escape
+# is pressed so soon in a run that must end with status 1 too, and the run
+# must still end with its status and line.
+escape_after=1
+early_escape=""
 
 # case STATUS LINE CHANGE [ENV...]: the change (a shell command run in the
 # run folder) must end the program, started with the environment
@@ -95,7 +103,11 @@ case_of() {
   launch "$@"
   title=""
   shown=""
-  [ "$want" -eq 0 ] && escape
+  if [ "$want" -eq 0 ]; then
+    escape
+  elif [ -n "$early_escape" ]; then
+    escape_after=0 escape
+  fi
   finish
   local lines wanted=1
   lines=$(wc -l <"$work/run/err.txt")
@@ -247,6 +259,40 @@ case_of 1 "$g/axe.fbx: is a folder" "rm $g/axe.fbx && mkdir $g/axe.fbx"
 # A 0 byte inside a page: the line says the page goes on after it.
 case_of 1 "$g/nivra.html: a 0 byte at byte 300 (XML allows none), with " \
   "{ head -c 300 $resources/graphics/nivra.html; printf '\\0'; tail -c +301 $resources/graphics/nivra.html; } >$g/nivra.html"
+
+# A model or description that is there but cannot be opened says the
+# system's reason; one that is not there is not found, an empty description
+# is empty.
+case_of 1 "$g/nivra_model.fbx: cannot be read (Too many levels of symbolic links)" \
+  "rm $g/nivra_model.fbx && ln -s nivra_model.fbx $g/nivra_model.fbx"
+case_of 1 "$g/card.mopra: cannot be read (Too many levels of symbolic links)" \
+  "rm $g/card.mopra && ln -s card.mopra $g/card.mopra"
+case_of 1 "$g/nivra.mopra: not found" "rm $g/nivra.mopra"
+case_of 1 "$g/nivra.mopra: is empty" ": >$g/nivra.mopra"
+if as_reader; then
+  case_of 1 "$g/nivra_model.fbx: cannot be read (Permission denied)" "chmod 000 $g/nivra_model.fbx"
+  case_of 1 "$g/card.mopra: cannot be read (Permission denied)" "chmod 000 $g/card.mopra"
+  runner=()
+  xauth=""
+fi
+# A string whose closing quote is lost is refused with its line; so is a
+# string holding another control character.
+case_of 1 "$g/nivra.mopra: invalid json: line 16: a string is not closed" \
+  "sed -i 's/\"nivra_run.fbx\",/\"nivra_run.fbx,/' $g/nivra.mopra"
+case_of 1 "$g/card.mopra: invalid json: line 2: a string is not closed" \
+  "sed -i 's/\"card_model.fbx\",/\"card_model.fbx,/' $g/card.mopra"
+case_of 1 "$g/card.mopra: invalid json: line 6: a string holds the control character 0x09" \
+  "sed -i 's/card_walk.fbx/card_\t_walk.fbx/' $g/card.mopra"
+# A file where a folder should be: one line; without sounds the game plays.
+case_of 0 "resources/sounds: is not a folder; playing without its sounds" "rm -r resources/sounds && : >resources/sounds"
+case_of 1 "resources/fonts: is not a folder" "rm -r resources/fonts && : >resources/fonts"
+case_of 1 "resources/graphics: is not a folder" "rm -r $g && : >$g"
+# Escape as soon as the window shows: the start check has said its line.
+early_escape=1
+case_of 1 "$g/nivra.mopra: invalid json: line 16: a string is not closed" \
+  "sed -i 's/\"nivra_run.fbx\",/\"nivra_run.fbx,/' $g/nivra.mopra"
+case_of 1 "$g/spade_head.fbx: no \"Objects\" or \"Connections\" section" ": >$g/spade_head.fbx"
+early_escape=""
 
 # An animation entry of a model description without its file.
 case_of 1 "$g/card.mopra: \"animations\" entry 1 has no \"file\"" \

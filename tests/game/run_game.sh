@@ -80,10 +80,11 @@ start_clock_file() {
   launch FAKETIME_TIMESTAMP_FILE="$work/run/faketime.rc" FAKETIME_CACHE_DURATION=1 FAKETIME_DONT_FAKE_MONOTONIC=0
 }
 
-# The program's window and its place on the screen (at most 60 s).
+# The program's window and its place on the screen (at most 300 s).
 find_window() {
   window=""
-  for _ in $(seq 600); do
+  local t0=$SECONDS
+  while [ $((SECONDS - t0)) -lt 300 ]; do
     window=$(xdotool search --onlyvisible --pid "$pid" --class MopraScreen 2>/dev/null | head -1)
     [ -n "$window" ] && break
     kill -0 "$pid" 2>/dev/null || return 1
@@ -115,33 +116,42 @@ wait_for() {
 
 # finish (waits for the program, sets status) and click_at.
 source "$here/../app/programtools.sh"
+# Every wait below is for something shown, heard or ended, bounded generously:
+# on a machine loaded twice over its cores a frame of the sanitized build
+# can take a second.
+finish_seconds=300
+
+# key NAME: the key pressed in the window, again only when xdotool could not
+# send it (a window query answered BadWindow); false when it never could.
+key() {
+  for _ in 1 2 3 4 5; do
+    xdotool windowfocus --sync "$window" key "$1" 2>/dev/null && return 0
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 1
+  done
+  return 1
+}
 
 # intro PREFIX [logo]: two pictures a second until the title page shows;
 # with "logo", one of them must show the logo faded in.
+# The recorder writes two pictures a second (not the muxer's 25, made by
+# repeating them), numbered as they come, until the title page shows.
 intro() {
   rm -rf "$work/intro"
   mkdir -p "$work/intro"
-  ffmpeg -loglevel error -draw_mouse 0 -f x11grab -framerate 2 -video_size 640x480 -i "$origin" -t 90 \
-    "$work/intro/%03d.png" &
+  ffmpeg -loglevel error -draw_mouse 0 -f x11grab -framerate 2 -video_size 640x480 -i "$origin" -r 2 \
+    "$work/intro/%05d.png" &
   recorder=$!
   local title=""
-  for _ in $(seq 180); do
-    for frame in $(ls "$work/intro" 2>/dev/null | tail -3); do
-      if answer=$(check title "$work/intro/$frame" 2>/dev/null); then
-        title=$frame
-        break
-      fi
-    done
-    [ -n "$title" ] && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.5
-  done
+  if wait_for title 600 "$work/title.png"; then
+    title=$work/title.png
+  fi
   kill "$recorder" 2>/dev/null
   wait "$recorder" 2>/dev/null
   recorder=""
   if [ "${2:-}" = logo ]; then
     local logo
-    logo=$(cd "$work/intro" && check logo $(ls) 2>/dev/null)
+    logo=$(cd "$work/intro" && check logo $(ls -v) 2>/dev/null)
     if [ -n "$logo" ]; then
       cp "$work/intro/$logo" "$out/$1_logo.png"
       pass "the logo fades in"
@@ -150,7 +160,7 @@ intro() {
     fi
   fi
   if [ -n "$title" ]; then
-    cp "$work/intro/$title" "$out/$1_title.png"
+    cp "$title" "$out/$1_title.png"
     read -r newgame_x newgame_y exit_x exit_y <<<"$answer"
     pass "the title page over the purple picture"
     return 0
@@ -162,14 +172,12 @@ intro() {
 # The round starts: the head-up display over the arena, the clock running.
 round_starts() {
   click_at "$newgame_x" "$newgame_y"
-  if ! wait_for hud 30 "$out/game_2_hud.png"; then
+  if ! wait_for hud 300 "$out/game_2_hud.png"; then
     fail "no head-up display after newgame"
     return 1
   fi
   read -r cx0 cy0 cx1 cy1 <<<"$answer"
-  sleep 2.5
-  shot "$out/game_2_hud_later.png"
-  if check changed "$out/game_2_hud.png" "$out/game_2_hud_later.png" "$cx0" "$cy0" "$cx1" "$cy1" >/dev/null; then
+  if wait_for changed 60 "$out/game_2_hud_later.png" "$out/game_2_hud.png" "$cx0" "$cy0" "$cx1" "$cy1"; then
     pass "the head-up display shows and the clock counts down"
   else
     fail "the clock did not change"
@@ -179,7 +187,7 @@ round_starts() {
 # The soldiers come: she fights them (playround.py) until a card she walked
 # over shows in her hand. False when the soldiers won first.
 round_with_soldiers() {
-  /usr/bin/python3 "$here/playround.py" "$window" "$X" "$Y" 120 "$out/game_3_round.png" || return 1
+  /usr/bin/python3 "$here/playround.py" "$window" "$X" "$Y" 600 "$out/game_3_round.png" || return 1
   pass "soldiers fell and a card came into the hand"
 }
 
@@ -187,10 +195,10 @@ round_with_soldiers() {
 # killed her first: the game-over page shows, at once or once she has
 # fallen (a heroine going down under their blows plays no hand).
 play_hand() {
-  xdotool windowfocus --sync "$window" key space
-  if wait_for played 10 "$out/game_4_played.png"; then
+  key space
+  if wait_for played 60 "$out/game_4_played.png"; then
     pass "a played hand writes the experience"
-  elif wait_for endpage 30 "$out/game_4_fallen.png" gameover; then
+  elif wait_for endpage 120 "$out/game_4_fallen.png" gameover; then
     return 1
   else
     fail "Space played no hand ($answer)"
@@ -209,7 +217,7 @@ end_page() {
   local how=exit
   if [ "${3:-}" = escape ]; then
     how=Escape
-    xdotool windowfocus --sync "$window" key Escape
+    key Escape
   else
     click_at "$exit_x" "$exit_y"
   fi
@@ -232,11 +240,11 @@ for attempt in 1 2 3; do
     break
   fi
   if round_with_soldiers && play_hand; then
-    end_page gameover 180 escape
+    end_page gameover 600 escape
     break
   fi
   echo "round $attempt: the soldiers won before she played a hand"
-  xdotool windowfocus --sync "$window" key Escape
+  key Escape
   finish
   pid=""
   if [ "$attempt" = 3 ]; then
@@ -277,9 +285,9 @@ prepare nodevice
 start_clock_file
 if find_window && intro game_5_intro; then
   click_at "$newgame_x" "$newgame_y"
-  if wait_for hud 30 "$out/game_5_hud.png"; then
+  if wait_for hud 300 "$out/game_5_hud.png"; then
     echo "+150" >"$work/run/faketime.rc"
-    end_page victory 30
+    end_page victory 120
   else
     fail "run 2: no head-up display after newgame"
   fi
