@@ -497,15 +497,14 @@ static const char* const FS_DIFFUSE = HEADER MATERIAL
   "  gl_FragColor = materialDataMat[0];\n"
   "}\n";
 
-static const char* const FS_WIDGET_TEXTURE = HEADER
+// A page's picture, blended by its texel's alpha times the opacity.
+static const char* const FS_WIDGET_TEXTURE = HEADER MATERIAL
   "uniform sampler2D s_texture;\n"
   "varying vec2 v_texCoord;\n"
   "void main()\n"
   "{\n"
   "  vec4 t = texture2D(s_texture, v_texCoord);\n"
-  "  if (t.a < 0.5)\n"
-  "    discard;\n"
-  "  gl_FragColor = t;\n"
+  "  gl_FragColor = vec4(t.rgb, t.a * materialDataMat[0][3]);\n"
   "}\n";
 
 static const char* const FS_COLOR_VARYING = HEADER
@@ -515,7 +514,8 @@ static const char* const FS_COLOR_VARYING = HEADER
   "  gl_FragColor = v_color;\n"
   "}\n";
 
-// The picture over the colour (source over): as opaque as the two together.
+// The picture over the colour (source over): as opaque as the two together,
+// times the intensity (a page box's opacity).
 static const char* const FS_TEXTURE_COLOR = HEADER MATERIAL
   "uniform sampler2D s_texture;\n"
   "varying vec2 v_texCoord;\n"
@@ -525,7 +525,7 @@ static const char* const FS_TEXTURE_COLOR = HEADER MATERIAL
   "  vec4 c = materialDataMat[0];\n"
   "  float a = t.a + c.a * (1.0 - t.a);\n"
   "  vec3 rgb = t.rgb * t.a + c.rgb * c.a * (1.0 - t.a);\n"
-  "  gl_FragColor = vec4(a > 0.0 ? rgb / a : vec3(0.0), a);\n"
+  "  gl_FragColor = vec4(a > 0.0 ? rgb / a : vec3(0.0), a * materialDataMat[3][1]);\n"
   "}\n";
 
 static const char* const FS_TEXTURE_OPERATION = HEADER

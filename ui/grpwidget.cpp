@@ -1431,12 +1431,8 @@ void GRPWIDGET::DrawSelf(const GRPMATRIX* view, const GRPMATRIX* viewProjection,
       continue;
     GRPNODE* at = element->GetNode();
     GRPMATERIAL* material = at ? at->GetMaterial() : nullptr;
-    if (material)
-    {
-      material->GetAttributes()->SetDiffuseColor(*at->GetAttributes()->GetDiffuseColor());
-      if (material->IsAnimationFinished() && page && page->GetPass())
-        page->GetPass()->NotifyObservers(GRPWIDGET_EVENT_ANIMATIONFINISHED, this);
-    }
+    if (material && material->IsAnimationFinished() && page && page->GetPass())
+      page->GetPass()->NotifyObservers(GRPWIDGET_EVENT_ANIMATIONFINISHED, this);
     if (list)
       list->AddPart(element);
     else

@@ -110,6 +110,20 @@ float Share(std::vector<float>& sizes, float spacing, float room, bool fill)
   return sum;
 }
 
+// The content width of the width the table has: an earlier run widened it
+// past what it declares for its columns.
+float Room(GRPWIDGET* table)
+{
+  return table->GetContentWidth() + Above0(table->GetBox()->width - table->GetStyleValue(GRPWIDGETSTYLE_WIDTH));
+}
+
+// The content height of the table's own height, 0 while it has none (the
+// height read would be an ancestor's).
+float Height(GRPWIDGET* table)
+{
+  return table->HasStyleValue(GRPWIDGETSTYLE_HEIGHT) ? Above0(table->GetContentHeight()) : 0;
+}
+
 // Spanned size from the start entry over the span, with spacings.
 float Spanned(const std::vector<float>& sizes, size_t start, size_t span, float spacing)
 {
@@ -157,15 +171,13 @@ void FitCells(const std::vector<GRPWIDGET*>& rowList, const GRID& grid, const st
   }
 }
 
-// What the cells of each row that declares no height need, borders
-// included (cells spanning rows aside); declared rows keep their entry.
+// What the cells of each row need, borders included (cells spanning rows
+// aside); a declared row height is a least height.
 void Needs(const std::vector<GRPWIDGET*>& rowList, std::vector<float>& rows)
 {
   for (size_t r = 0; r < rowList.size() && r < rows.size(); r++)
   {
-    if (rowList[r]->DeclaresHeight())
-      continue;
-    float need = 0;
+    float need = rowList[r]->DeclaresHeight() ? rows[r] : 0;
     for (GRPWIDGET* cell : *rowList[r]->GetChildren())
     {
       if (Span(cell, GRPWIDGETSTYLE_ROWSPAN) > 0)
@@ -180,7 +192,7 @@ void Needs(const std::vector<GRPWIDGET*>& rowList, std::vector<float>& rows)
 
 // The height left over goes to the rows without a declared height in
 // proportion to what they need (alike when they need nothing), in whole
-// pixels, the last taking what rounding leaves; each such row grows to its
+// pixels, the last taking what rounding leaves; each row grows to its
 // entry.
 void Spread(const std::vector<GRPWIDGET*>& rowList, std::vector<float>& rows, float left)
 {
@@ -195,14 +207,15 @@ void Spread(const std::vector<GRPWIDGET*>& rowList, std::vector<float>& rows, fl
   float given = 0;
   for (size_t r = 0, seen = 0; r < rowList.size() && r < rows.size(); r++)
   {
-    if (rowList[r]->DeclaresHeight())
-      continue;
-    seen++;
-    float more = total > 0 ? std::trunc(left * rows[r] / total) : std::trunc(left / (float)open);
-    if (seen == open)
-      more = left - given;
-    given += more;
-    rows[r] += Above0(more);
+    if (!rowList[r]->DeclaresHeight())
+    {
+      seen++;
+      float more = total > 0 ? std::trunc(left * rows[r] / total) : std::trunc(left / (float)open);
+      if (seen == open)
+        more = left - given;
+      given += more;
+      rows[r] += Above0(more);
+    }
     rowList[r]->GrowHeight(rows[r]);
   }
 }
@@ -274,12 +287,13 @@ bool GRPWIDGETALIGNTABLE::Align(GRPWIDGET* table)
   Measure(parts.rows, grid, columns, rows);
   float hs = table->GetStyleValue(GRPWIDGETSTYLE_HSPACING);
   float vs = table->GetStyleValue(GRPWIDGETSTYLE_VSPACING);
-  float contentWidth = table->GetContentWidth();
+  float contentWidth = Room(table);
   float sum = Share(columns, hs, contentWidth, false);
   if (sum > contentWidth)
   {
+    // Grown, the table is laid out again at once at its new width.
     table->Widen(sum, false);
-    return true;
+    return Room(table) > contentWidth ? Align(table) : true;
   }
   Share(columns, hs, contentWidth, true);
   FitCells(parts.rows, grid, columns);
@@ -288,11 +302,11 @@ bool GRPWIDGETALIGNTABLE::Align(GRPWIDGET* table)
   // Rows take what their cells need first, then share what the table has
   // left under its captions; a table too low for them grows.
   Needs(parts.rows, rows);
-  float contentHeight = table->GetContentHeight() - top;
+  float contentHeight = Height(table) - top;
   float sum2 = Share(rows, vs, contentHeight, false);
   if (sum2 > contentHeight)
     table->GrowHeight(top + sum2);
-  Spread(parts.rows, rows, Above0(std::trunc(table->GetContentHeight()) - top - sum2));
+  Spread(parts.rows, rows, Above0(std::trunc(Height(table)) - top - sum2));
   Place(table, parts.rows, grid, columns, rows, top);
   return true;
 }

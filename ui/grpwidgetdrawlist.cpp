@@ -65,8 +65,9 @@ void GRPWIDGETDRAWLIST::AddPart(GRPELEMENT* element)
   {
     Mix(node->GetWorldMatrix()->m, sizeof(node->GetWorldMatrix()->m));
     Mix(node->GetAttributes()->GetDiffuseColor(), sizeof(GRPCOLOR));
-    float opacity = node->GetAttributes()->GetOpacity();
-    Mix(&opacity, sizeof(opacity));
+    // The opacity and the diffuse factor (a coloured picture's opacity).
+    float values[2] = {node->GetAttributes()->GetOpacity(), node->GetAttributes()->GetDiffuseFactor()};
+    Mix(values, sizeof(values));
   }
   // A playing picture changes with its node's animation time.
   if (node && Plays(element))
@@ -117,6 +118,11 @@ void GRPWIDGETDRAWLIST::SetBlend(bool on, bool intoCache)
 void GRPWIDGETDRAWLIST::DrawPart(GRPELEMENT* element, const GRPMATRIX* view, const GRPMATRIX* viewProjection,
                                  const GRPMATRIX* projection)
 {
+  // A picture's material is shared by the boxes that show it: each draws
+  // with its own node's colour.
+  GRPNODE* node = element->GetNode();
+  if (GRPMATERIAL* material = node ? node->GetMaterial() : nullptr)
+    material->GetAttributes()->SetDiffuseColor(*node->GetAttributes()->GetDiffuseColor());
   GRPSHADERPROGRAM::Use(element->GetProgram());
   element->ComputeMatrices(view, viewProjection, projection);
   element->Draw(view, viewProjection, projection);

@@ -38,7 +38,8 @@ const struct
 };
 const int PART_COUNT = (int)(sizeof(PART_BITS) / sizeof(PART_BITS[0]));
 
-const char16_t* const PROGRAMS[] = {u"WidgetDiffuse", u"Texture", u"TextureColor",
+// Pages draw their pictures blended ("WidgetTexture"), not alpha-tested.
+const char16_t* const PROGRAMS[] = {u"WidgetDiffuse", u"WidgetTexture", u"TextureColor",
                                     u"TextureOperation", u"text", u"2DShadow"};
 
 float Declared(GRPWIDGET* widget, int property, float otherwise)
@@ -261,8 +262,9 @@ GRPELEMENT* CreateBlurredBox(float w, float h, float sigma)
 }
 } // namespace
 
-// The offset box filled, its edge fading as the box blurred by a Gaussian
-// of sigma half the blur.
+// The border box grown by the spread on every side and moved by the
+// offsets, filled, its edge fading as the box blurred by a Gaussian of sigma
+// half the blur.
 void GRPWIDGETPARTBUILDER::BuildBoxShadow(GRPWIDGET* widget)
 {
   widget->RemovePart(0);
@@ -272,10 +274,11 @@ void GRPWIDGETPARTBUILDER::BuildBoxShadow(GRPWIDGET* widget)
     return;
   }
   GRPWIDGETBOX* box = widget->GetBox();
+  float spread = widget->GetStyleValue(GRPWIDGETSTYLE_SHADOWSPREAD);
+  float w = widget->GetDrawnWidth() + box->borderLeft + box->borderRight + 2.0f * spread;
+  float h = box->height + box->borderTop + box->borderBottom + 2.0f * spread;
   GRPELEMENT* element =
-    box->width > 0 && box->height > 0
-      ? CreateBlurredBox(box->width, box->height, widget->GetStyleValue(GRPWIDGETSTYLE_SHADOWBLUR) / 2.0f)
-      : nullptr;
+    w > 0 && h > 0 ? CreateBlurredBox(w, h, widget->GetStyleValue(GRPWIDGETSTYLE_SHADOWBLUR) / 2.0f) : nullptr;
   GRPNODE* node = element ? PartNode(widget, 0) : nullptr;
   widget->ClearDirty(GRPWIDGET_DIRTY_BUILDBOXSHADOW);
   if (!node)
@@ -283,7 +286,8 @@ void GRPWIDGETPARTBUILDER::BuildBoxShadow(GRPWIDGET* widget)
     delete element;
     return;
   }
-  node->SetPosition(widget->GetStyleValue(GRPWIDGETSTYLE_SHADOWX), widget->GetStyleValue(GRPWIDGETSTYLE_SHADOWY), 0);
+  node->SetPosition(widget->GetStyleValue(GRPWIDGETSTYLE_SHADOWX) - box->borderLeft - spread,
+                    widget->GetStyleValue(GRPWIDGETSTYLE_SHADOWY) - box->borderTop - spread, 0);
   SetPart(widget, 0, element, node);
   widget->SetDirty(GRPWIDGET_DIRTY_UPDATEBOXSHADOW);
 }
@@ -391,14 +395,18 @@ void GRPWIDGETPARTBUILDER::UpdateBackground(GRPWIDGET* widget)
     Colour(widget, 1, program);
   else
     element->SetProgram(GetProgram(program));
+  // The opacity is the box's own, never its picture's material's, which
+  // every box showing the picture shares. A picture over a colour keeps the
+  // colour's alpha as the node's opacity and takes the box's as the node's
+  // diffuse factor ("TextureColor" multiplies the two).
+  float opacity = std::trunc(Declared(widget, GRPWIDGETSTYLE_OPACITY, 100)) / 100.0f;
+  node->GetAttributes()->SetDiffuseFactor(program == 2 ? opacity : 1.0f);
   if (widget->HasStyleValue(GRPWIDGETSTYLE_OPACITY))
   {
-    float opacity = std::trunc(widget->GetStyleValue(GRPWIDGETSTYLE_OPACITY)) / 100.0f;
     element->SetTransparent(true);
     element->SetTransparencyMode(5);
-    if (material)
-      material->GetAttributes()->SetOpacity(opacity);
-    node->GetAttributes()->SetOpacity(opacity);
+    if (program != 2)
+      node->GetAttributes()->SetOpacity(opacity);
   }
   if (widget->HasStyleValue(GRPWIDGETSTYLE_SPEED))
     node->SetTextureAnimationStep(widget->GetStyleValue(GRPWIDGETSTYLE_SPEED) / 10000.0f);

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility> // pair
 #include <vector>
 
 #include "geometry/grpobjectbuilder.h"
@@ -29,6 +30,10 @@
 namespace
 {
 const float ANY = NAN; // a value the dialect gives otherwise (see the row)
+
+// A white box under the whole view, for pages drawn over white.
+#define WHITE_VIEW                                                                                                     \
+  "<div style=\"position:absolute;left:0px;top:0px;width:256px;height:256px;background-color:#ffffff;\"></div>"
 
 // The border box of an element (word -1) or of the nth word under it, in
 // document order.
@@ -373,6 +378,63 @@ const PAGECASE PAGES[] = {
    {{230, 9, 255, 255, 0}, {250, 9, 0, 255, 255}, {125, 27, 255, 0, 255}, {235, 27, 255, 0, 255}},
    nullptr,
    " table { border-spacing: 0px; } td, th { padding: 0px; }"},
+  // Declared cell widths past the table's widen it; the cells stand side by
+  // side from the next layout: 100 + 2 px of borders each, 204 in all.
+  {"cells wider than table with borders",
+   "<table id=\"t\" style=\"width:200px;\"><tr id=\"r\"><td id=\"a\" style=\"width:100px;border:1px solid #ff0000;"
+   "background-color:#ffff00;\">one</td><td id=\"b\" style=\"width:100px;border:1px solid #0000ff;"
+   "background-color:#00ffff;\">two</td></tr></table>"
+   "<div id=\"n\" style=\"width:50px;height:10px;background-color:#00ff00;\"></div>",
+   {{"t", -1, 0, 0, 204, 20}, {"a", -1, 0, 0, 102, 20}, {"b", -1, 102, 0, 102, 20}, {"n", -1, 0, 20, 50, 10}},
+   {{0, 10, 255, 0, 0}, {90, 10, 255, 255, 0}, {102, 10, 0, 0, 255}, {190, 10, 0, 255, 255}, {10, 25, 0, 255, 0}},
+   nullptr,
+   " table { border-spacing: 0px; } td, th { padding: 0px; }"},
+  // Without borders: 150 and 100 in 200 make the table 250; the cells of
+  // the next row take the same columns.
+  {"cells wider than table",
+   "<table id=\"t\" style=\"width:200px;\"><tr id=\"r\"><td id=\"a\" style=\"width:150px;"
+   "background-color:#ffff00;\">one</td><td id=\"b\" style=\"width:100px;background-color:#00ffff;\">two</td></tr>"
+   "<tr id=\"r2\"><td id=\"c\">c</td><td id=\"d\" style=\"background-color:#ff00ff;\">d</td></tr></table>"
+   "<div id=\"n\" style=\"width:50px;height:10px;background-color:#00ff00;\"></div>",
+   {{"t", -1, 0, 0, 250, 36}, {"a", -1, 0, 0, 150, 18}, {"b", -1, 150, 0, 100, 18}, {"c", -1, 0, 18, 150, 18},
+    {"d", -1, 150, 18, 100, 18}, {"n", -1, 0, 36, 50, 10}},
+   {{140, 9, 255, 255, 0}, {160, 9, 0, 255, 255}, {245, 9, 0, 255, 255}, {245, 27, 255, 0, 255}}, 
+   nullptr,
+   " table { border-spacing: 0px; } td, th { padding: 0px; }"},
+  // A declared row height is a least height: the row of 20 holding a block
+  // of 50 is 50 high, the next row below it.
+  {"row outgrows its declared height",
+   "<table id=\"t\" style=\"width:240px;background-color:#ffff00;\"><tr id=\"r1\" style=\"height:20px;\"><td id=\"a\">"
+   "<div id=\"b\" style=\"height:50px;width:40px;background-color:#ff0000;\"></div></td></tr><tr id=\"r2\">"
+   "<td id=\"c\">alpha beta</td></tr></table>"
+   "<div id=\"n\" style=\"width:50px;height:10px;background-color:#00ff00;\"></div>",
+   {{"t", -1, 0, 0, 240, 68}, {"r1", -1, 0, 0, 240, 50}, {"r2", -1, 0, 50, 240, 18}, {"b", -1, 0, 0, 40, 50},
+    {"c", -1, 0, 50, 240, 18}, {"n", -1, 0, 68, 50, 10}},
+   {{20, 45, 255, 0, 0}, {200, 45, 255, 255, 0}, {10, 72, 0, 255, 0}},
+   nullptr,
+   " table { border-spacing: 0px; } td, th { padding: 0px; }"},
+  // In a table of 100 the row of 20 holding a block of 50 is 50 high, the
+  // other row takes what is left.
+  {"row outgrows its declared height in a table of declared height",
+   "<table id=\"t\" style=\"width:240px;height:100px;background-color:#ffff00;\"><tr id=\"r1\" style=\"height:20px;\">"
+   "<td id=\"a\"><div id=\"b\" style=\"height:50px;width:40px;background-color:#ff0000;\"></div></td></tr>"
+   "<tr id=\"r2\"><td id=\"c\">alpha beta</td></tr></table>"
+   "<div id=\"n\" style=\"width:50px;height:10px;background-color:#00ff00;\"></div>",
+   {{"t", -1, 0, 0, 240, 100}, {"r1", -1, 0, 0, 240, 50}, {"r2", -1, 0, 50, 240, 50}, {"n", -1, 0, 100, 50, 10}},
+   {{20, 45, 255, 0, 0}, {200, 95, 255, 255, 0}, {10, 104, 0, 255, 0}},
+   nullptr,
+   " table { border-spacing: 0px; } td, th { padding: 0px; }"},
+  // A cell declaring 10 under a row holding a block of 50: rows 50 and 18.
+  {"declared cell height beside a block",
+   "<table id=\"t\" style=\"width:240px;background-color:#ffff00;\"><tr id=\"r1\"><td id=\"a\"><div id=\"b\" "
+   "style=\"height:50px;width:40px;background-color:#ff0000;\"></div></td></tr><tr id=\"r2\"><td id=\"c\" "
+   "style=\"height:10px;\">alpha beta</td></tr></table>"
+   "<div id=\"n\" style=\"width:50px;height:10px;background-color:#00ff00;\"></div>",
+   {{"t", -1, 0, 0, 240, 68}, {"r1", -1, 0, 0, 240, 50}, {"r2", -1, 0, 50, 240, 18}, {"c", -1, 0, 50, 240, 18},
+    {"n", -1, 0, 68, 50, 10}},
+   {{20, 45, 255, 0, 0}, {200, 45, 255, 255, 0}, {10, 72, 0, 255, 0}},
+   nullptr,
+   " table { border-spacing: 0px; } td, th { padding: 0px; }"},
   // An absolute picture without offsets keeps its place in the line: inside
   // the bordered box, not over the block above it.
   {"absolute picture at its place",
@@ -429,6 +491,48 @@ const PAGECASE SAID_VALUES[] = {
    "background-color:rgb(0,0,255);\"></div>",
    {{"h", -1, 20, 20, 100, 50}},
    {{60, 140, 0, 0, 255}, {160, 140, 128, 128, 128}, {35, 45, 255, 0, 0}, {105, 45, 64, 0, 191}}},
+  // A picture is blended by its texel's alpha times its opacity over white:
+  // the opaque black texel at 0.8 is 255 x 0.2 = 51, the blue one of alpha
+  // 128 at 0.8 leaves 255 x (1 - 0.502 x 0.8) = 153 of red and green; the
+  // opaque red at 0.6 leaves 102, red of alpha 64 at 0.6 leaves 217; blue at
+  // 0.5 leaves 127. Over its green at 0.5 the picture's black texel leaves
+  // 127, the transparent one shows green at 0.5, and white of alpha 128 over
+  // the green, (128, 255, 128), at 0.5 gives (191, 255, 191); a picture
+  // element at 0.5 is blended alike.
+  {"pictures with opacity",
+   WHITE_VIEW "<div id=\"a\" style=\"position:absolute;left:20px;top:20px;width:100px;height:100px;"
+   "background:url(quad-half-alpha.png);background-size:100px 100px;opacity:0.8;\"></div><div id=\"b\" "
+   "style=\"position:absolute;left:130px;top:20px;width:100px;height:50px;background:url(half.png);"
+   "background-size:100px 50px;opacity:0.6;\"></div><div id=\"c\" style=\"position:absolute;left:20px;top:140px;"
+   "width:80px;height:80px;background-color:rgb(0,0,255);opacity:0.5;\"></div><div id=\"d\" "
+   "style=\"position:absolute;left:130px;top:100px;width:100px;height:100px;background:url(quad-half-alpha.png);"
+   "background-size:100px 100px;background-color:rgb(0,255,0);opacity:0.5;\"></div><img id=\"i\" "
+   "src=\"quad-half-alpha.png\" style=\"position:absolute;left:130px;top:210px;width:40px;height:40px;"
+   "opacity:0.5;\"/>",
+   {{"a", -1, 20, 20, 100, 100}},
+   {{45, 45, 51, 51, 51}, {95, 45, 255, 255, 255}, {95, 95, 153, 153, 255}, {155, 45, 255, 102, 102},
+    {205, 45, 255, 217, 217}, {60, 180, 127, 127, 255}, {155, 125, 127, 127, 127}, {205, 125, 127, 255, 127},
+    {155, 175, 191, 255, 191}, {140, 220, 127, 127, 127}, {160, 220, 255, 255, 255}}},
+  // One picture in two boxes over their own colours: the transparent texel
+  // shows red in the first, green in the second; white of alpha 128 over
+  // them leaves half of each.
+  {"one picture over two colours",
+   WHITE_VIEW "<div id=\"a\" style=\"position:absolute;left:20px;top:20px;width:100px;height:100px;"
+   "background:url(quad-half-alpha.png);background-size:100px 100px;background-color:rgb(255,0,0);\"></div>"
+   "<div id=\"b\" style=\"position:absolute;left:130px;top:20px;width:100px;height:100px;"
+   "background:url(quad-half-alpha.png);background-size:100px 100px;background-color:rgb(0,255,0);\"></div>",
+   {{"b", -1, 130, 20, 100, 100}},
+   {{95, 45, 255, 0, 0}, {205, 45, 0, 255, 0}, {45, 45, 0, 0, 0}, {155, 45, 0, 0, 0}, {45, 95, 255, 128, 128},
+    {155, 95, 128, 255, 128}}},
+  // One picture in two boxes, only the first at opacity 0.5: its black
+  // texel 127 over white, the second's black.
+  {"one picture at two opacities",
+   WHITE_VIEW "<div id=\"a\" style=\"position:absolute;left:20px;top:20px;width:100px;height:100px;"
+   "background:url(quad-half-alpha.png);background-size:100px 100px;opacity:0.5;\"></div><div id=\"b\" "
+   "style=\"position:absolute;left:130px;top:20px;width:100px;height:100px;background:url(quad-half-alpha.png);"
+   "background-size:100px 100px;\"></div>",
+   {{"b", -1, 130, 20, 100, 100}},
+   {{45, 45, 127, 127, 127}, {155, 45, 0, 0, 0}, {205, 45, 255, 255, 255}, {205, 95, 127, 127, 255}}},
   // "top: 0px; left: 0px" from a rule places the box as the style attribute
   // does: at its holder's corner.
   {"absolute top zero from a rule",
@@ -471,9 +575,10 @@ protected:
     WritePictures(pictures);
     GRPMATERIALLIBRARY::GetInstance()->SetPath(GRPSTRING(pictures.string() + "/").Get());
   }
-  // Pictures of one row: two texels of sprite sheets (every cell opaque blue,
-  // or opaque grey 128) and a half-transparent picture (opaque red, then red
-  // at alpha 64).
+  // Pictures two texels wide: two texels of sprite sheets (every cell opaque
+  // blue, or opaque grey 128), a half-transparent picture (opaque red, then
+  // red at alpha 64) and one of two rows (opaque black, transparent; white
+  // and blue at alpha 128).
   static void WritePictures(const std::filesystem::path& folder)
   {
     struct PICTURE
@@ -483,9 +588,12 @@ protected:
     };
     const PICTURE written[] = {{"sheetb.png", {0, 0, 255, 255, 0, 0, 255, 255}},
                                {"sheetg.png", {128, 128, 128, 255, 128, 128, 128, 255}},
-                               {"half.png", {255, 0, 0, 255, 255, 0, 0, 64}}};
+                               {"half.png", {255, 0, 0, 255, 255, 0, 0, 64}},
+                               {"quad-half-alpha.png",
+                                {0, 0, 0, 255, 0, 0, 0, 0, 255, 255, 255, 128, 0, 0, 255, 128}}};
     for (const PICTURE& picture : written)
-      ASSERT_NE(0, stbi_write_png((folder / picture.name).string().c_str(), 2, 1, 4, picture.rgba.data(), 8));
+      ASSERT_NE(0, stbi_write_png((folder / picture.name).string().c_str(), 2, (int)picture.rgba.size() / 8, 4,
+                                  picture.rgba.data(), 8));
   }
   // The fonts the test's words loaded go with the object builder.
   void TearDown() override
@@ -590,7 +698,8 @@ protected:
 } // namespace
 
 // A row's name as a test name.
-std::string CaseName(const ::testing::TestParamInfo<PAGECASE>& info)
+template <typename CASE>
+std::string CaseName(const ::testing::TestParamInfo<CASE>& info)
 {
   std::string name = info.param.name;
   for (char& c : name)
@@ -617,10 +726,10 @@ TEST_P(BROWSERPAGE, HasTheBoxesAndColoursOfABrowser)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, BROWSERPAGE, ::testing::ValuesIn(PAGES),
-                         CaseName);
+                         CaseName<PAGECASE>);
 
 INSTANTIATE_TEST_SUITE_P(SaidValues, BROWSERPAGE, ::testing::ValuesIn(SAID_VALUES),
-                         CaseName);
+                         CaseName<PAGECASE>);
 
 // The title page as the game ships it: its buttons stand where their CSS
 // puts them, their 2 px borders round them. (Its title div shares its name
@@ -672,28 +781,73 @@ TEST_F(BROWSERBOXES, AFaceOfAThousandUnitsIsDrawnAtItsSize)
   EXPECT_NEAR(stem, 153, 2);
 }
 
-// A black shadow 30 px to the right of a white 150 x 60 box, blurred 20 px:
-// the offset box (x 40 to 190, y 100 to 160) filled and its edge fading as
-// the box blurred by a Gaussian of sigma 10, read at pixel centres along the
-// middle row, outside the white box.
-TEST_F(BROWSERBOXES, ABoxShadowIsTheOffsetBoxBlurred)
+// A box's shadow over white: the box grown by the spread on every side from
+// its border box, moved by the offsets and blurred by a Gaussian of sigma
+// half the blur, read at pixel centres outside the box.
+struct SHADOWCASE
 {
-  Show(Page("<div style=\"position:absolute;left:0px;top:0px;width:256px;height:256px;"
-            "background-color:#ffffff;\"></div><div id=\"s\" style=\"position:absolute;left:10px;top:100px;"
-            "width:150px;height:60px;background-color:rgb(255,255,255);box-shadow:30px 0px 20px 0px "
-            "rgb(0,0,0);\"></div>"),
-       "box shadow");
-  auto covered = [](float at, float from, float to) {
-    const float s = 10.0f * std::sqrt(2.0f);
+  const char* name;
+  const char* style;
+  // The shadow's box before the blur and its sigma.
+  float left, top, right, bottom, sigma;
+  int r, g, b;
+  std::vector<std::pair<int, int>> at;
+};
+
+void PrintTo(const SHADOWCASE& shadow, std::ostream* out)
+{
+  *out << shadow.name;
+}
+
+const SHADOWCASE SHADOWS[] = {
+  // A black shadow 30 px right of a 150 x 60 box, blurred 20 px.
+  {"offset box blurred", "left:10px;top:100px;width:150px;height:60px;box-shadow:30px 0px 20px 0px rgb(0,0,0);", 40,
+   100, 190, 160, 10, 0, 0, 0, {{170, 130}, {180, 130}, {190, 130}, {200, 130}, {210, 130}}},
+  // Spread 10 below a 100 x 60 box: the box (90, 90) to (210, 170) blurred
+  // by sigma 6; down the middle column 15, 60, 135, 206 at y 160 to 175.
+  {"spread grows the box", "left:100px;top:80px;width:100px;height:60px;box-shadow:0px 20px 12px 10px rgb(0,0,0);",
+   90, 90, 210, 170, 6, 0, 0, 0, {{150, 150}, {150, 160}, {150, 165}, {150, 170}, {150, 175}, {150, 185}}},
+  // A 6 px border: the shadow of the border box, (20, 80) to (132, 152),
+  // moved by 20: half green at x 152.
+  {"from the border box", "left:20px;top:80px;width:100px;height:60px;border:6px solid #000000;"
+                          "box-shadow:20px 20px 10px 0px rgb(0,128,0);",
+   40, 100, 152, 172, 5, 0, 128, 0, {{135, 136}, {140, 136}, {147, 136}, {152, 136}, {157, 136}, {100, 160},
+                                     {100, 168}}},
+  // A spread below 0 shrinks the border box, (40, 40) to (148, 108), by 10
+  // on every side before it moves 40 down: (50, 90) to (138, 138).
+  {"spread below zero", "left:40px;top:40px;width:100px;height:60px;border:4px solid #000000;"
+                        "box-shadow:0px 40px 6px -10px rgb(0,0,255);",
+   50, 90, 138, 138, 3, 0, 0, 255, {{94, 115}, {94, 130}, {94, 136}, {94, 138}, {94, 141}, {45, 125}, {50, 125},
+                                    {135, 125}, {141, 125}}},
+};
+
+class BOXSHADOW : public BROWSERBOXES, public ::testing::WithParamInterface<SHADOWCASE>
+{
+};
+
+TEST_P(BOXSHADOW, IsTheBoxBlurredByTheFormula)
+{
+  const SHADOWCASE& c = GetParam();
+  Show(Page((std::string(WHITE_VIEW "<div id=\"s\" style=\"position:absolute;background-color:#ffffff;") + c.style +
+             "\"></div>")
+              .c_str()),
+       c.name);
+  auto covered = [&](float at, float from, float to) {
+    const float s = c.sigma * std::sqrt(2.0f);
     return 0.5f * (std::erf((at - from) / s) - std::erf((at - to) / s));
   };
   std::vector<uint8_t> frame = PAGEPIXELS::Read();
-  for (int x : {170, 180, 190, 200, 210})
+  for (auto [x, y] : c.at)
   {
-    const float shown = covered(x + 0.5f, 40, 190) * covered(130.5f, 100, 160);
-    const int level = (int)std::lround(255.0f * (1.0f - shown));
-    const uint8_t* p = PAGEPIXELS::At(frame, x, 130);
-    EXPECT_NEAR(p[0], level, 3) << "at " << x << ",130";
-    EXPECT_TRUE(PAGEPIXELS::Near(p, p[0], p[0], p[0], 0)) << "at " << x << ",130: grey";
+    const float shown = covered(x + 0.5f, c.left, c.right) * covered(y + 0.5f, c.top, c.bottom);
+    const int want[3] = {c.r, c.g, c.b};
+    const uint8_t* p = PAGEPIXELS::At(frame, x, y);
+    for (int k = 0; k < 3; k++)
+    {
+      const int level = (int)std::lround(255.0f * (1.0f - shown) + want[k] * shown);
+      EXPECT_NEAR(p[k], level, 3) << c.name << " at " << x << "," << y << " channel " << k;
+    }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shadows, BOXSHADOW, ::testing::ValuesIn(SHADOWS), CaseName<SHADOWCASE>);
