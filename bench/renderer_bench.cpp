@@ -5,7 +5,9 @@
 // to finish (glFinish), so the figures include the rasteriser's time.
 #include <algorithm> // reverse, shuffle
 #include <chrono>
+#include <cmath> // abs
 #include <cstdio>
+#include <ctime> // clock
 #include <random>
 #include <unordered_set>
 #include <vector>
@@ -434,6 +436,17 @@ double TimeDeletions(int count, std::mt19937& random, bool inScene)
   return seconds;
 }
 
+// The mean milliseconds of the 10,000 and of the 1,000 and their ratio;
+// the number of iterations.
+double TenTimesCounters(benchmark::State& state, double many, double few)
+{
+  const double n = state.iterations() ? (double)state.iterations() : 1.0;
+  state.counters["ms_10000"] = many * 1000.0 / n;
+  state.counters["ms_1000"] = few * 1000.0 / n;
+  state.counters["ratio"] = few > 0.0 ? many / few : 0.0;
+  return n;
+}
+
 // Runs time (seconds for count objects, in a scene or in none) on 10,000
 // objects and 1,000 in turn; "ratio" is the time of the 10,000 over that of
 // the 1,000 (10 when an object costs the same in both, 100 when the cost is
@@ -455,10 +468,7 @@ void TenTimesAsMany(benchmark::State& state, double (*time)(int, std::mt19937&, 
     fewAlone += time(1000, other, false);
     state.ResumeTiming();
   }
-  const double n = state.iterations() ? (double)state.iterations() : 1.0;
-  state.counters["ms_10000"] = many * 1000.0 / n;
-  state.counters["ms_1000"] = few * 1000.0 / n;
-  state.counters["ratio"] = few > 0.0 ? many / few : 0.0;
+  const double n = TenTimesCounters(state, many, few);
   state.counters["ms_10000_no_scene"] = manyAlone * 1000.0 / n;
   state.counters["ratio_no_scene"] = fewAlone > 0.0 ? manyAlone / fewAlone : 0.0;
 }
@@ -510,6 +520,83 @@ void DeleteSceneTenTimesAsMany(benchmark::State& state)
 {
   TenTimesAsMany(state, TimeSceneDeletion);
 }
+// A scene whose nodes hang in one chain of count, root first, in the FBX
+// mode the FBX readers give them, each turned and moved a little from its
+// parent.
+GRPSCENE* SceneOfAChain(int count)
+{
+  GRPSCENE* scene = world.renderer->CreateScene();
+  scene->Init(GRPSCENE_INIT_MAINPASS | GRPSCENE_INIT_CAMERA);
+  GRPNODE* parent = nullptr;
+  for (int i = 0; i < count; i++)
+  {
+    GRPNODE* node = scene->CreateNode();
+    node->SetTransformMode(GRPNODE_TRANSFORMMODE_FBX);
+    node->SetPosition(0.0f, 0.01f, 0.0f);
+    node->SetRotation(0.0f, 0.1f, 0.0f);
+    node->UpdateGeometricTransform();
+    if (parent)
+      node->SetParent(parent);
+    parent = node;
+  }
+  return scene;
+}
+
+// Writes over more memory than the caches hold, so that what was made
+// before is read from memory again.
+void ColdCaches()
+{
+  static std::vector<char> sweep(64 << 20);
+  for (size_t i = 0; i < sweep.size(); i += 64)
+    sweep[i]++;
+  benchmark::DoNotOptimize(sweep.data());
+}
+
+// Seconds of the first frame of a scene of one chain of count nodes (setup
+// and cleanup not counted), each side starting with cold caches: a scene
+// of 1,000 nodes just made would be in them and one of 10,000 not; false
+// in done when the last node's world matrix misses its parent's.
+double TimeChainFrame(int count, bool& done)
+{
+  GRPSCENE* scene = SceneOfAChain(count);
+  ColdCaches();
+  // Process time: a busy machine's waits for a core do not enter it.
+  const std::clock_t start = std::clock();
+  scene->Render();
+  glFinish();
+  const double seconds = (double)(std::clock() - start) / CLOCKS_PER_SEC;
+  // The chain climbs 0.01 a node.
+  GRPNODE* last = scene->GetNodes()->data[scene->GetNodes()->size - 1];
+  done = done && std::abs(last->GetWorldPosition().y - 0.01f * (float)count) < 1e-3f * (float)count;
+  delete scene;
+  return seconds;
+}
+
+// One frame of a chain of 10,000 nodes and of one of 1,000 in turn; "ratio"
+// is the time of the 10,000 over that of the 1,000 (10 when a node costs
+// the same in both, 100 when each node walks its chain to the root).
+void FrameOfAChainTenTimesAsLong(benchmark::State& state)
+{
+  if (!HaveRenderer(state))
+    return;
+  bool done = true;
+  TimeChainFrame(10000, done);
+  TimeChainFrame(1000, done);
+  double many = 0.0, few = 0.0;
+  int round = 0;
+  for (auto _ : state)
+  {
+    const bool longFirst = round++ % 2 == 0;
+    if (longFirst)
+      many += TimeChainFrame(10000, done);
+    few += TimeChainFrame(1000, done);
+    if (!longFirst)
+      many += TimeChainFrame(10000, done);
+  }
+  if (!done)
+    state.SkipWithError("a chain's world matrices are wrong");
+  TenTimesCounters(state, many, few);
+}
 } // namespace
 
 BENCHMARK(AddObjects)
@@ -525,5 +612,6 @@ BENCHMARK(DeleteElements)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(DeleteTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(DeleteScene)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(DeleteSceneTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(FrameOfAChainTenTimesAsLong)->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK(RawGL)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(ThroughTheRenderer)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -12,8 +12,26 @@ GRPSUBJECT::~GRPSUBJECT()
   DeleteAllObservers();
 }
 
+void GRPSUBJECT::GuardObservers()
+{
+  if (!guard)
+    guard.reset(new std::mutex());
+}
+
+std::unique_lock<std::mutex> GRPSUBJECT::HoldList() const
+{
+  return guard ? std::unique_lock<std::mutex>(*guard) : std::unique_lock<std::mutex>();
+}
+
+bool GRPSUBJECT::Listed(GRPOBSERVER* observer) const
+{
+  std::unique_lock<std::mutex> hold = HoldList();
+  return observers.Find(observer) >= 0;
+}
+
 bool GRPSUBJECT::AddObserver(GRPOBSERVER* observer)
 {
+  std::unique_lock<std::mutex> hold = HoldList();
   for (uint32_t i = 0; i < observers.size; i++)
   {
     if (!observers.data[i])
@@ -27,12 +45,17 @@ bool GRPSUBJECT::AddObserver(GRPOBSERVER* observer)
 
 bool GRPSUBJECT::RemoveObserver(GRPOBSERVER* observer)
 {
-  if (!observers.Delete(observer))
-    return true;
-  counter--;
+  bool forget = false;
+  {
+    std::unique_lock<std::mutex> hold = HoldList();
+    if (!observers.Delete(observer))
+      return true;
+    counter--;
+    forget = observer && observers.Find(observer) < 0;
+  }
   // No longer listed here: the observer forgets this subject too, so that
   // neither keeps a pointer the other may outlive.
-  if (observer && observers.Find(observer) < 0)
+  if (forget)
     observer->Forget(this);
   return true;
 }
@@ -43,6 +66,7 @@ bool GRPSUBJECT::Broadcast(int event, GRPSUBJECT* sender)
   // not called, one removed meanwhile is not called any more, and the others
   // are called once each whatever moves in the vector.
   // Few observers are copied on the stack.
+  std::unique_lock<std::mutex> hold = HoldList();
   const uint32_t count = observers.size;
   GRPOBSERVER* few[8];
   std::unique_ptr<GRPOBSERVER*[]> many;
@@ -53,10 +77,12 @@ bool GRPSUBJECT::Broadcast(int event, GRPSUBJECT* sender)
     snapshot = many.get();
   }
   std::copy(observers.data, observers.data + count, snapshot);
+  if (hold.owns_lock())
+    hold.unlock();
   for (uint32_t i = 0; i < count; i++)
   {
     GRPOBSERVER* observer = snapshot[i];
-    if (!observer || observers.Find(observer) < 0)
+    if (!observer || !Listed(observer))
       continue;
     if (!observer->Notify(event, sender))
       return false;
@@ -80,19 +106,27 @@ bool GRPSUBJECT::Notify(int event)
 
 void GRPSUBJECT::DetachAll()
 {
-  while (observers.size)
+  for (;;)
   {
-    GRPOBSERVER* observer = observers.data[0];
+    GRPOBSERVER* observer = nullptr;
+    {
+      std::unique_lock<std::mutex> hold = HoldList();
+      if (!observers.size)
+        return;
+      observer = observers.data[0];
+      if (!observer)
+        observers.DeleteIndex(0);
+    }
+    // Unsubscribing takes the list's lock again.
     if (observer)
       observer->Unsubscribe(this);
-    else
-      observers.DeleteIndex(0);
   }
 }
 
 bool GRPSUBJECT::DeleteAllObservers()
 {
   // Not called, but none keeps a pointer to this subject.
+  std::unique_lock<std::mutex> hold = HoldList();
   for (uint32_t i = 0; i < observers.size; i++)
     if (observers.data[i])
       observers.data[i]->Forget(this);

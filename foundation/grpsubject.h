@@ -1,6 +1,9 @@
 #ifndef MOPRA_FOUNDATION_GRPSUBJECT_H
 #define MOPRA_FOUNDATION_GRPSUBJECT_H
 
+#include <memory> // unique_ptr
+#include <mutex>
+
 #include "foundation/grpnamed.h"
 #include "foundation/kvector.h"
 
@@ -33,6 +36,11 @@ public:
   KVECTOR<GRPOBSERVER*>* GetObservers() { return &observers; }
   // Drops the list without calling the observers; each forgets this subject.
   bool DeleteAllObservers();
+  // For a subject that notifies on one thread while observers come and go
+  // on another: from now on the list is read and changed under a lock of
+  // its own, never held while an observer is called (an observer removed
+  // meanwhile may still hear an event whose broadcast had begun).
+  void GuardObservers();
 
 protected:
   void SetSubjectType(int value) { subjectType = value; }
@@ -49,9 +57,13 @@ private:
   static const uint32_t FIRST_OBSERVERS = 3;
   int32_t subjectType = 0;
   GRPOBSERVER* firstObservers[FIRST_OBSERVERS];
+  std::unique_ptr<std::mutex> guard;
   // Calls every observer, re-reading the vector at each step so that an
   // observer that removes itself neither skips nor repeats another.
   bool Broadcast(int event, GRPSUBJECT* sender);
+  // The list's lock when the subject is guarded, else nothing held.
+  std::unique_lock<std::mutex> HoldList() const;
+  bool Listed(GRPOBSERVER* observer) const;
 };
 
 #endif

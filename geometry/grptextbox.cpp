@@ -80,6 +80,10 @@ void GRPTEXTBOX::SetRootNode(GRPNODE* node)
   KMUTEXLOCK lock(mutex);
   if (!node)
     return;
+  if (GetRootNode() && GetRootNode() != node)
+    Unsubscribe(GetRootNode());
+  if (GetRootNode() != node)
+    Subscribe(node);
   GRPOBJECT::SetRootNode(node);
   KVECTOR<GRPELEMENT*>* list = GetElements();
   for (uint32_t i = 0; i < list->size; i++)
@@ -113,6 +117,20 @@ void GRPTEXTBOX::PassOn(GRPANIMATION::NODE* animationNode, unsigned channel, uns
       list->data[i]->GetNode()->SetAnimatedValue(animationNode, channel, component, newValue, base);
 }
 
+bool GRPTEXTBOX::Notify(int event, GRPSUBJECT* subject)
+{
+  if (event == GRPSUBJECT_EVENT_DELETED && subject && subject->GetSubjectType() == GRPNODE_SUBJECT_TYPE)
+  {
+    // A glyph node the scene deleted: its element keeps no link to it.
+    KMUTEXLOCK lock(mutex);
+    KVECTOR<GRPELEMENT*>* list = GetElements();
+    for (uint32_t i = 0; i < list->size; i++)
+      if (list->data[i] && static_cast<GRPSUBJECT*>(list->data[i]->GetNode()) == subject)
+        list->data[i]->SetNode(nullptr);
+  }
+  return GRPOBJECT::Notify(event, subject);
+}
+
 void GRPTEXTBOX::ClearGlyphs()
 {
   KVECTOR<GRPELEMENT*>* list = GetElements();
@@ -124,6 +142,7 @@ void GRPTEXTBOX::ClearGlyphs()
       continue;
     element->Detach();
     element->SetNode(nullptr);
+    Unsubscribe(node);
     delete node;
   }
   DeleteGlyphs();
@@ -149,6 +168,7 @@ void GRPTEXTBOX::AddGlyphs(GRPSHADERPROGRAM* program)
       continue;
     }
     e->SetNode(node);
+    Subscribe(node);
     node->SetName(*glyph->GetName());
     node->SetTransformMode(0);
     node->UpdateGeometricTransform();

@@ -7,7 +7,10 @@
 class GRPSCENE;
 
 // Text that is an object in a scene: one element per glyph, each on its own
-// scene node under the box's root node; the rebuild can merge them.
+// scene node under the box's root node; the rebuild can merge them. The
+// nodes are the scene's: the box observes them, and one the scene deletes
+// (its teardown) leaves the box, which makes its glyphs anew at the next
+// rebuild.
 class GRPTEXTBOX : public GRPOBJECT, public GRPTEXTCONTAINER
 {
 public:
@@ -22,6 +25,9 @@ public:
                         double base) override;
   bool DeleteGlyphs() override;
   GRPSCENE* GetScene() const { return scene; }
+
+  using GRPOBJECT::Notify;
+  bool Notify(int event, GRPSUBJECT* subject) override;
 
 protected:
   // The box enters its scene again.

@@ -1,5 +1,8 @@
 #include "graphics/grpnode.h"
 
+#include <atomic>
+#include <vector>
+
 #include "foundation/kfbxinherit.h"
 #include "foundation/kfbxrotationorder.h"
 #include "foundation/kprefetch.h"
@@ -188,7 +191,6 @@ void GRPNODE::Update()
     RebuildParts(true);
   else if (transformMode == GRPNODE_TRANSFORMMODE_FBX)
     RebuildParts(false);
-  localChanged = true;
   dirty = false;
 }
 
@@ -245,18 +247,36 @@ void GRPNODE::BuildGeometricTransform()
 
 void GRPNODE::UpdateWorldMatrix()
 {
-  bool ancestorChanged = false;
-  UpdateWorldChain(ancestorChanged);
+  UpdateWorldMatrix(BeginWorldPass());
 }
 
-void GRPNODE::UpdateWorldChain(bool& ancestorChanged)
+uint32_t GRPNODE::BeginWorldPass()
+{
+  static std::atomic<uint32_t> passes{0};
+  uint32_t pass = passes.fetch_add(1, std::memory_order_relaxed) + 1;
+  // 0 is the round of a node never made.
+  return pass ? pass : passes.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+void GRPNODE::UpdateWorldMatrix(uint32_t pass)
+{
+  // The nodes up to the first one made in this round (or the root), each
+  // marked as it is met so that a loop in the chain ends; then made from the
+  // top down, without recursion however deep the chain.
+  static thread_local std::vector<GRPNODE*> chain;
+  chain.clear();
+  for (GRPNODE* node = this; node && node->worldPass != pass; node = node->parent)
+  {
+    node->worldPass = pass;
+    chain.push_back(node);
+  }
+  for (size_t i = chain.size(); i-- > 0;)
+    chain[i]->ComposeWorldMatrix();
+}
+
+void GRPNODE::ComposeWorldMatrix()
 {
   if (!parent)
-    return;
-  parent->UpdateWorldChain(ancestorChanged);
-  if (localChanged)
-    ancestorChanged = true;
-  if (!ancestorChanged)
     return;
   if (transformMode == GRPNODE_TRANSFORMMODE_FBX && parent->transformMode == GRPNODE_TRANSFORMMODE_FBX)
     KFBXINHERIT::World(inheritType, *parent->GetWorldMatrix(), parent->scale, parent->inheritType, localMatrix,

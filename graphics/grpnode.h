@@ -122,6 +122,12 @@ public:
   void UpdateGeometricTransform();
   // Rebuilds the world matrices from the root down to this node.
   void UpdateWorldMatrix();
+  // A number for one round of world matrices over many nodes (a frame).
+  static uint32_t BeginWorldPass();
+  // As UpdateWorldMatrix, but a node whose world matrix was made in this
+  // round already is not made again (nor are its parents): over the round
+  // each node's is made once, after its parent's.
+  void UpdateWorldMatrix(uint32_t pass);
   // Step 4 of Update without the dirty flag, mode or counters.
   void RebuildLocalMatrix();
   // Steps 3-4 of UpdateGeometricTransform without its resets and mode test.
@@ -163,7 +169,8 @@ private:
   // The local matrix with the pivots and offsets around the rotation and
   // the scale.
   void BuildPivotedMatrix();
-  void UpdateWorldChain(bool& ancestorChanged);
+  // The world matrix from the parent's, which is up to date.
+  void ComposeWorldMatrix();
 
   float textureAnimationTime = 0.0f;
   float textureAnimationStep = 1.0f;
@@ -181,7 +188,8 @@ private:
   uint32_t inheritType = 1;
   int32_t rotationOrder = 0;
   bool hasTextureTransform = false;
-  bool localChanged = true;
+  // The round its world matrix was last made in.
+  uint32_t worldPass = 0;
   double visibility = 1.0;
   bool inheritsVisibility = true;
   GRPMATERIAL* material = nullptr;

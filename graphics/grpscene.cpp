@@ -793,9 +793,11 @@ void GRPSCENE::Render()
   for (uint32_t i = 0; i < nodes.size; i++)
     if (nodes.data[i])
       nodes.data[i]->Update();
+  // Each node's world matrix once, after its parent's.
+  const uint32_t worldPass = GRPNODE::BeginWorldPass();
   for (uint32_t i = 0; i < nodes.size; i++)
     if (nodes.data[i])
-      nodes.data[i]->UpdateWorldMatrix();
+      nodes.data[i]->UpdateWorldMatrix(worldPass);
   for (uint32_t i = 0; i < sprites.size; i++)
     if (sprites.data[i])
       sprites.data[i]->Update();

@@ -67,6 +67,8 @@ void GRPLOADERPASS::Register()
 GRPLOADERPASS::GRPLOADERPASS() : GRPBACKGROUNDPASS(u"background")
 {
   SetSubjectType(GRPLOADERPASS_SUBJECT_TYPE);
+  // The worker notifies while the scene and others come and go.
+  GuardObservers();
 }
 
 GRPLOADERPASS::GRPLOADERPASS(const char16_t* picture, const char16_t* const* first, const char16_t* const* last)

@@ -25,7 +25,7 @@ const int GRPLOADERPASS_EVENT_FAILED = 32;
 //
 // The worker makes no GL call. Stop (and the destructor) cancels the
 // running reader and waits for the worker; it is never killed. Observers of
-// the pass are called on the worker thread.
+// the pass are called on the worker thread; its observer list is guarded.
 class GRPLOADERPASS : public GRPBACKGROUNDPASS
 {
 public:

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "foundation/grpobserver.h"
@@ -311,4 +313,45 @@ TEST(GrpSubject, AnyNumberOfObserversHearInOrderBeforeAndAfterTheListIsDropped)
       expected.push_back(i);
     EXPECT_EQ(r.log, expected);
   }
+}
+
+// A guarded subject notifies on one thread while observers subscribe and
+// leave on another: the one listed throughout hears every event once
+// (ThreadSanitizer sees the list read and changed from both threads).
+TEST(GrpSubject, AGuardedListChangesOnOneThreadWhileAnotherNotifies)
+{
+  class COUNTER : public GRPOBSERVER
+  {
+  public:
+    bool Notify(int, GRPSUBJECT*) override
+    {
+      heard++;
+      return true;
+    }
+    std::atomic<int> heard{0};
+  };
+  SUBJECT s;
+  s.GuardObservers();
+  COUNTER stays;
+  std::vector<std::unique_ptr<COUNTER>> coming(8);
+  for (auto& c : coming)
+    c.reset(new COUNTER());
+  stays.Subscribe(&s);
+  const int events = 2000;
+  std::atomic<bool> done{false};
+  std::thread churn([&] {
+    while (!done)
+      for (auto& c : coming)
+      {
+        c->Subscribe(&s);
+        c->Unsubscribe(&s);
+      }
+  });
+  for (int i = 0; i < events; i++)
+    s.NotifyObservers(5, &s);
+  done = true;
+  churn.join();
+  EXPECT_EQ(stays.heard, events);
+  for (auto& c : coming)
+    EXPECT_EQ(c->GetSubjects()->Find(&s), -1);
 }

@@ -455,6 +455,60 @@ TEST_F(Text, TextBoxGlyphsHangOnItsRoot)
   EXPECT_NE(scene.GetObjects()->Find(box), -1);
 }
 
+// A box kept across its scene's teardown (a level change) holds no node of
+// the scene any more: rebuilt, it makes its glyphs anew in the scene, and
+// deleting it afterwards frees nothing twice (AddressSanitizer sees both).
+TEST_F(Text, ABoxKeptAcrossItsScenesTeardown)
+{
+  struct CASE
+  {
+    const char* what;
+    bool mergedBefore;
+    bool rebuildAfter;
+    bool mergeAfter;
+  };
+  const CASE cases[] = {
+      {"deleted after the teardown", false, false, false},
+      {"rebuilt after the teardown", false, true, false},
+      {"merged, then rebuilt merged after the teardown", true, true, true},
+  };
+  GRPFONT font;
+  ASSERT_TRUE(LoadLiberation(font));
+  for (const CASE& c : cases)
+  {
+    GRPSCENE* scene = new GRPSCENE();
+    GRPTEXTBOX* box = font.CreateTextBoxInScene(scene, u"", 0);
+    ASSERT_NE(box, nullptr) << c.what;
+    box->GetText()->Set(u"Score 345");
+    ASSERT_TRUE(box->Rebuild(c.mergedBefore)) << c.what;
+    scene->DeleteAll();
+    EXPECT_EQ(box->GetRootNode(), nullptr) << c.what;
+    KVECTOR<GRPELEMENT*>* glyphs = box->GetElements();
+    for (uint32_t i = 0; i < glyphs->size; i++)
+      EXPECT_EQ(glyphs->data[i]->GetNode(), nullptr) << c.what << " glyph " << i;
+    if (c.rebuildAfter)
+    {
+      box->GetText()->Set(u"Score 12");
+      ASSERT_TRUE(box->Rebuild(c.mergeAfter)) << c.what;
+      // "Score12" has seven inked glyphs and a blank; merged, one element.
+      ASSERT_EQ(glyphs->size, c.mergeAfter ? 1u : 8u) << c.what;
+      for (uint32_t i = 0; i < glyphs->size; i++)
+      {
+        GRPNODE* node = glyphs->data[i]->GetNode();
+        ASSERT_NE(node, nullptr) << c.what << " glyph " << i;
+        EXPECT_NE(scene->GetNodes()->Find(node), -1) << c.what << " glyph " << i;
+      }
+      if (!c.mergeAfter)
+      {
+        EXPECT_LT(glyphs->data[0]->GetNode()->GetPosition()->x, glyphs->data[7]->GetNode()->GetPosition()->x)
+            << c.what;
+      }
+    }
+    delete box;
+    delete scene;
+  }
+}
+
 // A worker rebuilds a long text box of a scene while the main thread tears
 // the scene down (it owns both boxes): each waits for the other's turn, and
 // the teardown ends (a deadlock ends the program).

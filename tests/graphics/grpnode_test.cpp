@@ -121,6 +121,35 @@ TEST(GRPNODE, WorldIsParentWorldTimesLocal)
   EXPECT_NEAR(p.z, expected[3][2], 1e-4f);
 }
 
+// One round over a chain, children met before their parents (as a scene
+// may list them): every world matrix is its parent's times its local one;
+// the next round follows a moved root.
+TEST(GRPNODE, ARoundOfWorldMatricesMakesParentsFirst)
+{
+  GRPNODE root, a, b;
+  Apply(root, POSES[5]);
+  Apply(a, POSES[8]);
+  Apply(b, POSES[6]);
+  ASSERT_TRUE(a.SetParent(&root));
+  ASSERT_TRUE(b.SetParent(&a));
+  for (int round = 0; round < 2; round++)
+  {
+    POSE top = POSES[5];
+    if (round == 1)
+    {
+      root.SetPosition(0, 0, -10);
+      root.Update();
+      top.position[0] = 0, top.position[1] = 0, top.position[2] = -10;
+    }
+    const uint32_t pass = GRPNODE::BeginWorldPass();
+    for (GRPNODE* node : {&b, &a, &root})
+      node->UpdateWorldMatrix(pass);
+    ExpectMatrix(*b.GetWorldMatrix(), ExpectedLocal(top) * ExpectedLocal(POSES[8]) * ExpectedLocal(POSES[6]),
+                 "b world");
+    ExpectMatrix(*a.GetWorldMatrix(), ExpectedLocal(top) * ExpectedLocal(POSES[8]), "a world");
+  }
+}
+
 TEST(GRPNODE, GeometricTransformIsNotInherited)
 {
   GRPNODE parent, child;

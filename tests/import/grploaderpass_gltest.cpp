@@ -192,6 +192,36 @@ TEST_F(LoaderPass, StopCancelsTheRunningReaderAndSendsNothing)
   }
 }
 
+// Observers of the pass come and go on the main thread (a screen leaving)
+// while its worker ends the file and notifies: the one that stays hears the
+// end once (ThreadSanitizer sees the list read and changed from both).
+TEST_F(LoaderPass, ObserversComeAndGoWhileTheWorkerEndsItsFiles)
+{
+  for (int round = 0; round < 4; round++)
+  {
+    events.events.clear();
+    STUBREADER::hold = true;
+    STUBREADER::entered = 0;
+    GRPLOADERPASS* pass = AddPass({u"a.fbx"});
+    PASSEVENTS leaving;
+    pass->AddObserver(&leaving);
+    Frame();
+    ASSERT_TRUE(WaitFor([] { return STUBREADER::entered == 1; }));
+    STUBREADER::hold = false; // the file ends now
+    for (int i = 0; i < 200 && !pass->IsWorkerDone(); i++)
+    {
+      pass->RemoveObserver(&leaving);
+      pass->AddObserver(&leaving);
+    }
+    pass->RemoveObserver(&leaving);
+    ASSERT_TRUE(WaitFor([pass] { return pass->IsWorkerDone(); }));
+    EXPECT_EQ(events.events, std::vector<int>{GRPLOADERPASS_EVENT_FINISHED}) << round;
+    EXPECT_NE(scene->GetObjects()->Find(pass->GetModel()->GetObject()), -1) << round;
+    pass->RemoveObserver(&events);
+    delete pass;
+  }
+}
+
 TEST_F(LoaderPass, ThePassManagerMakesItOnceRegistered)
 {
   GRPLOADERPASS::Register();
