@@ -52,8 +52,8 @@ public:
   int64_t GetLastKeyTime() const { return lastKeyTime; }
 
   // Sends the default values, then the active curves' values, to the target
-  // (blended with the node below, when it has one), then lets the nodes
-  // above send theirs on top.
+  // (blended with the node below, or a later layer's node without one with
+  // the target's own values), then lets the nodes above send theirs on top.
   void Apply();
   // Sends the default values alone.
   void ApplyDefaults();
