@@ -86,7 +86,6 @@ void GRPCAMERA::ResetSettings()
   colorTexture = nullptr;
 }
 
-// The other camera's lens, planes, aim and up; this node's transform stays.
 void GRPCAMERA::CopyFrom(GRPCAMERA* other)
 {
   if (!other)
@@ -105,6 +104,8 @@ void GRPCAMERA::CopyFrom(GRPCAMERA* other)
   targetMode = other->targetMode;
   attributePosition = other->attributePosition;
   upVector = other->upVector;
+  SetHasPreRotation(other->HasPreRotation());
+  SetHasPostRotation(other->HasPostRotation());
   // The setters mark position, rotation, scale and the node dirty.
   SetPosition(GetPosition()->x, GetPosition()->y, GetPosition()->z);
   SetRotation(GetRotation()->x, GetRotation()->y, GetRotation()->z);

@@ -489,7 +489,11 @@ void GRPFILE3DFBX::LinkAttribute(const LINK& link, int32_t kind)
   GRPCAMERA* attribute = Find(attributeCameras, link.from);
   if (!camera || !attribute)
     return;
+  // The attribute gives the lens; the model keeps its pre- and post-rotation.
+  const bool pre = camera->HasPreRotation(), post = camera->HasPostRotation();
   camera->CopyFrom(attribute);
+  camera->SetHasPreRotation(pre);
+  camera->SetHasPostRotation(post);
   attributeLinks[link.from] = link.to;
 }
 
