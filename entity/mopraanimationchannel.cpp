@@ -26,18 +26,19 @@ void CHANNEL::Apply(OBJECT* object)
   for (const auto& entry : curves)
     if (IsComponent(entry.first) && entry.second)
       values[entry.first] = entry.second->GetValue();
-  if (below)
+  if (layered)
   {
     GRPANIMATION::LAYERBLEND::KIND kind = type == ROTATION ? GRPANIMATION::LAYERBLEND::ROTATION
                                           : type == SCALE  ? GRPANIMATION::LAYERBLEND::SCALE
                                                            : GRPANIMATION::LAYERBLEND::OTHER;
     const GRPANIMATION::LAYERBLEND how = weightCurve ? blend.AtWeight(weightCurve->GetValue()) : blend;
     // A component the layer gives no value (no default, no curve) keeps
-    // the value below.
+    // the value below: the earlier layers', else the property's own.
     for (int32_t c = 0; c < 3; c++)
     {
+      const float under = below ? below->values[c] : rest[c];
       bool own = defaults.count(c) || (curves.count(c) && curves[c]);
-      values[c] = own ? (float)how.Blend(below->values[c], values[c], kind) : below->values[c];
+      values[c] = own ? (float)how.Blend(under, values[c], kind) : under;
     }
   }
   if (!object || targetIndex < 0 || (uint32_t)targetIndex >= object->GetNodes()->size)
@@ -55,6 +56,9 @@ void CHANNEL::CopyFrom(const CHANNEL& other)
   defaults = other.defaults;
   curves = other.curves;
   below = other.below;
+  layered = other.layered;
+  for (int32_t c = 0; c < 3; c++)
+    rest[c] = other.rest[c];
   blend = other.blend;
   weightCurve = other.weightCurve;
   targetIndex = -1;

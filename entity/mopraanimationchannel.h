@@ -40,7 +40,9 @@ public:
   // object.
   void Apply(OBJECT* object);
   // The channel of an earlier layer on the same property, applied before
-  // this one, whose values this one's layer blends with.
+  // this one, whose values this one's layer blends with; null for a later
+  // layer's channel on a property no earlier one drives, which blends with
+  // the property's own values (SetRest).
   // A keyed weight (percent, a curve of the same animation) replaces the
   // blend's own weight.
   void SetBelow(CHANNEL* channel, const GRPANIMATION::LAYERBLEND& how, const CURVE* keyedWeight = nullptr)
@@ -48,9 +50,19 @@ public:
     below = channel;
     blend = how;
     weightCurve = keyedWeight;
+    layered = true;
+  }
+  // The property's own (static) x, y and z.
+  void SetRest(float x, float y, float z)
+  {
+    rest[0] = x;
+    rest[1] = y;
+    rest[2] = z;
   }
   CHANNEL* GetBelow() const { return below; }
+  bool IsLayered() const { return layered; }
   const GRPANIMATION::LAYERBLEND& GetBlend() const { return blend; }
+  const CURVE* GetWeightCurve() const { return weightCurve; }
   // Name, type, target name, defaults and curve map; the target index
   // becomes -1.
   void CopyFrom(const CHANNEL& other);
@@ -80,6 +92,8 @@ private:
   int32_t targetIndex = -1;
   float values[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   CHANNEL* below = nullptr; // of the same animation
+  bool layered = false;      // of a later layer
+  float rest[3] = {0.0f, 0.0f, 0.0f};
   GRPANIMATION::LAYERBLEND blend;
   const CURVE* weightCurve = nullptr; // of the same animation
 };

@@ -64,6 +64,13 @@ void CLIP::CopyFrom(const CLIP& other)
       curve->CopyFrom(*other.curves[i]);
     curves.Add(curve);
   }
+  // Our curve in the other animation's curve's place.
+  auto ours = [&](const CURVE* theirs) -> CURVE* {
+    for (uint32_t k = 0; theirs && k < other.curves.size; k++)
+      if (other.curves[k] == theirs)
+        return curves[k];
+    return nullptr;
+  };
   for (uint32_t i = 0; i < other.channels.size; i++)
   {
     CHANNEL* channel = new CHANNEL();
@@ -71,14 +78,12 @@ void CLIP::CopyFrom(const CLIP& other)
       channel->CopyFrom(*other.channels[i]);
     // The copied map names the other animation's curves: point it at ours.
     for (auto& entry : channel->GetCurves())
-    {
-      int index = other.curves.Find(entry.second);
-      entry.second = index >= 0 ? curves[(uint32_t)index] : nullptr;
-    }
-    // The channel below too.
+      entry.second = ours(entry.second);
+    // The channel below and the keyed weight too.
     int below = channel->GetBelow() ? other.channels.Find(channel->GetBelow()) : -1;
-    channel->SetBelow(below >= 0 && (uint32_t)below < channels.size ? channels[(uint32_t)below] : nullptr,
-                      channel->GetBlend());
+    if (channel->IsLayered())
+      channel->SetBelow(below >= 0 && (uint32_t)below < channels.size ? channels[(uint32_t)below] : nullptr,
+                        channel->GetBlend(), ours(channel->GetWeightCurve()));
     channels.Add(channel);
   }
 }

@@ -27,7 +27,9 @@ void LAYER::AddToAnimation(ANIMATION::CLIP* clip) const
   for (uint32_t i = before; i < channels->size; i++)
   {
     ANIMATION::CHANNEL* mine = channels->data[i];
-    // The last channel before this layer's on the same property.
+    // The last channel before this layer's on the same property, else the
+    // property's own values.
+    mine->SetBelow(nullptr, blend, keyedWeight);
     for (uint32_t k = before; k-- > 0;)
     {
       ANIMATION::CHANNEL* earlier = channels->data[k];

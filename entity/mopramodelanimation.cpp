@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "entity/mopraanimation.h"
+#include "entity/mopraanimationchannel.h"
 #include "entity/mopraanimationclip.h"
 #include "entity/mopraanimationplayer.h"
 #include "entity/mopraanimationset.h"
@@ -53,6 +54,30 @@ std::vector<T> ReadArrayOf(FBX::BLOCK* child)
     return read;
   else
     return std::vector<T>(read.begin(), read.end());
+}
+
+// A later layer's channel on a property no earlier layer drives blends
+// with the property's own values: its node record's.
+void GiveRests(ANIMATION::CLIP* clip, const std::map<int64_t, std::unique_ptr<FBX::NODERECORD>>& records)
+{
+  std::map<std::string, const FBX::NODERECORD*> named;
+  for (const auto& entry : records)
+    named.emplace(entry.second->name, entry.second.get());
+  KVECTOR<ANIMATION::CHANNEL*>* channels = clip->GetChannels();
+  for (uint32_t i = 0; i < channels->size; i++)
+  {
+    ANIMATION::CHANNEL* channel = channels->data[i];
+    auto found = channel->IsLayered() && !channel->GetBelow() ? named.find(channel->GetTargetName()) : named.end();
+    if (found == named.end())
+      continue;
+    const int32_t type = channel->GetType();
+    const float* own = type == ANIMATION::CHANNEL::TRANSLATION ? found->second->translation
+                       : type == ANIMATION::CHANNEL::ROTATION  ? found->second->rotation
+                       : type == ANIMATION::CHANNEL::SCALE     ? found->second->scaling
+                                                               : nullptr;
+    if (own)
+      channel->SetRest(own[0], own[1], own[2]);
+  }
 }
 } // namespace
 
@@ -313,21 +338,25 @@ void MODEL::BuildAnimations()
   }
   ANIMATION::SET* set = player->GetAnimations();
   // Only the layers of the take shown, when the file has takes, in the
-  // take's order: one animation, each layer blending with those before.
+  // take's order: one animation, each layer after the first blending with
+  // those before (null: a layer without curve nodes).
   const int64_t take = ShownTake();
   std::vector<FBX::LAYER*> shown;
   for (int64_t id : layerOrder)
-    if (take && layerStacks[id] == take && layers.count(id))
-      shown.push_back(layers[id].get());
+    if (take && layerStacks[id] == take)
+      shown.push_back(layers.count(id) ? layers[id].get() : nullptr);
   for (auto& entry : layers)
     if (!take)
       shown.push_back(entry.second.get());
-  if (!shown.empty())
+  if (std::any_of(shown.begin(), shown.end(), [](FBX::LAYER* layer) { return layer != nullptr; }))
   {
     auto* clip = new ANIMATION::CLIP();
-    shown[0]->BuildAnimation(clip);
-    for (size_t i = 1; i < shown.size(); i++)
-      shown[i]->AddToAnimation(clip);
+    for (size_t i = 0; i < shown.size(); i++)
+      if (shown[i] && i == 0)
+        shown[i]->BuildAnimation(clip);
+      else if (shown[i])
+        shown[i]->AddToAnimation(clip);
+    GiveRests(clip, nodeRecords);
     WidenToTake(clip, take);
     clip->SetID(animationId);
     set->AddAnimation(clip);

@@ -355,17 +355,10 @@ void CURVE::Evaluate(int64_t t)
       return;
     }
   }
+  // A one-key curve is its key's value at every time.
   if (t >= lastKeyTime || t <= firstKeyTime)
   {
-    // A one-key curve keeps its value through the application that follows
-    // this evaluation and goes inactive at the next one.
-    if (keyCount == 1 && evaluatedOnce)
-    {
-      active = false;
-      return;
-    }
     value = t >= lastKeyTime ? lastValue : firstValue;
-    evaluatedOnce = true;
     return;
   }
   int32_t segments = keyCount - 1;

@@ -116,7 +116,6 @@ private:
   mutable uint32_t cubicToCome = 0;
   int32_t cachedSegment = 0;
   bool active = true;
-  bool evaluatedOnce = false;
   float value = 0.0f;
   int64_t firstKeyTime = INT64_MAX;
   int64_t lastKeyTime = INT64_MIN;

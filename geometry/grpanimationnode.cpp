@@ -5,6 +5,7 @@
 #include "geometry/grpanimationlayer.h"
 #include "geometry/grpanimationstack.h"
 #include "graphics/grpanimatable.h"
+#include "graphics/grpnode.h"
 
 namespace GRPANIMATION
 {
@@ -58,7 +59,27 @@ void NODE::LinkLayers(NODE* const* nodes, uint32_t count)
         best = other;
     }
     node->SetBelow(best);
+    if (!node->below)
+      node->KeepStatics();
   }
+}
+
+void NODE::KeepStatics()
+{
+  // Once: a later link finds the values animated.
+  if (statics.GetSize())
+    return;
+  auto* node = dynamic_cast<GRPNODE*>(target);
+  GRPVECTOR* held = !node                                              ? nullptr
+                    : propertyType == GRPANIMATABLE_CHANNEL_POSITION ? node->GetPosition()
+                    : propertyType == GRPANIMATABLE_CHANNEL_ROTATION ? node->GetRotation()
+                    : propertyType == GRPANIMATABLE_CHANNEL_SCALE    ? node->GetScale()
+                                                                     : nullptr;
+  if (!held)
+    return;
+  statics.Set(GRPANIMATABLE_COMPONENT_X, held->x);
+  statics.Set(GRPANIMATABLE_COMPONENT_Y, held->y);
+  statics.Set(GRPANIMATABLE_COMPONENT_Z, held->z);
 }
 
 double NODE::SentValue(uint32_t component) const
@@ -68,12 +89,13 @@ double NODE::SentValue(uint32_t component) const
 
 double NODE::Blended(uint32_t component, double value) const
 {
-  if (!below)
+  // Below the lowest layer's node lies the target's own value.
+  if (!below && statics.Find(component) < 0)
     return value;
   LAYERBLEND::KIND kind = propertyType == GRPANIMATABLE_CHANNEL_ROTATION ? LAYERBLEND::ROTATION
                           : propertyType == GRPANIMATABLE_CHANNEL_SCALE  ? LAYERBLEND::SCALE
                                                                          : LAYERBLEND::OTHER;
-  const double under = below->SentValue(component);
+  const double under = below ? below->SentValue(component) : statics.Get(component);
   return weightNode ? blend.AtWeight(weightNode->FirstValue(100.0 * blend.GetWeight())).Blend(under, value, kind)
                     : blend.Blend(under, value, kind);
 }

@@ -52,8 +52,8 @@ public:
   int64_t GetLastKeyTime() const { return lastKeyTime; }
 
   // Sends the default values, then the active curves' values, to the target
-  // (blended with the node below, when it has one), then lets the nodes
-  // above send theirs on top.
+  // (blended with the node below, or a later layer's node without one with
+  // the target's own values), then lets the nodes above send theirs on top.
   void Apply();
   // Sends the default values alone.
   void ApplyDefaults();
@@ -71,7 +71,8 @@ public:
   // The first curve's value now, else the first default, else fallback.
   double FirstValue(double fallback) const;
   // Gives each node of a later layer the node of the latest earlier layer
-  // on the same target and channel, to blend with.
+  // on the same target and channel, to blend with; one with none blends
+  // with the target's own values as they are now (its static values).
   static void LinkLayers(NODE* const* nodes, uint32_t count);
 
 private:
@@ -95,8 +96,12 @@ private:
   const NODE* weightNode = nullptr;
   int32_t layerRank = 0;
   KMAP<uint32_t, double> sent;
+  // A later layer's node with no node below: the target's own values.
+  KMAP<uint32_t, double> statics;
 
   void SetBelow(NODE* node);
+  // Keeps a scene node target's position, rotation or scale as it is now.
+  void KeepStatics();
   // A value of a component blended with the node below.
   double Blended(uint32_t component, double value) const;
   // The value of a component as sent, blended with the node below; false

@@ -34,15 +34,16 @@ bool Side(int32_t mode, float userSlope, bool weighted, uint32_t weightBits, dou
 
 // The automatic slope moved by the key's bias b: towards the right
 // segment's slope (b > 0) or the left one's (b < 0) by |b| / 100, and past
-// 500 on by (|b| / 100 - 5)^2 x 40 in b's direction.
+// 500 on by (|b| / 100 - 5)^2 x 40 the way it moved it.
 double Biased(double slope, double left, double right, double bias)
 {
   if (bias == 0.0 || !std::isfinite(bias))
     return slope;
   const double part = std::fabs(bias) / 100.0;
-  slope += part * ((bias > 0.0 ? right : left) - slope);
+  const double moved = (bias > 0.0 ? right : left) - slope;
+  slope += part * moved;
   if (part > 5.0)
-    slope += std::copysign((part - 5.0) * (part - 5.0) * 40.0, bias);
+    slope += std::copysign((part - 5.0) * (part - 5.0) * 40.0, moved);
   return slope;
 }
 

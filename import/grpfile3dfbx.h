@@ -244,8 +244,9 @@ private:
   bool BindShapeWeight(GRPANIMATION::NODE* node, const LINK& link);
   // True for the name of a geometry's "Shape:" block.
   bool IsShapeName(const GRPSTRING& name) const;
-  // True for "d|" and such a name: a curve's link to a shape's weight.
-  bool IsShapeComponent(const GRPSTRING& property) const;
+  // The component a curve node's property keys ("d|X" ...; "d|" and a
+  // shape's name its weight), 0 for none.
+  int32_t CurveComponent(const GRPSTRING& property) const;
   void LinkCurve(const LINK& link);
   void RegisterStack();
   void Hold(GRPNODE* node);

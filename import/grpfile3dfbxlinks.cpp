@@ -248,9 +248,10 @@ void GRPFILE3DFBX::MakeCurveNode(FBXNode* node, uint64_t id, int32_t type)
   FBXNode* first = node->children.empty() ? nullptr : node->children[0];
   if (!first || first->data->key.Find("Properties") < 0)
     return;
+  // Each component's default: its value where it has no curve.
   for (FBXNode* value : first->children)
-    if (value->data->key == "d|Visibility")
-      made->GetDefaultValues()->Add(1, (float)ParseNumber(Narrow(value->data->value)));
+    if (int32_t component = CurveComponent(value->data->key))
+      made->GetDefaultValues()->Add((uint32_t)component, (float)ParseNumber(Narrow(value->data->value)));
 }
 
 void GRPFILE3DFBX::ReadAnimationLayer(FBXNode* node, uint64_t id)
@@ -495,7 +496,11 @@ void GRPFILE3DFBX::LinkAttribute(const LINK& link, int32_t kind)
   GRPCAMERA* attribute = Find(attributeCameras, link.from);
   if (!camera || !attribute)
     return;
+  // The attribute gives the lens; the model keeps its pre- and post-rotation.
+  const bool pre = camera->HasPreRotation(), post = camera->HasPostRotation();
   camera->CopyFrom(attribute);
+  camera->SetHasPreRotation(pre);
+  camera->SetHasPostRotation(post);
   attributeLinks[link.from] = link.to;
 }
 
@@ -725,10 +730,13 @@ bool GRPFILE3DFBX::IsShapeName(const GRPSTRING& name) const
   return false;
 }
 
-bool GRPFILE3DFBX::IsShapeComponent(const GRPSTRING& property) const
+int32_t GRPFILE3DFBX::CurveComponent(const GRPSTRING& property) const
 {
+  if (int32_t component = FBXCHANNELS::Component(property))
+    return component;
   const char16_t* text = property.Get();
-  return property.GetSize() > 2 && text[0] == u'd' && text[1] == u'|' && IsShapeName(GRPSTRING(text + 2));
+  const bool shape = property.GetSize() > 2 && text[0] == u'd' && text[1] == u'|' && IsShapeName(GRPSTRING(text + 2));
+  return shape ? FBXCHANNELS::Component(GRPSTRING("d|DeformPercent")) : 0;
 }
 
 void GRPFILE3DFBX::BindCurveNode(GRPANIMATION::NODE* node, const LINK& link)
@@ -801,9 +809,7 @@ void GRPFILE3DFBX::LinkCurve(const LINK& link)
   if (!curve)
     return;
   GRPANIMATION::NODE* node = Find(curveNodes, link.to);
-  int32_t component = FBXCHANNELS::Component(link.property);
-  if (!component && IsShapeComponent(link.property))
-    component = FBXCHANNELS::Component(GRPSTRING("d|DeformPercent"));
+  int32_t component = CurveComponent(link.property);
   if (handed.count(curve))
     return;
   if (node && component)

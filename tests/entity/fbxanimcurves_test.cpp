@@ -56,8 +56,8 @@ struct LOADED
     MOPRA::ANIMATION::SET* set = object ? object->GetPlayer()->GetAnimations() : nullptr;
     return set ? set->GetAnimation(0) : nullptr;
   }
-  // The clip at that time, then the node's translation (1) or rotation (2)
-  // component.
+  // The clip at that time, then the node's translation (1), rotation (2)
+  // or scale (3) component.
   float ValueAt(double seconds, int channel, int axis, const char* name = "Model::N")
   {
     int64_t time = (int64_t)(seconds * FBXCURVERULE::TICKS_PER_SECOND);
@@ -66,7 +66,7 @@ struct LOADED
     MOPRA::NODE* node = object ? object->FindNode(name) : nullptr;
     if (!node)
       return -1e9f;
-    const GRPVECTOR& v = channel == 1 ? node->GetPosition() : node->GetRotation();
+    const GRPVECTOR& v = channel == 1 ? node->GetPosition() : channel == 2 ? node->GetRotation() : node->GetScale();
     return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
   }
 };

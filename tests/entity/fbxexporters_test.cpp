@@ -183,6 +183,23 @@ TEST(FbxExporters, EntityKeyedScaleIsAFunctionOfTheTimeAlone)
   FBXEXPORTERROWS::ExpectScaleOfTheTimeAlone(loaded, "entity");
 }
 
+// The classic readers' camera rows through the entity camera's own view
+// matrix (FBXEXPORTERROWS::CameraRows).
+TEST(FbxExporters, EntityCameraRowsLookWhereTheFileSays)
+{
+  for (const FBXEXPORTERROWS::CAMERAROW& row : FBXEXPORTERROWS::CameraRows())
+  {
+    const std::string what = std::string(row.file) + " at " + std::to_string(row.seconds);
+    ENTITYFILE loaded(Fixture(row.file));
+    ASSERT_NE(loaded.object, nullptr) << what;
+    loaded.At(row.seconds);
+    ASSERT_EQ(loaded.object->GetCameras()->size, 1u) << what;
+    GRPMATRIX placed = loaded.Scene();
+    placed.Inverse();
+    FBXEXPORTERROWS::ExpectView(loaded.object->GetCameras()->data[0]->GetViewMatrix() * placed, row, what);
+  }
+}
+
 // What the reader reads and does not apply is one line; a rotation order
 // out of range is XYZ with its line (Lcl Rotation (90, 0, 90) turns x to
 // y and z to x).

@@ -179,12 +179,14 @@ TEST(GrpAnimation, CurveEvaluation)
     EXPECT_NEAR(curve->GetValue(), c.expected, 1e-4f) << c.flags << " at " << c.at;
     delete curve;
   }
+  // One key: its value at every time, evaluated again and again.
   CURVE* single = Curve({{0, 3.0}}, KEYFLAG_LINEAR);
-  single->Evaluate(100);
-  EXPECT_FLOAT_EQ(single->GetValue(), 3.0f);
-  EXPECT_TRUE(single->IsActive()); // applied once with this value
-  single->Evaluate(200);
-  EXPECT_FALSE(single->IsActive());
+  for (int64_t at : {100, 200, -50, 0})
+  {
+    single->Evaluate(at);
+    EXPECT_FLOAT_EQ(single->GetValue(), 3.0f) << at;
+    EXPECT_TRUE(single->IsActive()) << at;
+  }
   delete single;
 }
 

@@ -57,8 +57,8 @@ struct LOADED
     GRPANIMATION::CONTROL* control = Control();
     return control && control->GetStacks()->values.size == 1 ? control->GetStacks()->values.data[0] : nullptr;
   }
-  // Every layer of the take at that time, then the node's translation (1)
-  // or rotation (2) component.
+  // Every layer of the take at that time, then the node's translation (1),
+  // rotation (2) or scale (3) component.
   float ValueAt(double seconds, int channel, int axis, const char16_t* name = u"Model::N")
   {
     GRPANIMATION::STACK* stack = Stack();
@@ -71,7 +71,7 @@ struct LOADED
     GRPNODE* node = object->GetNode(name);
     if (!node)
       return -1e9f;
-    GRPVECTOR* v = channel == 1 ? node->GetPosition() : node->GetRotation();
+    GRPVECTOR* v = channel == 1 ? node->GetPosition() : channel == 2 ? node->GetRotation() : node->GetScale();
     return axis == 0 ? v->x : axis == 1 ? v->y : v->z;
   }
 };

@@ -77,6 +77,12 @@ inline std::vector<ROW> SharedRows()
       {"fbx-limb-under-null.fbx", 0.0, "Model::Ref", none, {{5, 0, 0}}},
       {"fbx-connections-curve-before-layer.fbx", 0.5, "Model::N", none, {{5, 0, 0}}},
       {"fbx-connections-curve-after-layer.fbx", 0.5, "Model::N", none, {{5, 0, 0}}},
+      // A curve node of defaults (2, 2, 2) whose X curve has one key, 1 at
+      // 1 s: the key's value at every time, the defaults elsewhere.
+      {"fbx-one-key-curve.fbx", 0.0, "Model::N", none, {{1, 2, 2}}},
+      {"fbx-one-key-curve.fbx", 0.5, "Model::N", none, {{1, 2, 2}}},
+      {"fbx-one-key-curve.fbx", 1.0, "Model::N", none, {{1, 2, 2}}},
+      {"fbx-one-key-curve.fbx", 2.0, "Model::N", none, {{1, 2, 2}}},
       {"fbx-array-comment.fbx", 0.0, nullptr, {1, 0, 0}, {{1, 0, 0}}},
       {"fbx-array-comment.fbx", 0.0, nullptr, {0, 2, 0}, {{0, 2, 0}}},
       // Its rotation space for the limits only: the rotation (30, 60, 90)
@@ -103,6 +109,44 @@ inline void ExpectNear(const GRPVECTOR& got, const GRPVECTOR& want, const std::s
   EXPECT_NEAR(got.x, want.x, 1e-4) << what;
   EXPECT_NEAR(got.y, want.y, 1e-4) << what;
   EXPECT_NEAR(got.z, want.z, 1e-4) << what;
+}
+
+// A camera of a file at a time: its eye, the way it looks and its up in
+// the file's frame.
+struct CAMERAROW
+{
+  const char* file;
+  double seconds;
+  GRPVECTOR eye, ahead, up;
+};
+
+// An FBX camera looks down its node's +X with its +Y up, the node's world
+// being T x Rpre x R x Rpost^-1.
+inline std::vector<CAMERAROW> CameraRows()
+{
+  const float half = 0.70710678f;
+  return {
+      {"fbx-camera-under-null.fbx", 0.0, {1, 0, 5}, {1, 0, 0}, {0, 1, 0}},
+      // PostRotation (0, -90, 0): Ry(90) turns +X to -Z.
+      {"fbx-camera-postrotation.fbx", 0.0, {0, 0, 20}, {0, 0, -1}, {0, 1, 0}},
+      // Under a Null at z 5, Y keyed 0 to 90 over 1 s: Ry(135), then Ry(180).
+      {"fbx-camera-postrotation-animated.fbx", 0.5, {0, 0, 25}, {-half, 0, -half}, {0, 1, 0}},
+      {"fbx-camera-postrotation-animated.fbx", 1.0, {0, 0, 25}, {-1, 0, 0}, {0, 1, 0}},
+      // PreRotation (90, 0, 0) as well: Rx(90) turns -Z to +Y, +Y to +Z.
+      {"fbx-camera-prerotation.fbx", 0.0, {0, 0, 20}, {0, 1, 0}, {0, 0, 1}},
+  };
+}
+
+// A view matrix from the file's frame against the row: the eye goes to
+// the origin, a point 2 ahead to (0, 0, -2), a point above to (0, 1, 0).
+inline void ExpectView(const GRPMATRIX& view, const CAMERAROW& row, const std::string& what)
+{
+  const GRPVECTOR& e = row.eye;
+  const GRPVECTOR ahead(e.x + 2 * row.ahead.x, e.y + 2 * row.ahead.y, e.z + 2 * row.ahead.z);
+  const GRPVECTOR above(e.x + row.up.x, e.y + row.up.y, e.z + row.up.z);
+  ExpectNear(view.Transform(e.x, e.y, e.z, 1), GRPVECTOR(0, 0, 0), what + " view of the eye");
+  ExpectNear(view.Transform(ahead.x, ahead.y, ahead.z, 1), GRPVECTOR(0, 0, -2), what + " view of a point ahead");
+  ExpectNear(view.Transform(above.x, above.y, above.z, 1), GRPVECTOR(0, 1, 0), what + " view of a point above");
 }
 
 // The loader, posed at the row's time, against the row.

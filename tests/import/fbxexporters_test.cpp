@@ -201,27 +201,25 @@ TEST(FbxExporters, SkinnedOnABoneOfAnyModelClass)
       }
 }
 
-// A camera at x 1 under a Null at z 5, without a post-rotation: its own
-// view matrix has its eye at (1, 0, 5) in the file's frame, looking down
-// the node's +X with its +Y up.
+// Each camera row through the camera's own view matrix, posed at its time
+// (FBXEXPORTERROWS::CameraRows).
 TEST(FbxExporters, CameraLooksDownItsNodesX)
 {
-  for (const char* reader : READERS)
-  {
-    CLASSIC loaded(reader, ImportFixture("fbx-camera-under-null.fbx"));
-    ASSERT_EQ(loaded.result, &loaded.object) << reader;
-    loaded.At(0.0);
-    ASSERT_EQ(loaded.object.GetCameras()->size, 1u) << reader;
-    GRPCAMERA* camera = loaded.object.GetCameras()->data[0];
-    camera->BuildViewMatrix();
-    GRPMATRIX placed = loaded.Scene();
-    placed.Inverse();
-    GRPMATRIX view = *camera->GetViewMatrix() * placed;
-    const std::string what = std::string(reader) + " view of ";
-    FBXEXPORTERROWS::ExpectNear(view.Transform(1, 0, 5, 1), GRPVECTOR(0, 0, 0), what + "the eye");
-    FBXEXPORTERROWS::ExpectNear(view.Transform(3, 0, 5, 1), GRPVECTOR(0, 0, -2), what + "a point ahead");
-    FBXEXPORTERROWS::ExpectNear(view.Transform(1, 1, 5, 1), GRPVECTOR(0, 1, 0), what + "a point above");
-  }
+  for (const FBXEXPORTERROWS::CAMERAROW& row : FBXEXPORTERROWS::CameraRows())
+    for (const char* reader : READERS)
+    {
+      const std::string what = std::string(reader) + " " + row.file + " at " + std::to_string(row.seconds);
+      CLASSIC loaded(reader, ImportFixture(row.file));
+      ASSERT_EQ(loaded.result, &loaded.object) << what;
+      loaded.At(0.0);
+      loaded.At(row.seconds);
+      ASSERT_EQ(loaded.object.GetCameras()->size, 1u) << what;
+      GRPCAMERA* camera = loaded.object.GetCameras()->data[0];
+      camera->BuildViewMatrix();
+      GRPMATRIX placed = loaded.Scene();
+      placed.Inverse();
+      FBXEXPORTERROWS::ExpectView(*camera->GetViewMatrix() * placed, row, what);
+    }
 }
 
 // Keyed scales of 0 and below are taken as keyed: the node collapses at

@@ -53,7 +53,7 @@ const int AUTOMATIC = 0x100, CLAMPED = 0x1000, TIME_INDEPENDENT = 0x2000, PROGRE
 // the mean of that slope and the segments' slopes mixed by where the key
 // lies (the nearer neighbour's segment counting less), the bias then
 // leaning it towards the later segment's slope (bias > 0) or the earlier
-// one's (< 0), and more past 500. Clamped: flat where the key's value
+// one's (< 0), and past 500 on the way it moved it. Clamped: flat where the key's value
 // equals a neighbour's; progressively clamped: flat unless both segments
 // go the slope's way, and no steeper than keeps each handle (a third of
 // its segment) within the neighbour's value.
@@ -73,10 +73,11 @@ inline double AutomaticSlope(const double* before, double at, const double* afte
   {
     const double share = spaceBefore / (spaceBefore + spaceAfter);
     slope = (through + earlier * (1.0 - share) + later * share) / 2.0;
-    const double size = std::fabs(bias) / 100.0;
-    slope = slope * (1.0 - size) + (bias > 0.0 ? later : earlier) * size;
+    const double size = std::fabs(bias) / 100.0, toward = bias > 0.0 ? later : earlier;
+    const double moved = toward - slope;
+    slope += moved * size;
     if (size > 5.0)
-      slope += (bias > 0.0 ? 40.0 : -40.0) * (size - 5.0) * (size - 5.0);
+      slope += std::copysign(40.0 * (size - 5.0) * (size - 5.0), moved);
   }
   if (!(flags & PROGRESSIVE))
     return slope;
@@ -96,7 +97,7 @@ inline std::string Replaced(std::string text, const std::string& from, const std
 // One row of the reduced files' table (tests/import/data/fbx-anim-*.fbx):
 // node "Model::N" of the file, with its current take named take (null: as
 // written), has at that time the value expected in its translation
-// (channel 1) or rotation (2) component. Loop rows need a looping clip
+// (channel 1), rotation (2) or scale (3) component. Loop rows need a looping clip
 // (the entity reader's).
 struct ROW
 {
@@ -128,7 +129,9 @@ inline double Line(double t0, double y0, double t1, double y1, double t)
 // over a cycle too), or mirrored, for a count of cycles or without end.
 // Key data of a file before 7.2 are decimal floats. An additive layer adds
 // its value by its weight, an overriding one moves the value below towards
-// its own by its weight.
+// its own by its weight; below the lowest layer's curve lies the
+// property's own value, and a component without a curve takes its curve
+// node's default.
 inline std::vector<ROW> ReducedFileRows()
 {
   const double third = 1.0 / 3.0;
@@ -138,7 +141,7 @@ inline std::vector<ROW> ReducedFileRows()
   // second), a cycle of 23 frames.
   const double first = 1.0 / 24.0, last = 1.0, cycle = last - first;
   auto line = [=](double t) { return Line(first, 0.0, last, 10.0, t); };
-  return {
+  std::vector<ROW> rows = {
       {"fbx-anim-tcb-tangents.fbx", nullptr, 1.0, 1, 0, 10.0, false},
       {"fbx-anim-tcb-tangents.fbx", nullptr, 2.0, 1, 0, 0.0, false},
       // Keys 0, 10, 0 at 0, 1, 2 s: the ends rise and fall by 10/s, the
@@ -216,7 +219,34 @@ inline std::vector<ROW> ReducedFileRows()
       {"fbx-anim-custom-rate-late-start.fbx", nullptr, 1.0, 1, 0, 5.0, false},
       // Looping from 0.5 to 1.5 s: 1.6 s comes round to 0.6 s.
       {"fbx-anim-custom-rate-late-start.fbx", nullptr, 1.6, 1, 0, 1.0, true},
+      // Keys 0, 10, 12 at 0, 1, 2 s, automatic, the middle key's right bias
+      // 600: its blended slope 6 moves 6 x (2 - 6) to -18, and past 500 by
+      // (6 - 5)^2 x 40 the same way, to -58; the bias -600 moves it by
+      // 6 x (10 - 6) + 40 to 70. Its left side keeps 6.
+      {"fbx-tangent-auto-bias-past-500.fbx", nullptr, 1.5, 1, 0, 3.5, false},
+      {"fbx-tangent-auto-bias-past-500.fbx", nullptr, 0.5, 1, 0, 5.5, false},
+      {"fbx-tangent-auto-bias-past-500-left.fbx", nullptr, 1.5, 1, 0, 19.5, false},
   };
+  // Layers as Maya adds them, at 1 s, by component: the static scale 1 or
+  // rotation X 10 and each additive layer's value (a curve's, else its
+  // node's default); the translation (1, 2, 3) with a layer at 50 % of
+  // (4, 0, 8).
+  const struct
+  {
+    const char* file;
+    int channel;
+    double x, y, z;
+  } layered[] = {
+      {"fbx-layer-scale-additive.fbx", 3, 1 + 5, 1 + 1, 1 + 5},
+      {"fbx-layer-scale-additive-base-keyed.fbx", 3, 1 + 5, 1 + 1, 1 + 5},
+      {"fbx-layer-scale-three-layers.fbx", 3, 1 + 5 + 1, 1 + 1 + 5, 1 + 5 + 5},
+      {"fbx-layer-rotation-bychannel.fbx", 2, 10 + 90, 0, 45},
+      {"fbx-layer-translation-additive-half.fbx", 1, 1 + 0.5 * 4, 2, 3 + 0.5 * 8},
+  };
+  for (const auto& row : layered)
+    for (int axis = 0; axis < 3; axis++)
+      rows.push_back({row.file, nullptr, 1.0, row.channel, axis, axis == 0 ? row.x : axis == 1 ? row.y : row.z, false});
+  return rows;
 }
 
 // The reduced file's text with its current take named take (null: as
