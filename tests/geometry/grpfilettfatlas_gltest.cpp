@@ -98,13 +98,14 @@ void OracleCoverage(const stbtt_fontinfo& info, const char* text, int32_t pixelS
   }
 }
 
-struct LATETEXT
+struct TEXTAT
 {
   const char* text;
   int32_t pixelSize;
+  bool late;
 };
 
-class AtlasTextDrawnLate : public AtlasTextDrawn, public testing::WithParamInterface<LATETEXT>
+class AtlasTextDrawnAtSize : public AtlasTextDrawn, public testing::WithParamInterface<TEXTAT>
 {
 };
 } // namespace
@@ -161,25 +162,27 @@ TEST_F(AtlasTextDrawn, GlyphAtItsBoxWithItsCoverage)
   EXPECT_NEAR((double)drawnInk, (double)oracleInk, oracleInk * 0.03);
 }
 
-// Text added after the blending pass's first frame is blended as text added
-// before it: each glyph's coverage is stb_truetype's.
-TEST_P(AtlasTextDrawnLate, TextAddedAfterTheFirstFrameKeepsItsCoverage)
+// Text at any pixel size, added before or after the blending pass's first
+// frame: each glyph's coverage is stb_truetype's bitmap of it at that size.
+TEST_P(AtlasTextDrawnAtSize, CoverageIsTheBitmapAtThatSize)
 {
   std::vector<uint8_t> bytes;
   GRPFILETTF ttf;
   stbtt_fontinfo info;
   ASSERT_NO_FATAL_FAILURE(LoadFont(bytes, ttf, info));
-  Draw(ttf.GetAtlas(), GetParam().text, GetParam().pixelSize, true);
+  Draw(ttf.GetAtlas(), GetParam().text, GetParam().pixelSize, GetParam().late);
   long oracleInk = 0, drawnInk = 0;
   int oracleGrey = 0, drawnGrey = 0;
   OracleCoverage(info, GetParam().text, GetParam().pixelSize, oracleInk, oracleGrey);
   DrawnCoverage(drawnInk, drawnGrey);
-  printf("%s at %d px: ink %ld (stb %ld), grey pixels %d (stb %d)\n", GetParam().text, GetParam().pixelSize,
-         drawnInk, oracleInk, drawnGrey, oracleGrey);
+  printf("%s at %d px%s: ink %ld (stb %ld), grey pixels %d (stb %d)\n", GetParam().text, GetParam().pixelSize,
+         GetParam().late ? " (late)" : "", drawnInk, oracleInk, drawnGrey, oracleGrey);
   EXPECT_GT(oracleGrey, 10);
   EXPECT_NEAR(drawnGrey, oracleGrey, oracleGrey * 0.1);
   EXPECT_NEAR((double)drawnInk, (double)oracleInk, oracleInk * 0.03);
 }
 
-INSTANTIATE_TEST_SUITE_P(Glyphs, AtlasTextDrawnLate,
-                         testing::Values(LATETEXT{"o", 64}, LATETEXT{"H", 64}, LATETEXT{"Ab", 64}));
+INSTANTIATE_TEST_SUITE_P(Glyphs, AtlasTextDrawnAtSize,
+                         testing::Values(TEXTAT{"o", 64, true}, TEXTAT{"H", 32, true}, TEXTAT{"Ab", 48, true},
+                                         TEXTAT{"o", 64, false}, TEXTAT{"H", 32, false},
+                                         TEXTAT{"Ab", 48, false}));
