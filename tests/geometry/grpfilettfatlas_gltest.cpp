@@ -25,40 +25,51 @@ class AtlasTextDrawn : public RENDERERFIXTURE
 {
 protected:
   // The atlas element of text at pixelSize on an object of the scene, one
-  // mesh unit one window pixel, its y (rows down) turned up; a blending
-  // pass beside the main pass. Late: the text comes after the passes' first
-  // frame.
-  void Draw(GRPFILETTF::ATLAS* atlas, const char* text, int32_t pixelSize, bool late = false)
+  // mesh unit one window pixel, its y (rows down) turned up, the top of its
+  // line at window row top.
+  void Place(GRPFILETTF::ATLAS* atlas, const char* text, int32_t pixelSize, int top)
   {
-    GRPPASS* blending = scene->CreatePass("blending", 200, true);
-    renderer->SetClearColor(WHITE);
-    if (late)
-      Frame();
     GRPELEMENT* element = atlas->CreateTextElement(text, pixelSize);
     ASSERT_NE(element, nullptr);
     const float unitsPerPixel = 10.0f * std::tan(27.0f * 3.14159265f / 180.0f) / 128.0f;
     GRPNODE* node = element->GetNode();
     node->SetScale(unitsPerPixel, -unitsPerPixel, unitsPerPixel);
-    node->SetPosition((PENX - 128) * unitsPerPixel, (TOPROW - 128) * unitsPerPixel, 0.0f);
+    node->SetPosition((PENX - 128) * unitsPerPixel, (top - 128) * unitsPerPixel, 0.0f);
     GRPOBJECT* object = new GRPOBJECT();
     object->AddNode(node);
     object->AddElement(element);
     scene->AddObject(object);
+  }
+
+  // The text at TOPROW with a blending pass beside the main pass, read back.
+  // Late: the text comes after the passes' first frame. Twice: a second copy
+  // at lateTop comes after the first frame.
+  void Draw(GRPFILETTF::ATLAS* atlas, const char* text, int32_t pixelSize, bool late = false, int lateTop = 0)
+  {
+    GRPPASS* blending = scene->CreatePass("blending", 200, true);
+    renderer->SetClearColor(WHITE);
+    if (!late)
+      Place(atlas, text, pixelSize, TOPROW);
+    Frame();
+    if (late)
+      Place(atlas, text, pixelSize, TOPROW);
+    if (lateTop)
+      Place(atlas, text, pixelSize, lateTop);
     // The blending pass takes its elements over when it next draws.
     Frame();
-    Frame("atlas_text_H64.png");
-    EXPECT_EQ(blending->GetDrawList()->count, 1u);
+    Frame("atlas_text.png");
+    EXPECT_EQ(blending->GetDrawList()->count, lateTop ? 2u : 1u);
     pixels = GLTESTWINDOW::ReadPixels(0, 0, GLTESTWINDOW::WIDTH, GLTESTWINDOW::HEIGHT);
   }
   // Ink (0 white .. 255 black) of window pixel x, y.
   int Ink(int x, int y) const { return 255 - pixels[(size_t)(y * GLTESTWINDOW::WIDTH + x) * 4]; }
 
-  // Ink of the whole window and its partly covered pixels.
-  void DrawnCoverage(long& ink, int& grey) const
+  // Ink of window rows from .. to - 1 and their partly covered pixels.
+  void DrawnCoverage(long& ink, int& grey, int from = 0, int to = GLTESTWINDOW::HEIGHT) const
   {
     ink = 0;
     grey = 0;
-    for (int y = 0; y < GLTESTWINDOW::HEIGHT; y++)
+    for (int y = from; y < to; y++)
       for (int x = 0; x < GLTESTWINDOW::WIDTH; x++)
       {
         int c = Ink(x, y);
@@ -98,13 +109,18 @@ void OracleCoverage(const stbtt_fontinfo& info, const char* text, int32_t pixelS
   }
 }
 
-struct LATETEXT
+struct TEXTAT
 {
   const char* text;
   int32_t pixelSize;
+  bool late;
 };
 
-class AtlasTextDrawnLate : public AtlasTextDrawn, public testing::WithParamInterface<LATETEXT>
+class AtlasTextDrawnAtSize : public AtlasTextDrawn, public testing::WithParamInterface<TEXTAT>
+{
+};
+
+class AtlasTextDrawnLateAndEarly : public AtlasTextDrawnAtSize
 {
 };
 } // namespace
@@ -161,25 +177,53 @@ TEST_F(AtlasTextDrawn, GlyphAtItsBoxWithItsCoverage)
   EXPECT_NEAR((double)drawnInk, (double)oracleInk, oracleInk * 0.03);
 }
 
-// Text added after the blending pass's first frame is blended as text added
-// before it: each glyph's coverage is stb_truetype's.
-TEST_P(AtlasTextDrawnLate, TextAddedAfterTheFirstFrameKeepsItsCoverage)
+// Text added before or after the blending pass's first frame: at the atlas's
+// own 64 px each glyph's coverage is stb_truetype's bitmap of it.
+TEST_P(AtlasTextDrawnAtSize, CoverageIsTheBitmapAtThatSize)
 {
   std::vector<uint8_t> bytes;
   GRPFILETTF ttf;
   stbtt_fontinfo info;
   ASSERT_NO_FATAL_FAILURE(LoadFont(bytes, ttf, info));
-  Draw(ttf.GetAtlas(), GetParam().text, GetParam().pixelSize, true);
+  Draw(ttf.GetAtlas(), GetParam().text, GetParam().pixelSize, GetParam().late);
   long oracleInk = 0, drawnInk = 0;
   int oracleGrey = 0, drawnGrey = 0;
   OracleCoverage(info, GetParam().text, GetParam().pixelSize, oracleInk, oracleGrey);
   DrawnCoverage(drawnInk, drawnGrey);
-  printf("%s at %d px: ink %ld (stb %ld), grey pixels %d (stb %d)\n", GetParam().text, GetParam().pixelSize,
-         drawnInk, oracleInk, drawnGrey, oracleGrey);
+  printf("%s at %d px%s: ink %ld (stb %ld), grey pixels %d (stb %d)\n", GetParam().text, GetParam().pixelSize,
+         GetParam().late ? " (late)" : "", drawnInk, oracleInk, drawnGrey, oracleGrey);
   EXPECT_GT(oracleGrey, 10);
   EXPECT_NEAR(drawnGrey, oracleGrey, oracleGrey * 0.1);
   EXPECT_NEAR((double)drawnInk, (double)oracleInk, oracleInk * 0.03);
 }
 
-INSTANTIATE_TEST_SUITE_P(Glyphs, AtlasTextDrawnLate,
-                         testing::Values(LATETEXT{"o", 64}, LATETEXT{"H", 64}, LATETEXT{"Ab", 64}));
+INSTANTIATE_TEST_SUITE_P(Glyphs, AtlasTextDrawnAtSize,
+                         testing::Values(TEXTAT{"o", 64, true}, TEXTAT{"H", 64, true}, TEXTAT{"Ab", 64, true},
+                                         TEXTAT{"o", 64, false}, TEXTAT{"H", 64, false},
+                                         TEXTAT{"Ab", 64, false}));
+
+// At any size, a copy of the text added after the blending pass's first
+// frame is drawn as the copy added before it, whole rows below it: the
+// same ink and partly covered pixels (away from 64 px the atlas is sampled
+// on texel edges, so the two rows may round a few pixels differently).
+TEST_P(AtlasTextDrawnLateAndEarly, TextAddedAfterTheFirstFrameDrawsAsTextAddedBefore)
+{
+  std::vector<uint8_t> bytes;
+  GRPFILETTF ttf;
+  stbtt_fontinfo info;
+  ASSERT_NO_FATAL_FAILURE(LoadFont(bytes, ttf, info));
+  const int lateTop = 70, between = 78;
+  Draw(ttf.GetAtlas(), GetParam().text, GetParam().pixelSize, false, lateTop);
+  long earlyInk = 0, lateInk = 0;
+  int earlyGrey = 0, lateGrey = 0;
+  DrawnCoverage(earlyInk, earlyGrey, between, GLTESTWINDOW::HEIGHT);
+  DrawnCoverage(lateInk, lateGrey, 0, between);
+  printf("%s at %d px: ink %ld before the first frame, %ld after; grey pixels %d, %d\n", GetParam().text,
+         GetParam().pixelSize, earlyInk, lateInk, earlyGrey, lateGrey);
+  EXPECT_GT(earlyGrey, 10);
+  EXPECT_NEAR(lateGrey, earlyGrey, earlyGrey * 0.1);
+  EXPECT_NEAR((double)lateInk, (double)earlyInk, earlyInk * 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(Glyphs, AtlasTextDrawnLateAndEarly,
+                         testing::Values(TEXTAT{"o", 64, true}, TEXTAT{"H", 32, true}, TEXTAT{"Ab", 48, true}));
