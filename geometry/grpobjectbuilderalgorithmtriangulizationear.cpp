@@ -237,6 +237,7 @@ public:
     last = n ? n - 1 : -1;
     blocker.assign((size_t)n, UNTESTED);
     firstBlocked.assign((size_t)n, -1);
+    lastBlocker.assign((size_t)n, -1);
     untested.Fill(n);
     SortOrders();
     BuildGrid();
@@ -291,9 +292,11 @@ public:
     int32_t found = NOT_CONVEX;
     if (IsConvexCorner(p, copies[(size_t)r], copies[(size_t)s]))
     {
-      found = FindBlocker(EARTRIANGLE(p, copies[(size_t)s], copies[(size_t)r]), s, r);
+      const EARTRIANGLE ear(p, copies[(size_t)s], copies[(size_t)r]);
+      found = Blocks(ear, lastBlocker[(size_t)at], s, r) ? lastBlocker[(size_t)at] : FindBlocker(ear, s, r);
       if (found < 0)
         return true;
+      lastBlocker[(size_t)at] = found;
       blockedLinks.push_back(BLOCKEDLINK{at, firstBlocked[(size_t)found]});
       firstBlocked[(size_t)found] = (int32_t)blockedLinks.size() - 1;
     }
@@ -501,6 +504,12 @@ private:
     hasGrid = true;
   }
 
+  // Whether the point, a point left but the two given, blocks the ear.
+  bool Blocks(const EARTRIANGLE& ear, int32_t i, int32_t skipA, int32_t skipB) const
+  {
+    return i >= 0 && !removed[(size_t)i] && i != skipA && i != skipB && ear.Blocks(copies[(size_t)i]);
+  }
+
   // A corner whose neighbours or blocker changed is tested again.
   void Retest(int32_t i)
   {
@@ -550,6 +559,9 @@ private:
   };
   std::vector<int32_t> blocker;
   std::vector<int32_t> firstBlocked;
+  // Per corner, the point last found in its triangle: tried first when the
+  // corner is tested again, it often blocks the new triangle too.
+  std::vector<int32_t> lastBlocker;
   std::vector<BLOCKEDLINK> blockedLinks;
   POINTSET untested;
   int32_t side = 0;
