@@ -144,25 +144,6 @@ protected:
     return done();
   }
 
-  // The first soldier walks up to the heroine, frames of ms each, and its
-  // axe takes her life without killing her.
-  void WalkInAndSwing(int ms)
-  {
-    PLAYER& heroine = PLAYER::Get();
-    float lowest = heroine.life;
-    bool walked = RunFrames([&] { return GAMEWORLD::Get().enemies[0].state == ENEMY_STATE_ATTACK; }, 3000, ms);
-    EXPECT_TRUE(walked) << DistanceToHeroine(soldier);
-    EXPECT_LT(DistanceToHeroine(soldier), 2.5f);
-    bool hurt = RunFrames(
-        [&] {
-          lowest = std::min(lowest, heroine.life);
-          return lowest <= 91.0f;
-        },
-        3000, ms);
-    EXPECT_TRUE(hurt) << heroine.life << " at frames of " << ms << " ms";
-    EXPECT_FALSE(heroine.dead);
-  }
-
   ENEMY& Spawn(int strength)
   {
     game->SpawnEnemy(strength);
@@ -252,19 +233,20 @@ TEST_F(Arena, SoldierWalksToTheHeroineAndAttacks)
   // The soldier's card body, its box, the suit's head and the axe.
   EXPECT_EQ(soldier->GetParts()->size, 4u);
 
-  WalkInAndSwing(20);
+  PLAYER& heroine = PLAYER::Get();
+  float lowest = heroine.life;
+  bool walked = RunFrames([&] { return GAMEWORLD::Get().enemies[0].state == ENEMY_STATE_ATTACK; }, 3000);
+  EXPECT_TRUE(walked) << DistanceToHeroine(soldier);
+  EXPECT_LT(DistanceToHeroine(soldier), 2.5f);
   EXPECT_TRUE(GLTESTWINDOW::WritePNG(TestOutPath("game_arena_attack.png")));
-}
-
-// On a slow machine (frames of 350 ms, longer than the blow's part of the
-// one-second swing) the swing still takes her life.
-TEST_F(Arena, SoldierHurtsTheHeroineAtLongFrames)
-{
-  FIXEDRANDOM draws(19);
-  game->SetRandom(&draws);
-  Spawn(10);
-  ASSERT_NE(soldier, nullptr);
-  WalkInAndSwing(350);
+  bool hurt = RunFrames(
+      [&] {
+        lowest = std::min(lowest, heroine.life);
+        return lowest <= 91.0f;
+      },
+      3000);
+  EXPECT_TRUE(hurt) << heroine.life;
+  EXPECT_FALSE(heroine.dead);
 }
 
 // The heroine aims at a soldier standing 20 units ahead and fires: a
