@@ -184,14 +184,14 @@ void ENEMY::Step(ENEMYBODY& body, float frameMs, GAMERANDOM& random)
   switch (state)
   {
   case ENEMY_STATE_NEW:
-    swingArmed = false;
+    Disarm();
     state = ENEMY_STATE_APPROACH;
     break;
   case ENEMY_STATE_APPROACH:
     Approach(body, toHeroine, dist, frameMs, random);
     break;
   case ENEMY_STATE_CLOSE:
-    swingArmed = false;
+    Disarm();
     state = dist < REACH ? ENEMY_STATE_ATTACK : ENEMY_STATE_APPROACH;
     break;
   case ENEMY_STATE_ATTACK:
@@ -231,6 +231,19 @@ void ENEMY::Approach(ENEMYBODY& body, const GRPVECTOR& toHeroine, float dist, fl
   body.Walk(direction * ((float)pace * frameMs / 1000.0f));
 }
 
+void ENEMY::Disarm()
+{
+  swingArmed = false;
+  swingProgress = 1.0f;
+}
+
+bool ENEMY::InStrikeWindow(float p) const
+{
+  // A frame inside 40 % to 60 %, or one long frame that stepped over all of
+  // it: the blow does not depend on the frame rate.
+  return (p > 0.4f && p < 0.6f) || (swingProgress <= 0.4f && p >= 0.6f);
+}
+
 void ENEMY::Swing(ENEMYBODY& body, float dist)
 {
   body.PlayAnimation(ANIMATION_ATTACK);
@@ -239,7 +252,9 @@ void ENEMY::Swing(ENEMYBODY& body, float dist)
     swingArmed = true;
   if (body.IsAnimationFinished(ANIMATION_ATTACK))
     state = ENEMY_STATE_NEW;
-  if (!swingArmed || !(dist < REACH) || !(p > 0.4f && p < 0.6f))
+  bool strikes = InStrikeWindow(p);
+  swingProgress = p;
+  if (!swingArmed || !(dist < REACH) || !strikes)
     return;
   float elevation = body.GetElevationToHeroine();
   if (elevation > -30.0f && elevation < 30.0f)

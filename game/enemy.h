@@ -44,6 +44,8 @@ public:
   float speed = 2.0f;
   float attack = 10.0f;
   bool swingArmed = false;
+  // The attack's progress at the swing's last frame; 1 before its first.
+  float swingProgress = 1.0f;
   int state = ENEMY_STATE_NEW;
 
   // Life, speed and attack of a soldier of that strength.
@@ -65,6 +67,9 @@ public:
 private:
   void Approach(ENEMYBODY& body, const GRPVECTOR& toHeroine, float dist, float frameMs, GAMERANDOM& random);
   void Swing(ENEMYBODY& body, float dist);
+  void Disarm();
+  // Whether this frame's progress p reaches the blow's window.
+  bool InStrikeWindow(float p) const;
 };
 
 #endif

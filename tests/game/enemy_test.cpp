@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "game/enemy.h"
@@ -162,6 +163,52 @@ TEST(Enemy, SwingHitsOncePerArming)
   body.finished = true;
   e.Step(body, 16.0f, random);
   EXPECT_EQ(e.state, ENEMY_STATE_NEW);
+}
+
+// However long the frames, a swing hurts once when its progress passes the
+// 40 % to 60 % window; a frame inside the window is judged as it stands.
+TEST(Enemy, SwingHitsWhenAFrameStepsOverItsWindow)
+{
+  struct ROW
+  {
+    std::vector<float> progress;
+    std::vector<float> elevation;
+    float hurt;
+  };
+  const ROW rows[] = {
+      // Frames of a third of the swing (a slow machine): none lands inside.
+      {{0.0f, 0.35f, 0.7f, 1.05f}, {0.0f, 0.0f, 0.0f, 0.0f}, 10.0f},
+      {{0.0f, 0.3f, 0.65f, 1.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, 10.0f},
+      // One frame over the whole swing: armed at its start, then past the end.
+      {{0.0f, 1.2f}, {0.0f, 0.0f}, 10.0f},
+      // Exactly on the window's edges: 0.4 to 0.6 is stepped over.
+      {{0.0f, 0.4f, 0.6f}, {0.0f, 0.0f, 0.0f}, 10.0f},
+      // Out of the elevation when the window is stepped over: no blow.
+      {{0.0f, 0.35f, 0.7f}, {0.0f, 0.0f, 45.0f}, 0.0f},
+      // Inside the window out of the elevation, the next frame past it: no
+      // blow, as at a fast frame rate.
+      {{0.0f, 0.5f, 0.7f}, {0.0f, 45.0f, 0.0f}, 0.0f},
+      // Short frames: the one blow inside the window.
+      {{0.0f, 0.1f, 0.2f, 0.3f, 0.45f, 0.55f, 0.65f, 0.8f}, {0, 0, 0, 0, 0, 0, 0, 0}, 10.0f},
+  };
+  for (const ROW& row : rows)
+  {
+    TESTBODY body;
+    body.toHeroine = GRPVECTOR(1.0f, 0.0f, 0.0f);
+    SCRIPTEDRANDOM random({0});
+    ENEMY e = Built(ENEMY_STATE_CLOSE);
+    e.Step(body, 16.0f, random);
+    ASSERT_EQ(e.state, ENEMY_STATE_ATTACK);
+    std::string seen;
+    for (size_t i = 0; i < row.progress.size(); i++)
+    {
+      body.progress = row.progress[i];
+      body.elevation = row.elevation[i];
+      seen += " " + std::to_string(row.progress[i]);
+      e.Step(body, 500.0f, random);
+    }
+    EXPECT_FLOAT_EQ(body.hurt, row.hurt) << "progress" << seen;
+  }
 }
 
 TEST(Enemy, DiesOnceAndDropsItsCardOnce)
