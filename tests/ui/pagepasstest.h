@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "geometry/grpobjectbuilder.h"
 #include "graphics/grpcamera.h"
 #include "graphics/grpmateriallibrary.h"
 #include "graphics/grppassmanager.h"
@@ -44,10 +45,14 @@ protected:
     pass = dynamic_cast<GRPWIDGETPASS*>(scene->CreatePass("widget", 200, true));
     ASSERT_NE(pass, nullptr);
   }
+  // The renderer goes, then the libraries and the object builder with the
+  // fonts the words loaded.
   void TearDownWidgetPass()
   {
     delete renderer;
+    renderer = nullptr;
     GRPMATERIALLIBRARY::DelInstance();
+    GRPOBJECTBUILDER::DelInstance();
   }
 
   // One whole frame: cleared, then every scene rendered.

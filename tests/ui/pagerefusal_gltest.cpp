@@ -54,7 +54,8 @@ protected:
     Frame();
   }
 
-  // The frame's pixels; the renderer and the libraries go.
+  // The frame's pixels; the renderer, the libraries and the object builder
+  // (with its fonts) go.
   std::vector<uint8_t> Finish()
   {
     std::vector<uint8_t> pixels = PAGEPIXELS::Read();
