@@ -45,13 +45,17 @@ protected:
     pass = dynamic_cast<GRPWIDGETPASS*>(scene->CreatePass("widget", 200, true));
     ASSERT_NE(pass, nullptr);
   }
-  // The renderer goes, then the libraries and the object builder with the
-  // fonts the words loaded.
-  void TearDownWidgetPass()
+  // The renderer and the material library go.
+  void EndWidgetPass()
   {
     delete renderer;
     renderer = nullptr;
     GRPMATERIALLIBRARY::DelInstance();
+  }
+  // Then the object builder too, with the fonts the words loaded.
+  void TearDownWidgetPass()
+  {
+    EndWidgetPass();
     GRPOBJECTBUILDER::DelInstance();
   }
 
