@@ -72,9 +72,21 @@ bool GRPFONTMANAGER::LoadFont(const char16_t* path, const char16_t* name, const 
   return true;
 }
 
+std::string GRPFONTMANAGER::FolderPath()
+{
+  const char16_t* folder = PATHMANAGER::GetInstance()->GetPath(u"fonts");
+  return GRPSTRING(folder ? folder : u"").ConvertToStdString();
+}
+
+bool GRPFONTMANAGER::IsFolderLoaded()
+{
+  auto found = folders.find(FolderPath());
+  return found != folders.end() && found->second.loaded;
+}
+
 void GRPFONTMANAGER::LoadFontsFolder()
 {
-  if (folderLoaded)
+  if (IsFolderLoaded())
     return;
   const char16_t* folder = PATHMANAGER::GetInstance()->GetPath(u"fonts");
   KVECTOR<GRPSTRING*> list;
@@ -93,7 +105,7 @@ void GRPFONTMANAGER::LoadFontsFolder()
     wide.ConvertFromUTF8(name);
     RegisterFontFile(wide.Get());
   }
-  folderLoaded = true;
+  folders[FolderPath()].loaded = true;
 }
 
 bool GRPFONTMANAGER::RegisterFontFile(const char16_t* fileName)
@@ -114,6 +126,9 @@ bool GRPFONTMANAGER::RegisterFontFile(const char16_t* fileName)
   int32_t style = font->SetStyleFromName(subfamily.Get());
   std::string key = family.ConvertToStdString();
   std::string stem = FileStem(fileName);
+  FOLDER& folder = folders[FolderPath()];
+  std::map<std::string, std::string>& fileFamilies = folder.fileFamilies;
+  std::map<std::string, STYLEMAP>& families = folder.families;
   if (style == GRPFONT_STYLE_REGULAR && stem != key && !fileFamilies.count(stem))
     fileFamilies[stem] = key;
   auto found = families.find(key);
@@ -134,6 +149,11 @@ bool GRPFONTMANAGER::RegisterFontFile(const char16_t* fileName)
 GRPFONT* GRPFONTMANAGER::FindFont(const char16_t* family, int32_t style)
 {
   GRPSTRING key(family ? family : u"");
+  auto folder = folders.find(FolderPath());
+  if (folder == folders.end())
+    return nullptr;
+  std::map<std::string, STYLEMAP>& families = folder->second.families;
+  const std::map<std::string, std::string>& fileFamilies = folder->second.fileFamilies;
   auto found = families.find(key.ConvertToStdString());
   if (found == families.end())
   {
@@ -157,11 +177,10 @@ void GRPFONTMANAGER::Clear()
 {
   for (auto& entry : fonts)
     delete entry.second;
-  for (auto& family : families)
-    for (auto& entry : family.second)
-      delete entry.second;
+  for (auto& folder : folders)
+    for (auto& family : folder.second.families)
+      for (auto& entry : family.second)
+        delete entry.second;
   fonts.clear();
-  families.clear();
-  fileFamilies.clear();
-  folderLoaded = false;
+  folders.clear();
 }

@@ -19,8 +19,10 @@ enum GRPFONT_STYLE : int32_t
 };
 
 // The registry of the TrueType fonts of the "fonts" resource folder: fonts
-// by the name they were loaded under, and by lower-case family and style.
-// It belongs to the object builder, which makes and deletes it.
+// by the name they were loaded under, and by lower-case family and style
+// per fonts folder (the faces of the folder in use are found; those of a
+// folder used before stay until Clear). It belongs to the object builder,
+// which makes and deletes it.
 class GRPFONTMANAGER
 {
 public:
@@ -54,11 +56,12 @@ public:
   bool LoadFont(const char16_t* path, const char16_t* name, const GRPFONTATTRIBUTES* attributes);
   // Registers every file of the "fonts" folder once, in name order.
   void LoadFontsFolder();
-  // Registers the file under its lower-case family and its style; the
-  // first file of a family and style wins. A regular face's file name names
-  // its family too.
+  // Registers the file under its lower-case family and its style in the
+  // "fonts" folder; the first file of a family and style wins. A regular
+  // face's file name names its family too.
   bool RegisterFontFile(const char16_t* fileName);
-  bool IsFolderLoaded() const { return folderLoaded; }
+  // Whether the "fonts" folder in use has been scanned.
+  bool IsFolderLoaded();
   int32_t GetError() const { return error; }
   // Deletes the fonts, empties both maps and forgets the folder scan.
   void Clear();
@@ -66,11 +69,19 @@ public:
 private:
   GRPSTRING defaultFont;
   int32_t error = ERROR_NONE;
+  // The faces of one fonts folder.
+  struct FOLDER
+  {
+    std::map<std::string, STYLEMAP> families;
+    // File names of regular faces to their families.
+    std::map<std::string, std::string> fileFamilies;
+    bool loaded = false;
+  };
+  // The "fonts" folder in use, as its path.
+  static std::string FolderPath();
+
   FONTMAP fonts;
-  std::map<std::string, STYLEMAP> families;
-  // File names of regular faces to their families.
-  std::map<std::string, std::string> fileFamilies;
-  bool folderLoaded = false;
+  std::map<std::string, FOLDER> folders;
 };
 
 #endif

@@ -96,7 +96,11 @@ const FIXEDFACE CUBE[12] = {
 GRPOBJECTBUILDER* GRPOBJECTBUILDER::GetInstance()
 {
   if (!instance)
+  {
     instance = new (std::nothrow) GRPOBJECTBUILDER();
+    if (!instance)
+      KLOGSINK::Log("GRPOBJECTBUILDER::GetInstance", 4, "no memory for the object builder");
+  }
   return instance;
 }
 

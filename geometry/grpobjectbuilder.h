@@ -54,7 +54,7 @@ class GRPOBJECTBUILDER
 public:
   class ALGORITHM;
 
-  // Made on first call; null when it cannot be made.
+  // Made on first call; null (with one line) when it cannot be made.
   static GRPOBJECTBUILDER* GetInstance();
   static void DelInstance();
 

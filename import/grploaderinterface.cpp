@@ -112,7 +112,8 @@ void GRPLOADERINTERFACE::RemovePlane()
 bool GRPLOADERINTERFACE::Init()
 {
   RemovePlane();
-  GRPELEMENT* made = GRPOBJECTBUILDER::GetInstance()->CreatePlane(1, false);
+  GRPOBJECTBUILDER* builder = GRPOBJECTBUILDER::GetInstance();
+  GRPELEMENT* made = builder ? builder->CreatePlane(1, false) : nullptr;
   if (!made)
     return false;
   plane = made;

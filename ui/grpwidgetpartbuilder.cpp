@@ -257,8 +257,10 @@ GRPELEMENT* CreateBlurredBox(float w, float h, float sigma)
         coordinates.insert(coordinates.end(),
                            {FadeCoordinate(Covered(x, w, sigma) * Covered(y, h, sigma)), 0.0f, 0.0f});
       }
-  return GRPOBJECTBUILDER::GetInstance()->CreateElementFromArrays((int32_t)(positions.size() / 3), positions.data(),
-                                                                  normals.data(), coordinates.data());
+  GRPOBJECTBUILDER* builder = GRPOBJECTBUILDER::GetInstance();
+  return builder ? builder->CreateElementFromArrays((int32_t)(positions.size() / 3), positions.data(), normals.data(),
+                                                    coordinates.data())
+                 : nullptr;
 }
 } // namespace
 
@@ -322,10 +324,12 @@ void GRPWIDGETPARTBUILDER::BuildBackground(GRPWIDGET* widget)
   if (w <= 0 || h <= 0)
     return;
   PICTUREFRAME picture = PictureFrame(widget, w, h);
+  GRPOBJECTBUILDER* builder = GRPOBJECTBUILDER::GetInstance();
   GRPELEMENT* element =
-    kind == 4 ? BuildSpriteBackground(widget, material, w, h)
-              : GRPOBJECTBUILDER::GetInstance()->CreateRoundedRectangle(
-                  w, h, widget->GetStyleValue(GRPWIDGETSTYLE_BORDERRADIUS), picture.u, picture.v, picture.x, picture.y);
+    kind == 4  ? BuildSpriteBackground(widget, material, w, h)
+    : !builder ? nullptr
+               : builder->CreateRoundedRectangle(w, h, widget->GetStyleValue(GRPWIDGETSTYLE_BORDERRADIUS), picture.u,
+                                                 picture.v, picture.x, picture.y);
   GRPNODE* node = element ? PartNode(widget, 1) : nullptr;
   if (!node)
   {
@@ -432,9 +436,11 @@ void GRPWIDGETPARTBUILDER::BuildContentImage(GRPWIDGET* widget)
     return;
   widget->backgroundScaleX = w;
   widget->backgroundScaleY = h;
-  GRPELEMENT* element = GRPOBJECTBUILDER::GetInstance()->CreateRoundedRectangle(
-    w, h, widget->GetStyleValue(GRPWIDGETSTYLE_BORDERRADIUS), 1, -1, widget->backgroundOffsetX / w,
-    widget->backgroundOffsetY / h);
+  GRPOBJECTBUILDER* builder = GRPOBJECTBUILDER::GetInstance();
+  GRPELEMENT* element = builder ? builder->CreateRoundedRectangle(w, h, widget->GetStyleValue(GRPWIDGETSTYLE_BORDERRADIUS),
+                                                                  1, -1, widget->backgroundOffsetX / w,
+                                                                  widget->backgroundOffsetY / h)
+                                : nullptr;
   GRPNODE* node = element ? PartNode(widget, 2) : nullptr;
   if (!node)
   {
@@ -564,8 +570,11 @@ void GRPWIDGETPARTBUILDER::BuildBorder(GRPWIDGET* widget)
   float w = widget->GetDrawnWidth();
   float h = widget->GetBox()->height;
   PICTUREFRAME picture = PictureFrame(widget, w, h);
-  GRPELEMENT* element = GRPOBJECTBUILDER::GetInstance()->CreateRoundedRectangleBorder(
-    w, h, widget->GetStyleValue(GRPWIDGETSTYLE_BORDERRADIUS), stroke, mask, picture.u, picture.v, picture.x, picture.y);
+  GRPOBJECTBUILDER* builder = GRPOBJECTBUILDER::GetInstance();
+  GRPELEMENT* element =
+    builder ? builder->CreateRoundedRectangleBorder(w, h, widget->GetStyleValue(GRPWIDGETSTYLE_BORDERRADIUS), stroke,
+                                                    mask, picture.u, picture.v, picture.x, picture.y)
+            : nullptr;
   GRPNODE* node = element ? PartNode(widget, 5) : nullptr;
   if (!node)
   {
@@ -607,8 +616,11 @@ void GRPWIDGETPARTBUILDER::BuildOutline(GRPWIDGET* widget)
   float w = box->width + box->borderLeft + box->borderRight + 2 * offset;
   float h = box->height + box->borderTop + box->borderBottom + 2 * offset;
   PICTUREFRAME picture = PictureFrame(widget, w, h);
-  GRPELEMENT* element = GRPOBJECTBUILDER::GetInstance()->CreateRoundedRectangleBorder(
-    w, h, 0, widget->GetStyleValue(GRPWIDGETSTYLE_OUTLINEWIDTH), 15, picture.u, picture.v, picture.x, picture.y);
+  GRPOBJECTBUILDER* builder = GRPOBJECTBUILDER::GetInstance();
+  GRPELEMENT* element = builder ? builder->CreateRoundedRectangleBorder(w, h, 0,
+                                                                        widget->GetStyleValue(GRPWIDGETSTYLE_OUTLINEWIDTH),
+                                                                        15, picture.u, picture.v, picture.x, picture.y)
+                                : nullptr;
   GRPNODE* node = element ? PartNode(widget, 6) : nullptr;
   if (!node)
   {

@@ -287,7 +287,8 @@ bool GRPWIDGETPASS::Init()
   }
   if (camera)
     camera->SetPosition(0, 0, 1);
-  if (GRPFONTMANAGER* fonts = GRPOBJECTBUILDER::GetInstance()->GetFontManagerCreate())
+  GRPOBJECTBUILDER* builder = GRPOBJECTBUILDER::GetInstance();
+  if (GRPFONTMANAGER* fonts = builder ? builder->GetFontManagerCreate() : nullptr)
     fonts->LoadFontsFolder();
   for (auto& entry : pages)
   {

@@ -276,7 +276,8 @@ void GRPWIDGETTEXTPART::Update(GRPWIDGET* widget)
 
 GRPFONT* GRPWIDGETTEXTPART::GetFont(GRPWIDGET* widget)
 {
-  GRPFONTMANAGER* fonts = GRPOBJECTBUILDER::GetInstance()->GetFontManagerCreate();
+  GRPOBJECTBUILDER* builder = GRPOBJECTBUILDER::GetInstance();
+  GRPFONTMANAGER* fonts = builder ? builder->GetFontManagerCreate() : nullptr;
   if (!fonts)
     return nullptr;
   fonts->LoadFontsFolder();

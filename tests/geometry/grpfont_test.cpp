@@ -164,6 +164,46 @@ TEST(GrpFontManager, RegistersTheFolderByFamilyAndStyle)
   EXPECT_EQ(registry.FindFont(u"dejavu sans", 2), registry.FindFont(u"dejavu sans", 0));
 }
 
+// Two resource folders in turn (two pages of one program): each scan finds
+// its own folder's faces, and a folder scanned before keeps the fonts its
+// words hold.
+TEST(GrpFontManager, EachFontsFolderFindsItsOwnFaces)
+{
+  TESTFOLDER folder;
+  fs::path first = MakeFontsFolder();
+  fs::copy_file(std::string(LIBERATION) + "LiberationSans-Regular.ttf", first / "arial.ttf");
+  GRPFONTMANAGER registry;
+  registry.LoadFontsFolder();
+  GRPFONT* regular = registry.FindFont(u"arial", GRPFONT_STYLE_BOLD);
+  ASSERT_NE(regular, nullptr);
+  EXPECT_EQ(registry.FindFont(u"dejavu math tex gyre", 0), nullptr);
+
+  fs::path second = fs::current_path() / "second";
+  fs::create_directories(second / "fonts");
+  fs::copy_file(std::string(LIBERATION) + "LiberationSans-Regular.ttf", second / "fonts" / "arial.ttf");
+  fs::copy_file(std::string(LIBERATION) + "LiberationSans-Bold.ttf", second / "fonts" / "LiberationSans-Bold.ttf");
+  fs::copy_file(std::string(DEJAVU) + "DejaVuMathTeXGyre.ttf", second / "fonts" / "DejaVuMathTeXGyre.ttf");
+  PATHMANAGER::GetInstance()->SetBasePath(GRPSTRING(second.string().c_str()).Get());
+  PATHMANAGER::GetInstance()->AddPath(u"fonts");
+  EXPECT_FALSE(registry.IsFolderLoaded());
+  registry.LoadFontsFolder();
+  GRPFONT* math = registry.FindFont(u"dejavu math tex gyre", 0);
+  ASSERT_NE(math, nullptr);
+  EXPECT_EQ(math->GetFile().ConvertToStdString(), "DejaVuMathTeXGyre.ttf");
+  EXPECT_EQ(math->GetFileTTF()->GetUnitsPerEm(), 1000);
+  GRPFONT* bold = registry.FindFont(u"arial", GRPFONT_STYLE_BOLD);
+  ASSERT_NE(bold, nullptr);
+  EXPECT_EQ(bold->GetFile().ConvertToStdString(), "LiberationSans-Bold.ttf");
+
+  // Back in the first folder: its faces again, the same fonts.
+  PATHMANAGER::GetInstance()->SetBasePath(GRPSTRING((fs::current_path() / "resources").string().c_str()).Get());
+  PATHMANAGER::GetInstance()->AddPath(u"fonts");
+  registry.LoadFontsFolder();
+  EXPECT_EQ(registry.FindFont(u"arial", GRPFONT_STYLE_BOLD), regular);
+  EXPECT_EQ(registry.FindFont(u"dejavu math tex gyre", 0), nullptr);
+  EXPECT_EQ(regular->GetStyle(), GRPFONT_STYLE_REGULAR);
+}
+
 TEST(GrpFontManager, LoadFontByNameOnce)
 {
   TESTFOLDER folder;

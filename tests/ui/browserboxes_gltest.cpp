@@ -17,7 +17,6 @@
 #include <utility> // pair
 #include <vector>
 
-#include "geometry/grpobjectbuilder.h"
 #include "graphics/grpmateriallibrary.h"
 #include "graphics/grpnode.h"
 #include "tests/support/gltestwindow.h"
@@ -595,12 +594,7 @@ protected:
       ASSERT_NE(0, stbi_write_png((folder / picture.name).string().c_str(), 2, (int)picture.rgba.size() / 8, 4,
                                   picture.rgba.data(), 8));
   }
-  // The fonts the test's words loaded go with the object builder.
-  void TearDown() override
-  {
-    TearDownWidgetPass();
-    GRPOBJECTBUILDER::DelInstance();
-  }
+  void TearDown() override { TearDownWidgetPass(); }
 
   // The sources' root, three levels above the test data folder.
   static std::filesystem::path Root()

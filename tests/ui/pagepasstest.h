@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "geometry/grpobjectbuilder.h"
 #include "graphics/grpcamera.h"
 #include "graphics/grpmateriallibrary.h"
 #include "graphics/grppassmanager.h"
@@ -44,10 +45,18 @@ protected:
     pass = dynamic_cast<GRPWIDGETPASS*>(scene->CreatePass("widget", 200, true));
     ASSERT_NE(pass, nullptr);
   }
-  void TearDownWidgetPass()
+  // The renderer and the material library go.
+  void EndWidgetPass()
   {
     delete renderer;
+    renderer = nullptr;
     GRPMATERIALLIBRARY::DelInstance();
+  }
+  // Then the object builder too, with the fonts the words loaded.
+  void TearDownWidgetPass()
+  {
+    EndWidgetPass();
+    GRPOBJECTBUILDER::DelInstance();
   }
 
   // One whole frame: cleared, then every scene rendered.

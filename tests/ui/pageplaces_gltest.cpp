@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "foundation/grpobserver.h"
-#include "geometry/grpobjectbuilder.h"
 #include "graphics/grpcamera.h"
 #include "graphics/grpmateriallibrary.h"
 #include "graphics/grpnode.h"
@@ -64,12 +63,7 @@ class PAGEPLACES : public PAGEPASSTEST
 {
 protected:
   void SetUp() override { SetUpWidgetPass("pageplaces"); }
-  // The fonts the page's words loaded go with the object builder.
-  void TearDown() override
-  {
-    TearDownWidgetPass();
-    GRPOBJECTBUILDER::DelInstance();
-  }
+  void TearDown() override { TearDownWidgetPass(); }
 
   // The page made from the text, shown and drawn twice; its picture is saved.
   void Show(const std::string& body, const std::string& style)

@@ -37,7 +37,7 @@ protected:
   }
 
   // A fresh renderer, pass and page object: nothing of an earlier drawing
-  // (fonts, glyphs, materials) is left.
+  // (glyphs, materials) is left but the fonts.
   void Start()
   {
     StartWidgetPass();
@@ -54,11 +54,14 @@ protected:
     Frame();
   }
 
+  // The fonts the sweep's drawings loaded go with the object builder.
+  void TearDown() override { TearDownWidgetPass(); }
+
   // The frame's pixels; the renderer and the libraries go.
   std::vector<uint8_t> Finish()
   {
     std::vector<uint8_t> pixels = PAGEPIXELS::Read();
-    TearDownWidgetPass();
+    EndWidgetPass();
     return pixels;
   }
 };

@@ -130,11 +130,7 @@ protected:
     MakeRenderer();
   }
 
-  void TearDown() override
-  {
-    delete renderer;
-    GRPMATERIALLIBRARY::DelInstance();
-  }
+  void TearDown() override { TearDownWidgetPass(); }
 
   // The renderer, its scene with a red square and the pass showing the test
   // page, as a program makes them at its start.
