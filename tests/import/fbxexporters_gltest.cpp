@@ -69,11 +69,11 @@ bool CoveredMiddle(PIXEL& middle)
 }
 
 // One reader's load of a skin text in a classic scene of its own, seen
-// from 10 units in front of the quad.
+// from 6 units in front of the quad (about 40 pixels a unit).
 class DRAWNSKIN
 {
 public:
-  DRAWNSKIN(GLTESTWINDOW* window, const char* reader, const std::string& text) : view(window, 0.0f, 0.0f, 10.0f)
+  DRAWNSKIN(GLTESTWINDOW* window, const char* reader, const std::string& text) : view(window, 0.0f, 0.0f, 6.0f)
   {
     if (!view.ready)
       return;
@@ -89,7 +89,10 @@ public:
     object = loaded.release();
     view.scene->AddObject(object);
     const GRPVECTOR middle = Placed(GRPVECTOR(7.5f, -3.25f, 0.0f));
-    view.scene->GetCurrentCamera()->SetPosition(middle.x, middle.y, middle.z + 10.0f);
+    // The quad's corners wind clockwise seen from +z: it faces -z.
+    GRPCAMERA* camera = view.scene->GetCurrentCamera();
+    camera->SetPosition(middle.x, middle.y, middle.z - 6.0f);
+    camera->SetRotation(0.0f, 180.0f, 0.0f);
   }
 
   bool IsReady() const { return object != nullptr; }
@@ -116,9 +119,8 @@ private:
   // places the model.
   GRPVECTOR Placed(const GRPVECTOR& p)
   {
-    GRPMATRIX place = ClassicSceneInverse(object);
-    place.Inverse();
-    return place.TransformPoint(p);
+    GRPNODE* root = object->GetRootNode();
+    return root ? root->GetWorldMatrix()->TransformPoint(p) : p;
   }
 
   IMPORTSCENE view;
