@@ -5,7 +5,8 @@
 // scene through the skinning vertex program in one flat colour, both faces,
 // and a corner of a row against the drawing: where the camera shows the
 // corner a covered pixel lies within NEAR pixels, and a few pixels outwards
-// (away from the middle of what is drawn) is bare.
+// (away from the middle of what is drawn, and 30 and 60 degrees either
+// side) is bare.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -153,10 +154,16 @@ inline void ExpectCorner(SCENE& scene, const GRPVECTOR& place, const std::string
   PIXEL at = scene.Projected(place);
   float dx = at.x - middle.x, dy = at.y - middle.y, length = std::sqrt(dx * dx + dy * dy);
   ASSERT_GT(length, 2 * OUTWARDS) << what;
-  PIXEL outwards{at.x + dx * OUTWARDS / length, at.y + dy * OUTWARDS / length};
   EXPECT_TRUE(CoveredNear(at)) << what << ": nothing drawn near pixel " << at.x << ", " << at.y;
-  EXPECT_FALSE(Covered((int)std::floor(outwards.x), (int)std::floor(outwards.y)))
-      << what << ": drawn outwards of pixel " << at.x << ", " << at.y;
+  // Outwards of a corner (of less than 120 degrees) within 60 degrees
+  // either way is bare; beside a point on an edge it is not.
+  const float away = std::atan2(dy, dx), step = 3.14159265f / 6.0f;
+  for (int k = -2; k <= 2; k++)
+  {
+    PIXEL out{at.x + OUTWARDS * std::cos(away + k * step), at.y + OUTWARDS * std::sin(away + k * step)};
+    EXPECT_FALSE(Covered((int)std::floor(out.x), (int)std::floor(out.y)))
+        << what << ": drawn outwards of pixel " << at.x << ", " << at.y << " at " << 30 * k << " degrees";
+  }
 }
 } // namespace DRAWNSKIN
 
