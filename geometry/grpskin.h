@@ -18,8 +18,9 @@ const uint32_t GRPSKIN_MAX_BONES = 65;
 // Skinning deformer: deforms one element's mesh by bones on the GPU. Set-up
 // writes up to four bone indices and weights into every vertex record and
 // chooses the skinning program; before every draw Update works out three
-// matrices and SetUniforms sends them to the program. A cluster's index in the cluster list is its bone index.
-// Its going away (event 2) clears the element's skin.
+// matrices and SetUniforms sends them to the program. A cluster's index in
+// the cluster list is its bone index. Its going away (event 2) clears the
+// element's skin.
 class GRPSKIN : public GRPDEFORMER, public GRPOBSERVER, public GRPSUBJECT
 {
 public:

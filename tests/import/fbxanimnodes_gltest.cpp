@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/import/drawnskin.h"
 #include "tests/import/fbxanimrule.h"
@@ -18,9 +19,10 @@ class FbxAnimNodesDrawn : public GLTEST
 
 TEST_F(FbxAnimNodesDrawn, SkinnedVertexTakesTheFbxRule)
 {
-  for (const FBXANIMRULE::VERTEXROW& row : FBXANIMRULE::VertexRows(ImportFixture("fbx-anim-skin-without-bind-pose.fbx"),
-                                                                   ImportFixture("fbx-anim-five-weights.fbx"),
-                                                                   ImportFixture("fbx-anim-skin-geometric-translation.fbx")))
+  const std::vector<FBXANIMRULE::VERTEXROW> rows = FBXANIMRULE::VertexRows(
+      ImportFixture("fbx-anim-skin-without-bind-pose.fbx"), ImportFixture("fbx-anim-five-weights.fbx"),
+      ImportFixture("fbx-anim-skin-geometric-translation.fbx"));
+  for (const FBXANIMRULE::VERTEXROW& row : rows)
     for (const char* reader : {"GRPMODELFBX", "GRPFILE3DFBX"})
     {
       const std::string what = std::string(reader) + " " + row.what;
