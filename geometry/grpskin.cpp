@@ -168,11 +168,9 @@ bool GRPSKIN::Setup()
   return true;
 }
 
-bool GRPSKIN::SetUniforms(GRPSHADERPROGRAM* program)
+bool GRPSKIN::Update()
 {
-  // The clusters' matrices and bones place the vertices: a file without a
-  // bind pose skins as well.
-  if (!element || !program)
+  if (!element)
     return true;
   if (GRPNODE* node = element->GetNode())
   {
@@ -184,6 +182,15 @@ bool GRPSKIN::SetUniforms(GRPSHADERPROGRAM* program)
     rootMatrix.Inverse();
   }
   ComputeBoneMatrices();
+  return true;
+}
+
+bool GRPSKIN::SetUniforms(GRPSHADERPROGRAM* program)
+{
+  // The clusters' matrices and bones place the vertices: a file without a
+  // bind pose skins as well.
+  if (!element || !program)
+    return true;
   const GRPSHADERLOCATIONS& at = program->GetLocations();
   int32_t bones = (int32_t)(matrixCount < GRPSKIN_MAX_BONES ? matrixCount : GRPSKIN_MAX_BONES);
   if (at.boneRootMatrix != -1)

@@ -17,9 +17,10 @@ const uint32_t GRPSKIN_MAX_BONES = 65;
 
 // Skinning deformer: deforms one element's mesh by bones on the GPU. Set-up
 // writes up to four bone indices and weights into every vertex record and
-// chooses the skinning program; before every draw three matrix uniforms go
-// to the program. A cluster's index in the cluster list is its bone index.
-// Its going away (event 2) clears the element's skin.
+// chooses the skinning program; before every draw Update works out three
+// matrices and SetUniforms sends them to the program. A cluster's index in
+// the cluster list is its bone index. Its going away (event 2) clears the
+// element's skin.
 class GRPSKIN : public GRPDEFORMER, public GRPOBSERVER, public GRPSUBJECT
 {
 public:
@@ -32,6 +33,10 @@ public:
 
   int GetDeformerType() const override { return GRPSKIN_DEFORMER_TYPE; }
   bool Setup() override;
+  // The root matrix (the inverse of the element's model matrix) and every
+  // cluster's pose and bone matrices from the nodes as they stand.
+  bool Update() override;
+  // Sends the matrices of the last Update.
   bool SetUniforms(GRPSHADERPROGRAM* program) override;
   GRPSUBJECT* GetSubject() override { return this; }
   // Program, node preparation and root matrix only.

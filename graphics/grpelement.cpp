@@ -572,9 +572,14 @@ void GRPELEMENT::BindMaterial(GRPSHADERPROGRAM* overrideProgram)
 
 bool GRPELEMENT::SetDeformerUniforms(GRPSHADERPROGRAM* target)
 {
+  if (!target)
+    return true;
   for (uint32_t i = 0; i < deformers.size; i++)
     if (deformers.data[i])
+    {
+      deformers.data[i]->Update();
       deformers.data[i]->SetUniforms(target);
+    }
   return true;
 }
 

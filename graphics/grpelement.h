@@ -131,7 +131,8 @@ public:
   bool Draw(const GRPMATRIX* view, const GRPMATRIX* viewProjection, const GRPMATRIX* projection) override;
   bool DrawPass(const GRPMATRIX* view, const GRPMATRIX* viewProjection, const GRPMATRIX* projection,
                 GRPSHADERPROGRAM* overrideProgram) override;
-  // Each deformer sets its uniforms for the given program, in list order.
+  // Each deformer updates and sets its uniforms for the given program, in
+  // list order; nothing without a program.
   bool SetDeformerUniforms(GRPSHADERPROGRAM* target);
 
   // ---- geometry edits

@@ -81,8 +81,7 @@ TEST(FbxAnimNodes, SkinnedVerticesTakeTheFbxRule)
       GRPELEMENT* element = object.GetElements()->data[0];
       GRPSKIN* skin = dynamic_cast<GRPSKIN*>(element->GetSkin());
       ASSERT_TRUE(skin) << reader << " " << row.what;
-      GRPSHADERPROGRAM unlinked;
-      skin->SetUniforms(&unlinked);
+      skin->Update();
       const float* v = element->GetMesh()->GetVertexData();
       int32_t found = 0;
       for (int32_t i = 0; i < element->GetMesh()->GetVertexCount(); i++)

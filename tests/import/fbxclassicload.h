@@ -1,13 +1,20 @@
 #ifndef MOPRA_TESTS_IMPORT_FBXCLASSICLOAD_H
 #define MOPRA_TESTS_IMPORT_FBXCLASSICLOAD_H
 
-// FBX text through one of the classic readers, by name, into the object.
+// FBX text through one of the classic readers, by name, into the object,
+// and the loaded object posed at a time.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "geometry/grpanimationcontrol.h"
+#include "geometry/grpanimationlayer.h"
+#include "geometry/grpanimationstack.h"
+#include "graphics/grpnode.h"
 #include "graphics/grpobject.h"
 #include "import/grpfile3dfbx.h"
 #include "import/grpmodelfbx.h"
+#include "tests/support/fbxcurverule.h"
 
 inline GRPOBJECT* LoadClassic(const std::string& reader, std::string_view text, const char16_t* path,
                               GRPOBJECT* object)
@@ -21,6 +28,39 @@ inline GRPOBJECT* LoadClassic(const std::string& reader, std::string_view text, 
   GRPFILE3DFBX file;
   file.SetObject(object);
   return file.LoadText(text, path);
+}
+
+// Every layer of every take at that time, then every node's matrices.
+inline void PoseClassic(GRPOBJECT* object, double seconds)
+{
+  auto* control = dynamic_cast<GRPANIMATION::CONTROL*>(object->GetAnimationControl());
+  for (uint32_t s = 0; control && s < control->GetStacks()->values.size; s++)
+  {
+    GRPANIMATION::STACK* stack = control->GetStacks()->values.data[s];
+    for (uint32_t l = 0; l < stack->GetLayers()->size; l++)
+    {
+      stack->GetLayers()->data[l]->SetTime((int64_t)(seconds * FBXCURVERULE::TICKS_PER_SECOND));
+      stack->GetLayers()->data[l]->Update(0);
+    }
+  }
+  KVECTOR<GRPNODE*>* nodes = object->GetNodes();
+  for (uint32_t i = 0; i < nodes->size; i++)
+    nodes->data[i]->Update();
+  if (object->GetRootNode())
+    object->GetRootNode()->Update();
+  for (uint32_t i = 0; i < nodes->size; i++)
+    nodes->data[i]->UpdateWorldMatrix();
+}
+
+// The FBX scene's frame: the object's root node places the model.
+inline GRPMATRIX ClassicSceneInverse(GRPOBJECT* object)
+{
+  GRPMATRIX inverse;
+  inverse.SetIdentity();
+  if (object->GetRootNode())
+    inverse = *object->GetRootNode()->GetWorldMatrix();
+  inverse.Inverse();
+  return inverse;
 }
 
 #endif

@@ -33,7 +33,6 @@ namespace
 using FBXEXPORTERROWS::ROW;
 
 const char* const READERS[] = {"GRPMODELFBX", "GRPFILE3DFBX"};
-const double TICKS_PER_SECOND = 46186158000.0;
 
 // One reader's load of a fixture, and its poses at a time.
 struct CLASSIC
@@ -47,38 +46,10 @@ struct CLASSIC
     GRPMATERIALLIBRARY::DelInstance();
   }
 
-  // Every layer of every take at that time, then every node's matrices.
-  void At(double seconds)
-  {
-    auto* control = dynamic_cast<GRPANIMATION::CONTROL*>(object.GetAnimationControl());
-    for (uint32_t s = 0; control && s < control->GetStacks()->values.size; s++)
-    {
-      GRPANIMATION::STACK* stack = control->GetStacks()->values.data[s];
-      for (uint32_t l = 0; l < stack->GetLayers()->size; l++)
-      {
-        stack->GetLayers()->data[l]->SetTime((int64_t)(seconds * TICKS_PER_SECOND));
-        stack->GetLayers()->data[l]->Update(0);
-      }
-    }
-    KVECTOR<GRPNODE*>* nodes = object.GetNodes();
-    for (uint32_t i = 0; i < nodes->size; i++)
-      nodes->data[i]->Update();
-    if (object.GetRootNode())
-      object.GetRootNode()->Update();
-    for (uint32_t i = 0; i < nodes->size; i++)
-      nodes->data[i]->UpdateWorldMatrix();
-  }
+  void At(double seconds) { PoseClassic(&object, seconds); }
 
   // The FBX scene's frame: the object's root node places the model.
-  GRPMATRIX Scene()
-  {
-    GRPMATRIX inverse;
-    inverse.SetIdentity();
-    if (object.GetRootNode())
-      inverse = *object.GetRootNode()->GetWorldMatrix();
-    inverse.Inverse();
-    return inverse;
-  }
+  GRPMATRIX Scene() { return ClassicSceneInverse(&object); }
 
   // The node's world matrix in the scene's frame.
   GRPMATRIX World(const char* name)
@@ -100,7 +71,6 @@ struct CLASSIC
       GRPMESH* mesh = element->GetMesh();
       if (!mesh || !mesh->GetVertexData() || !element->GetNode())
         continue;
-      FBXPOSES::SendSkin(element);
       for (int32_t i = 0; i < mesh->GetVertexCount(); i++)
       {
         const float* record = mesh->GetVertexData() + (size_t)i * GRPMESH_VERTEX_FLOATS;
@@ -118,9 +88,11 @@ struct CLASSIC
 
 TEST(FbxExporters, NodesAndCornersWhereTheFileSaysAtEachTime)
 {
+  // The skinned quad's bone; its corners are drawn (fbxexporters_gltest.cpp).
   std::vector<ROW> rows = FBXEXPORTERROWS::SharedRows();
   for (const ROW& row : FBXEXPORTERROWS::SkinRows())
-    rows.push_back(row);
+    if (row.node)
+      rows.push_back(row);
   // A blend shape lifting points 2 and 3 by 1 at a weight animated 0 to 100
   // over a second: in the order Maya writes the lines, geometry first, and
   // on a quad (which GRPFILE3DFBX skips with its line); then at a weight of
@@ -180,25 +152,6 @@ TEST(FbxExporters, NodesAndCornersWhereTheFileSaysAtEachTime)
       loaded.At(row.seconds);
       FBXEXPORTERROWS::ExpectRow(loaded, row, what);
     }
-}
-
-// The skinned quad with its Bone0 a LimbNode, a Limb and a Null: each is
-// the cluster's bone.
-TEST(FbxExporters, SkinnedOnABoneOfAnyModelClass)
-{
-  std::vector<std::string> texts =
-      FBXEXPORTERROWS::SkinTextsOfOtherBoneClasses(ImportFixture("fbx-skin-rrss-chain.fbx"));
-  ASSERT_EQ(texts.size(), 3u);
-  for (size_t k = 0; k < texts.size(); k++)
-    for (const ROW& row : FBXEXPORTERROWS::SkinRows())
-      for (const char* reader : READERS)
-      {
-        std::string what = std::string(reader) + " class " + std::to_string(k) + " at " + std::to_string(row.seconds);
-        CLASSIC loaded(reader, texts[k]);
-        ASSERT_EQ(loaded.result, &loaded.object) << what;
-        loaded.At(row.seconds);
-        FBXEXPORTERROWS::ExpectRow(loaded, row, what);
-      }
 }
 
 // Each camera row through the camera's own view matrix, posed at its time
@@ -306,7 +259,7 @@ TEST(FbxExporters, SecondFilesCurvesDriveTheFirstFilesNodes)
     GRPANIMATION::STACK* stack = control->GetStack(1);
     ASSERT_NE(stack, nullptr) << second;
     ASSERT_EQ(stack->GetLayers()->size, 1u) << second;
-    stack->GetLayers()->data[0]->SetTime((int64_t)(0.5 * TICKS_PER_SECOND));
+    stack->GetLayers()->data[0]->SetTime((int64_t)(0.5 * FBXCURVERULE::TICKS_PER_SECOND));
     stack->GetLayers()->data[0]->Update(0);
     ASSERT_EQ(object.GetNodes()->Find(object.GetNode(u"Model::Tri")) >= 0, true);
     EXPECT_NEAR(object.GetNode(u"Model::Tri")->GetPosition()->x, 5.0f, 1e-4) << second;

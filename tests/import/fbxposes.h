@@ -30,7 +30,6 @@
 #include "graphics/grpmesh.h"
 #include "graphics/grpnode.h"
 #include "graphics/grpobject.h"
-#include "graphics/grpshaderprogram.h"
 
 namespace FBXPOSES
 {
@@ -159,20 +158,9 @@ inline GRPVECTOR Morphed(GRPELEMENT* element, const float* record)
   return p;
 }
 
-// The element's skin matrices sent as before a draw (to a program not
-// linked), for ClassicVertex.
-inline void SendSkin(GRPELEMENT* element)
-{
-  if (GRPSKIN* skin = dynamic_cast<GRPSKIN*>(element->GetSkin()))
-  {
-    GRPSHADERPROGRAM unlinked;
-    skin->SetUniforms(&unlinked);
-  }
-}
-
 // Vertex i of the element where it is drawn: skinned ones as modelMat x
 // boneRootMatrix x the sum of w x bone x pose x position, with the skin's
-// matrices as last sent (GRPSKIN::SetUniforms); morph offsets first.
+// matrices as last updated (GRPSKIN::Update); morph offsets first.
 inline GRPVECTOR ClassicVertex(GRPELEMENT* element, int32_t i)
 {
   GRPNODE* node = element->GetNode();
@@ -264,7 +252,8 @@ inline void ClassicRows(GRPOBJECT* object, const std::string& prefix, std::vecto
     GRPMESH* mesh = element->GetMesh();
     if (!node || !mesh)
       continue;
-    SendSkin(element);
+    if (GRPSKIN* skin = dynamic_cast<GRPSKIN*>(element->GetSkin()))
+      skin->Update();
     int32_t count = mesh->GetVertexCount();
     for (int32_t i = 0; mesh->GetVertexData() && i < count; i += SampleStep(count))
     {
