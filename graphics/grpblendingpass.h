@@ -29,6 +29,8 @@ private:
   void TakeTransparent(KVECTOR<GRPDRAWABLE*>& taken);
   // A blending program for each drawable but atlas text.
   static void GiveBlendingPrograms(const KVECTOR<GRPDRAWABLE*>& drawables);
+  // One that left the passes is taken again when it comes back.
+  void Dropped(GRPDRAWABLE* drawable) override { mainPassNews.Forget(drawable); }
 
   GRPPASSFOLLOWER mainPassNews;
 };

@@ -95,6 +95,7 @@ bool GRPPASS::Add(GRPDRAWABLE* drawable)
 bool GRPPASS::Remove(GRPDRAWABLE* drawable)
 {
   KMUTEXLOCK guard(lock);
+  Dropped(drawable);
   if (!drawList || !drawList->Remove(drawable))
     return false;
   listChanges++;
@@ -153,6 +154,8 @@ bool GRPPASS::RemoveSubject(GRPSUBJECT* subject)
                                                                              : nullptr;
     drawable = element;
   }
+  if (drawable)
+    Dropped(drawable);
   return drawable && RemoveAll(drawable) > 0;
 }
 

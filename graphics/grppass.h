@@ -244,6 +244,9 @@ public:
   bool Notify(int event, GRPSUBJECT* subject) override;
 
 protected:
+  // Told under the lock of each drawable taken out of the passes (Remove,
+  // or the end of its subject), listed here or not.
+  virtual void Dropped(GRPDRAWABLE* drawable) {}
   // Unlinks every entry of the drawable and stops watching it, under the
   // pass's lock as Add and Remove; the count taken out.
   uint32_t RemoveAll(GRPDRAWABLE* drawable);

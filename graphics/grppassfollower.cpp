@@ -7,21 +7,23 @@ void GRPPASSFOLLOWER::TakeNews(GRPPASS* followed, KVECTOR<GRPDRAWABLE*>& added)
   added.size = 0;
   if (!followed)
     return;
-  if (followed == pass && followed->GetListChanges() == changes)
+  const uint64_t now = followed->GetListChanges();
+  if (followed == pass && now == changes)
     return;
+  KVECTOR<GRPDRAWABLE*> listed;
+  followed->GetDrawables(listed);
+  std::lock_guard<std::mutex> guard(lock);
   if (followed != pass)
     known.clear();
   pass = followed;
-  changes = followed->GetListChanges();
-  KVECTOR<GRPDRAWABLE*> listed;
-  followed->GetDrawables(listed);
-  std::unordered_set<GRPDRAWABLE*> now(listed.data, listed.data + listed.size);
+  changes = now;
   for (uint32_t i = 0; i < listed.size; i++)
-    if (listed.data[i] && !known.count(listed.data[i]))
-    {
+    if (listed.data[i] && known.insert(listed.data[i]).second)
       added.Add(listed.data[i]);
-      known.insert(listed.data[i]);
-    }
-  // Those gone from the list are new again when they come back.
-  known.swap(now);
+}
+
+void GRPPASSFOLLOWER::Forget(GRPDRAWABLE* drawable)
+{
+  std::lock_guard<std::mutex> guard(lock);
+  known.erase(drawable);
 }

@@ -2,6 +2,7 @@
 #define MOPRA_GRAPHICS_GRPPASSFOLLOWER_H
 
 #include <cstdint>
+#include <mutex>
 #include <unordered_set>
 
 #include "foundation/kvector.h"
@@ -12,8 +13,9 @@ class GRPPASS;
 // What a pass that draws from another pass's list (the scene's main pass)
 // has not taken yet: the drawables that list gained since the last look,
 // each once, so that what a loader adds while the scene runs is taken as
-// what was there at the first frame. Drawables that left the list are
-// forgotten, and taken again when they come back.
+// what was there at the first frame. A drawable taken stays known until the
+// pass hears that it left the passes (the scene's removal, or its end):
+// then it, or a new one made at its address, is taken when it comes back.
 class GRPPASSFOLLOWER
 {
 public:
@@ -21,10 +23,14 @@ public:
   // at the first look, or at the first look at another pass); nothing when
   // the list's members have not changed since the last look.
   void TakeNews(GRPPASS* followed, KVECTOR<GRPDRAWABLE*>& added);
+  // The drawable left the passes: no longer known.
+  void Forget(GRPDRAWABLE* drawable);
 
 private:
   GRPPASS* pass = nullptr;
   uint64_t changes = 0;
+  // A drawable may end on the thread that deletes it while the pass looks.
+  std::mutex lock;
   std::unordered_set<GRPDRAWABLE*> known;
 };
 

@@ -87,6 +87,8 @@ private:
   // Tells the receivers whether to read the cube, and binds it.
   void ShareDepthCube();
   bool Lists(GRPDRAWABLE* drawable);
+  // One that left the passes is taken again when it comes back.
+  void Dropped(GRPDRAWABLE* drawable) override { mainPassNews.Forget(drawable); }
 
   bool pointLightCube = false;
   GRPPASSFOLLOWER mainPassNews;

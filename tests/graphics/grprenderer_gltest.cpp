@@ -23,6 +23,7 @@
 #include "platform/grpfactory.h"
 #include "platform/moprafactory.h"
 #include "platform/pathmanager.h"
+#include "tests/graphics/recycledelement.h"
 #include "tests/graphics/rendererfixture.h"
 #include "tests/graphics/scenetools.h"
 #include "tests/support/gltestwindow.h"
@@ -283,6 +284,52 @@ TEST_F(RENDERER, DeletedElementsAreNotDrawn)
   Expect(128, 128, BLACK);
   Expect(179, 128, BLACK);
 }
+
+namespace
+{
+class RETURNINGGLASS : public RENDERERFIXTURE, public testing::WithParamInterface<COMEBACK>
+{
+protected:
+  // Green of opacity 0.5 at the middle of the view.
+  GRPELEMENT* Glass()
+  {
+    GRPELEMENT* glass = AddSquare(scene->GetMainPass(), 0.0f, 0.0f, 0.0f, GREEN, u"Diffuse", new RECYCLEDELEMENT());
+    glass->GetNode()->GetAttributes()->SetOpacity(0.5f);
+    glass->SetTransparent(true);
+    return glass;
+  }
+};
+} // namespace
+
+// Green of opacity 0.5 blended over the black background is half green (drawn
+// unblended it is full green, blended twice three quarters). The blending
+// pass takes the glass from the main pass at the first frame; it leaves the
+// passes and a glass comes back before the next: a new one made where the
+// deleted one lay, or the same one. The blending pass takes it, once (the
+// main pass draws before the blending pass takes: the frame after shows it).
+TEST_P(RETURNINGGLASS, AGlassBackInTheMainPassIsBlendedOnce)
+{
+  const COMEBACK& way = GetParam();
+  const GRPCOLOR half(0.0f, 0.5f, 0.0f, 1.0f);
+  GRPPASS* blending = scene->CreatePass("blending", 200, true);
+  GRPELEMENT* glass = Glass();
+  Frame();
+  EXPECT_EQ(blending->GetDrawList()->count, 1u);
+  EXPECT_EQ(scene->GetMainPass()->GetDrawList()->count, 0u);
+
+  const uintptr_t gone = reinterpret_cast<uintptr_t>(glass);
+  Leave(glass, way);
+  if (way.deleted && reinterpret_cast<uintptr_t>(Glass()) != gone)
+    GTEST_SKIP() << "the new glass was not made at the deleted one's address";
+  Frame();
+  Frame((std::string("renderer_glass_back_") + way.name + ".png").c_str());
+  EXPECT_EQ(blending->GetDrawList()->count, 1u);
+  EXPECT_EQ(scene->GetMainPass()->GetDrawList()->count, 0u);
+  Expect(128, 128, half);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, RETURNINGGLASS, testing::ValuesIn(COMEBACKS),
+                         [](const testing::TestParamInfo<COMEBACK>& info) { return std::string(info.param.name); });
 
 TEST_F(RENDERER, ALoaderThreadAddsWhileTheMainThreadDraws)
 {

@@ -15,6 +15,7 @@
 #include "graphics/grpshadowpass.h"
 #include "graphics/grpmesh.h"
 #include "graphics/grpviewport.h"
+#include "tests/graphics/recycledelement.h"
 #include "tests/graphics/rendererfixture.h"
 
 namespace
@@ -222,9 +223,11 @@ protected:
     return floor;
   }
 
-  void Cube(float x, float y, float z)
+  GRPELEMENT* Cube(float x, float y, float z, GRPELEMENT* made = nullptr)
   {
-    AddSquare(scene->GetMainPass(), x, y, z, RED)->SetMesh(CubeMesh());
+    GRPELEMENT* cube = AddSquare(scene->GetMainPass(), x, y, z, RED, u"Diffuse", made);
+    cube->SetMesh(CubeMesh());
+    return cube;
   }
 
   // The window pixel of a floor point under the camera at (cx, 0, height)
@@ -387,3 +390,50 @@ INSTANTIATE_TEST_SUITE_P(Lights, LATECASTERGL,
                                          LATECASTER{"directional", GRPLIGHT_TYPE_DIRECTIONAL,
                                                     GRPVECTOR(-4.0f, 0.0f, 8.0f), 6.0f, 2.0f, 12.0f}),
                          [](const testing::TestParamInfo<LATECASTER>& info) { return std::string(info.param.name); });
+
+namespace
+{
+class RETURNINGCASTERGL : public FLOORSHADOWGL, public testing::WithParamInterface<COMEBACK>
+{
+};
+} // namespace
+
+// The cube of half size 1 at (0, 0, 2) under a point light at (0, 0, 8)
+// shadows the floor at x = 1.5 (out to 8 / 5 of its corner's 3). It leaves
+// the main pass after two frames and a cube comes back before the next: a
+// new one made where the deleted one lay, or the same one. The cube back
+// casts, once: the shadow pass lists the floor and one cube.
+TEST_P(RETURNINGCASTERGL, ACubeBackInTheMainPassCastsOnce)
+{
+  const COMEBACK& way = GetParam();
+  const GRPVECTOR at(0.0f, 0.0f, 8.0f);
+  GRPLIGHT* light = scene->CreateLight();
+  light->SetPosition(at.x, at.y, at.z);
+  camera->SetPosition(0.0f, 0.0f, 20.0f);
+  GRPPASS* pass = AddTypedPass("shadows", 1);
+  Floor(12.0f);
+  GRPELEMENT* cube = Cube(0.0f, 0.0f, 2.0f, new RECYCLEDELEMENT());
+  Frame();
+  Frame();
+  int px = 0, py = 0;
+  FloorPixel(0.0f, 20.0f, 1.5f, 0.0f, &px, &py);
+  const double open = LitLevel(at, 12.0f, 1.5f, 0.0f) * 255;
+  ASSERT_NEAR(Red(px, py), open * 0.1, 3);
+
+  const uintptr_t gone = reinterpret_cast<uintptr_t>(cube);
+  Leave(cube, way);
+  if (way.deleted)
+  {
+    cube = Cube(0.0f, 0.0f, 2.0f, new RECYCLEDELEMENT());
+    if (reinterpret_cast<uintptr_t>(cube) != gone)
+      GTEST_SKIP() << "the new cube was not made at the deleted one's address";
+  }
+  Frame();
+  Frame((std::string("shadowpass_back_") + way.name + ".png").c_str());
+  EXPECT_EQ(pass->GetDrawList()->count, 2u);
+  EXPECT_TRUE(cube->GetProgram() == GRPSHADERLIBRARY::GetProgram(u"ShadowCastingDiffuse"));
+  EXPECT_NEAR(Red(px, py), open * 0.1, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, RETURNINGCASTERGL, testing::ValuesIn(COMEBACKS),
+                         [](const testing::TestParamInfo<COMEBACK>& info) { return std::string(info.param.name); });

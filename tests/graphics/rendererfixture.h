@@ -1,6 +1,7 @@
 #ifndef MOPRA_TESTS_GRAPHICS_RENDERERFIXTURE_H
 #define MOPRA_TESTS_GRAPHICS_RENDERERFIXTURE_H
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,26 @@ inline const GRPCOLOR GREEN(0.0f, 1.0f, 0.0f, 1.0f);
 inline const GRPCOLOR BLUE(0.0f, 0.0f, 1.0f, 1.0f);
 inline const GRPCOLOR BLACK(0.0f, 0.0f, 0.0f, 1.0f);
 inline const GRPCOLOR WHITE(1.0f, 1.0f, 1.0f, 1.0f);
+
+// How a square of the main pass leaves it between two frames and one comes
+// back: taken out by the scene (removed) or not, then deleted and a new
+// square made at its address, or its object added to the scene again.
+struct COMEBACK
+{
+  const char* name;
+  bool removed, deleted;
+};
+
+inline void PrintTo(const COMEBACK& way, std::ostream* out)
+{
+  *out << way.name;
+}
+
+inline const COMEBACK COMEBACKS[] = {
+  {"removedDeletedRemade", true, true},
+  {"deletedRemade", false, true},
+  {"removedAddedBack", true, false},
+};
 
 // A renderer on the test window with its one scene initialised as the
 // application does, seen by a free camera at (0, 0, 10) looking down -z
@@ -60,12 +81,13 @@ protected:
   }
 
   // A square of half-size 1 at (x, y, z) in the colour, drawn with the
-  // program, owned by the scene through an object put into the pass.
+  // program, owned by the scene through an object put into the pass; the
+  // element is the given one when there is one.
   GRPELEMENT* AddSquare(GRPPASS* pass, float x, float y, float z, const GRPCOLOR& color,
-                        const char16_t* program = u"Diffuse")
+                        const char16_t* program = u"Diffuse", GRPELEMENT* made = nullptr)
   {
     GRPOBJECT* object = new GRPOBJECT();
-    GRPELEMENT* element = object->CreateElement();
+    GRPELEMENT* element = made && object->AddElement(made) ? made : object->CreateElement();
     element->SetMesh(SquareMesh());
     element->GetNode()->SetPosition(x, y, z);
     element->GetNode()->GetAttributes()->SetDiffuseColor(color);
@@ -82,6 +104,24 @@ protected:
     GRPPASS* pass = scene->CreatePass("", priority, false);
     scene->AddPass(pass);
     return pass;
+  }
+
+  // The square leaves the scene's passes as the row says: taken out by the
+  // scene, and its object deleted or added to the scene again.
+  void Leave(GRPELEMENT* square, const COMEBACK& way)
+  {
+    GRPOBJECT* object = nullptr;
+    KVECTOR<GRPOBJECT*>* objects = scene->GetObjects();
+    for (uint32_t i = 0; i < objects->size && !object; i++)
+      if (objects->data[i] && objects->data[i]->GetElements()->Find(square) >= 0)
+        object = objects->data[i];
+    ASSERT_NE(object, nullptr);
+    if (way.removed)
+      scene->RemoveFromPasses(square);
+    if (way.deleted)
+      delete object;
+    else
+      scene->AddObject(object);
   }
 
   void Frame(const char* picture = nullptr)
