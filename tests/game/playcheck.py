@@ -138,12 +138,17 @@ def has_hand(image):
     return face >= 0.5 and name >= 30, "card face %.2f, %d name pixels" % (face, name)
 
 
-def check_played(path):
+def played(image):
     """A played hand: the experience is written, the hand is empty."""
-    image = load(path)
     exp, name = white_in(image, EXP, 235), white_in(image, NAME, 235)
-    print("%d experience pixels, %d name pixels" % (exp, name))
-    return 0 if exp >= 15 and name < 10 and not has_hand(image)[0] else 1
+    held = exp >= 15 and name < 10 and not has_hand(image)[0]
+    return held, "%d experience pixels, %d name pixels" % (exp, name)
+
+
+def check_played(path):
+    held, answer = played(load(path))
+    print(answer)
+    return 0 if held else 1
 
 
 def bar(image, y, colour):

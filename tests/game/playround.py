@@ -1,31 +1,32 @@
 #!/usr/bin/python3
 """Plays the round with soldiers as a person would, in one process so that a
-busy machine slows the player no more than the game. Every quarter of a
-second it looks at the window, places what it sees on the ground around the
-heroine and steers. The first soldiers walk at a fifth of her pace and a
-bullet kills one, so she keeps her distance:
+busy machine slows the player no more than the game. It looks at the window
+again as soon as it has acted on the last look (one connection to the
+display, kept open), places what it sees on the ground around the heroine
+and steers. The first soldiers walk at a fifth of her pace and a bullet
+kills one, so she keeps her distance:
   - a soldier too close (a wider berth when she is wounded): walk away from
     the soldiers near her;
   - a card on the ground with no soldier by it (none near when she is
-    wounded): walk onto it;
+    wounded), until one shows in her hand: walk onto it;
   - a soldier in range: aim at its feet and hold the fire button
     while the ammunition lasts (it refills only while the button is up);
-until the card shows in her hand.
+once a card shows in her hand, Space plays it, and she goes on fighting
+until the experience it gave is written and the hand is empty.
 
-Usage: playround.py WINDOW X Y SECONDS SHOT
+Usage: playround.py WINDOW X Y SECONDS HAND PLAYED
   WINDOW  the program's window id (xdotool), X Y its place on the screen
-  SHOT    where the last look at the window is saved
-Exit status 0 when a card came into the hand, 1 when the round ended or the
-time ran out first.
+  HAND    where the look that found a card in the hand is saved
+  PLAYED  where the look that found the hand played is saved (or the last)
+Exit status 0 when the hand was played, 1 when the round ended or the time
+ran out first; it prints what it reached.
 """
 import math
-import subprocess
 import sys
 import time
 
-from PIL import ImageGrab
-
 import playcheck
+import xscreen
 
 # Ground distances, in world units (a soldier attacks from 2.5).
 TOO_CLOSE = 4.5
@@ -36,7 +37,6 @@ CARD_REACH = 15.0
 IN_RANGE = 9.0
 UNDER_HER = 0.6
 LOW_AMMUNITION = 0.15
-TURN = 0.25        # seconds between looks
 
 # The arena camera orbits her at distance 10, 30 degrees down, with a
 # vertical field of 45 degrees on the 640 x 480 window, looking at her feet
@@ -72,23 +72,21 @@ def to_window(right, ahead):
 
 
 class Player:
-    """The pointer and the two buttons, pressed and released only on change."""
+    """The pointer and the two buttons over the window, pressed and released
+    only on change."""
 
-    def __init__(self, window):
-        self.window = window
+    def __init__(self, screen, x0, y0):
+        self.screen, self.x0, self.y0 = screen, x0, y0
         self.held = set()
 
-    def xdotool(self, *args):
-        subprocess.run(["xdotool"] + [str(a) for a in args], check=False)
-
     def point(self, x, y):
-        self.xdotool("mousemove", "--window", self.window, x, y)
+        self.screen.point(self.x0 + x, self.y0 + y)
 
     def hold(self, *buttons):
         for button in self.held - set(buttons):
-            self.xdotool("mouseup", button)
+            self.screen.button(button, False)
         for button in set(buttons) - self.held:
-            self.xdotool("mousedown", button)
+            self.screen.button(button, True)
         self.held = set(buttons)
 
 
@@ -114,13 +112,13 @@ def away(soldiers, reach=3.0):
     return to_window(right / length * reach, ahead / length * reach)
 
 
-def steer(player, image, firing):
+def steer(player, image, firing, want_cards):
     """One look's decision; answers whether she is firing now."""
     soldiers, cards = (on_ground(f) for f in playcheck.figures(image))
     wounded = playcheck.life(image) < 0.4
     close = [s for s in soldiers if s[0] < (TOO_CLOSE_WOUNDED if wounded else TOO_CLOSE)]
     clear = CARD_CLEAR_WOUNDED if wounded else CARD_CLEAR
-    cards = [c for c in cards if UNDER_HER < c[0] < CARD_REACH and
+    cards = [c for c in cards if want_cards and UNDER_HER < c[0] < CARD_REACH and
              all(math.hypot(s[1] - c[1], s[2] - c[2]) > clear for s in soldiers)]
     in_range = [s for s in soldiers if s[0] < IN_RANGE]
     # Keep firing until the bar is low, then let it fill up to a third.
@@ -142,24 +140,44 @@ def steer(player, image, firing):
 
 
 def main(argv):
-    window, x0, y0, seconds, shot = argv[1], int(argv[2]), int(argv[3]), float(argv[4]), argv[5]
-    player = Player(window)
+    window, x0, y0, seconds = argv[1], int(argv[2]), int(argv[3]), float(argv[4])
+    hand_shot, played_shot = argv[5], argv[6]
+    screen = xscreen.Screen.open()
+    if not screen:
+        print("no display", file=sys.stderr)
+        return 1
+    player = Player(screen, x0, y0)
+    screen.focus(int(window, 0))
     deadline = time.monotonic() + seconds
     firing = False
+    pressed = False
+    image = shown = None
     try:
         while time.monotonic() < deadline:
-            image = ImageGrab.grab(bbox=(x0, y0, x0 + 640, y0 + 480)).convert("RGB")
-            image.save(shot)
-            if playcheck.has_hand(image)[0]:
+            image = screen.grab(x0, y0, 640, 480)
+            # Each look acts on a frame not seen before.
+            pixels = image.tobytes()
+            if pixels == shown:
+                time.sleep(0.01)
+                continue
+            shown = pixels
+            if pressed and playcheck.played(image)[0]:
+                print("the hand was played")
                 return 0
+            if not pressed and playcheck.has_hand(image)[0]:
+                image.save(hand_shot)
+                print("a card came into the hand")
+                screen.key("space")
+                pressed = True
             if not playcheck.bars_shown(image):
-                print("the round ended", file=sys.stderr)
+                print("the round ended")
                 return 1
-            firing = steer(player, image, firing)
-            time.sleep(TURN)
+            firing = steer(player, image, firing, not pressed)
     finally:
         player.hold()
-    print("no card in the hand after %g s" % seconds, file=sys.stderr)
+        if image:
+            image.save(played_shot)
+    print("no hand played after %g s" % seconds, file=sys.stderr)
     return 1
 
 

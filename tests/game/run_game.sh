@@ -185,24 +185,31 @@ round_starts() {
 }
 
 # The soldiers come: she fights them (playround.py) until a card she walked
-# over shows in her hand. False when the soldiers won first.
-round_with_soldiers() {
-  /usr/bin/python3 "$here/playround.py" "$window" "$X" "$Y" 600 "$out/game_3_round.png" || return 1
-  pass "soldiers fell and a card came into the hand"
-}
-
-# Space plays the hand: the experience is written. False when the soldiers
-# killed her first: the game-over page shows, at once or once she has
-# fallen (a heroine going down under their blows plays no hand).
-play_hand() {
-  key space
-  if wait_for played 60 "$out/game_4_played.png"; then
-    pass "a played hand writes the experience"
-  elif wait_for endpage 120 "$out/game_4_fallen.png" gameover; then
-    return 1
-  else
-    fail "Space played no hand ($answer)"
+# over shows in her hand, plays it with Space and fights on until the
+# experience is written and the hand is empty. False when the soldiers won
+# first (the round ended, the game-over page shows).
+play_round() {
+  local reached ended
+  reached=$(/usr/bin/python3 "$here/playround.py" "$window" "$X" "$Y" 600 \
+    "$out/game_3_round.png" "$out/game_4_played.png")
+  ended=$?
+  case $reached in
+    *"came into the hand"*) pass "soldiers fell and a card came into the hand" ;;
+  esac
+  if [ "$ended" -eq 0 ]; then
+    answer=$(check played "$out/game_4_played.png")
+    pass "a played hand writes the experience ($answer)"
+    return 0
   fi
+  case $reached in
+    *"came into the hand"*)
+      # Played or not, a heroine going down under their blows ends on the
+      # game-over page.
+      wait_for endpage 120 "$out/game_4_fallen.png" gameover || fail "Space played no hand" ;;
+    *"round ended"*) ;;
+    *) fail "the round went on without a card in the hand" ;;
+  esac
+  return 1
 }
 
 # end_page NAME SECONDS [escape]: the end page shows; "exit" (or Escape)
@@ -239,7 +246,7 @@ for attempt in 1 2 3; do
     fail "run 1 did not reach the round"
     break
   fi
-  if round_with_soldiers && play_hand; then
+  if play_round; then
     end_page gameover 600 escape
     break
   fi
