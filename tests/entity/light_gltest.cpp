@@ -293,8 +293,9 @@ TEST_F(LightGL, WithoutAPointLightTheReceiverIsLitAndUnshadowed)
 }
 
 // FBX boxes of half size 1 (scaled to 0.5) cast their shadow on the floor
-// like the built-in cube: six quads (drawn as quads), and the same box with
-// its top and bottom made of triangles (drawn as triangles).
+// like the built-in cube: six quads (drawn as quads), the same box shown by a
+// frame without shadows first, and the box with its top and bottom made of
+// triangles (drawn as triangles).
 TEST_F(LightGL, QuadAndMixedModelsCastShadows)
 {
   MOPRA::PROGRAMLIBRARY::RegisterBuiltInPrograms();
@@ -302,11 +303,13 @@ TEST_F(LightGL, QuadAndMixedModelsCastShadows)
   {
     const char* file;
     int type;
+    bool shownBefore;
     const char* picture;
   } cases[] = {
-    {"quad-box.fbx", MOPRA::LIGHT::POINT, "light_shadow_quads_point.png"},
-    {"quad-box.fbx", MOPRA::LIGHT::SPOT, "light_shadow_quads_spot.png"},
-    {"mixed-box.fbx", MOPRA::LIGHT::POINT, "light_shadow_mixed_point.png"},
+    {"quad-box.fbx", MOPRA::LIGHT::POINT, false, "light_shadow_quads_point.png"},
+    {"quad-box.fbx", MOPRA::LIGHT::SPOT, false, "light_shadow_quads_spot.png"},
+    {"quad-box.fbx", MOPRA::LIGHT::POINT, true, "light_shadow_quads_shown_before.png"},
+    {"mixed-box.fbx", MOPRA::LIGHT::POINT, false, "light_shadow_mixed_point.png"},
   };
   TEXTUREFILES files;
   for (const auto& c : cases)
@@ -315,6 +318,14 @@ TEST_F(LightGL, QuadAndMixedModelsCastShadows)
     MODELFILES::WriteResource(c.file, MODELFILES::ReadFixture(c.file));
     MOPRA::OBJECT* box = MOPRA::MODEL::LoadModel(c.file, 0);
     ASSERT_TRUE(box);
+    if (c.shownBefore)
+    {
+      MOPRA::LIGHT::SetShadows(false);
+      MOPRA::SCENE plain;
+      plain.Init();
+      plain.Add(box);
+      plain.Update();
+    }
     MOPRA::LIGHT::SetShadows(true);
     MOPRA::SCENE scene;
     scene.Init();
