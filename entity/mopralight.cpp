@@ -59,7 +59,8 @@ void DrawCaster(ENTITY* part, bool geometric)
       model = node->GetWorldMatrix();
   }
   PROGRAM::SetMatrixAt(DepthProgram()->GetLocation(PROGRAM::LOCATION_MODEL), model.m);
-  part->GetMesh()->Draw();
+  // The depth program's geometry stage takes triangles.
+  part->GetMesh()->DrawTriangles();
 }
 } // namespace
 

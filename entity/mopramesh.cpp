@@ -28,6 +28,8 @@ struct MESH::STORAGE
   std::vector<uint32_t> indices;
   GRPGLVERTEXARRAY gl;
   bool uploaded = false;
+  // The index buffer holds, after the indices, the quads as triangles.
+  bool quadTriangles = false;
 
   STORAGE() = default;
   STORAGE(const STORAGE&) = delete;
@@ -45,6 +47,7 @@ struct MESH::STORAGE
       GRPGL::DeleteBuffer(&gl.indexBuffer);
     gl = GRPGLVERTEXARRAY();
     uploaded = false;
+    quadTriangles = false;
   }
 };
 
@@ -66,6 +69,16 @@ const int ATTRIBUTES[11][3] = {{0, 3, 0},  {1, 3, 3},  {2, 3, 6},  {3, 3, 9},  {
                                {6, 4, 18}, {7, 4, 22}, {8, 2, 26}, {9, 1, 28}, {10, 2, 29}};
 
 const float PI = 3.14159265358979f;
+
+// Quads a b c d (whole ones only) as the triangles a b c, a c d: the same
+// turning, so the same faces are culled.
+void AppendQuadTriangles(std::vector<uint32_t>& indices, size_t count)
+{
+  indices.reserve(count + count / 4 * 6);
+  for (size_t i = 0; i + 4 <= count; i += 4)
+    for (size_t corner : {0, 1, 2, 0, 2, 3})
+      indices.push_back(indices[i + corner]);
+}
 
 // One record with the fields a generator names; the rest 0.
 struct RECORD
@@ -321,12 +334,23 @@ void MESH::Upload()
   if (!storage)
     storage = std::make_shared<STORAGE>();
   storage->ReleaseGL();
-  GRPGL::CreateVertexArray(&storage->gl, GetVertices(), (intptr_t)vertexCount * VERTEX_BYTES, GetIndices(),
-                           (intptr_t)indexCount * 4);
+  std::vector<uint32_t> withTriangles;
+  const uint32_t* indices = GetIndices();
+  intptr_t indexBytes = (intptr_t)indexCount * 4;
+  if (drawMode == GL_QUADS)
+  {
+    withTriangles.assign(indices, indices + indexCount);
+    AppendQuadTriangles(withTriangles, indexCount);
+    indices = withTriangles.data();
+    indexBytes = (intptr_t)withTriangles.size() * 4;
+  }
+  GRPGL::CreateVertexArray(&storage->gl, GetVertices(), (intptr_t)vertexCount * VERTEX_BYTES, indices,
+                           indexBytes);
   // The vertex array keeps the attribute pointers: set once per upload.
   for (const int* attribute : ATTRIBUTES)
     GRPGL::SetMeshVertexAttrib((uint32_t)attribute[0], attribute[1], attribute[2]);
   storage->uploaded = true;
+  storage->quadTriangles = drawMode == GL_QUADS;
 }
 
 void MESH::Bind()
@@ -342,6 +366,21 @@ void MESH::Draw()
 {
   Bind();
   GRPGL::DrawElements(drawMode, (int32_t)indexCount, GL_UNSIGNED_INT);
+  GRPPROFILER::frame.triangles += indexCount / 3;
+}
+
+void MESH::DrawTriangles()
+{
+  if (drawMode != GL_QUADS)
+  {
+    Draw();
+    return;
+  }
+  // Uploaded before the mode became quads: upload again with the triangles.
+  if (storage && !storage->quadTriangles)
+    storage->uploaded = false;
+  Bind();
+  GRPGL::DrawElements(GL_TRIANGLES, (int32_t)(indexCount / 4 * 6), GL_UNSIGNED_INT, (intptr_t)indexCount * 4);
   GRPPROFILER::frame.triangles += indexCount / 3;
 }
 

@@ -67,6 +67,9 @@ public:
   // Draws with the current program; adds index count / 3 to the frame's
   // triangle counter.
   void Draw();
+  // Draw for programs whose geometry stage takes triangles: a quad mesh as
+  // two triangles per quad, any other as Draw.
+  void DrawTriangles();
   // Deletes the vertex array and both buffers now (the context must be
   // current); the data stays and the next draw uploads again.
   void ReleaseGLObjects();

@@ -236,7 +236,8 @@ bool PushScissor(bool push, int32_t left, int32_t bottom, int32_t right, int32_t
 void ResetScissor();
 
 // ---- draw calls, internal formats
-void DrawElements(uint32_t mode, int32_t count, uint32_t indexType);
+// firstByte: where the indices start in the bound index buffer.
+void DrawElements(uint32_t mode, int32_t count, uint32_t indexType, intptr_t firstByte = 0);
 void DrawArrays(uint32_t mode, int32_t count);
 void DrawArraysInstanced(uint32_t mode, int32_t first, int32_t count, int32_t instances);
 void SetInternalFormat(int32_t number, uint32_t format);

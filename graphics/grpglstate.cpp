@@ -474,11 +474,11 @@ void GRPGL::ResetScissor()
 }
 
 // ============================================================ draw calls, internal formats
-void GRPGL::DrawElements(uint32_t mode, int32_t count, uint32_t indexType)
+void GRPGL::DrawElements(uint32_t mode, int32_t count, uint32_t indexType, intptr_t firstByte)
 {
   if (!IsOnContextThread("GRPGL::DrawElements"))
     return;
-  glDrawElements(mode, count, indexType, nullptr);
+  glDrawElements(mode, count, indexType, (const void*)firstByte);
   GRPPROFILER::frame.drawCalls++;
 }
 

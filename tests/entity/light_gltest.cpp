@@ -7,14 +7,17 @@
 #include "entity/mopracamera.h"
 #include "entity/mopraentity.h"
 #include "entity/mopralight.h"
+#include "entity/mopramodel.h"
 #include "entity/mopranode.h"
 #include "entity/mopraobject.h"
 #include "entity/moprascene.h"
 #include "entity/moprascreensize.h"
 #include "graphics/grpgl.h"
 #include "graphics/mopraprogram.h"
+#include "graphics/mopraprogramlibrary.h"
 #include "tests/entity/entitygltest.h"
 #include "tests/entity/scenewindow.h"
+#include "tests/entity/texturefiles.h"
 #include "tests/support/gltestwindow.h"
 #include "tests/support/logcapture.h"
 
@@ -56,13 +59,15 @@ protected:
   }
 
   // A floor (half size 6, top at y = 0) receiving the light's shadows under
-  // a cube of half size 0.5 at (0, 2, 0), drawn once by the scene and saved.
-  // The floor has no material of its own, so it is lit as one made in code
-  // (shininess 32).
-  void DrawFloorUnderCube(MOPRA::SCENE& scene, MOPRA::LIGHT* light, const char* picture)
+  // a blocker of half size 0.5 at (0, 2, 0) (a cube when none is given),
+  // drawn once by the scene and saved. The floor has no material of its own,
+  // so it is lit as one made in code (shininess 32).
+  void DrawFloorUnderCube(MOPRA::SCENE& scene, MOPRA::LIGHT* light, const char* picture,
+                          MOPRA::OBJECT* blocker = nullptr)
   {
     MOPRA::OBJECT* floor = Slab(0, 0, 0, 6, 6);
-    MOPRA::OBJECT* blocker = MOPRA::OBJECT::CreateCube(nullptr);
+    if (!blocker)
+      blocker = MOPRA::OBJECT::CreateCube(nullptr);
     blocker->GetRootNode()->SetPosition(0, 2, 0);
     blocker->GetRootNode()->SetScale(0.5f);
     scene.Add(floor);
@@ -72,6 +77,41 @@ protected:
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     scene.Update();
     GLTESTWINDOW::WritePNG(TestOutPath(picture));
+  }
+
+  // An orbit camera 10 away, 30 degrees above the floor.
+  static MOPRA::CAMERA* LookAtTheFloor(MOPRA::SCENE& scene)
+  {
+    MOPRA::CAMERA* camera = scene.GetCurrentCamera();
+    camera->SetMode(MOPRA::CAMERA::ORBIT);
+    camera->SetAngles(-90, -30, 0);
+    camera->SetDistance(10);
+    return camera;
+  }
+
+  // Red of the floor at (x, 0, z).
+  static int FloorRed(MOPRA::CAMERA* camera, float x, float z)
+  {
+    int px, py;
+    SCENEWINDOW::Project(camera, x, 0, z, px, py);
+    uint8_t rgba[4];
+    GLTESTWINDOW::ReadPixel(px, py, rgba);
+    return rgba[0];
+  }
+
+  // Blinn-Phong of the receiver's grey 0.3 at (x, 0, z) lit from (0, height,
+  // 0): 0.3 x 0.3 + 0.3 N.L + 0.3 (N.H)^32.
+  static float LitFloor(MOPRA::CAMERA* camera, float x, float z, float height)
+  {
+    const GRPVECTOR eye = camera->GetPosition();
+    const float toLight[3] = {-x, height, -z}, toEye[3] = {eye.x - x, eye.y, eye.z - z};
+    const float lightLength = std::sqrt(toLight[0] * toLight[0] + toLight[1] * toLight[1] + toLight[2] * toLight[2]);
+    const float eyeLength = std::sqrt(toEye[0] * toEye[0] + toEye[1] * toEye[1] + toEye[2] * toEye[2]);
+    float half[3];
+    for (int i = 0; i < 3; i++)
+      half[i] = toLight[i] / lightLength + toEye[i] / eyeLength;
+    const float halfLength = std::sqrt(half[0] * half[0] + half[1] * half[1] + half[2] * half[2]);
+    return 0.09f + 0.3f * toLight[1] / lightLength + 0.3f * std::pow(half[1] / halfLength, 32.0f);
   }
 };
 } // namespace
@@ -182,10 +222,7 @@ TEST_F(LightGL, CubeMapHoldsDistanceOverTwentyFiveAndShadowDarkens)
     MOPRA::LIGHT::SetShadows(true);
     MOPRA::SCENE scene;
     scene.Init();
-    MOPRA::CAMERA* camera = scene.GetCurrentCamera();
-    camera->SetMode(MOPRA::CAMERA::ORBIT);
-    camera->SetAngles(-90, -30, 0);
-    camera->SetDistance(10);
+    MOPRA::CAMERA* camera = LookAtTheFloor(scene);
     MOPRA::LIGHT* light = new MOPRA::LIGHT(MOPRA::LIGHT::POINT);
     light->GetNode()->SetPosition(0, 5, 0);
     scene.AddLight(light);
@@ -212,29 +249,8 @@ TEST_F(LightGL, CubeMapHoldsDistanceOverTwentyFiveAndShadowDarkens)
     EXPECT_NEAR(depth[1024 * 512 + 512], 3.5f / 25.0f, 0.003f);
 
     // Under the blocker the floor gets ambient only; beside it, light too.
-    GRPMATRIX both;
-    both.Multiply(camera->GetProjectionMatrix(), camera->GetViewMatrix());
-    auto pixel = [&](float x, float z, uint8_t* rgba) {
-      GRPVECTOR clip = both.Transform(x, 0, z, 1.0f);
-      GLTESTWINDOW::ReadPixel((int)((clip.x / clip.w * 0.5f + 0.5f) * GLTESTWINDOW::WIDTH),
-                              (int)((clip.y / clip.w * 0.5f + 0.5f) * GLTESTWINDOW::HEIGHT), rgba);
-    };
-    uint8_t shaded[4], lit[4];
-    pixel(0, 0.2f, shaded);
-    pixel(2.5f, 0.2f, lit);
-    EXPECT_NEAR(shaded[0], 0.09f * 255, 3);
-    // Blinn-Phong of the light's grey 0.3: 0.3 x 0.3 + 0.3 N.L + 0.3 (N.H)^32.
-    const GRPVECTOR eye = camera->GetPosition();
-    const float p[3] = {2.5f, 0, 0.2f}, toLight[3] = {-p[0], 5 - p[1], -p[2]},
-                toEye[3] = {eye.x - p[0], eye.y - p[1], eye.z - p[2]};
-    const float lightLength = std::sqrt(toLight[0] * toLight[0] + toLight[1] * toLight[1] + toLight[2] * toLight[2]);
-    const float eyeLength = std::sqrt(toEye[0] * toEye[0] + toEye[1] * toEye[1] + toEye[2] * toEye[2]);
-    float half[3];
-    for (int i = 0; i < 3; i++)
-      half[i] = toLight[i] / lightLength + toEye[i] / eyeLength;
-    const float halfLength = std::sqrt(half[0] * half[0] + half[1] * half[1] + half[2] * half[2]);
-    const float level = 0.09f + 0.3f * toLight[1] / lightLength + 0.3f * std::pow(half[1] / halfLength, 32.0f);
-    EXPECT_NEAR(lit[0], level * 255, 3);
+    EXPECT_NEAR(FloorRed(camera, 0, 0.2f), 0.09f * 255, 3);
+    EXPECT_NEAR(FloorRed(camera, 2.5f, 0.2f), LitFloor(camera, 2.5f, 0.2f, 5) * 255, 3);
   }
 }
 
@@ -273,5 +289,57 @@ TEST_F(LightGL, WithoutAPointLightTheReceiverIsLitAndUnshadowed)
     uint8_t rgba[4];
     GLTESTWINDOW::ReadPixel(px, py, rgba);
     EXPECT_NEAR(rgba[0], level * 255, 3) << "floor at " << p[0] << ", " << p[2];
+  }
+}
+
+// FBX boxes of half size 1 (scaled to 0.5) cast their shadow on the floor
+// like the built-in cube: six quads (drawn as quads), the same box shown by a
+// frame without shadows first, and the box with its top and bottom made of
+// triangles (drawn as triangles).
+TEST_F(LightGL, QuadAndMixedModelsCastShadows)
+{
+  MOPRA::PROGRAMLIBRARY::RegisterBuiltInPrograms();
+  struct
+  {
+    const char* file;
+    int type;
+    bool shownBefore;
+    const char* picture;
+  } cases[] = {
+    {"quad-box.fbx", MOPRA::LIGHT::POINT, false, "light_shadow_quads_point.png"},
+    {"quad-box.fbx", MOPRA::LIGHT::SPOT, false, "light_shadow_quads_spot.png"},
+    {"quad-box.fbx", MOPRA::LIGHT::POINT, true, "light_shadow_quads_shown_before.png"},
+    {"mixed-box.fbx", MOPRA::LIGHT::POINT, false, "light_shadow_mixed_point.png"},
+  };
+  TEXTUREFILES files;
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.picture);
+    MODELFILES::WriteResource(c.file, MODELFILES::ReadFixture(c.file));
+    MOPRA::OBJECT* box = MOPRA::MODEL::LoadModel(c.file, 0);
+    ASSERT_TRUE(box);
+    if (c.shownBefore)
+    {
+      MOPRA::LIGHT::SetShadows(false);
+      MOPRA::SCENE plain;
+      plain.Init();
+      plain.Add(box);
+      plain.Update();
+    }
+    MOPRA::LIGHT::SetShadows(true);
+    MOPRA::SCENE scene;
+    scene.Init();
+    MOPRA::CAMERA* camera = LookAtTheFloor(scene);
+    MOPRA::LIGHT* light = new MOPRA::LIGHT(c.type);
+    light->GetNode()->SetPosition(0, 5, 0);
+    scene.AddLight(light);
+    while (glGetError() != GL_NO_ERROR)
+    {
+    }
+    DrawFloorUnderCube(scene, light, c.picture, box);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    // Under the box ambient only; beside it, light too.
+    EXPECT_NEAR(FloorRed(camera, 0, 0.2f), 0.09f * 255, 3);
+    EXPECT_NEAR(FloorRed(camera, 2.5f, 0.2f), LitFloor(camera, 2.5f, 0.2f, 5) * 255, 3);
   }
 }

@@ -122,8 +122,7 @@ TEST_F(TexturedModel, MaterialsOfOneNameInTwoFilesStayApart)
   // Each square (half size 3) 3.5 off the middle.
   a->GetRootNode()->SetPosition(-3.5f, 0, 0);
   b->GetRootNode()->SetPosition(3.5f, 0, 0);
-  // The squares only receive: a quad mesh (GL_QUADS) is no input for the
-  // depth program's triangle geometry stage.
+  // The squares only receive.
   for (MOPRA::OBJECT* object : {a, b})
   {
     object->SetProgram(MOPRA::ENTITY::GetShadowProgram(0));
