@@ -363,8 +363,13 @@ bool SNDOPENAL::IsAnyPlaying()
 {
   KMUTEXLOCK lock(mutex);
   for (int32_t i = 0; i < poolSize; i++)
-    if (voices[i]->IsPlaying())
+  {
+    SNDOPENALSOURCE* voice = voices[i];
+    // A stream plays until its handle says it is over, through a queue
+    // that ran dry and before its first start.
+    if (voice->IsStreamMark() ? voice->HasLiveInstance() : voice->IsPlaying())
       return true;
+  }
   return false;
 }
 

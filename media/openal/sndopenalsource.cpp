@@ -39,6 +39,14 @@ int SNDOPENALSOURCE::QueryState()
 
 void SNDOPENALSOURCE::Stop()
 {
+  Halt();
+  // A stopped stream is over; the manager's next Update takes the voice.
+  if (streamMark && instance)
+    instance->SetEnded(false);
+}
+
+void SNDOPENALSOURCE::Halt()
+{
   alSourceStop(source);
   active = false;
 }
@@ -65,6 +73,10 @@ bool SNDOPENALSOURCE::IsPlaying()
     return false;
   int state = QueryState();
   bool playing = state == AL_PLAYING || state == AL_PAUSED;
+  // A stream's voice also stops when its queue runs dry: only its handle
+  // tells that gap from the end.
+  if (streamMark)
+    return playing;
   active = playing;
   if (!playing && instance)
     instance->SetEnded(IsPaused());
@@ -164,7 +176,7 @@ void SNDOPENALSOURCE::ClearQueue()
 {
   // A looping source keeps its queue: OpenAL refuses to release it.
   alSourcei(source, AL_LOOPING, AL_FALSE);
-  Stop();
+  Halt(); // a stream that ran dry goes on
   // Every queued buffer leaves, played or not (an unqueue takes only the
   // played ones, and none of a voice that never started).
   alSourcei(source, AL_BUFFER, 0);

@@ -16,13 +16,15 @@ public:
   explicit SNDOPENALSOURCE(SNDOPENAL* manager);
   ~SNDOPENALSOURCE() override;
 
+  // Also ends the handle of a stream.
   void Stop() override;
   // A paused voice counts as playing.
   void Pause() override;
   // Resumes a paused source.
   void Play() override;
   void SetLoop(bool loop) override;
-  // Also notices the end of the sound and tells the play handle.
+  // Also notices the end of a sound that is no stream and tells the play
+  // handle (a stream's handle learns its end from the stream's Update).
   bool IsPlaying() override;
   bool IsStopped() override;
   bool IsPaused() override;
@@ -42,7 +44,8 @@ public:
   // Stops the voice and takes every buffer off its queue.
   void ClearQueue();
   // Started and stopped by itself: its whole queue has played. (Stop, and
-  // an IsPlaying that notices the end, clear the started flag.)
+  // an IsPlaying that notices the end of a sound that is no stream, clear
+  // the started flag.)
   bool HasRunDry();
   // The raw OpenAL gain.
   void SetGain(float gain);
@@ -59,6 +62,8 @@ private:
   bool valid = false;
 
   int QueryState();
+  // Stops the source and clears active; the handle is not told.
+  void Halt();
 };
 
 #endif

@@ -19,8 +19,7 @@ public:
   // Keeps the file (opened for streaming), takes its name and its format.
   void SetFile(SNDFILE* value) override;
   void Play() override;
-  // Asking notices the end of the queued sound (the manager then takes the
-  // voice back).
+  // The voice sounds now: false in a gap where the queue ran dry too.
   bool IsPlaying() override;
   // Nothing without a voice, bytes or a format; else one more buffer queued
   // and the duration grown by its length.

@@ -294,7 +294,8 @@ TEST_F(STREAMSOUND, StreamsAreHeardAtTheirRateWholeAndAfterAStoppedLoopingOneOnl
 namespace
 {
 // A line of a stream script: at the time (seconds), "play" (with the loop
-// flag), "stop", "stall" (the seconds as the file field) or "end".
+// flag), "stop", "stopall", "stophandle" (the latest play's handle),
+// "stall" or "starve" (the seconds as the file field) or "end".
 struct SCRIPTSTEP
 {
   double time;
@@ -409,16 +410,31 @@ double StartDelay(const std::string& path)
   return frames * 0.01;
 }
 
+// What the manager and the latest play's handle answered in one frame.
+struct ANSWER
+{
+  double time;
+  bool anyPlaying;
+  bool handlePlaying;
+};
+
 // The stream scripts of the stream tests' data on one manager: each frame of
 // 10 ms carries out the script's steps that are due, then steps every live
 // stream handle once (as a pass of the stream loop), runs the manager's
 // Update and renders 10 ms of mix. A stall renders its seconds with nothing
-// updated, as when the main thread pauses.
+// updated, as when the main thread pauses; while a stream starves the frames
+// go on but no handle is stepped, as when decoding falls behind.
 struct STREAMSCRIPT : STREAMSOUND
 {
   std::vector<SNDELEMENT*> streams;
   // The bound voices after each frame of the script.
   std::vector<int> bound;
+  SNDINSTANCE* handle = nullptr; // of the latest play
+  double starvedUntil = 0.0;
+  // When asking, every frame asks IsAnyPlaying and the handle's IsPlaying
+  // between the stream step and the manager's Update.
+  bool asking = false;
+  std::vector<ANSWER> answers;
 
   void MakeSounds()
   {
@@ -433,8 +449,24 @@ struct STREAMSCRIPT : STREAMSOUND
       count += BackEnd()->GetVoice(i)->GetElement() != nullptr;
     return count;
   }
+  double Now() { return (double)heard.left.size() / MIX_RATE; }
+  // The handle is still its voice's.
+  bool HandleLive()
+  {
+    for (int i = 0; handle && i < BackEnd()->GetPoolSize(); i++)
+      if (BackEnd()->GetVoice(i)->GetInstance() == handle)
+        return true;
+    return false;
+  }
+  void Ask()
+  {
+    bool any = manager->IsAnyPlaying();
+    answers.push_back({Now(), any, HandleLive() && handle->IsPlaying()});
+  }
   void StepStreams()
   {
+    if (Now() < starvedUntil - 1e-6)
+      return;
     for (SNDELEMENT* stream : streams)
     {
       SNDOPENALSOURCE* voice = ((SNDOPENALSTREAMELEMENT*)stream)->GetVoice();
@@ -448,6 +480,12 @@ struct STREAMSCRIPT : STREAMSOUND
     GRPSTRING name(step.file.c_str());
     if (step.action == "stall")
       Render((int)std::lround(std::atof(step.file.c_str()) * MIX_RATE));
+    else if (step.action == "starve")
+      starvedUntil = step.time + std::atof(step.file.c_str());
+    else if (step.action == "stopall")
+      manager->StopAll();
+    else if (step.action == "stophandle")
+      ASSERT_TRUE(HandleLive() && handle->Stop());
     else if (step.action == "stop")
       manager->StopSound(manager->FindSound(name.Get(), true));
     else if (step.action == "play")
@@ -457,12 +495,15 @@ struct STREAMSCRIPT : STREAMSOUND
       if (std::find(streams.begin(), streams.end(), stream) == streams.end())
         streams.push_back(stream);
       stream->SetLoop(step.loop != 0);
-      EXPECT_NE(manager->PlaySound(stream), nullptr) << step.action << " " << step.file << " at " << step.time;
+      handle = manager->PlaySound(stream);
+      EXPECT_NE(handle, nullptr) << step.action << " " << step.file << " at " << step.time;
     }
   }
   void Frame()
   {
     StepStreams();
+    if (asking)
+      Ask();
     manager->Update();
     Render(STEP);
   }
@@ -475,7 +516,7 @@ struct STREAMSCRIPT : STREAMSOUND
     std::vector<SCRIPTSTEP> steps = ReadScript(std::string(MOPRA_TEST_DATA) + "/streams/" + script);
     ASSERT_FALSE(steps.empty());
     size_t next = 0;
-    for (double now = 0.0; now < steps.back().time - 1e-6; now = (double)heard.left.size() / MIX_RATE)
+    for (double now = 0.0; now < steps.back().time - 1e-6; now = Now())
     {
       for (; next < steps.size() && steps[next].time <= now + 1e-6; next++)
         Carry(steps[next]);
@@ -485,7 +526,60 @@ struct STREAMSCRIPT : STREAMSOUND
     for (int frames = 0; BoundVoices() > 0 && frames < 3000; frames++)
       Frame();
   }
+  // Closes the manager and forgets the run, for the next case.
+  void Reset()
+  {
+    Close();
+    heard.left.clear();
+    streams.clear();
+    bound.clear();
+    answers.clear();
+    handle = nullptr;
+    starvedUntil = 0.0;
+  }
 };
+
+// Where the answers must say that a sound plays, in seconds from the first
+// play; a span to below 0 runs to the end of the sound heard.
+struct PLAYINGSPAN
+{
+  double from;
+  double to;
+};
+
+// Frames this near an edge of a span are not judged.
+const double ANSWER_EDGE = 0.03;
+
+// Each answer inside a span says playing, the manager's and the handle's;
+// each one outside every span says not playing. The wrong ones are counted,
+// the first of each kind named.
+void ExpectAnswers(const std::vector<ANSWER>& answers, const std::vector<PLAYINGSPAN>& spans, double end)
+{
+  ASSERT_FALSE(answers.empty());
+  int wrong[2] = {0, 0};   // the manager's, the handle's
+  double first[2] = {-1.0, -1.0};
+  for (const ANSWER& answer : answers)
+  {
+    bool inside = false, near = false;
+    for (const PLAYINGSPAN& span : spans)
+    {
+      double to = span.to < 0.0 ? end : span.to;
+      inside = inside || (answer.time >= span.from + ANSWER_EDGE && answer.time <= to - ANSWER_EDGE);
+      near = near || (answer.time > span.from - ANSWER_EDGE && answer.time < to + ANSWER_EDGE);
+    }
+    if (!inside && near)
+      continue;
+    const bool given[2] = {answer.anyPlaying, answer.handlePlaying};
+    for (int i = 0; i < 2; i++)
+    {
+      if (given[i] != inside && wrong[i]++ == 0)
+        first[i] = answer.time;
+    }
+  }
+  EXPECT_EQ(wrong[0], 0) << "IsAnyPlaying wrong from " << first[0] << " s";
+  EXPECT_EQ(wrong[1], 0) << "the handle's IsPlaying wrong from " << first[1] << " s";
+  EXPECT_GT(answers.back().time, end + ANSWER_EDGE); // asked after the end too
+}
 } // namespace
 
 // A stream stopped and played again in one frame starts anew on one voice:
@@ -552,9 +646,63 @@ TEST_F(STREAMSCRIPT, AStreamWhoseQueueRunsDryIsHeardWhole)
       }
     }
     EXPECT_EQ(BoundVoices(), 0);
-    Close();
-    heard.left.clear();
-    streams.clear();
-    bound.clear();
+    Reset();
+  }
+}
+
+// The same dry queue while every frame asks whether anything plays: the
+// stream is still playing through the gap, heard whole, and not playing
+// once its sound has ended. The queue runs dry behind a paused main thread,
+// behind a decoder that falls behind (the frames go on), or is starved
+// before the first two seconds are queued.
+TEST_F(STREAMSCRIPT, AStreamIsPlayingThroughADryQueueAndEndsWithItsSound)
+{
+  const struct
+  {
+    const char* script;
+    std::vector<double> begins; // each heard run begins its start delay after this
+  } cases[] = {{"I_stall3_mid_stream.txt", {0.0, 4.0}},
+               {"M_starve3_mid_stream.txt", {0.0, 4.0}},
+               {"N_starve3_at_start.txt", {3.0}}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.script);
+    asking = true;
+    Run(c.script);
+    double delay = StartDelay(Sound("t440_12.ogg"));
+    EXPECT_NEAR(HeardSeconds(heard), 12.0, 0.05);
+    std::vector<SEGMENT> segments = FindSegments(heard.left);
+    EXPECT_EQ(segments.size(), c.begins.size());
+    for (size_t i = 0; i < segments.size() && i < c.begins.size(); i++)
+      EXPECT_NEAR((double)segments[i].begin / MIX_RATE, c.begins[i] + delay, 0.05);
+    ExpectAnswers(answers, {{0.0, -1.0}}, segments.empty() ? 0.0 : (double)segments.back().end / MIX_RATE);
+    EXPECT_EQ(BoundVoices(), 0);
+    Reset();
+  }
+}
+
+// A stream stopped by StopAll or through its handle is over: its voice is
+// free after the next Update, nothing more is heard, and the stream played
+// again a second later is heard whole.
+TEST_F(STREAMSCRIPT, AStoppedStreamLetsGoOfItsVoiceAtTheNextUpdate)
+{
+  for (const char* script : {"O_stopall_then_play.txt", "P_handle_stop_then_play.txt"})
+  {
+    SCOPED_TRACE(script);
+    asking = true;
+    Run(script);
+    double delay = StartDelay(Sound("t440_12.ogg"));
+    std::vector<SEGMENT> segments = FindSegments(heard.left);
+    ASSERT_EQ(segments.size(), 2u);
+    EXPECT_NEAR((double)segments[0].begin / MIX_RATE, delay, 0.05);
+    EXPECT_NEAR((double)segments[0].end / MIX_RATE, 2.0, 0.02);
+    EXPECT_NEAR((double)segments[1].begin / MIX_RATE, 3.0 + delay, 0.05);
+    EXPECT_NEAR((double)(segments[1].end - segments[1].begin) / MIX_RATE, 12.0, 0.05);
+    // Frames of 10 ms: the frame from 2 s on is the 201st.
+    ASSERT_GT(bound.size(), 300u);
+    EXPECT_EQ(*std::max_element(bound.begin() + 200, bound.begin() + 300), 0);
+    ExpectAnswers(answers, {{0.0, 2.0}, {3.0, -1.0}}, (double)segments.back().end / MIX_RATE);
+    EXPECT_EQ(BoundVoices(), 0);
+    Reset();
   }
 }

@@ -3,6 +3,7 @@
 // step and looks sounds up (as the loader pass does with scene sounds).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -71,9 +72,17 @@ TEST_F(WAVESOUND, AManagerDeletedWhileItsStreamThreadRunsWaitsForIt)
   {
     manager->StopSound(stream);
     ASSERT_NE(manager->PlaySound(stream), nullptr);
-    // The thread queues two seconds and starts the voice (at most a minute).
-    for (int polls = 0; polls < 60000 && !manager->IsAnyPlaying(); polls++)
+    // The thread queues two seconds and starts the voice: the mix renders
+    // sound (at most 60,000 polls).
+    bool sounding = false;
+    for (int polls = 0; polls < 60000 && !sounding; polls++)
+    {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      Render(STEP);
+      sounding = std::any_of(heard.left.end() - STEP, heard.left.end(),
+                             [](int16_t sample) { return std::abs(sample) >= SILENCE; });
+    }
+    EXPECT_TRUE(sounding);
     EXPECT_TRUE(manager->IsAnyPlaying());
   }
   Close();
