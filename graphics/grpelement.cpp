@@ -283,7 +283,7 @@ bool GRPELEMENT::IsUploaded() const
 void GRPELEMENT::PrefetchForPass() const
 {
   KPREFETCH::Line(static_cast<const GRPSUBJECT*>(this));
-  KPREFETCH::Line(&observers);
+  PrefetchObservers();
   KPREFETCH::Line(static_cast<const GRPDRAWABLE*>(this));
   KPREFETCH::Line(&mesh);
   KPREFETCH::Line(&node);

@@ -380,6 +380,6 @@ bool GRPNODE::Notify(int event, GRPSUBJECT* subject)
 void GRPNODE::PrefetchForPass() const
 {
   KPREFETCH::Line(static_cast<const GRPSUBJECT*>(this));
-  KPREFETCH::Line(&observers);
+  PrefetchObservers();
   KPREFETCH::Line(&material);
 }
