@@ -287,6 +287,7 @@ void GRPELEMENT::PrefetchForPass() const
   KPREFETCH::Line(static_cast<const GRPDRAWABLE*>(this));
   KPREFETCH::Line(&mesh);
   KPREFETCH::Line(&node);
+  KPREFETCH::Line(&drawSorted); // the next line at some addresses
   KPREFETCH::Line(&program);
   KPREFETCH::Line(&excludedFromPasses);
 }

@@ -382,4 +382,5 @@ void GRPNODE::PrefetchForPass() const
   KPREFETCH::Line(static_cast<const GRPSUBJECT*>(this));
   PrefetchObservers();
   KPREFETCH::Line(&material);
+  KPREFETCH::Line(&dirty); // the next line at some addresses
 }
