@@ -206,6 +206,12 @@ int GRPOBSERVER::FindSubject(GRPSUBJECT* subject) const
   return first < subjects.size && subjects.data[first] == subject ? (int)first : subjects.Find(subject);
 }
 
+void GRPOBSERVER::PrefetchSubject(GRPSUBJECT* subject) const
+{
+  if (index)
+    index->places.Prefetch(subject);
+}
+
 int GRPOBSERVER::FindFreeSlot() const
 {
   if (!index)

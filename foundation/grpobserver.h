@@ -38,6 +38,8 @@ public:
   void IndexSubjects();
   // The subject's place in the list, or -1.
   int FindSubject(GRPSUBJECT* subject) const;
+  // Asks ahead for the index's lines of the subject.
+  void PrefetchSubject(GRPSUBJECT* subject) const;
   // The first empty slot of the list, or -1.
   int FindFreeSlot() const;
   // Puts the subject into that slot, or at the end for -1.

@@ -9,6 +9,7 @@
 #include <utility> // pair
 
 #include "foundation/klargeblocks.h"
+#include "foundation/kprefetch.h"
 
 // Hash table of pointer or integer keys kept in one array (open addressing,
 // linear probing, at most three quarters full, removal by shifting back):
@@ -40,6 +41,16 @@ public:
       if (slots[at].key == key)
         return &slots[at].value;
     return nullptr;
+  }
+
+  // Asks ahead for the lines a look-up of the key starts on.
+  void Prefetch(KEY key) const
+  {
+    if (!capacity)
+      return;
+    const size_t at = Home(key);
+    KPREFETCH::Line(&full[at / 64]);
+    KPREFETCH::Line(&slots[at]);
   }
 
   // The key's entry, made with the value when there is none; true when made.

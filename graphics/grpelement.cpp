@@ -283,10 +283,11 @@ bool GRPELEMENT::IsUploaded() const
 void GRPELEMENT::PrefetchForPass() const
 {
   KPREFETCH::Line(static_cast<const GRPSUBJECT*>(this));
-  KPREFETCH::Line(&observers);
+  PrefetchObservers();
   KPREFETCH::Line(static_cast<const GRPDRAWABLE*>(this));
   KPREFETCH::Line(&mesh);
   KPREFETCH::Line(&node);
+  KPREFETCH::Line(&drawSorted); // the next line at some addresses
   KPREFETCH::Line(&program);
   KPREFETCH::Line(&excludedFromPasses);
 }

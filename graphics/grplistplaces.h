@@ -39,6 +39,9 @@ public:
     return true;
   }
 
+  // Asks ahead for the index's lines of the subject.
+  void Prefetch(GRPSUBJECT* subject) const { places.Prefetch(subject); }
+
   template <typename T>
   bool Contains(KVECTOR<T*>& list, GRPSUBJECT* subject)
   {

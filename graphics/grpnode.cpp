@@ -380,6 +380,7 @@ bool GRPNODE::Notify(int event, GRPSUBJECT* subject)
 void GRPNODE::PrefetchForPass() const
 {
   KPREFETCH::Line(static_cast<const GRPSUBJECT*>(this));
-  KPREFETCH::Line(&observers);
+  PrefetchObservers();
   KPREFETCH::Line(&material);
+  KPREFETCH::Line(&dirty); // the next line at some addresses
 }

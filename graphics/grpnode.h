@@ -194,8 +194,7 @@ private:
   bool inheritsVisibility = true;
   GRPMATERIAL* material = nullptr;
   bool drawSorted = false;
-  // On the material's line, which a scene's add reads when it marks the
-  // node.
+  // Beside the material, which a scene's add reads when it marks the node.
   bool dirty = true;
   GRPMATERIALATTRIBUTES attributes;
   GRPMATRIX translationMatrix;

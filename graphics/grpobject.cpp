@@ -613,7 +613,7 @@ bool GRPOBJECT::Notify(int event, GRPSUBJECT* subject)
 void GRPOBJECT::PrefetchLists() const
 {
   KPREFETCH::Line(static_cast<const GRPOBSERVER*>(this));
-  KPREFETCH::Line(&observers);
+  PrefetchObservers();
   KPREFETCH::Line(&nodes);
   KPREFETCH::Line(&elements);
   KPREFETCH::Line(&lights);
@@ -621,10 +621,6 @@ void GRPOBJECT::PrefetchLists() const
   KPREFETCH::Line(&currentCamera);
   KPREFETCH::Line(&passes);
 }
-
-// Lines asked for beyond what the cache keeps until their use would only
-// push out others: a few members are enough.
-static const uint32_t PREFETCHED_MEMBERS = 8;
 
 void GRPOBJECT::PrefetchMembers() const
 {

@@ -110,6 +110,8 @@ public:
   void PrefetchLists() const;
   void PrefetchMembers() const;
   void PrefetchMeshes() const;
+  // How many of each list's first members are asked for.
+  static constexpr uint32_t PREFETCHED_MEMBERS = 8;
   GRPNODE* GetRootNode() const { return rootNode; }
   virtual void SetRootNode(GRPNODE* node) { rootNode = node; }
   // The player the graphics factory made (GRPANIMATION::CONTROL); null

@@ -78,9 +78,16 @@ bool GRPPASS::Add(GRPDRAWABLE* drawable)
   KMUTEXLOCK guard(lock);
   if (!drawList)
     return false;
+  GRPSUBJECT* subject = dynamic_cast<GRPSUBJECT*>(drawable);
+  // The look-ups below arrive with the draw list's own.
+  if (subject)
+  {
+    PrefetchSubject(subject);
+    watchedDrawables.Prefetch(subject);
+    watchedSubjects.Prefetch(drawable);
+  }
   drawList->Add(drawable);
   listChanges++;
-  GRPSUBJECT* subject = dynamic_cast<GRPSUBJECT*>(drawable);
   // A subject in the watched list is watched: one the index does not know
   // is not in the list.
   if (subject && (FindSubject(subject) < 0 || !watchedDrawables.Find(subject)))

@@ -54,6 +54,7 @@ GRPPASSDRAWLIST::~GRPPASSDRAWLIST()
 
 bool GRPPASSDRAWLIST::Add(GRPDRAWABLE* const& item)
 {
+  places.Prefetch(item);
   if (kindsRead != changes.load(std::memory_order_relaxed))
     ReadKinds();
   else if (!stale.empty())

@@ -430,15 +430,33 @@ bool GRPSCENE::AddToCurrentPass(GRPELEMENT* element)
   return element && currentPass && currentPass->Add(element);
 }
 
+// Asks ahead for the lines of the scene's indexes where the add looks up
+// the object's first nodes and elements, so that they arrive together.
+void GRPSCENE::PrefetchPlaces(GRPOBJECT* object)
+{
+  KVECTOR<GRPNODE*>* objectNodes = object->GetNodes();
+  for (uint32_t i = 0; i < objectNodes->size && i < GRPOBJECT::PREFETCHED_MEMBERS; i++)
+  {
+    PrefetchSubject(objectNodes->data[i]);
+    nodePlaces.Prefetch(objectNodes->data[i]);
+  }
+  KVECTOR<GRPELEMENT*>* objectElements = object->GetElements();
+  for (uint32_t i = 0; i < objectElements->size && i < GRPOBJECT::PREFETCHED_MEMBERS; i++)
+    PrefetchSubject(objectElements->data[i]);
+}
+
 bool GRPSCENE::AddObject(GRPOBJECT* object, bool ignored)
 {
   if (!object)
     return false;
   object->PrefetchLists();
   KMUTEXLOCK guard(lock);
+  PrefetchSubject(object);
+  objectPlaces.Prefetch(object);
   if (object->Notify(GRPSUBJECT_EVENT_ADDEDTOSCENE, this))
   {
     object->PrefetchMembers();
+    PrefetchPlaces(object);
     if (!objectPlaces.Contains(objects, object))
     {
       objectPlaces.Append(objects, object);

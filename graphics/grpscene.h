@@ -161,6 +161,7 @@ private:
   bool AppendCamera(GRPCAMERA* camera);
   void AppendNode(GRPNODE* node);
   void Watch(GRPSUBJECT* subject);
+  void PrefetchPlaces(GRPOBJECT* object);
   void LeaveSubjects();
   void SubjectGone(GRPSUBJECT* subject);
   // The next pass to delete (listed, then dropped), taken out of every list
