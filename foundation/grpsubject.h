@@ -33,6 +33,9 @@ public:
   bool AddObserver(GRPOBSERVER* observer);
   // The observer's last entry gone, it forgets this subject as well.
   bool RemoveObserver(GRPOBSERVER* observer);
+  // Every entry of the observer goes at once, and it is not told; answers
+  // how many went.
+  uint32_t DropObserver(GRPOBSERVER* observer);
   KVECTOR<GRPOBSERVER*>* GetObservers() { return &observers; }
   // Drops the list without calling the observers; each forgets this subject.
   bool DeleteAllObservers();
