@@ -14,10 +14,15 @@ GRPOBSERVER::~GRPOBSERVER()
     if (!subject)
       continue;
     Forget(subject);
-    // Listed there once per subscription.
-    while (subject->GetObservers()->Find(this) >= 0)
-      subject->RemoveObserver(this);
+    Leave(subject);
   }
+}
+
+void GRPOBSERVER::Leave(GRPSUBJECT* subject)
+{
+  // Listed there once per subscription.
+  if (subject->DropObserver(this))
+    Forget(subject);
 }
 
 bool GRPOBSERVER::Subscribe(GRPSUBJECT* subject)
