@@ -14,15 +14,10 @@ GRPOBSERVER::~GRPOBSERVER()
     if (!subject)
       continue;
     Forget(subject);
-    Leave(subject);
+    // Listed there once per subscription.
+    while (subject->GetObservers()->Find(this) >= 0)
+      subject->RemoveObserver(this);
   }
-}
-
-void GRPOBSERVER::Leave(GRPSUBJECT* subject)
-{
-  // Listed there once per subscription.
-  if (subject->DropObserver(this))
-    Forget(subject);
 }
 
 bool GRPOBSERVER::Subscribe(GRPSUBJECT* subject)

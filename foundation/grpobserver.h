@@ -30,10 +30,6 @@ public:
   // Empties the list, then has each subject drop this observer once per
   // entry; the subjects are not looked up in the list again.
   void LeaveEachSubject();
-  // Has the subject drop this observer as often as it lists it (the last
-  // time, this observer forgets the subject): it tells this observer
-  // nothing more.
-  void Leave(GRPSUBJECT* subject);
   KVECTOR<GRPSUBJECT*>* GetSubjects() { return &subjects; }
 
   // An observer of many subjects keeps an index of its list, so that

@@ -60,21 +60,6 @@ bool GRPSUBJECT::RemoveObserver(GRPOBSERVER* observer)
   return true;
 }
 
-uint32_t GRPSUBJECT::DropObserver(GRPOBSERVER* observer)
-{
-  std::unique_lock<std::mutex> hold = HoldList();
-  uint32_t kept = 0;
-  for (uint32_t i = 0; i < observers.size; i++)
-    if (observers.data[i] != observer)
-      observers.data[kept++] = observers.data[i];
-  const uint32_t dropped = observers.size - kept;
-  for (uint32_t i = kept; i < observers.size; i++)
-    observers.data[i] = nullptr;
-  observers.size = kept;
-  counter -= (int32_t)dropped;
-  return dropped;
-}
-
 bool GRPSUBJECT::Broadcast(int event, GRPSUBJECT* sender)
 {
   // Works on the observers registered at the start: one added meanwhile is

@@ -34,9 +34,6 @@ public:
   bool AddObserver(GRPOBSERVER* observer);
   // The observer's last entry gone, it forgets this subject as well.
   bool RemoveObserver(GRPOBSERVER* observer);
-  // Every entry of the observer goes at once, and it is not told; answers
-  // how many went.
-  uint32_t DropObserver(GRPOBSERVER* observer);
   KVECTOR<GRPOBSERVER*>* GetObservers() { return &observers; }
   // Asks ahead for the lines an add or a broadcast reads: the list, the
   // first observers and the guard, from the list's line to the guard's.

@@ -161,8 +161,8 @@ void GRPSCENE::DeleteOwnedMembers()
   // Most of what the scene observes goes now: the observer list is set
   // aside, so that each subject's end costs a note instead of look-ups in
   // the index and in every list. An object's nodes, elements and cameras
-  // are struck from their lists and left just before it goes (LeaveAhead),
-  // others as they go, and whatever is listed twice is deleted once.
+  // are struck from their lists as they go, and whatever is listed twice
+  // is deleted once.
   tearing = true;
   tearingThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
   elementPlaces.BeginStrikes(elements, false);
@@ -200,10 +200,7 @@ void GRPSCENE::DeleteOwned(KVECTOR<T*>& list)
       continue;
     // Out of the other lists first: it may not announce its end.
     if constexpr (std::is_same<T, GRPOBJECT>::value)
-    {
       WentObject(subject);
-      LeaveAhead(item);
-    }
     else
       Went(subject);
     deleting = subject;
@@ -230,28 +227,6 @@ void GRPSCENE::Went(GRPSUBJECT* subject)
       cameras.data[i] = nullptr;
   DropSubject(lights, subject);
   DropSubject(debugObjects, subject);
-}
-
-// In the reverse of the order AddObject subscribed in, as the objects go
-// from the last added: each entry set aside is found next to the last one.
-void GRPSCENE::LeaveAhead(GRPOBJECT* object)
-{
-  Leave(object);
-  LeaveMembers(*object->GetElements());
-  LeaveMembers(*object->GetNodes());
-  LeaveMembers(*object->GetLights());
-  LeaveMembers(*object->GetCameras());
-}
-
-template <typename T>
-void GRPSCENE::LeaveMembers(KVECTOR<T*>& list)
-{
-  for (uint32_t i = 0; i < list.size; i++)
-    if (GRPSUBJECT* member = list.data[i])
-    {
-      Went(member);
-      Leave(member);
-    }
 }
 
 // An object is listed among the objects (once) and the debug objects only.

@@ -180,13 +180,6 @@ private:
   // A member gone during DeleteOwnedMembers leaves the lists.
   void Went(GRPSUBJECT* subject);
   void WentObject(GRPSUBJECT* subject);
-  // An object about to be deleted there deletes its elements, cameras,
-  // lights and nodes with itself: they leave the lists now and the scene
-  // stops observing them and the object, so that none of their ends is
-  // told to it. Anything else that goes meanwhile still tells it.
-  void LeaveAhead(GRPOBJECT* object);
-  template <typename T>
-  void LeaveMembers(KVECTOR<T*>& list);
   template <typename T>
   void DropGone(KVECTOR<T*>& list);
 
