@@ -1,5 +1,6 @@
 // Subscriptions made twice between scene-graph members, and scenes that go:
 // nothing keeps a pointer to what has gone (AddressSanitizer).
+#include <utility> // pair
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -128,4 +129,100 @@ TEST(SubscriptionPairs, AnEmptiedSceneLetsOutsideObserversHearItsMembersGo)
     delete scene;
     delete kept;
   }
+}
+
+namespace
+{
+// Remembers who sent each event.
+class SENDERS : public GRPOBSERVER
+{
+public:
+  std::vector<std::pair<int, GRPSUBJECT*>> heard;
+  bool Notify(int event, GRPSUBJECT* subject) override
+  {
+    heard.emplace_back(event, subject);
+    return true;
+  }
+};
+
+// The members an object deletes with itself, in its order: elements,
+// cameras, lights, then nodes, each list from its end.
+void AppendEnds(GRPOBJECT* object, std::vector<std::pair<int, GRPSUBJECT*>>& ends)
+{
+  ends.emplace_back(GRPSUBJECT_EVENT_DELETED, object);
+  for (uint32_t i = object->GetElements()->size; i-- > 0;)
+    ends.emplace_back(GRPSUBJECT_EVENT_DELETED, object->GetElements()->data[i]);
+  for (uint32_t i = object->GetCameras()->size; i-- > 0;)
+    ends.emplace_back(GRPSUBJECT_EVENT_DELETED, object->GetCameras()->data[i]);
+  for (uint32_t i = object->GetLights()->size; i-- > 0;)
+    ends.emplace_back(GRPSUBJECT_EVENT_DELETED, object->GetLights()->data[i]);
+  for (uint32_t i = object->GetNodes()->size; i-- > 0;)
+    ends.emplace_back(GRPSUBJECT_EVENT_DELETED, object->GetNodes()->data[i]);
+}
+
+// An object that deletes a node of the scene's own when it goes.
+class TAKINGOBJECT : public GRPOBJECT
+{
+public:
+  GRPNODE* taken = nullptr;
+  ~TAKINGOBJECT() override { delete taken; }
+};
+} // namespace
+
+// A scene deleted with observers outside it on the scene, its objects and
+// everything they own: each hears the scene go, then each object go from
+// the last added, followed by its elements, camera, light and nodes, once
+// each and nothing else. With one object and with more lights and cameras
+// than are searched at each end.
+TEST(SubscriptionPairs, OutsideObserversHearEachEndOfADeletedScene)
+{
+  for (int count : {1, 20})
+  {
+    SCOPED_TRACE(count);
+    GRPSCENE* scene = new GRPSCENE();
+    ASSERT_TRUE(scene->Init(GRPSCENE_INIT_MAINPASS | GRPSCENE_INIT_CAMERA));
+    SENDERS senders;
+    senders.Subscribe(scene);
+    std::vector<std::pair<int, GRPSUBJECT*>> ends{{GRPSUBJECT_EVENT_DELETED, scene}};
+    std::vector<std::pair<int, GRPSUBJECT*>> objectEnds;
+    for (int i = 0; i < count; i++)
+    {
+      GRPOBJECT* object = new GRPOBJECT();
+      for (int e = 0; e < 2; e++)
+        object->CreateElement()->SetMesh(SquareMesh());
+      object->CreateCamera();
+      object->CreateLight()->SetType(GRPLIGHT_TYPE_SPOT);
+      ASSERT_TRUE(scene->AddObject(object));
+      std::vector<std::pair<int, GRPSUBJECT*>> these;
+      AppendEnds(object, these);
+      for (const auto& end : these)
+        senders.Subscribe(end.second);
+      objectEnds.insert(objectEnds.begin(), these.begin(), these.end());
+    }
+    ends.insert(ends.end(), objectEnds.begin(), objectEnds.end());
+    delete scene;
+    EXPECT_EQ(senders.heard, ends);
+    for (const auto& end : ends)
+      EXPECT_EQ(senders.FindSubject(end.second), -1);
+  }
+}
+
+// An object whose end deletes a node the scene made: the scene hears it go
+// during the teardown and deletes it no second time (AddressSanitizer);
+// an observer outside hears it once.
+TEST(SubscriptionPairs, ANodeAnObjectDeletesForTheSceneGoesOnce)
+{
+  GRPSCENE* scene = new GRPSCENE();
+  ASSERT_TRUE(scene->Init(GRPSCENE_INIT_MAINPASS | GRPSCENE_INIT_CAMERA));
+  TAKINGOBJECT* object = new TAKINGOBJECT();
+  object->CreateElement()->SetMesh(SquareMesh());
+  object->taken = scene->CreateNode(1, 2, 3);
+  ASSERT_TRUE(scene->AddObject(object));
+  SENDERS senders;
+  senders.Subscribe(object->taken);
+  GRPNODE* taken = object->taken;
+  EXPECT_TRUE(scene->DeleteAll());
+  EXPECT_EQ(senders.heard, (std::vector<std::pair<int, GRPSUBJECT*>>{{GRPSUBJECT_EVENT_DELETED, taken}}));
+  EXPECT_EQ(scene->GetNodes()->size, 0u);
+  delete scene;
 }
