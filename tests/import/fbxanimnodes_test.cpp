@@ -27,29 +27,6 @@ GRPOBJECT* Load(const std::string& reader, const std::string& text, GRPOBJECT* o
   GRPMATERIALLIBRARY::DelInstance();
   return result;
 }
-
-// Every node's local and world matrices brought up to date.
-void UpdateAll(GRPOBJECT* object)
-{
-  KVECTOR<GRPNODE*>* nodes = object->GetNodes();
-  for (uint32_t i = 0; i < nodes->size; i++)
-    nodes->data[i]->Update();
-  if (object->GetRootNode())
-    object->GetRootNode()->Update();
-  for (uint32_t i = 0; i < nodes->size; i++)
-    nodes->data[i]->UpdateWorldMatrix();
-}
-
-// The FBX scene's frame: the object's root node, which places the model.
-GRPMATRIX SceneInverse(GRPOBJECT* object)
-{
-  GRPMATRIX inverse;
-  inverse.SetIdentity();
-  if (object->GetRootNode())
-    inverse = *object->GetRootNode()->GetWorldMatrix();
-  inverse.Inverse();
-  return inverse;
-}
 } // namespace
 
 TEST(FbxAnimNodes, NodesTakeTheFbxRule)
@@ -60,10 +37,10 @@ TEST(FbxAnimNodes, NodesTakeTheFbxRule)
     {
       GRPOBJECT object;
       ASSERT_EQ(Load(reader, row.text, &object), &object) << reader << " " << row.what;
-      UpdateAll(&object);
+      UpdateClassicNodes(&object);
       GRPNODE* node = object.GetNode(row.node);
       ASSERT_TRUE(node) << reader << " " << row.what;
-      ExpectMatrix(SceneInverse(&object) * *node->GetWorldMatrix(), row.world, std::string(reader) + " " + row.what);
+      ExpectMatrix(ClassicSceneInverse(&object) * *node->GetWorldMatrix(), row.world, std::string(reader) + " " + row.what);
     }
 }
 
@@ -76,7 +53,7 @@ TEST(FbxAnimNodes, SkinnedVerticesTakeTheFbxRule)
     {
       GRPOBJECT object;
       ASSERT_EQ(Load(reader, row.text, &object), &object) << reader << " " << row.what;
-      UpdateAll(&object);
+      UpdateClassicNodes(&object);
       ASSERT_EQ(object.GetElements()->size, 1u) << reader << " " << row.what;
       GRPELEMENT* element = object.GetElements()->data[0];
       GRPSKIN* skin = dynamic_cast<GRPSKIN*>(element->GetSkin());
@@ -90,7 +67,7 @@ TEST(FbxAnimNodes, SkinnedVerticesTakeTheFbxRule)
         if (record[0] != row.rest.x || record[1] != row.rest.y || record[2] != row.rest.z)
           continue;
         found++;
-        GRPVECTOR p = SceneInverse(&object).TransformPoint(FBXPOSES::ClassicVertex(element, i));
+        GRPVECTOR p = ClassicSceneInverse(&object).TransformPoint(FBXPOSES::ClassicVertex(element, i));
         EXPECT_NEAR(p.x, row.drawn.x, 1e-4) << reader << " " << row.what;
         EXPECT_NEAR(p.y, row.drawn.y, 1e-4) << reader << " " << row.what;
         EXPECT_NEAR(p.z, row.drawn.z, 1e-4) << reader << " " << row.what;

@@ -30,6 +30,18 @@ inline GRPOBJECT* LoadClassic(const std::string& reader, std::string_view text, 
   return file.LoadText(text, path);
 }
 
+// Every node's local and world matrices brought up to date.
+inline void UpdateClassicNodes(GRPOBJECT* object)
+{
+  KVECTOR<GRPNODE*>* nodes = object->GetNodes();
+  for (uint32_t i = 0; i < nodes->size; i++)
+    nodes->data[i]->Update();
+  if (object->GetRootNode())
+    object->GetRootNode()->Update();
+  for (uint32_t i = 0; i < nodes->size; i++)
+    nodes->data[i]->UpdateWorldMatrix();
+}
+
 // Every layer of every take at that time, then every node's matrices.
 inline void PoseClassic(GRPOBJECT* object, double seconds)
 {
@@ -43,13 +55,7 @@ inline void PoseClassic(GRPOBJECT* object, double seconds)
       stack->GetLayers()->data[l]->Update(0);
     }
   }
-  KVECTOR<GRPNODE*>* nodes = object->GetNodes();
-  for (uint32_t i = 0; i < nodes->size; i++)
-    nodes->data[i]->Update();
-  if (object->GetRootNode())
-    object->GetRootNode()->Update();
-  for (uint32_t i = 0; i < nodes->size; i++)
-    nodes->data[i]->UpdateWorldMatrix();
+  UpdateClassicNodes(object);
 }
 
 // The FBX scene's frame: the object's root node places the model.
