@@ -638,3 +638,25 @@ void GRPOBJECT::PrefetchMeshes() const
     if (elements.data[i])
       elements.data[i]->PrefetchMesh();
 }
+
+void GRPOBJECT::PrefetchBody() const
+{
+  KPREFETCH::Range(this, sizeof(GRPOBJECT));
+}
+
+void GRPOBJECT::PrefetchMemberBodies() const
+{
+  for (uint32_t i = 0; i < elements.size && i < PREFETCHED_MEMBERS; i++)
+    if (elements.data[i])
+      KPREFETCH::Range(elements.data[i], sizeof(GRPELEMENT));
+  for (uint32_t i = 0; i < nodes.size && i < PREFETCHED_MEMBERS; i++)
+    if (nodes.data[i])
+      KPREFETCH::Range(nodes.data[i], sizeof(GRPNODE));
+}
+
+void GRPOBJECT::PrefetchMemberParts() const
+{
+  for (uint32_t i = 0; i < elements.size && i < PREFETCHED_MEMBERS; i++)
+    if (elements.data[i] && elements.data[i]->GetMesh())
+      KPREFETCH::Range(elements.data[i]->GetMesh(), sizeof(GRPMESH));
+}

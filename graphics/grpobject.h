@@ -110,6 +110,11 @@ public:
   void PrefetchLists() const;
   void PrefetchMembers() const;
   void PrefetchMeshes() const;
+  // For a deletion: the object's own lines, then its members' whole
+  // bodies, then what those point to.
+  void PrefetchBody() const;
+  void PrefetchMemberBodies() const;
+  void PrefetchMemberParts() const;
   // How many of each list's first members are asked for.
   static constexpr uint32_t PREFETCHED_MEMBERS = 8;
   GRPNODE* GetRootNode() const { return rootNode; }

@@ -196,11 +196,14 @@ void GRPSCENE::DeleteOwned(KVECTOR<T*>& list)
     T* item = list.data[--list.size];
     list.data[list.size] = nullptr;
     GRPSUBJECT* subject = static_cast<GRPSUBJECT*>(item);
-    if (!item || (noteGone && gone.Find(subject)))
+    if (!item || (!gone.Empty() && gone.Find(subject)))
       continue;
     // Out of the other lists first: it may not announce its end.
     if constexpr (std::is_same<T, GRPOBJECT>::value)
+    {
+      PrefetchDeletions(list);
       WentObject(subject);
+    }
     else
       Went(subject);
     deleting = subject;
@@ -209,19 +212,40 @@ void GRPSCENE::DeleteOwned(KVECTOR<T*>& list)
   }
 }
 
+// Objects go from the end of the list, each a few steps after the scene
+// asks for its lines: the object after the next two now, the members of
+// the one after next (their places arrived meanwhile), and what the next
+// one's members point to. One that has gone is not read.
+void GRPSCENE::PrefetchDeletions(const KVECTOR<GRPOBJECT*>& list)
+{
+  auto ahead = [this, &list](uint32_t steps) -> GRPOBJECT* {
+    if (list.size < steps)
+      return nullptr;
+    GRPOBJECT* object = list.data[list.size - steps];
+    return object && (gone.Empty() || !gone.Find(static_cast<GRPSUBJECT*>(object))) ? object : nullptr;
+  };
+  if (const GRPOBJECT* object = ahead(3))
+    object->PrefetchBody();
+  if (const GRPOBJECT* object = ahead(2))
+    object->PrefetchMemberBodies();
+  if (const GRPOBJECT* object = ahead(1))
+    object->PrefetchMemberParts();
+}
+
 void GRPSCENE::Went(GRPSUBJECT* subject)
 {
   if (elements.size)
     elementPlaces.Strike(elements, subject);
   // An element is only ever in the element list.
-  if (subject->GetSubjectType() == GRPELEMENT_SUBJECT_TYPE)
+  const int type = subject->GetSubjectType();
+  if (type == GRPELEMENT_SUBJECT_TYPE)
     return;
   nodePlaces.Strike(nodes, subject);
-  if (noteGone)
-  {
+  // An object that another deletes is not deleted again.
+  if (noteGone || type == GRPOBJECT_SUBJECT_TYPE)
     gone.Emplace(subject, true);
+  if (noteGone)
     return;
-  }
   for (uint32_t i = 0; i < cameras.size; i++)
     if (static_cast<GRPSUBJECT*>(cameras.data[i]) == subject)
       cameras.data[i] = nullptr;

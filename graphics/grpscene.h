@@ -175,6 +175,8 @@ private:
   // entries nulled through the place tables), not looked for in every
   // list.
   void DeleteOwnedMembers();
+  // Asks for the lines of the next objects a teardown deletes.
+  void PrefetchDeletions(const KVECTOR<GRPOBJECT*>& list);
   template <typename T>
   void DeleteOwned(KVECTOR<T*>& list);
   // A member gone during DeleteOwnedMembers leaves the lists.
@@ -216,9 +218,10 @@ private:
   // During DeleteOwnedMembers (tearing), which runs under the scene lock:
   // the thread that runs it, whose end notices need not take the lock
   // again (no other thread ever finds its own id here); the member being
-  // deleted there (its own end notice changes nothing more); and, when the
-  // cameras, lights or debug objects are too many to search at each end,
-  // what has gone (noteGone).
+  // deleted there (its own end notice changes nothing more); and what has
+  // gone: objects deleted by another hand, and everything when the
+  // cameras, lights or debug objects are too many to search at each end
+  // (noteGone).
   bool tearing = false;
   std::atomic<std::thread::id> tearingThread{};
   GRPSUBJECT* deleting = nullptr;

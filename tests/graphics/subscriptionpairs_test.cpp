@@ -1,6 +1,7 @@
 // Subscriptions made twice between scene-graph members, and scenes that go:
 // nothing keeps a pointer to what has gone (AddressSanitizer).
-#include <utility> // pair
+#include <algorithm> // sort
+#include <utility>   // pair
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -160,12 +161,18 @@ void AppendEnds(GRPOBJECT* object, std::vector<std::pair<int, GRPSUBJECT*>>& end
     ends.emplace_back(GRPSUBJECT_EVENT_DELETED, object->GetNodes()->data[i]);
 }
 
-// An object that deletes a node of the scene's own when it goes.
+// An object that deletes a node of the scene's own, or another object,
+// when it goes.
 class TAKINGOBJECT : public GRPOBJECT
 {
 public:
   GRPNODE* taken = nullptr;
-  ~TAKINGOBJECT() override { delete taken; }
+  GRPOBJECT* takenObject = nullptr;
+  ~TAKINGOBJECT() override
+  {
+    delete taken;
+    delete takenObject;
+  }
 };
 } // namespace
 
@@ -225,4 +232,54 @@ TEST(SubscriptionPairs, ANodeAnObjectDeletesForTheSceneGoesOnce)
   EXPECT_EQ(senders.heard, (std::vector<std::pair<int, GRPSUBJECT*>>{{GRPSUBJECT_EVENT_DELETED, taken}}));
   EXPECT_EQ(scene->GetNodes()->size, 0u);
   delete scene;
+}
+
+// An object whose end deletes another object of the scene, added one to
+// three places before it among ten: the scene hears it go during the
+// teardown and neither reads nor deletes it again (AddressSanitizer); an
+// observer outside hears each object go once. With no light and with more
+// lights than are searched at each end.
+TEST(SubscriptionPairs, AnObjectAnotherDeletesDuringTheTeardownGoesOnce)
+{
+  for (int back : {1, 2, 3})
+    for (int lights : {0, 20})
+    {
+      SCOPED_TRACE(testing::Message() << back << " before, " << lights << " lights");
+      GRPSCENE* scene = new GRPSCENE();
+      ASSERT_TRUE(scene->Init(GRPSCENE_INIT_MAINPASS | GRPSCENE_INIT_CAMERA));
+      std::vector<GRPOBJECT*> objects;
+      TAKINGOBJECT* taker = nullptr;
+      for (int i = 0; i < 10; i++)
+      {
+        GRPOBJECT* object = i == 9 ? (taker = new TAKINGOBJECT()) : new GRPOBJECT();
+        object->CreateElement()->SetMesh(SquareMesh());
+        objects.push_back(object);
+      }
+      taker->takenObject = objects[9 - back];
+      SENDERS senders;
+      for (GRPOBJECT* object : objects)
+      {
+        ASSERT_TRUE(scene->AddObject(object));
+        senders.Subscribe(object);
+      }
+      std::vector<GRPLIGHT*> kept;
+      for (int i = 0; i < lights; i++)
+      {
+        kept.push_back(new GRPLIGHT());
+        ASSERT_TRUE(scene->AddLight(kept.back()));
+      }
+      EXPECT_TRUE(scene->DeleteAll());
+      std::vector<GRPSUBJECT*> heard;
+      for (const auto& end : senders.heard)
+        heard.push_back(end.second);
+      std::vector<GRPSUBJECT*> expected(objects.begin(), objects.end());
+      std::sort(heard.begin(), heard.end());
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(heard, expected);
+      EXPECT_EQ(scene->GetObjects()->size, 0u);
+      EXPECT_EQ(scene->GetLights()->size, (uint32_t)lights);
+      delete scene;
+      for (GRPLIGHT* light : kept)
+        delete light;
+    }
 }
