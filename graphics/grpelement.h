@@ -174,13 +174,16 @@ private:
   uint32_t registryPlace = UINT32_MAX; // in the registry of live elements
 
   GRPBB boundingBox;
+  // What a pass's add and draw read first, on one line.
   GRPMESH* mesh = nullptr;
+  GRPNODE* node = nullptr;
+  GRPSHADERPROGRAM* program = nullptr;
+  bool drawSorted = false;
+  bool excludedFromPasses = false;
   GRPMATRIX modelMatrix;
   GRPMATRIX modelViewMatrix;
   GRPMATRIX modelViewProjectionMatrix;
   GRPMATRIX textureMatrix;
-  GRPNODE* node = nullptr;
-  bool drawSorted = false;
   float visibility = 1.0f;
   bool transparent = false;
   int32_t transparencyMode = 2;
@@ -196,8 +199,6 @@ private:
   KVECTOR<GRPMESHDEFORMER*> deformers;
   uint32_t renderMode = 4; // GL_TRIANGLES
   GRPCOLOR color;
-  GRPSHADERPROGRAM* program = nullptr;
-  bool excludedFromPasses = false;
 };
 
 #endif

@@ -66,6 +66,8 @@ GRPOBJECT::GRPOBJECT()
 {
   SetSubjectType(GRPOBJECT_SUBJECT_TYPE);
   type = GRPOBJECT_SUBJECT_TYPE;
+  nodes.BorrowUnfilled(firstNodes, FIRST_MEMBERS);
+  elements.BorrowUnfilled(firstElements, FIRST_MEMBERS);
   GRPFACTORY* factory = GraphicsFactory();
   animationControl = factory ? factory->CreateAnimationPlayer() : nullptr;
   if (animationControl)

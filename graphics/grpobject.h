@@ -189,6 +189,10 @@ private:
   KVECTOR<GRPLIGHT*> lights;
   KVECTOR<GRPCAMERA*> cameras;
   KVECTOR<GRPPASS*> passes;
+  // The first nodes and elements are listed here, on the same lines.
+  static constexpr uint32_t FIRST_MEMBERS = 2;
+  GRPNODE* firstNodes[FIRST_MEMBERS];
+  GRPELEMENT* firstElements[FIRST_MEMBERS];
   uint32_t currentCamera = 0;
   GRPOBJECTLOGIC* logic = nullptr;
   GRPANIMATIONPLAYER* animationControl = nullptr;
