@@ -8,8 +8,9 @@ Usage: playcheck.py COMMAND ARGS
   hud SHOT            the life (red) and ammunition (yellow) bars; prints
                       the box that holds the clock text: "x0 y0 x1 y1"
   changed A B BOX     the box differs between two shots
-  endpage SHOT NAME   the end page "victory" or "gameover": no bars left, its
-                      title, one framed button; prints the button's centre
+  endpage SHOT NAME   the end page "victory" or "gameover" (or "any" of them):
+                      no bars left, its title, one framed button; prints the
+                      button's centre
   played SHOT         the experience written and the hand empty
   sound WAV           the mix holds sound: prints seconds heard and total
   shots WAV SOUND     the mix holds the sound file (decoded by ffmpeg): a
@@ -23,6 +24,7 @@ import sys
 
 import numpy
 
+from numpy.lib.stride_tricks import sliding_window_view
 from PIL import Image
 
 FRAME = (230, 210, 120)   # button border
@@ -124,9 +126,32 @@ def check_changed(a, b, box):
     return 0 if differ >= 10 else 1
 
 
-def white_in(image, box, level=200):
+# The rows the experience's digits take (50 to 63) with a margin.
+EXP_ROWS = (47, 67)
+
+
+def white_mask(image, box, level=200):
     x0, y0, x1, y1 = box
-    return int((numpy.asarray(image)[y0:y1, x0:x1].min(axis=2) > level).sum())
+    return numpy.asarray(image)[y0:y1, x0:x1].min(axis=2) > level
+
+
+def white_in(image, box, level=200):
+    return int(white_mask(image, box, level).sum())
+
+
+def text_in(image, box, rows=None):
+    """The near-white pixels of a box when they are written text: strokes
+    no block of 4 x 4 fills (a soldier's white body does), within the text's
+    rows when given; 0 otherwise."""
+    white = white_mask(image, box, 235)
+    if rows:
+        band = numpy.zeros(white.shape[0], dtype=bool)
+        band[rows[0] - box[1]:rows[1] - box[1]] = True
+        if white[~band].any():
+            return 0
+    if white.shape[0] >= 4 and sliding_window_view(white, (4, 4)).all(axis=(2, 3)).any():
+        return 0
+    return int(white.sum())
 
 
 def has_hand(image):
@@ -134,13 +159,14 @@ def has_hand(image):
     written above it (a soldier passing the hand shows no name)."""
     x0, y0, x1, y1 = FIRST_CARD
     face = white_in(image, FIRST_CARD) / float((x1 - x0) * (y1 - y0))
-    name = white_in(image, NAME, 235)
+    name = text_in(image, NAME)
     return face >= 0.5 and name >= 30, "card face %.2f, %d name pixels" % (face, name)
 
 
 def played(image):
-    """A played hand: the experience is written, the hand is empty."""
-    exp, name = white_in(image, EXP, 235), white_in(image, NAME, 235)
+    """A played hand: the experience is written (a soldier passing its
+    place writes none), the hand is empty."""
+    exp, name = text_in(image, EXP, EXP_ROWS), white_in(image, NAME, 235)
     held = exp >= 15 and name < 10 and not has_hand(image)[0]
     return held, "%d experience pixels, %d name pixels" % (exp, name)
 
@@ -241,7 +267,7 @@ def figures(image, cell=8):
 # The end pages' titles (top 60, 60 high), as wide as their words:
 # "victory" 138 pixels, "game over" 224.
 TITLE_ROWS = (60, 120)
-TITLE_WIDTHS = {"victory": (100, 180), "gameover": (180, 280)}
+TITLE_WIDTHS = {"victory": (100, 180), "gameover": (180, 280), "any": (100, 280)}
 
 
 def bars_shown(image):

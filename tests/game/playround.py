@@ -12,7 +12,11 @@ kills one, so she keeps her distance:
   - a soldier in range: aim at its feet and hold the fire button
     while the ammunition lasts (it refills only while the button is up);
 once a card shows in her hand, Space plays it, and she goes on fighting
-until the experience it gave is written and the hand is empty.
+until the experience it gave is written and the hand is empty. As a person
+would, she looks again after a few frames: a hand still held gets Space
+again (the press was lost, or a card came in before the look); an empty
+hand with no experience was no hand (a soldier passing the hand's place
+looks like one), and she goes for cards again.
 
 Usage: playround.py WINDOW X Y SECONDS HAND PLAYED
   WINDOW  the program's window id (xdotool), X Y its place on the screen
@@ -46,6 +50,9 @@ FOCAL = 240.0 / math.tan(math.radians(22.5))
 HEIGHT, BACK = DISTANCE * math.sin(PITCH), DISTANCE * math.cos(PITCH)
 CENTRE = (320.0, 240.0)
 FIRE, WALK = 1, 3
+# New frames she waits after pressing Space before she looks whether the
+# press played the hand.
+SETTLE_FRAMES = 12
 
 
 def to_ground(x, y):
@@ -151,6 +158,7 @@ def main(argv):
     deadline = time.monotonic() + seconds
     firing = False
     pressed = False
+    since_press = 0
     image = shown = None
     try:
         while time.monotonic() < deadline:
@@ -164,11 +172,21 @@ def main(argv):
             if pressed and playcheck.played(image)[0]:
                 print("the hand was played")
                 return 0
-            if not pressed and playcheck.has_hand(image)[0]:
+            held = playcheck.has_hand(image)[0]
+            if pressed:
+                since_press += 1
+                if since_press >= SETTLE_FRAMES:
+                    if held:
+                        screen.key("space")
+                    else:
+                        pressed = False
+                    since_press = 0
+            elif held:
                 image.save(hand_shot)
                 print("a card came into the hand")
                 screen.key("space")
                 pressed = True
+                since_press = 0
             if not playcheck.bars_shown(image):
                 print("the round ended")
                 return 1

@@ -203,9 +203,9 @@ play_round() {
   fi
   case $reached in
     *"came into the hand"*)
-      # Played or not, a heroine going down under their blows ends on the
-      # game-over page.
-      wait_for endpage 120 "$out/game_4_fallen.png" gameover || fail "Space played no hand" ;;
+      # Not played: the round ends on an end page, the game-over page when
+      # she went down under their blows, victory when she outlived the clock.
+      wait_for endpage 120 "$out/game_4_ended.png" any || fail "Space played no hand and the round did not end" ;;
     *"round ended"*) ;;
     *) fail "the round went on without a card in the hand" ;;
   esac
@@ -234,7 +234,7 @@ end_page() {
 }
 
 # Run 1: the intro, the round with soldiers, a played hand, then game over.
-# A round the soldiers win before she plays a hand is played again,
+# A round that ends before she plays a hand is played again,
 # as a person would, up to three times (each from another calendar time, so
 # other random numbers).
 for attempt in 1 2 3; do
@@ -250,7 +250,7 @@ for attempt in 1 2 3; do
     end_page gameover 600 escape
     break
   fi
-  echo "round $attempt: the soldiers won before she played a hand"
+  echo "round $attempt ended before she played a hand"
   key Escape
   finish
   pid=""
