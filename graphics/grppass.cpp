@@ -73,19 +73,31 @@ void GRPPASS::DeleteOwnCamera()
 
 //---------------------------------------------------------------- draw list
 
+namespace
+{
+// The element a subject is, or null.
+GRPELEMENT* ElementOf(GRPSUBJECT* subject)
+{
+  return subject && subject->GetSubjectType() == GRPELEMENT_SUBJECT_TYPE ? dynamic_cast<GRPELEMENT*>(subject) : nullptr;
+}
+} // namespace
+
 bool GRPPASS::Add(GRPDRAWABLE* drawable)
 {
   KMUTEXLOCK guard(lock);
   if (!drawList)
     return false;
-  GRPSUBJECT* subject = dynamic_cast<GRPSUBJECT*>(drawable);
-  // The look-ups below arrive with the draw list's own.
-  if (subject)
+  GRPELEMENT* element = dynamic_cast<GRPELEMENT*>(drawable);
+  if (element)
   {
-    PrefetchSubject(subject);
-    watchedDrawables.Prefetch(subject);
-    watchedSubjects.Prefetch(drawable);
+    // Its look-up in the index arrives with the draw list's own.
+    PrefetchSubject(element);
+    drawList->Add(drawable);
+    listChanges++;
+    Watch(element);
+    return true;
   }
+  GRPSUBJECT* subject = dynamic_cast<GRPSUBJECT*>(drawable);
   drawList->Add(drawable);
   listChanges++;
   // A subject in the watched list is watched: one the index does not know
@@ -135,7 +147,12 @@ void GRPPASS::StopWatching(GRPDRAWABLE* drawable)
 {
   GRPSUBJECT* const* at = watchedSubjects.Find(drawable);
   if (!at)
+  {
+    // An element is its own subject, and no longer listed here.
+    if (GRPELEMENT* element = dynamic_cast<GRPELEMENT*>(drawable))
+      GRPOBSERVING::Unwatch(this, element);
     return;
+  }
   GRPSUBJECT* subject = *at;
   watchedSubjects.Erase(drawable);
   watchedDrawables.Erase(subject);
@@ -155,15 +172,21 @@ bool GRPPASS::RemoveSubject(GRPSUBJECT* subject)
   }
   else
   {
-    // Added through another pass (a shared list): the subject is whole when
-    // it is an element, as elements announce their end before dying.
-    GRPELEMENT* element = subject->GetSubjectType() == GRPELEMENT_SUBJECT_TYPE ? dynamic_cast<GRPELEMENT*>(subject)
-                                                                             : nullptr;
+    // An element (added through this pass or another sharing its list) is
+    // whole here, as elements announce their end before dying.
+    GRPELEMENT* element = ElementOf(subject);
     drawable = element;
+    if (element)
+      GRPOBSERVING::Unwatch(this, subject);
   }
-  if (drawable)
-    Dropped(drawable);
-  return drawable && RemoveAll(drawable) > 0;
+  if (!drawable)
+    return false;
+  // Watched no more: only its entries go.
+  Dropped(drawable);
+  uint32_t removed = Unlink(drawable);
+  if (removed)
+    listChanges++;
+  return removed > 0;
 }
 
 void GRPPASS::SetDrawList(DRAWLIST* list)
@@ -227,6 +250,9 @@ void GRPPASS::Unwatch(GRPSUBJECT* subject)
   // The camera and a drawable may be one object.
   if (!subject || subject == (GRPSUBJECT*)camera || watchedDrawables.Find(subject))
     return;
+  GRPELEMENT* element = ElementOf(subject);
+  if (element && drawList && drawList->Contains(element))
+    return;
   GRPOBSERVING::Unwatch(this, subject);
 }
 
@@ -240,7 +266,13 @@ void GRPPASS::LeaveSubjects()
 GRPDRAWABLE* GRPPASS::DrawableOf(GRPSUBJECT* subject) const
 {
   GRPDRAWABLE* const* at = watchedDrawables.Find(subject);
-  return at ? *at : nullptr;
+  if (at)
+    return *at;
+  // A subject the index does not know may be gone: it is not read.
+  if (FindSubject(subject) < 0)
+    return nullptr;
+  GRPELEMENT* element = ElementOf(subject);
+  return element && drawList && drawList->Contains(element) ? element : nullptr;
 }
 
 //---------------------------------------------------------------- camera, viewport and names

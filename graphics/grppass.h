@@ -315,9 +315,11 @@ protected:
 
 private:
   void SetStencilReplace(uint32_t function, int32_t reference);
-  // Subjects of the drawables in the list, with the drawable each one is
-  // (recorded while the object is whole, so event 2 finds it during its
-  // destruction), found from either side at once.
+  // Subjects of the drawables in the list that are not elements (an
+  // element is found from its subject as it announces its end while whole),
+  // with the drawable each one is (recorded while the object is whole, so
+  // event 2 finds it during its destruction), found from either side at
+  // once.
   KFLATMAP<GRPSUBJECT*, GRPDRAWABLE*> watchedDrawables;
   KFLATMAP<GRPDRAWABLE*, GRPSUBJECT*> watchedSubjects;
   KVECTOR<GRPDRAWABLE*> snapshot;

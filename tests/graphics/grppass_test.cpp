@@ -110,6 +110,30 @@ TEST_F(PASSES, RemoveAllStopsWatchingAsRemoveDoes)
   EXPECT_EQ(pass.DrawableOf(element), nullptr);
 }
 
+TEST_F(PASSES, AnElementTakenOutThroughTheSharingPassGoesQuietly)
+{
+  GRPNODE node;
+  OPENPASS first;
+  GRPPASS sharing(u"sharing");
+  sharing.SetDrawList(first.GetDrawList());
+  GRPELEMENT* element = SquareElement(&node);
+  GRPELEMENT* kept = SquareElement(&node);
+  first.Add(element);
+  first.Add(kept);
+  EXPECT_TRUE(sharing.Remove(element));
+  EXPECT_EQ(ListOf(first), (std::vector<GRPDRAWABLE*>{kept}));
+  EXPECT_EQ(first.DrawableOf(element), nullptr);
+  EXPECT_EQ(first.DrawableOf(kept), kept);
+  // The pass it was added through still hears its end, and keeps the rest.
+  delete element;
+  EXPECT_EQ(ListOf(first), (std::vector<GRPDRAWABLE*>{kept}));
+  sharing.Add(element = SquareElement(&node));
+  delete element;
+  EXPECT_EQ(ListOf(sharing), (std::vector<GRPDRAWABLE*>{kept}));
+  delete kept;
+  EXPECT_EQ(first.GetDrawList()->count, 0u);
+}
+
 TEST_F(PASSES, PassDeletesOnlyTheCameraItMade)
 {
   GRPSCENE scene;
