@@ -88,18 +88,17 @@ bool GRPPASS::Add(GRPDRAWABLE* drawable)
   if (!drawList)
     return false;
   GRPELEMENT* element = dynamic_cast<GRPELEMENT*>(drawable);
+  // Its look-up in the index arrives with the draw list's own.
+  if (element)
+    PrefetchSubject(element);
+  drawList->Add(drawable);
+  listChanges++;
   if (element)
   {
-    // Its look-up in the index arrives with the draw list's own.
-    PrefetchSubject(element);
-    drawList->Add(drawable);
-    listChanges++;
     Watch(element);
     return true;
   }
   GRPSUBJECT* subject = dynamic_cast<GRPSUBJECT*>(drawable);
-  drawList->Add(drawable);
-  listChanges++;
   // A subject in the watched list is watched: one the index does not know
   // is not in the list.
   if (subject && (FindSubject(subject) < 0 || !watchedDrawables.Find(subject)))
@@ -250,8 +249,7 @@ void GRPPASS::Unwatch(GRPSUBJECT* subject)
   // The camera and a drawable may be one object.
   if (!subject || subject == (GRPSUBJECT*)camera || watchedDrawables.Find(subject))
     return;
-  GRPELEMENT* element = ElementOf(subject);
-  if (element && drawList && drawList->Contains(element))
+  if (ListedElement(subject))
     return;
   GRPOBSERVING::Unwatch(this, subject);
 }
@@ -271,6 +269,11 @@ GRPDRAWABLE* GRPPASS::DrawableOf(GRPSUBJECT* subject) const
   // A subject the index does not know may be gone: it is not read.
   if (FindSubject(subject) < 0)
     return nullptr;
+  return ListedElement(subject);
+}
+
+GRPELEMENT* GRPPASS::ListedElement(GRPSUBJECT* subject) const
+{
   GRPELEMENT* element = ElementOf(subject);
   return element && drawList && drawList->Contains(element) ? element : nullptr;
 }

@@ -260,6 +260,8 @@ protected:
   void LeaveSubjects();
   // The drawable behind a watched subject, or null.
   GRPDRAWABLE* DrawableOf(GRPSUBJECT* subject) const;
+  // The element a subject is when this pass's list holds it, or null.
+  GRPELEMENT* ListedElement(GRPSUBJECT* subject) const;
   // Deletes the camera when the pass made it.
   void DeleteOwnCamera();
   // Runs Init once (the first render, or after event 7); its answer, true
