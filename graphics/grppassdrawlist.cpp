@@ -63,6 +63,7 @@ bool GRPPASSDRAWLIST::Add(GRPDRAWABLE* const& item)
   node->item = item;
   node->element = dynamic_cast<GRPELEMENT*>(item);
   node->key = KeyOf(item);
+  node->serial = ++adds;
   Read(node);
   NODE* before = nullptr;
   if (!FindPlace(node, before) || !Place(node, item, before))
@@ -245,7 +246,7 @@ bool GRPPASSDRAWLIST::FindInClass(NODE* node, const KEY& key, CLASS& of, NODE*& 
     // without. Everything else compares -1.
     int links = node->kind == LAYERED ? UNLAYERED : node->kind == PLAIN ? UNMATERIALED : -1;
     if (links >= 0)
-      found = of.linked[links].Top();
+      found = Earlier(of.loose[links].Top(), of.uploadedLinked[links].Top());
     return true;
   }
   // Uploaded: before the first uploaded one of a lower buffer, or, as the
@@ -280,24 +281,35 @@ namespace
 {
 const uint64_t LIMIT = uint64_t(1) << 63;
 const uint64_t STEP = uint64_t(1) << 32;
+// A node added between two others takes this share of the room between
+// them, next to the newer one.
+const uint64_t SKEW = 16;
 } // namespace
 
 // Gives a node just linked a label between its neighbours' labels, or
 // spreads the labels of the crowded stretch around it when there is no room.
 void GRPPASSDRAWLIST::Label(NODE* node)
 {
-  uint64_t low = node->previous ? ((NODE*)node->previous)->label : 0;
-  uint64_t high = node->next ? ((NODE*)node->next)->label : LIMIT;
+  NODE* previous = (NODE*)node->previous;
+  NODE* next = (NODE*)node->next;
+  uint64_t low = previous ? previous->label : 0;
+  uint64_t high = next ? next->label : LIMIT;
   uint64_t room = high - low;
   if (room < 2)
   {
     Relabel(node);
     return;
   }
-  uint64_t step = room / 2;
-  if (!node->next && step > STEP)
-    step = STEP;
-  node->label = low + step;
+  if (!next)
+  {
+    node->label = low + std::min(room / 2, STEP);
+    return;
+  }
+  // The next add to this place most likely comes beside this one again, on
+  // the side of its older neighbour: the node goes near its newer one.
+  const uint64_t step = std::max<uint64_t>(1, room / SKEW);
+  const bool afterPrevious = previous && (int32_t)(previous->serial - next->serial) > 0;
+  node->label = afterPrevious ? low + step : high - step;
 }
 
 // The smallest aligned range of labels around the node's predecessor whose
@@ -370,6 +382,25 @@ GRPPASSDRAWLIST::GROUP* GRPPASSDRAWLIST::GroupOf(CLASS& of, uint32_t buffer)
   return &of.groups[made];
 }
 
+// Calls op(set, role) for each set of linked ones the node belongs in: the
+// class's uploaded ones and its group's, or the class's loose ones.
+template <class OP>
+void GRPPASSDRAWLIST::EachLinkedSet(CLASS& of, GROUP* group, NODE* node, OP op)
+{
+  for (int links = 0; links < LINKCOUNT; links++)
+  {
+    if (!IsLinked(node->kind, links))
+      continue;
+    if (group)
+    {
+      op(of.uploadedLinked[links], LINKED + links);
+      op(group->linked[links], BYUPLOAD + links);
+    }
+    else
+      op(of.loose[links], BYUPLOAD + links);
+  }
+}
+
 // Puts a member of the class into the sets its kind and buffer call for.
 void GRPPASSDRAWLIST::Sort(CLASS& of, NODE* node)
 {
@@ -379,12 +410,7 @@ void GRPPASSDRAWLIST::Sort(CLASS& of, NODE* node)
     group = GroupOf(of, node->buffer);
     group->all.Push(node, GROUPALL);
   }
-  for (int links = 0; links < LINKCOUNT; links++)
-    if (IsLinked(node->kind, links))
-    {
-      of.linked[links].Push(node, LINKED + links);
-      (group ? group->linked[links] : of.loose[links]).Push(node, BYUPLOAD + links);
-    }
+  EachLinkedSet(of, group, node, [node](HEAP& set, int role) { set.Push(node, role); });
   if (group)
     Update(of, node->buffer);
 }
@@ -395,12 +421,7 @@ void GRPPASSDRAWLIST::Unsort(CLASS& of, NODE* node)
 {
   const uint32_t* index = node->uploaded ? of.uploads.Find(node->buffer) : nullptr;
   GROUP* group = index ? &of.groups[*index] : nullptr;
-  for (int links = 0; links < LINKCOUNT; links++)
-    if (IsLinked(node->kind, links))
-    {
-      of.linked[links].Erase(node, LINKED + links);
-      (group ? group->linked[links] : of.loose[links]).Erase(node, BYUPLOAD + links);
-    }
+  EachLinkedSet(of, group, node, [node](HEAP& set, int role) { set.Erase(node, role); });
   if (!group)
     return;
   group->all.Erase(node, GROUPALL);
@@ -493,7 +514,7 @@ void GRPPASSDRAWLIST::ReadKinds()
     CLASS& of = entry.second;
     for (int links = 0; links < LINKCOUNT; links++)
     {
-      of.linked[links].Clear();
+      of.uploadedLinked[links].Clear();
       of.loose[links].Clear();
     }
     of.uploads.Clear();
@@ -604,6 +625,7 @@ void GRPPASSDRAWLIST::HEAP::Set(uint32_t slot, NODE* node, int role)
   node->at[role] = slot;
 }
 
+// The list's last node has the highest label: it stays where it is put.
 void GRPPASSDRAWLIST::HEAP::Push(NODE* node, int role)
 {
   if (size == capacity)
@@ -618,7 +640,9 @@ void GRPPASSDRAWLIST::HEAP::Push(NODE* node, int role)
     capacity = bigger;
   }
   Set(size, node, role);
-  Up(size++, role);
+  if (node->next)
+    Up(size, role);
+  size++;
 }
 
 void GRPPASSDRAWLIST::HEAP::Erase(NODE* node, int role)

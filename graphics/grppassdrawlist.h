@@ -96,8 +96,8 @@ private:
     LINKCOUNT
   };
   // The sets a node can be in, each with its slot there: its class's, its
-  // class's linked ones, the linked ones either not uploaded (the class's
-  // loose sets) or of its buffer (its group's), and its group's.
+  // class's linked ones uploaded, the linked ones either not uploaded (the
+  // class's loose sets) or of its buffer (its group's), and its group's.
   enum ROLE
   {
     ALL,
@@ -116,6 +116,7 @@ private:
     bool uploaded = false;
     uint32_t buffer = 0; // the vertex buffer, when uploaded
     uint64_t label = 0;  // grows along the list
+    uint32_t serial = 0; // the list's add count when it was added
     uint32_t at[ROLES];  // the slot in each set
     uint32_t staleAt = NOWHERE; // in the stale nodes, when a change is to be read
   };
@@ -157,15 +158,15 @@ private:
     HEAP all;
     HEAP linked[LINKCOUNT];
   };
-  // The listed drawables of one key, in list order: all, the linked ones,
-  // the linked ones not uploaded, the uploaded ones by buffer (groups, with
+  // The listed drawables of one key, in list order: all, the linked ones
+  // uploaded and not, the uploaded ones by buffer (groups, with
   // emptied ones kept for reuse), and a tree over buffers (leaf b: the first
   // uploaded with buffer b; each parent the earlier of its two) over the
   // range of buffers seen.
   struct CLASS
   {
     HEAP all;
-    HEAP linked[LINKCOUNT];
+    HEAP uploadedLinked[LINKCOUNT];
     HEAP loose[LINKCOUNT];
     KFLATMAP<uint32_t, uint32_t> uploads; // buffer -> group
     std::vector<GROUP, KLARGEALLOCATOR<GROUP>> groups;
@@ -200,6 +201,7 @@ private:
   NODE* fresh = nullptr;    // the newest block's first node not yet made
   NODE* freshEnd = nullptr; // the end of the newest block
   uint32_t nodesMade = 0;
+  uint32_t adds = 0;
 
   static KEY KeyOf(GRPDRAWABLE* item);
   static void Read(NODE* node);
@@ -222,6 +224,8 @@ private:
   void Join(NODE* node);
   void Sort(CLASS& of, NODE* node);
   void Unsort(CLASS& of, NODE* node);
+  template <class OP>
+  static void EachLinkedSet(CLASS& of, GROUP* group, NODE* node, OP op);
   static GROUP* GroupOf(CLASS& of, uint32_t buffer);
   static void Grow(CLASS& of, uint32_t buffer);
   static void Update(CLASS& of, uint32_t buffer);

@@ -86,9 +86,10 @@ public:
     return objects;
   }
 
-  void Add(std::vector<GRPOBJECT*> objects)
+  void Add(std::vector<GRPOBJECT*> objects, bool shuffled = true)
   {
-    std::shuffle(objects.begin(), objects.end(), random);
+    if (shuffled)
+      std::shuffle(objects.begin(), objects.end(), random);
     for (GRPOBJECT* object : objects)
     {
       ASSERT_TRUE(scene.AddObject(object));
@@ -98,6 +99,23 @@ public:
   }
 
   void AddObjects(int count, bool someWithoutProgram) { Add(MakeObjects(count, someWithoutProgram)); }
+
+  // count objects of one priority and program whose materials take turns:
+  // none, without layers, with a layer.
+  std::vector<GRPOBJECT*> MakeMaterialsInTurn(int count)
+  {
+    std::vector<GRPOBJECT*> objects;
+    for (int i = 0; i < count; i++)
+    {
+      GRPOBJECT* object = new GRPOBJECT();
+      GRPELEMENT* element = object->CreateElement();
+      element->SetMesh(SquareMesh());
+      element->GetNode()->SetMaterial(i % 3 ? materials[(size_t)(i % 3) - 1].get() : nullptr);
+      element->SetProgram(GRPSHADERLIBRARY::GetProgram(u"Diffuse"));
+      objects.push_back(object);
+    }
+    return objects;
+  }
 
   // What a pass does on event 9, done to the walked list.
   void Resort(GRPELEMENT* element)

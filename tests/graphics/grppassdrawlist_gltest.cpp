@@ -56,6 +56,17 @@ TEST_F(UPLOADEDDRAWORDER, UploadedElementsAddedInRandomOrderDrawInTheWalkedOrder
   world.ExpectWalkedOrder();
 }
 
+// Uploaded in the order they are added, each element goes before the one
+// added just before it (of a lower buffer): every add crowds the front.
+TEST_F(UPLOADEDDRAWORDER, ElementsUploadedInTheOrderAddedKeepTheWalkedOrder)
+{
+  std::vector<GRPOBJECT*> objects = world.MakeMaterialsInTurn(3000);
+  for (GRPOBJECT* object : objects)
+    Upload(object->GetElements()->data[0]);
+  world.Add(objects, false);
+  world.ExpectWalkedOrder();
+}
+
 TEST_F(UPLOADEDDRAWORDER, RebuiltListOfUploadedElementsKeepsTheWalkedOrder)
 {
   world.Add(MakeObjects(2000));

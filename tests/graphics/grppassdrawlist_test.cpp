@@ -56,6 +56,18 @@ TEST_F(DRAWORDER, DrawablesWithoutProgramKeepTheWalkedOrder)
   world.ExpectWalkedOrder();
 }
 
+// Added in the order made, each element of a material goes after the last
+// one listed of its material and before the first of the next: two places
+// take every add, and the labels there are spread again and again.
+TEST_F(DRAWORDER, AddsCrowdingOnePlaceKeepTheWalkedOrder)
+{
+  world.Add(world.MakeMaterialsInTurn(4500), false);
+  world.ExpectWalkedOrder();
+  world.DeleteSome(300);
+  world.Add(world.MakeMaterialsInTurn(900), false);
+  world.ExpectWalkedOrder();
+}
+
 namespace
 {
 // One kind of element: its priority, program (null for none) and material
