@@ -276,14 +276,18 @@ bool GRPPASSDRAWLIST::Place(NODE* node, GRPDRAWABLE* item, KLISTDATA<GRPDRAWABLE
   return true;
 }
 
-// Labels lie in [1, LIMIT); an appended node steps STEP past the last.
+// Labels lie in [1, LIMIT); an appended node steps STEP past the last. A
+// node added in a run of adds at one place takes a SKEW-th of the room
+// there, at most CLOSE, next to the node the run follows, so that a long
+// run fills the room slowly; a run is adds at the front, or adds beside a
+// node added among the last RECENT.
 namespace
 {
 const uint64_t LIMIT = uint64_t(1) << 63;
-const uint64_t STEP = uint64_t(1) << 32;
-// A node added between two others takes this share of the room between
-// them, next to the newer one.
+const uint64_t STEP = uint64_t(1) << 40;
 const uint64_t SKEW = 16;
+const uint64_t CLOSE = uint64_t(1) << 20;
+const uint32_t RECENT = 64;
 } // namespace
 
 // Gives a node just linked a label between its neighbours' labels, or
@@ -292,6 +296,7 @@ void GRPPASSDRAWLIST::Label(NODE* node)
 {
   NODE* previous = (NODE*)node->previous;
   NODE* next = (NODE*)node->next;
+  node->front = !previous && next;
   uint64_t low = previous ? previous->label : 0;
   uint64_t high = next ? next->label : LIMIT;
   uint64_t room = high - low;
@@ -300,16 +305,22 @@ void GRPPASSDRAWLIST::Label(NODE* node)
     Relabel(node);
     return;
   }
+  uint64_t step = room / 2;
+  NODE* followed = next ? Followed(previous, next) : nullptr;
   if (!next)
-  {
-    node->label = low + std::min(room / 2, STEP);
-    return;
-  }
-  // The next add to this place most likely comes beside this one again, on
-  // the side of its older neighbour: the node goes near its newer one.
-  const uint64_t step = std::max<uint64_t>(1, room / SKEW);
-  const bool afterPrevious = previous && (int32_t)(previous->serial - next->serial) > 0;
-  node->label = afterPrevious ? low + step : high - step;
+    step = std::min(step, STEP);
+  else if (followed)
+    step = std::max<uint64_t>(1, std::min(room / SKEW, CLOSE));
+  node->label = followed && followed == next ? high - step : low + step;
+}
+
+// The neighbour a run of adds between the two follows, or null.
+GRPPASSDRAWLIST::NODE* GRPPASSDRAWLIST::Followed(NODE* previous, NODE* next) const
+{
+  if (!previous)
+    return next->front && next->next && ((NODE*)next->next)->front ? next : nullptr;
+  NODE* newer = (int32_t)(previous->serial - next->serial) > 0 ? previous : next;
+  return adds - newer->serial <= RECENT ? newer : nullptr;
 }
 
 // The smallest aligned range of labels around the node's predecessor whose

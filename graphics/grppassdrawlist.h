@@ -114,6 +114,7 @@ private:
     GRPELEMENT* element = nullptr; // the item, when it is an element
     KIND kind = OTHER;
     bool uploaded = false;
+    bool front = false;  // added at the front, before another
     uint32_t buffer = 0; // the vertex buffer, when uploaded
     uint64_t label = 0;  // grows along the list
     uint32_t serial = 0; // the list's add count when it was added
@@ -220,6 +221,7 @@ private:
   bool FindInClass(NODE* node, const KEY& key, CLASS& of, NODE*& found);
   bool Place(NODE* node, GRPDRAWABLE* item, KLISTDATA<GRPDRAWABLE*>* before);
   void Label(NODE* node);
+  NODE* Followed(NODE* previous, NODE* next) const;
   void Relabel(NODE* node);
   void Join(NODE* node);
   void Sort(CLASS& of, NODE* node);

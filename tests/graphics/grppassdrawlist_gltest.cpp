@@ -57,7 +57,7 @@ TEST_F(UPLOADEDDRAWORDER, UploadedElementsAddedInRandomOrderDrawInTheWalkedOrder
 }
 
 // Uploaded in the order they are added, each element goes before the one
-// added just before it (of a lower buffer): every add crowds the front.
+// added just before it (of a lower buffer): a run of adds at the front.
 TEST_F(UPLOADEDDRAWORDER, ElementsUploadedInTheOrderAddedKeepTheWalkedOrder)
 {
   std::vector<GRPOBJECT*> objects = world.MakeMaterialsInTurn(3000);

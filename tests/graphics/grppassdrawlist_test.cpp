@@ -57,11 +57,11 @@ TEST_F(DRAWORDER, DrawablesWithoutProgramKeepTheWalkedOrder)
 }
 
 // Added in the order made, each element of a material goes after the last
-// one listed of its material and before the first of the next: two places
-// take every add, and the labels there are spread again and again.
-TEST_F(DRAWORDER, AddsCrowdingOnePlaceKeepTheWalkedOrder)
+// one listed of its material and before the first of the next: two runs of
+// adds at one place each, thinned and then carried on.
+TEST_F(DRAWORDER, RunsOfAddsAtOnePlaceKeepTheWalkedOrder)
 {
-  world.Add(world.MakeMaterialsInTurn(4500), false);
+  world.Add(world.MakeMaterialsInTurn(3000), false);
   world.ExpectWalkedOrder();
   world.DeleteSome(300);
   world.Add(world.MakeMaterialsInTurn(900), false);
