@@ -246,10 +246,9 @@ void GRPPASS::Watch(GRPSUBJECT* subject)
 
 void GRPPASS::Unwatch(GRPSUBJECT* subject)
 {
-  // The camera and a drawable may be one object.
-  if (!subject || subject == (GRPSUBJECT*)camera || watchedDrawables.Find(subject))
-    return;
-  if (ListedElement(subject))
+  // The camera and a drawable (an element the list holds among them) may be
+  // one object.
+  if (!subject || subject == (GRPSUBJECT*)camera || watchedDrawables.Find(subject) || ListedElement(subject))
     return;
   GRPOBSERVING::Unwatch(this, subject);
 }
@@ -684,9 +683,7 @@ bool GRPPASS::Notify(int event, GRPSUBJECT* subject)
     return NotifyObservers(event, subject);
   case GRPSUBJECT_EVENT_DRAWABLECHANGED:
   {
-    if (!subject || subject->GetSubjectType() != GRPELEMENT_SUBJECT_TYPE)
-      return true;
-    GRPELEMENT* element = dynamic_cast<GRPELEMENT*>(subject);
+    GRPELEMENT* element = ElementOf(subject);
     if (!element)
       return true;
     KMUTEXLOCK guard(lock);

@@ -306,12 +306,18 @@ void GRPPASSDRAWLIST::Label(NODE* node)
     return;
   }
   uint64_t step = room / 2;
-  NODE* followed = next ? Followed(previous, next) : nullptr;
   if (!next)
     step = std::min(step, STEP);
-  else if (followed)
+  else if (NODE* followed = Followed(previous, next))
+  {
     step = std::max<uint64_t>(1, std::min(room / SKEW, CLOSE));
-  node->label = followed && followed == next ? high - step : low + step;
+    if (followed == next)
+    {
+      node->label = high - step;
+      return;
+    }
+  }
+  node->label = low + step;
 }
 
 // The neighbour a run of adds between the two follows, or null.
