@@ -173,8 +173,9 @@ bool TRACK::Advance(GRPANIMATION::STACK* stack, ANIMATION* animation)
     EnableMilestones();
     ANIMATION* next = animations.data[current];
     GRPANIMATION::STACK* nextStack = StackOf(next);
+    // The track holds on an animation without a stack, as Update does.
     if (!nextStack)
-      return false;
+      return true;
     nextStack->SetActive(true);
     nextStack->Rewind();
     nextStack->Play();
