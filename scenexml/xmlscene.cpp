@@ -1,8 +1,10 @@
 #include "scenexml/xmlscene.h"
 
-#include <cmath>   // std::isfinite
-#include <cstdlib> // strtod
-#include <new>     // std::bad_alloc
+#include <algorithm> // std::find
+#include <cmath>     // std::isfinite
+#include <cstdlib>   // strtod
+#include <iterator>  // std::begin, std::end
+#include <new>       // std::bad_alloc
 #include <string>
 
 #include "foundation/kreaderlimits.h"
@@ -268,11 +270,22 @@ const char16_t* const SECTIONS[] = {u"head",     u"config",     u"definitions", 
                                     u"materials", u"schemes",   u"passes",      u"audio"};
 } // namespace
 
-void XMLSCENE::NoteRepeatedSections(XML::ELEMENT* top)
+void XMLSCENE::NoteUnreadElements(XML::ELEMENT* top)
 {
-  for (const char16_t* name : SECTIONS)
-    if (Children(top, name).size() > 1)
+  // Each name once: a section given again, or an element that is no section.
+  std::unordered_map<std::u16string, int> seen;
+  for (XML::ELEMENT* child : Children(top))
+  {
+    const GRPSTRING& name = *child->GetName();
+    if (name.IsEmpty()) // a run of text
+      continue;
+    int times = ++seen[Key(name)];
+    bool section = std::find(std::begin(SECTIONS), std::end(SECTIONS), Key(name)) != std::end(SECTIONS);
+    if (section && times == 2)
       Note(GRPSTRING(u"a second \"") << name << "\" section is not read");
+    else if (!section && times == 1)
+      Note(GRPSTRING(u"\"") << name << "\" is not a section: not read");
+  }
 }
 
 bool XMLSCENE::ReadSections(XML::ELEMENT* top)
@@ -280,7 +293,7 @@ bool XMLSCENE::ReadSections(XML::ELEMENT* top)
   fault = nullptr;
   try
   {
-    NoteRepeatedSections(top);
+    NoteUnreadElements(top);
     if (XML::ELEMENT* section = FirstChild(top, u"head"))
       ReadHead(section);
     if (XML::ELEMENT* section = FirstChild(top, u"config"))
@@ -560,6 +573,8 @@ void XMLSCENE::Clear()
   definitions.clear();
   notes.clear();
   stateIds.clear();
+  overlayIds.clear();
+  subNames.clear();
   colours.clear();
   languages.clear();
   fonts.clear();

@@ -26,6 +26,7 @@ class STACK;
 } // namespace GRPANIMATION
 namespace AI
 {
+class ANIMATION;
 class COMMAND;
 class CONTROLLER;
 class STATE;
@@ -391,11 +392,12 @@ public:
   // The reader was cancelled and this form checks for it.
   bool IsCancelled() const;
 
-  // Counts the descriptions being loaded on the calling thread while it lives.
+  // Counts the descriptions being loaded on the calling thread while it
+  // lives; file is the one it loads.
   class NESTING
   {
   public:
-    NESTING();
+    explicit NESTING(const char16_t* file);
     ~NESTING();
     NESTING(const NESTING&) = delete;
     NESTING& operator=(const NESTING&) = delete;
@@ -403,6 +405,9 @@ public:
     // Past the nesting limit: true, and the enclosing loads' layer lines
     // are not written (the caller says it once).
     static bool TooDeep();
+    // The innermost description is one that encloses it (a layer naming its
+    // own description, directly or through others).
+    static bool Reloads();
   };
   // Marks target, whose logic the load on this thread gave it, as being
   // built while it lives (null marks nothing): a description loaded into it
@@ -446,8 +451,8 @@ public:
   // Behaviour start-up: unknown stack keys -1, ResetState,
   // SubscribeAnimationEvents.
   void StartBehaviour();
-  // A note for every animation of the controller's states that has no
-  // stack; with clear its key becomes -1.
+  // A note for every animation and sub-animation of the controller's
+  // states that has no stack; with clear an animation's key becomes -1.
   void CheckAnimationStacks(bool clear);
   void BuildCounters();
   // Element properties: the first one given, or with all every one.
@@ -491,7 +496,7 @@ public:
   LAYER* FindLayer(uint32_t id) const;
 
 private:
-  void NoteRepeatedSections(XML::ELEMENT* top);
+  void NoteUnreadElements(XML::ELEMENT* top);
   void ReadLight(XML::ELEMENT* item);
   void ReadScale(XML::ELEMENT* item);
   bool ReadLayer(XML::ELEMENT* item);
@@ -507,6 +512,8 @@ private:
   void ReadMaterial(XML::ELEMENT* item);
   void AddMilestone(uint32_t layerId, XML::ELEMENT* item);
   void ConfigureStack(LAYER& layer, GRPANIMATION::STACK& stack, bool activity);
+  // CheckAnimationStacks for one animation; where names its state.
+  void CheckAnimationStack(const GRPSTRING& where, AI::ANIMATION& animation, bool clear);
   // Audio, passes (xmlscenesounds.cpp, xmlscenepasses.cpp).
   MEDIA* FindMedia(uint32_t id) const;
   void ReadMedia(XML::ELEMENT* block);
@@ -527,8 +534,11 @@ private:
   AI::CONTROLLER* controller = nullptr;
   const char* fault = nullptr;
   std::vector<GRPSTRING> notes;
-  // The states read so far by id (the first of an id).
+  // The states and overlay records read so far by id (the first of an id).
   std::unordered_map<uint32_t, AI::STATE*> stateIds;
+  std::unordered_map<uint32_t, const OVERLAY*> overlayIds;
+  // The id texts of the sub-animations read (which have no name).
+  std::unordered_map<const AI::ANIMATION*, GRPSTRING> subNames;
 };
 
 #endif

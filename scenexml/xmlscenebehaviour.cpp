@@ -50,6 +50,17 @@ void Descendants(XML::ELEMENT* start, const char16_t* name, std::vector<XML::ELE
   }
 }
 
+// The start of the line for a record whose id an earlier one has:
+// 'state "sA" is given again' or 'state "sB" has the id of state "sA"'.
+GRPSTRING Repeated(const char16_t* kind, const GRPSTRING& name, const GRPSTRING& first)
+{
+  GRPSTRING line(kind);
+  line << " \"" << name << "\"";
+  if (name == first)
+    return line << " is given again";
+  return line << " has the id of " << kind << " \"" << first << "\"";
+}
+
 // An exact keyword of an attribute that is present; otherwise the value kept.
 int32_t KeepOrKeyword(XML::ELEMENT* item, const char16_t* name, const XMLSCENE::KEYWORD* table, size_t count,
                       int32_t kept)
@@ -112,6 +123,8 @@ void XMLSCENE::ReadState(XML::ELEMENT* item)
       note << ", which state \"" << *held->second->GetName() << "\" has: left out";
     Note(note);
   }
+  else if (held != stateIds.end())
+    Note(Repeated(u"state", name, *held->second->GetName()) << ": left out");
   // The first state of an id wins.
   if (held != stateIds.end())
     return;
@@ -146,8 +159,11 @@ void XMLSCENE::ReadTrack(AI::STATE* state, XML::ELEMENT* track)
     animation->onEnd = FirstKeywordFound(Text(item, u"onEnd"), ACTIONS, Count(ACTIONS), 0);
     for (XML::ELEMENT* child : Children(item))
       if (Has(child, u"id"))
-        animation->AddSubAnimation(
-            new AI::ANIMATION(Ref(child, u"id"), Int(child, u"passes", 1), Int(child, u"milestone", -1)));
+      {
+        AI::ANIMATION* sub = new AI::ANIMATION(Ref(child, u"id"), Int(child, u"passes", 1), Int(child, u"milestone", -1));
+        animation->AddSubAnimation(sub);
+        subNames[sub] = Text(child, u"id");
+      }
     state->AddAnimation(animation);
   }
 }
@@ -187,6 +203,10 @@ void XMLSCENE::ReadOverlay(XML::ELEMENT* item)
   std::unique_ptr<OVERLAY> overlay(new OVERLAY());
   overlay->name = Text(item, u"id");
   overlay->id = Ref(item, u"id");
+  auto first = overlayIds.emplace(overlay->id, overlay.get());
+  if (!first.second)
+    Note(Repeated(u"overlay", overlay->name, first.first->second->name)
+         << ": its settings replace the first's, its requirements and attachments are added");
   overlay->loops = Int(item, u"loops");
   if (form.overlayFrames)
   {

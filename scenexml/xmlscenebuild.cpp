@@ -1,7 +1,9 @@
 // The build steps of the scene content and behaviour: materials, layers,
 // scale and lights, stack activity, overlays, start-up, counters, elements.
 #include <algorithm> // std::min, std::max, std::find
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "foundation/klogsink.h"
@@ -33,8 +35,11 @@
 
 namespace
 {
-// Descriptions being loaded on this thread, one inside another's layers.
+// Descriptions being loaded on this thread, one inside another's layers,
+// and their files as given (the caller's texts, outliving the loads) up to
+// one past the limit.
 thread_local int nesting = 0;
+thread_local const char16_t* nestedFiles[KREADERLIMITS::SCENE_XML_MAX_NESTING + 1];
 // The nesting limit stopped a description and said so: the enclosing
 // loads' own layer lines would only repeat it.
 thread_local bool limitTold = false;
@@ -54,8 +59,10 @@ GRPTEXTCONTAINER* AsText(GRPELEMENT* element)
 }
 } // namespace
 
-XMLSCENE::NESTING::NESTING()
+XMLSCENE::NESTING::NESTING(const char16_t* file)
 {
+  if (nesting <= KREADERLIMITS::SCENE_XML_MAX_NESTING)
+    nestedFiles[nesting] = file ? file : u"";
   nesting++;
 }
 
@@ -76,6 +83,15 @@ bool XMLSCENE::NESTING::TooDeep()
     return false;
   limitTold = true;
   return true;
+}
+
+bool XMLSCENE::NESTING::Reloads()
+{
+  int last = std::min(nesting, KREADERLIMITS::SCENE_XML_MAX_NESTING + 1) - 1;
+  for (int i = 0; i < last; i++)
+    if (std::u16string_view(nestedFiles[i]) == nestedFiles[last])
+      return true;
+  return false;
 }
 
 XMLSCENE::BUILDING::BUILDING(const GRPOBJECT* built) : target(built)
@@ -289,9 +305,12 @@ void XMLSCENE::BuildOverlays(bool anyId)
   KMAP<uint32_t, AI::OVERLAY*>* known = controller->GetOverlays();
   for (uint32_t i = 0; i < known->keys.size && i < known->values.size; i++)
     holding.emplace(known->keys.data[i], known->values.data[i]);
+  std::unordered_set<uint32_t> stackless;
   for (const auto& record : overlays)
   {
     GRPANIMATION::STACK* stack = GetStack(record->id);
+    if (!stack && stackless.insert(record->id).second)
+      Note(GRPSTRING(u"overlay \"") << record->name << "\" has no stack");
     if (!stack && !anyId)
       continue;
     auto found = holding.find(record->id);
@@ -343,16 +362,29 @@ void XMLSCENE::CheckAnimationStacks(bool clear)
     {
       KVECTOR<AI::ANIMATION*>* animations = tracks->data[t]->GetAnimations();
       for (uint32_t a = 0; a < animations->size; a++)
-      {
-        AI::ANIMATION* animation = animations->data[a];
-        if (GetStack(animation->GetStackKey()))
-          continue;
-        Note(GRPSTRING(u"state \"") << *state->GetName() << "\": animation \"" << *animation->GetName()
-                                     << "\" has no stack");
-        if (clear)
-          animation->SetStackKey(AI::NO_STACK);
-      }
+        CheckAnimationStack(GRPSTRING(u"state \"") << *state->GetName() << "\"", *animations->data[a], clear);
     }
+  }
+}
+
+void XMLSCENE::CheckAnimationStack(const GRPSTRING& where, AI::ANIMATION& animation, bool clear)
+{
+  GRPSTRING named(where);
+  named << ": animation \"" << *animation.GetName() << "\"";
+  if (!GetStack(animation.GetStackKey()))
+  {
+    Note(GRPSTRING(named) << " has no stack");
+    if (clear)
+      animation.SetStackKey(AI::NO_STACK);
+  }
+  // Sub-animations keep their keys.
+  KVECTOR<AI::ANIMATION*>* subs = animation.GetSubAnimations();
+  for (uint32_t i = 0; i < subs->size; i++)
+  {
+    AI::ANIMATION* sub = subs->data[i];
+    auto name = subNames.find(sub);
+    if (sub && !GetStack(sub->GetStackKey()) && name != subNames.end())
+      Note(GRPSTRING(named) << ": sub-animation \"" << name->second << "\" has no stack");
   }
 }
 

@@ -13,6 +13,27 @@
 #include "scenexml/aicontroller.h"
 #include "scenexml/ailogic.h"
 
+namespace
+{
+// A byte-order mark, or blanks and line breaks up to a '<', in 16-bit units
+// of either byte order.
+bool IsUtf16(const uint8_t* bytes, uint32_t count)
+{
+  if (count >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF)))
+    return true;
+  for (uint32_t low = 0; low < 2; low++)
+    for (uint32_t i = 0; i + 1 < count; i += 2)
+    {
+      uint8_t unit = bytes[i + low];
+      if (bytes[i + 1 - low] != 0 || !(unit == '<' || unit == ' ' || unit == '\t' || unit == '\r' || unit == '\n'))
+        break;
+      if (unit == '<')
+        return true;
+    }
+  return false;
+}
+} // namespace
+
 void XMLSCENEFILE::Fail(const char* source, const char16_t* file, const char* reason)
 {
   KLOGSINK::Log(source, 4, "\"%ls\": %s", file ? file : u"", reason ? reason : "failed");
@@ -42,8 +63,7 @@ bool XMLSCENEFILE::ReadText(const char* source, const char16_t* file, GRPSTRING&
     return false;
   }
   // Read as bytes, UTF-16 would end at its first 0 byte.
-  if (count >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF) ||
-                     (bytes[0] == '<' && bytes[1] == 0) || (bytes[0] == 0 && bytes[1] == '<')))
+  if (IsUtf16(bytes, count))
   {
     Fail(source, file, "UTF-16 text: a description is read as bytes (save it as UTF-8)");
     return false;
@@ -119,8 +139,9 @@ bool XMLSCENEFILE::RefuseTooDeep(const char* source, const char16_t* file)
 {
   if (!XMLSCENE::NESTING::TooDeep())
     return false;
-  std::string reason = "descriptions nested deeper than " + std::to_string(KREADERLIMITS::SCENE_XML_MAX_NESTING) +
-                       " (a layer naming its own description?)";
+  std::string reason = "descriptions nested deeper than " + std::to_string(KREADERLIMITS::SCENE_XML_MAX_NESTING);
+  if (XMLSCENE::NESTING::Reloads())
+    reason += " (a layer naming its own description?)";
   Fail(source, file, reason.c_str());
   return true;
 }

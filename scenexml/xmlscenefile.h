@@ -34,12 +34,13 @@ public:
   // succeeds, else null. A file that cannot be read or parsed, or a failed
   // section, gives null and one line from source. The scene is cleared
   // after the build (and when the file or a section cannot be read).
-  // The scene's notes are written after the build, one line each.
+  // The scene's notes are written after a build that succeeds, one line
+  // each (a failed load has its one line).
   template <class BUILD>
   static GRPOBJECT* LoadInto(const char* source, const char16_t* file, GRPIMPORTER& reader, XMLSCENE& scene,
                              BUILD build)
   {
-    XMLSCENE::NESTING level;
+    XMLSCENE::NESTING level(file);
     if (RefuseTooDeep(source, file))
       return nullptr;
     if (!ReadScene(source, file, reader, scene))
@@ -47,7 +48,8 @@ public:
     // A description loaded as one of its layers finds the logic it builds on.
     XMLSCENE::BUILDING building(scene.GetController() ? reader.GetObject() : nullptr);
     GRPOBJECT* result = build() ? reader.GetObject() : nullptr;
-    WriteNotes(source, file, scene);
+    if (result)
+      WriteNotes(source, file, scene);
     scene.Clear();
     return result;
   }
@@ -57,7 +59,8 @@ public:
   // controller.
   static bool ReadScene(const char* source, const char16_t* file, GRPIMPORTER& reader, XMLSCENE& scene);
   static void WriteNotes(const char* source, const char16_t* file, const XMLSCENE& scene);
-  // Past the nesting limit: true after one line from source naming the file.
+  // Past the nesting limit: true after one line from source naming the file
+  // (and guessing at a layer naming its own description when one does).
   static bool RefuseTooDeep(const char* source, const char16_t* file);
 
   // loadInto() into the target; without one, into an object made here that

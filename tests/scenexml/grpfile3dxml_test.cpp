@@ -62,14 +62,17 @@ std::string Utf16(const std::string& text, bool big, bool bom)
 
 TEST(GrpFile3dXml, MalformedDescriptionsFailWithOneLine)
 {
+  const int BOTH = 2;
   struct ROW
   {
-    bool model; // through GRPMODEL, else GRPFILE3D
+    int model; // through GRPMODEL (true), GRPFILE3D (false) or each (BOTH)
     const char* name;
-    std::string text; // "-" writes no file
+    std::string text; // "-" writes no file (the data folder's description of that name is used)
     bool loads;
-    const char* source;
+    const char* source; // "" with a message: the loading reader's "::Load"
     const char* message;
+    std::vector<std::string> more = {}; // further lines of that source
+    int lines = -1;                      // lines of the scene readers when it loads (-1 not counted)
   } const rows[] = {
     {true, "nofile", "<s><config><font name='f'/></config></s>", false, "GRPMODELXML::Load",
      "\"nofile.xml\": a font without name or file"},
@@ -93,6 +96,19 @@ TEST(GrpFile3dXml, MalformedDescriptionsFailWithOneLine)
      "GRPMODELXML::Load", "\"utf16.xml\": UTF-16 text: a description is read as bytes (save it as UTF-8)"},
     {false, "utf16be", Utf16("<scene><layers/></scene>", true, false), false, "GRPFILE3DXML::Load",
      "\"utf16be.xml\": UTF-16 text: a description is read as bytes (save it as UTF-8)"},
+    // Blanks or line breaks before the first element.
+    {BOTH, "l-utf16-no-mark-blank-first", "-", false, "",
+     "\"l-utf16-no-mark-blank-first.xml\": UTF-16 text: a description is read as bytes (save it as UTF-8)"},
+    {BOTH, "utf16blanks", Utf16("\r\n \t<scene/>", true, false), false, "",
+     "\"utf16blanks.xml\": UTF-16 text: a description is read as bytes (save it as UTF-8)"},
+    // A chain of descriptions longer than the limit, and two naming each
+    // other: one line, from the load past the limit (the model reader's
+    // layers are the file front end's descriptions).
+    {BOTH, "c1", "-", false, "GRPFILE3DXML::Load", "\"c9.xml\": descriptions nested deeper than 8"},
+    {BOTH, "n-cycA", "-", false, "GRPFILE3DXML::Load",
+     "\"n-cycA.xml\": descriptions nested deeper than 8 (a layer naming its own description?)"},
+    {BOTH, "d1", "<scene><layers><layer file=\"d2.xml\" id=\"x\"/></layers><states/></scene>", false,
+     "GRPFILE3DXML::Load", "\"d3.xml\": descriptions nested deeper than 8 (a layer naming its own description?)"},
     // Descriptions that load with one line naming the record.
     {true, "undefined", "<scene><states default=\"a\"><state id=\"a\"/><state id=\"b\"/><state id=\"c\"/></states>"
      "</scene>", true, "GRPMODELXML::Load",
@@ -108,6 +124,24 @@ TEST(GrpFile3dXml, MalformedDescriptionsFailWithOneLine)
      "\"twolayers.xml\": a second \"layers\" section is not read"},
     {false, "twostates", "<scene><states/><head/><states><state id=\"x\"/></states></scene>", true,
      "GRPFILE3DXML::Load", "\"twostates.xml\": a second \"states\" section is not read"},
+    // An element that is not a section; repeated state and overlay ids.
+    {BOTH, "l-misspelt-sections", "-", true, "", "\"l-misspelt-sections.xml\": \"state\" is not a section: not read",
+     {"\"l-misspelt-sections.xml\": \"overlay\" is not a section: not read"}, 2},
+    {BOTH, "misspelt", "<scene>\n <Layers/><!-- notes --><layer file=\"a.obj\" id=\"x\"/>text<states/><Layers/></scene>",
+     true, "", "\"misspelt.xml\": \"Layers\" is not a section: not read",
+     {"\"misspelt.xml\": \"layer\" is not a section: not read"}, 2},
+    {BOTH, "l-repeated-ids", "-", true, "", "\"l-repeated-ids.xml\": state \"sA\" is given again: left out",
+     {"\"l-repeated-ids.xml\": overlay \"k7\" is given again: its settings replace the first's, its requirements "
+      "and attachments are added",
+      // No layer: nothing has a stack.
+      "\"l-repeated-ids.xml\": state \"sA\": animation \"k5\" has no stack",
+      "\"l-repeated-ids.xml\": overlay \"k7\" has no stack"}, 4},
+    {BOTH, "sameids", "<scene><definitions><d name=\"sA\" value=\"1\"/><d name=\"sB\" value=\"1\"/><d name=\"k7\""
+     " value=\"7\"/><d name=\"seven\" value=\"7\"/></definitions><states default=\"sA\"><state id=\"sA\"/><state "
+     "id=\"sB\"/></states><overlays><o id=\"k7\"/><o id=\"seven\"/></overlays></scene>", true, "",
+     "\"sameids.xml\": state \"sB\" has the id of state \"sA\": left out",
+     {"\"sameids.xml\": overlay \"seven\" has the id of overlay \"k7\": its settings replace the first's, its "
+      "requirements and attachments are added", "\"sameids.xml\": overlay \"k7\" has no stack"}, 3},
     // Rows that load: the gui section is not read; a pass type nobody made.
     {false, "gui", "<s><gui><scores><score id='p'><text name='a'/><text name='b'/></score></scores></gui></s>", true,
      "", ""},
@@ -117,26 +151,38 @@ TEST(GrpFile3dXml, MalformedDescriptionsFailWithOneLine)
   GRPMODELXML::Register();
   GRPFILE3DXML::Register();
   for (const ROW& row : rows)
-  {
-    SCENEFOLDER folder;
-    const std::string file = row.name + std::string(".xml");
-    if (row.text != "-")
-      folder.Write(file, row.text);
-    LOGCAPTURE log;
-    GRPOBJECT object;
-    GRPOBJECT* kept = nullptr;
-    GRPOBJECT* result = LoadThrough(row.model, object, file, &kept);
-    EXPECT_EQ(result != nullptr, row.loads) << row.name;
-    EXPECT_EQ(kept, &object) << row.name;
-    EXPECT_TRUE(!*row.message || log.Has(row.message, row.source)) << row.name;
-    // One line of the scene readers says why a description does not load
-    // (the front end and the parser may add their own).
-    size_t lines = 0;
-    for (const LOGCAPTURE::LINE& line : log.GetLines())
-      lines += line.source.rfind("GRPMODELXML::", 0) == 0 || line.source.rfind("GRPFILE3DXML::", 0) == 0;
-    EXPECT_TRUE(row.loads || lines == 1) << row.name << ": " << lines << " lines";
-    EXPECT_EQ(object.GetPasses()->size, 0u) << row.name;
-  }
+    for (bool model : {true, false})
+    {
+      if (row.model != BOTH && (row.model != 0) != model)
+        continue;
+      SCOPED_TRACE(std::string(row.name) + (model ? " GRPMODELXML" : " GRPFILE3DXML"));
+      SCENEFOLDER folder;
+      folder.CopyFixtures();
+      // A chain naming back into itself.
+      folder.Write("d2.xml", "<scene><layers><layer file=\"d3.xml\" id=\"x\"/></layers></scene>");
+      folder.Write("d3.xml", "<scene><layers><layer file=\"d2.xml\" id=\"x\"/></layers><states/></scene>");
+      const std::string file = row.name + std::string(".xml");
+      if (row.text != "-")
+        folder.Write(file, row.text);
+      LOGCAPTURE log;
+      GRPOBJECT object;
+      GRPOBJECT* kept = nullptr;
+      GRPOBJECT* result = LoadThrough(model, object, file, &kept);
+      EXPECT_EQ(result != nullptr, row.loads);
+      EXPECT_EQ(kept, &object);
+      std::string source = *row.source ? row.source : (model ? "GRPMODELXML::Load" : "GRPFILE3DXML::Load");
+      EXPECT_TRUE(!*row.message || log.Has(row.message, source)) << row.message;
+      for (const std::string& more : row.more)
+        EXPECT_TRUE(log.Has(more, source)) << more;
+      // One line of the scene readers says why a description does not load
+      // (the front end and the parser may add their own).
+      int lines = 0;
+      for (const LOGCAPTURE::LINE& line : log.GetLines())
+        lines += line.source.rfind("GRPMODELXML::", 0) == 0 || line.source.rfind("GRPFILE3DXML::", 0) == 0;
+      EXPECT_TRUE(row.loads || lines == 1) << lines << " lines";
+      EXPECT_TRUE(!row.loads || row.lines < 0 || lines == row.lines) << lines << " lines";
+      EXPECT_EQ(object.GetPasses()->size, 0u);
+    }
   GRPMODEL::RegisterReader("xml", nullptr);
   GRPFILE3D::RegisterReader("xml", nullptr);
 }
@@ -252,6 +298,13 @@ TEST(GrpFile3dXml, BehaviourThroughEitherReader)
     uint32_t overlay; // an overlay the controller holds
     int status;       // its status then
     const char* line; // a line of the load ("" none)
+    // Further overlays held, (id, status); and those that only the file
+    // front end's reader makes (ids naming no stack).
+    std::vector<std::pair<uint32_t, int>> more = {};
+    std::vector<std::pair<uint32_t, int>> fileOnly = {};
+    const char* animation = ""; // the current state's current animation ("" not checked)
+    int entries = -1;           // times the current state was entered after the load (-1 not checked)
+    int lines = -1;             // lines of the scene readers (-1 not counted)
   } const rows[] = {
       {"f0-nested", "<scene><layers><layer file=\"f0-inner.xml\" id=\"x\"/></layers><overlays><o id=\"x\"/></overlays>"
        "</scene>", {0}, 0, 0, 0, 0, 0, 0, ""},
@@ -275,6 +328,29 @@ TEST(GrpFile3dXml, BehaviourThroughEitherReader)
        "<d name=\"ov\" value=\"7\"/></definitions><states default=\"idle\"><state id=\"idle\"><track><a id=\"ghost\""
        " accept=\"always\"/></track></state></states><overlays><o id=\"ov\" status=\"playing\"/></overlays></scene>",
        {7}, 0, 6, 1, 1, 7, 7, "\"f8-ghost-animation.xml\": state \"idle\": animation \"ghost\" has no stack"},
+      // Descriptions of the data folder ("-"). A track moves on to an
+      // animation without stack and holds there: the state is not left.
+      {"g2-ghost-after-an-animation", "-", {5, 7, 9}, 0, 16, 1, 1, 0, -1,
+       "\"g2-ghost-after-an-animation.xml\": state \"sA\": animation \"ghost\" has no stack", {}, {}, "ghost", 0, 1},
+      {"ghost-between", "<scene><definitions><d name=\"sA\" value=\"1\"/><d name=\"k5\" value=\"5\"/><d name=\"k7\""
+       " value=\"7\"/><d name=\"ghost\" value=\"11\"/></definitions><states default=\"sA\"><state id=\"sA\"><track>"
+       "<a id=\"k5\" loops=\"2\"/><a id=\"ghost\" loops=\"1\"/><a id=\"k7\" loops=\"1\"/></track></state></states>"
+       "</scene>", {5, 7}, 0, 20, 1, 1, 0, -1, "\"ghost-between.xml\": state \"sA\": animation \"ghost\" has no stack",
+       {}, {}, "ghost", 0, 1},
+      // An overlay without stack is named once, however many name it; the
+      // model front end's reader makes none for it, the other one that
+      // every overlay step passes over.
+      {"g3-ghost-overlay", "-", {5, 7, 9}, 0, 8, 1, 1, 7, 7, "\"g3-ghost-overlay.xml\": overlay \"ghost\" has no stack",
+       {{9, 7}}, {{11, 2}}, "k5", -1, 1},
+      {"g4-ghost-sub-animation", "-", {5, 7, 9}, 0, 2, 1, 1, 0, -1,
+       "\"g4-ghost-sub-animation.xml\": state \"sA\": animation \"k5\": sub-animation \"ghost\" has no stack", {}, {},
+       "k5", -1, 1},
+      {"ghosts-elsewhere", "<scene><definitions><d name=\"sA\" value=\"1\"/><d name=\"k5\" value=\"5\"/>"
+       "<d name=\"k7\" value=\"7\"/><d name=\"g1\" value=\"11\"/><d name=\"g2\" value=\"12\"/></definitions>"
+       "<states default=\"sA\"><state id=\"sA\"><track><a id=\"k5\"/></track><track><a id=\"k7\"><sub id=\"k5\"/>"
+       "<sub id=\"g2\"/></a></track></state></states><overlays><o id=\"g1\"/><o id=\"k7\" status=\"stopped\"/>"
+       "</overlays></scene>", {5, 7}, 0, 2, 1, 1, 7, 3, "\"ghosts-elsewhere.xml\": overlay \"g1\" has no stack",
+       {}, {{11, 0}}, "k5", -1, 2},
   };
   GRPMODELXML::Register();
   GRPFILE3DXML::Register();
@@ -289,7 +365,9 @@ TEST(GrpFile3dXml, BehaviourThroughEitherReader)
       folder.Write("f0-inner.xml", inner);
       folder.Write("inner-states.xml", innerStates);
       const std::string file = std::string(row.text ? row.name : "f2-accept-finished") + ".xml";
-      folder.Write(file, text);
+      folder.CopyFixtures();
+      if (std::string(text) != "-")
+        folder.Write(file, text);
       CLOCKEDOBJECT rig(row.stacks);
       LOGCAPTURE log;
       ASSERT_EQ(LoadThrough(model, rig.object, file), &rig.object);
@@ -297,6 +375,8 @@ TEST(GrpFile3dXml, BehaviourThroughEitherReader)
       ASSERT_NE(logic, nullptr);
       ASSERT_EQ(logic->GetControllers()->size, 1u);
       AI::CONTROLLER* controller = logic->GetControllers()->data[0];
+      EVENTLOG events;
+      events.Subscribe(logic);
       for (int i = 0; i < row.steps; i++)
       {
         rig.Step(0.25);
@@ -305,16 +385,38 @@ TEST(GrpFile3dXml, BehaviourThroughEitherReader)
       }
       EXPECT_EQ(controller->GetCurrentStateId(), row.state);
       EXPECT_EQ(controller->GetStates()->GetSize(), row.states);
+      std::vector<std::pair<uint32_t, int>> held = row.more;
       if (row.status >= 0)
+        held.insert(held.begin(), {row.overlay, row.status});
+      if (!model)
+        held.insert(held.end(), row.fileOnly.begin(), row.fileOnly.end());
+      EXPECT_EQ(controller->GetOverlays()->GetSize(), held.size());
+      for (const auto& expected : held)
       {
-        ASSERT_EQ(controller->GetOverlays()->GetSize(), 1u);
-        AI::OVERLAY* overlay = controller->GetOverlays()->Get(row.overlay, nullptr);
-        ASSERT_NE(overlay, nullptr);
-        EXPECT_EQ(overlay->GetStatus(), row.status);
+        AI::OVERLAY* overlay = controller->GetOverlays()->Get(expected.first, nullptr);
+        ASSERT_NE(overlay, nullptr) << expected.first;
+        EXPECT_EQ(overlay->GetStatus(), expected.second) << expected.first;
       }
-      else
-        EXPECT_EQ(controller->GetOverlays()->GetSize(), 0u);
       EXPECT_TRUE(!*row.line || log.Has(row.line)) << row.line;
+      AI::STATE* state = controller->GetCurrentState();
+      if (*row.animation)
+      {
+        ASSERT_NE(state, nullptr);
+        ASSERT_NE(state->GetCurrentAnimation(), nullptr);
+        EXPECT_EQ(*state->GetCurrentAnimation()->GetName(), GRPSTRING(row.animation));
+      }
+      if (row.entries >= 0)
+      {
+        int entered = 0;
+        for (int event : events.From(state))
+          entered += event == 10;
+        EXPECT_EQ(entered, row.entries);
+      }
+      int lines = 0;
+      for (const LOGCAPTURE::LINE& line : log.GetLines())
+        lines += line.source.rfind("GRPMODELXML::", 0) == 0 || line.source.rfind("GRPFILE3DXML::", 0) == 0;
+      EXPECT_TRUE(row.lines < 0 || lines == row.lines) << lines << " lines";
+      events.Unsubscribe(logic);
     }
   }
   GRPMODEL::RegisterReader("xml", nullptr);

@@ -45,6 +45,15 @@ public:
     std::ofstream(resources / "graphics" / name, std::ios::binary) << bytes;
   }
   std::filesystem::path GetResources() const { return resources; }
+  // Copies the descriptions of the test data folder, those of its subfolders
+  // too, into "graphics" (they name each other by file name alone).
+  void CopyFixtures()
+  {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(MOPRA_TEST_DATA))
+      if (entry.is_regular_file())
+        std::filesystem::copy_file(entry.path(), resources / "graphics" / entry.path().filename(),
+                                   std::filesystem::copy_options::overwrite_existing);
+  }
 
   // A take of one second under key on the object's animation control (made
   // when the object has none), as a layer file with animation would leave.
