@@ -171,28 +171,68 @@ void FitCells(const std::vector<GRPWIDGET*>& rowList, const GRID& grid, const st
   }
 }
 
-// What the cells of each row need, borders included (cells spanning rows
-// aside); a declared row height is a least height.
+// What a cell needs, borders included: its blocks' height, or its declared
+// height when that is more.
+float CellNeed(GRPWIDGET* cell)
+{
+  float need = cell->GetFlowHeight();
+  if (cell->DeclaresHeight())
+    need = std::max(need, cell->GetBox()->height);
+  return need + BorderHeight(cell);
+}
+
+// An entry's whole-pixel part of what is left, in proportion to what it
+// needs of the total (alike over the count when they need nothing).
+float Portion(float left, float need, float total, size_t count)
+{
+  return total > 0 ? std::trunc(left * need / total) : std::trunc(left / (float)count);
+}
+
+// What a spanning cell needs past its rows goes to them by their portions,
+// the last taking what rounding leaves.
+void SpreadSpan(std::vector<float>& rows, size_t first, size_t span, float spacing, float need)
+{
+  size_t end = std::min(rows.size(), first + span + 1);
+  float more = need - Spanned(rows, first, span, spacing);
+  if (more <= 0)
+    return;
+  float total = 0;
+  for (size_t r = first; r < end; r++)
+    total += rows[r];
+  float given = 0;
+  for (size_t r = first; r < end; r++)
+  {
+    float part = Portion(more, rows[r], total, end - first);
+    if (r + 1 == end)
+      part = more - given;
+    given += part;
+    rows[r] += part;
+  }
+}
+
+// What the cells of each row need; a declared row height is a least height.
+// Cells spanning rows then share what they need past those rows.
 void Needs(const std::vector<GRPWIDGET*>& rowList, std::vector<float>& rows)
 {
   for (size_t r = 0; r < rowList.size() && r < rows.size(); r++)
   {
     float need = rowList[r]->DeclaresHeight() ? rows[r] : 0;
     for (GRPWIDGET* cell : *rowList[r]->GetChildren())
-    {
-      if (Span(cell, GRPWIDGETSTYLE_ROWSPAN) > 0)
-        continue;
-      need = std::max(need, cell->GetFlowHeight() + BorderHeight(cell));
-      if (cell->DeclaresHeight())
-        need = std::max(need, cell->GetBox()->height + BorderHeight(cell));
-    }
+      if (Span(cell, GRPWIDGETSTYLE_ROWSPAN) == 0)
+        need = std::max(need, CellNeed(cell));
     rows[r] = need;
+  }
+  for (size_t r = 0; r < rowList.size() && r < rows.size(); r++)
+  {
+    float vs = rowList[r]->GetStyleValue(GRPWIDGETSTYLE_VSPACING);
+    for (GRPWIDGET* cell : *rowList[r]->GetChildren())
+      if (Span(cell, GRPWIDGETSTYLE_ROWSPAN) > 0)
+        SpreadSpan(rows, r, Span(cell, GRPWIDGETSTYLE_ROWSPAN), vs, CellNeed(cell));
   }
 }
 
-// The height left over goes to the rows without a declared height in
-// proportion to what they need (alike when they need nothing), in whole
-// pixels, the last taking what rounding leaves; each row grows to its
+// The height left over goes to the rows without a declared height by their
+// portions, the last taking what rounding leaves; each row grows to its
 // entry.
 void Spread(const std::vector<GRPWIDGET*>& rowList, std::vector<float>& rows, float left)
 {
@@ -210,7 +250,7 @@ void Spread(const std::vector<GRPWIDGET*>& rowList, std::vector<float>& rows, fl
     if (!rowList[r]->DeclaresHeight())
     {
       seen++;
-      float more = total > 0 ? std::trunc(left * rows[r] / total) : std::trunc(left / (float)open);
+      float more = Portion(left, rows[r], total, open);
       if (seen == open)
         more = left - given;
       given += more;

@@ -19,6 +19,7 @@
 
 #include "graphics/grpmateriallibrary.h"
 #include "graphics/grpnode.h"
+#include "platform/pathmanager.h"
 #include "tests/support/gltestwindow.h"
 #include "tests/ui/pagepasstest.h"
 #include "tests/ui/pagepixels.h"
@@ -149,6 +150,19 @@ const PAGECASE PAGES[] = {
    "<tr><td id=\"d\" style=\"background-color:#ffcccc;\">d</td></tr></table>",
    {{"a", -1, 0, 0, 100, 100}, {"b", -1, 100, 0, 100, 50}, {"d", -1, 100, 50, 100, 50}},
    {{50, 90, 204, 204, 255}, {150, 90, 255, 204, 204}, {150, 40, 238, 238, 238}}},
+  // A cell over three rows holding a block of 120: the rows of a line each
+  // share the 66 past them alike, 40 each, the block after the table below.
+  {"row span past its rows",
+   "<table id=\"t\" style=\"width:200px;border-spacing:0px;background-color:#eeeeee;\"><tr id=\"r1\">"
+   "<td id=\"a\" rowspan=\"3\" style=\"padding:0px;\"><div style=\"width:50px;height:120px;"
+   "background-color:#ff0000;\"></div></td><td id=\"b\">b</td></tr><tr id=\"r2\"><td>c</td></tr>"
+   "<tr id=\"r3\"><td>d</td></tr></table>"
+   "<div id=\"n\" style=\"width:50px;height:10px;background-color:#00ff00;\"></div>",
+   {{"t", -1, 0, 0, 200, 120}, {"r1", -1, 0, 0, 200, 40}, {"r2", -1, 0, 40, 200, 40}, {"r3", -1, 0, 80, 200, 40},
+    {"n", -1, 0, 120, 50, 10}},
+   {{10, 115, 255, 0, 0}, {150, 115, 238, 238, 238}, {10, 125, 0, 255, 0}},
+   nullptr,
+   " td { padding: 0px; }"},
   // The top border alone.
   {"top border alone",
    "<div id=\"a\" style=\"width:200px;height:30px;border-top:6px solid #0000ff;background-color:#eeeeee;\"></div>",
@@ -549,6 +563,36 @@ const PAGECASE SAID_VALUES[] = {
    " #r2 { position: absolute; top: 0px; left: 0px; width: 40px; height: 40px; background-color: #0000ff; }"},
 };
 
+// A page file of the test data's "pages" folder, its boxes and colours as a
+// browser gives them (within 1.5 px), its view white.
+struct PAGEFILECASE
+{
+  const char* name;
+  const char* file;
+  std::vector<BOX> boxes;
+  std::vector<PIXEL> pixels;
+};
+
+void PrintTo(const PAGEFILECASE& page, std::ostream* out)
+{
+  *out << page.file;
+}
+
+// The rows of a 200 px table (a cell spanning both, "one" and "two") share
+// the 100 that the spanning cell needs, whether it holds a block of 100,
+// the rows declare 30 each or the cell declares its height.
+const std::vector<BOX> SPANNED_BOXES = {
+  {"t", -1, 0, 0, 200, 100}, {"r1", -1, 0, 0, 200, 50}, {"r2", -1, 0, 50, 200, 50}, {"a", -1, 0, 0, 100, 100},
+  {"b", -1, 100, 0, 100, 50}, {"c", -1, 100, 50, 100, 50}, {"n", -1, 0, 100, 50, 10}};
+const std::vector<PIXEL> SPANNED_PIXELS = {
+  {50, 95, 255, 0, 0}, {150, 45, 255, 255, 0}, {150, 95, 255, 255, 0}, {10, 105, 0, 255, 0}};
+
+const PAGEFILECASE PAGE_FILES[] = {
+  {"rowspan content taller than rows", "rowspan-content-taller-than-rows.html", SPANNED_BOXES, SPANNED_PIXELS},
+  {"rowspan over declared row heights", "rowspan-declared-row-heights.html", SPANNED_BOXES, SPANNED_PIXELS},
+  {"rowspan cell of declared height", "rowspan-cell-declared-height.html", SPANNED_BOXES, SPANNED_PIXELS},
+};
+
 class BROWSERBOXES : public PAGEPASSTEST
 {
 protected:
@@ -620,6 +664,24 @@ protected:
     GLTESTWINDOW::WritePNG(TestOutPath("ui_browserboxes_" + file + ".png"));
   }
 
+  // The page file of the test data's "pages" folder, loaded by the pass from
+  // the resource base's "graphics" folder, shown and drawn three times.
+  void ShowFile(const char* file)
+  {
+    std::filesystem::path graphics = std::filesystem::path(MOPRA_TEST_OUT) / "ui" / "browserboxes" /
+                                     ::testing::UnitTest::GetInstance()->current_test_info()->name() / "graphics";
+    std::filesystem::create_directories(graphics);
+    std::filesystem::copy_file(std::filesystem::path(MOPRA_TEST_DATA) / "pages" / file, graphics / file,
+                               std::filesystem::copy_options::overwrite_existing);
+    PATHMANAGER::GetInstance()->AddPath(u"graphics");
+    page = pass->AddPage(file);
+    ASSERT_NE(page, nullptr);
+    for (int frame = 0; frame < 3; frame++)
+      Frame();
+    ASSERT_TRUE(page->IsLoaded()) << file;
+    GLTESTWINDOW::WritePNG(TestOutPath("ui_browserboxes_" + std::string(file) + ".png"));
+  }
+
   // The words under the widget, in document order.
   static void Words(GRPWIDGET* widget, std::vector<GRPWIDGET*>& out)
   {
@@ -643,7 +705,7 @@ protected:
     out[3] = box->height + box->borderTop + box->borderBottom;
   }
 
-  void ExpectBox(const BOX& want, const char* page)
+  void ExpectBox(const BOX& want, const char* page, float tolerance = 1.0f)
   {
     GRPWIDGET* widget = Find(want.id);
     ASSERT_NE(widget, nullptr) << page << ": " << want.id;
@@ -662,7 +724,7 @@ protected:
     {
       if (!std::isnan(expected[i]))
       {
-        EXPECT_NEAR(expected[i], got[i], 1.0f) << page << ": " << want.id << " word " << want.word << " " << names[i];
+        EXPECT_NEAR(expected[i], got[i], tolerance) << page << ": " << want.id << " word " << want.word << " " << names[i];
       }
     }
   }
@@ -724,6 +786,21 @@ INSTANTIATE_TEST_SUITE_P(Pages, BROWSERPAGE, ::testing::ValuesIn(PAGES),
 
 INSTANTIATE_TEST_SUITE_P(SaidValues, BROWSERPAGE, ::testing::ValuesIn(SAID_VALUES),
                          CaseName<PAGECASE>);
+
+class BROWSERPAGEFILE : public BROWSERBOXES, public ::testing::WithParamInterface<PAGEFILECASE>
+{
+};
+
+TEST_P(BROWSERPAGEFILE, HasTheBoxesAndColoursOfABrowser)
+{
+  const PAGEFILECASE& c = GetParam();
+  ShowFile(c.file);
+  for (const BOX& box : c.boxes)
+    ExpectBox(box, c.file, 1.5f);
+  ExpectPixels(c.pixels, c.file);
+}
+
+INSTANTIATE_TEST_SUITE_P(PageFiles, BROWSERPAGEFILE, ::testing::ValuesIn(PAGE_FILES), CaseName<PAGEFILECASE>);
 
 // The title page as the game ships it: its buttons stand where their CSS
 // puts them, their 2 px borders round them. (Its title div shares its name
