@@ -85,8 +85,8 @@ void Measure(const std::vector<GRPWIDGET*>& rowList, const GRID& grid, std::vect
   }
 }
 
-// Open entries share what the known ones and the spacings leave; the sum of
-// the known entries and spacings.
+// Open entries share what the known ones and the spacings leave (nothing
+// when they leave nothing); the sum of the known entries and spacings.
 float Share(std::vector<float>& sizes, float spacing, float room, bool fill)
 {
   float sum = spacing;
@@ -100,9 +100,9 @@ float Share(std::vector<float>& sizes, float spacing, float room, bool fill)
     }
     sum += spacing;
   }
-  if (fill && sum <= room && open > 0)
+  if (fill && open > 0)
   {
-    float each = (float)((int)(std::trunc(room) - sum) / (int)open);
+    float each = Above0((float)((int)(std::trunc(room) - sum) / (int)open));
     for (float& size : sizes)
       if (size < 0)
         size = each;
@@ -331,9 +331,12 @@ bool GRPWIDGETALIGNTABLE::Align(GRPWIDGET* table)
   float sum = Share(columns, hs, contentWidth, false);
   if (sum > contentWidth)
   {
-    // Grown, the table is laid out again at once at its new width.
+    // Grown, the table is laid out again at once at its new width; one that
+    // cannot grow (the screen's edge, a clipping table) places its cells at
+    // their widths past its edge.
     table->Widen(sum, false);
-    return Room(table) > contentWidth ? Align(table) : true;
+    if (Room(table) > contentWidth)
+      return Align(table);
   }
   Share(columns, hs, contentWidth, true);
   FitCells(parts.rows, grid, columns);

@@ -414,6 +414,26 @@ const PAGECASE PAGES[] = {
    {{140, 9, 255, 255, 0}, {160, 9, 0, 255, 255}, {245, 9, 0, 255, 255}, {245, 27, 255, 0, 255}}, 
    nullptr,
    " table { border-spacing: 0px; } td, th { padding: 0px; }"},
+  // Cells of 300 and 200 in a table of 200 past the view's edge: the cells
+  // of the next row take the same columns, the table as high as its rows.
+  {"cells wider than the view",
+   "<table id=\"t\" style=\"width:200px;background-color:#ffff00;\"><tr id=\"r\"><td id=\"a\" style=\"width:300px;"
+   "\">one</td><td id=\"b\" style=\"width:200px;\">two</td></tr><tr id=\"r2\"><td id=\"c\">c</td><td id=\"d\">d</td>"
+   "</tr></table><div id=\"n\" style=\"width:50px;height:10px;background-color:#00ff00;\"></div>",
+   {{"a", -1, 0, 0, 300, 18}, {"b", -1, 300, 0, 200, 18}, {"c", -1, 0, 18, 300, 18}, {"d", -1, 300, 18, 200, 18},
+    {"t", -1, 0, 0, ANY, 36}, {"n", -1, 0, 36, 50, 10}},
+   {{200, 30, 255, 255, 0}, {10, 40, 0, 255, 0}},
+   nullptr,
+   " table { border-spacing: 0px; } td, th { padding: 0px; }"},
+  // A clipping table whose cells fit is as high as its rows.
+  {"clipping table as high as its rows",
+   "<table id=\"t\" style=\"width:200px;overflow:hidden;background-color:#ffff00;\"><tr id=\"r\"><td id=\"a\">"
+   "one</td><td id=\"b\">two</td></tr><tr id=\"r2\"><td id=\"c\">c</td><td id=\"d\">d</td></tr></table>"
+   "<div id=\"n\" style=\"width:50px;height:10px;background-color:#00ff00;\"></div>",
+   {{"t", -1, 0, 0, 200, 36}, {"b", -1, 100, 0, 100, 18}, {"d", -1, 100, 18, 100, 18}, {"n", -1, 0, 36, 50, 10}},
+   {{190, 30, 255, 255, 0}, {10, 40, 0, 255, 0}},
+   nullptr,
+   " table { border-spacing: 0px; } td, th { padding: 0px; }"},
   // A declared row height is a least height: the row of 20 holding a block
   // of 50 is 50 high, the next row below it.
   {"row outgrows its declared height",
@@ -591,6 +611,17 @@ const PAGEFILECASE PAGE_FILES[] = {
   {"rowspan content taller than rows", "rowspan-content-taller-than-rows.html", SPANNED_BOXES, SPANNED_PIXELS},
   {"rowspan over declared row heights", "rowspan-declared-row-heights.html", SPANNED_BOXES, SPANNED_PIXELS},
   {"rowspan cell of declared height", "rowspan-cell-declared-height.html", SPANNED_BOXES, SPANNED_PIXELS},
+  // Cells of 400 and 300 in a table of 300 stand side by side past the view.
+  {"table cells wider than page",
+   "table-cells-wider-than-page.html",
+   {{"a", -1, 0, 0, 400, 20}, {"b", -1, 400, 0, 300, 20}, {"r", -1, 0, 0, ANY, 20}, {"t", -1, 0, 0, ANY, 20},
+    {"n", -1, 0, 20, 50, 10}},
+   {{100, 10, 255, 0, 0}, {250, 10, 255, 0, 0}, {10, 25, 0, 255, 0}}},
+  // Cells of 150 and 120 in a clipping table of 200.
+  {"table overflow hidden cells",
+   "table-overflow-hidden-cells-piled.html",
+   {{"a", -1, 0, 0, 150, 20}, {"b", -1, 150, 0, 120, 20}, {"t", -1, 0, 0, ANY, 20}, {"n", -1, 0, 20, 50, 10}},
+   {{100, 10, 255, 0, 0}, {170, 10, 0, 0, 255}, {10, 25, 0, 255, 0}}},
 };
 
 class BROWSERBOXES : public PAGEPASSTEST
