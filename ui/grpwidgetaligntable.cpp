@@ -261,7 +261,7 @@ void Spread(const std::vector<GRPWIDGET*>& rowList, std::vector<float>& rows, fl
 }
 
 // Captions one under another from the table's padding corner, each as wide
-// as the table's content; the height they take.
+// as the table's content, widened or not; the height they take.
 float PlaceCaptions(GRPWIDGET* table, const std::vector<GRPWIDGET*>& captions)
 {
   float x = std::trunc(table->GetStyleValue(GRPWIDGETSTYLE_PADDINGLEFT));
@@ -269,7 +269,7 @@ float PlaceCaptions(GRPWIDGET* table, const std::vector<GRPWIDGET*>& captions)
   for (GRPWIDGET* caption : captions)
   {
     GRPWIDGETBOX* box = caption->GetBox();
-    if (caption->FitWidth(table->GetContentWidth() - BorderWidth(caption)) && caption->GetAligner())
+    if (caption->FitWidth(Room(table) - BorderWidth(caption)) && caption->GetAligner())
       caption->GetAligner()->Align(caption);
     caption->PlaceNode(x + box->marginLeft + box->borderLeft,
                        std::trunc(table->GetStyleValue(GRPWIDGETSTYLE_PADDINGTOP)) + y + box->marginTop +

@@ -368,6 +368,17 @@ const PAGECASE PAGES[] = {
    {},
    "my caption",
    " table { border-spacing: 0px; } td, th { padding: 0px; }"},
+  // Cells of 150 and 100 widen a table of 200 to 250: its caption's words
+  // are centred in 250 ("my" at 83.8 with the blanks, a browser 86.2).
+  {"caption of a widened table",
+   "<table id=\"t\" style=\"width:200px;\"><caption id=\"cap\">my caption</caption><tr id=\"r\"><td id=\"a\" "
+   "style=\"width:150px;\">one</td><td id=\"b\" style=\"width:100px;\">two</td></tr></table>"
+   "<div id=\"n\" style=\"width:50px;height:10px;background-color:#00ff00;\"></div>",
+   {{"cap", -1, 0, 0, 250, 18}, {"cap", 0, 83.8f, 0, 21.3f, 18}, {"b", -1, 150, 18, 100, 18}, {"t", -1, 0, 0, 250, 36},
+    {"n", -1, 0, 36, 50, 10}},
+   {},
+   "my caption",
+   " table { border-spacing: 0px; } td, th { padding: 0px; }"},
   // Cells of 8 px borders: each border box is its column, the row as high
   // as a line and both borders.
   {"cell borders inside table",
@@ -622,6 +633,16 @@ const PAGEFILECASE PAGE_FILES[] = {
    "table-overflow-hidden-cells-piled.html",
    {{"a", -1, 0, 0, 150, 20}, {"b", -1, 150, 0, 120, 20}, {"t", -1, 0, 0, ANY, 20}, {"n", -1, 0, 20, 50, 10}},
    {{100, 10, 255, 0, 0}, {170, 10, 0, 0, 255}, {10, 25, 0, 255, 0}}},
+  // A table of 150 with a 3 px border widened by cells of 100 + 100 to 206:
+  // its caption takes the widened content, 200, inside the table's border
+  // (a browser: 206 from x 0, the table's border box under it). "a caption"
+  // is centred on x 103 as in a browser, the dialect's blank before the
+  // first word and its drift putting "a" at 68.0 (a browser: 70.5).
+  {"widened table caption",
+   "widened-table-caption.html",
+   {{"t", -1, 0, ANY, 206, ANY}, {"cap", -1, 3, 3, 200, 18}, {"cap", 0, 68.0f, 3, ANY, 18},
+    {"a", -1, 3, 21, 100, 20}, {"b", -1, 103, 21, 100, 20}, {"n", -1, 0, 44, 50, 10}},
+   {{100, 30, 255, 0, 0}, {200, 30, 0, 0, 255}, {1, 30, 0, 0, 0}, {204, 30, 0, 0, 0}, {10, 48, 0, 255, 0}}},
 };
 
 class BROWSERBOXES : public PAGEPASSTEST
