@@ -61,9 +61,29 @@ GRID Columns(const std::vector<GRPWIDGET*>& rows)
   return grid;
 }
 
+float BorderWidth(GRPWIDGET* widget)
+{
+  GRPWIDGETBOX* box = widget->GetBox();
+  return box->marginLeft + box->borderLeft + box->borderRight + box->marginRight;
+}
+
+// The width a cell's widest nested table needs of its column, the cell's
+// padding and borders included; 0 without one. A table is as wide as its
+// cells need, past what it declares.
+float NestedWidth(GRPWIDGET* cell)
+{
+  float widest = 0;
+  for (GRPWIDGET* child : *cell->GetChildren())
+    if (child->GetStyleValue(GRPWIDGETSTYLE_DISPLAY) == 13 && child->HasStyleValue(GRPWIDGETSTYLE_WIDTH))
+      widest = std::max(widest, child->GetOuterWidth());
+  GRPWIDGETBOX* box = cell->GetBox();
+  return widest > 0 ? widest + box->paddingLeft + box->paddingRight + BorderWidth(cell) : 0;
+}
+
 // Declared row heights and cell widths into the table's vectors (-1 open).
 // The columns are those the widest row's cells and spans make; a declared
-// width goes to the cell's grid column.
+// width, or what a nested table needs of a cell of one column, goes to the
+// cell's grid column.
 void Measure(const std::vector<GRPWIDGET*>& rowList, const GRID& grid, std::vector<float>& columns,
              std::vector<float>& rows)
 {
@@ -79,8 +99,13 @@ void Measure(const std::vector<GRPWIDGET*>& rowList, const GRID& grid, std::vect
       while (columns.size() < next)
         columns.push_back(-1);
       size_t col = grid[r][c];
-      if (col < columns.size() && cells[c]->HasStyleValue(GRPWIDGETSTYLE_WIDTH))
+      if (col >= columns.size())
+        continue;
+      if (cells[c]->HasStyleValue(GRPWIDGETSTYLE_WIDTH))
         columns[col] = std::max(columns[col], cells[c]->GetOuterWidth());
+      float nested = Span(cells[c], GRPWIDGETSTYLE_COLSPAN) == 0 ? NestedWidth(cells[c]) : 0;
+      if (nested > 0)
+        columns[col] = std::max(columns[col], nested);
     }
   }
 }
@@ -140,12 +165,6 @@ float Start(const std::vector<float>& columns, size_t col, float spacing)
   for (size_t k = 0; k < col && k < columns.size(); k++)
     x += std::trunc(columns[k]) + spacing;
   return x;
-}
-
-float BorderWidth(GRPWIDGET* widget)
-{
-  GRPWIDGETBOX* box = widget->GetBox();
-  return box->marginLeft + box->borderLeft + box->borderRight + box->marginRight;
 }
 
 float BorderHeight(GRPWIDGET* widget)

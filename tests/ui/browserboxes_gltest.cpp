@@ -379,6 +379,19 @@ const PAGECASE PAGES[] = {
    {},
    "my caption",
    " table { border-spacing: 0px; } td, th { padding: 0px; }"},
+  // A table of 50 needing 80 + 90 in a bordered cell beside one of 30: the
+  // cell's column is 170 and both borders, the outer table 204.
+  {"table in a bordered cell widens its table",
+   "<table id=\"t\" style=\"width:100px;background-color:#ffff00;\"><tr id=\"r\"><td id=\"x\" style=\"width:30px;"
+   "\">x</td><td id=\"y\" style=\"border:2px solid #ff0000;\"><table id=\"t2\" style=\"width:50px;\"><tr>"
+   "<td id=\"p\" style=\"width:80px;background-color:#0000ff;\">p</td><td id=\"q\" style=\"width:90px;"
+   "background-color:#00ffff;\">q</td></tr></table></td></tr></table>"
+   "<div id=\"n\" style=\"width:50px;height:10px;background-color:#00ff00;\"></div>",
+   {{"t", -1, 0, 0, 204, 22}, {"x", -1, 0, 0, 30, 22}, {"y", -1, 30, 0, 174, 22}, {"t2", -1, 32, 2, 170, 18},
+    {"p", -1, 32, 2, 80, 18}, {"q", -1, 112, 2, 90, 18}, {"n", -1, 0, 22, 50, 10}},
+   {{31, 10, 255, 0, 0}, {203, 10, 255, 0, 0}, {150, 10, 0, 255, 255}, {10, 26, 0, 255, 0}},
+   nullptr,
+   " table { border-spacing: 0px; } td, th { padding: 0px; }"},
   // Cells of 8 px borders: each border box is its column, the row as high
   // as a line and both borders.
   {"cell borders inside table",
@@ -643,6 +656,14 @@ const PAGEFILECASE PAGE_FILES[] = {
    {{"t", -1, 0, ANY, 206, ANY}, {"cap", -1, 3, 3, 200, 18}, {"cap", 0, 68.0f, 3, ANY, 18},
     {"a", -1, 3, 21, 100, 20}, {"b", -1, 103, 21, 100, 20}, {"n", -1, 0, 44, 50, 10}},
    {{100, 30, 255, 0, 0}, {200, 30, 0, 0, 255}, {1, 30, 0, 0, 0}, {204, 30, 0, 0, 0}, {10, 48, 0, 255, 0}}},
+  // Tables of 100, 80 and 50, one in the other, the innermost needing 140
+  // beside a column of 60: the outer two 200, the innermost 140.
+  {"nested tables widen",
+   "nested-table-widening-stops.html",
+   {{"t", -1, 0, 0, 200, 30}, {"a", -1, 0, 0, 200, 30}, {"t2", -1, 0, 0, 200, 30}, {"b", -1, 0, 0, 60, 30},
+    {"c", -1, 60, 0, 140, 30}, {"t3", -1, 60, 0, 140, 30}, {"d", -1, 60, 0, 70, 30}, {"e", -1, 130, 0, 70, 30},
+    {"n", -1, 0, 30, 50, 10}},
+   {{30, 10, 255, 0, 0}, {100, 10, 0, 0, 255}, {170, 25, 0, 255, 255}, {100, 25, 255, 0, 255}, {10, 35, 0, 255, 0}}},
 };
 
 class BROWSERBOXES : public PAGEPASSTEST
