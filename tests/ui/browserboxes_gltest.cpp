@@ -374,8 +374,8 @@ const PAGECASE PAGES[] = {
    "<table id=\"t\" style=\"width:200px;\"><caption id=\"cap\">my caption</caption><tr id=\"r\"><td id=\"a\" "
    "style=\"width:150px;\">one</td><td id=\"b\" style=\"width:100px;\">two</td></tr></table>"
    "<div id=\"n\" style=\"width:50px;height:10px;background-color:#00ff00;\"></div>",
-   {{"cap", -1, 0, 0, 250, 18}, {"cap", 0, 83.8f, 0, 21.3f, 18}, {"b", -1, 150, 18, 100, 18}, {"t", -1, 0, 0, 250, 36},
-    {"n", -1, 0, 36, 50, 10}},
+   {{"cap", -1, 0, 0, 250, 18}, {"cap", 0, 83.8f, 0, 21.3f, 18}, {"b", -1, 150, 18, 100, 18},
+    {"t", -1, 0, 0, 250, 36}, {"n", -1, 0, 36, 50, 10}},
    {},
    "my caption",
    " table { border-spacing: 0px; } td, th { padding: 0px; }"},
@@ -608,7 +608,7 @@ const PAGECASE SAID_VALUES[] = {
 };
 
 // A page file of the test data's "pages" folder, its boxes and colours as a
-// browser gives them (within 1.5 px), its view white.
+// browser gives them (within 1.5 px).
 struct PAGEFILECASE
 {
   const char* name;
@@ -657,7 +657,8 @@ const PAGEFILECASE PAGE_FILES[] = {
     {"a", -1, 3, 21, 100, 20}, {"b", -1, 103, 21, 100, 20}, {"n", -1, 0, 44, 50, 10}},
    {{100, 30, 255, 0, 0}, {200, 30, 0, 0, 255}, {1, 30, 0, 0, 0}, {204, 30, 0, 0, 0}, {10, 48, 0, 255, 0}}},
   // Tables of 100, 80 and 50, one in the other, the innermost needing 140
-  // beside a column of 60: the outer two 200, the innermost 140.
+  // beside a column of 60: the outer two 200, the innermost as wide as its
+  // cell, 140.
   {"nested tables widen",
    "nested-table-widening-stops.html",
    {{"t", -1, 0, 0, 200, 30}, {"a", -1, 0, 0, 200, 30}, {"t2", -1, 0, 0, 200, 30}, {"b", -1, 0, 0, 60, 30},
@@ -797,7 +798,8 @@ protected:
     {
       if (!std::isnan(expected[i]))
       {
-        EXPECT_NEAR(expected[i], got[i], tolerance) << page << ": " << want.id << " word " << want.word << " " << names[i];
+        EXPECT_NEAR(expected[i], got[i], tolerance)
+          << page << ": " << want.id << " word " << want.word << " " << names[i];
       }
     }
   }
