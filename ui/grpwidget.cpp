@@ -313,7 +313,9 @@ bool GRPWIDGET::GrowWidth(float x)
 
 bool GRPWIDGET::GrowHeight(float y)
 {
-  if (IsClipping())
+  // A clipping box keeps the height it declares; without one it is as high
+  // as what it holds.
+  if (IsClipping() && DeclaresHeight())
     return false;
   float h = std::trunc(std::max(0.0f, y));
   h = std::min(h, std::trunc(std::max(0.0f, GetStyleValue(GRPWIDGETSTYLE_AVAILABLEHEIGHT))));

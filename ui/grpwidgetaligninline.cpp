@@ -97,11 +97,13 @@ LINE Measure(const std::vector<ITEM>& items, size_t start, float available)
   return line;
 }
 
-// A table cell's lines are as wide as the columns its table gave it (until
-// then, as its "width"); other lines as the "width".
+// A table cell's lines are as wide as the columns its table gave it, a
+// caption's as the table's content (until then, as their "width"); other
+// lines as the "width".
 float LineWidth(GRPWIDGET* container)
 {
-  if (container->GetStyleValue(GRPWIDGETSTYLE_DISPLAY) == 19 && container->GetBox()->width > 0)
+  bool fitted = container->GetStyleValue(GRPWIDGETSTYLE_DISPLAY) == 19 || *container->GetTag() == u"caption";
+  if (fitted && container->GetBox()->width > 0)
     return container->GetBox()->width;
   return container->GetStyleValue(GRPWIDGETSTYLE_WIDTH);
 }

@@ -61,9 +61,29 @@ GRID Columns(const std::vector<GRPWIDGET*>& rows)
   return grid;
 }
 
+float BorderWidth(GRPWIDGET* widget)
+{
+  GRPWIDGETBOX* box = widget->GetBox();
+  return box->marginLeft + box->borderLeft + box->borderRight + box->marginRight;
+}
+
+// The width a cell's widest nested table needs of its column, the cell's
+// padding and borders included; 0 without one. A table is as wide as its
+// cells need, past what it declares.
+float NestedWidth(GRPWIDGET* cell)
+{
+  float widest = 0;
+  for (GRPWIDGET* child : *cell->GetChildren())
+    if (child->GetStyleValue(GRPWIDGETSTYLE_DISPLAY) == 13 && child->HasStyleValue(GRPWIDGETSTYLE_WIDTH))
+      widest = std::max(widest, child->GetOuterWidth());
+  GRPWIDGETBOX* box = cell->GetBox();
+  return widest > 0 ? widest + box->paddingLeft + box->paddingRight + BorderWidth(cell) : 0;
+}
+
 // Declared row heights and cell widths into the table's vectors (-1 open).
 // The columns are those the widest row's cells and spans make; a declared
-// width goes to the cell's grid column.
+// width, or what a nested table needs of a cell of one column, goes to the
+// cell's grid column.
 void Measure(const std::vector<GRPWIDGET*>& rowList, const GRID& grid, std::vector<float>& columns,
              std::vector<float>& rows)
 {
@@ -79,14 +99,19 @@ void Measure(const std::vector<GRPWIDGET*>& rowList, const GRID& grid, std::vect
       while (columns.size() < next)
         columns.push_back(-1);
       size_t col = grid[r][c];
-      if (col < columns.size() && cells[c]->HasStyleValue(GRPWIDGETSTYLE_WIDTH))
+      if (col >= columns.size())
+        continue;
+      if (cells[c]->HasStyleValue(GRPWIDGETSTYLE_WIDTH))
         columns[col] = std::max(columns[col], cells[c]->GetOuterWidth());
+      float nested = Span(cells[c], GRPWIDGETSTYLE_COLSPAN) == 0 ? NestedWidth(cells[c]) : 0;
+      if (nested > 0)
+        columns[col] = std::max(columns[col], nested);
     }
   }
 }
 
-// Open entries share what the known ones and the spacings leave; the sum of
-// the known entries and spacings.
+// Open entries share what the known ones and the spacings leave (nothing
+// when they leave nothing); the sum of the known entries and spacings.
 float Share(std::vector<float>& sizes, float spacing, float room, bool fill)
 {
   float sum = spacing;
@@ -100,9 +125,9 @@ float Share(std::vector<float>& sizes, float spacing, float room, bool fill)
     }
     sum += spacing;
   }
-  if (fill && sum <= room && open > 0)
+  if (fill && open > 0)
   {
-    float each = (float)((int)(std::trunc(room) - sum) / (int)open);
+    float each = Above0((float)((int)(std::trunc(room) - sum) / (int)open));
     for (float& size : sizes)
       if (size < 0)
         size = each;
@@ -142,12 +167,6 @@ float Start(const std::vector<float>& columns, size_t col, float spacing)
   return x;
 }
 
-float BorderWidth(GRPWIDGET* widget)
-{
-  GRPWIDGETBOX* box = widget->GetBox();
-  return box->marginLeft + box->borderLeft + box->borderRight + box->marginRight;
-}
-
 float BorderHeight(GRPWIDGET* widget)
 {
   return widget->GetBox()->borderTop + widget->GetBox()->borderBottom;
@@ -171,28 +190,68 @@ void FitCells(const std::vector<GRPWIDGET*>& rowList, const GRID& grid, const st
   }
 }
 
-// What the cells of each row need, borders included (cells spanning rows
-// aside); a declared row height is a least height.
+// What a cell needs, borders included: its blocks' height, or its declared
+// height when that is more.
+float CellNeed(GRPWIDGET* cell)
+{
+  float need = cell->GetFlowHeight();
+  if (cell->DeclaresHeight())
+    need = std::max(need, cell->GetBox()->height);
+  return need + BorderHeight(cell);
+}
+
+// An entry's whole-pixel part of what is left, in proportion to what it
+// needs of the total (alike over the count when they need nothing).
+float Portion(float left, float need, float total, size_t count)
+{
+  return total > 0 ? std::trunc(left * need / total) : std::trunc(left / (float)count);
+}
+
+// What a spanning cell needs past its rows goes to them by their portions,
+// the last taking what rounding leaves.
+void SpreadSpan(std::vector<float>& rows, size_t first, size_t span, float spacing, float need)
+{
+  size_t end = std::min(rows.size(), first + span + 1);
+  float more = need - Spanned(rows, first, span, spacing);
+  if (more <= 0)
+    return;
+  float total = 0;
+  for (size_t r = first; r < end; r++)
+    total += rows[r];
+  float given = 0;
+  for (size_t r = first; r < end; r++)
+  {
+    float part = Portion(more, rows[r], total, end - first);
+    if (r + 1 == end)
+      part = more - given;
+    given += part;
+    rows[r] += part;
+  }
+}
+
+// What the cells of each row need; a declared row height is a least height.
+// Cells spanning rows then share what they need past those rows.
 void Needs(const std::vector<GRPWIDGET*>& rowList, std::vector<float>& rows)
 {
   for (size_t r = 0; r < rowList.size() && r < rows.size(); r++)
   {
     float need = rowList[r]->DeclaresHeight() ? rows[r] : 0;
     for (GRPWIDGET* cell : *rowList[r]->GetChildren())
-    {
-      if (Span(cell, GRPWIDGETSTYLE_ROWSPAN) > 0)
-        continue;
-      need = std::max(need, cell->GetFlowHeight() + BorderHeight(cell));
-      if (cell->DeclaresHeight())
-        need = std::max(need, cell->GetBox()->height + BorderHeight(cell));
-    }
+      if (Span(cell, GRPWIDGETSTYLE_ROWSPAN) == 0)
+        need = std::max(need, CellNeed(cell));
     rows[r] = need;
+  }
+  for (size_t r = 0; r < rowList.size() && r < rows.size(); r++)
+  {
+    float vs = rowList[r]->GetStyleValue(GRPWIDGETSTYLE_VSPACING);
+    for (GRPWIDGET* cell : *rowList[r]->GetChildren())
+      if (Span(cell, GRPWIDGETSTYLE_ROWSPAN) > 0)
+        SpreadSpan(rows, r, Span(cell, GRPWIDGETSTYLE_ROWSPAN), vs, CellNeed(cell));
   }
 }
 
-// The height left over goes to the rows without a declared height in
-// proportion to what they need (alike when they need nothing), in whole
-// pixels, the last taking what rounding leaves; each row grows to its
+// The height left over goes to the rows without a declared height by their
+// portions, the last taking what rounding leaves; each row grows to its
 // entry.
 void Spread(const std::vector<GRPWIDGET*>& rowList, std::vector<float>& rows, float left)
 {
@@ -210,7 +269,7 @@ void Spread(const std::vector<GRPWIDGET*>& rowList, std::vector<float>& rows, fl
     if (!rowList[r]->DeclaresHeight())
     {
       seen++;
-      float more = total > 0 ? std::trunc(left * rows[r] / total) : std::trunc(left / (float)open);
+      float more = Portion(left, rows[r], total, open);
       if (seen == open)
         more = left - given;
       given += more;
@@ -221,7 +280,7 @@ void Spread(const std::vector<GRPWIDGET*>& rowList, std::vector<float>& rows, fl
 }
 
 // Captions one under another from the table's padding corner, each as wide
-// as the table's content; the height they take.
+// as the table's content, widened or not; the height they take.
 float PlaceCaptions(GRPWIDGET* table, const std::vector<GRPWIDGET*>& captions)
 {
   float x = std::trunc(table->GetStyleValue(GRPWIDGETSTYLE_PADDINGLEFT));
@@ -229,7 +288,7 @@ float PlaceCaptions(GRPWIDGET* table, const std::vector<GRPWIDGET*>& captions)
   for (GRPWIDGET* caption : captions)
   {
     GRPWIDGETBOX* box = caption->GetBox();
-    if (caption->FitWidth(table->GetContentWidth() - BorderWidth(caption)) && caption->GetAligner())
+    if (caption->FitWidth(Room(table) - BorderWidth(caption)) && caption->GetAligner())
       caption->GetAligner()->Align(caption);
     caption->PlaceNode(x + box->marginLeft + box->borderLeft,
                        std::trunc(table->GetStyleValue(GRPWIDGETSTYLE_PADDINGTOP)) + y + box->marginTop +
@@ -291,9 +350,12 @@ bool GRPWIDGETALIGNTABLE::Align(GRPWIDGET* table)
   float sum = Share(columns, hs, contentWidth, false);
   if (sum > contentWidth)
   {
-    // Grown, the table is laid out again at once at its new width.
+    // Grown, the table is laid out again at once at its new width; one that
+    // cannot grow (the screen's edge, a clipping table) places its cells at
+    // their widths past its edge.
     table->Widen(sum, false);
-    return Room(table) > contentWidth ? Align(table) : true;
+    if (Room(table) > contentWidth)
+      return Align(table);
   }
   Share(columns, hs, contentWidth, true);
   FitCells(parts.rows, grid, columns);

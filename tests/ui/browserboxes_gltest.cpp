@@ -19,6 +19,7 @@
 
 #include "graphics/grpmateriallibrary.h"
 #include "graphics/grpnode.h"
+#include "platform/pathmanager.h"
 #include "tests/support/gltestwindow.h"
 #include "tests/ui/pagepasstest.h"
 #include "tests/ui/pagepixels.h"
@@ -149,6 +150,19 @@ const PAGECASE PAGES[] = {
    "<tr><td id=\"d\" style=\"background-color:#ffcccc;\">d</td></tr></table>",
    {{"a", -1, 0, 0, 100, 100}, {"b", -1, 100, 0, 100, 50}, {"d", -1, 100, 50, 100, 50}},
    {{50, 90, 204, 204, 255}, {150, 90, 255, 204, 204}, {150, 40, 238, 238, 238}}},
+  // A cell over three rows holding a block of 120: the rows of a line each
+  // share the 66 past them alike, 40 each, the block after the table below.
+  {"row span past its rows",
+   "<table id=\"t\" style=\"width:200px;border-spacing:0px;background-color:#eeeeee;\"><tr id=\"r1\">"
+   "<td id=\"a\" rowspan=\"3\" style=\"padding:0px;\"><div style=\"width:50px;height:120px;"
+   "background-color:#ff0000;\"></div></td><td id=\"b\">b</td></tr><tr id=\"r2\"><td>c</td></tr>"
+   "<tr id=\"r3\"><td>d</td></tr></table>"
+   "<div id=\"n\" style=\"width:50px;height:10px;background-color:#00ff00;\"></div>",
+   {{"t", -1, 0, 0, 200, 120}, {"r1", -1, 0, 0, 200, 40}, {"r2", -1, 0, 40, 200, 40}, {"r3", -1, 0, 80, 200, 40},
+    {"n", -1, 0, 120, 50, 10}},
+   {{10, 115, 255, 0, 0}, {150, 115, 238, 238, 238}, {10, 125, 0, 255, 0}},
+   nullptr,
+   " td { padding: 0px; }"},
   // The top border alone.
   {"top border alone",
    "<div id=\"a\" style=\"width:200px;height:30px;border-top:6px solid #0000ff;background-color:#eeeeee;\"></div>",
@@ -354,6 +368,30 @@ const PAGECASE PAGES[] = {
    {},
    "my caption",
    " table { border-spacing: 0px; } td, th { padding: 0px; }"},
+  // Cells of 150 and 100 widen a table of 200 to 250: its caption's words
+  // are centred in 250 ("my" at 83.8 with the blanks, a browser 86.2).
+  {"caption of a widened table",
+   "<table id=\"t\" style=\"width:200px;\"><caption id=\"cap\">my caption</caption><tr id=\"r\"><td id=\"a\" "
+   "style=\"width:150px;\">one</td><td id=\"b\" style=\"width:100px;\">two</td></tr></table>"
+   "<div id=\"n\" style=\"width:50px;height:10px;background-color:#00ff00;\"></div>",
+   {{"cap", -1, 0, 0, 250, 18}, {"cap", 0, 83.8f, 0, 21.3f, 18}, {"b", -1, 150, 18, 100, 18},
+    {"t", -1, 0, 0, 250, 36}, {"n", -1, 0, 36, 50, 10}},
+   {},
+   "my caption",
+   " table { border-spacing: 0px; } td, th { padding: 0px; }"},
+  // A table of 50 needing 80 + 90 in a bordered cell beside one of 30: the
+  // cell's column is 170 and both borders, the outer table 204.
+  {"table in a bordered cell widens its table",
+   "<table id=\"t\" style=\"width:100px;background-color:#ffff00;\"><tr id=\"r\"><td id=\"x\" style=\"width:30px;"
+   "\">x</td><td id=\"y\" style=\"border:2px solid #ff0000;\"><table id=\"t2\" style=\"width:50px;\"><tr>"
+   "<td id=\"p\" style=\"width:80px;background-color:#0000ff;\">p</td><td id=\"q\" style=\"width:90px;"
+   "background-color:#00ffff;\">q</td></tr></table></td></tr></table>"
+   "<div id=\"n\" style=\"width:50px;height:10px;background-color:#00ff00;\"></div>",
+   {{"t", -1, 0, 0, 204, 22}, {"x", -1, 0, 0, 30, 22}, {"y", -1, 30, 0, 174, 22}, {"t2", -1, 32, 2, 170, 18},
+    {"p", -1, 32, 2, 80, 18}, {"q", -1, 112, 2, 90, 18}, {"n", -1, 0, 22, 50, 10}},
+   {{31, 10, 255, 0, 0}, {203, 10, 255, 0, 0}, {150, 10, 0, 255, 255}, {10, 26, 0, 255, 0}},
+   nullptr,
+   " table { border-spacing: 0px; } td, th { padding: 0px; }"},
   // Cells of 8 px borders: each border box is its column, the row as high
   // as a line and both borders.
   {"cell borders inside table",
@@ -398,6 +436,26 @@ const PAGECASE PAGES[] = {
    {{"t", -1, 0, 0, 250, 36}, {"a", -1, 0, 0, 150, 18}, {"b", -1, 150, 0, 100, 18}, {"c", -1, 0, 18, 150, 18},
     {"d", -1, 150, 18, 100, 18}, {"n", -1, 0, 36, 50, 10}},
    {{140, 9, 255, 255, 0}, {160, 9, 0, 255, 255}, {245, 9, 0, 255, 255}, {245, 27, 255, 0, 255}}, 
+   nullptr,
+   " table { border-spacing: 0px; } td, th { padding: 0px; }"},
+  // Cells of 300 and 200 in a table of 200 past the view's edge: the cells
+  // of the next row take the same columns, the table as high as its rows.
+  {"cells wider than the view",
+   "<table id=\"t\" style=\"width:200px;background-color:#ffff00;\"><tr id=\"r\"><td id=\"a\" style=\"width:300px;"
+   "\">one</td><td id=\"b\" style=\"width:200px;\">two</td></tr><tr id=\"r2\"><td id=\"c\">c</td><td id=\"d\">d</td>"
+   "</tr></table><div id=\"n\" style=\"width:50px;height:10px;background-color:#00ff00;\"></div>",
+   {{"a", -1, 0, 0, 300, 18}, {"b", -1, 300, 0, 200, 18}, {"c", -1, 0, 18, 300, 18}, {"d", -1, 300, 18, 200, 18},
+    {"t", -1, 0, 0, ANY, 36}, {"n", -1, 0, 36, 50, 10}},
+   {{200, 30, 255, 255, 0}, {10, 40, 0, 255, 0}},
+   nullptr,
+   " table { border-spacing: 0px; } td, th { padding: 0px; }"},
+  // A clipping table whose cells fit is as high as its rows.
+  {"clipping table as high as its rows",
+   "<table id=\"t\" style=\"width:200px;overflow:hidden;background-color:#ffff00;\"><tr id=\"r\"><td id=\"a\">"
+   "one</td><td id=\"b\">two</td></tr><tr id=\"r2\"><td id=\"c\">c</td><td id=\"d\">d</td></tr></table>"
+   "<div id=\"n\" style=\"width:50px;height:10px;background-color:#00ff00;\"></div>",
+   {{"t", -1, 0, 0, 200, 36}, {"b", -1, 100, 0, 100, 18}, {"d", -1, 100, 18, 100, 18}, {"n", -1, 0, 36, 50, 10}},
+   {{190, 30, 255, 255, 0}, {10, 40, 0, 255, 0}},
    nullptr,
    " table { border-spacing: 0px; } td, th { padding: 0px; }"},
   // A declared row height is a least height: the row of 20 holding a block
@@ -549,6 +607,66 @@ const PAGECASE SAID_VALUES[] = {
    " #r2 { position: absolute; top: 0px; left: 0px; width: 40px; height: 40px; background-color: #0000ff; }"},
 };
 
+// A page file of the test data's "pages" folder, its boxes and colours as a
+// browser gives them (within 1.5 px).
+struct PAGEFILECASE
+{
+  const char* name;
+  const char* file;
+  std::vector<BOX> boxes;
+  std::vector<PIXEL> pixels;
+};
+
+void PrintTo(const PAGEFILECASE& page, std::ostream* out)
+{
+  *out << page.file;
+}
+
+// The rows of a 200 px table (a cell spanning both, "one" and "two") share
+// the 100 that the spanning cell needs, whether it holds a block of 100,
+// the rows declare 30 each or the cell declares its height.
+const std::vector<BOX> SPANNED_BOXES = {
+  {"t", -1, 0, 0, 200, 100}, {"r1", -1, 0, 0, 200, 50}, {"r2", -1, 0, 50, 200, 50}, {"a", -1, 0, 0, 100, 100},
+  {"b", -1, 100, 0, 100, 50}, {"c", -1, 100, 50, 100, 50}, {"n", -1, 0, 100, 50, 10}};
+const std::vector<PIXEL> SPANNED_PIXELS = {
+  {50, 95, 255, 0, 0}, {150, 45, 255, 255, 0}, {150, 95, 255, 255, 0}, {10, 105, 0, 255, 0}};
+
+const PAGEFILECASE PAGE_FILES[] = {
+  {"rowspan content taller than rows", "rowspan-content-taller-than-rows.html", SPANNED_BOXES, SPANNED_PIXELS},
+  {"rowspan over declared row heights", "rowspan-declared-row-heights.html", SPANNED_BOXES, SPANNED_PIXELS},
+  {"rowspan cell of declared height", "rowspan-cell-declared-height.html", SPANNED_BOXES, SPANNED_PIXELS},
+  // Cells of 400 and 300 in a table of 300 stand side by side past the view.
+  {"table cells wider than page",
+   "table-cells-wider-than-page.html",
+   {{"a", -1, 0, 0, 400, 20}, {"b", -1, 400, 0, 300, 20}, {"r", -1, 0, 0, ANY, 20}, {"t", -1, 0, 0, ANY, 20},
+    {"n", -1, 0, 20, 50, 10}},
+   {{100, 10, 255, 0, 0}, {250, 10, 255, 0, 0}, {10, 25, 0, 255, 0}}},
+  // Cells of 150 and 120 in a clipping table of 200.
+  {"table overflow hidden cells",
+   "table-overflow-hidden-cells-piled.html",
+   {{"a", -1, 0, 0, 150, 20}, {"b", -1, 150, 0, 120, 20}, {"t", -1, 0, 0, ANY, 20}, {"n", -1, 0, 20, 50, 10}},
+   {{100, 10, 255, 0, 0}, {170, 10, 0, 0, 255}, {10, 25, 0, 255, 0}}},
+  // A table of 150 with a 3 px border widened by cells of 100 + 100 to 206:
+  // its caption takes the widened content, 200, inside the table's border
+  // (a browser: 206 from x 0, the table's border box under it). "a caption"
+  // is centred on x 103 as in a browser, the dialect's blank before the
+  // first word and its drift putting "a" at 68.0 (a browser: 70.5).
+  {"widened table caption",
+   "widened-table-caption.html",
+   {{"t", -1, 0, ANY, 206, ANY}, {"cap", -1, 3, 3, 200, 18}, {"cap", 0, 68.0f, 3, ANY, 18},
+    {"a", -1, 3, 21, 100, 20}, {"b", -1, 103, 21, 100, 20}, {"n", -1, 0, 44, 50, 10}},
+   {{100, 30, 255, 0, 0}, {200, 30, 0, 0, 255}, {1, 30, 0, 0, 0}, {204, 30, 0, 0, 0}, {10, 48, 0, 255, 0}}},
+  // Tables of 100, 80 and 50, one in the other, the innermost needing 140
+  // beside a column of 60: the outer two 200, the innermost as wide as its
+  // cell, 140.
+  {"nested tables widen",
+   "nested-table-widening-stops.html",
+   {{"t", -1, 0, 0, 200, 30}, {"a", -1, 0, 0, 200, 30}, {"t2", -1, 0, 0, 200, 30}, {"b", -1, 0, 0, 60, 30},
+    {"c", -1, 60, 0, 140, 30}, {"t3", -1, 60, 0, 140, 30}, {"d", -1, 60, 0, 70, 30}, {"e", -1, 130, 0, 70, 30},
+    {"n", -1, 0, 30, 50, 10}},
+   {{30, 10, 255, 0, 0}, {100, 10, 0, 0, 255}, {170, 25, 0, 255, 255}, {100, 25, 255, 0, 255}, {10, 35, 0, 255, 0}}},
+};
+
 class BROWSERBOXES : public PAGEPASSTEST
 {
 protected:
@@ -620,6 +738,24 @@ protected:
     GLTESTWINDOW::WritePNG(TestOutPath("ui_browserboxes_" + file + ".png"));
   }
 
+  // The page file of the test data's "pages" folder, loaded by the pass from
+  // the resource base's "graphics" folder, shown and drawn three times.
+  void ShowFile(const char* file)
+  {
+    std::filesystem::path graphics = std::filesystem::path(MOPRA_TEST_OUT) / "ui" / "browserboxes" /
+                                     ::testing::UnitTest::GetInstance()->current_test_info()->name() / "graphics";
+    std::filesystem::create_directories(graphics);
+    std::filesystem::copy_file(std::filesystem::path(MOPRA_TEST_DATA) / "pages" / file, graphics / file,
+                               std::filesystem::copy_options::overwrite_existing);
+    PATHMANAGER::GetInstance()->AddPath(u"graphics");
+    page = pass->AddPage(file);
+    ASSERT_NE(page, nullptr);
+    for (int frame = 0; frame < 3; frame++)
+      Frame();
+    ASSERT_TRUE(page->IsLoaded()) << file;
+    GLTESTWINDOW::WritePNG(TestOutPath("ui_browserboxes_" + std::string(file) + ".png"));
+  }
+
   // The words under the widget, in document order.
   static void Words(GRPWIDGET* widget, std::vector<GRPWIDGET*>& out)
   {
@@ -643,7 +779,7 @@ protected:
     out[3] = box->height + box->borderTop + box->borderBottom;
   }
 
-  void ExpectBox(const BOX& want, const char* page)
+  void ExpectBox(const BOX& want, const char* page, float tolerance = 1.0f)
   {
     GRPWIDGET* widget = Find(want.id);
     ASSERT_NE(widget, nullptr) << page << ": " << want.id;
@@ -662,7 +798,8 @@ protected:
     {
       if (!std::isnan(expected[i]))
       {
-        EXPECT_NEAR(expected[i], got[i], 1.0f) << page << ": " << want.id << " word " << want.word << " " << names[i];
+        EXPECT_NEAR(expected[i], got[i], tolerance)
+          << page << ": " << want.id << " word " << want.word << " " << names[i];
       }
     }
   }
@@ -724,6 +861,21 @@ INSTANTIATE_TEST_SUITE_P(Pages, BROWSERPAGE, ::testing::ValuesIn(PAGES),
 
 INSTANTIATE_TEST_SUITE_P(SaidValues, BROWSERPAGE, ::testing::ValuesIn(SAID_VALUES),
                          CaseName<PAGECASE>);
+
+class BROWSERPAGEFILE : public BROWSERBOXES, public ::testing::WithParamInterface<PAGEFILECASE>
+{
+};
+
+TEST_P(BROWSERPAGEFILE, HasTheBoxesAndColoursOfABrowser)
+{
+  const PAGEFILECASE& c = GetParam();
+  ShowFile(c.file);
+  for (const BOX& box : c.boxes)
+    ExpectBox(box, c.file, 1.5f);
+  ExpectPixels(c.pixels, c.file);
+}
+
+INSTANTIATE_TEST_SUITE_P(PageFiles, BROWSERPAGEFILE, ::testing::ValuesIn(PAGE_FILES), CaseName<PAGEFILECASE>);
 
 // The title page as the game ships it: its buttons stand where their CSS
 // puts them, their 2 px borders round them. (Its title div shares its name
