@@ -95,6 +95,9 @@ inline std::vector<ROW> SharedRows()
       // linked to the root.
       {"fbx-model-without-parent-inch.fbx", 0.0, "Model::A", none, {{10, 0, 0}}},
       {"fbx-model-without-parent-inch.fbx", 0.0, "Model::B", none, {{-10, 0, 0}}},
+      // The LodGroup's file in inches without the LodGroup's parent line.
+      {"fbx-model-without-parent-lodgroup-inch.fbx", 0.0, "Model::Tri", none, {{3, 0, 4}}},
+      {"fbx-model-without-parent-lodgroup-inch.fbx", 0.0, nullptr, {0, 0, 0}, {{3, 0, 4}}},
       // RrSs under RrSs under a node scaled (2, 1, 1): C turned -90 in all
       // with the scale (2, 2, 1) unsheared, D a unit along its X.
       {"fbx-inherit-rrss-chain.fbx", 0.0, "Model::D", none, {{6.8284271, -4.8284271, 0}}},
