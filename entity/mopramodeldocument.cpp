@@ -228,6 +228,11 @@ bool MODEL::ReadConnections(FBX::BLOCK* document)
       else
         ConnectProperty(child, KindOf(child), parent, KindOf(parent), line->GetValue(3));
     }
+  // A model no line names is a node too (under the file's root).
+  if (readMode != 2)
+    for (auto& entry : kinds)
+      if (entry.first != 0 && (IsModelKind(entry.second) || entry.second == 25))
+        GetNodeRecord(blocks[entry.first]);
   return true;
 }
 

@@ -32,9 +32,14 @@ bool Side(int32_t mode, float userSlope, bool weighted, uint32_t weightBits, dou
   return (mode & (TANGENTS::AUTO | TANGENTS::TIMEINDEPENDENT)) != 0;
 }
 
+// A move smaller than this (values per second) moves nothing: past 500 the
+// bias goes its own way.
+const double LEAST_MOVE = 1e-5;
+
 // The automatic slope moved by the key's bias b: towards the right
 // segment's slope (b > 0) or the left one's (b < 0) by |b| / 100, and past
-// 500 on by (|b| / 100 - 5)^2 x 40 the way it moved it.
+// 500 on by (|b| / 100 - 5)^2 x 40 the way it moved it (the bias's way
+// where it moved nothing, as at an end key, whose sides are one segment).
 double Biased(double slope, double left, double right, double bias)
 {
   if (bias == 0.0 || !std::isfinite(bias))
@@ -43,7 +48,7 @@ double Biased(double slope, double left, double right, double bias)
   const double moved = (bias > 0.0 ? right : left) - slope;
   slope += part * moved;
   if (part > 5.0)
-    slope += std::copysign((part - 5.0) * (part - 5.0) * 40.0, moved);
+    slope += std::copysign((part - 5.0) * (part - 5.0) * 40.0, std::fabs(moved) < LEAST_MOVE ? bias : moved);
   return slope;
 }
 
@@ -106,12 +111,16 @@ double TANGENTS::AutomaticSlope(const double time[3], const double value[3], boo
 {
   if (!previous && !next)
     return 0.0;
-  if (!previous || !next)
-    return (flags & CLAMP_PROGRESSIVE) ? 0.0
-           : previous                  ? Slope(time[0], value[0], time[1], value[1])
-                                       : Slope(time[1], value[1], time[2], value[2]);
-  if ((flags & CLAMP) && (value[1] == value[0] || value[1] == value[2]))
+  if ((flags & CLAMP) && ((previous && value[1] == value[0]) || (next && value[1] == value[2])))
     return 0.0;
+  if (!previous || !next)
+  {
+    if (flags & CLAMP_PROGRESSIVE)
+      return 0.0;
+    const double line =
+        previous ? Slope(time[0], value[0], time[1], value[1]) : Slope(time[1], value[1], time[2], value[2]);
+    return (flags & TIMEINDEPENDENT) ? line : Biased(line, line, line, bias);
+  }
   const double left = Slope(time[0], value[0], time[1], value[1]);
   const double right = Slope(time[1], value[1], time[2], value[2]);
   double slope = Slope(time[0], value[0], time[2], value[2]);

@@ -51,7 +51,8 @@ public:
   // bias. Clamped: 0 where k's value equals a neighbour's. Clamped
   // progressively: no steeper than keeps each handle between k's and the
   // neighbour's values (0 at an extreme), and flat at an end. An end key
-  // otherwise takes the slope to its one neighbour.
+  // otherwise takes the slope to its one neighbour, and past a bias of 500
+  // (|bias| / 100 - 5)^2 x 40 more the bias's way.
   static double AutomaticSlope(const double time[3], const double value[3], bool previous, bool next, int32_t flags,
                                double bias);
 

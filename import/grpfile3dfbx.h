@@ -227,6 +227,8 @@ private:
   // with or without the hyphen.
   void ReadExtrapolation(FBXNode* curve, const char* key, GRPANIMATION::EXTRAPOLATION* out);
   void LinkObjects();
+  // A model without a parent line hangs under the file's root.
+  void HangModelsWithoutParent();
   void LinkObject(const LINK& link);
   void LinkModel(const LINK& link);
   void LinkGeometry(const LINK& link);

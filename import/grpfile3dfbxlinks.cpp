@@ -2,6 +2,7 @@
 // Sections: deformers and bind poses; animation objects; links between
 // objects; links to properties; animation links and registration.
 
+#include <unordered_set>
 #include <vector>
 
 #include "foundation/kfbxtime.h"
@@ -69,6 +70,12 @@ template <size_t N> int32_t CodeOf(const GRPSTRING& name, const NAMECODE (&table
 uint64_t ToId(const GRPSTRING& text)
 {
   return (uint64_t)GRPFILE3DFBX::ParseInteger(Narrow(text));
+}
+
+bool IsModelKind(int32_t kind)
+{
+  return kind == FBXKIND_NULL || kind == FBXKIND_MESHMODEL || kind == FBXKIND_CAMERAMODEL ||
+         kind == FBXKIND_LIGHTMODEL || kind == FBXKIND_ROOT || kind == FBXKIND_BONE;
 }
 
 bool IsAncestor(GRPNODE* candidate, GRPNODE* node)
@@ -349,6 +356,23 @@ void GRPFILE3DFBX::LinkObjects()
   {
     StepProgress();
     LinkObject(link);
+  }
+  HangModelsWithoutParent();
+}
+
+void GRPFILE3DFBX::HangModelsWithoutParent()
+{
+  // A parent line links a model to the root (0) or to another model; a
+  // model without one is linked to the root, in file order.
+  std::unordered_set<uint64_t> parented;
+  for (const LINK& link : objectLinks)
+    if (!link.to || IsModelKind(GetKind(link.to)))
+      parented.insert(link.from);
+  for (FBXNode* object : objects->children)
+  {
+    uint64_t id = ToId(object->data->value);
+    if (id && IsModelKind(GetKind(id)) && parented.insert(id).second)
+      LinkObject(LINK{id, 0, GRPSTRING()});
   }
 }
 

@@ -233,6 +233,8 @@ public:
   void Release();
 
   //--- models, cameras, lights, settings
+  // True for the kinds of "Model:" objects (nodes, cameras, lights, limbs).
+  static bool IsModelKind(int32_t kind);
   GRPNODE* GetModel(FBXNODE* node, int32_t kind);
   // The node the model has already: one of that name the target held
   // before this load, or the one this load made; null when none.
@@ -371,6 +373,9 @@ protected:
   void PrepareTarget();
   // False when the load was cancelled between two connections.
   bool ReadConnections();
+  // Hangs every model no parent line names (a link to the root or to
+  // another model) under the file's root, in file order.
+  void HangModelsWithoutParent(const std::unordered_set<int64_t>& parented);
   void IndexObjects();
   void LinkModelProperties(GRPNODE* node, FBXNODE* block);
   void LinkGeometry(int64_t child, int64_t parent);

@@ -68,11 +68,15 @@ GRPNODE* GRPMODELFBX::FindModel(FBXNODE* node, int32_t kind)
   return found ? found : GetSceneNode(GetId(node));
 }
 
+bool GRPMODELFBX::IsModelKind(int32_t kind)
+{
+  return kind == FBX::CONNECTION_MODEL || kind == FBX::CONNECTION_LIMB || kind == FBX::CONNECTION_CAMERAMODEL ||
+         kind == FBX::CONNECTION_LIGHTMODEL;
+}
+
 GRPNODE* GRPMODELFBX::GetModel(FBXNODE* node, int32_t kind)
 {
-  bool model = kind == FBX::CONNECTION_MODEL || kind == FBX::CONNECTION_LIMB || kind == FBX::CONNECTION_CAMERAMODEL ||
-               kind == FBX::CONNECTION_LIGHTMODEL;
-  if (!node || !model)
+  if (!node || !IsModelKind(kind))
     return nullptr;
   if (GRPNODE* found = FindModel(node, kind))
     return found;

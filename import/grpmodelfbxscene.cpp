@@ -2,6 +2,7 @@
 // "Objects", the two passes over "Connections", finishing and release.
 #include <cmath>
 #include <map>
+#include <unordered_set>
 
 #include "geometry/grpanimationcontrol.h"
 #include "geometry/grpanimationcurve.h"
@@ -132,6 +133,7 @@ bool GRPMODELFBX::ReadConnections()
     return true;
   // Object to object first, then object to property, each in file order.
   // A cancelled load links no further; what is linked is finished.
+  std::unordered_set<int64_t> parented;
   for (char pass : {'O', 'P'})
     for (FBXNODE* line : section->children)
     {
@@ -145,11 +147,32 @@ bool GRPMODELFBX::ReadConnections()
       int32_t childKind = GetKind(child);
       int32_t parentKind = GetKind(parent);
       if (pass == 'O')
+      {
+        // A parent line: to the root (a model here too) or another model.
+        if (IsModelKind(parentKind))
+          parented.insert(child);
         LinkObjects(child, childKind, parent, parentKind);
+      }
       else if (childKind && parentKind)
         LinkProperty(child, childKind, parent, parentKind, line->GetValue(3));
     }
+  HangModelsWithoutParent(parented);
   return true;
+}
+
+void GRPMODELFBX::HangModelsWithoutParent(const std::unordered_set<int64_t>& parented)
+{
+  FBXNODE* section = GetSection("Objects:");
+  if (!section)
+    return;
+  for (FBXNODE* object : section->children)
+  {
+    int64_t id = GetId(object);
+    int32_t kind = GetKind(id);
+    // Id 0 is the root; a repeated id counts once, as indexed.
+    if (id && IsModelKind(kind) && !parented.count(id) && GetObjectNode(id) == object)
+      LinkObjects(id, kind, 0, FBX::CONNECTION_MODEL);
+  }
 }
 
 void GRPMODELFBX::SetParentSafely(GRPNODE* child, GRPNODE* parent)

@@ -91,6 +91,13 @@ inline std::vector<ROW> SharedRows()
       // A Null without a parent line hangs under the file's root, with its
       // child (z 5, then x 1).
       {"fbx-model-without-parent.fbx", 0.0, "Model::Child", none, {{1, 0, 5}}},
+      // So too in a file of inches (UnitScaleFactor 2.54), beside a Null
+      // linked to the root.
+      {"fbx-model-without-parent-inch.fbx", 0.0, "Model::A", none, {{10, 0, 0}}},
+      {"fbx-model-without-parent-inch.fbx", 0.0, "Model::B", none, {{-10, 0, 0}}},
+      // The LodGroup's file in inches without the LodGroup's parent line.
+      {"fbx-model-without-parent-lodgroup-inch.fbx", 0.0, "Model::Tri", none, {{3, 0, 4}}},
+      {"fbx-model-without-parent-lodgroup-inch.fbx", 0.0, nullptr, {0, 0, 0}, {{3, 0, 4}}},
       // RrSs under RrSs under a node scaled (2, 1, 1): C turned -90 in all
       // with the scale (2, 2, 1) unsheared, D a unit along its X.
       {"fbx-inherit-rrss-chain.fbx", 0.0, "Model::D", none, {{6.8284271, -4.8284271, 0}}},
@@ -112,12 +119,13 @@ inline void ExpectNear(const GRPVECTOR& got, const GRPVECTOR& want, const std::s
 }
 
 // A camera of a file at a time: its eye, the way it looks and its up in
-// the file's frame.
+// the file's frame, and the file's UnitScaleFactor.
 struct CAMERAROW
 {
   const char* file;
   double seconds;
   GRPVECTOR eye, ahead, up;
+  double unitScaleFactor = 1.0;
 };
 
 // An FBX camera looks down its node's +X with its +Y up, the node's world
@@ -134,19 +142,25 @@ inline std::vector<CAMERAROW> CameraRows()
       {"fbx-camera-postrotation-animated.fbx", 1.0, {0, 0, 25}, {-1, 0, 0}, {0, 1, 0}},
       // PreRotation (90, 0, 0) as well: Rx(90) turns -Z to +Y, +Y to +Z.
       {"fbx-camera-prerotation.fbx", 0.0, {0, 0, 20}, {0, 1, 0}, {0, 0, 1}},
+      // Cameras without a parent line (as MotionBuilder writes its viewport
+      // cameras) hang under the file's root, in a file of inches too.
+      {"fbx-model-without-parent.fbx", 0.0, {0, 0, 20}, {1, 0, 0}, {0, 1, 0}},
+      {"fbx-model-without-parent-inch.fbx", 0.0, {0, 0, 20}, {1, 0, 0}, {0, 1, 0}, 2.54},
   };
 }
 
 // A view matrix from the file's frame against the row: the eye goes to
-// the origin, a point 2 ahead to (0, 0, -2), a point above to (0, 1, 0).
-inline void ExpectView(const GRPMATRIX& view, const CAMERAROW& row, const std::string& what)
+// the origin, a point 2 ahead to (0, 0, -2), a point above to (0, 1, 0),
+// each unit of the file unit long in the view.
+inline void ExpectView(const GRPMATRIX& view, const CAMERAROW& row, const std::string& what, double unit = 1.0)
 {
   const GRPVECTOR& e = row.eye;
   const GRPVECTOR ahead(e.x + 2 * row.ahead.x, e.y + 2 * row.ahead.y, e.z + 2 * row.ahead.z);
   const GRPVECTOR above(e.x + row.up.x, e.y + row.up.y, e.z + row.up.z);
+  const float u = (float)unit;
   ExpectNear(view.Transform(e.x, e.y, e.z, 1), GRPVECTOR(0, 0, 0), what + " view of the eye");
-  ExpectNear(view.Transform(ahead.x, ahead.y, ahead.z, 1), GRPVECTOR(0, 0, -2), what + " view of a point ahead");
-  ExpectNear(view.Transform(above.x, above.y, above.z, 1), GRPVECTOR(0, 1, 0), what + " view of a point above");
+  ExpectNear(view.Transform(ahead.x, ahead.y, ahead.z, 1), GRPVECTOR(0, 0, -2 * u), what + " view of a point ahead");
+  ExpectNear(view.Transform(above.x, above.y, above.z, 1), GRPVECTOR(0, u, 0), what + " view of a point above");
 }
 
 // The loader, posed at the row's time, against the row.

@@ -155,7 +155,8 @@ TEST(FbxExporters, NodesAndCornersWhereTheFileSaysAtEachTime)
 }
 
 // Each camera row through the camera's own view matrix, posed at its time
-// (FBXEXPORTERROWS::CameraRows).
+// (FBXEXPORTERROWS::CameraRows); the root scales the file by 1 / its
+// UnitScaleFactor.
 TEST(FbxExporters, CameraLooksDownItsNodesX)
 {
   for (const FBXEXPORTERROWS::CAMERAROW& row : FBXEXPORTERROWS::CameraRows())
@@ -171,7 +172,7 @@ TEST(FbxExporters, CameraLooksDownItsNodesX)
       camera->BuildViewMatrix();
       GRPMATRIX placed = loaded.Scene();
       placed.Inverse();
-      FBXEXPORTERROWS::ExpectView(*camera->GetViewMatrix() * placed, row, what);
+      FBXEXPORTERROWS::ExpectView(*camera->GetViewMatrix() * placed, row, what, 1.0 / row.unitScaleFactor);
     }
 }
 

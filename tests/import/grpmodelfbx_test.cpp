@@ -462,6 +462,10 @@ TEST(GRPMODELFBX, ObjectLinks)
       {o->GetNode(u"Model::OnBone"), o->GetNode(u"Model::Bone")},
       {o->GetCamera(u"Model::CamOnModel"), o->GetNode(u"Model::Parent")},
       {o->GetLight(u"Model::LightOnModel"), o->GetNode(u"Model::Parent")},
+      // A collection, a null attribute and an unknown id hang nothing: the
+      // models without a parent line hang under the file's root.
+      {o->GetNode(u"Model::InCollection"), o->GetRootNode()},
+      {o->GetNode(u"Model::Loose"), o->GetRootNode()},
   };
   for (const CASE& c : cases)
   {
@@ -469,9 +473,6 @@ TEST(GRPMODELFBX, ObjectLinks)
     EXPECT_EQ(c.child->GetAttachedTo(), c.parent) << c.child->GetName()->Get()[7];
   }
   EXPECT_NE(dynamic_cast<GRPSKIN::LIMB*>(o->GetNode(u"Model::Bone")), nullptr);
-  // A collection, a null attribute and an unknown id make nothing.
-  EXPECT_EQ(o->GetNode(u"Model::InCollection"), nullptr);
-  EXPECT_EQ(o->GetNode(u"Model::Loose"), nullptr);
 }
 
 TEST(GRPMODELFBX, ACancelledLoadLinksNoFurther)

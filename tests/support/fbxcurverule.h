@@ -53,7 +53,8 @@ const int AUTOMATIC = 0x100, CLAMPED = 0x1000, TIME_INDEPENDENT = 0x2000, PROGRE
 // the mean of that slope and the segments' slopes mixed by where the key
 // lies (the nearer neighbour's segment counting less), the bias then
 // leaning it towards the later segment's slope (bias > 0) or the earlier
-// one's (< 0), and past 500 on the way it moved it. Clamped: flat where the key's value
+// one's (< 0), and past 500 on the way it moved it (the bias's way at an
+// end, or where it moved nothing). Clamped: flat where the key's value
 // equals a neighbour's; progressively clamped: flat unless both segments
 // go the slope's way, and no steeper than keeps each handle (a third of
 // its segment) within the neighbour's value.
@@ -62,10 +63,20 @@ inline double AutomaticSlope(const double* before, double at, const double* afte
 {
   if (!before && !after)
     return 0.0;
-  if (!before || !after)
-    return (flags & PROGRESSIVE) ? 0.0 : before ? (at - *before) / spaceBefore : (*after - at) / spaceAfter;
-  if ((flags & CLAMPED) && (at == *before || at == *after))
+  // Past a bias of 500 the slope goes on (|bias| / 100 - 5)^2 x 40 the way
+  // the bias moved it, or the bias's way where it moved nothing.
+  auto beyond = [bias](double moved) {
+    const double size = std::fabs(bias) / 100.0;
+    return size > 5.0 ? std::copysign(40.0 * (size - 5.0) * (size - 5.0), std::fabs(moved) < 1e-5 ? bias : moved)
+                      : 0.0;
+  };
+  if ((flags & CLAMPED) && ((before && at == *before) || (after && at == *after)))
     return 0.0;
+  if (!before || !after)
+  {
+    const double line = before ? (at - *before) / spaceBefore : (*after - at) / spaceAfter;
+    return (flags & PROGRESSIVE) ? 0.0 : (flags & TIME_INDEPENDENT) ? line : line + beyond(0.0);
+  }
   const double earlier = (at - *before) / spaceBefore, later = (*after - at) / spaceAfter;
   const double through = (*after - *before) / (spaceBefore + spaceAfter);
   double slope = through;
@@ -75,9 +86,7 @@ inline double AutomaticSlope(const double* before, double at, const double* afte
     slope = (through + earlier * (1.0 - share) + later * share) / 2.0;
     const double size = std::fabs(bias) / 100.0, toward = bias > 0.0 ? later : earlier;
     const double moved = toward - slope;
-    slope += moved * size;
-    if (size > 5.0)
-      slope += std::copysign(40.0 * (size - 5.0) * (size - 5.0), moved);
+    slope += moved * size + beyond(moved);
   }
   if (!(flags & PROGRESSIVE))
     return slope;
@@ -226,6 +235,22 @@ inline std::vector<ROW> ReducedFileRows()
       {"fbx-tangent-auto-bias-past-500.fbx", nullptr, 1.5, 1, 0, 3.5, false},
       {"fbx-tangent-auto-bias-past-500.fbx", nullptr, 0.5, 1, 0, 5.5, false},
       {"fbx-tangent-auto-bias-past-500-left.fbx", nullptr, 1.5, 1, 0, 19.5, false},
+      // An end key's slope past 500 goes on the bias's way: keys 0, 10, 12,
+      // the first key's right bias 600: 10 + 1^2 x 40 = 50, key 1's left 6;
+      // at 0.5 s 0.375 x 50/3 + 0.375 x (10 - 2) + 0.125 x 10.
+      {"fbx-tangent-auto-bias-past-500-edge-key.fbx", nullptr, 0.5, 1, 0, 10.5, false},
+      // The last key's left bias -600 (key 1's second value 600): 2 - 40;
+      // at 1.5 s 0.125 x 10 + 0.375 x (10 + 6/3) + 0.375 x (12 + 38/3) +
+      // 0.125 x 12.
+      {"fbx-tangent-auto-bias-past-500-last-key.fbx", nullptr, 1.5, 1, 0, 16.5, false},
+      // Keys 10, 10, 12, the first key's bias 600: level with its neighbour
+      // it takes 0 + 40, clamped it stays flat; key 1's left 1.
+      {"fbx-tangent-auto-bias-past-500-level-edge.fbx", nullptr, 0.5, 1, 0, 14.875, false},
+      {"fbx-tangent-auto-bias-past-500-clamped-edge.fbx", nullptr, 0.5, 1, 0, 9.875, false},
+      // Keys 0, 10, 20, the middle key's right bias -600 moving nothing:
+      // 10 - 40 = -30 by the bias's sign; at 1.5 s 0.375 x (10 - 10) +
+      // 0.375 x (20 - 10/3) + 0.125 x (10 + 20).
+      {"fbx-tangent-auto-bias-past-500-level.fbx", nullptr, 1.5, 1, 0, 10.0, false},
   };
   // Layers as Maya adds them, at 1 s, by component: the static scale 1 or
   // rotation X 10 and each additive layer's value (a curve's, else its
