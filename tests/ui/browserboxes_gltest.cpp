@@ -638,6 +638,13 @@ protected:
   }
   void TearDown() override { TearDownWidgetPass(); }
 
+  // The fonts folder of the running test.
+  static std::filesystem::path FontsFolder()
+  {
+    return std::filesystem::path(MOPRA_TEST_OUT) / "ui" / "browserboxes" /
+           ::testing::UnitTest::GetInstance()->current_test_info()->name() / "fonts";
+  }
+
   // The sources' root, three levels above the test data folder.
   static std::filesystem::path Root()
   {
@@ -802,9 +809,8 @@ TEST_F(BROWSERBOXES, ACellLaidOutAgainKeepsItsRowsHeight)
 // wider text), 122 to 212 units from the pen (x 34 to 52 from the box's 10).
 TEST_F(BROWSERBOXES, AFaceOfAThousandUnitsIsDrawnAtItsSize)
 {
-  std::filesystem::path fonts = std::filesystem::path(MOPRA_TEST_OUT) / "ui" / "browserboxes" /
-                                ::testing::UnitTest::GetInstance()->current_test_info()->name() / "fonts";
-  std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuMathTeXGyre.ttf", fonts / "DejaVuMathTeXGyre.ttf",
+  std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuMathTeXGyre.ttf",
+                             FontsFolder() / "DejaVuMathTeXGyre.ttf",
                              std::filesystem::copy_options::overwrite_existing);
   Show(Page("<div id=\"t\" style=\"position:absolute;left:10px;top:10px;width:240px;height:240px;"
             "background-color:#ffffff;font-family:dejavu math tex gyre;font-size:200px;\">H</div>"),
@@ -816,6 +822,56 @@ TEST_F(BROWSERBOXES, AFaceOfAThousandUnitsIsDrawnAtItsSize)
     stem += PAGEPIXELS::At(frame, 50, y)[0] < 128 ? 1 : 0;
   EXPECT_NEAR(stem, 153, 2);
 }
+
+// Pages whose words are drawn in faces the test's fonts folder gets from
+// a folder of the system's fonts.
+struct FONTCASE : PAGECASE
+{
+  const char* folder;
+  std::vector<const char*> files;
+};
+
+void PrintTo(const FONTCASE& page, std::ostream* out)
+{
+  *out << page.name;
+}
+
+// "sphinx" at 32 px, as wide as a browser draws it with the dialect's 0.86 %
+// wider text: DejaVu Serif 106.4 (107.3), Noto Serif 103.8 (104.7), Noto
+// Sans 99.7 (100.6).
+const FONTCASE FONT_PAGES[] = {
+  // A family named plainly, in single quotes, and in double quotes before a
+  // fallback; a quoted family that is not there gives way to the next.
+  {{"quoted families",
+    "<p id=\"a\" style=\"font-family:DejaVu Serif;font-size:32px;\">sphinx of black quartz</p>"
+    "<p id=\"b\" style=\"font-family:'DejaVu Serif';font-size:32px;\">sphinx of black quartz</p>"
+    "<p id=\"c\" style='font-family:\"DejaVu Serif\", serif;font-size:32px;'>sphinx of black quartz</p>"
+    "<p id=\"d\" style=\"font-family:'No Such Face', 'DejaVu Serif';font-size:32px;\">sphinx of black quartz</p>",
+    {{"a", 0, 0, ANY, 107.3f, ANY}, {"b", 0, 0, ANY, 107.3f, ANY}, {"c", 0, 0, ANY, 107.3f, ANY},
+     {"d", 0, 0, ANY, 107.3f, ANY}},
+    {},
+    nullptr,
+    " p { margin: 0px; }"},
+   "/usr/share/fonts/truetype/dejavu/",
+   {"DejaVuSerif.ttf"}},
+};
+
+class FONTPAGE : public BROWSERBOXES, public ::testing::WithParamInterface<FONTCASE>
+{
+};
+
+TEST_P(FONTPAGE, DrawsItsWordsInTheFacesABrowserFinds)
+{
+  const FONTCASE& c = GetParam();
+  for (const char* file : c.files)
+    std::filesystem::copy_file(std::filesystem::path(c.folder) / file, FontsFolder() / file,
+                               std::filesystem::copy_options::overwrite_existing);
+  Show(Page(c.body, c.rules), c.name);
+  for (const BOX& box : c.boxes)
+    ExpectBox(box, c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, FONTPAGE, ::testing::ValuesIn(FONT_PAGES), CaseName<FONTCASE>);
 
 // A box's shadow over white: the box grown by the spread on every side from
 // its border box, moved by the offsets and blurred by a Gaussian of sigma
