@@ -854,6 +854,18 @@ const FONTCASE FONT_PAGES[] = {
     " p { margin: 0px; }"},
    "/usr/share/fonts/truetype/dejavu/",
    {"DejaVuSerif.ttf"}},
+  // Faces whose names are only in Windows Unicode records, found by their
+  // files' names.
+  {{"faces named by their files",
+    "<p id=\"c\" style=\"font-family:NotoSerif-Regular;font-size:32px;\">sphinx of black quartz</p>"
+    "<p id=\"d\" style=\"font-family:NotoSans-Regular;font-size:32px;\">sphinx of black quartz</p>",
+    {{"c", 0, 0, ANY, 104.7f, ANY}, {"d", 0, 0, ANY, 100.6f, ANY}},
+    {},
+    nullptr,
+    " p { margin: 0px; }"},
+   "/usr/share/fonts/truetype/noto/",
+   {"NotoSans-Bold.ttf", "NotoSans-BoldItalic.ttf", "NotoSans-Italic.ttf", "NotoSans-Regular.ttf", "NotoSerif-Bold.ttf",
+    "NotoSerif-BoldItalic.ttf", "NotoSerif-Italic.ttf", "NotoSerif-Regular.ttf"}},
 };
 
 class FONTPAGE : public BROWSERBOXES, public ::testing::WithParamInterface<FONTCASE>
