@@ -94,6 +94,13 @@ bool SameRing(const RING& a, const RING& b)
   return false;
 }
 
+// The file whose face a family and style find.
+struct FACECASE
+{
+  const char16_t* family;
+  int32_t style;
+  const char* file;
+};
 } // namespace
 
 TEST(GrpFontManager, RegistersTheFolderByFamilyAndStyle)
@@ -124,12 +131,7 @@ TEST(GrpFontManager, RegistersTheFolderByFamilyAndStyle)
     EXPECT_TRUE(named) << name;
   }
 
-  struct CASE
-  {
-    const char16_t* family;
-    int32_t style;
-    const char* file;
-  } cases[] = {
+  const FACECASE cases[] = {
       {u"liberation sans", 0, "LiberationSans-Regular.ttf"},
       {u"liberation sans", 1, "LiberationSans-Bold.ttf"},
       {u"liberation sans", 2, "LiberationSans-Italic.ttf"},
@@ -139,7 +141,7 @@ TEST(GrpFontManager, RegistersTheFolderByFamilyAndStyle)
       {u"dejavu sans", 2, "DejaVuSans.ttf"}, // no italic: the lowest style
       {u"dejavu sans", 3, "DejaVuSans.ttf"},
   };
-  for (const CASE& c : cases)
+  for (const FACECASE& c : cases)
   {
     GRPFONT* font = registry.FindFont(c.family, c.style);
     ASSERT_NE(font, nullptr) << c.file;
@@ -263,12 +265,7 @@ TEST(GrpFontManager, AFilesNameFindsThatFilesFace)
   fs::copy_file(std::string(LIBERATION) + "LiberationSans-Regular.ttf", fonts / "arial.ttf");
   GRPFONTMANAGER registry;
   registry.LoadFontsFolder();
-  struct CASE
-  {
-    const char16_t* family;
-    int32_t style;
-    const char* file;
-  } cases[] = {
+  const FACECASE cases[] = {
     {u"", 0, "NotoSans-Bold.ttf"},
     {u"notosans-bold", 0, "NotoSans-Bold.ttf"},
     {u"notosans-regular", 0, "NotoSans-Regular.ttf"},
@@ -279,7 +276,7 @@ TEST(GrpFontManager, AFilesNameFindsThatFilesFace)
     {u"arial", GRPFONT_STYLE_ITALIC, "arial.ttf"},
     {u"liberation sans", 0, "LiberationSans-Regular.ttf"},
   };
-  for (const CASE& c : cases)
+  for (const FACECASE& c : cases)
   {
     GRPFONT* font = registry.FindFont(c.family, c.style);
     ASSERT_NE(font, nullptr) << c.file;
