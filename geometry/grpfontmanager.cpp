@@ -25,6 +25,13 @@ std::string FileStem(const char16_t* fileName)
     stem.erase(dot);
   return stem;
 }
+
+// The family's face of exactly the style, or null.
+GRPFONT* StyleFace(const GRPFONTMANAGER::STYLEMAP& styles, int32_t style)
+{
+  auto exact = styles.find(style);
+  return exact != styles.end() ? exact->second : nullptr;
+}
 } // namespace
 
 GRPFONTMANAGER::GRPFONTMANAGER() : defaultFont(u"arial.ttf")
@@ -129,16 +136,19 @@ bool GRPFONTMANAGER::RegisterFontFile(const char16_t* fileName)
   FOLDER& folder = folders[FolderPath()];
   std::map<std::string, std::string>& fileFamilies = folder.fileFamilies;
   std::map<std::string, STYLEMAP>& families = folder.families;
-  if (style == GRPFONT_STYLE_REGULAR && stem != key && !fileFamilies.count(stem))
+  bool named = style == GRPFONT_STYLE_REGULAR && stem != key && !fileFamilies.count(stem);
+  if (named)
     fileFamilies[stem] = key;
   auto found = families.find(key);
   if (found != families.end())
   {
     GRPFONT*& slot = found->second[style];
-    if (slot)
-      delete font;
-    else
+    if (!slot)
       slot = font;
+    else if (named)
+      folder.fileFaces[stem] = font;
+    else
+      delete font;
     return true;
   }
   font->SetName(family.Get());
@@ -164,9 +174,13 @@ GRPFONT* GRPFONTMANAGER::FindFont(const char16_t* family, int32_t style)
   if (found == families.end())
     return nullptr;
   const STYLEMAP& styles = found->second;
-  auto exact = styles.find(style);
-  if (exact != styles.end() && exact->second)
-    return exact->second;
+  // A file whose family holds another file's regular face finds its own
+  // face, unless the family has the other style asked for.
+  auto own = folder->second.fileFaces.find(key.ConvertToStdString());
+  if (own != folder->second.fileFaces.end() && (style == GRPFONT_STYLE_REGULAR || !StyleFace(styles, style)))
+    return own->second;
+  if (GRPFONT* exact = StyleFace(styles, style))
+    return exact;
   for (const auto& entry : styles)
     if (entry.second)
       return entry.second;
@@ -178,9 +192,13 @@ void GRPFONTMANAGER::Clear()
   for (auto& entry : fonts)
     delete entry.second;
   for (auto& folder : folders)
+  {
     for (auto& family : folder.second.families)
       for (auto& entry : family.second)
         delete entry.second;
+    for (auto& file : folder.second.fileFaces)
+      delete file.second;
+  }
   fonts.clear();
   folders.clear();
 }

@@ -50,6 +50,8 @@ public:
   // The font of a lower-case family (or the lower-case name of a regular
   // face's file without its extension, "arial" for arial.ttf) in the style,
   // else the family's font with the lowest style; null for an unknown family.
+  // A file's name finds that file's face unless the family has the other
+  // style asked for.
   GRPFONT* FindFont(const char16_t* family, int32_t style);
   // Loads the font under name (else under path); a key already stored
   // answers true without reading. Attributes: the record, else defaults.
@@ -58,7 +60,7 @@ public:
   void LoadFontsFolder();
   // Registers the file under its lower-case family and its style in the
   // "fonts" folder; the first file of a family and style wins. A regular
-  // face's file name names its family too.
+  // face's file name names its family too, and finds that file's face.
   bool RegisterFontFile(const char16_t* fileName);
   // Whether the "fonts" folder in use has been scanned.
   bool IsFolderLoaded();
@@ -75,6 +77,9 @@ private:
     std::map<std::string, STYLEMAP> families;
     // File names of regular faces to their families.
     std::map<std::string, std::string> fileFamilies;
+    // Regular faces whose family had its regular face from another file, by
+    // their file names (owned).
+    std::map<std::string, GRPFONT*> fileFaces;
     bool loaded = false;
   };
   // The "fonts" folder in use, as its path.

@@ -661,13 +661,17 @@ GRPWIDGETALIGNER* GRPWIDGET::ChooseFlowAligner()
 {
   bool anyInline = false;
   bool anyBlock = false;
+  // Blocks that take room in the flow: words beside absolute blocks alone
+  // stay in lines.
+  bool anyFlowBlock = false;
   for (GRPWIDGET* child : children)
   {
     int d = (int)child->GetStyleValue(GRPWIDGETSTYLE_DISPLAY);
     anyInline |= d == 2 || d == 4 || d == 6 || d == 7;
     anyBlock |= d == 3 || d == 11;
+    anyFlowBlock |= (d == 3 || d == 11) && !child->IsAbsolute();
   }
-  if (!anyBlock)
+  if (!anyBlock || (anyInline && !anyFlowBlock))
     return GRPWIDGETALIGNER::GetInline();
   if (anyInline)
     WrapInlineRuns();
@@ -684,7 +688,10 @@ void GRPWIDGET::WrapInlineRuns()
     if ((int)child->GetStyleValue(GRPWIDGETSTYLE_DISPLAY) == 3)
     {
       children.push_back(child);
-      holder = nullptr;
+      // An absolute block takes no room in the flow: the run goes on past
+      // it (its offsets still count from this box).
+      if (!child->IsAbsolute())
+        holder = nullptr;
       continue;
     }
     if (!holder)

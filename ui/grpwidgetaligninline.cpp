@@ -108,6 +108,13 @@ float LineWidth(GRPWIDGET* container)
   return container->GetStyleValue(GRPWIDGETSTYLE_WIDTH);
 }
 
+// An absolute block: a block but for the room it takes.
+bool IsAbsoluteBlock(GRPWIDGET* child)
+{
+  int display = (int)child->GetStyleValue(GRPWIDGETSTYLE_DISPLAY);
+  return child->IsAbsolute() && (display == 3 || display == 11);
+}
+
 float VerticalPlace(GRPWIDGET* child, const LINE& line, float y)
 {
   float oh = child->GetOuterHeight();
@@ -160,6 +167,9 @@ bool GRPWIDGETALIGNINLINE::Align(GRPWIDGET* container)
     bool lastLine = line.last + 1 >= items.size();
     float lineTop = y;
     y += line.height;
+    // Where an absolute block without offsets stands: at the line's start,
+    // under the line once something stands on it before the block.
+    float blockTop = lineTop;
     for (size_t i = lineStart; i <= line.last; i++)
     {
       GRPWIDGET* child = items[i].widget;
@@ -172,17 +182,23 @@ bool GRPWIDGETALIGNINLINE::Align(GRPWIDGET* container)
         kx = available - child->GetOuterWidth();
       if (child->HasStyleValue(GRPWIDGETSTYLE_LEFT))
         kx += child->GetStyleValue(GRPWIDGETSTYLE_LEFT);
+      else if (IsAbsoluteBlock(child))
+        kx += box->paddingLeft;
       // An absolute box's "top" counts from the padding box's corner, as in
       // a block; without one it keeps its place: the line's top.
       float ky;
       bool top = child->HasStyleValue(GRPWIDGETSTYLE_TOP);
       if (child->IsAbsolute())
-        ky = (top ? std::trunc(child->GetStyleValue(GRPWIDGETSTYLE_TOP)) : lineTop) + at->marginTop + at->borderTop;
+      {
+        float place = IsAbsoluteBlock(child) ? blockTop : lineTop;
+        ky = (top ? std::trunc(child->GetStyleValue(GRPWIDGETSTYLE_TOP)) : place) + at->marginTop + at->borderTop;
+      }
       else
         ky = VerticalPlace(child, line, y) - line.shift + at->marginTop + at->borderTop +
              (top ? child->GetStyleValue(GRPWIDGETSTYLE_TOP) : 0);
       if (!child->IsAbsolute())
       {
+        blockTop = y;
         x += child->GetOuterWidth();
         if (!lastLine && child->IsAnonymousWord())
           x += gap;

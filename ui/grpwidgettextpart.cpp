@@ -2,6 +2,8 @@
 
 #include <climits> // INT_MAX, INT_MIN
 #include <cmath>   // fabs, trunc, isnan
+#include <string>
+#include <vector>
 
 #include "foundation/klogsink.h"
 #include "geometry/grpfilettf.h"
@@ -53,6 +55,39 @@ void Capitalize(GRPSTRING& text)
     start = unit == u' ';
   }
   text.Set(units.c_str());
+}
+
+// The blanks around a name taken off; a name left empty is dropped.
+void AddName(std::u16string& name, std::vector<std::u16string>& names)
+{
+  size_t first = name.find_first_not_of(u' ');
+  if (first != std::u16string::npos)
+    names.push_back(name.substr(first, name.find_last_not_of(u' ') - first + 1));
+  name.clear();
+}
+
+// The names of a font-family list, split at the commas outside quotes; the
+// quotes round a name are not part of it.
+std::vector<std::u16string> FamilyNames(const std::u16string& list)
+{
+  std::vector<std::u16string> names;
+  std::u16string name;
+  char16_t quote = 0;
+  for (char16_t c : list)
+  {
+    if (c == quote)
+      quote = 0;
+    else if (quote)
+      name += c;
+    else if (c == u'\'' || c == u'"')
+      quote = c;
+    else if (c == u',')
+      AddName(name, names);
+    else
+      name += c;
+  }
+  AddName(name, names);
+  return names;
 }
 } // namespace
 
@@ -289,22 +324,9 @@ GRPFONT* GRPWIDGETTEXTPART::GetFont(GRPWIDGET* widget)
   family.ToLowerCase();
   int32_t style = widget->GetFontStyle();
   GRPFONT* font = nullptr;
-  std::u16string names(family.Get());
-  size_t start = 0;
-  while (!font && start <= names.size())
-  {
-    size_t comma = names.find(u',', start);
-    if (comma == std::u16string::npos)
-      comma = names.size();
-    std::u16string name = names.substr(start, comma - start);
-    while (!name.empty() && name.front() == u' ')
-      name.erase(0, 1);
-    while (!name.empty() && name.back() == u' ')
-      name.pop_back();
-    if (!name.empty())
+  for (const std::u16string& name : FamilyNames(family.Get()))
+    if (!font)
       font = fonts->FindFont(name.c_str(), style);
-    start = comma + 1;
-  }
   if (!font && !fonts->GetFontMap()->empty())
     font = fonts->GetFontMap()->begin()->second;
   if (!font)

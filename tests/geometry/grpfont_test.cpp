@@ -94,6 +94,13 @@ bool SameRing(const RING& a, const RING& b)
   return false;
 }
 
+// The file whose face a family and style find.
+struct FACECASE
+{
+  const char16_t* family;
+  int32_t style;
+  const char* file;
+};
 } // namespace
 
 TEST(GrpFontManager, RegistersTheFolderByFamilyAndStyle)
@@ -124,12 +131,7 @@ TEST(GrpFontManager, RegistersTheFolderByFamilyAndStyle)
     EXPECT_TRUE(named) << name;
   }
 
-  struct CASE
-  {
-    const char16_t* family;
-    int32_t style;
-    const char* file;
-  } cases[] = {
+  const FACECASE cases[] = {
       {u"liberation sans", 0, "LiberationSans-Regular.ttf"},
       {u"liberation sans", 1, "LiberationSans-Bold.ttf"},
       {u"liberation sans", 2, "LiberationSans-Italic.ttf"},
@@ -139,7 +141,7 @@ TEST(GrpFontManager, RegistersTheFolderByFamilyAndStyle)
       {u"dejavu sans", 2, "DejaVuSans.ttf"}, // no italic: the lowest style
       {u"dejavu sans", 3, "DejaVuSans.ttf"},
   };
-  for (const CASE& c : cases)
+  for (const FACECASE& c : cases)
   {
     GRPFONT* font = registry.FindFont(c.family, c.style);
     ASSERT_NE(font, nullptr) << c.file;
@@ -245,6 +247,42 @@ TEST(GrpFontManager, WindowsUnicodeNamesOnlyGiveAnEmptyFamily)
   ASSERT_NE(font, nullptr);
   EXPECT_EQ(font->GetStyle(), 0);
   EXPECT_EQ(registry.FindFont(u"liberation sans", 1), nullptr);
+}
+
+// Noto's faces name themselves only in Windows Unicode records: all of them
+// share the empty family, whose face is the first file read, yet each file's
+// name finds that file's face, in any style. A copy of a family's regular
+// face under another name finds its own face, and the family's bold.
+TEST(GrpFontManager, AFilesNameFindsThatFilesFace)
+{
+  TESTFOLDER folder;
+  fs::path fonts = MakeFontsFolder();
+  const std::string noto = "/usr/share/fonts/truetype/noto/";
+  for (const char* name : {"NotoSans-Bold.ttf", "NotoSans-Regular.ttf", "NotoSerif-Regular.ttf"})
+    fs::copy_file(noto + name, fonts / name);
+  for (const char* name : {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf"})
+    fs::copy_file(std::string(LIBERATION) + name, fonts / name);
+  fs::copy_file(std::string(LIBERATION) + "LiberationSans-Regular.ttf", fonts / "arial.ttf");
+  GRPFONTMANAGER registry;
+  registry.LoadFontsFolder();
+  const FACECASE cases[] = {
+    {u"", 0, "NotoSans-Bold.ttf"},
+    {u"notosans-bold", 0, "NotoSans-Bold.ttf"},
+    {u"notosans-regular", 0, "NotoSans-Regular.ttf"},
+    {u"notoserif-regular", 0, "NotoSerif-Regular.ttf"},
+    {u"notoserif-regular", GRPFONT_STYLE_BOLD, "NotoSerif-Regular.ttf"},
+    {u"arial", 0, "arial.ttf"},
+    {u"arial", GRPFONT_STYLE_BOLD, "LiberationSans-Bold.ttf"},
+    {u"arial", GRPFONT_STYLE_ITALIC, "arial.ttf"},
+    {u"liberation sans", 0, "LiberationSans-Regular.ttf"},
+  };
+  for (const FACECASE& c : cases)
+  {
+    GRPFONT* font = registry.FindFont(c.family, c.style);
+    ASSERT_NE(font, nullptr) << c.file;
+    EXPECT_EQ(font->GetFile().ConvertToStdString(), c.file)
+      << GRPSTRING(c.family).ConvertToStdString() << " " << c.style;
+  }
 }
 
 TEST(GrpFont, StyleFromSubfamily)

@@ -275,6 +275,48 @@ const PAGECASE PAGES[] = {
    "margin-left:5px;margin-top:5px;width:40px;height:40px;background-color:#ff0000;\"></div></div>",
    {{"a", -1, 35, 35, 40, 40}},
    {{37, 37, 255, 0, 0}, {73, 73, 255, 0, 0}, {33, 55, 238, 238, 238}, {55, 33, 238, 238, 238}}},
+  // An absolute box takes no room in the flow: the words around it stay on
+  // one line, "and" after "some words before it " (19578 units, 153 px) from
+  // the padding of 20 and the border of 5: 178 in a browser, 179.3 with the
+  // dialect's 0.86 % wider text; the absolute block stands where a block
+  // would, under the line. (The dialect counts the padding in the
+  // width and height: 310 x 130, the next block at 130; a browser: 330 x
+  // 150.)
+  {"absolute block inside a line",
+   "<div id=\"h\" style=\"position:relative;width:300px;height:120px;padding-top:20px;padding-left:20px;"
+   "border:5px solid #000000;background-color:#eeeeee;\">some words before it <div id=\"z\" style=\"position:absolute;"
+   "width:40px;height:20px;background-color:#ff0000;\"></div> and after it</div>"
+   "<div id=\"n\" style=\"width:50px;height:10px;background-color:#00ff00;\"></div>",
+   {{"h", -1, 0, 0, 310, 130}, {"h", 4, 179.3f, 25, ANY, ANY}, {"h", 5, 210.7f, 25, ANY, ANY}, {"z", -1, 25, 43, 40, 20},
+    {"n", -1, 0, 130, 50, 10}},
+   {},
+   "some words before it and after it"},
+  // So too when a block follows and the words go into an anonymous block:
+  // "and" after "some words " (11609 units), the block under the line. The
+  // absolute block stands where a block would: under the line.
+  {"absolute block inside a line before a block",
+   "<div id=\"h\" style=\"width:300px;\">some words <div id=\"z\" style=\"position:absolute;width:40px;"
+   "height:20px;\"></div> and after it<div id=\"b\" style=\"height:10px;background-color:#00ff00;\"></div></div>",
+   {{"h", 2, 90.7f, 0, ANY, ANY}, {"z", -1, 0, 18, 40, 20}, {"b", -1, 0, 18, 300, 10}},
+   {},
+   "some words and after it"},
+  // An absolute block with offsets between words after a block: the words
+  // stay on one line under the block, "and" after "some words " (91.5 with
+  // the dialect's wider text); the offsets count from the box.
+  {"absolute block with offsets inside a line after a block",
+   "<div id=\"h\" style=\"position:relative;width:300px;\"><div id=\"b\" style=\"height:10px;"
+   "background-color:#00ff00;\"></div>some words <div id=\"z\" style=\"position:absolute;top:0px;left:100px;"
+   "width:40px;height:20px;background-color:#ff0000;\"></div> and after it</div>",
+   {{"h", 2, 91.5f, 10, ANY, ANY}, {"z", -1, 100, 0, 40, 20}, {"b", -1, 0, 0, 300, 10}},
+   {{110, 5, 255, 0, 0}},
+   "some words and after it"},
+  // An absolute span between two words of the wrapped paragraph of "line
+  // break" leaves its lines as they were.
+  {"absolute span in a wrapped line",
+   "<div id=\"w\" style=\"width:150px;background-color:#eeeeee;\">the quick brown fox <span id=\"s\" "
+   "style=\"position:absolute;\">x</span> jumps over the lazy dog</div>",
+   {{"w", -1, 0, 0, 150, 54}, {"w", 5, 0, 18, 42.7f, ANY}, {"w", 9, 0, 36, 26.7f, ANY}},
+   {}},
   // A row is as wide as its table.
   {"row background",
    "<table id=\"t\" style=\"width:200px;height:60px;border-spacing:0px;\"><tr id=\"r1\" "
@@ -714,6 +756,13 @@ protected:
   }
   void TearDown() override { TearDownWidgetPass(); }
 
+  // The fonts folder of the running test.
+  static std::filesystem::path FontsFolder()
+  {
+    return std::filesystem::path(MOPRA_TEST_OUT) / "ui" / "browserboxes" /
+           ::testing::UnitTest::GetInstance()->current_test_info()->name() / "fonts";
+  }
+
   // The sources' root, three levels above the test data folder.
   static std::filesystem::path Root()
   {
@@ -912,9 +961,8 @@ TEST_F(BROWSERBOXES, ACellLaidOutAgainKeepsItsRowsHeight)
 // wider text), 122 to 212 units from the pen (x 34 to 52 from the box's 10).
 TEST_F(BROWSERBOXES, AFaceOfAThousandUnitsIsDrawnAtItsSize)
 {
-  std::filesystem::path fonts = std::filesystem::path(MOPRA_TEST_OUT) / "ui" / "browserboxes" /
-                                ::testing::UnitTest::GetInstance()->current_test_info()->name() / "fonts";
-  std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuMathTeXGyre.ttf", fonts / "DejaVuMathTeXGyre.ttf",
+  std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuMathTeXGyre.ttf",
+                             FontsFolder() / "DejaVuMathTeXGyre.ttf",
                              std::filesystem::copy_options::overwrite_existing);
   Show(Page("<div id=\"t\" style=\"position:absolute;left:10px;top:10px;width:240px;height:240px;"
             "background-color:#ffffff;font-family:dejavu math tex gyre;font-size:200px;\">H</div>"),
@@ -926,6 +974,68 @@ TEST_F(BROWSERBOXES, AFaceOfAThousandUnitsIsDrawnAtItsSize)
     stem += PAGEPIXELS::At(frame, 50, y)[0] < 128 ? 1 : 0;
   EXPECT_NEAR(stem, 153, 2);
 }
+
+// Pages whose words are drawn in faces the test's fonts folder gets from
+// a folder of the system's fonts.
+struct FONTCASE : PAGECASE
+{
+  const char* folder;
+  std::vector<const char*> files;
+};
+
+void PrintTo(const FONTCASE& page, std::ostream* out)
+{
+  *out << page.name;
+}
+
+// "sphinx" at 32 px, as wide as a browser draws it with the dialect's 0.86 %
+// wider text: DejaVu Serif 106.4 (107.3), Noto Serif 103.8 (104.7), Noto
+// Sans 99.7 (100.6).
+const FONTCASE FONT_PAGES[] = {
+  // A family named plainly, in single quotes, and in double quotes before a
+  // fallback; a quoted family that is not there gives way to the next.
+  {{"quoted families",
+    "<p id=\"a\" style=\"font-family:DejaVu Serif;font-size:32px;\">sphinx of black quartz</p>"
+    "<p id=\"b\" style=\"font-family:'DejaVu Serif';font-size:32px;\">sphinx of black quartz</p>"
+    "<p id=\"c\" style='font-family:\"DejaVu Serif\", serif;font-size:32px;'>sphinx of black quartz</p>"
+    "<p id=\"d\" style=\"font-family:'No Such Face', 'DejaVu Serif';font-size:32px;\">sphinx of black quartz</p>",
+    {{"a", 0, 0, ANY, 107.3f, ANY}, {"b", 0, 0, ANY, 107.3f, ANY}, {"c", 0, 0, ANY, 107.3f, ANY},
+     {"d", 0, 0, ANY, 107.3f, ANY}},
+    {},
+    nullptr,
+    " p { margin: 0px; }"},
+   "/usr/share/fonts/truetype/dejavu/",
+   {"DejaVuSerif.ttf"}},
+  // Faces whose names are only in Windows Unicode records, found by their
+  // files' names.
+  {{"faces named by their files",
+    "<p id=\"c\" style=\"font-family:NotoSerif-Regular;font-size:32px;\">sphinx of black quartz</p>"
+    "<p id=\"d\" style=\"font-family:NotoSans-Regular;font-size:32px;\">sphinx of black quartz</p>",
+    {{"c", 0, 0, ANY, 104.7f, ANY}, {"d", 0, 0, ANY, 100.6f, ANY}},
+    {},
+    nullptr,
+    " p { margin: 0px; }"},
+   "/usr/share/fonts/truetype/noto/",
+   {"NotoSans-Bold.ttf", "NotoSans-BoldItalic.ttf", "NotoSans-Italic.ttf", "NotoSans-Regular.ttf", "NotoSerif-Bold.ttf",
+    "NotoSerif-BoldItalic.ttf", "NotoSerif-Italic.ttf", "NotoSerif-Regular.ttf"}},
+};
+
+class FONTPAGE : public BROWSERBOXES, public ::testing::WithParamInterface<FONTCASE>
+{
+};
+
+TEST_P(FONTPAGE, DrawsItsWordsInTheFacesABrowserFinds)
+{
+  const FONTCASE& c = GetParam();
+  for (const char* file : c.files)
+    std::filesystem::copy_file(std::filesystem::path(c.folder) / file, FontsFolder() / file,
+                               std::filesystem::copy_options::overwrite_existing);
+  Show(Page(c.body, c.rules), c.name);
+  for (const BOX& box : c.boxes)
+    ExpectBox(box, c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, FONTPAGE, ::testing::ValuesIn(FONT_PAGES), CaseName<FONTCASE>);
 
 // A box's shadow over white: the box grown by the spread on every side from
 // its border box, moved by the offsets and blurred by a Gaussian of sigma
