@@ -65,7 +65,8 @@ uniform vec3 viewPos;
 uniform samplerCube depthMap;
 uniform float far_plane;
 // False while no light casts: then the light comes along lightDirection
-// and nothing is shadowed.
+// and nothing is shadowed; with no direction either, there is no light but
+// the ambient.
 uniform bool shadows;
 uniform vec3 lightDirection;
 in vec3 vWorld;
@@ -75,22 +76,27 @@ out vec4 FragColor;
 void main()
 {
   vec3 color = texture(material.diffuse, vUV).rgb;
-  vec3 N = normalize(vNormal);
   vec3 lightColor = vec3(0.3);
   vec3 ambient = 0.3 * lightColor;
-  vec3 L = shadows ? normalize(lightPos - vWorld) : normalize(-lightDirection);
-  vec3 diffuse = max(dot(L, N), 0.0) * lightColor;
-  vec3 V = normalize(viewPos - vWorld);
-  vec3 H = normalize(L + V);
-  vec3 specular = pow(max(dot(N, H), 0.0), material.shininess) * lightColor;
-  float shadow = 0.0;
-  if (shadows)
+  vec3 direct = vec3(0.0);
+  if (shadows || dot(lightDirection, lightDirection) > 0.0)
   {
-    vec3 toFragment = vWorld - lightPos;
-    float closest = texture(depthMap, toFragment).r * far_plane;
-    shadow = length(toFragment) - 0.005 > closest ? 1.0 : 0.0;
+    vec3 N = normalize(vNormal);
+    vec3 L = shadows ? normalize(lightPos - vWorld) : normalize(-lightDirection);
+    vec3 diffuse = max(dot(L, N), 0.0) * lightColor;
+    vec3 V = normalize(viewPos - vWorld);
+    vec3 H = normalize(L + V);
+    vec3 specular = pow(max(dot(N, H), 0.0), material.shininess) * lightColor;
+    float shadow = 0.0;
+    if (shadows)
+    {
+      vec3 toFragment = vWorld - lightPos;
+      float closest = texture(depthMap, toFragment).r * far_plane;
+      shadow = length(toFragment) - 0.005 > closest ? 1.0 : 0.0;
+    }
+    direct = (1.0 - shadow) * (diffuse + specular);
   }
-  FragColor = vec4((ambient + (1.0 - shadow) * (diffuse + specular)) * color, 1.0);
+  FragColor = vec4((ambient + direct) * color, 1.0);
 }
 )";
 

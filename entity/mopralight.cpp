@@ -207,7 +207,7 @@ void LIGHT::Upload()
   WriteColor(at + 32, specular);
 }
 
-void LIGHT::Setup()
+void LIGHT::SetupShared()
 {
   if (!blockBuffer)
   {
@@ -217,7 +217,6 @@ void LIGHT::Setup()
     const std::vector<uint8_t> zeros(BLOCK_BYTES, 0);
     GRPGL::BufferSubData(GL_UNIFORM_BUFFER, 0, zeros.data(), BLOCK_BYTES);
   }
-  CreateShadowMap();
   PROGRAM* global = ENTITY::GetDefaultProgram();
   if (!global->IsBuilt())
   {
@@ -228,6 +227,12 @@ void LIGHT::Setup()
     global->SetName("MOPRA::LIGHT::globallightprogram");
     global->Use();
   }
+}
+
+void LIGHT::Setup()
+{
+  SetupShared();
+  CreateShadowMap();
   if (type == DIRECTIONAL)
     name = "dirLight";
   else if (type == POINT)
@@ -344,15 +349,17 @@ bool LIGHT::RenderShadow(SCENE* scene)
   return true;
 }
 
-void LIGHT::LightReceiverUnshadowed(SCENE* scene)
+void LIGHT::LightReceiverUnshadowed(SCENE* scene, const LIGHT* directional)
 {
-  if (!shadows || !scene || type != DIRECTIONAL)
+  if (!shadows || !scene || (directional && directional->type != DIRECTIONAL))
     return;
   MakeShadowPrograms();
   PROGRAM* receiving = ReceivingProgram();
   receiving->Use();
   receiving->SetInt("shadows", 0);
-  receiving->SetVector3("lightDirection", direction.x, direction.y, direction.z);
+  // No direction: no light but the ambient.
+  const GRPVECTOR along = directional ? directional->direction : GRPVECTOR(0.0f, 0.0f, 0.0f, 0.0f);
+  receiving->SetVector3("lightDirection", along.x, along.y, along.z);
   SetReceiverEye(receiving, scene);
 }
 } // namespace MOPRA

@@ -48,8 +48,11 @@ public:
   // Set-up when needed, then the light's entry of the block (nothing for an
   // index outside 0-3 or an unknown type).
   void Upload();
-  // The block, the shadow resources, the default entity program's sources;
-  // the name becomes the block member ("dirLight", "pointLight[i]", ...).
+  // The block (all zeros: no light) and the default entity program's
+  // sources, once; a scene without lights needs them too.
+  static void SetupShared();
+  // The shared set-up, the shadow resources; the name becomes the block
+  // member ("dirLight", "pointLight[i]", ...).
   void Setup();
   // With the switch on: the two shadow programs once (for any light), this
   // light's framebuffer and depth cube map (none for a directional light).
@@ -58,9 +61,10 @@ public:
   // the receiving program gets the map on unit 1 (nothing for a directional
   // light). True when the light cast.
   bool RenderShadow(SCENE* scene);
-  // With the switch on, for a directional light, when no light cast this
-  // frame: the receiving program lit along this light, unshadowed.
-  void LightReceiverUnshadowed(SCENE* scene);
+  // With the switch on, when no light cast this frame: the receiving program
+  // (made when no light made it) lit along the directional light, unshadowed,
+  // or by its ambient alone when there is none.
+  static void LightReceiverUnshadowed(SCENE* scene, const LIGHT* directional);
 
   void SetType(int32_t value);
   void SetDirection(float x, float y, float z);

@@ -369,6 +369,9 @@ void SCENE::UpdateObjects()
 
 void SCENE::UploadLights()
 {
+  // The default program and the block that no light made.
+  if (!lights.size)
+    LIGHT::SetupShared();
   for (uint32_t i = 0; i < lights.size; i++)
     lights.data[i]->Upload();
 }
@@ -383,9 +386,10 @@ void SCENE::RenderShadows()
     if (!directional && lights.data[i]->GetType() == LIGHT::DIRECTIONAL)
       directional = lights.data[i];
   }
-  // Receivers with no light casting are lit by the directional light.
-  if (!cast && directional)
-    directional->LightReceiverUnshadowed(this);
+  // Receivers with no light casting are lit by the directional light, or
+  // by their ambient alone.
+  if (!cast)
+    LIGHT::LightReceiverUnshadowed(this, directional);
 }
 
 void SCENE::RenderFrame()

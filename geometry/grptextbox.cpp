@@ -39,6 +39,16 @@ private:
 GRPTEXTBOX::GRPTEXTBOX(GRPSCENE* owner)
 {
   scene = owner;
+  WatchScene();
+}
+
+// The scene may go first: the box then holds nothing of it. An emptied
+// scene drops its observers untold; the box watches it again as the
+// teardown deletes the box's nodes, and at each rebuild.
+void GRPTEXTBOX::WatchScene()
+{
+  if (scene && FindSubject(scene) < 0)
+    Subscribe(scene);
 }
 
 GRPTEXTBOX::~GRPTEXTBOX()
@@ -119,10 +129,21 @@ void GRPTEXTBOX::PassOn(GRPANIMATION::NODE* animationNode, unsigned channel, uns
 
 bool GRPTEXTBOX::Notify(int event, GRPSUBJECT* subject)
 {
+  if (subject && scene && subject == static_cast<GRPSUBJECT*>(scene))
+  {
+    // Only the scene's end concerns the box; its nodes go next, each told.
+    if (event == GRPSUBJECT_EVENT_DELETED)
+    {
+      KMUTEXLOCK lock(mutex);
+      scene = nullptr;
+    }
+    return true;
+  }
   if (event == GRPSUBJECT_EVENT_DELETED && subject && subject->GetSubjectType() == GRPNODE_SUBJECT_TYPE)
   {
     // A glyph node the scene deleted: its element keeps no link to it.
     KMUTEXLOCK lock(mutex);
+    WatchScene();
     KVECTOR<GRPELEMENT*>* list = GetElements();
     for (uint32_t i = 0; i < list->size; i++)
       if (list->data[i] && static_cast<GRPSUBJECT*>(list->data[i]->GetNode()) == subject)
@@ -191,6 +212,7 @@ bool GRPTEXTBOX::Rebuild(bool merge)
   KMUTEXLOCK glyphLock(GetGlyphLock());
   if (!ready)
     return true;
+  WatchScene();
   ready = false;
   spare = 0.0f;
   GRPSHADERPROGRAM* program = GetProgram();

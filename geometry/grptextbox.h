@@ -10,7 +10,8 @@ class GRPSCENE;
 // scene node under the box's root node; the rebuild can merge them. The
 // nodes are the scene's: the box observes them, and one the scene deletes
 // (its teardown) leaves the box, which makes its glyphs anew at the next
-// rebuild.
+// rebuild. A scene deleted leaves the box with no scene, and it then makes
+// no glyphs.
 class GRPTEXTBOX : public GRPOBJECT, public GRPTEXTCONTAINER
 {
 public:
@@ -37,6 +38,7 @@ protected:
               double base) override;
 
 private:
+  void WatchScene();
   void DeleteElements();
   // Steps 4-5 of a rebuild: glyph nodes and elements go.
   void ClearGlyphs();

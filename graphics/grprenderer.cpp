@@ -49,13 +49,16 @@ bool GRPRENDERER::Init()
   for (uint32_t i = 0; i < scenes.size; i++)
     if (scenes.data[i] && !scenes.data[i]->Init(GRPSCENE_INIT_MAINPASS | GRPSCENE_INIT_CAMERA | GRPSCENE_INIT_VIEWPORT))
       return false;
-  GRPGL::SetClearColor(0.1f, 0.1f, 0.1f, 0.1f);
+  clearColor = GRPCOLOR(0.1f, 0.1f, 0.1f, 0.1f);
+  ApplyClearColor();
   clearMask = 0x4100;
   return true;
 }
 
 void GRPRENDERER::Clear()
 {
+  // A pass that clears leaves its own colour in GL.
+  ApplyClearColor();
   GRPGL::Clear(clearMask);
 }
 
@@ -83,7 +86,13 @@ void GRPRENDERER::ClearScenes()
 void GRPRENDERER::SetClearColor(const GRPCOLOR& color)
 {
   background = color;
-  GRPGL::SetClearColor(color.GetRed(), color.GetGreen(), color.GetBlue(), color.GetAlpha());
+  clearColor = color;
+  ApplyClearColor();
+}
+
+void GRPRENDERER::ApplyClearColor()
+{
+  GRPGL::SetClearColor(clearColor.GetRed(), clearColor.GetGreen(), clearColor.GetBlue(), clearColor.GetAlpha());
 }
 
 GRPSCENE* GRPRENDERER::GetScene(uint32_t index)

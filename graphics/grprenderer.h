@@ -37,6 +37,7 @@ public:
   // Registers the built-in programs and initialises every scene (main
   // pass, viewport, default camera); false at the first scene that fails.
   bool Init();
+  // Clears to the renderer's own colour, whatever the passes cleared to.
   void Clear();
   void Render();
   void RefreshScenes();
@@ -66,6 +67,8 @@ public:
   bool Notify(int event, GRPSUBJECT* subject) override;
 
 private:
+  void ApplyClearColor();
+
   bool screenshotRequested = false;
   std::string screenshotName = "snapshot.png";
   int32_t screenshotMode = SCREENSHOT_FILE;
@@ -74,6 +77,8 @@ private:
   GRPSCREEN* screen = nullptr;
   GRPCONTEXT* context = nullptr;
   GRPCOLOR background;
+  // What Clear clears to: Init's 0.1 grey until a colour is given.
+  GRPCOLOR clearColor{0.1f, 0.1f, 0.1f, 0.1f};
   KVECTOR<GRPSCENE*> scenes;
 };
 

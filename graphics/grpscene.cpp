@@ -39,6 +39,18 @@ const uint32_t SHADOW_UNIT = 8;
 // number ("textureChannel5", "textureSize5").
 const int SHADOW_CHANNEL = 5;
 
+// The first count lights' data and colour matrices, to a program that lights.
+void UploadLightMatrices(GRPSHADERPROGRAM* program, uint32_t count, const float* data, const float* colors)
+{
+  const GRPSHADERLOCATIONS& at = program->GetLocations();
+  if (at.lightDataMatrix == -1)
+    return;
+  GRPSHADERPROGRAM::Use(program);
+  program->SetUniformMatricesAt(at.lightDataMatrix, (int32_t)count, data);
+  if (at.lightColorMatrix != -1)
+    program->SetUniformMatricesAt(at.lightColorMatrix, (int32_t)count, colors);
+}
+
 // Removes every entry of the list that is the subject.
 template <typename T>
 void DropSubject(KVECTOR<T*>& list, GRPSUBJECT* subject)
@@ -898,7 +910,10 @@ bool GRPSCENE::RebuildLightData()
 bool GRPSCENE::UpdateLights()
 {
   if (!lights.size)
+  {
+    ClearLightsOfPrograms();
     return true;
+  }
   if (!lightData && !RebuildLightData())
     return false;
   uint32_t n = lights.size < MAX_LIGHTS ? lights.size : MAX_LIGHTS;
@@ -927,13 +942,7 @@ bool GRPSCENE::UpdateLights()
     if (!program)
       continue;
     const GRPSHADERLOCATIONS& at = program->GetLocations();
-    if (at.lightDataMatrix != -1)
-    {
-      GRPSHADERPROGRAM::Use(program);
-      program->SetUniformMatricesAt(at.lightDataMatrix, (int32_t)n, lightData);
-      if (at.lightColorMatrix != -1)
-        program->SetUniformMatricesAt(at.lightColorMatrix, (int32_t)n, lightColors);
-    }
+    UploadLightMatrices(program, n, lightData, lightColors);
     if (at.lightSpaceMatrix != -1 && shadowMap)
     {
       GRPSHADERPROGRAM::Use(program);
@@ -945,7 +954,22 @@ bool GRPSCENE::UpdateLights()
       program->SetUniformFloat("bias", first->GetShadowSetting());
     }
   }
+  library->SetHoldingLights(true);
   return true;
+}
+
+// A light removed, or one of another scene, must not light this scene: the
+// programs get one light of zero intensity, which lights nothing.
+void GRPSCENE::ClearLightsOfPrograms()
+{
+  GRPSHADERLIBRARY* library = GRPSHADERLIBRARY::GetInstance();
+  if (!library->IsHoldingLights())
+    return;
+  static const float NOLIGHT[16] = {};
+  for (uint32_t i = library->GetSize(); i-- > 0;)
+    if (GRPSHADERPROGRAM* program = library->Get(i))
+      UploadLightMatrices(program, 1, NOLIGHT, NOLIGHT);
+  library->SetHoldingLights(false);
 }
 
 //---------------------------------------------------------------- upkeep

@@ -154,6 +154,7 @@ public:
   bool Notify(int event, GRPSUBJECT* subject) override;
 
 private:
+  void ClearLightsOfPrograms();
   void ResetGLState();
   // Puts a pass into the list as a pass of this scene (shared list, observed,
   // told with event 7).

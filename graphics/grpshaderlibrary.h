@@ -31,6 +31,10 @@ public:
 
   uint32_t GetSize() const { return programs ? programs->size : 0; }
   GRPSHADERPROGRAM* Get(uint32_t index) const;
+  // Whether the lit programs were last given a scene's lights (a scene
+  // without lights then takes them out).
+  void SetHoldingLights(bool value) { holdingLights = value; }
+  bool IsHoldingLights() const { return holdingLights; }
 
 private:
   GRPSHADERLIBRARY();
@@ -38,6 +42,7 @@ private:
   GRPSHADERPROGRAM* MakeProgram(const char* vertexSource, const char* fragmentSource);
 
   KVECTOR<GRPSHADERPROGRAM*>* programs = nullptr;
+  bool holdingLights = false;
   static GRPSHADERLIBRARY* instance;
 };
 

@@ -22,10 +22,14 @@
   "uniform mat4 lightDataMatrix[LIGHTS];\n"                                                                            \
   "uniform mat4 lightColorMatrix[LIGHTS];\n"
 
+// A scene without lights uploads none: the zero intensity of the light that
+// is not there gives no light (and no 0 / 0).
 #define LIGHT_FUNCTIONS                                                                                                \
   "float LightAttenuation(vec3 P)\n"                                                                                   \
   "{\n"                                                                                                                \
   "  vec4 a = lightDataMatrix[0][1];\n"                                                                                \
+  "  if (a.w == 0.0)\n"                                                                                                \
+  "    return 0.0;\n"                                                                                                  \
   "  float d = length(P - lightDataMatrix[0][0].xyz);\n"                                                               \
   "  return (materialDataMat[3][1] * a.w) / ((a.z * d + a.y) * d + a.x);\n"                                            \
   "}\n"                                                                                                                \

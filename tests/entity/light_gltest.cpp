@@ -343,3 +343,75 @@ TEST_F(LightGL, QuadAndMixedModelsCastShadows)
     EXPECT_NEAR(FloorRed(camera, 2.5f, 0.2f), LitFloor(camera, 2.5f, 0.2f, 5) * 255, 3);
   }
 }
+
+// Shadows on and no light at all: the scene's own light taken out, and no
+// other ever, or a point light that cast for a frame and was then taken
+// out. The floor receiving shadows draws its ambient 0.3 x 0.3 everywhere,
+// under the cube as beside it, with no GL error and no log line of a
+// program that did not build.
+TEST_F(LightGL, WithNoLightAtAllTheReceiverDrawsItsAmbient)
+{
+  const struct
+  {
+    const char* what;
+    bool castFirst;
+    const char* picture;
+  } cases[] = {
+    {"no light ever", false, "light_receiver_no_light.png"},
+    {"a point light cast, then was taken out", true, "light_receiver_light_taken_out.png"},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    MOPRA::LIGHT::SetShadows(true);
+    MOPRA::SCENE scene;
+    scene.Init();
+    MOPRA::CAMERA* camera = LookAtTheFloor(scene);
+    KVECTOR<MOPRA::LIGHT*>* lights = scene.GetLights();
+    while (lights->size)
+    {
+      MOPRA::LIGHT* light = lights->data[0];
+      lights->DeleteIndex(0);
+      delete light;
+    }
+    MOPRA::OBJECT* floor = Slab(0, 0, 0, 6, 6);
+    MOPRA::OBJECT* blocker = MOPRA::OBJECT::CreateCube(nullptr);
+    blocker->GetRootNode()->SetPosition(0, 2, 0);
+    blocker->GetRootNode()->SetScale(0.5f);
+    scene.Add(floor);
+    scene.Add(blocker);
+    floor->SetProgram(MOPRA::ENTITY::GetShadowProgram(0));
+    const uint8_t white[4] = {255, 255, 255, 255};
+    GRPGL::CreateTexture(GL_TEXTURE_2D, 1, 1, 32, white);
+    if (c.castFirst)
+    {
+      MOPRA::LIGHT* light = new MOPRA::LIGHT(MOPRA::LIGHT::POINT);
+      light->GetNode()->SetPosition(0, 5, 0);
+      scene.AddLight(light);
+      scene.Update();
+      lights->Delete(light);
+      delete light;
+    }
+    while (glGetError() != GL_NO_ERROR)
+    {
+    }
+    LOGCAPTURE log;
+    GRPGL::SetClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    scene.Update();
+    GLTESTWINDOW::WritePNG(TestOutPath(c.picture));
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    for (const LOGCAPTURE::LINE& line : log.GetLines())
+      EXPECT_LT(line.level, 3) << line.source << ": " << line.message;
+    const float points[3][2] = {{0, 0.2f}, {2.5f, 0.2f}, {-2, -2}};
+    for (const float* p : points)
+    {
+      int px, py;
+      SCENEWINDOW::Project(camera, p[0], 0, p[1], px, py);
+      uint8_t rgba[4];
+      GLTESTWINDOW::ReadPixel(px, py, rgba);
+      for (int i = 0; i < 3; i++)
+        EXPECT_NEAR(rgba[i], 0.09 * 255, 1) << "floor at " << p[0] << ", " << p[1] << " channel " << i;
+    }
+  }
+}

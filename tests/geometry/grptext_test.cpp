@@ -509,6 +509,74 @@ TEST_F(Text, ABoxKeptAcrossItsScenesTeardown)
   }
 }
 
+// A box whose scene is deleted (not emptied) holds nothing of it: no scene,
+// no root, no glyph node. Rebuilt it makes no glyph nodes, a value shown
+// puts it in no scene, and deleting it frees nothing twice (AddressSanitizer
+// sees every step).
+TEST_F(Text, ABoxWhoseSceneIsDeleted)
+{
+  enum AFTER
+  {
+    DELETED,
+    REBUILT,
+    REBUILT_MERGED,
+    VALUE_SHOWN
+  };
+  const struct
+  {
+    const char* what;
+    bool mergedBefore;
+    // The scene emptied first (a teardown drops its observers untold), and
+    // the box then rebuilt in it or not.
+    bool emptiedBefore, rebuiltInIt;
+    AFTER after;
+  } cases[] = {
+    {"deleted", false, false, false, DELETED},
+    {"text changed and rebuilt", false, false, false, REBUILT},
+    {"merged, then text changed and rebuilt merged", true, false, false, REBUILT_MERGED},
+    {"a value shown", false, false, false, VALUE_SHOWN},
+    {"emptied, then deleted; text changed and rebuilt", false, true, false, REBUILT},
+    {"emptied, rebuilt in it, then deleted; text changed and rebuilt", false, true, true, REBUILT},
+  };
+  GRPFONT font;
+  ASSERT_TRUE(LoadLiberation(font));
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    GRPSCENE* scene = new GRPSCENE();
+    GRPTEXTBOX* box = font.CreateTextBoxInScene(scene, u"Score 345", 0);
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->Rebuild(c.mergedBefore));
+    if (c.emptiedBefore)
+      scene->DeleteAll();
+    if (c.rebuiltInIt)
+    {
+      box->SetRootNode(scene->CreateNode());
+      ASSERT_TRUE(box->Rebuild(c.mergedBefore));
+    }
+    ASSERT_GT(box->GetElements()->size, 0u);
+    delete scene;
+    EXPECT_EQ(box->GetScene(), nullptr);
+    EXPECT_EQ(box->GetRootNode(), nullptr);
+    KVECTOR<GRPELEMENT*>* glyphs = box->GetElements();
+    for (uint32_t i = 0; i < glyphs->size; i++)
+      EXPECT_EQ(glyphs->data[i]->GetNode(), nullptr) << "glyph " << i;
+    if (c.after == REBUILT || c.after == REBUILT_MERGED)
+    {
+      box->GetText()->Set(u"Score 12");
+      EXPECT_TRUE(box->Rebuild(c.after == REBUILT_MERGED));
+      EXPECT_EQ(glyphs->size, 0u);
+    }
+    if (c.after == VALUE_SHOWN)
+    {
+      EXPECT_TRUE(box->SetAnimatedValue(nullptr, GRPANIMATABLE_CHANNEL_USERVALUE, 0, 2.5, 0));
+      EXPECT_EQ(box->GetText()->Compare(u"2.50"), 0);
+      EXPECT_EQ(box->GetScene(), nullptr);
+    }
+    delete box;
+  }
+}
+
 // A worker rebuilds a long text box of a scene while the main thread tears
 // the scene down (it owns both boxes): each waits for the other's turn, and
 // the teardown ends (a deadlock ends the program).

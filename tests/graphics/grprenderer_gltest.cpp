@@ -19,6 +19,7 @@
 #include "graphics/grpscene.h"
 #include "graphics/grpscreen.h"
 #include "graphics/grpshaderlibrary.h"
+#include "graphics/grptexture.h"
 #include "graphics/grpviewport.h"
 #include "platform/grpfactory.h"
 #include "platform/moprafactory.h"
@@ -284,6 +285,73 @@ TEST_F(RENDERER, DeletedElementsAreNotDrawn)
   Expect(128, 128, BLACK);
   Expect(179, 128, BLACK);
 }
+
+namespace
+{
+// A pass of the scene beside the main pass; "shadows" gets a light to cast
+// from, "offscreen" clears its picture to its own blue.
+struct BESIDEMAIN
+{
+  const char* type;
+  int32_t priority;
+};
+
+class BACKGROUND : public CHECKEDRENDERER, public testing::WithParamInterface<BESIDEMAIN>
+{
+};
+
+void PrintTo(const BESIDEMAIN& pass, std::ostream* out)
+{
+  *out << (*pass.type ? pass.type : "main only");
+}
+
+const BESIDEMAIN BESIDEMAINS[] = {
+  {"", 0},       {"blending", 200},  {"shadows", 1},     {"reflection", 0},
+  {"depth", 50}, {"environment", 1}, {"offscreen", 50},
+};
+} // namespace
+
+// The renderer clears every frame to its own grey, whatever the passes of
+// the frame before cleared to; each pass keeps its own clear colour.
+TEST_P(BACKGROUND, TheRendererClearsToItsColourEveryFrame)
+{
+  const BESIDEMAIN& beside = GetParam();
+  const GRPCOLOR grey(0.2f, 0.2f, 0.2f, 1.0f);
+  renderer->SetClearColor(grey);
+  AddSquare(scene->GetMainPass(), 0.0f, 0.0f, 0.0f, WHITE);
+  GRPPASS* pass = *beside.type ? AddTypedPass(beside.type, beside.priority) : nullptr;
+  if (std::string(beside.type) == "shadows")
+    scene->CreateLight()->SetPosition(0.0f, 0.0f, 10.0f);
+  if (std::string(beside.type) == "offscreen")
+    pass->SetClearColor(BLUE);
+  for (int frame = 1; frame <= 3; frame++)
+  {
+    SCOPED_TRACE(testing::Message() << "frame " << frame);
+    Frame((std::string("renderer_background_") + (*beside.type ? beside.type : "main") + ".png").c_str());
+    Expect(10, 10, grey);
+    Expect(245, 245, grey);
+    if (pass)
+    {
+      EXPECT_TRUE(pass->GetClearColor() == (std::string(beside.type) == "offscreen" ? BLUE : BLACK));
+    }
+  }
+  if (pass && pass->GetTargetTexture() && !pass->GetTargetTexture()->IsCube())
+  {
+    // The picture off screen has the pass's own blue round the square.
+    GRPTEXTURE* texture = pass->GetTargetTexture();
+    std::vector<uint8_t> texels((size_t)texture->GetWidth() * (size_t)texture->GetHeight() * 4);
+    GRPGL::BindTexture(0, GL_TEXTURE_2D, texture->GetGLTexture());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    EXPECT_EQ(texels[(10 * (size_t)texture->GetWidth() + 10) * 4 + 0], 0);
+    EXPECT_EQ(texels[(10 * (size_t)texture->GetWidth() + 10) * 4 + 2], 255);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Passes, BACKGROUND, testing::ValuesIn(BESIDEMAINS),
+                         [](const testing::TestParamInfo<BESIDEMAIN>& info) {
+                           return std::string(*info.param.type ? info.param.type : "mainOnly");
+                         });
 
 namespace
 {

@@ -1,6 +1,7 @@
 #ifndef MOPRA_TESTS_GRAPHICS_SCENETOOLS_H
 #define MOPRA_TESTS_GRAPHICS_SCENETOOLS_H
 
+#include <cmath>
 #include <vector>
 
 #include "graphics/grpelement.h"
@@ -58,6 +59,40 @@ inline GRPMESH* CubeMesh(float h = 1.0f)
   }
   GRPMESH* mesh = new GRPMESH();
   mesh->CopyArrays(24, v.data(), (int32_t)indices.size(), indices.data());
+  return mesh;
+}
+
+// A sphere of the radius round the origin: rings of latitude from the
+// south pole up, normals outwards, wound counter-clockwise from outside.
+inline GRPMESH* SphereMesh(float radius = 1.0f, int rings = 48, int segments = 96)
+{
+  const float pi = 3.14159265358979f;
+  std::vector<float> v((size_t)(rings + 1) * (segments + 1) * GRPMESH_VERTEX_FLOATS, 0.0f);
+  for (int i = 0; i <= rings; i++)
+    for (int j = 0; j <= segments; j++)
+    {
+      const float latitude = pi * ((float)i / rings - 0.5f), longitude = 2 * pi * (float)j / segments;
+      const float n[3] = {std::cos(latitude) * std::cos(longitude), std::sin(latitude),
+                          -std::cos(latitude) * std::sin(longitude)};
+      float* r = v.data() + ((size_t)i * (segments + 1) + j) * GRPMESH_VERTEX_FLOATS;
+      for (int k = 0; k < 3; k++)
+      {
+        r[k] = radius * n[k];
+        r[3 + k] = n[k];
+      }
+      r[12] = (float)j / segments;
+      r[13] = (float)i / rings;
+    }
+  std::vector<int32_t> indices;
+  for (int i = 0; i < rings; i++)
+    for (int j = 0; j < segments; j++)
+    {
+      const int32_t a = i * (segments + 1) + j, b = a + 1, c = a + segments + 1, d = c + 1;
+      for (int32_t k : {a, b, d, a, d, c})
+        indices.push_back(k);
+    }
+  GRPMESH* mesh = new GRPMESH();
+  mesh->CopyArrays((int32_t)(v.size() / GRPMESH_VERTEX_FLOATS), v.data(), (int32_t)indices.size(), indices.data());
   return mesh;
 }
 
