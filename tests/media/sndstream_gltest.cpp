@@ -12,6 +12,7 @@
 #include "media/sndfile.h"
 #include "media/sndstreaminstance.h"
 #include "tests/media/wavesound.h"
+#include "tests/media/wavetones.h"
 
 using namespace WAVESOUNDTOOLS;
 
@@ -322,64 +323,6 @@ std::vector<SCRIPTSTEP> ReadScript(const std::string& path)
     }
   }
   return steps;
-}
-
-// Where a tone is expected, in seconds of the mix.
-struct SPAN
-{
-  double from;
-  double to;
-  double frequency;
-};
-
-const double HALF = 0.5;
-// Half seconds that come this near a span's edge are not judged.
-const double EDGE = 0.05;
-
-// The tone of each half second (or window) of the mix: its frequency, 0
-// when it is mostly silent.
-std::vector<double> TonePerHalfSecond(const MIX& mix, double seconds = HALF)
-{
-  std::vector<double> tones;
-  size_t window = (size_t)(seconds * MIX_RATE);
-  for (size_t begin = 0; begin + window <= mix.left.size(); begin += window)
-  {
-    size_t loud = 0;
-    for (size_t i = begin; i < begin + window; i++)
-      loud += std::abs(mix.left[i]) >= SILENCE;
-    tones.push_back(loud < window / 2 ? 0.0 : ZeroCrossingFrequency(mix.left, begin, begin + window));
-  }
-  return tones;
-}
-
-// Each half second wholly inside one span carries its tone; each one that
-// no span comes near is silent; the rest are not judged.
-void ExpectTones(const std::vector<double>& heard, const std::vector<SPAN>& spans, double window = HALF)
-{
-  for (size_t i = 0; i < heard.size(); i++)
-  {
-    double from = (double)i * window, to = from + window;
-    int inside = 0, near = 0;
-    double frequency = 0.0;
-    for (const SPAN& span : spans)
-    {
-      if (from >= span.from + EDGE && to <= span.to - EDGE)
-      {
-        inside++;
-        frequency = span.frequency;
-      }
-      if (to > span.from - EDGE && from < span.to + EDGE)
-        near++;
-    }
-    if (near == 0)
-    {
-      EXPECT_EQ(heard[i], 0.0) << "half second from " << from << " s";
-    }
-    else if (inside == 1 && near == 1)
-    {
-      EXPECT_NEAR(heard[i], frequency, 6.0) << "half second from " << from << " s";
-    }
-  }
 }
 
 // The seconds of sound in the mix.
@@ -737,36 +680,6 @@ TEST_F(STREAMSCRIPT, AStreamOfPacketsShorterThanAFrameIsHeardWithoutAGap)
   }
 }
 
-namespace
-{
-// The tones of steps12.ogg (300 Hz, then 100 Hz more each second of its
-// 12 s) where a play started delay seconds into the mix and paused at the
-// first time of each pair until the second is heard.
-std::vector<SPAN> PausedSteps(double delay, const std::vector<std::pair<double, double>>& pauses)
-{
-  const double length = 12.0;
-  std::vector<SPAN> spans;
-  double mixFrom = delay, fileFrom = 0.0;
-  for (size_t piece = 0; piece <= pauses.size(); piece++)
-  {
-    double mixTo = piece < pauses.size() ? pauses[piece].first : mixFrom + length - fileFrom;
-    double fileTo = fileFrom + mixTo - mixFrom;
-    for (int second = 0; second < (int)length; second++)
-    {
-      double from = std::max((double)second, fileFrom), to = std::min(second + 1.0, fileTo);
-      if (to > from)
-        spans.push_back({mixFrom + from - fileFrom, mixFrom + to - fileFrom, 300.0 + 100.0 * second});
-    }
-    if (piece < pauses.size())
-    {
-      mixFrom = pauses[piece].second;
-      fileFrom = fileTo;
-    }
-  }
-  return spans;
-}
-} // namespace
-
 // A paused stream is silent until its handle plays it again, then goes on
 // from where it was: the tones follow the file with the pauses cut in, and
 // Play on a stream that plays changes nothing.
@@ -784,7 +697,7 @@ TEST_F(STREAMSCRIPT, APausedStreamGoesOnWhereItWasWhenPlayedAgain)
     double delay = StartDelay(Sound("steps12.ogg")), paused = 0.0;
     for (const auto& pause : c.pauses)
       paused += pause.second - pause.first;
-    std::vector<SPAN> spans = PausedSteps(delay, c.pauses);
+    std::vector<SPAN> spans = PausedSteps(delay, c.pauses, 12.0);
     ExpectTones(TonePerHalfSecond(heard), spans);
     EXPECT_NEAR(HeardSeconds(heard), 12.0, 0.05);
     std::vector<SEGMENT> segments = FindSegments(heard.left);
