@@ -43,8 +43,9 @@ bool SNDSTREAMINSTANCE::Update()
 
 void SNDSTREAMINSTANCE::QueuePackets(SNDSTREAMELEMENT* stream)
 {
-  // Packets shorter than a frame keep up: a playing voice is kept
-  // START_SECONDS ahead, however many packets that takes.
+  // One packet a step, none while a playing voice has MOST_AHEAD_SECONDS
+  // queued ahead of it; one with less than START_SECONDS ahead gets as many
+  // as bring it there, so that packets shorter than a frame keep up.
   if (started && stream->GetSecondsAhead() >= MOST_AHEAD_SECONDS)
     return;
   for (int reads = 0; reads < MAX_READS; reads++)
