@@ -26,6 +26,8 @@ public:
   // piece played; what was played is then dropped, so that the next Play
   // goes on with what is queued after it.
   virtual bool RanDry() { return false; }
+  // Seconds of queued sound the voice has still to play.
+  virtual float GetSecondsAhead() { return 0.0f; }
 
   // For a stream fed by hand (the sound of a video): the decoder says the
   // format before it queues anything.

@@ -37,27 +37,53 @@ bool SNDSTREAMINSTANCE::Update()
   }
   if (ended && source)
     playing = source->IsPlaying();
-  QueueNextPacket();
+  QueuePackets(stream);
   return true;
 }
 
-void SNDSTREAMINSTANCE::QueueNextPacket()
+void SNDSTREAMINSTANCE::QueuePackets(SNDSTREAMELEMENT* stream)
 {
-  SNDSTREAMELEMENT* stream = (SNDSTREAMELEMENT*)element;
+  // One packet a step, none while a playing voice has MOST_AHEAD_SECONDS
+  // queued ahead of it; one with less than START_SECONDS ahead gets as many
+  // as bring it there, so that packets shorter than a frame keep up.
+  if (started && stream->GetSecondsAhead() >= MOST_AHEAD_SECONDS)
+    return;
+  for (int reads = 0; reads < MAX_READS; reads++)
+  {
+    if (!QueueNextPacket(stream) || !started || stream->GetSecondsAhead() >= START_SECONDS)
+      return;
+  }
+}
+
+bool SNDSTREAMINSTANCE::QueueNextPacket(SNDSTREAMELEMENT* stream)
+{
   SNDFILE* file = stream->GetFile();
   MEDIAFRAMEREADER* reader = file->GetReader();
   MEDIACODEC* codec = file->GetCodec();
   if (!reader || !codec)
-    return;
+    return false;
   MEDIAPACKET packet;
   if (!reader->ReadPacket(&packet))
-    return;
+    return !reader->IsEnd() || Loop(stream);
   // Packets of other streams the reader hands over are not sound.
   if (packet.kind != MEDIAPACKET::KIND_AUDIO)
-    return;
+    return true;
   KBUFFER decoded;
   bufferedSeconds += (float)packet.time;
   // A packet that does not decode queues nothing.
-  if (codec->DecodePacket(&decoded, &packet))
+  if (codec->DecodePacket(&decoded, &packet) && decoded.GetSize() > 0)
+  {
     stream->QueueData(decoded.GetSize(), decoded.Get());
+    queuedSinceOpen = true;
+  }
+  return true;
+}
+
+bool SNDSTREAMINSTANCE::Loop(SNDSTREAMELEMENT* stream)
+{
+  // A file that gave no sound would be opened again at every step.
+  if (!stream->IsLoop() || !queuedSinceOpen)
+    return false;
+  queuedSinceOpen = false;
+  return stream->GetFile()->Reopen();
 }

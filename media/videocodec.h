@@ -30,6 +30,8 @@ public:
   virtual bool Decode() { return false; }
   // The per-frame step: read ahead, upload a decoded picture.
   virtual void Update() {}
+  // The player paused or went on: the sound does too (the base has none).
+  virtual void SetPaused(bool value) {}
   virtual void SetMode(int32_t value) { mode = value; }
   virtual int32_t GetWidth() { return width; }
   virtual int32_t GetHeight() { return height; }

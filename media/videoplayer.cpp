@@ -81,6 +81,7 @@ GRPVIDEOPASS* PLAYER::Play(const char16_t* name)
     decoder->SetMode(mode);
     decoder->Open(path);
     decoder->Init();
+    decoder->SetPaused(paused);
   }
   playing = true;
   finished = false;
@@ -98,6 +99,13 @@ GRPVIDEOPASS* PLAYER::MakePass()
   if (GRPSHADERPROGRAM* program = GRPSHADERLIBRARY::GetProgram(u"Video"))
     pass->SetProgram(program);
   return pass;
+}
+
+void PLAYER::SetPaused(bool value)
+{
+  paused = value;
+  if (decoder)
+    decoder->SetPaused(value);
 }
 
 void PLAYER::Update()

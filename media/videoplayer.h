@@ -43,7 +43,8 @@ public:
   // Ends playback at once, without an event.
   void Stop();
 
-  void SetPaused(bool value) { paused = value; }
+  // While paused no picture is decoded and the sound is paused.
+  void SetPaused(bool value);
   bool IsPaused() const { return paused; }
   bool IsPlaying() const { return playing; }
   bool IsFinished() const { return finished; }

@@ -18,6 +18,7 @@
 #include "platform/moprafactory.h"
 #include "platform/mopratimer.h"
 #include "platform/sndfactory.h"
+#include "platform/sndinstance.h"
 
 namespace
 {
@@ -272,11 +273,25 @@ void VIDEOCODECH264FFMPEG::PlaySoundPacket(MEDIAPACKET* packet)
 
 void VIDEOCODECH264FFMPEG::StartSound()
 {
-  if (sound && soundHandle && !soundStarted && sound->GetDuration() > 0.0f)
+  if (sound && soundHandle && !soundStarted && !soundPaused && sound->GetDuration() > 0.0f)
   {
     sound->Play();
     soundStarted = true;
   }
+}
+
+void VIDEOCODECH264FFMPEG::SetPaused(bool value)
+{
+  soundPaused = value;
+  SNDFACTORY* soundFactory = player ? player->GetSoundFactory() : nullptr;
+  if (!sound || !soundHandle || !soundFactory)
+    return;
+  if (value)
+    soundFactory->PauseSound(sound);
+  else if (soundStarted)
+    soundHandle->Play(); // resumes the paused voice
+  else if (sound->GetDuration() >= SOUND_START_SECONDS || (reader && reader->IsEOF()))
+    StartSound(); // enough was queued while paused
 }
 
 bool VIDEOCODECH264FFMPEG::IsSoundPlaying() const

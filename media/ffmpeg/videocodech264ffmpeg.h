@@ -31,8 +31,8 @@ class TIMER;
 // "VideoRender"; pictures in other formats than 4:2:0 are converted to it
 // with libswscale, keeping their range and matrix (GetColorSpace). The sound
 // track, when there is one and a voice is free, is decoded to 16-bit samples
-// and queued on a stream element; the video ends when both its pictures and
-// its sound have.
+// and queued on a stream element, and pauses with the player; the video ends
+// when both its pictures and its sound have.
 class VIDEOCODECH264FFMPEG : public VIDEOCODECH264
 {
 public:
@@ -56,6 +56,7 @@ public:
   bool Init() override;
   bool Decode() override;
   void Update() override;
+  void SetPaused(bool value) override;
   GRPMATERIAL* CreateMaterial() override;
   // Update's read-ahead alone (no textures): one video packet, with the
   // sound packets read on the way.
@@ -87,6 +88,7 @@ private:
   AVPacket* send = nullptr;
   bool drained = false;
   bool soundStarted = false;
+  bool soundPaused = false; // the voice waits for the player
   static const int64_t NO_STAMP = INT64_MIN;
   bool held = false;            // a decoded picture waits in the frame
   int64_t lastStamp = NO_STAMP; // of the picture last shown

@@ -319,7 +319,8 @@ SNDINSTANCE* SNDOPENAL::PlayStream(SNDOPENALSTREAMELEMENT* element)
   element->SetVoice(voice);
   voice->SetElement(element);
   voice->SetVolume(element->GetVolume());
-  voice->SetLoop(element->IsLoop());
+  // A stream loops by reading its file again: the voice plays its queue once.
+  voice->SetLoop(false);
   voice->SetPitch(element->GetPitch());
   voice->SetStreamMark(true);
   SNDSTREAMINSTANCE* instance = new SNDSTREAMINSTANCE((SNDFACTORY*)owner, voice, element);
@@ -327,21 +328,19 @@ SNDINSTANCE* SNDOPENAL::PlayStream(SNDOPENALSTREAMELEMENT* element)
   return instance;
 }
 
+SNDOPENALSOURCE* SNDOPENAL::FindVoice(SNDELEMENT* element)
+{
+  if (SNDOPENALSTREAMELEMENT* stream = dynamic_cast<SNDOPENALSTREAMELEMENT*>(element))
+    return stream->GetVoice();
+  SNDOPENALELEMENT* sound = dynamic_cast<SNDOPENALELEMENT*>(element);
+  return sound ? sound->FindSource() : nullptr;
+}
+
 void SNDOPENAL::StopSound(SNDELEMENT* element)
 {
   KMUTEXLOCK lock(mutex);
-  // A stopped stream loses its handle; the next Update reclaims its voice.
-  if (SNDOPENALSTREAMELEMENT* stream = dynamic_cast<SNDOPENALSTREAMELEMENT*>(element))
-  {
-    if (SNDOPENALSOURCE* voice = stream->GetVoice())
-    {
-      voice->Stop();
-      voice->SetInstance(nullptr);
-    }
-    return;
-  }
-  SNDOPENALELEMENT* sound = dynamic_cast<SNDOPENALELEMENT*>(element);
-  SNDOPENALSOURCE* voice = sound ? sound->FindSource() : nullptr;
+  // A stopped voice loses its handle; the next Update reclaims it.
+  SNDOPENALSOURCE* voice = FindVoice(element);
   if (!voice)
     return;
   voice->Stop();
@@ -351,8 +350,7 @@ void SNDOPENAL::StopSound(SNDELEMENT* element)
 SNDINSTANCE* SNDOPENAL::PauseSound(SNDELEMENT* element)
 {
   KMUTEXLOCK lock(mutex);
-  SNDOPENALELEMENT* sound = dynamic_cast<SNDOPENALELEMENT*>(element);
-  SNDOPENALSOURCE* voice = sound ? sound->FindSource() : nullptr;
+  SNDOPENALSOURCE* voice = FindVoice(element);
   if (!voice || !voice->IsPlaying())
     return nullptr;
   voice->Pause();

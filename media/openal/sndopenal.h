@@ -66,6 +66,8 @@ public:
   // Stops the first voice that plays the element and deletes its handle;
   // the next Update frees the voice.
   virtual void StopSound(SNDELEMENT* element);
+  // Pauses the voice StopSound would stop, when it plays; its handle (whose
+  // Play resumes it), or null.
   virtual SNDINSTANCE* PauseSound(SNDELEMENT* element);
 
   bool IsAnyPlaying();
@@ -112,6 +114,8 @@ private:
   bool OpenLoopback();
   bool BuildPool();
   SNDOPENALSOURCE* FindFreeVoice();
+  // The voice a stream is bound to, or the first that plays a loaded sound.
+  SNDOPENALSOURCE* FindVoice(SNDELEMENT* element);
   // The file of that name in the "sounds" folder, decoded or opened for
   // streaming; null when it does not load.
   SNDFILE* OpenSoundFile(const char16_t* name, bool stream);

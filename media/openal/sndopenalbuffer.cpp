@@ -19,4 +19,5 @@ void SNDOPENALBUFFER::Upload(int channels, const void* data, uint32_t size, int3
 {
   ALenum format = channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
   alBufferData(name, format, data, (ALsizei)size, (ALsizei)rate);
+  frames = size / (channels == 2 ? 4 : 2);
 }

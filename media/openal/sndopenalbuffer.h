@@ -18,9 +18,12 @@ public:
   // rate in samples per second.
   void Upload(int channels, const void* data, uint32_t size, int32_t rate);
   uint32_t GetName() const { return name; }
+  // Sample frames (one sample of each channel) of the last upload.
+  uint32_t GetFrames() const { return frames; }
 
 private:
   uint32_t name = 0;
+  uint32_t frames = 0;
 };
 
 #endif

@@ -2,6 +2,8 @@
 
 #include <AL/al.h>
 
+#include <vector>
+
 #include "foundation/klogsink.h"
 #include "media/openal/sndopenal.h"
 #include "media/openal/sndopenalbuffer.h"
@@ -59,7 +61,8 @@ void SNDOPENALSOURCE::Pause()
 
 void SNDOPENALSOURCE::Play()
 {
-  alSourcePlay(source);
+  if (IsPaused())
+    alSourcePlay(source);
 }
 
 void SNDOPENALSOURCE::SetLoop(bool loop)
@@ -180,6 +183,29 @@ void SNDOPENALSOURCE::ClearQueue()
   // Every queued buffer leaves, played or not (an unqueue takes only the
   // played ones, and none of a voice that never started).
   alSourcei(source, AL_BUFFER, 0);
+}
+
+int32_t SNDOPENALSOURCE::UnqueuePlayed()
+{
+  // A stopped source counts its whole queue as played, one not started
+  // again yet too.
+  int state = QueryState();
+  if (state != AL_PLAYING && state != AL_PAUSED)
+    return 0;
+  ALint played = 0;
+  alGetSourcei(source, AL_BUFFERS_PROCESSED, &played);
+  if (played <= 0)
+    return 0;
+  std::vector<ALuint> names((size_t)played);
+  alSourceUnqueueBuffers(source, played, names.data());
+  return played;
+}
+
+int32_t SNDOPENALSOURCE::GetSampleOffset()
+{
+  ALint offset = 0;
+  alGetSourcei(source, AL_SAMPLE_OFFSET, &offset);
+  return offset;
 }
 
 bool SNDOPENALSOURCE::HasRunDry()

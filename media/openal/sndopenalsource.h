@@ -20,7 +20,8 @@ public:
   void Stop() override;
   // A paused voice counts as playing.
   void Pause() override;
-  // Resumes a paused source.
+  // Resumes a paused source; nothing else (OpenAL would start a playing
+  // one again from its queue's head).
   void Play() override;
   void SetLoop(bool loop) override;
   // Also notices the end of a sound that is no stream and tells the play
@@ -43,6 +44,11 @@ public:
   void QueueBuffer(SNDOPENALBUFFER* buffer);
   // Stops the voice and takes every buffer off its queue.
   void ClearQueue();
+  // Takes the buffers that have played off the head of the queue of a
+  // playing or paused voice; how many.
+  int32_t UnqueuePlayed();
+  // The sample frame the voice plays, counted from its queue's head.
+  int32_t GetSampleOffset();
   // Started and stopped by itself: its whole queue has played. (Stop, and
   // an IsPlaying that notices the end of a sound that is no stream, clear
   // the started flag.)

@@ -42,12 +42,34 @@ void SNDOPENALSTREAMELEMENT::QueueData(uint32_t size, const uint8_t* data)
   // A format of 0 would divide by zero and make a buffer at rate 0.
   if (size == 0 || !data || !voice || channels == 0 || rate == 0)
     return;
+  ReleasePlayed();
   SNDOPENALBUFFER* buffer = new SNDOPENALBUFFER();
   buffer->Generate();
   buffer->Upload(channels, data, size, rate);
   duration += (float)((double)size / ((double)rate * channels * BYTES_PER_SAMPLE));
   voice->QueueBuffer(buffer);
   queued.Add(buffer);
+  queuedFrames += buffer->GetFrames();
+}
+
+void SNDOPENALSTREAMELEMENT::ReleasePlayed()
+{
+  // The played buffers are the first of the list, as they were queued.
+  int32_t played = voice ? voice->UnqueuePlayed() : 0;
+  for (int32_t i = 0; i < played && queued.size > 0; i++)
+  {
+    queuedFrames -= queued[0]->GetFrames();
+    delete queued[0];
+    queued.DeleteIndex(0);
+  }
+}
+
+float SNDOPENALSTREAMELEMENT::GetSecondsAhead()
+{
+  if (!voice || rate == 0)
+    return 0.0f;
+  int64_t ahead = (int64_t)queuedFrames - voice->GetSampleOffset();
+  return ahead > 0 ? (float)((double)ahead / rate) : 0.0f;
 }
 
 bool SNDOPENALSTREAMELEMENT::RanDry()
@@ -65,4 +87,5 @@ void SNDOPENALSTREAMELEMENT::StreamStop()
   for (uint32_t i = 0; i < queued.size; i++)
     delete queued[i]; // deletes its OpenAL buffer
   queued.size = 0;
+  queuedFrames = 0;
 }

@@ -8,8 +8,9 @@ class SNDOPENALBUFFER;
 class SNDOPENALSOURCE;
 
 // A stream on one voice: every decoded piece becomes an OpenAL buffer queued
-// on the voice. The buffers stay queued until StreamStop. Owns its file and
-// its buffers.
+// on the voice. The buffers that have played leave the queue when the next
+// piece comes; the rest stay until StreamStop. Owns its file and its
+// buffers.
 class SNDOPENALSTREAMELEMENT : public SNDSTREAMELEMENT
 {
 public:
@@ -21,12 +22,13 @@ public:
   void Play() override;
   // The voice sounds now: false in a gap where the queue ran dry too.
   bool IsPlaying() override;
-  // Nothing without a voice, bytes or a format; else one more buffer queued
-  // and the duration grown by its length.
+  // Nothing without a voice, bytes or a format; else the played buffers
+  // released, one more buffer queued and the duration grown by its length.
   void QueueData(uint32_t size, const uint8_t* data) override;
   // The voice ran out of queued sound: its played buffers are released and
   // the next Play starts at the first buffer queued after them.
   bool RanDry() override;
+  float GetSecondsAhead() override;
   // Stops the voice, takes every buffer off its queue and releases them.
   void StreamStop();
 
@@ -37,6 +39,9 @@ public:
 private:
   SNDOPENALSOURCE* voice = nullptr;   // not owned
   KVECTOR<SNDOPENALBUFFER*> queued;   // owned, in queue order
+  uint64_t queuedFrames = 0;          // of the queued buffers together
+
+  void ReleasePlayed();
 };
 
 #endif

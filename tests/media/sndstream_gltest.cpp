@@ -12,6 +12,7 @@
 #include "media/sndfile.h"
 #include "media/sndstreaminstance.h"
 #include "tests/media/wavesound.h"
+#include "tests/media/wavetones.h"
 
 using namespace WAVESOUNDTOOLS;
 
@@ -294,8 +295,9 @@ TEST_F(STREAMSOUND, StreamsAreHeardAtTheirRateWholeAndAfterAStoppedLoopingOneOnl
 namespace
 {
 // A line of a stream script: at the time (seconds), "play" (with the loop
-// flag), "stop", "stopall", "stophandle" (the latest play's handle),
-// "stall" or "starve" (the seconds as the file field) or "end".
+// flag), "stop", "pause", "stopall", "stophandle" or "resume" (the latest
+// play's handle), "stall" or "starve" (the seconds as the file field) or
+// "end".
 struct SCRIPTSTEP
 {
   double time;
@@ -321,64 +323,6 @@ std::vector<SCRIPTSTEP> ReadScript(const std::string& path)
     }
   }
   return steps;
-}
-
-// Where a tone is expected, in seconds of the mix.
-struct SPAN
-{
-  double from;
-  double to;
-  double frequency;
-};
-
-const double HALF = 0.5;
-// Half seconds that come this near a span's edge are not judged.
-const double EDGE = 0.05;
-
-// The tone of each half second of the mix: its frequency, 0 when it is
-// mostly silent.
-std::vector<double> TonePerHalfSecond(const MIX& mix)
-{
-  std::vector<double> tones;
-  size_t window = (size_t)(HALF * MIX_RATE);
-  for (size_t begin = 0; begin + window <= mix.left.size(); begin += window)
-  {
-    size_t loud = 0;
-    for (size_t i = begin; i < begin + window; i++)
-      loud += std::abs(mix.left[i]) >= SILENCE;
-    tones.push_back(loud < window / 2 ? 0.0 : ZeroCrossingFrequency(mix.left, begin, begin + window));
-  }
-  return tones;
-}
-
-// Each half second wholly inside one span carries its tone; each one that
-// no span comes near is silent; the rest are not judged.
-void ExpectTones(const std::vector<double>& heard, const std::vector<SPAN>& spans)
-{
-  for (size_t i = 0; i < heard.size(); i++)
-  {
-    double from = (double)i * HALF, to = from + HALF;
-    int inside = 0, near = 0;
-    double frequency = 0.0;
-    for (const SPAN& span : spans)
-    {
-      if (from >= span.from + EDGE && to <= span.to - EDGE)
-      {
-        inside++;
-        frequency = span.frequency;
-      }
-      if (to > span.from - EDGE && from < span.to + EDGE)
-        near++;
-    }
-    if (near == 0)
-    {
-      EXPECT_EQ(heard[i], 0.0) << "half second from " << from << " s";
-    }
-    else if (inside == 1 && near == 1)
-    {
-      EXPECT_NEAR(heard[i], frequency, 6.0) << "half second from " << from << " s";
-    }
-  }
 }
 
 // The seconds of sound in the mix.
@@ -488,6 +432,10 @@ struct STREAMSCRIPT : STREAMSOUND
       ASSERT_TRUE(HandleLive() && handle->Stop());
     else if (step.action == "stop")
       manager->StopSound(manager->FindSound(name.Get(), true));
+    else if (step.action == "pause")
+      EXPECT_EQ(manager->PauseSound(manager->FindSound(name.Get(), true)), handle) << "pause at " << step.time;
+    else if (step.action == "resume")
+      ASSERT_TRUE(HandleLive() && handle->Play());
     else if (step.action == "play")
     {
       SNDELEMENT* stream = manager->LoadSound(name.Get(), true);
@@ -702,6 +650,129 @@ TEST_F(STREAMSCRIPT, AStoppedStreamLetsGoOfItsVoiceAtTheNextUpdate)
     ASSERT_GT(bound.size(), 300u);
     EXPECT_EQ(*std::max_element(bound.begin() + 200, bound.begin() + 300), 0);
     ExpectAnswers(answers, {{0.0, 2.0}, {3.0, -1.0}}, (double)segments.back().end / MIX_RATE);
+    EXPECT_EQ(BoundVoices(), 0);
+    Reset();
+  }
+}
+
+// A stream of packets shorter than a frame (192 kHz: 5.3 ms against frames
+// of 10 ms) keeps up once it has started, through a second's stall too:
+// heard in one run of ten seconds, 440 Hz in the half seconds from its start.
+TEST_F(STREAMSCRIPT, AStreamOfPacketsShorterThanAFrameIsHeardWithoutAGap)
+{
+  for (const char* script : {"J_wav192k_10s.txt", "K_wav192k_stall1.txt"})
+  {
+    SCOPED_TRACE(script);
+    Run(script);
+    std::vector<SEGMENT> segments = FindSegments(heard.left);
+    ASSERT_EQ(segments.size(), 1u);
+    EXPECT_NEAR((double)segments[0].begin / MIX_RATE, StartDelay(Sound("r192000_10.wav")), 0.05);
+    EXPECT_NEAR((double)(segments[0].end - segments[0].begin) / MIX_RATE, 10.0, 0.05);
+    MIX run{std::vector<int16_t>(heard.left.begin() + (long)segments[0].begin, heard.left.end())};
+    std::vector<double> tones = TonePerHalfSecond(run);
+    ASSERT_GE(tones.size(), 20u);
+    int at440 = 0;
+    for (size_t i = 0; i < 20; i++)
+      at440 += std::abs(tones[i] - 440.0) <= 6.0;
+    EXPECT_GE(at440, 19);
+    EXPECT_EQ(BoundVoices(), 0);
+    Reset();
+  }
+}
+
+// A paused stream is silent until its handle plays it again, then goes on
+// from where it was: the tones follow the file with the pauses cut in, and
+// Play on a stream that plays changes nothing.
+TEST_F(STREAMSCRIPT, APausedStreamGoesOnWhereItWasWhenPlayedAgain)
+{
+  const struct
+  {
+    const char* script;
+    std::vector<std::pair<double, double>> pauses;
+  } cases[] = {{"Q_pause_resume.txt", {{4.0, 6.0}}}, {"S_pause_twice.txt", {{1.5, 2.0}, {7.0, 8.0}}}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.script);
+    Run(c.script);
+    double delay = StartDelay(Sound("steps12.ogg")), paused = 0.0;
+    for (const auto& pause : c.pauses)
+      paused += pause.second - pause.first;
+    std::vector<SPAN> spans = PausedSteps(delay, c.pauses, 12.0);
+    ExpectTones(TonePerHalfSecond(heard), spans);
+    EXPECT_NEAR(HeardSeconds(heard), 12.0, 0.05);
+    std::vector<SEGMENT> segments = FindSegments(heard.left);
+    ASSERT_EQ(segments.size(), c.pauses.size() + 1);
+    EXPECT_NEAR((double)segments.back().end / MIX_RATE, delay + 12.0 + paused, 0.05);
+    EXPECT_EQ(BoundVoices(), 0);
+    Reset();
+  }
+}
+
+namespace
+{
+// The periods between the first and the last rising zero crossing of the
+// stretch (each placed between its two samples) per second; 0 with fewer
+// than two crossings.
+double PeriodFrequency(const std::vector<int16_t>& samples, size_t begin, size_t end)
+{
+  double first = 0.0, last = 0.0;
+  int crossings = 0;
+  for (size_t i = begin + 1; i < end; i++)
+  {
+    if (samples[i - 1] >= 0 || samples[i] < 0)
+      continue;
+    last = (double)(i - 1) + -samples[i - 1] / (double)(samples[i] - samples[i - 1]);
+    if (crossings++ == 0)
+      first = last;
+  }
+  return crossings < 2 ? 0.0 : (crossings - 1) * (double)MIX_RATE / (last - first);
+}
+
+// The steps of steps.ogg heard in order (0 for 400 Hz to 7 for 1100 Hz):
+// windows of 50 ms within the runs of sound, each near a step's tone; a step
+// counts where two windows in a row find it (a window across a change of
+// tone can come near any tone between the two), once however long it lasts.
+std::vector<int> HeardSteps(const MIX& mix)
+{
+  std::vector<int> steps;
+  const size_t window = MIX_RATE / 20;
+  for (const SEGMENT& segment : FindSegments(mix.left))
+  {
+    int before = -1;
+    for (size_t begin = segment.begin; begin + window <= segment.end; begin += window)
+    {
+      double frequency = PeriodFrequency(mix.left, begin, begin + window);
+      int step = (int)std::lround((frequency - 400.0) / 100.0);
+      if (step < 0 || step > 7 || std::abs(frequency - (400.0 + 100.0 * step)) > 10.0)
+        step = -1;
+      if (step >= 0 && step == before && (steps.empty() || steps.back() != step))
+        steps.push_back(step);
+      before = step;
+    }
+  }
+  return steps;
+}
+} // namespace
+
+// A looped stream whose queue runs dry, behind a paused main thread or a
+// starved decoder, goes on from where it was: the half-second steps are
+// heard in the file's order, round after round.
+TEST_F(STREAMSCRIPT, ALoopedStreamWhoseQueueRunsDryGoesOnInFileOrder)
+{
+  for (const char* script : {"P_loop_with_a_stall.txt", "R_loop_with_a_starve.txt"})
+  {
+    SCOPED_TRACE(script);
+    Run(script);
+    std::vector<int> steps = HeardSteps(heard);
+    ASSERT_GE(steps.size(), 24u); // three rounds at least
+    EXPECT_EQ(steps[0], 0);
+    int wrong = 0;
+    for (size_t i = 1; i < steps.size(); i++)
+      if (steps[i] != (steps[i - 1] + 1) % 8 && wrong++ == 0)
+        ADD_FAILURE() << "step " << steps[i] << " after " << steps[i - 1] << " (heard step " << i << ")";
+    EXPECT_EQ(wrong, 0);
+    manager->StopSound(streams[0]);
+    manager->Update();
     EXPECT_EQ(BoundVoices(), 0);
     Reset();
   }

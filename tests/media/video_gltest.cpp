@@ -27,6 +27,7 @@
 #include "platform/pathmanager.h"
 #include "tests/media/videoclip.h"
 #include "tests/media/wavesound.h"
+#include "tests/media/wavetones.h"
 #include "tests/support/gltestwindow.h"
 #include "tests/support/testrenderer.h"
 #include "tests/support/logcapture.h"
@@ -567,6 +568,95 @@ TEST_F(VideoPlayback, TheWholeSoundTrackReachesTheMix)
     EXPECT_NEAR((double)(heardTone.end - heardTone.begin), (double)(expected[0].end - expected[0].begin),
                 MIX_RATE / 100.0);
     EXPECT_NEAR(ZeroCrossingFrequency(mix, heardTone.begin + MIX_RATE / 10, heardTone.end - MIX_RATE / 10), 440.0, 6.0);
+  }
+}
+
+// A paused video is still and silent: its sound pauses with its pictures
+// and goes on with them where it was, and ends with its last picture, as in
+// a play without a pause. The sound steps up 100 Hz each second.
+TEST_F(VideoPlayback, APausedVideoPausesItsSoundAndBothEndTogether)
+{
+  StartAll();
+  VIDEOCLIP clip = VIDEOCLIP::Make(160, 120, 150, true);
+  const std::string steps = "-f lavfi -i \"aevalsrc='0.5*sin(2*PI*(300+100*floor(t))*t)':s=44100:d=6\"";
+  ASSERT_TRUE(clip.Write(VideoPath("avsteps.mp4"), steps, "-c:a aac -shortest"));
+  // Seconds from the play on, on the clock and in the mix alike.
+  // The first play has no pause; in the last one the sound has not started
+  // when the pause begins.
+  const std::vector<std::vector<std::pair<double, double>>> cases = {
+    {}, {{2.0, 3.5}}, {{1.0, 1.5}, {4.0, 4.6}}, {{0.0, 0.5}, {3.0, 3.3}}};
+  double soundStart = 0.0, soundEnd = 0.0, lastPicture = 0.0; // of the play without a pause
+  for (const auto& pauses : cases)
+  {
+    SCOPED_TRACE(pauses.size());
+    GRPVIDEOPASS* pass = player->Play(u"avsteps.mp4");
+    ASSERT_NE(pass, nullptr);
+    HANDTIMER* clock = new HANDTIMER();
+    ((VIDEOCODECH264FFMPEG*)player->GetCodec())->SetTimer(clock);
+    scene->AddPass(pass);
+    size_t from = heard.left.size();
+    std::vector<double> pictures; // when the colour at the centre changed
+    std::array<int, 3> shown = {0, 0, 0};
+    int frames = 0;
+    PlayUntil(3600.0, [&]() {
+      double now = (double)(heard.left.size() - from) / MIX_RATE;
+      uint8_t rgba[4];
+      GLTESTWINDOW::ReadPixel(GLTESTWINDOW::WIDTH / 2, GLTESTWINDOW::HEIGHT / 2, rgba);
+      std::array<int, 3> colour = {rgba[0], rgba[1], rgba[2]};
+      if (colour != shown)
+        pictures.push_back(now);
+      shown = colour;
+      // Before the mix of this frame and the pictures of the next.
+      for (const auto& pause : pauses)
+      {
+        if (std::abs(now - pause.first) < 0.005)
+          player->SetPaused(true);
+        if (std::abs(now - pause.second) < 0.005)
+          player->SetPaused(false);
+      }
+      if (player->GetCodec())
+        clock->now += 10000;
+      return ++frames > 3000;
+    });
+    EXPECT_TRUE(player->IsFinished());
+    Pump(0.3);
+    delete pass;
+    ASSERT_EQ(pictures.size(), clip.frames.size());
+    std::vector<int16_t> mix(heard.left.begin() + (long)from, heard.left.end());
+    std::vector<SEGMENT> sound = FindSegments(mix);
+    // A pause before the sound's start puts it off until the pause ends (the
+    // sound is read ahead meanwhile); the pictures wait for every pause.
+    double delay = soundStart, paused = 0.0, heardPaused = 0.0;
+    std::vector<std::pair<double, double>> heardPauses;
+    for (const auto& pause : pauses)
+    {
+      paused += pause.second - pause.first;
+      if (pause.first < delay)
+        delay = std::max(delay, pause.second);
+      else
+      {
+        heardPauses.push_back(pause);
+        heardPaused += pause.second - pause.first;
+      }
+    }
+    ASSERT_EQ(sound.size(), heardPauses.size() + 1);
+    double start = (double)sound.front().begin / MIX_RATE, end = (double)sound.back().end / MIX_RATE;
+    if (pauses.empty())
+    {
+      soundStart = start;
+      soundEnd = end;
+      lastPicture = pictures.back();
+      EXPECT_NEAR(soundEnd, lastPicture + 0.04, 0.1); // the last picture shows 40 ms
+      continue;
+    }
+    for (const auto& pause : pauses)
+      for (double at : pictures)
+        EXPECT_FALSE(at > pause.first + 0.05 && at < pause.second) << "a picture at " << at << " s";
+    EXPECT_NEAR(start, delay, 0.02);
+    EXPECT_NEAR(end, delay + soundEnd - soundStart + heardPaused, 0.02);
+    EXPECT_NEAR(pictures.back(), lastPicture + paused, 0.05);
+    EXPECT_NEAR(end, pictures.back() + 0.04, 0.1);
+    ExpectTones(TonePerHalfSecond({mix}), PausedSteps(delay, heardPauses, 6.0));
   }
 }
 
