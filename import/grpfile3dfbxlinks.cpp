@@ -70,15 +70,6 @@ uint64_t ToId(const GRPSTRING& text)
 {
   return (uint64_t)GRPFILE3DFBX::ParseInteger(Narrow(text));
 }
-
-bool IsAncestor(GRPNODE* candidate, GRPNODE* node)
-{
-  // Bounded: a chain that loops is no ancestry.
-  for (size_t steps = 0; node && steps < 1000000; steps++, node = node->GetAttachedTo())
-    if (node == candidate)
-      return true;
-  return false;
-}
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -320,8 +311,7 @@ void GRPFILE3DFBX::ReadExtrapolation(FBXNode* node, const char* key, GRPANIMATIO
 void GRPFILE3DFBX::Parent(GRPNODE* child, GRPNODE* parent)
 {
   // A link that would make a node its own ancestor is skipped.
-  if (child && parent && !IsAncestor(child, parent))
-    child->SetParent(parent);
+  ancestry.Link(child, parent);
 }
 
 GRPNODE* GRPFILE3DFBX::ModelNode(uint64_t id)
@@ -345,11 +335,13 @@ bool GRPFILE3DFBX::ModelHasElement(uint64_t model, uint64_t geometry) const
 
 void GRPFILE3DFBX::LinkObjects()
 {
+  ancestry.Clear();
   for (const LINK& link : objectLinks)
   {
     StepProgress();
     LinkObject(link);
   }
+  ancestry.Clear();
 }
 
 void GRPFILE3DFBX::LinkObject(const LINK& link)
