@@ -207,14 +207,11 @@ bool NODE::SetParent(NODE* newParent)
 {
   if (newParent == parent)
     return true;
-  for (NODE* up = newParent; up; up = up->parent)
+  if (newParent && IsSelfOrAbove(newParent))
   {
-    if (up == this)
-    {
-      KLOGSINK::Log("MOPRA::NODE::SetParent", 4, "\"%s\" under \"%s\" would make a parent cycle", name.c_str(),
-                    newParent->name.c_str());
-      return false;
-    }
+    KLOGSINK::Log("MOPRA::NODE::SetParent", 4, "\"%s\" under \"%s\" would make a parent cycle", name.c_str(),
+                  newParent->name.c_str());
+    return false;
   }
   if (parent)
     parent->referenceCount--;
@@ -222,6 +219,17 @@ bool NODE::SetParent(NODE* newParent)
   if (parent)
     parent->referenceCount++;
   return true;
+}
+
+bool NODE::IsSelfOrAbove(const NODE* node) const
+{
+  // A node without children is no other node's ancestor.
+  if (!referenceCount)
+    return node == this;
+  for (; node; node = node->parent)
+    if (node == this)
+      return true;
+  return false;
 }
 
 //--- updates and queries

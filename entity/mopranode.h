@@ -112,6 +112,9 @@ public:
   void ApplyAnimation(ANIMATION::CHANNEL* channel) override;
 
 private:
+  // True when the node is this one or hangs below it.
+  bool IsSelfOrAbove(const NODE* node) const;
+
   static KVECTOR<NODE*> registry;
 
   // What a frame reads of each node, together.
