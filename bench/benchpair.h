@@ -32,6 +32,13 @@ namespace BENCHPAIR
 class LAP
 {
 public:
+  // Times from here: what the side did before (making what it frees) is
+  // not counted.
+  void Restart()
+  {
+    start = Now();
+    seconds = -1.0;
+  }
   void Stop()
   {
     if (seconds < 0.0)

@@ -1,9 +1,12 @@
 // The scene description readers on descriptions of many named records, as
 // the generator writes them: N states (each one animation and one
-// transition to the next) through GRPMODELXML, and N overlays through
-// GRPFILE3DXML (which makes an overlay of every record). Each pair loads
-// 10,000 records in turn with 1,000: look-ups that stay constant per record
-// give a ratio near 10, a scan of the records per record near 100.
+// transition to the next) through GRPMODELXML, N overlays through
+// GRPFILE3DXML (which makes an overlay of every record), and N layers
+// through GRPMODELXML, each the same one-triangle OBJ file. Each pair loads
+// ten times as many records in turn with the fewer: look-ups that stay
+// constant per record give a ratio near 10, a scan of the records per
+// record near 100. The pairs that time the teardown too delete the loaded
+// object and the material library within the lap.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -11,11 +14,13 @@
 #include <string>
 
 #include "bench/benchpair.h"
+#include "geometry/grpanimationcontrol.h"
 #include "graphics/grpmateriallibrary.h"
 #include "graphics/grpobject.h"
 #include "graphics/windows/grpwindowsfactory.h"
 #include "import/grpfile3d.h"
 #include "import/grpmodel.h"
+#include "platform/grpfactory.h"
 #include "platform/moprafactory.h"
 #include "platform/pathmanager.h"
 #include "scenexml/aicontroller.h"
@@ -25,17 +30,43 @@
 
 namespace
 {
-const int FEW = 1000;
-const int MANY = 10000;
+enum KIND
+{
+  STATES,
+  OVERLAYS,
+  LAYERS
+};
+// The sizes of the descriptions written, by kind.
+const struct
+{
+  KIND kind;
+  int sizes[3];
+} SIZES[] = {{STATES, {1000, 10000, 100000}}, {OVERLAYS, {1000, 10000, 100000}}, {LAYERS, {1000, 10000, 0}}};
+
+// The layers' model: one red triangle.
+const char* const MODEL = "mtllib a.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl red\nvt 0 0\nvt 1 0\nvt 0 1\n"
+                          "vn 0 0 1\nf 1/1/1 2/2/1 3/3/1\n";
+const char* const MATERIALS = "newmtl red\nKd 1 0 0\n";
+
+// N layers, each the model.
+std::string Layers(int n)
+{
+  std::string text = "<scene><definitions></definitions>\n<layers>\n";
+  for (int i = 0; i < n; i++)
+    text += "<layer file=\"a.obj\" id=\"l" + std::to_string(i) + "\"/>\n";
+  return text + "</layers>\n</scene>\n";
+}
 
 // N names s0.. defined, then N states or N overlays over them.
-std::string Description(bool states, int n)
+std::string Description(KIND kind, int n)
 {
+  if (kind == LAYERS)
+    return Layers(n);
   std::string text = "<scene><definitions>\n";
   for (int i = 0; i < n; i++)
     text += "<d name=\"s" + std::to_string(i) + "\" value=\"" + std::to_string(i + 1) + "\"/>\n";
   text += "</definitions>\n";
-  if (states)
+  if (kind == STATES)
   {
     text += "<states default=\"s0\">\n";
     for (int i = 0; i < n; i++)
@@ -54,14 +85,15 @@ std::string Description(bool states, int n)
   return text + "</scene>\n";
 }
 
-std::u16string Name(bool states, int n)
+std::u16string Name(KIND kind, int n)
 {
-  std::string name = (states ? "states" : "overlays") + std::to_string(n) + ".xml";
+  const char* const kinds[] = {"states", "overlays", "layers"};
+  std::string name = kinds[kind] + std::to_string(n) + ".xml";
   return std::u16string(name.begin(), name.end());
 }
 
-// The four descriptions in the "graphics" folder of a resource folder of
-// their own; the readers registered.
+// The descriptions and the layers' model in the "graphics" folder of a
+// resource folder of their own; the readers registered.
 void Prepare()
 {
   static bool done = false;
@@ -70,73 +102,134 @@ void Prepare()
   done = true;
   std::filesystem::path base = std::filesystem::temp_directory_path() / "mopra_scenexml_bench";
   std::filesystem::create_directories(base / "graphics");
-  for (bool states : {true, false})
-    for (int n : {FEW, MANY})
+  for (const auto& kind : SIZES)
+    for (int n : kind.sizes)
     {
-      std::u16string name = Name(states, n);
+      if (!n)
+        continue;
+      std::u16string name = Name(kind.kind, n);
       std::ofstream(base / "graphics" / std::string(name.begin(), name.end()), std::ios::binary)
-          << Description(states, n);
+          << Description(kind.kind, n);
     }
+  std::ofstream(base / "graphics" / "a.obj", std::ios::binary) << MODEL;
+  std::ofstream(base / "graphics" / "a.mtl", std::ios::binary) << MATERIALS;
   PATHMANAGER* paths = PATHMANAGER::GetInstance();
   paths->SetBasePath(GRPSTRING(base.string()).Get());
   paths->AddPath(u"graphics");
   MOPRA::FACTORY::SetGraphicsMaker(GRPWINDOWSFACTORY::Make);
+  GRPFACTORY::SetAnimationMaker(GRPANIMATION::CONTROL::Make);
   GRPMODELXML::Register();
   GRPFILE3DXML::Register();
 }
 
-// The controller the load made holds n states or n overlays.
-bool Holds(GRPOBJECT* object, bool states, int n)
+// The load made n states or n overlays in one controller, or n triangles.
+bool Holds(GRPOBJECT* object, KIND kind, int n)
 {
+  if (kind == LAYERS)
+    return object && object->GetElements()->size == (uint32_t)n;
   AI::LOGIC* logic = object ? dynamic_cast<AI::LOGIC*>(object->GetLogic()) : nullptr;
   if (!logic || logic->GetControllers()->size != 1)
     return false;
   AI::CONTROLLER* controller = logic->GetControllers()->data[0];
-  return (states ? controller->GetStates()->GetSize() : controller->GetOverlays()->GetSize()) == (uint32_t)n;
+  return (kind == STATES ? controller->GetStates()->GetSize() : controller->GetOverlays()->GetSize()) == (uint32_t)n;
 }
 
-// One side: a new object loaded with n records (states through the model
-// front end, overlays through the file front end), timed; then checked and
-// let go of.
-auto Side(bool states, int n)
+// A new object loaded with n records (overlays through the file front end,
+// the rest through the model front end).
+GRPOBJECT* LoadNew(KIND kind, int n)
 {
-  return [states, n](BENCHPAIR::LAP& lap) {
-    GRPOBJECT* object = new GRPOBJECT();
-    std::u16string name = Name(states, n);
-    GRPOBJECT* result = nullptr;
-    if (states)
-    {
-      GRPMODEL front;
-      front.SetObject(object);
-      result = front.Load(name.c_str(), 0);
-    }
-    else
-    {
-      GRPFILE3D front;
-      front.SetObject(object);
-      result = front.Load(name.c_str());
-    }
-    lap.Stop();
-    bool read = result == object && Holds(object, states, n);
+  GRPOBJECT* object = new GRPOBJECT();
+  std::u16string name = Name(kind, n);
+  GRPOBJECT* result = nullptr;
+  if (kind == OVERLAYS)
+  {
+    GRPFILE3D front;
+    front.SetObject(object);
+    result = front.Load(name.c_str());
+  }
+  else
+  {
+    GRPMODEL front;
+    front.SetObject(object);
+    result = front.Load(name.c_str(), 0);
+  }
+  if (result != object)
+  {
+    delete object;
+    return nullptr;
+  }
+  return object;
+}
+
+// One side: the load timed, and with teardown the deletion of the object and
+// of the material library too; checked after the load, untimed.
+auto Side(KIND kind, int n, bool teardown)
+{
+  return [kind, n, teardown](BENCHPAIR::LAP& lap) {
+    GRPOBJECT* object = LoadNew(kind, n);
+    if (!teardown)
+      lap.Stop();
+    const bool read = Holds(object, kind, n);
     delete object;
     GRPMATERIALLIBRARY::DelInstance();
     return read;
   };
+}
+
+void Pair(benchmark::State& state, KIND kind, int many, int few, bool teardown)
+{
+  Prepare();
+  BENCHPAIR::Run(state, Side(kind, many, teardown), Side(kind, few, teardown));
 }
 } // namespace
 
 // 10,000 states against 1,000 through GRPMODELXML.
 static void SceneXmlStatesTenfold(benchmark::State& state)
 {
-  Prepare();
-  BENCHPAIR::Run(state, Side(true, MANY), Side(true, FEW));
+  Pair(state, STATES, 10000, 1000, false);
 }
 BENCHMARK(SceneXmlStatesTenfold)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 // 10,000 overlays against 1,000 through GRPFILE3DXML.
 static void SceneXmlOverlaysTenfold(benchmark::State& state)
 {
-  Prepare();
-  BENCHPAIR::Run(state, Side(false, MANY), Side(false, FEW));
+  Pair(state, OVERLAYS, 10000, 1000, false);
 }
 BENCHMARK(SceneXmlOverlaysTenfold)->Unit(benchmark::kMillisecond)->Iterations(15);
+
+// 100,000 states against 10,000: the load, then the load and teardown.
+static void SceneXmlStatesLoad100k(benchmark::State& state)
+{
+  Pair(state, STATES, 100000, 10000, false);
+}
+BENCHMARK(SceneXmlStatesLoad100k)->Unit(benchmark::kMillisecond)->Iterations(5);
+static void SceneXmlStatesTeardown100k(benchmark::State& state)
+{
+  Pair(state, STATES, 100000, 10000, true);
+}
+BENCHMARK(SceneXmlStatesTeardown100k)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// 100,000 overlays against 10,000: the load, then the load and teardown.
+static void SceneXmlOverlaysLoad100k(benchmark::State& state)
+{
+  Pair(state, OVERLAYS, 100000, 10000, false);
+}
+BENCHMARK(SceneXmlOverlaysLoad100k)->Unit(benchmark::kMillisecond)->Iterations(5);
+static void SceneXmlOverlaysTeardown100k(benchmark::State& state)
+{
+  Pair(state, OVERLAYS, 100000, 10000, true);
+}
+BENCHMARK(SceneXmlOverlaysTeardown100k)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// 10,000 layers against 1,000, each an OBJ file: the load, then the load
+// and teardown.
+static void SceneXmlLayersLoad10k(benchmark::State& state)
+{
+  Pair(state, LAYERS, 10000, 1000, false);
+}
+BENCHMARK(SceneXmlLayersLoad10k)->Unit(benchmark::kMillisecond)->Iterations(5);
+static void SceneXmlLayersTeardown10k(benchmark::State& state)
+{
+  Pair(state, LAYERS, 10000, 1000, true);
+}
+BENCHMARK(SceneXmlLayersTeardown10k)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -11,12 +11,7 @@ namespace MOPRA
 {
 namespace ANIMATION
 {
-// A take baked on every frame has thousands of keys, added one by one.
-CURVE::CURVE()
-{
-  keys.GrowGeometrically();
-  beziers.GrowGeometrically();
-}
+CURVE::CURVE() = default;
 
 CURVE::~CURVE()
 {

@@ -10,9 +10,10 @@
 #include <vector> // DeleteContents, AppendAll
 
 // Growable array. Fields are public: owners iterate data[0..size) directly.
-// Growth is linear by step slots, or geometric for a vector that its owner
-// fills one by one with many elements (GrowGeometrically). A vector of
-// pointers never owns its pointees unless its owner calls DeleteContents.
+// The first two growths add step slots (10, then 20); each later one doubles
+// the array, so that adding n elements one by one copies fewer than 2n. A
+// vector of pointers never owns its pointees unless its owner calls
+// DeleteContents.
 // Its slots may be borrowed (Borrow): then they are used in place and never
 // freed, and a growth moves the elements to slots of its own.
 template <typename T>
@@ -22,8 +23,7 @@ public:
   uint32_t size = 0;
 
 private:
-  bool borrowed = false;  // data are not ours to free (in the padding after size)
-  bool geometric = false; // each growth at least doubles the array
+  bool borrowed = false; // data are not ours to free (in the padding after size)
 
 public:
   T* data = nullptr;
@@ -50,7 +50,7 @@ public:
       // The item may be one of our own elements: copy it before the old
       // array goes.
       T copy(item);
-      Resize(capacity + (geometric && capacity > step ? capacity : step));
+      Resize(capacity + (capacity > step ? capacity : step));
       data[size++] = copy;
       return true;
     }
@@ -179,7 +179,7 @@ public:
   }
 
   // Exchanges the elements and their slots with the other vector; each
-  // keeps its own way of growing.
+  // keeps its own step.
   void Swap(KVECTOR& other)
   {
     std::swap(size, other.size);
@@ -187,10 +187,6 @@ public:
     std::swap(capacity, other.capacity);
     std::swap(borrowed, other.borrowed);
   }
-
-  // From now on each growth at least doubles the array: for owners that add
-  // many elements one by one (the linear step stays for everyone else).
-  void GrowGeometrically() { geometric = true; }
 
   uint32_t GetSize() const { return size; }
   T& Get(uint32_t index) { return data[index]; }
@@ -251,7 +247,6 @@ private:
   void CopyFrom(const KVECTOR& other)
   {
     step = other.step;
-    geometric = other.geometric;
     if (other.size)
     {
       Resize(other.size);

@@ -68,20 +68,7 @@ private:
 };
 } // namespace
 
-// A take baked on every frame has thousands of keys, added one by one.
-CURVE::CURVE()
-{
-  segmentBlocks.GrowGeometrically();
-  keyTimes.GrowGeometrically();
-  keyValues.GrowGeometrically();
-  keyAttributeFlags.GrowGeometrically();
-  keyAttributeData.GrowGeometrically();
-  keyAttributeReferenceCounts.GrowGeometrically();
-  segmentFlags.GrowGeometrically();
-  segmentCurves.keys.GrowGeometrically();
-  segmentCurves.values.GrowGeometrically();
-  segmentAttributes.GrowGeometrically();
-}
+CURVE::CURVE() = default;
 
 CURVE::~CURVE()
 {

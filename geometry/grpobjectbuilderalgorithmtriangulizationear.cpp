@@ -664,9 +664,6 @@ GRPFACE* MakeFace(const FACEMAKING& making, int32_t p, int32_t r, int32_t s, con
 template <typename GONE>
 bool ClipInto(EARLIST& ears, KVECTOR<GRPFACE*>* faces, const FACEMAKING& making, GONE gone)
 {
-  // One face per ear: the list grows by doubling, not by its linear step.
-  if (faces)
-    faces->GrowGeometrically();
   bool whole = true;
   ClipAll(ears, [&](int32_t ear, int32_t previous, int32_t next) {
     if (!IsFlat(ears.At(ear), ears.At(previous), ears.At(next)))

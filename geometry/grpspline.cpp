@@ -5,10 +5,7 @@
 #include <new>       // std::nothrow
 #include <string>
 
-GRPSPLINE::GRPSPLINE() : boundingBox(-1.0f, -1.0f, 1.0f, 1.0f)
-{
-  points.GrowGeometrically();
-}
+GRPSPLINE::GRPSPLINE() : boundingBox(-1.0f, -1.0f, 1.0f, 1.0f) {}
 
 GRPSPLINE::~GRPSPLINE() = default;
 

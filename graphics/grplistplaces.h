@@ -31,7 +31,6 @@ public:
   bool Append(KVECTOR<T*>& list, T* item)
   {
     Check(list);
-    list.GrowGeometrically();
     if (!list.Add(item))
       return false;
     places.Insert(static_cast<GRPSUBJECT*>(item), list.size - 1);

@@ -2,7 +2,8 @@
 // schemes; drawing and animation; merging; observer.
 #include "graphics/grpobject.h"
 
-#include <cstring> // memcpy
+#include <algorithm> // sort, equal_range
+#include <cstring>   // memcpy
 #include <new>     // std::nothrow
 
 #include "foundation/kprefetch.h"
@@ -82,10 +83,7 @@ GRPOBJECT::~GRPOBJECT()
   GRPSUBJECT::Notify(GRPSUBJECT_EVENT_DELETED);
   DeleteAllObservers();
   ForgetAll();
-  DeleteList(elements);
-  DeleteList(cameras);
-  DeleteList(lights);
-  DeleteList(nodes);
+  DeleteMembers();
   poses.DeleteContents();
   shapes.DeleteContents();
   delete animationControl;
@@ -118,13 +116,9 @@ void GRPOBJECT::Forget(GRPSUBJECT* subject)
 
 void GRPOBJECT::ForgetAll()
 {
-  for (uint32_t i = 0; i < subjects.size; i++)
-  {
-    GRPSUBJECT* subject = subjects.data[i];
-    subjects.data[i] = nullptr;
-    if (subject)
-      subject->RemoveObserver(this);
-  }
+  // The list is emptied before the first subject drops this object, so that
+  // none of them looks along it.
+  LeaveEachSubject();
   subjects.Resize(0);
 }
 
@@ -139,19 +133,49 @@ void GRPOBJECT::DropFromLists(GRPSUBJECT* subject)
     rootNode = nullptr;
 }
 
-template <typename T>
-void GRPOBJECT::DeleteList(KVECTOR<T*>& list)
+void GRPOBJECT::DeleteMembers()
 {
-  // Each object once, whatever lists it is in.
+  // The entries of every list, sorted: a member found once is in no other
+  // list and leaves the end of its own without a search.
+  std::vector<const GRPSUBJECT*> entries;
+  entries.reserve((size_t)elements.size + textElements.size + cameras.size + lights.size + nodes.size);
+  AddEntries(entries, elements);
+  AddEntries(entries, textElements);
+  AddEntries(entries, cameras);
+  AddEntries(entries, lights);
+  AddEntries(entries, nodes);
+  std::sort(entries.begin(), entries.end());
+  DeleteList(elements, entries);
+  DeleteList(cameras, entries);
+  DeleteList(lights, entries);
+  DeleteList(nodes, entries);
+}
+
+template <typename T>
+void GRPOBJECT::AddEntries(std::vector<const GRPSUBJECT*>& entries, const KVECTOR<T*>& list)
+{
+  for (uint32_t i = 0; i < list.size; i++)
+    if (list.data[i])
+      entries.push_back(list.data[i]);
+}
+
+template <typename T>
+void GRPOBJECT::DeleteList(KVECTOR<T*>& list, const std::vector<const GRPSUBJECT*>& entries)
+{
+  // Each member once, whatever lists it is in, from the end of the list.
   while (list.size)
   {
     T* item = list.data[list.size - 1];
-    if (!item)
-    {
+    const GRPSUBJECT* subject = item;
+    auto listed = std::equal_range(entries.begin(), entries.end(), subject);
+    if (!item || listed.second - listed.first == 1)
       list.DeleteIndex(list.size - 1);
+    else
+      DropFromLists(item);
+    if (!item)
       continue;
-    }
-    DropFromLists(item);
+    if (rootNode && static_cast<GRPSUBJECT*>(rootNode) == subject)
+      rootNode = nullptr;
     delete item;
   }
 }

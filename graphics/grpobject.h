@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "foundation/grpbb.h"
 #include "foundation/grpobserver.h"
@@ -175,8 +176,12 @@ private:
   void Unwatch(T* item);
   void Forget(GRPSUBJECT* subject);
   void ForgetAll();
+  // Deletes every member once, the lists in turn, each from its end.
+  void DeleteMembers();
   template <typename T>
-  void DeleteList(KVECTOR<T*>& list);
+  static void AddEntries(std::vector<const GRPSUBJECT*>& entries, const KVECTOR<T*>& list);
+  template <typename T>
+  void DeleteList(KVECTOR<T*>& list, const std::vector<const GRPSUBJECT*>& entries);
   void DropFromLists(GRPSUBJECT* subject);
   GRPELEMENT* AttachElement(GRPELEMENT* element);
 

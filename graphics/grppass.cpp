@@ -240,7 +240,6 @@ void GRPPASS::TakeSnapshot()
 
 void GRPPASS::Watch(GRPSUBJECT* subject)
 {
-  subjects.GrowGeometrically();
   GRPOBSERVING::Watch(this, subject);
 }
 

@@ -285,10 +285,8 @@ void GRPSCENE::DeleteViewports()
   }
 }
 
-// The lists that grow with the scene's content double when full.
 void GRPSCENE::Watch(GRPSUBJECT* subject)
 {
-  subjects.GrowGeometrically();
   GRPOBSERVING::Watch(this, subject);
 }
 

@@ -237,7 +237,6 @@ void OBJSTATE::StartObject(const GRPSTRING& name)
   made->SetNode(target->CreateNode());
   element = made;
   faces = mesh->GetFaces();
-  faces->GrowGeometrically();
   blocks = mesh->GetFaceBlocks();
   elementNumber++;
   zeroPoint = nullptr;

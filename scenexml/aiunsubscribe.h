@@ -6,14 +6,11 @@
 
 namespace AI
 {
-// Leaves every subject the observer listens to, so none calls it once it is gone.
+// Leaves every subject the observer listens to, so none calls it once it is
+// gone. The list is emptied first: no subject's leaving looks along it.
 inline void UnsubscribeAll(GRPOBSERVER* observer)
 {
-  KVECTOR<GRPSUBJECT*>* subjects = observer->GetSubjects();
-  for (uint32_t i = 0; i < subjects->size; i++)
-    if (subjects->data[i])
-      subjects->data[i]->RemoveObserver(observer);
-  observer->ClearSubjects();
+  observer->LeaveEachSubject();
 }
 } // namespace AI
 

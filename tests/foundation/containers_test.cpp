@@ -1,3 +1,4 @@
+#include <algorithm> // find
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -50,6 +51,61 @@ TEST(KVector, GrowsLinearlyByStep)
   EXPECT_EQ(v.capacity, 20u);
   EXPECT_EQ(v.size, 11u);
   EXPECT_EQ(v.data[10], 10);
+}
+
+// Past the second step each growth doubles the array: ten thousand adds
+// take a dozen arrays, not a thousand.
+TEST(KVector, GrowsByDoublingPastTheSecondStep)
+{
+  KVECTOR<int> v;
+  const struct
+  {
+    uint32_t size;
+    uint32_t capacity;
+  } steps[] = {{1, 10}, {11, 20}, {21, 40}, {41, 80}, {161, 320}};
+  for (const auto& s : steps)
+  {
+    while (v.size < s.size)
+      v.Add((int)v.size);
+    EXPECT_EQ(v.capacity, s.capacity) << "size " << s.size;
+  }
+  int arrays = 0;
+  KVECTOR<int> many;
+  for (int i = 0; i < 10000; i++)
+  {
+    const int* before = many.data;
+    many.Add(i);
+    arrays += many.data != before;
+  }
+  EXPECT_LE(arrays, 12);
+  EXPECT_LT(many.capacity, 2 * many.size);
+  for (int i = 0; i < 10000; i++)
+    ASSERT_EQ(many[i], i);
+}
+
+// Adds and removals interleaved over many growths keep the elements in the
+// order a plain array would.
+TEST(KVector, KeepsOrderThroughManyAddsAndRemoves)
+{
+  KVECTOR<int> v;
+  std::vector<int> expected;
+  for (int i = 0; i < 3000; i++)
+  {
+    v.Add(i);
+    expected.push_back(i);
+    if (i % 3 == 2)
+    {
+      v.Delete(i - 1);
+      expected.erase(std::find(expected.begin(), expected.end(), i - 1));
+    }
+    if (i % 7 == 6)
+    {
+      v.DeleteIndex(v.size / 2);
+      expected.erase(expected.begin() + expected.size() / 2);
+    }
+  }
+  ASSERT_EQ(v.size, expected.size());
+  EXPECT_EQ(std::vector<int>(v.data, v.data + v.size), expected);
 }
 
 TEST(KVector, ReserveKeepsTheElementsAndOnlyGrows)

@@ -15,6 +15,7 @@
 #include "graphics/grpmesh.h"
 #include "graphics/grpnode.h"
 #include "graphics/grpobject.h"
+#include "graphics/grpprofiler.h"
 #include "graphics/grpshaderlibrary.h"
 #include "scenexml/ailogic.h"
 
@@ -155,6 +156,43 @@ TEST(GrpObject, EachMemberIsDeletedOnceWhateverListsItIsIn)
   object->SetLogic(new AI::LOGIC());
   EXPECT_EQ(object->GetElements()->size, 2u);
   delete object;
+}
+
+// A hub with many children: one deleted from the middle leaves the node list
+// and the hub's observers in order; the object then deletes every node once,
+// those listed twice among them (ASan reports a second deletion).
+TEST(GrpObject, AWideObjectLosesAMiddleNodeAndDeletesTheRestOnce)
+{
+  const int32_t live = GRPPROFILER::frame.nodes.load();
+  GRPOBJECT* object = new GRPOBJECT();
+  GRPNODE* hub = object->CreateNode();
+  std::vector<GRPNODE*> children;
+  for (int i = 0; i < 1000; i++)
+  {
+    children.push_back(object->CreateNode());
+    children.back()->SetParent(hub);
+  }
+  GRPCAMERA* camera = object->CreateCamera();
+  object->AddNode(camera);
+  object->AddElement(object->CreateElement());
+
+  GRPNODE* middle = children[500];
+  children.erase(children.begin() + 500);
+  delete middle;
+  std::vector<GRPNODE*> expected{hub};
+  expected.insert(expected.end(), children.begin(), children.end());
+  KVECTOR<GRPNODE*>* nodes = object->GetNodes();
+  ASSERT_GE(nodes->size, 1000u);
+  EXPECT_EQ(std::vector<GRPNODE*>(nodes->data, nodes->data + 1000), expected);
+  std::vector<GRPOBSERVER*> watching;
+  KVECTOR<GRPOBSERVER*>* observers = hub->GetObservers();
+  for (uint32_t i = 0; i < observers->size; i++)
+    if (observers->data[i] != object)
+      watching.push_back(observers->data[i]);
+  EXPECT_EQ(watching, std::vector<GRPOBSERVER*>(children.begin(), children.end()));
+
+  delete object;
+  EXPECT_EQ(GRPPROFILER::frame.nodes.load(), live);
 }
 
 TEST(GrpObject, CurrentCameraAndIDs)
