@@ -44,12 +44,6 @@ public:
     if (seconds < 0.0)
       seconds = Now() - start;
   }
-  // Times from now on instead (work before it was set-up).
-  void Restart()
-  {
-    start = Now();
-    seconds = -1.0;
-  }
   double Seconds()
   {
     Stop();

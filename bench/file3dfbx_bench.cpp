@@ -156,18 +156,11 @@ static void File3dFbxPlainRead(benchmark::State& state)
 }
 BENCHMARK(File3dFbxPlainRead)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-// The hierarchy files (bench/fbxbenchhierarchy.h): a load or a free of a
-// file with ten times the models in turn with the same of the smaller file;
-// "ratio" is the larger file's time over the smaller's.
+// The hierarchy files (bench/fbxbenchhierarchy.h): a load of a file with
+// ten times the models in turn with that of the smaller file; "ratio" is
+// the larger file's time over the smaller's (the frees: fbxfree_bench).
 namespace
 {
-// What a side of a hierarchy pair times.
-enum STEP
-{
-  LOADING, // the load of the file's text
-  FREEING  // the free of the loaded object
-};
-
 // The file written once, beside the mesh file.
 std::string HierarchyFile(FBXBENCHHIERARCHY::SHAPE shape, int count)
 {
@@ -176,9 +169,8 @@ std::string HierarchyFile(FBXBENCHHIERARCHY::SHAPE shape, int count)
   return FBXBENCHHIERARCHY::Write(std::filesystem::temp_directory_path() / "mopra_file3dfbx_bench", shape, count);
 }
 
-// One load of the file, the step timed; false when the models were not all
-// read.
-bool HierarchyOnce(BENCHPAIR::LAP& lap, const std::string& path, int count, STEP step)
+// One load of the file, timed; false when the models were not all read.
+bool HierarchyOnce(BENCHPAIR::LAP& lap, const std::string& path, int count)
 {
   std::ifstream file(path, std::ios::binary);
   std::string text(std::filesystem::file_size(path), '\0');
@@ -187,41 +179,31 @@ bool HierarchyOnce(BENCHPAIR::LAP& lap, const std::string& path, int count, STEP
   GRPFILE3DFBX* reader = new GRPFILE3DFBX();
   reader->SetObject(object);
   GRPOBJECT* result = reader->LoadText(text, u"hierarchy.fbx");
-  if (step == LOADING)
-    lap.Stop();
+  lap.Stop();
   const bool read = result && result->GetNodes()->size == (uint32_t)count + 2;
   delete reader;
-  if (step == FREEING)
-    lap.Restart();
   delete object;
   GRPMATERIALLIBRARY::DelInstance();
-  lap.Stop();
   return read;
 }
 
-void HierarchyPair(benchmark::State& state, FBXBENCHHIERARCHY::SHAPE shape, int count, STEP step)
+void HierarchyPair(benchmark::State& state, FBXBENCHHIERARCHY::SHAPE shape, int count)
 {
   const std::string larger = HierarchyFile(shape, 10 * count), smaller = HierarchyFile(shape, count);
-  auto side = [step](const std::string& path, int models)
-  { return [step, path, models](BENCHPAIR::LAP& lap) { return HierarchyOnce(lap, path, models, step); }; };
+  auto side = [](const std::string& path, int models)
+  { return [path, models](BENCHPAIR::LAP& lap) { return HierarchyOnce(lap, path, models); }; };
   BENCHPAIR::Run(state, side(larger, 10 * count), side(smaller, count));
 }
 } // namespace
 
 static void File3dFbxChainLoadTenTimesAsMany(benchmark::State& state)
 {
-  HierarchyPair(state, FBXBENCHHIERARCHY::CHAIN, 1000, LOADING);
+  HierarchyPair(state, FBXBENCHHIERARCHY::CHAIN, 1000);
 }
 BENCHMARK(File3dFbxChainLoadTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
 
 static void File3dFbxWideLoadTenTimesAsMany(benchmark::State& state)
 {
-  HierarchyPair(state, FBXBENCHHIERARCHY::WIDE, 10000, LOADING);
+  HierarchyPair(state, FBXBENCHHIERARCHY::WIDE, 10000);
 }
 BENCHMARK(File3dFbxWideLoadTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
-
-static void File3dFbxWideFreeTenTimesAsMany(benchmark::State& state)
-{
-  HierarchyPair(state, FBXBENCHHIERARCHY::WIDE, 10000, FREEING);
-}
-BENCHMARK(File3dFbxWideFreeTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);

@@ -151,18 +151,11 @@ static void ModelFbxPlainRead(benchmark::State& state)
 }
 BENCHMARK(ModelFbxPlainRead)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-// The hierarchy files (bench/fbxbenchhierarchy.h): a load or a free of a
-// file with ten times the models in turn with the same of the smaller file;
-// "ratio" is the larger file's time over the smaller's.
+// The hierarchy files (bench/fbxbenchhierarchy.h): a load of a file with
+// ten times the models in turn with that of the smaller file; "ratio" is
+// the larger file's time over the smaller's (the frees: fbxfree_bench).
 namespace
 {
-// What a side of a hierarchy pair times.
-enum STEP
-{
-  LOADING, // the model's load
-  FREEING  // the free of the model and its object
-};
-
 // The file's name in the mesh file's folder, written once.
 std::u16string HierarchyFile(FBXBENCHHIERARCHY::SHAPE shape, int count)
 {
@@ -172,49 +165,38 @@ std::u16string HierarchyFile(FBXBENCHHIERARCHY::SHAPE shape, int count)
   return std::u16string(name.begin(), name.end());
 }
 
-// One load of the file, the step timed; false when the models were not all
-// read.
-bool HierarchyOnce(BENCHPAIR::LAP& lap, const std::u16string& name, int count, STEP step)
+// One load of the file, timed; false when the models were not all read.
+bool HierarchyOnce(BENCHPAIR::LAP& lap, const std::u16string& name, int count)
 {
   GRPOBJECT* object = new GRPOBJECT();
   GRPMODEL* model = new GRPMODEL();
   model->SetObject(object);
   GRPOBJECT* result = model->Load(name.c_str(), 0);
-  if (step == LOADING)
-    lap.Stop();
+  lap.Stop();
   const bool read = result && result->GetNodes()->size == (uint32_t)count + 2;
   delete model;
-  if (step == FREEING)
-    lap.Restart();
   delete object;
   GRPMATERIALLIBRARY::DelInstance();
-  lap.Stop();
   return read;
 }
 
-void HierarchyPair(benchmark::State& state, FBXBENCHHIERARCHY::SHAPE shape, int count, STEP step)
+void HierarchyPair(benchmark::State& state, FBXBENCHHIERARCHY::SHAPE shape, int count)
 {
   const std::u16string larger = HierarchyFile(shape, 10 * count), smaller = HierarchyFile(shape, count);
-  auto side = [step](const std::u16string& name, int models)
-  { return [step, name, models](BENCHPAIR::LAP& lap) { return HierarchyOnce(lap, name, models, step); }; };
+  auto side = [](const std::u16string& name, int models)
+  { return [name, models](BENCHPAIR::LAP& lap) { return HierarchyOnce(lap, name, models); }; };
   BENCHPAIR::Run(state, side(larger, 10 * count), side(smaller, count));
 }
 } // namespace
 
 static void ModelFbxChainLoadTenTimesAsMany(benchmark::State& state)
 {
-  HierarchyPair(state, FBXBENCHHIERARCHY::CHAIN, 1000, LOADING);
+  HierarchyPair(state, FBXBENCHHIERARCHY::CHAIN, 1000);
 }
 BENCHMARK(ModelFbxChainLoadTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
 
 static void ModelFbxWideLoadTenTimesAsMany(benchmark::State& state)
 {
-  HierarchyPair(state, FBXBENCHHIERARCHY::WIDE, 10000, LOADING);
+  HierarchyPair(state, FBXBENCHHIERARCHY::WIDE, 10000);
 }
 BENCHMARK(ModelFbxWideLoadTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
-
-static void ModelFbxWideFreeTenTimesAsMany(benchmark::State& state)
-{
-  HierarchyPair(state, FBXBENCHHIERARCHY::WIDE, 10000, FREEING);
-}
-BENCHMARK(ModelFbxWideFreeTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
