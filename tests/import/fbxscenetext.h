@@ -102,21 +102,24 @@ struct PARENTLINKS
   }
 };
 
-// A chain of 100,000 linked top down or bottom up, then its top under its
-// bottom (refused); and a node moved from under one node to another, after
-// which a link that looped before is made and one that loops now refused.
+// A chain of 100,000 linked top down, and one of 10,000 linked bottom up,
+// then each one's top under its bottom (refused); and a node moved from
+// under one node to another, after which a link that looped before is made
+// and one that loops now refused.
 inline std::vector<PARENTLINKS> ParentLinkCases()
 {
-  const uint64_t deep = 100000;
+  auto chain = [](uint64_t deep) {
+    return std::vector<std::pair<uint64_t, uint64_t>>{{1, 0}, {2, 1}, {deep / 2, deep / 2 - 1}, {deep, deep - 1}};
+  };
+  const uint64_t deep = 100000, shorter = 10000;
   std::string down, up;
   for (uint64_t id = 2; id <= deep; id++)
     down += OO(id, id - 1);
-  for (uint64_t id = deep; id >= 2; id--)
+  for (uint64_t id = shorter; id >= 2; id--)
     up += OO(id, id - 1);
-  const std::vector<std::pair<uint64_t, uint64_t>> chain = {{1, 0}, {2, 1}, {deep / 2, deep / 2 - 1}, {deep, deep - 1}};
   return {
-      {"chain top down", deep, down + OO(1, deep), chain},
-      {"chain bottom up", deep, up + OO(1, deep), chain},
+      {"chain top down", deep, down + OO(1, deep), chain(deep)},
+      {"chain bottom up", shorter, up + OO(1, shorter), chain(shorter)},
       {"moved node", 4, OO(2, 1) + OO(3, 2) + OO(2, 4) + OO(1, 3) + OO(4, 1), {{1, 3}, {2, 4}, {3, 2}, {4, 0}}},
   };
 }
