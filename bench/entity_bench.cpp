@@ -2,23 +2,32 @@
 // update and the entity draw path) against the same 1,000 draws issued as
 // raw GL calls: the same program and vertex array, the model matrices
 // computed on the CPU per draw. Both wait for the frame (glFinish), so the
-// figures include the rasteriser's time.
+// figures include the rasteriser's time. Below them, pairs of loads and
+// frames of entity models with ten times the nodes, no GL.
 #include <cstdio>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
+#include "bench/benchpair.h"
 #include "bench/benchwindow.h"
 #include "bench/benchworld.h"
+#include "bench/fbxbenchhierarchy.h"
 
 #include "entity/mopraentity.h"
 #include "entity/mopramesh.h"
+#include "entity/mopramodel.h"
 #include "entity/mopranode.h"
+#include "entity/mopraobject.h"
+#include "entity/mopratexturecache.h"
 #include "foundation/grpmatrix.h"
 #include "graphics/grpgl.h"
 #include "graphics/mopraprogram.h"
 #include "graphics/mopraprogramlibrary.h"
+#include "tests/entity/modelfiles.h"
 
 namespace
 {
@@ -145,3 +154,71 @@ void RawGL(benchmark::State& state)
 
 BENCHMARK(RawGL)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(ThroughTheEntities)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The hierarchy files (bench/fbxbenchhierarchy.h) read as entity models: a
+// load, or ten frames of the loaded object, of a file with ten times the
+// models in turn with the same of the smaller file; "ratio" is the larger
+// file's time over the smaller's.
+namespace
+{
+// What a side of a hierarchy pair times.
+enum STEP
+{
+  LOADING, // MODEL::LoadModel
+  FRAMES   // ten OBJECT::Update of the loaded model
+};
+const int FRAMECOUNT = 10;
+
+// The file's name under the graphics root, written once.
+std::string HierarchyFile(FBXBENCHHIERARCHY::SHAPE shape, int count)
+{
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "mopra_entity_bench";
+  MOPRA::TEXTURECACHE::GetInstance();
+  MOPRA::TEXTURECACHE::SetGraphicsRoot(folder.string());
+  FBXBENCHHIERARCHY::Write(folder, shape, count);
+  return FBXBENCHHIERARCHY::Name(shape, count);
+}
+
+// One load of the file, the step timed; false when the models were not all
+// read.
+bool HierarchyOnce(BENCHPAIR::LAP& lap, const std::string& name, int count, STEP step)
+{
+  MOPRA::OBJECT* object = MOPRA::MODEL::LoadModel(name, 0);
+  if (step == FRAMES)
+  {
+    lap.Restart();
+    for (int frame = 0; object && frame < FRAMECOUNT; frame++)
+      object->Update();
+  }
+  lap.Stop();
+  const bool read = object && object->GetNodes()->size == (uint32_t)count + 2;
+  MODELFILES::DeleteLoaded();
+  return read;
+}
+
+void HierarchyPair(benchmark::State& state, FBXBENCHHIERARCHY::SHAPE shape, int count, STEP step)
+{
+  const std::string larger = HierarchyFile(shape, 10 * count), smaller = HierarchyFile(shape, count);
+  auto side = [step](const std::string& name, int models)
+  { return [step, name, models](BENCHPAIR::LAP& lap) { return HierarchyOnce(lap, name, models, step); }; };
+  BENCHPAIR::Run(state, side(larger, 10 * count), side(smaller, count));
+}
+} // namespace
+
+static void EntityChainLoadTenTimesAsMany(benchmark::State& state)
+{
+  HierarchyPair(state, FBXBENCHHIERARCHY::CHAIN, 1000, LOADING);
+}
+BENCHMARK(EntityChainLoadTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
+
+static void EntityWideLoadTenTimesAsMany(benchmark::State& state)
+{
+  HierarchyPair(state, FBXBENCHHIERARCHY::WIDE, 10000, LOADING);
+}
+BENCHMARK(EntityWideLoadTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
+
+static void EntityChainFramesTenTimesAsMany(benchmark::State& state)
+{
+  HierarchyPair(state, FBXBENCHHIERARCHY::CHAIN, 1000, FRAMES);
+}
+BENCHMARK(EntityChainFramesTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);

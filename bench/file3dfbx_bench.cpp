@@ -13,8 +13,10 @@
 #include "bench/benchpair.h"
 #include "bench/benchrecords.h"
 #include "bench/fbxbenchheader.h"
+#include "bench/fbxbenchhierarchy.h"
 #include "bench/fbxbenchmesh.h"
 #include "foundation/klogsink.h"
+#include "geometry/grpanimationcontrol.h"
 #include "graphics/grpelement.h"
 #include "graphics/grpmateriallibrary.h"
 #include "graphics/grpmesh.h"
@@ -23,6 +25,7 @@
 #include "import/fbxdata.h"
 #include "import/fbxnode.h"
 #include "import/grpfile3dfbx.h"
+#include "platform/grpfactory.h"
 #include "platform/moprafactory.h"
 
 namespace
@@ -152,3 +155,55 @@ static void File3dFbxPlainRead(benchmark::State& state)
   state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)std::filesystem::file_size(File()));
 }
 BENCHMARK(File3dFbxPlainRead)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The hierarchy files (bench/fbxbenchhierarchy.h): a load of a file with
+// ten times the models in turn with that of the smaller file; "ratio" is
+// the larger file's time over the smaller's (the frees: fbxfree_bench).
+namespace
+{
+// The file written once, beside the mesh file.
+std::string HierarchyFile(FBXBENCHHIERARCHY::SHAPE shape, int count)
+{
+  MOPRA::FACTORY::SetGraphicsMaker(GRPWINDOWSFACTORY::Make);
+  GRPFACTORY::SetAnimationMaker(GRPANIMATION::CONTROL::Make);
+  return FBXBENCHHIERARCHY::Write(std::filesystem::temp_directory_path() / "mopra_file3dfbx_bench", shape, count);
+}
+
+// One load of the file, timed; false when the models were not all read.
+bool HierarchyOnce(BENCHPAIR::LAP& lap, const std::string& path, int count)
+{
+  std::ifstream file(path, std::ios::binary);
+  std::string text(std::filesystem::file_size(path), '\0');
+  file.read(&text[0], (std::streamsize)text.size());
+  GRPOBJECT* object = new GRPOBJECT();
+  GRPFILE3DFBX* reader = new GRPFILE3DFBX();
+  reader->SetObject(object);
+  GRPOBJECT* result = reader->LoadText(text, u"hierarchy.fbx");
+  lap.Stop();
+  const bool read = result && result->GetNodes()->size == (uint32_t)count + 2;
+  delete reader;
+  delete object;
+  GRPMATERIALLIBRARY::DelInstance();
+  return read;
+}
+
+void HierarchyPair(benchmark::State& state, FBXBENCHHIERARCHY::SHAPE shape, int count)
+{
+  const std::string larger = HierarchyFile(shape, 10 * count), smaller = HierarchyFile(shape, count);
+  auto side = [](const std::string& path, int models)
+  { return [path, models](BENCHPAIR::LAP& lap) { return HierarchyOnce(lap, path, models); }; };
+  BENCHPAIR::Run(state, side(larger, 10 * count), side(smaller, count));
+}
+} // namespace
+
+static void File3dFbxChainLoadTenTimesAsMany(benchmark::State& state)
+{
+  HierarchyPair(state, FBXBENCHHIERARCHY::CHAIN, 1000);
+}
+BENCHMARK(File3dFbxChainLoadTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
+
+static void File3dFbxWideLoadTenTimesAsMany(benchmark::State& state)
+{
+  HierarchyPair(state, FBXBENCHHIERARCHY::WIDE, 10000);
+}
+BENCHMARK(File3dFbxWideLoadTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);

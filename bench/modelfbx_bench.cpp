@@ -11,7 +11,9 @@
 
 #include "bench/benchpair.h"
 #include "bench/benchrecords.h"
+#include "bench/fbxbenchhierarchy.h"
 #include "bench/fbxbenchmesh.h"
+#include "geometry/grpanimationcontrol.h"
 #include "graphics/grpelement.h"
 #include "graphics/grpmateriallibrary.h"
 #include "graphics/grpmesh.h"
@@ -19,6 +21,7 @@
 #include "graphics/windows/grpwindowsfactory.h"
 #include "import/grpmodel.h"
 #include "import/grpmodelfbx.h"
+#include "platform/grpfactory.h"
 #include "platform/moprafactory.h"
 #include "platform/pathmanager.h"
 
@@ -147,3 +150,53 @@ static void ModelFbxPlainRead(benchmark::State& state)
   state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)std::filesystem::file_size(File()));
 }
 BENCHMARK(ModelFbxPlainRead)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The hierarchy files (bench/fbxbenchhierarchy.h): a load of a file with
+// ten times the models in turn with that of the smaller file; "ratio" is
+// the larger file's time over the smaller's (the frees: fbxfree_bench).
+namespace
+{
+// The file's name in the mesh file's folder, written once.
+std::u16string HierarchyFile(FBXBENCHHIERARCHY::SHAPE shape, int count)
+{
+  FBXBENCHHIERARCHY::Write(std::filesystem::path(File()).parent_path(), shape, count);
+  GRPFACTORY::SetAnimationMaker(GRPANIMATION::CONTROL::Make);
+  const std::string name = FBXBENCHHIERARCHY::Name(shape, count);
+  return std::u16string(name.begin(), name.end());
+}
+
+// One load of the file, timed; false when the models were not all read.
+bool HierarchyOnce(BENCHPAIR::LAP& lap, const std::u16string& name, int count)
+{
+  GRPOBJECT* object = new GRPOBJECT();
+  GRPMODEL* model = new GRPMODEL();
+  model->SetObject(object);
+  GRPOBJECT* result = model->Load(name.c_str(), 0);
+  lap.Stop();
+  const bool read = result && result->GetNodes()->size == (uint32_t)count + 2;
+  delete model;
+  delete object;
+  GRPMATERIALLIBRARY::DelInstance();
+  return read;
+}
+
+void HierarchyPair(benchmark::State& state, FBXBENCHHIERARCHY::SHAPE shape, int count)
+{
+  const std::u16string larger = HierarchyFile(shape, 10 * count), smaller = HierarchyFile(shape, count);
+  auto side = [](const std::u16string& name, int models)
+  { return [name, models](BENCHPAIR::LAP& lap) { return HierarchyOnce(lap, name, models); }; };
+  BENCHPAIR::Run(state, side(larger, 10 * count), side(smaller, count));
+}
+} // namespace
+
+static void ModelFbxChainLoadTenTimesAsMany(benchmark::State& state)
+{
+  HierarchyPair(state, FBXBENCHHIERARCHY::CHAIN, 1000);
+}
+BENCHMARK(ModelFbxChainLoadTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
+
+static void ModelFbxWideLoadTenTimesAsMany(benchmark::State& state)
+{
+  HierarchyPair(state, FBXBENCHHIERARCHY::WIDE, 10000);
+}
+BENCHMARK(ModelFbxWideLoadTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);

@@ -25,14 +25,28 @@ struct NODERECORD
   int32_t rotationOrder = 0;            // KFBXROTATIONORDER
   uint32_t inheritType = 0;             // KFBXINHERIT; RrSs when not given
   NODERECORD* parent = nullptr;
+  // Records whose parent this one is.
+  int32_t children = 0;
 
   // True when the record is this one or one of its ancestors.
   bool IsSelfOrAncestor(const NODERECORD* record) const
   {
+    // A record without children is no other record's ancestor.
+    if (!record->children)
+      return record == this;
     for (const NODERECORD* at = this; at; at = at->parent)
       if (at == record)
         return true;
     return false;
+  }
+  // Hangs this record on the parent (null for none).
+  void SetParent(NODERECORD* record)
+  {
+    if (parent)
+      parent->children--;
+    parent = record;
+    if (parent)
+      parent->children++;
   }
 };
 } // namespace FBX

@@ -522,7 +522,7 @@ bool MODEL::ConnectModelToModel(FBX::BLOCK* child, FBX::BLOCK* parent)
                   fileName.c_str(), childRecord->name.c_str());
     return false;
   }
-  childRecord->parent = parentRecord;
+  childRecord->SetParent(parentRecord);
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "entity/mopranode.h"
 
+#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -206,14 +207,11 @@ bool NODE::SetParent(NODE* newParent)
 {
   if (newParent == parent)
     return true;
-  for (NODE* up = newParent; up; up = up->parent)
+  if (newParent && IsSelfOrAbove(newParent))
   {
-    if (up == this)
-    {
-      KLOGSINK::Log("MOPRA::NODE::SetParent", 4, "\"%s\" under \"%s\" would make a parent cycle", name.c_str(),
-                    newParent->name.c_str());
-      return false;
-    }
+    KLOGSINK::Log("MOPRA::NODE::SetParent", 4, "\"%s\" under \"%s\" would make a parent cycle", name.c_str(),
+                  newParent->name.c_str());
+    return false;
   }
   if (parent)
     parent->referenceCount--;
@@ -221,6 +219,17 @@ bool NODE::SetParent(NODE* newParent)
   if (parent)
     parent->referenceCount++;
   return true;
+}
+
+bool NODE::IsSelfOrAbove(const NODE* node) const
+{
+  // A node without children is no other node's ancestor.
+  if (!referenceCount)
+    return node == this;
+  for (; node; node = node->parent)
+    if (node == this)
+      return true;
+  return false;
 }
 
 //--- updates and queries
@@ -252,17 +261,34 @@ void NODE::UpdateLocalMatrix()
 
 void NODE::UpdateWorldMatrix()
 {
+  UpdateWorldMatrix(BeginWorldPass());
+}
+
+uint32_t NODE::BeginWorldPass()
+{
+  static std::atomic<uint32_t> passes{0};
+  uint32_t pass = passes.fetch_add(1, std::memory_order_relaxed) + 1;
+  // 0 is the round of a node never made.
+  return pass ? pass : passes.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+void NODE::UpdateWorldMatrix(uint32_t pass)
+{
   if (!parent)
   {
     worldMatrix.CopyFrom(localMatrix);
     return;
   }
-  // Top of the chain first; SetParent keeps the chain free of cycles. The
+  // The nodes with a parent up to the first one made in this round, then
+  // made from the top down; SetParent keeps the chain free of cycles. The
   // list is kept between calls: skeletons update every node every frame.
   thread_local std::vector<NODE*> chain;
   chain.clear();
-  for (NODE* node = this; node->parent; node = node->parent)
+  for (NODE* node = this; node->parent && node->worldPass != pass; node = node->parent)
+  {
+    node->worldPass = pass;
     chain.push_back(node);
+  }
   for (size_t i = chain.size(); i-- > 0;)
   {
     NODE* node = chain[i];

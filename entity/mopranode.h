@@ -18,7 +18,8 @@ namespace MOPRA
 // setters only mark what changed, UpdateLocalMatrix rebuilds the partial
 // products whose inputs changed. The world matrix is walked up the parent
 // chain on every UpdateWorldMatrix, each node taking its parent's by its
-// inherit type (the plain product unless an FBX model says otherwise).
+// inherit type (the plain product unless an FBX model says otherwise); a
+// round over many nodes makes each once.
 //
 // Nodes made by Create belong to the process-wide node registry, which
 // frees them only in DeleteAll.
@@ -91,7 +92,14 @@ public:
 
   //--- updates and queries
   void UpdateLocalMatrix();
+  // Rebuilds the world matrices from the top of the chain down to this node.
   void UpdateWorldMatrix();
+  // A number for one round of world matrices over many nodes (a frame).
+  static uint32_t BeginWorldPass();
+  // As UpdateWorldMatrix, but a node whose world matrix was made in this
+  // round already is not made again (nor are its parents): over the round
+  // each node's is made once, after its parent's.
+  void UpdateWorldMatrix(uint32_t pass);
   GRPVECTOR GetWorldPosition();
   // Pitch and heading (degrees) of the world matrix's z axis; no update.
   GRPVECTOR GetForwardAngles();
@@ -104,18 +112,31 @@ public:
   void ApplyAnimation(ANIMATION::CHANNEL* channel) override;
 
 private:
+  // True when the node is this one or hangs below it.
+  bool IsSelfOrAbove(const NODE* node) const;
+
   static KVECTOR<NODE*> registry;
+
+  // What a frame reads of each node, together.
+  NODE* parent = nullptr;
+  // The round of world matrices this node's was last made in.
+  uint32_t worldPass = 0;
+  uint32_t inheritType = KFBXINHERIT::RSRS;
+  bool scaleChanged = true;
+  bool positionChanged = true;
+  bool rotationChanged = true;
+  bool prePost = false;
+  GRPVECTOR scale;
+  GRPMATRIX localMatrix;
+  GRPMATRIX worldMatrix;
 
   int32_t referenceCount = 0;
   float visibility = 1.0f;
   std::string name;
-  GRPMATRIX worldMatrix;
   int32_t kind = 0;
-  NODE* parent = nullptr;
+  int32_t rotationOrder = 0;
   GRPVECTOR position;
   GRPVECTOR rotation;
-  GRPVECTOR scale;
-  GRPMATRIX localMatrix;
   GRPMATRIX rotationX;
   GRPMATRIX rotationY;
   GRPMATRIX rotationZ;
@@ -127,12 +148,6 @@ private:
   GRPMATRIX geometricMatrix;
   GRPMATRIX preRotation;
   GRPMATRIX postRotationInverse;
-  bool prePost = false;
-  int32_t rotationOrder = 0;
-  uint32_t inheritType = KFBXINHERIT::RSRS;
-  bool scaleChanged = true;
-  bool positionChanged = true;
-  bool rotationChanged = true;
 };
 } // namespace MOPRA
 

@@ -238,9 +238,11 @@ void OBJECT::Update()
   for (uint32_t i = 0; i < cameras.size; i++)
     if (cameras.data[i])
       cameras.data[i]->Update();
+  // Each node's world matrix once, after its parent's.
+  const uint32_t worldPass = NODE::BeginWorldPass();
   for (uint32_t i = 0; i < nodes.size; i++)
     if (nodes.data[i])
-      nodes.data[i]->UpdateWorldMatrix();
+      nodes.data[i]->UpdateWorldMatrix(worldPass);
   for (uint32_t i = 0; i < parts.size; i++)
     if (parts.data[i])
       parts.data[i]->Update();

@@ -14,6 +14,7 @@
 #include "geometry/grpsubdeformer.h"
 #include "import/fbxdata.h"
 #include "import/fbxfields.h"
+#include "import/fbxancestry.h"
 #include "import/fbxheld.h"
 #include "import/fbxlacking.h"
 #include "foundation/kfbxnotapplied.h"
@@ -289,6 +290,8 @@ private:
 
   // What the target held before this load.
   FBXHELD held;
+  // The parent links made while linking.
+  FBXANCESTRY ancestry;
   // Pivots and offsets met, which are not applied.
   KFBXPIVOTS pivots;
   // The part a refused memory request left out: the load fails.

@@ -78,14 +78,6 @@ bool IsModelKind(int32_t kind)
          kind == FBXKIND_LIGHTMODEL || kind == FBXKIND_ROOT || kind == FBXKIND_BONE;
 }
 
-bool IsAncestor(GRPNODE* candidate, GRPNODE* node)
-{
-  // Bounded: a chain that loops is no ancestry.
-  for (size_t steps = 0; node && steps < 1000000; steps++, node = node->GetAttachedTo())
-    if (node == candidate)
-      return true;
-  return false;
-}
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -327,8 +319,7 @@ void GRPFILE3DFBX::ReadExtrapolation(FBXNode* node, const char* key, GRPANIMATIO
 void GRPFILE3DFBX::Parent(GRPNODE* child, GRPNODE* parent)
 {
   // A link that would make a node its own ancestor is skipped.
-  if (child && parent && !IsAncestor(child, parent))
-    child->SetParent(parent);
+  ancestry.Link(child, parent);
 }
 
 GRPNODE* GRPFILE3DFBX::ModelNode(uint64_t id)
@@ -352,12 +343,14 @@ bool GRPFILE3DFBX::ModelHasElement(uint64_t model, uint64_t geometry) const
 
 void GRPFILE3DFBX::LinkObjects()
 {
+  ancestry.Clear();
   for (const LINK& link : objectLinks)
   {
     StepProgress();
     LinkObject(link);
   }
   HangModelsWithoutParent();
+  ancestry.Clear();
 }
 
 void GRPFILE3DFBX::HangModelsWithoutParent()

@@ -38,18 +38,28 @@ inline bool EndsField(char c)
 // or end when the text ends first. Braces inside quotes do not count; a
 // line feed ends an unclosed quote. Runs without braces or quotes (the
 // numbers of arrays) are skipped with memchr.
+// The first c at or after from, or end; found is kept while it lies ahead.
+void FindNext(const char* from, const char* end, char c, const char*& found)
+{
+  if (found && found >= from)
+    return;
+  found = (const char*)memchr(from, c, (size_t)(end - from));
+  if (!found)
+    found = end;
+}
+
 const char* FindClosingBrace(const char* at, const char* end)
 {
+  // Each kind of mark is searched for again only once passed, so that a
+  // long block is scanned about once.
   int64_t depth = 1;
+  const char *close = nullptr, *open = nullptr, *quote = nullptr;
   while (at < end)
   {
-    const char* stop = (const char*)memchr(at, '}', (size_t)(end - at));
-    if (!stop)
-      stop = end;
-    if (const char* open = (const char*)memchr(at, '{', (size_t)(stop - at)))
-      stop = open;
-    if (const char* quote = (const char*)memchr(at, '"', (size_t)(stop - at)))
-      stop = quote;
+    FindNext(at, end, '}', close);
+    FindNext(at, end, '{', open);
+    FindNext(at, end, '"', quote);
+    const char* stop = std::min(close, std::min(open, quote));
     if (stop == end)
       return end;
     at = stop + 1;

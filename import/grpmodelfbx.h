@@ -16,6 +16,7 @@
 #include "geometry/grpskin.h"
 #include "geometry/grpskinpose.h"
 #include "geometry/grpsubdeformer.h"
+#include "import/fbxancestry.h"
 #include "import/fbxheld.h"
 #include "import/fbxlacking.h"
 #include "import/grpfile3dtext.h"
@@ -376,11 +377,12 @@ protected:
   // Hangs every model no parent line names (a link to the root or to
   // another model) under the file's root, in file order.
   void HangModelsWithoutParent(const std::unordered_set<int64_t>& parented);
+  // The connections' links, as ReadConnections.
+  bool LinkSection(FBXNODE* section);
   void IndexObjects();
   void LinkModelProperties(GRPNODE* node, FBXNODE* block);
   void LinkGeometry(int64_t child, int64_t parent);
   void LinkLine(int64_t child, int64_t parent);
-  void SetParentSafely(GRPNODE* child, GRPNODE* parent);
   // Sets the progress and tells the observers (event 17).
   void Progress(float percent);
   void AddShapeOffsets(float* points, size_t count, const FBXGEOMETRY* geometry);
@@ -420,6 +422,8 @@ protected:
   std::vector<GRPELEMENT*> elementList;
   // What the target held before this load.
   FBXHELD held;
+  // The parent links made while reading the connections.
+  FBXANCESTRY ancestry;
 };
 
 #endif

@@ -131,6 +131,14 @@ bool GRPMODELFBX::ReadConnections()
   FBXNODE* section = ParseNode(GetSection("Connections:"));
   if (!section)
     return true;
+  ancestry.Clear();
+  const bool linked = LinkSection(section);
+  ancestry.Clear();
+  return linked;
+}
+
+bool GRPMODELFBX::LinkSection(FBXNODE* section)
+{
   // Object to object first, then object to property, each in file order.
   // A cancelled load links no further; what is linked is finished.
   std::unordered_set<int64_t> parented;
@@ -175,17 +183,6 @@ void GRPMODELFBX::HangModelsWithoutParent(const std::unordered_set<int64_t>& par
   }
 }
 
-void GRPMODELFBX::SetParentSafely(GRPNODE* child, GRPNODE* parent)
-{
-  if (!child || !parent)
-    return;
-  // A node never becomes its own ancestor.
-  for (GRPNODE* up = parent; up; up = up->GetAttachedTo())
-    if (up == child)
-      return;
-  child->SetParent(parent);
-}
-
 bool GRPMODELFBX::LinkObjects(int64_t child, int32_t childKind, int64_t parent, int32_t parentKind)
 {
   FBXNODE* childNode = GetObjectNode(child);
@@ -201,7 +198,8 @@ bool GRPMODELFBX::LinkObjects(int64_t child, int32_t childKind, int64_t parent, 
                  (childKind == FBX::CONNECTION_MODEL && parentKind == FBX::CONNECTION_CAMERAMODEL);
     if (!hangs)
       return LinkOtherObjects(child, childKind, parent, parentKind);
-    SetParentSafely(GetModel(childNode, childKind), GetModel(parentNode, parentKind));
+    // A node never becomes its own ancestor.
+    ancestry.Link(GetModel(childNode, childKind), GetModel(parentNode, parentKind));
     return true;
   }
   case FBX::CONNECTION_LIGHTATTRIBUTE:

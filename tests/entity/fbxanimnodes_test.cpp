@@ -5,7 +5,10 @@
 // FBX scene: under the reader's "root" node.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "entity/mopraentity.h"
 #include "entity/mopramesh.h"
@@ -16,6 +19,7 @@
 #include "tests/entity/modelfiles.h"
 #include "tests/import/fbxanimrule.h"
 #include "tests/import/fbxposes.h"
+#include "tests/import/fbxscenetext.h"
 #include "tests/support/logcapture.h"
 #include "tests/support/testfolder.h"
 
@@ -127,4 +131,54 @@ TEST_F(FbxAnimNodes, ClonesKeepOrderPrePostAndInheritType)
   for (int k = 0; k < 16; k++)
     EXPECT_FLOAT_EQ(a.m[k], b.m[k]) << k;
   delete clone;
+}
+
+// After a frame each node of a deep chain holds the product of the local
+// matrices from the top of its chain down, whether the object lists the
+// chain's nodes from its top (ids growing downwards) or from its bottom.
+TEST_F(FbxAnimNodes, DeepChainWorldMatricesAreTheChainsProduct)
+{
+  const int deep = 3000;
+  for (bool fromTop : {true, false})
+  {
+    SCOPED_TRACE(fromTop ? "listed from the top" : "listed from the bottom");
+    auto id = [fromTop, deep](int depth) { return fromTop ? depth + 1 : deep - depth; };
+    std::string objects, links;
+    for (int depth = 0; depth < deep; depth++)
+    {
+      std::string turn = depth == 0 ? "0,90,0" : "0,0,1";
+      objects += Object("Model", id(depth), "Model::N" + std::to_string(depth), "Null",
+                        P("Lcl Translation", "Lcl Translation", "0,0.01,0") + P("Lcl Rotation", "Lcl Rotation", turn));
+      links += OO(id(depth), depth ? id(depth - 1) : 0);
+    }
+    MOPRA::OBJECT* object = Load(File(objects, links));
+    ASSERT_TRUE(object);
+    // Each node's product from its parent's, the parents first.
+    std::map<MOPRA::NODE*, GRPMATRIX> products;
+    std::vector<MOPRA::NODE*> above;
+    for (uint32_t i = 0; i < object->GetNodes()->size; i++)
+    {
+      for (MOPRA::NODE* node = object->GetNodes()->data[i]; node && !products.count(node); node = node->GetParent())
+        above.push_back(node);
+      for (; !above.empty(); above.pop_back())
+      {
+        MOPRA::NODE* node = above.back();
+        MOPRA::NODE* parent = node->GetParent();
+        GRPMATRIX product = node->GetLocalMatrix();
+        if (parent)
+          product.GetMultiplicationMatrix(products[parent], node->GetLocalMatrix());
+        products[node] = product;
+      }
+    }
+    for (int depth : {0, 1, deep / 2, deep - 1})
+    {
+      MOPRA::NODE* node = object->FindNode("Model::N" + std::to_string(depth));
+      ASSERT_TRUE(node) << depth;
+      const GRPMATRIX& world = node->GetWorldMatrix();
+      for (int k = 0; k < 16; k++)
+        EXPECT_NEAR(world.m[k], products[node].m[k], 1e-3f * (1.0f + std::fabs(products[node].m[k])))
+            << depth << " " << k;
+    }
+    MODELFILES::DeleteLoaded();
+  }
 }

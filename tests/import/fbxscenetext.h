@@ -11,8 +11,11 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "foundation/grpmatrix.h"
+#include "graphics/grpnode.h"
+#include "graphics/grpobject.h"
 
 inline std::string Header(const char* application)
 {
@@ -68,6 +71,57 @@ inline std::string Triangle(uint64_t id, const std::string& name = "Geometry::T"
 {
   return Object("Geometry", id, name, "Mesh", "",
                 Array("Vertices", "0,0,0,1,0,0,0,1,0") + Array("PolygonVertexIndex", "0,1,-3"));
+}
+
+// Files of parent links between Null models "Model::N1".."Model::N<models>",
+// with the parent each listed model must end with (0: none).
+struct PARENTLINKS
+{
+  const char* name;
+  uint64_t models;
+  std::string links;
+  std::vector<std::pair<uint64_t, uint64_t>> parents;
+
+  std::string Text() const
+  {
+    std::string objects;
+    for (uint64_t id = 1; id <= models; id++)
+      objects += Object("Model", id, "Model::N" + std::to_string(id), "Null");
+    return File(objects, links);
+  }
+  // Checks each listed model's parent in the loaded object.
+  void Expect(GRPOBJECT* object) const
+  {
+    auto named = [object](uint64_t id) { return object->GetNode(("Model::N" + std::to_string(id)).c_str()); };
+    for (const auto& [model, parent] : parents)
+    {
+      GRPNODE* node = named(model);
+      ASSERT_NE(node, nullptr) << model;
+      EXPECT_EQ(node->GetAttachedTo(), parent ? named(parent) : nullptr) << model;
+    }
+  }
+};
+
+// A chain of 100,000 linked top down, and one of 10,000 linked bottom up,
+// then each one's top under its bottom (refused); and a node moved from
+// under one node to another, after which a link that looped before is made
+// and one that loops now refused.
+inline std::vector<PARENTLINKS> ParentLinkCases()
+{
+  auto chain = [](uint64_t deep) {
+    return std::vector<std::pair<uint64_t, uint64_t>>{{1, 0}, {2, 1}, {deep / 2, deep / 2 - 1}, {deep, deep - 1}};
+  };
+  const uint64_t deep = 100000, shorter = 10000;
+  std::string down, up;
+  for (uint64_t id = 2; id <= deep; id++)
+    down += OO(id, id - 1);
+  for (uint64_t id = shorter; id >= 2; id--)
+    up += OO(id, id - 1);
+  return {
+      {"chain top down", deep, down + OO(1, deep), chain(deep)},
+      {"chain bottom up", shorter, up + OO(1, shorter), chain(shorter)},
+      {"moved node", 4, OO(2, 1) + OO(3, 2) + OO(2, 4) + OO(1, 3) + OO(4, 1), {{1, 3}, {2, 4}, {3, 2}, {4, 0}}},
+  };
 }
 
 inline void ExpectMatrix(const GRPMATRIX& actual, const glm::mat4& expected, const std::string& what)

@@ -374,3 +374,14 @@ TEST(GRPFILE3DFBX, GeneratedSkinnedModelPlays)
   control->StopAllAtFrame(15);
   EXPECT_NEAR(arm->GetRotation()->z, 45.0f, 0.01f);
 }
+
+TEST(GRPFILE3DFBX, ParentLinksRefuseCyclesInDeepChains)
+{
+  for (const PARENTLINKS& c : ParentLinkCases())
+  {
+    SCOPED_TRACE(c.name);
+    LOADED loaded(c.Text());
+    ASSERT_EQ(loaded.result, loaded.object);
+    c.Expect(loaded.object);
+  }
+}

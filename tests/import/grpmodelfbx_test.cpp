@@ -777,3 +777,14 @@ TEST(GRPMODELFBX, EveryPrefixOfTheFixtures)
     }
   }
 }
+
+TEST(GRPMODELFBX, ParentLinksRefuseCyclesInDeepChains)
+{
+  for (const PARENTLINKS& c : ParentLinkCases())
+  {
+    SCOPED_TRACE(c.name);
+    LOADED loaded(c.Text());
+    ASSERT_EQ(loaded.result, loaded.object);
+    c.Expect(loaded.object);
+  }
+}

@@ -1,0 +1,110 @@
+#ifndef MOPRA_BENCH_FBXBENCHHIERARCHY_H
+#define MOPRA_BENCH_FBXBENCHHIERARCHY_H
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+
+// The generated hierarchy files of the FBX benchmarks: FBX 7 text with a
+// top Null model "Top" and N Null models "N0".. under it, either one chain
+// (each the child of the one before) or wide (all children of the top).
+// The top's Y rotation is keyed from 0 to 90 degrees over one second, so
+// that every node's world matrix changes each frame.
+namespace FBXBENCHHIERARCHY
+{
+enum SHAPE
+{
+  CHAIN,
+  WIDE
+};
+
+const long long STOP = 46186158000LL; // one second in FBX ticks
+const long long TOP = 1000000;        // the top model's id
+
+inline std::string Model(long long id, const std::string& name, int x, double y)
+{
+  char position[64];
+  snprintf(position, sizeof position, "%d,%g,0", x, y);
+  return "\tModel: " + std::to_string(id) + ", \"Model::" + name +
+         "\", \"Null\" {\n\t\tVersion: 232\n\t\tProperties70:  {\n"
+         "\t\t\tP: \"Lcl Translation\", \"Lcl Translation\", \"\", \"A\"," +
+         position + "\n\t\t\tP: \"Lcl Rotation\", \"Lcl Rotation\", \"\", \"A\",0,0,1\n\t\t}\n\t}\n";
+}
+
+// The animation stack, layer, curve node and curve keying the top.
+inline std::string Animation()
+{
+  const std::string stop = std::to_string(STOP);
+  return "\tAnimationStack: 300, \"AnimStack::Take\", \"\" {\n\t\tProperties70:  {\n"
+         "\t\t\tP: \"LocalStop\", \"KTime\", \"Time\", \"\"," +
+         stop + "\n\t\t\tP: \"ReferenceStop\", \"KTime\", \"Time\", \"\"," + stop +
+         "\n\t\t}\n\t}\n"
+         "\tAnimationLayer: 400, \"AnimLayer::BaseLayer\", \"\" {\n\t}\n"
+         "\tAnimationCurveNode: 500, \"AnimCurveNode::R\", \"\" {\n\t\tProperties70:  {\n"
+         "\t\t\tP: \"d|X\", \"Number\", \"\", \"A\",0\n\t\t\tP: \"d|Y\", \"Number\", \"\", \"A\",0\n"
+         "\t\t\tP: \"d|Z\", \"Number\", \"\", \"A\",1\n\t\t}\n\t}\n"
+         "\tAnimationCurve: 501, \"AnimCurve::\", \"\" {\n\t\tDefault: 0\n\t\tKeyVer: 4009\n"
+         "\t\tKeyTime: *2 {\n\t\t\ta: 0," +
+         stop +
+         "\n\t\t}\n\t\tKeyValueFloat: *2 {\n\t\t\ta: 0,90\n\t\t}\n\t\tKeyAttrFlags: *1 {\n\t\t\ta: 260\n\t\t}\n"
+         "\t\tKeyAttrDataFloat: *4 {\n\t\t\ta: 0,0,218434821,0\n\t\t}\n"
+         "\t\tKeyAttrRefCount: *1 {\n\t\t\ta: 2\n\t\t}\n\t}\n";
+}
+
+inline std::string Link(long long child, long long parent)
+{
+  return "\tC: \"OO\"," + std::to_string(child) + "," + std::to_string(parent) + "\n";
+}
+
+inline std::string Generate(SHAPE shape, int count)
+{
+  std::string text =
+      "; FBX 7.4.0 project file\nFBXHeaderExtension:  {\n\tFBXHeaderVersion: 1003\n\tFBXVersion: 7400\n"
+      "\tSceneInfo: \"SceneInfo::GlobalInfo\", \"UserData\" {\n\t\tProperties70:  {\n"
+      "\t\t\tP: \"Original|ApplicationName\", \"KString\", \"\", \"\", \"Hand\"\n\t\t}\n\t}\n}\n"
+      "GlobalSettings:  {\n\tVersion: 1000\n\tProperties70:  {\n"
+      "\t\tP: \"UpAxis\", \"int\", \"Integer\", \"\",1\n\t\tP: \"UpAxisSign\", \"int\", \"Integer\", \"\",1\n"
+      "\t\tP: \"FrontAxis\", \"int\", \"Integer\", \"\",2\n\t\tP: \"FrontAxisSign\", \"int\", \"Integer\", \"\",1\n"
+      "\t\tP: \"CoordAxis\", \"int\", \"Integer\", \"\",0\n\t\tP: \"CoordAxisSign\", \"int\", \"Integer\", \"\",1\n"
+      "\t\tP: \"UnitScaleFactor\", \"double\", \"Number\", \"\",1\n\t}\n}\nObjects:  {\n";
+  std::string links = Link(TOP, 0);
+  text += Model(TOP, "Top", 0, 0.0);
+  for (int k = 0; k < count; k++)
+  {
+    const long long id = TOP + 1 + k;
+    const bool chain = shape == CHAIN;
+    text += Model(id, "N" + std::to_string(k), chain ? 0 : k % 100, chain ? 0.01 : k / 100);
+    links += Link(id, chain ? id - 1 : TOP);
+  }
+  text += Animation() + "}\nConnections:  {\n" + links +
+          "\tC: \"OO\",400,300\n\tC: \"OO\",500,400\n\tC: \"OP\",500," + std::to_string(TOP) +
+          ", \"Lcl Rotation\"\n\tC: \"OP\",501,500, \"d|Y\"\n}\n";
+  const std::string stop = std::to_string(STOP);
+  text += "Takes:  {\n\tCurrent: \"Take\"\n\tTake: \"Take\" {\n\t\tFileName: \"Take.tak\"\n\t\tLocalTime: 0," + stop +
+          "\n\t\tReferenceTime: 0," + stop + "\n\t}\n}\n";
+  return text;
+}
+
+// The file's name in a folder: "chain1000.fbx", "wide100000.fbx".
+inline std::string Name(SHAPE shape, int count)
+{
+  return (shape == CHAIN ? "chain" : "wide") + std::to_string(count) + ".fbx";
+}
+
+// Writes the file into the folder unless one of the same size is there;
+// its path.
+inline std::string Write(const std::filesystem::path& folder, SHAPE shape, int count)
+{
+  std::filesystem::create_directories(folder);
+  const std::string path = (folder / Name(shape, count)).string();
+  const std::string text = Generate(shape, count);
+  std::error_code missing;
+  if (std::filesystem::file_size(path, missing) != text.size())
+    std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+} // namespace FBXBENCHHIERARCHY
+
+#endif
