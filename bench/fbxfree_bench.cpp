@@ -8,10 +8,10 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "bench/benchpair.h"
+#include "bench/fbxbenchhierarchy.h"
 #include "geometry/grpanimationcontrol.h"
 #include "graphics/grpmateriallibrary.h"
 #include "graphics/grpobject.h"
@@ -29,59 +29,9 @@ namespace
 const int FEW = 10000;
 const int MANY = 100000;
 
-// One Null model with its translation.
-std::string Model(long id, const std::string& name, int x, int y)
-{
-  return "\tModel: " + std::to_string(id) + ", \"Model::" + name +
-         "\", \"Null\" {\n\t\tVersion: 232\n\t\tProperties70:  {\n"
-         "\t\t\tP: \"Lcl Translation\", \"Lcl Translation\", \"\", \"A\"," +
-         std::to_string(x) + "," + std::to_string(y) +
-         ",0\n"
-         "\t\t\tP: \"Lcl Rotation\", \"Lcl Rotation\", \"\", \"A\",0,0,1\n\t\t}\n\t}\n";
-}
-
-// An FBX 7.4 text of n Null models under one hub whose Y rotation is keyed
-// 0 -> 90 degrees over one second.
-std::string Wide(int n)
-{
-  const std::string stop = "46186158000";
-  std::string text = "; FBX 7.4.0 project file\nFBXHeaderExtension:  {\n\tFBXHeaderVersion: 1003\n"
-                     "\tFBXVersion: 7400\n\tSceneInfo: \"SceneInfo::GlobalInfo\", \"UserData\" {\n"
-                     "\t\tProperties70:  {\n\t\t\tP: \"Original|ApplicationName\", \"KString\", \"\", \"\", "
-                     "\"Hand\"\n\t\t}\n\t}\n}\nGlobalSettings:  {\n\tVersion: 1000\n\tProperties70:  {\n"
-                     "\t\tP: \"UpAxis\", \"int\", \"Integer\", \"\",1\n"
-                     "\t\tP: \"UnitScaleFactor\", \"double\", \"Number\", \"\",1\n\t}\n}\nObjects:  {\n";
-  const long top = 1000000;
-  std::string links = "\tC: \"OO\"," + std::to_string(top) + ",0\n";
-  text += Model(top, "Top", 0, 0);
-  for (int k = 0; k < n; k++)
-  {
-    text += Model(top + 1 + k, "N" + std::to_string(k), k % 100, k / 100);
-    links += "\tC: \"OO\"," + std::to_string(top + 1 + k) + "," + std::to_string(top) + "\n";
-  }
-  text += "\tAnimationStack: 300, \"AnimStack::Take\", \"\" {\n\t\tProperties70:  {\n"
-          "\t\t\tP: \"LocalStop\", \"KTime\", \"Time\", \"\"," +
-          stop + "\n\t\t\tP: \"ReferenceStop\", \"KTime\", \"Time\", \"\"," + stop +
-          "\n\t\t}\n\t}\n"
-          "\tAnimationLayer: 400, \"AnimLayer::BaseLayer\", \"\" {\n\t}\n"
-          "\tAnimationCurveNode: 500, \"AnimCurveNode::R\", \"\" {\n\t\tProperties70:  {\n"
-          "\t\t\tP: \"d|X\", \"Number\", \"\", \"A\",0\n\t\t\tP: \"d|Y\", \"Number\", \"\", \"A\",0\n"
-          "\t\t\tP: \"d|Z\", \"Number\", \"\", \"A\",1\n\t\t}\n\t}\n"
-          "\tAnimationCurve: 501, \"AnimCurve::\", \"\" {\n\t\tDefault: 0\n\t\tKeyVer: 4009\n"
-          "\t\tKeyTime: *2 {\n\t\t\ta: 0," +
-          stop +
-          "\n\t\t}\n\t\tKeyValueFloat: *2 {\n\t\t\ta: 0,90\n\t\t}\n"
-          "\t\tKeyAttrFlags: *1 {\n\t\t\ta: 260\n\t\t}\n\t\tKeyAttrDataFloat: *4 {\n\t\t\ta: 0,0,218434821,0\n"
-          "\t\t}\n\t\tKeyAttrRefCount: *1 {\n\t\t\ta: 2\n\t\t}\n\t}\n}\n";
-  links += "\tC: \"OO\",400,300\n\tC: \"OO\",500,400\n\tC: \"OP\",500," + std::to_string(top) +
-           ", \"Lcl Rotation\"\n\tC: \"OP\",501,500, \"d|Y\"\n";
-  return text + "Connections:  {\n" + links + "}\nTakes:  {\n\tCurrent: \"Take\"\n\tTake: \"Take\" {\n" +
-         "\t\tFileName: \"Take.tak\"\n\t\tLocalTime: 0," + stop + "\n\t\tReferenceTime: 0," + stop + "\n\t}\n}\n";
-}
-
 std::u16string Name(int n)
 {
-  std::string name = "wide" + std::to_string(n) + ".fbx";
+  std::string name = FBXBENCHHIERARCHY::Name(FBXBENCHHIERARCHY::WIDE, n);
   return std::u16string(name.begin(), name.end());
 }
 
@@ -94,12 +44,8 @@ void Prepare()
     return;
   done = true;
   std::filesystem::path base = std::filesystem::temp_directory_path() / "mopra_fbxfree_bench";
-  std::filesystem::create_directories(base / "graphics");
   for (int n : {FEW, MANY})
-  {
-    std::u16string name = Name(n);
-    std::ofstream(base / "graphics" / std::string(name.begin(), name.end()), std::ios::binary) << Wide(n);
-  }
+    FBXBENCHHIERARCHY::Write(base / "graphics", FBXBENCHHIERARCHY::WIDE, n);
   PATHMANAGER* paths = PATHMANAGER::GetInstance();
   paths->SetBasePath(GRPSTRING(base.string()).Get());
   paths->AddPath(u"graphics");
