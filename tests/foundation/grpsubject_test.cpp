@@ -462,3 +462,34 @@ TEST(GrpSubject, AManyObserverListChangesAndNotifiesAsAPlainListDoes)
     EXPECT_EQ(listed, plain) << row.name;
   }
 }
+
+TEST(GrpSubject, AManyObserverSubjectGoingTellsEachListedEntryAndLeavesNoPointer)
+{
+  const int many = 200;
+  std::vector<std::unique_ptr<WATCHER>> watchers;
+  for (int i = 0; i < many; i++)
+    watchers.emplace_back(new WATCHER(i));
+  std::vector<int> expected;
+  RECORDER r;
+  {
+    auto s = std::make_unique<SUBJECT>();
+    for (int i = 0; i < many; i++)
+      watchers[i]->Subscribe(s.get());
+    watchers[30]->Subscribe(s.get()); // listed twice
+    for (int i = 0; i < 60; i++)       // struck slots before the rest
+      watchers[i]->Unsubscribe(s.get());
+    watchers[120]->Unsubscribe(s.get());
+    for (int i = 60; i < many; i++)
+      if (i != 120)
+        expected.push_back(i);
+    expected.push_back(30);
+    r.log.clear();
+  }
+  EXPECT_EQ(r.log, expected);
+  for (const std::unique_ptr<WATCHER>& watcher : watchers)
+  {
+    KVECTOR<GRPSUBJECT*>* subjects = watcher->GetSubjects();
+    for (uint32_t i = 0; i < subjects->size; i++)
+      EXPECT_EQ(subjects->data[i], nullptr) << watcher->tag;
+  }
+}
