@@ -1,7 +1,6 @@
 #include "foundation/grpobserver.h"
 
-#include <algorithm> // max, min, push_heap, pop_heap, sort, equal_range
-#include <functional> // greater
+#include <algorithm> // sort, equal_range
 
 #include "foundation/grpsubject.h"
 
@@ -15,7 +14,7 @@ GRPOBSERVER::~GRPOBSERVER()
       continue;
     Forget(subject);
     // Listed there once per subscription.
-    while (subject->GetObservers()->Find(this) >= 0)
+    while (subject->Lists(this))
       subject->RemoveObserver(this);
   }
 }
@@ -48,8 +47,8 @@ void GRPOBSERVER::Forget(GRPSUBJECT* subject)
     // Noted only when its entry set aside may still be there.
     if (index->asideOpen && (!StrikeNear(subject) || !index->single))
       index->left.push_back(subject);
-    if (!index->places.Empty())
-      VacateAll(subject);
+    if (!index->slots.Empty())
+      index->slots.VacateAll(subjects, subject);
     return;
   }
   for (uint32_t i = 0; i < subjects.size; i++)
@@ -61,13 +60,7 @@ uint32_t GRPOBSERVER::ClearSubjects()
 {
   if (index)
   {
-    // Every slot empty: the ascending slots are a heap already.
-    for (uint32_t i = 0; i < subjects.size; i++)
-      subjects.data[i] = nullptr;
-    index->places.Clear();
-    index->empty.resize(subjects.size);
-    for (uint32_t i = 0; i < subjects.size; i++)
-      index->empty[i] = i;
+    index->slots.VacateEvery(subjects);
     return subjects.size;
   }
   for (uint32_t i = 0; i < subjects.size; i++)
@@ -82,10 +75,7 @@ void GRPOBSERVER::LeaveEachSubject()
   const uint32_t count = subjects.size;
   subjects.size = 0;
   if (index)
-  {
-    index->places.Clear();
-    index->empty.clear();
-  }
+    index->slots.Clear();
   for (uint32_t i = 0; i < count; i++)
   {
     GRPSUBJECT* subject = subjects.data[i];
@@ -107,9 +97,8 @@ void GRPOBSERVER::SetSubjectsAside()
   size_t listed = 0;
   for (uint32_t i = 0; i < aside.size; i++)
     listed += aside.data[i] != nullptr;
-  index->single = listed == index->places.Size();
-  index->places = KFLATMAP<GRPSUBJECT*, PLACES>();
-  std::vector<uint32_t>().swap(index->empty);
+  index->single = listed == index->slots.Items();
+  index->slots = KSLOTINDEX<GRPSUBJECT*>();
   index->near = aside.size;
   index->asideOpen = true;
 }
@@ -168,7 +157,7 @@ void GRPOBSERVER::LeaveSubjectsSetAside()
 
 void GRPOBSERVER::LeaveDownTo(GRPSUBJECT* subject, uint32_t entries)
 {
-  const PLACES* at = index->places.Find(subject);
+  const KSLOTINDEX<GRPSUBJECT*>::PLACES* at = index->slots.Places(subject);
   const uint32_t keep = at ? at->count : 0;
   const KVECTOR<GRPOBSERVER*>& observers = *subject->GetObservers();
   uint32_t listed = 0;
@@ -185,8 +174,7 @@ void GRPOBSERVER::IndexSubjects()
 {
   LeaveSubjectsSetAside();
   index.reset(new INDEX());
-  for (uint32_t i = 0; i < subjects.size; i++)
-    PlaceAt(i, subjects.data[i]);
+  index->slots.Build(subjects);
 }
 
 void GRPOBSERVER::ResetSubjectIndex()
@@ -197,58 +185,18 @@ void GRPOBSERVER::ResetSubjectIndex()
 
 int GRPOBSERVER::FindSubject(GRPSUBJECT* subject) const
 {
-  if (!index || !subject)
-    return subjects.Find(subject);
-  const PLACES* at = index->places.Find(subject);
-  if (!at)
-    return -1;
-  uint32_t first = at->first;
-  return first < subjects.size && subjects.data[first] == subject ? (int)first : subjects.Find(subject);
+  return index ? index->slots.Find(subjects, subject) : subjects.Find(subject);
 }
 
 void GRPOBSERVER::PrefetchSubject(GRPSUBJECT* subject) const
 {
   if (index)
-    index->places.Prefetch(subject);
+    index->slots.Prefetch(subject);
 }
 
 int GRPOBSERVER::FindFreeSlot() const
 {
-  if (!index)
-    return subjects.Find(nullptr);
-  TrimEmpty();
-  return index->empty.empty() ? -1 : (int)index->empty.front();
-}
-
-void GRPOBSERVER::TrimEmpty() const
-{
-  std::vector<uint32_t>& empty = index->empty;
-  while (!empty.empty() && (empty.front() >= subjects.size || subjects.data[empty.front()]))
-  {
-    std::pop_heap(empty.begin(), empty.end(), std::greater<uint32_t>());
-    empty.pop_back();
-  }
-}
-
-void GRPOBSERVER::PushEmpty(uint32_t slot)
-{
-  std::vector<uint32_t>& empty = index->empty;
-  // Filled slots left in the heap are dropped once they outnumber the list.
-  const size_t limit = 2 * (size_t)subjects.size + 16;
-  if (empty.size() > limit)
-  {
-    empty.clear();
-    for (uint32_t i = 0; i < subjects.size; i++)
-      if (!subjects.data[i] && i != slot)
-        empty.push_back(i);
-  }
-  // Room for every slot and the filled ones the heap may keep, taken at
-  // once: a heap grown a step at a time during a run of removals would ask
-  // the allocator for memory while it is busiest.
-  if (empty.size() == empty.capacity())
-    empty.reserve(std::max(2 * empty.capacity(), limit + 1));
-  empty.push_back(slot);
-  std::push_heap(empty.begin(), empty.end(), std::greater<uint32_t>());
+  return index ? index->slots.FreeSlot(subjects) : subjects.Find(nullptr);
 }
 
 void GRPOBSERVER::PutSubject(int slot, GRPSUBJECT* subject)
@@ -258,67 +206,14 @@ void GRPOBSERVER::PutSubject(int slot, GRPSUBJECT* subject)
     subjects.data[at] = subject;
   else
     subjects.Add(subject);
-  if (!index)
-    return;
-  TrimEmpty();
-  PlaceAt(at, subject);
-}
-
-void GRPOBSERVER::PlaceAt(uint32_t slot, GRPSUBJECT* subject)
-{
-  if (!subject)
-  {
-    PushEmpty(slot);
-    return;
-  }
-  PLACES& places = *index->places.Emplace(subject, PLACES{slot, 0}).first;
-  if (slot < places.first)
-    places.first = slot;
-  places.count++;
-}
-
-// The index knows the first place of the subject and how many it has.
-void GRPOBSERVER::VacateAll(GRPSUBJECT* subject)
-{
-  const PLACES* at = index->places.Find(subject);
-  if (!at)
-    return;
-  uint32_t first = at->first;
-  uint32_t left = at->count;
-  index->places.Erase(subject);
-  if (first >= subjects.size || subjects.data[first] != subject)
-    first = 0;
-  for (uint32_t i = first; left && i < subjects.size; i++)
-    if (subjects.data[i] == subject)
-    {
-      subjects.data[i] = nullptr;
-      PushEmpty(i);
-      left--;
-    }
+  if (index)
+    index->slots.PlaceAt(subjects, at, subject);
 }
 
 void GRPOBSERVER::Vacate(uint32_t slot)
 {
-  GRPSUBJECT* subject = subjects.data[slot];
-  subjects.data[slot] = nullptr;
-  if (!index || !subject)
-    return;
-  PushEmpty(slot);
-  PLACES* at = index->places.Find(subject);
-  if (!at)
-    return;
-  PLACES& places = *at;
-  if (--places.count == 0)
-  {
-    index->places.Erase(subject);
-    return;
-  }
-  // Listed more than once: its next place becomes the first.
-  if (places.first == slot)
-  {
-    uint32_t next = slot + 1;
-    while (next < subjects.size && subjects.data[next] != subject)
-      next++;
-    places.first = next;
-  }
+  if (index)
+    index->slots.Vacate(subjects, slot);
+  else
+    subjects.data[slot] = nullptr;
 }

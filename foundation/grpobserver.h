@@ -4,7 +4,7 @@
 #include <memory> // unique_ptr
 #include <vector>
 
-#include "foundation/kflatmap.h"
+#include "foundation/kslotindex.h"
 #include "foundation/kvector.h"
 
 class GRPSUBJECT;
@@ -65,18 +65,9 @@ private:
   friend class GRPSUBJECT;
   void Forget(GRPSUBJECT* subject);
 
-  // Where a subject is listed: its first place and how many times.
-  struct PLACES
-  {
-    uint32_t first;
-    uint32_t count;
-  };
   struct INDEX
   {
-    KFLATMAP<GRPSUBJECT*, PLACES> places;
-    // Every empty slot, lowest on top (a min-heap); a slot filled since it
-    // was pushed stays until it reaches the top.
-    std::vector<uint32_t> empty;
+    KSLOTINDEX<GRPSUBJECT*> slots;
     // The list set aside, and the subjects that dropped this observer
     // since; the entry of one found near the last found there is nulled
     // and its place kept (near). When each subject is listed once (single)
@@ -89,13 +80,7 @@ private:
   };
   std::unique_ptr<INDEX> index;
 
-  // Records in the index what the slot now holds.
-  void PlaceAt(uint32_t slot, GRPSUBJECT* subject);
   void Vacate(uint32_t slot);
-  void VacateAll(GRPSUBJECT* subject);
-  void PushEmpty(uint32_t slot);
-  // Drops filled slots from the top of the empty heap.
-  void TrimEmpty() const;
   // Nulls the subject's entry set aside when it is near the last one;
   // false when it was not found there.
   bool StrikeNear(GRPSUBJECT* subject);

@@ -23,15 +23,54 @@ std::unique_lock<std::mutex> GRPSUBJECT::HoldList() const
   return guard ? std::unique_lock<std::mutex>(*guard) : std::unique_lock<std::mutex>();
 }
 
-bool GRPSUBJECT::Listed(GRPOBSERVER* observer) const
+KVECTOR<GRPOBSERVER*>* GRPSUBJECT::GetObservers()
 {
   std::unique_lock<std::mutex> hold = HoldList();
-  return observers.Find(observer) >= 0;
+  if (index)
+  {
+    CloseUp();
+    index.reset();
+  }
+  return &observers;
+}
+
+bool GRPSUBJECT::Lists(GRPOBSERVER* observer) const
+{
+  std::unique_lock<std::mutex> hold = HoldList();
+  return (index ? index->Find(observers, observer) : observers.Find(observer)) >= 0;
+}
+
+void GRPSUBJECT::IndexObservers()
+{
+  if (index || observers.size < INDEXED)
+    return;
+  index.reset(new KSLOTINDEX<GRPOBSERVER*>());
+  index->Build(observers);
+}
+
+void GRPSUBJECT::CloseUp()
+{
+  if (!index->Strikes())
+    return;
+  index->CloseUp(observers);
+  closings++;
 }
 
 bool GRPSUBJECT::AddObserver(GRPOBSERVER* observer)
 {
   std::unique_lock<std::mutex> hold = HoldList();
+  IndexObservers();
+  if (index)
+  {
+    int slot = index->FreeSlot(observers);
+    uint32_t at = slot >= 0 ? (uint32_t)slot : observers.size;
+    if (slot >= 0)
+      observers.data[at] = observer;
+    else if (!observers.Add(observer))
+      return false;
+    index->PlaceAt(observers, at, observer);
+    return true;
+  }
   for (uint32_t i = 0; i < observers.size; i++)
   {
     if (!observers.data[i])
@@ -48,10 +87,21 @@ bool GRPSUBJECT::RemoveObserver(GRPOBSERVER* observer)
   bool forget = false;
   {
     std::unique_lock<std::mutex> hold = HoldList();
-    if (!observers.Delete(observer))
+    IndexObservers();
+    if (index)
+    {
+      int slot = index->Find(observers, observer);
+      if (slot < 0)
+        return true;
+      index->Strike(observers, (uint32_t)slot);
+      index->TrimStruck(observers);
+      if (2 * index->Strikes() > observers.size)
+        CloseUp();
+    }
+    else if (!observers.Delete(observer))
       return true;
     counter--;
-    forget = observer && observers.Find(observer) < 0;
+    forget = observer && (index ? index->Find(observers, observer) : observers.Find(observer)) < 0;
   }
   // No longer listed here: the observer forgets this subject too, so that
   // neither keeps a pointer the other may outlive.
@@ -82,7 +132,7 @@ bool GRPSUBJECT::Broadcast(int event, GRPSUBJECT* sender)
   for (uint32_t i = 0; i < count; i++)
   {
     GRPOBSERVER* observer = snapshot[i];
-    if (!observer || !Listed(observer))
+    if (!observer || !Lists(observer))
       continue;
     if (!observer->Notify(event, sender))
       return false;
@@ -104,18 +154,52 @@ bool GRPSUBJECT::Notify(int event)
   return true;
 }
 
+uint32_t GRPSUBJECT::NextListed(uint32_t from)
+{
+  for (; from < observers.size; from++)
+  {
+    if (index->IsStruck(from))
+      continue;
+    if (observers.data[from])
+      return from;
+    index->Strike(observers, from);
+  }
+  return observers.size;
+}
+
 void GRPSUBJECT::DetachAll()
 {
+  // With an index the walk goes on from the last slot left, past the
+  // struck ones, and restarts only when the list was closed up.
+  uint32_t at = 0;
+  uint32_t seen = closings;
   for (;;)
   {
     GRPOBSERVER* observer = nullptr;
     {
       std::unique_lock<std::mutex> hold = HoldList();
-      if (!observers.size)
-        return;
-      observer = observers.data[0];
-      if (!observer)
-        observers.DeleteIndex(0);
+      IndexObservers();
+      if (index)
+      {
+        if (seen != closings)
+          at = 0;
+        seen = closings;
+        at = NextListed(at);
+        if (at == observers.size)
+        {
+          index->CloseUp(observers);
+          return;
+        }
+        observer = observers.data[at];
+      }
+      else
+      {
+        if (!observers.size)
+          return;
+        observer = observers.data[0];
+        if (!observer)
+          observers.DeleteIndex(0);
+      }
     }
     // Unsubscribing takes the list's lock again.
     if (observer)
@@ -130,6 +214,7 @@ bool GRPSUBJECT::DeleteAllObservers()
   for (uint32_t i = 0; i < observers.size; i++)
     if (observers.data[i])
       observers.data[i]->Forget(this);
+  index.reset();
   observers.BorrowUnfilled(firstObservers, FIRST_OBSERVERS);
   return true;
 }

@@ -6,6 +6,7 @@
 
 #include "foundation/grpnamed.h"
 #include "foundation/kprefetch.h"
+#include "foundation/kslotindex.h"
 #include "foundation/kvector.h"
 
 class GRPOBSERVER;
@@ -34,7 +35,11 @@ public:
   bool AddObserver(GRPOBSERVER* observer);
   // The observer's last entry gone, it forgets this subject as well.
   bool RemoveObserver(GRPOBSERVER* observer);
-  KVECTOR<GRPOBSERVER*>* GetObservers() { return &observers; }
+  // True while the observer is listed.
+  bool Lists(GRPOBSERVER* observer) const;
+  // The list as it stands; the caller may change it (the index, if any, is
+  // made again from it at the next change).
+  KVECTOR<GRPOBSERVER*>* GetObservers();
   // Asks ahead for the lines an add or a broadcast reads: the list, the
   // first observers and the guard, from the list's line to the guard's.
   void PrefetchObservers() const
@@ -66,12 +71,24 @@ private:
   int32_t subjectType = 0;
   GRPOBSERVER* firstObservers[FIRST_OBSERVERS];
   std::unique_ptr<std::mutex> guard;
+  // A subject with many observers keeps an index of its list (made when
+  // the list reaches INDEXED entries); an observer removed leaves its slot
+  // struck, closed up when the list is handed out or half struck.
+  static const uint32_t INDEXED = 64;
+  std::unique_ptr<KSLOTINDEX<GRPOBSERVER*>> index;
+  // Counts the closings up, so that a walk along the list knows to restart.
+  uint32_t closings = 0;
   // Calls every observer, re-reading the vector at each step so that an
   // observer that removes itself neither skips nor repeats another.
   bool Broadcast(int event, GRPSUBJECT* sender);
   // The list's lock when the subject is guarded, else nothing held.
   std::unique_lock<std::mutex> HoldList() const;
-  bool Listed(GRPOBSERVER* observer) const;
+  // Makes the index when the list is long enough and has none valid.
+  void IndexObservers();
+  void CloseUp();
+  // The first slot at or after from that is neither struck nor empty,
+  // the empty ones before it struck; the list's size when there is none.
+  uint32_t NextListed(uint32_t from);
 };
 
 #endif

@@ -95,7 +95,9 @@ GRPOBJECT::~GRPOBJECT()
 template <typename T>
 void GRPOBJECT::Watch(T* item)
 {
-  if (item && GetSubjects()->Find(item) < 0)
+  // Asked of the item, whose list is short or indexed, not of this
+  // object's list of every node and element.
+  if (item && !item->Lists(this))
     Subscribe(item);
 }
 

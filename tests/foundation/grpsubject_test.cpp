@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -354,4 +356,140 @@ TEST(GrpSubject, AGuardedListChangesOnOneThreadWhileAnotherNotifies)
   EXPECT_EQ(stays.heard, events);
   for (auto& c : coming)
     EXPECT_EQ(c->GetSubjects()->Find(&s), -1);
+}
+
+namespace
+{
+// One change to a subject's list: an observer subscribing or unsubscribing
+// once, or an owner nulling a slot through the list it is handed.
+struct CHANGE
+{
+  enum KIND
+  {
+    ADD,
+    REMOVE,
+    HOLE
+  } kind;
+  int who; // the observer's number, or the slot for HOLE
+};
+
+// What a plain list gives for the same changes: a removal takes the first
+// entry out and moves the rest down, an addition fills the first empty slot
+// or goes at the end.
+void Apply(std::vector<int>& list, const CHANGE& change)
+{
+  if (change.kind == CHANGE::HOLE)
+  {
+    list[change.who] = -1;
+    return;
+  }
+  if (change.kind == CHANGE::REMOVE)
+  {
+    auto at = std::find(list.begin(), list.end(), change.who);
+    if (at != list.end())
+      list.erase(at);
+    return;
+  }
+  auto empty = std::find(list.begin(), list.end(), -1);
+  if (empty != list.end())
+    *empty = change.who;
+  else
+    list.push_back(change.who);
+}
+} // namespace
+
+TEST(GrpSubject, AManyObserverListChangesAndNotifiesAsAPlainListDoes)
+{
+  const int many = 300;
+  struct ROW
+  {
+    const char* name;
+    std::vector<CHANGE> changes;
+  };
+  std::vector<CHANGE> frontRun;
+  for (int i = 0; i < 250; i++)
+    frontRun.push_back({CHANGE::REMOVE, i});
+  frontRun.push_back({CHANGE::ADD, 7});
+  frontRun.push_back({CHANGE::REMOVE, 280});
+  frontRun.push_back({CHANGE::ADD, 3});
+  std::vector<CHANGE> backRun;
+  for (int i = many - 1; i >= 100; i--)
+    backRun.push_back({CHANGE::REMOVE, i});
+  backRun.push_back({CHANGE::ADD, 299});
+  const std::vector<ROW> rows = {
+      {"middle, front, end, then one more", {{CHANGE::REMOVE, 150}, {CHANGE::REMOVE, 0}, {CHANGE::REMOVE, 299}, {CHANGE::ADD, 0}}},
+      {"an observer listed twice loses its first entry",
+       {{CHANGE::ADD, 10}, {CHANGE::REMOVE, 10}, {CHANGE::ADD, 150}, {CHANGE::REMOVE, 150}, {CHANGE::REMOVE, 150}}},
+      {"holes written by an owner are filled first", {{CHANGE::HOLE, 40}, {CHANGE::HOLE, 20}, {CHANGE::REMOVE, 5}, {CHANGE::ADD, 5}, {CHANGE::ADD, 40}}},
+      {"most of the front goes, then additions", frontRun},
+      {"most of the end goes, then one comes back", backRun},
+  };
+  for (const ROW& row : rows)
+  {
+    SUBJECT s;
+    std::vector<std::unique_ptr<WATCHER>> watchers;
+    std::vector<int> plain;
+    for (int i = 0; i < many; i++)
+    {
+      watchers.emplace_back(new WATCHER(i));
+      watchers.back()->Subscribe(&s);
+      plain.push_back(i);
+    }
+    for (const CHANGE& change : row.changes)
+    {
+      if (change.kind == CHANGE::HOLE)
+        s.GetObservers()->data[change.who] = nullptr;
+      else if (change.kind == CHANGE::ADD)
+        watchers[change.who]->Subscribe(&s);
+      else
+        watchers[change.who]->Unsubscribe(&s);
+      Apply(plain, change);
+      // One notice per listed entry, in list order.
+      std::vector<int> heard;
+      {
+        RECORDER r;
+        s.Notify(100);
+        heard = r.log;
+      }
+      std::vector<int> expected;
+      std::copy_if(plain.begin(), plain.end(), std::back_inserter(expected), [](int who) { return who >= 0; });
+      ASSERT_EQ(heard, expected) << row.name;
+    }
+    std::vector<int> listed;
+    KVECTOR<GRPOBSERVER*>* observers = s.GetObservers();
+    for (uint32_t i = 0; i < observers->size; i++)
+      listed.push_back(observers->data[i] ? static_cast<WATCHER*>(observers->data[i])->tag : -1);
+    EXPECT_EQ(listed, plain) << row.name;
+  }
+}
+
+TEST(GrpSubject, AManyObserverSubjectGoingTellsEachListedEntryAndLeavesNoPointer)
+{
+  const int many = 200;
+  std::vector<std::unique_ptr<WATCHER>> watchers;
+  for (int i = 0; i < many; i++)
+    watchers.emplace_back(new WATCHER(i));
+  std::vector<int> expected;
+  RECORDER r;
+  {
+    auto s = std::make_unique<SUBJECT>();
+    for (int i = 0; i < many; i++)
+      watchers[i]->Subscribe(s.get());
+    watchers[30]->Subscribe(s.get()); // listed twice
+    for (int i = 0; i < 60; i++)       // struck slots before the rest
+      watchers[i]->Unsubscribe(s.get());
+    watchers[120]->Unsubscribe(s.get());
+    for (int i = 60; i < many; i++)
+      if (i != 120)
+        expected.push_back(i);
+    expected.push_back(30);
+    r.log.clear();
+  }
+  EXPECT_EQ(r.log, expected);
+  for (const std::unique_ptr<WATCHER>& watcher : watchers)
+  {
+    KVECTOR<GRPSUBJECT*>* subjects = watcher->GetSubjects();
+    for (uint32_t i = 0; i < subjects->size; i++)
+      EXPECT_EQ(subjects->data[i], nullptr) << watcher->tag;
+  }
 }
