@@ -158,7 +158,7 @@ void GRPLOADERPASS::RunFiles()
     if (stop)
       break;
     // Observed once, not once a file.
-    if (model.GetObservers()->Find(this) < 0)
+    if (!model.Lists(this))
       Subscribe(&model);
     if (!model.Load(files.data[i].Get(), -1))
     {

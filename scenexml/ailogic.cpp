@@ -61,7 +61,7 @@ void LOGIC::AddController(CONTROLLER* controller)
   if (!controller)
     return;
   controllers.Add(controller);
-  if (controller->GetObservers()->Find(this) < 0)
+  if (!controller->Lists(this))
     Subscribe(controller);
 }
 
