@@ -470,7 +470,11 @@ void TenTimesAsMany(benchmark::State& state, double (*time)(int, std::mt19937&, 
   }
   const double n = TenTimesCounters(state, many, few);
   state.counters["ms_10000_no_scene"] = manyAlone * 1000.0 / n;
-  state.counters["ratio_no_scene"] = fewAlone > 0.0 ? manyAlone / fewAlone : 0.0;
+  const double alone = fewAlone > 0.0 ? manyAlone / fewAlone : 0.0;
+  state.counters["ratio_no_scene"] = alone;
+  // What the scene adds: to the growth, and to the time of the 10,000.
+  state.counters["growth_over_alone"] = alone > 0.0 && few > 0.0 ? many / few / alone : 0.0;
+  state.counters["time_over_alone"] = manyAlone > 0.0 ? many / manyAlone : 0.0;
 }
 
 // Deleting 10,000 elements and 1,000 in turn.

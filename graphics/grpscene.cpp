@@ -1096,6 +1096,9 @@ void GRPSCENE::SubjectGone(GRPSUBJECT* subject)
       n->item->RemoveSubject(subject);
     n = next;
   }
+  // Heard once: an element's end comes both from it and through its object.
+  if (element)
+    GRPOBSERVING::Unwatch(this, subject);
   if (static_cast<GRPSUBJECT*>(mainPass) == subject)
     mainPass = nullptr;
   if (static_cast<GRPSUBJECT*>(currentPass) == subject)
