@@ -12,6 +12,9 @@ inline void Line(const void* address)
 {
 #if defined(__GNUC__) || defined(__clang__)
   __builtin_prefetch(address);
+  // GCC drops a prefetch whose address a hash computes behind a branch
+  // (a look-up's): the address handed to an empty asm keeps it.
+  asm volatile("" : : "r"(address));
 #else
   (void)address;
 #endif
