@@ -47,6 +47,13 @@ public:
     KPREFETCH::Line(&observers);
     KPREFETCH::Line(&guard);
   }
+  // Asks ahead for the lines of the index a removal of the observer reads
+  // (none for a short list or a guarded one).
+  void PrefetchEntry(GRPOBSERVER* observer) const
+  {
+    if (index && !guard)
+      index->Prefetch(observer);
+  }
   // Drops the list without calling the observers; each forgets this subject.
   bool DeleteAllObservers();
   // For a subject that notifies on one thread while observers come and go

@@ -35,6 +35,12 @@ bool GRPATTACHEABLE::Detach()
   return static_cast<GRPOBSERVER*>(former)->Notify(GRPSUBJECT_EVENT_DETACHED, this);
 }
 
+void GRPATTACHEABLE::PrefetchLeaving() const
+{
+  if (parent)
+    static_cast<const GRPSUBJECT*>(parent)->PrefetchEntry(const_cast<GRPATTACHEABLE*>(this));
+}
+
 void GRPATTACHEABLE::DropParent()
 {
   if (!parent)

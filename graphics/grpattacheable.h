@@ -32,6 +32,9 @@ public:
   bool IsDetached() const { return detached; }
   int32_t GetChildCount() const { return childCount; }
 
+  // Asks ahead for the lines that leaving the parent reads of its list.
+  void PrefetchLeaving() const;
+
   using GRPSUBJECT::Notify;
   bool Notify(int event, GRPSUBJECT* subject) override;
 

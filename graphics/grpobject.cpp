@@ -167,6 +167,7 @@ void GRPOBJECT::DeleteList(KVECTOR<T*>& list, const std::vector<const GRPSUBJECT
   // Each member once, whatever lists it is in, from the end of the list.
   while (list.size)
   {
+    AskAhead(list);
     T* item = list.data[list.size - 1];
     const GRPSUBJECT* subject = item;
     auto listed = std::equal_range(entries.begin(), entries.end(), subject);
@@ -180,6 +181,18 @@ void GRPOBJECT::DeleteList(KVECTOR<T*>& list, const std::vector<const GRPSUBJECT
       rootNode = nullptr;
     delete item;
   }
+}
+
+template <typename T>
+void GRPOBJECT::AskAhead(const KVECTOR<T*>& list)
+{
+  // Members lie apart in memory: the first lines of one 2 * AHEAD from the
+  // end are asked for, and the one AHEAD from the end, its lines come by
+  // then, asks for those of its parent's list it will leave.
+  if (list.size > 2 * AHEAD && list.data[list.size - 1 - 2 * AHEAD])
+    KPREFETCH::Range(list.data[list.size - 1 - 2 * AHEAD], AHEAD_BYTES);
+  if (list.size > AHEAD && list.data[list.size - 1 - AHEAD])
+    list.data[list.size - 1 - AHEAD]->PrefetchLeaving();
 }
 
 //---------------------------------------------------------------- making and adding

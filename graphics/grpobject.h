@@ -182,6 +182,11 @@ private:
   static void AddEntries(std::vector<const GRPSUBJECT*>& entries, const KVECTOR<T*>& list);
   template <typename T>
   void DeleteList(KVECTOR<T*>& list, const std::vector<const GRPSUBJECT*>& entries);
+  // Asks ahead for what deleting the next members from the list's end reads.
+  template <typename T>
+  static void AskAhead(const KVECTOR<T*>& list);
+  static const uint32_t AHEAD = 4;
+  static const size_t AHEAD_BYTES = 256;
   void DropFromLists(GRPSUBJECT* subject);
   GRPELEMENT* AttachElement(GRPELEMENT* element);
 
