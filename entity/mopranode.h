@@ -91,7 +91,8 @@ public:
   GRPMATRIX& GetWorldMatrix() { return parent ? worldMatrix : localMatrix; }
 
   //--- updates and queries
-  void UpdateLocalMatrix();
+  // True when a change was pending and the local matrix was rebuilt.
+  bool UpdateLocalMatrix();
   // Rebuilds the world matrices from the top of the chain down to this node.
   void UpdateWorldMatrix();
   // A number for one round of world matrices over many nodes (a frame).

@@ -238,14 +238,15 @@ void OBJECT::Update()
   for (uint32_t i = 0; i < cameras.size; i++)
     if (cameras.data[i])
       cameras.data[i]->Update();
-  // Each node's world matrix once, after its parent's.
-  const uint32_t worldPass = NODE::BeginWorldPass();
+  // Each node's world matrix once, after its parent's; the parts' nodes
+  // join the same round.
+  uint32_t worldPass = NODE::BeginWorldPass();
   for (uint32_t i = 0; i < nodes.size; i++)
     if (nodes.data[i])
       nodes.data[i]->UpdateWorldMatrix(worldPass);
   for (uint32_t i = 0; i < parts.size; i++)
     if (parts.data[i])
-      parts.data[i]->Update();
+      parts.data[i]->UpdateInFrame(worldPass);
   rootNode.UpdateWorldMatrix();
 }
 
