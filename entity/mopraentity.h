@@ -109,13 +109,15 @@ private:
   // Materials of the array (or the main one), else the entity colour.
   void BindMaterials(PROGRAM* target);
 
-  std::string name;
-  bool active = true;
-  float frameTime = 0.0f;
-  float frameStep = 1.0f;
+  // What a frame reads of each part, together.
   NODE* node = nullptr;
   // The frame's round while UpdateInFrame runs, else null.
   uint32_t* frameWorldPass = nullptr;
+  float frameTime = 0.0f;
+  float frameStep = 1.0f;
+
+  std::string name;
+  bool active = true;
   MESH* mesh = nullptr;
   MATERIAL* material = nullptr;
   KVECTOR<MATERIAL*> materials;
