@@ -101,6 +101,7 @@ public:
   // round already is not made again (nor are its parents): over the round
   // each node's is made once, after its parent's.
   void UpdateWorldMatrix(uint32_t pass);
+  bool IsWorldMadeIn(uint32_t pass) const { return worldPass == pass; }
   GRPVECTOR GetWorldPosition();
   // Pitch and heading (degrees) of the world matrix's z axis; no update.
   GRPVECTOR GetForwardAngles();

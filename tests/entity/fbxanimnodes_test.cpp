@@ -187,24 +187,26 @@ namespace
 {
 // A chain of mesh models "Model::N0".. each with a triangle of its own, the
 // top turned a quarter about y, each below it stepped along x and turned a
-// little about z; the product the chain's deepest model should hold in the
-// FBX scene, each step's translation along x as the model's own.
+// little about z, their ids growing downwards or upwards; the product the
+// chain's deepest model should hold in the FBX scene, each step's
+// translation along x as the model's own.
 struct MESHCHAIN
 {
   std::string file;
   std::vector<float> steps;
 
-  explicit MESHCHAIN(int deep) : steps(deep, 0.01f)
+  MESHCHAIN(int deep, bool fromTop) : steps(deep, 0.01f)
   {
+    auto id = [fromTop, deep](int depth) -> uint64_t { return fromTop ? depth + 1 : deep - depth; };
     std::string objects, links;
     for (int depth = 0; depth < deep; depth++)
     {
-      const uint64_t id = depth + 1, geometry = deep + depth + 1;
+      const uint64_t geometry = deep + id(depth);
       std::string turn = depth == 0 ? "0,90,0" : "0,0,0.09";
-      objects += Object("Model", id, "Model::N" + std::to_string(depth), "Mesh",
+      objects += Object("Model", id(depth), "Model::N" + std::to_string(depth), "Mesh",
                         P("Lcl Translation", "Lcl Translation", "0.01,0,0") + P("Lcl Rotation", "Lcl Rotation", turn));
       objects += Triangle(geometry);
-      links += OO(id, depth ? id - 1 : 0) + OO(geometry, id);
+      links += OO(id(depth), depth ? id(depth - 1) : 0) + OO(geometry, id(depth));
     }
     file = File(objects, links);
   }
@@ -231,20 +233,25 @@ MOPRA::ENTITY* PartOf(MOPRA::OBJECT* object, MOPRA::NODE* node)
 
 // The deepest mesh of a long chain is drawn where the chain's product puts
 // it, after its first frame and after a frame with a model halfway down
-// moved.
+// moved, whether the object lists the chain from its top or its bottom.
 TEST_F(FbxAnimNodes, DeepestMeshOfALongChainIsPlacedByTheWholeChain)
 {
   const int deep = 2000;
-  MESHCHAIN chain(deep);
-  MOPRA::OBJECT* object = Load(chain.file);
-  ASSERT_TRUE(object);
-  MOPRA::ENTITY* deepest = PartOf(object, object->FindNode("Model::N" + std::to_string(deep - 1)));
-  ASSERT_TRUE(deepest);
-  ExpectMatrix(SceneInverse(object) * deepest->GetNode()->GetWorldMatrix(), chain.Deepest(), "first frame");
-  object->FindNode("Model::N" + std::to_string(deep / 2))->SetPosition(0.5f, 0, 0);
-  chain.steps[deep / 2] = 0.5f;
-  object->Update();
-  ExpectMatrix(SceneInverse(object) * deepest->GetNode()->GetWorldMatrix(), chain.Deepest(), "middle moved");
+  for (bool fromTop : {true, false})
+  {
+    SCOPED_TRACE(fromTop ? "listed from the top" : "listed from the bottom");
+    MESHCHAIN chain(deep, fromTop);
+    MOPRA::OBJECT* object = Load(chain.file);
+    ASSERT_TRUE(object);
+    MOPRA::ENTITY* deepest = PartOf(object, object->FindNode("Model::N" + std::to_string(deep - 1)));
+    ASSERT_TRUE(deepest);
+    ExpectMatrix(SceneInverse(object) * deepest->GetNode()->GetWorldMatrix(), chain.Deepest(), "first frame");
+    object->FindNode("Model::N" + std::to_string(deep / 2))->SetPosition(0.5f, 0, 0);
+    chain.steps[deep / 2] = 0.5f;
+    object->Update();
+    ExpectMatrix(SceneInverse(object) * deepest->GetNode()->GetWorldMatrix(), chain.Deepest(), "middle moved");
+    MODELFILES::DeleteLoaded();
+  }
 }
 
 // Parts added under the chain's deepest mesh, the child listed before its
@@ -253,7 +260,7 @@ TEST_F(FbxAnimNodes, DeepestMeshOfALongChainIsPlacedByTheWholeChain)
 TEST_F(FbxAnimNodes, PartMovedUnderALongChainIsPlacedInItsFrame)
 {
   const int deep = 500;
-  MESHCHAIN chain(deep);
+  MESHCHAIN chain(deep, true);
   MOPRA::OBJECT* object = Load(chain.file);
   ASSERT_TRUE(object);
   MOPRA::NODE* bottom = object->FindNode("Model::N" + std::to_string(deep - 1));
