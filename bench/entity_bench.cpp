@@ -222,3 +222,10 @@ static void EntityChainFramesTenTimesAsMany(benchmark::State& state)
   HierarchyPair(state, FBXBENCHHIERARCHY::CHAIN, 1000, FRAMES);
 }
 BENCHMARK(EntityChainFramesTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
+
+// The chain's models are meshes: each is a part whose update places it too.
+static void EntityMeshChainFramesTenTimesAsMany(benchmark::State& state)
+{
+  HierarchyPair(state, FBXBENCHHIERARCHY::MESHCHAIN, 1000, FRAMES);
+}
+BENCHMARK(EntityMeshChainFramesTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);

@@ -9,7 +9,8 @@
 
 // The generated hierarchy files of the FBX benchmarks: FBX 7 text with a
 // top Null model "Top" and N Null models "N0".. under it, either one chain
-// (each the child of the one before) or wide (all children of the top).
+// (each the child of the one before) or wide (all children of the top); or
+// a chain of N Mesh models, each with a triangle of its own.
 // The top's Y rotation is keyed from 0 to 90 degrees over one second, so
 // that every node's world matrix changes each frame.
 namespace FBXBENCHHIERARCHY
@@ -17,18 +18,21 @@ namespace FBXBENCHHIERARCHY
 enum SHAPE
 {
   CHAIN,
-  WIDE
+  WIDE,
+  MESHCHAIN
 };
 
 const long long STOP = 46186158000LL; // one second in FBX ticks
 const long long TOP = 1000000;        // the top model's id
 
-inline std::string Model(long long id, const std::string& name, int x, double y)
+const long long GEOMETRY = 3000000; // the first triangle's id
+
+inline std::string Model(long long id, const std::string& name, int x, double y, const char* kind = "Null")
 {
   char position[64];
   snprintf(position, sizeof position, "%d,%g,0", x, y);
-  return "\tModel: " + std::to_string(id) + ", \"Model::" + name +
-         "\", \"Null\" {\n\t\tVersion: 232\n\t\tProperties70:  {\n"
+  return "\tModel: " + std::to_string(id) + ", \"Model::" + name + "\", \"" + kind +
+         "\" {\n\t\tVersion: 232\n\t\tProperties70:  {\n"
          "\t\t\tP: \"Lcl Translation\", \"Lcl Translation\", \"\", \"A\"," +
          position + "\n\t\t\tP: \"Lcl Rotation\", \"Lcl Rotation\", \"\", \"A\",0,0,1\n\t\t}\n\t}\n";
 }
@@ -58,6 +62,13 @@ inline std::string Link(long long child, long long parent)
   return "\tC: \"OO\"," + std::to_string(child) + "," + std::to_string(parent) + "\n";
 }
 
+inline std::string Triangle(long long id)
+{
+  return "\tGeometry: " + std::to_string(id) +
+         ", \"Geometry::T\", \"Mesh\" {\n\t\tVertices: *9 {\n\t\t\ta: 0,0,0,0.01,0,0,0,0.01,0\n\t\t}\n"
+         "\t\tPolygonVertexIndex: *3 {\n\t\t\ta: 0,1,-3\n\t\t}\n\t}\n";
+}
+
 inline std::string Generate(SHAPE shape, int count)
 {
   std::string text =
@@ -74,9 +85,11 @@ inline std::string Generate(SHAPE shape, int count)
   for (int k = 0; k < count; k++)
   {
     const long long id = TOP + 1 + k;
-    const bool chain = shape == CHAIN;
-    text += Model(id, "N" + std::to_string(k), chain ? 0 : k % 100, chain ? 0.01 : k / 100);
+    const bool chain = shape != WIDE, meshes = shape == MESHCHAIN;
+    text += Model(id, "N" + std::to_string(k), chain ? 0 : k % 100, chain ? 0.01 : k / 100, meshes ? "Mesh" : "Null");
     links += Link(id, chain ? id - 1 : TOP);
+    if (meshes)
+      text += Triangle(GEOMETRY + k), links += Link(GEOMETRY + k, id);
   }
   text += Animation() + "}\nConnections:  {\n" + links +
           "\tC: \"OO\",400,300\n\tC: \"OO\",500,400\n\tC: \"OP\",500," + std::to_string(TOP) +
@@ -87,10 +100,12 @@ inline std::string Generate(SHAPE shape, int count)
   return text;
 }
 
-// The file's name in a folder: "chain1000.fbx", "wide100000.fbx".
+// The file's name in a folder: "chain1000.fbx", "wide100000.fbx",
+// "meshchain1000.fbx".
 inline std::string Name(SHAPE shape, int count)
 {
-  return (shape == CHAIN ? "chain" : "wide") + std::to_string(count) + ".fbx";
+  const char* names[] = {"chain", "wide", "meshchain"};
+  return names[shape] + std::to_string(count) + ".fbx";
 }
 
 // Writes the file into the folder unless one of the same size is there;

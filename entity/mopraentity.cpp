@@ -94,13 +94,33 @@ bool ENTITY::Draw()
 
 bool ENTITY::Update()
 {
-  if (node)
-  {
-    node->UpdateLocalMatrix();
-    node->UpdateWorldMatrix();
-  }
+  UpdateNodeMatrices();
   frameTime += frameStep;
   return true;
+}
+
+bool ENTITY::UpdateInFrame(uint32_t& worldPass)
+{
+  frameWorldPass = &worldPass;
+  const bool done = Update();
+  frameWorldPass = nullptr;
+  return done;
+}
+
+void ENTITY::UpdateNodeMatrices()
+{
+  if (!node)
+    return;
+  const bool moved = node->UpdateLocalMatrix();
+  if (!frameWorldPass)
+  {
+    node->UpdateWorldMatrix();
+    return;
+  }
+  // The round's matrices below this node were made from its old local one.
+  if (moved)
+    *frameWorldPass = NODE::BeginWorldPass();
+  node->UpdateWorldMatrix(*frameWorldPass);
 }
 
 void ENTITY::SetModelUniforms()

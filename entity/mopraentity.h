@@ -33,6 +33,10 @@ public:
   bool Draw() override;
   // The node's local and world matrices, then the frame time.
   virtual bool Update();
+  // Update within an object's frame, whose round of world matrices
+  // (NODE::BeginWorldPass) the part's node joins; a part whose node moved
+  // since opens a new round, which the frame goes on with.
+  bool UpdateInFrame(uint32_t& worldPass);
   // Draws the mesh with the program; false when nothing was drawn.
   virtual bool DrawWithProgram(PROGRAM* program);
   // "model" (world x geometric matrix, identity without node) and
@@ -94,17 +98,26 @@ public:
   bool CastsShadow() const { return castsShadow; }
   void SetCastsShadow(bool on) { castsShadow = on; }
 
+protected:
+  // The node's local matrix, then its world matrix: from the top of its
+  // chain, or within the frame's round during UpdateInFrame.
+  void UpdateNodeMatrices();
+
 private:
   static KVECTOR<ENTITY*> registry;
 
   // Materials of the array (or the main one), else the entity colour.
   void BindMaterials(PROGRAM* target);
 
-  std::string name;
-  bool active = true;
+  // What a frame reads of each part, together.
+  NODE* node = nullptr;
+  // The frame's round while UpdateInFrame runs, else null.
+  uint32_t* frameWorldPass = nullptr;
   float frameTime = 0.0f;
   float frameStep = 1.0f;
-  NODE* node = nullptr;
+
+  std::string name;
+  bool active = true;
   MESH* mesh = nullptr;
   MATERIAL* material = nullptr;
   KVECTOR<MATERIAL*> materials;

@@ -234,8 +234,11 @@ bool NODE::IsSelfOrAbove(const NODE* node) const
 
 //--- updates and queries
 
-void NODE::UpdateLocalMatrix()
+bool NODE::UpdateLocalMatrix()
 {
+  // Nothing written for an unchanged node: a frame reads most of them only.
+  if (!positionChanged && !rotationChanged && !scaleChanged)
+    return false;
   if (scaleChanged)
     scaleMatrix.BuildScaleMatrix(scale.x, scale.y, scale.z);
   if (rotationChanged)
@@ -257,6 +260,7 @@ void NODE::UpdateLocalMatrix()
   if (positionChanged || rotationChanged || scaleChanged)
     localMatrix.GetMultiplicationMatrix(translationRotation, scaleMatrix);
   positionChanged = rotationChanged = scaleChanged = false;
+  return true;
 }
 
 void NODE::UpdateWorldMatrix()

@@ -91,7 +91,8 @@ public:
   GRPMATRIX& GetWorldMatrix() { return parent ? worldMatrix : localMatrix; }
 
   //--- updates and queries
-  void UpdateLocalMatrix();
+  // True when a change was pending and the local matrix was rebuilt.
+  bool UpdateLocalMatrix();
   // Rebuilds the world matrices from the top of the chain down to this node.
   void UpdateWorldMatrix();
   // A number for one round of world matrices over many nodes (a frame).
@@ -100,6 +101,7 @@ public:
   // round already is not made again (nor are its parents): over the round
   // each node's is made once, after its parent's.
   void UpdateWorldMatrix(uint32_t pass);
+  bool IsWorldMadeIn(uint32_t pass) const { return worldPass == pass; }
   GRPVECTOR GetWorldPosition();
   // Pitch and heading (degrees) of the world matrix's z axis; no update.
   GRPVECTOR GetForwardAngles();

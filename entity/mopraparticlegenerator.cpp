@@ -101,11 +101,7 @@ void GENERATOR::SetupFirstFrame()
 
 void GENERATOR::StepClock()
 {
-  if (NODE* node = GetNode())
-  {
-    node->UpdateLocalMatrix();
-    node->UpdateWorldMatrix();
-  }
+  UpdateNodeMatrices();
   const int64_t now = clock();
   const float scaled = (float)((now - lastTime) / 1000000) * speed;
   // A negative speed (or a clock going back) would hand on a negative time.

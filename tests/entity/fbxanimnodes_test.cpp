@@ -182,3 +182,104 @@ TEST_F(FbxAnimNodes, DeepChainWorldMatricesAreTheChainsProduct)
     MODELFILES::DeleteLoaded();
   }
 }
+
+namespace
+{
+// A chain of mesh models "Model::N0".. each with a triangle of its own, the
+// top turned a quarter about y, each below it stepped along x and turned a
+// little about z, their ids growing downwards or upwards; the product the
+// chain's deepest model should hold in the FBX scene, each step's
+// translation along x as the model's own.
+struct MESHCHAIN
+{
+  std::string file;
+  std::vector<float> steps;
+
+  MESHCHAIN(int deep, bool fromTop) : steps(deep, 0.01f)
+  {
+    auto id = [fromTop, deep](int depth) -> uint64_t { return fromTop ? depth + 1 : deep - depth; };
+    std::string objects, links;
+    for (int depth = 0; depth < deep; depth++)
+    {
+      const uint64_t geometry = deep + id(depth);
+      std::string turn = depth == 0 ? "0,90,0" : "0,0,0.09";
+      objects += Object("Model", id(depth), "Model::N" + std::to_string(depth), "Mesh",
+                        P("Lcl Translation", "Lcl Translation", "0.01,0,0") + P("Lcl Rotation", "Lcl Rotation", turn));
+      objects += Triangle(geometry);
+      links += OO(id(depth), depth ? id(depth - 1) : 0) + OO(geometry, id(depth));
+    }
+    file = File(objects, links);
+  }
+
+  glm::mat4 Deepest() const
+  {
+    glm::mat4 world(1.0f);
+    for (size_t depth = 0; depth < steps.size(); depth++)
+      world = world * glm::translate(glm::mat4(1.0f), glm::vec3(steps[depth], 0, 0)) *
+              Euler(depth == 0 ? glm::vec3(0, 90, 0) : glm::vec3(0, 0, 0.09f));
+    return world;
+  }
+};
+
+// The part drawn with the node.
+MOPRA::ENTITY* PartOf(MOPRA::OBJECT* object, MOPRA::NODE* node)
+{
+  for (uint32_t i = 0; node && i < object->GetParts()->size; i++)
+    if (object->GetParts()->data[i]->GetNode() == node)
+      return object->GetParts()->data[i];
+  return nullptr;
+}
+} // namespace
+
+// The deepest mesh of a long chain is drawn where the chain's product puts
+// it, after its first frame and after a frame with a model halfway down
+// moved, whether the object lists the chain from its top or its bottom.
+TEST_F(FbxAnimNodes, DeepestMeshOfALongChainIsPlacedByTheWholeChain)
+{
+  const int deep = 2000;
+  for (bool fromTop : {true, false})
+  {
+    SCOPED_TRACE(fromTop ? "listed from the top" : "listed from the bottom");
+    MESHCHAIN chain(deep, fromTop);
+    MOPRA::OBJECT* object = Load(chain.file);
+    ASSERT_TRUE(object);
+    MOPRA::ENTITY* deepest = PartOf(object, object->FindNode("Model::N" + std::to_string(deep - 1)));
+    ASSERT_TRUE(deepest);
+    ExpectMatrix(SceneInverse(object) * deepest->GetNode()->GetWorldMatrix(), chain.Deepest(), "first frame");
+    object->FindNode("Model::N" + std::to_string(deep / 2))->SetPosition(0.5f, 0, 0);
+    chain.steps[deep / 2] = 0.5f;
+    object->Update();
+    ExpectMatrix(SceneInverse(object) * deepest->GetNode()->GetWorldMatrix(), chain.Deepest(), "middle moved");
+    MODELFILES::DeleteLoaded();
+  }
+}
+
+// Parts added under the chain's deepest mesh, the child listed before its
+// parent: the parent moved between frames is placed where it moved in the
+// frame, and its child by the next.
+TEST_F(FbxAnimNodes, PartMovedUnderALongChainIsPlacedInItsFrame)
+{
+  const int deep = 500;
+  MESHCHAIN chain(deep, true);
+  MOPRA::OBJECT* object = Load(chain.file);
+  ASSERT_TRUE(object);
+  MOPRA::NODE* bottom = object->FindNode("Model::N" + std::to_string(deep - 1));
+  ASSERT_TRUE(bottom);
+  MOPRA::ENTITY* parent = MOPRA::ENTITY::Create();
+  MOPRA::ENTITY* child = MOPRA::ENTITY::Create();
+  parent->CreateNode();
+  child->CreateNode();
+  parent->GetNode()->SetParent(bottom);
+  child->GetNode()->SetParent(parent->GetNode());
+  child->GetNode()->SetPosition(0, 1, 0);
+  object->AddEntity(child);
+  object->AddEntity(parent);
+  object->Update();
+  parent->GetNode()->SetPosition(2, 0, 0);
+  object->Update();
+  const glm::mat4 moved = chain.Deepest() * glm::translate(glm::mat4(1.0f), glm::vec3(2, 0, 0));
+  ExpectMatrix(SceneInverse(object) * parent->GetNode()->GetWorldMatrix(), moved, "the moved part");
+  object->Update();
+  ExpectMatrix(SceneInverse(object) * child->GetNode()->GetWorldMatrix(),
+               moved * glm::translate(glm::mat4(1.0f), glm::vec3(0, 1, 0)), "its child");
+}
