@@ -80,7 +80,9 @@ private:
     BLOCK* next;
     size_t size; // with this header
   };
-  static const size_t KEPT_BYTES = 128 * 1024 * 1024;
+  // Room for the whole tree of a description of 100,000 records (about
+  // 2.3 KiB each), so that reading it again takes no fresh pages.
+  static const size_t KEPT_BYTES = 256 * 1024 * 1024;
 
   char* next = nullptr;
   char* end = nullptr;

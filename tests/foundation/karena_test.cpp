@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "foundation/karena.h"
@@ -54,4 +55,34 @@ TEST(KARENA, ObjectsFromHeapAndArena)
   EXPECT_EQ(next, fromArena + 48);
   EXPECT_EQ(arena.GetReserved(), reserved);
   KARENA::DeleteObject(next);
+}
+
+// A document as large as a scene description of 100,000 records (240 full
+// blocks) read after another of its size takes every block from the one
+// before: each piece still holds the mark the first arena wrote, where a
+// fresh page would hold zeros.
+TEST(KARENA, ALargeArenaReusesEveryBlockOfTheOneBefore)
+{
+  const size_t BLOCKS = 240;
+  const size_t PIECE = KARENA::LARGEST_BLOCK / 2; // one to a block
+  std::set<uint64_t> marks;
+  {
+    KARENA first;
+    for (size_t i = 0; i < BLOCKS; i++)
+    {
+      uint64_t mark = 0x5EED000000000000ull + i;
+      memcpy(first.Allocate(PIECE), &mark, sizeof mark);
+      marks.insert(mark);
+    }
+    ASSERT_GE(first.GetReserved(), BLOCKS * KARENA::LARGEST_BLOCK);
+  }
+  KARENA second;
+  size_t reused = 0;
+  for (size_t i = 0; i < BLOCKS; i++)
+  {
+    uint64_t mark = 0;
+    memcpy(&mark, second.Allocate(PIECE), sizeof mark);
+    reused += marks.count(mark);
+  }
+  EXPECT_EQ(reused, BLOCKS);
 }
