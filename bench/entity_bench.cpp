@@ -22,6 +22,7 @@
 #include "entity/mopramodel.h"
 #include "entity/mopranode.h"
 #include "entity/mopraobject.h"
+#include "entity/moprascene.h"
 #include "entity/mopratexturecache.h"
 #include "foundation/grpmatrix.h"
 #include "graphics/grpgl.h"
@@ -229,3 +230,64 @@ static void EntityMeshChainFramesTenTimesAsMany(benchmark::State& state)
   HierarchyPair(state, FBXBENCHHIERARCHY::MESHCHAIN, 1000, FRAMES);
 }
 BENCHMARK(EntityMeshChainFramesTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
+
+// Ten frames of a scene's chain of 1,000 -> 10,000 nodes, each the child of
+// the one before and listed after it, the top turned each frame so that
+// every world matrix changes: the scene's own nodes (SCENE::UpdateNodes) or
+// its entities' nodes (SCENE::UpdateEntities).
+namespace
+{
+bool SceneChainOnce(BENCHPAIR::LAP& lap, int count, bool entities)
+{
+  MOPRA::SCENE scene;
+  MOPRA::NODE* top = nullptr;
+  MOPRA::NODE* above = nullptr;
+  for (int depth = 0; depth < count; depth++)
+  {
+    MOPRA::NODE* node = entities ? nullptr : scene.CreateNode();
+    if (entities)
+    {
+      MOPRA::ENTITY* entity = MOPRA::ENTITY::Create();
+      entity->CreateNode();
+      node = entity->GetNode();
+      scene.AddEntity(entity);
+    }
+    node->SetPosition(0, 0.01f, 0);
+    node->SetParent(above);
+    top = top ? top : node;
+    above = node;
+  }
+  lap.Restart();
+  for (int frame = 0; frame < FRAMECOUNT; frame++)
+  {
+    top->SetRotation(0, (float)frame, 0);
+    if (entities)
+      scene.UpdateEntities();
+    else
+      scene.UpdateNodes();
+  }
+  lap.Stop();
+  const bool placed = above->GetWorldMatrix().m[13] > 0.0f;
+  MODELFILES::DeleteLoaded();
+  return placed;
+}
+
+void SceneChainPair(benchmark::State& state, bool entities)
+{
+  auto side = [entities](int count)
+  { return [entities, count](BENCHPAIR::LAP& lap) { return SceneChainOnce(lap, count, entities); }; };
+  BENCHPAIR::Run(state, side(10000), side(1000));
+}
+} // namespace
+
+static void SceneNodeChainFramesTenTimesAsMany(benchmark::State& state)
+{
+  SceneChainPair(state, false);
+}
+BENCHMARK(SceneNodeChainFramesTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
+
+static void SceneEntityChainFramesTenTimesAsMany(benchmark::State& state)
+{
+  SceneChainPair(state, true);
+}
+BENCHMARK(SceneEntityChainFramesTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);

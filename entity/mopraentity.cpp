@@ -107,6 +107,13 @@ bool ENTITY::UpdateInFrame(uint32_t& worldPass)
   return done;
 }
 
+void ENTITY::UpdateAllInFrame(KVECTOR<ENTITY*>& entities, uint32_t& worldPass)
+{
+  for (uint32_t i = 0; i < entities.size; i++)
+    if (entities.data[i])
+      entities.data[i]->UpdateInFrame(worldPass);
+}
+
 void ENTITY::UpdateNodeMatrices()
 {
   if (!node)
@@ -118,7 +125,7 @@ void ENTITY::UpdateNodeMatrices()
     return;
   }
   // The round's matrices below this node were made from its old local one.
-  if (moved)
+  if (moved && node->MayHaveMadeBelow(*frameWorldPass))
     *frameWorldPass = NODE::BeginWorldPass();
   node->UpdateWorldMatrix(*frameWorldPass);
 }

@@ -35,8 +35,12 @@ public:
   virtual bool Update();
   // Update within an object's frame, whose round of world matrices
   // (NODE::BeginWorldPass) the part's node joins; a part whose node moved
-  // since opens a new round, which the frame goes on with.
+  // since, with nodes below it made in the round, opens a new round, which
+  // the frame goes on with.
   bool UpdateInFrame(uint32_t& worldPass);
+  // Each entity of the list in turn within the frame's round; null entries
+  // are passed over.
+  static void UpdateAllInFrame(KVECTOR<ENTITY*>& entities, uint32_t& worldPass);
   // Draws the mesh with the program; false when nothing was drawn.
   virtual bool DrawWithProgram(PROGRAM* program);
   // "model" (world x geometric matrix, identity without node) and

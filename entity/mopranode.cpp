@@ -281,6 +281,7 @@ void NODE::UpdateWorldMatrix(uint32_t pass)
   if (!parent)
   {
     worldMatrix.CopyFrom(localMatrix);
+    worldPass = pass;
     return;
   }
   // The nodes with a parent up to the first one made in this round, then
@@ -299,6 +300,37 @@ void NODE::UpdateWorldMatrix(uint32_t pass)
     KFBXINHERIT::World(node->inheritType, node->parent->GetWorldMatrix(), node->parent->scale,
                        node->parent->inheritType, node->localMatrix, node->worldMatrix);
   }
+}
+
+uint32_t NODE::UpdateParentsFirst(KVECTOR<NODE*>& nodes, uint32_t pass, const NODE* made)
+{
+  uint32_t i = 0;
+  for (; i < nodes.size; i++)
+  {
+    NODE* node = nodes.data[i];
+    if (!node)
+      continue;
+    // A parent listed further on would be made before its local matrix.
+    if (node->parent && node->parent != made && node->parent->worldPass != pass)
+      break;
+    node->UpdateLocalMatrix();
+    node->UpdateWorldMatrix(pass);
+  }
+  return i;
+}
+
+void NODE::UpdateLocalMatrices(KVECTOR<NODE*>& nodes, uint32_t from)
+{
+  for (uint32_t i = from; i < nodes.size; i++)
+    if (nodes.data[i])
+      nodes.data[i]->UpdateLocalMatrix();
+}
+
+void NODE::UpdateWorldMatrices(KVECTOR<NODE*>& nodes, uint32_t from, uint32_t pass)
+{
+  for (uint32_t i = from; i < nodes.size; i++)
+    if (nodes.data[i])
+      nodes.data[i]->UpdateWorldMatrix(pass);
 }
 
 GRPVECTOR NODE::GetWorldPosition()

@@ -102,6 +102,19 @@ public:
   // each node's is made once, after its parent's.
   void UpdateWorldMatrix(uint32_t pass);
   bool IsWorldMadeIn(uint32_t pass) const { return worldPass == pass; }
+  // False when no node below this one has its world matrix made in the
+  // round: a node made in a round has its parents made in it too, up to the
+  // top of its chain (which is made only when visited itself).
+  bool MayHaveMadeBelow(uint32_t pass) const { return referenceCount && (worldPass == pass || !parent); }
+  // A frame's local and world matrices of a list in the round, in one visit
+  // of each node from the first, up to the first node whose parent is
+  // neither made in the round nor the given one (made already); that node's
+  // index. Null entries are passed over.
+  static uint32_t UpdateParentsFirst(KVECTOR<NODE*>& nodes, uint32_t pass, const NODE* made = nullptr);
+  // The local matrices, then the world ones in the round, of the list's
+  // nodes from the index on.
+  static void UpdateLocalMatrices(KVECTOR<NODE*>& nodes, uint32_t from);
+  static void UpdateWorldMatrices(KVECTOR<NODE*>& nodes, uint32_t from, uint32_t pass);
   GRPVECTOR GetWorldPosition();
   // Pitch and heading (degrees) of the world matrix's z axis; no update.
   GRPVECTOR GetForwardAngles();

@@ -236,38 +236,14 @@ void OBJECT::Update()
   // join the same round. With no camera to place between the two, the
   // nodes listed after their parents take both matrices in one visit.
   uint32_t worldPass = NODE::BeginWorldPass();
-  const uint32_t visited = cameras.size ? 0 : UpdateParentsFirst(worldPass);
-  for (uint32_t i = visited; i < nodes.size; i++)
-    if (nodes.data[i])
-      nodes.data[i]->UpdateLocalMatrix();
+  const uint32_t visited = cameras.size ? 0 : NODE::UpdateParentsFirst(nodes, worldPass, &rootNode);
+  NODE::UpdateLocalMatrices(nodes, visited);
   for (uint32_t i = 0; i < cameras.size; i++)
     if (cameras.data[i])
       cameras.data[i]->Update();
-  for (uint32_t i = visited; i < nodes.size; i++)
-    if (nodes.data[i])
-      nodes.data[i]->UpdateWorldMatrix(worldPass);
-  for (uint32_t i = 0; i < parts.size; i++)
-    if (parts.data[i])
-      parts.data[i]->UpdateInFrame(worldPass);
+  NODE::UpdateWorldMatrices(nodes, visited, worldPass);
+  ENTITY::UpdateAllInFrame(parts, worldPass);
   rootNode.UpdateWorldMatrix();
-}
-
-uint32_t OBJECT::UpdateParentsFirst(uint32_t worldPass)
-{
-  uint32_t i = 0;
-  for (; i < nodes.size; i++)
-  {
-    NODE* node = nodes.data[i];
-    if (!node)
-      continue;
-    NODE* parent = node->GetParent();
-    // A parent listed further on would be made before its local matrix.
-    if (parent && parent != &rootNode && !parent->IsWorldMadeIn(worldPass))
-      break;
-    node->UpdateLocalMatrix();
-    node->UpdateWorldMatrix(worldPass);
-  }
-  return i;
 }
 
 void OBJECT::Draw()

@@ -120,10 +120,6 @@ private:
   // That inverse, worked out again only when the world matrix changed:
   // bullets test every soldier many times a frame.
   const GRPMATRIX& GetInverseWorld();
-  // A frame's local and world matrices in one visit of each node (the root
-  // node's local one made), up to the first node whose parent is neither
-  // made in the round nor the root node; that node's index.
-  uint32_t UpdateParentsFirst(uint32_t worldPass);
 
   int32_t pickMask = 1;
   ANIMATION::PLAYER player;

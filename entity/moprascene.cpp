@@ -339,10 +339,12 @@ void SCENE::ForgetPrograms()
 
 void SCENE::UpdateNodes()
 {
-  for (uint32_t i = 0; i < nodes.size; i++)
-    nodes.data[i]->UpdateLocalMatrix();
-  for (uint32_t i = 0; i < nodes.size; i++)
-    nodes.data[i]->UpdateWorldMatrix();
+  // Each node's world matrix once, after its parent's; the nodes listed
+  // after their parents take both matrices in one visit.
+  const uint32_t worldPass = NODE::BeginWorldPass();
+  const uint32_t visited = NODE::UpdateParentsFirst(nodes, worldPass);
+  NODE::UpdateLocalMatrices(nodes, visited);
+  NODE::UpdateWorldMatrices(nodes, visited, worldPass);
 }
 
 void SCENE::UpdateCamera()
@@ -356,9 +358,9 @@ void SCENE::UpdateCamera()
 
 void SCENE::UpdateEntities()
 {
-  for (uint32_t i = 0; i < entities.size; i++)
-    if (entities.data[i])
-      entities.data[i]->Update();
+  // A round of its own: the camera's update came between.
+  uint32_t worldPass = NODE::BeginWorldPass();
+  ENTITY::UpdateAllInFrame(entities, worldPass);
 }
 
 void SCENE::UpdateObjects()

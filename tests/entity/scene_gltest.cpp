@@ -3,6 +3,8 @@
 #include <vector>
 
 #include <GL/glew.h>
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
 #include "entity/mopracamera.h"
@@ -455,4 +457,103 @@ TEST_F(SceneGL, UpdateRunsItsStepsInOrder)
   object->SetName("crate");
   EXPECT_EQ(scene.FindEntity("crate"), owned);
   EXPECT_EQ(scene.FindEntity("nothing"), nullptr);
+}
+
+namespace
+{
+// A chain of nodes, each the child of the one before, the top turned a
+// quarter about y, each below it stepped along x and turned a little about
+// z; each step's translation along x is kept to work out the product.
+struct NODECHAIN
+{
+  std::vector<MOPRA::NODE*> nodes;
+  std::vector<float> steps;
+
+  NODECHAIN(const std::vector<MOPRA::NODE*>& made) : nodes(made), steps(made.size(), 0.01f)
+  {
+    for (size_t depth = 0; depth < nodes.size(); depth++)
+    {
+      nodes[depth]->SetPosition(steps[depth], 0, 0);
+      nodes[depth]->SetRotation(0, depth ? 0.0f : 90.0f, depth ? 0.09f : 0.0f);
+      if (depth)
+        nodes[depth]->SetParent(nodes[depth - 1]);
+    }
+  }
+
+  void Move(size_t depth, float x)
+  {
+    steps[depth] = x;
+    nodes[depth]->SetPosition(x, 0, 0);
+  }
+
+  glm::mat4 Deepest() const
+  {
+    const float degree = 3.14159265358979f / 180.0f;
+    glm::mat4 world(1.0f);
+    for (size_t depth = 0; depth < steps.size(); depth++)
+    {
+      world = glm::translate(world, glm::vec3(steps[depth], 0, 0));
+      world = depth ? glm::rotate(world, 0.09f * degree, glm::vec3(0, 0, 1))
+                    : glm::rotate(world, 90.0f * degree, glm::vec3(0, 1, 0));
+    }
+    return world;
+  }
+
+  void ExpectDeepest(const char* what) const
+  {
+    const glm::mat4 expected = Deepest();
+    const float* m = nodes.back()->GetWorldMatrix().m;
+    for (int i = 0; i < 16; i++)
+      EXPECT_NEAR(m[i], expected[i / 4][i % 4], 2e-3f) << what << ", element " << i;
+  }
+};
+} // namespace
+
+// The deepest of a long chain of the scene's own nodes, or of its entities'
+// nodes, is placed by the whole chain in the scene's frame, whether the
+// scene lists the chain from its top or its bottom, and again after a node
+// halfway down moves.
+TEST_F(SceneGL, DeepestOfALongChainIsPlacedByTheWholeChainInTheFrame)
+{
+  const int deep = 2000;
+  for (bool entities : {false, true})
+    for (bool fromTop : {true, false})
+    {
+      SCOPED_TRACE(std::string(entities ? "entities" : "nodes") + (fromTop ? " from the top" : " from the bottom"));
+      std::vector<MOPRA::NODE*> made;
+      std::vector<MOPRA::ENTITY*> parts;
+      for (int depth = 0; depth < deep; depth++)
+      {
+        if (!entities)
+        {
+          made.push_back(MOPRA::NODE::Create());
+          continue;
+        }
+        parts.push_back(MOPRA::ENTITY::Create());
+        parts.back()->CreateNode();
+        made.push_back(parts.back()->GetNode());
+      }
+      NODECHAIN chain(made);
+      MOPRA::SCENE* scene = new MOPRA::SCENE();
+      for (int k = 0; k < deep; k++)
+      {
+        const int depth = fromTop ? k : deep - 1 - k;
+        if (entities)
+          scene->AddEntity(parts[depth]);
+        else
+          scene->AddNode(made[depth]);
+      }
+      // An entity updated before its parent's is placed where the frame
+      // before left the parent: the chain's bottom a frame later.
+      const int frames = entities && !fromTop ? 2 : 1;
+      for (int frame = 0; frame < frames; frame++)
+        scene->Update();
+      chain.ExpectDeepest("first frame");
+      chain.Move(deep / 2, 0.5f);
+      for (int frame = 0; frame < frames; frame++)
+        scene->Update();
+      chain.ExpectDeepest("middle moved");
+      delete scene;
+      MODELFILES::DeleteLoaded();
+    }
 }
