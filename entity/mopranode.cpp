@@ -1,12 +1,12 @@
 #include "entity/mopranode.h"
 
-#include <atomic>
 #include <cmath>
 #include <vector>
 
 #include "entity/mopraanimationchannel.h"
 #include "foundation/kfbxrotationorder.h"
 #include "foundation/klogsink.h"
+#include "foundation/kworldround.h"
 
 namespace MOPRA
 {
@@ -270,10 +270,7 @@ void NODE::UpdateWorldMatrix()
 
 uint32_t NODE::BeginWorldPass()
 {
-  static std::atomic<uint32_t> passes{0};
-  uint32_t pass = passes.fetch_add(1, std::memory_order_relaxed) + 1;
-  // 0 is the round of a node never made.
-  return pass ? pass : passes.fetch_add(1, std::memory_order_relaxed) + 1;
+  return KWORLDROUND::Begin();
 }
 
 void NODE::UpdateWorldMatrix(uint32_t pass)

@@ -1,11 +1,11 @@
 #include "graphics/grpnode.h"
 
-#include <atomic>
 #include <vector>
 
 #include "foundation/kfbxinherit.h"
 #include "foundation/kfbxrotationorder.h"
 #include "foundation/kprefetch.h"
+#include "foundation/kworldround.h"
 #include "graphics/grpmaterial.h"
 #include "graphics/grppassdrawlist.h"
 #include "graphics/grpprofiler.h"
@@ -252,10 +252,7 @@ void GRPNODE::UpdateWorldMatrix()
 
 uint32_t GRPNODE::BeginWorldPass()
 {
-  static std::atomic<uint32_t> passes{0};
-  uint32_t pass = passes.fetch_add(1, std::memory_order_relaxed) + 1;
-  // 0 is the round of a node never made.
-  return pass ? pass : passes.fetch_add(1, std::memory_order_relaxed) + 1;
+  return KWORLDROUND::Begin();
 }
 
 void GRPNODE::UpdateWorldMatrix(uint32_t pass)
