@@ -55,10 +55,7 @@ GRPPASSDRAWLIST::~GRPPASSDRAWLIST()
 bool GRPPASSDRAWLIST::Add(GRPDRAWABLE* const& item)
 {
   places.Prefetch(item);
-  if (kindsRead != changes.load(std::memory_order_relaxed))
-    ReadKinds();
-  else if (!stale.empty())
-    ReadStale();
+  Settle();
   NODE* node = NewNode();
   node->item = item;
   node->element = dynamic_cast<GRPELEMENT*>(item);
@@ -69,7 +66,7 @@ bool GRPPASSDRAWLIST::Add(GRPDRAWABLE* const& item)
   if (!FindPlace(node, before) || !Place(node, item, before))
   {
     Unchain(node);
-    FreeNode(node);
+    FreeNode(node, freeNodes);
     return false;
   }
   Label(node);
@@ -125,13 +122,42 @@ void GRPPASSDRAWLIST::FreeBlocks()
   fresh = freshEnd = nullptr;
 }
 
-void GRPPASSDRAWLIST::FreeNode(NODE* node)
+void GRPPASSDRAWLIST::FreeNode(NODE* node, NODE*& chain)
 {
   node->used = false;
   node->item = nullptr;
+  node->element = nullptr;
   node->previous = nullptr;
-  node->next = freeNodes;
-  freeNodes = node;
+  node->next = chain;
+  chain = node;
+}
+
+// A node just unlinked waits in its class's sets until the next add.
+void GRPPASSDRAWLIST::Depart(NODE* node)
+{
+  std::map<KEY, CLASS>::iterator at = classes.find(node->key);
+  if (at == classes.end())
+  {
+    FreeNode(node, freeNodes);
+    return;
+  }
+  CLASS& of = at->second;
+  if (!of.gone)
+    of.lastGone = node;
+  FreeNode(node, of.gone);
+  of.goneCount++;
+  departed++;
+}
+
+// The class's removed nodes, out of its sets now, are free.
+void GRPPASSDRAWLIST::FreeGone(CLASS& of)
+{
+  if (!of.gone)
+    return;
+  of.lastGone->next = freeNodes;
+  freeNodes = of.gone;
+  of.gone = of.lastGone = nullptr;
+  of.goneCount = 0;
 }
 
 //---------------------------------------------------------------- mesh chains
@@ -182,6 +208,69 @@ void GRPPASSDRAWLIST::MarkStale(NODE* node)
     return;
   node->staleAt = (uint32_t)stale.size();
   stale.push_back(node);
+}
+
+// Brings the sets up to date before a place is looked for: removed nodes
+// leave them and changed drawables are read again. Refilling visits every
+// listed node once, worth it when an eighth as many went.
+void GRPPASSDRAWLIST::Settle()
+{
+  const bool reread = kindsRead != changes.load(std::memory_order_relaxed);
+  if (reread || (departed && (uint64_t)departed * 8 >= count))
+  {
+    Refill(reread);
+    return;
+  }
+  if (departed)
+    LeaveEach();
+  if (!stale.empty())
+    ReadStale();
+}
+
+// Empties every class's sets and fills them again from the list in its
+// order, reading each node again when reread or when its mesh changed.
+void GRPPASSDRAWLIST::Refill(bool reread)
+{
+  if (reread)
+    kindsRead = changes.load(std::memory_order_relaxed);
+  for (std::pair<const KEY, CLASS>& entry : classes)
+  {
+    FreeGone(entry.second);
+    ClearSets(entry.second);
+  }
+  departed = 0;
+  for (KLISTDATA<GRPDRAWABLE*>* n = first; n; n = n->next)
+  {
+    NODE* node = (NODE*)n;
+    if (reread || node->staleAt != NOWHERE)
+    {
+      node->staleAt = NOWHERE;
+      Read(node);
+    }
+    Join(node);
+  }
+  stale.clear();
+  for (std::map<KEY, CLASS>::iterator at = classes.begin(); at != classes.end();)
+    at = at->second.all.Empty() ? classes.erase(at) : std::next(at);
+}
+
+// Each removed node leaves its class's sets; a class removed whole goes.
+void GRPPASSDRAWLIST::LeaveEach()
+{
+  for (std::map<KEY, CLASS>::iterator at = classes.begin(); at != classes.end();)
+  {
+    CLASS& of = at->second;
+    const bool whole = of.goneCount == of.all.Size();
+    if (!whole)
+      for (NODE* node = of.gone; node; node = (NODE*)node->next)
+      {
+        of.all.Erase(node, ALL);
+        Unsort(of, node);
+      }
+    FreeGone(of);
+    at = whole ? classes.erase(at) : std::next(at);
+  }
+  departed = 0;
 }
 
 // Each node whose mesh changed leaves the sets of what it was and joins
@@ -450,17 +539,19 @@ void GRPPASSDRAWLIST::Unsort(CLASS& of, NODE* node)
   Update(of, node->buffer);
 }
 
-// Takes a node that is about to be unlinked out of its class.
-void GRPPASSDRAWLIST::Leave(NODE* node)
+// Empties every set of the class.
+void GRPPASSDRAWLIST::ClearSets(CLASS& of)
 {
-  std::map<KEY, CLASS>::iterator at = classes.find(node->key);
-  if (at == classes.end())
-    return;
-  CLASS& of = at->second;
-  of.all.Erase(node, ALL);
-  Unsort(of, node);
-  if (of.all.Empty())
-    classes.erase(at);
+  of.all.Clear();
+  for (int links = 0; links < LINKCOUNT; links++)
+  {
+    of.uploadedLinked[links].Clear();
+    of.loose[links].Clear();
+  }
+  of.uploads.Clear();
+  of.groups.clear();
+  of.spareGroups.clear();
+  of.tree.clear();
 }
 
 // Makes the tree cover the buffer, refilled from the groups.
@@ -519,34 +610,6 @@ GRPPASSDRAWLIST::NODE* GRPPASSDRAWLIST::FirstBelow(CLASS& of, uint32_t buffer)
   return found;
 }
 
-// Reads every listed drawable again and refills the classes' sets.
-void GRPPASSDRAWLIST::ReadKinds()
-{
-  kindsRead = changes.load(std::memory_order_relaxed);
-  for (NODE* node : stale)
-    node->staleAt = NOWHERE;
-  stale.clear();
-  for (std::pair<const KEY, CLASS>& entry : classes)
-  {
-    CLASS& of = entry.second;
-    for (int links = 0; links < LINKCOUNT; links++)
-    {
-      of.uploadedLinked[links].Clear();
-      of.loose[links].Clear();
-    }
-    of.uploads.Clear();
-    of.groups.clear();
-    of.spareGroups.clear();
-    of.tree.clear();
-  }
-  for (KLISTDATA<GRPDRAWABLE*>* n = first; n; n = n->next)
-  {
-    NODE* node = (NODE*)n;
-    Read(node);
-    Sort(classes.find(node->key)->second, node);
-  }
-}
-
 bool GRPPASSDRAWLIST::Contains(GRPDRAWABLE* const& item) const
 {
   return places.Find(item) != nullptr;
@@ -557,7 +620,6 @@ bool GRPPASSDRAWLIST::Remove(GRPDRAWABLE* const& item)
   NODE* node = TakePlace(item);
   if (!node)
     return false;
-  Leave(node);
   if (node->staleAt != NOWHERE)
   {
     // The last stale node takes its slot.
@@ -568,7 +630,7 @@ bool GRPPASSDRAWLIST::Remove(GRPDRAWABLE* const& item)
   }
   Unchain(node);
   Unlink(node);
-  FreeNode(node);
+  Depart(node);
   return true;
 }
 
@@ -609,6 +671,7 @@ void GRPPASSDRAWLIST::Empty()
   classes.clear();
   places.Clear();
   stale.clear();
+  departed = 0;
   FreeBlocks();
   freeNodes = nullptr;
   nodesMade = 0;

@@ -47,7 +47,10 @@
 // The sets are heaps in arrays (a node knows its slot in each), the nodes
 // come from blocks of the list's own, and the indexes are flat tables: an
 // add asks the allocator for nothing most of the time, and the list goes
-// in a few frees.
+// in a few frees. A removed drawable leaves the list at once and its
+// class's sets before the next add: one by one when few went, by refilling
+// the sets from the list when many did, not at all when its class went
+// whole.
 class GRPPASSDRAWLIST : public KOLIST<GRPDRAWABLE*, GRPELEMENT::COMPARATOR>
 {
 public:
@@ -135,6 +138,7 @@ private:
     ~HEAP() { Release(); }
     NODE* Top() const { return size ? Items()[0] : nullptr; }
     bool Empty() const { return size == 0; }
+    uint32_t Size() const { return size; }
     void Push(NODE* node, int role);
     void Erase(NODE* node, int role);
     void Clear() { size = 0; }
@@ -174,6 +178,10 @@ private:
     std::vector<uint32_t> spareGroups;
     std::vector<NODE*, KLARGEALLOCATOR<NODE*>> tree;
     uint32_t base = 0; // the buffer of the first leaf
+    // Removed members still in the sets, chained by next.
+    NODE* gone = nullptr;
+    NODE* lastGone = nullptr;
+    uint32_t goneCount = 0;
   };
   // Where a drawable is listed: its node while it is listed once.
   struct PLACES
@@ -187,6 +195,7 @@ private:
   std::map<KEY, CLASS> classes;
   KFLATMAP<GRPDRAWABLE*, PLACES> places;
   uint64_t kindsRead = 0; // changes when the kinds were last read
+  uint32_t departed = 0;  // removed nodes still in their classes' sets
   std::vector<NODE*> stale;
   // Nodes are taken from blocks of the list's (large ones kept for the
   // next list when this one goes); free ones chain by next. The newest
@@ -212,11 +221,15 @@ private:
   static NODE* Earlier(NODE* a, NODE* b) { return !a || (b && b->label < a->label) ? b : a; }
   NODE* NewNode();
   void TakeBlock();
-  void FreeNode(NODE* node);
+  static void FreeNode(NODE* node, NODE*& chain);
   void FreeBlocks();
   void MarkStale(NODE* node);
   void ReadStale();
-  void ReadKinds();
+  void Settle();
+  void Refill(bool reread);
+  void LeaveEach();
+  void Depart(NODE* node);
+  void FreeGone(CLASS& of);
   bool FindPlace(NODE* node, NODE*& before);
   bool FindInClass(NODE* node, const KEY& key, CLASS& of, NODE*& found);
   bool Place(NODE* node, GRPDRAWABLE* item, KLISTDATA<GRPDRAWABLE*>* before);
@@ -232,7 +245,7 @@ private:
   static void Grow(CLASS& of, uint32_t buffer);
   static void Update(CLASS& of, uint32_t buffer);
   static NODE* FirstBelow(CLASS& of, uint32_t buffer);
-  void Leave(NODE* node);
+  static void ClearSets(CLASS& of);
   NODE* TakePlace(GRPDRAWABLE* item);
   void Empty();
 };

@@ -2,8 +2,11 @@
 #define MOPRA_TESTS_GRAPHICS_DRAWORDERSCENE_H
 
 #include <algorithm> // shuffle
+#include <map>
 #include <memory>
 #include <random>
+#include <set>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -183,6 +186,38 @@ public:
       delete elements[at];
       elements.erase(elements.begin() + (long)at);
     }
+  }
+
+  // Deletes every element that pick(element) is true for.
+  template <class PICK>
+  void DeleteWhere(PICK pick)
+  {
+    std::vector<GRPELEMENT*> kept;
+    for (GRPELEMENT* element : elements)
+      if (pick(element))
+      {
+        walked.Remove(element);
+        delete element;
+      }
+      else
+        kept.push_back(element);
+    elements = kept;
+  }
+
+  // Deletes the first count listed of each priority, program and material:
+  // those head the sets the list keeps.
+  void DeleteFirstOfEach(int count)
+  {
+    std::map<std::tuple<int, GRPSHADERPROGRAM*, GRPMATERIAL*>, int> seen;
+    std::set<GRPDRAWABLE*> first;
+    for (GRPDRAWABLE* drawable : Order(&walked))
+    {
+      GRPELEMENT* element = static_cast<GRPELEMENT*>(drawable);
+      GRPMATERIAL* material = element->GetNode() ? element->GetNode()->GetMaterial() : nullptr;
+      if (seen[{element->GetPriority(), element->GetProgram(), material}]++ < count)
+        first.insert(drawable);
+    }
+    DeleteWhere([&first](GRPELEMENT* element) { return first.count(element) != 0; });
   }
 
   static std::vector<GRPDRAWABLE*> Order(KLIST<GRPDRAWABLE*>* list)

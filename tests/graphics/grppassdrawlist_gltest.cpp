@@ -115,3 +115,23 @@ TEST_F(UPLOADEDDRAWORDER, UploadsBetweenAddsKeepTheWalkedOrder)
   }
   world.ExpectWalkedOrder();
 }
+
+// Removed uploaded elements leave their buffers' groups by the next add:
+// the first of each kind, a third, and every one of some buffers.
+TEST_F(UPLOADEDDRAWORDER, RemovalsOfUploadedElementsKeepTheWalkedOrder)
+{
+  world.Add(MakeObjects(2000));
+  for (GRPELEMENT* element : world.elements)
+    Upload(element);
+  world.DeleteFirstOfEach(3);
+  world.Add(MakeObjects(100));
+  world.ExpectWalkedOrder();
+  world.DeleteSome(600);
+  world.Add(MakeObjects(100));
+  world.ExpectWalkedOrder();
+  world.DeleteWhere([](GRPELEMENT* element)
+                    { return element->IsUploaded() && element->GetMesh()->GetVertexBuffer() % 3 == 0; });
+  world.DeleteSome(10);
+  world.Add(MakeObjects(300));
+  world.ExpectWalkedOrder();
+}

@@ -68,6 +68,31 @@ TEST_F(DRAWORDER, RunsOfAddsAtOnePlaceKeepTheWalkedOrder)
   world.ExpectWalkedOrder();
 }
 
+// Removed elements leave the sets that place new ones by the next add,
+// whatever share went: the first of each kind, a third, every one of a
+// priority, some before materials change, and all.
+TEST_F(DRAWORDER, RemovalsOfAnyShareKeepTheWalkedOrder)
+{
+  world.AddObjects(3000, false);
+  world.DeleteFirstOfEach(3);
+  world.AddObjects(100, false);
+  world.ExpectWalkedOrder();
+  world.DeleteSome(1000);
+  world.AddObjects(100, false);
+  world.ExpectWalkedOrder();
+  world.DeleteWhere([](GRPELEMENT* element) { return element->GetPriority() == 100; });
+  world.AddObjects(300, false);
+  world.ExpectWalkedOrder();
+  world.DeleteSome(30);
+  world.ChangeMaterials(200);
+  world.AddObjects(300, false);
+  world.ExpectWalkedOrder();
+  world.DeleteWhere([](GRPELEMENT*) { return true; });
+  ASSERT_EQ(world.DrawList()->count, 0u);
+  world.AddObjects(500, false);
+  world.ExpectWalkedOrder();
+}
+
 namespace
 {
 // One kind of element: its priority, program (null for none) and material
