@@ -210,9 +210,9 @@ void GRPMODELFBX::PrepareTarget()
     top->SetName(u"Model::RootNode");
   }
   held.Take(target);
-  sceneNodes[0] = top;
-  objects[0] = root;
-  kinds[0] = FBX::CONNECTION_MODEL;
+  sceneNodes.Insert(0, top);
+  objects.Insert(0, root);
+  kinds.Insert(0, FBX::CONNECTION_MODEL);
   root->kind = FBX::CONNECTION_MODEL;
 }
 
@@ -227,9 +227,9 @@ void GRPMODELFBX::Release()
   file.SetText(std::string_view());
   for (auto& entry : geometries)
     delete entry.second;
-  objects.clear();
-  kinds.clear();
-  sceneNodes.clear();
+  objects = KFLATMAP<int64_t, FBXNODE*>();
+  kinds = KFLATMAP<int64_t, int32_t>();
+  sceneNodes = KFLATMAP<int64_t, GRPNODE*>();
   geometries.clear();
   blendShapes.clear();
   channels.clear();
@@ -496,20 +496,20 @@ void GRPMODELFBX::LastThree(const FBXNODE* property, float (&out)[3])
 
 FBXNODE* GRPMODELFBX::GetObjectNode(int64_t id) const
 {
-  auto found = objects.find(id);
-  return found == objects.end() ? nullptr : found->second;
+  FBXNODE* const* found = objects.Find(id);
+  return found ? *found : nullptr;
 }
 
 int32_t GRPMODELFBX::GetKind(int64_t id) const
 {
-  auto found = kinds.find(id);
-  return found == kinds.end() ? FBX::CONNECTION_NONE : found->second;
+  const int32_t* found = kinds.Find(id);
+  return found ? *found : FBX::CONNECTION_NONE;
 }
 
 GRPNODE* GRPMODELFBX::GetSceneNode(int64_t id) const
 {
-  auto found = sceneNodes.find(id);
-  return found == sceneNodes.end() ? nullptr : found->second;
+  GRPNODE* const* found = sceneNodes.Find(id);
+  return found ? *found : nullptr;
 }
 
 GRPMATRIX GRPMODELFBX::ReadMatrix(const FBXNODE* node)

@@ -12,6 +12,7 @@
 #include "foundation/grpcolor.h"
 #include "foundation/grpmatrix.h"
 #include "foundation/grpstring.h"
+#include "foundation/kflatmap.h"
 #include "foundation/kfbxnotapplied.h"
 #include "foundation/kfbxrotationorder.h"
 #include "geometry/grpskin.h"
@@ -416,10 +417,11 @@ protected:
   // Skinning read and drawn linearly instead.
   KFBXNOTAPPLIED notApplied;
 
-  // Registry of one load, by object id.
-  std::unordered_map<int64_t, FBXNODE*> objects;
-  std::unordered_map<int64_t, int32_t> kinds;
-  std::unordered_map<int64_t, GRPNODE*> sceneNodes;
+  // Registry of one load, by object id; an entry for each object and model
+  // in flat tables (no block of its own per entry).
+  KFLATMAP<int64_t, FBXNODE*> objects;
+  KFLATMAP<int64_t, int32_t> kinds;
+  KFLATMAP<int64_t, GRPNODE*> sceneNodes;
   std::unordered_map<int64_t, FBXGEOMETRY*> geometries;
   std::unordered_map<int64_t, GRPDEFORMER*> blendShapes;
   std::unordered_map<int64_t, GRPSUBDEFORMER*> channels;

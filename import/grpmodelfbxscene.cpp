@@ -111,15 +111,17 @@ void GRPMODELFBX::IndexObjects()
   FBXNODE* section = ParseNode(GetSection("Objects:"));
   if (!section)
     return;
-  objects.reserve(section->children.size() + 1);
+  objects.Reserve(section->children.size() + 1);
+  kinds.Reserve(section->children.size() + 1);
   for (FBXNODE* child : section->children)
   {
     int64_t id = GetId(child);
     // Id 0 is the target's root.
     if (id == 0)
       continue;
-    objects[id] = child;
-    kinds[id] = GetObjectKind(child);
+    *objects.Emplace(id, child).first = child;
+    const int32_t kind = GetObjectKind(child);
+    *kinds.Emplace(id, kind).first = kind;
   }
 }
 
