@@ -385,7 +385,7 @@ protected:
   bool ReadConnections();
   // Hangs every model no parent line names (a link to the root or to
   // another model) under the file's root, in file order.
-  void HangModelsWithoutParent(const std::unordered_set<int64_t>& parented);
+  void HangModelsWithoutParent(const KFLATMAP<int64_t, bool>& parented);
   // The connections' links, as ReadConnections.
   bool LinkSection(FBXNODE* section);
   void IndexObjects();
