@@ -24,14 +24,14 @@ bool FBXANCESTRY::Link(GRPNODE* child, GRPNODE* parent)
     if (IsAncestor(child, parent) || !child->SetParent(parent))
       return false;
     if (former != parent)
-      sets.clear();
+      sets.Clear();
     return true;
   }
   GRPNODE* below = Top(child);
   GRPNODE* above = Top(parent);
   if (below == above || !child->SetParent(parent))
     return false;
-  sets[below] = above;
+  *sets.Find(below) = above;
   return true;
 }
 
@@ -41,25 +41,25 @@ GRPNODE* FBXANCESTRY::Top(GRPNODE* node)
   // of the topmost one.
   walked.clear();
   GRPNODE* at = node;
-  for (; at && sets.find(at) == sets.end(); at = at->GetAttachedTo())
+  for (; at && !sets.Find(at); at = at->GetAttachedTo())
   {
-    sets[at] = at;
+    sets.Insert(at, at);
     walked.push_back(at);
   }
   GRPNODE* top = Find(at ? at : walked.back());
   for (GRPNODE* met : walked)
-    sets[met] = top;
+    *sets.Find(met) = top;
   return top;
 }
 
 GRPNODE* FBXANCESTRY::Find(GRPNODE* node)
 {
-  // Path halving.
-  GRPNODE* up = sets[node];
+  // Path halving; every node a set names is met.
+  GRPNODE* up = *sets.Find(node);
   while (up != node)
   {
-    GRPNODE* above = sets[up];
-    sets[node] = above;
+    GRPNODE* above = *sets.Find(up);
+    *sets.Find(node) = above;
     node = up;
     up = above;
   }

@@ -1,8 +1,9 @@
 #ifndef MOPRA_IMPORT_FBXANCESTRY_H
 #define MOPRA_IMPORT_FBXANCESTRY_H
 
-#include <unordered_map>
 #include <vector>
+
+#include "foundation/kflatmap.h"
 
 class GRPNODE;
 
@@ -19,15 +20,16 @@ public:
   // parent refuses; true when linked.
   bool Link(GRPNODE* child, GRPNODE* parent);
   // Forgets every node met (before a load's nodes may go).
-  void Clear() { sets.clear(); }
+  void Clear() { sets.Clear(); }
 
 private:
   // The set of the node's tree, the nodes above it met on the way.
   GRPNODE* Top(GRPNODE* node);
   GRPNODE* Find(GRPNODE* node);
 
-  // Each node met, with a node of its set nearer the set's representative.
-  std::unordered_map<GRPNODE*, GRPNODE*> sets;
+  // Each node met, with a node of its set nearer the set's representative
+  // (a flat table: no block of its own per node).
+  KFLATMAP<GRPNODE*, GRPNODE*> sets;
   std::vector<GRPNODE*> walked;
 };
 

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring> // memchr
+#include <new>     // placement new
+#include <type_traits>
 
 #include "foundation/klogsink.h"
 #include "foundation/kreaderlimits.h"
@@ -79,11 +81,7 @@ const char* FindClosingBrace(const char* at, const char* end)
 }
 } // namespace
 
-FBXNODE::~FBXNODE()
-{
-  for (FBXNODE* child : children)
-    delete child;
-}
+static_assert(std::is_trivially_destructible<FBXNODE>::value, "nodes go with their arena, never destroyed");
 
 // ---------------------------------------------------------------------------
 // Registration and load
@@ -126,10 +124,11 @@ GRPOBJECT* GRPMODELFBX::LoadText(std::string_view bytes, const char16_t* name, i
 
 GRPOBJECT* GRPMODELFBX::Read(std::string_view bytes, int32_t stack)
 {
+  static const std::string_view ROOT_VALUES[] = {"0", "Model::RootNode", "Null"};
   text = bytes;
-  root = new FBXNODE();
+  root = NewNode();
   root->name = "Model:";
-  root->values = {"0", "Model::RootNode", "Null"};
+  root->values = FBXLIST<std::string_view>(ROOT_VALUES, 3);
   root->parsed = true;
   ParseBody(text.data(), text.data() + text.size(), root);
   Progress(10.0f);
@@ -211,24 +210,26 @@ void GRPMODELFBX::PrepareTarget()
     top->SetName(u"Model::RootNode");
   }
   held.Take(target);
-  sceneNodes[0] = top;
-  objects[0] = root;
-  kinds[0] = FBX::CONNECTION_MODEL;
+  sceneNodes.Insert(0, top);
+  objects.Insert(0, root);
+  kinds.Insert(0, FBX::CONNECTION_MODEL);
   root->kind = FBX::CONNECTION_MODEL;
 }
 
 void GRPMODELFBX::Release()
 {
   ReleaseOthers();
-  delete root;
   root = nullptr;
+  tree.reset();
+  cutValues = std::vector<std::string_view>();
+  cutChildren = std::vector<FBXNODE*>();
   text = std::string_view();
   file.SetText(std::string_view());
   for (auto& entry : geometries)
     delete entry.second;
-  objects.clear();
-  kinds.clear();
-  sceneNodes.clear();
+  objects = KFLATMAP<int64_t, FBXNODE*>();
+  kinds = KFLATMAP<int64_t, int32_t>();
+  sceneNodes = KFLATMAP<int64_t, GRPNODE*>();
   geometries.clear();
   blendShapes.clear();
   channels.clear();
@@ -257,8 +258,21 @@ void GRPMODELFBX::Progress(float percent)
 // ---------------------------------------------------------------------------
 // Node tree
 
+KARENA& GRPMODELFBX::Tree()
+{
+  if (!tree)
+    tree = std::make_unique<KARENA>();
+  return *tree;
+}
+
+FBXNODE* GRPMODELFBX::NewNode()
+{
+  return new (Tree().Allocate(sizeof(FBXNODE))) FBXNODE();
+}
+
 FBXNODE* GRPMODELFBX::ParseBody(const char* at, const char* end, FBXNODE* parent)
 {
+  cutChildren.assign(parent->children.begin(), parent->children.end());
   while (at < end)
   {
     while (at < end && IsSpace(*at))
@@ -272,7 +286,8 @@ FBXNODE* GRPMODELFBX::ParseBody(const char* at, const char* end, FBXNODE* parent
       at = feed ? feed + 1 : end;
       continue;
     }
-    FBXNODE* node = new FBXNODE();
+    FBXNODE* node = NewNode();
+    cutValues.clear();
     const char* name = at;
     while (at < end && !EndsField(*at))
       at++;
@@ -289,7 +304,7 @@ FBXNODE* GRPMODELFBX::ParseBody(const char* at, const char* end, FBXNODE* parent
         const char* value = ++at;
         while (at < end && *at != '"' && *at != '\n')
           at++;
-        node->values.emplace_back(value, (size_t)(at - value));
+        cutValues.emplace_back(value, (size_t)(at - value));
         if (at < end && *at == '"')
           at++;
         continue;
@@ -299,7 +314,7 @@ FBXNODE* GRPMODELFBX::ParseBody(const char* at, const char* end, FBXNODE* parent
         at++;
       std::string_view field = FBXFIELDS::Trim(std::string_view(value, (size_t)(at - value)));
       if (!field.empty())
-        node->values.push_back(field);
+        cutValues.push_back(field);
     }
     if (at < end && *at == '{')
     {
@@ -315,8 +330,10 @@ FBXNODE* GRPMODELFBX::ParseBody(const char* at, const char* end, FBXNODE* parent
       const char* feed = at < end ? (const char*)memchr(at, '\n', (size_t)(end - at)) : nullptr;
       at = feed ? feed + 1 : end;
     }
-    parent->children.push_back(node);
+    node->values = FBXLIST<std::string_view>::Copy(cutValues.data(), cutValues.size(), Tree());
+    cutChildren.push_back(node);
   }
+  parent->children = FBXLIST<FBXNODE*>::Copy(cutChildren.data(), cutChildren.size(), Tree());
   return parent;
 }
 
@@ -479,20 +496,20 @@ void GRPMODELFBX::LastThree(const FBXNODE* property, float (&out)[3])
 
 FBXNODE* GRPMODELFBX::GetObjectNode(int64_t id) const
 {
-  auto found = objects.find(id);
-  return found == objects.end() ? nullptr : found->second;
+  FBXNODE* const* found = objects.Find(id);
+  return found ? *found : nullptr;
 }
 
 int32_t GRPMODELFBX::GetKind(int64_t id) const
 {
-  auto found = kinds.find(id);
-  return found == kinds.end() ? FBX::CONNECTION_NONE : found->second;
+  const int32_t* found = kinds.Find(id);
+  return found ? *found : FBX::CONNECTION_NONE;
 }
 
 GRPNODE* GRPMODELFBX::GetSceneNode(int64_t id) const
 {
-  auto found = sceneNodes.find(id);
-  return found == sceneNodes.end() ? nullptr : found->second;
+  GRPNODE* const* found = sceneNodes.Find(id);
+  return found ? *found : nullptr;
 }
 
 GRPMATRIX GRPMODELFBX::ReadMatrix(const FBXNODE* node)

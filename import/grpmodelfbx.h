@@ -2,6 +2,7 @@
 #define MOPRA_IMPORT_GRPMODELFBX_H
 
 #include <cstdint>
+#include <memory> // unique_ptr
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -13,12 +14,14 @@
 #include "foundation/grpstring.h"
 #include "foundation/kfbxnotapplied.h"
 #include "foundation/kfbxrotationorder.h"
+#include "foundation/kflatmap.h"
 #include "geometry/grpskin.h"
 #include "geometry/grpskinpose.h"
 #include "geometry/grpsubdeformer.h"
 #include "import/fbxancestry.h"
 #include "import/fbxheld.h"
 #include "import/fbxlacking.h"
+#include "import/fbxlist.h"
 #include "import/grpfile3dtext.h"
 #include "import/grpmodel.h"
 
@@ -80,13 +83,15 @@ enum CONNECTION : int32_t
 
 // One node of the file's text: a section, an object, a property line or an
 // array. Its body stays unparsed text until a reader asks for its children.
+// The reader cuts nodes, their values and their children into its tree's
+// arena: they last until the reader lets go of the load, and are never
+// freed one by one.
 class FBXNODE
 {
 public:
   FBXNODE() = default;
   FBXNODE(const FBXNODE&) = delete;
   FBXNODE& operator=(const FBXNODE&) = delete;
-  virtual ~FBXNODE();
 
   // The value at index, or empty.
   std::string_view GetValue(size_t index) const { return index < values.size() ? values[index] : std::string_view(); }
@@ -100,9 +105,9 @@ public:
   // The key with its colon ("Model:", "P:", "Vertices:").
   std::string_view name;
   // The values after the key, quotes removed; views into the file's text.
-  std::vector<std::string_view> values;
-  // Filled when the body is parsed; owned.
-  std::vector<FBXNODE*> children;
+  FBXLIST<std::string_view> values;
+  // Filled when the body is parsed.
+  FBXLIST<FBXNODE*> children;
   bool parsed = false;
   int32_t reserved = 0;
   // Object kind, worked out on first use (-1 until then).
@@ -206,7 +211,8 @@ public:
   GRPOBJECT* LoadText(std::string_view bytes, const char16_t* path, int32_t stack = -1);
 
   //--- node tree
-  // Cuts one level of nodes out of [begin, end) into parent's children.
+  // Cuts one level of nodes out of [begin, end) after parent's children
+  // (the nodes in the tree's arena).
   FBXNODE* ParseBody(const char* begin, const char* end, FBXNODE* parent);
   // Parses the node's body once; later calls change nothing.
   FBXNODE* ParseNode(FBXNODE* node);
@@ -324,7 +330,7 @@ public:
 
 protected:
   GRPTEXTURE* GetCubeTexture(FBXNODE* node, FBXNODE* block);
-  GRPIMAGE* GetEmbeddedImage(const std::vector<FBXNODE*>& children, size_t content, std::string_view file);
+  GRPIMAGE* GetEmbeddedImage(const FBXLIST<FBXNODE*>& children, size_t content, std::string_view file);
   bool LinkDeformer(int64_t child, int32_t childKind, int64_t parent, int32_t parentKind);
   void LinkBlendShape(int64_t id, FBXGEOMETRY* geometry);
   void LinkShape(int64_t shape, int64_t channel);
@@ -369,6 +375,9 @@ public:
 
 protected:
   GRPOBJECT* Read(std::string_view bytes, int32_t stack);
+  // The node tree's arena, made on first use; a new node in it.
+  KARENA& Tree();
+  FBXNODE* NewNode();
   // Why the text is no FBX 7 scene, or null.
   const char* Refusal();
   void PrepareTarget();
@@ -376,7 +385,7 @@ protected:
   bool ReadConnections();
   // Hangs every model no parent line names (a link to the root or to
   // another model) under the file's root, in file order.
-  void HangModelsWithoutParent(const std::unordered_set<int64_t>& parented);
+  void HangModelsWithoutParent(const KFLATMAP<int64_t, bool>& parented);
   // The connections' links, as ReadConnections.
   bool LinkSection(FBXNODE* section);
   void IndexObjects();
@@ -392,6 +401,11 @@ protected:
   GRPFILE3DTEXT file;
   std::string_view text;
   FBXNODE* root = nullptr;
+  // The memory of the node tree (made on first use), and the values and
+  // children of the node being cut.
+  std::unique_ptr<KARENA> tree;
+  std::vector<std::string_view> cutValues;
+  std::vector<FBXNODE*> cutChildren;
   GRPSTRING filePath;
   int32_t stackNumber = 0;
   bool userValues = false;
@@ -403,10 +417,11 @@ protected:
   // Skinning read and drawn linearly instead.
   KFBXNOTAPPLIED notApplied;
 
-  // Registry of one load, by object id.
-  std::unordered_map<int64_t, FBXNODE*> objects;
-  std::unordered_map<int64_t, int32_t> kinds;
-  std::unordered_map<int64_t, GRPNODE*> sceneNodes;
+  // Registry of one load, by object id; an entry for each object and model
+  // in flat tables (no block of its own per entry).
+  KFLATMAP<int64_t, FBXNODE*> objects;
+  KFLATMAP<int64_t, int32_t> kinds;
+  KFLATMAP<int64_t, GRPNODE*> sceneNodes;
   std::unordered_map<int64_t, FBXGEOMETRY*> geometries;
   std::unordered_map<int64_t, GRPDEFORMER*> blendShapes;
   std::unordered_map<int64_t, GRPSUBDEFORMER*> channels;

@@ -212,7 +212,7 @@ GRPIMAGE* GRPMODELFBX::GetVideoImage(FBXNODE* node)
   std::string_view file;
   GRPIMAGE* image = nullptr;
   bool content = false;
-  const std::vector<FBXNODE*>& children = ParseNode(node)->children;
+  const FBXLIST<FBXNODE*>& children = ParseNode(node)->children;
   for (size_t k = 0; k < children.size() && !image && !content; k++)
   {
     if (children[k]->name == "Filename:")
@@ -245,7 +245,7 @@ GRPIMAGE* GRPMODELFBX::GetVideoImage(FBXNODE* node)
   return image;
 }
 
-GRPIMAGE* GRPMODELFBX::GetEmbeddedImage(const std::vector<FBXNODE*>& children, size_t content, std::string_view file)
+GRPIMAGE* GRPMODELFBX::GetEmbeddedImage(const FBXLIST<FBXNODE*>& children, size_t content, std::string_view file)
 {
   // The first value of "Content:", then of every nameless continuation line.
   KVECTOR<GRPSTRING> chunks;

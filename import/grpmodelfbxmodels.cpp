@@ -102,7 +102,7 @@ GRPNODE* GRPMODELFBX::GetModel(FBXNODE* node, int32_t kind)
   made->SetID(id);
   made->SetName(name);
   LinkModelProperties(made, node);
-  sceneNodes[id] = made;
+  *sceneNodes.Emplace(id, made).first = made;
   return made;
 }
 

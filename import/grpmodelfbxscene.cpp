@@ -2,7 +2,6 @@
 // "Objects", the two passes over "Connections", finishing and release.
 #include <cmath>
 #include <map>
-#include <unordered_set>
 
 #include "geometry/grpanimationcontrol.h"
 #include "geometry/grpanimationcurve.h"
@@ -111,15 +110,17 @@ void GRPMODELFBX::IndexObjects()
   FBXNODE* section = ParseNode(GetSection("Objects:"));
   if (!section)
     return;
-  objects.reserve(section->children.size() + 1);
+  objects.Reserve(section->children.size() + 1);
+  kinds.Reserve(section->children.size() + 1);
   for (FBXNODE* child : section->children)
   {
     int64_t id = GetId(child);
     // Id 0 is the target's root.
     if (id == 0)
       continue;
-    objects[id] = child;
-    kinds[id] = GetObjectKind(child);
+    *objects.Emplace(id, child).first = child;
+    const int32_t kind = GetObjectKind(child);
+    *kinds.Emplace(id, kind).first = kind;
   }
 }
 
@@ -141,7 +142,9 @@ bool GRPMODELFBX::LinkSection(FBXNODE* section)
 {
   // Object to object first, then object to property, each in file order.
   // A cancelled load links no further; what is linked is finished.
-  std::unordered_set<int64_t> parented;
+  // The models a parent line names, in a flat table (no block of its own
+  // per model, between the nodes the links make).
+  KFLATMAP<int64_t, bool> parented;
   for (char pass : {'O', 'P'})
     for (FBXNODE* line : section->children)
     {
@@ -158,7 +161,7 @@ bool GRPMODELFBX::LinkSection(FBXNODE* section)
       {
         // A parent line: to the root (a model here too) or another model.
         if (IsModelKind(parentKind))
-          parented.insert(child);
+          parented.Emplace(child, true);
         LinkObjects(child, childKind, parent, parentKind);
       }
       else if (childKind && parentKind)
@@ -168,7 +171,7 @@ bool GRPMODELFBX::LinkSection(FBXNODE* section)
   return true;
 }
 
-void GRPMODELFBX::HangModelsWithoutParent(const std::unordered_set<int64_t>& parented)
+void GRPMODELFBX::HangModelsWithoutParent(const KFLATMAP<int64_t, bool>& parented)
 {
   FBXNODE* section = GetSection("Objects:");
   if (!section)
@@ -178,7 +181,7 @@ void GRPMODELFBX::HangModelsWithoutParent(const std::unordered_set<int64_t>& par
     int64_t id = GetId(object);
     int32_t kind = GetKind(id);
     // Id 0 is the root; a repeated id counts once, as indexed.
-    if (id && IsModelKind(kind) && !parented.count(id) && GetObjectNode(id) == object)
+    if (id && IsModelKind(kind) && !parented.Find(id) && GetObjectNode(id) == object)
       LinkObjects(id, kind, 0, FBX::CONNECTION_MODEL);
   }
 }
