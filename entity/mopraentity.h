@@ -21,7 +21,7 @@ class SKIN;
 // its materials. It frees nothing it points to, except a skin it made by
 // cloning or adopted. Entities made by Create belong to the entity registry, which
 // frees them only in DeleteAll.
-class ENTITY : public DRAWABLE
+class alignas(64) ENTITY : public DRAWABLE
 {
 public:
   ENTITY();

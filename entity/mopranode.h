@@ -23,7 +23,7 @@ namespace MOPRA
 //
 // Nodes made by Create belong to the process-wide node registry, which
 // frees them only in DeleteAll.
-class NODE : public ANIMATION::ANIMABLE
+class alignas(64) NODE : public ANIMATION::ANIMABLE
 {
 public:
   NODE();
