@@ -120,7 +120,8 @@ private:
   // Materials of the array (or the main one), else the entity colour.
   void BindMaterials(PROGRAM* target);
 
-  // What a frame reads of each part, together.
+  // What a frame reads of each part, together: one cache line, the class
+  // starting on one.
   NODE* node = nullptr;
   // The frame's round while UpdateInFrame runs, else null.
   uint32_t* frameWorldPass = nullptr;

@@ -138,7 +138,8 @@ private:
 
   static KVECTOR<NODE*> registry;
 
-  // What a frame reads of each node, together.
+  // What a frame reads of each node, together: three cache lines, the
+  // class starting on one.
   NODE* parent = nullptr;
   // The round of world matrices this node's was last made in.
   uint32_t worldPass = 0;
