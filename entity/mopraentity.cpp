@@ -1,5 +1,7 @@
 #include "entity/mopraentity.h"
 
+#include <typeinfo>
+
 #include <GL/glew.h>
 
 #include "entity/mopramaterial.h"
@@ -107,11 +109,24 @@ bool ENTITY::UpdateInFrame(uint32_t& worldPass)
   return done;
 }
 
-void ENTITY::UpdateAllInFrame(KVECTOR<ENTITY*>& entities, uint32_t& worldPass)
+void ENTITY::UpdateAllInFrame(KVECTOR<ENTITY*>& entities, uint32_t& worldPass, uint32_t from)
 {
-  for (uint32_t i = 0; i < entities.size; i++)
+  for (uint32_t i = from; i < entities.size; i++)
     if (entities.data[i])
       entities.data[i]->UpdateInFrame(worldPass);
+}
+
+void ENTITY::UpdatePlacedBy(const NODE* made, KVECTOR<ENTITY*>& entities, uint32_t& next, uint32_t& worldPass)
+{
+  for (; next < entities.size; next++)
+  {
+    ENTITY* entity = entities.data[next];
+    // An update of another class may look at nodes not made yet.
+    if (entity && (entity->node != made || typeid(*entity) != typeid(ENTITY)))
+      return;
+    if (entity)
+      entity->UpdateInFrame(worldPass);
+  }
 }
 
 void ENTITY::UpdateNodeMatrices()

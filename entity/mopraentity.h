@@ -21,7 +21,7 @@ class SKIN;
 // its materials. It frees nothing it points to, except a skin it made by
 // cloning or adopted. Entities made by Create belong to the entity registry, which
 // frees them only in DeleteAll.
-class ENTITY : public DRAWABLE
+class alignas(64) ENTITY : public DRAWABLE
 {
 public:
   ENTITY();
@@ -38,9 +38,16 @@ public:
   // since, with nodes below it made in the round, opens a new round, which
   // the frame goes on with.
   bool UpdateInFrame(uint32_t& worldPass);
-  // Each entity of the list in turn within the frame's round; null entries
-  // are passed over.
-  static void UpdateAllInFrame(KVECTOR<ENTITY*>& entities, uint32_t& worldPass);
+  // Each entity of the list from the index on in turn within the frame's
+  // round; null entries are passed over.
+  static void UpdateAllInFrame(KVECTOR<ENTITY*>& entities, uint32_t& worldPass, uint32_t from = 0);
+  // Right after the node's local and world matrices were made in the
+  // frame's round: UpdateInFrame of the list's entities from next on, in
+  // turn, while they are placed by that node and their Update is this
+  // class's own (which touches only their node, unchanged since, and their
+  // frame time); next moves past them. The rest wait for UpdateAllInFrame,
+  // once every node is made.
+  static void UpdatePlacedBy(const NODE* made, KVECTOR<ENTITY*>& entities, uint32_t& next, uint32_t& worldPass);
   // Draws the mesh with the program; false when nothing was drawn.
   virtual bool DrawWithProgram(PROGRAM* program);
   // "model" (world x geometric matrix, identity without node) and
@@ -113,7 +120,8 @@ private:
   // Materials of the array (or the main one), else the entity colour.
   void BindMaterials(PROGRAM* target);
 
-  // What a frame reads of each part, together.
+  // What a frame reads of each part, together: one cache line, the class
+  // starting on one.
   NODE* node = nullptr;
   // The frame's round while UpdateInFrame runs, else null.
   uint32_t* frameWorldPass = nullptr;

@@ -170,6 +170,12 @@ void MODEL::BuildLights()
 
 void MODEL::BuildParts()
 {
+  // The parts first, one after another, so that a frame walks them in
+  // memory order; then each one's skin, mesh and materials.
+  std::vector<ENTITY*> made(partMap.size());
+  for (ENTITY*& part : made)
+    part = ENTITY::Create();
+  size_t at = 0;
   for (auto& entry : partMap)
   {
     const std::string& modelName = entry.second->name;
@@ -181,7 +187,7 @@ void MODEL::BuildParts()
       geometric = node->GetGeometricMatrix();
     SKIN* skin = entry.first->skin ? BuildSkin(entry.first, partName, geometric) : nullptr;
     MESH* mesh = entry.first->BuildMesh();
-    ENTITY* part = ENTITY::Create();
+    ENTITY* part = made[at++];
     part->SetName(partName);
     part->SetMesh(mesh);
     part->SetNode(node);

@@ -299,23 +299,6 @@ void NODE::UpdateWorldMatrix(uint32_t pass)
   }
 }
 
-uint32_t NODE::UpdateParentsFirst(KVECTOR<NODE*>& nodes, uint32_t pass, const NODE* made)
-{
-  uint32_t i = 0;
-  for (; i < nodes.size; i++)
-  {
-    NODE* node = nodes.data[i];
-    if (!node)
-      continue;
-    // A parent listed further on would be made before its local matrix.
-    if (node->parent && node->parent != made && node->parent->worldPass != pass)
-      break;
-    node->UpdateLocalMatrix();
-    node->UpdateWorldMatrix(pass);
-  }
-  return i;
-}
-
 void NODE::UpdateLocalMatrices(KVECTOR<NODE*>& nodes, uint32_t from)
 {
   for (uint32_t i = from; i < nodes.size; i++)

@@ -23,7 +23,7 @@ namespace MOPRA
 //
 // Nodes made by Create belong to the process-wide node registry, which
 // frees them only in DeleteAll.
-class NODE : public ANIMATION::ANIMABLE
+class alignas(64) NODE : public ANIMATION::ANIMABLE
 {
 public:
   NODE();
@@ -110,7 +110,13 @@ public:
   // of each node from the first, up to the first node whose parent is
   // neither made in the round nor the given one (made already); that node's
   // index. Null entries are passed over.
-  static uint32_t UpdateParentsFirst(KVECTOR<NODE*>& nodes, uint32_t pass, const NODE* made = nullptr);
+  static uint32_t UpdateParentsFirst(KVECTOR<NODE*>& nodes, uint32_t pass, const NODE* made = nullptr)
+  {
+    return UpdateParentsFirst(nodes, pass, made, [](const NODE*) {});
+  }
+  // The same, madeNow(node) called after each node is made.
+  template <class MADE>
+  static uint32_t UpdateParentsFirst(KVECTOR<NODE*>& nodes, uint32_t pass, const NODE* made, MADE madeNow);
   // The local matrices, then the world ones in the round, of the list's
   // nodes from the index on.
   static void UpdateLocalMatrices(KVECTOR<NODE*>& nodes, uint32_t from);
@@ -132,7 +138,8 @@ private:
 
   static KVECTOR<NODE*> registry;
 
-  // What a frame reads of each node, together.
+  // What a frame reads of each node, together: three cache lines, the
+  // class starting on one.
   NODE* parent = nullptr;
   // The round of world matrices this node's was last made in.
   uint32_t worldPass = 0;
@@ -164,6 +171,25 @@ private:
   GRPMATRIX preRotation;
   GRPMATRIX postRotationInverse;
 };
+
+template <class MADE>
+uint32_t NODE::UpdateParentsFirst(KVECTOR<NODE*>& nodes, uint32_t pass, const NODE* made, MADE madeNow)
+{
+  uint32_t i = 0;
+  for (; i < nodes.size; i++)
+  {
+    NODE* node = nodes.data[i];
+    if (!node)
+      continue;
+    // A parent listed further on would be made before its local matrix.
+    if (node->parent && node->parent != made && node->parent->worldPass != pass)
+      break;
+    node->UpdateLocalMatrix();
+    node->UpdateWorldMatrix(pass);
+    madeNow(node);
+  }
+  return i;
+}
 } // namespace MOPRA
 
 #endif

@@ -234,15 +234,20 @@ void OBJECT::Update()
   rootNode.UpdateLocalMatrix();
   // Each node's world matrix once, after its parent's; the parts' nodes
   // join the same round. With no camera to place between the two, the
-  // nodes listed after their parents take both matrices in one visit.
+  // nodes listed after their parents take both matrices in one visit, and
+  // the parts listed in the same order their update right after their node
+  // (which opens no new round: the node has not moved since).
   uint32_t worldPass = NODE::BeginWorldPass();
-  const uint32_t visited = cameras.size ? 0 : NODE::UpdateParentsFirst(nodes, worldPass, &rootNode);
+  uint32_t updated = 0;
+  auto made = [this, &updated, &worldPass](const NODE* node)
+  { ENTITY::UpdatePlacedBy(node, parts, updated, worldPass); };
+  const uint32_t visited = cameras.size ? 0 : NODE::UpdateParentsFirst(nodes, worldPass, &rootNode, made);
   NODE::UpdateLocalMatrices(nodes, visited);
   for (uint32_t i = 0; i < cameras.size; i++)
     if (cameras.data[i])
       cameras.data[i]->Update();
   NODE::UpdateWorldMatrices(nodes, visited, worldPass);
-  ENTITY::UpdateAllInFrame(parts, worldPass);
+  ENTITY::UpdateAllInFrame(parts, worldPass, updated);
   rootNode.UpdateWorldMatrix();
 }
 

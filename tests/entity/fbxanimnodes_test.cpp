@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "entity/mopraentity.h"
@@ -252,6 +253,62 @@ TEST_F(FbxAnimNodes, DeepestMeshOfALongChainIsPlacedByTheWholeChain)
     ExpectMatrix(SceneInverse(object) * deepest->GetNode()->GetWorldMatrix(), chain.Deepest(), "middle moved");
     MODELFILES::DeleteLoaded();
   }
+}
+
+namespace
+{
+// A part with an update of its own: the world matrix of the watched node
+// when the update runs.
+class PROBE : public MOPRA::ENTITY
+{
+public:
+  explicit PROBE(MOPRA::NODE* watched) : watched(watched) {}
+  bool Update() override
+  {
+    seen = watched->GetWorldMatrix();
+    return ENTITY::Update();
+  }
+
+  MOPRA::NODE* watched;
+  GRPMATRIX seen;
+};
+} // namespace
+
+// Each part of a chain counts one frame per object frame, whatever order
+// the list gives the parts, and a part with an update of its own, listed
+// right after the top's part and placed by the top, finds the deepest model
+// already placed in that frame.
+TEST_F(FbxAnimNodes, EachPartIsUpdatedOnceAFrameAfterTheNodesItMaySee)
+{
+  const int deep = 50;
+  MESHCHAIN chain(deep, true);
+  MOPRA::OBJECT* object = Load(chain.file);
+  ASSERT_TRUE(object);
+  KVECTOR<MOPRA::ENTITY*>* parts = object->GetParts();
+  ASSERT_EQ(parts->size, (uint32_t)deep);
+  MOPRA::NODE* top = object->FindNode("Model::N0");
+  MOPRA::NODE* bottom = object->FindNode("Model::N" + std::to_string(deep - 1));
+  ASSERT_TRUE(top && bottom && parts->data[0]->GetNode() == top);
+  PROBE* probe = new PROBE(bottom);
+  MOPRA::ENTITY::Register(probe);
+  probe->SetNode(top);
+  parts->Add(probe);
+  for (uint32_t i = parts->size - 1; i > 1; i--)
+    std::swap(parts->data[i], parts->data[i - 1]);
+  std::swap(parts->data[deep / 2], parts->data[deep / 2 + 1]);
+  std::vector<float> before;
+  for (uint32_t i = 0; i < parts->size; i++)
+    before.push_back(parts->data[i]->GetFrameTime());
+  const int frames = 3;
+  for (int frame = 0; frame < frames; frame++)
+  {
+    top->SetRotation(0, 80.0f - 10.0f * frame, 0);
+    object->Update();
+    for (int k = 0; k < 16; k++)
+      EXPECT_EQ(probe->seen.m[k], bottom->GetWorldMatrix().m[k]) << frame << " " << k;
+  }
+  for (uint32_t i = 0; i < parts->size; i++)
+    EXPECT_FLOAT_EQ(parts->data[i]->GetFrameTime(), before[i] + frames) << i;
 }
 
 // Parts added under the chain's deepest mesh, the child listed before its
