@@ -14,6 +14,7 @@
 
 #include "bench/benchpair.h"
 #include "bench/benchwindow.h"
+#include "bench/coldcaches.h"
 #include "bench/benchworld.h"
 #include "bench/fbxbenchhierarchy.h"
 
@@ -187,6 +188,8 @@ bool HierarchyOnce(BENCHPAIR::LAP& lap, const std::string& name, int count, STEP
   MOPRA::OBJECT* object = MOPRA::MODEL::LoadModel(name, 0);
   if (step == FRAMES)
   {
+    // The smaller model would still be in the caches after its load.
+    ColdCaches();
     lap.Restart();
     for (int frame = 0; object && frame < FRAMECOUNT; frame++)
       object->Update();

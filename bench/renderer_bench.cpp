@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/benchworld.h"
+#include "bench/coldcaches.h"
 #include "platform/grpfactory.h"
 #include "platform/moprafactory.h"
 
@@ -544,16 +545,6 @@ GRPSCENE* SceneOfAChain(int count)
     parent = node;
   }
   return scene;
-}
-
-// Writes over more memory than the caches hold, so that what was made
-// before is read from memory again.
-void ColdCaches()
-{
-  static std::vector<char> sweep(64 << 20);
-  for (size_t i = 0; i < sweep.size(); i += 64)
-    sweep[i]++;
-  benchmark::DoNotOptimize(sweep.data());
 }
 
 // Seconds of the first frame of a scene of one chain of count nodes (setup
