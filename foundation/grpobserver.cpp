@@ -3,6 +3,7 @@
 #include <algorithm> // sort, equal_range
 
 #include "foundation/grpsubject.h"
+#include "foundation/kprefetch.h"
 
 GRPOBSERVER::~GRPOBSERVER()
 {
@@ -38,6 +39,15 @@ bool GRPOBSERVER::Unsubscribe(GRPSUBJECT* subject)
   if (slot >= 0)
     Vacate((uint32_t)slot);
   return subject->RemoveObserver(this);
+}
+
+bool GRPOBSERVER::UnsubscribeAt(uint32_t slot, GRPSUBJECT* subject)
+{
+  Vacate(slot);
+  // Listed no more here (and no list set aside), the subject has nothing
+  // to make this forget.
+  const bool listed = index ? index->asideOpen || index->slots.Places(subject) : subjects.Find(subject) >= 0;
+  return subject->DropObserver(this, listed);
 }
 
 void GRPOBSERVER::Forget(GRPSUBJECT* subject)
@@ -192,6 +202,15 @@ void GRPOBSERVER::PrefetchSubject(GRPSUBJECT* subject) const
 {
   if (index)
     index->slots.Prefetch(subject);
+}
+
+void GRPOBSERVER::PrefetchSubjectEntry(GRPSUBJECT* subject) const
+{
+  if (!index)
+    return;
+  const KSLOTINDEX<GRPSUBJECT*>::PLACES* at = index->slots.Places(subject);
+  if (at && at->first < subjects.size)
+    KPREFETCH::Line(&subjects.data[at->first]);
 }
 
 int GRPOBSERVER::FindFreeSlot() const

@@ -26,6 +26,8 @@ public:
   bool Subscribe(GRPSUBJECT* subject);
   // Undoes one subscription: one entry goes from each side.
   bool Unsubscribe(GRPSUBJECT* subject);
+  // The same for the subject found in that slot of the list.
+  bool UnsubscribeAt(uint32_t slot, GRPSUBJECT* subject);
   uint32_t ClearSubjects();
   // Empties the list, then has each subject drop this observer once per
   // entry; the subjects are not looked up in the list again.
@@ -38,8 +40,10 @@ public:
   void IndexSubjects();
   // The subject's place in the list, or -1.
   int FindSubject(GRPSUBJECT* subject) const;
-  // Asks ahead for the index's lines of the subject.
+  // Asks ahead for the index's lines of the subject, then (once those are
+  // in) for its entry in the list.
   void PrefetchSubject(GRPSUBJECT* subject) const;
+  void PrefetchSubjectEntry(GRPSUBJECT* subject) const;
   // The first empty slot of the list, or -1.
   int FindFreeSlot() const;
   // Puts the subject into that slot, or at the end for -1.

@@ -84,6 +84,11 @@ bool GRPSUBJECT::AddObserver(GRPOBSERVER* observer)
 
 bool GRPSUBJECT::RemoveObserver(GRPOBSERVER* observer)
 {
+  return DropObserver(observer, true);
+}
+
+bool GRPSUBJECT::DropObserver(GRPOBSERVER* observer, bool tell)
+{
   bool forget = false;
   {
     std::unique_lock<std::mutex> hold = HoldList();
@@ -101,7 +106,7 @@ bool GRPSUBJECT::RemoveObserver(GRPOBSERVER* observer)
     else if (!observers.Delete(observer))
       return true;
     counter--;
-    forget = observer && (index ? index->Find(observers, observer) : observers.Find(observer)) < 0;
+    forget = tell && observer && (index ? index->Find(observers, observer) : observers.Find(observer)) < 0;
   }
   // No longer listed here: the observer forgets this subject too, so that
   // neither keeps a pointer the other may outlive.
@@ -129,6 +134,13 @@ bool GRPSUBJECT::Broadcast(int event, GRPSUBJECT* sender)
   std::copy(observers.data, observers.data + count, snapshot);
   if (hold.owns_lock())
     hold.unlock();
+  // The first observers' look-ups of a subject going away start now, to
+  // arrive while the ones before hear it. Not for a guarded list: its
+  // observers may be going on another thread.
+  if (event == GRPSUBJECT_EVENT_DELETED && !guard)
+    for (uint32_t i = 0; i < count && i < EXPECTING; i++)
+      if (snapshot[i])
+        snapshot[i]->PrefetchSubject(sender);
   for (uint32_t i = 0; i < count; i++)
   {
     GRPOBSERVER* observer = snapshot[i];

@@ -71,6 +71,11 @@ protected:
   int32_t counter = 0;
 
 private:
+  // An observer that has just left this subject on its side drops its
+  // entry here without being told to forget this subject again.
+  friend class GRPOBSERVER;
+  bool DropObserver(GRPOBSERVER* observer, bool tell);
+
   // Most subjects have a few observers (an element in a scene: its object,
   // the scene and the pass): they are listed here, next to the list, which
   // takes an array of its own only for more.
@@ -83,6 +88,8 @@ private:
   // struck, closed up when the list is handed out or half struck.
   static const uint32_t INDEXED = 64;
   std::unique_ptr<KSLOTINDEX<GRPOBSERVER*>> index;
+  // How many of the first observers look a subject going away up ahead.
+  static const uint32_t EXPECTING = 8;
   // Counts the closings up, so that a walk along the list knows to restart.
   uint32_t closings = 0;
   // Calls every observer, re-reading the vector at each step so that an

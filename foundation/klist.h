@@ -37,6 +37,10 @@ public:
     return false;
   }
 
+  // Asks ahead for the lines of the item's entry that a removal reads.
+  // None here: the walk reads the list.
+  virtual void PrefetchEntry(const T& item) const {}
+
   // Unlinks and frees the first node holding item.
   virtual bool Remove(const T& item)
   {

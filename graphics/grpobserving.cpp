@@ -3,11 +3,6 @@
 #include "foundation/grpobserver.h"
 #include "foundation/grpsubject.h"
 
-bool GRPOBSERVING::IsWatching(GRPOBSERVER* observer, GRPSUBJECT* subject)
-{
-  return subject && observer->FindSubject(subject) >= 0;
-}
-
 bool GRPOBSERVING::Watch(GRPOBSERVER* observer, GRPSUBJECT* subject)
 {
   if (!subject)
@@ -21,8 +16,9 @@ bool GRPOBSERVING::Watch(GRPOBSERVER* observer, GRPSUBJECT* subject)
 
 void GRPOBSERVING::Unwatch(GRPOBSERVER* observer, GRPSUBJECT* subject)
 {
-  if (IsWatching(observer, subject))
-    observer->Unsubscribe(subject);
+  const int slot = subject ? observer->FindSubject(subject) : -1;
+  if (slot >= 0)
+    observer->UnsubscribeAt((uint32_t)slot, subject);
 }
 
 void GRPOBSERVING::LeaveAll(GRPOBSERVER* observer)

@@ -13,7 +13,6 @@ namespace GRPOBSERVING
 bool Watch(GRPOBSERVER* observer, GRPSUBJECT* subject);
 // Unsubscribes when subscribed.
 void Unwatch(GRPOBSERVER* observer, GRPSUBJECT* subject);
-bool IsWatching(GRPOBSERVER* observer, GRPSUBJECT* subject);
 // Leaves every subject (each removes the observer) and empties the list.
 void LeaveAll(GRPOBSERVER* observer);
 } // namespace GRPOBSERVING

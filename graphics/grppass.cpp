@@ -4,10 +4,12 @@
 
 #include <GL/glew.h>
 
+#include "foundation/kprefetch.h"
 #include "graphics/grpcamera.h"
 #include "graphics/grpdrawable.h"
 #include "graphics/grpgl.h"
 #include "graphics/grplight.h"
+#include "graphics/grpmesh.h"
 #include "graphics/grpobject.h"
 #include "graphics/grpobserving.h"
 #include "graphics/grppassdrawlist.h"
@@ -92,7 +94,7 @@ bool GRPPASS::Add(GRPDRAWABLE* drawable)
   if (element)
     PrefetchSubject(element);
   drawList->Add(drawable);
-  listChanges++;
+  CountListChange();
   if (element)
   {
     Watch(element);
@@ -116,7 +118,7 @@ bool GRPPASS::Remove(GRPDRAWABLE* drawable)
   Dropped(drawable);
   if (!drawList || !drawList->Remove(drawable))
     return false;
-  listChanges++;
+  CountListChange();
   if (!drawList->Contains(drawable))
     StopWatching(drawable);
   return true;
@@ -128,7 +130,7 @@ uint32_t GRPPASS::RemoveAll(GRPDRAWABLE* drawable)
   uint32_t removed = Unlink(drawable);
   if (removed)
   {
-    listChanges++;
+    CountListChange();
     StopWatching(drawable);
   }
   return removed;
@@ -162,30 +164,51 @@ bool GRPPASS::RemoveSubject(GRPSUBJECT* subject)
 {
   KMUTEXLOCK guard(lock);
   GRPDRAWABLE* const* at = watchedDrawables.Find(subject);
-  GRPDRAWABLE* drawable = at ? *at : nullptr;
-  if (at)
-  {
-    watchedDrawables.Erase(subject);
-    watchedSubjects.Erase(drawable);
-    Unwatch(subject);
-  }
-  else
+  if (!at)
   {
     // An element (added through this pass or another sharing its list) is
     // whole here, as elements announce their end before dying.
     GRPELEMENT* element = ElementOf(subject);
-    drawable = element;
-    if (element)
-      GRPOBSERVING::Unwatch(this, subject);
+    return element && RemoveElement(element);
   }
+  GRPDRAWABLE* drawable = *at;
+  watchedDrawables.Erase(subject);
+  watchedSubjects.Erase(drawable);
+  Unwatch(subject);
   if (!drawable)
     return false;
   // Watched no more: only its entries go.
   Dropped(drawable);
+  return Unlinked(drawable);
+}
+
+bool GRPPASS::RemoveElement(GRPELEMENT* element)
+{
+  KMUTEXLOCK guard(lock);
+  // Unlinked before it is left, so that the stores to its neighbours are
+  // done by the unlock.
+  Dropped(element);
+  const bool removed = Unlinked(element);
+  GRPOBSERVING::Unwatch(this, element);
+  return removed;
+}
+
+bool GRPPASS::Unlinked(GRPDRAWABLE* drawable)
+{
   uint32_t removed = Unlink(drawable);
   if (removed)
-    listChanges++;
+    CountListChange();
   return removed > 0;
+}
+
+void GRPPASS::PrefetchRemoval(GRPELEMENT* element)
+{
+  KMUTEXLOCK guard(lock);
+  PrefetchSubjectEntry(element);
+  if (drawList)
+    drawList->PrefetchEntry(element);
+  if (GRPMESH* mesh = element->GetMesh())
+    KPREFETCH::Line(mesh->GetDrawEntries());
 }
 
 void GRPPASS::SetDrawList(DRAWLIST* list)
@@ -195,7 +218,7 @@ void GRPPASS::SetDrawList(DRAWLIST* list)
     delete drawList;
   drawList = list;
   drawListBorrowed = true;
-  listChanges++;
+  CountListChange();
 }
 
 void GRPPASS::DeleteDrawList()
@@ -204,7 +227,7 @@ void GRPPASS::DeleteDrawList()
   if (!drawListBorrowed)
     delete drawList;
   drawList = nullptr;
-  listChanges++;
+  CountListChange();
 }
 
 void GRPPASS::ClearDrawList()
@@ -212,7 +235,7 @@ void GRPPASS::ClearDrawList()
   KMUTEXLOCK guard(lock);
   if (drawList)
     drawList->DeleteAll();
-  listChanges++;
+  CountListChange();
 }
 
 void GRPPASS::GetDrawables(KVECTOR<GRPDRAWABLE*>& out)

@@ -118,6 +118,11 @@ public:
   virtual bool Remove(GRPDRAWABLE* drawable);
   // Takes out every entry of the drawable behind a subject going away.
   bool RemoveSubject(GRPSUBJECT* subject);
+  // The same for an element going away.
+  bool RemoveElement(GRPELEMENT* element);
+  // Asks ahead for the lines RemoveElement reads: the element's entry in
+  // the list of subjects and in the draw list, and its mesh's chain.
+  void PrefetchRemoval(GRPELEMENT* element);
   // Under the lock; deletes the own list when owned; the given list is
   // borrowed (null: no list).
   void SetDrawList(DRAWLIST* list);
@@ -252,6 +257,8 @@ protected:
   uint32_t RemoveAll(GRPDRAWABLE* drawable);
   // Unlinks every entry of the drawable, nothing else; the count.
   uint32_t Unlink(GRPDRAWABLE* drawable);
+  // Unlinks every entry of the drawable, counted as one change.
+  bool Unlinked(GRPDRAWABLE* drawable);
   // Drops the drawable's watched subject, when it has one.
   void StopWatching(GRPDRAWABLE* drawable);
   void Watch(GRPSUBJECT* subject);
@@ -327,6 +334,8 @@ private:
   KVECTOR<GRPDRAWABLE*> snapshot;
   GRPMATRIX identity = GRPMATRIX(1);
   std::atomic<uint64_t> listChanges{0};
+  // Under the lock, the only writer: a plain store, not a locked add.
+  void CountListChange() { listChanges.store(listChanges.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
 };
 
 #endif

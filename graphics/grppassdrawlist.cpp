@@ -615,6 +615,16 @@ bool GRPPASSDRAWLIST::Contains(GRPDRAWABLE* const& item) const
   return places.Find(item) != nullptr;
 }
 
+void GRPPASSDRAWLIST::PrefetchEntry(GRPDRAWABLE* const& item) const
+{
+  // The fields a removal reads span two lines.
+  if (const PLACES* place = places.Find(item))
+  {
+    const NODE* node = place->node;
+    KPREFETCH::Range(node, (size_t)((const char*)&node->element - (const char*)node));
+  }
+}
+
 bool GRPPASSDRAWLIST::Remove(GRPDRAWABLE* const& item)
 {
   NODE* node = TakePlace(item);

@@ -61,6 +61,7 @@ public:
   bool Remove(GRPDRAWABLE* const& item) override;
   bool DeleteAll() override;
   bool Contains(GRPDRAWABLE* const& item) const override;
+  void PrefetchEntry(GRPDRAWABLE* const& item) const override;
 
   // An element's node, a node's material or whether a material has layers
   // changed, for one that a draw list has sorted by.
@@ -111,8 +112,12 @@ private:
   };
   static constexpr uint32_t NOWHERE = UINT32_MAX;
 
+  // What a removal reads (the links, the mesh chain, the stale slot and
+  // the key) comes first, on the fewest lines.
   struct NODE : public KLISTDATA<GRPDRAWABLE*>, public GRPDRAWENTRY
   {
+    uint32_t staleAt = NOWHERE; // in the stale nodes, when a change is to be read
+    uint32_t serial = 0;        // the list's add count when it was added
     KEY key;
     GRPELEMENT* element = nullptr; // the item, when it is an element
     KIND kind = OTHER;
@@ -120,9 +125,7 @@ private:
     bool front = false;  // added at the front, before another
     uint32_t buffer = 0; // the vertex buffer, when uploaded
     uint64_t label = 0;  // grows along the list
-    uint32_t serial = 0; // the list's add count when it was added
     uint32_t at[ROLES];  // the slot in each set
-    uint32_t staleAt = NOWHERE; // in the stale nodes, when a change is to be read
   };
 
   // A set of nodes whose first in list order is asked for: a min-heap of

@@ -1072,37 +1072,48 @@ uint32_t GRPSCENE::GetDescendantNodes(KVECTOR<GRPNODE*>& list, GRPNODE* node)
 
 void GRPSCENE::SubjectGone(GRPSUBJECT* subject)
 {
-  KMUTEXLOCK guard(lock);
-  // An element is neither an object, a node nor a pass: only the element
-  // list and the passes can hold it.
-  const bool element = subject->GetSubjectType() == GRPELEMENT_SUBJECT_TYPE;
-  elementPlaces.Drop(elements, subject);
-  if (!element)
+  if (subject->GetSubjectType() == GRPELEMENT_SUBJECT_TYPE)
   {
-    objectPlaces.Drop(objects, subject);
-    DropSubject(debugObjects, subject);
-    DropSubject(lights, subject);
-    DropSubject(cameras, subject);
-    nodePlaces.Drop(nodes, subject);
-    DropSubject(droppedPasses, subject);
+    ElementGone(subject);
+    return;
   }
+  elementPlaces.Drop(elements, subject);
+  objectPlaces.Drop(objects, subject);
+  DropSubject(debugObjects, subject);
+  DropSubject(lights, subject);
+  DropSubject(cameras, subject);
+  nodePlaces.Drop(nodes, subject);
+  DropSubject(droppedPasses, subject);
   KLISTDATA<GRPPASS*>* n = passes.first;
   while (n)
   {
     KLISTDATA<GRPPASS*>* next = n->next;
     if (static_cast<GRPSUBJECT*>(n->item) == subject)
       passes.Remove(n->item);
-    else if (element)
-      n->item->RemoveSubject(subject);
     n = next;
   }
-  // Heard once: an element's end comes both from it and through its object.
-  if (element)
-    GRPOBSERVING::Unwatch(this, subject);
   if (static_cast<GRPSUBJECT*>(mainPass) == subject)
     mainPass = nullptr;
   if (static_cast<GRPSUBJECT*>(currentPass) == subject)
     currentPass = mainPass;
+}
+
+// An element is neither an object, a node nor a pass: only the element
+// list and the passes can hold it. What each pass reads for it is asked for
+// first, to arrive while the scene stops watching it.
+void GRPSCENE::ElementGone(GRPSUBJECT* subject)
+{
+  GRPELEMENT* element = dynamic_cast<GRPELEMENT*>(subject);
+  PrefetchSubjectEntry(subject);
+  if (element)
+    for (KLISTDATA<GRPPASS*>* n = passes.first; n; n = n->next)
+      n->item->PrefetchRemoval(element);
+  elementPlaces.Drop(elements, subject);
+  // Heard once: an element's end comes both from it and through its object.
+  GRPOBSERVING::Unwatch(this, subject);
+  if (element)
+    for (KLISTDATA<GRPPASS*>* n = passes.first; n; n = n->next)
+      n->item->RemoveElement(element);
 }
 
 bool GRPSCENE::Notify(int event, GRPSUBJECT* subject)

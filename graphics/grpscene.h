@@ -164,7 +164,9 @@ private:
   void Watch(GRPSUBJECT* subject);
   void PrefetchPlaces(GRPOBJECT* object);
   void LeaveSubjects();
+  // Under the lock.
   void SubjectGone(GRPSUBJECT* subject);
+  void ElementGone(GRPSUBJECT* subject);
   // The next pass to delete (listed, then dropped), taken out of every list
   // and no longer observed; null when none is left.
   GRPPASS* TakeOutPass();

@@ -4,16 +4,18 @@ bool KWINDOWSMUTEX::Lock()
 {
   if (!mutex.Lock())
     return false;
-  locked = true;
+  // Written only by the holder: a plain store, not a fence.
+  locked.store(true, std::memory_order_relaxed);
   return true;
 }
 
 bool KWINDOWSMUTEX::Unlock()
 {
   // Cleared before the release, while this thread still holds the mutex.
-  bool was = locked.exchange(false);
+  bool was = locked.load(std::memory_order_relaxed);
+  locked.store(false, std::memory_order_relaxed);
   if (mutex.Unlock())
     return true;
-  locked = was;
+  locked.store(was, std::memory_order_relaxed);
   return false;
 }
