@@ -250,7 +250,9 @@ bool XMLSCENE::ReadDefinitions(XML::ELEMENT* block)
   try
   {
     // emplace keeps the first definition of a name.
-    for (XML::ELEMENT* item : Children(block))
+    std::vector<XML::ELEMENT*> items = Children(block);
+    MakeRoom(definitions, items.size());
+    for (XML::ELEMENT* item : items)
       definitions.emplace(Key(Text(item, u"name")), (uint32_t)Int(item, u"value"));
   }
   catch (const std::bad_alloc&)

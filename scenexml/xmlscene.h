@@ -496,6 +496,14 @@ public:
   LAYER* FindLayer(uint32_t id) const;
 
 private:
+  // Room in a hash table for more entries, made at once when they would
+  // not fit: filled one by one, it is rebuilt at every growth.
+  template <class TABLE>
+  static void MakeRoom(TABLE& table, size_t more)
+  {
+    if (table.size() + more > table.bucket_count() * table.max_load_factor())
+      table.reserve(table.size() + more);
+  }
   void NoteUnreadElements(XML::ELEMENT* top);
   void ReadLight(XML::ELEMENT* item);
   void ReadScale(XML::ELEMENT* item);

@@ -187,7 +187,9 @@ bool XMLSCENE::ReadOverlays(XML::ELEMENT* section)
 {
   try
   {
-    for (XML::ELEMENT* item : Children(section))
+    std::vector<XML::ELEMENT*> items = Children(section);
+    MakeRoom(overlayIds, items.size());
+    for (XML::ELEMENT* item : items)
       ReadOverlay(item);
   }
   catch (const std::bad_alloc&)

@@ -303,9 +303,11 @@ void XMLSCENE::BuildOverlays(bool anyId)
   // The overlays the controller holds by id (the first of an id, as its map finds).
   std::unordered_map<uint32_t, AI::OVERLAY*> holding;
   KMAP<uint32_t, AI::OVERLAY*>* known = controller->GetOverlays();
+  MakeRoom(holding, known->keys.size + overlays.size());
   for (uint32_t i = 0; i < known->keys.size && i < known->values.size; i++)
     holding.emplace(known->keys.data[i], known->values.data[i]);
   std::unordered_set<uint32_t> stackless;
+  MakeRoom(stackless, overlays.size());
   for (const auto& record : overlays)
   {
     GRPANIMATION::STACK* stack = GetStack(record->id);

@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "geometry/grpanimationcontrol.h"
 #include "geometry/grpanimationlayer.h"
@@ -233,6 +234,52 @@ TEST(GrpFile3dXml, PriorityAndVisibilityStayApart)
     EXPECT_FLOAT_EQ(box->GetVisibility(), model ? 1.0f : 0.0f) << model;
   }
   GRPMODEL::RegisterReader("xml", nullptr);
+  GRPFILE3D::RegisterReader("xml", nullptr);
+}
+
+// A wide description: its names come in two blocks, the second far larger
+// than the first and naming one of its names again, and as many overlays
+// name them, one twice. Each overlay takes the id of its name (the first
+// block's for the name given twice), in document order; the overlay given
+// again is said once, as it is read, before the lines of the build.
+TEST(GrpFile3dXml, WideOverlaysTakeTheIdsOfTheirNames)
+{
+  const int wide = 3000;
+  std::string text = "<scene><definitions><d name=\"shared\" value=\"7\"/></definitions><strings><definitions>";
+  for (int i = 0; i < wide; i++)
+    text += "<d name=\"n" + std::to_string(i) + "\" value=\"" + std::to_string(100 + i) + "\"/>";
+  text += "<d name=\"shared\" value=\"9\"/></definitions></strings><overlays>";
+  for (int i = 0; i < wide; i++)
+    text += "<o id=\"n" + std::to_string(i) + "\"/>" + (i == wide / 2 ? "<o id=\"shared\"/><o id=\"n5\"/>" : "");
+  text += "</overlays></scene>";
+  GRPFILE3DXML::Register();
+  SCENEFOLDER folder;
+  folder.Write("wide.xml", text);
+  LOGCAPTURE log;
+  GRPOBJECT object;
+  ASSERT_EQ(LoadThrough(false, object, "wide.xml"), &object);
+  AI::LOGIC* logic = dynamic_cast<AI::LOGIC*>(object.GetLogic());
+  ASSERT_NE(logic, nullptr);
+  ASSERT_EQ(logic->GetControllers()->size, 1u);
+  KMAP<uint32_t, AI::OVERLAY*>* overlays = logic->GetControllers()->data[0]->GetOverlays();
+  ASSERT_EQ(overlays->GetSize(), (uint32_t)wide + 1);
+  for (uint32_t i = 0; i <= (uint32_t)wide; i++)
+  {
+    const uint32_t half = wide / 2;
+    const uint32_t key = i <= half ? 100 + i : i == half + 1 ? 7 : 100 + i - 1;
+    ASSERT_EQ(overlays->keys.data[i], key) << i;
+    ASSERT_EQ(overlays->values.data[i]->GetStackKey(), key) << i;
+  }
+  std::vector<std::string> lines;
+  for (const LOGCAPTURE::LINE& line : log.GetLines())
+    if (line.source == "GRPFILE3DXML::Load")
+      lines.push_back(line.message);
+  ASSERT_EQ(lines.size(), (size_t)wide + 2);
+  EXPECT_EQ(lines[0], "\"wide.xml\": overlay \"n5\" is given again: its settings replace the first's, its "
+                      "requirements and attachments are added");
+  EXPECT_EQ(lines[1], "\"wide.xml\": overlay \"n0\" has no stack");
+  EXPECT_EQ(lines[wide / 2 + 2], "\"wide.xml\": overlay \"shared\" has no stack");
+  EXPECT_EQ(lines.back(), "\"wide.xml\": overlay \"n" + std::to_string(wide - 1) + "\" has no stack");
   GRPFILE3D::RegisterReader("xml", nullptr);
 }
 
