@@ -182,9 +182,17 @@ bool GRPPASS::RemoveSubject(GRPSUBJECT* subject)
   return Unlinked(drawable);
 }
 
-bool GRPPASS::RemoveElement(GRPELEMENT* element)
+bool GRPPASS::RemoveElement(GRPELEMENT* element, GRPOBSERVER* alsoLeaving)
 {
   KMUTEXLOCK guard(lock);
+  // The lines read below arrive while the other observer leaves.
+  PrefetchSubjectEntry(element);
+  if (drawList)
+    drawList->PrefetchEntry(element);
+  if (GRPMESH* mesh = element->GetMesh())
+    KPREFETCH::Line(mesh->GetDrawEntries());
+  if (alsoLeaving)
+    GRPOBSERVING::Unwatch(alsoLeaving, element);
   // Unlinked before it is left, so that the stores to its neighbours are
   // done by the unlock.
   Dropped(element);
@@ -199,16 +207,6 @@ bool GRPPASS::Unlinked(GRPDRAWABLE* drawable)
   if (removed)
     CountListChange();
   return removed > 0;
-}
-
-void GRPPASS::PrefetchRemoval(GRPELEMENT* element)
-{
-  KMUTEXLOCK guard(lock);
-  PrefetchSubjectEntry(element);
-  if (drawList)
-    drawList->PrefetchEntry(element);
-  if (GRPMESH* mesh = element->GetMesh())
-    KPREFETCH::Line(mesh->GetDrawEntries());
 }
 
 void GRPPASS::SetDrawList(DRAWLIST* list)

@@ -118,11 +118,9 @@ public:
   virtual bool Remove(GRPDRAWABLE* drawable);
   // Takes out every entry of the drawable behind a subject going away.
   bool RemoveSubject(GRPSUBJECT* subject);
-  // The same for an element going away.
-  bool RemoveElement(GRPELEMENT* element);
-  // Asks ahead for the lines RemoveElement reads: the element's entry in
-  // the list of subjects and in the draw list, and its mesh's chain.
-  void PrefetchRemoval(GRPELEMENT* element);
+  // The same for an element going away; another observer of it (the
+  // scene) may leave it meanwhile, while this pass's lines arrive.
+  bool RemoveElement(GRPELEMENT* element, GRPOBSERVER* alsoLeaving = nullptr);
   // Under the lock; deletes the own list when owned; the given list is
   // borrowed (null: no list).
   void SetDrawList(DRAWLIST* list);

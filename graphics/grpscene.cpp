@@ -1099,21 +1099,19 @@ void GRPSCENE::SubjectGone(GRPSUBJECT* subject)
 }
 
 // An element is neither an object, a node nor a pass: only the element
-// list and the passes can hold it. What each pass reads for it is asked for
-// first, to arrive while the scene stops watching it.
+// list and the passes can hold it.
 void GRPSCENE::ElementGone(GRPSUBJECT* subject)
 {
-  GRPELEMENT* element = dynamic_cast<GRPELEMENT*>(subject);
+  // Only an element's constructor gives a subject the element type.
+  GRPELEMENT* element = static_cast<GRPELEMENT*>(subject);
   PrefetchSubjectEntry(subject);
-  if (element)
-    for (KLISTDATA<GRPPASS*>* n = passes.first; n; n = n->next)
-      n->item->PrefetchRemoval(element);
   elementPlaces.Drop(elements, subject);
   // Heard once: an element's end comes both from it and through its object.
-  GRPOBSERVING::Unwatch(this, subject);
-  if (element)
-    for (KLISTDATA<GRPPASS*>* n = passes.first; n; n = n->next)
-      n->item->RemoveElement(element);
+  // The scene leaves it while the first pass's lines arrive.
+  if (!passes.first)
+    GRPOBSERVING::Unwatch(this, subject);
+  for (KLISTDATA<GRPPASS*>* n = passes.first; n; n = n->next)
+    n->item->RemoveElement(element, n == passes.first ? this : nullptr);
 }
 
 bool GRPSCENE::Notify(int event, GRPSUBJECT* subject)
