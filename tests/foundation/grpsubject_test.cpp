@@ -278,6 +278,53 @@ TEST(GrpSubject, APairSubscribedTwiceIsUndoneEvenlyOnBothSides)
   }
 }
 
+// Undoing a subscription at the slot where the observer found its subject
+// leaves both sides as Unsubscribe does, listed evenly or not, indexed or
+// not: the entries left on each side and, once the subject goes, none.
+TEST(GrpSubject, UnsubscribingAtAFoundSlotLeavesBothSidesAsUnsubscribeDoes)
+{
+  enum SHAPE
+  {
+    TWICE,          // subscribed twice
+    OBSERVER_TWICE, // the observer lists the subject once more
+    SUBJECT_TWICE,  // the subject lists the observer once more
+  };
+  auto entries = [](auto* list, auto* item) {
+    return std::count(list->data, list->data + list->size, item);
+  };
+  for (int indexed = 0; indexed < 2; indexed++)
+    for (SHAPE shape : {TWICE, OBSERVER_TWICE, SUBJECT_TWICE})
+    {
+      SCOPED_TRACE(std::to_string(indexed) + " " + std::to_string(shape));
+      long left[2][2];
+      for (int way = 0; way < 2; way++)
+      {
+        SUBJECT* s = new SUBJECT();
+        WATCHER* a = new WATCHER(1);
+        if (indexed)
+          a->IndexSubjects();
+        a->Subscribe(s);
+        if (shape == TWICE)
+          a->Subscribe(s);
+        else if (shape == OBSERVER_TWICE)
+          a->PutSubject(-1, s);
+        else
+          s->AddObserver(a);
+        if (way == 0)
+          a->Unsubscribe(s);
+        else
+          a->UnsubscribeAt((uint32_t)a->FindSubject(s), s);
+        left[way][0] = entries(a->GetSubjects(), static_cast<GRPSUBJECT*>(s));
+        left[way][1] = entries(s->GetObservers(), static_cast<GRPOBSERVER*>(a));
+        delete s;
+        EXPECT_EQ(a->FindSubject(s), -1);
+        delete a;
+      }
+      EXPECT_EQ(left[1][0], left[0][0]);
+      EXPECT_EQ(left[1][1], left[0][1]);
+    }
+}
+
 // However many observers a subject has, fewer than it keeps beside its list
 // or more: they hear in order, one removed is not called, and after the
 // list is dropped the subject takes observers again (AddressSanitizer sees

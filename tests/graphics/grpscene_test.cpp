@@ -110,6 +110,60 @@ TEST_F(SCENE, AddingAnObjectTwiceAddsItsElementsAgainOnly)
   EXPECT_EQ(scene.GetCurrentCamera(), nullptr);
 }
 
+// Elements going away one by one, listed through their object in the main
+// pass, by hand in a second pass of the scene (one of them twice), one
+// sharing another's mesh and one added to the scene alone: each leaves
+// every pass, the scene's element list and the scene's subjects, and the
+// rest stay in their order.
+TEST_F(SCENE, AnElementGoingAwayLeavesEveryPassAndTheScene)
+{
+  GRPSCENE scene;
+  ASSERT_TRUE(scene.Init(GRPSCENE_INIT_MAINPASS | GRPSCENE_INIT_CAMERA));
+  GRPOBJECT* object = MakeObject();
+  KVECTOR<GRPELEMENT*>* owned = object->GetElements();
+  ASSERT_TRUE(owned->data[2]->ShareMesh(owned->data[1]));
+  ASSERT_TRUE(scene.AddObject(object));
+  GRPPASS* extra = new GRPPASS(u"extra");
+  extra->SetPriority(200);
+  ASSERT_TRUE(scene.AddPass(extra));
+  extra->Add(owned->data[1]);
+  extra->Add(owned->data[1]);
+  extra->Add(owned->data[2]);
+  GRPELEMENT* alone = SquareElement(scene.CreateNode());
+  ASSERT_TRUE(scene.AddElement(alone));
+  std::vector<GRPELEMENT*> elements = {owned->data[0], owned->data[1], owned->data[2], alone};
+  auto listed = [](GRPPASS* pass) {
+    KVECTOR<GRPDRAWABLE*> list;
+    pass->GetDrawables(list);
+    return std::vector<GRPDRAWABLE*>(list.data, list.data + list.size);
+  };
+  std::vector<GRPDRAWABLE*> main = listed(scene.GetMainPass());
+  std::vector<GRPDRAWABLE*> second = listed(extra);
+  ASSERT_EQ(main.size(), 4u);
+  ASSERT_EQ(second.size(), 3u);
+  for (int gone : {1, 3, 0, 2})
+  {
+    SCOPED_TRACE(gone);
+    GRPELEMENT* element = elements[gone];
+    GRPSUBJECT* subject = element;
+    GRPDRAWABLE* drawable = element;
+    delete element;
+    main.erase(std::remove(main.begin(), main.end(), drawable), main.end());
+    second.erase(std::remove(second.begin(), second.end(), drawable), second.end());
+    EXPECT_EQ(listed(scene.GetMainPass()), main);
+    EXPECT_EQ(listed(extra), second);
+    EXPECT_FALSE(scene.GetMainPass()->GetDrawList()->Contains(drawable));
+    EXPECT_FALSE(extra->GetDrawList()->Contains(drawable));
+    EXPECT_EQ(scene.GetElements()->Find(element), -1);
+    EXPECT_EQ(scene.GetSubjects()->Find(subject), -1);
+    EXPECT_EQ(scene.GetMainPass()->GetSubjects()->Find(subject), -1);
+    EXPECT_EQ(extra->GetSubjects()->Find(subject), -1);
+  }
+  EXPECT_EQ(scene.GetMainPass()->GetDrawList()->count, 0u);
+  EXPECT_EQ(extra->GetDrawList()->count, 0u);
+  EXPECT_EQ(scene.GetElements()->size, 0u);
+}
+
 TEST_F(SCENE, DeleteAllDeletesSharedMembersOnce)
 {
   GRPSCENE* scene = new GRPSCENE();
