@@ -14,8 +14,8 @@
 
 #include "bench/benchpair.h"
 #include "bench/benchwindow.h"
-#include "bench/coldcaches.h"
 #include "bench/benchworld.h"
+#include "bench/coldcaches.h"
 #include "bench/fbxbenchhierarchy.h"
 
 #include "entity/mopraentity.h"

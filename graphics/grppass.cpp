@@ -175,8 +175,6 @@ bool GRPPASS::RemoveSubject(GRPSUBJECT* subject)
   watchedDrawables.Erase(subject);
   watchedSubjects.Erase(drawable);
   Unwatch(subject);
-  if (!drawable)
-    return false;
   // Watched no more: only its entries go.
   Dropped(drawable);
   return Unlinked(drawable);
