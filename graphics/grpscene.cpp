@@ -474,9 +474,6 @@ void GRPSCENE::PrefetchPlaces(GRPOBJECT* object)
     PrefetchSubject(objectNodes->data[i]);
     nodePlaces.Prefetch(objectNodes->data[i]);
   }
-  KVECTOR<GRPELEMENT*>* objectElements = object->GetElements();
-  for (uint32_t i = 0; i < objectElements->size && i < GRPOBJECT::PREFETCHED_MEMBERS; i++)
-    PrefetchSubject(objectElements->data[i]);
 }
 
 bool GRPSCENE::AddObject(GRPOBJECT* object, bool ignored)
@@ -518,7 +515,6 @@ bool GRPSCENE::AddObject(GRPOBJECT* object, bool ignored)
       GRPELEMENT* element = objectElements->data[i];
       if (!element)
         continue;
-      Watch(element);
       if (currentPass)
         currentPass->Add(element);
     }
@@ -1104,14 +1100,18 @@ void GRPSCENE::ElementGone(GRPSUBJECT* subject)
 {
   // Only an element's constructor gives a subject the element type.
   GRPELEMENT* element = static_cast<GRPELEMENT*>(subject);
-  PrefetchSubjectEntry(subject);
+  // Only an element added alone is watched here; an object's elements are
+  // heard of through the object and the passes that draw them.
+  const bool watched = subject->Lists(this);
+  if (watched)
+    PrefetchSubjectEntry(subject);
   elementPlaces.Drop(elements, subject);
   // Heard once: an element's end comes both from it and through its object.
   // The scene leaves it while the first pass's lines arrive.
-  if (!passes.first)
+  if (watched && !passes.first)
     GRPOBSERVING::Unwatch(this, subject);
   for (KLISTDATA<GRPPASS*>* n = passes.first; n; n = n->next)
-    n->item->RemoveElement(element, n == passes.first ? this : nullptr);
+    n->item->RemoveElement(element, watched && n == passes.first ? this : nullptr);
 }
 
 bool GRPSCENE::Notify(int event, GRPSUBJECT* subject)

@@ -164,6 +164,49 @@ TEST_F(SCENE, AnElementGoingAwayLeavesEveryPassAndTheScene)
   EXPECT_EQ(scene.GetElements()->size, 0u);
 }
 
+// The scene does not list the elements of its objects among its subjects:
+// it hears of them through the object, and each pass that draws one
+// watches it. A change of order still reaches every pass, and an element
+// going away leaves a pass of the scene and a pass outside it.
+TEST_F(SCENE, AnObjectsElementsAreHeardThroughTheObjectAndThePasses)
+{
+  GRPSCENE scene;
+  ASSERT_TRUE(scene.Init(GRPSCENE_INIT_MAINPASS | GRPSCENE_INIT_CAMERA));
+  GRPOBJECT* object = MakeObject();
+  ASSERT_TRUE(scene.AddObject(object));
+  KVECTOR<GRPELEMENT*>* owned = object->GetElements();
+  GRPELEMENT* first = owned->data[0];
+  GRPELEMENT* last = owned->data[2];
+  GRPPASS* extra = new GRPPASS(u"extra");
+  ASSERT_TRUE(scene.AddPass(extra));
+  GRPPASS outside(u"outside");
+  for (GRPELEMENT* element : {owned->data[0], owned->data[1], owned->data[2]})
+  {
+    extra->Add(element);
+    outside.Add(element);
+    EXPECT_EQ(scene.FindSubject(element), -1);
+  }
+  auto firstListed = [](GRPPASS* pass) {
+    KVECTOR<GRPDRAWABLE*> list;
+    pass->GetDrawables(list);
+    return list.size ? list.data[0] : nullptr;
+  };
+  last->SetPriority(10);
+  EXPECT_EQ(firstListed(scene.GetMainPass()), static_cast<GRPDRAWABLE*>(last));
+  EXPECT_EQ(firstListed(extra), static_cast<GRPDRAWABLE*>(last));
+  EXPECT_EQ(firstListed(&outside), static_cast<GRPDRAWABLE*>(last));
+  delete first;
+  for (GRPPASS* pass : {scene.GetMainPass(), extra, static_cast<GRPPASS*>(&outside)})
+  {
+    EXPECT_FALSE(pass->GetDrawList()->Contains(static_cast<GRPDRAWABLE*>(first)));
+    EXPECT_EQ(pass->GetDrawList()->count, 2u);
+  }
+  EXPECT_EQ(owned->Find(first), -1);
+  // The rest go with the scene's objects; the pass outside hears them too.
+  scene.DeleteAll();
+  EXPECT_EQ(outside.GetDrawList()->count, 0u);
+}
+
 TEST_F(SCENE, DeleteAllDeletesSharedMembersOnce)
 {
   GRPSCENE* scene = new GRPSCENE();
