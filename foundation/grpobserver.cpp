@@ -109,6 +109,7 @@ void GRPOBSERVER::SetSubjectsAside()
     listed += aside.data[i] != nullptr;
   index->single = listed == index->slots.Items();
   index->slots = KSLOTINDEX<GRPSUBJECT*>();
+  CopySpots();
   index->near = aside.size;
   index->asideOpen = true;
 }
@@ -185,6 +186,7 @@ void GRPOBSERVER::IndexSubjects()
   LeaveSubjectsSetAside();
   index.reset(new INDEX());
   index->slots.Build(subjects);
+  CopySpots();
 }
 
 void GRPOBSERVER::ResetSubjectIndex()
@@ -226,7 +228,18 @@ void GRPOBSERVER::PutSubject(int slot, GRPSUBJECT* subject)
   else
     subjects.Add(subject);
   if (index)
+  {
     index->slots.PlaceAt(subjects, at, subject);
+    CopySpots();
+  }
+}
+
+void GRPOBSERVER::CopySpots()
+{
+  if (index)
+    index->slots.CopySpots(subjectSpots);
+  else
+    subjectSpots.Clear();
 }
 
 void GRPOBSERVER::Vacate(uint32_t slot)

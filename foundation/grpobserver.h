@@ -44,6 +44,10 @@ public:
   // in) for its entry in the list.
   void PrefetchSubject(GRPSUBJECT* subject) const;
   void PrefetchSubjectEntry(GRPSUBJECT* subject) const;
+  // Told by a subject that is about to announce its end, maybe while
+  // another thread changes this observer under its owner's lock: asks
+  // ahead for the lines read then (by default the index's), from copies.
+  virtual void ExpectGone(GRPSUBJECT* subject) const { subjectSpots.Prefetch((uint64_t)(uintptr_t)subject); }
   // The first empty slot of the list, or -1.
   int FindFreeSlot() const;
   // Puts the subject into that slot, or at the end for -1.
@@ -83,6 +87,9 @@ private:
     bool single = false;
   };
   std::unique_ptr<INDEX> index;
+  // Where the index's look-ups start, copied whenever its table may move.
+  KFLATMAPSPOTS subjectSpots;
+  void CopySpots();
 
   void Vacate(uint32_t slot);
   // Nulls the subject's entry set aside when it is near the last one;

@@ -140,7 +140,7 @@ bool GRPSUBJECT::Broadcast(int event, GRPSUBJECT* sender)
   if (event == GRPSUBJECT_EVENT_DELETED && !guard)
     for (uint32_t i = 0; i < count && i < EXPECTING; i++)
       if (snapshot[i])
-        snapshot[i]->PrefetchSubject(sender);
+        snapshot[i]->ExpectGone(sender);
   for (uint32_t i = 0; i < count; i++)
   {
     GRPOBSERVER* observer = snapshot[i];

@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <utility> // pair
 
+#include "foundation/kflatmapspots.h"
 #include "foundation/klargeblocks.h"
 #include "foundation/kprefetch.h"
 
@@ -136,6 +137,15 @@ public:
       Rehash(wanted);
   }
 
+  // Copies where look-ups start, for asking ahead without the table.
+  void CopySpots(KFLATMAPSPOTS& spots) const
+  {
+    if (capacity)
+      spots.Copy(slots.get(), sizeof(SLOT), shift);
+    else
+      spots.Clear();
+  }
+
   // Empties the table, keeping its array.
   void Clear()
   {
@@ -175,17 +185,7 @@ private:
   size_t count = 0;
   int shift = 63; // 64 - log2(capacity)
 
-  size_t Home(KEY key) const
-  {
-    // Two multiplies with a shift between: the top bits depend on every
-    // bit of the key. One multiply alone (Fibonacci hashing) maps keys a
-    // fixed stride apart, as objects made one after another are, onto a
-    // few runs for some strides, and linear probing then walks them.
-    uint64_t h = (uint64_t)(uintptr_t)key * 0x9E3779B97F4A7C15ull;
-    h ^= h >> 32;
-    h *= 0xD6E8FEB86659FD93ull;
-    return (size_t)(h >> shift);
-  }
+  size_t Home(KEY key) const { return KFLATMAPSPOTS::Home((uint64_t)(uintptr_t)key, shift); }
 
   static size_t Words(size_t slotCount) { return (slotCount + 63) / 64; }
   bool IsFull(size_t at) const { return (full[at / 64] >> (at % 64)) & 1; }

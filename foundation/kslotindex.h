@@ -48,6 +48,7 @@ public:
   // How many different items are listed.
   size_t Items() const { return places.Size(); }
   void Prefetch(T item) const { places.Prefetch(item); }
+  void CopySpots(KFLATMAPSPOTS& spots) const { places.CopySpots(spots); }
 
   // The item's first place in the list, or -1.
   int Find(const KVECTOR<T>& list, T item) const

@@ -199,6 +199,24 @@ bool GRPPASS::RemoveElement(GRPELEMENT* element, GRPOBSERVER* alsoLeaving)
   return removed;
 }
 
+// Without the lock: only copies of where look-ups start are read.
+void GRPPASS::ExpectGone(GRPSUBJECT* subject) const
+{
+  GRPOBSERVER::ExpectGone(subject);
+  // Only an element's constructor gives a subject the element type.
+  if (subject->GetSubjectType() == GRPELEMENT_SUBJECT_TYPE)
+    drawListSpots.Prefetch((uint64_t)(uintptr_t) static_cast<GRPDRAWABLE*>(static_cast<GRPELEMENT*>(subject)));
+}
+
+void GRPPASS::CountListChange()
+{
+  listChanges.store(listChanges.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  if (drawList)
+    drawList->CopySpots(drawListSpots);
+  else
+    drawListSpots.Clear();
+}
+
 bool GRPPASS::Unlinked(GRPDRAWABLE* drawable)
 {
   uint32_t removed = Unlink(drawable);

@@ -245,6 +245,7 @@ public:
 
   using GRPSUBJECT::Notify;
   bool Notify(int event, GRPSUBJECT* subject) override;
+  void ExpectGone(GRPSUBJECT* subject) const override;
 
 protected:
   // Told under the lock of each drawable taken out of the passes (Remove,
@@ -332,8 +333,11 @@ private:
   KVECTOR<GRPDRAWABLE*> snapshot;
   GRPMATRIX identity = GRPMATRIX(1);
   std::atomic<uint64_t> listChanges{0};
+  // Where the draw list's look-ups start, copied at each change for
+  // ExpectGone, which does not take the lock.
+  KFLATMAPSPOTS drawListSpots;
   // Under the lock, the only writer: a plain store, not a locked add.
-  void CountListChange() { listChanges.store(listChanges.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
+  void CountListChange();
 };
 
 #endif

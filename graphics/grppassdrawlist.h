@@ -62,6 +62,7 @@ public:
   bool DeleteAll() override;
   bool Contains(GRPDRAWABLE* const& item) const override;
   void PrefetchEntry(GRPDRAWABLE* const& item) const override;
+  void CopySpots(KFLATMAPSPOTS& spots) const override { places.CopySpots(spots); }
 
   // An element's node, a node's material or whether a material has layers
   // changed, for one that a draw list has sorted by.

@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <thread>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "graphics/grpbackgroundpass.h"
@@ -198,4 +202,36 @@ TEST_F(PASSES, StateSettersOnlyTouchTheRecord)
   EXPECT_FALSE(pass.IsUseLights());
   pass.BeginStencilTest(1);
   EXPECT_EQ(pass.GetState().stencilMask, 0u);
+}
+
+// Elements going away on one thread while another fills the same pass, its
+// draw list and its index growing meanwhile: the pass keeps exactly the
+// second thread's elements.
+TEST_F(PASSES, ElementsGoWhileAnotherThreadFillsThePass)
+{
+  GRPPASS pass(u"shared");
+  GRPNODE goingNode, comingNode;
+  std::vector<GRPELEMENT*> going, coming;
+  for (int i = 0; i < 3000; i++)
+  {
+    going.push_back(SquareElement(&goingNode));
+    coming.push_back(SquareElement(&comingNode));
+  }
+  for (GRPELEMENT* element : going)
+    pass.Add(element);
+  std::thread filler([&pass, &coming] {
+    for (GRPELEMENT* element : coming)
+      pass.Add(element);
+  });
+  for (GRPELEMENT* element : going)
+    delete element;
+  filler.join();
+  std::vector<GRPDRAWABLE*> listed = ListOf(pass);
+  std::vector<GRPDRAWABLE*> expected(coming.begin(), coming.end());
+  std::sort(listed.begin(), listed.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(listed, expected);
+  for (GRPELEMENT* element : coming)
+    delete element;
+  EXPECT_EQ(pass.GetDrawList()->count, 0u);
 }
