@@ -465,7 +465,7 @@ bool GRPSCENE::AddToCurrentPass(GRPELEMENT* element)
 }
 
 // Asks ahead for the lines of the scene's indexes where the add looks up
-// the object's first nodes and elements, so that they arrive together.
+// the object's first nodes, so that they arrive together.
 void GRPSCENE::PrefetchPlaces(GRPOBJECT* object)
 {
   KVECTOR<GRPNODE*>* objectNodes = object->GetNodes();
@@ -1106,8 +1106,8 @@ void GRPSCENE::ElementGone(GRPSUBJECT* subject)
   if (watched)
     PrefetchSubjectEntry(subject);
   elementPlaces.Drop(elements, subject);
-  // Heard once: an element's end comes both from it and through its object.
-  // The scene leaves it while the first pass's lines arrive.
+  // Heard once: an element's end may come from it, through its object and
+  // through a pass. The scene leaves it while the first pass's lines arrive.
   if (watched && !passes.first)
     GRPOBSERVING::Unwatch(this, subject);
   for (KLISTDATA<GRPPASS*>* n = passes.first; n; n = n->next)
