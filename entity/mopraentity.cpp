@@ -8,6 +8,7 @@
 #include "entity/mopramesh.h"
 #include "entity/mopranode.h"
 #include "entity/mopraskin.h"
+#include "foundation/kprefetch.h"
 #include "graphics/grpgl.h"
 #include "graphics/mopraprogram.h"
 
@@ -112,8 +113,24 @@ bool ENTITY::UpdateInFrame(uint32_t& worldPass)
 void ENTITY::UpdateAllInFrame(KVECTOR<ENTITY*>& entities, uint32_t& worldPass, uint32_t from)
 {
   for (uint32_t i = from; i < entities.size; i++)
+  {
+    PrefetchFrame(entities, i);
     if (entities.data[i])
       entities.data[i]->UpdateInFrame(worldPass);
+  }
+}
+
+void ENTITY::PrefetchFrame(const KVECTOR<ENTITY*>& entities, uint32_t at)
+{
+  const uint32_t ahead = NODE::FRAME_AHEAD;
+  if (at + 2 * ahead < entities.size && entities.data[at + 2 * ahead])
+  {
+    const ENTITY* entity = entities.data[at + 2 * ahead];
+    KPREFETCH::Line(entity);
+    KPREFETCH::Line(&entity->node);
+  }
+  if (at + ahead < entities.size && entities.data[at + ahead] && entities.data[at + ahead]->node)
+    entities.data[at + ahead]->node->PrefetchFrame();
 }
 
 void ENTITY::UpdatePlacedBy(const NODE* made, KVECTOR<ENTITY*>& entities, uint32_t& next, uint32_t& worldPass)

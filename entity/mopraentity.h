@@ -41,6 +41,10 @@ public:
   // Each entity of the list from the index on in turn within the frame's
   // round; null entries are passed over.
   static void UpdateAllInFrame(KVECTOR<ENTITY*>& entities, uint32_t& worldPass, uint32_t from = 0);
+  // Asks ahead for the lines of the list's entities a few places on that a
+  // frame reads: the entities further on, then the nodes of those nearer
+  // (their entities arrived meanwhile).
+  static void PrefetchFrame(const KVECTOR<ENTITY*>& entities, uint32_t at);
   // Right after the node's local and world matrices were made in the
   // frame's round: UpdateInFrame of the list's entities from next on, in
   // turn, while they are placed by that node and their Update is this

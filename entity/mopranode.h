@@ -8,6 +8,7 @@
 #include "foundation/grpmatrix.h"
 #include "foundation/grpvector.h"
 #include "foundation/kfbxinherit.h"
+#include "foundation/kprefetch.h"
 #include "foundation/kvector.h"
 
 namespace MOPRA
@@ -121,6 +122,10 @@ public:
   // nodes from the index on.
   static void UpdateLocalMatrices(KVECTOR<NODE*>& nodes, uint32_t from);
   static void UpdateWorldMatrices(KVECTOR<NODE*>& nodes, uint32_t from, uint32_t pass);
+  // Asks ahead for the lines a frame reads of the node.
+  void PrefetchFrame() const { KPREFETCH::Range(this, FRAME_BYTES); }
+  // How far ahead in a list a frame asks for a node.
+  static const uint32_t FRAME_AHEAD = 4;
   GRPVECTOR GetWorldPosition();
   // Pitch and heading (degrees) of the world matrix's z axis; no update.
   GRPVECTOR GetForwardAngles();
@@ -140,6 +145,7 @@ private:
 
   // What a frame reads of each node, together: three cache lines, the
   // class starting on one.
+  static const size_t FRAME_BYTES = 3 * 64;
   NODE* parent = nullptr;
   // The round of world matrices this node's was last made in.
   uint32_t worldPass = 0;
@@ -179,6 +185,8 @@ uint32_t NODE::UpdateParentsFirst(KVECTOR<NODE*>& nodes, uint32_t pass, const NO
   for (; i < nodes.size; i++)
   {
     NODE* node = nodes.data[i];
+    if (i + FRAME_AHEAD < nodes.size && nodes.data[i + FRAME_AHEAD])
+      nodes.data[i + FRAME_AHEAD]->PrefetchFrame();
     if (!node)
       continue;
     // A parent listed further on would be made before its local matrix.
