@@ -3,7 +3,6 @@
 
 #include <cstdint>
 
-#include "foundation/kflatmapspots.h"
 #include "foundation/klistdata.h"
 
 // Doubly linked list of items; refuses an item already present unless
@@ -37,13 +36,6 @@ public:
         return true;
     return false;
   }
-
-  // Asks ahead for the lines of the item's entry that a removal reads.
-  // None here: the walk reads the list.
-  virtual void PrefetchEntry(const T& item) const {}
-  // Where a look-up of an item's entry starts, for asking ahead without
-  // the list (cleared here: a walk has nowhere to start but the list).
-  virtual void CopySpots(KFLATMAPSPOTS& spots) const { spots.Clear(); }
 
   // Unlinks and frees the first node holding item.
   virtual bool Remove(const T& item)

@@ -88,6 +88,7 @@ GRPELEMENT::~GRPELEMENT()
   // Tell the lists that hold this element (passes, scenes, objects) while it
   // is still whole; GRPSUBJECT::Notify detaches them afterwards.
   Notify(GRPSUBJECT_EVENT_DELETED);
+  GRPPASSDRAWLIST::ElementGone(drawEntries);
   LeaveObservers();
   LeaveSubjects();
   if (!meshShared)

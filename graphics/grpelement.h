@@ -9,6 +9,7 @@
 #include "foundation/kcomparator.h"
 #include "foundation/kvector.h"
 #include "graphics/grpattacheable.h"
+#include "graphics/grpdrawentry.h"
 #include "graphics/grpdrawable.h"
 
 class GRPMESH;
@@ -55,6 +56,8 @@ public:
   // ---- mesh
   virtual bool SetMesh(GRPMESH* value);
   virtual GRPMESH* GetMesh() { return mesh; }
+  // The first of the draw list entries of this element (see GRPDRAWENTRY).
+  GRPDRAWENTRY** GetDrawEntries() { return &drawEntries; }
   bool SetMeshBorrowed(GRPMESH* value);
   void SetMeshShared(bool value) { meshShared = value; }
   bool IsMeshShared() const { return meshShared; }
@@ -172,14 +175,17 @@ private:
   static void Register(GRPELEMENT* element);
   static void Unregister(GRPELEMENT* element);
   uint32_t registryPlace = UINT32_MAX; // in the registry of live elements
+  // The chain of this element's draw list entries, changed by the lists
+  // only; next to what the element's end reads first.
+  GRPDRAWENTRY* drawEntries = nullptr;
 
-  GRPBB boundingBox;
   // What a pass's add and draw read first, on one line.
   GRPMESH* mesh = nullptr;
   GRPNODE* node = nullptr;
   GRPSHADERPROGRAM* program = nullptr;
   bool drawSorted = false;
   bool excludedFromPasses = false;
+  GRPBB boundingBox;
   GRPMATRIX modelMatrix;
   GRPMATRIX modelViewMatrix;
   GRPMATRIX modelViewProjectionMatrix;

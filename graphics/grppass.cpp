@@ -4,7 +4,6 @@
 
 #include <GL/glew.h>
 
-#include "foundation/kprefetch.h"
 #include "graphics/grpcamera.h"
 #include "graphics/grpdrawable.h"
 #include "graphics/grpgl.h"
@@ -43,7 +42,7 @@ GRPPASS::GRPPASS(const char16_t* name)
   SetSubjectType(GRPPASS_SUBJECT_TYPE);
   IndexSubjects();
   this->name.Set(name ? name : u"");
-  drawList = new GRPPASSDRAWLIST();
+  drawList = sortedList = new GRPPASSDRAWLIST();
   drawList->duplicates = true;
   subPasses.duplicates = true;
   snapshot.step = 256;
@@ -57,6 +56,7 @@ GRPPASS::~GRPPASS()
   if (!drawListBorrowed)
     delete drawList;
   drawList = nullptr;
+  sortedList = nullptr;
   texts0.DeleteContents();
   texts1.DeleteContents();
   delete lock;
@@ -127,7 +127,7 @@ bool GRPPASS::Remove(GRPDRAWABLE* drawable)
 uint32_t GRPPASS::RemoveAll(GRPDRAWABLE* drawable)
 {
   KMUTEXLOCK guard(lock);
-  uint32_t removed = Unlink(drawable);
+  uint32_t removed = Unlink(drawable, nullptr);
   if (removed)
   {
     CountListChange();
@@ -136,11 +136,15 @@ uint32_t GRPPASS::RemoveAll(GRPDRAWABLE* drawable)
   return removed;
 }
 
-uint32_t GRPPASS::Unlink(GRPDRAWABLE* drawable)
+uint32_t GRPPASS::Unlink(GRPDRAWABLE* drawable, GRPELEMENT* element)
 {
   uint32_t removed = 0;
-  while (drawList && drawList->Remove(drawable))
-    removed++;
+  if (element && sortedList)
+    while (sortedList->RemoveElement(element))
+      removed++;
+  else
+    while (drawList && drawList->Remove(drawable))
+      removed++;
   return removed;
 }
 
@@ -177,7 +181,7 @@ bool GRPPASS::RemoveSubject(GRPSUBJECT* subject)
   Unwatch(subject);
   // Watched no more: only its entries go.
   Dropped(drawable);
-  return Unlinked(drawable);
+  return Unlinked(drawable, nullptr);
 }
 
 bool GRPPASS::RemoveElement(GRPELEMENT* element, GRPOBSERVER* alsoLeaving)
@@ -185,41 +189,34 @@ bool GRPPASS::RemoveElement(GRPELEMENT* element, GRPOBSERVER* alsoLeaving)
   KMUTEXLOCK guard(lock);
   // The lines read below arrive while the other observer leaves.
   PrefetchSubjectEntry(element);
-  if (drawList)
-    drawList->PrefetchEntry(element);
-  if (GRPMESH* mesh = element->GetMesh())
-    KPREFETCH::Line(mesh->GetDrawEntries());
   if (alsoLeaving)
     GRPOBSERVING::Unwatch(alsoLeaving, element);
   // Unlinked before it is left, so that the stores to its neighbours are
   // done by the unlock.
   Dropped(element);
-  const bool removed = Unlinked(element);
+  const bool removed = Unlinked(element, element);
   GRPOBSERVING::Unwatch(this, element);
   return removed;
 }
 
-// Without the lock: only copies of where look-ups start are read.
+// Without the lock: only copies of where look-ups start and the element
+// going away, which no list changes meanwhile, are read.
 void GRPPASS::ExpectGone(GRPSUBJECT* subject) const
 {
   GRPOBSERVER::ExpectGone(subject);
   // Only an element's constructor gives a subject the element type.
   if (subject->GetSubjectType() == GRPELEMENT_SUBJECT_TYPE)
-    drawListSpots.Prefetch((uint64_t)(uintptr_t) static_cast<GRPDRAWABLE*>(static_cast<GRPELEMENT*>(subject)));
+    GRPPASSDRAWLIST::PrefetchEntry(static_cast<GRPELEMENT*>(subject));
 }
 
 void GRPPASS::CountListChange()
 {
   listChanges.store(listChanges.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-  if (drawList)
-    drawList->CopySpots(drawListSpots);
-  else
-    drawListSpots.Clear();
 }
 
-bool GRPPASS::Unlinked(GRPDRAWABLE* drawable)
+bool GRPPASS::Unlinked(GRPDRAWABLE* drawable, GRPELEMENT* element)
 {
-  uint32_t removed = Unlink(drawable);
+  uint32_t removed = Unlink(drawable, element);
   if (removed)
     CountListChange();
   return removed > 0;
@@ -231,6 +228,7 @@ void GRPPASS::SetDrawList(DRAWLIST* list)
   if (!drawListBorrowed)
     delete drawList;
   drawList = list;
+  sortedList = dynamic_cast<GRPPASSDRAWLIST*>(list);
   drawListBorrowed = true;
   CountListChange();
 }
@@ -241,6 +239,7 @@ void GRPPASS::DeleteDrawList()
   if (!drawListBorrowed)
     delete drawList;
   drawList = nullptr;
+  sortedList = nullptr;
   CountListChange();
 }
 
@@ -724,7 +723,7 @@ bool GRPPASS::Notify(int event, GRPSUBJECT* subject)
       return true;
     KMUTEXLOCK guard(lock);
     // Every entry goes to its new sorted place, still watched.
-    uint32_t count = Unlink(element);
+    uint32_t count = Unlink(element, element);
     for (uint32_t i = 0; i < count; i++)
       drawList->Add(element);
     return true;

@@ -20,6 +20,7 @@ class GRPDRAWABLE;
 class GRPLIGHT;
 class GRPMATERIAL;
 class GRPNODE;
+class GRPPASSDRAWLIST;
 class GRPRENDERTARGET;
 class GRPSCENE;
 class GRPSHADERPROGRAM;
@@ -254,10 +255,11 @@ protected:
   // Unlinks every entry of the drawable and stops watching it, under the
   // pass's lock as Add and Remove; the count taken out.
   uint32_t RemoveAll(GRPDRAWABLE* drawable);
-  // Unlinks every entry of the drawable, nothing else; the count.
-  uint32_t Unlink(GRPDRAWABLE* drawable);
-  // Unlinks every entry of the drawable, counted as one change.
-  bool Unlinked(GRPDRAWABLE* drawable);
+  // Unlinks every entry of the drawable, nothing else; the count. The
+  // element it is, when known, leads to its entries without a look-up.
+  uint32_t Unlink(GRPDRAWABLE* drawable, GRPELEMENT* element);
+  // Unlinks every entry, counted as one change.
+  bool Unlinked(GRPDRAWABLE* drawable, GRPELEMENT* element);
   // Drops the drawable's watched subject, when it has one.
   void StopWatching(GRPDRAWABLE* drawable);
   void Watch(GRPSUBJECT* subject);
@@ -333,9 +335,9 @@ private:
   KVECTOR<GRPDRAWABLE*> snapshot;
   GRPMATRIX identity = GRPMATRIX(1);
   std::atomic<uint64_t> listChanges{0};
-  // Where the draw list's look-ups start, copied at each change for
-  // ExpectGone, which does not take the lock.
-  KFLATMAPSPOTS drawListSpots;
+  // The draw list when it is the sorted kind, which finds an element's
+  // entries from the element.
+  GRPPASSDRAWLIST* sortedList = nullptr;
   // Under the lock, the only writer: a plain store, not a locked add.
   void CountListChange();
 };

@@ -3,6 +3,7 @@
 #include <algorithm> // min, max
 #include <new>       // placement new
 
+#include "foundation/kprefetch.h"
 #include "graphics/grpmaterial.h"
 #include "graphics/grpmesh.h"
 #include "graphics/grpnode.h"
@@ -71,10 +72,22 @@ bool GRPPASSDRAWLIST::Add(GRPDRAWABLE* const& item)
   }
   Label(node);
   Join(node);
-  PLACES* place = places.Emplace(item, PLACES{node, 0}).first;
-  if (place->count++ == 0)
-    place->node = node;
+  if (node->element)
+    ChainToElement(node);
+  Enter(item, node);
   return true;
+}
+
+// A stale place is taken afresh.
+void GRPPASSDRAWLIST::Enter(GRPDRAWABLE* item, NODE* node)
+{
+  const bool element = node->element != nullptr;
+  std::pair<PLACES*, bool> made = places.Emplace(item, PLACES{node, 0, element});
+  PLACES* place = made.first;
+  if (!made.second && place->element && place->node->item != item)
+    *place = PLACES{node, 0, element};
+  if (!element && place->count++ == 0)
+    place->node = node;
 }
 
 //---------------------------------------------------------------- nodes
@@ -162,31 +175,80 @@ void GRPPASSDRAWLIST::FreeGone(CLASS& of)
 
 //---------------------------------------------------------------- mesh chains
 
+namespace
+{
+// An entry's two chains, each by its pair of links.
+template <GRPDRAWENTRY* GRPDRAWENTRY::*PREVIOUS, GRPDRAWENTRY* GRPDRAWENTRY::*NEXT>
+struct CHAIN
+{
+  // The newest entry leads its chain.
+  static void Lead(GRPDRAWENTRY** head, GRPDRAWENTRY* entry)
+  {
+    entry->*PREVIOUS = nullptr;
+    entry->*NEXT = *head;
+    if (*head)
+      (*head)->*PREVIOUS = entry;
+    *head = entry;
+  }
+
+  static void Leave(GRPDRAWENTRY** head, GRPDRAWENTRY* entry)
+  {
+    GRPDRAWENTRY* previous = entry->*PREVIOUS;
+    GRPDRAWENTRY* next = entry->*NEXT;
+    if (previous)
+      previous->*NEXT = next;
+    else
+      *head = next;
+    if (next)
+      next->*PREVIOUS = previous;
+    entry->*PREVIOUS = entry->*NEXT = nullptr;
+  }
+};
+typedef CHAIN<&GRPDRAWENTRY::previousOfMesh, &GRPDRAWENTRY::nextOfMesh> MESHCHAIN;
+typedef CHAIN<&GRPDRAWENTRY::previousOfElement, &GRPDRAWENTRY::nextOfElement> ELEMENTCHAIN;
+} // namespace
+
 void GRPPASSDRAWLIST::Chain(NODE* node, GRPMESH* mesh)
 {
   node->mesh = mesh;
-  if (!mesh)
-    return;
-  GRPDRAWENTRY** head = mesh->GetDrawEntries();
-  node->previousOfMesh = nullptr;
-  node->nextOfMesh = *head;
-  if (*head)
-    (*head)->previousOfMesh = node;
-  *head = node;
+  if (mesh)
+    MESHCHAIN::Lead(mesh->GetDrawEntries(), node);
 }
 
 void GRPPASSDRAWLIST::Unchain(NODE* node)
 {
   if (!node->mesh)
     return;
-  if (node->previousOfMesh)
-    node->previousOfMesh->nextOfMesh = node->nextOfMesh;
-  else
-    *node->mesh->GetDrawEntries() = node->nextOfMesh;
-  if (node->nextOfMesh)
-    node->nextOfMesh->previousOfMesh = node->previousOfMesh;
+  MESHCHAIN::Leave(node->mesh->GetDrawEntries(), node);
   node->mesh = nullptr;
-  node->previousOfMesh = node->nextOfMesh = nullptr;
+}
+
+void GRPPASSDRAWLIST::ChainToElement(NODE* node)
+{
+  ELEMENTCHAIN::Lead(node->element->GetDrawEntries(), node);
+}
+
+void GRPPASSDRAWLIST::UnchainFromElement(NODE* node)
+{
+  if (node->element)
+    ELEMENTCHAIN::Leave(node->element->GetDrawEntries(), node);
+}
+
+void GRPPASSDRAWLIST::ElementGone(GRPDRAWENTRY*& entries)
+{
+  while (entries)
+  {
+    NODE* node = static_cast<NODE*>(entries);
+    UnchainFromElement(node);
+    node->element = nullptr;
+  }
+}
+
+void GRPPASSDRAWLIST::PrefetchEntry(GRPELEMENT* element)
+{
+  // The fields a removal reads span two lines.
+  if (const NODE* node = static_cast<const NODE*>(*element->GetDrawEntries()))
+    KPREFETCH::Range(node, (size_t)((const char*)(&node->element + 1) - (const char*)node));
 }
 
 void GRPPASSDRAWLIST::MeshChanged(GRPDRAWENTRY* entries)
@@ -215,6 +277,8 @@ void GRPPASSDRAWLIST::MarkStale(NODE* node)
 // listed node once, worth it when an eighth as many went.
 void GRPPASSDRAWLIST::Settle()
 {
+  if (stalePlaces > count + 64)
+    ForgetStalePlaces();
   const bool reread = kindsRead != changes.load(std::memory_order_relaxed);
   if (reread || (departed && (uint64_t)departed * 8 >= count))
   {
@@ -610,26 +674,111 @@ GRPPASSDRAWLIST::NODE* GRPPASSDRAWLIST::FirstBelow(CLASS& of, uint32_t buffer)
   return found;
 }
 
+// The item is not read: it may be gone.
 bool GRPPASSDRAWLIST::Contains(GRPDRAWABLE* const& item) const
 {
-  return places.Find(item) != nullptr;
+  return ListedPlace(item) != nullptr;
 }
 
-void GRPPASSDRAWLIST::PrefetchEntry(GRPDRAWABLE* const& item) const
+// The item's place unless there is none or it is stale.
+const GRPPASSDRAWLIST::PLACES* GRPPASSDRAWLIST::ListedPlace(GRPDRAWABLE* item) const
 {
-  // The fields a removal reads span two lines.
-  if (const PLACES* place = places.Find(item))
-  {
-    const NODE* node = place->node;
-    KPREFETCH::Range(node, (size_t)((const char*)&node->element - (const char*)node));
-  }
+  const PLACES* place = places.Find(item);
+  return place && (!place->element || place->node->item == item) ? place : nullptr;
 }
 
+// This list's entry of the element that comes first in the list, or null,
+// and the one after it.
+GRPPASSDRAWLIST::NODE* GRPPASSDRAWLIST::FirstEntry(GRPELEMENT* element, NODE*& second) const
+{
+  NODE* found = nullptr;
+  second = nullptr;
+  for (GRPDRAWENTRY* entry = *element->GetDrawEntries(); entry; entry = entry->nextOfElement)
+  {
+    if (entry->list != this)
+      continue;
+    NODE* node = static_cast<NODE*>(entry);
+    if (!found || node->label < found->label)
+    {
+      second = Earlier(second, found);
+      found = node;
+    }
+    else
+      second = Earlier(second, node);
+  }
+  return found;
+}
+
+// The item is not read: it may be gone.
 bool GRPPASSDRAWLIST::Remove(GRPDRAWABLE* const& item)
 {
-  NODE* node = TakePlace(item);
+  PLACES* place = places.Find(item);
+  if (!place || (place->element && place->node->item != item))
+    return false;
+  if (!place->element)
+  {
+    RemoveNode(TakePlace(place, item));
+    return true;
+  }
+  if (GRPELEMENT* element = place->node->element)
+    return RemoveElement(element);
+  return RemoveStray(place, item);
+}
+
+// The place is not looked up: it goes stale when the element's last entry
+// here goes, or is moved on when its node goes and another stays.
+bool GRPPASSDRAWLIST::RemoveElement(GRPELEMENT* element)
+{
+  NODE* second = nullptr;
+  NODE* node = FirstEntry(element, second);
   if (!node)
     return false;
+  if (!second)
+    stalePlaces++;
+  else if (PLACES* place = places.Find(node->item); place && place->node == node)
+    place->node = second;
+  RemoveNode(node);
+  return true;
+}
+
+// An element that went while listed here (its chain undone) leaves its
+// first entry by a walk; only a list left holding a dangling pointer gets
+// here.
+bool GRPPASSDRAWLIST::RemoveStray(PLACES* place, GRPDRAWABLE* item)
+{
+  NODE* found = nullptr;
+  for (KLISTDATA<GRPDRAWABLE*>* n = first; n; n = n->next)
+  {
+    if (n->item != item)
+      continue;
+    if (found)
+    {
+      place->node = (NODE*)n;
+      RemoveNode(found);
+      return true;
+    }
+    found = (NODE*)n;
+  }
+  places.Erase(item);
+  RemoveNode(found);
+  return true;
+}
+
+// Clears out the stale places once they may outnumber the entries.
+void GRPPASSDRAWLIST::ForgetStalePlaces()
+{
+  std::vector<GRPDRAWABLE*> stalePlaceKeys;
+  places.ForAll([&stalePlaceKeys](GRPDRAWABLE* item, const PLACES& place) {
+    if (place.element && place.node->item != item)
+      stalePlaceKeys.push_back(item);
+  });
+  for (GRPDRAWABLE* item : stalePlaceKeys)
+    places.Erase(item);
+  stalePlaces = 0;
+}
+
+void GRPPASSDRAWLIST::RemoveNode(NODE* node)
+{
   if (node->staleAt != NOWHERE)
   {
     // The last stale node takes its slot.
@@ -639,17 +788,15 @@ bool GRPPASSDRAWLIST::Remove(GRPDRAWABLE* const& item)
     stale.pop_back();
   }
   Unchain(node);
+  UnchainFromElement(node);
   Unlink(node);
   Depart(node);
-  return true;
 }
 
-// The first node holding the item, which is about to be removed.
-GRPPASSDRAWLIST::NODE* GRPPASSDRAWLIST::TakePlace(GRPDRAWABLE* item)
+// The first node holding the item (not an element), which is about to be
+// removed.
+GRPPASSDRAWLIST::NODE* GRPPASSDRAWLIST::TakePlace(PLACES* place, GRPDRAWABLE* item)
 {
-  PLACES* place = places.Find(item);
-  if (!place)
-    return nullptr;
   KLISTDATA<GRPDRAWABLE*>* found = place->node;
   if (place->count > 1)
     for (found = first; found->item != item;)
@@ -673,13 +820,18 @@ bool GRPPASSDRAWLIST::DeleteAll()
   return true;
 }
 
-// Every node leaves its mesh's chain; the nodes go with their blocks.
+// Every node leaves its mesh's and its element's chains; the nodes go with
+// their blocks.
 void GRPPASSDRAWLIST::Empty()
 {
   for (KLISTDATA<GRPDRAWABLE*>* n = first; n; n = n->next)
+  {
     Unchain((NODE*)n);
+    UnchainFromElement((NODE*)n);
+  }
   classes.clear();
   places.Clear();
+  stalePlaces = 0;
   stale.clear();
   departed = 0;
   FreeBlocks();

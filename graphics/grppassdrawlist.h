@@ -61,8 +61,16 @@ public:
   bool Remove(GRPDRAWABLE* const& item) override;
   bool DeleteAll() override;
   bool Contains(GRPDRAWABLE* const& item) const override;
-  void PrefetchEntry(GRPDRAWABLE* const& item) const override;
-  void CopySpots(KFLATMAPSPOTS& spots) const override { places.CopySpots(spots); }
+
+  // Remove for an element, whose entries are found from it without a
+  // look-up; the first in list order goes.
+  bool RemoveElement(GRPELEMENT* element);
+  // Asks ahead for the lines of the element's first entry (of any list)
+  // that a removal reads.
+  static void PrefetchEntry(GRPELEMENT* element);
+  // An element goes: its entries that some list still holds leave its
+  // chain, and read it no more.
+  static void ElementGone(GRPDRAWENTRY*& entries);
 
   // An element's node, a node's material or whether a material has layers
   // changed, for one that a draw list has sorted by.
@@ -187,11 +195,16 @@ private:
     NODE* lastGone = nullptr;
     uint32_t goneCount = 0;
   };
-  // Where a drawable is listed: its node while it is listed once.
+  // Where a drawable is listed: its node while it is listed once. An
+  // element's entries are chained from the element, which RemoveElement
+  // follows without the look-up: the place of an element (marked) holds one
+  // of its nodes, and is stale once that node holds something else. Stale
+  // places are looked past and cleared out when they outnumber the entries.
   struct PLACES
   {
     NODE* node;
-    uint32_t count;
+    uint32_t count; // not kept for an element
+    bool element;
   };
 
   static std::atomic<uint64_t> changes;
@@ -200,6 +213,7 @@ private:
   KFLATMAP<GRPDRAWABLE*, PLACES> places;
   uint64_t kindsRead = 0; // changes when the kinds were last read
   uint32_t departed = 0;  // removed nodes still in their classes' sets
+  uint32_t stalePlaces = 0; // at most this many places are stale
   std::vector<NODE*> stale;
   // Nodes are taken from blocks of the list's (large ones kept for the
   // next list when this one goes); free ones chain by next. The newest
@@ -221,6 +235,14 @@ private:
   static void Read(NODE* node);
   static void Chain(NODE* node, GRPMESH* mesh);
   static void Unchain(NODE* node);
+  static void ChainToElement(NODE* node);
+  static void UnchainFromElement(NODE* node);
+  NODE* FirstEntry(GRPELEMENT* element, NODE*& second) const;
+  void Enter(GRPDRAWABLE* item, NODE* node);
+  const PLACES* ListedPlace(GRPDRAWABLE* item) const;
+  bool RemoveStray(PLACES* place, GRPDRAWABLE* item);
+  void ForgetStalePlaces();
+  void RemoveNode(NODE* node);
   static bool IsLinked(KIND kind, int links) { return kind == BARE || (kind == PLAIN && links == UNLAYERED); }
   static NODE* Earlier(NODE* a, NODE* b) { return !a || (b && b->label < a->label) ? b : a; }
   NODE* NewNode();
@@ -250,7 +272,7 @@ private:
   static void Update(CLASS& of, uint32_t buffer);
   static NODE* FirstBelow(CLASS& of, uint32_t buffer);
   static void ClearSets(CLASS& of);
-  NODE* TakePlace(GRPDRAWABLE* item);
+  NODE* TakePlace(PLACES* place, GRPDRAWABLE* item);
   void Empty();
 };
 

@@ -9,6 +9,7 @@
 #include "graphics/grpelement.h"
 #include "graphics/grpnode.h"
 #include "graphics/grppass.h"
+#include "graphics/grppassdrawlist.h"
 #include "graphics/grpscene.h"
 #include "graphics/grpshaderlibrary.h"
 #include "tests/graphics/scenetools.h"
@@ -136,6 +137,89 @@ TEST_F(PASSES, AnElementTakenOutThroughTheSharingPassGoesQuietly)
   EXPECT_EQ(ListOf(sharing), (std::vector<GRPDRAWABLE*>{kept}));
   delete kept;
   EXPECT_EQ(first.GetDrawList()->count, 0u);
+}
+
+// An element listed twice leaves in list order, one entry per removal; once
+// gone it is found again only when added again.
+TEST_F(PASSES, AnElementListedTwiceLeavesInListOrder)
+{
+  GRPNODE node;
+  GRPPASS pass(u"pass");
+  GRPELEMENT* a = SquareElement(&node);
+  GRPELEMENT* twice = SquareElement(&node);
+  GRPELEMENT* b = SquareElement(&node);
+  for (GRPELEMENT* element : {a, twice, b, twice})
+    pass.Add(element);
+  ASSERT_EQ(ListOf(pass), (std::vector<GRPDRAWABLE*>{a, twice, b, twice}));
+  EXPECT_TRUE(pass.Remove(twice));
+  EXPECT_EQ(ListOf(pass), (std::vector<GRPDRAWABLE*>{a, b, twice}));
+  EXPECT_TRUE(pass.GetDrawList()->Contains(twice));
+  EXPECT_TRUE(pass.Remove(twice));
+  EXPECT_FALSE(pass.GetDrawList()->Contains(twice));
+  EXPECT_FALSE(pass.Remove(twice));
+  pass.Add(twice);
+  EXPECT_EQ(ListOf(pass), (std::vector<GRPDRAWABLE*>{a, b, twice}));
+  EXPECT_TRUE(pass.GetDrawList()->Contains(twice));
+  delete twice;
+  EXPECT_EQ(ListOf(pass), (std::vector<GRPDRAWABLE*>{a, b}));
+  delete a;
+  delete b;
+}
+
+// Many elements gone, the pass takes others (some where the gone ones
+// were) and finds each of them, and only them.
+TEST_F(PASSES, APassTakesNewElementsAfterManyWent)
+{
+  GRPNODE node;
+  GRPPASS pass(u"pass");
+  GRPELEMENT* kept = SquareElement(&node);
+  pass.Add(kept);
+  for (int round = 0; round < 3; round++)
+  {
+    std::vector<GRPELEMENT*> many;
+    for (int i = 0; i < 300; i++)
+    {
+      many.push_back(SquareElement(&node));
+      pass.Add(many.back());
+    }
+    ASSERT_EQ(pass.GetDrawList()->count, 301u);
+    for (GRPELEMENT* element : many)
+      delete element;
+  }
+  GRPELEMENT* late = SquareElement(&node);
+  pass.Add(late);
+  EXPECT_EQ(ListOf(pass), (std::vector<GRPDRAWABLE*>{kept, late}));
+  EXPECT_TRUE(pass.GetDrawList()->Contains(kept));
+  EXPECT_TRUE(pass.GetDrawList()->Contains(late));
+  EXPECT_TRUE(pass.Remove(late));
+  EXPECT_FALSE(pass.GetDrawList()->Contains(late));
+  delete late;
+  delete kept;
+}
+
+// A list no pass tells of an element's end keeps the pointer, as any list
+// does: it is still listed, and each removal takes one entry out.
+TEST_F(PASSES, AListKeepsAnElementThatWentUntilItIsRemoved)
+{
+  GRPNODE node;
+  GRPPASSDRAWLIST list;
+  list.duplicates = true;
+  GRPELEMENT* kept = SquareElement(&node);
+  GRPELEMENT* gone = SquareElement(&node);
+  for (GRPELEMENT* element : {gone, kept, gone})
+    list.Add(element);
+  GRPDRAWABLE* dangling = gone;
+  delete gone;
+  EXPECT_TRUE(list.Contains(dangling));
+  EXPECT_TRUE(list.Remove(dangling));
+  EXPECT_TRUE(list.Contains(dangling));
+  EXPECT_EQ(list.first->item, static_cast<GRPDRAWABLE*>(kept));
+  EXPECT_TRUE(list.Remove(dangling));
+  EXPECT_FALSE(list.Contains(dangling));
+  EXPECT_FALSE(list.Remove(dangling));
+  EXPECT_EQ(list.count, 1u);
+  list.DeleteAll();
+  delete kept;
 }
 
 TEST_F(PASSES, PassDeletesOnlyTheCameraItMade)
