@@ -84,7 +84,7 @@ void GRPPASSDRAWLIST::Enter(GRPDRAWABLE* item, NODE* node)
   const bool element = node->element != nullptr;
   std::pair<PLACES*, bool> made = places.Emplace(item, PLACES{node, 0, element});
   PLACES* place = made.first;
-  if (!made.second && place->element && place->node->item != item)
+  if (!made.second && IsStale(*place, item))
     *place = PLACES{node, 0, element};
   if (!element && place->count++ == 0)
     place->node = node;
@@ -684,7 +684,7 @@ bool GRPPASSDRAWLIST::Contains(GRPDRAWABLE* const& item) const
 const GRPPASSDRAWLIST::PLACES* GRPPASSDRAWLIST::ListedPlace(GRPDRAWABLE* item) const
 {
   const PLACES* place = places.Find(item);
-  return place && (!place->element || place->node->item == item) ? place : nullptr;
+  return place && !IsStale(*place, item) ? place : nullptr;
 }
 
 // This list's entry of the element that comes first in the list, or null,
@@ -713,7 +713,7 @@ GRPPASSDRAWLIST::NODE* GRPPASSDRAWLIST::FirstEntry(GRPELEMENT* element, NODE*& s
 bool GRPPASSDRAWLIST::Remove(GRPDRAWABLE* const& item)
 {
   PLACES* place = places.Find(item);
-  if (!place || (place->element && place->node->item != item))
+  if (!place || IsStale(*place, item))
     return false;
   if (!place->element)
   {
@@ -769,7 +769,7 @@ void GRPPASSDRAWLIST::ForgetStalePlaces()
 {
   std::vector<GRPDRAWABLE*> stalePlaceKeys;
   places.ForAll([&stalePlaceKeys](GRPDRAWABLE* item, const PLACES& place) {
-    if (place.element && place.node->item != item)
+    if (IsStale(place, item))
       stalePlaceKeys.push_back(item);
   });
   for (GRPDRAWABLE* item : stalePlaceKeys)

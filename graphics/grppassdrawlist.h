@@ -240,6 +240,8 @@ private:
   NODE* FirstEntry(GRPELEMENT* element, NODE*& second) const;
   void Enter(GRPDRAWABLE* item, NODE* node);
   const PLACES* ListedPlace(GRPDRAWABLE* item) const;
+  // An element's place whose node holds something else now.
+  static bool IsStale(const PLACES& place, GRPDRAWABLE* item) { return place.element && place.node->item != item; }
   bool RemoveStray(PLACES* place, GRPDRAWABLE* item);
   void ForgetStalePlaces();
   void RemoveNode(NODE* node);
