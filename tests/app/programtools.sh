@@ -1,5 +1,31 @@
 # Shell helpers of the program tests (sourced). The caller defines fail.
 
+# program_window: the visible window of class MopraScreen that process $pid
+# made; every condition must hold, so another program's window of the class
+# is never taken for it.
+program_window() {
+  xdotool search --all --onlyvisible --pid "$pid" --class MopraScreen 2>/dev/null | head -1
+}
+
+# open_other_window: when MOPRA_OTHER_WINDOW names the xotherwindow helper,
+# another program's window of the game's class stays on the display while
+# this script runs, as a developer's own game would.
+open_other_window() {
+  [ -n "${MOPRA_OTHER_WINDOW:-}" ] || return 0
+  local out t0=$SECONDS
+  out=$(mktemp)
+  "$MOPRA_OTHER_WINDOW" $$ >"$out" &
+  until [ -s "$out" ]; do
+    if [ $((SECONDS - t0)) -ge 30 ]; then
+      fail "the other window did not show"
+      break
+    fi
+    sleep 0.1
+  done
+  other_window=$(head -1 "$out")
+  rm -f "$out"
+}
+
 # Waits for the process $pid to end (at most finish_seconds, 30 s unless
 # set), kills it when it does not, and sets status to its exit status.
 finish() {

@@ -17,6 +17,7 @@ fail() {
   [ -f "$work/out.txt" ] && sed 's/^/  out: /' "$work/out.txt"
   failures=$((failures + 1))
 }
+open_other_window
 
 mkdir -p "$work/resources/graphics" "$work/resources/fonts"
 cp "$resources/mopra.ini" "$work/resources/mopra.ini"
@@ -40,7 +41,7 @@ for _ in $(seq 300); do
   sleep 0.1
 done
 for _ in $(seq 300); do
-  window=$(xdotool search --onlyvisible --pid "$pid" --class MopraScreen 2>/dev/null | head -1)
+  window=$(program_window)
   [ -n "$window" ] && break
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1

@@ -38,6 +38,7 @@ start() {
 
 # finish: waits for the program to end and sets status.
 source "$(dirname "$0")/programtools.sh"
+open_other_window
 
 # The program's window id, once its frame loop runs (at most 30 s): the
 # context is made on a temporary window that is destroyed first. Other tests'
@@ -50,7 +51,7 @@ find_window() {
     sleep 0.1
   done
   for _ in $(seq 300); do
-    window=$(xdotool search --onlyvisible --pid "$pid" --class MopraScreen 2>/dev/null | head -1)
+    window=$(program_window)
     [ -n "$window" ] && return 0
     kill -0 "$pid" 2>/dev/null || return 1
     sleep 0.1

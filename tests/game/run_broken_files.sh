@@ -17,6 +17,7 @@ fail() {
   failures=$((failures + 1))
 }
 source "$(dirname "$0")/../app/programtools.sh"
+open_other_window
 # A start that loads the models of the sanitized build can take minutes on
 # a loaded machine: the end is waited for, bounded generously.
 finish_seconds=300
@@ -73,7 +74,7 @@ escape() {
   local window="" t0=$SECONDS
   title=""
   while [ $((SECONDS - t0)) -lt 300 ]; do
-    window=$(xdotool search --onlyvisible --pid "$pid" --class MopraScreen 2>/dev/null | head -1)
+    window=$(program_window)
     [ -n "$window" ] && break
     kill -0 "$pid" 2>/dev/null || return
     sleep 0.1

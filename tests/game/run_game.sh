@@ -85,7 +85,7 @@ find_window() {
   window=""
   local t0=$SECONDS
   while [ $((SECONDS - t0)) -lt 300 ]; do
-    window=$(xdotool search --onlyvisible --pid "$pid" --class MopraScreen 2>/dev/null | head -1)
+    window=$(program_window)
     [ -n "$window" ] && break
     kill -0 "$pid" 2>/dev/null || return 1
     sleep 0.1
@@ -116,6 +116,7 @@ wait_for() {
 
 # finish (waits for the program, sets status) and click_at.
 source "$here/../app/programtools.sh"
+open_other_window
 # Every wait below is for something shown, heard or ended, bounded generously:
 # on a machine loaded twice over its cores a frame of the sanitized build
 # can take a second.
