@@ -345,6 +345,29 @@ TEST(GrpFontManager, FoldersFindTheirFaces)
   }
 }
 
+// A collection of two faces (made by fontTools) gives its first face, at
+// the offset the collection's header names; its later faces are not read.
+TEST(GrpFontManager, ACollectionGivesItsFirstFace)
+{
+  TESTFOLDER folder;
+  fs::path fonts = MakeFontsFolder();
+  RunCommand("/usr/bin/python3 -c \"import sys; from fontTools.ttLib import TTFont; "
+             "from fontTools.ttLib.ttCollection import TTCollection; c = TTCollection(); "
+             "c.fonts = [TTFont(sys.argv[1]), TTFont(sys.argv[2])]; c.save(sys.argv[3])\" " +
+             std::string(DEJAVU) + "DejaVuSans-Bold.ttf " + std::string(LIBERATION) + "LiberationSans-Regular.ttf " +
+             (fonts / "two.ttc").string());
+  ASSERT_TRUE(fs::exists(fonts / "two.ttc"));
+  LOGCAPTURE log;
+  GRPFONTMANAGER registry;
+  registry.LoadFontsFolder();
+  EXPECT_TRUE(log.GetLines().empty());
+  GRPFONT* font = registry.FindFont(u"dejavu sans", GRPFONT_STYLE_BOLD);
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(font->GetFile().ConvertToStdString(), "two.ttc");
+  EXPECT_EQ(font->GetStyle(), GRPFONT_STYLE_BOLD);
+  EXPECT_EQ(registry.FindFont(u"liberation sans", 0), nullptr);
+}
+
 TEST(GrpFont, StyleFromSubfamily)
 {
   struct CASE
