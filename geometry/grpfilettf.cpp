@@ -138,7 +138,7 @@ bool GRPFILETTF::Parse()
   if (!scan.Check())
     return Fail("GRPFILETTF::Parse", scan.GetReason().c_str());
   cff = scan.IsCFF();
-  faceOffset = (uint32_t)stbtt_GetFontOffsetForIndex(data.data(), 0);
+  faceOffset = scan.GetFaceOffset();
   if (!stbtt_InitFont(info.get(), data.data(), (int)faceOffset))
     return Fail("GRPFILETTF::Parse", "not accepted by stb_truetype");
   UpdateVerticalMetrics();

@@ -47,6 +47,8 @@ bool GRPFILETTFSCAN::CheckHeader()
   {
     if (size < 16)
       return Fail("collection header cut short");
+    if (U32(data + 8) == 0)
+      return Fail("collection holds no face");
     faceOffset = U32(data + 12);
     if ((uint64_t)faceOffset + 12 > size)
       return Fail("collection face outside the file");

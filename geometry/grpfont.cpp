@@ -131,7 +131,8 @@ int32_t GRPFONT::SetStyleFromName(const char16_t* text)
   style = 0;
   if (name.find(u"bold") != std::u16string::npos)
     style |= 1;
-  if (name.find(u"italic") != std::u16string::npos)
+  // "Oblique" is the italic style of the families that name it so.
+  if (name.find(u"italic") != std::u16string::npos || name.find(u"oblique") != std::u16string::npos)
     style |= 2;
   return style;
 }

@@ -67,25 +67,37 @@ float BorderWidth(GRPWIDGET* widget)
   return box->marginLeft + box->borderLeft + box->borderRight + box->marginRight;
 }
 
+bool IsTable(GRPWIDGET* widget)
+{
+  return widget->GetStyleValue(GRPWIDGETSTYLE_DISPLAY) == 13;
+}
+
+bool IsCell(GRPWIDGET* widget)
+{
+  return *widget->GetTag() == u"td" || *widget->GetTag() == u"th";
+}
+
+float Least(GRPWIDGET* table);
+
 // The width a cell's widest nested table needs of its column, the cell's
-// padding and borders included; 0 without one. A table is as wide as its
-// cells need, past what it declares.
+// padding and borders included; 0 without one.
 float NestedWidth(GRPWIDGET* cell)
 {
   float widest = 0;
   for (GRPWIDGET* child : *cell->GetChildren())
-    if (child->GetStyleValue(GRPWIDGETSTYLE_DISPLAY) == 13 && child->HasStyleValue(GRPWIDGETSTYLE_WIDTH))
-      widest = std::max(widest, child->GetOuterWidth());
+    if (IsTable(child))
+      widest = std::max(widest, Least(child));
   GRPWIDGETBOX* box = cell->GetBox();
   return widest > 0 ? widest + box->paddingLeft + box->paddingRight + BorderWidth(cell) : 0;
 }
 
-// Declared row heights and cell widths into the table's vectors (-1 open).
-// The columns are those the widest row's cells and spans make; a declared
-// width, or what a nested table needs of a cell of one column, goes to the
-// cell's grid column.
+// Declared row heights and cell widths into the table's vectors (-1 open),
+// and what nested tables need of each column (0 nothing). The columns are
+// those the widest row's cells and spans make; a declared width, or what a
+// nested table needs of a cell of one column, goes to the cell's grid
+// column.
 void Measure(const std::vector<GRPWIDGET*>& rowList, const GRID& grid, std::vector<float>& columns,
-             std::vector<float>& rows)
+             std::vector<float>& least, std::vector<float>& rows)
 {
   for (size_t r = 0; r < rowList.size(); r++)
   {
@@ -97,15 +109,17 @@ void Measure(const std::vector<GRPWIDGET*>& rowList, const GRID& grid, std::vect
     {
       next += 1 + Span(cells[c], GRPWIDGETSTYLE_COLSPAN);
       while (columns.size() < next)
+      {
         columns.push_back(-1);
+        least.push_back(0);
+      }
       size_t col = grid[r][c];
       if (col >= columns.size())
         continue;
       if (cells[c]->HasStyleValue(GRPWIDGETSTYLE_WIDTH))
         columns[col] = std::max(columns[col], cells[c]->GetOuterWidth());
-      float nested = Span(cells[c], GRPWIDGETSTYLE_COLSPAN) == 0 ? NestedWidth(cells[c]) : 0;
-      if (nested > 0)
-        columns[col] = std::max(columns[col], nested);
+      if (Span(cells[c], GRPWIDGETSTYLE_COLSPAN) == 0)
+        least[col] = std::max(least[col], NestedWidth(cells[c]));
     }
   }
 }
@@ -135,18 +149,66 @@ float Share(std::vector<float>& sizes, float spacing, float room, bool fill)
   return sum;
 }
 
-// The content width of the width the table has: an earlier run widened it
-// past what it declares for its columns.
-float Room(GRPWIDGET* table)
+// A column a nested table does not fit in widens to it: a known one at
+// once, an open one when its share of the room is less.
+void Fit(std::vector<float>& columns, const std::vector<float>& least, float spacing, float room)
 {
-  return table->GetContentWidth() + Above0(table->GetBox()->width - table->GetStyleValue(GRPWIDGETSTYLE_WIDTH));
+  for (size_t c = 0; c < columns.size(); c++)
+    if (columns[c] >= 0 && least[c] > columns[c])
+      columns[c] = least[c];
+  for (bool raised = true; raised;)
+  {
+    raised = false;
+    std::vector<float> shared = columns;
+    Share(shared, spacing, room, true);
+    for (size_t c = 0; c < columns.size(); c++)
+      if (columns[c] < 0 && least[c] > shared[c])
+      {
+        columns[c] = least[c];
+        raised = true;
+      }
+  }
 }
 
-// The content height of the table's own height, 0 while it has none (the
-// height read would be an ancestor's).
+bool IsPercentWide(GRPWIDGET* widget)
+{
+  return widget->HasStyleValue(GRPWIDGETSTYLE_WIDTH) &&
+         widget->GetOwnStyleUnit(GRPWIDGETSTYLE_WIDTH) == GRPWIDGETSTYLE_UNIT_PERCENT;
+}
+
+// The content width of the width the table has: an earlier run widened it
+// past what it declares for its columns; a percentage is of the cell that
+// holds it (as its cell fit it).
+float Room(GRPWIDGET* table)
+{
+  GRPWIDGETBOX* box = table->GetBox();
+  if (IsPercentWide(table) && table->GetParent() && IsCell(table->GetParent()))
+    return Above0(box->width - box->paddingLeft - box->paddingRight);
+  return table->GetContentWidth() + Above0(box->width - table->GetStyleValue(GRPWIDGETSTYLE_WIDTH));
+}
+
+// The width a nested table needs: a width it declares in pixels, or the
+// one an earlier run widened it to; with a percentage (of its cell, which
+// it follows) only what its columns need, its edges included.
+float Least(GRPWIDGET* table)
+{
+  if (!IsPercentWide(table))
+    return table->HasStyleValue(GRPWIDGETSTYLE_WIDTH) ? table->GetOuterWidth() : 0;
+  std::vector<float> columns, least, rows;
+  PARTS parts = Split(table);
+  Measure(parts.rows, Columns(parts.rows), columns, least, rows);
+  float hs = table->GetStyleValue(GRPWIDGETSTYLE_HSPACING);
+  Fit(columns, least, hs, 0);
+  GRPWIDGETBOX* box = table->GetBox();
+  return Share(columns, hs, 0, false) + box->paddingLeft + box->paddingRight + BorderWidth(table);
+}
+
+// The content height of the height the table declares, 0 while it declares
+// none (the height read would be an ancestor's, or one an earlier layout
+// gave it).
 float Height(GRPWIDGET* table)
 {
-  return table->HasStyleValue(GRPWIDGETSTYLE_HEIGHT) ? Above0(table->GetContentHeight()) : 0;
+  return table->DeclaresHeight() ? Above0(table->GetContentHeight()) : 0;
 }
 
 // Spanned size from the start entry over the span, with spacings.
@@ -172,6 +234,28 @@ float BorderHeight(GRPWIDGET* widget)
   return widget->GetBox()->borderTop + widget->GetBox()->borderBottom;
 }
 
+// Tables in the cell whose width is a percentage take it of the cell's
+// content width, or what their columns need when that is more; those whose
+// width changes are laid out again. True when one changed.
+bool FitNested(GRPWIDGET* cell)
+{
+  GRPWIDGETBOX* box = cell->GetBox();
+  float content = box->width - box->paddingLeft - box->paddingRight;
+  bool changed = false;
+  for (GRPWIDGET* child : *cell->GetChildren())
+  {
+    if (!IsTable(child) || !IsPercentWide(child))
+      continue;
+    float share = content * child->GetOwnStyleValue(GRPWIDGETSTYLE_WIDTH) / 100.0f - BorderWidth(child);
+    if (child->FitWidth(std::max(share, Least(child) - BorderWidth(child))) && child->GetAligner())
+    {
+      child->GetAligner()->Align(child);
+      changed = true;
+    }
+  }
+  return changed;
+}
+
 // Each cell takes its columns, borders inside them; one whose width changes
 // lays its content out again, so that its rows see what it needs there.
 void FitCells(const std::vector<GRPWIDGET*>& rowList, const GRID& grid, const std::vector<float>& columns)
@@ -184,7 +268,8 @@ void FitCells(const std::vector<GRPWIDGET*>& rowList, const GRID& grid, const st
       GRPWIDGET* cell = cells[c];
       float hs = rowList[r]->GetStyleValue(GRPWIDGETSTYLE_HSPACING);
       float w = Spanned(columns, grid[r][c], Span(cell, GRPWIDGETSTYLE_COLSPAN), hs) - BorderWidth(cell);
-      if (cell->FitWidth(w) && cell->GetAligner())
+      bool fit = cell->FitWidth(w);
+      if ((FitNested(cell) || fit) && cell->GetAligner())
         cell->GetAligner()->Align(cell);
     }
   }
@@ -207,38 +292,55 @@ float Portion(float left, float need, float total, size_t count)
   return total > 0 ? std::trunc(left * need / total) : std::trunc(left / (float)count);
 }
 
-// What a spanning cell needs past its rows goes to them by their portions,
-// the last taking what rounding leaves.
-void SpreadSpan(std::vector<float>& rows, size_t first, size_t span, float spacing, float need)
+// What a spanning cell needs past its rows goes by their portions to those
+// of them that declare no height (to all when each declares one), the last
+// taking what rounding leaves.
+void SpreadSpan(std::vector<float>& rows, const std::vector<bool>& declared, size_t first, size_t span,
+                float spacing, float need)
 {
   size_t end = std::min(rows.size(), first + span + 1);
   float more = need - Spanned(rows, first, span, spacing);
   if (more <= 0)
     return;
-  float total = 0;
+  bool open = false;
   for (size_t r = first; r < end; r++)
-    total += rows[r];
+    open = open || !declared[r];
+  float total = 0;
+  size_t count = 0, last = first;
+  for (size_t r = first; r < end; r++)
+    if (!open || !declared[r])
+    {
+      total += rows[r];
+      count++;
+      last = r;
+    }
   float given = 0;
   for (size_t r = first; r < end; r++)
   {
-    float part = Portion(more, rows[r], total, end - first);
-    if (r + 1 == end)
-      part = more - given;
+    if (open && declared[r])
+      continue;
+    float part = r == last ? more - given : Portion(more, rows[r], total, count);
     given += part;
     rows[r] += part;
   }
 }
 
 // What the cells of each row need; a declared row height is a least height.
-// Cells spanning rows then share what they need past those rows.
+// Cells spanning rows then share what they need past those rows. A row
+// declares a height when it or a cell of it within the row does.
 void Needs(const std::vector<GRPWIDGET*>& rowList, std::vector<float>& rows)
 {
+  std::vector<bool> declared(rows.size(), false);
   for (size_t r = 0; r < rowList.size() && r < rows.size(); r++)
   {
-    float need = rowList[r]->DeclaresHeight() ? rows[r] : 0;
+    declared[r] = rowList[r]->DeclaresHeight();
+    float need = declared[r] ? rows[r] : 0;
     for (GRPWIDGET* cell : *rowList[r]->GetChildren())
       if (Span(cell, GRPWIDGETSTYLE_ROWSPAN) == 0)
+      {
         need = std::max(need, CellNeed(cell));
+        declared[r] = declared[r] || cell->DeclaresHeight();
+      }
     rows[r] = need;
   }
   for (size_t r = 0; r < rowList.size() && r < rows.size(); r++)
@@ -246,7 +348,7 @@ void Needs(const std::vector<GRPWIDGET*>& rowList, std::vector<float>& rows)
     float vs = rowList[r]->GetStyleValue(GRPWIDGETSTYLE_VSPACING);
     for (GRPWIDGET* cell : *rowList[r]->GetChildren())
       if (Span(cell, GRPWIDGETSTYLE_ROWSPAN) > 0)
-        SpreadSpan(rows, r, Span(cell, GRPWIDGETSTYLE_ROWSPAN), vs, CellNeed(cell));
+        SpreadSpan(rows, declared, r, Span(cell, GRPWIDGETSTYLE_ROWSPAN), vs, CellNeed(cell));
   }
 }
 
@@ -289,7 +391,12 @@ float PlaceCaptions(GRPWIDGET* table, const std::vector<GRPWIDGET*>& captions)
   {
     GRPWIDGETBOX* box = caption->GetBox();
     if (caption->FitWidth(Room(table) - BorderWidth(caption)) && caption->GetAligner())
+    {
+      // Its lines at the new width make its height anew.
+      if (!caption->DeclaresHeight())
+        caption->FitHeight(0);
       caption->GetAligner()->Align(caption);
+    }
     caption->PlaceNode(x + box->marginLeft + box->borderLeft,
                        std::trunc(table->GetStyleValue(GRPWIDGETSTYLE_PADDINGTOP)) + y + box->marginTop +
                          box->borderTop,
@@ -311,7 +418,7 @@ void Place(GRPWIDGET* table, const std::vector<GRPWIDGET*>& rowList, const GRID&
     float vs = row->GetStyleValue(GRPWIDGETSTYLE_VSPACING);
     // A row is as wide as the grid, its background under every cell.
     if (!columns.empty())
-      row->GrowWidth(Spanned(columns, 0, columns.size() - 1, hs));
+      row->FitWidth(Spanned(columns, 0, columns.size() - 1, hs));
     widest = std::max(widest, row->GetOuterWidth());
     float rx = std::trunc(table->GetStyleValue(GRPWIDGETSTYLE_PADDINGLEFT)) + hs;
     y += vs;
@@ -327,6 +434,9 @@ void Place(GRPWIDGET* table, const std::vector<GRPWIDGET*>& rowList, const GRID&
       cell->PlaceNode(Start(columns, grid[r][c], hs) + box->marginLeft + box->borderLeft, box->borderTop, 0);
       cell->ClearDirty(GRPWIDGET_DIRTY_LAYOUT);
     }
+    // A cell spanning rows below grew its row with it: the row keeps its own.
+    if (row->GetBox()->height != std::trunc(rows[r]))
+      row->FitHeight(rows[r]);
     y += rows[r];
   }
   if (widest > table->GetOuterWidth())
@@ -343,10 +453,12 @@ bool GRPWIDGETALIGNTABLE::Align(GRPWIDGET* table)
   rows.clear();
   PARTS parts = Split(table);
   GRID grid = Columns(parts.rows);
-  Measure(parts.rows, grid, columns, rows);
+  std::vector<float> least;
+  Measure(parts.rows, grid, columns, least, rows);
   float hs = table->GetStyleValue(GRPWIDGETSTYLE_HSPACING);
   float vs = table->GetStyleValue(GRPWIDGETSTYLE_VSPACING);
   float contentWidth = Room(table);
+  Fit(columns, least, hs, contentWidth);
   float sum = Share(columns, hs, contentWidth, false);
   if (sum > contentWidth)
   {
@@ -366,7 +478,10 @@ bool GRPWIDGETALIGNTABLE::Align(GRPWIDGET* table)
   Needs(parts.rows, rows);
   float contentHeight = Height(table) - top;
   float sum2 = Share(rows, vs, contentHeight, false);
-  if (sum2 > contentHeight)
+  // One that declares no height is as high as its captions and rows.
+  if (!table->DeclaresHeight())
+    table->FitHeight(top + sum2);
+  else if (sum2 > contentHeight)
     table->GrowHeight(top + sum2);
   Spread(parts.rows, rows, Above0(std::trunc(Height(table)) - top - sum2));
   Place(table, parts.rows, grid, columns, rows, top);

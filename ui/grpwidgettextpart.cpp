@@ -66,8 +66,14 @@ void AddName(std::u16string& name, std::vector<std::u16string>& names)
   name.clear();
 }
 
+bool IsBlank(char16_t c)
+{
+  return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
+}
+
 // The names of a font-family list, split at the commas outside quotes; the
-// quotes round a name are not part of it.
+// quotes round a name are not part of it. Outside quotes, a run of blanks
+// between words is one blank.
 std::vector<std::u16string> FamilyNames(const std::u16string& list)
 {
   std::vector<std::u16string> names;
@@ -83,8 +89,10 @@ std::vector<std::u16string> FamilyNames(const std::u16string& list)
       quote = c;
     else if (c == u',')
       AddName(name, names);
-    else
+    else if (!IsBlank(c))
       name += c;
+    else if (!name.empty() && name.back() != u' ')
+      name += u' ';
   }
   AddName(name, names);
   return names;

@@ -285,13 +285,97 @@ TEST(GrpFontManager, AFilesNameFindsThatFilesFace)
   }
 }
 
+// A fonts folder and the faces its families and styles find: the file a
+// family and style find, or null; the files the scan refuses, one line each.
+struct FOLDERCASE
+{
+  const char* name;
+  std::vector<std::string> files; // full paths, copied under their own names
+  std::vector<FACECASE> faces;
+  std::vector<const char*> refused;
+};
+
+// Debian's fonts-freefont-ttf.
+const std::string FREEFONT = "/usr/share/fonts/truetype/freefont/";
+
+const FOLDERCASE FOLDERS[] = {
+  // A collection whose face count is 0 is refused; the font beside it is read.
+  {"collection without faces",
+   {CORPUS + "broken-collection-without-faces.ttc", std::string(LIBERATION) + "LiberationSans-Regular.ttf"},
+   {{u"liberation sans", 0, "LiberationSans-Regular.ttf"}},
+   {"broken-collection-without-faces.ttc"}},
+  // "Oblique" names the italic style (the oblique files sort first).
+  {"dejavu sans oblique faces",
+   {std::string(DEJAVU) + "DejaVuSans-Oblique.ttf", std::string(DEJAVU) + "DejaVuSans-BoldOblique.ttf",
+    std::string(DEJAVU) + "DejaVuSans.ttf", std::string(DEJAVU) + "DejaVuSans-Bold.ttf"},
+   {{u"dejavu sans", 0, "DejaVuSans.ttf"},
+    {u"dejavu sans", 1, "DejaVuSans-Bold.ttf"},
+    {u"dejavu sans", 2, "DejaVuSans-Oblique.ttf"},
+    {u"dejavu sans", 3, "DejaVuSans-BoldOblique.ttf"}},
+   {}},
+  {"freesans oblique faces",
+   {FREEFONT + "FreeSansOblique.ttf", FREEFONT + "FreeSans.ttf", FREEFONT + "FreeSansBoldOblique.ttf"},
+   {{u"freesans", 0, "FreeSans.ttf"},
+    {u"freesans", 1, "FreeSans.ttf"}, // no bold: the lowest style
+    {u"freesans", 2, "FreeSansOblique.ttf"},
+    {u"freesans", 3, "FreeSansBoldOblique.ttf"}},
+   {}},
+};
+
+TEST(GrpFontManager, FoldersFindTheirFaces)
+{
+  for (const FOLDERCASE& c : FOLDERS)
+  {
+    TESTFOLDER folder;
+    fs::path fonts = MakeFontsFolder();
+    for (const std::string& file : c.files)
+      fs::copy_file(file, fonts / fs::path(file).filename());
+    LOGCAPTURE log;
+    GRPFONTMANAGER registry;
+    registry.LoadFontsFolder();
+    ASSERT_EQ(log.GetLines().size(), c.refused.size()) << c.name;
+    for (size_t i = 0; i < c.refused.size(); i++)
+      EXPECT_NE(log.GetLines()[i].message.find(c.refused[i]), std::string::npos) << c.name;
+    for (const FACECASE& face : c.faces)
+    {
+      GRPFONT* font = registry.FindFont(face.family, face.style);
+      ASSERT_NE(font, nullptr) << c.name << " " << face.file;
+      EXPECT_EQ(font->GetFile().ConvertToStdString(), face.file) << c.name << " style " << face.style;
+    }
+  }
+}
+
+// A collection of two faces (made by fontTools) gives its first face, at
+// the offset the collection's header names; its later faces are not read.
+TEST(GrpFontManager, ACollectionGivesItsFirstFace)
+{
+  TESTFOLDER folder;
+  fs::path fonts = MakeFontsFolder();
+  RunCommand("/usr/bin/python3 -c \"import sys; from fontTools.ttLib import TTFont; "
+             "from fontTools.ttLib.ttCollection import TTCollection; c = TTCollection(); "
+             "c.fonts = [TTFont(sys.argv[1]), TTFont(sys.argv[2])]; c.save(sys.argv[3])\" " +
+             std::string(DEJAVU) + "DejaVuSans-Bold.ttf " + std::string(LIBERATION) + "LiberationSans-Regular.ttf " +
+             (fonts / "two.ttc").string());
+  ASSERT_TRUE(fs::exists(fonts / "two.ttc"));
+  LOGCAPTURE log;
+  GRPFONTMANAGER registry;
+  registry.LoadFontsFolder();
+  EXPECT_TRUE(log.GetLines().empty());
+  GRPFONT* font = registry.FindFont(u"dejavu sans", GRPFONT_STYLE_BOLD);
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(font->GetFile().ConvertToStdString(), "two.ttc");
+  EXPECT_EQ(font->GetStyle(), GRPFONT_STYLE_BOLD);
+  EXPECT_EQ(registry.FindFont(u"liberation sans", 0), nullptr);
+}
+
 TEST(GrpFont, StyleFromSubfamily)
 {
   struct CASE
   {
     const char16_t* name;
     int32_t style;
-  } cases[] = {{u"regular", 0}, {u"bold", 1}, {u"italic", 2}, {u"bold italic", 3}, {u"bold oblique", 1},
+  } cases[] = {{u"regular", 0}, {u"bold", 1}, {u"italic", 2}, {u"bold italic", 3}, {u"bold oblique", 3},
+               {u"oblique", 2},
                {u"Bold", 0}, {u"", 0}};
   GRPFONT font;
   for (const CASE& c : cases)

@@ -19,6 +19,7 @@
 
 #include "graphics/grpmateriallibrary.h"
 #include "graphics/grpnode.h"
+#include "graphics/grpscreen.h"
 #include "platform/pathmanager.h"
 #include "tests/support/gltestwindow.h"
 #include "tests/ui/pagepasstest.h"
@@ -76,6 +77,31 @@ std::string Page(const char* body, const char* rules = nullptr)
 }
 
 const PAGECASE PAGES[] = {
+  // By the CSS table rules: a table of 240 with a cell of 100 gives its open
+  // cell the 140 left, whatever it holds (its least, the block of 40, is
+  // less); a 50% table in that cell is half of it, 70.
+  {"half table in open cell",
+   "<table id=\"t\" style=\"width:240px;background-color:#ffff00;\"><tr><td id=\"a\" style=\"width:100px;\">"
+   "<div style=\"height:20px;\"></div></td><td id=\"b\" style=\"background-color:#00ffff;\"><table id=\"t2\" "
+   "style=\"width:50%;background-color:#ff00ff;\"><tr><td id=\"c\"><div style=\"width:40px;height:20px;"
+   "background-color:#ff0000;\"></div></td></tr></table></td></tr></table>",
+   {{"t", -1, 0, 0, 240, 20}, {"a", -1, 0, 0, 100, 20}, {"b", -1, 100, 0, 140, 20}, {"t2", -1, 100, 0, 70, 20},
+    {"c", -1, 100, 0, 70, 20}},
+   {{120, 10, 255, 0, 0}, {160, 10, 255, 0, 255}, {200, 10, 0, 255, 255}, {245, 10, 0, 0, 0}},
+   nullptr,
+   " table { border-spacing: 0px; } td { padding: 0px; vertical-align: top; }"},
+  // By the CSS table rules: a table of 150 in the open cell of a table of
+  // 200 beside a cell of 100 is wider than the 100 left; the open column's
+  // least is then 150, and the table grows to 100 + 150.
+  {"nested table wider than open cell",
+   "<table id=\"t\" style=\"width:200px;background-color:#ffff00;\"><tr><td id=\"a\" style=\"width:100px;\">"
+   "<div style=\"height:20px;\"></div></td><td id=\"b\" style=\"background-color:#00ffff;\"><table id=\"t2\" "
+   "style=\"width:150px;background-color:#ff00ff;\"><tr><td id=\"c\"><div style=\"width:40px;height:20px;"
+   "background-color:#ff0000;\"></div></td></tr></table></td></tr></table>",
+   {{"t", -1, 0, 0, 250, 20}, {"a", -1, 0, 0, 100, 20}, {"b", -1, 100, 0, 150, 20}, {"t2", -1, 100, 0, 150, 20}},
+   {{120, 10, 255, 0, 0}, {200, 10, 255, 0, 255}, {50, 10, 255, 255, 0}},
+   nullptr,
+   " table { border-spacing: 0px; } td { padding: 0px; vertical-align: top; }"},
   // Three words in runs around <b>, then a break and two more: two lines.
   // "enter" starts after "press " (5577 units), "to" after "enter " (4668 +
   // 569 more). The <b> keeps the regular face: its own weight is normal.
@@ -657,6 +683,10 @@ struct PAGEFILECASE
   const char* file;
   std::vector<BOX> boxes;
   std::vector<PIXEL> pixels;
+  // System font files the fonts folder gets, and the width the page is laid
+  // out in (0: the view's; the pixels are then those of the view).
+  std::vector<std::string> fonts = {};
+  int width = 0;
 };
 
 void PrintTo(const PAGEFILECASE& page, std::ostream* out)
@@ -672,6 +702,13 @@ const std::vector<BOX> SPANNED_BOXES = {
   {"b", -1, 100, 0, 100, 50}, {"c", -1, 100, 50, 100, 50}, {"n", -1, 0, 100, 50, 10}};
 const std::vector<PIXEL> SPANNED_PIXELS = {
   {50, 95, 255, 0, 0}, {150, 45, 255, 255, 0}, {150, 95, 255, 255, 0}, {10, 105, 0, 255, 0}};
+
+// DejaVu Sans's four faces (fonts-dejavu-core), the oblique ones first in
+// the folder's name order.
+const std::vector<std::string> DEJAVU_SANS = {
+  "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+  "/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf",
+  "/usr/share/fonts/truetype/dejavu/DejaVuSans-BoldOblique.ttf"};
 
 const PAGEFILECASE PAGE_FILES[] = {
   {"rowspan content taller than rows", "rowspan-content-taller-than-rows.html", SPANNED_BOXES, SPANNED_PIXELS},
@@ -707,6 +744,76 @@ const PAGEFILECASE PAGE_FILES[] = {
     {"c", -1, 60, 0, 140, 30}, {"t3", -1, 60, 0, 140, 30}, {"d", -1, 60, 0, 70, 30}, {"e", -1, 130, 0, 70, 30},
     {"n", -1, 0, 30, 50, 10}},
    {{30, 10, 255, 0, 0}, {100, 10, 0, 0, 255}, {170, 25, 0, 255, 255}, {100, 25, 255, 0, 255}, {10, 35, 0, 255, 0}}},
+  // A 100% table in the open cell of a 100% table beside a menu of 150, in a
+  // view of 640: it takes the 490 its cell has, its "side" cell of 100 the
+  // last 100 of the view.
+  {"percent table in open cell",
+   "page-layout-percent-table-off-screen.html",
+   {{"t", -1, 0, 0, 640, 18}, {"a", -1, 0, 0, 150, 18}, {"b", -1, 150, 0, 490, 18}, {"t2", -1, 150, 0, 490, 18},
+    {"c", -1, 150, 0, 390, 18}, {"d", -1, 540, 0, 100, 18}, {"n", -1, 0, 18, 50, 10}},
+   {},
+   {},
+   640},
+  // A table of 300 with a cell of 100 and an open cell holding a 100% table
+  // (a block of 40 in it): the open cell takes the 200 left, the table in
+  // it all of that.
+  {"percent table keeps open cell",
+   "open-cell-percent-table-widens.html",
+   {{"t", -1, 0, 0, 300, 20}, {"a", -1, 0, 0, 100, 20}, {"b", -1, 100, 0, 200, 20}, {"t2", -1, 100, 0, 200, 20},
+    {"n", -1, 0, 20, 50, 10}},
+   {{120, 10, 255, 0, 0}, {160, 10, 255, 0, 255}, {10, 25, 0, 255, 0}}},
+  // The same with a table of 80 in the open cell: the cell keeps its 200,
+  // cyan past the table.
+  {"narrow table in open cell",
+   "open-cell-pinned-to-nested-table.html",
+   {{"t", -1, 0, 0, 300, 20}, {"a", -1, 0, 0, 100, 20}, {"b", -1, 100, 0, 200, 20}, {"t2", -1, 100, 0, 80, 20},
+    {"n", -1, 0, 20, 50, 10}},
+   {{120, 10, 255, 0, 0}, {160, 10, 255, 0, 255}, {200, 10, 0, 255, 255}, {10, 25, 0, 255, 0}}},
+  // A cell over three rows holding a block of 150 beside rows whose cells
+  // declare 20 and 40: the row that declares nothing takes the 72 past them
+  // (18 + 72 = 90).
+  {"rowspan extra to open row",
+   "rowspan-extra-to-declared-rows.html",
+   {{"t", -1, 0, 0, 240, 150}, {"r1", -1, 0, 0, 240, 20}, {"r2", -1, 0, 20, 240, 90}, {"r3", -1, 0, 110, 240, 40},
+    {"a", -1, 0, 0, 100, 150}, {"b", -1, 100, 0, 140, 20}, {"c", -1, 100, 20, 140, 90}, {"d", -1, 100, 110, 140, 40},
+    {"n", -1, 0, 150, 50, 10}},
+   {{50, 145, 255, 0, 0}, {10, 155, 0, 255, 0}}},
+  // Two spans crossing in a table of 300 (in a view of 640): row 1 is 30 (its cell declares 30), row 3 25 (its
+  // cell declares 25); the cell over rows 1 and 2 needs 90, which gives row
+  // 2 60 (30 + 18 + 42), the cell over rows 2 and 3 120, which gives it 95
+  // (95 + 25).
+  {"crossing row spans",
+   "rowspan-crossing-row-box.html",
+   {{"t", -1, 0, 0, 300, 150}, {"r1", -1, 0, 0, 300, 30}, {"r2", -1, 0, 30, 300, 95}, {"r3", -1, 0, 125, 300, 25},
+    {"a", -1, 0, 0, 200, 30}, {"b", -1, 200, 0, 100, 125}, {"c", -1, 0, 30, 100, 120}, {"d", -1, 100, 30, 100, 95},
+    {"e", -1, 100, 125, 200, 25}, {"n", -1, 0, 150, 50, 10}},
+   {{150, 60, 255, 255, 0}, {10, 155, 0, 255, 0}},
+   {},
+   640},
+  // A table of 100 with a 2 px border widened to 304 by cells of 150 (in a
+  // view of 640, past which a table does not grow): its caption, wrapped at 100 first, is one line at the widened width, 18
+  // high (a browser: (0, 0, 304, 18) above the table's border box; the
+  // dialect puts it inside the border), the row under it at y 20.
+  {"caption of widened table",
+   "caption-keeps-wrapped-height.html",
+   {{"cap", -1, 2, 2, 300, 18}, {"r", -1, 2, 20, 300, 20}, {"a", -1, 2, 20, 150, 20}, {"b", -1, 152, 20, 150, 20},
+    {"t", -1, 0, 0, 304, 42}, {"n", -1, 0, 42, 50, 10}},
+   {{100, 30, 255, 0, 0}, {200, 30, 0, 0, 255}, {10, 46, 0, 255, 0}},
+   {},
+   640},
+  // DejaVu Sans in its four faces: the upright Book face, "sphinx" 79.7 wide
+  // at 24 px with the dialect's 0.86 % wider text.
+  {"dejavu sans upright",
+   "dejavu-oblique-takes-regular.html",
+   {{"a", 0, 0, 0, 79.7f, ANY}},
+   {},
+   DEJAVU_SANS},
+  // Blanks inside an unquoted name join its words by one: DejaVu Sans.
+  {"family name with inner blanks",
+   "family-inner-blanks.html",
+   {{"a", 0, 0, 0, 79.7f, ANY}, {"b", 0, 0, ANY, 79.7f, ANY}},
+   {},
+   DEJAVU_SANS},
 };
 
 class BROWSERBOXES : public PAGEPASSTEST
@@ -754,7 +861,11 @@ protected:
       ASSERT_NE(0, stbi_write_png((folder / picture.name).string().c_str(), 2, (int)picture.rgba.size() / 8, 4,
                                   picture.rgba.data(), 8));
   }
-  void TearDown() override { TearDownWidgetPass(); }
+  void TearDown() override
+  {
+    TearDownWidgetPass();
+    window->GetScreen()->SetWidth(GLTESTWINDOW::WIDTH);
+  }
 
   // The fonts folder of the running test.
   static std::filesystem::path FontsFolder()
@@ -918,6 +1029,11 @@ class BROWSERPAGEFILE : public BROWSERBOXES, public ::testing::WithParamInterfac
 TEST_P(BROWSERPAGEFILE, HasTheBoxesAndColoursOfABrowser)
 {
   const PAGEFILECASE& c = GetParam();
+  for (const std::string& font : c.fonts)
+    std::filesystem::copy_file(font, FontsFolder() / std::filesystem::path(font).filename(),
+                               std::filesystem::copy_options::overwrite_existing);
+  if (c.width)
+    window->GetScreen()->SetWidth(c.width);
   ShowFile(c.file);
   for (const BOX& box : c.boxes)
     ExpectBox(box, c.file, 1.5f);
@@ -1018,6 +1134,33 @@ const FONTCASE FONT_PAGES[] = {
    "/usr/share/fonts/truetype/noto/",
    {"NotoSans-Bold.ttf", "NotoSans-BoldItalic.ttf", "NotoSans-Italic.ttf", "NotoSans-Regular.ttf", "NotoSerif-Bold.ttf",
     "NotoSerif-BoldItalic.ttf", "NotoSerif-Italic.ttf", "NotoSerif-Regular.ttf"}},
+  // Oblique faces are the italic ones: an upright "l" at 64 px, then an
+  // italic one 100 px down. 20 px below the top (about 39 above the
+  // baseline) DejaVu Sans's Book stem spans x 6 to 11, its Oblique one 10 to
+  // 15; bold italic "sphinx" at 24 px is the Bold Oblique face's 7624 units
+  // (90.1 px with the dialect's drift, the Oblique face's 79.7).
+  {{"dejavu sans oblique",
+    "<div style=\"font-family:DejaVu Sans;font-size:64px;width:60px;background-color:#ffffff;\">l</div>"
+    "<div style=\"position:absolute;left:0px;top:100px;font-family:DejaVu Sans;font-style:italic;font-size:64px;"
+    "width:60px;background-color:#ffffff;\">l</div>"
+    "<p id=\"a\" style=\"position:absolute;left:0px;top:200px;font-family:DejaVu Sans;font-size:24px;"
+    "font-weight:bold;font-style:italic;\">sphinx</p>",
+    {{"a", 0, 0, 200, 90.1f, ANY}},
+    {{7, 20, 0, 0, 0}, {14, 20, 255, 255, 255}, {7, 120, 255, 255, 255}, {14, 120, 0, 0, 0}},
+    nullptr,
+    " p { margin: 0px; }"},
+   "/usr/share/fonts/truetype/dejavu/",
+   {"DejaVuSans-Oblique.ttf", "DejaVuSans-BoldOblique.ttf", "DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}},
+  // FreeSans (1000 units to the em, baseline about 58 down): 30 px below
+  // the top its Regular stem spans x 4 to 9, its Oblique one about 10 to 16.
+  {{"freesans oblique",
+    "<div style=\"font-family:FreeSans;font-size:64px;width:60px;background-color:#ffffff;\">l</div>"
+    "<div style=\"position:absolute;left:0px;top:100px;font-family:FreeSans;font-style:italic;font-size:64px;"
+    "width:60px;background-color:#ffffff;\">l</div>",
+    {},
+    {{6, 30, 0, 0, 0}, {13, 30, 255, 255, 255}, {6, 130, 255, 255, 255}, {13, 130, 0, 0, 0}}},
+   "/usr/share/fonts/truetype/freefont/",
+   {"FreeSans.ttf", "FreeSansOblique.ttf"}},
 };
 
 class FONTPAGE : public BROWSERBOXES, public ::testing::WithParamInterface<FONTCASE>
@@ -1033,6 +1176,7 @@ TEST_P(FONTPAGE, DrawsItsWordsInTheFacesABrowserFinds)
   Show(Page(c.body, c.rules), c.name);
   for (const BOX& box : c.boxes)
     ExpectBox(box, c.name);
+  ExpectPixels(c.pixels, c.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faces, FONTPAGE, ::testing::ValuesIn(FONT_PAGES), CaseName<FONTCASE>);
