@@ -73,11 +73,7 @@ LIGHT::LIGHT(int32_t type) : type(type), node(NODE::Create())
 
 LIGHT::~LIGHT()
 {
-  if (writtenOffset >= 0 && writers[EntryNumber(writtenOffset)] == this)
-  {
-    ClearEntry(writtenOffset);
-    writers[EntryNumber(writtenOffset)] = nullptr;
-  }
+  Withdraw();
   if (shadowFramebuffer)
     GRPGL::DeleteFramebuffer(shadowFramebuffer);
   if (shadowCubeMap)
@@ -188,6 +184,14 @@ void LIGHT::ClearEntry(int32_t offset)
   const int32_t size = offset < POINT_BASE ? POINT_BASE : offset < SPOT_BASE ? POINT_STRIDE : SPOT_STRIDE;
   GRPGL::BindUniformBuffer(blockBuffer);
   GRPGL::BufferSubData(GL_UNIFORM_BUFFER, offset, NO_LIGHT, size);
+}
+
+void LIGHT::Withdraw()
+{
+  if (writtenOffset < 0 || writers[EntryNumber(writtenOffset)] != this)
+    return;
+  ClearEntry(writtenOffset);
+  writers[EntryNumber(writtenOffset)] = nullptr;
 }
 
 void LIGHT::WriteColor(uint32_t offset, const COLOR& color)

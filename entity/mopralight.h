@@ -17,8 +17,9 @@ class TEXTURE;
 // A directional, point or spot light of the entity layer. Each frame it
 // writes its entry of the process-wide "lightning" block (binding 1): the
 // directional light at 0, point light i at 64 + 80 i, spot light i at
-// 384 + 112 i. A light destroyed while its entry still holds what it wrote
-// clears the entry: it lights nothing from the next frame. With the
+// 384 + 112 i. A light destroyed or taken out of its scene while its entry
+// still holds what it wrote clears the entry: it lights nothing from the
+// next frame. With the
 // process-wide shadow switch on it also renders the scene into a depth cube
 // map around its node. The node is not owned.
 class LIGHT
@@ -51,6 +52,9 @@ public:
   // Set-up when needed, then the light's entry of the block (nothing for an
   // index outside 0-3 or an unknown type).
   void Upload();
+  // The entry this light wrote last reads as no light again, unless another
+  // light wrote it since (the destructor does the same).
+  void Withdraw();
   // The block (all zeros: no light) and the default entity program's
   // sources, once; a scene without lights needs them too.
   static void SetupShared();

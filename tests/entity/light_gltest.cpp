@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -564,6 +565,16 @@ const LIGHTGONE LIGHTSGONE[] = {
      drawn->Frame();
      drawn->Delete(spot);
      return std::vector<LAMP>{OWN, Point(2, 3, 0)};
+   }},
+  {"lights replaced by a loaded scene description",
+   [](std::unique_ptr<LIGHTSCENE>& drawn) {
+     drawn->Add(Point(2, 3, 0));
+     drawn->Frame();
+     TEXTUREFILES files;
+     std::ofstream("resources/graphics/test.moprascene")
+       << R"({"lights": [{"type": "directional", "direction": [1, -2, 0.5], "diffuse": [1, 1, 1]}]})";
+     EXPECT_TRUE(drawn->scene->Load("test.moprascene"));
+     return std::vector<LAMP>{{MOPRA::LIGHT::DIRECTIONAL, 1, -2, 0.5f, 0.2f, 1, {1, 0, 0}}};
    }},
   {"the earlier of two lights on one index deleted",
    [](std::unique_ptr<LIGHTSCENE>& drawn) {
