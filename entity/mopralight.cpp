@@ -3,7 +3,6 @@
 #include <GL/glew.h>
 
 #include <cmath>
-#include <vector>
 
 #include "entity/mopracamera.h"
 #include "entity/mopraentity.h"
@@ -23,12 +22,15 @@ namespace MOPRA
 bool LIGHT::shadows = false;
 uint32_t LIGHT::blockBuffer = 0;
 bool LIGHT::shadowProgramsMade = false;
+const LIGHT* LIGHT::writers[1 + 2 * ENTRIES] = {};
 
 namespace
 {
 const double DEGREES = 0.017453292519943295;
 // Unit the receiving program samples the cube map from.
 const uint32_t SHADOW_UNIT = 1;
+// The block's bytes where no light is.
+const uint8_t NO_LIGHT[LIGHT::BLOCK_BYTES] = {};
 
 PROGRAM* ReceivingProgram() { return ENTITY::GetShadowProgram(0); }
 PROGRAM* DepthProgram() { return ENTITY::GetShadowProgram(1); }
@@ -71,6 +73,7 @@ LIGHT::LIGHT(int32_t type) : type(type), node(NODE::Create())
 
 LIGHT::~LIGHT()
 {
+  Withdraw();
   if (shadowFramebuffer)
     GRPGL::DeleteFramebuffer(shadowFramebuffer);
   if (shadowCubeMap)
@@ -83,6 +86,8 @@ void LIGHT::ReleaseGLObjects()
     GRPGL::DeleteBuffer(&blockBuffer);
   blockBuffer = 0;
   shadowProgramsMade = false;
+  for (const LIGHT*& writer : writers)
+    writer = nullptr;
 }
 
 //--- setters
@@ -160,7 +165,33 @@ int32_t LIGHT::EntryOffset() const
   }
   if (type == POINT)
     return POINT_BASE + index * POINT_STRIDE;
-  return POINT_BASE + ENTRIES * POINT_STRIDE + index * SPOT_STRIDE;
+  return SPOT_BASE + index * SPOT_STRIDE;
+}
+
+int32_t LIGHT::EntryNumber(int32_t offset)
+{
+  if (offset < POINT_BASE)
+    return 0;
+  if (offset < SPOT_BASE)
+    return 1 + (offset - POINT_BASE) / POINT_STRIDE;
+  return 1 + ENTRIES + (offset - SPOT_BASE) / SPOT_STRIDE;
+}
+
+void LIGHT::ClearEntry(int32_t offset)
+{
+  if (!blockBuffer)
+    return;
+  const int32_t size = offset < POINT_BASE ? POINT_BASE : offset < SPOT_BASE ? POINT_STRIDE : SPOT_STRIDE;
+  GRPGL::BindUniformBuffer(blockBuffer);
+  GRPGL::BufferSubData(GL_UNIFORM_BUFFER, offset, NO_LIGHT, size);
+}
+
+void LIGHT::Withdraw()
+{
+  if (writtenOffset < 0 || writers[EntryNumber(writtenOffset)] != this)
+    return;
+  ClearEntry(writtenOffset);
+  writers[EntryNumber(writtenOffset)] = nullptr;
 }
 
 void LIGHT::WriteColor(uint32_t offset, const COLOR& color)
@@ -177,6 +208,8 @@ void LIGHT::Upload()
   const int32_t start = EntryOffset();
   if (start < 0)
     return;
+  writtenOffset = start;
+  writers[EntryNumber(start)] = this;
   GRPGL::BindUniformBuffer(blockBuffer);
   uint32_t at = (uint32_t)start;
   const GRPMATRIX& world = node->GetWorldMatrix();
@@ -214,8 +247,7 @@ void LIGHT::SetupShared()
     blockBuffer = GRPGL::GenUniformBuffer();
     GRPGL::InitUniformBuffer(blockBuffer, BLOCK_BYTES, 1);
     // Entries no light writes read as no light.
-    const std::vector<uint8_t> zeros(BLOCK_BYTES, 0);
-    GRPGL::BufferSubData(GL_UNIFORM_BUFFER, 0, zeros.data(), BLOCK_BYTES);
+    GRPGL::BufferSubData(GL_UNIFORM_BUFFER, 0, NO_LIGHT, BLOCK_BYTES);
   }
   PROGRAM* global = ENTITY::GetDefaultProgram();
   if (!global->IsBuilt())

@@ -17,8 +17,11 @@ class TEXTURE;
 // A directional, point or spot light of the entity layer. Each frame it
 // writes its entry of the process-wide "lightning" block (binding 1): the
 // directional light at 0, point light i at 64 + 80 i, spot light i at
-// 384 + 112 i. With the process-wide shadow switch on it also renders the
-// scene into a depth cube map around its node. The node is not owned.
+// 384 + 112 i. A light destroyed or taken out of its scene while its entry
+// still holds what it wrote clears the entry: it lights nothing from the
+// next frame. With the
+// process-wide shadow switch on it also renders the scene into a depth cube
+// map around its node. The node is not owned.
 class LIGHT
 {
 public:
@@ -29,7 +32,8 @@ public:
   static constexpr int POINT_STRIDE = 80;
   static constexpr int SPOT_STRIDE = 112;
   static constexpr int ENTRIES = 4;
-  static constexpr int BLOCK_BYTES = POINT_BASE + ENTRIES * POINT_STRIDE + ENTRIES * SPOT_STRIDE;
+  static constexpr int SPOT_BASE = POINT_BASE + ENTRIES * POINT_STRIDE;
+  static constexpr int BLOCK_BYTES = SPOT_BASE + ENTRIES * SPOT_STRIDE;
   // The shadow projection's far plane: cube-map depth is distance / 25.
   static constexpr float SHADOW_FAR = 25.0f;
 
@@ -48,6 +52,9 @@ public:
   // Set-up when needed, then the light's entry of the block (nothing for an
   // index outside 0-3 or an unknown type).
   void Upload();
+  // The entry this light wrote last reads as no light again, unless another
+  // light wrote it since (the destructor does the same).
+  void Withdraw();
   // The block (all zeros: no light) and the default entity program's
   // sources, once; a scene without lights needs them too.
   static void SetupShared();
@@ -100,15 +107,24 @@ private:
   static bool shadows;
   static uint32_t blockBuffer;
   static bool shadowProgramsMade;
+  // The light that wrote each entry last (directional, points, spots), so
+  // that a light going clears only what is still its own.
+  static const LIGHT* writers[1 + 2 * ENTRIES];
 
   // The block offset of this light's entry; -1 when it has none.
   int32_t EntryOffset() const;
+  // The number in the writers' table of the entry at the block offset.
+  static int32_t EntryNumber(int32_t offset);
+  // Zeros (no light) over the entry at the block offset.
+  static void ClearEntry(int32_t offset);
   static void MakeShadowPrograms();
   static void WriteColor(uint32_t offset, const COLOR& color);
   void DrawCasters(SCENE* scene);
 
   GRPVECTOR direction = GRPVECTOR(0, 0, 0, 0);
   bool setUp = false;
+  // The block offset of the entry this light wrote last, -1 before its first.
+  int32_t writtenOffset = -1;
   uint32_t shadowFramebuffer = 0;
   uint32_t shadowCubeMap = 0;
   int32_t index = 0;

@@ -148,9 +148,13 @@ void SCENE::RetireCameras()
 
 void SCENE::RetireLights()
 {
+  // Kept, but they light nothing any more.
   for (uint32_t i = 0; i < lights.size; i++)
+  {
+    lights.data[i]->Withdraw();
     if (retiredLights.Find(lights.data[i]) < 0)
       retiredLights.Add(lights.data[i]);
+  }
   lights.Resize(0);
 }
 

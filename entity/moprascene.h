@@ -125,7 +125,8 @@ private:
   void DeleteCameras();
   // Out of every camera list; no longer current here.
   void DropCamera(CAMERA* camera);
-  // Empties the camera or light list; what was in it stays the scene's.
+  // Empties the camera or light list; what was in it stays the scene's
+  // (lights that light nothing).
   void RetireCameras();
   void RetireLights();
   // The steps of Load.

@@ -13,32 +13,41 @@ GRPDEPTHPASS::GRPDEPTHPASS() : GRPPASS(u"depth")
   program = GRPSHADERLIBRARY::GetProgram(u"Basic");
 }
 
+// The main pass draws where its surfaces are at or in front of the depth
+// found, and writes its own: with this pass's depth intact it draws only
+// the nearest surfaces; after a pass that cleared the depth between, or with
+// this pass after it or switched off, it draws as it would without a
+// pre-pass.
+void GRPDEPTHPASS::SetMainPassState(GRPPASS* pass)
+{
+  pass->SetDepthFunc(GL_LEQUAL);
+  pass->SetDepthWrite(true);
+  pass->SetColorWrite(true);
+}
+
 bool GRPDEPTHPASS::Init()
 {
   GRPPASS* mainPass = scene ? scene->GetMainPass() : nullptr;
   if (!mainPass)
     return false;
   mainPass->AddStateFlags(GRPPASS_STATE_COLORWRITE | GRPPASS_STATE_DEPTHFUNC | GRPPASS_STATE_DEPTHWRITE);
-  mainPass->SetDepthFunc(GL_EQUAL);
-  mainPass->SetColorWrite(true);
-  mainPass->SetDepthWrite(false);
+  SetMainPassState(mainPass);
   return true;
 }
 
+// Depth only: the pre-pass never paints.
 void GRPDEPTHPASS::Begin()
 {
   SetDepthFunc(GL_LESS);
   SetDepthWrite(true);
-  SetColorWrite(true);
+  SetColorWrite(false);
   usePassProgram = true;
   GRPPASS::Begin();
 }
 
 void GRPDEPTHPASS::End()
 {
-  SetDepthFunc(GL_EQUAL);
-  SetDepthWrite(false);
-  SetColorWrite(true);
+  SetMainPassState(this);
   usePassProgram = false;
   ApplyState();
 }

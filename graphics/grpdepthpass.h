@@ -4,8 +4,9 @@
 #include "graphics/grppass.h"
 
 // A depth pre-pass over the main pass's list: it lays down the depth with
-// one plain program, and the main pass then draws only the surfaces that
-// match it (GL_EQUAL, no depth writes).
+// one plain program and no colour, and the main pass then draws only the
+// surfaces at or in front of it (GL_LEQUAL), writing its depth, so that
+// the picture is the main pass's whatever runs between them.
 class GRPDEPTHPASS : public GRPPASS
 {
 public:
@@ -14,6 +15,10 @@ public:
   bool Init() override;
   void Begin() override;
   void End() override;
+
+private:
+  // The depth and colour state the main pass draws with after this pass.
+  static void SetMainPassState(GRPPASS* pass);
 };
 
 #endif

@@ -2,6 +2,8 @@
 
 #include <new> // std::nothrow
 
+#include <GL/glew.h> // the clear bits
+
 #include "foundation/grpstring.h"
 #include "foundation/klogsink.h"
 #include "graphics/grpgl.h"
@@ -57,8 +59,15 @@ bool GRPRENDERER::Init()
 
 void GRPRENDERER::Clear()
 {
-  // A pass that clears leaves its own colour in GL.
+  // A pass that clears leaves its own colour in GL; a scene leaves the
+  // writes off until one of its passes runs, and glClear keeps to them.
   ApplyClearColor();
+  if (clearMask & GL_COLOR_BUFFER_BIT)
+    GRPGL::SetColorMask(true, true, true, true, true);
+  if (clearMask & GL_DEPTH_BUFFER_BIT)
+    GRPGL::SetDepthMask(true);
+  if (clearMask & GL_STENCIL_BUFFER_BIT)
+    GRPGL::SetStencilMask(0xFF);
   GRPGL::Clear(clearMask);
 }
 

@@ -37,7 +37,9 @@ public:
   // Registers the built-in programs and initialises every scene (main
   // pass, viewport, default camera); false at the first scene that fails.
   bool Init();
-  // Clears to the renderer's own colour, whatever the passes cleared to.
+  // Clears to the renderer's own colour, whatever the passes cleared to,
+  // with the writes of the buffers it clears on: a scene that ran no pass
+  // leaves them off.
   void Clear();
   void Render();
   void RefreshScenes();

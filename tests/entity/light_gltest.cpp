@@ -1,4 +1,8 @@
+#include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include <GL/glew.h>
@@ -413,5 +417,200 @@ TEST_F(LightGL, WithNoLightAtAllTheReceiverDrawsItsAmbient)
       for (int i = 0; i < 3; i++)
         EXPECT_NEAR(rgba[i], 0.09 * 255, 1) << "floor at " << p[0] << ", " << p[1] << " channel " << i;
     }
+  }
+}
+
+namespace
+{
+// A light as the default program sees it: a directional light's direction
+// or a point light's position, its ambient and diffuse grey and its
+// constant, linear and quadratic attenuation.
+struct LAMP
+{
+  int type;
+  float x, y, z;
+  float ambient, diffuse;
+  float attenuation[3];
+};
+
+// The scene's own light and a new point light as made.
+const LAMP OWN = {MOPRA::LIGHT::DIRECTIONAL, -1, -1, -1, 0.1f, 1, {1, 0, 0}};
+LAMP Point(float x, float y, float z)
+{
+  return {MOPRA::LIGHT::POINT, x, y, z, 0.2f, 1, {1, 0.2f, 0.1f}};
+}
+
+const float GREY = 0.5f;
+
+// The default program at the floor point (x, 0, z), normal +y, of the grey
+// with a black specular picture (no highlight): each directional light
+// (ambient + diffuse N.L) x grey with L against its direction, each point
+// light the same with L towards it, over c + l d + q d^2.
+double DefaultProgramOnTheFloor(const std::vector<LAMP>& lamps, double x, double z)
+{
+  double result = 0;
+  for (const LAMP& lamp : lamps)
+  {
+    double to[3] = {-lamp.x, -lamp.y, -lamp.z};
+    double attenuation = 1;
+    if (lamp.type == MOPRA::LIGHT::POINT)
+    {
+      to[0] = lamp.x - x;
+      to[1] = lamp.y;
+      to[2] = lamp.z - z;
+      const double d = std::sqrt(to[0] * to[0] + to[1] * to[1] + to[2] * to[2]);
+      attenuation = lamp.attenuation[0] + lamp.attenuation[1] * d + lamp.attenuation[2] * d * d;
+    }
+    const double length = std::sqrt(to[0] * to[0] + to[1] * to[1] + to[2] * to[2]);
+    const double diff = std::fmax(to[1] / length, 0.0);
+    result += (lamp.ambient + lamp.diffuse * diff) * GREY / attenuation;
+  }
+  return std::fmin(result, 1.0);
+}
+
+// A scene of its own light over a grey floor, seen as LookAtTheFloor sees
+// it; lights come and go as a row says.
+struct LIGHTSCENE
+{
+  std::unique_ptr<MOPRA::SCENE> scene;
+
+  LIGHTSCENE() : scene(new MOPRA::SCENE())
+  {
+    scene->Init();
+    scene->GetGrid()->SetVisible(false);
+    MOPRA::CAMERA* camera = scene->GetCurrentCamera();
+    camera->SetMode(MOPRA::CAMERA::ORBIT);
+    camera->SetAngles(-90, -30, 0);
+    camera->SetDistance(10);
+    MOPRA::OBJECT* floor = MOPRA::OBJECT::CreateCube(nullptr);
+    floor->GetRootNode()->SetPosition(0, -0.01f, 0);
+    floor->GetRootNode()->SetScaleXYZ(6, 0.01f, 6);
+    floor->GetParts()->data[0]->SetColor(MOPRA::COLOR(GREY, GREY, GREY, 1));
+    scene->Add(floor);
+  }
+
+  MOPRA::LIGHT* Add(const LAMP& lamp, int index = 0)
+  {
+    MOPRA::LIGHT* light = new MOPRA::LIGHT(lamp.type);
+    light->SetIndex(index);
+    light->GetNode()->SetPosition(lamp.x, lamp.y, lamp.z);
+    scene->AddLight(light);
+    return light;
+  }
+
+  // Taken from the scene's lights and destroyed.
+  void Delete(MOPRA::LIGHT* light)
+  {
+    scene->GetLights()->Delete(light);
+    delete light;
+  }
+
+  MOPRA::LIGHT* Own() { return scene->GetLights()->data[0]; }
+
+  void Frame()
+  {
+    GRPGL::SetClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    scene->Update();
+  }
+};
+
+struct LIGHTGONE
+{
+  const char* what;
+  // Draws the row's frames; the lights expected to light the last one.
+  std::vector<LAMP> (*run)(std::unique_ptr<LIGHTSCENE>& drawn);
+};
+
+const LIGHTGONE LIGHTSGONE[] = {
+  {"one of two deleted",
+   [](std::unique_ptr<LIGHTSCENE>& drawn) {
+     MOPRA::LIGHT* point = drawn->Add(Point(2, 3, 0));
+     drawn->Frame();
+     drawn->Delete(point);
+     return std::vector<LAMP>{OWN};
+   }},
+  {"both deleted",
+   [](std::unique_ptr<LIGHTSCENE>& drawn) {
+     MOPRA::LIGHT* point = drawn->Add(Point(2, 3, 0));
+     drawn->Frame();
+     drawn->Delete(point);
+     drawn->Delete(drawn->Own());
+     return std::vector<LAMP>{};
+   }},
+  {"one made again",
+   [](std::unique_ptr<LIGHTSCENE>& drawn) {
+     MOPRA::LIGHT* point = drawn->Add(Point(2, 3, 0));
+     drawn->Frame();
+     drawn->Delete(point);
+     drawn->Frame();
+     drawn->Add(Point(-2, 2, -1));
+     return std::vector<LAMP>{OWN, Point(-2, 2, -1)};
+   }},
+  {"a new scene after a deleted one",
+   [](std::unique_ptr<LIGHTSCENE>& drawn) {
+     drawn->Add(Point(2, 3, 0), 0);
+     drawn->Add(Point(-3, 2, 2), 2);
+     drawn->Frame();
+     drawn.reset(new LIGHTSCENE());
+     drawn->Add(Point(-1, 2, -3), 1);
+     return std::vector<LAMP>{OWN, Point(-1, 2, -3)};
+   }},
+  {"a spot light deleted beside a point light",
+   [](std::unique_ptr<LIGHTSCENE>& drawn) {
+     MOPRA::LIGHT* spot = drawn->Add({MOPRA::LIGHT::SPOT, -2, 2, -2, 0.2f, 1, {1, 0.2f, 0.1f}});
+     spot->SetCone(80, 89);
+     spot->GetNode()->SetRotation(90, 0, 0);
+     drawn->Add(Point(2, 3, 0));
+     drawn->Frame();
+     drawn->Delete(spot);
+     return std::vector<LAMP>{OWN, Point(2, 3, 0)};
+   }},
+  {"lights replaced by a loaded scene description",
+   [](std::unique_ptr<LIGHTSCENE>& drawn) {
+     drawn->Add(Point(2, 3, 0));
+     drawn->Frame();
+     TEXTUREFILES files;
+     std::ofstream("resources/graphics/test.moprascene")
+       << R"({"lights": [{"type": "directional", "direction": [1, -2, 0.5], "diffuse": [1, 1, 1]}]})";
+     EXPECT_TRUE(drawn->scene->Load("test.moprascene"));
+     return std::vector<LAMP>{{MOPRA::LIGHT::DIRECTIONAL, 1, -2, 0.5f, 0.2f, 1, {1, 0, 0}}};
+   }},
+  {"the earlier of two lights on one index deleted",
+   [](std::unique_ptr<LIGHTSCENE>& drawn) {
+     MOPRA::LIGHT* earlier = drawn->Add(Point(-2, 2, -1));
+     drawn->Add(Point(2, 3, 0));
+     drawn->Frame();
+     drawn->Delete(earlier);
+     return std::vector<LAMP>{OWN, Point(2, 3, 0)};
+   }},
+};
+} // namespace
+
+// A light taken from its scene and destroyed stops lighting from the next
+// frame, in that scene and in any scene made after it; the lights that stay
+// light the floor as the default program's formula says.
+TEST_F(LightGL, ADeletedLightLightsNothingFromTheNextFrame)
+{
+  const float points[2][2] = {{-2.5f, -2.5f}, {2.5f, 1}};
+  for (const LIGHTGONE& row : LIGHTSGONE)
+  {
+    SCOPED_TRACE(row.what);
+    std::unique_ptr<LIGHTSCENE> drawn(new LIGHTSCENE());
+    // Black pictures: the surface is the part's grey, with no highlight.
+    for (uint32_t unit : {0u, 14u})
+    {
+      const uint8_t black[4] = {0, 0, 0, 255};
+      GRPGL::BindTexture(unit, GL_TEXTURE_2D, GRPGL::CreateTexture(GL_TEXTURE_2D, 1, 1, 32, black));
+    }
+    const std::vector<LAMP> lit = row.run(drawn);
+    drawn->Frame();
+    std::string picture = std::string("light_gone_") + row.what + ".png";
+    std::replace(picture.begin(), picture.end(), ' ', '_');
+    GLTESTWINDOW::WritePNG(TestOutPath(picture.c_str()));
+    for (const float* p : points)
+      EXPECT_NEAR(FloorRed(drawn->scene->GetCurrentCamera(), p[0], p[1]),
+                  DefaultProgramOnTheFloor(lit, p[0], p[1]) * 255, 3)
+        << "floor at " << p[0] << ", " << p[1];
   }
 }

@@ -2,6 +2,8 @@
 // surfaces are, before the main pass draws the scene itself.
 
 #include <cmath>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -121,3 +123,68 @@ TEST_F(REFLECTIONPASSGL, TheMirrorShowsNothingFromBelowIt)
     Expect(x, y, RED);
   }
 }
+
+namespace
+{
+// A depth pre-pass beside the mirror: the priorities of the two passes,
+// which is put into the scene first, and whether the depth pass is switched
+// off after the first frame.
+struct PREPASS
+{
+  const char* name;
+  bool reflection;
+  int32_t depthPriority, reflectionPriority;
+  bool depthFirst;
+  bool depthOffLater;
+};
+
+void PrintTo(const PREPASS& row, std::ostream* out)
+{
+  *out << row.name;
+}
+
+const PREPASS PREPASSES[] = {
+  {"depthAlone", false, 0, 0, true, false},
+  {"depthThenReflectionAtZero", true, 0, 0, true, false},
+  {"depthAtMinusTen", true, -10, 0, false, false},
+  {"reflectionThenDepthAtZero", true, 0, 0, false, false},
+  {"depthAtTen", true, 10, 0, true, false},
+  {"depthAfterTheMainPass", true, 200, 0, true, false},
+  {"depthSwitchedOffAfterAFrame", true, 0, 0, true, true},
+};
+
+class DEPTHPREPASSGL : public REFLECTIONPASSGL, public testing::WithParamInterface<PREPASS>
+{
+};
+} // namespace
+
+// A yellow square (0.3, 0.3, 0) drawn by the main pass after a depth
+// pre-pass, with a reflection pass before or after it: the frame shows the
+// square's own colour, as without the pre-pass, in whatever order the
+// passes run.
+TEST_P(DEPTHPREPASSGL, APrePassLeavesThePictureAsTheMainPassDrawsIt)
+{
+  const PREPASS& row = GetParam();
+  GRPPASS* depth = nullptr;
+  if (row.depthFirst)
+    depth = AddTypedPass("depth", row.depthPriority);
+  if (row.reflection)
+    AddTypedPass("reflection", row.reflectionPriority);
+  if (!row.depthFirst)
+    depth = AddTypedPass("depth", row.depthPriority);
+  ASSERT_NE(depth, nullptr);
+  const GRPCOLOR yellow(0.3f, 0.3f, 0.0f, 1.0f);
+  AddSquare(scene->GetMainPass(), 0.0f, 0.0f, 0.0f, yellow);
+  for (int frame = 1; frame <= 3; frame++)
+  {
+    SCOPED_TRACE(testing::Message() << "frame " << frame);
+    if (frame == 3 && row.depthOffLater)
+      depth->SetEnabled(false);
+    Frame((std::string("depthprepass_") + row.name + ".png").c_str());
+    Expect(128, 128, yellow);
+    Expect(10, 10, BLACK);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, DEPTHPREPASSGL, testing::ValuesIn(PREPASSES),
+                         [](const testing::TestParamInfo<PREPASS>& info) { return std::string(info.param.name); });

@@ -355,6 +355,107 @@ INSTANTIATE_TEST_SUITE_P(Passes, BACKGROUND, testing::ValuesIn(BESIDEMAINS),
 
 namespace
 {
+// A frame whose last scene ran no pass: a second scene whose passes are
+// switched off, the only scene's passes switched off, or a second scene
+// added without passes; then the main scene taken out of the renderer after
+// the first frame, and an off-screen pass as the last pass run.
+struct LASTSCENE
+{
+  const char* name;
+  enum SECOND
+  {
+    NONE,
+    SWITCHED_OFF,
+    WITHOUT_PASSES
+  } second;
+  bool mainOff;
+  bool mainRemoved;
+  bool offscreenLast;
+};
+
+void PrintTo(const LASTSCENE& row, std::ostream* out)
+{
+  *out << row.name;
+}
+
+const LASTSCENE LASTSCENES[] = {
+  {"secondSceneSwitchedOff", LASTSCENE::SWITCHED_OFF, false, false, false},
+  {"onlySceneSwitchedOff", LASTSCENE::NONE, true, false, false},
+  {"secondSceneWithoutPasses", LASTSCENE::WITHOUT_PASSES, false, false, false},
+  {"mainSceneRemovedBetweenFrames", LASTSCENE::SWITCHED_OFF, false, true, false},
+  {"offscreenPassLast", LASTSCENE::NONE, false, false, true},
+};
+
+class CLEAREDFRAMES : public RENDERERFIXTURE, public testing::WithParamInterface<LASTSCENE>
+{
+protected:
+  // A second scene of the renderer, with its main pass, camera and viewport
+  // and a square of its own, its passes switched off, or bare.
+  void AddSecondScene(LASTSCENE::SECOND kind)
+  {
+    if (kind == LASTSCENE::NONE)
+      return;
+    GRPSCENE* second = renderer->CreateScene();
+    renderer->AddScene(second);
+    if (kind == LASTSCENE::WITHOUT_PASSES)
+      return;
+    ASSERT_TRUE(second->Init(GRPSCENE_INIT_MAINPASS | GRPSCENE_INIT_CAMERA | GRPSCENE_INIT_VIEWPORT));
+    GRPSCENE* main = scene;
+    scene = second;
+    AddSquare(second->GetMainPass(), 0.0f, 0.0f, 0.0f, GREEN);
+    scene = main;
+    for (KLISTDATA<GRPPASS*>* n = second->GetPasses()->first; n; n = n->next)
+      n->item->SetEnabled(false);
+  }
+};
+} // namespace
+
+// Every frame starts cleared to the renderer's colour, whatever the scenes
+// of the frame before drew: a square moved each frame leaves no ghost, and a
+// clear colour set between frames shows.
+TEST_P(CLEAREDFRAMES, EveryFrameStartsClearedToTheRenderersColour)
+{
+  const LASTSCENE& row = GetParam();
+  GRPELEMENT* square = AddSquare(scene->GetMainPass(), 0.0f, 0.0f, 0.0f, WHITE);
+  if (row.mainOff)
+    scene->GetMainPass()->SetEnabled(false);
+  if (row.offscreenLast)
+  {
+    GRPPASS* offscreen = scene->CreatePass("offscreen", 200, false);
+    scene->AddPass(offscreen);
+  }
+  AddSecondScene(row.second);
+  const GRPCOLOR colours[3] = {GRPCOLOR(0.2f, 0.2f, 0.2f, 1.0f), GRPCOLOR(0.6f, 0.0f, 0.0f, 1.0f),
+                               GRPCOLOR(0.0f, 0.4f, 0.0f, 1.0f)};
+  // The square's centre at x = -2.5, 0 and 2.5: a unit is 25.1 pixels.
+  const int places[3] = {65, 128, 191};
+  bool shown = !row.mainOff;
+  for (int frame = 0; frame < 3; frame++)
+  {
+    SCOPED_TRACE(testing::Message() << "frame " << frame + 1);
+    if (frame == 1 && row.mainRemoved)
+    {
+      renderer->GetScenes()->Delete(scene);
+      delete scene;
+      scene = nullptr;
+      shown = false;
+    }
+    if (scene)
+      square->GetNode()->SetPosition(2.5f * (float)(frame - 1), 0.0f, 0.0f);
+    renderer->SetClearColor(colours[frame]);
+    Frame((std::string("renderer_cleared_") + row.name + "_" + std::to_string(frame + 1) + ".png").c_str());
+    Expect(10, 10, colours[frame]);
+    for (int place = 0; place < frame; place++)
+      Expect(places[place], 128, colours[frame]);
+    Expect(places[frame], 128, shown ? WHITE : colours[frame]);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(LastScenes, CLEAREDFRAMES, testing::ValuesIn(LASTSCENES),
+                         [](const testing::TestParamInfo<LASTSCENE>& info) { return std::string(info.param.name); });
+
+namespace
+{
 class RETURNINGGLASS : public RENDERERFIXTURE, public testing::WithParamInterface<COMEBACK>
 {
 protected:
