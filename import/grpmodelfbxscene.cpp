@@ -129,10 +129,10 @@ void GRPMODELFBX::IndexObjects()
 
 bool GRPMODELFBX::ReadConnections()
 {
+  ancestry.Begin();
   FBXNODE* section = ParseNode(GetSection("Connections:"));
   if (!section)
     return true;
-  ancestry.Begin();
   const bool linked = LinkSection(section);
   ancestry.Clear();
   return linked;
