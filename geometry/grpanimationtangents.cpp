@@ -16,20 +16,20 @@ double Slope(double t0, double v0, double t1, double v1)
   return t1 > t0 ? (v1 - v0) * TICKS_PER_SECOND / (t1 - t0) : 0.0;
 }
 
-// One side: automatic (slope automatic), or user with its slope and weight;
-// false for a mode that is not evaluated, which gets the automatic tangent.
+// One side: automatic (slope automatic), or user with its slope; either
+// weighted by the packed weight when its flag is on. False for a mode that
+// is not evaluated, which gets the automatic tangent and its weight.
 bool Side(int32_t mode, float userSlope, bool weighted, uint32_t weightBits, double automatic, float* slope,
           float* weight)
 {
-  if (!(mode & TANGENTS::AUTO) && (mode & TANGENTS::USER))
-  {
-    *slope = userSlope;
-    *weight = weighted ? (float)(weightBits & 0xFFFF) / 10000.0f : TANGENTS::DEFAULT_WEIGHT;
-    return true;
-  }
-  *slope = (float)automatic;
-  *weight = TANGENTS::AUTO_WEIGHT;
-  return (mode & (TANGENTS::AUTO | TANGENTS::TIMEINDEPENDENT)) != 0;
+  const bool user = !(mode & TANGENTS::AUTO) && (mode & TANGENTS::USER);
+  const bool evaluated = user || (mode & (TANGENTS::AUTO | TANGENTS::TIMEINDEPENDENT));
+  *slope = user ? userSlope : (float)automatic;
+  if (weighted && evaluated)
+    *weight = (float)(weightBits & 0xFFFF) / 10000.0f;
+  else
+    *weight = user ? TANGENTS::DEFAULT_WEIGHT : TANGENTS::AUTO_WEIGHT;
+  return evaluated;
 }
 
 // A move smaller than this (values per second) moves nothing: past 500 the

@@ -18,7 +18,7 @@ public:
   static const int32_t WEIGHTED_RIGHT = 0x1000000, WEIGHTED_NEXT_LEFT = 0x2000000;
   // Weight of a user tangent whose weight flag is off.
   static constexpr float DEFAULT_WEIGHT = 1.0f / 3.0f;
-  // Weight of an automatic tangent.
+  // Weight of an automatic tangent whose weight flag is off.
   static constexpr float AUTO_WEIGHT = 1.0f / 3.0f;
 
   // Text files before this version write the key attribute data as
@@ -63,7 +63,7 @@ public:
   // leaves it to the first key's mode); keys the segment's neighbours. A
   // side of a mode not evaluated here (TCB, or none) gets an automatic
   // tangent: false then. An automatic side's two slope values are its
-  // bias.
+  // bias; it takes its weight from the packed weights as a user side does.
   bool Read(int32_t flags, int32_t nextFlags, float rightSlopeIn, float nextLeftSlope, uint32_t packedWeights,
             const KEYS& keys);
 

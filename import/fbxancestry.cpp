@@ -1,5 +1,6 @@
 #include "import/fbxancestry.h"
 
+#include "foundation/klogsink.h"
 #include "graphics/grpnode.h"
 
 namespace
@@ -21,7 +22,9 @@ bool FBXANCESTRY::Link(GRPNODE* child, GRPNODE* parent)
   GRPNODE* former = child->GetAttachedTo();
   if (former)
   {
-    if (IsAncestor(child, parent) || !child->SetParent(parent))
+    if (IsAncestor(child, parent))
+      return Refuse(child);
+    if (!child->SetParent(parent))
       return false;
     if (former != parent)
       sets.Clear();
@@ -29,10 +32,32 @@ bool FBXANCESTRY::Link(GRPNODE* child, GRPNODE* parent)
   }
   GRPNODE* below = Top(child);
   GRPNODE* above = Top(parent);
-  if (below == above || !child->SetParent(parent))
+  if (below == above)
+    return Refuse(child);
+  if (!child->SetParent(parent))
     return false;
   *sets.Find(below) = above;
   return true;
+}
+
+bool FBXANCESTRY::Refuse(GRPNODE* child)
+{
+  looped.Emplace(child, true);
+  loops.push_back(*child->GetName());
+  return false;
+}
+
+void FBXANCESTRY::Begin()
+{
+  Clear();
+  loops.clear();
+}
+
+void FBXANCESTRY::Report(const char* source, const char16_t* file)
+{
+  for (GRPSTRING& name : loops)
+    KLOGSINK::Log(source, 3, "\"%ls\": \"%ls\" would be its own ancestor", file ? file : u"", name.Get());
+  loops.clear();
 }
 
 GRPNODE* FBXANCESTRY::Top(GRPNODE* node)

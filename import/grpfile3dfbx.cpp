@@ -237,6 +237,7 @@ GRPOBJECT* GRPFILE3DFBX::Read(GRPFILE3DTEXT& text, const char16_t* path)
   pivots.Report(SOURCE, path);
   rotationOrders.Report(SOURCE, path);
   notApplied.Report(SOURCE, path);
+  ancestry.Report(SOURCE, path);
   ReleaseUnheld();
   return target;
 }

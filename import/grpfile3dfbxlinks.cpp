@@ -318,7 +318,8 @@ void GRPFILE3DFBX::ReadExtrapolation(FBXNode* node, const char* key, GRPANIMATIO
 
 void GRPFILE3DFBX::Parent(GRPNODE* child, GRPNODE* parent)
 {
-  // A link that would make a node its own ancestor is skipped.
+  // A link that would make a node its own ancestor is skipped, and said
+  // when the load ends.
   ancestry.Link(child, parent);
 }
 
@@ -343,7 +344,7 @@ bool GRPFILE3DFBX::ModelHasElement(uint64_t model, uint64_t geometry) const
 
 void GRPFILE3DFBX::LinkObjects()
 {
-  ancestry.Clear();
+  ancestry.Begin();
   for (const LINK& link : objectLinks)
   {
     StepProgress();
@@ -356,7 +357,8 @@ void GRPFILE3DFBX::LinkObjects()
 void GRPFILE3DFBX::HangModelsWithoutParent()
 {
   // A parent line links a model to the root (0) or to another model; a
-  // model without one is linked to the root, in file order.
+  // model without one, or whose parent lines were all refused as loops, is
+  // linked to the root, in file order.
   std::unordered_set<uint64_t> parented;
   for (const LINK& link : objectLinks)
     if (!link.to || IsModelKind(GetKind(link.to)))
@@ -364,7 +366,11 @@ void GRPFILE3DFBX::HangModelsWithoutParent()
   for (FBXNode* object : objects->children)
   {
     uint64_t id = ToId(object->data->value);
-    if (id && IsModelKind(GetKind(id)) && parented.insert(id).second)
+    if (!id || !IsModelKind(GetKind(id)))
+      continue;
+    GRPNODE* node = NodeOf(id);
+    const bool looped = node && !node->GetAttachedTo() && ancestry.Looped(node);
+    if (parented.insert(id).second || looped)
       LinkObject(LINK{id, 0, GRPSTRING()});
   }
 }

@@ -162,6 +162,7 @@ GRPOBJECT* GRPMODELFBX::Read(std::string_view bytes, int32_t stack)
   {
     rotationOrders.Report(SOURCE, filePath.Get());
     notApplied.Report(SOURCE, filePath.Get());
+    ancestry.Report(SOURCE, filePath.Get());
   }
   Release();
   if (!refused)

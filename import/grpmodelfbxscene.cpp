@@ -129,10 +129,10 @@ void GRPMODELFBX::IndexObjects()
 
 bool GRPMODELFBX::ReadConnections()
 {
+  ancestry.Begin();
   FBXNODE* section = ParseNode(GetSection("Connections:"));
   if (!section)
     return true;
-  ancestry.Clear();
   const bool linked = LinkSection(section);
   ancestry.Clear();
   return linked;
@@ -181,7 +181,11 @@ void GRPMODELFBX::HangModelsWithoutParent(const KFLATMAP<int64_t, bool>& parente
     int64_t id = GetId(object);
     int32_t kind = GetKind(id);
     // Id 0 is the root; a repeated id counts once, as indexed.
-    if (id && IsModelKind(kind) && !parented.Find(id) && GetObjectNode(id) == object)
+    if (!id || !IsModelKind(kind) || GetObjectNode(id) != object)
+      continue;
+    // So does a model whose parent lines were all refused as loops.
+    GRPNODE* node = GetSceneNode(id);
+    if (!parented.Find(id) || (node && !node->GetAttachedTo() && ancestry.Looped(node)))
       LinkObjects(id, kind, 0, FBX::CONNECTION_MODEL);
   }
 }
@@ -197,9 +201,9 @@ bool GRPMODELFBX::LinkObjects(int64_t child, int32_t childKind, int64_t parent, 
   case FBX::CONNECTION_LIGHTMODEL:
   case FBX::CONNECTION_LIMB:
   {
-    bool hangs = parentKind == FBX::CONNECTION_MODEL || parentKind == FBX::CONNECTION_LIMB ||
-                 (childKind == FBX::CONNECTION_MODEL && parentKind == FBX::CONNECTION_CAMERAMODEL);
-    if (!hangs)
+    // Any model hangs under any model: lamps and cameras ride on cameras
+    // and lights too.
+    if (!IsModelKind(parentKind))
       return LinkOtherObjects(child, childKind, parent, parentKind);
     // A node never becomes its own ancestor.
     ancestry.Link(GetModel(childNode, childKind), GetModel(parentNode, parentKind));

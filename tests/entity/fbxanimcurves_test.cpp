@@ -80,7 +80,7 @@ TEST(FbxAnimCurves, EntityReaderFollowsTheFbxRule)
   {
     LOADED loaded(FBXCURVERULE::WithTake(ReducedFile(row.file), row.take));
     ASSERT_NE(loaded.Clip(), nullptr) << row.file;
-    EXPECT_NEAR(loaded.ValueAt(row.seconds, row.channel, row.axis), row.expected, 1e-4)
+    EXPECT_NEAR(loaded.ValueAt(row.seconds, row.channel, row.axis, row.node), row.expected, 1e-4)
         << row.file << " take " << (row.take ? row.take : "as written") << " at " << row.seconds;
   }
 }

@@ -193,10 +193,15 @@ TEST(FbxExporters, EntityCameraRowsLookWhereTheFileSays)
     ENTITYFILE loaded(Fixture(row.file));
     ASSERT_NE(loaded.object, nullptr) << what;
     loaded.At(row.seconds);
-    ASSERT_EQ(loaded.object->GetCameras()->size, 1u) << what;
+    KVECTOR<MOPRA::CAMERA*>* cameras = loaded.object->GetCameras();
+    MOPRA::CAMERA* camera = !row.camera && cameras->size == 1 ? cameras->data[0] : nullptr;
+    for (uint32_t c = 0; row.camera && c < cameras->size; c++)
+      if (cameras->data[c]->GetName() == row.camera)
+        camera = cameras->data[c];
+    ASSERT_NE(camera, nullptr) << what;
     GRPMATRIX placed = loaded.Scene();
     placed.Inverse();
-    FBXEXPORTERROWS::ExpectView(loaded.object->GetCameras()->data[0]->GetViewMatrix() * placed, row, what);
+    FBXEXPORTERROWS::ExpectView(camera->GetViewMatrix() * placed, row, what);
   }
 }
 

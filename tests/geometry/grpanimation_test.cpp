@@ -437,13 +437,15 @@ TEST(GrpAnimation, CubicSegmentTakesItsLeftSlopeFromItsFirstKey)
   };
   // From (0 frames, 2) to (30 frames, 10); key 0 keeps right slope 20 and
   // next-left slope -10, key 1 right slope 99 and next-left slope 55. An
-  // automatic side takes the line's slope (8 per second), weight 1/3.
+  // automatic side takes the line's slope (8 per second), weight 1/3, or
+  // key 0's weight (0.5 right, 0.25 next left) when its flag is on: 8 x 0.5
+  // and 8 x 0.25 high.
   const int32_t weighted = KEYFLAG_WEIGHTED_RIGHT | KEYFLAG_WEIGHTED_NEXT_LEFT;
   const double line = 8.0 / 3.0;
   const CASE cases[] = {
     {user | weighted, user, 15.0, 12.0, 22.5, 12.5},
-    {user | weighted, KEYFLAG_CUBIC | KEYFLAG_TANGENT_AUTO, 15.0, 12.0, 20.0, 10.0 - line},
-    {KEYFLAG_CUBIC | KEYFLAG_TANGENT_AUTO | weighted, user, 10.0, 2.0 + line, 22.5, 12.5},
+    {user | weighted, KEYFLAG_CUBIC | KEYFLAG_TANGENT_AUTO, 15.0, 12.0, 22.5, 10.0 - 2.0},
+    {KEYFLAG_CUBIC | KEYFLAG_TANGENT_AUTO | weighted, user, 15.0, 2.0 + 4.0, 22.5, 12.5},
     {KEYFLAG_CUBIC | KEYFLAG_TANGENT_AUTO, user, 10.0, 2.0 + line, 20.0, 10.0 + 10.0 / 3.0},
     {user, KEYFLAG_CUBIC | KEYFLAG_TANGENT_TIMEINDEPENDENT, 10.0, 2.0 + 20.0 / 3.0, 20.0, 10.0 - line},
   };

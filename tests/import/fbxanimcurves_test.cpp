@@ -6,6 +6,7 @@
 #include <climits>
 #include <string>
 
+#include "foundation/grpstring.h"
 #include "geometry/grpanimationcontrol.h"
 #include "geometry/grpanimationlayer.h"
 #include "geometry/grpanimationstack.h"
@@ -89,7 +90,7 @@ TEST(FbxAnimCurves, ClassicReadersFollowTheFbxRule)
         continue;
       LOADED loaded(reader, FBXCURVERULE::WithTake(ImportFixture(row.file), row.take));
       ASSERT_EQ(loaded.result, loaded.object) << reader << " " << row.file;
-      EXPECT_NEAR(loaded.ValueAt(row.seconds, row.channel, row.axis), row.expected, 1e-4)
+      EXPECT_NEAR(loaded.ValueAt(row.seconds, row.channel, row.axis, GRPSTRING(row.node).Get()), row.expected, 1e-4)
           << reader << " " << row.file << " take " << (row.take ? row.take : "as written") << " at " << row.seconds;
     }
 }

@@ -10,6 +10,8 @@
 #include "geometry/grpanimationcontrol.h"
 #include "geometry/grpanimationlayer.h"
 #include "geometry/grpanimationstack.h"
+#include "graphics/grpcamera.h"
+#include "graphics/grplight.h"
 #include "graphics/grpnode.h"
 #include "graphics/grpobject.h"
 #include "import/grpfile3dfbx.h"
@@ -30,16 +32,27 @@ inline GRPOBJECT* LoadClassic(const std::string& reader, std::string_view text, 
   return file.LoadText(text, path);
 }
 
-// Every node's local and world matrices brought up to date.
+// Every node's, camera's and light's local and world matrices brought up to
+// date.
 inline void UpdateClassicNodes(GRPOBJECT* object)
 {
   KVECTOR<GRPNODE*>* nodes = object->GetNodes();
+  KVECTOR<GRPCAMERA*>* cameras = object->GetCameras();
+  KVECTOR<GRPLIGHT*>* lights = object->GetLights();
   for (uint32_t i = 0; i < nodes->size; i++)
     nodes->data[i]->Update();
+  for (uint32_t i = 0; i < cameras->size; i++)
+    cameras->data[i]->Update();
+  for (uint32_t i = 0; i < lights->size; i++)
+    lights->data[i]->Update();
   if (object->GetRootNode())
     object->GetRootNode()->Update();
   for (uint32_t i = 0; i < nodes->size; i++)
     nodes->data[i]->UpdateWorldMatrix();
+  for (uint32_t i = 0; i < cameras->size; i++)
+    cameras->data[i]->UpdateWorldMatrix();
+  for (uint32_t i = 0; i < lights->size; i++)
+    lights->data[i]->UpdateWorldMatrix();
 }
 
 // Every layer of every take at that time, then every node's matrices.

@@ -108,6 +108,21 @@ inline std::vector<ROW> SharedRows()
       {"fbx-name-quot.fbx", 0.0, "Model::Pa\"rent", none, {{0, 0, 5}}},
       // An FBX 7 header without the application's SceneInfo.
       {"fbx-header-without-sceneinfo.fbx", 0.0, "Model::Parent", none, {{0, 0, 5}}},
+      // In inches: a Null at x 1 under a light at y 80 turned 90 about Z.
+      {"fbx-models-under-light-and-camera-inch.fbx", 0.0, "Model::N", none, {{0, 81, 0}}},
+      // A light at x 2 under a camera at y 70 turned 90 about Z, carrying a
+      // triangle at x 1 (corners (0, 0), (1, 0), (0, 1)).
+      {"fbx-lamp-and-mesh-on-camera-inch.fbx", 0.0, "Model::Lamp", none, {{0, 72, 0}}},
+      {"fbx-lamp-and-mesh-on-camera-inch.fbx", 0.0, "Model::Tri", none, {{0, 73, 0}}},
+      {"fbx-lamp-and-mesh-on-camera-inch.fbx", 0.0, nullptr, {1, 0, 0}, {{0, 74, 0}}},
+      {"fbx-lamp-and-mesh-on-camera-inch.fbx", 0.0, nullptr, {0, 1, 0}, {{-1, 73, 0}}},
+      // In inches: Moved (y 5, turned 90 about Z) under L0 (x 1) and L0
+      // under Moved, that link closing the loop: it is refused and the
+      // loop hangs under the root, Leaf (z 2) under L0.
+      {"fbx-parent-loop-inch.fbx", 0.0, "Model::Moved", none, {{0, 5, 0}}},
+      {"fbx-parent-loop-inch.fbx", 0.0, "Model::L0", none, {{0, 6, 0}}},
+      {"fbx-parent-loop-inch.fbx", 0.0, "Model::Leaf", none, {{0, 6, 2}}},
+      {"fbx-parent-loop-inch.fbx", 0.0, "Model::Control", none, {{0, 0, -3}}},
   };
 }
 
@@ -126,6 +141,7 @@ struct CAMERAROW
   double seconds;
   GRPVECTOR eye, ahead, up;
   double unitScaleFactor = 1.0;
+  const char* camera = nullptr; // the file's one camera, or this one
 };
 
 // An FBX camera looks down its node's +X with its +Y up, the node's world
@@ -146,6 +162,10 @@ inline std::vector<CAMERAROW> CameraRows()
       // cameras) hang under the file's root, in a file of inches too.
       {"fbx-model-without-parent.fbx", 0.0, {0, 0, 20}, {1, 0, 0}, {0, 1, 0}},
       {"fbx-model-without-parent-inch.fbx", 0.0, {0, 0, 20}, {1, 0, 0}, {0, 1, 0}, 2.54},
+      // A camera at y 70 turned 90 about Z (looking up +Y, -X up), and one
+      // at x 3 under it.
+      {"fbx-models-under-light-and-camera-inch.fbx", 0.0, {0, 70, 0}, {0, 1, 0}, {-1, 0, 0}, 2.54, "Model::C"},
+      {"fbx-models-under-light-and-camera-inch.fbx", 0.0, {0, 73, 0}, {0, 1, 0}, {-1, 0, 0}, 2.54, "Model::K"},
   };
 }
 

@@ -17,6 +17,7 @@
 #include "geometry/grpanimationstack.h"
 #include "graphics/grpcamera.h"
 #include "graphics/grpelement.h"
+#include "graphics/grplight.h"
 #include "graphics/grpmateriallibrary.h"
 #include "graphics/grpmesh.h"
 #include "graphics/grpnode.h"
@@ -51,10 +52,15 @@ struct CLASSIC
   // The FBX scene's frame: the object's root node places the model.
   GRPMATRIX Scene() { return ClassicSceneInverse(&object); }
 
-  // The node's world matrix in the scene's frame.
+  // The node's (or camera's or light's) world matrix in the scene's frame.
   GRPMATRIX World(const char* name)
   {
-    GRPNODE* node = object.GetNode(GRPSTRING(name).Get());
+    GRPSTRING text(name);
+    GRPNODE* node = object.GetNode(text.Get());
+    if (!node)
+      node = object.GetCamera(text.Get());
+    if (!node)
+      node = object.GetLight(text.Get());
     GRPMATRIX none;
     none.SetIdentity();
     return node ? Scene() * *node->GetWorldMatrix() : none;
@@ -83,6 +89,24 @@ struct CLASSIC
     return found;
   }
 };
+
+// The loop file's header (inches) with a loop of count Nulls M0, M1, ...,
+// each at y 1 under the one before, the line hanging M0 under the last
+// written last.
+std::string LoopOf(int count)
+{
+  std::string text = ImportFixture("fbx-parent-loop-inch.fbx");
+  text.erase(text.find("Objects:"));
+  std::string objects = "Objects:  {\n", links = "Connections:  {\n";
+  for (int k = 0; k < count; k++)
+  {
+    objects += "\tModel: " + std::to_string(100 + k) + ", \"Model::M" + std::to_string(k) +
+               "\", \"Null\" {\n\t\tProperties70:  {\n"
+               "\t\t\tP: \"Lcl Translation\", \"Lcl Translation\", \"\", \"A\",0,1,0\n\t\t}\n\t}\n";
+    links += "\tC: \"OO\"," + std::to_string(100 + (k + 1) % count) + "," + std::to_string(100 + k) + "\n";
+  }
+  return text + objects + "}\n" + links + "}\n";
+}
 
 } // namespace
 
@@ -167,12 +191,51 @@ TEST(FbxExporters, CameraLooksDownItsNodesX)
       ASSERT_EQ(loaded.result, &loaded.object) << what;
       loaded.At(0.0);
       loaded.At(row.seconds);
-      ASSERT_EQ(loaded.object.GetCameras()->size, 1u) << what;
-      GRPCAMERA* camera = loaded.object.GetCameras()->data[0];
+      GRPCAMERA* camera = nullptr;
+      if (row.camera)
+        camera = loaded.object.GetCamera(GRPSTRING(row.camera).Get());
+      else if (loaded.object.GetCameras()->size == 1)
+        camera = loaded.object.GetCameras()->data[0];
+      ASSERT_NE(camera, nullptr) << what;
       camera->BuildViewMatrix();
       GRPMATRIX placed = loaded.Scene();
       placed.Inverse();
       FBXEXPORTERROWS::ExpectView(*camera->GetViewMatrix() * placed, row, what, 1.0 / row.unitScaleFactor);
+    }
+}
+
+// A parent line that would close a loop is refused with one line, and the
+// loop hangs under the file's root: the file's loop of two (Moved at y 5),
+// and loops of 3 and 100 whose k-th model is then at y k + 1.
+TEST(FbxExporters, LinkClosingALoopIsRefusedWithOneLine)
+{
+  struct CASE
+  {
+    std::string text;
+    const char* refused;
+    int count;
+  };
+  const CASE cases[] = {{ImportFixture("fbx-parent-loop-inch.fbx"), "Model::Moved", 0},
+                        {LoopOf(3), "Model::M0", 3},
+                        {LoopOf(100), "Model::M0", 100}};
+  for (const CASE& c : cases)
+    for (const char* reader : READERS)
+    {
+      const std::string what = std::string(reader) + " " + c.refused + " " + std::to_string(c.count);
+      LOGCAPTURE log;
+      CLASSIC loaded(reader, c.text);
+      ASSERT_EQ(loaded.result, &loaded.object) << what;
+      ASSERT_EQ(log.GetLines().size(), 1u) << what;
+      EXPECT_EQ(log.GetLines()[0].message, std::string("\"reduced.fbx\": \"") + c.refused + "\" would be its own ancestor")
+          << what;
+      loaded.At(0.0);
+      for (int k = 0; k < c.count; k++)
+      {
+        const std::string name = "Model::M" + std::to_string(k);
+        GRPMATRIX world = loaded.World(name.c_str());
+        FBXEXPORTERROWS::ExpectNear(GRPVECTOR(world.m[12], world.m[13], world.m[14]), GRPVECTOR(0, k + 1.0f, 0),
+                                    what + " " + name);
+      }
     }
 }
 

@@ -74,7 +74,8 @@ inline std::string Triangle(uint64_t id, const std::string& name = "Geometry::T"
 }
 
 // Files of parent links between Null models "Model::N1".."Model::N<models>",
-// with the parent each listed model must end with (0: none).
+// with the parent each listed model must end with (0: the root, where a
+// model whose parent links were refused as loops hangs).
 struct PARENTLINKS
 {
   const char* name;
@@ -97,15 +98,15 @@ struct PARENTLINKS
     {
       GRPNODE* node = named(model);
       ASSERT_NE(node, nullptr) << model;
-      EXPECT_EQ(node->GetAttachedTo(), parent ? named(parent) : nullptr) << model;
+      EXPECT_EQ(node->GetAttachedTo(), parent ? named(parent) : object->GetRootNode()) << model;
     }
   }
 };
 
 // A chain of 100,000 linked top down, and one of 10,000 linked bottom up,
-// then each one's top under its bottom (refused); and a node moved from
-// under one node to another, after which a link that looped before is made
-// and one that loops now refused.
+// then each one's top under its bottom (refused: the top hangs under the
+// root); and a node moved from under one node to another, after which a
+// link that looped before is made and one that loops now refused.
 inline std::vector<PARENTLINKS> ParentLinkCases()
 {
   auto chain = [](uint64_t deep) {

@@ -333,7 +333,8 @@ TEST(GRPFILE3DFBX, LinkCyclesAreSkipped)
   GRPNODE* b = loaded.object->GetNode(u"Model::B");
   ASSERT_TRUE(a && b);
   EXPECT_EQ(a->GetAttachedTo(), b);
-  EXPECT_EQ(b->GetAttachedTo(), nullptr);
+  // Its one parent link refused, B hangs under the root.
+  EXPECT_EQ(b->GetAttachedTo(), loaded.object->GetRootNode());
 }
 
 TEST(GRPFILE3DFBX, EveryPrefixOfTheFixtures)

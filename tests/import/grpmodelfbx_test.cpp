@@ -409,7 +409,8 @@ TEST(GRPMODELFBX, PivotsAndOffsetsTakePartInTheLocalMatrix)
 TEST(GRPMODELFBX, ModelsAreFoundBeforeTheyAreMade)
 {
   // A node of the target named like a model is used as it is; a connection
-  // that would make a node its own ancestor is skipped.
+  // that would make a node its own ancestor is skipped, and a model left
+  // without a parent by it hangs under the root.
   std::string objects = Object("Model", 1, "Model::Known", "Null", P("Lcl Translation", "", "7,7,7")) +
                         Object("Model", 2, "Model::A", "Null") + Object("Model", 3, "Model::B", "Null");
   GRPMODELFBX reader;
@@ -424,7 +425,7 @@ TEST(GRPMODELFBX, ModelsAreFoundBeforeTheyAreMade)
   GRPNODE* b = object.GetNode(u"Model::B");
   ASSERT_TRUE(a && b);
   EXPECT_EQ(a->GetAttachedTo(), b);
-  EXPECT_EQ(b->GetAttachedTo(), nullptr);
+  EXPECT_EQ(b->GetAttachedTo(), object.GetRootNode());
   // A second load of the same file makes no second node.
   uint32_t nodes = object.GetNodes()->size;
   ASSERT_EQ(reader.LoadText(File(objects, OO(1, 0) + OO(2, 3)), u"a.fbx"), &object);

@@ -107,7 +107,7 @@ inline std::string Replaced(std::string text, const std::string& from, const std
 // node "Model::N" of the file, with its current take named take (null: as
 // written), has at that time the value expected in its translation
 // (channel 1), rotation (2) or scale (3) component. Loop rows need a looping clip
-// (the entity reader's).
+// (the entity reader's). Another node than "Model::N" is named.
 struct ROW
 {
   const char* file;
@@ -116,6 +116,7 @@ struct ROW
   int channel, axis;
   double expected;
   bool loop;
+  const char* node = "Model::N";
 };
 
 // The value of the straight line through (t0, y0) and (t1, y1) at t.
@@ -252,6 +253,38 @@ inline std::vector<ROW> ReducedFileRows()
       // 0.375 x (20 - 10/3) + 0.125 x (10 + 20).
       {"fbx-tangent-auto-bias-past-500-level.fbx", nullptr, 1.5, 1, 0, 10.0, false},
   };
+  // Automatic keys with the weight flags take their handles' lengths from
+  // the packed weights, their slopes as without. Keys 0, 4, -3, 5 at 0,
+  // 0.7, 1.5 and 2.6 s, weights 0.5 right and 0.2 next left: key 0 rises
+  // 4 / 0.7, key 1 takes -1.518 (its sides blended), key 2 -0.739; the
+  // first segment's control points (0, 0), (0.35, 2), (0.56, 4.2125),
+  // (0.7, 4) give 2.2821 at 0.35 s (its own time there at 0.3903), the
+  // second 0.6023 at 1.167347 s.
+  const double tick[] = {0.0, 4.0, -3.0, 5.0};
+  const double key1 = AutomaticSlope(&tick[0], tick[1], &tick[2], 0.7, 0.8, AUTOMATIC);
+  const double key2 = AutomaticSlope(&tick[1], tick[2], &tick[3], 0.8, 1.1, AUTOMATIC);
+  const TANGENT rising = {AutomaticSlope(nullptr, tick[0], &tick[1], 0.0, 0.7, AUTOMATIC), 0.5};
+  rows.push_back({"fbx-anim-auto-tangents-weighted.fbx", nullptr, 0.35, 1, 0,
+                  Cubic(0, 4, 0.7, rising, {key1, 0.2}, 0.5), false, "Model::w_nobias"});
+  rows.push_back({"fbx-anim-auto-tangents-weighted.fbx", nullptr, 1.167347, 1, 0,
+                  Cubic(4, -3, 0.8, {key1, 0.5}, {key2, 0.2}, (1.167347 - 0.7) / 0.8), false, "Model::w_nobias"});
+  // Keys 0, 10, 12 a second apart, all automatic and weighted: the first
+  // key's right bias 600 (10 + 40 = 50, weight 0.5), key 1's left 6
+  // (weight 0.25): control points (0, 0), (0.5, 25), (0.75, 8.5), (1, 10),
+  // 13.9027 at 0.5 s. Key 1's right 6 (weight 0.2), the last key's left
+  // bias -600 (2 - 40 = -38, weight 0.6): (1, 10), (1.2, 11.2), (1.4,
+  // 34.8), (2, 12), 21.8383 at 1.5 s.
+  const TANGENT six = {6.0, 0.25};
+  rows.push_back({"fbx-anim-auto-tangents-weighted-bias-ends.fbx", nullptr, 0.5, 1, 0,
+                  Cubic(0, 10, 1, {10.0 + 40.0, 0.5}, six, 0.5), false});
+  rows.push_back({"fbx-anim-auto-tangents-weighted-bias-ends.fbx", nullptr, 1.5, 1, 0,
+                  Cubic(10, 12, 1, {6.0, 0.2}, {2.0 - 40.0, 0.6}, 0.5), false});
+  // The same keys, the first and the last with weighted user slopes 20 and
+  // -4 beside the automatic key 1: 7.4445 at 0.5 s, 12.7881 at 1.5 s.
+  rows.push_back({"fbx-anim-auto-tangents-weighted-beside-user.fbx", nullptr, 0.5, 1, 0,
+                  Cubic(0, 10, 1, {20.0, 0.5}, six, 0.5), false});
+  rows.push_back({"fbx-anim-auto-tangents-weighted-beside-user.fbx", nullptr, 1.5, 1, 0,
+                  Cubic(10, 12, 1, {6.0, 0.2}, {-4.0, 0.6}, 0.5), false});
   // Layers as Maya adds them, at 1 s, by component: the static scale 1 or
   // rotation X 10 and each additive layer's value (a curve's, else its
   // node's default); the translation (1, 2, 3) with a layer at 50 % of
