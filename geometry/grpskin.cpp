@@ -122,6 +122,7 @@ public:
   {
     for (uint32_t l = 0; l < weights.keys.size; l++)
     {
+      // A key names the vertex whose corner index has the same 32 bits.
       const int64_t at = Place((int32_t)weights.keys.data[l]);
       if (at < 0 || lastCluster[(size_t)at] == cluster)
         continue;
@@ -135,8 +136,8 @@ public:
     }
   }
 
-  // Writes the vertex's influences into the record; the influences of it
-  // left out.
+  // Writes the vertex's influences into the record; gives how many of them
+  // were left out.
   uint32_t Write(int32_t vertex, float* record) const
   {
     const size_t at = (size_t)Place(vertex);
