@@ -108,17 +108,21 @@ inline std::string Name(SHAPE shape, int count)
   return names[shape] + std::to_string(count) + ".fbx";
 }
 
-// Writes the file into the folder unless one of the same size is there;
-// its path.
-inline std::string Write(const std::filesystem::path& folder, SHAPE shape, int count)
+// Writes the text as the named file of the folder unless one of the same
+// size is there; its path.
+inline std::string WriteText(const std::filesystem::path& folder, const std::string& name, const std::string& text)
 {
   std::filesystem::create_directories(folder);
-  const std::string path = (folder / Name(shape, count)).string();
-  const std::string text = Generate(shape, count);
+  const std::string path = (folder / name).string();
   std::error_code missing;
   if (std::filesystem::file_size(path, missing) != text.size())
     std::ofstream(path, std::ios::binary) << text;
   return path;
+}
+
+inline std::string Write(const std::filesystem::path& folder, SHAPE shape, int count)
+{
+  return WriteText(folder, Name(shape, count), Generate(shape, count));
 }
 } // namespace FBXBENCHHIERARCHY
 

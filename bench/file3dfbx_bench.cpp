@@ -14,6 +14,7 @@
 #include "bench/benchrecords.h"
 #include "bench/fbxbenchheader.h"
 #include "bench/fbxbenchhierarchy.h"
+#include "bench/fbxbenchmeshes.h"
 #include "bench/fbxbenchmesh.h"
 #include "foundation/klogsink.h"
 #include "geometry/grpanimationcontrol.h"
@@ -169,8 +170,9 @@ std::string HierarchyFile(FBXBENCHHIERARCHY::SHAPE shape, int count)
   return FBXBENCHHIERARCHY::Write(std::filesystem::temp_directory_path() / "mopra_file3dfbx_bench", shape, count);
 }
 
-// One load of the file, timed; false when the models were not all read.
-bool HierarchyOnce(BENCHPAIR::LAP& lap, const std::string& path, int count)
+// One load of the file, timed; false when what it gave fails the check.
+template <class CHECK>
+bool LoadFileOnce(BENCHPAIR::LAP& lap, const std::string& path, CHECK check)
 {
   std::ifstream file(path, std::ios::binary);
   std::string text(std::filesystem::file_size(path), '\0');
@@ -180,19 +182,34 @@ bool HierarchyOnce(BENCHPAIR::LAP& lap, const std::string& path, int count)
   reader->SetObject(object);
   GRPOBJECT* result = reader->LoadText(text, u"hierarchy.fbx");
   lap.Stop();
-  const bool read = result && result->GetNodes()->size == (uint32_t)count + 2;
+  const bool read = check(result);
   delete reader;
   delete object;
   GRPMATERIALLIBRARY::DelInstance();
   return read;
 }
 
+// The file of ten times the records in turn with the smaller one:
+// write(records) gives a file's path, check(result, records) tells a load
+// that read it.
+template <class WRITE, class CHECK>
+void TenTimesPair(benchmark::State& state, int count, WRITE write, CHECK check)
+{
+  auto side = [&write, check](int records)
+  {
+    const std::string path = write(records);
+    return [path, records, check](BENCHPAIR::LAP& lap)
+    { return LoadFileOnce(lap, path, [records, &check](GRPOBJECT* result) { return check(result, records); }); };
+  };
+  auto larger = side(10 * count), smaller = side(count);
+  BENCHPAIR::Run(state, larger, smaller);
+}
+
 void HierarchyPair(benchmark::State& state, FBXBENCHHIERARCHY::SHAPE shape, int count)
 {
-  const std::string larger = HierarchyFile(shape, 10 * count), smaller = HierarchyFile(shape, count);
-  auto side = [](const std::string& path, int models)
-  { return [path, models](BENCHPAIR::LAP& lap) { return HierarchyOnce(lap, path, models); }; };
-  BENCHPAIR::Run(state, side(larger, 10 * count), side(smaller, count));
+  TenTimesPair(
+      state, count, [shape](int models) { return HierarchyFile(shape, models); },
+      [](GRPOBJECT* result, int models) { return result && result->GetNodes()->size == (uint32_t)models + 2; });
 }
 } // namespace
 
@@ -207,3 +224,44 @@ static void File3dFbxWideLoadTenTimesAsMany(benchmark::State& state)
   HierarchyPair(state, FBXBENCHHIERARCHY::WIDE, 10000);
 }
 BENCHMARK(File3dFbxWideLoadTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
+
+// The files of many meshes or of one deformed mesh (bench/fbxbenchmeshes.h),
+// ten times the records in turn with the smaller file.
+namespace
+{
+void MeshesPair(benchmark::State& state, FBXBENCHMESHES::SHAPE shape, int count)
+{
+  MOPRA::FACTORY::SetGraphicsMaker(GRPWINDOWSFACTORY::Make);
+  GRPFACTORY::SetAnimationMaker(GRPANIMATION::CONTROL::Make);
+  TenTimesPair(
+      state, count,
+      [shape](int records)
+      { return FBXBENCHMESHES::Write(std::filesystem::temp_directory_path() / "mopra_file3dfbx_bench", shape, records); },
+      [shape](GRPOBJECT* result, int records) { return FBXBENCHMESHES::Loaded(result, shape, records); });
+}
+} // namespace
+
+static void File3dFbxMeshWideLoadTenTimesAsMany(benchmark::State& state)
+{
+  MeshesPair(state, FBXBENCHMESHES::MESHWIDE, 1000);
+}
+BENCHMARK(File3dFbxMeshWideLoadTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
+
+static void File3dFbxMeshChainLoadTenTimesAsMany(benchmark::State& state)
+{
+  MeshesPair(state, FBXBENCHMESHES::MESHCHAIN, 1000);
+}
+BENCHMARK(File3dFbxMeshChainLoadTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
+
+// A mesh of 50,000 points skinned by 64 bones in turn with one of 5,000.
+static void File3dFbxSkinFewLoadTenTimesAsMany(benchmark::State& state)
+{
+  MeshesPair(state, FBXBENCHMESHES::SKINFEW, 5000);
+}
+BENCHMARK(File3dFbxSkinFewLoadTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
+
+static void File3dFbxBlendLoadTenTimesAsMany(benchmark::State& state)
+{
+  MeshesPair(state, FBXBENCHMESHES::BLEND, 1000);
+}
+BENCHMARK(File3dFbxBlendLoadTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);

@@ -13,6 +13,7 @@
 #include "bench/benchrecords.h"
 #include "bench/fbxbenchhierarchy.h"
 #include "bench/fbxbenchmesh.h"
+#include "bench/fbxbenchmeshes.h"
 #include "geometry/grpanimationcontrol.h"
 #include "graphics/grpelement.h"
 #include "graphics/grpmateriallibrary.h"
@@ -165,27 +166,43 @@ std::u16string HierarchyFile(FBXBENCHHIERARCHY::SHAPE shape, int count)
   return std::u16string(name.begin(), name.end());
 }
 
-// One load of the file, timed; false when the models were not all read.
-bool HierarchyOnce(BENCHPAIR::LAP& lap, const std::u16string& name, int count)
+// One load of the file, timed; false when what it gave fails the check.
+template <class CHECK>
+bool LoadFileOnce(BENCHPAIR::LAP& lap, const std::u16string& name, CHECK check)
 {
   GRPOBJECT* object = new GRPOBJECT();
   GRPMODEL* model = new GRPMODEL();
   model->SetObject(object);
   GRPOBJECT* result = model->Load(name.c_str(), 0);
   lap.Stop();
-  const bool read = result && result->GetNodes()->size == (uint32_t)count + 2;
+  const bool read = check(result);
   delete model;
   delete object;
   GRPMATERIALLIBRARY::DelInstance();
   return read;
 }
 
+// The file of ten times the records in turn with the smaller one:
+// write(records) gives a file's name, check(result, records) tells a load
+// that read it.
+template <class WRITE, class CHECK>
+void TenTimesPair(benchmark::State& state, int count, WRITE write, CHECK check)
+{
+  auto side = [&write, check](int records)
+  {
+    const std::u16string name = write(records);
+    return [name, records, check](BENCHPAIR::LAP& lap)
+    { return LoadFileOnce(lap, name, [records, &check](GRPOBJECT* result) { return check(result, records); }); };
+  };
+  auto larger = side(10 * count), smaller = side(count);
+  BENCHPAIR::Run(state, larger, smaller);
+}
+
 void HierarchyPair(benchmark::State& state, FBXBENCHHIERARCHY::SHAPE shape, int count)
 {
-  const std::u16string larger = HierarchyFile(shape, 10 * count), smaller = HierarchyFile(shape, count);
-  auto side = [](const std::u16string& name, int models)
-  { return [name, models](BENCHPAIR::LAP& lap) { return HierarchyOnce(lap, name, models); }; };
-  BENCHPAIR::Run(state, side(larger, 10 * count), side(smaller, count));
+  TenTimesPair(
+      state, count, [shape](int models) { return HierarchyFile(shape, models); },
+      [](GRPOBJECT* result, int models) { return result && result->GetNodes()->size == (uint32_t)models + 2; });
 }
 } // namespace
 
@@ -200,3 +217,47 @@ static void ModelFbxWideLoadTenTimesAsMany(benchmark::State& state)
   HierarchyPair(state, FBXBENCHHIERARCHY::WIDE, 10000);
 }
 BENCHMARK(ModelFbxWideLoadTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
+
+// The files of many meshes or of one deformed mesh (bench/fbxbenchmeshes.h),
+// ten times the records in turn with the smaller file.
+namespace
+{
+void MeshesPair(benchmark::State& state, FBXBENCHMESHES::SHAPE shape, int count)
+{
+  GRPFACTORY::SetAnimationMaker(GRPANIMATION::CONTROL::Make);
+  TenTimesPair(
+      state, count,
+      [shape](int records)
+      {
+        FBXBENCHMESHES::Write(std::filesystem::path(File()).parent_path(), shape, records);
+        const std::string name = FBXBENCHMESHES::Name(shape, records);
+        return std::u16string(name.begin(), name.end());
+      },
+      [shape](GRPOBJECT* result, int records) { return FBXBENCHMESHES::Loaded(result, shape, records); });
+}
+} // namespace
+
+static void ModelFbxMeshWideLoadTenTimesAsMany(benchmark::State& state)
+{
+  MeshesPair(state, FBXBENCHMESHES::MESHWIDE, 1000);
+}
+BENCHMARK(ModelFbxMeshWideLoadTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
+
+static void ModelFbxMeshChainLoadTenTimesAsMany(benchmark::State& state)
+{
+  MeshesPair(state, FBXBENCHMESHES::MESHCHAIN, 1000);
+}
+BENCHMARK(ModelFbxMeshChainLoadTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
+
+// A mesh of 50,000 points skinned by 64 bones in turn with one of 5,000.
+static void ModelFbxSkinFewLoadTenTimesAsMany(benchmark::State& state)
+{
+  MeshesPair(state, FBXBENCHMESHES::SKINFEW, 5000);
+}
+BENCHMARK(ModelFbxSkinFewLoadTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
+
+static void ModelFbxBlendLoadTenTimesAsMany(benchmark::State& state)
+{
+  MeshesPair(state, FBXBENCHMESHES::BLEND, 1000);
+}
+BENCHMARK(ModelFbxBlendLoadTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);

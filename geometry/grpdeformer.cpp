@@ -115,13 +115,14 @@ GRPSUBDEFORMER* GRPDEFORMER::FindChannel(const GRPSTRING& name) const
 
 int32_t GRPDEFORMER::GetSlot(const GRPSUBDEFORMER::SHAPE* shape) const
 {
+  // Only the first twelve slots have an answer: the walk ends there.
   uint32_t slot = 0;
-  for (uint32_t i = 0; i < channels.values.size; i++)
+  for (uint32_t i = 0; shape && i < channels.values.size && slot < GRPDEFORMER_MAX_CHANNELS; i++)
   {
     const GRPSUBDEFORMER* channel = channels.values.data[i];
-    for (uint32_t k = 0; k < SlotsOf(channel); k++, slot++)
-      if (shape && channel && channel->GetShape(k) == shape)
-        return slot < GRPDEFORMER_MAX_CHANNELS ? (int32_t)slot : -1;
+    for (uint32_t k = 0; k < SlotsOf(channel) && slot < GRPDEFORMER_MAX_CHANNELS; k++, slot++)
+      if (channel && channel->GetShape(k) == shape)
+        return (int32_t)slot;
   }
   return -1;
 }

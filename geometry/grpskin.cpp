@@ -1,6 +1,8 @@
 #include "geometry/grpskin.h"
 
-#include <new> // std::nothrow
+#include <algorithm> // sort, unique, lower_bound
+#include <new>       // std::nothrow
+#include <vector>
 
 #include "foundation/kfbxinfluences.h"
 #include "foundation/klogsink.h"
@@ -98,33 +100,82 @@ void GRPSKIN::ComputeBoneMatrices()
   }
 }
 
+namespace
+{
+// The influences of the source vertices the records name, gathered in one
+// pass over the clusters' weights. A cluster gives a vertex the first
+// weight it lists for it; a bone past the palette is counted, not kept.
+class VERTEXINFLUENCES
+{
+public:
+  VERTEXINFLUENCES(const KVECTOR<int32_t>& corners, uint32_t records)
+      : vertices(corners.data, corners.data + (records < corners.size ? records : corners.size))
+  {
+    std::sort(vertices.begin(), vertices.end());
+    vertices.erase(std::unique(vertices.begin(), vertices.end()), vertices.end());
+    influences.resize(vertices.size());
+    lastCluster.assign(vertices.size(), UINT32_MAX);
+    unaddressable.assign(vertices.size(), 0);
+  }
+
+  void AddCluster(uint32_t cluster, const KMAP<uint32_t, double>& weights)
+  {
+    for (uint32_t l = 0; l < weights.keys.size; l++)
+    {
+      // A key names the vertex whose corner index has the same 32 bits.
+      const int64_t at = Place((int32_t)weights.keys.data[l]);
+      if (at < 0 || lastCluster[(size_t)at] == cluster)
+        continue;
+      lastCluster[(size_t)at] = cluster;
+      if (l >= weights.values.size)
+        continue;
+      if (cluster >= GRPSKIN_MAX_BONES)
+        unaddressable[(size_t)at]++;
+      else
+        influences[(size_t)at].Add((float)cluster, weights.values.data[l]);
+    }
+  }
+
+  // Writes the vertex's influences into the record; gives how many of them
+  // were left out.
+  uint32_t Write(int32_t vertex, float* record) const
+  {
+    const size_t at = (size_t)Place(vertex);
+    influences[at].Write(record + GRPMESH_VERTEX_BONEINDICES, record + GRPMESH_VERTEX_BONEWEIGHTS);
+    return unaddressable[at];
+  }
+
+private:
+  // The vertex's place in the sorted list, or -1.
+  int64_t Place(int32_t vertex) const
+  {
+    auto found = std::lower_bound(vertices.begin(), vertices.end(), vertex);
+    return found != vertices.end() && *found == vertex ? found - vertices.begin() : -1;
+  }
+
+  std::vector<int32_t> vertices;
+  std::vector<KFBXINFLUENCES> influences;
+  // The last cluster that named each vertex: a later weight of it in that
+  // cluster is not its first.
+  std::vector<uint32_t> lastCluster;
+  std::vector<uint32_t> unaddressable;
+};
+} // namespace
+
 void GRPSKIN::WriteInfluences(const KVECTOR<int32_t>& corners)
 {
-  uint32_t unaddressable = 0;
   GRPMESH* mesh = element->GetMesh();
   float* records = mesh->GetVertexData();
   uint32_t count = (uint32_t)mesh->GetVertexCount();
+  VERTEXINFLUENCES influences(corners, count);
+  for (uint32_t c = 0; c < clusters.size; c++)
+    if (clusters.data[c])
+      influences.AddCluster(c, *clusters.data[c]->GetWeights());
+  // The programs' palette holds 65 matrices: a later bone cannot be
+  // addressed, so its influence is left out of each record.
+  uint32_t unaddressable = 0;
   for (uint32_t v = 0; v < count && v < corners.size; v++)
-  {
-    float* record = records + (size_t)v * GRPMESH_VERTEX_FLOATS;
-    KFBXINFLUENCES influences;
-    for (uint32_t c = 0; c < clusters.size; c++)
-    {
-      KMAP<uint32_t, double>* map = clusters.data[c] ? clusters.data[c]->GetWeights() : nullptr;
-      int at = map ? map->Find((uint32_t)corners.data[v]) : -1;
-      if (at < 0 || (uint32_t)at >= map->values.size)
-        continue;
-      // The programs' palette holds 65 matrices: a later bone cannot be
-      // addressed, so its influence is left out.
-      if (c >= GRPSKIN_MAX_BONES)
-      {
-        unaddressable++;
-        continue;
-      }
-      influences.Add((float)c, map->values.data[at]);
-    }
-    influences.Write(record + GRPMESH_VERTEX_BONEINDICES, record + GRPMESH_VERTEX_BONEWEIGHTS);
-  }
+    unaddressable += influences.Write(corners.data[v], records + (size_t)v * GRPMESH_VERTEX_FLOATS);
   if (unaddressable)
     KLOGSINK::Log("GRPSKIN::Setup", 4, "%u influences of bones past the %u the programs hold left out (%u clusters)",
                   unaddressable, GRPSKIN_MAX_BONES, clusters.size);

@@ -776,11 +776,13 @@ void GRPFILE3DFBX::ReleaseUnheld()
   for (GRPDEFORMER* deformer : replacedDeformers)
     delete deformer;
   replacedDeformers.clear();
+  channelNames.Clear();
   handed.clear();
   meshNodes.clear();
   otherNodes.clear();
   rootNodes.clear();
   elements.clear();
+  geometryModels.Clear();
   materials.clear();
   textures.clear();
 }

@@ -15,6 +15,8 @@
 #include "import/fbxdata.h"
 #include "import/fbxfields.h"
 #include "import/fbxancestry.h"
+#include "import/fbxchannelnames.h"
+#include "import/fbxgeometrymodels.h"
 #include "import/fbxheld.h"
 #include "import/fbxlacking.h"
 #include "foundation/kfbxnotapplied.h"
@@ -310,6 +312,8 @@ private:
 
   // Objects made by this load, by file id.
   TABLE<GRPELEMENT> elements;
+  // The models of the geometries that gave those elements.
+  FBXGEOMETRYMODELS geometryModels;
   TABLE<GRPNODE> meshNodes;
   TABLE<GRPNODE> otherNodes;
   TABLE<GRPNODE> rootNodes;
@@ -326,6 +330,8 @@ private:
   // linked, so they go when the load ends.
   std::vector<GRPDEFORMER*> replacedDeformers;
   TABLE<GRPSUBDEFORMER> channels;
+  // The channels of each deformer by name.
+  FBXCHANNELNAMES channelNames;
   TABLE<GRPSUBDEFORMER::SHAPE> shapes;
   // Each channel's "FullWeights", by its id.
   std::map<uint64_t, std::vector<double>> fullWeights;

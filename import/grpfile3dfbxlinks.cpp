@@ -336,10 +336,7 @@ GRPNODE* GRPFILE3DFBX::ModelNode(uint64_t id)
 
 bool GRPFILE3DFBX::ModelHasElement(uint64_t model, uint64_t geometry) const
 {
-  for (const LINK& link : objectLinks)
-    if (link.to == model && link.from != geometry && elements.count(link.from))
-      return true;
-  return false;
+  return geometryModels.HasOtherElement(model, geometry);
 }
 
 void GRPFILE3DFBX::LinkObjects()
@@ -589,16 +586,14 @@ void GRPFILE3DFBX::LinkChannel(const LINK& link)
   GRPDEFORMER* deformer = Find(deformers, link.to);
   if (!channel || !deformer)
     return;
-  KMAP<uint64_t, GRPSUBDEFORMER*>* present = deformer->GetSubDeformers();
-  for (uint32_t k = 0; k < present->values.size; k++)
-    if (present->values.data[k] != channel && *present->values.data[k]->GetName() == *channel->GetName())
-    {
-      // A channel of that name is there already: it takes this one's place.
-      if (!handed.count(channel))
-        delete channel;
-      channels[link.from] = present->values.data[k];
-      return;
-    }
+  if (GRPSUBDEFORMER* present = channelNames.Find(deformer, channel))
+  {
+    // A channel of that name is there already: it takes this one's place.
+    if (!handed.count(channel))
+      delete channel;
+    channels[link.from] = present;
+    return;
+  }
   if (handed.insert(channel).second)
   {
     channel->SetDeformer(deformer);

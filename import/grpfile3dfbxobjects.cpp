@@ -676,15 +676,16 @@ bool GRPFILE3DFBX::ReadGeometry(FBXNode* geometry, uint64_t id)
   // another geometry, is not read again.
   GRPSTRING name = geometry->data->key;
   bool given = false;
-  for (const LINK& link : objectLinks)
-    if (link.from == id)
-    {
-      auto model = objectNames.find(link.to);
-      if (model != objectNames.end())
-        name = *model->second;
-      given = ModelHasElement(link.to, id);
-      break;
-    }
+  if (!geometryModels.IsTaken())
+    geometryModels.Take(objectLinks);
+  uint64_t to = 0;
+  if (geometryModels.FirstTo(id, to))
+  {
+    auto model = objectNames.find(to);
+    if (model != objectNames.end())
+      name = *model->second;
+    given = ModelHasElement(to, id);
+  }
   if (given || (name.GetSize() && held.Element(name.Get())))
     return false;
   FBXNode* vertices = FindChild("Vertices", geometry);
@@ -814,6 +815,7 @@ bool GRPFILE3DFBX::ReadGeometry(FBXNode* geometry, uint64_t id)
   }
   target->AddElement(made);
   elements[id] = made;
+  geometryModels.NoteElement(id);
   ReadGeometryShapes(geometry, id, made);
   return true;
 }

@@ -242,6 +242,7 @@ void GRPMODELFBX::Release()
   filled.clear();
   geometryList.clear();
   elementList.clear();
+  elementNodes.clear();
   userValues = false;
   shortMatrices = 0;
   skippedEntries = 0;

@@ -435,6 +435,8 @@ protected:
   // Each mesh geometry beside the element made for it.
   std::vector<FBXGEOMETRY*> geometryList;
   std::vector<GRPELEMENT*> elementList;
+  // The nodes of those elements.
+  std::unordered_set<const GRPNODE*> elementNodes;
   // What the target held before this load.
   FBXHELD held;
   // The parent links made while reading the connections.

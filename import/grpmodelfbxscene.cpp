@@ -272,11 +272,8 @@ void GRPMODELFBX::LinkGeometry(int64_t child, int64_t parent)
     return;
   // A model whose element the target held before this load, or that has one
   // from this load, gets no second one.
-  if (held.HasElementOnNode(*node->GetName()))
+  if (held.HasElementOnNode(*node->GetName()) || elementNodes.count(node))
     return;
-  for (GRPELEMENT* made : elementList)
-    if (made->GetNode() == node)
-      return;
   FBXGEOMETRY* geometry = GetGeometry(GetObjectNode(child));
   GRPELEMENT* element = geometry ? target->CreateElement() : nullptr;
   if (!element)
@@ -290,6 +287,7 @@ void GRPMODELFBX::LinkGeometry(int64_t child, int64_t parent)
   element->SetColor(geometry->color);
   geometryList.push_back(geometry);
   elementList.push_back(element);
+  elementNodes.insert(node);
 }
 
 void GRPMODELFBX::LinkLine(int64_t child, int64_t parent)

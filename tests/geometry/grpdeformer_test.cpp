@@ -1,3 +1,4 @@
+#include <memory> // unique_ptr
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -258,6 +259,86 @@ TEST(GrpSkin, BonesPastThePaletteAreLeftOut)
   for (const LOGCAPTURE::LINE& line : log.GetLines())
     lines += line.source == "GRPSKIN::Setup";
   EXPECT_EQ(lines, 1u);
+}
+
+// A point a cluster lists twice takes the cluster's first weight only, and
+// every record of a point gets the point's influences. Records 0-5 come from
+// points 5, 2, 5, 9, 2, 0; cluster 66 is past the palette.
+TEST(GrpSkin, FirstWeightOfAPointInAClusterCounts)
+{
+  GRPSHADERLIBRARY::GetInstance()->RegisterBuiltInPrograms();
+  GRPNODE node;
+  GRPELEMENT element;
+  element.SetNode(&node);
+  element.SetMesh(MeshOfCorners({5, 2, 5, 9, 2, 0}));
+  GRPSKIN* skin = new GRPSKIN();
+  const std::vector<std::vector<std::pair<uint32_t, double>>> weights = {
+      {{5, 0.25}, {2, 0.5}, {5, 0.75}, {2, 0.1}},
+      {{5, 0.5}, {9, 1.0}, {5, 0.2}},
+      {{7, 1.0}, {2, 0.5}},
+  };
+  for (int c = 0; c < 67; c++)
+  {
+    GRPSKIN::CLUSTER* cluster = new GRPSKIN::CLUSTER();
+    for (const auto& weight : c < 3 ? weights[(size_t)c] : std::vector<std::pair<uint32_t, double>>())
+      cluster->GetWeights()->Add(weight.first, weight.second);
+    if (c == 66)
+      cluster->GetWeights()->Add(5, 0.5);
+    skin->AddCluster(cluster);
+  }
+  element.SetSkin(skin);
+  LOGCAPTURE log;
+  EXPECT_TRUE(skin->Setup());
+  struct CASE
+  {
+    int record;
+    float bones[2], weights[2];
+  };
+  const CASE cases[] = {
+      {0, {0, 1}, {0.25f, 0.5f}}, {2, {0, 1}, {0.25f, 0.5f}}, {1, {0, 2}, {0.5f, 0.5f}},
+      {4, {0, 2}, {0.5f, 0.5f}},  {3, {1, 0}, {1.0f, 0.0f}},  {5, {0, 0}, {0.0f, 0.0f}},
+  };
+  for (const CASE& c : cases)
+    for (int k = 0; k < 4; k++)
+    {
+      EXPECT_FLOAT_EQ(Record(element, c.record)[GRPMESH_VERTEX_BONEINDICES + k], k < 2 ? c.bones[k] : 0.0f) << c.record;
+      EXPECT_FLOAT_EQ(Record(element, c.record)[GRPMESH_VERTEX_BONEWEIGHTS + k], k < 2 ? c.weights[k] : 0.0f)
+          << c.record;
+    }
+  // Records 0 and 2 each lose cluster 66.
+  EXPECT_TRUE(log.Has("2 influences of bones past the 65 the programs hold left out (67 clusters)", "GRPSKIN::Setup"));
+}
+
+// Slots in channel order: a channel without a shape takes one, a channel
+// of two in-between shapes two; a shape past the twelfth slot, or of no
+// channel here, has none.
+TEST(GrpDeformer, SlotsOfShapesPastTwelveChannels)
+{
+  GRPDEFORMER morph;
+  std::vector<std::vector<GRPSUBDEFORMER::SHAPE*>> shapes;
+  // Channel 0 has no shape (slot 0); 1 two shapes (1, 2); 2-9 one each
+  // (3-10); 10 two (11, 12); 11-13 one each (13-15).
+  for (int c = 0; c < 14; c++)
+  {
+    GRPSUBDEFORMER* channel = new GRPSUBDEFORMER();
+    channel->SetID(300 + c);
+    shapes.emplace_back();
+    for (int k = 0; k < (c == 0 ? 0 : c == 1 || c == 10 ? 2 : 1); k++)
+    {
+      shapes.back().push_back(ShapeOfVertex7((float)k));
+      channel->AddShape(shapes.back().back(), 50.0f * (float)(k + 1));
+    }
+    morph.AddSubDeformer(channel);
+  }
+  const struct
+  {
+    int channel, shape, slot;
+  } cases[] = {{1, 0, 1}, {1, 1, 2}, {2, 0, 3}, {9, 0, 10}, {10, 0, 11}, {10, 1, -1}, {11, 0, -1}, {13, 0, -1}};
+  for (const auto& c : cases)
+    EXPECT_EQ(morph.GetSlot(shapes[(size_t)c.channel][(size_t)c.shape]), c.slot) << c.channel << " " << c.shape;
+  std::unique_ptr<GRPSUBDEFORMER::SHAPE> stranger(ShapeOfVertex7(1.0f));
+  EXPECT_EQ(morph.GetSlot(stranger.get()), -1);
+  EXPECT_EQ(morph.GetSlot(nullptr), -1);
 }
 
 TEST(GrpDeformer, ChannelWeightsReachTheirComponents)

@@ -351,6 +351,55 @@ TEST(GRPFILE3DFBXSCENE, BlendShapes)
   EXPECT_TRUE(*channels->values.data[1]->GetName() == "SubDeformer::Wink");
 }
 
+TEST(GRPFILE3DFBXSCENE, BlendShapeChannelOfANameTakenOnItsDeformer)
+{
+  // Deformer A's second "Smile" (58) is not added: the first (51) takes its
+  // place and its shape (59). Deformer B's "Smile" (60) is B's own.
+  auto shape = [](int id, const char* point)
+  {
+    return Object("Geometry", id, "Geometry::S", "Shape", "",
+                  Array("Indexes", point) + Array("Vertices", "0,0,1") + Array("Normals", "0,1,0"));
+  };
+  std::string objects =
+      Object("Model", 10, "Model::A", "Mesh") + Object("Model", 11, "Model::B", "Mesh") + Triangle(40) + Triangle(42) +
+      Object("Deformer", 50, "Deformer::A", "BlendShape") + Object("Deformer", 56, "Deformer::B", "BlendShape") +
+      Object("Deformer", 51, "SubDeformer::Smile", "BlendShapeChannel", "", "\t\tDeformPercent: 30\n") +
+      Object("Deformer", 57, "SubDeformer::Wink", "BlendShapeChannel") +
+      Object("Deformer", 58, "SubDeformer::Smile", "BlendShapeChannel", "", "\t\tDeformPercent: 80\n") +
+      Object("Deformer", 60, "SubDeformer::Smile", "BlendShapeChannel", "", "\t\tDeformPercent: 20\n") +
+      shape(52, "1") + shape(59, "2") + shape(61, "0");
+  std::string links = OO(10, 0) + OO(11, 0) + OO(40, 10) + OO(42, 11) + OO(50, 40) + OO(56, 42) + OO(51, 50) +
+                      OO(57, 50) + OO(58, 50) + OO(60, 56) + OO(52, 51) + OO(59, 58) + OO(61, 60);
+  LOADED loaded(File(objects, links));
+  ASSERT_EQ(loaded.result, loaded.object);
+  struct CASE
+  {
+    const char16_t* element;
+    std::vector<const char*> names;
+    float weight;
+    std::vector<int64_t> points;
+  };
+  const CASE cases[] = {
+      {u"Model::A", {"SubDeformer::Smile", "SubDeformer::Wink"}, 30.0f, {1, 2}},
+      {u"Model::B", {"SubDeformer::Smile"}, 20.0f, {0}},
+  };
+  for (const CASE& c : cases)
+  {
+    GRPELEMENT* element = loaded.object->GetElementByName(c.element, true);
+    auto* deformer = element ? dynamic_cast<GRPDEFORMER*>(element->GetMorphDeformer()) : nullptr;
+    ASSERT_NE(deformer, nullptr);
+    KVECTOR<GRPSUBDEFORMER*>& channels = deformer->GetSubDeformers()->values;
+    ASSERT_EQ(channels.size, c.names.size());
+    for (uint32_t k = 0; k < channels.size; k++)
+      EXPECT_TRUE(*channels.data[k]->GetName() == c.names[k]) << k;
+    GRPSUBDEFORMER* smile = channels.data[0];
+    EXPECT_EQ(smile->GetWeight(), c.weight);
+    ASSERT_EQ(smile->GetShapeCount(), c.points.size());
+    for (uint32_t k = 0; k < smile->GetShapeCount(); k++)
+      EXPECT_EQ(smile->GetShape(k)->indices.data[0], c.points[k]) << k;
+  }
+}
+
 TEST(GRPFILE3DFBXSCENE, Animation)
 {
   std::string keys = Array("KeyTime", "0,46186158000") + Array("KeyValueFloat", "0,1") + Array("KeyAttrFlags", "264") +
