@@ -2,14 +2,14 @@
 #define MOPRA_TESTS_SUPPORT_REFUSAL_H
 
 // Memory that runs out. A test program that links mopra_refusingnew has
-// the nothrow forms of operator new replaced, and one that links
+// operator new and new[] replaced (a refused throwing form throws
+// std::bad_alloc, a refused nothrow form gives null), and one that links
 // mopra_refusingmalloc the malloc, calloc and realloc calls of its own code:
 // a test arms them to refuse the n-th request of its own thread, for every
 // n its work makes, and the code must answer cleanly. Only the program's
 // own code is refused: requests of shared libraries (a GL driver's shader
-// compiler) are neither counted nor refused. The throwing forms of new stay
-// as they are; unarmed, every request goes on to the allocator that would
-// have served it.
+// compiler) are neither counted nor refused. Unarmed, every request goes on
+// to the allocator that would have served it.
 #include <cstdint>
 
 namespace REFUSALSTATE
@@ -28,11 +28,13 @@ public:
   enum
   {
     NOTHROW_NEW = 1,
-    C_HEAP = 2, // malloc, calloc, realloc
-    EVERY = NOTHROW_NEW | C_HEAP
+    C_HEAP = 2,       // malloc, calloc, realloc
+    THROWING_NEW = 4, // new and new[] that throw std::bad_alloc
+    NEW = NOTHROW_NEW | THROWING_NEW,
+    EVERY = NEW | C_HEAP
   };
 
-  explicit REFUSAL(uint64_t n, int kinds = NOTHROW_NEW)
+  explicit REFUSAL(uint64_t n, int kinds = NEW)
   {
     REFUSALSTATE::asked = 0;
     REFUSALSTATE::kinds = kinds;
@@ -50,9 +52,23 @@ public:
   }
 };
 
+// While it lives, this thread's requests are neither counted nor refused:
+// the test's own bookkeeping (a log line captured) inside a refusal.
+class REFUSALPAUSE
+{
+public:
+  REFUSALPAUSE() : refuseAt(REFUSALSTATE::refuseAt) { REFUSALSTATE::refuseAt = 0; }
+  ~REFUSALPAUSE() { REFUSALSTATE::refuseAt = refuseAt; }
+  REFUSALPAUSE(const REFUSALPAUSE&) = delete;
+  REFUSALPAUSE& operator=(const REFUSALPAUSE&) = delete;
+
+private:
+  uint64_t refuseAt;
+};
+
 // The requests of the kinds given the work makes when none is refused.
 template <typename WORK>
-uint64_t CountRequests(WORK work, int kinds = REFUSAL::NOTHROW_NEW)
+uint64_t CountRequests(WORK work, int kinds = REFUSAL::NEW)
 {
   REFUSAL counting(0, kinds);
   work();
@@ -61,7 +77,7 @@ uint64_t CountRequests(WORK work, int kinds = REFUSAL::NOTHROW_NEW)
 
 // What the work gives with its n-th request of the kinds given refused.
 template <typename WORK>
-auto Refused(uint64_t n, WORK work, int kinds = REFUSAL::NOTHROW_NEW)
+auto Refused(uint64_t n, WORK work, int kinds = REFUSAL::NEW)
 {
   REFUSAL refusal(n, kinds);
   return work();
