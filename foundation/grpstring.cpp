@@ -7,6 +7,7 @@
 #include <cstdlib> // strtol, strtod
 #include <cstring> // memcpy, memmove
 #include <cwctype> // iswalpha, towlower, towupper
+#include <memory>
 #include <new>     // std::nothrow
 
 #include "foundation/kformatter.h"
@@ -1367,13 +1368,12 @@ bool GRPSTRING::Split(char16_t separator, KVECTOR<GRPSTRING*>& receiver) const
       continue;
     if (i > start)
     {
-      GRPSTRING* piece = new GRPSTRING();
+      // Held here until the receiver lists it (memory refused included).
+      std::unique_ptr<GRPSTRING> piece(new GRPSTRING());
       piece->AssignUnits(text + start, i - start);
-      if (!receiver.Add(piece))
-      {
-        delete piece;
+      if (!receiver.Add(piece.get()))
         return false;
-      }
+      piece.release();
     }
     start = i + 1;
   }
