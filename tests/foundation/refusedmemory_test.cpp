@@ -104,7 +104,7 @@ TEST(RefusedMemory, DeleteContentsAsksForNothingItCannotDoWithout)
   {
     KVECTOR<DYING*> v;
     fill(v);
-    requests = CountRequests([&] { v.DeleteContents(); });
+    requests = CountRequests([&] { v.DeleteContents(); }, REFUSAL::NEW);
   }
   ASSERT_GT(requests, 0u);
   for (uint64_t n = 1; n <= requests; n++)
@@ -114,7 +114,7 @@ TEST(RefusedMemory, DeleteContentsAsksForNothingItCannotDoWithout)
     fill(v);
     DYING::died.clear();
     DYING::died.reserve(count);
-    EXPECT_NO_THROW(Refused(n, [&] { v.DeleteContents(); }));
+    EXPECT_NO_THROW(Refused(n, [&] { v.DeleteContents(); }, REFUSAL::NEW));
     EXPECT_EQ(DYING::died, order);
     EXPECT_EQ(v.size, 0u);
   }

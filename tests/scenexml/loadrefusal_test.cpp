@@ -111,7 +111,7 @@ LOADED Load(bool model, const char16_t* file, uint64_t n, uint64_t* asked = null
   GRPFILE3D fileFront;
   GRPOBJECT* object = nullptr;
   {
-    REFUSAL refusal(n);
+    REFUSAL refusal(n, REFUSAL::NEW);
     object = model ? modelFront.Load(file, -1) : fileFront.Load(file);
     if (asked)
       *asked = refusal.Asked();

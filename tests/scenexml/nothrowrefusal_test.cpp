@@ -58,7 +58,7 @@ TEST(NothrowRefusal, ScenePasses)
   {
     GRPOBJECT object;
     GRPFILE3D front;
-    requests = CountRequests([&] { load(front, object); });
+    requests = CountRequests([&] { load(front, object); }, REFUSAL::NEW);
     TakePasses(object);
   }
   ASSERT_GT(requests, 3u);
@@ -70,7 +70,7 @@ TEST(NothrowRefusal, ScenePasses)
     GRPFILE3D front;
     GRPOBJECT* result = nullptr;
     {
-      REFUSAL refusal(n);
+      REFUSAL refusal(n, REFUSAL::NEW);
       result = load(front, object);
     }
     std::vector<std::string> passes = TakePasses(object);

@@ -29,12 +29,12 @@ public:
   {
     NOTHROW_NEW = 1,
     C_HEAP = 2,       // malloc, calloc, realloc
+    EVERY = NOTHROW_NEW | C_HEAP,
     THROWING_NEW = 4, // new and new[] that throw std::bad_alloc
-    NEW = NOTHROW_NEW | THROWING_NEW,
-    EVERY = NEW | C_HEAP
+    NEW = NOTHROW_NEW | THROWING_NEW
   };
 
-  explicit REFUSAL(uint64_t n, int kinds = NEW)
+  explicit REFUSAL(uint64_t n, int kinds = NOTHROW_NEW)
   {
     REFUSALSTATE::asked = 0;
     REFUSALSTATE::kinds = kinds;
@@ -68,7 +68,7 @@ private:
 
 // The requests of the kinds given the work makes when none is refused.
 template <typename WORK>
-uint64_t CountRequests(WORK work, int kinds = REFUSAL::NEW)
+uint64_t CountRequests(WORK work, int kinds = REFUSAL::NOTHROW_NEW)
 {
   REFUSAL counting(0, kinds);
   work();
@@ -77,7 +77,7 @@ uint64_t CountRequests(WORK work, int kinds = REFUSAL::NEW)
 
 // What the work gives with its n-th request of the kinds given refused.
 template <typename WORK>
-auto Refused(uint64_t n, WORK work, int kinds = REFUSAL::NEW)
+auto Refused(uint64_t n, WORK work, int kinds = REFUSAL::NOTHROW_NEW)
 {
   REFUSAL refusal(n, kinds);
   return work();
