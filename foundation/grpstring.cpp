@@ -7,6 +7,8 @@
 #include <cstdlib> // strtol, strtod
 #include <cstring> // memcpy, memmove
 #include <cwctype> // iswalpha, towlower, towupper
+#include <memory>
+#include <new>     // std::nothrow
 
 #include "foundation/kformatter.h"
 
@@ -294,8 +296,12 @@ void GRPSTRING::TakeFrom(GRPSTRING& other)
   capacity = other.capacity;
   if (other.borrowed)
   {
-    text = new char16_t[capacity];
-    memcpy(text, other.text, (size + 1) * sizeof(char16_t));
+    // A move cannot throw: refused, the copy is left without text.
+    text = new (std::nothrow) char16_t[capacity];
+    if (text)
+      memcpy(text, other.text, (size + 1) * sizeof(char16_t));
+    else
+      size = capacity = 0;
   }
   other.text = nullptr;
   other.size = 0;
@@ -315,9 +321,11 @@ bool GRPSTRING::AllocBuffer(uint32_t n)
   }
   if (!text || n >= capacity)
   {
+    // Refused (the new throws), the string keeps its text.
+    char16_t* made = new char16_t[2 * n];
     ReleaseText();
+    text = made;
     capacity = 2 * n;
-    text = new char16_t[capacity];
     text[0] = 0;
     size = 0;
   }
@@ -344,8 +352,8 @@ bool GRPSTRING::AdjustSize(uint32_t n)
   else
   {
     // Room for n characters and the terminator.
+    text = new char16_t[n + 1];
     capacity = n + 1;
-    text = new char16_t[capacity];
     text[0] = 0;
     size = 0;
   }
@@ -408,20 +416,27 @@ uint32_t GRPSTRING::AppendUnits(const C* units)
     return size;
   if (!text)
   {
+    text = new char16_t[DEFAULT_CAPACITY];
     capacity = DEFAULT_CAPACITY;
-    text = new char16_t[capacity];
     text[0] = 0;
     size = 0;
   }
+  // Grown by 26 units whenever only the terminator's unit would be left,
+  // all at once before the copy: refused (std::bad_alloc), the text stays.
+  uint32_t n = 0;
+  while (units[n])
+    n++;
+  uint32_t grown = capacity;
+  while (size + n + 1 >= grown)
+    grown += DEFAULT_CAPACITY + 1;
+  if (grown != capacity)
+    ReplaceBuffer(grown);
   for (; *units; units++)
   {
     if constexpr (sizeof(C) == 1)
       text[size++] = Widen(*units);
     else
       text[size++] = *units;
-    // Grow by 26 units whenever only the terminator's unit is left.
-    if (size + 1 >= capacity)
-      ReplaceBuffer(capacity + DEFAULT_CAPACITY + 1);
   }
   text[size] = 0;
   return size;
@@ -1353,13 +1368,12 @@ bool GRPSTRING::Split(char16_t separator, KVECTOR<GRPSTRING*>& receiver) const
       continue;
     if (i > start)
     {
-      GRPSTRING* piece = new GRPSTRING();
+      // Held here until the receiver lists it (memory refused included).
+      std::unique_ptr<GRPSTRING> piece(new GRPSTRING());
       piece->AssignUnits(text + start, i - start);
-      if (!receiver.Add(piece))
-      {
-        delete piece;
+      if (!receiver.Add(piece.get()))
         return false;
-      }
+      piece.release();
     }
     start = i + 1;
   }

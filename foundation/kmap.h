@@ -16,12 +16,20 @@ public:
   {
     if (!keys.Add(key))
       return false;
-    if (!values.Add(value))
+    // Memory refused for the value (std::bad_alloc) leaves the map as it was.
+    bool added = false;
+    try
     {
-      keys.Delete(key);
-      return false;
+      added = values.Add(value);
     }
-    return true;
+    catch (const std::bad_alloc&)
+    {
+      keys.size--;
+      throw;
+    }
+    if (!added)
+      keys.Delete(key);
+    return added;
   }
 
   bool Set(const K& key, const V& value)

@@ -1,13 +1,14 @@
 #ifndef MOPRA_FOUNDATION_KVECTOR_H
 #define MOPRA_FOUNDATION_KVECTOR_H
 
-#include <algorithm> // DeleteContents: sort, unique, lower_bound
+#include <algorithm> // DeleteContents: copy, sort, unique, lower_bound
 #include <cstddef>
 #include <cstdint>
 #include <functional> // std::less
+#include <new>        // DeleteContents: std::nothrow
 #include <type_traits>
 #include <utility> // swap
-#include <vector> // DeleteContents, AppendAll
+#include <vector> // AppendAll
 
 // Growable array. Fields are public: owners iterate data[0..size) directly.
 // The first two growths add step slots (10, then 20); each later one doubles
@@ -202,21 +203,47 @@ private:
         return true;
     return false;
   }
+  // A teardown cannot count on memory: with the sorted copy refused, each
+  // pointee's later slots are searched instead.
   void DeleteEachPointeeOnce()
   {
     // The distinct pointees, sorted, with a flag for those deleted.
-    std::vector<T> distinct(data, data + size);
-    std::sort(distinct.begin(), distinct.end(), std::less<T>());
-    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-    std::vector<bool> deleted(distinct.size(), false);
+    T* distinct = new (std::nothrow) T[size];
+    bool* deleted = distinct ? new (std::nothrow) bool[size]() : nullptr;
+    if (!deleted)
+    {
+      delete[] distinct;
+      DeleteEachPointeeSearching();
+      return;
+    }
+    std::copy(data, data + size, distinct);
+    std::sort(distinct, distinct + size, std::less<T>());
+    T* end = std::unique(distinct, distinct + size);
     for (uint32_t i = 0; i < size; i++)
     {
       T p = data[i];
       data[i] = nullptr;
-      auto at = std::lower_bound(distinct.begin(), distinct.end(), p, std::less<T>());
-      if (!p || at == distinct.end() || *at != p || deleted[at - distinct.begin()])
+      T* at = std::lower_bound(distinct, end, p, std::less<T>());
+      if (!p || at == end || *at != p || deleted[at - distinct])
         continue;
-      deleted[at - distinct.begin()] = true;
+      deleted[at - distinct] = true;
+      delete p;
+    }
+    delete[] deleted;
+    delete[] distinct;
+  }
+  // The same without memory: each pointee's later slots are nulled with its
+  // own before it is deleted.
+  void DeleteEachPointeeSearching()
+  {
+    for (uint32_t i = 0; i < size; i++)
+    {
+      T p = data[i];
+      if (!p)
+        continue;
+      for (uint32_t j = i; j < size; j++)
+        if (data[j] == p)
+          data[j] = nullptr;
       delete p;
     }
   }

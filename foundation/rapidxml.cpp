@@ -499,6 +499,12 @@ XML::ELEMENT* RAPIDXML::ParseText(const char16_t* text, bool translateReferences
       KLOGSINK::Log("XML::Parse", 4, "%s", error.what());
     return nullptr;
   }
+  catch (const std::bad_alloc&)
+  {
+    // Refused memory is the caller's to say, as above.
+    refused = true;
+    return nullptr;
+  }
   catch (const std::exception& error)
   {
     KLOGSINK::Log("XML::Parse", 4, "%s", error.what());

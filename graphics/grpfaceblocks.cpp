@@ -18,6 +18,9 @@ bool GRPFACEBLOCKS::AddBlock(std::vector<BLOCK>& blocks, size_t size, size_t cap
   if (capacity > SIZE_MAX / size)
     return false;
   // Not cleared: each element is built in place when it is handed out.
+  // The list's room first: refused (std::bad_alloc), no block is held.
+  if (blocks.size() == blocks.capacity())
+    blocks.reserve(blocks.size() + 1);
   void* bytes = ::operator new(capacity * size, std::nothrow);
   if (!bytes)
     return false;

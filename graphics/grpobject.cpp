@@ -4,6 +4,7 @@
 
 #include <algorithm> // sort, equal_range
 #include <cstring>   // memcpy
+#include <memory>
 #include <new>     // std::nothrow
 
 #include "foundation/kprefetch.h"
@@ -138,14 +139,24 @@ void GRPOBJECT::DropFromLists(GRPSUBJECT* subject)
 void GRPOBJECT::DeleteMembers()
 {
   // The entries of every list, sorted: a member found once is in no other
-  // list and leaves the end of its own without a search.
+  // list and leaves the end of its own without a search. A teardown cannot
+  // count on memory: refused room for them, each member is searched for.
   std::vector<const GRPSUBJECT*> entries;
-  entries.reserve((size_t)elements.size + textElements.size + cameras.size + lights.size + nodes.size);
-  AddEntries(entries, elements);
-  AddEntries(entries, textElements);
-  AddEntries(entries, cameras);
-  AddEntries(entries, lights);
-  AddEntries(entries, nodes);
+  try
+  {
+    entries.reserve((size_t)elements.size + textElements.size + cameras.size + lights.size + nodes.size);
+  }
+  catch (const std::bad_alloc&)
+  {
+  }
+  if (entries.capacity())
+  {
+    AddEntries(entries, elements);
+    AddEntries(entries, textElements);
+    AddEntries(entries, cameras);
+    AddEntries(entries, lights);
+    AddEntries(entries, nodes);
+  }
   std::sort(entries.begin(), entries.end());
   DeleteList(elements, entries);
   DeleteList(cameras, entries);
@@ -171,7 +182,7 @@ void GRPOBJECT::DeleteList(KVECTOR<T*>& list, const std::vector<const GRPSUBJECT
     T* item = list.data[list.size - 1];
     const GRPSUBJECT* subject = item;
     auto listed = std::equal_range(entries.begin(), entries.end(), subject);
-    if (!item || listed.second - listed.first == 1)
+    if (!item || (!entries.empty() && listed.second - listed.first == 1))
       list.DeleteIndex(list.size - 1);
     else
       DropFromLists(item);
@@ -199,10 +210,11 @@ void GRPOBJECT::AskAhead(const KVECTOR<T*>& list)
 
 GRPNODE* GRPOBJECT::CreateNode()
 {
-  GRPNODE* node = new GRPNODE();
+  // Held here until the object lists it (memory refused included).
+  std::unique_ptr<GRPNODE> node(new GRPNODE());
   node->UpdateGeometricTransform();
-  AddNode(node);
-  return node;
+  AddNode(node.get());
+  return node.release();
 }
 
 GRPELEMENT* GRPOBJECT::AttachElement(GRPELEMENT* element)

@@ -4,6 +4,8 @@
 
 #include <GL/glew.h>
 
+#include <memory>
+
 #include "graphics/grpcamera.h"
 #include "graphics/grpdrawable.h"
 #include "graphics/grpgl.h"
@@ -42,11 +44,13 @@ GRPPASS::GRPPASS(const char16_t* name)
   SetSubjectType(GRPPASS_SUBJECT_TYPE);
   IndexSubjects();
   this->name.Set(name ? name : u"");
-  drawList = sortedList = new GRPPASSDRAWLIST();
+  // The list goes again when the lock cannot be made (std::bad_alloc).
+  std::unique_ptr<GRPPASSDRAWLIST> list(new GRPPASSDRAWLIST());
+  lock = MOPRA::FACTORY::GetInstance()->CreateMutex();
+  drawList = sortedList = list.release();
   drawList->duplicates = true;
   subPasses.duplicates = true;
   snapshot.step = 256;
-  lock = MOPRA::FACTORY::GetInstance()->CreateMutex();
 }
 
 GRPPASS::~GRPPASS()

@@ -1,6 +1,7 @@
 #include "graphics/grpuserdatacontainer.h"
 
-#include <new> // std::nothrow
+#include <memory>
+#include <new> // std::bad_alloc
 
 GRPUSERDATACONTAINER::GRPUSERDATACONTAINER() = default;
 
@@ -31,20 +32,22 @@ void GRPUSERDATACONTAINER::Add(const char16_t* key, const char16_t* value)
     values.data[index]->Set(value);
     return;
   }
-  GRPSTRING* k = new (std::nothrow) GRPSTRING(key);
-  GRPSTRING* v = new (std::nothrow) GRPSTRING(value);
-  if (!k || !v || !keys.Add(k))
+  // Refused memory (std::bad_alloc) leaves both lists as they were: the
+  // pair is kept whole or not at all, and the refusal reaches the caller.
+  std::unique_ptr<GRPSTRING> k(new GRPSTRING(key));
+  std::unique_ptr<GRPSTRING> v(new GRPSTRING(value));
+  keys.Add(k.get());
+  try
   {
-    delete k;
-    delete v;
-    return;
+    values.Add(v.get());
   }
-  if (!values.Add(v))
+  catch (const std::bad_alloc&)
   {
-    keys.DeleteIndex(keys.size - 1);
-    delete k;
-    delete v;
+    keys.size--;
+    throw;
   }
+  k.release();
+  v.release();
 }
 
 GRPSTRING* GRPUSERDATACONTAINER::Get(const char16_t* key) const

@@ -15,7 +15,8 @@ public:
   GRPUSERDATACONTAINER& operator=(const GRPUSERDATACONTAINER&) = delete;
   ~GRPUSERDATACONTAINER() override;
 
-  // Replaces the value of an equal key, else appends the pair.
+  // Replaces the value of an equal key, else appends the pair; memory
+  // refused throws std::bad_alloc and changes nothing.
   void Add(const char16_t* key, const char16_t* value);
   void Set(const char16_t* key, const char16_t* value) { Add(key, value); }
   // Value of the first pair whose key equals key exactly, or null.

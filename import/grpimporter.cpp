@@ -1,6 +1,7 @@
 #include "import/grpimporter.h"
 
-#include <new> // std::nothrow
+#include <memory>
+#include <new> // std::nothrow, std::bad_alloc
 
 #include "foundation/klogsink.h"
 #include "graphics/grpobject.h"
@@ -10,11 +11,27 @@
 #include "platform/mopratimer.h"
 #include "platform/pathmanager.h"
 
+namespace
+{
+// Front end loads under way on this thread: memory refused in a load ends
+// it at the outermost one, which says so once.
+thread_local int dispatching = 0;
+
+struct DISPATCHING
+{
+  DISPATCHING() { dispatching++; }
+  ~DISPATCHING() { dispatching--; }
+  static bool Nested() { return dispatching > 1; }
+};
+} // namespace
+
 GRPIMPORTER::GRPIMPORTER()
 {
   SetSubjectType(GRPSUBJECT_TYPE_FILE3D);
-  loadTimer = MOPRA::FACTORY::GetInstance()->CreateTimer();
+  // The timer goes again when the lock cannot be made (std::bad_alloc).
+  std::unique_ptr<MOPRA::TIMER> timer(MOPRA::FACTORY::GetInstance()->CreateTimer());
   readerLock = MOPRA::FACTORY::GetInstance()->CreateMutex();
+  loadTimer = timer.release();
 }
 
 GRPIMPORTER::~GRPIMPORTER()
@@ -70,6 +87,22 @@ float GRPIMPORTER::GetProgress()
 }
 
 GRPOBJECT* GRPIMPORTER::Dispatch(const char16_t* file)
+{
+  DISPATCHING level;
+  if (DISPATCHING::Nested())
+    return DispatchToReader(file);
+  try
+  {
+    return DispatchToReader(file);
+  }
+  catch (const std::bad_alloc&)
+  {
+    KLOGSINK::Log("GRPIMPORTER::Dispatch", 4, "\"%ls\": no memory to load it", path.Get() ? path.Get() : u"");
+    return nullptr;
+  }
+}
+
+GRPOBJECT* GRPIMPORTER::DispatchToReader(const char16_t* file)
 {
   madeTarget = false;
   SetPath(file);

@@ -93,8 +93,12 @@ protected:
   // Load steps 1 to 8: store the path, drop the previous reader, make one
   // for the lower-cased extension (null: return null), make a target when
   // none is set, observe the reader, hand it the settings and run it.
-  // Step 9 (the failure paths) is the caller's.
+  // Step 9 (the failure paths) is the caller's. Memory refused in the load
+  // (std::bad_alloc) ends it at the outermost front end of this thread:
+  // null and one line.
   GRPOBJECT* Dispatch(const char16_t* file);
+  // Dispatch's steps; std::bad_alloc passes through.
+  GRPOBJECT* DispatchToReader(const char16_t* file);
   // The reader for a lower-cased extension, or null.
   virtual GRPIMPORTER* MakeReader(const GRPSTRING& extension) = 0;
   // Runs the reader's own Load.

@@ -60,9 +60,10 @@ void LOGIC::AddController(CONTROLLER* controller)
 {
   if (!controller)
     return;
-  controllers.Add(controller);
+  // Listed last: refused memory (std::bad_alloc) leaves it the caller's.
   if (!controller->Lists(this))
     Subscribe(controller);
+  controllers.Add(controller);
 }
 
 CONTROLLER* LOGIC::GetController(const char16_t* name)

@@ -1,5 +1,7 @@
 #include "scenexml/aistate.h"
 
+#include <memory>
+
 #include "geometry/grpanimationcontrol.h"
 #include "geometry/grpanimationstack.h"
 #include "scenexml/aianimation.h"
@@ -46,7 +48,11 @@ void STATE::AddAnimation(ANIMATION* animation)
   if (!animation)
     return;
   if (!tracks.size)
-    AddTrack(new TRACK());
+  {
+    std::unique_ptr<TRACK> track(new TRACK());
+    AddTrack(track.get());
+    track.release();
+  }
   Subscribe(animation);
   TRACK* track = tracks.data[tracks.size - 1];
   animation->SetState(track->state);
@@ -138,10 +144,11 @@ void STATE::RewindAll()
     for (uint32_t j = 0; j < animations->size; j++)
     {
       ANIMATION* animation = animations->data[j];
-      GRPANIMATION::STACK* stack = animation ? GetStack(animation->GetStackKey()) : nullptr;
-      if (!stack)
+      if (!animation)
         continue;
-      stack->Rewind();
+      // Sub-animations start over with their parent, stack or none.
+      if (GRPANIMATION::STACK* stack = GetStack(animation->GetStackKey()))
+        stack->Rewind();
       for (uint32_t k = 0; k < animation->GetSubAnimations()->size; k++)
       {
         ANIMATION* sub = animation->GetSubAnimations()->data[k];

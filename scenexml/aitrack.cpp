@@ -173,13 +173,15 @@ bool TRACK::Advance(GRPANIMATION::STACK* stack, ANIMATION* animation)
     EnableMilestones();
     ANIMATION* next = animations.data[current];
     GRPANIMATION::STACK* nextStack = StackOf(next);
-    // The track holds on an animation without a stack, as Update does.
-    if (!nextStack)
-      return true;
-    nextStack->SetActive(true);
-    nextStack->Rewind();
-    nextStack->Play();
-    next->Notify(EVENT_BEGUN);
+    // The track holds on an animation without a stack, as Update does; its
+    // sub-animations play alongside it all the same.
+    if (nextStack)
+    {
+      nextStack->SetActive(true);
+      nextStack->Rewind();
+      nextStack->Play();
+      next->Notify(EVENT_BEGUN);
+    }
     for (uint32_t i = 0; i < next->GetSubAnimations()->size; i++)
       Restart(StackOf(next->GetSubAnimations()->data[i]), next->GetSubAnimations()->data[i]);
     return true;
@@ -193,10 +195,10 @@ bool TRACK::Advance(GRPANIMATION::STACK* stack, ANIMATION* animation)
 void TRACK::EnableMilestones()
 {
   ANIMATION* animation = GetCurrentAnimation();
-  GRPANIMATION::STACK* stack = StackOf(animation);
-  if (!stack)
+  if (!animation)
     return;
-  EnableEvent(stack, animation->milestone);
+  // A sub-animation's milestone counts with its parent's stack or without.
+  EnableEvent(StackOf(animation), animation->milestone);
   for (uint32_t i = 0; i < animation->GetSubAnimations()->size; i++)
   {
     ANIMATION* sub = animation->GetSubAnimations()->data[i];

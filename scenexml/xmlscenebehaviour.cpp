@@ -145,14 +145,17 @@ void XMLSCENE::ReadState(XML::ELEMENT* item)
 
 void XMLSCENE::ReadTrack(AI::STATE* state, XML::ELEMENT* track)
 {
-  AI::TRACK* made = new AI::TRACK();
+  // Each part is held here until its owner has listed it.
+  std::unique_ptr<AI::TRACK> made(new AI::TRACK());
   made->name = Text(track, u"name");
-  state->AddTrack(made);
+  state->AddTrack(made.get());
+  made.release();
   for (XML::ELEMENT* item : Children(track))
   {
     if (!Has(item, u"id"))
       continue;
-    AI::ANIMATION* animation = new AI::ANIMATION(Ref(item, u"id"), Int(item, u"loops"), Int(item, u"milestone", -1));
+    std::unique_ptr<AI::ANIMATION> animation(
+        new AI::ANIMATION(Ref(item, u"id"), Int(item, u"loops"), Int(item, u"milestone", -1)));
     animation->SetName(Text(item, u"id"));
     animation->accept = Keyword(Text(item, u"accept"), ACCEPTS, Count(ACCEPTS), AI::ACCEPT_NEVER);
     animation->onStart = FirstKeywordFound(Text(item, u"onStart"), ACTIONS, Count(ACTIONS), 0);
@@ -160,11 +163,14 @@ void XMLSCENE::ReadTrack(AI::STATE* state, XML::ELEMENT* track)
     for (XML::ELEMENT* child : Children(item))
       if (Has(child, u"id"))
       {
-        AI::ANIMATION* sub = new AI::ANIMATION(Ref(child, u"id"), Int(child, u"passes", 1), Int(child, u"milestone", -1));
-        animation->AddSubAnimation(sub);
-        subNames[sub] = Text(child, u"id");
+        std::unique_ptr<AI::ANIMATION> sub(
+            new AI::ANIMATION(Ref(child, u"id"), Int(child, u"passes", 1), Int(child, u"milestone", -1)));
+        animation->AddSubAnimation(sub.get());
+        AI::ANIMATION* listed = sub.release();
+        subNames[listed] = Text(child, u"id");
       }
-    state->AddAnimation(animation);
+    state->AddAnimation(animation.get());
+    animation.release();
   }
 }
 
@@ -361,13 +367,20 @@ void XMLSCENE::ReadProperty(AI::COMMAND* command, XML::ELEMENT* item)
   if (!Has(item, u"name") || !Has(item, u"value"))
     return;
   // "kind:value", both parts non-empty.
-  KVECTOR<GRPSTRING*> parts;
-  Text(item, u"value").Split(u':', parts);
   std::vector<GRPSTRING> kept;
-  for (uint32_t i = 0; i < parts.size; i++)
-    if (parts.data[i] && !parts.data[i]->IsEmpty())
-      kept.push_back(*parts.data[i]);
-  parts.DeleteContents();
+  {
+    KVECTOR<GRPSTRING*> parts;
+    // The parts go however the split ends (refused memory included).
+    struct PARTS
+    {
+      KVECTOR<GRPSTRING*>& parts;
+      ~PARTS() { parts.DeleteContents(); }
+    } owned{parts};
+    Text(item, u"value").Split(u':', parts);
+    for (uint32_t i = 0; i < parts.size; i++)
+      if (parts.data[i] && !parts.data[i]->IsEmpty())
+        kept.push_back(*parts.data[i]);
+  }
   if (kept.size() != 2)
     return;
   const GRPSTRING& kind = kept[0];

@@ -317,7 +317,9 @@ void XMLSCENE::BuildOverlays(bool anyId)
       continue;
     auto found = holding.find(record->id);
     AI::OVERLAY* held = found == holding.end() ? nullptr : found->second;
-    AI::OVERLAY* overlay = held ? held : new AI::OVERLAY();
+    // A new overlay is held here until the controller lists it.
+    std::unique_ptr<AI::OVERLAY> made(held ? nullptr : new AI::OVERLAY());
+    AI::OVERLAY* overlay = held ? held : made.get();
     overlay->SetStackKey(record->id);
     overlay->SetStatus(record->status);
     overlay->SetInitialStatus(record->status);
@@ -341,11 +343,10 @@ void XMLSCENE::BuildOverlays(bool anyId)
       record->used = true;
     else if (controller->AddOverlay(record->id, overlay))
     {
+      made.release();
       record->used = true;
       holding.emplace(record->id, overlay);
     }
-    else
-      delete overlay;
   }
 }
 

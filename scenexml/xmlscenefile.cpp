@@ -80,11 +80,12 @@ bool XMLSCENEFILE::ReadText(const char* source, const char16_t* file, GRPSTRING&
 
 AI::LOGIC* XMLSCENEFILE::StartLogic(GRPOBJECT* target)
 {
-  AI::LOGIC* logic = new AI::LOGIC();
-  AI::CONTROLLER* controller = new AI::CONTROLLER();
+  std::unique_ptr<AI::LOGIC> logic(new AI::LOGIC());
+  std::unique_ptr<AI::CONTROLLER> controller(new AI::CONTROLLER());
   controller->SetObject(target);
-  logic->AddController(controller);
-  return logic;
+  logic->AddController(controller.get());
+  controller.release();
+  return logic.release();
 }
 
 bool XMLSCENEFILE::ReadScene(const char* source, const char16_t* file, GRPIMPORTER& reader, XMLSCENE& scene)

@@ -35,12 +35,33 @@ public:
   // section, gives null and one line from source. The scene is cleared
   // after the build (and when the file or a section cannot be read).
   // The scene's notes are written after a build that succeeds, one line
-  // each (a failed load has its one line).
+  // each (a failed load has its one line). Memory refused anywhere in the
+  // load (std::bad_alloc) ends it at the outermost description: null and
+  // one line naming that description; what was built goes with the scene
+  // (and with the target when the load made it).
   template <class BUILD>
   static GRPOBJECT* LoadInto(const char* source, const char16_t* file, GRPIMPORTER& reader, XMLSCENE& scene,
                              BUILD build)
   {
     XMLSCENE::NESTING level(file);
+    if (XMLSCENE::NESTING::Depth() > 1)
+      return LoadLevel(source, file, reader, scene, build);
+    try
+    {
+      return LoadLevel(source, file, reader, scene, build);
+    }
+    catch (const std::bad_alloc&)
+    {
+      scene.Clear();
+      Fail(source, file, "no memory to load the description");
+      return nullptr;
+    }
+  }
+  // LoadInto's steps at one level of nesting.
+  template <class BUILD>
+  static GRPOBJECT* LoadLevel(const char* source, const char16_t* file, GRPIMPORTER& reader, XMLSCENE& scene,
+                              BUILD build)
+  {
     if (RefuseTooDeep(source, file))
       return nullptr;
     if (!ReadScene(source, file, reader, scene))

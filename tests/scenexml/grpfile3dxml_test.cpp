@@ -352,6 +352,7 @@ TEST(GrpFile3dXml, BehaviourThroughEitherReader)
     const char* animation = ""; // the current state's current animation ("" not checked)
     int entries = -1;           // times the current state was entered after the load (-1 not checked)
     int lines = -1;             // lines of the scene readers (-1 not counted)
+    std::vector<uint32_t> playing = {}; // stacks started and running after the steps
   } const rows[] = {
       {"f0-nested", "<scene><layers><layer file=\"f0-inner.xml\" id=\"x\"/></layers><overlays><o id=\"x\"/></overlays>"
        "</scene>", {0}, 0, 0, 0, 0, 0, 0, ""},
@@ -398,6 +399,20 @@ TEST(GrpFile3dXml, BehaviourThroughEitherReader)
        "<sub id=\"g2\"/></a></track></state></states><overlays><o id=\"g1\"/><o id=\"k7\" status=\"stopped\"/>"
        "</overlays></scene>", {5, 7}, 0, 2, 1, 1, 7, 3, "\"ghosts-elsewhere.xml\": overlay \"g1\" has no stack",
        {}, {{11, 0}}, "k5", -1, 2},
+      // A sub-animation plays alongside its parent without stack whether
+      // the parent is the first of a state entered or comes later in the
+      // track (the first takes end at 1 s, then 2 s).
+      {"h-ghost-with-sub-entered", "-", {5, 7, 9}, 2, 6, 2, 2, 0, -1,
+       "\"h-ghost-with-sub-entered.xml\": state \"sB\": animation \"ghost\" has no stack", {}, {}, "ghost", -1, 1,
+       {7}},
+      {"h-ghost-with-sub-second", "-", {5, 7, 9}, 0, 8, 1, 1, 0, -1,
+       "\"h-ghost-with-sub-second.xml\": state \"sA\": animation \"ghost\" has no stack", {}, {}, "ghost", -1, 1,
+       {7}},
+      {"ghost-with-sub-third", "<scene><definitions><d name=\"sA\" value=\"1\"/><d name=\"k5\" value=\"5\"/>"
+       "<d name=\"k7\" value=\"7\"/><d name=\"k9\" value=\"9\"/><d name=\"ghost\" value=\"11\"/></definitions>"
+       "<states default=\"sA\"><state id=\"sA\"><track><a id=\"k5\" loops=\"1\"/><a id=\"k9\" loops=\"1\"/>"
+       "<a id=\"ghost\"><sub id=\"k7\"/></a></track></state></states></scene>", {5, 7, 9}, 0, 13, 1, 1, 0, -1,
+       "\"ghost-with-sub-third.xml\": state \"sA\": animation \"ghost\" has no stack", {}, {}, "ghost", -1, 1, {7}},
   };
   GRPMODELXML::Register();
   GRPFILE3DXML::Register();
@@ -463,6 +478,12 @@ TEST(GrpFile3dXml, BehaviourThroughEitherReader)
       for (const LOGCAPTURE::LINE& line : log.GetLines())
         lines += line.source.rfind("GRPMODELXML::", 0) == 0 || line.source.rfind("GRPFILE3DXML::", 0) == 0;
       EXPECT_TRUE(row.lines < 0 || lines == row.lines) << lines << " lines";
+      for (uint32_t key : row.playing)
+      {
+        GRPANIMATION::STACK* stack = rig.control->GetStack(key);
+        ASSERT_NE(stack, nullptr) << key;
+        EXPECT_TRUE(stack->IsActive() && !stack->IsFinished() && stack->GetElapsed() > 0) << key;
+      }
       events.Unsubscribe(logic);
     }
   }

@@ -1,5 +1,5 @@
-// Memory that runs out in scene descriptions: each nothrow request of a
-// load refused in turn (tests/support/refusal.h). The answer is the whole
+// Memory that runs out in scene descriptions: each request of a load
+// refused in turn (tests/support/refusal.h). The answer is the whole
 // scene, a failed load, or one line naming the part left out and a scene
 // short of that part alone.
 #include <string>
@@ -41,33 +41,37 @@ TEST(NothrowRefusal, ScenePasses)
   folder.Write("passes.xml", "<s><passes><p name='first' type='blending' priority='5'/>"
                              "<p name='second' type='stencil'/><p name='third' type='depth'/></passes></s>");
   const char* const types[] = {"blending", "stencil", "depth"};
-  auto load = [](GRPOBJECT& object) {
-    GRPFILE3D front;
+  // Each front end is made before the refusal: its Load is the boundary.
+  auto load = [](GRPFILE3D& front, GRPOBJECT& object) {
     front.SetObject(&object);
     return front.Load(u"passes.xml");
   };
   std::vector<std::string> whole;
   {
     GRPOBJECT object;
-    ASSERT_EQ(load(object), &object);
+    GRPFILE3D front;
+    ASSERT_EQ(load(front, object), &object);
     whole = TakePasses(object);
   }
   ASSERT_EQ(whole, (std::vector<std::string>{"first", "second", "third"}));
-  uint64_t requests = CountRequests([&] {
+  uint64_t requests = 0;
+  {
     GRPOBJECT object;
-    load(object);
+    GRPFILE3D front;
+    requests = CountRequests([&] { load(front, object); }, REFUSAL::NEW);
     TakePasses(object);
-  });
+  }
   ASSERT_GT(requests, 3u);
   for (uint64_t n = 1; n <= requests; n++)
   {
     SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
     LOGCAPTURE log;
     GRPOBJECT object;
+    GRPFILE3D front;
     GRPOBJECT* result = nullptr;
     {
-      REFUSAL refusal(n);
-      result = load(object);
+      REFUSAL refusal(n, REFUSAL::NEW);
+      result = load(front, object);
     }
     std::vector<std::string> passes = TakePasses(object);
     if (result && passes == whole)

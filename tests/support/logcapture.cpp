@@ -1,11 +1,15 @@
 #include "tests/support/logcapture.h"
 
+#include "tests/support/refusal.h"
+
 namespace
 {
 std::vector<LOGCAPTURE::LINE> lines;
 
 void Capture(const char* source, int level, const char* message)
 {
+  // A line is kept whatever memory the code under test is refused.
+  REFUSALPAUSE pause;
   lines.push_back({source ? source : "", level, message ? message : ""});
 }
 } // namespace

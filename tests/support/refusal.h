@@ -2,14 +2,14 @@
 #define MOPRA_TESTS_SUPPORT_REFUSAL_H
 
 // Memory that runs out. A test program that links mopra_refusingnew has
-// the nothrow forms of operator new replaced, and one that links
+// operator new and new[] replaced (a refused throwing form throws
+// std::bad_alloc, a refused nothrow form gives null), and one that links
 // mopra_refusingmalloc the malloc, calloc and realloc calls of its own code:
 // a test arms them to refuse the n-th request of its own thread, for every
 // n its work makes, and the code must answer cleanly. Only the program's
 // own code is refused: requests of shared libraries (a GL driver's shader
-// compiler) are neither counted nor refused. The throwing forms of new stay
-// as they are; unarmed, every request goes on to the allocator that would
-// have served it.
+// compiler) are neither counted nor refused. Unarmed, every request goes on
+// to the allocator that would have served it.
 #include <cstdint>
 
 namespace REFUSALSTATE
@@ -28,8 +28,10 @@ public:
   enum
   {
     NOTHROW_NEW = 1,
-    C_HEAP = 2, // malloc, calloc, realloc
-    EVERY = NOTHROW_NEW | C_HEAP
+    C_HEAP = 2,       // malloc, calloc, realloc
+    EVERY = NOTHROW_NEW | C_HEAP,
+    THROWING_NEW = 4, // new and new[] that throw std::bad_alloc
+    NEW = NOTHROW_NEW | THROWING_NEW
   };
 
   explicit REFUSAL(uint64_t n, int kinds = NOTHROW_NEW)
@@ -48,6 +50,20 @@ public:
     return REFUSALSTATE::refuseAt && (REFUSALSTATE::kinds & kind) &&
            ++REFUSALSTATE::asked == REFUSALSTATE::refuseAt;
   }
+};
+
+// While it lives, this thread's requests are neither counted nor refused:
+// the test's own bookkeeping (a log line captured) inside a refusal.
+class REFUSALPAUSE
+{
+public:
+  REFUSALPAUSE() : refuseAt(REFUSALSTATE::refuseAt) { REFUSALSTATE::refuseAt = 0; }
+  ~REFUSALPAUSE() { REFUSALSTATE::refuseAt = refuseAt; }
+  REFUSALPAUSE(const REFUSALPAUSE&) = delete;
+  REFUSALPAUSE& operator=(const REFUSALPAUSE&) = delete;
+
+private:
+  uint64_t refuseAt;
 };
 
 // The requests of the kinds given the work makes when none is refused.

@@ -22,8 +22,8 @@
 //----------------------------------------------------------------------------
 // Work counted: every C++ allocation of the program is counted, then handed
 // to the allocator that would have served it (the sanitizer's or the C++
-// library's), so its checks stay as they were. A nothrow request is
-// refused instead while a test arms the refusal (tests/support/refusal.h).
+// library's), so its checks stay as they were. A request is refused
+// instead while a test arms the refusal (tests/support/refusal.h).
 //----------------------------------------------------------------------------
 namespace
 {
@@ -50,6 +50,8 @@ void* operator new(std::size_t size)
 {
   static auto next = NextSymbol<void* (*)(std::size_t)>("_Znwm");
   Count(size);
+  if (REFUSAL::Refuses(REFUSAL::THROWING_NEW))
+    throw std::bad_alloc();
   return next(size);
 }
 
@@ -57,6 +59,8 @@ void* operator new[](std::size_t size)
 {
   static auto next = NextSymbol<void* (*)(std::size_t)>("_Znam");
   Count(size);
+  if (REFUSAL::Refuses(REFUSAL::THROWING_NEW))
+    throw std::bad_alloc();
   return next(size);
 }
 
