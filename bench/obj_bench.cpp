@@ -14,12 +14,14 @@
 #include <vector>
 
 #include "graphics/grpelement.h"
+#include "graphics/grpmateriallibrary.h"
 #include "graphics/grpmesh.h"
 #include "graphics/grpobject.h"
 #include "graphics/windows/grpwindowsfactory.h"
 #include "import/grpfile3dobj.h"
 #include "platform/moprafactory.h"
 #include "platform/pathmanager.h"
+#include "bench/benchpair.h"
 #include "bench/benchrecords.h"
 #include "tests/import/objgenerator.h"
 
@@ -128,3 +130,96 @@ static void ObjTinyObjRecords(benchmark::State& state)
   state.counters["peak_MiB"] = BENCHRECORDS::PeakMiB();
 }
 BENCHMARK(ObjTinyObjRecords)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// Files of N triangles with a material per ten ("usemtl" before each ten, N/10
+// materials in the file's library), as the generator writes them:
+// the load of ten times the triangles and materials in turn with the fewer,
+// by both readers. "ratio" is the larger file's time over the smaller's; a
+// material found in a constant time per "usemtl" gives about 10 for both.
+namespace
+{
+std::string MaterialsName(int triangles)
+{
+  return "mtl" + std::to_string(triangles) + ".obj";
+}
+
+// The file and its library, written once into the "graphics" folder.
+std::string MaterialsFile(int triangles)
+{
+  const std::filesystem::path folder = std::filesystem::path(File()).parent_path();
+  const std::string name = MaterialsName(triangles);
+  const std::string library = "mtl" + std::to_string(triangles) + ".mtl";
+  const int points = triangles / 2 + 1;
+  std::string text = "mtllib " + library + "\n", materials;
+  for (int m = 0; m < triangles / 10; m++)
+    materials += "newmtl m" + std::to_string(m) + "\nKd " + std::to_string(m % 10 / 10.0) + " 0.5 0.5\n";
+  for (int row = 0; row < 2; row++)
+    for (int i = 0; i < points; i++)
+      text += "v " + std::to_string(i % 1000) + " " + std::to_string(row + 2 * (i / 1000)) + " " +
+              std::to_string(i % 7) + "\nvt " + std::to_string((double)i / points) + " " + std::to_string(row) +
+              "\nvn 0 0 1\n";
+  for (int f = 0; f < triangles; f++)
+  {
+    if (f % 10 == 0)
+      text += "usemtl m" + std::to_string(f / 10) + "\n";
+    const int i = f / 2;
+    const int a = f % 2 == 0 ? i + 1 : i + 2, b = f % 2 == 0 ? i + 2 : points + i + 2, c = points + i + 1;
+    text += "f";
+    for (int corner : {a, b, c})
+      text += " " + std::to_string(corner) + "/" + std::to_string(corner) + "/" + std::to_string(corner);
+    text += "\n";
+  }
+  std::ofstream(folder / library, std::ios::binary) << materials;
+  std::ofstream(folder / name, std::ios::binary) << text;
+  return (folder / name).string();
+}
+
+// One load by the reader, timed; false when not every triangle was read.
+bool MopraMaterialsOnce(BENCHPAIR::LAP& lap, int triangles)
+{
+  const std::string name = MaterialsName(triangles);
+  const std::u16string wide(name.begin(), name.end());
+  GRPFILE3DOBJ reader;
+  GRPOBJECT* object = new GRPOBJECT();
+  reader.SetObject(object);
+  const bool loaded = reader.Load(wide.c_str()) == object;
+  lap.Stop();
+  uint32_t faces = 0;
+  for (uint32_t e = 0; loaded && e < object->GetElements()->size; e++)
+    faces += object->GetElements()->data[e]->GetMesh()->GetFaces()->size;
+  delete object;
+  GRPMATERIALLIBRARY::DelInstance();
+  return faces == (uint32_t)triangles;
+}
+
+// One load by tinyobjloader, timed; false when not every triangle was read.
+bool TinyObjMaterialsOnce(BENCHPAIR::LAP& lap, const std::string& path, int triangles)
+{
+  tinyobj::ObjReader reader;
+  const bool loaded = reader.ParseFromFile(path, TinyObjConfig());
+  lap.Stop();
+  return loaded && reader.GetShapes().size() == 1 &&
+         reader.GetShapes()[0].mesh.indices.size() == 3 * (size_t)triangles &&
+         reader.GetMaterials().size() == (size_t)triangles / 10;
+}
+
+const int MATERIALS_TRIANGLES = 10000;
+} // namespace
+
+static void ObjMopraMaterialsTenTimesAsMany(benchmark::State& state)
+{
+  MaterialsFile(10 * MATERIALS_TRIANGLES);
+  MaterialsFile(MATERIALS_TRIANGLES);
+  auto side = [](int triangles) { return [triangles](BENCHPAIR::LAP& lap) { return MopraMaterialsOnce(lap, triangles); }; };
+  BENCHPAIR::Run(state, side(10 * MATERIALS_TRIANGLES), side(MATERIALS_TRIANGLES));
+}
+BENCHMARK(ObjMopraMaterialsTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+static void ObjTinyObjLoaderMaterialsTenTimesAsMany(benchmark::State& state)
+{
+  const std::string larger = MaterialsFile(10 * MATERIALS_TRIANGLES), smaller = MaterialsFile(MATERIALS_TRIANGLES);
+  auto side = [](const std::string& path, int triangles)
+  { return [path, triangles](BENCHPAIR::LAP& lap) { return TinyObjMaterialsOnce(lap, path, triangles); }; };
+  BENCHPAIR::Run(state, side(larger, 10 * MATERIALS_TRIANGLES), side(smaller, MATERIALS_TRIANGLES));
+}
+BENCHMARK(ObjTinyObjLoaderMaterialsTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(15);

@@ -5,13 +5,17 @@
 // changes (relayout). The empty frame (no UI pass) is the reference; each
 // figure is also given as a ratio to it in the "per empty" counter. A page
 // whose one style attribute holds 20,000 or 40,000 declarations is loaded
-// too: a linear parse gives both the same "declarations" rate.
+// too: a linear parse gives both the same "declarations" rate. Pages of N
+// boxes, each with its own class and rule, load in turn with pages of ten
+// times as many ("ratio": the larger's time over the smaller's): a widget's
+// rules found by its class in a constant time give about 10.
 #include <chrono>
 #include <string>
 
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
+#include "bench/benchpair.h"
 #include "bench/benchworld.h"
 #include "graphics/grpcamera.h"
 #include "graphics/grprenderer.h"
@@ -147,6 +151,45 @@ void HugeStyleAttribute(benchmark::State& state)
       benchmark::Counter((double)declarations * (double)state.iterations(), benchmark::Counter::kIsRate);
 }
 
+// n boxes, each with its own class and a rule for it.
+std::string ClassesText(int n)
+{
+  std::string html = "<html><head><style>html { background-color: rgba(0,0,0,0); } body { margin: 0px; }"
+                     " div { width: 60px; height: 20px; margin: 2px; background-color: #204080;"
+                     " border: 1px solid #ffffff; color: white; font-size: 12px; }";
+  for (int i = 0; i < n; i++)
+    html += " .c" + std::to_string(i) + " { width: " + std::to_string(40 + i % 30) + "px; }";
+  html += "</style></head><body>";
+  for (int i = 0; i < n; i++)
+    html += "<div id='w" + std::to_string(i) + "' class='c" + std::to_string(i) + "'>" + std::to_string(i * 37) +
+            "</div>";
+  return html + "</body></html>";
+}
+
+// One load of the page, timed; false when the last box has not its rule's
+// width.
+auto ClassesSide(int n)
+{
+  return [n, html = ClassesText(n)](BENCHPAIR::LAP& lap) {
+    GRPWIDGETPAGEHTML page;
+    page.SetPass(world.pass);
+    page.SetHTML(GRPSTRING(html.c_str()));
+    lap.Restart();
+    const bool loaded = page.Load() == 0;
+    lap.Stop();
+    GRPWIDGET* last = page.FindWidget(GRPSTRING(("w" + std::to_string(n - 1)).c_str()));
+    return loaded && last && last->GetStyleValue(5) == (float)(40 + (n - 1) % 30);
+  };
+}
+
+void ClassesTenTimesAsMany(benchmark::State& state)
+{
+  if (!bench.Use(state))
+    return;
+  const int n = (int)state.range(0);
+  BENCHPAIR::Run(state, ClassesSide(10 * n), ClassesSide(n));
+}
+
 // The pass's own work in a frame: update and draw submission.
 double PassFrame()
 {
@@ -207,6 +250,7 @@ void RelayoutAfterTextChange(benchmark::State& state)
 BENCHMARK(EmptyFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(PageLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(HugeStyleAttribute)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ClassesTenTimesAsMany)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(IdleFramePass)->Unit(benchmark::kMillisecond);
 BENCHMARK(FullFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(RelayoutAfterTextChange)->Unit(benchmark::kMillisecond);

@@ -17,11 +17,22 @@ public:
   virtual int64_t GetID() const { return id; }
   virtual int64_t SetID(int64_t value) { return id = value; }
   virtual GRPSTRING* GetName() { return &name; }
-  virtual void SetName(const char16_t* value) { name.Set(value); }
-  void SetName(const GRPSTRING& value) { name.Set(value); }
+  virtual void SetName(const char16_t* value)
+  {
+    name.Set(value);
+    Renamed();
+  }
+  void SetName(const GRPSTRING& value)
+  {
+    name.Set(value);
+    Renamed();
+  }
   int32_t GetType() const { return type; }
 
 protected:
+  // Called after SetName, for an owner that files objects by name.
+  virtual void Renamed() {}
+
   int64_t id = 0;
   GRPSTRING name;
   int32_t type = 0;

@@ -31,6 +31,11 @@ GRPMATERIAL::~GRPMATERIAL()
     currentBinding = nullptr;
 }
 
+void GRPMATERIAL::Renamed()
+{
+  GRPMATERIALLIBRARY::Renamed(this);
+}
+
 bool GRPMATERIAL::AddLayer(unsigned type, GRPTEXTURE* texture)
 {
   if (drawSorted && !layerTypes.size)

@@ -66,6 +66,9 @@ public:
   static void* GetCurrentBinding();
   static void SetCurrentBinding(void* object);
 
+protected:
+  void Renamed() override;
+
 private:
   bool SetColorComponent(GRPCOLOR* color, unsigned component, float value);
 

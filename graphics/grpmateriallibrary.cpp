@@ -47,6 +47,12 @@ void GRPMATERIALLIBRARY::DelInstance()
   delete going;
 }
 
+GRPMATERIALLIBRARY* GRPMATERIALLIBRARY::Existing()
+{
+  std::lock_guard<std::mutex> hold(instanceLock);
+  return instance;
+}
+
 GRPMATERIALLIBRARY::GRPMATERIALLIBRARY() : lock(MOPRA::FACTORY::GetInstance()->CreateMutex()) {}
 
 GRPMATERIALLIBRARY::~GRPMATERIALLIBRARY()
@@ -96,14 +102,46 @@ T* GRPMATERIALLIBRARY::Find(GRPMATERIALLIBRARYLIST<T>& list, const char16_t* nam
   return nullptr;
 }
 
-template <typename T>
-bool GRPMATERIALLIBRARY::Remove(GRPMATERIALLIBRARYLIST<T>& list, T* object)
+template <typename T, class ACCEPT>
+T* GRPMATERIALLIBRARY::Find(GRPMATERIALLIBRARYLIST<T>& list, GRPNAMEINDEX<T>& index, const char16_t* name,
+                            ACCEPT accept)
 {
-  int index = object ? list.objects.Find(object) : -1;
-  if (index < 0)
+  bool stale = false;
+  auto named = [name, &stale](T* object) {
+    stale = stale || !(*object->GetName() == name);
+    return !stale;
+  };
+  T* found = index.Find(name, [&named, &accept](T* object) { return named(object) && accept(object); });
+  if (!stale)
+    return found;
+  // A name was changed in place, not through SetName: filed again.
+  Reindex(list, index);
+  return index.Find(name, accept);
+}
+
+template <typename T>
+T* GRPMATERIALLIBRARY::Find(GRPMATERIALLIBRARYLIST<T>& list, GRPNAMEINDEX<T>& index, const char16_t* name)
+{
+  return Find(list, index, name, [](T*) { return true; });
+}
+
+template <typename T>
+void GRPMATERIALLIBRARY::Reindex(GRPMATERIALLIBRARYLIST<T>& list, GRPNAMEINDEX<T>& index)
+{
+  index.Clear();
+  for (uint32_t i = 0; i < list.objects.size; i++)
+    index.Add(list.objects.data[i], *list.objects.data[i]->GetName());
+}
+
+template <typename T>
+bool GRPMATERIALLIBRARY::Remove(GRPMATERIALLIBRARYLIST<T>& list, GRPNAMEINDEX<T>& index, T* object)
+{
+  int at = object && index.Lists(object) ? list.objects.Find(object) : -1;
+  if (at < 0)
     return false;
-  list.objects.DeleteIndex((uint32_t)index);
-  list.names.DeleteIndex((uint32_t)index);
+  list.objects.DeleteIndex((uint32_t)at);
+  list.names.DeleteIndex((uint32_t)at);
+  index.Remove(object);
   return true;
 }
 
@@ -118,34 +156,47 @@ void GRPMATERIALLIBRARY::DeleteList(GRPMATERIALLIBRARYLIST<T>& list)
 bool GRPMATERIALLIBRARY::AddMaterial(GRPMATERIAL* material)
 {
   KMUTEXLOCK hold(lock);
-  return material && Register(materials, material, material->GetName());
+  if (!material || !Register(materials, material, material->GetName()))
+    return false;
+  materialIndex.Add(material, *material->GetName());
+  return true;
 }
 
 bool GRPMATERIALLIBRARY::AddMaterial(GRPMATERIAL* material, const char16_t* file)
 {
   KMUTEXLOCK hold(lock);
-  if (!material || !Register(materials, material, material->GetName()))
+  if (!AddMaterial(material))
     return false;
-  fileMaterials.push_back({GRPSTRING(file ? file : u""), material});
+  std::u16string from(file ? file : u"");
+  materialFiles.emplace(material, from);
+  fileCounts[from]++;
   return true;
 }
 
 void GRPMATERIALLIBRARY::ForgetFile(GRPMATERIAL* material)
 {
-  for (size_t i = fileMaterials.size(); i-- > 0;)
-    if (fileMaterials[i].material == material)
-      fileMaterials.erase(fileMaterials.begin() + (ptrdiff_t)i);
+  auto range = materialFiles.equal_range(material);
+  for (auto at = range.first; at != range.second; ++at)
+  {
+    auto count = fileCounts.find(at->second);
+    if (--count->second == 0)
+      fileCounts.erase(count);
+  }
+  materialFiles.erase(range.first, range.second);
 }
 
 bool GRPMATERIALLIBRARY::AddTexture(GRPTEXTURE* texture)
 {
   KMUTEXLOCK hold(lock);
-  return texture && Register(textures, texture, texture->GetName());
+  if (!texture || !Register(textures, texture, texture->GetName()))
+    return false;
+  textureIndex.Add(texture, *texture->GetName());
+  return true;
 }
 
 bool GRPMATERIALLIBRARY::AddTextureOnce(GRPTEXTURE* texture)
 {
-  if (textures.objects.Find(texture) >= 0)
+  if (textureIndex.Lists(texture))
     return true;
   return AddTexture(texture);
 }
@@ -159,13 +210,13 @@ bool GRPMATERIALLIBRARY::AddImage(GRPIMAGE* image)
 bool GRPMATERIALLIBRARY::RemoveMaterial(const char16_t* name)
 {
   KMUTEXLOCK hold(lock);
-  return RemoveMaterial(Find(materials, name));
+  return RemoveMaterial(Find(materials, materialIndex, name));
 }
 
 bool GRPMATERIALLIBRARY::RemoveMaterial(GRPMATERIAL* material)
 {
   KMUTEXLOCK hold(lock);
-  if (!Remove(materials, material))
+  if (!Remove(materials, materialIndex, material))
     return false;
   ForgetFile(material);
   return true;
@@ -175,7 +226,7 @@ bool GRPMATERIALLIBRARY::RemoveTexture(GRPTEXTURE* texture)
 {
   KMUTEXLOCK hold(lock);
   bool removed = false;
-  while (Remove(textures, texture))
+  while (Remove(textures, textureIndex, texture))
     removed = true;
   return removed;
 }
@@ -187,7 +238,10 @@ void GRPMATERIALLIBRARY::DeleteAll()
   DeleteList(textures);
   DeleteList(materials);
   DeleteList(images);
-  fileMaterials.clear();
+  materialIndex.Clear();
+  textureIndex.Clear();
+  materialFiles.clear();
+  fileCounts.clear();
 }
 
 //----------------------------------------------------------------- lookup
@@ -195,7 +249,7 @@ void GRPMATERIALLIBRARY::DeleteAll()
 GRPMATERIAL* GRPMATERIALLIBRARY::FindMaterial(const char16_t* name)
 {
   KMUTEXLOCK hold(lock);
-  return Find(materials, name);
+  return Find(materials, materialIndex, name);
 }
 
 GRPMATERIAL* GRPMATERIALLIBRARY::FindMaterial(const char16_t* name, const char16_t* file)
@@ -203,25 +257,26 @@ GRPMATERIAL* GRPMATERIALLIBRARY::FindMaterial(const char16_t* name, const char16
   KMUTEXLOCK hold(lock);
   if (!name || !file)
     return nullptr;
-  for (const FILEMATERIAL& entry : fileMaterials)
-    if (entry.file == file && *entry.material->GetName() == name)
-      return entry.material;
-  return nullptr;
+  const std::u16string from(file);
+  return Find(materials, materialIndex, name, [this, &from](GRPMATERIAL* material) {
+    auto range = materialFiles.equal_range(material);
+    for (auto at = range.first; at != range.second; ++at)
+      if (at->second == from)
+        return true;
+    return false;
+  });
 }
 
 bool GRPMATERIALLIBRARY::HasMaterialsFrom(const char16_t* file)
 {
   KMUTEXLOCK hold(lock);
-  for (const FILEMATERIAL& entry : fileMaterials)
-    if (file && entry.file == file)
-      return true;
-  return false;
+  return file && fileCounts.count(file) != 0;
 }
 
 GRPTEXTURE* GRPMATERIALLIBRARY::FindTexture(const char16_t* name)
 {
   KMUTEXLOCK hold(lock);
-  return Find(textures, name);
+  return Find(textures, textureIndex, name);
 }
 
 GRPIMAGE* GRPMATERIALLIBRARY::FindImage(const char16_t* name)
@@ -241,10 +296,30 @@ GRPTEXTURE* GRPMATERIALLIBRARY::FindTextureBySecondText(const char16_t* text)
   return nullptr;
 }
 
+template <typename T>
+void GRPMATERIALLIBRARY::Refile(T* object, GRPNAMEINDEX<T> GRPMATERIALLIBRARY::*index)
+{
+  GRPMATERIALLIBRARY* library = Existing();
+  if (!library)
+    return;
+  KMUTEXLOCK hold(library->lock);
+  (library->*index).Rename(object, *object->GetName());
+}
+
+void GRPMATERIALLIBRARY::Renamed(GRPMATERIAL* material)
+{
+  Refile(material, &GRPMATERIALLIBRARY::materialIndex);
+}
+
+void GRPMATERIALLIBRARY::Renamed(GRPTEXTURE* texture)
+{
+  Refile(texture, &GRPMATERIALLIBRARY::textureIndex);
+}
+
 GRPMATERIAL* GRPMATERIALLIBRARY::SelectMaterial(const char16_t* name)
 {
   KMUTEXLOCK hold(lock);
-  GRPMATERIAL* material = Find(materials, name);
+  GRPMATERIAL* material = Find(materials, materialIndex, name);
   if (material)
     material->Select();
   return material;
@@ -370,7 +445,7 @@ int GRPMATERIALLIBRARY::LoadMaterial(const char16_t* file, const char16_t* name)
   if (!file)
     return 0;
   const char16_t* materialName = name ? name : file;
-  if (Find(materials, materialName))
+  if (Find(materials, materialIndex, materialName))
     return 2;
   for (uint32_t i = 0; i < textures.objects.size; i++)
   {
@@ -392,7 +467,7 @@ GRPMATERIAL* GRPMATERIALLIBRARY::CreateMaterialFromLayers(const char16_t* name, 
                                                           const char16_t* const* files)
 {
   KMUTEXLOCK hold(lock);
-  if (GRPMATERIAL* existing = Find(materials, name))
+  if (GRPMATERIAL* existing = Find(materials, materialIndex, name))
     return existing;
   GRPMATERIAL* material = new (std::nothrow) GRPMATERIAL();
   if (!material)
@@ -401,7 +476,7 @@ GRPMATERIAL* GRPMATERIALLIBRARY::CreateMaterialFromLayers(const char16_t* name, 
   for (int i = 0; i < count; i++)
   {
     const char16_t* file = files ? files[i] : nullptr;
-    GRPTEXTURE* texture = Find(textures, file);
+    GRPTEXTURE* texture = Find(textures, textureIndex, file);
     if (!texture && file)
       texture = LoadTexture(file, file);
     if (!texture || !layerTypes)

@@ -3,12 +3,14 @@
 
 #include <cstdint>
 #include <mutex>
-#include <vector>
+#include <string>
+#include <unordered_map>
 
 #include "platform/kmutex.h"
 
 #include "foundation/grpstring.h"
 #include "foundation/kvector.h"
+#include "graphics/grpnameindex.h"
 
 class GRPIMAGE;
 class GRPMATERIAL;
@@ -24,7 +26,9 @@ struct GRPMATERIALLIBRARYLIST
 };
 
 // The process-wide registry and owner of the classic renderer's materials,
-// textures and images, found by name (linear scans, earliest entry first).
+// textures and images, found by name (earliest entry first). Materials and
+// textures are also filed by name beside their lists (GRPNAMEINDEX), which
+// follows their renames through SetName; images are found by a scan.
 //
 // Ownership rule: every texture the library makes or is handed (AddTexture,
 // LoadTexture, CreateTexture, CreateMaterialFromTexture, CreateCubeTexture,
@@ -79,6 +83,11 @@ public:
   GRPMATERIALLIBRARYLIST<GRPTEXTURE>* GetTextures() { return &textures; }
   GRPMATERIALLIBRARYLIST<GRPIMAGE>* GetImages() { return &images; }
 
+  // Told by a material or texture whose name changed (SetName): a listed
+  // one is filed under its new name.
+  static void Renamed(GRPMATERIAL* material);
+  static void Renamed(GRPTEXTURE* texture);
+
   //--- creation
   GRPMATERIAL* CreateMaterial(const char16_t* name);
   GRPTEXTURE* CreateTexture(const char16_t* name);
@@ -104,20 +113,25 @@ private:
   static bool Register(GRPMATERIALLIBRARYLIST<T>& list, T* object, GRPSTRING* name);
   template <typename T>
   static T* Find(GRPMATERIALLIBRARYLIST<T>& list, const char16_t* name);
+  // The earliest listed object of that name that accept(object) takes.
+  template <typename T, class ACCEPT>
+  static T* Find(GRPMATERIALLIBRARYLIST<T>& list, GRPNAMEINDEX<T>& index, const char16_t* name, ACCEPT accept);
   template <typename T>
-  static bool Remove(GRPMATERIALLIBRARYLIST<T>& list, T* object);
+  static T* Find(GRPMATERIALLIBRARYLIST<T>& list, GRPNAMEINDEX<T>& index, const char16_t* name);
+  template <typename T>
+  static void Reindex(GRPMATERIALLIBRARYLIST<T>& list, GRPNAMEINDEX<T>& index);
+  // The library when there is one; never makes it.
+  static GRPMATERIALLIBRARY* Existing();
+  // Files a renamed object under its new name when it is listed.
+  template <typename T>
+  static void Refile(T* object, GRPNAMEINDEX<T> GRPMATERIALLIBRARY::*index);
+  template <typename T>
+  static bool Remove(GRPMATERIALLIBRARYLIST<T>& list, GRPNAMEINDEX<T>& index, T* object);
   template <typename T>
   static void DeleteList(GRPMATERIALLIBRARYLIST<T>& list);
   bool AddTextureOnce(GRPTEXTURE* texture);
   GRPMATERIAL* NewMaterial(const char16_t* name, GRPTEXTURE* layer0);
   void ForgetFile(GRPMATERIAL* material);
-
-  // A registered material and the file it was read from.
-  struct FILEMATERIAL
-  {
-    GRPSTRING file;
-    GRPMATERIAL* material;
-  };
 
   KMUTEX* lock;
   int32_t index = -1;
@@ -125,7 +139,12 @@ private:
   GRPMATERIALLIBRARYLIST<GRPMATERIAL> materials;
   GRPMATERIALLIBRARYLIST<GRPTEXTURE> textures;
   GRPMATERIALLIBRARYLIST<GRPIMAGE> images;
-  std::vector<FILEMATERIAL> fileMaterials;
+  GRPNAMEINDEX<GRPMATERIAL> materialIndex;
+  GRPNAMEINDEX<GRPTEXTURE> textureIndex;
+  // The files registered materials were read from, and how many materials
+  // each gave.
+  std::unordered_multimap<const GRPMATERIAL*, std::u16string> materialFiles;
+  std::unordered_map<std::u16string, uint32_t> fileCounts;
 };
 
 #endif

@@ -6,6 +6,7 @@
 
 #include "graphics/grpgl.h"
 #include "graphics/grpmaterial.h"
+#include "graphics/grpmateriallibrary.h"
 #include "images/grpimage.h"
 #include "images/grpimagemanager.h"
 #include "platform/pathmanager.h"
@@ -52,6 +53,11 @@ GRPTEXTURE::~GRPTEXTURE()
     GRPMATERIAL::SetCurrentBinding(nullptr);
   FreeFrames();
   ReleaseGLTextures();
+}
+
+void GRPTEXTURE::Renamed()
+{
+  GRPMATERIALLIBRARY::Renamed(this);
 }
 
 bool GRPTEXTURE::SetAnimatedValue(GRPANIMATION::NODE* node, unsigned channel, unsigned component, double value,

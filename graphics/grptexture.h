@@ -107,6 +107,7 @@ protected:
   void SetCurrentFrame(float value) { currentFrame = value; }
   void SetFinished(bool value) { finished = value; }
   bool IsLooping() const { return loop; }
+  void Renamed() override;
 
 private:
   // count frames of frameBytes each, zero-filled; false (no frames) when the

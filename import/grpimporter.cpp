@@ -133,7 +133,10 @@ GRPOBJECT* GRPIMPORTER::DispatchToReader(const char16_t* file)
     }
     madeTarget = true;
   }
-  Subscribe(reader);
+  // Into the slot the last reader left (all are empty once a reader ends),
+  // so that the list stays as short as the readers alive.
+  reader->AddObserver(this);
+  PutSubject(FindFreeSlot(), reader);
   reader->SetPath(path.Get());
   reader->SetSourcePath(path.Get());
   reader->SetObject(target);

@@ -21,7 +21,6 @@
 #include "ui/grpwidget.h"
 #include "ui/grpwidgetfactory.h"
 #include "ui/grpwidgetpass.h"
-#include "ui/grpwidgetselector.h"
 #include "ui/grpwidgetstylelist.h"
 #include "ui/grpwidgetstylesheet.h"
 
@@ -83,6 +82,7 @@ GRPWIDGETPAGE::~GRPWIDGETPAGE()
 
 void GRPWIDGETPAGE::DeleteStyleLists()
 {
+  styleIndex.Clear();
   for (GRPWIDGETSTYLELIST* list : styleLists)
     delete list;
   styleLists.clear();
@@ -219,22 +219,9 @@ void GRPWIDGETPAGE::RematchStyles(GRPWIDGET* widget)
   widget->SetClassTokens();
   std::vector<GRPWIDGETSTYLECLASS*>* candidates = widget->GetStyleClasses();
   candidates->clear();
-  for (GRPWIDGETSTYLELIST* list : styleLists)
-  {
-    KVECTOR<GRPWIDGETSTYLECLASS*>* classes = list->GetClasses();
-    for (uint32_t i = 0; i < classes->size; i++)
-    {
-      std::vector<GRPWIDGETSELECTOR*>* parts = classes->data[i]->GetParts();
-      for (size_t p = parts->size(); p-- > 0;)
-      {
-        if ((*parts)[p]->MatchesName(widget))
-        {
-          candidates->push_back(classes->data[i]);
-          widget->SetDirty(GRPWIDGET_DIRTY_STYLES);
-        }
-      }
-    }
-  }
+  styleIndex.Match(styleLists, widget, *candidates);
+  if (!candidates->empty())
+    widget->SetDirty(GRPWIDGET_DIRTY_STYLES);
   widget->SetClassesChanged(false);
 }
 

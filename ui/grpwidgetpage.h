@@ -11,6 +11,7 @@
 #include "foundation/kvector.h"
 #include "ui/grpwidgetcache.h"
 #include "ui/grpwidgetdrawlist.h"
+#include "ui/grpwidgetstyleindex.h"
 
 class GRPMATRIX;
 class GRPNODE;
@@ -165,6 +166,8 @@ protected:
   KVECTOR<GRPWIDGET*> widgets;
   KVECTOR<GRPNODE*> nodes;
   std::vector<GRPWIDGETSTYLELIST*> styleLists;
+  // The lists' selector parts by name (a widget's candidates are found there).
+  GRPWIDGETSTYLEINDEX styleIndex;
   std::vector<POINTERDEVICE> pointerDevices;
   std::map<std::string, std::vector<GRPWIDGET*>> nameGroups;
   float pointerX = 0;

@@ -161,3 +161,110 @@ TEST_F(LIBRARY, TheLoaderThreadAndTheMainThreadTogether)
   EXPECT_EQ(library->GetTextures()->objects.size, 601u);
   EXPECT_EQ(library->GetMaterials()->objects.size, 601u);
 }
+
+// The earliest listed material of a name is the one found, whatever was
+// renamed or taken out before: a table of steps over four materials listed
+// a, b, c, d, each step followed by the expected answer for a name (the
+// index into the four, -1 for none).
+TEST_F(LIBRARY, TheEarliestOfANameThroughRenamesAndRemovals)
+{
+  GRPMATERIAL* listed[4];
+  const char16_t* names[4] = {u"x", u"y", u"x", u"y"};
+  for (int i = 0; i < 4; i++)
+    listed[i] = library->CreateMaterial(names[i]);
+  enum ACTION
+  {
+    NONE,
+    RENAME,
+    RENAME_IN_PLACE,
+    REMOVE
+  };
+  const struct
+  {
+    ACTION action;
+    int which;
+    const char16_t* name;
+    const char16_t* sought;
+    int expected;
+  } steps[] = {
+      {NONE, 0, nullptr, u"x", 0},         {NONE, 0, nullptr, u"y", 1},
+      {RENAME, 3, u"x", u"x", 0},          // a later one renamed into the name
+      {RENAME, 0, u"z", u"x", 2},          // the first renamed away: c, then d
+      {RENAME, 1, u"x", u"x", 1},          // b, listed before c, comes first again
+      {REMOVE, 1, nullptr, u"x", 2},       {NONE, 0, nullptr, u"y", -1},
+      {RENAME, 0, u"x", u"x", 0},          // a back under its old name, first again
+      {RENAME_IN_PLACE, 0, u"w", u"x", 2}, // changed without SetName
+      {NONE, 0, nullptr, u"w", 0},         {REMOVE, 2, nullptr, u"x", 3},
+      {REMOVE, 3, nullptr, u"x", -1},
+  };
+  int step = 0;
+  for (const auto& s : steps)
+  {
+    if (s.action == RENAME)
+      listed[s.which]->SetName(s.name);
+    else if (s.action == RENAME_IN_PLACE)
+      listed[s.which]->GetName()->Set(s.name);
+    else if (s.action == REMOVE)
+    {
+      EXPECT_TRUE(library->RemoveMaterial(listed[s.which])) << "step " << step;
+    }
+    GRPMATERIAL* expected = s.expected < 0 ? nullptr : listed[s.expected];
+    EXPECT_EQ(library->FindMaterial(s.sought), expected) << "step " << step;
+    EXPECT_EQ(library->SelectMaterial(s.sought), expected) << "step " << step;
+    step++;
+  }
+  for (int i = 1; i < 4; i++)
+    delete listed[i]; // taken out: the caller owns them
+  library->DeleteAll();
+  EXPECT_EQ(library->FindMaterial(u"w"), nullptr);
+}
+
+// Materials of one name from two files, and from one file twice: each file
+// answers with its earliest, also after that one is taken out or renamed.
+TEST_F(LIBRARY, MaterialsOfOneNameFromTwoFiles)
+{
+  GRPMATERIAL* made[3];
+  const char16_t* files[3] = {u"a.mtl", u"b.mtl", u"a.mtl"};
+  for (int i = 0; i < 3; i++)
+  {
+    made[i] = new GRPMATERIAL();
+    made[i]->SetName(u"Material");
+    ASSERT_TRUE(library->AddMaterial(made[i], files[i]));
+  }
+  EXPECT_EQ(library->FindMaterial(u"Material", u"a.mtl"), made[0]);
+  EXPECT_EQ(library->FindMaterial(u"Material", u"b.mtl"), made[1]);
+  made[0]->SetName(u"Renamed");
+  EXPECT_EQ(library->FindMaterial(u"Material", u"a.mtl"), made[2]);
+  EXPECT_EQ(library->FindMaterial(u"Renamed", u"a.mtl"), made[0]);
+  EXPECT_EQ(library->FindMaterial(u"Renamed", u"b.mtl"), nullptr);
+  made[0]->SetName(u"Material");
+  EXPECT_EQ(library->FindMaterial(u"Material", u"a.mtl"), made[0]);
+  EXPECT_TRUE(library->RemoveMaterial(made[0]));
+  EXPECT_EQ(library->FindMaterial(u"Material", u"a.mtl"), made[2]);
+  EXPECT_TRUE(library->HasMaterialsFrom(u"a.mtl"));
+  EXPECT_TRUE(library->RemoveMaterial(made[2]));
+  EXPECT_FALSE(library->HasMaterialsFrom(u"a.mtl"));
+  EXPECT_EQ(library->FindMaterial(u"Material", u"a.mtl"), nullptr);
+  EXPECT_EQ(library->FindMaterial(u"Material"), made[1]);
+  delete made[0];
+  delete made[2];
+}
+
+// A texture listed twice is found until both entries are taken out; a
+// texture renamed is found by its new name only.
+TEST_F(LIBRARY, TexturesListedTwiceAndRenamed)
+{
+  GRPTEXTURE* first = library->CreateTexture(u"t");
+  GRPTEXTURE* second = library->CreateTexture(u"t");
+  library->AddTexture(first);
+  EXPECT_EQ(library->FindTexture(u"t"), first);
+  first->SetName(u"u");
+  EXPECT_EQ(library->FindTexture(u"t"), second);
+  EXPECT_EQ(library->FindTexture(u"u"), first);
+  EXPECT_TRUE(library->RemoveTexture(first));
+  EXPECT_EQ(library->FindTexture(u"u"), nullptr);
+  EXPECT_EQ(library->GetTextures()->objects.size, 1u);
+  first->SetName(u"t");
+  EXPECT_EQ(library->FindTexture(u"t"), second);
+  delete first;
+}

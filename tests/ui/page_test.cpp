@@ -537,3 +537,26 @@ TEST_F(PAGES, ReferencesToCapitalsAreLowerCasedInPages)
   ASSERT_NE(nullptr, inserted);
   EXPECT_EQ("A", Text(inserted)); // markup handed in keeps its case
 }
+
+// Rules apply in sheet order whatever selects them (tag, id, class, "*"),
+// a later rule overwriting an earlier one; a class given by two rules takes
+// from both, in their order. Widths and heights by hand from the rules.
+TEST_F(PAGES, RulesApplyInSheetOrderWhateverSelectsThem)
+{
+  ASSERT_EQ(0, LoadText("<html><head><style>.a { width: 11px; } div { width: 22px; } #y { width: 55px; }"
+                        " .b { width: 33px; } * { height: 5px; } .a { height: 7px; } .c { width: 66px; }"
+                        "</style></head><body><div id='x' class='b a'/><div id='y' class='a a'/>"
+                        "<div id='z' class='a'/><p id='w' class='c'/><p id='v' class='a'/></body></html>"));
+  const struct
+  {
+    const char* widget;
+    float width, height;
+  } cases[] = {{"x", 33, 7}, {"y", 55, 7}, {"z", 22, 7}, {"w", 66, 5}, {"v", 11, 7}};
+  for (const auto& c : cases)
+  {
+    GRPWIDGET* widget = Find(c.widget);
+    ASSERT_NE(nullptr, widget) << c.widget;
+    EXPECT_FLOAT_EQ(c.width, widget->GetStyleValue(5)) << c.widget;
+    EXPECT_FLOAT_EQ(c.height, widget->GetStyleValue(6)) << c.widget;
+  }
+}
