@@ -307,6 +307,11 @@ bool GRPSCENE::Lock()
   return lock ? lock->Lock() : true;
 }
 
+bool GRPSCENE::TryLock()
+{
+  return lock ? lock->TryLock() : true;
+}
+
 bool GRPSCENE::Unlock()
 {
   return lock ? lock->Unlock() : true;
