@@ -1,5 +1,8 @@
 #include "geometry/grptextbox.h"
 
+#include <chrono>
+#include <thread> // this_thread
+
 #include "geometry/grpfilettf.h"
 #include "geometry/grpfont.h"
 #include "graphics/grpanimationplayer.h"
@@ -12,16 +15,30 @@
 
 namespace
 {
+// The wait before the scene's lock is tried again.
+const std::chrono::microseconds SCENE_RETRY(50);
+
 // The box's locks are taken after its scene's, in every path: a rebuild
 // makes and deletes scene nodes (which takes the scene's lock), and the
-// scene deletes the boxes it owns under its lock.
+// scene deletes the boxes it owns under its lock. The box's scene is read
+// under the box's mutex, where it is alive: a scene that goes tells the box
+// first and takes its own lock afterwards. The scene's lock is only tried
+// there, since the scene's teardown takes the box's mutex under it.
 class SCENELOCK
 {
 public:
-  explicit SCENELOCK(GRPSCENE* scene) : scene(scene)
+  SCENELOCK(KMUTEX* boxMutex, GRPSCENE* const& boxScene)
   {
-    if (scene)
-      scene->Lock();
+    for (;;)
+    {
+      {
+        KMUTEXLOCK lock(boxMutex);
+        scene = boxScene;
+        if (!scene || scene->TryLock())
+          return;
+      }
+      std::this_thread::sleep_for(SCENE_RETRY);
+    }
   }
   ~SCENELOCK()
   {
@@ -32,7 +49,7 @@ public:
   SCENELOCK& operator=(const SCENELOCK&) = delete;
 
 private:
-  GRPSCENE* scene;
+  GRPSCENE* scene = nullptr;
 };
 } // namespace
 
@@ -53,7 +70,7 @@ void GRPTEXTBOX::WatchScene()
 
 GRPTEXTBOX::~GRPTEXTBOX()
 {
-  SCENELOCK sceneLock(scene);
+  SCENELOCK sceneLock(mutex, scene);
   KMUTEXLOCK lock(mutex);
   KMUTEXLOCK glyphLock(GetGlyphLock());
   ready = false;
@@ -78,7 +95,7 @@ void GRPTEXTBOX::DeleteElements()
 
 bool GRPTEXTBOX::DeleteGlyphs()
 {
-  SCENELOCK sceneLock(scene);
+  SCENELOCK sceneLock(mutex, scene);
   KMUTEXLOCK lock(mutex);
   KMUTEXLOCK glyphLock(GetGlyphLock());
   DeleteElements();
@@ -104,7 +121,7 @@ void GRPTEXTBOX::SetRootNode(GRPNODE* node)
 bool GRPTEXTBOX::SetAnimatedValue(GRPANIMATION::NODE* node, unsigned channel, unsigned component, double value,
                                   double base)
 {
-  SCENELOCK sceneLock(scene);
+  SCENELOCK sceneLock(mutex, scene);
   return GRPTEXTCONTAINER::SetAnimatedValue(node, channel, component, value, base);
 }
 
@@ -129,15 +146,23 @@ void GRPTEXTBOX::PassOn(GRPANIMATION::NODE* animationNode, unsigned channel, uns
 
 bool GRPTEXTBOX::Notify(int event, GRPSUBJECT* subject)
 {
-  if (subject && scene && subject == static_cast<GRPSUBJECT*>(scene))
   {
-    // Only the scene's end concerns the box; its nodes go next, each told.
-    if (event == GRPSUBJECT_EVENT_DELETED)
+    // The scene is read under the box's mutex: a rebuild on another thread
+    // may be deleting glyph nodes meanwhile.
+    KMUTEXLOCK lock(mutex);
+    if (subject && scene && subject == static_cast<GRPSUBJECT*>(scene))
     {
-      KMUTEXLOCK lock(mutex);
-      scene = nullptr;
+      // Only the scene's end concerns the box. Its nodes go with it: the box
+      // lets go of them now, so that a rebuild on another thread deletes none
+      // that the scene's teardown deletes.
+      if (event == GRPSUBJECT_EVENT_DELETED)
+      {
+        LeaveSceneNodes();
+        Unsubscribe(scene);
+        scene = nullptr;
+      }
+      return true;
     }
-    return true;
   }
   if (event == GRPSUBJECT_EVENT_DELETED && subject && subject->GetSubjectType() == GRPNODE_SUBJECT_TYPE)
   {
@@ -150,6 +175,24 @@ bool GRPTEXTBOX::Notify(int event, GRPSUBJECT* subject)
         list->data[i]->SetNode(nullptr);
   }
   return GRPOBJECT::Notify(event, subject);
+}
+
+void GRPTEXTBOX::LeaveSceneNodes()
+{
+  GRPNODE* root = GetRootNode();
+  KVECTOR<GRPELEMENT*>* list = GetElements();
+  for (uint32_t i = 0; i < list->size; i++)
+  {
+    GRPNODE* node = list->data[i] ? list->data[i]->GetNode() : nullptr;
+    if (!node)
+      continue;
+    if (node != root)
+      Unsubscribe(node);
+    list->data[i]->SetNode(nullptr);
+  }
+  if (root)
+    Unsubscribe(root);
+  GRPOBJECT::SetRootNode(nullptr);
 }
 
 void GRPTEXTBOX::ClearGlyphs()
@@ -207,7 +250,7 @@ void GRPTEXTBOX::AddGlyphs(GRPSHADERPROGRAM* program)
 
 bool GRPTEXTBOX::Rebuild(bool merge)
 {
-  SCENELOCK sceneLock(scene);
+  SCENELOCK sceneLock(mutex, scene);
   KMUTEXLOCK lock(mutex);
   KMUTEXLOCK glyphLock(GetGlyphLock());
   if (!ready)

@@ -40,6 +40,9 @@ protected:
 private:
   void WatchScene();
   void DeleteElements();
+  // Under the box's mutex: the root and glyph nodes, the scene's, are
+  // forgotten and no longer observed.
+  void LeaveSceneNodes();
   // Steps 4-5 of a rebuild: glyph nodes and elements go.
   void ClearGlyphs();
   // One element per character on a new scene node.

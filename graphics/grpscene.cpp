@@ -95,7 +95,9 @@ GRPSCENE::GRPSCENE(GRPSCREEN* screen) : screen(screen)
 GRPSCENE::~GRPSCENE()
 {
   // Observers hear that the scene goes while it is whole, as from every
-  // subject; those that accept are detached both ways.
+  // subject; those that accept are detached both ways. They hear it before
+  // the teardown takes the lock: one that reads the scene under a lock of
+  // its own and only tries the scene's there (a text box) is done with it.
   GRPSUBJECT::Notify(GRPSUBJECT_EVENT_DELETED);
   delete debugger;
   debugger = nullptr;
@@ -305,6 +307,11 @@ void GRPSCENE::Watch(GRPSUBJECT* subject)
 bool GRPSCENE::Lock()
 {
   return lock ? lock->Lock() : true;
+}
+
+bool GRPSCENE::TryLock()
+{
+  return lock ? lock->TryLock() : true;
 }
 
 bool GRPSCENE::Unlock()

@@ -120,6 +120,8 @@ public:
   void ShowObjectsOnly() { SetVisibility(1); }
   uint32_t GetDescendantNodes(KVECTOR<GRPNODE*>& list, GRPNODE* node);
   bool Lock();
+  // Takes the scene's lock only when that needs no wait.
+  bool TryLock();
   bool Unlock();
 
   // ---- accessors

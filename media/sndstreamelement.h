@@ -17,8 +17,9 @@ public:
 
   void SetFile(SNDFILE* value) override { file = value; }
   SNDFILE* GetFile() override { return file; }
-  // Starts the voice unless it already plays.
-  virtual void Play() {}
+  // Starts the voice unless it already plays; false, starting nothing,
+  // while a pause holds it.
+  virtual bool Play() { return true; }
   virtual void QueueData(uint32_t size, const uint8_t* data) = 0;
   // True while a started voice still has queued sound to play.
   virtual bool IsPlaying() { return false; }

@@ -7,6 +7,11 @@
 #include "media/sndstreamelement.h"
 #include "platform/sndsource.h"
 
+namespace
+{
+const int BYTES_PER_SAMPLE = 2;
+} // namespace
+
 bool SNDSTREAMINSTANCE::Update()
 {
   SNDSTREAMELEMENT* stream = dynamic_cast<SNDSTREAMELEMENT*>(element);
@@ -28,10 +33,10 @@ bool SNDSTREAMINSTANCE::Update()
     started = false;
     bufferedSeconds = 0.0f;
   }
-  // A file with less than the start's worth starts once it has no more.
-  if (!started && (bufferedSeconds >= START_SECONDS || (ended && stream->GetDuration() > 0.0f)))
+  // A file with less than the start's worth starts once it has no more. A
+  // paused stream starts once it is played again.
+  if (!started && (bufferedSeconds >= START_SECONDS || (ended && stream->GetDuration() > 0.0f)) && stream->Play())
   {
-    stream->Play();
     playing = true;
     started = true;
   }
@@ -43,14 +48,17 @@ bool SNDSTREAMINSTANCE::Update()
 
 void SNDSTREAMINSTANCE::QueuePackets(SNDSTREAMELEMENT* stream)
 {
-  // One packet a step, none while a playing voice has MOST_AHEAD_SECONDS
-  // queued ahead of it; one with less than START_SECONDS ahead gets as many
-  // as bring it there, so that packets shorter than a frame keep up.
+  // Before its start a stream reads until its start's worth is queued,
+  // however short its packets are. A playing voice gets one packet a step,
+  // none while it has MOST_AHEAD_SECONDS queued ahead of it; one with less
+  // than START_SECONDS ahead gets as many as bring it there.
   if (started && stream->GetSecondsAhead() >= MOST_AHEAD_SECONDS)
     return;
   for (int reads = 0; reads < MAX_READS; reads++)
   {
-    if (!QueueNextPacket(stream) || !started || stream->GetSecondsAhead() >= START_SECONDS)
+    if (!started && bufferedSeconds >= START_SECONDS)
+      return;
+    if (!QueueNextPacket(stream) || (started && stream->GetSecondsAhead() >= START_SECONDS))
       return;
   }
 }
@@ -64,19 +72,36 @@ bool SNDSTREAMINSTANCE::QueueNextPacket(SNDSTREAMELEMENT* stream)
     return false;
   MEDIAPACKET packet;
   if (!reader->ReadPacket(&packet))
-    return !reader->IsEnd() || Loop(stream);
+  {
+    if (!reader->IsEnd())
+      return true;
+    // The decoder gives up the samples it holds back before the file is
+    // read again or the stream ends.
+    if (!drained && stream->GetChannels() && stream->GetRate())
+    {
+      uint32_t bytes = Queue(stream, codec, nullptr);
+      bufferedSeconds += (float)((double)bytes / BYTES_PER_SAMPLE / stream->GetChannels() / stream->GetRate());
+    }
+    drained = true;
+    return Loop(stream);
+  }
   // Packets of other streams the reader hands over are not sound.
   if (packet.kind != MEDIAPACKET::KIND_AUDIO)
     return true;
-  KBUFFER decoded;
   bufferedSeconds += (float)packet.time;
-  // A packet that does not decode queues nothing.
-  if (codec->DecodePacket(&decoded, &packet) && decoded.GetSize() > 0)
-  {
-    stream->QueueData(decoded.GetSize(), decoded.Get());
-    queuedSinceOpen = true;
-  }
+  Queue(stream, codec, &packet);
   return true;
+}
+
+uint32_t SNDSTREAMINSTANCE::Queue(SNDSTREAMELEMENT* stream, MEDIACODEC* codec, MEDIAPACKET* packet)
+{
+  KBUFFER decoded;
+  // A packet that does not decode queues nothing.
+  if (!codec->DecodePacket(&decoded, packet) || decoded.GetSize() == 0)
+    return 0;
+  stream->QueueData(decoded.GetSize(), decoded.Get());
+  queuedSinceOpen = true;
+  return decoded.GetSize();
 }
 
 bool SNDSTREAMINSTANCE::Loop(SNDSTREAMELEMENT* stream)
@@ -85,5 +110,6 @@ bool SNDSTREAMINSTANCE::Loop(SNDSTREAMELEMENT* stream)
   if (!stream->IsLoop() || !queuedSinceOpen)
     return false;
   queuedSinceOpen = false;
+  drained = false;
   return stream->GetFile()->Reopen();
 }

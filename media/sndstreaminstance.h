@@ -1,16 +1,23 @@
 #ifndef MOPRA_MEDIA_SNDSTREAMINSTANCE_H
 #define MOPRA_MEDIA_SNDSTREAMINSTANCE_H
 
+#include <cstdint>
+
 #include "platform/sndinstance.h"
 
+class MEDIACODEC;
 class SNDSTREAMELEMENT;
+struct MEDIAPACKET;
 
-// The play handle of a stream. Each Update reads, decodes and queues a
-// packet of the element's file; the voice starts once 2 seconds are queued,
+// The play handle of a stream. Each Update reads, decodes and queues
+// packets of the element's file: before the start, as many as make 2
+// seconds. The voice starts at the next Update once 2 seconds are queued,
 // or once the file has no more to give, and again so after its queue ran
-// out before the file's end. A started voice gets as many packets as keep 2
-// seconds queued ahead of it, and one more a step while less than 4 are. A
-// looped stream reads its file again from the start at its end.
+// out before the file's end; a paused voice waits for its resume. A started
+// voice gets as many packets as keep 2 seconds queued ahead of it, and one
+// more a step while less than 4 are. At the file's end the decoder gives up
+// what it holds back; a looped stream then reads its file again from the
+// start.
 class SNDSTREAMINSTANCE : public SNDINSTANCE
 {
 public:
@@ -34,10 +41,14 @@ private:
   float bufferedSeconds = 0.0f;
   bool started = false;
   bool queuedSinceOpen = false; // sound came from the file since it opened
+  bool drained = false;         // the decoder gave up its last samples
 
   void QueuePackets(SNDSTREAMELEMENT* stream);
   // False once the file has no more packets to give.
   bool QueueNextPacket(SNDSTREAMELEMENT* stream);
+  // Decodes the packet (null: drains the decoder) and queues the samples;
+  // their bytes.
+  uint32_t Queue(SNDSTREAMELEMENT* stream, MEDIACODEC* codec, MEDIAPACKET* packet);
   // Opens a looped stream's file again; false for one that does not loop
   // or gave no sound since it opened.
   bool Loop(SNDSTREAMELEMENT* stream);

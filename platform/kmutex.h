@@ -16,6 +16,9 @@ public:
 
   // True when the calling thread now holds the mutex.
   virtual bool Lock() = 0;
+  // Takes the mutex only when that needs no wait (the holder takes it
+  // again); true when the calling thread now holds it.
+  virtual bool TryLock() = 0;
   // False when the calling thread does not hold it.
   virtual bool Unlock() = 0;
   // A single flag, not a count: a nested Unlock clears it although the outer

@@ -287,10 +287,12 @@ void VIDEOCODECH264FFMPEG::SetPaused(bool value)
   if (!sound || !soundHandle || !soundFactory)
     return;
   if (value)
+  {
     soundFactory->PauseSound(sound);
-  else if (soundStarted)
-    soundHandle->Play(); // resumes the paused voice
-  else if (sound->GetDuration() >= SOUND_START_SECONDS || (reader && reader->IsEOF()))
+    return;
+  }
+  soundHandle->Play(); // resumes the paused voice, or lets one not started yet start
+  if (!soundStarted && (sound->GetDuration() >= SOUND_START_SECONDS || (reader && reader->IsEOF())))
     StartSound(); // enough was queued while paused
 }
 

@@ -351,7 +351,10 @@ SNDINSTANCE* SNDOPENAL::PauseSound(SNDELEMENT* element)
 {
   KMUTEXLOCK lock(mutex);
   SNDOPENALSOURCE* voice = FindVoice(element);
-  if (!voice || !voice->IsPlaying())
+  // A stream is paused while its play lasts, whether its voice sounds or
+  // not: before its start and while its queue has run dry too.
+  bool live = voice && (voice->IsStreamMark() ? voice->HasLiveInstance() : voice->IsPlaying());
+  if (!live)
     return nullptr;
   voice->Pause();
   return voice->GetInstance();

@@ -66,8 +66,9 @@ public:
   // Stops the first voice that plays the element and deletes its handle;
   // the next Update frees the voice.
   virtual void StopSound(SNDELEMENT* element);
-  // Pauses the voice StopSound would stop, when it plays; its handle (whose
-  // Play resumes it), or null.
+  // Pauses the voice StopSound would stop, when it plays (a stream: while
+  // its play lasts, started or not); its handle (whose Play resumes it), or
+  // null.
   virtual SNDINSTANCE* PauseSound(SNDELEMENT* element);
 
   bool IsAnyPlaying();

@@ -41,6 +41,7 @@ int SNDOPENALSOURCE::QueryState()
 
 void SNDOPENALSOURCE::Stop()
 {
+  held = false;
   Halt();
   // A stopped stream is over; the manager's next Update takes the voice.
   if (streamMark && instance)
@@ -55,12 +56,14 @@ void SNDOPENALSOURCE::Halt()
 
 void SNDOPENALSOURCE::Pause()
 {
-  alSourcePause(source);
+  held = true;
+  alSourcePause(source); // a source that does not play stays as it is
   active = true;
 }
 
 void SNDOPENALSOURCE::Play()
 {
+  held = false;
   if (IsPaused())
     alSourcePlay(source);
 }
@@ -72,6 +75,8 @@ void SNDOPENALSOURCE::SetLoop(bool loop)
 
 bool SNDOPENALSOURCE::IsPlaying()
 {
+  if (streamMark && held)
+    return true;
   if (!active)
     return false;
   int state = QueryState();
@@ -159,12 +164,16 @@ void SNDOPENALSOURCE::PlayBuffer(SNDOPENALBUFFER* buffer)
   active = true;
 }
 
-void SNDOPENALSOURCE::PlayIfIdle()
+bool SNDOPENALSOURCE::PlayIfIdle()
 {
-  if (IsPlaying())
-    return;
-  alSourcePlay(source);
-  active = true;
+  if (held)
+    return false;
+  if (!IsPlaying())
+  {
+    alSourcePlay(source);
+    active = true;
+  }
+  return true;
 }
 
 void SNDOPENALSOURCE::QueueBuffer(SNDOPENALBUFFER* buffer)

@@ -18,14 +18,17 @@ public:
 
   // Also ends the handle of a stream.
   void Stop() override;
-  // A paused voice counts as playing.
+  // A paused voice counts as playing. A stream's voice is held until Play
+  // or Stop, whether it sounded or not (before its start, or with its queue
+  // run dry): it does not start meanwhile.
   void Pause() override;
-  // Resumes a paused source; nothing else (OpenAL would start a playing
-  // one again from its queue's head).
+  // Lets go of the hold and resumes a paused source; nothing else (OpenAL
+  // would start a playing one again from its queue's head).
   void Play() override;
   void SetLoop(bool loop) override;
   // Also notices the end of a sound that is no stream and tells the play
-  // handle (a stream's handle learns its end from the stream's Update).
+  // handle (a stream's handle learns its end from the stream's Update). A
+  // held stream's voice plays.
   bool IsPlaying() override;
   bool IsStopped() override;
   bool IsPaused() override;
@@ -40,7 +43,9 @@ public:
   void SetSampleOffset(int32_t samples) override;
 
   void PlayBuffer(SNDOPENALBUFFER* buffer);
-  void PlayIfIdle();
+  // Starts the source unless it plays; false, starting nothing, while it is
+  // held by a pause.
+  bool PlayIfIdle();
   void QueueBuffer(SNDOPENALBUFFER* buffer);
   // Stops the voice and takes every buffer off its queue.
   void ClearQueue();
@@ -64,6 +69,7 @@ private:
   uint32_t source = 0;
   SNDOPENAL* manager;
   bool active = false;
+  bool held = false; // paused, until Play or Stop
   bool streamMark = false;
   bool valid = false;
 

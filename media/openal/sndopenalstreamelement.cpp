@@ -26,10 +26,9 @@ void SNDOPENALSTREAMELEMENT::SetFile(SNDFILE* value)
   SetFormat(file->GetChannels(), (uint32_t)file->GetRate());
 }
 
-void SNDOPENALSTREAMELEMENT::Play()
+bool SNDOPENALSTREAMELEMENT::Play()
 {
-  if (voice)
-    voice->PlayIfIdle();
+  return voice && voice->PlayIfIdle();
 }
 
 bool SNDOPENALSTREAMELEMENT::IsPlaying()

@@ -19,7 +19,7 @@ public:
 
   // Keeps the file (opened for streaming), takes its name and its format.
   void SetFile(SNDFILE* value) override;
-  void Play() override;
+  bool Play() override;
   // The voice sounds now: false in a gap where the queue ran dry too.
   bool IsPlaying() override;
   // Nothing without a voice, bytes or a format; else the played buffers

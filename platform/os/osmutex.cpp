@@ -30,6 +30,11 @@ bool OSMUTEX::Lock()
   return impl->valid && pthread_mutex_lock(&impl->mutex) == 0;
 }
 
+bool OSMUTEX::TryLock()
+{
+  return impl->valid && pthread_mutex_trylock(&impl->mutex) == 0;
+}
+
 bool OSMUTEX::Unlock()
 {
   return impl->valid && pthread_mutex_unlock(&impl->mutex) == 0;

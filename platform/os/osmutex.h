@@ -13,6 +13,9 @@ public:
 
   // True when the calling thread now holds the mutex.
   bool Lock();
+  // Takes the mutex only when that needs no wait; true when the calling
+  // thread now holds it.
+  bool TryLock();
   // False when the calling thread does not hold it.
   bool Unlock();
 

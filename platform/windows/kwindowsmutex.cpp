@@ -2,7 +2,17 @@
 
 bool KWINDOWSMUTEX::Lock()
 {
-  if (!mutex.Lock())
+  return Taken(mutex.Lock());
+}
+
+bool KWINDOWSMUTEX::TryLock()
+{
+  return Taken(mutex.TryLock());
+}
+
+bool KWINDOWSMUTEX::Taken(bool taken)
+{
+  if (!taken)
     return false;
   // Written only by the holder: a plain store, not a fence.
   locked.store(true, std::memory_order_relaxed);

@@ -9,10 +9,14 @@ class KWINDOWSMUTEX : public KMUTEX
 {
 public:
   bool Lock() override;
+  bool TryLock() override;
   bool Unlock() override;
 
 private:
   OSMUTEX mutex;
+
+  // Marks the mutex held when the system's lock was taken; passes it on.
+  bool Taken(bool taken);
 };
 
 #endif

@@ -2,6 +2,7 @@
 // from a font and from a node's user data.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -615,4 +616,60 @@ TEST_F(Text, ASceneTornDownWhileABoxOfItRebuildsOnAnotherThread)
   EXPECT_EQ(scene->GetObjects()->size, 0u);
   EXPECT_EQ(scene->GetNodes()->size, 0u);
   delete scene;
+}
+
+// A box of a scene (not owned by it) has its text changed and rebuilt again
+// and again on a worker, as a loader building its text would; the main thread
+// deletes the scene once the worker has made glyph nodes, at a point of the
+// rebuilds that moves from run to run. Every run ends (a deadlock ends the
+// program), the box holds nothing of the scene afterwards, rebuilt it makes no
+// glyphs, and nothing is freed twice or read after it is freed (the sanitizer
+// builds see every run).
+TEST_F(Text, ASceneDeletedWhileAWorkerRebuildsABoxOfIt)
+{
+  GRPFONT font;
+  ASSERT_TRUE(LoadLiberation(font));
+  const int RUNS = 300, LEAST_RUNS = 50;
+  // A loaded machine makes each run slower: the runs stop early, not the test.
+  const auto budget = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+  DEADLOCKWATCH watch("the scene's deletion and the box's rebuild wait for each other");
+  int runs = 0;
+  for (; runs < RUNS && (runs < LEAST_RUNS || std::chrono::steady_clock::now() < budget); runs++)
+  {
+    SCOPED_TRACE(runs);
+    GRPSCENE* scene = new GRPSCENE();
+    GRPTEXTBOX* box = font.CreateTextBoxInScene(scene, u"", 0);
+    ASSERT_NE(box, nullptr);
+    std::atomic<int> rebuilds{0};
+    std::atomic<bool> stop{false};
+    std::thread worker([&] {
+      for (int i = 0; i < 40 && !stop; i++)
+      {
+        box->GetText()->Set(i % 2 ? u"Score 345" : u"Score 12");
+        box->Rebuild(false);
+        rebuilds++;
+        // Other work of the loader: the main thread gets its turn.
+        std::this_thread::sleep_for(std::chrono::microseconds(20));
+      }
+    });
+    // Glyph nodes are made by the first rebuild; the deletion comes a few
+    // microseconds later each run, to meet the rebuilds at another step.
+    for (int i = 0; i < 600000 && rebuilds == 0; i++)
+      std::this_thread::sleep_for(std::chrono::microseconds(10));
+    std::this_thread::sleep_for(std::chrono::microseconds(runs % 25 * 40));
+    delete scene;
+    stop = true;
+    worker.join();
+    EXPECT_EQ(box->GetScene(), nullptr);
+    EXPECT_EQ(box->GetRootNode(), nullptr);
+    KVECTOR<GRPELEMENT*>* glyphs = box->GetElements();
+    for (uint32_t i = 0; i < glyphs->size; i++)
+      ASSERT_EQ(glyphs->data[i]->GetNode(), nullptr) << "glyph " << i;
+    box->GetText()->Set(u"Score 7");
+    EXPECT_TRUE(box->Rebuild(false));
+    EXPECT_EQ(glyphs->size, 0u);
+    delete box;
+  }
+  watch.End();
+  EXPECT_GE(runs, LEAST_RUNS);
 }

@@ -1,9 +1,11 @@
-// Sounds played as streams on the loopback device: packets decoded one per
-// step onto queued buffers, started once two seconds are queued.
+// Sounds played as streams on the loopback device: packets decoded onto
+// queued buffers, started at the step after two seconds are queued.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "media/mediaframereader.h"
@@ -75,7 +77,9 @@ struct STREAMSOUND : WAVESOUND
 TEST_F(STREAMSOUND, QueuedBytesEqualFfmpegAndPlayStartsOnTheStepAfterTwoSeconds)
 {
   Start();
-  const STREAMCASE cases[] = {{"tone.ogg", "-c:a libvorbis"}, {"tone.mp3", "-c:a libmp3lame"}};
+  // The WMA decoder holds its last samples until it is drained.
+  const STREAMCASE cases[] = {
+    {"tone.ogg", "-c:a libvorbis"}, {"tone.mp3", "-c:a libmp3lame"}, {"tone.wma", "-c:a wmav2 -b:a 128k"}};
   for (const STREAMCASE& c : cases)
   {
     SCOPED_TRACE(c.file);
@@ -119,6 +123,8 @@ TEST_F(STREAMSOUND, QueuedBytesEqualFfmpegAndPlayStartsOnTheStepAfterTwoSeconds)
   }
 }
 
+// Packets of 1,152 samples at 44.1 kHz: the 77th brings the queue to two
+// seconds, and the step after the one that read it starts the voice.
 TEST_F(STREAMSOUND, AnMp3OfTwentySixMillisecondPacketsStartsAfterItsSeventySeventhPacket)
 {
   Start();
@@ -127,14 +133,49 @@ TEST_F(STREAMSOUND, AnMp3OfTwentySixMillisecondPacketsStartsAfterItsSeventySeven
   ASSERT_NE(stream, nullptr);
   SNDSTREAMINSTANCE* handle = dynamic_cast<SNDSTREAMINSTANCE*>(manager->PlaySound(stream));
   ASSERT_NE(handle, nullptr);
-  int packets = 0;
-  while (!handle->IsStarted() && packets < 200)
+  int steps = 0;
+  float queued = 0.0f; // before the step that starts it
+  while (!handle->IsStarted() && steps < 200)
   {
-    if (handle->GetBufferedSeconds() < SNDSTREAMINSTANCE::START_SECONDS)
-      packets++;
+    queued = handle->GetBufferedSeconds();
     handle->Update();
+    steps++;
   }
-  EXPECT_EQ(packets, 77);
+  EXPECT_EQ(steps, 2);
+  EXPECT_NEAR(queued, 77 * 1152.0 / MIX_RATE, 1e-4);
+}
+
+// Whatever its packets' length (5.3 ms at 192 kHz, 26 ms in an MP3, Vorbis'
+// blocks), a stream reads its start's worth in its first step and starts in
+// the next: heard a frame after PlaySound, not seconds later.
+TEST_F(STREAMSOUND, AStreamStartsAtTheStepAfterItsFirstWhateverItsPacketsLength)
+{
+  Start();
+  ASSERT_TRUE(MEDIAFIXTURE::MakeTone(resources + "/sounds/r192k.wav", 440, 3.0, 192000, 2, "-c:a pcm_s16le"));
+  MakeStereoTone("tone.mp3", "-c:a libmp3lame", 3.0);
+  MakeStereoTone("tone.ogg", "-c:a libvorbis", 3.0);
+  for (const char* file : {"r192k.wav", "tone.mp3", "tone.ogg"})
+  {
+    SCOPED_TRACE(file);
+    GRPSTRING name(file);
+    SNDELEMENT* stream = manager->LoadSound(name.Get(), true);
+    ASSERT_NE(stream, nullptr);
+    SNDSTREAMINSTANCE* handle = dynamic_cast<SNDSTREAMINSTANCE*>(manager->PlaySound(stream));
+    ASSERT_NE(handle, nullptr);
+    SNDOPENALSOURCE* voice = ((SNDOPENALSTREAMELEMENT*)stream)->GetVoice();
+    handle->Update();
+    EXPECT_GE(handle->GetBufferedSeconds(), SNDSTREAMINSTANCE::START_SECONDS);
+    EXPECT_FALSE(handle->IsStarted());
+    handle->Update();
+    EXPECT_TRUE(handle->IsStarted());
+    EXPECT_TRUE(voice->IsPlaying());
+    size_t before = heard.left.size();
+    Render(STEP);
+    std::vector<int16_t> frame(heard.left.begin() + (long)before, heard.left.end());
+    EXPECT_GT(Rms(frame, 0, frame.size()), 800.0);
+    manager->StopSound(stream);
+    manager->Update();
+  }
 }
 
 TEST_F(STREAMSOUND, StreamedToneReachesTheMixAndASecondPlayStartsFromTheBeginning)
@@ -335,7 +376,8 @@ double HeardSeconds(const MIX& mix)
 }
 
 // The seconds a stream needs to start: ffprobe's packet durations of the
-// file added one per 10 ms frame until they reach two seconds.
+// file added until they reach two seconds, as many a 10 ms frame as a step
+// reads; the voice starts in the frame after.
 double StartDelay(const std::string& path)
 {
   std::string text;
@@ -345,13 +387,13 @@ double StartDelay(const std::string& path)
   std::istringstream lines(text);
   std::string line;
   double queued = 0.0;
-  int frames = 0;
+  int packets = 0;
   while (queued < SNDSTREAMINSTANCE::START_SECONDS && std::getline(lines, line))
   {
     queued += std::atof(line.c_str());
-    frames++;
+    packets++;
   }
-  return frames * 0.01;
+  return (packets + SNDSTREAMINSTANCE::MAX_READS - 1) / SNDSTREAMINSTANCE::MAX_READS * 0.01;
 }
 
 // What the manager and the latest play's handle answered in one frame.
@@ -380,10 +422,33 @@ struct STREAMSCRIPT : STREAMSOUND
   bool asking = false;
   std::vector<ANSWER> answers;
 
+  // The scripts' sounds, made once in the program into a folder of its own
+  // that goes with it; each run copies them.
+  struct MADESOUNDS
+  {
+    fs::path folder;
+    bool made = false;
+    ~MADESOUNDS()
+    {
+      std::error_code ignored;
+      if (!folder.empty())
+        fs::remove_all(folder, ignored);
+    }
+  };
   void MakeSounds()
   {
-    ASSERT_TRUE(MEDIAFIXTURE::Run("sh \"" + std::string(MOPRA_TEST_DATA) + "/streams/make.sh\" \"" + resources +
-                                  "/sounds\""));
+    static MADESOUNDS sounds;
+    if (!sounds.made)
+    {
+      sounds.folder = fs::temp_directory_path() / ("mopra-streams-" + std::to_string(std::random_device()()));
+      fs::create_directories(sounds.folder);
+      sounds.made = MEDIAFIXTURE::Run("sh \"" + std::string(MOPRA_TEST_DATA) + "/streams/make.sh\" \"" +
+                                      sounds.folder.string() + "\"");
+    }
+    ASSERT_TRUE(sounds.made);
+    for (const fs::directory_entry& entry : fs::directory_iterator(sounds.folder))
+      fs::copy_file(entry.path(), fs::path(resources) / "sounds" / entry.path().filename(),
+                    fs::copy_options::overwrite_existing);
   }
   std::string Sound(const char* name) { return resources + "/sounds/" + name; }
   int BoundVoices()
@@ -539,21 +604,26 @@ TEST_F(STREAMSCRIPT, AStreamStoppedAndPlayedInOneFrameIsHeardWholeOnOneVoice)
   ExpectTones(TonePerHalfSecond(heard), {{delay, 1.0, 660.0}, {1.0 + delay, 5.0 + delay, 660.0}});
   std::vector<SEGMENT> tones = FindSegments(heard.left);
   ASSERT_FALSE(tones.empty());
-  EXPECT_NEAR((double)(tones.back().end - tones.back().begin) / MIX_RATE, 4.0, 0.02);
+  // The restart's four seconds end the sound, its start delay after 1 s.
+  EXPECT_NEAR((double)tones.back().end / MIX_RATE, 5.0 + delay, 0.02);
   EXPECT_EQ(*std::max_element(bound.begin(), bound.end()), 1);
   EXPECT_EQ(bound.back(), 0); // played out by the script's end
 }
 
-// Forty restarts, each before the next update and most of them before the
-// stream has started, then another stream: one voice bound all along, the
-// last restart heard whole beside the new stream, nothing of the earlier
-// ones' queues.
+// Forty restarts, each before the next update, then another stream: one
+// voice bound all along, each restart heard until the next, the last one
+// whole beside the new stream.
 TEST_F(STREAMSCRIPT, FortyRestartsLeaveNoVoiceBehind)
 {
   Run("L_restart40.txt");
   double delay660 = StartDelay(Sound("t660.ogg")), delay440 = StartDelay(Sound("t440.ogg"));
-  ExpectTones(TonePerHalfSecond(heard),
-              {{20.0 + delay660, 24.0 + delay660, 660.0}, {21.0 + delay440, 25.0 + delay440, 440.0}});
+  // Each restart is heard until the next one; the last one whole.
+  std::vector<SPAN> spans;
+  for (int restart = 0; restart < 40; restart++)
+    spans.push_back({0.5 * restart + delay660, 0.5 * restart + 0.5, 660.0});
+  spans.push_back({20.0 + delay660, 24.0 + delay660, 660.0});
+  spans.push_back({21.0 + delay440, 25.0 + delay440, 440.0});
+  ExpectTones(TonePerHalfSecond(heard), spans);
   size_t before440 = 21 * 100;
   ASSERT_GT(bound.size(), before440);
   EXPECT_EQ(*std::max_element(bound.begin(), bound.begin() + (long)before440), 1);
@@ -571,8 +641,8 @@ TEST_F(STREAMSCRIPT, AStreamWhoseQueueRunsDryIsHeardWhole)
     const char* script;
     const char* file;
     double seconds;
-    double resumed; // the sound goes on two seconds' queuing after this (0: not judged)
-  } cases[] = {{"I_stall3_mid_stream.txt", "t440_12.ogg", 12.0, 4.0},
+    double resumed; // the sound goes on its start delay after this (0: not judged)
+  } cases[] = {{"I_stall5_mid_stream.txt", "t440_12.ogg", 12.0, 6.0},
                {"J_wav192k_10s.txt", "r192000_10.wav", 10.0, 0.0}};
   for (const auto& c : cases)
   {
@@ -585,10 +655,16 @@ TEST_F(STREAMSCRIPT, AStreamWhoseQueueRunsDryIsHeardWhole)
       ASSERT_EQ(segments.size(), 2u);
       EXPECT_NEAR((double)segments[1].begin / MIX_RATE, c.resumed + StartDelay(Sound(c.file)), 0.05);
     }
+    // Each half second inside a run of sound carries the tone; one cut by
+    // a run's start or end is not judged.
     std::vector<double> tones = TonePerHalfSecond(heard);
+    const size_t half = (size_t)(HALF * MIX_RATE);
     for (size_t i = 0; i < tones.size(); i++)
     {
-      if (tones[i] != 0.0)
+      bool inside = false;
+      for (const SEGMENT& segment : segments)
+        inside = inside || (segment.begin <= i * half && (i + 1) * half <= segment.end);
+      if (inside)
       {
         EXPECT_NEAR(tones[i], 440.0, 6.0) << "half second from " << (double)i * HALF << " s";
       }
@@ -609,8 +685,8 @@ TEST_F(STREAMSCRIPT, AStreamIsPlayingThroughADryQueueAndEndsWithItsSound)
   {
     const char* script;
     std::vector<double> begins; // each heard run begins its start delay after this
-  } cases[] = {{"I_stall3_mid_stream.txt", {0.0, 4.0}},
-               {"M_starve3_mid_stream.txt", {0.0, 4.0}},
+  } cases[] = {{"I_stall5_mid_stream.txt", {0.0, 6.0}},
+               {"M_starve5_mid_stream.txt", {0.0, 6.0}},
                {"N_starve3_at_start.txt", {3.0}}};
   for (const auto& c : cases)
   {
@@ -776,4 +852,124 @@ TEST_F(STREAMSCRIPT, ALoopedStreamWhoseQueueRunsDryGoesOnInFileOrder)
     EXPECT_EQ(BoundVoices(), 0);
     Reset();
   }
+}
+
+// A stream paused before its voice first sounded, its start's worth queued
+// or not, stays silent until its handle plays it again and is then heard
+// from its start; paused and then stopped by StopAll, it is over and lets go
+// of its voice, and played again it is heard whole.
+TEST_F(STREAMSCRIPT, AStreamPausedBeforeItStartsIsSilentUntilItIsResumed)
+{
+  const struct
+  {
+    const char* script;
+    double from;       // the sound begins here, or its start delay after
+    bool queued;       // the start's worth was queued at the resume
+    bool stoppedAtOne; // StopAll at 1 s, played again at 2 s
+  } cases[] = {{"T_pause_before_start.txt", 3.0, true, false},
+               {"U_pause_before_start_then_stopall.txt", 2.0, false, true},
+               {"V_resume_before_the_start_is_queued.txt", 2.0, false, false}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.script);
+    Run(c.script);
+    double begin = c.from + (c.queued ? 0.0 : StartDelay(Sound("steps12.ogg")));
+    std::vector<SEGMENT> segments = FindSegments(heard.left);
+    ASSERT_EQ(segments.size(), 1u);
+    EXPECT_NEAR((double)segments[0].begin / MIX_RATE, begin, 0.05);
+    EXPECT_NEAR(HeardSeconds(heard), 12.0, 0.05);
+    ExpectTones(TonePerHalfSecond(heard), PausedSteps(begin, {}, 12.0));
+    if (c.stoppedAtOne)
+    {
+      // Frames of 10 ms: the one from 1 s on is the 101st.
+      ASSERT_GT(bound.size(), 200u);
+      EXPECT_EQ(*std::max_element(bound.begin() + 100, bound.begin() + 200), 0);
+    }
+    EXPECT_EQ(BoundVoices(), 0);
+    Reset();
+  }
+}
+
+// A stream paused while its queue has run dry, behind a stalled main thread
+// or a starved decoder, stays silent until it is resumed and then goes on
+// where it was: the whole file is heard once, its tones in order.
+TEST_F(STREAMSCRIPT, AStreamPausedWhileItsQueueRanDryGoesOnWhereItWasAtTheResume)
+{
+  const struct
+  {
+    const char* script;
+    double pause;
+  } cases[] = {{"W_pause_while_dry.txt", 6.0}, {"X_pause_while_starved_dry.txt", 5.5}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.script);
+    Run(c.script);
+    double delay = StartDelay(Sound("steps12.ogg"));
+    std::vector<SEGMENT> segments = FindSegments(heard.left);
+    ASSERT_EQ(segments.size(), 2u);
+    double dry = (double)segments[0].end / MIX_RATE;
+    EXPECT_LT(dry, c.pause); // the queue ran dry before the pause
+    EXPECT_NEAR((double)segments[1].begin / MIX_RATE, 8.0, 0.05);
+    EXPECT_NEAR(HeardSeconds(heard), 12.0, 0.05);
+    ExpectTones(TonePerHalfSecond(heard), PausedSteps(delay, {{dry, 8.0}}, 12.0));
+    EXPECT_EQ(BoundVoices(), 0);
+    Reset();
+  }
+}
+
+namespace
+{
+// The first and one past the last sample of the left channel of interleaved
+// stereo samples that are not silent.
+SEGMENT LoudSpan(const std::vector<int16_t>& stereo)
+{
+  SEGMENT span{0, 0};
+  bool found = false;
+  for (size_t i = 0; i < stereo.size() / 2; i++)
+  {
+    if (std::abs(stereo[i * 2]) < SILENCE)
+      continue;
+    if (!found)
+      span.begin = i;
+    found = true;
+    span.end = i + 1;
+  }
+  return span;
+}
+} // namespace
+
+// A streamed WMA file (its decoder holds its last 2,048 samples until it is
+// drained) is heard to the last sample ffmpeg decodes; looped, every pass is
+// as long, so that the file's start comes round at whole multiples of its
+// length.
+TEST_F(STREAMSCRIPT, AStreamedFileIsHeardToTheLastSampleItsDecoderGives)
+{
+  Run("Y_wma_tail.txt");
+  std::vector<int16_t> decoded = MEDIAFIXTURE::DecodeWithFfmpeg(Sound("tail400.wma"));
+  const size_t length = decoded.size() / 2;
+  ASSERT_GT(length, (size_t)MIX_RATE);
+  SEGMENT loud = LoudSpan(decoded);
+  std::vector<SEGMENT> segments = FindSegments(heard.left);
+  ASSERT_EQ(segments.size(), 1u);
+  EXPECT_NEAR((double)(segments[0].end - segments[0].begin), (double)(loud.end - loud.begin), 0.003 * MIX_RATE);
+  EXPECT_EQ(BoundVoices(), 0);
+  Reset();
+
+  Run("Z_wma_looped.txt");
+  segments = FindSegments(heard.left);
+  ASSERT_EQ(segments.size(), 1u); // no gap between the passes
+  const size_t begin = segments[0].begin, window = MIX_RATE / 20;
+  const double first = Rms(heard.left, begin, begin + window);
+  ASSERT_GT(first, 800.0);
+  for (size_t pass = 1; pass <= 3; pass++)
+  {
+    const size_t at = begin + pass * length;
+    ASSERT_LT(at + window, segments[0].end);
+    std::vector<int16_t> difference(window);
+    for (size_t i = 0; i < window; i++)
+      difference[i] = (int16_t)(heard.left[at + i] - heard.left[begin + i]);
+    EXPECT_LT(Rms(difference, 0, window), 0.05 * first) << "pass " << pass;
+  }
+  EXPECT_EQ(BoundVoices(), 0);
+  Reset();
 }

@@ -11,3 +11,6 @@ $F -f lavfi -i "sine=frequency=440:sample_rate=192000:duration=10" -ac 2 -c:a pc
 # second of 4 s, and 300 + 100 Hz for each second of 12 s.
 $F -f lavfi -i "aevalsrc='0.5*sin(2*PI*(400+100*floor(t/0.5))*t)':s=44100:d=4" -c:a libvorbis steps.ogg
 $F -f lavfi -i "aevalsrc='0.5*sin(2*PI*(300+100*floor(t))*t)':s=44100:d=12" -c:a libvorbis steps12.ogg
+# A 400 Hz cosine of 2.345 s in WMA, whose decoder holds its last 2,048
+# samples until it is drained at the file's end.
+$F -f lavfi -i "aevalsrc=0.5*cos(2*PI*400*t):s=44100:d=2.345" -ac 2 -c:a wmav2 -b:a 128k tail400.wma
