@@ -1,18 +1,12 @@
 #ifndef MOPRA_IMPORT_FBXANCESTRY_H
 #define MOPRA_IMPORT_FBXANCESTRY_H
 
-#include <vector>
-
-#include "foundation/kflatmap.h"
+#include "foundation/kancestry.h"
 
 class GRPNODE;
 
 // The parent links of one FBX load, each refused when it would make a node
-// its own ancestor. A node without a parent tops its tree, so the link
-// loops exactly when the new parent is in that tree: the trees of the nodes
-// met are kept as sets joined at each link (near constant time a link). A
-// node that has a parent already is checked by walking up from the new
-// parent; moving it splits its tree, and the sets start again.
+// its own ancestor (foundation/kancestry.h).
 class FBXANCESTRY
 {
 public:
@@ -20,17 +14,16 @@ public:
   // parent refuses; true when linked.
   bool Link(GRPNODE* child, GRPNODE* parent);
   // Forgets every node met (before a load's nodes may go).
-  void Clear() { sets.Clear(); }
+  void Clear() { links.Clear(); }
 
 private:
-  // The set of the node's tree, the nodes above it met on the way.
-  GRPNODE* Top(GRPNODE* node);
-  GRPNODE* Find(GRPNODE* node);
-
-  // Each node met, with a node of its set nearer the set's representative
-  // (a flat table: no block of its own per node).
-  KFLATMAP<GRPNODE*, GRPNODE*> sets;
-  std::vector<GRPNODE*> walked;
+  // A node's parent; whether it has children is not known.
+  struct TRAITS
+  {
+    static GRPNODE* Parent(GRPNODE* node);
+    static bool HasChildren(GRPNODE*) { return true; }
+  };
+  KANCESTRY<GRPNODE, TRAITS> links;
 };
 
 #endif
