@@ -181,9 +181,9 @@ std::string HierarchyFile(FBXBENCHHIERARCHY::SHAPE shape, int count)
   return FBXBENCHHIERARCHY::Name(shape, count);
 }
 
-// One load of the file, the step timed; false when the models were not all
+// One load of the file, the step timed; false when its nodes were not all
 // read.
-bool HierarchyOnce(BENCHPAIR::LAP& lap, const std::string& name, int count, STEP step)
+bool HierarchyOnce(BENCHPAIR::LAP& lap, const std::string& name, int nodes, STEP step)
 {
   MOPRA::OBJECT* object = MOPRA::MODEL::LoadModel(name, 0);
   if (step == FRAMES)
@@ -195,7 +195,7 @@ bool HierarchyOnce(BENCHPAIR::LAP& lap, const std::string& name, int count, STEP
       object->Update();
   }
   lap.Stop();
-  const bool read = object && object->GetNodes()->size == (uint32_t)count + 2;
+  const bool read = object && object->GetNodes()->size == (uint32_t)nodes;
   MODELFILES::DeleteLoaded();
   return read;
 }
@@ -203,9 +203,10 @@ bool HierarchyOnce(BENCHPAIR::LAP& lap, const std::string& name, int count, STEP
 void HierarchyPair(benchmark::State& state, FBXBENCHHIERARCHY::SHAPE shape, int count, STEP step)
 {
   const std::string larger = HierarchyFile(shape, 10 * count), smaller = HierarchyFile(shape, count);
-  auto side = [step](const std::string& name, int models)
-  { return [step, name, models](BENCHPAIR::LAP& lap) { return HierarchyOnce(lap, name, models, step); }; };
-  BENCHPAIR::Run(state, side(larger, 10 * count), side(smaller, count));
+  auto side = [step](const std::string& name, int nodes)
+  { return [step, name, nodes](BENCHPAIR::LAP& lap) { return HierarchyOnce(lap, name, nodes, step); }; };
+  BENCHPAIR::Run(state, side(larger, FBXBENCHHIERARCHY::Nodes(shape, 10 * count)),
+                 side(smaller, FBXBENCHHIERARCHY::Nodes(shape, count)));
 }
 } // namespace
 
@@ -233,6 +234,27 @@ static void EntityMeshChainFramesTenTimesAsMany(benchmark::State& state)
   HierarchyPair(state, FBXBENCHHIERARCHY::MESHCHAIN, 1000, FRAMES);
 }
 BENCHMARK(EntityMeshChainFramesTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
+
+// Many meshes side by side, each model with a geometry of its own.
+static void EntityMeshWideLoadTenTimesAsMany(benchmark::State& state)
+{
+  HierarchyPair(state, FBXBENCHHIERARCHY::MESHWIDE, 5000, LOADING);
+}
+BENCHMARK(EntityMeshWideLoadTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
+
+// Two-model subtrees linked under a deep parent after their own links.
+static void EntityLateSubtreesLoadTenTimesAsMany(benchmark::State& state)
+{
+  HierarchyPair(state, FBXBENCHHIERARCHY::LATESUB, 5000, LOADING);
+}
+BENCHMARK(EntityLateSubtreesLoadTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
+
+// One skin of as many clusters as bones.
+static void EntitySkinClustersLoadTenTimesAsMany(benchmark::State& state)
+{
+  HierarchyPair(state, FBXBENCHHIERARCHY::SKIN, 5000, LOADING);
+}
+BENCHMARK(EntitySkinClustersLoadTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
 
 // Ten frames of a scene's chain of 1,000 -> 10,000 nodes, each the child of
 // the one before and listed after it, the top turned each frame so that

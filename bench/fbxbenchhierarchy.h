@@ -10,7 +10,11 @@
 // The generated hierarchy files of the FBX benchmarks: FBX 7 text with a
 // top Null model "Top" and N Null models "N0".. under it, either one chain
 // (each the child of the one before) or wide (all children of the top); or
-// a chain of N Mesh models, each with a triangle of its own.
+// N Mesh models, each with a triangle of its own, in a chain or wide; or a
+// chain of N/2 with N/4 two-model subtrees, each linked under the chain's
+// deepest model after all other links (late); or N LimbNode bones under
+// the top, a Mesh model "Body" of N control points (N/3 triangles) and a
+// skin of N clusters, each weighting one point to its own bone.
 // The top's Y rotation is keyed from 0 to 90 degrees over one second, so
 // that every node's world matrix changes each frame.
 namespace FBXBENCHHIERARCHY
@@ -19,13 +23,18 @@ enum SHAPE
 {
   CHAIN,
   WIDE,
-  MESHCHAIN
+  MESHCHAIN,
+  MESHWIDE,
+  LATESUB,
+  SKIN
 };
 
 const long long STOP = 46186158000LL; // one second in FBX ticks
 const long long TOP = 1000000;        // the top model's id
 
 const long long GEOMETRY = 3000000; // the first triangle's id
+// The skin shape's body model, its skin and its first cluster.
+const long long BODY = 2000000, SKINID = 4000000, CLUSTER = 5000000;
 
 inline std::string Model(long long id, const std::string& name, int x, double y, const char* kind = "Null")
 {
@@ -69,6 +78,70 @@ inline std::string Triangle(long long id)
          "\t\tPolygonVertexIndex: *3 {\n\t\t\ta: 0,1,-3\n\t\t}\n\t}\n";
 }
 
+// "name: *count {\n a: v,v,...\n}\n" from the values text (trailing comma
+// dropped).
+inline std::string Array(const char* name, size_t count, std::string values)
+{
+  if (!values.empty())
+    values.pop_back();
+  return std::string("\t\t") + name + ": *" + std::to_string(count) + " {\n\t\t\ta: " + values + "\n\t\t}\n";
+}
+
+// The skin shape's body, skin, bones and clusters below the top.
+inline void Skin(int count, std::string& text, std::string& links)
+{
+  // Triangles (3t, 3t+1, 3t+2), the last index of each negated less one.
+  const int corners = count / 3 * 3;
+  std::string vertices, polygons;
+  for (int p = 0; p < count; p++)
+  {
+    char point[64];
+    snprintf(point, sizeof point, "%g,%g,%g,", p % 100 * 0.01, p / 100 * 0.01, p % 3 * 0.01);
+    vertices += point;
+    if (p < corners)
+      polygons += std::to_string(p % 3 == 2 ? -p - 1 : p) + ",";
+  }
+  text += Model(BODY, "Body", 0, 0.0, "Mesh") + "\tGeometry: " + std::to_string(GEOMETRY) +
+          ", \"Geometry::Body\", \"Mesh\" {\n" + Array("Vertices", 3 * (size_t)count, vertices) +
+          Array("PolygonVertexIndex", (size_t)corners, polygons) + "\t}\n\tDeformer: " + std::to_string(SKINID) +
+          ", \"Deformer::Skin\", \"Skin\" {\n\t}\n";
+  links += Link(BODY, TOP) + Link(GEOMETRY, BODY) + Link(SKINID, GEOMETRY);
+  const std::string identity = "1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1,";
+  for (int k = 0; k < count; k++)
+  {
+    const long long bone = TOP + 1 + k, cluster = CLUSTER + k;
+    text += Model(bone, "B" + std::to_string(k), k % 100, k / 100 * 0.01, "LimbNode") + "\tDeformer: " +
+            std::to_string(cluster) + ", \"SubDeformer::C" + std::to_string(k) + "\", \"Cluster\" {\n" +
+            Array("Indexes", 1, std::to_string(k) + ",") + Array("Weights", 1, "1,") + Array("Transform", 16, identity) +
+            Array("TransformLink", 16, identity) + "\t}\n";
+    links += Link(bone, TOP) + Link(cluster, SKINID) + Link(bone, cluster);
+  }
+}
+
+// The models and their links below the top.
+inline void Models(SHAPE shape, int count, std::string& text, std::string& links)
+{
+  const bool late = shape == LATESUB, chain = shape != WIDE && shape != MESHWIDE,
+             meshes = shape == MESHCHAIN || shape == MESHWIDE;
+  // The late shape's chain, then its subtrees: a root and its child each.
+  const int depth = late ? count / 2 : count;
+  std::string lateLinks;
+  for (int k = 0; k < count; k++)
+  {
+    const long long id = TOP + 1 + k;
+    text += Model(id, "N" + std::to_string(k), chain ? 0 : k % 100, chain ? 0.01 : k / 100, meshes ? "Mesh" : "Null");
+    if (k < depth)
+      links += Link(id, chain && k ? id - 1 : TOP);
+    else if ((k - depth) % 2)
+      links += Link(id, id - 1);
+    else
+      lateLinks += Link(id, TOP + depth);
+    if (meshes)
+      text += Triangle(GEOMETRY + k), links += Link(GEOMETRY + k, id);
+  }
+  links += lateLinks;
+}
+
 inline std::string Generate(SHAPE shape, int count)
 {
   std::string text =
@@ -82,15 +155,10 @@ inline std::string Generate(SHAPE shape, int count)
       "\t\tP: \"UnitScaleFactor\", \"double\", \"Number\", \"\",1\n\t}\n}\nObjects:  {\n";
   std::string links = Link(TOP, 0);
   text += Model(TOP, "Top", 0, 0.0);
-  for (int k = 0; k < count; k++)
-  {
-    const long long id = TOP + 1 + k;
-    const bool chain = shape != WIDE, meshes = shape == MESHCHAIN;
-    text += Model(id, "N" + std::to_string(k), chain ? 0 : k % 100, chain ? 0.01 : k / 100, meshes ? "Mesh" : "Null");
-    links += Link(id, chain ? id - 1 : TOP);
-    if (meshes)
-      text += Triangle(GEOMETRY + k), links += Link(GEOMETRY + k, id);
-  }
+  if (shape == SKIN)
+    Skin(count, text, links);
+  else
+    Models(shape, count, text, links);
   text += Animation() + "}\nConnections:  {\n" + links +
           "\tC: \"OO\",400,300\n\tC: \"OO\",500,400\n\tC: \"OP\",500," + std::to_string(TOP) +
           ", \"Lcl Rotation\"\n\tC: \"OP\",501,500, \"d|Y\"\n}\n";
@@ -101,11 +169,17 @@ inline std::string Generate(SHAPE shape, int count)
 }
 
 // The file's name in a folder: "chain1000.fbx", "wide100000.fbx",
-// "meshchain1000.fbx".
+// "meshchain1000.fbx", "meshwide1000.fbx", "latesub1000.fbx", "skin1000.fbx".
 inline std::string Name(SHAPE shape, int count)
 {
-  const char* names[] = {"chain", "wide", "meshchain"};
+  const char* names[] = {"chain", "wide", "meshchain", "meshwide", "latesub", "skin"};
   return names[shape] + std::to_string(count) + ".fbx";
+}
+
+// The nodes a reader makes of the file: its models and the file's root.
+inline int Nodes(SHAPE shape, int count)
+{
+  return count + (shape == SKIN ? 3 : 2);
 }
 
 // Writes the text as the named file of the folder unless one of the same

@@ -28,17 +28,9 @@ struct NODERECORD
   // Records whose parent this one is.
   int32_t children = 0;
 
-  // True when the record is this one or one of its ancestors.
-  bool IsSelfOrAncestor(const NODERECORD* record) const
-  {
-    // A record without children is no other record's ancestor.
-    if (!record->children)
-      return record == this;
-    for (const NODERECORD* at = this; at; at = at->parent)
-      if (at == record)
-        return true;
-    return false;
-  }
+  // What a KANCESTRY of records asks of each.
+  static NODERECORD* Parent(NODERECORD* record) { return record->parent; }
+  static bool HasChildren(NODERECORD* record) { return record->children != 0; }
   // Hangs this record on the parent (null for none).
   void SetParent(NODERECORD* record)
   {

@@ -9,9 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/kancestry.h"
 #include "foundation/kfbxnotapplied.h"
 #include "foundation/kfbxpivots.h"
 #include "foundation/kfbxrotationorder.h"
+#include "foundation/kpairset.h"
 
 namespace MOPRA
 {
@@ -189,6 +191,8 @@ private:
   std::map<int64_t, FBX::BLOCK*> blocks;
   std::map<int64_t, int32_t> kinds;
   std::map<int64_t, std::unique_ptr<FBX::NODERECORD>> nodeRecords;
+  // The trees of the records linked so far, which refuse a loop.
+  KANCESTRY<FBX::NODERECORD, FBX::NODERECORD> ancestry;
   // Pivots and offsets met, which are not applied.
   KFBXPIVOTS pivots;
   KFBXROTATIONORDER rotationOrders;
@@ -203,6 +207,8 @@ private:
   std::map<int64_t, std::unique_ptr<FBX::LIGHT>> lights;
   std::map<int64_t, std::unique_ptr<FBX::SKIN>> skins;
   std::map<int64_t, std::unique_ptr<FBX::CLUSTER>> clusters;
+  // Each cluster linked to each skin, beside the skins' lists.
+  KPAIRSET<FBX::SKIN, FBX::CLUSTER> skinClusters;
   std::map<int64_t, std::unique_ptr<FBX::CURVE>> curves;
   std::map<int64_t, std::unique_ptr<FBX::CURVENODE>> curveNodes;
   std::map<int64_t, std::unique_ptr<FBX::LAYER>> layers;
@@ -214,6 +220,8 @@ private:
   std::string currentTake;
   // Geometry -> model showing it, in the order the geometries were made.
   std::vector<std::pair<FBX::GEOMETRY*, FBX::NODERECORD*>> partMap;
+  // The pairs of partMap, to look a pair up.
+  KPAIRSET<FBX::GEOMETRY, FBX::NODERECORD> parts;
   // Videos, textures and materials (moprafbxmaterials).
   std::unique_ptr<FBX::MATERIALS> materialRecords;
 };

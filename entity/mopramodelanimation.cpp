@@ -223,7 +223,7 @@ bool MODEL::ConnectClusterToSkin(FBX::BLOCK* cluster, FBX::BLOCK* skin)
     return false;
   FBX::SKIN* record = GetSkin(skin);
   FBX::CLUSTER* clusterRecord = GetCluster(cluster);
-  if (std::find(record->clusters.begin(), record->clusters.end(), clusterRecord) == record->clusters.end())
+  if (skinClusters.Add(record, clusterRecord))
     record->clusters.push_back(clusterRecord);
   return true;
 }

@@ -516,13 +516,15 @@ bool MODEL::ConnectModelToModel(FBX::BLOCK* child, FBX::BLOCK* parent)
   FBX::NODERECORD* childRecord = GetNodeRecord(child);
   FBX::NODERECORD* parentRecord = GetNodeRecord(parent);
   // A link that would make the child its own ancestor is skipped.
-  if (parentRecord->IsSelfOrAncestor(childRecord))
+  if (!ancestry.Link(childRecord, parentRecord, [childRecord, parentRecord] {
+        childRecord->SetParent(parentRecord);
+        return true;
+      }))
   {
     KLOGSINK::Log("MOPRA::MODEL::ConnectModelToModel", 3, "\"%s\": \"%s\" would be its own ancestor",
                   fileName.c_str(), childRecord->name.c_str());
     return false;
   }
-  childRecord->SetParent(parentRecord);
   return true;
 }
 
@@ -542,10 +544,8 @@ bool MODEL::ConnectGeometryToModel(FBX::BLOCK* geometry, FBX::BLOCK* model)
   // the mesh).
   FBX::GEOMETRY* record = GetGeometry(geometry);
   FBX::NODERECORD* modelRecord = GetNodeRecord(model);
-  for (auto& entry : partMap)
-    if (entry.first == record && entry.second == modelRecord)
-      return true;
-  partMap.push_back({record, modelRecord});
+  if (parts.Add(record, modelRecord))
+    partMap.push_back({record, modelRecord});
   return true;
 }
 
@@ -572,6 +572,7 @@ void MODEL::FreeRecords()
 {
   materialRecords->Clear();
   partMap.clear();
+  parts.Clear();
   layers.clear();
   stackOrder.clear();
   layerStacks.clear();
@@ -579,12 +580,14 @@ void MODEL::FreeRecords()
   currentTake.clear();
   curveNodes.clear();
   curves.clear();
+  skinClusters.Clear();
   clusters.clear();
   skins.clear();
   cameras.clear();
   lights.clear();
   bones.clear();
   geometries.clear();
+  ancestry.Clear();
   nodeRecords.clear();
   recordNodes.clear();
   kinds.clear();

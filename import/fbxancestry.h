@@ -4,16 +4,13 @@
 #include <vector>
 
 #include "foundation/grpstring.h"
+#include "foundation/kancestry.h"
 #include "foundation/kflatmap.h"
 
 class GRPNODE;
 
 // The parent links of one FBX load, each refused when it would make a node
-// its own ancestor. A node without a parent tops its tree, so the link
-// loops exactly when the new parent is in that tree: the trees of the nodes
-// met are kept as sets joined at each link (near constant time a link). A
-// node that has a parent already is checked by walking up from the new
-// parent; moving it splits its tree, and the sets start again.
+// its own ancestor (foundation/kancestry.h).
 class FBXANCESTRY
 {
 public:
@@ -28,7 +25,7 @@ public:
   // stay to be said.
   void Clear()
   {
-    sets.Clear();
+    links.Clear();
     looped.Clear();
   }
   // Forgets the refusals not said too (a load starting).
@@ -37,16 +34,13 @@ public:
   void Report(const char* source, const char16_t* file);
 
 private:
-  // The set of the node's tree, the nodes above it met on the way.
-  GRPNODE* Top(GRPNODE* node);
-  GRPNODE* Find(GRPNODE* node);
-  // Keeps the child of a link that would loop; false.
-  bool Refuse(GRPNODE* child);
-
-  // Each node met, with a node of its set nearer the set's representative
-  // (a flat table: no block of its own per node).
-  KFLATMAP<GRPNODE*, GRPNODE*> sets;
-  std::vector<GRPNODE*> walked;
+  // A node's parent; whether it has children is not known.
+  struct TRAITS
+  {
+    static GRPNODE* Parent(GRPNODE* node);
+    static bool HasChildren(GRPNODE*) { return true; }
+  };
+  KANCESTRY<GRPNODE, TRAITS> links;
   // The children of links refused as loops, and their names to say.
   KFLATMAP<GRPNODE*, bool> looped;
   std::vector<GRPSTRING> loops;

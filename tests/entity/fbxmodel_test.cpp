@@ -296,6 +296,62 @@ TEST_F(FbxModel, CyclesAreSkipped)
   EXPECT_EQ(FindNode(object, "Model::Arm")->GetParent(), FindNode(object, "Model::Body"));
 }
 
+// Null models named by the letters (ids 100 on), linked child to parent in
+// the order of the pairs ("BA": B under A).
+std::string Nulls(const std::string& names, const std::vector<std::string>& links)
+{
+  auto id = [&names](char name) { return std::to_string(100 + names.find(name)); };
+  std::string text = "Objects:  {\n";
+  for (char name : names)
+    text += "\tModel: " + id(name) + ", \"Model::" + name + "\", \"Null\" {\n\t}\n";
+  text += "}\nConnections:  {\n";
+  for (const std::string& link : links)
+    text += "\tC: \"OO\"," + id(link[0]) + "," + id(link[1]) + "\n";
+  return text + "}\n";
+}
+
+// A link that would make a model its own ancestor is skipped with one line,
+// however the trees came to be: a subtree linked late under a deep model, a
+// model with no children moved, a subtree moved.
+TEST_F(FbxModel, LoopsAreRefusedWhateverTheOrderOfLinks)
+{
+  TESTFOLDER folder;
+  struct
+  {
+    const char* what;
+    std::vector<std::string> links;
+    const char* refused; // the models whose link is refused, in order
+    const char* parents; // the parents of A, B, C, R and K ('-': the file's root)
+  } cases[] = {
+    {"self", {"AA", "BA"}, "A", "-A---"},
+    {"a late subtree closes a loop", {"BA", "CB", "KR", "RC", "AK"}, "A", "-ABCR"},
+    {"a leaf moved, then a loop through it", {"BA", "KR", "KB", "AK", "RK"}, "A", "-A-KB"},
+    {"a subtree moved", {"BA", "CB", "KR", "RC", "RA", "CK", "AC", "BK", "KB"}, "AK", "-KKAR"},
+  };
+  const std::string names = "ABCRK";
+  for (auto& c : cases)
+  {
+    LOGCAPTURE log;
+    MOPRA::OBJECT* object = LoadText(Nulls(names, c.links));
+    ASSERT_TRUE(object) << c.what;
+    std::vector<std::string> lines;
+    for (const char* name = c.refused; *name; name++)
+      lines.push_back(std::string("\"model.fbx\": \"Model::") + *name + "\" would be its own ancestor");
+    ASSERT_EQ(log.GetLines().size(), lines.size()) << c.what;
+    for (size_t i = 0; i < lines.size(); i++)
+      EXPECT_EQ(log.GetLines()[i].message, lines[i]) << c.what;
+    for (size_t i = 0; i < names.size(); i++)
+    {
+      const char parent = c.parents[i];
+      MOPRA::NODE* node = FindNode(object, std::string("Model::") + names[i]);
+      ASSERT_TRUE(node) << c.what;
+      EXPECT_EQ(node->GetParent(), FindNode(object, parent == '-' ? "root" : std::string("Model::") + parent))
+          << c.what << ": " << names[i];
+    }
+    MODELFILES::DeleteLoaded();
+  }
+}
+
 TEST_F(FbxModel, LightsTakeTheMaxColourTimesMultiplierAndUnitScale)
 {
   TESTFOLDER folder;
@@ -413,6 +469,22 @@ TEST_F(FbxModel, TwoModelsOfOneNameGiveTwoParts)
   ASSERT_EQ(object->GetParts()->GetSize(), 2u);
   EXPECT_NE(object->GetParts()->Get(0)->GetMesh(), object->GetParts()->Get(1)->GetMesh());
   EXPECT_NE(object->GetParts()->Get(0)->GetNode(), object->GetParts()->Get(1)->GetNode());
+}
+
+// A geometry is one part of each model it is linked to, however often the
+// link is given, in the order of the first links.
+TEST_F(FbxModel, AGeometryLinkedTwiceToAModelIsOnePart)
+{
+  TESTFOLDER folder;
+  std::string text = ReadFixture("quad.fbx");
+  text.insert(text.find("\tC: \"OO\",2000,1000\n") + 19,
+              "\tC: \"OO\",2000,1000\n\tC: \"OO\",2000,1001\n\tC: \"OO\",2000,1000\n\tC: \"OO\",2000,1001\n");
+  MOPRA::OBJECT* object = LoadText(text);
+  ASSERT_TRUE(object);
+  ASSERT_EQ(object->GetParts()->GetSize(), 2u);
+  EXPECT_EQ(object->GetParts()->Get(0)->GetNode(), FindNode(object, "Model::Body"));
+  EXPECT_EQ(object->GetParts()->Get(1)->GetNode(), FindNode(object, "Model::Arm"));
+  EXPECT_EQ(object->GetParts()->Get(0)->GetMesh(), object->GetParts()->Get(1)->GetMesh());
 }
 
 TEST_F(FbxModel, EveryPrefixIsRefusedExactlyWhenOneLineSaysSo)

@@ -357,6 +357,25 @@ TEST_F(FbxSkin, ABoneTheBindPoseLacksKeepsItsCluster)
   EXPECT_GT(base[18], 0.0f);
 }
 
+// A cluster linked to its skin again, after another, is still one bone in
+// its first place, its weights counted once.
+TEST_F(FbxSkin, AClusterLinkedTwiceIsOneBone)
+{
+  std::string text = ReadFixture("skinned.fbx");
+  text.insert(text.rfind("}\nTakes"), "\tC: \"OO\",1006,1005\n\tC: \"OO\",1007,1005\n");
+  MOPRA::OBJECT* object = LoadText(text);
+  ASSERT_TRUE(object);
+  MOPRA::ENTITY* part = object->GetParts()->Get(0);
+  std::vector<std::string> names;
+  for (const MOPRA::SKIN::BONE& bone : part->GetSkin()->GetBones())
+    names.push_back(bone.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Model::Hips", "Model::Arm"}));
+  // Control point 4 (1, 2, 0) follows "Arm" (bone 1) alone: its bones and
+  // weights.
+  const float* tip = CornersAt(part, 1, 2).at(0);
+  EXPECT_EQ(std::vector<float>(tip + 14, tip + 22), (std::vector<float>{1, 0, 0, 0, 1, 0, 0, 0}));
+}
+
 TEST_F(FbxSkin, FiveInfluencesKeepTheFourLargestScaledToOne)
 {
   std::string text = ReadFixture("skinned.fbx");
