@@ -407,14 +407,23 @@ void OBJSTATE::AddPolygon()
   GRPFILE3DOBJPOLYGON::RESULT result = polygon.Split(polygonCorners, triangles);
   if (result == GRPFILE3DOBJPOLYGON::WINDING)
     return text.Skip("a polygon that winds round more than once");
-  // The polygon's faces go in together or not at all.
-  const uint32_t before = faces->size;
+  // The polygon's faces go in together or not at all (a refused throwing
+  // new unlists them on its way out too).
+  struct UNLIST
+  {
+    KVECTOR<GRPFACE*>* faces;
+    uint32_t before;
+    bool kept;
+    ~UNLIST()
+    {
+      if (!kept)
+        faces->size = before;
+    }
+  } unlist{faces, faces->size, false};
   for (size_t k = 0; k + 2 < triangles.size(); k += 3)
     if (!AddTriangle({corners[triangles[k]], corners[triangles[k + 1]], corners[triangles[k + 2]]}))
-    {
-      faces->size = before;
       return text.Skip("no memory for a polygon");
-    }
+  unlist.kept = true;
   if (result == GRPFILE3DOBJPOLYGON::FANNED)
     text.Skip("a concave polygon of too many corners to clip, split as a fan");
 }

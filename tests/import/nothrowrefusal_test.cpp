@@ -332,13 +332,13 @@ TEST(NothrowRefusal, ObjPolygonWholeOrLeftOut)
   uint64_t requests = CountRequests([&] {
     GRPFILE3DOBJ reader;
     delete LoadObj(reader, text);
-  });
+  }, REFUSAL::NEW);
   for (uint64_t n = 1; n <= requests; n++)
   {
     SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
     LOGCAPTURE log;
     GRPFILE3DOBJ reader;
-    GRPOBJECT* object = Refused(n, [&] { return LoadObj(reader, text); });
+    GRPOBJECT* object = Refused(n, [&] { return LoadObj(reader, text); }, REFUSAL::NEW);
     ASSERT_NE(object, nullptr);
     size_t raised = RaisedFaces(object);
     EXPECT_TRUE(raised == 6 || raised == 4 || raised == 2 || raised == 0) << raised;
