@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/grpcolor.h"
+#include "foundation/klogsink.h"
 #include "graphics/grpelement.h"
 #include "graphics/grpface.h"
 #include "graphics/grpmaterial.h"
@@ -406,14 +407,23 @@ void OBJSTATE::AddPolygon()
   GRPFILE3DOBJPOLYGON::RESULT result = polygon.Split(polygonCorners, triangles);
   if (result == GRPFILE3DOBJPOLYGON::WINDING)
     return text.Skip("a polygon that winds round more than once");
-  // The polygon's faces go in together or not at all.
-  const uint32_t before = faces->size;
+  // The polygon's faces go in together or not at all (a refused throwing
+  // new unlists them on its way out too).
+  struct UNLIST
+  {
+    KVECTOR<GRPFACE*>* faces;
+    uint32_t before;
+    bool kept;
+    ~UNLIST()
+    {
+      if (!kept)
+        faces->size = before;
+    }
+  } unlist{faces, faces->size, false};
   for (size_t k = 0; k + 2 < triangles.size(); k += 3)
     if (!AddTriangle({corners[triangles[k]], corners[triangles[k + 1]], corners[triangles[k + 2]]}))
-    {
-      faces->size = before;
       return text.Skip("no memory for a polygon");
-    }
+  unlist.kept = true;
   if (result == GRPFILE3DOBJPOLYGON::FANNED)
     text.Skip("a concave polygon of too many corners to clip, split as a fan");
 }
@@ -619,42 +629,76 @@ GRPSTRING GRPFILE3DOBJ::Beside(const GRPSTRING& objPath, const GRPSTRING& name)
 
 GRPOBJECT* GRPFILE3DOBJ::Load(const char16_t* file)
 {
-  GRPSTRING full(PATHMANAGER::GetInstance()->GetPath(u"graphics"));
-  full.Add(file ? file : u"");
-  GRPFILE3DTEXT text;
-  if (!text.Read(full.Get(), SOURCE))
-    return nullptr;
-  return Parse(text, full);
+  try
+  {
+    GRPSTRING full(PATHMANAGER::GetInstance()->GetPath(u"graphics"));
+    full.Add(file ? file : u"");
+    GRPFILE3DTEXT text;
+    if (!text.Read(full.Get(), SOURCE))
+      return nullptr;
+    return Parse(text, full);
+  }
+  catch (const std::bad_alloc&)
+  {
+    return Unread(file);
+  }
 }
 
 GRPOBJECT* GRPFILE3DOBJ::LoadText(std::string_view bytes, const char16_t* objPath)
 {
-  GRPFILE3DTEXT text;
-  text.SetText(bytes);
-  return Parse(text, GRPSTRING(objPath ? objPath : u""));
+  try
+  {
+    GRPFILE3DTEXT text;
+    text.SetText(bytes);
+    return Parse(text, GRPSTRING(objPath ? objPath : u""));
+  }
+  catch (const std::bad_alloc&)
+  {
+    return Unread(objPath);
+  }
+}
+
+GRPOBJECT* GRPFILE3DOBJ::Unread(const char16_t* file)
+{
+  KLOGSINK::Log(SOURCE, 3, "\"%ls\": no memory to read the file", file ? file : u"");
+  return target;
 }
 
 GRPOBJECT* GRPFILE3DOBJ::Parse(GRPFILE3DTEXT& text, const GRPSTRING& objPath)
+{
+  // A request refused by a throwing new ends the reading there: the whole
+  // faces read before it stay, and the skip report says so.
+  try
+  {
+    ReadLines(text, objPath);
+  }
+  catch (const std::bad_alloc&)
+  {
+    text.Skip("no memory for the rest of the file");
+  }
+  text.ReportSkipped(SOURCE, objPath.Get());
+  if (!target)
+    return nullptr;
+  target->SetProgram(GRPSHADERLIBRARY::GetInstance()->FindProgram(u"Texture"));
+  return target;
+}
+
+void GRPFILE3DOBJ::ReadLines(GRPFILE3DTEXT& text, const GRPSTRING& objPath)
 {
   if (!target)
     target = new GRPOBJECT();
   if (!target->GetRootNode())
     target->SetRootNode(target->CreateNode());
   element = nullptr;
-  {
-    OBJSTATE state(this, target, text, objPath);
-    KTEXTCURSOR line;
-    while (text.NextLine(line))
-      state.ReadLine(line);
-    // The last element's records are built without the file's bytes and
-    // point lists (the load's peak memory).
-    text.ReleaseBytes();
-    state.ReleaseLists();
-    state.Finish();
-  }
-  text.ReportSkipped(SOURCE, objPath.Get());
-  target->SetProgram(GRPSHADERLIBRARY::GetInstance()->FindProgram(u"Texture"));
-  return target;
+  OBJSTATE state(this, target, text, objPath);
+  KTEXTCURSOR line;
+  while (text.NextLine(line))
+    state.ReadLine(line);
+  // The last element's records are built without the file's bytes and
+  // point lists (the load's peak memory).
+  text.ReleaseBytes();
+  state.ReleaseLists();
+  state.Finish();
 }
 
 bool GRPFILE3DOBJ::LoadMaterials(const char16_t* library, const GRPSTRING& objPath)

@@ -56,6 +56,11 @@ public:
 
 private:
   GRPOBJECT* Parse(GRPFILE3DTEXT& text, const GRPSTRING& objPath);
+  // A file whose text or path could not be made: one line; the target
+  // given, untouched, or null.
+  GRPOBJECT* Unread(const char16_t* file);
+  // The file's lines into the target (made when none was given).
+  void ReadLines(GRPFILE3DTEXT& text, const GRPSTRING& objPath);
   // Materials are noted as read from the library file when one is given.
   void ParseMaterials(GRPFILE3DTEXT& text, const GRPSTRING& objPath, const char16_t* library);
 };

@@ -72,7 +72,12 @@ size_t CheckFaces(GRPOBJECT* object)
 
 GRPOBJECT* LoadObj(GRPFILE3DOBJ& reader, const std::string& text)
 {
-  GRPOBJECT* object = new GRPOBJECT();
+  // The caller's object is not the load's.
+  GRPOBJECT* object = nullptr;
+  {
+    REFUSALPAUSE pause;
+    object = new GRPOBJECT();
+  }
   reader.SetObject(object);
   return reader.LoadText(text, u"memory.obj");
 }
@@ -92,8 +97,9 @@ std::string FullPointBlock()
 }
 } // namespace
 
-// Each nothrow request of an OBJ load refused in turn: the load answers
-// with the faces it could make whole, and says so in one line.
+// Each request of an OBJ load refused in turn (operator new's both forms):
+// the load answers with the faces it could make whole, and says so in one
+// line.
 TEST(NothrowRefusal, ObjLoad)
 {
   GRPFILE3DOBJ library;
@@ -111,7 +117,7 @@ TEST(NothrowRefusal, ObjLoad)
       GRPOBJECT* object = LoadObj(reader, c.text);
       EXPECT_EQ(CheckFaces(object), c.faces);
       delete object;
-    });
+    }, REFUSAL::NEW);
     ASSERT_GT(requests, 4u);
     for (uint64_t n = 1; n <= requests; n++)
     {
@@ -121,7 +127,7 @@ TEST(NothrowRefusal, ObjLoad)
       GRPFILE3DOBJ reader;
       GRPOBJECT* object = nullptr;
       {
-        REFUSAL refusal(n);
+        REFUSAL refusal(n, REFUSAL::NEW);
         object = LoadObj(reader, c.text);
       }
       ASSERT_NE(object, nullptr);
@@ -326,13 +332,13 @@ TEST(NothrowRefusal, ObjPolygonWholeOrLeftOut)
   uint64_t requests = CountRequests([&] {
     GRPFILE3DOBJ reader;
     delete LoadObj(reader, text);
-  });
+  }, REFUSAL::NEW);
   for (uint64_t n = 1; n <= requests; n++)
   {
     SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
     LOGCAPTURE log;
     GRPFILE3DOBJ reader;
-    GRPOBJECT* object = Refused(n, [&] { return LoadObj(reader, text); });
+    GRPOBJECT* object = Refused(n, [&] { return LoadObj(reader, text); }, REFUSAL::NEW);
     ASSERT_NE(object, nullptr);
     size_t raised = RaisedFaces(object);
     EXPECT_TRUE(raised == 6 || raised == 4 || raised == 2 || raised == 0) << raised;
