@@ -772,7 +772,7 @@ namespace
 // naming what memory was lacking, never a model short of an element, a
 // mesh or its animation.
 template <typename READER>
-void SweepFbx(const char* file)
+void SweepFbx(const char* file, int kinds = REFUSAL::NOTHROW_NEW)
 {
   std::vector<unsigned char> bytes = OUTLINEORACLE::ReadFile((std::string(MOPRA_TEST_DATA "/") + file).c_str());
   ASSERT_FALSE(bytes.empty());
@@ -808,10 +808,12 @@ void SweepFbx(const char* file)
   }
   ASSERT_GE(whole.size(), 2u);
   ASSERT_NE(whole.back().find("curve"), std::string::npos);
-  uint64_t requests = CountRequests([&] {
-    RUN run;
-    run.Load(text, name);
-  });
+  uint64_t requests = CountRequests(
+      [&] {
+        RUN run;
+        run.Load(text, name);
+      },
+      kinds);
   ASSERT_GT(requests, 4u);
   for (uint64_t n = 1; n <= requests; n++)
   {
@@ -819,7 +821,7 @@ void SweepFbx(const char* file)
     LOGCAPTURE log;
     RUN run;
     {
-      REFUSAL refusal(n);
+      REFUSAL refusal(n, kinds);
       run.Load(text, name);
     }
     if (!run.object)
