@@ -12,8 +12,8 @@
 
 // Generated FBX files of many meshes or of one deformed mesh, on the frame
 // of the hierarchy files (bench/fbxbenchhierarchy.h: the keyed top model):
-// - MESHWIDE: N Mesh models under the top, each with a triangle of its own;
-// - MESHCHAIN: the hierarchy files' chain of N such models;
+// - MESHWIDE, MESHCHAIN: the hierarchy files' N Mesh models, each with a
+//   triangle of its own, under the top or in a chain;
 // - SKINFEW: one mesh of N control points (N/3 triangles) skinned by 64
 //   clusters, each point weighted 0.5 to two bones (point k to bones k % 64
 //   and (k + 63) % 64);
@@ -108,26 +108,17 @@ inline void Blend(int count, std::string& objects, std::string& links)
 inline std::string Generate(SHAPE shape, int count)
 {
   using namespace FBXBENCHHIERARCHY;
-  if (shape == MESHCHAIN)
-    return FBXBENCHHIERARCHY::Generate(FBXBENCHHIERARCHY::MESHCHAIN, count);
+  if (shape == MESHCHAIN || shape == MESHWIDE)
+    return FBXBENCHHIERARCHY::Generate(shape == MESHCHAIN ? FBXBENCHHIERARCHY::MESHCHAIN : FBXBENCHHIERARCHY::MESHWIDE,
+                                       count);
   // The frame: the top model and its animation.
   std::string text = FBXBENCHHIERARCHY::Generate(WIDE, 0), objects, links;
-  if (shape == MESHWIDE)
-    for (int k = 0; k < count; k++)
-    {
-      const long long id = TOP + 1 + k;
-      objects += Model(id, "N" + std::to_string(k), k % 100, k / 100, "Mesh") + Triangle(GEOMETRY + k);
-      links += Link(id, TOP) + Link(GEOMETRY + k, id);
-    }
+  objects += Model(MESH, "Body", 0, 0.0, "Mesh") + Strip(GEOMETRY, count);
+  links += Link(MESH, TOP) + Link(GEOMETRY, MESH);
+  if (shape == SKINFEW)
+    Skin(count, objects, links);
   else
-  {
-    objects += Model(MESH, "Body", 0, 0.0, "Mesh") + Strip(GEOMETRY, count);
-    links += Link(MESH, TOP) + Link(GEOMETRY, MESH);
-    if (shape == SKINFEW)
-      Skin(count, objects, links);
-    else
-      Blend(count, objects, links);
-  }
+    Blend(count, objects, links);
   const std::string objectsKey = "Objects:  {\n", linksKey = "Connections:  {\n";
   text.insert(text.find(linksKey) + linksKey.size(), links);
   text.insert(text.find(objectsKey) + objectsKey.size(), objects);
