@@ -159,8 +159,19 @@ struct REFUSEDMEMORY : testing::Test
 };
 } // namespace
 
-// Each format's decoder over its seeds (the class the image manager makes
-// for the format's extension), decoding from memory.
+// The bytes decoded by the class the image manager makes for the name's
+// extension.
+PICTURE DecodeAs(const GRPSTRING& name, const std::vector<uint8_t>& bytes)
+{
+  PICTURE picture;
+  GRPIMAGE* image = GRPIMAGEMANAGER::CreateImageForName(name.Get());
+  if (image && image->LoadFromData(bytes.data(), bytes.size()))
+    picture = Picture(image);
+  delete image;
+  return picture;
+}
+
+// Each format's decoder over its seeds, decoding from memory.
 TEST_F(REFUSEDMEMORY, EveryDecoderGivesTheWholePictureOrOneLine)
 {
   for (const char* format : {"bmp", "dds", "gif", "hdr", "jpg", "pic", "png", "psd", "tga", "tif"})
@@ -168,15 +179,41 @@ TEST_F(REFUSEDMEMORY, EveryDecoderGivesTheWholePictureOrOneLine)
     {
       std::vector<uint8_t> bytes = ReadBytes(seed.string());
       GRPSTRING name = Wide("seed." + std::string(format));
-      Sweep(seed.filename().string(), false, [&] {
-        GRPIMAGE* image = GRPIMAGEMANAGER::CreateImageForName(name.Get());
-        PICTURE picture;
-        if (image && image->LoadFromData(bytes.data(), bytes.size()))
-          picture = Picture(image);
-        delete image;
-        return picture;
-      });
+      Sweep(seed.filename().string(), false, [&] { return DecodeAs(name, bytes); });
     }
+}
+
+// A run-length TGA of 16-bit pixels stored from the top right, which the
+// seeds lack: 3 x 2, a run of two pixels, then four raw ones. Each 5-bit
+// channel widens to 8 bits as (c << 3) | (c >> 2).
+TEST_F(REFUSEDMEMORY, RunLengthTGAOf16BitsIsWholeOrOneLine)
+{
+  const uint16_t STORED[6] = {0x7C00, 0x7C00, 0x03E0, 0x001F, 0x1234, 0x5A5A};
+  std::vector<uint8_t> bytes = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 2, 0, 16, 0x30};
+  auto put = [&](uint16_t v) { bytes.insert(bytes.end(), {(uint8_t)v, (uint8_t)(v >> 8)}); };
+  bytes.push_back(0x80 | 1);
+  put(STORED[0]);
+  bytes.push_back(3);
+  for (int i = 2; i < 6; i++)
+    put(STORED[i]);
+  // Stored pixel i is at column 2 - i % 3 of row i / 3 from the top; the
+  // picture holds the bottom row first.
+  std::vector<uint8_t> expected(3 * 2 * 3);
+  for (int i = 0; i < 6; i++)
+  {
+    uint8_t* at = expected.data() + ((1 - i / 3) * 3 + 2 - i % 3) * 3;
+    for (int c = 0; c < 3; c++)
+    {
+      int five = STORED[i] >> (10 - 5 * c) & 31;
+      at[c] = (uint8_t)(five << 3 | five >> 2);
+    }
+  }
+  GRPSTRING name = Wide("seed.tga");
+  PICTURE whole = DecodeAs(name, bytes);
+  ASSERT_TRUE(whole.loaded);
+  EXPECT_EQ(whole.sizes, (std::vector<int>{3, 2, 3, 1}));
+  EXPECT_EQ(whole.frames, std::vector<std::vector<uint8_t>>{expected});
+  Sweep("16-bit run-length TGA", false, [&] { return DecodeAs(name, bytes); });
 }
 
 // The entity layer's pictures over their seeds: the first byte picks the
@@ -200,6 +237,29 @@ TEST_F(REFUSEDMEMORY, EntityPicturesAreWholeOrOneLine)
       delete image;
       return picture;
     });
+  }
+}
+
+// TIFF pictures through the entity layer, which its seeds lack: a fax of
+// two-dimensional rows, LZW strips, grey with alpha widened. The whole
+// picture is PIL's (the fixture's .expect.png, RGBA).
+TEST_F(REFUSEDMEMORY, EntityTIFFPicturesAreWholeOrOneLine)
+{
+  auto load = [](const std::string& path) {
+    return [path] {
+      MOPRA::IMAGE* image = MOPRA::IMAGE::Create(path);
+      PICTURE picture = Picture(image);
+      delete image;
+      return picture;
+    };
+  };
+  for (const char* name : {"tif_fax_group4.tif", "tif_tiff_lzw.tif", "tif_greyalpha.tif"})
+  {
+    std::string path = DataPath(std::string("good/") + name);
+    PICTURE expected = load(path + ".expect.png")();
+    ASSERT_TRUE(expected.loaded) << name;
+    EXPECT_TRUE(load(path)() == expected) << name;
+    Sweep(name, true, load(path));
   }
 }
 
