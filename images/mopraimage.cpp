@@ -67,6 +67,14 @@ uint8_t ColorByte(float component)
 
 IMAGE* IMAGE::Create(const std::string& name)
 {
+  IMAGE* image = CreateUnloaded(name);
+  if (image)
+    image->LoadFile();
+  return image;
+}
+
+IMAGE* IMAGE::CreateUnloaded(const std::string& name)
+{
   // The first "." of the file name: folders may hold dots too.
   size_t slash = name.find_last_of('/');
   size_t dot = name.find('.', slash == std::string::npos ? 0 : slash + 1);
@@ -86,7 +94,6 @@ IMAGE* IMAGE::Create(const std::string& name)
     KLOGSINK::Log("MOPRA::IMAGE::Create", 4, "\"%s\": %s", name.c_str(), failure.c_str());
     return nullptr;
   }
-  image->LoadFile();
   return image.release();
 }
 
@@ -122,16 +129,39 @@ IMAGE* IMAGE::CreateFromColor(float red, float green, float blue, float alpha, i
 
 IMAGE* IMAGE::CreateFromBase64Lines(const std::vector<std::string>& lines, const std::string& name)
 {
-  IMAGE* image = new IMAGE();
-  image->name = name;
-  std::vector<uint8_t> bytes;
-  for (const std::string& line : lines)
+  // The image is cached before it decodes, so that a refusal of its place
+  // is its one line.
+  IMAGE* image = nullptr;
+  std::string failure;
+  bool made = GRPIMAGEMEMORY::Run(
+      [&] {
+        std::unique_ptr<IMAGE> held(new IMAGE());
+        held->name = name;
+        IMAGECACHE::GetInstance()->Add(held.get());
+        image = held.release();
+        return true;
+      },
+      failure);
+  if (!made)
   {
-    std::vector<uint8_t> part = Base64Decode(line);
-    bytes.insert(bytes.end(), part.begin(), part.end());
+    KLOGSINK::Log("MOPRA::IMAGE::CreateFromBase64Lines", 4, "\"%s\": %s", name.c_str(), failure.c_str());
+    return nullptr;
   }
-  image->LoadFromMemory(bytes.data(), bytes.size());
-  IMAGECACHE::GetInstance()->Add(image);
+  std::vector<uint8_t> bytes;
+  bool joined = GRPIMAGEMEMORY::Run(
+      [&] {
+        for (const std::string& line : lines)
+        {
+          std::vector<uint8_t> part = Base64Decode(line);
+          bytes.insert(bytes.end(), part.begin(), part.end());
+        }
+        return true;
+      },
+      failure);
+  if (joined)
+    image->LoadFromMemory(bytes.data(), bytes.size());
+  else
+    image->LogFailure("CreateFromBase64Lines", failure);
   return image;
 }
 

@@ -31,11 +31,14 @@ public:
   // (one line) when the image itself is refused. A failed load still gives
   // the image, without frames.
   static IMAGE* Create(const std::string& name);
+  // As Create, without loading the file.
+  static IMAGE* CreateUnloaded(const std::string& name);
   // width x height RGBA bytes of one colour (components 0 to 1).
   static IMAGE* CreateFromColor(float red, float green, float blue, float alpha, int32_t width,
                                 int32_t height);
   // The picture of the concatenated Base64 lines, named name and put into
-  // the image cache whether or not it decoded.
+  // the image cache whether or not it decoded; null (one line) when the
+  // image or its place in the cache is refused.
   static IMAGE* CreateFromBase64Lines(const std::vector<std::string>& lines,
                                       const std::string& name);
   // Every frame of every file in order; files of another size are skipped.

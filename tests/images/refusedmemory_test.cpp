@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "images/base64.h"
 #include "images/grpimagemanager.h"
 #include "images/mopraimage.h"
 #include "images/mopraimagecache.h"
@@ -272,10 +273,20 @@ TEST_F(REFUSEDMEMORY, EntityFramesMadeAndCopiedAreWholeOrOneLine)
   MOPRA::IMAGE two;
   ASSERT_TRUE(two.AddFrames(*color));
   ASSERT_TRUE(two.AddFrames(*color));
+  const std::string png = DataPath("good/rgb.png");
+  std::vector<uint8_t> bytes = ReadBytes(png);
+  const std::vector<std::string> lines = {Base64Encode(bytes.data(), bytes.size())};
+  // Pictures the cache holds are deleted with it.
+  auto cached = [](MOPRA::IMAGE* image) {
+    PICTURE picture = Picture(image);
+    MOPRA::IMAGECACHE::DelInstance();
+    return picture;
+  };
   struct CASE
   {
     const char* name;
     std::function<PICTURE()> work;
+    bool fromFile = false; // the file's reading may say why instead
   };
   const CASE cases[] = {
       {"CreateFromColor",
@@ -306,30 +317,28 @@ TEST_F(REFUSEDMEMORY, EntityFramesMadeAndCopiedAreWholeOrOneLine)
          EXPECT_TRUE(picture.loaded || image.frames.size == 0);
          return picture;
        }},
+      {"CreateFromBase64Lines", [&] { return cached(MOPRA::IMAGE::CreateFromBase64Lines(lines, "embedded")); }},
+      {"LoadAndAdd",
+       [&] {
+         MOPRA::IMAGECACHE* cache = nullptr;
+         {
+           REFUSALPAUSE pause;
+           cache = MOPRA::IMAGECACHE::GetInstance();
+         }
+         return cached(cache->LoadAndAdd(png));
+       },
+       true},
   };
   for (const CASE& c : cases)
   {
     SCOPED_TRACE(c.name);
-    PICTURE whole = c.work();
-    ASSERT_TRUE(whole.loaded);
-    uint64_t requests = CountRequests(c.work, KINDS);
-    ASSERT_GE(requests, 1u);
-    for (uint64_t n = 1; n <= requests; n++)
     {
       LOGCAPTURE log;
-      std::optional<PICTURE> refused = RefusedLoad(n, c.work);
-      if (!refused)
-        continue;
-      const PICTURE& picture = *refused;
-      if (picture.loaded)
-      {
-        EXPECT_TRUE(picture == whole) << n;
-        EXPECT_TRUE(log.GetLines().empty()) << n;
-        continue;
-      }
-      ASSERT_EQ(log.GetLines().size(), 1u) << n;
-      EXPECT_NE(log.GetLines()[0].message.find("out of memory"), std::string::npos) << log.GetLines()[0].message;
+      ASSERT_TRUE(c.work().loaded);
+      ASSERT_TRUE(log.GetLines().empty());
     }
+    ASSERT_GE(CountRequests(c.work, KINDS), 1u);
+    Sweep(c.name, c.fromFile, c.work);
   }
   delete color;
 }
