@@ -410,6 +410,7 @@ void LoadAnimation(GRPAPNGREADER& reader, APNGRESULT& result, FRAMEROOM room, vo
   }
   result.loaded = true;
 }
+
 void LoadAPNG(const uint8_t* bytes, size_t length, APNGRESULT& result, FRAMEROOM room, void* owner)
 {
   if (const char* failure = GRPIMAGELIMITS::CheckData(bytes, length))
@@ -474,6 +475,7 @@ int LoadAPNGFrames(const uint8_t* bytes, size_t length, APNGRESULT& result, FRAM
                    void* owner)
 {
   result = APNGRESULT();
+  bool flip = currentflip == 1;
   try
   {
     LoadAPNG(bytes, length, result, room, owner);
@@ -482,6 +484,7 @@ int LoadAPNGFrames(const uint8_t* bytes, size_t length, APNGRESULT& result, FRAM
   {
     FreeAPNGFrames(result);
     result.failure = GRPIMAGELIMITS::NO_MEMORY;
+    SetFlipVerticallyOnLoad(flip);
   }
   return 0;
 }
