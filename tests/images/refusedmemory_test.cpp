@@ -217,6 +217,25 @@ TEST_F(REFUSEDMEMORY, RunLengthTGAOf16BitsIsWholeOrOneLine)
   Sweep("16-bit run-length TGA", false, [&] { return DecodeAs(name, bytes); });
 }
 
+// The image manager's own load, from a file (reading, decoding, texture
+// detail and the name): a still picture, an animation and a cube map.
+TEST_F(REFUSEDMEMORY, ManagerImagesAreWholeOrOneLine)
+{
+  GRPIMAGEMANAGER* manager = GRPIMAGEMANAGER::GetInstance();
+  for (const char* file : {"good/rgb.png", "good/anim.gif", "good/cube.dds"})
+  {
+    GRPSTRING path = Wide(DataPath(file));
+    auto load = [&] {
+      GRPIMAGE* image = manager->CreateImage(path.Get());
+      PICTURE picture = Picture(image);
+      delete image;
+      return picture;
+    };
+    ASSERT_TRUE(load().loaded) << file;
+    Sweep(file, true, load);
+  }
+}
+
 // The entity layer's pictures over their seeds: the first byte picks the
 // extension, the rest is the file (as the fuzz target reads them).
 TEST_F(REFUSEDMEMORY, EntityPicturesAreWholeOrOneLine)
