@@ -1,5 +1,9 @@
 #include "images/mopraimagecache.h"
 
+#include <memory>
+
+#include "foundation/klogsink.h"
+#include "images/grpimagememory.h"
 #include "images/mopraimage.h"
 
 namespace MOPRA
@@ -38,14 +42,26 @@ IMAGE* IMAGECACHE::Find(const std::string& name)
 
 IMAGE* IMAGECACHE::LoadAndAdd(const std::string& name)
 {
-  IMAGE* image = IMAGE::Create(name);
-  if (image)
+  // Cached before it loads, so that a refusal of its place is its one line.
+  std::unique_ptr<IMAGE> image(IMAGE::CreateUnloaded(name));
+  if (!image)
+    return nullptr;
+  std::string failure;
+  bool added = GRPIMAGEMEMORY::Run(
+      [&] {
+        // Keyed by what it was loaded from, so that two loads are two entries.
+        image->name = name;
+        Add(image.get());
+        return true;
+      },
+      failure);
+  if (!added)
   {
-    // Keyed by what it was loaded from, so that two loads are two entries.
-    image->name = name;
-    Add(image);
+    KLOGSINK::Log("MOPRA::IMAGECACHE::LoadAndAdd", 4, "\"%s\": %s", name.c_str(), failure.c_str());
+    return nullptr;
   }
-  return image;
+  image->LoadFile();
+  return image.release();
 }
 
 void IMAGECACHE::Clear()

@@ -22,7 +22,8 @@ public:
   IMAGE*& Add(IMAGE* image);
   // The image of that name, or null; an absent name is entered with null.
   IMAGE* Find(const std::string& name);
-  // MOPRA::IMAGE::Create of the name, added when an image was made.
+  // MOPRA::IMAGE::Create of the name, added when an image was made; null
+  // (one line) when the image or its place is refused.
   IMAGE* LoadAndAdd(const std::string& name);
   // Deletes every image and empties the cache.
   void Clear();

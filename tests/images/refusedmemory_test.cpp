@@ -1,18 +1,21 @@
 // Memory that runs out while a picture is decoded: each request of a load
-// (nothrow new, and malloc, calloc and realloc of the project's code)
-// refused in turn (tests/support/refusal.h), over every decoder's fuzz seeds.
-// The load gives the whole picture, or no picture and one line; a refusal
-// where the picture decodes says it is out of memory. No signal, no leak.
+// (operator new and new[], throwing and nothrow, and malloc, calloc and
+// realloc of the project's code) refused in turn (tests/support/refusal.h),
+// over every decoder's fuzz seeds. The load gives the whole picture, or no
+// picture and one line; a refusal where the picture decodes says it is out
+// of memory. No exception out of the load, no signal, no leak.
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "images/base64.h"
 #include "images/grpimagemanager.h"
 #include "images/mopraimage.h"
 #include "images/mopraimagecache.h"
@@ -28,6 +31,9 @@ namespace
 {
 const std::string CORPUS = MOPRA_TEST_DATA "/../../../fuzz/corpus/";
 
+// The requests refused: every form of operator new and the C heap.
+const int KINDS = REFUSAL::NEW | REFUSAL::C_HEAP;
+
 // What a load gave: its sizes and each frame's bytes; empty when it failed.
 struct PICTURE
 {
@@ -40,8 +46,10 @@ struct PICTURE
   }
 };
 
+// The test's own copies are made with counting paused.
 PICTURE Picture(GRPIMAGE* image)
 {
+  REFUSALPAUSE pause;
   PICTURE picture;
   if (!image)
     return picture;
@@ -57,6 +65,7 @@ PICTURE Picture(GRPIMAGE* image)
 
 PICTURE Picture(const MOPRA::IMAGE* image)
 {
+  REFUSALPAUSE pause;
   PICTURE picture;
   if (!image || !image->frames.size)
     return picture;
@@ -91,6 +100,21 @@ bool SaysMemory(const std::string& line, bool fromFile)
                       line.find("empty or unreadable file") != std::string::npos);
 }
 
+// The load with its n-th request refused; none when an exception left it.
+template <typename LOAD>
+std::optional<PICTURE> RefusedLoad(uint64_t n, LOAD load)
+{
+  try
+  {
+    return Refused(n, load, KINDS);
+  }
+  catch (const std::exception& e)
+  {
+    ADD_FAILURE() << "exception out of the load: " << e.what();
+    return std::nullopt;
+  }
+}
+
 // Loads with every request refused in turn: the whole picture with the
 // lines of the unrefused load, or no picture and one line.
 template <typename LOAD>
@@ -104,12 +128,15 @@ void Sweep(const std::string& seed, bool fromFile, LOAD load)
     whole = load();
     wholeLines = log.GetLines().size();
   }
-  uint64_t requests = CountRequests(load, REFUSAL::EVERY);
+  uint64_t requests = CountRequests(load, KINDS);
   for (uint64_t n = 1; n <= requests; n++)
   {
     SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
     LOGCAPTURE log;
-    PICTURE picture = Refused(n, load, REFUSAL::EVERY);
+    std::optional<PICTURE> refused = RefusedLoad(n, load);
+    if (!refused)
+      continue;
+    const PICTURE& picture = *refused;
     if (picture.loaded)
     {
       EXPECT_TRUE(picture == whole);
@@ -133,8 +160,19 @@ struct REFUSEDMEMORY : testing::Test
 };
 } // namespace
 
-// Each format's decoder over its seeds (the class the image manager makes
-// for the format's extension), decoding from memory.
+// The bytes decoded by the class the image manager makes for the name's
+// extension.
+PICTURE DecodeAs(const GRPSTRING& name, const std::vector<uint8_t>& bytes)
+{
+  PICTURE picture;
+  GRPIMAGE* image = GRPIMAGEMANAGER::CreateImageForName(name.Get());
+  if (image && image->LoadFromData(bytes.data(), bytes.size()))
+    picture = Picture(image);
+  delete image;
+  return picture;
+}
+
+// Each format's decoder over its seeds, decoding from memory.
 TEST_F(REFUSEDMEMORY, EveryDecoderGivesTheWholePictureOrOneLine)
 {
   for (const char* format : {"bmp", "dds", "gif", "hdr", "jpg", "pic", "png", "psd", "tga", "tif"})
@@ -142,15 +180,60 @@ TEST_F(REFUSEDMEMORY, EveryDecoderGivesTheWholePictureOrOneLine)
     {
       std::vector<uint8_t> bytes = ReadBytes(seed.string());
       GRPSTRING name = Wide("seed." + std::string(format));
-      Sweep(seed.filename().string(), false, [&] {
-        GRPIMAGE* image = GRPIMAGEMANAGER::CreateImageForName(name.Get());
-        PICTURE picture;
-        if (image->LoadFromData(bytes.data(), bytes.size()))
-          picture = Picture(image);
-        delete image;
-        return picture;
-      });
+      Sweep(seed.filename().string(), false, [&] { return DecodeAs(name, bytes); });
     }
+}
+
+// A run-length TGA of 16-bit pixels stored from the top right, which the
+// seeds lack: 3 x 2, a run of two pixels, then four raw ones. Each 5-bit
+// channel widens to 8 bits as (c << 3) | (c >> 2).
+TEST_F(REFUSEDMEMORY, RunLengthTGAOf16BitsIsWholeOrOneLine)
+{
+  const uint16_t STORED[6] = {0x7C00, 0x7C00, 0x03E0, 0x001F, 0x1234, 0x5A5A};
+  std::vector<uint8_t> bytes = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 2, 0, 16, 0x30};
+  auto put = [&](uint16_t v) { bytes.insert(bytes.end(), {(uint8_t)v, (uint8_t)(v >> 8)}); };
+  bytes.push_back(0x80 | 1);
+  put(STORED[0]);
+  bytes.push_back(3);
+  for (int i = 2; i < 6; i++)
+    put(STORED[i]);
+  // Stored pixel i is at column 2 - i % 3 of row i / 3 from the top; the
+  // picture holds the bottom row first.
+  std::vector<uint8_t> expected(3 * 2 * 3);
+  for (int i = 0; i < 6; i++)
+  {
+    uint8_t* at = expected.data() + ((1 - i / 3) * 3 + 2 - i % 3) * 3;
+    for (int c = 0; c < 3; c++)
+    {
+      int five = STORED[i] >> (10 - 5 * c) & 31;
+      at[c] = (uint8_t)(five << 3 | five >> 2);
+    }
+  }
+  GRPSTRING name = Wide("seed.tga");
+  PICTURE whole = DecodeAs(name, bytes);
+  ASSERT_TRUE(whole.loaded);
+  EXPECT_EQ(whole.sizes, (std::vector<int>{3, 2, 3, 1}));
+  EXPECT_EQ(whole.frames, std::vector<std::vector<uint8_t>>{expected});
+  Sweep("16-bit run-length TGA", false, [&] { return DecodeAs(name, bytes); });
+}
+
+// The image manager's own load, from a file (reading, decoding, texture
+// detail and the name): a still picture, an animation and a cube map.
+TEST_F(REFUSEDMEMORY, ManagerImagesAreWholeOrOneLine)
+{
+  GRPIMAGEMANAGER* manager = GRPIMAGEMANAGER::GetInstance();
+  for (const char* file : {"good/rgb.png", "good/anim.gif", "good/cube.dds"})
+  {
+    GRPSTRING path = Wide(DataPath(file));
+    auto load = [&] {
+      GRPIMAGE* image = manager->CreateImage(path.Get());
+      PICTURE picture = Picture(image);
+      delete image;
+      return picture;
+    };
+    ASSERT_TRUE(load().loaded) << file;
+    Sweep(file, true, load);
+  }
 }
 
 // The entity layer's pictures over their seeds: the first byte picks the
@@ -177,6 +260,29 @@ TEST_F(REFUSEDMEMORY, EntityPicturesAreWholeOrOneLine)
   }
 }
 
+// TIFF pictures through the entity layer, which its seeds lack: a fax of
+// two-dimensional rows, LZW strips, grey with alpha widened. The whole
+// picture is PIL's (the fixture's .expect.png, RGBA).
+TEST_F(REFUSEDMEMORY, EntityTIFFPicturesAreWholeOrOneLine)
+{
+  auto load = [](const std::string& path) {
+    return [path] {
+      MOPRA::IMAGE* image = MOPRA::IMAGE::Create(path);
+      PICTURE picture = Picture(image);
+      delete image;
+      return picture;
+    };
+  };
+  for (const char* name : {"tif_fax_group4.tif", "tif_tiff_lzw.tif", "tif_greyalpha.tif"})
+  {
+    std::string path = DataPath(std::string("good/") + name);
+    PICTURE expected = load(path + ".expect.png")();
+    ASSERT_TRUE(expected.loaded) << name;
+    EXPECT_TRUE(load(path)() == expected) << name;
+    Sweep(name, true, load(path));
+  }
+}
+
 // Pictures the entity layer makes and copies: a refused frame is one line
 // and leaves no frame made by that call.
 TEST_F(REFUSEDMEMORY, EntityFramesMadeAndCopiedAreWholeOrOneLine)
@@ -186,10 +292,20 @@ TEST_F(REFUSEDMEMORY, EntityFramesMadeAndCopiedAreWholeOrOneLine)
   MOPRA::IMAGE two;
   ASSERT_TRUE(two.AddFrames(*color));
   ASSERT_TRUE(two.AddFrames(*color));
+  const std::string png = DataPath("good/rgb.png");
+  std::vector<uint8_t> bytes = ReadBytes(png);
+  const std::vector<std::string> lines = {Base64Encode(bytes.data(), bytes.size())};
+  // Pictures the cache holds are deleted with it.
+  auto cached = [](MOPRA::IMAGE* image) {
+    PICTURE picture = Picture(image);
+    MOPRA::IMAGECACHE::DelInstance();
+    return picture;
+  };
   struct CASE
   {
     const char* name;
     std::function<PICTURE()> work;
+    bool fromFile = false; // the file's reading may say why instead
   };
   const CASE cases[] = {
       {"CreateFromColor",
@@ -205,7 +321,10 @@ TEST_F(REFUSEDMEMORY, EntityFramesMadeAndCopiedAreWholeOrOneLine)
          image.width = 3, image.height = 2, image.channels = 4;
          PICTURE picture;
          if (image.AllocateFrames(3))
+         {
+           REFUSALPAUSE pause;
            picture.sizes = {(int)image.frames.size, image.framecount};
+         }
          picture.loaded = !picture.sizes.empty();
          EXPECT_TRUE(picture.loaded || image.frames.size == 0);
          return picture;
@@ -217,27 +336,28 @@ TEST_F(REFUSEDMEMORY, EntityFramesMadeAndCopiedAreWholeOrOneLine)
          EXPECT_TRUE(picture.loaded || image.frames.size == 0);
          return picture;
        }},
+      {"CreateFromBase64Lines", [&] { return cached(MOPRA::IMAGE::CreateFromBase64Lines(lines, "embedded")); }},
+      {"LoadAndAdd",
+       [&] {
+         MOPRA::IMAGECACHE* cache = nullptr;
+         {
+           REFUSALPAUSE pause;
+           cache = MOPRA::IMAGECACHE::GetInstance();
+         }
+         return cached(cache->LoadAndAdd(png));
+       },
+       true},
   };
   for (const CASE& c : cases)
   {
     SCOPED_TRACE(c.name);
-    PICTURE whole = c.work();
-    ASSERT_TRUE(whole.loaded);
-    uint64_t requests = CountRequests(c.work, REFUSAL::EVERY);
-    ASSERT_GE(requests, 1u);
-    for (uint64_t n = 1; n <= requests; n++)
     {
       LOGCAPTURE log;
-      PICTURE picture = Refused(n, c.work, REFUSAL::EVERY);
-      if (picture.loaded)
-      {
-        EXPECT_TRUE(picture == whole) << n;
-        EXPECT_TRUE(log.GetLines().empty()) << n;
-        continue;
-      }
-      ASSERT_EQ(log.GetLines().size(), 1u) << n;
-      EXPECT_NE(log.GetLines()[0].message.find("out of memory"), std::string::npos) << log.GetLines()[0].message;
+      ASSERT_TRUE(c.work().loaded);
+      ASSERT_TRUE(log.GetLines().empty());
     }
+    ASSERT_GE(CountRequests(c.work, KINDS), 1u);
+    Sweep(c.name, c.fromFile, c.work);
   }
   delete color;
 }
