@@ -3,6 +3,7 @@
 #include <cstring> // memcmp, memcpy, memset
 
 #include "images/grpimagelimits.h"
+#include "images/grpimagememory.h"
 #include "images/grpimagescan.h"
 #include "images/grpimagestb.h"
 
@@ -268,7 +269,7 @@ GRPAPNGREADER::image_t GRPAPNGREADER::decode_frame() const
   GRPIMAGESTB::SetFlipVerticallyOnLoad(false);
   int w = 0, h = 0, d = 0;
   const char* failure = nullptr;
-  uint8_t* pixels = GRPIMAGESTB::Decode(png.data(), png.size(), w, h, d, BPP, failure);
+  GRPIMAGEMEMORY::BUFFER pixels(GRPIMAGESTB::Decode(png.data(), png.size(), w, h, d, BPP, failure));
   APNG_CHECK("image_t", pixels != nullptr);
   image_t image;
   bool fits = (uint32_t)w == fcTLpayload.width && (uint32_t)h == fcTLpayload.height;
@@ -277,9 +278,9 @@ GRPAPNGREADER::image_t GRPAPNGREADER::decode_frame() const
   {
     image.width = (uint32_t)w;
     image.height = (uint32_t)h;
-    image.pixels.assign(pixels, pixels + (size_t)w * h * BPP);
+    image.pixels.assign(pixels.get(), pixels.get() + (size_t)w * h * BPP);
   }
-  GRPIMAGESTB::Free(pixels);
+  pixels.reset();
   APNG_CHECK("image_t", fits);
   return image;
 }

@@ -1,15 +1,17 @@
 #include "images/grpimage.h"
 
-#include <cstdio>  // fopen for SaveRaw
+#include <cstdio>  // fopen for SaveRaw, snprintf
 #include <cstdlib> // malloc, free
 #include <cstring> // memset, memcpy
-#include <new>     // std::nothrow
+#include <memory>
+#include <new> // std::nothrow
 #include <vector>
 
 #include "foundation/klogsink.h"
 #include "images/base64.h"
 #include "images/grpimagefile.h"
 #include "images/grpimagelimits.h"
+#include "images/grpimagememory.h"
 #include "images/grpimagestb.h"
 #include "platform/grpsettings.h"
 
@@ -28,24 +30,32 @@ GRPIMAGE::~GRPIMAGE()
 
 bool GRPIMAGE::LoadFile(const char16_t* path)
 {
-  GRPIMAGEFILE file;
   std::string failure;
-  if (const char* reason = file.Read(path))
-    failure = reason;
-  else if (DecodeData(file.GetData(), file.GetSize(), failure))
-    return true;
-  Clear();
-  LogFailure("LoadFile", path, failure);
-  return false;
+  bool decoded = GRPIMAGEMEMORY::Run(
+      [&] {
+        GRPIMAGEFILE file;
+        if (const char* reason = file.Read(path))
+        {
+          failure = reason;
+          return false;
+        }
+        return DecodeData(file.GetData(), file.GetSize(), failure);
+      },
+      failure);
+  return decoded || Failed("LoadFile", path, failure);
 }
 
 bool GRPIMAGE::LoadFromData(const uint8_t* data, size_t size)
 {
   std::string failure;
-  if (DecodeData(data, size, failure))
-    return true;
+  bool decoded = GRPIMAGEMEMORY::Run([&] { return DecodeData(data, size, failure); }, failure);
+  return decoded || Failed("LoadFromData", nullptr, failure);
+}
+
+bool GRPIMAGE::Failed(const char* method, const char16_t* path, const std::string& failure)
+{
   Clear();
-  LogFailure("LoadFromData", nullptr, failure);
+  LogFailure(method, path, failure);
   return false;
 }
 
@@ -57,8 +67,8 @@ bool GRPIMAGE::DecodeData(const uint8_t* data, size_t size, std::string& failure
     failure = reason;
     return false;
   }
-  AdoptFrames(new uint8_t*[1]{picture.pixels}, 1, picture.width, picture.height,
-              picture.channels);
+  AdoptFrame(GRPIMAGEMEMORY::BUFFER(picture.pixels), picture.width, picture.height,
+             picture.channels);
   FlipVertical();
   return true;
 }
@@ -66,12 +76,10 @@ bool GRPIMAGE::DecodeData(const uint8_t* data, size_t size, std::string& failure
 bool GRPIMAGE::LoadFromMemory(const uint8_t* data, size_t size)
 {
   std::string failure;
-  if (!GRPIMAGE::DecodeData(data, size, failure))
-  {
-    Clear();
-    LogFailure("LoadFromMemory", nullptr, failure);
-    return false;
-  }
+  bool decoded =
+      GRPIMAGEMEMORY::Run([&] { return GRPIMAGE::DecodeData(data, size, failure); }, failure);
+  if (!decoded)
+    return Failed("LoadFromMemory", nullptr, failure);
   ApplyTextureDetail();
   return true;
 }
@@ -86,11 +94,19 @@ bool GRPIMAGE::LoadFromBase64(const std::string& text)
 bool GRPIMAGE::LoadFromBase64Lines(const KVECTOR<GRPSTRING>& lines)
 {
   std::vector<uint8_t> bytes;
-  for (uint32_t i = 0; i < lines.size; i++)
-  {
-    std::vector<uint8_t> part = Base64Decode(lines.data[i].ConvertToStdString());
-    bytes.insert(bytes.end(), part.begin(), part.end());
-  }
+  std::string failure;
+  bool joined = GRPIMAGEMEMORY::Run(
+      [&] {
+        for (uint32_t i = 0; i < lines.size; i++)
+        {
+          std::vector<uint8_t> part = Base64Decode(lines.data[i].ConvertToStdString());
+          bytes.insert(bytes.end(), part.begin(), part.end());
+        }
+        return true;
+      },
+      failure);
+  if (!joined)
+    return Failed("LoadFromBase64Lines", nullptr, failure);
   return LoadFromMemory(bytes.data(), bytes.size());
 }
 
@@ -135,7 +151,9 @@ bool GRPIMAGE::ApplyTextureDetail(int detail)
     newheight = 1;
 
   // All buffers or none: a failed resize keeps the picture as it was.
-  std::vector<uint8_t*> resized(bufferCount, nullptr);
+  std::unique_ptr<uint8_t*[]> resized(new (std::nothrow) uint8_t*[bufferCount]());
+  if (!resized)
+    return true;
   for (int i = 0; i < bufferCount; i++)
   {
     if (!buffers[i])
@@ -147,8 +165,8 @@ bool GRPIMAGE::ApplyTextureDetail(int detail)
                                                  bytesPerPixel);
     if (!resized[i])
     {
-      for (uint8_t* r : resized)
-        FreeBuffer(r);
+      for (int k = 0; k < i; k++)
+        FreeBuffer(resized[k]);
       return true;
     }
   }
@@ -174,35 +192,35 @@ bool GRPIMAGE::Create(int newwidth, int newheight, int bits)
       GRPIMAGELIMITS::CheckImage(newwidth, newheight, bytes))
     return false;
   Clear();
-  width = newwidth;
-  height = newheight;
-  bitsPerPixel = bits;
-  bytesPerPixel = bytes;
-  frameCount = 1;
-  byteSize = width * height * bytes;
-  uint8_t* buffer = NewBuffer(byteSize);
+  GRPIMAGEMEMORY::BUFFER buffer(NewBuffer((size_t)newwidth * newheight * bytes));
   if (!buffer)
     return false;
-  memset(buffer, 0xFF, byteSize);
+  uint8_t* pixels = buffer.get();
+  memset(pixels, 0xFF, (size_t)newwidth * newheight * bytes);
   // Green off: magenta. A one-byte pixel has no green.
   if (bytes >= 2)
-    for (int i = 0; i < width * height; i++)
-      buffer[i * bytes + 1] = 0;
-  TakeBuffers(new uint8_t*[1]{buffer}, 1);
-  return true;
+    for (int i = 0; i < newwidth * newheight; i++)
+      pixels[i * bytes + 1] = 0;
+  std::string failure;
+  return GRPIMAGEMEMORY::Run(
+      [&] {
+        AdoptFrame(std::move(buffer), newwidth, newheight, bytes);
+        return true;
+      },
+      failure);
 }
 
 bool GRPIMAGE::SetBuffer(uint8_t* buffer, int newwidth, int newheight, int newbytesPerPixel)
 {
-  width = newwidth;
-  height = newheight;
-  if (buffers)
-    FreeFrames();
-  TakeBuffers(new uint8_t*[1]{buffer}, 1);
-  bytesPerPixel = newbytesPerPixel;
-  bitsPerPixel = 8 * newbytesPerPixel;
-  byteSize = width * height * bytesPerPixel;
-  return true;
+  GRPIMAGEMEMORY::BUFFER held(buffer);
+  std::string failure;
+  return GRPIMAGEMEMORY::Run(
+      [&] {
+        // The frame count is the picture's, kept.
+        AdoptFrame(std::move(held), newwidth, newheight, newbytesPerPixel, frameCount);
+        return true;
+      },
+      failure);
 }
 
 bool GRPIMAGE::AllocateFrames(int count)
@@ -210,8 +228,10 @@ bool GRPIMAGE::AllocateFrames(int count)
   FreeFrames();
   if (count <= 0)
     return true;
+  buffers = new (std::nothrow) uint8_t*[count]();
+  if (!buffers)
+    return false;
   bufferCount = count;
-  buffers = new uint8_t*[count]();
   return true;
 }
 
@@ -233,6 +253,14 @@ void GRPIMAGE::TakeBuffers(uint8_t** list, int count)
   FreeFrames();
   buffers = list;
   bufferCount = count;
+}
+
+void GRPIMAGE::AdoptFrame(GRPIMAGEMEMORY::BUFFER pixels, int newwidth, int newheight,
+                          int newbytesPerPixel, int frames, int bits)
+{
+  uint8_t** list = new uint8_t*[1]{pixels.get()};
+  AdoptFrames(list, 1, newwidth, newheight, newbytesPerPixel, frames, bits);
+  pixels.release();
 }
 
 void GRPIMAGE::AdoptFrames(uint8_t** list, int count, int newwidth, int newheight,
@@ -344,12 +372,14 @@ void GRPIMAGE::SaveRaw(const char* path)
 void GRPIMAGE::LogFailure(const char* method, const char16_t* path,
                           const std::string& failure) const
 {
-  std::string source = std::string(GetClassName()) + "::" + method;
+  // Made without a request: the failure may be that memory ran out.
+  char source[96];
+  snprintf(source, sizeof source, "%s::%s", GetClassName(), method);
   // Reaches the engine's log once it exists.
   if (path)
-    KLOGSINK::Log(source.c_str(), 4, "%ls: %s", path, failure.c_str());
+    KLOGSINK::Log(source, 4, "%ls: %s", path, failure.c_str());
   else
-    KLOGSINK::Log(source.c_str(), 4, "%s", failure.c_str());
+    KLOGSINK::Log(source, 4, "%s", failure.c_str());
 }
 
 bool GRPIMAGE::IsValid() { return true; }

@@ -7,6 +7,7 @@
 
 #include "foundation/grpstring.h"
 #include "foundation/kvector.h"
+#include "images/grpimagememory.h"
 
 // A decoded picture of the classic scene model: one pixel buffer per frame (or
 // six for the faces of a cube map). Rows run from the bottom row of the
@@ -16,7 +17,9 @@
 //
 // The base class decodes every format stb_image reads; subclasses replace the
 // format decoder (DecodeData). Buffers come from malloc (NewBuffer) and belong
-// to the image; a buffer handed to SetBuffer passes to the image.
+// to the image; a buffer handed to SetBuffer passes to the image. Memory
+// refused anywhere in a load (a throwing new included) fails the load with
+// one line, "out of memory", and leaves no buffer.
 class GRPIMAGE
 {
 public:
@@ -35,7 +38,8 @@ public:
   virtual bool LoadFromBase64(const std::string& text);
   // Each line is a complete Base64 text; their bytes are joined in order.
   virtual bool LoadFromBase64Lines(const KVECTOR<GRPSTRING>& lines);
-  // Takes over a malloc'd buffer as the single buffer.
+  // Takes over a malloc'd buffer as the single buffer; false, the buffer
+  // freed and the picture kept, when memory is refused.
   virtual bool SetBuffer(uint8_t* buffer, int width, int height, int bytesPerPixel);
   virtual bool Save(const char16_t* path);
   virtual bool FlipVertical();
@@ -52,7 +56,8 @@ public:
   virtual int GetUserValue();
   virtual int GetTextureValue();
   virtual bool IsCubeMap();
-  // Frees the current buffers, then makes a list of count empty entries.
+  // Frees the current buffers, then makes a list of count empty entries;
+  // false, holding none, when memory is refused.
   virtual bool AllocateFrames(int count);
   virtual GRPSTRING& GetName();
   virtual bool IsFloat();
@@ -114,7 +119,13 @@ protected:
   // pixels, bitsPerPixel 8 x bytes per pixel unless given.
   void AdoptFrames(uint8_t** list, int count, int newwidth, int newheight, int newbytesPerPixel,
                    int frames = 1, int bits = 0);
+  // As AdoptFrames with one buffer; throws std::bad_alloc, the buffer freed
+  // and the picture kept, when its list is refused.
+  void AdoptFrame(GRPIMAGEMEMORY::BUFFER pixels, int newwidth, int newheight, int newbytesPerPixel,
+                  int frames = 1, int bits = 0);
   void LogFailure(const char* method, const char16_t* path, const std::string& failure) const;
+  // A failed load: no picture and its one line; answers false.
+  bool Failed(const char* method, const char16_t* path, const std::string& failure);
 };
 
 #endif

@@ -59,7 +59,7 @@ bool GRPIMAGEDDS::DecodeData(const uint8_t* data, size_t size, std::string& fail
     failure = reason;
     return false;
   }
-  AdoptFrames(new uint8_t*[1]{picture.pixels}, 1, picture.width, picture.height, 4);
+  AdoptFrame(GRPIMAGEMEMORY::BUFFER(picture.pixels), picture.width, picture.height, 4);
   FlipVertical();
   return true;
 }

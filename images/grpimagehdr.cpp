@@ -16,8 +16,8 @@ bool GRPIMAGEHDR::DecodeData(const uint8_t* data, size_t size, std::string& fail
     failure = result.failure ? result.failure : "decoding failed";
     return false;
   }
-  AdoptFrames(new uint8_t*[1]{(uint8_t*)result.pixels}, 1, result.width, result.height,
-              result.channels, 1, result.bitsperpixel);
+  AdoptFrame(GRPIMAGEMEMORY::BUFFER((uint8_t*)result.pixels), result.width, result.height,
+             result.channels, 1, result.bitsperpixel);
   return true;
 }
 

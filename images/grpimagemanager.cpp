@@ -1,5 +1,8 @@
 #include "images/grpimagemanager.h"
 
+#include <memory>
+
+#include "foundation/klogsink.h"
 #include "images/grpimagebmp.h"
 #include "images/grpimagedds.h"
 #include "images/grpimagegif.h"
@@ -26,6 +29,15 @@ void GRPIMAGEMANAGER::DelInstance()
 }
 
 GRPIMAGE* GRPIMAGEMANAGER::CreateImageForName(const char16_t* path)
+{
+  GRPIMAGE* image = nullptr;
+  std::string failure;
+  if (!GRPIMAGEMEMORY::Run([&] { return (image = NewImageForName(path)) != nullptr; }, failure))
+    KLOGSINK::Log("GRPIMAGEMANAGER::CreateImageForName", 4, "%ls: %s", path ? path : u"", failure.c_str());
+  return image;
+}
+
+GRPIMAGE* GRPIMAGEMANAGER::NewImageForName(const char16_t* path)
 {
   // Everything from the last '.' on, in lower case; no '.' gives "".
   GRPSTRING extension;
@@ -60,15 +72,21 @@ GRPIMAGE* GRPIMAGEMANAGER::CreateImage(const char16_t* path)
 {
   if (!path)
     return nullptr;
-  GRPIMAGE* image = CreateImageForName(path);
-  if (!image)
+  std::unique_ptr<GRPIMAGE> image(CreateImageForName(path));
+  if (!image || !image->LoadFile(path))
     return nullptr;
-  if (!image->LoadFile(path))
+  image->ApplyTextureDetail();
+  std::string failure;
+  bool named = GRPIMAGEMEMORY::Run(
+      [&] {
+        image->GetName().Set(path);
+        return true;
+      },
+      failure);
+  if (!named)
   {
-    delete image;
+    KLOGSINK::Log("GRPIMAGEMANAGER::CreateImage", 4, "%ls: %s", path, failure.c_str());
     return nullptr;
   }
-  image->ApplyTextureDetail();
-  image->GetName().Set(path);
-  return image;
+  return image.release();
 }

@@ -12,12 +12,16 @@ public:
   static GRPIMAGEMANAGER* GetInstance();
   static void DelInstance();
 
-  // A new image owned by the caller, or null when the file cannot be decoded.
+  // A new image owned by the caller, or null when the file cannot be decoded
+  // or memory is refused (one line).
   GRPIMAGE* CreateImage(const char16_t* path);
-  // The empty image of the class the path's extension names.
+  // The empty image of the class the path's extension names; null, and one
+  // line, when memory is refused.
   static GRPIMAGE* CreateImageForName(const char16_t* path);
 
 private:
+  static GRPIMAGE* NewImageForName(const char16_t* path);
+
   static GRPIMAGEMANAGER* instance;
 };
 

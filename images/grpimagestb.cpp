@@ -2,7 +2,8 @@
 
 #include <cstdlib> // malloc, free
 #include <cstring> // memcpy
-#include <new>     // std::bad_alloc
+#include <memory>
+#include <new> // std::bad_alloc
 #include <vector>
 
 #include <stb/stb_image.h>
@@ -14,6 +15,7 @@
 #include "images/grpimagebmpcore.h"
 #include "images/grpimagegifcanvas.h"
 #include "images/grpimagelimits.h"
+#include "images/grpimagememory.h"
 #include "images/grpimagepngchunks.h"
 #include "images/grpimagescan.h"
 
@@ -44,6 +46,18 @@ void CopyChannels(const uint8_t* rgba, size_t count, int channels, uint8_t* out)
     memcpy(out + i * channels, rgba + i * 4, (size_t)channels);
 }
 
+// Swaps two rows through a buffer on the stack (a flip asks for no memory).
+void SwapBytes(uint8_t* a, uint8_t* b, size_t count)
+{
+  uint8_t temp[4096];
+  for (size_t at = 0; at < count; at += sizeof temp)
+  {
+    size_t n = count - at < sizeof temp ? count - at : sizeof temp;
+    memcpy(temp, a + at, n);
+    memcpy(a + at, b + at, n);
+    memcpy(b + at, temp, n);
+  }
+}
 } // namespace
 
 namespace GRPIMAGESTB
@@ -155,8 +169,8 @@ const char* LoadGIF(const uint8_t* bytes, size_t length, CHANNELCHOICE choose, b
     return "animation too large";
 
   size_t framebytes = (size_t)w * h * request;
-  uint8_t* pixels = (uint8_t*)malloc(framebytes * layout.frames);
-  int* delays = (int*)malloc(sizeof(int) * layout.frames);
+  GRPIMAGEMEMORY::BUFFER pixels((uint8_t*)malloc(framebytes * layout.frames));
+  GRPIMAGEMEMORY::BUFFER delays((uint8_t*)malloc(sizeof(int) * layout.frames));
   const char* failure = pixels && delays ? nullptr : GRPIMAGELIMITS::NO_MEMORY;
   // stb_image decodes each frame alone, top row first; the canvas composes.
   SetFlipVerticallyOnLoad(false);
@@ -166,29 +180,24 @@ const char* LoadGIF(const uint8_t* bytes, size_t length, CHANNELCHOICE choose, b
   {
     canvas.FrameFile(i, file);
     int x = 0, y = 0, n = 0;
-    stbi_uc* layer = file.empty() ? nullptr : stbi_load_from_memory(file.data(), StbLength(file.size()), &x, &y, &n, 4);
+    GRPIMAGEMEMORY::BUFFER layer(file.empty() ? nullptr : stbi_load_from_memory(file.data(), StbLength(file.size()), &x, &y, &n, 4));
     if (!file.empty() && !layer)
       failure = stbi_failure_reason() ? stbi_failure_reason() : "decoding failed";
     else if (layer && (x != (int)layout.list[(size_t)i].width || y != (int)layout.list[(size_t)i].height))
       failure = "corrupt frame data";
     else
     {
-      canvas.Draw(i, layer);
-      CopyChannels(canvas.GetPixels(), (size_t)w * h, request, pixels + framebytes * i);
-      delays[i] = canvas.GetDelay(i);
+      canvas.Draw(i, layer.get());
+      CopyChannels(canvas.GetPixels(), (size_t)w * h, request, pixels.get() + framebytes * i);
+      ((int*)delays.get())[i] = canvas.GetDelay(i);
     }
-    stbi_image_free(layer);
   }
   if (failure)
-  {
-    free(pixels);
-    free(delays);
     return failure;
-  }
   if (flip)
-    FlipVertically(pixels, w, h, layout.frames, request);
-  animation.pixels = pixels;
-  animation.delays = delays;
+    FlipVertically(pixels.get(), w, h, layout.frames, request);
+  animation.pixels = pixels.release();
+  animation.delays = (int*)delays.release();
   animation.width = w;
   animation.height = h;
   animation.filechannels = c;
@@ -277,18 +286,11 @@ int FlipVertically(void* pixels, int width, int height, int count, int bytesperp
   if (!pixels || width <= 0 || height <= 1 || count <= 0 || bytesperpixel <= 0)
     return 1;
   size_t row = (size_t)width * bytesperpixel;
-  std::vector<uint8_t> temp(row);
   uint8_t* frame = (uint8_t*)pixels;
   for (int f = 0; f < count; f++, frame += row * height)
   {
     for (int j = 0; j < height / 2; j++)
-    {
-      uint8_t* a = frame + row * j;
-      uint8_t* b = frame + row * (height - 1 - j);
-      memcpy(temp.data(), a, row);
-      memcpy(a, b, row);
-      memcpy(b, temp.data(), row);
-    }
+      SwapBytes(frame + row * j, frame + row * (height - 1 - j), row);
   }
   return 1;
 }
@@ -362,13 +364,13 @@ void LoadStill(const uint8_t* bytes, size_t length, APNGRESULT& result)
   result.height = picture.height;
   result.channels = picture.channels;
   result.bitsperpixel = picture.channels * 8;
+  GRPIMAGEMEMORY::BUFFER pixels(picture.pixels);
+  result.frames = new uint8_t*[1]{pixels.release()};
   result.framecount = 1;
-  result.frames = new uint8_t*[1];
-  result.frames[0] = picture.pixels;
   result.loaded = true;
 }
 
-void LoadAnimation(GRPAPNGREADER& reader, APNGRESULT& result)
+void LoadAnimation(GRPAPNGREADER& reader, APNGRESULT& result, FRAMEROOM room, void* owner)
 {
   const GRPAPNGREADER::IHDR& ihdr = reader.GetIHDR();
   if (const char* failure =
@@ -377,6 +379,8 @@ void LoadAnimation(GRPAPNGREADER& reader, APNGRESULT& result)
     result.failure = failure;
     return;
   }
+  if (room)
+    room(owner, result.framecount);
   result.channels = 4;
   result.bitsperpixel = 32;
   result.frames = new uint8_t*[result.framecount]();
@@ -406,26 +410,27 @@ void LoadAnimation(GRPAPNGREADER& reader, APNGRESULT& result)
   }
   result.loaded = true;
 }
-} // namespace
-
-int LoadAPNGFrames(const uint8_t* bytes, size_t length, APNGRESULT& result)
+void LoadAPNG(const uint8_t* bytes, size_t length, APNGRESULT& result, FRAMEROOM room, void* owner)
 {
-  result = APNGRESULT();
   if (const char* failure = GRPIMAGELIMITS::CheckData(bytes, length))
   {
     result.failure = failure;
-    return 0;
+    return;
   }
-  GRPAPNGREADER* reader = nullptr;
+  std::unique_ptr<GRPAPNGREADER> reader;
   try
   {
-    reader = new GRPAPNGREADER(bytes, length);
+    reader.reset(new GRPAPNGREADER(bytes, length));
+  }
+  catch (const std::bad_alloc&)
+  {
+    throw;
   }
   catch (const std::exception&)
   {
     // Not a PNG this reader can walk: stb_image decides.
     LoadStill(bytes, length, result);
-    return 0;
+    return;
   }
   result.playcount = (int)reader->GetNumPlays();
   result.width = (int)reader->GetIHDR().width;
@@ -446,7 +451,7 @@ int LoadAPNGFrames(const uint8_t* bytes, size_t length, APNGRESULT& result)
     bool flip = currentflip == 1;
     try
     {
-      LoadAnimation(*reader, result);
+      LoadAnimation(*reader, result, room, owner);
     }
     catch (const std::bad_alloc&)
     {
@@ -462,7 +467,22 @@ int LoadAPNGFrames(const uint8_t* bytes, size_t length, APNGRESULT& result)
     for (int i = 0; flip && result.loaded && i < result.framecount; i++)
       FlipVertically(result.frames[i], result.width, result.height, 1, 4);
   }
-  delete reader;
+}
+} // namespace
+
+int LoadAPNGFrames(const uint8_t* bytes, size_t length, APNGRESULT& result, FRAMEROOM room,
+                   void* owner)
+{
+  result = APNGRESULT();
+  try
+  {
+    LoadAPNG(bytes, length, result, room, owner);
+  }
+  catch (const std::bad_alloc&)
+  {
+    FreeAPNGFrames(result);
+    result.failure = GRPIMAGELIMITS::NO_MEMORY;
+  }
   return 0;
 }
 

@@ -118,10 +118,18 @@ bool WritePNGFile(const char* path, int width, int height, int channels, const u
 // True when bytes 1 to 3 read "PNG".
 bool IsPNGSignature(const uint8_t* bytes);
 
+// Makes room in owner for the frames an animation announces (a throwing
+// new may be refused).
+typedef void (*FRAMEROOM)(void* owner, int frames);
+
 // A still PNG as one frame, an animated PNG as composed RGBA frames of the
 // full size, in the row order of the calling thread's flip switch (which is
-// kept). Answers 0.
-int LoadAPNGFrames(const uint8_t* bytes, size_t length, APNGRESULT& result);
+// kept). room, when given, is called before an animation's frames are
+// decoded, so that the line about a file short of frames is never followed
+// by a refusal of the caller's room for them. Memory refused: no frames,
+// the failure "out of memory". Answers 0.
+int LoadAPNGFrames(const uint8_t* bytes, size_t length, APNGRESULT& result,
+                   FRAMEROOM room = nullptr, void* owner = nullptr);
 // Frees the frames and the list of a result and clears it.
 void FreeAPNGFrames(APNGRESULT& result);
 

@@ -60,41 +60,38 @@ bool GRPIMAGETGA::DecodeData(const uint8_t* data, size_t size, std::string& fail
   int bpp = depth / 8;
   int64_t count = (int64_t)w * h;
 
-  uint8_t* pixels = NewBuffer((size_t)(count * bpp));
+  GRPIMAGEMEMORY::BUFFER pixels(NewBuffer((size_t)(count * bpp)));
   if (!pixels)
   {
     failure = GRPIMAGELIMITS::NO_MEMORY;
     return false;
   }
   readPosition = HEADER_BYTES + idLength;
-  bool read = imageType >= 9 ? ReadRunLength(data, size, pixels, count, bpp, failure)
-                             : Read(data, pixels, (size_t)(count * bpp), size);
+  bool read = imageType >= 9 ? ReadRunLength(data, size, pixels.get(), count, bpp, failure)
+                             : Read(data, pixels.get(), (size_t)(count * bpp), size);
   if (!read)
   {
     if (failure.empty())
       failure = "truncated pixel data";
-    FreeBuffer(pixels);
     return false;
   }
 
   // The file stores blue, green, red (, alpha).
   if (IsTrueColour(imageType) && bpp == 2)
   {
-    uint8_t* widened = WidenRGB555(pixels, count);
-    FreeBuffer(pixels);
-    if (!widened)
+    pixels.reset(WidenRGB555(pixels.get(), count));
+    if (!pixels)
     {
       failure = GRPIMAGELIMITS::NO_MEMORY;
       return false;
     }
-    pixels = widened;
     bpp = 3;
   }
   else if (IsTrueColour(imageType) && bpp >= 3)
   {
     for (int64_t i = 0; i < count; i++)
     {
-      uint8_t* p = pixels + i * bpp;
+      uint8_t* p = pixels.get() + i * bpp;
       uint8_t t = p[0];
       p[0] = p[2];
       p[2] = t;
@@ -103,8 +100,8 @@ bool GRPIMAGETGA::DecodeData(const uint8_t* data, size_t size, std::string& fail
 
   // Rows stored from the right are turned to read from the left.
   if (originCode == 1 || originCode == 3)
-    GRPIMAGESTB::FlipHorizontally(pixels, w, h, 1, bpp);
-  AdoptFrames(new uint8_t*[1]{pixels}, 1, w, h, bpp);
+    GRPIMAGESTB::FlipHorizontally(pixels.get(), w, h, 1, bpp);
+  AdoptFrame(std::move(pixels), w, h, bpp);
   // Rows stored from the top are turned bottom first.
   if (originCode == 2 || originCode == 3)
     FlipVertical();

@@ -14,7 +14,7 @@ bool GRPIMAGETIF::DecodeData(const uint8_t* data, size_t size, std::string& fail
     failure = reason;
     return false;
   }
-  AdoptFrames(new uint8_t*[1]{rgba}, 1, w, h, 4);
+  AdoptFrame(GRPIMAGEMEMORY::BUFFER(rgba), w, h, 4);
   FlipVertical();
   return true;
 }

@@ -1,13 +1,17 @@
 #include "images/mopraimage.h"
 
+#include <cstdio>  // snprintf
 #include <cstdlib> // malloc, free
 #include <cstring> // memcpy
+#include <memory>
+#include <utility> // swap
 
 #include "foundation/grpstring.h"
 #include "foundation/klogsink.h"
 #include "images/base64.h"
 #include "images/grpimagefile.h"
 #include "images/grpimagelimits.h"
+#include "images/grpimagememory.h"
 #include "images/grpimagestb.h"
 #include "images/mopraimagecache.h"
 #include "images/mopraimagedds.h"
@@ -68,31 +72,52 @@ IMAGE* IMAGE::Create(const std::string& name)
   size_t dot = name.find('.', slash == std::string::npos ? 0 : slash + 1);
   if (name.empty() || dot == std::string::npos)
     return nullptr;
-  IMAGE* image = NewForExtension(name.substr(dot));
-  image->file = name;
+  std::unique_ptr<IMAGE> image;
+  std::string failure;
+  bool made = GRPIMAGEMEMORY::Run(
+      [&] {
+        image.reset(NewForExtension(name.substr(dot)));
+        image->file = name;
+        return true;
+      },
+      failure);
+  if (!made)
+  {
+    KLOGSINK::Log("MOPRA::IMAGE::Create", 4, "\"%s\": %s", name.c_str(), failure.c_str());
+    return nullptr;
+  }
   image->LoadFile();
-  return image;
+  return image.release();
 }
 
 IMAGE* IMAGE::CreateFromColor(float red, float green, float blue, float alpha, int32_t w,
                               int32_t h)
 {
-  IMAGE* image = new IMAGE();
-  if (w <= 0 || h <= 0 || GRPIMAGELIMITS::CheckImage(w, h, 4))
-    return image;
-  const uint8_t texel[4] = {ColorByte(red), ColorByte(green), ColorByte(blue), ColorByte(alpha)};
-  size_t count = (size_t)w * (size_t)h;
-  uint8_t* pixels = (uint8_t*)std::malloc(count * 4);
-  if (!pixels)
-  {
+  // No image when the image itself is refused; an image without frames
+  // when its pixels are.
+  std::unique_ptr<IMAGE> image;
+  std::string failure;
+  bool made = GRPIMAGEMEMORY::Run(
+      [&] {
+        image.reset(new IMAGE());
+        if (w <= 0 || h <= 0 || GRPIMAGELIMITS::CheckImage(w, h, 4))
+          return true;
+        const uint8_t texel[4] = {ColorByte(red), ColorByte(green), ColorByte(blue),
+                                  ColorByte(alpha)};
+        size_t count = (size_t)w * (size_t)h;
+        GRPIMAGEMEMORY::BUFFER pixels((uint8_t*)std::malloc(count * 4));
+        if (!pixels)
+          return false;
+        for (size_t i = 0; i < count; i++)
+          std::memcpy(pixels.get() + i * 4, texel, 4);
+        image->SetFrame(pixels.release(), w, h, 4);
+        image->framesize = w * h * 4;
+        return true;
+      },
+      failure);
+  if (!made)
     KLOGSINK::Log("MOPRA::IMAGE::CreateFromColor", 4, "%dx%d: %s", w, h, GRPIMAGELIMITS::NO_MEMORY);
-    return image;
-  }
-  for (size_t i = 0; i < count; i++)
-    std::memcpy(pixels + i * 4, texel, 4);
-  image->SetFrame(pixels, w, h, 4);
-  image->framesize = w * h * 4;
-  return image;
+  return image.release();
 }
 
 IMAGE* IMAGE::CreateFromBase64Lines(const std::vector<std::string>& lines, const std::string& name)
@@ -131,32 +156,41 @@ IMAGE* IMAGE::CreateFromFiles(const std::vector<std::string>& names)
 bool IMAGE::LoadFile()
 {
   Reset();
-  GRPIMAGEFILE data;
   std::string failure;
-  if (const char* reason = data.Read(WidePath(file).Get()))
-    failure = reason;
-  else if (Decode(data.GetData(), data.GetSize(), failure))
-    return true;
-  Reset();
-  LogFailure("LoadFile", failure);
-  return false;
+  bool decoded = GRPIMAGEMEMORY::Run(
+      [&] {
+        GRPIMAGEFILE data;
+        if (const char* reason = data.Read(WidePath(file).Get()))
+        {
+          failure = reason;
+          return false;
+        }
+        return Decode(data.GetData(), data.GetSize(), failure);
+      },
+      failure);
+  return decoded || Failed("LoadFile", failure);
 }
 
 bool IMAGE::LoadFromMemory(const uint8_t* bytes, size_t length)
 {
   Reset();
   std::string failure;
-  if (IMAGE::Decode(bytes, length, failure))
+  if (GRPIMAGEMEMORY::Run([&] { return IMAGE::Decode(bytes, length, failure); }, failure))
     return true;
   Reset();
   // What stb_image does not read may be a TIFF picture.
   std::string tiffFailure;
-  if (DecodeTIFF(bytes, length, tiffFailure))
+  if (GRPIMAGEMEMORY::Run([&] { return DecodeTIFF(bytes, length, tiffFailure); }, tiffFailure))
     return true;
-  Reset();
   if (TIFFHasSignature(bytes, length))
-    failure = tiffFailure;
-  LogFailure("LoadFromMemory", failure);
+    std::swap(failure, tiffFailure);
+  return Failed("LoadFromMemory", failure);
+}
+
+bool IMAGE::Failed(const char* method, const std::string& failure)
+{
+  Reset();
+  LogFailure(method, failure);
   return false;
 }
 
@@ -180,9 +214,10 @@ bool IMAGE::DecodeTIFF(const uint8_t* bytes, size_t length, std::string& failure
   IMAGE& decoder = temporary;
   if (!decoder.Decode(bytes, length, failure))
     return false;
-  // The temporary's one frame and matrix are taken over.
-  SetFrame((uint8_t*)temporary.frames.data[0], temporary.width, temporary.height, 4);
-  temporary.frames.Resize(0);
+  // The temporary's one frame is taken over.
+  uint8_t* pixels = (uint8_t*)temporary.frames.data[0];
+  temporary.frames.size = 0;
+  SetFrame(pixels, temporary.width, temporary.height, 4);
   framesize = width * height * channels;
   AddIdentityMatrices();
   return true;
@@ -190,9 +225,11 @@ bool IMAGE::DecodeTIFF(const uint8_t* bytes, size_t length, std::string& failure
 
 void IMAGE::LogFailure(const char* method, const std::string& reason) const
 {
-  std::string source = std::string("MOPRA::IMAGE::") + method;
+  // Made without a request: the failure may be that memory ran out.
+  char source[64];
+  snprintf(source, sizeof source, "MOPRA::IMAGE::%s", method);
   const std::string& what = file.empty() ? name : file;
-  KLOGSINK::Log(source.c_str(), 4, "\"%s\": %s", what.c_str(), reason.c_str());
+  KLOGSINK::Log(source, 4, "\"%s\": %s", what.c_str(), reason.c_str());
 }
 
 //----------------------------------------------------------------------------
@@ -201,9 +238,22 @@ void IMAGE::LogFailure(const char* method, const std::string& reason) const
 
 void IMAGE::FreeFrames()
 {
-  for (uint32_t i = 0; i < frames.size; i++)
-    std::free(frames.data[i]);
+  DropFramesFrom(0);
   frames.Resize(0);
+}
+
+void IMAGE::DropFramesFrom(uint32_t held)
+{
+  for (uint32_t i = held; i < frames.size; i++)
+    std::free(frames.data[i]);
+  if (frames.size > held)
+    frames.size = held;
+}
+
+void IMAGE::AddFrame(GRPIMAGEMEMORY::BUFFER pixels)
+{
+  frames.Add(pixels.get());
+  pixels.release();
 }
 
 void IMAGE::Reset()
@@ -233,17 +283,25 @@ bool IMAGE::AllocateFrames(int32_t count)
 {
   FreeFrames();
   size_t bytes = GetFrameBytes();
-  for (int32_t i = 0; i < count; i++)
+  std::string failure;
+  bool made = GRPIMAGEMEMORY::Run(
+      [&] {
+        for (int32_t i = 0; i < count; i++)
+        {
+          GRPIMAGEMEMORY::BUFFER frame((uint8_t*)std::malloc(bytes ? bytes : 1));
+          if (!frame)
+            return false;
+          AddFrame(std::move(frame));
+        }
+        return true;
+      },
+      failure);
+  if (!made)
   {
-    void* frame = std::malloc(bytes ? bytes : 1);
-    if (!frame)
-    {
-      FreeFrames();
-      framecount = 0;
-      LogFailure("AllocateFrames", GRPIMAGELIMITS::NO_MEMORY);
-      return false;
-    }
-    frames.Add(frame);
+    FreeFrames();
+    framecount = 0;
+    LogFailure("AllocateFrames", GRPIMAGELIMITS::NO_MEMORY);
+    return false;
   }
   framecount = count;
   return true;
@@ -251,12 +309,13 @@ bool IMAGE::AllocateFrames(int32_t count)
 
 bool IMAGE::SetFrame(uint8_t* pixels, int32_t w, int32_t h, int32_t c)
 {
+  GRPIMAGEMEMORY::BUFFER held(pixels);
+  FreeFrames();
+  AddFrame(std::move(held));
   width = w;
   height = h;
   channels = c;
   bitsperpixel = c * 8;
-  FreeFrames();
-  frames.Add(pixels);
   framecount = 1;
   return true;
 }
@@ -273,20 +332,26 @@ bool IMAGE::AddFrames(const IMAGE& other)
   }
   size_t bytes = other.GetFrameBytes();
   const uint32_t held = frames.size;
-  for (uint32_t i = 0; i < other.frames.size && bytes; i++)
+  std::string failure;
+  bool copied = GRPIMAGEMEMORY::Run(
+      [&] {
+        for (uint32_t i = 0; i < other.frames.size && bytes; i++)
+        {
+          GRPIMAGEMEMORY::BUFFER copy((uint8_t*)std::malloc(bytes));
+          if (!copy)
+            return false;
+          std::memcpy(copy.get(), other.frames.data[i], bytes);
+          AddFrame(std::move(copy));
+        }
+        return true;
+      },
+      failure);
+  if (!copied)
   {
-    void* copy = std::malloc(bytes);
-    if (!copy)
-    {
-      // Every copy or none.
-      for (uint32_t k = held; k < frames.size; k++)
-        std::free(frames.data[k]);
-      frames.Resize(held);
-      LogFailure("AddFrames", GRPIMAGELIMITS::NO_MEMORY);
-      return false;
-    }
-    std::memcpy(copy, other.frames.data[i], bytes);
-    frames.Add(copy);
+    // Every copy or none.
+    DropFramesFrom(held);
+    LogFailure("AddFrames", GRPIMAGELIMITS::NO_MEMORY);
+    return false;
   }
   width = other.width;
   height = other.height;

@@ -8,13 +8,16 @@
 
 #include "foundation/grpmatrix.h"
 #include "foundation/kvector.h"
+#include "images/grpimagememory.h"
 
 namespace MOPRA
 {
 // A decoded picture of the entity layer: one or more frames of pixels, rows
 // bottom-up, with one texture matrix per frame or sprite cell. Frame buffers
 // come from the C heap (malloc, as stb_image hands them out); the image owns
-// and frees them. Every frame has its own buffer.
+// and frees them. Every frame has its own buffer. Memory refused anywhere in
+// a load or a copy (a throwing new included) is one line and no frame made
+// by that call.
 class IMAGE
 {
 public:
@@ -24,8 +27,9 @@ public:
   virtual ~IMAGE();
 
   // The image class the name's text from its first "." picks, loaded from
-  // the file of that name; null for an empty name or one without ".". A
-  // failed load still gives the image, without frames.
+  // the file of that name; null for an empty name or one without ".", or
+  // (one line) when the image itself is refused. A failed load still gives
+  // the image, without frames.
   static IMAGE* Create(const std::string& name);
   // width x height RGBA bytes of one colour (components 0 to 1).
   static IMAGE* CreateFromColor(float red, float green, float blue, float alpha, int32_t width,
@@ -50,7 +54,8 @@ public:
   // Frees the current frames and makes count new uninitialised ones of
   // width x height x channels bytes; 0 only frees.
   bool AllocateFrames(int32_t count);
-  // Takes the pixels over as the only frame.
+  // Takes the pixels over as the only frame; throws std::bad_alloc, the
+  // pixels freed and no frame left, when its list is refused.
   bool SetFrame(uint8_t* pixels, int32_t width, int32_t height, int32_t channels);
   // Appends a copy of each of other's frames and takes its format. Refused
   // (false, one log line) when this image has frames of another format.
@@ -88,8 +93,15 @@ protected:
   // Drops every frame and matrix and zeroes the sizes.
   void Reset();
   void FreeFrames();
+  // Frees the frames from index held on and unlists them.
+  void DropFramesFrom(uint32_t held);
+  // Lists a frame; throws std::bad_alloc, the pixels freed, when the list
+  // cannot grow.
+  void AddFrame(GRPIMAGEMEMORY::BUFFER pixels);
   void AddIdentityMatrices();
   void LogFailure(const char* method, const std::string& reason) const;
+  // A failed load: no frame and its one line; answers false.
+  bool Failed(const char* method, const std::string& failure);
 };
 } // namespace MOPRA
 

@@ -16,28 +16,26 @@ bool IMAGEGIF::Decode(const uint8_t* bytes, size_t length, std::string& failure)
     failure = reason;
     return false;
   }
+  GRPIMAGEMEMORY::BUFFER pixels(animation.pixels);
+  GRPIMAGEMEMORY::BUFFER held((uint8_t*)animation.delays);
   width = animation.width;
   height = animation.height;
   channels = animation.channels;
   bitsperpixel = channels * 8;
   framesize = width * height * channels;
+  // The lists have room for every frame before the frames are copied.
+  delays.assign(animation.delays, animation.delays + animation.framecount);
+  frames.Reserve((uint32_t)animation.framecount);
   // Each frame gets its own buffer, so that frames can be freed one by one.
-  size_t framebytes = GetFrameBytes();
-  uint8_t** list = GRPIMAGE::CopyFrames(animation.pixels, animation.framecount, framebytes);
-  GRPIMAGESTB::Free(animation.pixels);
+  uint8_t** list = GRPIMAGE::CopyFrames(pixels.get(), animation.framecount, GetFrameBytes());
   if (!list)
   {
-    GRPIMAGESTB::Free(animation.delays);
     failure = GRPIMAGELIMITS::NO_MEMORY;
     return false;
   }
   for (int i = 0; i < animation.framecount; i++)
-  {
     frames.Add(list[i]);
-    delays.push_back(animation.delays ? animation.delays[i] : 0);
-  }
   delete[] list;
-  GRPIMAGESTB::Free(animation.delays);
   framecount = (int32_t)frames.size;
   AddIdentityMatrices();
   if (framecount > 0)

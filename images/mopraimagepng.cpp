@@ -4,17 +4,34 @@
 
 namespace MOPRA
 {
+namespace
+{
+// The frames of a result the image has not taken are freed with it.
+struct HELDFRAMES
+{
+  GRPIMAGESTB::APNGRESULT& result;
+  ~HELDFRAMES() { GRPIMAGESTB::FreeAPNGFrames(result); }
+};
+} // namespace
+
+void IMAGEPNG::MakeRoom(void* owner, int count)
+{
+  IMAGEPNG* image = (IMAGEPNG*)owner;
+  image->frames.Reserve((uint32_t)count);
+  image->matrices.Reserve((uint32_t)count);
+}
+
 bool IMAGEPNG::Decode(const uint8_t* bytes, size_t length, std::string& failure)
 {
   // Frames are composed top row first, so that the frame rectangles land
   // where the file means them, and flipped when finished.
   GRPIMAGESTB::SetFlipVerticallyOnLoad(false);
   GRPIMAGESTB::APNGRESULT result;
-  GRPIMAGESTB::LoadAPNGFrames(bytes, length, result);
+  GRPIMAGESTB::LoadAPNGFrames(bytes, length, result, MakeRoom, this);
+  HELDFRAMES held{result};
   if (!result.loaded || result.framecount <= 0)
   {
     failure = result.failure.empty() ? "no frame" : result.failure;
-    GRPIMAGESTB::FreeAPNGFrames(result);
     return false;
   }
   loop = result.playcount == 0;
@@ -27,7 +44,6 @@ bool IMAGEPNG::Decode(const uint8_t* bytes, size_t length, std::string& failure)
     frames.Add(result.frames[i]);
     result.frames[i] = nullptr;
   }
-  GRPIMAGESTB::FreeAPNGFrames(result);
   framecount = (int32_t)frames.size;
   framesize = width * height * channels;
   for (uint32_t i = 0; i < frames.size; i++)

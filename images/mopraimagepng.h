@@ -13,6 +13,10 @@ public:
 
 protected:
   bool Decode(const uint8_t* bytes, size_t length, std::string& failure) override;
+
+private:
+  // Room for the frames and matrices of an animation before it is decoded.
+  static void MakeRoom(void* owner, int count);
 };
 } // namespace MOPRA
 

@@ -38,7 +38,7 @@ bool IMAGETIF::Decode(const uint8_t* bytes, size_t length, std::string& failure)
   if (status)
     failure = TIFFStatusText(status);
   else
-    decoded = DecodeSource(source, failure);
+    decoded = GRPIMAGEMEMORY::Run([&] { return DecodeSource(source, failure); }, failure);
   // The bytes belong to the caller.
   database = nullptr;
   databasesize = 0;

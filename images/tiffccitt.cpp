@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "images/grpimagememory.h"
 #include "images/tiffdecompress.h" // TIFFZeroBuffer
 
 // ---- code tables ----
@@ -307,26 +308,23 @@ uint8_t* TIFFDecompressCCITT(const uint8_t* source, size_t count, int compressio
   if (width < 1 || rows < 1 || (compression == 3 && (t4options & 3u)))
     return nullptr;
   size_t rowBytes = ((size_t)width + 7) / 8;
-  uint8_t* output = TIFFZeroBuffer(rowBytes * rows, refused);
+  GRPIMAGEMEMORY::BUFFER output(TIFFZeroBuffer(rowBytes * rows, refused));
   if (!output)
     return nullptr;
   FAXBITS bits{source, count, fillOrder != 2};
   if (compression == 4)
-    DecodeT6(bits, output, rowBytes, width, rows);
+    DecodeT6(bits, output.get(), rowBytes, width, rows);
   else
     for (int y = 0; y < rows; y++)
     {
       if (compression == 3)
         bits.SkipEndOfLine();
-      if (!DecodeRow1D(bits, output + y * rowBytes, width))
-      {
-        free(output);
+      if (!DecodeRow1D(bits, output.get() + y * rowBytes, width))
         return nullptr;
-      }
       // Modified Huffman rows start on a byte.
       if (compression == 2)
         bits.AlignToByte();
     }
   *length = rowBytes * rows;
-  return output;
+  return output.release();
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "images/grpimagelimits.h"
+#include "images/grpimagememory.h"
 #include "images/tiffconvert.h"
 #include "images/tiffdecompress.h"
 
@@ -509,13 +510,11 @@ int DecodePiece(const TIFFHEADER& s, const TIFFSOURCE& source, const PIECE& piec
   TIFFLAYOUT layout(s, piece.plane, piece.width);
   size_t length = 0;
   int status = 0;
-  uint8_t* raw = PieceBytes(s, source, piece, layout, &length, &status);
+  GRPIMAGEMEMORY::BUFFER raw(PieceBytes(s, source, piece, layout, &length, &status));
   if (!raw)
     return status;
-  status = TIFFConvertPiece(s, layout, raw, length, piece.x0, piece.y0, piece.width,
-                            piece.rows, target);
-  free(raw);
-  return status;
+  return TIFFConvertPiece(s, layout, raw.get(), length, piece.x0, piece.y0, piece.width,
+                          piece.rows, target);
 }
 } // namespace
 
@@ -557,12 +556,13 @@ uint8_t* TIFFDecodePixels(const TIFFHEADER& s, const TIFFSOURCE& source, int* fo
   if (*status)
     return nullptr;
   size_t bytes = (size_t)s.width * s.height * target.bytesPerPixel;
-  target.pixels = (uint8_t*)calloc(bytes, 1);
-  if (!target.pixels)
+  GRPIMAGEMEMORY::BUFFER pixels((uint8_t*)calloc(bytes, 1));
+  if (!pixels)
   {
     *status = TIFFSTATUS_MEMORY;
     return nullptr;
   }
+  target.pixels = pixels.get();
   for (size_t i = target.bytesPerPixel - 1; i < bytes; i += target.bytesPerPixel)
     target.pixels[i] = 255;
   PIECE piece;
@@ -570,13 +570,10 @@ uint8_t* TIFFDecodePixels(const TIFFHEADER& s, const TIFFSOURCE& source, int* fo
   {
     *status = DecodePiece(s, source, piece, target);
     if (*status)
-    {
-      free(target.pixels);
       return nullptr;
-    }
   }
   *format = target.format;
-  return target.pixels;
+  return pixels.release();
 }
 
 // ---- file entry ----

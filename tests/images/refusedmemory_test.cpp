@@ -1,13 +1,15 @@
 // Memory that runs out while a picture is decoded: each request of a load
-// (nothrow new, and malloc, calloc and realloc of the project's code)
-// refused in turn (tests/support/refusal.h), over every decoder's fuzz seeds.
-// The load gives the whole picture, or no picture and one line; a refusal
-// where the picture decodes says it is out of memory. No signal, no leak.
+// (operator new and new[], throwing and nothrow, and malloc, calloc and
+// realloc of the project's code) refused in turn (tests/support/refusal.h),
+// over every decoder's fuzz seeds. The load gives the whole picture, or no
+// picture and one line; a refusal where the picture decodes says it is out
+// of memory. No exception out of the load, no signal, no leak.
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,9 @@ namespace
 {
 const std::string CORPUS = MOPRA_TEST_DATA "/../../../fuzz/corpus/";
 
+// The requests refused: every form of operator new and the C heap.
+const int KINDS = REFUSAL::NEW | REFUSAL::C_HEAP;
+
 // What a load gave: its sizes and each frame's bytes; empty when it failed.
 struct PICTURE
 {
@@ -40,8 +45,10 @@ struct PICTURE
   }
 };
 
+// The test's own copies are made with counting paused.
 PICTURE Picture(GRPIMAGE* image)
 {
+  REFUSALPAUSE pause;
   PICTURE picture;
   if (!image)
     return picture;
@@ -57,6 +64,7 @@ PICTURE Picture(GRPIMAGE* image)
 
 PICTURE Picture(const MOPRA::IMAGE* image)
 {
+  REFUSALPAUSE pause;
   PICTURE picture;
   if (!image || !image->frames.size)
     return picture;
@@ -91,6 +99,21 @@ bool SaysMemory(const std::string& line, bool fromFile)
                       line.find("empty or unreadable file") != std::string::npos);
 }
 
+// The load with its n-th request refused; none when an exception left it.
+template <typename LOAD>
+std::optional<PICTURE> RefusedLoad(uint64_t n, LOAD load)
+{
+  try
+  {
+    return Refused(n, load, KINDS);
+  }
+  catch (const std::exception& e)
+  {
+    ADD_FAILURE() << "exception out of the load: " << e.what();
+    return std::nullopt;
+  }
+}
+
 // Loads with every request refused in turn: the whole picture with the
 // lines of the unrefused load, or no picture and one line.
 template <typename LOAD>
@@ -104,12 +127,15 @@ void Sweep(const std::string& seed, bool fromFile, LOAD load)
     whole = load();
     wholeLines = log.GetLines().size();
   }
-  uint64_t requests = CountRequests(load, REFUSAL::EVERY);
+  uint64_t requests = CountRequests(load, KINDS);
   for (uint64_t n = 1; n <= requests; n++)
   {
     SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
     LOGCAPTURE log;
-    PICTURE picture = Refused(n, load, REFUSAL::EVERY);
+    std::optional<PICTURE> refused = RefusedLoad(n, load);
+    if (!refused)
+      continue;
+    const PICTURE& picture = *refused;
     if (picture.loaded)
     {
       EXPECT_TRUE(picture == whole);
@@ -145,7 +171,7 @@ TEST_F(REFUSEDMEMORY, EveryDecoderGivesTheWholePictureOrOneLine)
       Sweep(seed.filename().string(), false, [&] {
         GRPIMAGE* image = GRPIMAGEMANAGER::CreateImageForName(name.Get());
         PICTURE picture;
-        if (image->LoadFromData(bytes.data(), bytes.size()))
+        if (image && image->LoadFromData(bytes.data(), bytes.size()))
           picture = Picture(image);
         delete image;
         return picture;
@@ -205,7 +231,10 @@ TEST_F(REFUSEDMEMORY, EntityFramesMadeAndCopiedAreWholeOrOneLine)
          image.width = 3, image.height = 2, image.channels = 4;
          PICTURE picture;
          if (image.AllocateFrames(3))
+         {
+           REFUSALPAUSE pause;
            picture.sizes = {(int)image.frames.size, image.framecount};
+         }
          picture.loaded = !picture.sizes.empty();
          EXPECT_TRUE(picture.loaded || image.frames.size == 0);
          return picture;
@@ -223,12 +252,15 @@ TEST_F(REFUSEDMEMORY, EntityFramesMadeAndCopiedAreWholeOrOneLine)
     SCOPED_TRACE(c.name);
     PICTURE whole = c.work();
     ASSERT_TRUE(whole.loaded);
-    uint64_t requests = CountRequests(c.work, REFUSAL::EVERY);
+    uint64_t requests = CountRequests(c.work, KINDS);
     ASSERT_GE(requests, 1u);
     for (uint64_t n = 1; n <= requests; n++)
     {
       LOGCAPTURE log;
-      PICTURE picture = Refused(n, c.work, REFUSAL::EVERY);
+      std::optional<PICTURE> refused = RefusedLoad(n, c.work);
+      if (!refused)
+        continue;
+      const PICTURE& picture = *refused;
       if (picture.loaded)
       {
         EXPECT_TRUE(picture == whole) << n;
