@@ -84,7 +84,7 @@ bool GRPMATERIALLIBRARY::Register(GRPMATERIALLIBRARYLIST<T>& list, T* object, GR
     return false;
   if (!list.names.Add(name))
     return false;
-  // A refused growth leaves the lists as they were.
+  // Both lists or neither, a refused request included.
   bool added = false;
   try
   {
@@ -92,30 +92,12 @@ bool GRPMATERIALLIBRARY::Register(GRPMATERIALLIBRARYLIST<T>& list, T* object, GR
   }
   catch (const std::bad_alloc&)
   {
-    list.names.size--;
+    list.names.DeleteIndex(list.names.size - 1);
     throw;
   }
   if (!added)
     list.names.DeleteIndex(list.names.size - 1);
   return added;
-}
-
-template <typename T>
-bool GRPMATERIALLIBRARY::List(GRPMATERIALLIBRARYLIST<T>& list, GRPNAMEINDEX<T>& index, T* object)
-{
-  if (!object || !Register(list, object, object->GetName()))
-    return false;
-  try
-  {
-    index.Add(object, *object->GetName());
-  }
-  catch (const std::bad_alloc&)
-  {
-    list.objects.size--;
-    list.names.size--;
-    throw;
-  }
-  return true;
 }
 
 template <typename T>
@@ -183,29 +165,20 @@ void GRPMATERIALLIBRARY::DeleteList(GRPMATERIALLIBRARYLIST<T>& list)
 bool GRPMATERIALLIBRARY::AddMaterial(GRPMATERIAL* material)
 {
   KMUTEXLOCK hold(lock);
-  return List(materials, materialIndex, material);
+  if (!material || !Register(materials, material, material->GetName()))
+    return false;
+  materialIndex.Add(material, *material->GetName());
+  return true;
 }
 
 bool GRPMATERIALLIBRARY::AddMaterial(GRPMATERIAL* material, const char16_t* file)
 {
   KMUTEXLOCK hold(lock);
-  std::u16string from(file ? file : u"");
   if (!AddMaterial(material))
     return false;
-  // The file noted, or the material unlisted again.
-  auto noted = materialFiles.end();
-  try
-  {
-    noted = materialFiles.emplace(material, from);
-    fileCounts[from]++;
-  }
-  catch (const std::bad_alloc&)
-  {
-    if (noted != materialFiles.end())
-      materialFiles.erase(noted);
-    Remove(materials, materialIndex, material);
-    throw;
-  }
+  std::u16string from(file ? file : u"");
+  materialFiles.emplace(material, from);
+  fileCounts[from]++;
   return true;
 }
 
@@ -224,7 +197,10 @@ void GRPMATERIALLIBRARY::ForgetFile(GRPMATERIAL* material)
 bool GRPMATERIALLIBRARY::AddTexture(GRPTEXTURE* texture)
 {
   KMUTEXLOCK hold(lock);
-  return List(textures, textureIndex, texture);
+  if (!texture || !Register(textures, texture, texture->GetName()))
+    return false;
+  textureIndex.Add(texture, *texture->GetName());
+  return true;
 }
 
 bool GRPMATERIALLIBRARY::AddTextureOnce(GRPTEXTURE* texture)
@@ -437,9 +413,12 @@ GRPTEXTURE* GRPMATERIALLIBRARY::TextureFromImage(GRPIMAGE* image, const char16_t
     texture->SetFormat(image->GetTextureValue());
     texture->SetName(name ? name : u"");
     texture->SetFileName(file ? file : u"");
-    if (!AddTexture(texture.get()))
+    if (!Register(textures, texture.get(), texture->GetName()))
       return nullptr;
-    return texture.release();
+    // The library's once listed, filed by name or not.
+    GRPTEXTURE* listed = texture.release();
+    textureIndex.Add(listed, *listed->GetName());
+    return listed;
   }
   catch (const std::bad_alloc&)
   {

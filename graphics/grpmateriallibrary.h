@@ -55,8 +55,7 @@ public:
   GRPSTRING* GetPath() { return &path; }
   KMUTEX* GetLock() { return lock; }
 
-  //--- registration: the library owns what it lists; one it cannot list
-  // (false, or std::bad_alloc) stays the caller's.
+  //--- registration
   bool AddMaterial(GRPMATERIAL* material);
   // Registers a material read from a file (an MTL library) and notes the
   // file: each file keeps its own material of a name.
@@ -110,13 +109,8 @@ public:
 private:
   GRPMATERIALLIBRARY();
 
-  // Both lists take the object or neither does (also when a refusal
-  // throws).
   template <typename T>
   static bool Register(GRPMATERIALLIBRARYLIST<T>& list, T* object, GRPSTRING* name);
-  // Registers the object and files it under its name, all or nothing.
-  template <typename T>
-  static bool List(GRPMATERIALLIBRARYLIST<T>& list, GRPNAMEINDEX<T>& index, T* object);
   template <typename T>
   static T* Find(GRPMATERIALLIBRARYLIST<T>& list, const char16_t* name);
   // The earliest listed object of that name that accept(object) takes.

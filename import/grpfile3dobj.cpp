@@ -22,6 +22,7 @@
 #include "import/grpfile3dobjpolygon.h"
 #include "import/grpfile3dtext.h"
 #include "platform/grpfactory.h"
+#include "platform/kmutexlock.h"
 #include "platform/moprafactory.h"
 #include "platform/pathmanager.h"
 
@@ -557,6 +558,25 @@ void SkipMapOptions(KTEXTCURSOR& line)
   }
 }
 
+// What was made, handed to the material library: the library's once listed
+// (also when filing it by name is refused and throws); null, and still the
+// caller's, when it is not listed.
+template <typename T, typename ADD>
+T* HandOver(std::unique_ptr<T>& made, const KVECTOR<T*>& listed, ADD add)
+{
+  try
+  {
+    return add(made.get()) ? made.release() : nullptr;
+  }
+  catch (const std::bad_alloc&)
+  {
+    KMUTEXLOCK hold(GRPMATERIALLIBRARY::GetInstance()->GetLock());
+    if (listed.Find(made.get()) >= 0)
+      made.release();
+    throw;
+  }
+}
+
 // One material of a library; lines after "newmtl" until the next.
 void ReadMaterialLine(GRPMATERIAL* material, std::string_view word, KTEXTCURSOR& line, const GRPSTRING& objPath,
                       GRPFILE3DTEXT& text)
@@ -604,10 +624,13 @@ void ReadMaterialLine(GRPMATERIAL* material, std::string_view word, KTEXTCURSOR&
       return;
     }
     made->SetName(file.Get());
-    // The library owns it once listed; the material borrows it.
-    if (!GRPMATERIALLIBRARY::GetInstance()->AddTexture(made.get()))
+    // The material borrows it.
+    GRPMATERIALLIBRARY* library = GRPMATERIALLIBRARY::GetInstance();
+    GRPTEXTURE* texture = HandOver(made, library->GetTextures()->objects,
+                                   [library](GRPTEXTURE* t) { return library->AddTexture(t); });
+    if (!texture)
       return text.Skip("no memory for the texture of a material");
-    material->AddTexture(made.release());
+    material->AddTexture(texture);
   }
 }
 } // namespace
@@ -782,12 +805,11 @@ GRPMATERIAL* GRPFILE3DOBJ::NewMaterial(GRPFILE3DTEXT& text, KTEXTCURSOR& line, c
 {
   std::unique_ptr<GRPMATERIAL> made(new GRPMATERIAL());
   made->SetName(GRPFILE3DTEXT::RestText(line).Get());
-  // The library owns it once listed.
   GRPMATERIALLIBRARY* materials = GRPMATERIALLIBRARY::GetInstance();
-  if (!(library ? materials->AddMaterial(made.get(), library) : materials->AddMaterial(made.get())))
-  {
+  GRPMATERIAL* material = HandOver(made, materials->GetMaterials()->objects, [materials, library](GRPMATERIAL* m) {
+    return library ? materials->AddMaterial(m, library) : materials->AddMaterial(m);
+  });
+  if (!material)
     text.Skip("no memory for a material");
-    return nullptr;
-  }
-  return made.release();
+  return material;
 }
