@@ -1,6 +1,7 @@
 #include "graphics/grpmateriallibrary.h"
 
-#include <new> // std::nothrow
+#include <memory>
+#include <new> // std::nothrow, std::bad_alloc
 
 #include "foundation/klogsink.h"
 #include "graphics/grpmaterial.h"
@@ -83,12 +84,20 @@ bool GRPMATERIALLIBRARY::Register(GRPMATERIALLIBRARYLIST<T>& list, T* object, GR
     return false;
   if (!list.names.Add(name))
     return false;
-  if (!list.objects.Add(object))
+  // Both lists or neither, a refused request included.
+  bool added = false;
+  try
+  {
+    added = list.objects.Add(object);
+  }
+  catch (const std::bad_alloc&)
   {
     list.names.DeleteIndex(list.names.size - 1);
-    return false;
+    throw;
   }
-  return true;
+  if (!added)
+    list.names.DeleteIndex(list.names.size - 1);
+  return added;
 }
 
 template <typename T>
@@ -360,19 +369,30 @@ GRPTEXTURE* GRPMATERIALLIBRARY::CreateTexture(const char16_t* name)
 GRPTEXTURE* GRPMATERIALLIBRARY::LoadTexture(const char16_t* name, const char16_t* file)
 {
   KMUTEXLOCK hold(lock);
-  GRPSTRING full(path);
-  full.Add(file ? file : u"");
-  GRPIMAGE* image = GRPIMAGEMANAGER::GetInstance()->CreateImage(full.Get());
-  if (!image)
+  try
   {
-    image = new (std::nothrow) GRPIMAGE();
+    GRPSTRING full(path);
+    full.Add(file ? file : u"");
+    std::unique_ptr<GRPIMAGE> image(GRPIMAGEMANAGER::GetInstance()->CreateImage(full.Get()));
     if (!image)
-      return nullptr;
-    image->Create(PLACEHOLDER_SIZE, PLACEHOLDER_SIZE, PLACEHOLDER_BITS);
+    {
+      image.reset(new (std::nothrow) GRPIMAGE());
+      if (!image)
+        return nullptr;
+      image->Create(PLACEHOLDER_SIZE, PLACEHOLDER_SIZE, PLACEHOLDER_BITS);
+    }
+    return TextureFromImage(image.get(), name, file);
   }
-  GRPTEXTURE* texture = TextureFromImage(image, name, file);
-  delete image;
-  return texture;
+  catch (const std::bad_alloc&)
+  {
+    return NoMemoryForTexture(file);
+  }
+}
+
+GRPTEXTURE* GRPMATERIALLIBRARY::NoMemoryForTexture(const char16_t* file)
+{
+  KLOGSINK::Log("GRPMATERIALLIBRARY::TextureFromImage", 4, "\"%ls\": no memory for the texture", file ? file : u"");
+  return nullptr;
 }
 
 GRPTEXTURE* GRPMATERIALLIBRARY::TextureFromImage(GRPIMAGE* image, const char16_t* name, const char16_t* file)
@@ -380,28 +400,30 @@ GRPTEXTURE* GRPMATERIALLIBRARY::TextureFromImage(GRPIMAGE* image, const char16_t
   KMUTEXLOCK hold(lock);
   if (!image)
     return nullptr;
-  GRPTEXTURE* texture = new (std::nothrow) GRPTEXTURE();
-  bool made = texture && (image->IsCubeMap() ? texture->CreateCubeFromImage(image, 0)
-                                             : texture->CreateFromImage(image, 0));
-  // A picture without pixels still gives its (frameless) texture; refused
-  // memory gives none.
-  if (!texture || (!made && texture->IsRefused()))
+  try
   {
-    KLOGSINK::Log("GRPMATERIALLIBRARY::TextureFromImage", 4, "\"%ls\": no memory for the texture",
-                  file ? file : u"");
-    delete texture;
-    return nullptr;
+    std::unique_ptr<GRPTEXTURE> texture(new (std::nothrow) GRPTEXTURE());
+    bool made = texture && (image->IsCubeMap() ? texture->CreateCubeFromImage(image, 0)
+                                               : texture->CreateFromImage(image, 0));
+    // A picture without pixels still gives its (frameless) texture; refused
+    // memory gives none.
+    if (!texture || (!made && texture->IsRefused()))
+      return NoMemoryForTexture(file);
+    texture->SetCube(image->IsCubeMap());
+    texture->SetFormat(image->GetTextureValue());
+    texture->SetName(name ? name : u"");
+    texture->SetFileName(file ? file : u"");
+    if (!Register(textures, texture.get(), texture->GetName()))
+      return nullptr;
+    // The library's once listed, filed by name or not.
+    GRPTEXTURE* listed = texture.release();
+    textureIndex.Add(listed, *listed->GetName());
+    return listed;
   }
-  texture->SetCube(image->IsCubeMap());
-  texture->SetFormat(image->GetTextureValue());
-  texture->SetName(name ? name : u"");
-  texture->SetFileName(file ? file : u"");
-  if (!AddTexture(texture))
+  catch (const std::bad_alloc&)
   {
-    delete texture;
-    return nullptr;
+    return NoMemoryForTexture(file);
   }
-  return texture;
 }
 
 GRPMATERIAL* GRPMATERIALLIBRARY::CreateMaterialFromFile(const char16_t* file, const char16_t* name)

@@ -132,6 +132,8 @@ private:
   bool AddTextureOnce(GRPTEXTURE* texture);
   GRPMATERIAL* NewMaterial(const char16_t* name, GRPTEXTURE* layer0);
   void ForgetFile(GRPMATERIAL* material);
+  // One line; null.
+  static GRPTEXTURE* NoMemoryForTexture(const char16_t* file);
 
   KMUTEX* lock;
   int32_t index = -1;

@@ -3,6 +3,7 @@
 
 #include <algorithm> // upper_bound
 #include <cstdint>
+#include <new> // std::bad_alloc
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -18,13 +19,30 @@ template <typename T>
 class GRPNAMEINDEX
 {
 public:
-  // Files the object under the name, after every entry filed before.
+  // Files the object under the name, after every entry filed before. A
+  // refusal (std::bad_alloc) files nothing.
   void Add(T* object, const GRPSTRING& name)
   {
     auto known = keys.find(object);
     std::u16string key = known != keys.end() ? known->second : Key(name);
-    keys[object] = key;
-    entries[key].push_back({next++, object});
+    std::vector<ENTRY>& filed = entries[key];
+    bool pushed = false;
+    try
+    {
+      filed.push_back({next, object});
+      pushed = true;
+      if (known == keys.end())
+        keys.emplace(object, key);
+    }
+    catch (const std::bad_alloc&)
+    {
+      if (pushed)
+        filed.pop_back();
+      if (filed.empty())
+        entries.erase(key);
+      throw;
+    }
+    next++;
   }
 
   // Takes out the object's earliest entry; false when it has none.

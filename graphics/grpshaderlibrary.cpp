@@ -77,11 +77,11 @@ GRPSHADERPROGRAM* GRPSHADERLIBRARY::FindProgram(const char16_t* name)
 {
   if (!name)
     return nullptr;
-  GRPSTRING wanted(name);
+  // Compared in place: a lookup asks for no memory.
   for (uint32_t i = 0; i < programs->size; i++)
   {
     GRPSHADERPROGRAM* program = programs->data[i];
-    if (program && *program->GetName() == wanted)
+    if (program && GRPSTRING::Compare(program->GetName()->Get(), name) == 0)
       return program;
   }
   return nullptr;

@@ -22,6 +22,7 @@
 #include "import/grpfile3dobjpolygon.h"
 #include "import/grpfile3dtext.h"
 #include "platform/grpfactory.h"
+#include "platform/kmutexlock.h"
 #include "platform/moprafactory.h"
 #include "platform/pathmanager.h"
 
@@ -296,15 +297,22 @@ void OBJSTATE::UseMaterial(KTEXTCURSOR& line)
     return text.Skip("before the first object line");
   GRPSTRING name = GRPFILE3DTEXT::RestText(line);
   bool another = !hasMaterialName || !(materialName == name);
-  if (!commentObjects && another && faces && faces->size)
+  bool starts = !commentObjects && another && faces && faces->size;
+  materialName = name;
+  hasMaterialName = true;
+  if (starts)
   {
+    // The new element takes the material named last; one that cannot be
+    // made now is made, of the same name, at the next face.
     GRPSTRING same(*element->GetName());
     StartObject(same);
     if (!element)
-      return;
+    {
+      groupName = same;
+      hasGroupName = true;
+    }
+    return;
   }
-  materialName = name;
-  hasMaterialName = true;
   // Before any object the name waits for the first element.
   if (element && element->GetNode())
     element->GetNode()->SetMaterial(FindMaterial(name));
@@ -550,6 +558,25 @@ void SkipMapOptions(KTEXTCURSOR& line)
   }
 }
 
+// What was made, handed to the material library: the library's once listed
+// (also when filing it by name is refused and throws); null, and still the
+// caller's, when it is not listed.
+template <typename T, typename ADD>
+T* HandOver(std::unique_ptr<T>& made, const KVECTOR<T*>& listed, ADD add)
+{
+  try
+  {
+    return add(made.get()) ? made.release() : nullptr;
+  }
+  catch (const std::bad_alloc&)
+  {
+    KMUTEXLOCK hold(GRPMATERIALLIBRARY::GetInstance()->GetLock());
+    if (listed.Find(made.get()) >= 0)
+      made.release();
+    throw;
+  }
+}
+
 // One material of a library; lines after "newmtl" until the next.
 void ReadMaterialLine(GRPMATERIAL* material, std::string_view word, KTEXTCURSOR& line, const GRPSTRING& objPath,
                       GRPFILE3DTEXT& text)
@@ -589,17 +616,20 @@ void ReadMaterialLine(GRPMATERIAL* material, std::string_view word, KTEXTCURSOR&
     // The picture's reader has said why it gave none.
     if (!image)
       return;
-    GRPTEXTURE* texture = new (std::nothrow) GRPTEXTURE();
-    if (!texture || !texture->CreateFromImage(image.get(), 0))
+    std::unique_ptr<GRPTEXTURE> made(new (std::nothrow) GRPTEXTURE());
+    if (!made || !made->CreateFromImage(image.get(), 0))
     {
-      if (!texture || texture->IsRefused())
+      if (!made || made->IsRefused())
         text.Skip("no memory for the texture of a material");
-      delete texture;
       return;
     }
-    // The library owns it; the material borrows it.
-    texture->SetName(file.Get());
-    GRPMATERIALLIBRARY::GetInstance()->AddTexture(texture);
+    made->SetName(file.Get());
+    // The material borrows it.
+    GRPMATERIALLIBRARY* library = GRPMATERIALLIBRARY::GetInstance();
+    GRPTEXTURE* texture = HandOver(made, library->GetTextures()->objects,
+                                   [library](GRPTEXTURE* t) { return library->AddTexture(t); });
+    if (!texture)
+      return text.Skip("no memory for the texture of a material");
     material->AddTexture(texture);
   }
 }
@@ -703,26 +733,61 @@ void GRPFILE3DOBJ::ReadLines(GRPFILE3DTEXT& text, const GRPSTRING& objPath)
 
 bool GRPFILE3DOBJ::LoadMaterials(const char16_t* library, const GRPSTRING& objPath)
 {
-  GRPSTRING file = Beside(objPath, GRPSTRING(library ? library : u""));
-  // A library read before keeps what it made.
-  if (GRPMATERIALLIBRARY::GetInstance()->HasMaterialsFrom(file.Get()))
+  try
+  {
+    GRPSTRING file = Beside(objPath, GRPSTRING(library ? library : u""));
+    // A library read before keeps what it made.
+    if (GRPMATERIALLIBRARY::GetInstance()->HasMaterialsFrom(file.Get()))
+      return true;
+    GRPFILE3DTEXT text;
+    if (!text.Read(file.Get(), MTLSOURCE))
+      return false;
+    ParseMaterials(text, objPath, file.Get());
     return true;
-  GRPFILE3DTEXT text;
-  if (!text.Read(file.Get(), MTLSOURCE))
-    return false;
-  ParseMaterials(text, objPath, file.Get());
-  return true;
+  }
+  catch (const std::bad_alloc&)
+  {
+    return UnreadMaterials(library);
+  }
 }
 
 bool GRPFILE3DOBJ::LoadMaterialsText(std::string_view bytes, const GRPSTRING& objPath)
 {
-  GRPFILE3DTEXT text;
-  text.SetText(bytes);
-  ParseMaterials(text, objPath, nullptr);
-  return true;
+  try
+  {
+    GRPFILE3DTEXT text;
+    text.SetText(bytes);
+    ParseMaterials(text, objPath, nullptr);
+    return true;
+  }
+  catch (const std::bad_alloc&)
+  {
+    return UnreadMaterials(objPath.Get());
+  }
+}
+
+bool GRPFILE3DOBJ::UnreadMaterials(const char16_t* file)
+{
+  KLOGSINK::Log(MTLSOURCE, 3, "\"%ls\": no memory to read the material library", file ? file : u"");
+  return false;
 }
 
 void GRPFILE3DOBJ::ParseMaterials(GRPFILE3DTEXT& text, const GRPSTRING& objPath, const char16_t* library)
+{
+  // A request refused by a throwing new ends the reading there: the
+  // materials listed before it stay, and the skip report says so.
+  try
+  {
+    ReadMaterials(text, objPath, library);
+  }
+  catch (const std::bad_alloc&)
+  {
+    text.Skip("no memory for the rest of the material library");
+  }
+  text.ReportSkipped(MTLSOURCE, objPath.Get());
+}
+
+void GRPFILE3DOBJ::ReadMaterials(GRPFILE3DTEXT& text, const GRPSTRING& objPath, const char16_t* library)
 {
   GRPMATERIAL* material = nullptr;
   KTEXTCURSOR line;
@@ -730,16 +795,21 @@ void GRPFILE3DOBJ::ParseMaterials(GRPFILE3DTEXT& text, const GRPSTRING& objPath,
   {
     std::string_view word = GRPFILE3DTEXT::NextWord(line);
     if (word == "newmtl")
-    {
-      material = new GRPMATERIAL();
-      material->SetName(GRPFILE3DTEXT::RestText(line).Get());
-      if (library)
-        GRPMATERIALLIBRARY::GetInstance()->AddMaterial(material, library);
-      else
-        GRPMATERIALLIBRARY::GetInstance()->AddMaterial(material);
-    }
+      material = NewMaterial(text, line, library);
     else if (material)
       ReadMaterialLine(material, word, line, objPath, text);
   }
-  text.ReportSkipped(MTLSOURCE, objPath.Get());
+}
+
+GRPMATERIAL* GRPFILE3DOBJ::NewMaterial(GRPFILE3DTEXT& text, KTEXTCURSOR& line, const char16_t* library)
+{
+  std::unique_ptr<GRPMATERIAL> made(new GRPMATERIAL());
+  made->SetName(GRPFILE3DTEXT::RestText(line).Get());
+  GRPMATERIALLIBRARY* materials = GRPMATERIALLIBRARY::GetInstance();
+  GRPMATERIAL* material = HandOver(made, materials->GetMaterials()->objects, [materials, library](GRPMATERIAL* m) {
+    return library ? materials->AddMaterial(m, library) : materials->AddMaterial(m);
+  });
+  if (!material)
+    text.Skip("no memory for a material");
+  return material;
 }

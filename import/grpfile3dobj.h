@@ -6,6 +6,8 @@
 #include "import/grpfile3d.h"
 
 class GRPFILE3DTEXT;
+class GRPMATERIAL;
+class KTEXTCURSOR;
 
 // Reader of Wavefront OBJ files. In a file with a "# object NAME" comment
 // every such line starts an element with its own mesh; in any other file
@@ -61,8 +63,14 @@ private:
   GRPOBJECT* Unread(const char16_t* file);
   // The file's lines into the target (made when none was given).
   void ReadLines(GRPFILE3DTEXT& text, const GRPSTRING& objPath);
+  // A library whose text or path could not be made: one line, false.
+  static bool UnreadMaterials(const char16_t* file);
   // Materials are noted as read from the library file when one is given.
   void ParseMaterials(GRPFILE3DTEXT& text, const GRPSTRING& objPath, const char16_t* library);
+  void ReadMaterials(GRPFILE3DTEXT& text, const GRPSTRING& objPath, const char16_t* library);
+  // The material a "newmtl" line starts, listed in the library; null with
+  // the line skipped when it cannot be listed.
+  static GRPMATERIAL* NewMaterial(GRPFILE3DTEXT& text, KTEXTCURSOR& line, const char16_t* library);
 };
 
 #endif

@@ -178,6 +178,18 @@ std::vector<std::string> MaterialTextures(GRPOBJECT* object)
   return out;
 }
 
+// The name of each element's material ("" for none).
+std::vector<std::string> MaterialNames(GRPOBJECT* object)
+{
+  std::vector<std::string> out;
+  for (uint32_t e = 0; e < object->GetElements()->size; e++)
+  {
+    GRPMATERIAL* material = object->GetElements()->data[e]->GetNode()->GetMaterial();
+    out.push_back(material ? material->GetName()->ConvertToStdString() : "");
+  }
+  return out;
+}
+
 // Textures of the library without pixels.
 size_t FramelessTextures()
 {
@@ -219,71 +231,120 @@ size_t RaisedFaces(GRPOBJECT* object)
 } // namespace
 
 // A model whose material shows a picture, each request of its load refused
-// in turn (the picture's pixels among them): the whole textured model, or
-// one line and no texture without pixels.
+// in turn (both forms of new, malloc; the picture's pixels among them): the
+// whole textured model with the lines its files give anyway, or one more
+// line and no texture without pixels. The reader is made before the
+// refusal, as a program holds it: its Load is the boundary.
 TEST(NothrowRefusal, ObjMaterialWithPicture)
 {
-  IMPORTFOLDER folder;
-  folder.Write("pictured.obj", "mtllib pictured.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 0 1\n"
-                               "usemtl A\nf 1/1 2/2 3/3\n");
-  folder.Write("pictured.mtl", "newmtl A\nKd 1 1 1\nmap_Kd pictured.tga\n");
-  folder.Write("pictured.tga", TwoByTwoTga());
-  auto load = [] {
-    // The library is there before the load, as in a running program.
-    GRPMATERIALLIBRARY::GetInstance();
-    GRPFILE3DOBJ reader;
-    return reader.Load(u"pictured.obj");
+  // The file's blue, green, red turned to red, green, blue.
+  const std::string pictured("1 frames: \x30\x20\x10\x60\x50\x40\x90\x80\x70\xc0\xb0\xa0");
+  struct CASE
+  {
+    const char* obj;
+    const char* mtl;
+    size_t faces;
+    std::vector<std::string> materials;
+    std::vector<std::string> textures;
+    const char* missing; // a picture whose line the whole load gives too
+    // Whole after a refusal only without a line (else with one at most: an
+    // element refused at its "usemtl" is made at its next face).
+    bool quietWhenWhole;
   };
-  std::vector<std::string> whole;
+  const CASE cases[] = {
+      {"mtllib pictured.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 0 1\nusemtl A\nf 1/1 2/2 3/3\n",
+       "newmtl A\nKd 1 1 1\nmap_Kd pictured.tga\n", 1, {"A"}, {pictured}, nullptr, true},
+      // Two materials, the second's picture missing: its element has no
+      // texture, and the picture's reader says so.
+      {"mtllib pictured.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 0 1\nusemtl A\nf 1/1 2/2 3/3\n"
+       "usemtl B\nf 3/3 2/2 1/1\n",
+       "newmtl A\nKd 1 1 1\nmap_Kd pictured.tga\nnewmtl B\nKd 0 1 0\nmap_Kd absent.tga\n", 2, {"A", "B"},
+       {pictured}, "absent.tga", false}};
+  const int kinds = REFUSAL::EVERY | REFUSAL::THROWING_NEW;
+  for (const CASE& c : cases)
   {
-    LOGCAPTURE log;
-    GRPOBJECT* object = load();
-    ASSERT_NE(object, nullptr);
-    ASSERT_EQ(CheckFaces(object), 1u);
-    whole = MaterialTextures(object);
-    ASSERT_EQ(whole.size(), 1u);
-    // The file's blue, green, red turned to red, green, blue.
-    ASSERT_EQ(whole[0], std::string("1 frames: \x30\x20\x10\x60\x50\x40\x90\x80\x70\xc0\xb0\xa0"));
-    EXPECT_TRUE(log.GetLines().empty());
-    delete object;
-    GRPMATERIALLIBRARY::DelInstance();
-  }
-  GRPMATERIALLIBRARY::GetInstance();
-  uint64_t requests = CountRequests([&] { delete load(); }, REFUSAL::EVERY);
-  GRPMATERIALLIBRARY::DelInstance();
-  ASSERT_GT(requests, 4u);
-  for (uint64_t n = 1; n <= requests; n++)
-  {
-    SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
-    LOGCAPTURE log;
-    GRPMATERIALLIBRARY::GetInstance();
-    GRPOBJECT* object = Refused(n, load, REFUSAL::EVERY);
-    if (!object)
+    IMPORTFOLDER folder;
+    folder.Write("pictured.obj", c.obj);
+    folder.Write("pictured.mtl", c.mtl);
+    folder.Write("pictured.tga", TwoByTwoTga());
+    auto load = [](GRPFILE3DOBJ& reader) {
+      // The library is there before the load, as in a running program.
+      GRPMATERIALLIBRARY::GetInstance();
+      return reader.Load(u"pictured.obj");
+    };
+    // Every element with its vertex arrays.
+    auto arrays = [](GRPOBJECT* object) {
+      bool all = object->GetElements()->size != 0;
+      for (uint32_t e = 0; e < object->GetElements()->size; e++)
+        all = all && object->GetElements()->data[e]->GetMesh()->GetVertexCount() > 0;
+      return all;
+    };
     {
-      // The model's own file not read.
-      EXPECT_EQ(log.GetLines().size(), 1u);
+      LOGCAPTURE log;
+      GRPFILE3DOBJ reader;
+      GRPOBJECT* object = load(reader);
+      ASSERT_NE(object, nullptr);
+      ASSERT_EQ(CheckFaces(object), c.faces);
+      ASSERT_TRUE(arrays(object));
+      ASSERT_EQ(MaterialNames(object), c.materials);
+      ASSERT_EQ(MaterialTextures(object), c.textures);
+      EXPECT_EQ(log.GetLines().size(), c.missing ? 1u : 0u);
+      delete object;
       GRPMATERIALLIBRARY::DelInstance();
-      continue;
     }
-    size_t faces = CheckFaces(object);
-    std::vector<std::string> textures = MaterialTextures(object);
-    EXPECT_EQ(FramelessTextures(), 0u);
-    bool arrays = object->GetElements()->size && object->GetElements()->data[0]->GetMesh()->GetVertexCount() == 3;
-    if (faces == 1 && arrays && textures == whole)
-      EXPECT_TRUE(log.GetLines().empty()) << log.GetLines()[0].message;
-    else
+    uint64_t requests = 0;
     {
-      EXPECT_TRUE(textures.empty() || textures == whole);
-      EXPECT_EQ(log.GetLines().size(), 1u);
+      GRPFILE3DOBJ reader;
+      GRPMATERIALLIBRARY::GetInstance();
+      requests = CountRequests([&] { delete load(reader); }, kinds);
+      GRPMATERIALLIBRARY::DelInstance();
     }
-    delete object;
-    GRPMATERIALLIBRARY::DelInstance();
+    ASSERT_GT(requests, 4u);
+    for (uint64_t n = 1; n <= requests; n++)
+    {
+      SCOPED_TRACE(std::to_string(c.faces) + " faces, request " + std::to_string(n) + " of " +
+                   std::to_string(requests));
+      LOGCAPTURE log;
+      GRPMATERIALLIBRARY::GetInstance();
+      GRPFILE3DOBJ reader;
+      GRPOBJECT* object = nullptr;
+      EXPECT_NO_THROW(object = Refused(n, [&] { return load(reader); }, kinds));
+      // The lines, and those of the refusal (not of the missing picture).
+      std::string said;
+      size_t refusal = 0;
+      for (const LOGCAPTURE::LINE& line : log.GetLines())
+      {
+        said += line.message + "\n";
+        refusal += !c.missing || line.message.find(c.missing) == std::string::npos;
+      }
+      if (!object)
+      {
+        // The model's own file not read.
+        EXPECT_EQ(log.GetLines().size(), 1u) << said;
+        GRPMATERIALLIBRARY::DelInstance();
+        continue;
+      }
+      size_t faces = CheckFaces(object);
+      std::vector<std::string> textures = MaterialTextures(object);
+      EXPECT_EQ(FramelessTextures(), 0u);
+      if (faces == c.faces && arrays(object) && MaterialNames(object) == c.materials && textures == c.textures)
+        EXPECT_LE(refusal, c.quietWhenWhole ? 0u : 1u) << said;
+      else
+      {
+        EXPECT_TRUE(textures.empty() || textures == c.textures) << said;
+        EXPECT_EQ(refusal, 1u) << said;
+      }
+      EXPECT_LE(log.GetLines().size() - refusal, 1u) << said;
+      delete object;
+      GRPMATERIALLIBRARY::DelInstance();
+    }
   }
 }
 
 // The material library's texture of a picture file, each request refused
-// in turn: the picture's texture and no line, or one line and no texture
-// without pixels (a picture that cannot be read gives the placeholder).
+// in turn (both forms of new, malloc): the picture's texture and no line,
+// or one line and no texture without pixels (a picture that cannot be read
+// gives the placeholder).
 TEST(NothrowRefusal, MaterialLibraryTexture)
 {
   IMPORTFOLDER folder;
@@ -297,7 +358,8 @@ TEST(NothrowRefusal, MaterialLibraryTexture)
   GRPTEXTURE* whole = load()->LoadTexture(u"pictured", u"pictured.tga");
   ASSERT_NE(whole, nullptr);
   ASSERT_EQ(std::string((const char*)whole->GetFramePixels(0), (size_t)whole->GetFrameSize()), pixels);
-  uint64_t requests = CountRequests([&] { load()->LoadTexture(u"pictured", u"pictured.tga"); }, REFUSAL::EVERY);
+  const int kinds = REFUSAL::EVERY | REFUSAL::THROWING_NEW;
+  uint64_t requests = CountRequests([&] { load()->LoadTexture(u"pictured", u"pictured.tga"); }, kinds);
   GRPMATERIALLIBRARY::DelInstance();
   ASSERT_GE(requests, 3u);
   for (uint64_t n = 1; n <= requests; n++)
@@ -305,8 +367,8 @@ TEST(NothrowRefusal, MaterialLibraryTexture)
     SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
     LOGCAPTURE log;
     GRPMATERIALLIBRARY* library = load();
-    GRPTEXTURE* texture =
-        Refused(n, [&] { return library->LoadTexture(u"pictured", u"pictured.tga"); }, REFUSAL::EVERY);
+    GRPTEXTURE* texture = nullptr;
+    EXPECT_NO_THROW(texture = Refused(n, [&] { return library->LoadTexture(u"pictured", u"pictured.tga"); }, kinds));
     EXPECT_EQ(FramelessTextures(), 0u);
     const uint8_t* made = texture ? texture->GetFramePixels(0) : nullptr;
     if (made && std::string((const char*)made, (size_t)texture->GetFrameSize()) == pixels)
@@ -702,9 +764,10 @@ TEST(NothrowRefusal, FontOutlineFirstAskedFor)
   }
 }
 
-// The importer front end: a reader or object that cannot be made is one
-// line and no object; a load that goes on gives its whole triangle or says
-// in one line what it lacks.
+// The importer front end, each request refused in turn (both forms of
+// new): a reader or object that cannot be made is one line and no object; a
+// load that goes on gives its whole triangle or says in one line what it
+// lacks.
 TEST(NothrowRefusal, FrontEndLoad)
 {
   IMPORTFOLDER folder;
@@ -714,7 +777,7 @@ TEST(NothrowRefusal, FrontEndLoad)
     GRPOBJECT* object = front.Load(u"triangle.obj");
     EXPECT_EQ(CheckFaces(object), 1u);
     delete object;
-  });
+  }, REFUSAL::NEW);
   ASSERT_GT(requests, 2u);
   for (uint64_t n = 1; n <= requests; n++)
   {
@@ -723,8 +786,8 @@ TEST(NothrowRefusal, FrontEndLoad)
     GRPFILE3D front;
     GRPOBJECT* object = nullptr;
     {
-      REFUSAL refusal(n);
-      object = front.Load(u"triangle.obj");
+      REFUSAL refusal(n, REFUSAL::NEW);
+      EXPECT_NO_THROW(object = front.Load(u"triangle.obj"));
     }
     bool whole = object && CheckFaces(object) == 1 && object->GetElements()->data[0]->GetMesh()->GetVertexCount() == 3;
     EXPECT_EQ(log.GetLines().size(), whole ? 0u : 1u);
