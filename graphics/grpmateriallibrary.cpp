@@ -1,6 +1,7 @@
 #include "graphics/grpmateriallibrary.h"
 
-#include <new> // std::nothrow
+#include <memory>
+#include <new> // std::nothrow, std::bad_alloc
 
 #include "foundation/klogsink.h"
 #include "graphics/grpmaterial.h"
@@ -83,12 +84,31 @@ bool GRPMATERIALLIBRARY::Register(GRPMATERIALLIBRARYLIST<T>& list, T* object, GR
     return false;
   if (!list.names.Add(name))
     return false;
-  if (!list.objects.Add(object))
+  // Both lists or neither, a refused request included.
+  bool added = false;
+  try
+  {
+    added = list.objects.Add(object);
+  }
+  catch (const std::bad_alloc&)
   {
     list.names.DeleteIndex(list.names.size - 1);
-    return false;
+    throw;
   }
-  return true;
+  if (!added)
+    list.names.DeleteIndex(list.names.size - 1);
+  return added;
+}
+
+template <typename T>
+T* GRPMATERIALLIBRARY::Adopt(GRPMATERIALLIBRARYLIST<T>& list, GRPNAMEINDEX<T>& index, std::unique_ptr<T> object)
+{
+  if (!Register(list, object.get(), object->GetName()))
+    return nullptr;
+  // The library's once listed, filed by name or not.
+  T* listed = object.release();
+  index.Add(listed, *listed->GetName());
+  return listed;
 }
 
 template <typename T>
@@ -329,14 +349,14 @@ GRPMATERIAL* GRPMATERIALLIBRARY::SelectMaterial(const char16_t* name)
 
 GRPMATERIAL* GRPMATERIALLIBRARY::NewMaterial(const char16_t* name, GRPTEXTURE* layer0)
 {
-  GRPMATERIAL* material = new (std::nothrow) GRPMATERIAL();
+  // Held here until the library lists it.
+  std::unique_ptr<GRPMATERIAL> material(new (std::nothrow) GRPMATERIAL());
   if (!material)
     return nullptr;
   material->SetName(name ? name : u"");
   if (layer0)
     material->AddTexture(layer0);
-  AddMaterial(material);
-  return material;
+  return Adopt(materials, materialIndex, std::move(material));
 }
 
 GRPMATERIAL* GRPMATERIALLIBRARY::CreateMaterial(const char16_t* name)
@@ -348,13 +368,12 @@ GRPMATERIAL* GRPMATERIALLIBRARY::CreateMaterial(const char16_t* name)
 GRPTEXTURE* GRPMATERIALLIBRARY::CreateTexture(const char16_t* name)
 {
   KMUTEXLOCK hold(lock);
-  GRPTEXTURE* texture = new (std::nothrow) GRPTEXTURE();
+  std::unique_ptr<GRPTEXTURE> texture(new (std::nothrow) GRPTEXTURE());
   if (!texture)
     return nullptr;
   texture->SetName(name ? name : u"");
   texture->SetFileName(name ? name : u"");
-  AddTexture(texture);
-  return texture;
+  return Adopt(textures, textureIndex, std::move(texture));
 }
 
 GRPTEXTURE* GRPMATERIALLIBRARY::LoadTexture(const char16_t* name, const char16_t* file)

@@ -3,6 +3,7 @@
 #include <cstdio>  // fopen for SaveRaw
 #include <cstdlib> // malloc, free
 #include <cstring> // memset, memcpy
+#include <memory>
 #include <new>     // std::nothrow
 #include <vector>
 
@@ -57,8 +58,11 @@ bool GRPIMAGE::DecodeData(const uint8_t* data, size_t size, std::string& failure
     failure = reason;
     return false;
   }
-  AdoptFrames(new uint8_t*[1]{picture.pixels}, 1, picture.width, picture.height,
-              picture.channels);
+  // The decoded pixels are held until the image takes them.
+  std::unique_ptr<uint8_t, void (*)(void*)> pixels(picture.pixels, GRPIMAGESTB::Free);
+  uint8_t** frames = new uint8_t*[1]{pixels.get()};
+  pixels.release();
+  AdoptFrames(frames, 1, picture.width, picture.height, picture.channels);
   FlipVertical();
   return true;
 }

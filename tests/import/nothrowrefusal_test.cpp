@@ -3,6 +3,7 @@
 // result or nothing, at most one log line, no fault and no leak under the
 // sanitizers.
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -785,7 +786,15 @@ void SweepFbx(const char* file, int kinds = REFUSAL::NOTHROW_NEW)
     READER reader;
     void Load(const std::string& text, const GRPSTRING& name)
     {
-      object = new (std::nothrow) GRPOBJECT();
+      // The caller's object, whose making may be refused too (its members'
+      // throwing requests among them): nothing to load into then.
+      try
+      {
+        object = new (std::nothrow) GRPOBJECT();
+      }
+      catch (const std::bad_alloc&)
+      {
+      }
       if (!object)
         return;
       reader.SetObject(object);
@@ -843,7 +852,7 @@ void SweepFbx(const char* file, int kinds = REFUSAL::NOTHROW_NEW)
 
 TEST(NothrowRefusal, FbxModelLoad)
 {
-  SweepFbx<GRPMODELFBX>("skinned-textured.fbx");
+  SweepFbx<GRPMODELFBX>("skinned-textured.fbx", REFUSAL::NEW);
 }
 
 TEST(NothrowRefusal, ClassicFbxLoad)
