@@ -335,8 +335,9 @@ void GRPELEMENT::SetSkin(GRPMESHDEFORMER* value)
 
 void GRPELEMENT::SetMorphDeformer(GRPMESHDEFORMER* value)
 {
-  morphDeformer = value;
+  // Listed first, as the skin.
   deformers.Add(value);
+  morphDeformer = value;
 }
 
 //---------------------------------------------------------------- program and flags

@@ -214,8 +214,10 @@ void GRPMODELFBX::LinkShape(int64_t shape, int64_t channelId)
     if (entry.second->morph == deformer)
     {
       FBXNODE* full = FindChild(channelNode, "FullWeights:");
+      const std::vector<double> weights = ReadDoubleArray(full, GetArrayCount(full));
+      // The channel's once given (deleted if it cannot be listed).
       if (GRPSUBDEFORMER::SHAPE* read = ReadShape(GetObjectNode(shape), entry.second))
-        channel->AddLinkedShape(read, ReadDoubleArray(full, GetArrayCount(full)));
+        channel->AddLinkedShape(read, weights);
       return;
     }
 }
@@ -263,10 +265,10 @@ void GRPMODELFBX::GiveMorphs()
   for (size_t k = 0; k < geometryList.size(); k++)
   {
     GRPDEFORMER* morph = geometryList[k]->morph;
-    if (!morph || !handed.insert(morph).second)
+    if (!morph || handed.count(morph))
       continue;
+    Hand(morph, [&] { elementList[k]->SetMorphDeformer(morph); });
     morph->SetElement(elementList[k]);
-    elementList[k]->SetMorphDeformer(morph);
   }
 }
 

@@ -124,23 +124,24 @@ GRPSUBDEFORMER::SHAPE* GRPMODELFBX::ReadShape(FBXNODE* node, FBXGEOMETRY* geomet
 {
   if (!node)
     return nullptr;
-  auto* shape = new GRPSUBDEFORMER::SHAPE();
+  std::unique_ptr<GRPSUBDEFORMER::SHAPE> shape(new GRPSUBDEFORMER::SHAPE());
   shape->SetName(FBXFIELDS::Text(node->GetValue(1)));
   shape->SetID(GetId(node));
   FBXNODE* indexes = FindChild(node, "Indexes:");
   FBXNODE* vertices = FindChild(node, "Vertices:");
   if (!geometry)
-    return shape;
-  auto* layer = new FBXELEMENTLAYER();
+    return shape.release();
+  std::unique_ptr<FBXELEMENTLAYER> layer(new FBXELEMENTLAYER());
   layer->kind = FBXELEMENTLAYER::SHAPE;
   layer->name = std::string(node->GetValue(1));
   layer->indexes = ReadIntArray(indexes, GetArrayCount(indexes));
   layer->data = ReadDoubleArray(vertices, GetArrayCount(vertices));
   layer->mapping = FBXELEMENTLAYER::MAPPING_BYVERTICE;
   layer->reference = FBXELEMENTLAYER::REFERENCE_SHAPE;
-  layer->shape = shape;
-  geometry->layers.push_back(layer);
-  return shape;
+  layer->shape = shape.get();
+  geometry->layers.push_back(layer.get());
+  layer.release();
+  return shape.release();
 }
 
 // ---------------------------------------------------------------------------

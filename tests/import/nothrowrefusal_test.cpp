@@ -850,9 +850,16 @@ void SweepFbx(const char* file, int kinds = REFUSAL::NOTHROW_NEW)
 }
 } // namespace
 
+// Both forms of new refused (200 to 330 requests a load): a skinned,
+// textured model; a blend shape of two channels with its weight animated;
+// an animation in three layers.
 TEST(NothrowRefusal, FbxModelLoad)
 {
-  SweepFbx<GRPMODELFBX>("skinned-textured.fbx", REFUSAL::NEW);
+  for (const char* file : {"skinned-textured.fbx", "fbx-blendshape-two-channels.fbx", "fbx-layer-scale-three-layers.fbx"})
+  {
+    SCOPED_TRACE(file);
+    SweepFbx<GRPMODELFBX>(file, REFUSAL::NEW);
+  }
 }
 
 TEST(NothrowRefusal, ClassicFbxLoad)
