@@ -855,7 +855,8 @@ void SweepFbx(const char* file, int kinds = REFUSAL::NOTHROW_NEW)
 // an animation in three layers.
 TEST(NothrowRefusal, FbxModelLoad)
 {
-  for (const char* file : {"skinned-textured.fbx", "fbx-blendshape-two-channels.fbx", "fbx-layer-scale-three-layers.fbx"})
+  for (const char* file :
+       {"skinned-textured.fbx", "fbx-blendshape-two-channels.fbx", "fbx-layer-scale-three-layers.fbx"})
   {
     SCOPED_TRACE(file);
     SweepFbx<GRPMODELFBX>(file, REFUSAL::NEW);
