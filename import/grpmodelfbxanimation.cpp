@@ -125,9 +125,9 @@ GRPANIMATION::NODE* GRPMODELFBX::GetCurveNode(FBXNODE* node)
       return current->GetNodes()->data[k];
   GRPANIMATION::NODE* made = nullptr;
   {
-    std::unique_ptr<GRPANIMATION::NODE> node(new GRPANIMATION::NODE());
+    std::unique_ptr<GRPANIMATION::NODE> held(new GRPANIMATION::NODE());
     GRPANIMATION::NODE*& slot = curveNodes[id];
-    made = slot = node.release();
+    made = slot = held.release();
   }
   std::string_view name = node->GetValue(1);
   made->SetName(Text(name));
