@@ -16,8 +16,9 @@ void LAYER::AddNode(NODE* node)
 {
   if (!node)
     return;
-  node->SetLayer(this);
+  // Listed first: a node marked with its layer is in it.
   nodes.Add(node);
+  node->SetLayer(this);
 }
 
 void LAYER::AddCurve(CURVE* curve)

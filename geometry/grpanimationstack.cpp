@@ -66,8 +66,11 @@ bool STACK::AddLayer(LAYER* layer)
 {
   if (!layer)
     return false;
+  // Listed first: a layer marked with its stack is in it.
+  if (!layers.Add(layer))
+    return false;
   layer->SetStack(this);
-  return layers.Add(layer);
+  return true;
 }
 
 void STACK::Update(int64_t delta)

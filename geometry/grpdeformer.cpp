@@ -20,8 +20,11 @@ bool GRPDEFORMER::AddSubDeformer(GRPSUBDEFORMER* channel)
 {
   if (!channel)
     return false;
+  // Listed first: a channel marked with its deformer is in it.
+  if (!channels.Add((uint64_t)channel->GetID(), channel))
+    return false;
   channel->SetDeformer(this);
-  return channels.Add((uint64_t)channel->GetID(), channel);
+  return true;
 }
 
 void GRPDEFORMER::GetCornerIndices(GRPMESH* mesh, KVECTOR<int32_t>& out)

@@ -1,5 +1,7 @@
 #include "geometry/grpsubdeformer.h"
 
+#include <memory>
+#include <new> // std::bad_alloc
 #include <utility> // swap
 
 void GRPSUBDEFORMER::SetShape(SHAPE* value)
@@ -15,14 +17,21 @@ void GRPSUBDEFORMER::SetShape(SHAPE* value)
 
 void GRPSUBDEFORMER::AddShape(SHAPE* value, float fullWeight)
 {
-  if (!value || !shapes.Add(value))
+  if (!value)
     return;
-  if (!fullWeights.Add(fullWeight))
+  // Listed with its weight, or deleted when memory is refused.
+  std::unique_ptr<SHAPE> held(value);
+  fullWeights.Add(fullWeight);
+  try
   {
-    shapes.DeleteIndex(shapes.size - 1);
-    delete value;
-    return;
+    shapes.Add(value);
   }
+  catch (const std::bad_alloc&)
+  {
+    fullWeights.DeleteIndex(fullWeights.size - 1);
+    throw;
+  }
+  held.release();
   // Into its place among the rising full weights; equal ones keep their order.
   for (uint32_t k = shapes.size - 1; k > 0 && fullWeights.data[k - 1] > fullWeight; k--)
   {

@@ -317,6 +317,10 @@ void GRPELEMENT::SetSkin(GRPMESHDEFORMER* value)
 {
   if (value == skin)
     return;
+  // Listed first: the skin the element holds is among the deformers it
+  // deletes, a refused request included.
+  if (value)
+    deformers.Add(value);
   if (skinSubject)
     Unsubscribe(skinSubject);
   skin = value;
@@ -324,7 +328,6 @@ void GRPELEMENT::SetSkin(GRPMESHDEFORMER* value)
   if (!skin)
     return;
   skin->SetElement(this);
-  deformers.Add(skin);
   skinSubject = skin->GetSubject();
   if (skinSubject)
     Subscribe(skinSubject);
@@ -332,8 +335,9 @@ void GRPELEMENT::SetSkin(GRPMESHDEFORMER* value)
 
 void GRPELEMENT::SetMorphDeformer(GRPMESHDEFORMER* value)
 {
-  morphDeformer = value;
+  // Listed first, as the skin.
   deformers.Add(value);
+  morphDeformer = value;
 }
 
 //---------------------------------------------------------------- program and flags

@@ -101,6 +101,17 @@ bool GRPMATERIALLIBRARY::Register(GRPMATERIALLIBRARYLIST<T>& list, T* object, GR
 }
 
 template <typename T>
+T* GRPMATERIALLIBRARY::Adopt(GRPMATERIALLIBRARYLIST<T>& list, GRPNAMEINDEX<T>& index, std::unique_ptr<T> object)
+{
+  if (!Register(list, object.get(), object->GetName()))
+    return nullptr;
+  // The library's once listed, filed by name or not.
+  T* listed = object.release();
+  index.Add(listed, *listed->GetName());
+  return listed;
+}
+
+template <typename T>
 T* GRPMATERIALLIBRARY::Find(GRPMATERIALLIBRARYLIST<T>& list, const char16_t* name)
 {
   if (!name)
@@ -338,14 +349,14 @@ GRPMATERIAL* GRPMATERIALLIBRARY::SelectMaterial(const char16_t* name)
 
 GRPMATERIAL* GRPMATERIALLIBRARY::NewMaterial(const char16_t* name, GRPTEXTURE* layer0)
 {
-  GRPMATERIAL* material = new (std::nothrow) GRPMATERIAL();
+  // Held here until the library lists it.
+  std::unique_ptr<GRPMATERIAL> material(new (std::nothrow) GRPMATERIAL());
   if (!material)
     return nullptr;
   material->SetName(name ? name : u"");
   if (layer0)
     material->AddTexture(layer0);
-  AddMaterial(material);
-  return material;
+  return Adopt(materials, materialIndex, std::move(material));
 }
 
 GRPMATERIAL* GRPMATERIALLIBRARY::CreateMaterial(const char16_t* name)
@@ -357,13 +368,12 @@ GRPMATERIAL* GRPMATERIALLIBRARY::CreateMaterial(const char16_t* name)
 GRPTEXTURE* GRPMATERIALLIBRARY::CreateTexture(const char16_t* name)
 {
   KMUTEXLOCK hold(lock);
-  GRPTEXTURE* texture = new (std::nothrow) GRPTEXTURE();
+  std::unique_ptr<GRPTEXTURE> texture(new (std::nothrow) GRPTEXTURE());
   if (!texture)
     return nullptr;
   texture->SetName(name ? name : u"");
   texture->SetFileName(name ? name : u"");
-  AddTexture(texture);
-  return texture;
+  return Adopt(textures, textureIndex, std::move(texture));
 }
 
 GRPTEXTURE* GRPMATERIALLIBRARY::LoadTexture(const char16_t* name, const char16_t* file)
@@ -413,12 +423,7 @@ GRPTEXTURE* GRPMATERIALLIBRARY::TextureFromImage(GRPIMAGE* image, const char16_t
     texture->SetFormat(image->GetTextureValue());
     texture->SetName(name ? name : u"");
     texture->SetFileName(file ? file : u"");
-    if (!Register(textures, texture.get(), texture->GetName()))
-      return nullptr;
-    // The library's once listed, filed by name or not.
-    GRPTEXTURE* listed = texture.release();
-    textureIndex.Add(listed, *listed->GetName());
-    return listed;
+    return Adopt(textures, textureIndex, std::move(texture));
   }
   catch (const std::bad_alloc&)
   {

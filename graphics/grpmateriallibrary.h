@@ -2,6 +2,7 @@
 #define MOPRA_GRAPHICS_GRPMATERIALLIBRARY_H
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -111,6 +112,10 @@ private:
 
   template <typename T>
   static bool Register(GRPMATERIALLIBRARYLIST<T>& list, T* object, GRPSTRING* name);
+  // Lists and files the object made for the library (deleted when it
+  // cannot be listed); null then.
+  template <typename T>
+  static T* Adopt(GRPMATERIALLIBRARYLIST<T>& list, GRPNAMEINDEX<T>& index, std::unique_ptr<T> object);
   template <typename T>
   static T* Find(GRPMATERIALLIBRARYLIST<T>& list, const char16_t* name);
   // The earliest listed object of that name that accept(object) takes.

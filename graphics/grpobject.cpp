@@ -281,16 +281,17 @@ bool GRPOBJECT::CreateTextElements()
 
 GRPCAMERA* GRPOBJECT::CreateCamera()
 {
-  GRPCAMERA* camera = new GRPCAMERA();
-  AddCamera(camera);
-  return camera;
+  // Held here until the object lists it, as a node.
+  std::unique_ptr<GRPCAMERA> camera(new GRPCAMERA());
+  AddCamera(camera.get());
+  return camera.release();
 }
 
 GRPLIGHT* GRPOBJECT::CreateLight()
 {
-  GRPLIGHT* light = new GRPLIGHT();
-  AddLight(light);
-  return light;
+  std::unique_ptr<GRPLIGHT> light(new GRPLIGHT());
+  AddLight(light.get());
+  return light.release();
 }
 
 bool GRPOBJECT::AddNode(GRPNODE* node)

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring> // memchr
-#include <new>     // placement new
+#include <new>     // placement new, std::bad_alloc
 #include <type_traits>
 
 #include "foundation/klogsink.h"
@@ -105,24 +105,75 @@ void GRPMODELFBX::Register()
 
 GRPOBJECT* GRPMODELFBX::Load(const char16_t* name, int32_t stack)
 {
-  GRPSTRING full(PATHMANAGER::GetInstance()->GetPath(u"graphics"));
-  full.Add(PATHMANAGER::GetFileName(name ? name : u""));
-  Release();
-  if (!file.Read(full.Get(), SOURCE))
-    return nullptr;
-  filePath = full;
+  try
+  {
+    GRPSTRING full(PATHMANAGER::GetInstance()->GetPath(u"graphics"));
+    full.Add(PATHMANAGER::GetFileName(name ? name : u""));
+    Release();
+    if (!file.Read(full.Get(), SOURCE))
+      return nullptr;
+    filePath = full;
+  }
+  catch (const std::bad_alloc&)
+  {
+    lacking.Note("the file's text");
+    return Refused(false);
+  }
   return Read(file.GetBytes(), stack);
 }
 
 GRPOBJECT* GRPMODELFBX::LoadText(std::string_view bytes, const char16_t* name, int32_t stack)
 {
-  Release();
-  file.SetText(bytes);
-  filePath.Set(name ? name : u"");
+  try
+  {
+    Release();
+    file.SetText(bytes);
+    filePath.Set(name ? name : u"");
+  }
+  catch (const std::bad_alloc&)
+  {
+    lacking.Note("the file's text");
+    return Refused(false);
+  }
   return Read(file.GetBytes(), stack);
 }
 
 GRPOBJECT* GRPMODELFBX::Read(std::string_view bytes, int32_t stack)
+{
+  // A target made here goes again when memory is refused.
+  const bool ownTarget = !target;
+  GRPOBJECT* result = nullptr;
+  // A throwing request refused anywhere in the load fails it as a refused
+  // nothrow one does: what was made is owned by the target or the reader.
+  try
+  {
+    result = Assemble(bytes, stack);
+    if (!lacking.Any())
+      Report();
+  }
+  catch (const std::bad_alloc&)
+  {
+    lacking.Note("the scene's objects");
+  }
+  if (lacking.Any())
+    return Refused(ownTarget);
+  Release();
+  return result;
+}
+
+void GRPMODELFBX::Report()
+{
+  if (shortMatrices)
+    KLOGSINK::Log(SOURCE, 3, "\"%ls\": %u matrices with fewer than 16 numbers left identity", filePath.Get(),
+                  shortMatrices);
+  if (skippedEntries)
+    KLOGSINK::Log(SOURCE, 3, "\"%ls\": %u entries naming no record skipped", filePath.Get(), skippedEntries);
+  rotationOrders.Report(SOURCE, filePath.Get());
+  notApplied.Report(SOURCE, filePath.Get());
+  ancestry.Report(SOURCE, filePath.Get());
+}
+
+GRPOBJECT* GRPMODELFBX::Assemble(std::string_view bytes, int32_t stack)
 {
   static const std::string_view ROOT_VALUES[] = {"0", "Model::RootNode", "Null"};
   text = bytes;
@@ -135,12 +186,9 @@ GRPOBJECT* GRPMODELFBX::Read(std::string_view bytes, int32_t stack)
   if (const char* refusal = Refusal())
   {
     KLOGSINK::Log(SOURCE, 4, "\"%ls\": %s", filePath.Get(), refusal);
-    Release();
     return nullptr;
   }
-  // A target made here goes again when memory is refused.
-  const bool ownTarget = !target;
-  if (ownTarget)
+  if (!target)
     target = new GRPOBJECT();
   PrepareTarget();
   // The animation goes under the given number, or after the stacks held.
@@ -150,23 +198,13 @@ GRPOBJECT* GRPMODELFBX::Read(std::string_view bytes, int32_t stack)
     stackNumber = control ? (int32_t)control->GetStacks()->keys.size : 0;
   GRPOBJECT* result = Build();
   Progress(100.0f);
-  const bool refused = lacking.Any();
-  if (refused)
-    lacking.Report(SOURCE, filePath.Get());
-  if (shortMatrices && !refused)
-    KLOGSINK::Log(SOURCE, 3, "\"%ls\": %u matrices with fewer than 16 numbers left identity", filePath.Get(),
-                  shortMatrices);
-  if (skippedEntries && !refused)
-    KLOGSINK::Log(SOURCE, 3, "\"%ls\": %u entries naming no record skipped", filePath.Get(), skippedEntries);
-  if (!refused)
-  {
-    rotationOrders.Report(SOURCE, filePath.Get());
-    notApplied.Report(SOURCE, filePath.Get());
-    ancestry.Report(SOURCE, filePath.Get());
-  }
+  return result;
+}
+
+GRPOBJECT* GRPMODELFBX::Refused(bool ownTarget)
+{
+  lacking.Report(SOURCE, filePath.Get());
   Release();
-  if (!refused)
-    return result;
   if (ownTarget)
   {
     delete target;

@@ -253,6 +253,9 @@ public:
   //--- geometry and meshes
   FBXGEOMETRY* GetGeometry(FBXNODE* node);
   GRPMESH* BuildMesh(FBXGEOMETRY* geometry);
+  // The geometry's records into the mesh; a refused nothrow request is
+  // noted as lacking and leaves the mesh short.
+  void FillMesh(const FBXGEOMETRY* geometry, GRPMESH* mesh);
   // Copies a layer's values (n per entry) into floats first.. of the
   // corner's record, by its mapping and reference; an entry that names no
   // value is skipped.
@@ -353,10 +356,28 @@ protected:
   bool IsShown(int64_t layerId) const;
   bool LinkAnimationProperty(int64_t child, int32_t childKind, int64_t parent, int32_t parentKind,
                              std::string_view property);
+  // Each curve node of the load to its layer's weight and to the node it
+  // blends over (may ask for memory: part of the load).
+  void JoinLayerNodes();
   void ReleaseAnimation();
 
   // Skins and clusters that joined an owner.
   std::unordered_set<const void*> handed;
+  // Marks the item handed, then gives it to its owner: unmarked again when
+  // the owner could not take it (memory refused).
+  template <class GIVE> void Hand(const void* item, GIVE give)
+  {
+    handed.insert(item);
+    try
+    {
+      give();
+    }
+    catch (...)
+    {
+      handed.erase(item);
+      throw;
+    }
+  }
   // The layer of this load until its stack takes it.
   GRPANIMATION::LAYER* layer = nullptr;
   std::unordered_map<int64_t, GRPANIMATION::NODE*> curveNodes;
@@ -375,6 +396,13 @@ public:
 
 protected:
   GRPOBJECT* Read(std::string_view bytes, int32_t stack);
+  // The node tree cut and the scene built into the target (made when none
+  // was given); null for a text that is no FBX 7 scene.
+  GRPOBJECT* Assemble(std::string_view bytes, int32_t stack);
+  // A load that lacked memory: its one line; the target made for it goes.
+  GRPOBJECT* Refused(bool ownTarget);
+  // The lines of a whole load (what was read otherwise than written).
+  void Report();
   // The node tree's arena, made on first use; a new node in it.
   KARENA& Tree();
   FBXNODE* NewNode();

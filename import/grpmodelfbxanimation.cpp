@@ -2,6 +2,7 @@
 // stack number, one layer shared by every "AnimationLayer:" of the file,
 // curve nodes and their curves, with their connections. A layer, curve
 // node or curve that no owner took is deleted when the load ends.
+#include <memory>
 #include <vector>
 
 #include "foundation/kfbxtime.h"
@@ -63,7 +64,7 @@ GRPANIMATION::STACK* GRPMODELFBX::GetStack(FBXNODE* node)
     return known;
   if (!node)
     return nullptr;
-  auto* stack = new GRPANIMATION::STACK();
+  std::unique_ptr<GRPANIMATION::STACK> stack(new GRPANIMATION::STACK());
   stack->SetName(filePath);
   stack->SetKey((uint32_t)stackNumber);
   stack->SetLocalStart(0);
@@ -85,8 +86,8 @@ GRPANIMATION::STACK* GRPMODELFBX::GetStack(FBXNODE* node)
         stack->SetStart(ticks);
       }
     }
-  control->AddStack(stack, (uint32_t)stackNumber);
-  return stack;
+  control->AddStack(stack.get(), (uint32_t)stackNumber);
+  return stack.release();
 }
 
 GRPANIMATION::LAYER* GRPMODELFBX::GetLayer(FBXNODE* node)
@@ -122,8 +123,12 @@ GRPANIMATION::NODE* GRPMODELFBX::GetCurveNode(FBXNODE* node)
   for (uint32_t k = 0; current && k < current->GetNodes()->size; k++)
     if (current->GetNodes()->data[k]->GetID() == id)
       return current->GetNodes()->data[k];
-  auto* made = new GRPANIMATION::NODE();
-  curveNodes[id] = made;
+  GRPANIMATION::NODE* made = nullptr;
+  {
+    std::unique_ptr<GRPANIMATION::NODE> held(new GRPANIMATION::NODE());
+    GRPANIMATION::NODE*& slot = curveNodes[id];
+    made = slot = held.release();
+  }
   std::string_view name = node->GetValue(1);
   made->SetName(Text(name));
   made->SetID(id);
@@ -141,7 +146,7 @@ GRPANIMATION::CURVE* GRPMODELFBX::ReadCurve(FBXNODE* node)
   if (!node)
     return nullptr;
   const int64_t version = FileVersion(), definition = TimeDefinition();
-  auto* curve = new GRPANIMATION::CURVE();
+  std::unique_ptr<GRPANIMATION::CURVE> curve(new GRPANIMATION::CURVE());
   curve->SetName(Text(node->GetValue(1)));
   curve->SetID(GetId(node));
   for (FBXNODE* child : ParseNode(node)->children)
@@ -168,7 +173,7 @@ GRPANIMATION::CURVE* GRPMODELFBX::ReadCurve(FBXNODE* node)
       ReadExtrapolation(child, &curve->preExtrapolation);
     else if (child->name == "Post-Extrapolation:" || child->name == "PostExtrapolation:")
       ReadExtrapolation(child, &curve->postExtrapolation);
-  return curve;
+  return curve.release();
 }
 
 void GRPMODELFBX::ReadExtrapolation(FBXNODE* node, GRPANIMATION::EXTRAPOLATION* out)
@@ -284,7 +289,10 @@ bool GRPMODELFBX::LinkAnimationProperty(int64_t child, int32_t childKind, int64_
     GRPANIMATION::NODE* node = GetCurveNode(GetObjectNode(parent));
     if (!node || !node->GetLayer() || !readCurves.insert(child).second)
       return true;
-    node->AddCurve((uint32_t)GetComponent(property), ReadCurve(GetObjectNode(child)));
+    std::unique_ptr<GRPANIMATION::CURVE> curve(ReadCurve(GetObjectNode(child)));
+    // The layer's once it lists the curve; the node then lists it too.
+    node->GetLayer()->AddCurve(curve.get());
+    node->AddCurve((uint32_t)GetComponent(property), curve.release());
     return true;
   }
   if (childKind != FBX::CONNECTION_CURVENODE)
@@ -347,17 +355,21 @@ bool GRPMODELFBX::LinkAnimationProperty(int64_t child, int32_t childKind, int64_
   return true;
 }
 
-void GRPMODELFBX::ReleaseAnimation()
+void GRPMODELFBX::JoinLayerNodes()
 {
   for (const auto& [node, layerId] : nodeLayers)
   {
     auto weight = layerWeights.find(layerId);
     node->SetWeightNode(weight != layerWeights.end() ? weight->second : nullptr);
   }
-  nodeLayers.clear();
-  layerWeights.clear();
   if (layer)
     GRPANIMATION::NODE::LinkLayers(layer->GetNodes()->data, layer->GetNodes()->size);
+}
+
+void GRPMODELFBX::ReleaseAnimation()
+{
+  nodeLayers.clear();
+  layerWeights.clear();
   layerRanks.clear();
   for (auto& entry : curveNodes)
     if (!entry.second->GetLayer())

@@ -2,6 +2,7 @@
 // reader, with their connections. Each object joins one owner at most;
 // what no owner took is deleted when the load ends.
 #include <algorithm>
+#include <memory>
 
 #include "geometry/grpdeformer.h"
 #include "geometry/grpskincluster.h"
@@ -26,11 +27,12 @@ template <class T> T* Find(const std::unordered_map<int64_t, T*>& map, int64_t i
 // A new object named after the node's second value with its id, registered.
 template <class T> T* MakeNamed(std::unordered_map<int64_t, T*>& map, int64_t id, const FBXNODE* node)
 {
-  T* made = new T();
+  std::unique_ptr<T> made(new T());
   made->SetName(Text(node->GetValue(1)));
   made->SetID(id);
-  map[id] = made;
-  return made;
+  T*& slot = map[id];
+  slot = made.release();
+  return slot;
 }
 } // namespace
 
@@ -108,7 +110,7 @@ void GRPMODELFBX::ReadPose(FBXNODE* node)
     if (!posed)
       continue;
     int64_t id = ToId(posed->GetValue(0));
-    auto* entry = new GRPSKIN::POSE::NODE();
+    std::unique_ptr<GRPSKIN::POSE::NODE> entry(new GRPSKIN::POSE::NODE());
     entry->SetKey(id);
     GRPNODE* bound = Find(limbs, id);
     entry->SetNode(bound ? bound : GetSceneNode(id));
@@ -117,7 +119,7 @@ void GRPMODELFBX::ReadPose(FBXNODE* node)
     // A later entry for the same object replaces the earlier one.
     GRPSKIN::POSE::NODE*& slot = poseNodes[id];
     delete slot;
-    slot = entry;
+    slot = entry.release();
   }
 }
 
@@ -142,8 +144,8 @@ bool GRPMODELFBX::LinkDeformer(int64_t child, int32_t childKind, int64_t parent,
     {
       GRPSKIN::CLUSTER* cluster = GetCluster(GetObjectNode(child));
       GRPSKIN* skin = GetSkin(GetObjectNode(parent));
-      if (cluster && skin && handed.insert(cluster).second)
-        skin->AddCluster(cluster);
+      if (cluster && skin && !handed.count(cluster))
+        Hand(cluster, [&] { skin->AddCluster(cluster); });
     }
     return true;
   // The model a cluster links is its bone, whatever the model's class (a
@@ -188,11 +190,11 @@ void GRPMODELFBX::LinkBlendShape(int64_t id, FBXGEOMETRY* geometry)
   // for it takes it (Finish), whatever the order of the lines.
   if (!geometry || geometry->morph || blendShapes.count(id))
     return;
-  auto* deformer = new GRPDEFORMER();
+  std::unique_ptr<GRPDEFORMER> deformer(new GRPDEFORMER());
   deformer->SetName(Text(GetObjectNode(id)->GetValue(1)));
   deformer->SetID(id);
-  blendShapes[id] = deformer;
-  geometry->morph = deformer;
+  GRPDEFORMER*& slot = blendShapes[id];
+  geometry->morph = slot = deformer.release();
 }
 
 void GRPMODELFBX::LinkShape(int64_t shape, int64_t channelId)
@@ -212,8 +214,10 @@ void GRPMODELFBX::LinkShape(int64_t shape, int64_t channelId)
     if (entry.second->morph == deformer)
     {
       FBXNODE* full = FindChild(channelNode, "FullWeights:");
+      const std::vector<double> weights = ReadDoubleArray(full, GetArrayCount(full));
+      // The channel's once given (deleted if it cannot be listed).
       if (GRPSUBDEFORMER::SHAPE* read = ReadShape(GetObjectNode(shape), entry.second))
-        channel->AddLinkedShape(read, ReadDoubleArray(full, GetArrayCount(full)));
+        channel->AddLinkedShape(read, weights);
       return;
     }
 }
@@ -229,18 +233,20 @@ void GRPMODELFBX::ReadGeometryShapes(FBXNODE* node, FBXGEOMETRY* geometry)
       continue;
     if (!geometry->morph)
     {
-      geometry->morph = new GRPDEFORMER();
-      geometry->morph->SetName(Text(node->GetValue(1)));
+      std::unique_ptr<GRPDEFORMER> morph(new GRPDEFORMER());
+      morph->SetName(Text(node->GetValue(1)));
       // Under the geometry's id negated: no object of the file has it.
-      blendShapes[-GetId(node)] = geometry->morph;
+      GRPDEFORMER*& slot = blendShapes[-GetId(node)];
+      geometry->morph = slot = morph.release();
     }
-    auto* channel = new GRPSUBDEFORMER();
+    std::unique_ptr<GRPSUBDEFORMER> channel(new GRPSUBDEFORMER());
     channel->SetName(Text(shape->GetValue(0)));
     channel->SetID(++count);
     channel->SetShape(ReadShape(shape, geometry));
     if (FBXNODE* weight = FindProperty(FindChild(node, "Properties70:"), shape->GetValue(0)))
       channel->SetWeight((float)PropertyNumber(weight, 4));
-    geometry->morph->AddSubDeformer(channel);
+    geometry->morph->AddSubDeformer(channel.get());
+    channel.release();
   }
 }
 
@@ -259,10 +265,10 @@ void GRPMODELFBX::GiveMorphs()
   for (size_t k = 0; k < geometryList.size(); k++)
   {
     GRPDEFORMER* morph = geometryList[k]->morph;
-    if (!morph || !handed.insert(morph).second)
+    if (!morph || handed.count(morph))
       continue;
+    Hand(morph, [&] { elementList[k]->SetMorphDeformer(morph); });
     morph->SetElement(elementList[k]);
-    elementList[k]->SetMorphDeformer(morph);
   }
 }
 

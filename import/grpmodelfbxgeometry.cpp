@@ -2,6 +2,7 @@
 // 58-float triangle mesh, blend-shape offsets and lines.
 #include <algorithm>
 #include <cstring> // memcpy
+#include <memory>
 #include <new>     // std::nothrow
 
 #include "foundation/kfbxinfluences.h"
@@ -64,23 +65,27 @@ FBXGEOMETRY* GRPMODELFBX::GetGeometry(FBXNODE* node)
   auto found = geometries.find(id);
   if (found != geometries.end())
     return found->second;
-  auto* geometry = new FBXGEOMETRY();
-  geometries[id] = geometry;
+  FBXGEOMETRY* geometry = nullptr;
+  {
+    std::unique_ptr<FBXGEOMETRY> made(new FBXGEOMETRY());
+    FBXGEOMETRY*& slot = geometries[id];
+    geometry = slot = made.release();
+  }
   ParseNode(node);
   // A layer of the kind from an array child; none for an empty array.
   auto arrayLayer = [this, geometry](FBXNODE* array, int32_t kind, bool integers) -> FBXELEMENTLAYER* {
     int64_t count = GetArrayCount(array);
     if (count <= 0)
       return nullptr;
-    auto* layer = new FBXELEMENTLAYER();
+    std::unique_ptr<FBXELEMENTLAYER> layer(new FBXELEMENTLAYER());
     layer->kind = kind;
     layer->name = std::string(array->name);
     if (integers)
       layer->indexes = ReadIntArray(array, count);
     else
       layer->data = ReadDoubleArray(array, count);
-    geometry->layers.push_back(layer);
-    return layer;
+    geometry->layers.push_back(layer.get());
+    return layer.release();
   };
   for (FBXNODE* child : node->children)
   {
@@ -119,23 +124,24 @@ GRPSUBDEFORMER::SHAPE* GRPMODELFBX::ReadShape(FBXNODE* node, FBXGEOMETRY* geomet
 {
   if (!node)
     return nullptr;
-  auto* shape = new GRPSUBDEFORMER::SHAPE();
+  std::unique_ptr<GRPSUBDEFORMER::SHAPE> shape(new GRPSUBDEFORMER::SHAPE());
   shape->SetName(FBXFIELDS::Text(node->GetValue(1)));
   shape->SetID(GetId(node));
   FBXNODE* indexes = FindChild(node, "Indexes:");
   FBXNODE* vertices = FindChild(node, "Vertices:");
   if (!geometry)
-    return shape;
-  auto* layer = new FBXELEMENTLAYER();
+    return shape.release();
+  std::unique_ptr<FBXELEMENTLAYER> layer(new FBXELEMENTLAYER());
   layer->kind = FBXELEMENTLAYER::SHAPE;
   layer->name = std::string(node->GetValue(1));
   layer->indexes = ReadIntArray(indexes, GetArrayCount(indexes));
   layer->data = ReadDoubleArray(vertices, GetArrayCount(vertices));
   layer->mapping = FBXELEMENTLAYER::MAPPING_BYVERTICE;
   layer->reference = FBXELEMENTLAYER::REFERENCE_SHAPE;
-  layer->shape = shape;
-  geometry->layers.push_back(layer);
-  return shape;
+  layer->shape = shape.get();
+  geometry->layers.push_back(layer.get());
+  layer.release();
+  return shape.release();
 }
 
 // ---------------------------------------------------------------------------
@@ -289,12 +295,20 @@ GRPMESH* GRPMODELFBX::BuildMesh(FBXGEOMETRY* geometry)
   if (geometry->mesh)
     return geometry->mesh;
   GRPFACTORY* factory = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
-  GRPMESH* mesh = factory ? factory->CreateMesh() : nullptr;
-  geometry->mesh = mesh ? mesh : (mesh = new GRPMESH());
+  std::unique_ptr<GRPMESH> mesh(factory ? factory->CreateMesh() : nullptr);
+  if (!mesh)
+    mesh.reset(new GRPMESH());
+  // Held here until filled as far as memory allows.
+  FillMesh(geometry, mesh.get());
+  return geometry->mesh = mesh.release();
+}
+
+void GRPMODELFBX::FillMesh(const FBXGEOMETRY* geometry, GRPMESH* mesh)
+{
   const FBXELEMENTLAYER* positions = geometry->Find(FBXELEMENTLAYER::VERTICES);
   const FBXELEMENTLAYER* polygons = geometry->Find(FBXELEMENTLAYER::POLYGONVERTEXINDEX);
   if (!positions || !polygons)
-    return mesh;
+    return;
   const FBXELEMENTLAYER* normals = geometry->Find(FBXELEMENTLAYER::NORMALS);
   const FBXELEMENTLAYER* uvs = geometry->Find(FBXELEMENTLAYER::UV);
   size_t count = positions->data.size() / 3;
@@ -302,7 +316,7 @@ GRPMESH* GRPMODELFBX::BuildMesh(FBXGEOMETRY* geometry)
   if (!points.IsValid())
   {
     lacking.Note("a mesh's control points");
-    return mesh;
+    return;
   }
   // Each record once: its position, the rest cleared for the layers added on.
   for (size_t i = 0; i < count; i++)
@@ -316,7 +330,7 @@ GRPMESH* GRPMODELFBX::BuildMesh(FBXGEOMETRY* geometry)
   AddInfluences(points.records, count, geometry);
   std::vector<FBXCORNER> corners = Triangulate(polygons->indexes, count);
   if (corners.empty())
-    return mesh;
+    return;
   float* vertices = new (std::nothrow) float[corners.size() * FLOATS];
   int32_t* indices = new (std::nothrow) int32_t[corners.size()];
   if (!vertices || !indices)
@@ -324,7 +338,7 @@ GRPMESH* GRPMODELFBX::BuildMesh(FBXGEOMETRY* geometry)
     delete[] vertices;
     delete[] indices;
     lacking.Note("a mesh's records");
-    return mesh;
+    return;
   }
   // One pass over the records: each is written while it is in the cache.
   for (size_t v = 0; v < corners.size(); v++)
@@ -340,7 +354,6 @@ GRPMESH* GRPMODELFBX::BuildMesh(FBXGEOMETRY* geometry)
   mesh->SetVertexCount((int32_t)corners.size());
   mesh->SetIndexCount((int32_t)corners.size());
   mesh->SetVerticesPerFace(3);
-  return mesh;
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // Models, limbs, cameras, lights and global settings of the FBX model
 // reader.
 #include <cmath>
+#include <memory>
 
 #include "foundation/kfbxinherit.h"
 #include "foundation/klogsink.h"
@@ -90,10 +91,11 @@ GRPNODE* GRPMODELFBX::GetModel(FBXNODE* node, int32_t kind)
   case FBX::CONNECTION_LIGHTMODEL: made = target->CreateLight(); break;
   default:
   {
-    auto* limb = new GRPSKIN::LIMB();
-    limbs[id] = limb;
-    target->AddNode(limb);
-    made = limb;
+    // The target's from the moment it is listed.
+    std::unique_ptr<GRPSKIN::LIMB> limb(new GRPSKIN::LIMB());
+    target->AddNode(limb.get());
+    made = limb.get();
+    limbs[id] = limb.release();
   }
   }
   if (!made)

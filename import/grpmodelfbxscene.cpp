@@ -2,6 +2,7 @@
 // "Objects", the two passes over "Connections", finishing and release.
 #include <cmath>
 #include <map>
+#include <memory>
 
 #include "geometry/grpanimationcontrol.h"
 #include "geometry/grpanimationcurve.h"
@@ -85,6 +86,7 @@ GRPOBJECT* GRPMODELFBX::Build()
       if (GetObjectKind(child) == FBX::CONNECTION_POSE)
         ReadPose(child);
   Finish();
+  JoinLayerNodes();
   return target;
 }
 
@@ -344,13 +346,20 @@ void GRPMODELFBX::Finish()
   for (auto& entry : blendShapes)
     if (entry.second->GetElement())
       entry.second->Setup();
-  auto* pose = new GRPSKIN::POSE();
-  target->AddPose(pose);
-  // By id, so that every load gives the same order.
+  GRPSKIN::POSE* pose = nullptr;
+  {
+    std::unique_ptr<GRPSKIN::POSE> made(new GRPSKIN::POSE());
+    target->AddPose(made.get());
+    pose = made.release();
+  }
+  // By id, so that every load gives the same order; each entry the pose's
+  // once it lists it.
   std::map<int64_t, GRPSKIN::POSE::NODE*> ordered(poseNodes.begin(), poseNodes.end());
   for (auto& entry : ordered)
+  {
     pose->AddNode(entry.second);
-  poseNodes.clear();
+    poseNodes.erase(entry.first);
+  }
   // The clusters' own matrices place the vertices: skins are set up with
   // or without a bind pose.
   for (uint32_t k = 0; k < target->GetElements()->size; k++)

@@ -3,6 +3,7 @@
 // result or nothing, at most one log line, no fault and no leak under the
 // sanitizers.
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,10 @@
 #include "geometry/grpobjectbuilder.h"
 #include "geometry/grpobjectbuilderalgorithmtriangulizationear.h"
 #include "geometry/grpshape.h"
+#include "graphics/grpcamera.h"
 #include "graphics/grpelement.h"
 #include "graphics/grpface.h"
+#include "graphics/grplight.h"
 #include "graphics/grpmaterial.h"
 #include "graphics/grpmateriallibrary.h"
 #include "graphics/grpmesh.h"
@@ -848,7 +851,15 @@ void SweepFbx(const char* file, int kinds = REFUSAL::NOTHROW_NEW)
     READER reader;
     void Load(const std::string& text, const GRPSTRING& name)
     {
-      object = new (std::nothrow) GRPOBJECT();
+      // The caller's object, whose making may be refused too (its members'
+      // throwing requests among them): nothing to load into then.
+      try
+      {
+        object = new (std::nothrow) GRPOBJECT();
+      }
+      catch (const std::bad_alloc&)
+      {
+      }
       if (!object)
         return;
       reader.SetObject(object);
@@ -904,12 +915,88 @@ void SweepFbx(const char* file, int kinds = REFUSAL::NOTHROW_NEW)
 }
 } // namespace
 
+// Both forms of new refused (200 to 330 requests a load): a skinned,
+// textured model; a blend shape of two channels with its weight animated;
+// an animation in three layers.
 TEST(NothrowRefusal, FbxModelLoad)
 {
-  SweepFbx<GRPMODELFBX>("skinned-textured.fbx");
+  for (const char* file :
+       {"skinned-textured.fbx", "fbx-blendshape-two-channels.fbx", "fbx-layer-scale-three-layers.fbx"})
+  {
+    SCOPED_TRACE(file);
+    SweepFbx<GRPMODELFBX>(file, REFUSAL::NEW);
+  }
 }
 
 TEST(NothrowRefusal, ClassicFbxLoad)
 {
   SweepFbx<GRPFILE3DFBX>("skinned-classic.fbx");
+}
+
+namespace
+{
+// What a load made, with its cameras and lights by name and place.
+std::vector<std::string> WithLenses(GRPOBJECT* object)
+{
+  std::vector<std::string> out = Contents(object);
+  auto place = [&out](const char* kind, GRPNODE* node) {
+    const GRPVECTOR& at = *node->GetPosition();
+    out.push_back(std::string(kind) + " " + node->GetName()->ConvertToStdString() + " at " + std::to_string(at.x) +
+                  " " + std::to_string(at.y) + " " + std::to_string(at.z));
+  };
+  for (uint32_t k = 0; k < object->GetCameras()->size; k++)
+    place("camera", object->GetCameras()->data[k]);
+  for (uint32_t k = 0; k < object->GetLights()->size; k++)
+    place("light", object->GetLights()->data[k]);
+  return out;
+}
+} // namespace
+
+// A camera and a light with meshes hung on them, loaded into an object the
+// reader makes, both forms of new refused in turn: the whole scene and no
+// line, or null and one line (the object made for the load gone).
+TEST(NothrowRefusal, FbxCameraAndLightIntoItsOwnObject)
+{
+  std::vector<unsigned char> bytes =
+      OUTLINEORACLE::ReadFile(MOPRA_TEST_DATA "/fbx-lamp-and-mesh-on-camera-inch.fbx");
+  ASSERT_FALSE(bytes.empty());
+  const std::string text(bytes.begin(), bytes.end());
+  // A reader for each load, made before it (its own members are not the
+  // load's).
+  auto load = [&text](GRPMODELFBX& reader) { return reader.LoadText(text, u"lamp.fbx"); };
+  GRPMATERIALLIBRARY::GetInstance();
+  std::vector<std::string> whole;
+  {
+    GRPMODELFBX reader;
+    GRPOBJECT* object = load(reader);
+    ASSERT_NE(object, nullptr);
+    whole = WithLenses(object);
+    delete object;
+  }
+  const auto has = [&whole](const char* kind) {
+    for (const std::string& line : whole)
+      if (line.rfind(kind, 0) == 0)
+        return true;
+    return false;
+  };
+  ASSERT_TRUE(has("camera") && has("light") && has("element"));
+  GRPMODELFBX counter;
+  uint64_t requests = CountRequests([&] { delete load(counter); }, REFUSAL::NEW);
+  for (uint64_t n = 1; n <= requests; n++)
+  {
+    SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
+    LOGCAPTURE log;
+    GRPMODELFBX reader;
+    GRPOBJECT* object = Refused(n, [&] { return load(reader); }, REFUSAL::NEW);
+    if (object)
+    {
+      EXPECT_EQ(WithLenses(object), whole);
+      EXPECT_TRUE(log.GetLines().empty()) << log.GetLines()[0].message;
+      delete object;
+      continue;
+    }
+    ASSERT_EQ(log.GetLines().size(), 1u);
+    EXPECT_NE(log.GetLines()[0].message.find("no memory for"), std::string::npos) << log.GetLines()[0].message;
+  }
+  GRPMATERIALLIBRARY::DelInstance();
 }
