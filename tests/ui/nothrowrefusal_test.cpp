@@ -3,6 +3,7 @@
 // operator new is in page_test.cpp). The answer is the whole result, or
 // one line naming the part left out and a result short of that part alone:
 // a selector never matches more than it says.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -86,7 +87,8 @@ std::vector<std::string> Table(const GRPWIDGETSTYLESHEET& sheet)
 }
 } // namespace
 
-// The property table is whole however memory goes.
+// The property table is whole however memory goes; a refused throwing new
+// leaves no sheet (the exception) and nothing of it (LeakSanitizer).
 TEST(NothrowRefusal, StyleSheetTable)
 {
   std::vector<std::string> whole;
@@ -95,13 +97,19 @@ TEST(NothrowRefusal, StyleSheetTable)
     whole = Table(sheet);
   }
   ASSERT_GT(whole.size(), 90u);
-  uint64_t requests = CountRequests([] { GRPWIDGETSTYLESHEET sheet; });
+  uint64_t requests = CountRequests([] { GRPWIDGETSTYLESHEET sheet; }, REFUSAL::NEW);
   for (uint64_t n = 1; n <= requests; n++)
   {
     SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
-    REFUSAL refusal(n);
-    GRPWIDGETSTYLESHEET sheet;
-    EXPECT_EQ(Table(sheet), whole);
+    try
+    {
+      REFUSAL refusal(n, REFUSAL::NEW);
+      GRPWIDGETSTYLESHEET sheet;
+      EXPECT_EQ(Table(sheet), whole);
+    }
+    catch (const std::bad_alloc&)
+    {
+    }
   }
 }
 
@@ -124,7 +132,7 @@ TEST(NothrowRefusal, StyleSheetRules)
   uint64_t requests = CountRequests([&] {
     GRPWIDGETSTYLELIST list;
     sheet.ParseSheet(&list, css);
-  });
+  }, REFUSAL::NEW);
   ASSERT_GT(requests, 10u);
   for (uint64_t n = 1; n <= requests; n++)
   {
@@ -133,7 +141,7 @@ TEST(NothrowRefusal, StyleSheetRules)
     GRPWIDGETSTYLELIST list;
     bool parsed = false;
     {
-      REFUSAL refusal(n);
+      REFUSAL refusal(n, REFUSAL::NEW);
       parsed = sheet.ParseSheet(&list, css);
     }
     std::vector<RULE> rules = Rules(list);
@@ -145,6 +153,13 @@ TEST(NothrowRefusal, StyleSheetRules)
     }
     ASSERT_EQ(log.GetLines().size(), 1u);
     const std::string& line = log.GetLines()[0].message;
+    // Refused outside any rule: the rules from there on are left out.
+    if (line.find("no memory for the style sheet's rules") != std::string::npos)
+    {
+      EXPECT_LE(rules.size(), whole.size());
+      EXPECT_TRUE(std::equal(rules.begin(), rules.end(), whole.begin())) << line;
+      continue;
+    }
     bool named = false;
     for (const auto& candidate : shortened)
       named = named || (candidate.second == rules && line.find(candidate.first) != std::string::npos);
@@ -207,7 +222,7 @@ TEST_F(REFUSEDPAGE, PageLoad)
   ASSERT_EQ(0, LoadAndUpdate(html));
   const std::vector<SHOWN> whole = Tree();
   ASSERT_GT(whole.size(), 8u);
-  uint64_t requests = CountRequests([&] { LoadAndUpdate(html); });
+  uint64_t requests = CountRequests([&] { LoadAndUpdate(html); }, REFUSAL::NEW);
   ASSERT_GT(requests, 10u);
   for (uint64_t n = 1; n <= requests; n++)
   {
@@ -215,7 +230,7 @@ TEST_F(REFUSEDPAGE, PageLoad)
     LOGCAPTURE log;
     int result = 0;
     {
-      REFUSAL refusal(n);
+      REFUSAL refusal(n, REFUSAL::NEW);
       result = LoadAndUpdate(html);
     }
     std::vector<SHOWN> tree = Tree();
@@ -260,13 +275,13 @@ TEST(NothrowRefusal, PassPage)
   uint64_t requests = CountRequests([] {
     GRPWIDGETPASS pass;
     pass.AddPage(0, u"page.html");
-  });
+  }, REFUSAL::NEW);
   ASSERT_GE(requests, 1u);
   for (uint64_t n = 1; n <= requests; n++)
   {
     GRPWIDGETPASS pass;
     LOGCAPTURE log;
-    GRPWIDGETPAGE* page = Refused(n, [&] { return pass.AddPage(0, u"page.html"); });
+    GRPWIDGETPAGE* page = Refused(n, [&] { return pass.AddPage(0, u"page.html"); }, REFUSAL::NEW);
     if (page)
     {
       EXPECT_EQ(pass.GetCurrentPage(), page) << n;
