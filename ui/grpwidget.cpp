@@ -6,6 +6,7 @@
 #include <cinttypes> // PRIxPTR
 #include <cmath>     // trunc
 #include <cstdio>    // snprintf
+#include <memory>
 #include <new>       // nothrow
 
 #include "graphics/grpelement.h"
@@ -447,10 +448,13 @@ void GRPWIDGET::AddChild(GRPWIDGET* child, GRPWIDGET* after)
     std::vector<GRPWIDGET*>& siblings = child->parent->children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), child), siblings.end());
   }
+  // Listed first: refused there (a throwing new), the child has no parent;
+  // from then on it is this widget's.
+  child->parent = nullptr;
+  InsertChild(child, after);
   child->parent = this;
   if (child->node && node)
     child->node->SetParent(node);
-  InsertChild(child, after);
   child->root = root;
   child->Restyle();
   if (parent)
@@ -735,9 +739,9 @@ void GRPWIDGET::SetClass(const GRPSTRING& value)
 {
   classText = value;
   DeleteClassTokens();
-  GRPSTRING* copy = new (std::nothrow) GRPSTRING(tag);
-  if (copy && !classTokens.Add(copy))
-    delete copy;
+  std::unique_ptr<GRPSTRING> copy(new (std::nothrow) GRPSTRING(tag));
+  if (copy && classTokens.Add(copy.get()))
+    copy.release();
   styleClasses.clear();
 }
 

@@ -109,6 +109,8 @@ public:
   std::vector<EVENT>* GetPendingEvents() { return &pending; }
 
   //--- page steps run by the pass
+  // 0, or GRPWIDGETPAGE_LOAD_NOELEMENT with one line when memory for the
+  // text is refused (the page has none then).
   int SetHTML(const GRPSTRING& value);
   void Open();
   void ResetStates();

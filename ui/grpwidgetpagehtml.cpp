@@ -1,5 +1,6 @@
 #include "ui/grpwidgetpagehtml.h"
 
+#include <memory>
 #include <new> // nothrow
 #include <string>
 #include <string_view>
@@ -165,6 +166,18 @@ size_t FirstNonText(const GRPSTRING& text)
       return i;
   return std::string::npos;
 }
+
+// A widget made for the tree is deleted unless it got into it (a refused
+// throwing new on its way there).
+struct UNLISTED
+{
+  GRPWIDGET* widget;
+  ~UNLISTED()
+  {
+    if (!widget->GetParent())
+      delete widget;
+  }
+};
 } // namespace
 
 //----------------------------------------------------------------------------
@@ -332,6 +345,25 @@ int GRPWIDGETPAGEHTML::Load()
   KMUTEXLOCK hold(mutex);
   if (loaded)
     return GRPWIDGETPAGE_LOAD_DONE;
+  // A refused throwing new leaves no tree: one line.
+  try
+  {
+    return Build();
+  }
+  catch (const std::bad_alloc&)
+  {
+    DeleteRoot();
+    DeleteStyleLists();
+    nameGroups.clear();
+    lowerCase = false;
+    KLOGSINK::Log("GRPWIDGETPAGEHTML::Load", 4, "%ls: no memory to load the page",
+                  fileName.IsEmpty() ? u"(text)" : fileName.Get());
+    return GRPWIDGETPAGE_LOAD_NOELEMENT;
+  }
+}
+
+int GRPWIDGETPAGEHTML::Build()
+{
   XML::ELEMENT* top = nullptr;
   int result = ParsePage(top);
   if (result != GRPWIDGETPAGE_LOAD_DONE)
@@ -339,11 +371,12 @@ int GRPWIDGETPAGEHTML::Load()
   SetName(fileName);
   DeleteStyleLists();
   DeleteAllObservers();
-  GRPWIDGETSTYLELIST* list = new GRPWIDGETSTYLELIST();
-  styleLists.push_back(list);
+  std::unique_ptr<GRPWIDGETSTYLELIST> list(new GRPWIDGETSTYLELIST());
+  styleLists.push_back(list.get());
+  list.release();
   // A page without the whole default sheet would be styled wrong: it fails
   // (the line names the rule memory was refused for).
-  if (!sheet->LoadDefaultSheet(list))
+  if (!sheet->LoadDefaultSheet(styleLists.back()))
     return GRPWIDGETPAGE_LOAD_NOELEMENT;
   if (!MakeRoot(*top->GetName()))
     return GRPWIDGETPAGE_LOAD_NOELEMENT;
@@ -499,6 +532,7 @@ GRPWIDGET* GRPWIDGETPAGEHTML::BuildElement(XML::ELEMENT* element, GRPWIDGET* par
   GRPWIDGET* widget = CreateWidget(tag, type, widgetId, fullClass, style, text);
   if (!widget)
     return nullptr;
+  UNLISTED unlisted{widget};
   LowerText(widget);
   for (auto& entry : ordered)
     (*widget->GetAttributes())[entry.first] = entry.second;
@@ -573,6 +607,7 @@ GRPWIDGET* GRPWIDGETPAGEHTML::AddTextRun(const GRPSTRING& text, GRPWIDGET* paren
   GRPWIDGET* holder = CreateWidget(tag, GRPSTRING(), GRPSTRING(), tag, std::string(), text);
   if (!holder)
     return nullptr;
+  UNLISTED unlisted{holder};
   LowerText(holder);
   parent->AddChild(holder, nullptr);
   return holder;

@@ -1,5 +1,6 @@
 #include "ui/grpwidgetpass.h"
 
+#include <memory>
 #include <new> // nothrow
 
 #include "geometry/grpfontmanager.h"
@@ -45,13 +46,16 @@ GRPWIDGETPASS::~GRPWIDGETPASS()
 {
   stack.clear();
   for (auto& entry : pages)
-  {
-    entry.second->RemoveObserver(this);
-    entry.second->SetPass(nullptr);
-    delete entry.second;
-  }
+    Disown(entry.second);
   pages.clear();
   delete mutex;
+}
+
+void GRPWIDGETPASS::Disown(GRPWIDGETPAGE* page)
+{
+  page->RemoveObserver(this);
+  page->SetPass(nullptr);
+  delete page;
 }
 
 GRPPASS* GRPWIDGETPASS::Make()
@@ -73,28 +77,51 @@ int GRPWIDGETPASS::NextId() const
 
 void GRPWIDGETPASS::Adopt(int id, GRPWIDGETPAGE* page)
 {
+  // Listed last, where nothing can be refused.
+  pages.reserve(pages.size() + 1);
   page->SetId(id);
-  pages.emplace_back(id, page);
   page->SetPass(this);
   page->AddObserver(this);
   INPDEVICE* mouse = INPMANAGER::GetInstance()->GetDevice(2);
   if (mouse)
     page->AddPointerDevice(mouse);
+  pages.emplace_back(id, page);
 }
 
 GRPWIDGETPAGE* GRPWIDGETPASS::AddPage(int id, const char16_t* file)
 {
-  GRPWIDGETPAGE* page = new (std::nothrow) GRPWIDGETPAGEHTML(file ? file : u"");
-  if (!page)
+  // A refused throwing new leaves no page: one line.
+  try
+  {
+    return AddNewPage(id, file ? file : u"");
+  }
+  catch (const std::bad_alloc&)
   {
     KLOGSINK::Log("GRPWIDGETPASS::AddPage", 4, "\"%ls\": no memory for the page", file ? file : u"");
     return nullptr;
   }
-  page->SetName(file ? file : u"");
-  Adopt(id, page);
-  if (stack.empty())
-    ShowPage(id);
-  return page;
+}
+
+GRPWIDGETPAGE* GRPWIDGETPASS::AddNewPage(int id, const char16_t* file)
+{
+  std::unique_ptr<GRPWIDGETPAGE> page(new (std::nothrow) GRPWIDGETPAGEHTML(file));
+  if (!page)
+    throw std::bad_alloc();
+  page->SetName(file);
+  Adopt(id, page.get());
+  GRPWIDGETPAGE* adopted = page.release();
+  try
+  {
+    if (stack.empty())
+      ShowPage(id);
+  }
+  catch (const std::bad_alloc&)
+  {
+    pages.pop_back();
+    Disown(adopted);
+    throw;
+  }
+  return adopted;
 }
 
 GRPWIDGETPAGE* GRPWIDGETPASS::AddPage(const char16_t* file)
@@ -143,6 +170,8 @@ bool GRPWIDGETPASS::ShowPage(GRPWIDGETPAGE* page)
   if (!page)
     return false;
   KMUTEXLOCK hold(mutex);
+  // Both or neither (a refused throwing new).
+  stack.reserve(stack.size() + 1);
   commands.push_back({GRPWIDGETPASS_COMMAND_SHOW, page->GetId()});
   stack.push_back(page);
   return true;

@@ -1,6 +1,6 @@
-// Memory that runs out in the style sheet and the page: each nothrow
-// request refused in turn (tests/support/refusal.h; this program's
-// operator new is in page_test.cpp). The answer is the whole result, or
+// Memory that runs out in the style sheet and the page: each request
+// refused in turn, nothrow and throwing new alike (tests/support/refusal.h;
+// this program's operator new is in page_test.cpp). The answer is the whole result, or
 // one line naming the part left out and a result short of that part alone:
 // a selector never matches more than it says.
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include "tests/support/logcapture.h"
 #include "tests/support/refusal.h"
 #include "tests/ui/pagefontfolder.h"
+#include "tests/ui/refusalcounts.h"
 #include "tests/ui/uitestpage.h"
 #include "ui/grpwidgetpage.h"
 #include "ui/grpwidgetpass.h"
@@ -197,13 +198,27 @@ protected:
   std::vector<SHOWN> Tree()
   {
     std::vector<SHOWN> out;
-    if (page->GetRoot())
+    if (page && page->GetRoot())
       Walk(page->GetRoot(), 0, out);
     return out;
   }
+  // The page object not made: its constructor threw std::bad_alloc.
+  static const int NOT_MADE = -1;
   int LoadAndUpdate(const std::string& html)
   {
-    int result = LoadText(html);
+    try
+    {
+      page.reset(new GRPWIDGETPAGEHTML());
+    }
+    catch (const std::bad_alloc&)
+    {
+      page.reset();
+      return NOT_MADE;
+    }
+    page->SetPass(&pass);
+    int result = page->SetHTML(GRPSTRING(html));
+    if (result == 0)
+      result = page->Load();
     if (page->GetRoot())
       page->GetRoot()->Update();
     return result;
@@ -213,7 +228,8 @@ protected:
 
 // A page with nested elements, loose text, a style element and inline
 // styles: the whole tree, or one line naming the element or word left out
-// and the tree short of that one subtree.
+// and the tree short of that one subtree, or no tree and one line. Every
+// nothrow request, the throwing ones at a stride (tests/ui/refusalcounts.h).
 TEST_F(REFUSEDPAGE, PageLoad)
 {
   const std::string html = "<html><style>p { color: red }</style><body id='b'>"
@@ -222,18 +238,24 @@ TEST_F(REFUSEDPAGE, PageLoad)
   ASSERT_EQ(0, LoadAndUpdate(html));
   const std::vector<SHOWN> whole = Tree();
   ASSERT_GT(whole.size(), 8u);
-  uint64_t requests = CountRequests([&] { LoadAndUpdate(html); }, REFUSAL::NEW);
-  ASSERT_GT(requests, 10u);
-  for (uint64_t n = 1; n <= requests; n++)
+  const std::vector<REFUSALCOUNT> counts = RefusalCounts([&] { LoadAndUpdate(html); }, 64, 13);
+  ASSERT_GT(counts.size(), 10u);
+  for (const REFUSALCOUNT& count : counts)
   {
-    SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
+    SCOPED_TRACE(count.Trace());
     LOGCAPTURE log;
     int result = 0;
     {
-      REFUSAL refusal(n, REFUSAL::NEW);
+      REFUSAL refusal(count.n, count.kinds);
       result = LoadAndUpdate(html);
     }
     std::vector<SHOWN> tree = Tree();
+    if (result == NOT_MADE)
+    {
+      EXPECT_EQ(count.kinds, REFUSAL::THROWING_NEW);
+      EXPECT_TRUE(log.GetLines().empty());
+      continue;
+    }
     if (result != 0)
     {
       // A failed load: nothing built, one line.
@@ -269,26 +291,28 @@ TEST_F(REFUSEDPAGE, PageLoad)
 }
 
 // A page the pass cannot make is one line and no page; a page made is the
-// pass's and shown.
+// pass's and shown. Every nothrow request, the throwing ones at a stride
+// (tests/ui/refusalcounts.h).
 TEST(NothrowRefusal, PassPage)
 {
-  uint64_t requests = CountRequests([] {
+  const std::vector<REFUSALCOUNT> counts = RefusalCounts([] {
     GRPWIDGETPASS pass;
     pass.AddPage(0, u"page.html");
-  }, REFUSAL::NEW);
-  ASSERT_GE(requests, 1u);
-  for (uint64_t n = 1; n <= requests; n++)
+  }, 64, 13);
+  ASSERT_GE(counts.size(), 1u);
+  for (const REFUSALCOUNT& count : counts)
   {
+    SCOPED_TRACE(count.Trace());
     GRPWIDGETPASS pass;
     LOGCAPTURE log;
-    GRPWIDGETPAGE* page = Refused(n, [&] { return pass.AddPage(0, u"page.html"); }, REFUSAL::NEW);
+    GRPWIDGETPAGE* page = Refused(count.n, [&] { return pass.AddPage(0, u"page.html"); }, count.kinds);
     if (page)
     {
-      EXPECT_EQ(pass.GetCurrentPage(), page) << n;
+      EXPECT_EQ(pass.GetCurrentPage(), page);
       continue;
     }
-    EXPECT_TRUE(pass.GetPages().empty()) << n;
-    ASSERT_EQ(log.GetLines().size(), 1u) << n;
+    EXPECT_TRUE(pass.GetPages().empty());
+    ASSERT_EQ(log.GetLines().size(), 1u);
     EXPECT_NE(log.GetLines()[0].message.find("page.html"), std::string::npos) << log.GetLines()[0].message;
   }
 }

@@ -126,7 +126,7 @@ TEST_F(PAGEREFUSAL, FirstTwoFramesWholeOrOneLine)
   ASSERT_GT(words, 40);
 
   Start();
-  const uint64_t requests = CountRequests([&] { Show(); });
+  const uint64_t requests = CountRequests([&] { Show(); }, REFUSAL::NEW);
   Finish();
   ASSERT_GT(requests, 100u);
   for (uint64_t n = 1; n <= requests; n++)
@@ -135,7 +135,7 @@ TEST_F(PAGEREFUSAL, FirstTwoFramesWholeOrOneLine)
     Start();
     LOGCAPTURE log;
     {
-      REFUSAL refusal(n);
+      REFUSAL refusal(n, REFUSAL::NEW);
       Show();
     }
     const COMPARISON c = Compare(Finish(), whole);
