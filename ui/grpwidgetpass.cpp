@@ -113,7 +113,7 @@ GRPWIDGETPAGE* GRPWIDGETPASS::AddNewPage(int id, const char16_t* file)
   try
   {
     if (stack.empty())
-      ShowPage(id);
+      Show(adopted);
   }
   catch (const std::bad_alloc&)
   {
@@ -138,8 +138,19 @@ GRPWIDGETPAGE* GRPWIDGETPASS::AddPage(const char* file8)
 
 GRPWIDGETPAGE* GRPWIDGETPASS::AddPage(GRPWIDGETPAGE* page)
 {
-  if (page)
+  if (!page)
+    return nullptr;
+  try
+  {
     Adopt(NextId(), page);
+  }
+  catch (const std::bad_alloc&)
+  {
+    KLOGSINK::Log("GRPWIDGETPASS::AddPage", 4, "\"%ls\": no memory to add the page",
+                  page->GetName()->Get() ? page->GetName()->Get() : u"");
+    Disown(page);
+    return nullptr;
+  }
   return page;
 }
 
@@ -169,12 +180,26 @@ bool GRPWIDGETPASS::ShowPage(GRPWIDGETPAGE* page)
 {
   if (!page)
     return false;
+  try
+  {
+    Show(page);
+  }
+  catch (const std::bad_alloc&)
+  {
+    KLOGSINK::Log("GRPWIDGETPASS::ShowPage", 4, "\"%ls\": no memory to show the page",
+                  page->GetName()->Get() ? page->GetName()->Get() : u"");
+    return false;
+  }
+  return true;
+}
+
+void GRPWIDGETPASS::Show(GRPWIDGETPAGE* page)
+{
   KMUTEXLOCK hold(mutex);
   // Both or neither (a refused throwing new).
   stack.reserve(stack.size() + 1);
   commands.push_back({GRPWIDGETPASS_COMMAND_SHOW, page->GetId()});
   stack.push_back(page);
-  return true;
 }
 
 bool GRPWIDGETPASS::ShowPageByName(const char16_t* name)
@@ -294,6 +319,20 @@ void GRPWIDGETPASS::SetScale(float value)
 //----------------------------------------------------------------------------
 bool GRPWIDGETPASS::Init()
 {
+  // A refused throwing new: no pages drawn, one line (as a camera refused).
+  try
+  {
+    return Start();
+  }
+  catch (const std::bad_alloc&)
+  {
+    KLOGSINK::Log("GRPWIDGETPASS::Init", 4, "no memory to start the pass; its pages are not drawn");
+    return false;
+  }
+}
+
+bool GRPWIDGETPASS::Start()
+{
   if (!camera)
     CreateCamera(0);
   if (!viewport)
@@ -395,6 +434,21 @@ void GRPWIDGETPASS::HandleClose()
 }
 
 bool GRPWIDGETPASS::DrawDrawables()
+{
+  // A refused throwing new ends the frame's drawing there: one line; the
+  // next frame makes what is missing.
+  try
+  {
+    return DrawPages();
+  }
+  catch (const std::bad_alloc&)
+  {
+    KLOGSINK::Log("GRPWIDGETPASS::DrawDrawables", 4, "no memory to draw the page; this frame lacks what was not drawn");
+    return false;
+  }
+}
+
+bool GRPWIDGETPASS::DrawPages()
 {
   RunCommands();
   PushFirstWhenEmpty();

@@ -84,6 +84,12 @@ protected:
   GRPWIDGETPAGE* AddNewPage(int id, const char16_t* file);
   // Unobserved, unpassed and deleted.
   void Disown(GRPWIDGETPAGE* page);
+  // The page pushed and its show queued, both or neither; throws
+  // std::bad_alloc when refused.
+  void Show(GRPWIDGETPAGE* page);
+  // Init's and DrawDrawables' work; they throw std::bad_alloc when refused.
+  bool Start();
+  bool DrawPages();
   int NextId() const;
   void Queue(int code, int pageId);
   void RunCommands();
