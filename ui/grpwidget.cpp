@@ -416,6 +416,7 @@ void GRPWIDGET::WrapLooseText(const GRPSTRING& value)
     GRPWIDGET* word = page->CreateWidget(tag, GRPSTRING(), GRPSTRING(), tag, std::string(), words[i]);
     if (!word)
       continue;
+    UNLISTED unlisted{word};
     word->SetStyleValue(GRPWIDGETSTYLE_ANONYMOUSWORD, 1, GRPWIDGETSTYLE_UNIT_VALUE);
     word->wordIndex = (int32_t)i;
     float indent = GetStyleValue(GRPWIDGETSTYLE_TEXTINDENT);
@@ -439,6 +440,12 @@ void GRPWIDGET::InsertChild(GRPWIDGET* child, GRPWIDGET* after)
   children.insert(at == children.end() ? at : at + 1, child);
 }
 
+GRPWIDGET::UNLISTED::~UNLISTED()
+{
+  if (!widget->GetParent())
+    delete widget;
+}
+
 void GRPWIDGET::AddChild(GRPWIDGET* child, GRPWIDGET* after)
 {
   if (!child)
@@ -448,8 +455,6 @@ void GRPWIDGET::AddChild(GRPWIDGET* child, GRPWIDGET* after)
     std::vector<GRPWIDGET*>& siblings = child->parent->children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), child), siblings.end());
   }
-  // Listed first: refused there (a throwing new), the child has no parent;
-  // from then on it is this widget's.
   child->parent = nullptr;
   InsertChild(child, after);
   child->parent = this;

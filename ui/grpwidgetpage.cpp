@@ -76,8 +76,7 @@ GRPWIDGETPAGE::GRPWIDGETPAGE(const char16_t* file, GRPWIDGETSTYLESHEET* givenShe
   SetName(fileName);
   std::unique_ptr<GRPWIDGETSTYLELIST> list(new GRPWIDGETSTYLELIST("default"));
   sheet->LoadDefaultSheet(list.get());
-  styleLists.push_back(list.get());
-  list.release();
+  AppendStyleList(std::move(list));
 }
 
 GRPWIDGETPAGE::~GRPWIDGETPAGE()
@@ -312,8 +311,14 @@ GRPWIDGET* GRPWIDGETPAGE::HitTest(float x, float y)
 GRPWIDGETSTYLELIST* GRPWIDGETPAGE::GetLastStyleList()
 {
   if (styleLists.empty())
-    styleLists.push_back(new GRPWIDGETSTYLELIST());
+    return AppendStyleList(std::make_unique<GRPWIDGETSTYLELIST>());
   return styleLists.back();
+}
+
+GRPWIDGETSTYLELIST* GRPWIDGETPAGE::AppendStyleList(std::unique_ptr<GRPWIDGETSTYLELIST> list)
+{
+  styleLists.push_back(list.get());
+  return list.release();
 }
 
 bool GRPWIDGETPAGE::AddStyleSheet(const std::string& text)
@@ -327,7 +332,7 @@ bool GRPWIDGETPAGE::AddStyleSheet(const std::string& text)
 void GRPWIDGETPAGE::AddStyleList(GRPWIDGETSTYLELIST* list)
 {
   if (list)
-    styleLists.push_back(list);
+    AppendStyleList(std::unique_ptr<GRPWIDGETSTYLELIST>(list));
 }
 
 GRPWIDGETSTYLELIST* GRPWIDGETPAGE::GetStyleList(size_t index)

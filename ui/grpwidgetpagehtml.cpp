@@ -167,17 +167,6 @@ size_t FirstNonText(const GRPSTRING& text)
   return std::string::npos;
 }
 
-// A widget made for the tree is deleted unless it got into it (a refused
-// throwing new on its way there).
-struct UNLISTED
-{
-  GRPWIDGET* widget;
-  ~UNLISTED()
-  {
-    if (!widget->GetParent())
-      delete widget;
-  }
-};
 } // namespace
 
 //----------------------------------------------------------------------------
@@ -371,12 +360,10 @@ int GRPWIDGETPAGEHTML::Build()
   SetName(fileName);
   DeleteStyleLists();
   DeleteAllObservers();
-  std::unique_ptr<GRPWIDGETSTYLELIST> list(new GRPWIDGETSTYLELIST());
-  styleLists.push_back(list.get());
-  list.release();
+  GRPWIDGETSTYLELIST* list = AppendStyleList(std::make_unique<GRPWIDGETSTYLELIST>());
   // A page without the whole default sheet would be styled wrong: it fails
   // (the line names the rule memory was refused for).
-  if (!sheet->LoadDefaultSheet(styleLists.back()))
+  if (!sheet->LoadDefaultSheet(list))
     return GRPWIDGETPAGE_LOAD_NOELEMENT;
   if (!MakeRoot(*top->GetName()))
     return GRPWIDGETPAGE_LOAD_NOELEMENT;
@@ -532,7 +519,7 @@ GRPWIDGET* GRPWIDGETPAGEHTML::BuildElement(XML::ELEMENT* element, GRPWIDGET* par
   GRPWIDGET* widget = CreateWidget(tag, type, widgetId, fullClass, style, text);
   if (!widget)
     return nullptr;
-  UNLISTED unlisted{widget};
+  GRPWIDGET::UNLISTED unlisted{widget};
   LowerText(widget);
   for (auto& entry : ordered)
     (*widget->GetAttributes())[entry.first] = entry.second;
@@ -607,7 +594,7 @@ GRPWIDGET* GRPWIDGETPAGEHTML::AddTextRun(const GRPSTRING& text, GRPWIDGET* paren
   GRPWIDGET* holder = CreateWidget(tag, GRPSTRING(), GRPSTRING(), tag, std::string(), text);
   if (!holder)
     return nullptr;
-  UNLISTED unlisted{holder};
+  GRPWIDGET::UNLISTED unlisted{holder};
   LowerText(holder);
   parent->AddChild(holder, nullptr);
   return holder;

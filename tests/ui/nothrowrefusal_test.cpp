@@ -223,71 +223,76 @@ protected:
       page->GetRoot()->Update();
     return result;
   }
+  // The page's load and update, each request refused in turn: every
+  // nothrow one, the throwing ones at a stride (tests/ui/refusalcounts.h).
+  void Sweep(const std::string& html)
+  {
+    ASSERT_EQ(0, LoadAndUpdate(html));
+    const std::vector<SHOWN> whole = Tree();
+    ASSERT_GT(whole.size(), 8u);
+    const std::vector<REFUSALCOUNT> counts = RefusalCounts([&] { LoadAndUpdate(html); }, 64, 13);
+    ASSERT_GT(counts.size(), 10u);
+    for (const REFUSALCOUNT& count : counts)
+    {
+      SCOPED_TRACE(count.Trace());
+      LOGCAPTURE log;
+      int result = 0;
+      {
+        REFUSAL refusal(count.n, count.kinds);
+        result = LoadAndUpdate(html);
+      }
+      std::vector<SHOWN> tree = Tree();
+      if (result == NOT_MADE)
+      {
+        EXPECT_EQ(count.kinds, REFUSAL::THROWING_NEW);
+        EXPECT_TRUE(log.GetLines().empty());
+        continue;
+      }
+      if (result != 0)
+      {
+        // A failed load: nothing built, one line.
+        EXPECT_TRUE(tree.empty());
+        EXPECT_EQ(log.GetLines().size(), 1u);
+        continue;
+      }
+      if (tree == whole)
+      {
+        // Whole, or a part outside the tree named (a rule, a font).
+        if (!log.GetLines().empty())
+        {
+          EXPECT_EQ(log.GetLines().size(), 1u);
+          EXPECT_NE(log.GetLines()[0].message.find("no memory"), std::string::npos) << log.GetLines()[0].message;
+        }
+        continue;
+      }
+      ASSERT_EQ(log.GetLines().size(), 1u) << log.GetLines()[0].message << " / " << log.GetLines()[1].message;
+      const std::string& line = log.GetLines()[0].message;
+      bool named = false;
+      for (size_t i = 0; i < whole.size() && !named; i++)
+      {
+        size_t end = i + 1;
+        while (end < whole.size() && whole[end].depth > whole[i].depth)
+          end++;
+        std::vector<SHOWN> less(whole.begin(), whole.begin() + (long)i);
+        less.insert(less.end(), whole.begin() + (long)end, whole.end());
+        const std::string what = "<" + whole[i].tag + " id=\"" + whole[i].id + "\"> \"" + whole[i].text + "\"";
+        named = less == tree && line.find(what) != std::string::npos;
+      }
+      EXPECT_TRUE(named) << line;
+    }
+  }
 };
 } // namespace
 
 // A page with nested elements, loose text, a style element and inline
 // styles: the whole tree, or one line naming the element or word left out
-// and the tree short of that one subtree, or no tree and one line. Every
-// nothrow request, the throwing ones at a stride (tests/ui/refusalcounts.h).
+// and the tree short of that one subtree, or no tree and one line.
 TEST_F(REFUSEDPAGE, PageLoad)
 {
   const std::string html = "<html><style>p { color: red }</style><body id='b'>"
                            "<div id='menu' style='width: 50px'><p id='first'>one two</p><span>three</span></div>"
                            "<p id='last'>four</p></body></html>";
-  ASSERT_EQ(0, LoadAndUpdate(html));
-  const std::vector<SHOWN> whole = Tree();
-  ASSERT_GT(whole.size(), 8u);
-  const std::vector<REFUSALCOUNT> counts = RefusalCounts([&] { LoadAndUpdate(html); }, 64, 13);
-  ASSERT_GT(counts.size(), 10u);
-  for (const REFUSALCOUNT& count : counts)
-  {
-    SCOPED_TRACE(count.Trace());
-    LOGCAPTURE log;
-    int result = 0;
-    {
-      REFUSAL refusal(count.n, count.kinds);
-      result = LoadAndUpdate(html);
-    }
-    std::vector<SHOWN> tree = Tree();
-    if (result == NOT_MADE)
-    {
-      EXPECT_EQ(count.kinds, REFUSAL::THROWING_NEW);
-      EXPECT_TRUE(log.GetLines().empty());
-      continue;
-    }
-    if (result != 0)
-    {
-      // A failed load: nothing built, one line.
-      EXPECT_TRUE(tree.empty());
-      EXPECT_EQ(log.GetLines().size(), 1u);
-      continue;
-    }
-    if (tree == whole)
-    {
-      // Whole, or a part outside the tree named (a rule, a font).
-      if (!log.GetLines().empty())
-      {
-        EXPECT_EQ(log.GetLines().size(), 1u);
-        EXPECT_NE(log.GetLines()[0].message.find("no memory"), std::string::npos) << log.GetLines()[0].message;
-      }
-      continue;
-    }
-    ASSERT_EQ(log.GetLines().size(), 1u) << log.GetLines()[0].message << " / " << log.GetLines()[1].message;
-    const std::string& line = log.GetLines()[0].message;
-    bool named = false;
-    for (size_t i = 0; i < whole.size() && !named; i++)
-    {
-      size_t end = i + 1;
-      while (end < whole.size() && whole[end].depth > whole[i].depth)
-        end++;
-      std::vector<SHOWN> less(whole.begin(), whole.begin() + (long)i);
-      less.insert(less.end(), whole.begin() + (long)end, whole.end());
-      const std::string what = "<" + whole[i].tag + " id=\"" + whole[i].id + "\"> \"" + whole[i].text + "\"";
-      named = less == tree && line.find(what) != std::string::npos;
-    }
-    EXPECT_TRUE(named) << line;
-  }
+  Sweep(html);
 }
 
 // A page the pass cannot make is one line and no page; a page made is the
