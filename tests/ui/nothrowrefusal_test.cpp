@@ -230,7 +230,7 @@ protected:
     ASSERT_EQ(0, LoadAndUpdate(html));
     const std::vector<SHOWN> whole = Tree();
     ASSERT_GT(whole.size(), 8u);
-    const std::vector<REFUSALCOUNT> counts = RefusalCounts([&] { LoadAndUpdate(html); }, 64, 13);
+    const std::vector<REFUSALCOUNT> counts = RefusalCounts([&] { LoadAndUpdate(html); }, 64, 29);
     ASSERT_GT(counts.size(), 10u);
     for (const REFUSALCOUNT& count : counts)
     {
@@ -303,7 +303,7 @@ TEST(NothrowRefusal, PassPage)
   const std::vector<REFUSALCOUNT> counts = RefusalCounts([] {
     GRPWIDGETPASS pass;
     pass.AddPage(0, u"page.html");
-  }, 64, 13);
+  }, 64, 29);
   ASSERT_GE(counts.size(), 1u);
   for (const REFUSALCOUNT& count : counts)
   {
