@@ -225,7 +225,15 @@ int32_t GRPFILETTF::GetGlyphIndex(uint32_t code)
   int32_t index = stbtt_FindGlyphIndex(info.get(), (int)code);
   if (index < 0 || index >= info->numGlyphs)
     index = 0;
-  glyphIndex[code] = index;
+  // The index is kept to save the next look-up; refused, it is looked up
+  // again then.
+  try
+  {
+    glyphIndex[code] = index;
+  }
+  catch (const std::bad_alloc&)
+  {
+  }
   return index;
 }
 
@@ -436,7 +444,7 @@ GRPSHAPE* ShapeFromVertices(const stbtt_vertex* vertices, uint32_t count, KARENA
     records = spill.data();
     CountRecords(vertices, count, records, contours, &total);
   }
-  GRPSHAPE* shape = GRPSHAPE::NewWithContours(contours, total, arena);
+  std::unique_ptr<GRPSHAPE> shape(GRPSHAPE::NewWithContours(contours, total, arena));
   if (!shape)
     return nullptr;
   GRPSPLINE* contour = nullptr;
@@ -451,10 +459,7 @@ GRPSHAPE* ShapeFromVertices(const stbtt_vertex* vertices, uint32_t count, KARENA
     {
       GRPSPLINE* next = shape->AddContour(records[made++]);
       if (!next)
-      {
-        delete shape;
         return nullptr;
-      }
       if (contour && contour->GetCount())
         next->link = contour->GetCount() - 1;
       contour = next;
@@ -478,7 +483,7 @@ GRPSHAPE* ShapeFromVertices(const stbtt_vertex* vertices, uint32_t count, KARENA
     px = x;
     py = y;
   }
-  return shape;
+  return shape.release();
 }
 } // namespace
 
@@ -490,10 +495,13 @@ GRPSHAPE* GRPFILETTF::GetGlyphShape(uint32_t glyph, KARENA* arena)
     LoadAllOutlines();
   if (glyph >= outlineCount)
     return nullptr;
+  // The vertex list goes back however the shape's making ends (a refused
+  // throwing new included).
   stbtt_vertex* list = nullptr;
+  auto give = [this](stbtt_vertex* taken) { stbtt_FreeShape(info.get(), taken); };
   int n = IsReadable(glyph) ? stbtt_GetGlyphShape(info.get(), (int)glyph, &list) : 0;
+  std::unique_ptr<stbtt_vertex, decltype(give)> held(list, give);
   GRPSHAPE* shape = ShapeFromVertices(list, n > 0 ? (uint32_t)n : 0, arena);
-  stbtt_FreeShape(info.get(), list);
   if (shape && cff)
     shape->ReverseAll();
   return shape;

@@ -33,32 +33,46 @@ GRPFONT::~GRPFONT()
 
 bool GRPFONT::LoadFile(const char16_t* path)
 {
-  ttf.reset(new (std::nothrow) GRPFILETTF());
-  if (!ttf)
-    return NoMemory("GRPFONT::LoadFile", path);
-  if (!ttf->Load(path))
-  {
-    ttf.reset();
-    error = ERROR_FILE;
-    return false;
-  }
-  file.Set(path ? path : u"");
-  return TakeOutlines();
+  return Load("GRPFONT::LoadFile", path, [&](GRPFILETTF& read) { return read.Load(path); });
 }
 
 bool GRPFONT::LoadBytes(const uint8_t* bytes, size_t count, const char16_t* name)
 {
-  ttf.reset(new (std::nothrow) GRPFILETTF());
-  if (!ttf)
-    return NoMemory("GRPFONT::LoadBytes", name);
-  if (!ttf->LoadBytes(bytes, count, name))
+  return Load("GRPFONT::LoadBytes", name, [&](GRPFILETTF& read) { return read.LoadBytes(bytes, count, name); });
+}
+
+template <typename READ>
+bool GRPFONT::Load(const char* source, const char16_t* name, READ read)
+{
+  // A refused throwing new anywhere in the load leaves no font: one line.
+  try
   {
-    ttf.reset();
-    error = ERROR_FILE;
-    return false;
+    ttf.reset(new (std::nothrow) GRPFILETTF());
+    if (!ttf)
+      return NoMemory(source, name);
+    if (!read(*ttf))
+    {
+      ttf.reset();
+      error = ERROR_FILE;
+      return false;
+    }
+    file.Set(name ? name : u"");
+    return TakeOutlines();
   }
-  file.Set(name ? name : u"");
-  return TakeOutlines();
+  catch (const std::bad_alloc&)
+  {
+    Unload();
+    return NoMemory(source, name);
+  }
+}
+
+void GRPFONT::Unload()
+{
+  std::lock_guard<std::mutex> hold(shapeLock);
+  DeleteShapes();
+  shapes.clear();
+  outlineMemory.reset();
+  ttf.reset();
 }
 
 // Metrics, and a slot for every glyph's outline: each is made from the file
@@ -90,7 +104,14 @@ GRPSHAPE* GRPFONT::ShapeOfGlyph(uint32_t glyph)
   GRPSHAPE*& shape = shapes[glyph];
   if (!shape && ttf)
   {
-    shape = ttf->GetGlyphShape(glyph, outlineMemory.get());
+    try
+    {
+      shape = ttf->GetGlyphShape(glyph, outlineMemory.get());
+    }
+    catch (const std::bad_alloc&)
+    {
+      shape = nullptr;
+    }
     error = shape ? error : ERROR_MEMORY;
   }
   return shape;

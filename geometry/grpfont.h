@@ -93,6 +93,11 @@ public:
   void SetErrorCode(int32_t value) { error = value; }
 
 private:
+  // A new file read by read, its outlines to come; one line when refused.
+  template <typename READ>
+  bool Load(const char* source, const char16_t* name, READ read);
+  // No file and no outlines.
+  void Unload();
   bool TakeOutlines();
   // The outline of a glyph index below the glyph count, made when first
   // asked for; shapeLock held.

@@ -1,6 +1,7 @@
 #include "geometry/grpfontmanager.h"
 
 #include <algorithm>
+#include <memory>
 #include <new> // std::nothrow
 #include <vector>
 
@@ -61,7 +62,9 @@ bool GRPFONTMANAGER::LoadFont(const char16_t* path, const char16_t* name, const 
   std::string key = keyText.ConvertToStdString();
   if (fonts.count(key))
     return true;
-  GRPFONT* font = new (std::nothrow) GRPFONT();
+  // The font is this function's until listed (a refused throwing new
+  // leaves nothing of it).
+  std::unique_ptr<GRPFONT> font(new (std::nothrow) GRPFONT());
   if (!font)
   {
     error = ERROR_MEMORY;
@@ -70,12 +73,12 @@ bool GRPFONTMANAGER::LoadFont(const char16_t* path, const char16_t* name, const 
   if (!font->LoadFile(path))
   {
     error = font->GetErrorCode();
-    delete font;
     return false;
   }
   font->SetAttributes(attributes ? *attributes : GRPFONTATTRIBUTES());
   font->SetName(keyText.Get());
-  fonts[key] = font;
+  GRPFONT*& slot = fonts[key];
+  slot = font.release();
   return true;
 }
 
@@ -99,12 +102,19 @@ void GRPFONTMANAGER::LoadFontsFolder()
   KVECTOR<GRPSTRING*> list;
   PATHMANAGER::GetInstance()->ListFiles(folder ? folder : u"", list);
   // Listing order is the system's; sorted names make "first wins" fixed.
+  // The listed names go however the copying ends.
+  struct NAMES
+  {
+    KVECTOR<GRPSTRING*>& list;
+    ~NAMES()
+    {
+      for (uint32_t i = 0; i < list.size; i++)
+        delete list.data[i];
+    }
+  } listed{list};
   std::vector<std::string> names;
   for (uint32_t i = 0; i < list.size; i++)
-  {
     names.push_back(list.data[i]->ConvertToStdString());
-    delete list.data[i];
-  }
   std::sort(names.begin(), names.end());
   for (const std::string& name : names)
   {
@@ -117,14 +127,9 @@ void GRPFONTMANAGER::LoadFontsFolder()
 
 bool GRPFONTMANAGER::RegisterFontFile(const char16_t* fileName)
 {
-  GRPFONT* font = new (std::nothrow) GRPFONT();
-  if (!font)
+  std::unique_ptr<GRPFONT> font(new (std::nothrow) GRPFONT());
+  if (!font || !font->LoadFile(fileName))
     return false;
-  if (!font->LoadFile(fileName))
-  {
-    delete font;
-    return false;
-  }
   GRPFILETTF* ttf = font->GetFileTTF();
   GRPSTRING family(ttf->GetNameString(1).c_str());
   GRPSTRING subfamily(ttf->GetNameString(2).c_str());
@@ -144,15 +149,17 @@ bool GRPFONTMANAGER::RegisterFontFile(const char16_t* fileName)
   {
     GRPFONT*& slot = found->second[style];
     if (!slot)
-      slot = font;
+      slot = font.release();
     else if (named)
-      folder.fileFaces[stem] = font;
-    else
-      delete font;
+    {
+      GRPFONT*& face = folder.fileFaces[stem];
+      face = font.release();
+    }
     return true;
   }
   font->SetName(family.Get());
-  families[key][style] = font;
+  GRPFONT*& slot = families[key][style];
+  slot = font.release();
   return true;
 }
 

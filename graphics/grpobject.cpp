@@ -551,14 +551,12 @@ bool GRPOBJECT::MergeAllElements()
   }
   if (vertexTotal > INT32_MAX / GRPMESH_VERTEX_FLOATS || indexTotal > INT32_MAX)
     return false;
-  float* vertices = new (std::nothrow) float[(size_t)vertexTotal * GRPMESH_VERTEX_FLOATS + 1];
-  int32_t* indices = new (std::nothrow) int32_t[(size_t)indexTotal + 1];
+  // Held until the merged mesh takes them (a refused throwing new on the
+  // way leaves nothing).
+  std::unique_ptr<float[]> vertices(new (std::nothrow) float[(size_t)vertexTotal * GRPMESH_VERTEX_FLOATS + 1]);
+  std::unique_ptr<int32_t[]> indices(new (std::nothrow) int32_t[(size_t)indexTotal + 1]);
   if (!vertices || !indices)
-  {
-    delete[] vertices;
-    delete[] indices;
     return false;
-  }
   // Each element's indices name its own vertices, which follow those of the
   // elements before it: they move by the vertex count before it.
   int32_t vertexAt = 0, indexAt = 0;
@@ -568,7 +566,7 @@ bool GRPOBJECT::MergeAllElements()
     if (!mesh)
       continue;
     if (mesh->GetVertexCount())
-      memcpy(vertices + (size_t)vertexAt * GRPMESH_VERTEX_FLOATS, mesh->GetVertexData(),
+      memcpy(vertices.get() + (size_t)vertexAt * GRPMESH_VERTEX_FLOATS, mesh->GetVertexData(),
              (size_t)mesh->GetVertexCount() * GRPMESH_VERTEX_BYTES);
     for (int32_t k = 0; k < mesh->GetIndexCount(); k++)
       indices[indexAt + k] = mesh->GetIndexData()[k] + vertexAt;
@@ -590,30 +588,26 @@ bool GRPOBJECT::MergeAllElements()
   }
 
   GRPFACTORY* factory = GraphicsFactory();
-  GRPELEMENT* merged = firstNode && factory ? factory->CreateElement() : nullptr;
-  GRPMESH* mesh = merged ? factory->CreateMesh() : nullptr;
+  std::unique_ptr<GRPELEMENT> merged(firstNode && factory ? factory->CreateElement() : nullptr);
+  std::unique_ptr<GRPMESH> mesh(merged ? factory->CreateMesh() : nullptr);
   if (!merged || !mesh)
-  {
-    delete merged;
-    delete[] vertices;
-    delete[] indices;
     return false;
-  }
   merged->SetNode(firstNode);
   if (rootNode && rootNode != firstNode)
     firstNode->SetParent(rootNode);
-  mesh->SetVertexData(vertices);
-  mesh->SetIndexData(indices);
+  mesh->SetVertexData(vertices.release());
+  mesh->SetIndexData(indices.release());
   mesh->SetVertexCount((int32_t)vertexTotal);
   mesh->SetIndexCount((int32_t)indexTotal);
   mesh->SetUploaded(false);
   merged->SetProgram(firstProgram);
-  merged->SetMesh(mesh);
-  AddElement(merged);
+  merged->SetMesh(mesh.release());
+  GRPELEMENT* added = merged.release();
+  AddElement(added);
   SetMaterial(firstMaterial);
   if (rootNode)
     rootNode->SetAttributes(attributes);
-  merged->GetBoundingBox()->extents[0] = extent; // e1
+  added->GetBoundingBox()->extents[0] = extent; // e1
   return true;
 }
 

@@ -73,9 +73,17 @@ void GRPRENDERER::Clear()
 
 void GRPRENDERER::Render()
 {
-  for (uint32_t i = 0; i < scenes.size; i++)
-    if (scenes.data[i])
-      scenes.data[i]->Render();
+  // A refused throwing new ends the frame there: one line.
+  try
+  {
+    for (uint32_t i = 0; i < scenes.size; i++)
+      if (scenes.data[i])
+        scenes.data[i]->Render();
+  }
+  catch (const std::bad_alloc&)
+  {
+    KLOGSINK::Log("GRPRENDERER::Render", 4, "no memory to draw the frame; it lacks what was not drawn");
+  }
 }
 
 void GRPRENDERER::RefreshScenes()

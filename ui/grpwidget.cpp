@@ -6,6 +6,7 @@
 #include <cinttypes> // PRIxPTR
 #include <cmath>     // trunc
 #include <cstdio>    // snprintf
+#include <memory>
 #include <new>       // nothrow
 
 #include "graphics/grpelement.h"
@@ -415,6 +416,7 @@ void GRPWIDGET::WrapLooseText(const GRPSTRING& value)
     GRPWIDGET* word = page->CreateWidget(tag, GRPSTRING(), GRPSTRING(), tag, std::string(), words[i]);
     if (!word)
       continue;
+    UNLISTED unlisted{word};
     word->SetStyleValue(GRPWIDGETSTYLE_ANONYMOUSWORD, 1, GRPWIDGETSTYLE_UNIT_VALUE);
     word->wordIndex = (int32_t)i;
     float indent = GetStyleValue(GRPWIDGETSTYLE_TEXTINDENT);
@@ -438,6 +440,12 @@ void GRPWIDGET::InsertChild(GRPWIDGET* child, GRPWIDGET* after)
   children.insert(at == children.end() ? at : at + 1, child);
 }
 
+GRPWIDGET::UNLISTED::~UNLISTED()
+{
+  if (!widget->GetParent())
+    delete widget;
+}
+
 void GRPWIDGET::AddChild(GRPWIDGET* child, GRPWIDGET* after)
 {
   if (!child)
@@ -447,10 +455,11 @@ void GRPWIDGET::AddChild(GRPWIDGET* child, GRPWIDGET* after)
     std::vector<GRPWIDGET*>& siblings = child->parent->children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), child), siblings.end());
   }
+  child->parent = nullptr;
+  InsertChild(child, after);
   child->parent = this;
   if (child->node && node)
     child->node->SetParent(node);
-  InsertChild(child, after);
   child->root = root;
   child->Restyle();
   if (parent)
@@ -735,9 +744,9 @@ void GRPWIDGET::SetClass(const GRPSTRING& value)
 {
   classText = value;
   DeleteClassTokens();
-  GRPSTRING* copy = new (std::nothrow) GRPSTRING(tag);
-  if (copy && !classTokens.Add(copy))
-    delete copy;
+  std::unique_ptr<GRPSTRING> copy(new (std::nothrow) GRPSTRING(tag));
+  if (copy && classTokens.Add(copy.get()))
+    copy.release();
   styleClasses.clear();
 }
 

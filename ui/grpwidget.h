@@ -179,7 +179,16 @@ public:
   std::vector<float>* GetRowHeights() { return &rowHeights; }
 
   //--- tree
+  // A new widget on its way into the tree is deleted unless it got a
+  // parent (a refused throwing new before AddChild listed it).
+  struct UNLISTED
+  {
+    GRPWIDGET* widget;
+    ~UNLISTED();
+  };
   virtual void InsertChild(GRPWIDGET* child, GRPWIDGET* after);
+  // The child is listed first: refused there (a throwing new) it has no
+  // parent; from then on it is this widget's.
   virtual void AddChild(GRPWIDGET* child, GRPWIDGET* after);
   virtual void RemoveChild(GRPWIDGET* child);
   // Empties the widget (children, text); its observers stay.

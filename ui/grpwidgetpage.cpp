@@ -1,6 +1,7 @@
 #include "ui/grpwidgetpage.h"
 
 #include <algorithm> // find
+#include <memory>
 #include <new>       // nothrow
 
 #include "foundation/kbyteordermark.h"
@@ -47,11 +48,21 @@ GRPWIDGETPAGE::GRPWIDGETPAGE() : GRPWIDGETPAGE(nullptr, nullptr)
 }
 
 GRPWIDGETPAGE::GRPWIDGETPAGE(GRPWIDGETSTYLESHEET* givenSheet, GRPWIDGETFACTORY* givenFactory)
+try
 {
   SetSubjectType(38);
+  std::unique_ptr<GRPWIDGETSTYLESHEET> madeSheet(givenSheet ? nullptr : new GRPWIDGETSTYLESHEET());
+  std::unique_ptr<GRPWIDGETFACTORY> madeFactory(givenFactory ? nullptr : new GRPWIDGETFACTORY());
   mutex = MOPRA::FACTORY::GetInstance()->CreateMutex();
-  sheet = givenSheet ? givenSheet : new GRPWIDGETSTYLESHEET();
-  factory = givenFactory ? givenFactory : new GRPWIDGETFACTORY();
+  sheet = givenSheet ? givenSheet : madeSheet.release();
+  factory = givenFactory ? givenFactory : madeFactory.release();
+}
+catch (const std::bad_alloc&)
+{
+  // The sheet and factory given are the page's: a refused throwing new
+  // leaves no page and nothing of them.
+  delete givenSheet;
+  delete givenFactory;
 }
 
 GRPWIDGETPAGE::GRPWIDGETPAGE(const char16_t* file) : GRPWIDGETPAGE(file, nullptr, nullptr)
@@ -63,9 +74,9 @@ GRPWIDGETPAGE::GRPWIDGETPAGE(const char16_t* file, GRPWIDGETSTYLESHEET* givenShe
 {
   fileName.Set(file ? file : u"");
   SetName(fileName);
-  GRPWIDGETSTYLELIST* list = new GRPWIDGETSTYLELIST("default");
-  sheet->LoadDefaultSheet(list);
-  styleLists.push_back(list);
+  std::unique_ptr<GRPWIDGETSTYLELIST> list(new GRPWIDGETSTYLELIST("default"));
+  sheet->LoadDefaultSheet(list.get());
+  AppendStyleList(std::move(list));
 }
 
 GRPWIDGETPAGE::~GRPWIDGETPAGE()
@@ -173,7 +184,9 @@ void GRPWIDGETPAGE::RemoveNode(GRPNODE* node)
 GRPWIDGET* GRPWIDGETPAGE::CreateWidget(const GRPSTRING& tag, const GRPSTRING& type, const GRPSTRING& widgetId,
                                        const GRPSTRING& classText, const std::string& style, const GRPSTRING& text)
 {
-  GRPWIDGET* widget = factory->CreateWidget(tag, type);
+  // The widget is this function's until adopted (a refused throwing new
+  // leaves nothing of it).
+  std::unique_ptr<GRPWIDGET> widget(factory->CreateWidget(tag, type));
   if (!widget)
     return LeftOut(tag, widgetId, text);
   widget->SetPage(this);
@@ -190,18 +203,15 @@ GRPWIDGET* GRPWIDGETPAGE::CreateWidget(const GRPSTRING& tag, const GRPSTRING& ty
   }
   GRPNODE* node = NewNode();
   if (!node)
-  {
-    delete widget;
     return LeftOut(tag, widgetId, text);
-  }
+  widget->SetNode(node);
   GRPSTRING nodeName(tag);
   nodeName.Add(u" ");
   nodeName.Add(classText);
   nodeName.Add(u" ");
   nodeName.Add(widgetId);
   node->SetName(nodeName);
-  widget->SetNode(node);
-  RematchStyles(widget);
+  RematchStyles(widget.get());
   widget->SetClassesChanged(true);
   sheet->ParseDeclarations(widget->GetInlineStyle(), style);
   if (!text.IsEmpty())
@@ -210,8 +220,8 @@ GRPWIDGET* GRPWIDGETPAGE::CreateWidget(const GRPSTRING& tag, const GRPSTRING& ty
     DecodeEntities(decoded);
     widget->SetText(decoded);
   }
-  AdoptWidget(widget);
-  return widget;
+  AdoptWidget(widget.get());
+  return widget.release();
 }
 
 void GRPWIDGETPAGE::RematchStyles(GRPWIDGET* widget)
@@ -301,8 +311,14 @@ GRPWIDGET* GRPWIDGETPAGE::HitTest(float x, float y)
 GRPWIDGETSTYLELIST* GRPWIDGETPAGE::GetLastStyleList()
 {
   if (styleLists.empty())
-    styleLists.push_back(new GRPWIDGETSTYLELIST());
+    return AppendStyleList(std::make_unique<GRPWIDGETSTYLELIST>());
   return styleLists.back();
+}
+
+GRPWIDGETSTYLELIST* GRPWIDGETPAGE::AppendStyleList(std::unique_ptr<GRPWIDGETSTYLELIST> list)
+{
+  styleLists.push_back(list.get());
+  return list.release();
 }
 
 bool GRPWIDGETPAGE::AddStyleSheet(const std::string& text)
@@ -316,7 +332,7 @@ bool GRPWIDGETPAGE::AddStyleSheet(const std::string& text)
 void GRPWIDGETPAGE::AddStyleList(GRPWIDGETSTYLELIST* list)
 {
   if (list)
-    styleLists.push_back(list);
+    AppendStyleList(std::unique_ptr<GRPWIDGETSTYLELIST>(list));
 }
 
 GRPWIDGETSTYLELIST* GRPWIDGETPAGE::GetStyleList(size_t index)
@@ -405,9 +421,20 @@ int GRPWIDGETPAGE::ReadFile(const GRPSTRING& file)
 int GRPWIDGETPAGE::SetHTML(const GRPSTRING& value)
 {
   KMUTEXLOCK hold(mutex);
-  pageText = value;
-  pageText.ToLowerCase();
   loaded = false;
+  // Refused (a throwing new), the page has no text: one line.
+  try
+  {
+    pageText = value;
+  }
+  catch (const std::bad_alloc&)
+  {
+    pageText = GRPSTRING();
+    KLOGSINK::Log("GRPWIDGETPAGE::SetHTML", 4, "%ls: no memory for the page's text",
+                  fileName.IsEmpty() ? u"(text)" : fileName.Get());
+    return GRPWIDGETPAGE_LOAD_NOELEMENT;
+  }
+  pageText.ToLowerCase();
   return 0;
 }
 

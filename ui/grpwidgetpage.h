@@ -2,6 +2,7 @@
 #define MOPRA_UI_GRPWIDGETPAGE_H
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,8 @@ public:
   std::vector<EVENT>* GetPendingEvents() { return &pending; }
 
   //--- page steps run by the pass
+  // 0, or GRPWIDGETPAGE_LOAD_NOELEMENT with one line when memory for the
+  // text is refused (the page has none then).
   int SetHTML(const GRPSTRING& value);
   void Open();
   void ResetStates();
@@ -191,6 +194,9 @@ protected:
   static int ReadText(const GRPSTRING& file, GRPSTRING& text);
   void DeleteStyleLists();
   GRPWIDGETSTYLELIST* GetLastStyleList();
+  // The list appended, the page's from then on (nothing is left of it when
+  // a throwing new is refused).
+  GRPWIDGETSTYLELIST* AppendStyleList(std::unique_ptr<GRPWIDGETSTYLELIST> list);
   // Deletes the tree of the root; the widget and node lists are emptied first.
   void DeleteRoot();
   // Makes the root for the document element's tag and sizes it to the screen.

@@ -1,5 +1,6 @@
 #include "ui/grpwidgetpagehtml.h"
 
+#include <memory>
 #include <new> // nothrow
 #include <string>
 #include <string_view>
@@ -165,6 +166,7 @@ size_t FirstNonText(const GRPSTRING& text)
       return i;
   return std::string::npos;
 }
+
 } // namespace
 
 //----------------------------------------------------------------------------
@@ -332,6 +334,25 @@ int GRPWIDGETPAGEHTML::Load()
   KMUTEXLOCK hold(mutex);
   if (loaded)
     return GRPWIDGETPAGE_LOAD_DONE;
+  // A refused throwing new leaves no tree: one line.
+  try
+  {
+    return Build();
+  }
+  catch (const std::bad_alloc&)
+  {
+    DeleteRoot();
+    DeleteStyleLists();
+    nameGroups.clear();
+    lowerCase = false;
+    KLOGSINK::Log("GRPWIDGETPAGEHTML::Load", 4, "%ls: no memory to load the page",
+                  fileName.IsEmpty() ? u"(text)" : fileName.Get());
+    return GRPWIDGETPAGE_LOAD_NOELEMENT;
+  }
+}
+
+int GRPWIDGETPAGEHTML::Build()
+{
   XML::ELEMENT* top = nullptr;
   int result = ParsePage(top);
   if (result != GRPWIDGETPAGE_LOAD_DONE)
@@ -339,8 +360,7 @@ int GRPWIDGETPAGEHTML::Load()
   SetName(fileName);
   DeleteStyleLists();
   DeleteAllObservers();
-  GRPWIDGETSTYLELIST* list = new GRPWIDGETSTYLELIST();
-  styleLists.push_back(list);
+  GRPWIDGETSTYLELIST* list = AppendStyleList(std::make_unique<GRPWIDGETSTYLELIST>());
   // A page without the whole default sheet would be styled wrong: it fails
   // (the line names the rule memory was refused for).
   if (!sheet->LoadDefaultSheet(list))
@@ -499,6 +519,7 @@ GRPWIDGET* GRPWIDGETPAGEHTML::BuildElement(XML::ELEMENT* element, GRPWIDGET* par
   GRPWIDGET* widget = CreateWidget(tag, type, widgetId, fullClass, style, text);
   if (!widget)
     return nullptr;
+  GRPWIDGET::UNLISTED unlisted{widget};
   LowerText(widget);
   for (auto& entry : ordered)
     (*widget->GetAttributes())[entry.first] = entry.second;
@@ -573,6 +594,7 @@ GRPWIDGET* GRPWIDGETPAGEHTML::AddTextRun(const GRPSTRING& text, GRPWIDGET* paren
   GRPWIDGET* holder = CreateWidget(tag, GRPSTRING(), GRPSTRING(), tag, std::string(), text);
   if (!holder)
     return nullptr;
+  GRPWIDGET::UNLISTED unlisted{holder};
   LowerText(holder);
   parent->AddChild(holder, nullptr);
   return holder;

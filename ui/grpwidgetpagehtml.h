@@ -57,6 +57,8 @@ private:
   // The page's text read (once) and parsed: its first element in top, or
   // the load result with the reason logged.
   int ParsePage(XML::ELEMENT*& top);
+  // Load's work, mutex held; throws std::bad_alloc when refused.
+  int Build();
   // The 8-bit text with its references decoded.
   std::string DecodedText(const GRPSTRING& text);
   // The files an element and its children name.

@@ -1,5 +1,6 @@
 #include "ui/grpwidgetpass.h"
 
+#include <memory>
 #include <new> // nothrow
 
 #include "geometry/grpfontmanager.h"
@@ -45,13 +46,16 @@ GRPWIDGETPASS::~GRPWIDGETPASS()
 {
   stack.clear();
   for (auto& entry : pages)
-  {
-    entry.second->RemoveObserver(this);
-    entry.second->SetPass(nullptr);
-    delete entry.second;
-  }
+    Disown(entry.second);
   pages.clear();
   delete mutex;
+}
+
+void GRPWIDGETPASS::Disown(GRPWIDGETPAGE* page)
+{
+  page->RemoveObserver(this);
+  page->SetPass(nullptr);
+  delete page;
 }
 
 GRPPASS* GRPWIDGETPASS::Make()
@@ -73,28 +77,51 @@ int GRPWIDGETPASS::NextId() const
 
 void GRPWIDGETPASS::Adopt(int id, GRPWIDGETPAGE* page)
 {
+  // Listed last, where nothing can be refused.
+  pages.reserve(pages.size() + 1);
   page->SetId(id);
-  pages.emplace_back(id, page);
   page->SetPass(this);
   page->AddObserver(this);
   INPDEVICE* mouse = INPMANAGER::GetInstance()->GetDevice(2);
   if (mouse)
     page->AddPointerDevice(mouse);
+  pages.emplace_back(id, page);
 }
 
 GRPWIDGETPAGE* GRPWIDGETPASS::AddPage(int id, const char16_t* file)
 {
-  GRPWIDGETPAGE* page = new (std::nothrow) GRPWIDGETPAGEHTML(file ? file : u"");
-  if (!page)
+  // A refused throwing new leaves no page: one line.
+  try
+  {
+    return AddNewPage(id, file ? file : u"");
+  }
+  catch (const std::bad_alloc&)
   {
     KLOGSINK::Log("GRPWIDGETPASS::AddPage", 4, "\"%ls\": no memory for the page", file ? file : u"");
     return nullptr;
   }
-  page->SetName(file ? file : u"");
-  Adopt(id, page);
-  if (stack.empty())
-    ShowPage(id);
-  return page;
+}
+
+GRPWIDGETPAGE* GRPWIDGETPASS::AddNewPage(int id, const char16_t* file)
+{
+  std::unique_ptr<GRPWIDGETPAGE> page(new (std::nothrow) GRPWIDGETPAGEHTML(file));
+  if (!page)
+    throw std::bad_alloc();
+  page->SetName(file);
+  Adopt(id, page.get());
+  GRPWIDGETPAGE* adopted = page.release();
+  try
+  {
+    if (stack.empty())
+      Show(adopted);
+  }
+  catch (const std::bad_alloc&)
+  {
+    pages.pop_back();
+    Disown(adopted);
+    throw;
+  }
+  return adopted;
 }
 
 GRPWIDGETPAGE* GRPWIDGETPASS::AddPage(const char16_t* file)
@@ -111,8 +138,19 @@ GRPWIDGETPAGE* GRPWIDGETPASS::AddPage(const char* file8)
 
 GRPWIDGETPAGE* GRPWIDGETPASS::AddPage(GRPWIDGETPAGE* page)
 {
-  if (page)
+  if (!page)
+    return nullptr;
+  try
+  {
     Adopt(NextId(), page);
+  }
+  catch (const std::bad_alloc&)
+  {
+    KLOGSINK::Log("GRPWIDGETPASS::AddPage", 4, "\"%ls\": no memory to add the page",
+                  page->GetName()->Get() ? page->GetName()->Get() : u"");
+    Disown(page);
+    return nullptr;
+  }
   return page;
 }
 
@@ -142,10 +180,26 @@ bool GRPWIDGETPASS::ShowPage(GRPWIDGETPAGE* page)
 {
   if (!page)
     return false;
+  try
+  {
+    Show(page);
+  }
+  catch (const std::bad_alloc&)
+  {
+    KLOGSINK::Log("GRPWIDGETPASS::ShowPage", 4, "\"%ls\": no memory to show the page",
+                  page->GetName()->Get() ? page->GetName()->Get() : u"");
+    return false;
+  }
+  return true;
+}
+
+void GRPWIDGETPASS::Show(GRPWIDGETPAGE* page)
+{
   KMUTEXLOCK hold(mutex);
+  // Both or neither (a refused throwing new).
+  stack.reserve(stack.size() + 1);
   commands.push_back({GRPWIDGETPASS_COMMAND_SHOW, page->GetId()});
   stack.push_back(page);
-  return true;
 }
 
 bool GRPWIDGETPASS::ShowPageByName(const char16_t* name)
@@ -265,6 +319,20 @@ void GRPWIDGETPASS::SetScale(float value)
 //----------------------------------------------------------------------------
 bool GRPWIDGETPASS::Init()
 {
+  // A refused throwing new: no pages drawn, one line (as a camera refused).
+  try
+  {
+    return Start();
+  }
+  catch (const std::bad_alloc&)
+  {
+    KLOGSINK::Log("GRPWIDGETPASS::Init", 4, "no memory to start the pass; its pages are not drawn");
+    return false;
+  }
+}
+
+bool GRPWIDGETPASS::Start()
+{
   if (!camera)
     CreateCamera(0);
   if (!viewport)
@@ -366,6 +434,21 @@ void GRPWIDGETPASS::HandleClose()
 }
 
 bool GRPWIDGETPASS::DrawDrawables()
+{
+  // A refused throwing new ends the frame's drawing there: one line; the
+  // next frame makes what is missing.
+  try
+  {
+    return DrawPages();
+  }
+  catch (const std::bad_alloc&)
+  {
+    KLOGSINK::Log("GRPWIDGETPASS::DrawDrawables", 4, "no memory to draw the page; this frame lacks what was not drawn");
+    return false;
+  }
+}
+
+bool GRPWIDGETPASS::DrawPages()
 {
   RunCommands();
   PushFirstWhenEmpty();

@@ -79,6 +79,17 @@ public:
 protected:
   // Adds the page record: pass, observer, pointer device.
   void Adopt(int id, GRPWIDGETPAGE* page);
+  // A new page of the file, adopted and, when none is shown, shown; throws
+  // std::bad_alloc, leaving nothing, when refused.
+  GRPWIDGETPAGE* AddNewPage(int id, const char16_t* file);
+  // Unobserved, unpassed and deleted.
+  void Disown(GRPWIDGETPAGE* page);
+  // The page pushed and its show queued, both or neither; throws
+  // std::bad_alloc when refused.
+  void Show(GRPWIDGETPAGE* page);
+  // Init's and DrawDrawables' work; they throw std::bad_alloc when refused.
+  bool Start();
+  bool DrawPages();
   int NextId() const;
   void Queue(int code, int pageId);
   void RunCommands();

@@ -1,5 +1,6 @@
 #include "ui/grpwidgetstylesheet.h"
 
+#include <memory>
 #include <new> // nothrow
 #include <string>
 
@@ -129,14 +130,29 @@ const char* const GRPWIDGETSTYLESHEET::DEFAULT_SHEET[2] = {
 
 GRPWIDGETSTYLESHEET::GRPWIDGETSTYLESHEET()
 {
-  BuildTables();
+  // A refused throwing new leaves no sheet and nothing of it.
+  try
+  {
+    BuildTables();
+  }
+  catch (const std::bad_alloc&)
+  {
+    DeleteDescriptors();
+    throw;
+  }
 }
 
 GRPWIDGETSTYLESHEET::~GRPWIDGETSTYLESHEET()
 {
+  DeleteDescriptors();
+  GRPCOLORTABLE::DestroyInstance();
+}
+
+void GRPWIDGETSTYLESHEET::DeleteDescriptors()
+{
   for (auto& entry : descriptors)
     delete entry.second;
-  GRPCOLORTABLE::DestroyInstance();
+  descriptors.clear();
 }
 
 void GRPWIDGETSTYLESHEET::BuildTables()
@@ -155,10 +171,10 @@ bool GRPWIDGETSTYLESHEET::AddDescriptor(GRPWIDGETSTYLE* descriptor)
 {
   if (!descriptor)
     return false;
-  auto found = descriptors.find(descriptor->id);
-  if (found != descriptors.end())
-    delete found->second;
-  descriptors[descriptor->id] = descriptor;
+  std::unique_ptr<GRPWIDGETSTYLE> held(descriptor);
+  GRPWIDGETSTYLE*& slot = descriptors[descriptor->id];
+  delete slot;
+  slot = held.release();
   return true;
 }
 
@@ -212,6 +228,22 @@ void GRPWIDGETSTYLESHEET::LeftOut(const char* what, std::string_view text)
 bool GRPWIDGETSTYLESHEET::ParseSheet(GRPWIDGETSTYLELIST* list, std::string_view text)
 {
   const uint32_t before = refusals;
+  // A refused throwing new leaves out the rule, or the declaration, it
+  // came in; out of them, the rest of the sheet.
+  try
+  {
+    ParseRules(list, text);
+  }
+  catch (const std::bad_alloc&)
+  {
+    refusals++;
+    KLOGSINK::Log("GRPWIDGETSTYLESHEET::ParseSheet", 4, "no memory for the style sheet's rules");
+  }
+  return refusals == before;
+}
+
+void GRPWIDGETSTYLESHEET::ParseRules(GRPWIDGETSTYLELIST* list, std::string_view text)
+{
   std::string plain = StripLayout(text);
   for (std::string_view piece : GRPWIDGETTEXT::Split(plain, '}'))
   {
@@ -223,17 +255,24 @@ bool GRPWIDGETSTYLESHEET::ParseSheet(GRPWIDGETSTYLELIST* list, std::string_view 
     std::string_view declarations = GRPWIDGETTEXT::TrimLeft(piece.substr(brace + 1));
     for (std::string_view selector : GRPWIDGETTEXT::Split(selectors, ','))
     {
-      GRPWIDGETSTYLECLASS* styleClass = MakeClass(selector, declarations);
-      if (styleClass && (!list || !list->AddClass(styleClass)))
-        delete styleClass;
+      std::unique_ptr<GRPWIDGETSTYLECLASS> styleClass;
+      try
+      {
+        styleClass.reset(MakeClass(selector, declarations));
+      }
+      catch (const std::bad_alloc&)
+      {
+        LeftOut("rule", selector);
+      }
+      if (styleClass && list && list->AddClass(styleClass.get()))
+        styleClass.release();
     }
   }
-  return refusals == before;
 }
 
 GRPWIDGETSTYLECLASS* GRPWIDGETSTYLESHEET::MakeClass(std::string_view selector, std::string_view declarations)
 {
-  GRPWIDGETSTYLECLASS* styleClass = new (std::nothrow) GRPWIDGETSTYLECLASS();
+  std::unique_ptr<GRPWIDGETSTYLECLASS> styleClass(new (std::nothrow) GRPWIDGETSTYLECLASS());
   if (!styleClass)
   {
     LeftOut("rule", selector);
@@ -247,11 +286,10 @@ GRPWIDGETSTYLECLASS* GRPWIDGETSTYLESHEET::MakeClass(std::string_view selector, s
     std::string_view text = parts[i];
     if (text.find('[') != std::string_view::npos)
       continue; // attribute selectors are not supported
-    GRPWIDGETSELECTOR* part = new (std::nothrow) GRPWIDGETSELECTOR();
+    std::unique_ptr<GRPWIDGETSELECTOR> part(new (std::nothrow) GRPWIDGETSELECTOR());
     if (!part)
     {
       // Without one of its parts the selector would match more than it says.
-      delete styleClass;
       LeftOut("rule", selector);
       return nullptr;
     }
@@ -281,11 +319,13 @@ GRPWIDGETSTYLECLASS* GRPWIDGETSTYLESHEET::MakeClass(std::string_view selector, s
     if (part->kind != GRPWIDGETSELECTOR_KIND_TAG && !text.empty())
       text = text.substr(1);
     part->name = Widen(text);
-    styleClass->GetParts()->insert(styleClass->GetParts()->begin(), part);
-    styleClass->SetName(part->name);
+    GRPWIDGETSELECTOR* listed = part.get();
+    styleClass->GetParts()->insert(styleClass->GetParts()->begin(), listed);
+    part.release();
+    styleClass->SetName(listed->name);
   }
-  ParseDeclarations(styleClass, declarations);
-  return styleClass;
+  ParseDeclarations(styleClass.get(), declarations);
+  return styleClass.release();
 }
 
 bool GRPWIDGETSTYLESHEET::ParseDeclarations(GRPWIDGETSTYLECLASS* styleClass, std::string_view text)
@@ -301,19 +341,33 @@ bool GRPWIDGETSTYLESHEET::ParseDeclarations(GRPWIDGETSTYLECLASS* styleClass, std
     int id = name.empty() ? 0 : GetPropertyId(name);
     if (id == 0)
       continue;
-    GRPWIDGETSTYLE* style = new (std::nothrow) GRPWIDGETSTYLE();
-    if (!style)
+    // Refused, by either form of new: the declaration is left out.
+    try
+    {
+      if (!AddDeclaration(styleClass, id, name, value))
+        LeftOut("declaration", piece);
+    }
+    catch (const std::bad_alloc&)
     {
       LeftOut("declaration", piece);
-      continue;
     }
-    style->name = Widen(name);
-    style->value = Widen(value);
-    style->id = id;
-    float number = 0;
-    ReadLength(value, number, style->unit);
-    styleClass->SetValue(id, style);
   }
+  return true;
+}
+
+bool GRPWIDGETSTYLESHEET::AddDeclaration(GRPWIDGETSTYLECLASS* styleClass, int id, std::string_view name,
+                                         std::string_view value)
+{
+  std::unique_ptr<GRPWIDGETSTYLE> style(new (std::nothrow) GRPWIDGETSTYLE());
+  if (!style)
+    return false;
+  style->name = Widen(name);
+  style->value = Widen(value);
+  style->id = id;
+  float number = 0;
+  ReadLength(value, number, style->unit);
+  styleClass->SetValue(id, style.get());
+  style.release();
   return true;
 }
 

@@ -18,6 +18,7 @@ class GRPWIDGETSTYLELIST;
 class GRPWIDGETSTYLESHEET
 {
 public:
+  // Throws std::bad_alloc, leaving nothing, when the table cannot be made.
   GRPWIDGETSTYLESHEET();
   // Also deletes the process-wide colour table; the next lookup makes it.
   virtual ~GRPWIDGETSTYLESHEET();
@@ -27,7 +28,8 @@ public:
   // One class per selector of every rule, appended to the list. True, or
   // false when memory was refused for a rule or a declaration: it is left
   // out with one line naming it (a rule never loses one part of its
-  // selector alone, which would make it match more than it says).
+  // selector alone, which would make it match more than it says); a
+  // refusal outside any rule leaves the rest of the sheet out, one line.
   bool ParseSheet(GRPWIDGETSTYLELIST* list, std::string_view text);
   GRPWIDGETSTYLECLASS* MakeClass(std::string_view selector, std::string_view declarations);
   bool ParseDeclarations(GRPWIDGETSTYLECLASS* styleClass, std::string_view text);
@@ -51,6 +53,12 @@ private:
   uint32_t refusals = 0;
 
   void BuildTables();
+  void DeleteDescriptors();
+  // The rules of the text into the list; a refused throwing new out of it
+  // is the rest of the sheet left out.
+  void ParseRules(GRPWIDGETSTYLELIST* list, std::string_view text);
+  // One declaration into the class; false when the nothrow new is refused.
+  bool AddDeclaration(GRPWIDGETSTYLECLASS* styleClass, int id, std::string_view name, std::string_view value);
   // One line naming what memory was refused for; counted.
   void LeftOut(const char* what, std::string_view text);
 };

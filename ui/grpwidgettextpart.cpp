@@ -267,13 +267,26 @@ void GRPWIDGETTEXTPART::MakeElement(GRPWIDGET* word, GRPFONT* font, float scale)
 {
   word->RemovePart(3);
   GRPWIDGETPAGE* page = word->GetPage();
-  GRPNODE* node = page ? page->NewNode() : nullptr;
-  GRPELEMENT* element = node ? font->CreateTextElement(node, word->GetText()->Get(), 0) : nullptr;
+  // The node and element are this function's until the word holds them (a
+  // refused throwing new on the way leaves nothing of them).
+  struct HELD
+  {
+    GRPWIDGETPAGE* page;
+    GRPNODE* node;
+    GRPELEMENT* element;
+    ~HELD()
+    {
+      delete element;
+      if (node)
+        page->RemoveNode(node);
+      delete node;
+    }
+  } held{page, page ? page->NewNode() : nullptr, nullptr};
+  GRPNODE* node = held.node;
+  held.element = node ? font->CreateTextElement(node, word->GetText()->Get(), 0) : nullptr;
+  GRPELEMENT* element = held.element;
   if (!element)
   {
-    if (node)
-      page->RemoveNode(node);
-    delete node;
     if (page)
       KLOGSINK::Log("GRPWIDGET::CreateText", 4, "no memory for the word \"%ls\"; not drawn",
                     word->GetText()->Get() ? word->GetText()->Get() : u"");
@@ -287,8 +300,21 @@ void GRPWIDGETTEXTPART::MakeElement(GRPWIDGET* word, GRPFONT* font, float scale)
   element->SetProgram(GRPWIDGETPARTBUILDER::GetProgram(0));
   if (word->GetNode())
     node->SetParent(word->GetNode());
-  (*word->GetPartNodes())[3] = node;
+  // Room in both before either holds them.
+  GRPNODE*& nodeSlot = (*word->GetPartNodes())[3];
+  try
+  {
+    (*word->GetParts())[3] = nullptr;
+  }
+  catch (const std::bad_alloc&)
+  {
+    word->GetPartNodes()->erase(3);
+    throw;
+  }
+  nodeSlot = node;
   (*word->GetParts())[3] = element;
+  held.node = nullptr;
+  held.element = nullptr;
   word->SetPartDepth(3);
   Colour(word);
 }

@@ -3,6 +3,7 @@
 // result or nothing, at most one log line, no fault and no leak under the
 // sanitizers.
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -659,55 +660,60 @@ TEST(NothrowRefusal, RoundedBorderStroke)
 }
 
 // A font whose load, or the making of every glyph's outline after it, is
-// refused any request: a failed load with one line, or at most one line for
-// the outlines not made, which the next ask makes as the unrefused font has
-// them.
+// refused any request (either form of operator new): a failed load with one
+// line, or at most one line for the outlines not made, which the next ask
+// makes as the unrefused font has them. Simple and composite glyphs.
 TEST(NothrowRefusal, FontLoad)
 {
-  std::vector<unsigned char> bytes =
-      OUTLINEORACLE::ReadFile(MOPRA_TEST_DATA "/../../../fuzz/corpus/font_ttf/liberation-hob8.ttf");
-  ASSERT_FALSE(bytes.empty());
-  auto load = [&](GRPFONT& font) { return font.LoadBytes(bytes.data(), bytes.size(), u"hob8.ttf"); };
-  GRPFONT whole;
-  ASSERT_TRUE(load(whole));
-  const std::vector<GRPSHAPE*>& expected = whole.GetShapes();
-  uint64_t requests = CountRequests([&] {
-    GRPFONT font;
-    if (load(font))
-      font.GetShapes();
-  });
-  ASSERT_GE(requests, 3u); // the file, the outlines' arena, its first block
-  for (uint64_t n = 1; n <= requests; n++)
+  for (const char* name : {"liberation-hob8.ttf", "dejavu-composite.ttf"})
   {
-    SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
-    LOGCAPTURE log;
-    GRPFONT font;
-    bool loaded = false;
-    {
-      REFUSAL refusal(n);
-      loaded = load(font);
-      if (loaded)
+    SCOPED_TRACE(name);
+    std::vector<unsigned char> bytes =
+        OUTLINEORACLE::ReadFile((std::string(MOPRA_TEST_DATA "/../../../fuzz/corpus/font_ttf/") + name).c_str());
+    ASSERT_FALSE(bytes.empty());
+    const std::u16string file(name, name + strlen(name));
+    auto load = [&](GRPFONT& font) { return font.LoadBytes(bytes.data(), bytes.size(), file.c_str()); };
+    GRPFONT whole;
+    ASSERT_TRUE(load(whole));
+    const std::vector<GRPSHAPE*>& expected = whole.GetShapes();
+    uint64_t requests = CountRequests([&] {
+      GRPFONT font;
+      if (load(font))
         font.GetShapes();
-    }
-    // A refused arena, or block of contours, is made up from the heap: no
-    // line then.
-    const size_t lines = log.GetLines().size();
-    ASSERT_EQ(lines, loaded ? lines : 1u);
-    ASSERT_LE(lines, 1u);
-    if (lines)
+    }, REFUSAL::NEW);
+    ASSERT_GE(requests, 3u); // the file, the outlines' arena, its first block
+    for (uint64_t n = 1; n <= requests; n++)
     {
-      EXPECT_EQ(font.GetErrorCode(), GRPFONT::ERROR_MEMORY);
-      EXPECT_NE(log.GetLines()[0].message.find("hob8.ttf"), std::string::npos);
-    }
-    if (!loaded)
-      continue;
-    const std::vector<GRPSHAPE*>& shapes = font.GetShapes();
-    EXPECT_EQ(log.GetLines().size(), lines);
-    ASSERT_EQ(shapes.size(), expected.size());
-    for (size_t g = 0; g < expected.size(); g++)
-    {
-      ASSERT_NE(shapes[g], nullptr) << g;
-      EXPECT_EQ(shapes[g]->size, expected[g]->size) << g;
+      SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
+      LOGCAPTURE log;
+      GRPFONT font;
+      bool loaded = false;
+      {
+        REFUSAL refusal(n, REFUSAL::NEW);
+        loaded = load(font);
+        if (loaded)
+          font.GetShapes();
+      }
+      // A refused arena, or block of contours, is made up from the heap: no
+      // line then.
+      const size_t lines = log.GetLines().size();
+      ASSERT_EQ(lines, loaded ? lines : 1u);
+      ASSERT_LE(lines, 1u);
+      if (lines)
+      {
+        EXPECT_EQ(font.GetErrorCode(), GRPFONT::ERROR_MEMORY);
+        EXPECT_NE(log.GetLines()[0].message.find(name), std::string::npos);
+      }
+      if (!loaded)
+        continue;
+      const std::vector<GRPSHAPE*>& shapes = font.GetShapes();
+      EXPECT_EQ(log.GetLines().size(), lines);
+      ASSERT_EQ(shapes.size(), expected.size());
+      for (size_t g = 0; g < expected.size(); g++)
+      {
+        ASSERT_NE(shapes[g], nullptr) << g;
+        EXPECT_EQ(shapes[g]->size, expected[g]->size) << g;
+      }
     }
   }
 }
@@ -730,7 +736,7 @@ TEST(NothrowRefusal, FontOutlineFirstAskedFor)
   {
     GRPFONT font;
     ASSERT_TRUE(load(font));
-    requests = CountRequests([&] { font.GetGlyphShape('B'); });
+    requests = CountRequests([&] { font.GetGlyphShape('B'); }, REFUSAL::NEW);
   }
   ASSERT_GE(requests, 1u); // the shape with its block
   auto same = [&](const GRPSHAPE* shape) {
@@ -751,7 +757,7 @@ TEST(NothrowRefusal, FontOutlineFirstAskedFor)
     GRPFONT font;
     ASSERT_TRUE(load(font));
     LOGCAPTURE log;
-    const GRPSHAPE* shape = Refused(n, [&] { return font.GetGlyphShape('B'); });
+    const GRPSHAPE* shape = Refused(n, [&] { return font.GetGlyphShape('B'); }, REFUSAL::NEW);
     if (!shape)
     {
       EXPECT_EQ(font.GetErrorCode(), GRPFONT::ERROR_MEMORY);

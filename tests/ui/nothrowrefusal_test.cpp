@@ -1,8 +1,9 @@
-// Memory that runs out in the style sheet and the page: each nothrow
-// request refused in turn (tests/support/refusal.h; this program's
-// operator new is in page_test.cpp). The answer is the whole result, or
+// Memory that runs out in the style sheet and the page: each request
+// refused in turn, nothrow and throwing new alike (tests/support/refusal.h;
+// this program's operator new is in page_test.cpp). The answer is the whole result, or
 // one line naming the part left out and a result short of that part alone:
 // a selector never matches more than it says.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "tests/support/logcapture.h"
 #include "tests/support/refusal.h"
 #include "tests/ui/pagefontfolder.h"
+#include "tests/ui/refusalcounts.h"
 #include "tests/ui/uitestpage.h"
 #include "ui/grpwidgetpage.h"
 #include "ui/grpwidgetpass.h"
@@ -86,7 +88,8 @@ std::vector<std::string> Table(const GRPWIDGETSTYLESHEET& sheet)
 }
 } // namespace
 
-// The property table is whole however memory goes.
+// The property table is whole however memory goes; a refused throwing new
+// leaves no sheet (the exception) and nothing of it (LeakSanitizer).
 TEST(NothrowRefusal, StyleSheetTable)
 {
   std::vector<std::string> whole;
@@ -95,13 +98,19 @@ TEST(NothrowRefusal, StyleSheetTable)
     whole = Table(sheet);
   }
   ASSERT_GT(whole.size(), 90u);
-  uint64_t requests = CountRequests([] { GRPWIDGETSTYLESHEET sheet; });
+  uint64_t requests = CountRequests([] { GRPWIDGETSTYLESHEET sheet; }, REFUSAL::NEW);
   for (uint64_t n = 1; n <= requests; n++)
   {
     SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
-    REFUSAL refusal(n);
-    GRPWIDGETSTYLESHEET sheet;
-    EXPECT_EQ(Table(sheet), whole);
+    try
+    {
+      REFUSAL refusal(n, REFUSAL::NEW);
+      GRPWIDGETSTYLESHEET sheet;
+      EXPECT_EQ(Table(sheet), whole);
+    }
+    catch (const std::bad_alloc&)
+    {
+    }
   }
 }
 
@@ -124,7 +133,7 @@ TEST(NothrowRefusal, StyleSheetRules)
   uint64_t requests = CountRequests([&] {
     GRPWIDGETSTYLELIST list;
     sheet.ParseSheet(&list, css);
-  });
+  }, REFUSAL::NEW);
   ASSERT_GT(requests, 10u);
   for (uint64_t n = 1; n <= requests; n++)
   {
@@ -133,7 +142,7 @@ TEST(NothrowRefusal, StyleSheetRules)
     GRPWIDGETSTYLELIST list;
     bool parsed = false;
     {
-      REFUSAL refusal(n);
+      REFUSAL refusal(n, REFUSAL::NEW);
       parsed = sheet.ParseSheet(&list, css);
     }
     std::vector<RULE> rules = Rules(list);
@@ -145,6 +154,13 @@ TEST(NothrowRefusal, StyleSheetRules)
     }
     ASSERT_EQ(log.GetLines().size(), 1u);
     const std::string& line = log.GetLines()[0].message;
+    // Refused outside any rule: the rules from there on are left out.
+    if (line.find("no memory for the style sheet's rules") != std::string::npos)
+    {
+      EXPECT_LE(rules.size(), whole.size());
+      EXPECT_TRUE(std::equal(rules.begin(), rules.end(), whole.begin())) << line;
+      continue;
+    }
     bool named = false;
     for (const auto& candidate : shortened)
       named = named || (candidate.second == rules && line.find(candidate.first) != std::string::npos);
@@ -182,98 +198,126 @@ protected:
   std::vector<SHOWN> Tree()
   {
     std::vector<SHOWN> out;
-    if (page->GetRoot())
+    if (page && page->GetRoot())
       Walk(page->GetRoot(), 0, out);
     return out;
   }
+  // The page object not made: its constructor threw std::bad_alloc.
+  static const int NOT_MADE = -1;
   int LoadAndUpdate(const std::string& html)
   {
-    int result = LoadText(html);
+    try
+    {
+      page.reset(new GRPWIDGETPAGEHTML());
+    }
+    catch (const std::bad_alloc&)
+    {
+      page.reset();
+      return NOT_MADE;
+    }
+    page->SetPass(&pass);
+    int result = page->SetHTML(GRPSTRING(html));
+    if (result == 0)
+      result = page->Load();
     if (page->GetRoot())
       page->GetRoot()->Update();
     return result;
+  }
+  // The page's load and update, each request refused in turn: every
+  // nothrow one, the throwing ones at a stride (tests/ui/refusalcounts.h).
+  void Sweep(const std::string& html)
+  {
+    ASSERT_EQ(0, LoadAndUpdate(html));
+    const std::vector<SHOWN> whole = Tree();
+    ASSERT_GT(whole.size(), 8u);
+    const std::vector<REFUSALCOUNT> counts = RefusalCounts([&] { LoadAndUpdate(html); }, 64, 29);
+    ASSERT_GT(counts.size(), 10u);
+    for (const REFUSALCOUNT& count : counts)
+    {
+      SCOPED_TRACE(count.Trace());
+      LOGCAPTURE log;
+      int result = 0;
+      {
+        REFUSAL refusal(count.n, count.kinds);
+        result = LoadAndUpdate(html);
+      }
+      std::vector<SHOWN> tree = Tree();
+      if (result == NOT_MADE)
+      {
+        EXPECT_EQ(count.kinds, REFUSAL::THROWING_NEW);
+        EXPECT_TRUE(log.GetLines().empty());
+        continue;
+      }
+      if (result != 0)
+      {
+        // A failed load: nothing built, one line.
+        EXPECT_TRUE(tree.empty());
+        EXPECT_EQ(log.GetLines().size(), 1u);
+        continue;
+      }
+      if (tree == whole)
+      {
+        // Whole, or a part outside the tree named (a rule, a font).
+        if (!log.GetLines().empty())
+        {
+          EXPECT_EQ(log.GetLines().size(), 1u);
+          EXPECT_NE(log.GetLines()[0].message.find("no memory"), std::string::npos) << log.GetLines()[0].message;
+        }
+        continue;
+      }
+      ASSERT_EQ(log.GetLines().size(), 1u) << log.GetLines()[0].message << " / " << log.GetLines()[1].message;
+      const std::string& line = log.GetLines()[0].message;
+      bool named = false;
+      for (size_t i = 0; i < whole.size() && !named; i++)
+      {
+        size_t end = i + 1;
+        while (end < whole.size() && whole[end].depth > whole[i].depth)
+          end++;
+        std::vector<SHOWN> less(whole.begin(), whole.begin() + (long)i);
+        less.insert(less.end(), whole.begin() + (long)end, whole.end());
+        const std::string what = "<" + whole[i].tag + " id=\"" + whole[i].id + "\"> \"" + whole[i].text + "\"";
+        named = less == tree && line.find(what) != std::string::npos;
+      }
+      EXPECT_TRUE(named) << line;
+    }
   }
 };
 } // namespace
 
 // A page with nested elements, loose text, a style element and inline
 // styles: the whole tree, or one line naming the element or word left out
-// and the tree short of that one subtree.
+// and the tree short of that one subtree, or no tree and one line.
 TEST_F(REFUSEDPAGE, PageLoad)
 {
   const std::string html = "<html><style>p { color: red }</style><body id='b'>"
                            "<div id='menu' style='width: 50px'><p id='first'>one two</p><span>three</span></div>"
                            "<p id='last'>four</p></body></html>";
-  ASSERT_EQ(0, LoadAndUpdate(html));
-  const std::vector<SHOWN> whole = Tree();
-  ASSERT_GT(whole.size(), 8u);
-  uint64_t requests = CountRequests([&] { LoadAndUpdate(html); });
-  ASSERT_GT(requests, 10u);
-  for (uint64_t n = 1; n <= requests; n++)
-  {
-    SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
-    LOGCAPTURE log;
-    int result = 0;
-    {
-      REFUSAL refusal(n);
-      result = LoadAndUpdate(html);
-    }
-    std::vector<SHOWN> tree = Tree();
-    if (result != 0)
-    {
-      // A failed load: nothing built, one line.
-      EXPECT_TRUE(tree.empty());
-      EXPECT_EQ(log.GetLines().size(), 1u);
-      continue;
-    }
-    if (tree == whole)
-    {
-      // Whole, or a part outside the tree named (a rule, a font).
-      if (!log.GetLines().empty())
-      {
-        EXPECT_EQ(log.GetLines().size(), 1u);
-        EXPECT_NE(log.GetLines()[0].message.find("no memory"), std::string::npos) << log.GetLines()[0].message;
-      }
-      continue;
-    }
-    ASSERT_EQ(log.GetLines().size(), 1u) << log.GetLines()[0].message << " / " << log.GetLines()[1].message;
-    const std::string& line = log.GetLines()[0].message;
-    bool named = false;
-    for (size_t i = 0; i < whole.size() && !named; i++)
-    {
-      size_t end = i + 1;
-      while (end < whole.size() && whole[end].depth > whole[i].depth)
-        end++;
-      std::vector<SHOWN> less(whole.begin(), whole.begin() + (long)i);
-      less.insert(less.end(), whole.begin() + (long)end, whole.end());
-      const std::string what = "<" + whole[i].tag + " id=\"" + whole[i].id + "\"> \"" + whole[i].text + "\"";
-      named = less == tree && line.find(what) != std::string::npos;
-    }
-    EXPECT_TRUE(named) << line;
-  }
+  Sweep(html);
 }
 
 // A page the pass cannot make is one line and no page; a page made is the
-// pass's and shown.
+// pass's and shown. Every nothrow request, the throwing ones at a stride
+// (tests/ui/refusalcounts.h).
 TEST(NothrowRefusal, PassPage)
 {
-  uint64_t requests = CountRequests([] {
+  const std::vector<REFUSALCOUNT> counts = RefusalCounts([] {
     GRPWIDGETPASS pass;
     pass.AddPage(0, u"page.html");
-  });
-  ASSERT_GE(requests, 1u);
-  for (uint64_t n = 1; n <= requests; n++)
+  }, 64, 29);
+  ASSERT_GE(counts.size(), 1u);
+  for (const REFUSALCOUNT& count : counts)
   {
+    SCOPED_TRACE(count.Trace());
     GRPWIDGETPASS pass;
     LOGCAPTURE log;
-    GRPWIDGETPAGE* page = Refused(n, [&] { return pass.AddPage(0, u"page.html"); });
+    GRPWIDGETPAGE* page = Refused(count.n, [&] { return pass.AddPage(0, u"page.html"); }, count.kinds);
     if (page)
     {
-      EXPECT_EQ(pass.GetCurrentPage(), page) << n;
+      EXPECT_EQ(pass.GetCurrentPage(), page);
       continue;
     }
-    EXPECT_TRUE(pass.GetPages().empty()) << n;
-    ASSERT_EQ(log.GetLines().size(), 1u) << n;
+    EXPECT_TRUE(pass.GetPages().empty());
+    ASSERT_EQ(log.GetLines().size(), 1u);
     EXPECT_NE(log.GetLines()[0].message.find("page.html"), std::string::npos) << log.GetLines()[0].message;
   }
 }

@@ -1,8 +1,9 @@
-// Memory that runs out while a page is first drawn: each nothrow request
-// of the page's load and first two frames refused in turn (tests/support/
-// refusal.h). The drawing is whole, or one line names what is missing and
-// the drawing only lacks things: a shape is drawn whole or not at all,
-// never without one of its contours or triangles.
+// Memory that runs out while a page is first drawn: each request of the
+// page's load and first two frames refused in turn, nothrow and throwing
+// new alike (tests/support/refusal.h, tests/ui/refusalcounts.h). The
+// drawing is whole, or one line names what is missing and the drawing only
+// lacks things: a shape is drawn whole or not at all, never without one of
+// its contours or triangles.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +14,7 @@
 #include "tests/support/refusal.h"
 #include "tests/ui/pagepasstest.h"
 #include "tests/ui/pagepixels.h"
+#include "tests/ui/refusalcounts.h"
 #include "ui/grpwidgetpagehtml.h"
 #include "ui/grpwidgetpass.h"
 
@@ -42,17 +44,28 @@ protected:
   {
     StartWidgetPass();
     page = new GRPWIDGETPAGEHTML();
+    text.Set(PAGE);
   }
 
-  // The page loaded, shown and drawn twice.
+  // The page loaded, shown and drawn twice. A page refused its text or
+  // its place in the pass is gone (one line).
   void Show()
   {
-    static_cast<GRPWIDGETPAGEHTML*>(page)->SetHTML(GRPSTRING(PAGE));
-    pass->AddPage(page);
-    pass->ShowPage(page);
+    if (static_cast<GRPWIDGETPAGEHTML*>(page)->SetHTML(text) != 0)
+    {
+      delete page;
+      page = nullptr;
+    }
+    else if (!pass->AddPage(page))
+      page = nullptr;
+    else
+      pass->ShowPage(page);
     Frame();
     Frame();
   }
+
+  // The page's text, made before the refusals.
+  GRPSTRING text;
 
   // The fonts the sweep's drawings loaded go with the object builder.
   void TearDown() override { TearDownWidgetPass(); }
@@ -125,17 +138,25 @@ TEST_F(PAGEREFUSAL, FirstTwoFramesWholeOrOneLine)
       words += Shown(PAGEPIXELS::At(whole, x, y)) == WORDS;
   ASSERT_GT(words, 40);
 
-  Start();
-  const uint64_t requests = CountRequests([&] { Show(); });
-  Finish();
-  ASSERT_GT(requests, 100u);
-  for (uint64_t n = 1; n <= requests; n++)
+  // Every nothrow request; of the throwing ones (near 2,800, most the same
+  // few kinds over again) the first 32, then every 53rd, to keep CI's time.
+  std::vector<REFUSALCOUNT> counts = RefusalCounts([&] {
+    {
+      REFUSALPAUSE pause;
+      Start();
+    }
+    Show();
+    REFUSALPAUSE pause;
+    Finish();
+  }, 32, 53);
+  ASSERT_GT(counts.size(), 100u);
+  for (const REFUSALCOUNT& count : counts)
   {
-    SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
+    SCOPED_TRACE(count.Trace());
     Start();
     LOGCAPTURE log;
     {
-      REFUSAL refusal(n);
+      REFUSAL refusal(count.n, count.kinds);
       Show();
     }
     const COMPARISON c = Compare(Finish(), whole);
