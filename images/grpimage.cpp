@@ -95,7 +95,27 @@ bool GRPIMAGE::LoadFromBase64Lines(const KVECTOR<GRPSTRING>& lines)
 {
   std::vector<uint8_t> bytes;
   std::string failure;
-  bool joined = GRPIMAGEMEMORY::Run(
+  if (!JoinBase64(lines, bytes, failure))
+    return Failed("LoadFromBase64Lines", nullptr, failure);
+  return LoadFromMemory(bytes.data(), bytes.size());
+}
+
+bool GRPIMAGE::DecodeBase64Lines(const KVECTOR<GRPSTRING>& lines, std::string& failure)
+{
+  std::vector<uint8_t> bytes;
+  if (!JoinBase64(lines, bytes, failure) ||
+      !GRPIMAGEMEMORY::Run([&] { return GRPIMAGE::DecodeData(bytes.data(), bytes.size(), failure); }, failure))
+  {
+    Clear();
+    return false;
+  }
+  ApplyTextureDetail();
+  return true;
+}
+
+bool GRPIMAGE::JoinBase64(const KVECTOR<GRPSTRING>& lines, std::vector<uint8_t>& bytes, std::string& failure)
+{
+  return GRPIMAGEMEMORY::Run(
       [&] {
         for (uint32_t i = 0; i < lines.size; i++)
         {
@@ -105,9 +125,6 @@ bool GRPIMAGE::LoadFromBase64Lines(const KVECTOR<GRPSTRING>& lines)
         return true;
       },
       failure);
-  if (!joined)
-    return Failed("LoadFromBase64Lines", nullptr, failure);
-  return LoadFromMemory(bytes.data(), bytes.size());
 }
 
 //----------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "foundation/grpstring.h"
 #include "foundation/kvector.h"
@@ -38,6 +39,9 @@ public:
   virtual bool LoadFromBase64(const std::string& text);
   // Each line is a complete Base64 text; their bytes are joined in order.
   virtual bool LoadFromBase64Lines(const KVECTOR<GRPSTRING>& lines);
+  // As LoadFromBase64Lines, saying nothing: false with the failure given
+  // (GRPIMAGELIMITS::NO_MEMORY when memory was refused) for the caller to say.
+  bool DecodeBase64Lines(const KVECTOR<GRPSTRING>& lines, std::string& failure);
   // Takes over a malloc'd buffer as the single buffer; false, the buffer
   // freed and the picture kept, when memory is refused.
   virtual bool SetBuffer(uint8_t* buffer, int width, int height, int bytesPerPixel);
@@ -113,6 +117,9 @@ protected:
 
   // Resets sizes and frees every buffer.
   void Clear();
+  // The bytes of the Base64 lines joined in order; false, with the failure,
+  // when memory was refused.
+  static bool JoinBase64(const KVECTOR<GRPSTRING>& lines, std::vector<uint8_t>& bytes, std::string& failure);
   // Takes over a list of count malloc'd buffers.
   void TakeBuffers(uint8_t** list, int count);
   // Takes over a decoded picture: count buffers of newwidth x newheight

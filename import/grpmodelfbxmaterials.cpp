@@ -1,6 +1,8 @@
 // Materials, textures and the pictures of videos of the FBX model reader.
 // All three are shared by name through the material library.
 #include <memory>
+#include <new> // std::bad_alloc
+#include <string>
 
 #include "foundation/klogsink.h"
 #include "graphics/grpmaterial.h"
@@ -8,6 +10,7 @@
 #include "graphics/grpnode.h"
 #include "graphics/grptexture.h"
 #include "images/grpimage.h"
+#include "images/grpimagelimits.h"
 #include "images/grpimagemanager.h"
 #include "import/fbxfields.h"
 #include "import/grpmodelfbx.h"
@@ -262,9 +265,17 @@ GRPIMAGE* GRPMODELFBX::GetEmbeddedImage(const FBXLIST<FBXNODE*>& children, size_
       return known;
   std::unique_ptr<GRPIMAGE> image(new GRPIMAGE());
   image->GetName().Set(name);
-  if (!image->LoadFromBase64Lines(chunks))
+  std::string failure;
+  if (!image->DecodeBase64Lines(chunks, failure))
   {
-    KLOGSINK::Log("GRPMODELFBX::GetVideoImage", 3, "embedded picture \"%ls\" cannot be decoded", name.Get());
+    // Refused memory refuses the load, in the load's one line.
+    if (failure == GRPIMAGELIMITS::NO_MEMORY)
+    {
+      lacking.Note("the embedded picture \"" + name.ConvertToStdString() + "\"");
+      throw std::bad_alloc();
+    }
+    KLOGSINK::Log("GRPMODELFBX::GetVideoImage", 3, "embedded picture \"%ls\" cannot be decoded: %s", name.Get(),
+                  failure.c_str());
     return nullptr;
   }
   library->AddImage(image.get());
