@@ -317,6 +317,9 @@ void GRPELEMENT::SetSkin(GRPMESHDEFORMER* value)
 {
   if (value == skin)
     return;
+  // Listed first: a refused growth leaves the element as it was.
+  if (value)
+    deformers.Add(value);
   if (skinSubject)
     Unsubscribe(skinSubject);
   skin = value;
@@ -324,7 +327,6 @@ void GRPELEMENT::SetSkin(GRPMESHDEFORMER* value)
   if (!skin)
     return;
   skin->SetElement(this);
-  deformers.Add(skin);
   skinSubject = skin->GetSubject();
   if (skinSubject)
     Subscribe(skinSubject);

@@ -5,6 +5,8 @@
 #include "import/grpfile3dfbx.h"
 
 #include <cmath>
+#include <memory>
+#include <new> // std::bad_alloc
 #include <set>
 
 #include "foundation/klogsink.h"
@@ -33,7 +35,6 @@
 #include "import/grploader.h"
 #include "platform/grpfactory.h"
 #include "platform/moprafactory.h"
-#include "platform/pathmanager.h"
 
 namespace
 {
@@ -122,19 +123,39 @@ void GRPFILE3DFBX::Register()
 
 GRPOBJECT* GRPFILE3DFBX::Load(const char16_t* file)
 {
-  GRPSTRING full(PATHMANAGER::GetInstance()->GetPath(u"graphics"));
-  full.Add(file ? file : u"");
-  GRPFILE3DTEXT text;
-  if (!text.Read(full.Get(), SOURCE))
-    return nullptr;
-  return Read(text, full.Get());
+  try
+  {
+    GRPSTRING full;
+    GRPFILE3DTEXT text;
+    return text.ReadGraphics(file, SOURCE, full) ? Read(text, full.Get()) : nullptr;
+  }
+  catch (const std::bad_alloc&)
+  {
+    return Unread(file);
+  }
 }
 
 GRPOBJECT* GRPFILE3DFBX::LoadText(std::string_view bytes, const char16_t* path)
 {
-  GRPFILE3DTEXT text;
-  text.SetText(bytes);
-  return Read(text, path ? path : u"");
+  try
+  {
+    GRPFILE3DTEXT text;
+    text.SetText(bytes);
+    return Read(text, path ? path : u"");
+  }
+  catch (const std::bad_alloc&)
+  {
+    return Unread(path);
+  }
+}
+
+GRPOBJECT* GRPFILE3DFBX::Unread(const char16_t* file)
+{
+  // What this load made goes; what reached the target is the target's.
+  ReleaseUnheld();
+  lacking.Clear();
+  KLOGSINK::Log(SOURCE, 4, "\"%ls\": no memory for the file's objects; not loaded", file ? file : u"");
+  return nullptr;
 }
 
 void GRPFILE3DFBX::Reset()
@@ -681,16 +702,18 @@ void GRPFILE3DFBX::GiveBindPoses()
     GRPSKIN* skin = dynamic_cast<GRPSKIN*>(target->GetElements()->data[k]->GetSkin());
     if (!skin || skin->GetPose())
       continue;
-    GRPSKIN::POSE* pose = new GRPSKIN::POSE();
-    target->AddPose(pose);
-    skin->SetPose(pose);
+    // Each held here until its owner lists it (memory refused included).
+    std::unique_ptr<GRPSKIN::POSE> pose(new GRPSKIN::POSE());
+    target->AddPose(pose.get());
+    skin->SetPose(pose.release());
     for (auto& entry : bindPoses)
     {
-      GRPSKIN::POSE::NODE* copy = new GRPSKIN::POSE::NODE();
+      std::unique_ptr<GRPSKIN::POSE::NODE> copy(new GRPSKIN::POSE::NODE());
       copy->SetNode(entry.second->GetNode());
       *copy->GetMatrix() = *entry.second->GetMatrix();
       copy->SetKey((int64_t)entry.first);
-      skin->AddPoseNode(copy);
+      skin->AddPoseNode(copy.get());
+      copy.release();
     }
     skin->Setup();
   }

@@ -4,8 +4,11 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
+#include <new>
 #include <set>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "foundation/grpmatrix.h"
@@ -141,6 +144,9 @@ private:
   // Load and tree (grpfile3dfbx.cpp)
   FBXNode* Search(std::string_view key, FBXNode* start, bool deep);
   GRPOBJECT* Read(GRPFILE3DTEXT& text, const char16_t* path);
+  // A load a throwing request was refused in: what it made and the target
+  // does not hold goes; one line, null.
+  GRPOBJECT* Unread(const char16_t* file);
   void Reset();
   FBXNode* NewNode();
   // Fills node with the lines of its block; false when the nesting is too
@@ -173,16 +179,41 @@ private:
   // null when the id has one already.
   template <class T> T* Make(TABLE<T>& table, uint64_t id, const GRPSTRING& name, int32_t kind)
   {
-    T* made = new T();
+    // Held here until the table lists it (memory refused included).
+    std::unique_ptr<T> made(new T());
     made->SetName(name);
     made->SetID((int64_t)id);
-    if (!table.emplace(id, made).second)
-    {
-      delete made;
+    T* listed = List(table, id, std::move(made));
+    if (listed)
+      SetKind(id, kind);
+    return listed;
+  }
+  // The table takes the object for the id; null (the object deleted) when
+  // the id has one already.
+  template <class T> static T* List(TABLE<T>& table, uint64_t id, std::unique_ptr<T> made)
+  {
+    if (!table.emplace(id, made.get()).second)
       return nullptr;
+    return made.release();
+  }
+  // Gives p to its owner by give() unless it was given already: p counts
+  // as handed from then on, unless give() is refused before the owner holds
+  // it (held() says).
+  template <class GIVE, class HELD> bool Hand(void* p, GIVE give, HELD held)
+  {
+    if (!handed.insert(p).second)
+      return false;
+    try
+    {
+      give();
     }
-    SetKind(id, kind);
-    return made;
+    catch (const std::bad_alloc&)
+    {
+      if (!held())
+        handed.erase(p);
+      throw;
+    }
+    return true;
   }
   // The id's name by the names table, or empty.
   GRPSTRING NameOf(uint64_t id) const;

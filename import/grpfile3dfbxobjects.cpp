@@ -171,18 +171,19 @@ void GRPFILE3DFBX::ReadModel(FBXNode* model, uint64_t id, int32_t kind)
     }
     if (camera)
     {
-      GRPCAMERA* made = new GRPCAMERA();
+      std::unique_ptr<GRPCAMERA> made(new GRPCAMERA());
       made->SetUpVector(upVector[0], upVector[1], upVector[2]);
-      modelCameras.emplace(id, made);
+      List(modelCameras, id, std::move(made));
     }
     else
-      modelLights.emplace(id, new GRPLIGHT());
+      List(modelLights, id, std::unique_ptr<GRPLIGHT>(new GRPLIGHT()));
   }
   else if (kind == FBXKIND_BONE)
   {
-    GRPSKIN::LIMB* bone = new GRPSKIN::LIMB();
-    Hold(bone);
-    bones.emplace(id, bone);
+    // The target owns the bone once it holds it.
+    std::unique_ptr<GRPSKIN::LIMB> bone(new GRPSKIN::LIMB());
+    Hold(bone.get());
+    bones.emplace(id, bone.release());
   }
   else
   {
@@ -309,12 +310,11 @@ void GRPFILE3DFBX::ReadNodeAttribute(uint64_t id, FBXNode* node)
   if (kind == "Skeleton")
   {
     node->searchPosition = 0;
-    GRPSKIN::LIMB* bone = new GRPSKIN::LIMB();
+    std::unique_ptr<GRPSKIN::LIMB> bone(new GRPSKIN::LIMB());
     double size = 0;
     if (GetNumber(node, "Size", size))
       bone->SetSize((float)size);
-    if (!attributeBones.emplace(id, bone).second)
-      delete bone;
+    List(attributeBones, id, std::move(bone));
     return SetKind(id, FBXKIND_SKELETON);
   }
   if (node->data->text3 == "Null")

@@ -785,7 +785,14 @@ void SweepFbx(const char* file, int kinds = REFUSAL::NOTHROW_NEW)
     READER reader;
     void Load(const std::string& text, const GRPSTRING& name)
     {
-      object = new (std::nothrow) GRPOBJECT();
+      // The object itself may be refused (its memory, or a member's).
+      try
+      {
+        object = new (std::nothrow) GRPOBJECT();
+      }
+      catch (const std::bad_alloc&)
+      {
+      }
       if (!object)
         return;
       reader.SetObject(object);
@@ -848,5 +855,5 @@ TEST(NothrowRefusal, FbxModelLoad)
 
 TEST(NothrowRefusal, ClassicFbxLoad)
 {
-  SweepFbx<GRPFILE3DFBX>("skinned-classic.fbx");
+  SweepFbx<GRPFILE3DFBX>("skinned-classic.fbx", REFUSAL::NEW);
 }
