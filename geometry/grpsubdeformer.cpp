@@ -1,5 +1,6 @@
 #include "geometry/grpsubdeformer.h"
 
+#include <new>     // bad_alloc
 #include <utility> // swap
 
 void GRPSUBDEFORMER::SetShape(SHAPE* value)
@@ -15,13 +16,17 @@ void GRPSUBDEFORMER::SetShape(SHAPE* value)
 
 void GRPSUBDEFORMER::AddShape(SHAPE* value, float fullWeight)
 {
-  if (!value || !shapes.Add(value))
+  if (!value)
     return;
-  if (!fullWeights.Add(fullWeight))
+  shapes.Add(value);
+  try
+  {
+    fullWeights.Add(fullWeight);
+  }
+  catch (const std::bad_alloc&)
   {
     shapes.DeleteIndex(shapes.size - 1);
-    delete value;
-    return;
+    throw;
   }
   // Into its place among the rising full weights; equal ones keep their order.
   for (uint32_t k = shapes.size - 1; k > 0 && fullWeights.data[k - 1] > fullWeight; k--)

@@ -334,8 +334,9 @@ void GRPELEMENT::SetSkin(GRPMESHDEFORMER* value)
 
 void GRPELEMENT::SetMorphDeformer(GRPMESHDEFORMER* value)
 {
-  morphDeformer = value;
+  // Listed first: a refused growth leaves the element as it was.
   deformers.Add(value);
+  morphDeformer = value;
 }
 
 //---------------------------------------------------------------- program and flags

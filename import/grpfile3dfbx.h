@@ -238,7 +238,7 @@ private:
   bool ReadShape(FBXNode* geometry, uint64_t id);
   // A shape's offsets from its block's "Indexes" and "Vertices" (and
   // "Normals"), or null with a line.
-  GRPSUBDEFORMER::SHAPE* ReadOffsets(FBXNode* block, const GRPSTRING& name);
+  std::unique_ptr<GRPSUBDEFORMER::SHAPE> ReadOffsets(FBXNode* block, const GRPSTRING& name);
   // FBX 7.1 "Shape:" blocks inside the geometry: a channel each, on a
   // deformer the element gets.
   void ReadGeometryShapes(FBXNode* geometry, uint64_t id, GRPELEMENT* element);

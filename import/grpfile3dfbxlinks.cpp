@@ -440,8 +440,8 @@ void GRPFILE3DFBX::LinkObject(const LINK& link)
       // Whole at the channel's full weights in the order linked (100 where
       // the list stops).
       GRPSUBDEFORMER::SHAPE* shape = shapes[link.from];
-      if (handed.insert(shape).second)
-        channel->AddLinkedShape(shape, fullWeights[link.to]);
+      const std::vector<double>& full = fullWeights[link.to];
+      Hand(shape, [&] { channel->AddLinkedShape(shape, full); }, [] { return false; });
     }
     return;
   case FBXKIND_BONE:
@@ -565,10 +565,9 @@ void GRPFILE3DFBX::LinkBlendShape(const LINK& link)
     return Skip("blend shape", NameOf(link.from), "it is connected to another blend shape");
   if (GRPELEMENT* element = Find(elements, link.to))
   {
-    if (!handed.insert(deformer).second)
-      return;
-    element->SetMorphDeformer(deformer);
-    deformer->SetElement(element);
+    if (Hand(deformer, [&] { element->SetMorphDeformer(deformer); },
+             [&] { return element->GetDeformers()->Find(deformer) >= 0; }))
+      deformer->SetElement(element);
     return;
   }
   if (!(loadFlags & 256))
@@ -600,11 +599,7 @@ void GRPFILE3DFBX::LinkChannel(const LINK& link)
     channels[link.from] = present;
     return;
   }
-  if (handed.insert(channel).second)
-  {
-    channel->SetDeformer(deformer);
-    deformer->AddSubDeformer(channel);
-  }
+  Hand(channel, [&] { deformer->AddSubDeformer(channel); }, [] { return false; });
 }
 
 void GRPFILE3DFBX::LinkBone(const LINK& link)

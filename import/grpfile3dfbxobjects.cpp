@@ -830,41 +830,38 @@ void GRPFILE3DFBX::ReadGeometryShapes(FBXNode* geometry, uint64_t id, GRPELEMENT
       continue;
     if (morph && morph->GetSubDeformers()->values.size >= GRPDEFORMER_MAX_CHANNELS)
       break;
-    GRPSUBDEFORMER::SHAPE* shape = ReadOffsets(block, block->data->value);
+    std::unique_ptr<GRPSUBDEFORMER::SHAPE> shape = ReadOffsets(block, block->data->value);
     if (!shape)
       continue;
+    // Each held here until its owner takes it (memory refused included).
     if (!morph)
     {
-      morph = new GRPDEFORMER();
-      morph->SetName(geometry->data->text3);
-      morph->SetElement(element);
-      element->SetMorphDeformer(morph);
+      std::unique_ptr<GRPDEFORMER> made(new GRPDEFORMER());
+      made->SetName(geometry->data->text3);
+      made->SetElement(element);
+      element->SetMorphDeformer(made.get());
+      morph = made.release();
       geometryShapes[id] = morph;
     }
-    auto* channel = new GRPSUBDEFORMER();
+    std::unique_ptr<GRPSUBDEFORMER> channel(new GRPSUBDEFORMER());
     channel->SetName(block->data->value);
     channel->SetID(morph->GetSubDeformers()->values.size + 1);
-    channel->SetShape(shape);
+    channel->SetShape(shape.get());
+    shape.release();
     if (FBXNode* weight = FindProperty(geometry, Narrow(block->data->value)))
       channel->SetWeight((float)ParseNumber(Narrow(weight->data->value)));
-    morph->AddSubDeformer(channel);
+    morph->AddSubDeformer(channel.get());
+    channel.release();
   }
 }
 
 bool GRPFILE3DFBX::ReadShape(FBXNode* geometry, uint64_t id)
 {
-  GRPSUBDEFORMER::SHAPE* shape = ReadOffsets(geometry, geometry->data->text3);
-  if (!shape)
-    return false;
-  if (!shapes.emplace(id, shape).second)
-  {
-    delete shape;
-    return false;
-  }
-  return true;
+  std::unique_ptr<GRPSUBDEFORMER::SHAPE> shape = ReadOffsets(geometry, geometry->data->text3);
+  return shape && List(shapes, id, std::move(shape));
 }
 
-GRPSUBDEFORMER::SHAPE* GRPFILE3DFBX::ReadOffsets(FBXNode* block, const GRPSTRING& name)
+std::unique_ptr<GRPSUBDEFORMER::SHAPE> GRPFILE3DFBX::ReadOffsets(FBXNode* block, const GRPSTRING& name)
 {
   FBXNode* indexes = FindChild("Indexes", block);
   FBXNode* vertices = FindChild("Vertices", block);
@@ -873,7 +870,7 @@ GRPSUBDEFORMER::SHAPE* GRPFILE3DFBX::ReadOffsets(FBXNode* block, const GRPSTRING
     Skip("shape", name, "no \"Indexes\" or no \"Vertices\"");
     return nullptr;
   }
-  auto* shape = new GRPSUBDEFORMER::SHAPE();
+  std::unique_ptr<GRPSUBDEFORMER::SHAPE> shape(new GRPSUBDEFORMER::SHAPE());
   const std::vector<int64_t>& indices = indexes->data->integers;
   shape->indices.Resize((uint32_t)indices.size());
   for (int64_t index : indices)
