@@ -169,6 +169,9 @@ private:
   // Deletes what this load made that the target does not hold.
   void ReleaseUnheld();
   void ReleaseAnimation();
+  // True when a stack of this load lists p among its layers, or a layer
+  // among its nodes or curves.
+  bool OwnedByAnimation(void* p) const;
   FBXNode* FindProperty(FBXNode* block, std::string_view name);
   bool GetVector(FBXNode* block, std::string_view name, float (&out)[3]);
   bool GetNumber(FBXNode* block, std::string_view name, double& out);
