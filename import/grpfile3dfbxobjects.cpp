@@ -780,18 +780,19 @@ bool GRPFILE3DFBX::ReadGeometry(FBXNode* geometry, uint64_t id)
     KLOGSINK::Log("GRPFILE3DFBX::Load", 3, "geometry \"%s\": %zu triangles naming missing entries dropped",
                   text.c_str(), dropped);
   GRPFACTORY* factory = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
-  GRPELEMENT* made = factory ? factory->CreateElement() : nullptr;
-  GRPMESH* mesh = made ? factory->CreateMesh() : nullptr;
+  // Each held here until its owner takes it (memory refused included).
+  std::unique_ptr<GRPELEMENT> made(factory ? factory->CreateElement() : nullptr);
+  std::unique_ptr<GRPMESH> mesh(made ? factory->CreateMesh() : nullptr);
   if (!mesh)
   {
-    delete made;
     lacking.Note("the element of geometry \"" + text + "\"");
     return false;
   }
+  // The mesh owns the faces' blocks before it lists them.
   KVECTOR<GRPFACE*>* list = mesh->GetFaces();
-  list->Resize(list->size + (uint32_t)blocks.GetFaceCount());
-  blocks.AppendFaces(*list);
   mesh->GetFaceBlocks()->Take(blocks);
+  list->Resize(list->size + (uint32_t)mesh->GetFaceBlocks()->GetFaceCount());
+  mesh->GetFaceBlocks()->AppendFaces(*list);
   mesh->SetName(geometry->data->text3);
   // The records written match the list when it held no other faces.
   if (!writing || list->size != (uint32_t)records.GetFaceCount() || !records.Give(*mesh))
@@ -799,7 +800,7 @@ bool GRPFILE3DFBX::ReadGeometry(FBXNode* geometry, uint64_t id)
     if (!mesh->BuildVertexArrays() && list->size)
       lacking.Note("the records of geometry \"" + text + "\"");
   }
-  made->SetMesh(mesh);
+  made->SetMesh(mesh.release());
   made->SetMeshShared(false);
   made->SetName(name);
   float color[3];
@@ -813,10 +814,11 @@ bool GRPFILE3DFBX::ReadGeometry(FBXNode* geometry, uint64_t id)
       color[k] = (float)ParseNumber(Field(fields, k));
     made->SetColor(Color(color));
   }
-  target->AddElement(made);
-  elements[id] = made;
+  target->AddElement(made.get());
+  GRPELEMENT* element = made.release();
+  elements[id] = element;
   geometryModels.NoteElement(id);
-  ReadGeometryShapes(geometry, id, made);
+  ReadGeometryShapes(geometry, id, element);
   return true;
 }
 
