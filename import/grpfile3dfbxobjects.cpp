@@ -3,6 +3,7 @@
 // textures; geometry and morph shapes.
 #include <cmath>
 #include <memory>
+#include <new> // std::bad_alloc
 
 #include "foundation/kfbxinherit.h"
 #include "foundation/klogsink.h"
@@ -446,13 +447,24 @@ void GRPFILE3DFBX::ReadMaterial(FBXNode* block, uint64_t id)
     materials[id] = material;
     return SetKind(id, FBXKIND_MATERIAL);
   }
-  material = new GRPMATERIAL();
-  material->SetName(name);
-  if (!library->AddMaterial(material))
+  // Held here until the library lists it (memory refused included).
+  std::unique_ptr<GRPMATERIAL> made(new GRPMATERIAL());
+  made->SetName(name);
+  bool listed = false;
+  try
   {
-    delete material;
-    return Skip("material", name, "the library refused it");
+    listed = library->AddMaterial(made.get());
   }
+  catch (const std::bad_alloc&)
+  {
+    // Refused once the library listed it: the library's.
+    if (library->GetMaterials()->objects.Find(made.get()) >= 0)
+      made.release();
+    throw;
+  }
+  if (!listed)
+    return Skip("material", name, "the library refused it");
+  material = made.release();
   materials[id] = material;
   SetKind(id, FBXKIND_MATERIAL);
   if (FBXNode* shading = FindProperty(block, "ShadingModel"))

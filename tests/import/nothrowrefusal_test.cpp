@@ -858,8 +858,9 @@ TEST(NothrowRefusal, FbxModelLoad)
 TEST(NothrowRefusal, ClassicFbxLoad)
 {
   // A skinned model, and a blend shape whose weight is keyed. Past the
-  // first requests every third (odd and even counts alike hit both forms
-  // of new: nothrow and throwing requests interleave through the load).
+  // first requests every third one is refused: a load makes each of its
+  // objects with several requests, so the stride still reaches each place
+  // an object is made, at a third of the time.
   for (const char* file : {"skinned-classic.fbx", "fbx-blendshape-animated-weight.fbx"})
   {
     SCOPED_TRACE(file);
