@@ -86,8 +86,10 @@ enum FBXKIND : int32_t
 // line and an untouched target. Once the file is a scene (header, links,
 // objects), an object or link that cannot be used is skipped with one log
 // line and the load goes on. What this load made and the target does not
-// hold is deleted when the load ends. Nesting, array sizes and the rounds
-// of a bind pose are bounded; paths are under the "graphics" folder.
+// hold is deleted when the load ends; memory refused (a null or a thrown
+// std::bad_alloc) fails the load with one line. Nesting, array sizes and
+// the rounds of a bind pose are bounded; paths are under the "graphics"
+// folder.
 class GRPFILE3DFBX : public GRPFILE3D
 {
 public:
