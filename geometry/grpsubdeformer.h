@@ -46,7 +46,8 @@ public:
   // 100), deleting the previous ones.
   void SetShape(SHAPE* value);
   // Adds a shape (owned) whole at that weight in percent, kept in order of
-  // those weights: shapes past the first are in-between shapes.
+  // those weights: shapes past the first are in-between shapes. A refused
+  // request throws with the shape deleted.
   void AddShape(SHAPE* value, float fullWeight);
   // The first shape (the one of the lowest full weight), or null.
   SHAPE* GetShape() const { return shapes.size ? shapes.data[0] : nullptr; }

@@ -98,6 +98,9 @@ void GRPFACEBLOCKS::Take(GRPFACEBLOCKS& other)
 {
   if (&other == this)
     return;
+  // Room first: refused, both keep what they had.
+  faceBlocks.reserve(faceBlocks.size() + other.faceBlocks.size());
+  pointBlocks.reserve(pointBlocks.size() + other.pointBlocks.size());
   faceBlocks.insert(faceBlocks.end(), other.faceBlocks.begin(), other.faceBlocks.end());
   pointBlocks.insert(pointBlocks.end(), other.pointBlocks.begin(), other.pointBlocks.end());
   other.faceBlocks.clear();

@@ -5,6 +5,8 @@
 #include "import/grpfile3dfbx.h"
 
 #include <cmath>
+#include <memory>
+#include <new> // std::bad_alloc
 #include <set>
 
 #include "foundation/klogsink.h"
@@ -33,7 +35,6 @@
 #include "import/grploader.h"
 #include "platform/grpfactory.h"
 #include "platform/moprafactory.h"
-#include "platform/pathmanager.h"
 
 namespace
 {
@@ -122,19 +123,39 @@ void GRPFILE3DFBX::Register()
 
 GRPOBJECT* GRPFILE3DFBX::Load(const char16_t* file)
 {
-  GRPSTRING full(PATHMANAGER::GetInstance()->GetPath(u"graphics"));
-  full.Add(file ? file : u"");
-  GRPFILE3DTEXT text;
-  if (!text.Read(full.Get(), SOURCE))
-    return nullptr;
-  return Read(text, full.Get());
+  try
+  {
+    GRPSTRING full;
+    GRPFILE3DTEXT text;
+    return text.ReadGraphics(file, SOURCE, full) ? Read(text, full.Get()) : nullptr;
+  }
+  catch (const std::bad_alloc&)
+  {
+    return Unread(file);
+  }
 }
 
 GRPOBJECT* GRPFILE3DFBX::LoadText(std::string_view bytes, const char16_t* path)
 {
-  GRPFILE3DTEXT text;
-  text.SetText(bytes);
-  return Read(text, path ? path : u"");
+  try
+  {
+    GRPFILE3DTEXT text;
+    text.SetText(bytes);
+    return Read(text, path ? path : u"");
+  }
+  catch (const std::bad_alloc&)
+  {
+    return Unread(path);
+  }
+}
+
+GRPOBJECT* GRPFILE3DFBX::Unread(const char16_t* file)
+{
+  // What this load made goes; what reached the target is the target's.
+  ReleaseUnheld();
+  lacking.Clear();
+  KLOGSINK::Log(SOURCE, 4, "\"%ls\": no memory for the file's objects; not loaded", file ? file : u"");
+  return nullptr;
 }
 
 void GRPFILE3DFBX::Reset()
@@ -681,16 +702,18 @@ void GRPFILE3DFBX::GiveBindPoses()
     GRPSKIN* skin = dynamic_cast<GRPSKIN*>(target->GetElements()->data[k]->GetSkin());
     if (!skin || skin->GetPose())
       continue;
-    GRPSKIN::POSE* pose = new GRPSKIN::POSE();
-    target->AddPose(pose);
-    skin->SetPose(pose);
+    // Each held here until its owner lists it (memory refused included).
+    std::unique_ptr<GRPSKIN::POSE> pose(new GRPSKIN::POSE());
+    target->AddPose(pose.get());
+    skin->SetPose(pose.release());
     for (auto& entry : bindPoses)
     {
-      GRPSKIN::POSE::NODE* copy = new GRPSKIN::POSE::NODE();
+      std::unique_ptr<GRPSKIN::POSE::NODE> copy(new GRPSKIN::POSE::NODE());
       copy->SetNode(entry.second->GetNode());
       *copy->GetMatrix() = *entry.second->GetMatrix();
       copy->SetKey((int64_t)entry.first);
-      skin->AddPoseNode(copy);
+      skin->AddPoseNode(copy.get());
+      copy.release();
     }
     skin->Setup();
   }
@@ -714,16 +737,48 @@ void GRPFILE3DFBX::ChooseCamera()
 
 namespace
 {
-// Deletes every object of the table that held() refuses, each once.
-template <class T, class HELD> void DeleteUnheld(std::map<uint64_t, T*>& table, HELD held)
+// Leaves out of the table every object held() keeps.
+template <class T, class HELD> void Unlist(std::map<uint64_t, T*>& table, HELD held)
+{
+  for (auto& entry : table)
+    if (entry.second && held(entry.second))
+      entry.second = nullptr;
+}
+
+// Deletes every object left in the table, each once, and empties it. The
+// set only makes it faster: refused, each entry is compared with those
+// before it instead (a release asks for nothing it cannot do without).
+template <class T> void DeleteListed(std::map<uint64_t, T*>& table)
 {
   std::set<T*> doomed;
-  for (auto& entry : table)
-    if (entry.second && !held(entry.second))
-      doomed.insert(entry.second);
+  try
+  {
+    for (auto& entry : table)
+      if (entry.second)
+        doomed.insert(entry.second);
+  }
+  catch (const std::bad_alloc&)
+  {
+    doomed.clear();
+    for (auto at = table.begin(); at != table.end(); ++at)
+    {
+      bool seen = false;
+      for (auto before = table.begin(); before != at && !seen; ++before)
+        seen = before->second == at->second;
+      if (!seen)
+        delete at->second;
+    }
+  }
   table.clear();
   for (T* object : doomed)
     delete object;
+}
+
+// Deletes every object of the table that held() refuses, each once.
+template <class T, class HELD> void DeleteUnheld(std::map<uint64_t, T*>& table, HELD held)
+{
+  Unlist(table, held);
+  DeleteListed(table);
 }
 } // namespace
 
@@ -787,20 +842,47 @@ void GRPFILE3DFBX::ReleaseUnheld()
   textures.clear();
 }
 
+bool GRPFILE3DFBX::OwnedByAnimation(void* p) const
+{
+  auto lists = [p](const auto* list)
+  {
+    for (uint32_t k = 0; k < list->size; k++)
+      if (static_cast<void*>(list->data[k]) == p)
+        return true;
+    return false;
+  };
+  for (auto& entry : stacks)
+    if (lists(entry.second->GetLayers()))
+      return true;
+  for (auto& entry : layers)
+    if (lists(entry.second->GetNodes()) || lists(entry.second->GetCurves()))
+      return true;
+  return false;
+}
+
 void GRPFILE3DFBX::ReleaseAnimation()
 {
   auto* control = target ? dynamic_cast<GRPANIMATION::CONTROL*>(target->GetAnimationControl()) : nullptr;
+  // What the stacks and layers own; refused, each is looked for in them.
   std::set<void*> owned;
-  for (auto& entry : stacks)
-    for (uint32_t k = 0; k < entry.second->GetLayers()->size; k++)
-      owned.insert(entry.second->GetLayers()->data[k]);
-  for (auto& entry : layers)
+  bool listed = true;
+  try
   {
-    GRPANIMATION::LAYER* layer = entry.second;
-    for (uint32_t k = 0; k < layer->GetNodes()->size; k++)
-      owned.insert(layer->GetNodes()->data[k]);
-    for (uint32_t k = 0; k < layer->GetCurves()->size; k++)
-      owned.insert(layer->GetCurves()->data[k]);
+    for (auto& entry : stacks)
+      for (uint32_t k = 0; k < entry.second->GetLayers()->size; k++)
+        owned.insert(entry.second->GetLayers()->data[k]);
+    for (auto& entry : layers)
+    {
+      GRPANIMATION::LAYER* layer = entry.second;
+      for (uint32_t k = 0; k < layer->GetNodes()->size; k++)
+        owned.insert(layer->GetNodes()->data[k]);
+      for (uint32_t k = 0; k < layer->GetCurves()->size; k++)
+        owned.insert(layer->GetCurves()->data[k]);
+    }
+  }
+  catch (const std::bad_alloc&)
+  {
+    listed = false;
   }
   auto registered = [control](GRPANIMATION::STACK* stack)
   {
@@ -811,11 +893,17 @@ void GRPFILE3DFBX::ReleaseAnimation()
         return true;
     return false;
   };
-  auto isOwned = [&owned](void* p) { return owned.count(p) != 0; };
-  DeleteUnheld(stacks, registered);
-  DeleteUnheld(layers, isOwned);
-  DeleteUnheld(curveNodes, isOwned);
-  DeleteUnheld(curves, isOwned);
+  auto isOwned = [&](void* p) { return listed ? owned.count(p) != 0 : OwnedByAnimation(p); };
+  // What an owner keeps leaves the tables before anything is deleted (a
+  // stack deletes its layers, a layer its nodes and curves).
+  Unlist(curves, isOwned);
+  Unlist(curveNodes, isOwned);
+  Unlist(layers, isOwned);
+  Unlist(stacks, registered);
+  DeleteListed(stacks);
+  DeleteListed(layers);
+  DeleteListed(curveNodes);
+  DeleteListed(curves);
   stackOrder.clear();
   layerWeights.clear();
 }

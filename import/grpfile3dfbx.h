@@ -4,8 +4,11 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
+#include <new>
 #include <set>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "foundation/grpmatrix.h"
@@ -83,8 +86,10 @@ enum FBXKIND : int32_t
 // line and an untouched target. Once the file is a scene (header, links,
 // objects), an object or link that cannot be used is skipped with one log
 // line and the load goes on. What this load made and the target does not
-// hold is deleted when the load ends. Nesting, array sizes and the rounds
-// of a bind pose are bounded; paths are under the "graphics" folder.
+// hold is deleted when the load ends; memory refused (a null or a thrown
+// std::bad_alloc) fails the load with one line. Nesting, array sizes and
+// the rounds of a bind pose are bounded; paths are under the "graphics"
+// folder.
 class GRPFILE3DFBX : public GRPFILE3D
 {
 public:
@@ -141,6 +146,9 @@ private:
   // Load and tree (grpfile3dfbx.cpp)
   FBXNode* Search(std::string_view key, FBXNode* start, bool deep);
   GRPOBJECT* Read(GRPFILE3DTEXT& text, const char16_t* path);
+  // A load a throwing request was refused in: what it made and the target
+  // does not hold goes; one line, null.
+  GRPOBJECT* Unread(const char16_t* file);
   void Reset();
   FBXNode* NewNode();
   // Fills node with the lines of its block; false when the nesting is too
@@ -163,6 +171,9 @@ private:
   // Deletes what this load made that the target does not hold.
   void ReleaseUnheld();
   void ReleaseAnimation();
+  // True when a stack of this load lists p among its layers, or a layer
+  // among its nodes or curves.
+  bool OwnedByAnimation(void* p) const;
   FBXNode* FindProperty(FBXNode* block, std::string_view name);
   bool GetVector(FBXNode* block, std::string_view name, float (&out)[3]);
   bool GetNumber(FBXNode* block, std::string_view name, double& out);
@@ -173,16 +184,41 @@ private:
   // null when the id has one already.
   template <class T> T* Make(TABLE<T>& table, uint64_t id, const GRPSTRING& name, int32_t kind)
   {
-    T* made = new T();
+    // Held here until the table lists it (memory refused included).
+    std::unique_ptr<T> made(new T());
     made->SetName(name);
     made->SetID((int64_t)id);
-    if (!table.emplace(id, made).second)
-    {
-      delete made;
+    T* listed = List(table, id, std::move(made));
+    if (listed)
+      SetKind(id, kind);
+    return listed;
+  }
+  // The table takes the object for the id; null (the object deleted) when
+  // the id has one already.
+  template <class T> static T* List(TABLE<T>& table, uint64_t id, std::unique_ptr<T> made)
+  {
+    if (!table.emplace(id, made.get()).second)
       return nullptr;
+    return made.release();
+  }
+  // Gives p to its owner by give() unless it was given already: p counts
+  // as handed from then on, unless give() is refused before the owner holds
+  // it (held() says).
+  template <class GIVE, class HELD> bool Hand(void* p, GIVE give, HELD held)
+  {
+    if (!handed.insert(p).second)
+      return false;
+    try
+    {
+      give();
     }
-    SetKind(id, kind);
-    return made;
+    catch (const std::bad_alloc&)
+    {
+      if (!held())
+        handed.erase(p);
+      throw;
+    }
+    return true;
   }
   // The id's name by the names table, or empty.
   GRPSTRING NameOf(uint64_t id) const;
@@ -207,7 +243,7 @@ private:
   bool ReadShape(FBXNode* geometry, uint64_t id);
   // A shape's offsets from its block's "Indexes" and "Vertices" (and
   // "Normals"), or null with a line.
-  GRPSUBDEFORMER::SHAPE* ReadOffsets(FBXNode* block, const GRPSTRING& name);
+  std::unique_ptr<GRPSUBDEFORMER::SHAPE> ReadOffsets(FBXNode* block, const GRPSTRING& name);
   // FBX 7.1 "Shape:" blocks inside the geometry: a channel each, on a
   // deformer the element gets.
   void ReadGeometryShapes(FBXNode* geometry, uint64_t id, GRPELEMENT* element);

@@ -2,6 +2,7 @@
 // Sections: deformers and bind poses; animation objects; links between
 // objects; links to properties; animation links and registration.
 
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
@@ -159,7 +160,7 @@ void GRPFILE3DFBX::ReadPose(FBXNode* pose)
     if (!(child->data->key == "PoseNode"))
       continue;
     rounds--;
-    auto* entry = new GRPSKIN::POSE::NODE();
+    std::unique_ptr<GRPSKIN::POSE::NODE> entry(new GRPSKIN::POSE::NODE());
     FBXNode* node = FindChild("Node", child);
     uint64_t id = node && node != child ? ToId(node->data->value) : 0;
     GRPNODE* bound = Find(bones, id);
@@ -172,7 +173,8 @@ void GRPFILE3DFBX::ReadPose(FBXNode* pose)
     entry->SetKey((int64_t)id);
     FBXNode* matrix = FindChild("Matrix", child);
     *entry->GetMatrix() = GetMatrix(matrix && matrix != child ? matrix : nullptr);
-    bindPoses.emplace_back(id, entry);
+    bindPoses.emplace_back(id, entry.get());
+    entry.release();
   }
 }
 
@@ -417,16 +419,20 @@ void GRPFILE3DFBX::LinkObject(const LINK& link)
     if ((loadFlags & 256) && Find(elements, link.to))
     {
       GRPSKIN* skin = Find(skins, link.from);
-      if (!Find(elements, link.to)->GetSkin() && handed.insert(skin).second)
-        elements[link.to]->SetSkin(skin);
+      GRPELEMENT* element = elements[link.to];
+      if (!element->GetSkin())
+        Hand(skin, [&] { element->SetSkin(skin); },
+             [&] { return element->GetDeformers()->Find(skin) >= 0; });
     }
     return;
   case FBXKIND_CHANNEL:
     return LinkChannel(link);
   case FBXKIND_CLUSTER:
     if (GRPSKIN* skin = Find(skins, link.to))
-      if (handed.insert(clusters[link.from]).second)
-        skin->AddCluster(clusters[link.from]);
+    {
+      GRPSKIN::CLUSTER* cluster = clusters[link.from];
+      Hand(cluster, [&] { skin->AddCluster(cluster); }, [] { return false; });
+    }
     return;
   case FBXKIND_SHAPE:
     if (GRPSUBDEFORMER* channel = Find(channels, link.to))
@@ -434,8 +440,9 @@ void GRPFILE3DFBX::LinkObject(const LINK& link)
       // Whole at the channel's full weights in the order linked (100 where
       // the list stops).
       GRPSUBDEFORMER::SHAPE* shape = shapes[link.from];
-      if (handed.insert(shape).second)
-        channel->AddLinkedShape(shape, fullWeights[link.to]);
+      const std::vector<double>& full = fullWeights[link.to];
+      // A refused shape is deleted by the channel.
+      Hand(shape, [&] { channel->AddLinkedShape(shape, full); }, [] { return true; });
     }
     return;
   case FBXKIND_BONE:
@@ -559,10 +566,9 @@ void GRPFILE3DFBX::LinkBlendShape(const LINK& link)
     return Skip("blend shape", NameOf(link.from), "it is connected to another blend shape");
   if (GRPELEMENT* element = Find(elements, link.to))
   {
-    if (!handed.insert(deformer).second)
-      return;
-    element->SetMorphDeformer(deformer);
-    deformer->SetElement(element);
+    if (Hand(deformer, [&] { element->SetMorphDeformer(deformer); },
+             [&] { return element->GetDeformers()->Find(deformer) >= 0; }))
+      deformer->SetElement(element);
     return;
   }
   if (!(loadFlags & 256))
@@ -594,11 +600,7 @@ void GRPFILE3DFBX::LinkChannel(const LINK& link)
     channels[link.from] = present;
     return;
   }
-  if (handed.insert(channel).second)
-  {
-    channel->SetDeformer(deformer);
-    deformer->AddSubDeformer(channel);
-  }
+  Hand(channel, [&] { deformer->AddSubDeformer(channel); }, [] { return false; });
 }
 
 void GRPFILE3DFBX::LinkBone(const LINK& link)

@@ -3,6 +3,7 @@
 // textures; geometry and morph shapes.
 #include <cmath>
 #include <memory>
+#include <new> // std::bad_alloc
 
 #include "foundation/kfbxinherit.h"
 #include "foundation/klogsink.h"
@@ -171,18 +172,19 @@ void GRPFILE3DFBX::ReadModel(FBXNode* model, uint64_t id, int32_t kind)
     }
     if (camera)
     {
-      GRPCAMERA* made = new GRPCAMERA();
+      std::unique_ptr<GRPCAMERA> made(new GRPCAMERA());
       made->SetUpVector(upVector[0], upVector[1], upVector[2]);
-      modelCameras.emplace(id, made);
+      List(modelCameras, id, std::move(made));
     }
     else
-      modelLights.emplace(id, new GRPLIGHT());
+      List(modelLights, id, std::unique_ptr<GRPLIGHT>(new GRPLIGHT()));
   }
   else if (kind == FBXKIND_BONE)
   {
-    GRPSKIN::LIMB* bone = new GRPSKIN::LIMB();
-    Hold(bone);
-    bones.emplace(id, bone);
+    // The target owns the bone once it holds it.
+    std::unique_ptr<GRPSKIN::LIMB> bone(new GRPSKIN::LIMB());
+    Hold(bone.get());
+    bones.emplace(id, bone.release());
   }
   else
   {
@@ -309,12 +311,11 @@ void GRPFILE3DFBX::ReadNodeAttribute(uint64_t id, FBXNode* node)
   if (kind == "Skeleton")
   {
     node->searchPosition = 0;
-    GRPSKIN::LIMB* bone = new GRPSKIN::LIMB();
+    std::unique_ptr<GRPSKIN::LIMB> bone(new GRPSKIN::LIMB());
     double size = 0;
     if (GetNumber(node, "Size", size))
       bone->SetSize((float)size);
-    if (!attributeBones.emplace(id, bone).second)
-      delete bone;
+    List(attributeBones, id, std::move(bone));
     return SetKind(id, FBXKIND_SKELETON);
   }
   if (node->data->text3 == "Null")
@@ -446,13 +447,24 @@ void GRPFILE3DFBX::ReadMaterial(FBXNode* block, uint64_t id)
     materials[id] = material;
     return SetKind(id, FBXKIND_MATERIAL);
   }
-  material = new GRPMATERIAL();
-  material->SetName(name);
-  if (!library->AddMaterial(material))
+  // Held here until the library lists it (memory refused included).
+  std::unique_ptr<GRPMATERIAL> made(new GRPMATERIAL());
+  made->SetName(name);
+  bool listed = false;
+  try
   {
-    delete material;
-    return Skip("material", name, "the library refused it");
+    listed = library->AddMaterial(made.get());
   }
+  catch (const std::bad_alloc&)
+  {
+    // Refused once the library listed it: the library's.
+    if (library->GetMaterials()->objects.Find(made.get()) >= 0)
+      made.release();
+    throw;
+  }
+  if (!listed)
+    return Skip("material", name, "the library refused it");
+  material = made.release();
   materials[id] = material;
   SetKind(id, FBXKIND_MATERIAL);
   if (FBXNode* shading = FindProperty(block, "ShadingModel"))
@@ -780,18 +792,19 @@ bool GRPFILE3DFBX::ReadGeometry(FBXNode* geometry, uint64_t id)
     KLOGSINK::Log("GRPFILE3DFBX::Load", 3, "geometry \"%s\": %zu triangles naming missing entries dropped",
                   text.c_str(), dropped);
   GRPFACTORY* factory = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
-  GRPELEMENT* made = factory ? factory->CreateElement() : nullptr;
-  GRPMESH* mesh = made ? factory->CreateMesh() : nullptr;
+  // Each held here until its owner takes it (memory refused included).
+  std::unique_ptr<GRPELEMENT> made(factory ? factory->CreateElement() : nullptr);
+  std::unique_ptr<GRPMESH> mesh(made ? factory->CreateMesh() : nullptr);
   if (!mesh)
   {
-    delete made;
     lacking.Note("the element of geometry \"" + text + "\"");
     return false;
   }
+  // The mesh owns the faces' blocks before it lists them.
   KVECTOR<GRPFACE*>* list = mesh->GetFaces();
-  list->Resize(list->size + (uint32_t)blocks.GetFaceCount());
-  blocks.AppendFaces(*list);
   mesh->GetFaceBlocks()->Take(blocks);
+  list->Resize(list->size + (uint32_t)mesh->GetFaceBlocks()->GetFaceCount());
+  mesh->GetFaceBlocks()->AppendFaces(*list);
   mesh->SetName(geometry->data->text3);
   // The records written match the list when it held no other faces.
   if (!writing || list->size != (uint32_t)records.GetFaceCount() || !records.Give(*mesh))
@@ -799,7 +812,7 @@ bool GRPFILE3DFBX::ReadGeometry(FBXNode* geometry, uint64_t id)
     if (!mesh->BuildVertexArrays() && list->size)
       lacking.Note("the records of geometry \"" + text + "\"");
   }
-  made->SetMesh(mesh);
+  made->SetMesh(mesh.release());
   made->SetMeshShared(false);
   made->SetName(name);
   float color[3];
@@ -813,10 +826,11 @@ bool GRPFILE3DFBX::ReadGeometry(FBXNode* geometry, uint64_t id)
       color[k] = (float)ParseNumber(Field(fields, k));
     made->SetColor(Color(color));
   }
-  target->AddElement(made);
-  elements[id] = made;
+  target->AddElement(made.get());
+  GRPELEMENT* element = made.release();
+  elements[id] = element;
   geometryModels.NoteElement(id);
-  ReadGeometryShapes(geometry, id, made);
+  ReadGeometryShapes(geometry, id, element);
   return true;
 }
 
@@ -830,41 +844,37 @@ void GRPFILE3DFBX::ReadGeometryShapes(FBXNode* geometry, uint64_t id, GRPELEMENT
       continue;
     if (morph && morph->GetSubDeformers()->values.size >= GRPDEFORMER_MAX_CHANNELS)
       break;
-    GRPSUBDEFORMER::SHAPE* shape = ReadOffsets(block, block->data->value);
+    std::unique_ptr<GRPSUBDEFORMER::SHAPE> shape = ReadOffsets(block, block->data->value);
     if (!shape)
       continue;
+    // Each held here until its owner takes it (memory refused included).
     if (!morph)
     {
-      morph = new GRPDEFORMER();
-      morph->SetName(geometry->data->text3);
-      morph->SetElement(element);
-      element->SetMorphDeformer(morph);
+      std::unique_ptr<GRPDEFORMER> made(new GRPDEFORMER());
+      made->SetName(geometry->data->text3);
+      made->SetElement(element);
+      element->SetMorphDeformer(made.get());
+      morph = made.release();
       geometryShapes[id] = morph;
     }
-    auto* channel = new GRPSUBDEFORMER();
+    std::unique_ptr<GRPSUBDEFORMER> channel(new GRPSUBDEFORMER());
     channel->SetName(block->data->value);
     channel->SetID(morph->GetSubDeformers()->values.size + 1);
-    channel->SetShape(shape);
+    channel->SetShape(shape.release()); // the channel's, refused or not
     if (FBXNode* weight = FindProperty(geometry, Narrow(block->data->value)))
       channel->SetWeight((float)ParseNumber(Narrow(weight->data->value)));
-    morph->AddSubDeformer(channel);
+    morph->AddSubDeformer(channel.get());
+    channel.release();
   }
 }
 
 bool GRPFILE3DFBX::ReadShape(FBXNode* geometry, uint64_t id)
 {
-  GRPSUBDEFORMER::SHAPE* shape = ReadOffsets(geometry, geometry->data->text3);
-  if (!shape)
-    return false;
-  if (!shapes.emplace(id, shape).second)
-  {
-    delete shape;
-    return false;
-  }
-  return true;
+  std::unique_ptr<GRPSUBDEFORMER::SHAPE> shape = ReadOffsets(geometry, geometry->data->text3);
+  return shape && List(shapes, id, std::move(shape));
 }
 
-GRPSUBDEFORMER::SHAPE* GRPFILE3DFBX::ReadOffsets(FBXNode* block, const GRPSTRING& name)
+std::unique_ptr<GRPSUBDEFORMER::SHAPE> GRPFILE3DFBX::ReadOffsets(FBXNode* block, const GRPSTRING& name)
 {
   FBXNode* indexes = FindChild("Indexes", block);
   FBXNode* vertices = FindChild("Vertices", block);
@@ -873,7 +883,7 @@ GRPSUBDEFORMER::SHAPE* GRPFILE3DFBX::ReadOffsets(FBXNode* block, const GRPSTRING
     Skip("shape", name, "no \"Indexes\" or no \"Vertices\"");
     return nullptr;
   }
-  auto* shape = new GRPSUBDEFORMER::SHAPE();
+  std::unique_ptr<GRPSUBDEFORMER::SHAPE> shape(new GRPSUBDEFORMER::SHAPE());
   const std::vector<int64_t>& indices = indexes->data->integers;
   shape->indices.Resize((uint32_t)indices.size());
   for (int64_t index : indices)

@@ -9,6 +9,7 @@
 #include "platform/grpfactory.h"
 #include "platform/grpfile.h"
 #include "platform/moprafactory.h"
+#include "platform/pathmanager.h"
 #include "platform/os/osmemory.h"
 
 bool GRPFILE3DTEXT::Read(const char16_t* path, const char* source)
@@ -52,6 +53,13 @@ bool GRPFILE3DTEXT::Read(const char16_t* path, const char* source)
   }
   bytes = text.GetRest();
   return true;
+}
+
+bool GRPFILE3DTEXT::ReadGraphics(const char16_t* file, const char* source, GRPSTRING& full)
+{
+  full.Set(PATHMANAGER::GetInstance()->GetPath(u"graphics"));
+  full.Add(file ? file : u"");
+  return Read(full.Get(), source);
 }
 
 bool GRPFILE3DTEXT::ReadWhole(GRPFILE& file, size_t size)

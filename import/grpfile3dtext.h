@@ -22,6 +22,9 @@ public:
   // Reads the file; false with one log line (source, reason) when it
   // cannot be opened or is larger than the limit.
   bool Read(const char16_t* path, const char* source);
+  // The same for a file named under the "graphics" folder; full gets its
+  // path.
+  bool ReadGraphics(const char16_t* file, const char* source, GRPSTRING& full);
   // Over the given bytes (the text is not copied; tests and fuzzing).
   void SetText(std::string_view bytes);
   // All the bytes read or set, whatever lines were taken.

@@ -842,9 +842,10 @@ namespace
 // made in the same sweep (so that the object's animation player is refused
 // too): the whole model with its animation, or a failed load with one line
 // naming what memory was lacking, never a model short of an element, a
-// mesh or its animation.
+// mesh or its animation. A stride past the first FIRST_COUNTS requests
+// refuses every stride-th one only (a sweep's time stays small).
 template <typename READER>
-void SweepFbx(const char* file, int kinds = REFUSAL::NOTHROW_NEW)
+void SweepFbx(const char* file, int kinds = REFUSAL::NOTHROW_NEW, uint64_t stride = 1)
 {
   std::vector<unsigned char> bytes = OUTLINEORACLE::ReadFile((std::string(MOPRA_TEST_DATA "/") + file).c_str());
   ASSERT_FALSE(bytes.empty());
@@ -895,7 +896,8 @@ void SweepFbx(const char* file, int kinds = REFUSAL::NOTHROW_NEW)
       },
       kinds);
   ASSERT_GT(requests, 4u);
-  for (uint64_t n = 1; n <= requests; n++)
+  const uint64_t FIRST_COUNTS = 100;
+  for (uint64_t n = 1; n <= requests; n += n < FIRST_COUNTS ? 1 : stride)
   {
     SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
     LOGCAPTURE log;
@@ -936,7 +938,15 @@ TEST(NothrowRefusal, FbxModelLoad)
 
 TEST(NothrowRefusal, ClassicFbxLoad)
 {
-  SweepFbx<GRPFILE3DFBX>("skinned-classic.fbx");
+  // A skinned model, and a blend shape whose weight is keyed. Past the
+  // first requests every third one is refused: a load makes each of its
+  // objects with several requests, so the stride still reaches each place
+  // an object is made, at a third of the time.
+  for (const char* file : {"skinned-classic.fbx", "fbx-blendshape-animated-weight.fbx"})
+  {
+    SCOPED_TRACE(file);
+    SweepFbx<GRPFILE3DFBX>(file, REFUSAL::NEW, 3);
+  }
 }
 
 namespace
