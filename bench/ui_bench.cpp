@@ -8,7 +8,8 @@
 // too: a linear parse gives both the same "declarations" rate. Pages of N
 // boxes, each with its own class and rule, load in turn with pages of ten
 // times as many ("ratio": the larger's time over the smaller's): a widget's
-// rules found by its class in a constant time give about 10.
+// rules found by its class in a constant time give about 10. The same boxes
+// under one shared rule are the reference for the boxes' own growth.
 #include <chrono>
 #include <string>
 
@@ -44,13 +45,21 @@ struct WORLD
 };
 WORLD world;
 
-std::string HudText()
+const char* const BOX_SHEET = "html { background-color: rgba(0,0,0,0); } body { margin: 0px; }"
+                              " div { width: 60px; height: 20px; margin: 2px; background-color: #204080;"
+                              " border: 1px solid #ffffff; color: white; font-size: 12px; }";
+
+// n boxes, each showing a number; with rules, each has its own class and a
+// rule for it.
+std::string BoxesText(int n, bool rules)
 {
-  std::string html = "<html><head><style>html { background-color: rgba(0,0,0,0); } body { margin: 0px; }"
-                     " div { width: 60px; height: 20px; margin: 2px; background-color: #204080;"
-                     " border: 1px solid #ffffff; color: white; font-size: 12px; }</style></head><body>";
-  for (int i = 0; i < BOXES; i++)
-    html += "<div id='w" + std::to_string(i) + "'>" + std::to_string(i * 37) + "</div>";
+  std::string html = std::string("<html><head><style>") + BOX_SHEET;
+  for (int i = 0; rules && i < n; i++)
+    html += " .c" + std::to_string(i) + " { width: " + std::to_string(40 + i % 30) + "px; }";
+  html += "</style></head><body>";
+  for (int i = 0; i < n; i++)
+    html += "<div id='w" + std::to_string(i) + "'" + (rules ? " class='c" + std::to_string(i) + "'" : "") + ">" +
+            std::to_string(i * 37) + "</div>";
   return html + "</body></html>";
 }
 
@@ -71,7 +80,7 @@ bool Build(BENCHWORLD& bench)
   world.pass = new GRPWIDGETPASS();
   world.scene->AddPass(world.pass);
   GRPWIDGETPAGEHTML* page = new GRPWIDGETPAGEHTML();
-  page->SetHTML(GRPSTRING(HudText().c_str()));
+  page->SetHTML(GRPSTRING(BoxesText(BOXES, false).c_str()));
   world.pass->AddPage(page);
   world.page = page;
   return true;
@@ -115,7 +124,7 @@ void PageLoad(benchmark::State& state)
 {
   if (!bench.Use(state))
     return;
-  std::string html = HudText();
+  std::string html = BoxesText(BOXES, false);
   double total = 0;
   for (auto _ : state)
   {
@@ -151,26 +160,11 @@ void HugeStyleAttribute(benchmark::State& state)
       benchmark::Counter((double)declarations * (double)state.iterations(), benchmark::Counter::kIsRate);
 }
 
-// n boxes, each with its own class and a rule for it.
-std::string ClassesText(int n)
+// One load of the page of n boxes, timed; false when the last box has not
+// its rule's width.
+auto BoxesSide(int n, bool rules)
 {
-  std::string html = "<html><head><style>html { background-color: rgba(0,0,0,0); } body { margin: 0px; }"
-                     " div { width: 60px; height: 20px; margin: 2px; background-color: #204080;"
-                     " border: 1px solid #ffffff; color: white; font-size: 12px; }";
-  for (int i = 0; i < n; i++)
-    html += " .c" + std::to_string(i) + " { width: " + std::to_string(40 + i % 30) + "px; }";
-  html += "</style></head><body>";
-  for (int i = 0; i < n; i++)
-    html += "<div id='w" + std::to_string(i) + "' class='c" + std::to_string(i) + "'>" + std::to_string(i * 37) +
-            "</div>";
-  return html + "</body></html>";
-}
-
-// One load of the page, timed; false when the last box has not its rule's
-// width.
-auto ClassesSide(int n)
-{
-  return [n, html = ClassesText(n)](BENCHPAIR::LAP& lap) {
+  return [n, rules, html = BoxesText(n, rules)](BENCHPAIR::LAP& lap) {
     GRPWIDGETPAGEHTML page;
     page.SetPass(world.pass);
     page.SetHTML(GRPSTRING(html.c_str()));
@@ -178,7 +172,8 @@ auto ClassesSide(int n)
     const bool loaded = page.Load() == 0;
     lap.Stop();
     GRPWIDGET* last = page.FindWidget(GRPSTRING(("w" + std::to_string(n - 1)).c_str()));
-    return loaded && last && last->GetStyleValue(5) == (float)(40 + (n - 1) % 30);
+    const float width = rules ? (float)(40 + (n - 1) % 30) : 60.0f;
+    return loaded && last && last->GetStyleValue(5) == width;
   };
 }
 
@@ -187,7 +182,17 @@ void ClassesTenTimesAsMany(benchmark::State& state)
   if (!bench.Use(state))
     return;
   const int n = (int)state.range(0);
-  BENCHPAIR::Run(state, ClassesSide(10 * n), ClassesSide(n));
+  BENCHPAIR::Run(state, BoxesSide(10 * n, true), BoxesSide(n, true));
+}
+
+// The same boxes under the one rule for every box: the reference for the
+// growth of the boxes themselves (their numbers get longer too).
+void SharedRuleTenTimesAsMany(benchmark::State& state)
+{
+  if (!bench.Use(state))
+    return;
+  const int n = (int)state.range(0);
+  BENCHPAIR::Run(state, BoxesSide(10 * n, false), BoxesSide(n, false));
 }
 
 // The pass's own work in a frame: update and draw submission.
@@ -251,6 +256,7 @@ BENCHMARK(EmptyFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(PageLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(HugeStyleAttribute)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ClassesTenTimesAsMany)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(SharedRuleTenTimesAsMany)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(IdleFramePass)->Unit(benchmark::kMillisecond);
 BENCHMARK(FullFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(RelayoutAfterTextChange)->Unit(benchmark::kMillisecond);

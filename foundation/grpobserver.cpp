@@ -184,8 +184,10 @@ void GRPOBSERVER::LeaveDownTo(GRPSUBJECT* subject, uint32_t entries)
 void GRPOBSERVER::IndexSubjects()
 {
   LeaveSubjectsSetAside();
-  index.reset(new INDEX());
-  index->slots.Build(subjects);
+  // Made aside: refused memory leaves the list as it was indexed, or not.
+  std::unique_ptr<INDEX> made(new INDEX());
+  made->slots.Build(subjects);
+  index = std::move(made);
   CopySpots();
 }
 

@@ -38,6 +38,7 @@ public:
   // finding a subject or the first empty slot needs no scan. Its list is
   // then changed only through the operations here and GRPOBSERVING.
   void IndexSubjects();
+  bool HasSubjectIndex() const { return index != nullptr; }
   // The subject's place in the list, or -1.
   int FindSubject(GRPSUBJECT* subject) const;
   // Asks ahead for the index's lines of the subject, then (once those are

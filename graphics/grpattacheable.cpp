@@ -49,6 +49,8 @@ void GRPATTACHEABLE::DropParent()
   parent = nullptr;
   Unsubscribe(subject);
   subjects.Delete(nullptr);
+  // The list closed up: an index of it is made again.
+  ResetSubjectIndex();
 }
 
 bool GRPATTACHEABLE::Notify(int event, GRPSUBJECT* subject)

@@ -244,9 +244,21 @@ bool GRPELEMENT::ShareMesh(GRPELEMENT* other)
   // The other element observes this one (and records it, so that it leaves
   // this element's observers when it goes); this one observes the owner,
   // whose event 2 makes it copy the mesh before the mesh goes.
-  other->Subscribe(this);
+  AddObserver(other);
+  other->RecordSharer(this);
   Subscribe(other);
   return true;
+}
+
+void GRPELEMENT::RecordSharer(GRPELEMENT* sharer)
+{
+  // Into a slot a sharer that went left, so that the list stays as long as
+  // the sharers alive (a font's glyph is shared by every text made with
+  // it); a long list is indexed, so that neither this nor a sharer's
+  // leaving scans it.
+  if (subjects.size >= INDEXED_SHARERS && !HasSubjectIndex())
+    IndexSubjects();
+  PutSubject(FindFreeSlot(), sharer);
 }
 
 bool GRPELEMENT::MakeMeshOwn()
@@ -787,6 +799,20 @@ bool GRPELEMENT::BakeTranslation(bool translationOnly)
   node->SetScale(1.0f, 1.0f, 1.0f);
   mesh->SetUploaded(false);
   return true;
+}
+
+bool GRPELEMENT::BakeCopiesMesh() const
+{
+  return meshShared && mesh && node && mesh->GetVertexCount() > 0 && mesh->GetIndexCount() > 0 &&
+         mesh->GetVertexData() && mesh->GetIndexData() && MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
+}
+
+GRPVECTOR GRPELEMENT::TakeTranslation()
+{
+  GRPVECTOR offset = *node->GetPosition();
+  node->SetPosition(0.0f, 0.0f, 0.0f);
+  node->SetScale(1.0f, 1.0f, 1.0f);
+  return offset;
 }
 
 bool GRPELEMENT::MergeMesh(GRPMESH* other)

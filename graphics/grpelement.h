@@ -141,6 +141,12 @@ public:
   // ---- geometry edits
   bool BakeTransform();
   bool BakeTranslation(bool translationOnly);
+  // True when BakeTranslation(true) would first copy a shared mesh.
+  bool BakeCopiesMesh() const;
+  // For a caller that copies such a mesh into arrays of its own and moves
+  // it there: the node's position, the node reset as that bake resets it;
+  // the mesh stays shared and as it was.
+  GRPVECTOR TakeTranslation();
   bool Merge(GRPELEMENT* other);
   bool MergeMesh(GRPMESH* other);
 
@@ -155,6 +161,9 @@ private:
   bool IsDrawable() const;
   void LeaveObservers();
   void LeaveSubjects();
+  // Lists a new sharer of this element's mesh among the subjects.
+  void RecordSharer(GRPELEMENT* sharer);
+  static const uint32_t INDEXED_SHARERS = 32;
   // An element that shares this one's mesh, or null.
   GRPELEMENT* FindSharer();
   // Gives up an owned mesh before another is taken: handed to a sharer, or

@@ -3,7 +3,6 @@
 #include "graphics/grpobject.h"
 
 #include <algorithm> // sort, equal_range
-#include <cstring>   // memcpy
 #include <memory>
 #include <new>     // std::nothrow
 
@@ -15,6 +14,7 @@
 #include "graphics/grplight.h"
 #include "graphics/grpmaterial.h"
 #include "graphics/grpmateriallibrary.h"
+#include "graphics/grpmergeplan.h"
 #include "graphics/grpmesh.h"
 #include "graphics/grpnode.h"
 #include "graphics/grpobjectlogic.h"
@@ -534,9 +534,9 @@ bool GRPOBJECT::MergeAllElements()
   GRPELEMENT* last = elements.data[elements.size - 1];
   float extent = last ? last->GetBoundingBox()->extents[16] : 0.0f; // e17
 
-  for (uint32_t i = elements.size; i-- > 0;)
-    if (!elements.data[i] || !elements.data[i]->BakeTranslation(true))
-      return false;
+  GRPMERGEPLAN plan;
+  if (!plan.Make(elements) || !plan.BakePositions(elements))
+    return false;
 
   int64_t vertexTotal = 0, indexTotal = 0;
   for (uint32_t i = 0; i < elements.size; i++)
@@ -565,9 +565,7 @@ bool GRPOBJECT::MergeAllElements()
     GRPMESH* mesh = elements.data[i]->GetMesh();
     if (!mesh)
       continue;
-    if (mesh->GetVertexCount())
-      memcpy(vertices.get() + (size_t)vertexAt * GRPMESH_VERTEX_FLOATS, mesh->GetVertexData(),
-             (size_t)mesh->GetVertexCount() * GRPMESH_VERTEX_BYTES);
+    plan.CopyVertices(i, mesh, vertices.get() + (size_t)vertexAt * GRPMESH_VERTEX_FLOATS);
     for (int32_t k = 0; k < mesh->GetIndexCount(); k++)
       indices[indexAt + k] = mesh->GetIndexData()[k] + vertexAt;
     vertexAt += mesh->GetVertexCount();
@@ -580,7 +578,7 @@ bool GRPOBJECT::MergeAllElements()
     elements.DeleteIndex(elements.size - 1);
   for (uint32_t i = 0; i < old.size; i++)
   {
-    if (!old.data[i] || old.Find(old.data[i]) != (int)i)
+    if (!old.data[i] || plan.ListedEarlier(i))
       continue;
     Forget(old.data[i]);
     old.data[i]->SetMesh(nullptr);

@@ -396,6 +396,52 @@ TEST(GrpElement, AnOwnerMovingOnLeavesItsMeshToItsSharers)
   }
 }
 
+// An owner shared by many elements at once, some of which go and come
+// again, hung on a node it leaves meanwhile: whether the owner goes first or
+// last, every element left reads the mesh and every mesh is deleted once.
+TEST(GrpElement, ManySharersComeAndGoAroundOneOwner)
+{
+  for (bool ownerFirst : {true, false})
+  {
+    SCOPED_TRACE(ownerFirst ? "owner first" : "owner last");
+    const uint32_t meshesBefore = GRPMESH::GetLiveCount();
+    GRPNODE node;
+    GRPELEMENT* owner = new GRPELEMENT();
+    owner->SetMesh(MakeMesh(3, {0, 1, 2}));
+    owner->AttachTo(&node);
+    std::vector<GRPELEMENT*> sharers(60, nullptr);
+    for (GRPELEMENT*& sharer : sharers)
+    {
+      sharer = new GRPELEMENT();
+      ASSERT_TRUE(sharer->ShareMesh(owner));
+    }
+    for (size_t i = 0; i < sharers.size(); i += 2)
+      delete sharers[i];
+    owner->Detach();
+    for (size_t i = 0; i < sharers.size(); i += 2)
+    {
+      sharers[i] = new GRPELEMENT();
+      ASSERT_TRUE(sharers[i]->ShareMesh(owner));
+    }
+    if (ownerFirst)
+      delete owner;
+    for (GRPELEMENT* sharer : sharers)
+    {
+      ASSERT_NE(sharer->GetMesh(), nullptr);
+      EXPECT_EQ(sharer->GetMesh()->GetVertexCount(), 3);
+      EXPECT_FLOAT_EQ(sharer->GetMesh()->GetVertexData()[2 * GRPMESH_VERTEX_FLOATS + 2], 6.0f);
+      EXPECT_EQ(sharer->IsMeshShared(), !ownerFirst);
+      delete sharer;
+    }
+    if (!ownerFirst)
+    {
+      EXPECT_EQ(owner->GetMesh()->GetVertexCount(), 3);
+      delete owner;
+    }
+    EXPECT_EQ(GRPMESH::GetLiveCount(), meshesBefore);
+  }
+}
+
 TEST(GrpElement, RegistryIsSafeFromTwoThreads)
 {
   uint32_t before = GRPELEMENT::GetRegisteredCount();

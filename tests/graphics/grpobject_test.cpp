@@ -260,3 +260,46 @@ TEST(GrpObject, MergeAllElementsMovesIndicesByTheVertexCount)
   EXPECT_FLOAT_EQ(object.GetElements()->data[0]->GetBoundingBox()->extents[0], 4.5f);
   EXPECT_EQ(object.GetNodes()->size, 3u); // the nodes stay
 }
+
+// Elements sharing a mesh from outside the object (a font's glyph), one
+// sharing another element's mesh of the object, and one listed twice: each
+// comes out moved by its own position once, the shared meshes as they were.
+TEST(GrpObject, MergeAllElementsMovesSharedMeshesOnceAndLeavesThemAsTheyWere)
+{
+  GRPELEMENT owner;
+  owner.SetMesh(Quad(0.0f));
+  {
+    GRPOBJECT object;
+    object.SetRootNode(object.CreateNode());
+    const float positions[4] = {10.0f, 20.0f, 5.0f, 100.0f};
+    GRPELEMENT* made[4];
+    GRPNODE* nodes[4];
+    for (int i = 0; i < 4; i++)
+    {
+      made[i] = object.CreateElement();
+      nodes[i] = made[i]->GetNode();
+      nodes[i]->SetPosition(positions[i], 0, 0);
+    }
+    ASSERT_TRUE(made[0]->ShareMesh(&owner));
+    ASSERT_TRUE(made[1]->ShareMesh(&owner));
+    made[2]->SetMesh(Quad(0.0f));
+    ASSERT_TRUE(made[3]->ShareMesh(made[2]));
+    object.GetElements()->Add(made[0]); // listed again, last
+    ASSERT_TRUE(object.MergeAllElements());
+    ASSERT_EQ(object.GetElements()->size, 1u);
+    GRPMESH* mesh = object.GetElements()->data[0]->GetMesh();
+    ASSERT_EQ(mesh->GetVertexCount(), 20);
+    const float starts[5] = {10.0f, 20.0f, 5.0f, 100.0f, 10.0f};
+    for (int quad = 0; quad < 5; quad++)
+      for (int k = 0; k < 4; k++)
+      {
+        const float* vertex = mesh->GetVertexData() + (size_t)(4 * quad + k) * GRPMESH_VERTEX_FLOATS;
+        EXPECT_FLOAT_EQ(vertex[0], starts[quad] + (float)k) << quad << " " << k;
+        EXPECT_FLOAT_EQ(vertex[1], 0.0f);
+      }
+    for (GRPNODE* node : nodes) // the positions are in the vertices
+      EXPECT_FLOAT_EQ(node->GetPosition()->x, 0.0f);
+  }
+  for (int k = 0; k < 4; k++)
+    EXPECT_FLOAT_EQ(owner.GetMesh()->GetVertexData()[(size_t)k * GRPMESH_VERTEX_FLOATS], (float)k);
+}
