@@ -1,8 +1,8 @@
 // Models hung under cameras that are not current, under lights past the
 // fourth, under a camera under a camera, and limbs under a mesh and a
 // light: files in inches loaded by both classic readers into a scene and
-// placed by the scene's own frames. After three frames each node stands
-// where an independent FBX reader puts it, in the file's frame.
+// placed by the scene's own frames. In each of three frames every node
+// stands where an independent FBX reader puts it, in the file's frame.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -136,17 +136,21 @@ TEST_F(FbxFrameParents, ModelsUnderAnyModelPlacedByTheFrame)
         delete object;
       ASSERT_EQ(loaded, object) << what;
       view.scene->AddObject(object);
-      for (int frame = 0; frame < 3; frame++)
-        view.Draw();
-      GRPMATRIX scene = ClassicSceneInverse(object);
-      for (const PLACE& place : file.places)
+      // From the first frame on.
+      for (int frame = 1; frame <= 3; frame++)
       {
-        GRPNODE* node = Named(object, place.node);
-        ASSERT_NE(node, nullptr) << what << " " << place.node;
-        const GRPVECTOR at = scene.TransformPoint(node->GetWorldMatrix()->TransformPoint(GRPVECTOR(0, 0, 0)));
-        EXPECT_NEAR(at.x, place.at.x, 1e-3) << what << " " << place.node;
-        EXPECT_NEAR(at.y, place.at.y, 1e-3) << what << " " << place.node;
-        EXPECT_NEAR(at.z, place.at.z, 1e-3) << what << " " << place.node;
+        view.Draw();
+        GRPMATRIX scene = ClassicSceneInverse(object);
+        for (const PLACE& place : file.places)
+        {
+          GRPNODE* node = Named(object, place.node);
+          ASSERT_NE(node, nullptr) << what << " " << place.node;
+          const GRPVECTOR at = scene.TransformPoint(node->GetWorldMatrix()->TransformPoint(GRPVECTOR(0, 0, 0)));
+          const std::string where = what + " " + place.node + " frame " + std::to_string(frame);
+          EXPECT_NEAR(at.x, place.at.x, 1e-3) << where;
+          EXPECT_NEAR(at.y, place.at.y, 1e-3) << where;
+          EXPECT_NEAR(at.z, place.at.z, 1e-3) << where;
+        }
       }
     }
 }
