@@ -38,14 +38,15 @@ void CURVE::WalkKeyAttribute(size_t i, ATTRIBUTEWALK* walk, int32_t* flags, size
   *dataIndex = 4 * used;
 }
 
-bool CURVE::BezierOf(size_t i, int32_t f, int32_t next, size_t d, std::array<float, 8>* out) const
+bool CURVE::BezierOf(size_t i, const int32_t flags[3], const size_t data[3], std::array<float, 8>* out) const
 {
   using GRPANIMATION::TANGENTS;
+  auto weights = [this](size_t d) { return TANGENTS::DataBits(DataAt(d + 2), fileVersion); };
+  TANGENTS::KEYS keys = TANGENTS::Around(times.data(), values.data(), GetKeyCount(), i);
+  TANGENTS::TakeFarWeights(&keys, flags[0], weights(data[0]), flags[2], weights(data[2]));
   TANGENTS tangents;
-  bool asWritten = tangents.Read(f, next, TANGENTS::DataValue(DataAt(d), fileVersion),
-                                 TANGENTS::DataValue(DataAt(d + 1), fileVersion),
-                                 TANGENTS::DataBits(DataAt(d + 2), fileVersion),
-                                 GRPANIMATION::TANGENTS::Around(times.data(), values.data(), GetKeyCount(), i));
+  bool asWritten = tangents.Read(flags[1], flags[2], TANGENTS::DataValue(DataAt(data[1]), fileVersion),
+                                 TANGENTS::DataValue(DataAt(data[1] + 1), fileVersion), weights(data[1]), keys);
   const float k = FRAMES_PER_TICK;
   // In double: key times at the ends of the tick range do not overflow.
   double dt = (double)times[i + 1] - (double)times[i];
@@ -57,13 +58,15 @@ bool CURVE::BezierOf(size_t i, int32_t f, int32_t next, size_t d, std::array<flo
   return asWritten;
 }
 
-bool CURVE::BezierAt(size_t i, ATTRIBUTEWALK* walk, std::array<float, 8>* out) const
+bool CURVE::BezierAt(size_t i, SEGMENTWALK* walk, std::array<float, 8>* out) const
 {
-  int32_t f, next;
-  size_t d, nextData;
-  WalkKeyAttribute(i, walk, &f, &d);
-  WalkKeyAttribute(i + 1, walk, &next, &nextData);
-  return BezierOf(i, f, next, d, out);
+  int32_t flags[3] = {0, 0, 0};
+  size_t data[3] = {0, 0, 0};
+  if (i > 0)
+    WalkKeyAttribute(i - 1, &walk->before, &flags[0], &data[0]);
+  WalkKeyAttribute(i, &walk->keys, &flags[1], &data[1]);
+  WalkKeyAttribute(i + 1, &walk->keys, &flags[2], &data[2]);
+  return BezierOf(i, flags, data, out);
 }
 
 void CURVE::PrepareSegments(bool keepBeziers)
@@ -74,12 +77,12 @@ void CURVE::PrepareSegments(bool keepBeziers)
   segmentTypes.reserve(segmentTypes.size() + (n > 1 ? n - 1 : 0));
   if (keepBeziers)
     beziers.reserve(beziers.size() + (n > 1 ? n - 1 : 0));
-  ATTRIBUTEWALK walk;
+  SEGMENTWALK walk;
   for (size_t i = 0; n > 1 && i + 1 < n; i++)
   {
     int32_t f;
     size_t d;
-    WalkKeyAttribute(i, &walk, &f, &d);
+    WalkKeyAttribute(i, &walk.keys, &f, &d);
     // 0x100 of a stepped key: it shows the next key's value.
     segmentTypes.push_back((f & 0xE) | ((f & CONSTANT) && !(f & (LINEAR | CUBIC)) ? f & CONSTANT_NEXT : 0));
     if (f & CUBIC)
@@ -135,7 +138,7 @@ void CURVE::CopyKeys(ANIMATION::CURVE* curve) const
   list->Reserve(list->size + (uint32_t)listed);
   ANIMATION::BEZIER* block = nullptr;
   size_t room = 0, toCome = bezierCount;
-  ATTRIBUTEWALK walk;
+  SEGMENTWALK walk;
   for (size_t i = 0; i < listed; i++)
   {
     if (!(segmentTypes[i] & CUBIC))

@@ -46,6 +46,13 @@ public:
   // GetKeyAttribute for keys asked in ascending order, going on from where
   // the walk stands.
   void WalkKeyAttribute(size_t i, ATTRIBUTEWALK* walk, int32_t* flags, size_t* dataIndex) const;
+  // Walks for segments asked in ascending order: one for the key before
+  // each, one for its two keys.
+  struct SEGMENTWALK
+  {
+    ATTRIBUTEWALK before;
+    ATTRIBUTEWALK keys;
+  };
   // Segment types, linear slopes and the count of Bezier segments (every
   // cubic one) from the keys; the Bezier segments' points too when kept.
   void PrepareSegments(bool keepBeziers = true);
@@ -77,12 +84,13 @@ public:
 private:
   // Data value i as the file wrote it; 0 past the data.
   double DataAt(size_t i) const;
-  // The four points of segment i, whose first key has the attribute flags
-  // f and data index d and whose second key the flags next; false when a
-  // tangent mode was not evaluated (automatic tangents instead).
-  bool BezierOf(size_t i, int32_t f, int32_t next, size_t d, std::array<float, 8>* out) const;
-  // The same, the two keys' attributes found on the walk.
-  bool BezierAt(size_t i, ATTRIBUTEWALK* walk, std::array<float, 8>* out) const;
+  // The four points of segment i, whose keys i - 1, i and i + 1 have the
+  // attribute flags and data indexes given (flags 0 for no key before);
+  // false when a tangent mode was not evaluated (automatic tangents
+  // instead).
+  bool BezierOf(size_t i, const int32_t flags[3], const size_t data[3], std::array<float, 8>* out) const;
+  // The same, the keys' attributes found on the walks.
+  bool BezierAt(size_t i, SEGMENTWALK* walk, std::array<float, 8>* out) const;
 };
 } // namespace FBX
 } // namespace MOPRA

@@ -94,7 +94,7 @@ int32_t CURVE::CubicPlace(int32_t segment) const
   const int32_t* keys = segmentCurves.keys.data;
   uint32_t low = (uint32_t)(std::lower_bound(keys, keys + segmentCurves.keys.size, segment) - keys);
   if (low >= segmentCurves.keys.size || keys[low] != segment || low >= segmentCurves.values.size ||
-      2 * (size_t)low + 2 > segmentAttributes.size || (uint32_t)segment + 1 >= keyTimes.size ||
+      3 * (size_t)low + 3 > segmentAttributes.size || (uint32_t)segment + 1 >= keyTimes.size ||
       (uint32_t)segment + 1 >= keyValues.size)
     return -1;
   return (int32_t)low;
@@ -103,7 +103,7 @@ int32_t CURVE::CubicPlace(int32_t segment) const
 void CURVE::FillSegmentCurve(int32_t place, int32_t segment, GRPBEZIERCURVE* curve) const
 {
   float p[8];
-  ControlPoints(segment, segmentAttributes.data[2 * place], segmentAttributes.data[2 * place + 1], p);
+  ControlPoints(segment, segmentAttributes.data + 3 * place, p);
   curve->P0 = GRPPOINT(p[0], p[1], 0.0f);
   curve->P1 = GRPPOINT(p[2], p[3], 0.0f);
   curve->P2 = GRPPOINT(p[4], p[5], 0.0f);
@@ -166,15 +166,16 @@ bool CURVE::ShowsNext(int32_t segment) const
          (segmentFlags.data[segment] & KEYFLAG_CONSTANT_NEXT) != 0;
 }
 
-bool CURVE::BuildCubic(int32_t i, int32_t a, int32_t b)
+bool CURVE::BuildCubic(int32_t i, const int32_t attributes[3])
 {
   TANGENTS tangents;
-  if (!Tangents(i, a, b, &tangents))
+  if (!Tangents(i, attributes, &tangents))
     automaticInstead++;
-  return segmentAttributes.Add(a) && segmentAttributes.Add(b) && segmentCurves.Add(i, nullptr);
+  return segmentAttributes.Add(attributes[0]) && segmentAttributes.Add(attributes[1]) &&
+         segmentAttributes.Add(attributes[2]) && segmentCurves.Add(i, nullptr);
 }
 
-bool CURVE::Tangents(int32_t segment, int32_t a, int32_t b, TANGENTS* tangents) const
+bool CURVE::Tangents(int32_t segment, const int32_t attributes[3], TANGENTS* tangents) const
 {
   auto flags = [this](int32_t attribute) {
     return attribute >= 0 && (uint32_t)attribute < keyAttributeFlags.size ? keyAttributeFlags.data[attribute] : 0;
@@ -184,18 +185,23 @@ bool CURVE::Tangents(int32_t segment, int32_t a, int32_t b, TANGENTS* tangents) 
     return attribute >= 0 && at < keyAttributeData.size ? keyAttributeData.data[at] : 0.0f;
   };
   // The packed weights are stored in the float slot as raw bits.
-  float weights = data(a, 2);
-  uint32_t bits;
-  static_assert(sizeof(bits) == sizeof(weights), "float is 32 bits");
-  memcpy(&bits, &weights, sizeof(bits));
-  return tangents->Read(flags(a), flags(b), data(a, 0), data(a, 1), bits,
-                        TANGENTS::Around(keyTimes.data, keyValues.data, (size_t)keyCount, (size_t)segment));
+  auto weights = [&data](int32_t attribute) {
+    float packed = data(attribute, 2);
+    uint32_t bits;
+    static_assert(sizeof(bits) == sizeof(packed), "float is 32 bits");
+    memcpy(&bits, &packed, sizeof(bits));
+    return bits;
+  };
+  const int32_t before = attributes[0], a = attributes[1], b = attributes[2];
+  TANGENTS::KEYS keys = TANGENTS::Around(keyTimes.data, keyValues.data, (size_t)keyCount, (size_t)segment);
+  TANGENTS::TakeFarWeights(&keys, flags(before), weights(before), flags(b), weights(b));
+  return tangents->Read(flags(a), flags(b), data(a, 0), data(a, 1), weights(a), keys);
 }
 
-void CURVE::ControlPoints(int32_t i, int32_t a, int32_t b, float points[8]) const
+void CURVE::ControlPoints(int32_t i, const int32_t attributes[3], float points[8]) const
 {
   TANGENTS tangents;
-  Tangents(i, a, b, &tangents);
+  Tangents(i, attributes, &tangents);
   const float rightSlope = tangents.rightSlope, rightWeight = tangents.rightWeight;
   const float leftSlope = tangents.leftSlope, leftWeight = tangents.leftWeight;
   float t0 = TicksToFrames30(keyTimes.data[i]), t1 = TicksToFrames30(keyTimes.data[i + 1]);
@@ -246,14 +252,16 @@ bool CURVE::BuildSegments()
   }
 
   ATTRIBUTECURSOR attributes(keyAttributeReferenceCounts, keyAttributeFlags.size);
+  int32_t before = -1;
   for (int32_t i = 0; i + 1 < keyCount; i++)
   {
-    int32_t attribute = attributes.At(i);
-    int32_t flags = InterpolationOf(attribute);
+    const int32_t around[3] = {before, attributes.At(i), attributes.At(i + 1)};
+    int32_t flags = InterpolationOf(around[1]);
     // Without memory for a cubic segment's listing the building ends.
-    if ((flags & KEYFLAG_CUBIC) && !BuildCubic(i, attribute, attributes.At(i + 1)))
+    if ((flags & KEYFLAG_CUBIC) && !BuildCubic(i, around))
       break;
     segmentFlags.Add(flags);
+    before = around[1];
   }
   segmentCount = (int32_t)segmentCurves.GetSize();
   // The curves are made when first asked for, in blocks sized from this.

@@ -79,15 +79,15 @@ public:
   int32_t GetAutomaticInstead() const { return automaticInstead; }
 
 private:
-  // Lists the cubic segment with its two keys' attributes; false without
-  // memory for it.
-  bool BuildCubic(int32_t segment, int32_t attribute, int32_t nextAttribute);
-  // The tangents of segment i, which attribute a starts and attribute b
-  // ends; false when a mode was not evaluated (automatic ones instead).
-  bool Tangents(int32_t segment, int32_t a, int32_t b, TANGENTS* tangents) const;
+  // Lists the cubic segment with the attributes of the key before it (-1
+  // for none) and of its two keys; false without memory for it.
+  bool BuildCubic(int32_t segment, const int32_t attributes[3]);
+  // The tangents of segment i from those three attributes; false when a
+  // mode was not evaluated (automatic ones instead).
+  bool Tangents(int32_t segment, const int32_t attributes[3], TANGENTS* tangents) const;
   // P0 .. P3 (x and y, eight floats) of cubic segment i from its keys and
-  // attributes a and b.
-  void ControlPoints(int32_t i, int32_t a, int32_t b, float points[8]) const;
+  // those three attributes.
+  void ControlPoints(int32_t i, const int32_t attributes[3], float points[8]) const;
   // The interpolation bits of an attribute, with KEYFLAG_CONSTANT_NEXT of
   // a constant one; 0 past the flags.
   int32_t InterpolationOf(int32_t attribute) const;
@@ -106,8 +106,8 @@ private:
 
   KVECTOR<int32_t> segmentFlags;
   // Cubic segments by number (ascending), each with its curve (into the
-  // blocks, null until requested) and its two keys' attributes (two
-  // entries) in segmentAttributes.
+  // blocks, null until requested) and the attributes of the key before it
+  // and of its two keys (three entries) in segmentAttributes.
   mutable KMAP<int32_t, GRPBEZIERCURVE*> segmentCurves;
   KVECTOR<int32_t> segmentAttributes;
   mutable KVECTOR<GRPBEZIERCURVE*> segmentBlocks; // owned arrays

@@ -1,6 +1,6 @@
 #include "geometry/grpanimationtangents.h"
 
-#include <cmath>   // fabs, copysign, isfinite
+#include <cmath>   // fabs, copysign, isfinite, HUGE_VAL
 #include <cstring> // memcpy
 
 namespace GRPANIMATION
@@ -16,6 +16,13 @@ double Slope(double t0, double v0, double t1, double v1)
   return t1 > t0 ? (v1 - v0) * TICKS_PER_SECOND / (t1 - t0) : 0.0;
 }
 
+// A handle's weight: packed (x 10000 in 16 bits) when weighted, else the
+// automatic one.
+float WeightOf(bool weighted, uint32_t bits)
+{
+  return weighted ? (float)(bits & 0xFFFF) / 10000.0f : TANGENTS::AUTO_WEIGHT;
+}
+
 // One side: automatic (slope automatic), or user with its slope; either
 // weighted by the packed weight when its flag is on. False for a mode that
 // is not evaluated, which gets the automatic tangent and its weight.
@@ -26,7 +33,7 @@ bool Side(int32_t mode, float userSlope, bool weighted, uint32_t weightBits, dou
   const bool evaluated = user || (mode & (TANGENTS::AUTO | TANGENTS::TIMEINDEPENDENT));
   *slope = user ? userSlope : (float)automatic;
   if (weighted && evaluated)
-    *weight = (float)(weightBits & 0xFFFF) / 10000.0f;
+    *weight = WeightOf(true, weightBits);
   else
     *weight = user ? TANGENTS::DEFAULT_WEIGHT : TANGENTS::AUTO_WEIGHT;
   return evaluated;
@@ -52,16 +59,19 @@ double Biased(double slope, double left, double right, double bias)
   return slope;
 }
 
-// The slope no steeper than keeps each handle (an automatic weight of its
-// segment long) between the key's value and its neighbour's: 0 where
-// either side does not go the slope's way.
-double Progressive(double slope, double left, double right)
+// The slope no steeper than keeps each handle (its weight of its segment
+// long) between the key's value and its neighbour's: 0 where either side
+// does not go the slope's way.
+double Progressive(double slope, double left, double right, const float weight[2])
 {
   if (slope * left <= 0.0 || slope * right <= 0.0)
     return 0.0;
-  const double most = std::fmin(std::fabs(left), std::fabs(right)) / TANGENTS::AUTO_WEIGHT;
+  // A handle of no length stays at its key whatever the slope.
+  auto steepest = [](double side, float part) { return part > 0.0f ? std::fabs(side) / part : HUGE_VAL; };
+  const double most = std::fmin(steepest(left, weight[0]), steepest(right, weight[1]));
   return std::fabs(slope) > most ? std::copysign(most, slope) : slope;
 }
+
 
 // The bias of an automatic key's side as its key data hold it (0 for
 // others): the first value for the key's right side, minus the previous
@@ -107,7 +117,7 @@ TANGENTS::KEYS TANGENTS::Around(const int64_t* times, const double* values, size
 }
 
 double TANGENTS::AutomaticSlope(const double time[3], const double value[3], bool previous, bool next, int32_t flags,
-                                double bias)
+                                double bias, const float weight[2])
 {
   if (!previous && !next)
     return 0.0;
@@ -129,16 +139,27 @@ double TANGENTS::AutomaticSlope(const double time[3], const double value[3], boo
     const double d = time[2] > time[0] ? (time[1] - time[0]) / (time[2] - time[0]) : 0.5;
     slope = Biased(0.5 * slope + 0.5 * ((1.0 - d) * left + d * right), left, right, bias);
   }
-  return (flags & CLAMP_PROGRESSIVE) ? Progressive(slope, left, right) : slope;
+  return (flags & CLAMP_PROGRESSIVE) ? Progressive(slope, left, right, weight) : slope;
+}
+
+void TANGENTS::TakeFarWeights(KEYS* keys, int32_t beforeFlags, uint32_t beforeWeights, int32_t lastFlags,
+                              uint32_t lastWeights)
+{
+  keys->farWeight[0] = WeightOf((beforeFlags & WEIGHTED_NEXT_LEFT) != 0, beforeWeights >> 16);
+  keys->farWeight[1] = WeightOf((lastFlags & WEIGHTED_RIGHT) != 0, lastWeights);
 }
 
 bool TANGENTS::Read(int32_t flags, int32_t nextFlags, float rightSlopeIn, float nextLeftSlope, uint32_t packedWeights,
                     const KEYS& keys)
 {
   int32_t leftMode = (nextFlags & MODES) ? nextFlags : flags;
-  double first = AutomaticSlope(keys.time, keys.value, keys.before, true, flags, BiasOf(flags, rightSlopeIn));
-  double second =
-      AutomaticSlope(keys.time + 1, keys.value + 1, true, keys.after, leftMode, -BiasOf(leftMode, nextLeftSlope));
+  // Each key's handles on both sides: a progressive clamp keeps both.
+  const float firstWeights[2] = {keys.farWeight[0], WeightOf((flags & WEIGHTED_RIGHT) != 0, packedWeights)};
+  const float secondWeights[2] = {WeightOf((flags & WEIGHTED_NEXT_LEFT) != 0, packedWeights >> 16), keys.farWeight[1]};
+  double first =
+      AutomaticSlope(keys.time, keys.value, keys.before, true, flags, BiasOf(flags, rightSlopeIn), firstWeights);
+  double second = AutomaticSlope(keys.time + 1, keys.value + 1, true, keys.after, leftMode,
+                                 -BiasOf(leftMode, nextLeftSlope), secondWeights);
   bool right = Side(flags, rightSlopeIn, (flags & WEIGHTED_RIGHT) != 0, packedWeights, first, &rightSlope, &rightWeight);
   bool left = Side(leftMode, nextLeftSlope, (flags & WEIGHTED_NEXT_LEFT) != 0, packedWeights >> 16, second, &leftSlope,
                    &leftWeight);

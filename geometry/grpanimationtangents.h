@@ -39,9 +39,17 @@ public:
     double value[4] = {0, 0, 0, 0};
     bool before = false;
     bool after = false;
+    // The weights of the handles the segment's keys hold on their far
+    // sides: key i's left one and key i + 1's right one.
+    float farWeight[2] = {AUTO_WEIGHT, AUTO_WEIGHT};
   };
   // The keys around segment i of a curve of count keys (i + 1 < count).
   static KEYS Around(const int64_t* times, const double* values, size_t count, size_t i);
+  // The far handles' weights into keys: from the flags and packed weights
+  // of the key before the segment (its next-left weight) and of the
+  // segment's last key (its right weight).
+  static void TakeFarWeights(KEYS* keys, int32_t beforeFlags, uint32_t beforeWeights, int32_t lastFlags,
+                             uint32_t lastWeights);
 
   // The slope (values per second) of an automatic tangent at key k of the
   // three keys k - 1, k, k + 1 (the first or the third missing at an end),
@@ -49,12 +57,13 @@ public:
   // through the neighbours; else half of it plus half of the two segments'
   // slopes weighed by where k lies between the neighbours, moved by the
   // bias. Clamped: 0 where k's value equals a neighbour's. Clamped
-  // progressively: no steeper than keeps each handle between k's and the
-  // neighbour's values (0 at an extreme), and flat at an end. An end key
-  // otherwise takes the slope to its one neighbour, and past a bias of 500
-  // (|bias| / 100 - 5)^2 x 40 more the bias's way.
+  // progressively: no steeper than keeps each handle (its weight, a part
+  // of its segment, long) between k's and the neighbour's values (0 at an
+  // extreme), and flat at an end. An end key otherwise takes the slope to
+  // its one neighbour, and past a bias of 500 (|bias| / 100 - 5)^2 x 40
+  // more the bias's way.
   static double AutomaticSlope(const double time[3], const double value[3], bool previous, bool next, int32_t flags,
-                               double bias);
+                               double bias, const float weight[2]);
 
   // The segment from the key with attribute flags `flags` (its right slope,
   // its next-left slope and its packed weights: right x 10000 in the low

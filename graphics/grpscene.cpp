@@ -848,6 +848,13 @@ void GRPSCENE::Render()
   for (uint32_t i = 0; i < nodes.size; i++)
     if (nodes.data[i])
       nodes.data[i]->Update();
+  // Cameras and lights carry models too, current or not, however many.
+  for (uint32_t i = 0; i < cameras.size; i++)
+    if (cameras.data[i])
+      cameras.data[i]->Update();
+  for (uint32_t i = 0; i < lights.size; i++)
+    if (lights.data[i])
+      lights.data[i]->Update();
   // Each node's world matrix once, after its parent's.
   const uint32_t worldPass = GRPNODE::BeginWorldPass();
   for (uint32_t i = 0; i < nodes.size; i++)

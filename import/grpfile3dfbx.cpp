@@ -175,6 +175,7 @@ void GRPFILE3DFBX::Reset()
   rotationOrders = KFBXROTATIONORDER();
   notApplied = KFBXNOTAPPLIED();
   tooDeep = false;
+  cutInside.Set(u"");
   phase = 0;
   exporter = 0;
   unitScaleFactor = originalUnitScaleFactor = 1.0f;
@@ -222,6 +223,11 @@ GRPOBJECT* GRPFILE3DFBX::Read(GRPFILE3DTEXT& text, const char16_t* path)
   text.NextLine(first);
   ParseBlock(text, root, 0);
   StepProgress();
+  if (!tooDeep && !cutInside.IsEmpty())
+  {
+    KLOGSINK::Log(SOURCE, 4, "\"%ls\": the file ends inside \"%ls\" (cut short)", path, cutInside.Get());
+    return nullptr;
+  }
   const char* fault = tooDeep ? "blocks nested too deeply" : CheckScene();
   if (fault || !target)
   {
@@ -324,8 +330,10 @@ bool GRPFILE3DFBX::ParseBlock(GRPFILE3DTEXT& text, FBXNode* node, int depth)
     data->key = Text(key);
     if (opens && !after.empty() && after.front() == '*')
     {
-      ParseArray(text, data, KTEXTCURSOR(after.substr(1)));
+      const bool closed = ParseArray(text, data, KTEXTCURSOR(after.substr(1)));
       node->children.push_back(child);
+      if (!closed)
+        return Cut(depth, data->key);
       continue;
     }
     std::vector<std::string_view> fields = Split(after);
@@ -337,12 +345,13 @@ bool GRPFILE3DFBX::ParseBlock(GRPFILE3DTEXT& text, FBXNode* node, int depth)
       if (IsSkipped(data->key))
       {
         SkipMaterial(data);
-        SkipBlock(text, data->key == "Takes" ? &currentTake : nullptr);
+        if (!SkipBlock(text, data->key == "Takes" ? &currentTake : nullptr))
+          return Cut(depth, data->key);
         continue;
       }
       names[ToId(data->value)] = data->text3;
       if (!ParseBlock(text, child, depth + 1))
-        return false;
+        return Cut(depth, data->key);
     }
     else if (key == "P")
     {
@@ -363,10 +372,18 @@ bool GRPFILE3DFBX::ParseBlock(GRPFILE3DTEXT& text, FBXNode* node, int depth)
       data->value = Text(fields.size() == 1 ? fields[0] : after);
     node->children.push_back(child);
   }
-  return true;
+  // Only the whole text ends without a closing brace.
+  return depth == 0;
 }
 
-void GRPFILE3DFBX::ParseArray(GRPFILE3DTEXT& text, FBXData* data, KTEXTCURSOR count)
+bool GRPFILE3DFBX::Cut(int depth, const GRPSTRING& key)
+{
+  if (depth == 0 && !tooDeep)
+    cutInside = key;
+  return false;
+}
+
+bool GRPFILE3DFBX::ParseArray(GRPFILE3DTEXT& text, FBXData* data, KTEXTCURSOR count)
 {
   int64_t announced = ParseInteger(Trim(count.GetRest()));
   data->value = Text(Trim(count.GetRest()));
@@ -395,7 +412,7 @@ void GRPFILE3DFBX::ParseArray(GRPFILE3DTEXT& text, FBXData* data, KTEXTCURSOR co
     std::string_view values = line.GetRest();
     values = Trim(values.substr(0, values.find(';')));
     if (!values.empty() && values.front() == '}')
-      return;
+      return true;
     // The first value line starts with "a:".
     size_t colon = values.find(':');
     if (colon != std::string_view::npos)
@@ -414,9 +431,10 @@ void GRPFILE3DFBX::ParseArray(GRPFILE3DTEXT& text, FBXData* data, KTEXTCURSOR co
         data->numbers.push_back(ParseNumber(value));
     }
   }
+  return false;
 }
 
-void GRPFILE3DFBX::SkipBlock(GRPFILE3DTEXT& text, std::string* current)
+bool GRPFILE3DFBX::SkipBlock(GRPFILE3DTEXT& text, std::string* current)
 {
   // Braces counted line by line; no recursion.
   size_t open = 1;
@@ -434,9 +452,10 @@ void GRPFILE3DFBX::SkipBlock(GRPFILE3DTEXT& text, std::string* current)
       else if (!quoted && c == '{')
         open++;
       else if (!quoted && c == '}' && !--open)
-        return;
+        return true;
     }
   }
+  return false;
 }
 
 // ---------------------------------------------------------------------------

@@ -152,12 +152,17 @@ private:
   void Reset();
   FBXNode* NewNode();
   // Fills node with the lines of its block; false when the nesting is too
-  // deep (the file is then refused).
+  // deep or the text ends inside a block (the file is then refused).
   bool ParseBlock(GRPFILE3DTEXT& text, FBXNode* node, int depth);
-  void ParseArray(GRPFILE3DTEXT& text, FBXData* data, KTEXTCURSOR count);
-  // Past the block's closing brace; a "Current:" line directly inside it
-  // is kept when current is given (the "Takes" block).
-  static void SkipBlock(GRPFILE3DTEXT& text, std::string* current = nullptr);
+  // False: the text ended inside a block at that depth; the outermost one
+  // is named in cutInside.
+  bool Cut(int depth, const GRPSTRING& key);
+  // The array's values; false when the text ends before its closing brace.
+  bool ParseArray(GRPFILE3DTEXT& text, FBXData* data, KTEXTCURSOR count);
+  // Past the block's closing brace (false when the text ends first); a
+  // "Current:" line directly inside it is kept when current is given (the
+  // "Takes" block).
+  static bool SkipBlock(GRPFILE3DTEXT& text, std::string* current = nullptr);
   bool IsSkipped(const GRPSTRING& key) const;
   void SkipMaterial(FBXData* data);
   // Why the tree is no scene, or null.
@@ -305,6 +310,8 @@ private:
   std::deque<FBXData> dataPool;
   std::vector<GRPSTRING> skipList;
   bool tooDeep = false;
+  // The block the text ends inside (a file cut short), or empty.
+  GRPSTRING cutInside;
   int32_t phase = 0;
   int32_t exporter = 0;
   // The header's FBXVersion (7400 when not written).

@@ -613,21 +613,16 @@ void GRPFILE3DFBX::LinkBone(const LINK& link)
     Parent(bone, target->GetRootNode());
     return Hold(bone);
   }
-  switch (GetKind(link.to))
+  const int32_t kind = GetKind(link.to);
+  if (kind == FBXKIND_CLUSTER)
   {
-  case FBXKIND_CLUSTER:
     if (GRPSKIN::CLUSTER* cluster = Find(clusters, link.to))
       cluster->AddLimb(bone);
     return;
-  case FBXKIND_BONE:
-    return Parent(bone, Find(bones, link.to));
-  // Rigs hang their bones under a Null as often as under the root.
-  case FBXKIND_NULL:
-  case FBXKIND_ROOT:
-    return Parent(bone, Find(otherNodes, link.to));
-  default:
-    return;
   }
+  // A bone hangs under any model, as every other model does.
+  if (IsModelKind(kind))
+    Parent(bone, NodeOf(link.to));
 }
 
 // ---------------------------------------------------------------------------

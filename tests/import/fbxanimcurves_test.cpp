@@ -95,6 +95,21 @@ TEST(FbxAnimCurves, ClassicReadersFollowTheFbxRule)
     }
 }
 
+// Keys 0, 1, 5, 5.5 at 0, 0.6, 1.7 and 2.5 s clamped progressively, the
+// last segment weighted 0.9 / 0.1: key 2's right handle, 0.72 s long, ends
+// at the last key's 5.5, and the curve stays below it: 5.412 at 2.3 s.
+TEST(FbxAnimCurves, ProgressiveClampMeasuresAWeightedHandle)
+{
+  for (const char* reader : READERS)
+  {
+    LOADED loaded(reader, ImportFixture("fbx-anim-progressive-weighted-overshoot.fbx"));
+    ASSERT_EQ(loaded.result, loaded.object) << reader;
+    EXPECT_NEAR(loaded.ValueAt(2.3, 1, 0, u"Model::p2_both_0p9_0p1"), 5.412, 5e-4) << reader;
+    for (double seconds = 1.7; seconds < 2.5; seconds += 0.05)
+      EXPECT_LE(loaded.ValueAt(seconds, 1, 0, u"Model::p2_both_0p9_0p1"), 5.5f) << reader << " at " << seconds;
+  }
+}
+
 // Time modes and their frame rates (14: the file's custom rate), and frames
 // counted from the take's start: the take from 0.5 to 1.5 s is 12 frames
 // at 12 per second, frames 6 to 18 of the file's timeline.

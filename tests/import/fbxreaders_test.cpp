@@ -86,6 +86,71 @@ TEST(FbxReaders, CutFilesAreRefusedWithOneLine)
   }
 }
 
+namespace
+{
+// The tip of the file cut inside its last link line, and of the file made
+// whole, at 1 s in the scene's frame; far off when not loaded.
+GRPVECTOR TipAtOneSecond(const char* reader, const std::string& text, size_t* lines, size_t* elements)
+{
+  GRPOBJECT object;
+  LOGCAPTURE log;
+  GRPOBJECT* result = Load(reader, text, &object);
+  *lines = log.GetLines().size();
+  *elements = object.GetElements()->size;
+  GRPNODE* tip = object.GetNode(u"Model::Tip");
+  if (!result || !tip)
+    return GRPVECTOR(1e9f, 1e9f, 1e9f);
+  PoseClassic(&object, 1.0);
+  return ClassicSceneInverse(&object).TransformPoint(tip->GetWorldMatrix()->TransformPoint(GRPVECTOR(0, 0, 0)));
+}
+} // namespace
+
+TEST(FbxReaders, FileCutInsideItsLinksIsRefusedOrWhole)
+{
+  const std::string cut = ImportFixture("fbx-cut-inside-connections.fbx");
+  ASSERT_EQ(cut.substr(cut.size() - 8), "Lcl Rota");
+  const std::string whole = cut + "tion\"\n\tC: \"OP\",9000071,9000070, \"d|Z\"\n}\n";
+  for (const char* reader : READERS)
+  {
+    {
+      GRPOBJECT object;
+      LOGCAPTURE log;
+      EXPECT_EQ(Load(reader, cut, &object), nullptr) << reader;
+      ASSERT_EQ(log.GetLines().size(), 1u) << reader;
+      EXPECT_EQ(log.GetLines()[0].level, 4) << reader;
+      EXPECT_NE(log.GetLines()[0].message.find("cut short"), std::string::npos) << log.GetLines()[0].message;
+      if (std::string(reader) == "GRPFILE3DFBX")
+        EXPECT_NE(log.GetLines()[0].message.find("\"Connections\""), std::string::npos) << log.GetLines()[0].message;
+    }
+    // At 1 s the Hips (scaled (1, 2, 1), turned (10, 20, 30)) stand at x
+    // 1.75 (the curve node's defaults give y and z 0) and the Arm (x 0.5)
+    // has turned 90 about Z (the last link): the Tip, 1.25 along the Arm's
+    // Y, at Hips + Rh Sh (0.5, 0, 0) + Rh Ra Sh (0, 1.25, 0) (RrSs, the
+    // inherit type of a model that writes none), R = Rz Ry Rx.
+    size_t lines = 0, elements = 0;
+    const GRPVECTOR tip = TipAtOneSecond(reader, whole, &lines, &elements);
+    EXPECT_NEAR(tip.x, 0.1224, 1e-3) << reader;
+    EXPECT_NEAR(tip.y, -0.9397, 1e-3) << reader;
+    EXPECT_NEAR(tip.z, 0.6840, 1e-3) << reader;
+    EXPECT_EQ(lines, 0u) << reader;
+    // Cut every 97th byte: refused with one line, or loaded whole.
+    for (size_t size = 97; size < whole.size(); size += 97)
+    {
+      size_t cutLines = 0, cutElements = 0;
+      const GRPVECTOR at = TipAtOneSecond(reader, whole.substr(0, size), &cutLines, &cutElements);
+      if (at.x == 1e9f)
+      {
+        EXPECT_EQ(cutLines, 1u) << reader << " cut at " << size;
+        continue;
+      }
+      EXPECT_NEAR(at.x, tip.x, 1e-4) << reader << " cut at " << size;
+      EXPECT_NEAR(at.y, tip.y, 1e-4) << reader << " cut at " << size;
+      EXPECT_NEAR(at.z, tip.z, 1e-4) << reader << " cut at " << size;
+      EXPECT_EQ(cutElements, elements) << reader << " cut at " << size;
+    }
+  }
+}
+
 TEST(FbxReaders, ModelIdGivenTwiceKeepsTheFirstCameraOrLight)
 {
   // Run under the sanitizers: the second object must not leak.

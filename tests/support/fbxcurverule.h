@@ -56,10 +56,12 @@ const int AUTOMATIC = 0x100, CLAMPED = 0x1000, TIME_INDEPENDENT = 0x2000, PROGRE
 // one's (< 0), and past 500 on the way it moved it (the bias's way at an
 // end, or where it moved nothing). Clamped: flat where the key's value
 // equals a neighbour's; progressively clamped: flat unless both segments
-// go the slope's way, and no steeper than keeps each handle (a third of
-// its segment) within the neighbour's value.
+// go the slope's way, and no steeper than keeps each handle (its weight
+// of its segment long, a third unless weighted) within the neighbour's
+// value.
 inline double AutomaticSlope(const double* before, double at, const double* after, double spaceBefore,
-                             double spaceAfter, int flags, double bias = 0.0)
+                             double spaceAfter, int flags, double bias = 0.0, double weightBefore = 1.0 / 3.0,
+                             double weightAfter = 1.0 / 3.0)
 {
   if (!before && !after)
     return 0.0;
@@ -92,7 +94,7 @@ inline double AutomaticSlope(const double* before, double at, const double* afte
     return slope;
   if (earlier * slope <= 0.0 || later * slope <= 0.0)
     return 0.0;
-  const double most = 3.0 * std::min(std::fabs(earlier), std::fabs(later));
+  const double most = std::min(std::fabs(earlier) / weightBefore, std::fabs(later) / weightAfter);
   return std::fabs(slope) > most ? std::copysign(most, slope) : slope;
 }
 
@@ -285,6 +287,29 @@ inline std::vector<ROW> ReducedFileRows()
                   Cubic(0, 10, 1, {20.0, 0.5}, six, 0.5), false});
   rows.push_back({"fbx-anim-auto-tangents-weighted-beside-user.fbx", nullptr, 1.5, 1, 0,
                   Cubic(10, 12, 1, {6.0, 0.2}, {-4.0, 0.6}, 0.5), false});
+  // Keys 0, 1, 5, 5.5 at 0, 0.6, 1.7 and 2.5 s, automatic and clamped
+  // progressively, the last segment weighted 0.9 / 0.1: key 2 (automatic
+  // 2.131 per second) is clamped so that its right handle, 0.72 s long,
+  // ends at 5.5: 0.625 / 0.9 per second; at 2.3 s 5.412. The ends are flat.
+  const double rise[] = {0.0, 1.0, 5.0, 5.5};
+  const double climb = AutomaticSlope(&rise[0], rise[1], &rise[2], 0.6, 1.1, AUTOMATIC | PROGRESSIVE);
+  const double top = AutomaticSlope(&rise[1], rise[2], &rise[3], 1.1, 0.8, AUTOMATIC | PROGRESSIVE, 0.0, third, 0.9);
+  const struct
+  {
+    double start, seconds, y0, y1;
+    TANGENT right, left;
+  } clamped[] = {
+      {0.0, 0.6, 0.0, 1.0, flat, slope(climb)},
+      {0.6, 1.1, 1.0, 5.0, slope(climb), slope(top)},
+      {1.7, 0.8, 5.0, 5.5, {top, 0.9}, {0.0, 0.1}},
+  };
+  for (double t : {0.15, 0.3, 0.45, 0.8, 1.0, 1.3, 1.6, 1.9, 2.1, 2.3})
+    for (const auto& segment : clamped)
+      if (t > segment.start && t < segment.start + segment.seconds)
+        rows.push_back({"fbx-anim-progressive-weighted-overshoot.fbx", nullptr, t, 1, 0,
+                        Cubic(segment.y0, segment.y1, segment.seconds, segment.right, segment.left,
+                              (t - segment.start) / segment.seconds),
+                        false, "Model::p2_both_0p9_0p1"});
   // Layers as Maya adds them, at 1 s, by component: the static scale 1 or
   // rotation X 10 and each additive layer's value (a curve's, else its
   // node's default); the translation (1, 2, 3) with a layer at 50 % of
