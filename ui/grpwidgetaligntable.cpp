@@ -78,6 +78,7 @@ bool IsCell(GRPWIDGET* widget)
 }
 
 float Least(GRPWIDGET* table);
+float CaptionLeast(const std::vector<GRPWIDGET*>& captions);
 
 // The width a cell's widest nested table needs of its column, the cell's
 // padding and borders included; 0 without one.
@@ -189,7 +190,8 @@ float Room(GRPWIDGET* table)
 
 // The width a nested table needs: a width it declares in pixels, or the
 // one an earlier run widened it to; with a percentage (of its cell, which
-// it follows) only what its columns need, its edges included.
+// it follows) only what its columns or its widest caption need, its edges
+// included.
 float Least(GRPWIDGET* table)
 {
   if (!IsPercentWide(table))
@@ -200,7 +202,8 @@ float Least(GRPWIDGET* table)
   float hs = table->GetStyleValue(GRPWIDGETSTYLE_HSPACING);
   Fit(columns, least, hs, 0);
   GRPWIDGETBOX* box = table->GetBox();
-  return Share(columns, hs, 0, false) + box->paddingLeft + box->paddingRight + BorderWidth(table);
+  return std::max(Share(columns, hs, 0, false), CaptionLeast(parts.captions)) + box->paddingLeft +
+         box->paddingRight + BorderWidth(table);
 }
 
 bool IsPixelWide(GRPWIDGET* widget)

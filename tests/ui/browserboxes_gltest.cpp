@@ -897,6 +897,27 @@ const PAGEFILECASE PAGE_FILES[] = {
    {},
    640},
 
+  // The same with a caption of 250 over the 100% table (which holds a block
+  // of 40): the open column needs 250, the declared one gives way to 50.
+  {"percent table with wide caption",
+   "open-cell-percent-table-wide-caption.html",
+   {{"t", -1, 0, 0, 300, 40}, {"a", -1, 0, 0, 50, 40}, {"b", -1, 50, 0, 250, 40}, {"t2", -1, 50, 0, 250, 40},
+    {"c", -1, 50, 20, 250, 20}, {"n", -1, 0, 40, 50, 10}},
+   {{100, 10, 0, 0, 255}, {70, 30, 255, 0, 0}, {200, 30, 255, 0, 255}, {10, 45, 0, 255, 0}},
+   {},
+   640},
+  // Tables whose columns all declare their widths: the columns share what
+  // they leave of the table by their widths (100 and 50 in 300: 200 and
+  // 100), also when a caption of 250 widens a table of 100 (the column of
+  // 60 takes all 250).
+  {"declared columns fill their table",
+   "declared-columns-fill-table.html",
+   {{"t", -1, 0, 0, 300, 20}, {"a", -1, 0, 0, 200, 20}, {"b", -1, 200, 0, 100, 20}, {"t2", -1, 0, 20, 250, 40},
+    {"cap", -1, 0, 20, 250, 20}, {"c", -1, 0, 40, 250, 20}, {"n", -1, 0, 60, 50, 10}},
+   {{150, 10, 255, 255, 0}, {250, 10, 0, 255, 255}, {100, 30, 0, 0, 255}, {200, 50, 255, 0, 255},
+    {10, 65, 0, 255, 0}},
+   {},
+   640},
   // A table of 300 with a cell of 100 ("one", 26.7) and an open cell holding
   // a 100% table that holds a table of 260: the table keeps its 300, the
   // declared column giving way to 40.
