@@ -897,8 +897,9 @@ const PAGEFILECASE PAGE_FILES[] = {
    {},
    640},
 
-  // The same with a caption of 250 over the 100% table (which holds a block
-  // of 40): the open column needs 250, the declared one gives way to 50.
+  // A table of 300 with a cell of 100 ("one") and an open cell holding a
+  // 100% table (a block of 40 in it) whose caption holds a block of 250:
+  // the open column needs 250, the declared one gives way to 50.
   {"percent table with wide caption",
    "open-cell-percent-table-wide-caption.html",
    {{"t", -1, 0, 0, 300, 40}, {"a", -1, 0, 0, 50, 40}, {"b", -1, 50, 0, 250, 40}, {"t2", -1, 50, 0, 250, 40},
