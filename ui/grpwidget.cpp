@@ -148,13 +148,22 @@ float GRPWIDGET::GetStyleValue(int property)
     if (value != 0 || widget->HasOwnZero(property))
     {
       if (widget->GetOwnStyleUnit(property) == GRPWIDGETSTYLE_UNIT_PERCENT && descriptor && descriptor->percentOf)
-        return widget->parent->GetStyleValue(descriptor->percentOf) * value / 100.0f;
+        return widget->PercentBase(descriptor->percentOf) * value / 100.0f;
       return value;
     }
     if (!descriptor || !descriptor->inherited)
       return 0;
     widget = widget->parent;
   }
+}
+
+float GRPWIDGET::PercentBase(int property)
+{
+  GRPWIDGET* base = parent;
+  if (property == GRPWIDGETSTYLE_HEIGHT)
+    while (base->parent && !base->DeclaresHeight())
+      base = base->parent;
+  return base->GetStyleValue(property);
 }
 
 bool GRPWIDGET::HasOwnZero(int property) const
@@ -299,6 +308,8 @@ void GRPWIDGET::PlaceNode(float x, float y, float z)
 
 bool GRPWIDGET::GrowWidth(float x)
 {
+  if (KeepsWidth())
+    return false;
   x = std::min(GetStyleValue(GRPWIDGETSTYLE_AVAILABLEWIDTH), x);
   if (x <= box.width)
     return false;
@@ -314,9 +325,7 @@ bool GRPWIDGET::GrowWidth(float x)
 
 bool GRPWIDGET::GrowHeight(float y)
 {
-  // A clipping box keeps the height it declares; without one it is as high
-  // as what it holds.
-  if (IsClipping() && DeclaresHeight())
+  if (KeepsHeight())
     return false;
   float h = std::trunc(std::max(0.0f, y));
   h = std::min(h, std::trunc(std::max(0.0f, GetStyleValue(GRPWIDGETSTYLE_AVAILABLEHEIGHT))));
@@ -326,7 +335,8 @@ bool GRPWIDGET::GrowHeight(float y)
   heightFromLayout = true;
   UpdateHeight();
   dirty |= 0x807;
-  if (parent && parent->GrowHeight(h))
+  // A parent that keeps its height places its children again all the same.
+  if (parent && (parent->GrowHeight(h) || parent->KeepsHeight()))
     parent->dirty |= GRPWIDGET_DIRTY_LAYOUT;
   return true;
 }
@@ -334,6 +344,25 @@ bool GRPWIDGET::GrowHeight(float y)
 bool GRPWIDGET::DeclaresHeight()
 {
   return HasStyleValue(GRPWIDGETSTYLE_HEIGHT) && !heightFromLayout;
+}
+
+bool GRPWIDGET::IsSizedBox()
+{
+  // The page root is as large as the view, growing as layout asks.
+  if (!parent)
+    return false;
+  int display = (int)GetStyleValue(GRPWIDGETSTYLE_DISPLAY);
+  return IsClipping() || display == 3 || display == 7 || display == 11;
+}
+
+bool GRPWIDGET::KeepsHeight()
+{
+  return DeclaresHeight() && IsSizedBox();
+}
+
+bool GRPWIDGET::KeepsWidth()
+{
+  return HasStyleValue(GRPWIDGETSTYLE_WIDTH) && IsSizedBox();
 }
 
 bool GRPWIDGET::FitHeight(float pixels)
@@ -371,8 +400,9 @@ bool GRPWIDGET::IsClipping()
 
 void GRPWIDGET::Widen(float wanted, bool self)
 {
-  // Content of a clipping box is cut or scrolled, not room to grow for.
-  if (IsClipping())
+  // Content of a clipping box is cut or scrolled, not room to grow for; a
+  // box that declares its width keeps it.
+  if (IsClipping() || KeepsWidth())
     return;
   float w = std::min(GetStyleValue(GRPWIDGETSTYLE_AVAILABLEWIDTH), wanted);
   if (w <= box.width)

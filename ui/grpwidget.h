@@ -160,6 +160,11 @@ public:
   // A height the page gave (a declaration, a picture, the program), not one
   // layout made.
   bool DeclaresHeight();
+  // A block, inline block, list item or clipping box that declares its
+  // height (width) keeps it whatever its content needs; tables, their rows
+  // and cells grow to what they hold.
+  bool KeepsHeight();
+  bool KeepsWidth();
   // Layout's height for a block that declares none: its content's, paddings
   // included; true when it changed.
   bool FitHeight(float pixels);
@@ -426,6 +431,12 @@ protected:
   std::vector<GRPWIDGET*> children;
 
 private:
+  // A block, inline block, list item or clipping box below the page root.
+  bool IsSizedBox();
+  // What a percentage of the property is taken of: the parent's value; for
+  // a height, that of the nearest ancestor that declares one (a height that
+  // follows the content is none), or of the page root.
+  float PercentBase(int property);
   // The steps of deletion before the containers go.
   void Release();
   void DeleteClassTokens();

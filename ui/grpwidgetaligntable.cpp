@@ -1,7 +1,7 @@
 #include "ui/grpwidgetaligntable.h"
 
 #include <algorithm> // max
-#include <cmath>     // trunc
+#include <cmath>     // round, trunc
 #include <set>
 #include <utility> // pair
 
@@ -78,6 +78,7 @@ bool IsCell(GRPWIDGET* widget)
 }
 
 float Least(GRPWIDGET* table);
+float CaptionLeast(const std::vector<GRPWIDGET*>& captions);
 
 // The width a cell's widest nested table needs of its column, the cell's
 // padding and borders included; 0 without one.
@@ -189,7 +190,8 @@ float Room(GRPWIDGET* table)
 
 // The width a nested table needs: a width it declares in pixels, or the
 // one an earlier run widened it to; with a percentage (of its cell, which
-// it follows) only what its columns need, its edges included.
+// it follows) only what its columns or its widest caption need, its edges
+// included.
 float Least(GRPWIDGET* table)
 {
   if (!IsPercentWide(table))
@@ -200,7 +202,112 @@ float Least(GRPWIDGET* table)
   float hs = table->GetStyleValue(GRPWIDGETSTYLE_HSPACING);
   Fit(columns, least, hs, 0);
   GRPWIDGETBOX* box = table->GetBox();
-  return Share(columns, hs, 0, false) + box->paddingLeft + box->paddingRight + BorderWidth(table);
+  return std::max(Share(columns, hs, 0, false), CaptionLeast(parts.captions)) + box->paddingLeft +
+         box->paddingRight + BorderWidth(table);
+}
+
+bool IsPixelWide(GRPWIDGET* widget)
+{
+  return widget->HasStyleValue(GRPWIDGETSTYLE_WIDTH) && !IsPercentWide(widget);
+}
+
+// The width the widget's content cannot go below, its padding included: its
+// longest word, or its widest picture, table or box of a width in pixels.
+float LeastWidth(GRPWIDGET* widget)
+{
+  float widest = 0;
+  for (GRPWIDGET* child : *widget->GetChildren())
+  {
+    if (!child->IsShown() || child->IsAbsolute())
+      continue;
+    float w = 0;
+    if (IsTable(child))
+      w = IsPercentWide(child) ? Least(child) : child->GetOuterWidth();
+    else if (child->IsAnonymousWord() || IsPixelWide(child) || *child->GetTag() == u"img")
+      w = child->GetOuterWidth();
+    else if (!child->GetChildren()->empty())
+      w = LeastWidth(child) + BorderWidth(child);
+    widest = std::max(widest, w);
+  }
+  GRPWIDGETBOX* box = widget->GetBox();
+  return widest + box->paddingLeft + box->paddingRight;
+}
+
+// The widest caption's least width, its edges included.
+float CaptionLeast(const std::vector<GRPWIDGET*>& captions)
+{
+  float widest = 0;
+  for (GRPWIDGET* caption : captions)
+    widest = std::max(widest, LeastWidth(caption) + BorderWidth(caption));
+  return widest;
+}
+
+// The least width of each column: that of its widest cell of one column,
+// edges included.
+std::vector<float> Floors(const std::vector<GRPWIDGET*>& rowList, const GRID& grid, size_t count)
+{
+  std::vector<float> floors(count, 0);
+  for (size_t r = 0; r < rowList.size(); r++)
+  {
+    std::vector<GRPWIDGET*>& cells = *rowList[r]->GetChildren();
+    for (size_t c = 0; c < cells.size(); c++)
+      if (grid[r][c] < count && Span(cells[c], GRPWIDGETSTYLE_COLSPAN) == 0)
+        floors[grid[r][c]] = std::max(floors[grid[r][c]], LeastWidth(cells[c]) + BorderWidth(cells[c]));
+  }
+  return floors;
+}
+
+// Columns that cells declare (declared >= 0) give way, each by its part of
+// what they have above their least widths, until the columns fit the room
+// or each is at its least; the sum of the columns and spacings after.
+float GiveWay(std::vector<float>& columns, const std::vector<float>& declared, const std::vector<float>& floors,
+              float spacing, float room)
+{
+  float sum = Share(columns, spacing, room, false);
+  float give = 0;
+  size_t last = columns.size();
+  for (size_t c = 0; c < columns.size(); c++)
+    if (declared[c] >= 0 && columns[c] > floors[c])
+    {
+      give += columns[c] - floors[c];
+      last = c;
+    }
+  if (give <= 0 || sum <= room)
+    return sum;
+  float excess = std::min(sum - room, give);
+  float taken = 0;
+  for (size_t c = 0; c <= last; c++)
+    if (declared[c] >= 0 && columns[c] > floors[c])
+    {
+      float part = c == last ? excess - taken : std::round((columns[c] - floors[c]) * excess / give);
+      columns[c] -= part;
+      taken += part;
+    }
+  return Share(columns, spacing, room, false);
+}
+
+// With no open column, the columns share what they leave of the room by
+// their widths, the last taking what rounding leaves.
+void Stretch(std::vector<float>& columns, float spacing, float room)
+{
+  float sum = Share(columns, spacing, room, false);
+  float total = 0;
+  for (float size : columns)
+  {
+    if (size < 0)
+      return;
+    total += size;
+  }
+  float left = std::trunc(room) - sum;
+  if (columns.empty() || total <= 0 || left <= 0)
+    return;
+  float given = 0;
+  for (size_t c = 0; c < columns.size(); c++)
+  {
+    float part = c + 1 == columns.size() ? left - given : std::trunc(left * columns[c] / total);
+    columns[c] += part;
+    given += part;
+  }
 }
 
 // The content height of the height the table declares, 0 while it declares
@@ -458,8 +565,15 @@ bool GRPWIDGETALIGNTABLE::Align(GRPWIDGET* table)
   float hs = table->GetStyleValue(GRPWIDGETSTYLE_HSPACING);
   float vs = table->GetStyleValue(GRPWIDGETSTYLE_VSPACING);
   float contentWidth = Room(table);
+  std::vector<float> declared = columns;
   Fit(columns, least, hs, contentWidth);
-  float sum = Share(columns, hs, contentWidth, false);
+  // At least as wide as its widest caption's least width; a table that
+  // declares its width keeps it while its declared columns can give way.
+  float target = std::max(contentWidth, CaptionLeast(parts.captions));
+  float sum = Share(columns, hs, target, false);
+  if (sum > target && table->HasStyleValue(GRPWIDGETSTYLE_WIDTH))
+    sum = GiveWay(columns, declared, Floors(parts.rows, grid, columns.size()), hs, target);
+  sum = std::max(sum, target);
   if (sum > contentWidth)
   {
     // Grown, the table is laid out again at once at its new width; one that
@@ -469,7 +583,9 @@ bool GRPWIDGETALIGNTABLE::Align(GRPWIDGET* table)
     if (Room(table) > contentWidth)
       return Align(table);
   }
+  // The rows fill the table.
   Share(columns, hs, contentWidth, true);
+  Stretch(columns, hs, contentWidth);
   FitCells(parts.rows, grid, columns);
   float top = PlaceCaptions(table, parts.captions);
 

@@ -196,12 +196,14 @@ int GRPWIDGETSTYLESHEET::GetPropertyId(std::string_view name) const
 namespace
 {
 // Comments dropped (an unclosed one drops the rest) and, outside them, every
-// line feed, carriage return and tab.
+// line feed, carriage return and tab but a tab inside quotes, which is part
+// of what is quoted (a family name).
 std::string StripLayout(std::string_view text)
 {
   std::string out;
   out.reserve(text.size());
   KTEXTCURSOR cursor(text.data(), text.size());
+  char quote = 0;
   while (!cursor.IsEnd())
   {
     if (cursor.Skip("/*"))
@@ -211,7 +213,11 @@ std::string StripLayout(std::string_view text)
       continue;
     }
     char c = cursor.Next();
-    if (c != '\n' && c != '\r' && c != '\t')
+    if (c == quote)
+      quote = 0;
+    else if (!quote && (c == '"' || c == '\''))
+      quote = c;
+    if (c != '\n' && c != '\r' && (c != '\t' || quote))
       out += c;
   }
   return out;

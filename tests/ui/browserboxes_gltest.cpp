@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <utility> // pair
@@ -92,14 +93,16 @@ const PAGECASE PAGES[] = {
    " table { border-spacing: 0px; } td { padding: 0px; vertical-align: top; }"},
   // By the CSS table rules: a table of 150 in the open cell of a table of
   // 200 beside a cell of 100 is wider than the 100 left; the open column's
-  // least is then 150, and the table grows to 100 + 150.
+  // least is then 150, and the declared column (its least 0) gives way to
+  // 50: a table that declares its width keeps it while its columns' least
+  // widths fit.
   {"nested table wider than open cell",
    "<table id=\"t\" style=\"width:200px;background-color:#ffff00;\"><tr><td id=\"a\" style=\"width:100px;\">"
    "<div style=\"height:20px;\"></div></td><td id=\"b\" style=\"background-color:#00ffff;\"><table id=\"t2\" "
    "style=\"width:150px;background-color:#ff00ff;\"><tr><td id=\"c\"><div style=\"width:40px;height:20px;"
    "background-color:#ff0000;\"></div></td></tr></table></td></tr></table>",
-   {{"t", -1, 0, 0, 250, 20}, {"a", -1, 0, 0, 100, 20}, {"b", -1, 100, 0, 150, 20}, {"t2", -1, 100, 0, 150, 20}},
-   {{120, 10, 255, 0, 0}, {200, 10, 255, 0, 255}, {50, 10, 255, 255, 0}},
+   {{"t", -1, 0, 0, 200, 20}, {"a", -1, 0, 0, 50, 20}, {"b", -1, 50, 0, 150, 20}, {"t2", -1, 50, 0, 150, 20}},
+   {{70, 10, 255, 0, 0}, {150, 10, 255, 0, 255}, {25, 10, 255, 255, 0}, {230, 10, 0, 0, 0}},
    nullptr,
    " table { border-spacing: 0px; } td { padding: 0px; vertical-align: top; }"},
   // Three words in runs around <b>, then a break and two more: two lines.
@@ -149,6 +152,22 @@ const PAGECASE PAGES[] = {
    {{"w", -1, 0, 0, 150, 54}, {"w", 4, 0, 18, 42.7f, ANY}, {"w", 8, 0, 36, 26.7f, ANY}},
    {{100, 52, 238, 238, 238}},
    "the quick brown fox jumps over the lazy dog"},
+  // A box that declares its width keeps it round a wider table, which
+  // stands out of it. A percentage height in a box of no declared height
+  // is of the nearest box that declares one (a browser without a doctype:
+  // the view's 256), 25.6, the box as high as its block of 20 and that.
+  {"declared width round a wide table",
+   "<div id=\"o\" style=\"width:100px;height:30px;background-color:#ff0000;\"><table id=\"t\" style=\"width:150px;"
+   "height:20px;border-spacing:0px;background-color:#ffff00;\"><tr><td style=\"padding:0px;\"></td></tr></table>"
+   "</div><div id=\"n\" style=\"width:50px;height:10px;background-color:#00ff00;\"></div>",
+   {{"o", -1, 0, 0, 100, 30}, {"t", -1, 0, 0, 150, 20}, {"n", -1, 0, 30, 50, 10}},
+   {{125, 10, 255, 255, 0}, {50, 25, 255, 0, 0}, {125, 25, 0, 0, 0}, {10, 35, 0, 255, 0}}},
+  {"percent height in open box",
+   "<div id=\"o\" style=\"width:200px;background-color:#ff0000;\"><div id=\"f\" style=\"height:20px;\"></div>"
+   "<div id=\"i\" style=\"width:100px;height:10%;background-color:#008000;\"></div></div>"
+   "<div id=\"n\" style=\"width:50px;height:10px;background-color:#00ff00;\"></div>",
+   {{"o", -1, 0, 0, 200, 45.6f}, {"i", -1, 0, 20, 100, 25.6f}, {"n", -1, 0, 45.6f, 50, 10}},
+   {{150, 10, 255, 0, 0}, {50, 30, 0, 128, 0}, {150, 30, 255, 0, 0}, {10, 50, 0, 255, 0}, {150, 50, 0, 0, 0}}},
   // Half blue over white.
   {"alpha",
    "<div id=\"w\" style=\"width:200px;height:60px;background-color:#ffffff;\">"
@@ -436,28 +455,32 @@ const PAGECASE PAGES[] = {
    {},
    "my caption",
    " table { border-spacing: 0px; } td, th { padding: 0px; }"},
-  // Cells of 150 and 100 widen a table of 200 to 250: its caption's words
-  // are centred in 250 ("my" at 83.8 with the blanks, a browser 86.2).
+  // Cells of 150 and 100 in a table of 200 give way to it, as in "cells
+  // wider than table": 119 and 81; its caption's words are centred in 200
+  // ("my" at 58.8 with the blanks, a browser 61.2).
   {"caption of a widened table",
    "<table id=\"t\" style=\"width:200px;\"><caption id=\"cap\">my caption</caption><tr id=\"r\"><td id=\"a\" "
    "style=\"width:150px;\">one</td><td id=\"b\" style=\"width:100px;\">two</td></tr></table>"
    "<div id=\"n\" style=\"width:50px;height:10px;background-color:#00ff00;\"></div>",
-   {{"cap", -1, 0, 0, 250, 18}, {"cap", 0, 83.8f, 0, 21.3f, 18}, {"b", -1, 150, 18, 100, 18},
-    {"t", -1, 0, 0, 250, 36}, {"n", -1, 0, 36, 50, 10}},
+   {{"cap", -1, 0, 0, 200, 18}, {"cap", 0, 58.8f, 0, 21.3f, 18}, {"b", -1, 119, 18, 81, 18},
+    {"t", -1, 0, 0, 200, 36}, {"n", -1, 0, 36, 50, 10}},
    {},
    "my caption",
    " table { border-spacing: 0px; } td, th { padding: 0px; }"},
-  // A table of 50 needing 80 + 90 in a bordered cell beside one of 30: the
-  // cell's column is 170 and both borders, the outer table 204.
-  {"table in a bordered cell widens its table",
+  // A table of 50 whose cells declare 80 and 90 ("p" and "q", 9 each at
+  // least) keeps its 50, its cells giving way by what each has above its
+  // least: 24 and 26. In a bordered cell (50 and both borders) beside one of
+  // 30 in a table of 100, the bordered cell takes the 70 left.
+  {"table in a bordered cell keeps its width",
    "<table id=\"t\" style=\"width:100px;background-color:#ffff00;\"><tr id=\"r\"><td id=\"x\" style=\"width:30px;"
    "\">x</td><td id=\"y\" style=\"border:2px solid #ff0000;\"><table id=\"t2\" style=\"width:50px;\"><tr>"
    "<td id=\"p\" style=\"width:80px;background-color:#0000ff;\">p</td><td id=\"q\" style=\"width:90px;"
    "background-color:#00ffff;\">q</td></tr></table></td></tr></table>"
    "<div id=\"n\" style=\"width:50px;height:10px;background-color:#00ff00;\"></div>",
-   {{"t", -1, 0, 0, 204, 22}, {"x", -1, 0, 0, 30, 22}, {"y", -1, 30, 0, 174, 22}, {"t2", -1, 32, 2, 170, 18},
-    {"p", -1, 32, 2, 80, 18}, {"q", -1, 112, 2, 90, 18}, {"n", -1, 0, 22, 50, 10}},
-   {{31, 10, 255, 0, 0}, {203, 10, 255, 0, 0}, {150, 10, 0, 255, 255}, {10, 26, 0, 255, 0}},
+   {{"t", -1, 0, 0, 100, 22}, {"x", -1, 0, 0, 30, 22}, {"y", -1, 30, 0, 70, 22}, {"t2", -1, 32, 2, 50, 18},
+    {"p", -1, 32, 2, 24, 18}, {"q", -1, 56, 2, 26, 18}, {"n", -1, 0, 22, 50, 10}},
+   {{31, 10, 255, 0, 0}, {99, 10, 255, 0, 0}, {50, 10, 0, 0, 255}, {78, 10, 0, 255, 255}, {90, 10, 255, 255, 0},
+    {10, 26, 0, 255, 0}},
    nullptr,
    " table { border-spacing: 0px; } td, th { padding: 0px; }"},
   // Cells of 8 px borders: each border box is its column, the row as high
@@ -483,38 +506,43 @@ const PAGECASE PAGES[] = {
    {{230, 9, 255, 255, 0}, {250, 9, 0, 255, 255}, {125, 27, 255, 0, 255}, {235, 27, 255, 0, 255}},
    nullptr,
    " table { border-spacing: 0px; } td, th { padding: 0px; }"},
-  // Declared cell widths past the table's widen it; the cells stand side by
-  // side from the next layout: 100 + 2 px of borders each, 204 in all.
+  // Declared cell widths past the table's give way to it while their least
+  // widths fit (CSS auto table layout: a declared width is no least width):
+  // 100 + 2 px of borders each, by what each has above its least ("one" and
+  // "two" and the borders), the table keeps its 200.
   {"cells wider than table with borders",
    "<table id=\"t\" style=\"width:200px;\"><tr id=\"r\"><td id=\"a\" style=\"width:100px;border:1px solid #ff0000;"
    "background-color:#ffff00;\">one</td><td id=\"b\" style=\"width:100px;border:1px solid #0000ff;"
    "background-color:#00ffff;\">two</td></tr></table>"
    "<div id=\"n\" style=\"width:50px;height:10px;background-color:#00ff00;\"></div>",
-   {{"t", -1, 0, 0, 204, 20}, {"a", -1, 0, 0, 102, 20}, {"b", -1, 102, 0, 102, 20}, {"n", -1, 0, 20, 50, 10}},
-   {{0, 10, 255, 0, 0}, {90, 10, 255, 255, 0}, {102, 10, 0, 0, 255}, {190, 10, 0, 255, 255}, {10, 25, 0, 255, 0}},
+   {{"t", -1, 0, 0, 200, 20}, {"a", -1, 0, 0, 100, 20}, {"b", -1, 100, 0, 100, 20}, {"n", -1, 0, 20, 50, 10}},
+   {{0, 10, 255, 0, 0}, {90, 10, 255, 255, 0}, {100, 10, 0, 0, 255}, {190, 10, 0, 255, 255}, {10, 25, 0, 255, 0}},
    nullptr,
    " table { border-spacing: 0px; } td, th { padding: 0px; }"},
-  // Without borders: 150 and 100 in 200 make the table 250; the cells of
-  // the next row take the same columns.
+  // Without borders: 150 and 100 in 200 give way to 26.9 + 123.1 x 0.747
+  // and 25.1 + 74.9 x 0.747 ("one" and "two" at least, 0.747 the part of
+  // what they have above that which 200 leaves them): 119 and 81; the cells
+  // of the next row take the same columns.
   {"cells wider than table",
    "<table id=\"t\" style=\"width:200px;\"><tr id=\"r\"><td id=\"a\" style=\"width:150px;"
    "background-color:#ffff00;\">one</td><td id=\"b\" style=\"width:100px;background-color:#00ffff;\">two</td></tr>"
    "<tr id=\"r2\"><td id=\"c\">c</td><td id=\"d\" style=\"background-color:#ff00ff;\">d</td></tr></table>"
    "<div id=\"n\" style=\"width:50px;height:10px;background-color:#00ff00;\"></div>",
-   {{"t", -1, 0, 0, 250, 36}, {"a", -1, 0, 0, 150, 18}, {"b", -1, 150, 0, 100, 18}, {"c", -1, 0, 18, 150, 18},
-    {"d", -1, 150, 18, 100, 18}, {"n", -1, 0, 36, 50, 10}},
-   {{140, 9, 255, 255, 0}, {160, 9, 0, 255, 255}, {245, 9, 0, 255, 255}, {245, 27, 255, 0, 255}}, 
+   {{"t", -1, 0, 0, 200, 36}, {"a", -1, 0, 0, 119, 18}, {"b", -1, 119, 0, 81, 18}, {"c", -1, 0, 18, 119, 18},
+    {"d", -1, 119, 18, 81, 18}, {"n", -1, 0, 36, 50, 10}},
+   {{110, 9, 255, 255, 0}, {140, 9, 0, 255, 255}, {190, 9, 0, 255, 255}, {190, 27, 255, 0, 255}, {230, 9, 0, 0, 0}},
    nullptr,
    " table { border-spacing: 0px; } td, th { padding: 0px; }"},
-  // Cells of 300 and 200 in a table of 200 past the view's edge: the cells
-  // of the next row take the same columns, the table as high as its rows.
+  // Cells of 300 and 200, past the view's edge, in a table of 200 give way
+  // to it as above: 117 and 83; the cells of the next row take the same
+  // columns, the table as high as its rows.
   {"cells wider than the view",
    "<table id=\"t\" style=\"width:200px;background-color:#ffff00;\"><tr id=\"r\"><td id=\"a\" style=\"width:300px;"
    "\">one</td><td id=\"b\" style=\"width:200px;\">two</td></tr><tr id=\"r2\"><td id=\"c\">c</td><td id=\"d\">d</td>"
    "</tr></table><div id=\"n\" style=\"width:50px;height:10px;background-color:#00ff00;\"></div>",
-   {{"a", -1, 0, 0, 300, 18}, {"b", -1, 300, 0, 200, 18}, {"c", -1, 0, 18, 300, 18}, {"d", -1, 300, 18, 200, 18},
-    {"t", -1, 0, 0, ANY, 36}, {"n", -1, 0, 36, 50, 10}},
-   {{200, 30, 255, 255, 0}, {10, 40, 0, 255, 0}},
+   {{"a", -1, 0, 0, 117, 18}, {"b", -1, 117, 0, 83, 18}, {"c", -1, 0, 18, 117, 18}, {"d", -1, 117, 18, 83, 18},
+    {"t", -1, 0, 0, 200, 36}, {"n", -1, 0, 36, 50, 10}},
+   {{150, 30, 255, 255, 0}, {10, 40, 0, 255, 0}, {230, 30, 0, 0, 0}},
    nullptr,
    " table { border-spacing: 0px; } td, th { padding: 0px; }"},
   // A clipping table whose cells fit is as high as its rows.
@@ -814,6 +842,93 @@ const PAGEFILECASE PAGE_FILES[] = {
    {{"a", 0, 0, 0, 79.7f, ANY}, {"b", 0, 0, ANY, 79.7f, ANY}},
    {},
    DEJAVU_SANS},
+  // A tab inside a quoted name is part of it, in a style attribute as in a
+  // sheet: no family "DejaVu<tab>Serif", so DejaVu Sans Mono, "sphinx" 87.4
+  // wide at 24 px (6 x 1233 units, with the dialect's 0.86 % wider text);
+  // unquoted, the tab joins the words: DejaVu Serif, 80.5 (6810 units).
+  {"quoted family name with a tab",
+   "family-quoted-tab.html",
+   {{"a", 0, 0, 0, 87.4f, ANY}, {"b", 0, 0, ANY, 80.5f, ANY}, {"c", 0, 0, ANY, 87.4f, ANY}},
+   {},
+   {"/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"}},
+
+  // A box that declares its size keeps it whatever its children need, in a
+  // view of 640 (pixels within the window's 256): a child of 200% of a 300 x 50 box is 100 high (or 600
+  // wide) and stands out of it, the block after the box at y 50.
+  {"percent height child",
+   "percent-height-child-grows-parent.html",
+   {{"o", -1, 0, 0, 300, 50}, {"i", -1, 0, 0, 100, 100}, {"n", -1, 0, 50, 50, 10}},
+   {{200, 25, 255, 0, 0}, {75, 75, 0, 128, 0}},
+   {},
+   640},
+  {"percent width child",
+   "percent-width-child-grows-parent.html",
+   {{"o", -1, 0, 0, 300, 50}, {"i", -1, 0, 0, 600, 20}, {"n", -1, 0, 50, 50, 10}},
+   {{200, 10, 0, 128, 0}, {200, 30, 255, 0, 0}, {10, 55, 0, 255, 0}},
+   {},
+   640},
+  // 150% of a box of 50% of 200 x 100: the middle box 100 x 50, the inner
+  // one 150 x 75, the outer one and the block after it as declared.
+  {"percent child of percent parent",
+   "percent-child-of-percent-parent.html",
+   {{"o", -1, 0, 0, 200, 100}, {"m", -1, 0, 0, 100, 50}, {"i", -1, 0, 0, 150, 75}, {"n", -1, 0, 100, 50, 10}},
+   {{75, 60, 0, 128, 0}, {175, 50, 255, 0, 0}, {100, 90, 255, 0, 0}, {10, 105, 0, 255, 0}},
+   {},
+   640},
+
+  // A table is at least as wide as its caption's least width, and its rows
+  // fill it: a table of 100 whose caption holds a block of 250 is 250 wide,
+  // its row and cell too; a table of 80 whose caption's longest word is
+  // "supercalifragilistic" (16162 units, 126.3 px) is 126.3 wide, the
+  // caption's two lines 36 high.
+  {"caption wider than table",
+   "caption-wider-than-table-rows-stay.html",
+   {{"t", -1, 0, 0, 250, 40}, {"cap", -1, 0, 0, 250, 20}, {"capd", -1, 0, 0, 250, 20}, {"r", -1, 0, 20, 250, 20},
+    {"a", -1, 0, 20, 250, 20}, {"ad", -1, 0, 20, 50, 20}, {"n", -1, 0, 40, 50, 10}},
+   {{100, 10, 0, 0, 255}, {25, 30, 255, 0, 0}, {150, 30, 255, 255, 0}, {10, 45, 0, 255, 0}},
+   {},
+   640},
+  {"caption long word",
+   "caption-long-word-table-stays.html",
+   {{"t", -1, 0, 0, 126.3f, 56}, {"cap", -1, 0, 0, 126.3f, 36}, {"cap", 0, ANY, 0, 126.3f, 18},
+    {"cap", 1, ANY, 18, ANY, 18}, {"r", -1, 0, 36, 126.3f, 20}, {"a", -1, 0, 36, 126.3f, 20},
+    {"n", -1, 0, 56, 50, 10}},
+   {{25, 45, 255, 0, 0}, {100, 45, 255, 255, 0}, {10, 60, 0, 255, 0}},
+   {},
+   640},
+
+  // A table of 300 with a cell of 100 ("one") and an open cell holding a
+  // 100% table (a block of 40 in it) whose caption holds a block of 250:
+  // the open column needs 250, the declared one gives way to 50.
+  {"percent table with wide caption",
+   "open-cell-percent-table-wide-caption.html",
+   {{"t", -1, 0, 0, 300, 40}, {"a", -1, 0, 0, 50, 40}, {"b", -1, 50, 0, 250, 40}, {"t2", -1, 50, 0, 250, 40},
+    {"c", -1, 50, 20, 250, 20}, {"n", -1, 0, 40, 50, 10}},
+   {{100, 10, 0, 0, 255}, {70, 30, 255, 0, 0}, {200, 30, 255, 0, 255}, {10, 45, 0, 255, 0}},
+   {},
+   640},
+  // Tables whose columns all declare their widths: the columns share what
+  // they leave of the table by their widths (100 and 50 in 300: 200 and
+  // 100), also when a caption of 250 widens a table of 100 (the column of
+  // 60 takes all 250).
+  {"declared columns fill their table",
+   "declared-columns-fill-table.html",
+   {{"t", -1, 0, 0, 300, 20}, {"a", -1, 0, 0, 200, 20}, {"b", -1, 200, 0, 100, 20}, {"t2", -1, 0, 20, 250, 40},
+    {"cap", -1, 0, 20, 250, 20}, {"c", -1, 0, 40, 250, 20}, {"n", -1, 0, 60, 50, 10}},
+   {{150, 10, 255, 255, 0}, {250, 10, 0, 255, 255}, {100, 30, 0, 0, 255}, {200, 50, 255, 0, 255},
+    {10, 65, 0, 255, 0}},
+   {},
+   640},
+  // A table of 300 with a cell of 100 ("one", 26.7) and an open cell holding
+  // a 100% table that holds a table of 260: the table keeps its 300, the
+  // declared column giving way to 40.
+  {"percent table holding wide table",
+   "open-cell-percent-table-holding-wide-table.html",
+   {{"t", -1, 0, 0, 300, 18}, {"a", -1, 0, 0, 40, 18}, {"b", -1, 40, 0, 260, 18}, {"t2", -1, 40, 0, 260, 18},
+    {"c", -1, 40, 0, 260, 18}, {"t3", -1, 40, 0, 260, 18}, {"e", -1, 40, 0, 260, 18}, {"n", -1, 0, 18, 50, 10}},
+   {{150, 9, 192, 192, 192}, {35, 9, 255, 255, 0}, {250, 9, 192, 192, 192}, {10, 23, 0, 255, 0}},
+   {},
+   640},
 };
 
 class BROWSERBOXES : public PAGEPASSTEST
@@ -899,8 +1014,9 @@ protected:
   }
 
   // The page file of the test data's "pages" folder, loaded by the pass from
-  // the resource base's "graphics" folder, shown and drawn three times.
-  void ShowFile(const char* file)
+  // the resource base's "graphics" folder, shown and drawn three times; the
+  // check, when given, runs after each frame.
+  void ShowFile(const char* file, const std::function<void(int)>& check = nullptr)
   {
     std::filesystem::path graphics = std::filesystem::path(MOPRA_TEST_OUT) / "ui" / "browserboxes" /
                                      ::testing::UnitTest::GetInstance()->current_test_info()->name() / "graphics";
@@ -910,9 +1026,13 @@ protected:
     PATHMANAGER::GetInstance()->AddPath(u"graphics");
     page = pass->AddPage(file);
     ASSERT_NE(page, nullptr);
-    for (int frame = 0; frame < 3; frame++)
+    for (int frame = 1; frame <= 3; frame++)
+    {
       Frame();
-    ASSERT_TRUE(page->IsLoaded()) << file;
+      ASSERT_TRUE(page->IsLoaded()) << file;
+      if (check)
+        check(frame);
+    }
     GLTESTWINDOW::WritePNG(TestOutPath("ui_browserboxes_" + std::string(file) + ".png"));
   }
 
@@ -1034,9 +1154,12 @@ TEST_P(BROWSERPAGEFILE, HasTheBoxesAndColoursOfABrowser)
                                std::filesystem::copy_options::overwrite_existing);
   if (c.width)
     window->GetScreen()->SetWidth(c.width);
-  ShowFile(c.file);
-  for (const BOX& box : c.boxes)
-    ExpectBox(box, c.file, 1.5f);
+  // The same boxes after every frame.
+  ShowFile(c.file, [&](int frame) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    for (const BOX& box : c.boxes)
+      ExpectBox(box, c.file, 1.5f);
+  });
   ExpectPixels(c.pixels, c.file);
 }
 

@@ -65,6 +65,8 @@ const SHEETCASE SHEETS[] = {
   {"ul[type] li, .x:hover { color: red; }", "li{62=red;}x{62=red;}"},
   {"p { color: red }", "p{62=red ;}"},
   {"p\n{\twidth:\r\n1px;}", "p{5=1px;}"},
+  // A tab inside quotes is part of what is quoted.
+  {"p {\tfont-family: \"a\tb\",\tc }", "p{65=\"a\tb\",c ;}"},
   {"{ width: 1px }", ""},
   {"p width: 1px }", ""},
   {"div { nocolon; width:2px }", "div{5=2px ;}"},

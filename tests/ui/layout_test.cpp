@@ -88,13 +88,18 @@ TEST_F(LAYOUT, PlacementTable)
   }
 }
 
-TEST_F(LAYOUT, BlockGrowsToItsContentAndWidensRegardless)
+// A block is as high as what it holds; one that declares its size keeps it
+// (the children stand out of it).
+TEST_F(LAYOUT, BlockGrowsToItsContentUnlessItDeclaresItsSize)
 {
   ASSERT_EQ(0, LoadText("<html><body style='margin:0px'><div id='c' style='padding-top:5px;width:50px;height:10px'>"
                         "<div id='a' style='width:80px;height:20px'/><div id='b' style='height:30px'/></div>"
-                        "</body></html>"));
-  EXPECT_EQ(55, Find("c")->GetBox()->height);
-  EXPECT_EQ(80, Find("c")->GetBox()->width);
+                        "<div id='o' style='padding-top:5px;width:50px'><div style='width:40px;height:20px'/>"
+                        "<div style='height:30px'/></div></body></html>"));
+  EXPECT_EQ(10, Find("c")->GetBox()->height);
+  EXPECT_EQ(50, Find("c")->GetBox()->width);
+  EXPECT_EQ(25, Y("b"));
+  EXPECT_EQ(55, Find("o")->GetBox()->height);
 }
 
 TEST_F(LAYOUT, DeclaredWidthIsNotWidenedByInlineContent)
@@ -104,16 +109,29 @@ TEST_F(LAYOUT, DeclaredWidthIsNotWidenedByInlineContent)
   EXPECT_EQ(50, Find("c")->GetBox()->width);
 }
 
-TEST_F(LAYOUT, TableTooNarrowForItsColumnsGrowsAndPlacesNothing)
+// Columns of declared widths 100 and 50 in a table of 120 give way to it
+// while what their cells hold fits (by what each has above that: 80 and
+// 40); cells holding blocks of 100 and 50 make the table grow to 150.
+TEST_F(LAYOUT, TableTooNarrowForItsColumnsGrowsOnlyForWhatTheyHold)
 {
-  ASSERT_EQ(0, LoadText("<html><body style='margin:0px'><table id='t' style='width:120px;height:50px'>"
-                        "<tr id='r'><td id='a' style='width:100px'/><td id='b' style='width:50px'/></tr>"
-                        "</table></body></html>"));
-  GRPWIDGET* table = Find("t");
-  EXPECT_EQ(150, table->GetBox()->width);
-  ASSERT_EQ(2u, table->GetColumnWidths()->size());
-  EXPECT_EQ(100, (*table->GetColumnWidths())[0]);
-  EXPECT_EQ(50, (*table->GetColumnWidths())[1]);
+  struct
+  {
+    const char* a;
+    const char* b;
+    float table, first, second;
+  } cases[] = {{"", "", 120, 80, 40},
+               {"<div style='width:100px;height:10px'/>", "<div style='width:50px;height:10px'/>", 150, 100, 50}};
+  for (const auto& c : cases)
+  {
+    ASSERT_EQ(0, LoadText(std::string("<html><body style='margin:0px'><table id='t' style='width:120px;height:50px'>"
+                                      "<tr id='r'><td id='a' style='width:100px'>") +
+                          c.a + "</td><td id='b' style='width:50px'>" + c.b + "</td></tr></table></body></html>"));
+    GRPWIDGET* table = Find("t");
+    EXPECT_EQ(c.table, table->GetBox()->width);
+    ASSERT_EQ(2u, table->GetColumnWidths()->size());
+    EXPECT_EQ(c.first, (*table->GetColumnWidths())[0]);
+    EXPECT_EQ(c.second, (*table->GetColumnWidths())[1]);
+  }
 }
 
 TEST_F(LAYOUT, DeclaredRowHeightsAboveTheTableLeaveOpenRowsAtZero)
@@ -145,7 +163,14 @@ TEST_F(LAYOUT, LooseTextBecomesWordsByWhiteSpace)
 
 TEST_F(LAYOUT, GrowthStopsAtTheAvailableSize)
 {
-  ASSERT_EQ(0, LoadText("<html><body style='margin:0px'><div id='d' style='width:10px;height:10px'/></body></html>"));
+  ASSERT_EQ(0, LoadText("<html><body style='margin:0px'><span id='d' style='width:10px;height:10px'/>"
+                        "<div id='k' style='width:10px;height:10px'/></body></html>"));
+  // A block that declares its size keeps it.
+  GRPWIDGET* k = Find("k");
+  EXPECT_FALSE(k->GrowHeight(1000));
+  EXPECT_FALSE(k->GrowWidth(1000));
+  EXPECT_EQ(10, k->GetBox()->height);
+  EXPECT_EQ(10, k->GetBox()->width);
   GRPWIDGET* d = Find("d");
   EXPECT_TRUE(d->GrowHeight(1000));
   EXPECT_EQ(200, d->GetBox()->height);
