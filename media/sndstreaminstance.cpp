@@ -15,7 +15,8 @@ const int BYTES_PER_SAMPLE = 2;
 bool SNDSTREAMINSTANCE::Update()
 {
   SNDSTREAMELEMENT* stream = dynamic_cast<SNDSTREAMELEMENT*>(element);
-  if (!stream)
+  // A handle that was stopped, or ended, stays so.
+  if (!stream || !playing)
     return true;
   SNDFILE* file = stream->GetFile();
   if (!file)

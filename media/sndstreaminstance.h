@@ -31,7 +31,7 @@ public:
   {
   }
 
-  // Always true.
+  // Always true. Does nothing once the handle was stopped or has ended.
   bool Update();
 
   float GetBufferedSeconds() const { return bufferedSeconds; }

@@ -223,6 +223,53 @@ TEST_F(STREAMSOUND, StreamedToneReachesTheMixAndASecondPlayStartsFromTheBeginnin
   EXPECT_NEAR(rms[1] / rms[0], 0.5, 0.5 * 0.05);
 }
 
+// A stream stopped before its voice first sounded (paused or not, by
+// StopAll or through its handle) stays stopped when its handle is stepped
+// after the stop, as a program that drives its handles steps it: the handle
+// says it is over, nothing is heard and the voice is free at the next Update.
+TEST_F(STREAMSOUND, AStoppedStreamStaysStoppedWhenItsHandleIsSteppedAfterTheStop)
+{
+  Start();
+  MakeStereoTone("held.ogg", "-c:a libvorbis", 3.0);
+  const struct
+  {
+    const char* what;
+    bool paused;
+    bool byHandle;
+  } cases[] = {{"paused, StopAll", true, false}, {"not started, StopAll", false, false}, {"paused, handle", true, true}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    SNDELEMENT* stream = manager->LoadSound(u"held.ogg", true);
+    ASSERT_NE(stream, nullptr);
+    SNDSTREAMINSTANCE* handle = dynamic_cast<SNDSTREAMINSTANCE*>(manager->PlaySound(stream));
+    ASSERT_NE(handle, nullptr);
+    SNDOPENALSOURCE* voice = ((SNDOPENALSTREAMELEMENT*)stream)->GetVoice();
+    if (c.paused)
+    {
+      EXPECT_EQ(manager->PauseSound(stream), handle);
+    }
+    // The start's worth is read; a stream that is not paused would start at
+    // its next step.
+    for (int step = 0; step < 1000 && handle->GetBufferedSeconds() < SNDSTREAMINSTANCE::START_SECONDS; step++)
+      handle->Update();
+    ASSERT_FALSE(handle->IsStarted());
+    size_t from = heard.left.size();
+    if (c.byHandle)
+      handle->Stop();
+    else
+      manager->StopAll();
+    for (int step = 0; step < 3; step++)
+      handle->Update();
+    EXPECT_FALSE(handle->IsPlaying());
+    EXPECT_FALSE(handle->IsStarted());
+    manager->Update(); // the handle goes with the voice
+    EXPECT_EQ(voice->GetElement(), nullptr);
+    Pump(1.0);
+    EXPECT_TRUE(FindSegments(std::vector<int16_t>(heard.left.begin() + (long)from, heard.left.end())).empty());
+  }
+}
+
 TEST_F(STREAMSOUND, QueueDataNeedsBytesAFormatAndAVoice)
 {
   Start();
