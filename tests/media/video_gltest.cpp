@@ -297,6 +297,17 @@ protected:
     ASSERT_NE(renderer, nullptr);
   }
   std::string VideoPath(const char* name) { return resources + "/video/" + name; }
+  // The clip's sound track as ffmpeg hears it, in one channel at the mix's rate.
+  static std::vector<int16_t> HeardByFfmpeg(const std::string& clip)
+  {
+    std::string bytes;
+    MEDIAFIXTURE::Run("ffmpeg -nostdin -v error -i \"" + clip + "\" -ac 1 -ar " + std::to_string(MIX_RATE) +
+                        " -f s16le -",
+                      &bytes);
+    std::vector<int16_t> samples(bytes.size() / 2);
+    memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    return samples;
+  }
   // Draws frames until the video has ended or drawn() says enough.
   void PlayUntil(double limit, const std::function<bool()>& drawn)
   {
@@ -529,14 +540,7 @@ TEST_F(VideoPlayback, TheWholeSoundTrackReachesTheMix)
     SCOPED_TRACE(track.name);
     std::string tone = "-f lavfi -i sine=frequency=440:sample_rate=" + std::to_string(track.rate) + ":duration=1.2";
     ASSERT_TRUE(clip.Write(VideoPath(track.name), tone, "-c:a aac -ac " + std::to_string(track.channels) + " -shortest"));
-    // The track as ffmpeg hears it, in one channel at the mix's rate.
-    std::string bytes;
-    MEDIAFIXTURE::Run("ffmpeg -nostdin -v error -i \"" + VideoPath(track.name) + "\" -ac 1 -ar " +
-                        std::to_string(MIX_RATE) + " -f s16le -",
-                      &bytes);
-    std::vector<int16_t> samples(bytes.size() / 2);
-    memcpy(samples.data(), bytes.data(), samples.size() * 2);
-    std::vector<SEGMENT> expected = FindSegments(samples);
+    std::vector<SEGMENT> expected = FindSegments(HeardByFfmpeg(VideoPath(track.name)));
     ASSERT_EQ(expected.size(), 1u);
 
     events.finished = 0;
@@ -734,14 +738,7 @@ TEST_F(VideoPlayback, PicturesComeAtTheVideosRateAndTheSoundIsHeardToItsEndAtAny
       Convert(y, u, v, rgb);
       colours.push_back({rgb[0], rgb[1], rgb[2]});
     }
-    // The track as ffmpeg hears it, in one channel at the mix's rate.
-    std::string bytes;
-    MEDIAFIXTURE::Run("ffmpeg -nostdin -v error -i \"" + VideoPath(name.c_str()) + "\" -ac 1 -ar " +
-                        std::to_string(MIX_RATE) + " -f s16le -",
-                      &bytes);
-    std::vector<int16_t> decoded(bytes.size() / 2);
-    memcpy(decoded.data(), bytes.data(), decoded.size() * 2);
-    std::vector<SEGMENT> track = FindSegments(decoded);
+    std::vector<SEGMENT> track = FindSegments(HeardByFfmpeg(VideoPath(name.c_str())));
     ASSERT_EQ(track.size(), 1u);
 
     events.finished = 0;
