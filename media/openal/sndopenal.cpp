@@ -413,8 +413,10 @@ void SNDOPENAL::ReclaimStream(SNDOPENALSOURCE* voice)
   voice->SetElement(nullptr);
   voice->Stop();
   stream->SetVoice(nullptr);
-  if (SNDFILE* file = stream->GetFile())
-    file->Reopen();
+  // Nothing is queued: the next play takes the file's format as it is now.
+  SNDFILE* file = stream->GetFile();
+  if (file && file->Reopen())
+    stream->SetFormat(file->GetChannels(), (uint32_t)file->GetRate());
 }
 
 void SNDOPENAL::DeletePending()
