@@ -619,6 +619,38 @@ TEST_F(Text, ASceneTornDownWhileABoxOfItRebuildsOnAnotherThread)
   delete scene;
 }
 
+namespace
+{
+// A worker that changes a box's text and rebuilds it, up to count times or
+// until it is joined, pausing between rebuilds (none for 0); its rebuilds
+// counted.
+struct REBUILDER
+{
+  std::atomic<int> rebuilds{0};
+  std::atomic<bool> stop{false};
+  std::thread thread;
+
+  REBUILDER(GRPTEXTBOX* box, int count, std::chrono::microseconds pause)
+    : thread([this, box, count, pause] {
+        for (int i = 0; i < count && !stop; i++)
+        {
+          box->GetText()->Set(i % 2 ? u"Score 345" : u"Score 12");
+          box->Rebuild(false);
+          rebuilds++;
+          if (pause.count() > 0)
+            std::this_thread::sleep_for(pause);
+        }
+      })
+  {
+  }
+  void Join()
+  {
+    stop = true;
+    thread.join();
+  }
+};
+} // namespace
+
 // A box of a scene (not owned by it) has its text changed and rebuilt again
 // and again on a worker, as a loader building its text would; the main thread
 // deletes the scene once the worker has made glyph nodes, at a point of the
@@ -641,26 +673,15 @@ TEST_F(Text, ASceneDeletedWhileAWorkerRebuildsABoxOfIt)
     GRPSCENE* scene = new GRPSCENE();
     GRPTEXTBOX* box = font.CreateTextBoxInScene(scene, u"", 0);
     ASSERT_NE(box, nullptr);
-    std::atomic<int> rebuilds{0};
-    std::atomic<bool> stop{false};
-    std::thread worker([&] {
-      for (int i = 0; i < 40 && !stop; i++)
-      {
-        box->GetText()->Set(i % 2 ? u"Score 345" : u"Score 12");
-        box->Rebuild(false);
-        rebuilds++;
-        // Other work of the loader: the main thread gets its turn.
-        std::this_thread::sleep_for(std::chrono::microseconds(20));
-      }
-    });
+    // Other work of the loader between rebuilds: the main thread gets its turn.
+    REBUILDER worker(box, 40, std::chrono::microseconds(20));
     // Glyph nodes are made by the first rebuild; the deletion comes a few
     // microseconds later each run, to meet the rebuilds at another step.
-    for (int i = 0; i < 600000 && rebuilds == 0; i++)
+    for (int i = 0; i < 600000 && worker.rebuilds == 0; i++)
       std::this_thread::sleep_for(std::chrono::microseconds(10));
     std::this_thread::sleep_for(std::chrono::microseconds(runs % 25 * 40));
     delete scene;
-    stop = true;
-    worker.join();
+    worker.Join();
     EXPECT_EQ(box->GetScene(), nullptr);
     EXPECT_EQ(box->GetRootNode(), nullptr);
     KVECTOR<GRPELEMENT*>* glyphs = box->GetElements();
@@ -693,25 +714,15 @@ TEST_F(Text, ASceneDeletionReturnsWhileAWorkerKeepsRebuildingABoxOfIt)
     GRPSCENE* scene = new GRPSCENE();
     GRPTEXTBOX* box = font.CreateTextBoxInScene(scene, u"", 0);
     ASSERT_NE(box, nullptr);
-    std::atomic<int> rebuilds{0};
-    std::atomic<bool> stop{false};
-    std::thread worker([&] {
-      for (int i = 0; i < LOOP && !stop; i++)
-      {
-        box->GetText()->Set(i % 2 ? u"Score 345" : u"Score 12");
-        box->Rebuild(false);
-        rebuilds++;
-      }
-    });
-    while (rebuilds < 2)
+    REBUILDER worker(box, LOOP, std::chrono::microseconds(0));
+    while (worker.rebuilds < 2)
       std::this_thread::yield();
     DEADLOCKWATCH watch("the scene's deletion and the box's rebuild wait for each other");
-    const int before = rebuilds;
+    const int before = worker.rebuilds;
     delete scene;
-    const int after = rebuilds;
+    const int after = worker.rebuilds;
     watch.End();
-    stop = true;
-    worker.join();
+    worker.Join();
     EXPECT_LT(after, LOOP) << "the deletion waited for the worker's whole loop";
     during.push_back(after - before);
     EXPECT_EQ(box->GetScene(), nullptr);
