@@ -7,7 +7,9 @@
 // and grpobjectbuilderoutlines.
 #include "geometry/grpobjectbuilder.h"
 
-#include <new> // std::nothrow
+#include <atomic>
+#include <mutex> // the instance is made once, whichever thread asks first
+#include <new>   // std::nothrow
 
 #include "foundation/klogsink.h"
 #include "geometry/grpfontmanager.h"
@@ -23,7 +25,8 @@
 
 namespace
 {
-GRPOBJECTBUILDER* instance = nullptr;
+std::atomic<GRPOBJECTBUILDER*> instance{nullptr};
+std::mutex instanceMutex;
 
 GRPFACTORY* Factory()
 {
@@ -95,19 +98,24 @@ const FIXEDFACE CUBE[12] = {
 
 GRPOBJECTBUILDER* GRPOBJECTBUILDER::GetInstance()
 {
-  if (!instance)
-  {
-    instance = new (std::nothrow) GRPOBJECTBUILDER();
-    if (!instance)
-      KLOGSINK::Log("GRPOBJECTBUILDER::GetInstance", 4, "no memory for the object builder");
-  }
-  return instance;
+  GRPOBJECTBUILDER* made = instance.load(std::memory_order_acquire);
+  if (made)
+    return made;
+  std::lock_guard<std::mutex> lock(instanceMutex);
+  made = instance.load(std::memory_order_relaxed);
+  if (made)
+    return made;
+  made = new (std::nothrow) GRPOBJECTBUILDER();
+  if (!made)
+    KLOGSINK::Log("GRPOBJECTBUILDER::GetInstance", 4, "no memory for the object builder");
+  instance.store(made, std::memory_order_release);
+  return made;
 }
 
 void GRPOBJECTBUILDER::DelInstance()
 {
-  delete instance;
-  instance = nullptr;
+  std::lock_guard<std::mutex> lock(instanceMutex);
+  delete instance.exchange(nullptr);
 }
 
 GRPOBJECTBUILDER::GRPOBJECTBUILDER()

@@ -24,13 +24,22 @@ const std::chrono::microseconds SCENE_RETRY(50);
 // under the box's mutex, where it is alive: a scene that goes tells the box
 // first and takes its own lock afterwards. The scene's lock is only tried
 // there, since the scene's teardown takes the box's mutex under it.
+// The scene locks this thread holds: one inside another holds the box's
+// mutex or the scene's lock already, and must not wait.
+thread_local int sceneLocksHeld = 0;
+
+// A scene that goes waiting for the box's mutex has its turn first: a
+// worker rebuilding in a loop would take the mutex again at once.
 class SCENELOCK
 {
 public:
-  SCENELOCK(KMUTEX* boxMutex, GRPSCENE* const& boxScene)
+  SCENELOCK(KMUTEX* boxMutex, GRPSCENE* const& boxScene, const std::atomic<int>& sceneGoing)
   {
+    sceneLocksHeld++;
     for (;;)
     {
+      while (sceneLocksHeld == 1 && sceneGoing.load() > 0)
+        std::this_thread::yield();
       {
         KMUTEXLOCK lock(boxMutex);
         scene = boxScene;
@@ -44,6 +53,7 @@ public:
   {
     if (scene)
       scene->Unlock();
+    sceneLocksHeld--;
   }
   SCENELOCK(const SCENELOCK&) = delete;
   SCENELOCK& operator=(const SCENELOCK&) = delete;
@@ -70,7 +80,7 @@ void GRPTEXTBOX::WatchScene()
 
 GRPTEXTBOX::~GRPTEXTBOX()
 {
-  SCENELOCK sceneLock(mutex, scene);
+  SCENELOCK sceneLock(mutex, scene, sceneGoing);
   KMUTEXLOCK lock(mutex);
   KMUTEXLOCK glyphLock(GetGlyphLock());
   ready = false;
@@ -95,7 +105,7 @@ void GRPTEXTBOX::DeleteElements()
 
 bool GRPTEXTBOX::DeleteGlyphs()
 {
-  SCENELOCK sceneLock(mutex, scene);
+  SCENELOCK sceneLock(mutex, scene, sceneGoing);
   KMUTEXLOCK lock(mutex);
   KMUTEXLOCK glyphLock(GetGlyphLock());
   DeleteElements();
@@ -121,7 +131,7 @@ void GRPTEXTBOX::SetRootNode(GRPNODE* node)
 bool GRPTEXTBOX::SetAnimatedValue(GRPANIMATION::NODE* node, unsigned channel, unsigned component, double value,
                                   double base)
 {
-  SCENELOCK sceneLock(mutex, scene);
+  SCENELOCK sceneLock(mutex, scene, sceneGoing);
   return GRPTEXTCONTAINER::SetAnimatedValue(node, channel, component, value, base);
 }
 
@@ -148,8 +158,14 @@ bool GRPTEXTBOX::Notify(int event, GRPSUBJECT* subject)
 {
   {
     // The scene is read under the box's mutex: a rebuild on another thread
-    // may be deleting glyph nodes meanwhile.
+    // may be deleting glyph nodes meanwhile. A scene that goes is waited for
+    // by the rebuilds that have not taken the mutex yet.
+    bool going = event == GRPSUBJECT_EVENT_DELETED && subject && subject->GetSubjectType() != GRPNODE_SUBJECT_TYPE;
+    if (going)
+      sceneGoing++;
     KMUTEXLOCK lock(mutex);
+    if (going)
+      sceneGoing--;
     if (subject && scene && subject == static_cast<GRPSUBJECT*>(scene))
     {
       // Only the scene's end concerns the box. Its nodes go with it: the box
@@ -250,7 +266,7 @@ void GRPTEXTBOX::AddGlyphs(GRPSHADERPROGRAM* program)
 
 bool GRPTEXTBOX::Rebuild(bool merge)
 {
-  SCENELOCK sceneLock(mutex, scene);
+  SCENELOCK sceneLock(mutex, scene, sceneGoing);
   KMUTEXLOCK lock(mutex);
   KMUTEXLOCK glyphLock(GetGlyphLock());
   if (!ready)

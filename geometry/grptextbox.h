@@ -1,6 +1,8 @@
 #ifndef MOPRA_GEOMETRY_GRPTEXTBOX_H
 #define MOPRA_GEOMETRY_GRPTEXTBOX_H
 
+#include <atomic>
+
 #include "geometry/grptextcontainer.h"
 #include "graphics/grpobject.h"
 
@@ -38,6 +40,9 @@ protected:
               double base) override;
 
 private:
+  // Threads whose scene goes, waiting for the box's mutex.
+  std::atomic<int> sceneGoing{0};
+
   void WatchScene();
   void DeleteElements();
   // Under the box's mutex: the root and glyph nodes, the scene's, are

@@ -1,6 +1,7 @@
 #include "media/sndstreaminstance.h"
 
 #include "foundation/kbuffer.h"
+#include "foundation/klogsink.h"
 #include "media/mediacodec.h"
 #include "media/mediaframereader.h"
 #include "media/sndfile.h"
@@ -15,7 +16,8 @@ const int BYTES_PER_SAMPLE = 2;
 bool SNDSTREAMINSTANCE::Update()
 {
   SNDSTREAMELEMENT* stream = dynamic_cast<SNDSTREAMELEMENT*>(element);
-  if (!stream)
+  // A handle that was stopped, or ended, stays so.
+  if (!stream || !playing)
     return true;
   SNDFILE* file = stream->GetFile();
   if (!file)
@@ -25,7 +27,7 @@ bool SNDSTREAMINSTANCE::Update()
     return true;
   }
   MEDIAFRAMEREADER* reader = file->GetReader();
-  bool ended = reader && reader->IsEnd();
+  bool ended = over || (reader && reader->IsEnd());
   // A queue that ran out before the end (a paused caller, a decoder slower
   // than the sound) starts again as at first, once enough is queued anew.
   if (started && !ended && stream->RanDry())
@@ -68,7 +70,7 @@ bool SNDSTREAMINSTANCE::QueueNextPacket(SNDSTREAMELEMENT* stream)
   SNDFILE* file = stream->GetFile();
   MEDIAFRAMEREADER* reader = file->GetReader();
   MEDIACODEC* codec = file->GetCodec();
-  if (!reader || !codec)
+  if (over || !reader || !codec)
     return false;
   MEDIAPACKET packet;
   if (!reader->ReadPacket(&packet))
@@ -111,5 +113,19 @@ bool SNDSTREAMINSTANCE::Loop(SNDSTREAMELEMENT* stream)
     return false;
   queuedSinceOpen = false;
   drained = false;
-  return stream->GetFile()->Reopen();
+  SNDFILE* file = stream->GetFile();
+  // A file that no longer opens says so itself.
+  over = !file->Reopen();
+  if (over)
+    return false;
+  // Replaced by a file of another format: its samples would play at
+  // another pitch.
+  if (file->GetRate() != (int32_t)stream->GetRate() || file->GetChannels() != stream->GetChannels())
+  {
+    KLOGSINK::Log("SNDSTREAMINSTANCE::Loop", 4, "%ls: the file is now %d Hz in %d channels, not %u Hz in %d: the "
+                  "stream ends", stream->GetName()->Get() ? stream->GetName()->Get() : u"", (int)file->GetRate(),
+                  (int)file->GetChannels(), stream->GetRate(), (int)stream->GetChannels());
+    over = true;
+  }
+  return !over;
 }

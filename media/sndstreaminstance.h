@@ -31,7 +31,7 @@ public:
   {
   }
 
-  // Always true.
+  // Always true. Does nothing once the handle was stopped or has ended.
   bool Update();
 
   float GetBufferedSeconds() const { return bufferedSeconds; }
@@ -42,6 +42,7 @@ private:
   bool started = false;
   bool queuedSinceOpen = false; // sound came from the file since it opened
   bool drained = false;         // the decoder gave up its last samples
+  bool over = false;            // the file gives no more (gone, or of another format)
 
   void QueuePackets(SNDSTREAMELEMENT* stream);
   // False once the file has no more packets to give.
@@ -50,7 +51,9 @@ private:
   // their bytes.
   uint32_t Queue(SNDSTREAMELEMENT* stream, MEDIACODEC* codec, MEDIAPACKET* packet);
   // Opens a looped stream's file again; false for one that does not loop
-  // or gave no sound since it opened.
+  // or gave no sound since it opened, and (with one line) for one that no
+  // longer opens or was replaced by one of another rate or channel count:
+  // the stream then ends.
   bool Loop(SNDSTREAMELEMENT* stream);
 };
 

@@ -94,6 +94,13 @@ bool SNDFILEFFMPEG::Load(const char16_t* file, const char16_t* callerName, bool 
 
 bool SNDFILEFFMPEG::Reopen()
 {
-  OpenCodec();
+  if (!OpenCodec())
+  {
+    KLOGSINK::Log("SNDFILEFFMPEG::Reopen", 4, "%ls: %s", path.Get() ? path.Get() : u"", codec->GetFailure());
+    DeleteCodec();
+    return false;
+  }
+  // The file may have been replaced by one of another format.
+  CopyFormat((SNDCODECFFMPEG*)codec);
   return true;
 }

@@ -117,6 +117,8 @@ VIDEOCODECH264FFMPEG::~VIDEOCODECH264FFMPEG()
   // Only a codec that loaded FFmpeg holds its records.
   if (frame)
     Av().av_frame_free(&frame);
+  if (latest)
+    Av().av_frame_free(&latest);
   if (converted)
     Av().av_frame_free(&converted);
   if (scaler)
@@ -186,8 +188,9 @@ bool VIDEOCODECH264FFMPEG::Init()
   if (Libav()->GetDecoder(AUDIO) && !OpenSound())
     return Fail("the audio decoder does not open");
   frame = Av().av_frame_alloc();
+  latest = Av().av_frame_alloc();
   send = Av().av_packet_alloc();
-  if (!frame || !send)
+  if (!frame || !latest || !send)
     return Fail("out of memory");
   if (frameRate > 1e-11f)
   {
@@ -235,28 +238,44 @@ void VIDEOCODECH264FFMPEG::Update()
 
 void VIDEOCODECH264FFMPEG::ReadAhead()
 {
-  // One video packet a call; the sound packets read on the way are handed
-  // on at once, so that a track of many short packets keeps up.
-  while (reader && queuedBytes < MAX_QUEUED_BYTES)
+  // A voice that played all it had starts again once enough is queued.
+  if (soundStarted && sound->RanDry())
+    soundStarted = false;
+  // Video packets enough for the pictures of a few frames, and the sound
+  // read ahead as a stream is: whatever the frame rate, nothing runs out.
+  for (int reads = 0; reader && queuedBytes < MAX_QUEUED_BYTES && reads < MAX_READS && !IsReadAhead(); reads++)
   {
     MEDIAPACKET* packet = new MEDIAPACKET();
     if (!reader->ReadPacket(packet) || !packet->data)
     {
       delete packet;
-      if (reader->IsEOF())
-        StartSound();
-      return;
+      break;
     }
     if (packet->kind == MEDIAPACKET::KIND_VIDEO)
     {
       packets.push_back(packet);
       queuedBytes += packet->size;
-      return;
+      continue;
     }
     if (packet->kind == MEDIAPACKET::KIND_AUDIO)
       PlaySoundPacket(packet);
     delete packet;
   }
+  if (IsSoundReady())
+    StartSound();
+}
+
+bool VIDEOCODECH264FFMPEG::IsReadAhead() const
+{
+  if (packets.size() < PACKETS_AHEAD)
+    return false;
+  return !soundHandle || !soundDecoder || sound->GetSecondsAhead() >= SOUND_AHEAD_SECONDS;
+}
+
+bool VIDEOCODECH264FFMPEG::IsSoundReady() const
+{
+  float ahead = sound ? sound->GetSecondsAhead() : 0.0f;
+  return ahead >= SOUND_START_SECONDS || (ahead > 0.0f && reader && reader->IsEOF());
 }
 
 void VIDEOCODECH264FFMPEG::PlaySoundPacket(MEDIAPACKET* packet)
@@ -267,13 +286,13 @@ void VIDEOCODECH264FFMPEG::PlaySoundPacket(MEDIAPACKET* packet)
   if (!soundDecoder->DecodePacket(samples, packet) || samples.empty())
     return;
   sound->QueueData((uint32_t)samples.size(), samples.data());
-  if (sound->GetDuration() >= SOUND_START_SECONDS)
+  if (IsSoundReady())
     StartSound();
 }
 
 void VIDEOCODECH264FFMPEG::StartSound()
 {
-  if (sound && soundHandle && !soundStarted && !soundPaused && sound->GetDuration() > 0.0f)
+  if (sound && soundHandle && !soundStarted && !soundPaused && sound->GetSecondsAhead() > 0.0f)
   {
     sound->Play();
     soundStarted = true;
@@ -282,6 +301,15 @@ void VIDEOCODECH264FFMPEG::StartSound()
 
 void VIDEOCODECH264FFMPEG::SetPaused(bool value)
 {
+  // The pictures' times wait for the pause: they go on where they were.
+  if (value && !soundPaused)
+    pausedAt = Now();
+  if (!value && soundPaused)
+  {
+    uint64_t paused = Now() - pausedAt;
+    lastDue += paused;
+    nextDue += paused;
+  }
   soundPaused = value;
   SNDFACTORY* soundFactory = player ? player->GetSoundFactory() : nullptr;
   if (!sound || !soundHandle || !soundFactory)
@@ -292,63 +320,82 @@ void VIDEOCODECH264FFMPEG::SetPaused(bool value)
     return;
   }
   soundHandle->Play(); // resumes the paused voice, or lets one not started yet start
-  if (!soundStarted && (sound->GetDuration() >= SOUND_START_SECONDS || (reader && reader->IsEOF())))
+  if (!soundStarted && IsSoundReady())
     StartSound(); // enough was queued while paused
 }
 
 bool VIDEOCODECH264FFMPEG::IsSoundPlaying() const
 {
-  return soundStarted && sound && sound->IsPlaying();
+  // Sound queued and not started yet plays too: the voice had run dry.
+  return soundHandle && sound && (sound->IsPlaying() || (!soundStarted && sound->GetSecondsAhead() > 0.0f));
 }
 
 bool VIDEOCODECH264FFMPEG::Decode()
 {
   if (!reader || !frame)
     return false;
-  if (Now() < nextDue)
-    return false;
-  if (!held)
+  uint64_t now = Now();
+  if (!clockStarted)
   {
-    if (packets.empty() && !reader->IsEOF())
-      return false;
-    int received = ReceivePicture();
-    if (received == ENDED)
-    {
-      // The last picture stays until the sound track has played out.
-      if (!IsSoundPlaying())
-      {
-        finished = true;
-        playing = false;
-      }
-      return false;
-    }
-    LearnInterval();
-    if (received == NONE)
-    {
-      if (frameInterval)
-        nextDue = Now() + frameInterval;
-      return true;
-    }
-    // The picture waits until its time stamp's gap after the last one.
-    held = true;
-    nextDue = std::max(nextDue, shownAt + GapToLast());
-    if (Now() < nextDue)
-      return false;
+    // The pictures' times count from the first call.
+    lastDue = now;
+    clockStarted = true;
   }
-  ShowHeld();
+  if (held && now < nextDue)
+    return false;
+  // Each picture is due its gap after the one before was due: the frame
+  // shows the latest picture due, those due before it are decoded and passed.
+  bool taken = false;
+  for (int decoded = 0; decoded < MAX_PICTURES_A_CALL; decoded++)
+  {
+    if (!held && !HoldNext(taken))
+      break;
+    if (now < nextDue)
+      break;
+    KeepHeld();
+    taken = true;
+    if (!heldGap)
+      break; // no gap known: a picture a call
+  }
+  if (taken)
+    TakePicture(latest);
+  Av().av_frame_unref(latest);
+  return taken;
+}
+
+bool VIDEOCODECH264FFMPEG::HoldNext(bool taken)
+{
+  if (packets.empty() && !reader->IsEOF())
+    return false;
+  int received = ReceivePicture();
+  if (received == ENDED)
+  {
+    // The last picture shows for a frame at least, and stays until the
+    // sound track has played out.
+    if (!taken && !IsSoundPlaying())
+    {
+      finished = true;
+      playing = false;
+    }
+    return false;
+  }
+  LearnInterval();
+  if (received == NONE)
+    return false;
+  held = true;
+  heldGap = GapToLast();
+  nextDue = lastDue + heldGap;
   return true;
 }
 
-void VIDEOCODECH264FFMPEG::ShowHeld()
+void VIDEOCODECH264FFMPEG::KeepHeld()
 {
-  TakePicture();
   int64_t stamp = frame->best_effort_timestamp;
   lastStamp = stamp != AV_NOPTS_VALUE ? stamp : NO_STAMP;
-  Av().av_frame_unref(frame);
+  lastDue = nextDue;
+  Av().av_frame_unref(latest);
+  std::swap(latest, frame); // the frame left empty takes the next picture
   held = false;
-  shownAt = Now();
-  // The next picture is due by its own time stamp once it is decoded.
-  nextDue = shownAt;
 }
 
 uint64_t VIDEOCODECH264FFMPEG::GapToLast() const
@@ -408,14 +455,14 @@ bool VIDEOCODECH264FFMPEG::SendNextPacket()
   return true;
 }
 
-void VIDEOCODECH264FFMPEG::TakePicture()
+void VIDEOCODECH264FFMPEG::TakePicture(AVFrame* decoded)
 {
   if (frameReady)
     return;
-  if (frame->width <= 0 || frame->height <= 0 || frame->width > MAX_PICTURE_SIDE ||
-      frame->height > MAX_PICTURE_SIDE)
+  if (decoded->width <= 0 || decoded->height <= 0 || decoded->width > MAX_PICTURE_SIDE ||
+      decoded->height > MAX_PICTURE_SIDE)
     return;
-  const AVFrame* picture = IsShownAsIs(frame->format) ? frame : Convert();
+  const AVFrame* picture = IsShownAsIs(decoded->format) ? decoded : Convert(decoded);
   if (!picture)
     return;
   width = picture->width;
@@ -429,10 +476,10 @@ void VIDEOCODECH264FFMPEG::TakePicture()
     std::swap(width, height);
 }
 
-const AVFrame* VIDEOCODECH264FFMPEG::Convert()
+const AVFrame* VIDEOCODECH264FFMPEG::Convert(AVFrame* decoded)
 {
-  AVPixelFormat format = (AVPixelFormat)frame->format;
-  scaler = Av().sws_getCachedContext(scaler, frame->width, frame->height, format, frame->width, frame->height,
+  AVPixelFormat format = (AVPixelFormat)decoded->format;
+  scaler = Av().sws_getCachedContext(scaler, decoded->width, decoded->height, format, decoded->width, decoded->height,
                                 AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (!scaler)
   {
@@ -442,32 +489,32 @@ const AVFrame* VIDEOCODECH264FFMPEG::Convert()
     refusedFormat = true;
     return nullptr;
   }
-  if (!SizeConverted())
+  if (!SizeConverted(decoded))
     return nullptr;
   // 4:2:0 planes of the picture's own range and matrix; an RGB picture
   // becomes limited-range BT.601.
   bool rgb = IsRgb(format);
-  int fullRange = rgb ? 0 : IsFullRange(frame);
-  AVColorSpace matrix = rgb ? AVCOL_SPC_SMPTE170M : frame->colorspace;
+  int fullRange = rgb ? 0 : IsFullRange(decoded);
+  AVColorSpace matrix = rgb ? AVCOL_SPC_SMPTE170M : decoded->colorspace;
   const int* table = Av().sws_getCoefficients(matrix);
   Av().sws_setColorspaceDetails(scaler, table, fullRange, table, fullRange, 0, 1 << 16, 1 << 16);
-  if (Av().sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, converted->data, converted->linesize) <= 0)
+  if (Av().sws_scale(scaler, decoded->data, decoded->linesize, 0, decoded->height, converted->data, converted->linesize) <= 0)
     return nullptr;
   converted->color_range = fullRange ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
   converted->colorspace = matrix;
   return converted;
 }
 
-bool VIDEOCODECH264FFMPEG::SizeConverted()
+bool VIDEOCODECH264FFMPEG::SizeConverted(const AVFrame* decoded)
 {
   if (!converted && !(converted = Av().av_frame_alloc()))
     return false;
-  if (converted->width == frame->width && converted->height == frame->height)
+  if (converted->width == decoded->width && converted->height == decoded->height)
     return true;
   Av().av_frame_unref(converted);
   converted->format = AV_PIX_FMT_YUV420P;
-  converted->width = frame->width;
-  converted->height = frame->height;
+  converted->width = decoded->width;
+  converted->height = decoded->height;
   if (Av().av_frame_get_buffer(converted, 0) == 0)
     return true;
   Av().av_frame_unref(converted);

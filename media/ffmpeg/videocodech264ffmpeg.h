@@ -22,11 +22,14 @@ namespace MOPRA
 class TIMER;
 }
 
-// H.264 decoding on FFmpeg. Video packets are read ahead one per frame into
-// a queue bounded by bytes; a picture is decoded at most once per frame and
-// shown no earlier than its time stamp's gap after the last (one frame
-// interval when it has none), turned upright by the stream's display
-// matrix; the planes are copied
+// H.264 decoding on FFmpeg. Video packets are read ahead into a queue
+// bounded by bytes, with the sound's packets, so that neither runs out at
+// any frame rate. Each picture is due its time stamp's gap (one frame
+// interval when it has none) after the one before was due, the first one
+// interval after the first Decode; each Decode shows the latest picture
+// due, decoding and passing those due before it, turned upright by the
+// stream's display matrix; a pause holds the pictures' times. The planes
+// are copied
 // without their line padding and uploaded to three textures of the material
 // "VideoRender"; pictures in other formats than 4:2:0 are converted to it
 // with libswscale, keeping their range and matrix (GetColorSpace). The sound
@@ -42,8 +45,16 @@ public:
   // A gap between two pictures' time stamps longer than this is not
   // believed: the next picture comes one frame interval after.
   static constexpr double MAX_GAP_SECONDS = 10.0;
-  // Sound queued before the voice starts (less when the file ends sooner).
+  // Sound queued before the voice starts, or starts again after it ran dry
+  // (less when the file ends sooner).
   static constexpr float SOUND_START_SECONDS = 0.25f;
+  // Sound kept queued ahead of the voice, and video packets ahead of the
+  // decoder, as far as the file gives them.
+  static constexpr float SOUND_AHEAD_SECONDS = 1.0f;
+  static const size_t PACKETS_AHEAD = 16;
+  // Packets read, and pictures decoded, in one call at most.
+  static const int MAX_READS = 512;
+  static const int MAX_PICTURES_A_CALL = 16;
 
   explicit VIDEOCODECH264FFMPEG(MOPRA::VIDEO::PLAYER* player);
   ~VIDEOCODECH264FFMPEG() override;
@@ -58,8 +69,8 @@ public:
   void Update() override;
   void SetPaused(bool value) override;
   GRPMATERIAL* CreateMaterial() override;
-  // Update's read-ahead alone (no textures): one video packet, with the
-  // sound packets read on the way.
+  // Update's read-ahead alone (no textures): video packets and sound until
+  // both are far enough ahead; a voice that ran dry starts again.
   void ReadAhead();
 
   // Replaces the clock (owned) that paces decoding.
@@ -81,7 +92,8 @@ private:
   SNDSTREAMELEMENT* sound = nullptr; // kept by the sound manager
   SNDINSTANCE* soundHandle = nullptr;
   SNDCODECFFMPEG* soundDecoder = nullptr; // owned
-  AVFrame* frame = nullptr;
+  AVFrame* frame = nullptr;  // decoded, held until it is due
+  AVFrame* latest = nullptr; // the latest picture due in this Decode
   AVFrame* converted = nullptr; // 4:2:0 planes of a picture in another format
   SwsContext* scaler = nullptr;
   bool refusedFormat = false;
@@ -91,8 +103,11 @@ private:
   bool soundPaused = false; // the voice waits for the player
   static const int64_t NO_STAMP = INT64_MIN;
   bool held = false;            // a decoded picture waits in the frame
-  int64_t lastStamp = NO_STAMP; // of the picture last shown
-  uint64_t shownAt = 0;         // nanoseconds on the timer
+  uint64_t heldGap = 0;         // nanoseconds after the picture before
+  int64_t lastStamp = NO_STAMP; // of the picture last due
+  bool clockStarted = false;
+  uint64_t lastDue = 0;         // nanoseconds on the timer, of the picture last due
+  uint64_t pausedAt = 0;        // nanoseconds on the timer
   int rotation = 0;             // clockwise degrees: 0, 90, 180 or 270
   bool mirrored = false;        // left to right, before the rotation
   GRPSTRING path;
@@ -104,21 +119,28 @@ private:
   bool OpenSound();
   void PlaySoundPacket(MEDIAPACKET* packet);
   void StartSound();
+  // Enough sound is queued for the voice to start.
+  bool IsSoundReady() const;
+  bool IsReadAhead() const;
   bool IsSoundPlaying() const;
   // 0: a picture is in the frame; 1: none yet; 2: the stream has ended.
   int ReceivePicture();
   bool SendNextPacket();
-  void TakePicture();
+  void TakePicture(AVFrame* decoded);
   // The picture as 4:2:0 planes, or null (logged once) when it cannot be.
-  const AVFrame* Convert();
+  const AVFrame* Convert(AVFrame* decoded);
   // The frame that takes the converted planes, at the picture's size.
-  bool SizeConverted();
+  bool SizeConverted(const AVFrame* decoded);
   // Copies a decoded plane of w x h samples, mirrored and turned as shown.
   bool CopyPlane(int index, const uint8_t* source, int lineSize, int w, int h);
   void TurnPlane(uint8_t* out, const uint8_t* source, int lineSize, int w, int h) const;
   // The rotation and the mirror of the video track's display matrix.
   void ReadDisplayMatrix();
-  void ShowHeld();
+  // Decodes the next picture and holds it with its due time; false when
+  // none came (the video's end is noticed here).
+  bool HoldNext(bool taken);
+  // The held picture becomes the latest due.
+  void KeepHeld();
   uint64_t GapToLast() const;
   void LearnInterval();
 };

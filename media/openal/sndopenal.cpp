@@ -2,7 +2,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
-#include <AL/alext.h> // ALC_SOFT_loopback
+#include <AL/alext.h> // ALC_SOFT_loopback, ALC_CONNECTED
 
 #include "foundation/klogsink.h"
 #include "graphics/grpprofiler.h"
@@ -285,9 +285,27 @@ SNDOPENALSOURCE* SNDOPENAL::FindFreeVoice()
   return nullptr;
 }
 
+bool SNDOPENAL::IsDeviceLost()
+{
+  if (lost || !device)
+    return lost;
+  // A device without the disconnect extension leaves the answer as it is.
+  ALCint connected = ALC_TRUE;
+  alcGetIntegerv(device, ALC_CONNECTED, 1, &connected);
+  if (connected)
+    return false;
+  lost = true;
+  KLOGSINK::Log("SNDOPENAL::Update", 4, "the sound device is lost: no sound plays from here on");
+  // Every handle ends: a stream's is not started again.
+  StopAll();
+  return true;
+}
+
 SNDINSTANCE* SNDOPENAL::PlaySound(SNDELEMENT* element)
 {
   KMUTEXLOCK lock(mutex);
+  if (IsDeviceLost())
+    return nullptr;
   if (SNDOPENALSTREAMELEMENT* stream = dynamic_cast<SNDOPENALSTREAMELEMENT*>(element))
     return PlayStream(stream);
   SNDOPENALELEMENT* sound = dynamic_cast<SNDOPENALELEMENT*>(element);
@@ -413,8 +431,10 @@ void SNDOPENAL::ReclaimStream(SNDOPENALSOURCE* voice)
   voice->SetElement(nullptr);
   voice->Stop();
   stream->SetVoice(nullptr);
-  if (SNDFILE* file = stream->GetFile())
-    file->Reopen();
+  // Nothing is queued: the next play takes the file's format as it is now.
+  SNDFILE* file = stream->GetFile();
+  if (file && file->Reopen())
+    stream->SetFormat(file->GetChannels(), (uint32_t)file->GetRate());
 }
 
 void SNDOPENAL::DeletePending()
@@ -440,6 +460,7 @@ void SNDOPENAL::DeletePending()
 void SNDOPENAL::Update()
 {
   KMUTEXLOCK lock(mutex);
+  IsDeviceLost();
   for (int32_t i = poolSize - 1; i >= 0; i--)
   {
     SNDOPENALSOURCE* voice = voices[i];

@@ -59,7 +59,7 @@ public:
   // by the manager.
   virtual SNDELEMENT* CreateStreamElement();
   // The element on the first free voice; its play handle, or null when no
-  // voice is free. A stream is bound to the voice but not started: its
+  // voice is free or the device is lost. A stream is bound to the voice but not started: its
   // handle's Update queues it and starts it. A stream still bound to a voice
   // gives it up first and starts from its beginning.
   virtual SNDINSTANCE* PlaySound(SNDELEMENT* element);
@@ -76,9 +76,9 @@ public:
   // Sets every voice's gain to the new master volume.
   void SetVolume(float volume);
   float GetVolume() const { return masterVolume; }
-  // Frees the voices whose sound ended or was stopped (a stream's file is
-  // reopened from the start); carries out the deletions asked for since the
-  // last call.
+  // Notices a lost device (one line, every voice stopped); frees the voices
+  // whose sound ended or was stopped (a stream's file is reopened from the
+  // start); carries out the deletions asked for since the last call.
   void Update();
   // A thread routine: until the manager goes, updates every live stream
   // handle, then sleeps 1 ms.
@@ -91,12 +91,16 @@ public:
   int32_t GetPoolSize() const { return poolSize; }
   uint32_t GetStreamCount() const { return streams.size; }
   int32_t GetErrorCode() const { return errorCode; }
+  // The device said it is no longer connected (asked now while it was);
+  // said in one line, the first time.
+  bool IsDeviceLost();
   SNDOPENALSOURCE* GetVoice(int index) { return voices[(uint32_t)index]; }
 
 private:
   static int32_t loopbackRate;
   ALCdevice_struct* device = nullptr;
   bool loopback = false;
+  bool lost = false;
   ALCcontext_struct* context = nullptr;
   float masterVolume = 0.0f;
   SNDWINDOWSFACTORY* owner;

@@ -2,6 +2,7 @@
 // from a font and from a node's user data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -618,6 +619,38 @@ TEST_F(Text, ASceneTornDownWhileABoxOfItRebuildsOnAnotherThread)
   delete scene;
 }
 
+namespace
+{
+// A worker that changes a box's text and rebuilds it, up to count times or
+// until it is joined, pausing between rebuilds (none for 0); its rebuilds
+// counted.
+struct REBUILDER
+{
+  std::atomic<int> rebuilds{0};
+  std::atomic<bool> stop{false};
+  std::thread thread;
+
+  REBUILDER(GRPTEXTBOX* box, int count, std::chrono::microseconds pause)
+    : thread([this, box, count, pause] {
+        for (int i = 0; i < count && !stop; i++)
+        {
+          box->GetText()->Set(i % 2 ? u"Score 345" : u"Score 12");
+          box->Rebuild(false);
+          rebuilds++;
+          if (pause.count() > 0)
+            std::this_thread::sleep_for(pause);
+        }
+      })
+  {
+  }
+  void Join()
+  {
+    stop = true;
+    thread.join();
+  }
+};
+} // namespace
+
 // A box of a scene (not owned by it) has its text changed and rebuilt again
 // and again on a worker, as a loader building its text would; the main thread
 // deletes the scene once the worker has made glyph nodes, at a point of the
@@ -640,26 +673,15 @@ TEST_F(Text, ASceneDeletedWhileAWorkerRebuildsABoxOfIt)
     GRPSCENE* scene = new GRPSCENE();
     GRPTEXTBOX* box = font.CreateTextBoxInScene(scene, u"", 0);
     ASSERT_NE(box, nullptr);
-    std::atomic<int> rebuilds{0};
-    std::atomic<bool> stop{false};
-    std::thread worker([&] {
-      for (int i = 0; i < 40 && !stop; i++)
-      {
-        box->GetText()->Set(i % 2 ? u"Score 345" : u"Score 12");
-        box->Rebuild(false);
-        rebuilds++;
-        // Other work of the loader: the main thread gets its turn.
-        std::this_thread::sleep_for(std::chrono::microseconds(20));
-      }
-    });
+    // Other work of the loader between rebuilds: the main thread gets its turn.
+    REBUILDER worker(box, 40, std::chrono::microseconds(20));
     // Glyph nodes are made by the first rebuild; the deletion comes a few
     // microseconds later each run, to meet the rebuilds at another step.
-    for (int i = 0; i < 600000 && rebuilds == 0; i++)
+    for (int i = 0; i < 600000 && worker.rebuilds == 0; i++)
       std::this_thread::sleep_for(std::chrono::microseconds(10));
     std::this_thread::sleep_for(std::chrono::microseconds(runs % 25 * 40));
     delete scene;
-    stop = true;
-    worker.join();
+    worker.Join();
     EXPECT_EQ(box->GetScene(), nullptr);
     EXPECT_EQ(box->GetRootNode(), nullptr);
     KVECTOR<GRPELEMENT*>* glyphs = box->GetElements();
@@ -672,4 +694,81 @@ TEST_F(Text, ASceneDeletedWhileAWorkerRebuildsABoxOfIt)
   }
   watch.End();
   EXPECT_GE(runs, LEAST_RUNS);
+}
+
+// A worker rebuilds a box of a scene in a loop, taking the box again at
+// once after each rebuild; the scene's deletion gets its turn within a
+// rebuild or so: it returns while the worker is still looping, its time
+// counted in the worker's rebuilds rather than in seconds (the median of
+// seven runs, so that a run whose deleting thread lost the processor on a
+// loaded machine does not count).
+TEST_F(Text, ASceneDeletionReturnsWhileAWorkerKeepsRebuildingABoxOfIt)
+{
+  GRPFONT font;
+  ASSERT_TRUE(LoadLiberation(font));
+  const int LOOP = 2000;
+  std::vector<int> during;
+  for (int run = 0; run < 7; run++)
+  {
+    SCOPED_TRACE(run);
+    GRPSCENE* scene = new GRPSCENE();
+    GRPTEXTBOX* box = font.CreateTextBoxInScene(scene, u"", 0);
+    ASSERT_NE(box, nullptr);
+    REBUILDER worker(box, LOOP, std::chrono::microseconds(0));
+    while (worker.rebuilds < 2)
+      std::this_thread::yield();
+    DEADLOCKWATCH watch("the scene's deletion and the box's rebuild wait for each other");
+    const int before = worker.rebuilds;
+    delete scene;
+    const int after = worker.rebuilds;
+    watch.End();
+    worker.Join();
+    EXPECT_LT(after, LOOP) << "the deletion waited for the worker's whole loop";
+    during.push_back(after - before);
+    EXPECT_EQ(box->GetScene(), nullptr);
+    delete box;
+  }
+  std::sort(during.begin(), during.end());
+  EXPECT_LE(during[during.size() / 2], 4) << "rebuilds during the deletion, the median of seven runs";
+}
+
+// Two workers make the first texts of the process at once: one object
+// builder is made, with the one glyph lock both rebuilds take
+// (ThreadSanitizer sees the making).
+TEST_F(Text, TwoFirstTextsAtOnceMakeOneBuilder)
+{
+  GRPFONT font;
+  ASSERT_TRUE(LoadLiberation(font));
+  for (int run = 0; run < 20; run++)
+  {
+    SCOPED_TRACE(run);
+    GRPSCENE* scenes[2] = {new GRPSCENE(), new GRPSCENE()};
+    GRPTEXTBOX* boxes[2] = {font.CreateTextBoxInScene(scenes[0], u"", 0), font.CreateTextBoxInScene(scenes[1], u"", 0)};
+    ASSERT_TRUE(boxes[0] && boxes[1]);
+    GRPOBJECTBUILDER::DelInstance();
+    std::atomic<int> ready{0};
+    GRPOBJECTBUILDER* builders[2] = {nullptr, nullptr};
+    bool built[2] = {false, false};
+    auto make = [&](int i) {
+      ready++;
+      while (ready < 2)
+        std::this_thread::yield();
+      builders[i] = GRPOBJECTBUILDER::GetInstance();
+      boxes[i]->GetText()->Set(i ? u"Score 12" : u"Hi 5");
+      built[i] = boxes[i]->Rebuild(false);
+    };
+    std::thread first(make, 0), second(make, 1);
+    first.join();
+    second.join();
+    ASSERT_NE(builders[0], nullptr);
+    EXPECT_EQ(builders[0], builders[1]);
+    EXPECT_EQ(builders[0], GRPOBJECTBUILDER::GetInstance());
+    for (int i = 0; i < 2; i++)
+    {
+      EXPECT_TRUE(built[i]);
+      EXPECT_GT(boxes[i]->GetElements()->size, 0u);
+      delete boxes[i];
+      delete scenes[i];
+    }
+  }
 }

@@ -15,6 +15,7 @@
 #include "media/sndstreaminstance.h"
 #include "tests/media/wavesound.h"
 #include "tests/media/wavetones.h"
+#include "tests/support/logcapture.h"
 
 using namespace WAVESOUNDTOOLS;
 
@@ -223,6 +224,53 @@ TEST_F(STREAMSOUND, StreamedToneReachesTheMixAndASecondPlayStartsFromTheBeginnin
   EXPECT_NEAR(rms[1] / rms[0], 0.5, 0.5 * 0.05);
 }
 
+// A stream stopped before its voice first sounded (paused or not, by
+// StopAll or through its handle) stays stopped when its handle is stepped
+// after the stop, as a program that drives its handles steps it: the handle
+// says it is over, nothing is heard and the voice is free at the next Update.
+TEST_F(STREAMSOUND, AStoppedStreamStaysStoppedWhenItsHandleIsSteppedAfterTheStop)
+{
+  Start();
+  MakeStereoTone("held.ogg", "-c:a libvorbis", 3.0);
+  const struct
+  {
+    const char* what;
+    bool paused;
+    bool byHandle;
+  } cases[] = {{"paused, StopAll", true, false}, {"not started, StopAll", false, false}, {"paused, handle", true, true}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    SNDELEMENT* stream = manager->LoadSound(u"held.ogg", true);
+    ASSERT_NE(stream, nullptr);
+    SNDSTREAMINSTANCE* handle = dynamic_cast<SNDSTREAMINSTANCE*>(manager->PlaySound(stream));
+    ASSERT_NE(handle, nullptr);
+    SNDOPENALSOURCE* voice = ((SNDOPENALSTREAMELEMENT*)stream)->GetVoice();
+    if (c.paused)
+    {
+      EXPECT_EQ(manager->PauseSound(stream), handle);
+    }
+    // The start's worth is read; a stream that is not paused would start at
+    // its next step.
+    for (int step = 0; step < 1000 && handle->GetBufferedSeconds() < SNDSTREAMINSTANCE::START_SECONDS; step++)
+      handle->Update();
+    ASSERT_FALSE(handle->IsStarted());
+    size_t from = heard.left.size();
+    if (c.byHandle)
+      handle->Stop();
+    else
+      manager->StopAll();
+    for (int step = 0; step < 3; step++)
+      handle->Update();
+    EXPECT_FALSE(handle->IsPlaying());
+    EXPECT_FALSE(handle->IsStarted());
+    manager->Update(); // the handle goes with the voice
+    EXPECT_EQ(voice->GetElement(), nullptr);
+    Pump(1.0);
+    EXPECT_TRUE(FindSegments(std::vector<int16_t>(heard.left.begin() + (long)from, heard.left.end())).empty());
+  }
+}
+
 TEST_F(STREAMSOUND, QueueDataNeedsBytesAFormatAndAVoice)
 {
   Start();
@@ -330,6 +378,83 @@ TEST_F(STREAMSOUND, StreamsAreHeardAtTheirRateWholeAndAfterAStoppedLoopingOneOnl
     SCOPED_TRACE(i);
     EXPECT_NEAR(tones[i + 1].seconds, streams[i].seconds, 0.02);
     EXPECT_NEAR(tones[i + 1].frequency, streams[i].frequency, 6.0);
+  }
+}
+
+// A looped stream whose file is replaced under it (renamed over) by one of
+// another rate or channel count: the pass that was open is heard whole at
+// its pitch, then the stream ends with one line, never at another pitch;
+// played again it is the new file at its own pitch. A file of the stream's
+// own format goes on in the loop at its own pitch.
+TEST_F(STREAMSOUND, ALoopedStreamWhoseFileIsReplacedPlaysItAtItsOwnPitchOrEndsWithOneLine)
+{
+  Start();
+  const struct
+  {
+    const char* name;
+    int frequency, rate, channels;
+    const char* codec;
+    bool ends;
+  } cases[] = {{"r48k.ogg", 1000, 48000, 2, "-c:a libvorbis", true},
+               {"mono22k.ogg", 600, 22050, 1, "-c:a libvorbis", true},
+               {"mono8k.wav", 700, 8000, 1, "-c:a pcm_u8", true},
+               {"same.ogg", 660, MIX_RATE, 2, "-c:a libvorbis", false}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const std::string looped = resources + "/sounds/looped.ogg", other = resources + "/sounds/" + c.name;
+    ASSERT_TRUE(MEDIAFIXTURE::MakeTone(looped, 440, 1.5, MIX_RATE, 2, "-c:a libvorbis"));
+    ASSERT_TRUE(MEDIAFIXTURE::MakeTone(other, c.frequency, 1.5, c.rate, c.channels, c.codec));
+    SNDELEMENT* stream = manager->LoadSound(u"looped.ogg", true);
+    ASSERT_NE(stream, nullptr);
+    stream->SetLoop(true);
+    SNDSTREAMINSTANCE* handle = dynamic_cast<SNDSTREAMINSTANCE*>(manager->PlaySound(stream));
+    ASSERT_NE(handle, nullptr);
+    SNDOPENALSOURCE* voice = ((SNDOPENALSTREAMELEMENT*)stream)->GetVoice();
+    size_t from = heard.left.size();
+    LOGCAPTURE log;
+    // Replaced while its first pass is read.
+    fs::rename(other, looped);
+    PlayOut(handle, voice, 6.0);
+    if (!c.ends)
+    {
+      manager->StopSound(stream);
+      manager->Update();
+    }
+    EXPECT_EQ(voice->GetElement(), nullptr);
+    Pump(0.3);
+    MIX loop{std::vector<int16_t>(heard.left.begin() + (long)from, heard.left.end())};
+    std::vector<TONE> tones = HeardTones(loop);
+    ASSERT_EQ(tones.size(), 1u);
+    std::vector<double> halves = TonePerHalfSecond(loop);
+    if (c.ends)
+    {
+      EXPECT_NEAR(tones[0].seconds, 1.5, 0.02);
+      EXPECT_NEAR(tones[0].frequency, 440.0, 6.0);
+      ASSERT_EQ(log.GetLines().size(), 1u);
+      EXPECT_EQ(log.GetLines()[0].source, "SNDSTREAMINSTANCE::Loop");
+    }
+    else
+    {
+      // Each later pass is the new file, in the half seconds wholly in it.
+      EXPECT_GT(tones[0].seconds, 4.0);
+      EXPECT_TRUE(log.GetLines().empty());
+      for (size_t i = 4; i + 1 < halves.size() && (double)(i + 1) * HALF < tones[0].seconds - 0.1; i++)
+        EXPECT_NEAR(halves[i], 660.0, 6.0) << "half second " << i;
+    }
+    // Played again: the file as it is now, at its own pitch.
+    stream->SetLoop(false);
+    from = heard.left.size();
+    handle = dynamic_cast<SNDSTREAMINSTANCE*>(manager->PlaySound(stream));
+    ASSERT_NE(handle, nullptr);
+    PlayOut(handle, ((SNDOPENALSTREAMELEMENT*)stream)->GetVoice(), 6.0);
+    Pump(0.3);
+    std::vector<TONE> again = HeardTones(MIX{std::vector<int16_t>(heard.left.begin() + (long)from, heard.left.end())});
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_NEAR(again[0].seconds, 1.5, 0.02);
+    EXPECT_NEAR(again[0].frequency, c.frequency, 8.0);
+    manager->DeleteSound(stream);
+    manager->Update();
   }
 }
 

@@ -160,10 +160,11 @@ TEST_F(VideoDecoding, EveryPlaneEqualsItsSourceFrameInOrderOncePer40Ms)
       EXPECT_TRUE(pictures[i].u == clip.frames[i].u) << "U of frame " << i;
       EXPECT_TRUE(pictures[i].v == clip.frames[i].v) << "V of frame " << i;
     }
-    // 40 ms at 16.7 ms a frame: each picture comes at the third frame
-    // after the one before (the first frame at or after 40 ms).
-    for (size_t i = 1; i < steps.size(); i++)
-      EXPECT_EQ(steps[i] - steps[i - 1], 3) << "picture " << i;
+    // 40 ms apart at 16.7 ms a frame: picture i is due (i + 1) x 40 ms
+    // after the first frame and comes at the first frame at or after that
+    // (two or three frames after the one before, 25 a second).
+    for (size_t i = 0; i < steps.size(); i++)
+      EXPECT_EQ((uint64_t)steps[i], ((i + 1) * 40000 + RENDER_STEP_US - 1) / RENDER_STEP_US) << "picture " << i;
   }
 }
 
@@ -296,6 +297,17 @@ protected:
     ASSERT_NE(renderer, nullptr);
   }
   std::string VideoPath(const char* name) { return resources + "/video/" + name; }
+  // The clip's sound track as ffmpeg hears it, in one channel at the mix's rate.
+  static std::vector<int16_t> HeardByFfmpeg(const std::string& clip)
+  {
+    std::string bytes;
+    MEDIAFIXTURE::Run("ffmpeg -nostdin -v error -i \"" + clip + "\" -ac 1 -ar " + std::to_string(MIX_RATE) +
+                        " -f s16le -",
+                      &bytes);
+    std::vector<int16_t> samples(bytes.size() / 2);
+    memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    return samples;
+  }
   // Draws frames until the video has ended or drawn() says enough.
   void PlayUntil(double limit, const std::function<bool()>& drawn)
   {
@@ -310,12 +322,20 @@ protected:
       Render(STEP);
     }
   }
-  // Draws frames until the video has ended; the colour at the centre after
-  // each frame.
+  // Draws frames until the video has ended, its clock moved 10 ms a frame;
+  // the colour at the centre after each frame.
   std::vector<std::array<int, 3>> PlayToTheEnd(double limit)
   {
     std::vector<std::array<int, 3>> seen;
-    PlayUntil(limit, [&seen]() {
+    VIDEOCODECH264FFMPEG* decoder = dynamic_cast<VIDEOCODECH264FFMPEG*>(player->GetCodec());
+    HANDTIMER* clock = new HANDTIMER();
+    if (decoder)
+      decoder->SetTimer(clock); // the decoder's from here on
+    else
+      delete clock;
+    PlayUntil(limit, [&seen, this, clock]() {
+      if (player->GetCodec())
+        clock->now += 10000;
       uint8_t rgba[4];
       GLTESTWINDOW::ReadPixel(GLTESTWINDOW::WIDTH / 2, GLTESTWINDOW::HEIGHT / 2, rgba);
       std::array<int, 3> colour = {rgba[0], rgba[1], rgba[2]};
@@ -520,14 +540,7 @@ TEST_F(VideoPlayback, TheWholeSoundTrackReachesTheMix)
     SCOPED_TRACE(track.name);
     std::string tone = "-f lavfi -i sine=frequency=440:sample_rate=" + std::to_string(track.rate) + ":duration=1.2";
     ASSERT_TRUE(clip.Write(VideoPath(track.name), tone, "-c:a aac -ac " + std::to_string(track.channels) + " -shortest"));
-    // The track as ffmpeg hears it, in one channel at the mix's rate.
-    std::string bytes;
-    MEDIAFIXTURE::Run("ffmpeg -nostdin -v error -i \"" + VideoPath(track.name) + "\" -ac 1 -ar " +
-                        std::to_string(MIX_RATE) + " -f s16le -",
-                      &bytes);
-    std::vector<int16_t> samples(bytes.size() / 2);
-    memcpy(samples.data(), bytes.data(), samples.size() * 2);
-    std::vector<SEGMENT> expected = FindSegments(samples);
+    std::vector<SEGMENT> expected = FindSegments(HeardByFfmpeg(VideoPath(track.name)));
     ASSERT_EQ(expected.size(), 1u);
 
     events.finished = 0;
@@ -657,6 +670,147 @@ TEST_F(VideoPlayback, APausedVideoPausesItsSoundAndBothEndTogether)
     EXPECT_NEAR(pictures.back(), lastPicture + paused, 0.05);
     EXPECT_NEAR(end, pictures.back() + 0.04, 0.1);
     ExpectTones(TonePerHalfSecond({mix}), PausedSteps(delay, heardPauses, 6.0));
+  }
+}
+
+namespace
+{
+// A clip's picture drawn at the centre: the index of the clip's frame of
+// that colour (every frame has its own, 11/255 apart at least), -1 for none.
+int PictureShown(const std::vector<std::array<int, 3>>& colours)
+{
+  uint8_t rgba[4];
+  GLTESTWINDOW::ReadPixel(GLTESTWINDOW::WIDTH / 2, GLTESTWINDOW::HEIGHT / 2, rgba);
+  for (size_t i = 0; i < colours.size(); i++)
+    if (std::abs(rgba[0] - colours[i][0]) <= 3 && std::abs(rgba[1] - colours[i][1]) <= 3 &&
+        std::abs(rgba[2] - colours[i][2]) <= 3)
+      return (int)i;
+  return -1;
+}
+} // namespace
+
+// Four-second clips of a colour a picture, with a tone that steps up 100 Hz
+// each second, drawn at steady frame lengths of 10 to 50 ms on a clock that
+// goes with the mix. Picture i is due (i + 1) intervals after the first
+// frame: each frame shows the latest picture due (within one, for times that
+// fall on a frame), every picture when frames are no longer than an
+// interval, the last one N intervals in, and the sound is heard whole to the
+// file's end as ffmpeg decodes it. A frame stalled for 0.2 s is caught up at
+// the next; one stalled for 2 s lets the sound run dry, and it goes on where
+// it was.
+TEST_F(VideoPlayback, PicturesComeAtTheVideosRateAndTheSoundIsHeardToItsEndAtAnyFrameLength)
+{
+  StartAll();
+  const struct
+  {
+    const char* rate;
+    double interval; // seconds
+    int frame;       // samples of the mix
+    double stallAt, stall;
+  } cases[] = {
+    {"25", 1.0 / 25, 441, 0.0, 0.0}, {"25", 1.0 / 25, 750, 0.0, 0.0}, {"25", 1.0 / 25, 1455, 0.0, 0.0}, {"25", 1.0 / 25, 1764, 0.0, 0.0},
+    {"25", 1.0 / 25, 2205, 0.0, 0.0}, {"30", 1.0 / 30, 441, 0.0, 0.0}, {"30", 1.0 / 30, 750, 0.0, 0.0}, {"30", 1.0 / 30, 1455, 0.0, 0.0},
+    {"30", 1.0 / 30, 1764, 0.0, 0.0}, {"30", 1.0 / 30, 2205, 0.0, 0.0}, {"60", 1.0 / 60, 441, 0.0, 0.0}, {"60", 1.0 / 60, 750, 0.0, 0.0},
+    {"60", 1.0 / 60, 2205, 0.0, 0.0}, {"24000/1001", 1001.0 / 24000, 735, 0.0, 0.0}, {"25", 1.0 / 25, 750, 1.0, 0.2},
+    {"25", 1.0 / 25, 750, 1.0, 2.0}, {"25", 1.0 / 25, 2205, 1.0, 2.0},
+  };
+  const double seconds = 4.0;
+  const std::string steps = "-f lavfi -i \"aevalsrc='0.5*sin(2*PI*(300+100*floor(t))*t)':s=44100:d=4\"";
+  for (const auto& c : cases)
+  {
+    const double frameSeconds = (double)c.frame / MIX_RATE;
+    SCOPED_TRACE(std::string(c.rate) + " a second at " + std::to_string(frameSeconds * 1000.0) + " ms, stall " +
+                 std::to_string(c.stall));
+    const int count = (int)std::ceil(seconds / c.interval - 1e-9);
+    std::string name = std::string("steps") + std::to_string(std::lround(1.0 / c.interval * 1000.0)) + ".mp4";
+    VIDEOCLIP clip = VIDEOCLIP::Make(160, 120, count, true);
+    clip.rate = c.rate;
+    if (!fs::exists(VideoPath(name.c_str())))
+    {
+      ASSERT_TRUE(clip.Write(VideoPath(name.c_str()), steps, "-c:a aac -shortest"));
+    }
+    std::vector<std::array<int, 3>> colours;
+    for (int i = 0; i < count; i++)
+    {
+      uint8_t y, u, v;
+      VIDEOCLIP::SolidColour(i, y, u, v);
+      int rgb[3];
+      Convert(y, u, v, rgb);
+      colours.push_back({rgb[0], rgb[1], rgb[2]});
+    }
+    std::vector<SEGMENT> track = FindSegments(HeardByFfmpeg(VideoPath(name.c_str())));
+    ASSERT_EQ(track.size(), 1u);
+
+    events.finished = 0;
+    GRPVIDEOPASS* pass = player->Play(GRPSTRING(name.c_str()));
+    ASSERT_NE(pass, nullptr);
+    HANDTIMER* clock = new HANDTIMER();
+    ((VIDEOCODECH264FFMPEG*)player->GetCodec())->SetTimer(clock);
+    scene->AddPass(pass);
+    const size_t from = heard.left.size();
+    std::vector<std::pair<double, int>> shown; // when a picture came, which
+    int wrong = 0;
+    bool stalled = false;
+    int framesSinceStall = 0;
+    const int catchUp = 8; // frames
+    for (int frames = 0; !player->IsFinished() && frames < 5000; frames++)
+    {
+      renderer->Clear();
+      renderer->Render();
+      const double now = (double)(heard.left.size() - from) / MIX_RATE;
+      int picture = PictureShown(colours);
+      if (picture >= 0 && (shown.empty() || shown.back().second != picture))
+        shown.push_back({now, picture});
+      // After a stall the pictures due meanwhile may take a few frames to
+      // decode: those frames are not judged.
+      int due = std::min((int)std::floor(now / c.interval) - 1, count - 1);
+      bool catching = stalled && framesSinceStall++ <= catchUp;
+      if (due >= 0 && !catching && std::abs(picture - due) > 1 && wrong++ == 0)
+        ADD_FAILURE() << "at " << now << " s picture " << picture << " for " << due;
+      int length = c.frame;
+      if (c.stall > 0.0 && !stalled && now >= c.stallAt)
+      {
+        length = (int)std::lround(c.stall * MIX_RATE);
+        stalled = true;
+      }
+      if (player->GetCodec())
+        clock->now = (uint64_t)std::llround((double)(heard.left.size() - from + (size_t)length) * 1e6 / MIX_RATE);
+      manager->Update();
+      Render(length);
+    }
+    EXPECT_TRUE(player->IsFinished());
+    EXPECT_EQ(events.finished, 1);
+    Pump(0.3);
+    delete pass;
+    EXPECT_EQ(wrong, 0);
+
+    ASSERT_GE(shown.size(), 2u);
+    const double first = shown.front().first, last = shown.back().first;
+    const double perSecond = (shown.back().second - shown.front().second) / (last - first);
+    std::printf("%s a second at %.0f ms frames (stall %.1f s): %.2f pictures a second, the last at %.3f s\n", c.rate,
+                frameSeconds * 1000.0, c.stall, perSecond, last);
+    EXPECT_EQ(shown.back().second, count - 1);
+    EXPECT_NEAR(last, count * c.interval + frameSeconds / 2, frameSeconds / 2 + 0.002);
+    EXPECT_NEAR(perSecond, 1.0 / c.interval, 1.0 / c.interval * (frameSeconds + 0.002) / (last - first));
+    if (frameSeconds <= c.interval && c.stall == 0.0)
+    {
+      EXPECT_EQ(shown.size(), (size_t)count); // every picture, in order
+    }
+    for (size_t i = 1; i < shown.size(); i++)
+      ASSERT_GT(shown[i].second, shown[i - 1].second);
+
+    std::vector<int16_t> mix(heard.left.begin() + (long)from, heard.left.end());
+    std::vector<SEGMENT> sound = FindSegments(mix);
+    ASSERT_EQ(sound.size(), c.stall > 1.0 ? 2u : 1u);
+    size_t heardSamples = 0;
+    for (const SEGMENT& segment : sound)
+      heardSamples += segment.end - segment.begin;
+    EXPECT_NEAR((double)heardSamples, (double)(track[0].end - track[0].begin), 0.02 * MIX_RATE);
+    double start = (double)sound.front().begin / MIX_RATE;
+    std::vector<std::pair<double, double>> dry;
+    if (sound.size() == 2)
+      dry.push_back({(double)sound[0].end / MIX_RATE, (double)sound[1].begin / MIX_RATE});
+    ExpectTones(TonePerHalfSecond({mix}), PausedSteps(start, dry, seconds));
   }
 }
 

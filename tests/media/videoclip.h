@@ -8,7 +8,7 @@
 #include "tests/media/mediafixture.h"
 
 // Clips made by ffmpeg from raw 4:2:0 frames the test knows byte for byte,
-// encoded losslessly with libx264 at 25 frames per second.
+// encoded losslessly with libx264 at 25 frames per second (or rate).
 struct VIDEOCLIP
 {
   struct FRAME
@@ -18,6 +18,7 @@ struct VIDEOCLIP
 
   int width = 0;
   int height = 0;
+  std::string rate = "25"; // pictures a second, as ffmpeg's -r takes it
   std::vector<FRAME> frames;
 
   // Frame i: solid colours from the table, or a pattern that changes along
@@ -73,7 +74,7 @@ struct VIDEOCLIP
     MEDIAFIXTURE::WriteBytes(raw, bytes);
     std::string size = std::to_string(width) + "x" + std::to_string(height);
     return MEDIAFIXTURE::Run("ffmpeg -nostdin -v error -y -f rawvideo -pix_fmt yuv420p -s " + size +
-                             " -r 25 -i \"" + raw + "\" " + extraInput +
+                             " -r " + rate + " -i \"" + raw + "\" " + extraInput +
                              " -c:v libx264 -qp 0 -pix_fmt yuv420p " + audio + " \"" + path + "\"");
   }
 };

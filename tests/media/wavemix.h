@@ -161,14 +161,14 @@ struct MIXER
   ~MIXER() { Close(); }
 
   // Writes the program's OpenAL configuration (drivers as given, for the
-  // system's device) and makes the manager, on the loopback device unless
-  // systemDevice.
-  void Start(bool systemDevice = false, const std::string& drivers = "null")
+  // system's device, and sections of the drivers' own) and makes the
+  // manager, on the loopback device unless systemDevice.
+  void Start(bool systemDevice = false, const std::string& drivers = "null", const std::string& sections = "")
   {
     std::string conf = (fs::current_path() / "alsoft.conf").string();
     std::string text = "[general]\ndrivers=" + drivers + "\nsources=" + std::to_string(SOURCES) +
                        "\nfrequency=" + std::to_string(MIX_RATE) +
-                       "\nchannels=stereo\nsample-type=int16\noutput-limiter=false\ndither=false\nhrtf=false\n";
+                       "\nchannels=stereo\nsample-type=int16\noutput-limiter=false\ndither=false\nhrtf=false\n" + sections;
     MEDIAFIXTURE::WriteBytes(conf, std::vector<uint8_t>(text.begin(), text.end()));
     setenv("ALSOFT_CONF", conf.c_str(), 1);
     fs::create_directories(resources + "/sounds");
