@@ -194,6 +194,16 @@ void LIGHT::Withdraw()
   writers[EntryNumber(writtenOffset)] = nullptr;
 }
 
+void LIGHT::ClearBlock()
+{
+  for (const LIGHT*& writer : writers)
+    writer = nullptr;
+  if (!blockBuffer)
+    return;
+  GRPGL::BindUniformBuffer(blockBuffer);
+  GRPGL::BufferSubData(GL_UNIFORM_BUFFER, 0, NO_LIGHT, BLOCK_BYTES);
+}
+
 void LIGHT::WriteColor(uint32_t offset, const COLOR& color)
 {
   GRPGL::SetUniformBufferVec4(offset, color.GetRed(), color.GetGreen(), color.GetBlue(), 1.0f);
@@ -206,6 +216,12 @@ void LIGHT::Upload()
   node->UpdateLocalMatrix();
   node->UpdateWorldMatrix();
   const int32_t start = EntryOffset();
+  // What it wrote under another index or type lights no more.
+  if (start != writtenOffset)
+  {
+    Withdraw();
+    writtenOffset = -1;
+  }
   if (start < 0)
     return;
   writtenOffset = start;
