@@ -177,6 +177,15 @@ int32_t LIGHT::EntryNumber(int32_t offset)
   return 1 + ENTRIES + (offset - SPOT_BASE) / SPOT_STRIDE;
 }
 
+int32_t LIGHT::EntryStart(int32_t number)
+{
+  if (number == 0)
+    return 0;
+  if (number <= ENTRIES)
+    return POINT_BASE + (number - 1) * POINT_STRIDE;
+  return SPOT_BASE + (number - 1 - ENTRIES) * SPOT_STRIDE;
+}
+
 void LIGHT::ClearEntry(int32_t offset)
 {
   if (!blockBuffer)
@@ -196,12 +205,14 @@ void LIGHT::Withdraw()
 
 void LIGHT::ClearBlock()
 {
-  for (const LIGHT*& writer : writers)
-    writer = nullptr;
-  if (!blockBuffer)
-    return;
-  GRPGL::BindUniformBuffer(blockBuffer);
-  GRPGL::BufferSubData(GL_UNIFORM_BUFFER, 0, NO_LIGHT, BLOCK_BYTES);
+  // An entry no light holds reads as no light already.
+  for (int32_t number = 0; number < 1 + 2 * ENTRIES; number++)
+  {
+    if (!writers[number])
+      continue;
+    ClearEntry(EntryStart(number));
+    writers[number] = nullptr;
+  }
 }
 
 void LIGHT::WriteColor(uint32_t offset, const COLOR& color)

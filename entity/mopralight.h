@@ -119,6 +119,8 @@ private:
   int32_t EntryOffset() const;
   // The number in the writers' table of the entry at the block offset.
   static int32_t EntryNumber(int32_t offset);
+  // The block offset of the entry of the number.
+  static int32_t EntryStart(int32_t number);
   // Zeros (no light) over the entry at the block offset.
   static void ClearEntry(int32_t offset);
   static void MakeShadowPrograms();
