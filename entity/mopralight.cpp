@@ -177,6 +177,15 @@ int32_t LIGHT::EntryNumber(int32_t offset)
   return 1 + ENTRIES + (offset - SPOT_BASE) / SPOT_STRIDE;
 }
 
+int32_t LIGHT::EntryStart(int32_t number)
+{
+  if (number == 0)
+    return 0;
+  if (number <= ENTRIES)
+    return POINT_BASE + (number - 1) * POINT_STRIDE;
+  return SPOT_BASE + (number - 1 - ENTRIES) * SPOT_STRIDE;
+}
+
 void LIGHT::ClearEntry(int32_t offset)
 {
   if (!blockBuffer)
@@ -194,6 +203,18 @@ void LIGHT::Withdraw()
   writers[EntryNumber(writtenOffset)] = nullptr;
 }
 
+void LIGHT::ClearBlock()
+{
+  // An entry no light holds reads as no light already.
+  for (int32_t number = 0; number < 1 + 2 * ENTRIES; number++)
+  {
+    if (!writers[number])
+      continue;
+    ClearEntry(EntryStart(number));
+    writers[number] = nullptr;
+  }
+}
+
 void LIGHT::WriteColor(uint32_t offset, const COLOR& color)
 {
   GRPGL::SetUniformBufferVec4(offset, color.GetRed(), color.GetGreen(), color.GetBlue(), 1.0f);
@@ -206,6 +227,12 @@ void LIGHT::Upload()
   node->UpdateLocalMatrix();
   node->UpdateWorldMatrix();
   const int32_t start = EntryOffset();
+  // What it wrote under another index or type lights no more.
+  if (start != writtenOffset)
+  {
+    Withdraw();
+    writtenOffset = -1;
+  }
   if (start < 0)
     return;
   writtenOffset = start;

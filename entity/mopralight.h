@@ -19,7 +19,8 @@ class TEXTURE;
 // directional light at 0, point light i at 64 + 80 i, spot light i at
 // 384 + 112 i. A light destroyed or taken out of its scene while its entry
 // still holds what it wrote clears the entry: it lights nothing from the
-// next frame. With the
+// next frame; so does the entry it wrote under an index or type it no longer
+// has. With the
 // process-wide shadow switch on it also renders the scene into a depth cube
 // map around its node. The node is not owned.
 class LIGHT
@@ -58,6 +59,9 @@ public:
   // The block (all zeros: no light) and the default entity program's
   // sources, once; a scene without lights needs them too.
   static void SetupShared();
+  // Every entry reads as no light again, written by no light: a scene
+  // clears the block before its own lights write theirs.
+  static void ClearBlock();
   // The shared set-up, the shadow resources; the name becomes the block
   // member ("dirLight", "pointLight[i]", ...).
   void Setup();
@@ -115,6 +119,8 @@ private:
   int32_t EntryOffset() const;
   // The number in the writers' table of the entry at the block offset.
   static int32_t EntryNumber(int32_t offset);
+  // The block offset of the entry of the number.
+  static int32_t EntryStart(int32_t number);
   // Zeros (no light) over the entry at the block offset.
   static void ClearEntry(int32_t offset);
   static void MakeShadowPrograms();

@@ -378,6 +378,8 @@ void SCENE::UploadLights()
   // The default program and the block that no light made.
   if (!lights.size)
     LIGHT::SetupShared();
+  // The scene is lit by its own lights only: another scene's entries go.
+  LIGHT::ClearBlock();
   for (uint32_t i = 0; i < lights.size; i++)
     lights.data[i]->Upload();
 }

@@ -8,7 +8,9 @@
 GRPDEPTHPASS::GRPDEPTHPASS() : GRPPASS(u"depth")
 {
   shareMainDrawList = true;
-  clearMask = GL_DEPTH_BUFFER_BIT;
+  // Depth laid before it (a mirror's surfaces) stays: the main pass would
+  // find it without this pass.
+  clearMask = 0;
   AddStateFlags(GRPPASS_STATE_DEPTHFUNC | GRPPASS_STATE_DEPTHWRITE | GRPPASS_STATE_COLORWRITE);
   program = GRPSHADERLIBRARY::GetProgram(u"Basic");
 }
@@ -33,6 +35,17 @@ bool GRPDEPTHPASS::Init()
   mainPass->AddStateFlags(GRPPASS_STATE_COLORWRITE | GRPPASS_STATE_DEPTHFUNC | GRPPASS_STATE_DEPTHWRITE);
   SetMainPassState(mainPass);
   return true;
+}
+
+bool GRPDEPTHPASS::Render()
+{
+  GRPPASS* served = scene ? scene->GetMainPass() : nullptr;
+  if (served && served != this)
+  {
+    SetCamera(served->GetOwnCamera());
+    SetViewport(served->GetOwnViewport());
+  }
+  return GRPPASS::Render();
 }
 
 // Depth only: the pre-pass never paints.

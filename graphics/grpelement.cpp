@@ -368,6 +368,23 @@ void GRPELEMENT::SetProgram(GRPSHADERPROGRAM* value)
   Notify(GRPSUBJECT_EVENT_DRAWABLECHANGED);
 }
 
+void GRPELEMENT::GiveShadowProgram(GRPSHADERPROGRAM* receiving)
+{
+  // Given again while it still draws with it: the first one kept stays.
+  if (!shadowProgramGiven || program != shadowProgramGiven)
+    programBeforeShadow = program;
+  shadowProgramGiven = receiving;
+  SetProgram(receiving);
+}
+
+void GRPELEMENT::GiveBackShadowProgram()
+{
+  if (shadowProgramGiven && program == shadowProgramGiven)
+    SetProgram(programBeforeShadow);
+  shadowProgramGiven = nullptr;
+  programBeforeShadow = nullptr;
+}
+
 void GRPELEMENT::SetTransparencyMode(int32_t value)
 {
   transparencyMode = value;

@@ -112,6 +112,10 @@ public:
   bool CastsShadows() const { return castsShadows; }
   void SetShadowProgram(bool value) { shadowProgram = value; }
   bool HasShadowProgram() const { return shadowProgram; }
+  // A shadow pass's receiving program; the program it replaces is kept.
+  void GiveShadowProgram(GRPSHADERPROGRAM* receiving);
+  // The program kept, when the element still draws with the one given.
+  void GiveBackShadowProgram();
   bool IsLit() const { return lit; }
   void SetExcludedFromPasses(bool value) { excludedFromPasses = value; }
   bool IsExcludedFromPasses() const { return excludedFromPasses; }
@@ -205,6 +209,9 @@ private:
   bool reflective = false;
   bool castsShadows = true;
   bool shadowProgram = true;
+  // The receiving program a shadow pass gave, and the one it replaced.
+  GRPSHADERPROGRAM* shadowProgramGiven = nullptr;
+  GRPSHADERPROGRAM* programBeforeShadow = nullptr;
   bool lit = true;
   bool meshShared = false;
   GRPMESHDEFORMER* morphDeformer = nullptr;

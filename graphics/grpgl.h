@@ -214,6 +214,8 @@ void SetAlphaToCoverage(bool on);
 void SetMultisample(bool on);
 void SetDither(bool on);
 void SetPolygonOffsetFill(bool on);
+// glPolygonOffset: depth moved by factor x slope + units x the smallest step.
+void SetPolygonOffset(float factor, float units);
 void SetSeamlessCubeMap(bool on);
 void SetWireframe(bool on);
 void EnablePointSprites();

@@ -325,6 +325,11 @@ void GRPGL::SetPolygonOffsetFill(bool on)
   S.polygonOffsetFill = on;
 }
 
+void GRPGL::SetPolygonOffset(float factor, float units)
+{
+  glPolygonOffset(factor, units);
+}
+
 void GRPGL::SetSeamlessCubeMap(bool on)
 {
   if (S.seamlessCubeMap == on)

@@ -179,7 +179,7 @@ public:
   // ---- plain settings
   void SetPriority(int32_t value) { priority = value; }
   int32_t GetPriority() const { return priority; }
-  void SetEnabled(bool value) { enabled = value; }
+  virtual void SetEnabled(bool value) { enabled = value; }
   bool IsEnabled() const { return enabled; }
   void SetUsePassProgram(bool value) { usePassProgram = value; }
   bool IsUsePassProgram() const { return usePassProgram; }

@@ -27,3 +27,11 @@ void GRPPASSFOLLOWER::Forget(GRPDRAWABLE* drawable)
   std::lock_guard<std::mutex> guard(lock);
   known.erase(drawable);
 }
+
+void GRPPASSFOLLOWER::Reset()
+{
+  std::lock_guard<std::mutex> guard(lock);
+  known.clear();
+  pass = nullptr;
+  changes = 0;
+}

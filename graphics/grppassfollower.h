@@ -25,6 +25,8 @@ public:
   void TakeNews(GRPPASS* followed, KVECTOR<GRPDRAWABLE*>& added);
   // The drawable left the passes: no longer known.
   void Forget(GRPDRAWABLE* drawable);
+  // Nothing known: the next look gives every drawable of the list.
+  void Reset();
 
 private:
   GRPPASS* pass = nullptr;

@@ -4,6 +4,7 @@
 #include <cmath> // std::fabs
 
 #include "graphics/grpelement.h"
+#include "graphics/grpgl.h"
 #include "graphics/grpobserving.h"
 #include "graphics/grpscene.h"
 #include "platform/kmutexlock.h"
@@ -67,7 +68,9 @@ void GRPREFLECTIONPASS::Begin()
     AddStateFlags(0x200 | 0x20 | 0x2 | 0x4 | 0x8 | 0x40 | 0x80 | GRPPASS_STATE_STENCILOP |
                   GRPPASS_STATE_STENCILMASK | GRPPASS_STATE_STENCILFUNC);
     SetDepthTest(true);
-    SetDepthFunc(GL_LESS);
+    // A surface of the mirror is marked where it is the nearest, also over
+    // the depth a pre-pass laid of it.
+    SetDepthFunc(GL_LEQUAL);
     SetDepthWrite(false);
     SetColorWrite(true);
     SetStencilFunc(GL_ALWAYS, 1);
@@ -105,7 +108,11 @@ void GRPREFLECTIONPASS::Begin()
     SetDrawList(reflected);
     break;
   default:
-    // The surfaces' own depth, nothing else.
+    // The surfaces' own depth, nothing else, a step nearer than they lie:
+    // drawn again (the main pass, a pre-pass), they cover not their image
+    // whether the test is less or less-or-equal.
+    GRPGL::SetPolygonOffsetFill(true);
+    GRPGL::SetPolygonOffset(0.0f, -1.0f);
     SetStencilTest(false);
     SetColorWrite(false);
     SetDepthTest(true);
@@ -159,6 +166,7 @@ void GRPREFLECTIONPASS::ClipAtMirror()
 
 void GRPREFLECTIONPASS::End()
 {
+  GRPGL::SetPolygonOffsetFill(false);
   if (currentIteration != iterations - 1)
     return;
   // The passes that follow draw everywhere, in colour, culling back faces,

@@ -68,6 +68,8 @@ void GRPRENDERER::Clear()
     GRPGL::SetDepthMask(true);
   if (clearMask & GL_STENCIL_BUFFER_BIT)
     GRPGL::SetStencilMask(0xFF);
+  // A scissor a pass left on does not limit the clear.
+  GRPGL::ResetScissor();
   GRPGL::Clear(clearMask);
 }
 

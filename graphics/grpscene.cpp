@@ -824,6 +824,11 @@ void GRPSCENE::ResetGLState()
   GRPGL::SetDepthFunc(GL_LESS);
   GRPGL::SetCulling(true, GL_BACK, GL_CCW);
   GRPGL::SetColorMask(false, false, false, false, false);
+  // A pass's stencil test and scissor hold for the passes after it in its
+  // frame, never past it.
+  GRPGL::SetStencilTest(false);
+  GRPGL::SetStencilMask(0xFF);
+  GRPGL::ResetScissor();
   GRPSHADERPROGRAM::Use(nullptr);
   // The classic passes draw from GL's default vertex array: the reset is
   // its, not that of an array another layer left bound.

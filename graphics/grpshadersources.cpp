@@ -23,7 +23,8 @@
   "uniform mat4 lightColorMatrix[LIGHTS];\n"
 
 // A scene without lights uploads none: the zero intensity of the light that
-// is not there gives no light (and no 0 / 0).
+// is not there gives no light (and no 0 / 0). A denominator below 1e-6 (the
+// attenuation packed all zero) is taken as 1e-6, as the entity programs do.
 #define LIGHT_FUNCTIONS                                                                                                \
   "float LightAttenuation(vec3 P)\n"                                                                                   \
   "{\n"                                                                                                                \
@@ -31,7 +32,7 @@
   "  if (a.w == 0.0)\n"                                                                                                \
   "    return 0.0;\n"                                                                                                  \
   "  float d = length(P - lightDataMatrix[0][0].xyz);\n"                                                               \
-  "  return (materialDataMat[3][1] * a.w) / ((a.z * d + a.y) * d + a.x);\n"                                            \
+  "  return (materialDataMat[3][1] * a.w) / max((a.z * d + a.y) * d + a.x, 0.000001);\n"                               \
   "}\n"                                                                                                                \
   "vec3 LightDirection(vec3 P)\n"                                                                                      \
   "{\n"                                                                                                                \

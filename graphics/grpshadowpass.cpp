@@ -251,6 +251,9 @@ void GRPSHADOWPASS::ShareDepthCube()
 
 bool GRPSHADOWPASS::Render()
 {
+  // Switched off, it neither initialises nor takes the main pass's elements.
+  if (!enabled)
+    return true;
   if (!InitOnce())
     return false;
   if (!light)
@@ -328,8 +331,33 @@ void GRPSHADOWPASS::AssignShadowPrograms(const KVECTOR<GRPDRAWABLE*>& drawables)
     GRPSHADERPROGRAM* chosen = hasTexture ? textured : plain;
     if (element->GetSkin())
       chosen = hasTexture ? skinned : skinnedPlain;
-    element->SetProgram(chosen);
+    element->GiveShadowProgram(chosen);
+    programsGiven = true;
   }
+}
+
+void GRPSHADOWPASS::SetEnabled(bool value)
+{
+  GRPPASS::SetEnabled(value);
+  if (!value)
+    GiveProgramsBack();
+}
+
+void GRPSHADOWPASS::GiveProgramsBack()
+{
+  if (!programsGiven)
+    return;
+  programsGiven = false;
+  mainPassNews.Reset();
+  GRPPASS* mainPass = scene ? scene->GetMainPass() : nullptr;
+  if (!mainPass || mainPass == this)
+    return;
+  // A program change moves the drawable within every list: a copy.
+  KVECTOR<GRPDRAWABLE*> drawables;
+  mainPass->GetDrawables(drawables);
+  for (uint32_t i = 0; i < drawables.size; i++)
+    if (GRPELEMENT* element = dynamic_cast<GRPELEMENT*>(drawables.data[i]))
+      element->GiveBackShadowProgram();
 }
 
 void GRPSHADOWPASS::Begin()

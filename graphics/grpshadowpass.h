@@ -34,6 +34,9 @@ public:
   void PrepareDrawable(GRPDRAWABLE* drawable) override;
   void SetLight(GRPLIGHT* value) override;
   GRPLIGHT* GetLight() const { return light; }
+  // Switched off, the main pass's elements get their programs back at once:
+  // the scene draws as without the pass from the frame on.
+  void SetEnabled(bool value) override;
 
   // Takes the main pass's elements not taken before (all of them at the
   // first frame, then those added since): TakeElements with them.
@@ -43,6 +46,9 @@ public:
   uint32_t CollectShadowCasters(const KVECTOR<GRPDRAWABLE*>& drawables);
   // Gives those of the drawables that receive their shadow programs.
   void AssignShadowPrograms(const KVECTOR<GRPDRAWABLE*>& drawables);
+  // The main pass's elements get back the programs they had; switched on
+  // again, the pass takes them all anew.
+  void GiveProgramsBack();
   void SetSecondary(void* value) { secondary = value; }
   float GetShadowMapSize() const { return shadowMapSize; }
   // The framebuffer and the depth cube (GL names; 0 until a cube is made).
@@ -91,6 +97,7 @@ private:
   void Dropped(GRPDRAWABLE* drawable) override { mainPassNews.Forget(drawable); }
 
   bool pointLightCube = false;
+  bool programsGiven = false;
   GRPPASSFOLLOWER mainPassNews;
 };
 

@@ -509,11 +509,27 @@ struct LIGHTSCENE
 
   void Frame()
   {
+    if (before)
+      before->Frame();
     GRPGL::SetClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     scene->Update();
   }
+
+  // Another live scene drawn just before this one every frame.
+  std::unique_ptr<LIGHTSCENE> before;
 };
+
+// A point light at (2, 3, 0) drawn once, then turned into a spot along +z,
+// 3 above the floor: its cone of 2 degrees misses the floor.
+MOPRA::LIGHT* TurnedIntoASpot(LIGHTSCENE& drawn)
+{
+  MOPRA::LIGHT* light = drawn.Add(Point(2, 3, 0));
+  drawn.Frame();
+  light->SetType(MOPRA::LIGHT::SPOT);
+  light->SetCone(1, 2);
+  return light;
+}
 
 struct LIGHTGONE
 {
@@ -576,6 +592,32 @@ const LIGHTGONE LIGHTSGONE[] = {
      EXPECT_TRUE(drawn->scene->Load("test.moprascene"));
      return std::vector<LAMP>{{MOPRA::LIGHT::DIRECTIONAL, 1, -2, 0.5f, 0.2f, 1, {1, 0, 0}}};
    }},
+  {"another live scene lit by a point light",
+   [](std::unique_ptr<LIGHTSCENE>& drawn) {
+     drawn->before.reset(new LIGHTSCENE());
+     drawn->before->Add(Point(2, 3, 0));
+     drawn->Frame();
+     return std::vector<LAMP>{OWN};
+   }},
+  {"a point light moved to another index after it drew",
+   [](std::unique_ptr<LIGHTSCENE>& drawn) {
+     MOPRA::LIGHT* point = drawn->Add(Point(2, 3, 0));
+     drawn->Frame();
+     point->SetIndex(1);
+     return std::vector<LAMP>{OWN, Point(2, 3, 0)};
+   }},
+  {"a point light turned into a spot away from the floor",
+   [](std::unique_ptr<LIGHTSCENE>& drawn) {
+     TurnedIntoASpot(*drawn);
+     return std::vector<LAMP>{OWN};
+   }},
+  {"a point light turned into a spot away from the floor, then deleted",
+   [](std::unique_ptr<LIGHTSCENE>& drawn) {
+     MOPRA::LIGHT* spot = TurnedIntoASpot(*drawn);
+     drawn->Frame();
+     drawn->Delete(spot);
+     return std::vector<LAMP>{OWN};
+   }},
   {"the earlier of two lights on one index deleted",
    [](std::unique_ptr<LIGHTSCENE>& drawn) {
      MOPRA::LIGHT* earlier = drawn->Add(Point(-2, 2, -1));
@@ -588,8 +630,9 @@ const LIGHTGONE LIGHTSGONE[] = {
 } // namespace
 
 // A light taken from its scene and destroyed stops lighting from the next
-// frame, in that scene and in any scene made after it; the lights that stay
-// light the floor as the default program's formula says.
+// frame, in that scene and in any scene made after it; a scene is lit by its
+// own lights only, each by the entry of its present index and type; the
+// lights that stay light the floor as the default program's formula says.
 TEST_F(LightGL, ADeletedLightLightsNothingFromTheNextFrame)
 {
   const float points[2][2] = {{-2.5f, -2.5f}, {2.5f, 1}};

@@ -48,24 +48,56 @@ protected:
 };
 } // namespace
 
+namespace
+{
+// A depth pre-pass beside the mirror, at the priority (the mirror at 0), or
+// none.
+struct MIRRORDEPTH
+{
+  const char* name;
+  bool depth;
+  int32_t priority;
+};
+
+void PrintTo(const MIRRORDEPTH& row, std::ostream* out)
+{
+  *out << row.name;
+}
+
+const MIRRORDEPTH MIRRORDEPTHS[] = {
+  {"withoutDepthPass", false, 0},
+  {"depthBeforeTheMirror", true, -10},
+  {"depthBetweenMirrorAndMain", true, 10},
+  {"depthAfterTheMainPass", true, 200},
+};
+
+class MIRRORGL : public REFLECTIONPASSGL, public testing::WithParamInterface<MIRRORDEPTH>
+{
+};
+} // namespace
+
 // A red square at (0, 1.5, 0) facing the camera over a grey reflective floor
 // at y = 0 (x from -2 to 2, z from -2.6 to 2.6): the floor shows the
 // square's image at (0, -1.5, 0) as far as the floor reaches (the camera's
 // ray to (0, y, 0) meets the floor at z = 10 - 50 / (5 - y), past its edge
 // below y = -1.76),
-// and the square itself is drawn in front.
-TEST_F(REFLECTIONPASSGL, TheFloorMirrorsTheSquareAboveIt)
+// and the square itself is drawn in front; a depth pre-pass, in any order,
+// changes nothing.
+TEST_P(MIRRORGL, TheFloorMirrorsTheSquareAboveIt)
 {
+  const MIRRORDEPTH& row = GetParam();
   LookAtOrigin(GRPVECTOR(0.0f, 5.0f, 10.0f));
   GRPPASS* pass = AddTypedPass("reflection", 0);
   ASSERT_NE(dynamic_cast<GRPREFLECTIONPASS*>(pass), nullptr);
+  if (row.depth)
+    AddTypedPass("depth", row.priority);
   GRPELEMENT* floor = AddSquare(scene->GetMainPass(), 0.0f, 0.0f, 0.0f, GREY);
   floor->GetNode()->SetRotation(-90.0f, 0.0f, 0.0f);
   floor->GetNode()->SetScale(2.0f, 2.6f, 1.0f);
   floor->SetReflective(true);
   AddSquare(scene->GetMainPass(), 0.0f, 1.5f, 0.0f, RED);
   Frame();
-  Frame("reflectionpass_floor.png");
+  Frame((std::string("reflectionpass_floor_") + row.name + ".png").c_str());
 
   const struct
   {
@@ -88,6 +120,9 @@ TEST_F(REFLECTIONPASSGL, TheFloorMirrorsTheSquareAboveIt)
     Expect(x, y, *p.color);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(DepthPasses, MIRRORGL, testing::ValuesIn(MIRRORDEPTHS),
+                         [](const testing::TestParamInfo<MIRRORDEPTH>& info) { return std::string(info.param.name); });
 
 // A grey reflective floor at y = 0 (half size 4), a red square (half 0.5)
 // above it at (0, 1, -1.5) and a blue one under it at (0, -1, 1.5): the
@@ -188,3 +223,32 @@ TEST_P(DEPTHPREPASSGL, APrePassLeavesThePictureAsTheMainPassDrawsIt)
 
 INSTANTIATE_TEST_SUITE_P(Orders, DEPTHPREPASSGL, testing::ValuesIn(PREPASSES),
                          [](const testing::TestParamInfo<PREPASS>& info) { return std::string(info.param.name); });
+
+// The main pass given its own camera B at (4, 0, 10), the scene's current
+// camera A at (0, 0, 10), both looking down -z: a yellow square (half 1) at
+// z = 0 before a white one (half 4) at z = -2. From B a unit is 25.1 pixels
+// at z = 0 and 20.9 at z = -2: yellow spans pixels 3 to 53, white 0 to 128.
+// A depth pass lays the depth the main pass draws against, from B too, so
+// the picture is the same with it and without it.
+TEST_F(REFLECTIONPASSGL, ADepthPassDrawsFromTheMainPassesCamera)
+{
+  const GRPCOLOR yellow(1.0f, 1.0f, 0.0f, 1.0f);
+  GRPCAMERA* own = scene->CreateCamera();
+  own->SetPosition(4.0f, 0.0f, 10.0f);
+  scene->GetMainPass()->SetCamera(own);
+  AddSquare(scene->GetMainPass(), 0.0f, 0.0f, 0.0f, yellow);
+  AddSquare(scene->GetMainPass(), 0.0f, 0.0f, -2.0f, WHITE)->GetNode()->SetScale(4.0f, 4.0f, 1.0f);
+  for (bool depth : {false, true})
+  {
+    SCOPED_TRACE(depth ? "with a depth pass" : "without a depth pass");
+    if (depth)
+      AddTypedPass("depth", 50);
+    Frame();
+    Frame(depth ? "depthpass_own_camera.png" : "depthpass_own_camera_none.png");
+    Expect(28, 128, yellow);
+    Expect(80, 128, WHITE);
+    Expect(115, 128, WHITE); // behind A's view of the yellow square
+    Expect(122, 150, WHITE);
+    Expect(200, 128, BLACK);
+  }
+}

@@ -206,6 +206,32 @@ TEST_F(RENDERER, LightsReachTheLitPrograms)
   EXPECT_LT(dim[0], red[0] / 2);
 }
 
+// A light whose packed attenuation is all zero (constant -1 is packed as 0)
+// divides by the smallest denominator the entity programs allow, 1e-6: a
+// red "DOTDiff" square facing the light at (0, 0, 10) is lit past 1 in red,
+// keeps its emissive green 0.4 and has no highlight (black specular), so it
+// reads (255, 102, 0) all over.
+TEST_F(RENDERER, AZeroAttenuationLightsAsTheSmallestDenominator)
+{
+  GRPLIGHT* light = scene->CreateLight();
+  light->SetPosition(0.0f, 0.0f, 10.0f);
+  light->SetDiffuseColor(WHITE);
+  light->SetSpecularColor(WHITE);
+  light->SetAttenuation(-1.0f, 0.0f, 0.0f, 0.0f);
+  GRPELEMENT* square = AddSquare(scene->GetMainPass(), 0.0f, 0.0f, 0.0f, RED, u"DOTDiff");
+  GRPMATERIALATTRIBUTES* attributes = square->GetNode()->GetAttributes();
+  attributes->SetSpecularColor(BLACK);
+  attributes->SetEmissiveColor(GRPCOLOR(0.0f, 0.4f, 0.0f, 1.0f));
+  attributes->SetDiffuseFactor(1.0f);
+  scene->RebuildLightData();
+  Frame();
+  Frame("renderer_zero_attenuation.png");
+  const GRPCOLOR lit(1.0f, 0.4f, 0.0f, 1.0f);
+  for (int x : {108, 128, 148})
+    for (int y : {108, 128, 148})
+      Expect(x, y, lit);
+}
+
 TEST_F(RENDERER, ScreenshotDecodesToTheFrame)
 {
   std::filesystem::path folder = std::filesystem::path(MOPRA_TEST_OUT) / "renderer";

@@ -437,3 +437,24 @@ TEST_P(RETURNINGCASTERGL, ACubeBackInTheMainPassCastsOnce)
 
 INSTANTIATE_TEST_SUITE_P(Ways, RETURNINGCASTERGL, testing::ValuesIn(COMEBACKS),
                          [](const testing::TestParamInfo<COMEBACK>& info) { return std::string(info.param.name); });
+
+// A shadows pass switched off gives the main pass's elements back the
+// programs they had (the white "Diffuse" square draws white again), and
+// switched on again it gives them its receiving program anew.
+TEST_F(SHADOWPASSGL, SwitchedOffItGivesTheProgramsBack)
+{
+  scene->CreateLight()->SetPosition(0.0f, 0.0f, 10.0f);
+  GRPPASS* pass = AddTypedPass("shadows", 1);
+  GRPELEMENT* square = AddSquare(scene->GetMainPass(), 0.0f, 0.0f, 0.0f, WHITE);
+  GRPSHADERPROGRAM* diffuse = GRPSHADERLIBRARY::GetProgram(u"Diffuse");
+  GRPSHADERPROGRAM* receiving = GRPSHADERLIBRARY::GetProgram(u"ShadowCastingDiffuse");
+  Frame();
+  EXPECT_EQ(square->GetProgram(), receiving);
+  pass->SetEnabled(false);
+  Frame("shadowpass_switched_off.png");
+  EXPECT_EQ(square->GetProgram(), diffuse);
+  Expect(128, 128, WHITE);
+  pass->SetEnabled(true);
+  Frame();
+  EXPECT_EQ(square->GetProgram(), receiving);
+}
