@@ -661,10 +661,9 @@ GRPOBJECT* GRPFILE3DOBJ::Load(const char16_t* file)
 {
   try
   {
-    GRPSTRING full(PATHMANAGER::GetInstance()->GetPath(u"graphics"));
-    full.Add(file ? file : u"");
+    GRPSTRING full;
     GRPFILE3DTEXT text;
-    if (!text.Read(full.Get(), SOURCE))
+    if (!text.ReadGraphics(file, SOURCE, full))
       return nullptr;
     return Parse(text, full);
   }
