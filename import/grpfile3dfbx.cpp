@@ -794,7 +794,7 @@ void GRPFILE3DFBX::ReleaseUnheld()
                layers.empty() && curveNodes.empty() && curves.empty() && replacedDeformers.empty();
   if (empty)
   {
-    handed.clear();
+    handed.Clear();
     return;
   }
   GRPOBJECT* object = target;
@@ -813,7 +813,7 @@ void GRPFILE3DFBX::ReleaseUnheld()
   DeleteUnheld(bones, holdsNode);
   DeleteUnheld(attributeBones, holdsNode);
   // Deformers go to their owners' lists; what no owner took is deleted.
-  auto given = [this](void* p) { return handed.count(p) != 0; };
+  auto given = [this](void* p) { return handed.Has(p); };
   // No animation keeps a channel freed here (of a mesh skipped, say).
   for (auto& entry : channels)
     if (!given(entry.second))
@@ -832,7 +832,7 @@ void GRPFILE3DFBX::ReleaseUnheld()
     delete deformer;
   replacedDeformers.clear();
   channelNames.Clear();
-  handed.clear();
+  handed.Clear();
   meshNodes.clear();
   otherNodes.clear();
   rootNodes.clear();
