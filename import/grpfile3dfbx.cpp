@@ -12,6 +12,7 @@
 #include "foundation/klogsink.h"
 #include "foundation/kreaderlimits.h"
 #include "foundation/ktextcursor.h"
+#include "foundation/knomemory.h"
 #include "geometry/grpanimationcontrol.h"
 #include "geometry/grpanimationcurve.h"
 #include "geometry/grpanimationlayer.h"
@@ -123,30 +124,20 @@ void GRPFILE3DFBX::Register()
 
 GRPOBJECT* GRPFILE3DFBX::Load(const char16_t* file)
 {
-  try
-  {
+  return KNOMEMORY::Run([&]() -> GRPOBJECT* {
     GRPSTRING full;
     GRPFILE3DTEXT text;
     return text.ReadGraphics(file, SOURCE, full) ? Read(text, full.Get()) : nullptr;
-  }
-  catch (const std::bad_alloc&)
-  {
-    return Unread(file);
-  }
+  }, [&] { return Unread(file); });
 }
 
 GRPOBJECT* GRPFILE3DFBX::LoadText(std::string_view bytes, const char16_t* path)
 {
-  try
-  {
+  return KNOMEMORY::Run([&] {
     GRPFILE3DTEXT text;
     text.SetText(bytes);
     return Read(text, path ? path : u"");
-  }
-  catch (const std::bad_alloc&)
-  {
-    return Unread(path);
-  }
+  }, [&] { return Unread(path); });
 }
 
 GRPOBJECT* GRPFILE3DFBX::Unread(const char16_t* file)
