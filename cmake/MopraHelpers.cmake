@@ -72,3 +72,12 @@ macro(mopra_test_program name sources)
   target_compile_definitions(${name} PRIVATE MOPRA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
                              MOPRA_TEST_OUT="${CMAKE_BINARY_DIR}/test-output")
 endmacro()
+
+# mopra_add_machine_test(<program> <test>)
+# One GoogleTest test that needs something of the machine (a locale, a
+# device) in a CTest entry of its own, named after it, which CTest reports
+# as skipped where the test skips itself (GTEST_SKIP) for want of it.
+function(mopra_add_machine_test program test)
+  add_test(NAME ${test} COMMAND ${program} --gtest_filter=${test} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(${test} PROPERTIES TIMEOUT 600 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+endfunction()

@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>     // std::nothrow
 
+#include "foundation/kcnumber.h"
 #include "foundation/kformatter.h"
 
 namespace
@@ -1111,12 +1112,12 @@ uint64_t GRPSTRING::ConvertToQWord() const
 
 float GRPSTRING::ConvertToFloat() const
 {
-  return strtof(Ascii(text, size).c_str(), nullptr);
+  return KCNUMBER::Read(strtof, Ascii(text, size).c_str());
 }
 
 double GRPSTRING::ConvertToDouble() const
 {
-  return strtod(Ascii(text, size).c_str(), nullptr);
+  return KCNUMBER::Read(strtod, Ascii(text, size).c_str());
 }
 
 bool GRPSTRING::ConvertToBoolean() const

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "foundation/kcnumber.h"
+
 namespace
 {
 
@@ -198,6 +200,11 @@ bool FormatNumber(const CONVERSION& conv, va_list& args, std::string& result)
   {
     delete[] big;
     return false;
+  }
+  if (conv.conversion && std::strchr("fFeEgGaA", conv.conversion))
+  {
+    KCNUMBER::ToC(big ? big : buffer);
+    n = (int)std::strlen(big ? big : buffer);
   }
   result.assign(big ? big : buffer, (size_t)n);
   delete[] big;
@@ -399,7 +406,7 @@ bool ScanFloat(const char16_t*& s, const CONVERSION& conv, bool suppress, va_lis
 {
   std::string window = NumberWindow(s, conv.width);
   char* end = nullptr;
-  long double v = strtold(window.c_str(), &end);
+  long double v = KCNUMBER::Read(strtold, window.c_str(), &end);
   if (end == window.c_str())
     return false;
   s += (end - window.c_str());

@@ -9,6 +9,7 @@
 #include <emmintrin.h> // the scan for brackets and line breaks
 #endif
 
+#include "foundation/kcnumber.h"
 #include "foundation/klogsink.h"
 #include "foundation/kreaderlimits.h"
 #include "foundation/ktextcursor.h"
@@ -73,6 +74,7 @@ KJSONNODE& KJSONNODE::SetValue(double number)
 {
   char text[400]; // "%f" of the largest double has 309 digits before the point
   snprintf(text, sizeof(text), "%f", number);
+  KCNUMBER::ToC(text);
   value = text;
   return *this;
 }

@@ -7,6 +7,8 @@
 #include <new> // nothrow
 #include <type_traits>
 
+#include "foundation/kcnumber.h"
+
 namespace
 {
 // Bytes of the number kinds; 0 for the others.
@@ -307,6 +309,7 @@ bool KVAR::ToString(std::string& out) const
       return false;
     char text[64]; // "%f" of the largest float has 39 digits before the point
     snprintf(text, sizeof(text), "%f", (double)Read<float>());
+    KCNUMBER::ToC(text);
     out = text;
     return true;
   }

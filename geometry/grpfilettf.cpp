@@ -6,6 +6,7 @@
 #include <new> // std::nothrow
 
 #include "foundation/klogsink.h"
+#include "foundation/knomemory.h"
 #include "geometry/grpfilettfatlas.h"
 #include "geometry/grpfilettfscan.h"
 #include "geometry/grpshape.h"
@@ -227,13 +228,9 @@ int32_t GRPFILETTF::GetGlyphIndex(uint32_t code)
     index = 0;
   // The index is kept to save the next look-up; refused, it is looked up
   // again then.
-  try
-  {
+  KNOMEMORY::Run([&] {
     glyphIndex[code] = index;
-  }
-  catch (const std::bad_alloc&)
-  {
-  }
+  }, [] {});
   return index;
 }
 

@@ -4,6 +4,7 @@
 
 #include "foundation/karena.h"
 #include "foundation/klogsink.h"
+#include "foundation/knomemory.h"
 #include "geometry/grpfilettf.h"
 #include "geometry/grpmappingprojectioncubic.h"
 #include "geometry/grpobjectbuilder.h"
@@ -104,14 +105,9 @@ GRPSHAPE* GRPFONT::ShapeOfGlyph(uint32_t glyph)
   GRPSHAPE*& shape = shapes[glyph];
   if (!shape && ttf)
   {
-    try
-    {
-      shape = ttf->GetGlyphShape(glyph, outlineMemory.get());
-    }
-    catch (const std::bad_alloc&)
-    {
-      shape = nullptr;
-    }
+    shape = KNOMEMORY::Run([&] {
+      return ttf->GetGlyphShape(glyph, outlineMemory.get());
+    }, []() -> GRPSHAPE* { return nullptr; });
     error = shape ? error : ERROR_MEMORY;
   }
   return shape;

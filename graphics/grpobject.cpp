@@ -7,6 +7,7 @@
 #include <new>     // std::nothrow
 
 #include "foundation/kprefetch.h"
+#include "foundation/knomemory.h"
 #include "graphics/grpanimationplayer.h"
 #include "graphics/grpcamera.h"
 #include "graphics/grpelement.h"
@@ -142,13 +143,9 @@ void GRPOBJECT::DeleteMembers()
   // list and leaves the end of its own without a search. A teardown cannot
   // count on memory: refused room for them, each member is searched for.
   std::vector<const GRPSUBJECT*> entries;
-  try
-  {
+  KNOMEMORY::Run([&] {
     entries.reserve((size_t)elements.size + textElements.size + cameras.size + lights.size + nodes.size);
-  }
-  catch (const std::bad_alloc&)
-  {
-  }
+  }, [] {});
   if (entries.capacity())
   {
     AddEntries(entries, elements);

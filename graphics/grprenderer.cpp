@@ -6,6 +6,7 @@
 
 #include "foundation/grpstring.h"
 #include "foundation/klogsink.h"
+#include "foundation/knomemory.h"
 #include "graphics/grpgl.h"
 #include "graphics/grpmateriallibrary.h"
 #include "graphics/grppassmanager.h"
@@ -76,16 +77,11 @@ void GRPRENDERER::Clear()
 void GRPRENDERER::Render()
 {
   // A refused throwing new ends the frame there: one line.
-  try
-  {
+  KNOMEMORY::Run([&] {
     for (uint32_t i = 0; i < scenes.size; i++)
       if (scenes.data[i])
         scenes.data[i]->Render();
-  }
-  catch (const std::bad_alloc&)
-  {
-    KLOGSINK::Log("GRPRENDERER::Render", 4, "no memory to draw the frame; it lacks what was not drawn");
-  }
+  }, [] { KLOGSINK::Log("GRPRENDERER::Render", 4, "no memory to draw the frame; it lacks what was not drawn"); });
 }
 
 void GRPRENDERER::RefreshScenes()

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstdlib> // free
 #include <memory>
-#include <new> // std::bad_alloc
 #include <string>
 
+#include "foundation/knomemory.h"
 #include "images/grpimagelimits.h"
 
 // Memory refused to the image readers. A pixel buffer from the C heap is
@@ -29,15 +29,10 @@ public:
   template <class WORK>
   static bool Run(WORK work, std::string& failure)
   {
-    try
-    {
-      return work();
-    }
-    catch (const std::bad_alloc&)
-    {
+    return KNOMEMORY::Run(work, [&] {
       failure = GRPIMAGELIMITS::NO_MEMORY;
       return false;
-    }
+    });
   }
 };
 

@@ -12,6 +12,7 @@
 #include "foundation/klogsink.h"
 #include "foundation/kreaderlimits.h"
 #include "foundation/ktextcursor.h"
+#include "foundation/knomemory.h"
 #include "geometry/grpanimationcontrol.h"
 #include "geometry/grpanimationcurve.h"
 #include "geometry/grpanimationlayer.h"
@@ -123,30 +124,20 @@ void GRPFILE3DFBX::Register()
 
 GRPOBJECT* GRPFILE3DFBX::Load(const char16_t* file)
 {
-  try
-  {
+  return KNOMEMORY::Run([&]() -> GRPOBJECT* {
     GRPSTRING full;
     GRPFILE3DTEXT text;
     return text.ReadGraphics(file, SOURCE, full) ? Read(text, full.Get()) : nullptr;
-  }
-  catch (const std::bad_alloc&)
-  {
-    return Unread(file);
-  }
+  }, [&] { return Unread(file); });
 }
 
 GRPOBJECT* GRPFILE3DFBX::LoadText(std::string_view bytes, const char16_t* path)
 {
-  try
-  {
+  return KNOMEMORY::Run([&] {
     GRPFILE3DTEXT text;
     text.SetText(bytes);
     return Read(text, path ? path : u"");
-  }
-  catch (const std::bad_alloc&)
-  {
-    return Unread(path);
-  }
+  }, [&] { return Unread(path); });
 }
 
 GRPOBJECT* GRPFILE3DFBX::Unread(const char16_t* file)
@@ -813,7 +804,7 @@ void GRPFILE3DFBX::ReleaseUnheld()
                layers.empty() && curveNodes.empty() && curves.empty() && replacedDeformers.empty();
   if (empty)
   {
-    handed.clear();
+    handed.Clear();
     return;
   }
   GRPOBJECT* object = target;
@@ -832,7 +823,7 @@ void GRPFILE3DFBX::ReleaseUnheld()
   DeleteUnheld(bones, holdsNode);
   DeleteUnheld(attributeBones, holdsNode);
   // Deformers go to their owners' lists; what no owner took is deleted.
-  auto given = [this](void* p) { return handed.count(p) != 0; };
+  auto given = [this](void* p) { return handed.Has(p); };
   // No animation keeps a channel freed here (of a mesh skipped, say).
   for (auto& entry : channels)
     if (!given(entry.second))
@@ -851,7 +842,7 @@ void GRPFILE3DFBX::ReleaseUnheld()
     delete deformer;
   replacedDeformers.clear();
   channelNames.Clear();
-  handed.clear();
+  handed.Clear();
   meshNodes.clear();
   otherNodes.clear();
   rootNodes.clear();

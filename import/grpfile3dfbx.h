@@ -17,6 +17,7 @@
 #include "geometry/grpsubdeformer.h"
 #include "import/fbxdata.h"
 #include "import/fbxfields.h"
+#include "import/fbxhanded.h"
 #include "import/fbxancestry.h"
 #include "import/fbxchannelnames.h"
 #include "import/fbxgeometrymodels.h"
@@ -206,25 +207,6 @@ private:
       return nullptr;
     return made.release();
   }
-  // Gives p to its owner by give() unless it was given already: p counts
-  // as handed from then on, unless give() is refused before the owner holds
-  // it (held() says).
-  template <class GIVE, class HELD> bool Hand(void* p, GIVE give, HELD held)
-  {
-    if (!handed.insert(p).second)
-      return false;
-    try
-    {
-      give();
-    }
-    catch (const std::bad_alloc&)
-    {
-      if (!held())
-        handed.erase(p);
-      throw;
-    }
-    return true;
-  }
   // The id's name by the names table, or empty.
   GRPSTRING NameOf(uint64_t id) const;
   bool Geometry() const { return (loadFlags & (1 | 2)) != 0; }
@@ -393,7 +375,7 @@ private:
   // The curve node keying each layer's weight.
   std::map<GRPANIMATION::LAYER*, GRPANIMATION::NODE*> layerWeights;
   // Deformers, channels, shapes and clusters an owner took over.
-  std::set<void*> handed;
+  FBXHANDED handed;
 };
 
 #endif

@@ -421,7 +421,7 @@ void GRPFILE3DFBX::LinkObject(const LINK& link)
       GRPSKIN* skin = Find(skins, link.from);
       GRPELEMENT* element = elements[link.to];
       if (!element->GetSkin())
-        Hand(skin, [&] { element->SetSkin(skin); },
+        handed.Hand(skin, [&] { element->SetSkin(skin); },
              [&] { return element->GetDeformers()->Find(skin) >= 0; });
     }
     return;
@@ -431,7 +431,7 @@ void GRPFILE3DFBX::LinkObject(const LINK& link)
     if (GRPSKIN* skin = Find(skins, link.to))
     {
       GRPSKIN::CLUSTER* cluster = clusters[link.from];
-      Hand(cluster, [&] { skin->AddCluster(cluster); }, [] { return false; });
+      handed.Hand(cluster, [&] { skin->AddCluster(cluster); }, [] { return false; });
     }
     return;
   case FBXKIND_SHAPE:
@@ -442,7 +442,7 @@ void GRPFILE3DFBX::LinkObject(const LINK& link)
       GRPSUBDEFORMER::SHAPE* shape = shapes[link.from];
       const std::vector<double>& full = fullWeights[link.to];
       // A refused shape is deleted by the channel.
-      Hand(shape, [&] { channel->AddLinkedShape(shape, full); }, [] { return true; });
+      handed.Hand(shape, [&] { channel->AddLinkedShape(shape, full); }, [] { return true; });
     }
     return;
   case FBXKIND_BONE:
@@ -536,7 +536,7 @@ void GRPFILE3DFBX::LinkGeometry(const LINK& link)
   GRPELEMENT* element = Find(elements, link.from);
   if (!element || !Geometry())
     return;
-  if (!handed.insert(element).second)
+  if (!handed.Mark(element))
   {
     // A geometry used by a second model: a new element borrows its mesh.
     GRPFACTORY* factory = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
@@ -566,7 +566,7 @@ void GRPFILE3DFBX::LinkBlendShape(const LINK& link)
     return Skip("blend shape", NameOf(link.from), "it is connected to another blend shape");
   if (GRPELEMENT* element = Find(elements, link.to))
   {
-    if (Hand(deformer, [&] { element->SetMorphDeformer(deformer); },
+    if (handed.Hand(deformer, [&] { element->SetMorphDeformer(deformer); },
              [&] { return element->GetDeformers()->Find(deformer) >= 0; }))
       deformer->SetElement(element);
     return;
@@ -578,10 +578,10 @@ void GRPFILE3DFBX::LinkBlendShape(const LINK& link)
   for (uint32_t k = 0; k < target->GetElements()->size; k++)
     if (auto* existing = dynamic_cast<GRPDEFORMER*>(target->GetElements()->data[k]->GetMorphDeformer()))
     {
-      if (existing != deformer && !handed.count(deformer))
+      if (existing != deformer && !handed.Has(deformer))
         replacedDeformers.push_back(deformer);
       deformers[link.from] = existing;
-      handed.insert(existing);
+      handed.Mark(existing);
       return;
     }
 }
@@ -595,12 +595,12 @@ void GRPFILE3DFBX::LinkChannel(const LINK& link)
   if (GRPSUBDEFORMER* present = channelNames.Find(deformer, channel))
   {
     // A channel of that name is there already: it takes this one's place.
-    if (!handed.count(channel))
+    if (!handed.Has(channel))
       delete channel;
     channels[link.from] = present;
     return;
   }
-  Hand(channel, [&] { deformer->AddSubDeformer(channel); }, [] { return false; });
+  handed.Hand(channel, [&] { deformer->AddSubDeformer(channel); }, [] { return false; });
 }
 
 void GRPFILE3DFBX::LinkBone(const LINK& link)
@@ -672,11 +672,11 @@ void GRPFILE3DFBX::LinkProperty(const LINK& link)
   case FBXKIND_CURVE:
     return LinkCurve(link);
   case FBXKIND_BLENDSHAPE:
-    if ((loadFlags & 256) && Find(elements, link.to) && handed.insert(deformers[link.from]).second)
+    if ((loadFlags & 256) && Find(elements, link.to) && handed.Mark(deformers[link.from]))
       elements[link.to]->SetMorphDeformer(deformers[link.from]);
     return;
   case FBXKIND_CHANNEL:
-    if ((loadFlags & 256) && Find(deformers, link.to) && handed.insert(channels[link.from]).second)
+    if ((loadFlags & 256) && Find(deformers, link.to) && handed.Mark(channels[link.from]))
       deformers[link.to]->AddSubDeformer(channels[link.from]);
     return;
   default:
@@ -825,11 +825,11 @@ void GRPFILE3DFBX::LinkCurve(const LINK& link)
     return;
   GRPANIMATION::NODE* node = Find(curveNodes, link.to);
   int32_t component = CurveComponent(link.property);
-  if (handed.count(curve))
+  if (handed.Has(curve))
     return;
   if (node && component)
   {
-    handed.insert(curve);
+    handed.Mark(curve);
     GRPSTRING name(*node->GetName());
     name.Add(u" ");
     name.Add(link.property);

@@ -9,6 +9,7 @@
 
 #include "foundation/grpcolor.h"
 #include "foundation/klogsink.h"
+#include "foundation/knomemory.h"
 #include "graphics/grpelement.h"
 #include "graphics/grpface.h"
 #include "graphics/grpmaterial.h"
@@ -659,33 +660,22 @@ GRPSTRING GRPFILE3DOBJ::Beside(const GRPSTRING& objPath, const GRPSTRING& name)
 
 GRPOBJECT* GRPFILE3DOBJ::Load(const char16_t* file)
 {
-  try
-  {
-    GRPSTRING full(PATHMANAGER::GetInstance()->GetPath(u"graphics"));
-    full.Add(file ? file : u"");
+  return KNOMEMORY::Run([&]() -> GRPOBJECT* {
+    GRPSTRING full;
     GRPFILE3DTEXT text;
-    if (!text.Read(full.Get(), SOURCE))
+    if (!text.ReadGraphics(file, SOURCE, full))
       return nullptr;
     return Parse(text, full);
-  }
-  catch (const std::bad_alloc&)
-  {
-    return Unread(file);
-  }
+  }, [&] { return Unread(file); });
 }
 
 GRPOBJECT* GRPFILE3DOBJ::LoadText(std::string_view bytes, const char16_t* objPath)
 {
-  try
-  {
+  return KNOMEMORY::Run([&] {
     GRPFILE3DTEXT text;
     text.SetText(bytes);
     return Parse(text, GRPSTRING(objPath ? objPath : u""));
-  }
-  catch (const std::bad_alloc&)
-  {
-    return Unread(objPath);
-  }
+  }, [&] { return Unread(objPath); });
 }
 
 GRPOBJECT* GRPFILE3DOBJ::Unread(const char16_t* file)
@@ -698,14 +688,9 @@ GRPOBJECT* GRPFILE3DOBJ::Parse(GRPFILE3DTEXT& text, const GRPSTRING& objPath)
 {
   // A request refused by a throwing new ends the reading there: the whole
   // faces read before it stay, and the skip report says so.
-  try
-  {
+  KNOMEMORY::Run([&] {
     ReadLines(text, objPath);
-  }
-  catch (const std::bad_alloc&)
-  {
-    text.Skip("no memory for the rest of the file");
-  }
+  }, [&] { text.Skip("no memory for the rest of the file"); });
   text.ReportSkipped(SOURCE, objPath.Get());
   if (!target)
     return nullptr;
@@ -733,8 +718,7 @@ void GRPFILE3DOBJ::ReadLines(GRPFILE3DTEXT& text, const GRPSTRING& objPath)
 
 bool GRPFILE3DOBJ::LoadMaterials(const char16_t* library, const GRPSTRING& objPath)
 {
-  try
-  {
+  return KNOMEMORY::Run([&] {
     GRPSTRING file = Beside(objPath, GRPSTRING(library ? library : u""));
     // A library read before keeps what it made.
     if (GRPMATERIALLIBRARY::GetInstance()->HasMaterialsFrom(file.Get()))
@@ -744,26 +728,17 @@ bool GRPFILE3DOBJ::LoadMaterials(const char16_t* library, const GRPSTRING& objPa
       return false;
     ParseMaterials(text, objPath, file.Get());
     return true;
-  }
-  catch (const std::bad_alloc&)
-  {
-    return UnreadMaterials(library);
-  }
+  }, [&] { return UnreadMaterials(library); });
 }
 
 bool GRPFILE3DOBJ::LoadMaterialsText(std::string_view bytes, const GRPSTRING& objPath)
 {
-  try
-  {
+  return KNOMEMORY::Run([&] {
     GRPFILE3DTEXT text;
     text.SetText(bytes);
     ParseMaterials(text, objPath, nullptr);
     return true;
-  }
-  catch (const std::bad_alloc&)
-  {
-    return UnreadMaterials(objPath.Get());
-  }
+  }, [&] { return UnreadMaterials(objPath.Get()); });
 }
 
 bool GRPFILE3DOBJ::UnreadMaterials(const char16_t* file)
@@ -776,14 +751,9 @@ void GRPFILE3DOBJ::ParseMaterials(GRPFILE3DTEXT& text, const GRPSTRING& objPath,
 {
   // A request refused by a throwing new ends the reading there: the
   // materials listed before it stay, and the skip report says so.
-  try
-  {
+  KNOMEMORY::Run([&] {
     ReadMaterials(text, objPath, library);
-  }
-  catch (const std::bad_alloc&)
-  {
-    text.Skip("no memory for the rest of the material library");
-  }
+  }, [&] { text.Skip("no memory for the rest of the material library"); });
   text.ReportSkipped(MTLSOURCE, objPath.Get());
 }
 

@@ -4,6 +4,7 @@
 #include <new> // std::nothrow, std::bad_alloc
 
 #include "foundation/klogsink.h"
+#include "foundation/knomemory.h"
 #include "graphics/grpobject.h"
 #include "platform/kmutex.h"
 #include "platform/kmutexlock.h"
@@ -91,15 +92,10 @@ GRPOBJECT* GRPIMPORTER::Dispatch(const char16_t* file)
   DISPATCHING level;
   if (DISPATCHING::Nested())
     return DispatchToReader(file);
-  try
-  {
-    return DispatchToReader(file);
-  }
-  catch (const std::bad_alloc&)
-  {
+  return KNOMEMORY::Run([&] { return DispatchToReader(file); }, [&]() -> GRPOBJECT* {
     KLOGSINK::Log("GRPIMPORTER::Dispatch", 4, "\"%ls\": no memory to load it", path.Get() ? path.Get() : u"");
     return nullptr;
-  }
+  });
 }
 
 GRPOBJECT* GRPIMPORTER::DispatchToReader(const char16_t* file)

@@ -107,10 +107,9 @@ GRPOBJECT* GRPMODELFBX::Load(const char16_t* name, int32_t stack)
 {
   try
   {
-    GRPSTRING full(PATHMANAGER::GetInstance()->GetPath(u"graphics"));
-    full.Add(PATHMANAGER::GetFileName(name ? name : u""));
     Release();
-    if (!file.Read(full.Get(), SOURCE))
+    GRPSTRING full;
+    if (!file.ReadGraphics(PATHMANAGER::GetFileName(name ? name : u"").Get(), SOURCE, full))
       return nullptr;
     filePath = full;
   }

@@ -19,6 +19,7 @@
 #include "geometry/grpskinpose.h"
 #include "geometry/grpsubdeformer.h"
 #include "import/fbxancestry.h"
+#include "import/fbxhanded.h"
 #include "import/fbxheld.h"
 #include "import/fbxlacking.h"
 #include "import/fbxlist.h"
@@ -362,22 +363,7 @@ protected:
   void ReleaseAnimation();
 
   // Skins and clusters that joined an owner.
-  std::unordered_set<const void*> handed;
-  // Marks the item handed, then gives it to its owner: unmarked again when
-  // the owner could not take it (memory refused).
-  template <class GIVE> void Hand(const void* item, GIVE give)
-  {
-    handed.insert(item);
-    try
-    {
-      give();
-    }
-    catch (...)
-    {
-      handed.erase(item);
-      throw;
-    }
-  }
+  FBXHANDED handed;
   // The layer of this load until its stack takes it.
   GRPANIMATION::LAYER* layer = nullptr;
   std::unordered_map<int64_t, GRPANIMATION::NODE*> curveNodes;

@@ -133,7 +133,7 @@ bool GRPMODELFBX::LinkDeformer(int64_t child, int32_t childKind, int64_t parent,
       // A skin deforms one geometry.
       FBXGEOMETRY* geometry = GetGeometry(GetObjectNode(parent));
       GRPSKIN* skin = GetSkin(GetObjectNode(child));
-      if (geometry && skin && !geometry->skin && handed.insert(skin).second)
+      if (geometry && skin && !geometry->skin && handed.Mark(skin))
         geometry->skin = skin;
     }
     return true;
@@ -144,8 +144,8 @@ bool GRPMODELFBX::LinkDeformer(int64_t child, int32_t childKind, int64_t parent,
     {
       GRPSKIN::CLUSTER* cluster = GetCluster(GetObjectNode(child));
       GRPSKIN* skin = GetSkin(GetObjectNode(parent));
-      if (cluster && skin && !handed.count(cluster))
-        Hand(cluster, [&] { skin->AddCluster(cluster); });
+      if (cluster && skin && !handed.Has(cluster))
+        handed.Hand(cluster, [&] { skin->AddCluster(cluster); });
     }
     return true;
   // The model a cluster links is its bone, whatever the model's class (a
@@ -265,9 +265,9 @@ void GRPMODELFBX::GiveMorphs()
   for (size_t k = 0; k < geometryList.size(); k++)
   {
     GRPDEFORMER* morph = geometryList[k]->morph;
-    if (!morph || handed.count(morph))
+    if (!morph || handed.Has(morph))
       continue;
-    Hand(morph, [&] { elementList[k]->SetMorphDeformer(morph); });
+    handed.Hand(morph, [&] { elementList[k]->SetMorphDeformer(morph); });
     morph->SetElement(elementList[k]);
   }
 }
@@ -280,7 +280,7 @@ void GRPMODELFBX::ReleaseDeformers()
     delete entry.second;
   poseNodes.clear();
   for (auto& entry : clusters)
-    if (!handed.count(entry.second))
+    if (!handed.Has(entry.second))
       delete entry.second;
   clusters.clear();
   // A skin belongs to the element that draws it; a channel to its deformer.
@@ -303,11 +303,11 @@ void GRPMODELFBX::ReleaseDeformers()
     }
   channels.clear();
   for (auto& entry : blendShapes)
-    if (!handed.count(entry.second))
+    if (!handed.Has(entry.second))
     {
       FBXFREED::ForgetChannels(target, entry.second);
       delete entry.second;
     }
   blendShapes.clear();
-  handed.clear();
+  handed.Clear();
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "foundation/kreaderlimits.h"
+#include "foundation/knomemory.h"
 
 namespace
 {
@@ -247,20 +248,17 @@ uint32_t XMLSCENE::Ref(XML::ELEMENT* element, const char16_t* name) const
 
 bool XMLSCENE::ReadDefinitions(XML::ELEMENT* block)
 {
-  try
-  {
+  return KNOMEMORY::Run([&] {
     // emplace keeps the first definition of a name.
     std::vector<XML::ELEMENT*> items = Children(block);
     MakeRoom(definitions, items.size());
     for (XML::ELEMENT* item : items)
       definitions.emplace(Key(Text(item, u"name")), (uint32_t)Int(item, u"value"));
-  }
-  catch (const std::bad_alloc&)
-  {
+    return true;
+  }, [&] {
     fault = "out of memory in a definitions block";
     return false;
-  }
-  return true;
+  });
 }
 
 //---------------------------------------------------------------- dispatcher
@@ -293,8 +291,7 @@ void XMLSCENE::NoteUnreadElements(XML::ELEMENT* top)
 bool XMLSCENE::ReadSections(XML::ELEMENT* top)
 {
   fault = nullptr;
-  try
-  {
+  return KNOMEMORY::Run([&] {
     NoteUnreadElements(top);
     if (XML::ELEMENT* section = FirstChild(top, u"head"))
       ReadHead(section);
@@ -337,13 +334,11 @@ bool XMLSCENE::ReadSections(XML::ELEMENT* top)
     if (XML::ELEMENT* section = FirstChild(top, u"audio"))
       if (!ReadAudio(section))
         return false;
-  }
-  catch (const std::bad_alloc&)
-  {
+    return true;
+  }, [&] {
     fault = "out of memory";
     return false;
-  }
-  return true;
+  });
 }
 
 //---------------------------------------------------------------- head, config, strings

@@ -2,6 +2,7 @@
 #include <new> // std::bad_alloc
 
 #include "foundation/kvar.h"
+#include "foundation/knomemory.h"
 #include "scenexml/aianimation.h"
 #include "scenexml/aicommand.h"
 #include "scenexml/aicontroller.h"
@@ -191,19 +192,16 @@ void XMLSCENE::ReadTransitions(AI::STATE* state, XML::ELEMENT* item)
 
 bool XMLSCENE::ReadOverlays(XML::ELEMENT* section)
 {
-  try
-  {
+  return KNOMEMORY::Run([&] {
     std::vector<XML::ELEMENT*> items = Children(section);
     MakeRoom(overlayIds, items.size());
     for (XML::ELEMENT* item : items)
       ReadOverlay(item);
-  }
-  catch (const std::bad_alloc&)
-  {
+    return true;
+  }, [&] {
     fault = "out of memory in \"overlays\"";
     return false;
-  }
-  return true;
+  });
 }
 
 void XMLSCENE::ReadOverlay(XML::ELEMENT* item)

@@ -11,6 +11,7 @@
 #include "graphics/grpviewport.h"
 #include "platform/inpmanager.h"
 #include "foundation/klogsink.h"
+#include "foundation/knomemory.h"
 #include "platform/kmutex.h"
 #include "platform/kmutexlock.h"
 #include "platform/moprafactory.h"
@@ -91,15 +92,8 @@ void GRPWIDGETPASS::Adopt(int id, GRPWIDGETPAGE* page)
 GRPWIDGETPAGE* GRPWIDGETPASS::AddPage(int id, const char16_t* file)
 {
   // A refused throwing new leaves no page: one line.
-  try
-  {
-    return AddNewPage(id, file ? file : u"");
-  }
-  catch (const std::bad_alloc&)
-  {
-    KLOGSINK::Log("GRPWIDGETPASS::AddPage", 4, "\"%ls\": no memory for the page", file ? file : u"");
-    return nullptr;
-  }
+  return KNOMEMORY::Logged([&] { return AddNewPage(id, file ? file : u""); }, nullptr, "GRPWIDGETPASS::AddPage", 4,
+                           "\"%ls\": no memory for the page", file ? file : u"");
 }
 
 GRPWIDGETPAGE* GRPWIDGETPASS::AddNewPage(int id, const char16_t* file)
@@ -180,17 +174,11 @@ bool GRPWIDGETPASS::ShowPage(GRPWIDGETPAGE* page)
 {
   if (!page)
     return false;
-  try
-  {
-    Show(page);
-  }
-  catch (const std::bad_alloc&)
-  {
+  return KNOMEMORY::Run([&] { Show(page); return true; }, [&] {
     KLOGSINK::Log("GRPWIDGETPASS::ShowPage", 4, "\"%ls\": no memory to show the page",
                   page->GetName()->Get() ? page->GetName()->Get() : u"");
     return false;
-  }
-  return true;
+  });
 }
 
 void GRPWIDGETPASS::Show(GRPWIDGETPAGE* page)
@@ -320,15 +308,8 @@ void GRPWIDGETPASS::SetScale(float value)
 bool GRPWIDGETPASS::Init()
 {
   // A refused throwing new: no pages drawn, one line (as a camera refused).
-  try
-  {
-    return Start();
-  }
-  catch (const std::bad_alloc&)
-  {
-    KLOGSINK::Log("GRPWIDGETPASS::Init", 4, "no memory to start the pass; its pages are not drawn");
-    return false;
-  }
+  return KNOMEMORY::Logged([&] { return Start(); }, false, "GRPWIDGETPASS::Init", 4,
+                           "no memory to start the pass; its pages are not drawn");
 }
 
 bool GRPWIDGETPASS::Start()
@@ -437,15 +418,8 @@ bool GRPWIDGETPASS::DrawDrawables()
 {
   // A refused throwing new ends the frame's drawing there: one line; the
   // next frame makes what is missing.
-  try
-  {
-    return DrawPages();
-  }
-  catch (const std::bad_alloc&)
-  {
-    KLOGSINK::Log("GRPWIDGETPASS::DrawDrawables", 4, "no memory to draw the page; this frame lacks what was not drawn");
-    return false;
-  }
+  return KNOMEMORY::Logged([&] { return DrawPages(); }, false, "GRPWIDGETPASS::DrawDrawables", 4,
+                           "no memory to draw the page; this frame lacks what was not drawn");
 }
 
 bool GRPWIDGETPASS::DrawPages()

@@ -7,6 +7,7 @@
 #include "foundation/grpcolortable.h"
 #include "foundation/klogsink.h"
 #include "foundation/ktextcursor.h"
+#include "foundation/knomemory.h"
 #include "ui/grpwidgetselector.h"
 #include "ui/grpwidgetstyleclass.h"
 #include "ui/grpwidgetstylelist.h"
@@ -236,15 +237,10 @@ bool GRPWIDGETSTYLESHEET::ParseSheet(GRPWIDGETSTYLELIST* list, std::string_view 
   const uint32_t before = refusals;
   // A refused throwing new leaves out the rule, or the declaration, it
   // came in; out of them, the rest of the sheet.
-  try
-  {
-    ParseRules(list, text);
-  }
-  catch (const std::bad_alloc&)
-  {
+  KNOMEMORY::Run([&] { ParseRules(list, text); }, [&] {
     refusals++;
     KLOGSINK::Log("GRPWIDGETSTYLESHEET::ParseSheet", 4, "no memory for the style sheet's rules");
-  }
+  });
   return refusals == before;
 }
 
@@ -261,15 +257,12 @@ void GRPWIDGETSTYLESHEET::ParseRules(GRPWIDGETSTYLELIST* list, std::string_view 
     std::string_view declarations = GRPWIDGETTEXT::TrimLeft(piece.substr(brace + 1));
     for (std::string_view selector : GRPWIDGETTEXT::Split(selectors, ','))
     {
-      std::unique_ptr<GRPWIDGETSTYLECLASS> styleClass;
-      try
-      {
-        styleClass.reset(MakeClass(selector, declarations));
-      }
-      catch (const std::bad_alloc&)
-      {
-        LeftOut("rule", selector);
-      }
+      std::unique_ptr<GRPWIDGETSTYLECLASS> styleClass(KNOMEMORY::Run(
+          [&] { return MakeClass(selector, declarations); },
+          [&]() -> GRPWIDGETSTYLECLASS* {
+            LeftOut("rule", selector);
+            return nullptr;
+          }));
       if (styleClass && list && list->AddClass(styleClass.get()))
         styleClass.release();
     }
@@ -348,15 +341,12 @@ bool GRPWIDGETSTYLESHEET::ParseDeclarations(GRPWIDGETSTYLECLASS* styleClass, std
     if (id == 0)
       continue;
     // Refused, by either form of new: the declaration is left out.
-    try
-    {
-      if (!AddDeclaration(styleClass, id, name, value))
-        LeftOut("declaration", piece);
-    }
-    catch (const std::bad_alloc&)
-    {
-      LeftOut("declaration", piece);
-    }
+    KNOMEMORY::Run(
+        [&] {
+          if (!AddDeclaration(styleClass, id, name, value))
+            LeftOut("declaration", piece);
+        },
+        [&] { LeftOut("declaration", piece); });
   }
   return true;
 }

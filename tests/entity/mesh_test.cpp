@@ -2,6 +2,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "entity/mopramesh.h"
@@ -88,13 +89,16 @@ TEST_F(MeshCache, ShapesAreBuiltOnce)
 
 TEST_F(MeshCache, KeysUseTheCLocale)
 {
-  // A decimal comma, where the system has such a locale.
+  // Shapes made under a locale with the decimal comma (scripts/deps makes it).
   const char* previous = setlocale(LC_NUMERIC, nullptr);
   std::string saved = previous ? previous : "C";
-  setlocale(LC_NUMERIC, "de_DE.UTF-8");
+  if (!setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+    GTEST_SKIP() << "the system has no locale de_DE.UTF-8";
+  std::string comma = localeconv()->decimal_point;
   MOPRA::MESH::GetSphere(64, 64, 1.0f);
   MOPRA::MESH::GetPlane(2.5f, 1);
   setlocale(LC_NUMERIC, saved.c_str());
+  ASSERT_EQ(comma, ",");
   EXPECT_NE(MOPRA::MESH::FindMesh("mopra::mesh::sphere::64-64-1.000000"), nullptr);
   EXPECT_NE(MOPRA::MESH::FindMesh("plane 2.500000x1.000000"), nullptr);
   MOPRA::MESH::CreateBox(false);

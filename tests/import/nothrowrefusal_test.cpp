@@ -461,14 +461,14 @@ TEST(NothrowRefusal, GlyphShapeContours)
   GRPSHAPE* whole = font.GetGlyphShape(glyph);
   ASSERT_NE(whole, nullptr);
   ASSERT_EQ(whole->size, 3u);
-  uint64_t requests = CountRequests([&] { delete font.GetGlyphShape(glyph); });
-  ASSERT_GE(requests, 1u); // the shape with its block
-  for (uint64_t n = 1; n <= requests; n++)
+  const std::vector<REFUSALCOUNT> counts = SweepCounts([&] { delete font.GetGlyphShape(glyph); }, REFUSAL::NOTHROW_NEW);
+  ASSERT_GE(counts.size(), 1u); // the shape with its block
+  for (const REFUSALCOUNT& count : counts)
   {
-    SCOPED_TRACE(n);
+    SCOPED_TRACE(count.Trace());
     GRPSHAPE* shape = nullptr;
     {
-      REFUSAL refusal(n);
+      REFUSAL refusal(count.n, count.kinds);
       shape = font.GetGlyphShape(glyph);
     }
     if (!shape)
@@ -676,20 +676,20 @@ TEST(NothrowRefusal, FontLoad)
     GRPFONT whole;
     ASSERT_TRUE(load(whole));
     const std::vector<GRPSHAPE*>& expected = whole.GetShapes();
-    uint64_t requests = CountRequests([&] {
+    const std::vector<REFUSALCOUNT> counts = SweepCounts([&] {
       GRPFONT font;
       if (load(font))
         font.GetShapes();
     }, REFUSAL::NEW);
-    ASSERT_GE(requests, 3u); // the file, the outlines' arena, its first block
-    for (uint64_t n = 1; n <= requests; n++)
+    ASSERT_GE(counts.size(), 3u); // the file, the outlines' arena, its first block
+    for (const REFUSALCOUNT& count : counts)
     {
-      SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
+      SCOPED_TRACE(count.Trace());
       LOGCAPTURE log;
       GRPFONT font;
       bool loaded = false;
       {
-        REFUSAL refusal(n, REFUSAL::NEW);
+        REFUSAL refusal(count.n, count.kinds);
         loaded = load(font);
         if (loaded)
           font.GetShapes();
@@ -732,13 +732,13 @@ TEST(NothrowRefusal, FontOutlineFirstAskedFor)
   const GRPSHAPE* expected = whole.GetGlyphShape('B');
   ASSERT_NE(expected, nullptr);
   ASSERT_EQ(expected->size, 3u);
-  uint64_t requests = 0;
+  std::vector<REFUSALCOUNT> counts;
   {
     GRPFONT font;
     ASSERT_TRUE(load(font));
-    requests = CountRequests([&] { font.GetGlyphShape('B'); }, REFUSAL::NEW);
+    counts = SweepCounts([&] { font.GetGlyphShape('B'); }, REFUSAL::NEW);
   }
-  ASSERT_GE(requests, 1u); // the shape with its block
+  ASSERT_GE(counts.size(), 1u); // the shape with its block
   auto same = [&](const GRPSHAPE* shape) {
     ASSERT_EQ(shape->size, expected->size);
     for (uint32_t c = 0; c < shape->size; c++)
@@ -751,13 +751,13 @@ TEST(NothrowRefusal, FontOutlineFirstAskedFor)
       }
     }
   };
-  for (uint64_t n = 1; n <= requests; n++)
+  for (const REFUSALCOUNT& count : counts)
   {
-    SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
+    SCOPED_TRACE(count.Trace());
     GRPFONT font;
     ASSERT_TRUE(load(font));
     LOGCAPTURE log;
-    const GRPSHAPE* shape = Refused(n, [&] { return font.GetGlyphShape('B'); }, REFUSAL::NEW);
+    const GRPSHAPE* shape = Refused(count.n, [&] { return font.GetGlyphShape('B'); }, count.kinds);
     if (!shape)
     {
       EXPECT_EQ(font.GetErrorCode(), GRPFONT::ERROR_MEMORY);
@@ -889,21 +889,21 @@ void SweepFbx(const char* file, int kinds = REFUSAL::NOTHROW_NEW, uint64_t strid
   }
   ASSERT_GE(whole.size(), 2u);
   ASSERT_NE(whole.back().find("curve"), std::string::npos);
-  uint64_t requests = CountRequests(
+  const uint64_t FIRST_COUNTS = 100;
+  const std::vector<REFUSALCOUNT> counts = SweepCounts(
       [&] {
         RUN run;
         run.Load(text, name);
       },
-      kinds);
-  ASSERT_GT(requests, 4u);
-  const uint64_t FIRST_COUNTS = 100;
-  for (uint64_t n = 1; n <= requests; n += n < FIRST_COUNTS ? 1 : stride)
+      kinds, FIRST_COUNTS, stride);
+  ASSERT_GT(counts.size(), 4u);
+  for (const REFUSALCOUNT& count : counts)
   {
-    SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
+    SCOPED_TRACE(count.Trace());
     LOGCAPTURE log;
     RUN run;
     {
-      REFUSAL refusal(n, kinds);
+      REFUSAL refusal(count.n, count.kinds);
       run.Load(text, name);
     }
     if (!run.object)

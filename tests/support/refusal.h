@@ -11,6 +11,8 @@
 // compiler) are neither counted nor refused. Unarmed, every request goes on
 // to the allocator that would have served it.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace REFUSALSTATE
 {
@@ -73,6 +75,33 @@ uint64_t CountRequests(WORK work, int kinds = REFUSAL::NOTHROW_NEW)
   REFUSAL counting(0, kinds);
   work();
   return counting.Asked();
+}
+
+// One request of a refusal sweep: the n-th of the `of` requests of the kinds
+// given that the work makes.
+struct REFUSALCOUNT
+{
+  uint64_t n;
+  int kinds;
+  uint64_t of;
+  std::string Trace() const
+  {
+    const char* kind = kinds == REFUSAL::NOTHROW_NEW ? "nothrow " : kinds == REFUSAL::THROWING_NEW ? "throwing " : "";
+    return kind + std::string("request ") + std::to_string(n) + " of " + std::to_string(of);
+  }
+};
+
+// The requests of a sweep that refuses each request of the kinds given the
+// work makes in turn (counted with none refused): each of the first ones,
+// then every stride-th.
+template <typename WORK>
+std::vector<REFUSALCOUNT> SweepCounts(WORK work, int kinds, uint64_t first = UINT64_MAX, uint64_t stride = 1)
+{
+  std::vector<REFUSALCOUNT> counts;
+  const uint64_t of = CountRequests(work, kinds);
+  for (uint64_t n = 1; n <= of; n += n < first ? 1 : stride)
+    counts.push_back({n, kinds, of});
+  return counts;
 }
 
 // What the work gives with its n-th request of the kinds given refused.

@@ -98,13 +98,12 @@ TEST(NothrowRefusal, StyleSheetTable)
     whole = Table(sheet);
   }
   ASSERT_GT(whole.size(), 90u);
-  uint64_t requests = CountRequests([] { GRPWIDGETSTYLESHEET sheet; }, REFUSAL::NEW);
-  for (uint64_t n = 1; n <= requests; n++)
+  for (const REFUSALCOUNT& count : SweepCounts([] { GRPWIDGETSTYLESHEET sheet; }, REFUSAL::NEW))
   {
-    SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
+    SCOPED_TRACE(count.Trace());
     try
     {
-      REFUSAL refusal(n, REFUSAL::NEW);
+      REFUSAL refusal(count.n, count.kinds);
       GRPWIDGETSTYLESHEET sheet;
       EXPECT_EQ(Table(sheet), whole);
     }
@@ -130,19 +129,19 @@ TEST(NothrowRefusal, StyleSheetRules)
   }
   ASSERT_EQ(whole.size(), 4u);
   const auto shortened = Shortened(whole);
-  uint64_t requests = CountRequests([&] {
+  const std::vector<REFUSALCOUNT> counts = SweepCounts([&] {
     GRPWIDGETSTYLELIST list;
     sheet.ParseSheet(&list, css);
   }, REFUSAL::NEW);
-  ASSERT_GT(requests, 10u);
-  for (uint64_t n = 1; n <= requests; n++)
+  ASSERT_GT(counts.size(), 10u);
+  for (const REFUSALCOUNT& count : counts)
   {
-    SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
+    SCOPED_TRACE(count.Trace());
     LOGCAPTURE log;
     GRPWIDGETSTYLELIST list;
     bool parsed = false;
     {
-      REFUSAL refusal(n, REFUSAL::NEW);
+      REFUSAL refusal(count.n, count.kinds);
       parsed = sheet.ParseSheet(&list, css);
     }
     std::vector<RULE> rules = Rules(list);
