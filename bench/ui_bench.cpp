@@ -10,6 +10,10 @@
 // times as many ("ratio": the larger's time over the smaller's): a widget's
 // rules found by its class in a constant time give about 10. The same boxes
 // under one shared rule are the reference for the boxes' own growth.
+// A page's first frame (its words' meshes uploaded and drawn) is timed
+// against the first frame of a page of a tenth of the words, and a page
+// holding one long word, loaded and drawn once, against one whose word is a
+// tenth as long: a cost linear in the characters gives about 10.
 #include <chrono>
 #include <string>
 
@@ -19,6 +23,8 @@
 #include "bench/benchpair.h"
 #include "bench/benchworld.h"
 #include "graphics/grpcamera.h"
+#include "graphics/grpelement.h"
+#include "graphics/grpmesh.h"
 #include "graphics/grprenderer.h"
 #include "graphics/grpscene.h"
 #include "graphics/grpshaderlibrary.h"
@@ -61,6 +67,25 @@ std::string BoxesText(int n, bool rules)
     html += "<div id='w" + std::to_string(i) + "'" + (rules ? " class='c" + std::to_string(i) + "'" : "") + ">" +
             std::to_string(i * 37) + "</div>";
   return html + "</body></html>";
+}
+
+// One box of n words of 3 to 5 digits (the "words" shape of the pages made
+// for memory per word).
+std::string WordsText(int n)
+{
+  std::string html = std::string("<html><head><style>") + BOX_SHEET +
+                     "</style></head><body><div style='width: 600px; height: auto'>";
+  for (int i = 0; i < n; i++)
+    html += (i ? " " : "") + std::to_string(100 + (i * 37) % 99900);
+  return html + "</div></body></html>";
+}
+
+// A box 300 px wide holding "before", a word of n letters and "after".
+std::string LongWordText(int n)
+{
+  return "<html><head><style>html { font-family: arial; background-color: #ffffff; color: #000000; }"
+         " body { margin: 0px; }</style></head><body><div id='d' style='width:300px;'>before " +
+         std::string((size_t)n, 'a') + " after</div></body></html>";
 }
 
 bool Build(BENCHWORLD& bench)
@@ -195,6 +220,64 @@ void SharedRuleTenTimesAsMany(benchmark::State& state)
   BENCHPAIR::Run(state, BoxesSide(10 * n, false), BoxesSide(n, false));
 }
 
+// True when every word of the page has its text drawn from its GL buffers
+// alone (no client-side copy kept).
+bool WordsDrawn(GRPWIDGETPAGE& page)
+{
+  int words = 0;
+  for (uint32_t i = 0; i < page.GetWidgets()->size; i++)
+  {
+    GRPWIDGET* word = page.GetWidgets()->data[i];
+    if (!word->IsAnonymousWord())
+      continue;
+    auto text = word->GetParts()->find(3);
+    GRPMESH* mesh = text != word->GetParts()->end() && text->second ? text->second->GetMesh() : nullptr;
+    if (!mesh || !mesh->IsUploaded() || mesh->GetVertexData())
+      return false;
+    words++;
+  }
+  return words > 0;
+}
+
+// The page of the text shown alone and its first whole frame (glFinish
+// included) timed, with its load too when asked; false when it did not
+// load or a word was not drawn.
+auto FirstFrameSide(const std::string& html, bool timeLoad)
+{
+  return [html, timeLoad](BENCHPAIR::LAP& lap) {
+    GRPWIDGETPAGEHTML page;
+    page.SetPass(world.pass);
+    page.SetHTML(GRPSTRING(html.c_str()));
+    lap.Restart();
+    const bool loaded = page.Load() == 0;
+    if (!timeLoad)
+      lap.Restart();
+    world.pass->SetEnabled(true);
+    world.pass->SetPage(&page);
+    bench.Frame([] { world.renderer->Render(); });
+    lap.Stop();
+    // The next frame shows the first page of the pass again.
+    world.pass->SetPage(nullptr);
+    return loaded && WordsDrawn(page);
+  };
+}
+
+void WordsFirstFrameTenTimesAsMany(benchmark::State& state)
+{
+  if (!bench.Use(state))
+    return;
+  const int n = (int)state.range(0);
+  BENCHPAIR::Run(state, FirstFrameSide(WordsText(10 * n), false), FirstFrameSide(WordsText(n), false));
+}
+
+void LongWordTenTimesAsLong(benchmark::State& state)
+{
+  if (!bench.Use(state))
+    return;
+  const int n = (int)state.range(0);
+  BENCHPAIR::Run(state, FirstFrameSide(LongWordText(10 * n), true), FirstFrameSide(LongWordText(n), true));
+}
+
 // The pass's own work in a frame: update and draw submission.
 double PassFrame()
 {
@@ -257,6 +340,8 @@ BENCHMARK(PageLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(HugeStyleAttribute)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ClassesTenTimesAsMany)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(SharedRuleTenTimesAsMany)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(WordsFirstFrameTenTimesAsMany)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(LongWordTenTimesAsLong)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(IdleFramePass)->Unit(benchmark::kMillisecond);
 BENCHMARK(FullFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(RelayoutAfterTextChange)->Unit(benchmark::kMillisecond);

@@ -284,6 +284,9 @@ GRPELEMENT* GRPFONT::BuildGlyphSolid(const GRPSHAPE* outline)
   result->SetRenderMode(4);
   GRPMAPPINGPROJECTIONCUBIC projection;
   projection.Apply(result);
+  // A corner shared by several triangles is one record: every text made
+  // with the glyph copies it once.
+  result->GetMesh()->WeldRecords();
   return result;
 }
 

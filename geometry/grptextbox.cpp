@@ -8,6 +8,7 @@
 #include "graphics/grpanimationplayer.h"
 #include "graphics/grpelement.h"
 #include "graphics/grpmaterialattributes.h"
+#include "graphics/grpmesh.h"
 #include "graphics/grpnode.h"
 #include "graphics/grpscene.h"
 #include "platform/kmutexlock.h"
@@ -293,9 +294,12 @@ bool GRPTEXTBOX::Rebuild(bool merge)
   if (merge)
   {
     DropBlanks(this);
-    MergeAllElements();
+    bool merged = MergeAllElements();
     if (list->size && list->data[0])
     {
+      // The merged mesh is the box's own; a glyph's stays whole.
+      if (merged && !list->data[0]->IsMeshShared() && list->data[0]->GetMesh())
+        list->data[0]->GetMesh()->SetFreedAtUpload(true);
       list->data[0]->SetPriority(0);
       if (list->data[0]->GetNode())
         list->data[0]->GetNode()->SetAttributes(glyphAttributes);

@@ -202,6 +202,8 @@ void GRPTEXTELEMENT::TakeMergedMesh(GRPELEMENT* merged)
   merged->SetMesh(nullptr);
   SetPriority(0);
   mesh->SetUploaded(false);
+  // Drawn, never edited: the GL buffer is its only copy after the upload.
+  mesh->SetFreedAtUpload(true);
   SetMesh(mesh);
   SetMeshShared(false);
   mesh->SetName(text);

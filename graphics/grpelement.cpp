@@ -699,6 +699,8 @@ bool GRPELEMENT::UploadMesh()
   GRPMATERIAL* material = node ? node->GetMaterial() : nullptr;
   SetAttributePointers(material && material->GetLayerTypes()->size, skin != nullptr);
   mesh->SetUploaded(true);
+  if (mesh->IsFreedAtUpload())
+    mesh->FreeArrays();
   return true;
 }
 

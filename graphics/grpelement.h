@@ -26,7 +26,8 @@ const int GRPSUBJECT_EVENT_ELEMENTRELEASED = 6;
 //
 // Meshes upload to GL buffers on their first draw. The upload keeps the
 // client-side arrays, so baking, merging, own copies and bounding boxes keep
-// working after a draw.
+// working after a draw, except for a mesh freed at its upload (a text's,
+// see GRPMESH::SetFreedAtUpload), whose buffers are then its only copy.
 //
 // Going away. A deleted element sends event 2 (GRPSUBJECT_EVENT_DELETED) to
 // its observers while it is still whole, then drops them. Whoever keeps an

@@ -4,6 +4,8 @@
 #include <cstring> // memcpy
 #include <mutex>
 #include <new> // std::nothrow
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/kliveset.h"
@@ -135,12 +137,17 @@ void GRPMESH::ReleaseFaces()
   blocks.Release();
 }
 
-void GRPMESH::ReleaseArrays()
+void GRPMESH::FreeArrays()
 {
   delete[] vertices;
   vertices = nullptr;
   delete[] indices;
   indices = nullptr;
+}
+
+void GRPMESH::ReleaseArrays()
+{
+  FreeArrays();
   vertexCount = indexCount = 0;
 }
 
@@ -185,6 +192,47 @@ bool GRPMESH::IndicesNameVertices() const
 }
 
 //----------------------------------------------------------------- building
+
+bool GRPMESH::WeldRecords()
+{
+  if (!vertices || !IndicesNameVertices())
+    return false;
+  try
+  {
+    // By its bytes: the place of each record's first use among the kept.
+    std::unordered_map<std::string_view, int32_t> kept((size_t)vertexCount);
+    std::vector<int32_t> place((size_t)vertexCount, -1);
+    std::vector<int32_t> order; // the records kept, in the order first named
+    for (int32_t i = 0; i < indexCount; i++)
+    {
+      int32_t& at = place[(size_t)indices[i]];
+      if (at < 0)
+      {
+        std::string_view bytes((const char*)(vertices + (size_t)indices[i] * GRPMESH_VERTEX_FLOATS),
+                               GRPMESH_VERTEX_BYTES);
+        at = kept.emplace(bytes, (int32_t)order.size()).first->second;
+        if (at == (int32_t)order.size())
+          order.push_back(indices[i]);
+      }
+    }
+    float* welded = AllocateVertices((int64_t)order.size(), false);
+    if (!welded)
+      return false;
+    for (size_t k = 0; k < order.size(); k++)
+      memcpy(welded + k * GRPMESH_VERTEX_FLOATS, vertices + (size_t)order[k] * GRPMESH_VERTEX_FLOATS,
+             GRPMESH_VERTEX_BYTES);
+    for (int32_t i = 0; i < indexCount; i++)
+      indices[i] = place[(size_t)indices[i]];
+    SetVertexData(welded);
+    vertexCount = (int32_t)order.size();
+  }
+  catch (const std::bad_alloc&)
+  {
+    return false;
+  }
+  SetUploaded(false);
+  return true;
+}
 
 bool GRPMESH::SetFaces(const KVECTOR<GRPFACE*>& source)
 {

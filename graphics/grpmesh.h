@@ -80,6 +80,11 @@ public:
   // Positions and normals three floats at a time, faces from index triples.
   bool CreateFromArrays(const KVECTOR<float>* positions, const KVECTOR<float>* normals,
                         const KVECTOR<int32_t>* indices);
+  // Records equal in every byte become one, kept where it was first named;
+  // the indices name the kept records, in their order. The triangles drawn
+  // stay the same. False (the mesh unchanged) without indices that name
+  // the records, or when memory is refused.
+  bool WeldRecords();
   // Averages the face normals over the faces whose corner indices name each
   // vertex (not normalised).
   void SmoothNormals();
@@ -119,6 +124,13 @@ public:
   // Draw lists order uploaded elements by buffer: both setters tell the
   // entries of the elements drawn with this mesh.
   void SetUploaded(bool value);
+  // A mesh only drawn once uploaded (a text's) frees its vertex and index
+  // arrays at the upload, keeping its buffer names and counts; baking,
+  // merging and own copies of it are refused after that.
+  void SetFreedAtUpload(bool value) { freedAtUpload = value; }
+  bool IsFreedAtUpload() const { return freedAtUpload; }
+  // The arrays go; the counts stay (they name the buffers' contents).
+  void FreeArrays();
   uint32_t GetVertexBuffer() const { return vertexBuffer; }
   uint32_t GetIndexBuffer() const { return indexBuffer; }
   void SetVertexBuffer(uint32_t name);
@@ -153,6 +165,7 @@ private:
   GRPFACEBLOCKS blocks;
   int32_t builtVertexCount = 0;
   bool uploaded = false;
+  bool freedAtUpload = false;
   uint32_t vertexBuffer = 0;
   uint32_t indexBuffer = 0;
   uint32_t vertexArrayObject = 0;

@@ -71,12 +71,14 @@ bool ProperCrossing(double ax, double ay, double bx, double by, double cx, doubl
 std::vector<TRI> TrianglesOf(GRPMESH* mesh)
 {
   std::vector<TRI> tris;
-  for (int32_t v = 0; mesh && v + 2 < mesh->GetVertexCount(); v += 3)
+  // Each three indices name a triangle's records (a glyph's corners are
+  // shared between its triangles).
+  for (int32_t i = 0; mesh && i + 2 < mesh->GetIndexCount(); i += 3)
   {
     TRI t;
     for (int k = 0; k < 3; k++)
     {
-      const float* r = mesh->GetVertexData() + (size_t)(v + k) * GRPMESH_VERTEX_FLOATS;
+      const float* r = mesh->GetVertexData() + (size_t)mesh->GetIndexData()[i + k] * GRPMESH_VERTEX_FLOATS;
       t.x[k] = r[0];
       t.y[k] = r[1];
     }

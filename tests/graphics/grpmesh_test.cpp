@@ -228,6 +228,54 @@ TEST(GRPMESH, IndexedTextureCoordinatesFollowCornerIndices)
   EXPECT_FLOAT_EQ(Record(mesh, 1)[12], 0.0f); // corner 1 has none
 }
 
+// Two triangles sharing the edge b-c, the second with a normal at d: the
+// records of b and c are equal in both and become one each; d's differs
+// from every other and stays. Each corner still names its own position.
+TEST(GRPMESH, WeldingKeepsOneRecordOfEqualCornersAndTheCornerOrder)
+{
+  static const float a[3] = {0, 0, 0}, b[3] = {1, 0, 0}, c[3] = {0, 1, 0}, d[3] = {1, 1, 0};
+  GRPMESH mesh;
+  mesh.GetFaces()->Add(Triangle(a, b, c));
+  mesh.GetFaces()->Add(Triangle(b, d, c));
+  ASSERT_TRUE(mesh.BuildVertexArrays());
+  ASSERT_EQ(mesh.GetVertexCount(), 6);
+  mesh.GetVertexData()[4 * GRPMESH_VERTEX_FLOATS + GRPMESH_VERTEX_NORMAL + 2] = 1.0f; // d's normal (0, 0, 1)
+  mesh.SetUploaded(true);
+  ASSERT_TRUE(mesh.WeldRecords());
+  EXPECT_FALSE(mesh.IsUploaded());
+  ASSERT_EQ(mesh.GetVertexCount(), 4);
+  ASSERT_EQ(mesh.GetIndexCount(), 6);
+  const int expected[6] = {0, 1, 2, 1, 3, 2};
+  const float* corners[6] = {a, b, c, b, d, c};
+  for (int i = 0; i < 6; i++)
+  {
+    EXPECT_EQ(mesh.GetIndexData()[i], expected[i]) << "index " << i;
+    for (int k = 0; k < 3; k++)
+      EXPECT_EQ(Record(mesh, mesh.GetIndexData()[i])[k], corners[i][k]) << "corner " << i;
+  }
+  EXPECT_EQ(Record(mesh, 3)[GRPMESH_VERTEX_NORMAL + 2], 1.0f);
+  // Welded again: nothing left to share.
+  ASSERT_TRUE(mesh.WeldRecords());
+  EXPECT_EQ(mesh.GetVertexCount(), 4);
+  GRPMESH empty;
+  EXPECT_FALSE(empty.WeldRecords());
+}
+
+// A mesh freed at its upload keeps its counts (what the buffers hold).
+TEST(GRPMESH, FreeingTheArraysKeepsTheCounts)
+{
+  GRPMESH mesh;
+  Tetrahedron(mesh);
+  ASSERT_TRUE(mesh.BuildVertexArrays());
+  EXPECT_FALSE(mesh.IsFreedAtUpload());
+  mesh.SetFreedAtUpload(true);
+  mesh.FreeArrays();
+  EXPECT_EQ(mesh.GetVertexData(), nullptr);
+  EXPECT_EQ(mesh.GetIndexData(), nullptr);
+  EXPECT_EQ(mesh.GetVertexCount(), 12);
+  EXPECT_EQ(mesh.GetIndexCount(), 12);
+}
+
 TEST(GRPMESH, CopyArraysAndOwnership)
 {
   GRPMESH source;

@@ -1,0 +1,221 @@
+// What a page's text holds once drawn: after the first frame its words are
+// in GL's buffers only (no client-side copy of their meshes), they draw the
+// same in every frame and after a new text, and a page of 6,922 characters
+// costs at most 40 KB of resident memory a character over an empty page,
+// measured in a process of its own under a limit on its address space.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h> // setrlimit
+
+#include <cstdlib> // getenv, setenv, unsetenv
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "graphics/grpelement.h"
+#include "graphics/grpmesh.h"
+#include "tests/support/ownprocess.h"
+#include "tests/ui/pagepasstest.h"
+#include "tests/ui/pagepixels.h"
+#include "ui/grpwidget.h"
+#include "ui/grpwidgetpagehtml.h"
+
+namespace
+{
+const char* const PAGE_HEAD = "<html><head><style>html { font-family: arial; background-color: #000000;"
+                              " color: #ffffff; } body { margin: 0px; } div { width: 250px; font-size: 24px; color: #ffffff; }"
+                              "</style></head><body>";
+
+// The page's text meshes: the words with a drawn text, and how many of them
+// still hold a client-side vertex or index array.
+struct WORDMESHES
+{
+  int words = 0, drawn = 0, holding = 0;
+};
+
+WORDMESHES Words(GRPWIDGETPAGE* page)
+{
+  WORDMESHES found;
+  for (uint32_t i = 0; i < page->GetWidgets()->size; i++)
+  {
+    GRPWIDGET* word = page->GetWidgets()->data[i];
+    if (!word->IsAnonymousWord())
+      continue;
+    found.words++;
+    auto text = word->GetParts()->find(3);
+    GRPMESH* mesh = text != word->GetParts()->end() && text->second ? text->second->GetMesh() : nullptr;
+    if (!mesh)
+      continue;
+    found.drawn += mesh->IsUploaded() && mesh->GetVertexCount() > 0 && mesh->GetIndexCount() > 0;
+    found.holding += mesh->GetVertexData() != nullptr || mesh->GetIndexData() != nullptr;
+  }
+  return found;
+}
+
+// Page pixels of the area near the colour (within 40 per channel).
+int Count(const std::vector<uint8_t>& frame, int x0, int y0, int x1, int y1, int r, int g, int b)
+{
+  int count = 0;
+  for (int y = y0; y < y1; y++)
+    for (int x = x0; x < x1; x++)
+      count += PAGEPIXELS::Near(PAGEPIXELS::At(frame, x, y), r, g, b, 40);
+  return count;
+}
+
+class PAGETEXTMEMORY : public PAGEPASSTEST
+{
+protected:
+  void SetUp() override { SetUpWidgetPass("pagetextmemory"); }
+  void TearDown() override { TearDownWidgetPass(); }
+
+  void Show(const std::string& html)
+  {
+    page = new GRPWIDGETPAGEHTML();
+    page->SetHTML(GRPSTRING(html.c_str()));
+    pass->AddPage(page);
+    ASSERT_TRUE(pass->ShowPage(page));
+  }
+};
+} // namespace
+
+TEST_F(PAGETEXTMEMORY, DrawnWordsKeepNoClientCopyAndDrawTheSameInEveryFrame)
+{
+  Show(std::string(PAGE_HEAD) + "<div id='w'>alpha beta gamma delta</div></body></html>");
+  Frame();
+  ASSERT_TRUE(page->IsLoaded());
+  WORDMESHES first = Words(page);
+  EXPECT_EQ(4, first.words);
+  EXPECT_EQ(4, first.drawn);
+  EXPECT_EQ(0, first.holding);
+  // The words take their colour in the second frame.
+  Frame();
+  std::vector<uint8_t> drawn = PAGEPIXELS::Read();
+  GLTESTWINDOW::WritePNG(TestOutPath("ui_pagetextmemory_words.png"));
+  // White text on black inside the box (two lines of 24 px words).
+  EXPECT_GT(Count(drawn, 0, 0, 250, 60, 255, 255, 255), 100);
+  EXPECT_EQ(0, Count(drawn, 0, 80, 256, 256, 255, 255, 255));
+  // Drawn again from the buffers alone, then kept as the page's picture.
+  for (int frame = 3; frame <= 5; frame++)
+  {
+    Frame();
+    EXPECT_TRUE(PAGEPIXELS::Read() == drawn) << "frame " << frame;
+  }
+
+  // A new text after the first frame: new meshes, drawn and let go of too.
+  Find("w")->SetText(GRPSTRING("one two"));
+  Frame();
+  Frame();
+  WORDMESHES again = Words(page);
+  EXPECT_EQ(2, again.words);
+  EXPECT_EQ(2, again.drawn);
+  EXPECT_EQ(0, again.holding);
+  std::vector<uint8_t> changed = PAGEPIXELS::Read();
+  GLTESTWINDOW::WritePNG(TestOutPath("ui_pagetextmemory_newtext.png"));
+  EXPECT_GT(Count(changed, 0, 0, 250, 30, 255, 255, 255), 50);
+  EXPECT_EQ(0, Count(changed, 0, 30, 256, 256, 255, 255, 255));
+}
+
+namespace
+{
+// A line of /proc/self/status in kB ("VmHWM:", "VmSize:"); -1 without it.
+long StatusKB(const char* key)
+{
+  std::ifstream status("/proc/self/status");
+  std::string word;
+  while (status >> word)
+    if (word == key)
+    {
+      long value = -1;
+      status >> value;
+      return value;
+    }
+  return -1;
+}
+
+std::string ReadPage(const char* name)
+{
+  std::ifstream in(std::string(MOPRA_TEST_DATA) + "/pages/" + name, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Characters of text in the page's body: everything outside its tags.
+long TextCharacters(const std::string& html)
+{
+  long count = 0;
+  bool tag = false;
+  for (size_t i = html.find("<body>") + 6; i < html.size(); i++)
+  {
+    if (html[i] == '<' || html[i] == '>')
+      tag = html[i] == '<';
+    else
+      count += !tag;
+  }
+  return count;
+}
+
+// The address space may grow this much past what the window, GL and the
+// empty page hold: a page that outgrows it is refused, not left to fill
+// the machine.
+const rlim_t ADDRESS_ROOM = 1536ull << 20;
+const long MOST_PER_CHARACTER_KB = 40;
+} // namespace
+
+TEST(PAGETEXTPEAK, TheTextOfAn8KBPageCostsAtMost40KBACharacterOverAnEmptyPage)
+{
+  const std::string html = ReadPage("text-memory-8k-page.html");
+  const long characters = TextCharacters(html);
+  ASSERT_EQ(6922, characters);
+  // Memory freed is given back at once under AddressSanitizer as it is by
+  // the C library: its quarantine would hold the load's freed blocks.
+  const char* given = std::getenv("ASAN_OPTIONS");
+  const std::string kept = given ? given : "";
+  setenv("ASAN_OPTIONS", (kept + (kept.empty() ? "" : ":") + "quarantine_size_mb=0").c_str(), 1);
+  RunInOwnProcess([&] {
+    GLTESTWINDOW* window = GLTESTWINDOW::Get();
+    ASSERT_NE(window, nullptr) << GLTESTWINDOW::GetError();
+    MakePageFontFolder("pagetextpeak");
+    GRPPASSMANAGER::RegisterType("widget", GRPWIDGETPASS::Make);
+    GRPSCENE* scene = nullptr;
+    GRPRENDERER* renderer = TESTRENDERER::Create(window, scene);
+    ASSERT_NE(renderer, nullptr);
+    GRPCAMERA* camera = scene->CreateCamera();
+    camera->SetPosition(0.0f, 0.0f, 10.0f);
+    scene->SelectCamera(camera);
+    GRPWIDGETPASS* pass = dynamic_cast<GRPWIDGETPASS*>(scene->CreatePass("widget", 200, true));
+    ASSERT_NE(pass, nullptr);
+    auto show = [&](const std::string& text) {
+      GRPWIDGETPAGEHTML* shown = new GRPWIDGETPAGEHTML();
+      shown->SetHTML(GRPSTRING(text.c_str()));
+      pass->AddPage(shown);
+      pass->ShowPage(shown);
+      for (int frame = 0; frame < 2; frame++)
+      {
+        renderer->Clear();
+        renderer->Render();
+      }
+      return shown;
+    };
+    GRPWIDGETPAGE* empty = show(html.substr(0, html.find("<body>") + 6) + "</body></html>");
+    ASSERT_TRUE(empty->IsLoaded());
+    const long emptyPeak = StatusKB("VmHWM:");
+    rlimit limit;
+    limit.rlim_cur = limit.rlim_max = (rlim_t)StatusKB("VmSize:") * 1024 + ADDRESS_ROOM;
+    ASSERT_EQ(0, setrlimit(RLIMIT_AS, &limit));
+
+    GRPWIDGETPAGE* page = show(html);
+    ASSERT_TRUE(page->IsLoaded());
+    WORDMESHES words = Words(page);
+    EXPECT_EQ(words.words, words.drawn);
+    EXPECT_EQ(1312, words.words); // the blank-separated words of its 82 paragraphs
+    const long over = StatusKB("VmHWM:") - emptyPeak;
+    EXPECT_LE(over, MOST_PER_CHARACTER_KB * characters)
+        << over << " kB over the empty page, " << over / characters << " kB a character";
+  });
+  if (given)
+    setenv("ASAN_OPTIONS", kept.c_str(), 1);
+  else
+    unsetenv("ASAN_OPTIONS");
+}
