@@ -272,6 +272,8 @@ void GRPMODELFBX::Release()
   geometries.clear();
   blendShapes.clear();
   channels.clear();
+  fullWeights.clear();
+  linkedShapes.clear();
   clusters.clear();
   skins.clear();
   limbs.clear();
