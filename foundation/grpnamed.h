@@ -40,7 +40,12 @@ protected:
   public:
     explicit NAME(GRPNAMED* named) : owner(named) { WatchChanges(true); }
     NAME(const NAME&) = delete;
-    NAME& operator=(const NAME&) = delete;
+    // The text only: the name stays its own object's.
+    NAME& operator=(const NAME& other)
+    {
+      GRPSTRING::operator=(other);
+      return *this;
+    }
     using GRPSTRING::operator=;
 
   private:

@@ -532,6 +532,11 @@ TEST(GRPFILE3DFBXSCENE, SharedNamesAndGeometries)
   EXPECT_EQ(elements->data[1]->GetNode(), other);
   EXPECT_EQ(elements->data[1]->GetMesh(), elements->data[0]->GetMesh());
   EXPECT_TRUE(elements->data[1]->IsMeshShared());
+  // Sharing the geometry adds an element on its model's node and no node:
+  // the same models with the geometry on one of them give as many nodes.
+  LOADED single(File(objects, OO(10, 0) + OO(11, 0) + OO(12, 0) + OO(40, 10)));
+  ASSERT_EQ(single.result, single.object);
+  EXPECT_EQ(loaded.object->GetNodes()->size, single.object->GetNodes()->size);
 }
 
 TEST(GRPFILE3DFBXSCENE, OfHeldNodesOfOneNameTheLastIsTaken)
