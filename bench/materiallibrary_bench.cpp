@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench/benchpair.h"
+#include "bench/coldcaches.h"
 #include "foundation/klogsink.h"
 #include "graphics/grpmaterial.h"
 #include "graphics/grpmateriallibrary.h"
@@ -34,6 +35,9 @@ bool RenameInPlaceOnce(BENCHPAIR::LAP& lap, int count)
     news.push_back(Wide("r" + std::to_string(k)));
     made.push_back(library->CreateMaterial(olds.back().c_str()));
   }
+  // Both sides start from memory: the fewer materials would still be in
+  // the caches.
+  ColdCaches();
   lap.Restart();
   int lost = 0;
   for (int k = 0; k < count; k++)
