@@ -212,11 +212,12 @@ void GRPMODELFBX::LinkShape(int64_t shape, int64_t channelId)
   for (auto& entry : geometries)
     if (entry.second->morph == deformer)
     {
+      const std::vector<double>& weights = FullWeights(channelNode);
       // The channel's once given (deleted if it cannot be listed).
       if (GRPSUBDEFORMER::SHAPE* read = ReadShape(GetObjectNode(shape), entry.second))
       {
         const uint32_t before = channel->GetShapeCount();
-        channel->AddLinkedShape(read, FullWeights(channelNode));
+        channel->AddLinkedShape(read, weights);
         if (channel->GetShapeCount() > before)
           linkedShapes.insert({channel, read->GetID()});
       }
