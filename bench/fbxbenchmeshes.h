@@ -7,6 +7,7 @@
 #include "bench/fbxbenchhierarchy.h"
 #include "geometry/grpdeformer.h"
 #include "geometry/grpskin.h"
+#include "geometry/grpsubdeformer.h"
 #include "graphics/grpelement.h"
 #include "graphics/grpobject.h"
 
@@ -18,7 +19,10 @@
 //   clusters, each point weighted 0.5 to two bones (point k to bones k % 64
 //   and (k + 63) % 64);
 // - BLEND: one mesh of N control points with a blend shape of N channels,
-//   channel k moving point k alone.
+//   channel k moving point k alone;
+// - BLENDPER: one mesh of N control points with a blend shape of one
+//   channel of N in-between shapes, shape k moving point k alone, whole at
+//   the weight 100 (k + 1) / N.
 namespace FBXBENCHMESHES
 {
 enum SHAPE
@@ -26,7 +30,8 @@ enum SHAPE
   MESHWIDE,
   MESHCHAIN,
   SKINFEW,
-  BLEND
+  BLEND,
+  BLENDPER
 };
 
 const int BONES = 64;
@@ -105,6 +110,27 @@ inline void Blend(int count, std::string& objects, std::string& links)
   }
 }
 
+// The one channel of in-between shapes, its objects and links.
+inline void BlendPer(int count, std::string& objects, std::string& links)
+{
+  using namespace FBXBENCHHIERARCHY;
+  objects += Deformer(DEFORMER, "Deformer::Blend", "BlendShape", "");
+  links += Link(DEFORMER, GEOMETRY) + Link(PARTS, DEFORMER);
+  std::string weights;
+  for (int k = 0; k < count; k++)
+    weights += (k ? "," : "") + std::to_string(100.0 * (k + 1) / count);
+  objects += Deformer(PARTS, "SubDeformer::S", "BlendShapeChannel",
+                      "\t\tDeformPercent: 0\n" + Numbers("FullWeights", weights, (size_t)count));
+  for (int k = 0; k < count; k++)
+  {
+    const long long shape = SHAPES + k;
+    objects += "\tGeometry: " + std::to_string(shape) + ", \"Geometry::S" + std::to_string(k) +
+               "\", \"Shape\" {\n\t\tVersion: 100\n" + Numbers("Indexes", std::to_string(k), 1) +
+               Numbers("Vertices", "0,0,0.1", 3) + Numbers("Normals", "0,0,0", 3) + "\t}\n";
+    links += Link(shape, PARTS);
+  }
+}
+
 inline std::string Generate(SHAPE shape, int count)
 {
   using namespace FBXBENCHHIERARCHY;
@@ -117,8 +143,10 @@ inline std::string Generate(SHAPE shape, int count)
   links += Link(MESH, TOP) + Link(GEOMETRY, MESH);
   if (shape == SKINFEW)
     Skin(count, objects, links);
-  else
+  else if (shape == BLEND)
     Blend(count, objects, links);
+  else
+    BlendPer(count, objects, links);
   const std::string objectsKey = "Objects:  {\n", linksKey = "Connections:  {\n";
   text.insert(text.find(linksKey) + linksKey.size(), links);
   text.insert(text.find(objectsKey) + objectsKey.size(), objects);
@@ -126,10 +154,10 @@ inline std::string Generate(SHAPE shape, int count)
 }
 
 // The file's name in a folder: "meshwide1000.fbx", "skinfew10000.fbx",
-// "blend1000.fbx" (and the hierarchy files' "meshchain1000.fbx").
+// "blend1000.fbx", "blendper1000.fbx" (and the hierarchy files' "meshchain1000.fbx").
 inline std::string Name(SHAPE shape, int count)
 {
-  const char* names[] = {"meshwide", "meshchain", "skinfew", "blend"};
+  const char* names[] = {"meshwide", "meshchain", "skinfew", "blend", "blendper"};
   return names[shape] + std::to_string(count) + ".fbx";
 }
 
@@ -140,8 +168,20 @@ inline std::string Write(const std::filesystem::path& folder, SHAPE shape, int c
   return FBXBENCHHIERARCHY::WriteText(folder, Name(shape, count), Generate(shape, count));
 }
 
+// The MESHWIDE file with other names for its models ("Model::Q1" for
+// "Model::N1"; the top keeps its name), "otherwide1000.fbx": what a target
+// holds before the MESHWIDE file of as many models loads into it. Its path.
+inline std::string WriteOthers(const std::filesystem::path& folder, int count)
+{
+  std::string text = Generate(MESHWIDE, count);
+  for (size_t at = text.find("Model::N"); at != std::string::npos; at = text.find("Model::N", at))
+    text[at + 7] = 'Q';
+  return FBXBENCHHIERARCHY::WriteText(folder, "otherwide" + std::to_string(count) + ".fbx", text);
+}
+
 // True when the object holds what the file was made with: the N elements,
-// or the one element with its 64 clusters or N channels.
+// or the one element with its 64 clusters, N channels or one channel of N
+// shapes.
 inline bool Loaded(GRPOBJECT* object, SHAPE shape, int count)
 {
   KVECTOR<GRPELEMENT*>* elements = object ? object->GetElements() : nullptr;
@@ -156,7 +196,10 @@ inline bool Loaded(GRPOBJECT* object, SHAPE shape, int count)
     return skin && skin->GetClusters()->size == (uint32_t)BONES;
   }
   auto* morph = dynamic_cast<GRPDEFORMER*>(element->GetMorphDeformer());
-  return morph && morph->GetSubDeformers()->values.size == (uint32_t)count;
+  if (shape == BLEND)
+    return morph && morph->GetSubDeformers()->values.size == (uint32_t)count;
+  return morph && morph->GetSubDeformers()->values.size == 1 &&
+         morph->GetSubDeformers()->values.data[0]->GetShapeCount() == (uint32_t)count;
 }
 } // namespace FBXBENCHMESHES
 

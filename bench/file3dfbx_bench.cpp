@@ -170,20 +170,32 @@ std::string HierarchyFile(FBXBENCHHIERARCHY::SHAPE shape, int count)
   return FBXBENCHHIERARCHY::Write(std::filesystem::temp_directory_path() / "mopra_file3dfbx_bench", shape, count);
 }
 
-// One load of the file, timed; false when what it gave fails the check.
-template <class CHECK>
-bool LoadFileOnce(BENCHPAIR::LAP& lap, const std::string& path, CHECK check)
+std::string ReadText(const std::string& path)
 {
   std::ifstream file(path, std::ios::binary);
   std::string text(std::filesystem::file_size(path), '\0');
   file.read(&text[0], (std::streamsize)text.size());
+  return text;
+}
+
+// One load of the file, timed; false when what it gave fails the check.
+// The file at held (when given) is loaded into the object first, untimed.
+template <class CHECK>
+bool LoadFileOnce(BENCHPAIR::LAP& lap, const std::string& path, CHECK check, const std::string& held = "")
+{
   GRPOBJECT* object = new GRPOBJECT();
+  GRPFILE3DFBX* first = new GRPFILE3DFBX();
+  first->SetObject(object);
+  const bool holds = held.empty() || first->LoadText(ReadText(held), u"held.fbx");
+  const std::string text = ReadText(path);
   GRPFILE3DFBX* reader = new GRPFILE3DFBX();
   reader->SetObject(object);
+  lap.Restart();
   GRPOBJECT* result = reader->LoadText(text, u"hierarchy.fbx");
   lap.Stop();
-  const bool read = check(result);
+  const bool read = holds && check(result);
   delete reader;
+  delete first;
   delete object;
   GRPMATERIALLIBRARY::DelInstance();
   return read;
@@ -265,3 +277,29 @@ static void File3dFbxBlendLoadTenTimesAsMany(benchmark::State& state)
   MeshesPair(state, FBXBENCHMESHES::BLEND, 1000);
 }
 BENCHMARK(File3dFbxBlendLoadTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
+
+// One channel of 10,000 in-between shapes in turn with one of 1,000.
+static void File3dFbxBlendPerLoadTenTimesAsMany(benchmark::State& state)
+{
+  MeshesPair(state, FBXBENCHMESHES::BLENDPER, 1000);
+}
+BENCHMARK(File3dFbxBlendPerLoadTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
+
+// The MESHWIDE file loaded into an object that holds as many other models
+// (FBXBENCHMESHES::WriteOthers), ten times the models in turn.
+static void File3dFbxMeshWideIntoHeldTenTimesAsMany(benchmark::State& state)
+{
+  MOPRA::FACTORY::SetGraphicsMaker(GRPWINDOWSFACTORY::Make);
+  GRPFACTORY::SetAnimationMaker(GRPANIMATION::CONTROL::Make);
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "mopra_file3dfbx_bench";
+  auto side = [&folder](int models)
+  {
+    const std::string path = FBXBENCHMESHES::Write(folder, FBXBENCHMESHES::MESHWIDE, models);
+    const std::string held = FBXBENCHMESHES::WriteOthers(folder, models);
+    auto check = [models](GRPOBJECT* result)
+    { return result && result->GetElements()->size == 2 * (uint32_t)models; };
+    return [path, held, check](BENCHPAIR::LAP& lap) { return LoadFileOnce(lap, path, check, held); };
+  };
+  BENCHPAIR::Run(state, side(10000), side(1000));
+}
+BENCHMARK(File3dFbxMeshWideIntoHeldTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);

@@ -167,16 +167,23 @@ std::u16string HierarchyFile(FBXBENCHHIERARCHY::SHAPE shape, int count)
 }
 
 // One load of the file, timed; false when what it gave fails the check.
+// The file named held (when given) is loaded into the object first,
+// untimed.
 template <class CHECK>
-bool LoadFileOnce(BENCHPAIR::LAP& lap, const std::u16string& name, CHECK check)
+bool LoadFileOnce(BENCHPAIR::LAP& lap, const std::u16string& name, CHECK check, const std::u16string& held = u"")
 {
   GRPOBJECT* object = new GRPOBJECT();
+  GRPMODEL* first = new GRPMODEL();
+  first->SetObject(object);
+  const bool holds = held.empty() || first->Load(held.c_str(), 0);
   GRPMODEL* model = new GRPMODEL();
   model->SetObject(object);
+  lap.Restart();
   GRPOBJECT* result = model->Load(name.c_str(), 0);
   lap.Stop();
-  const bool read = check(result);
+  const bool read = holds && check(result);
   delete model;
+  delete first;
   delete object;
   GRPMATERIALLIBRARY::DelInstance();
   return read;
@@ -261,3 +268,30 @@ static void ModelFbxBlendLoadTenTimesAsMany(benchmark::State& state)
   MeshesPair(state, FBXBENCHMESHES::BLEND, 1000);
 }
 BENCHMARK(ModelFbxBlendLoadTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
+
+// One channel of 10,000 in-between shapes in turn with one of 1,000.
+static void ModelFbxBlendPerLoadTenTimesAsMany(benchmark::State& state)
+{
+  MeshesPair(state, FBXBENCHMESHES::BLENDPER, 1000);
+}
+BENCHMARK(ModelFbxBlendPerLoadTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
+
+// The MESHWIDE file loaded into an object that holds as many other models
+// (FBXBENCHMESHES::WriteOthers), ten times the models in turn.
+static void ModelFbxMeshWideIntoHeldTenTimesAsMany(benchmark::State& state)
+{
+  GRPFACTORY::SetAnimationMaker(GRPANIMATION::CONTROL::Make);
+  auto side = [](int models)
+  {
+    const std::filesystem::path folder = std::filesystem::path(File()).parent_path();
+    FBXBENCHMESHES::Write(folder, FBXBENCHMESHES::MESHWIDE, models);
+    const std::string held = std::filesystem::path(FBXBENCHMESHES::WriteOthers(folder, models)).filename().string();
+    const std::string name = FBXBENCHMESHES::Name(FBXBENCHMESHES::MESHWIDE, models);
+    auto check = [models](GRPOBJECT* result)
+    { return result && result->GetElements()->size == 2 * (uint32_t)models; };
+    return [name = std::u16string(name.begin(), name.end()), held = std::u16string(held.begin(), held.end()),
+            check](BENCHPAIR::LAP& lap) { return LoadFileOnce(lap, name, check, held); };
+  };
+  BENCHPAIR::Run(state, side(10000), side(1000));
+}
+BENCHMARK(ModelFbxMeshWideIntoHeldTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);

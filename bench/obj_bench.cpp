@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "graphics/grpelement.h"
+#include "graphics/grpmaterial.h"
 #include "graphics/grpmateriallibrary.h"
 #include "graphics/grpmesh.h"
+#include "graphics/grpnode.h"
 #include "graphics/grpobject.h"
 #include "graphics/windows/grpwindowsfactory.h"
 #include "import/grpfile3dobj.h"
@@ -174,16 +176,27 @@ std::string MaterialsFile(int triangles)
   return (folder / name).string();
 }
 
-// One load by the reader, timed; false when not every triangle was read.
-bool MopraMaterialsOnce(BENCHPAIR::LAP& lap, int triangles)
+// The reader's load of the named file of the "graphics" folder, timed: the
+// object it filled (the caller deletes it), null when the load failed.
+GRPOBJECT* MopraLoadOnce(BENCHPAIR::LAP& lap, const std::string& name)
 {
-  const std::string name = MaterialsName(triangles);
   const std::u16string wide(name.begin(), name.end());
   GRPFILE3DOBJ reader;
   GRPOBJECT* object = new GRPOBJECT();
   reader.SetObject(object);
   const bool loaded = reader.Load(wide.c_str()) == object;
   lap.Stop();
+  if (loaded)
+    return object;
+  delete object;
+  return nullptr;
+}
+
+// One load by the reader, timed; false when not every triangle was read.
+bool MopraMaterialsOnce(BENCHPAIR::LAP& lap, int triangles)
+{
+  GRPOBJECT* object = MopraLoadOnce(lap, MaterialsName(triangles));
+  const bool loaded = object != nullptr;
   uint32_t faces = 0;
   for (uint32_t e = 0; loaded && e < object->GetElements()->size; e++)
     faces += object->GetElements()->data[e]->GetMesh()->GetFaces()->size;
@@ -223,3 +236,70 @@ static void ObjTinyObjLoaderMaterialsTenTimesAsMany(benchmark::State& state)
   BENCHPAIR::Run(state, side(larger, 10 * MATERIALS_TRIANGLES), side(smaller, MATERIALS_TRIANGLES));
 }
 BENCHMARK(ObjTinyObjLoaderMaterialsTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(15);
+
+// Files of N "mtllib" lines, each naming a library of one material of its
+// own, then N groups of two triangles each with its "usemtl": the load of
+// ten times the libraries in turn with the fewer.
+namespace
+{
+std::string LibrariesName(int libraries)
+{
+  return "objlibs" + std::to_string(libraries) + ".obj";
+}
+
+// The file and its libraries (in "libsN/"), written once into the
+// "graphics" folder.
+void LibrariesFile(int libraries)
+{
+  const std::filesystem::path folder = std::filesystem::path(File()).parent_path();
+  const std::string shelf = "libs" + std::to_string(libraries);
+  std::filesystem::create_directories(folder / shelf);
+  std::string text;
+  for (int k = 0; k < libraries; k++)
+  {
+    const std::string library = shelf + "/lib" + std::to_string(k) + ".mtl";
+    std::ofstream(folder / library, std::ios::binary)
+        << "newmtl m" << k << "\nKd " << std::to_string(k % 10 / 10.0) << " 0.5 0.5\n";
+    text += "mtllib " + library + "\n";
+  }
+  const int points = libraries + 2;
+  for (int i = 0; i < points; i++)
+    text += "v " + std::to_string(i % 1000) + " " + std::to_string(2 * (i / 1000)) + " 0\nv " +
+            std::to_string(i % 1000) + " " + std::to_string(2 * (i / 1000) + 1) + " 0\n";
+  for (int k = 0; k < libraries; k++)
+  {
+    const int a = 2 * k + 1, b = 2 * k + 3;
+    text += "g g" + std::to_string(k) + "\nusemtl m" + std::to_string(k) + "\nf " + std::to_string(a) + " " +
+            std::to_string(a + 1) + " " + std::to_string(b) + "\nf " + std::to_string(a + 1) + " " +
+            std::to_string(b + 1) + " " + std::to_string(b) + "\n";
+  }
+  std::ofstream(folder / LibrariesName(libraries), std::ios::binary) << text;
+}
+
+// One load, timed; false unless every group has its two triangles and the
+// material its library gives.
+bool LibrariesOnce(BENCHPAIR::LAP& lap, int libraries)
+{
+  GRPOBJECT* object = MopraLoadOnce(lap, LibrariesName(libraries));
+  bool whole = object && object->GetElements()->size == (uint32_t)libraries;
+  for (uint32_t e = 0; whole && e < object->GetElements()->size; e++)
+  {
+    GRPELEMENT* element = object->GetElements()->data[e];
+    GRPMATERIAL* material = element->GetNode() ? element->GetNode()->GetMaterial() : nullptr;
+    whole = element->GetMesh()->GetFaces()->size == 2 && material &&
+            *material->GetName() == GRPSTRING("m" + std::to_string(e)).Get();
+  }
+  delete object;
+  GRPMATERIALLIBRARY::DelInstance();
+  return whole;
+}
+} // namespace
+
+static void ObjMopraLibrariesTenTimesAsMany(benchmark::State& state)
+{
+  LibrariesFile(10000);
+  LibrariesFile(1000);
+  auto side = [](int libraries) { return [libraries](BENCHPAIR::LAP& lap) { return LibrariesOnce(lap, libraries); }; };
+  BENCHPAIR::Run(state, side(10000), side(1000));
+}
+BENCHMARK(ObjMopraLibrariesTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(5);

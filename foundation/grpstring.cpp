@@ -50,14 +50,14 @@ bool InSet(const char16_t* set, char16_t c)
 //----------------------------------------------------------------------------
 // Construction
 //----------------------------------------------------------------------------
-GRPSTRING::GRPSTRING() : text(new char16_t[DEFAULT_CAPACITY]()), size(0), capacity(DEFAULT_CAPACITY), borrowed(false) {}
+GRPSTRING::GRPSTRING() : text(new char16_t[DEFAULT_CAPACITY]()), size(0), capacity(DEFAULT_CAPACITY), borrowed(false), watched(false) {}
 
 GRPSTRING::GRPSTRING(uint32_t count)
-    : text(new char16_t[2 * count + 2]()), size(0), capacity(2 * count + 2), borrowed(false)
+    : text(new char16_t[2 * count + 2]()), size(0), capacity(2 * count + 2), borrowed(false), watched(false)
 {
 }
 
-GRPSTRING::GRPSTRING(const char16_t* source) : capacity(0), borrowed(false)
+GRPSTRING::GRPSTRING(const char16_t* source) : capacity(0), borrowed(false), watched(false)
 {
   if (!source)
     return;
@@ -69,18 +69,18 @@ GRPSTRING::GRPSTRING(const char16_t* source) : capacity(0), borrowed(false)
   size = n;
 }
 
-GRPSTRING::GRPSTRING(const char* source) : capacity(0), borrowed(false)
+GRPSTRING::GRPSTRING(const char* source) : capacity(0), borrowed(false), watched(false)
 {
   if (source)
     SetFromNarrow(source);
 }
 
-GRPSTRING::GRPSTRING(const std::string& source) : capacity(0), borrowed(false)
+GRPSTRING::GRPSTRING(const std::string& source) : capacity(0), borrowed(false), watched(false)
 {
   SetFromNarrow(source.c_str());
 }
 
-GRPSTRING::GRPSTRING(const GRPSTRING& other) : capacity(0), borrowed(false)
+GRPSTRING::GRPSTRING(const GRPSTRING& other) : capacity(0), borrowed(false), watched(false)
 {
   uint32_t n = Length(other.text);
   capacity = 2 * (n + 1);
@@ -91,18 +91,19 @@ GRPSTRING::GRPSTRING(const GRPSTRING& other) : capacity(0), borrowed(false)
   size = n;
 }
 
-GRPSTRING::GRPSTRING(GRPSTRING&& other) noexcept : capacity(0), borrowed(false)
+GRPSTRING::GRPSTRING(GRPSTRING&& other) noexcept : capacity(0), borrowed(false), watched(false)
 {
   TakeFrom(other);
 }
 
 GRPSTRING::GRPSTRING(const BORROWED& buffer)
-    : text(buffer.units), size(buffer.size), capacity(buffer.capacity), borrowed(true)
+    : text(buffer.units), size(buffer.size), capacity(buffer.capacity), borrowed(true), watched(false)
 {
 }
 
 GRPSTRING::~GRPSTRING()
 {
+  watched = false;
   FreeBuffer();
 }
 
@@ -145,6 +146,7 @@ GRPSTRING& GRPSTRING::operator=(const GRPSTRING& other)
 
 GRPSTRING& GRPSTRING::operator=(GRPSTRING&& other) noexcept
 {
+  NOTICE notice(this);
   if (this != &other)
   {
     ReleaseText();
@@ -155,6 +157,7 @@ GRPSTRING& GRPSTRING::operator=(GRPSTRING&& other) noexcept
 
 GRPSTRING& GRPSTRING::operator=(const char16_t* source)
 {
+  NOTICE notice(this);
   if (!source)
   {
     FreeBuffer();
@@ -188,6 +191,7 @@ GRPSTRING& GRPSTRING::operator=(const char* source)
 
 const char16_t* GRPSTRING::Set(const GRPSTRING& other)
 {
+  NOTICE notice(this);
   if (&other == this)
     return text;
   uint32_t n = other.size;
@@ -209,6 +213,7 @@ const char16_t* GRPSTRING::Set(const GRPSTRING* other)
 
 const char16_t* GRPSTRING::Set(const char16_t* source)
 {
+  NOTICE notice(this);
   if (source && text && source >= text && source < text + capacity)
   {
     GRPSTRING copy(source);
@@ -226,6 +231,7 @@ const char16_t* GRPSTRING::Set(const char16_t* source)
 
 const char16_t* GRPSTRING::SetFromNarrow(const char* source)
 {
+  NOTICE notice(this);
   uint32_t n = Length(source);
   if (!AllocBuffer(n + 1))
     return text;
@@ -253,6 +259,7 @@ const char16_t* GRPSTRING::Set(const std::u16string& source)
 
 const char16_t* GRPSTRING::Set(const char* bytes, uint32_t n)
 {
+  NOTICE notice(this);
   if (n == 0 || !bytes)
   {
     if (text)
@@ -273,6 +280,7 @@ const char16_t* GRPSTRING::Set(const char* bytes, uint32_t n)
 
 uint32_t GRPSTRING::CopyUnits(const char16_t* units, uint32_t n)
 {
+  NOTICE notice(this);
   if (text && units)
     memmove(text, units, (n < capacity ? n : capacity) * sizeof(char16_t));
   return n;
@@ -312,6 +320,7 @@ void GRPSTRING::TakeFrom(GRPSTRING& other)
 
 bool GRPSTRING::AllocBuffer(uint32_t n)
 {
+  NOTICE notice(this);
   if (n == 0)
     n = 1;
   if (text && n < size)
@@ -368,6 +377,7 @@ bool GRPSTRING::Grow(uint32_t n)
 
 bool GRPSTRING::SetSize(uint32_t n)
 {
+  NOTICE notice(this);
   if (n < size)
   {
     size = n;
@@ -379,6 +389,7 @@ bool GRPSTRING::SetSize(uint32_t n)
 
 void GRPSTRING::FreeBuffer()
 {
+  NOTICE notice(this);
   ReleaseText();
   text = nullptr;
   size = 0;
@@ -390,6 +401,7 @@ void GRPSTRING::FreeBuffer()
 //----------------------------------------------------------------------------
 uint32_t GRPSTRING::Add(const GRPSTRING& other)
 {
+  NOTICE notice(this);
   if (&other == this)
   {
     GRPSTRING copy(other);
@@ -413,6 +425,7 @@ uint32_t GRPSTRING::Add(const GRPSTRING* other)
 template <typename C>
 uint32_t GRPSTRING::AppendUnits(const C* units)
 {
+  NOTICE notice(this);
   if (!units)
     return size;
   if (!text)
@@ -460,6 +473,7 @@ uint32_t GRPSTRING::Add(const char* units)
 
 uint32_t GRPSTRING::AddCharacter(char16_t c)
 {
+  NOTICE notice(this);
   if (!text || size + 1 >= capacity)
     AdjustSize(DEFAULT_CAPACITY);
   text[size++] = c;
@@ -469,6 +483,7 @@ uint32_t GRPSTRING::AddCharacter(char16_t c)
 
 uint32_t GRPSTRING::Add(char16_t c)
 {
+  NOTICE notice(this);
   if (!text)
     AdjustSize(DEFAULT_CAPACITY);
   else if (size + 1 >= capacity)
@@ -480,6 +495,7 @@ uint32_t GRPSTRING::Add(char16_t c)
 
 uint32_t GRPSTRING::AddCharacter(char c)
 {
+  NOTICE notice(this);
   if (!text || size + 1 >= capacity)
     AdjustSize(capacity ? capacity : DEFAULT_CAPACITY);
   text[size++] = Widen(c);
@@ -599,6 +615,7 @@ GRPSTRING& GRPSTRING::operator<<(double value)
 //----------------------------------------------------------------------------
 bool GRPSTRING::Insert(const char16_t* units, uint32_t position)
 {
+  NOTICE notice(this);
   if (position > size)
     return Add(units) > 0;
   uint32_t n = Length(units);
@@ -616,6 +633,7 @@ bool GRPSTRING::Insert(const char16_t* units, uint32_t position)
 
 bool GRPSTRING::Insert(GRPSTRING other, uint32_t position)
 {
+  NOTICE notice(this);
   if (position > size)
     return Add(other) > 0;
   uint32_t n = other.size;
@@ -637,6 +655,7 @@ const char16_t* GRPSTRING::DeleteCharacters(uint32_t count)
 
 const char16_t* GRPSTRING::DeleteCharacters(uint32_t from, uint32_t to)
 {
+  NOTICE notice(this);
   if (to > size)
     to = size;
   if (!text || from >= to)
@@ -648,6 +667,7 @@ const char16_t* GRPSTRING::DeleteCharacters(uint32_t from, uint32_t to)
 
 const char16_t* GRPSTRING::DeleteCharacter(char16_t c)
 {
+  NOTICE notice(this);
   if (!size)
     return nullptr;
   uint32_t w = 0;
@@ -661,6 +681,7 @@ const char16_t* GRPSTRING::DeleteCharacter(char16_t c)
 
 void GRPSTRING::DeleteLast(uint32_t n)
 {
+  NOTICE notice(this);
   if (!text)
     return;
   size = n >= size ? 0 : size - n;
@@ -669,6 +690,7 @@ void GRPSTRING::DeleteLast(uint32_t n)
 
 void GRPSTRING::ReplaceCharacter(char16_t a, char16_t b)
 {
+  NOTICE notice(this);
   for (uint32_t i = 0; i < size; i++)
     if (text[i] == a)
       text[i] = b;
@@ -969,6 +991,7 @@ bool GRPSTRING::operator>(const char16_t* other) const
 //----------------------------------------------------------------------------
 bool GRPSTRING::ToLowerCase()
 {
+  NOTICE notice(this);
   for (uint32_t i = 0; i < size; i++)
     text[i] = (char16_t)towlower((wint_t)text[i]);
   return true;
@@ -976,6 +999,7 @@ bool GRPSTRING::ToLowerCase()
 
 bool GRPSTRING::ToUpperCase()
 {
+  NOTICE notice(this);
   for (uint32_t i = 0; i < size; i++)
     text[i] = (char16_t)towupper((wint_t)text[i]);
   return true;
@@ -983,6 +1007,7 @@ bool GRPSTRING::ToUpperCase()
 
 bool GRPSTRING::CapitalizeWords()
 {
+  NOTICE notice(this);
   for (uint32_t i = 0; i < size; i++)
     if (i == 0 || text[i - 1] == ' ')
       text[i] = (char16_t)towupper((wint_t)text[i]);
@@ -991,6 +1016,7 @@ bool GRPSTRING::CapitalizeWords()
 
 bool GRPSTRING::CapitalizeFirst()
 {
+  NOTICE notice(this);
   if (size)
     text[0] = (char16_t)towupper((wint_t)text[0]);
   return true;
@@ -998,6 +1024,7 @@ bool GRPSTRING::CapitalizeFirst()
 
 bool GRPSTRING::TrimWhitespace(int mode)
 {
+  NOTICE notice(this);
   if (!text)
     return true;
   if (mode == 0)
@@ -1027,6 +1054,7 @@ bool GRPSTRING::TrimWhitespace(int mode)
 
 const char16_t* GRPSTRING::Strip(const char16_t* setText, uint32_t start, int mode)
 {
+  NOTICE notice(this);
   if (!size)
     return EMPTY;
   GRPSTRING set(setText ? setText : u"");
@@ -1129,6 +1157,7 @@ bool GRPSTRING::ConvertToBoolean() const
 
 bool GRPSTRING::WriteNumber(const char* format, ...)
 {
+  NOTICE notice(this);
   if (!text)
     AllocBuffer(DEFAULT_CAPACITY);
   char buffer[64];
@@ -1160,6 +1189,7 @@ bool GRPSTRING::ConvertFromQWord(uint64_t value) { return WriteNumber("%llu", (u
 //----------------------------------------------------------------------------
 bool GRPSTRING::FormatV(const char16_t* format, va_list args)
 {
+  NOTICE notice(this);
   char16_t buffer[FORMAT_LIMIT + 2];
   int n = KFORMATTER::FormatWide(buffer, FORMAT_LIMIT + 1, format, args);
   if (n <= 0 || (uint32_t)n > FORMAT_LIMIT)
@@ -1183,6 +1213,7 @@ bool GRPSTRING::Format(const char16_t* format, ...)
 
 bool GRPSTRING::AddFormatV(const char16_t* format, va_list args)
 {
+  NOTICE notice(this);
   char16_t buffer[FORMAT_LIMIT + 2];
   int n = KFORMATTER::FormatWide(buffer, FORMAT_LIMIT + 1, format, args);
   if (n <= 0)
@@ -1206,6 +1237,7 @@ bool GRPSTRING::AddFormat(const char16_t* format, ...)
 
 int GRPSTRING::FormatInPlaceV(const char16_t* format, va_list args)
 {
+  NOTICE notice(this);
   if (!text)
     AllocBuffer(DEFAULT_CAPACITY);
   int n = KFORMATTER::FormatWide(text, capacity, format, args);
@@ -1317,6 +1349,7 @@ uint32_t GRPSTRING::DecodeUTF8(const uint8_t* bytes, int count, char16_t* units,
 
 bool GRPSTRING::ConvertFromUTF8(const uint8_t* bytes, int count)
 {
+  NOTICE notice(this);
   if (!bytes || count <= 0)
     return false;
   uint32_t n = CountUTF8Units(bytes, count);
@@ -1398,6 +1431,7 @@ bool GRPSTRING::SplitAt(char16_t separator, GRPSTRING& left, GRPSTRING& right) c
 
 int GRPSTRING::ReadField(const char16_t* field)
 {
+  NOTICE notice(this);
   if (!field)
   {
     AssignUnits(EMPTY, 0);

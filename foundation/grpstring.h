@@ -47,6 +47,15 @@ public:
   explicit GRPSTRING(const BORROWED& buffer);
   bool IsBorrowed() const { return borrowed; }
 
+protected:
+  // Called at the end of every call that may change the text of a string
+  // that asked for it (WatchChanges); the string is whole again then. Must
+  // not throw.
+  virtual void Changed() {}
+  void WatchChanges(bool on) { watched = on; }
+
+public:
+
   //--- assignment
   GRPSTRING& operator=(const GRPSTRING& other);
   GRPSTRING& operator=(GRPSTRING&& other) noexcept;
@@ -210,10 +219,23 @@ public:
 private:
   char16_t* text = nullptr;
   uint32_t size = 0;
-  // One word for both (set by every constructor): the string stays as
-  // small as one without borrowed units.
-  uint32_t capacity : 31;
+  // One word for the three (set by every constructor): the string stays as
+  // small as one without borrowed units or watching.
+  uint32_t capacity : 30;
   uint32_t borrowed : 1;
+  uint32_t watched : 1;
+
+  // Tells a watched string's Changed when the call that made it ends.
+  struct NOTICE
+  {
+    GRPSTRING* string;
+    explicit NOTICE(GRPSTRING* changing) : string(changing) {}
+    ~NOTICE()
+    {
+      if (string->watched)
+        string->Changed();
+    }
+  };
 
   void ReleaseText();
   void TakeFrom(GRPSTRING& other);

@@ -123,34 +123,26 @@ T* GRPMATERIALLIBRARY::Find(GRPMATERIALLIBRARYLIST<T>& list, const char16_t* nam
 }
 
 template <typename T, class ACCEPT>
-T* GRPMATERIALLIBRARY::Find(GRPMATERIALLIBRARYLIST<T>& list, GRPNAMEINDEX<T>& index, const char16_t* name,
-                            ACCEPT accept)
+T* GRPMATERIALLIBRARY::Find(GRPNAMEINDEX<T>& index, const char16_t* name, ACCEPT accept)
 {
-  bool stale = false;
-  auto named = [name, &stale](T* object) {
-    stale = stale || !(*object->GetName() == name);
-    return !stale;
-  };
-  T* found = index.Find(name, [&named, &accept](T* object) { return named(object) && accept(object); });
-  if (!stale)
-    return found;
-  // A name was changed in place, not through SetName: filed again.
-  Reindex(list, index);
-  return index.Find(name, accept);
+  // Names follow their objects' renames (Renamed); one whose units were
+  // written directly is passed over and filed again under its name now.
+  std::vector<T*> stale;
+  T* found = index.Find(name, [name, &accept, &stale](T* object) {
+    if (*object->GetName() == name)
+      return accept(object);
+    stale.push_back(object);
+    return false;
+  });
+  for (T* object : stale)
+    index.Rename(object, *object->GetName());
+  return found;
 }
 
 template <typename T>
-T* GRPMATERIALLIBRARY::Find(GRPMATERIALLIBRARYLIST<T>& list, GRPNAMEINDEX<T>& index, const char16_t* name)
+T* GRPMATERIALLIBRARY::Find(GRPNAMEINDEX<T>& index, const char16_t* name)
 {
-  return Find(list, index, name, [](T*) { return true; });
-}
-
-template <typename T>
-void GRPMATERIALLIBRARY::Reindex(GRPMATERIALLIBRARYLIST<T>& list, GRPNAMEINDEX<T>& index)
-{
-  index.Clear();
-  for (uint32_t i = 0; i < list.objects.size; i++)
-    index.Add(list.objects.data[i], *list.objects.data[i]->GetName());
+  return Find(index, name, [](T*) { return true; });
 }
 
 template <typename T>
@@ -230,7 +222,7 @@ bool GRPMATERIALLIBRARY::AddImage(GRPIMAGE* image)
 bool GRPMATERIALLIBRARY::RemoveMaterial(const char16_t* name)
 {
   KMUTEXLOCK hold(lock);
-  return RemoveMaterial(Find(materials, materialIndex, name));
+  return RemoveMaterial(Find(materialIndex, name));
 }
 
 bool GRPMATERIALLIBRARY::RemoveMaterial(GRPMATERIAL* material)
@@ -269,7 +261,7 @@ void GRPMATERIALLIBRARY::DeleteAll()
 GRPMATERIAL* GRPMATERIALLIBRARY::FindMaterial(const char16_t* name)
 {
   KMUTEXLOCK hold(lock);
-  return Find(materials, materialIndex, name);
+  return Find(materialIndex, name);
 }
 
 GRPMATERIAL* GRPMATERIALLIBRARY::FindMaterial(const char16_t* name, const char16_t* file)
@@ -278,13 +270,38 @@ GRPMATERIAL* GRPMATERIALLIBRARY::FindMaterial(const char16_t* name, const char16
   if (!name || !file)
     return nullptr;
   const std::u16string from(file);
-  return Find(materials, materialIndex, name, [this, &from](GRPMATERIAL* material) {
+  return Find(materialIndex, name, [this, &from](GRPMATERIAL* material) {
     auto range = materialFiles.equal_range(material);
     for (auto at = range.first; at != range.second; ++at)
       if (at->second == from)
         return true;
     return false;
   });
+}
+
+GRPMATERIAL* GRPMATERIALLIBRARY::FindMaterial(const char16_t* name, const FILEPLACES& files)
+{
+  KMUTEXLOCK hold(lock);
+  GRPMATERIAL* first = nullptr;
+  GRPMATERIAL* best = nullptr;
+  uint32_t bestPlace = UINT32_MAX;
+  // Every material of the name, earliest first: the earliest of the lowest
+  // place is kept.
+  Find(materialIndex, name, [&](GRPMATERIAL* material) {
+    first = first ? first : material;
+    auto range = materialFiles.equal_range(material);
+    for (auto at = range.first; at != range.second; ++at)
+    {
+      auto place = files.find(at->second);
+      if (place != files.end() && place->second < bestPlace)
+      {
+        bestPlace = place->second;
+        best = material;
+      }
+    }
+    return false;
+  });
+  return best ? best : first;
 }
 
 bool GRPMATERIALLIBRARY::HasMaterialsFrom(const char16_t* file)
@@ -296,7 +313,7 @@ bool GRPMATERIALLIBRARY::HasMaterialsFrom(const char16_t* file)
 GRPTEXTURE* GRPMATERIALLIBRARY::FindTexture(const char16_t* name)
 {
   KMUTEXLOCK hold(lock);
-  return Find(textures, textureIndex, name);
+  return Find(textureIndex, name);
 }
 
 GRPIMAGE* GRPMATERIALLIBRARY::FindImage(const char16_t* name)
@@ -323,7 +340,14 @@ void GRPMATERIALLIBRARY::Refile(T* object, GRPNAMEINDEX<T> GRPMATERIALLIBRARY::*
   if (!library)
     return;
   KMUTEXLOCK hold(library->lock);
-  (library->*index).Rename(object, *object->GetName());
+  try
+  {
+    (library->*index).Rename(object, *object->GetName());
+  }
+  catch (const std::bad_alloc&)
+  {
+    // Left under its old name: the next look-up that meets it files it.
+  }
 }
 
 void GRPMATERIALLIBRARY::Renamed(GRPMATERIAL* material)
@@ -339,7 +363,7 @@ void GRPMATERIALLIBRARY::Renamed(GRPTEXTURE* texture)
 GRPMATERIAL* GRPMATERIALLIBRARY::SelectMaterial(const char16_t* name)
 {
   KMUTEXLOCK hold(lock);
-  GRPMATERIAL* material = Find(materials, materialIndex, name);
+  GRPMATERIAL* material = Find(materialIndex, name);
   if (material)
     material->Select();
   return material;
@@ -472,7 +496,7 @@ int GRPMATERIALLIBRARY::LoadMaterial(const char16_t* file, const char16_t* name)
   if (!file)
     return 0;
   const char16_t* materialName = name ? name : file;
-  if (Find(materials, materialIndex, materialName))
+  if (Find(materialIndex, materialName))
     return 2;
   for (uint32_t i = 0; i < textures.objects.size; i++)
   {
@@ -494,7 +518,7 @@ GRPMATERIAL* GRPMATERIALLIBRARY::CreateMaterialFromLayers(const char16_t* name, 
                                                           const char16_t* const* files)
 {
   KMUTEXLOCK hold(lock);
-  if (GRPMATERIAL* existing = Find(materials, materialIndex, name))
+  if (GRPMATERIAL* existing = Find(materialIndex, name))
     return existing;
   GRPMATERIAL* material = new (std::nothrow) GRPMATERIAL();
   if (!material)
@@ -503,7 +527,7 @@ GRPMATERIAL* GRPMATERIALLIBRARY::CreateMaterialFromLayers(const char16_t* name, 
   for (int i = 0; i < count; i++)
   {
     const char16_t* file = files ? files[i] : nullptr;
-    GRPTEXTURE* texture = Find(textures, textureIndex, file);
+    GRPTEXTURE* texture = Find(textureIndex, file);
     if (!texture && file)
       texture = LoadTexture(file, file);
     if (!texture || !layerTypes)

@@ -29,7 +29,8 @@ struct GRPMATERIALLIBRARYLIST
 // The process-wide registry and owner of the classic renderer's materials,
 // textures and images, found by name (earliest entry first). Materials and
 // textures are also filed by name beside their lists (GRPNAMEINDEX), which
-// follows their renames through SetName; images are found by a scan.
+// follows each change of their names (SetName, or in place through GetName:
+// GRPNAMED tells Renamed); images are found by a scan.
 //
 // Ownership rule: every texture the library makes or is handed (AddTexture,
 // LoadTexture, CreateTexture, CreateMaterialFromTexture, CreateCubeTexture,
@@ -73,6 +74,11 @@ public:
   GRPMATERIAL* FindMaterial(const char16_t* name);
   // The first material of that name read from that file, or null.
   GRPMATERIAL* FindMaterial(const char16_t* name, const char16_t* file);
+  // Files, each at its place in a reader's order.
+  using FILEPLACES = std::unordered_map<std::u16string, uint32_t>;
+  // The first material of that name read from the file of the lowest place
+  // that gave one, else the first of that name, or null: one look-up.
+  GRPMATERIAL* FindMaterial(const char16_t* name, const FILEPLACES& files);
   // True when a material read from that file is registered.
   bool HasMaterialsFrom(const char16_t* file);
   GRPTEXTURE* FindTexture(const char16_t* name);
@@ -84,8 +90,8 @@ public:
   GRPMATERIALLIBRARYLIST<GRPTEXTURE>* GetTextures() { return &textures; }
   GRPMATERIALLIBRARYLIST<GRPIMAGE>* GetImages() { return &images; }
 
-  // Told by a material or texture whose name changed (SetName): a listed
-  // one is filed under its new name.
+  // Told by a material or texture whose name changed (SetName or in
+  // place): a listed one is filed under its new name.
   static void Renamed(GRPMATERIAL* material);
   static void Renamed(GRPTEXTURE* texture);
 
@@ -120,11 +126,9 @@ private:
   static T* Find(GRPMATERIALLIBRARYLIST<T>& list, const char16_t* name);
   // The earliest listed object of that name that accept(object) takes.
   template <typename T, class ACCEPT>
-  static T* Find(GRPMATERIALLIBRARYLIST<T>& list, GRPNAMEINDEX<T>& index, const char16_t* name, ACCEPT accept);
+  static T* Find(GRPNAMEINDEX<T>& index, const char16_t* name, ACCEPT accept);
   template <typename T>
-  static T* Find(GRPMATERIALLIBRARYLIST<T>& list, GRPNAMEINDEX<T>& index, const char16_t* name);
-  template <typename T>
-  static void Reindex(GRPMATERIALLIBRARYLIST<T>& list, GRPNAMEINDEX<T>& index);
+  static T* Find(GRPNAMEINDEX<T>& index, const char16_t* name);
   // The library when there is one; never makes it.
   static GRPMATERIALLIBRARY* Existing();
   // Files a renamed object under its new name when it is listed.

@@ -11,13 +11,14 @@
 // text1 the type, text2 the label, text3 the flags, value the rest. C lines:
 // key the link kind, value the source id, text3 the destination id, text1
 // the property name. Arrays: value the announced count and their numbers.
+// A field the line leaves out stays an empty text of the smallest buffer.
 struct FBXData
 {
-  GRPSTRING key;
-  GRPSTRING text1;
-  GRPSTRING text2;
-  GRPSTRING text3;
-  GRPSTRING value;
+  GRPSTRING key{u""};
+  GRPSTRING text1{u""};
+  GRPSTRING text2{u""};
+  GRPSTRING text3{u""};
+  GRPSTRING value{u""};
   std::vector<double> numbers;
   std::vector<int64_t> integers;
 };

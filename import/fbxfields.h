@@ -33,8 +33,15 @@ inline GRPSTRING Text(std::string_view text)
   std::string unescaped;
   if (KFBXNAME::IsEscaped(text))
     text = unescaped = KFBXNAME::Unescaped(text);
-  GRPSTRING result;
-  result.ConvertFromUTF8((const uint8_t*)text.data(), (int)text.size());
+  const uint8_t* bytes = (const uint8_t*)text.data();
+  const uint32_t units = text.empty() ? 0 : GRPSTRING::CountUTF8Units(bytes, (int)text.size());
+  if (!units)
+    return GRPSTRING(u"");
+  // Room for the units and the terminator alone: a document keeps a text
+  // for each field of each line.
+  GRPSTRING result((const char16_t*)nullptr);
+  result.AdjustSize(units + 1);
+  result.ConvertFromUTF8(bytes, (int)text.size());
   return result;
 }
 

@@ -10,17 +10,20 @@
 
 namespace
 {
-// The last of the first count entries named so (all lists only grow during a
-// load; the bound is checked all the same).
-template <typename T>
-T* LastNamed(const KVECTOR<T*>* list, uint32_t count, const char16_t* name)
+std::u16string Key(const GRPSTRING& name)
 {
-  if (!name)
-    return nullptr;
-  GRPSTRING wanted(name);
-  for (uint32_t n = std::min(count, list->size); n-- > 0;)
+  return name.Get() ? std::u16string(name.Get(), name.GetSize()) : std::u16string();
+}
+
+// The last (or first) of the first count entries named so, along the list
+// (all lists only grow during a load; the bound is checked all the same).
+template <typename T>
+T* Scan(const KVECTOR<T*>* list, uint32_t count, const GRPSTRING& wanted, bool last)
+{
+  const uint32_t held = std::min(count, list->size);
+  for (uint32_t k = 0; k < held; k++)
   {
-    T* item = list->data[n];
+    T* item = list->data[last ? held - 1 - k : k];
     if (item && *item->GetName() == wanted)
       return item;
   }
@@ -30,6 +33,7 @@ T* LastNamed(const KVECTOR<T*>* list, uint32_t count, const char16_t* name)
 
 void FBXHELD::Take(GRPOBJECT* object)
 {
+  *this = FBXHELD();
   target = object;
   nodes = object ? object->GetNodes()->size : 0;
   cameras = object ? object->GetCameras()->size : 0;
@@ -37,43 +41,71 @@ void FBXHELD::Take(GRPOBJECT* object)
   elements = object ? object->GetElements()->size : 0;
 }
 
+template <typename T>
+T* FBXHELD::Named(TABLE<T>& table, KVECTOR<T*>* list, uint32_t count, const char16_t* name, bool last)
+{
+  if (!name || !count)
+    return nullptr;
+  const uint32_t held = std::min(count, list->size);
+  if (!table.made)
+  {
+    table.named.reserve(held);
+    for (uint32_t k = 0; k < held; k++)
+      if (T* item = list->data[k])
+      {
+        std::u16string key = Key(*item->GetName());
+        if (last)
+          table.named[key] = item;
+        else
+          table.named.emplace(std::move(key), item);
+      }
+    table.made = true;
+  }
+  GRPSTRING wanted(name);
+  auto found = table.named.find(Key(wanted));
+  if (found == table.named.end())
+    return nullptr;
+  if (*found->second->GetName() == wanted)
+    return found->second;
+  // Renamed since it was filed.
+  return Scan(list, held, wanted, last);
+}
+
 GRPNODE* FBXHELD::Node(const char16_t* name) const
 {
-  return target ? LastNamed(target->GetNodes(), nodes, name) : nullptr;
+  return target ? Named(nodeTable, target->GetNodes(), nodes, name, true) : nullptr;
 }
 
 GRPCAMERA* FBXHELD::Camera(const char16_t* name) const
 {
-  return target ? LastNamed(target->GetCameras(), cameras, name) : nullptr;
+  return target ? Named(cameraTable, target->GetCameras(), cameras, name, true) : nullptr;
 }
 
 GRPLIGHT* FBXHELD::Light(const char16_t* name) const
 {
-  return target ? LastNamed(target->GetLights(), lights, name) : nullptr;
+  return target ? Named(lightTable, target->GetLights(), lights, name, true) : nullptr;
 }
 
 GRPELEMENT* FBXHELD::Element(const char16_t* name) const
 {
-  if (!target || !name)
-    return nullptr;
-  GRPSTRING wanted(name);
-  KVECTOR<GRPELEMENT*>* list = target->GetElements();
-  for (uint32_t n = 0; n < std::min(elements, list->size); n++)
-    if (list->data[n] && *list->data[n]->GetName() == wanted)
-      return list->data[n];
-  return nullptr;
+  return target ? Named(elementTable, target->GetElements(), elements, name, false) : nullptr;
 }
 
 bool FBXHELD::HasElementOnNode(const GRPSTRING& name) const
 {
-  if (!target)
+  if (!target || !elements)
     return false;
   KVECTOR<GRPELEMENT*>* list = target->GetElements();
-  for (uint32_t n = 0; n < std::min(elements, list->size); n++)
+  const uint32_t held = std::min(elements, list->size);
+  if (!elementNodesMade)
   {
-    GRPNODE* node = list->data[n] ? list->data[n]->GetNode() : nullptr;
-    if (node && *node->GetName() == name)
-      return true;
+    for (uint32_t k = 0; k < held; k++)
+    {
+      GRPNODE* node = list->data[k] ? list->data[k]->GetNode() : nullptr;
+      if (node)
+        elementNodes.insert(Key(*node->GetName()));
+    }
+    elementNodesMade = true;
   }
-  return false;
+  return elementNodes.count(Key(name)) != 0;
 }

@@ -2,6 +2,11 @@
 #define MOPRA_IMPORT_FBXHELD_H
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "foundation/kvector.h"
 
 class GRPCAMERA;
 class GRPELEMENT;
@@ -13,6 +18,10 @@ class GRPSTRING;
 // What a target held before an FBX load began. A model's name finds a node,
 // camera, light or element among these only: several files load into one
 // object by name, while two models of one name in one file stay two.
+//
+// Each kind is filed by name once, at its first question; the load adds to
+// the target's lists but renames nothing it held, and an answer whose name
+// changed all the same is looked for along the list.
 class FBXHELD
 {
 public:
@@ -29,11 +38,29 @@ public:
   bool HasElementOnNode(const GRPSTRING& name) const;
 
 private:
+  // The entries of one kind by name: the last (or first) of each name.
+  template <typename T>
+  struct TABLE
+  {
+    bool made = false;
+    std::unordered_map<std::u16string, T*> named;
+  };
+
+  template <typename T>
+  static T* Named(TABLE<T>& table, KVECTOR<T*>* list, uint32_t count, const char16_t* name, bool last);
+
   GRPOBJECT* target = nullptr;
   uint32_t nodes = 0;
   uint32_t cameras = 0;
   uint32_t lights = 0;
   uint32_t elements = 0;
+  // Made at the first question.
+  mutable TABLE<GRPNODE> nodeTable;
+  mutable TABLE<GRPCAMERA> cameraTable;
+  mutable TABLE<GRPLIGHT> lightTable;
+  mutable TABLE<GRPELEMENT> elementTable;
+  mutable bool elementNodesMade = false;
+  mutable std::unordered_set<std::u16string> elementNodes;
 };
 
 #endif

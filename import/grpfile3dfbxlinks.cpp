@@ -536,6 +536,7 @@ void GRPFILE3DFBX::LinkGeometry(const LINK& link)
   GRPELEMENT* element = Find(elements, link.from);
   if (!element || !Geometry())
     return;
+  GRPNODE* node = ModelNode(link.to);
   if (!handed.Mark(element))
   {
     // A geometry used by a second model: a new element borrows its mesh.
@@ -549,9 +550,10 @@ void GRPFILE3DFBX::LinkGeometry(const LINK& link)
     shared->ShareMesh(element);
     shared->SetName(*element->GetName());
     element = shared;
+    // On its node before the target lists it, which then makes it none.
+    element->SetNode(node);
     target->AddElement(element);
   }
-  GRPNODE* node = ModelNode(link.to);
   if (!node)
     return Skip("geometry", NameOf(link.from), "its model is not a mesh model");
   element->SetNode(node);

@@ -131,8 +131,8 @@ private:
   std::vector<OBJPOINT> positions;
   std::vector<OBJPOINT> normals;
   std::vector<OBJPOINT> texcoords;
-  // The library files this file named, in order.
-  std::vector<GRPSTRING> libraries;
+  // The library files this file named, each at its first place.
+  GRPMATERIALLIBRARY::FILEPLACES libraries;
   // The corners of the face being read.
   std::vector<OBJINDEX> corners;
   // Their positions and the triangles of their polygon.
@@ -322,11 +322,7 @@ void OBJSTATE::UseMaterial(KTEXTCURSOR& line)
 GRPMATERIAL* OBJSTATE::FindMaterial(const GRPSTRING& name) const
 {
   // This file's libraries first: another file may use the same name.
-  GRPMATERIALLIBRARY* library = GRPMATERIALLIBRARY::GetInstance();
-  for (const GRPSTRING& file : libraries)
-    if (GRPMATERIAL* material = library->FindMaterial(name.Get(), file.Get()))
-      return material;
-  return library->FindMaterial(name.Get());
+  return GRPMATERIALLIBRARY::GetInstance()->FindMaterial(name.Get(), libraries);
 }
 
 void OBJSTATE::ReadLibraries(KTEXTCURSOR& line)
@@ -335,7 +331,8 @@ void OBJSTATE::ReadLibraries(KTEXTCURSOR& line)
        name = GRPFILE3DTEXT::NextWordText(line))
   {
     reader->LoadMaterials(name.Get(), objPath);
-    libraries.push_back(GRPFILE3DOBJ::Beside(objPath, name));
+    GRPSTRING file = GRPFILE3DOBJ::Beside(objPath, name);
+    libraries.emplace(std::u16string(file.Get() ? file.Get() : u""), (uint32_t)libraries.size());
   }
 }
 

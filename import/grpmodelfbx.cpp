@@ -271,6 +271,8 @@ void GRPMODELFBX::Release()
   geometries.clear();
   blendShapes.clear();
   channels.clear();
+  fullWeights.clear();
+  linkedShapes.clear();
   clusters.clear();
   skins.clear();
   limbs.clear();

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory> // unique_ptr
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -338,6 +339,8 @@ protected:
   bool LinkDeformer(int64_t child, int32_t childKind, int64_t parent, int32_t parentKind);
   void LinkBlendShape(int64_t id, FBXGEOMETRY* geometry);
   void LinkShape(int64_t shape, int64_t channel);
+  // The channel's "FullWeights", read at its first linked shape.
+  const std::vector<double>& FullWeights(FBXNODE* channelNode);
   // The channel of the geometry's FBX 7.1 "Shape:" block of that name, or null.
   GRPSUBDEFORMER* FindGeometryShape(FBXNODE* node, std::string_view name);
   // Each geometry's blend shape to the first element made for it.
@@ -439,6 +442,9 @@ protected:
   std::unordered_map<int64_t, FBXGEOMETRY*> geometries;
   std::unordered_map<int64_t, GRPDEFORMER*> blendShapes;
   std::unordered_map<int64_t, GRPSUBDEFORMER*> channels;
+  std::unordered_map<const FBXNODE*, std::vector<double>> fullWeights;
+  // Each channel's linked shapes, by id.
+  std::set<std::pair<const GRPSUBDEFORMER*, int64_t>> linkedShapes;
   std::unordered_map<int64_t, GRPSKIN::CLUSTER*> clusters;
   std::unordered_map<int64_t, GRPSKIN*> skins;
   std::unordered_map<int64_t, GRPSKIN::LIMB*> limbs;

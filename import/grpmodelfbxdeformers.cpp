@@ -207,19 +207,31 @@ void GRPMODELFBX::LinkShape(int64_t shape, int64_t channelId)
   GRPDEFORMER* deformer = channel ? channel->GetDeformer() : nullptr;
   if (!deformer)
     return;
-  for (uint32_t k = 0; k < channel->GetShapeCount(); k++)
-    if (channel->GetShape(k)->GetID() == shape)
-      return;
+  if (linkedShapes.count({channel, shape}))
+    return;
   for (auto& entry : geometries)
     if (entry.second->morph == deformer)
     {
-      FBXNODE* full = FindChild(channelNode, "FullWeights:");
-      const std::vector<double> weights = ReadDoubleArray(full, GetArrayCount(full));
+      const std::vector<double>& weights = FullWeights(channelNode);
       // The channel's once given (deleted if it cannot be listed).
       if (GRPSUBDEFORMER::SHAPE* read = ReadShape(GetObjectNode(shape), entry.second))
+      {
+        const uint32_t before = channel->GetShapeCount();
         channel->AddLinkedShape(read, weights);
+        if (channel->GetShapeCount() > before)
+          linkedShapes.insert({channel, read->GetID()});
+      }
       return;
     }
+}
+
+const std::vector<double>& GRPMODELFBX::FullWeights(FBXNODE* channelNode)
+{
+  auto known = fullWeights.find(channelNode);
+  if (known != fullWeights.end())
+    return known->second;
+  FBXNODE* full = FindChild(channelNode, "FullWeights:");
+  return fullWeights.emplace(channelNode, ReadDoubleArray(full, GetArrayCount(full))).first->second;
 }
 
 void GRPMODELFBX::ReadGeometryShapes(FBXNODE* node, FBXGEOMETRY* geometry)

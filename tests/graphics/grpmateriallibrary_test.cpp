@@ -268,3 +268,105 @@ TEST_F(LIBRARY, TexturesListedTwiceAndRenamed)
   EXPECT_EQ(library->FindTexture(u"t"), second);
   delete first;
 }
+
+// Names changed in place (through GetName, which the library never copies)
+// are the names the look-ups see, as a scan of the list in order gives
+// them: each step changes one material's name, then looks a name up
+// (expected: the index of the material found, -1 for none).
+TEST_F(LIBRARY, NamesChangedInPlaceAreTheNamesLookedUp)
+{
+  const char16_t* names[] = {u"x", u"a", u"b", u"p", u"e"};
+  GRPMATERIAL* listed[5];
+  for (int i = 0; i < 5; i++)
+    listed[i] = library->CreateMaterial(names[i]);
+  enum HOW
+  {
+    NONE,
+    SET,
+    ADD,
+    ASSIGN,
+    SETNAME
+  };
+  const struct
+  {
+    HOW how;
+    int which;
+    const char16_t* text;
+    const char16_t* sought;
+    int expected;
+  } steps[] = {
+      {SET, 0, u"y", u"y", 0},        {NONE, 0, nullptr, u"x", -1}, // x -> y: the new name only
+      {SET, 1, u"b", u"b", 1},                                      // a -> b: a is listed before b
+      {SET, 3, u"q", u"p", -1},       {NONE, 0, nullptr, u"q", 3},  // the old name first, then the new
+      {SET, 4, u"f", u"f", 4},        {SET, 4, u"g", u"f", -1},     // changed twice, looked up between
+      {NONE, 0, nullptr, u"g", 4},    {SET, 0, u"h", u"y", -1},     // twice, nothing looked up between
+      {SET, 0, u"i", u"h", -1},       {NONE, 0, nullptr, u"i", 0},
+      {ADD, 2, u"2", u"b2", 2},       {NONE, 0, nullptr, u"b", 1},  // appended to
+      {ASSIGN, 2, u"b", u"b", 1},     {SETNAME, 1, u"c", u"b", 2},  // assigned; SetName as before
+      {ASSIGN, 3, u"c", u"c", 1},
+  };
+  int step = 0;
+  for (const auto& s : steps)
+  {
+    GRPSTRING* name = listed[s.which]->GetName();
+    if (s.how == SET)
+      name->Set(s.text);
+    else if (s.how == ADD)
+      name->Add(s.text);
+    else if (s.how == ASSIGN)
+      *name = s.text;
+    else if (s.how == SETNAME)
+      listed[s.which]->SetName(s.text);
+    GRPMATERIAL* expected = s.expected < 0 ? nullptr : listed[s.expected];
+    EXPECT_EQ(library->FindMaterial(s.sought), expected) << "step " << step;
+    EXPECT_EQ(library->SelectMaterial(s.sought), expected) << "step " << step;
+    step++;
+  }
+}
+
+// A texture, and a material read from a file, changed in place.
+TEST_F(LIBRARY, TexturesAndMaterialsOfAFileChangedInPlace)
+{
+  GRPTEXTURE* texture = library->CreateTexture(u"t");
+  texture->GetName()->Set(u"u");
+  EXPECT_EQ(library->FindTexture(u"u"), texture);
+  EXPECT_EQ(library->FindTexture(u"t"), nullptr);
+  GRPMATERIAL* read = new GRPMATERIAL();
+  read->SetName(u"m");
+  ASSERT_TRUE(library->AddMaterial(read, u"lib.mtl"));
+  read->GetName()->Set(u"n");
+  EXPECT_EQ(library->FindMaterial(u"n", u"lib.mtl"), read);
+  EXPECT_EQ(library->FindMaterial(u"m", u"lib.mtl"), nullptr);
+  const GRPMATERIALLIBRARY::FILEPLACES files = {{u"other.mtl", 0}, {u"lib.mtl", 1}};
+  EXPECT_EQ(library->FindMaterial(u"n", files), read);
+  EXPECT_EQ(library->FindMaterial(u"m", files), nullptr);
+}
+
+// One look-up over a reader's files: the first material of the name from
+// the file of the lowest place, else the first of the name.
+TEST_F(LIBRARY, MaterialsOfANameFromTheFirstOfSeveralFiles)
+{
+  GRPMATERIAL* plain = library->CreateMaterial(u"M");
+  const char16_t* files[] = {u"b.mtl", u"a.mtl", u"b.mtl", u"c.mtl"};
+  GRPMATERIAL* made[4];
+  for (int i = 0; i < 4; i++)
+  {
+    made[i] = new GRPMATERIAL();
+    made[i]->SetName(u"M");
+    ASSERT_TRUE(library->AddMaterial(made[i], files[i]));
+  }
+  const struct
+  {
+    GRPMATERIALLIBRARY::FILEPLACES places;
+    GRPMATERIAL* expected;
+  } cases[] = {
+      {{{u"a.mtl", 0}, {u"b.mtl", 1}}, made[1]},
+      {{{u"b.mtl", 0}, {u"a.mtl", 1}}, made[0]},
+      {{{u"c.mtl", 0}, {u"b.mtl", 1}}, made[3]},
+      {{{u"d.mtl", 0}}, plain},
+      {{}, plain},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(library->FindMaterial(u"M", c.places), c.expected);
+  EXPECT_EQ(library->FindMaterial(u"N", cases[0].places), nullptr);
+}

@@ -532,6 +532,41 @@ TEST(GRPFILE3DFBXSCENE, SharedNamesAndGeometries)
   EXPECT_EQ(elements->data[1]->GetNode(), other);
   EXPECT_EQ(elements->data[1]->GetMesh(), elements->data[0]->GetMesh());
   EXPECT_TRUE(elements->data[1]->IsMeshShared());
+  // Sharing the geometry adds an element on its model's node and no node:
+  // the same models with the geometry on one of them give as many nodes.
+  LOADED single(File(objects, OO(10, 0) + OO(11, 0) + OO(12, 0) + OO(40, 10)));
+  ASSERT_EQ(single.result, single.object);
+  EXPECT_EQ(loaded.object->GetNodes()->size, single.object->GetNodes()->size);
+}
+
+TEST(GRPFILE3DFBXSCENE, OfHeldNodesOfOneNameTheLastIsTaken)
+{
+  // GRPOBJECT's own lookup by name gives the last node of a name: a model of
+  // that name is that node, and its child hangs under it.
+  std::string objects = Object("Model", 10, "Model::Box", "Null") + Object("Model", 11, "Model::Kid", "Null");
+  GRPFILE3DFBX reader;
+  GRPOBJECT object;
+  GRPNODE* held[3];
+  const char16_t* names[3] = {u"Model::Box", u"Model::Box", u"Model::Other"};
+  for (int k = 0; k < 3; k++)
+  {
+    held[k] = object.CreateNode();
+    held[k]->SetName(names[k]);
+  }
+  reader.SetObject(&object);
+  ASSERT_EQ(reader.LoadText(File(objects, OO(10, 0) + OO(11, 10)), u"more.fbx"), &object);
+  GRPNODE* kid = nullptr;
+  uint32_t boxes = 0;
+  for (uint32_t k = 0; k < object.GetNodes()->size; k++)
+  {
+    GRPNODE* node = object.GetNodes()->data[k];
+    boxes += *node->GetName() == "Model::Box";
+    kid = *node->GetName() == "Model::Kid" ? node : kid;
+  }
+  EXPECT_EQ(boxes, 2u);
+  ASSERT_NE(kid, nullptr);
+  EXPECT_EQ(kid->GetAttachedTo(), held[1]);
+  GRPMATERIALLIBRARY::DelInstance();
 }
 
 TEST(GRPFILE3DFBXSCENE, NamesHeldBeforeTheLoadAreFound)

@@ -309,6 +309,48 @@ TEST(GrpFile3dObj, EachLibraryKeepsItsMaterials)
     delete object;
 }
 
+// A "usemtl" name is the material of the first of the file's libraries that
+// has one (tinyobjloader keeps the first of a name too), else the first of
+// that name read for another file.
+TEST(GrpFile3dObj, UsemtlTakesTheFirstLibraryThatHasTheName)
+{
+  IMPORTFOLDER folder;
+  folder.Write("elsewhere.mtl", "newmtl Shared\nKd 1 1 0\nnewmtl Away\nKd 0 1 1\n");
+  folder.Write("first.mtl", "newmtl Shared\nKd 1 0 0\n");
+  folder.Write("second.mtl", "newmtl Shared\nKd 0 0 1\nnewmtl Only\nKd 0 1 0\n");
+  const std::string triangle = "f 1 2 3\n";
+  folder.Write("elsewhere.obj", "mtllib elsewhere.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\ng e\nusemtl Away\n" + triangle);
+  folder.Write("many.obj", "mtllib first.mtl\nmtllib second.mtl first.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\n"
+                           "g s\nusemtl Shared\n" + triangle + "g o\nusemtl Only\n" + triangle +
+                           "g a\nusemtl Away\n" + triangle);
+  GRPFILE3D first;
+  GRPOBJECT* elsewhere = first.Load(u"elsewhere.obj");
+  ASSERT_NE(elsewhere, nullptr);
+  GRPFILE3D second;
+  GRPOBJECT* object = second.Load(u"many.obj");
+  ASSERT_NE(object, nullptr);
+  ASSERT_EQ(object->GetElements()->size, 3u);
+  const struct
+  {
+    const char* name;
+    float red, green, blue;
+  } expected[] = {{"Shared", 1, 0, 0}, {"Only", 0, 1, 0}, {"Away", 0, 1, 1}};
+  for (uint32_t e = 0; e < 3; e++)
+  {
+    SCOPED_TRACE(expected[e].name);
+    GRPMATERIAL* material = object->GetElements()->data[e]->GetNode()->GetMaterial();
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(material->GetName()->ConvertToStdString(), expected[e].name);
+    GRPCOLOR* diffuse = material->GetAttributes()->GetDiffuseColor();
+    EXPECT_FLOAT_EQ(diffuse->GetRed(), expected[e].red);
+    EXPECT_FLOAT_EQ(diffuse->GetGreen(), expected[e].green);
+    EXPECT_FLOAT_EQ(diffuse->GetBlue(), expected[e].blue);
+  }
+  delete object;
+  delete elsewhere;
+  GRPMATERIALLIBRARY::DelInstance();
+}
+
 TEST(GrpFile3dObj, NegativeIndicesCountBackFromTheEnd)
 {
   IMPORTFOLDER folder;
