@@ -895,6 +895,10 @@ void GRPSCENE::Render()
     break;
   }
   currentPass = mainPass;
+  // A pass's mask holds within the scene's frame, never for what is drawn
+  // after it.
+  GRPGL::SetStencilTest(false);
+  GRPGL::ResetScissor();
 }
 
 //---------------------------------------------------------------- lights

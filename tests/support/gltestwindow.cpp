@@ -99,5 +99,11 @@ void GLTEST::SetUp()
   GRPGL::UnbindFramebuffer();
   GRPGL::SetViewportRect(0, 0, GLTESTWINDOW::WIDTH, GLTESTWINDOW::HEIGHT);
   GRPGL::SetClearColor(0, 0, 0, 1);
+  // What an earlier test's frame left must not keep the clear from the
+  // whole window.
+  GRPGL::SetColorMask(true, true, true, true, true);
+  GRPGL::SetDepthMask(true);
+  GRPGL::SetStencilTest(false);
+  GRPGL::ResetScissor();
   GRPGL::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
