@@ -116,6 +116,55 @@ TEST_F(PAGETEXTMEMORY, DrawnWordsKeepNoClientCopyAndDrawTheSameInEveryFrame)
   EXPECT_EQ(0, Count(changed, 0, 30, 256, 256, 255, 255, 255));
 }
 
+// The sheet's rules are matched again at the first frame (the div's font
+// size among them): the words the load made are drawn as they are, not
+// made again, and only the words a change reaches are.
+TEST_F(PAGETEXTMEMORY, TheFirstFrameDrawsTheWordsTheLoadMade)
+{
+  Show(std::string(PAGE_HEAD) + "<div id='w'>alpha beta gamma delta</div><div id='v'>one two</div></body></html>");
+  ASSERT_EQ(GRPWIDGETPAGE_LOAD_DONE, page->Load());
+  // Each word's text named after the frame it was made in.
+  auto mark = [&](const char16_t* name) {
+    for (uint32_t i = 0; i < page->GetWidgets()->size; i++)
+    {
+      GRPWIDGET* word = page->GetWidgets()->data[i];
+      auto text = word->IsAnonymousWord() ? word->GetParts()->find(3) : word->GetParts()->end();
+      if (text != word->GetParts()->end() && text->second && text->second->GetName()->IsEmpty())
+        text->second->SetName(GRPSTRING(name));
+    }
+  };
+  auto madeIn = [&](const char* box, const char16_t* name) {
+    int count = 0;
+    for (GRPWIDGET* word : *Find(box)->GetChildren())
+    {
+      auto text = word->GetParts()->find(3);
+      count += word->IsAnonymousWord() && text != word->GetParts()->end() && text->second &&
+               *text->second->GetName() == name;
+    }
+    return count;
+  };
+  mark(u"load");
+  Frame();
+  mark(u"frame 1");
+  Frame();
+  EXPECT_EQ(4, madeIn("w", u"load"));
+  EXPECT_EQ(2, madeIn("v", u"load"));
+  WORDMESHES words = Words(page);
+  EXPECT_EQ(6, words.drawn);
+  EXPECT_EQ(0, words.holding);
+  std::vector<uint8_t> drawn = PAGEPIXELS::Read();
+  EXPECT_GT(Count(drawn, 0, 0, 250, 60, 255, 255, 255), 100);
+  EXPECT_GT(Count(drawn, 0, 60, 250, 90, 255, 255, 255), 50);
+
+  // A new size for one box: its words are made again, the other's stay.
+  Find("v")->SetInlineStyle("font-size: 12px");
+  Frame();
+  Frame();
+  EXPECT_EQ(4, madeIn("w", u"load"));
+  EXPECT_EQ(0, madeIn("v", u"load"));
+  EXPECT_EQ(0, Words(page).holding);
+}
+
 namespace
 {
 // A line of /proc/self/status in kB ("VmHWM:", "VmSize:"); -1 without it.
