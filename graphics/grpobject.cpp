@@ -99,8 +99,13 @@ void GRPOBJECT::Watch(T* item)
 {
   // Asked of the item, whose list is short or indexed, not of this
   // object's list of every node and element.
-  if (item && !item->Lists(this))
-    Subscribe(item);
+  if (!item || item->Lists(this))
+    return;
+  // A long list (a text's glyphs) is indexed, so that forgetting one of
+  // its subjects needs no scan.
+  if (subjects.size >= INDEXED_SUBJECTS && !HasSubjectIndex())
+    IndexSubjects();
+  Subscribe(item);
 }
 
 template <typename T>
@@ -112,6 +117,17 @@ void GRPOBJECT::Unwatch(T* item)
 
 void GRPOBJECT::Forget(GRPSUBJECT* subject)
 {
+  if (HasSubjectIndex())
+  {
+    // Each entry undone both ways; one of this object's entries on the
+    // subject's side goes also when none was listed here.
+    int slot = FindSubject(subject);
+    if (slot < 0)
+      subject->RemoveObserver(this);
+    for (; slot >= 0; slot = FindSubject(subject))
+      UnsubscribeAt((uint32_t)slot, subject);
+    return;
+  }
   for (uint32_t i = 0; i < subjects.size; i++)
     if (subjects.data[i] == subject)
       subjects.data[i] = nullptr;
