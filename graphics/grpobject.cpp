@@ -24,6 +24,7 @@
 #include "graphics/grpshaderprogram.h"
 #include "platform/grpfactory.h"
 #include "platform/moprafactory.h"
+#include "platform/os/osmemory.h"
 
 namespace
 {
@@ -570,6 +571,11 @@ bool GRPOBJECT::MergeAllElements()
   std::unique_ptr<int32_t[]> indices(new (std::nothrow) int32_t[(size_t)indexTotal + 1]);
   if (!vertices || !indices)
     return false;
+  // Written whole at once: a long text's records had in large pages, each
+  // in one fault.
+  const size_t vertexBytes = (size_t)vertexTotal * GRPMESH_VERTEX_BYTES;
+  OSMEMORY::PreferLargePages(vertices.get(), vertexBytes);
+  OSMEMORY::Prefault(vertices.get(), vertexBytes);
   // Each element's indices name its own vertices, which follow those of the
   // elements before it: they move by the vertex count before it.
   int32_t vertexAt = 0, indexAt = 0;
