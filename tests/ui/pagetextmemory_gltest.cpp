@@ -116,6 +116,25 @@ TEST_F(PAGETEXTMEMORY, DrawnWordsKeepNoClientCopyAndDrawTheSameInEveryFrame)
   EXPECT_EQ(0, Count(changed, 0, 30, 256, 256, 255, 255, 255));
 }
 
+// One word of 1,000 letters: one text mesh, drawn from its buffers alone
+// after the first frame, in every frame the same.
+TEST_F(PAGETEXTMEMORY, ALongWordKeepsNoClientCopyEither)
+{
+  Show(std::string(PAGE_HEAD) + "<div id='w'>" + std::string(1000, 'a') + "</div></body></html>");
+  Frame();
+  Frame();
+  WORDMESHES words = Words(page);
+  EXPECT_EQ(1, words.words);
+  EXPECT_EQ(1, words.drawn);
+  EXPECT_EQ(0, words.holding);
+  std::vector<uint8_t> drawn = PAGEPIXELS::Read();
+  // The word runs past the box and the window on its one line.
+  EXPECT_GT(Count(drawn, 0, 0, 256, 30, 255, 255, 255), 500);
+  EXPECT_EQ(0, Count(drawn, 0, 40, 256, 256, 255, 255, 255));
+  Frame();
+  EXPECT_TRUE(PAGEPIXELS::Read() == drawn);
+}
+
 // The sheet's rules are matched again at the first frame (the div's font
 // size among them): the words the load made are drawn as they are, not
 // made again, and only the words a change reaches are.
