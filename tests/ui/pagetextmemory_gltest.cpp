@@ -76,6 +76,17 @@ protected:
     pass->AddPage(page);
     ASSERT_TRUE(pass->ShowPage(page));
   }
+
+  // Two frames, then each of the page's words drawn from its buffers alone.
+  void ExpectWordsDrawnFromBuffers(int count)
+  {
+    Frame();
+    Frame();
+    WORDMESHES found = Words(page);
+    EXPECT_EQ(count, found.words);
+    EXPECT_EQ(count, found.drawn);
+    EXPECT_EQ(0, found.holding);
+  }
 };
 } // namespace
 
@@ -104,12 +115,7 @@ TEST_F(PAGETEXTMEMORY, DrawnWordsKeepNoClientCopyAndDrawTheSameInEveryFrame)
 
   // A new text after the first frame: new meshes, drawn and let go of too.
   Find("w")->SetText(GRPSTRING("one two"));
-  Frame();
-  Frame();
-  WORDMESHES again = Words(page);
-  EXPECT_EQ(2, again.words);
-  EXPECT_EQ(2, again.drawn);
-  EXPECT_EQ(0, again.holding);
+  ExpectWordsDrawnFromBuffers(2);
   std::vector<uint8_t> changed = PAGEPIXELS::Read();
   GLTESTWINDOW::WritePNG(TestOutPath("ui_pagetextmemory_newtext.png"));
   EXPECT_GT(Count(changed, 0, 0, 250, 30, 255, 255, 255), 50);
@@ -121,12 +127,7 @@ TEST_F(PAGETEXTMEMORY, DrawnWordsKeepNoClientCopyAndDrawTheSameInEveryFrame)
 TEST_F(PAGETEXTMEMORY, ALongWordKeepsNoClientCopyEither)
 {
   Show(std::string(PAGE_HEAD) + "<div id='w'>" + std::string(1000, 'a') + "</div></body></html>");
-  Frame();
-  Frame();
-  WORDMESHES words = Words(page);
-  EXPECT_EQ(1, words.words);
-  EXPECT_EQ(1, words.drawn);
-  EXPECT_EQ(0, words.holding);
+  ExpectWordsDrawnFromBuffers(1);
   std::vector<uint8_t> drawn = PAGEPIXELS::Read();
   // The word runs past the box and the window on its one line.
   EXPECT_GT(Count(drawn, 0, 0, 256, 30, 255, 255, 255), 500);
