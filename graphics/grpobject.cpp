@@ -24,6 +24,7 @@
 #include "graphics/grpshaderprogram.h"
 #include "platform/grpfactory.h"
 #include "platform/moprafactory.h"
+#include "platform/os/osmemory.h"
 
 namespace
 {
@@ -99,8 +100,13 @@ void GRPOBJECT::Watch(T* item)
 {
   // Asked of the item, whose list is short or indexed, not of this
   // object's list of every node and element.
-  if (item && !item->Lists(this))
-    Subscribe(item);
+  if (!item || item->Lists(this))
+    return;
+  // A long list (a text's glyphs) is indexed, so that forgetting one of
+  // its subjects needs no scan.
+  if (subjects.size >= INDEXED_SUBJECTS && !HasSubjectIndex())
+    IndexSubjects();
+  Subscribe(item);
 }
 
 template <typename T>
@@ -112,6 +118,17 @@ void GRPOBJECT::Unwatch(T* item)
 
 void GRPOBJECT::Forget(GRPSUBJECT* subject)
 {
+  if (HasSubjectIndex())
+  {
+    // Each entry undone both ways; one of this object's entries on the
+    // subject's side goes also when none was listed here.
+    int slot = FindSubject(subject);
+    if (slot < 0)
+      subject->RemoveObserver(this);
+    for (; slot >= 0; slot = FindSubject(subject))
+      UnsubscribeAt((uint32_t)slot, subject);
+    return;
+  }
   for (uint32_t i = 0; i < subjects.size; i++)
     if (subjects.data[i] == subject)
       subjects.data[i] = nullptr;
@@ -554,6 +571,11 @@ bool GRPOBJECT::MergeAllElements()
   std::unique_ptr<int32_t[]> indices(new (std::nothrow) int32_t[(size_t)indexTotal + 1]);
   if (!vertices || !indices)
     return false;
+  // Written whole at once: a long text's records had in large pages, each
+  // in one fault.
+  const size_t vertexBytes = (size_t)vertexTotal * GRPMESH_VERTEX_BYTES;
+  OSMEMORY::PreferLargePages(vertices.get(), vertexBytes);
+  OSMEMORY::Prefault(vertices.get(), vertexBytes);
   // Each element's indices name its own vertices, which follow those of the
   // elements before it: they move by the vertex count before it.
   int32_t vertexAt = 0, indexAt = 0;

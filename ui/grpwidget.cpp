@@ -438,9 +438,11 @@ void GRPWIDGET::WrapLooseText(const GRPSTRING& value)
   }
   else if (size > 0)
     words.push_back(value);
+  wrapped.reset();
   if (!page)
     return;
   GRPSTRING tag(u"anonymous_text");
+  size_t made = 0;
   for (size_t i = 0; i < words.size(); i++)
   {
     GRPWIDGET* word = page->CreateWidget(tag, GRPSTRING(), GRPSTRING(), tag, std::string(), words[i]);
@@ -457,8 +459,22 @@ void GRPWIDGET::WrapLooseText(const GRPSTRING& value)
     if (word->node)
       word->node->Update();
     AddChild(word, nullptr);
+    made++;
   }
   SelectAligner();
+  wrapped.reset(new WRAPPED{value, GetStyleValue(GRPWIDGETSTYLE_WHITESPACE),
+                            GetStyleValue(GRPWIDGETSTYLE_TEXTINDENT), made});
+}
+
+bool GRPWIDGET::HoldsWordsOf(const GRPSTRING& value)
+{
+  if (!wrapped || !(wrapped->text == value) || wrapped->whiteSpace != GetStyleValue(GRPWIDGETSTYLE_WHITESPACE) ||
+      wrapped->indent != GetStyleValue(GRPWIDGETSTYLE_TEXTINDENT))
+    return false;
+  size_t words = 0;
+  for (GRPWIDGET* child : children)
+    words += child->IsAnonymousWord();
+  return words == wrapped->words;
 }
 
 //----------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory> // unique_ptr
 #include <string>
 #include <vector>
 
@@ -180,6 +181,9 @@ public:
   void Widen(float wanted, bool self = true);
   // One anonymous word widget per word of the text.
   void WrapLooseText(const GRPSTRING& value);
+  // True when the words under the widget are still those WrapLooseText
+  // made of the text, with the white-space and text-indent it had then.
+  bool HoldsWordsOf(const GRPSTRING& value);
   std::vector<float>* GetColumnWidths() { return &columnWidths; }
   std::vector<float>* GetRowHeights() { return &rowHeights; }
 
@@ -408,6 +412,15 @@ protected:
   GRPSTRING text;
   uint32_t dirty = 0;
   GRPSTRING displayText;
+  // What the words were last made of (see HoldsWordsOf).
+  struct WRAPPED
+  {
+    GRPSTRING text;
+    float whiteSpace = 0.0f;
+    float indent = 0.0f;
+    size_t words = 0;
+  };
+  std::unique_ptr<WRAPPED> wrapped;
   GRPSTRING fontFamily;
   GRPWIDGETALIGNER* aligner = nullptr;
   KVECTOR<int> styleKeys;

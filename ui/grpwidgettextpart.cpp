@@ -152,12 +152,17 @@ void GRPWIDGETTEXTPART::Create(GRPWIDGET* widget)
   }
   if (!widget->GetDisplayText()->IsEmpty())
   {
-    RemoveWords(widget);
     GRPSTRING shown = ShownText(widget);
-    widget->WrapLooseText(shown);
     widget->GetDisplayText()->Set(u"");
-    widget->ClearDirty(GRPWIDGET_DIRTY_BUILDTEXT);
-    return;
+    // A restyle brings the text back: words already made of it stay, and
+    // only those whose font or size changed are made again.
+    if (!widget->HoldsWordsOf(shown))
+    {
+      RemoveWords(widget);
+      widget->WrapLooseText(shown);
+      widget->ClearDirty(GRPWIDGET_DIRTY_BUILDTEXT);
+      return;
+    }
   }
   Remark(widget);
 }

@@ -261,6 +261,34 @@ TEST(GrpObject, MergeAllElementsMovesIndicesByTheVertexCount)
   EXPECT_EQ(object.GetNodes()->size, 3u); // the nodes stay
 }
 
+// An object of many elements (a long text's glyphs, past the length at
+// which it indexes what it watches): one deleted first drops out, the rest
+// merge in their order, each at its own position.
+TEST(GrpObject, MergeAllElementsOfALongListAfterOneWentAway)
+{
+  const int COUNT = 40;
+  GRPOBJECT object;
+  object.SetRootNode(object.CreateNode());
+  GRPELEMENT* made[COUNT];
+  for (int i = 0; i < COUNT; i++)
+  {
+    made[i] = object.CreateElement();
+    made[i]->SetMesh(Quad(0.0f));
+    made[i]->GetNode()->SetPosition(10.0f * (float)i, 0, 0);
+  }
+  delete made[7];
+  ASSERT_EQ(object.GetElements()->size, (uint32_t)COUNT - 1);
+  ASSERT_TRUE(object.MergeAllElements());
+  ASSERT_EQ(object.GetElements()->size, 1u);
+  GRPMESH* mesh = object.GetElements()->data[0]->GetMesh();
+  ASSERT_EQ(mesh->GetVertexCount(), 4 * (COUNT - 1));
+  for (int quad = 0; quad < COUNT - 1; quad++)
+  {
+    const int at = quad < 7 ? quad : quad + 1;
+    EXPECT_FLOAT_EQ(mesh->GetVertexData()[(size_t)(4 * quad) * GRPMESH_VERTEX_FLOATS], 10.0f * (float)at) << quad;
+  }
+}
+
 // Elements sharing a mesh from outside the object (a font's glyph), one
 // sharing another element's mesh of the object, and one listed twice: each
 // comes out moved by its own position once, the shared meshes as they were.

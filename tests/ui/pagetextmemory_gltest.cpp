@@ -76,6 +76,17 @@ protected:
     pass->AddPage(page);
     ASSERT_TRUE(pass->ShowPage(page));
   }
+
+  // Two frames, then each of the page's words drawn from its buffers alone.
+  void ExpectWordsDrawnFromBuffers(int count)
+  {
+    Frame();
+    Frame();
+    WORDMESHES found = Words(page);
+    EXPECT_EQ(count, found.words);
+    EXPECT_EQ(count, found.drawn);
+    EXPECT_EQ(0, found.holding);
+  }
 };
 } // namespace
 
@@ -104,16 +115,74 @@ TEST_F(PAGETEXTMEMORY, DrawnWordsKeepNoClientCopyAndDrawTheSameInEveryFrame)
 
   // A new text after the first frame: new meshes, drawn and let go of too.
   Find("w")->SetText(GRPSTRING("one two"));
-  Frame();
-  Frame();
-  WORDMESHES again = Words(page);
-  EXPECT_EQ(2, again.words);
-  EXPECT_EQ(2, again.drawn);
-  EXPECT_EQ(0, again.holding);
+  ExpectWordsDrawnFromBuffers(2);
   std::vector<uint8_t> changed = PAGEPIXELS::Read();
   GLTESTWINDOW::WritePNG(TestOutPath("ui_pagetextmemory_newtext.png"));
   EXPECT_GT(Count(changed, 0, 0, 250, 30, 255, 255, 255), 50);
   EXPECT_EQ(0, Count(changed, 0, 30, 256, 256, 255, 255, 255));
+}
+
+// One word of 1,000 letters: one text mesh, drawn from its buffers alone
+// after the first frame, in every frame the same.
+TEST_F(PAGETEXTMEMORY, ALongWordKeepsNoClientCopyEither)
+{
+  Show(std::string(PAGE_HEAD) + "<div id='w'>" + std::string(1000, 'a') + "</div></body></html>");
+  ExpectWordsDrawnFromBuffers(1);
+  std::vector<uint8_t> drawn = PAGEPIXELS::Read();
+  // The word runs past the box and the window on its one line.
+  EXPECT_GT(Count(drawn, 0, 0, 256, 30, 255, 255, 255), 500);
+  EXPECT_EQ(0, Count(drawn, 0, 40, 256, 256, 255, 255, 255));
+  Frame();
+  EXPECT_TRUE(PAGEPIXELS::Read() == drawn);
+}
+
+// The sheet's rules are matched again at the first frame (the div's font
+// size among them): the words the load made are drawn as they are, not
+// made again, and only the words a change reaches are.
+TEST_F(PAGETEXTMEMORY, TheFirstFrameDrawsTheWordsTheLoadMade)
+{
+  Show(std::string(PAGE_HEAD) + "<div id='w'>alpha beta gamma delta</div><div id='v'>one two</div></body></html>");
+  ASSERT_EQ(GRPWIDGETPAGE_LOAD_DONE, page->Load());
+  // Each word's text named after the frame it was made in.
+  auto mark = [&](const char16_t* name) {
+    for (uint32_t i = 0; i < page->GetWidgets()->size; i++)
+    {
+      GRPWIDGET* word = page->GetWidgets()->data[i];
+      auto text = word->IsAnonymousWord() ? word->GetParts()->find(3) : word->GetParts()->end();
+      if (text != word->GetParts()->end() && text->second && text->second->GetName()->IsEmpty())
+        text->second->SetName(GRPSTRING(name));
+    }
+  };
+  auto madeIn = [&](const char* box, const char16_t* name) {
+    int count = 0;
+    for (GRPWIDGET* word : *Find(box)->GetChildren())
+    {
+      auto text = word->GetParts()->find(3);
+      count += word->IsAnonymousWord() && text != word->GetParts()->end() && text->second &&
+               *text->second->GetName() == name;
+    }
+    return count;
+  };
+  mark(u"load");
+  Frame();
+  mark(u"frame 1");
+  Frame();
+  EXPECT_EQ(4, madeIn("w", u"load"));
+  EXPECT_EQ(2, madeIn("v", u"load"));
+  WORDMESHES words = Words(page);
+  EXPECT_EQ(6, words.drawn);
+  EXPECT_EQ(0, words.holding);
+  std::vector<uint8_t> drawn = PAGEPIXELS::Read();
+  EXPECT_GT(Count(drawn, 0, 0, 250, 60, 255, 255, 255), 100);
+  EXPECT_GT(Count(drawn, 0, 60, 250, 90, 255, 255, 255), 50);
+
+  // A new size for one box: its words are made again, the other's stay.
+  Find("v")->SetInlineStyle("font-size: 12px");
+  Frame();
+  Frame();
+  EXPECT_EQ(4, madeIn("w", u"load"));
+  EXPECT_EQ(0, madeIn("v", u"load"));
+  EXPECT_EQ(0, Words(page).holding);
 }
 
 namespace
