@@ -4,6 +4,7 @@
 #include <memory>    // unique_ptr
 
 #include "foundation/grpobserver.h"
+#include "foundation/knomemory.h"
 
 GRPSUBJECT::~GRPSUBJECT()
 {
@@ -44,8 +45,10 @@ void GRPSUBJECT::IndexObservers()
 {
   if (index || observers.size < INDEXED)
     return;
-  index.reset(new KSLOTINDEX<GRPOBSERVER*>());
-  index->Build(observers);
+  // Made aside: refused memory leaves no index half built.
+  std::unique_ptr<KSLOTINDEX<GRPOBSERVER*>> made(new KSLOTINDEX<GRPOBSERVER*>());
+  made->Build(observers);
+  index = std::move(made);
 }
 
 void GRPSUBJECT::CloseUp()
@@ -59,27 +62,24 @@ void GRPSUBJECT::CloseUp()
 bool GRPSUBJECT::AddObserver(GRPOBSERVER* observer)
 {
   std::unique_lock<std::mutex> hold = HoldList();
-  IndexObservers();
-  if (index)
-  {
-    int slot = index->FreeSlot(observers);
-    uint32_t at = slot >= 0 ? (uint32_t)slot : observers.size;
-    if (slot >= 0)
-      observers.data[at] = observer;
-    else if (!observers.Add(observer))
-      return false;
-    index->PlaceAt(observers, at, observer);
-    return true;
-  }
-  for (uint32_t i = 0; i < observers.size; i++)
-  {
-    if (!observers.data[i])
+  // Refused memory (the list's growth, the index) lists nothing.
+  return KNOMEMORY::Run([&] {
+    IndexObservers();
+    if (index)
     {
-      observers.data[i] = observer;
+      index->Put(observers, index->FreeSlot(observers), observer);
       return true;
     }
-  }
-  return observers.Add(observer);
+    for (uint32_t i = 0; i < observers.size; i++)
+    {
+      if (!observers.data[i])
+      {
+        observers.data[i] = observer;
+        return true;
+      }
+    }
+    return observers.Add(observer);
+  }, [] { return false; });
 }
 
 bool GRPSUBJECT::RemoveObserver(GRPOBSERVER* observer)

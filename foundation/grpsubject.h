@@ -32,6 +32,7 @@ public:
   virtual bool Notify(int event);
   virtual int GetSubjectType() const { return subjectType; }
 
+  // Lists the observer; false, the list as it was, when memory is refused.
   bool AddObserver(GRPOBSERVER* observer);
   // The observer's last entry gone, it forgets this subject as well.
   bool RemoveObserver(GRPOBSERVER* observer);
