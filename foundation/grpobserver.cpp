@@ -30,10 +30,16 @@ bool GRPOBSERVER::Subscribe(GRPSUBJECT* subject)
   uint32_t slot = 0;
   if (!KNOMEMORY::Run([&] { slot = PutSubject(-1, subject); return true; }, [] { return false; }))
     return false;
-  if (subject->AddObserver(this))
+  if (KNOMEMORY::Run([&] { return subject->AddObserver(this); }, [] { return false; }))
     return true;
   TakeBackSubject(slot);
   return false;
+}
+
+void GRPOBSERVER::SubscribeOrThrow(GRPSUBJECT* subject)
+{
+  if (subject && !Subscribe(subject))
+    throw std::bad_alloc();
 }
 
 bool GRPOBSERVER::Unsubscribe(GRPSUBJECT* subject)

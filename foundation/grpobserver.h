@@ -26,6 +26,9 @@ public:
   // Lists the subject here and this observer there; false, neither side
   // changed, when memory for either is refused.
   bool Subscribe(GRPSUBJECT* subject);
+  // Subscribe for an owner whose work fails as a whole when memory is
+  // refused: std::bad_alloc then, neither side changed.
+  void SubscribeOrThrow(GRPSUBJECT* subject);
   // Undoes one subscription: one entry goes from each side.
   bool Unsubscribe(GRPSUBJECT* subject);
   // The same for the subject found in that slot of the list.

@@ -4,7 +4,6 @@
 #include <memory>    // unique_ptr
 
 #include "foundation/grpobserver.h"
-#include "foundation/knomemory.h"
 
 GRPSUBJECT::~GRPSUBJECT()
 {
@@ -62,24 +61,21 @@ void GRPSUBJECT::CloseUp()
 bool GRPSUBJECT::AddObserver(GRPOBSERVER* observer)
 {
   std::unique_lock<std::mutex> hold = HoldList();
-  // Refused memory (the list's growth, the index) lists nothing.
-  return KNOMEMORY::Run([&] {
-    IndexObservers();
-    if (index)
+  IndexObservers();
+  if (index)
+  {
+    index->Put(observers, index->FreeSlot(observers), observer);
+    return true;
+  }
+  for (uint32_t i = 0; i < observers.size; i++)
+  {
+    if (!observers.data[i])
     {
-      index->Put(observers, index->FreeSlot(observers), observer);
+      observers.data[i] = observer;
       return true;
     }
-    for (uint32_t i = 0; i < observers.size; i++)
-    {
-      if (!observers.data[i])
-      {
-        observers.data[i] = observer;
-        return true;
-      }
-    }
-    return observers.Add(observer);
-  }, [] { return false; });
+  }
+  return observers.Add(observer);
 }
 
 bool GRPSUBJECT::RemoveObserver(GRPOBSERVER* observer)

@@ -100,7 +100,7 @@ void GRPOBJECT::Watch(T* item)
   // Asked of the item, whose list is short or indexed, not of this
   // object's list of every node and element.
   if (item && !item->Lists(this))
-    Subscribe(item);
+    SubscribeOrThrow(item);
 }
 
 template <typename T>
