@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/klogsink.h"
+#include "foundation/knomemory.h"
 #include "foundation/kreaderlimits.h"
 #include "foundation/rapidxml.h"
 #include "platform/kmutexlock.h"
@@ -389,12 +390,16 @@ int GRPWIDGETPAGEHTML::Build()
 int GRPWIDGETPAGEHTML::LoadInto(const char16_t* file, const char16_t* widgetName)
 {
   KMUTEXLOCK hold(mutex);
-  if (ReadFile(GRPSTRING(file ? file : u"")) != GRPWIDGETPAGE_LOAD_DONE || !root)
-    return 0;
-  GRPWIDGET* widget = FindWidget(GRPSTRING(widgetName ? widgetName : u""));
-  if (!widget)
-    return 0;
-  return InsertMarkup(pageText, widget, nullptr) ? 1 : 0;
+  // The insert answers a refusal itself; the file's read and the look-up
+  // before it build nothing.
+  return KNOMEMORY::Logged([&] {
+    if (ReadFile(GRPSTRING(file ? file : u"")) != GRPWIDGETPAGE_LOAD_DONE || !root)
+      return 0;
+    GRPWIDGET* widget = FindWidget(GRPSTRING(widgetName ? widgetName : u""));
+    if (!widget)
+      return 0;
+    return InsertMarkup(pageText, widget, nullptr) ? 1 : 0;
+  }, 0, "GRPWIDGETPAGEHTML::LoadInto", 4, "%ls: no memory to load it", file ? file : u"");
 }
 
 GRPWIDGET* GRPWIDGETPAGEHTML::InsertMarkup(const GRPSTRING& markup, GRPWIDGET* parent, GRPWIDGET* after)

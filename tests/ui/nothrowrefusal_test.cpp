@@ -4,6 +4,8 @@
 // one line naming the part left out and a result short of that part alone:
 // a selector never matches more than it says.
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -363,6 +365,50 @@ TEST_F(REFUSEDPAGE, InsertMarkupWholeOrNothing)
       EXPECT_EQ(grouped(), 0u);
       EXPECT_EQ(log.GetLines().size(), 1u);
     }
+  }
+}
+
+// A file of the graphics folder loaded into a widget of a loaded page, each
+// request refused in turn (every nothrow one, the throwing ones at a
+// stride): its subtree whole (or short of a word, or of one element's
+// subtree, with one line naming it), or 0 with one line and the page as it
+// was. No exception.
+TEST_F(REFUSEDPAGE, LoadIntoWholeOrNothing)
+{
+  const std::filesystem::path base(GRPSTRING(PATHMANAGER::GetInstance()->GetBasePath()).ConvertToStdString());
+  std::filesystem::create_directories(base / "graphics");
+  PATHMANAGER::GetInstance()->AddPath(u"graphics");
+  std::ofstream(base / "graphics" / "part.html") << "<div id='added'><p id='inner'>two three</p><span>four</span></div>";
+  const std::string html = "<html><body id='b'><div id='menu'><p id='first'>one</p></div></body></html>";
+  auto into = [&] { return page->LoadInto(u"part.html", u"menu"); };
+  ASSERT_EQ(0, LoadAndUpdate(html));
+  const std::vector<SHOWN> before = Tree();
+  ASSERT_EQ(into(), 1);
+  page->GetRoot()->Update();
+  const std::vector<SHOWN> whole = Tree();
+  ASSERT_GT(whole.size(), before.size() + 2);
+  ASSERT_EQ(0, LoadAndUpdate(html));
+  const std::vector<REFUSALCOUNT> counts = RefusalCounts(into, 64, 29);
+  ASSERT_GT(counts.size(), 10u);
+  for (const REFUSALCOUNT& count : counts)
+  {
+    SCOPED_TRACE(count.Trace());
+    ASSERT_EQ(0, LoadAndUpdate(html));
+    LOGCAPTURE log;
+    int loaded = 0;
+    EXPECT_NO_THROW(loaded = Refused(count.n, into, count.kinds));
+    page->GetRoot()->Update();
+    const std::vector<SHOWN> tree = Tree();
+    if (loaded && tree == whole)
+    {
+      EXPECT_LE(log.GetLines().size(), 1u);
+      continue;
+    }
+    ASSERT_EQ(log.GetLines().size(), 1u);
+    if (loaded)
+      EXPECT_TRUE(ShortOfOneNamed(whole, tree, log.GetLines()[0].message)) << log.GetLines()[0].message;
+    else
+      EXPECT_EQ(tree, before) << log.GetLines()[0].message;
   }
 }
 
