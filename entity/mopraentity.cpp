@@ -1,5 +1,6 @@
 #include "entity/mopraentity.h"
 
+#include <memory> // unique_ptr
 #include <typeinfo>
 
 #include <GL/glew.h>
@@ -45,7 +46,10 @@ void ENTITY::AdoptSkin(SKIN* value)
 
 ENTITY* ENTITY::Create()
 {
-  return Register(new ENTITY());
+  // Refused its entry (std::bad_alloc), the part goes.
+  std::unique_ptr<ENTITY> made(new ENTITY());
+  Register(made.get());
+  return made.release();
 }
 
 ENTITY* ENTITY::Register(ENTITY* entity)

@@ -1,5 +1,7 @@
 #include "entity/moprafbxlayer.h"
 
+#include <memory> // unique_ptr
+
 #include "entity/mopraanimationchannel.h"
 #include "entity/mopraanimationclip.h"
 #include "entity/mopraanimationcurve.h"
@@ -50,22 +52,26 @@ void LAYER::AddChannels(ANIMATION::CLIP* clip) const
   {
     if (node->bindings.empty())
       continue;
-    auto* channel = new ANIMATION::CHANNEL();
-    node->FillChannel(channel);
-    clip->GetChannels()->Add(channel);
+    // Channels and curves are the clip's once listed there; refused memory
+    // (std::bad_alloc) before that takes them.
+    std::unique_ptr<ANIMATION::CHANNEL> made(new ANIMATION::CHANNEL());
+    node->FillChannel(made.get());
+    clip->GetChannels()->Add(made.get());
+    ANIMATION::CHANNEL* channel = made.release();
     for (const auto& entry : node->curves)
     {
-      auto* curve = new ANIMATION::CURVE();
+      std::unique_ptr<ANIMATION::CURVE> curve(new ANIMATION::CURVE());
       curve->SetName(entry.first);
       // The record's segments are prepared once, on its first use; the
       // Bezier records are worked out as they are copied.
       CURVE* record = entry.second;
       if (record->segmentTypes.empty() && record->GetKeyCount() > 0)
         record->PrepareSegments(false);
-      record->CopyKeys(curve);
+      record->CopyKeys(curve.get());
+      clip->GetCurves()->Add(curve.get());
+      ANIMATION::CURVE* listed = curve.release();
       if (entry.first == "d|X" || entry.first == "d|Y" || entry.first == "d|Z" || entry.first == "d|Visibility")
-        channel->GetCurves()[CURVENODE::ComponentOf(entry.first)] = curve;
-      clip->GetCurves()->Add(curve);
+        channel->GetCurves()[CURVENODE::ComponentOf(entry.first)] = listed;
     }
   }
 }

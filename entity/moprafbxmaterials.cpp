@@ -1,6 +1,7 @@
 #include "entity/moprafbxmaterials.h"
 
 #include <algorithm> // std::replace
+#include <memory>    // unique_ptr
 
 #include "entity/mopraentity.h"
 #include "entity/moprafbxblock.h"
@@ -196,9 +197,10 @@ void MATERIALS::BuildMaterials()
   {
     // Exporters give every file the same default names: a file's material
     // is its own, not the cache's material of that name.
-    MOPRA::MATERIAL* material = new MOPRA::MATERIAL();
-    material->name = entry.second->name;
-    cache->KeepMaterial(material);
+    std::unique_ptr<MOPRA::MATERIAL> kept(new MOPRA::MATERIAL());
+    kept->name = entry.second->name;
+    cache->KeepMaterial(kept.get());
+    MOPRA::MATERIAL* material = kept.release();
     entry.second->made = material;
     if (entry.second->shininess >= 0.0f)
       material->shininess = entry.second->shininess;

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring> // memcpy
+#include <memory>  // unique_ptr
 #include <vector>
 
 #include <GL/glew.h>
@@ -117,9 +118,11 @@ MESH* Fill(MESH* mesh, const std::vector<RECORD>& records, const std::vector<uin
 
 MESH* NewFilled(const std::vector<RECORD>& records, const std::vector<uint32_t>& indices, uint32_t mode)
 {
-  MESH* mesh = Fill(new MESH(), records, indices);
+  // Refused its data (std::bad_alloc), the mesh goes.
+  std::unique_ptr<MESH> mesh(new MESH());
+  Fill(mesh.get(), records, indices);
   mesh->SetDrawMode(mode);
-  return mesh;
+  return mesh.release();
 }
 
 // The name key of a cached shape, numbers in the "C" locale.
@@ -409,10 +412,11 @@ MESH* MESH::GetMesh(const std::string& key)
 {
   if (MESH* mesh = FindMesh(key))
     return mesh;
-  MESH* mesh = new MESH();
+  // Refused its name or entry (std::bad_alloc), the mesh goes.
+  std::unique_ptr<MESH> mesh(new MESH());
   mesh->name = key;
-  RegisterMesh(mesh);
-  return mesh;
+  RegisterMesh(mesh.get());
+  return mesh.release();
 }
 
 void MESH::RegisterMesh(MESH* mesh)
@@ -494,10 +498,10 @@ MESH* MESH::CreateBox(bool inverted)
     for (uint32_t index : order[face])
       indices.push_back(face * 4 + index);
   }
-  MESH* mesh = NewFilled(records, indices, GL_TRIANGLES);
+  std::unique_ptr<MESH> mesh(NewFilled(records, indices, GL_TRIANGLES));
   mesh->name = key;
-  RegisterMesh(mesh);
-  return mesh;
+  RegisterMesh(mesh.get());
+  return mesh.release();
 }
 
 MESH* MESH::GetSphere(uint32_t sectors, uint32_t rings, float radius)
@@ -524,10 +528,10 @@ MESH* MESH::GetSphere(uint32_t sectors, uint32_t rings, float radius)
       for (uint32_t index : {k2, k1, k1 + 1, k2, k1 + 1, k2 + 1})
         indices.push_back(index);
     }
-  MESH* mesh = NewFilled(records, indices, GL_TRIANGLES);
+  std::unique_ptr<MESH> mesh(NewFilled(records, indices, GL_TRIANGLES));
   mesh->name = key;
-  RegisterMesh(mesh);
-  return mesh;
+  RegisterMesh(mesh.get());
+  return mesh.release();
 }
 
 // Rows of slices + 1 records, from the bottom: the bottom centre, the bottom
@@ -610,10 +614,10 @@ MESH* MESH::GetScreenPlane()
   std::vector<RECORD> records(6);
   for (int i = 0; i < 6; i++)
     records[i].Position(corners[i][0], corners[i][1], 0.0f).UV(corners[i][2], corners[i][3]);
-  MESH* mesh = NewFilled(records, {1, 2, 3, 3, 4, 5}, GL_TRIANGLES);
+  std::unique_ptr<MESH> mesh(NewFilled(records, {1, 2, 3, 3, 4, 5}, GL_TRIANGLES));
   mesh->name = key;
-  RegisterMesh(mesh);
-  return mesh;
+  RegisterMesh(mesh.get());
+  return mesh.release();
 }
 
 MESH* MESH::CreateBoundingBox(const float* b)

@@ -1,7 +1,7 @@
 #include "entity/mopramodel.h"
 
 #include <algorithm>
-#include <new> // std::nothrow
+#include <new> // std::nothrow, std::bad_alloc
 #include <set>
 
 #include "entity/mopraanimationplayer.h"
@@ -10,6 +10,7 @@
 #include "entity/mopraobject.h"
 #include "entity/mopratexturecache.h"
 #include "foundation/klogsink.h"
+#include "foundation/knomemory.h"
 #include "foundation/kopenreason.h"
 #include "foundation/kreaderlimits.h"
 #include "platform/grpfactory.h"
@@ -70,7 +71,11 @@ bool MODEL::ReadFileText(const std::string& path, FILETEXT& out, const char* sou
   int code = file ? file->Open(path.c_str(), GRPFILE::MODE_READ) : -1;
   if (code != 0)
   {
-    std::string why = file ? KOPENREASON::Of(code, file->GetErrorText()->ConvertToStdString()) : "cannot be read";
+    // Without a factory the file cannot be read; a file object is made
+    // without throwing, so none is memory refused.
+    std::string why = file      ? KOPENREASON::Of(code, file->GetErrorText()->ConvertToStdString())
+                      : factory ? "no memory for its file object; not loaded"
+                                : "cannot be read";
     KLOGSINK::Log(source, 4, "\"%s\": %s", path.c_str(), why.c_str());
     return false;
   }
@@ -96,21 +101,70 @@ bool MODEL::ReadFileText(const std::string& path, FILETEXT& out, const char* sou
 
 //--- registry
 
+namespace
+{
+// Model loads under way on this thread: memory refused in one ends it at
+// the outermost, which says so once.
+thread_local int loading = 0;
+
+struct LOADING
+{
+  LOADING() { loading++; }
+  ~LOADING() { loading--; }
+  LOADING(const LOADING&) = delete;
+  LOADING& operator=(const LOADING&) = delete;
+};
+} // namespace
+
+template <class WORK, class UNDO>
+OBJECT* MODEL::Refusable(const char* source, const std::string& name, WORK work, UNDO undo)
+{
+  LOADING level;
+  if (loading > 1)
+  {
+    try
+    {
+      return work();
+    }
+    catch (const std::bad_alloc&)
+    {
+      undo();
+      throw;
+    }
+  }
+  return KNOMEMORY::Run(work, [&]() -> OBJECT* {
+    undo();
+    KLOGSINK::Log(source, 4, "\"%s\": no memory for the model; not loaded", name.c_str());
+    return nullptr;
+  });
+}
+
+void MODEL::Discard(OBJECT* object)
+{
+  if (!object)
+    return;
+  OBJECT::Unregister(object);
+  delete object;
+}
+
 OBJECT* MODEL::LoadModel(const std::string& name, int32_t animationId)
 {
-  std::string extension = ExtensionOf(name);
-  TEXTURECACHE::GetInstance();
-  std::string path = TEXTURECACHE::GetGraphicsRoot() + name;
   OBJECT* object = nullptr;
-  if (extension == ".fbx")
-    object = CreateFromFBX(path, animationId, 3);
-  else if (extension == ".mopra")
-    object = LoadDescription(path);
-  if (!object)
-    return nullptr;
-  object->SetFileName(name);
-  cache[name] = object;
-  return object;
+  // An object made, then refused its name or entry, goes.
+  return Refusable("MOPRA::MODEL::LoadModel", name, [&]() -> OBJECT* {
+    std::string extension = ExtensionOf(name);
+    TEXTURECACHE::GetInstance();
+    std::string path = TEXTURECACHE::GetGraphicsRoot() + name;
+    if (extension == ".fbx")
+      object = CreateFromFBX(path, animationId, 3);
+    else if (extension == ".mopra")
+      object = LoadDescription(path);
+    if (!object)
+      return nullptr;
+    object->SetFileName(name);
+    cache[name] = object;
+    return object;
+  }, [&] { Discard(object); });
 }
 
 OBJECT* MODEL::LoadModel(const wchar_t* name, int32_t animationId)
@@ -129,13 +183,17 @@ OBJECT* MODEL::ReadFBX(const std::string& path, const char* source)
 
 OBJECT* MODEL::CreateFromFBX(const std::string& path, int32_t animationId, int32_t readMode)
 {
-  MODEL reader;
-  reader.SetReadMode(readMode);
-  reader.CreateRootNode(animationId);
-  OBJECT* object = reader.ReadFBX(path, "MOPRA::MODEL::CreateFromFBX");
-  if (object)
-    object->GetPlayer()->Play(0);
-  return object;
+  static const char* const SOURCE = "MOPRA::MODEL::CreateFromFBX";
+  OBJECT* object = nullptr;
+  return Refusable(SOURCE, path, [&]() -> OBJECT* {
+    MODEL reader;
+    reader.SetReadMode(readMode);
+    reader.CreateRootNode(animationId);
+    object = reader.ReadFBX(path, SOURCE);
+    if (object)
+      object->GetPlayer()->Play(0);
+    return object;
+  }, [&] { Discard(object); });
 }
 
 OBJECT* MODEL::LoadFBX(OBJECT* target, const std::string& name, int32_t readMode, int32_t animationId)
@@ -147,12 +205,15 @@ OBJECT* MODEL::LoadFBX(OBJECT* target, const std::string& name, int32_t readMode
     ANIMATION::SET* set = target->GetPlayer()->GetAnimations();
     animationId = set && set->GetAnimationCount() ? set->GetAnimations().rbegin()->first + 1 : 0;
   }
-  TEXTURECACHE::GetInstance();
-  MODEL reader;
-  reader.SetResult(target);
-  reader.SetReadMode(readMode);
-  reader.CreateRootNode(animationId);
-  return reader.ReadFBX(TEXTURECACHE::GetGraphicsRoot() + name, "MOPRA::MODEL::LoadFBX");
+  // What reached the target before a refusal is the target's.
+  return Refusable("MOPRA::MODEL::LoadFBX", name, [&] {
+    TEXTURECACHE::GetInstance();
+    MODEL reader;
+    reader.SetResult(target);
+    reader.SetReadMode(readMode);
+    reader.CreateRootNode(animationId);
+    return reader.ReadFBX(TEXTURECACHE::GetGraphicsRoot() + name, "MOPRA::MODEL::LoadFBX");
+  }, [] {});
 }
 
 OBJECT* MODEL::LoadFile(OBJECT* target, const std::string& name, int32_t animationId, int32_t readMode)

@@ -48,7 +48,9 @@ class MODEL
 public:
   //--- registry
   // Reads "resources/graphics/<name>" by its extension (".fbx" or
-  // ".mopra", any case) and caches the object under the name.
+  // ".mopra", any case) and caches the object under the name. Memory
+  // refused in a load of these (std::bad_alloc) gives null and one line,
+  // the cache as it was.
   static OBJECT* LoadModel(const std::string& name, int32_t animationId);
   // The same for a wide name, taken as UTF-8.
   static OBJECT* LoadModel(const wchar_t* name, int32_t animationId);
@@ -88,7 +90,8 @@ public:
 
   // Reads an FBX text document into the result object (made when there is
   // none). Null, with one log line from `source`, for binary and FBX 6
-  // text, or a document without objects or connections.
+  // text, or a document without objects or connections. Refused memory
+  // (std::bad_alloc) passes through; an object made here goes first.
   OBJECT* ParseDocument(std::string_view text, const char* source);
   void SetReadMode(int32_t mode) { readMode = mode; }
   void SetFileName(const std::string& name) { fileName = name; }
@@ -98,6 +101,14 @@ public:
 
 private:
   static std::map<std::string, OBJECT*> cache;
+
+  // The work's object. Memory refused in it runs undo, then ends the load
+  // at the outermost of this thread's loads: null and one line from source
+  // naming the file.
+  template <class WORK, class UNDO>
+  static OBJECT* Refusable(const char* source, const std::string& name, WORK work, UNDO undo);
+  // An object this reader made, out of the registry and deleted.
+  static void Discard(OBJECT* object);
 
   // A whole file's bytes, left uninitialised before the read (large
   // models are read once, not cleared first).

@@ -1,5 +1,6 @@
 // MOPRA::MODEL, skins and animation: records, connections and build steps.
 #include <algorithm>
+#include <memory> // unique_ptr
 #include <type_traits>
 
 #include "entity/mopraanimation.h"
@@ -295,7 +296,7 @@ SKIN* MODEL::BuildSkin(FBX::GEOMETRY* geometry, const std::string& partName, con
     bone.transform = transform * geometric;
     kept.insert({cluster->number, bone});
   }
-  auto* skin = new SKIN();
+  std::unique_ptr<SKIN> skin(new SKIN());
   skin->SetName(partName);
   std::map<std::string, int32_t> places; // bone name -> place
   for (auto& entry : kept)
@@ -319,7 +320,7 @@ SKIN* MODEL::BuildSkin(FBX::GEOMETRY* geometry, const std::string& partName, con
     for (size_t k = 0; k < count; k++)
       geometry->AddInfluence(cluster->indexes[k], place->second, cluster->weights[k]);
   }
-  return skin;
+  return skin.release();
 }
 
 void MODEL::BuildAnimations()
@@ -330,9 +331,11 @@ void MODEL::BuildAnimations()
     ANIMATION::SET* set = ANIMATION::GetSet(fileName);
     if (!set)
     {
-      set = new ANIMATION::SET();
-      set->SetName(fileName);
-      ANIMATION::RegisterSet(set);
+      // Refused its name or entry (std::bad_alloc), the set goes.
+      std::unique_ptr<ANIMATION::SET> made(new ANIMATION::SET());
+      made->SetName(fileName);
+      ANIMATION::RegisterSet(made.get());
+      set = made.release();
     }
     player->SetAnimations(set);
   }
@@ -350,16 +353,18 @@ void MODEL::BuildAnimations()
       shown.push_back(entry.second.get());
   if (std::any_of(shown.begin(), shown.end(), [](FBX::LAYER* layer) { return layer != nullptr; }))
   {
-    auto* clip = new ANIMATION::CLIP();
+    // The clip goes when memory is refused before the set holds it.
+    std::unique_ptr<ANIMATION::CLIP> clip(new ANIMATION::CLIP());
     for (size_t i = 0; i < shown.size(); i++)
       if (shown[i] && i == 0)
-        shown[i]->BuildAnimation(clip);
+        shown[i]->BuildAnimation(clip.get());
       else if (shown[i])
-        shown[i]->AddToAnimation(clip);
-    GiveRests(clip, nodeRecords);
-    WidenToTake(clip, take);
+        shown[i]->AddToAnimation(clip.get());
+    GiveRests(clip.get(), nodeRecords);
+    WidenToTake(clip.get(), take);
     clip->SetID(animationId);
-    set->AddAnimation(clip);
+    set->AddAnimation(clip.get());
+    clip.release();
   }
   set->Bind(result);
   size_t automatic = 0;

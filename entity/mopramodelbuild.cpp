@@ -1,5 +1,7 @@
 // MOPRA::MODEL, build steps: nodes, their links, cameras, lights, parts and
 // programs.
+#include <memory> // unique_ptr
+
 #include "entity/mopracamera.h"
 #include "entity/moprafbxcamera.h"
 #include "entity/moprafbxgeometry.h"
@@ -136,7 +138,7 @@ void MODEL::BuildCameras()
     NODE* node = NodeOf(record->model);
     if (!node)
       continue;
-    auto* camera = new CAMERA();
+    std::unique_ptr<CAMERA> camera(new CAMERA());
     camera->SetZoom(record->fieldOfView);
     // A zero height keeps the camera's own aspect.
     if (record->aspectHeight != 0)
@@ -146,7 +148,8 @@ void MODEL::BuildCameras()
     camera->SetPosition(0, 0, 0);
     camera->SetName(node->GetName());
     camera->MarkViewChanged();
-    result->GetCameras()->Add(camera);
+    result->GetCameras()->Add(camera.get());
+    camera.release();
   }
 }
 
@@ -159,12 +162,13 @@ void MODEL::BuildLights()
     if (!node)
       continue;
     float k = record->multiplier * unitScaleFactor * 25;
-    auto* light = new LIGHT();
+    std::unique_ptr<LIGHT> light(new LIGHT());
     light->SetNode(node);
     light->SetName(node->GetName());
     light->SetAmbient(0, 0, 0, 1);
     light->SetDiffuse(k * record->color[0], k * record->color[1], k * record->color[2], 1);
-    result->GetLights()->Add(light);
+    result->GetLights()->Add(light.get());
+    light.release();
   }
 }
 
@@ -185,7 +189,8 @@ void MODEL::BuildParts()
     GRPMATRIX geometric(1);
     if (node)
       geometric = node->GetGeometricMatrix();
-    SKIN* skin = entry.first->skin ? BuildSkin(entry.first, partName, geometric) : nullptr;
+    // The skin is the part's once adopted.
+    std::unique_ptr<SKIN> skin(entry.first->skin ? BuildSkin(entry.first, partName, geometric) : nullptr);
     MESH* mesh = entry.first->BuildMesh();
     ENTITY* part = made[at++];
     part->SetName(partName);
@@ -195,8 +200,8 @@ void MODEL::BuildParts()
     result->GetParts()->Add(part);
     if (skin)
     {
-      part->AdoptSkin(skin);
-      skin->Bind(result);
+      part->AdoptSkin(skin.get());
+      skin.release()->Bind(result);
     }
   }
 }

@@ -1,6 +1,7 @@
 // MOPRA::MODEL, FBX text document: sections, records and connections.
 #include <algorithm> // fill, min, max
 #include <cstring>   // memcmp
+#include <new>       // std::bad_alloc
 
 #include "entity/mopraanimationclip.h"
 #include "entity/mopraanimationcurve.h"
@@ -162,12 +163,22 @@ OBJECT* MODEL::ParseDocument(std::string_view text, const char* source)
     FreeRecords();
     return nullptr;
   }
-  if (!result)
-  {
+  const bool made = !result;
+  if (made)
     result = OBJECT::Create();
-    result->SetName(fileName);
+  try
+  {
+    if (made)
+      result->SetName(fileName);
+    Build();
   }
-  Build();
+  catch (const std::bad_alloc&)
+  {
+    if (made)
+      Discard(result);
+    result = nullptr;
+    throw;
+  }
   pivots.Report(source, fileName.c_str());
   rotationOrders.Report(source, fileName.c_str());
   notApplied.Report(source, fileName.c_str());

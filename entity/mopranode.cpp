@@ -1,6 +1,7 @@
 #include "entity/mopranode.h"
 
 #include <cmath>
+#include <memory> // unique_ptr
 #include <vector>
 
 #include "entity/mopraanimationchannel.h"
@@ -43,10 +44,11 @@ NODE::NODE() : scale(1.0f, 1.0f, 1.0f), localMatrix(1), geometricMatrix(1)
 
 NODE* NODE::Create()
 {
-  NODE* node = new NODE();
+  // Refused its name or entry (std::bad_alloc), the node goes.
+  std::unique_ptr<NODE> node(new NODE());
   node->name = "Node " + std::to_string(registry.size);
-  registry.Add(node);
-  return node;
+  registry.Add(node.get());
+  return node.release();
 }
 
 void NODE::DeleteAll()

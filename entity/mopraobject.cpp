@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring> // memcmp
+#include <memory>  // unique_ptr
 
 #include "entity/mopraanimationset.h"
 #include "entity/mopracamera.h"
@@ -69,7 +70,10 @@ OBJECT::~OBJECT()
 
 OBJECT* OBJECT::Create()
 {
-  return Register(new OBJECT());
+  // Refused its entry (std::bad_alloc), the object goes.
+  std::unique_ptr<OBJECT> made(new OBJECT());
+  Register(made.get());
+  return made.release();
 }
 
 OBJECT* OBJECT::Register(OBJECT* object)
@@ -83,9 +87,8 @@ void OBJECT::Unregister(OBJECT* object)
   for (uint32_t i = 0; i < registry.size; i++)
     if (registry.data[i] == object)
     {
-      for (uint32_t j = i + 1; j < registry.size; j++)
-        registry.data[j - 1] = registry.data[j];
-      registry.Resize(registry.size - 1);
+      // Asks for no memory: an object refused its load goes this way.
+      registry.DeleteIndex(i);
       return;
     }
 }

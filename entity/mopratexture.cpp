@@ -180,7 +180,12 @@ bool TEXTURE::LoadFromFile(const std::string& text, const std::vector<std::strin
   IMAGECACHE* cache = IMAGECACHE::GetInstance();
   if (IMAGE* cached = cache->Find(text))
     return SetImage(cached, kind);
-  IMAGE* decoded = IMAGE::CreateFromBase64Lines(lines, TEXTURECACHE::GetGraphicsRoot() + text);
+  // A picture decoded before (by a load whose texture was then refused its
+  // place) is taken again, not decoded over it.
+  const std::string key = TEXTURECACHE::GetGraphicsRoot() + text;
+  if (IMAGE* decodedBefore = cache->Find(key))
+    return SetImage(decodedBefore, kind);
+  IMAGE* decoded = IMAGE::CreateFromBase64Lines(lines, key);
   if (!decoded)
     return false;
   decoded->file = text;

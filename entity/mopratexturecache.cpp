@@ -1,5 +1,6 @@
 #include "entity/mopratexturecache.h"
 
+#include <memory> // unique_ptr
 #include <set>
 
 #include "entity/mopramaterial.h"
@@ -73,10 +74,11 @@ TEXTURE* TEXTURECACHE::GetTexture(const std::string& name)
 {
   if (TEXTURE* texture = FindTexture(name))
     return texture;
-  TEXTURE* texture = new TEXTURE();
+  // Refused its entry (std::bad_alloc), the texture goes.
+  std::unique_ptr<TEXTURE> texture(new TEXTURE());
   texture->LoadFromName(name, TEXTURE_KIND_2D);
-  textures[name] = texture;
-  return texture;
+  textures[name] = texture.get();
+  return texture.release();
 }
 
 TEXTURE* TEXTURECACHE::GetEmbeddedTexture(const std::string& name,
@@ -84,10 +86,11 @@ TEXTURE* TEXTURECACHE::GetEmbeddedTexture(const std::string& name,
 {
   if (TEXTURE* texture = FindTexture(name))
     return texture;
-  TEXTURE* texture = new TEXTURE();
+  // Refused its entry (std::bad_alloc), the texture goes.
+  std::unique_ptr<TEXTURE> texture(new TEXTURE());
   texture->LoadFromFile(name, lines, TEXTURE_KIND_2D);
-  textures[name] = texture;
-  return texture;
+  textures[name] = texture.get();
+  return texture.release();
 }
 
 TEXTURE* TEXTURECACHE::GetEmbeddedTextureFromText(const std::string& name,

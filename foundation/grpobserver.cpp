@@ -3,6 +3,7 @@
 #include <algorithm> // sort, equal_range
 
 #include "foundation/grpsubject.h"
+#include "foundation/knomemory.h"
 #include "foundation/kprefetch.h"
 
 GRPOBSERVER::~GRPOBSERVER()
@@ -24,9 +25,21 @@ bool GRPOBSERVER::Subscribe(GRPSUBJECT* subject)
 {
   if (!subject)
     return false;
-  subject->AddObserver(this);
-  PutSubject(-1, subject);
-  return true;
+  // Listed here first; a subject that cannot list this has it taken back:
+  // both sides or neither.
+  uint32_t slot = 0;
+  if (!KNOMEMORY::Run([&] { slot = PutSubject(-1, subject); return true; }, [] { return false; }))
+    return false;
+  if (KNOMEMORY::Run([&] { return subject->AddObserver(this); }, [] { return false; }))
+    return true;
+  TakeBackSubject(slot);
+  return false;
+}
+
+void GRPOBSERVER::SubscribeOrThrow(GRPSUBJECT* subject)
+{
+  if (subject && !Subscribe(subject))
+    throw std::bad_alloc();
 }
 
 bool GRPOBSERVER::Unsubscribe(GRPSUBJECT* subject)
@@ -222,18 +235,31 @@ int GRPOBSERVER::FindFreeSlot() const
   return index ? index->slots.FreeSlot(subjects) : subjects.Find(nullptr);
 }
 
-void GRPOBSERVER::PutSubject(int slot, GRPSUBJECT* subject)
+uint32_t GRPOBSERVER::PutSubject(int slot, GRPSUBJECT* subject)
 {
-  uint32_t at = slot >= 0 ? (uint32_t)slot : subjects.size;
-  if (slot >= 0)
-    subjects.data[at] = subject;
-  else
-    subjects.Add(subject);
   if (index)
   {
-    index->slots.PlaceAt(subjects, at, subject);
+    const uint32_t at = index->slots.Put(subjects, slot, subject);
     CopySpots();
+    return at;
   }
+  if (slot >= 0)
+    subjects.data[slot] = subject;
+  else
+    subjects.Add(subject);
+  return slot >= 0 ? (uint32_t)slot : subjects.size - 1;
+}
+
+void GRPOBSERVER::TakeBackSubject(uint32_t slot)
+{
+  if (index)
+  {
+    index->slots.TakeBack(subjects, slot);
+    return;
+  }
+  subjects.data[slot] = nullptr;
+  if (slot + 1 == subjects.size)
+    subjects.size--;
 }
 
 void GRPOBSERVER::CopySpots()

@@ -23,7 +23,12 @@ public:
   // True accepts the event, false refuses it.
   virtual bool Notify(int event, GRPSUBJECT* subject) = 0;
 
+  // Lists the subject here and this observer there; false, neither side
+  // changed, when memory for either is refused.
   bool Subscribe(GRPSUBJECT* subject);
+  // Subscribe for an owner whose work fails as a whole when memory is
+  // refused: std::bad_alloc then, neither side changed.
+  void SubscribeOrThrow(GRPSUBJECT* subject);
   // Undoes one subscription: one entry goes from each side.
   bool Unsubscribe(GRPSUBJECT* subject);
   // The same for the subject found in that slot of the list.
@@ -51,8 +56,10 @@ public:
   virtual void ExpectGone(GRPSUBJECT* subject) const { subjectSpots.Prefetch((uint64_t)(uintptr_t)subject); }
   // The first empty slot of the list, or -1.
   int FindFreeSlot() const;
-  // Puts the subject into that slot, or at the end for -1.
-  void PutSubject(int slot, GRPSUBJECT* subject);
+  // Puts the subject into that slot, or at the end for -1; the slot.
+  // Refused memory (std::bad_alloc) leaves the list and its index as they
+  // were.
+  uint32_t PutSubject(int slot, GRPSUBJECT* subject);
   // For a list emptied from outside.
   void ResetSubjectIndex();
 
@@ -93,6 +100,8 @@ private:
   void CopySpots();
 
   void Vacate(uint32_t slot);
+  // Undoes the PutSubject into the slot just made, asking for no memory.
+  void TakeBackSubject(uint32_t slot);
   // Nulls the subject's entry set aside when it is near the last one;
   // false when it was not found there.
   bool StrikeNear(GRPSUBJECT* subject);

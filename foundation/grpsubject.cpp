@@ -44,8 +44,10 @@ void GRPSUBJECT::IndexObservers()
 {
   if (index || observers.size < INDEXED)
     return;
-  index.reset(new KSLOTINDEX<GRPOBSERVER*>());
-  index->Build(observers);
+  // Made aside: refused memory leaves no index half built.
+  std::unique_ptr<KSLOTINDEX<GRPOBSERVER*>> made(new KSLOTINDEX<GRPOBSERVER*>());
+  made->Build(observers);
+  index = std::move(made);
 }
 
 void GRPSUBJECT::CloseUp()
@@ -62,13 +64,7 @@ bool GRPSUBJECT::AddObserver(GRPOBSERVER* observer)
   IndexObservers();
   if (index)
   {
-    int slot = index->FreeSlot(observers);
-    uint32_t at = slot >= 0 ? (uint32_t)slot : observers.size;
-    if (slot >= 0)
-      observers.data[at] = observer;
-    else if (!observers.Add(observer))
-      return false;
-    index->PlaceAt(observers, at, observer);
+    index->Put(observers, index->FreeSlot(observers), observer);
     return true;
   }
   for (uint32_t i = 0; i < observers.size; i++)

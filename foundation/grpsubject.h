@@ -32,6 +32,8 @@ public:
   virtual bool Notify(int event);
   virtual int GetSubjectType() const { return subjectType; }
 
+  // Lists the observer. Refused memory (std::bad_alloc, which passes
+  // through) leaves the list and its index as they were.
   bool AddObserver(GRPOBSERVER* observer);
   // The observer's last entry gone, it forgets this subject as well.
   bool RemoveObserver(GRPOBSERVER* observer);

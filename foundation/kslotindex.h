@@ -3,6 +3,7 @@
 
 #include <algorithm>  // max, push_heap, pop_heap
 #include <functional> // greater
+#include <new>        // std::bad_alloc
 #include <vector>
 
 #include "foundation/kflatmap.h"
@@ -87,6 +88,43 @@ public:
     if (slot < at.first)
       at.first = slot;
     at.count++;
+  }
+
+  // Puts the item into the slot (an empty one, or -1 for the list's end)
+  // and records it; the slot. Refused memory (std::bad_alloc) leaves the
+  // list and the index as they were.
+  uint32_t Put(KVECTOR<T>& list, int slot, T item)
+  {
+    if (slot >= 0)
+    {
+      // Recorded while the slot still reads empty: it stays among the
+      // empty ones until filled.
+      PlaceAt(list, (uint32_t)slot, item);
+      list.data[slot] = item;
+      return (uint32_t)slot;
+    }
+    list.Add(item);
+    try
+    {
+      PlaceAt(list, list.size - 1, item);
+    }
+    catch (const std::bad_alloc&)
+    {
+      list.data[--list.size] = T();
+      throw;
+    }
+    return list.size - 1;
+  }
+
+  // Undoes the Put into the slot just made, asking for no memory: the slot
+  // is empty again (or gone, at the list's end).
+  void TakeBack(KVECTOR<T>& list, uint32_t slot)
+  {
+    T item = list.data[slot];
+    list.data[slot] = T();
+    Unplace(list, slot, item);
+    if (slot + 1 == list.size)
+      list.size--;
   }
 
   // Nulls the slot, which becomes empty.

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional> // std::less
-#include <new>        // DeleteContents: std::nothrow
+#include <new>        // DeleteContents: std::nothrow; AddWith: std::bad_alloc
 #include <type_traits>
 #include <utility> // swap
 #include <vector> // AppendAll
@@ -57,6 +57,28 @@ public:
     }
     data[size++] = item;
     return true;
+  }
+
+  // Adds item here and other's item to other: both or neither, a refused
+  // request (std::bad_alloc, which passes through) included.
+  template <typename U>
+  bool AddWith(const T& item, KVECTOR<U>& other, const U& otherItem)
+  {
+    if (!Add(item))
+      return false;
+    bool added = false;
+    try
+    {
+      added = other.Add(otherItem);
+    }
+    catch (const std::bad_alloc&)
+    {
+      DeleteIndex(size - 1);
+      throw;
+    }
+    if (!added)
+      DeleteIndex(size - 1);
+    return added;
   }
 
   bool Resize(uint32_t n)

@@ -51,7 +51,7 @@ void INTRO::MakePagePass(const std::string& page)
   if (mainScene)
     mainScene->AddPass(pass, false);
   if (application)
-    application->Subscribe(pass);
+    application->SubscribeOrThrow(pass);
   pass->SetEnabled(false);
   if (!mainScene)
   {

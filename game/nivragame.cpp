@@ -196,12 +196,12 @@ bool NIVRAGAME::OnStart()
   introScene.Init();
   QueueIntro();
   introScene.AddEntity(&intro);
-  Subscribe(&intro);
+  SubscribeOrThrow(&intro);
   if (mainScene)
     widgetPass = dynamic_cast<GRPWIDGETPASS*>(mainScene->CreatePass("widget", 100, true));
   if (widgetPass)
   {
-    Subscribe(widgetPass);
+    SubscribeOrThrow(widgetPass);
     widgetPass->SetEnabled(false);
     widgetPass->AddPage(PAGE_TITLE, u"nivra.html");
     widgetPass->AddPage(PAGE_HUD, u"ui.html");

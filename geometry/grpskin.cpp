@@ -51,7 +51,7 @@ bool GRPSKIN::AddPoseNode(GRPSUBJECT* poseNode)
   POSE::NODE* entry = dynamic_cast<POSE::NODE*>(poseNode);
   if (!pose || !entry)
     return false;
-  Subscribe(entry);
+  SubscribeOrThrow(entry);
   return pose->AddNode(entry);
 }
 

@@ -37,9 +37,11 @@ void GRPSKIN::POSE::NODE::SetNode(GRPNODE* value)
 {
   if (node)
     Unsubscribe(node);
+  node = nullptr;
+  // Held once subscribed: refused memory (std::bad_alloc) leaves none.
+  if (value)
+    SubscribeOrThrow(value);
   node = value;
-  if (node)
-    Subscribe(node);
 }
 
 bool GRPSKIN::POSE::NODE::Notify(int event, GRPSUBJECT* subject)

@@ -76,7 +76,7 @@ GRPTEXTBOX::GRPTEXTBOX(GRPSCENE* owner)
 void GRPTEXTBOX::WatchScene()
 {
   if (scene && FindSubject(scene) < 0)
-    Subscribe(scene);
+    SubscribeOrThrow(scene);
 }
 
 GRPTEXTBOX::~GRPTEXTBOX()
@@ -121,7 +121,7 @@ void GRPTEXTBOX::SetRootNode(GRPNODE* node)
   if (GetRootNode() && GetRootNode() != node)
     Unsubscribe(GetRootNode());
   if (GetRootNode() != node)
-    Subscribe(node);
+    SubscribeOrThrow(node);
   GRPOBJECT::SetRootNode(node);
   KVECTOR<GRPELEMENT*>* list = GetElements();
   for (uint32_t i = 0; i < list->size; i++)
@@ -249,7 +249,7 @@ void GRPTEXTBOX::AddGlyphs(GRPSHADERPROGRAM* program)
       continue;
     }
     e->SetNode(node);
-    Subscribe(node);
+    SubscribeOrThrow(node);
     node->SetName(*glyph->GetName());
     node->SetTransformMode(0);
     node->UpdateGeometricTransform();

@@ -16,10 +16,11 @@ GRPNODE* GRPATTACHEABLE::AttachTo(GRPNODE* newParent)
     Detach();
   if (!newParent)
     return nullptr;
+  // Subscribed first: refused memory (std::bad_alloc) leaves this detached.
+  SubscribeOrThrow(newParent);
   detached = false;
   parent = newParent;
   newParent->childCount++;
-  Subscribe(newParent);
   newParent->MarkDirty();
   return newParent;
 }

@@ -246,7 +246,7 @@ bool GRPELEMENT::ShareMesh(GRPELEMENT* other)
   // whose event 2 makes it copy the mesh before the mesh goes.
   AddObserver(other);
   other->RecordSharer(this);
-  Subscribe(other);
+  SubscribeOrThrow(other);
   return true;
 }
 
@@ -340,9 +340,11 @@ void GRPELEMENT::SetSkin(GRPMESHDEFORMER* value)
   if (!skin)
     return;
   skin->SetElement(this);
-  skinSubject = skin->GetSubject();
-  if (skinSubject)
-    Subscribe(skinSubject);
+  // Held once subscribed: refused memory (std::bad_alloc) leaves none.
+  GRPSUBJECT* subject = skin->GetSubject();
+  if (subject)
+    SubscribeOrThrow(subject);
+  skinSubject = subject;
 }
 
 void GRPELEMENT::SetMorphDeformer(GRPMESHDEFORMER* value)

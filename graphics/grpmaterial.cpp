@@ -40,14 +40,7 @@ bool GRPMATERIAL::AddLayer(unsigned type, GRPTEXTURE* texture)
 {
   if (drawSorted && !layerTypes.size)
     GRPPASSDRAWLIST::StateChanged();
-  if (!layerTypes.Add(type))
-    return false;
-  if (!layerTextures.Add(texture))
-  {
-    layerTypes.Delete(type);
-    return false;
-  }
-  return true;
+  return layerTypes.AddWith(type, layerTextures, texture);
 }
 
 bool GRPMATERIAL::AddTexture(GRPTEXTURE* texture)

@@ -4,6 +4,7 @@
 #include <new> // std::nothrow, std::bad_alloc
 
 #include "foundation/klogsink.h"
+#include "foundation/knomemory.h"
 #include "graphics/grpmaterial.h"
 #include "graphics/grptexture.h"
 #include "graphics/mopraspritesheet.h"
@@ -54,7 +55,14 @@ GRPMATERIALLIBRARY* GRPMATERIALLIBRARY::Existing()
   return instance;
 }
 
-GRPMATERIALLIBRARY::GRPMATERIALLIBRARY() : lock(MOPRA::FACTORY::GetInstance()->CreateMutex()) {}
+GRPMATERIALLIBRARY::GRPMATERIALLIBRARY()
+{
+  // Made last: a member refused its memory (std::bad_alloc) leaves no lock;
+  // a library without its lock is refused too.
+  lock = MOPRA::FACTORY::GetInstance()->CreateMutex();
+  if (!lock)
+    throw std::bad_alloc();
+}
 
 GRPMATERIALLIBRARY::~GRPMATERIALLIBRARY()
 {
@@ -80,35 +88,39 @@ bool GRPMATERIALLIBRARY::SetPath(const char16_t* folder)
 template <typename T>
 bool GRPMATERIALLIBRARY::Register(GRPMATERIALLIBRARYLIST<T>& list, T* object, GRPSTRING* name)
 {
-  if (!object)
+  return object && list.names.AddWith(name, list.objects, object);
+}
+
+template <typename T>
+bool GRPMATERIALLIBRARY::List(GRPMATERIALLIBRARYLIST<T>& list, GRPNAMEINDEX<T>& index, T* object)
+{
+  if (!Register(list, object, object->GetName()))
     return false;
-  if (!list.names.Add(name))
-    return false;
-  // Both lists or neither, a refused request included.
-  bool added = false;
   try
   {
-    added = list.objects.Add(object);
+    index.Add(object, *object->GetName());
   }
   catch (const std::bad_alloc&)
   {
-    list.names.DeleteIndex(list.names.size - 1);
+    Unlist(list);
     throw;
   }
-  if (!added)
-    list.names.DeleteIndex(list.names.size - 1);
-  return added;
+  return true;
+}
+
+template <typename T>
+void GRPMATERIALLIBRARY::Unlist(GRPMATERIALLIBRARYLIST<T>& list)
+{
+  list.objects.DeleteIndex(list.objects.size - 1);
+  list.names.DeleteIndex(list.names.size - 1);
 }
 
 template <typename T>
 T* GRPMATERIALLIBRARY::Adopt(GRPMATERIALLIBRARYLIST<T>& list, GRPNAMEINDEX<T>& index, std::unique_ptr<T> object)
 {
-  if (!Register(list, object.get(), object->GetName()))
+  if (!List(list, index, object.get()))
     return nullptr;
-  // The library's once listed, filed by name or not.
-  T* listed = object.release();
-  index.Add(listed, *listed->GetName());
-  return listed;
+  return object.release();
 }
 
 template <typename T>
@@ -168,21 +180,44 @@ void GRPMATERIALLIBRARY::DeleteList(GRPMATERIALLIBRARYLIST<T>& list)
 bool GRPMATERIALLIBRARY::AddMaterial(GRPMATERIAL* material)
 {
   KMUTEXLOCK hold(lock);
-  if (!material || !Register(materials, material, material->GetName()))
-    return false;
-  materialIndex.Add(material, *material->GetName());
-  return true;
+  return material && KNOMEMORY::Run([&] { return List(materials, materialIndex, material); }, [] { return false; });
 }
 
 bool GRPMATERIALLIBRARY::AddMaterial(GRPMATERIAL* material, const char16_t* file)
 {
   KMUTEXLOCK hold(lock);
-  if (!AddMaterial(material))
+  if (!material)
     return false;
-  std::u16string from(file ? file : u"");
-  materialFiles.emplace(material, from);
-  fileCounts[from]++;
-  return true;
+  return KNOMEMORY::Run([&] {
+    std::u16string from(file ? file : u"");
+    if (!List(materials, materialIndex, material))
+      return false;
+    try
+    {
+      NoteFile(material, from);
+    }
+    catch (const std::bad_alloc&)
+    {
+      Unlist(materials);
+      materialIndex.Remove(material);
+      throw;
+    }
+    return true;
+  }, [] { return false; });
+}
+
+void GRPMATERIALLIBRARY::NoteFile(GRPMATERIAL* material, const std::u16string& file)
+{
+  auto noted = materialFiles.emplace(material, file);
+  try
+  {
+    fileCounts[file]++;
+  }
+  catch (const std::bad_alloc&)
+  {
+    materialFiles.erase(noted);
+    throw;
+  }
 }
 
 void GRPMATERIALLIBRARY::ForgetFile(GRPMATERIAL* material)
@@ -200,10 +235,7 @@ void GRPMATERIALLIBRARY::ForgetFile(GRPMATERIAL* material)
 bool GRPMATERIALLIBRARY::AddTexture(GRPTEXTURE* texture)
 {
   KMUTEXLOCK hold(lock);
-  if (!texture || !Register(textures, texture, texture->GetName()))
-    return false;
-  textureIndex.Add(texture, *texture->GetName());
-  return true;
+  return texture && List(textures, textureIndex, texture);
 }
 
 bool GRPMATERIALLIBRARY::AddTextureOnce(GRPTEXTURE* texture)
@@ -411,9 +443,8 @@ GRPTEXTURE* GRPMATERIALLIBRARY::LoadTexture(const char16_t* name, const char16_t
     if (!image)
     {
       image.reset(new (std::nothrow) GRPIMAGE());
-      if (!image)
-        return nullptr;
-      image->Create(PLACEHOLDER_SIZE, PLACEHOLDER_SIZE, PLACEHOLDER_BITS);
+      if (!image || !image->Create(PLACEHOLDER_SIZE, PLACEHOLDER_SIZE, PLACEHOLDER_BITS))
+        return NoMemoryForTexture(file);
     }
     return TextureFromImage(image.get(), name, file);
   }
@@ -461,13 +492,14 @@ GRPMATERIAL* GRPMATERIALLIBRARY::CreateMaterialFromFile(const char16_t* file, co
   GRPTEXTURE* texture = LoadTexture(name, file);
   if (!texture)
     return nullptr;
-  GRPMATERIAL* material = new (std::nothrow) GRPMATERIAL();
-  if (!material)
-    return nullptr;
-  material->SetName(name ? name : u"");
-  material->AddLayer(0, texture);
-  AddMaterial(material);
-  return material;
+  // The texture stays the library's when its material is refused.
+  return KNOMEMORY::Logged([&] {
+    std::unique_ptr<GRPMATERIAL> material(new GRPMATERIAL());
+    material->SetName(name ? name : u"");
+    material->AddLayer(0, texture);
+    return Adopt(materials, materialIndex, std::move(material));
+  }, static_cast<GRPMATERIAL*>(nullptr), "GRPMATERIALLIBRARY::CreateMaterialFromFile", 4,
+     "\"%ls\": no memory for the material", file ? file : u"");
 }
 
 GRPMATERIAL* GRPMATERIALLIBRARY::CreateMaterialFromTexture(GRPTEXTURE* texture)

@@ -58,6 +58,9 @@ public:
   KMUTEX* GetLock() { return lock; }
 
   //--- registration
+  // Lists the material and files it by name (and notes its file); false,
+  // nothing done and the material still the caller's, when memory is
+  // refused.
   bool AddMaterial(GRPMATERIAL* material);
   // Registers a material read from a file (an MTL library) and notes the
   // file: each file keeps its own material of a name.
@@ -118,6 +121,15 @@ private:
 
   template <typename T>
   static bool Register(GRPMATERIALLIBRARYLIST<T>& list, T* object, GRPSTRING* name);
+  // Lists the object and files it by name: both or neither (refused
+  // memory, std::bad_alloc, passes through).
+  template <typename T>
+  static bool List(GRPMATERIALLIBRARYLIST<T>& list, GRPNAMEINDEX<T>& index, T* object);
+  // Takes the last listed object out of the list, asking for no memory.
+  template <typename T>
+  static void Unlist(GRPMATERIALLIBRARYLIST<T>& list);
+  // Notes the file a material was read from: both records or neither.
+  void NoteFile(GRPMATERIAL* material, const std::u16string& file);
   // Lists and files the object made for the library (deleted when it
   // cannot be listed); null then.
   template <typename T>
@@ -144,7 +156,7 @@ private:
   // One line; null.
   static GRPTEXTURE* NoMemoryForTexture(const char16_t* file);
 
-  KMUTEX* lock;
+  KMUTEX* lock = nullptr;
   int32_t index = -1;
   GRPSTRING path;
   GRPMATERIALLIBRARYLIST<GRPMATERIAL> materials;

@@ -106,7 +106,7 @@ void GRPOBJECT::Watch(T* item)
   // its subjects needs no scan.
   if (subjects.size >= INDEXED_SUBJECTS && !HasSubjectIndex())
     IndexSubjects();
-  Subscribe(item);
+  SubscribeOrThrow(item);
 }
 
 template <typename T>

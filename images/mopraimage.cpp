@@ -393,7 +393,7 @@ bool IMAGE::AddFrames(const IMAGE& other)
   return true;
 }
 
-void IMAGE::CutSprites(int32_t columns, int32_t rows, int32_t marginx, int32_t marginy,
+bool IMAGE::CutSprites(int32_t columns, int32_t rows, int32_t marginx, int32_t marginy,
                        int32_t spacingx, int32_t spacingy)
 {
   columns = columns < 1 ? 1 : columns;
@@ -402,21 +402,29 @@ void IMAGE::CutSprites(int32_t columns, int32_t rows, int32_t marginx, int32_t m
   matrices.Resize(0);
   // No pixels, or more cells than pixels: no cells.
   if (width <= 0 || height <= 0 || columns > width || rows > height)
-    return;
+    return true;
   int64_t cellwidth = ((int64_t)width - (int64_t)columns * spacingx - marginx) / columns;
   int64_t cellheight = ((int64_t)height - (int64_t)rows * spacingy - marginy) / rows;
-  for (int64_t r = 0; r < rows; r++)
-    for (int64_t c = 0; c < columns; c++)
-    {
-      float x = (float)(marginx + c * (cellwidth + spacingx));
-      float y = (float)(marginy + r * (cellheight + spacingy));
-      GRPMATRIX translation(1);
-      // Meshes' v runs up: (0, 0) is the cell's bottom left.
-      translation.BuildTranslationMatrix(x / width, 1.0f - (y + (float)cellheight) / height, 0.0f);
-      GRPMATRIX scale(1);
-      scale.BuildScaleMatrix((float)cellwidth / width, (float)cellheight / height, 1.0f);
-      matrices.Add(translation * scale);
-    }
+  // Made aside, room for all first, and taken whole.
+  return KNOMEMORY::Logged([&] {
+    KVECTOR<GRPMATRIX> cells;
+    cells.Reserve((uint32_t)(rows * columns));
+    for (int64_t r = 0; r < rows; r++)
+      for (int64_t c = 0; c < columns; c++)
+      {
+        float x = (float)(marginx + c * (cellwidth + spacingx));
+        float y = (float)(marginy + r * (cellheight + spacingy));
+        GRPMATRIX translation(1);
+        // Meshes' v runs up: (0, 0) is the cell's bottom left.
+        translation.BuildTranslationMatrix(x / width, 1.0f - (y + (float)cellheight) / height, 0.0f);
+        GRPMATRIX scale(1);
+        scale.BuildScaleMatrix((float)cellwidth / width, (float)cellheight / height, 1.0f);
+        cells.Add(translation * scale);
+      }
+    matrices.Swap(cells);
+    return true;
+  }, false, "MOPRA::IMAGE::CutSprites", 4, "\"%s\": no memory for %d x %d sprite cells", name.c_str(), (int)columns,
+     (int)rows);
 }
 
 int IMAGE::YCbCrToRGB(int y, int cb, int cr, uint8_t& red, uint8_t& green, uint8_t& blue)

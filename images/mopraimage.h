@@ -66,7 +66,8 @@ public:
   // One matrix per cell, row by row from the top, taking (u, v) with v up
   // (as meshes give it) onto the cell; the picture stays one
   // frame. None without pixels or with more cells than pixels on a side.
-  void CutSprites(int32_t columns, int32_t rows, int32_t marginx, int32_t marginy,
+  // False, no cells and one log line, when memory for them is refused.
+  bool CutSprites(int32_t columns, int32_t rows, int32_t marginx, int32_t marginy,
                   int32_t spacingx, int32_t spacingy);
   // Bytes of one frame (float channels count 4 bytes).
   size_t GetFrameBytes() const;

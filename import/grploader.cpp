@@ -21,7 +21,7 @@ public:
     if (!made)
       return nullptr;
     library->SetLoader(made);
-    Subscribe(library);
+    SubscribeOrThrow(library);
     return made;
   }
 

@@ -62,7 +62,7 @@ void GRPLOADERINTERFACE::Observe(GRPSUBJECT* subject)
   if (observers->Find(this) < 0)
     subject->AddObserver(this);
   if (subjects.Find(subject) < 0)
-    Subscribe(subject);
+    SubscribeOrThrow(subject);
 }
 
 void GRPLOADERINTERFACE::Leave(GRPSUBJECT* subject)

@@ -159,7 +159,7 @@ void GRPLOADERPASS::RunFiles()
       break;
     // Observed once, not once a file.
     if (!model.Lists(this))
-      Subscribe(&model);
+      SubscribeOrThrow(&model);
     if (!model.Load(files.data[i].Get(), -1))
     {
       ok = false;

@@ -86,7 +86,7 @@ void GRPLOADERTASK::Load()
   frontEnd->SetLoadFlags(loadFlags);
   if (fileName)
   {
-    Subscribe(frontEnd);
+    SubscribeOrThrow(frontEnd);
     GRPSTRING file(*fileName);
     target = frontEnd->Load(file.Get());
     if (!target)

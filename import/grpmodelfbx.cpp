@@ -278,6 +278,7 @@ void GRPMODELFBX::Release()
   limbs.clear();
   poseNodes.clear();
   animatables.clear();
+  madeMaterials.clear();
   filled.clear();
   geometryList.clear();
   elementList.clear();

@@ -457,6 +457,9 @@ protected:
   std::vector<GRPELEMENT*> elementList;
   // The nodes of those elements.
   std::unordered_set<const GRPNODE*> elementNodes;
+  // The materials this load made; one of the library's from an earlier
+  // load has its texture layers already.
+  std::unordered_set<const GRPMATERIAL*> madeMaterials;
   // What the target held before this load.
   FBXHELD held;
   // The parent links made while reading the connections.

@@ -127,6 +127,7 @@ GRPMATERIAL* GRPMODELFBX::GetMaterial(FBXNODE* node)
     lacking.Note("the material \"" + name.ConvertToStdString() + "\"");
     return nullptr;
   }
+  madeMaterials.insert(material);
   material->SetID(GetId(node));
   animatables[GetId(node)] = material;
   ParseNode(node);
@@ -317,7 +318,7 @@ bool GRPMODELFBX::LinkOtherProperty(int64_t child, int32_t childKind, int64_t pa
     int32_t layer = GetTextureLayer(property);
     GRPTEXTURE* texture = layer >= 0 ? GetTexture(GetObjectNode(child)) : nullptr;
     GRPMATERIAL* material = texture ? GetMaterial(GetObjectNode(parent)) : nullptr;
-    if (material)
+    if (material && madeMaterials.count(material))
     {
       texture->SetLayerType((unsigned)layer);
       material->AddLayer((unsigned)layer, texture);

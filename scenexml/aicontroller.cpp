@@ -91,7 +91,7 @@ bool CONTROLLER::AddState(uint32_t id, STATE* state)
   if (!state)
     return false;
   state->SetController(this);
-  Subscribe(state);
+  SubscribeOrThrow(state);
   return states.Add(id, state);
 }
 
@@ -319,7 +319,7 @@ void CONTROLLER::SubscribeAnimationEvents()
       // Notify events, and playlist listeners whatever their type.
       if (event && (event->GetType() == GRPANIMATION::EVENTTYPE_NOTIFY ||
                     (listener && listener->GetAction() == SNDLISTENER_PLAYLIST)))
-        Subscribe(event);
+        SubscribeOrThrow(event);
     }
   }
 }

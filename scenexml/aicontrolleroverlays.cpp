@@ -35,7 +35,7 @@ bool CONTROLLER::AddOverlay(uint32_t id, OVERLAY* overlay)
   if (!overlay)
     return false;
   overlay->SetController(this);
-  Subscribe(overlay);
+  SubscribeOrThrow(overlay);
   return overlays.Add(id, overlay);
 }
 

@@ -62,7 +62,7 @@ void LOGIC::AddController(CONTROLLER* controller)
     return;
   // Listed last: refused memory (std::bad_alloc) leaves it the caller's.
   if (!controller->Lists(this))
-    Subscribe(controller);
+    SubscribeOrThrow(controller);
   controllers.Add(controller);
 }
 

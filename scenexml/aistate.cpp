@@ -53,7 +53,7 @@ void STATE::AddAnimation(ANIMATION* animation)
     AddTrack(track.get());
     track.release();
   }
-  Subscribe(animation);
+  SubscribeOrThrow(animation);
   TRACK* track = tracks.data[tracks.size - 1];
   animation->SetState(track->state);
   track->GetAnimations()->Add(animation);

@@ -155,7 +155,7 @@ bool GRPFILE3DXML::LoadLayers()
   front.SetObject(target);
   front.SetOptions(options);
   front.SetLoadFlags(loadFlags);
-  Subscribe(&front);
+  SubscribeOrThrow(&front);
   size_t entries = scene.layers.size() + (GRPAPPLICATION_SOUNDENABLED ? scene.media.size() : 0);
   layerProgress.size = 0;
   for (size_t i = 0; i < entries; i++)

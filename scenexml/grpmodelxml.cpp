@@ -123,7 +123,7 @@ bool GRPMODELXML::LoadLayers()
 {
   GRPFILE3D front;
   front.SetObject(target);
-  Subscribe(&front);
+  SubscribeOrThrow(&front);
   scene.layerPercent = 0.0f;
   size_t count = scene.layers.size();
   bool loaded = true;

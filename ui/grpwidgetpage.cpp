@@ -377,19 +377,21 @@ int GRPWIDGETPAGE::ReadText(const GRPSTRING& file, GRPSTRING& text)
 {
   GRPSTRING path(PATHMANAGER::GetInstance()->GetPath(u"graphics"));
   path.Add(file);
-  GRPFILE* handle = MOPRA::FACTORY::GetInstance()->CreateFile();
+  // The file object goes however the read ends (a refused text among them).
+  std::unique_ptr<GRPFILE> handle(MOPRA::FACTORY::GetInstance()->CreateFile());
   if (!handle)
+  {
+    KLOGSINK::Log("GRPWIDGETPAGE::Load", 4, "%ls: no memory for its file object", file.Get());
     return GRPWIDGETPAGE_LOAD_UNREADABLE;
+  }
   if (handle->Open(path.Get(), 0) != 0)
   {
-    delete handle;
     KLOGSINK::Log("GRPWIDGETPAGE::Load", 4, "%ls: cannot open the file", file.Get());
     return GRPWIDGETPAGE_LOAD_UNREADABLE;
   }
   uint32_t size = handle->QuerySize();
   if (size > KREADERLIMITS::HTML_MAX_PAGE_BYTES)
   {
-    delete handle;
     KLOGSINK::Log("GRPWIDGETPAGE::Load", 4, "%ls: %u bytes, above the page limit", file.Get(), size);
     return GRPWIDGETPAGE_LOAD_NOELEMENT;
   }
@@ -397,7 +399,6 @@ int GRPWIDGETPAGE::ReadText(const GRPSTRING& file, GRPSTRING& text)
   const uint8_t* bytes = handle->GetBuffer();
   if (size > 0 && (read != size || !bytes))
   {
-    delete handle;
     KLOGSINK::Log("GRPWIDGETPAGE::Load", 4, "%ls: cannot read the file", file.Get());
     return GRPWIDGETPAGE_LOAD_NOELEMENT;
   }
@@ -406,7 +407,6 @@ int GRPWIDGETPAGE::ReadText(const GRPSTRING& file, GRPSTRING& text)
   uint32_t mark = (uint32_t)KBYTEORDERMARK::Length(bytes, size);
   text.Set((const char*)bytes + mark, size - mark);
   handle->Close();
-  delete handle;
   return GRPWIDGETPAGE_LOAD_DONE;
 }
 

@@ -1,11 +1,14 @@
 #include "ui/grpwidgetpagehtml.h"
 
+#include <algorithm> // find, remove_if
 #include <memory>
 #include <new> // nothrow
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/klogsink.h"
+#include "foundation/knomemory.h"
 #include "foundation/kreaderlimits.h"
 #include "foundation/rapidxml.h"
 #include "platform/kmutexlock.h"
@@ -259,6 +262,8 @@ void GRPWIDGETPAGEHTML::DecodeEntities(GRPSTRING& text)
 XML::ELEMENT* GRPWIDGETPAGEHTML::Parse(const GRPSTRING& text, std::string& reason)
 {
   delete document;
+  // None while the next is made: a refused one (std::bad_alloc) leaves none.
+  document = nullptr;
   document = new (std::nothrow) RAPIDXML();
   if (!document)
   {
@@ -385,12 +390,16 @@ int GRPWIDGETPAGEHTML::Build()
 int GRPWIDGETPAGEHTML::LoadInto(const char16_t* file, const char16_t* widgetName)
 {
   KMUTEXLOCK hold(mutex);
-  if (ReadFile(GRPSTRING(file ? file : u"")) != GRPWIDGETPAGE_LOAD_DONE || !root)
-    return 0;
-  GRPWIDGET* widget = FindWidget(GRPSTRING(widgetName ? widgetName : u""));
-  if (!widget)
-    return 0;
-  return InsertMarkup(pageText, widget, nullptr) ? 1 : 0;
+  // The insert answers a refusal itself; the file's read and the look-up
+  // before it build nothing.
+  return KNOMEMORY::Logged([&] {
+    if (ReadFile(GRPSTRING(file ? file : u"")) != GRPWIDGETPAGE_LOAD_DONE || !root)
+      return 0;
+    GRPWIDGET* widget = FindWidget(GRPSTRING(widgetName ? widgetName : u""));
+    if (!widget)
+      return 0;
+    return InsertMarkup(pageText, widget, nullptr) ? 1 : 0;
+  }, 0, "GRPWIDGETPAGEHTML::LoadInto", 4, "%ls: no memory to load it", file ? file : u"");
 }
 
 GRPWIDGET* GRPWIDGETPAGEHTML::InsertMarkup(const GRPSTRING& markup, GRPWIDGET* parent, GRPWIDGET* after)
@@ -398,6 +407,49 @@ GRPWIDGET* GRPWIDGETPAGEHTML::InsertMarkup(const GRPSTRING& markup, GRPWIDGET* p
   KMUTEXLOCK hold(mutex);
   if (!parent)
     return nullptr;
+  // A refused throwing new takes out what the insert built: one line.
+  std::vector<GRPWIDGET*> before;
+  bool noted = false;
+  try
+  {
+    before = *parent->GetChildren();
+    noted = true;
+    return InsertMarkupWork(markup, parent, after);
+  }
+  catch (const std::bad_alloc&)
+  {
+    for (size_t i = parent->GetChildren()->size(); noted && i-- > 0;)
+    {
+      GRPWIDGET* child = (*parent->GetChildren())[i];
+      if (std::find(before.begin(), before.end(), child) == before.end())
+        TakeOut(child);
+    }
+    KLOGSINK::Log("GRPWIDGETPAGEHTML::InsertMarkup", 4, "no memory to insert the markup; nothing inserted");
+    return nullptr;
+  }
+}
+
+void GRPWIDGETPAGEHTML::TakeOut(GRPWIDGET* widget)
+{
+  // Its grouped names go first (asking for no memory), then the widget
+  // with its content.
+  for (auto& group : nameGroups)
+  {
+    std::vector<GRPWIDGET*>& members = group.second;
+    members.erase(std::remove_if(members.begin(), members.end(),
+                                 [widget](GRPWIDGET* member) {
+                                   for (GRPWIDGET* up = member; up; up = up->GetParent())
+                                     if (up == widget)
+                                       return true;
+                                   return false;
+                                 }),
+                  members.end());
+  }
+  widget->GetParent()->RemoveChild(widget);
+}
+
+GRPWIDGET* GRPWIDGETPAGEHTML::InsertMarkupWork(const GRPSTRING& markup, GRPWIDGET* parent, GRPWIDGET* after)
+{
   uint32_t skip = 0;
   const char16_t* units = markup.Get();
   while (skip < markup.GetSize() && (units[skip] == u'\t' || units[skip] == u'\n' || units[skip] == u' '))

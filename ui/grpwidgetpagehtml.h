@@ -44,9 +44,17 @@ public:
   // The text with "<", ">", "&" and both quotation marks as entities, so
   // that markup built around it shows it as written.
   static GRPSTRING EscapeMarkup(const GRPSTRING& text);
+  // The markup's widget built under parent (text without markup becomes
+  // parent's text: null). Refused memory (std::bad_alloc) builds nothing:
+  // null and one line.
   GRPWIDGET* InsertMarkup(const GRPSTRING& markup, GRPWIDGET* parent, GRPWIDGET* after) override;
 
 private:
+  // InsertMarkup's work; std::bad_alloc passes through.
+  GRPWIDGET* InsertMarkupWork(const GRPSTRING& markup, GRPWIDGET* parent, GRPWIDGET* after);
+  // Takes a widget the insert built out of its parent and the name groups,
+  // and deletes it.
+  void TakeOut(GRPWIDGET* widget);
   RAPIDXML* document = nullptr;
   // While the page text is built: decoded texts are lower-cased too.
   bool lowerCase = false;

@@ -42,12 +42,7 @@ struct LOADED
     reader.CreateRootNode(0);
     object = reader.ParseDocument(text, "reduced");
   }
-  ~LOADED()
-  {
-    MODELFILES::DeleteLoaded();
-    MOPRA::TEXTURECACHE::DelInstance();
-    MOPRA::IMAGECACHE::DelInstance();
-  }
+  ~LOADED() { MODELFILES::DeleteLoadedAndCaches(); }
   LOADED(const LOADED&) = delete;
   LOADED& operator=(const LOADED&) = delete;
 

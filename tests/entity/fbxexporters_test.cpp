@@ -50,12 +50,7 @@ struct ENTITYFILE
     reader.CreateRootNode(0);
     object = reader.ParseDocument(text, "reduced");
   }
-  ~ENTITYFILE()
-  {
-    MODELFILES::DeleteLoaded();
-    MOPRA::TEXTURECACHE::DelInstance();
-    MOPRA::IMAGECACHE::DelInstance();
-  }
+  ~ENTITYFILE() { MODELFILES::DeleteLoadedAndCaches(); }
   ENTITYFILE(const ENTITYFILE&) = delete;
   ENTITYFILE& operator=(const ENTITYFILE&) = delete;
 

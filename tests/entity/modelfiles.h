@@ -12,6 +12,8 @@
 #include "entity/mopramodel.h"
 #include "entity/mopranode.h"
 #include "entity/mopraobject.h"
+#include "entity/mopratexturecache.h"
+#include "images/mopraimagecache.h"
 
 // Model files of the entity tests: fixtures of tests/entity/data/fbx,
 // files under the graphics root, and the registries emptied after a load.
@@ -43,6 +45,13 @@ inline void DeleteLoaded()
   MOPRA::ENTITY::DeleteAll();
   MOPRA::NODE::DeleteAll();
   MOPRA::MESH::DeleteAll();
+}
+// DeleteLoaded, then the texture and image caches with what they hold.
+inline void DeleteLoadedAndCaches()
+{
+  DeleteLoaded();
+  MOPRA::TEXTURECACHE::DelInstance();
+  MOPRA::IMAGECACHE::DelInstance();
 }
 } // namespace MODELFILES
 

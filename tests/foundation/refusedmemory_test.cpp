@@ -1,13 +1,17 @@
 // Memory refused to the containers (tests/support/refusal.h): a string
 // whose growth is refused keeps its text and is safe to destroy; a list's
-// teardown deletes each pointee once without the memory it would like.
+// teardown deletes each pointee once without the memory it would like; a
+// subscription is made on both sides or neither.
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "foundation/grpobserver.h"
 #include "foundation/grpstring.h"
+#include "foundation/grpsubject.h"
 #include "foundation/kvector.h"
 #include "tests/support/refusal.h"
 
@@ -119,4 +123,102 @@ TEST(RefusedMemory, DeleteContentsAsksForNothingItCannotDoWithout)
     EXPECT_EQ(v.size, 0u);
   }
   DYING::died.clear();
+}
+
+namespace
+{
+class SUBJECTOF : public GRPSUBJECT
+{
+};
+
+class HEARER : public GRPOBSERVER
+{
+public:
+  bool Notify(int event, GRPSUBJECT*) override
+  {
+    heard += event == 7;
+    return true;
+  }
+  int heard = 0;
+};
+} // namespace
+
+// A subscription refused any request of either side (the observer's list or
+// its index, the subject's list or its index): both sides list each other
+// and the answer is true, or neither does and it is false; no exception.
+// The observer deleted after a refusal is gone from the subject, whose next
+// event reaches only the living, and a second try subscribes.
+TEST(RefusedMemory, SubscribeListsBothSidesOrNeither)
+{
+  struct CASE
+  {
+    int subjects;  // the observer's subscriptions before
+    bool indexed;  // the observer keeps an index of its list
+    int observers; // the subject's observers before (64 make its index)
+  };
+  const CASE cases[] = {{0, false, 0}, {10, false, 0}, {40, false, 2}, {80, false, 0}, {0, true, 0},
+                        {10, true, 70}, {40, true, 0},  {80, true, 64}};
+  for (const CASE& c : cases)
+  {
+    struct WORLD
+    {
+      std::vector<std::unique_ptr<SUBJECTOF>> held;
+      std::vector<std::unique_ptr<HEARER>> others;
+      SUBJECTOF subject;
+      std::unique_ptr<HEARER> observer = std::make_unique<HEARER>();
+      explicit WORLD(const CASE& c)
+      {
+        for (int i = 0; i < c.subjects; i++)
+        {
+          held.push_back(std::make_unique<SUBJECTOF>());
+          observer->Subscribe(held.back().get());
+        }
+        if (c.indexed)
+          observer->IndexSubjects();
+        for (int i = 0; i < c.observers; i++)
+        {
+          others.push_back(std::make_unique<HEARER>());
+          others.back()->Subscribe(&subject);
+        }
+      }
+      bool Both() const
+      {
+        return subject.Lists(observer.get()) && observer->FindSubject((GRPSUBJECT*)&subject) >= 0 &&
+               observer->GetSubjects()->Find((GRPSUBJECT*)&subject) >= 0;
+      }
+      bool Neither() const
+      {
+        return !subject.Lists(observer.get()) && observer->FindSubject((GRPSUBJECT*)&subject) < 0 &&
+               observer->GetSubjects()->Find((GRPSUBJECT*)&subject) < 0;
+      }
+    };
+    const std::string name = std::to_string(c.subjects) + (c.indexed ? " indexed" : "") + " subjects, " +
+                             std::to_string(c.observers) + " observers";
+    uint64_t requests = 0;
+    {
+      WORLD world(c);
+      requests = CountRequests([&] { world.observer->Subscribe(&world.subject); }, REFUSAL::NEW);
+      ASSERT_GE(requests, 1u);
+    }
+    for (uint64_t n = 1; n <= requests; n++)
+    {
+      SCOPED_TRACE(name + ", request " + std::to_string(n) + " of " + std::to_string(requests));
+      WORLD world(c);
+      bool subscribed = false;
+      EXPECT_NO_THROW(subscribed = Refused(n, [&] { return world.observer->Subscribe(&world.subject); }, REFUSAL::NEW));
+      EXPECT_TRUE(subscribed ? world.Both() : world.Neither());
+      if (subscribed)
+        continue;
+      // Deleted, then the subject's event: no observer freed is called.
+      world.observer.reset();
+      world.subject.NotifyObservers(7, &world.subject);
+      for (auto& other : world.others)
+        EXPECT_EQ(other->heard, 1);
+      world.observer = std::make_unique<HEARER>();
+      ASSERT_TRUE(world.observer->Subscribe(&world.subject));
+      EXPECT_TRUE(world.Both());
+      world.subject.NotifyObservers(7, &world.subject);
+      EXPECT_EQ(world.observer->heard, 1);
+    }
+  }
 }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -360,4 +361,40 @@ TEST_F(REFUSEDMEMORY, EntityFramesMadeAndCopiedAreWholeOrOneLine)
     Sweep(c.name, c.fromFile, c.work);
   }
   delete color;
+}
+
+// A picture cut into 4 x 3 sprite cells, each request refused in turn: all
+// twelve cells as a cut never refused gives them, and no line; or none,
+// false and one line. No exception.
+TEST(RefusedMemory, SpriteCellsAllOrNone)
+{
+  std::unique_ptr<MOPRA::IMAGE> image(MOPRA::IMAGE::CreateFromColor(1, 1, 1, 1, 64, 48));
+  ASSERT_NE(image, nullptr);
+  auto cut = [&] { return image->CutSprites(4, 3, 2, 2, 1, 1); };
+  ASSERT_TRUE(cut());
+  ASSERT_EQ(image->matrices.size, 12u);
+  const std::vector<GRPMATRIX> whole(image->matrices.data, image->matrices.data + 12);
+  const uint64_t requests = CountRequests(cut, KINDS);
+  ASSERT_GE(requests, 1u);
+  for (uint64_t n = 1; n <= requests; n++)
+  {
+    SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
+    image->CutSprites(2, 1, 0, 0, 0, 0);
+    LOGCAPTURE log;
+    bool made = false;
+    EXPECT_NO_THROW(made = Refused(n, cut, KINDS));
+    if (made)
+    {
+      ASSERT_EQ(image->matrices.size, 12u);
+      for (size_t i = 0; i < whole.size(); i++)
+        for (int k = 0; k < 16; k++)
+          EXPECT_EQ(image->matrices.data[i].m[k], whole[i].m[k]) << i;
+      EXPECT_TRUE(log.GetLines().empty());
+    }
+    else
+    {
+      EXPECT_EQ(image->matrices.size, 0u);
+      EXPECT_EQ(log.GetLines().size(), 1u);
+    }
+  }
 }

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "graphics/grpelement.h"
 #include "graphics/grpmaterial.h"
 #include "graphics/grpmateriallibrary.h"
 #include "graphics/grpnode.h"
@@ -16,6 +17,7 @@
 #include "images/base64.h"
 #include "images/grpimage.h"
 #include "images/grpimagestb.h"
+#include "import/grpmodel.h"
 #include "import/grpmodelfbx.h"
 #include "tests/import/fbxmodeltext.h"
 #include "tests/import/importfolder.h"
@@ -360,4 +362,80 @@ TEST(GRPMODELFBXMATERIALS, APictureReadOnALoaderThreadThenTheLibraryGoes)
   ExpectColor(texture->GetFramePixels(0), red, "picture read on the loader thread");
   GRPMATERIALLIBRARY::DelInstance();
   EXPECT_EQ(GRPMATERIALLIBRARY::GetInstance()->FindTexture(u"clip.png"), nullptr);
+}
+
+namespace
+{
+// Each element's material: its name and layers (type, texture name and
+// frame count), as a load left them.
+std::vector<std::string> ElementMaterials(GRPOBJECT* object)
+{
+  std::vector<std::string> out;
+  for (uint32_t e = 0; e < object->GetElements()->size; e++)
+  {
+    GRPMATERIAL* material = object->GetElements()->data[e]->GetNode()->GetMaterial();
+    if (!material)
+    {
+      out.push_back("none");
+      continue;
+    }
+    std::string line = material->GetName()->ConvertToStdString() + ":";
+    for (uint32_t l = 0; l < material->GetLayerTextures()->size; l++)
+    {
+      GRPTEXTURE* texture = material->GetLayerTextures()->data[l];
+      line += " layer " + std::to_string(material->GetLayerTypes()->data[l]) + " " +
+              texture->GetName()->ConvertToStdString() + " of " + std::to_string(texture->GetFrameCount()) +
+              " frames";
+    }
+    out.push_back(line);
+  }
+  return out;
+}
+} // namespace
+
+// One file loaded four times through the front end onto fresh objects, the
+// material library kept between the loads (as a game keeps it): each load's
+// materials are the first load's, their texture layers added once.
+TEST(GRPMODELFBXMATERIALS, LoadedAgainTheMaterialsAreTheFirstLoads)
+{
+  IMPORTFOLDER folder;
+  // The embedded picture as the material's diffuse colour, and again as
+  // its normal map: one layer, or two.
+  const std::string text = ImportFixture("skinned-textured.fbx");
+  const std::string link = "\tC: \"OP\",1010,1009, \"DiffuseColor\"\n";
+  ASSERT_NE(text.find(link), std::string::npos);
+  std::string twoLayers = text;
+  twoLayers.insert(twoLayers.find(link) + link.size(), "\tC: \"OP\",1010,1009, \"NormalMap\"\n");
+  folder.Write("two-layers.fbx", twoLayers);
+  GRPMODEL::RegisterReader("fbx", GRPMODELFBX::Make);
+  const struct
+  {
+    const char16_t* file;
+    size_t layers;
+  } cases[] = {{u"skinned-textured.fbx", 1}, {u"two-layers.fbx", 2}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(std::string(c.file, c.file + std::char_traits<char16_t>::length(c.file)));
+    std::vector<std::string> first;
+    for (int load = 1; load <= 4; load++)
+    {
+      SCOPED_TRACE("load " + std::to_string(load));
+      GRPMODEL front;
+      GRPOBJECT* object = front.Load(c.file, 0);
+      ASSERT_NE(object, nullptr);
+      std::vector<std::string> materials = ElementMaterials(object);
+      if (load == 1)
+      {
+        first = materials;
+        ASSERT_EQ(first.size(), 1u);
+        GRPMATERIAL* material = object->GetElements()->data[0]->GetNode()->GetMaterial();
+        ASSERT_NE(material, nullptr);
+        EXPECT_EQ(material->GetLayerTextures()->size, c.layers);
+      }
+      EXPECT_EQ(materials, first);
+      delete object;
+    }
+    GRPMATERIALLIBRARY::DelInstance();
+  }
+  GRPMODEL::RegisterReader("fbx", nullptr);
 }

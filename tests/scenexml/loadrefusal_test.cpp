@@ -4,6 +4,7 @@
 // whole, or whole short of one part with one line naming it, or null with
 // one line (the lines of enclosing layers and of the model front end aside).
 #include <algorithm> // equal
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,34 @@ const char* const SMALL =
     "</transitions></state><state id=\"jump\"/></states><overlays><o id=\"walk\" status=\"stopped\"/></overlays>"
     "<passes><p name=\"only\" type=\"depth\"/></passes></scene>";
 
+// States of two tracks with sub-animations, overlays attached to each
+// other, and sounds on an animation's frames.
+const char* const STATED =
+    "<scene><definitions><d name=\"idle\" value=\"1\"/><d name=\"run\" value=\"2\"/><d name=\"walk\" value=\"5\"/>"
+    "<d name=\"turn\" value=\"6\"/></definitions><layers><layer file=\"a.obj\" id=\"walk\"/>"
+    "<layer file=\"b.obj\" id=\"turn\"/></layers><states default=\"idle\"><state id=\"idle\"><track><a id=\"walk\">"
+    "<sub id=\"turn\"/></a></track><track><a id=\"turn\" loops=\"2\"/></track><transitions>"
+    "<transition id=\"run\"/></transitions></state><state id=\"run\"><track><a id=\"turn\"/></track></state>"
+    "</states><overlays><o id=\"walk\" status=\"playing\"><attach id=\"turn\" status=\"paused\"/></o>"
+    "<o id=\"turn\"/></overlays><audio><media><playlist name=\"effects\"><sample id=\"beep\" file=\"beep.wav\"/>"
+    "</playlist></media><sounds><group id=\"walk\"><sound sample=\"beep\" frame=\"1\"/>"
+    "<sound sample=\"beep\" frame=\"2\"/></group></sounds></audio></scene>";
+// Descriptions three deep: the outer one holds the middle one, which holds
+// the inner one and an OBJ layer.
+const char* const DEEP = "<scene><definitions><d name=\"m\" value=\"4\"/></definitions><layers>"
+                         "<layer file=\"middle.xml\" id=\"m\"/><layer file=\"b.obj\" id=\"9\"/></layers>"
+                         "<overlays><o id=\"m\"/></overlays></scene>";
+const char* const MIDDLE = "<scene><layers><layer file=\"inner.xml\" id=\"2\"/><layer file=\"a.obj\" id=\"8\"/>"
+                           "</layers><states default=\"2\"><state id=\"2\"><track><a id=\"8\"/></track></state>"
+                           "</states></scene>";
+// Texts on elements, a score counting into one, and passes.
+const char* const TEXTED =
+    "<scene><definitions><d name=\"walk\" value=\"5\"/></definitions><layers><layer file=\"a.obj\" id=\"walk\"/>"
+    "</layers><texts><text name=\"Box\" font=\"arial\" value=\"hello\"/><text name=\"Plane\" font=\"arial\""
+    " value=\"world\"/></texts><gui><scores><score id=\"points\" variable=\"walk\"><text name=\"Box\"/></score>"
+    "</scores></gui><passes><p name=\"first\" type=\"blending\" priority=\"5\"/><p name=\"second\" type=\"stencil\"/>"
+    "<p name=\"third\" type=\"depth\"/></passes></scene>";
+
 // What a user sees of a load: its parts, counted.
 std::vector<size_t> Parts(GRPOBJECT* object)
 {
@@ -127,9 +156,10 @@ LOADED Load(bool model, const char16_t* file, uint64_t n, uint64_t* asked = null
   delete object;
   return out;
 }
-} // namespace
 
-TEST(LoadRefusal, EveryRequestOfThreeDescriptionsThroughBothReaders)
+// Each request of the loads of the descriptions refused in turn, through
+// both readers.
+void SweepDescriptions(std::initializer_list<const char16_t*> files)
 {
   GRPMODELXML::Register();
   GRPFILE3DXML::Register();
@@ -138,7 +168,11 @@ TEST(LoadRefusal, EveryRequestOfThreeDescriptionsThroughBothReaders)
   folder.Write("inner.xml", INNER);
   folder.Write("sections.xml", SECTIONS);
   folder.Write("small.xml", SMALL);
-  for (const char16_t* file : {u"nested.xml", u"sections.xml", u"small.xml"})
+  folder.Write("stated.xml", STATED);
+  folder.Write("deep.xml", DEEP);
+  folder.Write("middle.xml", MIDDLE);
+  folder.Write("texted.xml", TEXTED);
+  for (const char16_t* file : files)
     for (bool model : {true, false})
     {
       SCOPED_TRACE(GRPSTRING(file).ConvertToStdString() + (model ? " GRPMODELXML" : " GRPFILE3DXML"));
@@ -186,4 +220,16 @@ TEST(LoadRefusal, EveryRequestOfThreeDescriptionsThroughBothReaders)
     }
   GRPMODEL::RegisterReader("xml", nullptr);
   GRPFILE3D::RegisterReader("xml", nullptr);
+}
+} // namespace
+
+TEST(LoadRefusal, EveryRequestOfThreeDescriptionsThroughBothReaders)
+{
+  SweepDescriptions({u"nested.xml", u"sections.xml", u"small.xml"});
+}
+
+// States, overlays and sounds; descriptions three deep; texts and passes.
+TEST(LoadRefusal, EveryRequestOfThreeMoreDescriptionsThroughBothReaders)
+{
+  SweepDescriptions({u"stated.xml", u"deep.xml", u"texted.xml"});
 }

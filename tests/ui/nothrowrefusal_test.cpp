@@ -4,6 +4,8 @@
 // one line naming the part left out and a result short of that part alone:
 // a selector never matches more than it says.
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -266,19 +268,26 @@ protected:
       }
       ASSERT_EQ(log.GetLines().size(), 1u) << log.GetLines()[0].message << " / " << log.GetLines()[1].message;
       const std::string& line = log.GetLines()[0].message;
-      bool named = false;
-      for (size_t i = 0; i < whole.size() && !named; i++)
-      {
-        size_t end = i + 1;
-        while (end < whole.size() && whole[end].depth > whole[i].depth)
-          end++;
-        std::vector<SHOWN> less(whole.begin(), whole.begin() + (long)i);
-        less.insert(less.end(), whole.begin() + (long)end, whole.end());
-        const std::string what = "<" + whole[i].tag + " id=\"" + whole[i].id + "\"> \"" + whole[i].text + "\"";
-        named = less == tree && line.find(what) != std::string::npos;
-      }
-      EXPECT_TRUE(named) << line;
+      EXPECT_TRUE(ShortOfOneNamed(whole, tree, line)) << line;
     }
+  }
+  // The tree is the whole one short of one element's subtree, the one the
+  // line names.
+  static bool ShortOfOneNamed(const std::vector<SHOWN>& whole, const std::vector<SHOWN>& tree,
+                              const std::string& line)
+  {
+    for (size_t i = 0; i < whole.size(); i++)
+    {
+      size_t end = i + 1;
+      while (end < whole.size() && whole[end].depth > whole[i].depth)
+        end++;
+      std::vector<SHOWN> less(whole.begin(), whole.begin() + (long)i);
+      less.insert(less.end(), whole.begin() + (long)end, whole.end());
+      const std::string what = "<" + whole[i].tag + " id=\"" + whole[i].id + "\"> \"" + whole[i].text + "\"";
+      if (less == tree && line.find(what) != std::string::npos)
+        return true;
+    }
+    return false;
   }
 };
 } // namespace
@@ -292,6 +301,115 @@ TEST_F(REFUSEDPAGE, PageLoad)
                            "<div id='menu' style='width: 50px'><p id='first'>one two</p><span>three</span></div>"
                            "<p id='last'>four</p></body></html>";
   Sweep(html);
+}
+
+// Markup inserted into a loaded page, each request of the insert refused in
+// turn (every nothrow one, the throwing ones at a stride,
+// tests/ui/refusalcounts.h): the whole subtree, its names
+// grouped, and no line (or one naming a word left out); or short of one
+// element's subtree with one line
+// naming it, as a page load; or the page as it was, null, no name of the
+// markup grouped, and one line. No exception.
+TEST_F(REFUSEDPAGE, InsertMarkupWholeOrNothing)
+{
+  const std::string html = "<html><body id='b'><div id='menu'><p id='first'>one</p></div></body></html>";
+  const GRPSTRING markup("<div id='added'><p id='inner'>two three</p><input type='radio' name='g'/>"
+                         "<span name='g'>four</span><style>span { color: red }</style></div>");
+  const GRPSTRING menu("menu");
+  GRPWIDGET* target = nullptr;
+  auto load = [&] {
+    const int result = LoadAndUpdate(html);
+    target = result == 0 ? page->FindWidget(menu) : nullptr;
+    return result;
+  };
+  auto insert = [&] { return page->InsertMarkup(markup, target, nullptr); };
+  auto grouped = [&] {
+    auto found = page->GetNameGroups()->find("g");
+    return found == page->GetNameGroups()->end() ? 0u : found->second.size();
+  };
+  ASSERT_EQ(0, load());
+  const std::vector<SHOWN> before = Tree();
+  ASSERT_NE(insert(), nullptr);
+  page->GetRoot()->Update();
+  const std::vector<SHOWN> whole = Tree();
+  ASSERT_GT(whole.size(), before.size() + 3);
+  ASSERT_EQ(grouped(), 2u);
+  ASSERT_EQ(0, load());
+  const std::vector<REFUSALCOUNT> counts = RefusalCounts(insert, 64, 29);
+  ASSERT_GT(counts.size(), 10u);
+  {
+    for (const REFUSALCOUNT& count : counts)
+    {
+      SCOPED_TRACE(count.Trace());
+      ASSERT_EQ(0, load());
+      LOGCAPTURE log;
+      GRPWIDGET* inserted = nullptr;
+      EXPECT_NO_THROW(inserted = Refused(count.n, insert, count.kinds));
+      page->GetRoot()->Update();
+      // Whole, or a part outside the tree named (a word).
+      if (inserted && Tree() == whole)
+      {
+        EXPECT_EQ(grouped(), 2u);
+        EXPECT_LE(log.GetLines().size(), 1u);
+        for (const LOGCAPTURE::LINE& line : log.GetLines())
+          EXPECT_NE(line.message.find("no memory"), std::string::npos) << line.message;
+        continue;
+      }
+      ASSERT_EQ(log.GetLines().size(), 1u);
+      if (inserted)
+      {
+        EXPECT_TRUE(ShortOfOneNamed(whole, Tree(), log.GetLines()[0].message)) << log.GetLines()[0].message;
+        continue;
+      }
+      EXPECT_EQ(Tree(), before);
+      EXPECT_EQ(grouped(), 0u);
+      EXPECT_EQ(log.GetLines().size(), 1u);
+    }
+  }
+}
+
+// A file of the graphics folder loaded into a widget of a loaded page, each
+// request refused in turn (every nothrow one, the throwing ones at a
+// stride): its subtree whole (or short of a word, or of one element's
+// subtree, with one line naming it), or 0 with one line and the page as it
+// was. No exception.
+TEST_F(REFUSEDPAGE, LoadIntoWholeOrNothing)
+{
+  const std::filesystem::path base(GRPSTRING(PATHMANAGER::GetInstance()->GetBasePath()).ConvertToStdString());
+  std::filesystem::create_directories(base / "graphics");
+  PATHMANAGER::GetInstance()->AddPath(u"graphics");
+  std::ofstream(base / "graphics" / "part.html") << "<div id='added'><p id='inner'>two three</p><span>four</span></div>";
+  const std::string html = "<html><body id='b'><div id='menu'><p id='first'>one</p></div></body></html>";
+  auto into = [&] { return page->LoadInto(u"part.html", u"menu"); };
+  ASSERT_EQ(0, LoadAndUpdate(html));
+  const std::vector<SHOWN> before = Tree();
+  ASSERT_EQ(into(), 1);
+  page->GetRoot()->Update();
+  const std::vector<SHOWN> whole = Tree();
+  ASSERT_GT(whole.size(), before.size() + 2);
+  ASSERT_EQ(0, LoadAndUpdate(html));
+  const std::vector<REFUSALCOUNT> counts = RefusalCounts(into, 64, 29);
+  ASSERT_GT(counts.size(), 10u);
+  for (const REFUSALCOUNT& count : counts)
+  {
+    SCOPED_TRACE(count.Trace());
+    ASSERT_EQ(0, LoadAndUpdate(html));
+    LOGCAPTURE log;
+    int loaded = 0;
+    EXPECT_NO_THROW(loaded = Refused(count.n, into, count.kinds));
+    page->GetRoot()->Update();
+    const std::vector<SHOWN> tree = Tree();
+    if (loaded && tree == whole)
+    {
+      EXPECT_LE(log.GetLines().size(), 1u);
+      continue;
+    }
+    ASSERT_EQ(log.GetLines().size(), 1u);
+    if (loaded)
+      EXPECT_TRUE(ShortOfOneNamed(whole, tree, log.GetLines()[0].message)) << log.GetLines()[0].message;
+    else
+      EXPECT_EQ(tree, before) << log.GetLines()[0].message;
+  }
 }
 
 // A page the pass cannot make is one line and no page; a page made is the

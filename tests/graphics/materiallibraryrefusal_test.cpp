@@ -1,0 +1,198 @@
+// The material library with memory running out (tests/support/refusal.h):
+// each request of a public call refused in turn (both forms of new and the
+// malloc family). A call does all it says or nothing, answers which, and
+// lets no exception out; nothing leaks under the sanitizers.
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "graphics/grpmaterial.h"
+#include "graphics/grpmateriallibrary.h"
+#include "graphics/grptexture.h"
+#include "tests/support/logcapture.h"
+#include "tests/support/refusal.h"
+
+namespace
+{
+const int KINDS = REFUSAL::EVERY | REFUSAL::THROWING_NEW;
+
+// What the library says of a material: listed, found by its name, found
+// with its file, and whether it has materials of the file.
+struct SEEN
+{
+  bool listed;
+  bool byName;
+  bool byFile;
+  bool fromFile;
+  bool operator==(const SEEN& other) const
+  {
+    return listed == other.listed && byName == other.byName && byFile == other.byFile && fromFile == other.fromFile;
+  }
+};
+
+SEEN Seen(GRPMATERIALLIBRARY* library, GRPMATERIAL* material, const char16_t* name, const char16_t* file)
+{
+  return {library->GetMaterials()->objects.Find(material) >= 0, library->FindMaterial(name) == material,
+          file && library->FindMaterial(name, file) == material, file && library->HasMaterialsFrom(file)};
+}
+
+// A library with materials of other names and files before.
+GRPMATERIALLIBRARY* Filled()
+{
+  GRPMATERIALLIBRARY* library = GRPMATERIALLIBRARY::GetInstance();
+  for (int i = 0; i < 12; i++)
+  {
+    GRPMATERIAL* other = new GRPMATERIAL();
+    other->SetName(GRPSTRING(("other" + std::to_string(i)).c_str()).Get());
+    EXPECT_TRUE(library->AddMaterial(other, i % 2 ? u"others.mtl" : nullptr));
+  }
+  return library;
+}
+} // namespace
+
+// A material read from a file, and one of no file, listed with each request
+// refused in turn: listed, found by name and (with a file) with its file,
+// and true; or none of these and false, the material still the caller's
+// (deleted then, it is read by no later look-up).
+TEST(MaterialLibraryRefusal, AddMaterialListsAllOrNothing)
+{
+  for (const char16_t* file : {u"scene.mtl", static_cast<const char16_t*>(nullptr)})
+  {
+    // Without a file, the call that notes none.
+    auto add = [file](GRPMATERIALLIBRARY* library, GRPMATERIAL* material) {
+      return file ? library->AddMaterial(material, file) : library->AddMaterial(material);
+    };
+    const SEEN all{true, true, file != nullptr, file != nullptr};
+    const SEEN none{false, false, false, false};
+    uint64_t requests = 0;
+    {
+      GRPMATERIALLIBRARY* library = Filled();
+      GRPMATERIAL* material = new GRPMATERIAL();
+      material->SetName(u"wanted");
+      requests = CountRequests([&] { add(library, material); }, KINDS);
+      GRPMATERIALLIBRARY::DelInstance();
+    }
+    ASSERT_GE(requests, 3u);
+    for (uint64_t n = 1; n <= requests; n++)
+    {
+      SCOPED_TRACE(std::string(file ? "with a file" : "without a file") + ", request " + std::to_string(n) +
+                   " of " + std::to_string(requests));
+      GRPMATERIALLIBRARY* library = Filled();
+      GRPMATERIAL* material = new GRPMATERIAL();
+      material->SetName(u"wanted");
+      bool added = false;
+      EXPECT_NO_THROW(added = Refused(n, [&] { return add(library, material); }, KINDS));
+      const SEEN seen = Seen(library, material, u"wanted", file);
+      if (added)
+        EXPECT_TRUE(seen == all);
+      else
+      {
+        EXPECT_TRUE(seen == none);
+        delete material;
+        EXPECT_EQ(library->FindMaterial(u"wanted"), nullptr);
+        EXPECT_EQ(library->FindMaterial(u"other3"), library->GetMaterials()->objects.data[3]);
+      }
+      GRPMATERIALLIBRARY::DelInstance();
+    }
+  }
+}
+
+// A material of a picture file with each request refused in turn: the
+// material with the picture's texture as its layer, listed under its name,
+// and no line; or null with one line, nothing listed half. A picture that
+// cannot be read (missing, or refused its pixels) gives the magenta
+// placeholder with its line, as a load never refused does.
+TEST(MaterialLibraryRefusal, CreateMaterialFromFileWholeOrNull)
+{
+  struct CASE
+  {
+    const char16_t* file;
+    float width;
+    size_t lines; // those of the load never refused
+  };
+  const CASE cases[] = {{u"a.png", 2.0f, 0}, {u"missing.png", 32.0f, 1}};
+  for (const CASE& c : cases)
+  {
+    auto library = [] {
+      GRPMATERIALLIBRARY* made = GRPMATERIALLIBRARY::GetInstance();
+      made->SetPath(GRPSTRING((std::string(MOPRA_TEST_DATA) + "/").c_str()).Get());
+      return made;
+    };
+    auto made = [&](GRPMATERIAL* material, float width) {
+      return material && material->GetLayer(0) && material->GetLayer(0)->GetWidth() == width &&
+             library()->FindMaterial(u"wanted") == material &&
+             library()->GetTextures()->objects.Find(material->GetLayer(0)) >= 0;
+    };
+    {
+      LOGCAPTURE log;
+      ASSERT_TRUE(made(library()->CreateMaterialFromFile(c.file, u"wanted"), c.width));
+      ASSERT_EQ(log.GetLines().size(), c.lines);
+      GRPMATERIALLIBRARY::DelInstance();
+    }
+    GRPMATERIALLIBRARY* counted = library();
+    const uint64_t requests = CountRequests([&] { counted->CreateMaterialFromFile(c.file, u"wanted"); }, KINDS);
+    GRPMATERIALLIBRARY::DelInstance();
+    ASSERT_GE(requests, 10u);
+    for (uint64_t n = 1; n <= requests; n++)
+    {
+      SCOPED_TRACE(std::string(c.lines ? "missing" : "read") + ", request " + std::to_string(n) + " of " +
+                   std::to_string(requests));
+      GRPMATERIALLIBRARY* held = library();
+      LOGCAPTURE log;
+      GRPMATERIAL* material = nullptr;
+      EXPECT_NO_THROW(material = Refused(n, [&] { return held->CreateMaterialFromFile(c.file, u"wanted"); }, KINDS));
+      // A picture refused its pixels gives the placeholder, with its line.
+      if (material && made(material, c.width))
+        EXPECT_EQ(log.GetLines().size(), c.lines);
+      else if (material)
+      {
+        EXPECT_TRUE(made(material, 32.0f));
+        EXPECT_EQ(log.GetLines().size(), 1u);
+      }
+      else
+      {
+        // The missing picture's line may come first.
+        ASSERT_GE(log.GetLines().size(), 1u);
+        EXPECT_LE(log.GetLines().size(), c.lines + 1);
+        EXPECT_NE(log.GetLines().back().message.find("no memory"), std::string::npos)
+            << log.GetLines().back().message;
+        EXPECT_EQ(library()->FindMaterial(u"wanted"), nullptr);
+        EXPECT_TRUE(made(library()->CreateMaterialFromFile(c.file, u"wanted"), c.width));
+      }
+      GRPMATERIALLIBRARY::DelInstance();
+    }
+  }
+}
+
+// The library made with each request refused in turn: made, or
+// std::bad_alloc with nothing made (its lock neither: LeakSanitizer).
+TEST(MaterialLibraryRefusal, LibraryMadeWholeOrNotAtAll)
+{
+  GRPMATERIALLIBRARY::DelInstance();
+  const uint64_t requests = CountRequests([] { GRPMATERIALLIBRARY::GetInstance(); }, KINDS);
+  GRPMATERIALLIBRARY::DelInstance();
+  ASSERT_GE(requests, 2u);
+  for (uint64_t n = 1; n <= requests; n++)
+  {
+    SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
+    GRPMATERIALLIBRARY* library = nullptr;
+    try
+    {
+      library = Refused(n, [] { return GRPMATERIALLIBRARY::GetInstance(); }, KINDS);
+    }
+    catch (const std::bad_alloc&)
+    {
+    }
+    if (library)
+      EXPECT_NE(library->GetLock(), nullptr);
+    // The next ask makes it.
+    library = GRPMATERIALLIBRARY::GetInstance();
+    ASSERT_NE(library, nullptr);
+    EXPECT_NE(library->GetLock(), nullptr);
+    GRPMATERIALLIBRARY::DelInstance();
+  }
+}
