@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "graphics/grpmateriallibrary.h"
 #include "graphics/grpobject.h"
 #include "graphics/grppass.h"
 #include "import/grpfile3d.h"
@@ -133,9 +134,13 @@ struct LOADED
 
 // A load through a front end that makes the object, its n-th request
 // refused (n 0: none, the requests counted into asked); the object goes.
-LOADED Load(bool model, const char16_t* file, uint64_t n, uint64_t* asked = nullptr)
+// With fresh, no material library is there before the load: the load's
+// materials make it.
+LOADED Load(bool model, const char16_t* file, uint64_t n, bool fresh, uint64_t* asked = nullptr)
 {
   LOADED out;
+  if (fresh)
+    GRPMATERIALLIBRARY::DelInstance();
   GRPMODEL modelFront;
   GRPFILE3D fileFront;
   GRPOBJECT* object = nullptr;
@@ -159,7 +164,7 @@ LOADED Load(bool model, const char16_t* file, uint64_t n, uint64_t* asked = null
 
 // Each request of the loads of the descriptions refused in turn, through
 // both readers.
-void SweepDescriptions(std::initializer_list<const char16_t*> files)
+void SweepDescriptions(std::initializer_list<const char16_t*> files, bool fresh = false)
 {
   GRPMODELXML::Register();
   GRPFILE3DXML::Register();
@@ -180,12 +185,12 @@ void SweepDescriptions(std::initializer_list<const char16_t*> files)
       std::vector<std::string> wholeLines;
       {
         LOGCAPTURE log;
-        whole = Load(model, file, 0);
+        whole = Load(model, file, 0, fresh);
         wholeLines = Lines(log);
       }
       ASSERT_TRUE(whole.loaded);
       uint64_t requests = 0;
-      Load(model, file, 0, &requests);
+      Load(model, file, 0, fresh, &requests);
       ASSERT_GT(requests, 50u);
       for (uint64_t n = 1; n <= requests; n++)
       {
@@ -195,7 +200,7 @@ void SweepDescriptions(std::initializer_list<const char16_t*> files)
         bool thrown = false;
         try
         {
-          loaded = Load(model, file, n);
+          loaded = Load(model, file, n, fresh);
         }
         catch (...)
         {
@@ -232,4 +237,11 @@ TEST(LoadRefusal, EveryRequestOfThreeDescriptionsThroughBothReaders)
 TEST(LoadRefusal, EveryRequestOfThreeMoreDescriptionsThroughBothReaders)
 {
   SweepDescriptions({u"stated.xml", u"deep.xml", u"texted.xml"});
+}
+
+// The description's materials make the material library: a refusal while
+// it is made leaves no part of it.
+TEST(LoadRefusal, EveryRequestOfADescriptionThatMakesTheMaterialLibrary)
+{
+  SweepDescriptions({u"sections.xml"}, true);
 }
