@@ -232,6 +232,9 @@ GRPOBJECT* GRPFILE3DFBX::Read(GRPFILE3DTEXT& text, const char16_t* path)
     target->GetRootNode()->SetName(u"RootObject");
   }
   held.Take(target);
+  listedNodes.Watch(target->GetNodes());
+  listedLights.Watch(target->GetLights());
+  listedCameras.Watch(target->GetCameras());
   ReadConnections();
   ReadObjects();
   phase = 3;
@@ -808,9 +811,12 @@ void GRPFILE3DFBX::ReleaseUnheld()
     return;
   }
   GRPOBJECT* object = target;
-  auto holdsCamera = [object](GRPCAMERA* c) { return object && object->GetCameras()->Find(c) >= 0; };
-  auto holdsLight = [object](GRPLIGHT* l) { return object && object->GetLights()->Find(l) >= 0; };
-  auto holdsNode = [object](GRPNODE* n) { return object && object->GetNodes()->Find(n) >= 0; };
+  listedNodes.Watch(object ? object->GetNodes() : nullptr);
+  listedLights.Watch(object ? object->GetLights() : nullptr);
+  listedCameras.Watch(object ? object->GetCameras() : nullptr);
+  auto holdsCamera = [this](GRPCAMERA* c) { return listedCameras.Has(c); };
+  auto holdsLight = [this](GRPLIGHT* l) { return listedLights.Has(l); };
+  auto holdsNode = [this](GRPNODE* n) { return listedNodes.Has(n); };
   ReleaseAnimation();
   // Pose entries reach the skins as copies.
   for (auto& entry : bindPoses)

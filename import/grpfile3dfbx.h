@@ -22,6 +22,7 @@
 #include "import/fbxchannelnames.h"
 #include "import/fbxgeometrymodels.h"
 #include "import/fbxheld.h"
+#include "import/fbxlisted.h"
 #include "import/fbxlacking.h"
 #include "foundation/kfbxnotapplied.h"
 #include "foundation/kfbxpivots.h"
@@ -317,6 +318,10 @@ private:
 
   // What the target held before this load.
   FBXHELD held;
+  // Which nodes, lights and cameras the target lists.
+  FBXLISTED<GRPNODE> listedNodes;
+  FBXLISTED<GRPLIGHT> listedLights;
+  FBXLISTED<GRPCAMERA> listedCameras;
   // The parent links made while linking.
   FBXANCESTRY ancestry;
   // Pivots and offsets met, which are not applied.

@@ -460,14 +460,14 @@ void GRPFILE3DFBX::LinkModel(const LINK& link)
   if (!node)
     if (GRPLIGHT* light = Find(modelLights, link.from))
     {
-      if (target->GetLights()->Find(light) < 0)
+      if (!listedLights.Has(light))
         target->AddLight(light);
       node = light;
     }
   if (!node)
     if (GRPCAMERA* camera = Find(modelCameras, link.from))
     {
-      if (target->GetCameras()->Find(camera) < 0)
+      if (!listedCameras.Has(camera))
         target->AddCamera(camera);
       node = camera;
     }
@@ -489,7 +489,7 @@ void GRPFILE3DFBX::LinkModel(const LINK& link)
   {
     known = held.Node(name->second->Get());
     // A node this load put into the target's list is known too.
-    if (!known && target->GetNodes()->Find(node) >= 0)
+    if (!known && listedNodes.Has(node))
       known = node;
   }
   if (known)

@@ -127,7 +127,7 @@ void GRPFILE3DFBX::ReadObject(FBXNode* object, uint64_t id)
 
 void GRPFILE3DFBX::Hold(GRPNODE* node)
 {
-  if (node && target->GetNodes()->Find(node) < 0)
+  if (node && !listedNodes.Has(node))
     target->AddNode(node);
 }
 
