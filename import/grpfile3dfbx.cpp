@@ -800,6 +800,8 @@ void GRPFILE3DFBX::ReleaseUnheld()
   // Every load releases at its end; the target may be gone afterwards.
   geometryShapes.clear();
   untypedCurveNodes.clear();
+  lightReads.clear();
+  lightLinksCounted = false;
   fullWeights.clear();
   bool empty = bindPoses.empty() && modelCameras.empty() && attributeCameras.empty() && modelLights.empty() &&
                attributeLights.empty() && bones.empty() && attributeBones.empty() && skins.empty() &&

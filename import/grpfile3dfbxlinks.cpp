@@ -507,17 +507,18 @@ void GRPFILE3DFBX::LinkAttribute(const LINK& link, int32_t kind)
   if (kind == FBXKIND_LIGHTATTRIBUTE)
   {
     GRPLIGHT* light = Find(modelLights, link.to);
-    GRPLIGHT* attribute = Find(attributeLights, link.from);
-    if (!light || !attribute || !light->CopyFrom(attribute))
-      return;
-    // The up and target nodes follow the model's light now.
-    for (GRPNODE* node : {light->GetUpNode(), light->GetTarget()})
-      if (node && node->GetAttachedTo() == attribute)
-        node->AttachTo(light);
-    attributeLinks[link.from] = link.to;
-    names[link.from] = *light->GetName();
-    names[link.to] = *light->GetName();
-    return;
+    GRPLIGHT* attribute = AttributeLight(link.from);
+    if (light && attribute && light->CopyFrom(attribute))
+    {
+      // The up and target nodes follow the model's light now.
+      for (GRPNODE* node : {light->GetUpNode(), light->GetTarget()})
+        if (node && node->GetAttachedTo() == attribute)
+          node->AttachTo(light);
+      attributeLinks[link.from] = link.to;
+      names[link.from] = *light->GetName();
+      names[link.to] = *light->GetName();
+    }
+    return LinkedLightAttribute(link.from);
   }
   GRPCAMERA* camera = Find(modelCameras, link.to);
   GRPCAMERA* attribute = Find(attributeCameras, link.from);
