@@ -213,8 +213,6 @@ private:
   GRPVECTOR rotationOffset;
   GRPVECTOR rotationPivot;
   GRPVECTOR scalingPivot;
-  GRPMATRIX rx, ry, rz;
-  GRPMATRIX rzy, rzyx, work;
   bool positionDirty = true;
   bool rotationDirty = true;
   bool scaleDirty = true;
