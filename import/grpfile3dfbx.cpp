@@ -155,6 +155,7 @@ void GRPFILE3DFBX::Reset()
   lacking.Clear();
   nodePool.clear();
   dataPool.clear();
+  textArena.reset();
   kinds.clear();
   names.clear();
   objectNames.clear();
@@ -199,6 +200,7 @@ void GRPFILE3DFBX::Clear()
 GRPOBJECT* GRPFILE3DFBX::Read(GRPFILE3DTEXT& text, const char16_t* path)
 {
   Reset();
+  textArena.reset(new KARENA());
   // Exporters write whole arrays on one line: no limit but the file's.
   text.SetLineLimit(KREADERLIMITS::FBX_MAX_FILE_BYTES);
   // The stack is named after the file.
@@ -269,7 +271,7 @@ GRPOBJECT* GRPFILE3DFBX::Read(GRPFILE3DTEXT& text, const char16_t* path)
 FBXNode* GRPFILE3DFBX::NewNode()
 {
   nodePool.emplace_back();
-  dataPool.emplace_back();
+  dataPool.emplace_back(*textArena);
   nodePool.back().data = &dataPool.back();
   return &nodePool.back();
 }
@@ -321,7 +323,7 @@ bool GRPFILE3DFBX::ParseBlock(GRPFILE3DTEXT& text, FBXNode* node, int depth)
       after = Trim(after.substr(0, after.size() - 1));
     FBXNode* child = NewNode();
     FBXData* data = child->data;
-    data->key = Text(key);
+    data->Keep(&FBXData::key, key, *textArena);
     if (opens && !after.empty() && after.front() == '*')
     {
       const bool closed = ParseArray(text, data, KTEXTCURSOR(after.substr(1)));
@@ -333,9 +335,9 @@ bool GRPFILE3DFBX::ParseBlock(GRPFILE3DTEXT& text, FBXNode* node, int depth)
     std::vector<std::string_view> fields = Split(after);
     if (opens)
     {
-      data->value = Text(Field(fields, 0));
-      data->text3 = Text(Field(fields, 1));
-      data->text2 = Text(Field(fields, 2));
+      data->Keep(&FBXData::value, Field(fields, 0), *textArena);
+      data->Keep(&FBXData::text3, Field(fields, 1), *textArena);
+      data->Keep(&FBXData::text2, Field(fields, 2), *textArena);
       if (IsSkipped(data->key))
       {
         SkipMaterial(data);
@@ -349,21 +351,21 @@ bool GRPFILE3DFBX::ParseBlock(GRPFILE3DTEXT& text, FBXNode* node, int depth)
     }
     else if (key == "P")
     {
-      data->key = Text(Field(fields, 0));
-      data->text1 = Text(Field(fields, 1));
-      data->text2 = Text(Field(fields, 2));
-      data->text3 = Text(Field(fields, 3));
-      data->value = Text(fields.size() == 5 ? fields[4] : Rest(after, fields, 4));
+      data->Keep(&FBXData::key, Field(fields, 0), *textArena);
+      data->Keep(&FBXData::text1, Field(fields, 1), *textArena);
+      data->Keep(&FBXData::text2, Field(fields, 2), *textArena);
+      data->Keep(&FBXData::text3, Field(fields, 3), *textArena);
+      data->Keep(&FBXData::value, fields.size() == 5 ? fields[4] : Rest(after, fields, 4), *textArena);
     }
     else if (key == "C")
     {
-      data->key = Text(Field(fields, 0));
-      data->value = Text(Field(fields, 1));
-      data->text3 = Text(Field(fields, 2));
-      data->text1 = Text(Field(fields, 3));
+      data->Keep(&FBXData::key, Field(fields, 0), *textArena);
+      data->Keep(&FBXData::value, Field(fields, 1), *textArena);
+      data->Keep(&FBXData::text3, Field(fields, 2), *textArena);
+      data->Keep(&FBXData::text1, Field(fields, 3), *textArena);
     }
     else
-      data->value = Text(fields.size() == 1 ? fields[0] : after);
+      data->Keep(&FBXData::value, fields.size() == 1 ? fields[0] : after, *textArena);
     node->children.push_back(child);
   }
   // Only the whole text ends without a closing brace.
@@ -380,7 +382,7 @@ bool GRPFILE3DFBX::Cut(int depth, const GRPSTRING& key)
 bool GRPFILE3DFBX::ParseArray(GRPFILE3DTEXT& text, FBXData* data, KTEXTCURSOR count)
 {
   int64_t announced = ParseInteger(Trim(count.GetRest()));
-  data->value = Text(Trim(count.GetRest()));
+  data->Keep(&FBXData::value, Trim(count.GetRest()), *textArena);
   // A negative count reads nothing; a huge one reads no more than the
   // limit and reserves no more than the file could hold (a value and its
   // comma take two bytes at least).

@@ -314,6 +314,8 @@ private:
   FBXNode* root = nullptr;
   FBXNode* connections = nullptr;
   FBXNode* objects = nullptr;
+  // The units of the parse tree's texts.
+  std::unique_ptr<KARENA> textArena;
   std::deque<FBXNode> nodePool;
   std::deque<FBXData> dataPool;
   std::vector<GRPSTRING> skipList;
