@@ -78,12 +78,12 @@ bool WriteRecords(FBXNode* root, BENCHRECORDS::RECORDS& records)
   FBXNode* uvIndex = root ? Find(root, "UVIndex") : nullptr;
   if (!vertices || !polygons || !normals || !uvs || !uvIndex)
     return false;
-  const std::vector<int64_t>& corners = polygons->data->integers;
-  const std::vector<int64_t>& uvEntries = uvIndex->data->integers;
+  const std::vector<int64_t>& corners = polygons->data->Integers();
+  const std::vector<int64_t>& uvEntries = uvIndex->data->Integers();
   records = BENCHRECORDS::Write<GRPMESH_VERTEX_FLOATS>(
-      corners.size(), vertices->data->numbers.data(),
-      [&corners](size_t v) { return BENCHRECORDS::PointOf(corners[v]); }, normals->data->numbers.data(),
-      uvs->data->numbers.data(), [&uvEntries](size_t v) { return uvEntries[v]; });
+      corners.size(), vertices->data->Numbers().data(),
+      [&corners](size_t v) { return BENCHRECORDS::PointOf(corners[v]); }, normals->data->Numbers().data(),
+      uvs->data->Numbers().data(), [&uvEntries](size_t v) { return uvEntries[v]; });
   return true;
 }
 

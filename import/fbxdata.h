@@ -3,6 +3,7 @@
 
 #include <algorithm> // fill
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <string_view>
 #include <vector>
@@ -15,7 +16,7 @@
 // the id, text3 the name, text2 the class. P lines: key the property name,
 // text1 the type, text2 the label, text3 the flags, value the rest. C lines:
 // key the link kind, value the source id, text3 the destination id, text1
-// the property name. Arrays: value the announced count and their numbers.
+// the property name. Arrays: value the announced count, and their numbers.
 // The texts borrow their units from the reader's arena (a document keeps
 // one for each field of each line); a field the line leaves out stays an
 // empty text of one unit.
@@ -38,10 +39,34 @@ struct FBXData
   GRPSTRING text2;
   GRPSTRING text3;
   GRPSTRING value;
-  std::vector<double> numbers;
-  std::vector<int64_t> integers;
+
+  // An array line's values (none for other lines).
+  const std::vector<double>& Numbers() const { return arrays ? arrays->numbers : NoArrays().numbers; }
+  const std::vector<int64_t>& Integers() const { return arrays ? arrays->integers : NoArrays().integers; }
+  std::vector<double>& FillNumbers() { return Arrays().numbers; }
+  std::vector<int64_t>& FillIntegers() { return Arrays().integers; }
 
 private:
+  // Kept apart: most lines have none.
+  struct ARRAYS
+  {
+    std::vector<double> numbers;
+    std::vector<int64_t> integers;
+  };
+  std::unique_ptr<ARRAYS> arrays;
+
+  ARRAYS& Arrays()
+  {
+    if (!arrays)
+      arrays.reset(new ARRAYS());
+    return *arrays;
+  }
+  static const ARRAYS& NoArrays()
+  {
+    static const ARRAYS none;
+    return none;
+  }
+
   static const int FIELDS = 5;
   explicit FBXData(char16_t* empty)
       : key(Empty(empty, 0)), text1(Empty(empty, 1)), text2(Empty(empty, 2)), text3(Empty(empty, 3)),

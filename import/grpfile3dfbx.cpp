@@ -394,9 +394,9 @@ bool GRPFILE3DFBX::ParseArray(GRPFILE3DTEXT& text, FBXData* data, KTEXTCURSOR co
   bool integers = kind == ARRAY_INTEGERS;
   bool numbers = kind == ARRAY_NUMBERS;
   if (integers)
-    data->integers.reserve(wanted < room ? wanted : room);
+    data->FillIntegers().reserve(wanted < room ? wanted : room);
   else if (numbers)
-    data->numbers.reserve(wanted < room ? wanted : room);
+    data->FillNumbers().reserve(wanted < room ? wanted : room);
   size_t read = 0;
   KTEXTCURSOR line;
   while (text.NextLine(line))
@@ -422,9 +422,9 @@ bool GRPFILE3DFBX::ParseArray(GRPFILE3DTEXT& text, FBXData* data, KTEXTCURSOR co
         continue;
       read++;
       if (integers)
-        data->integers.push_back(ParseInteger(value));
+        data->FillIntegers().push_back(ParseInteger(value));
       else if (numbers)
-        data->numbers.push_back(ParseNumber(value));
+        data->FillNumbers().push_back(ParseNumber(value));
     }
   }
   return false;
@@ -544,7 +544,7 @@ GRPMATRIX GRPFILE3DFBX::GetMatrix(FBXNode* node)
 {
   GRPMATRIX matrix;
   matrix.SetIdentity();
-  const std::vector<double>* numbers = node && node->data ? &node->data->numbers : nullptr;
+  const std::vector<double>* numbers = node && node->data ? &node->data->Numbers() : nullptr;
   if (!numbers || numbers->size() < 16)
   {
     shortMatrices++;

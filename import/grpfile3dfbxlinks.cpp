@@ -110,7 +110,7 @@ void GRPFILE3DFBX::ReadDeformer(FBXNode* deformer, uint64_t id)
       channel->SetWeight((float)ParseNumber(Narrow(deform->data->value)));
     FBXNode* full = FindChild("FullWeights", deformer);
     if (channel && full && full != deformer)
-      fullWeights[id] = full->data->numbers;
+      fullWeights[id] = full->data->Numbers();
   }
 }
 
@@ -121,8 +121,8 @@ void GRPFILE3DFBX::ReadCluster(FBXNode* node, uint64_t id)
     return;
   FBXNode* indexes = FindChild("Indexes", node);
   FBXNode* weights = FindChild("Weights", node);
-  const std::vector<int64_t>* indices = indexes && indexes != node ? &indexes->data->integers : nullptr;
-  const std::vector<double>* values = weights && weights != node ? &weights->data->numbers : nullptr;
+  const std::vector<int64_t>* indices = indexes && indexes != node ? &indexes->data->Integers() : nullptr;
+  const std::vector<double>* values = weights && weights != node ? &weights->data->Numbers() : nullptr;
   // Index and weight stay pairs: a zero weight drops its index too, and an
   // index without a weight is dropped.
   for (size_t k = 0; indices && values && k < indices->size() && k < values->size(); k++)
@@ -275,12 +275,12 @@ void GRPFILE3DFBX::ReadCurve(FBXNode* node, uint64_t id)
   auto integers = [this, node](const char* key) -> const std::vector<int64_t>&
   {
     FBXNode* found = FindChild(key, node);
-    return found && found != node ? found->data->integers : noIntegers;
+    return found && found != node ? found->data->Integers() : noIntegers;
   };
   auto numbers = [this, node](const char* key) -> const std::vector<double>&
   {
     FBXNode* found = FindChild(key, node);
-    return found && found != node ? found->data->numbers : noNumbers;
+    return found && found != node ? found->data->Numbers() : noNumbers;
   };
   const std::vector<double>& values = numbers("KeyValueFloat");
   const int64_t definition = timeDefinition;

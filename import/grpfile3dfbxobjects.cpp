@@ -716,7 +716,7 @@ FBXLAYER ReadLayer(GRPFILE3DFBX& reader, FBXNode* geometry, std::string_view blo
   FBXNode* reference = reader.FindChild("ReferenceInformationType", element);
   GRPSTRING map = mapping && mapping != element ? Unquoted(mapping->data->value) : GRPSTRING("ByPolygonVertex");
   GRPSTRING ref = reference && reference != element ? Unquoted(reference->data->value) : GRPSTRING("Direct");
-  layer.values = &data->data->numbers;
+  layer.values = &data->data->Numbers();
   layer.stride = stride;
   layer.byVertex = map == "ByVertice" || map == "ByVertex" || map == "ByControlPoint";
   layer.byPolygon = map == "ByPolygon";
@@ -728,7 +728,7 @@ FBXLAYER ReadLayer(GRPFILE3DFBX& reader, FBXNode* geometry, std::string_view blo
       indices = reader.FindChild(index, geometry);
     // Without its index array no corner has an entry.
     static const std::vector<int64_t> none;
-    layer.index = indices && indices != element && indices != geometry ? &indices->data->integers : &none;
+    layer.index = indices && indices != element && indices != geometry ? &indices->data->Integers() : &none;
   }
   return layer;
 }
@@ -773,9 +773,9 @@ bool GRPFILE3DFBX::ReadGeometry(FBXNode* geometry, uint64_t id)
     return false;
   }
   FBXNode* polygons = FindChild("PolygonVertexIndex", geometry);
-  const std::vector<double>& points = vertices->data->numbers;
+  const std::vector<double>& points = vertices->data->Numbers();
   static const std::vector<int64_t> noIndices;
-  const std::vector<int64_t>& index = polygons && polygons != geometry ? polygons->data->integers : noIndices;
+  const std::vector<int64_t>& index = polygons && polygons != geometry ? polygons->data->Integers() : noIndices;
   FBXLAYER layers[4] = {ReadLayer(*this, geometry, "LayerElementNormal", "Normals", "NormalsIndex", 3),
                         ReadLayer(*this, geometry, "LayerElementUV", "UV", "UVIndex", 2),
                         ReadLayer(*this, geometry, "LayerElementBinormal", "Binormals", "BinormalsIndex", 3),
@@ -950,20 +950,20 @@ std::unique_ptr<GRPSUBDEFORMER::SHAPE> GRPFILE3DFBX::ReadOffsets(FBXNode* block,
     return nullptr;
   }
   std::unique_ptr<GRPSUBDEFORMER::SHAPE> shape(new GRPSUBDEFORMER::SHAPE());
-  const std::vector<int64_t>& indices = indexes->data->integers;
+  const std::vector<int64_t>& indices = indexes->data->Integers();
   shape->indices.Resize((uint32_t)indices.size());
   for (int64_t index : indices)
     shape->indices.Add(index);
   if (indices.empty())
     return shape;
-  const std::vector<double>& points = vertices->data->numbers;
+  const std::vector<double>& points = vertices->data->Numbers();
   shape->vertices.Resize((uint32_t)(points.size() / 3));
   for (size_t k = 0; k + 2 < points.size(); k += 3)
     shape->vertices.Add(new GRPVERTEX((float)points[k], (float)points[k + 1], (float)points[k + 2]));
   FBXNode* normals = FindChild("Normals", block);
   if (normals && normals != block)
   {
-    const std::vector<double>& values = normals->data->numbers;
+    const std::vector<double>& values = normals->data->Numbers();
     for (uint32_t v = 0; v < shape->vertices.size && (size_t)v * 3 + 2 < values.size(); v++)
       for (int c = 0; c < 3; c++)
         shape->vertices.data[v]->data[GRPMESH_VERTEX_NORMAL + c] = (float)values[(size_t)v * 3 + (size_t)c];
