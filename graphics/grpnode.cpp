@@ -211,7 +211,7 @@ void GRPNODE::UpdateGeometricTransform()
 
 void GRPNODE::BuildGeometricTransform()
 {
-  GRPMATRIX work;
+  GRPMATRIX work, geometricRotationMatrix, geometricScalingMatrix;
   geometricInUse = false;
   if (hasGeometricTranslation)
   {

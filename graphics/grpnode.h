@@ -200,8 +200,6 @@ private:
   GRPMATRIX translationMatrix;
   GRPMATRIX scaleMatrix;
   GRPMATRIX rotationMatrix;
-  GRPMATRIX geometricScalingMatrix;
-  GRPMATRIX geometricRotationMatrix;
   GRPMATRIX geometricMatrix;
   GRPMATRIX preRotationMatrix;
   GRPMATRIX postRotationMatrix;
