@@ -78,12 +78,12 @@ bool WriteRecords(FBXNode* root, BENCHRECORDS::RECORDS& records)
   FBXNode* uvIndex = root ? Find(root, "UVIndex") : nullptr;
   if (!vertices || !polygons || !normals || !uvs || !uvIndex)
     return false;
-  const std::vector<int64_t>& corners = polygons->data->integers;
-  const std::vector<int64_t>& uvEntries = uvIndex->data->integers;
+  const std::vector<int64_t>& corners = polygons->data->Integers();
+  const std::vector<int64_t>& uvEntries = uvIndex->data->Integers();
   records = BENCHRECORDS::Write<GRPMESH_VERTEX_FLOATS>(
-      corners.size(), vertices->data->numbers.data(),
-      [&corners](size_t v) { return BENCHRECORDS::PointOf(corners[v]); }, normals->data->numbers.data(),
-      uvs->data->numbers.data(), [&uvEntries](size_t v) { return uvEntries[v]; });
+      corners.size(), vertices->data->Numbers().data(),
+      [&corners](size_t v) { return BENCHRECORDS::PointOf(corners[v]); }, normals->data->Numbers().data(),
+      uvs->data->Numbers().data(), [&uvEntries](size_t v) { return uvEntries[v]; });
   return true;
 }
 
@@ -285,21 +285,41 @@ static void File3dFbxBlendPerLoadTenTimesAsMany(benchmark::State& state)
 }
 BENCHMARK(File3dFbxBlendPerLoadTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
 
-// The MESHWIDE file loaded into an object that holds as many other models
-// (FBXBENCHMESHES::WriteOthers), ten times the models in turn.
-static void File3dFbxMeshWideIntoHeldTenTimesAsMany(benchmark::State& state)
+namespace
+{
+// The MESHWIDE file loaded into an object that holds what the file at
+// held(folder, models) gives, ten times the models in turn; the object
+// then holds elements elements a model.
+template <class HELD>
+void IntoHeldPair(benchmark::State& state, HELD held, uint32_t elements)
 {
   MOPRA::FACTORY::SetGraphicsMaker(GRPWINDOWSFACTORY::Make);
   GRPFACTORY::SetAnimationMaker(GRPANIMATION::CONTROL::Make);
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "mopra_file3dfbx_bench";
-  auto side = [&folder](int models)
+  auto side = [&folder, held, elements](int models)
   {
     const std::string path = FBXBENCHMESHES::Write(folder, FBXBENCHMESHES::MESHWIDE, models);
-    const std::string held = FBXBENCHMESHES::WriteOthers(folder, models);
-    auto check = [models](GRPOBJECT* result)
-    { return result && result->GetElements()->size == 2 * (uint32_t)models; };
-    return [path, held, check](BENCHPAIR::LAP& lap) { return LoadFileOnce(lap, path, check, held); };
+    const std::string first = held(folder, models);
+    auto check = [models, elements](GRPOBJECT* result)
+    { return result && result->GetElements()->size == elements * (uint32_t)models; };
+    return [path, first, check](BENCHPAIR::LAP& lap) { return LoadFileOnce(lap, path, check, first); };
   };
   BENCHPAIR::Run(state, side(10000), side(1000));
 }
+} // namespace
+
+// Into an object that holds as many other models (FBXBENCHMESHES::WriteOthers).
+static void File3dFbxMeshWideIntoHeldTenTimesAsMany(benchmark::State& state)
+{
+  IntoHeldPair(state, FBXBENCHMESHES::WriteOthers, 2);
+}
 BENCHMARK(File3dFbxMeshWideIntoHeldTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
+
+// Into an object that holds the same file: every model and geometry link
+// names a held model.
+static void File3dFbxMeshWideIntoSameTenTimesAsMany(benchmark::State& state)
+{
+  IntoHeldPair(state, [](const std::filesystem::path& folder, int models)
+               { return FBXBENCHMESHES::Write(folder, FBXBENCHMESHES::MESHWIDE, models); }, 1);
+}
+BENCHMARK(File3dFbxMeshWideIntoSameTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);

@@ -295,3 +295,20 @@ static void ModelFbxMeshWideIntoHeldTenTimesAsMany(benchmark::State& state)
   BENCHPAIR::Run(state, side(10000), side(1000));
 }
 BENCHMARK(ModelFbxMeshWideIntoHeldTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
+
+// The MESHWIDE file loaded into an object that holds the same file: every
+// model and geometry link names a held model, ten times the models in turn.
+static void ModelFbxMeshWideIntoSameTenTimesAsMany(benchmark::State& state)
+{
+  GRPFACTORY::SetAnimationMaker(GRPANIMATION::CONTROL::Make);
+  auto side = [](int models)
+  {
+    FBXBENCHMESHES::Write(std::filesystem::path(File()).parent_path(), FBXBENCHMESHES::MESHWIDE, models);
+    const std::string name = FBXBENCHMESHES::Name(FBXBENCHMESHES::MESHWIDE, models);
+    auto check = [models](GRPOBJECT* result) { return result && result->GetElements()->size == (uint32_t)models; };
+    return [name = std::u16string(name.begin(), name.end()), check](BENCHPAIR::LAP& lap)
+    { return LoadFileOnce(lap, name, check, name); };
+  };
+  BENCHPAIR::Run(state, side(10000), side(1000));
+}
+BENCHMARK(ModelFbxMeshWideIntoSameTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);

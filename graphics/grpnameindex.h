@@ -1,20 +1,25 @@
 #ifndef MOPRA_GRAPHICS_GRPNAMEINDEX_H
 #define MOPRA_GRAPHICS_GRPNAMEINDEX_H
 
-#include <algorithm> // upper_bound
+#include <algorithm> // sort
 #include <cstdint>
-#include <new> // std::bad_alloc
-#include <string>
-#include <unordered_map>
+#include <functional> // std::hash
+#include <new>        // std::bad_alloc
+#include <string_view>
 #include <vector>
 
 #include "foundation/grpstring.h"
+#include "foundation/kflatmap.h"
 
 // Objects filed by name beside a list that keeps them in order, so that the
 // earliest listed object of a name is found without walking the list. Each
 // entry keeps the place it was filed in: entries of one name stay in list
 // order through renames and removals. An object listed twice has two
 // entries, both under its one name.
+//
+// Entries are filed in flat tables under the hash of the name (no copy of
+// a name, no block per entry): a look-up may meet an object of another name
+// of the same hash, which the caller's accept tells apart by its name.
 template <typename T>
 class GRPNAMEINDEX
 {
@@ -23,24 +28,21 @@ public:
   // refusal (std::bad_alloc) files nothing.
   void Add(T* object, const GRPSTRING& name)
   {
-    auto known = keys.find(object);
-    std::u16string key = known != keys.end() ? known->second : Key(name);
-    std::vector<ENTRY>& filed = entries[key];
-    bool pushed = false;
-    try
+    const uint64_t* known = keys.Find(object);
+    const uint64_t key = known ? *known : Hash(name.Get() ? name.Get() : u"");
+    const uint64_t order = next;
+    entries.Insert(key, {order, object});
+    if (!known)
     {
-      filed.push_back({next, object});
-      pushed = true;
-      if (known == keys.end())
-        keys.emplace(object, key);
-    }
-    catch (const std::bad_alloc&)
-    {
-      if (pushed)
-        filed.pop_back();
-      if (filed.empty())
-        entries.erase(key);
-      throw;
+      try
+      {
+        keys.Insert(object, key);
+      }
+      catch (const std::bad_alloc&)
+      {
+        entries.EraseIf(key, [order](ENTRY& entry) { return entry.order == order; }, true);
+        throw;
+      }
     }
     next++;
   }
@@ -48,53 +50,47 @@ public:
   // Takes out the object's earliest entry; false when it has none.
   bool Remove(T* object)
   {
-    auto known = keys.find(object);
-    if (known == keys.end())
+    const uint64_t* known = keys.Find(object);
+    if (!known)
       return false;
-    auto bucket = entries.find(known->second);
-    std::vector<ENTRY>& filed = bucket->second;
-    size_t at = 0;
-    while (filed[at].object != object)
-      at++;
-    filed.erase(filed.begin() + (ptrdiff_t)at);
-    bool more = false;
-    for (size_t i = at; i < filed.size() && !more; i++)
-      more = filed[i].object == object;
-    if (filed.empty())
-      entries.erase(bucket);
-    if (!more)
-      keys.erase(known);
+    const uint64_t key = *known;
+    uint64_t earliest = UINT64_MAX;
+    size_t count = 0;
+    entries.Each(key, [&](const ENTRY& entry) {
+      if (entry.object != object)
+        return;
+      earliest = std::min(earliest, entry.order);
+      count++;
+    });
+    entries.EraseIf(key, [earliest](ENTRY& entry) { return entry.order == earliest; }, true);
+    if (count <= 1)
+      keys.Erase(object);
     return true;
   }
 
   // Files the object's entries under its new name, each in its place.
   void Rename(T* object, const GRPSTRING& name)
   {
-    auto known = keys.find(object);
-    std::u16string key = Key(name);
-    if (known == keys.end() || known->second == key)
+    uint64_t* known = keys.Find(object);
+    const uint64_t key = Hash(name.Get() ? name.Get() : u"");
+    if (!known || *known == key)
       return;
-    auto bucket = entries.find(known->second);
-    std::vector<ENTRY> moving;
-    std::vector<ENTRY>& filed = bucket->second;
-    for (size_t i = 0; i < filed.size();)
-    {
-      if (filed[i].object != object)
-      {
-        i++;
-        continue;
-      }
-      moving.push_back(filed[i]);
-      filed.erase(filed.begin() + (ptrdiff_t)i);
-    }
-    if (filed.empty())
-      entries.erase(bucket);
-    std::vector<ENTRY>& target = entries[key];
-    for (const ENTRY& entry : moving)
-      target.insert(std::upper_bound(target.begin(), target.end(), entry,
-                                     [](const ENTRY& a, const ENTRY& b) { return a.order < b.order; }),
-                    entry);
-    known->second = key;
+    // Room for the moving entries first; then as many go as come: the
+    // table does not grow, and nothing is refused.
+    SMALL moving;
+    size_t count = 0;
+    entries.Each(*known, [&](const ENTRY& entry) { count += entry.object == object; });
+    if (count > SMALL::HELD)
+      moving.more.reserve(count - SMALL::HELD);
+    entries.EraseIf(*known, [&](ENTRY& entry) {
+      if (entry.object != object)
+        return false;
+      moving.Push(entry);
+      return true;
+    });
+    for (size_t k = 0; k < moving.count; k++)
+      entries.Insert(key, moving.At(k));
+    *known = key;
   }
 
   // The earliest object filed under the name that accept(object) takes, or
@@ -104,21 +100,21 @@ public:
   {
     if (!name)
       return nullptr;
-    auto bucket = entries.find(std::u16string(name));
-    if (bucket == entries.end())
-      return nullptr;
-    for (const ENTRY& entry : bucket->second)
-      if (accept(entry.object))
-        return entry.object;
+    SMALL filed;
+    entries.Each(Hash(name), [&](const ENTRY& entry) { filed.Push(entry); });
+    filed.Sort();
+    for (size_t k = 0; k < filed.count; k++)
+      if (accept(filed.At(k).object))
+        return filed.At(k).object;
     return nullptr;
   }
 
-  bool Lists(T* object) const { return keys.count(object) != 0; }
+  bool Lists(T* object) const { return keys.Find(object) != nullptr; }
 
   void Clear()
   {
-    entries.clear();
-    keys.clear();
+    entries.Clear();
+    keys.Clear();
   }
 
 private:
@@ -128,14 +124,47 @@ private:
     T* object;
   };
 
-  static std::u16string Key(const GRPSTRING& name)
+  // A few entries in place, more on the heap.
+  struct SMALL
   {
-    return std::u16string(name.Get() ? name.Get() : u"");
+    static const size_t HELD = 8;
+    ENTRY held[HELD];
+    std::vector<ENTRY> more;
+    size_t count = 0;
+
+    void Push(const ENTRY& entry)
+    {
+      if (count < HELD)
+        held[count] = entry;
+      else
+        more.push_back(entry);
+      count++;
+    }
+    const ENTRY& At(size_t k) const { return k < HELD ? held[k] : more[k - HELD]; }
+    void Sort()
+    {
+      if (count <= 1)
+        return;
+      if (count > HELD)
+      {
+        more.insert(more.begin(), held, held + HELD);
+        std::sort(more.begin(), more.end(), [](const ENTRY& a, const ENTRY& b) { return a.order < b.order; });
+        std::copy(more.begin(), more.begin() + HELD, held);
+        more.erase(more.begin(), more.begin() + HELD);
+        return;
+      }
+      std::sort(held, held + count, [](const ENTRY& a, const ENTRY& b) { return a.order < b.order; });
+    }
+  };
+
+  static uint64_t Hash(const char16_t* name)
+  {
+    return std::hash<std::u16string_view>{}(std::u16string_view(name));
   }
 
-  std::unordered_map<std::u16string, std::vector<ENTRY>> entries;
-  // The name each listed object is filed under.
-  std::unordered_map<T*, std::u16string> keys;
+  KFLATMAP<uint64_t, ENTRY> entries;
+  // The hash each listed object is filed under.
+  KFLATMAP<T*, uint64_t> keys;
   uint64_t next = 0;
 };
 

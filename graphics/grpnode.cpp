@@ -126,6 +126,8 @@ void GRPNODE::RebuildParts(bool alwaysTR)
     scaleMatrix.BuildScaleMatrix(scale.x, scale.y, scale.z);
   if (rotationDirty)
   {
+    // Products of the moment: a node keeps only their result.
+    GRPMATRIX rx, ry, rz, rzy, rzyx, work;
     if (rotationOrder == KFBXROTATIONORDER::XYZ)
     {
       rx.BuildRotationMatrixX(rotation.x);
@@ -201,9 +203,6 @@ void GRPNODE::RebuildLocalMatrix()
 
 void GRPNODE::UpdateGeometricTransform()
 {
-  rx.SetIdentity();
-  ry.SetIdentity();
-  rz.SetIdentity();
   geometricMatrix.SetIdentity();
   if (transformMode != GRPNODE_TRANSFORMMODE_FBX)
     return;
@@ -212,6 +211,7 @@ void GRPNODE::UpdateGeometricTransform()
 
 void GRPNODE::BuildGeometricTransform()
 {
+  GRPMATRIX work, geometricRotationMatrix, geometricScalingMatrix;
   geometricInUse = false;
   if (hasGeometricTranslation)
   {

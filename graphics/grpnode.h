@@ -200,8 +200,6 @@ private:
   GRPMATRIX translationMatrix;
   GRPMATRIX scaleMatrix;
   GRPMATRIX rotationMatrix;
-  GRPMATRIX geometricScalingMatrix;
-  GRPMATRIX geometricRotationMatrix;
   GRPMATRIX geometricMatrix;
   GRPMATRIX preRotationMatrix;
   GRPMATRIX postRotationMatrix;
@@ -213,8 +211,6 @@ private:
   GRPVECTOR rotationOffset;
   GRPVECTOR rotationPivot;
   GRPVECTOR scalingPivot;
-  GRPMATRIX rx, ry, rz;
-  GRPMATRIX rzy, rzyx, work;
   bool positionDirty = true;
   bool rotationDirty = true;
   bool scaleDirty = true;

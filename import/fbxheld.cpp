@@ -1,6 +1,8 @@
 #include "import/fbxheld.h"
 
 #include <algorithm> // std::min
+#include <functional> // std::hash
+#include <string_view>
 
 #include "graphics/grpcamera.h"
 #include "graphics/grpelement.h"
@@ -10,15 +12,20 @@
 
 namespace
 {
-std::u16string Key(const GRPSTRING& name)
+uint64_t Hash(const char16_t* units, size_t size)
 {
-  return name.Get() ? std::u16string(name.Get(), name.GetSize()) : std::u16string();
+  return std::hash<std::u16string_view>{}(std::u16string_view(units ? units : u"", units ? size : 0));
+}
+
+uint64_t Hash(const GRPSTRING& name)
+{
+  return Hash(name.Get(), name.GetSize());
 }
 
 // The last (or first) of the first count entries named so, along the list
 // (all lists only grow during a load; the bound is checked all the same).
 template <typename T>
-T* Scan(const KVECTOR<T*>* list, uint32_t count, const GRPSTRING& wanted, bool last)
+T* Scan(const KVECTOR<T*>* list, uint32_t count, const char16_t* wanted, bool last)
 {
   const uint32_t held = std::min(count, list->size);
   for (uint32_t k = 0; k < held; k++)
@@ -28,6 +35,42 @@ T* Scan(const KVECTOR<T*>* list, uint32_t count, const GRPSTRING& wanted, bool l
       return item;
   }
   return nullptr;
+}
+
+// Files the item under its name's hash: one entry of each name, the later
+// one taking it when last is set.
+template <typename T>
+void File(KFLATMAP<uint64_t, T*>& table, T* item, const GRPSTRING& name, bool last)
+{
+  const uint64_t key = Hash(name);
+  bool filed = false;
+  table.Each(key, [&](T*& entry) {
+    if (!filed && *entry->GetName() == name)
+    {
+      filed = true;
+      if (last)
+        entry = item;
+    }
+  });
+  if (!filed)
+    table.Insert(key, item);
+}
+
+// The entry filed under the name, or null; stale when one filed under its
+// hash no longer has a name of that hash's.
+template <typename T>
+T* Filed(const KFLATMAP<uint64_t, T*>& table, const char16_t* name, bool& stale)
+{
+  T* found = nullptr;
+  table.Each(Hash(name, std::char_traits<char16_t>::length(name)), [&](T* entry) {
+    if (found)
+      return;
+    if (*entry->GetName() == name)
+      found = entry;
+    else
+      stale = true;
+  });
+  return found;
 }
 } // namespace
 
@@ -49,26 +92,16 @@ T* FBXHELD::Named(TABLE<T>& table, KVECTOR<T*>* list, uint32_t count, const char
   const uint32_t held = std::min(count, list->size);
   if (!table.made)
   {
-    table.named.reserve(held);
+    table.named.Reserve(held);
     for (uint32_t k = 0; k < held; k++)
       if (T* item = list->data[k])
-      {
-        std::u16string key = Key(*item->GetName());
-        if (last)
-          table.named[key] = item;
-        else
-          table.named.emplace(std::move(key), item);
-      }
+        File(table.named, item, *item->GetName(), last);
     table.made = true;
   }
-  GRPSTRING wanted(name);
-  auto found = table.named.find(Key(wanted));
-  if (found == table.named.end())
-    return nullptr;
-  if (*found->second->GetName() == wanted)
-    return found->second;
-  // Renamed since it was filed.
-  return Scan(list, held, wanted, last);
+  bool stale = false;
+  T* found = Filed(table.named, name, stale);
+  // One renamed since it was filed may hide another of the name.
+  return found || !stale ? found : Scan(list, held, name, last);
 }
 
 GRPNODE* FBXHELD::Node(const char16_t* name) const
@@ -97,15 +130,14 @@ bool FBXHELD::HasElementOnNode(const GRPSTRING& name) const
     return false;
   KVECTOR<GRPELEMENT*>* list = target->GetElements();
   const uint32_t held = std::min(elements, list->size);
-  if (!elementNodesMade)
+  if (!elementNodeTable.made)
   {
+    elementNodeTable.named.Reserve(held);
     for (uint32_t k = 0; k < held; k++)
-    {
-      GRPNODE* node = list->data[k] ? list->data[k]->GetNode() : nullptr;
-      if (node)
-        elementNodes.insert(Key(*node->GetName()));
-    }
-    elementNodesMade = true;
+      if (GRPNODE* node = list->data[k] ? list->data[k]->GetNode() : nullptr)
+        File(elementNodeTable.named, node, *node->GetName(), false);
+    elementNodeTable.made = true;
   }
-  return elementNodes.count(Key(name)) != 0;
+  bool stale = false;
+  return Filed(elementNodeTable.named, name.Get() ? name.Get() : u"", stale) != nullptr;
 }

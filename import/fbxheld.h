@@ -2,10 +2,8 @@
 #define MOPRA_IMPORT_FBXHELD_H
 
 #include <cstdint>
-#include <string>
-#include <unordered_map>
-#include <unordered_set>
 
+#include "foundation/kflatmap.h"
 #include "foundation/kvector.h"
 
 class GRPCAMERA;
@@ -19,9 +17,10 @@ class GRPSTRING;
 // camera, light or element among these only: several files load into one
 // object by name, while two models of one name in one file stay two.
 //
-// Each kind is filed by name once, at its first question; the load adds to
-// the target's lists but renames nothing it held, and an answer whose name
-// changed all the same is looked for along the list.
+// Each kind is filed by name once, at its first question, in a flat table
+// keyed by the name's hash (no copy of a name, no allocation per question);
+// the load adds to the target's lists but renames nothing it held, and an
+// answer whose name changed all the same is looked for along the list.
 class FBXHELD
 {
 public:
@@ -38,12 +37,13 @@ public:
   bool HasElementOnNode(const GRPSTRING& name) const;
 
 private:
-  // The entries of one kind by name: the last (or first) of each name.
+  // The entries of one kind by the hash of their names: the last (or
+  // first) of each name.
   template <typename T>
   struct TABLE
   {
     bool made = false;
-    std::unordered_map<std::u16string, T*> named;
+    KFLATMAP<uint64_t, T*> named;
   };
 
   template <typename T>
@@ -59,8 +59,8 @@ private:
   mutable TABLE<GRPCAMERA> cameraTable;
   mutable TABLE<GRPLIGHT> lightTable;
   mutable TABLE<GRPELEMENT> elementTable;
-  mutable bool elementNodesMade = false;
-  mutable std::unordered_set<std::u16string> elementNodes;
+  // The nodes held elements hang on, one of each name.
+  mutable TABLE<GRPNODE> elementNodeTable;
 };
 
 #endif

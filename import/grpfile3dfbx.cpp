@@ -155,6 +155,7 @@ void GRPFILE3DFBX::Reset()
   lacking.Clear();
   nodePool.clear();
   dataPool.clear();
+  textArena.reset();
   kinds.clear();
   names.clear();
   objectNames.clear();
@@ -199,6 +200,7 @@ void GRPFILE3DFBX::Clear()
 GRPOBJECT* GRPFILE3DFBX::Read(GRPFILE3DTEXT& text, const char16_t* path)
 {
   Reset();
+  textArena.reset(new KARENA());
   // Exporters write whole arrays on one line: no limit but the file's.
   text.SetLineLimit(KREADERLIMITS::FBX_MAX_FILE_BYTES);
   // The stack is named after the file.
@@ -232,6 +234,9 @@ GRPOBJECT* GRPFILE3DFBX::Read(GRPFILE3DTEXT& text, const char16_t* path)
     target->GetRootNode()->SetName(u"RootObject");
   }
   held.Take(target);
+  listedNodes.Watch(target->GetNodes());
+  listedLights.Watch(target->GetLights());
+  listedCameras.Watch(target->GetCameras());
   ReadConnections();
   ReadObjects();
   phase = 3;
@@ -266,7 +271,7 @@ GRPOBJECT* GRPFILE3DFBX::Read(GRPFILE3DTEXT& text, const char16_t* path)
 FBXNode* GRPFILE3DFBX::NewNode()
 {
   nodePool.emplace_back();
-  dataPool.emplace_back();
+  dataPool.emplace_back(*textArena);
   nodePool.back().data = &dataPool.back();
   return &nodePool.back();
 }
@@ -318,7 +323,7 @@ bool GRPFILE3DFBX::ParseBlock(GRPFILE3DTEXT& text, FBXNode* node, int depth)
       after = Trim(after.substr(0, after.size() - 1));
     FBXNode* child = NewNode();
     FBXData* data = child->data;
-    data->key = Text(key);
+    data->Keep(&FBXData::key, key, *textArena);
     if (opens && !after.empty() && after.front() == '*')
     {
       const bool closed = ParseArray(text, data, KTEXTCURSOR(after.substr(1)));
@@ -330,9 +335,9 @@ bool GRPFILE3DFBX::ParseBlock(GRPFILE3DTEXT& text, FBXNode* node, int depth)
     std::vector<std::string_view> fields = Split(after);
     if (opens)
     {
-      data->value = Text(Field(fields, 0));
-      data->text3 = Text(Field(fields, 1));
-      data->text2 = Text(Field(fields, 2));
+      data->Keep(&FBXData::value, Field(fields, 0), *textArena);
+      data->Keep(&FBXData::text3, Field(fields, 1), *textArena);
+      data->Keep(&FBXData::text2, Field(fields, 2), *textArena);
       if (IsSkipped(data->key))
       {
         SkipMaterial(data);
@@ -346,21 +351,21 @@ bool GRPFILE3DFBX::ParseBlock(GRPFILE3DTEXT& text, FBXNode* node, int depth)
     }
     else if (key == "P")
     {
-      data->key = Text(Field(fields, 0));
-      data->text1 = Text(Field(fields, 1));
-      data->text2 = Text(Field(fields, 2));
-      data->text3 = Text(Field(fields, 3));
-      data->value = Text(fields.size() == 5 ? fields[4] : Rest(after, fields, 4));
+      data->Keep(&FBXData::key, Field(fields, 0), *textArena);
+      data->Keep(&FBXData::text1, Field(fields, 1), *textArena);
+      data->Keep(&FBXData::text2, Field(fields, 2), *textArena);
+      data->Keep(&FBXData::text3, Field(fields, 3), *textArena);
+      data->Keep(&FBXData::value, fields.size() == 5 ? fields[4] : Rest(after, fields, 4), *textArena);
     }
     else if (key == "C")
     {
-      data->key = Text(Field(fields, 0));
-      data->value = Text(Field(fields, 1));
-      data->text3 = Text(Field(fields, 2));
-      data->text1 = Text(Field(fields, 3));
+      data->Keep(&FBXData::key, Field(fields, 0), *textArena);
+      data->Keep(&FBXData::value, Field(fields, 1), *textArena);
+      data->Keep(&FBXData::text3, Field(fields, 2), *textArena);
+      data->Keep(&FBXData::text1, Field(fields, 3), *textArena);
     }
     else
-      data->value = Text(fields.size() == 1 ? fields[0] : after);
+      data->Keep(&FBXData::value, fields.size() == 1 ? fields[0] : after, *textArena);
     node->children.push_back(child);
   }
   // Only the whole text ends without a closing brace.
@@ -377,7 +382,7 @@ bool GRPFILE3DFBX::Cut(int depth, const GRPSTRING& key)
 bool GRPFILE3DFBX::ParseArray(GRPFILE3DTEXT& text, FBXData* data, KTEXTCURSOR count)
 {
   int64_t announced = ParseInteger(Trim(count.GetRest()));
-  data->value = Text(Trim(count.GetRest()));
+  data->Keep(&FBXData::value, Trim(count.GetRest()), *textArena);
   // A negative count reads nothing; a huge one reads no more than the
   // limit and reserves no more than the file could hold (a value and its
   // comma take two bytes at least).
@@ -389,9 +394,9 @@ bool GRPFILE3DFBX::ParseArray(GRPFILE3DTEXT& text, FBXData* data, KTEXTCURSOR co
   bool integers = kind == ARRAY_INTEGERS;
   bool numbers = kind == ARRAY_NUMBERS;
   if (integers)
-    data->integers.reserve(wanted < room ? wanted : room);
+    data->FillIntegers().reserve(wanted < room ? wanted : room);
   else if (numbers)
-    data->numbers.reserve(wanted < room ? wanted : room);
+    data->FillNumbers().reserve(wanted < room ? wanted : room);
   size_t read = 0;
   KTEXTCURSOR line;
   while (text.NextLine(line))
@@ -417,9 +422,9 @@ bool GRPFILE3DFBX::ParseArray(GRPFILE3DTEXT& text, FBXData* data, KTEXTCURSOR co
         continue;
       read++;
       if (integers)
-        data->integers.push_back(ParseInteger(value));
+        data->FillIntegers().push_back(ParseInteger(value));
       else if (numbers)
-        data->numbers.push_back(ParseNumber(value));
+        data->FillNumbers().push_back(ParseNumber(value));
     }
   }
   return false;
@@ -539,7 +544,7 @@ GRPMATRIX GRPFILE3DFBX::GetMatrix(FBXNode* node)
 {
   GRPMATRIX matrix;
   matrix.SetIdentity();
-  const std::vector<double>* numbers = node && node->data ? &node->data->numbers : nullptr;
+  const std::vector<double>* numbers = node && node->data ? &node->data->Numbers() : nullptr;
   if (!numbers || numbers->size() < 16)
   {
     shortMatrices++;
@@ -797,6 +802,8 @@ void GRPFILE3DFBX::ReleaseUnheld()
   // Every load releases at its end; the target may be gone afterwards.
   geometryShapes.clear();
   untypedCurveNodes.clear();
+  lightReads.clear();
+  lightLinksCounted = false;
   fullWeights.clear();
   bool empty = bindPoses.empty() && modelCameras.empty() && attributeCameras.empty() && modelLights.empty() &&
                attributeLights.empty() && bones.empty() && attributeBones.empty() && skins.empty() &&
@@ -808,9 +815,12 @@ void GRPFILE3DFBX::ReleaseUnheld()
     return;
   }
   GRPOBJECT* object = target;
-  auto holdsCamera = [object](GRPCAMERA* c) { return object && object->GetCameras()->Find(c) >= 0; };
-  auto holdsLight = [object](GRPLIGHT* l) { return object && object->GetLights()->Find(l) >= 0; };
-  auto holdsNode = [object](GRPNODE* n) { return object && object->GetNodes()->Find(n) >= 0; };
+  listedNodes.Watch(object ? object->GetNodes() : nullptr);
+  listedLights.Watch(object ? object->GetLights() : nullptr);
+  listedCameras.Watch(object ? object->GetCameras() : nullptr);
+  auto holdsCamera = [this](GRPCAMERA* c) { return listedCameras.Has(c); };
+  auto holdsLight = [this](GRPLIGHT* l) { return listedLights.Has(l); };
+  auto holdsNode = [this](GRPNODE* n) { return listedNodes.Has(n); };
   ReleaseAnimation();
   // Pose entries reach the skins as copies.
   for (auto& entry : bindPoses)

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/grpcolor.h"
 #include "foundation/grpmatrix.h"
 #include "geometry/grpskin.h"
 #include "geometry/grpskinpose.h"
@@ -22,6 +23,7 @@
 #include "import/fbxchannelnames.h"
 #include "import/fbxgeometrymodels.h"
 #include "import/fbxheld.h"
+#include "import/fbxlisted.h"
 #include "import/fbxlacking.h"
 #include "foundation/kfbxnotapplied.h"
 #include "foundation/kfbxpivots.h"
@@ -220,8 +222,32 @@ private:
   void ReadUserData(GRPNODE* node, FBXNode* model);
   void ReadNodeAttribute(uint64_t id, FBXNode* node);
   void ReadCameraAttribute(uint64_t id, FBXNode* node);
+  // A light attribute's settings as read, in the order a light takes them;
+  // its up and aim nodes are made when it is read (the target lists them in
+  // the file's order), its light at its first link.
+  struct LIGHTREAD
+  {
+    // Which settings the block gave.
+    bool properties = false, colored = false, decayed = false, typed = false, inner = false, outer = false;
+    GRPCOLOR color;
+    int32_t decay = 0, type = 0;
+    float intensity = 100.0f, multiplier = 1.0f, unitScale = 1.0f;
+    float up[3] = {0, 0, 0};
+    float innerAngle = 0, outerAngle = 0;
+    GRPNODE* upNode = nullptr;
+    GRPNODE* aim = nullptr;
+    // The links still to come; the light once made.
+    uint32_t links = 0;
+    bool made = false;
+  };
   void ReadLightAttribute(uint64_t id, FBXNode* node);
-  void ReadLightType(GRPLIGHT* light, FBXNode* properties);
+  void ReadLightType(LIGHTREAD& read, FBXNode* properties);
+  // The attribute's light, made from what was read at its first link.
+  GRPLIGHT* AttributeLight(uint64_t id);
+  void ApplyLightRead(GRPLIGHT* light, const LIGHTREAD& read);
+  // After one of the attribute's links: its light goes after the last,
+  // when nothing hangs on it.
+  void LinkedLightAttribute(uint64_t id);
   void ReadMaterial(FBXNode* material, uint64_t id);
   bool ReadTexture(FBXNode* texture, uint64_t id);
   bool ReadCubeTexture(FBXNode* texture, uint64_t id, const GRPSTRING& folder);
@@ -288,6 +314,8 @@ private:
   FBXNode* root = nullptr;
   FBXNode* connections = nullptr;
   FBXNode* objects = nullptr;
+  // The units of the parse tree's texts.
+  std::unique_ptr<KARENA> textArena;
   std::deque<FBXNode> nodePool;
   std::deque<FBXData> dataPool;
   std::vector<GRPSTRING> skipList;
@@ -317,6 +345,10 @@ private:
 
   // What the target held before this load.
   FBXHELD held;
+  // Which nodes, lights and cameras the target lists.
+  FBXLISTED<GRPNODE> listedNodes;
+  FBXLISTED<GRPLIGHT> listedLights;
+  FBXLISTED<GRPCAMERA> listedCameras;
   // The parent links made while linking.
   FBXANCESTRY ancestry;
   // Pivots and offsets met, which are not applied.
@@ -334,6 +366,9 @@ private:
   std::vector<LINK> objectLinks;
   std::vector<LINK> propertyLinks;
   std::map<uint64_t, uint64_t> attributeLinks;
+  // The light attributes read, by file id; whether their links are counted.
+  std::map<uint64_t, LIGHTREAD> lightReads;
+  bool lightLinksCounted = false;
 
   // Objects made by this load, by file id.
   TABLE<GRPELEMENT> elements;

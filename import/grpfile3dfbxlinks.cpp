@@ -110,7 +110,7 @@ void GRPFILE3DFBX::ReadDeformer(FBXNode* deformer, uint64_t id)
       channel->SetWeight((float)ParseNumber(Narrow(deform->data->value)));
     FBXNode* full = FindChild("FullWeights", deformer);
     if (channel && full && full != deformer)
-      fullWeights[id] = full->data->numbers;
+      fullWeights[id] = full->data->Numbers();
   }
 }
 
@@ -121,8 +121,8 @@ void GRPFILE3DFBX::ReadCluster(FBXNode* node, uint64_t id)
     return;
   FBXNode* indexes = FindChild("Indexes", node);
   FBXNode* weights = FindChild("Weights", node);
-  const std::vector<int64_t>* indices = indexes && indexes != node ? &indexes->data->integers : nullptr;
-  const std::vector<double>* values = weights && weights != node ? &weights->data->numbers : nullptr;
+  const std::vector<int64_t>* indices = indexes && indexes != node ? &indexes->data->Integers() : nullptr;
+  const std::vector<double>* values = weights && weights != node ? &weights->data->Numbers() : nullptr;
   // Index and weight stay pairs: a zero weight drops its index too, and an
   // index without a weight is dropped.
   for (size_t k = 0; indices && values && k < indices->size() && k < values->size(); k++)
@@ -275,12 +275,12 @@ void GRPFILE3DFBX::ReadCurve(FBXNode* node, uint64_t id)
   auto integers = [this, node](const char* key) -> const std::vector<int64_t>&
   {
     FBXNode* found = FindChild(key, node);
-    return found && found != node ? found->data->integers : noIntegers;
+    return found && found != node ? found->data->Integers() : noIntegers;
   };
   auto numbers = [this, node](const char* key) -> const std::vector<double>&
   {
     FBXNode* found = FindChild(key, node);
-    return found && found != node ? found->data->numbers : noNumbers;
+    return found && found != node ? found->data->Numbers() : noNumbers;
   };
   const std::vector<double>& values = numbers("KeyValueFloat");
   const int64_t definition = timeDefinition;
@@ -460,14 +460,14 @@ void GRPFILE3DFBX::LinkModel(const LINK& link)
   if (!node)
     if (GRPLIGHT* light = Find(modelLights, link.from))
     {
-      if (target->GetLights()->Find(light) < 0)
+      if (!listedLights.Has(light))
         target->AddLight(light);
       node = light;
     }
   if (!node)
     if (GRPCAMERA* camera = Find(modelCameras, link.from))
     {
-      if (target->GetCameras()->Find(camera) < 0)
+      if (!listedCameras.Has(camera))
         target->AddCamera(camera);
       node = camera;
     }
@@ -489,7 +489,7 @@ void GRPFILE3DFBX::LinkModel(const LINK& link)
   {
     known = held.Node(name->second->Get());
     // A node this load put into the target's list is known too.
-    if (!known && target->GetNodes()->Find(node) >= 0)
+    if (!known && listedNodes.Has(node))
       known = node;
   }
   if (known)
@@ -507,17 +507,18 @@ void GRPFILE3DFBX::LinkAttribute(const LINK& link, int32_t kind)
   if (kind == FBXKIND_LIGHTATTRIBUTE)
   {
     GRPLIGHT* light = Find(modelLights, link.to);
-    GRPLIGHT* attribute = Find(attributeLights, link.from);
-    if (!light || !attribute || !light->CopyFrom(attribute))
-      return;
-    // The up and target nodes follow the model's light now.
-    for (GRPNODE* node : {light->GetUpNode(), light->GetTarget()})
-      if (node && node->GetAttachedTo() == attribute)
-        node->AttachTo(light);
-    attributeLinks[link.from] = link.to;
-    names[link.from] = *light->GetName();
-    names[link.to] = *light->GetName();
-    return;
+    GRPLIGHT* attribute = AttributeLight(link.from);
+    if (light && attribute && light->CopyFrom(attribute))
+    {
+      // The up and target nodes follow the model's light now.
+      for (GRPNODE* node : {light->GetUpNode(), light->GetTarget()})
+        if (node && node->GetAttachedTo() == attribute)
+          node->AttachTo(light);
+      attributeLinks[link.from] = link.to;
+      names[link.from] = *light->GetName();
+      names[link.to] = *light->GetName();
+    }
+    return LinkedLightAttribute(link.from);
   }
   GRPCAMERA* camera = Find(modelCameras, link.to);
   GRPCAMERA* attribute = Find(attributeCameras, link.from);

@@ -127,7 +127,7 @@ void GRPFILE3DFBX::ReadObject(FBXNode* object, uint64_t id)
 
 void GRPFILE3DFBX::Hold(GRPNODE* node)
 {
-  if (node && target->GetNodes()->Find(node) < 0)
+  if (node && !listedNodes.Has(node))
     target->AddNode(node);
 }
 
@@ -355,19 +355,100 @@ void GRPFILE3DFBX::ReadCameraAttribute(uint64_t id, FBXNode* node)
 void GRPFILE3DFBX::ReadLightAttribute(uint64_t id, FBXNode* node)
 {
   node->searchPosition = 0;
-  GRPLIGHT* light = Make(attributeLights, id, GRPSTRING(u"Light Attribute"), FBXKIND_LIGHTATTRIBUTE);
-  if (!light)
+  // An id given twice keeps its first attribute.
+  auto made = lightReads.emplace(id, LIGHTREAD());
+  if (!made.second)
     return;
+  SetKind(id, FBXKIND_LIGHTATTRIBUTE);
+  LIGHTREAD& read = made.first->second;
   FBXNode* properties = FindChild("Properties70", node);
   if (!properties || properties == node)
     return;
+  read.properties = true;
   float v[3];
-  if (GetVector(node, "Color", v))
-    light->SetDiffuseColor(Color(v));
-  double number = 0;
+  if ((read.colored = GetVector(node, "Color", v)))
+    read.color = Color(v);
   int64_t decay = 0;
-  if (GetWhole(node, "DecayType", DECAY_TYPE, decay))
-    light->SetDecayType(decay ? 4 << (decay - 1) : 0);
+  if ((read.decayed = GetWhole(node, "DecayType", DECAY_TYPE, decay)))
+    read.decay = decay ? 4 << (decay - 1) : 0;
+  double number = 0;
+  double multiplier = 1.0;
+  if (GetNumber(node, "Intensity", number))
+    read.intensity = (float)number;
+  else
+    GetNumber(node, "3dsMax|ParamBlock_0|Multiplier", multiplier);
+  read.multiplier = (float)multiplier;
+  // A factor of 0 or not finite counts as 1.
+  float unit = std::isfinite(unitScaleFactor) && unitScaleFactor != 0 ? unitScaleFactor : 1.0f;
+  float original =
+      std::isfinite(originalUnitScaleFactor) && originalUnitScaleFactor != 0 ? originalUnitScaleFactor : 1.0f;
+  read.unitScale = original / unit;
+  ReadLightType(read, node);
+}
+
+void GRPFILE3DFBX::ReadLightType(LIGHTREAD& read, FBXNode* node)
+{
+  int64_t type = 0;
+  // Types past the three known ones (or no number at all) are left out.
+  if (!(read.typed = GetWhole(node, "LightType", LIGHT_TYPE, type)))
+    return;
+  read.type = (int32_t)type;
+  if (type == 1)
+  {
+    for (int k = 0; k < 3; k++)
+      read.up[k] = upAxis == k ? 1.0f : 0.0f;
+    read.upNode = target->CreateNode();
+    read.upNode->SetPosition(read.up[0], read.up[1], read.up[2]);
+    read.aim = target->CreateNode();
+    double distance = 100.0;
+    GetNumber(node, "3dsMax|ParamBlock_0|Target Distance", distance);
+    read.aim->SetPosition(0, 0, (float)-distance);
+  }
+  else if (type == 2)
+  {
+    double number = 0;
+    if ((read.inner = GetNumber(node, "InnerAngle", number)))
+      read.innerAngle = (float)number;
+    if ((read.outer = GetNumber(node, "OuterAngle", number)))
+      read.outerAngle = (float)number;
+    read.upNode = target->CreateNode();
+    read.upNode->SetPosition(0, 1, 0);
+  }
+}
+
+GRPLIGHT* GRPFILE3DFBX::AttributeLight(uint64_t id)
+{
+  auto read = lightReads.find(id);
+  if (read == lightReads.end() || read->second.made)
+  {
+    auto listed = attributeLights.find(id);
+    return listed == attributeLights.end() ? nullptr : listed->second;
+  }
+  if (!lightLinksCounted)
+  {
+    for (const LINK& link : objectLinks)
+    {
+      auto linked = lightReads.find(link.from);
+      if (linked != lightReads.end())
+        linked->second.links++;
+    }
+    lightLinksCounted = true;
+  }
+  read->second.made = true;
+  GRPLIGHT* light = Make(attributeLights, id, GRPSTRING(u"Light Attribute"), FBXKIND_LIGHTATTRIBUTE);
+  if (light)
+    ApplyLightRead(light, read->second);
+  return light;
+}
+
+void GRPFILE3DFBX::ApplyLightRead(GRPLIGHT* light, const LIGHTREAD& read)
+{
+  if (!read.properties)
+    return;
+  if (read.colored)
+    light->SetDiffuseColor(read.color);
+  if (read.decayed)
+    light->SetDecayType(read.decay);
   if (exporter == 2)
   {
     if (light->GetDecayType())
@@ -377,60 +458,45 @@ void GRPFILE3DFBX::ReadLightAttribute(uint64_t id, FBXNode* node)
   }
   else if (exporter == 1)
     light->SetAttenuation(0, 0, 0, 0);
-  double multiplier = 1.0;
-  if (GetNumber(node, "Intensity", number))
-    light->SetIntensity((float)number);
-  else
+  light->SetIntensity(read.intensity);
+  light->SetMultiplier(read.multiplier);
+  light->SetUnitScaleFactor(read.unitScale);
+  if (!read.typed)
+    return;
+  light->SetType(read.type);
+  if (read.type == 1)
   {
-    light->SetIntensity(100.0f);
-    GetNumber(node, "3dsMax|ParamBlock_0|Multiplier", multiplier);
+    read.upNode->AttachTo(light);
+    light->SetUpNode(read.upNode);
+    light->SetUpVector(read.up[0], read.up[1], read.up[2]);
+    read.aim->AttachTo(light);
+    light->SetTarget(read.aim);
   }
-  light->SetMultiplier((float)multiplier);
-  // A factor of 0 or not finite counts as 1.
-  float unit = std::isfinite(unitScaleFactor) && unitScaleFactor != 0 ? unitScaleFactor : 1.0f;
-  float original =
-      std::isfinite(originalUnitScaleFactor) && originalUnitScaleFactor != 0 ? originalUnitScaleFactor : 1.0f;
-  light->SetUnitScaleFactor(original / unit);
-  ReadLightType(light, node);
+  else if (read.type == 2)
+  {
+    if (read.inner)
+      light->SetInnerAngle(read.innerAngle);
+    if (read.outer)
+      light->SetOuterAngle(read.outerAngle);
+    read.upNode->AttachTo(light);
+    light->SetUpNode(read.upNode);
+  }
 }
 
-void GRPFILE3DFBX::ReadLightType(GRPLIGHT* light, FBXNode* node)
+void GRPFILE3DFBX::LinkedLightAttribute(uint64_t id)
 {
-  int64_t type = 0;
-  // Types past the three known ones (or no number at all) are left out.
-  if (!GetWhole(node, "LightType", LIGHT_TYPE, type))
+  auto read = lightReads.find(id);
+  if (read == lightReads.end() || !read->second.made || !read->second.links || --read->second.links)
     return;
-  if (type == 0)
-    light->SetType(0);
-  else if (type == 1)
-  {
-    light->SetType(1);
-    float up[3] = {upAxis == 0 ? 1.0f : 0.0f, upAxis == 1 ? 1.0f : 0.0f, upAxis == 2 ? 1.0f : 0.0f};
-    GRPNODE* upNode = target->CreateNode();
-    upNode->SetPosition(up[0], up[1], up[2]);
-    upNode->AttachTo(light);
-    light->SetUpNode(upNode);
-    light->SetUpVector(up[0], up[1], up[2]);
-    GRPNODE* aim = target->CreateNode();
-    double distance = 100.0;
-    GetNumber(node, "3dsMax|ParamBlock_0|Target Distance", distance);
-    aim->SetPosition(0, 0, (float)-distance);
-    aim->AttachTo(light);
-    light->SetTarget(aim);
-  }
-  else if (type == 2)
-  {
-    light->SetType(2);
-    double number = 0;
-    if (GetNumber(node, "InnerAngle", number))
-      light->SetInnerAngle((float)number);
-    if (GetNumber(node, "OuterAngle", number))
-      light->SetOuterAngle((float)number);
-    GRPNODE* upNode = target->CreateNode();
-    upNode->SetPosition(0, 1, 0);
-    upNode->AttachTo(light);
-    light->SetUpNode(upNode);
-  }
+  auto listed = attributeLights.find(id);
+  GRPLIGHT* light = listed == attributeLights.end() ? nullptr : listed->second;
+  if (!light)
+    return;
+  for (GRPNODE* node : {light->GetUpNode(), light->GetTarget()})
+    if (node && node->GetAttachedTo() == light)
+      return;
+  listed->second = nullptr;
+  delete light;
 }
 
 // ---------------------------------------------------------------------------
@@ -650,7 +716,7 @@ FBXLAYER ReadLayer(GRPFILE3DFBX& reader, FBXNode* geometry, std::string_view blo
   FBXNode* reference = reader.FindChild("ReferenceInformationType", element);
   GRPSTRING map = mapping && mapping != element ? Unquoted(mapping->data->value) : GRPSTRING("ByPolygonVertex");
   GRPSTRING ref = reference && reference != element ? Unquoted(reference->data->value) : GRPSTRING("Direct");
-  layer.values = &data->data->numbers;
+  layer.values = &data->data->Numbers();
   layer.stride = stride;
   layer.byVertex = map == "ByVertice" || map == "ByVertex" || map == "ByControlPoint";
   layer.byPolygon = map == "ByPolygon";
@@ -662,7 +728,7 @@ FBXLAYER ReadLayer(GRPFILE3DFBX& reader, FBXNode* geometry, std::string_view blo
       indices = reader.FindChild(index, geometry);
     // Without its index array no corner has an entry.
     static const std::vector<int64_t> none;
-    layer.index = indices && indices != element && indices != geometry ? &indices->data->integers : &none;
+    layer.index = indices && indices != element && indices != geometry ? &indices->data->Integers() : &none;
   }
   return layer;
 }
@@ -707,9 +773,9 @@ bool GRPFILE3DFBX::ReadGeometry(FBXNode* geometry, uint64_t id)
     return false;
   }
   FBXNode* polygons = FindChild("PolygonVertexIndex", geometry);
-  const std::vector<double>& points = vertices->data->numbers;
+  const std::vector<double>& points = vertices->data->Numbers();
   static const std::vector<int64_t> noIndices;
-  const std::vector<int64_t>& index = polygons && polygons != geometry ? polygons->data->integers : noIndices;
+  const std::vector<int64_t>& index = polygons && polygons != geometry ? polygons->data->Integers() : noIndices;
   FBXLAYER layers[4] = {ReadLayer(*this, geometry, "LayerElementNormal", "Normals", "NormalsIndex", 3),
                         ReadLayer(*this, geometry, "LayerElementUV", "UV", "UVIndex", 2),
                         ReadLayer(*this, geometry, "LayerElementBinormal", "Binormals", "BinormalsIndex", 3),
@@ -884,20 +950,20 @@ std::unique_ptr<GRPSUBDEFORMER::SHAPE> GRPFILE3DFBX::ReadOffsets(FBXNode* block,
     return nullptr;
   }
   std::unique_ptr<GRPSUBDEFORMER::SHAPE> shape(new GRPSUBDEFORMER::SHAPE());
-  const std::vector<int64_t>& indices = indexes->data->integers;
+  const std::vector<int64_t>& indices = indexes->data->Integers();
   shape->indices.Resize((uint32_t)indices.size());
   for (int64_t index : indices)
     shape->indices.Add(index);
   if (indices.empty())
     return shape;
-  const std::vector<double>& points = vertices->data->numbers;
+  const std::vector<double>& points = vertices->data->Numbers();
   shape->vertices.Resize((uint32_t)(points.size() / 3));
   for (size_t k = 0; k + 2 < points.size(); k += 3)
     shape->vertices.Add(new GRPVERTEX((float)points[k], (float)points[k + 1], (float)points[k + 2]));
   FBXNode* normals = FindChild("Normals", block);
   if (normals && normals != block)
   {
-    const std::vector<double>& values = normals->data->numbers;
+    const std::vector<double>& values = normals->data->Numbers();
     for (uint32_t v = 0; v < shape->vertices.size && (size_t)v * 3 + 2 < values.size(); v++)
       for (int c = 0; c < 3; c++)
         shape->vertices.data[v]->data[GRPMESH_VERTEX_NORMAL + c] = (float)values[(size_t)v * 3 + (size_t)c];

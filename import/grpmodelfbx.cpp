@@ -268,6 +268,7 @@ void GRPMODELFBX::Release()
   objects = KFLATMAP<int64_t, FBXNODE*>();
   kinds = KFLATMAP<int64_t, int32_t>();
   sceneNodes = KFLATMAP<int64_t, GRPNODE*>();
+  heldModels = KFLATMAP<int64_t, GRPNODE*>();
   geometries.clear();
   blendShapes.clear();
   channels.clear();

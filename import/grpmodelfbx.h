@@ -248,6 +248,8 @@ public:
   // The node the model has already: one of that name the target held
   // before this load, or the one this load made; null when none.
   GRPNODE* FindModel(FBXNODE* node, int32_t kind);
+  // The held one of the model's name and kind, or null.
+  GRPNODE* FindHeldModel(FBXNODE* node, int32_t kind);
   GRPCAMERA* ReadCamera(FBXNODE* attribute, GRPCAMERA* camera);
   GRPLIGHT* ReadLight(FBXNODE* attribute, GRPLIGHT* light);
   bool ReadGlobalSettings();
@@ -439,8 +441,12 @@ protected:
   KFLATMAP<int64_t, FBXNODE*> objects;
   KFLATMAP<int64_t, int32_t> kinds;
   KFLATMAP<int64_t, GRPNODE*> sceneNodes;
+  // The held node each model's name found (null for none), asked once.
+  KFLATMAP<int64_t, GRPNODE*> heldModels;
   std::unordered_map<int64_t, FBXGEOMETRY*> geometries;
   std::unordered_map<int64_t, GRPDEFORMER*> blendShapes;
+  // The geometry each blend shape deformer changes.
+  std::unordered_map<const GRPDEFORMER*, FBXGEOMETRY*> morphGeometries;
   std::unordered_map<int64_t, GRPSUBDEFORMER*> channels;
   std::unordered_map<const FBXNODE*, std::vector<double>> fullWeights;
   // Each channel's linked shapes, by id.

@@ -195,6 +195,7 @@ void GRPMODELFBX::LinkBlendShape(int64_t id, FBXGEOMETRY* geometry)
   deformer->SetID(id);
   GRPDEFORMER*& slot = blendShapes[id];
   geometry->morph = slot = deformer.release();
+  morphGeometries[geometry->morph] = geometry;
 }
 
 void GRPMODELFBX::LinkShape(int64_t shape, int64_t channelId)
@@ -209,20 +210,18 @@ void GRPMODELFBX::LinkShape(int64_t shape, int64_t channelId)
     return;
   if (linkedShapes.count({channel, shape}))
     return;
-  for (auto& entry : geometries)
-    if (entry.second->morph == deformer)
-    {
-      const std::vector<double>& weights = FullWeights(channelNode);
-      // The channel's once given (deleted if it cannot be listed).
-      if (GRPSUBDEFORMER::SHAPE* read = ReadShape(GetObjectNode(shape), entry.second))
-      {
-        const uint32_t before = channel->GetShapeCount();
-        channel->AddLinkedShape(read, weights);
-        if (channel->GetShapeCount() > before)
-          linkedShapes.insert({channel, read->GetID()});
-      }
-      return;
-    }
+  auto geometry = morphGeometries.find(deformer);
+  if (geometry == morphGeometries.end())
+    return;
+  const std::vector<double>& weights = FullWeights(channelNode);
+  // The channel's once given (deleted if it cannot be listed).
+  if (GRPSUBDEFORMER::SHAPE* read = ReadShape(GetObjectNode(shape), geometry->second))
+  {
+    const uint32_t before = channel->GetShapeCount();
+    channel->AddLinkedShape(read, weights);
+    if (channel->GetShapeCount() > before)
+      linkedShapes.insert({channel, read->GetID()});
+  }
 }
 
 const std::vector<double>& GRPMODELFBX::FullWeights(FBXNODE* channelNode)
@@ -250,6 +249,7 @@ void GRPMODELFBX::ReadGeometryShapes(FBXNODE* node, FBXGEOMETRY* geometry)
       // Under the geometry's id negated: no object of the file has it.
       GRPDEFORMER*& slot = blendShapes[-GetId(node)];
       geometry->morph = slot = morph.release();
+      morphGeometries[geometry->morph] = geometry;
     }
     std::unique_ptr<GRPSUBDEFORMER> channel(new GRPSUBDEFORMER());
     channel->SetName(Text(shape->GetValue(0)));
@@ -321,5 +321,6 @@ void GRPMODELFBX::ReleaseDeformers()
       delete entry.second;
     }
   blendShapes.clear();
+  morphGeometries.clear();
   handed.Clear();
 }

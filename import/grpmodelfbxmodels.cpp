@@ -58,15 +58,24 @@ GRPNODE* GRPMODELFBX::FindModel(FBXNODE* node, int32_t kind)
 {
   if (!node)
     return nullptr;
+  const int64_t id = GetId(node);
+  GRPNODE* const* asked = heldModels.Find(id);
+  GRPNODE* found = asked ? *asked : FindHeldModel(node, kind);
+  if (!asked)
+    heldModels.Insert(id, found);
+  return found ? found : GetSceneNode(id);
+}
+
+GRPNODE* GRPMODELFBX::FindHeldModel(FBXNODE* node, int32_t kind)
+{
   GRPSTRING name = FBXFIELDS::Text(node->GetValue(1));
-  GRPNODE* found = nullptr;
   if (kind == FBX::CONNECTION_MODEL || kind == FBX::CONNECTION_LIMB)
-    found = held.Node(name.Get());
-  else if (kind == FBX::CONNECTION_CAMERAMODEL)
-    found = held.Camera(name.Get());
-  else if (kind == FBX::CONNECTION_LIGHTMODEL)
-    found = held.Light(name.Get());
-  return found ? found : GetSceneNode(GetId(node));
+    return held.Node(name.Get());
+  if (kind == FBX::CONNECTION_CAMERAMODEL)
+    return held.Camera(name.Get());
+  if (kind == FBX::CONNECTION_LIGHTMODEL)
+    return held.Light(name.Get());
+  return nullptr;
 }
 
 bool GRPMODELFBX::IsModelKind(int32_t kind)

@@ -126,7 +126,7 @@ TEST(GRPFILE3DFBX, LineGrammar)
     EXPECT_TRUE(model->children[1]->data->value == "a, b");
     FBXData* array = model->children[2]->data;
     EXPECT_TRUE(array->value == "6");
-    EXPECT_EQ(array->numbers, (std::vector<double>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(array->Numbers(), (std::vector<double>{1, 2, 3, 4, 5, 6}));
     FBXData* link = Child(objects, 1)->data;
     EXPECT_TRUE(link->key == "OP");
     EXPECT_TRUE(link->value == "100");
@@ -161,7 +161,7 @@ TEST(GRPFILE3DFBX, SkippedBlocksAndArrays)
     EXPECT_EQ(reader.FindNode("Geometry", reader.GetRoot()) != nullptr, c.geometry) << c.flags;
     FBXNode* array = reader.FindNode("PolygonVertexIndex", reader.GetRoot());
     ASSERT_NE(array, nullptr);
-    EXPECT_EQ(array->data->integers.size(), c.integers) << c.flags;
+    EXPECT_EQ(array->data->Integers().size(), c.integers) << c.flags;
   }
 }
 

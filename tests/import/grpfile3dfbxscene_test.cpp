@@ -192,6 +192,31 @@ TEST(GRPFILE3DFBXSCENE, CamerasAndLightsTakeTheirAttributes)
   EXPECT_EQ(loaded.object->GetCurrentCamera(), loaded.object->GetCamera(u"Model::Other"));
 }
 
+TEST(GRPFILE3DFBXSCENE, ALightAttributeOfTwoModelsGivesBothItsSettings)
+{
+  // The attribute comes first: its up node is listed where the file has it,
+  // and hangs on a light that takes it.
+  std::string objects = Object("NodeAttribute", 11, "NodeAttribute::", "Light",
+                               P("LightType", "enum", "2") + P("InnerAngle", "Number", "10") +
+                                   P("OuterAngle", "Number", "30") + P("Intensity", "Number", "40")) +
+                        Object("Model", 1, "Model::A", "Light") + Object("Model", 2, "Model::B", "Light");
+  LOADED loaded(File(objects, OO(1, 0) + OO(2, 0) + OO(11, 1) + OO(11, 2), "3ds Max"));
+  ASSERT_EQ(loaded.result, loaded.object);
+  GRPLIGHT* a = loaded.object->GetLight(u"Model::A");
+  GRPLIGHT* b = loaded.object->GetLight(u"Model::B");
+  ASSERT_TRUE(a && b);
+  for (GRPLIGHT* light : {a, b})
+  {
+    EXPECT_EQ(light->GetType(), 2);
+    EXPECT_EQ(light->GetIntensity(), 40.0f);
+  }
+  ASSERT_NE(a->GetUpNode(), nullptr);
+  EXPECT_EQ(b->GetUpNode(), a->GetUpNode());
+  GRPNODE* holder = a->GetUpNode()->GetAttachedTo();
+  EXPECT_TRUE(holder == a || holder == b);
+  EXPECT_EQ(loaded.object->GetNodes()->Find(a->GetUpNode()), 1);
+}
+
 TEST(GRPFILE3DFBXSCENE, ALightTypeOutsideTheKnownOnesIsLeftOut)
 {
   // Run under UBSan: a negative or huge type once became an unsigned value.
