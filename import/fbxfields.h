@@ -28,18 +28,24 @@ inline std::string_view Trim(std::string_view text)
   return text;
 }
 
+// The text with an "&quot;" as the '"' it stands for (kept in spare when
+// one is there); its count of UTF-16 units.
+inline uint32_t Unescape(std::string_view& text, std::string& spare)
+{
+  if (KFBXNAME::IsEscaped(text))
+    text = spare = KFBXNAME::Unescaped(text);
+  return text.empty() ? 0 : GRPSTRING::CountUTF8Units((const uint8_t*)text.data(), (int)text.size());
+}
+
 // The file's bytes as text, an "&quot;" as the '"' it stands for.
 inline GRPSTRING Text(std::string_view text)
 {
   std::string unescaped;
-  if (KFBXNAME::IsEscaped(text))
-    text = unescaped = KFBXNAME::Unescaped(text);
-  const uint8_t* bytes = (const uint8_t*)text.data();
-  const uint32_t units = text.empty() ? 0 : GRPSTRING::CountUTF8Units(bytes, (int)text.size());
+  const uint32_t units = Unescape(text, unescaped);
   if (!units)
     return GRPSTRING(u"");
-  // Room for the units and the terminator alone: a document keeps a text
-  // for each field of each line.
+  const uint8_t* bytes = (const uint8_t*)text.data();
+  // Room for the units and the terminator alone.
   GRPSTRING result((const char16_t*)nullptr);
   result.AdjustSize(units + 1);
   result.ConvertFromUTF8(bytes, (int)text.size());
@@ -51,10 +57,8 @@ inline GRPSTRING Text(std::string_view text)
 inline GRPSTRING::BORROWED Units(std::string_view text, KARENA& arena)
 {
   std::string unescaped;
-  if (KFBXNAME::IsEscaped(text))
-    text = unescaped = KFBXNAME::Unescaped(text);
+  const uint32_t units = Unescape(text, unescaped);
   const uint8_t* bytes = (const uint8_t*)text.data();
-  const uint32_t units = text.empty() ? 0 : GRPSTRING::CountUTF8Units(bytes, (int)text.size());
   char16_t* at = arena.AllocateUnits(units + 1);
   const uint32_t size = units ? GRPSTRING::DecodeUTF8(bytes, (int)text.size(), at, units) : 0;
   at[size] = 0;
