@@ -56,6 +56,20 @@ void File(KFLATMAP<uint64_t, T*>& table, T* item, const GRPSTRING& name, bool la
     table.Insert(key, item);
 }
 
+// Files what of() gives for each of the first held entries of the list,
+// once: at the first question.
+template <typename T, typename E, typename OF>
+void FileOnce(KFLATMAP<uint64_t, T*>& table, bool& made, const KVECTOR<E*>* list, uint32_t held, bool last, OF of)
+{
+  if (made)
+    return;
+  table.Reserve(held);
+  for (uint32_t k = 0; k < held; k++)
+    if (T* item = list->data[k] ? of(list->data[k]) : nullptr)
+      File(table, item, *item->GetName(), last);
+  made = true;
+}
+
 // The entry filed under the name, or null; stale when one filed under its
 // hash no longer has a name of that hash's.
 template <typename T>
@@ -90,14 +104,7 @@ T* FBXHELD::Named(TABLE<T>& table, KVECTOR<T*>* list, uint32_t count, const char
   if (!name || !count)
     return nullptr;
   const uint32_t held = std::min(count, list->size);
-  if (!table.made)
-  {
-    table.named.Reserve(held);
-    for (uint32_t k = 0; k < held; k++)
-      if (T* item = list->data[k])
-        File(table.named, item, *item->GetName(), last);
-    table.made = true;
-  }
+  FileOnce(table.named, table.made, list, held, last, [](T* item) { return item; });
   bool stale = false;
   T* found = Filed(table.named, name, stale);
   // One renamed since it was filed may hide another of the name.
@@ -129,15 +136,8 @@ bool FBXHELD::HasElementOnNode(const GRPSTRING& name) const
   if (!target || !elements)
     return false;
   KVECTOR<GRPELEMENT*>* list = target->GetElements();
-  const uint32_t held = std::min(elements, list->size);
-  if (!elementNodeTable.made)
-  {
-    elementNodeTable.named.Reserve(held);
-    for (uint32_t k = 0; k < held; k++)
-      if (GRPNODE* node = list->data[k] ? list->data[k]->GetNode() : nullptr)
-        File(elementNodeTable.named, node, *node->GetName(), false);
-    elementNodeTable.made = true;
-  }
+  FileOnce(elementNodeTable.named, elementNodeTable.made, list, std::min(elements, list->size), false,
+           [](GRPELEMENT* element) { return element->GetNode(); });
   bool stale = false;
   return Filed(elementNodeTable.named, name.Get() ? name.Get() : u"", stale) != nullptr;
 }
