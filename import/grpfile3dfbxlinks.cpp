@@ -431,7 +431,7 @@ void GRPFILE3DFBX::LinkObject(const LINK& link)
     if (GRPSKIN* skin = Find(skins, link.to))
     {
       GRPSKIN::CLUSTER* cluster = clusters[link.from];
-      handed.Hand(cluster, [&] { skin->AddCluster(cluster); }, [] { return false; });
+      handed.Hand(cluster, [&] { skin->AddCluster(cluster); });
     }
     return;
   case FBXKIND_SHAPE:
@@ -603,7 +603,7 @@ void GRPFILE3DFBX::LinkChannel(const LINK& link)
     channels[link.from] = present;
     return;
   }
-  handed.Hand(channel, [&] { deformer->AddSubDeformer(channel); }, [] { return false; });
+  handed.Hand(channel, [&] { deformer->AddSubDeformer(channel); });
 }
 
 void GRPFILE3DFBX::LinkBone(const LINK& link)

@@ -144,7 +144,7 @@ bool GRPMODELFBX::LinkDeformer(int64_t child, int32_t childKind, int64_t parent,
     {
       GRPSKIN::CLUSTER* cluster = GetCluster(GetObjectNode(child));
       GRPSKIN* skin = GetSkin(GetObjectNode(parent));
-      if (cluster && skin && !handed.Has(cluster))
+      if (cluster && skin)
         handed.Hand(cluster, [&] { skin->AddCluster(cluster); });
     }
     return true;
@@ -277,10 +277,8 @@ void GRPMODELFBX::GiveMorphs()
   for (size_t k = 0; k < geometryList.size(); k++)
   {
     GRPDEFORMER* morph = geometryList[k]->morph;
-    if (!morph || handed.Has(morph))
-      continue;
-    handed.Hand(morph, [&] { elementList[k]->SetMorphDeformer(morph); });
-    morph->SetElement(elementList[k]);
+    if (morph && handed.Hand(morph, [&] { elementList[k]->SetMorphDeformer(morph); }))
+      morph->SetElement(elementList[k]);
   }
 }
 
