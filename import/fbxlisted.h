@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <new> // std::bad_alloc
 
-#include "foundation/kflatmap.h"
+#include "foundation/kslotindex.h"
 #include "foundation/kvector.h"
 
 // Whether a target's list (its nodes, lights or cameras) holds an object,
-// asked for every link of a load: the entries are filed by address as the
-// list grows, each once. A list that shrank or changed under the filed
-// entries is filed again from its start; the answers are the list's own
+// asked for every link of a load: the entries are indexed as the list
+// grows, each once. A list that shrank or changed under the indexed
+// entries is indexed again from its start; the answers are the list's own
 // Find(item) >= 0, which a refused request for room falls back to.
 template <typename T>
 class FBXLISTED
@@ -24,25 +24,25 @@ public:
 
   bool Has(const T* item)
   {
+    T* wanted = const_cast<T*>(item);
     if (!list || !item)
-      return list && list->Find(const_cast<T*>(item)) >= 0;
+      return list && list->Find(wanted) >= 0;
     if (!Current())
       Forget();
     try
     {
       for (; filed < list->size; filed++)
-        places.Insert(list->data[filed], filed);
+        if (list->data[filed])
+          places.PlaceAt(*list, filed, list->data[filed]);
     }
     catch (const std::bad_alloc&)
     {
       // Refused room (a release, say): asked along the list.
       Forget();
-      return list->Find(const_cast<T*>(item)) >= 0;
+      return list->Find(wanted) >= 0;
     }
     last = filed ? list->data[filed - 1] : nullptr;
-    bool found = false;
-    places.Each(item, [&](uint32_t at) { found = found || (at < list->size && list->data[at] == item); });
-    return found;
+    return places.Find(*list, wanted) >= 0;
   }
 
 private:
@@ -60,7 +60,7 @@ private:
   }
 
   const KVECTOR<T*>* list = nullptr;
-  KFLATMAP<const T*, uint32_t> places;
+  KSLOTINDEX<T*> places;
   uint32_t filed = 0;
   const T* last = nullptr;
 };
