@@ -43,6 +43,13 @@ public:
   // finding a subject or the first empty slot needs no scan. Its list is
   // then changed only through the operations here and GRPOBSERVING.
   void IndexSubjects();
+  // Indexes the list once it is long (LONG_SUBJECTS entries) and not yet.
+  void IndexSubjectsWhenLong()
+  {
+    if (subjects.size >= LONG_SUBJECTS && !index)
+      IndexSubjects();
+  }
+  static const uint32_t LONG_SUBJECTS = 32;
   bool HasSubjectIndex() const { return index != nullptr; }
   // The subject's place in the list, or -1.
   int FindSubject(GRPSUBJECT* subject) const;

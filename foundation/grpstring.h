@@ -225,14 +225,20 @@ private:
   uint32_t borrowed : 1;
   uint32_t watched : 1;
 
-  // Tells a watched string's Changed when the call that made it ends.
+  // Tells a watched string's Changed when the outermost call that made it
+  // ends: the calls it makes on its way tell nothing.
   struct NOTICE
   {
     GRPSTRING* string;
-    explicit NOTICE(GRPSTRING* changing) : string(changing) {}
+    bool watched;
+    explicit NOTICE(GRPSTRING* changing) : string(changing), watched(changing->watched)
+    {
+      string->watched = false;
+    }
     ~NOTICE()
     {
-      if (string->watched)
+      string->watched = watched;
+      if (watched)
         string->Changed();
     }
   };

@@ -256,8 +256,7 @@ void GRPELEMENT::RecordSharer(GRPELEMENT* sharer)
   // the sharers alive (a font's glyph is shared by every text made with
   // it); a long list is indexed, so that neither this nor a sharer's
   // leaving scans it.
-  if (subjects.size >= INDEXED_SHARERS && !HasSubjectIndex())
-    IndexSubjects();
+  IndexSubjectsWhenLong();
   PutSubject(FindFreeSlot(), sharer);
 }
 

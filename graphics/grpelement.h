@@ -168,7 +168,6 @@ private:
   void LeaveSubjects();
   // Lists a new sharer of this element's mesh among the subjects.
   void RecordSharer(GRPELEMENT* sharer);
-  static const uint32_t INDEXED_SHARERS = 32;
   // An element that shares this one's mesh, or null.
   GRPELEMENT* FindSharer();
   // Gives up an owned mesh before another is taken: handed to a sharer, or

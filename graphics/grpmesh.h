@@ -41,7 +41,7 @@ enum GRPOBJECTBUILDER_PLANE : int32_t
 // Triangle mesh of the classic scene graph, kept twice: as a list of faces
 // that builders and readers fill, and as the flat arrays the GL layer
 // uploads (one 58-float record per face corner, fields a face lacks 0, no
-// welding, and 32-bit indices). Faces in the list are heap objects it
+// welding but by WeldRecords, and 32-bit indices). Faces in the list are heap objects it
 // deletes, or faces of its blocks (readers' faces by the million), which
 // die with the blocks. Arrays are allocated with new[] and owned by the mesh;
 // the Set...Data operations take over arrays allocated the same way.

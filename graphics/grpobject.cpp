@@ -104,8 +104,7 @@ void GRPOBJECT::Watch(T* item)
     return;
   // A long list (a text's glyphs) is indexed, so that forgetting one of
   // its subjects needs no scan.
-  if (subjects.size >= INDEXED_SUBJECTS && !HasSubjectIndex())
-    IndexSubjects();
+  IndexSubjectsWhenLong();
   SubscribeOrThrow(item);
 }
 

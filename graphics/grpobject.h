@@ -170,8 +170,6 @@ public:
   bool Notify(int event, GRPSUBJECT* subject) override;
 
 private:
-  // Subjects watched past this many are found through an index.
-  static const uint32_t INDEXED_SUBJECTS = 32;
   template <typename T>
   void Watch(T* item);
   template <typename T>
