@@ -24,6 +24,24 @@ public:
       return refused();
     }
   }
+  // Run at a boundary whose calls may nest (a load inside a load): memory
+  // refused ends the outermost call of this thread under the tag with
+  // refused()'s answer; an inner call lets the refusal go on.
+  template <class TAG, class WORK, class REFUSED>
+  static auto Outermost(WORK work, REFUSED refused) -> decltype(work())
+  {
+    static thread_local int depth = 0;
+    struct LEVEL
+    {
+      LEVEL() { depth++; }
+      ~LEVEL() { depth--; }
+      LEVEL(const LEVEL&) = delete;
+      LEVEL& operator=(const LEVEL&) = delete;
+    } level;
+    if (depth > 1)
+      return work();
+    return Run(work, refused);
+  }
   // The work's answer, or the answer given after one log line (source,
   // level and a printf-style line, as KLOGSINK::Log) when a throwing new in
   // the work was refused.
