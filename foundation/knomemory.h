@@ -30,15 +30,14 @@ public:
   template <class TAG, class WORK, class REFUSED>
   static auto Outermost(WORK work, REFUSED refused) -> decltype(work())
   {
-    static thread_local int depth = 0;
     struct LEVEL
     {
-      LEVEL() { depth++; }
-      ~LEVEL() { depth--; }
+      LEVEL() { depth<TAG>++; }
+      ~LEVEL() { depth<TAG>--; }
       LEVEL(const LEVEL&) = delete;
       LEVEL& operator=(const LEVEL&) = delete;
     } level;
-    if (depth > 1)
+    if (depth<TAG> > 1)
       return work();
     return Run(work, refused);
   }
@@ -54,6 +53,10 @@ public:
       return answer;
     });
   }
+
+private:
+  // Outermost's calls under way on this thread, by tag (not by work).
+  template <class TAG> static inline thread_local int depth = 0;
 };
 
 #endif
