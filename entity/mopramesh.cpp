@@ -125,6 +125,15 @@ MESH* NewFilled(const std::vector<RECORD>& records, const std::vector<uint32_t>&
   return mesh.release();
 }
 
+// The mesh under the key in the cache; refused its name or entry
+// (std::bad_alloc), the mesh goes.
+MESH* Cached(std::unique_ptr<MESH> mesh, const std::string& key)
+{
+  mesh->SetName(key);
+  MESH::RegisterMesh(mesh.get());
+  return mesh.release();
+}
+
 // The name key of a cached shape, numbers in the "C" locale.
 std::string Key(const char* format, ...)
 {
@@ -412,11 +421,7 @@ MESH* MESH::GetMesh(const std::string& key)
 {
   if (MESH* mesh = FindMesh(key))
     return mesh;
-  // Refused its name or entry (std::bad_alloc), the mesh goes.
-  std::unique_ptr<MESH> mesh(new MESH());
-  mesh->name = key;
-  RegisterMesh(mesh.get());
-  return mesh.release();
+  return Cached(std::unique_ptr<MESH>(new MESH()), key);
 }
 
 void MESH::RegisterMesh(MESH* mesh)
@@ -498,10 +503,7 @@ MESH* MESH::CreateBox(bool inverted)
     for (uint32_t index : order[face])
       indices.push_back(face * 4 + index);
   }
-  std::unique_ptr<MESH> mesh(NewFilled(records, indices, GL_TRIANGLES));
-  mesh->name = key;
-  RegisterMesh(mesh.get());
-  return mesh.release();
+  return Cached(std::unique_ptr<MESH>(NewFilled(records, indices, GL_TRIANGLES)), key);
 }
 
 MESH* MESH::GetSphere(uint32_t sectors, uint32_t rings, float radius)
@@ -528,10 +530,7 @@ MESH* MESH::GetSphere(uint32_t sectors, uint32_t rings, float radius)
       for (uint32_t index : {k2, k1, k1 + 1, k2, k1 + 1, k2 + 1})
         indices.push_back(index);
     }
-  std::unique_ptr<MESH> mesh(NewFilled(records, indices, GL_TRIANGLES));
-  mesh->name = key;
-  RegisterMesh(mesh.get());
-  return mesh.release();
+  return Cached(std::unique_ptr<MESH>(NewFilled(records, indices, GL_TRIANGLES)), key);
 }
 
 // Rows of slices + 1 records, from the bottom: the bottom centre, the bottom
@@ -614,10 +613,7 @@ MESH* MESH::GetScreenPlane()
   std::vector<RECORD> records(6);
   for (int i = 0; i < 6; i++)
     records[i].Position(corners[i][0], corners[i][1], 0.0f).UV(corners[i][2], corners[i][3]);
-  std::unique_ptr<MESH> mesh(NewFilled(records, {1, 2, 3, 3, 4, 5}, GL_TRIANGLES));
-  mesh->name = key;
-  RegisterMesh(mesh.get());
-  return mesh.release();
+  return Cached(std::unique_ptr<MESH>(NewFilled(records, {1, 2, 3, 3, 4, 5}, GL_TRIANGLES)), key);
 }
 
 MESH* MESH::CreateBoundingBox(const float* b)

@@ -101,42 +101,26 @@ bool MODEL::ReadFileText(const std::string& path, FILETEXT& out, const char* sou
 
 //--- registry
 
-namespace
-{
-// Model loads under way on this thread: memory refused in one ends it at
-// the outermost, which says so once.
-thread_local int loading = 0;
-
-struct LOADING
-{
-  LOADING() { loading++; }
-  ~LOADING() { loading--; }
-  LOADING(const LOADING&) = delete;
-  LOADING& operator=(const LOADING&) = delete;
-};
-} // namespace
-
 template <class WORK, class UNDO>
 OBJECT* MODEL::Refusable(const char* source, const std::string& name, WORK work, UNDO undo)
 {
-  LOADING level;
-  if (loading > 1)
-  {
-    try
-    {
-      return work();
-    }
-    catch (const std::bad_alloc&)
-    {
-      undo();
-      throw;
-    }
-  }
-  return KNOMEMORY::Run(work, [&]() -> OBJECT* {
-    undo();
-    KLOGSINK::Log(source, 4, "\"%s\": no memory for the model; not loaded", name.c_str());
-    return nullptr;
-  });
+  // Model loads nest: the outermost one of this thread says so once.
+  return KNOMEMORY::Outermost<MODEL>(
+      [&]() -> OBJECT* {
+        try
+        {
+          return work();
+        }
+        catch (const std::bad_alloc&)
+        {
+          undo();
+          throw;
+        }
+      },
+      [&]() -> OBJECT* {
+        KLOGSINK::Log(source, 4, "\"%s\": no memory for the model; not loaded", name.c_str());
+        return nullptr;
+      });
 }
 
 void MODEL::Discard(OBJECT* object)

@@ -24,6 +24,23 @@ public:
       return refused();
     }
   }
+  // Run at a boundary whose calls may nest (a load inside a load): memory
+  // refused ends the outermost call of this thread under the tag with
+  // refused()'s answer; an inner call lets the refusal go on.
+  template <class TAG, class WORK, class REFUSED>
+  static auto Outermost(WORK work, REFUSED refused) -> decltype(work())
+  {
+    struct LEVEL
+    {
+      LEVEL() { depth<TAG>++; }
+      ~LEVEL() { depth<TAG>--; }
+      LEVEL(const LEVEL&) = delete;
+      LEVEL& operator=(const LEVEL&) = delete;
+    } level;
+    if (depth<TAG> > 1)
+      return work();
+    return Run(work, refused);
+  }
   // The work's answer, or the answer given after one log line (source,
   // level and a printf-style line, as KLOGSINK::Log) when a throwing new in
   // the work was refused.
@@ -36,6 +53,10 @@ public:
       return answer;
     });
   }
+
+private:
+  // Outermost's calls under way on this thread, by tag (not by work).
+  template <class TAG> static inline thread_local int depth = 0;
 };
 
 #endif

@@ -12,20 +12,6 @@
 #include "platform/mopratimer.h"
 #include "platform/pathmanager.h"
 
-namespace
-{
-// Front end loads under way on this thread: memory refused in a load ends
-// it at the outermost one, which says so once.
-thread_local int dispatching = 0;
-
-struct DISPATCHING
-{
-  DISPATCHING() { dispatching++; }
-  ~DISPATCHING() { dispatching--; }
-  static bool Nested() { return dispatching > 1; }
-};
-} // namespace
-
 GRPIMPORTER::GRPIMPORTER()
 {
   SetSubjectType(GRPSUBJECT_TYPE_FILE3D);
@@ -89,10 +75,8 @@ float GRPIMPORTER::GetProgress()
 
 GRPOBJECT* GRPIMPORTER::Dispatch(const char16_t* file)
 {
-  DISPATCHING level;
-  if (DISPATCHING::Nested())
-    return DispatchToReader(file);
-  return KNOMEMORY::Run([&] { return DispatchToReader(file); }, [&]() -> GRPOBJECT* {
+  // Front end loads nest: the outermost one of this thread says so once.
+  return KNOMEMORY::Outermost<GRPIMPORTER>([&] { return DispatchToReader(file); }, [&]() -> GRPOBJECT* {
     KLOGSINK::Log("GRPIMPORTER::Dispatch", 4, "\"%ls\": no memory to load it", path.Get() ? path.Get() : u"");
     return nullptr;
   });

@@ -193,10 +193,7 @@ bool VIDEOCODECH264FFMPEG::Init()
   if (!frame || !latest || !send)
     return Fail("out of memory");
   if (frameRate > 1e-11f)
-  {
     frameInterval = (uint64_t)(1.0f / frameRate * 1000.0f * 1000.0f * 1000.0f);
-    nextDue = Now() + frameInterval;
-  }
   playing = true;
   return true;
 }
@@ -352,9 +349,10 @@ bool VIDEOCODECH264FFMPEG::Decode()
       break;
     if (now < nextDue)
       break;
+    const bool gapless = nextDue == lastDue;
     KeepHeld();
     taken = true;
-    if (!heldGap)
+    if (gapless)
       break; // no gap known: a picture a call
   }
   if (taken)
@@ -383,8 +381,7 @@ bool VIDEOCODECH264FFMPEG::HoldNext(bool taken)
   if (received == NONE)
     return false;
   held = true;
-  heldGap = GapToLast();
-  nextDue = lastDue + heldGap;
+  nextDue = lastDue + GapToLast();
   return true;
 }
 

@@ -103,7 +103,6 @@ private:
   bool soundPaused = false; // the voice waits for the player
   static const int64_t NO_STAMP = INT64_MIN;
   bool held = false;            // a decoded picture waits in the frame
-  uint64_t heldGap = 0;         // nanoseconds after the picture before
   int64_t lastStamp = NO_STAMP; // of the picture last due
   bool clockStarted = false;
   uint64_t lastDue = 0;         // nanoseconds on the timer, of the picture last due

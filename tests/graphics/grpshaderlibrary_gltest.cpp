@@ -250,14 +250,6 @@ namespace
 const char* const UNFED_VERTEX = "#version 120\nattribute vec3 a_position;\n"
                                  "void main() { gl_Position = vec4(a_position, 1.0); }\n";
 const char* const UNFED_FRAGMENT = "#version 120\nvarying vec4 v_unfed;\nvoid main() { gl_FragColor = v_unfed; }\n";
-
-size_t LinesFrom(const LOGCAPTURE& log, const std::string& source)
-{
-  size_t count = 0;
-  for (const LOGCAPTURE::LINE& line : log.GetLines())
-    count += line.source == source;
-  return count;
-}
 } // namespace
 
 TEST_F(GrpShaderLibrary, FailedLinkAnswersFalseLogsOnceAndIsNotTriedAgain)
@@ -286,7 +278,7 @@ TEST_F(GrpShaderLibrary, FailedLinkAnswersFalseLogsOnceAndIsNotTriedAgain)
     EXPECT_EQ(program->GetID(), id);
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
   }
-  EXPECT_EQ(LinesFrom(log, "GRPSHADERPROGRAM::Link"), 2u);
+  EXPECT_EQ(log.CountFrom("GRPSHADERPROGRAM::Link"), 2u);
   ASSERT_FALSE(log.GetLines().empty());
   const std::string& message = log.GetLines().back().message;
   EXPECT_EQ(message.find('\n'), std::string::npos) << message;

@@ -60,6 +60,19 @@ struct STREAMSOUND : WAVESOUND
     stream->SetFile(file);
     return stream;
   }
+  // Loads the file as a stream (looped when asked) and plays it: its
+  // element, handle and voice.
+  void PlayStream(const char16_t* name, bool loop, SNDELEMENT** stream, SNDSTREAMINSTANCE** handle,
+                  SNDOPENALSOURCE** voice)
+  {
+    *stream = manager->LoadSound(name, true);
+    ASSERT_NE(*stream, nullptr);
+    if (loop)
+      (*stream)->SetLoop(true);
+    *handle = dynamic_cast<SNDSTREAMINSTANCE*>(manager->PlaySound(*stream));
+    ASSERT_NE(*handle, nullptr);
+    *voice = ((SNDOPENALSTREAMELEMENT*)*stream)->GetVoice();
+  }
   // Steps the handle and the manager, 10 ms of mix each, until the voice
   // is free or the seconds of mix have passed.
   void PlayOut(SNDSTREAMINSTANCE* handle, SNDOPENALSOURCE* voice, double limit)
@@ -159,11 +172,10 @@ TEST_F(STREAMSOUND, AStreamStartsAtTheStepAfterItsFirstWhateverItsPacketsLength)
   {
     SCOPED_TRACE(file);
     GRPSTRING name(file);
-    SNDELEMENT* stream = manager->LoadSound(name.Get(), true);
-    ASSERT_NE(stream, nullptr);
-    SNDSTREAMINSTANCE* handle = dynamic_cast<SNDSTREAMINSTANCE*>(manager->PlaySound(stream));
-    ASSERT_NE(handle, nullptr);
-    SNDOPENALSOURCE* voice = ((SNDOPENALSTREAMELEMENT*)stream)->GetVoice();
+    SNDELEMENT* stream;
+    SNDSTREAMINSTANCE* handle;
+    SNDOPENALSOURCE* voice;
+    ASSERT_NO_FATAL_FAILURE(PlayStream(name.Get(), false, &stream, &handle, &voice));
     handle->Update();
     EXPECT_GE(handle->GetBufferedSeconds(), SNDSTREAMINSTANCE::START_SECONDS);
     EXPECT_FALSE(handle->IsStarted());
@@ -241,11 +253,10 @@ TEST_F(STREAMSOUND, AStoppedStreamStaysStoppedWhenItsHandleIsSteppedAfterTheStop
   for (const auto& c : cases)
   {
     SCOPED_TRACE(c.what);
-    SNDELEMENT* stream = manager->LoadSound(u"held.ogg", true);
-    ASSERT_NE(stream, nullptr);
-    SNDSTREAMINSTANCE* handle = dynamic_cast<SNDSTREAMINSTANCE*>(manager->PlaySound(stream));
-    ASSERT_NE(handle, nullptr);
-    SNDOPENALSOURCE* voice = ((SNDOPENALSTREAMELEMENT*)stream)->GetVoice();
+    SNDELEMENT* stream;
+    SNDSTREAMINSTANCE* handle;
+    SNDOPENALSOURCE* voice;
+    ASSERT_NO_FATAL_FAILURE(PlayStream(u"held.ogg", false, &stream, &handle, &voice));
     if (c.paused)
     {
       EXPECT_EQ(manager->PauseSound(stream), handle);
@@ -335,12 +346,10 @@ TEST_F(STREAMSOUND, StreamsAreHeardAtTheirRateWholeAndAfterAStoppedLoopingOneOnl
   ASSERT_TRUE(MEDIAFIXTURE::MakeTone(resources + "/sounds/short.ogg", 660, 1.0, MIX_RATE, 2, "-c:a libvorbis"));
 
   // The looping stream plays a while, is stopped and its voice reclaimed.
-  SNDELEMENT* looping = manager->LoadSound(u"loop440.ogg", true);
-  ASSERT_NE(looping, nullptr);
-  looping->SetLoop(true);
-  SNDSTREAMINSTANCE* handle = dynamic_cast<SNDSTREAMINSTANCE*>(manager->PlaySound(looping));
-  ASSERT_NE(handle, nullptr);
-  SNDOPENALSOURCE* voice = ((SNDOPENALSTREAMELEMENT*)looping)->GetVoice();
+  SNDELEMENT* looping;
+  SNDSTREAMINSTANCE* handle;
+  SNDOPENALSOURCE* voice;
+  ASSERT_NO_FATAL_FAILURE(PlayStream(u"loop440.ogg", true, &looping, &handle, &voice));
   for (int step = 0; step < 1000 && !handle->IsStarted(); step++)
     handle->Update();
   ASSERT_TRUE(handle->IsStarted());
@@ -405,12 +414,10 @@ TEST_F(STREAMSOUND, ALoopedStreamWhoseFileIsReplacedPlaysItAtItsOwnPitchOrEndsWi
     const std::string looped = resources + "/sounds/looped.ogg", other = resources + "/sounds/" + c.name;
     ASSERT_TRUE(MEDIAFIXTURE::MakeTone(looped, 440, 1.5, MIX_RATE, 2, "-c:a libvorbis"));
     ASSERT_TRUE(MEDIAFIXTURE::MakeTone(other, c.frequency, 1.5, c.rate, c.channels, c.codec));
-    SNDELEMENT* stream = manager->LoadSound(u"looped.ogg", true);
-    ASSERT_NE(stream, nullptr);
-    stream->SetLoop(true);
-    SNDSTREAMINSTANCE* handle = dynamic_cast<SNDSTREAMINSTANCE*>(manager->PlaySound(stream));
-    ASSERT_NE(handle, nullptr);
-    SNDOPENALSOURCE* voice = ((SNDOPENALSTREAMELEMENT*)stream)->GetVoice();
+    SNDELEMENT* stream;
+    SNDSTREAMINSTANCE* handle;
+    SNDOPENALSOURCE* voice;
+    ASSERT_NO_FATAL_FAILURE(PlayStream(u"looped.ogg", true, &stream, &handle, &voice));
     size_t from = heard.left.size();
     LOGCAPTURE log;
     // Replaced while its first pass is read.

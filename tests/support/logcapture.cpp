@@ -39,6 +39,14 @@ bool LOGCAPTURE::Has(const std::string& message, const std::string& source) cons
   return false;
 }
 
+size_t LOGCAPTURE::CountFrom(const std::string& source) const
+{
+  size_t count = 0;
+  for (const LINE& line : lines)
+    count += line.source == source;
+  return count;
+}
+
 void LOGCAPTURE::Clear()
 {
   lines.clear();

@@ -23,6 +23,8 @@ public:
   const std::vector<LINE>& GetLines() const;
   // True when a line with this message (and this source, when given) came.
   bool Has(const std::string& message, const std::string& source = std::string()) const;
+  // The lines that came from this source.
+  size_t CountFrom(const std::string& source) const;
   void Clear();
 
 private:

@@ -47,13 +47,6 @@ private:
   void (*handler)(int) = nullptr;
 };
 
-size_t Lines(const LOGCAPTURE& log, const std::string& source)
-{
-  size_t count = 0;
-  for (const LOGCAPTURE::LINE& line : log.GetLines())
-    count += line.source == source;
-  return count;
-}
 } // namespace
 
 // Sounds and a looped stream play until the device's file is full: the loss
@@ -99,9 +92,9 @@ TEST_F(WAVESOUND, ALostDeviceIsSaidOnceAndLaterPlaysAnswerNoHandle)
   // The back end notices the failed write on its own thread: the frames go
   // on until the manager says it (a deadlock guard bounds them).
   const auto noticed = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (Lines(log, "SNDOPENAL::Update") == 0 && std::chrono::steady_clock::now() < noticed)
+  while (log.CountFrom("SNDOPENAL::Update") == 0 && std::chrono::steady_clock::now() < noticed)
     frame();
-  ASSERT_EQ(Lines(log, "SNDOPENAL::Update"), 1u);
+  ASSERT_EQ(log.CountFrom("SNDOPENAL::Update"), 1u);
   EXPECT_NE(log.GetLines().back().message.find("lost"), std::string::npos);
 
   int answered = 0;
@@ -115,6 +108,6 @@ TEST_F(WAVESOUND, ALostDeviceIsSaidOnceAndLaterPlaysAnswerNoHandle)
   EXPECT_FALSE(manager->IsAnyPlaying());
   for (int i = 0; i < BackEnd()->GetPoolSize(); i++)
     EXPECT_EQ(BackEnd()->GetVoice(i)->GetElement(), nullptr) << "voice " << i;
-  EXPECT_EQ(Lines(log, "SNDOPENAL::Update"), 1u);
+  EXPECT_EQ(log.CountFrom("SNDOPENAL::Update"), 1u);
   Close();
 }
