@@ -423,7 +423,9 @@ void GRPWIDGET::WrapLooseText(const GRPSTRING& value)
   std::vector<GRPSTRING> words;
   const char16_t* units = value.Get() ? value.Get() : u"";
   uint32_t size = value.GetSize();
-  if (GetStyleValue(GRPWIDGETSTYLE_WHITESPACE) == 1)
+  float whiteSpace = GetStyleValue(GRPWIDGETSTYLE_WHITESPACE);
+  float indent = GetStyleValue(GRPWIDGETSTYLE_TEXTINDENT);
+  if (whiteSpace == 1)
   {
     for (uint32_t i = 0; i < size;)
     {
@@ -451,7 +453,6 @@ void GRPWIDGET::WrapLooseText(const GRPSTRING& value)
     UNLISTED unlisted{word};
     word->SetStyleValue(GRPWIDGETSTYLE_ANONYMOUSWORD, 1, GRPWIDGETSTYLE_UNIT_VALUE);
     word->wordIndex = (int32_t)i;
-    float indent = GetStyleValue(GRPWIDGETSTYLE_TEXTINDENT);
     if (i == 0 && indent != 0)
       word->SetStyleValue(GRPWIDGETSTYLE_MARGINLEFT, indent, GRPWIDGETSTYLE_UNIT_PIXELS);
     word->dirty |= GRPWIDGET_DIRTY_BUILDTEXT | GRPWIDGET_DIRTY_BUILDTEXT2;
@@ -462,8 +463,7 @@ void GRPWIDGET::WrapLooseText(const GRPSTRING& value)
     made++;
   }
   SelectAligner();
-  wrapped.reset(new WRAPPED{value, GetStyleValue(GRPWIDGETSTYLE_WHITESPACE),
-                            GetStyleValue(GRPWIDGETSTYLE_TEXTINDENT), made});
+  wrapped.reset(new WRAPPED{value, whiteSpace, indent, made});
 }
 
 bool GRPWIDGET::HoldsWordsOf(const GRPSTRING& value)

@@ -174,11 +174,9 @@ bool GRPWIDGETPASS::ShowPage(GRPWIDGETPAGE* page)
 {
   if (!page)
     return false;
-  return KNOMEMORY::Run([&] { Show(page); return true; }, [&] {
-    KLOGSINK::Log("GRPWIDGETPASS::ShowPage", 4, "\"%ls\": no memory to show the page",
-                  page->GetName()->Get() ? page->GetName()->Get() : u"");
-    return false;
-  });
+  return KNOMEMORY::Logged([&] { Show(page); return true; }, false, "GRPWIDGETPASS::ShowPage", 4,
+                           "\"%ls\": no memory to show the page",
+                           page->GetName()->Get() ? page->GetName()->Get() : u"");
 }
 
 void GRPWIDGETPASS::Show(GRPWIDGETPAGE* page)

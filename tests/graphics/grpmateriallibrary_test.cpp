@@ -20,6 +20,12 @@ protected:
     library->SetPath(GRPSTRING(folder).Get());
   }
   void TearDown() override { GRPMATERIALLIBRARY::DelInstance(); }
+  // One material created per name, in order.
+  void List(const char16_t* const* names, int count, GRPMATERIAL** listed)
+  {
+    for (int i = 0; i < count; i++)
+      listed[i] = library->CreateMaterial(names[i]);
+  }
   GRPMATERIALLIBRARY* library = nullptr;
 };
 } // namespace
@@ -170,8 +176,7 @@ TEST_F(LIBRARY, TheEarliestOfANameThroughRenamesAndRemovals)
 {
   GRPMATERIAL* listed[4];
   const char16_t* names[4] = {u"x", u"y", u"x", u"y"};
-  for (int i = 0; i < 4; i++)
-    listed[i] = library->CreateMaterial(names[i]);
+  List(names, 4, listed);
   enum ACTION
   {
     NONE,
@@ -277,8 +282,7 @@ TEST_F(LIBRARY, NamesChangedInPlaceAreTheNamesLookedUp)
 {
   const char16_t* names[] = {u"x", u"a", u"b", u"p", u"e"};
   GRPMATERIAL* listed[5];
-  for (int i = 0; i < 5; i++)
-    listed[i] = library->CreateMaterial(names[i]);
+  List(names, 5, listed);
   enum HOW
   {
     NONE,
