@@ -120,7 +120,9 @@ TEST(FbxReaders, FileCutInsideItsLinksIsRefusedOrWhole)
       EXPECT_EQ(log.GetLines()[0].level, 4) << reader;
       EXPECT_NE(log.GetLines()[0].message.find("cut short"), std::string::npos) << log.GetLines()[0].message;
       if (std::string(reader) == "GRPFILE3DFBX")
+      {
         EXPECT_NE(log.GetLines()[0].message.find("\"Connections\""), std::string::npos) << log.GetLines()[0].message;
+      }
     }
     // At 1 s the Hips (scaled (1, 2, 1), turned (10, 20, 30)) stand at x
     // 1.75 (the curve node's defaults give y and z 0) and the Arm (x 0.5)
