@@ -188,7 +188,9 @@ TEST(MaterialLibraryRefusal, LibraryMadeWholeOrNotAtAll)
     {
     }
     if (library)
+    {
       EXPECT_NE(library->GetLock(), nullptr);
+    }
     // The next ask makes it.
     library = GRPMATERIALLIBRARY::GetInstance();
     ASSERT_NE(library, nullptr);
