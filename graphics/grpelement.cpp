@@ -292,6 +292,14 @@ bool GRPELEMENT::IsUploaded() const
   return mesh && mesh->IsUploaded();
 }
 
+bool GRPELEMENT::Upload()
+{
+  // Only what a draw would upload.
+  if (!IsDrawable() || (program && program->IsLinkFailed()))
+    return false;
+  return mesh && (mesh->IsUploaded() || UploadMesh());
+}
+
 void GRPELEMENT::PrefetchForPass() const
 {
   KPREFETCH::Line(static_cast<const GRPSUBJECT*>(this));

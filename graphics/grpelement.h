@@ -69,6 +69,9 @@ public:
   bool MakeMeshOwn();
   bool BuildMesh();
   bool IsUploaded() const;
+  // Uploads the mesh of a drawable element now rather than at its first
+  // draw; true when it is in GL's buffers.
+  bool Upload();
   // Asks ahead for the lines a pass's add reads.
   void PrefetchForPass() const;
   // The same for its mesh (which reads the element's line).

@@ -129,6 +129,13 @@ void GRPWIDGETDRAWLIST::DrawPart(GRPELEMENT* element, const GRPMATRIX* view, con
   GRPPROFILER::frame.drawables++;
 }
 
+void GRPWIDGETDRAWLIST::Upload() const
+{
+  for (const COMMAND& command : commands)
+    if (command.kind == PART && !command.element->IsUploaded())
+      command.element->Upload();
+}
+
 void GRPWIDGETDRAWLIST::Replay(const GRPMATRIX* view, const GRPMATRIX* viewProjection, const GRPMATRIX* projection,
                                bool intoCache) const
 {

@@ -28,6 +28,9 @@ public:
   // The blending the replay leaves on.
   bool GetLastBlend() const { return lastBlend; }
 
+  // Uploads the meshes of the parts not yet uploaded, before any is drawn:
+  // a software GL keeps less of a frame whose uploads come first.
+  void Upload() const;
   // Draws the commands. Into a cache, blending keeps colour and the
   // transmittance of what lies below in alpha (see GRPWIDGETCACHE).
   void Replay(const GRPMATRIX* view, const GRPMATRIX* viewProjection, const GRPMATRIX* projection,

@@ -2,19 +2,26 @@
 // in GL's buffers only (no client-side copy of their meshes), they draw the
 // same in every frame and after a new text, and a page of 6,922 characters
 // costs at most 40 KB of resident memory a character over an empty page,
-// measured in a process of its own under a limit on its address space.
+// measured in a process of its own under a limit on its address space; the
+// heap after a page's first frame holds no more than after its next.
 #include <gtest/gtest.h>
 
+#include <malloc.h> // mallinfo2
 #include <sys/resource.h> // setrlimit
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 #include <cstdlib> // getenv, setenv, unsetenv
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "graphics/grpelement.h"
 #include "graphics/grpmesh.h"
+#include "graphics/grpscreen.h"
 #include "tests/support/ownprocess.h"
 #include "tests/ui/pagepasstest.h"
 #include "tests/ui/pagepixels.h"
@@ -26,6 +33,17 @@ namespace
 const char* const PAGE_HEAD = "<html><head><style>html { font-family: arial; background-color: #000000;"
                               " color: #ffffff; } body { margin: 0px; } div { width: 250px; font-size: 24px; color: #ffffff; }"
                               "</style></head><body>";
+
+// One box of n white words of 3 to 5 digits, 12 px, on blue.
+std::string WordsPage(int n)
+{
+  std::string html = "<html><head><style>html { background-color: #000000; } body { margin: 0px; }"
+                     " div { width: 250px; background-color: #204080; color: white; font-size: 12px; }"
+                     "</style></head><body><div>";
+  for (int i = 0; i < n; i++)
+    html += (i ? " " : "") + std::to_string(100 + (i * 37) % 99900);
+  return html + "</div></body></html>";
+}
 
 // The page's text meshes: the words with a drawn text, and how many of them
 // still hold a client-side vertex or index array.
@@ -185,6 +203,39 @@ TEST_F(PAGETEXTMEMORY, TheFirstFrameDrawsTheWordsTheLoadMade)
   EXPECT_EQ(0, Words(page).holding);
 }
 
+// Pages whose words all upload in their first frame: from that frame on no
+// word holds a client copy, and frames 1, 2 and 3 draw the same pixels.
+TEST_F(PAGETEXTMEMORY, ABoxOfManyWordsDrawsTheSameFromItsFirstFrame)
+{
+  const struct
+  {
+    std::string html;
+    int words;
+  } pages[] = {
+      {WordsPage(300), 300},
+      {std::string(PAGE_HEAD) + "<div>alpha beta gamma delta</div></body></html>", 4},
+  };
+  for (const auto& shown : pages)
+  {
+    SCOPED_TRACE(shown.words);
+    Show(shown.html);
+    std::vector<uint8_t> frames[3];
+    for (auto& drawn : frames)
+    {
+      Frame();
+      drawn = PAGEPIXELS::Read();
+      WORDMESHES found = Words(page);
+      EXPECT_EQ(shown.words, found.words);
+      EXPECT_EQ(shown.words, found.drawn);
+      EXPECT_EQ(0, found.holding);
+    }
+    EXPECT_GT(Count(frames[0], 0, 0, 250, 40, 255, 255, 255), 100);
+    EXPECT_TRUE(frames[1] == frames[0]);
+    EXPECT_TRUE(frames[2] == frames[0]);
+    pass->SetPage(nullptr);
+  }
+}
+
 namespace
 {
 // A line of /proc/self/status in kB ("VmHWM:", "VmSize:"); -1 without it.
@@ -230,6 +281,99 @@ long TextCharacters(const std::string& html)
 // the machine.
 const rlim_t ADDRESS_ROOM = 1536ull << 20;
 const long MOST_PER_CHARACTER_KB = 40;
+
+// Runs body in a process of its own whose freed memory is given back at
+// once under AddressSanitizer as it is by the C library: its quarantine
+// would hold the load's freed blocks.
+void RunMeasured(const std::function<void()>& body)
+{
+  const char* given = std::getenv("ASAN_OPTIONS");
+  const std::string kept = given ? given : "";
+  setenv("ASAN_OPTIONS", (kept + (kept.empty() ? "" : ":") + "quarantine_size_mb=0").c_str(), 1);
+  RunInOwnProcess(body);
+  if (given)
+    setenv("ASAN_OPTIONS", kept.c_str(), 1);
+  else
+    unsetenv("ASAN_OPTIONS");
+}
+
+// The window's renderer and a widget pass of its own, whose pages are drawn
+// in whole frames as a user's frame goes.
+struct MEASUREDPASS
+{
+  GRPRENDERER* renderer = nullptr;
+  GRPWIDGETPASS* pass = nullptr;
+
+  bool Open(const char* group)
+  {
+    GLTESTWINDOW* window = GLTESTWINDOW::Get();
+    if (!window)
+      return false;
+    MakePageFontFolder(group);
+    GRPPASSMANAGER::RegisterType("widget", GRPWIDGETPASS::Make);
+    GRPSCENE* scene = nullptr;
+    renderer = TESTRENDERER::Create(window, scene);
+    if (!renderer)
+      return false;
+    GRPCAMERA* camera = scene->CreateCamera();
+    camera->SetPosition(0.0f, 0.0f, 10.0f);
+    scene->SelectCamera(camera);
+    pass = dynamic_cast<GRPWIDGETPASS*>(scene->CreatePass("widget", 200, true));
+    return pass != nullptr;
+  }
+  // A page of the text, owned by the pass.
+  GRPWIDGETPAGE* Add(const std::string& text)
+  {
+    GRPWIDGETPAGEHTML* added = new GRPWIDGETPAGEHTML();
+    added->SetHTML(GRPSTRING(text.c_str()));
+    pass->AddPage(added);
+    return added;
+  }
+  // The same, shown over the pages shown before (loaded in the next frame).
+  GRPWIDGETPAGE* Show(const std::string& text)
+  {
+    GRPWIDGETPAGE* shown = Add(text);
+    pass->ShowPage(shown);
+    return shown;
+  }
+  // Whole frames, each ended as the application ends one: the window's swap.
+  void Frames(int count)
+  {
+    for (int frame = 0; frame < count; frame++)
+    {
+      renderer->Clear();
+      renderer->Render();
+      GLTESTWINDOW::Get()->GetScreen()->Update();
+    }
+  }
+};
+
+// Bytes the heap holds in use.
+double HeapInUse()
+{
+#if defined(__SANITIZE_ADDRESS__)
+  return (double)__sanitizer_get_current_allocated_bytes();
+#else
+  struct mallinfo2 in = mallinfo2();
+  return (double)(in.uordblks + in.hblkhd);
+#endif
+}
+
+// Bytes of the client arrays of the page's meshes.
+double ClientBytes(GRPWIDGETPAGE* page)
+{
+  double bytes = 0;
+  for (uint32_t i = 0; i < page->GetWidgets()->size; i++)
+    for (auto& part : *page->GetWidgets()->data[i]->GetParts())
+    {
+      GRPMESH* mesh = part.second ? part.second->GetMesh() : nullptr;
+      if (mesh && mesh->GetVertexData())
+        bytes += (double)mesh->GetVertexCount() * GRPMESH_VERTEX_BYTES;
+      if (mesh && mesh->GetIndexData())
+        bytes += (double)mesh->GetIndexCount() * sizeof(int32_t);
+    }
+  return bytes;
+}
 } // namespace
 
 TEST(PAGETEXTPEAK, TheTextOfAn8KBPageCostsAtMost40KBACharacterOverAnEmptyPage)
@@ -237,44 +381,19 @@ TEST(PAGETEXTPEAK, TheTextOfAn8KBPageCostsAtMost40KBACharacterOverAnEmptyPage)
   const std::string html = ReadPage("text-memory-8k-page.html");
   const long characters = TextCharacters(html);
   ASSERT_EQ(6922, characters);
-  // Memory freed is given back at once under AddressSanitizer as it is by
-  // the C library: its quarantine would hold the load's freed blocks.
-  const char* given = std::getenv("ASAN_OPTIONS");
-  const std::string kept = given ? given : "";
-  setenv("ASAN_OPTIONS", (kept + (kept.empty() ? "" : ":") + "quarantine_size_mb=0").c_str(), 1);
-  RunInOwnProcess([&] {
-    GLTESTWINDOW* window = GLTESTWINDOW::Get();
-    ASSERT_NE(window, nullptr) << GLTESTWINDOW::GetError();
-    MakePageFontFolder("pagetextpeak");
-    GRPPASSMANAGER::RegisterType("widget", GRPWIDGETPASS::Make);
-    GRPSCENE* scene = nullptr;
-    GRPRENDERER* renderer = TESTRENDERER::Create(window, scene);
-    ASSERT_NE(renderer, nullptr);
-    GRPCAMERA* camera = scene->CreateCamera();
-    camera->SetPosition(0.0f, 0.0f, 10.0f);
-    scene->SelectCamera(camera);
-    GRPWIDGETPASS* pass = dynamic_cast<GRPWIDGETPASS*>(scene->CreatePass("widget", 200, true));
-    ASSERT_NE(pass, nullptr);
-    auto show = [&](const std::string& text) {
-      GRPWIDGETPAGEHTML* shown = new GRPWIDGETPAGEHTML();
-      shown->SetHTML(GRPSTRING(text.c_str()));
-      pass->AddPage(shown);
-      pass->ShowPage(shown);
-      for (int frame = 0; frame < 2; frame++)
-      {
-        renderer->Clear();
-        renderer->Render();
-      }
-      return shown;
-    };
-    GRPWIDGETPAGE* empty = show(html.substr(0, html.find("<body>") + 6) + "</body></html>");
+  RunMeasured([&] {
+    MEASUREDPASS measured;
+    ASSERT_TRUE(measured.Open("pagetextpeak")) << GLTESTWINDOW::GetError();
+    GRPWIDGETPAGE* empty = measured.Show(html.substr(0, html.find("<body>") + 6) + "</body></html>");
+    measured.Frames(2);
     ASSERT_TRUE(empty->IsLoaded());
     const long emptyPeak = StatusKB("VmHWM:");
     rlimit limit;
     limit.rlim_cur = limit.rlim_max = (rlim_t)StatusKB("VmSize:") * 1024 + ADDRESS_ROOM;
     ASSERT_EQ(0, setrlimit(RLIMIT_AS, &limit));
 
-    GRPWIDGETPAGE* page = show(html);
+    GRPWIDGETPAGE* page = measured.Show(html);
+    measured.Frames(2);
     ASSERT_TRUE(page->IsLoaded());
     WORDMESHES words = Words(page);
     EXPECT_EQ(words.words, words.drawn);
@@ -283,8 +402,35 @@ TEST(PAGETEXTPEAK, TheTextOfAn8KBPageCostsAtMost40KBACharacterOverAnEmptyPage)
     EXPECT_LE(over, MOST_PER_CHARACTER_KB * characters)
         << over << " kB over the empty page, " << over / characters << " kB a character";
   });
-  if (given)
-    setenv("ASAN_OPTIONS", kept.c_str(), 1);
-  else
-    unsetenv("ASAN_OPTIONS");
+}
+
+// After the first frame of 300 words they are GL's alone: the first frame
+// keeps no more than the next (a software GL keeps the last frame it drew),
+// and once another page is drawn the heap is within 1.1x of the heap after
+// the load, the client arrays given up for GL's copy of them.
+TEST(PAGETEXTPEAK, AfterTheFirstFrameOf300WordsTheHeapHoldsOnlyGLsCopy)
+{
+  RunMeasured([&] {
+    MEASUREDPASS measured;
+    ASSERT_TRUE(measured.Open("pagetextfirstframe")) << GLTESTWINDOW::GetError();
+    // One word first: the programs are made before anything is measured.
+    GRPWIDGETPAGE* one = measured.Show(WordsPage(1));
+    measured.Frames(2);
+    GRPWIDGETPAGE* page = measured.Add(WordsPage(300));
+    ASSERT_EQ(GRPWIDGETPAGE_LOAD_DONE, page->Load());
+    const double buffers = ClientBytes(page), loaded = HeapInUse();
+    ASSERT_GT(buffers, 0.0);
+    measured.pass->ShowPage(page);
+    measured.Frames(1);
+    const double first = HeapInUse();
+    EXPECT_EQ(0, Words(page).holding);
+    EXPECT_EQ(300, Words(page).drawn);
+    measured.Frames(1);
+    const double second = HeapInUse();
+    EXPECT_LE(first - second, 0.05 * buffers) << (first - second) / 1048576 << " MB more after the first frame";
+    measured.pass->SetPage(one);
+    measured.Frames(1);
+    const double after = HeapInUse();
+    EXPECT_LE(after, 1.1 * loaded) << after / loaded << " times the heap after the load";
+  });
 }
