@@ -16,6 +16,10 @@ namespace
 {
 const uint64_t FNV_OFFSET = 1469598103934665603ull;
 const uint64_t FNV_PRIME = 1099511628211ull;
+// Parts whose meshes upload together before the first of them is drawn: a
+// software GL keeps less of a frame whose uploads are not each between two
+// draws, and reads the records of a few parts while they are fresh.
+const size_t UPLOADED_AHEAD = 32;
 } // namespace
 
 void GRPWIDGETDRAWLIST::Begin(const GRPMATRIX* view, const GRPMATRIX* projection, uint64_t changes)
@@ -129,18 +133,25 @@ void GRPWIDGETDRAWLIST::DrawPart(GRPELEMENT* element, const GRPMATRIX* view, con
   GRPPROFILER::frame.drawables++;
 }
 
-void GRPWIDGETDRAWLIST::Upload() const
+void GRPWIDGETDRAWLIST::Upload(size_t from, size_t end) const
 {
-  for (const COMMAND& command : commands)
-    if (command.kind == PART && !command.element->IsUploaded())
-      command.element->Upload();
+  for (size_t i = from; i < end && i < commands.size(); i++)
+    if (commands[i].kind == PART && !commands[i].element->IsUploaded())
+      commands[i].element->Upload();
 }
 
 void GRPWIDGETDRAWLIST::Replay(const GRPMATRIX* view, const GRPMATRIX* viewProjection, const GRPMATRIX* projection,
                                bool intoCache) const
 {
-  for (const COMMAND& command : commands)
+  size_t uploaded = 0;
+  for (size_t i = 0; i < commands.size(); i++)
   {
+    if (i >= uploaded)
+    {
+      uploaded = i + UPLOADED_AHEAD;
+      Upload(i, uploaded);
+    }
+    const COMMAND& command = commands[i];
     switch (command.kind)
     {
     case BLEND: SetBlend(command.on, intoCache); break;

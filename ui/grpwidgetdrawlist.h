@@ -28,10 +28,8 @@ public:
   // The blending the replay leaves on.
   bool GetLastBlend() const { return lastBlend; }
 
-  // Uploads the meshes of the parts not yet uploaded, before any is drawn:
-  // a software GL keeps less of a frame whose uploads come first.
-  void Upload() const;
-  // Draws the commands. Into a cache, blending keeps colour and the
+  // Draws the commands, the meshes of parts not yet uploaded a few at a
+  // time ahead of their draws. Into a cache, blending keeps colour and the
   // transmittance of what lies below in alpha (see GRPWIDGETCACHE).
   void Replay(const GRPMATRIX* view, const GRPMATRIX* viewProjection, const GRPMATRIX* projection,
               bool intoCache) const;
@@ -54,6 +52,8 @@ private:
     int32_t rect[4];
   };
   void Mix(const void* data, size_t size);
+  // Uploads the meshes of the parts among commands [from, end).
+  void Upload(size_t from, size_t end) const;
   // A part whose pictures change by themselves from frame to frame.
   static bool Plays(GRPELEMENT* element);
 

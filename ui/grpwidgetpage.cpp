@@ -532,7 +532,6 @@ void GRPWIDGETPAGE::Draw(const GRPMATRIX* view, const GRPMATRIX* viewProjection,
     entry.second->DrawContents(view, viewProjection, projection);
   deferred.clear();
   drawList.End();
-  drawList.Upload();
   GRPSCENE* scene = GetScene();
   GRPSCREEN* screen = scene ? scene->GetScreen() : nullptr;
   float width = 0, height = 0;
