@@ -113,16 +113,18 @@ void GRPMODELFBX::IndexObjects()
   if (!section)
     return;
   objects.Reserve(section->children.size() + 1);
-  kinds.Reserve(section->children.size() + 1);
   for (FBXNODE* child : section->children)
   {
     int64_t id = GetId(child);
+    const int32_t kind = GetObjectKind(child);
+    if (kind == FBX::CONNECTION_STACK)
+      stackObjects.emplace_back(id, child->GetValue(1));
     // Id 0 is the target's root.
     if (id == 0)
       continue;
-    *objects.Emplace(id, child).first = child;
-    const int32_t kind = GetObjectKind(child);
-    *kinds.Emplace(id, kind).first = kind;
+    if (kind == FBX::CONNECTION_LAYER)
+      layerObjects.Emplace(id, true);
+    *objects.Emplace(id, INDEXED{child, kind}).first = INDEXED{child, kind};
   }
 }
 
@@ -274,7 +276,7 @@ void GRPMODELFBX::LinkGeometry(int64_t child, int64_t parent)
     return;
   // A model whose element the target held before this load, or that has one
   // from this load, gets no second one.
-  if (held.HasElementOnNode(*node->GetName()) || elementNodes.count(node))
+  if (held.HasElementOnNode(*node->GetName()) || elementNodes.Find(node))
     return;
   FBXGEOMETRY* geometry = GetGeometry(GetObjectNode(child));
   GRPELEMENT* element = geometry ? target->CreateElement() : nullptr;
@@ -289,7 +291,7 @@ void GRPMODELFBX::LinkGeometry(int64_t child, int64_t parent)
   element->SetColor(geometry->color);
   geometryList.push_back(geometry);
   elementList.push_back(element);
-  elementNodes.insert(node);
+  elementNodes.Emplace(node, true);
 }
 
 void GRPMODELFBX::LinkLine(int64_t child, int64_t parent)
@@ -327,6 +329,8 @@ void GRPMODELFBX::Finish()
     if (!geometry->mesh)
     {
       BuildMesh(geometry);
+      // While they are at hand: nothing reads them after.
+      geometry->DropArrays();
       element->SetMeshShared(false);
       element->SetMesh(geometry->mesh);
     }
