@@ -417,6 +417,17 @@ protected:
   void HangModelsWithoutParent(const KFLATMAP<int64_t, bool>& parented);
   // The connections' links, as ReadConnections.
   bool LinkSection(FBXNODE* section);
+  // A connection line's ids and pass ('O' or 'P'; 0 for no link line).
+  struct LINKIDS
+  {
+    int64_t child = 0;
+    int64_t parent = 0;
+    char pass = 0;
+  };
+  // The lines whose tables are asked for ahead of their turn.
+  static const size_t LINKS_AHEAD = 8;
+  std::vector<LINKIDS> ReadLinkIds(FBXNODE* section);
+  void PrefetchLink(const LINKIDS& link) const;
   void IndexObjects();
   void LinkModelProperties(GRPNODE* node, FBXNODE* block);
   void LinkGeometry(int64_t child, int64_t parent);

@@ -149,16 +149,19 @@ bool GRPMODELFBX::LinkSection(FBXNODE* section)
   // The models a parent line names, in a flat table (no block of its own
   // per model, between the nodes the links make).
   KFLATMAP<int64_t, bool> parented;
+  const std::vector<LINKIDS> ids = ReadLinkIds(section);
   for (char pass : {'O', 'P'})
-    for (FBXNODE* line : section->children)
+    for (size_t k = 0; k < ids.size(); k++)
     {
       if (IsCancelled())
         return false;
-      std::string_view type = line->GetValue(0);
-      if (line->name != "C:" || type.size() < 2 || type[1] != pass)
+      if (k + LINKS_AHEAD < ids.size())
+        PrefetchLink(ids[k + LINKS_AHEAD]);
+      if (ids[k].pass != pass)
         continue;
-      int64_t child = ToId(line->GetValue(1));
-      int64_t parent = ToId(line->GetValue(2));
+      FBXNODE* line = section->children[k];
+      int64_t child = ids[k].child;
+      int64_t parent = ids[k].parent;
       int32_t childKind = GetKind(child);
       int32_t parentKind = GetKind(parent);
       if (pass == 'O')
@@ -173,6 +176,30 @@ bool GRPMODELFBX::LinkSection(FBXNODE* section)
     }
   HangModelsWithoutParent(parented);
   return true;
+}
+
+std::vector<GRPMODELFBX::LINKIDS> GRPMODELFBX::ReadLinkIds(FBXNODE* section)
+{
+  std::vector<LINKIDS> ids(section->children.size());
+  for (size_t k = 0; k < ids.size(); k++)
+  {
+    FBXNODE* line = section->children[k];
+    std::string_view type = line->GetValue(0);
+    if (line->name != "C:" || type.size() < 2)
+      continue;
+    ids[k] = LINKIDS{ToId(line->GetValue(1)), ToId(line->GetValue(2)), type[1]};
+  }
+  return ids;
+}
+
+void GRPMODELFBX::PrefetchLink(const LINKIDS& link) const
+{
+  for (int64_t id : {link.child, link.parent})
+  {
+    objects.Prefetch(id);
+    heldModels.Prefetch(id);
+    sceneNodes.Prefetch(id);
+  }
 }
 
 void GRPMODELFBX::HangModelsWithoutParent(const KFLATMAP<int64_t, bool>& parented)
