@@ -175,8 +175,8 @@ struct FBXGEOMETRY
 
   // The first layer of the kind, or null.
   FBXELEMENTLAYER* Find(int32_t kind) const;
-  // Frees the layers' arrays once the mesh is built from them.
-  void DropArrays();
+  // Destroys the layers once the mesh is built from them.
+  void DropLayers();
 
   GRPCOLOR color;
   std::vector<FBXELEMENTLAYER*> layers; // destroyed with the geometry

@@ -18,17 +18,14 @@
 
 FBXGEOMETRY::~FBXGEOMETRY()
 {
-  for (FBXELEMENTLAYER* layer : layers)
-    layer->~FBXELEMENTLAYER();
+  DropLayers();
 }
 
-void FBXGEOMETRY::DropArrays()
+void FBXGEOMETRY::DropLayers()
 {
   for (FBXELEMENTLAYER* layer : layers)
-  {
-    std::vector<double>().swap(layer->data);
-    std::vector<int32_t>().swap(layer->indexes);
-  }
+    layer->~FBXELEMENTLAYER();
+  std::vector<FBXELEMENTLAYER*>().swap(layers);
 }
 
 FBXELEMENTLAYER* FBXGEOMETRY::Find(int32_t kind) const

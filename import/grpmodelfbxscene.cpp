@@ -207,9 +207,19 @@ void GRPMODELFBX::HangModelsWithoutParent(const KFLATMAP<int64_t, bool>& parente
   FBXNODE* section = GetSection("Objects:");
   if (!section)
     return;
-  for (FBXNODE* object : section->children)
+  std::vector<int64_t> ids(section->children.size());
+  for (size_t k = 0; k < ids.size(); k++)
+    ids[k] = GetId(section->children[k]);
+  for (size_t k = 0; k < ids.size(); k++)
   {
-    int64_t id = GetId(object);
+    if (k + LINKS_AHEAD < ids.size())
+    {
+      objects.Prefetch(ids[k + LINKS_AHEAD]);
+      sceneNodes.Prefetch(ids[k + LINKS_AHEAD]);
+      parented.Prefetch(ids[k + LINKS_AHEAD]);
+    }
+    FBXNODE* object = section->children[k];
+    int64_t id = ids[k];
     int32_t kind = GetKind(id);
     // Id 0 is the root; a repeated id counts once, as indexed.
     if (!id || !IsModelKind(kind) || GetObjectNode(id) != object)
@@ -357,7 +367,7 @@ void GRPMODELFBX::Finish()
     {
       BuildMesh(geometry);
       // While they are at hand: nothing reads them after.
-      geometry->DropArrays();
+      geometry->DropLayers();
       element->SetMeshShared(false);
       element->SetMesh(geometry->mesh);
     }
