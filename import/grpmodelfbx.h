@@ -428,6 +428,8 @@ protected:
   static const size_t LINKS_AHEAD = 8;
   std::vector<LINKIDS> ReadLinkIds(FBXNODE* section);
   void PrefetchLink(const LINKIDS& link) const;
+  // Asks for what building the meshes of the geometries after k reads.
+  void PrefetchGeometries(size_t k) const;
   void IndexObjects();
   void LinkModelProperties(GRPNODE* node, FBXNODE* block);
   void LinkGeometry(int64_t child, int64_t parent);

@@ -18,6 +18,7 @@
 #include "graphics/grpnode.h"
 #include "graphics/grpobject.h"
 #include "foundation/klogsink.h"
+#include "foundation/kprefetch.h"
 #include "import/grpmodelfbx.h"
 
 namespace
@@ -355,12 +356,36 @@ void GRPMODELFBX::LinkLine(int64_t child, int64_t parent)
 // ---------------------------------------------------------------------------
 // Finish
 
+void GRPMODELFBX::PrefetchGeometries(size_t k) const
+{
+  // Each stage reads what the one before asked for: the geometry, its list
+  // of layers, the layers, the first line of their arrays.
+  const size_t n = geometryList.size();
+  if (k + 8 < n)
+  {
+    KPREFETCH::Line(geometryList[k + 8]);
+    KPREFETCH::Line(elementList[k + 8]);
+  }
+  if (k + 6 < n)
+    KPREFETCH::Line(geometryList[k + 6]->layers.data());
+  if (k + 4 < n)
+    for (const FBXELEMENTLAYER* layer : geometryList[k + 4]->layers)
+      KPREFETCH::Line(layer);
+  if (k + 2 < n)
+    for (const FBXELEMENTLAYER* layer : geometryList[k + 2]->layers)
+    {
+      KPREFETCH::Line(layer->data.data());
+      KPREFETCH::Line(layer->indexes.data());
+    }
+}
+
 void GRPMODELFBX::Finish()
 {
   // Meshes: the first element of a geometry owns its mesh, the others
   // borrow it.
   for (size_t k = 0; k < geometryList.size(); k++)
   {
+    PrefetchGeometries(k);
     FBXGEOMETRY* geometry = geometryList[k];
     GRPELEMENT* element = elementList[k];
     if (!geometry->mesh)
