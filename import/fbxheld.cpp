@@ -4,6 +4,7 @@
 #include <functional> // std::hash
 #include <string_view>
 
+#include "foundation/kprefetch.h"
 #include "graphics/grpcamera.h"
 #include "graphics/grpelement.h"
 #include "graphics/grplight.h"
@@ -56,6 +57,22 @@ void File(KFLATMAP<uint64_t, T*>& table, T* item, const GRPSTRING& name, bool la
     table.Insert(key, item);
 }
 
+// While entry k is filed, the lines of the entries after it are asked for
+// in stages: the entry, what of() gives (its name), the name's units.
+template <typename E, typename OF>
+void AskAhead(const KVECTOR<E*>* list, uint32_t held, uint32_t k, OF of)
+{
+  const uint32_t STEP = 8;
+  if (k + 3 * STEP < held)
+    KPREFETCH::Line(list->data[k + 3 * STEP]);
+  if (k + 2 * STEP < held && list->data[k + 2 * STEP])
+    if (auto* item = of(list->data[k + 2 * STEP]))
+      KPREFETCH::Line(item->GetName());
+  if (k + STEP < held && list->data[k + STEP])
+    if (auto* item = of(list->data[k + STEP]))
+      KPREFETCH::Line(item->GetName()->Get());
+}
+
 // Files what of() gives for each of the first held entries of the list,
 // once: at the first question.
 template <typename T, typename E, typename OF>
@@ -65,8 +82,11 @@ void FileOnce(KFLATMAP<uint64_t, T*>& table, bool& made, const KVECTOR<E*>* list
     return;
   table.Reserve(held);
   for (uint32_t k = 0; k < held; k++)
+  {
+    AskAhead(list, held, k, of);
     if (T* item = list->data[k] ? of(list->data[k]) : nullptr)
       File(table, item, *item->GetName(), last);
+  }
   made = true;
 }
 

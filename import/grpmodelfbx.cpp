@@ -236,7 +236,8 @@ const char* GRPMODELFBX::Refusal()
 
 void GRPMODELFBX::PrepareTarget()
 {
-  GRPNODE* top = target->GetNode(u"Model::RootNode");
+  held.Take(target);
+  GRPNODE* top = held.Node(u"Model::RootNode");
   if (!top)
   {
     top = target->GetRootNode();
@@ -246,30 +247,29 @@ void GRPMODELFBX::PrepareTarget()
       target->SetRootNode(top);
     }
     top->SetName(u"Model::RootNode");
+    // Held from here, under its new name.
+    held.Take(target);
   }
-  held.Take(target);
   sceneNodes.Insert(0, top);
-  objects.Insert(0, root);
-  kinds.Insert(0, FBX::CONNECTION_MODEL);
+  objects.Insert(0, INDEXED{root, FBX::CONNECTION_MODEL});
   root->kind = FBX::CONNECTION_MODEL;
 }
 
 void GRPMODELFBX::Release()
 {
   ReleaseOthers();
+  // The geometries and their layers are in the arena.
+  geometries.ForAll([](int64_t, FBXGEOMETRY* geometry) { geometry->~FBXGEOMETRY(); });
+  geometries = KFLATMAP<int64_t, FBXGEOMETRY*>();
   root = nullptr;
   tree.reset();
   cutValues = std::vector<std::string_view>();
   cutChildren = std::vector<FBXNODE*>();
   text = std::string_view();
   file.SetText(std::string_view());
-  for (auto& entry : geometries)
-    delete entry.second;
-  objects = KFLATMAP<int64_t, FBXNODE*>();
-  kinds = KFLATMAP<int64_t, int32_t>();
+  objects = KFLATMAP<int64_t, INDEXED>();
   sceneNodes = KFLATMAP<int64_t, GRPNODE*>();
   heldModels = KFLATMAP<int64_t, GRPNODE*>();
-  geometries.clear();
   blendShapes.clear();
   channels.clear();
   fullWeights.clear();
@@ -283,7 +283,7 @@ void GRPMODELFBX::Release()
   filled.clear();
   geometryList.clear();
   elementList.clear();
-  elementNodes.clear();
+  elementNodes = KFLATMAP<const GRPNODE*, bool>();
   userValues = false;
   shortMatrices = 0;
   skippedEntries = 0;
@@ -311,6 +311,16 @@ KARENA& GRPMODELFBX::Tree()
 FBXNODE* GRPMODELFBX::NewNode()
 {
   return new (Tree().Allocate(sizeof(FBXNODE))) FBXNODE();
+}
+
+FBXELEMENTLAYER* GRPMODELFBX::NewLayer(FBXGEOMETRY* geometry)
+{
+  std::vector<FBXELEMENTLAYER*>& layers = geometry->layers;
+  if (layers.size() == layers.capacity())
+    layers.reserve(std::max<size_t>(4, 2 * layers.size()));
+  FBXELEMENTLAYER* layer = new (Tree().Allocate(sizeof(FBXELEMENTLAYER))) FBXELEMENTLAYER();
+  layers.push_back(layer);
+  return layer;
 }
 
 FBXNODE* GRPMODELFBX::ParseBody(const char* at, const char* end, FBXNODE* parent)
@@ -539,14 +549,14 @@ void GRPMODELFBX::LastThree(const FBXNODE* property, float (&out)[3])
 
 FBXNODE* GRPMODELFBX::GetObjectNode(int64_t id) const
 {
-  FBXNODE* const* found = objects.Find(id);
-  return found ? *found : nullptr;
+  const INDEXED* found = objects.Find(id);
+  return found ? found->node : nullptr;
 }
 
 int32_t GRPMODELFBX::GetKind(int64_t id) const
 {
-  const int32_t* found = kinds.Find(id);
-  return found ? *found : FBX::CONNECTION_NONE;
+  const INDEXED* found = objects.Find(id);
+  return found ? found->kind : FBX::CONNECTION_NONE;
 }
 
 GRPNODE* GRPMODELFBX::GetSceneNode(int64_t id) const

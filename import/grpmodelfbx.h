@@ -146,7 +146,8 @@ struct FBXELEMENTLAYER
   // The values (doubles; kind 1 keeps its integers in indexes).
   std::vector<double> data;
   std::vector<int32_t> indexes;
-  std::string name;
+  // In the file's text, which outlives the load's layers.
+  std::string_view name;
   int32_t mapping = MAPPING_NONE;
   int32_t reference = REFERENCE_DIRECT;
   // Kind 15: the channel's shape these offsets are (compared, never read).
@@ -163,7 +164,8 @@ struct FBXCORNER
 };
 
 // One mesh geometry of the file: its arrays, and the mesh built from them
-// once every connection is made.
+// once every connection is made. Made in the reader's node arena with its
+// layers, and destroyed with them before the arena goes.
 struct FBXGEOMETRY
 {
   FBXGEOMETRY() = default;
@@ -173,9 +175,11 @@ struct FBXGEOMETRY
 
   // The first layer of the kind, or null.
   FBXELEMENTLAYER* Find(int32_t kind) const;
+  // Destroys the layers once the mesh is built from them.
+  void DropLayers();
 
   GRPCOLOR color;
-  std::vector<FBXELEMENTLAYER*> layers; // owned
+  std::vector<FBXELEMENTLAYER*> layers; // destroyed with the geometry
   // Owned by the first element that draws it once built.
   GRPMESH* mesh = nullptr;
   GRPSKIN* skin = nullptr;
@@ -374,6 +378,10 @@ protected:
   std::unordered_map<int64_t, GRPANIMATION::NODE*> curveNodes;
   std::unordered_set<int64_t> readCurves;
   int64_t shownTake = 0;
+  // The stacks (id, name) in file order and the layers' ids, as the objects
+  // are indexed.
+  std::vector<std::pair<int64_t, std::string_view>> stackObjects;
+  KFLATMAP<int64_t, bool> layerObjects;
   std::unordered_map<int64_t, int64_t> layerStacks;
   // The shown take's layers by their place in it (0 the first).
   std::unordered_map<int64_t, int32_t> layerRanks;
@@ -397,6 +405,8 @@ protected:
   // The node tree's arena, made on first use; a new node in it.
   KARENA& Tree();
   FBXNODE* NewNode();
+  // A new layer of the geometry in the arena, listed in it at once.
+  FBXELEMENTLAYER* NewLayer(FBXGEOMETRY* geometry);
   // Why the text is no FBX 7 scene, or null.
   const char* Refusal();
   void PrepareTarget();
@@ -407,6 +417,19 @@ protected:
   void HangModelsWithoutParent(const KFLATMAP<int64_t, bool>& parented);
   // The connections' links, as ReadConnections.
   bool LinkSection(FBXNODE* section);
+  // A connection line's ids and pass ('O' or 'P'; 0 for no link line).
+  struct LINKIDS
+  {
+    int64_t child = 0;
+    int64_t parent = 0;
+    char pass = 0;
+  };
+  // The lines whose tables are asked for ahead of their turn.
+  static const size_t LINKS_AHEAD = 8;
+  std::vector<LINKIDS> ReadLinkIds(FBXNODE* section);
+  void PrefetchLink(const LINKIDS& link) const;
+  // Asks for what building the meshes of the geometries after k reads.
+  void PrefetchGeometries(size_t k) const;
   void IndexObjects();
   void LinkModelProperties(GRPNODE* node, FBXNODE* block);
   void LinkGeometry(int64_t child, int64_t parent);
@@ -438,12 +461,17 @@ protected:
 
   // Registry of one load, by object id; an entry for each object and model
   // in flat tables (no block of its own per entry).
-  KFLATMAP<int64_t, FBXNODE*> objects;
-  KFLATMAP<int64_t, int32_t> kinds;
+  struct INDEXED
+  {
+    FBXNODE* node;
+    int32_t kind;
+  };
+  // Each object's node and kind in one entry: one look-up gives both.
+  KFLATMAP<int64_t, INDEXED> objects;
   KFLATMAP<int64_t, GRPNODE*> sceneNodes;
   // The held node each model's name found (null for none), asked once.
   KFLATMAP<int64_t, GRPNODE*> heldModels;
-  std::unordered_map<int64_t, FBXGEOMETRY*> geometries;
+  KFLATMAP<int64_t, FBXGEOMETRY*> geometries;
   std::unordered_map<int64_t, GRPDEFORMER*> blendShapes;
   // The geometry each blend shape deformer changes.
   std::unordered_map<const GRPDEFORMER*, FBXGEOMETRY*> morphGeometries;
@@ -462,7 +490,7 @@ protected:
   std::vector<FBXGEOMETRY*> geometryList;
   std::vector<GRPELEMENT*> elementList;
   // The nodes of those elements.
-  std::unordered_set<const GRPNODE*> elementNodes;
+  KFLATMAP<const GRPNODE*, bool> elementNodes;
   // The materials this load made; one of the library's from an earlier
   // load has its texture layers already.
   std::unordered_set<const GRPMATERIAL*> madeMaterials;

@@ -203,25 +203,23 @@ int64_t GRPMODELFBX::TimeDefinition()
 void GRPMODELFBX::ChooseTake()
 {
   std::vector<std::string_view> names;
-  std::vector<int64_t> stacks;
-  if (FBXNODE* section = GetSection("Objects:"))
-    for (FBXNODE* child : section->children)
-      if (GetObjectKind(child) == FBX::CONNECTION_STACK)
-      {
-        stacks.push_back(GetId(child));
-        names.push_back(child->GetValue(1));
-      }
+  for (const auto& stack : stackObjects)
+    names.push_back(stack.second);
   FBXNODE* current = GetSection("Takes:") ? FindChild(GetSection("Takes:"), "Current:") : nullptr;
-  shownTake = stacks.empty() ? 0 : stacks[GRPANIMATION::TAKES::Choose(names, current ? current->GetValue(0) : "")];
-  if (FBXNODE* section = ParseNode(GetSection("Connections:")))
-    for (FBXNODE* line : section->children)
-    {
-      int64_t child = ToId(line->GetValue(1)), parent = ToId(line->GetValue(2));
-      if (line->name == "C:" && line->GetValue(0) == "OO" && GetKind(child) == FBX::CONNECTION_LAYER &&
-          GetKind(parent) == FBX::CONNECTION_STACK && layerStacks.emplace(child, parent).second &&
-          parent == shownTake)
-        layerRanks.emplace(child, (int32_t)layerRanks.size()); // the take's layers in order
-    }
+  shownTake =
+      names.empty() ? 0 : stackObjects[GRPANIMATION::TAKES::Choose(names, current ? current->GetValue(0) : "")].first;
+  FBXNODE* section = layerObjects.Empty() ? nullptr : ParseNode(GetSection("Connections:"));
+  if (!section)
+    return;
+  for (FBXNODE* line : section->children)
+  {
+    int64_t child = ToId(line->GetValue(1)), parent = ToId(line->GetValue(2));
+    // Only a layer's line: most lines are not asked for their kinds.
+    if (line->name == "C:" && line->GetValue(0) == "OO" && layerObjects.Find(child) &&
+        GetKind(child) == FBX::CONNECTION_LAYER && GetKind(parent) == FBX::CONNECTION_STACK &&
+        layerStacks.emplace(child, parent).second && parent == shownTake)
+      layerRanks.emplace(child, (int32_t)layerRanks.size()); // the take's layers in order
+  }
 }
 
 bool GRPMODELFBX::IsShown(int64_t layerId) const
@@ -377,6 +375,8 @@ void GRPMODELFBX::ReleaseAnimation()
   curveNodes.clear();
   readCurves.clear();
   layerStacks.clear();
+  stackObjects.clear();
+  layerObjects = KFLATMAP<int64_t, bool>();
   shownTake = 0;
   if (layer && !layer->GetStack())
     delete layer;

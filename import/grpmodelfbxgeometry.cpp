@@ -18,8 +18,14 @@
 
 FBXGEOMETRY::~FBXGEOMETRY()
 {
+  DropLayers();
+}
+
+void FBXGEOMETRY::DropLayers()
+{
   for (FBXELEMENTLAYER* layer : layers)
-    delete layer;
+    layer->~FBXELEMENTLAYER();
+  std::vector<FBXELEMENTLAYER*>().swap(layers);
 }
 
 FBXELEMENTLAYER* FBXGEOMETRY::Find(int32_t kind) const
@@ -62,30 +68,25 @@ FBXGEOMETRY* GRPMODELFBX::GetGeometry(FBXNODE* node)
   if (!node)
     return nullptr;
   int64_t id = GetId(node);
-  auto found = geometries.find(id);
-  if (found != geometries.end())
-    return found->second;
-  FBXGEOMETRY* geometry = nullptr;
-  {
-    std::unique_ptr<FBXGEOMETRY> made(new FBXGEOMETRY());
-    FBXGEOMETRY*& slot = geometries[id];
-    geometry = slot = made.release();
-  }
+  if (FBXGEOMETRY* const* found = geometries.Find(id))
+    return *found;
+  // Holds no memory of its own until it is listed.
+  FBXGEOMETRY* geometry = new (Tree().Allocate(sizeof(FBXGEOMETRY))) FBXGEOMETRY();
+  geometries.Insert(id, geometry);
   ParseNode(node);
   // A layer of the kind from an array child; none for an empty array.
   auto arrayLayer = [this, geometry](FBXNODE* array, int32_t kind, bool integers) -> FBXELEMENTLAYER* {
     int64_t count = GetArrayCount(array);
     if (count <= 0)
       return nullptr;
-    std::unique_ptr<FBXELEMENTLAYER> layer(new FBXELEMENTLAYER());
+    FBXELEMENTLAYER* layer = NewLayer(geometry);
     layer->kind = kind;
-    layer->name = std::string(array->name);
+    layer->name = array->name;
     if (integers)
       layer->indexes = ReadIntArray(array, count);
     else
       layer->data = ReadDoubleArray(array, count);
-    geometry->layers.push_back(layer.get());
-    return layer.release();
+    return layer;
   };
   for (FBXNODE* child : node->children)
   {
@@ -107,7 +108,7 @@ FBXGEOMETRY* GRPMODELFBX::GetGeometry(FBXNODE* node)
           arrayLayer(values, normals ? FBXELEMENTLAYER::NORMALS : FBXELEMENTLAYER::UV, false);
       if (!layer)
         continue;
-      layer->name = std::string(child->name);
+      layer->name = child->name;
       if (FBXNODE* mapping = FindChild(child, "MappingInformationType:"))
         layer->mapping = MappingOf(mapping->GetValue(0));
       if (FBXNODE* reference = FindChild(child, "ReferenceInformationType:"))
@@ -131,16 +132,14 @@ GRPSUBDEFORMER::SHAPE* GRPMODELFBX::ReadShape(FBXNODE* node, FBXGEOMETRY* geomet
   FBXNODE* vertices = FindChild(node, "Vertices:");
   if (!geometry)
     return shape.release();
-  std::unique_ptr<FBXELEMENTLAYER> layer(new FBXELEMENTLAYER());
+  FBXELEMENTLAYER* layer = NewLayer(geometry);
   layer->kind = FBXELEMENTLAYER::SHAPE;
-  layer->name = std::string(node->GetValue(1));
+  layer->name = node->GetValue(1);
   layer->indexes = ReadIntArray(indexes, GetArrayCount(indexes));
   layer->data = ReadDoubleArray(vertices, GetArrayCount(vertices));
   layer->mapping = FBXELEMENTLAYER::MAPPING_BYVERTICE;
   layer->reference = FBXELEMENTLAYER::REFERENCE_SHAPE;
   layer->shape = shape.get();
-  geometry->layers.push_back(layer.get());
-  layer.release();
   return shape.release();
 }
 

@@ -18,6 +18,7 @@
 #include "graphics/grpnode.h"
 #include "graphics/grpobject.h"
 #include "foundation/klogsink.h"
+#include "foundation/kprefetch.h"
 #include "import/grpmodelfbx.h"
 
 namespace
@@ -113,16 +114,18 @@ void GRPMODELFBX::IndexObjects()
   if (!section)
     return;
   objects.Reserve(section->children.size() + 1);
-  kinds.Reserve(section->children.size() + 1);
   for (FBXNODE* child : section->children)
   {
     int64_t id = GetId(child);
+    const int32_t kind = GetObjectKind(child);
+    if (kind == FBX::CONNECTION_STACK)
+      stackObjects.emplace_back(id, child->GetValue(1));
     // Id 0 is the target's root.
     if (id == 0)
       continue;
-    *objects.Emplace(id, child).first = child;
-    const int32_t kind = GetObjectKind(child);
-    *kinds.Emplace(id, kind).first = kind;
+    if (kind == FBX::CONNECTION_LAYER)
+      layerObjects.Emplace(id, true);
+    *objects.Emplace(id, INDEXED{child, kind}).first = INDEXED{child, kind};
   }
 }
 
@@ -147,16 +150,19 @@ bool GRPMODELFBX::LinkSection(FBXNODE* section)
   // The models a parent line names, in a flat table (no block of its own
   // per model, between the nodes the links make).
   KFLATMAP<int64_t, bool> parented;
+  const std::vector<LINKIDS> ids = ReadLinkIds(section);
   for (char pass : {'O', 'P'})
-    for (FBXNODE* line : section->children)
+    for (size_t k = 0; k < ids.size(); k++)
     {
       if (IsCancelled())
         return false;
-      std::string_view type = line->GetValue(0);
-      if (line->name != "C:" || type.size() < 2 || type[1] != pass)
+      if (k + LINKS_AHEAD < ids.size())
+        PrefetchLink(ids[k + LINKS_AHEAD]);
+      if (ids[k].pass != pass)
         continue;
-      int64_t child = ToId(line->GetValue(1));
-      int64_t parent = ToId(line->GetValue(2));
+      FBXNODE* line = section->children[k];
+      int64_t child = ids[k].child;
+      int64_t parent = ids[k].parent;
       int32_t childKind = GetKind(child);
       int32_t parentKind = GetKind(parent);
       if (pass == 'O')
@@ -173,14 +179,48 @@ bool GRPMODELFBX::LinkSection(FBXNODE* section)
   return true;
 }
 
+std::vector<GRPMODELFBX::LINKIDS> GRPMODELFBX::ReadLinkIds(FBXNODE* section)
+{
+  std::vector<LINKIDS> ids(section->children.size());
+  for (size_t k = 0; k < ids.size(); k++)
+  {
+    FBXNODE* line = section->children[k];
+    std::string_view type = line->GetValue(0);
+    if (line->name != "C:" || type.size() < 2)
+      continue;
+    ids[k] = LINKIDS{ToId(line->GetValue(1)), ToId(line->GetValue(2)), type[1]};
+  }
+  return ids;
+}
+
+void GRPMODELFBX::PrefetchLink(const LINKIDS& link) const
+{
+  for (int64_t id : {link.child, link.parent})
+  {
+    objects.Prefetch(id);
+    heldModels.Prefetch(id);
+    sceneNodes.Prefetch(id);
+  }
+}
+
 void GRPMODELFBX::HangModelsWithoutParent(const KFLATMAP<int64_t, bool>& parented)
 {
   FBXNODE* section = GetSection("Objects:");
   if (!section)
     return;
-  for (FBXNODE* object : section->children)
+  std::vector<int64_t> ids(section->children.size());
+  for (size_t k = 0; k < ids.size(); k++)
+    ids[k] = GetId(section->children[k]);
+  for (size_t k = 0; k < ids.size(); k++)
   {
-    int64_t id = GetId(object);
+    if (k + LINKS_AHEAD < ids.size())
+    {
+      objects.Prefetch(ids[k + LINKS_AHEAD]);
+      sceneNodes.Prefetch(ids[k + LINKS_AHEAD]);
+      parented.Prefetch(ids[k + LINKS_AHEAD]);
+    }
+    FBXNODE* object = section->children[k];
+    int64_t id = ids[k];
     int32_t kind = GetKind(id);
     // Id 0 is the root; a repeated id counts once, as indexed.
     if (!id || !IsModelKind(kind) || GetObjectNode(id) != object)
@@ -274,7 +314,7 @@ void GRPMODELFBX::LinkGeometry(int64_t child, int64_t parent)
     return;
   // A model whose element the target held before this load, or that has one
   // from this load, gets no second one.
-  if (held.HasElementOnNode(*node->GetName()) || elementNodes.count(node))
+  if (held.HasElementOnNode(*node->GetName()) || elementNodes.Find(node))
     return;
   FBXGEOMETRY* geometry = GetGeometry(GetObjectNode(child));
   GRPELEMENT* element = geometry ? target->CreateElement() : nullptr;
@@ -289,7 +329,7 @@ void GRPMODELFBX::LinkGeometry(int64_t child, int64_t parent)
   element->SetColor(geometry->color);
   geometryList.push_back(geometry);
   elementList.push_back(element);
-  elementNodes.insert(node);
+  elementNodes.Emplace(node, true);
 }
 
 void GRPMODELFBX::LinkLine(int64_t child, int64_t parent)
@@ -316,17 +356,43 @@ void GRPMODELFBX::LinkLine(int64_t child, int64_t parent)
 // ---------------------------------------------------------------------------
 // Finish
 
+void GRPMODELFBX::PrefetchGeometries(size_t k) const
+{
+  // Each stage reads what the one before asked for: the geometry, its list
+  // of layers, the layers, the first line of their arrays.
+  const size_t n = geometryList.size();
+  if (k + 8 < n)
+  {
+    KPREFETCH::Line(geometryList[k + 8]);
+    KPREFETCH::Line(elementList[k + 8]);
+  }
+  if (k + 6 < n)
+    KPREFETCH::Line(geometryList[k + 6]->layers.data());
+  if (k + 4 < n)
+    for (const FBXELEMENTLAYER* layer : geometryList[k + 4]->layers)
+      KPREFETCH::Line(layer);
+  if (k + 2 < n)
+    for (const FBXELEMENTLAYER* layer : geometryList[k + 2]->layers)
+    {
+      KPREFETCH::Line(layer->data.data());
+      KPREFETCH::Line(layer->indexes.data());
+    }
+}
+
 void GRPMODELFBX::Finish()
 {
   // Meshes: the first element of a geometry owns its mesh, the others
   // borrow it.
   for (size_t k = 0; k < geometryList.size(); k++)
   {
+    PrefetchGeometries(k);
     FBXGEOMETRY* geometry = geometryList[k];
     GRPELEMENT* element = elementList[k];
     if (!geometry->mesh)
     {
       BuildMesh(geometry);
+      // While they are at hand: nothing reads them after.
+      geometry->DropLayers();
       element->SetMeshShared(false);
       element->SetMesh(geometry->mesh);
     }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -430,6 +431,95 @@ TEST(GRPMODELFBX, ModelsAreFoundBeforeTheyAreMade)
   uint32_t nodes = object.GetNodes()->size;
   ASSERT_EQ(reader.LoadText(File(objects, OO(1, 0) + OO(2, 3)), u"a.fbx"), &object);
   EXPECT_EQ(object.GetNodes()->size, nodes);
+  GRPMATERIALLIBRARY::DelInstance();
+}
+
+TEST(GRPMODELFBX, HeldNodesAreFoundByTheirNamesAtTheLoad)
+{
+  // The top and the models of a file are the target's nodes of their names
+  // as the load begins (the last of a name), whatever was renamed in place
+  // or deleted before it.
+  std::string objects = Object("Model", 1, "Model::Known", "Null") + Object("Model", 2, "Model::Loose", "Null") +
+                        Object("Model", 3, "Model::Child", "Null") + Object("Model", 9, "Model::RootNode", "Null") +
+                        Object("Model", 10, "Model::UnderRoot", "Null");
+  const std::string file = File(objects, OO(1, 0) + OO(3, 1) + OO(10, 9));
+  struct EXPECTED
+  {
+    GRPNODE* known;
+    GRPNODE* top;
+  };
+  auto named = [](GRPOBJECT& object, const char16_t* name) {
+    GRPNODE* node = object.CreateNode();
+    node->SetName(name);
+    return node;
+  };
+  struct CASE
+  {
+    const char* name;
+    std::function<EXPECTED(GRPOBJECT&, GRPMODELFBX&)> hold;
+  } cases[] = {
+      {"two of a name: the last",
+       [&](GRPOBJECT& object, GRPMODELFBX&) {
+         named(object, u"Model::Known");
+         GRPNODE* known = named(object, u"Model::Known");
+         named(object, u"Model::RootNode");
+         return EXPECTED{known, named(object, u"Model::RootNode")};
+       }},
+      {"renamed in place to the name",
+       [&](GRPOBJECT& object, GRPMODELFBX&) {
+         GRPNODE* known = named(object, u"Model::Other");
+         GRPNODE* top = named(object, u"Mine");
+         known->GetName()->Set(u"Model::Known");
+         top->GetName()->Set(u"Model::RootNode");
+         return EXPECTED{known, top};
+       }},
+      {"the last renamed in place away",
+       [&](GRPOBJECT& object, GRPMODELFBX&) {
+         GRPNODE* known = named(object, u"Model::Known");
+         GRPNODE* top = named(object, u"Model::RootNode");
+         named(object, u"Model::Known")->GetName()->Set(u"Model::Gone");
+         named(object, u"Model::RootNode")->GetName()->Set(u"Model::Gone");
+         return EXPECTED{known, top};
+       }},
+      {"the last deleted after a first load",
+       [&](GRPOBJECT& object, GRPMODELFBX& reader) {
+         reader.LoadText(file, u"first.fbx");
+         EXPECTED first{object.GetNode(u"Model::Known"), object.GetNode(u"Model::RootNode")};
+         delete named(object, u"Model::Known");
+         delete named(object, u"Model::RootNode");
+         return first;
+       }},
+      {"a root of another name becomes the top",
+       [&](GRPOBJECT& object, GRPMODELFBX&) {
+         named(object, u"Model::Known");
+         GRPNODE* known = named(object, u"Model::Known");
+         object.SetRootNode(named(object, u"Mine"));
+         return EXPECTED{known, object.GetRootNode()};
+       }},
+  };
+  for (const CASE& c : cases)
+  {
+    GRPMODELFBX reader;
+    GRPOBJECT object;
+    reader.SetObject(&object);
+    const EXPECTED expected = c.hold(object, reader);
+    ASSERT_TRUE(expected.known && expected.top) << c.name;
+    const std::vector<GRPNODE*> held(object.GetNodes()->data, object.GetNodes()->data + object.GetNodes()->size);
+    ASSERT_EQ(reader.LoadText(file, u"more.fbx"), &object) << c.name;
+    // The file's top model is a held node too.
+    for (uint32_t k = 0; k < object.GetNodes()->size; k++)
+      if (*object.GetNodes()->data[k]->GetName() == "Model::RootNode")
+        EXPECT_NE(std::find(held.begin(), held.end(), object.GetNodes()->data[k]), held.end()) << c.name;
+    EXPECT_TRUE(*expected.top->GetName() == "Model::RootNode") << c.name;
+    GRPNODE* child = object.GetNode(u"Model::Child");
+    GRPNODE* loose = object.GetNode(u"Model::Loose");
+    GRPNODE* under = object.GetNode(u"Model::UnderRoot");
+    ASSERT_TRUE(child && loose && under) << c.name;
+    EXPECT_EQ(child->GetAttachedTo(), expected.known) << c.name;
+    EXPECT_EQ(expected.known->GetAttachedTo(), expected.top) << c.name;
+    EXPECT_EQ(loose->GetAttachedTo(), expected.top) << c.name;
+    EXPECT_EQ(under->GetAttachedTo(), expected.top) << c.name;
+  }
   GRPMATERIALLIBRARY::DelInstance();
 }
 
