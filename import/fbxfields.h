@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "foundation/grpstring.h"
-#include "foundation/karena.h"
 #include "foundation/kfbxname.h"
 
 // Text helpers the parts of the FBX text reader share: values of a line,
@@ -50,19 +49,6 @@ inline GRPSTRING Text(std::string_view text)
   result.AdjustSize(units + 1);
   result.ConvertFromUTF8(bytes, (int)text.size());
   return result;
-}
-
-// The file's bytes as units taken from the arena, an "&quot;" as the '"'
-// it stands for, terminated: for a string of a document that borrows them.
-inline GRPSTRING::BORROWED Units(std::string_view text, KARENA& arena)
-{
-  std::string unescaped;
-  const uint32_t units = Unescape(text, unescaped);
-  const uint8_t* bytes = (const uint8_t*)text.data();
-  char16_t* at = arena.AllocateUnits(units + 1);
-  const uint32_t size = units ? GRPSTRING::DecodeUTF8(bytes, (int)text.size(), at, units) : 0;
-  at[size] = 0;
-  return {at, size, units + 1};
 }
 
 // ASCII of the text; other characters become '?'.

@@ -315,7 +315,7 @@ private:
   FBXNode* connections = nullptr;
   FBXNode* objects = nullptr;
   // The units of the parse tree's texts.
-  std::unique_ptr<KARENA> textArena;
+  std::unique_ptr<FBXUNITS> textUnits;
   std::deque<FBXNode> nodePool;
   std::deque<FBXData> dataPool;
   std::vector<GRPSTRING> skipList;
