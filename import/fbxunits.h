@@ -23,7 +23,7 @@ public:
 private:
   // A text of ASCII units alone, no longer than this, is looked up.
   static const uint32_t SHARED_BYTES = 48;
-  static const uint32_t SLOTS = 8192;
+  static const uint32_t SLOTS = 1024;
 
   GRPSTRING::BORROWED Decode(std::string_view text);
   static uint32_t Slot(std::string_view text);

@@ -8,6 +8,7 @@
 #include <new>
 #include <set>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -360,8 +361,8 @@ private:
   KFBXNOTAPPLIED notApplied;
 
   // Identity tables, by file id.
-  std::map<uint64_t, int32_t> kinds;
-  std::map<uint64_t, GRPSTRING> names;
+  std::unordered_map<uint64_t, int32_t> kinds;
+  std::unordered_map<uint64_t, GRPSTRING> names;
   std::map<uint64_t, const GRPSTRING*> objectNames;
   std::vector<LINK> objectLinks;
   std::vector<LINK> propertyLinks;
