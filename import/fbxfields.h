@@ -60,6 +60,16 @@ inline std::string Narrow(const GRPSTRING& text)
   return result;
 }
 
+// Whether Narrow(text) == ascii, without making the narrow copy.
+inline bool NarrowEquals(const GRPSTRING& text, std::string_view ascii)
+{
+  size_t at = 0;
+  for (const char16_t* c = text.Get(); c && *c; c++, at++)
+    if (at == ascii.size() || (*c < 128 ? (char)*c : '?') != ascii[at])
+      return false;
+  return at == ascii.size();
+}
+
 // The comma-separated values after a colon; quotes removed, commas inside
 // quotes kept.
 std::vector<std::string_view> Split(std::string_view text);

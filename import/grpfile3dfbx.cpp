@@ -159,6 +159,7 @@ void GRPFILE3DFBX::Reset()
   kinds.clear();
   names.clear();
   objectNames.clear();
+  objectIds.clear();
   objectLinks.clear();
   propertyLinks.clear();
   attributeLinks.clear();
@@ -486,7 +487,7 @@ FBXNode* GRPFILE3DFBX::Search(std::string_view key, FBXNode* start, bool deep)
 {
   if (!start)
     return nullptr;
-  if (start->data && Narrow(start->data->key) == key)
+  if (start->data && NarrowEquals(start->data->key, key))
     return start;
   size_t count = start->children.size();
   size_t from = (size_t)start->searchPosition < count ? (size_t)start->searchPosition : 0;
@@ -494,7 +495,8 @@ FBXNode* GRPFILE3DFBX::Search(std::string_view key, FBXNode* start, bool deep)
   {
     size_t at = (from + k) % count;
     FBXNode* child = start->children[at];
-    FBXNode* hit = deep ? Search(key, child, true) : child->data && Narrow(child->data->key) == key ? child : nullptr;
+    FBXNode* hit =
+        deep ? Search(key, child, true) : child->data && NarrowEquals(child->data->key, key) ? child : nullptr;
     if (hit)
     {
       start->searchPosition = (int32_t)(at + 1);

@@ -364,6 +364,8 @@ private:
   std::unordered_map<uint64_t, int32_t> kinds;
   std::unordered_map<uint64_t, GRPSTRING> names;
   std::map<uint64_t, const GRPSTRING*> objectNames;
+  // The objects' ids in file order.
+  std::vector<uint64_t> objectIds;
   std::vector<LINK> objectLinks;
   std::vector<LINK> propertyLinks;
   std::map<uint64_t, uint64_t> attributeLinks;

@@ -55,10 +55,12 @@ void GRPFILE3DFBX::ReadObjects()
   if (objects->children.empty())
     return;
   progressStep = 50.0f / (float)objects->children.size();
+  objectIds.reserve(objects->children.size());
   for (FBXNode* object : objects->children)
   {
     StepProgress();
-    ReadObject(object, ToId(object->data->value));
+    objectIds.push_back(ToId(object->data->value));
+    ReadObject(object, objectIds.back());
   }
   ReadShapeWeightNodes();
 }
