@@ -282,7 +282,7 @@ bool GRPTEXTBOX::Rebuild(bool merge)
   {
     program = list->data[0]->GetProgram();
     if (list->data[0]->GetNode())
-      glyphAttributes.CopyFrom(*list->data[0]->GetNode()->GetAttributes());
+      glyphAttributes.CopyFrom(list->data[0]->GetNode()->ReadAttributes());
   }
   ClearGlyphs();
   AddGlyphs(program);

@@ -25,7 +25,7 @@ GRPFACTORY* Factory()
 
 const char16_t* UserValue(GRPNODE* node, const char16_t* key)
 {
-  GRPSTRING* value = node->GetUserData()->Get(key);
+  GRPSTRING* value = node->FindUserValue(key);
   return value && value->Get() ? value->Get() : nullptr;
 }
 

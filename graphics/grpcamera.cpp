@@ -92,7 +92,8 @@ void GRPCAMERA::CopyFrom(GRPCAMERA* other)
     return;
   aspectWidth = other->aspectWidth;
   aspectHeight = other->aspectHeight;
-  SetAttributes(*other->GetAttributes());
+  if (other->HasOwnAttributes() || HasOwnAttributes())
+    SetAttributes(other->ReadAttributes());
   farPlane = other->farPlane;
   secondAspectWidth = other->secondAspectWidth;
   secondAspectHeight = other->secondAspectHeight;

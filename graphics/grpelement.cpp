@@ -598,20 +598,23 @@ void GRPELEMENT::BindMaterial(GRPSHADERPROGRAM* overrideProgram)
   GRPSHADERPROGRAM* target = overrideProgram ? overrideProgram : program;
   if (!target || !node)
     return;
-  GRPMATERIALATTRIBUTES* own = node->GetAttributes();
   GRPMATERIAL* material = node->GetMaterial();
   int32_t location = target->GetLocations().materialDataMat;
   if (!material)
   {
-    // The node's record is sent with its own diffuse factor as multiplier.
+    // The node's record (the defaults when it keeps none) is sent with its
+    // own diffuse factor as multiplier.
+    static thread_local GRPMATERIALATTRIBUTES defaults;
+    GRPMATERIALATTRIBUTES* own = node->HasOwnAttributes() ? node->GetAttributes() : &defaults;
     own->SetChanged();
     own->UploadToLocationChecked(own->GetDiffuseFactor(), location);
     return;
   }
+  const GRPMATERIALATTRIBUTES& own = node->ReadAttributes();
   material->SetLayerFrame(node->GetTextureAnimationTime(), node->GetTextureAnimationLoops() != 0);
   material->Select();
   if (location != -1)
-    material->GetAttributes()->UploadToProgram(own->GetDiffuseFactor(), own->GetOpacity(), target);
+    material->GetAttributes()->UploadToProgram(own.GetDiffuseFactor(), own.GetOpacity(), target);
 }
 
 bool GRPELEMENT::SetDeformerUniforms(GRPSHADERPROGRAM* target)

@@ -1,5 +1,6 @@
 #include "graphics/grpnode.h"
 
+#include <cmath> // signbit
 #include <vector>
 
 #include "foundation/kfbxinherit.h"
@@ -19,8 +20,6 @@ GRPNODE::GRPNODE()
   translationMatrix.SetIdentity();
   scaleMatrix.SetIdentity();
   rotationMatrix.SetIdentity();
-  preRotationMatrix.SetIdentity();
-  postRotationMatrix.SetIdentity();
   localMatrix.SetIdentity();
   worldMatrix.SetIdentity();
   GRPPROFILER::frame.nodes.fetch_add(1, std::memory_order_relaxed);
@@ -37,7 +36,8 @@ GRPNODE::~GRPNODE()
   // Children observe this node: event 2 clears their parent link.
   GRPSUBJECT::Notify(GRPSUBJECT_EVENT_DELETED);
   ReleaseChildren();
-  userData.Clear();
+  if (userData)
+    userData->Clear();
 }
 
 // ---------------------------------------------------------------- setters
@@ -65,7 +65,7 @@ void GRPNODE::SetScale(float x, float y, float z)
 
 void GRPNODE::SetGeometricTranslation(float x, float y, float z)
 {
-  geometricTranslation = GRPVECTOR(x, y, z);
+  SetPartVector(&PARTS::geometricTranslation, x, y, z);
   positionDirty = true;
   dirty = true;
 }
@@ -96,7 +96,27 @@ void GRPNODE::SetMaterial(GRPMATERIAL* value)
 
 void GRPNODE::SetAttributes(const GRPMATERIALATTRIBUTES& value)
 {
-  attributes.CopyFrom(value);
+  GetAttributes()->CopyFrom(value);
+}
+
+GRPUSERDATACONTAINER* GRPNODE::GetUserData()
+{
+  if (!userData)
+    userData.reset(new GRPUSERDATACONTAINER());
+  return userData.get();
+}
+
+GRPMATERIALATTRIBUTES* GRPNODE::GetAttributes()
+{
+  if (!attributes)
+    attributes.reset(new GRPMATERIALATTRIBUTES());
+  return attributes.get();
+}
+
+const GRPMATERIALATTRIBUTES& GRPNODE::ReadAttributes() const
+{
+  static const GRPMATERIALATTRIBUTES defaults;
+  return attributes ? *attributes : defaults;
 }
 
 bool GRPNODE::IsVisible() const
@@ -139,11 +159,11 @@ void GRPNODE::RebuildParts(bool alwaysTR)
     else
       KFBXROTATIONORDER::BuildMatrix(rotation.x, rotation.y, rotation.z, rotationOrder, rzyx);
     if (hasPreRotation)
-      work.GetMultiplicationMatrix(preRotationMatrix, rzyx);
+      work.GetMultiplicationMatrix(ReadParts().preRotationMatrix, rzyx);
     else
       work = rzyx;
     if (hasPostRotation)
-      rotationMatrix.GetMultiplicationMatrix(work, postRotationMatrix);
+      rotationMatrix.GetMultiplicationMatrix(work, ReadParts().postRotationMatrix);
     else
       rotationMatrix = work;
   }
@@ -156,6 +176,7 @@ void GRPNODE::RebuildParts(bool alwaysTR)
   else if (hasScalingOffset && transformMode == GRPNODE_TRANSFORMMODE_FBX)
   {
     // T x R x Soff x S
+    const GRPVECTOR& scalingOffset = ReadParts().scalingOffset;
     GRPMATRIX offset, shifted;
     offset.BuildTranslationMatrix(scalingOffset.x, scalingOffset.y, scalingOffset.z);
     shifted.GetMultiplicationMatrix(trMatrix, offset);
@@ -170,7 +191,10 @@ void GRPNODE::BuildPivotedMatrix()
 {
   // T x Roff x Rp x Rpre x R x Rpost^-1 x Rp^-1 x Soff x Sp x S x Sp^-1, the
   // translations next to each other added up.
-  GRPVECTOR offset = hasScalingOffset ? scalingOffset : GRPVECTOR(0.0f, 0.0f, 0.0f);
+  const PARTS& own = ReadParts();
+  const GRPVECTOR &rotationOffset = own.rotationOffset, &rotationPivot = own.rotationPivot,
+                  &scalingPivot = own.scalingPivot;
+  GRPVECTOR offset = hasScalingOffset ? own.scalingOffset : GRPVECTOR(0.0f, 0.0f, 0.0f);
   GRPMATRIX before, after, last, shifted, turned, scaled;
   before.BuildTranslationMatrix(rotationOffset.x + rotationPivot.x, rotationOffset.y + rotationPivot.y,
                                 rotationOffset.z + rotationPivot.z);
@@ -211,37 +235,38 @@ void GRPNODE::UpdateGeometricTransform()
 
 void GRPNODE::BuildGeometricTransform()
 {
+  const PARTS& own = ReadParts();
   GRPMATRIX work, geometricRotationMatrix, geometricScalingMatrix;
   geometricInUse = false;
   if (hasGeometricTranslation)
   {
-    geometricMatrix.BuildTranslationMatrix(geometricTranslation.x, geometricTranslation.y,
-                                           geometricTranslation.z);
+    geometricMatrix.BuildTranslationMatrix(own.geometricTranslation.x, own.geometricTranslation.y,
+                                           own.geometricTranslation.z);
     geometricInUse = true;
   }
   if (hasGeometricRotation)
   {
-    geometricRotationMatrix.BuildRotationMatrix(geometricRotation);
+    geometricRotationMatrix.BuildRotationMatrix(own.geometricRotation);
     work.GetMultiplicationMatrix(geometricMatrix, geometricRotationMatrix);
     geometricMatrix = work;
     geometricInUse = true;
   }
   if (hasGeometricScaling)
   {
-    geometricScalingMatrix.BuildScaleMatrix(geometricScaling.x, geometricScaling.y, geometricScaling.z);
+    geometricScalingMatrix.BuildScaleMatrix(own.geometricScaling.x, own.geometricScaling.y, own.geometricScaling.z);
     work.GetMultiplicationMatrix(geometricMatrix, geometricScalingMatrix);
     geometricMatrix = work;
     geometricInUse = true;
   }
   if (hasPreRotation)
-    preRotationMatrix.BuildRotationMatrix(preRotation);
+    Parts().preRotationMatrix.BuildRotationMatrix(own.preRotation);
   if (hasPostRotation)
   {
     // The post-rotation applies inverted (a rotation's inverse is its
     // transpose), as the FBX format defines it.
     GRPMATRIX rotation;
-    rotation.BuildRotationMatrix(postRotation);
-    rotation.GetTransposed(postRotationMatrix);
+    rotation.BuildRotationMatrix(own.postRotation);
+    rotation.GetTransposed(Parts().postRotationMatrix);
   }
 }
 
@@ -291,16 +316,10 @@ void GRPNODE::CopyFrom(GRPNODE* other)
   scale = other->scale;
   positionDirty = rotationDirty = scaleDirty = true;
   dirty = true;
-  preRotation = other->preRotation;
-  postRotation = other->postRotation;
   hasPreRotation = other->hasPreRotation;
   hasPostRotation = other->hasPostRotation;
   hasScalingOffset = other->hasScalingOffset;
-  scalingOffset = other->scalingOffset;
   hasPivots = other->hasPivots;
-  rotationOffset = other->rotationOffset;
-  rotationPivot = other->rotationPivot;
-  scalingPivot = other->scalingPivot;
   inheritType = other->inheritType;
   rotationOrder = other->rotationOrder;
   hasGeometricTranslation = other->hasGeometricTranslation;
@@ -308,11 +327,50 @@ void GRPNODE::CopyFrom(GRPNODE* other)
   hasGeometricScaling = other->hasGeometricScaling;
   geometricInUse = other->geometricInUse;
   visibility = other->visibility;
-  geometricTranslation = other->geometricTranslation;
-  geometricRotation = other->geometricRotation;
-  geometricScaling = other->geometricScaling;
+  CopyPartsFrom(*other);
   transformMode = other->transformMode;
   UpdateGeometricTransform();
+}
+
+GRPNODE::PARTS::PARTS()
+{
+  preRotationMatrix.SetIdentity();
+  postRotationMatrix.SetIdentity();
+}
+
+const GRPNODE::PARTS& GRPNODE::ReadParts() const
+{
+  static const PARTS defaults;
+  return parts ? *parts : defaults;
+}
+
+GRPNODE::PARTS& GRPNODE::Parts()
+{
+  if (!parts)
+    parts.reset(new PARTS());
+  return *parts;
+}
+
+void GRPNODE::SetPartVector(GRPVECTOR PARTS::*field, float x, float y, float z)
+{
+  const bool isDefault = x == 0.0f && y == 0.0f && z == 0.0f && !std::signbit(x) && !std::signbit(y) &&
+                         !std::signbit(z);
+  if (parts || !isDefault)
+    Parts().*field = GRPVECTOR(x, y, z);
+}
+
+void GRPNODE::CopyPartsFrom(const GRPNODE& other)
+{
+  // The vectors only: the matrices stay this node's until rebuilt.
+  if (!parts && !other.parts)
+    return;
+  PARTS& own = Parts();
+  const PARTS& theirs = other.ReadParts();
+  for (GRPVECTOR PARTS::*field : {&PARTS::preRotation, &PARTS::postRotation, &PARTS::scalingOffset,
+                                  &PARTS::rotationOffset, &PARTS::rotationPivot, &PARTS::scalingPivot,
+                                  &PARTS::geometricTranslation, &PARTS::geometricRotation,
+                                  &PARTS::geometricScaling})
+    own.*field = theirs.*field;
 }
 
 // ---------------------------------------------------------------- animation and events
@@ -348,7 +406,7 @@ bool GRPNODE::SetAnimatedValue(GRPANIMATION::NODE* node, unsigned channel, unsig
     visibility = value;
     return true;
   case GRPANIMATABLE_CHANNEL_DIFFUSEFACTOR:
-    attributes.SetDiffuseFactor((float)value);
+    GetAttributes()->SetDiffuseFactor((float)value);
     break;
   case GRPANIMATABLE_CHANNEL_USERVALUE:
     userValue = value;

@@ -2,6 +2,7 @@
 #define MOPRA_GRAPHICS_GRPNODE_H
 
 #include <cstdint>
+#include <memory>
 
 #include "foundation/grpmatrix.h"
 #include "foundation/grpvector.h"
@@ -45,24 +46,24 @@ public:
   void SetScale(float x, float y, float z);
   void SetUniformScale(float s) { SetScale(s, s, s); }
   void SetGeometricTranslation(float x, float y, float z);
-  void SetGeometricRotation(float x, float y, float z) { geometricRotation = GRPVECTOR(x, y, z); }
-  void SetGeometricScaling(float x, float y, float z) { geometricScaling = GRPVECTOR(x, y, z); }
+  void SetGeometricRotation(float x, float y, float z) { SetPartVector(&PARTS::geometricRotation, x, y, z); }
+  void SetGeometricScaling(float x, float y, float z) { SetPartVector(&PARTS::geometricScaling, x, y, z); }
   void SetUniformGeometricScaling(float s) { SetGeometricScaling(s, s, s); }
-  void SetPreRotation(float x, float y, float z) { preRotation = GRPVECTOR(x, y, z); }
+  void SetPreRotation(float x, float y, float z) { SetPartVector(&PARTS::preRotation, x, y, z); }
   // FBX Euler order of the rotation (KFBXROTATIONORDER; 0 XYZ).
   void SetRotationOrder(int32_t value);
   int32_t GetRotationOrder() const { return rotationOrder; }
-  void SetPostRotation(float x, float y, float z) { postRotation = GRPVECTOR(x, y, z); }
+  void SetPostRotation(float x, float y, float z) { SetPartVector(&PARTS::postRotation, x, y, z); }
   // A translation between the rotation and the scale (FBX transform mode),
   // taking part once marked.
-  void SetScalingOffset(float x, float y, float z) { scalingOffset = GRPVECTOR(x, y, z); }
+  void SetScalingOffset(float x, float y, float z) { SetPartVector(&PARTS::scalingOffset, x, y, z); }
   void SetHasScalingOffset(bool value) { hasScalingOffset = value; }
-  GRPVECTOR* GetScalingOffset() { return &scalingOffset; }
+  GRPVECTOR* GetScalingOffset() { return &Parts().scalingOffset; }
   // The rotation offset and pivot and the scaling pivot (FBX transform mode),
   // taking part once marked.
-  void SetRotationOffset(float x, float y, float z) { rotationOffset = GRPVECTOR(x, y, z); }
-  void SetRotationPivot(float x, float y, float z) { rotationPivot = GRPVECTOR(x, y, z); }
-  void SetScalingPivot(float x, float y, float z) { scalingPivot = GRPVECTOR(x, y, z); }
+  void SetRotationOffset(float x, float y, float z) { SetPartVector(&PARTS::rotationOffset, x, y, z); }
+  void SetRotationPivot(float x, float y, float z) { SetPartVector(&PARTS::rotationPivot, x, y, z); }
+  void SetScalingPivot(float x, float y, float z) { SetPartVector(&PARTS::scalingPivot, x, y, z); }
   void SetHasPivots(bool value) { hasPivots = value; }
   // FBX inherit type: 0 RrSs, 1 RSrs (the plain product, the default), 2
   // Rrs.
@@ -79,11 +80,11 @@ public:
   GRPVECTOR* GetPosition() { return &position; }
   GRPVECTOR* GetRotation() { return &rotation; }
   GRPVECTOR* GetScale() { return &scale; }
-  GRPVECTOR* GetPreRotation() { return &preRotation; }
-  GRPVECTOR* GetPostRotation() { return &postRotation; }
-  GRPVECTOR* GetGeometricTranslation() { return &geometricTranslation; }
-  GRPVECTOR* GetGeometricRotation() { return &geometricRotation; }
-  GRPVECTOR* GetGeometricScaling() { return &geometricScaling; }
+  GRPVECTOR* GetPreRotation() { return &Parts().preRotation; }
+  GRPVECTOR* GetPostRotation() { return &Parts().postRotation; }
+  GRPVECTOR* GetGeometricTranslation() { return &Parts().geometricTranslation; }
+  GRPVECTOR* GetGeometricRotation() { return &Parts().geometricRotation; }
+  GRPVECTOR* GetGeometricScaling() { return &Parts().geometricScaling; }
   GRPVECTOR* GetTextureTranslation() { return &textureTranslation; }
   GRPVECTOR* GetTextureRotation() { return &textureRotation; }
   GRPVECTOR* GetTextureScale() { return &textureScale; }
@@ -96,11 +97,19 @@ public:
   GRPMATRIX* GetWorldMatrix() { return parent ? &worldMatrix : &localMatrix; }
   GRPVECTOR GetWorldPosition();
   GRPVECTOR TransformPoint(const GRPVECTOR& point);
-  GRPUSERDATACONTAINER* GetUserData() { return &userData; }
+  // The node's user data, made when it keeps none.
+  GRPUSERDATACONTAINER* GetUserData();
+  uint32_t GetUserDataCount() const { return userData ? userData->GetCount() : 0; }
+  // The value of the key in the node's user data, or null.
+  GRPSTRING* FindUserValue(const char16_t* key) const { return userData ? userData->Get(key) : nullptr; }
   GRPMATERIAL* GetMaterial() const { return material; }
   // Asks ahead for the lines a pass's add reads.
   void PrefetchForPass() const;
-  GRPMATERIALATTRIBUTES* GetAttributes() { return &attributes; }
+  // The node's own record, made (with the defaults) when it keeps none.
+  GRPMATERIALATTRIBUTES* GetAttributes();
+  // The node's own record, or the defaults when it keeps none.
+  const GRPMATERIALATTRIBUTES& ReadAttributes() const;
+  bool HasOwnAttributes() const { return attributes != nullptr; }
 
   // ---- hierarchy, material, visibility
   bool SetParent(GRPNODE* node);
@@ -164,6 +173,32 @@ public:
 private:
   friend class GRPATTACHEABLE;
 
+  // What only FBX-mode transforms use: the pre/post rotations, pivots,
+  // offsets and the geometric transform's parts. A node keeps none until
+  // one of them is set to other than its default.
+  struct PARTS
+  {
+    PARTS();
+    GRPMATRIX preRotationMatrix;
+    GRPMATRIX postRotationMatrix;
+    GRPVECTOR preRotation;
+    GRPVECTOR postRotation;
+    GRPVECTOR scalingOffset;
+    GRPVECTOR rotationOffset;
+    GRPVECTOR rotationPivot;
+    GRPVECTOR scalingPivot;
+    GRPVECTOR geometricTranslation;
+    GRPVECTOR geometricRotation;
+    GRPVECTOR geometricScaling;
+  };
+  // The node's parts, or the defaults when it keeps none.
+  const PARTS& ReadParts() const;
+  // The node's parts, made when it keeps none.
+  PARTS& Parts();
+  // A default value (+0, +0, +0) is not worth making the parts for.
+  void SetPartVector(GRPVECTOR PARTS::*field, float x, float y, float z);
+  void CopyPartsFrom(const GRPNODE& other);
+
   bool SetComponent(GRPVECTOR& target, unsigned component, float value);
   void RebuildParts(bool alwaysTR);
   // The local matrix with the pivots and offsets around the rotation and
@@ -196,21 +231,14 @@ private:
   bool drawSorted = false;
   // Beside the material, which a scene's add reads when it marks the node.
   bool dirty = true;
-  GRPMATERIALATTRIBUTES attributes;
+  std::unique_ptr<GRPMATERIALATTRIBUTES> attributes;
   GRPMATRIX translationMatrix;
   GRPMATRIX scaleMatrix;
   GRPMATRIX rotationMatrix;
   GRPMATRIX geometricMatrix;
-  GRPMATRIX preRotationMatrix;
-  GRPMATRIX postRotationMatrix;
   GRPMATRIX localMatrix;
   GRPMATRIX worldMatrix;
-  GRPVECTOR preRotation;
-  GRPVECTOR postRotation;
-  GRPVECTOR scalingOffset;
-  GRPVECTOR rotationOffset;
-  GRPVECTOR rotationPivot;
-  GRPVECTOR scalingPivot;
+  std::unique_ptr<PARTS> parts;
   bool positionDirty = true;
   bool rotationDirty = true;
   bool scaleDirty = true;
@@ -218,13 +246,10 @@ private:
   GRPVECTOR textureTranslation;
   GRPVECTOR textureRotation;
   GRPVECTOR textureScale;
-  GRPUSERDATACONTAINER userData;
+  std::unique_ptr<GRPUSERDATACONTAINER> userData;
   GRPVECTOR position;
   GRPVECTOR rotation;
   GRPVECTOR scale;
-  GRPVECTOR geometricTranslation;
-  GRPVECTOR geometricRotation;
-  GRPVECTOR geometricScaling;
   GRPMATRIX trMatrix;
   GRPVECTOR emitterOffset;
 };

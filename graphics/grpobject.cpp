@@ -278,7 +278,7 @@ bool GRPOBJECT::CreateTextElements()
   for (uint32_t i = 0; i < nodes.size; i++)
   {
     GRPNODE* node = nodes.data[i];
-    if (!node || !node->GetUserData()->GetCount())
+    if (!node || !node->GetUserDataCount())
       continue;
     bool found = false;
     for (uint32_t k = textElements.size; k-- > 0 && !found;)
@@ -542,7 +542,7 @@ bool GRPOBJECT::MergeAllElements()
   GRPMATERIAL* firstMaterial = firstNode ? firstNode->GetMaterial() : nullptr;
   GRPMATERIALATTRIBUTES attributes;
   if (firstNode)
-    attributes.CopyFrom(*firstNode->GetAttributes());
+    attributes.CopyFrom(firstNode->ReadAttributes());
   GRPSHADERPROGRAM* firstProgram = first ? first->GetProgram() : nullptr;
   GRPELEMENT* last = elements.data[elements.size - 1];
   float extent = last ? last->GetBoundingBox()->extents[16] : 0.0f; // e17

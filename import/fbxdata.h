@@ -1,7 +1,6 @@
 #ifndef MOPRA_IMPORT_FBXDATA_H
 #define MOPRA_IMPORT_FBXDATA_H
 
-#include <algorithm> // fill
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -9,25 +8,23 @@
 #include <vector>
 
 #include "foundation/grpstring.h"
-#include "foundation/karena.h"
-#include "import/fbxfields.h"
+#include "import/fbxunits.h"
 
 // One line of an FBX text file as the reader keeps it. Block lines: value
 // the id, text3 the name, text2 the class. P lines: key the property name,
 // text1 the type, text2 the label, text3 the flags, value the rest. C lines:
 // key the link kind, value the source id, text3 the destination id, text1
 // the property name. Arrays: value the announced count, and their numbers.
-// The texts borrow their units from the reader's arena (a document keeps
-// one for each field of each line); a field the line leaves out stays an
-// empty text of one unit.
+// The texts borrow their units from the reader's FBXUNITS; a field the line
+// leaves out stays an empty text of one unit.
 struct FBXData
 {
-  explicit FBXData(KARENA& arena) : FBXData(Empties(arena)) {}
+  explicit FBXData(FBXUNITS& units) : FBXData(units.Empties(FIELDS)) {}
 
-  // The field as the text of the file's bytes, in units of the arena.
-  void Keep(GRPSTRING FBXData::*field, std::string_view text, KARENA& arena)
+  // The field as the text of the file's bytes, in units of the document.
+  void Keep(GRPSTRING FBXData::*field, std::string_view text, FBXUNITS& texts)
   {
-    const GRPSTRING::BORROWED units = FBXFIELDS::Units(text, arena);
+    const GRPSTRING::BORROWED units = texts.Units(text);
     GRPSTRING& kept = this->*field;
     // The same field again, on the new units.
     kept.~GRPSTRING();
@@ -72,12 +69,6 @@ private:
       : key(Empty(empty, 0)), text1(Empty(empty, 1)), text2(Empty(empty, 2)), text3(Empty(empty, 3)),
         value(Empty(empty, 4))
   {
-  }
-  static char16_t* Empties(KARENA& arena)
-  {
-    char16_t* empty = arena.AllocateUnits(FIELDS);
-    std::fill(empty, empty + FIELDS, u'\0');
-    return empty;
   }
   static GRPSTRING::BORROWED Empty(char16_t* empties, int field) { return {empties + field, 0, 1}; }
 };

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "foundation/grpstring.h"
-#include "foundation/karena.h"
 #include "foundation/kfbxname.h"
 
 // Text helpers the parts of the FBX text reader share: values of a line,
@@ -52,19 +51,6 @@ inline GRPSTRING Text(std::string_view text)
   return result;
 }
 
-// The file's bytes as units taken from the arena, an "&quot;" as the '"'
-// it stands for, terminated: for a string of a document that borrows them.
-inline GRPSTRING::BORROWED Units(std::string_view text, KARENA& arena)
-{
-  std::string unescaped;
-  const uint32_t units = Unescape(text, unescaped);
-  const uint8_t* bytes = (const uint8_t*)text.data();
-  char16_t* at = arena.AllocateUnits(units + 1);
-  const uint32_t size = units ? GRPSTRING::DecodeUTF8(bytes, (int)text.size(), at, units) : 0;
-  at[size] = 0;
-  return {at, size, units + 1};
-}
-
 // ASCII of the text; other characters become '?'.
 inline std::string Narrow(const GRPSTRING& text)
 {
@@ -72,6 +58,16 @@ inline std::string Narrow(const GRPSTRING& text)
   for (const char16_t* c = text.Get(); c && *c; c++)
     result.push_back(*c < 128 ? (char)*c : '?');
   return result;
+}
+
+// Whether Narrow(text) == ascii, without making the narrow copy.
+inline bool NarrowEquals(const GRPSTRING& text, std::string_view ascii)
+{
+  size_t at = 0;
+  for (const char16_t* c = text.Get(); c && *c; c++, at++)
+    if (at == ascii.size() || (*c < 128 ? (char)*c : '?') != ascii[at])
+      return false;
+  return at == ascii.size();
 }
 
 // The comma-separated values after a colon; quotes removed, commas inside

@@ -155,10 +155,11 @@ void GRPFILE3DFBX::Reset()
   lacking.Clear();
   nodePool.clear();
   dataPool.clear();
-  textArena.reset();
+  textUnits.reset();
   kinds.clear();
   names.clear();
   objectNames.clear();
+  objectIds.clear();
   objectLinks.clear();
   propertyLinks.clear();
   attributeLinks.clear();
@@ -200,7 +201,7 @@ void GRPFILE3DFBX::Clear()
 GRPOBJECT* GRPFILE3DFBX::Read(GRPFILE3DTEXT& text, const char16_t* path)
 {
   Reset();
-  textArena.reset(new KARENA());
+  textUnits.reset(new FBXUNITS());
   // Exporters write whole arrays on one line: no limit but the file's.
   text.SetLineLimit(KREADERLIMITS::FBX_MAX_FILE_BYTES);
   // The stack is named after the file.
@@ -271,7 +272,7 @@ GRPOBJECT* GRPFILE3DFBX::Read(GRPFILE3DTEXT& text, const char16_t* path)
 FBXNode* GRPFILE3DFBX::NewNode()
 {
   nodePool.emplace_back();
-  dataPool.emplace_back(*textArena);
+  dataPool.emplace_back(*textUnits);
   nodePool.back().data = &dataPool.back();
   return &nodePool.back();
 }
@@ -323,7 +324,7 @@ bool GRPFILE3DFBX::ParseBlock(GRPFILE3DTEXT& text, FBXNode* node, int depth)
       after = Trim(after.substr(0, after.size() - 1));
     FBXNode* child = NewNode();
     FBXData* data = child->data;
-    data->Keep(&FBXData::key, key, *textArena);
+    data->Keep(&FBXData::key, key, *textUnits);
     if (opens && !after.empty() && after.front() == '*')
     {
       const bool closed = ParseArray(text, data, KTEXTCURSOR(after.substr(1)));
@@ -335,9 +336,9 @@ bool GRPFILE3DFBX::ParseBlock(GRPFILE3DTEXT& text, FBXNode* node, int depth)
     std::vector<std::string_view> fields = Split(after);
     if (opens)
     {
-      data->Keep(&FBXData::value, Field(fields, 0), *textArena);
-      data->Keep(&FBXData::text3, Field(fields, 1), *textArena);
-      data->Keep(&FBXData::text2, Field(fields, 2), *textArena);
+      data->Keep(&FBXData::value, Field(fields, 0), *textUnits);
+      data->Keep(&FBXData::text3, Field(fields, 1), *textUnits);
+      data->Keep(&FBXData::text2, Field(fields, 2), *textUnits);
       if (IsSkipped(data->key))
       {
         SkipMaterial(data);
@@ -351,21 +352,21 @@ bool GRPFILE3DFBX::ParseBlock(GRPFILE3DTEXT& text, FBXNode* node, int depth)
     }
     else if (key == "P")
     {
-      data->Keep(&FBXData::key, Field(fields, 0), *textArena);
-      data->Keep(&FBXData::text1, Field(fields, 1), *textArena);
-      data->Keep(&FBXData::text2, Field(fields, 2), *textArena);
-      data->Keep(&FBXData::text3, Field(fields, 3), *textArena);
-      data->Keep(&FBXData::value, fields.size() == 5 ? fields[4] : Rest(after, fields, 4), *textArena);
+      data->Keep(&FBXData::key, Field(fields, 0), *textUnits);
+      data->Keep(&FBXData::text1, Field(fields, 1), *textUnits);
+      data->Keep(&FBXData::text2, Field(fields, 2), *textUnits);
+      data->Keep(&FBXData::text3, Field(fields, 3), *textUnits);
+      data->Keep(&FBXData::value, fields.size() == 5 ? fields[4] : Rest(after, fields, 4), *textUnits);
     }
     else if (key == "C")
     {
-      data->Keep(&FBXData::key, Field(fields, 0), *textArena);
-      data->Keep(&FBXData::value, Field(fields, 1), *textArena);
-      data->Keep(&FBXData::text3, Field(fields, 2), *textArena);
-      data->Keep(&FBXData::text1, Field(fields, 3), *textArena);
+      data->Keep(&FBXData::key, Field(fields, 0), *textUnits);
+      data->Keep(&FBXData::value, Field(fields, 1), *textUnits);
+      data->Keep(&FBXData::text3, Field(fields, 2), *textUnits);
+      data->Keep(&FBXData::text1, Field(fields, 3), *textUnits);
     }
     else
-      data->Keep(&FBXData::value, fields.size() == 1 ? fields[0] : after, *textArena);
+      data->Keep(&FBXData::value, fields.size() == 1 ? fields[0] : after, *textUnits);
     node->children.push_back(child);
   }
   // Only the whole text ends without a closing brace.
@@ -382,7 +383,7 @@ bool GRPFILE3DFBX::Cut(int depth, const GRPSTRING& key)
 bool GRPFILE3DFBX::ParseArray(GRPFILE3DTEXT& text, FBXData* data, KTEXTCURSOR count)
 {
   int64_t announced = ParseInteger(Trim(count.GetRest()));
-  data->Keep(&FBXData::value, Trim(count.GetRest()), *textArena);
+  data->Keep(&FBXData::value, Trim(count.GetRest()), *textUnits);
   // A negative count reads nothing; a huge one reads no more than the
   // limit and reserves no more than the file could hold (a value and its
   // comma take two bytes at least).
@@ -486,7 +487,7 @@ FBXNode* GRPFILE3DFBX::Search(std::string_view key, FBXNode* start, bool deep)
 {
   if (!start)
     return nullptr;
-  if (start->data && Narrow(start->data->key) == key)
+  if (start->data && NarrowEquals(start->data->key, key))
     return start;
   size_t count = start->children.size();
   size_t from = (size_t)start->searchPosition < count ? (size_t)start->searchPosition : 0;
@@ -494,7 +495,8 @@ FBXNode* GRPFILE3DFBX::Search(std::string_view key, FBXNode* start, bool deep)
   {
     size_t at = (from + k) % count;
     FBXNode* child = start->children[at];
-    FBXNode* hit = deep ? Search(key, child, true) : child->data && Narrow(child->data->key) == key ? child : nullptr;
+    FBXNode* hit =
+        deep ? Search(key, child, true) : child->data && NarrowEquals(child->data->key, key) ? child : nullptr;
     if (hit)
     {
       start->searchPosition = (int32_t)(at + 1);

@@ -8,6 +8,7 @@
 #include <new>
 #include <set>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -315,7 +316,7 @@ private:
   FBXNode* connections = nullptr;
   FBXNode* objects = nullptr;
   // The units of the parse tree's texts.
-  std::unique_ptr<KARENA> textArena;
+  std::unique_ptr<FBXUNITS> textUnits;
   std::deque<FBXNode> nodePool;
   std::deque<FBXData> dataPool;
   std::vector<GRPSTRING> skipList;
@@ -360,9 +361,11 @@ private:
   KFBXNOTAPPLIED notApplied;
 
   // Identity tables, by file id.
-  std::map<uint64_t, int32_t> kinds;
-  std::map<uint64_t, GRPSTRING> names;
+  std::unordered_map<uint64_t, int32_t> kinds;
+  std::unordered_map<uint64_t, GRPSTRING> names;
   std::map<uint64_t, const GRPSTRING*> objectNames;
+  // The objects' ids in file order.
+  std::vector<uint64_t> objectIds;
   std::vector<LINK> objectLinks;
   std::vector<LINK> propertyLinks;
   std::map<uint64_t, uint64_t> attributeLinks;

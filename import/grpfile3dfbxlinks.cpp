@@ -362,9 +362,8 @@ void GRPFILE3DFBX::HangModelsWithoutParent()
   for (const LINK& link : objectLinks)
     if (!link.to || IsModelKind(GetKind(link.to)))
       parented.insert(link.from);
-  for (FBXNode* object : objects->children)
+  for (uint64_t id : objectIds)
   {
-    uint64_t id = ToId(object->data->value);
     if (!id || !IsModelKind(GetKind(id)))
       continue;
     GRPNODE* node = NodeOf(id);

@@ -55,10 +55,12 @@ void GRPFILE3DFBX::ReadObjects()
   if (objects->children.empty())
     return;
   progressStep = 50.0f / (float)objects->children.size();
+  objectIds.reserve(objects->children.size());
   for (FBXNode* object : objects->children)
   {
     StepProgress();
-    ReadObject(object, ToId(object->data->value));
+    objectIds.push_back(ToId(object->data->value));
+    ReadObject(object, objectIds.back());
   }
   ReadShapeWeightNodes();
 }
@@ -261,35 +263,34 @@ bool GRPFILE3DFBX::ReadModelProperties(uint64_t id, FBXNode* model)
 
 void GRPFILE3DFBX::ReadUserData(GRPNODE* node, FBXNode* model)
 {
-  GRPUSERDATACONTAINER* data = node->GetUserData();
   if (FBXNode* user = FindProperty(model, "UserValue"))
   {
     const GRPSTRING& value = user->data->value;
     std::string text = Narrow(value);
     if (user->data->text1 == "KString")
     {
-      data->Add(u"UserValue", value.Get());
+      node->GetUserData()->Add(u"UserValue", value.Get());
       node->SetUserValue(0.0);
     }
     else
     {
       size_t comma = text.find(',');
-      data->Add(u"UserValue", comma == std::string::npos ? u"" : Text(text.substr(0, comma)).Get());
+      node->GetUserData()->Add(u"UserValue", comma == std::string::npos ? u"" : Text(text.substr(0, comma)).Get());
       if (comma != std::string::npos)
         node->SetUserValue(ParseNumber(text));
     }
   }
   if (FBXNode* mask = FindProperty(model, "UserMask"))
-    data->Add(u"UserMask", mask->data->value.Get());
+    node->GetUserData()->Add(u"UserMask", mask->data->value.Get());
   FBXNode* font = FindProperty(model, "Font");
   if (!font)
     font = FindProperty(model, "font");
   if (font)
-    data->Add(u"Font", font->data->value.Get());
+    node->GetUserData()->Add(u"Font", font->data->value.Get());
   if (FBXNode* align = FindProperty(model, "align"))
   {
     std::string text = Narrow(align->data->value);
-    data->Add(u"Align", Text(text.substr(0, text.find(','))).Get());
+    node->GetUserData()->Add(u"Align", Text(text.substr(0, text.find(','))).Get());
   }
 }
 

@@ -146,7 +146,6 @@ void GRPMODELFBX::LinkModelProperties(GRPNODE* node, FBXNODE* model)
                {"Lcl Scaling", &GRPNODE::SetScale}};
   bool user = false;
   bool rotationActive = false, limitOnly = false;
-  GRPUSERDATACONTAINER* data = node->GetUserData();
   // A model without the property inherits as the FBX default, RrSs.
   node->SetInheritType(KFBXINHERIT::RRSS);
   ForEachProperty(*this, model, [&](std::string_view name, FBXNODE* property) {
@@ -183,13 +182,13 @@ void GRPMODELFBX::LinkModelProperties(GRPNODE* node, FBXNODE* model)
       node->SetVisible(FBXFIELDS::IsShown(PropertyNumber(property, 4)));
     else if (name == "UserValue")
     {
-      data->Add(u"UserValue", value.Get());
+      node->GetUserData()->Add(u"UserValue", value.Get());
       user = userValues = true;
     }
     else if (user && (name == "UserMask" || name == "Font"))
-      data->Add(FBXFIELDS::Text(name).Get(), value.Get());
+      node->GetUserData()->Add(FBXFIELDS::Text(name).Get(), value.Get());
     else if (user && name == "align")
-      data->Add(u"Align", value.Get());
+      node->GetUserData()->Add(u"Align", value.Get());
     else if (user && name == "color")
     {
       ValuesFrom4(property, v);
