@@ -154,7 +154,6 @@ void GRPFILE3DFBX::Reset()
   ReleaseUnheld();
   lacking.Clear();
   nodePool.clear();
-  dataPool.clear();
   textUnits.reset();
   kinds.clear();
   names.clear();
@@ -271,10 +270,8 @@ GRPOBJECT* GRPFILE3DFBX::Read(GRPFILE3DTEXT& text, const char16_t* path)
 
 FBXNode* GRPFILE3DFBX::NewNode()
 {
-  nodePool.emplace_back();
-  dataPool.emplace_back(*textUnits);
-  nodePool.back().data = &dataPool.back();
-  return &nodePool.back();
+  nodePool.emplace_back(*textUnits);
+  return &nodePool.back().node;
 }
 
 bool GRPFILE3DFBX::IsSkipped(const GRPSTRING& key) const
@@ -616,8 +613,13 @@ void GRPFILE3DFBX::ReadConnections()
     else
       propertyLinks.push_back(link);
   }
+  objectIds.reserve(objects->children.size());
+  objectNames.reserve(objects->children.size());
   for (FBXNode* object : objects->children)
-    objectNames.emplace(ToId(object->data->value), &object->data->text3);
+  {
+    objectIds.push_back(ToId(object->data->value));
+    objectNames.emplace(objectIds.back(), &object->data->text3);
+  }
 }
 
 void GRPFILE3DFBX::ReadGlobalSettings()

@@ -317,8 +317,16 @@ private:
   FBXNode* objects = nullptr;
   // The units of the parse tree's texts.
   std::unique_ptr<FBXUNITS> textUnits;
-  std::deque<FBXNode> nodePool;
-  std::deque<FBXData> dataPool;
+  // A node beside its line's data: a search reads both together.
+  struct POOLED
+  {
+    explicit POOLED(FBXUNITS& units) : data(units) { node.data = &data; }
+    POOLED(const POOLED&) = delete;
+    POOLED& operator=(const POOLED&) = delete;
+    FBXNode node;
+    FBXData data;
+  };
+  std::deque<POOLED> nodePool;
   std::vector<GRPSTRING> skipList;
   bool tooDeep = false;
   // The block the text ends inside (a file cut short), or empty.
@@ -363,8 +371,9 @@ private:
   // Identity tables, by file id.
   std::unordered_map<uint64_t, int32_t> kinds;
   std::unordered_map<uint64_t, GRPSTRING> names;
-  std::map<uint64_t, const GRPSTRING*> objectNames;
-  // The objects' ids in file order.
+  // The first object of each id's name (only looked up).
+  std::unordered_map<uint64_t, const GRPSTRING*> objectNames;
+  // The objects' ids in file order, read with the links.
   std::vector<uint64_t> objectIds;
   std::vector<LINK> objectLinks;
   std::vector<LINK> propertyLinks;
@@ -396,8 +405,8 @@ private:
   // The channels of each deformer by name.
   FBXCHANNELNAMES channelNames;
   TABLE<GRPSUBDEFORMER::SHAPE> shapes;
-  // Each channel's "FullWeights", by its id.
-  std::map<uint64_t, std::vector<double>> fullWeights;
+  // Each channel's "FullWeights" array in the tree, by its id.
+  std::unordered_map<uint64_t, const std::vector<double>*> fullWeights;
   // The deformer of each geometry's "Shape:" blocks (its element owns it).
   TABLE<GRPDEFORMER> geometryShapes;
   std::vector<std::pair<FBXNode*, uint64_t>> untypedCurveNodes;

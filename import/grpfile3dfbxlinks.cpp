@@ -110,7 +110,7 @@ void GRPFILE3DFBX::ReadDeformer(FBXNode* deformer, uint64_t id)
       channel->SetWeight((float)ParseNumber(Narrow(deform->data->value)));
     FBXNode* full = FindChild("FullWeights", deformer);
     if (channel && full && full != deformer)
-      fullWeights[id] = full->data->Numbers();
+      fullWeights[id] = &full->data->Numbers();
   }
 }
 
@@ -439,7 +439,9 @@ void GRPFILE3DFBX::LinkObject(const LINK& link)
       // Whole at the channel's full weights in the order linked (100 where
       // the list stops).
       GRPSUBDEFORMER::SHAPE* shape = shapes[link.from];
-      const std::vector<double>& full = fullWeights[link.to];
+      static const std::vector<double> none;
+      auto known = fullWeights.find(link.to);
+      const std::vector<double>& full = known != fullWeights.end() ? *known->second : none;
       // A refused shape is deleted by the channel.
       handed.Hand(shape, [&] { channel->AddLinkedShape(shape, full); }, [] { return true; });
     }

@@ -55,12 +55,10 @@ void GRPFILE3DFBX::ReadObjects()
   if (objects->children.empty())
     return;
   progressStep = 50.0f / (float)objects->children.size();
-  objectIds.reserve(objects->children.size());
-  for (FBXNode* object : objects->children)
+  for (size_t k = 0; k < objects->children.size(); k++)
   {
     StepProgress();
-    objectIds.push_back(ToId(object->data->value));
-    ReadObject(object, objectIds.back());
+    ReadObject(objects->children[k], objectIds[k]);
   }
   ReadShapeWeightNodes();
 }
