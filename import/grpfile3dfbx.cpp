@@ -157,6 +157,7 @@ void GRPFILE3DFBX::Reset()
   textUnits.reset();
   kinds.clear();
   names.clear();
+  keptNames.clear();
   objectNames.clear();
   objectIds.clear();
   objectLinks.clear();
@@ -343,7 +344,7 @@ bool GRPFILE3DFBX::ParseBlock(GRPFILE3DTEXT& text, FBXNode* node, int depth)
           return Cut(depth, data->key);
         continue;
       }
-      names[ToId(data->value)] = data->text3;
+      names[ToId(data->value)] = &data->text3;
       if (!ParseBlock(text, child, depth + 1))
         return Cut(depth, data->key);
     }
@@ -563,7 +564,7 @@ int32_t GRPFILE3DFBX::GetKind(uint64_t id) const
 GRPSTRING GRPFILE3DFBX::NameOf(uint64_t id) const
 {
   auto found = names.find(id);
-  return found == names.end() ? GRPSTRING(u"") : found->second;
+  return found == names.end() ? GRPSTRING(u"") : *found->second;
 }
 
 void GRPFILE3DFBX::Skip(const char* what, const GRPSTRING& name, const char* reason)

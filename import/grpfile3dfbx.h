@@ -370,7 +370,9 @@ private:
 
   // Identity tables, by file id.
   std::unordered_map<uint64_t, int32_t> kinds;
-  std::unordered_map<uint64_t, GRPSTRING> names;
+  // Names in the tree, or in keptNames for those the links gave.
+  std::unordered_map<uint64_t, const GRPSTRING*> names;
+  std::deque<GRPSTRING> keptNames;
   // The first object of each id's name (only looked up).
   std::unordered_map<uint64_t, const GRPSTRING*> objectNames;
   // The objects' ids in file order, read with the links.

@@ -244,7 +244,7 @@ void GRPFILE3DFBX::MakeCurveNode(FBXNode* node, uint64_t id, int32_t type)
   GRPANIMATION::NODE* made = Make(curveNodes, id, name, FBXKIND_CURVENODE);
   if (!made)
     return;
-  names[id] = name;
+  names[id] = &name;
   made->SetPropertyType(type);
   FBXNode* first = node->children.empty() ? nullptr : node->children[0];
   if (!first || first->data->key.Find("Properties") < 0)
@@ -516,8 +516,8 @@ void GRPFILE3DFBX::LinkAttribute(const LINK& link, int32_t kind)
         if (node && node->GetAttachedTo() == attribute)
           node->AttachTo(light);
       attributeLinks[link.from] = link.to;
-      names[link.from] = *light->GetName();
-      names[link.to] = *light->GetName();
+      keptNames.push_back(*light->GetName());
+      names[link.from] = names[link.to] = &keptNames.back();
     }
     return LinkedLightAttribute(link.from);
   }
@@ -795,7 +795,8 @@ void GRPFILE3DFBX::BindCurveNode(GRPANIMATION::NODE* node, const LINK& link)
     {
       node->SetTargetID((int64_t)model->second);
       node->SetTargetName(merged->GetName()->Get());
-      names[link.to] = *merged->GetName();
+      keptNames.push_back(*merged->GetName());
+      names[link.to] = &keptNames.back();
     }
     bound = merged;
     break;
@@ -858,7 +859,7 @@ void GRPFILE3DFBX::RegisterStack()
   // The file's current take, else the first.
   std::vector<std::string> owned;
   for (uint64_t id : stackOrder)
-    owned.push_back(names.count(id) ? names[id].ConvertToStdString() : std::string());
+    owned.push_back(names.count(id) ? names[id]->ConvertToStdString() : std::string());
   std::vector<std::string_view> stackNames(owned.begin(), owned.end());
   GRPANIMATION::STACK* stack = stacks[stackOrder[GRPANIMATION::TAKES::Choose(stackNames, currentTake)]];
   control->AddStack(stack, (uint32_t)animationId);

@@ -34,11 +34,6 @@ using namespace FBXFIELDS;
 
 namespace
 {
-uint64_t ToId(const GRPSTRING& text)
-{
-  return (uint64_t)GRPFILE3DFBX::ParseInteger(Narrow(text));
-}
-
 GRPCOLOR Color(const float (&v)[3])
 {
   return GRPCOLOR(v[0], v[1], v[2], 1.0f);
