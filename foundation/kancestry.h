@@ -103,13 +103,11 @@ private:
     walked.clear();
     NODE* at = node;
     for (; at && !sets.Find(at); at = TRAITS::Parent(at))
-    {
-      sets.Insert(at, at);
       walked.push_back(at);
-    }
-    NODE* top = Find(at ? at : walked.back());
+    // The topmost of them leads its own set when none above was met.
+    NODE* top = at ? Find(at) : walked.back();
     for (NODE* met : walked)
-      *sets.Find(met) = top;
+      sets.Insert(met, top);
     return top;
   }
 
