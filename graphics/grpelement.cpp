@@ -295,9 +295,7 @@ bool GRPELEMENT::IsUploaded() const
 bool GRPELEMENT::Upload()
 {
   // Only what a draw would upload.
-  if (!IsDrawable() || (program && program->IsLinkFailed()))
-    return false;
-  return mesh && (mesh->IsUploaded() || UploadMesh());
+  return IsDrawnWithOwnProgram() && HasUploadedMesh();
 }
 
 void GRPELEMENT::PrefetchForPass() const
@@ -637,6 +635,11 @@ bool GRPELEMENT::IsDrawable() const
   return node && node->IsVisible() && visibility > 0.5f;
 }
 
+bool GRPELEMENT::IsDrawnWithOwnProgram() const
+{
+  return IsDrawable() && !(program && program->IsLinkFailed());
+}
+
 bool GRPELEMENT::DrawPass(const GRPMATRIX* view, const GRPMATRIX* viewProjection,
                           const GRPMATRIX* projection, GRPSHADERPROGRAM* overrideProgram)
 {
@@ -661,7 +664,7 @@ bool GRPELEMENT::DrawPass(const GRPMATRIX* view, const GRPMATRIX* viewProjection
 
 bool GRPELEMENT::Draw(const GRPMATRIX* view, const GRPMATRIX* viewProjection, const GRPMATRIX* projection)
 {
-  if (!IsDrawable() || (program && program->IsLinkFailed()))
+  if (!IsDrawnWithOwnProgram())
     return true;
   SetMatrixUniforms(view, viewProjection, projection, program);
   BindMaterial(nullptr);
@@ -716,9 +719,14 @@ bool GRPELEMENT::UploadMesh()
   return true;
 }
 
+bool GRPELEMENT::HasUploadedMesh()
+{
+  return mesh && (mesh->IsUploaded() || UploadMesh());
+}
+
 bool GRPELEMENT::DrawMesh()
 {
-  if (!mesh || (!mesh->IsUploaded() && !UploadMesh()))
+  if (!HasUploadedMesh())
     return false;
   GRPGL::BindVertexArray(0);
   GRPGL::BindBuffer(GL_ARRAY_BUFFER, mesh->GetVertexBuffer());

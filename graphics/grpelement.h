@@ -167,6 +167,8 @@ public:
 
 private:
   bool IsDrawable() const;
+  // Drawable, with its own program unless that failed to link.
+  bool IsDrawnWithOwnProgram() const;
   void LeaveObservers();
   void LeaveSubjects();
   // Lists a new sharer of this element's mesh among the subjects.
@@ -186,6 +188,8 @@ private:
   void Part(GRPELEMENT* other);
   void BindMaterial(GRPSHADERPROGRAM* overrideProgram);
   bool DrawMesh();
+  // The mesh in GL's buffers, uploaded now when it is not yet.
+  bool HasUploadedMesh();
   bool UploadMesh();
   void SetAttributePointers(bool withTexture, bool withBones);
   static void Register(GRPELEMENT* element);

@@ -1,9 +1,11 @@
 #include "import/fbxunits.h"
 
 #include <algorithm> // fill
+#include <functional> // std::hash
 #include <string>
 
 #include "foundation/kfbxname.h"
+#include "import/fbxfields.h"
 
 GRPSTRING::BORROWED FBXUNITS::Units(std::string_view text)
 {
@@ -35,10 +37,8 @@ char16_t* FBXUNITS::Empties(uint32_t count)
 GRPSTRING::BORROWED FBXUNITS::Decode(std::string_view text)
 {
   std::string unescaped;
-  if (KFBXNAME::IsEscaped(text))
-    text = unescaped = KFBXNAME::Unescaped(text);
+  const uint32_t units = FBXFIELDS::Unescape(text, unescaped);
   const uint8_t* bytes = (const uint8_t*)text.data();
-  const uint32_t units = text.empty() ? 0 : GRPSTRING::CountUTF8Units(bytes, (int)text.size());
   char16_t* at = arena.AllocateUnits(units + 1);
   const uint32_t size = units ? GRPSTRING::DecodeUTF8(bytes, (int)text.size(), at, units) : 0;
   at[size] = 0;
@@ -47,10 +47,7 @@ GRPSTRING::BORROWED FBXUNITS::Decode(std::string_view text)
 
 uint32_t FBXUNITS::Slot(std::string_view text)
 {
-  uint32_t hash = 2166136261u;
-  for (char c : text)
-    hash = (hash ^ (uint8_t)c) * 16777619u;
-  return hash % SLOTS;
+  return (uint32_t)(std::hash<std::string_view>{}(text) % SLOTS);
 }
 
 bool FBXUNITS::Holds(const GRPSTRING::BORROWED& units, std::string_view text)
