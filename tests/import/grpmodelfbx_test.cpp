@@ -508,8 +508,12 @@ TEST(GRPMODELFBX, HeldNodesAreFoundByTheirNamesAtTheLoad)
     ASSERT_EQ(reader.LoadText(file, u"more.fbx"), &object) << c.name;
     // The file's top model is a held node too.
     for (uint32_t k = 0; k < object.GetNodes()->size; k++)
+    {
       if (*object.GetNodes()->data[k]->GetName() == "Model::RootNode")
+      {
         EXPECT_NE(std::find(held.begin(), held.end(), object.GetNodes()->data[k]), held.end()) << c.name;
+      }
+    }
     EXPECT_TRUE(*expected.top->GetName() == "Model::RootNode") << c.name;
     GRPNODE* child = object.GetNode(u"Model::Child");
     GRPNODE* loose = object.GetNode(u"Model::Loose");
