@@ -224,6 +224,9 @@ void LIGHT::Upload()
 {
   if (!setUp)
     Setup();
+  else if (!blockBuffer)
+    // Released since the set-up: the block is made again, as the camera's.
+    SetupShared();
   node->UpdateLocalMatrix();
   node->UpdateWorldMatrix();
   const int32_t start = EntryOffset();

@@ -11,6 +11,7 @@
 #include "entity/mopracamera.h"
 #include "entity/mopraentity.h"
 #include "entity/mopralight.h"
+#include "entity/mopramesh.h"
 #include "entity/mopramodel.h"
 #include "entity/mopranode.h"
 #include "entity/mopraobject.h"
@@ -476,17 +477,8 @@ struct LIGHTSCENE
 
   LIGHTSCENE() : scene(new MOPRA::SCENE())
   {
-    scene->Init();
-    scene->GetGrid()->SetVisible(false);
-    MOPRA::CAMERA* camera = scene->GetCurrentCamera();
-    camera->SetMode(MOPRA::CAMERA::ORBIT);
-    camera->SetAngles(-90, -30, 0);
-    camera->SetDistance(10);
-    MOPRA::OBJECT* floor = MOPRA::OBJECT::CreateCube(nullptr);
-    floor->GetRootNode()->SetPosition(0, -0.01f, 0);
-    floor->GetRootNode()->SetScaleXYZ(6, 0.01f, 6);
+    MOPRA::OBJECT* floor = SCENEWINDOW::FloorUnderOrbit(*scene, 6);
     floor->GetParts()->data[0]->SetColor(MOPRA::COLOR(GREY, GREY, GREY, 1));
-    scene->Add(floor);
   }
 
   MOPRA::LIGHT* Add(const LAMP& lamp, int index = 0)
@@ -514,6 +506,7 @@ struct LIGHTSCENE
     GRPGL::SetClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     scene->Update();
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
   }
 
   // Another live scene drawn just before this one every frame.
@@ -529,6 +522,18 @@ MOPRA::LIGHT* TurnedIntoASpot(LIGHTSCENE& drawn)
   light->SetType(MOPRA::LIGHT::SPOT);
   light->SetCone(1, 2);
   return light;
+}
+
+// A point light beside the scene's own drawn two frames, then the GL
+// objects released as the application's end does, then a frame.
+std::vector<LAMP> ReleasedAfterTwoFrames(LIGHTSCENE& drawn, void (*release)())
+{
+  drawn.Add(Point(2, 3, 0));
+  drawn.Frame();
+  drawn.Frame();
+  release();
+  drawn.Frame();
+  return {OWN, Point(2, 3, 0)};
 }
 
 struct LIGHTGONE
@@ -626,12 +631,27 @@ const LIGHTGONE LIGHTSGONE[] = {
      drawn->Delete(earlier);
      return std::vector<LAMP>{OWN, Point(2, 3, 0)};
    }},
+  {"the light GL objects released after two frames",
+   [](std::unique_ptr<LIGHTSCENE>& drawn) {
+     return ReleasedAfterTwoFrames(*drawn, [] { MOPRA::LIGHT::ReleaseGLObjects(); });
+   }},
+  {"the camera, light, mesh and program GL objects released after two frames",
+   [](std::unique_ptr<LIGHTSCENE>& drawn) {
+     return ReleasedAfterTwoFrames(*drawn, [] {
+       MOPRA::CAMERA::ReleaseGLObjects();
+       MOPRA::LIGHT::ReleaseGLObjects();
+       MOPRA::MESH::ReleaseAllGLObjects();
+       MOPRA::PROGRAMLIBRARY::ReleaseGLObjects();
+       MOPRA::ENTITY::ReleaseProgramGLObjects();
+     });
+   }},
 };
 } // namespace
 
 // A light taken from its scene and destroyed stops lighting from the next
 // frame, in that scene and in any scene made after it; a scene is lit by its
-// own lights only, each by the entry of its present index and type; the
+// own lights only, each by the entry of its present index and type; lights
+// whose GL objects were released light again from the next frame; the
 // lights that stay light the floor as the default program's formula says.
 TEST_F(LightGL, ADeletedLightLightsNothingFromTheNextFrame)
 {

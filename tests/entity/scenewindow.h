@@ -10,6 +10,7 @@
 #include "entity/mopraentity.h"
 #include "entity/mopralight.h"
 #include "entity/mopraobject.h"
+#include "entity/moprascene.h"
 #include "entity/moprascreensize.h"
 #include "foundation/grpmatrix.h"
 #include "graphics/grpgl.h"
@@ -31,6 +32,24 @@ inline void Prepare()
   GRPGL::SetDepthMask(true);
   GRPGL::SetClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+// The scene initialised without its grid, its camera orbiting 10 away and
+// 30 degrees above the floor it is given: a flat box of the half size whose
+// top is at y = 0.
+inline MOPRA::OBJECT* FloorUnderOrbit(MOPRA::SCENE& scene, float half)
+{
+  scene.Init();
+  scene.GetGrid()->SetVisible(false);
+  MOPRA::CAMERA* camera = scene.GetCurrentCamera();
+  camera->SetMode(MOPRA::CAMERA::ORBIT);
+  camera->SetAngles(-90, -30, 0);
+  camera->SetDistance(10);
+  MOPRA::OBJECT* floor = MOPRA::OBJECT::CreateCube(nullptr);
+  floor->GetRootNode()->SetPosition(0, -0.01f, 0);
+  floor->GetRootNode()->SetScaleXYZ(half, 0.01f, half);
+  scene.Add(floor);
+  return floor;
 }
 
 // Window pixel of a world point under the camera.
