@@ -184,6 +184,9 @@ bool GRPLIGHT::CopyFrom(GRPLIGHT* other)
   multiplier = other->multiplier;
   StoreEffectiveIntensity();
   shadowSetting = other->shadowSetting;
+  // A spot read from a file keeps its cone.
+  innerAngle = other->innerAngle;
+  outerAngle = other->outerAngle;
 
   switch (lightType)
   {

@@ -107,6 +107,7 @@ public:
   // Main thread: view-space position (and target), direction, light-space
   // matrix; makes a pending shadow texture first.
   void UpdateViewSpaceData(const GRPMATRIX& view);
+  // The other light's settings, its spot cone too; false for null.
   bool CopyFrom(GRPLIGHT* other);
 
 private:

@@ -216,3 +216,19 @@ TEST(GrpLight, CopyFrom)
   EXPECT_FLOAT_EQ(light.GetDiffuseColor().GetGreen(), 0.3f);
   target.Detach();
 }
+
+TEST(GrpLight, CopyOfASpotKeepsItsCone)
+{
+  GRPLIGHT source;
+  source.SetType(GRPLIGHT_TYPE_SPOT);
+  source.SetInnerAngle(20.0f);
+  source.SetOuterAngle(30.0f);
+  GRPLIGHT copy;
+  ASSERT_TRUE(copy.CopyFrom(&source));
+  EXPECT_EQ(copy.GetType(), GRPLIGHT_TYPE_SPOT);
+  EXPECT_EQ(copy.GetInnerAngle(), 20.0f);
+  EXPECT_EQ(copy.GetOuterAngle(), 30.0f);
+  copy.PackLightData();
+  EXPECT_EQ(copy.GetLightDataMatrix()->m[8], 20.0f);
+  EXPECT_EQ(copy.GetLightDataMatrix()->m[9], 30.0f);
+}

@@ -209,6 +209,12 @@ TEST(GRPFILE3DFBXSCENE, ALightAttributeOfTwoModelsGivesBothItsSettings)
   {
     EXPECT_EQ(light->GetType(), 2);
     EXPECT_EQ(light->GetIntensity(), 40.0f);
+    // The cone reaches the programs through the packed light data.
+    light->PackLightData();
+    EXPECT_EQ(light->GetInnerAngle(), 10.0f);
+    EXPECT_EQ(light->GetOuterAngle(), 30.0f);
+    EXPECT_EQ(light->GetLightDataMatrix()->m[8], 10.0f);
+    EXPECT_EQ(light->GetLightDataMatrix()->m[9], 30.0f);
   }
   ASSERT_NE(a->GetUpNode(), nullptr);
   EXPECT_EQ(b->GetUpNode(), a->GetUpNode());
