@@ -1,5 +1,6 @@
 #include "graphics/grpnode.h"
 
+#include <atomic>
 #include <cmath> // signbit
 #include <vector>
 
@@ -207,9 +208,37 @@ void GRPNODE::BuildPivotedMatrix()
   localMatrix.GetMultiplicationMatrix(scaled, last);
 }
 
+namespace
+{
+// The frame open on this thread; 0 none.
+thread_local uint32_t openFrame = 0;
+std::atomic<uint32_t> frames{0};
+} // namespace
+
+uint32_t GRPNODE::OpenFrame()
+{
+  const uint32_t outer = openFrame;
+  if (!outer)
+  {
+    openFrame = frames.fetch_add(1, std::memory_order_relaxed) + 1;
+    if (!openFrame)
+      openFrame = frames.fetch_add(1, std::memory_order_relaxed) + 1;
+  }
+  return outer;
+}
+
+void GRPNODE::CloseFrame(uint32_t outer)
+{
+  openFrame = outer;
+}
+
 void GRPNODE::Update()
 {
-  textureAnimationTime += textureAnimationStep;
+  if (!openFrame || steppedFrame != openFrame)
+  {
+    textureAnimationTime += textureAnimationStep;
+    steppedFrame = openFrame;
+  }
   if (!dirty)
     return;
   GRPPROFILER::frame.nodeUpdates.fetch_add(1, std::memory_order_relaxed);

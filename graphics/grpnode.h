@@ -124,9 +124,27 @@ public:
   void SetInheritsVisibility(bool value) { inheritsVisibility = value; }
 
   // ---- matrices
-  // Rebuilds the dirty parts of the local matrix; always advances the
-  // texture animation time.
+  // Rebuilds the dirty parts of the local matrix; advances the texture
+  // animation time, once a frame while a frame is open on this thread.
   void Update();
+  // Opens a frame on this thread unless one is open (a scene's frame): until
+  // it is closed each node advances at its first update only, whatever
+  // lists it is on and however many passes update it. Returns what to close
+  // with.
+  static uint32_t OpenFrame();
+  static void CloseFrame(uint32_t outer);
+  // A frame open for its scope.
+  class FRAME
+  {
+  public:
+    FRAME() : outer(OpenFrame()) {}
+    ~FRAME() { CloseFrame(outer); }
+    FRAME(const FRAME&) = delete;
+    FRAME& operator=(const FRAME&) = delete;
+
+  private:
+    uint32_t outer;
+  };
   // Rebuilds G and the pre/post rotation matrices (FBX mode only).
   void UpdateGeometricTransform();
   // Rebuilds the world matrices from the root down to this node.
@@ -225,6 +243,8 @@ private:
   bool hasTextureTransform = false;
   // The round its world matrix was last made in.
   uint32_t worldPass = 0;
+  // The frame its texture animation time last advanced in.
+  uint32_t steppedFrame = 0;
   double visibility = 1.0;
   bool inheritsVisibility = true;
   GRPMATERIAL* material = nullptr;

@@ -841,6 +841,8 @@ void GRPSCENE::ResetGLState()
 void GRPSCENE::Render()
 {
   KMUTEXLOCK guard(lock);
+  // Each node advances once however many lists and passes update it.
+  GRPNODE::FRAME frame;
   GRPPROFILER::frame.sceneRenders++;
   ResetGLState();
   GRPPROFILER::frame.nodes.fetch_add((int32_t)nodePlaces.Count(nodes), std::memory_order_relaxed);

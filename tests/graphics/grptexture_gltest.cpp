@@ -18,6 +18,7 @@
 #include "graphics/grptexture.h"
 #include "images/base64.h"
 #include "images/grpimage.h"
+#include "tests/graphics/framesimage.h"
 #include "tests/support/gltestwindow.h"
 
 namespace
@@ -119,27 +120,6 @@ GRPTEXTURE* MakeTexture(int w, int h, const std::vector<uint8_t>& rgba, int byte
   texture->SetLinearFilter(false);
   return texture;
 }
-
-// An image of n frames of one pixel each, frame i = colours[i].
-class FRAMESIMAGE : public GRPIMAGE
-{
-public:
-  FRAMESIMAGE(const std::vector<std::vector<uint8_t>>& colours)
-  {
-    int n = (int)colours.size();
-    uint8_t** list = new uint8_t*[n];
-    for (int i = 0; i < n; i++)
-    {
-      list[i] = NewBuffer(4);
-      memcpy(list[i], colours[i].data(), 4);
-    }
-    width = height = 1;
-    bytesPerPixel = 4;
-    bitsPerPixel = 32;
-    frameCount = n;
-    TakeBuffers(list, n);
-  }
-};
 
 const int W = GLTESTWINDOW::WIDTH;
 const int H = GLTESTWINDOW::HEIGHT;
