@@ -60,6 +60,18 @@ void BLOOM::Setup(int32_t w, int32_t h)
   split->SetSource(this);
 }
 
+void BLOOM::Resize(int32_t fromWidth, int32_t fromHeight, int32_t toWidth, int32_t toHeight)
+{
+  if (width != fromWidth || height != fromHeight)
+    return;
+  const int32_t sw = (int32_t)((float)toWidth / (float)rounds);
+  const int32_t sh = (int32_t)((float)toHeight / (float)rounds);
+  for (FRAMEBUFFER* blur : {split, horizontalBlur, verticalBlur})
+    blur->Resize(blur->GetWidth(), blur->GetHeight(), sw, sh);
+  extraBlur->Resize(extraBlur->GetWidth(), extraBlur->GetHeight(), toWidth, toHeight);
+  RemakeTarget(toWidth, toHeight);
+}
+
 bool BLOOM::Draw()
 {
   horizontalBlur->Process(split);

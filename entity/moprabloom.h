@@ -19,6 +19,8 @@ public:
   static BLOOM* Create(int32_t width, int32_t height);
 
   void Setup(int32_t width, int32_t height) override;
+  // The blur targets follow at their share of the new size.
+  void Resize(int32_t fromWidth, int32_t fromHeight, int32_t toWidth, int32_t toHeight) override;
   // Bright pass, the blur rounds, then scene + blur tone-mapped.
   bool Draw() override;
 

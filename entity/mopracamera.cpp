@@ -424,4 +424,12 @@ void CAMERA::SetViewportRect(int32_t x, int32_t y, int32_t width, int32_t height
   viewport[2] = width;
   viewport[3] = height;
 }
+
+void CAMERA::FollowScreen(int32_t fromWidth, int32_t fromHeight, int32_t toWidth, int32_t toHeight)
+{
+  if (viewport[0] || viewport[1] || viewport[2] != fromWidth || viewport[3] != fromHeight)
+    return;
+  SetViewport(toWidth, toHeight);
+  viewChanged = projectionChanged = true;
+}
 } // namespace MOPRA

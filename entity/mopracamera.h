@@ -82,6 +82,9 @@ public:
   void SetFar(float value);
   void SetViewport(int32_t width, int32_t height) { SetViewportRect(0, 0, width, height); }
   void SetViewportRect(int32_t x, int32_t y, int32_t width, int32_t height);
+  // A viewport of the whole old screen becomes one of the whole new screen,
+  // with the projection rebuilt at the next update.
+  void FollowScreen(int32_t fromWidth, int32_t fromHeight, int32_t toWidth, int32_t toHeight);
   void SetName(const std::string& text) { name = text; }
   void SetParent(NODE* parent) { node.SetParent(parent); }
   void SetViewFromParent(bool value) { viewFromParent = value; }

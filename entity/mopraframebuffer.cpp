@@ -117,10 +117,12 @@ void FRAMEBUFFER::Setup(int32_t w, int32_t h)
   depthStencil = GRPGL::CreateDepthStencilBuffer(w, h);
   GRPGL::UnbindFramebuffer();
   target = GL_TEXTURE_2D;
+  floatTarget = false;
 }
 
 void FRAMEBUFFER::CreateTarget(int32_t w, int32_t h)
 {
+  floatTarget = true;
   DeleteTargets();
   colorTexture = GRPGL::CreateTextureRGB16F(w, h, nullptr);
   width = w;
@@ -131,6 +133,29 @@ void FRAMEBUFFER::CreateTarget(int32_t w, int32_t h)
   GRPGL::AttachColorTexture(colorTexture, GL_TEXTURE_2D, 0);
   depthStencil = GRPGL::CreateDepthStencilBuffer(w, h);
   target = GL_TEXTURE_2D;
+}
+
+void FRAMEBUFFER::RemakeTarget(int32_t w, int32_t h)
+{
+  if (floatTarget)
+  {
+    CreateTarget(w, h);
+    GRPGL::UnbindFramebuffer();
+  }
+  else
+    FRAMEBUFFER::Setup(w, h);
+  PROGRAM* program = quad->GetProgram();
+  if (sendsResolution && program)
+  {
+    program->Use();
+    program->SetInt2("iResolution", w, h);
+  }
+}
+
+void FRAMEBUFFER::Resize(int32_t fromWidth, int32_t fromHeight, int32_t toWidth, int32_t toHeight)
+{
+  if (width == fromWidth && height == fromHeight)
+    RemakeTarget(toWidth, toHeight);
 }
 
 void FRAMEBUFFER::RecordViewport()
@@ -209,6 +234,7 @@ FRAMEBUFFER* FRAMEBUFFER::CreatePostProcess(const std::string& text, int32_t w, 
     program = PROGRAMLIBRARY::GetProgram("offscreen");
   made->name = text;
   made->SetUpQuad("offscreen", "mopra::framebuffer::postprocess::" + program->GetName(), program);
+  made->sendsResolution = true;
   program->Use();
   program->SetInt2("iResolution", w, h);
   return made;
@@ -221,6 +247,7 @@ FRAMEBUFFER* FRAMEBUFFER::CreateGammaCorrection(int32_t w, int32_t h)
   made->Setup(w, h);
   PROGRAM* program = FRAMEBUFFERPROGRAMS::Get("gammacorrection");
   made->SetUpQuad("offscreen", "mopra::framebuffer::gammacorrection", program);
+  made->sendsResolution = true;
   program->Use();
   program->SetInt2("iResolution", w, h);
   return made;

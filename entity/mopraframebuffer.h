@@ -45,6 +45,9 @@ public:
   virtual bool DrawWithProgram(PROGRAM* program);
   // The quad with its program onto the bound target.
   bool Draw() override;
+  // The screen went from one size to the other: a target of the old size
+  // is made again at the new one (an effect's own targets with it).
+  virtual void Resize(int32_t fromWidth, int32_t fromHeight, int32_t toWidth, int32_t toHeight);
 
   // A framebuffer running the program (else "offscreen") over its own
   // contents; materials are shared by program.
@@ -75,6 +78,9 @@ protected:
   // Drops every slot of the material that holds the texture.
   static void ForgetTexture(MATERIAL* material, TEXTURE* texture);
   void RecordViewport();
+  // The target made again at the size, of the kind it was made (8-bit or
+  // floating-point); "iResolution" follows where the maker sent it.
+  void RemakeTarget(int32_t width, int32_t height);
   // The quad with its program, showing the source.
   bool DrawQuad();
   void DeleteTargets();
@@ -93,6 +99,10 @@ protected:
   uint32_t depthStencil = 0;
   // Viewports pushed by Bind and not yet popped.
   int32_t pushed = 0;
+  // Made by CreateTarget, not Setup.
+  bool floatTarget = false;
+  // The maker sent the size to the quad's program as "iResolution".
+  bool sendsResolution = false;
 };
 } // namespace MOPRA
 

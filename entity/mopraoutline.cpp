@@ -71,6 +71,18 @@ void OUTLINE::Capture()
   color->Unbind();
 }
 
+void OUTLINE::Resize(int32_t fromWidth, int32_t fromHeight, int32_t toWidth, int32_t toHeight)
+{
+  if (width != fromWidth || height != fromHeight)
+    return;
+  const int32_t sw = (int32_t)((float)toWidth / scale);
+  const int32_t sh = (int32_t)((float)toHeight / scale);
+  buffer->Resize(buffer->GetWidth(), buffer->GetHeight(), toWidth, toHeight);
+  for (FRAMEBUFFER* mask : {color, compose})
+    mask->Resize(mask->GetWidth(), mask->GetHeight(), sw, sh);
+  RemakeTarget(toWidth, toHeight);
+}
+
 bool OUTLINE::Draw()
 {
   MATERIAL* material = quad->GetMaterial();

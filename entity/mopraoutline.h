@@ -19,6 +19,8 @@ public:
   static OUTLINE* Create(int32_t width, int32_t height, float outlineWidth);
 
   void Setup(int32_t width, int32_t height) override;
+  // The buffer and mask targets follow.
+  void Resize(int32_t fromWidth, int32_t fromHeight, int32_t toWidth, int32_t toHeight) override;
   // The scene into the buffer, a mask of the selected parts into colour.
   void Capture() override;
   // The scene with the border, through the built-in "outline" program.

@@ -54,10 +54,23 @@ void SCENE::DeleteCameras()
 
 void SCENE::AdoptCamera(CAMERA* camera)
 {
+  FollowScreen();
   if (!CAMERA::GetCurrent())
     CAMERA::SetCurrent(camera);
   camera->SetViewport(SCREENWIDTH, SCREENHEIGHT);
   cameras.Add(camera);
+}
+
+void SCENE::FollowScreen()
+{
+  if (SCREENWIDTH == screenWidth && SCREENHEIGHT == screenHeight)
+    return;
+  for (uint32_t i = 0; i < cameras.size; i++)
+    cameras.data[i]->FollowScreen(screenWidth, screenHeight, SCREENWIDTH, SCREENHEIGHT);
+  for (uint32_t i = 0; i < postProcesses.size; i++)
+    postProcesses.data[i]->Resize(screenWidth, screenHeight, SCREENWIDTH, SCREENHEIGHT);
+  screenWidth = SCREENWIDTH;
+  screenHeight = SCREENHEIGHT;
 }
 
 void SCENE::Init()
@@ -431,6 +444,7 @@ bool SCENE::Update()
   FRAMETIME = clock - lastClock;
   lastClock = clock;
   ForgetPrograms();
+  FollowScreen();
   UpdateNodes();
   UpdateCamera();
   UpdateEntities();

@@ -119,6 +119,9 @@ public:
 private:
   // Screen-sized viewport; current when the process has none.
   void AdoptCamera(CAMERA* camera);
+  // The screen was resized since the cameras took its size: the cameras and
+  // post-process targets of the whole screen take the new one.
+  void FollowScreen();
   static void ForgetPrograms();
   void DrawPart(ENTITY* part, bool rebind);
   bool PickPart(OBJECT* object, ENTITY* part, const GRPRAY& ray, const float* box, PICKHIT& hit);
@@ -137,6 +140,9 @@ private:
 
   bool initialised = false;
   int32_t lastClock = 0;
+  // The screen size the cameras were last given.
+  int32_t screenWidth = 0;
+  int32_t screenHeight = 0;
   KVECTOR<ENTITY*> entities;
   KVECTOR<NODE*> nodes;
   KVECTOR<CAMERA*> cameras;

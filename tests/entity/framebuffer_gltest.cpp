@@ -22,10 +22,12 @@
 #include "entity/mopraunitshapes.h"
 #include "entity/mopratexturecache.h"
 #include "graphics/grpgl.h"
+#include "graphics/grpscreen.h"
 #include "graphics/mopraprogramlibrary.h"
 #include "platform/grpsettings.h"
 #include "tests/entity/texturefiles.h"
 #include "tests/entity/entitygltest.h"
+#include "tests/entity/scenewindow.h"
 #include "tests/support/gltestwindow.h"
 #include "tests/support/logcapture.h"
 
@@ -546,4 +548,80 @@ TEST_F(FramebufferGL, DescribedSceneLoadsIntoObjectsDrawnThroughItsChain)
   float p[3];
   Pixel(W / 2, H - 4, p);
   EXPECT_LT(p[0], 2.0f / 255);
+}
+
+namespace
+{
+// The size the window is resized to mid-run.
+const int RESIZED_W = 320;
+const int RESIZED_H = 240;
+
+// The test window and the entity layer's screen at the size.
+void SizeWindow(int width, int height)
+{
+  GLTESTWINDOW::Get()->GetScreen()->Resize(width, height);
+  MOPRA::SCREENWIDTH = width;
+  MOPRA::SCREENHEIGHT = height;
+}
+
+// A grey floor lit by the scene's own light, seen from above by the orbit
+// camera, drawn through the effect (none for 0); the window goes from the
+// test window's size to RESIZED_W x RESIZED_H after the first frame
+// (midRun) or before the scene is made. The window's pixels after three
+// frames; the window is left at its size.
+std::vector<uint8_t> FloorAtTheNewSize(bool midRun, int effect)
+{
+  SizeWindow(midRun ? W : RESIZED_W, midRun ? H : RESIZED_H);
+  MOPRA::SCENE scene;
+  MOPRA::OBJECT* floor = SCENEWINDOW::FloorUnderOrbit(scene, 3);
+  // Its own grey picture, unlit: no sampler reads what another draw left bound.
+  floor->GetParts()->data[0]->SetMaterial(
+    MOPRA::TEXTURECACHE::GetInstance()->CreateMaterialFromNames("grey", {"rgba(0.5,0.5,0.5,1)"}));
+  floor->SetProgram(MOPRA::PROGRAMLIBRARY::GetProgram("texture"));
+  floor->GetParts()->data[0]->SetSelected(true);
+  const int32_t w = MOPRA::SCREENWIDTH, h = MOPRA::SCREENHEIGHT;
+  if (effect == 1)
+    scene.AddPostProcess(MOPRA::HDRFIX::Create(w, h, 2.2f, 1.0f));
+  else if (effect == 2)
+    scene.AddPostProcess(MOPRA::BLOOM::Create(w, h));
+  else if (effect == 3)
+    scene.AddPostProcess(MOPRA::OUTLINE::Create(w, h, 3.0f));
+  for (int frame = 1; frame <= 3; frame++)
+  {
+    if (midRun && frame == 2)
+      SizeWindow(RESIZED_W, RESIZED_H);
+    GRPGL::SetClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    scene.Update();
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR) << "frame " << frame;
+  }
+  GLTESTWINDOW::WritePNG(TestOutPath("framebuffer_resized_" + std::to_string(effect) + (midRun ? "_midrun" : "") +
+                                     ".png"),
+                         0, 0, RESIZED_W, RESIZED_H);
+  std::vector<uint8_t> pixels = GLTESTWINDOW::ReadPixels(0, 0, RESIZED_W, RESIZED_H);
+  return pixels;
+}
+} // namespace
+
+// A window resized mid-run: the scene is drawn as one made at the new size
+// from the start, with the floor in the middle of the new window, plain
+// and through each effect made at the screen's size.
+TEST_F(FramebufferGL, AResizedWindowDrawsTheSceneAsMadeAtItsNewSize)
+{
+  const char* effects[] = {"none", "hdr", "bloom", "outline"};
+  for (int effect = 0; effect < 4; effect++)
+  {
+    SCOPED_TRACE(effects[effect]);
+    const std::vector<uint8_t> start = FloorAtTheNewSize(false, effect);
+    const std::vector<uint8_t> resized = FloorAtTheNewSize(true, effect);
+    SizeWindow(W, H);
+    int different = 0;
+    for (size_t i = 0; i < start.size(); i += 4)
+      different += start[i] != resized[i] || start[i + 1] != resized[i + 1] || start[i + 2] != resized[i + 2];
+    EXPECT_EQ(different, 0);
+    // The floor's middle is the new window's middle.
+    const uint8_t* middle = &start[4 * ((RESIZED_H / 2) * RESIZED_W + RESIZED_W / 2)];
+    EXPECT_GT(middle[0], 40);
+    EXPECT_EQ(start[4 * ((RESIZED_H / 2) * RESIZED_W + 2)], 0) << "left of the floor";
+  }
 }
