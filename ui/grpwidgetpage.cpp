@@ -514,11 +514,39 @@ void GRPWIDGETPAGE::Closed()
   closeRequested = false;
 }
 
+void GRPWIDGETPAGE::FollowScreen()
+{
+  GRPSCENE* scene = GetScene();
+  GRPSCREEN* screen = scene ? scene->GetScreen() : nullptr;
+  if (!screen)
+    return;
+  const float size[2] = {(float)screen->GetWidth(), (float)screen->GetHeight()};
+  // The root's properties 1 and 2 hold the screen size it was made at.
+  if (root->GetStyleValue(1) == size[0] && root->GetStyleValue(2) == size[1])
+    return;
+  for (int i = 0; i < 2; i++)
+  {
+    root->SetStyleValue(1 + i, size[i], 5);
+    root->SetStyleValue(5 + i, size[i], 5);
+  }
+  root->GetBox()->width = size[0];
+  root->GetBox()->height = size[1];
+  std::vector<GRPWIDGET*> left = {root};
+  while (!left.empty())
+  {
+    GRPWIDGET* widget = left.back();
+    left.pop_back();
+    widget->ApplyStyles();
+    left.insert(left.end(), widget->GetChildren()->rbegin(), widget->GetChildren()->rend());
+  }
+}
+
 void GRPWIDGETPAGE::Draw(const GRPMATRIX* view, const GRPMATRIX* viewProjection, const GRPMATRIX* projection)
 {
   KMUTEXLOCK hold(mutex);
   if (!root)
     return;
+  FollowScreen();
   // The tree first: parts it rebuilds get new nodes, placed below.
   root->Update();
   for (uint32_t i = 0; i < nodes.size; i++)

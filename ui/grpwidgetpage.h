@@ -201,6 +201,9 @@ protected:
   void DeleteRoot();
   // Makes the root for the document element's tag and sizes it to the screen.
   bool MakeRoot(const GRPSTRING& tag);
+  // A screen resized since: the root takes its new size and every widget is
+  // styled again, parents first, to be laid out at the next update.
+  void FollowScreen();
   // The widgets under the pointer, pre-order, from the start widget down.
   void CollectHits(GRPWIDGET* widget, float x, float y, std::vector<GRPWIDGET*>& hits);
   // 57 for a button held within the widget's hold time, 56 past it.

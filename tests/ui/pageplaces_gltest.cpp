@@ -13,6 +13,7 @@
 #include "graphics/grppassmanager.h"
 #include "graphics/grprenderer.h"
 #include "graphics/grpscene.h"
+#include "graphics/grpscreen.h"
 #include "platform/inpbutton.h"
 #include "platform/inpcursor.h"
 #include "platform/inpdevice.h"
@@ -143,6 +144,53 @@ TEST_F(PAGEPLACES, TheHeadIsLeftOutAndBoxesStandAtTheirPlaces)
   EXPECT_NE(head, page->HitTest(5, 5));
   head->SetDisplayed(true);
   EXPECT_FALSE(head->IsShown());
+}
+
+// A window resized mid-run: the page is laid out again at the new size,
+// pixel for pixel as a page shown at that size from the start, its
+// percentages taken of the new width and its absolute box where its
+// offsets put it.
+TEST_F(PAGEPLACES, AResizedWindowLaysThePageOutAsShownAtItsNewSize)
+{
+  const int w = 320, h = 240;
+  struct BACK
+  {
+    GRPSCREEN* screen;
+    ~BACK() { screen->Resize(GLTESTWINDOW::WIDTH, GLTESTWINDOW::HEIGHT); }
+  } back{window->GetScreen()};
+  std::vector<uint8_t> runs[2];
+  for (int midRun = 0; midRun < 2; midRun++)
+  {
+    SCOPED_TRACE(midRun ? "resized mid-run" : "shown at the new size");
+    back.screen->Resize(midRun ? GLTESTWINDOW::WIDTH : w, midRun ? GLTESTWINDOW::HEIGHT : h);
+    EndWidgetPass();
+    StartWidgetPass();
+    Show("<div id='bar'></div><div id='abs'></div>",
+         "#bar { width: 50%; height: 30px; background-color: #0000ff; }\n"
+         "#abs { position: absolute; left: 25%; top: 100px; width: 40px; height: 20px;"
+         " background-color: #00ff00; }\n");
+    if (midRun)
+      back.screen->Resize(w, h);
+    Frame();
+    Frame();
+    runs[midRun] = GLTESTWINDOW::ReadPixels(0, 0, w, h);
+    GLTESTWINDOW::WritePNG(TestOutPath(std::string("ui_pageplaces_resized") + (midRun ? "_midrun" : "") + ".png"), 0,
+                           0, w, h);
+  }
+  int different = 0;
+  for (size_t i = 0; i < runs[0].size(); i += 4)
+    different += runs[0][i] != runs[1][i] || runs[0][i + 1] != runs[1][i + 1] || runs[0][i + 2] != runs[1][i + 2];
+  EXPECT_EQ(different, 0);
+  // The bar 50% (160) of 320 wide, the absolute box from 25% (80) for 40;
+  // page y grows down from the window's top.
+  auto at = [&](int x, int y) { return &runs[1][4 * ((h - 1 - y) * w + x)]; };
+  const struct
+  {
+    int x, y, r, g, b;
+  } places[] = {{0, 15, 0, 0, 255},   {159, 15, 0, 0, 255}, {160, 15, 0, 0, 0},  {159, 31, 0, 0, 0},
+                {80, 110, 0, 255, 0}, {119, 110, 0, 255, 0}, {79, 110, 0, 0, 0}, {120, 110, 0, 0, 0}};
+  for (const auto& p : places)
+    EXPECT_TRUE(PAGEPIXELS::Near(at(p.x, p.y), p.r, p.g, p.b, 3)) << "at " << p.x << "," << p.y;
 }
 
 TEST_F(PAGEPLACES, ABlockWithoutAHeightHoldsItsBlocksPaddingsAndBorders)
