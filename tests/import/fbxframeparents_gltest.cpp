@@ -129,12 +129,8 @@ TEST_F(FbxFrameParents, ModelsUnderAnyModelPlacedByTheFrame)
       const std::string what = std::string(reader) + " " + file.what;
       IMPORTSCENE view(window, 0.0f, 0.0f, 50.0f);
       ASSERT_TRUE(view.ready) << what;
-      auto* object = new GRPOBJECT();
-      GRPOBJECT* loaded = LoadClassic(reader, file.text, u"parents.fbx", object);
-      GRPMATERIALLIBRARY::DelInstance();
-      if (!loaded)
-        delete object;
-      ASSERT_EQ(loaded, object) << what;
+      GRPOBJECT* object = LoadClassicNew(reader, file.text, u"parents.fbx");
+      ASSERT_NE(object, nullptr) << what;
       view.scene->AddObject(object);
       // From the first frame on.
       for (int frame = 1; frame <= 3; frame++)
