@@ -123,3 +123,32 @@ TEST(FbxAnimCurves, EntityTangentModesNotEvaluatedAreSaidOnce)
     said += line.message.find("2 cubic segments of a tangent mode not evaluated") != std::string::npos;
   EXPECT_EQ(said, 1u);
 }
+
+// A looping take paused at its end holds its last pose frame after frame,
+// and its time stays where it was set, whatever its length: x keyed 0 to
+// 6.4 over the take.
+TEST(FbxAnimCurves, EntityTakePausedAtItsEndHoldsItsLastPose)
+{
+  const std::string text = ReducedFile("fbx-anim-paused-at-end-2p4s.fbx");
+  for (double seconds : {1.0, 2.4, 3.3, 7.7})
+  {
+    const std::string what = std::to_string(seconds) + " s";
+    const int64_t end = (int64_t)std::llround(seconds * FBXCURVERULE::TICKS_PER_SECOND);
+    LOADED loaded(FBXCURVERULE::Replaced(text, "110846779200", std::to_string(end)));
+    ASSERT_NE(loaded.Clip(), nullptr) << what;
+    ASSERT_EQ(loaded.Clip()->GetEnd(), end) << what;
+    MOPRA::ANIMATION::PLAYER* player = loaded.object->GetPlayer();
+    player->SetState(0, MOPRA::ANIMATION::PLAYER::PAUSED);
+    player->SetProgress(0, 1.0f);
+    MOPRA::NODE* node = loaded.object->FindNode("Model::N");
+    ASSERT_NE(node, nullptr) << what;
+    for (int frame = 1; frame <= 3; frame++)
+    {
+      loaded.object->Update();
+      EXPECT_NEAR(node->GetPosition().x, 6.4f, 1e-5) << what << " frame " << frame;
+      float progress = -1.0f;
+      player->GetProgress(0, &progress);
+      EXPECT_EQ(progress, 1.0f) << what << " frame " << frame;
+    }
+  }
+}
