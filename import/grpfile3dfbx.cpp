@@ -305,11 +305,15 @@ bool GRPFILE3DFBX::ParseBlock(GRPFILE3DTEXT& text, FBXNode* node, int depth)
     return false;
   }
   KTEXTCURSOR line;
+  // A name with neither values nor brace that ends the text: the file was
+  // cut right after a block's name.
+  FBXNode* bare = nullptr;
   while (text.NextLine(line))
   {
     std::string_view whole = Trim(line.GetRest());
     if (whole.empty() || whole.front() == ';')
       continue;
+    bare = nullptr;
     if (whole.front() == '}')
       return true;
     size_t colon = whole.find(':');
@@ -364,9 +368,15 @@ bool GRPFILE3DFBX::ParseBlock(GRPFILE3DTEXT& text, FBXNode* node, int depth)
       data->Keep(&FBXData::text1, Field(fields, 3), *textUnits);
     }
     else
+    {
       data->Keep(&FBXData::value, fields.size() == 1 ? fields[0] : after, *textUnits);
+      if (after.empty())
+        bare = child;
+    }
     node->children.push_back(child);
   }
+  if (bare)
+    return Cut(depth, bare->data->key);
   // Only the whole text ends without a closing brace.
   return depth == 0;
 }
