@@ -32,6 +32,7 @@
 #include "graphics/grpobject.h"
 #include "import/fbxfields.h"
 #include "import/fbxfreed.h"
+#include "import/fbxtakerange.h"
 #include "import/grpfile3dtext.h"
 #include "import/grploader.h"
 #include "platform/grpfactory.h"
@@ -681,6 +682,8 @@ void GRPFILE3DFBX::FinishObject()
   {
     for (auto& entry : curves)
       entry.second->BuildSegments();
+    for (auto& entry : stacks)
+      FBXTAKERANGE::SpanKeysWhenUntimed(entry.second);
     control->UpdateFrames();
     GRPANIMATION::STACK* shown = control->GetStack((uint32_t)animationId);
     if (int32_t automatic = shown && stacks.count(shown->GetID()) ? shown->GetAutomaticInstead() : 0)

@@ -20,6 +20,7 @@
 #include "foundation/klogsink.h"
 #include "foundation/kprefetch.h"
 #include "import/fbxaim.h"
+#include "import/fbxtakerange.h"
 #include "import/grpmodelfbx.h"
 
 namespace
@@ -434,6 +435,7 @@ void GRPMODELFBX::Finish()
         for (uint32_t c = 0; c < layer->GetCurves()->size; c++)
           layer->GetCurves()->data[c]->BuildSegments();
       }
+      FBXTAKERANGE::SpanKeysWhenUntimed(stack);
       control->UpdateFrames();
       if (int32_t automatic = stack->GetAutomaticInstead())
         KLOGSINK::Log("GRPMODELFBX::Load", 3,
