@@ -9,6 +9,7 @@
 #include <new> // std::bad_alloc
 #include <set>
 
+#include "foundation/kfbxkeyvalues.h"
 #include "foundation/klogsink.h"
 #include "foundation/kreaderlimits.h"
 #include "foundation/ktextcursor.h"
@@ -403,6 +404,8 @@ bool GRPFILE3DFBX::ParseArray(GRPFILE3DTEXT& text, FBXData* data, KTEXTCURSOR co
   ARRAYREAD kind = ArrayRead(data->key, loadFlags);
   bool integers = kind == ARRAY_INTEGERS;
   bool numbers = kind == ARRAY_NUMBERS;
+  // A key value not written as a number reads as one no float holds.
+  const bool keyValues = numbers && data->key == "KeyValueFloat";
   if (integers)
     data->FillIntegers().reserve(wanted < room ? wanted : room);
   else if (numbers)
@@ -434,7 +437,8 @@ bool GRPFILE3DFBX::ParseArray(GRPFILE3DTEXT& text, FBXData* data, KTEXTCURSOR co
       if (integers)
         data->FillIntegers().push_back(ParseInteger(value));
       else if (numbers)
-        data->FillNumbers().push_back(ParseNumber(value));
+        data->FillNumbers().push_back(keyValues && !KFBXKEYVALUES::IsWritten(value) ? std::nan("")
+                                                                                   : ParseNumber(value));
     }
   }
   return false;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/kfbxtime.h"
+#include "foundation/kfbxkeyvalues.h"
 #include "foundation/klogsink.h"
 #include "geometry/grpanimationcontrol.h"
 #include "geometry/grpanimationcurve.h"
@@ -268,6 +269,15 @@ void GRPFILE3DFBX::ReadAnimationLayer(FBXNode* node, uint64_t id)
 
 void GRPFILE3DFBX::ReadCurve(FBXNode* node, uint64_t id)
 {
+  FBXNode* written = FindChild("KeyValueFloat", node);
+  if (written && written != node && !KFBXKEYVALUES::AreHeld(written->data->Numbers().data(), written->data->Numbers().size()))
+  {
+    KLOGSINK::Log(SOURCE, 3, "%s",
+                  KFBXKEYVALUES::LeftOut(stackName.ConvertToStdString(), node->data->text3.ConvertToStdString(),
+                                         (long long)id)
+                      .c_str());
+    return;
+  }
   GRPANIMATION::CURVE* curve = Make(curves, id, node->data->text3, FBXKIND_CURVE);
   if (!curve)
     return;

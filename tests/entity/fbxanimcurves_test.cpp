@@ -152,3 +152,25 @@ TEST(FbxAnimCurves, EntityTakePausedAtItsEndHoldsItsLastPose)
     }
   }
 }
+
+// A curve with a key value no float holds (NaN, 1.#INF, 1e+300 in x) is
+// left out with one line naming it; x is then the curve node's default 0,
+// y and z follow their keys (2, 2, 5) and (0, 1, 1) at 0, 1, 2 s.
+TEST(FbxAnimCurves, EntityKeyNoFloatHoldsLeavesItsCurveOut)
+{
+  const double times[] = {0.0, 0.5, 1.0, 1.5};
+  const float places[][3] = {{0, 2, 0}, {0, 2, 0.5f}, {0, 2, 1}, {0, 3.5f, 1}};
+  for (const char* file : {"fbx-key-nan.fbx", "fbx-key-inf-ms.fbx", "fbx-key-1e300.fbx"})
+  {
+    LOGCAPTURE log;
+    LOADED loaded(ReducedFile(file));
+    ASSERT_NE(loaded.Clip(), nullptr) << file;
+    ASSERT_EQ(log.GetLines().size(), 1u) << file;
+    EXPECT_EQ(log.GetLines()[0].message, "\"reduced.fbx\": curve \"AnimCurve::\" (50001) has a key value that is not "
+                                         "a number a float holds: the curve is left out");
+    for (int k = 0; k < 4; k++)
+      for (int axis = 0; axis < 3; axis++)
+        EXPECT_NEAR(loaded.ValueAt(times[k], 1, axis, "Model::A0N"), places[k][axis], 1e-4)
+            << file << " at " << times[k] << " axis " << axis;
+  }
+}
