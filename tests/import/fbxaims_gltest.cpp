@@ -1,8 +1,6 @@
-// Cameras and spots aimed at a model of any kind by "LookAtProperty", with
-// and without an up node linked by "UpVectorProperty": files loaded by both
-// classic readers into a scene whose frame is drawn through the file's
-// camera. The camera at (0, 0, 10) aimed at (5, 7, 0) looks along
-// (5, 7, -10) / sqrt(174); one without an aim looks down its node's +X.
+// Cameras and spots aimed at a model of any kind (tests/import/fbxaimcases.h)
+// loaded by both classic readers into a scene whose frame is drawn through
+// the file's camera.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +12,7 @@
 #include "graphics/grpmateriallibrary.h"
 #include "graphics/grpobject.h"
 #include "graphics/grpscene.h"
+#include "tests/import/fbxaimcases.h"
 #include "tests/import/fbxclassicload.h"
 #include "tests/import/importfolder.h"
 #include "tests/import/importscene.h"
@@ -26,29 +25,12 @@ namespace
 {
 const char* const READERS[] = {"GRPMODELFBX", "GRPFILE3DFBX"};
 
-struct AIMCASE
-{
-  std::string what;
-  std::string text;
-  const char* aim;   // the aim's model name, null when none
-  GRPVECTOR ahead;   // the unit direction the camera looks along
-};
+using FBXAIMCASES::AIMCASE;
 
 std::vector<AIMCASE> Cases()
 {
-  const float r = std::sqrt(174.0f);
-  const GRPVECTOR aimed(5 / r, 7 / r, -10 / r);
-  const std::string both = ImportFixture("fbx-camera-aim-and-up-nodes.fbx");
-  const std::string aimLink = "\tC: \"OP\",1010,1000, \"LookAtProperty\"\n";
-  const std::string upLink = "\tC: \"OP\",1020,1000, \"UpVectorProperty\"\n";
-  return {
-      {"aim and up node", both, "Model::TGT", aimed},
-      {"up node before the aim", Replaced(Replaced(both, aimLink, ""), upLink, upLink + aimLink), "Model::TGT",
-       aimed},
-      {"up node alone", Replaced(both, aimLink, ""), nullptr, GRPVECTOR(1, 0, 0)},
-      {"mesh aim", ImportFixture("fbx-camera-aim-is-mesh.fbx"), "Model::TGTM", aimed},
-      {"limb aim", ImportFixture("fbx-camera-aim-is-limb.fbx"), "Model::TGTL", aimed},
-  };
+  return FBXAIMCASES::Cases(ImportFixture("fbx-camera-aim-and-up-nodes.fbx"), ImportFixture("fbx-camera-aim-is-mesh.fbx"),
+                            ImportFixture("fbx-camera-aim-is-limb.fbx"));
 }
 
 // The same file with its camera made a light.
@@ -88,20 +70,10 @@ TEST_F(FbxAims, CameraLooksAtItsAimOfAnyKindNeverAtItsUpNode)
       for (int frame = 1; frame <= 2; frame++)
       {
         view.Draw();
-        // Scene points through the camera's view: its eye at the origin, a
-        // point two along its aim two down -Z.
         GRPMATRIX placed = ClassicSceneInverse(object);
         placed.Inverse();
-        const GRPMATRIX seen = *camera->GetViewMatrix() * placed;
-        const GRPVECTOR eye = seen.Transform(0, 0, 10, 1);
-        const GRPVECTOR ahead = seen.Transform(2 * c.ahead.x, 2 * c.ahead.y, 10 + 2 * c.ahead.z, 1);
-        const std::string where = what + " frame " + std::to_string(frame);
-        EXPECT_NEAR(eye.x, 0, 1e-3) << where;
-        EXPECT_NEAR(eye.y, 0, 1e-3) << where;
-        EXPECT_NEAR(eye.z, 0, 1e-3) << where;
-        EXPECT_NEAR(ahead.x, 0, 1e-3) << where;
-        EXPECT_NEAR(ahead.y, 0, 1e-3) << where;
-        EXPECT_NEAR(ahead.z, -2, 1e-3) << where;
+        FBXAIMCASES::ExpectLooksAlong(*camera->GetViewMatrix() * placed, c.ahead,
+                                      what + " frame " + std::to_string(frame));
       }
     }
 }
