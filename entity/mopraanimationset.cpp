@@ -80,19 +80,19 @@ void SET::Advance(OBJECT* object)
     PLAYER::PLAYBACK& playback = player->GetPlayback(entry.first);
     switch (playback.state)
     {
-    case PLAYER::PAUSED:
-      clip->Evaluate(&playback.time, object);
-      break;
     case PLAYER::PLAYING:
       playback.time = AddTicks(playback.time, dt);
       clip->Evaluate(&playback.time, object);
       if (playback.time >= clip->GetEnd() && !clip->GetLoop())
         playback.state = PLAYER::FINISHED;
       break;
+    case PLAYER::PAUSED:
     case PLAYER::STOPPED:
     {
-      int64_t zero = 0;
-      clip->Evaluate(&zero, object);
+      // Shown at a time that stays where it was set: the clip's rounding
+      // of a looping time is not written back.
+      int64_t shown = playback.state == PLAYER::PAUSED ? playback.time : 0;
+      clip->Evaluate(&shown, object);
       break;
     }
     default:

@@ -176,6 +176,11 @@ void CAMERA::ViewFromParent()
   node.UpdateWorldMatrix();
   GRPVECTOR eye, ahead, lift;
   KFBXCAMERA::View(node.GetWorldMatrix(), eye, ahead, lift);
+  if (aim)
+  {
+    aim->UpdateWorldMatrix();
+    ahead = aim->GetWorldMatrix().TransformPoint(GRPVECTOR(0.0f, 0.0f, 0.0f));
+  }
   view.BuildLookAtMatrix(eye, ahead, lift);
   position = GRPVECTOR(eye.x, eye.y, eye.z, 0.0f);
   front = Normalized(ahead - eye);

@@ -88,6 +88,10 @@ public:
   void SetName(const std::string& text) { name = text; }
   void SetParent(NODE* parent) { node.SetParent(parent); }
   void SetViewFromParent(bool value) { viewFromParent = value; }
+  // A camera viewing from its parent looks at this node (null: down the
+  // parent's +X).
+  void SetAim(NODE* node) { aim = node; }
+  NODE* GetAim() const { return aim; }
   void MarkViewChanged() { viewChanged = true; }
 
   GRPVECTOR GetPosition() override { return position; }
@@ -126,6 +130,7 @@ private:
   void ChangeZoom(float step);
 
   NODE node;
+  NODE* aim = nullptr;
   ENTITY sky;
   GRPVECTOR target = GRPVECTOR(0, 0, 0, 0);
   GRPVECTOR position = GRPVECTOR(0, 0, 6, 0);

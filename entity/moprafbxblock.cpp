@@ -5,6 +5,7 @@
 #include <cstring> // memcpy
 #include <type_traits>
 
+#include "foundation/kfbxcut.h"
 #include "foundation/kfbxname.h"
 #include "foundation/kreaderlimits.h"
 #include "foundation/ktextcursor.h"
@@ -156,6 +157,8 @@ void BLOCK::ParseBlocks(std::string_view text)
       // Blanks after the closing brace.
       cursor.SkipSpaces();
     }
+    else if (block->values.empty() && KFBXCUT::EndsOnName(block->keyword, cursor.GetRest()) && unclosed.empty())
+      unclosed = block->keyword; // the text ends on a block's name
     children.push_back(std::move(block));
   }
 }

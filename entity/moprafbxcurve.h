@@ -80,6 +80,8 @@ public:
   // Cubic segments whose tangent mode is not evaluated (TCB, or none),
   // given automatic tangents instead.
   size_t automaticInstead = 0;
+  // A key value no float holds: the curve drives nothing.
+  bool leftOut = false;
 
 private:
   // Data value i as the file wrote it; 0 past the data.

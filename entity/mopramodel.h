@@ -227,6 +227,8 @@ private:
   // and the take the file names as current.
   std::vector<int64_t> stackOrder;
   std::map<int64_t, int64_t> layerStacks;
+  // Camera model id -> the id of the model it aims at ("LookAtProperty").
+  std::map<int64_t, int64_t> aims;
   std::vector<int64_t> layerOrder; // layers in the order they join stacks
   std::string currentTake;
   // Geometry -> model showing it, in the order the geometries were made.

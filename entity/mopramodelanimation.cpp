@@ -20,6 +20,7 @@
 #include "entity/mopramodel.h"
 #include "entity/mopraobject.h"
 #include "entity/mopraskin.h"
+#include "foundation/kfbxkeyvalues.h"
 #include "foundation/kfbxtime.h"
 #include "foundation/klogsink.h"
 #include "geometry/grpanimationtakes.h"
@@ -175,7 +176,11 @@ FBX::CURVE* MODEL::GetCurve(FBX::BLOCK* block)
         time = KFBXTIME::Standard(time, timeDefinition);
     }
     else if (key == "KeyValueFloat:")
+    {
       curve->values = child->ReadDoubles();
+      curve->leftOut = !KFBXKEYVALUES::AreWritten(child->GetBody()) ||
+                       !KFBXKEYVALUES::AreHeld(curve->values.data(), curve->values.size());
+    }
     else if (key == "KeyAttrFlags:")
       curve->attributeFlags = ReadArrayOf<int32_t>(child.get());
     else if (key == "KeyAttrDataFloat:")
@@ -187,6 +192,9 @@ FBX::CURVE* MODEL::GetCurve(FBX::BLOCK* block)
     else if (key == "Post-Extrapolation:" || key == "PostExtrapolation:")
       ReadExtrapolation(child.get(), &curve->postExtrapolation);
   }
+  if (curve->leftOut)
+    KLOGSINK::Log("MOPRA::MODEL::GetCurve", 3, "%s",
+                  KFBXKEYVALUES::LeftOut(fileName, block->GetValue(1), curve->id).c_str());
   return curve;
 }
 
@@ -246,7 +254,9 @@ bool MODEL::ConnectCurveToCurveNode(FBX::BLOCK* curve, FBX::BLOCK* curveNode, co
 {
   if (curveNode->GetKind() != 16)
     return false;
-  GetCurveNode(curveNode)->curves[key] = GetCurve(curve);
+  FBX::CURVE* read = GetCurve(curve);
+  if (!read->leftOut)
+    GetCurveNode(curveNode)->curves[key] = read;
   return true;
 }
 

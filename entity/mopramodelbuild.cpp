@@ -145,6 +145,10 @@ void MODEL::BuildCameras()
       camera->SetAspect(record->aspectWidth / record->aspectHeight);
     camera->SetParent(node);
     camera->SetViewFromParent(true);
+    auto aim = aims.find(record->model ? record->model->id : 0);
+    auto aimed = aim != aims.end() ? nodeRecords.find(aim->second) : nodeRecords.end();
+    if (aimed != nodeRecords.end() && NodeOf(aimed->second.get()) != node)
+      camera->SetAim(NodeOf(aimed->second.get()));
     camera->SetPosition(0, 0, 0);
     camera->SetName(node->GetName());
     camera->MarkViewChanged();

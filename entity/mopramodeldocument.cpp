@@ -318,6 +318,9 @@ void MODEL::ConnectProperty(int64_t childId, int32_t childKind, int64_t parentId
     ConnectCurveToCurveNode(child, parent, property);
   else if (childKind == 12 && parentKind == 13 && readMode != 2)
     materialRecords->ConnectTextureToMaterial(child, parent, property);
+  // A camera aims at a model of any kind.
+  else if (property == "LookAtProperty" && (IsModelKind(childKind) || childKind == 25) && parentKind == 4)
+    aims[parentId] = childId;
 }
 
 //--- records
@@ -587,6 +590,7 @@ void MODEL::FreeRecords()
   layers.clear();
   stackOrder.clear();
   layerStacks.clear();
+  aims.clear();
   layerOrder.clear();
   currentTake.clear();
   curveNodes.clear();

@@ -867,6 +867,10 @@ void GRPSCENE::Render()
   for (uint32_t i = 0; i < nodes.size; i++)
     if (nodes.data[i])
       nodes.data[i]->UpdateWorldMatrix(worldPass);
+  // Every light is placed, however many reach the programs.
+  for (uint32_t i = 0; i < lights.size; i++)
+    if (lights.data[i])
+      lights.data[i]->UpdateWorldMatrix(worldPass);
   for (uint32_t i = 0; i < sprites.size; i++)
     if (sprites.data[i])
       sprites.data[i]->Update();

@@ -9,6 +9,7 @@
 #include <new> // std::bad_alloc
 #include <set>
 
+#include "foundation/kfbxkeyvalues.h"
 #include "foundation/klogsink.h"
 #include "foundation/kreaderlimits.h"
 #include "foundation/ktextcursor.h"
@@ -32,6 +33,7 @@
 #include "graphics/grpobject.h"
 #include "import/fbxfields.h"
 #include "import/fbxfreed.h"
+#include "import/fbxtakerange.h"
 #include "import/grpfile3dtext.h"
 #include "import/grploader.h"
 #include "platform/grpfactory.h"
@@ -305,11 +307,15 @@ bool GRPFILE3DFBX::ParseBlock(GRPFILE3DTEXT& text, FBXNode* node, int depth)
     return false;
   }
   KTEXTCURSOR line;
+  // A name with neither values nor brace that ends the text: the file was
+  // cut right after a block's name.
+  FBXNode* bare = nullptr;
   while (text.NextLine(line))
   {
     std::string_view whole = Trim(line.GetRest());
     if (whole.empty() || whole.front() == ';')
       continue;
+    bare = nullptr;
     if (whole.front() == '}')
       return true;
     size_t colon = whole.find(':');
@@ -364,9 +370,15 @@ bool GRPFILE3DFBX::ParseBlock(GRPFILE3DTEXT& text, FBXNode* node, int depth)
       data->Keep(&FBXData::text1, Field(fields, 3), *textUnits);
     }
     else
+    {
       data->Keep(&FBXData::value, fields.size() == 1 ? fields[0] : after, *textUnits);
+      if (after.empty())
+        bare = child;
+    }
     node->children.push_back(child);
   }
+  if (bare)
+    return Cut(depth, bare->data->key);
   // Only the whole text ends without a closing brace.
   return depth == 0;
 }
@@ -392,6 +404,8 @@ bool GRPFILE3DFBX::ParseArray(GRPFILE3DTEXT& text, FBXData* data, KTEXTCURSOR co
   ARRAYREAD kind = ArrayRead(data->key, loadFlags);
   bool integers = kind == ARRAY_INTEGERS;
   bool numbers = kind == ARRAY_NUMBERS;
+  // A key value not written as a number reads as one no float holds.
+  const bool keyValues = numbers && data->key == "KeyValueFloat";
   if (integers)
     data->FillIntegers().reserve(wanted < room ? wanted : room);
   else if (numbers)
@@ -423,7 +437,8 @@ bool GRPFILE3DFBX::ParseArray(GRPFILE3DTEXT& text, FBXData* data, KTEXTCURSOR co
       if (integers)
         data->FillIntegers().push_back(ParseInteger(value));
       else if (numbers)
-        data->FillNumbers().push_back(ParseNumber(value));
+        data->FillNumbers().push_back(keyValues && !KFBXKEYVALUES::IsWritten(value) ? std::nan("")
+                                                                                   : ParseNumber(value));
     }
   }
   return false;
@@ -671,6 +686,8 @@ void GRPFILE3DFBX::FinishObject()
   {
     for (auto& entry : curves)
       entry.second->BuildSegments();
+    for (auto& entry : stacks)
+      FBXTAKERANGE::SpanKeysWhenUntimed(entry.second);
     control->UpdateFrames();
     GRPANIMATION::STACK* shown = control->GetStack((uint32_t)animationId);
     if (int32_t automatic = shown && stacks.count(shown->GetID()) ? shown->GetAutomaticInstead() : 0)

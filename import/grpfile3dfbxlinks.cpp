@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/kfbxtime.h"
+#include "foundation/kfbxkeyvalues.h"
 #include "foundation/klogsink.h"
 #include "geometry/grpanimationcontrol.h"
 #include "geometry/grpanimationcurve.h"
@@ -25,6 +26,7 @@
 #include "graphics/grpnode.h"
 #include "graphics/grpobject.h"
 #include "graphics/grptexture.h"
+#include "import/fbxaim.h"
 #include "import/fbxchannels.h"
 #include "import/fbxfields.h"
 #include "import/grpfile3dfbx.h"
@@ -267,6 +269,15 @@ void GRPFILE3DFBX::ReadAnimationLayer(FBXNode* node, uint64_t id)
 
 void GRPFILE3DFBX::ReadCurve(FBXNode* node, uint64_t id)
 {
+  FBXNode* written = FindChild("KeyValueFloat", node);
+  if (written && written != node && !KFBXKEYVALUES::AreHeld(written->data->Numbers().data(), written->data->Numbers().size()))
+  {
+    KLOGSINK::Log(SOURCE, 3, "%s",
+                  KFBXKEYVALUES::LeftOut(stackName.ConvertToStdString(), node->data->text3.ConvertToStdString(),
+                                         (long long)id)
+                      .c_str());
+    return;
+  }
   GRPANIMATION::CURVE* curve = Make(curves, id, node->data->text3, FBXKIND_CURVE);
   if (!curve)
     return;
@@ -643,24 +654,16 @@ void GRPFILE3DFBX::LinkProperties()
 
 void GRPFILE3DFBX::LinkProperty(const LINK& link)
 {
+  // A camera or light aims at a model of any kind.
+  const int32_t to = GetKind(link.to);
+  if (IsModelKind(GetKind(link.from)) && (to == FBXKIND_CAMERAMODEL || to == FBXKIND_LIGHTMODEL))
+  {
+    if (link.property == FBXAIM::PROPERTY)
+      FBXAIM::Aim(NodeOf(link.to), NodeOf(link.from));
+    return;
+  }
   switch (GetKind(link.from))
   {
-  case FBXKIND_NULL:
-    if (link.property == "LookAtProperty")
-    {
-      GRPNODE* node = Find(otherNodes, link.from);
-      if (GRPLIGHT* light = Find(modelLights, link.to))
-      {
-        light->SetTarget(node);
-        light->SetType(2);
-      }
-      else if (GRPCAMERA* camera = Find(modelCameras, link.to))
-      {
-        camera->SetTarget(node);
-        camera->SetTargetMode(1);
-      }
-    }
-    return;
   case FBXKIND_SKELETON:
     if ((loadFlags & 256) && Find(bones, link.to) && Find(attributeBones, link.from))
       bones[link.to]->SetSize(attributeBones[link.from]->GetSize());

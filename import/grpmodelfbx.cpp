@@ -10,6 +10,7 @@
 #include <new>     // placement new, std::bad_alloc
 #include <type_traits>
 
+#include "foundation/kfbxcut.h"
 #include "foundation/klogsink.h"
 #include "foundation/kreaderlimits.h"
 #include "foundation/ktextcursor.h"
@@ -182,9 +183,10 @@ GRPOBJECT* GRPMODELFBX::Assemble(std::string_view bytes, int32_t stack)
   root->parsed = true;
   ParseBody(text.data(), text.data() + text.size(), root);
   Progress(10.0f);
-  if (const char* refusal = Refusal())
+  const std::string refusal = Refusal();
+  if (!refusal.empty())
   {
-    KLOGSINK::Log(SOURCE, 4, "\"%ls\": %s", filePath.Get(), refusal);
+    KLOGSINK::Log(SOURCE, 4, "\"%ls\": %s", filePath.Get(), refusal.c_str());
     return nullptr;
   }
   if (!target)
@@ -212,25 +214,37 @@ GRPOBJECT* GRPMODELFBX::Refused(bool ownTarget)
   return nullptr;
 }
 
-const char* GRPMODELFBX::Refusal()
+std::string GRPMODELFBX::Refusal()
 {
   if (text.substr(0, 18) == "Kaydara FBX Binary")
     return "binary FBX files are not read";
   if (root->children.empty())
     return "empty file";
+  if (const FBXNODE* cut = CutSection())
+    return "the file ends inside \"" + std::string(cut->name) + "\" (cut short)";
   if (FBXNODE* header = GetSection("FBXHeaderExtension:"))
     if (FBXNODE* version = FindChild(header, "FBXVersion:"))
       if (ToId(version->GetValue(0)) < 7000)
         return "not an FBX 7 file (\"FBXVersion\" below 7000)";
   if (!GetSection("Objects:"))
     return "no \"Objects\" section";
-  // A file cut short leaves its last block without a closing brace.
+  if (!GetSection("Connections:"))
+    return "no \"Connections\" section";
+  return "";
+}
+
+const FBXNODE* GRPMODELFBX::CutSection() const
+{
+  // A file cut short leaves its last block without a closing brace, or
+  // ends on a block's name.
   const char* end = text.data() + text.size();
   for (FBXNODE* section : root->children)
     if (section->body && section->body + section->bodyLength >= end)
-      return "cut short (a block without its closing brace)";
-  if (!GetSection("Connections:"))
-    return "no \"Connections\" section";
+      return section;
+  const FBXNODE* last = root->children[root->children.size() - 1];
+  const char* after = last->name.data() + last->name.size();
+  if (!last->body && last->values.empty() && KFBXCUT::EndsOnName(last->name, std::string_view(after, end - after)))
+    return last;
   return nullptr;
 }
 

@@ -407,8 +407,10 @@ protected:
   FBXNODE* NewNode();
   // A new layer of the geometry in the arena, listed in it at once.
   FBXELEMENTLAYER* NewLayer(FBXGEOMETRY* geometry);
-  // Why the text is no FBX 7 scene, or null.
-  const char* Refusal();
+  // Why the text is no FBX 7 scene, or empty.
+  std::string Refusal();
+  // The section the text ends inside, or null.
+  const FBXNODE* CutSection() const;
   void PrepareTarget();
   // False when the load was cancelled between two connections.
   bool ReadConnections();

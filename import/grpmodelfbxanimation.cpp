@@ -5,7 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/kfbxkeyvalues.h"
 #include "foundation/kfbxtime.h"
+#include "foundation/klogsink.h"
 #include "geometry/grpanimationcontrol.h"
 #include "geometry/grpanimationcurve.h"
 #include "geometry/grpanimationlayer.h"
@@ -158,7 +160,16 @@ GRPANIMATION::CURVE* GRPMODELFBX::ReadCurve(FBXNODE* node)
       curve->keyTimes.AppendAll(ReadInt64Array(child, count),
                                 [definition](int64_t t) { return KFBXTIME::Standard(t, definition); });
     else if (child->name == "KeyValueFloat:")
+    {
       curve->keyValues.AppendAll(ReadDoubleArray(child, count), [](double v) { return v; });
+      if (!KFBXKEYVALUES::AreWritten(std::string_view(child->body, (size_t)child->bodyLength)) ||
+          !KFBXKEYVALUES::AreHeld(curve->keyValues.data, curve->keyValues.size))
+      {
+        KLOGSINK::Log("GRPMODELFBX::ReadCurve", 3, "%s",
+                      KFBXKEYVALUES::LeftOut(filePath.ConvertToStdString(), node->GetValue(1), GetId(node)).c_str());
+        return nullptr;
+      }
+    }
     else if (child->name == "KeyAttrFlags:")
       curve->keyAttributeFlags.AppendAll(ReadUInt64Array(child, count), [](uint64_t f) { return (int32_t)f; });
     else if (child->name == "KeyAttrDataFloat:")

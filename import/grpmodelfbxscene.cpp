@@ -19,6 +19,8 @@
 #include "graphics/grpobject.h"
 #include "foundation/klogsink.h"
 #include "foundation/kprefetch.h"
+#include "import/fbxaim.h"
+#include "import/fbxtakerange.h"
 #include "import/grpmodelfbx.h"
 
 namespace
@@ -282,28 +284,12 @@ bool GRPMODELFBX::LinkObjects(int64_t child, int32_t childKind, int64_t parent, 
 bool GRPMODELFBX::LinkProperty(int64_t child, int32_t childKind, int64_t parent, int32_t parentKind,
                                std::string_view property)
 {
-  if (childKind != FBX::CONNECTION_MODEL ||
+  if (!IsModelKind(childKind) ||
       (parentKind != FBX::CONNECTION_CAMERAMODEL && parentKind != FBX::CONNECTION_LIGHTMODEL))
     return LinkOtherProperty(child, childKind, parent, parentKind, property);
-  GRPNODE* aim = GetModel(GetObjectNode(child), childKind);
-  GRPNODE* holder = GetModel(GetObjectNode(parent), parentKind);
-  if (!aim || aim == holder)
-    return true;
-  if (parentKind == FBX::CONNECTION_CAMERAMODEL)
-  {
-    if (GRPCAMERA* camera = dynamic_cast<GRPCAMERA*>(holder))
-    {
-      camera->SetTarget(aim);
-      camera->SetTargetMode(1);
-    }
-    return true;
-  }
-  if (GRPLIGHT* light = dynamic_cast<GRPLIGHT*>(holder))
-  {
-    light->SetTarget(aim);
-    light->SetTargetMode(1);
-    light->SetType(2);
-  }
+  // Any model can be the aim; the property names the role.
+  if (property == FBXAIM::PROPERTY)
+    FBXAIM::Aim(GetModel(GetObjectNode(parent), parentKind), GetModel(GetObjectNode(child), childKind));
   return true;
 }
 
@@ -449,6 +435,7 @@ void GRPMODELFBX::Finish()
         for (uint32_t c = 0; c < layer->GetCurves()->size; c++)
           layer->GetCurves()->data[c]->BuildSegments();
       }
+      FBXTAKERANGE::SpanKeysWhenUntimed(stack);
       control->UpdateFrames();
       if (int32_t automatic = stack->GetAutomaticInstead())
         KLOGSINK::Log("GRPMODELFBX::Load", 3,

@@ -123,3 +123,54 @@ TEST(FbxAnimCurves, EntityTangentModesNotEvaluatedAreSaidOnce)
     said += line.message.find("2 cubic segments of a tangent mode not evaluated") != std::string::npos;
   EXPECT_EQ(said, 1u);
 }
+
+// A looping take paused at its end holds its last pose frame after frame,
+// and its time stays where it was set, whatever its length: x keyed 0 to
+// 6.4 over the take.
+TEST(FbxAnimCurves, EntityTakePausedAtItsEndHoldsItsLastPose)
+{
+  const std::string text = ReducedFile("fbx-anim-paused-at-end-2p4s.fbx");
+  for (double seconds : {1.0, 2.4, 3.3, 7.7})
+  {
+    const std::string what = std::to_string(seconds) + " s";
+    const int64_t end = (int64_t)std::llround(seconds * FBXCURVERULE::TICKS_PER_SECOND);
+    LOADED loaded(FBXCURVERULE::Replaced(text, "110846779200", std::to_string(end)));
+    ASSERT_NE(loaded.Clip(), nullptr) << what;
+    ASSERT_EQ(loaded.Clip()->GetEnd(), end) << what;
+    MOPRA::ANIMATION::PLAYER* player = loaded.object->GetPlayer();
+    player->SetState(0, MOPRA::ANIMATION::PLAYER::PAUSED);
+    player->SetProgress(0, 1.0f);
+    MOPRA::NODE* node = loaded.object->FindNode("Model::N");
+    ASSERT_NE(node, nullptr) << what;
+    for (int frame = 1; frame <= 3; frame++)
+    {
+      loaded.object->Update();
+      EXPECT_NEAR(node->GetPosition().x, 6.4f, 1e-5) << what << " frame " << frame;
+      float progress = -1.0f;
+      player->GetProgress(0, &progress);
+      EXPECT_EQ(progress, 1.0f) << what << " frame " << frame;
+    }
+  }
+}
+
+// A curve with a key value no float holds (NaN, 1.#INF, 1e+300 in x) is
+// left out with one line naming it; x is then the curve node's default 0,
+// y and z follow their keys (2, 2, 5) and (0, 1, 1) at 0, 1, 2 s.
+TEST(FbxAnimCurves, EntityKeyNoFloatHoldsLeavesItsCurveOut)
+{
+  const double times[] = {0.0, 0.5, 1.0, 1.5};
+  const float places[][3] = {{0, 2, 0}, {0, 2, 0.5f}, {0, 2, 1}, {0, 3.5f, 1}};
+  for (const char* file : {"fbx-key-nan.fbx", "fbx-key-inf-ms.fbx", "fbx-key-1e300.fbx"})
+  {
+    LOGCAPTURE log;
+    LOADED loaded(ReducedFile(file));
+    ASSERT_NE(loaded.Clip(), nullptr) << file;
+    ASSERT_EQ(log.GetLines().size(), 1u) << file;
+    EXPECT_EQ(log.GetLines()[0].message, "\"reduced.fbx\": curve \"AnimCurve::\" (50001) has a key value that is not "
+                                         "a number a float holds: the curve is left out");
+    for (int k = 0; k < 4; k++)
+      for (int axis = 0; axis < 3; axis++)
+        EXPECT_NEAR(loaded.ValueAt(times[k], 1, axis, "Model::A0N"), places[k][axis], 1e-4)
+            << file << " at " << times[k] << " axis " << axis;
+  }
+}

@@ -21,6 +21,7 @@
 #include "entity/mopratexturecache.h"
 #include "images/mopraimagecache.h"
 #include "tests/entity/modelfiles.h"
+#include "tests/import/fbxaimcases.h"
 #include "tests/import/fbxexporterrows.h"
 #include "tests/import/fbxposes.h"
 #include "tests/support/logcapture.h"
@@ -197,6 +198,30 @@ TEST(FbxExporters, EntityCameraRowsLookWhereTheFileSays)
     GRPMATRIX placed = loaded.Scene();
     placed.Inverse();
     FBXEXPORTERROWS::ExpectView(camera->GetViewMatrix() * placed, row, what);
+  }
+}
+
+// A camera aimed at a model of any kind by "LookAtProperty" looks at it
+// after the object's frame, never at its up node (tests/import/fbxaimcases.h).
+TEST(FbxExporters, EntityCameraLooksAtItsAimOfAnyKind)
+{
+  for (const FBXAIMCASES::AIMCASE& c :
+       FBXAIMCASES::Cases(Fixture("fbx-camera-aim-and-up-nodes.fbx"), Fixture("fbx-camera-aim-is-mesh.fbx"),
+                          Fixture("fbx-camera-aim-is-limb.fbx")))
+  {
+    ENTITYFILE loaded(c.text);
+    ASSERT_NE(loaded.object, nullptr) << c.what;
+    ASSERT_EQ(loaded.object->GetCameras()->size, 1u) << c.what;
+    MOPRA::CAMERA* camera = loaded.object->GetCameras()->data[0];
+    EXPECT_EQ(camera->GetAim(), c.aim ? loaded.object->FindNode(c.aim) : nullptr) << c.what;
+    for (int frame = 1; frame <= 2; frame++)
+    {
+      loaded.object->Update();
+      GRPMATRIX placed = loaded.Scene();
+      placed.Inverse();
+      FBXAIMCASES::ExpectLooksAlong(camera->GetViewMatrix() * placed, c.ahead,
+                                    c.what + " frame " + std::to_string(frame));
+    }
   }
 }
 

@@ -16,6 +16,7 @@
 #include "entity/mopraobject.h"
 #include "entity/mopratexturecache.h"
 #include "tests/entity/modelfiles.h"
+#include "tests/import/fbxscenetext.h"
 #include "tests/support/logcapture.h"
 #include "tests/support/testfolder.h"
 
@@ -272,6 +273,30 @@ TEST_F(FbxModel, RefusesWhatItCannotRead)
     ASSERT_EQ(log.GetLines().size(), 1u) << c.what;
     EXPECT_NE(log.GetLines()[0].message.find(c.message), std::string::npos) << log.GetLines()[0].message;
   }
+}
+
+// A file cut right after the name of any of its blocks is refused with one
+// line; from "Objects:" on, that line says where it was cut.
+TEST_F(FbxModel, FileEndingOnABlocksNameIsRefused)
+{
+  TESTFOLDER folder;
+  const std::string text = ReadFixture("quad.fbx");
+  const std::vector<NAMECUT> cuts = CutsAfterBlockNames(text);
+  ASSERT_GT(cuts.size(), 10u);
+  for (const NAMECUT& cut : cuts)
+  {
+    const std::string what = cut.name + " at " + std::to_string(cut.text.size());
+    LOGCAPTURE log;
+    EXPECT_EQ(LoadText(cut.text, "refused.fbx"), nullptr) << what;
+    ASSERT_EQ(log.GetLines().size(), 1u) << what;
+    const bool afterObjects = cut.text.size() >= text.find("Objects:") + 8;
+    EXPECT_TRUE(!afterObjects || log.GetLines()[0].message.find("(cut short)") != std::string::npos)
+        << log.GetLines()[0].message;
+  }
+  LOGCAPTURE log;
+  EXPECT_EQ(LoadText(ReadFixture("../../../import/data/fbx-cut-after-connections-key.fbx"), "refused.fbx"), nullptr);
+  ASSERT_EQ(log.GetLines().size(), 1u);
+  EXPECT_EQ(log.GetLines()[0].message, "\"refused.fbx\": the file ends inside \"Connections:\" (cut short)");
 }
 
 TEST_F(FbxModel, ExtensionsChooseTheReader)

@@ -1,4 +1,6 @@
-// The skinned triangles of the FBX rule's vertex rows (a skin without a
+// Takes without their times and keys no float holds played the way a user
+// plays them. The skinned
+// triangles of the FBX rule's vertex rows (a skin without a
 // bind pose, five weights on a vertex, the geometric transform of a
 // skinned mesh; tests/import/fbxanimrule.h) loaded by both classic readers
 // and drawn through the skinning vertex program: the row's vertex is a
@@ -8,10 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "geometry/grpanimationcontrol.h"
+#include "graphics/grpobject.h"
+#include "graphics/grpscene.h"
+#include "platform/mopratimer.h"
 #include "tests/import/drawnskin.h"
 #include "tests/import/fbxanimrule.h"
+#include "tests/import/fbxclassicload.h"
 #include "tests/import/importfolder.h"
+#include "tests/import/importscene.h"
 #include "tests/support/gltestwindow.h"
+#include "tests/support/logcapture.h"
 
 class FbxAnimNodesDrawn : public GLTEST
 {
@@ -34,5 +43,73 @@ TEST_F(FbxAnimNodesDrawn, SkinnedVertexTakesTheFbxRule)
       GLTESTWINDOW::WritePNG(TestOutPath("fbx_anim_skin_drawn_" + std::string(reader) + "_" +
                                          row.what.substr(0, row.what.find(' ')) + ".png"));
       DRAWNSKIN::ExpectCorner(scene, drawn, what);
+    }
+}
+
+namespace
+{
+// A clock moved by hand, in microseconds.
+class HANDCLOCK : public MOPRA::TIMER
+{
+public:
+  uint64_t GetTicks() override { return now; }
+  uint64_t now = 1000;
+};
+} // namespace
+
+// Played from its start on a clock that moves half a second before each
+// drawn frame: a take without "LocalStart" and "LocalStop" spans its keys,
+// A0N's translation keys (1, 3, 3), (2, 2, 5), (0, 1, 1) at 0, 1, 2 s; a
+// curve with a key value no float holds (NaN, 1.#INF, 1e+300 in x) is left
+// out with one line, x then the curve node's default 0.
+TEST_F(FbxAnimNodesDrawn, TakesPlayOverTheirKeysInTheFrame)
+{
+  struct TAKECASE
+  {
+    const char* file;
+    GRPVECTOR places[4];
+    const char* line;
+  };
+  const char* const leftOut = "curve \"AnimCurve::\" (50001) has a key value that is not a number a float holds";
+  const TAKECASE cases[] = {
+      {"fbx-take-without-times.fbx", {{1, 2, 0}, {2, 2, 0.5f}, {3, 2, 1}, {3, 3.5f, 1}}, nullptr},
+      {"fbx-key-nan.fbx", {{0, 2, 0}, {0, 2, 0.5f}, {0, 2, 1}, {0, 3.5f, 1}}, leftOut},
+      {"fbx-key-inf-ms.fbx", {{0, 2, 0}, {0, 2, 0.5f}, {0, 2, 1}, {0, 3.5f, 1}}, leftOut},
+      {"fbx-key-1e300.fbx", {{0, 2, 0}, {0, 2, 0.5f}, {0, 2, 1}, {0, 3.5f, 1}}, leftOut},
+  };
+  for (const TAKECASE& c : cases)
+    for (const char* reader : {"GRPMODELFBX", "GRPFILE3DFBX"})
+    {
+      const std::string what = std::string(reader) + " " + c.file;
+      IMPORTSCENE view(window, 0.0f, 0.0f, 50.0f);
+      ASSERT_TRUE(view.ready) << what;
+      LOGCAPTURE log;
+      GRPOBJECT* object = LoadClassicNew(reader, ImportFixture(c.file), u"takes.fbx");
+      ASSERT_NE(object, nullptr) << what;
+      ASSERT_EQ(log.GetLines().size(), c.line ? 1u : 0u) << what;
+      if (c.line)
+      {
+        EXPECT_EQ(log.GetLines()[0].message, std::string("\"takes.fbx\": ") + c.line + ": the curve is left out");
+      }
+      auto* control = dynamic_cast<GRPANIMATION::CONTROL*>(object->GetAnimationControl());
+      ASSERT_NE(control, nullptr) << what;
+      auto* clock = new HANDCLOCK();
+      control->SetTimer(clock);
+      object->ResetAnimation();
+      view.scene->AddObject(object);
+      GRPNODE* node = object->GetNode(u"Model::A0N");
+      ASSERT_NE(node, nullptr) << what;
+      for (int step = 0; step < 4; step++)
+      {
+        if (step)
+          clock->now += 500000;
+        view.Draw();
+        const GRPVECTOR at =
+            ClassicSceneInverse(object).TransformPoint(node->GetWorldMatrix()->TransformPoint(GRPVECTOR(0, 0, 0)));
+        const std::string when = what + " at " + std::to_string(step * 0.5) + " s";
+        EXPECT_NEAR(at.x, c.places[step].x, 1e-3) << when;
+        EXPECT_NEAR(at.y, c.places[step].y, 1e-3) << when;
+        EXPECT_NEAR(at.z, c.places[step].z, 1e-3) << when;
+      }
     }
 }

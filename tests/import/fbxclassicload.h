@@ -12,6 +12,7 @@
 #include "geometry/grpanimationstack.h"
 #include "graphics/grpcamera.h"
 #include "graphics/grplight.h"
+#include "graphics/grpmateriallibrary.h"
 #include "graphics/grpnode.h"
 #include "graphics/grpobject.h"
 #include "import/grpfile3dfbx.h"
@@ -30,6 +31,18 @@ inline GRPOBJECT* LoadClassic(const std::string& reader, std::string_view text, 
   GRPFILE3DFBX file;
   file.SetObject(object);
   return file.LoadText(text, path);
+}
+
+// The text through the reader into a new object, the material library let
+// go; null (and nothing left) when refused.
+inline GRPOBJECT* LoadClassicNew(const std::string& reader, std::string_view text, const char16_t* path)
+{
+  auto* object = new GRPOBJECT();
+  GRPOBJECT* loaded = LoadClassic(reader, text, path, object);
+  GRPMATERIALLIBRARY::DelInstance();
+  if (!loaded)
+    delete object;
+  return loaded;
 }
 
 // Every node's, camera's and light's local and world matrices brought up to

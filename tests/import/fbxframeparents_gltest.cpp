@@ -1,5 +1,5 @@
-// Models hung under cameras that are not current, under lights past the
-// fourth, under a camera under a camera, and limbs under a mesh and a
+// Lights past the fourth, and models hung under cameras that are not
+// current, under lights past the fourth, under a camera under a camera, and limbs under a mesh and a
 // light: files in inches loaded by both classic readers into a scene and
 // placed by the scene's own frames. In each of three frames every node
 // stands where an independent FBX reader puts it, in the file's frame.
@@ -78,6 +78,17 @@ std::string CameraUnderCameraUnderNull()
   return WithMore(text, NullModel(170, "T", 0, 0, 3), "\tC: \"OO\",170,0\n");
 }
 
+// The fifth-light file with its Nulls under the file's root: five lights
+// that carry nothing.
+std::string FiveLightsAlone()
+{
+  std::string text = ImportFixture("fbx-models-under-fifth-light-inch.fbx");
+  for (int light = 100; light <= 140; light += 10)
+    text = Replaced(text, "\tC: \"OO\"," + std::to_string(light + 5) + "," + std::to_string(light) + "\n",
+                    "\tC: \"OO\"," + std::to_string(light + 5) + ",0\n");
+  return text;
+}
+
 std::vector<FILECASE> Cases()
 {
   return {
@@ -92,6 +103,11 @@ std::vector<FILECASE> Cases()
        ImportFixture("fbx-models-under-fifth-light-inch.fbx"),
        {{"Model::N1", {0, 1, 0}}, {"Model::N4", {0, 7, 0}}, {"Model::N5", {0, 9, 0}}}},
       {"sixth light", SixthLight(), {{"Model::N5", {0, 9, 0}}, {"Model::N6", {0, 11, 0}}}},
+      // Every light is placed, the fifth and sixth too.
+      {"five lights alone",
+       FiveLightsAlone(),
+       {{"Model::L1", {0, 0, 0}}, {"Model::L4", {0, 6, 0}}, {"Model::L5", {0, 8, 0}}, {"Model::N5", {1, 0, 0}}}},
+      {"sixth light's own place", SixthLight(), {{"Model::L5", {0, 8, 0}}, {"Model::L6", {0, 10, 0}}}},
       // A Null at x 1 under a light at y 80 turned 90 about Z.
       {"light and camera", ImportFixture("fbx-models-under-light-and-camera-inch.fbx"), {{"Model::N", {0, 81, 0}}}},
       {"camera under a camera under a Null",
@@ -129,12 +145,8 @@ TEST_F(FbxFrameParents, ModelsUnderAnyModelPlacedByTheFrame)
       const std::string what = std::string(reader) + " " + file.what;
       IMPORTSCENE view(window, 0.0f, 0.0f, 50.0f);
       ASSERT_TRUE(view.ready) << what;
-      auto* object = new GRPOBJECT();
-      GRPOBJECT* loaded = LoadClassic(reader, file.text, u"parents.fbx", object);
-      GRPMATERIALLIBRARY::DelInstance();
-      if (!loaded)
-        delete object;
-      ASSERT_EQ(loaded, object) << what;
+      GRPOBJECT* object = LoadClassicNew(reader, file.text, u"parents.fbx");
+      ASSERT_NE(object, nullptr) << what;
       view.scene->AddObject(object);
       // From the first frame on.
       for (int frame = 1; frame <= 3; frame++)

@@ -86,6 +86,27 @@ TEST(FbxReaders, CutFilesAreRefusedWithOneLine)
   }
 }
 
+// A file that ends on a block's name (as after the word "Connections:") is
+// cut short: refused with one line.
+TEST(FbxReaders, FileEndingOnABlocksNameIsRefusedWithOneLine)
+{
+  std::vector<NAMECUT> cuts = CutsAfterBlockNames(ImportFixture("fbx-two-models-one-name.fbx"));
+  ASSERT_GT(cuts.size(), 10u);
+  cuts.push_back({"Connections:", ImportFixture("fbx-cut-after-connections-key.fbx")});
+  ASSERT_EQ(cuts.back().text.substr(cuts.back().text.size() - 13), "Connections:\n");
+  for (const NAMECUT& cut : cuts)
+    for (const char* reader : READERS)
+    {
+      const std::string what = std::string(reader) + " after " + cut.name + " at " + std::to_string(cut.text.size());
+      GRPOBJECT object;
+      LOGCAPTURE log;
+      EXPECT_EQ(Load(reader, cut.text, &object), nullptr) << what;
+      ASSERT_EQ(log.GetLines().size(), 1u) << what;
+      EXPECT_EQ(log.GetLines()[0].level, 4) << what;
+      EXPECT_NE(log.GetLines()[0].message.find("cut short"), std::string::npos) << log.GetLines()[0].message;
+    }
+}
+
 namespace
 {
 // The tip of the file cut inside its last link line, and of the file made

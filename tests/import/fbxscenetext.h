@@ -51,6 +51,27 @@ inline std::string Array(const std::string& key, const std::string& values)
   return "\t\t" + key + ": *" + std::to_string(count) + " {\n\t\t\ta: " + values + "\n\t\t}\n";
 }
 
+// The text cut right after the name of each of its blocks (the keyword and
+// its colon of every line that opens a brace), each with that name.
+struct NAMECUT
+{
+  std::string name;
+  std::string text;
+};
+inline std::vector<NAMECUT> CutsAfterBlockNames(const std::string& text)
+{
+  std::vector<NAMECUT> cuts;
+  for (size_t open = text.find('{'); open != std::string::npos; open = text.find('{', open + 1))
+  {
+    const size_t line = text.rfind('\n', open) + 1;
+    const size_t keyword = text.find_first_not_of(" \t", line);
+    const size_t colon = text.find(':', keyword);
+    if (colon < open)
+      cuts.push_back({text.substr(keyword, colon + 1 - keyword), text.substr(0, colon + 1)});
+  }
+  return cuts;
+}
+
 inline std::string OO(uint64_t from, uint64_t to)
 {
   return "\tC: \"OO\"," + std::to_string(from) + "," + std::to_string(to) + "\n";
