@@ -146,6 +146,7 @@ GRPOBJECT* GRPMODELFBX::Read(std::string_view bytes, int32_t stack)
   // nothrow one does: what was made is owned by the target or the reader.
   try
   {
+    undo.Mark(target);
     result = Assemble(bytes, stack);
     if (!lacking.Any())
       Report();
@@ -157,6 +158,11 @@ GRPOBJECT* GRPMODELFBX::Read(std::string_view bytes, int32_t stack)
   if (lacking.Any())
     return Refused(ownTarget);
   Release();
+  // A load that failed leaves the target and the library as they were.
+  if (result)
+    undo.Clear();
+  else
+    undo.Undo();
   return result;
 }
 
@@ -209,6 +215,8 @@ GRPOBJECT* GRPMODELFBX::Refused(bool ownTarget)
     delete target;
     target = nullptr;
   }
+  // What the load added to a target it was given, and to the library, goes.
+  undo.Undo();
   return nullptr;
 }
 
@@ -279,7 +287,6 @@ void GRPMODELFBX::Release()
   limbs.clear();
   poseNodes.clear();
   animatables.clear();
-  madeMaterials.clear();
   filled.clear();
   geometryList.clear();
   elementList.clear();
