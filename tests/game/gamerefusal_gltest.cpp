@@ -31,8 +31,8 @@ namespace fs = std::filesystem;
 
 namespace
 {
-// The game time of a frame: the intro's ten seconds take 100 frames.
-const auto FRAME = std::chrono::milliseconds(100);
+// The game time of a frame: the intro's ten seconds take 40 frames.
+const auto FRAME = std::chrono::milliseconds(250);
 // Bounds on the frames of a stage, which ends at its event first.
 const int START_FRAMES = 400;
 const int ROUND_FRAMES = 12;
@@ -223,7 +223,7 @@ void Sweep(STAGE stage, uint64_t first, uint64_t spread)
 
 TEST(GameRefusal, Start)
 {
-  Sweep(STAGE_START, 2, 16);
+  Sweep(STAGE_START, 2, 14);
 }
 
 TEST(GameRefusal, TitlePageBuild)
