@@ -1,5 +1,8 @@
 #include "app/kmain.h"
 
+#include <cstdio> // fprintf
+#include <new>    // std::bad_alloc
+
 #include "app/grpapplication.h"
 #include "app/mopraapplication.h"
 #include "platform/inpmanager.h"
@@ -40,6 +43,31 @@ int KMAIN::RunCycle()
 
 bool KMAIN::Init()
 {
+  try
+  {
+    return Start();
+  }
+  catch (const std::bad_alloc&)
+  {
+    return NoMemory();
+  }
+}
+
+void KMAIN::ReportNoMemory()
+{
+  fprintf(stderr, "not enough memory: the program cannot go on\n");
+}
+
+bool KMAIN::NoMemory()
+{
+  ReportNoMemory();
+  if (application)
+    application->SetExitKind(GRPAPPLICATION_EXIT_ERROR);
+  return false;
+}
+
+bool KMAIN::Start()
+{
   exitKind = 0;
   GRPAPPLICATION::RegisterMakers();
   // The log exists from the start, so that the lines of the window, the
@@ -59,11 +87,23 @@ bool KMAIN::Init()
 bool KMAIN::Run()
 {
   MOPRA::LOG::GetInstance()->Log("KMAIN::Run", 1, "Start run");
-  while (Frame())
+  while (Step())
   {
   }
   MOPRA::LOG::GetInstance()->Log("KMAIN::Run", 1, "End run");
   return true;
+}
+
+bool KMAIN::Step()
+{
+  try
+  {
+    return Frame();
+  }
+  catch (const std::bad_alloc&)
+  {
+    return NoMemory();
+  }
 }
 
 bool KMAIN::Frame()

@@ -21,8 +21,14 @@ public:
   // (exit kinds 2 finished and 3 user), 1 otherwise (also for a failed start).
   int RunCycle();
 
+  // Memory refused in the start or a frame step (std::bad_alloc) ends the
+  // run: one line on standard error (ReportNoMemory), exit kind 1.
   virtual bool Init();
   virtual bool Run();
+  // One frame step as Run takes it: Frame, memory refused ending the run.
+  bool Step();
+  // The line of refused memory, on standard error (the log may be off).
+  static void ReportNoMemory();
   virtual bool Frame();
   virtual bool End();
   virtual int GetArgumentCount() { return 0; }
@@ -44,6 +50,11 @@ public:
   static const char* GetClosingMessage(int exitKind);
 
 protected:
+  // Init's steps; std::bad_alloc passes through.
+  bool Start();
+  // ReportNoMemory; the run's exit kind 1; false.
+  bool NoMemory();
+
   GRPAPPLICATION* application = nullptr; // owned by the application singleton
   int32_t exitKind = 0;
   int32_t shutdownKind = 0;

@@ -1,9 +1,13 @@
 #include "game/intro.h"
 
+#include <cstdio> // fprintf
+#include <new>    // std::bad_alloc
+
 #include "app/mopraapplication.h"
 #include "entity/mopramaterial.h"
 #include "entity/mopramesh.h"
 #include "entity/mopratexturecache.h"
+#include "game/gamefiles.h"
 #include "graphics/mopraprogram.h"
 #include "graphics/mopraprogramlibrary.h"
 #include "graphics/grpscene.h"
@@ -47,7 +51,13 @@ void INTRO::MakePagePass(const std::string& page)
   pass = new GRPWIDGETPASS();
   GRPSTRING file;
   file.SetFromNarrow(page.c_str());
-  pass->AddPage(0, file.Get());
+  // A page that cannot be made fails the start as refused memory does.
+  if (!pass->AddPage(0, file.Get()))
+  {
+    delete pass;
+    pass = nullptr;
+    throw std::bad_alloc();
+  }
   if (mainScene)
     mainScene->AddPass(pass, false);
   if (application)
@@ -82,9 +92,23 @@ void INTRO::STEPS::OnStepBegin(const INTROTIMELINE::STEP& step)
       !step.resource.empty())
     owner->SetMaterial(TEXTURECACHE::GetInstance()->FindMaterial(step.resource));
   if (step.type == INTROTIMELINE::STEP_SOUND || step.type == INTROTIMELINE::STEP_MUSIC)
-    FACTORY::GetInstance()->GetSoundFactory()->PlaySoundByName(step.resource.c_str());
+    PlaySound(step.resource);
   if (step.type == INTROTIMELINE::STEP_PAGE && owner->pass)
     owner->pass->SetEnabled(true);
+}
+
+// The game plays on without a sound that memory refused: one line.
+void INTRO::PlaySound(const std::string& name)
+{
+  try
+  {
+    FACTORY::GetInstance()->GetSoundFactory()->PlaySoundByName(name.c_str());
+  }
+  catch (const std::bad_alloc&)
+  {
+    std::string line = GAMEFILES::Line("sounds", name, "no memory to play it; the game goes on without it");
+    fprintf(stderr, "%s\n", line.c_str());
+  }
 }
 
 void INTRO::STEPS::OnFinished()

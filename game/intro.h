@@ -55,6 +55,7 @@ private:
   void MakePagePass(const std::string& page);
   static bool ShowsPicture(const INTROTIMELINE::STEP& step);
   static MATERIAL* MakePictureMaterial(const std::string& picture);
+  static void PlaySound(const std::string& name);
 
   INTROTIMELINE timeline;
   STEPS steps{this};

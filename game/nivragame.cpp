@@ -203,10 +203,12 @@ bool NIVRAGAME::OnStart()
   {
     SubscribeOrThrow(widgetPass);
     widgetPass->SetEnabled(false);
-    widgetPass->AddPage(PAGE_TITLE, u"nivra.html");
-    widgetPass->AddPage(PAGE_HUD, u"ui.html");
-    widgetPass->AddPage(PAGE_GAME_OVER, u"gameover.html");
-    widgetPass->AddPage(PAGE_VICTORY, u"victory.html");
+    const std::pair<int, const char16_t*> pages[] = {
+        {PAGE_TITLE, u"nivra.html"}, {PAGE_HUD, u"ui.html"}, {PAGE_GAME_OVER, u"gameover.html"},
+        {PAGE_VICTORY, u"victory.html"}};
+    for (const auto& page : pages)
+      if (!widgetPass->AddPage(page.first, page.second))
+        return Fail(GAMEFILES::Line("graphics", GRPSTRING(page.second).ConvertToStdString(), "no memory for the page"));
   }
   // The ground: the plane y = 0, normal (1, 0, 0) x (0, 0, 1).
   groundPlane = GRPVECTOR::CrossProduct(GRPVECTOR(1.0f, 0.0f, 0.0f), GRPVECTOR(0.0f, 0.0f, 1.0f));
@@ -277,9 +279,27 @@ bool NIVRAGAME::Frame()
     SetExitKind(GRPAPPLICATION_EXIT_FINISHED);
     return false;
   }
+  GAMEERRORLINE error;
   RenderScenes();
+  for (GRPWIDGETPASS* pass : {intro.GetPass(), widgetPass})
+  {
+    std::string line = UnbuiltPage(pass, error.Caught() ? error.GetReason() : std::string());
+    if (!line.empty())
+      return Fail(line);
+  }
   Present();
   return true;
+}
+
+std::string NIVRAGAME::UnbuiltPage(GRPWIDGETPASS* pass, const std::string& reason)
+{
+  if (!pass || !pass->IsEnabled() || !pass->IsInitialised())
+    return std::string();
+  for (const auto& entry : pass->GetPages())
+    if (!entry.second->IsLoaded())
+      return GAMEFILES::Line("graphics", entry.second->GetFileName()->ConvertToStdString(),
+                             reason.empty() ? "no memory to build the page" : reason);
+  return std::string();
 }
 
 bool NIVRAGAME::IsRunning()

@@ -48,6 +48,8 @@ public:
   NIVRAGAME();
   ~NIVRAGAME() override;
 
+  // A page the game shows that its pass could not build ends the run with
+  // one line naming the page.
   bool Frame() override;
   // Checks and loads the game's models; one that cannot be read ends the
   // run (exit kind 1) with one line on standard error naming the file.
@@ -158,6 +160,10 @@ private:
   // Writes the line to standard error and ends the run with exit kind 1;
   // false.
   bool Fail(const std::string& line);
+  // The line of the first page of the pass, once it is drawn, that it could
+  // not build (the reason logged while it was drawn, else a page without
+  // memory); empty when every page was built.
+  static std::string UnbuiltPage(GRPWIDGETPASS* pass, const std::string& reason);
   static std::string MissingModelLine(const GAMEASSETS::MISSING& missing);
   // The sounds the game plays without: one line each, and one when sound
   // is on but no device opened.

@@ -126,20 +126,30 @@ void GRPFILE3DFBX::Register()
 
 GRPOBJECT* GRPFILE3DFBX::Load(const char16_t* file)
 {
-  return KNOMEMORY::Run([&]() -> GRPOBJECT* {
+  return Settle(KNOMEMORY::Run([&]() -> GRPOBJECT* {
     GRPSTRING full;
     GRPFILE3DTEXT text;
     return text.ReadGraphics(file, SOURCE, full) ? Read(text, full.Get()) : nullptr;
-  }, [&] { return Unread(file); });
+  }, [&] { return Unread(file); }));
 }
 
 GRPOBJECT* GRPFILE3DFBX::LoadText(std::string_view bytes, const char16_t* path)
 {
-  return KNOMEMORY::Run([&] {
+  return Settle(KNOMEMORY::Run([&] {
     GRPFILE3DTEXT text;
     text.SetText(bytes);
     return Read(text, path ? path : u"");
-  }, [&] { return Unread(path); });
+  }, [&] { return Unread(path); }));
+}
+
+GRPOBJECT* GRPFILE3DFBX::Settle(GRPOBJECT* result)
+{
+  // A failed load leaves the target and the library as they were.
+  if (result)
+    undo.Clear();
+  else
+    undo.Undo();
+  return result;
 }
 
 GRPOBJECT* GRPFILE3DFBX::Unread(const char16_t* file)
@@ -203,6 +213,7 @@ void GRPFILE3DFBX::Clear()
 GRPOBJECT* GRPFILE3DFBX::Read(GRPFILE3DTEXT& text, const char16_t* path)
 {
   Reset();
+  undo.Mark(target);
   textUnits.reset(new FBXUNITS());
   // Exporters write whole arrays on one line: no limit but the file's.
   text.SetLineLimit(KREADERLIMITS::FBX_MAX_FILE_BYTES);

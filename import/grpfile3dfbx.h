@@ -31,6 +31,7 @@
 #include "foundation/kfbxrotationorder.h"
 #include "import/fbxnode.h"
 #include "import/grpfile3d.h"
+#include "import/grploadundo.h"
 
 class GRPCAMERA;
 class GRPDEFORMER;
@@ -153,6 +154,9 @@ private:
   // A load a throwing request was refused in: what it made and the target
   // does not hold goes; one line, null.
   GRPOBJECT* Unread(const char16_t* file);
+  // The load's result; a failed one's additions to the target and the
+  // library taken back.
+  GRPOBJECT* Settle(GRPOBJECT* result);
   void Reset();
   FBXNode* NewNode();
   // Fills node with the lines of its block; false when the nesting is too
@@ -398,6 +402,9 @@ private:
   TABLE<GRPSKIN::LIMB> bones;
   TABLE<GRPSKIN::LIMB> attributeBones;
   TABLE<GRPMATERIAL> materials;
+  // What this load added to the target and the library (the materials it
+  // made get their layers; the library's others are as they were).
+  GRPLOADUNDO undo;
   TABLE<GRPTEXTURE> textures;
   TABLE<GRPDEFORMER> deformers;
   // Deformers another took the place of: their channels may still be

@@ -696,7 +696,7 @@ void GRPFILE3DFBX::LinkTexture(const LINK& link)
   GRPTEXTURE* texture = Find(textures, link.from);
   GRPMATERIAL* material = Find(materials, link.to);
   int32_t layer = CodeOf(link.property, TEXTURELAYERS) - 1;
-  if (!texture || !material || layer < 0)
+  if (!texture || !material || layer < 0 || !undo.IsMade(material))
     return;
   texture->SetLayerType((unsigned)layer);
   material->AddLayer((unsigned)layer, texture);

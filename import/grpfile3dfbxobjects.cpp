@@ -522,9 +522,11 @@ void GRPFILE3DFBX::ReadMaterial(FBXNode* block, uint64_t id)
       made.release();
     throw;
   }
+  // Refused memory fails the load whole, as everything it could not make.
   if (!listed)
-    return Skip("material", name, "the library refused it");
+    return lacking.Note("the material \"" + name.ConvertToStdString() + "\"");
   material = made.release();
+  undo.Made(material);
   materials[id] = material;
   SetKind(id, FBXKIND_MATERIAL);
   if (FBXNode* shading = FindProperty(block, "ShadingModel"))
@@ -577,10 +579,14 @@ GRPSTRING BaseName(const GRPSTRING& text)
   return GRPSTRING(base);
 }
 
+// A file object refused is refused memory, not a missing file: the load
+// fails (std::bad_alloc).
 bool FileExists(const GRPSTRING& path)
 {
   GRPFACTORY* factory = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
   std::unique_ptr<GRPFILE> file(factory ? factory->CreateFile() : nullptr);
+  if (factory && !file)
+    throw std::bad_alloc();
   return file && path.GetSize() && file->Exists(path.Get());
 }
 } // namespace
@@ -614,9 +620,10 @@ bool GRPFILE3DFBX::ReadTexture(FBXNode* texture, uint64_t id)
     Skip("texture", value, "the file is in none of the three places");
     return false;
   }
+  // The library fails a file that is there only for want of memory.
   if (!library->FindMaterial(base.Get()) && !library->CreateMaterialFromFile(base.Get(), base.Get()))
   {
-    Skip("texture", value, "the library could not load it");
+    lacking.Note("the texture \"" + value.ConvertToStdString() + "\"");
     return false;
   }
   HoldTexture(id, base);

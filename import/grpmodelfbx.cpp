@@ -147,6 +147,7 @@ GRPOBJECT* GRPMODELFBX::Read(std::string_view bytes, int32_t stack)
   // nothrow one does: what was made is owned by the target or the reader.
   try
   {
+    undo.Mark(target);
     result = Assemble(bytes, stack);
     if (!lacking.Any())
       Report();
@@ -158,6 +159,11 @@ GRPOBJECT* GRPMODELFBX::Read(std::string_view bytes, int32_t stack)
   if (lacking.Any())
     return Refused(ownTarget);
   Release();
+  // A load that failed leaves the target and the library as they were.
+  if (result)
+    undo.Clear();
+  else
+    undo.Undo();
   return result;
 }
 
@@ -211,6 +217,8 @@ GRPOBJECT* GRPMODELFBX::Refused(bool ownTarget)
     delete target;
     target = nullptr;
   }
+  // What the load added to a target it was given, and to the library, goes.
+  undo.Undo();
   return nullptr;
 }
 
@@ -293,7 +301,6 @@ void GRPMODELFBX::Release()
   limbs.clear();
   poseNodes.clear();
   animatables.clear();
-  madeMaterials.clear();
   filled.clear();
   geometryList.clear();
   elementList.clear();

@@ -25,6 +25,7 @@
 #include "import/fbxlacking.h"
 #include "import/fbxlist.h"
 #include "import/grpfile3dtext.h"
+#include "import/grploadundo.h"
 #include "import/grpmodel.h"
 
 class GRPCAMERA;
@@ -495,7 +496,7 @@ protected:
   KFLATMAP<const GRPNODE*, bool> elementNodes;
   // The materials this load made; one of the library's from an earlier
   // load has its texture layers already.
-  std::unordered_set<const GRPMATERIAL*> madeMaterials;
+  GRPLOADUNDO undo;
   // What the target held before this load.
   FBXHELD held;
   // The parent links made while reading the connections.

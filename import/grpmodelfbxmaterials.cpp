@@ -92,11 +92,15 @@ const struct
     {"Bump", 5},              {"ReflectionColor", 6},            {"EmissiveColor", 10},
 };
 
-// Whether the file is there, so that a missing picture logs one line.
+// Whether the file is there, so that a missing picture logs one line. A
+// file object refused is refused memory, not a missing file: the load
+// fails (std::bad_alloc).
 bool IsFile(const GRPSTRING& path)
 {
   GRPFACTORY* factory = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
   std::unique_ptr<GRPFILE> file(factory ? factory->CreateFile() : nullptr);
+  if (factory && !file)
+    throw std::bad_alloc();
   return file && path.GetSize() && file->Exists(path.Get());
 }
 
@@ -127,7 +131,7 @@ GRPMATERIAL* GRPMODELFBX::GetMaterial(FBXNODE* node)
     lacking.Note("the material \"" + name.ConvertToStdString() + "\"");
     return nullptr;
   }
-  madeMaterials.insert(material);
+  undo.Made(material);
   material->SetID(GetId(node));
   animatables[GetId(node)] = material;
   ParseNode(node);
@@ -318,7 +322,7 @@ bool GRPMODELFBX::LinkOtherProperty(int64_t child, int32_t childKind, int64_t pa
     int32_t layer = GetTextureLayer(property);
     GRPTEXTURE* texture = layer >= 0 ? GetTexture(GetObjectNode(child)) : nullptr;
     GRPMATERIAL* material = texture ? GetMaterial(GetObjectNode(parent)) : nullptr;
-    if (material && madeMaterials.count(material))
+    if (material && undo.IsMade(material))
     {
       texture->SetLayerType((unsigned)layer);
       material->AddLayer((unsigned)layer, texture);

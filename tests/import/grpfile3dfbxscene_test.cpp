@@ -29,6 +29,7 @@
 #include "graphics/grpobject.h"
 #include "graphics/grptexture.h"
 #include "images/grpimagestb.h"
+#include "import/grpfile3d.h"
 #include "import/grpfile3dfbx.h"
 #include "import/grploader.h"
 #include "tests/import/fbxscenetext.h"
@@ -282,6 +283,42 @@ TEST(GRPFILE3DFBXSCENE, MaterialsAndTextures)
                GRPIMPORTER_DEFAULT_LOADFLAGS & ~4);
   EXPECT_EQ(third.reader.GetKind(20), FBXKIND_MATERIAL);
   EXPECT_EQ(third.object->GetNode(u"Model::Box")->GetMaterial(), known);
+}
+
+// A material with a diffuse and a normal-map texture, its file loaded four
+// times through the front end onto fresh objects, the material library kept
+// between the loads (as a game keeps it): each load shows the first load's
+// material with its two layers.
+TEST(GRPFILE3DFBXSCENE, LoadedAgainTheMaterialKeepsItsLayers)
+{
+  IMPORTFOLDER folder;
+  uint8_t pixels[2 * 2 * 3] = {};
+  for (const char* name : {"red.png", "blue.png"})
+    ASSERT_TRUE(GRPIMAGESTB::WritePNGFile((folder.GetGraphics() + name).c_str(), 2, 2, 3, pixels));
+  std::string objects = Object("Material", 20, "Material::TwoLayers", "", P("DiffuseColor", "Color", "1,1,1")) +
+                        Object("Texture", 30, "Texture::Diffuse", "", "", "\t\tFileName: \"red.png\"\n") +
+                        Object("Texture", 31, "Texture::Normal", "", "", "\t\tFileName: \"blue.png\"\n") +
+                        Object("Model", 10, "Model::Box", "Mesh") + Triangle(40);
+  folder.Write("two-layers.fbx", File(objects, OO(10, 0) + OO(40, 10) + OO(20, 10) + OP(30, 20, "DiffuseColor") +
+                                                   OP(31, 20, "NormalMap")));
+  GRPFILE3D::RegisterReader("fbx", GRPFILE3DFBX::Make);
+  GRPMATERIALLIBRARY::GetInstance()->SetPath(GRPSTRING(folder.GetGraphics().c_str()).Get());
+  for (int load = 1; load <= 4; load++)
+  {
+    SCOPED_TRACE("load " + std::to_string(load));
+    GRPFILE3D front;
+    GRPOBJECT* object = front.Load(u"two-layers.fbx");
+    ASSERT_NE(object, nullptr);
+    GRPNODE* box = object->GetNode(u"Model::Box");
+    GRPMATERIAL* material = box ? box->GetMaterial() : nullptr;
+    ASSERT_NE(material, nullptr);
+    EXPECT_TRUE(*material->GetName() == "Material::TwoLayers");
+    ASSERT_EQ(material->GetLayerTextures()->size, 2u);
+    EXPECT_EQ(material->GetLayerTypes()->data[0], 0u);
+    EXPECT_EQ(material->GetLayerTypes()->data[1], 2u);
+    delete object;
+  }
+  GRPFILE3D::RegisterReader("fbx", nullptr);
 }
 
 namespace

@@ -19,6 +19,7 @@
 #include "images/grpimagestb.h"
 #include "import/grpmodel.h"
 #include "import/grpmodelfbx.h"
+#include "tests/import/elementmaterials.h"
 #include "tests/import/fbxmodeltext.h"
 #include "tests/import/importfolder.h"
 #include "tests/support/logcapture.h"
@@ -363,35 +364,6 @@ TEST(GRPMODELFBXMATERIALS, APictureReadOnALoaderThreadThenTheLibraryGoes)
   GRPMATERIALLIBRARY::DelInstance();
   EXPECT_EQ(GRPMATERIALLIBRARY::GetInstance()->FindTexture(u"clip.png"), nullptr);
 }
-
-namespace
-{
-// Each element's material: its name and layers (type, texture name and
-// frame count), as a load left them.
-std::vector<std::string> ElementMaterials(GRPOBJECT* object)
-{
-  std::vector<std::string> out;
-  for (uint32_t e = 0; e < object->GetElements()->size; e++)
-  {
-    GRPMATERIAL* material = object->GetElements()->data[e]->GetNode()->GetMaterial();
-    if (!material)
-    {
-      out.push_back("none");
-      continue;
-    }
-    std::string line = material->GetName()->ConvertToStdString() + ":";
-    for (uint32_t l = 0; l < material->GetLayerTextures()->size; l++)
-    {
-      GRPTEXTURE* texture = material->GetLayerTextures()->data[l];
-      line += " layer " + std::to_string(material->GetLayerTypes()->data[l]) + " " +
-              texture->GetName()->ConvertToStdString() + " of " + std::to_string(texture->GetFrameCount()) +
-              " frames";
-    }
-    out.push_back(line);
-  }
-  return out;
-}
-} // namespace
 
 // One file loaded four times through the front end onto fresh objects, the
 // material library kept between the loads (as a game keeps it): each load's

@@ -4,6 +4,7 @@
 // sanitizers.
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <string>
 #include <vector>
@@ -32,10 +33,13 @@
 #include "graphics/grpnode.h"
 #include "graphics/grpobject.h"
 #include "graphics/grptexture.h"
+#include "images/grpimagestb.h"
 #include "import/grpfile3d.h"
 #include "import/grpfile3dfbx.h"
 #include "import/grpfile3dobj.h"
+#include "import/grpmodel.h"
 #include "import/grpmodelfbx.h"
+#include "tests/import/elementmaterials.h"
 #include "tests/import/fnvhash.h"
 #include "tests/import/importfolder.h"
 #include "tests/geometry/outlinehelpers.h"
@@ -1015,4 +1019,176 @@ TEST(NothrowRefusal, FbxCameraAndLightIntoItsOwnObject)
     EXPECT_NE(log.GetLines()[0].message.find("no memory for"), std::string::npos) << log.GetLines()[0].message;
   }
   GRPMATERIALLIBRARY::DelInstance();
+}
+
+namespace
+{
+// A triangle pair whose material has a diffuse and a normal-map texture,
+// each with its picture.
+const char* const TWO_LAYERS = R"(; FBX 7.4.0 project file
+FBXHeaderExtension:  {
+	FBXHeaderVersion: 1003
+	FBXVersion: 7400
+}
+GlobalSettings:  {
+	Version: 1000
+	Properties70:  {
+		P: "UpAxis", "int", "Integer", "",1
+	}
+}
+Objects:  {
+	Geometry: 2000, "Geometry::Q", "Mesh" {
+		Vertices: *12 {
+			a: -3,-3,0,3,-3,0,3,3,0,-3,3,0
+		}
+		PolygonVertexIndex: *6 {
+			a: 0,1,-3,0,2,-4
+		}
+		GeometryVersion: 124
+		LayerElementNormal: 0 {
+			Version: 101
+			Name: ""
+			MappingInformationType: "ByPolygon"
+			ReferenceInformationType: "Direct"
+			Normals: *6 {
+				a: 0,0,1,0,0,1
+			}
+		}
+		LayerElementUV: 0 {
+			Version: 101
+			Name: ""
+			MappingInformationType: "ByPolygonVertex"
+			ReferenceInformationType: "Direct"
+			UV: *12 {
+				a: 0,0,1,0,1,1,0,0,1,1,0,1
+			}
+		}
+	}
+	Model: 1000, "Model::Q", "Mesh" {
+		Version: 232
+		Properties70:  {
+		}
+		Shading: T
+	}
+	Material: 3000, "Material::TwoLayers", "" {
+		Version: 102
+		ShadingModel: "phong"
+		Properties70:  {
+			P: "DiffuseColor", "Color", "", "A",1,1,1
+		}
+	}
+	Texture: 4000, "Texture::Diffuse", "" {
+		Type: "TextureVideoClip"
+		FileName: "red.png"
+		RelativeFilename: "red.png"
+	}
+	Texture: 4100, "Texture::Normal", "" {
+		Type: "TextureVideoClip"
+		FileName: "blue.png"
+		RelativeFilename: "blue.png"
+	}
+	Video: 5000, "Video::Red", "Clip" {
+		Type: "Clip"
+		RelativeFilename: "red.png"
+	}
+	Video: 5100, "Video::Blue", "Clip" {
+		Type: "Clip"
+		RelativeFilename: "blue.png"
+	}
+}
+Connections:  {
+	C: "OO",1000,0
+	C: "OO",2000,1000
+	C: "OO",3000,1000
+	C: "OP",4000,3000, "DiffuseColor"
+	C: "OP",4100,3000, "NormalMap"
+	C: "OO",5000,4000
+	C: "OO",5100,4100
+}
+)";
+} // namespace
+
+// The file loaded through each front end onto a fresh object, each request
+// (new, malloc) refused in turn, a fresh library each time: a refused load
+// leaves the object and the library as they were (no node, element or
+// material of the file), and the next load, with memory, gives what a first
+// load gives, the library kept.
+TEST(NothrowRefusal, RefusedLoadLeavesTargetAndLibrary)
+{
+  IMPORTFOLDER folder;
+  const uint8_t pixels[2 * 2 * 3] = {};
+  for (const char* name : {"red.png", "blue.png"})
+    ASSERT_TRUE(GRPIMAGESTB::WritePNGFile((folder.GetGraphics() + name).c_str(), 2, 2, 3, pixels));
+  folder.Write("two-layers.fbx", TWO_LAYERS);
+  GRPMODEL::RegisterReader("fbx", GRPMODELFBX::Make);
+  GRPFILE3D::RegisterReader("fbx", GRPFILE3DFBX::Make);
+  // The front end is the caller's, made before the load.
+  GRPMODEL model;
+  GRPFILE3D file3d;
+  const struct
+  {
+    const char* front;
+    std::function<GRPOBJECT*(GRPOBJECT*)> load;
+  } fronts[] = {
+      {"GRPMODEL",
+       [&model](GRPOBJECT* object) {
+         model.SetObject(object);
+         return model.Load(u"two-layers.fbx", 0);
+       }},
+      {"GRPFILE3D",
+       [&file3d](GRPOBJECT* object) {
+         file3d.SetObject(object);
+         return file3d.Load(u"two-layers.fbx");
+       }},
+  };
+  const GRPSTRING graphics(folder.GetGraphics().c_str());
+  auto freshLibrary = [&] {
+    GRPMATERIALLIBRARY::DelInstance();
+    GRPMATERIALLIBRARY::GetInstance()->SetPath(graphics.Get());
+  };
+  const int kinds = REFUSAL::NEW | REFUSAL::C_HEAP;
+  for (const auto& front : fronts)
+  {
+    SCOPED_TRACE(front.front);
+    freshLibrary();
+    std::vector<std::string> whole;
+    uint64_t requests = 0;
+    {
+      GRPOBJECT object;
+      REFUSAL counting(0, kinds);
+      ASSERT_EQ(front.load(&object), &object);
+      requests = counting.Asked();
+      REFUSALPAUSE pause;
+      whole = ElementMaterials(&object);
+    }
+    ASSERT_EQ(whole.size(), 1u);
+    EXPECT_NE(whole[0].find("TwoLayers: layer 0 red.png of "), std::string::npos) << whole[0];
+    EXPECT_NE(whole[0].find(" layer 2 blue.png of "), std::string::npos) << whole[0];
+    for (uint64_t n = 1; n <= requests; n++)
+    {
+      SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
+      LOGCAPTURE log;
+      freshLibrary();
+      GRPOBJECT refused;
+      GRPOBJECT* result = nullptr;
+      {
+        REFUSAL refusal(n, kinds);
+        EXPECT_NO_THROW(result = front.load(&refused));
+      }
+      if (result)
+        EXPECT_EQ(ElementMaterials(&refused), whole);
+      else
+      {
+        EXPECT_EQ(refused.GetNodes()->size, 0u);
+        EXPECT_EQ(refused.GetElements()->size, 0u);
+        EXPECT_EQ(refused.GetRootNode(), nullptr);
+        EXPECT_EQ(GRPMATERIALLIBRARY::GetInstance()->FindMaterial(u"Material::TwoLayers"), nullptr);
+      }
+      GRPOBJECT again;
+      ASSERT_EQ(front.load(&again), &again);
+      EXPECT_EQ(ElementMaterials(&again), whole);
+    }
+  }
+  GRPMODEL::RegisterReader("fbx", nullptr);
+  GRPFILE3D::RegisterReader("fbx", nullptr);
 }

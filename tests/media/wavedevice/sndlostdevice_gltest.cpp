@@ -55,12 +55,15 @@ private:
 TEST_F(WAVESOUND, ALostDeviceIsSaidOnceAndLaterPlaysAnswerNoHandle)
 {
   const std::string wave = (fs::current_path() / "device.wav").string();
+  // The tones are made before the device starts writing: its file fills
+  // within seconds whatever the machine does meanwhile.
+  fs::create_directories(resources + "/sounds");
+  ASSERT_TRUE(MEDIAFIXTURE::MakeTone(resources + "/sounds/tone.wav", 440, 0.2, MIX_RATE, 1, "-c:a pcm_s16le"));
+  ASSERT_TRUE(MEDIAFIXTURE::MakeTone(resources + "/sounds/loop.ogg", 660, 3.0, MIX_RATE, 2, "-c:a libvorbis"));
   FILELIMIT limit(FILE_LIMIT);
   LOGCAPTURE log;
   Start(true, "wave", "[wave]\nfile=" + wave + "\n");
   ASSERT_TRUE(manager->IsActive());
-  ASSERT_TRUE(MEDIAFIXTURE::MakeTone(resources + "/sounds/tone.wav", 440, 0.2, MIX_RATE, 1, "-c:a pcm_s16le"));
-  ASSERT_TRUE(MEDIAFIXTURE::MakeTone(resources + "/sounds/loop.ogg", 660, 3.0, MIX_RATE, 2, "-c:a libvorbis"));
   SNDELEMENT* tone = manager->LoadSound(u"tone.wav", false);
   SNDELEMENT* loop = manager->LoadSound(u"loop.ogg", true);
   ASSERT_TRUE(tone && loop);

@@ -1,0 +1,127 @@
+#include "import/grploadundo.h"
+
+#include <new> // std::bad_alloc
+
+#include "foundation/knomemory.h"
+#include "geometry/grpanimationcontrol.h"
+#include "geometry/grpanimationstack.h"
+#include "graphics/grpcamera.h"
+#include "graphics/grpelement.h"
+#include "graphics/grplight.h"
+#include "graphics/grpmaterial.h"
+#include "graphics/grpmateriallibrary.h"
+#include "graphics/grpnode.h"
+#include "graphics/grpobject.h"
+#include "graphics/grpowneditem.h"
+
+namespace
+{
+GRPANIMATION::CONTROL* ControlOf(GRPOBJECT* object)
+{
+  return dynamic_cast<GRPANIMATION::CONTROL*>(object->GetAnimationControl());
+}
+
+// Deletes the members listed past the mark, the last first. A member the
+// object watches leaves every list of the object as it goes.
+template <typename T>
+void DeletePast(KVECTOR<T*>* list, uint32_t mark)
+{
+  while (list->size > mark)
+  {
+    T* member = list->data[list->size - 1];
+    list->DeleteIndex(list->size - 1);
+    delete member;
+  }
+}
+} // namespace
+
+void GRPLOADUNDO::Mark(GRPOBJECT* object)
+{
+  Clear();
+  if (!object)
+    return;
+  root = object->GetRootNode();
+  if (root)
+    rootName = *root->GetName();
+  target = object;
+  elements = object->GetElements()->size;
+  cameras = object->GetCameras()->size;
+  lights = object->GetLights()->size;
+  nodes = object->GetNodes()->size;
+  poses = object->GetPoses()->size;
+  shapes = object->GetShapes()->size;
+  GRPANIMATION::CONTROL* control = ControlOf(object);
+  stacks = control ? control->GetStacks()->keys.size : 0;
+}
+
+void GRPLOADUNDO::Made(GRPMATERIAL* material)
+{
+  try
+  {
+    materials.insert(material);
+  }
+  catch (const std::bad_alloc&)
+  {
+    GRPMATERIALLIBRARY::GetInstance()->RemoveMaterial(material);
+    delete material;
+    throw;
+  }
+}
+
+void GRPLOADUNDO::Undo()
+{
+  UndoTarget();
+  UndoMaterials();
+  Clear();
+}
+
+void GRPLOADUNDO::UndoTarget()
+{
+  if (!target)
+    return;
+  GRPANIMATION::CONTROL* control = ControlOf(target);
+  while (control && control->GetStacks()->keys.size > stacks)
+  {
+    GRPANIMATION::STACK* stack = control->GetStacks()->values.data[control->GetStacks()->keys.size - 1];
+    control->GetStacks()->Remove(control->GetStacks()->keys.data[control->GetStacks()->keys.size - 1]);
+    delete stack;
+  }
+  DeletePast(target->GetElements(), elements);
+  DeletePast(target->GetCameras(), cameras);
+  DeletePast(target->GetLights(), lights);
+  DeletePast(target->GetNodes(), nodes);
+  DeletePast(target->GetPoses(), poses);
+  DeletePast(target->GetShapes(), shapes);
+  target->SetRootNode(root);
+  // Its name back where there is memory for it.
+  if (root && !(*root->GetName() == rootName))
+    KNOMEMORY::Run([&] { root->SetName(rootName); }, [] {});
+}
+
+void GRPLOADUNDO::UndoMaterials()
+{
+  if (materials.empty())
+    return;
+  // A node the target keeps lets go of a material that goes.
+  for (uint32_t k = 0; target && k < target->GetNodes()->size; k++)
+  {
+    GRPNODE* node = target->GetNodes()->data[k];
+    if (node->GetMaterial() && IsMade(node->GetMaterial()))
+      node->SetMaterial(nullptr);
+  }
+  GRPMATERIALLIBRARY* library = GRPMATERIALLIBRARY::GetInstance();
+  for (GRPMATERIAL* material : materials)
+  {
+    library->RemoveMaterial(material);
+    delete material;
+  }
+}
+
+void GRPLOADUNDO::Clear()
+{
+  target = nullptr;
+  root = nullptr;
+  rootName.Set(u"");
+  elements = cameras = lights = nodes = poses = shapes = stacks = 0;
+  materials.clear();
+}

@@ -1,0 +1,49 @@
+#ifndef MOPRA_IMPORT_GRPLOADUNDO_H
+#define MOPRA_IMPORT_GRPLOADUNDO_H
+
+#include <cstdint>
+#include <set>
+
+#include "foundation/grpstring.h"
+
+class GRPMATERIAL;
+class GRPNODE;
+class GRPOBJECT;
+
+// What a load adds to its target and to the material library, taken back
+// when the load fails, so that both are as they were: the members the
+// target listed since Mark (elements, cameras, lights, nodes, poses,
+// shapes, animation stacks) are deleted, its root node is set back with its
+// name, and the materials the load made leave the library and are deleted
+// (a node the target keeps loses one it was given). Textures and images a
+// load had the library make stay the library's. Undo asks for no memory.
+class GRPLOADUNDO
+{
+public:
+  // The target's lists as they are now; none, nothing of a target is taken
+  // back. Throws std::bad_alloc (nothing marked) when refused.
+  void Mark(GRPOBJECT* target);
+  // A material the load made, which the library lists: taken back with the
+  // load. Refused, it leaves the library at once, deleted, and
+  // std::bad_alloc passes on.
+  void Made(GRPMATERIAL* material);
+  bool IsMade(GRPMATERIAL* material) const { return materials.count(material) != 0; }
+  // Takes back what the load added, then forgets it.
+  void Undo();
+  // Forgets what the load added (the load kept it).
+  void Clear();
+
+private:
+  void UndoTarget();
+  void UndoMaterials();
+
+  GRPOBJECT* target = nullptr;
+  GRPNODE* root = nullptr;
+  GRPSTRING rootName;
+  // The lengths of the target's lists at the mark.
+  uint32_t elements = 0, cameras = 0, lights = 0, nodes = 0;
+  uint32_t poses = 0, shapes = 0, stacks = 0;
+  std::set<GRPMATERIAL*> materials;
+};
+
+#endif
