@@ -287,6 +287,16 @@ const PAGECASE PAGES[] = {
    {{7, 34, 0, 0, 0}, {12, 34, 255, 255, 255}, {7, 108, 255, 255, 255}, {12, 108, 0, 0, 0}},
    nullptr,
    " html { font-family: liberation sans; }"},
+  // Capitals and wider blanks set on html, whose rule comes after its words
+  // were made: "SPHINX" 59.6 wide, "OF" after it and a blank and the 10,
+  // twice in the dialect (a word's right margin, which holds the spacing,
+  // counts twice): 84.5 (a browser 74.0).
+  {"transform and word spacing on html",
+   "<div id=\"a\">sphinx of</div>",
+   {{"a", -1, 0, 0, 256, 18}, {"a", 0, 0, 0, 59.6f, ANY}, {"a", 1, 84.5f, 0, ANY, ANY}},
+   {},
+   "SPHINX OF",
+   " html { text-transform: uppercase; word-spacing: 10px; }"},
   // Two absolute boxes of the same z-index: both drawn.
   {"same z index",
    "<div id=\"a\" style=\"position:absolute;left:10px;top:10px;width:100px;height:50px;background-color:#ff0000;"
