@@ -67,13 +67,22 @@ GRPFACE* MakeFixedFace(const FIXEDFACE& source)
 bool SetFixedFaces(GRPMESH* mesh, const FIXEDFACE* table, int count)
 {
   KVECTOR<GRPFACE*> faces;
-  for (int i = 0; i < count; i++)
+  bool done = false;
+  try
   {
-    GRPFACE* face = MakeFixedFace(table[i]);
-    if (face)
-      faces.Add(face);
+    for (int i = 0; i < count; i++)
+    {
+      GRPFACE* face = MakeFixedFace(table[i]);
+      if (face && !faces.Add(face))
+        delete face;
+    }
+    done = mesh->SetFaces(faces);
   }
-  bool done = mesh->SetFaces(faces);
+  catch (...)
+  {
+    faces.DeleteContents();
+    throw;
+  }
   faces.DeleteContents();
   return done;
 }

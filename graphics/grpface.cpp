@@ -32,9 +32,22 @@ void GRPFACE::SetCorners(GRPPOINT* p0, GRPPOINT* p1, GRPPOINT* p2)
 GRPFACE::GRPFACE(const GRPFACE& other) : normal(other.normal)
 {
   normal.w = other.normal.w;
-  for (int i = 0; i < GRPFACE_KINDS * CORNERS; i++)
-    if (other.points[i])
-      points[i] = new GRPPOINT(*other.points[i]);
+  // A refused point takes the ones copied before it along.
+  try
+  {
+    for (int i = 0; i < GRPFACE_KINDS * CORNERS; i++)
+      if (other.points[i])
+        points[i] = new GRPPOINT(*other.points[i]);
+  }
+  catch (...)
+  {
+    for (GRPPOINT*& point : points)
+    {
+      delete point;
+      point = nullptr;
+    }
+    throw;
+  }
   for (int k = 0; k < CORNERS; k++)
     cornerIndices[k] = other.cornerIndices[k];
   cornerCount = CORNERS;

@@ -238,9 +238,17 @@ bool GRPMESH::SetFaces(const KVECTOR<GRPFACE*>& source)
 {
   // Copies first: the source may be this mesh's own face list.
   KVECTOR<GRPFACE*> copies;
-  for (uint32_t i = source.size; i-- > 0;)
-    if (source.data[i])
-      copies.Add(new GRPFACE(*source.data[i]));
+  try
+  {
+    for (uint32_t i = source.size; i-- > 0;)
+      if (source.data[i])
+        copies.Add(new GRPFACE(*source.data[i]));
+  }
+  catch (...)
+  {
+    copies.DeleteContents();
+    throw;
+  }
   ReleaseFaces();
   for (uint32_t i = 0; i < copies.size; i++)
     faces.Add(copies.data[i]);

@@ -1,5 +1,7 @@
 #include "graphics/mopraspritesheet.h"
 
+#include <memory>
+
 #include <new> // std::nothrow
 
 #include "foundation/grpstring.h"
@@ -169,20 +171,37 @@ GRPMESH* SPRITE::SHEET::CreateQuadMesh(float w, float h)
   const float corners[2][3][4] = {{{0, h, 0, 1}, {w, 0, 1, 0}, {w, h, 1, 1}},
                                   {{0, h, 0, 1}, {0, 0, 0, 0}, {w, 0, 1, 0}}};
   KVECTOR<GRPFACE*> faces;
-  for (int t = 0; t < 2; t++)
+  // A refused face or point takes the mesh and the faces made along.
+  try
   {
-    GRPFACE* face = new GRPFACE();
-    for (int k = 0; k < 3; k++)
+    for (int t = 0; t < 2; t++)
     {
-      const float* c = corners[t][k];
-      face->AddVertex(new GRPPOINT(c[0], c[1], 0.0f));
-      face->SetTextureCoordinate(k, new GRPPOINT(c[2], c[3], 0.0f));
-      face->SetVertexNormal(k, new GRPPOINT(0.0f, 0.0f, 1.0f));
+      std::unique_ptr<GRPFACE> face(new GRPFACE());
+      for (int k = 0; k < 3; k++)
+      {
+        const float* c = corners[t][k];
+        face->AddVertex(new GRPPOINT(c[0], c[1], 0.0f));
+        face->SetTextureCoordinate(k, new GRPPOINT(c[2], c[3], 0.0f));
+        face->SetVertexNormal(k, new GRPPOINT(0.0f, 0.0f, 1.0f));
+      }
+      if (faces.Add(face.get()))
+        face.release();
     }
-    faces.Add(face);
+    mesh->SetFaces(faces);
   }
-  mesh->SetFaces(faces);
+  catch (...)
+  {
+    faces.DeleteContents();
+    delete mesh;
+    throw;
+  }
   faces.DeleteContents();
+  // A quad whose arrays were refused draws nothing: none.
+  if (mesh->GetIndexCount() == 0)
+  {
+    delete mesh;
+    return nullptr;
+  }
   return mesh;
 }
 

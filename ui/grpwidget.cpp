@@ -198,6 +198,20 @@ bool GRPWIDGET::HasStyleValue(int property)
   return FindKey(styleKeys, property) >= 0 || inlineStyle.HasValue(property);
 }
 
+bool GRPWIDGET::DeclaresBackground()
+{
+  const int BACKGROUND[] = {GRPWIDGETSTYLE_BACKGROUND, GRPWIDGETSTYLE_BACKGROUNDCOLOR};
+  for (int property : BACKGROUND)
+  {
+    if (inlineStyle.HasValue(property))
+      return true;
+    for (GRPWIDGETSTYLECLASS* styleClass : styleClasses)
+      if (!styleClass->IsDefault() && styleClass->HasValue(property) && styleClass->Matches(this))
+        return true;
+  }
+  return false;
+}
+
 bool GRPWIDGET::SetStyleValue(int property, float value, int unit)
 {
   if (property == GRPWIDGETSTYLE_HEIGHT)
@@ -597,7 +611,13 @@ bool GRPWIDGET::Update()
       children[i]->Update();
     if (dirty == 0)
       return false;
+    bool laidOut = (dirty & GRPWIDGET_DIRTY_LAYOUT) != 0;
     RunDirtyWork();
+    // What the layout asked of the widgets below (new sizes to build
+    // parts for) is done before the frame draws them.
+    if (laidOut)
+      for (size_t i = 0; i < children.size(); i++)
+        children[i]->Update();
     if (dirty == 0)
       return true;
   }
@@ -664,8 +684,32 @@ void GRPWIDGET::Restyle()
     displayText = text;
 }
 
+namespace
+{
+// Inherited values that place the lines of the widgets below, and those
+// that make their words.
+const int PLACING[] = {GRPWIDGETSTYLE_LINEHEIGHT, GRPWIDGETSTYLE_TEXTALIGN};
+const int WORDING[] = {GRPWIDGETSTYLE_WHITESPACE, GRPWIDGETSTYLE_TEXTINDENT, GRPWIDGETSTYLE_TEXTTRANSFORM,
+                       GRPWIDGETSTYLE_WORDSPACING};
+} // namespace
+
+GRPWIDGET::HANDED GRPWIDGET::Handed() const
+{
+  HANDED handed;
+  auto colour = partColors.find(3);
+  handed.coloured = colour != partColors.end();
+  if (handed.coloured)
+    handed.colour = colour->second;
+  for (size_t i = 0; i < handed.placing.size(); i++)
+    handed.placing[i] = GetOwnStyleValue(PLACING[i]);
+  for (size_t i = 0; i < handed.wording.size(); i++)
+    handed.wording[i] = GetOwnStyleValue(WORDING[i]);
+  return handed;
+}
+
 void GRPWIDGET::ApplyStyles()
 {
+  HANDED before = Handed();
   for (size_t i = 0; i < styleClasses.size(); i++)
     if (styleClasses[i]->Matches(this))
       styleClasses[i]->Apply(this);
@@ -673,6 +717,40 @@ void GRPWIDGET::ApplyStyles()
   // Sizes set again undo what layout made of them (a height grown to hold
   // the content): lay out again.
   dirty = (dirty & ~GRPWIDGET_DIRTY_STYLES) | GRPWIDGET_DIRTY_LAYOUT;
+  HANDED after = Handed();
+  bool recoloured = before.coloured != after.coloured || (after.coloured && !(before.colour == after.colour));
+  bool placed = before.placing != after.placing;
+  bool worded = before.wording != after.wording;
+  if (worded)
+    Rewrap();
+  uint32_t marks = (recoloured ? (uint32_t)GRPWIDGET_DIRTY_UPDATETEXT : 0u) |
+                   (placed || worded ? (uint32_t)GRPWIDGET_DIRTY_LAYOUT : 0u);
+  if (marks)
+    HandDown(marks, worded);
+}
+
+void GRPWIDGET::Rewrap()
+{
+  if (text.IsEmpty() || IsAnonymousWord())
+    return;
+  displayText = text;
+  dirty |= GRPWIDGET_DIRTY_BUILDTEXT;
+  // The lines made anew make its height anew.
+  if (heightFromLayout)
+    FitHeight(0);
+}
+
+void GRPWIDGET::HandDown(uint32_t marks, bool rewrap)
+{
+  for (GRPWIDGET* child : children)
+  {
+    if (child->IsAnonymousWord())
+      continue;
+    child->dirty |= marks;
+    if (rewrap)
+      child->Rewrap();
+    child->HandDown(marks, rewrap);
+  }
 }
 
 void GRPWIDGET::InheritStyle()

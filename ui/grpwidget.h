@@ -1,6 +1,7 @@
 #ifndef MOPRA_UI_GRPWIDGET_H
 #define MOPRA_UI_GRPWIDGET_H
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory> // unique_ptr
@@ -116,6 +117,9 @@ public:
   float GetStyleValue(int property);
   int GetStyleUnit(int property);
   bool HasStyleValue(int property);
+  // A rule of the page or the style attribute gives the widget a background
+  // (the default sheet's do not count).
+  bool DeclaresBackground();
   bool SetStyleValue(int property, float value, int unit);
   // The widget's own value and unit (0 when none), without inheritance.
   float GetOwnStyleValue(int property) const;
@@ -421,6 +425,21 @@ protected:
     size_t words = 0;
   };
   std::unique_ptr<WRAPPED> wrapped;
+  // What the widget's own values hand down to the widgets below it: its
+  // text colour, and the inherited values that place or make their lines.
+  struct HANDED
+  {
+    bool coloured = false;
+    GRPCOLOR colour;
+    std::array<float, 2> placing{};
+    std::array<float, 4> wording{};
+  };
+  HANDED Handed() const;
+  // The widget's words made again from its text.
+  void Rewrap();
+  // Every widget below takes the marks (a changed colour, a changed line),
+  // and makes its words again when asked.
+  void HandDown(uint32_t marks, bool rewrap);
   GRPSTRING fontFamily;
   GRPWIDGETALIGNER* aligner = nullptr;
   KVECTOR<int> styleKeys;

@@ -216,7 +216,9 @@ bool GRPWIDGETALIGNINLINE::Align(GRPWIDGET* container)
   if (y - box->paddingBottom > box->height && !container->DeclaresHeight() &&
       container->GrowHeight(y - box->paddingBottom))
     container->SetDirty(GRPWIDGET_DIRTY_LAYOUT);
-  if (x - box->paddingRight > box->width && !container->HasStyleValue(GRPWIDGETSTYLE_WIDTH))
+  // A table cell is as wide as its table makes it, which counts its words.
+  if (x - box->paddingRight > box->width && !container->HasStyleValue(GRPWIDGETSTYLE_WIDTH) &&
+      container->GetStyleValue(GRPWIDGETSTYLE_DISPLAY) != 19)
     container->Widen(x - box->paddingRight);
   return true;
 }

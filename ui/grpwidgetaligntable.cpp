@@ -79,24 +79,19 @@ bool IsCell(GRPWIDGET* widget)
 
 float Least(GRPWIDGET* table);
 float CaptionLeast(const std::vector<GRPWIDGET*>& captions);
+float LeastWidth(GRPWIDGET* widget);
 
-// The width a cell's widest nested table needs of its column, the cell's
-// padding and borders included; 0 without one.
-float NestedWidth(GRPWIDGET* cell)
+// What a cell of one column needs of it, its edges included.
+float CellLeast(GRPWIDGET* cell)
 {
-  float widest = 0;
-  for (GRPWIDGET* child : *cell->GetChildren())
-    if (IsTable(child))
-      widest = std::max(widest, Least(child));
-  GRPWIDGETBOX* box = cell->GetBox();
-  return widest > 0 ? widest + box->paddingLeft + box->paddingRight + BorderWidth(cell) : 0;
+  return LeastWidth(cell) + BorderWidth(cell);
 }
 
 // Declared row heights and cell widths into the table's vectors (-1 open),
-// and what nested tables need of each column (0 nothing). The columns are
-// those the widest row's cells and spans make; a declared width, or what a
-// nested table needs of a cell of one column, goes to the cell's grid
-// column.
+// and the least width of each column (what its cells' content cannot go
+// below, edges included). The columns are those the widest row's cells and
+// spans make; a declared width, or the least width of a cell of one column,
+// goes to the cell's grid column.
 void Measure(const std::vector<GRPWIDGET*>& rowList, const GRID& grid, std::vector<float>& columns,
              std::vector<float>& least, std::vector<float>& rows)
 {
@@ -120,9 +115,16 @@ void Measure(const std::vector<GRPWIDGET*>& rowList, const GRID& grid, std::vect
       if (cells[c]->HasStyleValue(GRPWIDGETSTYLE_WIDTH))
         columns[col] = std::max(columns[col], cells[c]->GetOuterWidth());
       if (Span(cells[c], GRPWIDGETSTYLE_COLSPAN) == 0)
-        least[col] = std::max(least[col], NestedWidth(cells[c]));
+        least[col] = std::max(least[col], CellLeast(cells[c]));
     }
   }
+}
+
+// The whole pixel nearest to the part of the room that a share of the total
+// reaches.
+float Edge(float room, float share, float total)
+{
+  return std::round(room * share / total);
 }
 
 // Open entries share what the known ones and the spacings leave (nothing
@@ -142,10 +144,15 @@ float Share(std::vector<float>& sizes, float spacing, float room, bool fill)
   }
   if (fill && open > 0)
   {
-    float each = Above0((float)((int)(std::trunc(room) - sum) / (int)open));
+    // Alike in whole pixels, their edges the nearest to the exact shares'.
+    float left = Above0(std::trunc(room - sum));
+    size_t j = 0;
     for (float& size : sizes)
       if (size < 0)
-        size = each;
+      {
+        size = Edge(left, (float)(j + 1), (float)open) - Edge(left, (float)j, (float)open);
+        j++;
+      }
   }
   return sum;
 }
@@ -252,7 +259,7 @@ std::vector<float> Floors(const std::vector<GRPWIDGET*>& rowList, const GRID& gr
     std::vector<GRPWIDGET*>& cells = *rowList[r]->GetChildren();
     for (size_t c = 0; c < cells.size(); c++)
       if (grid[r][c] < count && Span(cells[c], GRPWIDGETSTYLE_COLSPAN) == 0)
-        floors[grid[r][c]] = std::max(floors[grid[r][c]], LeastWidth(cells[c]) + BorderWidth(cells[c]));
+        floors[grid[r][c]] = std::max(floors[grid[r][c]], CellLeast(cells[c]));
   }
   return floors;
 }
@@ -287,7 +294,8 @@ float GiveWay(std::vector<float>& columns, const std::vector<float>& declared, c
 }
 
 // With no open column, the columns share what they leave of the room by
-// their widths, the last taking what rounding leaves.
+// their widths, in whole pixels whose edges are the nearest to the exact
+// shares'.
 void Stretch(std::vector<float>& columns, float spacing, float room)
 {
   float sum = Share(columns, spacing, room, false);
@@ -298,15 +306,15 @@ void Stretch(std::vector<float>& columns, float spacing, float room)
       return;
     total += size;
   }
-  float left = std::trunc(room) - sum;
+  float left = std::trunc(room - sum);
   if (columns.empty() || total <= 0 || left <= 0)
     return;
-  float given = 0;
-  for (size_t c = 0; c < columns.size(); c++)
+  float reached = 0;
+  for (float& size : columns)
   {
-    float part = c + 1 == columns.size() ? left - given : std::trunc(left * columns[c] / total);
-    columns[c] += part;
-    given += part;
+    float part = Edge(left, reached + size, total) - Edge(left, reached, total);
+    reached += size;
+    size += part;
   }
 }
 
@@ -583,9 +591,10 @@ bool GRPWIDGETALIGNTABLE::Align(GRPWIDGET* table)
     if (Room(table) > contentWidth)
       return Align(table);
   }
-  // The rows fill the table.
-  Share(columns, hs, contentWidth, true);
+  // The rows fill the table: open columns take what the others leave, else
+  // every column its part.
   Stretch(columns, hs, contentWidth);
+  Share(columns, hs, contentWidth, true);
   FitCells(parts.rows, grid, columns);
   float top = PlaceCaptions(table, parts.captions);
 

@@ -79,12 +79,14 @@ bool GRPWIDGETCACHE::Prepare(int32_t w, int32_t h)
   {
     quad = new (std::nothrow) GRPELEMENT();
     quadNode = new (std::nothrow) GRPNODE();
-    if (!quad || !quadNode)
+    GRPMESH* mesh = quad && quadNode ? MOPRA::SPRITE::SHEET::CreateQuadMesh(2.0f, 2.0f) : nullptr;
+    // Without its quad the page is drawn directly from now on.
+    if (!mesh)
     {
       failed = true;
       return false;
     }
-    quad->SetMesh(MOPRA::SPRITE::SHEET::CreateQuadMesh(2.0f, 2.0f));
+    quad->SetMesh(mesh);
     quad->SetNode(quadNode);
     quad->SetProgram(CacheProgram());
   }

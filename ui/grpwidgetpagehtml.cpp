@@ -378,6 +378,11 @@ int GRPWIDGETPAGEHTML::Build()
   for (int i = 0; i < top->GetNumberOfElements(); i++)
     BuildElement(top->GetElement(i), root, nullptr);
   lowerCase = false;
+  // Widgets made before a sheet of the page (the root among them) take its
+  // rules before the first update, so that the first frame shows them.
+  for (uint32_t i = 0; i < GetWidgets()->size; i++)
+    if (GetWidgets()->data[i]->HaveClassesChanged())
+      RematchStyles(GetWidgets()->data[i]);
   root->SelectAligner();
   root->Update();
   root->SortChildren();

@@ -186,13 +186,13 @@ void GRPWIDGETPARTBUILDER::SetFrameAnimation(GRPWIDGET* widget, GRPNODE* node, c
   node->SetTextureAnimationTime(Declared(widget, properties[2], remembered));
 }
 
-void GRPWIDGETPARTBUILDER::Colour(GRPWIDGET* widget, int part, int program)
+void GRPWIDGETPARTBUILDER::Colour(GRPWIDGET* widget, int part, int program, GRPWIDGET* from)
 {
   auto found = widget->GetParts()->find(part);
   if (found == widget->GetParts()->end())
     return;
   GRPELEMENT* element = found->second;
-  GRPCOLOR colour = widget->GetPartColor(part);
+  GRPCOLOR colour = (from ? from : widget)->GetPartColor(part);
   widget->BlendFor(colour);
   element->SetColor(colour);
   element->SetProgram(GetProgram(program));
@@ -306,14 +306,45 @@ void GRPWIDGETPARTBUILDER::UpdateBoxShadow(GRPWIDGET* widget)
 //----------------------------------------------------------------------------
 // Background
 //----------------------------------------------------------------------------
+namespace
+{
+// The box whose background colour a box draws. The root's background paints
+// the canvas when the page gives it one; else the body's does, and the body
+// draws none of its own (the answer for it is the root), unless the body
+// declares its height (a box of its own over the scene, as the console's).
+// Without either the canvas is left as it is: null.
+GRPWIDGET* BackgroundOf(GRPWIDGET* widget)
+{
+  GRPWIDGET* parent = widget->GetParent();
+  if (parent && (parent->GetParent() || !(*widget->GetTag() == u"body")))
+    return widget;
+  GRPWIDGET* root = parent ? parent : widget;
+  if (root->DeclaresBackground())
+    return widget;
+  GRPWIDGET* body = nullptr;
+  for (GRPWIDGET* child : *root->GetChildren())
+    if (!body && *child->GetTag() == u"body")
+      body = child;
+  bool given = body && body->DeclaresBackground() && !body->DeclaresHeight();
+  if (widget == root)
+    return given ? body : nullptr;
+  return given ? root : widget;
+}
+} // namespace
+
 void GRPWIDGETPARTBUILDER::BuildBackground(GRPWIDGET* widget)
 {
   GRPNODE* old = widget->GetPartNodes()->count(1) ? (*widget->GetPartNodes())[1] : nullptr;
   float frame = old ? old->GetTextureAnimationTime() : 0;
   widget->RemovePart(1);
   widget->ClearDirty(GRPWIDGET_DIRTY_BUILDBACKGROUND);
+  GRPWIDGET* from = BackgroundOf(widget);
+  if (from && from == widget->GetParent())
+    from->SetDirty(GRPWIDGET_DIRTY_BUILDBACKGROUND);
+  if (!from || from == widget->GetParent())
+    return;
   GRPMATERIAL* material = BackgroundMaterial(widget);
-  if (!widget->GetPartColors()->count(1) && !material)
+  if (!from->GetPartColors()->count(1) && !material)
     return;
   int kind = (int)widget->GetStyleValue(GRPWIDGETSTYLE_BACKGROUNDKIND);
   // Gradients, and sprite sheets without a picture, make no background.
@@ -384,7 +415,8 @@ void GRPWIDGETPARTBUILDER::UpdateBackground(GRPWIDGET* widget)
   GRPELEMENT* element = found->second;
   GRPNODE* node = element->GetNode();
   GRPMATERIAL* material = BackgroundMaterial(widget);
-  bool coloured = widget->GetPartColors()->count(1) != 0;
+  GRPWIDGET* from = BackgroundOf(widget);
+  bool coloured = from && from->GetPartColors()->count(1) != 0;
   int program = 0;
   if (material && widget->GetStyleValue(GRPWIDGETSTYLE_BACKGROUNDKIND) == 4)
     program = 3;
@@ -396,7 +428,7 @@ void GRPWIDGETPARTBUILDER::UpdateBackground(GRPWIDGET* widget)
     program = coloured ? 2 : 1;
   }
   if (coloured)
-    Colour(widget, 1, program);
+    Colour(widget, 1, program, from);
   else
     element->SetProgram(GetProgram(program));
   // The opacity is the box's own, never its picture's material's, which

@@ -52,8 +52,9 @@ private:
                                 float remembered);
   // Hangs the element on the part's node and enters it as the part.
   static void SetPart(GRPWIDGET* widget, int part, GRPELEMENT* element, GRPNODE* node);
-  // Colour of the slot into element and node, the program, drawn blended.
-  static void Colour(GRPWIDGET* widget, int part, int program);
+  // Colour of the slot (the widget's, or that of the box given) into
+  // element and node, the program, drawn blended.
+  static void Colour(GRPWIDGET* widget, int part, int program, GRPWIDGET* from = nullptr);
 };
 
 #endif

@@ -276,7 +276,11 @@ bool GRPWIDGETSTYLECLASS::ApplyValue(GRPWIDGET* widget, int id, const GRPWIDGETS
     return true;
   }
   case 19: ApplyBackground(widget, text); return true;
-  case 20: StoreColorValue(widget, 1, text, GRPWIDGET_DIRTY_UPDATEBACKGROUND); return true;
+  case 20:
+    // A colour where no background was drawn yet builds one.
+    StoreColorValue(widget, 1, text,
+                    widget->GetParts()->count(1) ? GRPWIDGET_DIRTY_UPDATEBACKGROUND : GRPWIDGET_DIRTY_BUILDBACKGROUND);
+    return true;
   case 21: ApplyBackgroundSize(widget, text, unit); return true;
   case 22:
   case 23:

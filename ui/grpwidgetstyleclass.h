@@ -44,11 +44,15 @@ public:
   std::vector<GRPWIDGETSELECTOR*>* GetParts() { return &parts; }
   bool IsChanged() const { return changed; }
   void SetChanged(bool value) { changed = value; }
+  // A rule of the default HTML sheet, not of the page.
+  bool IsDefault() const { return fromDefaultSheet; }
+  void SetDefault(bool value) { fromDefaultSheet = value; }
 
 private:
   std::map<int, GRPWIDGETSTYLE*> values;
   std::vector<GRPWIDGETSELECTOR*> parts;
   bool changed = false;
+  bool fromDefaultSheet = false;
 };
 
 // Colours as CSS writes them: "#rrggbb", "#rgb", names, rgb(), rgba(); any

@@ -370,8 +370,11 @@ bool GRPWIDGETSTYLESHEET::AddDeclaration(GRPWIDGETSTYLECLASS* styleClass, int id
 bool GRPWIDGETSTYLESHEET::LoadDefaultSheet(GRPWIDGETSTYLELIST* list)
 {
   bool whole = true;
+  uint32_t first = list->GetClasses()->size;
   for (const char* text : DEFAULT_SHEET)
     whole = ParseSheet(list, text) && whole;
+  for (uint32_t i = first; i < list->GetClasses()->size; i++)
+    list->GetClasses()->data[i]->SetDefault(true);
   return whole;
 }
 

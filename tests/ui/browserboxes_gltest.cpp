@@ -52,6 +52,14 @@ struct PIXEL
   int x, y, r, g, b;
 };
 
+// The colour of an element's text: pixels of that colour inside its border
+// box.
+struct INK
+{
+  const char* id;
+  int r, g, b;
+};
+
 struct PAGECASE
 {
   const char* name;
@@ -279,6 +287,16 @@ const PAGECASE PAGES[] = {
    {{7, 34, 0, 0, 0}, {12, 34, 255, 255, 255}, {7, 108, 255, 255, 255}, {12, 108, 0, 0, 0}},
    nullptr,
    " html { font-family: liberation sans; }"},
+  // Capitals and wider blanks set on html, whose rule comes after its words
+  // were made: "SPHINX" 59.6 wide, "OF" after it and a blank and the 10,
+  // twice in the dialect (a word's right margin, which holds the spacing,
+  // counts twice): 84.5 (a browser 74.0).
+  {"transform and word spacing on html",
+   "<div id=\"a\">sphinx of</div>",
+   {{"a", -1, 0, 0, 256, 18}, {"a", 0, 0, 0, 59.6f, ANY}, {"a", 1, 84.5f, 0, ANY, ANY}},
+   {},
+   "SPHINX OF",
+   " html { text-transform: uppercase; word-spacing: 10px; }"},
   // Two absolute boxes of the same z-index: both drawn.
   {"same z index",
    "<div id=\"a\" style=\"position:absolute;left:10px;top:10px;width:100px;height:50px;background-color:#ff0000;"
@@ -715,6 +733,11 @@ struct PAGEFILECASE
   // out in (0: the view's; the pixels are then those of the view).
   std::vector<std::string> fonts = {};
   int width = 0;
+  std::vector<INK> inks = {};
+  // A text of the file and the one it is replaced by (the same rule written
+  // for another element), or nulls.
+  const char* from = nullptr;
+  const char* to = nullptr;
 };
 
 void PrintTo(const PAGEFILECASE& page, std::ostream* out)
@@ -737,6 +760,22 @@ const std::vector<std::string> DEJAVU_SANS = {
   "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
   "/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf",
   "/usr/share/fonts/truetype/dejavu/DejaVuSans-BoldOblique.ttf"};
+
+// Inherited values on html, Chromium's boxes: a, b and c of "sphinx of black
+// quartz judge my vow" in red; a line of 30 centred, b one line past its
+// width; three paragraphs of two DejaVu Sans lines, one under the other
+// (Chromium's lines are 19, its ascent and descent each rounded: 38 high at
+// y 0, 38 and 76; the dialect's 18, the face's line truncated).
+const std::vector<BOX> COLOUR_BOXES = {{"a", -1, 0, 0, 640, 18}, {"b", -1, 0, 18, 150, 72}, {"c", -1, 0, 90, 300, 18}};
+const std::vector<INK> RED_INKS = {{"a", 255, 0, 0}, {"b", 255, 0, 0}, {"s", 255, 0, 0}};
+const std::vector<BOX> LINE_BOXES = {{"a", -1, 0, 0, 640, 30}, {"a", 0, 188.2f, 6, ANY, ANY}, {"b", -1, 0, 30, 150, 30},
+                                     {"b", 0, 0, 36, ANY, ANY}};
+const std::vector<BOX> FAMILY_BOXES = {{"q0", -1, 0, 0, 640, 36}, {"q1", -1, 0, 36, 640, 36}, {"q2", -1, 0, 72, 640, 36}};
+// A canvas of one colour, round and under the body's box.
+const std::vector<PIXEL> NAVY_CANVAS = {{2, 2, 0, 0, 128}, {100, 100, 0, 0, 128}, {250, 250, 0, 0, 128},
+                                        {250, 30, 0, 0, 128}};
+const std::vector<PIXEL> GREEN_CANVAS = {{2, 2, 0, 255, 0}, {100, 100, 0, 255, 0}, {250, 250, 0, 255, 0},
+                                         {250, 30, 0, 255, 0}};
 
 const PAGEFILECASE PAGE_FILES[] = {
   {"rowspan content taller than rows", "rowspan-content-taller-than-rows.html", SPANNED_BOXES, SPANNED_PIXELS},
@@ -929,6 +968,99 @@ const PAGEFILECASE PAGE_FILES[] = {
    {{150, 9, 192, 192, 192}, {35, 9, 255, 255, 0}, {250, 9, 192, 192, 192}, {10, 23, 0, 255, 0}},
    {},
    640},
+
+  // What a page sets on html reaches the text from the first frame, as on
+  // body or on both: the colour (red text in a, b and the span in c; b
+  // wraps at 150 in four lines), ...
+  {"colour on html",
+   "html-color-only.html",
+   COLOUR_BOXES,
+   {},
+   {},
+   640,
+   RED_INKS},
+  {"colour on body", "html-color-only.html", COLOUR_BOXES, {}, {}, 640, RED_INKS, "html {", "body {"},
+  {"colour on html and body", "html-color-only.html", COLOUR_BOXES, {}, {}, 640, RED_INKS, "html {", "html, body {"},
+  // ... the lines' height, their alignment and the blanks that do not wrap
+  // (a 30 high, its line centred: "sphinx" at 188.2, a browser 191.5, the
+  // dialect's advance counting a blank after the run and the text 0.86 %
+  // wider; b one line past its 150) ...
+  {"lines on html", "html-line-height-align-nowrap.html", LINE_BOXES, {}, {}, 640},
+  {"lines on body", "html-line-height-align-nowrap.html", LINE_BOXES, {}, {}, 640, {}, "html {", "body {"},
+  {"lines on html and body", "html-line-height-align-nowrap.html", LINE_BOXES, {}, {}, 640, {}, "html {",
+   "html, body {"},
+  // ... and the family: DejaVu Sans lines of 19, each paragraph two lines.
+  {"family on html", "html-font-family-lines-overlap.html", FAMILY_BOXES, {}, DEJAVU_SANS, 640},
+  {"family on body", "html-font-family-lines-overlap.html", FAMILY_BOXES, {}, DEJAVU_SANS, 640, {}, "html {",
+   "body {"},
+  {"family on html and body", "html-font-family-lines-overlap.html", FAMILY_BOXES, {}, DEJAVU_SANS, 640, {},
+   "html {", "html, body {"},
+  // A sheet after the elements it styles styles them from the first frame:
+  // a (and its span) red, b's four lines 30 high.
+  {"sheet after its elements",
+   "style-after-content-colour-lost.html",
+   {{"a", -1, 0, 0, 640, 18}, {"b", -1, 0, 18, 150, 120}, {"b", 3, ANY, 54, ANY, ANY}},
+   {},
+   {},
+   640,
+   {{"a", 255, 0, 0}, {"s", 255, 0, 0}}},
+
+  // The root's background paints the canvas, the body's when the root has
+  // none: navy (white text) or green from corner to corner, the body's box
+  // no other colour; with both, the root's canvas and the body's box.
+  {"html background", "html-background-and-color.html", {{"a", -1, 8, 8, 200, 40}}, NAVY_CANVAS, {}, 640,
+   {{"a", 255, 255, 255}}},
+  {"html background on body", "html-background-and-color.html", {{"a", -1, 8, 8, 200, 40}}, NAVY_CANVAS, {}, 640,
+   {{"a", 255, 255, 255}}, "html { background", "body { background"},
+  {"html background on html and body", "html-background-and-color.html", {{"a", -1, 8, 8, 200, 40}}, NAVY_CANVAS,
+   {}, 640, {{"a", 255, 255, 255}}, "html { background", "html, body { background"},
+  {"body background", "body-background-not-canvas.html", {{"a", -1, 8, 8, 200, 40}}, GREEN_CANVAS, {}, 640},
+  {"body background on html", "body-background-not-canvas.html", {{"a", -1, 8, 8, 200, 40}}, GREEN_CANVAS, {}, 640,
+   {}, "body { background", "html { background"},
+  {"body background on html and body", "body-background-not-canvas.html", {{"a", -1, 8, 8, 200, 40}}, GREEN_CANVAS,
+   {}, 640, {}, "body { background", "html, body { background"},
+  {"html and body backgrounds",
+   "body-background-not-canvas.html",
+   {{"a", -1, 8, 8, 200, 40}},
+   {{2, 2, 0, 0, 128}, {100, 100, 0, 0, 128}, {250, 250, 0, 0, 128}, {100, 30, 0, 255, 0}, {250, 30, 0, 255, 0},
+    {100, 6, 0, 0, 128}},
+   {},
+   640,
+   {},
+   "body { background",
+   "html { background-color: #000080; } body { background"},
+
+  // A table that declares its width counts its open columns' least widths:
+  // the declared column gives way to a block of 150 (300 = 150 + 150) or to
+  // "gamma" (53.4; 76 and 70.7 for the others, by what each has above its
+  // least), and a table of two words widens to them (126.3 and 8).
+  {"declared table open column block",
+   "declared-table-open-column-block-pushed-out.html",
+   {{"t", -1, 0, 0, 300, 20}, {"a", -1, 0, 0, 150, 20}, {"b", -1, 150, 0, 150, 20}, {"d", -1, 150, 0, 150, 10}},
+   {{100, 10, 255, 0, 0}, {200, 5, 0, 0, 255}, {200, 15, 0, 255, 0}, {250, 15, 0, 255, 0}},
+   {},
+   640},
+  {"declared table open column word",
+   "declared-table-open-column-word-pushed-out.html",
+   {{"t", -1, 0, 0, 200, 18}, {"a", -1, 0, 0, 76, 18}, {"b", -1, 76, 0, 70.7f, 18}, {"c", -1, 146.7f, 0, 53.4f, 18}},
+   {{50, 1, 255, 0, 0}, {100, 1, 0, 255, 0}, {190, 1, 0, 0, 255}, {210, 1, 255, 255, 255}},
+   {},
+   640},
+  {"declared table long word",
+   "declared-table-long-word-covered.html",
+   {{"t", -1, 0, 0, 134.3f, 18}, {"a", -1, 0, 0, 126.3f, 18}, {"b", -1, 126.3f, 0, 8, 18}, {"a", 0, 0, 0, 126.3f, 18}},
+   {{60, 1, 255, 0, 0}, {130, 1, 0, 255, 0}, {140, 1, 255, 255, 255}},
+   {},
+   640},
+  // Thirteen open columns share 101 alike: 7.77 each.
+  {"thirteen open columns",
+   "table-13-open-columns-101px.html",
+   {{"c0", -1, 0, 0, 7.77f, 20}, {"c1", -1, 7.77f, 0, 7.77f, 20}, {"c6", -1, 46.6f, 0, 7.77f, 20},
+    {"c11", -1, 85.5f, 0, 7.77f, 20}, {"c12", -1, 93.2f, 0, 7.77f, 20}, {"t", -1, 0, 0, 101, 20},
+    {"n", -1, 0, 20, 50, 10}},
+   {{4, 10, 255, 0, 0}, {97, 10, 255, 0, 255}, {10, 25, 0, 0, 0}},
+   {},
+   640},
 };
 
 class BROWSERBOXES : public PAGEPASSTEST
@@ -1013,27 +1145,60 @@ protected:
     GLTESTWINDOW::WritePNG(TestOutPath("ui_browserboxes_" + file + ".png"));
   }
 
-  // The page file of the test data's "pages" folder, loaded by the pass from
-  // the resource base's "graphics" folder, shown and drawn three times; the
-  // check, when given, runs after each frame.
-  void ShowFile(const char* file, const std::function<void(int)>& check = nullptr)
+  // The text of a page file of the test data's "pages" folder.
+  static std::string FileText(const char* file)
   {
-    std::filesystem::path graphics = std::filesystem::path(MOPRA_TEST_OUT) / "ui" / "browserboxes" /
-                                     ::testing::UnitTest::GetInstance()->current_test_info()->name() / "graphics";
+    std::ifstream in(std::filesystem::path(MOPRA_TEST_DATA) / "pages" / file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  // The page file of the test data's "pages" folder, or the text given as
+  // that file, loaded by the pass from the resource base's "graphics"
+  // folder, shown and drawn eight times; the check, when given, runs after
+  // each frame.
+  void ShowFile(const char* file, const std::function<void(int)>& check = nullptr, const std::string& text = "")
+  {
+    const char* test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::path graphics = std::filesystem::path(MOPRA_TEST_OUT) / "ui" / "browserboxes" / test / "graphics";
     std::filesystem::create_directories(graphics);
-    std::filesystem::copy_file(std::filesystem::path(MOPRA_TEST_DATA) / "pages" / file, graphics / file,
-                               std::filesystem::copy_options::overwrite_existing);
+    std::ofstream(graphics / file, std::ios::binary) << (text.empty() ? FileText(file) : text);
     PATHMANAGER::GetInstance()->AddPath(u"graphics");
     page = pass->AddPage(file);
     ASSERT_NE(page, nullptr);
-    for (int frame = 1; frame <= 3; frame++)
+    for (int frame = 1; frame <= 8; frame++)
     {
       Frame();
       ASSERT_TRUE(page->IsLoaded()) << file;
       if (check)
         check(frame);
     }
-    GLTESTWINDOW::WritePNG(TestOutPath("ui_browserboxes_" + std::string(file) + ".png"));
+    std::string name = test;
+    for (char& c : name)
+      if (c == '/')
+        c = '_';
+    GLTESTWINDOW::WritePNG(TestOutPath("ui_browserboxes_" + name + ".png"));
+  }
+
+  // At least a few pixels of the element's border box (within the view)
+  // are near the colour.
+  void ExpectInks(const std::vector<INK>& inks, const char* page)
+  {
+    std::vector<uint8_t> frame = PAGEPIXELS::Read();
+    for (const INK& ink : inks)
+    {
+      GRPWIDGET* widget = Find(ink.id);
+      ASSERT_NE(widget, nullptr) << page << ": " << ink.id;
+      float at[4];
+      Border(widget, at);
+      int found = 0;
+      for (int y = std::max(0, (int)at[1]); y < std::min(GLTESTWINDOW::HEIGHT, (int)(at[1] + at[3])); y++)
+        for (int x = std::max(0, (int)at[0]); x < std::min(GLTESTWINDOW::WIDTH, (int)(at[0] + at[2])); x++)
+          found += PAGEPIXELS::Near(PAGEPIXELS::At(frame, x, y), ink.r, ink.g, ink.b, 48) ? 1 : 0;
+      EXPECT_GE(found, 10) << page << ": the text of " << ink.id << " in (" << ink.r << ", " << ink.g << ", " << ink.b
+                           << ")";
+    }
   }
 
   // The words under the widget, in document order.
@@ -1154,16 +1319,100 @@ TEST_P(BROWSERPAGEFILE, HasTheBoxesAndColoursOfABrowser)
                                std::filesystem::copy_options::overwrite_existing);
   if (c.width)
     window->GetScreen()->SetWidth(c.width);
-  // The same boxes after every frame.
-  ShowFile(c.file, [&](int frame) {
-    SCOPED_TRACE("frame " + std::to_string(frame));
-    for (const BOX& box : c.boxes)
-      ExpectBox(box, c.file, 1.5f);
-  });
-  ExpectPixels(c.pixels, c.file);
+  std::string text;
+  if (c.from)
+  {
+    text = FileText(c.file);
+    size_t at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.from;
+    text.replace(at, std::string(c.from).size(), c.to);
+  }
+  // The same boxes after every frame, the colours from the first.
+  ShowFile(
+    c.file,
+    [&](int frame) {
+      SCOPED_TRACE("frame " + std::to_string(frame));
+      for (const BOX& box : c.boxes)
+        ExpectBox(box, c.file, 1.5f);
+      if (frame == 1 || frame == 8)
+      {
+        ExpectPixels(c.pixels, c.file);
+        ExpectInks(c.inks, c.file);
+      }
+    },
+    text);
 }
 
 INSTANTIATE_TEST_SUITE_P(PageFiles, BROWSERPAGEFILE, ::testing::ValuesIn(PAGE_FILES), CaseName<PAGEFILECASE>);
+
+// A table of empty cells, some of a declared width: as in Chromium, those
+// keep it and the open ones share what they leave alike, at fractional
+// edges (within a pixel).
+struct COLUMNCASE
+{
+  const char* name;
+  int count;
+  int width;
+  std::vector<std::pair<int, int>> declared; // column, width
+};
+
+void PrintTo(const COLUMNCASE& table, std::ostream* out)
+{
+  *out << table.name;
+}
+
+const COLUMNCASE COLUMN_TABLES[] = {
+  {"3 in 101", 3, 101, {}},   {"7 in 101", 7, 101, {}},   {"13 in 101", 13, 101, {}},
+  {"3 in 333", 3, 333, {}},   {"7 in 333", 7, 333, {}},   {"13 in 333", 13, 333, {}},
+  {"3 in 997", 3, 997, {}},   {"7 in 997", 7, 997, {}},   {"13 in 997", 13, 997, {}},
+  {"7 in 333 with one declared", 7, 333, {{1, 38}}},
+  {"13 in 997 with three declared", 13, 997, {{2, 38}, {5, 100}, {9, 60}}},
+};
+
+class TABLECOLUMNS : public BROWSERBOXES, public ::testing::WithParamInterface<COLUMNCASE>
+{
+};
+
+TEST_P(TABLECOLUMNS, ShareTheTableAsABrowserDoes)
+{
+  const COLUMNCASE& c = GetParam();
+  std::vector<float> widths((size_t)c.count, -1);
+  float left = (float)c.width;
+  for (auto [column, width] : c.declared)
+  {
+    widths[(size_t)column] = (float)width;
+    left -= (float)width;
+  }
+  const float each = left / (float)(c.count - (int)c.declared.size());
+  std::string html = "<html><head><style>html { font-family: arial; background-color: #ffffff; } body { margin: 0px; }"
+                     " table { border-spacing: 0px; } td { padding: 0px; }</style></head><body><table id=\"t\" "
+                     "style=\"width: " + std::to_string(c.width) + "px;\"><tr id=\"r\">";
+  for (int k = 0; k < c.count; k++)
+  {
+    std::string declared = widths[(size_t)k] >= 0 ? "width: " + std::to_string((int)widths[(size_t)k]) + "px; " : "";
+    html += "<td id=\"c" + std::to_string(k) + "\" style=\"" + declared + "background-color: #ff0000; height: 20px;\">"
+            "</td>";
+  }
+  html += "</tr></table></body></html>";
+  window->GetScreen()->SetWidth(1280);
+  ShowFile(
+    "columns.html",
+    [&](int frame) {
+      SCOPED_TRACE("frame " + std::to_string(frame));
+      ExpectBox({"t", -1, 0, 0, (float)c.width, 20}, c.name);
+      float x = 0;
+      for (int k = 0; k < c.count; k++)
+      {
+        float w = widths[(size_t)k] >= 0 ? widths[(size_t)k] : each;
+        std::string id = "c" + std::to_string(k);
+        ExpectBox({id.c_str(), -1, x, 0, w, 20}, c.name);
+        x += w;
+      }
+    },
+    html);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, TABLECOLUMNS, ::testing::ValuesIn(COLUMN_TABLES), CaseName<COLUMNCASE>);
 
 // The title page as the game ships it: its buttons stand where their CSS
 // puts them, their 2 px borders round them. (Its title div shares its name
@@ -1176,6 +1425,26 @@ TEST_F(BROWSERBOXES, TheTitlePageButtonsStandAtTheirPlaces)
   Show(text.str(), "title page");
   for (const BOX& box : {BOX{"newgame", -1, 220, 240, 204, 44}, BOX{"exit", -1, 220, 300, 204, 44}})
     ExpectBox(box, "title page");
+}
+
+// A class the root takes after the page is shown hands its values down as
+// a rule read with the page does: the words of a div and of a span in it
+// turn red, the div's lines 30 high and the blanks no longer wrap (b, 150
+// wide, one line).
+TEST_F(BROWSERBOXES, ValuesTheRootTakesLaterReachTheText)
+{
+  Show(Page("<div id=\"a\">sphinx of <span id=\"s\">black quartz</span> judge</div><div id=\"b\" "
+            "style=\"width:150px;\">sphinx of black quartz judge my vow and five more words here</div>",
+            " .later { color: #ff0000; line-height: 30px; white-space: nowrap; }"),
+       "root restyled");
+  ExpectBox({"b", -1, 0, 18, 150, 72}, "root restyled");
+  ASSERT_TRUE(page->GetRoot()->AddClass(GRPSTRING("later")));
+  for (int frame = 0; frame < 3; frame++)
+    Frame();
+  GLTESTWINDOW::WritePNG(TestOutPath("ui_browserboxes_root_restyled_after.png"));
+  for (const BOX& box : {BOX{"a", -1, 0, 0, 256, 30}, BOX{"b", -1, 0, 30, 150, 30}, BOX{"b", 0, 0, 36, ANY, ANY}})
+    ExpectBox(box, "root restyled");
+  ExpectInks({{"a", 255, 0, 0}, {"s", 255, 0, 0}, {"b", 255, 0, 0}}, "root restyled");
 }
 
 // A cell whose class changes after the page is shown is laid out again on
