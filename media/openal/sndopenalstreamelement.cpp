@@ -1,5 +1,6 @@
 #include "media/openal/sndopenalstreamelement.h"
 
+#include "foundation/klogsink.h"
 #include "media/openal/sndopenalbuffer.h"
 #include "media/openal/sndopenalsource.h"
 #include "media/sndfile.h"
@@ -45,8 +46,17 @@ void SNDOPENALSTREAMELEMENT::QueueData(uint32_t size, const uint8_t* data)
   SNDOPENALBUFFER* buffer = new SNDOPENALBUFFER();
   buffer->Generate();
   buffer->Upload(channels, data, size, rate);
+  if (!voice->QueueBuffer(buffer))
+  {
+    // Not counted as queued: it would never play.
+    if (!refused)
+      KLOGSINK::Log("SNDOPENALSTREAMELEMENT::QueueData", 4, "%ls: the voice refused a queued buffer",
+                    name.Get() ? name.Get() : u"");
+    refused = true;
+    delete buffer;
+    return;
+  }
   duration += (float)((double)size / ((double)rate * channels * BYTES_PER_SAMPLE));
-  voice->QueueBuffer(buffer);
   queued.Add(buffer);
   queuedFrames += buffer->GetFrames();
 }
