@@ -5,6 +5,8 @@
 
 #include "platform/sndelement.h"
 
+class SNDINSTANCE;
+
 // A sound played as a stream: its file stays open and decoded pieces are
 // handed to QueueData as they come. The format fields say how to read the
 // bytes: signed 16-bit samples, mono or stereo, at the rate.
@@ -29,6 +31,9 @@ public:
   virtual bool RanDry() { return false; }
   // Seconds of queued sound the voice has still to play.
   virtual float GetSecondsAhead() { return 0.0f; }
+  // The play handle of the stream's voice while its play lasts; null once
+  // the voice was stopped or given back (the voice deletes its handle then).
+  virtual SNDINSTANCE* GetLiveHandle() { return nullptr; }
 
   // For a stream fed by hand (the sound of a video): the decoder says the
   // format before it queues anything.

@@ -108,7 +108,7 @@ VIDEOCODECH264FFMPEG::~VIDEOCODECH264FFMPEG()
 {
   // The voice goes back to the sound manager at its next update.
   SNDFACTORY* soundFactory = player ? player->GetSoundFactory() : nullptr;
-  if (soundFactory && sound && soundHandle)
+  if (soundFactory && SoundHandle())
     soundFactory->StopSound(sound);
   delete soundDecoder;
   for (MEDIAPACKET* packet : packets)
@@ -210,8 +210,14 @@ bool VIDEOCODECH264FFMPEG::OpenSound()
   sound->SetFormat((uint16_t)soundDecoder->GetChannels(), (uint32_t)soundDecoder->GetRate());
   SNDFACTORY* soundFactory = player ? player->GetSoundFactory() : nullptr;
   // A free voice, else the video plays silent.
-  soundHandle = soundFactory ? soundFactory->PlaySound(sound) : nullptr;
+  if (soundFactory)
+    soundFactory->PlaySound(sound);
   return true;
+}
+
+SNDINSTANCE* VIDEOCODECH264FFMPEG::SoundHandle() const
+{
+  return sound ? sound->GetLiveHandle() : nullptr;
 }
 
 //----------------------------------------------------------------------------
@@ -266,7 +272,7 @@ bool VIDEOCODECH264FFMPEG::IsReadAhead() const
 {
   if (packets.size() < PACKETS_AHEAD)
     return false;
-  return !soundHandle || !soundDecoder || sound->GetSecondsAhead() >= SOUND_AHEAD_SECONDS;
+  return !soundDecoder || !SoundHandle() || sound->GetSecondsAhead() >= SOUND_AHEAD_SECONDS;
 }
 
 bool VIDEOCODECH264FFMPEG::IsSoundReady() const
@@ -277,7 +283,7 @@ bool VIDEOCODECH264FFMPEG::IsSoundReady() const
 
 void VIDEOCODECH264FFMPEG::PlaySoundPacket(MEDIAPACKET* packet)
 {
-  if (!soundDecoder || !sound || !soundHandle)
+  if (!soundDecoder || !SoundHandle())
     return;
   std::vector<uint8_t> samples;
   if (!soundDecoder->DecodePacket(samples, packet) || samples.empty())
@@ -289,7 +295,7 @@ void VIDEOCODECH264FFMPEG::PlaySoundPacket(MEDIAPACKET* packet)
 
 void VIDEOCODECH264FFMPEG::StartSound()
 {
-  if (sound && soundHandle && !soundStarted && !soundPaused && sound->GetSecondsAhead() > 0.0f)
+  if (!soundStarted && !soundPaused && SoundHandle() && sound->GetSecondsAhead() > 0.0f)
   {
     sound->Play();
     soundStarted = true;
@@ -309,14 +315,15 @@ void VIDEOCODECH264FFMPEG::SetPaused(bool value)
   }
   soundPaused = value;
   SNDFACTORY* soundFactory = player ? player->GetSoundFactory() : nullptr;
-  if (!sound || !soundHandle || !soundFactory)
+  SNDINSTANCE* handle = SoundHandle();
+  if (!handle || !soundFactory)
     return;
   if (value)
   {
     soundFactory->PauseSound(sound);
     return;
   }
-  soundHandle->Play(); // resumes the paused voice, or lets one not started yet start
+  handle->Play(); // resumes the paused voice, or lets one not started yet start
   if (!soundStarted && IsSoundReady())
     StartSound(); // enough was queued while paused
 }
@@ -324,7 +331,7 @@ void VIDEOCODECH264FFMPEG::SetPaused(bool value)
 bool VIDEOCODECH264FFMPEG::IsSoundPlaying() const
 {
   // Sound queued and not started yet plays too: the voice had run dry.
-  return soundHandle && sound && (sound->IsPlaying() || (!soundStarted && sound->GetSecondsAhead() > 0.0f));
+  return SoundHandle() && (sound->IsPlaying() || (!soundStarted && sound->GetSecondsAhead() > 0.0f));
 }
 
 bool VIDEOCODECH264FFMPEG::Decode()

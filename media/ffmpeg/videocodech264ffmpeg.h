@@ -29,13 +29,14 @@ class TIMER;
 // interval after the first Decode; each Decode shows the latest picture
 // due, decoding and passing those due before it, turned upright by the
 // stream's display matrix; a pause holds the pictures' times. The planes
-// are copied
-// without their line padding and uploaded to three textures of the material
-// "VideoRender"; pictures in other formats than 4:2:0 are converted to it
-// with libswscale, keeping their range and matrix (GetColorSpace). The sound
-// track, when there is one and a voice is free, is decoded to 16-bit samples
-// and queued on a stream element, and pauses with the player; the video ends
-// when both its pictures and its sound have.
+// are copied without their line padding and uploaded to three textures of
+// the material "VideoRender"; pictures in other formats than 4:2:0 are
+// converted to it with libswscale, keeping their range and matrix
+// (GetColorSpace). The sound track, when there is one and a voice is free,
+// is decoded to 16-bit samples and queued on a stream element, and pauses
+// with the player; the video ends when both its pictures and its sound
+// have. A sound whose voice was stopped (StopAll, a lost device) is over:
+// the pictures play on alone.
 class VIDEOCODECH264FFMPEG : public VIDEOCODECH264
 {
 public:
@@ -90,7 +91,6 @@ private:
   KBUFFER* planes[3] = {};
   GRPTEXTUREEXT* textures[3] = {}; // kept by the material library
   SNDSTREAMELEMENT* sound = nullptr; // kept by the sound manager
-  SNDINSTANCE* soundHandle = nullptr;
   SNDCODECFFMPEG* soundDecoder = nullptr; // owned
   AVFrame* frame = nullptr;  // decoded, held until it is due
   AVFrame* latest = nullptr; // the latest picture due in this Decode
@@ -116,6 +116,9 @@ private:
   bool Fail(const std::string& reason);
   uint64_t Now();
   bool OpenSound();
+  // The handle of the sound's voice while it plays: asked each time, since
+  // the voice owns it and deletes it when it is given back.
+  SNDINSTANCE* SoundHandle() const;
   void PlaySoundPacket(MEDIAPACKET* packet);
   void StartSound();
   // Enough sound is queued for the voice to start.

@@ -4,6 +4,7 @@
 #include "media/openal/sndopenalbuffer.h"
 #include "media/openal/sndopenalsource.h"
 #include "media/sndfile.h"
+#include "platform/sndinstance.h"
 
 namespace
 {
@@ -79,6 +80,12 @@ float SNDOPENALSTREAMELEMENT::GetSecondsAhead()
     return 0.0f;
   int64_t ahead = (int64_t)queuedFrames - voice->GetSampleOffset();
   return ahead > 0 ? (float)((double)ahead / rate) : 0.0f;
+}
+
+SNDINSTANCE* SNDOPENALSTREAMELEMENT::GetLiveHandle()
+{
+  SNDINSTANCE* handle = voice ? voice->GetInstance() : nullptr;
+  return handle && handle->IsPlaying() ? handle : nullptr;
 }
 
 bool SNDOPENALSTREAMELEMENT::RanDry()

@@ -30,6 +30,7 @@ public:
   // the next Play starts at the first buffer queued after them.
   bool RanDry() override;
   float GetSecondsAhead() override;
+  SNDINSTANCE* GetLiveHandle() override;
   // Stops the voice, takes every buffer off its queue and releases them.
   void StreamStop();
 
