@@ -14,7 +14,8 @@ class SNDSTREAMELEMENT : public SNDELEMENT
 {
 public:
   SNDSTREAMELEMENT() { stream = true; }
-  // Forgets the file without deleting it; the back end's element owns it.
+  // Forgets the file without deleting it (the back end's element owns it)
+  // and clears its holder's pointer.
   ~SNDSTREAMELEMENT() override;
 
   void SetFile(SNDFILE* value) override { file = value; }
@@ -44,10 +45,14 @@ public:
   }
   uint16_t GetChannels() const { return channels; }
   uint32_t GetRate() const { return rate; }
+  // A pointer to this element, held outside its manager, that the element
+  // clears when it goes (with its manager); one at a time, null for none.
+  void SetHolder(SNDSTREAMELEMENT** value) { holder = value; }
 
 protected:
   uint16_t channels = 0;
   uint32_t rate = 0; // samples per second, above 65,535 too
+  SNDSTREAMELEMENT** holder = nullptr;
 };
 
 #endif

@@ -102,6 +102,10 @@ VIDEOCODECH264FFMPEG::VIDEOCODECH264FFMPEG(MOPRA::VIDEO::PLAYER* owner) : VIDEOC
   SNDFACTORY* soundFactory = player ? player->GetSoundFactory() : nullptr;
   if (soundFactory)
     sound = dynamic_cast<SNDSTREAMELEMENT*>(soundFactory->CreateStreamElement());
+  // The sound manager may go first (the platform factory deletes it before
+  // the video factory): then the element clears this pointer.
+  if (sound)
+    sound->SetHolder(&sound);
 }
 
 VIDEOCODECH264FFMPEG::~VIDEOCODECH264FFMPEG()
@@ -110,6 +114,8 @@ VIDEOCODECH264FFMPEG::~VIDEOCODECH264FFMPEG()
   SNDFACTORY* soundFactory = player ? player->GetSoundFactory() : nullptr;
   if (soundFactory && SoundHandle())
     soundFactory->StopSound(sound);
+  if (sound)
+    sound->SetHolder(nullptr);
   delete soundDecoder;
   for (MEDIAPACKET* packet : packets)
     delete packet;

@@ -90,7 +90,7 @@ private:
   int32_t queuedBytes = 0;
   KBUFFER* planes[3] = {};
   GRPTEXTUREEXT* textures[3] = {}; // kept by the material library
-  SNDSTREAMELEMENT* sound = nullptr; // kept by the sound manager
+  SNDSTREAMELEMENT* sound = nullptr; // kept by the sound manager; null once it went
   SNDCODECFFMPEG* soundDecoder = nullptr; // owned
   AVFrame* frame = nullptr;  // decoded, held until it is due
   AVFrame* latest = nullptr; // the latest picture due in this Decode
