@@ -24,6 +24,7 @@ namespace
 {
 const int VIDEO = MEDIAFRAMEREADERLIBAV::STREAM_VIDEO;
 const int AUDIO = MEDIAFRAMEREADERLIBAV::STREAM_AUDIO;
+const size_t BYTES_PER_SAMPLE = 2;
 
 enum RECEIVED
 {
@@ -193,6 +194,7 @@ bool VIDEOCODECH264FFMPEG::Init()
   ReadDisplayMatrix();
   if (Libav()->GetDecoder(AUDIO) && !OpenSound())
     return Fail("the audio decoder does not open");
+  ReadClipStart();
   frame = Av().av_frame_alloc();
   latest = Av().av_frame_alloc();
   send = Av().av_packet_alloc();
@@ -224,6 +226,40 @@ bool VIDEOCODECH264FFMPEG::OpenSound()
 SNDINSTANCE* VIDEOCODECH264FFMPEG::SoundHandle() const
 {
   return sound ? sound->GetLiveHandle() : nullptr;
+}
+
+void VIDEOCODECH264FFMPEG::ReadClipStart()
+{
+  clipStart = 0.0;
+  bool known = false;
+  for (int kind : {VIDEO, AUDIO})
+  {
+    AVStream* stream = Libav()->GetStream(kind);
+    if (!stream || stream->start_time == AV_NOPTS_VALUE || (kind == AUDIO && !soundDecoder))
+      continue;
+    double start = av_q2d(stream->time_base) * (double)stream->start_time;
+    if (!known || start < clipStart)
+      clipStart = start;
+    known = true;
+  }
+}
+
+double VIDEOCODECH264FFMPEG::SinceClipStart(double seconds) const
+{
+  double since = seconds - clipStart;
+  return since > 0.0 ? std::min(since, MAX_GAP_SECONDS) : 0.0;
+}
+
+void VIDEOCODECH264FFMPEG::PlaceSound()
+{
+  soundPlaced = true;
+  double first = 0.0;
+  if (!soundDecoder->GetFirstSeconds(&first))
+    return;
+  size_t frames = (size_t)std::llround(SinceClipStart(first) * sound->GetRate());
+  std::vector<uint8_t> silence(frames * sound->GetChannels() * BYTES_PER_SAMPLE, 0);
+  if (!silence.empty())
+    sound->QueueData((uint32_t)silence.size(), silence.data());
 }
 
 //----------------------------------------------------------------------------
@@ -294,6 +330,8 @@ void VIDEOCODECH264FFMPEG::PlaySoundPacket(MEDIAPACKET* packet)
   std::vector<uint8_t> samples;
   if (!soundDecoder->DecodePacket(samples, packet) || samples.empty())
     return;
+  if (!soundPlaced)
+    PlaceSound();
   sound->QueueData((uint32_t)samples.size(), samples.data());
   if (IsSoundReady())
     StartSound();
@@ -403,6 +441,15 @@ void VIDEOCODECH264FFMPEG::KeepHeld()
   int64_t stamp = frame->best_effort_timestamp;
   lastStamp = stamp != AV_NOPTS_VALUE ? stamp : NO_STAMP;
   lastDue = nextDue;
+  AVStream* stream = Libav()->GetStream(VIDEO);
+  if (!firstKept && lastStamp != NO_STAMP && stream)
+  {
+    // Pictures that start after the clip: the first one is shown at once
+    // and held, the next ones come at their places on the time line.
+    double since = SinceClipStart(av_q2d(stream->time_base) * (double)lastStamp);
+    lastDue += (uint64_t)std::llround(since * 1e9);
+  }
+  firstKept = true;
   Av().av_frame_unref(latest);
   std::swap(latest, frame); // the frame left empty takes the next picture
   held = false;

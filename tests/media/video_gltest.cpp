@@ -924,6 +924,31 @@ bool WriteBeeps(const std::string& path, int pictures, double soundLate, double 
                            "\" -map 0:v -map 1:a -c copy \"" + path + "\"");
 }
 
+// The clip's sound track where ffmpeg places it on the clip's time line
+// (silence before a track that starts late), in one channel at the mix's
+// rate.
+std::vector<int16_t> PlacedByFfmpeg(const std::string& clip)
+{
+  std::string bytes;
+  MEDIAFIXTURE::Run("ffmpeg -nostdin -v error -i \"" + clip + "\" -map 0:a -af aresample=async=1:first_pts=0 -ac 1 -ar " +
+                      std::to_string(MIX_RATE) + " -f s16le -",
+                    &bytes);
+  std::vector<int16_t> samples(bytes.size() / 2);
+  memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  return samples;
+}
+
+// The pictures' times on the clip's time line (from the clip's start), in
+// seconds, as ffprobe gives them.
+std::vector<double> PictureTimes(const std::string& clip)
+{
+  std::string start;
+  MEDIAFIXTURE::Run("ffprobe -v error -show_entries format=start_time -of csv=p=0 \"" + clip + "\"", &start);
+  std::vector<double> times;
+  for (int64_t at : FfprobeTimes(clip))
+    times.push_back((double)at / 1e6 - std::atof(start.c_str()));
+  return times;
+}
 } // namespace
 
 // The video played on a clock that goes with the mix.
@@ -975,6 +1000,60 @@ protected:
 
   size_t from = 0;
 };
+
+// Clips whose tracks start together, whose sound starts 0.5 s after its
+// pictures and whose pictures start 0.52 s after its sound (by their
+// stamps), drawn at frames of 10 ms and of 5 to 40 ms at random: each beep
+// is heard as far from the picture on screen at its time as ffmpeg places
+// them, within one picture interval and one frame.
+TEST_F(VideoOnTheMix, EachBeepComesWithItsPictureWhicheverTrackStartsLater)
+{
+  StartAll();
+  const struct
+  {
+    const char* name;
+    double soundLate, picturesLate;
+  } clips[] = {{"together.mp4", 0.0, 0.0}, {"soundlate.mp4", 0.5, 0.0}, {"pictureslate.mp4", 0.0, 0.52}};
+  const int pictures = 100;
+  const std::vector<std::array<int, 3>> colours = SolidColours(pictures);
+  for (const auto& clip : clips)
+  {
+    const std::string path = VideoPath(clip.name);
+    ASSERT_TRUE(WriteBeeps(path, pictures, clip.soundLate, clip.picturesLate));
+    std::vector<SEGMENT> placed = FindSegments(PlacedByFfmpeg(path));
+    const std::vector<double> times = PictureTimes(path);
+    ASSERT_EQ(placed.size(), 4u);
+    ASSERT_EQ(times.size(), (size_t)pictures);
+    for (bool jittered : {false, true})
+    {
+      SCOPED_TRACE(std::string(clip.name) + (jittered ? " at frames of 5 to 40 ms" : " at frames of 10 ms"));
+      std::mt19937 random(7);
+      std::uniform_int_distribution<int> length(MIX_RATE * 5 / 1000, MIX_RATE * 40 / 1000);
+      const double longest = jittered ? 0.040 : 0.010;
+      std::vector<double> shown =
+        PlayOnTheMix(GRPSTRING(clip.name).Get(), colours, [&](int) { return jittered ? length(random) : STEP; });
+      std::vector<SEGMENT> beeps = FindSegments(MixOfThePlay());
+      ASSERT_EQ(beeps.size(), placed.size());
+      for (size_t k = 0; k < beeps.size(); k++)
+      {
+        // The picture on screen at the beep's time on the clip's time line.
+        const double at = (double)placed[k].begin / MIX_RATE;
+        int picture = -1;
+        for (size_t i = 0; i < times.size(); i++)
+          if (times[i] <= at + 1e-6)
+            picture = (int)i;
+        if (picture < 0)
+          continue; // before the first picture
+        ASSERT_GE(shown[(size_t)picture], 0.0) << "picture " << picture;
+        const double heardAt = (double)beeps[k].begin / MIX_RATE;
+        const double offset = heardAt - shown[(size_t)picture], placedOffset = at - times[(size_t)picture];
+        std::printf("%s, %s: beep %zu %.3f s after picture %d (ffmpeg: %.3f s)\n", clip.name,
+                    jittered ? "jittered" : "10 ms", k, offset, picture, placedOffset);
+        EXPECT_NEAR(offset, placedOffset, 0.040 + longest) << "beep " << k << " with picture " << picture;
+      }
+    }
+  }
+}
 
 // A video paused at 2.0 s whose sound StopAll ends at 2.5 s, while another
 // sound takes its voice at 3.0 s (an effect; an effect, or a looped stream,
