@@ -88,9 +88,11 @@ TEST_F(VideoPlayback, AVideoResumedAfterItsDeviceWentPlaysOnSilent)
       if (!gone)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     };
-    for (int i = 0; i < 100; i++)
+    // Until the video's sound has started (its first frame, as a rule).
+    for (int i = 0; i < 100 && !manager->IsAnyPlaying(); i++)
       frame();
-    ASSERT_TRUE(manager->IsAnyPlaying()); // the video's sound
+    ASSERT_TRUE(manager->IsAnyPlaying());
+    ASSERT_EQ(log.CountFrom("SNDOPENAL::Update"), 0u);
     if (pausedAtTheLoss)
       player->SetPaused(true);
     // Until the manager says the device went (a guard bounds the wait).
