@@ -70,8 +70,9 @@ TEST_F(VideoPlayback, AVideoResumedAfterItsDeviceWentPlaysOnSilent)
     scene->AddPass(pass);
 
     // Frames of 10 ms of the clip's time, none shorter in real time until
-    // the device has gone: its file fills before the clip's 10 s are drawn.
-    // Then frames of 40 ms, as fast as they come.
+    // the device has gone: its file fills before the clip's 10 s are drawn
+    // (the clock waits at 8 s for a device slow to fill). Then frames of
+    // 40 ms, as fast as they come.
     int changes = 0;
     uint8_t last[4] = {0, 0, 0, 0};
     bool gone = false;
@@ -82,7 +83,7 @@ TEST_F(VideoPlayback, AVideoResumedAfterItsDeviceWentPlaysOnSilent)
       GLTESTWINDOW::ReadPixel(GLTESTWINDOW::WIDTH / 2, GLTESTWINDOW::HEIGHT / 2, rgba);
       changes += rgba[0] != last[0] || rgba[1] != last[1] || rgba[2] != last[2];
       std::copy(rgba, rgba + 4, last);
-      if (player->GetCodec())
+      if (player->GetCodec() && (gone || clock->now < 8000000))
         clock->now += gone ? 40000 : 10000;
       manager->Update();
       if (!gone)
