@@ -5,4 +5,6 @@ SNDSTREAMELEMENT::~SNDSTREAMELEMENT()
   channels = 0;
   rate = 0;
   file = nullptr;
+  if (holder)
+    *holder = nullptr;
 }

@@ -5,6 +5,8 @@
 
 #include "platform/sndelement.h"
 
+class SNDINSTANCE;
+
 // A sound played as a stream: its file stays open and decoded pieces are
 // handed to QueueData as they come. The format fields say how to read the
 // bytes: signed 16-bit samples, mono or stereo, at the rate.
@@ -12,7 +14,8 @@ class SNDSTREAMELEMENT : public SNDELEMENT
 {
 public:
   SNDSTREAMELEMENT() { stream = true; }
-  // Forgets the file without deleting it; the back end's element owns it.
+  // Forgets the file without deleting it (the back end's element owns it)
+  // and clears its holder's pointer.
   ~SNDSTREAMELEMENT() override;
 
   void SetFile(SNDFILE* value) override { file = value; }
@@ -29,6 +32,9 @@ public:
   virtual bool RanDry() { return false; }
   // Seconds of queued sound the voice has still to play.
   virtual float GetSecondsAhead() { return 0.0f; }
+  // The play handle of the stream's voice while its play lasts; null once
+  // the voice was stopped or given back (the voice deletes its handle then).
+  virtual SNDINSTANCE* GetLiveHandle() { return nullptr; }
 
   // For a stream fed by hand (the sound of a video): the decoder says the
   // format before it queues anything.
@@ -39,10 +45,14 @@ public:
   }
   uint16_t GetChannels() const { return channels; }
   uint32_t GetRate() const { return rate; }
+  // A pointer to this element, held outside its manager, that the element
+  // clears when it goes (with its manager); one at a time, null for none.
+  void SetHolder(SNDSTREAMELEMENT** value) { holder = value; }
 
 protected:
   uint16_t channels = 0;
   uint32_t rate = 0; // samples per second, above 65,535 too
+  SNDSTREAMELEMENT** holder = nullptr;
 };
 
 #endif

@@ -173,6 +173,9 @@ bool SNDCODECFFMPEG::AppendFrame(std::vector<uint8_t>& out)
   if (frame->format != inputFormat || frame->ch_layout.nb_channels != inputChannels || frame->sample_rate != rate ||
       frame->nb_samples <= 0)
     return true;
+  if (!decodedAny)
+    firstStamp = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : INT64_MIN;
+  decodedAny = true;
   // Converted straight into the end of the output.
   size_t bytes = (size_t)frame->nb_samples * channels * BYTES_PER_SAMPLE;
   size_t used = out.size();
@@ -184,6 +187,15 @@ bool SNDCODECFFMPEG::AppendFrame(std::vector<uint8_t>& out)
                                      frame->nb_samples);
   // Only what the conversion wrote counts.
   out.resize(used + (converted > 0 ? (size_t)converted * channels * BYTES_PER_SAMPLE : 0));
+  return true;
+}
+
+bool SNDCODECFFMPEG::GetFirstSeconds(double* seconds) const
+{
+  AVStream* stream = reader ? ((MEDIAFRAMEREADERLIBAV*)reader)->GetStream(AUDIO) : nullptr;
+  if (firstStamp == INT64_MIN || !stream)
+    return false;
+  *seconds = av_q2d(stream->time_base) * (double)firstStamp;
   return true;
 }
 

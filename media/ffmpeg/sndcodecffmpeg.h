@@ -46,6 +46,9 @@ public:
   int32_t GetTotalSamples() const { return totalSamples; }
   int32_t GetChannels() const { return channels; }
   int32_t GetRate() const { return rate; }
+  // Where the first decoded sample stands on the stream's time line, in
+  // seconds; false until one came with a time stamp.
+  bool GetFirstSeconds(double* seconds) const;
 
 private:
   SNDRESAMPLER* resampler = nullptr; // owned
@@ -59,6 +62,8 @@ private:
   int inputFormat = -1; // the library sample format the resampler expects
   AVFrame* frame = nullptr;
   AVPacket* send = nullptr;
+  bool decodedAny = false;
+  int64_t firstStamp = INT64_MIN; // of the first decoded frame, in the stream's time base
 
   MEDIAFRAMEREADERLIBAV* Libav();
   bool Fail(const char* reason);

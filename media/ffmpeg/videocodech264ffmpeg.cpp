@@ -24,6 +24,7 @@ namespace
 {
 const int VIDEO = MEDIAFRAMEREADERLIBAV::STREAM_VIDEO;
 const int AUDIO = MEDIAFRAMEREADERLIBAV::STREAM_AUDIO;
+const size_t BYTES_PER_SAMPLE = 2;
 
 enum RECEIVED
 {
@@ -102,14 +103,20 @@ VIDEOCODECH264FFMPEG::VIDEOCODECH264FFMPEG(MOPRA::VIDEO::PLAYER* owner) : VIDEOC
   SNDFACTORY* soundFactory = player ? player->GetSoundFactory() : nullptr;
   if (soundFactory)
     sound = dynamic_cast<SNDSTREAMELEMENT*>(soundFactory->CreateStreamElement());
+  // The sound manager may go first (the platform factory deletes it before
+  // the video factory): then the element clears this pointer.
+  if (sound)
+    sound->SetHolder(&sound);
 }
 
 VIDEOCODECH264FFMPEG::~VIDEOCODECH264FFMPEG()
 {
   // The voice goes back to the sound manager at its next update.
   SNDFACTORY* soundFactory = player ? player->GetSoundFactory() : nullptr;
-  if (soundFactory && sound && soundHandle)
+  if (soundFactory && SoundHandle())
     soundFactory->StopSound(sound);
+  if (sound)
+    sound->SetHolder(nullptr);
   delete soundDecoder;
   for (MEDIAPACKET* packet : packets)
     delete packet;
@@ -187,6 +194,7 @@ bool VIDEOCODECH264FFMPEG::Init()
   ReadDisplayMatrix();
   if (Libav()->GetDecoder(AUDIO) && !OpenSound())
     return Fail("the audio decoder does not open");
+  ReadClipStart();
   frame = Av().av_frame_alloc();
   latest = Av().av_frame_alloc();
   send = Av().av_packet_alloc();
@@ -210,8 +218,48 @@ bool VIDEOCODECH264FFMPEG::OpenSound()
   sound->SetFormat((uint16_t)soundDecoder->GetChannels(), (uint32_t)soundDecoder->GetRate());
   SNDFACTORY* soundFactory = player ? player->GetSoundFactory() : nullptr;
   // A free voice, else the video plays silent.
-  soundHandle = soundFactory ? soundFactory->PlaySound(sound) : nullptr;
+  if (soundFactory)
+    soundFactory->PlaySound(sound);
   return true;
+}
+
+SNDINSTANCE* VIDEOCODECH264FFMPEG::SoundHandle() const
+{
+  return sound ? sound->GetLiveHandle() : nullptr;
+}
+
+void VIDEOCODECH264FFMPEG::ReadClipStart()
+{
+  clipStart = 0.0;
+  bool known = false;
+  for (int kind : {VIDEO, AUDIO})
+  {
+    AVStream* stream = Libav()->GetStream(kind);
+    if (!stream || stream->start_time == AV_NOPTS_VALUE || (kind == AUDIO && !soundDecoder))
+      continue;
+    double start = av_q2d(stream->time_base) * (double)stream->start_time;
+    if (!known || start < clipStart)
+      clipStart = start;
+    known = true;
+  }
+}
+
+double VIDEOCODECH264FFMPEG::SinceClipStart(double seconds) const
+{
+  double since = seconds - clipStart;
+  return since > 0.0 ? std::min(since, MAX_GAP_SECONDS) : 0.0;
+}
+
+void VIDEOCODECH264FFMPEG::PlaceSound()
+{
+  soundPlaced = true;
+  double first = 0.0;
+  if (!soundDecoder->GetFirstSeconds(&first))
+    return;
+  size_t frames = (size_t)std::llround(SinceClipStart(first) * sound->GetRate());
+  std::vector<uint8_t> silence(frames * sound->GetChannels() * BYTES_PER_SAMPLE, 0);
+  if (!silence.empty())
+    sound->QueueData((uint32_t)silence.size(), silence.data());
 }
 
 //----------------------------------------------------------------------------
@@ -266,7 +314,7 @@ bool VIDEOCODECH264FFMPEG::IsReadAhead() const
 {
   if (packets.size() < PACKETS_AHEAD)
     return false;
-  return !soundHandle || !soundDecoder || sound->GetSecondsAhead() >= SOUND_AHEAD_SECONDS;
+  return !soundDecoder || !SoundHandle() || sound->GetSecondsAhead() >= SOUND_AHEAD_SECONDS;
 }
 
 bool VIDEOCODECH264FFMPEG::IsSoundReady() const
@@ -277,11 +325,13 @@ bool VIDEOCODECH264FFMPEG::IsSoundReady() const
 
 void VIDEOCODECH264FFMPEG::PlaySoundPacket(MEDIAPACKET* packet)
 {
-  if (!soundDecoder || !sound || !soundHandle)
+  if (!soundDecoder || !SoundHandle())
     return;
   std::vector<uint8_t> samples;
   if (!soundDecoder->DecodePacket(samples, packet) || samples.empty())
     return;
+  if (!soundPlaced)
+    PlaceSound();
   sound->QueueData((uint32_t)samples.size(), samples.data());
   if (IsSoundReady())
     StartSound();
@@ -289,7 +339,7 @@ void VIDEOCODECH264FFMPEG::PlaySoundPacket(MEDIAPACKET* packet)
 
 void VIDEOCODECH264FFMPEG::StartSound()
 {
-  if (sound && soundHandle && !soundStarted && !soundPaused && sound->GetSecondsAhead() > 0.0f)
+  if (!soundStarted && !soundPaused && SoundHandle() && sound->GetSecondsAhead() > 0.0f)
   {
     sound->Play();
     soundStarted = true;
@@ -309,14 +359,15 @@ void VIDEOCODECH264FFMPEG::SetPaused(bool value)
   }
   soundPaused = value;
   SNDFACTORY* soundFactory = player ? player->GetSoundFactory() : nullptr;
-  if (!sound || !soundHandle || !soundFactory)
+  SNDINSTANCE* handle = SoundHandle();
+  if (!handle || !soundFactory)
     return;
   if (value)
   {
     soundFactory->PauseSound(sound);
     return;
   }
-  soundHandle->Play(); // resumes the paused voice, or lets one not started yet start
+  handle->Play(); // resumes the paused voice, or lets one not started yet start
   if (!soundStarted && IsSoundReady())
     StartSound(); // enough was queued while paused
 }
@@ -324,7 +375,7 @@ void VIDEOCODECH264FFMPEG::SetPaused(bool value)
 bool VIDEOCODECH264FFMPEG::IsSoundPlaying() const
 {
   // Sound queued and not started yet plays too: the voice had run dry.
-  return soundHandle && sound && (sound->IsPlaying() || (!soundStarted && sound->GetSecondsAhead() > 0.0f));
+  return SoundHandle() && (sound->IsPlaying() || (!soundStarted && sound->GetSecondsAhead() > 0.0f));
 }
 
 bool VIDEOCODECH264FFMPEG::Decode()
@@ -390,6 +441,15 @@ void VIDEOCODECH264FFMPEG::KeepHeld()
   int64_t stamp = frame->best_effort_timestamp;
   lastStamp = stamp != AV_NOPTS_VALUE ? stamp : NO_STAMP;
   lastDue = nextDue;
+  AVStream* stream = Libav()->GetStream(VIDEO);
+  if (!firstKept && lastStamp != NO_STAMP && stream)
+  {
+    // Pictures that start after the clip: the first one is shown at once
+    // and held, the next ones come at their places on the time line.
+    double since = SinceClipStart(av_q2d(stream->time_base) * (double)lastStamp);
+    lastDue += (uint64_t)std::llround(since * 1e9);
+  }
+  firstKept = true;
   Av().av_frame_unref(latest);
   std::swap(latest, frame); // the frame left empty takes the next picture
   held = false;

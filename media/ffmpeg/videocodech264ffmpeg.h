@@ -24,18 +24,21 @@ class TIMER;
 
 // H.264 decoding on FFmpeg. Video packets are read ahead into a queue
 // bounded by bytes, with the sound's packets, so that neither runs out at
-// any frame rate. Each picture is due its time stamp's gap (one frame
-// interval when it has none) after the one before was due, the first one
-// interval after the first Decode; each Decode shows the latest picture
-// due, decoding and passing those due before it, turned upright by the
-// stream's display matrix; a pause holds the pictures' times. The planes
-// are copied
-// without their line padding and uploaded to three textures of the material
+// any frame rate. Both tracks keep to the clip's time line, which starts
+// with the earlier of them: each picture is due its time stamp's gap (one
+// frame interval when it has none) after the one before was due, the first
+// one interval after the first Decode (held until the next is due, when the
+// pictures start late); each Decode shows the latest picture due, decoding
+// and passing those due before it, turned upright by the stream's display
+// matrix; a pause holds the pictures' times. The planes are copied without
+// their line padding and uploaded to three textures of the material
 // "VideoRender"; pictures in other formats than 4:2:0 are converted to it
 // with libswscale, keeping their range and matrix (GetColorSpace). The sound
 // track, when there is one and a voice is free, is decoded to 16-bit samples
-// and queued on a stream element, and pauses with the player; the video ends
-// when both its pictures and its sound have.
+// and queued on a stream element after silence until its start on the time
+// line, and pauses with the player; the video ends when both its pictures
+// and its sound have. A sound whose voice was stopped (StopAll, a lost
+// device) is over: the pictures play on alone.
 class VIDEOCODECH264FFMPEG : public VIDEOCODECH264
 {
 public:
@@ -89,8 +92,7 @@ private:
   int32_t queuedBytes = 0;
   KBUFFER* planes[3] = {};
   GRPTEXTUREEXT* textures[3] = {}; // kept by the material library
-  SNDSTREAMELEMENT* sound = nullptr; // kept by the sound manager
-  SNDINSTANCE* soundHandle = nullptr;
+  SNDSTREAMELEMENT* sound = nullptr; // kept by the sound manager; null once it went
   SNDCODECFFMPEG* soundDecoder = nullptr; // owned
   AVFrame* frame = nullptr;  // decoded, held until it is due
   AVFrame* latest = nullptr; // the latest picture due in this Decode
@@ -101,6 +103,9 @@ private:
   bool drained = false;
   bool soundStarted = false;
   bool soundPaused = false; // the voice waits for the player
+  bool soundPlaced = false; // its lead-in silence is queued
+  double clipStart = 0.0;   // seconds: where the earlier track starts
+  bool firstKept = false;   // the first picture was due
   static const int64_t NO_STAMP = INT64_MIN;
   bool held = false;            // a decoded picture waits in the frame
   int64_t lastStamp = NO_STAMP; // of the picture last due
@@ -116,6 +121,15 @@ private:
   bool Fail(const std::string& reason);
   uint64_t Now();
   bool OpenSound();
+  // The handle of the sound's voice while it plays: asked each time, since
+  // the voice owns it and deletes it when it is given back.
+  SNDINSTANCE* SoundHandle() const;
+  // The earlier of the tracks' first times, from the streams' headers.
+  void ReadClipStart();
+  // Seconds on the clip's time line from its start (0 to MAX_GAP_SECONDS).
+  double SinceClipStart(double seconds) const;
+  // Silence for the time between the clip's start and the first sample.
+  void PlaceSound();
   void PlaySoundPacket(MEDIAPACKET* packet);
   void StartSound();
   // Enough sound is queued for the voice to start.

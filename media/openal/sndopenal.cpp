@@ -334,6 +334,8 @@ SNDINSTANCE* SNDOPENAL::PlayStream(SNDOPENALSTREAMELEMENT* element)
   SNDOPENALSOURCE* voice = FindFreeVoice();
   if (!voice)
     return nullptr;
+  // Its queue starts empty, whatever the voice played last.
+  voice->ClearQueue();
   element->SetVoice(voice);
   voice->SetElement(element);
   voice->SetVolume(element->GetVolume());
@@ -417,6 +419,8 @@ void SNDOPENAL::Reclaim(SNDOPENALSOURCE* voice)
   voice->SetInstance(nullptr);
   voice->SetElement(nullptr);
   voice->Stop();
+  // A free voice keeps no buffer of its last sound: a stream may take it.
+  voice->ClearQueue();
 }
 
 void SNDOPENAL::ReclaimStream(SNDOPENALSOURCE* voice)

@@ -176,12 +176,17 @@ bool SNDOPENALSOURCE::PlayIfIdle()
   return true;
 }
 
-void SNDOPENALSOURCE::QueueBuffer(SNDOPENALBUFFER* buffer)
+bool SNDOPENALSOURCE::QueueBuffer(SNDOPENALBUFFER* buffer)
 {
   if (!buffer)
-    return;
+    return false;
+  // Counted, not read from the error state, which other threads share.
+  ALint before = 0, after = 0;
+  alGetSourcei(source, AL_BUFFERS_QUEUED, &before);
   ALuint name = buffer->GetName();
   alSourceQueueBuffers(source, 1, &name);
+  alGetSourcei(source, AL_BUFFERS_QUEUED, &after);
+  return after > before;
 }
 
 void SNDOPENALSOURCE::ClearQueue()

@@ -46,8 +46,11 @@ public:
   // Starts the source unless it plays; false, starting nothing, while it is
   // held by a pause.
   bool PlayIfIdle();
-  void QueueBuffer(SNDOPENALBUFFER* buffer);
-  // Stops the voice and takes every buffer off its queue.
+  // False when OpenAL refuses the buffer (a voice that holds a buffer of a
+  // loaded sound takes no queue).
+  bool QueueBuffer(SNDOPENALBUFFER* buffer);
+  // Stops the voice and takes every buffer off it: its queue, or the
+  // buffer of the loaded sound it played.
   void ClearQueue();
   // Takes the buffers that have played off the head of the queue of a
   // playing or paused voice; how many.

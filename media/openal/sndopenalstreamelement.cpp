@@ -1,8 +1,10 @@
 #include "media/openal/sndopenalstreamelement.h"
 
+#include "foundation/klogsink.h"
 #include "media/openal/sndopenalbuffer.h"
 #include "media/openal/sndopenalsource.h"
 #include "media/sndfile.h"
+#include "platform/sndinstance.h"
 
 namespace
 {
@@ -45,8 +47,17 @@ void SNDOPENALSTREAMELEMENT::QueueData(uint32_t size, const uint8_t* data)
   SNDOPENALBUFFER* buffer = new SNDOPENALBUFFER();
   buffer->Generate();
   buffer->Upload(channels, data, size, rate);
+  if (!voice->QueueBuffer(buffer))
+  {
+    // Not counted as queued: it would never play.
+    if (!refused)
+      KLOGSINK::Log("SNDOPENALSTREAMELEMENT::QueueData", 4, "%ls: the voice refused a queued buffer",
+                    name.Get() ? name.Get() : u"");
+    refused = true;
+    delete buffer;
+    return;
+  }
   duration += (float)((double)size / ((double)rate * channels * BYTES_PER_SAMPLE));
-  voice->QueueBuffer(buffer);
   queued.Add(buffer);
   queuedFrames += buffer->GetFrames();
 }
@@ -69,6 +80,12 @@ float SNDOPENALSTREAMELEMENT::GetSecondsAhead()
     return 0.0f;
   int64_t ahead = (int64_t)queuedFrames - voice->GetSampleOffset();
   return ahead > 0 ? (float)((double)ahead / rate) : 0.0f;
+}
+
+SNDINSTANCE* SNDOPENALSTREAMELEMENT::GetLiveHandle()
+{
+  SNDINSTANCE* handle = voice ? voice->GetInstance() : nullptr;
+  return handle && handle->IsPlaying() ? handle : nullptr;
 }
 
 bool SNDOPENALSTREAMELEMENT::RanDry()

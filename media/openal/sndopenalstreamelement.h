@@ -24,15 +24,21 @@ public:
   bool IsPlaying() override;
   // Nothing without a voice, bytes or a format; else the played buffers
   // released, one more buffer queued and the duration grown by its length.
+  // A buffer the voice refuses is dropped, said in one line the first time.
   void QueueData(uint32_t size, const uint8_t* data) override;
   // The voice ran out of queued sound: its played buffers are released and
   // the next Play starts at the first buffer queued after them.
   bool RanDry() override;
   float GetSecondsAhead() override;
+  SNDINSTANCE* GetLiveHandle() override;
   // Stops the voice, takes every buffer off its queue and releases them.
   void StreamStop();
 
-  void SetVoice(SNDOPENALSOURCE* value) { voice = value; }
+  void SetVoice(SNDOPENALSOURCE* value)
+  {
+    voice = value;
+    refused = false;
+  }
   SNDOPENALSOURCE* GetVoice() { return voice; }
   uint32_t GetQueuedCount() const { return queued.size; }
 
@@ -40,6 +46,7 @@ private:
   SNDOPENALSOURCE* voice = nullptr;   // not owned
   KVECTOR<SNDOPENALBUFFER*> queued;   // owned, in queue order
   uint64_t queuedFrames = 0;          // of the queued buffers together
+  bool refused = false;               // a buffer was refused on this voice
 
   void ReleasePlayed();
 };

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <map>
 #include <array>
+#include <cstring>
 #include <functional>
+#include <random>
 #include <regex>
 
 #include "foundation/kbuffer.h"
@@ -18,32 +20,30 @@
 #include "media/ffmpeg/mediaframereaderlibav.h"
 #include "media/ffmpeg/videocodech264ffmpeg.h"
 #include "media/grpvideopass.h"
+#include "media/openal/sndopenalsource.h"
+#include "media/openal/sndopenalstreamelement.h"
 #include "media/sndstreamelement.h"
+#include "media/sndstreaminstance.h"
 #include "media/videoplayer.h"
 #include "media/videowindowsfactory.h"
 #include "platform/grpfactory.h"
 #include "platform/moprafactory.h"
 #include "platform/mopratimer.h"
 #include "platform/pathmanager.h"
+#include "platform/sndinstance.h"
+#include "platform/sndsource.h"
 #include "tests/media/videoclip.h"
+#include "tests/media/videoplayback.h"
 #include "tests/media/wavesound.h"
 #include "tests/media/wavetones.h"
 #include "tests/support/gltestwindow.h"
 #include "tests/support/testrenderer.h"
 #include "tests/support/logcapture.h"
 
-using namespace WAVESOUNDTOOLS;
+using namespace VIDEOPLAYBACKTOOLS;
 
 namespace
 {
-// A clock moved by hand.
-class HANDTIMER : public MOPRA::TIMER
-{
-public:
-  uint64_t now = 0;
-  uint64_t GetTicks() override { return now; }
-};
-
 const uint64_t RENDER_STEP_US = 16700;
 
 std::string Folder()
@@ -249,109 +249,6 @@ TEST_F(VideoDecoding, AFileThatDoesNotOpenFailsWithOneLine)
     EXPECT_EQ(lines, 1u) << name;
   }
 }
-
-namespace
-{
-class EVENTCOUNT : public GRPOBSERVER
-{
-public:
-  int finished = 0;
-  bool Notify(int event, GRPSUBJECT* subject) override
-  {
-    finished += event == VIDEOPLAYER_EVENT_FINISHED;
-    return true;
-  }
-};
-} // namespace
-
-// The player with the platform's factories, a renderer with one scene on
-// the test window, and sound on OpenAL Soft's loopback device, which mixes
-// 10 ms per drawn frame.
-class VideoPlayback : public WAVESOUND
-{
-protected:
-  void SetUp() override
-  {
-    window = GLTESTWINDOW::Get();
-    ASSERT_NE(window, nullptr) << GLTESTWINDOW::GetError();
-  }
-  void TearDown() override
-  {
-    if (player)
-      player->RemoveObserver(&events);
-    delete renderer;
-    renderer = nullptr;
-    Close();
-  }
-  void StartAll()
-  {
-    MOPRA::FACTORY::SetVideoMaker(VIDEOWINDOWSFACTORY::Make);
-    GRPPASSMANAGER::RegisterType("video", GRPVIDEOPASS::Make);
-    Start();
-    PATHMANAGER::GetInstance()->AddPath(u"video");
-    fs::create_directories(resources + "/video");
-    MOPRA::FACTORY::GetInstance()->GetVideoFactory();
-    player = MOPRA::VIDEO::PLAYER::GetInstance();
-    player->AddObserver(&events);
-    renderer = TESTRENDERER::Create(window, scene);
-    ASSERT_NE(renderer, nullptr);
-  }
-  std::string VideoPath(const char* name) { return resources + "/video/" + name; }
-  // The clip's sound track as ffmpeg hears it, in one channel at the mix's rate.
-  static std::vector<int16_t> HeardByFfmpeg(const std::string& clip)
-  {
-    std::string bytes;
-    MEDIAFIXTURE::Run("ffmpeg -nostdin -v error -i \"" + clip + "\" -ac 1 -ar " + std::to_string(MIX_RATE) +
-                        " -f s16le -",
-                      &bytes);
-    std::vector<int16_t> samples(bytes.size() / 2);
-    memcpy(samples.data(), bytes.data(), samples.size() * 2);
-    return samples;
-  }
-  // Draws frames until the video has ended or drawn() says enough.
-  void PlayUntil(double limit, const std::function<bool()>& drawn)
-  {
-    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
-    while (!player->IsFinished() && std::chrono::steady_clock::now() < until)
-    {
-      renderer->Clear();
-      renderer->Render();
-      if (drawn())
-        return;
-      manager->Update();
-      Render(STEP);
-    }
-  }
-  // Draws frames until the video has ended, its clock moved 10 ms a frame;
-  // the colour at the centre after each frame.
-  std::vector<std::array<int, 3>> PlayToTheEnd(double limit)
-  {
-    std::vector<std::array<int, 3>> seen;
-    VIDEOCODECH264FFMPEG* decoder = dynamic_cast<VIDEOCODECH264FFMPEG*>(player->GetCodec());
-    HANDTIMER* clock = new HANDTIMER();
-    if (decoder)
-      decoder->SetTimer(clock); // the decoder's from here on
-    else
-      delete clock;
-    PlayUntil(limit, [&seen, this, clock]() {
-      if (player->GetCodec())
-        clock->now += 10000;
-      uint8_t rgba[4];
-      GLTESTWINDOW::ReadPixel(GLTESTWINDOW::WIDTH / 2, GLTESTWINDOW::HEIGHT / 2, rgba);
-      std::array<int, 3> colour = {rgba[0], rgba[1], rgba[2]};
-      if (seen.empty() || seen.back() != colour)
-        seen.push_back(colour);
-      return false;
-    });
-    return seen;
-  }
-
-  GLTESTWINDOW* window = nullptr;
-  GRPRENDERER* renderer = nullptr;
-  GRPSCENE* scene = nullptr;
-  MOPRA::VIDEO::PLAYER* player = nullptr;
-  EVENTCOUNT events;
-};
 
 TEST_F(VideoPlayback, ThePassShowsEveryFrameInItsColourAndTheEndSendsOneEvent)
 {
@@ -675,6 +572,21 @@ TEST_F(VideoPlayback, APausedVideoPausesItsSoundAndBothEndTogether)
 
 namespace
 {
+// The colours solid pictures 0 to count - 1 of a clip are drawn in.
+std::vector<std::array<int, 3>> SolidColours(int count)
+{
+  std::vector<std::array<int, 3>> colours;
+  for (int i = 0; i < count; i++)
+  {
+    uint8_t y, u, v;
+    VIDEOCLIP::SolidColour(i, y, u, v);
+    int rgb[3];
+    Convert(y, u, v, rgb);
+    colours.push_back({rgb[0], rgb[1], rgb[2]});
+  }
+  return colours;
+}
+
 // A clip's picture drawn at the centre: the index of the clip's frame of
 // that colour (every frame has its own, 11/255 apart at least), -1 for none.
 int PictureShown(const std::vector<std::array<int, 3>>& colours)
@@ -729,15 +641,7 @@ TEST_F(VideoPlayback, PicturesComeAtTheVideosRateAndTheSoundIsHeardToItsEndAtAny
     {
       ASSERT_TRUE(clip.Write(VideoPath(name.c_str()), steps, "-c:a aac -shortest"));
     }
-    std::vector<std::array<int, 3>> colours;
-    for (int i = 0; i < count; i++)
-    {
-      uint8_t y, u, v;
-      VIDEOCLIP::SolidColour(i, y, u, v);
-      int rgb[3];
-      Convert(y, u, v, rgb);
-      colours.push_back({rgb[0], rgb[1], rgb[2]});
-    }
+    const std::vector<std::array<int, 3>> colours = SolidColours(count);
     std::vector<SEGMENT> track = FindSegments(HeardByFfmpeg(VideoPath(name.c_str())));
     ASSERT_EQ(track.size(), 1u);
 
@@ -773,10 +677,7 @@ TEST_F(VideoPlayback, PicturesComeAtTheVideosRateAndTheSoundIsHeardToItsEndAtAny
         length = (int)std::lround(c.stall * MIX_RATE);
         stalled = true;
       }
-      if (player->GetCodec())
-        clock->now = (uint64_t)std::llround((double)(heard.left.size() - from + (size_t)length) * 1e6 / MIX_RATE);
-      manager->Update();
-      Render(length);
+      MixFrame(clock, from, length);
     }
     EXPECT_TRUE(player->IsFinished());
     EXPECT_EQ(events.finished, 1);
@@ -1002,5 +903,268 @@ TEST_F(VideoDecoding, PicturesAsFfmpegShowsThemRotatedOddSizedAndAtVariableRates
     }
     for (size_t i = 1; i < shownAt.size(); i++)
       EXPECT_NEAR((double)(shownAt[i] - shownAt[i - 1]), (double)(times[i] - times[i - 1]), 1000.0) << "picture " << i;
+  }
+}
+
+namespace
+{
+const char* const BEEPS = "aevalsrc='if(lt(mod(t,1),0.05),0.5*sin(2*PI*1000*t),0)'";
+
+// A clip of solid pictures, 25 a second, whose mono sound track beeps
+// 50 ms of 1 kHz at each whole second of its own; ffmpeg then moves the
+// stamps of the sound or of the pictures later by the seconds given.
+bool WriteBeeps(const std::string& path, int pictures, double soundLate, double picturesLate)
+{
+  VIDEOCLIP clip = VIDEOCLIP::Make(160, 120, pictures, true);
+  const std::string base = path + ".base.mp4";
+  const std::string beeps = "-f lavfi -i \"" + std::string(BEEPS) + ":s=44100:d=" + std::to_string(pictures / 25.0) + "\"";
+  return clip.Write(base, beeps, "-c:a aac -ac 1 -shortest") &&
+         MEDIAFIXTURE::Run("ffmpeg -nostdin -v error -y -itsoffset " + std::to_string(picturesLate) + " -i \"" + base +
+                           "\" -itsoffset " + std::to_string(soundLate) + " -i \"" + base +
+                           "\" -map 0:v -map 1:a -c copy \"" + path + "\"");
+}
+
+// The clip's sound track where ffmpeg places it on the clip's time line
+// (silence before a track that starts late), in one channel at the mix's
+// rate.
+std::vector<int16_t> PlacedByFfmpeg(const std::string& clip)
+{
+  std::string bytes;
+  MEDIAFIXTURE::Run("ffmpeg -nostdin -v error -i \"" + clip + "\" -map 0:a -af aresample=async=1:first_pts=0 -ac 1 -ar " +
+                      std::to_string(MIX_RATE) + " -f s16le -",
+                    &bytes);
+  std::vector<int16_t> samples(bytes.size() / 2);
+  memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  return samples;
+}
+
+// The pictures' times on the clip's time line (from the clip's start), in
+// seconds, as ffprobe gives them.
+std::vector<double> PictureTimes(const std::string& clip)
+{
+  std::string start;
+  MEDIAFIXTURE::Run("ffprobe -v error -show_entries format=start_time -of csv=p=0 \"" + clip + "\"", &start);
+  std::vector<double> times;
+  for (int64_t at : FfprobeTimes(clip))
+    times.push_back((double)at / 1e6 - std::atof(start.c_str()));
+  return times;
+}
+} // namespace
+
+// The video played on a clock that goes with the mix.
+class VideoOnTheMix : public VideoPlayback
+{
+protected:
+  // Draws the video until it ends (at most 6,000 frames), each frame
+  // lasting the samples of mix frameLength gives, then 0.3 s more of mix;
+  // step(now) runs in each frame before its mix, now in seconds of mix
+  // since the play. The time each of the clip's pictures (of the colours)
+  // first showed, -1 for one never shown; from is where the play's mix
+  // begins in heard.
+  std::vector<double> PlayOnTheMix(const char16_t* name, const std::vector<std::array<int, 3>>& colours,
+                                   const std::function<int(int)>& frameLength,
+                                   const std::function<void(double)>& step = [](double) {})
+  {
+    std::vector<double> shown(colours.size(), -1.0);
+    events.finished = 0;
+    GRPVIDEOPASS* pass = player->Play(name);
+    EXPECT_NE(pass, nullptr);
+    if (!pass)
+      return shown;
+    HANDTIMER* clock = new HANDTIMER();
+    ((VIDEOCODECH264FFMPEG*)player->GetCodec())->SetTimer(clock);
+    scene->AddPass(pass);
+    from = heard.left.size();
+    for (int frames = 0; !player->IsFinished() && frames < 6000; frames++)
+    {
+      renderer->Clear();
+      renderer->Render();
+      const double now = (double)(heard.left.size() - from) / MIX_RATE;
+      int picture = PictureShown(colours);
+      if (picture >= 0 && shown[(size_t)picture] < 0.0)
+        shown[(size_t)picture] = now;
+      step(now);
+      const int length = frameLength(frames);
+      MixFrame(clock, from, length);
+    }
+    EXPECT_TRUE(player->IsFinished());
+    EXPECT_EQ(events.finished, 1);
+    Pump(0.3);
+    delete pass;
+    return shown;
+  }
+  std::vector<int16_t> MixOfThePlay() const
+  {
+    return std::vector<int16_t>(heard.left.begin() + (long)from, heard.left.end());
+  }
+
+  size_t from = 0;
+};
+
+// Clips whose tracks start together, whose sound starts 0.5 s after its
+// pictures and whose pictures start 0.52 s after its sound (by their
+// stamps), drawn at frames of 10 ms and of 5 to 40 ms at random: each beep
+// is heard as far from the picture on screen at its time as ffmpeg places
+// them, within one picture interval and one frame.
+TEST_F(VideoOnTheMix, EachBeepComesWithItsPictureWhicheverTrackStartsLater)
+{
+  StartAll();
+  const struct
+  {
+    const char* name;
+    double soundLate, picturesLate;
+  } clips[] = {{"together.mp4", 0.0, 0.0}, {"soundlate.mp4", 0.5, 0.0}, {"pictureslate.mp4", 0.0, 0.52}};
+  const int pictures = 100;
+  const std::vector<std::array<int, 3>> colours = SolidColours(pictures);
+  for (const auto& clip : clips)
+  {
+    const std::string path = VideoPath(clip.name);
+    ASSERT_TRUE(WriteBeeps(path, pictures, clip.soundLate, clip.picturesLate));
+    std::vector<SEGMENT> placed = FindSegments(PlacedByFfmpeg(path));
+    const std::vector<double> times = PictureTimes(path);
+    ASSERT_EQ(placed.size(), 4u);
+    ASSERT_EQ(times.size(), (size_t)pictures);
+    for (bool jittered : {false, true})
+    {
+      SCOPED_TRACE(std::string(clip.name) + (jittered ? " at frames of 5 to 40 ms" : " at frames of 10 ms"));
+      std::mt19937 random(7);
+      std::uniform_int_distribution<int> length(MIX_RATE * 5 / 1000, MIX_RATE * 40 / 1000);
+      const double longest = jittered ? 0.040 : 0.010;
+      std::vector<double> shown =
+        PlayOnTheMix(GRPSTRING(clip.name).Get(), colours, [&](int) { return jittered ? length(random) : STEP; });
+      std::vector<SEGMENT> beeps = FindSegments(MixOfThePlay());
+      ASSERT_EQ(beeps.size(), placed.size());
+      for (size_t k = 0; k < beeps.size(); k++)
+      {
+        // The picture on screen at the beep's time on the clip's time line.
+        const double at = (double)placed[k].begin / MIX_RATE;
+        int picture = -1;
+        for (size_t i = 0; i < times.size(); i++)
+          if (times[i] <= at + 1e-6)
+            picture = (int)i;
+        if (picture < 0)
+          continue; // before the first picture
+        ASSERT_GE(shown[(size_t)picture], 0.0) << "picture " << picture;
+        const double heardAt = (double)beeps[k].begin / MIX_RATE;
+        const double offset = heardAt - shown[(size_t)picture], placedOffset = at - times[(size_t)picture];
+        std::printf("%s, %s: beep %zu %.3f s after picture %d (ffmpeg: %.3f s)\n", clip.name,
+                    jittered ? "jittered" : "10 ms", k, offset, picture, placedOffset);
+        EXPECT_NEAR(offset, placedOffset, 0.040 + longest) << "beep " << k << " with picture " << picture;
+      }
+    }
+  }
+}
+
+// A video paused at 2.0 s whose sound StopAll ends at 2.5 s, while another
+// sound takes its voice at 3.0 s (an effect; an effect, or a looped stream,
+// then paused at 3.2 s), resumed at 3.5 s: the video plays on to its end,
+// every picture shown, silent from the StopAll on; the other sound is heard
+// as it was played, the paused ones silent from their pause on.
+TEST_F(VideoOnTheMix, AVideoResumedAfterStopAllPlaysOnSilentAndLeavesTheOtherSoundsAlone)
+{
+  StartAll();
+  const int pictures = 150;
+  ASSERT_TRUE(WriteBeeps(VideoPath("beeps.mp4"), pictures, 0.0, 0.0));
+  MakeTone("effect.wav", 660, 3.0);
+  ASSERT_TRUE(MEDIAFIXTURE::MakeTone(resources + "/sounds/loop.ogg", 440, 2.0, MIX_RATE, 1, "-c:a libvorbis"));
+  const std::vector<std::array<int, 3>> colours = SolidColours(pictures);
+  const struct
+  {
+    const char16_t* name;
+    bool stream, paused;
+  } others[] = {{u"effect.wav", false, false}, {u"effect.wav", false, true}, {u"loop.ogg", true, true}};
+  for (const auto& other : others)
+  {
+    SCOPED_TRACE(std::string(other.stream ? "a looped stream" : "an effect") + (other.paused ? ", paused" : ""));
+    SNDELEMENT* element = manager->LoadSound(other.name, other.stream);
+    ASSERT_NE(element, nullptr);
+    element->SetLoop(other.stream);
+    SNDINSTANCE* handle = nullptr;
+    auto near = [](double now, double at) { return now >= at - 1e-6 && now < at + 0.005; };
+    std::vector<double> shown = PlayOnTheMix(u"beeps.mp4", colours, [](int) { return STEP; }, [&](double now) {
+      if (near(now, 2.0))
+        player->SetPaused(true);
+      if (near(now, 2.5))
+        manager->StopAll();
+      if (near(now, 3.0))
+        handle = manager->PlaySound(element);
+      if (near(now, 3.2) && other.paused)
+        EXPECT_EQ(manager->PauseSound(element), handle);
+      if (near(now, 3.5))
+        player->SetPaused(false);
+      // The stream's handle is stepped while its voice holds it.
+      for (int i = 0; other.stream && i < BackEnd()->GetPoolSize(); i++)
+      {
+        SNDSOURCE* voice = BackEnd()->GetVoice(i);
+        SNDSTREAMINSTANCE* stream = dynamic_cast<SNDSTREAMINSTANCE*>(voice->GetInstance());
+        if (voice->GetElement() == element && stream && stream->IsPlaying())
+          stream->Update();
+      }
+    });
+    for (size_t i = 0; i < shown.size(); i++)
+      EXPECT_GE(shown[i], 0.0) << "picture " << i;
+    EXPECT_GT(shown.back(), 3.5 + 1.0);
+    // From the pause on: the other sound alone, as long as it plays.
+    const std::vector<int16_t> mix = MixOfThePlay();
+    ASSERT_GT(mix.size(), (size_t)(6 * MIX_RATE));
+    const std::vector<int16_t> afterPause(mix.begin() + 2 * MIX_RATE, mix.end());
+    if (!other.paused)
+    {
+      ExpectTones(TonePerHalfSecond({afterPause}), {{1.0, 4.0, 660.0}});
+      continue;
+    }
+    std::vector<SEGMENT> heardAfter = FindSegments(afterPause);
+    ASSERT_LE(heardAfter.size(), 1u);
+    if (!heardAfter.empty())
+    {
+      EXPECT_GE(heardAfter[0].begin, (size_t)MIX_RATE); // not before the other sound's play
+      EXPECT_LE(heardAfter[0].end, (size_t)(1.2 * MIX_RATE + STEP));
+    }
+    manager->StopSound(element);
+    manager->Update();
+  }
+}
+
+// A video whose sound takes the voice a loaded sound (a 3 s effect, a
+// 0.5 s click) played on: its track is heard as ffmpeg decodes it, sample
+// for sample at the gain the sound was heard at, and nothing of the sound
+// before.
+TEST_F(VideoOnTheMix, AVideoOnAVoiceThatPlayedALoadedSoundIsHeardAsFfmpegDecodesItsTrack)
+{
+  StartAll();
+  VIDEOCLIP clip = VIDEOCLIP::Make(160, 120, 75, true);
+  const std::string steps = "-f lavfi -i \"aevalsrc='0.5*sin(2*PI*(300+100*floor(t))*t)':s=44100:d=3\"";
+  ASSERT_TRUE(clip.Write(VideoPath("steps.mp4"), steps, "-c:a aac -ac 1 -shortest"));
+  const std::vector<int16_t> decoded = HeardByFfmpeg(VideoPath("steps.mp4"));
+  const struct
+  {
+    const char* name;
+    int frequency;
+    double seconds;
+  } sounds[] = {{"effect.wav", 660, 3.0}, {"click.wav", 880, 0.5}};
+  for (const auto& sound : sounds)
+  {
+    SCOPED_TRACE(sound.name);
+    MakeTone(sound.name, sound.frequency, sound.seconds);
+    SNDELEMENT* element = manager->LoadSound(GRPSTRING(sound.name).Get(), false);
+    ASSERT_NE(element, nullptr);
+    SNDINSTANCE* played = manager->PlaySound(element);
+    ASSERT_NE(played, nullptr);
+    SNDSOURCE* voice = played->GetSource();
+    const size_t soundFrom = heard.left.size();
+    Pump(sound.seconds + 0.5);
+    ASSERT_EQ(voice->GetElement(), nullptr); // given back
+    // The mix's gain for the voice, from the sound's own samples.
+    const double gain = LineUp(std::vector<int16_t>(heard.left.begin() + (long)soundFrom, heard.left.end()),
+                               MEDIAFIXTURE::DecodeWithFfmpeg(resources + "/sounds/" + sound.name))
+                          .gain;
+    ASSERT_GT(gain, 0.1);
+    SNDSOURCE* videoVoice = nullptr;
+    PlayOnTheMix(u"steps.mp4", SolidColours(75), [](int) { return STEP; }, [&](double now) {
+      if (now == 0.0)
+        videoVoice = ((SNDOPENALSTREAMELEMENT*)((VIDEOCODECH264FFMPEG*)player->GetCodec())->GetSoundElement())->GetVoice();
+    });
+    EXPECT_EQ(videoVoice, voice);
+    ExpectHeardAsDecoded(MixOfThePlay(), decoded, gain);
   }
 }

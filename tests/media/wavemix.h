@@ -101,6 +101,81 @@ inline double ZeroCrossingFrequency(const std::vector<int16_t>& samples, size_t 
   return crossings * (double)MIX_RATE / (double)(end - begin);
 }
 
+// The first sample from on that is not silence; the size when none is.
+inline size_t FirstSound(const std::vector<int16_t>& samples, size_t from = 0)
+{
+  while (from < samples.size() && std::abs(samples[from]) < SILENCE)
+    from++;
+  return from;
+}
+
+// Where a mono sound (at the mix's rate) is heard in a mix: its first
+// sound at the mix's first sound, to the sample that fits best near there,
+// and the gain that fits it best.
+struct HEARDAT
+{
+  size_t heard = 0;    // the mix's sample of expected's first sound
+  size_t expected = 0; // expected's first sound
+  size_t count = 0;    // samples of expected from there
+  double gain = 0.0;
+  bool found = false;
+};
+
+inline HEARDAT LineUp(const std::vector<int16_t>& mix, const std::vector<int16_t>& expected)
+{
+  HEARDAT at;
+  const size_t mixAt = FirstSound(mix), reach = 64;
+  at.expected = FirstSound(expected);
+  if (mixAt >= mix.size() || at.expected >= expected.size())
+    return at;
+  at.count = expected.size() - at.expected;
+  const size_t window = std::min(at.count, (size_t)4096);
+  // Correlation: a gain does not move the best lag.
+  double bestScore = -1.0;
+  for (size_t heard = mixAt > reach ? mixAt - reach : 0; heard <= mixAt + reach && heard + window <= mix.size(); heard++)
+  {
+    double he = 0.0, hh = 0.0;
+    for (size_t i = 0; i < window; i++)
+    {
+      he += (double)mix[heard + i] * expected[at.expected + i];
+      hh += (double)mix[heard + i] * mix[heard + i];
+    }
+    double score = hh > 0.0 ? he / std::sqrt(hh) : 0.0;
+    if (score > bestScore)
+    {
+      bestScore = score;
+      at.heard = heard;
+    }
+  }
+  at.count = std::min(at.count, mix.size() - at.heard);
+  double he = 0.0, ee = 0.0;
+  for (size_t i = 0; i < at.count; i++)
+  {
+    he += (double)mix[at.heard + i] * expected[at.expected + i];
+    ee += (double)expected[at.expected + i] * expected[at.expected + i];
+  }
+  at.gain = ee > 0.0 ? he / ee : 0.0;
+  at.found = bestScore > 0.0;
+  return at;
+}
+
+// Every sample of expected (mono, at the mix's rate) from its first sound
+// on is heard in the mix, lined up as LineUp does, at the gain given (the
+// mix's gain for the voice, as another sound of known samples shows it),
+// within one step of 16 bits.
+inline void ExpectHeardAsDecoded(const std::vector<int16_t>& mix, const std::vector<int16_t>& expected, double gain)
+{
+  HEARDAT at = LineUp(mix, expected);
+  ASSERT_TRUE(at.found) << "nothing heard";
+  ASSERT_EQ(at.count, expected.size() - at.expected) << "the mix ends before the sound";
+  size_t wrong = 0, first = 0;
+  for (size_t i = 0; i < at.count; i++)
+    if (std::abs(mix[at.heard + i] - expected[at.expected + i] * gain) > 1.0 && wrong++ == 0)
+      first = i;
+  EXPECT_EQ(wrong, 0u) << "of " << at.count << " samples; the first " << first << " (" << (double)first / MIX_RATE
+                       << " s) in: heard " << mix[at.heard + first] << " for " << expected[at.expected + first] * gain;
+}
+
 // sox's "Rough frequency" of a stretch of the WAV.
 inline double SoxFrequency(const std::string& path, double start, double seconds)
 {
