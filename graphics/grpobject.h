@@ -81,6 +81,8 @@ public:
   // false as soon as one cannot be made.
   bool CreateTextElements();
   KVECTOR<GRPELEMENT*>* GetTextElements() { return &textElements; }
+  // The name a text element is known by: its node's (null without node).
+  static const GRPSTRING* TextElementName(GRPELEMENT* element);
 
   // ---- lookups (newest match first)
   GRPNODE* GetNode(const char16_t* name);
