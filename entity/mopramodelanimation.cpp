@@ -187,6 +187,8 @@ FBX::CURVE* MODEL::GetCurve(FBX::BLOCK* block)
     else if (key == "Post-Extrapolation:" || key == "PostExtrapolation:")
       ReadExtrapolation(child.get(), &curve->postExtrapolation);
   }
+  // The record holds all the block gave.
+  block->ReleaseChildren();
   return curve;
 }
 
@@ -205,6 +207,7 @@ FBX::CURVENODE* MODEL::GetCurveNode(FBX::BLOCK* block)
     if (value == 0)
       value = (double)(float)property->GetNumber(0);
   }
+  properties->ReleaseChildren();
   return node;
 }
 
