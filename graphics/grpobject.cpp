@@ -274,7 +274,7 @@ GRPELEMENT* GRPOBJECT::CreateTextElement(GRPNODE* node)
   return element;
 }
 
-const GRPSTRING* GRPOBJECT::TextElementName(GRPELEMENT* element)
+const GRPSTRING* GRPOBJECT::ElementNodeName(GRPELEMENT* element)
 {
   GRPNODE* owner = element->GetNode();
   return owner ? owner->GetName() : nullptr;
@@ -283,7 +283,7 @@ const GRPSTRING* GRPOBJECT::TextElementName(GRPELEMENT* element)
 bool GRPOBJECT::CreateTextElements()
 {
   // Each text element made joins the list, and so the names looked up.
-  GRPLISTNAMES<GRPELEMENT> texts(&textElements, TextElementName);
+  GRPLISTNAMES<GRPELEMENT> texts(&textElements, ElementNodeName);
   for (uint32_t i = 0; i < nodes.size; i++)
   {
     GRPNODE* node = nodes.data[i];

@@ -81,8 +81,9 @@ public:
   // false as soon as one cannot be made.
   bool CreateTextElements();
   KVECTOR<GRPELEMENT*>* GetTextElements() { return &textElements; }
-  // The name a text element is known by: its node's (null without node).
-  static const GRPSTRING* TextElementName(GRPELEMENT* element);
+  // The name GetElement and the text lookups know an element by: its
+  // node's (null without node).
+  static const GRPSTRING* ElementNodeName(GRPELEMENT* element);
 
   // ---- lookups (newest match first)
   GRPNODE* GetNode(const char16_t* name);

@@ -251,11 +251,13 @@ void XMLSCENE::ApplyLights()
 {
   if (!target)
     return;
+  // The newest light of a name, without a walk per record.
+  GRPLISTNAMES<GRPLIGHT> named(target->GetLights(), [](GRPLIGHT* light) -> const GRPSTRING* { return light->GetName(); });
   for (const auto& record : lights)
   {
     GRPSTRING name(u"Model::");
     name.Add(record->name);
-    GRPLIGHT* light = target->GetLight(name.Get());
+    GRPLIGHT* light = named.Find(name.Get());
     if (!light)
       continue;
     if (record->given & LIGHT_MULTIPLIER)
@@ -398,7 +400,7 @@ void XMLSCENE::BuildCounters()
   if (!logic)
     return;
   // The newest text element of a name, without a walk per record.
-  GRPLISTNAMES<GRPELEMENT> texts(target->GetTextElements(), GRPOBJECT::TextElementName);
+  GRPLISTNAMES<GRPELEMENT> texts(target->GetTextElements(), GRPOBJECT::ElementNodeName);
   for (const auto& record : scores)
   {
     GRPELEMENT* text = record->texts.size() > 0 ? texts.Find(record->texts[0]) : nullptr;
@@ -464,9 +466,11 @@ void XMLSCENE::ApplyElements(bool all)
 {
   if (!target)
     return;
+  // The newest element on a node of a name, without a walk per record.
+  GRPLISTNAMES<GRPELEMENT> named(target->GetElements(), GRPOBJECT::ElementNodeName);
   for (const auto& record : elements)
   {
-    GRPELEMENT* element = target->GetElement(record->name.Get());
+    GRPELEMENT* element = named.Find(record->name.Get());
     if (!element)
       continue;
     if (record->mask & ELEMENT_PRIORITY)

@@ -84,7 +84,7 @@ struct TEXTNAMES
 {
   explicit TEXTNAMES(GRPOBJECT* target)
     : nodes(target->GetNodes(), [](GRPNODE* node) -> const GRPSTRING* { return node->GetName(); })
-    , texts(target->GetTextElements(), GRPOBJECT::TextElementName)
+    , texts(target->GetTextElements(), GRPOBJECT::ElementNodeName)
   {
   }
   GRPLISTNAMES<GRPNODE> nodes;
