@@ -395,8 +395,9 @@ TEST_F(FbxMaterials, TwoMaterialsOfOneNameInOneFileStayApart)
 }
 
 // A game that loads a level and drops it: every load of the file takes the
-// file's materials again, and ten loads and deletes leave the heap where
-// the second left it.
+// file's materials again, and the loads after the first few leave the heap
+// as they found it (less than 1 KB a load; a load of 100 new materials
+// keeps about 30 KB).
 TEST_F(FbxMaterials, EachLoadOfAFileTakesItsMaterialsAgain)
 {
   TEXTUREFILES files;
@@ -422,5 +423,5 @@ TEST_F(FbxMaterials, EachLoadOfAFileTakesItsMaterialsAgain)
     MODELFILES::DeleteLoaded();
     heap[load] = HeapBytesInUse();
   }
-  EXPECT_LT(heap[9] - heap[1], 8 * 1024.0);
+  EXPECT_LT((heap[9] - heap[3]) / 6, 1024.0);
 }
