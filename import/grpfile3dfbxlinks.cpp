@@ -522,12 +522,12 @@ void GRPFILE3DFBX::LinkAttribute(const LINK& link, int32_t kind)
     return LinkedLightAttribute(link.from);
   }
   GRPCAMERA* camera = Find(modelCameras, link.to);
-  GRPCAMERA* attribute = Find(attributeCameras, link.from);
+  std::unique_ptr<GRPCAMERA> attribute = camera ? AttributeCamera(link.from) : nullptr;
   if (!camera || !attribute)
     return;
   // The attribute gives the lens; the model keeps its pre- and post-rotation.
   const bool pre = camera->HasPreRotation(), post = camera->HasPostRotation();
-  camera->CopyFrom(attribute);
+  camera->CopyFrom(attribute.get());
   camera->SetHasPreRotation(pre);
   camera->SetHasPostRotation(post);
   attributeLinks[link.from] = link.to;
