@@ -293,6 +293,9 @@ void GRPFILE3DFBX::ReadCurve(FBXNode* node, uint64_t id)
   curve->keyAttributeReferenceCounts.AppendAll(integers("KeyAttrRefCount"), [](int64_t c) { return (int32_t)c; });
   ReadExtrapolation(node, "Pre-Extrapolation", &curve->preExtrapolation);
   ReadExtrapolation(node, "Post-Extrapolation", &curve->postExtrapolation);
+  // The curve holds the keys now.
+  for (FBXNode* child : node->children)
+    child->data->ReleaseArrays();
 }
 
 void GRPFILE3DFBX::ReadExtrapolation(FBXNode* node, const char* key, GRPANIMATION::EXTRAPOLATION* out)
