@@ -266,7 +266,7 @@ void MeshesPair(benchmark::State& state, FBXBENCHMESHES::SHAPE shape, int count)
       [shape](GRPOBJECT* result, int n) { return FBXBENCHMESHES::Loaded(result, shape, n); });
 }
 
-// The files of many texts or many curves.
+// The files of many texts.
 void ShapesPair(benchmark::State& state, FBXBENCHSHAPES::SHAPE shape, int count)
 {
   FBXBENCHSHAPES::Fonts(Folder());
@@ -309,19 +309,12 @@ static void File3dFbxBlendPerLoadTenTimesAsMany(benchmark::State& state)
 BENCHMARK(File3dFbxBlendPerLoadTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
 
 // 10,000 Null models, each a text by its user properties (the value
-// written "k,0"), in turn with 1,000.
+// written "v,0"), in turn with 1,000.
 static void File3dFbxTextsLoadTenTimesAsMany(benchmark::State& state)
 {
   ShapesPair(state, FBXBENCHSHAPES::TEXTS2, 1000);
 }
 BENCHMARK(File3dFbxTextsLoadTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
-
-// One model with 10,000 keyed user properties, in turn with 1,000.
-static void File3dFbxCurvesOnOneLoadTenTimesAsMany(benchmark::State& state)
-{
-  ShapesPair(state, FBXBENCHSHAPES::CURVES1, 1000);
-}
-BENCHMARK(File3dFbxCurvesOnOneLoadTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
 
 namespace
 {
