@@ -36,14 +36,29 @@ const long long GEOMETRY = 3000000; // the first triangle's id
 // The skin shape's body model, its skin and its first cluster.
 const long long BODY = 2000000, SKINID = 4000000, CLUSTER = 5000000;
 
-inline std::string Model(long long id, const std::string& name, int x, double y, const char* kind = "Null")
+// A model; properties (whole "P:" lines) follow its own two.
+inline std::string Model(long long id, const std::string& name, int x, double y, const char* kind = "Null",
+                         const std::string& properties = "")
 {
   char position[64];
   snprintf(position, sizeof position, "%d,%g,0", x, y);
   return "\tModel: " + std::to_string(id) + ", \"Model::" + name + "\", \"" + kind +
          "\" {\n\t\tVersion: 232\n\t\tProperties70:  {\n"
          "\t\t\tP: \"Lcl Translation\", \"Lcl Translation\", \"\", \"A\"," +
-         position + "\n\t\t\tP: \"Lcl Rotation\", \"Lcl Rotation\", \"\", \"A\",0,0,1\n\t\t}\n\t}\n";
+         position + "\n\t\t\tP: \"Lcl Rotation\", \"Lcl Rotation\", \"\", \"A\",0,0,1\n" + properties +
+         "\t\t}\n\t}\n";
+}
+
+// A curve of two keys, 0 at the start and value one second later.
+inline std::string Curve(long long id, const std::string& value)
+{
+  return "\tAnimationCurve: " + std::to_string(id) +
+         ", \"AnimCurve::\", \"\" {\n\t\tDefault: 0\n\t\tKeyVer: 4009\n"
+         "\t\tKeyTime: *2 {\n\t\t\ta: 0," +
+         std::to_string(STOP) + "\n\t\t}\n\t\tKeyValueFloat: *2 {\n\t\t\ta: 0," + value +
+         "\n\t\t}\n\t\tKeyAttrFlags: *1 {\n\t\t\ta: 260\n\t\t}\n"
+         "\t\tKeyAttrDataFloat: *4 {\n\t\t\ta: 0,0,218434821,0\n\t\t}\n"
+         "\t\tKeyAttrRefCount: *1 {\n\t\t\ta: 2\n\t\t}\n\t}\n";
 }
 
 // The animation stack, layer, curve node and curve keying the top.
@@ -57,13 +72,8 @@ inline std::string Animation()
          "\tAnimationLayer: 400, \"AnimLayer::BaseLayer\", \"\" {\n\t}\n"
          "\tAnimationCurveNode: 500, \"AnimCurveNode::R\", \"\" {\n\t\tProperties70:  {\n"
          "\t\t\tP: \"d|X\", \"Number\", \"\", \"A\",0\n\t\t\tP: \"d|Y\", \"Number\", \"\", \"A\",0\n"
-         "\t\t\tP: \"d|Z\", \"Number\", \"\", \"A\",1\n\t\t}\n\t}\n"
-         "\tAnimationCurve: 501, \"AnimCurve::\", \"\" {\n\t\tDefault: 0\n\t\tKeyVer: 4009\n"
-         "\t\tKeyTime: *2 {\n\t\t\ta: 0," +
-         stop +
-         "\n\t\t}\n\t\tKeyValueFloat: *2 {\n\t\t\ta: 0,90\n\t\t}\n\t\tKeyAttrFlags: *1 {\n\t\t\ta: 260\n\t\t}\n"
-         "\t\tKeyAttrDataFloat: *4 {\n\t\t\ta: 0,0,218434821,0\n\t\t}\n"
-         "\t\tKeyAttrRefCount: *1 {\n\t\t\ta: 2\n\t\t}\n\t}\n";
+         "\t\t\tP: \"d|Z\", \"Number\", \"\", \"A\",1\n\t\t}\n\t}\n" +
+         Curve(501, "90");
 }
 
 inline std::string Link(long long child, long long parent)
@@ -142,7 +152,10 @@ inline void Models(SHAPE shape, int count, std::string& text, std::string& links
   links += lateLinks;
 }
 
-inline std::string Generate(SHAPE shape, int count)
+// The whole file: the header, the top model (its properties after its own
+// two), the objects and links given, and the top's animation.
+inline std::string Document(const std::string& objects, const std::string& links,
+                            const std::string& topProperties = "")
 {
   std::string text =
       "; FBX 7.4.0 project file\nFBXHeaderExtension:  {\n\tFBXHeaderVersion: 1003\n\tFBXVersion: 7400\n"
@@ -153,19 +166,24 @@ inline std::string Generate(SHAPE shape, int count)
       "\t\tP: \"FrontAxis\", \"int\", \"Integer\", \"\",2\n\t\tP: \"FrontAxisSign\", \"int\", \"Integer\", \"\",1\n"
       "\t\tP: \"CoordAxis\", \"int\", \"Integer\", \"\",0\n\t\tP: \"CoordAxisSign\", \"int\", \"Integer\", \"\",1\n"
       "\t\tP: \"UnitScaleFactor\", \"double\", \"Number\", \"\",1\n\t}\n}\nObjects:  {\n";
-  std::string links = Link(TOP, 0);
-  text += Model(TOP, "Top", 0, 0.0);
-  if (shape == SKIN)
-    Skin(count, text, links);
-  else
-    Models(shape, count, text, links);
-  text += Animation() + "}\nConnections:  {\n" + links +
+  text += Model(TOP, "Top", 0, 0.0, "Null", topProperties) + objects + Animation() + "}\nConnections:  {\n" +
+          Link(TOP, 0) + links +
           "\tC: \"OO\",400,300\n\tC: \"OO\",500,400\n\tC: \"OP\",500," + std::to_string(TOP) +
           ", \"Lcl Rotation\"\n\tC: \"OP\",501,500, \"d|Y\"\n}\n";
   const std::string stop = std::to_string(STOP);
   text += "Takes:  {\n\tCurrent: \"Take\"\n\tTake: \"Take\" {\n\t\tFileName: \"Take.tak\"\n\t\tLocalTime: 0," + stop +
           "\n\t\tReferenceTime: 0," + stop + "\n\t}\n}\n";
   return text;
+}
+
+inline std::string Generate(SHAPE shape, int count)
+{
+  std::string objects, links;
+  if (shape == SKIN)
+    Skin(count, objects, links);
+  else
+    Models(shape, count, objects, links);
+  return Document(objects, links);
 }
 
 // The file's name in a folder: "chain1000.fbx", "wide100000.fbx",

@@ -15,6 +15,7 @@
 #include "bench/fbxbenchheader.h"
 #include "bench/fbxbenchhierarchy.h"
 #include "bench/fbxbenchmeshes.h"
+#include "bench/fbxbenchshapes.h"
 #include "bench/fbxbenchmesh.h"
 #include "foundation/klogsink.h"
 #include "geometry/grpanimationcontrol.h"
@@ -237,19 +238,41 @@ static void File3dFbxWideLoadTenTimesAsMany(benchmark::State& state)
 }
 BENCHMARK(File3dFbxWideLoadTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
 
-// The files of many meshes or of one deformed mesh (bench/fbxbenchmeshes.h),
-// ten times the records in turn with the smaller file.
+// Files of many records (bench/fbxbenchmeshes.h, bench/fbxbenchshapes.h):
+// write(folder, records) writes one and gives its path, loaded(result,
+// records) tells a load that read it; ten times the records in turn with
+// the smaller file.
 namespace
 {
-void MeshesPair(benchmark::State& state, FBXBENCHMESHES::SHAPE shape, int count)
+const std::filesystem::path& Folder()
+{
+  static const std::filesystem::path folder = std::filesystem::temp_directory_path() / "mopra_file3dfbx_bench";
+  return folder;
+}
+
+template <class WRITE, class LOADED>
+void WrittenPair(benchmark::State& state, int count, WRITE write, LOADED loaded)
 {
   MOPRA::FACTORY::SetGraphicsMaker(GRPWINDOWSFACTORY::Make);
   GRPFACTORY::SetAnimationMaker(GRPANIMATION::CONTROL::Make);
-  TenTimesPair(
-      state, count,
-      [shape](int records)
-      { return FBXBENCHMESHES::Write(std::filesystem::temp_directory_path() / "mopra_file3dfbx_bench", shape, records); },
-      [shape](GRPOBJECT* result, int records) { return FBXBENCHMESHES::Loaded(result, shape, records); });
+  TenTimesPair(state, count, [write](int records) { return write(Folder(), records); }, loaded);
+}
+
+// The files of many meshes or of one deformed mesh.
+void MeshesPair(benchmark::State& state, FBXBENCHMESHES::SHAPE shape, int count)
+{
+  WrittenPair(
+      state, count, [shape](const std::filesystem::path& folder, int n) { return FBXBENCHMESHES::Write(folder, shape, n); },
+      [shape](GRPOBJECT* result, int n) { return FBXBENCHMESHES::Loaded(result, shape, n); });
+}
+
+// The files of many texts.
+void ShapesPair(benchmark::State& state, FBXBENCHSHAPES::SHAPE shape, int count)
+{
+  FBXBENCHSHAPES::Fonts(Folder());
+  WrittenPair(
+      state, count, [shape](const std::filesystem::path& folder, int n) { return FBXBENCHSHAPES::Write(folder, shape, n); },
+      [shape](GRPOBJECT* result, int n) { return FBXBENCHSHAPES::Loaded(result, shape, n); });
 }
 } // namespace
 
@@ -284,6 +307,14 @@ static void File3dFbxBlendPerLoadTenTimesAsMany(benchmark::State& state)
   MeshesPair(state, FBXBENCHMESHES::BLENDPER, 1000);
 }
 BENCHMARK(File3dFbxBlendPerLoadTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
+
+// 10,000 Null models, each a text by its user properties (the value
+// written "v,0"), in turn with 1,000.
+static void File3dFbxTextsLoadTenTimesAsMany(benchmark::State& state)
+{
+  ShapesPair(state, FBXBENCHSHAPES::TEXTS2, 1000);
+}
+BENCHMARK(File3dFbxTextsLoadTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
 
 namespace
 {

@@ -14,6 +14,7 @@
 #include "bench/fbxbenchhierarchy.h"
 #include "bench/fbxbenchmesh.h"
 #include "bench/fbxbenchmeshes.h"
+#include "bench/fbxbenchshapes.h"
 #include "geometry/grpanimationcontrol.h"
 #include "graphics/grpelement.h"
 #include "graphics/grpmateriallibrary.h"
@@ -225,22 +226,40 @@ static void ModelFbxWideLoadTenTimesAsMany(benchmark::State& state)
 }
 BENCHMARK(ModelFbxWideLoadTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
 
-// The files of many meshes or of one deformed mesh (bench/fbxbenchmeshes.h),
-// ten times the records in turn with the smaller file.
+// Files of many records (bench/fbxbenchmeshes.h, bench/fbxbenchshapes.h):
+// write(folder, records) writes one and gives its path, loaded(result,
+// records) tells a load that read it; ten times the records in turn with
+// the smaller file.
 namespace
 {
-void MeshesPair(benchmark::State& state, FBXBENCHMESHES::SHAPE shape, int count)
+template <class WRITE, class LOADED>
+void WrittenPair(benchmark::State& state, int count, WRITE write, LOADED loaded)
 {
   GRPFACTORY::SetAnimationMaker(GRPANIMATION::CONTROL::Make);
-  TenTimesPair(
-      state, count,
-      [shape](int records)
-      {
-        FBXBENCHMESHES::Write(std::filesystem::path(File()).parent_path(), shape, records);
-        const std::string name = FBXBENCHMESHES::Name(shape, records);
-        return std::u16string(name.begin(), name.end());
-      },
-      [shape](GRPOBJECT* result, int records) { return FBXBENCHMESHES::Loaded(result, shape, records); });
+  const std::filesystem::path folder = std::filesystem::path(File()).parent_path();
+  auto name = [folder, write](int records)
+  {
+    const std::string file = std::filesystem::path(write(folder, records)).filename().string();
+    return std::u16string(file.begin(), file.end());
+  };
+  TenTimesPair(state, count, name, loaded);
+}
+
+// The files of many meshes or of one deformed mesh.
+void MeshesPair(benchmark::State& state, FBXBENCHMESHES::SHAPE shape, int count)
+{
+  WrittenPair(
+      state, count, [shape](const std::filesystem::path& folder, int n) { return FBXBENCHMESHES::Write(folder, shape, n); },
+      [shape](GRPOBJECT* result, int n) { return FBXBENCHMESHES::Loaded(result, shape, n); });
+}
+
+// The files of many texts or many curves.
+void ShapesPair(benchmark::State& state, FBXBENCHSHAPES::SHAPE shape, int count)
+{
+  FBXBENCHSHAPES::Fonts(std::filesystem::path(File()).parent_path().parent_path());
+  WrittenPair(
+      state, count, [shape](const std::filesystem::path& folder, int n) { return FBXBENCHSHAPES::Write(folder, shape, n); },
+      [shape](GRPOBJECT* result, int n) { return FBXBENCHSHAPES::Loaded(result, shape, n); });
 }
 } // namespace
 
@@ -275,6 +294,20 @@ static void ModelFbxBlendPerLoadTenTimesAsMany(benchmark::State& state)
   MeshesPair(state, FBXBENCHMESHES::BLENDPER, 1000);
 }
 BENCHMARK(ModelFbxBlendPerLoadTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
+
+// 10,000 Null models, each a text by its user properties, in turn with 1,000.
+static void ModelFbxTextsLoadTenTimesAsMany(benchmark::State& state)
+{
+  ShapesPair(state, FBXBENCHSHAPES::TEXTS, 1000);
+}
+BENCHMARK(ModelFbxTextsLoadTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
+
+// One model with 10,000 keyed user properties, in turn with 1,000.
+static void ModelFbxCurvesOnOneLoadTenTimesAsMany(benchmark::State& state)
+{
+  ShapesPair(state, FBXBENCHSHAPES::CURVES1, 1000);
+}
+BENCHMARK(ModelFbxCurvesOnOneLoadTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
 
 // The MESHWIDE file loaded into an object that holds as many other models
 // (FBXBENCHMESHES::WriteOthers), ten times the models in turn.

@@ -2,7 +2,9 @@
 // the issue's generator writes them: N states (each one animation and one
 // transition to the next) through GRPMODELXML, N overlays through
 // GRPFILE3DXML (which makes an overlay of every record), and N layers
-// through GRPMODELXML, each the same one-triangle OBJ file. Each pair loads
+// through GRPMODELXML, each the same one-triangle OBJ file, and N text boxes
+// on the N Null models of one FBX layer (bench/fbxbenchhierarchy.h, WIDE)
+// through either reader. Each pair loads
 // ten times as many records in turn with the fewer: look-ups that stay
 // constant per record give a ratio near 10, a scan of the records per
 // record near 100. The pairs that time the teardown too delete the loaded
@@ -14,11 +16,13 @@
 #include <string>
 
 #include "bench/benchpair.h"
+#include "bench/fbxbenchshapes.h"
 #include "geometry/grpanimationcontrol.h"
 #include "graphics/grpmateriallibrary.h"
 #include "graphics/grpobject.h"
 #include "graphics/windows/grpwindowsfactory.h"
 #include "import/grpfile3d.h"
+#include "import/grpfile3dfbx.h"
 #include "import/grpmodel.h"
 #include "platform/grpfactory.h"
 #include "platform/moprafactory.h"
@@ -34,14 +38,16 @@ enum KIND
 {
   STATES,
   OVERLAYS,
-  LAYERS
+  LAYERS,
+  TEXTNODES
 };
 // The sizes of the descriptions written, by kind.
 const struct
 {
   KIND kind;
   int sizes[3];
-} SIZES[] = {{STATES, {1000, 10000, 100000}}, {OVERLAYS, {1000, 10000, 100000}}, {LAYERS, {1000, 10000, 0}}};
+} SIZES[] = {{STATES, {1000, 10000, 100000}}, {OVERLAYS, {1000, 10000, 100000}}, {LAYERS, {1000, 10000, 0}},
+                {TEXTNODES, {1000, 10000, 0}}};
 
 // The layers' model: one red triangle.
 const char* const MODEL = "mtllib a.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl red\nvt 0 0\nvt 1 0\nvt 0 1\n"
@@ -57,11 +63,25 @@ std::string Layers(int n)
   return text + "</layers>\n</scene>\n";
 }
 
+// N text boxes on the Null models "N0".. of the layer of as many, their
+// values of the same lengths in both sizes (ten times the glyphs).
+std::string TextNodes(int n)
+{
+  std::string text = "<scene><definitions></definitions>\n<layers><layer file=\"" +
+                     FBXBENCHHIERARCHY::Name(FBXBENCHHIERARCHY::WIDE, n) + "\" id=\"l0\"/></layers>\n<texts>\n";
+  for (int i = 0; i < n; i++)
+    text += "<text name=\"Model::N" + std::to_string(i) + "\" font=\"arial\" value=\"" + std::to_string(7 * (i % 1000)) +
+            "\" mask=\"%d\"/>\n";
+  return text + "</texts>\n</scene>\n";
+}
+
 // N names s0.. defined, then N states or N overlays over them.
 std::string Description(KIND kind, int n)
 {
   if (kind == LAYERS)
     return Layers(n);
+  if (kind == TEXTNODES)
+    return TextNodes(n);
   std::string text = "<scene><definitions>\n";
   for (int i = 0; i < n; i++)
     text += "<d name=\"s" + std::to_string(i) + "\" value=\"" + std::to_string(i + 1) + "\"/>\n";
@@ -87,7 +107,7 @@ std::string Description(KIND kind, int n)
 
 std::u16string Name(KIND kind, int n)
 {
-  const char* const kinds[] = {"states", "overlays", "layers"};
+  const char* const kinds[] = {"states", "overlays", "layers", "textnodes"};
   std::string name = kinds[kind] + std::to_string(n) + ".xml";
   return std::u16string(name.begin(), name.end());
 }
@@ -110,12 +130,16 @@ void Prepare()
       std::u16string name = Name(kind.kind, n);
       std::ofstream(base / "graphics" / std::string(name.begin(), name.end()), std::ios::binary)
           << Description(kind.kind, n);
+      if (kind.kind == TEXTNODES)
+        FBXBENCHHIERARCHY::Write(base / "graphics", FBXBENCHHIERARCHY::WIDE, n);
     }
   std::ofstream(base / "graphics" / "a.obj", std::ios::binary) << MODEL;
   std::ofstream(base / "graphics" / "a.mtl", std::ios::binary) << MATERIALS;
   PATHMANAGER* paths = PATHMANAGER::GetInstance();
   paths->SetBasePath(GRPSTRING(base.string()).Get());
   paths->AddPath(u"graphics");
+  FBXBENCHSHAPES::Fonts(base);
+  GRPFILE3DFBX::Register();
   MOPRA::FACTORY::SetGraphicsMaker(GRPWINDOWSFACTORY::Make);
   GRPFACTORY::SetAnimationMaker(GRPANIMATION::CONTROL::Make);
   GRPMODELXML::Register();
@@ -127,6 +151,8 @@ bool Holds(GRPOBJECT* object, KIND kind, int n)
 {
   if (kind == LAYERS)
     return object && object->GetElements()->size == (uint32_t)n;
+  if (kind == TEXTNODES)
+    return object && object->GetTextElements()->size == (uint32_t)n;
   AI::LOGIC* logic = object ? dynamic_cast<AI::LOGIC*>(object->GetLogic()) : nullptr;
   if (!logic || logic->GetControllers()->size != 1)
     return false;
@@ -135,13 +161,13 @@ bool Holds(GRPOBJECT* object, KIND kind, int n)
 }
 
 // A new object loaded with n records (overlays through the file front end,
-// the rest through the model front end).
-GRPOBJECT* LoadNew(KIND kind, int n)
+// the rest through the model front end unless fileFront says).
+GRPOBJECT* LoadNew(KIND kind, int n, bool fileFront = false)
 {
   GRPOBJECT* object = new GRPOBJECT();
   std::u16string name = Name(kind, n);
   GRPOBJECT* result = nullptr;
-  if (kind == OVERLAYS)
+  if (kind == OVERLAYS || fileFront)
   {
     GRPFILE3D front;
     front.SetObject(object);
@@ -163,10 +189,10 @@ GRPOBJECT* LoadNew(KIND kind, int n)
 
 // One side: the load timed, and with teardown the deletion of the object and
 // of the material library too; checked after the load, untimed.
-auto Side(KIND kind, int n, bool teardown)
+auto Side(KIND kind, int n, bool teardown, bool fileFront = false)
 {
-  return [kind, n, teardown](BENCHPAIR::LAP& lap) {
-    GRPOBJECT* object = LoadNew(kind, n);
+  return [kind, n, teardown, fileFront](BENCHPAIR::LAP& lap) {
+    GRPOBJECT* object = LoadNew(kind, n, fileFront);
     if (!teardown)
       lap.Stop();
     const bool read = Holds(object, kind, n);
@@ -176,10 +202,10 @@ auto Side(KIND kind, int n, bool teardown)
   };
 }
 
-void Pair(benchmark::State& state, KIND kind, int many, int few, bool teardown)
+void Pair(benchmark::State& state, KIND kind, int many, int few, bool teardown, bool fileFront = false)
 {
   Prepare();
-  BENCHPAIR::Run(state, Side(kind, many, teardown), Side(kind, few, teardown));
+  BENCHPAIR::Run(state, Side(kind, many, teardown, fileFront), Side(kind, few, teardown, fileFront));
 }
 } // namespace
 
@@ -233,3 +259,16 @@ static void SceneXmlLayersTeardown10k(benchmark::State& state)
   Pair(state, LAYERS, 10000, 1000, true);
 }
 BENCHMARK(SceneXmlLayersTeardown10k)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// 10,000 text boxes on the Nulls of a layer against 1,000, through
+// GRPMODELXML and through GRPFILE3DXML.
+static void SceneXmlTextNodesTenfold(benchmark::State& state)
+{
+  Pair(state, TEXTNODES, 10000, 1000, false);
+}
+BENCHMARK(SceneXmlTextNodesTenfold)->Unit(benchmark::kMillisecond)->Iterations(11);
+static void SceneXmlTextNodesFileTenfold(benchmark::State& state)
+{
+  Pair(state, TEXTNODES, 10000, 1000, false, true);
+}
+BENCHMARK(SceneXmlTextNodesFileTenfold)->Unit(benchmark::kMillisecond)->Iterations(11);

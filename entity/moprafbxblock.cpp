@@ -171,6 +171,14 @@ void BLOCK::ParseChildren()
   ParseBlocks(body);
 }
 
+void BLOCK::ReleaseChildren()
+{
+  if (!parsed)
+    return;
+  std::vector<std::unique_ptr<BLOCK>>().swap(children);
+  parsed = false;
+}
+
 const std::string& BLOCK::GetValue(size_t i) const
 {
   static const std::string none;

@@ -27,6 +27,9 @@ public:
   void ParseBlocks(std::string_view text);
   // The children of the body, parsed once.
   void ParseChildren();
+  // Frees the parsed children once what they gave is read: the body stays,
+  // and a later ParseChildren parses it again.
+  void ReleaseChildren();
   // The keyword of the first block ParseBlocks met whose body the text
   // does not close (a file cut short), or "".
   const std::string& GetUnclosed() const { return unclosed; }

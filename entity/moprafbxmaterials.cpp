@@ -190,17 +190,16 @@ void MATERIALS::LoadTextures()
   }
 }
 
-void MATERIALS::BuildMaterials()
+void MATERIALS::BuildMaterials(const std::string& file)
 {
   TEXTURECACHE* cache = TEXTURECACHE::GetInstance();
   for (auto& entry : materials)
   {
     // Exporters give every file the same default names: a file's material
-    // is its own, not the cache's material of that name.
-    std::unique_ptr<MOPRA::MATERIAL> kept(new MOPRA::MATERIAL());
-    kept->name = entry.second->name;
-    cache->KeepMaterial(kept.get());
-    MOPRA::MATERIAL* material = kept.release();
+    // is its own, not the cache's material of that name, and a later load
+    // of the file takes it again.
+    MOPRA::MATERIAL* material = cache->GetFileMaterial(file + "::" + std::to_string((uint64_t)entry.first));
+    material->name = entry.second->name;
     entry.second->made = material;
     if (entry.second->shininess >= 0.0f)
       material->shininess = entry.second->shininess;

@@ -20,8 +20,8 @@ class BLOCK;
 // The Material, Texture and Video objects of one FBX document, made on the
 // first connection that names them, and what they give: textures of the
 // texture cache, shared by name across files, and materials of the file's
-// own, one per record even where names repeat (the cache keeps them under
-// no name).
+// own, one per record even where names repeat (the cache keeps them by the
+// file's name and the record's id, for the file's next load).
 class MATERIALS
 {
 public:
@@ -41,10 +41,11 @@ public:
   // Models (kinds 1, 2, 10, 25) only.
   bool ConnectMaterialToModel(BLOCK* material, BLOCK* model);
 
-  // Build steps: textures of the videos into the texture cache, then one
-  // new material per material record.
+  // Build steps: textures of the videos into the texture cache, then the
+  // file's material of each material record (TEXTURECACHE::GetFileMaterial
+  // under the file's name and the record's id), filled from the record.
   void LoadTextures();
-  void BuildMaterials();
+  void BuildMaterials(const std::string& file);
   // The part's material := the material of the model's first material
   // record; every one of them appended to the part's materials.
   void AssignMaterials(ENTITY* part, int64_t modelId) const;

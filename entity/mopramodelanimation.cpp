@@ -195,6 +195,8 @@ FBX::CURVE* MODEL::GetCurve(FBX::BLOCK* block)
   if (curve->leftOut)
     KLOGSINK::Log("MOPRA::MODEL::GetCurve", 3, "%s",
                   KFBXKEYVALUES::LeftOut(fileName, block->GetValue(1), curve->id).c_str());
+  // The record holds all the block gave.
+  block->ReleaseChildren();
   return curve;
 }
 
@@ -213,6 +215,7 @@ FBX::CURVENODE* MODEL::GetCurveNode(FBX::BLOCK* block)
     if (value == 0)
       value = (double)(float)property->GetNumber(0);
   }
+  properties->ReleaseChildren();
   return node;
 }
 

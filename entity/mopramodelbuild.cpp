@@ -52,7 +52,7 @@ bool MODEL::Build()
     BuildNodes();
     LinkNodes();
     materialRecords->LoadTextures();
-    materialRecords->BuildMaterials();
+    materialRecords->BuildMaterials(fileName);
     BuildCameras();
     BuildLights();
     BuildParts();

@@ -239,6 +239,8 @@ bool MODEL::ReadConnections(FBX::BLOCK* document)
       else
         ConnectProperty(child, KindOf(child), parent, KindOf(parent), line->GetValue(3));
     }
+  // The lines are read: the build needs none of them.
+  connections->ReleaseChildren();
   // A model no line names is a node too (under the file's root).
   if (readMode != 2)
     for (auto& entry : kinds)
@@ -391,6 +393,8 @@ FBX::NODERECORD* MODEL::GetNodeRecord(FBX::BLOCK* block)
     std::fill(record->preRotation, record->preRotation + 3, 0.0f);
     std::fill(record->postRotation, record->postRotation + 3, 0.0f);
   }
+  // The record holds all the build reads of the block.
+  block->ReleaseChildren();
   return record;
 }
 
@@ -464,6 +468,7 @@ FBX::CAMERA* MODEL::GetCameraRecord(FBX::BLOCK* block)
     if (target)
       *target = (float)property->GetNumber(0);
   });
+  block->ReleaseChildren();
   return camera;
 }
 
@@ -480,6 +485,7 @@ FBX::LIGHT* MODEL::GetLightRecord(FBX::BLOCK* block)
       for (size_t i = 0; i < 3; i++)
         light->color[i] = (float)property->GetNumber(i);
   });
+  block->ReleaseChildren();
   return light;
 }
 

@@ -24,16 +24,21 @@ T* FindIn(std::map<std::string, T*>& map, const std::string& name)
 
 // The map's values and the ones it pushed out, each deleted once (a value
 // may have come back into the map after it was pushed out).
+// The values of a second map (when given) join them.
 template <typename T>
-void DeleteOnce(std::map<std::string, T*>& map, std::vector<T*>& replaced)
+void DeleteOnce(std::map<std::string, T*>& map, std::vector<T*>& replaced, std::map<std::string, T*>* more = nullptr)
 {
   std::set<T*> values(replaced.begin(), replaced.end());
   for (auto& entry : map)
+    values.insert(entry.second);
+  for (auto& entry : more ? *more : map)
     values.insert(entry.second);
   for (T* value : values)
     delete value;
   map.clear();
   replaced.clear();
+  if (more)
+    more->clear();
 }
 } // namespace
 
@@ -55,7 +60,7 @@ void TEXTURECACHE::DelInstance()
 
 TEXTURECACHE::~TEXTURECACHE()
 {
-  DeleteOnce(materials, replacedMaterials);
+  DeleteOnce(materials, replacedMaterials, &fileMaterials);
   DeleteOnce(textures, replacedTextures);
   DeleteOnce(images, replacedImages);
 }

@@ -105,8 +105,11 @@ public:
   void KeepImage(IMAGE* image);
   // The same for a texture pushed out of the texture map.
   void KeepTexture(TEXTURE* texture);
-  // The same for a material under no name (a model file's own).
-  void KeepMaterial(MATERIAL* material);
+  // A model file's own material under its key (the file's name and the
+  // material's id): made at the file's first load, the same one at every
+  // later load of the file, emptied of its textures and exponent then, so
+  // that each load fills it as the file says. Freed with the cache.
+  MATERIAL* GetFileMaterial(const std::string& key);
 
 private:
   TEXTURECACHE() = default;
@@ -125,6 +128,8 @@ private:
   std::vector<IMAGE*> replacedImages;
   std::vector<TEXTURE*> replacedTextures;
   std::vector<MATERIAL*> replacedMaterials;
+  // Model files' own materials by key, apart from the named ones.
+  std::map<std::string, MATERIAL*> fileMaterials;
 };
 } // namespace MOPRA
 

@@ -136,10 +136,18 @@ MATERIAL* TEXTURECACHE::FindMaterial(const std::string& name)
   return found == materials.end() ? nullptr : found->second;
 }
 
-void TEXTURECACHE::KeepMaterial(MATERIAL* material)
+MATERIAL* TEXTURECACHE::GetFileMaterial(const std::string& key)
 {
-  if (material)
-    replacedMaterials.push_back(material);
+  MATERIAL*& entry = fileMaterials[key];
+  if (!entry)
+  {
+    // Refused the material, the empty entry stays and is skipped.
+    entry = new MATERIAL();
+    return entry;
+  }
+  entry->textures.clear();
+  entry->shininess = MATERIAL::DEFAULT_SHININESS;
+  return entry;
 }
 
 void TEXTURECACHE::AddMaterial(MATERIAL* material)

@@ -13,6 +13,7 @@
 #include "graphics/grpelement.h"
 #include "graphics/grpgl.h"
 #include "graphics/grplight.h"
+#include "graphics/grplistnames.h"
 #include "graphics/grpmaterial.h"
 #include "graphics/grpmateriallibrary.h"
 #include "graphics/grpmergeplan.h"
@@ -273,20 +274,22 @@ GRPELEMENT* GRPOBJECT::CreateTextElement(GRPNODE* node)
   return element;
 }
 
+const GRPSTRING* GRPOBJECT::ElementNodeName(GRPELEMENT* element)
+{
+  GRPNODE* owner = element->GetNode();
+  return owner ? owner->GetName() : nullptr;
+}
+
 bool GRPOBJECT::CreateTextElements()
 {
+  // Each text element made joins the list, and so the names looked up.
+  GRPLISTNAMES<GRPELEMENT> texts(&textElements, ElementNodeName);
   for (uint32_t i = 0; i < nodes.size; i++)
   {
     GRPNODE* node = nodes.data[i];
     if (!node || !node->GetUserDataCount())
       continue;
-    bool found = false;
-    for (uint32_t k = textElements.size; k-- > 0 && !found;)
-    {
-      GRPNODE* owner = textElements.data[k] ? textElements.data[k]->GetNode() : nullptr;
-      found = owner && owner->GetName()->Compare(*node->GetName()) == 0;
-    }
-    if (!found && !CreateTextElement(node))
+    if (!texts.Find(*node->GetName()) && !CreateTextElement(node))
       return false;
   }
   return true;

@@ -81,6 +81,9 @@ public:
   // false as soon as one cannot be made.
   bool CreateTextElements();
   KVECTOR<GRPELEMENT*>* GetTextElements() { return &textElements; }
+  // The name GetElement and the text lookups know an element by: its
+  // node's (null without node).
+  static const GRPSTRING* ElementNodeName(GRPELEMENT* element);
 
   // ---- lookups (newest match first)
   GRPNODE* GetNode(const char16_t* name);

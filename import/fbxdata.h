@@ -42,6 +42,8 @@ struct FBXData
   const std::vector<int64_t>& Integers() const { return arrays ? arrays->integers : NoArrays().integers; }
   std::vector<double>& FillNumbers() { return Arrays().numbers; }
   std::vector<int64_t>& FillIntegers() { return Arrays().integers; }
+  // Lets go of the values once the object they belong to holds them.
+  void ReleaseArrays() { arrays.reset(); }
 
 private:
   // Kept apart: most lines have none.

@@ -836,9 +836,10 @@ void GRPFILE3DFBX::ReleaseUnheld()
   geometryShapes.clear();
   untypedCurveNodes.clear();
   lightReads.clear();
+  cameraReads.clear();
   lightLinksCounted = false;
   fullWeights.clear();
-  bool empty = bindPoses.empty() && modelCameras.empty() && attributeCameras.empty() && modelLights.empty() &&
+  bool empty = bindPoses.empty() && modelCameras.empty() && modelLights.empty() &&
                attributeLights.empty() && bones.empty() && attributeBones.empty() && skins.empty() &&
                clusters.empty() && shapes.empty() && channels.empty() && deformers.empty() && stacks.empty() &&
                layers.empty() && curveNodes.empty() && curves.empty() && replacedDeformers.empty();
@@ -860,7 +861,6 @@ void GRPFILE3DFBX::ReleaseUnheld()
     delete entry.second;
   bindPoses.clear();
   DeleteUnheld(modelCameras, holdsCamera);
-  DeleteUnheld(attributeCameras, holdsCamera);
   DeleteUnheld(modelLights, holdsLight);
   DeleteUnheld(attributeLights, holdsLight);
   DeleteUnheld(bones, holdsNode);

@@ -226,7 +226,21 @@ private:
   bool ReadModelProperties(uint64_t id, FBXNode* model);
   void ReadUserData(GRPNODE* node, FBXNode* model);
   void ReadNodeAttribute(uint64_t id, FBXNode* node);
+  // A camera attribute's settings as read, in the order a camera takes
+  // them: each of its links gives the model's camera one made from them, so
+  // that no camera stands for the attribute while the file is read.
+  struct CAMERAREAD
+  {
+    // Which settings the block gave.
+    bool position = false, aspectWidth = false, aspectHeight = false, fieldOfView = false, target = false,
+         focalLength = false, up = false;
+    float positionAt[3] = {0, 0, 0}, targetAt[3] = {0, 0, 0}, upTo[3] = {0, 0, 0};
+    double aspectWidthIs = 0, aspectHeightIs = 0, fieldOfViewIs = 0, focalLengthIs = 0;
+  };
   void ReadCameraAttribute(uint64_t id, FBXNode* node);
+  // The attribute's camera, made from what was read; null for an id read
+  // as none.
+  std::unique_ptr<GRPCAMERA> AttributeCamera(uint64_t id) const;
   // A light attribute's settings as read, in the order a light takes them;
   // its up and aim nodes are made when it is read (the target lists them in
   // the file's order), its light at its first link.
@@ -386,6 +400,7 @@ private:
   std::map<uint64_t, uint64_t> attributeLinks;
   // The light attributes read, by file id; whether their links are counted.
   std::map<uint64_t, LIGHTREAD> lightReads;
+  std::map<uint64_t, CAMERAREAD> cameraReads;
   bool lightLinksCounted = false;
 
   // Objects made by this load, by file id.
@@ -397,7 +412,6 @@ private:
   TABLE<GRPNODE> rootNodes;
   TABLE<GRPCAMERA> modelCameras;
   TABLE<GRPLIGHT> modelLights;
-  TABLE<GRPCAMERA> attributeCameras;
   TABLE<GRPLIGHT> attributeLights;
   TABLE<GRPSKIN::LIMB> bones;
   TABLE<GRPSKIN::LIMB> attributeBones;

@@ -304,6 +304,9 @@ void GRPFILE3DFBX::ReadCurve(FBXNode* node, uint64_t id)
   curve->keyAttributeReferenceCounts.AppendAll(integers("KeyAttrRefCount"), [](int64_t c) { return (int32_t)c; });
   ReadExtrapolation(node, "Pre-Extrapolation", &curve->preExtrapolation);
   ReadExtrapolation(node, "Post-Extrapolation", &curve->postExtrapolation);
+  // The curve holds the keys now.
+  for (FBXNode* child : node->children)
+    child->data->ReleaseArrays();
 }
 
 void GRPFILE3DFBX::ReadExtrapolation(FBXNode* node, const char* key, GRPANIMATION::EXTRAPOLATION* out)
@@ -533,12 +536,12 @@ void GRPFILE3DFBX::LinkAttribute(const LINK& link, int32_t kind)
     return LinkedLightAttribute(link.from);
   }
   GRPCAMERA* camera = Find(modelCameras, link.to);
-  GRPCAMERA* attribute = Find(attributeCameras, link.from);
+  std::unique_ptr<GRPCAMERA> attribute = camera ? AttributeCamera(link.from) : nullptr;
   if (!camera || !attribute)
     return;
   // The attribute gives the lens; the model keeps its pre- and post-rotation.
   const bool pre = camera->HasPreRotation(), post = camera->HasPostRotation();
-  camera->CopyFrom(attribute);
+  camera->CopyFrom(attribute.get());
   camera->SetHasPreRotation(pre);
   camera->SetHasPostRotation(post);
   attributeLinks[link.from] = link.to;

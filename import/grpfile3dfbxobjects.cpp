@@ -319,31 +319,52 @@ void GRPFILE3DFBX::ReadNodeAttribute(uint64_t id, FBXNode* node)
 void GRPFILE3DFBX::ReadCameraAttribute(uint64_t id, FBXNode* node)
 {
   node->searchPosition = 0;
-  GRPCAMERA* camera = Make(attributeCameras, id, GRPSTRING(u"Camera Attribute"), FBXKIND_CAMERAATTRIBUTE);
-  if (!camera)
+  // An id given twice keeps its first attribute.
+  auto made = cameraReads.emplace(id, CAMERAREAD());
+  if (!made.second)
     return;
-  float v[3];
-  if (GetVector(node, "Position", v))
+  SetKind(id, FBXKIND_CAMERAATTRIBUTE);
+  CAMERAREAD& read = made.first->second;
+  read.position = GetVector(node, "Position", read.positionAt);
+  read.aspectWidth = GetNumber(node, "AspectWidth", read.aspectWidthIs);
+  read.aspectHeight = GetNumber(node, "AspectHeight", read.aspectHeightIs);
+  read.fieldOfView = GetNumber(node, "FieldOfView", read.fieldOfViewIs);
+  read.target = GetVector(node, "InterestPosition", read.targetAt) || GetVector(node, "LookAt", read.targetAt);
+  read.focalLength = GetNumber(node, "FocalLength", read.focalLengthIs);
+  read.up = GetVector(node, "Up", read.upTo);
+}
+
+std::unique_ptr<GRPCAMERA> GRPFILE3DFBX::AttributeCamera(uint64_t id) const
+{
+  auto found = cameraReads.find(id);
+  if (found == cameraReads.end())
+    return nullptr;
+  const CAMERAREAD& read = found->second;
+  std::unique_ptr<GRPCAMERA> camera(new GRPCAMERA());
+  camera->SetName(GRPSTRING(u"Camera Attribute"));
+  camera->SetID((int64_t)id);
+  const float* v = read.positionAt;
+  if (read.position)
   {
     camera->SetAttributePosition(v[0], v[1], v[2]);
     camera->SetPosition(v[0], v[1], v[2]);
   }
-  double number = 0;
-  if (GetNumber(node, "AspectWidth", number))
-    camera->SetAspectWidth((float)number);
-  if (GetNumber(node, "AspectHeight", number))
-    camera->SetAspectHeight((float)number);
-  if (GetNumber(node, "FieldOfView", number))
-    camera->SetFieldOfView((float)number);
-  if (GetVector(node, "InterestPosition", v) || GetVector(node, "LookAt", v))
+  if (read.aspectWidth)
+    camera->SetAspectWidth((float)read.aspectWidthIs);
+  if (read.aspectHeight)
+    camera->SetAspectHeight((float)read.aspectHeightIs);
+  if (read.fieldOfView)
+    camera->SetFieldOfView((float)read.fieldOfViewIs);
+  if (read.target)
   {
-    camera->SetTargetPosition(v[0], v[1], v[2]);
+    camera->SetTargetPosition(read.targetAt[0], read.targetAt[1], read.targetAt[2]);
     camera->SetTargetMode(0);
   }
-  if (GetNumber(node, "FocalLength", number))
-    camera->SetFocalLength((float)number, true);
-  if (GetVector(node, "Up", v))
-    camera->SetUpVectorFrom(GRPVECTOR(v[0], v[1], v[2]));
+  if (read.focalLength)
+    camera->SetFocalLength((float)read.focalLengthIs, true);
+  if (read.up)
+    camera->SetUpVectorFrom(GRPVECTOR(read.upTo[0], read.upTo[1], read.upTo[2]));
+  return camera;
 }
 
 void GRPFILE3DFBX::ReadLightAttribute(uint64_t id, FBXNode* node)

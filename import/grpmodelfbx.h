@@ -322,6 +322,9 @@ public:
   // the stack.
   GRPANIMATION::LAYER* GetLayer(FBXNODE* node);
   GRPANIMATION::NODE* GetCurveNode(FBXNODE* node);
+  // The first curve node of the id in the stack's current layer, or null;
+  // the layer's nodes are filed by id as its list grows.
+  GRPANIMATION::NODE* LayerCurveNode(int64_t id);
   // A new curve with the node's key arrays.
   GRPANIMATION::CURVE* ReadCurve(FBXNODE* node);
   // The header's FBXVersion (7400 when not written).
@@ -377,6 +380,11 @@ protected:
   // The layer of this load until its stack takes it.
   GRPANIMATION::LAYER* layer = nullptr;
   std::unordered_map<int64_t, GRPANIMATION::NODE*> curveNodes;
+  // The current layer's nodes by id, the first of each, and how many of its
+  // list are filed.
+  GRPANIMATION::LAYER* filedLayer = nullptr;
+  uint32_t filedLayerNodes = 0;
+  KFLATMAP<int64_t, GRPANIMATION::NODE*> layerNodeIds;
   std::unordered_set<int64_t> readCurves;
   int64_t shownTake = 0;
   // The stacks (id, name) in file order and the layers' ids, as the objects

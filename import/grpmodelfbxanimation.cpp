@@ -119,12 +119,8 @@ GRPANIMATION::NODE* GRPMODELFBX::GetCurveNode(FBXNODE* node)
   auto known = curveNodes.find(id);
   if (known != curveNodes.end())
     return known->second;
-  GRPANIMATION::CONTROL* control = GetControl();
-  GRPANIMATION::STACK* stack = control ? control->GetStack((uint32_t)stackNumber) : nullptr;
-  GRPANIMATION::LAYER* current = stack ? stack->GetCurrentLayer() : nullptr;
-  for (uint32_t k = 0; current && k < current->GetNodes()->size; k++)
-    if (current->GetNodes()->data[k]->GetID() == id)
-      return current->GetNodes()->data[k];
+  if (GRPANIMATION::NODE* listed = LayerCurveNode(id))
+    return listed;
   GRPANIMATION::NODE* made = nullptr;
   {
     std::unique_ptr<GRPANIMATION::NODE> held(new GRPANIMATION::NODE());
@@ -141,6 +137,28 @@ GRPANIMATION::NODE* GRPMODELFBX::GetCurveNode(FBXNODE* node)
       made->GetDefaultValues()->Add((uint32_t)GetComponent(property->GetValue(0)),
                                     (float)PropertyNumber(property, 4));
   return made;
+}
+
+GRPANIMATION::NODE* GRPMODELFBX::LayerCurveNode(int64_t id)
+{
+  GRPANIMATION::CONTROL* control = GetControl();
+  GRPANIMATION::STACK* stack = control ? control->GetStack((uint32_t)stackNumber) : nullptr;
+  GRPANIMATION::LAYER* current = stack ? stack->GetCurrentLayer() : nullptr;
+  if (!current)
+    return nullptr;
+  const KVECTOR<GRPANIMATION::NODE*>* nodes = current->GetNodes();
+  // Another layer, or a list that shrank, is filed anew.
+  if (current != filedLayer || nodes->size < filedLayerNodes)
+  {
+    layerNodeIds.Clear();
+    filedLayer = current;
+    filedLayerNodes = 0;
+  }
+  for (; filedLayerNodes < nodes->size; filedLayerNodes++)
+    if (GRPANIMATION::NODE* listed = nodes->data[filedLayerNodes])
+      layerNodeIds.Emplace(listed->GetID(), listed);
+  GRPANIMATION::NODE** found = layerNodeIds.Find(id);
+  return found ? *found : nullptr;
 }
 
 GRPANIMATION::CURVE* GRPMODELFBX::ReadCurve(FBXNODE* node)
@@ -384,6 +402,9 @@ void GRPMODELFBX::ReleaseAnimation()
     if (!entry.second->GetLayer())
       delete entry.second;
   curveNodes.clear();
+  layerNodeIds.Clear();
+  filedLayer = nullptr;
+  filedLayerNodes = 0;
   readCurves.clear();
   layerStacks.clear();
   stackObjects.clear();

@@ -431,8 +431,6 @@ public:
   // The object's animation control and one of its stacks (null when none).
   GRPANIMATION::CONTROL* GetControl() const;
   GRPANIMATION::STACK* GetStack(uint32_t key) const;
-  // The target's first text element whose node has that name (null when none).
-  GRPELEMENT* GetTextElement(const GRPSTRING& name) const;
   bool BuildMaterials();
   // Loads one layer record into the target through front; false with the
   // layer error line.

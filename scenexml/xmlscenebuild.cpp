@@ -14,6 +14,7 @@
 #include "geometry/grptextelement.h"
 #include "graphics/grpelement.h"
 #include "graphics/grplight.h"
+#include "graphics/grplistnames.h"
 #include "graphics/grpmaterial.h"
 #include "graphics/grpmateriallibrary.h"
 #include "graphics/grpnode.h"
@@ -120,18 +121,6 @@ GRPANIMATION::STACK* XMLSCENE::GetStack(uint32_t key) const
 {
   GRPANIMATION::CONTROL* control = GetControl();
   return control && control->GetStacks()->Find(key) >= 0 ? control->GetStack(key) : nullptr;
-}
-
-GRPELEMENT* XMLSCENE::GetTextElement(const GRPSTRING& name) const
-{
-  KVECTOR<GRPELEMENT*>* texts = target ? target->GetTextElements() : nullptr;
-  for (uint32_t i = 0; texts && i < texts->size; i++)
-  {
-    GRPELEMENT* element = texts->data[i];
-    if (element && element->GetNode() && *element->GetNode()->GetName() == name)
-      return element;
-  }
-  return nullptr;
 }
 
 //---------------------------------------------------------------- materials
@@ -262,11 +251,13 @@ void XMLSCENE::ApplyLights()
 {
   if (!target)
     return;
+  // The newest light of a name, without a walk per record.
+  GRPLISTNAMES<GRPLIGHT> named(target->GetLights(), [](GRPLIGHT* light) -> const GRPSTRING* { return light->GetName(); });
   for (const auto& record : lights)
   {
     GRPSTRING name(u"Model::");
     name.Add(record->name);
-    GRPLIGHT* light = target->GetLight(name.Get());
+    GRPLIGHT* light = named.Find(name.Get());
     if (!light)
       continue;
     if (record->given & LIGHT_MULTIPLIER)
@@ -408,10 +399,12 @@ void XMLSCENE::BuildCounters()
   AI::LOGIC* logic = controller && target ? dynamic_cast<AI::LOGIC*>(target->GetLogic()) : nullptr;
   if (!logic)
     return;
+  // The newest text element of a name, without a walk per record.
+  GRPLISTNAMES<GRPELEMENT> texts(target->GetTextElements(), GRPOBJECT::ElementNodeName);
   for (const auto& record : scores)
   {
-    GRPELEMENT* text = record->texts.size() > 0 ? GetTextElement(record->texts[0]) : nullptr;
-    GRPELEMENT* digits = record->texts.size() > 1 ? GetTextElement(record->texts[1]) : nullptr;
+    GRPELEMENT* text = record->texts.size() > 0 ? texts.Find(record->texts[0]) : nullptr;
+    GRPELEMENT* digits = record->texts.size() > 1 ? texts.Find(record->texts[1]) : nullptr;
     if (!text || !digits)
       continue;
     AI::SCORE* score = new AI::SCORE();
@@ -454,7 +447,7 @@ void XMLSCENE::BuildCounters()
   }
   for (const auto& record : timers)
   {
-    GRPELEMENT* text = GetTextElement(record->textBox);
+    GRPELEMENT* text = texts.Find(record->textBox);
     if (!text)
       continue;
     AI::TIMER* timer = new AI::TIMER();
@@ -473,9 +466,11 @@ void XMLSCENE::ApplyElements(bool all)
 {
   if (!target)
     return;
+  // The newest element on a node of a name, without a walk per record.
+  GRPLISTNAMES<GRPELEMENT> named(target->GetElements(), GRPOBJECT::ElementNodeName);
   for (const auto& record : elements)
   {
-    GRPELEMENT* element = target->GetElement(record->name.Get());
+    GRPELEMENT* element = named.Find(record->name.Get());
     if (!element)
       continue;
     if (record->mask & ELEMENT_PRIORITY)

@@ -9,6 +9,7 @@
 #include "geometry/grpobjectbuilder.h"
 #include "geometry/grptextcontainer.h"
 #include "graphics/grpelement.h"
+#include "graphics/grplistnames.h"
 #include "graphics/grpnode.h"
 #include "graphics/grpobject.h"
 #include "graphics/grpshaderlibrary.h"
@@ -77,11 +78,24 @@ float CellValue(GRPTEXTCONTAINER* text, float value, bool relative, bool relativ
   return value * text->GetFont()->GetSpaceAdvance();
 }
 
-// The node's user data, its text element, program and glyph layout.
-void BuildTextBox(const XMLSCENE& scene, GRPOBJECT* target, XMLSCENE::TEXTBOX& box, bool relativeCells)
+// The names a text box is looked up by: the target's nodes and text
+// elements, the newest of each name.
+struct TEXTNAMES
 {
-  GRPNODE* node = target->GetNode(Units(box.name));
-  if (!node || scene.GetTextElement(box.name))
+  explicit TEXTNAMES(GRPOBJECT* target)
+    : nodes(target->GetNodes(), [](GRPNODE* node) -> const GRPSTRING* { return node->GetName(); })
+    , texts(target->GetTextElements(), GRPOBJECT::ElementNodeName)
+  {
+  }
+  GRPLISTNAMES<GRPNODE> nodes;
+  GRPLISTNAMES<GRPELEMENT> texts;
+};
+
+// The node's user data, its text element, program and glyph layout.
+void BuildTextBox(TEXTNAMES& names, GRPOBJECT* target, XMLSCENE::TEXTBOX& box, bool relativeCells)
+{
+  GRPNODE* node = names.nodes.Find(Units(box.name));
+  if (!node || names.texts.Find(box.name))
     return;
   GRPUSERDATACONTAINER* data = node->GetUserData();
   data->Set(u"Font", Units(box.font));
@@ -198,11 +212,12 @@ bool XMLSCENE::BuildTexts()
 {
   if (!target)
     return true;
+  TEXTNAMES names(target);
   for (const std::unique_ptr<TEXTBOX>& box : textBoxes)
   {
     if (IsCancelled())
       return false;
-    BuildTextBox(*this, target, *box, form.relativeCells);
+    BuildTextBox(names, target, *box, form.relativeCells);
   }
   return !IsCancelled();
 }

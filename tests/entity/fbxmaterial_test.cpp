@@ -23,6 +23,7 @@
 #include "images/grpimagestb.h"
 #include "images/mopraimage.h"
 #include "tests/entity/modelfiles.h"
+#include "tests/support/heapinuse.h"
 #include "tests/support/logcapture.h"
 #include "texturefiles.h"
 
@@ -127,6 +128,23 @@ std::string ManyMaterials(int n)
          std::to_string(n) + " {\n\t\t\t\ta: " + ids + "\n\t\t\t}\n\t\t}\n\t}\n"
          "\tModel: 1000, \"Model::Many\", \"Mesh\" {\n\t}\n" +
          materials + "}\nConnections:  {\n\tC: \"OO\",1000,0\n\tC: \"OO\",2000,1000\n" + connections + "}\n";
+}
+
+// ManyMaterials with the picture tex.png on the diffuse colour of each
+// material (a texture and a video each).
+std::string TexturedMaterials(int n)
+{
+  std::string document = ManyMaterials(n), objects, links;
+  for (int i = 0; i < n; i++)
+  {
+    const std::string texture = std::to_string(3000 + i), video = std::to_string(5000 + i);
+    objects += "\tTexture: " + texture + ", \"Texture::t" + texture + "\", \"\" {\n\t}\n\tVideo: " + video +
+               ", \"Video::v" + video + "\", \"Clip\" {\n\t\tRelativeFilename: \"tex.png\"\n\t}\n";
+    links += "\tC: \"OP\"," + texture + "," + std::to_string(4000 + i) + ", \"DiffuseColor\"\n\tC: \"OO\"," + video +
+             "," + texture + "\n";
+  }
+  document.insert(document.find("}\nConnections:"), objects);
+  return document.insert(document.size() - 2, links);
 }
 
 MOPRA::OBJECT* Load(const std::string& text, const std::string& name)
@@ -374,4 +392,36 @@ TEST_F(FbxMaterials, TwoMaterialsOfOneNameInOneFileStayApart)
   EXPECT_EQ(materials->Get(1)->name, materials->Get(0)->name);
   EXPECT_FLOAT_EQ(materials->Get(0)->shininess, MOPRA::MATERIAL::DEFAULT_SHININESS);
   EXPECT_FLOAT_EQ(materials->Get(1)->shininess, 6.0f);
+}
+
+// A game that loads a level and drops it: every load of the file takes the
+// file's materials again, and the loads after the first few leave the heap
+// as they found it (less than 1 KB a load; a load of 100 new materials
+// keeps about 30 KB).
+TEST_F(FbxMaterials, EachLoadOfAFileTakesItsMaterialsAgain)
+{
+  TEXTUREFILES files;
+  const uint8_t red[4] = {255, 0, 0, 255};
+  TEXTUREFILES::Write("tex.png", 2, 2, red);
+  MODELFILES::WriteResource("level.fbx", TexturedMaterials(100));
+  std::vector<MOPRA::MATERIAL*> first;
+  double heap[10] = {};
+  for (int load = 0; load < 10; load++)
+  {
+    MOPRA::OBJECT* object = MOPRA::MODEL::LoadModel("level.fbx", 0);
+    ASSERT_NE(object, nullptr) << load;
+    KVECTOR<MOPRA::MATERIAL*>* materials = object->GetParts()->Get(0)->GetMaterials();
+    ASSERT_EQ(materials->GetSize(), 100u) << load;
+    for (uint32_t i = 0; i < materials->GetSize(); i++)
+    {
+      if (!load)
+        first.push_back(materials->Get(i));
+      ASSERT_EQ(materials->Get(i), first[i]) << load;
+      ASSERT_EQ(materials->Get(i)->textures.size(), 1u) << load;
+      EXPECT_EQ(materials->Get(i)->textures.begin()->second, Cache()->FindTexture("tex.png")) << load;
+    }
+    MODELFILES::DeleteLoaded();
+    heap[load] = HeapBytesInUse();
+  }
+  EXPECT_LT((heap[9] - heap[3]) / 6, 1024.0);
 }

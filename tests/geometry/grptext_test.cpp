@@ -430,6 +430,39 @@ TEST_F(Text, ObjectMakesTextElementsFromUserData)
   EXPECT_EQ(object.CreateTextElement(bad), nullptr);
 }
 
+// One text element a name: nodes of a name that has one get none, however
+// many come and wherever they stand.
+TEST_F(Text, ObjectMakesOneTextElementPerName)
+{
+  TESTFOLDER folder;
+  std::filesystem::copy_file(std::string(LIBERATION) + "LiberationSans-Regular.ttf", MakeFontsFolder() / "arial.ttf");
+  GRPOBJECT object;
+  auto labelled = [&object](const char16_t* name) {
+    GRPNODE* node = object.CreateNode();
+    node->SetName(name);
+    node->GetUserData()->Add(u"UserValue", u"7");
+    node->GetUserData()->Add(u"UserMask", u"%d");
+    return node;
+  };
+  GRPNODE* first = labelled(u"score");
+  labelled(u"score");
+  GRPNODE* other = labelled(u"time");
+  ASSERT_TRUE(object.CreateTextElements());
+  ASSERT_EQ(object.GetTextElements()->size, 2u);
+  EXPECT_EQ(object.GetTextElements()->data[0]->GetNode(), first);
+  EXPECT_EQ(object.GetTextElements()->data[1]->GetNode(), other);
+  // A later node of either name, and a second pass, make nothing more.
+  labelled(u"time");
+  labelled(u"score");
+  ASSERT_TRUE(object.CreateTextElements());
+  EXPECT_EQ(object.GetTextElements()->size, 2u);
+  // The name freed by a deleted text element is taken by its first node.
+  delete object.GetTextElements()->data[0];
+  ASSERT_TRUE(object.CreateTextElements());
+  ASSERT_EQ(object.GetTextElements()->size, 2u);
+  EXPECT_EQ(object.GetTextElements()->data[1]->GetNode(), first);
+}
+
 //---------------------------------------------------------------- text box
 
 TEST_F(Text, TextBoxGlyphsHangOnItsRoot)

@@ -180,6 +180,42 @@ TEST_F(SceneContent, TextBoxesBecomeTextElementsOnTheirNodes)
   EXPECT_EQ(object->GetTextElements()->size, 6u);
 }
 
+// Names that repeat: a text box goes on the newest node of its name, once,
+// and a counter shows in the newest text element of each name.
+TEST_F(SceneContent, TextBoxesAndCountersTakeTheNewestOfAName)
+{
+  GRPNODE* olderLabel = SCENEFILES::AddNode(*object, u"Label");
+  GRPNODE* newerLabel = SCENEFILES::AddNode(*object, u"Label");
+  GRPELEMENT* shown[2] = {};
+  for (GRPELEMENT*& element : shown)
+  {
+    GRPNODE* node = SCENEFILES::AddNode(*object, u"Shown");
+    node->GetUserData()->Set(u"UserMask", u"%d");
+    node->GetUserData()->Set(u"UserValue", u"0");
+    element = object->CreateTextElement(node);
+    ASSERT_NE(element, nullptr);
+  }
+  const std::string texts = "<texts><text name=\"Label\" value=\"a\" font=\"sans.ttf\" mask=\"%d\"/>"
+                            "<text name=\"Label\" value=\"b\" font=\"sans.ttf\" mask=\"%d\"/></texts>";
+  const std::string gui = "<gui><scores><score id=\"points\"><text name=\"Shown\"/><text name=\"Label\"/>"
+                          "</score></scores></gui>";
+  ASSERT_EQ(Load(std::string(FONT) + texts + gui), object);
+
+  ASSERT_EQ(object->GetTextElements()->size, 3u);
+  GRPTEXTELEMENT* label = dynamic_cast<GRPTEXTELEMENT*>(object->GetTextElements()->data[2]);
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->GetNode(), newerLabel);
+  // The first record's (the second is skipped: the name has its text now).
+  EXPECT_TRUE(*newerLabel->GetUserData()->Get(u"UserValue") == u"a");
+  EXPECT_EQ(olderLabel->GetUserDataCount(), 0u);
+  KVECTOR<AI::CONTROLLER*>* controllers = dynamic_cast<AI::LOGIC*>(object->GetLogic())->GetControllers();
+  ASSERT_EQ(controllers->size, 2u);
+  AI::SCORE* score = dynamic_cast<AI::SCORE*>(controllers->data[1]);
+  ASSERT_NE(score, nullptr);
+  EXPECT_EQ(score->GetText(), dynamic_cast<GRPTEXTCONTAINER*>(shown[1]));
+  EXPECT_EQ(score->GetDigitsText(), static_cast<GRPTEXTCONTAINER*>(label));
+}
+
 TEST_F(SceneContent, StringsOfTheChosenLanguageGoToTheRootNode)
 {
   struct CASE
