@@ -239,8 +239,17 @@ GRPELEMENT* GRPOBJECT::AttachElement(GRPELEMENT* element)
       node->SetParent(rootNode);
     element->SetNode(node);
   }
-  Watch(element);
+  // Listed and watched, or neither (std::bad_alloc).
   elements.Add(element);
+  try
+  {
+    Watch(element);
+  }
+  catch (const std::bad_alloc&)
+  {
+    elements.DeleteIndex(elements.size - 1);
+    throw;
+  }
   return element;
 }
 
@@ -253,10 +262,7 @@ GRPELEMENT* GRPOBJECT::CreateElement()
 
 bool GRPOBJECT::AddElement(GRPELEMENT* element)
 {
-  if (!element)
-    return false;
-  AttachElement(element);
-  return true;
+  return element && KNOMEMORY::Run([&] { return AttachElement(element) != nullptr; }, [] { return false; });
 }
 
 GRPELEMENT* GRPOBJECT::CreateTextElement(GRPNODE* node)
