@@ -137,7 +137,7 @@ bool GRPTEXTELEMENT::AddGlyphs(GRPOBJECT& layout)
     for (int k = 0; k < 3; k++)
       e->GetBoundingBox()->size[k] = glyph->GetBoundingBox()->size[k];
     CopyGlyphMetrics(glyph, e, kerning);
-    if (!layout.AddElement(e))
+    if (!KNOMEMORY::Run([&] { return layout.AddElement(e); }, [] { return false; }))
     {
       delete e;
       return false;

@@ -262,7 +262,10 @@ GRPELEMENT* GRPOBJECT::CreateElement()
 
 bool GRPOBJECT::AddElement(GRPELEMENT* element)
 {
-  return element && KNOMEMORY::Run([&] { return AttachElement(element) != nullptr; }, [] { return false; });
+  if (!element)
+    return false;
+  AttachElement(element);
+  return true;
 }
 
 GRPELEMENT* GRPOBJECT::CreateTextElement(GRPNODE* node)

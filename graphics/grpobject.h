@@ -66,7 +66,7 @@ public:
   GRPLIGHT* CreateLight();
   bool AddNode(GRPNODE* node);
   // Lists and watches the element (on a node of the object's when it has
-  // none); false, the element not listed, when memory is refused.
+  // none); std::bad_alloc, the element not listed, when memory is refused.
   bool AddElement(GRPELEMENT* element);
   bool AddCamera(GRPCAMERA* camera);
   bool AddLight(GRPLIGHT* light);
