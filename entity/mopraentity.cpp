@@ -65,6 +65,16 @@ void ENTITY::DeleteAll()
   registry.Resize(0);
 }
 
+void ENTITY::DeleteFrom(uint32_t count)
+{
+  while (registry.size > count)
+  {
+    ENTITY* entity = registry.data[registry.size - 1];
+    registry.DeleteIndex(registry.size - 1);
+    delete entity;
+  }
+}
+
 PROGRAM* ENTITY::GetDefaultProgram()
 {
   return &programs[0];

@@ -66,6 +66,9 @@ public:
   static ENTITY* Register(ENTITY* entity);
   // Deletes every registered entity and empties the registry.
   static void DeleteAll();
+  // Deletes the entities registered after the first count (those a load
+  // refused its memory made).
+  static void DeleteFrom(uint32_t count);
   static uint32_t GetRegisteredCount() { return registry.size; }
   // The program every new entity draws with (the lights give it sources),
   // and the two the lights' shadow passes use (0 and 1).

@@ -123,6 +123,24 @@ OBJECT* MODEL::Refusable(const char* source, const std::string& name, WORK work,
       });
 }
 
+OBJECT* MODEL::LoadDescription(const std::string& path)
+{
+  OBJECT* object = nullptr;
+  const REGISTERED registered;
+  return Refusable("MOPRA::MODEL::LoadDescription", path, [&] { return Describe(path, object); },
+                   [&] { DiscardSince(object, registered); });
+}
+
+MODEL::REGISTERED::REGISTERED() : entities(ENTITY::GetRegisteredCount()), nodes(NODE::GetRegisteredCount()) {}
+
+void MODEL::DiscardSince(OBJECT*& object, const REGISTERED& registered)
+{
+  Discard(object);
+  object = nullptr;
+  ENTITY::DeleteFrom(registered.entities);
+  NODE::DeleteFrom(registered.nodes);
+}
+
 void MODEL::Discard(OBJECT* object)
 {
   if (!object)
@@ -134,7 +152,9 @@ void MODEL::Discard(OBJECT* object)
 OBJECT* MODEL::LoadModel(const std::string& name, int32_t animationId)
 {
   OBJECT* object = nullptr;
-  // An object made, then refused its name or entry, goes.
+  const REGISTERED registered;
+  // An object made, then refused its name or entry, goes with the parts
+  // and nodes made for it.
   return Refusable("MOPRA::MODEL::LoadModel", name, [&]() -> OBJECT* {
     std::string extension = ExtensionOf(name);
     TEXTURECACHE::GetInstance();
@@ -148,7 +168,7 @@ OBJECT* MODEL::LoadModel(const std::string& name, int32_t animationId)
     object->SetFileName(name);
     cache[name] = object;
     return object;
-  }, [&] { Discard(object); });
+  }, [&] { DiscardSince(object, registered); });
 }
 
 OBJECT* MODEL::LoadModel(const wchar_t* name, int32_t animationId)

@@ -109,6 +109,19 @@ private:
   static OBJECT* Refusable(const char* source, const std::string& name, WORK work, UNDO undo);
   // An object this reader made, out of the registry and deleted.
   static void Discard(OBJECT* object);
+  // LoadDescription's work: the object, once made, is in made (for the
+  // undo when memory is refused).
+  static OBJECT* Describe(const std::string& path, OBJECT*& made);
+  // The registries' sizes when a load began.
+  struct REGISTERED
+  {
+    REGISTERED();
+    uint32_t entities;
+    uint32_t nodes;
+  };
+  // Discards the object of a load refused its memory, and the parts and
+  // nodes registered since the load began.
+  static void DiscardSince(OBJECT*& object, const REGISTERED& registered);
 
   // A whole file's bytes, left uninitialised before the read (large
   // models are read once, not cleared first).

@@ -263,7 +263,7 @@ void Configure(const KJSONNODE& root, OBJECT* object)
 }
 } // namespace
 
-OBJECT* MODEL::LoadDescription(const std::string& path)
+OBJECT* MODEL::Describe(const std::string& path, OBJECT*& object)
 {
   FILETEXT text;
   if (!ReadFileText(path, text, SOURCE))
@@ -278,7 +278,7 @@ OBJECT* MODEL::LoadDescription(const std::string& path)
   // The JSON reader has written why it found no object.
   if (root.GetValue().empty() || root.key != "root")
     return nullptr;
-  OBJECT* object = nullptr;
+  const REGISTERED registered;
   try
   {
     object = MakeObject(root);
@@ -288,11 +288,7 @@ OBJECT* MODEL::LoadDescription(const std::string& path)
   {
     if (!refusal.reason.empty())
       KLOGSINK::Log(SOURCE, 4, "\"%s\": %s", path.c_str(), refusal.reason.c_str());
-    if (object)
-    {
-      OBJECT::Unregister(object);
-      delete object;
-    }
+    DiscardSince(object, registered);
     return nullptr;
   }
   return object;

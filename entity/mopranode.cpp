@@ -64,6 +64,16 @@ void NODE::Delete(NODE* node)
   delete node;
 }
 
+void NODE::DeleteFrom(uint32_t count)
+{
+  while (registry.size > count)
+  {
+    NODE* node = registry.data[registry.size - 1];
+    registry.DeleteIndex(registry.size - 1);
+    delete node;
+  }
+}
+
 //--- transform setters
 
 void NODE::Move(float dx, float dy, float dz)

@@ -38,6 +38,9 @@ public:
   static void DeleteAll();
   // Removes the node from the registry and deletes it.
   static void Delete(NODE* node);
+  // Deletes the nodes registered after the first count (those a load
+  // refused its memory made).
+  static void DeleteFrom(uint32_t count);
   static uint32_t GetRegisteredCount() { return registry.size; }
 
   //--- transform setters: nothing is computed here

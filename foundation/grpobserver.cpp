@@ -23,12 +23,24 @@ GRPOBSERVER::~GRPOBSERVER()
 
 bool GRPOBSERVER::Subscribe(GRPSUBJECT* subject)
 {
+  return subject && SubscribeAt(-1, subject);
+}
+
+bool GRPOBSERVER::SubscribeInFreeSlot(GRPSUBJECT* subject)
+{
   if (!subject)
     return false;
+  // An index refused now is made at a later call.
+  KNOMEMORY::Run([this] { IndexSubjectsWhenLong(); return true; }, [] { return false; });
+  return SubscribeAt(FindFreeSlot(), subject);
+}
+
+bool GRPOBSERVER::SubscribeAt(int free, GRPSUBJECT* subject)
+{
   // Listed here first; a subject that cannot list this has it taken back:
   // both sides or neither.
   uint32_t slot = 0;
-  if (!KNOMEMORY::Run([&] { slot = PutSubject(-1, subject); return true; }, [] { return false; }))
+  if (!KNOMEMORY::Run([&] { slot = PutSubject(free, subject); return true; }, [] { return false; }))
     return false;
   if (KNOMEMORY::Run([&] { return subject->AddObserver(this); }, [] { return false; }))
     return true;

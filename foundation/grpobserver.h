@@ -26,6 +26,9 @@ public:
   // Lists the subject here and this observer there; false, neither side
   // changed, when memory for either is refused.
   bool Subscribe(GRPSUBJECT* subject);
+  // The same, into the first empty slot of the list (so that the list stays
+  // as long as the subjects it holds); a long list is indexed first.
+  bool SubscribeInFreeSlot(GRPSUBJECT* subject);
   // Subscribe for an owner whose work fails as a whole when memory is
   // refused: std::bad_alloc then, neither side changed.
   void SubscribeOrThrow(GRPSUBJECT* subject);
@@ -107,6 +110,9 @@ private:
   void CopySpots();
 
   void Vacate(uint32_t slot);
+  // Lists the subject in the slot (-1: at the end) and this observer
+  // there; false, neither side changed, when memory is refused.
+  bool SubscribeAt(int slot, GRPSUBJECT* subject);
   // Undoes the PutSubject into the slot just made, asking for no memory.
   void TakeBackSubject(uint32_t slot);
   // Nulls the subject's entry set aside when it is near the last one;

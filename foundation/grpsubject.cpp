@@ -4,6 +4,7 @@
 #include <memory>    // unique_ptr
 
 #include "foundation/grpobserver.h"
+#include "foundation/knomemory.h"
 
 GRPSUBJECT::~GRPSUBJECT()
 {
@@ -44,23 +45,53 @@ void GRPSUBJECT::IndexObservers()
 {
   if (index || observers.size < INDEXED)
     return;
-  // Made aside: refused memory leaves no index half built.
-  std::unique_ptr<KSLOTINDEX<GRPOBSERVER*>> made(new KSLOTINDEX<GRPOBSERVER*>());
-  made->Build(observers);
-  index = std::move(made);
+  // Made aside: refused memory leaves no index half built, and the list is
+  // searched until one is made.
+  KNOMEMORY::Run([this] {
+    std::unique_ptr<KSLOTINDEX<GRPOBSERVER*>> made(new KSLOTINDEX<GRPOBSERVER*>());
+    made->Build(observers);
+    index = std::move(made);
+    return true;
+  }, [] { return false; });
 }
 
 void GRPSUBJECT::CloseUp()
 {
   if (!index->Strikes())
     return;
-  index->CloseUp(observers);
+  CloseUpAll();
+}
+
+void GRPSUBJECT::CloseUpAll()
+{
   closings++;
+  KNOMEMORY::Run([this] { index->CloseUp(observers); return true; }, [this] {
+    index.reset();
+    return false;
+  });
+}
+
+bool GRPSUBJECT::StrikeIndexed(uint32_t slot)
+{
+  if (KNOMEMORY::Run([&] { index->Strike(observers, slot); return true; }, [] { return false; }))
+    return true;
+  index.reset();
+  return false;
+}
+
+void GRPSUBJECT::KeepCopyRoom(uint32_t count)
+{
+  if (count <= FEW || copyRoomSize >= count)
+    return;
+  const uint32_t size = std::max(count, 2 * copyRoomSize);
+  copyRoom.reset(new GRPOBSERVER*[size]);
+  copyRoomSize = size;
 }
 
 bool GRPSUBJECT::AddObserver(GRPOBSERVER* observer)
 {
   std::unique_lock<std::mutex> hold = HoldList();
+  KeepCopyRoom(observers.size + 1);
   IndexObservers();
   if (index)
   {
@@ -89,12 +120,13 @@ bool GRPSUBJECT::DropObserver(GRPOBSERVER* observer, bool tell)
   {
     std::unique_lock<std::mutex> hold = HoldList();
     IndexObservers();
-    if (index)
+    // Taking an entry out asks for no memory: an index that cannot note
+    // it goes, and the list is changed without it.
+    const int slot = index ? index->Find(observers, observer) : 0;
+    if (slot < 0)
+      return true;
+    if (index && StrikeIndexed((uint32_t)slot))
     {
-      int slot = index->Find(observers, observer);
-      if (slot < 0)
-        return true;
-      index->Strike(observers, (uint32_t)slot);
       index->TrimStruck(observers);
       if (2 * index->Strikes() > observers.size)
         CloseUp();
@@ -111,25 +143,71 @@ bool GRPSUBJECT::DropObserver(GRPOBSERVER* observer, bool tell)
   return true;
 }
 
+// The copy a broadcast works on. The room kept is taken for the
+// broadcast and given back after it; a broadcast within a broadcast (the
+// room taken) or of a list grown through GetObservers makes room of its
+// own, and finds none when memory is refused.
+class GRPSUBJECT::SNAPSHOT
+{
+public:
+  SNAPSHOT(GRPSUBJECT& subject, uint32_t count) : subject(subject)
+  {
+    if (count <= FEW)
+    {
+      at = few;
+      return;
+    }
+    if (subject.copyRoomSize >= count)
+    {
+      room = std::move(subject.copyRoom);
+      size = subject.copyRoomSize;
+      subject.copyRoomSize = 0;
+    }
+    else
+    {
+      room.reset(new (std::nothrow) GRPOBSERVER*[count]);
+      size = room ? count : 0;
+    }
+    at = room.get();
+  }
+  ~SNAPSHOT()
+  {
+    if (!room)
+      return;
+    std::unique_lock<std::mutex> hold = subject.HoldList();
+    if (size > subject.copyRoomSize)
+    {
+      subject.copyRoom = std::move(room);
+      subject.copyRoomSize = size;
+    }
+  }
+  SNAPSHOT(const SNAPSHOT&) = delete;
+  SNAPSHOT& operator=(const SNAPSHOT&) = delete;
+  GRPOBSERVER** At() const { return at; }
+
+private:
+  GRPSUBJECT& subject;
+  GRPOBSERVER* few[FEW];
+  std::unique_ptr<GRPOBSERVER*[]> room;
+  uint32_t size = 0;
+  GRPOBSERVER** at = nullptr;
+};
+
 bool GRPSUBJECT::Broadcast(int event, GRPSUBJECT* sender)
 {
   // Works on the observers registered at the start: one added meanwhile is
   // not called, one removed meanwhile is not called any more, and the others
   // are called once each whatever moves in the vector.
-  // Few observers are copied on the stack.
   std::unique_lock<std::mutex> hold = HoldList();
   const uint32_t count = observers.size;
-  GRPOBSERVER* few[8];
-  std::unique_ptr<GRPOBSERVER*[]> many;
-  GRPOBSERVER** snapshot = few;
-  if (count > 8)
-  {
-    many.reset(new GRPOBSERVER*[count]);
-    snapshot = many.get();
-  }
-  std::copy(observers.data, observers.data + count, snapshot);
+  SNAPSHOT copy(*this, count);
+  GRPOBSERVER** snapshot = copy.At();
+  if (snapshot)
+    std::copy(observers.data, observers.data + count, snapshot);
   if (hold.owns_lock())
     hold.unlock();
+  if (!snapshot)
+    return BroadcastInPlace(event, sender);
   // The first observers' look-ups of a subject going away start now, to
   // arrive while the ones before hear it. Not for a guarded list: its
   // observers may be going on another thread.
@@ -146,6 +224,26 @@ bool GRPSUBJECT::Broadcast(int event, GRPSUBJECT* sender)
       return false;
   }
   return true;
+}
+
+bool GRPSUBJECT::BroadcastInPlace(int event, GRPSUBJECT* sender)
+{
+  for (uint32_t i = 0;;)
+  {
+    GRPOBSERVER* observer = nullptr;
+    {
+      std::unique_lock<std::mutex> hold = HoldList();
+      if (i >= observers.size)
+        return true;
+      observer = observers.data[i];
+    }
+    if (observer && !observer->Notify(event, sender))
+      return false;
+    // One that left its slot had the later ones moved down into it.
+    std::unique_lock<std::mutex> hold = HoldList();
+    if (!observer || (i < observers.size && observers.data[i] == observer))
+      i++;
+  }
 }
 
 bool GRPSUBJECT::NotifyObservers(int event, GRPSUBJECT* sender)
@@ -170,7 +268,8 @@ uint32_t GRPSUBJECT::NextListed(uint32_t from)
       continue;
     if (observers.data[from])
       return from;
-    index->Strike(observers, from);
+    if (!StrikeIndexed(from))
+      return observers.size;
   }
   return observers.size;
 }
@@ -193,9 +292,13 @@ void GRPSUBJECT::DetachAll()
           at = 0;
         seen = closings;
         at = NextListed(at);
+      }
+      // The walk may have dropped an index that could not note a strike.
+      if (index)
+      {
         if (at == observers.size)
         {
-          index->CloseUp(observers);
+          CloseUpAll();
           return;
         }
         observer = observers.data[at];

@@ -33,7 +33,8 @@ public:
   virtual int GetSubjectType() const { return subjectType; }
 
   // Lists the observer. Refused memory (std::bad_alloc, which passes
-  // through) leaves the list and its index as they were.
+  // through) leaves the list and its index as they were. The room a
+  // notification needs is made here: notifying and going away ask for none.
   bool AddObserver(GRPOBSERVER* observer);
   // The observer's last entry gone, it forgets this subject as well.
   bool RemoveObserver(GRPOBSERVER* observer);
@@ -94,14 +95,32 @@ private:
   static const uint32_t EXPECTING = 8;
   // Counts the closings up, so that a walk along the list knows to restart.
   uint32_t closings = 0;
+  // A broadcast works on a copy of the list: up to FEW observers on the
+  // stack, more in the room kept here (grown with the list when an
+  // observer is added).
+  static const uint32_t FEW = 8;
+  class SNAPSHOT;
+  std::unique_ptr<GRPOBSERVER*[]> copyRoom;
+  uint32_t copyRoomSize = 0;
+  void KeepCopyRoom(uint32_t count);
+  // With no room for a copy: the list as it stands, each observer once
+  // unless the list moves other than by the one called leaving it.
+  bool BroadcastInPlace(int event, GRPSUBJECT* sender);
   // Calls every observer, re-reading the vector at each step so that an
   // observer that removes itself neither skips nor repeats another.
   bool Broadcast(int event, GRPSUBJECT* sender);
   // The list's lock when the subject is guarded, else nothing held.
   std::unique_lock<std::mutex> HoldList() const;
-  // Makes the index when the list is long enough and has none valid.
+  // Makes the index when the list is long enough and has none valid; with
+  // memory refused the list goes on without one.
   void IndexObservers();
+  // Closes the struck slots up; with memory refused for the new index, the
+  // list goes on without one.
   void CloseUp();
+  void CloseUpAll();
+  // The observer's first entry struck through the index; false, the index
+  // gone, when it cannot note the strike.
+  bool StrikeIndexed(uint32_t slot);
   // The first slot at or after from that is neither struck nor empty,
   // the empty ones before it struck; the list's size when there is none.
   uint32_t NextListed(uint32_t from);

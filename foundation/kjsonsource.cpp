@@ -2,6 +2,9 @@
 
 void* KJSONSOURCE::Take(size_t bytes)
 {
+  // Retained once the block is had: a refused one leaves the count as it
+  // was.
+  void* block = memory.Allocate(bytes);
   RetainOwned();
-  return memory.Allocate(bytes);
+  return block;
 }

@@ -139,12 +139,14 @@ public:
   }
 
   // Nulls the slot, which is struck (see above).
+  // Refused memory (std::bad_alloc) leaves the list and the index as they
+  // were.
   void Strike(KVECTOR<T>& list, uint32_t slot)
   {
-    T item = list.data[slot];
-    list.data[slot] = nullptr;
     if (struck.size() <= slot)
       struck.resize(std::max<size_t>(list.size, slot + 1));
+    T item = list.data[slot];
+    list.data[slot] = nullptr;
     if (!struck[slot])
       strikes++;
     struck[slot] = true;
@@ -251,6 +253,8 @@ private:
     }
   }
 
+  // Asks for no memory it may be refused (an entry taken out never fails):
+  // a slot the heap has no room for is not offered again.
   void PushEmpty(const KVECTOR<T>& list, uint32_t slot)
   {
     // Filled slots left in the heap are dropped once they outnumber the list.
@@ -258,7 +262,7 @@ private:
     if (empty.size() > limit)
     {
       empty.clear();
-      for (uint32_t i = 0; i < list.size; i++)
+      for (uint32_t i = 0; i < list.size && empty.size() < empty.capacity(); i++)
         if (!list.data[i] && i != slot && !IsStruck(i))
           empty.push_back(i);
     }
@@ -266,7 +270,16 @@ private:
     // once: a heap grown a step at a time during a run of removals would ask
     // the allocator for memory while it is busiest.
     if (empty.size() == empty.capacity())
-      empty.reserve(std::max(2 * empty.capacity(), limit + 1));
+    {
+      try
+      {
+        empty.reserve(std::max(2 * empty.capacity(), limit + 1));
+      }
+      catch (const std::bad_alloc&)
+      {
+        return;
+      }
+    }
     empty.push_back(slot);
     std::push_heap(empty.begin(), empty.end(), std::greater<uint32_t>());
   }

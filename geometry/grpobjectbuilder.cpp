@@ -8,10 +8,12 @@
 #include "geometry/grpobjectbuilder.h"
 
 #include <atomic>
+#include <memory> // unique_ptr
 #include <mutex> // the instance is made once, whichever thread asks first
 #include <new>   // std::nothrow
 
 #include "foundation/klogsink.h"
+#include "foundation/knomemory.h"
 #include "geometry/grpfontmanager.h"
 #include "geometry/grpmappingprojectioncubic.h"
 #include "geometry/grpobjectbuilderalgorithmextrude.h"
@@ -114,7 +116,7 @@ GRPOBJECTBUILDER* GRPOBJECTBUILDER::GetInstance()
   made = instance.load(std::memory_order_relaxed);
   if (made)
     return made;
-  made = new (std::nothrow) GRPOBJECTBUILDER();
+  made = KNOMEMORY::Run([] { return new GRPOBJECTBUILDER(); }, [] { return (GRPOBJECTBUILDER*)nullptr; });
   if (!made)
     KLOGSINK::Log("GRPOBJECTBUILDER::GetInstance", 4, "no memory for the object builder");
   instance.store(made, std::memory_order_release);
@@ -129,8 +131,13 @@ void GRPOBJECTBUILDER::DelInstance()
 
 GRPOBJECTBUILDER::GRPOBJECTBUILDER()
 {
+  // The mutex is made last: a font manager refused its memory
+  // (std::bad_alloc) leaves none behind.
+  std::unique_ptr<GRPFONTMANAGER> fonts(new (std::nothrow) GRPFONTMANAGER());
   mutex = MOPRA::FACTORY::GetInstance()->CreateMutex();
-  fontManager = new (std::nothrow) GRPFONTMANAGER();
+  if (!mutex)
+    throw std::bad_alloc();
+  fontManager = fonts.release();
 }
 
 GRPOBJECTBUILDER::~GRPOBJECTBUILDER()

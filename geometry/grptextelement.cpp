@@ -3,6 +3,7 @@
 #include <new> // std::nothrow
 
 #include "foundation/klogsink.h"
+#include "foundation/knomemory.h"
 #include "geometry/grpfilettf.h"
 #include "geometry/grpfont.h"
 #include "geometry/grpfontmanager.h"
@@ -125,19 +126,22 @@ bool GRPTEXTELEMENT::AddGlyphs(GRPOBJECT& layout)
     if (!glyph)
       continue;
     GRPELEMENT* e = factory->CreateElement();
-    GRPNODE* node = e ? layout.CreateNode() : nullptr;
-    if (!node)
+    GRPNODE* node = e ? KNOMEMORY::Run([&] { return layout.CreateNode(); }, [] { return (GRPNODE*)nullptr; }) : nullptr;
+    if (!node || !e->ShareMesh(glyph))
     {
       delete e;
       return false;
     }
-    e->ShareMesh(glyph);
     e->SetNode(node);
     node->MarkDirty();
     for (int k = 0; k < 3; k++)
       e->GetBoundingBox()->size[k] = glyph->GetBoundingBox()->size[k];
     CopyGlyphMetrics(glyph, e, kerning);
-    layout.AddElement(e);
+    if (!KNOMEMORY::Run([&] { return layout.AddElement(e); }, [] { return false; }))
+    {
+      delete e;
+      return false;
+    }
   }
   return true;
 }

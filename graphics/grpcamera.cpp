@@ -140,10 +140,12 @@ void GRPCAMERA::SetTarget(GRPNODE* node)
 {
   if (node)
   {
+    // Watched before it is taken: refused memory keeps the target before.
+    if (!GRPOBSERVING::Watch(this, node))
+      return;
     GRPNODE* former = target;
     target = node;
     targetMode = GRPCAMERA_TARGETMODE_TARGET;
-    GRPOBSERVING::Watch(this, node);
     LetGo(former);
   }
   else
@@ -152,9 +154,10 @@ void GRPCAMERA::SetTarget(GRPNODE* node)
 
 void GRPCAMERA::SetUpNode(GRPNODE* node)
 {
+  if (node && !GRPOBSERVING::Watch(this, node))
+    return;
   GRPNODE* former = upNode;
   upNode = node;
-  GRPOBSERVING::Watch(this, node);
   LetGo(former);
 }
 

@@ -73,7 +73,8 @@ public:
   void SetTarget(GRPNODE* node);
   void SetTargetMode(int32_t mode) { targetMode = mode; }
   // The camera observes its target and up node: a node that goes away
-  // leaves the camera (a lost target returns it to free mode).
+  // leaves the camera (a lost target returns it to free mode). Memory for
+  // watching it refused, the node before is kept.
   void SetUpNode(GRPNODE* node);
   void SetUpVector(float x, float y, float z) { upVector = GRPVECTOR(x, y, z); }
   void SetUpVectorFrom(const GRPVECTOR& vector) { upVector = vector; }

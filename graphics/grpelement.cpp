@@ -204,7 +204,8 @@ void GRPELEMENT::LetGoOfMesh()
   while (GRPELEMENT* sharer = FindSharer())
   {
     Part(sharer);
-    sharer->ShareMesh(heir);
+    if (!sharer->ShareMesh(heir))
+      sharer->DropSharedMesh();
   }
 }
 
@@ -236,28 +237,41 @@ bool GRPELEMENT::ShareMesh(GRPELEMENT* other)
   // Shared from that owner already: subscribed once is enough.
   if (meshShared && mesh == other->mesh && FindSubject(other) >= 0)
     return true;
+  // Linked before the mesh changes hands: refused memory leaves both as
+  // they were.
+  if (!LinkToOwner(other))
+    return false;
   if (mesh != other->mesh)
     LeaveMesh();
   meshShared = true;
   mesh = other->mesh;
   MeshChanged();
-  // The other element observes this one (and records it, so that it leaves
-  // this element's observers when it goes); this one observes the owner,
-  // whose event 2 makes it copy the mesh before the mesh goes.
-  AddObserver(other);
-  other->RecordSharer(this);
-  SubscribeOrThrow(other);
   return true;
 }
 
-void GRPELEMENT::RecordSharer(GRPELEMENT* sharer)
+bool GRPELEMENT::LinkToOwner(GRPELEMENT* owner)
 {
-  // Into a slot a sharer that went left, so that the list stays as long as
-  // the sharers alive (a font's glyph is shared by every text made with
-  // it); a long list is indexed, so that neither this nor a sharer's
-  // leaving scans it.
-  IndexSubjectsWhenLong();
-  PutSubject(FindFreeSlot(), sharer);
+  // The owner observes this one (and records it, so that it leaves this
+  // element's observers when it goes), into a slot a sharer that went left:
+  // its list stays as long as the sharers alive (a font's glyph is shared
+  // by every text made with it). This one observes the owner, whose event 2
+  // makes it copy the mesh before the mesh goes.
+  if (!owner->SubscribeInFreeSlot(this))
+    return false;
+  if (Subscribe(owner))
+    return true;
+  owner->Unsubscribe(this);
+  return false;
+}
+
+void GRPELEMENT::DropSharedMesh()
+{
+  // Copied, or let go of.
+  if (MakeMeshOwn())
+    return;
+  mesh = nullptr;
+  MeshChanged();
+  meshShared = false;
 }
 
 bool GRPELEMENT::MakeMeshOwn()
@@ -937,16 +951,9 @@ bool GRPELEMENT::Notify(int event, GRPSUBJECT* subject)
   if (event == GRPSUBJECT_EVENT_DELETED)
   {
     GRPELEMENT* other = subjectType == GRPELEMENT_SUBJECT_TYPE ? dynamic_cast<GRPELEMENT*>(subject) : nullptr;
+    // The owner is going away with the mesh.
     if (other && meshShared && other->mesh == mesh)
-    {
-      // The owner is going away with the mesh: copy it, or let go of it.
-      if (!MakeMeshOwn())
-      {
-        mesh = nullptr;
-        MeshChanged();
-        meshShared = false;
-      }
-    }
+      DropSharedMesh();
     if (skinSubject && skinSubject == subject)
     {
       deformers.Delete(skin);

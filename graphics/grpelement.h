@@ -62,6 +62,8 @@ public:
   bool SetMeshBorrowed(GRPMESH* value);
   void SetMeshShared(bool value) { meshShared = value; }
   bool IsMeshShared() const { return meshShared; }
+  // Shares the other's mesh (its owner's when the other shares it too):
+  // false, this element as it was, for no other or when memory is refused.
   bool ShareMesh(GRPELEMENT* other);
   // The element whose mesh this one shares; itself when it owns its mesh
   // or shares one no watched element owns.
@@ -171,8 +173,12 @@ private:
   bool IsDrawnWithOwnProgram() const;
   void LeaveObservers();
   void LeaveSubjects();
-  // Lists a new sharer of this element's mesh among the subjects.
-  void RecordSharer(GRPELEMENT* sharer);
+  // Links this element and the owner of the mesh it is about to share
+  // both ways; false, no link made, when memory is refused.
+  bool LinkToOwner(GRPELEMENT* owner);
+  // A sharer no longer linked to the mesh's owner: a copy of the mesh, or
+  // none.
+  void DropSharedMesh();
   // An element that shares this one's mesh, or null.
   GRPELEMENT* FindSharer();
   // Gives up an owned mesh before another is taken: handed to a sharer, or

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional> // greater
+#include <new>        // std::bad_alloc
 #include <vector>
 
 #include "foundation/grpsubject.h"
@@ -33,7 +34,16 @@ public:
     Check(list);
     if (!list.Add(item))
       return false;
-    places.Insert(static_cast<GRPSUBJECT*>(item), list.size - 1);
+    // Refused memory (std::bad_alloc) leaves the list as it was.
+    try
+    {
+      places.Insert(static_cast<GRPSUBJECT*>(item), list.size - 1);
+    }
+    catch (const std::bad_alloc&)
+    {
+      list.data[--list.size] = nullptr;
+      throw;
+    }
     recorded = list.size;
     return true;
   }
@@ -242,6 +252,8 @@ private:
   template <typename T>
   void Place(KVECTOR<T*>& list)
   {
+    // Read again next time should refused memory stop this half way.
+    recorded = UINT32_MAX;
     places.Clear();
     for (uint32_t i = 0; i < list.size; i++)
       if (list.data[i])

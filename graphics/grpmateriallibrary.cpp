@@ -235,14 +235,7 @@ void GRPMATERIALLIBRARY::ForgetFile(GRPMATERIAL* material)
 bool GRPMATERIALLIBRARY::AddTexture(GRPTEXTURE* texture)
 {
   KMUTEXLOCK hold(lock);
-  return texture && List(textures, textureIndex, texture);
-}
-
-bool GRPMATERIALLIBRARY::AddTextureOnce(GRPTEXTURE* texture)
-{
-  if (textureIndex.Lists(texture))
-    return true;
-  return AddTexture(texture);
+  return texture && KNOMEMORY::Run([&] { return List(textures, textureIndex, texture); }, [] { return false; });
 }
 
 bool GRPMATERIALLIBRARY::AddImage(GRPIMAGE* image)
@@ -507,19 +500,39 @@ GRPMATERIAL* GRPMATERIALLIBRARY::CreateMaterialFromTexture(GRPTEXTURE* texture)
   KMUTEXLOCK hold(lock);
   if (!texture)
     return nullptr;
-  GRPMATERIAL* material = new (std::nothrow) GRPMATERIAL();
-  if (!material)
-  {
-    if (textures.objects.Find(texture) < 0)
-      delete texture;
-    return nullptr;
-  }
+  // The library owns the texture from now on: listed with the material,
+  // or deleted with one line when memory is refused (unless listed before).
+  const bool held = textureIndex.Lists(texture);
+  GRPMATERIAL* material = KNOMEMORY::Logged([&] { return MaterialOfTexture(texture, held); },
+                                            static_cast<GRPMATERIAL*>(nullptr),
+                                            "GRPMATERIALLIBRARY::CreateMaterialFromTexture", 4,
+                                            "\"%ls\": no memory for the material of the texture",
+                                            texture->GetName()->Get() ? texture->GetName()->Get() : u"");
+  if (!material && !held)
+    delete texture;
+  return material;
+}
+
+GRPMATERIAL* GRPMATERIALLIBRARY::MaterialOfTexture(GRPTEXTURE* texture, bool held)
+{
+  std::unique_ptr<GRPMATERIAL> material(new GRPMATERIAL());
   material->SetName(*texture->GetName());
   material->AddTexture(texture);
-  AddMaterial(material);
-  // The library owns the texture from now on.
-  AddTextureOnce(texture);
-  return material;
+  if (!held && !List(textures, textureIndex, texture))
+    return nullptr;
+  try
+  {
+    return Adopt(materials, materialIndex, std::move(material));
+  }
+  catch (const std::bad_alloc&)
+  {
+    if (!held)
+    {
+      Unlist(textures);
+      textureIndex.Remove(texture);
+    }
+    throw;
+  }
 }
 
 int GRPMATERIALLIBRARY::LoadMaterial(const char16_t* file, const char16_t* name)

@@ -150,7 +150,9 @@ private:
   static bool Remove(GRPMATERIALLIBRARYLIST<T>& list, GRPNAMEINDEX<T>& index, T* object);
   template <typename T>
   static void DeleteList(GRPMATERIALLIBRARYLIST<T>& list);
-  bool AddTextureOnce(GRPTEXTURE* texture);
+  // A new material of the texture, listed with the texture (unless held
+  // already); std::bad_alloc with neither listed.
+  GRPMATERIAL* MaterialOfTexture(GRPTEXTURE* texture, bool held);
   GRPMATERIAL* NewMaterial(const char16_t* name, GRPTEXTURE* layer0);
   void ForgetFile(GRPMATERIAL* material);
   // One line; null.

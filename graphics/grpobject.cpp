@@ -240,8 +240,17 @@ GRPELEMENT* GRPOBJECT::AttachElement(GRPELEMENT* element)
       node->SetParent(rootNode);
     element->SetNode(node);
   }
-  Watch(element);
+  // Listed and watched, or neither (std::bad_alloc).
   elements.Add(element);
+  try
+  {
+    Watch(element);
+  }
+  catch (const std::bad_alloc&)
+  {
+    elements.DeleteIndex(elements.size - 1);
+    throw;
+  }
   return element;
 }
 

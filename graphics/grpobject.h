@@ -65,6 +65,8 @@ public:
   GRPCAMERA* CreateCamera();
   GRPLIGHT* CreateLight();
   bool AddNode(GRPNODE* node);
+  // Lists and watches the element (on a node of the object's when it has
+  // none); std::bad_alloc, the element not listed, when memory is refused.
   bool AddElement(GRPELEMENT* element);
   bool AddCamera(GRPCAMERA* camera);
   bool AddLight(GRPLIGHT* light);

@@ -7,11 +7,7 @@ bool GRPOBSERVING::Watch(GRPOBSERVER* observer, GRPSUBJECT* subject)
 {
   if (!subject)
     return false;
-  if (observer->FindSubject(subject) >= 0)
-    return true;
-  observer->PutSubject(observer->FindFreeSlot(), subject);
-  subject->AddObserver(observer);
-  return true;
+  return observer->FindSubject(subject) >= 0 || observer->SubscribeInFreeSlot(subject);
 }
 
 void GRPOBSERVING::Unwatch(GRPOBSERVER* observer, GRPSUBJECT* subject)

@@ -9,7 +9,8 @@ class GRPSUBJECT;
 // subject, so that a subject outliving its observer never calls it.
 namespace GRPOBSERVING
 {
-// Subscribes unless already subscribed; false for a null subject.
+// Subscribes unless already subscribed; false for a null subject, and
+// false with neither side changed when memory is refused.
 bool Watch(GRPOBSERVER* observer, GRPSUBJECT* subject);
 // Unsubscribes when subscribed.
 void Unwatch(GRPOBSERVER* observer, GRPSUBJECT* subject);

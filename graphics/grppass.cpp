@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "foundation/knomemory.h"
 #include "graphics/grpcamera.h"
 #include "graphics/grpdrawable.h"
 #include "graphics/grpgl.h"
@@ -97,23 +98,40 @@ bool GRPPASS::Add(GRPDRAWABLE* drawable)
   // Its look-up in the index arrives with the draw list's own.
   if (element)
     PrefetchSubject(element);
-  drawList->Add(drawable);
+  // Listed and watched, or neither: false when memory is refused.
+  if (!KNOMEMORY::Run([&] { drawList->Add(drawable); return true; }, [] { return false; }))
+    return false;
   CountListChange();
-  if (element)
-  {
-    Watch(element);
+  if (KNOMEMORY::Run([&] { return WatchDrawn(drawable, element); }, [] { return false; }))
     return true;
-  }
+  drawList->Remove(drawable);
+  CountListChange();
+  if (!drawList->Contains(drawable))
+    StopWatching(drawable);
+  return false;
+}
+
+bool GRPPASS::WatchDrawn(GRPDRAWABLE* drawable, GRPELEMENT* element)
+{
+  if (element)
+    return GRPOBSERVING::Watch(this, element);
   GRPSUBJECT* subject = dynamic_cast<GRPSUBJECT*>(drawable);
   // A subject in the watched list is watched: one the index does not know
   // is not in the list.
-  if (subject && (FindSubject(subject) < 0 || !watchedDrawables.Find(subject)))
+  if (!subject || (FindSubject(subject) >= 0 && watchedDrawables.Find(subject)))
+    return true;
+  if (!watchedDrawables.Emplace(subject, drawable).second)
+    return GRPOBSERVING::Watch(this, subject);
+  try
   {
-    if (watchedDrawables.Emplace(subject, drawable).second)
-      watchedSubjects.Emplace(drawable, subject);
-    Watch(subject);
+    watchedSubjects.Emplace(drawable, subject);
   }
-  return true;
+  catch (const std::bad_alloc&)
+  {
+    watchedDrawables.Erase(subject);
+    throw;
+  }
+  return GRPOBSERVING::Watch(this, subject);
 }
 
 bool GRPPASS::Remove(GRPDRAWABLE* drawable)
@@ -318,15 +336,18 @@ GRPELEMENT* GRPPASS::ListedElement(GRPSUBJECT* subject) const
 
 //---------------------------------------------------------------- camera, viewport and names
 
-void GRPPASS::SetCamera(GRPCAMERA* value)
+bool GRPPASS::SetCamera(GRPCAMERA* value)
 {
   if (value == camera)
-    return;
+    return true;
+  // Watched before it is taken: refused memory keeps the camera before.
+  if (value && !GRPOBSERVING::Watch(this, value))
+    return false;
   GRPCAMERA* old = camera;
   camera = value;
   cameraMadeByPass = false;
   Unwatch(old);
-  Watch(value);
+  return true;
 }
 
 GRPCAMERA* GRPPASS::GetCamera()
@@ -355,8 +376,8 @@ void GRPPASS::CreateCamera(int32_t targetMode)
   DeleteOwnCamera();
   made->SetTargetMode(targetMode);
   made->UpdateView();
-  SetCamera(made);
-  cameraMadeByPass = true;
+  if (SetCamera(made))
+    cameraMadeByPass = true;
 }
 
 void GRPPASS::CreateViewport(int32_t projectionType)

@@ -112,6 +112,8 @@ public:
   virtual bool DrawDrawables();
 
   // ---- the draw list
+  // Lists and watches the drawable; false, neither done, when memory is
+  // refused.
   virtual bool Add(GRPDRAWABLE* drawable);
   // Whether the pass takes the value (the widget pass does).
   virtual bool Accepts(void* value) { return false; }
@@ -166,7 +168,8 @@ public:
   GRPVIEWPORT* GetViewport();
   // A pass watches the camera it is given; it deletes only a camera it
   // made itself (CreateCamera).
-  void SetCamera(GRPCAMERA* value);
+  // False, the camera before kept, when memory is refused.
+  bool SetCamera(GRPCAMERA* value);
   GRPCAMERA* GetOwnCamera() const { return camera; }
   bool IsCameraMadeByPass() const { return cameraMadeByPass; }
   GRPVIEWPORT* GetOwnViewport() const { return viewport; }
@@ -262,6 +265,9 @@ protected:
   bool Unlinked(GRPDRAWABLE* drawable, GRPELEMENT* element);
   // Drops the drawable's watched subject, when it has one.
   void StopWatching(GRPDRAWABLE* drawable);
+  // Watches the element, or the subject behind the drawable; false when
+  // memory is refused (std::bad_alloc for the subject's notes).
+  bool WatchDrawn(GRPDRAWABLE* drawable, GRPELEMENT* element);
   void Watch(GRPSUBJECT* subject);
   void Unwatch(GRPSUBJECT* subject);
   // The pass leaves every subject it observes.

@@ -71,11 +71,30 @@ bool GRPPASSDRAWLIST::Add(GRPDRAWABLE* const& item)
     return false;
   }
   Label(node);
-  Join(node);
+  try
+  {
+    Join(node);
+    Enter(item, node);
+  }
+  catch (const std::bad_alloc&)
+  {
+    Withdraw(node);
+    throw;
+  }
   if (node->element)
     ChainToElement(node);
-  Enter(item, node);
   return true;
+}
+
+// Takes back the node of an add refused its memory: out of the list at
+// once, out of the sets (which it may have half joined) by the refill
+// before the next add.
+void GRPPASSDRAWLIST::Withdraw(NODE* node)
+{
+  Unchain(node);
+  Unlink(node);
+  FreeNode(node, freeNodes);
+  refill = true;
 }
 
 // A stale place is taken afresh.
@@ -280,15 +299,24 @@ void GRPPASSDRAWLIST::Settle()
   if (stalePlaces > count + 64)
     ForgetStalePlaces();
   const bool reread = kindsRead != changes.load(std::memory_order_relaxed);
-  if (reread || (departed && (uint64_t)departed * 8 >= count))
+  if (reread || refill || (departed && (uint64_t)departed * 8 >= count))
   {
     Refill(reread);
     return;
   }
-  if (departed)
-    LeaveEach();
-  if (!stale.empty())
-    ReadStale();
+  // Sets left half changed by refused memory are refilled next time.
+  try
+  {
+    if (departed)
+      LeaveEach();
+    if (!stale.empty())
+      ReadStale();
+  }
+  catch (const std::bad_alloc&)
+  {
+    refill = true;
+    throw;
+  }
 }
 
 // Empties every class's sets and fills them again from the list in its
@@ -316,6 +344,7 @@ void GRPPASSDRAWLIST::Refill(bool reread)
   stale.clear();
   for (std::map<KEY, CLASS>::iterator at = classes.begin(); at != classes.end();)
     at = at->second.all.Empty() ? classes.erase(at) : std::next(at);
+  refill = false;
 }
 
 // Each removed node leaves its class's sets; a class removed whole goes.
@@ -834,6 +863,7 @@ void GRPPASSDRAWLIST::Empty()
   stalePlaces = 0;
   stale.clear();
   departed = 0;
+  refill = false;
   FreeBlocks();
   freeNodes = nullptr;
   nodesMade = 0;

@@ -213,6 +213,7 @@ private:
   KFLATMAP<GRPDRAWABLE*, PLACES> places;
   uint64_t kindsRead = 0; // changes when the kinds were last read
   uint32_t departed = 0;  // removed nodes still in their classes' sets
+  bool refill = false;    // the sets to be filled again from the list
   uint32_t stalePlaces = 0; // at most this many places are stale
   std::vector<NODE*> stale;
   // Nodes are taken from blocks of the list's (large ones kept for the
@@ -265,6 +266,7 @@ private:
   NODE* Followed(NODE* previous, NODE* next) const;
   void Relabel(NODE* node);
   void Join(NODE* node);
+  void Withdraw(NODE* node);
   void Sort(CLASS& of, NODE* node);
   void Unsort(CLASS& of, NODE* node);
   template <class OP>

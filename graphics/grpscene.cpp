@@ -9,6 +9,7 @@
 
 #include <GL/glew.h>
 
+#include "foundation/knomemory.h"
 #include "graphics/grpanimationplayer.h"
 #include "graphics/grpcamera.h"
 #include "graphics/grpelement.h"
@@ -299,9 +300,9 @@ void GRPSCENE::DeleteViewports()
   }
 }
 
-void GRPSCENE::Watch(GRPSUBJECT* subject)
+bool GRPSCENE::Watch(GRPSUBJECT* subject)
 {
-  GRPOBSERVING::Watch(this, subject);
+  return GRPOBSERVING::Watch(this, subject);
 }
 
 bool GRPSCENE::Lock()
@@ -324,12 +325,11 @@ bool GRPSCENE::Unlock()
 bool GRPSCENE::TakePass(GRPPASS* pass)
 {
   KMUTEXLOCK guard(lock);
-  if (!passes.Add(pass))
+  if (!WatchListed(pass, [&] { return passes.Add(pass); }))
     return false;
   pass->SetScene(this);
   if (pass->IsShareMainDrawList() && mainPass && mainPass != pass)
     pass->SetDrawList(mainPass->GetDrawList());
-  Watch(pass);
   pass->Notify(GRPSUBJECT_EVENT_ADDEDTOSCENE, this);
   return true;
 }
@@ -348,16 +348,57 @@ bool GRPSCENE::AddElement(GRPELEMENT* element)
   if (!element)
     return false;
   KMUTEXLOCK guard(lock);
+  // All of it or none: refused memory leaves the element as it was.
+  GRPNODE* made = nullptr;
+  GRPSHADERPROGRAM* program = element->GetProgram();
   if (!element->GetNode())
   {
-    element->SetNode(CreateNode());
+    made = CreateNode();
+    if (!made)
+      return false;
+    element->SetNode(made);
     element->SetProgram(GRPSHADERLIBRARY::GetProgram(u"Diffuse"));
   }
-  if (mainPass)
-    mainPass->Add(element);
-  elementPlaces.Append(elements, element);
-  Watch(element);
-  return true;
+  if (Enlist(element))
+    return true;
+  if (made)
+  {
+    element->SetNode(nullptr);
+    element->SetProgram(program);
+    delete made;
+  }
+  return false;
+}
+
+bool GRPSCENE::Enlist(GRPELEMENT* element)
+{
+  return WatchListed(element, [&] {
+    if (mainPass && !mainPass->Add(element))
+      return false;
+    try
+    {
+      return elementPlaces.Append(elements, element);
+    }
+    catch (const std::bad_alloc&)
+    {
+      if (mainPass)
+        mainPass->Remove(element);
+      throw;
+    }
+  });
+}
+
+template <class LIST>
+bool GRPSCENE::WatchListed(GRPSUBJECT* subject, LIST list)
+{
+  const bool watched = FindSubject(subject) >= 0;
+  if (!Watch(subject))
+    return false;
+  if (KNOMEMORY::Run(list, [] { return false; }))
+    return true;
+  if (!watched)
+    GRPOBSERVING::Unwatch(this, subject);
+  return false;
 }
 
 KVECTOR<GRPELEMENT*>* GRPSCENE::GetElements()
@@ -414,22 +455,17 @@ bool GRPSCENE::AddNode(GRPNODE* node)
   if (nodePlaces.Contains(nodes, node))
     return false;
   node->MarkDirty();
-  AppendNode(node);
-  return true;
+  return AppendNode(node);
 }
 
-void GRPSCENE::AppendNode(GRPNODE* node)
+bool GRPSCENE::AppendNode(GRPNODE* node)
 {
-  nodePlaces.Append(nodes, node);
-  Watch(node);
+  return WatchListed(node, [&] { return nodePlaces.Append(nodes, node); });
 }
 
 bool GRPSCENE::AppendCamera(GRPCAMERA* camera)
 {
-  if (!cameras.Add(camera))
-    return false;
-  Watch(camera);
-  return true;
+  return WatchListed(camera, [&] { return cameras.Add(camera); });
 }
 
 bool GRPSCENE::AddCamera(GRPCAMERA* camera)
@@ -445,12 +481,20 @@ bool GRPSCENE::AddLight(GRPLIGHT* light)
   if (!light)
     return false;
   KMUTEXLOCK guard(lock);
-  if (!lights.Add(light))
-    return false;
-  if (light->GetType() == GRPLIGHT_TYPE_SPOT)
-    cameras.Add(light);
-  Watch(light);
-  return true;
+  return WatchListed(light, [&] {
+    lights.Add(light);
+    try
+    {
+      if (light->GetType() == GRPLIGHT_TYPE_SPOT)
+        cameras.Add(light);
+    }
+    catch (const std::bad_alloc&)
+    {
+      lights.DeleteIndex(lights.size - 1);
+      throw;
+    }
+    return true;
+  });
 }
 
 bool GRPSCENE::AddViewport(GRPVIEWPORT* viewport)
@@ -546,11 +590,15 @@ bool GRPSCENE::AddObject(GRPOBJECT* object, bool ignored)
 
 GRPNODE* GRPSCENE::CreateNode()
 {
-  GRPNODE* node = new (std::nothrow) GRPNODE();
+  GRPNODE* node = KNOMEMORY::Run([] { return new GRPNODE(); }, [] { return (GRPNODE*)nullptr; });
   if (!node)
     return nullptr;
   KMUTEXLOCK guard(lock);
-  AppendNode(node);
+  if (!AppendNode(node))
+  {
+    delete node;
+    return nullptr;
+  }
   node->UpdateGeometricTransform();
   return node;
 }
@@ -573,13 +621,17 @@ GRPNODE* GRPSCENE::CreateNode(const GRPVECTOR& position)
 
 GRPCAMERA* GRPSCENE::CreateCamera()
 {
-  GRPCAMERA* camera = new (std::nothrow) GRPCAMERA();
+  GRPCAMERA* camera = KNOMEMORY::Run([] { return new GRPCAMERA(); }, [] { return (GRPCAMERA*)nullptr; });
   if (!camera)
     return nullptr;
   camera->GetViewMatrix()->SetIdentity();
   camera->BuildViewMatrix();
   KMUTEXLOCK guard(lock);
-  AppendCamera(camera);
+  if (!AppendCamera(camera))
+  {
+    delete camera;
+    return nullptr;
+  }
   return camera;
 }
 
@@ -601,13 +653,16 @@ void GRPSCENE::CreateDefaultCamera()
 
 GRPLIGHT* GRPSCENE::CreateLight()
 {
-  GRPLIGHT* light = new (std::nothrow) GRPLIGHT();
+  GRPLIGHT* light = KNOMEMORY::Run([] { return new GRPLIGHT(); }, [] { return (GRPLIGHT*)nullptr; });
   if (!light)
     return nullptr;
   light->PackLightData();
   KMUTEXLOCK guard(lock);
-  lights.Add(light);
-  AppendNode(light);
+  if (!WatchListed(light, [&] { return lights.Add(light); }) || !AppendNode(light))
+  {
+    delete light;
+    return nullptr;
+  }
   return light;
 }
 

@@ -162,8 +162,15 @@ private:
   // told with event 7).
   bool TakePass(GRPPASS* pass);
   bool AppendCamera(GRPCAMERA* camera);
-  void AppendNode(GRPNODE* node);
-  void Watch(GRPSUBJECT* subject);
+  bool AppendNode(GRPNODE* node);
+  // Watches the subject, then lists it (list() may throw std::bad_alloc);
+  // false, neither done, when memory is refused.
+  template <class LIST>
+  bool WatchListed(GRPSUBJECT* subject, LIST list);
+  bool Watch(GRPSUBJECT* subject);
+  // Watches the element, has the main pass draw it and lists it; false,
+  // none of these, when memory is refused.
+  bool Enlist(GRPELEMENT* element);
   void PrefetchPlaces(GRPOBJECT* object);
   void LeaveSubjects();
   // Under the lock.

@@ -1,7 +1,9 @@
 #include "import/grploader.h"
 
-#include <new> // std::nothrow
+#include <memory> // unique_ptr
 
+#include "foundation/klogsink.h"
+#include "foundation/knomemory.h"
 #include "graphics/grpobjectlibrary.h"
 #include "import/grploadertask.h"
 #include "platform/moprafactory.h"
@@ -12,16 +14,21 @@ namespace
 class LIBRARYLOADER : public GRPOBSERVER
 {
 public:
+  // Null when memory is refused, nothing made.
   GRPLOADER* Get()
+  {
+    return KNOMEMORY::Run([this] { return Make(); }, [] { return (GRPLOADER*)nullptr; });
+  }
+
+  GRPLOADER* Make()
   {
     GRPOBJECTLIBRARY* library = GRPOBJECTLIBRARY::GetInstance();
     if (library->GetLoader())
       return library->GetLoader();
-    made = new (std::nothrow) GRPLOADER(1);
-    if (!made)
-      return nullptr;
-    library->SetLoader(made);
+    std::unique_ptr<GRPLOADER> loader(new GRPLOADER(1));
     SubscribeOrThrow(library);
+    made = loader.release();
+    library->SetLoader(made);
     return made;
   }
 
@@ -65,38 +72,47 @@ GRPLOADER::~GRPLOADER()
 
 GRPLOADERTASK* GRPLOADER::CreateTask(const char16_t* path)
 {
-  GRPLOADERTASK* task = new GRPLOADERTASK();
-  task->GetTaskName()->Set(path);
-  task->AddObserver(this);
-  task->SetFileName(new GRPSTRING(path));
-  return task;
+  return KNOMEMORY::Run([&] {
+    std::unique_ptr<GRPLOADERTASK> task(new GRPLOADERTASK());
+    task->GetTaskName()->Set(path);
+    task->SetFileName(new GRPSTRING(path));
+    task->AddObserver(this);
+    return task.release();
+  }, [] { return (GRPLOADERTASK*)nullptr; });
 }
 
 bool GRPLOADER::AddTask(GRPLOADERTASK* task)
 {
-  if (!task)
+  if (!task || !KNOMEMORY::Run([&] { return tasks.Add(task); }, [] { return false; }))
     return false;
-  bool added = tasks.Add(task);
   task->SetLoader(this);
   UpdateProgress();
-  return added;
+  return true;
 }
 
 void GRPLOADER::CreateTasks()
 {
   // Each name passes to its task: the pending list lets go of it.
-  KVECTOR<GRPSTRING*> names(pendingFiles);
-  while (pendingFiles.size)
-    pendingFiles.DeleteIndex(pendingFiles.size - 1);
-  for (uint32_t i = 0; i < names.size; i++)
+  const uint32_t count = pendingFiles.size;
+  for (uint32_t i = 0; i < count; i++)
   {
-    GRPSTRING* name = names.data[i];
+    GRPSTRING* name = pendingFiles.data[i];
+    pendingFiles.data[i] = nullptr;
     if (!name)
       continue;
     GRPLOADERTASK* task = CreateTask(name->Get());
-    task->SetFileName(name);
-    tasks.Add(task);
+    if (task)
+      task->SetFileName(name);
+    if (!task || !KNOMEMORY::Run([&] { return tasks.Add(task); }, [] { return false; }))
+    {
+      KLOGSINK::Log("GRPLOADER::CreateTasks", 4, "\"%ls\": no memory for its task; not loaded", name->Get());
+      if (task)
+        delete task;
+      else
+        delete name;
+    }
   }
+  pendingFiles.size = 0;
   for (uint32_t i = 0; i < tasks.size; i++)
     PrepareTask(tasks.data[i]);
 }
@@ -107,7 +123,8 @@ bool GRPLOADER::PrepareTask(GRPLOADERTASK* task)
     return false;
   task->SetLoaded(false);
   if (!task->GetLock())
-    task->SetLock(MOPRA::FACTORY::GetInstance()->CreateMutex());
+    task->SetLock(KNOMEMORY::Run([] { return MOPRA::FACTORY::GetInstance()->CreateMutex(); },
+                                 [] { return (KMUTEX*)nullptr; }));
   return task->GetLock() != nullptr;
 }
 

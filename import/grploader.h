@@ -33,18 +33,22 @@ public:
   using GRPSUBJECT::Notify;
   // 12, 17 and 20 from a task: sums recomputed, then passed on.
   bool Notify(int event, GRPSUBJECT* subject) override;
-  // A task for the path, observed by the loader; not put in the list.
+  // A task for the path, observed by the loader; not put in the list. Null
+  // when memory is refused.
   virtual GRPLOADERTASK* CreateTask(const char16_t* path);
   // The report hook tasks forward to; does nothing.
   virtual void Report(int32_t level, const char16_t* text) {}
   virtual void UpdateProgress();
-  // Appends the task, becomes its owner, recomputes the sums.
+  // Appends the task, becomes its owner, recomputes the sums; false, the
+  // task still the caller's, when memory is refused.
   virtual bool AddTask(GRPLOADERTASK* task);
   virtual KVECTOR<GRPLOADERTASK*>* GetTasks() { return &tasks; }
 
   // Every pending name becomes a task (which takes the name over), then
-  // every task is prepared.
+  // every task is prepared. A name refused the memory for its task is
+  // dropped with one line.
   void CreateTasks();
+  // Gives the task its lock; false without one (memory refused).
   bool PrepareTask(GRPLOADERTASK* task);
   void CancelAll();
   // The pending names; a name added here belongs to the loader until a task

@@ -87,8 +87,10 @@ bool GRPLOADERINTERFACE::AddFile(const char16_t* path, int32_t flags)
   GRPLOADERTASK* task = library->CreateTask(path);
   if (!task)
     return false;
-  library->AddTask(task);
-  return true;
+  if (library->AddTask(task))
+    return true;
+  delete task;
+  return false;
 }
 
 void GRPLOADERINTERFACE::RemovePlane()

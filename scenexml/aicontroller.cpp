@@ -88,11 +88,10 @@ GRPANIMATION::CONTROL* CONTROLLER::GetAnimationControl() const
 
 bool CONTROLLER::AddState(uint32_t id, STATE* state)
 {
-  if (!state)
+  if (!state || !Enlist(state, [&] { return states.Add(id, state); }))
     return false;
   state->SetController(this);
-  SubscribeOrThrow(state);
-  return states.Add(id, state);
+  return true;
 }
 
 STATE* CONTROLLER::GetStateByName(const GRPSTRING& name)

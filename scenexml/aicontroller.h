@@ -7,6 +7,7 @@
 #include "foundation/grpobserver.h"
 #include "foundation/grpsubject.h"
 #include "foundation/kmap.h"
+#include "foundation/knomemory.h"
 #include "foundation/kvar.h"
 #include "foundation/kvector.h"
 
@@ -43,6 +44,8 @@ public:
   // The per-frame step; false without object.
   virtual bool Update();
 
+  // Lists and watches the state; false, neither done, when memory is
+  // refused (the state stays the caller's).
   bool AddState(uint32_t id, STATE* state);
   // Rule-checked change (true when id is, or becomes, the current state).
   bool ChangeState(uint32_t id);
@@ -59,6 +62,8 @@ public:
   // Overlays: the step after the state step, and the operations on one
   // overlay (state: the current state or null; false when its stack is
   // missing while a state is given).
+  // Lists and watches the overlay; false, neither done, when memory is
+  // refused.
   bool AddOverlay(uint32_t id, OVERLAY* overlay);
   void UpdateOverlays();
   bool StartOverlay(STATE* state, OVERLAY* overlay);
@@ -95,6 +100,10 @@ protected:
   bool UpdateState();
 
 private:
+  // Watches the part, then lists it (list() may throw std::bad_alloc);
+  // false, neither done, when memory is refused.
+  template <class LIST>
+  bool Enlist(GRPSUBJECT* part, LIST list);
   bool AlterProperties(COMMAND* command);
   bool PushStateOnce(uint32_t id);
   bool ChangeOverlays(COMMAND* command);
@@ -121,6 +130,16 @@ private:
   // Overlays whose attachments are being applied.
   KVECTOR<OVERLAY*> applying;
 };
+template <class LIST>
+bool CONTROLLER::Enlist(GRPSUBJECT* part, LIST list)
+{
+  if (!Subscribe(part))
+    return false;
+  if (KNOMEMORY::Run(list, [] { return false; }))
+    return true;
+  Unsubscribe(part);
+  return false;
+}
 } // namespace AI
 
 #endif

@@ -32,11 +32,10 @@ void Halt(GRPANIMATION::STACK* stack)
 
 bool CONTROLLER::AddOverlay(uint32_t id, OVERLAY* overlay)
 {
-  if (!overlay)
+  if (!overlay || !Enlist(overlay, [&] { return overlays.Add(id, overlay); }))
     return false;
   overlay->SetController(this);
-  SubscribeOrThrow(overlay);
-  return overlays.Add(id, overlay);
+  return true;
 }
 
 OVERLAY* CONTROLLER::GetOverlayByName(const GRPSTRING& name)

@@ -140,8 +140,10 @@ void XMLSCENE::ReadState(XML::ELEMENT* item)
   Descendants(item, u"transitions", transitions);
   if (!transitions.empty())
     ReadTransitions(state.get(), transitions.front());
-  if (controller->AddState(id, state.get()))
-    stateIds.emplace(id, state.release());
+  // Refused, the load fails as a whole.
+  if (!controller->AddState(id, state.get()))
+    throw std::bad_alloc();
+  stateIds.emplace(id, state.release());
 }
 
 void XMLSCENE::ReadTrack(AI::STATE* state, XML::ELEMENT* track)

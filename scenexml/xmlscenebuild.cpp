@@ -1,6 +1,7 @@
 // The build steps of the scene content and behaviour: materials, layers,
 // scale and lights, stack activity, overlays, start-up, counters, elements.
 #include <algorithm> // std::min, std::max, std::find
+#include <new>       // std::bad_alloc
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -331,13 +332,16 @@ void XMLSCENE::BuildOverlays(bool anyId)
     for (size_t i = 0; i < record->attachIds.size(); i++)
       overlay->GetAttachments()->Add(record->attachIds[i], record->attachStatuses[i]);
     if (held)
-      record->used = true;
-    else if (controller->AddOverlay(record->id, overlay))
     {
-      made.release();
       record->used = true;
-      holding.emplace(record->id, overlay);
+      continue;
     }
+    // Refused, the load fails as a whole.
+    if (!controller->AddOverlay(record->id, overlay))
+      throw std::bad_alloc();
+    made.release();
+    record->used = true;
+    holding.emplace(record->id, overlay);
   }
 }
 

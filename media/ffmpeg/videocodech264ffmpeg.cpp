@@ -675,10 +675,17 @@ GRPMATERIAL* VIDEOCODECH264FFMPEG::CreateMaterial()
   bool created = made[0]->Create(nullptr, width, height, 0, 1);
   for (int i = 1; i < 3 && created; i++)
     created = made[i]->Create(nullptr, ChromaSide(width), ChromaSide(height), 0, 1);
+  // The library owns the planes once it lists all three; refused one, it
+  // lists none.
   GRPMATERIALLIBRARY* library = GRPMATERIALLIBRARY::GetInstance();
-  GRPMATERIAL* material = created ? library->CreateMaterial(u"VideoRender") : nullptr;
+  int listed = 0;
+  while (created && listed < 3 && library->AddTexture(made[listed]))
+    listed++;
+  GRPMATERIAL* material = listed == 3 ? library->CreateMaterial(u"VideoRender") : nullptr;
   if (!material)
   {
+    for (int i = 0; i < listed; i++)
+      library->RemoveTexture(made[i]);
     for (GRPTEXTUREEXT* texture : made)
       delete texture;
     return nullptr;
@@ -687,7 +694,6 @@ GRPMATERIAL* VIDEOCODECH264FFMPEG::CreateMaterial()
   {
     textures[i] = made[i];
     material->AddLayer((unsigned)i, made[i]);
-    library->AddTexture(made[i]);
   }
   return material;
 }

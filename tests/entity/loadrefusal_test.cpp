@@ -208,3 +208,74 @@ TEST(LoadRefusal, EntityModelFixturesWholeOrNull)
     SweepModel(path, 3);
   }
 }
+
+namespace
+{
+// The registries' counts: nodes, parts and objects.
+std::vector<uint32_t> Registered()
+{
+  return {MOPRA::NODE::GetRegisteredCount(), MOPRA::ENTITY::GetRegisteredCount(),
+          MOPRA::OBJECT::GetRegisteredCount()};
+}
+
+// The game's card description and the files it names, under the graphics
+// folder.
+void WriteCard()
+{
+  for (const char* name : {"card.mopra", "card_model.fbx", "card_walk.fbx", "card_attack.fbx", "card_death.fbx",
+                           "palette.png"})
+    MODELFILES::WriteResource(name, ReadFile(MOPRA_TEST_DATA "/../../../resources/graphics/" + std::string(name)));
+}
+} // namespace
+
+// The card's description read directly (the call that answers null with
+// one line), each of its first requests refused: the object, or null with
+// one line, and no exception.
+TEST(LoadRefusal, DescriptionReadDirectlyIsWholeOrNull)
+{
+  TESTFOLDER folder;
+  WriteCard();
+  const std::string path = MOPRA::TEXTURECACHE::GetGraphicsRoot() + "card.mopra";
+  for (uint64_t n = 1; n <= 30; n++)
+  {
+    SCOPED_TRACE("request " + std::to_string(n));
+    LOGCAPTURE log;
+    LOAD load("card.mopra");
+    MOPRA::OBJECT* object = nullptr;
+    EXPECT_NO_THROW(object = Refused(n, [&] { return MOPRA::MODEL::LoadDescription(path); }, KINDS));
+    // Refused while opening the file, the reader says it cannot read it.
+    if (!object)
+      EXPECT_EQ(log.GetLines().size(), 1u);
+  }
+}
+
+// The card's description loaded as the game loads it, each request refused
+// to the first hundred, then every tenth: a refused load leaves the
+// registries as they were, and the retry loads it.
+TEST(LoadRefusal, RefusedDescriptionLeavesNothingRegistered)
+{
+  TESTFOLDER folder;
+  WriteCard();
+  std::vector<REFUSALCOUNT> counts;
+  {
+    LOAD load("card.mopra");
+    counts = SweepCounts([&] { load.Run(); }, KINDS, 100, 10);
+  }
+  ASSERT_GT(counts.size(), 100u);
+  size_t refused = 0;
+  for (const REFUSALCOUNT& count : counts)
+  {
+    SCOPED_TRACE(count.Trace());
+    LOGCAPTURE log;
+    LOAD load("card.mopra");
+    const std::vector<uint32_t> before = Registered();
+    MOPRA::OBJECT* object = nullptr;
+    EXPECT_NO_THROW(object = Refused(count.n, [&] { return load.Run(); }, count.kinds));
+    if (object)
+      continue;
+    refused++;
+    EXPECT_EQ(Registered(), before);
+    EXPECT_NE(load.Run(), nullptr);
+  }
+  EXPECT_GT(refused, 0u);
+}

@@ -12,6 +12,7 @@
 #include "foundation/grpobserver.h"
 #include "foundation/grpstring.h"
 #include "foundation/grpsubject.h"
+#include "foundation/kjsonnode.h"
 #include "foundation/kvector.h"
 #include "tests/support/refusal.h"
 
@@ -219,6 +220,30 @@ TEST(RefusedMemory, SubscribeListsBothSidesOrNeither)
       EXPECT_TRUE(world.Both());
       world.subject.NotifyObservers(7, &world.subject);
       EXPECT_EQ(world.observer->heard, 1);
+    }
+  }
+}
+
+// A JSON text parsed with each request refused in turn: the whole tree, or
+// std::bad_alloc; the text's memory goes with the tree either way
+// (LeakSanitizer).
+TEST(RefusedMemory, JsonParseRefusedKeepsNoText)
+{
+  const std::string text = R"({"model": "a.fbx", "animations": [{"id": 2, "file": "w.fbx", "loop": true},
+    {"id": 3, "file": "x.fbx"}], "nodes": {"b": {"scale": [1, 2, 3]}, "a": {"visibility": false}}})";
+  const std::vector<REFUSALCOUNT> counts = SweepCounts([&] { KJSONNODE::Parse(text); }, REFUSAL::NEW);
+  ASSERT_GE(counts.size(), 3u);
+  for (const REFUSALCOUNT& count : counts)
+  {
+    SCOPED_TRACE(count.Trace());
+    try
+    {
+      KJSONNODE root = Refused(count.n, [&] { return KJSONNODE::Parse(text); }, count.kinds);
+      if (root.key == "root")
+        EXPECT_EQ(root.children.size(), 3u);
+    }
+    catch (const std::bad_alloc&)
+    {
     }
   }
 }

@@ -16,6 +16,7 @@
 #include "graphics/grpscene.h"
 #include "graphics/grpshaderlibrary.h"
 #include "graphics/grpshaderprogram.h"
+#include "tests/graphics/scenetest.h"
 #include "tests/graphics/scenetools.h"
 
 namespace
@@ -47,16 +48,7 @@ GRPOBJECT* MakeObject()
   return object;
 }
 
-class SCENE : public ::testing::Test
-{
-protected:
-  void SetUp() override { GRPSHADERLIBRARY::GetInstance()->RegisterBuiltInPrograms(); }
-  void TearDown() override
-  {
-    GRPPASSMANAGER::DelInstance();
-    GRPSHADERLIBRARY::DeleteInstance();
-  }
-};
+typedef SCENETEST SCENE;
 } // namespace
 
 TEST_F(SCENE, PassesDrawByPriorityThenInsertionOrder)

@@ -52,6 +52,18 @@ GRPMATERIALLIBRARY* Filled()
   }
   return library;
 }
+
+// The requests the work makes with a texture (made()) on a filled library,
+// which goes after it.
+template <typename MADE, typename WORK>
+uint64_t RequestsOnFilled(MADE made, WORK work)
+{
+  GRPMATERIALLIBRARY* library = Filled();
+  GRPTEXTURE* texture = made(library);
+  const uint64_t requests = CountRequests([&] { work(library, texture); }, KINDS);
+  GRPMATERIALLIBRARY::DelInstance();
+  return requests;
+}
 } // namespace
 
 // A material read from a file, and one of no file, listed with each request
@@ -195,6 +207,87 @@ TEST(MaterialLibraryRefusal, LibraryMadeWholeOrNotAtAll)
     library = GRPMATERIALLIBRARY::GetInstance();
     ASSERT_NE(library, nullptr);
     EXPECT_NE(library->GetLock(), nullptr);
+    GRPMATERIALLIBRARY::DelInstance();
+  }
+}
+
+// A user's texture made into a material (a render target's, a page's
+// inline picture), with each request refused in turn: the material named
+// like it with the texture as its layer, both listed, and no line; or null
+// with one line, neither listed and the texture deleted (LeakSanitizer),
+// unless the library listed it before, where it stays.
+TEST(MaterialLibraryRefusal, CreateMaterialFromTextureWholeOrNull)
+{
+  for (bool listedBefore : {false, true})
+  {
+    auto texture = [listedBefore](GRPMATERIALLIBRARY* library) {
+      GRPTEXTURE* made = new GRPTEXTURE();
+      made->SetName(u"rendered");
+      if (listedBefore)
+        EXPECT_TRUE(library->AddTexture(made));
+      return made;
+    };
+    const uint64_t requests = RequestsOnFilled(texture, [](GRPMATERIALLIBRARY* library, GRPTEXTURE* given) {
+      library->CreateMaterialFromTexture(given);
+    });
+    ASSERT_GE(requests, 5u);
+    for (uint64_t n = 1; n <= requests; n++)
+    {
+      SCOPED_TRACE(std::string(listedBefore ? "listed before" : "the user's") + ", request " + std::to_string(n) +
+                   " of " + std::to_string(requests));
+      GRPMATERIALLIBRARY* library = Filled();
+      GRPTEXTURE* given = texture(library);
+      LOGCAPTURE log;
+      GRPMATERIAL* material = nullptr;
+      EXPECT_NO_THROW(material = Refused(n, [&] { return library->CreateMaterialFromTexture(given); }, KINDS));
+      const bool textureListed = library->GetTextures()->objects.Find(given) >= 0;
+      if (material)
+      {
+        EXPECT_EQ(material->GetLayer(0), given);
+        EXPECT_EQ(library->FindMaterial(u"rendered"), material);
+        EXPECT_TRUE(textureListed);
+        EXPECT_TRUE(log.GetLines().empty());
+      }
+      else
+      {
+        EXPECT_EQ(library->FindMaterial(u"rendered"), nullptr);
+        EXPECT_EQ(library->GetMaterials()->objects.size, 12u);
+        EXPECT_EQ(textureListed, listedBefore);
+        ASSERT_EQ(log.GetLines().size(), 1u);
+        EXPECT_NE(log.GetLines()[0].message.find("no memory"), std::string::npos) << log.GetLines()[0].message;
+      }
+      GRPMATERIALLIBRARY::DelInstance();
+    }
+  }
+}
+
+// A texture handed to the library with each request refused in turn:
+// listed and found by its name, and true; or false, not listed, and still
+// the caller's to delete.
+TEST(MaterialLibraryRefusal, AddTextureListsOrAnswersFalse)
+{
+  auto texture = [](GRPMATERIALLIBRARY*) {
+    GRPTEXTURE* made = new GRPTEXTURE();
+    made->SetName(u"handed");
+    return made;
+  };
+  const uint64_t requests = RequestsOnFilled(
+      texture, [](GRPMATERIALLIBRARY* library, GRPTEXTURE* given) { library->AddTexture(given); });
+  ASSERT_GE(requests, 2u);
+  for (uint64_t n = 1; n <= requests; n++)
+  {
+    SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
+    GRPMATERIALLIBRARY* library = Filled();
+    GRPTEXTURE* given = texture(library);
+    bool added = false;
+    EXPECT_NO_THROW(added = Refused(n, [&] { return library->AddTexture(given); }, KINDS));
+    EXPECT_EQ(library->GetTextures()->objects.Find(given) >= 0, added);
+    EXPECT_EQ(library->FindTexture(u"handed"), added ? given : nullptr);
+    if (!added)
+    {
+      delete given;
+      EXPECT_EQ(library->FindTexture(u"handed"), nullptr);
+    }
     GRPMATERIALLIBRARY::DelInstance();
   }
 }

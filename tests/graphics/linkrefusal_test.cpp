@@ -1,0 +1,316 @@
+// Links between scene-graph members with memory running out
+// (tests/support/refusal.h): each request of a call that links two objects
+// refused in turn (both forms of new and the malloc family). The call links
+// both sides and answers true, or neither and answers false; then the
+// user's own follow-up (deleting what it was told failed, then the owner,
+// or the owner first) reads nothing freed (AddressSanitizer), and a retry
+// with memory does what a call never refused does.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "graphics/grpcamera.h"
+#include "graphics/grpelement.h"
+#include "graphics/grpmesh.h"
+#include "graphics/grpnode.h"
+#include "graphics/grppass.h"
+#include "graphics/grppassdrawlist.h"
+#include "graphics/grppassmanager.h"
+#include "graphics/grpscene.h"
+#include "graphics/grpshaderlibrary.h"
+#include "tests/graphics/scenetest.h"
+#include "tests/graphics/scenetools.h"
+#include "tests/support/refusal.h"
+
+namespace
+{
+const int KINDS = REFUSAL::EVERY | REFUSAL::THROWING_NEW;
+
+// Counts the events it hears, asking for no memory; it may leave the
+// subject when it hears one.
+class COUNTER : public GRPOBSERVER
+{
+public:
+  int heard = 0;
+  int deleted = 0;
+  bool leaves = false;
+  bool Notify(int event, GRPSUBJECT* subject) override
+  {
+    heard++;
+    deleted += event == GRPSUBJECT_EVENT_DELETED;
+    if (leaves)
+      Unsubscribe(subject);
+    return true;
+  }
+  bool Watches(GRPSUBJECT* subject) { return GetSubjects()->Find(subject) >= 0; }
+};
+
+// The observer lists the subject, and the subject the observer.
+bool Linked(GRPOBSERVER* observer, GRPSUBJECT* subject)
+{
+  return observer->GetSubjects()->Find(subject) >= 0 && subject->GetObservers()->Find(observer) >= 0;
+}
+
+// Neither lists the other.
+bool Unlinked(GRPOBSERVER* observer, GRPSUBJECT* subject)
+{
+  return observer->GetSubjects()->Find(subject) < 0 && subject->GetObservers()->Find(observer) < 0;
+}
+
+// The call on objects made anew (made()), with each of its requests refused
+// in turn, and once more when it asks for none; check() is given the
+// objects and the call's answer (after the run that counts the requests
+// too, with nothing refused).
+template <typename MADE, typename CALL, typename CHECK>
+void Sweep(MADE made, CALL call, CHECK check)
+{
+  uint64_t requests = 0;
+  {
+    auto objects = made();
+    decltype(call(objects)) answer{};
+    requests = CountRequests([&] { answer = call(objects); }, KINDS);
+    check(objects, answer);
+  }
+  for (uint64_t n = 1; n <= requests + 1; n++)
+  {
+    SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
+    auto objects = made();
+    decltype(call(objects)) answer{};
+    EXPECT_NO_THROW(answer = Refused(n, [&] { return call(objects); }, KINDS));
+    check(objects, answer);
+  }
+}
+
+typedef SCENETEST LINKREFUSAL;
+} // namespace
+
+// Two elements with meshes of their own, the one sharing the other's: it
+// shares it and the two are linked both ways, or false and it keeps its own
+// mesh, unlinked. Whichever goes first, the other's mesh is read, and no
+// mesh is left.
+TEST_F(LINKREFUSAL, ShareMeshLinksBothWaysOrNeither)
+{
+  for (bool ownerFirst : {true, false})
+  {
+    SCOPED_TRACE(ownerFirst ? "owner deleted first" : "sharer deleted first");
+    const uint32_t meshes = GRPMESH::GetLiveCount();
+    struct PAIR
+    {
+      GRPELEMENT* owner;
+      GRPELEMENT* sharer;
+      GRPMESH* own;
+    };
+    Sweep(
+        [] {
+          PAIR pair{new GRPELEMENT(), new GRPELEMENT(), SquareMesh(2.0f)};
+          pair.owner->SetMesh(SquareMesh());
+          pair.sharer->SetMesh(pair.own);
+          return pair;
+        },
+        [](PAIR& pair) { return pair.sharer->ShareMesh(pair.owner); },
+        [&](PAIR& pair, bool shared) {
+          if (shared)
+          {
+            EXPECT_EQ(pair.sharer->GetMesh(), pair.owner->GetMesh());
+            EXPECT_TRUE(pair.sharer->IsMeshShared());
+            EXPECT_TRUE(Linked(pair.sharer, pair.owner));
+            EXPECT_TRUE(Linked(pair.owner, pair.sharer));
+          }
+          else
+          {
+            EXPECT_EQ(pair.sharer->GetMesh(), pair.own);
+            EXPECT_FALSE(pair.sharer->IsMeshShared());
+            EXPECT_TRUE(Unlinked(pair.sharer, pair.owner));
+            EXPECT_TRUE(Unlinked(pair.owner, pair.sharer));
+            // Asked again with memory, it shares.
+            EXPECT_TRUE(pair.sharer->ShareMesh(pair.owner));
+            EXPECT_EQ(pair.sharer->GetMesh(), pair.owner->GetMesh());
+          }
+          GRPELEMENT* first = ownerFirst ? pair.owner : pair.sharer;
+          GRPELEMENT* second = ownerFirst ? pair.sharer : pair.owner;
+          const int32_t vertices = second->GetMesh()->GetVertexCount();
+          delete first;
+          EXPECT_EQ(second->GetMesh()->GetVertexCount(), vertices);
+          delete second;
+        });
+    EXPECT_EQ(GRPMESH::GetLiveCount(), meshes);
+  }
+}
+
+// An element added to a scene with its main pass (with no node, and with a
+// node and twelve observers already): drawn by the main pass, listed and
+// watched by the scene, on a node of the scene; or false and none of these,
+// the element as it was. The element deleted first, then the scene; or the
+// scene first (an element it holds goes with it).
+TEST_F(LINKREFUSAL, SceneAddElementListsEverywhereOrNowhere)
+{
+  struct CASE
+  {
+    bool node;
+    int observers;
+  };
+  for (const CASE& c : {CASE{false, 0}, CASE{true, 12}})
+    for (bool elementFirst : {true, false})
+    {
+      SCOPED_TRACE(std::string(c.node ? "with a node and observers" : "without a node") +
+                   (elementFirst ? ", element deleted first" : ", scene deleted first"));
+      struct MADE
+      {
+        GRPSCENE* scene;
+        GRPELEMENT* element;
+        GRPNODE* node;
+        uint32_t nodes;
+        std::shared_ptr<std::vector<COUNTER>> counters;
+      };
+      Sweep(
+          [&] {
+            MADE made{new GRPSCENE(), new GRPELEMENT(), c.node ? new GRPNODE() : nullptr, 0,
+                      std::make_shared<std::vector<COUNTER>>(c.observers)};
+            EXPECT_TRUE(made.scene->Init(GRPSCENE_INIT_MAINPASS));
+            made.element->SetMesh(SquareMesh());
+            made.element->SetNode(made.node);
+            for (COUNTER& counter : *made.counters)
+              EXPECT_TRUE(counter.Subscribe(made.element));
+            made.nodes = made.scene->GetNodes()->size;
+            return made;
+          },
+          [](MADE& made) { return made.scene->AddElement(made.element); },
+          [&](MADE& made, bool added) {
+            GRPSCENE* scene = made.scene;
+            GRPELEMENT* element = made.element;
+            GRPPASS* pass = scene->GetMainPass();
+            const bool listed = scene->GetElements()->Find(element) >= 0;
+            const bool drawn = pass->GetDrawList()->Contains(element);
+            if (added)
+            {
+              EXPECT_TRUE(listed && drawn && Linked(scene, element) && Linked(pass, element));
+              EXPECT_NE(element->GetNode(), nullptr);
+              EXPECT_EQ(scene->GetNodes()->Find(element->GetNode()) >= 0, !c.node);
+            }
+            else
+            {
+              EXPECT_FALSE(listed || drawn);
+              EXPECT_TRUE(Unlinked(scene, element) && Unlinked(pass, element));
+              EXPECT_EQ(element->GetNode(), made.node);
+              EXPECT_EQ(scene->GetNodes()->size, made.nodes);
+            }
+            for (COUNTER& counter : *made.counters)
+              EXPECT_TRUE(counter.Watches(element));
+            if (added && elementFirst)
+            {
+              delete element;
+              EXPECT_EQ(scene->GetElements()->Find(element), -1);
+              EXPECT_FALSE(pass->GetDrawList()->Contains(element));
+            }
+            else if (!added && elementFirst)
+              delete element;
+            delete scene;
+            if (!added && !elementFirst)
+            {
+              // Still whole: added to a scene with memory, it is drawn there.
+              GRPSCENE again;
+              EXPECT_TRUE(again.Init(GRPSCENE_INIT_MAINPASS));
+              EXPECT_TRUE(again.AddElement(element));
+              EXPECT_TRUE(again.GetMainPass()->GetDrawList()->Contains(element));
+            }
+            delete made.node;
+          });
+    }
+}
+
+// A pass given a camera: it watches the camera and takes it, or keeps the
+// one before; the camera it was given deleted next, the pass has none of
+// it.
+TEST_F(LINKREFUSAL, PassSetCameraWatchesWhatItTakes)
+{
+  struct MADE
+  {
+    GRPSCENE* scene;
+    GRPCAMERA* before;
+    GRPCAMERA* camera;
+  };
+  Sweep(
+      [] {
+        MADE made{new GRPSCENE(), new GRPCAMERA(), new GRPCAMERA()};
+        EXPECT_TRUE(made.scene->Init(GRPSCENE_INIT_MAINPASS));
+        EXPECT_TRUE(made.scene->GetMainPass()->SetCamera(made.before));
+        return made;
+      },
+      [](MADE& made) { return made.scene->GetMainPass()->SetCamera(made.camera); },
+      [](MADE& made, bool set) {
+        GRPPASS* pass = made.scene->GetMainPass();
+        EXPECT_EQ(pass->GetOwnCamera(), set ? made.camera : made.before);
+        EXPECT_TRUE(set ? Linked(pass, made.camera) : Unlinked(pass, made.camera));
+        delete made.camera;
+        EXPECT_NE(pass->GetOwnCamera(), made.camera);
+        delete made.before;
+        EXPECT_EQ(pass->GetOwnCamera(), nullptr);
+        delete made.scene;
+      });
+}
+
+// An element watched by more observers than a broadcast copies on the
+// stack (9, 30 and 100, the last list indexed): notified, then deleted,
+// with each request refused in turn. Each observer hears the event once
+// and event 2 once, and is left watching nothing.
+TEST_F(LINKREFUSAL, AWidelyWatchedElementIsNotifiedAndGoesWithoutMemory)
+{
+  for (int observers : {9, 30, 100})
+  {
+    SCOPED_TRACE(std::to_string(observers) + " observers");
+    struct MADE
+    {
+      GRPELEMENT* element;
+      std::shared_ptr<std::vector<COUNTER>> counters;
+    };
+    Sweep(
+        [observers] {
+          MADE made{new GRPELEMENT(), std::make_shared<std::vector<COUNTER>>(observers)};
+          for (COUNTER& counter : *made.counters)
+            EXPECT_TRUE(counter.Subscribe(made.element));
+          return made;
+        },
+        [](MADE& made) {
+          const bool told = static_cast<GRPSUBJECT*>(made.element)->Notify(5);
+          delete made.element;
+          return told;
+        },
+        [](MADE& made, bool told) {
+          EXPECT_TRUE(told);
+          for (COUNTER& counter : *made.counters)
+          {
+            EXPECT_EQ(counter.heard, 2);
+            EXPECT_EQ(counter.deleted, 1);
+            EXPECT_FALSE(counter.Watches(made.element));
+          }
+        });
+  }
+}
+
+// A list grown behind the subject's back (through GetObservers) has no
+// room kept for its copy: with that refused, the list is walked as it
+// stands, and an observer that leaves as it hears the event makes none of
+// the others miss it or hear it twice.
+TEST_F(LINKREFUSAL, AListGrownFromOutsideIsNotifiedWithoutMemory)
+{
+  GRPELEMENT element;
+  std::vector<COUNTER> counters(20);
+  for (size_t i = 0; i < counters.size(); i++)
+  {
+    counters[i].leaves = i % 3 == 0;
+    element.GetObservers()->Add(&counters[i]);
+  }
+  bool told = false;
+  EXPECT_NO_THROW(told = Refused(1, [&] { return static_cast<GRPSUBJECT&>(element).Notify(5); }, KINDS));
+  EXPECT_TRUE(told);
+  for (size_t i = 0; i < counters.size(); i++)
+  {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(counters[i].heard, 1);
+    EXPECT_EQ(element.GetObservers()->Find(&counters[i]) >= 0, !counters[i].leaves);
+  }
+  element.GetObservers()->Resize(0);
+}
