@@ -1,4 +1,5 @@
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,9 @@ protected:
 
 TEST_F(SceneGL, ArenaDrawsLitShapesAndTheGridAxes)
 {
+  // A sphere is the caller's (only cubes go to the object registry); it
+  // outlives the scene that draws it.
+  std::unique_ptr<MOPRA::OBJECT> sphereOwned;
   MOPRA::SCENE scene;
   scene.Init();
   MOPRA::CAMERA* camera = scene.GetCameras()->data[0];
@@ -102,6 +106,7 @@ TEST_F(SceneGL, ArenaDrawsLitShapesAndTheGridAxes)
   cube->GetRootNode()->SetPosition(-1.5f, 1, 0);
   cube->GetRootNode()->SetRotation(0, 25, 0);
   MOPRA::OBJECT* sphere = MOPRA::OBJECT::CreateSphere(32, 32, 1.0f, nullptr);
+  sphereOwned.reset(sphere);
   sphere->GetParts()->data[0]->GetNode()->SetPosition(1.5f, 1, 0);
   scene.Add(cube);
   scene.Add(sphere);
