@@ -207,6 +207,7 @@ void ENTITY::BindMaterials(PROGRAM* target)
                           color.GetGreen(), color.GetBlue(), color.GetAlpha());
     // Lit as a material made in code would be.
     PROGRAM::SetFloatAt(target->GetMaterial().locations[MATERIALUNIFORMS::SHININESS], MATERIAL::DEFAULT_SHININESS);
+    MATERIAL::BindOnly(nullptr, 0);
     return;
   }
   if (materials.size > 1)
@@ -214,15 +215,14 @@ void ENTITY::BindMaterials(PROGRAM* target)
     // The game fills slots by index: an empty slot is skipped and still counts.
     for (uint32_t i = 0; i < materials.size; i++)
     {
-      if (!materials[i])
-        continue;
-      materials[i]->SetFrame(frameTime);
-      materials[i]->Bind((int)i);
+      if (materials[i])
+        materials[i]->SetFrame(frameTime);
+      MATERIAL::BindOnly(materials[i], (int)i);
     }
     return;
   }
   material->SetFrame(frameTime);
-  material->Bind(0);
+  MATERIAL::BindOnly(material, 0);
 }
 
 bool ENTITY::DrawWithProgram(PROGRAM* with)

@@ -48,6 +48,36 @@ void MATERIAL::Bind(int32_t index)
       BindTexture(index, entry.first, entry.second);
 }
 
+void MATERIAL::BindOnly(MATERIAL* material, int32_t index)
+{
+  PROGRAM* program = PROGRAM::GetCurrent();
+  if (!program || index < 0 || index >= PROGRAM::MATERIAL_ELEMENTS)
+    return;
+  if (material)
+    material->Bind(index);
+  ClearEmptySamplers(program->GetMaterialElement(index), index, material);
+  if (index == 0)
+    ClearEmptySamplers(program->GetMaterial(), 0, material);
+}
+
+void MATERIAL::ClearEmptySamplers(const MATERIALUNIFORMS& uniforms, int32_t index, const MATERIAL* material)
+{
+  for (int slot = 0; slot < MATERIALUNIFORMS::SLOT_COUNT; slot++)
+  {
+    const int unit = MATERIALUNIFORMS::GetSamplerUnit(slot);
+    if (unit < 0 || uniforms.locations[slot] == -1)
+      continue;
+    if (material)
+    {
+      auto found = material->textures.find(unit);
+      if (found != material->textures.end() && found->second)
+        continue;
+    }
+    GRPGL::UnbindTexture((uint32_t)(index * MATERIAL_UNITS_PER_INDEX + unit),
+                         MATERIALUNIFORMS::IsCubeSampler(slot) ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D);
+  }
+}
+
 void MATERIAL::BindTexture(int32_t index, int32_t slot, TEXTURE* texture)
 {
   texture->Bind((uint32_t)(index * MATERIAL_UNITS_PER_INDEX + slot));

@@ -11,6 +11,7 @@
 namespace MOPRA
 {
 class TEXTURE;
+struct MATERIALUNIFORMS;
 
 // Texture slots of a material and the sampler each feeds.
 const int32_t MATERIAL_SLOT_ALBEDO = 0;           // "albedo" and "diffuse"
@@ -61,6 +62,10 @@ public:
   // colour, emissive factor, shininess, each texture on unit index x 22 + slot, blending
   // for RGBA pictures and the current frame's texture matrix.
   void Bind(int32_t index);
+  // The material (or none, for null) bound as index, and every sampler of
+  // the index it leaves empty cleared, so that none reads a texture an
+  // earlier draw left on its unit.
+  static void BindOnly(MATERIAL* material, int32_t index);
   // Every texture to that frame (truncated).
   void SetFrame(float frame);
   float GetFrame() const { return frame; }
@@ -86,6 +91,7 @@ public:
 
 private:
   void BindTexture(int32_t index, int32_t slot, TEXTURE* texture);
+  static void ClearEmptySamplers(const MATERIALUNIFORMS& uniforms, int32_t index, const MATERIAL* material);
 
   float frame = 0.0f;
 };

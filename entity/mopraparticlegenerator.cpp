@@ -322,10 +322,8 @@ void GENERATOR::BeginDraw(bool alphaToCoverage)
   if (!program)
     return;
   if (MATERIAL* material = ENTITY::GetMaterial())
-  {
     material->SetFrame(GetFrameTime());
-    material->Bind(0);
-  }
+  MATERIAL::BindOnly(ENTITY::GetMaterial(), 0);
   TEXTURE* texture = GetSpriteTexture();
   const IMAGE* image = texture ? texture->image : nullptr;
   if (image && image->matrices.size)

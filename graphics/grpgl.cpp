@@ -300,6 +300,22 @@ void GRPGL::BindTexture(uint32_t unit, uint32_t target, uint32_t texture)
   GRPPROFILER::frame.textureBinds++;
 }
 
+void GRPGL::UnbindTexture(uint32_t unit, uint32_t target)
+{
+  if (!IsOnContextThread("GRPGL::UnbindTexture") || !IsUnitValid(unit, "GRPGL::UnbindTexture"))
+    return;
+  GRPGLSTATE::UNIT& slot = S.units[unit];
+  bool cube = target == GL_TEXTURE_CUBE_MAP;
+  uint32_t& id = cube ? slot.textureCube : slot.texture2D;
+  bool& valid = cube ? slot.validCube : slot.valid2D;
+  if (valid && id == 0)
+    return;
+  id = 0;
+  valid = true;
+  SetActiveTexture(unit);
+  glBindTexture(target, 0);
+}
+
 void GRPGL::SetActiveTexture(uint32_t unit)
 {
   if (unit == S.activeUnit || !IsUnitValid(unit, "GRPGL::SetActiveTexture"))

@@ -72,6 +72,8 @@ bool IsContextThreadNow();
 
 // ---- textures
 void BindTexture(uint32_t unit, uint32_t target, uint32_t texture);
+// No texture on the unit's target; GL reached only when the cache holds one.
+void UnbindTexture(uint32_t unit, uint32_t target);
 void SetActiveTexture(uint32_t unit);
 uint32_t GenTexture();
 void GenTextures(int32_t count, uint32_t* ids);

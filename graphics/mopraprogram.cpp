@@ -63,6 +63,11 @@ int MATERIALUNIFORMS::GetSamplerUnit(int slot)
   return (slot >= 0 && slot < SLOT_COUNT) ? members[slot].unit : -1;
 }
 
+bool MATERIALUNIFORMS::IsCubeSampler(int slot)
+{
+  return slot == ENVIRONMENT || slot == IRRADIANCE || slot == PREFILTER;
+}
+
 PROGRAM::PROGRAM()
 {
   for (int32_t& location : locations)

@@ -27,6 +27,8 @@ struct MATERIALUNIFORMS
   static const char* GetMemberName(int slot);
   // The texture unit of a sampler member of material index 0, -1 for others.
   static int GetSamplerUnit(int slot);
+  // True for the cube-map samplers (environment, irradiance, prefilter).
+  static bool IsCubeSampler(int slot);
 };
 
 // One shader program of the entity layer: its GLSL texts by stage, the GL

@@ -386,8 +386,7 @@ TEST_F(LightGL, WithNoLightAtAllTheReceiverDrawsItsAmbient)
     scene.Add(floor);
     scene.Add(blocker);
     floor->SetProgram(MOPRA::ENTITY::GetShadowProgram(0));
-    const uint8_t white[4] = {255, 255, 255, 255};
-    GRPGL::CreateTexture(GL_TEXTURE_2D, 1, 1, 32, white);
+    SCENEWINDOW::PictureWhite(floor);
     if (c.castFirst)
     {
       MOPRA::LIGHT* light = new MOPRA::LIGHT(MOPRA::LIGHT::POINT);

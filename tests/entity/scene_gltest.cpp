@@ -155,6 +155,51 @@ TEST_F(SceneGL, ArenaDrawsLitShapesAndTheGridAxes)
   EXPECT_LE(std::abs(p[0] - p[2]), 4);
 }
 
+// A sampler a part's material leaves empty reads nothing: a cube without a
+// material, and one whose material has only a colour, drawn after a cube
+// with a red picture, are lit from their own colours alone.
+TEST_F(SceneGL, PartsWithoutAPictureShowNoneDrawnBefore)
+{
+  TEXTUREFILES files;
+  const uint8_t red[4] = {255, 0, 0, 255};
+  TEXTUREFILES::Write("red.png", 2, 2, red);
+  MOPRA::MATERIAL* pictured = MOPRA::TEXTURECACHE::GetInstance()->CreateMaterial({"pictured", {{0, "red.png"}}});
+  MOPRA::MATERIAL* plain = MOPRA::TEXTURECACHE::GetInstance()->CreateMaterial({"plain", {}});
+  plain->colors[1] = MOPRA::COLOR(0.3f, 0.3f, 0.3f, 1);
+  MOPRA::SCENE scene;
+  scene.Init();
+  scene.GetGrid()->SetVisible(false);
+  MOPRA::CAMERA* camera = scene.GetCurrentCamera();
+  Orbit(camera, -90, -30, 12);
+  MOPRA::OBJECT* cubes[3] = {MOPRA::OBJECT::CreateCube(pictured), MOPRA::OBJECT::CreateCube(nullptr),
+                             MOPRA::OBJECT::CreateCube(plain)};
+  cubes[1]->GetParts()->data[0]->SetColor(MOPRA::COLOR(0.3f, 0.3f, 0.3f, 1));
+  for (int i = 0; i < 3; i++)
+  {
+    cubes[i]->GetRootNode()->SetPosition(3.0f * (i - 1), 0, 0);
+    scene.Add(cubes[i]);
+  }
+  for (int frame = 0; frame < 2; frame++)
+  {
+    scene.Update();
+    // The top face of each cube: the picture alone on the first, the grey
+    // of 0.3 on the others.
+    const GRPVECTOR up(0, 1, 0);
+    for (int i = 0; i < 3; i++)
+    {
+      int px, py;
+      Project(camera, 3.0f * (i - 1), 1, 0, px, py);
+      uint8_t p[4];
+      GLTESTWINDOW::ReadPixel(px, py, p);
+      const float red = i == 0 ? Lit(up, 1.0f) : Lit(up, 0.3f);
+      const float other = i == 0 ? 0.0f : Lit(up, 0.3f);
+      EXPECT_NEAR(p[0], red * 255, 4) << "cube " << i << ", frame " << frame;
+      EXPECT_NEAR(p[1], other * 255, 4) << "cube " << i << ", frame " << frame;
+      EXPECT_NEAR(p[2], other * 255, 4) << "cube " << i << ", frame " << frame;
+    }
+  }
+}
+
 TEST_F(SceneGL, RayThroughTheCubesPixelPicksIt)
 {
   MOPRA::SCENE scene;

@@ -12,6 +12,7 @@
 #include "entity/mopraobject.h"
 #include "entity/moprascene.h"
 #include "entity/moprascreensize.h"
+#include "entity/mopratexturecache.h"
 #include "foundation/grpmatrix.h"
 #include "graphics/grpgl.h"
 #include "tests/support/gltestwindow.h"
@@ -61,13 +62,21 @@ inline void Project(MOPRA::CAMERA* camera, float x, float y, float z, int& px, i
   px = (int)std::floor((clip.x / clip.w * 0.5f + 0.5f) * GLTESTWINDOW::WIDTH);
   py = (int)std::floor((clip.y / clip.w * 0.5f + 0.5f) * GLTESTWINDOW::HEIGHT);
 }
-// The floor receives the light's shadows under a white picture (unit 0).
+// The floor's part pictured white, as the shadow program shows only its
+// picture.
+inline void PictureWhite(MOPRA::OBJECT* floor)
+{
+  MOPRA::MATERIAL* white =
+    MOPRA::TEXTURECACHE::GetInstance()->CreateMaterial({"white picture", {{0, "rgba(1,1,1,1)"}}});
+  floor->GetParts()->data[0]->SetMaterial(white);
+}
+
+// The floor receives the light's shadows under a white picture.
 inline void ReceiveShadows(MOPRA::OBJECT* floor, MOPRA::LIGHT* light)
 {
   light->Upload();
   floor->SetProgram(MOPRA::ENTITY::GetShadowProgram(0));
-  const uint8_t white[4] = {255, 255, 255, 255};
-  GRPGL::CreateTexture(GL_TEXTURE_2D, 1, 1, 32, white);
+  PictureWhite(floor);
 }
 } // namespace SCENEWINDOW
 
