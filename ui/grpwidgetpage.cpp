@@ -324,9 +324,44 @@ GRPWIDGETSTYLELIST* GRPWIDGETPAGE::AppendStyleList(std::unique_ptr<GRPWIDGETSTYL
 bool GRPWIDGETPAGE::AddStyleSheet(const std::string& text)
 {
   // Widgets made before the sheet (the root element) are matched again.
+  MarkForRematch();
+  return ParseStyleText(text);
+}
+
+bool GRPWIDGETPAGE::ParseStyleText(const std::string& text)
+{
+  return sheet->ParseSheet(GetLastStyleList(), text);
+}
+
+void GRPWIDGETPAGE::MarkForRematch()
+{
   for (uint32_t i = 0; i < widgets.size; i++)
     widgets.data[i]->SetClassesChanged(true);
-  return sheet->ParseSheet(GetLastStyleList(), text);
+}
+
+GRPWIDGETPAGE::STYLEMARK GRPWIDGETPAGE::MarkStyles() const
+{
+  return {styleLists.size(), styleLists.empty() ? 0u : styleLists.back()->GetClasses()->size};
+}
+
+bool GRPWIDGETPAGE::HasStylesSince(const STYLEMARK& mark) const
+{
+  return styleLists.size() != mark.lists ||
+         (mark.lists && styleLists[mark.lists - 1]->GetClasses()->size != mark.classes);
+}
+
+void GRPWIDGETPAGE::TakeBackStyles(const STYLEMARK& mark)
+{
+  if (!HasStylesSince(mark))
+    return;
+  styleIndex.Clear();
+  while (styleLists.size() > mark.lists)
+  {
+    delete styleLists.back();
+    styleLists.pop_back();
+  }
+  if (mark.lists)
+    styleLists[mark.lists - 1]->TakeBackFrom(mark.classes);
 }
 
 void GRPWIDGETPAGE::AddStyleList(GRPWIDGETSTYLELIST* list)
