@@ -167,12 +167,13 @@ void GRPWIDGETPAGE::ForgetHovered(GRPWIDGET* widget)
 
 GRPNODE* GRPWIDGETPAGE::NewNode()
 {
-  GRPNODE* node = new (std::nothrow) GRPNODE();
+  // A list that cannot grow (std::bad_alloc) takes the node with it.
+  std::unique_ptr<GRPNODE> node(new (std::nothrow) GRPNODE());
   if (!node)
     return nullptr;
-  nodes.Add(node);
   node->UpdateGeometricTransform();
-  return node;
+  nodes.Add(node.get());
+  return node.release();
 }
 
 void GRPWIDGETPAGE::RemoveNode(GRPNODE* node)

@@ -405,6 +405,45 @@ TEST_F(REFUSEDPAGE, InsertMarkupWholeOrNothing)
   }
 }
 
+// A page whose node list is full, so that the next widget's node needs new
+// room in it: each request of an insert refused in turn leaves the page's
+// nodes as they were when it answers null, and no node of the insert
+// unlisted (LeakSanitizer).
+TEST_F(REFUSEDPAGE, InsertIntoAFullNodeListLeavesNoNode)
+{
+  const std::string html = "<html><body id='b'><div id='menu'><p id='first'>one</p></div></body></html>";
+  const GRPSTRING filler("<i></i>");
+  const GRPSTRING markup("<b id='added'>two</b>");
+  const GRPSTRING menu("menu");
+  GRPWIDGET* target = nullptr;
+  auto fill = [&] {
+    if (LoadAndUpdate(html) != 0)
+      return false;
+    target = page->FindWidget(menu);
+    KVECTOR<GRPNODE*>* nodes = page->GetNodes();
+    while (target && nodes->size != nodes->capacity && nodes->size < 1000)
+      page->InsertMarkup(filler, target, nullptr);
+    return target && nodes->size == nodes->capacity;
+  };
+  auto insert = [&] { return page->InsertMarkup(markup, target, nullptr); };
+  ASSERT_TRUE(fill());
+  const std::vector<SHOWN> before = Tree();
+  const uint32_t nodesBefore = page->GetNodes()->size;
+  ASSERT_NE(insert(), nullptr);
+  ASSERT_GT(page->GetNodes()->capacity, nodesBefore);
+  for (const REFUSALCOUNT& count : SweepCounts(insert, REFUSAL::THROWING_NEW))
+  {
+    SCOPED_TRACE(count.Trace());
+    ASSERT_TRUE(fill());
+    LOGCAPTURE log;
+    if (Refused(count.n, insert, count.kinds))
+      continue;
+    EXPECT_EQ(log.GetLines().size(), 1u);
+    EXPECT_EQ(Tree(), before);
+    EXPECT_EQ(page->GetNodes()->size, nodesBefore);
+  }
+}
+
 // A file of the graphics folder loaded into a widget of a loaded page, each
 // request refused in turn (every nothrow one, the throwing ones at a
 // stride): its subtree whole (or short of a word, or of one element's
