@@ -167,12 +167,13 @@ void GRPWIDGETPAGE::ForgetHovered(GRPWIDGET* widget)
 
 GRPNODE* GRPWIDGETPAGE::NewNode()
 {
-  GRPNODE* node = new (std::nothrow) GRPNODE();
+  // A list that cannot grow (std::bad_alloc) takes the node with it.
+  std::unique_ptr<GRPNODE> node(new (std::nothrow) GRPNODE());
   if (!node)
     return nullptr;
-  nodes.Add(node);
   node->UpdateGeometricTransform();
-  return node;
+  nodes.Add(node.get());
+  return node.release();
 }
 
 void GRPWIDGETPAGE::RemoveNode(GRPNODE* node)
@@ -324,9 +325,44 @@ GRPWIDGETSTYLELIST* GRPWIDGETPAGE::AppendStyleList(std::unique_ptr<GRPWIDGETSTYL
 bool GRPWIDGETPAGE::AddStyleSheet(const std::string& text)
 {
   // Widgets made before the sheet (the root element) are matched again.
+  MarkForRematch();
+  return ParseStyleText(text);
+}
+
+bool GRPWIDGETPAGE::ParseStyleText(const std::string& text)
+{
+  return sheet->ParseSheet(GetLastStyleList(), text);
+}
+
+void GRPWIDGETPAGE::MarkForRematch()
+{
   for (uint32_t i = 0; i < widgets.size; i++)
     widgets.data[i]->SetClassesChanged(true);
-  return sheet->ParseSheet(GetLastStyleList(), text);
+}
+
+GRPWIDGETPAGE::STYLEMARK GRPWIDGETPAGE::MarkStyles() const
+{
+  return {styleLists.size(), styleLists.empty() ? 0u : styleLists.back()->GetClasses()->size};
+}
+
+bool GRPWIDGETPAGE::HasStylesSince(const STYLEMARK& mark) const
+{
+  return styleLists.size() != mark.lists ||
+         (mark.lists && styleLists[mark.lists - 1]->GetClasses()->size != mark.classes);
+}
+
+void GRPWIDGETPAGE::TakeBackStyles(const STYLEMARK& mark)
+{
+  if (!HasStylesSince(mark))
+    return;
+  styleIndex.Clear();
+  while (styleLists.size() > mark.lists)
+  {
+    delete styleLists.back();
+    styleLists.pop_back();
+  }
+  if (mark.lists)
+    styleLists[mark.lists - 1]->TakeBackFrom(mark.classes);
 }
 
 void GRPWIDGETPAGE::AddStyleList(GRPWIDGETSTYLELIST* list)

@@ -194,6 +194,22 @@ protected:
   static int ReadText(const GRPSTRING& file, GRPSTRING& text);
   void DeleteStyleLists();
   GRPWIDGETSTYLELIST* GetLastStyleList();
+  // Where the page's rules end: its lists, and the classes of the last one.
+  struct STYLEMARK
+  {
+    size_t lists;
+    uint32_t classes;
+  };
+  STYLEMARK MarkStyles() const;
+  bool HasStylesSince(const STYLEMARK& mark) const;
+  // The lists and classes added since the mark deleted, asking for no
+  // memory; the index files the lists again at its next match.
+  void TakeBackStyles(const STYLEMARK& mark);
+  // The text parsed into the last list (AddStyleSheet without matching
+  // the widgets again: the caller marks them once its work holds).
+  bool ParseStyleText(const std::string& text);
+  // Every widget is matched again at its next draw.
+  void MarkForRematch();
   // The list appended, the page's from then on (nothing is left of it when
   // a throwing new is refused).
   GRPWIDGETSTYLELIST* AppendStyleList(std::unique_ptr<GRPWIDGETSTYLELIST> list);

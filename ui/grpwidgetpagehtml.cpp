@@ -370,6 +370,7 @@ int GRPWIDGETPAGEHTML::Build()
   // (the line names the rule memory was refused for).
   if (!sheet->LoadDefaultSheet(list))
     return GRPWIDGETPAGE_LOAD_NOELEMENT;
+  const STYLEMARK defaults = MarkStyles();
   if (!MakeRoot(*top->GetName()))
     return GRPWIDGETPAGE_LOAD_NOELEMENT;
   // Texts of the page are lower case also where a reference decoded to a
@@ -380,6 +381,8 @@ int GRPWIDGETPAGEHTML::Build()
   lowerCase = false;
   // Widgets made before a sheet of the page (the root among them) take its
   // rules before the first update, so that the first frame shows them.
+  if (HasStylesSince(defaults))
+    MarkForRematch();
   for (uint32_t i = 0; i < GetWidgets()->size; i++)
     if (GetWidgets()->data[i]->HaveClassesChanged())
       RematchStyles(GetWidgets()->data[i]);
@@ -412,14 +415,20 @@ GRPWIDGET* GRPWIDGETPAGEHTML::InsertMarkup(const GRPSTRING& markup, GRPWIDGET* p
   KMUTEXLOCK hold(mutex);
   if (!parent)
     return nullptr;
-  // A refused throwing new takes out what the insert built: one line.
+  // A refused throwing new takes out what the insert built and the rules
+  // of its style elements: one line.
+  const STYLEMARK styles = MarkStyles();
   std::vector<GRPWIDGET*> before;
   bool noted = false;
   try
   {
     before = *parent->GetChildren();
     noted = true;
-    return InsertMarkupWork(markup, parent, after);
+    GRPWIDGET* made = InsertMarkupWork(markup, parent, after);
+    // The page's widgets take the markup's sheets at their next draw.
+    if (HasStylesSince(styles))
+      MarkForRematch();
+    return made;
   }
   catch (const std::bad_alloc&)
   {
@@ -429,6 +438,7 @@ GRPWIDGET* GRPWIDGETPAGEHTML::InsertMarkup(const GRPSTRING& markup, GRPWIDGET* p
       if (std::find(before.begin(), before.end(), child) == before.end())
         TakeOut(child);
     }
+    TakeBackStyles(styles);
     KLOGSINK::Log("GRPWIDGETPAGEHTML::InsertMarkup", 4, "no memory to insert the markup; nothing inserted");
     return nullptr;
   }
@@ -516,7 +526,9 @@ GRPWIDGET* GRPWIDGETPAGEHTML::BuildElement(XML::ELEMENT* element, GRPWIDGET* par
     DecodeEntities(css);
     if (lowerCase)
       css.ToLowerCase();
-    AddStyleSheet(ToNarrow(css));
+    // The widgets made before it are matched again once the build or
+    // insert holds.
+    ParseStyleText(ToNarrow(css));
     return nullptr;
   }
   GRPSTRING widgetId, type, classText, groupName, action;

@@ -45,8 +45,8 @@ public:
   // that markup built around it shows it as written.
   static GRPSTRING EscapeMarkup(const GRPSTRING& text);
   // The markup's widget built under parent (text without markup becomes
-  // parent's text: null). Refused memory (std::bad_alloc) builds nothing:
-  // null and one line.
+  // parent's text: null). Refused memory (std::bad_alloc) builds nothing
+  // and leaves the page's rules as they were: null and one line.
   GRPWIDGET* InsertMarkup(const GRPSTRING& markup, GRPWIDGET* parent, GRPWIDGET* after) override;
 
 private:

@@ -15,3 +15,13 @@ GRPWIDGETSTYLECLASS* GRPWIDGETSTYLELIST::FindClass(const char16_t* name)
       return classes.data[i];
   return nullptr;
 }
+
+void GRPWIDGETSTYLELIST::TakeBackFrom(uint32_t count)
+{
+  while (classes.size > count)
+  {
+    GRPWIDGETSTYLECLASS* last = classes.data[classes.size - 1];
+    classes.DeleteIndex(classes.size - 1);
+    delete last;
+  }
+}

@@ -20,6 +20,8 @@ public:
   // The first class bearing the name, or null.
   GRPWIDGETSTYLECLASS* FindClass(const char16_t* name);
   KVECTOR<GRPWIDGETSTYLECLASS*>* GetClasses() { return &classes; }
+  // Deletes the classes past the first count, asking for no memory.
+  void TakeBackFrom(uint32_t count);
   const std::string& GetName() const { return name; }
 
 private:

@@ -203,6 +203,27 @@ protected:
       Walk(page->GetRoot(), 0, out);
     return out;
   }
+  // The rules the page's own sheets put in its style lists, in list order,
+  // as written.
+  std::vector<std::string> PageRules()
+  {
+    std::vector<std::string> out;
+    for (size_t i = 0; page && i < page->GetStyleListCount(); i++)
+    {
+      GRPWIDGETSTYLELIST* list = page->GetStyleList(i);
+      const std::vector<RULE> rules = Rules(*list);
+      for (size_t r = 0; r < rules.size(); r++)
+      {
+        if (list->GetClasses()->data[r]->IsDefault())
+          continue;
+        std::string text = rules[r].selector + " {";
+        for (const std::string& declaration : rules[r].declarations)
+          text += " " + declaration + ";";
+        out.push_back(text + " }");
+      }
+    }
+    return out;
+  }
   // The page object not made: its constructor threw std::bad_alloc.
   static const int NOT_MADE = -1;
   int LoadAndUpdate(const std::string& html)
@@ -230,6 +251,7 @@ protected:
   {
     ASSERT_EQ(0, LoadAndUpdate(html));
     const std::vector<SHOWN> whole = Tree();
+    const std::vector<std::string> wholeRules = PageRules();
     ASSERT_GT(whole.size(), 8u);
     const std::vector<REFUSALCOUNT> counts = RefusalCounts([&] { LoadAndUpdate(html); }, 64, 29);
     ASSERT_GT(counts.size(), 10u);
@@ -251,9 +273,15 @@ protected:
       }
       if (result != 0)
       {
-        // A failed load: nothing built, one line.
+        // A failed load: nothing built, one line; the load again with
+        // memory is one never refused.
         EXPECT_TRUE(tree.empty());
         EXPECT_EQ(log.GetLines().size(), 1u);
+        ASSERT_EQ(0, page->SetHTML(GRPSTRING(html)));
+        ASSERT_EQ(0, page->Load());
+        page->GetRoot()->Update();
+        EXPECT_EQ(Tree(), whole);
+        EXPECT_EQ(PageRules(), wholeRules);
         continue;
       }
       if (tree == whole)
@@ -309,12 +337,13 @@ TEST_F(REFUSEDPAGE, PageLoad)
 // grouped, and no line (or one naming a word left out); or short of one
 // element's subtree with one line
 // naming it, as a page load; or the page as it was, null, no name of the
-// markup grouped, and one line. No exception.
+// markup grouped, nothing of its style element, and one line; then the
+// same insert with memory as one never refused. No exception.
 TEST_F(REFUSEDPAGE, InsertMarkupWholeOrNothing)
 {
   const std::string html = "<html><body id='b'><div id='menu'><p id='first'>one</p></div></body></html>";
-  const GRPSTRING markup("<div id='added'><p id='inner'>two three</p><input type='radio' name='g'/>"
-                         "<span name='g'>four</span><style>span { color: red }</style></div>");
+  const GRPSTRING markup("<div id='added'><style>span { color: red }</style><p id='inner'>two three</p>"
+                         "<input type='radio' name='g'/><span name='g'>four</span></div>");
   const GRPSTRING menu("menu");
   GRPWIDGET* target = nullptr;
   auto load = [&] {
@@ -329,10 +358,13 @@ TEST_F(REFUSEDPAGE, InsertMarkupWholeOrNothing)
   };
   ASSERT_EQ(0, load());
   const std::vector<SHOWN> before = Tree();
+  const std::vector<std::string> rulesBefore = PageRules();
   ASSERT_NE(insert(), nullptr);
   page->GetRoot()->Update();
   const std::vector<SHOWN> whole = Tree();
+  const std::vector<std::string> wholeRules = PageRules();
   ASSERT_GT(whole.size(), before.size() + 3);
+  ASSERT_EQ(wholeRules.size(), rulesBefore.size() + 1);
   ASSERT_EQ(grouped(), 2u);
   ASSERT_EQ(0, load());
   const std::vector<REFUSALCOUNT> counts = RefusalCounts(insert, 64, 29);
@@ -362,9 +394,53 @@ TEST_F(REFUSEDPAGE, InsertMarkupWholeOrNothing)
         continue;
       }
       EXPECT_EQ(Tree(), before);
+      EXPECT_EQ(PageRules(), rulesBefore);
       EXPECT_EQ(grouped(), 0u);
-      EXPECT_EQ(log.GetLines().size(), 1u);
+      ASSERT_NE(insert(), nullptr);
+      page->GetRoot()->Update();
+      EXPECT_EQ(Tree(), whole);
+      EXPECT_EQ(PageRules(), wholeRules);
+      EXPECT_EQ(grouped(), 2u);
     }
+  }
+}
+
+// A page whose node list is full, so that the next widget's node needs new
+// room in it: each request of an insert refused in turn leaves the page's
+// nodes as they were when it answers null, and no node of the insert
+// unlisted (LeakSanitizer).
+TEST_F(REFUSEDPAGE, InsertIntoAFullNodeListLeavesNoNode)
+{
+  const std::string html = "<html><body id='b'><div id='menu'><p id='first'>one</p></div></body></html>";
+  const GRPSTRING filler("<i></i>");
+  const GRPSTRING markup("<b id='added'>two</b>");
+  const GRPSTRING menu("menu");
+  GRPWIDGET* target = nullptr;
+  auto fill = [&] {
+    if (LoadAndUpdate(html) != 0)
+      return false;
+    target = page->FindWidget(menu);
+    KVECTOR<GRPNODE*>* nodes = page->GetNodes();
+    while (target && nodes->size != nodes->capacity && nodes->size < 1000)
+      page->InsertMarkup(filler, target, nullptr);
+    return target && nodes->size == nodes->capacity;
+  };
+  auto insert = [&] { return page->InsertMarkup(markup, target, nullptr); };
+  ASSERT_TRUE(fill());
+  const std::vector<SHOWN> before = Tree();
+  const uint32_t nodesBefore = page->GetNodes()->size;
+  ASSERT_NE(insert(), nullptr);
+  ASSERT_GT(page->GetNodes()->capacity, nodesBefore);
+  for (const REFUSALCOUNT& count : SweepCounts(insert, REFUSAL::THROWING_NEW))
+  {
+    SCOPED_TRACE(count.Trace());
+    ASSERT_TRUE(fill());
+    LOGCAPTURE log;
+    if (Refused(count.n, insert, count.kinds))
+      continue;
+    EXPECT_EQ(log.GetLines().size(), 1u);
+    EXPECT_EQ(Tree(), before);
+    EXPECT_EQ(page->GetNodes()->size, nodesBefore);
   }
 }
 
@@ -372,21 +448,26 @@ TEST_F(REFUSEDPAGE, InsertMarkupWholeOrNothing)
 // request refused in turn (every nothrow one, the throwing ones at a
 // stride): its subtree whole (or short of a word, or of one element's
 // subtree, with one line naming it), or 0 with one line and the page as it
-// was. No exception.
+// was, its style element's rule left out, then the same load with memory as
+// one never refused. No exception.
 TEST_F(REFUSEDPAGE, LoadIntoWholeOrNothing)
 {
   const std::filesystem::path base(GRPSTRING(PATHMANAGER::GetInstance()->GetBasePath()).ConvertToStdString());
   std::filesystem::create_directories(base / "graphics");
   PATHMANAGER::GetInstance()->AddPath(u"graphics");
-  std::ofstream(base / "graphics" / "part.html") << "<div id='added'><p id='inner'>two three</p><span>four</span></div>";
+  std::ofstream(base / "graphics" / "part.html")
+      << "<div id='added'><style>span { color: red }</style><p id='inner'>two three</p><span>four</span></div>";
   const std::string html = "<html><body id='b'><div id='menu'><p id='first'>one</p></div></body></html>";
   auto into = [&] { return page->LoadInto(u"part.html", u"menu"); };
   ASSERT_EQ(0, LoadAndUpdate(html));
   const std::vector<SHOWN> before = Tree();
+  const std::vector<std::string> rulesBefore = PageRules();
   ASSERT_EQ(into(), 1);
   page->GetRoot()->Update();
   const std::vector<SHOWN> whole = Tree();
+  const std::vector<std::string> wholeRules = PageRules();
   ASSERT_GT(whole.size(), before.size() + 2);
+  ASSERT_EQ(wholeRules.size(), rulesBefore.size() + 1);
   ASSERT_EQ(0, LoadAndUpdate(html));
   const std::vector<REFUSALCOUNT> counts = RefusalCounts(into, 64, 29);
   ASSERT_GT(counts.size(), 10u);
@@ -406,9 +487,16 @@ TEST_F(REFUSEDPAGE, LoadIntoWholeOrNothing)
     }
     ASSERT_EQ(log.GetLines().size(), 1u);
     if (loaded)
+    {
       EXPECT_TRUE(ShortOfOneNamed(whole, tree, log.GetLines()[0].message)) << log.GetLines()[0].message;
-    else
-      EXPECT_EQ(tree, before) << log.GetLines()[0].message;
+      continue;
+    }
+    EXPECT_EQ(tree, before) << log.GetLines()[0].message;
+    EXPECT_EQ(PageRules(), rulesBefore) << log.GetLines()[0].message;
+    ASSERT_EQ(into(), 1);
+    page->GetRoot()->Update();
+    EXPECT_EQ(Tree(), whole);
+    EXPECT_EQ(PageRules(), wholeRules);
   }
 }
 

@@ -15,8 +15,10 @@
 #include "tests/ui/pagepasstest.h"
 #include "tests/ui/pagepixels.h"
 #include "tests/ui/refusalcounts.h"
+#include "ui/grpwidget.h"
 #include "ui/grpwidgetpagehtml.h"
 #include "ui/grpwidgetpass.h"
+#include "ui/grpwidgetstylelist.h"
 
 namespace
 {
@@ -40,11 +42,11 @@ protected:
 
   // A fresh renderer, pass and page object: nothing of an earlier drawing
   // (glyphs, materials) is left but the fonts.
-  void Start()
+  void Start(const char* html = PAGE)
   {
     StartWidgetPass();
     page = new GRPWIDGETPAGEHTML();
-    text.Set(PAGE);
+    text.Set(html);
   }
 
   // The page loaded, shown and drawn twice. A page refused its text or
@@ -175,4 +177,149 @@ TEST_F(PAGEREFUSAL, FirstTwoFramesWholeOrOneLine)
     // not at all.
     EXPECT_TRUE(c.panelKept == 0 || c.panelKept == c.panel) << c.panelKept << " of " << c.panel << ": " << line;
   }
+}
+
+namespace
+{
+// A blue box #x 10 px wide at the top, and an empty green slot under it;
+// the markup inserted into the slot brings a style element that makes #x
+// 77 px wide, an inline style and a paragraph.
+const char* const SLOTPAGE = "<html><head><style>\n"
+                             "html, body { background-color: rgba(0,0,0,0); margin: 0px; color: white; }\n"
+                             "#x { width: 10px; height: 20px; background-color: #0000ff; }\n"
+                             "#slot { background-color: #00ff00; }\n"
+                             "</style></head><body><div id='x'></div><div id='slot'></div></body></html>\n";
+const char* const INSERTED = "<div id='ins' style='height: 30px'><style>#x { width: 77px; }</style>"
+                             "<p id='q'>new</p></div>";
+
+class SLOTINSERT : public PAGEREFUSAL
+{
+protected:
+  // What a user sees after two frames: each pixel's kind, the blue of #x
+  // along its middle row and its laid-out width, the rules of the page's
+  // style lists, and the inserted widgets.
+  struct SEEN
+  {
+    std::vector<SHOWN> shown;
+    int xDrawn = 0;
+    float xBox = 0;
+    size_t rules = 0;
+    bool ins = false, q = false;
+  };
+
+  // A fresh drawing of the slot page, and the markup to insert.
+  void ShowSlotPage()
+  {
+    Start(SLOTPAGE);
+    Show();
+    ASSERT_NE(page, nullptr);
+    slot = Find("slot");
+    ASSERT_NE(slot, nullptr);
+    markup.Set(INSERTED);
+  }
+
+  GRPWIDGET* Insert() { return page->InsertMarkup(markup, slot, nullptr); }
+
+  SEEN Seen()
+  {
+    Frame();
+    Frame();
+    SEEN seen;
+    const std::vector<uint8_t> pixels = PAGEPIXELS::Read();
+    for (int y = 0; y < GLTESTWINDOW::HEIGHT; y++)
+      for (int x = 0; x < GLTESTWINDOW::WIDTH; x++)
+        seen.shown.push_back(Shown(PAGEPIXELS::At(pixels, x, y)));
+    for (int x = 0; x < GLTESTWINDOW::WIDTH; x++)
+      seen.xDrawn += Shown(PAGEPIXELS::At(pixels, x, 10)) == PANEL;
+    seen.xBox = Find("x")->GetBox()->width;
+    for (size_t i = 0; i < page->GetStyleListCount(); i++)
+      seen.rules += page->GetStyleList(i)->GetClasses()->size;
+    seen.ins = Find("ins") != nullptr;
+    seen.q = Find("q") != nullptr;
+    return seen;
+  }
+
+  static void ExpectSame(const SEEN& seen, const SEEN& expected)
+  {
+    int differing = 0;
+    for (size_t i = 0; i < seen.shown.size() && i < expected.shown.size(); i++)
+      differing += seen.shown[i] != expected.shown[i];
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(seen.xDrawn, expected.xDrawn);
+    EXPECT_EQ(seen.xBox, expected.xBox);
+    EXPECT_EQ(seen.rules, expected.rules);
+    EXPECT_EQ(seen.ins, expected.ins);
+    EXPECT_EQ(seen.q, expected.q);
+  }
+
+  GRPWIDGET* slot = nullptr;
+  GRPSTRING markup;
+};
+} // namespace
+
+// Each request of the insert refused in turn: null, one line and the page
+// as before the insert (#x 10 px wide, its rules, nothing of the markup
+// drawn), then the same insert with memory as one never refused (the rule
+// once, #x 77 px wide, the paragraph there); or the insert made, whole or
+// short of the one part its line names.
+TEST_F(SLOTINSERT, RefusedInsertLeavesTheStylesAsTheyWere)
+{
+  ShowSlotPage();
+  const SEEN before = Seen();
+  ASSERT_NE(Insert(), nullptr);
+  const SEEN inserted = Seen();
+  Finish();
+  ASSERT_EQ(before.xDrawn, 10);
+  ASSERT_EQ(before.xBox, 10.0f);
+  ASSERT_EQ(inserted.xDrawn, 77);
+  ASSERT_EQ(inserted.xBox, 77.0f);
+  ASSERT_EQ(inserted.rules, before.rules + 1);
+  ASSERT_TRUE(!before.q && inserted.q);
+
+  std::vector<REFUSALCOUNT> counts = RefusalCounts([&] {
+    {
+      REFUSALPAUSE pause;
+      ShowSlotPage();
+    }
+    Insert();
+    REFUSALPAUSE pause;
+    Finish();
+  }, UINT64_MAX, 1);
+  ASSERT_GT(counts.size(), 50u);
+  int refused = 0;
+  for (const REFUSALCOUNT& count : counts)
+  {
+    SCOPED_TRACE(count.Trace());
+    ShowSlotPage();
+    LOGCAPTURE log;
+    GRPWIDGET* made = Refused(count.n, [&] { return Insert(); }, count.kinds);
+    const SEEN seen = Seen();
+    if (made)
+    {
+      EXPECT_LE(log.GetLines().size(), 1u);
+      if (log.GetLines().empty())
+        ExpectSame(seen, inserted);
+      else
+      {
+        // The line names what was left out: the rule for #x (or its
+        // declaration) leaves #x as it was, anything else the rule's width.
+        const std::string& line = log.GetLines()[0].message;
+        EXPECT_NE(line.find("no memory"), std::string::npos) << line;
+        const bool xLeft = line.find("#x") != std::string::npos || line.find("77px") != std::string::npos ||
+                           line.find("sheet's rules") != std::string::npos;
+        EXPECT_EQ(seen.xDrawn, xLeft ? 10 : 77) << line;
+        EXPECT_LE(seen.rules, inserted.rules) << line;
+      }
+      Finish();
+      continue;
+    }
+    refused++;
+    ASSERT_EQ(log.GetLines().size(), 1u);
+    EXPECT_NE(log.GetLines()[0].message.find("memory"), std::string::npos) << log.GetLines()[0].message;
+    ExpectSame(seen, before);
+    ASSERT_NE(Insert(), nullptr);
+    ExpectSame(Seen(), inserted);
+    Finish();
+  }
+  EXPECT_GT(refused, 0);
 }
