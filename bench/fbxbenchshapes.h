@@ -22,23 +22,46 @@
 //   text up to the comma);
 // - CURVES1: the top with N animatable user properties "U0".., each keyed
 //   by a curve node of its own (channel d|X) on the file's one layer and a
-//   curve of two keys.
+//   curve of two keys;
+// - TAKES: N more animation stacks "T0".., each with a layer of its own
+//   keying the top's rotation about Y by a curve node and a curve of two
+//   keys.
 namespace FBXBENCHSHAPES
 {
 enum SHAPE
 {
   TEXTS,
   TEXTS2,
-  CURVES1
+  CURVES1,
+  TAKES
 };
 
 const long long CURVENODES = 6000000; // the first curve node's id
 const long long CURVES = 7000000;     // the first curve's id
 const long long LAYER = 400;          // the hierarchy files' layer
+const long long STACKS = 8000000;     // the first take's stack
+const long long LAYERS = 9000000;     // the first take's layer
 
 inline std::string Property(const std::string& name, const char* type, const char* flags, const std::string& value)
 {
   return "\t\t\tP: \"" + name + "\", \"" + type + "\", \"\", \"" + flags + "\"," + value + "\n";
+}
+
+// The k-th take: its stack, layer, curve node and curve, and their links.
+inline void Take(int k, std::string& objects, std::string& links)
+{
+  using namespace FBXBENCHHIERARCHY;
+  const std::string n = std::to_string(k), stop = std::to_string(STOP);
+  objects += "\tAnimationStack: " + std::to_string(STACKS + k) + ", \"AnimStack::T" + n +
+             "\", \"\" {\n\t\tProperties70:  {\n\t\t\tP: \"LocalStop\", \"KTime\", \"Time\", \"\"," + stop +
+             "\n\t\t\tP: \"ReferenceStop\", \"KTime\", \"Time\", \"\"," + stop + "\n\t\t}\n\t}\n\tAnimationLayer: " +
+             std::to_string(LAYERS + k) + ", \"AnimLayer::L" + n + "\", \"\" {\n\t}\n\tAnimationCurveNode: " +
+             std::to_string(CURVENODES + k) + ", \"AnimCurveNode::R\", \"\" {\n\t\tProperties70:  {\n" +
+             Property("d|X", "Number", "A", "0") + Property("d|Y", "Number", "A", "0") +
+             Property("d|Z", "Number", "A", "1") + "\t\t}\n\t}\n" + Curve(CURVES + k, std::to_string(k % 90));
+  links += Link(LAYERS + k, STACKS + k) + Link(CURVENODES + k, LAYERS + k) + "\tC: \"OP\"," +
+           std::to_string(CURVENODES + k) + "," + std::to_string(TOP) + ", \"Lcl Rotation\"\n\tC: \"OP\"," +
+           std::to_string(CURVES + k) + "," + std::to_string(CURVENODES + k) + ", \"d|Y\"\n";
 }
 
 inline std::string Generate(SHAPE shape, int count)
@@ -59,6 +82,11 @@ inline std::string Generate(SHAPE shape, int count)
                std::to_string(CURVENODES + k) + ", \"d|X\"\n";
       continue;
     }
+    if (shape == TAKES)
+    {
+      Take(k, objects, links);
+      continue;
+    }
     const std::string shown = std::to_string(k % 1000), value = shape == TEXTS2 ? shown + ",0" : shown;
     objects += Model(TOP + 1 + k, "T" + n, k % 100, k / 100, "Null",
                      Property("UserValue", "Number", "A+U", value) +
@@ -70,10 +98,10 @@ inline std::string Generate(SHAPE shape, int count)
 }
 
 // The file's name in a folder: "texts1000.fbx", "texts2_1000.fbx",
-// "curves1_1000.fbx".
+// "curves1_1000.fbx", "takes1000.fbx".
 inline std::string Name(SHAPE shape, int count)
 {
-  const char* names[] = {"texts", "texts2_", "curves1_"};
+  const char* names[] = {"texts", "texts2_", "curves1_", "takes"};
   return names[shape] + std::to_string(count) + ".fbx";
 }
 
@@ -97,18 +125,24 @@ inline void Fonts(const std::filesystem::path& base)
   GRPTEXTELEMENT::Register();
 }
 
+// The curve nodes of the first stack's current layer; 0 without one.
+inline uint32_t LayerNodes(GRPOBJECT* result)
+{
+  auto* control = dynamic_cast<GRPANIMATION::CONTROL*>(result->GetAnimationControl());
+  GRPANIMATION::STACK* stack = control && control->GetStacks()->GetSize() ? control->GetStacks()->values.data[0] : nullptr;
+  GRPANIMATION::LAYER* layer = stack ? stack->GetCurrentLayer() : nullptr;
+  return layer ? layer->GetNodes()->size : 0;
+}
+
 // A load that read the file: a text element a text, or a curve node a
-// curve (and the top's) in the load's layer.
+// curve (and the top's) in the load's layer (the takes: the caller's).
 inline bool Loaded(GRPOBJECT* result, SHAPE shape, int count)
 {
   if (!result)
     return false;
   if (shape != CURVES1)
     return result->GetTextElements()->size == (uint32_t)count;
-  auto* control = dynamic_cast<GRPANIMATION::CONTROL*>(result->GetAnimationControl());
-  GRPANIMATION::STACK* stack = control && control->GetStacks()->GetSize() ? control->GetStacks()->values.data[0] : nullptr;
-  GRPANIMATION::LAYER* layer = stack ? stack->GetCurrentLayer() : nullptr;
-  return layer && layer->GetNodes()->size == (uint32_t)count + 1;
+  return LayerNodes(result) == (uint32_t)count + 1;
 }
 } // namespace FBXBENCHSHAPES
 

@@ -266,13 +266,20 @@ void MeshesPair(benchmark::State& state, FBXBENCHMESHES::SHAPE shape, int count)
       [shape](GRPOBJECT* result, int n) { return FBXBENCHMESHES::Loaded(result, shape, n); });
 }
 
-// The files of many texts.
-void ShapesPair(benchmark::State& state, FBXBENCHSHAPES::SHAPE shape, int count)
+// The files of many texts, curves or takes; loaded(result, records) tells
+// a load that read one.
+template <class LOADED>
+void ShapesPair(benchmark::State& state, FBXBENCHSHAPES::SHAPE shape, int count, LOADED loaded)
 {
   FBXBENCHSHAPES::Fonts(Folder());
   WrittenPair(
       state, count, [shape](const std::filesystem::path& folder, int n) { return FBXBENCHSHAPES::Write(folder, shape, n); },
-      [shape](GRPOBJECT* result, int n) { return FBXBENCHSHAPES::Loaded(result, shape, n); });
+      loaded);
+}
+
+void ShapesPair(benchmark::State& state, FBXBENCHSHAPES::SHAPE shape, int count)
+{
+  ShapesPair(state, shape, count, [shape](GRPOBJECT* result, int n) { return FBXBENCHSHAPES::Loaded(result, shape, n); });
 }
 } // namespace
 
@@ -315,6 +322,37 @@ static void File3dFbxTextsLoadTenTimesAsMany(benchmark::State& state)
   ShapesPair(state, FBXBENCHSHAPES::TEXTS2, 1000);
 }
 BENCHMARK(File3dFbxTextsLoadTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
+
+namespace
+{
+// The load keeps one animation stack, the file's current take, whose layer
+// keys the top alone.
+bool KeepsTheTopsTake(GRPOBJECT* result, int)
+{
+  auto* control = result ? dynamic_cast<GRPANIMATION::CONTROL*>(result->GetAnimationControl()) : nullptr;
+  return control && control->GetStacks()->GetSize() == 1 && FBXBENCHSHAPES::LayerNodes(result) == 1;
+}
+} // namespace
+
+// 10,000 takes, each a stack, layer, curve node and curve of its own, in
+// turn with 1,000. "peak_MiB" is the process's peak memory: run alone in
+// its process, that of the larger file's text and load.
+static void File3dFbxTakesLoadTenTimesAsMany(benchmark::State& state)
+{
+  ShapesPair(state, FBXBENCHSHAPES::TAKES, 1000, KeepsTheTopsTake);
+  state.counters["peak_MiB"] = BENCHRECORDS::PeakMiB();
+}
+BENCHMARK(File3dFbxTakesLoadTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
+
+// 10,000 curve nodes and curves keying user properties of one model, in
+// turn with 1,000; "peak_MiB" as for the takes. This reader animates no
+// user property: of the file's curve nodes the top's rotation alone stays.
+static void File3dFbxCurvesOnOneLoadTenTimesAsMany(benchmark::State& state)
+{
+  ShapesPair(state, FBXBENCHSHAPES::CURVES1, 1000, KeepsTheTopsTake);
+  state.counters["peak_MiB"] = BENCHRECORDS::PeakMiB();
+}
+BENCHMARK(File3dFbxCurvesOnOneLoadTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
 
 namespace
 {

@@ -26,10 +26,10 @@ std::vector<std::string_view> Split(std::string_view text)
   return fields;
 }
 
-GRPSTRING Unquoted(const GRPSTRING& text)
+GRPSTRING Unquoted(const char16_t* units)
 {
   std::u16string kept;
-  for (const char16_t* c = text.Get(); c && *c; c++)
+  for (const char16_t* c = units; c && *c; c++)
     if (*c != u'"')
       kept.push_back(*c);
   return GRPSTRING(kept.c_str());

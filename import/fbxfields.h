@@ -8,9 +8,10 @@
 
 #include "foundation/grpstring.h"
 #include "foundation/kfbxname.h"
+#include "import/fbxtext.h"
 
 // Text helpers the parts of the FBX text reader share: values of a line,
-// and the conversions between the file's bytes and GRPSTRING.
+// and the conversions between the file's bytes and the texts.
 namespace FBXFIELDS
 {
 inline bool IsBlank(char c)
@@ -51,20 +52,28 @@ inline GRPSTRING Text(std::string_view text)
   return result;
 }
 
-// ASCII of the text; other characters become '?'.
-inline std::string Narrow(const GRPSTRING& text)
+// ASCII of the terminated units; other characters become '?'.
+inline std::string Narrow(const char16_t* units)
 {
   std::string result;
-  for (const char16_t* c = text.Get(); c && *c; c++)
+  for (const char16_t* c = units; c && *c; c++)
     result.push_back(*c < 128 ? (char)*c : '?');
   return result;
 }
+inline std::string Narrow(const GRPSTRING& text)
+{
+  return Narrow(text.Get());
+}
+inline std::string Narrow(const FBXTEXT& text)
+{
+  return Narrow(text.Get());
+}
 
-// Whether Narrow(text) == ascii, without making the narrow copy.
-inline bool NarrowEquals(const GRPSTRING& text, std::string_view ascii)
+// Whether Narrow(units) == ascii, without making the narrow copy.
+inline bool NarrowEquals(const char16_t* units, std::string_view ascii)
 {
   size_t at = 0;
-  for (const char16_t* c = text.Get(); c && *c; c++, at++)
+  for (const char16_t* c = units; c && *c; c++, at++)
     if (at == ascii.size() || (*c < 128 ? (char)*c : '?') != ascii[at])
       return false;
   return at == ascii.size();
@@ -79,8 +88,8 @@ inline std::string_view Field(const std::vector<std::string_view>& fields, size_
   return index < fields.size() ? fields[index] : std::string_view();
 }
 
-// The text without its '"' characters.
-GRPSTRING Unquoted(const GRPSTRING& text);
+// The terminated units without their '"' characters.
+GRPSTRING Unquoted(const char16_t* units);
 
 // One number from at (never past end), at moved past it: sign ('-' or
 // '+'), digits, '.', digits, 'e' or 'E', sign, digits (the exponent clamped

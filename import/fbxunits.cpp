@@ -1,61 +1,60 @@
 #include "import/fbxunits.h"
 
-#include <algorithm> // fill
 #include <functional> // std::hash
 #include <string>
 
 #include "foundation/kfbxname.h"
 #include "import/fbxfields.h"
 
-GRPSTRING::BORROWED FBXUNITS::Units(std::string_view text)
+FBXTEXT FBXUNITS::Text(std::string_view bytes)
 {
-  if (text.size() > SHARED_BYTES || KFBXNAME::IsEscaped(text))
-    return Decode(text);
+  if (bytes.size() > SHARED_BYTES || KFBXNAME::IsEscaped(bytes))
+    return Decode(bytes);
   if (recent.empty())
-    recent.assign(SLOTS, GRPSTRING::BORROWED{nullptr, 0, 0});
-  GRPSTRING::BORROWED& slot = recent[Slot(text)];
-  if (slot.units && Holds(slot, text))
+    recent.assign(SLOTS, FBXTEXT(nullptr));
+  FBXTEXT& slot = recent[Slot(bytes)];
+  if (slot.Get() && Holds(slot, bytes))
     return slot;
-  GRPSTRING::BORROWED made = Decode(text);
+  FBXTEXT made = Decode(bytes);
   // Units as many as bytes: ASCII alone, comparable byte by byte.
-  if (made.size == text.size())
+  if (made.GetSize() == bytes.size())
     slot = made;
   return made;
 }
 
-char16_t* FBXUNITS::Empties(uint32_t count)
+FBXTEXT FBXUNITS::Text(const GRPSTRING& text)
 {
-  if (count > emptyCount)
-  {
-    empties = arena.AllocateUnits(count);
-    std::fill(empties, empties + count, u'\0');
-    emptyCount = count;
-  }
-  return empties;
+  const uint32_t n = text.GetSize();
+  FBXTEXT made = FBXTEXT::Lay(arena.AllocateUnits(FBXTEXT::Room(n)), n);
+  if (n)
+    memcpy(made.Units(), text.Get(), n * sizeof(char16_t));
+  return made;
 }
 
-GRPSTRING::BORROWED FBXUNITS::Decode(std::string_view text)
+FBXTEXT FBXUNITS::Decode(std::string_view bytes)
 {
   std::string unescaped;
-  const uint32_t units = FBXFIELDS::Unescape(text, unescaped);
-  const uint8_t* bytes = (const uint8_t*)text.data();
-  char16_t* at = arena.AllocateUnits(units + 1);
-  const uint32_t size = units ? GRPSTRING::DecodeUTF8(bytes, (int)text.size(), at, units) : 0;
-  at[size] = 0;
-  return {at, size, units + 1};
+  const uint32_t units = FBXFIELDS::Unescape(bytes, unescaped);
+  if (!units)
+    return FBXTEXT();
+  char16_t* room = arena.AllocateUnits(FBXTEXT::Room(units));
+  FBXTEXT made = FBXTEXT::Lay(room, units);
+  const uint32_t size = GRPSTRING::DecodeUTF8((const uint8_t*)bytes.data(), (int)bytes.size(), made.Units(), units);
+  return size == units ? made : FBXTEXT::Lay(room, size);
 }
 
-uint32_t FBXUNITS::Slot(std::string_view text)
+uint32_t FBXUNITS::Slot(std::string_view bytes)
 {
-  return (uint32_t)(std::hash<std::string_view>{}(text) % SLOTS);
+  return (uint32_t)(std::hash<std::string_view>{}(bytes) % SLOTS);
 }
 
-bool FBXUNITS::Holds(const GRPSTRING::BORROWED& units, std::string_view text)
+bool FBXUNITS::Holds(const FBXTEXT& text, std::string_view bytes)
 {
-  if (units.size != text.size())
+  if (text.GetSize() != bytes.size())
     return false;
-  for (uint32_t i = 0; i < units.size; i++)
-    if (units.units[i] != (uint8_t)text[i])
+  const char16_t* units = text.Get();
+  for (uint32_t i = 0; i < bytes.size(); i++)
+    if (units[i] != (uint8_t)bytes[i])
       return false;
   return true;
 }

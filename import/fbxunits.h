@@ -7,32 +7,30 @@
 
 #include "foundation/grpstring.h"
 #include "foundation/karena.h"
+#include "import/fbxtext.h"
 
 // The units of one document's texts, taken from an arena and freed with it.
-// A short text met lately again borrows the units it had: the document's
-// strings only read their units, so lines can share them.
+// A short text met lately again reads the units it had: the document's
+// texts only read their units, so lines can share them.
 class FBXUNITS
 {
 public:
-  // The file's bytes as terminated units, an "&quot;" as the '"' it stands
-  // for.
-  GRPSTRING::BORROWED Units(std::string_view text);
-  // count empty texts of one unit each, the same for every caller.
-  char16_t* Empties(uint32_t count);
+  // The file's bytes as a text, an "&quot;" as the '"' it stands for.
+  FBXTEXT Text(std::string_view bytes);
+  // A copy of the string's units.
+  FBXTEXT Text(const GRPSTRING& text);
 
 private:
   // A text of ASCII units alone, no longer than this, is looked up.
   static const uint32_t SHARED_BYTES = 48;
   static const uint32_t SLOTS = 1024;
 
-  GRPSTRING::BORROWED Decode(std::string_view text);
-  static uint32_t Slot(std::string_view text);
-  static bool Holds(const GRPSTRING::BORROWED& units, std::string_view text);
+  FBXTEXT Decode(std::string_view bytes);
+  static uint32_t Slot(std::string_view bytes);
+  static bool Holds(const FBXTEXT& text, std::string_view bytes);
 
   KARENA arena;
-  std::vector<GRPSTRING::BORROWED> recent;
-  char16_t* empties = nullptr;
-  uint32_t emptyCount = 0;
+  std::vector<FBXTEXT> recent;
 };
 
 #endif

@@ -62,7 +62,7 @@ enum ARRAYREAD
 
 // What an array is read as, by its key and the load flags: geometry (1|2),
 // skins (256); keys of animation curves and matrices always.
-ARRAYREAD ArrayRead(const GRPSTRING& key, int32_t loadFlags)
+ARRAYREAD ArrayRead(const FBXTEXT& key, int32_t loadFlags)
 {
   bool geometry = (loadFlags & (1 | 2)) != 0;
   bool skins = (loadFlags & 256) != 0;
@@ -93,7 +93,7 @@ ARRAYREAD ArrayRead(const GRPSTRING& key, int32_t loadFlags)
   return ARRAY_SKIP;
 }
 
-uint64_t ToId(const GRPSTRING& text)
+uint64_t ToId(const FBXTEXT& text)
 {
   return (uint64_t)GRPFILE3DFBX::ParseInteger(Narrow(text));
 }
@@ -169,7 +169,6 @@ void GRPFILE3DFBX::Reset()
   textUnits.reset();
   kinds.clear();
   names.clear();
-  keptNames.clear();
   objectNames.clear();
   objectIds.clear();
   objectLinks.clear();
@@ -284,14 +283,14 @@ GRPOBJECT* GRPFILE3DFBX::Read(GRPFILE3DTEXT& text, const char16_t* path)
 
 FBXNode* GRPFILE3DFBX::NewNode()
 {
-  nodePool.emplace_back(*textUnits);
+  nodePool.emplace_back();
   return &nodePool.back().node;
 }
 
-bool GRPFILE3DFBX::IsSkipped(const GRPSTRING& key) const
+bool GRPFILE3DFBX::IsSkipped(const FBXTEXT& key) const
 {
   for (const GRPSTRING& entry : skipList)
-    if (entry == key)
+    if (key == entry)
       return true;
   return false;
 }
@@ -361,7 +360,7 @@ bool GRPFILE3DFBX::ParseBlock(GRPFILE3DTEXT& text, FBXNode* node, int depth)
           return Cut(depth, data->key);
         continue;
       }
-      names[ToId(data->value)] = &data->text3;
+      names[ToId(data->value)] = data->text3;
       if (!ParseBlock(text, child, depth + 1))
         return Cut(depth, data->key);
     }
@@ -394,10 +393,10 @@ bool GRPFILE3DFBX::ParseBlock(GRPFILE3DTEXT& text, FBXNode* node, int depth)
   return depth == 0;
 }
 
-bool GRPFILE3DFBX::Cut(int depth, const GRPSTRING& key)
+bool GRPFILE3DFBX::Cut(int depth, const FBXTEXT& key)
 {
   if (depth == 0 && !tooDeep)
-    cutInside = key;
+    cutInside = key.String();
   return false;
 }
 
@@ -511,7 +510,7 @@ FBXNode* GRPFILE3DFBX::Search(std::string_view key, FBXNode* start, bool deep)
 {
   if (!start)
     return nullptr;
-  if (start->data && NarrowEquals(start->data->key, key))
+  if (start->data && NarrowEquals(start->data->key.Get(), key))
     return start;
   size_t count = start->children.size();
   size_t from = (size_t)start->searchPosition < count ? (size_t)start->searchPosition : 0;
@@ -520,7 +519,7 @@ FBXNode* GRPFILE3DFBX::Search(std::string_view key, FBXNode* start, bool deep)
     size_t at = (from + k) % count;
     FBXNode* child = start->children[at];
     FBXNode* hit =
-        deep ? Search(key, child, true) : child->data && NarrowEquals(child->data->key, key) ? child : nullptr;
+        deep ? Search(key, child, true) : child->data && NarrowEquals(child->data->key.Get(), key) ? child : nullptr;
     if (hit)
     {
       start->searchPosition = (int32_t)(at + 1);
@@ -590,7 +589,7 @@ int32_t GRPFILE3DFBX::GetKind(uint64_t id) const
 GRPSTRING GRPFILE3DFBX::NameOf(uint64_t id) const
 {
   auto found = names.find(id);
-  return found == names.end() ? GRPSTRING(u"") : *found->second;
+  return found == names.end() ? GRPSTRING(u"") : found->second.String();
 }
 
 void GRPFILE3DFBX::Skip(const char* what, const GRPSTRING& name, const char* reason)
@@ -645,7 +644,7 @@ void GRPFILE3DFBX::ReadConnections()
   for (FBXNode* object : objects->children)
   {
     objectIds.push_back(ToId(object->data->value));
-    objectNames.emplace(objectIds.back(), &object->data->text3);
+    objectNames.emplace(objectIds.back(), object->data->text3);
   }
 }
 
@@ -673,7 +672,7 @@ void GRPFILE3DFBX::ReadGlobalSettings()
   if (GetNumber(settings, "CustomFrameRate", number))
     customFrameRate = number;
   if (FBXNode* camera = FindProperty(settings, "DefaultCamera"))
-    defaultCamera = camera->data->value;
+    defaultCamera = camera->data->value.String();
   if (GetWhole(settings, "UpAxis", UP_AXIS, whole))
   {
     upAxis = (int32_t)whole;

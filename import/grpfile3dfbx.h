@@ -18,6 +18,7 @@
 #include "geometry/grpskinpose.h"
 #include "geometry/grpsubdeformer.h"
 #include "import/fbxdata.h"
+#include "import/fbxtext.h"
 #include "import/fbxfields.h"
 #include "import/fbxhanded.h"
 #include "import/fbxancestry.h"
@@ -144,7 +145,7 @@ private:
   {
     uint64_t from;
     uint64_t to;
-    GRPSTRING property;
+    FBXTEXT property;
   };
   template <class T> using TABLE = std::map<uint64_t, T*>;
 
@@ -164,14 +165,14 @@ private:
   bool ParseBlock(GRPFILE3DTEXT& text, FBXNode* node, int depth);
   // False: the text ended inside a block at that depth; the outermost one
   // is named in cutInside.
-  bool Cut(int depth, const GRPSTRING& key);
+  bool Cut(int depth, const FBXTEXT& key);
   // The array's values; false when the text ends before its closing brace.
   bool ParseArray(GRPFILE3DTEXT& text, FBXData* data, KTEXTCURSOR count);
   // Past the block's closing brace (false when the text ends first); a
   // "Current:" line directly inside it is kept when current is given (the
   // "Takes" block).
   static bool SkipBlock(GRPFILE3DTEXT& text, std::string* current = nullptr);
-  bool IsSkipped(const GRPSTRING& key) const;
+  bool IsSkipped(const FBXTEXT& key) const;
   void SkipMaterial(FBXData* data);
   // Why the tree is no scene, or null.
   const char* CheckScene();
@@ -205,6 +206,10 @@ private:
     if (listed)
       SetKind(id, kind);
     return listed;
+  }
+  template <class T> T* Make(TABLE<T>& table, uint64_t id, const FBXTEXT& name, int32_t kind)
+  {
+    return Make(table, id, name.String(), kind);
   }
   // The table takes the object for the id; null (the object deleted) when
   // the id has one already.
@@ -319,7 +324,7 @@ private:
   bool IsShapeName(const GRPSTRING& name) const;
   // The component a curve node's property keys ("d|X" ...; "d|" and a
   // shape's name its weight), 0 for none.
-  int32_t CurveComponent(const GRPSTRING& property) const;
+  int32_t CurveComponent(const FBXTEXT& property) const;
   void LinkCurve(const LINK& link);
   void RegisterStack();
   void Hold(GRPNODE* node);
@@ -338,7 +343,7 @@ private:
   // A node beside its line's data: a search reads both together.
   struct POOLED
   {
-    explicit POOLED(FBXUNITS& units) : data(units) { node.data = &data; }
+    POOLED() { node.data = &data; }
     POOLED(const POOLED&) = delete;
     POOLED& operator=(const POOLED&) = delete;
     FBXNode node;
@@ -388,11 +393,10 @@ private:
 
   // Identity tables, by file id.
   std::unordered_map<uint64_t, int32_t> kinds;
-  // Names in the tree, or in keptNames for those the links gave.
-  std::unordered_map<uint64_t, const GRPSTRING*> names;
-  std::deque<GRPSTRING> keptNames;
+  // Names in the tree, or copied into its units for those the links gave.
+  std::unordered_map<uint64_t, FBXTEXT> names;
   // The first object of each id's name (only looked up).
-  std::unordered_map<uint64_t, const GRPSTRING*> objectNames;
+  std::unordered_map<uint64_t, FBXTEXT> objectNames;
   // The objects' ids in file order, read with the links.
   std::vector<uint64_t> objectIds;
   std::vector<LINK> objectLinks;

@@ -51,7 +51,7 @@ struct NAMECODE
   int32_t code;
 };
 
-int32_t CodeOf(const GRPSTRING& name, const NAMECODE* table, size_t count)
+int32_t CodeOf(const FBXTEXT& name, const NAMECODE* table, size_t count)
 {
   for (size_t k = 0; k < count; k++)
     if (name == table[k].name)
@@ -65,12 +65,12 @@ const NAMECODE TEXTURELAYERS[] = {
     {"NormalMap", 2 + 1},    {"EmissiveColor", 10 + 1},   {"ReflectionColor", 6 + 1},
 };
 
-template <size_t N> int32_t CodeOf(const GRPSTRING& name, const NAMECODE (&table)[N])
+template <size_t N> int32_t CodeOf(const FBXTEXT& name, const NAMECODE (&table)[N])
 {
   return CodeOf(name, table, N);
 }
 
-uint64_t ToId(const GRPSTRING& text)
+uint64_t ToId(const FBXTEXT& text)
 {
   return (uint64_t)GRPFILE3DFBX::ParseInteger(Narrow(text));
 }
@@ -88,8 +88,8 @@ bool IsModelKind(int32_t kind)
 
 void GRPFILE3DFBX::ReadDeformer(FBXNode* deformer, uint64_t id)
 {
-  const GRPSTRING& kind = deformer->data->text2;
-  const GRPSTRING& name = deformer->data->text3;
+  const FBXTEXT& kind = deformer->data->text2;
+  const FBXTEXT& name = deformer->data->text3;
   if (kind == "Cluster")
     return ReadCluster(deformer, id);
   if (kind == "Skin")
@@ -212,7 +212,7 @@ namespace
 // The property a curve node's name gives after "AnimCurveNode::".
 GRPSTRING CurveNodeProperty(const FBXNode* node)
 {
-  const GRPSTRING& name = node->data->text3;
+  const FBXTEXT& name = node->data->text3;
   return GRPSTRING(name.GetSize() > 15 ? name.Get() + 15 : u"");
 }
 } // namespace
@@ -242,11 +242,11 @@ void GRPFILE3DFBX::ReadShapeWeightNodes()
 
 void GRPFILE3DFBX::MakeCurveNode(FBXNode* node, uint64_t id, int32_t type)
 {
-  const GRPSTRING& name = node->data->text3;
+  const FBXTEXT& name = node->data->text3;
   GRPANIMATION::NODE* made = Make(curveNodes, id, name, FBXKIND_CURVENODE);
   if (!made)
     return;
-  names[id] = &name;
+  names[id] = name;
   made->SetPropertyType(type);
   FBXNode* first = node->children.empty() ? nullptr : node->children[0];
   if (!first || first->data->key.Find("Properties") < 0)
@@ -347,7 +347,7 @@ GRPNODE* GRPFILE3DFBX::ModelNode(uint64_t id)
   if (!node)
     node = Find(bones, id);
   auto name = objectNames.find(id);
-  return node || name == objectNames.end() ? node : held.Node(name->second->Get());
+  return node || name == objectNames.end() ? node : held.Node(name->second.Get());
 }
 
 bool GRPFILE3DFBX::ModelHasElement(uint64_t model, uint64_t geometry) const
@@ -383,7 +383,7 @@ void GRPFILE3DFBX::HangModelsWithoutParent()
     GRPNODE* node = NodeOf(id);
     const bool looped = node && !node->GetAttachedTo() && ancestry.Looped(node);
     if (parented.insert(id).second || looped)
-      LinkObject(LINK{id, 0, GRPSTRING()});
+      LinkObject(LINK{id, 0, FBXTEXT()});
   }
 }
 
@@ -502,7 +502,7 @@ void GRPFILE3DFBX::LinkModel(const LINK& link)
   GRPNODE* known = nullptr;
   if (name != objectNames.end() && GetKind(link.from) != FBXKIND_ROOT)
   {
-    known = held.Node(name->second->Get());
+    known = held.Node(name->second.Get());
     // A node this load put into the target's list is known too.
     if (!known && listedNodes.Has(node))
       known = node;
@@ -530,8 +530,7 @@ void GRPFILE3DFBX::LinkAttribute(const LINK& link, int32_t kind)
         if (node && node->GetAttachedTo() == attribute)
           node->AttachTo(light);
       attributeLinks[link.from] = link.to;
-      keptNames.push_back(*light->GetName());
-      names[link.from] = names[link.to] = &keptNames.back();
+      names[link.from] = names[link.to] = textUnits->Text(*light->GetName());
     }
     return LinkedLightAttribute(link.from);
   }
@@ -724,7 +723,7 @@ void GRPFILE3DFBX::LinkCurveNode(const LINK& link)
     return;
   if (link.to && link.property.GetSize())
   {
-    int32_t type = FBXCHANNELS::PropertyType(link.property);
+    int32_t type = FBXCHANNELS::PropertyType(link.property.String());
     if (!type)
       return;
     node->SetPropertyType(type);
@@ -737,7 +736,7 @@ void GRPFILE3DFBX::LinkCurveNode(const LINK& link)
 bool GRPFILE3DFBX::BindShapeWeight(GRPANIMATION::NODE* node, const LINK& link)
 {
   GRPDEFORMER* morph = Find(geometryShapes, link.to);
-  GRPSUBDEFORMER* channel = morph ? morph->FindChannel(link.property) : nullptr;
+  GRPSUBDEFORMER* channel = morph ? morph->FindChannel(link.property.String()) : nullptr;
   if (!channel)
     return false;
   node->SetPropertyType(FBXCHANNELS::PropertyType(GRPSTRING("DeformPercent")));
@@ -755,9 +754,9 @@ bool GRPFILE3DFBX::IsShapeName(const GRPSTRING& name) const
   return false;
 }
 
-int32_t GRPFILE3DFBX::CurveComponent(const GRPSTRING& property) const
+int32_t GRPFILE3DFBX::CurveComponent(const FBXTEXT& property) const
 {
-  if (int32_t component = FBXCHANNELS::Component(property))
+  if (int32_t component = FBXCHANNELS::Component(property.String()))
     return component;
   const char16_t* text = property.Get();
   const bool shape = property.GetSize() > 2 && text[0] == u'd' && text[1] == u'|' && IsShapeName(GRPSTRING(text + 2));
@@ -801,8 +800,7 @@ void GRPFILE3DFBX::BindCurveNode(GRPANIMATION::NODE* node, const LINK& link)
     {
       node->SetTargetID((int64_t)model->second);
       node->SetTargetName(merged->GetName()->Get());
-      keptNames.push_back(*merged->GetName());
-      names[link.to] = &keptNames.back();
+      names[link.to] = textUnits->Text(*merged->GetName());
     }
     bound = merged;
     break;
@@ -843,7 +841,7 @@ void GRPFILE3DFBX::LinkCurve(const LINK& link)
     handed.Mark(curve);
     GRPSTRING name(*node->GetName());
     name.Add(u" ");
-    name.Add(link.property);
+    name.Add(link.property.Get());
     curve->SetName(name);
     node->AddCurve((uint32_t)component, curve);
     return;
@@ -865,7 +863,7 @@ void GRPFILE3DFBX::RegisterStack()
   // The file's current take, else the first.
   std::vector<std::string> owned;
   for (uint64_t id : stackOrder)
-    owned.push_back(names.count(id) ? names[id]->ConvertToStdString() : std::string());
+    owned.push_back(names.count(id) ? names[id].ConvertToStdString() : std::string());
   std::vector<std::string_view> stackNames(owned.begin(), owned.end());
   GRPANIMATION::STACK* stack = stacks[stackOrder[GRPANIMATION::TAKES::Choose(stackNames, currentTake)]];
   control->AddStack(stack, (uint32_t)animationId);

@@ -61,8 +61,8 @@ void GRPFILE3DFBX::ReadObjects()
 void GRPFILE3DFBX::ReadObject(FBXNode* object, uint64_t id)
 {
   FBXData* data = object->data;
-  const GRPSTRING& key = data->key;
-  const GRPSTRING& kind = data->text2;
+  const FBXTEXT& key = data->key;
+  const FBXTEXT& kind = data->text2;
   if (key == "Model")
   {
     static const struct
@@ -85,7 +85,7 @@ void GRPFILE3DFBX::ReadObject(FBXNode* object, uint64_t id)
     else if (kind == "Shape" && ReadShape(object, id))
       SetKind(id, FBXKIND_SHAPE);
     else if (kind == "NurbsSurface")
-      Skip("geometry", data->text3, "NURBS surfaces are not read");
+      Skip("geometry", data->text3.String(), "NURBS surfaces are not read");
     return;
   }
   if (key == "Material")
@@ -149,7 +149,7 @@ GRPNODE* GRPFILE3DFBX::NodeOf(uint64_t id)
 void GRPFILE3DFBX::ReadModel(FBXNode* model, uint64_t id, int32_t kind)
 {
   SetKind(id, kind);
-  const GRPSTRING& name = model->data->text3;
+  const FBXTEXT& name = model->data->text3;
   if (kind == FBXKIND_CAMERAMODEL || kind == FBXKIND_LIGHTMODEL)
   {
     bool camera = kind == FBXKIND_CAMERAMODEL;
@@ -201,7 +201,7 @@ bool GRPFILE3DFBX::ReadModelProperties(uint64_t id, FBXNode* model)
   GRPNODE* node = NodeOf(id);
   if (!node)
     return false;
-  node->SetName(model->data->text3);
+  node->SetName(model->data->text3.String());
   node->GetLocalMatrix()->SetIdentity();
   node->SetRotation(0, 0, 0);
   model->searchPosition = 0;
@@ -258,7 +258,7 @@ void GRPFILE3DFBX::ReadUserData(GRPNODE* node, FBXNode* model)
 {
   if (FBXNode* user = FindProperty(model, "UserValue"))
   {
-    const GRPSTRING& value = user->data->value;
+    const FBXTEXT& value = user->data->value;
     std::string text = Narrow(value);
     if (user->data->text1 == "KString")
     {
@@ -289,7 +289,7 @@ void GRPFILE3DFBX::ReadUserData(GRPNODE* node, FBXNode* model)
 
 void GRPFILE3DFBX::ReadNodeAttribute(uint64_t id, FBXNode* node)
 {
-  GRPSTRING kind = node->data->text2;
+  GRPSTRING kind = node->data->text2.String();
   FBXNode* flags = FindChild("TypeFlags", node);
   if (flags && flags != node)
   {
@@ -520,7 +520,7 @@ void GRPFILE3DFBX::LinkedLightAttribute(uint64_t id)
 void GRPFILE3DFBX::ReadMaterial(FBXNode* block, uint64_t id)
 {
   GRPMATERIALLIBRARY* library = GRPMATERIALLIBRARY::GetInstance();
-  const GRPSTRING& name = block->data->text3;
+  const FBXTEXT& name = block->data->text3;
   GRPMATERIAL* material = library->FindMaterial(name.Get());
   if (material)
   {
@@ -530,7 +530,7 @@ void GRPFILE3DFBX::ReadMaterial(FBXNode* block, uint64_t id)
   }
   // Held here until the library lists it (memory refused included).
   std::unique_ptr<GRPMATERIAL> made(new GRPMATERIAL());
-  made->SetName(name);
+  made->SetName(name.String());
   bool listed = false;
   try
   {
@@ -551,7 +551,7 @@ void GRPFILE3DFBX::ReadMaterial(FBXNode* block, uint64_t id)
   materials[id] = material;
   SetKind(id, FBXKIND_MATERIAL);
   if (FBXNode* shading = FindProperty(block, "ShadingModel"))
-    material->SetShadingModel(Unquoted(shading->data->value).Get());
+    material->SetShadingModel(Unquoted(shading->data->value.Get()).Get());
   GRPMATERIALATTRIBUTES* attributes = material->GetAttributes();
   float v[3];
   if (GetVector(block, "AmbientColor", v))
@@ -628,7 +628,7 @@ bool GRPFILE3DFBX::ReadTexture(FBXNode* texture, uint64_t id)
   FBXNode* file = FindChild("FileName", texture);
   if (!file || file == texture)
     return false;
-  GRPSTRING value = Slashed(Unquoted(file->data->value));
+  GRPSTRING value = Slashed(Unquoted(file->data->value.Get()));
   GRPSTRING base = BaseName(value);
   GRPMATERIALLIBRARY* library = GRPMATERIALLIBRARY::GetInstance();
   GRPSTRING folder = Slashed(*library->GetPath());
@@ -665,7 +665,7 @@ bool GRPFILE3DFBX::ReadCubeTexture(FBXNode* texture, uint64_t id, const GRPSTRIN
     FBXNode* face = FindProperty(texture, key);
     if (!face)
       continue;
-    GRPSTRING value = Slashed(Unquoted(face->data->value));
+    GRPSTRING value = Slashed(Unquoted(face->data->value.Get()));
     GRPSTRING path(folder);
     path.Add(u"/");
     path.Add(BaseName(value));
@@ -736,8 +736,8 @@ FBXLAYER ReadLayer(GRPFILE3DFBX& reader, FBXNode* geometry, std::string_view blo
     return layer;
   FBXNode* mapping = reader.FindChild("MappingInformationType", element);
   FBXNode* reference = reader.FindChild("ReferenceInformationType", element);
-  GRPSTRING map = mapping && mapping != element ? Unquoted(mapping->data->value) : GRPSTRING("ByPolygonVertex");
-  GRPSTRING ref = reference && reference != element ? Unquoted(reference->data->value) : GRPSTRING("Direct");
+  GRPSTRING map = mapping && mapping != element ? Unquoted(mapping->data->value.Get()) : GRPSTRING("ByPolygonVertex");
+  GRPSTRING ref = reference && reference != element ? Unquoted(reference->data->value.Get()) : GRPSTRING("Direct");
   layer.values = &data->data->Numbers();
   layer.stride = stride;
   layer.byVertex = map == "ByVertice" || map == "ByVertex" || map == "ByControlPoint";
@@ -774,7 +774,7 @@ bool GRPFILE3DFBX::ReadGeometry(FBXNode* geometry, uint64_t id)
   // The element is named after the model that uses the geometry; a model
   // whose element the target held before this load, or that has one from
   // another geometry, is not read again.
-  GRPSTRING name = geometry->data->key;
+  GRPSTRING name = geometry->data->key.String();
   bool given = false;
   if (!geometryModels.IsTaken())
     geometryModels.Take(objectLinks);
@@ -783,7 +783,7 @@ bool GRPFILE3DFBX::ReadGeometry(FBXNode* geometry, uint64_t id)
   {
     auto model = objectNames.find(to);
     if (model != objectNames.end())
-      name = *model->second;
+      name = model->second.String();
     given = ModelHasElement(to, id);
   }
   if (given || (name.GetSize() && held.Element(name.Get())))
@@ -791,7 +791,7 @@ bool GRPFILE3DFBX::ReadGeometry(FBXNode* geometry, uint64_t id)
   FBXNode* vertices = FindChild("Vertices", geometry);
   if (!vertices || vertices == geometry)
   {
-    Skip("geometry", geometry->data->text3, "no \"Vertices\"");
+    Skip("geometry", geometry->data->text3.String(), "no \"Vertices\"");
     return false;
   }
   FBXNode* polygons = FindChild("PolygonVertexIndex", geometry);
@@ -893,7 +893,7 @@ bool GRPFILE3DFBX::ReadGeometry(FBXNode* geometry, uint64_t id)
   mesh->GetFaceBlocks()->Take(blocks);
   list->Resize(list->size + (uint32_t)mesh->GetFaceBlocks()->GetFaceCount());
   mesh->GetFaceBlocks()->AppendFaces(*list);
-  mesh->SetName(geometry->data->text3);
+  mesh->SetName(geometry->data->text3.String());
   // The records written match the list when it held no other faces.
   if (!writing || list->size != (uint32_t)records.GetFaceCount() || !records.Give(*mesh))
   {
@@ -932,21 +932,21 @@ void GRPFILE3DFBX::ReadGeometryShapes(FBXNode* geometry, uint64_t id, GRPELEMENT
       continue;
     if (morph && morph->GetSubDeformers()->values.size >= GRPDEFORMER_MAX_CHANNELS)
       break;
-    std::unique_ptr<GRPSUBDEFORMER::SHAPE> shape = ReadOffsets(block, block->data->value);
+    std::unique_ptr<GRPSUBDEFORMER::SHAPE> shape = ReadOffsets(block, block->data->value.String());
     if (!shape)
       continue;
     // Each held here until its owner takes it (memory refused included).
     if (!morph)
     {
       std::unique_ptr<GRPDEFORMER> made(new GRPDEFORMER());
-      made->SetName(geometry->data->text3);
+      made->SetName(geometry->data->text3.String());
       made->SetElement(element);
       element->SetMorphDeformer(made.get());
       morph = made.release();
       geometryShapes[id] = morph;
     }
     std::unique_ptr<GRPSUBDEFORMER> channel(new GRPSUBDEFORMER());
-    channel->SetName(block->data->value);
+    channel->SetName(block->data->value.String());
     channel->SetID(morph->GetSubDeformers()->values.size + 1);
     channel->SetShape(shape.release()); // the channel's, refused or not
     if (FBXNode* weight = FindProperty(geometry, Narrow(block->data->value)))
@@ -958,7 +958,7 @@ void GRPFILE3DFBX::ReadGeometryShapes(FBXNode* geometry, uint64_t id, GRPELEMENT
 
 bool GRPFILE3DFBX::ReadShape(FBXNode* geometry, uint64_t id)
 {
-  std::unique_ptr<GRPSUBDEFORMER::SHAPE> shape = ReadOffsets(geometry, geometry->data->text3);
+  std::unique_ptr<GRPSUBDEFORMER::SHAPE> shape = ReadOffsets(geometry, geometry->data->text3.String());
   return shape && List(shapes, id, std::move(shape));
 }
 
