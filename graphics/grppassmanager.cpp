@@ -1,5 +1,6 @@
 #include "graphics/grppassmanager.h"
 
+#include <memory>
 #include <mutex>
 #include <new> // std::nothrow
 
@@ -147,11 +148,19 @@ GRPPASS* GRPPASSMANAGER::CreatePass(const char* type, int32_t priority)
     KLOGSINK::Log("GRPPASSMANAGER::CreatePass", 4, "no memory for a pass of type \"%s\"", name.c_str());
     return nullptr;
   }
+  // Held here until the manager lists and watches it (a refused list
+  // throws std::bad_alloc).
+  std::unique_ptr<GRPPASS> held(pass);
   pass->SetPriority(priority);
   KMUTEXLOCK guard(lock);
   passes.Add(pass);
-  GRPOBSERVING::Watch(this, pass);
-  return pass;
+  if (!GRPOBSERVING::Watch(this, pass))
+  {
+    passes.DeleteIndex(passes.size - 1);
+    KLOGSINK::Log("GRPPASSMANAGER::CreatePass", 4, "no memory for a pass of type \"%s\"", name.c_str());
+    return nullptr;
+  }
+  return held.release();
 }
 
 GRPPASS* GRPPASSMANAGER::CreatePass(const char16_t* type, int32_t priority)

@@ -30,6 +30,7 @@ GRPIMAGE::~GRPIMAGE()
 
 bool GRPIMAGE::LoadFile(const char16_t* path)
 {
+  refused = false;
   std::string failure;
   bool decoded = GRPIMAGEMEMORY::Run(
       [&] {
@@ -55,6 +56,7 @@ bool GRPIMAGE::LoadFromData(const uint8_t* data, size_t size)
 bool GRPIMAGE::Failed(const char* method, const char16_t* path, const std::string& failure)
 {
   Clear();
+  refused = failure == GRPIMAGELIMITS::NO_MEMORY;
   LogFailure(method, path, failure);
   return false;
 }

@@ -78,6 +78,8 @@ public:
   // image keeps a null entry.
   uint8_t* ReleaseFrame(int index);
 
+  // True when the last load failed for want of memory.
+  bool IsRefused() const { return refused; }
   int GetFrameCount() const { return frameCount; }
   int GetBufferCount() const { return bufferCount; }
   // Bytes of one buffer.
@@ -108,6 +110,7 @@ protected:
   GRPSTRING name;
   int byteSize = 0;
   bool cubeMap = false;
+  bool refused = false;
 
   // The class's format reader: fills the image from encoded bytes or answers
   // false with the reason. The base decodes through stb_image.

@@ -17,7 +17,7 @@ const char* GRPIMAGEFILE::Read(const char16_t* path)
     return "no file name";
   file = MOPRA::FACTORY::GetInstance()->CreateFile();
   if (!file)
-    return "no file object";
+    return GRPIMAGELIMITS::NO_MEMORY;
   if (file->Open(path, GRPFILE::MODE_READ) != 0)
     return "cannot open the file";
   // The full 64-bit size: the file's own size query keeps only 32 bits.
@@ -30,7 +30,10 @@ const char* GRPIMAGEFILE::Read(const char16_t* path)
   }
   uint32_t count = file->ReadAll();
   file->Close();
-  return count ? nullptr : "empty or unreadable file";
+  if (count)
+    return nullptr;
+  // A file with bytes that gave no buffer was refused its memory.
+  return size > 0 && !file->GetBuffer() ? GRPIMAGELIMITS::NO_MEMORY : "empty or unreadable file";
 }
 
 const uint8_t* GRPIMAGEFILE::GetData() const

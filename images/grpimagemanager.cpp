@@ -70,11 +70,22 @@ GRPIMAGE* GRPIMAGEMANAGER::NewImageForName(const char16_t* path)
 
 GRPIMAGE* GRPIMAGEMANAGER::CreateImage(const char16_t* path)
 {
+  bool refused = false;
+  return CreateImage(path, refused);
+}
+
+GRPIMAGE* GRPIMAGEMANAGER::CreateImage(const char16_t* path, bool& refused)
+{
+  refused = false;
   if (!path)
     return nullptr;
   std::unique_ptr<GRPIMAGE> image(CreateImageForName(path));
+  refused = !image;
   if (!image || !image->LoadFile(path))
+  {
+    refused = refused || image->IsRefused();
     return nullptr;
+  }
   image->ApplyTextureDetail();
   std::string failure;
   bool named = GRPIMAGEMEMORY::Run(
@@ -85,6 +96,7 @@ GRPIMAGE* GRPIMAGEMANAGER::CreateImage(const char16_t* path)
       failure);
   if (!named)
   {
+    refused = true;
     KLOGSINK::Log("GRPIMAGEMANAGER::CreateImage", 4, "%ls: %s", path, failure.c_str());
     return nullptr;
   }

@@ -15,6 +15,9 @@ public:
   // A new image owned by the caller, or null when the file cannot be decoded
   // or memory is refused (one line).
   GRPIMAGE* CreateImage(const char16_t* path);
+  // The same; refused tells, when it gives none, whether memory was refused
+  // (else the file could not be read or decoded).
+  GRPIMAGE* CreateImage(const char16_t* path, bool& refused);
   // The empty image of the class the path's extension names; null, and one
   // line, when memory is refused.
   static GRPIMAGE* CreateImageForName(const char16_t* path);

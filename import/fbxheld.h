@@ -3,8 +3,7 @@
 
 #include <cstdint>
 
-#include "foundation/kflatmap.h"
-#include "foundation/kvector.h"
+#include "graphics/grplistnames.h"
 
 class GRPCAMERA;
 class GRPELEMENT;
@@ -17,50 +16,37 @@ class GRPSTRING;
 // camera, light or element among these only: several files load into one
 // object by name, while two models of one name in one file stay two.
 //
-// Each kind is filed by name once, at its first question, in a flat table
-// keyed by the name's hash (no copy of a name, no allocation per question);
-// the load adds to the target's lists but renames nothing it held, and an
-// answer whose name changed all the same is looked for along the list.
+// Each kind is filed by name at its first question (GRPLISTNAMES, bound to
+// the entries held): the load adds to the target's lists but renames
+// nothing it held, and an answer whose name changed all the same is looked
+// for along the list.
 class FBXHELD
 {
 public:
+  FBXHELD();
+  FBXHELD(const FBXHELD&) = delete;
+  FBXHELD& operator=(const FBXHELD&) = delete;
+
   // Notes what the target holds now (nothing for null).
   void Take(GRPOBJECT* target);
   // The held entry of that name that GRPOBJECT's own lookup would give (the
   // last one), or null.
-  GRPNODE* Node(const char16_t* name) const;
-  GRPCAMERA* Camera(const char16_t* name) const;
-  GRPLIGHT* Light(const char16_t* name) const;
+  GRPNODE* Node(const char16_t* name) const { return nodes.Find(name); }
+  GRPCAMERA* Camera(const char16_t* name) const { return cameras.Find(name); }
+  GRPLIGHT* Light(const char16_t* name) const { return lights.Find(name); }
   // The first held element of that name, or null.
-  GRPELEMENT* Element(const char16_t* name) const;
+  GRPELEMENT* Element(const char16_t* name) const { return elements.Find(name); }
   // True when a held element hangs on a node of that name.
-  bool HasElementOnNode(const GRPSTRING& name) const;
+  bool HasElementOnNode(const GRPSTRING& name) const { return elementNodes.Find(name) != nullptr; }
 
 private:
-  // The entries of one kind by the hash of their names: the last (or
-  // first) of each name.
-  template <typename T>
-  struct TABLE
-  {
-    bool made = false;
-    KFLATMAP<uint64_t, T*> named;
-  };
-
-  template <typename T>
-  static T* Named(TABLE<T>& table, KVECTOR<T*>* list, uint32_t count, const char16_t* name, bool last);
-
-  GRPOBJECT* target = nullptr;
-  uint32_t nodes = 0;
-  uint32_t cameras = 0;
-  uint32_t lights = 0;
-  uint32_t elements = 0;
-  // Made at the first question.
-  mutable TABLE<GRPNODE> nodeTable;
-  mutable TABLE<GRPCAMERA> cameraTable;
-  mutable TABLE<GRPLIGHT> lightTable;
-  mutable TABLE<GRPELEMENT> elementTable;
-  // The nodes held elements hang on, one of each name.
-  mutable TABLE<GRPNODE> elementNodeTable;
+  // Filed at the first question.
+  mutable GRPLISTNAMES<GRPNODE> nodes;
+  mutable GRPLISTNAMES<GRPCAMERA> cameras;
+  mutable GRPLISTNAMES<GRPLIGHT> lights;
+  mutable GRPLISTNAMES<GRPELEMENT> elements;
+  // Held elements by their nodes' names.
+  mutable GRPLISTNAMES<GRPELEMENT> elementNodes;
 };
 
 #endif

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <new> // std::nothrow
+#include <new> // std::nothrow, std::bad_alloc
 #include <vector>
 
 #include "foundation/grpcolor.h"
@@ -23,7 +23,6 @@
 #include "import/grpfile3dobjpolygon.h"
 #include "import/grpfile3dtext.h"
 #include "platform/grpfactory.h"
-#include "platform/kmutexlock.h"
 #include "platform/moprafactory.h"
 #include "platform/pathmanager.h"
 
@@ -81,10 +80,10 @@ public:
   {
     ReserveLists();
   }
-  ~OBJSTATE() { Finish(); }
 
   void ReadLine(KTEXTCURSOR& line);
-  // Builds the vertex arrays of the element being filled.
+  // Builds the vertex arrays of the element being filled (std::bad_alloc
+  // when refused).
   void Finish();
   // Frees the point lists (after the last line).
   void ReleaseLists()
@@ -117,7 +116,8 @@ private:
   static bool ReadCorner(KTEXTCURSOR& line, OBJCORNER& corner);
   static bool Resolve(int32_t index, size_t count, size_t& out);
   bool Resolve(const OBJCORNER& corner, OBJINDEX& out) const;
-  bool AddTriangle(const OBJINDEX (&corner)[3]);
+  // The face of three corners; memory refused throws std::bad_alloc.
+  void AddTriangle(const OBJINDEX (&corner)[3]);
   // The element's copy of a list's point (its list index in the data word).
   GRPPOINT* PointOf(std::vector<OBJPOINT>& list, size_t index);
   // The element's (0,0,0) texture point, for corners without one.
@@ -226,12 +226,14 @@ void OBJSTATE::StartObject(const GRPSTRING& name)
 {
   Finish();
   GRPFACTORY* factory = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
-  GRPELEMENT* made = factory ? factory->CreateElement() : nullptr;
+  if (!factory)
+    return text.Skip("no element can be made");
+  GRPELEMENT* made = factory->CreateElement();
   GRPMESH* mesh = made ? factory->CreateMesh() : nullptr;
   if (!mesh)
   {
     delete made;
-    return text.Skip("no element can be made");
+    throw std::bad_alloc();
   }
   made->SetMesh(mesh);
   hasGroupName = false;
@@ -393,11 +395,7 @@ void OBJSTATE::AddFace(KTEXTCURSOR& line)
   if (corners.size() < 3)
     return text.Skip("a face with fewer than three corners");
   if (corners.size() == 3)
-  {
-    if (!AddTriangle({corners[0], corners[1], corners[2]}))
-      text.Skip("no memory for a face");
-    return;
-  }
+    return AddTriangle({corners[0], corners[1], corners[2]});
   AddPolygon();
 }
 
@@ -413,30 +411,13 @@ void OBJSTATE::AddPolygon()
   GRPFILE3DOBJPOLYGON::RESULT result = polygon.Split(polygonCorners, triangles);
   if (result == GRPFILE3DOBJPOLYGON::WINDING)
     return text.Skip("a polygon that winds round more than once");
-  // The polygon's faces go in together or not at all (a refused throwing
-  // new unlists them on its way out too).
-  struct UNLIST
-  {
-    KVECTOR<GRPFACE*>* faces;
-    uint32_t before;
-    bool kept;
-    ~UNLIST()
-    {
-      if (!kept)
-        faces->size = before;
-    }
-  } unlist{faces, faces->size, false};
   for (size_t k = 0; k + 2 < triangles.size(); k += 3)
-    if (!AddTriangle({corners[triangles[k]], corners[triangles[k + 1]], corners[triangles[k + 2]]}))
-      return text.Skip("no memory for a polygon");
-  unlist.kept = true;
+    AddTriangle({corners[triangles[k]], corners[triangles[k + 1]], corners[triangles[k + 2]]});
   if (result == GRPFILE3DOBJPOLYGON::FANNED)
     text.Skip("a concave polygon of too many corners to clip, split as a fan");
 }
 
-// False, with nothing listed, when memory is refused; a face left out stays
-// unlisted in the blocks until they go.
-bool OBJSTATE::AddTriangle(const OBJINDEX (&corner)[3])
+void OBJSTATE::AddTriangle(const OBJINDEX (&corner)[3])
 {
   // Every point the face borrows is had first: a face is made whole or not
   // at all.
@@ -452,11 +433,11 @@ bool OBJSTATE::AddTriangle(const OBJINDEX (&corner)[3])
     normal[k] = c.n != OBJINDEX::NONE ? PointOf(normals, c.n) : nullptr;
     needsOwn |= c.n == OBJINDEX::NONE;
     if (!position[k] || !texcoord[k] || (c.n != OBJINDEX::NONE && !normal[k]))
-      return false;
+      throw std::bad_alloc();
   }
   GRPFACE* face = blocks->NewFace();
   if (!face)
-    return false;
+    throw std::bad_alloc();
   face->BorrowCorners(position[0], position[1], position[2]);
   // Corners without a normal share the face's own, from its positions.
   GRPPOINT* own = nullptr;
@@ -465,7 +446,7 @@ bool OBJSTATE::AddTriangle(const OBJINDEX (&corner)[3])
     face->ComputeNormal();
     own = blocks->NewPoint(face->GetNormal().x, face->GetNormal().y, face->GetNormal().z);
     if (!own)
-      return false;
+      throw std::bad_alloc();
   }
   for (int k = 0; k < 3; k++)
   {
@@ -475,7 +456,6 @@ bool OBJSTATE::AddTriangle(const OBJINDEX (&corner)[3])
   const GRPPOINT* first = face->GetVertexNormal(0);
   face->SetNormal(GRPVECTOR(first->x, first->y, first->z));
   faces->Add(face);
-  return true;
 }
 
 GRPPOINT* OBJSTATE::PointOf(std::vector<OBJPOINT>& list, size_t index)
@@ -499,7 +479,7 @@ GRPPOINT* OBJSTATE::ZeroPoint()
 void OBJSTATE::Finish()
 {
   if (element && element->GetMesh() && !element->GetMesh()->BuildVertexArrays() && faces && faces->size)
-    text.Skip("no memory for the vertex arrays of an element");
+    throw std::bad_alloc();
   element = nullptr;
   faces = nullptr;
   blocks = nullptr;
@@ -556,28 +536,9 @@ void SkipMapOptions(KTEXTCURSOR& line)
   }
 }
 
-// What was made, handed to the material library: the library's once listed
-// (also when filing it by name is refused and throws); null, and still the
-// caller's, when it is not listed.
-template <typename T, typename ADD>
-T* HandOver(std::unique_ptr<T>& made, const KVECTOR<T*>& listed, ADD add)
-{
-  try
-  {
-    return add(made.get()) ? made.release() : nullptr;
-  }
-  catch (const std::bad_alloc&)
-  {
-    KMUTEXLOCK hold(GRPMATERIALLIBRARY::GetInstance()->GetLock());
-    if (listed.Find(made.get()) >= 0)
-      made.release();
-    throw;
-  }
-}
-
 // One material of a library; lines after "newmtl" until the next.
 void ReadMaterialLine(GRPMATERIAL* material, std::string_view word, KTEXTCURSOR& line, const GRPSTRING& objPath,
-                      GRPFILE3DTEXT& text)
+                      GRPFILE3DTEXT& text, GRPLOADUNDO& undo)
 {
   GRPMATERIALATTRIBUTES* attributes = material->GetAttributes();
   float values[3];
@@ -610,7 +571,10 @@ void ReadMaterialLine(GRPMATERIAL* material, std::string_view word, KTEXTCURSOR&
   {
     SkipMapOptions(line);
     GRPSTRING file = GRPFILE3DOBJ::Beside(objPath, GRPFILE3DTEXT::RestText(line));
-    std::unique_ptr<GRPIMAGE> image(GRPIMAGEMANAGER::GetInstance()->CreateImage(file.Get()));
+    bool refused = false;
+    std::unique_ptr<GRPIMAGE> image(GRPIMAGEMANAGER::GetInstance()->CreateImage(file.Get(), refused));
+    if (refused)
+      throw std::bad_alloc();
     // The picture's reader has said why it gave none.
     if (!image)
       return;
@@ -618,16 +582,15 @@ void ReadMaterialLine(GRPMATERIAL* material, std::string_view word, KTEXTCURSOR&
     if (!made || !made->CreateFromImage(image.get(), 0))
     {
       if (!made || made->IsRefused())
-        text.Skip("no memory for the texture of a material");
+        throw std::bad_alloc();
       return;
     }
     made->SetName(file.Get());
-    // The material borrows it.
-    GRPMATERIALLIBRARY* library = GRPMATERIALLIBRARY::GetInstance();
-    GRPTEXTURE* texture = HandOver(made, library->GetTextures()->objects,
-                                   [library](GRPTEXTURE* t) { return library->AddTexture(t); });
-    if (!texture)
-      return text.Skip("no memory for the texture of a material");
+    // The library's, taken back with a refused load; the material borrows it.
+    if (!GRPMATERIALLIBRARY::GetInstance()->AddTexture(made.get()))
+      throw std::bad_alloc();
+    GRPTEXTURE* texture = made.release();
+    undo.Made(texture);
     material->AddTexture(texture);
   }
 }
@@ -655,9 +618,36 @@ GRPSTRING GRPFILE3DOBJ::Beside(const GRPSTRING& objPath, const GRPSTRING& name)
   return result;
 }
 
+template <class WORK, class REFUSED>
+auto GRPFILE3DOBJ::Whole(GRPOBJECT* marked, WORK work, REFUSED refused) -> decltype(work())
+{
+  if (loading)
+    return work();
+  struct LOADING
+  {
+    bool& flag;
+    explicit LOADING(bool& flag) : flag(flag) { flag = true; }
+    ~LOADING() { flag = false; }
+  } level(loading);
+  GRPOBJECT* given = target;
+  auto result = KNOMEMORY::Run([&] {
+    undo.Mark(marked);
+    return work();
+  }, [&] {
+    undo.Undo();
+    // A target this load made goes with it.
+    if (target != given)
+      delete target;
+    target = given;
+    return refused();
+  });
+  undo.Clear();
+  return result;
+}
+
 GRPOBJECT* GRPFILE3DOBJ::Load(const char16_t* file)
 {
-  return KNOMEMORY::Run([&]() -> GRPOBJECT* {
+  return Whole(target, [&]() -> GRPOBJECT* {
     GRPSTRING full;
     GRPFILE3DTEXT text;
     if (!text.ReadGraphics(file, SOURCE, full))
@@ -668,7 +658,7 @@ GRPOBJECT* GRPFILE3DOBJ::Load(const char16_t* file)
 
 GRPOBJECT* GRPFILE3DOBJ::LoadText(std::string_view bytes, const char16_t* objPath)
 {
-  return KNOMEMORY::Run([&] {
+  return Whole(target, [&] {
     GRPFILE3DTEXT text;
     text.SetText(bytes);
     return Parse(text, GRPSTRING(objPath ? objPath : u""));
@@ -677,17 +667,13 @@ GRPOBJECT* GRPFILE3DOBJ::LoadText(std::string_view bytes, const char16_t* objPat
 
 GRPOBJECT* GRPFILE3DOBJ::Unread(const char16_t* file)
 {
-  KLOGSINK::Log(SOURCE, 3, "\"%ls\": no memory to read the file", file ? file : u"");
-  return target;
+  KLOGSINK::Log(SOURCE, 3, "\"%ls\": no memory to read the file; not loaded", file ? file : u"");
+  return nullptr;
 }
 
 GRPOBJECT* GRPFILE3DOBJ::Parse(GRPFILE3DTEXT& text, const GRPSTRING& objPath)
 {
-  // A request refused by a throwing new ends the reading there: the whole
-  // faces read before it stay, and the skip report says so.
-  KNOMEMORY::Run([&] {
-    ReadLines(text, objPath);
-  }, [&] { text.Skip("no memory for the rest of the file"); });
+  ReadLines(text, objPath);
   text.ReportSkipped(SOURCE, objPath.Get());
   if (!target)
     return nullptr;
@@ -715,7 +701,7 @@ void GRPFILE3DOBJ::ReadLines(GRPFILE3DTEXT& text, const GRPSTRING& objPath)
 
 bool GRPFILE3DOBJ::LoadMaterials(const char16_t* library, const GRPSTRING& objPath)
 {
-  return KNOMEMORY::Run([&] {
+  return Whole(nullptr, [&] {
     GRPSTRING file = Beside(objPath, GRPSTRING(library ? library : u""));
     // A library read before keeps what it made.
     if (GRPMATERIALLIBRARY::GetInstance()->HasMaterialsFrom(file.Get()))
@@ -730,7 +716,7 @@ bool GRPFILE3DOBJ::LoadMaterials(const char16_t* library, const GRPSTRING& objPa
 
 bool GRPFILE3DOBJ::LoadMaterialsText(std::string_view bytes, const GRPSTRING& objPath)
 {
-  return KNOMEMORY::Run([&] {
+  return Whole(nullptr, [&] {
     GRPFILE3DTEXT text;
     text.SetText(bytes);
     ParseMaterials(text, objPath, nullptr);
@@ -740,17 +726,13 @@ bool GRPFILE3DOBJ::LoadMaterialsText(std::string_view bytes, const GRPSTRING& ob
 
 bool GRPFILE3DOBJ::UnreadMaterials(const char16_t* file)
 {
-  KLOGSINK::Log(MTLSOURCE, 3, "\"%ls\": no memory to read the material library", file ? file : u"");
+  KLOGSINK::Log(MTLSOURCE, 3, "\"%ls\": no memory to read the material library; not read", file ? file : u"");
   return false;
 }
 
 void GRPFILE3DOBJ::ParseMaterials(GRPFILE3DTEXT& text, const GRPSTRING& objPath, const char16_t* library)
 {
-  // A request refused by a throwing new ends the reading there: the
-  // materials listed before it stay, and the skip report says so.
-  KNOMEMORY::Run([&] {
-    ReadMaterials(text, objPath, library);
-  }, [&] { text.Skip("no memory for the rest of the material library"); });
+  ReadMaterials(text, objPath, library);
   text.ReportSkipped(MTLSOURCE, objPath.Get());
 }
 
@@ -762,21 +744,21 @@ void GRPFILE3DOBJ::ReadMaterials(GRPFILE3DTEXT& text, const GRPSTRING& objPath, 
   {
     std::string_view word = GRPFILE3DTEXT::NextWord(line);
     if (word == "newmtl")
-      material = NewMaterial(text, line, library);
+      material = NewMaterial(line, library);
     else if (material)
-      ReadMaterialLine(material, word, line, objPath, text);
+      ReadMaterialLine(material, word, line, objPath, text, undo);
   }
 }
 
-GRPMATERIAL* GRPFILE3DOBJ::NewMaterial(GRPFILE3DTEXT& text, KTEXTCURSOR& line, const char16_t* library)
+GRPMATERIAL* GRPFILE3DOBJ::NewMaterial(KTEXTCURSOR& line, const char16_t* library)
 {
   std::unique_ptr<GRPMATERIAL> made(new GRPMATERIAL());
   made->SetName(GRPFILE3DTEXT::RestText(line).Get());
   GRPMATERIALLIBRARY* materials = GRPMATERIALLIBRARY::GetInstance();
-  GRPMATERIAL* material = HandOver(made, materials->GetMaterials()->objects, [materials, library](GRPMATERIAL* m) {
-    return library ? materials->AddMaterial(m, library) : materials->AddMaterial(m);
-  });
-  if (!material)
-    text.Skip("no memory for a material");
+  if (!(library ? materials->AddMaterial(made.get(), library) : materials->AddMaterial(made.get())))
+    throw std::bad_alloc();
+  // The library's, taken back with a refused load.
+  GRPMATERIAL* material = made.release();
+  undo.Made(material);
   return material;
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "import/grpfile3d.h"
+#include "import/grploadundo.h"
 
 class GRPFILE3DTEXT;
 class GRPMATERIAL;
@@ -36,19 +37,27 @@ class KTEXTCURSOR;
 // A line it cannot use is skipped (faces before the first object in the
 // "# object" form, other corner forms, indices outside their lists,
 // over-long lines); the file gets one log line naming the first. Paths are
-// under the "graphics" folder.
+// under the "graphics" folder. A texture whose picture is missing or cannot
+// be decoded is left out (the picture's reader says why); its material
+// keeps its colours.
+//
+// Memory refused anywhere in a load (the material libraries, their
+// textures and pictures included) fails it whole with one line: the target
+// is left as it was, and the materials and textures the load made leave the
+// material library, so that a later load reads the libraries again. A
+// material library loaded by itself is taken back the same way.
 class GRPFILE3DOBJ : public GRPFILE3D
 {
 public:
   ~GRPFILE3DOBJ() override;
 
-  // The target, or null when the file cannot be read.
+  // The target, or null when the file cannot be read or memory is refused.
   GRPOBJECT* Load(const char16_t* file) override;
   // The same over bytes already in memory; objPath names the file for the
   // material library and the log.
   GRPOBJECT* LoadText(std::string_view bytes, const char16_t* objPath);
   // Reads a material library named beside the OBJ file; false when it
-  // cannot be read.
+  // cannot be read (or memory is refused: nothing of it kept).
   bool LoadMaterials(const char16_t* library, const GRPSTRING& objPath);
   // The same over bytes already in memory.
   bool LoadMaterialsText(std::string_view bytes, const GRPSTRING& objPath);
@@ -57,20 +66,29 @@ public:
   static GRPSTRING Beside(const GRPSTRING& objPath, const GRPSTRING& name);
 
 private:
+  // Runs a load whole: memory refused in it takes back what it added to
+  // marked (the target, or none) and to the material library, deletes a
+  // target it made, and gives refused()'s answer. Inside another load of
+  // this reader the refusal goes on to that load.
+  template <class WORK, class REFUSED>
+  auto Whole(GRPOBJECT* marked, WORK work, REFUSED refused) -> decltype(work());
   GRPOBJECT* Parse(GRPFILE3DTEXT& text, const GRPSTRING& objPath);
-  // A file whose text or path could not be made: one line; the target
-  // given, untouched, or null.
+  // A load refused memory: one line; null.
   GRPOBJECT* Unread(const char16_t* file);
   // The file's lines into the target (made when none was given).
   void ReadLines(GRPFILE3DTEXT& text, const GRPSTRING& objPath);
-  // A library whose text or path could not be made: one line, false.
+  // A library load refused memory: one line, false.
   static bool UnreadMaterials(const char16_t* file);
   // Materials are noted as read from the library file when one is given.
   void ParseMaterials(GRPFILE3DTEXT& text, const GRPSTRING& objPath, const char16_t* library);
   void ReadMaterials(GRPFILE3DTEXT& text, const GRPSTRING& objPath, const char16_t* library);
-  // The material a "newmtl" line starts, listed in the library; null with
-  // the line skipped when it cannot be listed.
-  static GRPMATERIAL* NewMaterial(GRPFILE3DTEXT& text, KTEXTCURSOR& line, const char16_t* library);
+  // The material a "newmtl" line starts, listed in the library
+  // (std::bad_alloc when it cannot be).
+  GRPMATERIAL* NewMaterial(KTEXTCURSOR& line, const char16_t* library);
+
+  // What the running load made, and whether one runs.
+  GRPLOADUNDO undo;
+  bool loading = false;
 };
 
 #endif

@@ -2,7 +2,7 @@
 
 #include <cmath> // isfinite
 #include <memory>
-#include <new> // std::nothrow
+#include <new> // std::bad_alloc
 
 #include "foundation/klogsink.h"
 #include "foundation/kreaderlimits.h"
@@ -19,6 +19,8 @@ bool GRPFILE3DTEXT::Read(const char16_t* path, const char* source)
   firstReason = nullptr;
   GRPFACTORY* factory = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
   std::unique_ptr<GRPFILE> file(factory ? factory->CreateFile() : nullptr);
+  if (factory && !file)
+    throw std::bad_alloc();
   if (!file || file->Open(path, GRPFILE::MODE_READ) != 0)
   {
     const char16_t* reason = file ? file->GetErrorText()->Get() : nullptr;
@@ -36,12 +38,7 @@ bool GRPFILE3DTEXT::Read(const char16_t* path, const char* source)
   // Read whole: a mapping would fault when the file is cut short while it is
   // walked; a read that is cut short gives the shorter text, one that fails
   // gives none.
-  owned.reset(new (std::nothrow) char[(size_t)size + 1]);
-  if (!owned)
-  {
-    KLOGSINK::Log(source, 4, "No memory for \"%ls\"", path);
-    return false;
-  }
+  owned.reset(new char[(size_t)size + 1]);
   bool read = ReadWhole(*file, (size_t)size);
   file->Close();
   if (!read)

@@ -20,7 +20,8 @@ class GRPFILE3DTEXT
 {
 public:
   // Reads the file; false with one log line (source, reason) when it
-  // cannot be opened or is larger than the limit.
+  // cannot be opened or is larger than the limit. Memory refused throws
+  // std::bad_alloc, for the reader's own line.
   bool Read(const char16_t* path, const char* source);
   // The same for a file named under the "graphics" folder; full gets its
   // path.

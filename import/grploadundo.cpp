@@ -13,9 +13,13 @@
 #include "graphics/grpnode.h"
 #include "graphics/grpobject.h"
 #include "graphics/grpowneditem.h"
+#include "graphics/grptexture.h"
 
 namespace
 {
+// The library's RemoveMaterial of a material (not of a name).
+constexpr bool (GRPMATERIALLIBRARY::*REMOVE_MATERIAL)(GRPMATERIAL*) = &GRPMATERIALLIBRARY::RemoveMaterial;
+
 GRPANIMATION::CONTROL* ControlOf(GRPOBJECT* object)
 {
   return dynamic_cast<GRPANIMATION::CONTROL*>(object->GetAnimationControl());
@@ -54,18 +58,40 @@ void GRPLOADUNDO::Mark(GRPOBJECT* object)
   stacks = control ? control->GetStacks()->keys.size : 0;
 }
 
-void GRPLOADUNDO::Made(GRPMATERIAL* material)
+template <typename T>
+void GRPLOADUNDO::Note(std::set<T*>& made, T* object, bool (GRPMATERIALLIBRARY::*remove)(T*))
 {
   try
   {
-    materials.insert(material);
+    made.insert(object);
   }
   catch (const std::bad_alloc&)
   {
-    GRPMATERIALLIBRARY::GetInstance()->RemoveMaterial(material);
-    delete material;
+    (GRPMATERIALLIBRARY::GetInstance()->*remove)(object);
+    delete object;
     throw;
   }
+}
+
+template <typename T>
+void GRPLOADUNDO::Unlist(std::set<T*>& made, bool (GRPMATERIALLIBRARY::*remove)(T*))
+{
+  GRPMATERIALLIBRARY* library = GRPMATERIALLIBRARY::GetInstance();
+  for (T* object : made)
+  {
+    (library->*remove)(object);
+    delete object;
+  }
+}
+
+void GRPLOADUNDO::Made(GRPMATERIAL* material)
+{
+  Note(materials, material, REMOVE_MATERIAL);
+}
+
+void GRPLOADUNDO::Made(GRPTEXTURE* texture)
+{
+  Note(textures, texture, &GRPMATERIALLIBRARY::RemoveTexture);
 }
 
 void GRPLOADUNDO::Undo()
@@ -100,7 +126,7 @@ void GRPLOADUNDO::UndoTarget()
 
 void GRPLOADUNDO::UndoMaterials()
 {
-  if (materials.empty())
+  if (materials.empty() && textures.empty())
     return;
   // A node the target keeps lets go of a material that goes.
   for (uint32_t k = 0; target && k < target->GetNodes()->size; k++)
@@ -109,12 +135,9 @@ void GRPLOADUNDO::UndoMaterials()
     if (node->GetMaterial() && IsMade(node->GetMaterial()))
       node->SetMaterial(nullptr);
   }
-  GRPMATERIALLIBRARY* library = GRPMATERIALLIBRARY::GetInstance();
-  for (GRPMATERIAL* material : materials)
-  {
-    library->RemoveMaterial(material);
-    delete material;
-  }
+  // The materials first: they borrow the textures.
+  Unlist(materials, REMOVE_MATERIAL);
+  Unlist(textures, &GRPMATERIALLIBRARY::RemoveTexture);
 }
 
 void GRPLOADUNDO::Clear()
@@ -124,4 +147,5 @@ void GRPLOADUNDO::Clear()
   rootName.Set(u"");
   elements = cameras = lights = nodes = poses = shapes = stacks = 0;
   materials.clear();
+  textures.clear();
 }

@@ -7,16 +7,20 @@
 #include "foundation/grpstring.h"
 
 class GRPMATERIAL;
+class GRPMATERIALLIBRARY;
 class GRPNODE;
 class GRPOBJECT;
+class GRPTEXTURE;
 
 // What a load adds to its target and to the material library, taken back
 // when the load fails, so that both are as they were: the members the
 // target listed since Mark (elements, cameras, lights, nodes, poses,
 // shapes, animation stacks) are deleted, its root node is set back with its
 // name, and the materials the load made leave the library and are deleted
-// (a node the target keeps loses one it was given). Textures and images a
-// load had the library make stay the library's. Undo asks for no memory.
+// (a node the target keeps loses one it was given), then the textures it
+// noted as made (which only its own materials borrow). Other textures and
+// images a load had the library make stay the library's. Undo asks for no
+// memory.
 class GRPLOADUNDO
 {
 public:
@@ -27,6 +31,8 @@ public:
   // load. Refused, it leaves the library at once, deleted, and
   // std::bad_alloc passes on.
   void Made(GRPMATERIAL* material);
+  // The same for a texture the load made.
+  void Made(GRPTEXTURE* texture);
   bool IsMade(GRPMATERIAL* material) const { return materials.count(material) != 0; }
   // Takes back what the load added, then forgets it.
   void Undo();
@@ -36,6 +42,13 @@ public:
 private:
   void UndoTarget();
   void UndoMaterials();
+  // Notes a listed object in made; refused, it leaves the library at once
+  // (remove), deleted, and std::bad_alloc passes on.
+  template <typename T>
+  static void Note(std::set<T*>& made, T* object, bool (GRPMATERIALLIBRARY::*remove)(T*));
+  // Takes each object out of the library (remove) and deletes it.
+  template <typename T>
+  static void Unlist(std::set<T*>& made, bool (GRPMATERIALLIBRARY::*remove)(T*));
 
   GRPOBJECT* target = nullptr;
   GRPNODE* root = nullptr;
@@ -44,6 +57,7 @@ private:
   uint32_t elements = 0, cameras = 0, lights = 0, nodes = 0;
   uint32_t poses = 0, shapes = 0, stacks = 0;
   std::set<GRPMATERIAL*> materials;
+  std::set<GRPTEXTURE*> textures;
 };
 
 #endif

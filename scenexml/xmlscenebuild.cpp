@@ -253,7 +253,7 @@ void XMLSCENE::ApplyLights()
   if (!target)
     return;
   // The newest light of a name, without a walk per record.
-  GRPLISTNAMES<GRPLIGHT> named(target->GetLights(), [](GRPLIGHT* light) -> const GRPSTRING* { return light->GetName(); });
+  GRPLISTNAMES<GRPLIGHT> named(target->GetLights(), GRPLISTNAMES<GRPLIGHT>::OwnName);
   for (const auto& record : lights)
   {
     GRPSTRING name(u"Model::");

@@ -2,6 +2,7 @@
 // the pass manager added to the object, numbered program/material schemes.
 #include "scenexml/xmlscene.h"
 
+#include <memory>
 #include <string>
 
 #include "graphics/grpelement.h"
@@ -151,9 +152,11 @@ void XMLSCENE::ApplyPassSettings(const PASS& record, GRPPASS* pass, bool withLig
 
 void XMLSCENE::BuildPass(PASS& record)
 {
-  GRPPASS* pass = GRPPASSMANAGER::GetInstance()->CreatePass(Units(record.type), record.priority);
-  if (!pass)
+  // Held here until the target lists it (memory refused included).
+  std::unique_ptr<GRPPASS> made(GRPPASSMANAGER::GetInstance()->CreatePass(Units(record.type), record.priority));
+  if (!made)
     return;
+  GRPPASS* pass = made.get();
   record.used = true;
   pass->SetName(Units(record.name));
   ApplyPassSettings(record, pass, true);
@@ -163,6 +166,7 @@ void XMLSCENE::BuildPass(PASS& record)
   if (!record.reject.empty())
     AddAllBut(target, pass, record.reject);
   target->AddPass(pass);
+  made.release();
   if (!record.camera.IsEmpty())
     pass->SetCamera(target->GetCamera(Units(record.camera)));
   if (!record.light.IsEmpty())

@@ -83,7 +83,7 @@ float CellValue(GRPTEXTCONTAINER* text, float value, bool relative, bool relativ
 struct TEXTNAMES
 {
   explicit TEXTNAMES(GRPOBJECT* target)
-    : nodes(target->GetNodes(), [](GRPNODE* node) -> const GRPSTRING* { return node->GetName(); })
+    : nodes(target->GetNodes(), GRPLISTNAMES<GRPNODE>::OwnName)
     , texts(target->GetTextElements(), GRPOBJECT::ElementNodeName)
   {
   }

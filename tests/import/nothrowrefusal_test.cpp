@@ -78,16 +78,19 @@ size_t CheckFaces(GRPOBJECT* object)
   return count;
 }
 
-GRPOBJECT* LoadObj(GRPFILE3DOBJ& reader, const std::string& text)
+// The text loaded onto the caller's object, made before the load.
+GRPOBJECT* LoadObj(GRPFILE3DOBJ& reader, GRPOBJECT& object, const std::string& text)
 {
-  // The caller's object is not the load's.
-  GRPOBJECT* object = nullptr;
-  {
-    REFUSALPAUSE pause;
-    object = new GRPOBJECT();
-  }
-  reader.SetObject(object);
+  reader.SetObject(&object);
   return reader.LoadText(text, u"memory.obj");
+}
+
+// An object no load has touched.
+void ExpectUntouched(GRPOBJECT& object)
+{
+  EXPECT_EQ(object.GetElements()->size, 0u);
+  EXPECT_EQ(object.GetNodes()->size, 0u);
+  EXPECT_EQ(object.GetRootNode(), nullptr);
 }
 
 // Triangles whose 62 corners, one normal and the (0,0,0) texture point
@@ -103,11 +106,27 @@ std::string FullPointBlock()
             std::to_string(3 * k + 3) + "//1\n";
   return text + "f 61//1 62//1 1//1\nf 1 2 3\n";
 }
+
+// Triangles whose 59 corners, one normal and the (0,0,0) texture point
+// nearly fill the element's first block of 64 points, then polygons at
+// z = 5 (a concave L, clipped; a quad whose corners cross, fanned) whose
+// triangles take their corners from both sides of the block's end.
+std::string PolygonsAcrossABlock()
+{
+  std::string text = "o Full\nvn 0 0 1\n";
+  for (int i = 0; i < 59; i++)
+    text += "v " + std::to_string(i) + " " + std::to_string(i * i % 5) + " 0\n";
+  text += "v 2 1 5\nv 1 1 5\nv 1 2 5\nv 0 2 5\nv 0 0 5\nv 2 0 5\nv 4 2 5\nv 4 0 5\nv 0 4 5\n";
+  for (int k = 0; k < 20; k++)
+    text += "f " + std::to_string(3 * k + 1) + "//1 " + std::to_string((3 * k + 1) % 59 + 1) + "//1 " +
+            std::to_string((3 * k + 2) % 59 + 1) + "//1\n";
+  return text + "f 60//1 61//1 62//1 63//1 64//1 65//1\nf 64//1 66//1 67//1 68//1\n";
+}
 } // namespace
 
 // Each request of an OBJ load refused in turn (operator new's both forms):
-// the load answers with the faces it could make whole, and says so in one
-// line.
+// the whole load, or none with one line and the object as it was (faces,
+// polygons split across a block of points, vertex arrays).
 TEST(NothrowRefusal, ObjLoad)
 {
   GRPFILE3DOBJ library;
@@ -117,15 +136,21 @@ TEST(NothrowRefusal, ObjLoad)
     std::string text;
     size_t faces;
   };
-  const CASE cases[] = {{OBJ, 10}, {FullPointBlock(), 22}};
+  // PolygonsAcrossABlock: 20 triangles, an L of six corners (four) and a
+  // crossed quad (two).
+  const CASE cases[] = {{OBJ, 10}, {FullPointBlock(), 22}, {PolygonsAcrossABlock(), 26}};
   for (const CASE& c : cases)
   {
-    uint64_t requests = CountRequests([&] {
+    uint64_t requests = 0;
+    size_t lines = 0; // the whole load's (a polygon split as a fan)
+    {
+      LOGCAPTURE log;
       GRPFILE3DOBJ reader;
-      GRPOBJECT* object = LoadObj(reader, c.text);
-      EXPECT_EQ(CheckFaces(object), c.faces);
-      delete object;
-    }, REFUSAL::NEW);
+      GRPOBJECT object;
+      requests = CountRequests([&] { ASSERT_EQ(LoadObj(reader, object, c.text), &object); }, REFUSAL::NEW);
+      ASSERT_EQ(CheckFaces(&object), c.faces);
+      lines = log.GetLines().size();
+    }
     ASSERT_GT(requests, 4u);
     for (uint64_t n = 1; n <= requests; n++)
     {
@@ -133,21 +158,22 @@ TEST(NothrowRefusal, ObjLoad)
                    std::to_string(requests));
       LOGCAPTURE log;
       GRPFILE3DOBJ reader;
-      GRPOBJECT* object = nullptr;
+      GRPOBJECT object;
+      GRPOBJECT* result = nullptr;
       {
         REFUSAL refusal(n, REFUSAL::NEW);
-        object = LoadObj(reader, c.text);
+        result = LoadObj(reader, object, c.text);
       }
-      ASSERT_NE(object, nullptr);
-      size_t faces = CheckFaces(object);
-      EXPECT_LE(faces, c.faces);
-      EXPECT_LE(log.GetLines().size(), 1u);
-      if (faces < c.faces)
+      if (result)
       {
-        ASSERT_EQ(log.GetLines().size(), 1u);
-        EXPECT_NE(log.GetLines()[0].message.find("no memory"), std::string::npos) << log.GetLines()[0].message;
+        EXPECT_EQ(result, &object);
+        EXPECT_EQ(CheckFaces(&object), c.faces);
+        EXPECT_EQ(log.GetLines().size(), lines);
+        continue;
       }
-      delete object;
+      ExpectUntouched(object);
+      ASSERT_EQ(log.GetLines().size(), 1u);
+      EXPECT_NE(log.GetLines()[0].message.find("no memory"), std::string::npos) << log.GetLines()[0].message;
     }
   }
   GRPMATERIALLIBRARY::DelInstance();
@@ -208,41 +234,15 @@ size_t FramelessTextures()
   return count;
 }
 
-// Triangles whose 59 corners, one normal and the (0,0,0) texture point
-// nearly fill the element's first block of 64 points, then polygons at
-// z = 5 (a concave L, clipped; a quad whose corners cross, fanned) whose
-// triangles take their corners from both sides of the block's end.
-std::string PolygonsAcrossABlock()
-{
-  std::string text = "o Full\nvn 0 0 1\n";
-  for (int i = 0; i < 59; i++)
-    text += "v " + std::to_string(i) + " " + std::to_string(i * i % 5) + " 0\n";
-  text += "v 2 1 5\nv 1 1 5\nv 1 2 5\nv 0 2 5\nv 0 0 5\nv 2 0 5\nv 4 2 5\nv 4 0 5\nv 0 4 5\n";
-  for (int k = 0; k < 20; k++)
-    text += "f " + std::to_string(3 * k + 1) + "//1 " + std::to_string((3 * k + 1) % 59 + 1) + "//1 " +
-            std::to_string((3 * k + 2) % 59 + 1) + "//1\n";
-  return text + "f 60//1 61//1 62//1 63//1 64//1 65//1\nf 64//1 66//1 67//1 68//1\n";
-}
-
-// The faces of the element at z = 5.
-size_t RaisedFaces(GRPOBJECT* object)
-{
-  size_t count = 0;
-  for (uint32_t e = 0; e < object->GetElements()->size; e++)
-  {
-    KVECTOR<GRPFACE*>* faces = object->GetElements()->data[e]->GetMesh()->GetFaces();
-    for (uint32_t f = 0; f < faces->size; f++)
-      count += faces->data[f]->GetPosition(0)->z == 5.0f;
-  }
-  return count;
-}
 } // namespace
 
 // A model whose material shows a picture, each request of its load refused
 // in turn (both forms of new, malloc; the picture's pixels among them): the
-// whole textured model with the lines its files give anyway, or one more
-// line and no texture without pixels. The reader is made before the
-// refusal, as a program holds it: its Load is the boundary.
+// whole textured model with the lines its files give anyway, or none with
+// the reader's line (after the picture's own when its pixels were refused)
+// and nothing of the files left in the library, so that the next load, the
+// library kept, is whole. The reader is made before the refusal, as a
+// program holds it: its Load is the boundary.
 TEST(NothrowRefusal, ObjMaterialWithPicture)
 {
   // The file's blue, green, red turned to red, green, blue.
@@ -255,19 +255,16 @@ TEST(NothrowRefusal, ObjMaterialWithPicture)
     std::vector<std::string> materials;
     std::vector<std::string> textures;
     const char* missing; // a picture whose line the whole load gives too
-    // Whole after a refusal only without a line (else with one at most: an
-    // element refused at its "usemtl" is made at its next face).
-    bool quietWhenWhole;
   };
   const CASE cases[] = {
       {"mtllib pictured.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 0 1\nusemtl A\nf 1/1 2/2 3/3\n",
-       "newmtl A\nKd 1 1 1\nmap_Kd pictured.tga\n", 1, {"A"}, {pictured}, nullptr, true},
+       "newmtl A\nKd 1 1 1\nmap_Kd pictured.tga\n", 1, {"A"}, {pictured}, nullptr},
       // Two materials, the second's picture missing: its element has no
       // texture, and the picture's reader says so.
       {"mtllib pictured.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 0 1\nusemtl A\nf 1/1 2/2 3/3\n"
        "usemtl B\nf 3/3 2/2 1/1\n",
        "newmtl A\nKd 1 1 1\nmap_Kd pictured.tga\nnewmtl B\nKd 0 1 0\nmap_Kd absent.tga\n", 2, {"A", "B"},
-       {pictured}, "absent.tga", false}};
+       {pictured}, "absent.tga"}};
   const int kinds = REFUSAL::EVERY | REFUSAL::THROWING_NEW;
   for (const CASE& c : cases)
   {
@@ -280,23 +277,23 @@ TEST(NothrowRefusal, ObjMaterialWithPicture)
       GRPMATERIALLIBRARY::GetInstance();
       return reader.Load(u"pictured.obj");
     };
-    // Every element with its vertex arrays.
-    auto arrays = [](GRPOBJECT* object) {
+    // The whole model: every element with its vertex arrays, materials
+    // and textures.
+    auto whole = [&c](GRPOBJECT* object) {
       bool all = object->GetElements()->size != 0;
       for (uint32_t e = 0; e < object->GetElements()->size; e++)
         all = all && object->GetElements()->data[e]->GetMesh()->GetVertexCount() > 0;
-      return all;
+      return all && CheckFaces(object) == c.faces && MaterialNames(object) == c.materials &&
+             MaterialTextures(object) == c.textures;
     };
+    const size_t wholeLines = c.missing ? 1 : 0;
     {
       LOGCAPTURE log;
       GRPFILE3DOBJ reader;
       GRPOBJECT* object = load(reader);
       ASSERT_NE(object, nullptr);
-      ASSERT_EQ(CheckFaces(object), c.faces);
-      ASSERT_TRUE(arrays(object));
-      ASSERT_EQ(MaterialNames(object), c.materials);
-      ASSERT_EQ(MaterialTextures(object), c.textures);
-      EXPECT_EQ(log.GetLines().size(), c.missing ? 1u : 0u);
+      ASSERT_TRUE(whole(object));
+      EXPECT_EQ(log.GetLines().size(), wholeLines);
       delete object;
       GRPMATERIALLIBRARY::DelInstance();
     }
@@ -325,25 +322,28 @@ TEST(NothrowRefusal, ObjMaterialWithPicture)
         said += line.message + "\n";
         refusal += !c.missing || line.message.find(c.missing) == std::string::npos;
       }
-      if (!object)
+      EXPECT_LE(log.GetLines().size() - refusal, wholeLines) << said;
+      if (object)
       {
-        // The model's own file not read.
-        EXPECT_EQ(log.GetLines().size(), 1u) << said;
-        GRPMATERIALLIBRARY::DelInstance();
-        continue;
+        EXPECT_TRUE(whole(object)) << said;
+        EXPECT_EQ(refusal, 0u) << said;
+        delete object;
       }
-      size_t faces = CheckFaces(object);
-      std::vector<std::string> textures = MaterialTextures(object);
-      EXPECT_EQ(FramelessTextures(), 0u);
-      if (faces == c.faces && arrays(object) && MaterialNames(object) == c.materials && textures == c.textures)
-        EXPECT_LE(refusal, c.quietWhenWhole ? 0u : 1u) << said;
       else
       {
-        EXPECT_TRUE(textures.empty() || textures == c.textures) << said;
-        EXPECT_EQ(refusal, 1u) << said;
+        // The reader's line, after the picture's when its pixels were refused.
+        ASSERT_GE(refusal, 1u);
+        EXPECT_LE(refusal, 2u) << said;
+        EXPECT_EQ(log.GetLines().back().source, "GRPFILE3DOBJ::Load") << said;
+        EXPECT_NE(log.GetLines().back().message.find("no memory"), std::string::npos) << said;
+        EXPECT_EQ(GRPMATERIALLIBRARY::GetInstance()->GetMaterials()->objects.size, 0u);
+        EXPECT_EQ(GRPMATERIALLIBRARY::GetInstance()->GetTextures()->objects.size, 0u);
+        GRPOBJECT* again = load(reader);
+        ASSERT_NE(again, nullptr);
+        EXPECT_TRUE(whole(again));
+        delete again;
       }
-      EXPECT_LE(log.GetLines().size() - refusal, 1u) << said;
-      delete object;
+      EXPECT_EQ(FramelessTextures(), 0u);
       GRPMATERIALLIBRARY::DelInstance();
     }
   }
@@ -384,40 +384,6 @@ TEST(NothrowRefusal, MaterialLibraryTexture)
     else
       EXPECT_EQ(log.GetLines().size(), 1u);
     GRPMATERIALLIBRARY::DelInstance();
-  }
-}
-
-// A polygon is split whole or left out whole with its line: each request
-// refused in turn leaves both polygons' triangles (4 and 2), one of them
-// or none, never part of one.
-TEST(NothrowRefusal, ObjPolygonWholeOrLeftOut)
-{
-  const std::string text = PolygonsAcrossABlock();
-  {
-    GRPFILE3DOBJ reader;
-    GRPOBJECT* object = LoadObj(reader, text);
-    ASSERT_EQ(RaisedFaces(object), 6u);
-    delete object;
-  }
-  uint64_t requests = CountRequests([&] {
-    GRPFILE3DOBJ reader;
-    delete LoadObj(reader, text);
-  }, REFUSAL::NEW);
-  for (uint64_t n = 1; n <= requests; n++)
-  {
-    SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
-    LOGCAPTURE log;
-    GRPFILE3DOBJ reader;
-    GRPOBJECT* object = Refused(n, [&] { return LoadObj(reader, text); }, REFUSAL::NEW);
-    ASSERT_NE(object, nullptr);
-    size_t raised = RaisedFaces(object);
-    EXPECT_TRUE(raised == 6 || raised == 4 || raised == 2 || raised == 0) << raised;
-    if (raised < 6)
-    {
-      ASSERT_EQ(log.GetLines().size(), 1u);
-      EXPECT_NE(log.GetLines()[0].message.find("no memory"), std::string::npos) << log.GetLines()[0].message;
-    }
-    delete object;
   }
 }
 
@@ -1106,13 +1072,18 @@ Connections:  {
 	C: "OO",5100,4100
 }
 )";
+
+// A triangle whose material shows a picture, in its own material library.
+const char* const PICTURED_OBJ = "mtllib red.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 0 1\n"
+                                 "usemtl Red\nf 1/1 2/2 3/3\n";
+const char* const RED_MTL = "newmtl Red\nKd 1 1 1\nmap_Kd red.png\n";
 } // namespace
 
-// The file loaded through each front end onto a fresh object, each request
+// Each file loaded through each front end onto a fresh object, each request
 // (new, malloc) refused in turn, a fresh library each time: a refused load
 // leaves the object and the library as they were (no node, element or
-// material of the file), and the next load, with memory, gives what a first
-// load gives, the library kept.
+// material of the file; the OBJ file's texture gone too), and the next
+// load, with memory, gives what a first load gives, the library kept.
 TEST(NothrowRefusal, RefusedLoadLeavesTargetAndLibrary)
 {
   IMPORTFOLDER folder;
@@ -1120,28 +1091,42 @@ TEST(NothrowRefusal, RefusedLoadLeavesTargetAndLibrary)
   for (const char* name : {"red.png", "blue.png"})
     ASSERT_TRUE(GRPIMAGESTB::WritePNGFile((folder.GetGraphics() + name).c_str(), 2, 2, 3, pixels));
   folder.Write("two-layers.fbx", TWO_LAYERS);
+  folder.Write("pictured.obj", PICTURED_OBJ);
+  folder.Write("red.mtl", RED_MTL);
   GRPMODEL::RegisterReader("fbx", GRPMODELFBX::Make);
   GRPFILE3D::RegisterReader("fbx", GRPFILE3DFBX::Make);
   // The front end is the caller's, made before the load.
   GRPMODEL model;
   GRPFILE3D file3d;
+  const GRPSTRING graphics(folder.GetGraphics().c_str());
+  const std::string red = folder.GetGraphics() + "red.png";
   const struct
   {
     const char* front;
     std::function<GRPOBJECT*(GRPOBJECT*)> load;
+    const char16_t* material;
+    std::vector<std::string> layers; // what the first load's material shows
+    std::string texture;             // a texture the refused load takes back
   } fronts[] = {
-      {"GRPMODEL",
+      {"GRPMODEL fbx",
        [&model](GRPOBJECT* object) {
          model.SetObject(object);
          return model.Load(u"two-layers.fbx", 0);
-       }},
-      {"GRPFILE3D",
+       },
+       u"Material::TwoLayers", {"TwoLayers: layer 0 red.png of ", " layer 2 blue.png of "}, ""},
+      {"GRPFILE3D fbx",
        [&file3d](GRPOBJECT* object) {
          file3d.SetObject(object);
          return file3d.Load(u"two-layers.fbx");
-       }},
+       },
+       u"Material::TwoLayers", {"TwoLayers: layer 0 red.png of ", " layer 2 blue.png of "}, ""},
+      {"GRPFILE3D obj",
+       [&file3d](GRPOBJECT* object) {
+         file3d.SetObject(object);
+         return file3d.Load(u"pictured.obj");
+       },
+       u"Red", {"Red: layer 0 " + red + " of 1 frames"}, red},
   };
-  const GRPSTRING graphics(folder.GetGraphics().c_str());
   auto freshLibrary = [&] {
     GRPMATERIALLIBRARY::DelInstance();
     GRPMATERIALLIBRARY::GetInstance()->SetPath(graphics.Get());
@@ -1162,8 +1147,9 @@ TEST(NothrowRefusal, RefusedLoadLeavesTargetAndLibrary)
       whole = ElementMaterials(&object);
     }
     ASSERT_EQ(whole.size(), 1u);
-    EXPECT_NE(whole[0].find("TwoLayers: layer 0 red.png of "), std::string::npos) << whole[0];
-    EXPECT_NE(whole[0].find(" layer 2 blue.png of "), std::string::npos) << whole[0];
+    for (const std::string& layer : front.layers)
+      EXPECT_NE(whole[0].find(layer), std::string::npos) << whole[0];
+    const GRPSTRING texture(front.texture.c_str());
     for (uint64_t n = 1; n <= requests; n++)
     {
       SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
@@ -1182,7 +1168,11 @@ TEST(NothrowRefusal, RefusedLoadLeavesTargetAndLibrary)
         EXPECT_EQ(refused.GetNodes()->size, 0u);
         EXPECT_EQ(refused.GetElements()->size, 0u);
         EXPECT_EQ(refused.GetRootNode(), nullptr);
-        EXPECT_EQ(GRPMATERIALLIBRARY::GetInstance()->FindMaterial(u"Material::TwoLayers"), nullptr);
+        EXPECT_EQ(GRPMATERIALLIBRARY::GetInstance()->FindMaterial(front.material), nullptr);
+        if (!front.texture.empty())
+        {
+          EXPECT_EQ(GRPMATERIALLIBRARY::GetInstance()->FindTexture(texture.Get()), nullptr);
+        }
       }
       GRPOBJECT again;
       ASSERT_EQ(front.load(&again), &again);
