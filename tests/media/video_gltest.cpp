@@ -1215,4 +1215,5 @@ TEST_F(VideoOnTheMix, AShortTrackWaitingForItsStartIsHeardWhileTheStreamThreadRu
   const HEARDAT at = LineUp(track, decoded);
   ASSERT_GT(at.gain, 0.1) << "the track is not heard";
   ExpectHeardAsDecoded(track, decoded, at.gain);
+  EXPECT_FALSE(manager->IsAnyPlaying()); // both voices given back
 }
