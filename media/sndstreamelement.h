@@ -30,6 +30,9 @@ public:
   // piece played; what was played is then dropped, so that the next Play
   // goes on with what is queued after it.
   virtual bool RanDry() { return false; }
+  // A started voice has stopped by itself, every queued piece played; asks
+  // only (RanDry drops what was played). A voice not started yet has not.
+  virtual bool HasRunDry() { return false; }
   // Seconds of queued sound the voice has still to play.
   virtual float GetSecondsAhead() { return 0.0f; }
   // The play handle of the stream's voice while its play lasts; null once

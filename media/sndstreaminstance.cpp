@@ -20,10 +20,10 @@ bool SNDSTREAMINSTANCE::Update()
   if (!stream || !playing)
     return true;
   SNDFILE* file = stream->GetFile();
+  // Fed by its caller, who starts its voice.
   if (!file)
   {
-    if (stream->GetDuration() > 0.0f && source)
-      playing = source->IsPlaying();
+    FollowVoice(stream);
     return true;
   }
   MEDIAFRAMEREADER* reader = file->GetReader();
@@ -42,10 +42,24 @@ bool SNDSTREAMINSTANCE::Update()
     playing = true;
     started = true;
   }
-  if (ended && source)
-    playing = source->IsPlaying();
+  if (ended)
+  {
+    // A file that gave no sound at all has nothing to start.
+    if (stream->GetDuration() <= 0.0f)
+      playing = false;
+    else
+      FollowVoice(stream);
+  }
   QueuePackets(stream);
   return true;
+}
+
+void SNDSTREAMINSTANCE::FollowVoice(SNDSTREAMELEMENT* stream)
+{
+  // Sound queued (or about to be) on a voice not started yet is pending,
+  // not over; a paused voice plays.
+  if (source && !source->IsPlaying() && stream->HasRunDry())
+    playing = false;
 }
 
 void SNDSTREAMINSTANCE::QueuePackets(SNDSTREAMELEMENT* stream)

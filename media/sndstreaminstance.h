@@ -17,7 +17,9 @@ struct MEDIAPACKET;
 // voice gets as many packets as keep 2 seconds queued ahead of it, and one
 // more a step while less than 4 are. At the file's end the decoder gives up
 // what it holds back; a looped stream then reads its file again from the
-// start.
+// start. A stream fed by its caller (no file) is only followed: its play
+// ends once its voice, started, has stopped by itself; queued and not
+// started yet, it is pending, whoever steps it meanwhile.
 class SNDSTREAMINSTANCE : public SNDINSTANCE
 {
 public:
@@ -44,6 +46,8 @@ private:
   bool drained = false;         // the decoder gave up its last samples
   bool over = false;            // the file gives no more (gone, or of another format)
 
+  // Ends the play once the voice, started, has stopped by itself.
+  void FollowVoice(SNDSTREAMELEMENT* stream);
   void QueuePackets(SNDSTREAMELEMENT* stream);
   // False once the file has no more packets to give.
   bool QueueNextPacket(SNDSTREAMELEMENT* stream);

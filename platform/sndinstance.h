@@ -1,13 +1,17 @@
 #ifndef MOPRA_PLATFORM_SNDINSTANCE_H
 #define MOPRA_PLATFORM_SNDINSTANCE_H
 
+#include <atomic>
+
 class SNDELEMENT;
 class SNDFACTORY;
 class SNDSOURCE;
 
 // One start of an element on one voice, as PlaySound returns it. The voice
 // owns it and deletes it when it is reclaimed or started again; the voice
-// clears the playing flag when it notices that the sound has ended.
+// clears the playing flag when it notices that the sound has ended. The
+// flags are read by the thread that feeds a stream while the manager's
+// stream thread may end it.
 class SNDINSTANCE
 {
 public:
@@ -43,8 +47,8 @@ public:
   }
 
 protected:
-  bool playing = false;
-  bool paused = false;
+  std::atomic<bool> playing{false};
+  std::atomic<bool> paused{false};
   SNDFACTORY* factory = nullptr; // not owned
   SNDSOURCE* source = nullptr;   // not owned
   SNDELEMENT* element = nullptr; // not owned

@@ -1,6 +1,7 @@
 #ifndef MOPRA_MEDIA_OPENAL_SNDOPENALSOURCE_H
 #define MOPRA_MEDIA_OPENAL_SNDOPENALSOURCE_H
 
+#include <atomic>
 #include <cstdint>
 
 #include "platform/sndsource.h"
@@ -71,8 +72,10 @@ public:
 private:
   uint32_t source = 0;
   SNDOPENAL* manager;
-  bool active = false;
-  bool held = false; // paused, until Play or Stop
+  // Both asked by the manager's stream thread while the stream's feeder
+  // starts or pauses the voice.
+  std::atomic<bool> active{false};
+  std::atomic<bool> held{false}; // paused, until Play or Stop
   bool streamMark = false;
   bool valid = false;
 

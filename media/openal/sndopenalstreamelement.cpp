@@ -88,9 +88,14 @@ SNDINSTANCE* SNDOPENALSTREAMELEMENT::GetLiveHandle()
   return handle && handle->IsPlaying() ? handle : nullptr;
 }
 
+bool SNDOPENALSTREAMELEMENT::HasRunDry()
+{
+  return voice && voice->HasRunDry();
+}
+
 bool SNDOPENALSTREAMELEMENT::RanDry()
 {
-  if (!voice || !voice->HasRunDry())
+  if (!HasRunDry())
     return false;
   StreamStop(); // every queued buffer has played
   return true;

@@ -29,6 +29,7 @@ public:
   // The voice ran out of queued sound: its played buffers are released and
   // the next Play starts at the first buffer queued after them.
   bool RanDry() override;
+  bool HasRunDry() override;
   float GetSecondsAhead() override;
   SNDINSTANCE* GetLiveHandle() override;
   // Stops the voice, takes every buffer off its queue and releases them.

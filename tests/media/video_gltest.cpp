@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <array>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <random>
 #include <regex>
+#include <thread>
 
 #include "foundation/kbuffer.h"
 #include "foundation/kbufferbits.h"
@@ -1167,4 +1169,51 @@ TEST_F(VideoOnTheMix, AVideoOnAVoiceThatPlayedALoadedSoundIsHeardAsFfmpegDecodes
     EXPECT_EQ(videoVoice, voice);
     ExpectHeardAsDecoded(MixOfThePlay(), decoded, gain);
   }
+}
+
+// The manager's stream thread steps every stream's handle, a video's sound
+// track too. A track of 0.15 s, less than the decoder starts a voice with,
+// in a clip of more packets than one frame reads, waits queued with its
+// voice not started until the reader's end, a frame later. The thread
+// steps its handle in that wait (another stream, played then, starts only
+// at the thread's second pass over it), and the track is still heard as
+// ffmpeg decodes it.
+TEST_F(VideoOnTheMix, AShortTrackWaitingForItsStartIsHeardWhileTheStreamThreadRuns)
+{
+  StartAll();
+  ASSERT_TRUE(BackEnd()->StartStreamThread());
+  VIDEOCLIP clip = VIDEOCLIP::Make(160, 120, 600, true);
+  clip.rate = "100";
+  const std::string tone = "-f lavfi -i \"sine=frequency=440:sample_rate=44100:duration=0.15\"";
+  ASSERT_TRUE(clip.Write(VideoPath("short.mp4"), tone, "-c:a aac -ac 1"));
+  const std::vector<int16_t> decoded = HeardByFfmpeg(VideoPath("short.mp4"));
+  ASSERT_TRUE(MEDIAFIXTURE::MakeTone(resources + "/sounds/other.ogg", 660, 3.0, MIX_RATE, 1, "-c:a libvorbis"));
+  SNDELEMENT* other = manager->LoadSound(u"other.ogg", true);
+  ASSERT_NE(other, nullptr);
+
+  bool stepped = false;
+  PlayOnTheMix(u"short.mp4", SolidColours(600), [](int) { return STEP; }, [&](double now) {
+    if (now != 0.0)
+      return;
+    SNDSTREAMELEMENT* sound = ((VIDEOCODECH264FFMPEG*)player->GetCodec())->GetSoundElement();
+    ASSERT_NE(sound, nullptr);
+    ASSERT_GT(sound->GetSecondsAhead(), 0.0f); // queued
+    ASSERT_FALSE(sound->IsPlaying());           // not started
+    SNDINSTANCE* played = manager->PlaySound(other);
+    ASSERT_NE(played, nullptr);
+    SNDSOURCE* voice = played->GetSource();
+    // Started by the thread's second pass (bounded by polls, for a thread
+    // that never runs).
+    for (int polls = 0; polls < 60000 && voice->IsStopped(); polls++)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_FALSE(voice->IsStopped());
+    manager->StopSound(other); // never mixed
+    stepped = true;
+  });
+  ASSERT_TRUE(stepped);
+  const std::vector<int16_t> track = MixOfThePlay();
+  const HEARDAT at = LineUp(track, decoded);
+  ASSERT_GT(at.gain, 0.1) << "the track is not heard";
+  ExpectHeardAsDecoded(track, decoded, at.gain);
+  EXPECT_FALSE(manager->IsAnyPlaying()); // both voices given back
 }
