@@ -7,6 +7,7 @@
 // with memory does what a call never refused does.
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,10 @@
 
 #include "graphics/grpcamera.h"
 #include "graphics/grpelement.h"
+#include "graphics/grplight.h"
 #include "graphics/grpmesh.h"
 #include "graphics/grpnode.h"
+#include "graphics/grpobject.h"
 #include "graphics/grppass.h"
 #include "graphics/grppassdrawlist.h"
 #include "graphics/grppassmanager.h"
@@ -219,6 +222,110 @@ TEST_F(LINKREFUSAL, SceneAddElementListsEverywhereOrNowhere)
             delete made.node;
           });
     }
+}
+
+// A node, a camera with an up node, and a light with an up node and a
+// target, each added to an object (what the readers do), empty or with 40
+// nodes (its list of subjects indexed): listed and watched, with the nodes
+// it hangs from watched too; or std::bad_alloc (the readers' loads fail
+// whole on it) and none of these. The member deleted first, then the
+// object; or the object first (a member it lists goes with it, one it
+// refused stays the caller's and is added again with memory).
+TEST_F(LINKREFUSAL, ObjectListsAndWatchesAMemberOrNeither)
+{
+  enum KIND
+  {
+    NODE,
+    CAMERA,
+    LIGHT
+  };
+  struct MADE
+  {
+    GRPOBJECT* object;
+    GRPNODE* member;
+    GRPNODE* up;
+    GRPNODE* target;
+  };
+  for (int before : {0, 40})
+    for (KIND kind : {NODE, CAMERA, LIGHT})
+      for (bool memberFirst : {true, false})
+      {
+        SCOPED_TRACE(std::string(kind == NODE ? "node" : kind == CAMERA ? "camera" : "light") +
+                     (memberFirst ? ", member deleted first, " : ", object deleted first, ") +
+                     std::to_string(before) + " nodes before");
+        // The list the member goes into (its entries compared as nodes:
+        // the member may be gone).
+        auto listed = [kind](GRPOBJECT* object, GRPNODE* member) {
+          auto in = [member](auto* list) {
+            for (uint32_t i = 0; i < list->size; i++)
+              if (static_cast<GRPNODE*>(list->data[i]) == member)
+                return true;
+            return false;
+          };
+          return kind == NODE     ? in(object->GetNodes())
+                 : kind == CAMERA ? in(object->GetCameras())
+                                  : in(object->GetLights());
+        };
+        auto add = [kind](GRPOBJECT* object, GRPNODE* member) {
+          return kind == NODE     ? object->AddNode(member)
+                 : kind == CAMERA ? object->AddCamera(static_cast<GRPCAMERA*>(member))
+                                  : object->AddLight(static_cast<GRPLIGHT*>(member));
+        };
+        Sweep(
+            [kind, before] {
+              MADE made{new GRPOBJECT(), nullptr, new GRPNODE(), new GRPNODE()};
+              for (int i = 0; i < before; i++)
+                made.object->CreateNode();
+              if (kind == NODE)
+                made.member = new GRPNODE();
+              else
+              {
+                GRPCAMERA* camera = kind == CAMERA ? new GRPCAMERA() : new GRPLIGHT();
+                camera->SetUpNode(made.up);
+                if (kind == LIGHT)
+                  camera->SetTarget(made.target);
+                made.member = camera;
+              }
+              return made;
+            },
+            [&](MADE& made) {
+              try
+              {
+                return add(made.object, made.member);
+              }
+              catch (const std::bad_alloc&)
+              {
+                return false;
+              }
+            },
+            [&](MADE& made, bool added) {
+              GRPOBJECT* object = made.object;
+              EXPECT_EQ(listed(object, made.member), added);
+              EXPECT_TRUE(added ? Linked(object, made.member) : Unlinked(object, made.member));
+              if (kind != NODE)
+                EXPECT_TRUE(added ? Linked(object, made.up) : Unlinked(object, made.up));
+              if (kind == LIGHT)
+                EXPECT_TRUE(added ? Linked(object, made.target) : Unlinked(object, made.target));
+              if (memberFirst)
+              {
+                delete made.member;
+                EXPECT_FALSE(listed(object, made.member));
+                delete object;
+              }
+              else
+              {
+                delete object;
+                if (!added)
+                {
+                  GRPOBJECT again;
+                  EXPECT_TRUE(add(&again, made.member));
+                  EXPECT_TRUE(listed(&again, made.member) && Linked(&again, made.member));
+                }
+              }
+              delete made.up;
+              delete made.target;
+            });
+      }
 }
 
 // A pass given a camera: it watches the camera and takes it, or keeps the
