@@ -668,18 +668,24 @@ GRPLIGHT* GRPSCENE::CreateLight()
 
 GRPPASS* GRPSCENE::CreatePass(const char* type, int32_t priority, bool add)
 {
-  GRPPASS* pass = GRPPASSMANAGER::GetInstance()->CreatePass(type, 101);
+  GRPPASSMANAGER* manager = GRPPASSMANAGER::GetInstance();
+  GRPPASS* pass = manager ? manager->CreatePass(type, 101) : nullptr;
   if (!pass)
     return nullptr;
   pass->SetPriority(priority);
   pass->SetScene(this);
-  if (add)
+  if (add && !ListPass(pass))
   {
-    KMUTEXLOCK guard(lock);
-    passes.Add(pass);
-    Watch(pass);
+    delete pass;
+    return nullptr;
   }
   return pass;
+}
+
+bool GRPSCENE::ListPass(GRPPASS* pass)
+{
+  KMUTEXLOCK guard(lock);
+  return WatchListed(pass, [&] { return passes.Add(pass); });
 }
 
 GRPVIEWPORT* GRPSCENE::CreateViewport()
@@ -830,17 +836,12 @@ bool GRPSCENE::Init(uint32_t flags)
 {
   if (flags & GRPSCENE_INIT_MAINPASS)
   {
-    GRPPASS* pass = GRPPASSMANAGER::GetInstance()->CreatePass("main", 101);
-    if (pass)
-    {
-      pass->SetPriority(100);
-      pass->SetScene(this);
-      KMUTEXLOCK guard(lock);
-      passes.Add(pass);
-      Watch(pass);
-    }
+    // Listed and watched, or no main pass and false.
+    GRPPASS* pass = CreatePass("main", 100, true);
     mainPass = pass;
     currentPass = pass;
+    if (!pass)
+      return false;
   }
   else if (passes.first)
     currentPass = passes.first->item;

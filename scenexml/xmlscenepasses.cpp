@@ -151,7 +151,8 @@ void XMLSCENE::ApplyPassSettings(const PASS& record, GRPPASS* pass, bool withLig
 
 void XMLSCENE::BuildPass(PASS& record)
 {
-  GRPPASS* pass = GRPPASSMANAGER::GetInstance()->CreatePass(Units(record.type), record.priority);
+  GRPPASSMANAGER* manager = GRPPASSMANAGER::GetInstance(); // null when memory is refused
+  GRPPASS* pass = manager ? manager->CreatePass(Units(record.type), record.priority) : nullptr;
   if (!pass)
     return;
   record.used = true;

@@ -328,6 +328,76 @@ TEST_F(LINKREFUSAL, ObjectListsAndWatchesAMemberOrNeither)
       }
 }
 
+// A scene making a pass (CreatePass adding it, and Init's main pass), the
+// pass manager there before or made by the call: the pass listed and
+// watched by the scene and the manager, or null with neither holding a new
+// pass (Init answers false, with no main pass). The pass deleted first,
+// then the scene; or the scene first, its passes going with it; the call
+// made again with memory gives the pass.
+TEST_F(LINKREFUSAL, SceneMakesAPassListedAndWatchedOrNull)
+{
+  struct MADE
+  {
+    GRPSCENE* scene;
+    uint32_t made;
+  };
+  // Whether the scene lists no pass, and the manager none it did not.
+  auto none = [](MADE& made) {
+    GRPPASSMANAGER* manager = GRPPASSMANAGER::GetInstance();
+    return !made.scene->GetPasses()->first && !made.scene->GetMainPass() &&
+           (!manager || manager->GetCount() == made.made);
+  };
+  for (bool init : {false, true})
+    for (bool managerBefore : {true, false})
+      for (bool passFirst : {true, false})
+      {
+        SCOPED_TRACE(std::string(init ? "Init's main pass" : "CreatePass") +
+                     (managerBefore ? ", manager there before" : ", manager made by the call") +
+                     (passFirst ? ", pass deleted first" : ", scene deleted first"));
+        auto call = [init](MADE& made) {
+          if (!init)
+            return made.scene->CreatePass("main", 5, true);
+          return made.scene->Init(GRPSCENE_INIT_MAINPASS) ? made.scene->GetMainPass() : nullptr;
+        };
+        Sweep(
+            [managerBefore] {
+              if (managerBefore)
+                GRPPASSMANAGER::GetInstance();
+              else
+                GRPPASSMANAGER::DelInstance();
+              return MADE{new GRPSCENE(), managerBefore ? GRPPASSMANAGER::GetInstance()->GetCount() : 0};
+            },
+            call,
+            [&](MADE& made, GRPPASS* pass) {
+              GRPSCENE* scene = made.scene;
+              GRPPASSMANAGER* manager = GRPPASSMANAGER::GetInstance();
+              if (pass)
+              {
+                EXPECT_TRUE(scene->GetPasses()->Contains(pass));
+                EXPECT_TRUE(Linked(scene, pass));
+                EXPECT_TRUE(Linked(manager, pass));
+                EXPECT_EQ(manager->GetCount(), made.made + 1);
+                if (init)
+                  EXPECT_EQ(scene->GetMainPass(), pass);
+              }
+              else
+              {
+                EXPECT_TRUE(none(made));
+                pass = call(made);
+                EXPECT_NE(pass, nullptr);
+              }
+              if (passFirst && pass)
+              {
+                delete pass;
+                EXPECT_FALSE(scene->GetPasses()->Contains(pass));
+                EXPECT_TRUE(none(made));
+              }
+              delete scene;
+              EXPECT_EQ(GRPPASSMANAGER::GetInstance()->GetCount(), made.made);
+            });
+      }
+}
+
 // A pass given a camera: it watches the camera and takes it, or keeps the
 // one before; the camera it was given deleted next, the pass has none of
 // it.
