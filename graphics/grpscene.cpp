@@ -535,13 +535,22 @@ bool GRPSCENE::AddObject(GRPOBJECT* object, bool ignored)
   KMUTEXLOCK guard(lock);
   PrefetchSubject(object);
   objectPlaces.Prefetch(object);
+  // Watched before it is listed: both, or false and neither.
+  const bool watched = FindSubject(object) >= 0;
+  if (!Watch(object))
+    return false;
   if (object->Notify(GRPSUBJECT_EVENT_ADDEDTOSCENE, this))
   {
     object->PrefetchMembers();
     PrefetchPlaces(object);
     if (!objectPlaces.Contains(objects, object))
     {
-      objectPlaces.Append(objects, object);
+      if (!KNOMEMORY::Run([&] { return objectPlaces.Append(objects, object); }, [] { return false; }))
+      {
+        if (!watched)
+          GRPOBSERVING::Unwatch(this, object);
+        return false;
+      }
       KVECTOR<GRPCAMERA*>* objectCameras = object->GetCameras();
       for (uint32_t i = 0; i < objectCameras->size; i++)
         if (objectCameras->data[i])
@@ -580,7 +589,6 @@ bool GRPSCENE::AddObject(GRPOBJECT* object, bool ignored)
       RebuildLightData();
     }
   }
-  Watch(object);
   if (!GetCurrentCamera())
     Init(GRPSCENE_INIT_CAMERA);
   return true;

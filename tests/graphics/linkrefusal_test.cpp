@@ -398,6 +398,61 @@ TEST_F(LINKREFUSAL, SceneMakesAPassListedAndWatchedOrNull)
       }
 }
 
+// An object with nodes, a camera, a light and an element added to a scene
+// with its main pass: the scene lists the object and watches it, or false
+// and neither. The object deleted first, then the scene; or the scene
+// first (an object it lists goes with it, one it refused is added to a
+// scene again with memory).
+TEST_F(LINKREFUSAL, SceneAddObjectListsAndWatchesItOrNeither)
+{
+  struct MADE
+  {
+    GRPSCENE* scene;
+    GRPOBJECT* object;
+  };
+  for (bool objectFirst : {true, false})
+  {
+    SCOPED_TRACE(objectFirst ? "object deleted first" : "scene deleted first");
+    Sweep(
+        [] {
+          MADE made{new GRPSCENE(), new GRPOBJECT()};
+          EXPECT_TRUE(made.scene->Init(GRPSCENE_INIT_MAINPASS));
+          made.object->CreateNode();
+          made.object->CreateNode();
+          made.object->CreateCamera();
+          made.object->CreateLight();
+          made.object->CreateElement();
+          GRPELEMENT* element = new GRPELEMENT();
+          element->SetMesh(SquareMesh());
+          EXPECT_TRUE(made.object->AddElement(element));
+          return made;
+        },
+        [](MADE& made) { return made.scene->AddObject(made.object); },
+        [&](MADE& made, bool added) {
+          GRPSCENE* scene = made.scene;
+          GRPOBJECT* object = made.object;
+          const bool listed = scene->GetObjects()->Find(object) >= 0;
+          EXPECT_EQ(listed, added);
+          EXPECT_TRUE(added ? Linked(scene, object) : Unlinked(scene, object));
+          if (objectFirst)
+          {
+            delete object;
+            EXPECT_EQ(scene->GetObjects()->Find(object), -1);
+            delete scene;
+            return;
+          }
+          delete scene;
+          if (!added)
+          {
+            GRPSCENE again;
+            EXPECT_TRUE(again.Init(GRPSCENE_INIT_MAINPASS));
+            EXPECT_TRUE(again.AddObject(object));
+            EXPECT_TRUE(Linked(&again, object));
+          }
+        });
+  }
+}
+
 // A pass given a camera: it watches the camera and takes it, or keeps the
 // one before; the camera it was given deleted next, the pass has none of
 // it.
