@@ -119,6 +119,9 @@ GRPOBJECT* GRPIMPORTER::DispatchToReader(const char16_t* file)
   if (!SubscribeInFreeSlot(reader))
   {
     ReportNoMemory("the reader's link");
+    if (madeTarget)
+      DeleteTarget();
+    madeTarget = false;
     DeleteReader();
     return nullptr;
   }
