@@ -15,6 +15,7 @@
 
 #include "graphics/grpcamera.h"
 #include "graphics/grpelement.h"
+#include "graphics/grpenvironmentmappass.h"
 #include "graphics/grplight.h"
 #include "graphics/grpmesh.h"
 #include "graphics/grpnode.h"
@@ -23,6 +24,7 @@
 #include "graphics/grppassdrawlist.h"
 #include "graphics/grppassmanager.h"
 #include "graphics/grpscene.h"
+#include "graphics/grpshadowpass.h"
 #include "graphics/grpshaderlibrary.h"
 #include "tests/graphics/scenetest.h"
 #include "tests/graphics/scenetools.h"
@@ -482,6 +484,64 @@ TEST_F(LINKREFUSAL, PassSetCameraWatchesWhatItTakes)
         EXPECT_EQ(pass->GetOwnCamera(), nullptr);
         delete made.scene;
       });
+}
+
+// An environment pass given its target node and a shadow pass its light
+// (watched by 3 or 12 others): the pass watches what it takes, or keeps the
+// one it had. The node given
+// deleted next, the pass has none of it.
+TEST_F(LINKREFUSAL, PassesTakeTheNodeTheyFollowOnlyWatched)
+{
+  for (int observers : {3, 12})
+    for (bool shadow : {false, true})
+    {
+      SCOPED_TRACE(std::string(shadow ? "shadow pass's light" : "environment pass's target node") + ", " +
+                   std::to_string(observers) + " observers");
+      struct MADE
+      {
+        GRPPASS* pass;
+        GRPNODE* before;
+        GRPNODE* node;
+        std::shared_ptr<std::vector<COUNTER>> counters;
+      };
+      // The node the pass follows, set or read.
+      auto set = [shadow](GRPPASS* pass, GRPNODE* node) {
+        if (shadow)
+          static_cast<GRPSHADOWPASS*>(pass)->SetLight(static_cast<GRPLIGHT*>(node));
+        else
+          static_cast<GRPENVIRONMENTMAPPASS*>(pass)->SetTargetNode(node);
+      };
+      auto followed = [shadow](GRPPASS* pass) -> GRPNODE* {
+        if (shadow)
+          return static_cast<GRPSHADOWPASS*>(pass)->GetLight();
+        return static_cast<GRPENVIRONMENTMAPPASS*>(pass)->GetTargetNode();
+      };
+      Sweep(
+          [&, observers] {
+            GRPPASS* pass = GRPPASSMANAGER::GetInstance()->CreatePass(shadow ? "shadows" : "environment", 50);
+            MADE made{pass, shadow ? new GRPLIGHT() : new GRPNODE(), shadow ? new GRPLIGHT() : new GRPNODE(),
+                      std::make_shared<std::vector<COUNTER>>(observers)};
+            // Its list of observers full: watching it asks for memory.
+            for (COUNTER& counter : *made.counters)
+              EXPECT_TRUE(counter.Subscribe(made.node));
+            set(pass, made.before);
+            EXPECT_EQ(followed(pass), made.before);
+            return made;
+          },
+          [&](MADE& made) {
+            set(made.pass, made.node);
+            return followed(made.pass) == made.node;
+          },
+          [&](MADE& made, bool taken) {
+            EXPECT_EQ(followed(made.pass), taken ? made.node : made.before);
+            EXPECT_TRUE(taken ? Linked(made.pass, made.node) : Unlinked(made.pass, made.node));
+            delete made.node;
+            EXPECT_NE(followed(made.pass), made.node);
+            delete made.before;
+            EXPECT_EQ(followed(made.pass), nullptr);
+            delete made.pass;
+          });
+    }
 }
 
 // An element watched by more observers than a broadcast copies on the
