@@ -844,12 +844,10 @@ bool GRPSCENE::Init(uint32_t flags)
 {
   if (flags & GRPSCENE_INIT_MAINPASS)
   {
-    // Listed and watched, or no main pass and false.
+    // Listed and watched, or no main pass (null when it cannot be made).
     GRPPASS* pass = CreatePass("main", 100, true);
     mainPass = pass;
     currentPass = pass;
-    if (!pass)
-      return false;
   }
   else if (passes.first)
     currentPass = passes.first->item;

@@ -333,7 +333,7 @@ TEST_F(LINKREFUSAL, ObjectListsAndWatchesAMemberOrNeither)
 // A scene making a pass (CreatePass adding it, and Init's main pass), the
 // pass manager there before or made by the call: the pass listed and
 // watched by the scene and the manager, or null with neither holding a new
-// pass (Init answers false, with no main pass). The pass deleted first,
+// pass (Init goes on without a main pass). The pass deleted first,
 // then the scene; or the scene first, its passes going with it; the call
 // made again with memory gives the pass.
 TEST_F(LINKREFUSAL, SceneMakesAPassListedAndWatchedOrNull)
@@ -359,7 +359,8 @@ TEST_F(LINKREFUSAL, SceneMakesAPassListedAndWatchedOrNull)
         auto call = [init](MADE& made) {
           if (!init)
             return made.scene->CreatePass("main", 5, true);
-          return made.scene->Init(GRPSCENE_INIT_MAINPASS) ? made.scene->GetMainPass() : nullptr;
+          EXPECT_TRUE(made.scene->Init(GRPSCENE_INIT_MAINPASS));
+          return made.scene->GetMainPass();
         };
         Sweep(
             [managerBefore] {
