@@ -189,6 +189,7 @@ OBJECT* MODEL::CreateFromFBX(const std::string& path, int32_t animationId, int32
 {
   static const char* const SOURCE = "MOPRA::MODEL::CreateFromFBX";
   OBJECT* object = nullptr;
+  const REGISTERED registered;
   return Refusable(SOURCE, path, [&]() -> OBJECT* {
     MODEL reader;
     reader.SetReadMode(readMode);
@@ -197,7 +198,7 @@ OBJECT* MODEL::CreateFromFBX(const std::string& path, int32_t animationId, int32
     if (object)
       object->GetPlayer()->Play(0);
     return object;
-  }, [&] { Discard(object); });
+  }, [&] { DiscardSince(object, registered); });
 }
 
 OBJECT* MODEL::LoadFBX(OBJECT* target, const std::string& name, int32_t readMode, int32_t animationId)

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib> // strtol
+#include <memory>
 
 #include "entity/mopracolor.h"
 #include "entity/mopratexturecache.h"
@@ -75,12 +76,13 @@ IMAGE* LoadSprite(const std::string& text)
       return nullptr;
     }
   std::string path = TEXTURECACHE::GetGraphicsRoot() + fields[0];
-  IMAGE* image = IMAGE::Create(path);
+  // Refused memory (std::bad_alloc) takes the image with it.
+  std::unique_ptr<IMAGE> image(IMAGE::Create(path));
   if (!image)
     return nullptr;
   image->CutSprites(numbers[0], numbers[1], numbers[2], numbers[3], numbers[4], numbers[5]);
   image->name = path;
-  return image;
+  return image.release();
 }
 
 // A sheet decoded again replaces its path's entry; the texture cache keeps
@@ -108,22 +110,25 @@ bool TEXTURE::LoadFromName(const std::string& text, int32_t kind)
   IMAGECACHE* cache = IMAGECACHE::GetInstance();
   if (IMAGE* cached = cache->Find(text))
     return SetImage(cached, kind);
-  IMAGE* loaded = nullptr;
-  if (StartsWith(text, SPRITE))
-    loaded = LoadSprite(text);
+  // Held here until the image cache holds it (std::bad_alloc included).
+  std::unique_ptr<IMAGE> loaded;
+  const bool sprite = StartsWith(text, SPRITE);
+  if (sprite)
+    loaded.reset(LoadSprite(text));
   else if (StartsWith(text, RGBA))
   {
     COLOR color = COLOR().FromText(text);
-    loaded = IMAGE::CreateFromColor(color.GetRed(), color.GetGreen(), color.GetBlue(),
-                                    color.GetAlpha(), COLOR_SIDE, COLOR_SIDE);
-    loaded->name = text;
+    loaded.reset(IMAGE::CreateFromColor(color.GetRed(), color.GetGreen(), color.GetBlue(), color.GetAlpha(),
+                                        COLOR_SIDE, COLOR_SIDE));
   }
-  else if ((loaded = IMAGE::Create(TEXTURECACHE::GetGraphicsRoot() + text)))
-    loaded->name = text;
+  else
+    loaded.reset(IMAGE::Create(TEXTURECACHE::GetGraphicsRoot() + text));
   if (!loaded)
     return false;
-  AddToImageCache(loaded);
-  return SetImage(loaded, kind);
+  if (!sprite)
+    loaded->name = text;
+  AddToImageCache(loaded.get());
+  return SetImage(loaded.release(), kind);
 }
 
 bool TEXTURE::SetImage(IMAGE* source, int32_t kind)

@@ -1,6 +1,6 @@
 #include "foundation/grpobserver.h"
 
-#include <algorithm> // sort, equal_range
+#include <algorithm> // sort, equal_range, find
 
 #include "foundation/grpsubject.h"
 #include "foundation/knomemory.h"
@@ -79,9 +79,11 @@ void GRPOBSERVER::Forget(GRPSUBJECT* subject)
 {
   if (index && subject)
   {
-    // Noted only when its entry set aside may still be there.
-    if (index->asideOpen && (!StrikeNear(subject) || !index->single))
-      index->left.push_back(subject);
+    // Noted only when its entry set aside may still be there; with no
+    // room to note it, every entry of it set aside is struck now.
+    if (index->asideOpen && (!StrikeNear(subject) || !index->single) &&
+        !KNOMEMORY::Run([&] { index->left.push_back(subject); return true; }, [] { return false; }))
+      StrikeEvery(subject);
     if (!index->slots.Empty())
       index->slots.VacateAll(subjects, subject);
     return;
@@ -152,6 +154,14 @@ bool GRPOBSERVER::StrikeNear(GRPSUBJECT* subject)
   return true;
 }
 
+void GRPOBSERVER::StrikeEvery(GRPSUBJECT* subject)
+{
+  KVECTOR<GRPSUBJECT*>& aside = index->aside;
+  for (uint32_t i = 0; i < aside.size; i++)
+    if (aside.data[i] == subject)
+      aside.data[i] = nullptr;
+}
+
 void GRPOBSERVER::LeaveSubjectsSetAside()
 {
   if (!index || !index->asideOpen)
@@ -161,8 +171,17 @@ void GRPOBSERVER::LeaveSubjectsSetAside()
   aside.Swap(index->aside);
   std::vector<GRPSUBJECT*> left;
   left.swap(index->left);
+  // Leaving needs no memory: with no room to sort, the entries are matched
+  // where they stand.
+  if (!KNOMEMORY::Run([&] { LeaveSorted(aside, left); return true; }, [] { return false; }))
+    LeaveInPlace(aside, left);
+}
+
+void GRPOBSERVER::LeaveSorted(const KVECTOR<GRPSUBJECT*>& aside, const std::vector<GRPSUBJECT*>& left)
+{
   // The entries not struck (usually few), sorted; those whose subject is
-  // among the ones that left are struck now, and the rest are left.
+  // among the ones that left are struck now, and the rest are left. Room
+  // is had before anything is left.
   std::vector<GRPSUBJECT*> still;
   for (uint32_t i = 0; i < aside.size; i++)
     if (aside.data[i])
@@ -188,6 +207,27 @@ void GRPOBSERVER::LeaveSubjectsSetAside()
     if (!dropped[i])
       LeaveDownTo(still[i], (uint32_t)(end - i));
     i = end;
+  }
+}
+
+void GRPOBSERVER::LeaveInPlace(KVECTOR<GRPSUBJECT*>& aside, const std::vector<GRPSUBJECT*>& left)
+{
+  // Each subject's entries counted and struck at its first; one that left
+  // is not told.
+  for (uint32_t i = 0; i < aside.size; i++)
+  {
+    GRPSUBJECT* subject = aside.data[i];
+    if (!subject)
+      continue;
+    uint32_t entries = 0;
+    for (uint32_t j = i; j < aside.size; j++)
+      if (aside.data[j] == subject)
+      {
+        aside.data[j] = nullptr;
+        entries++;
+      }
+    if (std::find(left.begin(), left.end(), subject) == left.end())
+      LeaveDownTo(subject, entries);
   }
 }
 

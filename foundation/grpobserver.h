@@ -118,6 +118,12 @@ private:
   // Nulls the subject's entry set aside when it is near the last one;
   // false when it was not found there.
   bool StrikeNear(GRPSUBJECT* subject);
+  // Nulls every entry of the subject set aside.
+  void StrikeEvery(GRPSUBJECT* subject);
+  // LeaveSubjectsSetAside's two ways: sorted (std::bad_alloc before any
+  // subject is left), or entry by entry with no memory.
+  void LeaveSorted(const KVECTOR<GRPSUBJECT*>& aside, const std::vector<GRPSUBJECT*>& left);
+  void LeaveInPlace(KVECTOR<GRPSUBJECT*>& aside, const std::vector<GRPSUBJECT*>& left);
   // Drops this observer from the subject up to entries times while it
   // lists this observer more often than this list lists it.
   void LeaveDownTo(GRPSUBJECT* subject, uint32_t entries);

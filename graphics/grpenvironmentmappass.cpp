@@ -6,6 +6,7 @@
 #include "graphics/grpmaterial.h"
 #include "graphics/grpmateriallibrary.h"
 #include "graphics/grpnode.h"
+#include "graphics/grpobserving.h"
 #include "graphics/grprendertarget.h"
 #include "graphics/grpscene.h"
 #include "graphics/grpviewport.h"
@@ -28,11 +29,13 @@ void GRPENVIRONMENTMAPPASS::SetTargetNode(GRPNODE* node)
 {
   if (node == targetNode)
     return;
-  if (targetNode)
-    Unwatch(targetNode);
+  // Watched before it is taken: refused, the pass keeps the node it had.
+  if (node && !GRPOBSERVING::Watch(this, node))
+    return;
+  GRPNODE* old = targetNode;
   targetNode = node;
-  if (targetNode)
-    Watch(targetNode);
+  if (old)
+    Unwatch(old);
 }
 
 bool GRPENVIRONMENTMAPPASS::Notify(int event, GRPSUBJECT* subject)

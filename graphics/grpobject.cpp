@@ -240,17 +240,7 @@ GRPELEMENT* GRPOBJECT::AttachElement(GRPELEMENT* element)
       node->SetParent(rootNode);
     element->SetNode(node);
   }
-  // Listed and watched, or neither (std::bad_alloc).
-  elements.Add(element);
-  try
-  {
-    Watch(element);
-  }
-  catch (const std::bad_alloc&)
-  {
-    elements.DeleteIndex(elements.size - 1);
-    throw;
-  }
+  ListAndWatch(elements, element);
   return element;
 }
 
@@ -319,31 +309,55 @@ GRPLIGHT* GRPOBJECT::CreateLight()
   return light.release();
 }
 
+template <typename T>
+void GRPOBJECT::ListAndWatch(KVECTOR<T*>& list, T* item, GRPNODE* up, GRPNODE* target)
+{
+  // Listed and watched, with the nodes it hangs from, or none of these
+  // (std::bad_alloc goes on: the readers' loads fail whole on it).
+  list.Add(item);
+  GRPNODE* watched[2] = {};
+  int count = 0;
+  try
+  {
+    for (GRPNODE* node : {up, target})
+      if (node && !node->Lists(this))
+      {
+        Watch(node);
+        watched[count++] = node;
+      }
+    Watch(item);
+  }
+  catch (const std::bad_alloc&)
+  {
+    list.DeleteIndex(list.size - 1);
+    while (count)
+      Unwatch(watched[--count]);
+    throw;
+  }
+}
+
 bool GRPOBJECT::AddNode(GRPNODE* node)
 {
   if (!node)
     return false;
-  Watch(node);
-  return nodes.Add(node);
+  ListAndWatch(nodes, node);
+  return true;
 }
 
 bool GRPOBJECT::AddCamera(GRPCAMERA* camera)
 {
   if (!camera)
     return false;
-  Watch(camera->GetUpNode());
-  Watch(camera);
-  return cameras.Add(camera);
+  ListAndWatch(cameras, camera, camera->GetUpNode());
+  return true;
 }
 
 bool GRPOBJECT::AddLight(GRPLIGHT* light)
 {
   if (!light)
     return false;
-  Watch(light->GetUpNode());
-  Watch(light->GetTarget());
-  Watch(light);
-  return lights.Add(light);
+  ListAndWatch(lights, light, light->GetUpNode(), light->GetTarget());
+  return true;
 }
 
 bool GRPOBJECT::AddPass(GRPPASS* pass)

@@ -179,6 +179,10 @@ private:
   void Watch(T* item);
   template <typename T>
   void Unwatch(T* item);
+  // Lists the item and watches it and the nodes it hangs from, or none of
+  // them (std::bad_alloc).
+  template <typename T>
+  void ListAndWatch(KVECTOR<T*>& list, T* item, GRPNODE* up = nullptr, GRPNODE* target = nullptr);
   void Forget(GRPSUBJECT* subject);
   void ForgetAll();
   // Deletes every member once, the lists in turn, each from its end.

@@ -6,6 +6,7 @@
 
 #include "foundation/grpstring.h"
 #include "foundation/klogsink.h"
+#include "foundation/knomemory.h"
 #include "graphics/grpbackgroundpass.h"
 #include "graphics/grpblendingpass.h"
 #include "graphics/grpdebuggerpass.h"
@@ -62,7 +63,17 @@ const char* const registered[] = {"console", "widget", "video", "loader"};
 GRPPASSMANAGER* GRPPASSMANAGER::GetInstance()
 {
   if (!instance)
-    instance = new (std::nothrow) GRPPASSMANAGER();
+  {
+    // Whole, its lock with it, or not at all: a later call tries again.
+    GRPPASSMANAGER* made =
+        KNOMEMORY::Run([] { return new (std::nothrow) GRPPASSMANAGER(); }, [] { return (GRPPASSMANAGER*)nullptr; });
+    if (made && !made->lock)
+    {
+      delete made;
+      made = nullptr;
+    }
+    instance = made;
+  }
   return instance;
 }
 
@@ -110,6 +121,13 @@ bool GRPPASSMANAGER::IsRegisteredElsewhere(const std::string& type)
 
 GRPPASS* GRPPASSMANAGER::CreatePass(const char* type, int32_t priority)
 {
+  return KNOMEMORY::Logged([&] { return MakePass(type, priority); }, (GRPPASS*)nullptr,
+                           "GRPPASSMANAGER::CreatePass", 4, "no memory for a pass of type \"%s\"",
+                           type ? type : "");
+}
+
+GRPPASS* GRPPASSMANAGER::MakePass(const char* type, int32_t priority)
+{
   std::string name = type ? type : "";
   GRPPASS* pass = nullptr;
   bool known = false;
@@ -142,25 +160,26 @@ GRPPASS* GRPPASSMANAGER::CreatePass(const char* type, int32_t priority)
     else
       pass = new (std::nothrow) GRPPASS(u"pass");
   }
-  if (!pass)
+  // Listed and watched, or neither and the pass goes. Makers give null
+  // only when memory is refused.
+  if (!pass || !Remember(pass))
   {
-    // Makers give null only when memory is refused.
-    KLOGSINK::Log("GRPPASSMANAGER::CreatePass", 4, "no memory for a pass of type \"%s\"", name.c_str());
-    return nullptr;
+    delete pass;
+    throw std::bad_alloc();
   }
-  // Held here until the manager lists and watches it (a refused list
-  // throws std::bad_alloc).
-  std::unique_ptr<GRPPASS> held(pass);
   pass->SetPriority(priority);
+  return pass;
+}
+
+bool GRPPASSMANAGER::Remember(GRPPASS* pass)
+{
   KMUTEXLOCK guard(lock);
-  passes.Add(pass);
-  if (!GRPOBSERVING::Watch(this, pass))
-  {
-    passes.DeleteIndex(passes.size - 1);
-    KLOGSINK::Log("GRPPASSMANAGER::CreatePass", 4, "no memory for a pass of type \"%s\"", name.c_str());
-    return nullptr;
-  }
-  return held.release();
+  if (!KNOMEMORY::Run([&] { return passes.Add(pass); }, [] { return false; }))
+    return false;
+  if (GRPOBSERVING::Watch(this, pass))
+    return true;
+  passes.DeleteIndex(passes.size - 1);
+  return false;
 }
 
 GRPPASS* GRPPASSMANAGER::CreatePass(const char16_t* type, int32_t priority)

@@ -50,6 +50,10 @@ private:
   // Type names made by subsystems that register them.
   static bool IsRegisteredElsewhere(const std::string& type);
   static std::map<std::string, MAKER>& Makers();
+  // CreatePass's steps; std::bad_alloc when memory is refused.
+  GRPPASS* MakePass(const char* type, int32_t priority);
+  // Lists and watches the pass, or neither (false) when memory is refused.
+  bool Remember(GRPPASS* pass);
 
   KVECTOR<GRPPASS*> passes;
   KMUTEX* lock = nullptr;

@@ -535,13 +535,22 @@ bool GRPSCENE::AddObject(GRPOBJECT* object, bool ignored)
   KMUTEXLOCK guard(lock);
   PrefetchSubject(object);
   objectPlaces.Prefetch(object);
+  // Watched before it is listed: both, or false and neither.
+  const bool watched = FindSubject(object) >= 0;
+  if (!Watch(object))
+    return false;
   if (object->Notify(GRPSUBJECT_EVENT_ADDEDTOSCENE, this))
   {
     object->PrefetchMembers();
     PrefetchPlaces(object);
     if (!objectPlaces.Contains(objects, object))
     {
-      objectPlaces.Append(objects, object);
+      if (!KNOMEMORY::Run([&] { return objectPlaces.Append(objects, object); }, [] { return false; }))
+      {
+        if (!watched)
+          GRPOBSERVING::Unwatch(this, object);
+        return false;
+      }
       KVECTOR<GRPCAMERA*>* objectCameras = object->GetCameras();
       for (uint32_t i = 0; i < objectCameras->size; i++)
         if (objectCameras->data[i])
@@ -580,7 +589,6 @@ bool GRPSCENE::AddObject(GRPOBJECT* object, bool ignored)
       RebuildLightData();
     }
   }
-  Watch(object);
   if (!GetCurrentCamera())
     Init(GRPSCENE_INIT_CAMERA);
   return true;
@@ -668,18 +676,24 @@ GRPLIGHT* GRPSCENE::CreateLight()
 
 GRPPASS* GRPSCENE::CreatePass(const char* type, int32_t priority, bool add)
 {
-  GRPPASS* pass = GRPPASSMANAGER::GetInstance()->CreatePass(type, 101);
+  GRPPASSMANAGER* manager = GRPPASSMANAGER::GetInstance();
+  GRPPASS* pass = manager ? manager->CreatePass(type, 101) : nullptr;
   if (!pass)
     return nullptr;
   pass->SetPriority(priority);
   pass->SetScene(this);
-  if (add)
+  if (add && !ListPass(pass))
   {
-    KMUTEXLOCK guard(lock);
-    passes.Add(pass);
-    Watch(pass);
+    delete pass;
+    return nullptr;
   }
   return pass;
+}
+
+bool GRPSCENE::ListPass(GRPPASS* pass)
+{
+  KMUTEXLOCK guard(lock);
+  return WatchListed(pass, [&] { return passes.Add(pass); });
 }
 
 GRPVIEWPORT* GRPSCENE::CreateViewport()
@@ -830,15 +844,8 @@ bool GRPSCENE::Init(uint32_t flags)
 {
   if (flags & GRPSCENE_INIT_MAINPASS)
   {
-    GRPPASS* pass = GRPPASSMANAGER::GetInstance()->CreatePass("main", 101);
-    if (pass)
-    {
-      pass->SetPriority(100);
-      pass->SetScene(this);
-      KMUTEXLOCK guard(lock);
-      passes.Add(pass);
-      Watch(pass);
-    }
+    // Listed and watched, or no main pass (null when it cannot be made).
+    GRPPASS* pass = CreatePass("main", 100, true);
     mainPass = pass;
     currentPass = pass;
   }

@@ -163,6 +163,8 @@ private:
   bool TakePass(GRPPASS* pass);
   bool AppendCamera(GRPCAMERA* camera);
   bool AppendNode(GRPNODE* node);
+  // Lists and watches a pass it made, or neither (false).
+  bool ListPass(GRPPASS* pass);
   // Watches the subject, then lists it (list() may throw std::bad_alloc);
   // false, neither done, when memory is refused.
   template <class LIST>

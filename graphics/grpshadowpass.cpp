@@ -12,6 +12,7 @@
 #include "graphics/grpmaterial.h"
 #include "graphics/grpmesh.h"
 #include "graphics/grpnode.h"
+#include "graphics/grpobserving.h"
 #include "graphics/grprendertarget.h"
 #include "graphics/grpscene.h"
 #include "graphics/grpshaderlibrary.h"
@@ -60,12 +61,13 @@ void GRPSHADOWPASS::SetLight(GRPLIGHT* value)
 {
   if (value == light)
     return;
+  // Watched before it is taken: refused, the pass keeps the light it had.
+  if (value && !GRPOBSERVING::Watch(this, value))
+    return;
   GRPLIGHT* old = light;
   light = value;
   if (old)
     Unwatch(old);
-  if (light)
-    Watch(light);
 }
 
 bool GRPSHADOWPASS::Notify(int event, GRPSUBJECT* subject)

@@ -114,9 +114,17 @@ GRPOBJECT* GRPIMPORTER::DispatchToReader(const char16_t* file)
     madeTarget = true;
   }
   // Into the slot the last reader left (all are empty once a reader ends),
-  // so that the list stays as short as the readers alive.
-  reader->AddObserver(this);
-  PutSubject(FindFreeSlot(), reader);
+  // so that the list stays as short as the readers alive; linked both ways
+  // or not at all.
+  if (!SubscribeInFreeSlot(reader))
+  {
+    ReportNoMemory("the reader's link");
+    if (madeTarget)
+      DeleteTarget();
+    madeTarget = false;
+    DeleteReader();
+    return nullptr;
+  }
   reader->SetPath(path.Get());
   reader->SetSourcePath(path.Get());
   reader->SetObject(target);

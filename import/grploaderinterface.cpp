@@ -1,5 +1,7 @@
 #include "import/grploaderinterface.h"
 
+#include <new> // std::bad_alloc
+
 #include "geometry/grpobjectbuilder.h"
 #include "graphics/grpcamera.h"
 #include "graphics/grpelement.h"
@@ -27,12 +29,22 @@ GRPLOADER* LibraryLoader()
 {
   return GRPLOADER::GetLibraryLoader();
 }
+
+// The library's loader for a screen being made: refused (null only then),
+// the screen is not made.
+GRPLOADER* LibraryLoaderOrThrow()
+{
+  GRPLOADER* loader = LibraryLoader();
+  if (!loader)
+    throw std::bad_alloc();
+  return loader;
+}
 } // namespace
 
 GRPLOADERINTERFACE::GRPLOADERINTERFACE()
 {
   SetSubjectType(GRPLOADERINTERFACE_SUBJECT_TYPE);
-  Observe(LibraryLoader());
+  Observe(LibraryLoaderOrThrow());
 }
 
 GRPLOADERINTERFACE::GRPLOADERINTERFACE(GRPSCENE* value, const char16_t* pictureName, GRPSHADERPROGRAM* barProgram)
@@ -40,7 +52,7 @@ GRPLOADERINTERFACE::GRPLOADERINTERFACE(GRPSCENE* value, const char16_t* pictureN
 {
   SetSubjectType(GRPLOADERINTERFACE_SUBJECT_TYPE);
   Observe(scene);
-  Observe(LibraryLoader());
+  Observe(LibraryLoaderOrThrow());
   screen = scene ? scene->GetScreen() : nullptr;
 }
 
@@ -58,11 +70,21 @@ void GRPLOADERINTERFACE::Observe(GRPSUBJECT* subject)
 {
   if (!subject)
     return;
-  KVECTOR<GRPOBSERVER*>* observers = subject->GetObservers();
-  if (observers->Find(this) < 0)
-    subject->AddObserver(this);
-  if (subjects.Find(subject) < 0)
+  // Listed there and subscribed here, or neither (std::bad_alloc goes on):
+  // a screen whose making is refused leaves nothing pointing at it.
+  const bool added = subject->GetObservers()->Find(this) < 0 && subject->AddObserver(this);
+  if (subjects.Find(subject) >= 0)
+    return;
+  try
+  {
     SubscribeOrThrow(subject);
+  }
+  catch (const std::bad_alloc&)
+  {
+    if (added)
+      subject->RemoveObserver(this);
+    throw;
+  }
 }
 
 void GRPLOADERINTERFACE::Leave(GRPSUBJECT* subject)

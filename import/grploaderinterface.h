@@ -26,6 +26,8 @@ const int GRPLOADERINTERFACE_SUBJECT_TYPE = 35;
 class GRPLOADERINTERFACE : public GRPOBSERVER, public GRPSUBJECT
 {
 public:
+  // Watching the scene and the library's loader; std::bad_alloc, nothing
+  // left watched, when memory is refused.
   GRPLOADERINTERFACE();
   GRPLOADERINTERFACE(GRPSCENE* scene, const char16_t* picture, GRPSHADERPROGRAM* program);
   ~GRPLOADERINTERFACE() override;

@@ -90,7 +90,8 @@ GRPVIDEOPASS* PLAYER::Play(const char16_t* name)
 
 GRPVIDEOPASS* PLAYER::MakePass()
 {
-  GRPVIDEOPASS* pass = dynamic_cast<GRPVIDEOPASS*>(GRPPASSMANAGER::GetInstance()->CreatePass("video", 101));
+  GRPPASSMANAGER* manager = GRPPASSMANAGER::GetInstance(); // null when memory is refused
+  GRPVIDEOPASS* pass = manager ? dynamic_cast<GRPVIDEOPASS*>(manager->CreatePass("video", 101)) : nullptr;
   if (!pass)
     return nullptr;
   pass->SetCodec(decoder);

@@ -152,8 +152,9 @@ void XMLSCENE::ApplyPassSettings(const PASS& record, GRPPASS* pass, bool withLig
 
 void XMLSCENE::BuildPass(PASS& record)
 {
+  GRPPASSMANAGER* manager = GRPPASSMANAGER::GetInstance(); // null when memory is refused
   // Held here until the target lists it (memory refused included).
-  std::unique_ptr<GRPPASS> made(GRPPASSMANAGER::GetInstance()->CreatePass(Units(record.type), record.priority));
+  std::unique_ptr<GRPPASS> made(manager ? manager->CreatePass(Units(record.type), record.priority) : nullptr);
   if (!made)
     return;
   GRPPASS* pass = made.get();

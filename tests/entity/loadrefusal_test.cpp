@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <sstream>
 #include <string>
@@ -87,17 +88,15 @@ std::vector<std::string> Contents(MOPRA::OBJECT* object)
   return out;
 }
 
-// A load of a model file written under the graphics folder, with its
-// picture beside it, as the game loads one: the texture cache there before
-// it, everything loaded gone after it.
+// Around a load of files written under the graphics folder, as the game
+// loads them: the texture cache there before it, everything loaded gone
+// after it.
 struct LOAD
 {
-  explicit LOAD(const std::string& name) : name(name) { MOPRA::TEXTURECACHE::GetInstance(); }
+  LOAD() { MOPRA::TEXTURECACHE::GetInstance(); }
   ~LOAD() { MODELFILES::DeleteLoadedAndCaches(); }
   LOAD(const LOAD&) = delete;
   LOAD& operator=(const LOAD&) = delete;
-  MOPRA::OBJECT* Run() { return MOPRA::MODEL::LoadModel(name, 0); }
-  std::string name;
 };
 
 // The lines of a log.
@@ -109,31 +108,66 @@ std::vector<std::string> Lines(const LOGCAPTURE& log)
   return out;
 }
 
-// Sweeps the load of the file (a path under the sources) at each of the
-// first FIRST_COUNTS requests, then every stride-th.
-void SweepModel(const std::string& path, uint64_t stride)
+// The registries' counts: nodes, parts and objects.
+std::vector<uint32_t> Registered()
 {
-  const uint64_t FIRST_COUNTS = 100;
-  TESTFOLDER folder;
-  const std::string name = path.substr(path.find_last_of('/') + 1);
-  const std::string text = ReadFile(std::string(MOPRA_TEST_DATA "/../../../") + path);
-  ASSERT_FALSE(text.empty()) << path;
-  MODELFILES::WriteResource(name, text);
-  MODELFILES::WriteResource("palette.png", ReadFile(MOPRA_TEST_DATA "/../../../resources/graphics/palette.png"));
-  std::vector<std::string> whole, wholeLines;
+  return {MOPRA::NODE::GetRegisteredCount(), MOPRA::ENTITY::GetRegisteredCount(),
+          MOPRA::OBJECT::GetRegisteredCount()};
+}
+
+// What the registries gained since their counts were before.
+std::vector<uint32_t> Gained(const std::vector<uint32_t>& before)
+{
+  std::vector<uint32_t> now = Registered();
+  for (size_t i = 0; i < now.size(); i++)
+    now[i] -= before[i];
+  return now;
+}
+
+// What a load gave: the object's contents, what it registered, whether it
+// is cached under the name, and the lines said.
+struct LOADED
+{
+  std::vector<std::string> contents;
+  std::vector<uint32_t> registered;
+  bool cached = false;
+  std::vector<std::string> lines;
+};
+
+// run() (a load of the name, its files under the graphics folder) with each
+// request refused, to the first hundred, then every stride-th. The object
+// as a load never refused gives it, with its lines and at most one more of
+// a picture not decoded; or null with a last line saying memory was
+// lacking (the others lines of the whole load), the registries and the
+// cache as they were, and a load again with memory giving the object.
+template <class RUN>
+void SweepLoad(const std::string& name, RUN run, uint64_t stride)
+{
+  // Only run()'s requests are counted and refused, not the test's own.
+  auto load = [&](LOGCAPTURE& log) -> LOADED {
+    std::vector<uint32_t> before;
+    {
+      REFUSALPAUSE pause;
+      before = Registered();
+    }
+    MOPRA::OBJECT* object = nullptr;
+    EXPECT_NO_THROW(object = run());
+    REFUSALPAUSE after;
+    if (!object)
+      return LOADED{{}, Gained(before), false, Lines(log)};
+    return LOADED{Contents(object), Gained(before), MOPRA::MODEL::FindCached(name) == object, Lines(log)};
+  };
+  LOADED whole;
   {
     LOGCAPTURE log;
-    LOAD load(name);
-    MOPRA::OBJECT* object = load.Run();
-    ASSERT_NE(object, nullptr);
-    whole = Contents(object);
-    wholeLines = Lines(log);
+    LOAD scope;
+    whole = load(log);
   }
-  ASSERT_GE(whole.size(), 3u);
+  ASSERT_GE(whole.contents.size(), 3u);
   std::vector<REFUSALCOUNT> counts;
   {
-    LOAD load(name);
-    counts = SweepCounts([&] { load.Run(); }, KINDS, FIRST_COUNTS, stride);
+    LOAD scope;
+    counts = SweepCounts([&] { run(); }, KINDS, 100, stride);
   }
   ASSERT_GT(counts.size(), 10u);
   size_t refused = 0;
@@ -141,27 +175,36 @@ void SweepModel(const std::string& path, uint64_t stride)
   {
     SCOPED_TRACE(name + ", " + count.Trace());
     LOGCAPTURE log;
-    LOAD load(name);
+    LOAD scope;
     const size_t cached = MOPRA::MODEL::GetCacheSize();
-    MOPRA::OBJECT* object = nullptr;
-    EXPECT_NO_THROW(object = Refused(count.n, [&] { return load.Run(); }, count.kinds));
-    std::vector<std::string> lines = Lines(log);
-    if (object)
+    LOADED loaded;
     {
-      EXPECT_EQ(Contents(object), whole);
-      EXPECT_EQ(MOPRA::MODEL::FindCached(name), object);
-      // Whole, or whole with the one line of a picture not decoded.
+      REFUSAL refusal(count.n, count.kinds);
+      loaded = load(log);
+    }
+    const std::vector<std::string>& lines = loaded.lines;
+    if (!loaded.contents.empty())
+    {
+      EXPECT_EQ(loaded.contents, whole.contents);
+      EXPECT_EQ(loaded.registered, whole.registered);
+      EXPECT_EQ(loaded.cached, whole.cached);
+      // The whole load's lines, and one of a picture not decoded (its
+      // line, if the whole load had one, may say memory was lacking).
       std::vector<std::string> more;
       for (const std::string& line : lines)
-        if (std::find(wholeLines.begin(), wholeLines.end(), line) == wholeLines.end())
+        if (std::find(whole.lines.begin(), whole.lines.end(), line) == whole.lines.end())
           more.push_back(line);
-      EXPECT_EQ(lines.size(), wholeLines.size() + more.size());
+      for (const std::string& line : whole.lines)
+        if (line.find(".png") == std::string::npos)
+          EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+      EXPECT_LE(lines.size(), whole.lines.size() + more.size()) << testing::PrintToString(lines);
       EXPECT_LE(more.size(), 1u);
       for (const std::string& line : more)
         EXPECT_NE(line.find(".png"), std::string::npos) << line;
       continue;
     }
     refused++;
+    EXPECT_EQ(loaded.registered, std::vector<uint32_t>(3, 0));
     EXPECT_EQ(MOPRA::MODEL::FindCached(name), nullptr);
     EXPECT_EQ(MOPRA::MODEL::GetCacheSize(), cached);
     if (lines.empty())
@@ -172,12 +215,24 @@ void SweepModel(const std::string& path, uint64_t stride)
     EXPECT_NE(lines.back().find("no memory"), std::string::npos) << lines.back();
     // The other lines are lines of the whole load.
     for (size_t i = 0; i + 1 < lines.size(); i++)
-      EXPECT_NE(std::find(wholeLines.begin(), wholeLines.end(), lines[i]), wholeLines.end()) << lines[i];
-    MOPRA::OBJECT* again = load.Run();
-    ASSERT_NE(again, nullptr);
-    EXPECT_EQ(Contents(again), whole);
+      EXPECT_NE(std::find(whole.lines.begin(), whole.lines.end(), lines[i]), whole.lines.end()) << lines[i];
+    LOGCAPTURE again;
+    EXPECT_EQ(load(again).contents, whole.contents);
   }
   EXPECT_GT(refused, 0u);
+}
+
+// Sweeps the load of the file (a path under the sources) as the game loads
+// a model, at each of the first hundred requests, then every stride-th.
+void SweepModel(const std::string& path, uint64_t stride)
+{
+  TESTFOLDER folder;
+  const std::string name = path.substr(path.find_last_of('/') + 1);
+  const std::string text = ReadFile(std::string(MOPRA_TEST_DATA "/../../../") + path);
+  ASSERT_FALSE(text.empty()) << path;
+  MODELFILES::WriteResource(name, text);
+  MODELFILES::WriteResource("palette.png", ReadFile(MOPRA_TEST_DATA "/../../../resources/graphics/palette.png"));
+  SweepLoad(name, [&] { return MOPRA::MODEL::LoadModel(name, 0); }, stride);
 }
 } // namespace
 
@@ -211,20 +266,17 @@ TEST(LoadRefusal, EntityModelFixturesWholeOrNull)
 
 namespace
 {
-// The registries' counts: nodes, parts and objects.
-std::vector<uint32_t> Registered()
+// Game resources, under the graphics folder.
+void WriteResources(std::initializer_list<const char*> names)
 {
-  return {MOPRA::NODE::GetRegisteredCount(), MOPRA::ENTITY::GetRegisteredCount(),
-          MOPRA::OBJECT::GetRegisteredCount()};
+  for (const char* name : names)
+    MODELFILES::WriteResource(name, ReadFile(MOPRA_TEST_DATA "/../../../resources/graphics/" + std::string(name)));
 }
 
-// The game's card description and the files it names, under the graphics
-// folder.
+// The game's card description and the files it names.
 void WriteCard()
 {
-  for (const char* name : {"card.mopra", "card_model.fbx", "card_walk.fbx", "card_attack.fbx", "card_death.fbx",
-                           "palette.png"})
-    MODELFILES::WriteResource(name, ReadFile(MOPRA_TEST_DATA "/../../../resources/graphics/" + std::string(name)));
+  WriteResources({"card.mopra", "card_model.fbx", "card_walk.fbx", "card_attack.fbx", "card_death.fbx", "palette.png"});
 }
 } // namespace
 
@@ -240,7 +292,7 @@ TEST(LoadRefusal, DescriptionReadDirectlyIsWholeOrNull)
   {
     SCOPED_TRACE("request " + std::to_string(n));
     LOGCAPTURE log;
-    LOAD load("card.mopra");
+    LOAD load;
     MOPRA::OBJECT* object = nullptr;
     EXPECT_NO_THROW(object = Refused(n, [&] { return MOPRA::MODEL::LoadDescription(path); }, KINDS));
     // Refused while opening the file, the reader says it cannot read it.
@@ -249,33 +301,49 @@ TEST(LoadRefusal, DescriptionReadDirectlyIsWholeOrNull)
   }
 }
 
-// The card's description loaded as the game loads it, each request refused
-// to the first hundred, then every tenth: a refused load leaves the
-// registries as they were, and the retry loads it.
+// The card's description and the game's own (nivra) loaded as the game
+// loads them, each request refused to the first hundred, then every Nth:
+// a refused load leaves the registries as they were, and the retry loads
+// it.
 TEST(LoadRefusal, RefusedDescriptionLeavesNothingRegistered)
 {
   TESTFOLDER folder;
   WriteCard();
-  std::vector<REFUSALCOUNT> counts;
+  WriteResources({"nivra.mopra", "nivra_model.fbx", "nivra_idle.fbx", "nivra_death.fbx", "nivra_run.fbx"});
+  struct CASE
   {
-    LOAD load("card.mopra");
-    counts = SweepCounts([&] { load.Run(); }, KINDS, 100, 10);
-  }
-  ASSERT_GT(counts.size(), 100u);
-  size_t refused = 0;
-  for (const REFUSALCOUNT& count : counts)
+    const char* name;
+    uint64_t stride;
+  };
+  for (const CASE& c : {CASE{"card.mopra", 10}, CASE{"nivra.mopra", 40}})
   {
-    SCOPED_TRACE(count.Trace());
-    LOGCAPTURE log;
-    LOAD load("card.mopra");
-    const std::vector<uint32_t> before = Registered();
-    MOPRA::OBJECT* object = nullptr;
-    EXPECT_NO_THROW(object = Refused(count.n, [&] { return load.Run(); }, count.kinds));
-    if (object)
-      continue;
-    refused++;
-    EXPECT_EQ(Registered(), before);
-    EXPECT_NE(load.Run(), nullptr);
+    const std::string name = c.name;
+    SweepLoad(name, [&] { return MOPRA::MODEL::LoadModel(name, 0); }, c.stride);
   }
-  EXPECT_GT(refused, 0u);
+}
+
+// A model file read as the outermost call (CreateFromFBX, as a description
+// reads its model), a head and the card with its two pictures: a refused
+// read leaves the registries as they were.
+TEST(LoadRefusal, RefusedModelFileLeavesNothingRegistered)
+{
+  TESTFOLDER folder;
+  WriteResources({"spade_head.fbx", "card_model.fbx", "palette.png", "cards_sprites.png"});
+  struct CASE
+  {
+    const char* file;
+    uint64_t stride;
+  };
+  for (const CASE& c : {CASE{"spade_head.fbx", 3}, CASE{"card_model.fbx", 20}})
+  {
+    const std::string file = c.file;
+    SweepLoad(file, [&] {
+      std::string path;
+      {
+        REFUSALPAUSE pause; // the test's own
+        path = MOPRA::TEXTURECACHE::GetGraphicsRoot() + file;
+      }
+      return MOPRA::MODEL::CreateFromFBX(path, 0, 3);
+    }, c.stride);
+  }
 }

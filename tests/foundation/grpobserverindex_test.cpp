@@ -1,12 +1,14 @@
 #include <algorithm> // reverse, shuffle
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "foundation/grpobserver.h"
 #include "foundation/grpsubject.h"
+#include "tests/support/refusal.h"
 
 namespace
 {
@@ -219,5 +221,58 @@ TEST(GRPOBSERVERINDEX, SubscriptionsChangedWhileSetAsideStayEvenOnBothSides)
     EXPECT_EQ(listedBySource, (uint32_t)row.after);
     source.NotifyObservers(100, &source);
     EXPECT_EQ(listener.told, row.after);
+  }
+}
+
+// Subjects set aside, then most of them going (scrambled, some listed
+// twice) and one dropping the observer, and the set-aside ended by the
+// observer's own call or by its end: with each request of that refused in
+// turn, nothing throws, each subject still there lists the observer no
+// more, and nothing reads what has gone (sanitizers).
+TEST(GRPOBSERVERINDEX, SubjectsGoingWhileSetAsideNeedNoMemory)
+{
+  const int count = 40;
+  for (bool byItsEnd : {false, true})
+  {
+    SCOPED_TRACE(byItsEnd ? "ended by the observer's end" : "ended by its call");
+    uint64_t requests = 0;
+    for (uint64_t n = 0; n <= requests + 1; n++)
+    {
+      SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
+      std::vector<std::unique_ptr<SOURCE>> sources;
+      for (int i = 0; i < count; i++)
+        sources.emplace_back(new SOURCE());
+      std::unique_ptr<LISTENER> listener(new LISTENER());
+      LISTENER* listening = listener.get();
+      listener->IndexSubjects();
+      for (const std::unique_ptr<SOURCE>& source : sources)
+        listener->Subscribe(source.get());
+      for (int again : {3, 4, 32})
+        listener->Subscribe(sources[again].get());
+      listener->SetSubjectsAside();
+      std::vector<int> going;
+      for (int i = 0; i < 30; i++)
+        if (i != 4)
+          going.push_back(i);
+      std::shuffle(going.begin(), going.end(), std::mt19937(7));
+      {
+        REFUSAL refusal(n, REFUSAL::NEW);
+        EXPECT_NO_THROW({
+          for (int i : going)
+            sources[i].reset();
+          sources[30]->RemoveObserver(listener.get());
+          if (byItsEnd)
+            listener.reset();
+          else
+            listener->LeaveSubjectsSetAside();
+        });
+        if (n == 0)
+          requests = refusal.Asked();
+      }
+      for (int i = 0; i < count; i++)
+        if (sources[i])
+          EXPECT_EQ(sources[i]->GetObservers()->Find(listening), -1) << i;
+    }
+    EXPECT_GT(requests, 2u);
   }
 }

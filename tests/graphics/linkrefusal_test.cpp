@@ -7,6 +7,7 @@
 // with memory does what a call never refused does.
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -14,12 +15,16 @@
 
 #include "graphics/grpcamera.h"
 #include "graphics/grpelement.h"
+#include "graphics/grpenvironmentmappass.h"
+#include "graphics/grplight.h"
 #include "graphics/grpmesh.h"
 #include "graphics/grpnode.h"
+#include "graphics/grpobject.h"
 #include "graphics/grppass.h"
 #include "graphics/grppassdrawlist.h"
 #include "graphics/grppassmanager.h"
 #include "graphics/grpscene.h"
+#include "graphics/grpshadowpass.h"
 #include "graphics/grpshaderlibrary.h"
 #include "tests/graphics/scenetest.h"
 #include "tests/graphics/scenetools.h"
@@ -221,6 +226,236 @@ TEST_F(LINKREFUSAL, SceneAddElementListsEverywhereOrNowhere)
     }
 }
 
+// A node, a camera with an up node, and a light with an up node and a
+// target, each added to an object (what the readers do), empty or with 40
+// nodes (its list of subjects indexed): listed and watched, with the nodes
+// it hangs from watched too; or std::bad_alloc (the readers' loads fail
+// whole on it) and none of these. The member deleted first, then the
+// object; or the object first (a member it lists goes with it, one it
+// refused stays the caller's and is added again with memory).
+TEST_F(LINKREFUSAL, ObjectListsAndWatchesAMemberOrNeither)
+{
+  enum KIND
+  {
+    NODE,
+    CAMERA,
+    LIGHT
+  };
+  struct MADE
+  {
+    GRPOBJECT* object;
+    GRPNODE* member;
+    GRPNODE* up;
+    GRPNODE* target;
+  };
+  for (int before : {0, 40})
+    for (KIND kind : {NODE, CAMERA, LIGHT})
+      for (bool memberFirst : {true, false})
+      {
+        SCOPED_TRACE(std::string(kind == NODE ? "node" : kind == CAMERA ? "camera" : "light") +
+                     (memberFirst ? ", member deleted first, " : ", object deleted first, ") +
+                     std::to_string(before) + " nodes before");
+        // The list the member goes into (its entries compared as nodes:
+        // the member may be gone).
+        auto listed = [kind](GRPOBJECT* object, GRPNODE* member) {
+          auto in = [member](auto* list) {
+            for (uint32_t i = 0; i < list->size; i++)
+              if (static_cast<GRPNODE*>(list->data[i]) == member)
+                return true;
+            return false;
+          };
+          return kind == NODE     ? in(object->GetNodes())
+                 : kind == CAMERA ? in(object->GetCameras())
+                                  : in(object->GetLights());
+        };
+        auto add = [kind](GRPOBJECT* object, GRPNODE* member) {
+          return kind == NODE     ? object->AddNode(member)
+                 : kind == CAMERA ? object->AddCamera(static_cast<GRPCAMERA*>(member))
+                                  : object->AddLight(static_cast<GRPLIGHT*>(member));
+        };
+        Sweep(
+            [kind, before] {
+              MADE made{new GRPOBJECT(), nullptr, new GRPNODE(), new GRPNODE()};
+              for (int i = 0; i < before; i++)
+                made.object->CreateNode();
+              if (kind == NODE)
+                made.member = new GRPNODE();
+              else
+              {
+                GRPCAMERA* camera = kind == CAMERA ? new GRPCAMERA() : new GRPLIGHT();
+                camera->SetUpNode(made.up);
+                if (kind == LIGHT)
+                  camera->SetTarget(made.target);
+                made.member = camera;
+              }
+              return made;
+            },
+            [&](MADE& made) {
+              try
+              {
+                return add(made.object, made.member);
+              }
+              catch (const std::bad_alloc&)
+              {
+                return false;
+              }
+            },
+            [&](MADE& made, bool added) {
+              GRPOBJECT* object = made.object;
+              EXPECT_EQ(listed(object, made.member), added);
+              EXPECT_TRUE(added ? Linked(object, made.member) : Unlinked(object, made.member));
+              if (kind != NODE)
+                EXPECT_TRUE(added ? Linked(object, made.up) : Unlinked(object, made.up));
+              if (kind == LIGHT)
+                EXPECT_TRUE(added ? Linked(object, made.target) : Unlinked(object, made.target));
+              if (memberFirst)
+              {
+                delete made.member;
+                EXPECT_FALSE(listed(object, made.member));
+                delete object;
+              }
+              else
+              {
+                delete object;
+                if (!added)
+                {
+                  GRPOBJECT again;
+                  EXPECT_TRUE(add(&again, made.member));
+                  EXPECT_TRUE(listed(&again, made.member) && Linked(&again, made.member));
+                }
+              }
+              delete made.up;
+              delete made.target;
+            });
+      }
+}
+
+// A scene making a pass (CreatePass adding it, and Init's main pass), the
+// pass manager there before or made by the call: the pass listed and
+// watched by the scene and the manager, or null with neither holding a new
+// pass (Init goes on without a main pass). The pass deleted first,
+// then the scene; or the scene first, its passes going with it; the call
+// made again with memory gives the pass.
+TEST_F(LINKREFUSAL, SceneMakesAPassListedAndWatchedOrNull)
+{
+  struct MADE
+  {
+    GRPSCENE* scene;
+    uint32_t made;
+  };
+  // Whether the scene lists no pass, and the manager none it did not.
+  auto none = [](MADE& made) {
+    GRPPASSMANAGER* manager = GRPPASSMANAGER::GetInstance();
+    return !made.scene->GetPasses()->first && !made.scene->GetMainPass() &&
+           (!manager || manager->GetCount() == made.made);
+  };
+  for (bool init : {false, true})
+    for (bool managerBefore : {true, false})
+      for (bool passFirst : {true, false})
+      {
+        SCOPED_TRACE(std::string(init ? "Init's main pass" : "CreatePass") +
+                     (managerBefore ? ", manager there before" : ", manager made by the call") +
+                     (passFirst ? ", pass deleted first" : ", scene deleted first"));
+        auto call = [init](MADE& made) {
+          if (!init)
+            return made.scene->CreatePass("main", 5, true);
+          EXPECT_TRUE(made.scene->Init(GRPSCENE_INIT_MAINPASS));
+          return made.scene->GetMainPass();
+        };
+        Sweep(
+            [managerBefore] {
+              if (managerBefore)
+                GRPPASSMANAGER::GetInstance();
+              else
+                GRPPASSMANAGER::DelInstance();
+              return MADE{new GRPSCENE(), managerBefore ? GRPPASSMANAGER::GetInstance()->GetCount() : 0};
+            },
+            call,
+            [&](MADE& made, GRPPASS* pass) {
+              GRPSCENE* scene = made.scene;
+              GRPPASSMANAGER* manager = GRPPASSMANAGER::GetInstance();
+              if (pass)
+              {
+                EXPECT_TRUE(scene->GetPasses()->Contains(pass));
+                EXPECT_TRUE(Linked(scene, pass));
+                EXPECT_TRUE(Linked(manager, pass));
+                EXPECT_EQ(manager->GetCount(), made.made + 1);
+                if (init)
+                  EXPECT_EQ(scene->GetMainPass(), pass);
+              }
+              else
+              {
+                EXPECT_TRUE(none(made));
+                pass = call(made);
+                EXPECT_NE(pass, nullptr);
+              }
+              if (passFirst && pass)
+              {
+                delete pass;
+                EXPECT_FALSE(scene->GetPasses()->Contains(pass));
+                EXPECT_TRUE(none(made));
+              }
+              delete scene;
+              EXPECT_EQ(GRPPASSMANAGER::GetInstance()->GetCount(), made.made);
+            });
+      }
+}
+
+// An object with nodes, a camera, a light and an element added to a scene
+// with its main pass: the scene lists the object and watches it, or false
+// and neither. The object deleted first, then the scene; or the scene
+// first (an object it lists goes with it, one it refused is added to a
+// scene again with memory).
+TEST_F(LINKREFUSAL, SceneAddObjectListsAndWatchesItOrNeither)
+{
+  struct MADE
+  {
+    GRPSCENE* scene;
+    GRPOBJECT* object;
+  };
+  for (bool objectFirst : {true, false})
+  {
+    SCOPED_TRACE(objectFirst ? "object deleted first" : "scene deleted first");
+    Sweep(
+        [] {
+          MADE made{new GRPSCENE(), new GRPOBJECT()};
+          EXPECT_TRUE(made.scene->Init(GRPSCENE_INIT_MAINPASS));
+          made.object->CreateNode();
+          made.object->CreateNode();
+          made.object->CreateCamera();
+          made.object->CreateLight();
+          made.object->CreateElement();
+          GRPELEMENT* element = new GRPELEMENT();
+          element->SetMesh(SquareMesh());
+          EXPECT_TRUE(made.object->AddElement(element));
+          return made;
+        },
+        [](MADE& made) { return made.scene->AddObject(made.object); },
+        [&](MADE& made, bool added) {
+          GRPSCENE* scene = made.scene;
+          GRPOBJECT* object = made.object;
+          const bool listed = scene->GetObjects()->Find(object) >= 0;
+          EXPECT_EQ(listed, added);
+          EXPECT_TRUE(added ? Linked(scene, object) : Unlinked(scene, object));
+          if (objectFirst)
+          {
+            delete object;
+            EXPECT_EQ(scene->GetObjects()->Find(object), -1);
+            delete scene;
+            return;
+          }
+          delete scene;
+          if (!added)
+          {
+            GRPSCENE again;
+            EXPECT_TRUE(again.Init(GRPSCENE_INIT_MAINPASS));
+            EXPECT_TRUE(again.AddObject(object));
+            EXPECT_TRUE(Linked(&again, object));
+          }
+        });
+  }
+}
+
 // A pass given a camera: it watches the camera and takes it, or keeps the
 // one before; the camera it was given deleted next, the pass has none of
 // it.
@@ -250,6 +485,64 @@ TEST_F(LINKREFUSAL, PassSetCameraWatchesWhatItTakes)
         EXPECT_EQ(pass->GetOwnCamera(), nullptr);
         delete made.scene;
       });
+}
+
+// An environment pass given its target node and a shadow pass its light
+// (watched by 3 or 12 others): the pass watches what it takes, or keeps the
+// one it had. The node given
+// deleted next, the pass has none of it.
+TEST_F(LINKREFUSAL, PassesTakeTheNodeTheyFollowOnlyWatched)
+{
+  for (int observers : {3, 12})
+    for (bool shadow : {false, true})
+    {
+      SCOPED_TRACE(std::string(shadow ? "shadow pass's light" : "environment pass's target node") + ", " +
+                   std::to_string(observers) + " observers");
+      struct MADE
+      {
+        GRPPASS* pass;
+        GRPNODE* before;
+        GRPNODE* node;
+        std::shared_ptr<std::vector<COUNTER>> counters;
+      };
+      // The node the pass follows, set or read.
+      auto set = [shadow](GRPPASS* pass, GRPNODE* node) {
+        if (shadow)
+          static_cast<GRPSHADOWPASS*>(pass)->SetLight(static_cast<GRPLIGHT*>(node));
+        else
+          static_cast<GRPENVIRONMENTMAPPASS*>(pass)->SetTargetNode(node);
+      };
+      auto followed = [shadow](GRPPASS* pass) -> GRPNODE* {
+        if (shadow)
+          return static_cast<GRPSHADOWPASS*>(pass)->GetLight();
+        return static_cast<GRPENVIRONMENTMAPPASS*>(pass)->GetTargetNode();
+      };
+      Sweep(
+          [&, observers] {
+            GRPPASS* pass = GRPPASSMANAGER::GetInstance()->CreatePass(shadow ? "shadows" : "environment", 50);
+            MADE made{pass, shadow ? new GRPLIGHT() : new GRPNODE(), shadow ? new GRPLIGHT() : new GRPNODE(),
+                      std::make_shared<std::vector<COUNTER>>(observers)};
+            // Its list of observers full: watching it asks for memory.
+            for (COUNTER& counter : *made.counters)
+              EXPECT_TRUE(counter.Subscribe(made.node));
+            set(pass, made.before);
+            EXPECT_EQ(followed(pass), made.before);
+            return made;
+          },
+          [&](MADE& made) {
+            set(made.pass, made.node);
+            return followed(made.pass) == made.node;
+          },
+          [&](MADE& made, bool taken) {
+            EXPECT_EQ(followed(made.pass), taken ? made.node : made.before);
+            EXPECT_TRUE(taken ? Linked(made.pass, made.node) : Unlinked(made.pass, made.node));
+            delete made.node;
+            EXPECT_NE(followed(made.pass), made.node);
+            delete made.before;
+            EXPECT_EQ(followed(made.pass), nullptr);
+            delete made.pass;
+          });
+    }
 }
 
 // An element watched by more observers than a broadcast copies on the

@@ -3,13 +3,16 @@
 // malloc family). A task is made and listed, or the call answers null or
 // false with nothing made; nothing leaks (LeakSanitizer).
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "graphics/grpobjectlibrary.h"
+#include "graphics/grpscene.h"
 #include "import/grploader.h"
+#include "import/grploaderinterface.h"
 #include "import/grploadertask.h"
 #include "tests/support/logcapture.h"
 #include "tests/support/refusal.h"
@@ -106,4 +109,55 @@ TEST(LoaderRefusal, TheLibraryLoaderIsMadeOrNull)
     EXPECT_EQ(GRPOBJECTLIBRARY::GetInstance()->GetLoader(), loader);
     GRPOBJECTLIBRARY::DelInstance();
   }
+}
+
+// A loading screen made for a scene, each request refused in turn: made,
+// watching the scene and the library loader, or std::bad_alloc with
+// neither of them listing it. The scene deleted after the screen, or
+// before it, tells nothing that has gone (AddressSanitizer).
+TEST(LoaderRefusal, ALoadingScreenWatchesItsSceneOrNothing)
+{
+  auto make = [](GRPSCENE* scene) -> GRPLOADERINTERFACE* {
+    try
+    {
+      return new GRPLOADERINTERFACE(scene, u"loading.png", nullptr);
+    }
+    catch (const std::bad_alloc&)
+    {
+      return nullptr;
+    }
+  };
+  uint64_t requests = 0;
+  {
+    GRPSCENE scene;
+    requests = CountRequests([&] { delete make(&scene); }, KINDS);
+    GRPOBJECTLIBRARY::DelInstance();
+  }
+  ASSERT_GE(requests, 3u);
+  for (bool screenFirst : {true, false})
+    for (uint64_t n = 1; n <= requests; n++)
+    {
+      SCOPED_TRACE(std::string(screenFirst ? "screen" : "scene") + " deleted first, request " + std::to_string(n) +
+                   " of " + std::to_string(requests));
+      GRPSCENE* scene = new GRPSCENE();
+      GRPLOADERINTERFACE* screen = nullptr;
+      EXPECT_NO_THROW(screen = Refused(n, [&] { return make(scene); }, KINDS));
+      GRPLOADER* library = GRPLOADER::GetLibraryLoader();
+      for (GRPSUBJECT* subject : {(GRPSUBJECT*)scene, (GRPSUBJECT*)library})
+      {
+        if (!subject)
+          continue;
+        const bool listed = screen && subject->GetObservers()->Find(screen) >= 0;
+        EXPECT_EQ(listed, screen != nullptr);
+        if (screen)
+          EXPECT_GE(screen->GetSubjects()->Find(subject), 0);
+      }
+      if (screenFirst)
+        delete screen;
+      static_cast<GRPSUBJECT*>(scene)->Notify(5);
+      delete scene;
+      if (!screenFirst)
+        delete screen;
+      GRPOBJECTLIBRARY::DelInstance();
+    }
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -747,31 +748,61 @@ TEST(NothrowRefusal, FontOutlineFirstAskedFor)
 // new): a reader or object that cannot be made is one line and no object; a
 // load that goes on gives its whole triangle or says in one line what it
 // lacks.
+namespace
+{
+// The front end lists its reader and the reader lists it, or neither.
+bool ReaderLinked(GRPFILE3D& front)
+{
+  GRPIMPORTER* reader = front.GetReader();
+  if (!reader)
+    return true;
+  const bool listed = front.GetSubjects()->Find(reader) >= 0;
+  return listed == (reader->GetObservers()->Find(&front) >= 0);
+}
+} // namespace
+
+// Every request of the front end's load refused in turn (both forms of new
+// and the malloc family): the whole triangle, or null with one line; its
+// reader linked both ways or not at all. The caller deletes the object it
+// was handed, then the front end, or the front end first; a load again with
+// memory gives the whole triangle.
 TEST(NothrowRefusal, FrontEndLoad)
 {
   IMPORTFOLDER folder;
   folder.Write("triangle.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
-  uint64_t requests = CountRequests([] {
+  const int kinds = REFUSAL::EVERY | REFUSAL::THROWING_NEW;
+  auto whole = [](GRPOBJECT* object) {
+    return object && CheckFaces(object) == 1 && object->GetElements()->data[0]->GetMesh()->GetVertexCount() == 3;
+  };
+  uint64_t requests = CountRequests([&] {
     GRPFILE3D front;
     GRPOBJECT* object = front.Load(u"triangle.obj");
-    EXPECT_EQ(CheckFaces(object), 1u);
+    EXPECT_TRUE(whole(object));
     delete object;
-  }, REFUSAL::NEW);
+  }, kinds);
   ASSERT_GT(requests, 2u);
-  for (uint64_t n = 1; n <= requests; n++)
-  {
-    SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
-    LOGCAPTURE log;
-    GRPFILE3D front;
-    GRPOBJECT* object = nullptr;
+  for (bool objectFirst : {true, false})
+    for (uint64_t n = 1; n <= requests; n++)
     {
-      REFUSAL refusal(n, REFUSAL::NEW);
-      EXPECT_NO_THROW(object = front.Load(u"triangle.obj"));
+      SCOPED_TRACE(std::string(objectFirst ? "object" : "front end") + " deleted first, request " +
+                   std::to_string(n) + " of " + std::to_string(requests));
+      LOGCAPTURE log;
+      std::unique_ptr<GRPFILE3D> front(new GRPFILE3D());
+      GRPOBJECT* object = nullptr;
+      EXPECT_NO_THROW(object = Refused(n, [&] { return front->Load(u"triangle.obj"); }, kinds));
+      EXPECT_EQ(log.GetLines().size(), whole(object) ? 0u : 1u);
+      EXPECT_TRUE(ReaderLinked(*front));
+      if (!object)
+      {
+        object = front->Load(u"triangle.obj");
+        EXPECT_TRUE(whole(object));
+        EXPECT_TRUE(ReaderLinked(*front));
+      }
+      if (!objectFirst)
+        front.reset();
+      delete object; // the caller's
+      front.reset();
     }
-    bool whole = object && CheckFaces(object) == 1 && object->GetElements()->data[0]->GetMesh()->GetVertexCount() == 3;
-    EXPECT_EQ(log.GetLines().size(), whole ? 0u : 1u);
-    delete object; // the caller's
-  }
 }
 
 namespace
