@@ -16,7 +16,8 @@ function(mopra_add_library sub)
   endif()
 endfunction()
 
-# mopra_add_tests(<subsystem> LIBS targets... [MAIN target] [APART pattern [SHARDS n]])
+# mopra_add_tests(<subsystem> LIBS targets... [MAIN target] [APART pattern [SHARDS n]]
+#                 [SHOWN pattern])
 # MAIN replaces GoogleTest's own main (mopra_graphicsmain registers the
 # graphics back end first).
 # *_test.cpp form test_<subsystem>; *_gltest.cpp (tests that open a window,
@@ -27,9 +28,12 @@ endfunction()
 # with --gtest_filter. APART names (a GoogleTest filter) the long tests of
 # test_<subsystem> that run beside its entry, split over SHARDS entries
 # (GoogleTest's sharding, 4 by default), so that one long sweep does not
-# hold up the end of the run (they start first).
+# hold up the end of the run (they start first). SHOWN names (a GoogleTest
+# filter) the tests of gltest_<subsystem> that show a window: with no window
+# manager a shown window takes the keyboard, so they run in an entry of their
+# own (gltest_<subsystem>_shown) on an X display of their own.
 function(mopra_add_tests sub)
-  cmake_parse_arguments(ARG "" "MAIN;APART;SHARDS" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "MAIN;APART;SHARDS;SHOWN" "LIBS" ${ARGN})
   if(NOT ARG_MAIN)
     set(ARG_MAIN GTest::gtest_main)
   endif()
@@ -58,7 +62,18 @@ function(mopra_add_tests sub)
   endif()
   if(gl)
     mopra_test_program(gltest_${sub} "${gl}")
-    add_test(NAME gltest_${sub} COMMAND gltest_${sub} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    if(ARG_SHOWN)
+      add_test(NAME gltest_${sub} COMMAND gltest_${sub} --gtest_filter=-${ARG_SHOWN}
+               WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+      add_test(NAME gltest_${sub}_shown
+               COMMAND bash ${CMAKE_SOURCE_DIR}/tests/support/own_display.sh
+                       $<TARGET_FILE:gltest_${sub}> --gtest_filter=${ARG_SHOWN}
+               WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+      set_tests_properties(gltest_${sub}_shown PROPERTIES TIMEOUT 3600
+                           ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+    else()
+      add_test(NAME gltest_${sub} COMMAND gltest_${sub} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    endif()
     set_tests_properties(gltest_${sub} PROPERTIES TIMEOUT 3600 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
   endif()
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-output)

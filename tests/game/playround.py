@@ -154,7 +154,8 @@ def main(argv):
         print("no display", file=sys.stderr)
         return 1
     player = Player(screen, x0, y0)
-    screen.focus(int(window, 0))
+    game = int(window, 0)
+    screen.focus(game)
     deadline = time.monotonic() + seconds
     firing = False
     pressed = False
@@ -177,14 +178,14 @@ def main(argv):
                 since_press += 1
                 if since_press >= SETTLE_FRAMES:
                     if held:
-                        screen.key("space")
+                        screen.key("space", game)
                     else:
                         pressed = False
                     since_press = 0
             elif held:
                 image.save(hand_shot)
                 print("a card came into the hand")
-                screen.key("space")
+                screen.key("space", game)
                 pressed = True
                 since_press = 0
             if not playcheck.bars_shown(image):

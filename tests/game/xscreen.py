@@ -85,8 +85,13 @@ class Screen:
         self.xtst.XTestFakeButtonEvent(self.display, number, 1 if down else 0, 0)
         self.x11.XFlush(self.display)
 
-    def key(self, name):
-        """A press and release of the key of that keysym name ("space")."""
+    def key(self, name, window=None):
+        """A press and release of the key of that keysym name ("space"), in
+        that window when given: it takes the keys first, as a person clicks
+        into a window before typing (another program's window shown on a
+        desktop without a window manager takes them)."""
+        if window is not None:
+            self.focus(window)
         code = self.x11.XKeysymToKeycode(self.display, self.x11.XStringToKeysym(name.encode()))
         self.xtst.XTestFakeKeyEvent(self.display, code, 1, 0)
         self.xtst.XTestFakeKeyEvent(self.display, code, 0, 0)
