@@ -19,6 +19,7 @@
 #include "graphics/grpmergeplan.h"
 #include "graphics/grpmesh.h"
 #include "graphics/grpnode.h"
+#include "graphics/grpobserving.h"
 #include "graphics/grpobjectlogic.h"
 #include "graphics/grpowneditem.h"
 #include "graphics/grpshaderlibrary.h"
@@ -312,28 +313,31 @@ GRPLIGHT* GRPOBJECT::CreateLight()
 template <typename T>
 void GRPOBJECT::ListAndWatch(KVECTOR<T*>& list, T* item, GRPNODE* up, GRPNODE* target)
 {
-  // Listed and watched, with the nodes it hangs from, or none of these
+  // Watched, with the nodes it hangs from, and listed, or none of these
   // (std::bad_alloc goes on: the readers' loads fail whole on it).
-  list.Add(item);
-  GRPNODE* watched[2] = {};
+  GRPSUBJECT* watched[3] = {};
   int count = 0;
-  try
-  {
-    for (GRPNODE* node : {up, target})
-      if (node && !node->Lists(this))
-      {
-        Watch(node);
-        watched[count++] = node;
-      }
-    Watch(item);
-  }
-  catch (const std::bad_alloc&)
-  {
-    list.DeleteIndex(list.size - 1);
-    while (count)
-      Unwatch(watched[--count]);
-    throw;
-  }
+  auto watch = [&](auto* subject) {
+    if (subject && !subject->Lists(this))
+    {
+      Watch(subject);
+      watched[count++] = subject;
+    }
+  };
+  const bool listed = GRPOBSERVING::ListedOrUndone(
+      [&] {
+        watch(up);
+        watch(target);
+        watch(item);
+        list.Add(item);
+        return true;
+      },
+      [&] {
+        while (count)
+          Unwatch(watched[--count]);
+      });
+  if (!listed)
+    throw std::bad_alloc();
 }
 
 bool GRPOBJECT::AddNode(GRPNODE* node)

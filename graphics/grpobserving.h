@@ -1,7 +1,9 @@
 #ifndef MOPRA_GRAPHICS_GRPOBSERVING_H
 #define MOPRA_GRAPHICS_GRPOBSERVING_H
 
-class GRPOBSERVER;
+#include "foundation/grpobserver.h"
+#include "foundation/knomemory.h"
+
 class GRPSUBJECT;
 
 // Subscriptions that are made once per subject and undone in full: the
@@ -16,6 +18,31 @@ bool Watch(GRPOBSERVER* observer, GRPSUBJECT* subject);
 void Unwatch(GRPOBSERVER* observer, GRPSUBJECT* subject);
 // Leaves every subject (each removes the observer) and empties the list.
 void LeaveAll(GRPOBSERVER* observer);
+
+// Runs list(), which may answer false or throw std::bad_alloc; unless it
+// answers true, undo() takes back what was made for it. False then.
+template <class LIST, class UNDO>
+bool ListedOrUndone(LIST list, UNDO undo)
+{
+  if (KNOMEMORY::Run(list, [] { return false; }))
+    return true;
+  undo();
+  return false;
+}
+
+// Watches the subject (unless already watched), then lists it with list():
+// true with both, false with neither (a watch made here is taken back).
+template <class LIST>
+bool WatchListed(GRPOBSERVER* observer, GRPSUBJECT* subject, LIST list)
+{
+  const bool watched = subject && observer->FindSubject(subject) >= 0;
+  if (!Watch(observer, subject))
+    return false;
+  return ListedOrUndone(list, [&] {
+    if (!watched)
+      Unwatch(observer, subject);
+  });
+}
 } // namespace GRPOBSERVING
 
 #endif

@@ -174,12 +174,7 @@ GRPPASS* GRPPASSMANAGER::MakePass(const char* type, int32_t priority)
 bool GRPPASSMANAGER::Remember(GRPPASS* pass)
 {
   KMUTEXLOCK guard(lock);
-  if (!KNOMEMORY::Run([&] { return passes.Add(pass); }, [] { return false; }))
-    return false;
-  if (GRPOBSERVING::Watch(this, pass))
-    return true;
-  passes.DeleteIndex(passes.size - 1);
-  return false;
+  return GRPOBSERVING::WatchListed(this, pass, [&] { return passes.Add(pass); });
 }
 
 GRPPASS* GRPPASSMANAGER::CreatePass(const char16_t* type, int32_t priority)

@@ -325,7 +325,7 @@ bool GRPSCENE::Unlock()
 bool GRPSCENE::TakePass(GRPPASS* pass)
 {
   KMUTEXLOCK guard(lock);
-  if (!WatchListed(pass, [&] { return passes.Add(pass); }))
+  if (!GRPOBSERVING::WatchListed(this, pass, [&] { return passes.Add(pass); }))
     return false;
   pass->SetScene(this);
   if (pass->IsShareMainDrawList() && mainPass && mainPass != pass)
@@ -372,7 +372,7 @@ bool GRPSCENE::AddElement(GRPELEMENT* element)
 
 bool GRPSCENE::Enlist(GRPELEMENT* element)
 {
-  return WatchListed(element, [&] {
+  return GRPOBSERVING::WatchListed(this, element, [&] {
     if (mainPass && !mainPass->Add(element))
       return false;
     try
@@ -386,19 +386,6 @@ bool GRPSCENE::Enlist(GRPELEMENT* element)
       throw;
     }
   });
-}
-
-template <class LIST>
-bool GRPSCENE::WatchListed(GRPSUBJECT* subject, LIST list)
-{
-  const bool watched = FindSubject(subject) >= 0;
-  if (!Watch(subject))
-    return false;
-  if (KNOMEMORY::Run(list, [] { return false; }))
-    return true;
-  if (!watched)
-    GRPOBSERVING::Unwatch(this, subject);
-  return false;
 }
 
 KVECTOR<GRPELEMENT*>* GRPSCENE::GetElements()
@@ -460,12 +447,12 @@ bool GRPSCENE::AddNode(GRPNODE* node)
 
 bool GRPSCENE::AppendNode(GRPNODE* node)
 {
-  return WatchListed(node, [&] { return nodePlaces.Append(nodes, node); });
+  return GRPOBSERVING::WatchListed(this, node, [&] { return nodePlaces.Append(nodes, node); });
 }
 
 bool GRPSCENE::AppendCamera(GRPCAMERA* camera)
 {
-  return WatchListed(camera, [&] { return cameras.Add(camera); });
+  return GRPOBSERVING::WatchListed(this, camera, [&] { return cameras.Add(camera); });
 }
 
 bool GRPSCENE::AddCamera(GRPCAMERA* camera)
@@ -481,7 +468,7 @@ bool GRPSCENE::AddLight(GRPLIGHT* light)
   if (!light)
     return false;
   KMUTEXLOCK guard(lock);
-  return WatchListed(light, [&] {
+  return GRPOBSERVING::WatchListed(this, light, [&] {
     lights.Add(light);
     try
     {
@@ -666,7 +653,7 @@ GRPLIGHT* GRPSCENE::CreateLight()
     return nullptr;
   light->PackLightData();
   KMUTEXLOCK guard(lock);
-  if (!WatchListed(light, [&] { return lights.Add(light); }) || !AppendNode(light))
+  if (!GRPOBSERVING::WatchListed(this, light, [&] { return lights.Add(light); }) || !AppendNode(light))
   {
     delete light;
     return nullptr;
@@ -693,7 +680,7 @@ GRPPASS* GRPSCENE::CreatePass(const char* type, int32_t priority, bool add)
 bool GRPSCENE::ListPass(GRPPASS* pass)
 {
   KMUTEXLOCK guard(lock);
-  return WatchListed(pass, [&] { return passes.Add(pass); });
+  return GRPOBSERVING::WatchListed(this, pass, [&] { return passes.Add(pass); });
 }
 
 GRPVIEWPORT* GRPSCENE::CreateViewport()

@@ -165,10 +165,6 @@ private:
   bool AppendNode(GRPNODE* node);
   // Lists and watches a pass it made, or neither (false).
   bool ListPass(GRPPASS* pass);
-  // Watches the subject, then lists it (list() may throw std::bad_alloc);
-  // false, neither done, when memory is refused.
-  template <class LIST>
-  bool WatchListed(GRPSUBJECT* subject, LIST list);
   bool Watch(GRPSUBJECT* subject);
   // Watches the element, has the main pass draw it and lists it; false,
   // none of these, when memory is refused.
