@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 #include <cmath> // std::fabs
 
+#include "foundation/knomemory.h"
 #include "graphics/grpelement.h"
 #include "graphics/grpgl.h"
 #include "graphics/grpobserving.h"
@@ -34,7 +35,9 @@ void GRPREFLECTIONPASS::SortDrawables()
   if (!scene || !scene->GetMainPass())
     return;
   KVECTOR<GRPDRAWABLE*> drawables;
-  scene->GetMainPass()->GetDrawables(drawables);
+  // Refused, the lists stay as the last frame sorted them.
+  if (!KNOMEMORY::Run([&] { scene->GetMainPass()->GetDrawables(drawables); return true; }, [] { return false; }))
+    return;
   KMUTEXLOCK guard(lock);
   reflective->DeleteAll();
   reflected->DeleteAll();
@@ -42,10 +45,14 @@ void GRPREFLECTIONPASS::SortDrawables()
   {
     GRPDRAWABLE* drawable = drawables.data[i];
     GRPELEMENT* element = dynamic_cast<GRPELEMENT*>(drawable);
-    (element && element->IsReflective() ? reflective : reflected)->Add(drawable);
-    // Watched so that a drawable going away leaves both lists.
+    DRAWLIST* list = element && element->IsReflective() ? reflective : reflected;
+    auto add = [&] { return list->Add(drawable); };
+    // An element is watched, so that it leaves both lists when it goes, or
+    // not listed: refused memory leaves it out of this frame's mirror.
     if (element)
-      GRPOBSERVING::Watch(this, element);
+      GRPOBSERVING::WatchListed(this, element, add);
+    else
+      KNOMEMORY::Run(add, [] { return false; });
   }
 }
 
@@ -186,13 +193,16 @@ bool GRPREFLECTIONPASS::Notify(int event, GRPSUBJECT* subject)
     if (element)
     {
       KMUTEXLOCK guard(lock);
-      while (reflective->Remove(element))
-      {
-      }
-      while (reflected->Remove(element))
-      {
-      }
+      Dropped(element);
     }
   }
   return GRPPASS::Notify(event, subject);
+}
+
+void GRPREFLECTIONPASS::Dropped(GRPDRAWABLE* drawable)
+{
+  for (DRAWLIST* list : {reflective, reflected})
+    while (list && list->Remove(drawable))
+    {
+    }
 }

@@ -31,6 +31,10 @@ public:
   using GRPPASS::Notify;
   bool Notify(int event, GRPSUBJECT* subject) override;
 
+protected:
+  // Out of both lists.
+  void Dropped(GRPDRAWABLE* drawable) override;
+
 private:
   // The projection of the mirrored draw with its near plane on the mirror
   // (an oblique near plane, after Lengyel): what lies behind the mirror is

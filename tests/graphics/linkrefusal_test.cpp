@@ -23,6 +23,7 @@
 #include "graphics/grppass.h"
 #include "graphics/grppassdrawlist.h"
 #include "graphics/grppassmanager.h"
+#include "graphics/grpreflectionpass.h"
 #include "graphics/grpscene.h"
 #include "graphics/grpshadowpass.h"
 #include "graphics/grpshaderlibrary.h"
@@ -606,4 +607,54 @@ TEST_F(LINKREFUSAL, AListGrownFromOutsideIsNotifiedWithoutMemory)
     EXPECT_EQ(element.GetObservers()->Find(&counters[i]) >= 0, !counters[i].leaves);
   }
   element.GetObservers()->Resize(0);
+}
+
+// A mirror sorting the main pass's elements (a reflective one and another,
+// each watched by 12 others): an element it lists it watches, so that the
+// element deleted next leaves its lists; one it could not watch it does not
+// list. The scene deleted last.
+TEST_F(LINKREFUSAL, MirrorListsOnlyTheElementsItWatches)
+{
+  struct MADE
+  {
+    GRPSCENE* scene;
+    GRPREFLECTIONPASS* mirror;
+    GRPELEMENT* elements[2];
+    std::shared_ptr<std::vector<COUNTER>> counters;
+  };
+  Sweep(
+      [] {
+        MADE made{new GRPSCENE(), nullptr, {new GRPELEMENT(), new GRPELEMENT()},
+                  std::make_shared<std::vector<COUNTER>>(12)};
+        EXPECT_TRUE(made.scene->Init(GRPSCENE_INIT_MAINPASS));
+        made.mirror = dynamic_cast<GRPREFLECTIONPASS*>(made.scene->CreatePass("reflection", 0, true));
+        EXPECT_NE(made.mirror, nullptr);
+        made.elements[0]->SetReflective(true);
+        for (GRPELEMENT* element : made.elements)
+        {
+          element->SetMesh(SquareMesh());
+          for (COUNTER& counter : *made.counters)
+            EXPECT_TRUE(counter.Subscribe(element));
+          EXPECT_TRUE(made.scene->AddElement(element));
+        }
+        return made;
+      },
+      [](MADE& made) {
+        made.mirror->SortDrawables();
+        return true;
+      },
+      [](MADE& made, bool) {
+        GRPREFLECTIONPASS* mirror = made.mirror;
+        auto listed = [mirror](GRPELEMENT* element) {
+          return mirror->GetReflectiveList()->Contains(element) || mirror->GetReflectedList()->Contains(element);
+        };
+        for (GRPELEMENT* element : made.elements)
+          EXPECT_TRUE(listed(element) ? Linked(mirror, element) : Unlinked(mirror, element));
+        for (GRPELEMENT* element : made.elements)
+        {
+          delete element;
+          EXPECT_FALSE(listed(element));
+        }
+        delete made.scene;
+      });
 }
