@@ -1,5 +1,7 @@
 #include "entity/moprascene.h"
 
+#include <new> // std::bad_alloc
+
 #include "entity/mopracamera.h"
 #include "entity/mopraframebuffer.h"
 #include "entity/mopraframetime.h"
@@ -9,6 +11,7 @@
 #include "entity/moprascreensize.h"
 #include "entity/mopraskin.h"
 #include "foundation/grpmatrix.h"
+#include "foundation/klogsink.h"
 #include "foundation/grpray.h"
 #include "graphics/grpgl.h"
 #include "graphics/grpobserving.h"
@@ -94,19 +97,42 @@ void SCENE::Add(OBJECT* object)
 {
   if (!object)
     return;
-  // The lights move to the scene, their one owner from now on.
+  // Watched and listed with its lights and cameras, or none of these.
+  if (!GRPOBSERVING::WatchListed(this, object->GetSubject(), [&] { return Take(object); }))
+    KLOGSINK::Log("MOPRA::SCENE::Add", 4, "\"%s\": no memory to add the object; nothing added",
+                  object->GetName().c_str());
+}
+
+bool SCENE::Take(OBJECT* object)
+{
+  const uint32_t counts[] = {lights.size, cameras.size, borrowedCameras.size};
+  CAMERA* current = CAMERA::GetCurrent();
   KVECTOR<LIGHT*>* lamps = object->GetLights();
-  for (uint32_t i = 0; i < lamps->size; i++)
-    lights.Add(lamps->data[i]);
-  lamps->Resize(0);
   KVECTOR<CAMERA*>* own = object->GetCameras();
-  for (uint32_t i = 0; i < own->size; i++)
+  try
   {
-    AdoptCamera(own->data[i]);
-    borrowedCameras.Add(own->data[i]);
+    for (uint32_t i = 0; i < lamps->size; i++)
+      lights.Add(lamps->data[i]);
+    for (uint32_t i = 0; i < own->size; i++)
+    {
+      AdoptCamera(own->data[i]);
+      borrowedCameras.Add(own->data[i]);
+    }
+    objects.Add(object);
   }
-  objects.Add(object);
-  GRPOBSERVING::Watch(this, object->GetSubject());
+  catch (const std::bad_alloc&)
+  {
+    // Only appended to: the lists are cut back to what they held.
+    lights.size = counts[0];
+    cameras.size = counts[1];
+    borrowedCameras.size = counts[2];
+    if (CAMERA::GetCurrent() != current)
+      CAMERA::SetCurrent(current);
+    throw;
+  }
+  // The lights move to the scene, their one owner from now on.
+  lamps->Resize(0);
+  return true;
 }
 
 void SCENE::Remove(OBJECT* object)

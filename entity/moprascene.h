@@ -41,7 +41,8 @@ public:
   // the first camera made current, the default directional light, the grid.
   void Init();
   // The object's lights (moved out of its list: the scene owns them) and
-  // cameras (the object keeps them), then the object.
+  // cameras (the object keeps them), then the object; refused memory
+  // leaves the scene and the object as they were, with one log line.
   void Add(OBJECT* object);
   // Takes every entry of the object and its cameras out of the scene (the
   // lights it gave stay the scene's); the object stays alive.
@@ -119,6 +120,8 @@ public:
 private:
   // Screen-sized viewport; current when the process has none.
   void AdoptCamera(CAMERA* camera);
+  // Add's lists, all of them or none (std::bad_alloc).
+  bool Take(OBJECT* object);
   // The screen was resized since the cameras took its size: the cameras and
   // post-process targets of the whole screen take the new one.
   void FollowScreen();

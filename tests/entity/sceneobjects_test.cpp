@@ -1,11 +1,22 @@
 // Objects held by scenes: one that goes leaves every scene that holds it,
 // with its cameras, whichever goes first (run under the sanitizers, a
 // dangling entry shows as a use after free).
+#include <cstdint>
+#include <new>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "entity/mopracamera.h"
+#include "entity/mopralight.h"
+#include "entity/mopranode.h"
 #include "entity/mopraobject.h"
 #include "entity/moprascene.h"
+#include "foundation/grpobserver.h"
+#include "foundation/grpsubject.h"
+#include "tests/support/logcapture.h"
+#include "tests/support/refusal.h"
 
 using MOPRA::CAMERA;
 using MOPRA::OBJECT;
@@ -13,6 +24,13 @@ using MOPRA::SCENE;
 
 namespace
 {
+// Watches without asking for memory when told.
+class WATCHER : public GRPOBSERVER
+{
+public:
+  bool Notify(int, GRPSUBJECT*) override { return true; }
+};
+
 OBJECT* Named(const char* name, bool withCamera)
 {
   OBJECT* object = new OBJECT();
@@ -80,4 +98,76 @@ TEST(SceneObjects, ARemovedObjectStaysAliveAndNoLongerTellsTheScene)
   delete box;
   EXPECT_EQ(scene.GetObjects()->size, 0u);
   EXPECT_EQ(CAMERA::GetCurrent(), nullptr);
+}
+
+// An object with a camera and a light (its subject watched by 12 others, so
+// that one more watcher asks for memory) added with each request of the
+// call refused in turn: the scene lists and watches the object, lists its
+// camera and takes its light; or one line, and none of these, the object as
+// it was. The object deleted next, then the scene; or the scene first, and
+// the object added again with memory.
+TEST(SceneObjects, AddTakesTheWholeObjectOrNothing)
+{
+  const int kinds = REFUSAL::EVERY | REFUSAL::THROWING_NEW;
+  // The lights' nodes are the registry's: deleted at the end.
+  const uint32_t nodes = MOPRA::NODE::GetRegisteredCount();
+  std::vector<WATCHER> watchers(12);
+  auto made = [&] {
+    OBJECT* object = Named("box", true);
+    object->GetLights()->Add(new MOPRA::LIGHT());
+    for (WATCHER& watcher : watchers)
+      EXPECT_TRUE(watcher.Subscribe(object->GetSubject()));
+    return object;
+  };
+  uint64_t requests = 0;
+  {
+    SCENE scene;
+    OBJECT* object = made();
+    requests = CountRequests([&] { scene.Add(object); }, kinds);
+    delete object;
+  }
+  ASSERT_GT(requests, 3u);
+  for (bool objectFirst : {true, false})
+    for (uint64_t n = 1; n <= requests + 1; n++)
+    {
+      SCOPED_TRACE(std::string(objectFirst ? "object deleted first, " : "scene deleted first, ") + "request " +
+                   std::to_string(n) + " of " + std::to_string(requests));
+      SCENE* scene = new SCENE();
+      OBJECT* object = made();
+      CAMERA* camera = object->GetCameras()->data[0];
+      MOPRA::LIGHT* light = object->GetLights()->data[0];
+      LOGCAPTURE log;
+      EXPECT_NO_THROW(Refused(n, [&] { scene->Add(object); }, kinds));
+      const bool added = scene->GetObjects()->Find(object) >= 0;
+      const bool watched = scene->GetSubjects()->Find(object->GetSubject()) >= 0;
+      const bool watches = object->GetSubject()->GetObservers()->Find(scene) >= 0;
+      EXPECT_EQ(watched, added);
+      EXPECT_EQ(watches, added);
+      EXPECT_EQ(scene->GetCameras()->Find(camera) >= 0, added);
+      EXPECT_EQ(scene->GetLights()->Find(light) >= 0, added);
+      EXPECT_EQ(object->GetLights()->Find(light) >= 0, !added);
+      EXPECT_EQ(log.GetLines().size(), added ? 0u : 1u);
+      EXPECT_EQ(CAMERA::GetCurrent() == camera, added);
+      if (objectFirst)
+      {
+        delete object;
+        EXPECT_EQ(scene->GetObjects()->size, 0u);
+        EXPECT_EQ(scene->GetCameras()->size, 0u);
+        delete scene;
+      }
+      else
+      {
+        delete scene;
+        if (!added)
+        {
+          SCENE again;
+          again.Add(object);
+          EXPECT_EQ(again.FindObject("box"), object);
+          EXPECT_EQ(again.GetLights()->Find(light), 0);
+        }
+        delete object;
+      }
+      EXPECT_EQ(CAMERA::GetCurrent(), nullptr);
+    }
+  MOPRA::NODE::DeleteFrom(nodes);
 }
