@@ -813,38 +813,59 @@ GRPWIDGETALIGNER* GRPWIDGET::ChooseFlowAligner()
 
 void GRPWIDGET::WrapInlineRuns()
 {
+  // Room for every entry first (each child, and at most one holder each):
+  // refused memory further on leaves every child in the tree.
   std::vector<GRPWIDGET*> old;
+  old.reserve(2 * children.size());
   old.swap(children);
   GRPWIDGET* holder = nullptr;
-  for (GRPWIDGET* child : old)
+  size_t i = 0;
+  try
   {
-    if ((int)child->GetStyleValue(GRPWIDGETSTYLE_DISPLAY) == 3)
+    for (; i < old.size(); i++)
     {
-      children.push_back(child);
-      // An absolute block takes no room in the flow: the run goes on past
-      // it (its offsets still count from this box).
-      if (!child->IsAbsolute())
-        holder = nullptr;
-      continue;
-    }
-    if (!holder)
-    {
-      holder = NewHolder();
-      if (!holder)
+      GRPWIDGET* child = old[i];
+      if ((int)child->GetStyleValue(GRPWIDGETSTYLE_DISPLAY) == 3)
       {
         children.push_back(child);
+        // An absolute block takes no room in the flow: the run goes on
+        // past it (its offsets still count from this box).
+        if (!child->IsAbsolute())
+          holder = nullptr;
         continue;
       }
-      children.push_back(holder);
+      if (!holder)
+      {
+        holder = NewHolder();
+        if (!holder)
+        {
+          children.push_back(child);
+          continue;
+        }
+        children.push_back(holder);
+      }
+      child->parent = nullptr;
+      holder->AddChild(child, nullptr);
     }
-    child->parent = nullptr;
-    holder->AddChild(child, nullptr);
+  }
+  catch (const std::bad_alloc&)
+  {
+    // The children not in a holder stay here.
+    for (; i < old.size(); i++)
+      if (!old[i]->parent || old[i]->parent == this)
+      {
+        old[i]->parent = this;
+        children.push_back(old[i]);
+      }
+    throw;
   }
 }
 
 GRPWIDGET* GRPWIDGET::NewHolder()
 {
-  GRPWIDGET* holder = new (std::nothrow) GRPWIDGET();
+  // This function's until the page adopts it (a refused throwing new
+  // leaves nothing of it).
+  std::unique_ptr<GRPWIDGET> holder(new (std::nothrow) GRPWIDGET());
   if (!holder)
     return nullptr;
   holder->SetName(u"anonymousholder");
@@ -856,9 +877,9 @@ GRPWIDGET* GRPWIDGET::NewHolder()
     holder->node->SetParent(node);
   holder->parent = this;
   holder->root = root;
-  if (page)
-    page->AdoptWidget(holder);
-  return holder;
+  if (page && !page->AdoptWidget(holder.get()))
+    return nullptr;
+  return holder.release();
 }
 
 //----------------------------------------------------------------------------

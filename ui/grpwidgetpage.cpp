@@ -6,9 +6,11 @@
 
 #include "foundation/kbyteordermark.h"
 #include "foundation/klogsink.h"
+#include "foundation/knomemory.h"
 #include "foundation/kreaderlimits.h"
 #include "graphics/grpgl.h"
 #include "graphics/grpnode.h"
+#include "graphics/grpobserving.h"
 #include "graphics/grpscene.h"
 #include "graphics/grpscreen.h"
 #include "platform/grpfile.h"
@@ -122,13 +124,15 @@ void GRPWIDGETPAGE::DeleteRoot()
 //----------------------------------------------------------------------------
 // Widgets and nodes
 //----------------------------------------------------------------------------
-void GRPWIDGETPAGE::AdoptWidget(GRPWIDGET* widget)
+bool GRPWIDGETPAGE::AdoptWidget(GRPWIDGET* widget)
 {
   if (!widget)
-    return;
+    return false;
   widget->SetPage(this);
-  widget->AddObserver(this);
-  widgets.Add(widget);
+  // Watched and listed, or neither.
+  if (!KNOMEMORY::Run([&] { return widget->AddObserver(this); }, [] { return false; }))
+    return false;
+  return GRPOBSERVING::ListedOrUndone([&] { return widgets.Add(widget); }, [&] { widget->RemoveObserver(this); });
 }
 
 void GRPWIDGETPAGE::RemoveWidget(GRPWIDGET* widget)
@@ -221,7 +225,8 @@ GRPWIDGET* GRPWIDGETPAGE::CreateWidget(const GRPSTRING& tag, const GRPSTRING& ty
     DecodeEntities(decoded);
     widget->SetText(decoded);
   }
-  AdoptWidget(widget.get());
+  if (!AdoptWidget(widget.get()))
+    return LeftOut(tag, widgetId, text);
   return widget.release();
 }
 

@@ -77,7 +77,9 @@ public:
   virtual GRPWIDGET* GetPreviousSibling(GRPWIDGET* widget);
 
   //--- widgets and nodes
-  void AdoptWidget(GRPWIDGET* widget);
+  // The page's widget, watched and listed; false, neither, when memory is
+  // refused.
+  bool AdoptWidget(GRPWIDGET* widget);
   void RemoveWidget(GRPWIDGET* widget);
   // A widget going away: no longer observed nor listed.
   void ForgetWidget(GRPWIDGET* widget);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -329,6 +330,54 @@ TEST_F(REFUSEDPAGE, PageLoad)
                            "<div id='menu' style='width: 50px'><p id='first'>one two</p><span>three</span></div>"
                            "<p id='last'>four</p></body></html>";
   Sweep(html);
+}
+
+// A block holding inline content and a block (the run wrapped into an
+// anonymous holder), loaded with each throwing request of the load refused
+// in turn: every widget of the tree is the page's, listed and watched by
+// it; the page deleted next leaves nothing of them (LeakSanitizer).
+TEST_F(REFUSEDPAGE, EveryWidgetOfTheTreeIsListedAndWatched)
+{
+  const GRPSTRING html("<html><body><div id='c'><span id='a' style='display:inline'>a</span><div id='d'/>"
+                       "</div></body></html>");
+  auto fresh = [&] {
+    page.reset(new GRPWIDGETPAGEHTML());
+    page->SetPass(&pass);
+    EXPECT_EQ(0, page->SetHTML(html));
+  };
+  // The widgets of the tree, pre-order.
+  std::function<void(GRPWIDGET*, std::vector<GRPWIDGET*>&)> walk = [&](GRPWIDGET* widget,
+                                                                     std::vector<GRPWIDGET*>& out) {
+    out.push_back(widget);
+    for (GRPWIDGET* child : *widget->GetChildren())
+      walk(child, out);
+  };
+  fresh();
+  ASSERT_EQ(0, page->Load());
+  std::vector<GRPWIDGET*> whole;
+  walk(page->GetRoot(), whole);
+  ASSERT_TRUE(std::any_of(whole.begin(), whole.end(),
+                          [](GRPWIDGET* widget) { return *widget->GetName() == u"anonymousholder"; }));
+  fresh();
+  const std::vector<REFUSALCOUNT> counts = SweepCounts([&] { page->Load(); }, REFUSAL::THROWING_NEW);
+  ASSERT_GT(counts.size(), 10u);
+  for (const REFUSALCOUNT& count : counts)
+  {
+    SCOPED_TRACE(count.Trace());
+    fresh();
+    LOGCAPTURE log;
+    int result = 0;
+    EXPECT_NO_THROW(result = Refused(count.n, [&] { return page->Load(); }, count.kinds));
+    std::vector<GRPWIDGET*> tree;
+    if (result == 0 && page->GetRoot())
+      walk(page->GetRoot(), tree);
+    for (GRPWIDGET* widget : tree)
+    {
+      EXPECT_GE(page->GetWidgets()->Find(widget), 0) << widget->GetName()->ConvertToStdString();
+      EXPECT_GE(widget->GetObservers()->Find(page.get()), 0) << widget->GetName()->ConvertToStdString();
+    }
+    page.reset();
+  }
 }
 
 // Markup inserted into a loaded page, each request of the insert refused in
