@@ -3,6 +3,8 @@
 #include <cstdio> // fopen for the crash report
 
 #include "entity/moprascreensize.h"
+#include "foundation/klogsink.h"
+#include "foundation/knomemory.h"
 #include "geometry/grpanimationcontrol.h"
 #include "geometry/grpdebugger.h"
 #include "geometry/grpobjectbuilder.h"
@@ -288,11 +290,25 @@ bool GRPAPPLICATION::InitInput()
 bool GRPAPPLICATION::CreateLoader(const char16_t* listFile, const char16_t* pictureName,
                                   const char16_t* programName)
 {
+  // Refused memory leaves no loading screen: false, one line.
+  return KNOMEMORY::Run([&] { return MakeLoader(listFile, pictureName, programName); },
+                        [&] {
+                          delete loader;
+                          loader = nullptr;
+                          KLOGSINK::Log("GRPAPPLICATION::CreateLoader", 4, "no memory for the loading screen");
+                          return false;
+                        });
+}
+
+bool GRPAPPLICATION::MakeLoader(const char16_t* listFile, const char16_t* pictureName,
+                                const char16_t* programName)
+{
   GRPSTRING path(PATHMANAGER::GetInstance()->GetPath(u"fonts"));
   path.Add(listFile);
   GRPSHADERPROGRAM* program = GRPSHADERLIBRARY::GetInstance()->FindProgram(programName);
   // A loading screen made before is replaced.
   delete loader;
+  loader = nullptr;
   loader = new GRPLOADERINTERFACE(mainScene, pictureName, program);
   loader->AddObserver(this);
   if (!loader->Init())

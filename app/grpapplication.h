@@ -85,7 +85,8 @@ public:
   virtual bool ClearScenes();
   virtual bool DeleteScreen();
   virtual bool InitResourcePaths();
-  // The loading screen for the list file of the "fonts" folder.
+  // The loading screen for the list file of the "fonts" folder; false and
+  // none when memory is refused (one line).
   virtual bool CreateLoader(const char16_t* listFile, const char16_t* pictureName, const char16_t* programName);
   virtual bool LoadConfigurationFromFile();
   virtual bool SetVersion(int major, int minor, int revision);
@@ -175,6 +176,10 @@ protected:
   MOPRA::TIMER* timer = nullptr;
   int32_t frameCount = 0;
   int32_t lastFrameTime = 0;
+
+private:
+  // CreateLoader's work; std::bad_alloc when memory is refused.
+  bool MakeLoader(const char16_t* listFile, const char16_t* pictureName, const char16_t* programName);
 };
 
 #endif

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include <GL/glew.h>
 
@@ -14,6 +15,8 @@
 #include "platform/grpsettings.h"
 #include "platform/os/osmessages.h"
 #include "tests/support/gltestwindow.h"
+#include "tests/support/logcapture.h"
+#include "tests/support/refusal.h"
 #include "tests/support/testfolder.h"
 
 namespace
@@ -52,6 +55,8 @@ public:
     glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
     return MOPRA::APPLICATION::Present();
   }
+
+  GRPLOADERINTERFACE* LoadingScreen() const { return loader; }
 
   int starts = 0;
   int frames = 0;
@@ -140,6 +145,42 @@ TEST_F(ApplicationWindow, RestartIsNotEndedByTheOldWindow)
   size_t restart = log.find("Application Closed due to Restart");
   ASSERT_NE(restart, std::string::npos) << log;
   EXPECT_NE(log.find("Application Closed after finishing execution", restart), std::string::npos) << log;
+}
+
+// The loading screen made again with each request of the call refused in
+// turn (a throwing new, tests/support/refusal.h): made, or false with one
+// line saying memory was lacking and none left (or false with the screen as
+// made, when a step of its own answered); the next one made with memory
+// replaces it, and the application ends with it.
+TEST_F(ApplicationWindow, ARefusedLoadingScreenLeavesNone)
+{
+  WINDOWAPP* app = nullptr;
+  maker = [&app] { return app = new WINDOWAPP(); };
+  ASSERT_TRUE(main.Init());
+  auto create = [&app] { return app->CreateLoader(u"models.txt", u"missing.png", u"LoadingBar"); };
+  ASSERT_TRUE(create());
+  const uint64_t requests = CountRequests(create, REFUSAL::THROWING_NEW);
+  ASSERT_GT(requests, 0u);
+  for (uint64_t n = 1; n <= requests; n++)
+  {
+    SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
+    LOGCAPTURE log;
+    bool made = true;
+    EXPECT_NO_THROW(made = Refused(n, create, REFUSAL::THROWING_NEW));
+    // Refused in a step of the screen's own that answers false, the screen
+    // stays as made.
+    if (!made && !app->LoadingScreen())
+    {
+      ASSERT_EQ(log.GetLines().size(), 1u);
+      EXPECT_EQ(log.CountFrom("GRPAPPLICATION::CreateLoader"), 1u);
+      EXPECT_NE(log.GetLines()[0].message.find("memory"), std::string::npos) << log.GetLines()[0].message;
+    }
+    EXPECT_TRUE(create());
+    EXPECT_NE(app->LoadingScreen(), nullptr);
+  }
+  main.Run();
+  EXPECT_EQ(app->GetExitKind(), GRPAPPLICATION_EXIT_FINISHED);
+  main.End();
 }
 
 // The loading screen of a list file; it goes away with the application.
