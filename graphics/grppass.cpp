@@ -296,11 +296,6 @@ void GRPPASS::TakeSnapshot()
 
 //---------------------------------------------------------------- observed subjects
 
-void GRPPASS::Watch(GRPSUBJECT* subject)
-{
-  GRPOBSERVING::Watch(this, subject);
-}
-
 void GRPPASS::Unwatch(GRPSUBJECT* subject)
 {
   // The camera and a drawable (an element the list holds among them) may be

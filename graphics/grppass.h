@@ -268,7 +268,6 @@ protected:
   // Watches the element, or the subject behind the drawable; false when
   // memory is refused (std::bad_alloc for the subject's notes).
   bool WatchDrawn(GRPDRAWABLE* drawable, GRPELEMENT* element);
-  void Watch(GRPSUBJECT* subject);
   void Unwatch(GRPSUBJECT* subject);
   // The pass leaves every subject it observes.
   void LeaveSubjects();
