@@ -813,10 +813,11 @@ GRPWIDGETALIGNER* GRPWIDGET::ChooseFlowAligner()
 
 void GRPWIDGET::WrapInlineRuns()
 {
-  // Room for every entry first (each child, and at most one holder each):
-  // refused memory further on leaves every child in the tree.
+  // Room for every entry first (a holder takes its run's first child's
+  // place; one more for that child when refused its holder): refused memory
+  // further on leaves every child in the tree.
   std::vector<GRPWIDGET*> old;
-  old.reserve(2 * children.size());
+  old.reserve(children.size() + 1);
   old.swap(children);
   GRPWIDGET* holder = nullptr;
   size_t i = 0;
