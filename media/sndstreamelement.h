@@ -1,6 +1,7 @@
 #ifndef MOPRA_MEDIA_SNDSTREAMELEMENT_H
 #define MOPRA_MEDIA_SNDSTREAMELEMENT_H
 
+#include <atomic>
 #include <cstdint>
 
 #include "platform/sndelement.h"
@@ -46,6 +47,11 @@ public:
     channels = channelCount;
     rate = sampleRate;
   }
+  // For a stream fed by hand: nothing more will be queued. Until then a
+  // voice that ran dry waits for more; the caller and the stream thread
+  // both ask.
+  void SetComplete() { complete = true; }
+  bool IsComplete() const { return complete; }
   uint16_t GetChannels() const { return channels; }
   uint32_t GetRate() const { return rate; }
   // A pointer to this element, held outside its manager, that the element
@@ -56,6 +62,7 @@ protected:
   uint16_t channels = 0;
   uint32_t rate = 0; // samples per second, above 65,535 too
   SNDSTREAMELEMENT** holder = nullptr;
+  std::atomic<bool> complete{false};
 };
 
 #endif

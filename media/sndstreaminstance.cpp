@@ -20,10 +20,12 @@ bool SNDSTREAMINSTANCE::Update()
   if (!stream || !playing)
     return true;
   SNDFILE* file = stream->GetFile();
-  // Fed by its caller, who starts its voice.
+  // Fed by its caller, who starts its voice, and again after it ran dry
+  // while more was to come.
   if (!file)
   {
-    FollowVoice(stream);
+    if (stream->IsComplete())
+      FollowVoice(stream);
     return true;
   }
   MEDIAFRAMEREADER* reader = file->GetReader();

@@ -17,9 +17,11 @@ struct MEDIAPACKET;
 // voice gets as many packets as keep 2 seconds queued ahead of it, and one
 // more a step while less than 4 are. At the file's end the decoder gives up
 // what it holds back; a looped stream then reads its file again from the
-// start. A stream fed by its caller (no file) is only followed: its play
-// ends once its voice, started, has stopped by itself; queued and not
-// started yet, it is pending, whoever steps it meanwhile.
+// start. A stream fed by its caller (no file) is only followed: once the
+// caller said its sound is complete, its play ends when its voice, started,
+// has stopped by itself; before, a voice that ran dry waits for the caller
+// to start it again. Queued and not started yet, it is pending, whoever
+// steps it meanwhile.
 class SNDSTREAMINSTANCE : public SNDINSTANCE
 {
 public:

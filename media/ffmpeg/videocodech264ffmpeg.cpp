@@ -306,6 +306,10 @@ void VIDEOCODECH264FFMPEG::ReadAhead()
       PlaySoundPacket(packet);
     delete packet;
   }
+  // Every sound packet is decoded as it is read: at the file's end the
+  // track is complete, and a voice that runs dry from then on has ended.
+  if (sound && reader && reader->IsEOF())
+    sound->SetComplete();
   if (IsSoundReady())
     StartSound();
 }

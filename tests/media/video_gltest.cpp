@@ -995,6 +995,16 @@ protected:
     delete pass;
     return shown;
   }
+  // Writes a clip of count solid pictures with the sound track ffmpeg makes
+  // from input, encoded as audio says; the track as ffmpeg hears it (empty
+  // when the clip was not written).
+  std::vector<int16_t> WriteWithTrack(const char* name, int count, const std::string& input, const std::string& audio)
+  {
+    VIDEOCLIP clip = VIDEOCLIP::Make(160, 120, count, true);
+    const bool written = clip.Write(VideoPath(name), input, audio);
+    EXPECT_TRUE(written) << name;
+    return written ? HeardByFfmpeg(VideoPath(name)) : std::vector<int16_t>();
+  }
   std::vector<int16_t> MixOfThePlay() const
   {
     return std::vector<int16_t>(heard.left.begin() + (long)from, heard.left.end());
@@ -1134,10 +1144,9 @@ TEST_F(VideoOnTheMix, AVideoResumedAfterStopAllPlaysOnSilentAndLeavesTheOtherSou
 TEST_F(VideoOnTheMix, AVideoOnAVoiceThatPlayedALoadedSoundIsHeardAsFfmpegDecodesItsTrack)
 {
   StartAll();
-  VIDEOCLIP clip = VIDEOCLIP::Make(160, 120, 75, true);
   const std::string steps = "-f lavfi -i \"aevalsrc='0.5*sin(2*PI*(300+100*floor(t))*t)':s=44100:d=3\"";
-  ASSERT_TRUE(clip.Write(VideoPath("steps.mp4"), steps, "-c:a aac -ac 1 -shortest"));
-  const std::vector<int16_t> decoded = HeardByFfmpeg(VideoPath("steps.mp4"));
+  const std::vector<int16_t> decoded = WriteWithTrack("steps.mp4", 75, steps, "-c:a aac -ac 1 -shortest");
+  ASSERT_FALSE(decoded.empty());
   const struct
   {
     const char* name;
@@ -1216,4 +1225,49 @@ TEST_F(VideoOnTheMix, AShortTrackWaitingForItsStartIsHeardWhileTheStreamThreadRu
   ASSERT_GT(at.gain, 0.1) << "the track is not heard";
   ExpectHeardAsDecoded(track, decoded, at.gain);
   EXPECT_FALSE(manager->IsAnyPlaying()); // both voices given back
+}
+
+// A track whose voice plays all the decoder had queued (the mix runs 0.5 s
+// past it between two frames, as on a loaded machine), its handle stepped
+// as the stream thread does and the manager updated in that gap: the rest
+// of the track is still heard, after the gap, as ffmpeg decodes it, and its
+// voice is given back at the video's end.
+TEST_F(VideoOnTheMix, ATrackWhoseVoiceRanDryMidPlayIsHeardToItsEnd)
+{
+  StartAll();
+  const std::string tone = "-f lavfi -i \"sine=frequency=440:sample_rate=44100:duration=4\"";
+  const std::vector<int16_t> decoded = WriteWithTrack("dry.mp4", 100, tone, "-c:a aac -ac 1");
+  ASSERT_FALSE(decoded.empty());
+
+  size_t dryAt = 0, backAt = 0; // in the mix of the play
+  PlayOnTheMix(u"dry.mp4", SolidColours(100), [](int) { return STEP; }, [&](double now) {
+    if (dryAt > 0 && backAt == 0)
+      backAt = heard.left.size() - from; // the decoder's frame has run
+    if (now < 1.0 || dryAt > 0)
+      return;
+    SNDSTREAMELEMENT* sound = ((VIDEOCODECH264FFMPEG*)player->GetCodec())->GetSoundElement();
+    ASSERT_NE(sound, nullptr);
+    ASSERT_TRUE(sound->IsPlaying());
+    const size_t ahead = (size_t)std::lround(sound->GetSecondsAhead() * MIX_RATE);
+    dryAt = heard.left.size() - from + ahead;
+    Render((int)ahead + MIX_RATE / 2);
+    ASSERT_TRUE(sound->HasRunDry());
+    // The stream thread's step over the handle, then the manager's update.
+    SNDSOURCE* voice = ((SNDOPENALSTREAMELEMENT*)sound)->GetVoice();
+    SNDSTREAMINSTANCE* handle = dynamic_cast<SNDSTREAMINSTANCE*>(voice->GetInstance());
+    ASSERT_NE(handle, nullptr);
+    handle->Update();
+    manager->Update();
+  });
+  ASSERT_GT(backAt, dryAt);
+  std::vector<int16_t> track = MixOfThePlay();
+  ASSERT_GT(track.size(), backAt);
+  for (size_t i = dryAt; i < backAt; i++)
+    ASSERT_EQ(track[i], 0) << "sound in the gap at " << i;
+  ASSERT_LT(FirstSound(track, backAt), track.size()) << "silent after the gap";
+  track.erase(track.begin() + (long)dryAt, track.begin() + (long)backAt);
+  const HEARDAT at = LineUp(track, decoded);
+  ASSERT_GT(at.gain, 0.1) << "the track is not heard";
+  ExpectHeardAsDecoded(track, decoded, at.gain);
+  EXPECT_FALSE(manager->IsAnyPlaying()); // the voice given back
 }
