@@ -1101,7 +1101,9 @@ TEST_F(VideoOnTheMix, AVideoResumedAfterStopAllPlaysOnSilentAndLeavesTheOtherSou
       if (near(now, 3.0))
         handle = manager->PlaySound(element);
       if (near(now, 3.2) && other.paused)
+      {
         EXPECT_EQ(manager->PauseSound(element), handle);
+      }
       if (near(now, 3.5))
         player->SetPaused(false);
       // The stream's handle is stepped while its voice holds it.
