@@ -6,7 +6,6 @@
 #include "graphics/grpmaterial.h"
 #include "graphics/grpmateriallibrary.h"
 #include "graphics/grpnode.h"
-#include "graphics/grpobserving.h"
 #include "graphics/grprendertarget.h"
 #include "graphics/grpscene.h"
 #include "graphics/grpviewport.h"
@@ -27,15 +26,8 @@ GRPENVIRONMENTMAPPASS::GRPENVIRONMENTMAPPASS() : GRPPASS(u"EnvironmentMapping")
 
 void GRPENVIRONMENTMAPPASS::SetTargetNode(GRPNODE* node)
 {
-  if (node == targetNode)
-    return;
-  // Watched before it is taken: refused, the pass keeps the node it had.
-  if (node && !GRPOBSERVING::Watch(this, node))
-    return;
-  GRPNODE* old = targetNode;
-  targetNode = node;
-  if (old)
-    Unwatch(old);
+  // Refused memory keeps the node it had.
+  Follow(targetNode, node);
 }
 
 bool GRPENVIRONMENTMAPPASS::Notify(int event, GRPSUBJECT* subject)

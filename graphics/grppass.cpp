@@ -335,13 +335,9 @@ bool GRPPASS::SetCamera(GRPCAMERA* value)
 {
   if (value == camera)
     return true;
-  // Watched before it is taken: refused memory keeps the camera before.
-  if (value && !GRPOBSERVING::Watch(this, value))
+  if (!Follow(camera, value))
     return false;
-  GRPCAMERA* old = camera;
-  camera = value;
   cameraMadeByPass = false;
-  Unwatch(old);
   return true;
 }
 

@@ -14,6 +14,7 @@
 #include "foundation/kolist.h"
 #include "foundation/kvector.h"
 #include "graphics/grpelement.h"
+#include "graphics/grpobserving.h"
 
 class GRPCAMERA;
 class GRPDRAWABLE;
@@ -269,6 +270,20 @@ protected:
   // memory is refused (std::bad_alloc for the subject's notes).
   bool WatchDrawn(GRPDRAWABLE* drawable, GRPELEMENT* element);
   void Unwatch(GRPSUBJECT* subject);
+  // Follows value in place of held: watched before it is taken (refused
+  // memory keeps the one before: false), the one before unwatched.
+  template <class T>
+  bool Follow(T*& held, T* value)
+  {
+    if (value == held)
+      return true;
+    if (value && !GRPOBSERVING::Watch(this, value))
+      return false;
+    T* old = held;
+    held = value;
+    Unwatch(old);
+    return true;
+  }
   // The pass leaves every subject it observes.
   void LeaveSubjects();
   // The drawable behind a watched subject, or null.

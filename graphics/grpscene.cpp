@@ -325,7 +325,7 @@ bool GRPSCENE::Unlock()
 bool GRPSCENE::TakePass(GRPPASS* pass)
 {
   KMUTEXLOCK guard(lock);
-  if (!GRPOBSERVING::WatchListed(this, pass, [&] { return passes.Add(pass); }))
+  if (!ListPass(pass))
     return false;
   pass->SetScene(this);
   if (pass->IsShareMainDrawList() && mainPass && mainPass != pass)

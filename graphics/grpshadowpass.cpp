@@ -12,7 +12,6 @@
 #include "graphics/grpmaterial.h"
 #include "graphics/grpmesh.h"
 #include "graphics/grpnode.h"
-#include "graphics/grpobserving.h"
 #include "graphics/grprendertarget.h"
 #include "graphics/grpscene.h"
 #include "graphics/grpshaderlibrary.h"
@@ -59,15 +58,8 @@ GRPSHADOWPASS::~GRPSHADOWPASS()
 
 void GRPSHADOWPASS::SetLight(GRPLIGHT* value)
 {
-  if (value == light)
-    return;
-  // Watched before it is taken: refused, the pass keeps the light it had.
-  if (value && !GRPOBSERVING::Watch(this, value))
-    return;
-  GRPLIGHT* old = light;
-  light = value;
-  if (old)
-    Unwatch(old);
+  // Refused memory keeps the light it had.
+  Follow(light, value);
 }
 
 bool GRPSHADOWPASS::Notify(int event, GRPSUBJECT* subject)
