@@ -121,7 +121,9 @@ protected:
       // light the shadows pass casts from is turned away for its faces, so
       // its square is not seen: its time tells.
       if (frame > 1 && !casts)
+      {
         EXPECT_EQ(ShownFrame(), frame % 5) << "after frame " << frame;
+      }
       EXPECT_EQ(node->GetTextureAnimationTime(), (float)frame) << "after frame " << frame;
     }
   }

@@ -306,9 +306,13 @@ TEST_F(LINKREFUSAL, ObjectListsAndWatchesAMemberOrNeither)
               EXPECT_EQ(listed(object, made.member), added);
               EXPECT_TRUE(added ? Linked(object, made.member) : Unlinked(object, made.member));
               if (kind != NODE)
+              {
                 EXPECT_TRUE(added ? Linked(object, made.up) : Unlinked(object, made.up));
+              }
               if (kind == LIGHT)
+              {
                 EXPECT_TRUE(added ? Linked(object, made.target) : Unlinked(object, made.target));
+              }
               if (memberFirst)
               {
                 delete made.member;
@@ -382,7 +386,9 @@ TEST_F(LINKREFUSAL, SceneMakesAPassListedAndWatchedOrNull)
                 EXPECT_TRUE(Linked(manager, pass));
                 EXPECT_EQ(manager->GetCount(), made.made + 1);
                 if (init)
+                {
                   EXPECT_EQ(scene->GetMainPass(), pass);
+                }
               }
               else
               {
