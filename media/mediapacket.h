@@ -20,6 +20,9 @@ struct MEDIAPACKET
   int64_t dts = 0;
   double time = 0.0; // duration in seconds (audio only)
   int32_t kind = 0;  // left unchanged for a stream none of the searches chose
+  // The demuxer's flags (FFmpeg's AV_PKT_FLAG_*): a key packet, one the
+  // decoder reads but shows nothing of (before the cut of an edit list).
+  int32_t flags = 0;
   // Samples the decoder leaves out at the start and the end of the frame
   // this packet decodes to (encoder delay and padding), as the demuxer said.
   static const int TRIM_BYTES = 10;

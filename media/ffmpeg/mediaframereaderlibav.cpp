@@ -201,10 +201,29 @@ void MEDIAFRAMEREADERLIBAV::FillPacket(MEDIAPACKET* packet, const AVPacket* sour
     memcpy(packet->trim, trim, MEDIAPACKET::TRIM_BYTES);
   packet->pts = source->pts;
   packet->dts = source->dts;
+  packet->flags = source->flags;
   // Only packets of the chosen audio stream carry a time, in its time base.
   AVStream* audio = streams[STREAM_AUDIO];
   if (wantAudio && audio && source->stream_index == indexes[STREAM_AUDIO])
     packet->time = (float)(av_q2d(audio->time_base) * (double)source->duration);
+}
+
+bool MEDIAFRAMEREADERLIBAV::ToAvPacket(const MEDIAPACKET* packet, AVPacket* out)
+{
+  Av().av_packet_unref(out);
+  if (Av().av_new_packet(out, packet->size) != 0)
+    return false;
+  memcpy(out->data, packet->data, packet->size);
+  if (packet->hasTrim)
+  {
+    uint8_t* trim = Av().av_packet_new_side_data(out, AV_PKT_DATA_SKIP_SAMPLES, MEDIAPACKET::TRIM_BYTES);
+    if (trim)
+      memcpy(trim, packet->trim, MEDIAPACKET::TRIM_BYTES);
+  }
+  out->pts = packet->pts;
+  out->dts = packet->dts;
+  out->flags = packet->flags;
+  return true;
 }
 
 bool MEDIAFRAMEREADERLIBAV::ReadPacket(MEDIAPACKET* packet)

@@ -61,6 +61,9 @@ public:
   // FFmpeg's seek callback over the GRPFILE opaque: the position after the
   // move (whence as lseek's, or AVSEEK_SIZE), or a negative error.
   static int64_t SeekCallback(void* opaque, int64_t offset, int whence);
+  // A packet read, for a decoder: its data, times, flags and trim, as the
+  // demuxer gave them (out unreferenced first); false when out of memory.
+  static bool ToAvPacket(const MEDIAPACKET* packet, struct AVPacket* out);
 
 private:
   int32_t timeBase[2] = {0, 0}; // of the video stream

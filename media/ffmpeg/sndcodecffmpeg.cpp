@@ -132,17 +132,8 @@ bool SNDCODECFFMPEG::Send(MEDIAPACKET* packet)
   if (!packet)
     return Av().avcodec_send_packet(context, nullptr) >= 0;
   bool sent = true;
-  if (packet->data && packet->size > 0 && Av().av_new_packet(send, packet->size) == 0)
+  if (packet->data && packet->size > 0 && MEDIAFRAMEREADERLIBAV::ToAvPacket(packet, send))
   {
-    memcpy(send->data, packet->data, packet->size);
-    if (packet->hasTrim)
-    {
-      uint8_t* trim = Av().av_packet_new_side_data(send, AV_PKT_DATA_SKIP_SAMPLES, MEDIAPACKET::TRIM_BYTES);
-      if (trim)
-        memcpy(trim, packet->trim, MEDIAPACKET::TRIM_BYTES);
-    }
-    send->pts = packet->pts;
-    send->dts = packet->dts;
     // A packet the decoder refuses adds nothing; decoding goes on.
     sent = Av().avcodec_send_packet(context, send) != AVERROR(EAGAIN);
     Av().av_packet_unref(send);

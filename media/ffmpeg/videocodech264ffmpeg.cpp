@@ -503,11 +503,10 @@ bool VIDEOCODECH264FFMPEG::SendNextPacket()
   MEDIAPACKET* packet = packets.front();
   packets.pop_front();
   queuedBytes -= packet->size;
-  if (Av().av_new_packet(send, packet->size) == 0)
+  // Its flags go along: those before an edit list's cut are decoded for
+  // the pictures after it, and not shown.
+  if (MEDIAFRAMEREADERLIBAV::ToAvPacket(packet, send))
   {
-    memcpy(send->data, packet->data, packet->size);
-    send->pts = packet->pts;
-    send->dts = packet->dts;
     // A packet the decoder refuses is dropped; decoding goes on.
     Av().avcodec_send_packet(context, send);
     Av().av_packet_unref(send);

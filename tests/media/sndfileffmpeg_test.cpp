@@ -100,6 +100,28 @@ TEST_F(SOUNDFILES, TonesDecodeAsFfmpegDecodesThem)
   }
 }
 
+// A sound cut without re-encoding, as editors trim it (an MP4's edit list:
+// the packets before the cut flagged discard, the samples to skip said on
+// the first): decoded from the cut as ffmpeg decodes it, sample for sample.
+TEST_F(SOUNDFILES, ASoundCutWithoutReencodingDecodesFromItsCut)
+{
+  ASSERT_TRUE(MEDIAFIXTURE::MakeTone(PathOf("whole.m4a"), 440, 3.0, 44100, 1, "-c:a aac"));
+  for (const std::string cut : {"0.5", "1.0"})
+  {
+    SCOPED_TRACE(cut);
+    const std::string name = "cut" + cut + ".m4a";
+    ASSERT_TRUE(MEDIAFIXTURE::Run("ffmpeg -nostdin -v error -y -ss " + cut + " -i \"" + PathOf("whole.m4a") +
+                                  "\" -c copy \"" + PathOf(name) + "\""));
+    std::unique_ptr<SNDFILEFFMPEG> file = Load(name);
+    ASSERT_NE(file, nullptr);
+    const std::vector<int16_t> reference = MEDIAFIXTURE::DecodeWithFfmpeg(PathOf(name));
+    const size_t count = file->GetSamples()->GetSize() / 2;
+    EXPECT_NEAR((double)reference.size(), 44100 * (3.0 - std::atof(cut.c_str())), 1024.0);
+    EXPECT_EQ(count, reference.size());
+    EXPECT_EQ(CountDifferences((const int16_t*)file->GetSamples()->Get(), count, reference, 1, 0), 0u);
+  }
+}
+
 TEST_F(SOUNDFILES, AHeaderWithoutDurationTakesItFromTheSamples)
 {
   // Piped out, an MP3 carries no length in any header.

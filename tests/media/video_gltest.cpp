@@ -914,13 +914,15 @@ const char* const BEEPS = "aevalsrc='if(lt(mod(t,1),0.05),0.5*sin(2*PI*1000*t),0
 
 // A clip of solid pictures, 25 a second, whose mono sound track beeps
 // 50 ms of 1 kHz at each whole second of its own; ffmpeg then moves the
-// stamps of the sound or of the pictures later by the seconds given.
-bool WriteBeeps(const std::string& path, int pictures, double soundLate, double picturesLate)
+// stamps of the sound or of the pictures later by the seconds given. The
+// pictures are encoded with the options given (key pictures, B-frames).
+bool WriteBeeps(const std::string& path, int pictures, double soundLate, double picturesLate,
+                const std::string& pictureOptions = "")
 {
   VIDEOCLIP clip = VIDEOCLIP::Make(160, 120, pictures, true);
   const std::string base = path + ".base.mp4";
   const std::string beeps = "-f lavfi -i \"" + std::string(BEEPS) + ":s=44100:d=" + std::to_string(pictures / 25.0) + "\"";
-  return clip.Write(base, beeps, "-c:a aac -ac 1 -shortest") &&
+  return clip.Write(base, beeps, pictureOptions + " -c:a aac -ac 1 -shortest") &&
          MEDIAFIXTURE::Run("ffmpeg -nostdin -v error -y -itsoffset " + std::to_string(picturesLate) + " -i \"" + base +
                            "\" -itsoffset " + std::to_string(soundLate) + " -i \"" + base +
                            "\" -map 0:v -map 1:a -c copy \"" + path + "\"");
@@ -1008,6 +1010,35 @@ protected:
   std::vector<int16_t> MixOfThePlay() const
   {
     return std::vector<int16_t>(heard.left.begin() + (long)from, heard.left.end());
+  }
+  // Each beep ffmpeg places (placed) at a time judged(at) on the clip's
+  // time line is heard in the play's mix as far from the picture on screen
+  // then as ffmpeg places them, within tolerance seconds; times are the
+  // pictures' on the time line, shown when each first showed in the play.
+  void ExpectBeepsWithTheirPictures(const std::vector<SEGMENT>& placed, const std::vector<double>& times,
+                                    const std::vector<double>& shown, double tolerance,
+                                    const std::function<bool(double)>& judged)
+  {
+    const std::vector<SEGMENT> beeps = FindSegments(MixOfThePlay());
+    ASSERT_FALSE(beeps.empty());
+    for (const SEGMENT& beep : placed)
+    {
+      const double at = (double)beep.begin / MIX_RATE;
+      int picture = -1;
+      for (size_t i = 0; i < times.size() && i < shown.size(); i++)
+        if (times[i] <= at + 1e-6)
+          picture = (int)i;
+      if (picture < 0 || !judged(at))
+        continue;
+      ASSERT_GE(shown[(size_t)picture], 0.0) << "picture " << picture;
+      const double due = shown[(size_t)picture] + at - times[(size_t)picture];
+      double nearest = (double)beeps[0].begin / MIX_RATE;
+      for (const SEGMENT& heardBeep : beeps)
+        if (std::abs((double)heardBeep.begin / MIX_RATE - due) < std::abs(nearest - due))
+          nearest = (double)heardBeep.begin / MIX_RATE;
+      std::printf("the beep at %.3f s: heard at %.3f s, due at %.3f s\n", at, nearest, due);
+      EXPECT_NEAR(nearest, due, tolerance) << "the beep at " << at << " s with picture " << picture;
+    }
   }
 
   size_t from = 0;
@@ -1272,4 +1303,73 @@ TEST_F(VideoOnTheMix, ATrackWhoseVoiceRanDryMidPlayIsHeardToItsEnd)
   ASSERT_GT(at.gain, 0.1) << "the track is not heard";
   ExpectHeardAsDecoded(track, decoded, at.gain);
   EXPECT_FALSE(manager->IsAnyPlaying()); // the voice given back
+}
+
+// Clips cut without re-encoding, as editors trim them: ffmpeg -ss with
+// -c copy writes an edit list and keeps the packets from the key picture
+// before the cut, flagged discard. Cuts at 0.5, 1.0 and 3.0 s of a clip
+// with a key picture every 2 s, and one at both ends, show the pictures
+// ffmpeg shows, from the same first one, and each beep is heard as far from
+// the picture on screen as ffmpeg places them, within one picture interval
+// and one frame; so do an end-only cut and a clip with B-frames, whole or
+// cut at 1.0 s.
+TEST_F(VideoOnTheMix, AClipCutWithoutReencodingShowsThePicturesFromItsCut)
+{
+  StartAll();
+  const int pictures = 150;
+  const std::string keys = "-g 50 -keyint_min 50 -sc_threshold 0";
+  ASSERT_TRUE(WriteBeeps(VideoPath("keys.mp4"), pictures, 0.0, 0.0, keys + " -bf 0"));
+  ASSERT_TRUE(WriteBeeps(VideoPath("bframes.mp4"), pictures, 0.0, 0.0, keys + " -bf 2"));
+  const std::vector<std::array<int, 3>> colours = SolidColours(pictures);
+  const struct
+  {
+    const char* name;
+    const char* source;
+    const char* before; // ffmpeg's options before the input, and after it
+    const char* after;
+  } cuts[] = {{"cut05.mp4", "keys.mp4", "-ss 0.5", ""},     {"cut1.mp4", "keys.mp4", "-ss 1.0", ""},
+              {"cut3.mp4", "keys.mp4", "-ss 3.0", ""},      {"cutboth.mp4", "keys.mp4", "-ss 1.0", "-t 3.0"},
+              {"cutend.mp4", "keys.mp4", "", "-t 4.0"},     {"bframescopy.mp4", "bframes.mp4", "", ""},
+              {"bframescut1.mp4", "bframes.mp4", "-ss 1.0", ""}};
+  for (const auto& cut : cuts)
+  {
+    SCOPED_TRACE(cut.name);
+    const std::string path = VideoPath(cut.name);
+    ASSERT_TRUE(MEDIAFIXTURE::Run("ffmpeg -nostdin -v error -y " + std::string(cut.before) + " -i \"" +
+                                  VideoPath(cut.source) + "\" " + cut.after + " -c copy \"" + path + "\""));
+    // ffmpeg's pictures: the code of the first, and how many.
+    const std::vector<VIDEOCLIP::FRAME> decoded = FfmpegPictures(path, 160, 120);
+    ASSERT_FALSE(decoded.empty());
+    int first = -1;
+    for (int i = 0; i < pictures && first < 0; i++)
+    {
+      uint8_t y, u, v;
+      VIDEOCLIP::SolidColour(i, y, u, v);
+      if (decoded[0].y[0] == y && decoded[0].u[0] == u && decoded[0].v[0] == v)
+        first = i;
+    }
+    ASSERT_GE(first, 0);
+    const std::vector<double> times = PictureTimes(path);
+    ASSERT_EQ(times.size(), decoded.size());
+
+    std::vector<double> shown = PlayOnTheMix(GRPSTRING(cut.name).Get(), colours, [](int) { return STEP; });
+    int firstShown = -1, count = 0;
+    for (int i = 0; i < pictures; i++)
+    {
+      if (shown[(size_t)i] < 0.0)
+        continue;
+      count++;
+      if (firstShown < 0 || shown[(size_t)i] < shown[(size_t)firstShown])
+        firstShown = i;
+    }
+    std::printf("%s: pictures %d from %d (ffmpeg: %zu from %d)\n", cut.name, count, firstShown, decoded.size(), first);
+    EXPECT_EQ(firstShown, first);
+    EXPECT_EQ(count, (int)decoded.size());
+    ASSERT_LE(first + times.size(), shown.size());
+    const std::vector<SEGMENT> placed = FindSegments(PlacedByFfmpeg(path));
+    ASSERT_FALSE(placed.empty());
+    EXPECT_EQ(FindSegments(MixOfThePlay()).size(), placed.size());
+    ExpectBeepsWithTheirPictures(placed, times, std::vector<double>(shown.begin() + first, shown.end()), 0.040 + 0.010,
+                                 [](double) { return true; });
+  }
 }
