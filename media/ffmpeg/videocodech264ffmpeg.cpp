@@ -258,8 +258,36 @@ void VIDEOCODECH264FFMPEG::PlaceSound()
     return;
   size_t frames = (size_t)std::llround(SinceClipStart(first) * sound->GetRate());
   std::vector<uint8_t> silence(frames * sound->GetChannels() * BYTES_PER_SAMPLE, 0);
-  if (!silence.empty())
-    sound->QueueData((uint32_t)silence.size(), silence.data());
+  QueueSound(silence);
+}
+
+void VIDEOCODECH264FFMPEG::QueueSound(const std::vector<uint8_t>& samples)
+{
+  if (samples.empty())
+    return;
+  sound->QueueData((uint32_t)samples.size(), samples.data());
+  soundQueued += samples.size() / ((size_t)sound->GetChannels() * BYTES_PER_SAMPLE);
+}
+
+void VIDEOCODECH264FFMPEG::SkipToClock()
+{
+  if (!soundAnchored || !sound)
+    return;
+  // Where the time line has come to (held at a pause), in sample frames.
+  uint64_t now = soundPaused ? pausedAt : Now();
+  if (now <= soundZero)
+    return;
+  uint64_t due = (uint64_t)std::llround((double)(now - soundZero) * sound->GetRate() / 1e9);
+  soundSkip = due > soundQueued ? due - soundQueued : 0;
+}
+
+void VIDEOCODECH264FFMPEG::DropSkipped(std::vector<uint8_t>& samples)
+{
+  const size_t frameBytes = (size_t)sound->GetChannels() * BYTES_PER_SAMPLE;
+  const size_t dropped = std::min((size_t)soundSkip, samples.size() / frameBytes);
+  samples.erase(samples.begin(), samples.begin() + (long)(dropped * frameBytes));
+  soundSkip -= dropped;
+  soundQueued += dropped;
 }
 
 //----------------------------------------------------------------------------
@@ -283,9 +311,13 @@ void VIDEOCODECH264FFMPEG::Update()
 
 void VIDEOCODECH264FFMPEG::ReadAhead()
 {
-  // A voice that played all it had starts again once enough is queued.
+  // A voice that played all it had starts again once enough is queued, on
+  // the time line where the pictures are.
   if (soundStarted && sound->RanDry())
+  {
     soundStarted = false;
+    SkipToClock();
+  }
   // Video packets enough for the pictures of a few frames, and the sound
   // read ahead as a stream is: whatever the frame rate, nothing runs out.
   for (int reads = 0; reader && queuedBytes < MAX_QUEUED_BYTES && reads < MAX_READS && !IsReadAhead(); reads++)
@@ -336,7 +368,8 @@ void VIDEOCODECH264FFMPEG::PlaySoundPacket(MEDIAPACKET* packet)
     return;
   if (!soundPlaced)
     PlaceSound();
-  sound->QueueData((uint32_t)samples.size(), samples.data());
+  DropSkipped(samples);
+  QueueSound(samples);
   if (IsSoundReady())
     StartSound();
 }
@@ -345,6 +378,10 @@ void VIDEOCODECH264FFMPEG::StartSound()
 {
   if (!soundStarted && !soundPaused && SoundHandle() && sound->GetSecondsAhead() > 0.0f)
   {
+    // The first start places the track's time line on the clock.
+    if (!soundAnchored)
+      soundZero = Now();
+    soundAnchored = true;
     sound->Play();
     soundStarted = true;
   }
@@ -360,6 +397,7 @@ void VIDEOCODECH264FFMPEG::SetPaused(bool value)
     uint64_t paused = Now() - pausedAt;
     lastDue += paused;
     nextDue += paused;
+    soundZero += paused;
   }
   soundPaused = value;
   SNDFACTORY* soundFactory = player ? player->GetSoundFactory() : nullptr;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <vector>
 #include <string>
 
 #include "media/videocodech264.h"
@@ -36,8 +37,10 @@ class TIMER;
 // with libswscale, keeping their range and matrix (GetColorSpace). The sound
 // track, when there is one and a voice is free, is decoded to 16-bit samples
 // and queued on a stream element after silence until its start on the time
-// line, and pauses with the player; the video ends when both its pictures
-// and its sound have. A sound whose voice was stopped (StopAll, a lost
+// line, and pauses with the player; a voice that ran dry (the program's
+// frames stalled) starts again where the time line has come to, the sound
+// the stall passed over dropped; the video ends when both its pictures and
+// its sound have. A sound whose voice was stopped (StopAll, a lost
 // device) is over: the pictures play on alone.
 class VIDEOCODECH264FFMPEG : public VIDEOCODECH264
 {
@@ -104,6 +107,10 @@ private:
   bool soundStarted = false;
   bool soundPaused = false; // the voice waits for the player
   bool soundPlaced = false; // its lead-in silence is queued
+  bool soundAnchored = false; // the voice has started once
+  uint64_t soundZero = 0;     // nanoseconds on the timer: the track's (lead-in's) first sample
+  uint64_t soundQueued = 0;   // sample frames queued or dropped, lead-in included
+  uint64_t soundSkip = 0;     // sample frames still to drop off what is decoded next
   double clipStart = 0.0;   // seconds: where the earlier track starts
   bool firstKept = false;   // the first picture was due
   static const int64_t NO_STAMP = INT64_MIN;
@@ -131,6 +138,11 @@ private:
   // Silence for the time between the clip's start and the first sample.
   void PlaceSound();
   void PlaySoundPacket(MEDIAPACKET* packet);
+  // The voice ran dry: what it missed since is dropped off what comes next.
+  void SkipToClock();
+  // Drops what SkipToClock asked for off the front of decoded samples.
+  void DropSkipped(std::vector<uint8_t>& samples);
+  void QueueSound(const std::vector<uint8_t>& samples);
   void StartSound();
   // Enough sound is queued for the voice to start.
   bool IsSoundReady() const;

@@ -589,6 +589,20 @@ std::vector<std::array<int, 3>> SolidColours(int count)
   return colours;
 }
 
+// The spans less the time from to to, where nothing is heard.
+std::vector<SPAN> CutOut(const std::vector<SPAN>& spans, double from, double to)
+{
+  std::vector<SPAN> kept;
+  for (const SPAN& span : spans)
+  {
+    if (span.from < from)
+      kept.push_back({span.from, std::min(span.to, from), span.frequency});
+    if (span.to > to)
+      kept.push_back({std::max(span.from, to), span.to, span.frequency});
+  }
+  return kept;
+}
+
 // A clip's picture drawn at the centre: the index of the clip's frame of
 // that colour (every frame has its own, 11/255 apart at least), -1 for none.
 int PictureShown(const std::vector<std::array<int, 3>>& colours)
@@ -610,8 +624,8 @@ int PictureShown(const std::vector<std::array<int, 3>>& colours)
 // fall on a frame), every picture when frames are no longer than an
 // interval, the last one N intervals in, and the sound is heard whole to the
 // file's end as ffmpeg decodes it. A frame stalled for 0.2 s is caught up at
-// the next; one stalled for 2 s lets the sound run dry, and it goes on where
-// it was.
+// the next; one stalled for 2 s lets the sound run dry, and it goes on at
+// its place on the time line, what the stall passed over dropped.
 TEST_F(VideoPlayback, PicturesComeAtTheVideosRateAndTheSoundIsHeardToItsEndAtAnyFrameLength)
 {
   StartAll();
@@ -708,12 +722,13 @@ TEST_F(VideoPlayback, PicturesComeAtTheVideosRateAndTheSoundIsHeardToItsEndAtAny
     size_t heardSamples = 0;
     for (const SEGMENT& segment : sound)
       heardSamples += segment.end - segment.begin;
-    EXPECT_NEAR((double)heardSamples, (double)(track[0].end - track[0].begin), 0.02 * MIX_RATE);
+    const size_t gap = sound.size() == 2 ? sound[1].begin - sound[0].end : 0;
+    EXPECT_NEAR((double)(heardSamples + gap), (double)(track[0].end - track[0].begin), 0.02 * MIX_RATE);
     double start = (double)sound.front().begin / MIX_RATE;
-    std::vector<std::pair<double, double>> dry;
+    std::vector<SPAN> steps = PausedSteps(start, {}, seconds);
     if (sound.size() == 2)
-      dry.push_back({(double)sound[0].end / MIX_RATE, (double)sound[1].begin / MIX_RATE});
-    ExpectTones(TonePerHalfSecond({mix}), PausedSteps(start, dry, seconds));
+      steps = CutOut(steps, (double)sound[0].end / MIX_RATE, (double)sound[1].begin / MIX_RATE);
+    ExpectTones(TonePerHalfSecond({mix}), steps);
   }
 }
 
@@ -1263,8 +1278,9 @@ TEST_F(VideoOnTheMix, AShortTrackWaitingForItsStartIsHeardWhileTheStreamThreadRu
 // A track whose voice plays all the decoder had queued (the mix runs 0.5 s
 // past it between two frames, as on a loaded machine), its handle stepped
 // as the stream thread does and the manager updated in that gap: the rest
-// of the track is still heard, after the gap, as ffmpeg decodes it, and its
-// voice is given back at the video's end.
+// of the track is still heard after the gap, at its place on the clip's
+// time line (what the gap passed over dropped), as ffmpeg decodes it, and
+// its voice is given back at the video's end.
 TEST_F(VideoOnTheMix, ATrackWhoseVoiceRanDryMidPlayIsHeardToItsEnd)
 {
   StartAll();
@@ -1298,11 +1314,72 @@ TEST_F(VideoOnTheMix, ATrackWhoseVoiceRanDryMidPlayIsHeardToItsEnd)
   for (size_t i = dryAt; i < backAt; i++)
     ASSERT_EQ(track[i], 0) << "sound in the gap at " << i;
   ASSERT_LT(FirstSound(track, backAt), track.size()) << "silent after the gap";
-  track.erase(track.begin() + (long)dryAt, track.begin() + (long)backAt);
   const HEARDAT at = LineUp(track, decoded);
   ASSERT_GT(at.gain, 0.1) << "the track is not heard";
-  ExpectHeardAsDecoded(track, decoded, at.gain);
+  ASSERT_GE(dryAt + at.expected, at.heard);
+  std::vector<int16_t> placed = decoded; // silent where the gap passed over it
+  for (size_t i = dryAt + at.expected - at.heard; i < backAt + at.expected - at.heard && i < placed.size(); i++)
+    placed[i] = 0;
+  ExpectHeardAsDecoded(track, placed, LineUp(track, placed).gain);
   EXPECT_FALSE(manager->IsAnyPlaying()); // the voice given back
+}
+
+// A clip beeping each second with its picture, drawn at frames of 10 and
+// 16.7 ms, the program's frame loop stalled at 1.2 s for 0.5, 1.5 or 3 s
+// while the mix goes on (the voice runs dry in the longer two): before the
+// stall and from its end on each beep is heard as far from its picture as
+// ffmpeg places them, within one picture interval and one frame; no beep
+// comes late after it, and the video ends with the clip, an interval after
+// its last picture.
+TEST_F(VideoOnTheMix, AfterAStallTheSoundIsBackWithItsPictures)
+{
+  StartAll();
+  const int pictures = 150;
+  const std::string path = VideoPath("stalled.mp4");
+  ASSERT_TRUE(WriteBeeps(path, pictures, 0.0, 0.0));
+  const std::vector<SEGMENT> placed = FindSegments(PlacedByFfmpeg(path));
+  const std::vector<double> times = PictureTimes(path);
+  ASSERT_EQ(placed.size(), 6u);
+  ASSERT_EQ(times.size(), (size_t)pictures);
+  const std::vector<std::array<int, 3>> colours = SolidColours(pictures);
+  const double interval = 1.0 / 25, stallAt = 1.2;
+  for (double stall : {0.5, 1.5, 3.0})
+    for (int frame : {STEP, 735})
+    {
+      const double frameSeconds = (double)frame / MIX_RATE;
+      SCOPED_TRACE("a stall of " + std::to_string(stall) + " s at frames of " + std::to_string(frameSeconds) + " s");
+      bool stalling = false;
+      double stalledAt = -1.0, end = 0.0;
+      std::vector<double> shown = PlayOnTheMix(
+        u"stalled.mp4", colours,
+        [&](int) {
+          const int length = stalling ? (int)std::lround(stall * MIX_RATE) : frame;
+          stalling = false;
+          return length;
+        },
+        [&](double now) {
+          end = now;
+          if (stalledAt < 0.0 && now >= stallAt)
+          {
+            stalledAt = now;
+            stalling = true;
+          }
+        });
+      ASSERT_GE(stalledAt, 0.0);
+      const double resumed = stalledAt + stall;
+      ExpectBeepsWithTheirPictures(placed, times, shown, interval + frameSeconds,
+                                   [&](double at) { return at < stalledAt - 0.1 || at > resumed + 0.1; });
+      size_t after = 0, placedAfter = 0;
+      for (const SEGMENT& beep : FindSegments(MixOfThePlay()))
+        after += (double)beep.begin / MIX_RATE > resumed + 0.1;
+      for (const SEGMENT& beep : placed)
+        placedAfter += (double)beep.begin / MIX_RATE > resumed + 0.1;
+      EXPECT_EQ(after, placedAfter);
+      ASSERT_GE(shown.back(), 0.0);
+      std::printf("a stall of %.1f s at %.1f ms frames: the last picture at %.3f s, the end at %.3f s\n", stall,
+                  frameSeconds * 1000.0, shown.back(), end);
+      EXPECT_NEAR(end, shown.back() + interval, interval + frameSeconds);
+    }
 }
 
 // Clips cut without re-encoding, as editors trim them: ffmpeg -ss with
