@@ -3,8 +3,8 @@
 
 #include <cstdint>
 #include <deque>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "media/videocodech264.h"
 

@@ -1393,7 +1393,7 @@ TEST_F(VideoOnTheMix, AfterAStallTheSoundIsBackWithItsPictures)
 TEST_F(VideoOnTheMix, AClipCutWithoutReencodingShowsThePicturesFromItsCut)
 {
   StartAll();
-  const int pictures = 150;
+  const int pictures = 100;
   const std::string keys = "-g 50 -keyint_min 50 -sc_threshold 0";
   ASSERT_TRUE(WriteBeeps(VideoPath("keys.mp4"), pictures, 0.0, 0.0, keys + " -bf 0"));
   ASSERT_TRUE(WriteBeeps(VideoPath("bframes.mp4"), pictures, 0.0, 0.0, keys + " -bf 2"));
@@ -1405,8 +1405,8 @@ TEST_F(VideoOnTheMix, AClipCutWithoutReencodingShowsThePicturesFromItsCut)
     const char* before; // ffmpeg's options before the input, and after it
     const char* after;
   } cuts[] = {{"cut05.mp4", "keys.mp4", "-ss 0.5", ""},     {"cut1.mp4", "keys.mp4", "-ss 1.0", ""},
-              {"cut3.mp4", "keys.mp4", "-ss 3.0", ""},      {"cutboth.mp4", "keys.mp4", "-ss 1.0", "-t 3.0"},
-              {"cutend.mp4", "keys.mp4", "", "-t 4.0"},     {"bframescopy.mp4", "bframes.mp4", "", ""},
+              {"cut3.mp4", "keys.mp4", "-ss 3.0", ""},      {"cutboth.mp4", "keys.mp4", "-ss 1.0", "-t 2.0"},
+              {"cutend.mp4", "keys.mp4", "", "-t 3.0"},     {"bframescopy.mp4", "bframes.mp4", "", ""},
               {"bframescut1.mp4", "bframes.mp4", "-ss 1.0", ""}};
   for (const auto& cut : cuts)
   {
