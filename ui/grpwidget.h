@@ -87,8 +87,11 @@ struct GRPWIDGETBOX
 // flag word stored as 0 (a declared "0px", a width set to nothing, a face
 // said "normal") is set: 0.
 //
-// Index of sections in grpwidget.cpp: life, style values, tree, update
-// cycle, text and classes, searches, parts and drawing.
+// Its member functions by file: grpwidget.cpp life, the update cycle, text,
+// geometry, parts and drawing; grpwidgetstyling.cpp style values, classes
+// and styles applied; grpwidgetlayout.cpp the box, words and aligners;
+// grpwidgettree.cpp children, parent and searches; grpwidgetstate.cpp
+// states, pointer, keys and commands.
 class GRPWIDGET : public GRPDRAWABLE, public GRPSUBJECT, public GRPOBSERVER, public GRPANIMATABLE
 {
 public:
