@@ -166,6 +166,9 @@ void GRPWIDGET::RunDirtyWork()
   {
     if (!aligner)
       SelectAligner();
+    // Margins in percent follow this widget's width as it is now.
+    for (GRPWIDGET* child : children)
+      child->ResolveMarginPercents();
     if (aligner)
       aligner->Align(this);
     dirty &= ~GRPWIDGET_DIRTY_LAYOUT;

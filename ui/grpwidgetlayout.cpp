@@ -180,6 +180,22 @@ void GRPWIDGET::Widen(float wanted, bool self)
     dirty |= GRPWIDGET_DIRTY_LAYOUT;
 }
 
+void GRPWIDGET::SetMarginPercent(int property, float percent)
+{
+  marginPercents[property == GRPWIDGETSTYLE_MARGINLEFT ? 0 : 1] = percent;
+  ResolveMarginPercents();
+}
+
+void GRPWIDGET::ResolveMarginPercents()
+{
+  if (!parent)
+    return;
+  float* margins[2] = {&box.marginLeft, &box.marginRight};
+  for (int side = 0; side < 2; side++)
+    if (!std::isnan(marginPercents[side]))
+      *margins[side] = PercentBase(GRPWIDGETSTYLE_WIDTH) * marginPercents[side] / 100.0f;
+}
+
 void GRPWIDGET::WrapLooseText(const GRPSTRING& value)
 {
   std::vector<GRPSTRING> words;
