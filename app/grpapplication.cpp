@@ -84,6 +84,7 @@ void GRPAPPLICATION::RegisterMakers()
   GRPPASSMANAGER::RegisterType("widget", GRPWIDGETPASS::Make);
   GRPPASSMANAGER::RegisterType("console", GRPCONSOLE::Make);
   GRPPASSMANAGER::RegisterType("video", GRPVIDEOPASS::Make);
+  GRPSCREEN::AddSizeFollower(MOPRA::FollowScreenSize);
 }
 
 GRPAPPLICATION::GRPAPPLICATION() : title("unnamed")

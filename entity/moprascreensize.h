@@ -13,6 +13,10 @@ extern int32_t SCREENHEIGHT;
 // reader and its framebuffers.
 extern int32_t WINDOWWIDTH;
 extern int32_t WINDOWHEIGHT;
+// Both pairs := the size: the follower of the screen's size the application
+// registers (GRPSCREEN::AddSizeFollower), so that every scene takes a new
+// window size at its next update.
+void FollowScreenSize(int32_t width, int32_t height);
 } // namespace MOPRA
 
 #endif

@@ -379,9 +379,10 @@ void GRPPASS::CreateViewport(int32_t projectionType)
   if (!made)
     return;
   made->SetSize(1.0f, 1.0f);
+  // The screen sizes it from now on, as the scene's own viewports.
   GRPSCREEN* screen = scene->GetScreen();
   if (screen)
-    made->SetWindowSize((float)screen->GetWidth(), (float)screen->GetHeight());
+    screen->AddViewport(made);
   made->SetProjectionType(projectionType);
   viewport = made;
   viewportMadeByPass = true;
@@ -393,6 +394,11 @@ void GRPPASS::SetUpCubeFaceViewport(const char16_t* viewportName, float side, fl
     CreateViewport(GRPVIEWPORT::PROJECTION_ORTHOGRAPHIC);
   if (!viewport)
     return;
+  // A cube face keeps its side whatever size the screen takes.
+  GRPSCREEN* screen = scene ? scene->GetScreen() : nullptr;
+  int32_t listed = screen ? screen->GetViewports()->Find(viewport) : -1;
+  if (listed >= 0)
+    screen->GetViewports()->DeleteIndex((uint32_t)listed);
   viewport->SetName(viewportName);
   viewport->SetWindowSize(side, side);
   viewport->SetPosition(0.0f, 0.0f);

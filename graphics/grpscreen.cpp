@@ -23,7 +23,29 @@ bool GRPSCREEN::SetSize(int32_t width, int32_t height)
   this->width = width;
   this->height = height;
   UpdateViewports(width, height);
+  KVECTOR<SIZEFOLLOWER>& followers = Followers();
+  for (uint32_t i = 0; i < followers.size; i++)
+    followers.data[i](width, height);
   return true;
+}
+
+KVECTOR<GRPSCREEN::SIZEFOLLOWER>& GRPSCREEN::Followers()
+{
+  static KVECTOR<SIZEFOLLOWER> followers;
+  return followers;
+}
+
+void GRPSCREEN::AddSizeFollower(SIZEFOLLOWER follower)
+{
+  if (follower && Followers().Find(follower) < 0)
+    Followers().Add(follower);
+}
+
+void GRPSCREEN::RemoveSizeFollower(SIZEFOLLOWER follower)
+{
+  int32_t at = Followers().Find(follower);
+  if (at >= 0)
+    Followers().DeleteIndex((uint32_t)at);
 }
 
 float GRPSCREEN::ComputeAspect()

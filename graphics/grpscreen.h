@@ -32,7 +32,14 @@ public:
   virtual void SetTitle(const GRPSTRING& text) { title = text; }
   const GRPSTRING& GetTitle() const { return title; }
 
-  // Stores the size and tells every listed viewport.
+  // What a layer above the graphics follows the screen's size with: told
+  // the new size by every SetSize.
+  typedef void (*SIZEFOLLOWER)(int32_t width, int32_t height);
+  // Listed once however often it is added; process-wide, as makers are.
+  static void AddSizeFollower(SIZEFOLLOWER follower);
+  static void RemoveSizeFollower(SIZEFOLLOWER follower);
+
+  // Stores the size and tells every listed viewport, then every follower.
   bool SetSize(int32_t width, int32_t height);
   bool UpdateViewports(int32_t width, int32_t height);
   void AddViewport(GRPVIEWPORT* viewport);
@@ -76,6 +83,9 @@ protected:
   GRPSTRING title;
 
   static void** mainWindow;
+
+private:
+  static KVECTOR<SIZEFOLLOWER>& Followers();
 };
 
 #endif

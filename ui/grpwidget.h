@@ -2,6 +2,7 @@
 #define MOPRA_UI_GRPWIDGET_H
 
 #include <array>
+#include <cmath> // NAN
 #include <cstdint>
 #include <map>
 #include <memory> // unique_ptr
@@ -87,8 +88,11 @@ struct GRPWIDGETBOX
 // flag word stored as 0 (a declared "0px", a width set to nothing, a face
 // said "normal") is set: 0.
 //
-// Index of sections in grpwidget.cpp: life, style values, tree, update
-// cycle, text and classes, searches, parts and drawing.
+// Its member functions by file: grpwidget.cpp life, the update cycle, text,
+// geometry, parts and drawing; grpwidgetstyling.cpp style values, classes
+// and styles applied; grpwidgetlayout.cpp the box, words and aligners;
+// grpwidgettree.cpp children, parent and searches; grpwidgetstate.cpp
+// states, pointer, keys and commands.
 class GRPWIDGET : public GRPDRAWABLE, public GRPSUBJECT, public GRPOBSERVER, public GRPANIMATABLE
 {
 public:
@@ -188,6 +192,12 @@ public:
   // True when the words under the widget are still those WrapLooseText
   // made of the text, with the white-space and text-indent it had then.
   bool HoldsWordsOf(const GRPSTRING& value);
+  // A left (property 102) or right (100) margin declared in percent: of the
+  // parent's width, as "width" is, taken again each time the parent lays
+  // its children out; NAN makes the margin a plain one again.
+  void SetMarginPercent(int property, float percent);
+  // The margins declared in percent taken of the parent's width now.
+  void ResolveMarginPercents();
   std::vector<float>* GetColumnWidths() { return &columnWidths; }
   std::vector<float>* GetRowHeights() { return &rowHeights; }
 
@@ -458,6 +468,8 @@ protected:
   // The own height was last written by layout (GrowHeight, FitHeight).
   bool heightFromLayout = false;
   float flowHeight = 0;
+  // The left and right margins in percent (see SetMarginPercent).
+  float marginPercents[2] = {NAN, NAN};
   bool classesChanged = true;
   std::string commands;
   std::vector<GRPWIDGET*> children;

@@ -467,16 +467,18 @@ bool GRPWIDGETSTYLECLASS::ApplyValue(GRPWIDGET* widget, int id, const GRPWIDGETS
   case 102:
   {
     float value = Length(text).value;
+    bool side = id == 100 || id == 102;
+    bool percent = unit == GRPWIDGETSTYLE_UNIT_PERCENT && widget->GetParent();
     if (unit == GRPWIDGETSTYLE_UNIT_PIXELS)
       value = GRPWIDGETTEXT::ToFloat(text);
-    else if (unit == GRPWIDGETSTYLE_UNIT_PERCENT && widget->GetParent())
-    {
-      GRPWIDGETBOX* parentBox = widget->GetParent()->GetBox();
-      value = (id == 99 || id == 101 ? parentBox->height : parentBox->width) * value / 100.0f;
-    }
+    else if (percent && !side)
+      value = widget->GetParent()->GetBox()->height * value / 100.0f;
     GRPWIDGETBOX* box = widget->GetBox();
     (id == 99 ? box->marginTop : id == 100 ? box->marginRight : id == 101 ? box->marginBottom : box->marginLeft) =
       value;
+    // A side margin in percent is taken of the parent's width at layout.
+    if (side)
+      widget->SetMarginPercent(id, percent ? value : NAN);
     ParentLayout(widget);
     return true;
   }
@@ -563,8 +565,10 @@ void ApplyMargin(GRPWIDGET* widget, std::string_view text)
 {
   std::vector<std::string_view> words = GRPWIDGETTEXT::Words(text);
   GRPWIDGETBOX* box = widget->GetBox();
+  // The margins the shorthand writes are plain numbers.
   if (words.size() == 1 && GRPWIDGETTEXT::IsPrefixEqual(words[0], "auto"))
   {
+    widget->SetMarginPercent(102, NAN);
     GRPWIDGET* parent = widget->GetParent();
     float parentWidth = parent ? parent->GetContentWidth() : 0.0f;
     float half = std::trunc((parentWidth - box->width) / 2.0f);
@@ -577,6 +581,8 @@ void ApplyMargin(GRPWIDGET* widget, std::string_view text)
     {
       LENGTH length = Length(words[0]);
       float value = std::trunc(length.value);
+      widget->SetMarginPercent(100, NAN);
+      widget->SetMarginPercent(102, NAN);
       for (int property : {99, 100, 101, 102})
         widget->SetStyleValue(property, value, length.unit);
       box->marginTop = box->marginRight = box->marginBottom = box->marginLeft = value;
@@ -584,6 +590,8 @@ void ApplyMargin(GRPWIDGET* widget, std::string_view text)
   }
   else if (words.size() == 4)
   {
+    widget->SetMarginPercent(100, NAN);
+    widget->SetMarginPercent(102, NAN);
     float values[4];
     for (int i = 0; i < 4; i++)
     {

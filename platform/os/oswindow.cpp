@@ -195,6 +195,11 @@ bool OSWINDOW::SetClientSize(int width, int height)
     return false;
   // SDL sizes are client sizes already; the frame is the window manager's.
   SDL_SetWindowSize(window, width, height);
+  // Mesa's X11 surfaces take a new size at a buffer swap: one now, so that
+  // the next frame draws and clears the whole client area (the swap shows
+  // the frame the back buffer holds, the last one drawn).
+  if (SDL_GL_GetCurrentWindow() == window)
+    SDL_GL_SwapWindow(window);
   return true;
 }
 

@@ -28,16 +28,6 @@ namespace
 // Radiance of every texel of the test picture: RGBE (32, 64, 128, 130).
 const float L[3] = {0.5f, 1.0f, 2.0f};
 
-// An uncompressed RGBE picture of one radiance.
-void WriteUniformHDR(const std::string& path, int width, int height)
-{
-  std::ofstream file(path, std::ios::binary);
-  file << "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y " << height << " +X " << width << "\n";
-  const char texel[4] = {32, 64, (char)128, (char)130};
-  for (int i = 0; i < width * height; i++)
-    file.write(texel, 4);
-}
-
 std::vector<float> ReadLevel(uint32_t texture, uint32_t target, uint32_t face, int level, int channels)
 {
   GRPGL::BindTexture(0, target, texture);
@@ -122,7 +112,7 @@ using EnvironmentGL = ENTITYGLTEST;
 TEST_F(EnvironmentGL, EnvironmentFromOneUniformPicture)
 {
   TEXTUREFILES files;
-  WriteUniformHDR("resources/graphics/sky.hdr", 16, 8);
+  TEXTUREFILES::WriteUniformHDR("sky.hdr", 16, 8);
   MOPRA::TEXTURECACHE* cache = MOPRA::TEXTURECACHE::GetInstance();
   GRPGL::PushViewport(3, 4, 100, 60);
   const size_t depth = GRPGL::GetState().viewports.size();

@@ -625,3 +625,105 @@ TEST_F(FramebufferGL, AResizedWindowDrawsTheSceneAsMadeAtItsNewSize)
     EXPECT_EQ(start[4 * ((RESIZED_H / 2) * RESIZED_W + 2)], 0) << "left of the floor";
   }
 }
+
+namespace
+{
+// The kinds of drawing an entity scene does to the screen.
+enum GROWNKIND
+{
+  GROWN_PLAIN,
+  GROWN_HDR,
+  GROWN_BLOOM,
+  GROWN_OUTLINE,
+  GROWN_SKY,
+  GROWN_CUBE_SHADOWS,
+};
+const char* const GROWN_NAMES[] = {"plain", "hdr", "bloom", "outline", "sky", "cube shadows"};
+
+// The grey floor of FloorAtTheNewSize drawn by the kind, the window sized by
+// GRPSCREEN::Resize alone: made at 640 x 480 and grown to width x height
+// after the first frame (midRun), or made at that size. The window's pixels
+// after three frames.
+std::vector<uint8_t> GrownFloor(bool midRun, int kind, int width, int height)
+{
+  GRPSCREEN* screen = GLTESTWINDOW::Get()->GetScreen();
+  screen->Resize(midRun ? 640 : width, midRun ? 480 : height);
+  MOPRA::SCENE scene;
+  MOPRA::OBJECT* floor = SCENEWINDOW::FloorUnderOrbit(scene, 3);
+  MOPRA::LIGHT* light = nullptr;
+  if (kind == GROWN_CUBE_SHADOWS)
+  {
+    MOPRA::LIGHT::SetShadows(true);
+    light = new MOPRA::LIGHT(MOPRA::LIGHT::POINT);
+    light->GetNode()->SetPosition(0, 5, 0);
+    scene.AddLight(light);
+    MOPRA::OBJECT* blocker = MOPRA::OBJECT::CreateCube(nullptr);
+    blocker->GetRootNode()->SetPosition(0, 2, 0);
+    blocker->GetRootNode()->SetScale(0.5f);
+    scene.Add(blocker);
+    SCENEWINDOW::ReceiveShadows(floor, light);
+  }
+  else
+  {
+    floor->GetParts()->data[0]->SetMaterial(
+      MOPRA::TEXTURECACHE::GetInstance()->CreateMaterialFromNames("grey", {"rgba(0.5,0.5,0.5,1)"}));
+    floor->SetProgram(MOPRA::PROGRAMLIBRARY::GetProgram("texture"));
+  }
+  floor->GetParts()->data[0]->SetSelected(true);
+  const int32_t w = MOPRA::SCREENWIDTH, h = MOPRA::SCREENHEIGHT;
+  if (kind == GROWN_HDR)
+    scene.AddPostProcess(MOPRA::HDRFIX::Create(w, h, 2.2f, 1.0f));
+  else if (kind == GROWN_BLOOM)
+    scene.AddPostProcess(MOPRA::BLOOM::Create(w, h));
+  else if (kind == GROWN_OUTLINE)
+    scene.AddPostProcess(MOPRA::OUTLINE::Create(w, h, 3.0f));
+  else if (kind == GROWN_SKY)
+    scene.SetSkybox(MOPRA::TEXTURECACHE::GetInstance()->GetEnvironment("sky.hdr"));
+  for (int frame = 1; frame <= 3; frame++)
+  {
+    if (midRun && frame == 2)
+      screen->Resize(width, height);
+    GRPGL::SetClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    scene.Update();
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR) << "frame " << frame;
+  }
+  GLTESTWINDOW::WritePNG(TestOutPath("framebuffer_grown_" + std::to_string(kind) + "_" + std::to_string(width) +
+                                     (midRun ? "_midrun" : "") + ".png"),
+                         0, 0, width, height);
+  MOPRA::LIGHT::SetShadows(false);
+  return GLTESTWINDOW::ReadPixels(0, 0, width, height);
+}
+} // namespace
+
+// A window grown mid-run by the screen alone, the screen's size followed as
+// the application registers it: each kind of drawing of the scene covers
+// the whole new window as in a scene made at that size.
+TEST_F(FramebufferGL, AWindowGrownByTheScreenAloneDrawsEveryKindAsMadeAtItsSize)
+{
+  TEXTUREFILES files;
+  TEXTUREFILES::WriteUniformHDR("sky.hdr", 16, 8);
+  GRPSCREEN::AddSizeFollower(MOPRA::FollowScreenSize);
+  const struct
+  {
+    int w, h;
+  } sizes[] = {{1000, 700}, {1280, 720}};
+  for (int kind = GROWN_PLAIN; kind <= GROWN_CUBE_SHADOWS; kind++)
+    for (const auto& size : sizes)
+    {
+      SCOPED_TRACE(std::string(GROWN_NAMES[kind]) + " at " + std::to_string(size.w) + " x " +
+                   std::to_string(size.h));
+      const std::vector<uint8_t> start = GrownFloor(false, kind, size.w, size.h);
+      const std::vector<uint8_t> grown = GrownFloor(true, kind, size.w, size.h);
+      int different = 0;
+      for (size_t i = 0; i < start.size(); i += 4)
+        different += start[i] != grown[i] || start[i + 1] != grown[i + 1] || start[i + 2] != grown[i + 2];
+      EXPECT_EQ(different, 0);
+      // The floor's middle is the new window's middle (beside the blocker's
+      // shadow for the shadows).
+      const int x = size.w / 2 + (kind == GROWN_CUBE_SHADOWS ? size.w / 6 : 0);
+      EXPECT_GT(grown[4 * ((size.h / 2) * size.w + x)], 40);
+    }
+  GRPSCREEN::RemoveSizeFollower(MOPRA::FollowScreenSize);
+  SizeWindow(W, H);
+}

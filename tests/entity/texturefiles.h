@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,15 @@ struct TEXTUREFILES
   {
     MOPRA::TEXTURECACHE::DelInstance();
     MOPRA::IMAGECACHE::DelInstance();
+  }
+  // An uncompressed RGBE picture of one radiance below the graphics root.
+  static void WriteUniformHDR(const std::string& name, int width, int height)
+  {
+    std::ofstream file("resources/graphics/" + name, std::ios::binary);
+    file << "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y " << height << " +X " << width << "\n";
+    const char texel[4] = {32, 64, (char)128, (char)130};
+    for (int i = 0; i < width * height; i++)
+      file.write(texel, 4);
   }
   // A width x height RGBA PNG of one colour below the graphics root.
   static void Write(const std::string& name, int width, int height, const uint8_t rgba[4])

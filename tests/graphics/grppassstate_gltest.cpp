@@ -11,6 +11,7 @@
 #include "graphics/grplight.h"
 #include "graphics/grpmaterial.h"
 #include "graphics/grpmateriallibrary.h"
+#include "graphics/grpscreen.h"
 #include "graphics/grptexture.h"
 #include "tests/graphics/rendererfixture.h"
 
@@ -39,6 +40,19 @@ protected:
     texture->SetName(name);
     EXPECT_TRUE(texture->Create(rgba, 4, 1, 1, 4, 32, layer));
     return GRPMATERIALLIBRARY::GetInstance()->CreateMaterialFromTexture(texture);
+  }
+
+  // An overlay's blue picture whose mask (all 1) passes everywhere.
+  static GRPMATERIAL* OverlayPicture()
+  {
+    const uint8_t blue[4] = {0, 0, 255, 255}, marked[4] = {255, 255, 255, 255};
+    GRPMATERIAL* picture = OneTexelMaterial(u"overlaypicture", blue, GRPMATERIAL_LAYER_DIFFUSE);
+    GRPTEXTURE* mask = new GRPTEXTURE();
+    mask->SetName(u"overlaymask");
+    EXPECT_TRUE(mask->Create(marked, 4, 1, 1, 4, 32, GRPMATERIAL_LAYER_TRANSPARENCY));
+    // The transparency layer is bound where the overlay reads its mask.
+    picture->AddLayer(GRPMATERIAL_LAYER_TRANSPARENCY, mask);
+    return picture;
   }
 
   // The colour at each of the square's points.
@@ -151,16 +165,7 @@ TEST_P(MASKINGPASS, TheMaskHoldsOnlyForThePassesAfterItInItsFrame)
   if (type == "stencil")
     AddSquare(pass, -1.4f, 0.0f, 0.0f, BLACK);
   else
-  {
-    const uint8_t blue[4] = {0, 0, 255, 255}, marked[4] = {255, 255, 255, 255};
-    GRPMATERIAL* picture = OneTexelMaterial(u"overlaypicture", blue, GRPMATERIAL_LAYER_DIFFUSE);
-    GRPTEXTURE* mask = new GRPTEXTURE();
-    mask->SetName(u"overlaymask");
-    EXPECT_TRUE(mask->Create(marked, 4, 1, 1, 4, 32, GRPMATERIAL_LAYER_TRANSPARENCY));
-    // The transparency layer is bound where the overlay reads its mask.
-    picture->AddLayer(GRPMATERIAL_LAYER_TRANSPARENCY, mask);
-    pass->SetMaterial(picture);
-  }
+    pass->SetMaterial(OverlayPicture());
   for (int frame = 1; frame <= 3; frame++)
   {
     SCOPED_TRACE(testing::Message() << "frame " << frame);
@@ -221,3 +226,23 @@ INSTANTIATE_TEST_SUITE_P(Priorities, SCISSORED, testing::Values(50, 150),
                          [](const testing::TestParamInfo<int32_t>& info) {
                            return "At" + std::to_string(info.param);
                          });
+
+// A window grown mid-run by the screen alone: the overlay (after the main
+// pass) covers all of it from the first frame at the new size, as the
+// renderer's clear does, its viewport sized with the window.
+TEST_F(PASSSTATEGL, AnOverlayCoversAWindowGrownMidRun)
+{
+  struct BACK
+  {
+    GRPSCREEN* screen;
+    ~BACK() { screen->Resize(GLTESTWINDOW::WIDTH, GLTESTWINDOW::HEIGHT); }
+  } back{window->GetScreen()};
+  AddTypedPass("overlay", 150)->SetMaterial(OverlayPicture());
+  Frame();
+  Expect(245, 245, BLUE);
+  back.screen->Resize(640, 480);
+  Frame("passstate_overlay_grown.png");
+  Expect(245, 245, BLUE);
+  Expect(400, 100, BLUE);
+  Expect(635, 475, BLUE);
+}

@@ -1463,6 +1463,29 @@ TEST_F(BROWSERBOXES, ACellLaidOutAgainKeepsItsRowsHeight)
   ExpectPixels({{100, 90, 0, 0, 255}, {100, 30, 0, 0, 255}}, "cell laid out again");
 }
 
+// A side margin in percent is of the parent's width, taken when the box is
+// laid out and again when that width changes: 10% of the body, as in
+// Chromium, 64 in a view of 640 and 100 once the view grows to 1000, both
+// blocks whatever the fixed block of 200 between them (the blocks take the
+// view's width in the dialect; Chromium: what the margin leaves).
+TEST_F(BROWSERBOXES, AMarginInPercentIsOfTheParentsWidthAsTheViewGrows)
+{
+  window->GetScreen()->SetWidth(640);
+  ShowFile("margin-left-percent-in-body.html", [&](int frame) {
+    const float margin = frame <= 4 ? 64 : 100;
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    for (const BOX& box : {BOX{"b", -1, margin, 0, ANY, 20}, BOX{"w", -1, 0, 20, 200, 20},
+                           BOX{"c", -1, margin, 40, ANY, 20}})
+      ExpectBox(box, "margin in percent", 0.5f);
+    if (frame == 1)
+      ExpectPixels({{66, 10, 0, 0, 255}, {66, 50, 0, 0, 255}, {60, 10, 0, 0, 0}}, "margin in percent");
+    if (frame == 4)
+      window->GetScreen()->SetWidth(1000);
+  });
+  ExpectPixels({{102, 10, 0, 0, 255}, {102, 50, 0, 0, 255}, {96, 10, 0, 0, 0}, {96, 50, 0, 0, 0}},
+               "margin in percent");
+}
+
 // A face of 1000 units to the em (DejaVu Math TeX Gyre, the only such face in
 // the test's fonts) at 200 px: the page's "H" is drawn "h" in the dialect,
 // whose left stem stands 760 units, 152 px (153.3 with the dialect's 0.86 %

@@ -193,6 +193,65 @@ TEST_F(PAGEPLACES, AResizedWindowLaysThePageOutAsShownAtItsNewSize)
     EXPECT_TRUE(PAGEPIXELS::Near(at(p.x, p.y), p.r, p.g, p.b, 3)) << "at " << p.x << "," << p.y;
 }
 
+// A window grown mid-run by the screen alone: the page is drawn over the
+// whole window, pixel for pixel as the page shown at that size from the
+// start (its boxes in percent of the new size, the window cleared round them).
+TEST_F(PAGEPLACES, AWindowGrownMidRunDrawsThePageOverAllOfIt)
+{
+  struct BACK
+  {
+    GRPSCREEN* screen;
+    ~BACK() { screen->Resize(GLTESTWINDOW::WIDTH, GLTESTWINDOW::HEIGHT); }
+  } back{window->GetScreen()};
+  const int FROM_W = 640, FROM_H = 480;
+  const struct
+  {
+    int w, h;
+  } sizes[] = {{1000, 700}, {1280, 720}};
+  for (const auto& size : sizes)
+  {
+    SCOPED_TRACE(std::to_string(size.w) + " x " + std::to_string(size.h));
+    std::vector<uint8_t> runs[2];
+    for (int midRun = 0; midRun < 2; midRun++)
+    {
+      back.screen->Resize(midRun ? FROM_W : size.w, midRun ? FROM_H : size.h);
+      EndWidgetPass();
+      StartWidgetPass();
+      Show("<div id='a' style='position:absolute;left:25%;top:10%;width:20%;height:10%;background-color:#0000ff;'>"
+           "</div><div id='p' style='position:absolute;left:100px;top:200px;width:400px;height:200px;"
+           "background-color:#eeeeee;'><div id='b' style='position:absolute;left:50%;top:50%;width:25%;"
+           "height:25%;background-color:#00ff00;'></div></div>",
+           "html { font-family: arial; } body { margin: 0px; }\n");
+      // The first frame at the new size is whole.
+      if (midRun)
+        back.screen->Resize(size.w, size.h);
+      Frame();
+      runs[midRun] = GLTESTWINDOW::ReadPixels(0, 0, size.w, size.h);
+      GLTESTWINDOW::WritePNG(TestOutPath("ui_pageplaces_grown_" + std::to_string(size.w) + (midRun ? "_midrun" : "") +
+                                         ".png"),
+                             0, 0, size.w, size.h);
+    }
+    int different = 0;
+    for (size_t i = 0; i < runs[0].size(); i += 4)
+      different += runs[0][i] != runs[1][i] || runs[0][i + 1] != runs[1][i + 1] || runs[0][i + 2] != runs[1][i + 2];
+    EXPECT_EQ(different, 0);
+    // The blue box from 25% and 10% of the new size, the grey one at (100,
+    // 200), black beyond the old size; page y grows down from the top.
+    auto at = [&](int x, int y) { return &runs[1][4 * ((size.h - 1 - y) * size.w + x)]; };
+    const struct
+    {
+      int x, y, r, g, b;
+    } places[] = {{size.w / 4 + 2, size.h / 10 + 2, 0, 0, 255},
+                  {size.w / 4 + size.w / 5 - 2, size.h / 5 - 2, 0, 0, 255},
+                  {102, 202, 238, 238, 238},
+                  {302, 302, 0, 255, 0},
+                  {size.w - 2, size.h - 2, 0, 0, 0},
+                  {FROM_W + 2, 2, 0, 0, 0}};
+    for (const auto& p : places)
+      EXPECT_TRUE(PAGEPIXELS::Near(at(p.x, p.y), p.r, p.g, p.b, 3)) << "at " << p.x << "," << p.y;
+  }
+}
+
 TEST_F(PAGEPLACES, ABlockWithoutAHeightHoldsItsBlocksPaddingsAndBorders)
 {
   Show("<div id='box'><div class='row'></div><div class='row'></div><div class='row'></div></div>"

@@ -1,0 +1,353 @@
+// GRPWIDGET, styling: the style values, the style classes and the inline
+// style applied, and what they hand down to the widgets below.
+#include "ui/grpwidget.h"
+
+#include <cmath>  // trunc
+#include <memory> // unique_ptr
+#include <new>    // nothrow
+
+#include "platform/kmutexlock.h"
+#include "ui/grpwidgetpage.h"
+#include "ui/grpwidgetstylesheet.h"
+
+//----------------------------------------------------------------------------
+// Style values
+//----------------------------------------------------------------------------
+int GRPWIDGET::FindKey(const KVECTOR<int>& keys, int property)
+{
+  for (uint32_t i = 0; i < keys.size; i++)
+    if (keys.data[i] == property)
+      return (int)i;
+  return -1;
+}
+
+float GRPWIDGET::GetOwnStyleValue(int property) const
+{
+  int at = FindKey(styleKeys, property);
+  return at < 0 ? 0.0f : styleValues.data[at];
+}
+
+int GRPWIDGET::GetOwnStyleUnit(int property) const
+{
+  int at = FindKey(unitKeys, property);
+  return at < 0 ? 0 : styleUnits.data[at];
+}
+
+float GRPWIDGET::GetStyleValue(int property)
+{
+  const GRPWIDGETSTYLESHEET* sheet = page ? page->GetStyleSheet() : nullptr;
+  const GRPWIDGETSTYLE* descriptor = sheet ? sheet->GetDescriptor(property) : nullptr;
+  GRPWIDGET* widget = this;
+  for (;;)
+  {
+    float value = widget->GetOwnStyleValue(property);
+    if (!widget->parent)
+      return value;
+    if (value != 0 || widget->HasOwnZero(property))
+    {
+      if (widget->GetOwnStyleUnit(property) == GRPWIDGETSTYLE_UNIT_PERCENT && descriptor && descriptor->percentOf)
+        return widget->PercentBase(descriptor->percentOf) * value / 100.0f;
+      return value;
+    }
+    if (!descriptor || !descriptor->inherited)
+      return 0;
+    widget = widget->parent;
+  }
+}
+
+float GRPWIDGET::PercentBase(int property)
+{
+  GRPWIDGET* base = parent;
+  if (property == GRPWIDGETSTYLE_HEIGHT)
+    while (base->parent && !base->DeclaresHeight())
+      base = base->parent;
+  return base->GetStyleValue(property);
+}
+
+bool GRPWIDGET::HasOwnZero(int property) const
+{
+  int unit = GetOwnStyleUnit(property);
+  return unit != 0 && unit != GRPWIDGETSTYLE_UNIT_VALUE && HasOwnStyleValue(property);
+}
+
+bool GRPWIDGET::HasOwnStyleValue(int property) const
+{
+  return FindKey(styleKeys, property) >= 0;
+}
+
+int GRPWIDGET::GetFontStyle()
+{
+  return (int)GetStyleValue(GRPWIDGETSTYLE_FONTSTYLE) | (int)GetStyleValue(GRPWIDGETSTYLE_FONTWEIGHT);
+}
+
+int GRPWIDGET::GetStyleUnit(int property)
+{
+  for (GRPWIDGET* widget = this; widget; widget = widget->parent)
+  {
+    int unit = widget->GetOwnStyleUnit(property);
+    if (unit != 0)
+      return unit;
+  }
+  return 0;
+}
+
+bool GRPWIDGET::HasStyleValue(int property)
+{
+  return FindKey(styleKeys, property) >= 0 || inlineStyle.HasValue(property);
+}
+
+bool GRPWIDGET::DeclaresBackground()
+{
+  const int BACKGROUND[] = {GRPWIDGETSTYLE_BACKGROUND, GRPWIDGETSTYLE_BACKGROUNDCOLOR};
+  for (int property : BACKGROUND)
+  {
+    if (inlineStyle.HasValue(property))
+      return true;
+    for (GRPWIDGETSTYLECLASS* styleClass : styleClasses)
+      if (!styleClass->IsDefault() && styleClass->HasValue(property) && styleClass->Matches(this))
+        return true;
+  }
+  return false;
+}
+
+bool GRPWIDGET::SetStyleValue(int property, float value, int unit)
+{
+  if (property == GRPWIDGETSTYLE_HEIGHT)
+    heightFromLayout = false;
+  int at = FindKey(styleKeys, property);
+  if (at >= 0)
+    styleValues.data[at] = value;
+  else if (!styleKeys.Add(property) || !styleValues.Add(value))
+    return false;
+  at = FindKey(unitKeys, property);
+  if (at >= 0)
+  {
+    styleUnits.data[at] = unit;
+    return true;
+  }
+  return unitKeys.Add(property) && styleUnits.Add(unit);
+}
+
+void GRPWIDGET::UpdateWidth()
+{
+  float value = GetStyleValue(5);
+  if (value != box.width)
+  {
+    dirty |= GRPWIDGET_DIRTY_BUILDBACKGROUND | GRPWIDGET_DIRTY_BUILDCONTENT;
+    box.width = std::trunc(value);
+  }
+}
+
+void GRPWIDGET::UpdateHeight()
+{
+  float value = GetStyleValue(6);
+  if (value != box.height)
+  {
+    dirty |= GRPWIDGET_DIRTY_BUILDBACKGROUND | GRPWIDGET_DIRTY_BUILDCONTENT;
+    box.height = std::trunc(value);
+  }
+}
+
+void GRPWIDGET::SetWidth(float pixels)
+{
+  SetStyleValue(5, pixels, GRPWIDGETSTYLE_UNIT_PIXELS);
+  UpdateWidth();
+  box.width = pixels;
+}
+
+void GRPWIDGET::SetHeight(float pixels)
+{
+  SetStyleValue(6, pixels, GRPWIDGETSTYLE_UNIT_PIXELS);
+  UpdateHeight();
+  box.height = pixels;
+}
+
+//----------------------------------------------------------------------------
+// Styles applied
+//----------------------------------------------------------------------------
+void GRPWIDGET::Restyle()
+{
+  dirty = 0;
+  ResetBackgroundScale();
+  ApplyStyles();
+  for (int part : {3, 1, 2, 5, 4})
+  {
+    BuildPart(part);
+    UpdatePart(part);
+  }
+  BuildControlPart();
+  if (!text.IsEmpty())
+    displayText = text;
+}
+
+namespace
+{
+// Inherited values that place the lines of the widgets below, and those
+// that make their words.
+const int PLACING[] = {GRPWIDGETSTYLE_LINEHEIGHT, GRPWIDGETSTYLE_TEXTALIGN};
+const int WORDING[] = {GRPWIDGETSTYLE_WHITESPACE, GRPWIDGETSTYLE_TEXTINDENT, GRPWIDGETSTYLE_TEXTTRANSFORM,
+                       GRPWIDGETSTYLE_WORDSPACING};
+} // namespace
+
+GRPWIDGET::HANDED GRPWIDGET::Handed() const
+{
+  HANDED handed;
+  auto colour = partColors.find(3);
+  handed.coloured = colour != partColors.end();
+  if (handed.coloured)
+    handed.colour = colour->second;
+  for (size_t i = 0; i < handed.placing.size(); i++)
+    handed.placing[i] = GetOwnStyleValue(PLACING[i]);
+  for (size_t i = 0; i < handed.wording.size(); i++)
+    handed.wording[i] = GetOwnStyleValue(WORDING[i]);
+  return handed;
+}
+
+void GRPWIDGET::ApplyStyles()
+{
+  HANDED before = Handed();
+  for (size_t i = 0; i < styleClasses.size(); i++)
+    if (styleClasses[i]->Matches(this))
+      styleClasses[i]->Apply(this);
+  inlineStyle.Apply(this);
+  // Sizes set again undo what layout made of them (a height grown to hold
+  // the content): lay out again.
+  dirty = (dirty & ~GRPWIDGET_DIRTY_STYLES) | GRPWIDGET_DIRTY_LAYOUT;
+  HANDED after = Handed();
+  bool recoloured = before.coloured != after.coloured || (after.coloured && !(before.colour == after.colour));
+  bool placed = before.placing != after.placing;
+  bool worded = before.wording != after.wording;
+  if (worded)
+    Rewrap();
+  uint32_t marks = (recoloured ? (uint32_t)GRPWIDGET_DIRTY_UPDATETEXT : 0u) |
+                   (placed || worded ? (uint32_t)GRPWIDGET_DIRTY_LAYOUT : 0u);
+  if (marks)
+    HandDown(marks, worded);
+}
+
+void GRPWIDGET::Rewrap()
+{
+  if (text.IsEmpty() || IsAnonymousWord())
+    return;
+  displayText = text;
+  dirty |= GRPWIDGET_DIRTY_BUILDTEXT;
+  // The lines made anew make its height anew.
+  if (heightFromLayout)
+    FitHeight(0);
+}
+
+void GRPWIDGET::HandDown(uint32_t marks, bool rewrap)
+{
+  for (GRPWIDGET* child : children)
+  {
+    if (child->IsAnonymousWord())
+      continue;
+    child->dirty |= marks;
+    if (rewrap)
+      child->Rewrap();
+    child->HandDown(marks, rewrap);
+  }
+}
+
+void GRPWIDGET::InheritStyle()
+{
+  if (parent)
+  {
+    box = parent->box;
+    spaceWidth = parent->spaceWidth;
+  }
+  ApplyStyles();
+}
+
+void GRPWIDGET::ResetBackgroundScale()
+{
+  backgroundScaleX = 1.0f;
+  backgroundScaleY = 1.0f;
+}
+
+//----------------------------------------------------------------------------
+// Classes and the inline style
+//----------------------------------------------------------------------------
+void GRPWIDGET::SetClass(const GRPSTRING& value)
+{
+  classText = value;
+  DeleteClassTokens();
+  std::unique_ptr<GRPSTRING> copy(new (std::nothrow) GRPSTRING(tag));
+  if (copy && classTokens.Add(copy.get()))
+    copy.release();
+  styleClasses.clear();
+}
+
+void GRPWIDGET::SetClassTokens()
+{
+  DeleteClassTokens();
+  classText.Split(u' ', classTokens);
+}
+
+bool GRPWIDGET::HasClassToken(const GRPSTRING& value) const
+{
+  for (uint32_t i = 0; i < classTokens.size; i++)
+    if (*classTokens.data[i] == value)
+      return true;
+  return false;
+}
+
+bool GRPWIDGET::AddClass(const GRPSTRING& value)
+{
+  KMUTEXLOCK hold(page ? page->GetMutex() : nullptr);
+  if (value.IsEmpty() || classText.Find(value.Get()) >= 0)
+    return false;
+  if (!classText.IsEmpty())
+    classText.Add(u' ');
+  classText.Add(value);
+  classesChanged = true;
+  return true;
+}
+
+bool GRPWIDGET::RemoveClass(const GRPSTRING& value)
+{
+  KMUTEXLOCK hold(page ? page->GetMutex() : nullptr);
+  int at = value.IsEmpty() ? -1 : classText.Find(value.Get());
+  if (at < 0)
+    return false;
+  uint32_t from = at > 0 && classText.Get()[at - 1] == u' ' ? (uint32_t)at - 1 : (uint32_t)at;
+  classText.DeleteCharacters(from, (uint32_t)at + value.GetSize());
+  classesChanged = true;
+  return true;
+}
+
+bool GRPWIDGET::HasClass(const GRPSTRING& value) const
+{
+  return !value.IsEmpty() && classText.Find(value.Get()) >= 0;
+}
+
+bool GRPWIDGET::SetClassIfChanged(const GRPSTRING& value)
+{
+  KMUTEXLOCK hold(page ? page->GetMutex() : nullptr);
+  if (value == classText)
+    return false;
+  SetClass(value);
+  classesChanged = true;
+  return true;
+}
+
+bool GRPWIDGET::HasStateRule(int value) const
+{
+  for (const GRPWIDGETSTYLECLASS* styleClass : styleClasses)
+    if (styleClass->HasStateRule(value))
+      return true;
+  return false;
+}
+
+bool GRPWIDGET::SetInlineStyle(const std::string& text8)
+{
+  if (!page || !page->GetStyleSheet()->ParseDeclarations(&inlineStyle, text8))
+    return false;
+  dirty |= GRPWIDGET_DIRTY_STYLES;
+  return true;
+}
+
+void GRPWIDGET::ResetBorderImage()
+{
+  SetStyleValue(33, 0, GRPWIDGETSTYLE_UNIT_VALUE);
+}

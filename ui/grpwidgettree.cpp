@@ -1,0 +1,165 @@
+// GRPWIDGET, the tree: children, parent and root, and the searches below a
+// widget.
+#include "ui/grpwidget.h"
+
+#include <algorithm> // find, remove
+#include <utility>   // swap
+
+#include "graphics/grpnode.h"
+#include "platform/kmutexlock.h"
+#include "ui/grpwidgetpage.h"
+
+//----------------------------------------------------------------------------
+// Tree
+//----------------------------------------------------------------------------
+void GRPWIDGET::InsertChild(GRPWIDGET* child, GRPWIDGET* after)
+{
+  auto at = after ? std::find(children.begin(), children.end(), after) : children.end();
+  children.insert(at == children.end() ? at : at + 1, child);
+}
+
+GRPWIDGET::UNLISTED::~UNLISTED()
+{
+  if (!widget->GetParent())
+    delete widget;
+}
+
+void GRPWIDGET::AddChild(GRPWIDGET* child, GRPWIDGET* after)
+{
+  if (!child)
+    return;
+  if (child->parent)
+  {
+    std::vector<GRPWIDGET*>& siblings = child->parent->children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), child), siblings.end());
+  }
+  child->parent = nullptr;
+  InsertChild(child, after);
+  child->parent = this;
+  if (child->node && node)
+    child->node->SetParent(node);
+  child->root = root;
+  child->Restyle();
+  if (parent)
+    parent->dirty |= GRPWIDGET_DIRTY_LAYOUT;
+  dirty |= GRPWIDGET_DIRTY_LAYOUT;
+  if (root)
+    root->dirty |= GRPWIDGET_DIRTY_ALIGNERS;
+}
+
+void GRPWIDGET::DeleteChild(GRPWIDGET* child)
+{
+  if (page)
+    page->ForgetHovered(child);
+  child->ClearForDeletion();
+  children.erase(std::remove(children.begin(), children.end(), child), children.end());
+  delete child;
+}
+
+void GRPWIDGET::RemoveChild(GRPWIDGET* child)
+{
+  KMUTEXLOCK hold(page ? page->GetMutex() : nullptr);
+  if (std::find(children.begin(), children.end(), child) != children.end())
+    DeleteChild(child);
+}
+
+void GRPWIDGET::Clear()
+{
+  KMUTEXLOCK hold(page ? page->GetMutex() : nullptr);
+  while (!children.empty())
+    DeleteChild(children.front());
+  text.Set(u"");
+  dirty |= GRPWIDGET_DIRTY_LAYOUT;
+}
+
+void GRPWIDGET::ClearForDeletion()
+{
+  KMUTEXLOCK hold(page ? page->GetMutex() : nullptr);
+  DeleteAllObservers();
+  Clear();
+}
+
+void GRPWIDGET::SortChildren()
+{
+  for (size_t i = 1; i < children.size(); i++)
+    if (children[i - 1]->zIndex < children[i]->zIndex)
+      std::swap(children[i - 1], children[i]);
+  for (GRPWIDGET* child : children)
+    child->SortChildren();
+}
+
+void GRPWIDGET::SetParent(GRPWIDGET* widget)
+{
+  if (!widget || widget == this)
+    return;
+  if (parent)
+  {
+    std::vector<GRPWIDGET*>& siblings = parent->children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  }
+  widget->children.push_back(this);
+  parent = widget;
+  if (node && widget->node)
+    node->SetParent(widget->node);
+  root = widget->root;
+  InheritStyle();
+}
+
+int GRPWIDGET::GetDepth() const
+{
+  int depth = 0;
+  for (const GRPWIDGET* widget = parent; widget; widget = widget->parent)
+    depth++;
+  return depth;
+}
+
+GRPNODE* GRPWIDGET::CreateNode()
+{
+  return page ? page->NewNode() : nullptr;
+}
+
+//----------------------------------------------------------------------------
+// Searches
+//----------------------------------------------------------------------------
+GRPWIDGET* GRPWIDGET::FindByName(const GRPSTRING& value, GRPWIDGET* start)
+{
+  GRPWIDGET* widget = start ? start : this;
+  if (*widget->GetName() == value)
+    return widget;
+  for (GRPWIDGET* child : widget->children)
+    if (GRPWIDGET* found = FindByName(value, child))
+      return found;
+  return nullptr;
+}
+
+GRPWIDGET* GRPWIDGET::FindByTag(const GRPSTRING& value, GRPWIDGET* start)
+{
+  KMUTEXLOCK hold(page ? page->GetMutex() : nullptr);
+  GRPWIDGET* widget = start ? start : this;
+  if (widget->tag == value)
+    return widget;
+  for (GRPWIDGET* child : widget->children)
+    if (GRPWIDGET* found = FindByTag(value, child))
+      return found;
+  return nullptr;
+}
+
+GRPWIDGET* GRPWIDGET::FindByClass(const GRPSTRING& value, GRPWIDGET* start)
+{
+  KMUTEXLOCK hold(page ? page->GetMutex() : nullptr);
+  GRPWIDGET* widget = start ? start : this;
+  if (widget->HasClass(value))
+    return widget;
+  for (GRPWIDGET* child : widget->children)
+    if (GRPWIDGET* found = FindByClass(value, child))
+      return found;
+  return nullptr;
+}
+
+GRPWIDGET* GRPWIDGET::GetForm()
+{
+  for (GRPWIDGET* widget = parent; widget; widget = widget->parent)
+    if (widget->tag == u"form")
+      return widget;
+  return nullptr;
+}
