@@ -18,8 +18,11 @@ bool IsComponent(int32_t component)
 
 void CHANNEL::Apply(OBJECT* object)
 {
-  // The visibility keeps its last value unless something writes it.
-  values[0] = values[1] = values[2] = 0.0f;
+  // The visibility keeps its last value unless something writes it; a
+  // component without a default or curve, the property's own.
+  values[0] = rest[0];
+  values[1] = rest[1];
+  values[2] = rest[2];
   for (const auto& entry : defaults)
     if (IsComponent(entry.first))
       values[entry.first] = (float)entry.second;

@@ -98,6 +98,12 @@ public:
   void SetResult(OBJECT* object) { result = object; }
   void CreateRootNode(int32_t animation);
   float GetUnitScaleFactor() const { return unitScaleFactor; }
+  // Whether a float holds every number of the property line of the object
+  // (values 4 on); else one line says it is left out.
+  bool Holds(FBX::BLOCK* object, FBX::BLOCK* property);
+  // Whether a float holds every value of the array of the object, as
+  // written and as read; else one line says it is left out.
+  bool HoldsArray(FBX::BLOCK* object, FBX::BLOCK* array, const std::vector<double>& values);
 
 private:
   static std::map<std::string, OBJECT*> cache;
@@ -150,7 +156,8 @@ private:
   // Records, made on first request.
   FBX::NODERECORD* GetNodeRecord(FBX::BLOCK* block);
   FBX::GEOMETRY* GetGeometry(FBX::BLOCK* block);
-  void ReadLayerElement(int32_t kind, FBX::BLOCK* block, FBX::GEOMETRY* geometry);
+  // The layer element block of the geometry's block into the geometry.
+  void ReadLayerElement(int32_t kind, FBX::BLOCK* owner, FBX::BLOCK* block, FBX::GEOMETRY* geometry);
   FBX::CAMERA* GetCameraRecord(FBX::BLOCK* block);
   FBX::LIGHT* GetLightRecord(FBX::BLOCK* block);
   FBX::SKIN* GetSkin(FBX::BLOCK* block);

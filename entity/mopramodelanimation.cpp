@@ -21,6 +21,7 @@
 #include "entity/mopraobject.h"
 #include "entity/mopraskin.h"
 #include "foundation/kfbxkeyvalues.h"
+#include "foundation/kfbxnumbers.h"
 #include "foundation/kfbxtime.h"
 #include "foundation/klogsink.h"
 #include "geometry/grpanimationtakes.h"
@@ -58,8 +59,9 @@ std::vector<T> ReadArrayOf(FBX::BLOCK* child)
     return std::vector<T>(read.begin(), read.end());
 }
 
-// A later layer's channel on a property no earlier layer drives blends
-// with the property's own values: its node record's.
+// A channel on a property no earlier layer drives keeps the property's own
+// values (its node record's) where it has no default and no curve; a later
+// layer's blends with them.
 void GiveRests(ANIMATION::CLIP* clip, const std::map<int64_t, std::unique_ptr<FBX::NODERECORD>>& records)
 {
   std::map<std::string, const FBX::NODERECORD*> named;
@@ -69,7 +71,7 @@ void GiveRests(ANIMATION::CLIP* clip, const std::map<int64_t, std::unique_ptr<FB
   for (uint32_t i = 0; i < channels->size; i++)
   {
     ANIMATION::CHANNEL* channel = channels->data[i];
-    auto found = channel->IsLayered() && !channel->GetBelow() ? named.find(channel->GetTargetName()) : named.end();
+    auto found = !channel->GetBelow() ? named.find(channel->GetTargetName()) : named.end();
     if (found == named.end())
       continue;
     const int32_t type = channel->GetType();
@@ -178,8 +180,7 @@ FBX::CURVE* MODEL::GetCurve(FBX::BLOCK* block)
     else if (key == "KeyValueFloat:")
     {
       curve->values = child->ReadDoubles();
-      curve->leftOut = !KFBXKEYVALUES::AreWritten(child->GetBody()) ||
-                       !KFBXKEYVALUES::AreHeld(curve->values.data(), curve->values.size());
+      curve->leftOut = !KFBXNUMBERS::ArrayHolds(child->GetBody(), curve->values.data(), curve->values.size());
     }
     else if (key == "KeyAttrFlags:")
       curve->attributeFlags = ReadArrayOf<int32_t>(child.get());
@@ -211,6 +212,8 @@ FBX::CURVENODE* MODEL::GetCurveNode(FBX::BLOCK* block)
   properties->ParseChildren();
   for (auto& property : properties->GetChildren())
   {
+    if (!Holds(block, property.get()))
+      continue;
     double& value = node->defaults[property->GetValue(0)];
     if (value == 0)
       value = (double)(float)property->GetNumber(0);

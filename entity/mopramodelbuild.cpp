@@ -139,7 +139,9 @@ void MODEL::BuildCameras()
     if (!node)
       continue;
     std::unique_ptr<CAMERA> camera(new CAMERA());
-    camera->SetZoom(record->fieldOfView);
+    // A camera given no field of view keeps its own.
+    if (record->fieldOfView != 0)
+      camera->SetZoom(record->fieldOfView);
     // A zero height keeps the camera's own aspect.
     if (record->aspectHeight != 0)
       camera->SetAspect(record->aspectWidth / record->aspectHeight);

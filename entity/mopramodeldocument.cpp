@@ -20,6 +20,7 @@
 #include "entity/mopramodel.h"
 #include "entity/mopraobject.h"
 #include "foundation/kfbxinherit.h"
+#include "foundation/kfbxnumbers.h"
 #include "foundation/klogsink.h"
 
 namespace MOPRA
@@ -90,8 +91,8 @@ const char* RefusalOf(FBX::BLOCK* document)
   return nullptr;
 }
 // Calls f with every P line of every child whose keyword contains
-// "Properties".
-template <typename F> void ForEachProperty(FBX::BLOCK* block, F f)
+// "Properties" whose numbers a float holds.
+template <typename F> void ForEachProperty(MODEL* model, FBX::BLOCK* block, F f)
 {
   block->ParseChildren();
   for (auto& child : block->GetChildren())
@@ -100,7 +101,8 @@ template <typename F> void ForEachProperty(FBX::BLOCK* block, F f)
       continue;
     child->ParseChildren();
     for (auto& property : child->GetChildren())
-      f(property.get());
+      if (model->Holds(block, property.get()))
+        f(property.get());
   }
 }
 } // namespace
@@ -359,6 +361,8 @@ FBX::NODERECORD* MODEL::GetNodeRecord(FBX::BLOCK* block)
     child->ParseChildren();
     for (auto& property : child->GetChildren())
     {
+      if (!Holds(block, property.get()))
+        continue;
       for (auto& row : table)
         if (property->GetValue(0) == row.name)
           for (int i = 0; i < 3; i++)
@@ -415,7 +419,7 @@ FBX::GEOMETRY* MODEL::GetGeometry(FBX::BLOCK* block)
     {
       child->ParseChildren();
       for (auto& property : child->GetChildren())
-        if (property->GetValue(0) == "Color")
+        if (property->GetValue(0) == "Color" && Holds(block, property.get()))
         {
           for (int i = 0; i < 3; i++)
             geometry->colour[i] = (float)property->GetNumber((size_t)i);
@@ -432,22 +436,24 @@ FBX::GEOMETRY* MODEL::GetGeometry(FBX::BLOCK* block)
         layer.kind = FBXELEMENTLAYER::VERTICES, layer.data = child->ReadDoubles();
       else
         layer.kind = FBXELEMENTLAYER::POLYGONVERTEXINDEX, layer.index = child->ReadIntegers();
+      if (key == "Vertices:" && !HoldsArray(block, child.get(), layer.data))
+        continue;
       if (!layer.data.empty() || !layer.index.empty())
         geometry->layers[layer.kind] = std::move(layer);
     }
     else if (key == "LayerElementUV:")
       ReadLayerElement(FBX::BLOCK::ParseInt64(child->GetValue(0)) == 0 ? FBXELEMENTLAYER::UV : FBXELEMENTLAYER::UV2,
-                       child.get(), geometry);
+                       block, child.get(), geometry);
     else if (key == "LayerElementNormal:")
-      ReadLayerElement(FBXELEMENTLAYER::NORMALS, child.get(), geometry);
+      ReadLayerElement(FBXELEMENTLAYER::NORMALS, block, child.get(), geometry);
     else if (key == "LayerElementBinormal:")
-      ReadLayerElement(FBXELEMENTLAYER::BINORMALS, child.get(), geometry);
+      ReadLayerElement(FBXELEMENTLAYER::BINORMALS, block, child.get(), geometry);
     else if (key == "LayerElementTangent:")
-      ReadLayerElement(FBXELEMENTLAYER::TANGENTS, child.get(), geometry);
+      ReadLayerElement(FBXELEMENTLAYER::TANGENTS, block, child.get(), geometry);
     else if (key == "LayerElementMaterial:")
-      ReadLayerElement(FBXELEMENTLAYER::MATERIALS, child.get(), geometry);
+      ReadLayerElement(FBXELEMENTLAYER::MATERIALS, block, child.get(), geometry);
     else if (key == "LayerElementColor:")
-      ReadLayerElement(FBXELEMENTLAYER::COLORS, child.get(), geometry);
+      ReadLayerElement(FBXELEMENTLAYER::COLORS, block, child.get(), geometry);
     else if (key == "Shape:")
       notApplied.Note("blend shapes");
   }
@@ -459,7 +465,7 @@ FBX::CAMERA* MODEL::GetCameraRecord(FBX::BLOCK* block)
   if (FBX::CAMERA* known = FBX::FindRecord(cameras, block->GetId()))
     return known;
   FBX::CAMERA* camera = FBX::MakeRecord(cameras, block);
-  ForEachProperty(block, [camera](FBX::BLOCK* property) {
+  ForEachProperty(this, block, [camera](FBX::BLOCK* property) {
     const std::string& name = property->GetValue(0);
     float* target = name == "AspectWidth"    ? &camera->aspectWidth
                     : name == "AspectHeight" ? &camera->aspectHeight
@@ -477,7 +483,7 @@ FBX::LIGHT* MODEL::GetLightRecord(FBX::BLOCK* block)
   if (FBX::LIGHT* known = FBX::FindRecord(lights, block->GetId()))
     return known;
   FBX::LIGHT* light = FBX::MakeRecord(lights, block);
-  ForEachProperty(block, [light](FBX::BLOCK* property) {
+  ForEachProperty(this, block, [light](FBX::BLOCK* property) {
     const std::string& name = property->GetValue(0);
     if (name == "3dsMax|ParamBlock_0|Multiplier")
       light->multiplier = (float)property->GetNumber(0);
@@ -489,7 +495,7 @@ FBX::LIGHT* MODEL::GetLightRecord(FBX::BLOCK* block)
   return light;
 }
 
-void MODEL::ReadLayerElement(int32_t kind, FBX::BLOCK* block, FBX::GEOMETRY* geometry)
+void MODEL::ReadLayerElement(int32_t kind, FBX::BLOCK* owner, FBX::BLOCK* block, FBX::GEOMETRY* geometry)
 {
   static const struct
   {
@@ -520,8 +526,8 @@ void MODEL::ReadLayerElement(int32_t kind, FBX::BLOCK* block, FBX::GEOMETRY* geo
         layer.mapping = FBXELEMENTLAYER::MappingFromName(child->GetValue(0));
       else if (key == "ReferenceInformationType:")
         layer.reference = FBXELEMENTLAYER::ReferenceFromName(child->GetValue(0));
-      else if (key == row.data)
-        layer.data = child->ReadDoubles();
+      else if (key == row.data && !HoldsArray(owner, child.get(), layer.data = child->ReadDoubles()))
+        return;
       else if (key == row.index)
         layer.index = child->ReadIntegers();
     }
@@ -615,12 +621,30 @@ void MODEL::FreeRecords()
   blocks.clear();
   root.reset();
 }
+bool MODEL::Holds(FBX::BLOCK* object, FBX::BLOCK* property)
+{
+  if (KFBXNUMBERS::LineHolds(*property))
+    return true;
+  KLOGSINK::Log("MOPRA::MODEL::ParseDocument", 3, "%s",
+                KFBXNUMBERS::LeftOut(fileName, object->GetValue(1), property->GetValue(0)).c_str());
+  return false;
+}
+
+bool MODEL::HoldsArray(FBX::BLOCK* object, FBX::BLOCK* array, const std::vector<double>& values)
+{
+  if (KFBXNUMBERS::ArrayHolds(array->GetBody(), values.data(), values.size()))
+    return true;
+  KLOGSINK::Log("MOPRA::MODEL::ParseDocument", 3, "%s",
+                KFBXNUMBERS::LeftOut(fileName, object->GetValue(1), array->GetKeyword()).c_str());
+  return false;
+}
+
 FBX::LAYER* MODEL::GetLayer(FBX::BLOCK* block)
 {
   if (FBX::LAYER* found = FBX::FindRecord(layers, block->GetId()))
     return found;
   FBX::LAYER* layer = FBX::MakeRecord(layers, block);
-  ForEachProperty(block, [layer](FBX::BLOCK* property) { layer->blend.Read(property->GetValue(0), property->GetNumber(0)); });
+  ForEachProperty(this, block, [layer](FBX::BLOCK* property) { layer->blend.Read(property->GetValue(0), property->GetNumber(0)); });
   return layer;
 }
 
@@ -633,7 +657,7 @@ void MODEL::WidenToTake(ANIMATION::CLIP* clip, int64_t take)
   if (!stack || !extrapolates)
     return;
   int64_t start = clip->GetStart(), end = clip->GetEnd();
-  ForEachProperty(stack, [&](FBX::BLOCK* property) {
+  ForEachProperty(this, stack, [&](FBX::BLOCK* property) {
     if (property->GetValue(0) == "LocalStart")
       start = std::min(start, FBX::BLOCK::ParseInt64(property->GetValue(4)));
     else if (property->GetValue(0) == "LocalStop")

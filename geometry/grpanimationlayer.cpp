@@ -51,13 +51,15 @@ void LAYER::ApplyDefaults()
       nodes.data[i]->ApplyDefaults();
 }
 
-void LAYER::HandleRange()
+void LAYER::HandleRange(bool moved)
 {
   int64_t s = stack ? stack->GetLocalStart() : 0;
   int64_t e = stack ? stack->GetLocalStop() : 0;
   if (time >= e)
   {
-    if (!reversed && loopMode == LOOP_REPEAT)
+    // A layer set to the stop (a seek, a stopped take) holds the stop's
+    // pose; one that ran to it comes round.
+    if (!reversed && loopMode == LOOP_REPEAT && (moved || time > e))
     {
       finished = false;
       ApplyDefaults();
@@ -124,6 +126,7 @@ void LAYER::Update(int64_t d)
 {
   if (!active)
     return;
+  bool moved = false;
   if (state == STATE_PLAYING)
   {
     previousTime = time;
@@ -133,9 +136,10 @@ void LAYER::Update(int64_t d)
     else
       time = time <= d ? 0 : time - step;
     finished = false;
+    moved = time != previousTime;
   }
   Evaluate();
-  HandleRange();
+  HandleRange(moved);
 }
 
 void LAYER::Rewind()

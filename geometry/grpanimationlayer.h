@@ -86,7 +86,8 @@ public:
 private:
   void Evaluate();
   void ApplyDefaults();
-  void HandleRange();
+  // moved: the update advanced the time.
+  void HandleRange(bool moved);
   void WrapBackward(int64_t s, int64_t e);
 
   KVECTOR<NODE*> nodes;

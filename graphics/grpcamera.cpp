@@ -226,8 +226,16 @@ void GRPCAMERA::UpdateView()
     }
     eye = GetWorldMatrix()->TransformPoint(origin);
     lookPoint = target->GetWorldMatrix()->TransformPoint(origin);
-    worldUp = upNode ? upNode->GetWorldPosition()
-                     : GetRotationMatrix()->TransformPoint(GRPVECTOR(0.0f, 1.0f, 0.0f));
+    if (upNode)
+      worldUp = upNode->GetWorldPosition();
+    else if (GetTransformMode() == GRPNODE_TRANSFORMMODE_FBX)
+    {
+      // The node's own +Y in the world, its parents' turns included.
+      GRPVECTOR ahead;
+      KFBXCAMERA::View(*GetWorldMatrix(), eye, ahead, worldUp);
+    }
+    else
+      worldUp = GetRotationMatrix()->TransformPoint(GRPVECTOR(0.0f, 1.0f, 0.0f));
   }
   else if (targetMode == GRPCAMERA_TARGETMODE_FREE && GetTransformMode() == GRPNODE_TRANSFORMMODE_FBX)
   {

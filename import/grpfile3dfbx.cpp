@@ -9,7 +9,7 @@
 #include <new> // std::bad_alloc
 #include <set>
 
-#include "foundation/kfbxkeyvalues.h"
+#include "foundation/kfbxnumbers.h"
 #include "foundation/klogsink.h"
 #include "foundation/kreaderlimits.h"
 #include "foundation/ktextcursor.h"
@@ -60,6 +60,16 @@ enum ARRAYREAD
   ARRAY_NUMBERS,
 };
 
+// Arrays of the points of a geometry and its layers.
+bool IsPoints(const FBXTEXT& key)
+{
+  static const char* const points[] = {"Normals", "Vertices", "NormalsW", "UV", "Binormals", "Tangents"};
+  for (const char* name : points)
+    if (key == name)
+      return true;
+  return false;
+}
+
 // What an array is read as, by its key and the load flags: geometry (1|2),
 // skins (256); keys of animation curves and matrices always.
 ARRAYREAD ArrayRead(const FBXTEXT& key, int32_t loadFlags)
@@ -69,7 +79,6 @@ ARRAYREAD ArrayRead(const FBXTEXT& key, int32_t loadFlags)
   static const char* const integers[] = {"KeyTime", "KeyAttrFlags", "KeyAttrRefCount"};
   static const char* const indices[] = {"PolygonVertexIndex", "UVIndex", "NormalsIndex", "BinormalsIndex",
                                         "TangentsIndex"};
-  static const char* const points[] = {"Normals", "Vertices", "NormalsW", "UV", "Binormals", "Tangents"};
   static const char* const bindings[] = {"Weights", "Transform", "TransformLink"};
   for (const char* name : integers)
     if (key == name)
@@ -84,9 +93,8 @@ ARRAYREAD ArrayRead(const FBXTEXT& key, int32_t loadFlags)
   for (const char* name : indices)
     if (key == name)
       return geometry ? ARRAY_INTEGERS : ARRAY_SKIP;
-  for (const char* name : points)
-    if (key == name)
-      return geometry ? ARRAY_NUMBERS : ARRAY_SKIP;
+  if (IsPoints(key))
+    return geometry ? ARRAY_NUMBERS : ARRAY_SKIP;
   for (const char* name : bindings)
     if (key == name)
       return skins ? ARRAY_NUMBERS : ARRAY_SKIP;
@@ -414,8 +422,9 @@ bool GRPFILE3DFBX::ParseArray(GRPFILE3DTEXT& text, FBXData* data, KTEXTCURSOR co
   ARRAYREAD kind = ArrayRead(data->key, loadFlags);
   bool integers = kind == ARRAY_INTEGERS;
   bool numbers = kind == ARRAY_NUMBERS;
-  // A key value not written as a number reads as one no float holds.
-  const bool keyValues = numbers && data->key == "KeyValueFloat";
+  // A key value or point not written as a number reads as one no float
+  // holds.
+  const bool checked = numbers && (data->key == "KeyValueFloat" || IsPoints(data->key));
   if (integers)
     data->FillIntegers().reserve(wanted < room ? wanted : room);
   else if (numbers)
@@ -447,7 +456,7 @@ bool GRPFILE3DFBX::ParseArray(GRPFILE3DTEXT& text, FBXData* data, KTEXTCURSOR co
       if (integers)
         data->FillIntegers().push_back(ParseInteger(value));
       else if (numbers)
-        data->FillNumbers().push_back(keyValues && !KFBXKEYVALUES::IsWritten(value) ? std::nan("")
+        data->FillNumbers().push_back(checked && !KFBXNUMBERS::IsWritten(value) ? std::nan("")
                                                                                    : ParseNumber(value));
     }
   }
@@ -543,6 +552,8 @@ bool GRPFILE3DFBX::GetVector(FBXNode* block, std::string_view name, float (&out)
   FBXNode* property = FindProperty(block, name);
   if (!property)
     return false;
+  if (!Holds(block, property, 3))
+    return false;
   std::string text = Narrow(property->data->value);
   std::vector<std::string_view> fields = Split(text);
   for (size_t k = 0; k < 3; k++)
@@ -553,10 +564,38 @@ bool GRPFILE3DFBX::GetVector(FBXNode* block, std::string_view name, float (&out)
 bool GRPFILE3DFBX::GetNumber(FBXNode* block, std::string_view name, double& out)
 {
   FBXNode* property = FindProperty(block, name);
-  if (!property)
+  if (!property || !Holds(block, property, 1))
     return false;
   out = ParseNumber(Narrow(property->data->value));
   return true;
+}
+
+bool GRPFILE3DFBX::Holds(FBXNode* block, FBXNode* property, size_t count)
+{
+  std::string text = Narrow(property->data->value);
+  std::vector<std::string_view> fields = Split(text);
+  for (size_t k = 0; k < count; k++)
+    if (!KFBXNUMBERS::Holds(Field(fields, k)))
+    {
+      KLOGSINK::Log(SOURCE, 3, "%s",
+                    KFBXNUMBERS::LeftOut(stackName.ConvertToStdString(), Narrow(block->data->text3),
+                                         Narrow(property->data->key))
+                        .c_str());
+      return false;
+    }
+  return true;
+}
+
+bool GRPFILE3DFBX::HoldsArray(FBXNode* block, FBXNode* array)
+{
+  const std::vector<double>& values = array->data->Numbers();
+  if (KFBXNUMBERS::AreHeld(values.data(), values.size()))
+    return true;
+  KLOGSINK::Log(SOURCE, 3, "%s",
+                KFBXNUMBERS::LeftOut(stackName.ConvertToStdString(), Narrow(block->data->text3),
+                                     Narrow(array->data->key))
+                    .c_str());
+  return false;
 }
 
 bool GRPFILE3DFBX::GetWhole(FBXNode* block, std::string_view name, RANGE range, int64_t& out)

@@ -127,6 +127,12 @@ public:
   // The first sixteen numbers of the node's array in file order; a shorter
   // array leaves the matrix identity (one log line).
   GRPMATRIX GetMatrix(FBXNode* node);
+  // Whether a float holds the first count values of the property of the
+  // block; else one line says it is left out.
+  bool Holds(FBXNode* block, FBXNode* property, size_t count);
+  // Whether a float holds every value of the array of the block; else one
+  // line says it is left out.
+  bool HoldsArray(FBXNode* block, FBXNode* array);
   // 1 "Maya", 2 "3ds Max", else 0.
   int32_t GetExporter() const { return exporter; }
   // Kind code of a file id after the last load (0 when it has none).

@@ -8,6 +8,7 @@
 
 #include "foundation/kfbxtime.h"
 #include "foundation/kfbxkeyvalues.h"
+#include "foundation/kfbxnumbers.h"
 #include "foundation/klogsink.h"
 #include "geometry/grpanimationcontrol.h"
 #include "geometry/grpanimationcurve.h"
@@ -253,7 +254,7 @@ void GRPFILE3DFBX::MakeCurveNode(FBXNode* node, uint64_t id, int32_t type)
     return;
   // Each component's default: its value where it has no curve.
   for (FBXNode* value : first->children)
-    if (int32_t component = CurveComponent(value->data->key))
+    if (int32_t component = CurveComponent(value->data->key); component && Holds(node, value, 1))
       made->GetDefaultValues()->Add((uint32_t)component, (float)ParseNumber(Narrow(value->data->value)));
 }
 
@@ -264,13 +265,14 @@ void GRPFILE3DFBX::ReadAnimationLayer(FBXNode* node, uint64_t id)
   if (!layer || !first || first->data->key.Find("Properties") < 0)
     return;
   for (FBXNode* value : first->children)
-    layer->GetBlend()->Read(Narrow(value->data->key), ParseNumber(Narrow(value->data->value)));
+    if (Holds(node, value, 1))
+      layer->GetBlend()->Read(Narrow(value->data->key), ParseNumber(Narrow(value->data->value)));
 }
 
 void GRPFILE3DFBX::ReadCurve(FBXNode* node, uint64_t id)
 {
   FBXNode* written = FindChild("KeyValueFloat", node);
-  if (written && written != node && !KFBXKEYVALUES::AreHeld(written->data->Numbers().data(), written->data->Numbers().size()))
+  if (written && written != node && !KFBXNUMBERS::AreHeld(written->data->Numbers().data(), written->data->Numbers().size()))
   {
     KLOGSINK::Log(SOURCE, 3, "%s",
                   KFBXKEYVALUES::LeftOut(stackName.ConvertToStdString(), node->data->text3.ConvertToStdString(),

@@ -732,7 +732,7 @@ FBXLAYER ReadLayer(GRPFILE3DFBX& reader, FBXNode* geometry, std::string_view blo
   FBXNode* data = reader.FindChild(values, element);
   if (!data || data == element)
     data = reader.FindChild(values, geometry);
-  if (!data || data == element || data == geometry)
+  if (!data || data == element || data == geometry || !reader.HoldsArray(geometry, data))
     return layer;
   FBXNode* mapping = reader.FindChild("MappingInformationType", element);
   FBXNode* reference = reader.FindChild("ReferenceInformationType", element);
@@ -794,6 +794,8 @@ bool GRPFILE3DFBX::ReadGeometry(FBXNode* geometry, uint64_t id)
     Skip("geometry", geometry->data->text3.String(), "no \"Vertices\"");
     return false;
   }
+  if (!HoldsArray(geometry, vertices))
+    return false;
   FBXNode* polygons = FindChild("PolygonVertexIndex", geometry);
   const std::vector<double>& points = vertices->data->Numbers();
   static const std::vector<int64_t> noIndices;
@@ -971,6 +973,8 @@ std::unique_ptr<GRPSUBDEFORMER::SHAPE> GRPFILE3DFBX::ReadOffsets(FBXNode* block,
     Skip("shape", name, "no \"Indexes\" or no \"Vertices\"");
     return nullptr;
   }
+  if (!HoldsArray(block, vertices))
+    return nullptr;
   std::unique_ptr<GRPSUBDEFORMER::SHAPE> shape(new GRPSUBDEFORMER::SHAPE());
   const std::vector<int64_t>& indices = indexes->data->Integers();
   shape->indices.Resize((uint32_t)indices.size());
@@ -983,7 +987,7 @@ std::unique_ptr<GRPSUBDEFORMER::SHAPE> GRPFILE3DFBX::ReadOffsets(FBXNode* block,
   for (size_t k = 0; k + 2 < points.size(); k += 3)
     shape->vertices.Add(new GRPVERTEX((float)points[k], (float)points[k + 1], (float)points[k + 2]));
   FBXNode* normals = FindChild("Normals", block);
-  if (normals && normals != block)
+  if (normals && normals != block && HoldsArray(block, normals))
   {
     const std::vector<double>& values = normals->data->Numbers();
     for (uint32_t v = 0; v < shape->vertices.size && (size_t)v * 3 + 2 < values.size(); v++)

@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "foundation/kfbxcut.h"
+#include "foundation/kfbxnumbers.h"
 #include "foundation/klogsink.h"
 #include "foundation/kreaderlimits.h"
 #include "foundation/ktextcursor.h"
@@ -566,6 +567,30 @@ void GRPMODELFBX::LastThree(const FBXNODE* property, float (&out)[3])
   size_t count = property ? property->values.size() : 0;
   for (size_t k = 0; k < 3; k++)
     out[k] = count >= 3 ? (float)PropertyNumber(property, count - 3 + k) : 0.0f;
+}
+
+bool GRPMODELFBX::Holds(const FBXNODE* object, const FBXNODE* property)
+{
+  if (KFBXNUMBERS::LineHolds(*property))
+    return true;
+  KLOGSINK::Log("GRPMODELFBX::Load", 3, "%s",
+                KFBXNUMBERS::LeftOut(filePath.ConvertToStdString(), object->GetValue(1), property->GetValue(0)).c_str());
+  return false;
+}
+
+bool GRPMODELFBX::IsHeldArray(const FBXNODE* array, const std::vector<double>& values)
+{
+  return KFBXNUMBERS::ArrayHolds(std::string_view(array->body, (size_t)array->bodyLength), values.data(),
+                                 values.size());
+}
+
+bool GRPMODELFBX::HoldsArray(const FBXNODE* object, const FBXNODE* array, const std::vector<double>& values)
+{
+  if (IsHeldArray(array, values))
+    return true;
+  KLOGSINK::Log("GRPMODELFBX::Load", 3, "%s",
+                KFBXNUMBERS::LeftOut(filePath.ConvertToStdString(), object->GetValue(1), array->name).c_str());
+  return false;
 }
 
 FBXNODE* GRPMODELFBX::GetObjectNode(int64_t id) const

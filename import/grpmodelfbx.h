@@ -98,6 +98,7 @@ public:
 
   // The value at index, or empty.
   std::string_view GetValue(size_t index) const { return index < values.size() ? values[index] : std::string_view(); }
+  const FBXLIST<std::string_view>& GetValues() const { return values; }
   // The child at index, or null.
   FBXNODE* GetChild(size_t index) const { return index < children.size() ? children[index] : nullptr; }
 
@@ -284,6 +285,14 @@ public:
   static double PropertyNumber(const FBXNODE* property, size_t index);
   // The last three values of a property line.
   static void LastThree(const FBXNODE* property, float (&out)[3]);
+  // Whether a float holds every number of the property line of the object
+  // (values 4 on); else one line says it is left out.
+  bool Holds(const FBXNODE* object, const FBXNODE* property);
+  // Whether the array's values, as written and as read, are numbers a
+  // float holds.
+  static bool IsHeldArray(const FBXNODE* array, const std::vector<double>& values);
+  // IsHeldArray; else one line says the array of the object is left out.
+  bool HoldsArray(const FBXNODE* object, const FBXNODE* array, const std::vector<double>& values);
   static int64_t ToId(std::string_view text);
   int64_t GetId(const FBXNODE* node) const { return ToId(node->GetValue(0)); }
   // Registered object and kind of an id (null / 0 when unknown).

@@ -134,7 +134,8 @@ GRPANIMATION::NODE* GRPMODELFBX::GetCurveNode(FBXNODE* node)
       FBXCHANNELS::CurveNodeType(Text(name.size() > CURVENODEPREFIX ? name.substr(CURVENODEPREFIX) : "")));
   if (FBXNODE* block = PropertiesOf(*this, node))
     for (FBXNODE* property : ParseNode(block)->children)
-      made->GetDefaultValues()->Add((uint32_t)GetComponent(property->GetValue(0)),
+      if (Holds(node, property))
+        made->GetDefaultValues()->Add((uint32_t)GetComponent(property->GetValue(0)),
                                     (float)PropertyNumber(property, 4));
   return made;
 }
@@ -179,9 +180,9 @@ GRPANIMATION::CURVE* GRPMODELFBX::ReadCurve(FBXNODE* node)
                                 [definition](int64_t t) { return KFBXTIME::Standard(t, definition); });
     else if (child->name == "KeyValueFloat:")
     {
-      curve->keyValues.AppendAll(ReadDoubleArray(child, count), [](double v) { return v; });
-      if (!KFBXKEYVALUES::AreWritten(std::string_view(child->body, (size_t)child->bodyLength)) ||
-          !KFBXKEYVALUES::AreHeld(curve->keyValues.data, curve->keyValues.size))
+      const std::vector<double> values = ReadDoubleArray(child, count);
+      curve->keyValues.AppendAll(values, [](double v) { return v; });
+      if (!IsHeldArray(child, values))
       {
         KLOGSINK::Log("GRPMODELFBX::ReadCurve", 3, "%s",
                       KFBXKEYVALUES::LeftOut(filePath.ConvertToStdString(), node->GetValue(1), GetId(node)).c_str());

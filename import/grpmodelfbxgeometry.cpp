@@ -75,9 +75,12 @@ FBXGEOMETRY* GRPMODELFBX::GetGeometry(FBXNODE* node)
   geometries.Insert(id, geometry);
   ParseNode(node);
   // A layer of the kind from an array child; none for an empty array.
-  auto arrayLayer = [this, geometry](FBXNODE* array, int32_t kind, bool integers) -> FBXELEMENTLAYER* {
+  auto arrayLayer = [this, node, geometry](FBXNODE* array, int32_t kind, bool integers) -> FBXELEMENTLAYER* {
     int64_t count = GetArrayCount(array);
     if (count <= 0)
+      return nullptr;
+    std::vector<double> data;
+    if (!integers && !HoldsArray(node, array, data = ReadDoubleArray(array, count)))
       return nullptr;
     FBXELEMENTLAYER* layer = NewLayer(geometry);
     layer->kind = kind;
@@ -85,7 +88,7 @@ FBXGEOMETRY* GRPMODELFBX::GetGeometry(FBXNODE* node)
     if (integers)
       layer->indexes = ReadIntArray(array, count);
     else
-      layer->data = ReadDoubleArray(array, count);
+      layer->data = std::move(data);
     return layer;
   };
   for (FBXNODE* child : node->children)

@@ -45,7 +45,7 @@ template <class READ> void ForEachProperty(GRPMODELFBX& reader, FBXNODE* node, R
       continue;
     reader.ParseNode(block);
     for (FBXNODE* property : block->children)
-      if (property->name == "P:")
+      if (property->name == "P:" && reader.Holds(node, property))
         read(property->GetValue(0), property);
   }
 }

@@ -10,6 +10,9 @@
 #include "entity/mopraanimationclip.h"
 #include "entity/mopraanimationplayer.h"
 #include "entity/mopraanimationset.h"
+#include "entity/mopracamera.h"
+#include "entity/mopraentity.h"
+#include "entity/mopramesh.h"
 #include "entity/mopramodel.h"
 #include "entity/mopranode.h"
 #include "entity/mopraobject.h"
@@ -173,4 +176,127 @@ TEST(FbxAnimCurves, EntityKeyNoFloatHoldsLeavesItsCurveOut)
         EXPECT_NEAR(loaded.ValueAt(times[k], 1, axis, "Model::A0N"), places[k][axis], 1e-4)
             << file << " at " << times[k] << " axis " << axis;
   }
+}
+
+namespace
+{
+bool Finite(const GRPMATRIX& m)
+{
+  for (float v : m.m)
+    if (!std::isfinite(v))
+      return false;
+  return true;
+}
+
+// The vertices of the object's meshes; a float of one that is not finite
+// fails.
+int32_t FiniteVertices(MOPRA::OBJECT* object, const std::string& what)
+{
+  int32_t count = 0;
+  for (uint32_t i = 0; i < object->GetParts()->GetSize(); i++)
+  {
+    MOPRA::MESH* mesh = object->GetParts()->Get(i)->GetMesh();
+    const float* data = mesh ? mesh->GetVertices() : nullptr;
+    if (!data)
+      continue;
+    count += mesh->GetVertexCount();
+    for (int64_t k = 0; k < (int64_t)mesh->GetVertexCount() * MOPRA::MESH::VERTEX_FLOATS; k++)
+      if (!std::isfinite(data[k]))
+      {
+        ADD_FAILURE() << what << " part " << i << " vertex float " << k;
+        break;
+      }
+  }
+  return count;
+}
+} // namespace
+
+// Numbers no float holds outside keys (NaN, inf, 1.#INF, -1.#IND, 1e+300,
+// 3.5e+38) in each kind of number: the entity reader leaves the number
+// out with one line naming the object and property (the property keeps its
+// default, the layer goes: corners without vertices at the origin); the
+// take played over two frames, no node, camera or vertex is other than
+// finite.
+TEST(FbxAnimCurves, EntityNumbersNoFloatHoldsAreLeftOutWithOneLine)
+{
+  const std::string text = ReducedFile("fbx-numbers-every-kind.fbx");
+  struct KIND
+  {
+    const char* what;
+    const char* before;
+    const char* written;
+    const char* after;
+    const char* object;
+    const char* property;
+  };
+  const KIND kinds[] = {
+      {"default", "P: \"d|Y\", \"Number\", \"\", \"A\",", "2", "\n", "AnimCurveNode::T", "d|Y"},
+      {"translation", "\"Lcl Translation\", \"\", \"A\",0,", "0", ",-5\n", "Model::M", "Lcl Translation"},
+      {"rotation", "\"Lcl Rotation\", \"\", \"A\",10,", "0", ",0\n", "Model::N", "Lcl Rotation"},
+      {"scaling", "\"Lcl Scaling\", \"\", \"A\",1,1,", "1", "\n", "Model::N", "Lcl Scaling"},
+      {"camera", "\"FieldOfView\", \"FieldOfView\", \"\", \"A\",", "40", "\n", "NodeAttribute::CAM", "FieldOfView"},
+      {"light", "\"Intensity\", \"Number\", \"\", \"A\",", "100", "\n", "NodeAttribute::L", "Intensity"},
+      {"vertex", "a: ", "0", ",0,0,1,0,0,0,1,0\n", "Geometry::M", "Vertices"},
+      {"normal", "a: 0,0,1,0,0,1,0,0,", "1", "\n", "Geometry::M", "Normals"},
+      {"texture point", "a: 0,0,1,0,0,", "1", "\n", "Geometry::M", "UV"},
+  };
+  int32_t vertices = 0;
+  {
+    LOADED plain(text);
+    ASSERT_NE(plain.object, nullptr);
+    vertices = FiniteVertices(plain.object, "as written");
+    ASSERT_GT(vertices, 0);
+  }
+  for (const KIND& kind : kinds)
+    for (const char* spelling : {"NaN", "inf", "1.#INF", "-1.#IND", "1e300", "3.5e38"})
+    {
+      const std::string what = std::string(kind.what) + " " + spelling;
+      const std::string written = std::string(kind.before) + kind.written + kind.after;
+      ASSERT_NE(text.find(written), std::string::npos) << what;
+      LOGCAPTURE log;
+      LOADED loaded(FBXCURVERULE::Replaced(text, written, kind.before + std::string(spelling) + kind.after));
+      ASSERT_NE(loaded.object, nullptr) << what;
+      EXPECT_EQ(log.GetLines().size(), 1u) << what;
+      EXPECT_TRUE(log.Has(std::string("\"reduced.fbx\": \"") + kind.object + "\" has a number no float holds in \"" +
+                          kind.property + "\": it is left out"))
+          << what;
+      MOPRA::OBJECT* object = loaded.object;
+      object->GetPlayer()->Play(0);
+      for (int frame = 0; frame < 2; frame++)
+        object->Update();
+      for (uint32_t i = 0; i < object->GetNodes()->size; i++)
+        EXPECT_TRUE(Finite(object->GetNodes()->data[i]->GetWorldMatrix())) << what << " node " << i;
+      for (uint32_t i = 0; i < object->GetCameras()->size; i++)
+      {
+        MOPRA::CAMERA* camera = object->GetCameras()->data[i];
+        camera->Update();
+        EXPECT_TRUE(Finite(camera->GetViewMatrix()) && Finite(camera->GetProjectionMatrix())) << what;
+      }
+      const int32_t drawn = FiniteVertices(object, what);
+      MOPRA::NODE* n = object->FindNode("Model::N");
+      MOPRA::NODE* m = object->FindNode("Model::M");
+      ASSERT_TRUE(n && m) << what;
+      const std::string name = kind.what;
+      if (name == "default")
+      {
+        EXPECT_NEAR(loaded.ValueAt(1.0, 1, 1), 2.0f, 1e-5) << what;
+        EXPECT_NEAR(loaded.ValueAt(1.0, 1, 0), 3.0f, 1e-4) << what;
+      }
+      else if (name == "translation")
+        EXPECT_EQ(m->GetPosition().z, 0.0f) << what;
+      else if (name == "rotation")
+        EXPECT_EQ(n->GetRotation().x, 0.0f) << what;
+      else if (name == "scaling")
+        EXPECT_EQ(n->GetScale().z, 1.0f) << what;
+      else if (name == "vertex")
+      {
+        // Corners past the vertices read as the origin.
+        const MOPRA::MESH* mesh = object->GetParts()->GetSize() ? object->GetParts()->Get(0)->GetMesh() : nullptr;
+        for (int32_t v = 0; mesh && v < mesh->GetVertexCount(); v++)
+          for (int32_t c = 0; c < 3; c++)
+            EXPECT_EQ(mesh->GetVertices()[v * MOPRA::MESH::VERTEX_FLOATS + c], 0.0f) << what << " vertex " << v;
+      }
+      else if (name != "camera" && name != "light")
+        EXPECT_EQ(drawn, vertices) << what;
+    }
 }

@@ -44,18 +44,21 @@ inline std::vector<AIMCASE> Cases(const std::string& both, const std::string& me
   };
 }
 
+// The view takes the point (x, y, z) of the file's frame to want.
+inline void ExpectSeenAt(const GRPMATRIX& seen, const GRPVECTOR& point, const GRPVECTOR& want, const std::string& what)
+{
+  const GRPVECTOR got = seen.Transform(point.x, point.y, point.z, 1);
+  EXPECT_NEAR(got.x, want.x, 1e-3) << what;
+  EXPECT_NEAR(got.y, want.y, 1e-3) << what;
+  EXPECT_NEAR(got.z, want.z, 1e-3) << what;
+}
+
 // The view (file's frame to the camera's) puts the eye (0, 0, 10) at the
 // origin and the point two along the aim two down -Z.
 inline void ExpectLooksAlong(const GRPMATRIX& seen, const GRPVECTOR& ahead, const std::string& what)
 {
-  const GRPVECTOR eye = seen.Transform(0, 0, 10, 1);
-  const GRPVECTOR point = seen.Transform(2 * ahead.x, 2 * ahead.y, 10 + 2 * ahead.z, 1);
-  EXPECT_NEAR(eye.x, 0, 1e-3) << what;
-  EXPECT_NEAR(eye.y, 0, 1e-3) << what;
-  EXPECT_NEAR(eye.z, 0, 1e-3) << what;
-  EXPECT_NEAR(point.x, 0, 1e-3) << what;
-  EXPECT_NEAR(point.y, 0, 1e-3) << what;
-  EXPECT_NEAR(point.z, -2, 1e-3) << what;
+  ExpectSeenAt(seen, GRPVECTOR(0, 0, 10), GRPVECTOR(0, 0, 0), what);
+  ExpectSeenAt(seen, GRPVECTOR(2 * ahead.x, 2 * ahead.y, 10 + 2 * ahead.z), GRPVECTOR(0, 0, -2), what);
 }
 } // namespace FBXAIMCASES
 

@@ -7,6 +7,7 @@
 // corner of the drawn triangle (tests/import/drawnskin.h).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,12 @@ public:
   uint64_t GetTicks() override { return now; }
   uint64_t now = 1000;
 };
+
+// Where the node stands in the file's frame.
+GRPVECTOR PlacedAt(GRPOBJECT* object, GRPNODE* node)
+{
+  return ClassicSceneInverse(object).TransformPoint(node->GetWorldMatrix()->TransformPoint(GRPVECTOR(0, 0, 0)));
+}
 } // namespace
 
 // Played from its start on a clock that moves half a second before each
@@ -104,12 +111,56 @@ TEST_F(FbxAnimNodesDrawn, TakesPlayOverTheirKeysInTheFrame)
         if (step)
           clock->now += 500000;
         view.Draw();
-        const GRPVECTOR at =
-            ClassicSceneInverse(object).TransformPoint(node->GetWorldMatrix()->TransformPoint(GRPVECTOR(0, 0, 0)));
+        const GRPVECTOR at = PlacedAt(object, node);
         const std::string when = what + " at " + std::to_string(step * 0.5) + " s";
         EXPECT_NEAR(at.x, c.places[step].x, 1e-3) << when;
         EXPECT_NEAR(at.y, c.places[step].y, 1e-3) << when;
         EXPECT_NEAR(at.z, c.places[step].z, 1e-3) << when;
       }
     }
+}
+
+// A take started and then stopped at its last frame holds its last pose in
+// every later frame, whatever its length and whichever stop is called: N's
+// x keyed 0 to 6.4 over the take, played half a second first.
+TEST_F(FbxAnimNodesDrawn, TakeStoppedAtItsLastFrameHoldsItsLastPose)
+{
+  const std::string text = ImportFixture("fbx-take-stopped-at-last-frame-2p4s.fbx");
+  std::vector<double> lengths = {1.0, 2.4, 3.3, 7.7};
+  for (int k : {1, 2, 29, 31, 72, 99, 151, 230, 299, 300})
+    lengths.push_back(k / 30.0);
+  for (double seconds : lengths)
+    for (const char* reader : {"GRPMODELFBX", "GRPFILE3DFBX"})
+      for (const char* stop : {"CONTROL::StopAllAtFrame", "STACK::GoToFrameAndStop"})
+      {
+        const std::string what = std::string(reader) + " " + std::to_string(seconds) + " s " + stop;
+        const int64_t end = (int64_t)std::llround(seconds * FBXCURVERULE::TICKS_PER_SECOND);
+        IMPORTSCENE view(window, 0.0f, 0.0f, 50.0f);
+        ASSERT_TRUE(view.ready) << what;
+        GRPOBJECT* object =
+            LoadClassicNew(reader, FBXCURVERULE::Replaced(text, "110846779200", std::to_string(end)), u"stop.fbx");
+        ASSERT_NE(object, nullptr) << what;
+        auto* control = dynamic_cast<GRPANIMATION::CONTROL*>(object->GetAnimationControl());
+        ASSERT_NE(control, nullptr) << what;
+        GRPANIMATION::STACK* stack = control->GetStacks()->values.size ? control->GetStacks()->values.data[0] : nullptr;
+        ASSERT_NE(stack, nullptr) << what;
+        auto* clock = new HANDCLOCK();
+        control->SetTimer(clock);
+        object->ResetAnimation();
+        view.scene->AddObject(object);
+        GRPNODE* node = object->GetNode(u"Model::N");
+        ASSERT_NE(node, nullptr) << what;
+        clock->now += 500000;
+        view.Draw();
+        if (std::string(stop) == "CONTROL::StopAllAtFrame")
+          control->StopAllAtFrame(stack->GetLastFrame());
+        else
+          stack->GoToFrameAndStop(stack->GetLastFrame());
+        for (int frame = 1; frame <= 3; frame++)
+        {
+          clock->now += 500000;
+          view.Draw();
+          EXPECT_NEAR(PlacedAt(object, node).x, 6.4f, 1e-4) << what << " frame " << frame;
+        }
+      }
 }

@@ -1,0 +1,124 @@
+#include "foundation/kfbxnumbers.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+
+#include "foundation/kcnumber.h"
+
+namespace
+{
+bool IsNumberCharacter(char c)
+{
+  return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
+}
+
+bool IsBlank(char c)
+{
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool IsDigit(char c)
+{
+  return c >= '0' && c <= '9';
+}
+
+// Whether the text starts with the word, whatever its case.
+bool StartsWithWord(std::string_view text, std::string_view word)
+{
+  if (text.size() < word.size())
+    return false;
+  for (size_t i = 0; i < word.size(); i++)
+    if ((text[i] | 0x20) != word[i])
+      return false;
+  return true;
+}
+
+// Whether the text starts as a number does: a sign, then a digit, a point
+// and a digit, or a word for a value no float holds ("nan", "inf").
+bool LooksLikeNumber(std::string_view text)
+{
+  if (!text.empty() && (text[0] == '-' || text[0] == '+'))
+    text.remove_prefix(1);
+  if (text.empty())
+    return false;
+  if (IsDigit(text[0]) || (text[0] == '.' && text.size() > 1 && IsDigit(text[1])))
+    return true;
+  return StartsWithWord(text, "nan") || StartsWithWord(text, "inf");
+}
+} // namespace
+
+bool KFBXNUMBERS::IsWritten(std::string_view value)
+{
+  bool digit = false;
+  for (char c : value)
+  {
+    if (!IsNumberCharacter(c))
+      return false;
+    digit = digit || IsDigit(c);
+  }
+  return digit;
+}
+
+bool KFBXNUMBERS::AreWritten(std::string_view body)
+{
+  // The values follow the colon of "a:"; comments run to the end of their
+  // line.
+  size_t colon = body.find(':');
+  size_t at = colon == std::string_view::npos ? 0 : colon + 1;
+  while (at < body.size())
+  {
+    const char c = body[at];
+    if (c == ';')
+    {
+      size_t end = body.find('\n', at);
+      at = end == std::string_view::npos ? body.size() : end;
+      continue;
+    }
+    if (c == ',' || IsBlank(c))
+    {
+      at++;
+      continue;
+    }
+    size_t end = at;
+    while (end < body.size() && body[end] != ',' && body[end] != ';' && !IsBlank(body[end]))
+      end++;
+    if (!IsWritten(body.substr(at, end - at)))
+      return false;
+    at = end;
+  }
+  return true;
+}
+
+bool KFBXNUMBERS::IsHeld(double value)
+{
+  return std::isfinite(value) && std::fabs(value) <= FLT_MAX;
+}
+
+bool KFBXNUMBERS::AreHeld(const double* values, size_t count)
+{
+  for (size_t i = 0; i < count; i++)
+    if (!IsHeld(values[i]))
+      return false;
+  return true;
+}
+
+bool KFBXNUMBERS::Holds(std::string_view text)
+{
+  if (IsWritten(text))
+    return IsHeld(KCNUMBER::Read<double>(std::strtod, std::string(text).c_str()));
+  return !LooksLikeNumber(text);
+}
+
+bool KFBXNUMBERS::ArrayHolds(std::string_view body, const double* values, size_t count)
+{
+  return AreWritten(body) && AreHeld(values, count);
+}
+
+std::string KFBXNUMBERS::LeftOut(std::string_view file, std::string_view object, std::string_view property)
+{
+  if (!property.empty() && property.back() == ':')
+    property.remove_suffix(1);
+  return "\"" + std::string(file) + "\": \"" + std::string(object) + "\" has a number no float holds in \"" +
+         std::string(property) + "\": it is left out";
+}

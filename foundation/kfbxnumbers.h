@@ -1,0 +1,45 @@
+#ifndef MOPRA_FOUNDATION_KFBXNUMBERS_H
+#define MOPRA_FOUNDATION_KFBXNUMBERS_H
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// The numbers of an FBX text that a float holds: decimal numbers, finite
+// and within the float range. "NaN", "inf", "1.#INF", "-1.#IND" and 1e+300
+// are not.
+class KFBXNUMBERS
+{
+public:
+  // Whether the value is written as a decimal number: digits, a sign, a
+  // point and an exponent, nothing else.
+  static bool IsWritten(std::string_view value);
+  // Whether every value of an array's body ("a: 1,2.5,-3e2", with ';'
+  // comments) is written as a decimal number.
+  static bool AreWritten(std::string_view body);
+  // Whether a float holds the value read.
+  static bool IsHeld(double value);
+  // Whether a float holds every value read.
+  static bool AreHeld(const double* values, size_t count);
+  // Whether the text, when it is a number, is one a float holds: false for
+  // a number past the float range or in a spelling of a value no float
+  // holds; true for empty text and for text that is no number.
+  static bool Holds(std::string_view text);
+  // Whether every value of a property line ("P:") from index 4 on Holds;
+  // a line is anything with GetValues().size() and GetValue(index).
+  template <class LINE> static bool LineHolds(const LINE& line)
+  {
+    for (size_t k = 4; k < line.GetValues().size(); k++)
+      if (!Holds(line.GetValue(k)))
+        return false;
+    return true;
+  }
+  // Whether every value of an array, as written in its body and as read,
+  // is one a float holds.
+  static bool ArrayHolds(std::string_view body, const double* values, size_t count);
+  // The line that says the property of the object (or the array of the
+  // geometry, its keyword's ':' dropped) is left out.
+  static std::string LeftOut(std::string_view file, std::string_view object, std::string_view property);
+};
+
+#endif
