@@ -42,12 +42,12 @@ GRPRENDERER* GRPWINDOWSFACTORY::CreateRenderer(GRPSCREEN* screen, GRPCONTEXT* co
 // a place in the registry) and may throw.
 GRPMESH* GRPWINDOWSFACTORY::CreateMesh()
 {
-  return KNOMEMORY::Run([] { return new GRPMESH(); }, [] { return (GRPMESH*)nullptr; });
+  return KNOMEMORY::Run([] { return new (std::nothrow) GRPMESH(); }, [] { return (GRPMESH*)nullptr; });
 }
 
 GRPELEMENT* GRPWINDOWSFACTORY::CreateElement()
 {
-  return KNOMEMORY::Run([] { return new GRPELEMENT(); }, [] { return (GRPELEMENT*)nullptr; });
+  return KNOMEMORY::Run([] { return new (std::nothrow) GRPELEMENT(); }, [] { return (GRPELEMENT*)nullptr; });
 }
 
 void GRPWINDOWSFACTORY::RegisterInternalFormats()
