@@ -121,7 +121,12 @@ GRPOBJECT* GRPDEBUGGER::Finish(GRPOBJECT* object, const char16_t* program)
   }
   if (program)
     object->SetProgram(GRPSHADERLIBRARY::GetProgram(program));
-  scene->AddObject(object);
+  // Refused (the scene said so), the object is not the scene's.
+  if (!scene->AddObject(object))
+  {
+    delete object;
+    return nullptr;
+  }
   scene->GetDebugObjects()->Add(object);
   return object;
 }

@@ -47,38 +47,47 @@ struct FIXEDFACE
   float normal[3];
 };
 
-// A face of the fixed tables: every normal point is the face normal.
+// A face of the fixed tables, every normal point the face normal; null
+// (nothing kept) when a point is refused.
 GRPFACE* MakeFixedFace(const FIXEDFACE& source)
 {
-  GRPFACE* face = new (std::nothrow) GRPFACE();
+  std::unique_ptr<GRPFACE> face(new (std::nothrow) GRPFACE());
   if (!face)
     return nullptr;
   const float* n = source.normal;
   for (int k = 0; k < 3; k++)
   {
     const CORNER& c = source.corners[k];
-    face->AddVertex(new (std::nothrow) GRPPOINT(c.x, c.y, c.z));
-    face->SetTextureCoordinate(k, new (std::nothrow) GRPPOINT(c.u, c.v, 0.0f));
-    face->SetVertexNormal(k, new (std::nothrow) GRPPOINT(n[0], n[1], n[2]));
+    GRPPOINT* position = new (std::nothrow) GRPPOINT(c.x, c.y, c.z);
+    face->AddVertex(position);
+    GRPPOINT* texture = new (std::nothrow) GRPPOINT(c.u, c.v, 0.0f);
+    face->SetTextureCoordinate(k, texture);
+    GRPPOINT* normal = new (std::nothrow) GRPPOINT(n[0], n[1], n[2]);
+    face->SetVertexNormal(k, normal);
+    if (!position || !texture || !normal)
+      return nullptr;
   }
   face->SetNormal(GRPVECTOR(n[0], n[1], n[2]));
-  return face;
+  return face.release();
 }
 
-// Hands the table's faces to the mesh (which keeps copies).
+// Hands the table's faces to the mesh (which keeps copies): every one, or
+// false (std::bad_alloc passes on) and the mesh as it was.
 bool SetFixedFaces(GRPMESH* mesh, const FIXEDFACE* table, int count)
 {
   KVECTOR<GRPFACE*> faces;
-  bool done = false;
+  faces.Reserve((uint32_t)count);
+  bool done = true;
   try
   {
-    for (int i = 0; i < count; i++)
+    for (int i = 0; i < count && done; i++)
     {
       GRPFACE* face = MakeFixedFace(table[i]);
-      if (face && !faces.Add(face))
-        delete face;
+      done = face != nullptr;
+      if (face)
+        faces.Add(face);
     }
-    done = mesh->SetFaces(faces);
+    done = done && mesh->SetFaces(faces) && mesh->GetVertexCount() > 0;
   }
   catch (...)
   {
@@ -87,6 +96,15 @@ bool SetFixedFaces(GRPMESH* mesh, const FIXEDFACE* table, int count)
   }
   faces.DeleteContents();
   return done;
+}
+
+// The table's faces on the mesh, or false with one line.
+bool FixFaces(GRPMESH* mesh, const FIXEDFACE* table, int count, const char* shape)
+{
+  if (mesh && KNOMEMORY::Run([&] { return SetFixedFaces(mesh, table, count); }, [] { return false; }))
+    return true;
+  KLOGSINK::Log("GRPOBJECTBUILDER", 4, "no memory for the faces of a %s", shape);
+  return false;
 }
 
 const FIXEDFACE CUBE[12] = {
@@ -103,6 +121,23 @@ const FIXEDFACE CUBE[12] = {
   {{{-0.5f, -0.5f, -0.5f, 1, 1}, {0.5f, -0.5f, -0.5f, 0, 1}, {-0.5f, -0.5f, 0.5f, 1, 0}}, {0, -1, 0}},
   {{{0.5f, -0.5f, 0.5f, 0, 0}, {-0.5f, -0.5f, 0.5f, 1, 0}, {0.5f, -0.5f, -0.5f, 0, 1}}, {0, -1, 0}},
 };
+
+// The library's cube, made and handed to it the first time; refused,
+// std::bad_alloc and the library as it was.
+GRPMESH* LibraryCube()
+{
+  GRPOBJECTLIBRARY* library = GRPOBJECTLIBRARY::GetInstance();
+  GRPMESH* cube = library->GetMesh(GRPOBJECTBUILDER_CUBE);
+  if (cube)
+    return cube;
+  GRPFACTORY* factory = Factory();
+  if (!factory)
+    return nullptr;
+  std::unique_ptr<GRPMESH> made(factory->CreateMesh());
+  if (!made || !SetFixedFaces(made.get(), CUBE, 12) || !library->AddMesh(GRPOBJECTBUILDER_CUBE, made.get()))
+    throw std::bad_alloc();
+  return made.release();
+}
 } // namespace
 
 //---------------------------------------------------------------- singleton and life
@@ -271,23 +306,9 @@ GRPELEMENT* GRPOBJECTBUILDER::CreatePlane(int32_t type, bool backSide)
 
 GRPMESH* GRPOBJECTBUILDER::CreateCube()
 {
-  GRPOBJECTLIBRARY* library = GRPOBJECTLIBRARY::GetInstance();
-  if (!library)
-    return nullptr;
-  GRPMESH* cube = library->GetMesh(GRPOBJECTBUILDER_CUBE);
-  if (cube)
-    return cube;
-  GRPFACTORY* factory = Factory();
-  cube = factory ? factory->CreateMesh() : nullptr;
-  if (!cube)
-    return nullptr;
-  SetFixedFaces(cube, CUBE, 12);
-  if (!library->AddMesh(GRPOBJECTBUILDER_CUBE, cube))
-  {
-    delete cube;
-    return nullptr;
-  }
-  return cube;
+  // Made once and kept by the library: whole, or null with one line.
+  return KNOMEMORY::Logged([] { return LibraryCube(); }, (GRPMESH*)nullptr, "GRPOBJECTBUILDER", 4,
+                           "no memory for the cube");
 }
 
 GRPELEMENT* GRPOBJECTBUILDER::CreateQuad()
@@ -354,13 +375,18 @@ GRPELEMENT* GRPOBJECTBUILDER::CreateEmpty(int32_t, int32_t)
 
 GRPELEMENT* GRPOBJECTBUILDER::CreateRectangle(float w, float h, float su, float sv, float ou, float ov)
 {
+  // Whole, or null with one line.
   GRPELEMENT* element = CreateElementWithMesh();
-  if (!element || !element->GetMesh())
-    return element;
   const FIXEDFACE faces[2] = {
     {{{0, h, 0, ou, sv + ov}, {w, 0, 0, su + ou, ov}, {w, h, 0, su + ou, sv + ov}}, {0, 0, 1}},
     {{{0, h, 0, ou, sv + ov}, {0, 0, 0, ou, ov}, {w, 0, 0, su + ou, ov}}, {0, 0, 1}},
   };
-  SetFixedFaces(element->GetMesh(), faces, 2);
+  if (!element || !FixFaces(element->GetMesh(), faces, 2, "rectangle"))
+  {
+    if (!element)
+      KLOGSINK::Log("GRPOBJECTBUILDER", 4, "no memory for a rectangle");
+    delete element;
+    return nullptr;
+  }
   return element;
 }

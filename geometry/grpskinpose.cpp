@@ -35,12 +35,14 @@ GRPSKIN::POSE::NODE::~NODE()
 
 void GRPSKIN::POSE::NODE::SetNode(GRPNODE* value)
 {
-  if (node)
-    Unsubscribe(node);
-  node = nullptr;
-  // Held once subscribed: refused memory (std::bad_alloc) leaves none.
+  if (value == node)
+    return;
+  // The new node watched before the old one is let go of: refused memory
+  // (std::bad_alloc) leaves the old one held and watched.
   if (value)
     SubscribeOrThrow(value);
+  if (node)
+    Unsubscribe(node);
   node = value;
 }
 

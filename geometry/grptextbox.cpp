@@ -118,10 +118,15 @@ void GRPTEXTBOX::SetRootNode(GRPNODE* node)
   KMUTEXLOCK lock(mutex);
   if (!node)
     return;
-  if (GetRootNode() && GetRootNode() != node)
-    Unsubscribe(GetRootNode());
-  if (GetRootNode() != node)
+  GRPNODE* former = GetRootNode();
+  // The new root watched before the old one is let go of: refused memory
+  // (std::bad_alloc) leaves the box on the root it had, still watched.
+  if (former != node)
+  {
     SubscribeOrThrow(node);
+    if (former)
+      Unsubscribe(former);
+  }
   GRPOBJECT::SetRootNode(node);
   KVECTOR<GRPELEMENT*>* list = GetElements();
   for (uint32_t i = 0; i < list->size; i++)
@@ -136,10 +141,11 @@ bool GRPTEXTBOX::SetAnimatedValue(GRPANIMATION::NODE* node, unsigned channel, un
   return GRPTEXTCONTAINER::SetAnimatedValue(node, channel, component, value, base);
 }
 
-void GRPTEXTBOX::ValueShown(double)
+bool GRPTEXTBOX::ValueShown(double)
 {
-  if (scene)
-    scene->AddObject(this, true);
+  // Refused, the box stays out of the scene (the scene said so) and the
+  // caller's.
+  return !scene || scene->AddObject(this, true);
 }
 
 void GRPTEXTBOX::PassOn(GRPANIMATION::NODE* animationNode, unsigned channel, unsigned component, double newValue,

@@ -34,7 +34,7 @@ public:
 
 protected:
   // The box enters its scene again.
-  void ValueShown(double shown) override;
+  bool ValueShown(double shown) override;
   // Channel 6 is ignored; others go to the root node and every glyph's node.
   void PassOn(GRPANIMATION::NODE* node, unsigned channel, unsigned component, double value,
               double base) override;

@@ -170,7 +170,12 @@ bool GRPTEXTCONTAINER::SetAnimatedValue(GRPANIMATION::NODE* node, unsigned chann
     {
       ready = true;
       Rebuild(true);
-      ValueShown(newValue);
+      // Not shown after all: the same value shows it again.
+      if (!ValueShown(newValue))
+      {
+        shownValueText.Set(u"");
+        return false;
+      }
     }
   }
   else

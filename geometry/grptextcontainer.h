@@ -91,8 +91,9 @@ protected:
   // is one character) and its kerning with the next; at moves past it.
   // Null when the character has no glyph.
   GRPELEMENT* NextGlyph(uint32_t& at, float& kerning);
-  // After a value on channel 22 was shown.
-  virtual void ValueShown(double shown) = 0;
+  // After a value on channel 22 was shown; false when it could not be
+  // (the value is then not taken as shown).
+  virtual bool ValueShown(double shown) = 0;
   // A value of another channel.
   virtual void PassOn(GRPANIMATION::NODE* node, unsigned channel, unsigned component, double value,
                       double base) = 0;

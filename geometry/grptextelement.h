@@ -27,7 +27,11 @@ public:
 
 protected:
   // The value is kept; other channels go to the node.
-  void ValueShown(double shown) override { value = shown; }
+  bool ValueShown(double shown) override
+  {
+    value = shown;
+    return true;
+  }
   void PassOn(GRPANIMATION::NODE* node, unsigned channel, unsigned component, double value,
               double base) override;
 

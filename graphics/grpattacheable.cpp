@@ -25,6 +25,18 @@ GRPNODE* GRPATTACHEABLE::AttachTo(GRPNODE* newParent)
   return newParent;
 }
 
+void GRPATTACHEABLE::Rejoin(GRPNODE* former)
+{
+  if (!former || former == parent)
+    return;
+  if (parent)
+    Detach();
+  detached = false;
+  parent = former;
+  former->childCount++;
+  former->MarkDirty();
+}
+
 bool GRPATTACHEABLE::Detach()
 {
   if (!parent)

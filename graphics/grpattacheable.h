@@ -27,6 +27,10 @@ public:
   // Leaves the parent and sends it event 4; the parent's answer, or false
   // when there was no parent.
   virtual bool Detach();
+  // Hangs on a parent this object watches already (a subscription made
+  // ahead, which becomes the link's), leaving the one it hangs on: asks for
+  // no memory.
+  void Rejoin(GRPNODE* former);
 
   GRPNODE* GetAttachedTo() const { return parent; }
   bool IsDetached() const { return detached; }

@@ -9,6 +9,7 @@
 #include <GL/glew.h>
 
 #include "foundation/kliveset.h"
+#include "foundation/klogsink.h"
 #include "foundation/kprefetch.h"
 #include "graphics/grpgl.h"
 #include "graphics/grpmaterial.h"
@@ -85,16 +86,21 @@ GRPELEMENT::GRPELEMENT() : boundingBox(-1.0f, -1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0
 GRPELEMENT::~GRPELEMENT()
 {
   Unregister(this);
+  // A mesh others share goes to them first (asking for no memory); this
+  // element still reads it while the lists that hold it are told.
+  const bool owner = !meshShared;
+  const bool handedOn = owner && HandOnMesh();
   // Tell the lists that hold this element (passes, scenes, objects) while it
   // is still whole; GRPSUBJECT::Notify detaches them afterwards.
   Notify(GRPSUBJECT_EVENT_DELETED);
   GRPPASSDRAWLIST::ElementGone(drawEntries);
   LeaveObservers();
   LeaveSubjects();
-  if (!meshShared)
+  if (owner)
   {
     deformers.DeleteContents();
-    delete mesh;
+    if (!handedOn)
+      delete mesh;
   }
   skin = nullptr;
   skinSubject = nullptr;
@@ -191,22 +197,30 @@ void GRPELEMENT::LetGoOfMesh()
 {
   if (meshShared || !mesh)
     return;
-  // A mesh others share goes to the first of them, and the others share
-  // it from that one; a mesh nobody shares is deleted.
-  GRPELEMENT* heir = FindSharer();
-  if (!heir)
-  {
+  // A mesh nobody shares is deleted.
+  if (!HandOnMesh())
     delete mesh;
-    return;
-  }
+}
+
+bool GRPELEMENT::HandOnMesh()
+{
+  // The mesh goes to the first sharer, and the others share it from that
+  // one: each takes the places in the heir's lists and its own that its
+  // links to this element leave, so that no memory is asked for while this
+  // element's links are all the heir's lists lose. Only an heir whose lists
+  // lack the room leaves a sharer to copy the mesh.
+  GRPELEMENT* heir = mesh ? FindSharer() : nullptr;
+  if (!heir)
+    return false;
   Part(heir);
   heir->meshShared = false;
   while (GRPELEMENT* sharer = FindSharer())
   {
     Part(sharer);
-    if (!sharer->ShareMesh(heir))
+    if (!sharer->LinkToOwner(heir))
       sharer->DropSharedMesh();
   }
+  return true;
 }
 
 GRPELEMENT* GRPELEMENT::MeshOwner()
@@ -258,7 +272,7 @@ bool GRPELEMENT::LinkToOwner(GRPELEMENT* owner)
   // makes it copy the mesh before the mesh goes.
   if (!owner->SubscribeInFreeSlot(this))
     return false;
-  if (Subscribe(owner))
+  if (SubscribeInFreeSlot(owner))
     return true;
   owner->Unsubscribe(this);
   return false;
@@ -269,6 +283,7 @@ void GRPELEMENT::DropSharedMesh()
   // Copied, or let go of.
   if (MakeMeshOwn())
     return;
+  KLOGSINK::Log("GRPELEMENT", 4, "no memory to copy a shared mesh: the element is left without one");
   mesh = nullptr;
   MeshChanged();
   meshShared = false;

@@ -184,6 +184,9 @@ private:
   // Gives up an owned mesh before another is taken: handed to a sharer, or
   // deleted when nobody shares it.
   void LetGoOfMesh();
+  // Gives the mesh to the first element sharing it, the others sharing it
+  // from that one; false when none shares it.
+  bool HandOnMesh();
   // Before another mesh is taken: a sharer stops sharing, an owner lets go.
   void LeaveMesh();
   // Another mesh (or none): a draw list that sorted by this one is told.

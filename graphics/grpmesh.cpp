@@ -237,7 +237,9 @@ bool GRPMESH::WeldRecords()
 bool GRPMESH::SetFaces(const KVECTOR<GRPFACE*>& source)
 {
   // Copies first: the source may be this mesh's own face list.
+  // Room for every copy is had first, so that none is made without a place.
   KVECTOR<GRPFACE*> copies;
+  copies.Reserve(source.size);
   try
   {
     for (uint32_t i = source.size; i-- > 0;)
@@ -249,9 +251,9 @@ bool GRPMESH::SetFaces(const KVECTOR<GRPFACE*>& source)
     copies.DeleteContents();
     throw;
   }
+  // The copies' list becomes this mesh's: nothing asked for past here.
   ReleaseFaces();
-  for (uint32_t i = 0; i < copies.size; i++)
-    faces.Add(copies.data[i]);
+  faces.Swap(copies);
   BuildVertexArrays();
   return true;
 }

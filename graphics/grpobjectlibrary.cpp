@@ -1,5 +1,7 @@
 #include "graphics/grpobjectlibrary.h"
 
+#include <memory> // unique_ptr
+
 #include "graphics/grpelement.h"
 #include "graphics/grpmesh.h"
 #include "graphics/grpnode.h"
@@ -14,18 +16,13 @@ GRPOBJECTLIBRARY* instance = nullptr;
 template <typename T>
 bool AppendPair(KVECTOR<GRPSTRING*>& names, KVECTOR<T*>& values, const char16_t* name, T* value)
 {
-  GRPSTRING* copy = new GRPSTRING(name);
-  if (!names.Add(copy))
-  {
-    delete copy;
-    return false;
-  }
-  if (!values.Add(value))
-  {
-    names.DeleteIndex(names.size - 1);
-    delete copy;
-    return false;
-  }
+  // Room for the value first: a refused request (std::bad_alloc) leaves
+  // both lists as they were.
+  std::unique_ptr<GRPSTRING> copy(new GRPSTRING(name));
+  values.Reserve(values.size + 1);
+  names.Add(copy.get());
+  copy.release();
+  values.Add(value);
   return true;
 }
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 #include <cmath> // std::fabs
+#include <memory> // unique_ptr
 
 #include "foundation/knomemory.h"
 #include "graphics/grpelement.h"
@@ -13,9 +14,11 @@
 GRPREFLECTIONPASS::GRPREFLECTIONPASS() : GRPPASS(u"reflection")
 {
   priority = 0;
-  reflective = new DRAWLIST();
-  reflective->duplicates = true;
+  // Both lists or neither: the first goes when the second is refused.
+  std::unique_ptr<DRAWLIST> first(new DRAWLIST());
   reflected = new DRAWLIST();
+  reflective = first.release();
+  reflective->duplicates = true;
   reflected->duplicates = true;
   iterations = 4;
   viewOverride.BuildScaleMatrix(1.0f, -1.0f, 1.0f);

@@ -9,6 +9,7 @@
 
 #include <GL/glew.h>
 
+#include "foundation/klogsink.h"
 #include "foundation/knomemory.h"
 #include "graphics/grpanimationplayer.h"
 #include "graphics/grpcamera.h"
@@ -522,50 +523,23 @@ bool GRPSCENE::AddObject(GRPOBJECT* object, bool ignored)
   KMUTEXLOCK guard(lock);
   PrefetchSubject(object);
   objectPlaces.Prefetch(object);
-  // Watched before it is listed: both, or false and neither.
+  // Watched before it is listed, its members with it: all of them, or false
+  // with one line and none.
   const bool watched = FindSubject(object) >= 0;
-  if (!Watch(object))
-    return false;
-  if (object->Notify(GRPSUBJECT_EVENT_ADDEDTOSCENE, this))
+  bool whole = Watch(object);
+  if (whole && object->Notify(GRPSUBJECT_EVENT_ADDEDTOSCENE, this))
   {
     object->PrefetchMembers();
     PrefetchPlaces(object);
-    if (!objectPlaces.Contains(objects, object))
+    std::vector<ADDED> added;
+    whole = AddMembers(object, added);
+    if (!whole)
     {
-      if (!KNOMEMORY::Run([&] { return objectPlaces.Append(objects, object); }, [] { return false; }))
-      {
-        if (!watched)
-          GRPOBSERVING::Unwatch(this, object);
-        return false;
-      }
-      KVECTOR<GRPCAMERA*>* objectCameras = object->GetCameras();
-      for (uint32_t i = 0; i < objectCameras->size; i++)
-        if (objectCameras->data[i])
-          AppendCamera(objectCameras->data[i]);
-      KVECTOR<GRPLIGHT*>* objectLights = object->GetLights();
-      for (uint32_t i = 0; i < objectLights->size; i++)
-        AddLight(objectLights->data[i]);
-      KVECTOR<GRPNODE*>* objectNodes = object->GetNodes();
-      for (uint32_t i = 0; i < objectNodes->size; i++)
-        AddNode(objectNodes->data[i]);
-      KVECTOR<GRPPASS*>* objectPasses = object->GetPasses();
-      for (uint32_t i = 0; i < objectPasses->size; i++)
-        if (objectPasses->data[i])
-          TakePass(objectPasses->data[i]);
+      TakeBack(added);
+      if (!watched)
+        GRPOBSERVING::Unwatch(this, object);
     }
-    // An object added again has its elements added again.
-    KVECTOR<GRPELEMENT*>* objectElements = object->GetElements();
-    if (currentPass)
-      object->PrefetchMeshes();
-    for (uint32_t i = 0; i < objectElements->size; i++)
-    {
-      GRPELEMENT* element = objectElements->data[i];
-      if (!element)
-        continue;
-      if (currentPass)
-        currentPass->Add(element);
-    }
-    if (object->GetCurrentCameraIndex() != 0xFFFFFFFFu && object->GetCameras()->size)
+    else if (object->GetCurrentCameraIndex() != 0xFFFFFFFFu && object->GetCameras()->size)
     {
       int index = cameras.Find(object->GetCurrentCamera());
       if (index >= 0)
@@ -576,9 +550,109 @@ bool GRPSCENE::AddObject(GRPOBJECT* object, bool ignored)
       RebuildLightData();
     }
   }
+  if (!whole)
+  {
+    KLOGSINK::Log("GRPSCENE::AddObject", 4, "no memory to add an object and its members to the scene");
+    return false;
+  }
   if (!GetCurrentCamera())
     Init(GRPSCENE_INIT_CAMERA);
   return true;
+}
+
+bool GRPSCENE::AddMembers(GRPOBJECT* object, std::vector<ADDED>& added)
+{
+  KVECTOR<GRPCAMERA*>* objectCameras = object->GetCameras();
+  KVECTOR<GRPLIGHT*>* objectLights = object->GetLights();
+  KVECTOR<GRPNODE*>* objectNodes = object->GetNodes();
+  KVECTOR<GRPPASS*>* objectPasses = object->GetPasses();
+  KVECTOR<GRPELEMENT*>* objectElements = object->GetElements();
+  // Room to note each member first: noting one asks for nothing.
+  const size_t members = 1 + (size_t)objectCameras->size + objectLights->size + objectNodes->size +
+                         objectPasses->size + objectElements->size;
+  if (!KNOMEMORY::Run([&] { added.reserve(members); return true; }, [] { return false; }))
+    return false;
+  if (!objectPlaces.Contains(objects, object))
+  {
+    if (!KNOMEMORY::Run([&] { return objectPlaces.Append(objects, object); }, [] { return false; }))
+      return false;
+    added.push_back({ADDED::OBJECT, object, nullptr, nullptr, true});
+    for (uint32_t i = 0; i < objectCameras->size; i++)
+      if (objectCameras->data[i] && cameras.Find(objectCameras->data[i]) < 0 &&
+          !AddMember({ADDED::CAMERA, objectCameras->data[i], objectCameras->data[i], nullptr, false}, added))
+        return false;
+    for (uint32_t i = 0; i < objectLights->size; i++)
+      if (objectLights->data[i] && lights.Find(objectLights->data[i]) < 0 &&
+          !AddMember({ADDED::LIGHT, objectLights->data[i], objectLights->data[i], nullptr, false}, added))
+        return false;
+    for (uint32_t i = 0; i < objectNodes->size; i++)
+      if (objectNodes->data[i] && !nodePlaces.Contains(nodes, objectNodes->data[i]) &&
+          !AddMember({ADDED::NODE, objectNodes->data[i], objectNodes->data[i], nullptr, false}, added))
+        return false;
+    for (uint32_t i = 0; i < objectPasses->size; i++)
+      if (objectPasses->data[i] &&
+          !AddMember({ADDED::PASS, objectPasses->data[i], nullptr, objectPasses->data[i], false}, added))
+        return false;
+  }
+  // An object added again has its elements added again.
+  if (!currentPass)
+    return true;
+  object->PrefetchMeshes();
+  for (uint32_t i = 0; i < objectElements->size; i++)
+  {
+    GRPELEMENT* element = objectElements->data[i];
+    if (!element)
+      continue;
+    if (currentPass->Add(element))
+      added.push_back({ADDED::ELEMENT, element, nullptr, nullptr, true, element});
+    else if (!currentPass->GetDrawList()->Contains(element))
+      return false;
+  }
+  return true;
+}
+
+bool GRPSCENE::AddMember(ADDED member, std::vector<ADDED>& added)
+{
+  member.watched = FindSubject(member.subject) >= 0;
+  bool listed = false;
+  switch (member.kind)
+  {
+  case ADDED::CAMERA: listed = AppendCamera(static_cast<GRPCAMERA*>(member.node)); break;
+  case ADDED::LIGHT: listed = AddLight(static_cast<GRPLIGHT*>(member.node)); break;
+  case ADDED::NODE:
+    member.node->MarkDirty();
+    listed = AppendNode(member.node);
+    break;
+  default: listed = TakePass(member.pass); break;
+  }
+  // Room was kept: noting it asks for nothing.
+  if (listed)
+    added.push_back(member);
+  return listed;
+}
+
+void GRPSCENE::TakeBack(const std::vector<ADDED>& added)
+{
+  // The last first; each leaves the lists it went into, and a member the
+  // scene did not watch before is watched no more.
+  for (size_t i = added.size(); i-- > 0;)
+  {
+    const ADDED& member = added[i];
+    switch (member.kind)
+    {
+    case ADDED::OBJECT: objectPlaces.Drop(objects, member.subject); break;
+    case ADDED::CAMERA: DropSubject(cameras, member.subject); break;
+    case ADDED::LIGHT:
+      DropSubject(lights, member.subject);
+      DropSubject(cameras, member.subject);
+      break;
+    case ADDED::NODE: nodePlaces.Drop(nodes, member.subject); break;
+    case ADDED::PASS: passes.Remove(member.pass); break;
+    default: currentPass->Remove(member.element); break;
+    }
+    if (!member.watched)
+      GRPOBSERVING::Unwatch(this, member.subject);
+  }
 }
 
 //---------------------------------------------------------------- creating
@@ -672,6 +746,7 @@ GRPPASS* GRPSCENE::CreatePass(const char* type, int32_t priority, bool add)
   if (add && !ListPass(pass))
   {
     delete pass;
+    KLOGSINK::Log("GRPSCENE::CreatePass", 4, "no memory to list a pass of type \"%s\"", type ? type : "");
     return nullptr;
   }
   return pass;

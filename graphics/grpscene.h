@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <thread> // thread::id
+#include <vector>
 
 #include "foundation/grpobserver.h"
 #include "foundation/grpsubject.h"
@@ -170,6 +171,30 @@ private:
   // none of these, when memory is refused.
   bool Enlist(GRPELEMENT* element);
   void PrefetchPlaces(GRPOBJECT* object);
+  // A member AddObject listed, and whether the scene watched it before.
+  struct ADDED
+  {
+    enum KIND
+    {
+      OBJECT,
+      CAMERA,
+      LIGHT,
+      NODE,
+      PASS,
+      ELEMENT
+    } kind;
+    GRPSUBJECT* subject;
+    GRPNODE* node;
+    GRPPASS* pass;
+    bool watched;
+    GRPELEMENT* element = nullptr;
+  };
+  // Lists the object and each member it adds (the elements drawn by the
+  // current pass), noting each in added; false at the first refused.
+  bool AddMembers(GRPOBJECT* object, std::vector<ADDED>& added);
+  bool AddMember(ADDED member, std::vector<ADDED>& added);
+  // Takes back what was noted, the last first.
+  void TakeBack(const std::vector<ADDED>& added);
   void LeaveSubjects();
   // Under the lock.
   void SubjectGone(GRPSUBJECT* subject);

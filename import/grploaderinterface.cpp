@@ -249,9 +249,15 @@ void GRPLOADERINTERFACE::OnLoaded(GRPSUBJECT* subject)
     plane->SetVisibility(0.0f);
   GRPLOADERTASK* task = dynamic_cast<GRPLOADERTASK*>(subject);
   GRPOBJECT* target = task ? task->GetTarget() : nullptr;
+  // A target the scene refused (it said so) is not shown: the load failed.
+  if (scene && target && !scene->AddObject(target, true))
+  {
+    NotifyObservers(GRPSUBJECT_EVENT_LOADFAILED, this);
+    ClearSubjects();
+    return;
+  }
   if (scene && target)
   {
-    scene->AddObject(target, true);
     KVECTOR<GRPPASS*>* passes = target->GetPasses();
     for (uint32_t i = 0; i < passes->size; i++)
       scene->AddPass(passes->data[i], false);

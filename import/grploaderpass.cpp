@@ -205,9 +205,11 @@ bool GRPLOADERPASS::Notify(int event, GRPSUBJECT* subject)
     return true;
   case GRPSUBJECT_EVENT_LOADED:
     SetEnabled(false);
-    if (scene && model.GetObject())
-      scene->AddObject(model.GetObject(), true);
-    NotifyObservers(GRPLOADERPASS_EVENT_FINISHED, this);
+    // An object the scene refused (it said so) is not shown: failed.
+    if (scene && model.GetObject() && !scene->AddObject(model.GetObject(), true))
+      NotifyObservers(GRPLOADERPASS_EVENT_FAILED, this);
+    else
+      NotifyObservers(GRPLOADERPASS_EVENT_FINISHED, this);
     return true;
   default:
     // The model's relayed reader events are the pass's own business.

@@ -1,6 +1,7 @@
 #include "import/grploadundo.h"
 
 #include <new> // std::bad_alloc
+#include <type_traits> // is_base_of
 
 #include "foundation/knomemory.h"
 #include "geometry/grpanimationcontrol.h"
@@ -34,6 +35,9 @@ void DeletePast(KVECTOR<T*>* list, uint32_t mark)
   {
     T* member = list->data[list->size - 1];
     list->DeleteIndex(list->size - 1);
+    // A node leaves its parent first, which counts it no more.
+    if constexpr (std::is_base_of_v<GRPNODE, T>)
+      member->Detach();
     delete member;
   }
 }
@@ -44,6 +48,7 @@ void GRPLOADUNDO::Mark(GRPOBJECT* object)
   Clear();
   if (!object)
     return;
+  MarkParents(object);
   root = object->GetRootNode();
   if (root)
     rootName = *root->GetName();
@@ -56,6 +61,86 @@ void GRPLOADUNDO::Mark(GRPOBJECT* object)
   shapes = object->GetShapes()->size;
   GRPANIMATION::CONTROL* control = ControlOf(object);
   stacks = control ? control->GetStacks()->keys.size : 0;
+}
+
+void GRPLOADUNDO::MarkParents(GRPOBJECT* object)
+{
+  // A node whose parent is noted watches it once more: hung back there on
+  // Undo, it takes that watch for the link.
+  auto note = [this](GRPNODE* node) {
+    if (!node || parents.count(node))
+      return;
+    GRPNODE* parent = node->GetAttachedTo();
+    auto at = parents.emplace(node, parent).first;
+    if (parent && !node->Subscribe(parent))
+    {
+      parents.erase(at);
+      throw std::bad_alloc();
+    }
+  };
+  try
+  {
+    for (uint32_t i = 0; i < object->GetNodes()->size; i++)
+      note(object->GetNodes()->data[i]);
+    for (uint32_t i = 0; i < object->GetCameras()->size; i++)
+      note(object->GetCameras()->data[i]);
+    for (uint32_t i = 0; i < object->GetLights()->size; i++)
+      note(object->GetLights()->data[i]);
+  }
+  catch (const std::bad_alloc&)
+  {
+    for (auto& noted : parents)
+      if (noted.second)
+        noted.first->Unsubscribe(noted.second);
+    parents.clear();
+    throw;
+  }
+}
+
+template <typename VISIT>
+void GRPLOADUNDO::EachHeld(VISIT visit)
+{
+  // Only nodes the target still lists: one the load deleted is gone, and
+  // its watch with it.
+  auto each = [&](GRPNODE* node) {
+    auto at = node ? parents.find(node) : parents.end();
+    if (at == parents.end())
+      return;
+    GRPNODE* parent = at->second;
+    parents.erase(at);
+    visit(node, parent);
+  };
+  if (target && !parents.empty())
+  {
+    for (uint32_t i = 0; i < target->GetNodes()->size; i++)
+      each(target->GetNodes()->data[i]);
+    for (uint32_t i = 0; i < target->GetCameras()->size; i++)
+      each(target->GetCameras()->data[i]);
+    for (uint32_t i = 0; i < target->GetLights()->size; i++)
+      each(target->GetLights()->data[i]);
+  }
+  parents.clear();
+}
+
+void GRPLOADUNDO::RestoreParents()
+{
+  EachHeld([](GRPNODE* node, GRPNODE* parent) {
+    GRPNODE* now = node->GetAttachedTo();
+    if (parent && now == parent)
+      node->Unsubscribe(parent);
+    else if (parent && node->FindSubject(parent) >= 0)
+      node->Rejoin(parent);
+    else if (now)
+      node->Detach();
+  });
+}
+
+void GRPLOADUNDO::ForgetParents()
+{
+  EachHeld([](GRPNODE* node, GRPNODE* parent) {
+    if (parent && node->FindSubject(parent) >= 0)
+      node->Unsubscribe(parent);
+  });
 }
 
 template <typename T>
@@ -105,6 +190,8 @@ void GRPLOADUNDO::UndoTarget()
 {
   if (!target)
     return;
+  // Held nodes back where they hung before the members made go.
+  RestoreParents();
   GRPANIMATION::CONTROL* control = ControlOf(target);
   while (control && control->GetStacks()->keys.size > stacks)
   {
@@ -142,6 +229,7 @@ void GRPLOADUNDO::UndoMaterials()
 
 void GRPLOADUNDO::Clear()
 {
+  ForgetParents();
   target = nullptr;
   root = nullptr;
   rootName.Set(u"");

@@ -2,6 +2,7 @@
 #define MOPRA_IMPORT_GRPLOADUNDO_H
 
 #include <cstdint>
+#include <map>
 #include <set>
 
 #include "foundation/grpstring.h"
@@ -19,8 +20,9 @@ class GRPTEXTURE;
 // name, and the materials the load made leave the library and are deleted
 // (a node the target keeps loses one it was given), then the textures it
 // noted as made (which only its own materials borrow). Other textures and
-// images a load had the library make stay the library's. Undo asks for no
-// memory.
+// images a load had the library make stay the library's. The nodes the
+// target held hang where they hung (the load may move them), each keeping
+// a watch of its parent from the mark on, so that Undo asks for no memory.
 class GRPLOADUNDO
 {
 public:
@@ -42,6 +44,15 @@ public:
 private:
   void UndoTarget();
   void UndoMaterials();
+  // Notes the parent of each node the target holds, watched once more.
+  void MarkParents(GRPOBJECT* object);
+  // Each held node back on the parent noted (or on none), its extra watch
+  // taken by the link or let go of.
+  void RestoreParents();
+  void ForgetParents();
+  // Calls back each node the target still holds among those noted.
+  template <typename VISIT>
+  void EachHeld(VISIT visit);
   // Notes a listed object in made; refused, it leaves the library at once
   // (remove), deleted, and std::bad_alloc passes on.
   template <typename T>
@@ -56,6 +67,7 @@ private:
   // The lengths of the target's lists at the mark.
   uint32_t elements = 0, cameras = 0, lights = 0, nodes = 0;
   uint32_t poses = 0, shapes = 0, stacks = 0;
+  std::map<GRPNODE*, GRPNODE*> parents;
   std::set<GRPMATERIAL*> materials;
   std::set<GRPTEXTURE*> textures;
 };

@@ -2,6 +2,7 @@
 
 #include <new> // std::nothrow
 
+#include "foundation/knomemory.h"
 #include "graphics/grpelement.h"
 #include "graphics/grpgl.h"
 #include "graphics/grpmesh.h"
@@ -37,14 +38,16 @@ GRPRENDERER* GRPWINDOWSFACTORY::CreateRenderer(GRPSCREEN* screen, GRPCONTEXT* co
   return renderer;
 }
 
+// Null when refused: the constructors themselves ask for memory (a name,
+// a place in the registry) and may throw.
 GRPMESH* GRPWINDOWSFACTORY::CreateMesh()
 {
-  return new (std::nothrow) GRPMESH();
+  return KNOMEMORY::Run([] { return new (std::nothrow) GRPMESH(); }, [] { return (GRPMESH*)nullptr; });
 }
 
 GRPELEMENT* GRPWINDOWSFACTORY::CreateElement()
 {
-  return new (std::nothrow) GRPELEMENT();
+  return KNOMEMORY::Run([] { return new (std::nothrow) GRPELEMENT(); }, [] { return (GRPELEMENT*)nullptr; });
 }
 
 void GRPWINDOWSFACTORY::RegisterInternalFormats()

@@ -423,14 +423,22 @@ TEST(GrpElement, ManySharersComeAndGoAroundOneOwner)
       sharers[i] = new GRPELEMENT();
       ASSERT_TRUE(sharers[i]->ShareMesh(owner));
     }
+    GRPMESH* mesh = owner->GetMesh();
+    // The owner gone, one sharer inherits the mesh and the others share it.
     if (ownerFirst)
       delete owner;
+    size_t owners = 0;
+    for (GRPELEMENT* sharer : sharers)
+    {
+      EXPECT_EQ(sharer->GetMesh(), mesh);
+      owners += !sharer->IsMeshShared();
+    }
+    EXPECT_EQ(owners, ownerFirst ? 1u : 0u);
     for (GRPELEMENT* sharer : sharers)
     {
       ASSERT_NE(sharer->GetMesh(), nullptr);
       EXPECT_EQ(sharer->GetMesh()->GetVertexCount(), 3);
       EXPECT_FLOAT_EQ(sharer->GetMesh()->GetVertexData()[2 * GRPMESH_VERTEX_FLOATS + 2], 6.0f);
-      EXPECT_EQ(sharer->IsMeshShared(), !ownerFirst);
       delete sharer;
     }
     if (!ownerFirst)

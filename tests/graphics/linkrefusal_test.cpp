@@ -29,6 +29,8 @@
 #include "graphics/grpshaderlibrary.h"
 #include "tests/graphics/scenetest.h"
 #include "tests/graphics/scenetools.h"
+#include "tests/support/heapinuse.h"
+#include "tests/support/logcapture.h"
 #include "tests/support/refusal.h"
 
 namespace
@@ -663,4 +665,193 @@ TEST_F(LINKREFUSAL, MirrorListsOnlyTheElementsItWatches)
         }
         delete made.scene;
       });
+}
+
+// An owner whose mesh two others share (as texts share a font's glyphs),
+// deleted: the first sharer inherits the mesh and the other shares it from
+// that one, asking for no memory; both still read it, whichever goes
+// first next, and no mesh is left.
+TEST_F(LINKREFUSAL, DeletingTheOwnerOfASharedMeshHandsItOn)
+{
+  for (bool firstFirst : {true, false})
+  {
+    SCOPED_TRACE(firstFirst ? "heir deleted first" : "other sharer deleted first");
+    const uint32_t meshes = GRPMESH::GetLiveCount();
+    struct MADE
+    {
+      GRPELEMENT* owner;
+      GRPELEMENT* sharers[2];
+      GRPMESH* mesh;
+      int32_t vertices;
+    };
+    Sweep(
+        [] {
+          MADE made{new GRPELEMENT(), {new GRPELEMENT(), new GRPELEMENT()}, SquareMesh(), 0};
+          made.owner->SetMesh(made.mesh);
+          made.vertices = made.mesh->GetVertexCount();
+          for (GRPELEMENT* sharer : made.sharers)
+            EXPECT_TRUE(sharer->ShareMesh(made.owner));
+          return made;
+        },
+        [](MADE& made) {
+          delete made.owner;
+          return true;
+        },
+        [&](MADE& made, bool) {
+          GRPELEMENT* heir = made.sharers[0];
+          GRPELEMENT* other = made.sharers[1];
+          EXPECT_EQ(heir->GetMesh(), made.mesh);
+          EXPECT_FALSE(heir->IsMeshShared());
+          EXPECT_EQ(other->GetMesh(), made.mesh);
+          EXPECT_TRUE(other->IsMeshShared());
+          EXPECT_TRUE(Linked(other, heir));
+          EXPECT_TRUE(Linked(heir, other));
+          GRPELEMENT* first = firstFirst ? heir : other;
+          GRPELEMENT* second = firstFirst ? other : heir;
+          delete first;
+          ASSERT_NE(second->GetMesh(), nullptr);
+          EXPECT_EQ(second->GetMesh()->GetVertexCount(), made.vertices);
+          delete second;
+        });
+    EXPECT_EQ(GRPMESH::GetLiveCount(), meshes);
+  }
+}
+
+// A scene with its passes given an object of 3 nodes, 2 elements, a
+// camera (its current one) and two lights: the object and every member
+// listed (the elements drawn, the camera current), or false with one line
+// and none of them, the scene as it was. The object deleted first, then the
+// scene; or the scene first (an object it refused is added to a scene again
+// with memory, whole).
+TEST_F(LINKREFUSAL, SceneAddObjectAddsEveryMemberOrNone)
+{
+  struct MADE
+  {
+    GRPSCENE* scene;
+    GRPOBJECT* object;
+    std::shared_ptr<LOGCAPTURE> log;
+    uint32_t nodes, cameras, lights;
+    GRPCAMERA* current;
+  };
+  // Every member where it goes in the scene, or none of them anywhere.
+  auto members = [](GRPSCENE* scene, GRPOBJECT* object, bool in) {
+    GRPPASS* pass = scene->GetMainPass();
+    EXPECT_EQ(scene->GetObjects()->Find(object) >= 0, in);
+    EXPECT_TRUE(in ? Linked(scene, object) : Unlinked(scene, object));
+    for (uint32_t i = 0; i < object->GetNodes()->size; i++)
+    {
+      EXPECT_EQ(scene->GetNodes()->Find(object->GetNodes()->data[i]) >= 0, in) << "node " << i;
+    }
+    for (uint32_t i = 0; i < object->GetElements()->size; i++)
+    {
+      EXPECT_EQ(pass->GetDrawList()->Contains(object->GetElements()->data[i]), in) << "element " << i;
+    }
+    for (uint32_t i = 0; i < object->GetLights()->size; i++)
+    {
+      EXPECT_EQ(scene->GetLights()->Find(object->GetLights()->data[i]) >= 0, in) << "light " << i;
+    }
+    GRPCAMERA* camera = object->GetCameras()->data[0];
+    EXPECT_EQ(scene->GetCameras()->Find(camera) >= 0, in);
+    EXPECT_EQ(scene->GetCurrentCamera() == camera, in);
+  };
+  for (bool objectFirst : {true, false})
+  {
+    SCOPED_TRACE(objectFirst ? "object deleted first" : "scene deleted first");
+    Sweep(
+        [] {
+          MADE made{new GRPSCENE(), new GRPOBJECT(), std::make_shared<LOGCAPTURE>(), 0, 0, 0, nullptr};
+          EXPECT_TRUE(made.scene->Init(GRPSCENE_INIT_MAINPASS | GRPSCENE_INIT_CAMERA));
+          EXPECT_NE(made.scene->CreatePass("reflection", 0, true), nullptr);
+          for (int i = 0; i < 3; i++)
+            made.object->CreateNode();
+          made.object->CreateCamera();
+          made.object->SetCurrentCamera(0);
+          made.object->CreateLight();
+          made.object->CreateLight();
+          for (int i = 0; i < 2; i++)
+          {
+            GRPELEMENT* element = new GRPELEMENT();
+            element->SetMesh(SquareMesh());
+            EXPECT_TRUE(made.object->AddElement(element));
+          }
+          made.nodes = made.scene->GetNodes()->size;
+          made.cameras = made.scene->GetCameras()->size;
+          made.lights = made.scene->GetLights()->size;
+          made.current = made.scene->GetCurrentCamera();
+          return made;
+        },
+        [](MADE& made) { return made.scene->AddObject(made.object); },
+        [&](MADE& made, bool added) {
+          GRPSCENE* scene = made.scene;
+          GRPOBJECT* object = made.object;
+          members(scene, object, added);
+          EXPECT_EQ(made.log->GetLines().size(), added ? 0u : 1u);
+          if (!added)
+          {
+            EXPECT_EQ(scene->GetNodes()->size, made.nodes);
+            EXPECT_EQ(scene->GetCameras()->size, made.cameras);
+            EXPECT_EQ(scene->GetLights()->size, made.lights);
+            EXPECT_EQ(scene->GetCurrentCamera(), made.current);
+          }
+          if (objectFirst)
+          {
+            delete object;
+            EXPECT_EQ(scene->GetObjects()->Find(object), -1);
+            delete scene;
+            return;
+          }
+          delete scene;
+          if (!added)
+          {
+            GRPSCENE again;
+            EXPECT_TRUE(again.Init(GRPSCENE_INIT_MAINPASS));
+            EXPECT_TRUE(again.AddObject(object));
+            members(&again, object, true);
+          }
+        });
+  }
+}
+
+// A scene making a pass it cannot list says so in one line.
+TEST_F(LINKREFUSAL, SceneCreatePassRefusedSaysSo)
+{
+  struct MADE
+  {
+    GRPSCENE* scene;
+    std::shared_ptr<LOGCAPTURE> log;
+  };
+  Sweep([] { return MADE{new GRPSCENE(), std::make_shared<LOGCAPTURE>()}; },
+        [](MADE& made) { return made.scene->CreatePass("main", 5, true); },
+        [](MADE& made, GRPPASS* pass) {
+          EXPECT_EQ(made.log->GetLines().size(), pass ? 0u : 1u);
+          delete made.scene;
+        });
+}
+
+// The reflection pass made with each request refused: whole, or
+// std::bad_alloc with nothing left behind.
+TEST_F(LINKREFUSAL, ReflectionPassMadeWholeOrNothingLeft)
+{
+  delete new GRPREFLECTIONPASS();
+  const uint64_t requests = CountRequests([] { delete new GRPREFLECTIONPASS(); }, KINDS);
+  for (uint64_t n = 1; n <= requests; n++)
+  {
+    SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
+    const double before = HeapBytesInUse();
+    GRPREFLECTIONPASS* pass = nullptr;
+    try
+    {
+      pass = Refused(n, [] { return new GRPREFLECTIONPASS(); }, KINDS);
+    }
+    catch (const std::bad_alloc&)
+    {
+    }
+    if (pass)
+    {
+      EXPECT_NE(pass->GetReflectiveList(), nullptr);
+      EXPECT_NE(pass->GetReflectedList(), nullptr);
+      delete pass;
+    }
+    EXPECT_EQ(HeapBytesInUse(), before);
+  }
 }

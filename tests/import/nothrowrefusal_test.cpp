@@ -1213,3 +1213,104 @@ TEST(NothrowRefusal, RefusedLoadLeavesTargetAndLibrary)
   GRPMODEL::RegisterReader("fbx", nullptr);
   GRPFILE3D::RegisterReader("fbx", nullptr);
 }
+
+namespace
+{
+// Each node of the object: its name, its parent's, its child count and
+// place, in the object's order.
+std::vector<std::string> NodeTree(GRPOBJECT* object)
+{
+  std::vector<std::string> out;
+  for (uint32_t i = 0; i < object->GetNodes()->size; i++)
+  {
+    GRPNODE* node = object->GetNodes()->data[i];
+    GRPNODE* parent = node->GetAttachedTo();
+    const GRPVECTOR& at = *node->GetPosition();
+    out.push_back(node->GetName()->ConvertToStdString() + " under " +
+                  (parent ? parent->GetName()->ConvertToStdString() : std::string("nothing")) + ", " +
+                  std::to_string(node->GetChildCount()) + " children, at " + std::to_string(at.x) + " " +
+                  std::to_string(at.y) + " " + std::to_string(at.z));
+  }
+  out.push_back(std::to_string(object->GetElements()->size) + " elements");
+  return out;
+}
+} // namespace
+
+// A file loaded into an object that holds the nodes of an earlier one (Q
+// with its child P), the new file hanging P under a new mesh node R under
+// Q, through each front end, each request refused in turn: a refused load
+// leaves the held nodes as they were (parents, child counts, places), and
+// the same load again with memory gives what a load never refused gives.
+TEST(NothrowRefusal, RefusedLoadLeavesHeldNodesWhereTheyWere)
+{
+  IMPORTFOLDER folder;
+  const uint8_t pixels[2 * 2 * 3] = {};
+  for (const char* name : {"red.png", "blue.png"})
+    ASSERT_TRUE(GRPIMAGESTB::WritePNGFile((folder.GetGraphics() + name).c_str(), 2, 2, 3, pixels));
+  GRPMODEL::RegisterReader("fbx", GRPMODELFBX::Make);
+  GRPFILE3D::RegisterReader("fbx", GRPFILE3DFBX::Make);
+  GRPMODEL model;
+  GRPFILE3D file3d;
+  const GRPSTRING graphics(folder.GetGraphics().c_str());
+  const struct
+  {
+    const char* front;
+    std::function<GRPOBJECT*(GRPOBJECT*, const char16_t*)> load;
+  } fronts[] = {
+      {"GRPMODEL fbx",
+       [&model](GRPOBJECT* object, const char16_t* file) {
+         model.SetObject(object);
+         return model.Load(file, 0);
+       }},
+      {"GRPFILE3D fbx",
+       [&file3d](GRPOBJECT* object, const char16_t* file) {
+         file3d.SetObject(object);
+         return file3d.Load(file);
+       }},
+  };
+  auto freshLibrary = [&] {
+    GRPMATERIALLIBRARY::DelInstance();
+    GRPMATERIALLIBRARY::GetInstance()->SetPath(graphics.Get());
+  };
+  const char16_t* const BASE = u"fbx-held-nodes-base.fbx";
+  const char16_t* const OVER = u"fbx-held-nodes-over.fbx";
+  const int kinds = REFUSAL::NEW | REFUSAL::C_HEAP;
+  for (const auto& front : fronts)
+  {
+    SCOPED_TRACE(front.front);
+    freshLibrary();
+    std::vector<std::string> based, whole;
+    uint64_t requests = 0;
+    {
+      GRPOBJECT object;
+      ASSERT_EQ(front.load(&object, BASE), &object);
+      based = NodeTree(&object);
+      REFUSAL counting(0, kinds);
+      ASSERT_EQ(front.load(&object, OVER), &object);
+      requests = counting.Asked();
+      REFUSALPAUSE pause;
+      whole = NodeTree(&object);
+    }
+    ASSERT_NE(based, whole);
+    for (uint64_t n = 1; n <= requests; n++)
+    {
+      SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
+      LOGCAPTURE log;
+      freshLibrary();
+      GRPOBJECT object;
+      ASSERT_EQ(front.load(&object, BASE), &object);
+      GRPOBJECT* result = nullptr;
+      {
+        REFUSAL refusal(n, kinds);
+        EXPECT_NO_THROW(result = front.load(&object, OVER));
+      }
+      EXPECT_EQ(NodeTree(&object), result ? whole : based);
+      if (result)
+        continue;
+      ASSERT_EQ(front.load(&object, OVER), &object);
+      EXPECT_EQ(NodeTree(&object), whole);
+    }
+  }
+  GRPMODEL::RegisterReader("fbx", nullptr);
+  GRPFILE3D::RegisterReader("fbx", nullptr);
+}
