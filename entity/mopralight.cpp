@@ -50,7 +50,9 @@ void SetReceiverEye(PROGRAM* receiving, SCENE* scene)
 // of objects.
 void DrawCaster(ENTITY* part, bool geometric)
 {
-  if (!part || !part->CastsShadow() || !part->GetMesh())
+  // The depth program's geometry stage takes triangles: points and lines
+  // (a particle generator's) cast nothing.
+  if (!part || !part->CastsShadow() || !part->GetMesh() || !part->GetMesh()->HasFaces())
     return;
   GRPMATRIX model(1);
   if (NODE* node = part->GetNode())
@@ -61,7 +63,6 @@ void DrawCaster(ENTITY* part, bool geometric)
       model = node->GetWorldMatrix();
   }
   PROGRAM::SetMatrixAt(DepthProgram()->GetLocation(PROGRAM::LOCATION_MODEL), model.m);
-  // The depth program's geometry stage takes triangles.
   part->GetMesh()->DrawTriangles();
 }
 } // namespace
