@@ -339,13 +339,14 @@ void LIGHT::CreateShadowMap()
     return;
   if (!shadowFramebuffer)
   {
+    const uint32_t drawnInto = GRPGL::GetFramebufferBinding();
     shadowFramebuffer = GRPGL::GenFramebufferRaw();
     shadowCubeMap = GRPGL::CreateDepthCubeMap(shadowWidth, shadowHeight);
     GRPGL::BindFramebuffer(shadowFramebuffer);
     GRPGL::AttachDepthTexture(shadowCubeMap);
     GRPGL::SetDrawBuffer(GL_NONE);
     GRPGL::SetReadBuffer(GL_NONE);
-    GRPGL::UnbindFramebuffer();
+    GRPGL::BindFramebuffer(drawnInto);
   }
   ReceivingProgram()->Use();
   GRPGL::BindTexture(SHADOW_UNIT, GL_TEXTURE_CUBE_MAP, shadowCubeMap);
@@ -370,6 +371,8 @@ bool LIGHT::RenderShadow(SCENE* scene)
   // Only lights with a position cast: the receiver keeps the last of them.
   if (!shadows || !scene || type == DIRECTIONAL)
     return false;
+  // The frame goes on into the target bound before.
+  const uint32_t drawnInto = GRPGL::GetFramebufferBinding();
   // A light set up while the switch was off gets its map now.
   if (!shadowFramebuffer)
     CreateShadowMap();
@@ -400,7 +403,7 @@ bool LIGHT::RenderShadow(SCENE* scene)
   GRPGL::SetCulling(true, GL_FRONT, GL_CCW);
   DrawCasters(scene);
   GRPGL::SetCulling(true, GL_BACK, GL_CCW);
-  GRPGL::UnbindFramebuffer();
+  GRPGL::BindFramebuffer(drawnInto);
   PROGRAM* receiving = ReceivingProgram();
   receiving->Use();
   receiving->SetFloat("far_plane", SHADOW_FAR);

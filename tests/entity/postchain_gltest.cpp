@@ -14,6 +14,7 @@
 #include "entity/mopraentity.h"
 #include "entity/mopraframebuffer.h"
 #include "entity/moprahdrfix.h"
+#include "entity/mopralight.h"
 #include "entity/mopraobject.h"
 #include "entity/mopraoutline.h"
 #include "entity/moprascene.h"
@@ -291,29 +292,36 @@ TEST_F(PostChainGL, AnOutlineAfterAnotherStageBordersTheSelection)
 }
 
 // A chain ending in a bloom draws into the framebuffer bound when the
-// frame begins; the window stays as it was.
+// frame begins, with or without a point light's cube shadows drawn first;
+// the window stays as it was.
 TEST_F(PostChainGL, TheLastStageDrawsToTheBoundTarget)
 {
-  MOPRA::FRAMEBUFFER* target = MOPRA::FRAMEBUFFER::CreatePostProcess("target", W, H, nullptr);
-  GRPGL::SetClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
-  FIELDSCENE scene;
-  scene.field = {{0.5f, 0.25f, 0.0f}};
-  scene.AddPostProcess(Make(HDR));
-  scene.AddPostProcess(Make(BLOOM));
-  GRPGL::BindFramebuffer(target->GetFramebuffer());
-  scene.Update();
-  GRPGL::UnbindFramebuffer();
-  EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
-  uint8_t p[4];
-  GLTESTWINDOW::ReadPixel(W / 2, H / 2, p);
-  EXPECT_EQ(p[0], 0) << "nothing in the window";
-  std::vector<float> texels((size_t)W * H * 3);
-  GRPGL::BindTexture(0, GL_TEXTURE_2D, target->GetGLTexture());
-  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_FLOAT, texels.data());
-  const RGB expected = Apply(BLOOM, Apply(HDR, scene.field));
-  const size_t middle = ((size_t)(H / 2) * W + W / 2) * 3;
-  EXPECT_NEAR(texels[middle], expected.c[0], 0.01f);
-  EXPECT_NEAR(texels[middle + 1], expected.c[1], 0.01f);
-  delete target;
+  for (bool shadows : {false, true})
+  {
+    SCOPED_TRACE(shadows ? "cube shadows" : "no shadows");
+    MOPRA::LIGHT::SetShadows(shadows);
+    MOPRA::FRAMEBUFFER* target = MOPRA::FRAMEBUFFER::CreatePostProcess("target", W, H, nullptr);
+    GRPGL::SetClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    FIELDSCENE scene;
+    scene.field = {{0.5f, 0.25f, 0.0f}};
+    scene.AddLight(new MOPRA::LIGHT(MOPRA::LIGHT::POINT));
+    scene.AddPostProcess(Make(HDR));
+    scene.AddPostProcess(Make(BLOOM));
+    GRPGL::BindFramebuffer(target->GetFramebuffer());
+    scene.Update();
+    GRPGL::UnbindFramebuffer();
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    uint8_t p[4];
+    GLTESTWINDOW::ReadPixel(W / 2, H / 2, p);
+    EXPECT_EQ(p[0], 0) << "nothing in the window";
+    std::vector<float> texels((size_t)W * H * 3);
+    GRPGL::BindTexture(0, GL_TEXTURE_2D, target->GetGLTexture());
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_FLOAT, texels.data());
+    const RGB expected = Apply(BLOOM, Apply(HDR, scene.field));
+    const size_t middle = ((size_t)(H / 2) * W + W / 2) * 3;
+    EXPECT_NEAR(texels[middle], expected.c[0], 0.01f);
+    EXPECT_NEAR(texels[middle + 1], expected.c[1], 0.01f);
+    delete target;
+  }
 }
