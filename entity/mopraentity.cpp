@@ -225,9 +225,14 @@ void ENTITY::BindMaterials(PROGRAM* target)
   MATERIAL::BindOnly(material, 0);
 }
 
+bool ENTITY::IsShown() const
+{
+  return visible && !(node && node->GetVisibility() < VISIBILITY_THRESHOLD);
+}
+
 bool ENTITY::DrawWithProgram(PROGRAM* with)
 {
-  if (!visible || (node && node->GetVisibility() < VISIBILITY_THRESHOLD) || !mesh || !with)
+  if (!IsShown() || !mesh || !with)
     return false;
   with->Use();
   SetModelUniforms();

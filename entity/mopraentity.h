@@ -113,6 +113,8 @@ public:
   void SetWireframe(bool on) { wireframe = on; }
   bool IsVisible() const { return visible; }
   void SetVisible(bool on) { visible = on; }
+  // Visible, on a node (if any) more than half visible: drawn.
+  bool IsShown() const;
   bool CastsShadow() const { return castsShadow; }
   void SetCastsShadow(bool on) { castsShadow = on; }
 

@@ -73,13 +73,18 @@ void FRAMEBUFFER::Bind(uint32_t mask)
 {
   GRPGL::PushViewport(0, 0, (uint32_t)width, (uint32_t)height);
   pushed++;
+  bound.push_back(GRPGL::GetFramebufferBinding());
   GRPGL::BindFramebuffer(framebuffer);
   GRPGL::Clear(mask);
 }
 
 void FRAMEBUFFER::Unbind()
 {
-  GRPGL::UnbindFramebuffer();
+  // A stage drawn inside the next one's Bind (a bloom's blur rounds) leaves
+  // that target bound.
+  GRPGL::BindFramebuffer(bound.empty() ? 0 : bound.back());
+  if (!bound.empty())
+    bound.pop_back();
   if (pushed > 0)
   {
     GRPGL::PopViewport();

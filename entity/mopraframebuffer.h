@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "entity/mopradrawable.h"
 #include "entity/mopratexture.h"
@@ -30,7 +31,8 @@ public:
   // Pushes the viewport (0, 0, width, height), binds, clears with the mask.
   // (Hides TEXTURE::Bind, which materials call through TEXTURE.)
   virtual void Bind(uint32_t mask);
-  // Binds the default framebuffer and pops the viewport Bind pushed.
+  // Binds again the framebuffer that was bound when Bind was called (the
+  // default one without a Bind) and pops the viewport Bind pushed.
   virtual void Unbind();
   // 8-bit RGBA colour texture with mipmaps and a depth-stencil buffer.
   virtual void Setup(int32_t width, int32_t height);
@@ -99,6 +101,8 @@ protected:
   uint32_t depthStencil = 0;
   // Viewports pushed by Bind and not yet popped.
   int32_t pushed = 0;
+  // The framebuffers bound before each Bind not yet undone, the last on top.
+  std::vector<uint32_t> bound;
   // Made by CreateTarget, not Setup.
   bool floatTarget = false;
   // The maker sent the size to the quad's program as "iResolution".

@@ -50,7 +50,9 @@ void SetReceiverEye(PROGRAM* receiving, SCENE* scene)
 // of objects.
 void DrawCaster(ENTITY* part, bool geometric)
 {
-  if (!part || !part->CastsShadow() || !part->GetMesh())
+  // The depth program's geometry stage takes triangles: points and lines
+  // (a particle generator's) cast nothing.
+  if (!part || !part->CastsShadow() || !part->GetMesh() || !part->GetMesh()->HasFaces())
     return;
   GRPMATRIX model(1);
   if (NODE* node = part->GetNode())
@@ -61,7 +63,6 @@ void DrawCaster(ENTITY* part, bool geometric)
       model = node->GetWorldMatrix();
   }
   PROGRAM::SetMatrixAt(DepthProgram()->GetLocation(PROGRAM::LOCATION_MODEL), model.m);
-  // The depth program's geometry stage takes triangles.
   part->GetMesh()->DrawTriangles();
 }
 } // namespace
@@ -338,13 +339,14 @@ void LIGHT::CreateShadowMap()
     return;
   if (!shadowFramebuffer)
   {
+    const uint32_t drawnInto = GRPGL::GetFramebufferBinding();
     shadowFramebuffer = GRPGL::GenFramebufferRaw();
     shadowCubeMap = GRPGL::CreateDepthCubeMap(shadowWidth, shadowHeight);
     GRPGL::BindFramebuffer(shadowFramebuffer);
     GRPGL::AttachDepthTexture(shadowCubeMap);
     GRPGL::SetDrawBuffer(GL_NONE);
     GRPGL::SetReadBuffer(GL_NONE);
-    GRPGL::UnbindFramebuffer();
+    GRPGL::BindFramebuffer(drawnInto);
   }
   ReceivingProgram()->Use();
   GRPGL::BindTexture(SHADOW_UNIT, GL_TEXTURE_CUBE_MAP, shadowCubeMap);
@@ -369,6 +371,8 @@ bool LIGHT::RenderShadow(SCENE* scene)
   // Only lights with a position cast: the receiver keeps the last of them.
   if (!shadows || !scene || type == DIRECTIONAL)
     return false;
+  // The frame goes on into the target bound before.
+  const uint32_t drawnInto = GRPGL::GetFramebufferBinding();
   // A light set up while the switch was off gets its map now.
   if (!shadowFramebuffer)
     CreateShadowMap();
@@ -399,7 +403,7 @@ bool LIGHT::RenderShadow(SCENE* scene)
   GRPGL::SetCulling(true, GL_FRONT, GL_CCW);
   DrawCasters(scene);
   GRPGL::SetCulling(true, GL_BACK, GL_CCW);
-  GRPGL::UnbindFramebuffer();
+  GRPGL::BindFramebuffer(drawnInto);
   PROGRAM* receiving = ReceivingProgram();
   receiving->Use();
   receiving->SetFloat("far_plane", SHADOW_FAR);

@@ -381,8 +381,16 @@ void MESH::Draw()
   GRPPROFILER::frame.triangles += indexCount / 3;
 }
 
+bool MESH::HasFaces() const
+{
+  return drawMode == GL_TRIANGLES || drawMode == GL_TRIANGLE_STRIP || drawMode == GL_TRIANGLE_FAN ||
+         drawMode == GL_QUADS;
+}
+
 void MESH::DrawTriangles()
 {
+  if (!HasFaces())
+    return;
   if (drawMode != GL_QUADS)
   {
     Draw();

@@ -68,8 +68,11 @@ public:
   // triangle counter.
   void Draw();
   // Draw for programs whose geometry stage takes triangles: a quad mesh as
-  // two triangles per quad, any other as Draw.
+  // two triangles per quad, any other with faces as Draw; points and lines
+  // draw nothing.
   void DrawTriangles();
+  // Triangles (lists, strips or fans) or quads.
+  bool HasFaces() const;
   // Deletes the vertex array and both buffers now (the context must be
   // current); the data stays and the next draw uploads again.
   void ReleaseGLObjects();

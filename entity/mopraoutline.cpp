@@ -61,6 +61,17 @@ void OUTLINE::Capture()
   if (scene)
     scene->Draw();
   buffer->Unbind();
+  DrawMask();
+}
+
+void OUTLINE::Process(FRAMEBUFFER* from)
+{
+  buffer->Process(from);
+  DrawMask();
+}
+
+void OUTLINE::DrawMask()
+{
   color->Bind(CLEAR_ALL);
   if (scene)
   {

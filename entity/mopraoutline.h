@@ -23,6 +23,8 @@ public:
   void Resize(int32_t fromWidth, int32_t fromHeight, int32_t toWidth, int32_t toHeight) override;
   // The scene into the buffer, a mask of the selected parts into colour.
   void Capture() override;
+  // The stage before into the buffer, the mask into colour.
+  void Process(FRAMEBUFFER* from) override;
   // The scene with the border, through the built-in "outline" program.
   bool Draw() override;
 
@@ -32,6 +34,9 @@ public:
   FRAMEBUFFER* GetColor() const { return color; }
 
 private:
+  // The selected parts of the scene, through "select", into colour.
+  void DrawMask();
+
   float outlineWidth = 5.0f;
   float scale = 1.0f;
   FRAMEBUFFER* buffer = nullptr;

@@ -121,6 +121,8 @@ bool INSTANCEDGENERATOR::Update()
 
 bool INSTANCEDGENERATOR::Draw()
 {
+  if (!IsShown())
+    return false;
   BeginDraw(true);
   if (PROGRAM* program = GetProgram())
   {

@@ -42,6 +42,8 @@ void POINTGENERATOR::Setup()
 
 bool POINTGENERATOR::Draw()
 {
+  if (!IsShown())
+    return false;
   BeginDraw(false);
   MESH* mesh = GetMesh();
   if (GetProgram() && mesh)

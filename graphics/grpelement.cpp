@@ -635,11 +635,12 @@ void GRPELEMENT::BindMaterial(GRPSHADERPROGRAM* overrideProgram)
     GRPMATERIALATTRIBUTES* own = node->HasOwnAttributes() ? node->GetAttributes() : &defaults;
     own->SetChanged();
     own->UploadToLocationChecked(own->GetDiffuseFactor(), location);
+    GRPMATERIAL::SelectOnly(nullptr, target);
     return;
   }
   const GRPMATERIALATTRIBUTES& own = node->ReadAttributes();
   material->SetLayerFrame(node->GetTextureAnimationTime(), node->GetTextureAnimationLoops() != 0);
-  material->Select();
+  GRPMATERIAL::SelectOnly(material, target);
   if (location != -1)
     material->GetAttributes()->UploadToProgram(own.GetDiffuseFactor(), own.GetOpacity(), target);
 }

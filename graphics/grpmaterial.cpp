@@ -1,7 +1,11 @@
 #include "graphics/grpmaterial.h"
 
+#include <GL/glew.h>
+
+#include "graphics/grpgl.h"
 #include "graphics/grpmateriallibrary.h"
 #include "graphics/grppassdrawlist.h"
+#include "graphics/grpshaderprogram.h"
 #include "graphics/grptexture.h"
 
 namespace
@@ -79,6 +83,19 @@ bool GRPMATERIAL::Select()
     if (layerTextures.data[i])
       layerTextures.data[i]->Bind(layerTypes.data[i]);
   return true;
+}
+
+void GRPMATERIAL::SelectOnly(GRPMATERIAL* material, GRPSHADERPROGRAM* program)
+{
+  const uint32_t units = program ? program->GetMaterialUnits() : 0u;
+  for (uint32_t unit = 0; (units >> unit) != 0; unit++)
+    if ((units >> unit) & 1u && !(material && material->GetLayer(unit)))
+    {
+      GRPGL::UnbindTexture(unit, GL_TEXTURE_2D);
+      GRPGL::UnbindTexture(unit, GL_TEXTURE_CUBE_MAP);
+    }
+  if (material)
+    material->Select();
 }
 
 bool GRPMATERIAL::SetLayerFrame(float time, bool loop)

@@ -6,6 +6,7 @@
 #include "graphics/grpanimatable.h"
 #include "graphics/grpmaterialattributes.h"
 
+class GRPSHADERPROGRAM;
 class GRPTEXTURE;
 
 // Layer types; a layer type is also the texture unit its texture binds to.
@@ -48,6 +49,10 @@ public:
 
   // Binds every layer texture to the unit of its layer type.
   bool Select();
+  // The material's layers bound (none for null), and every unit a material
+  // sampler of the program reads that the material leaves empty cleared, so
+  // that no element shows a picture an earlier draw left bound.
+  static void SelectOnly(GRPMATERIAL* material, GRPSHADERPROGRAM* program);
   bool SetLayerFrame(float time, bool loop);
   bool IsAnimationFinished();
 

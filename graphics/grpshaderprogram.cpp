@@ -149,6 +149,15 @@ bool GRPSHADERPROGRAM::Link()
   return linked;
 }
 
+uint32_t GRPSHADERPROGRAM::GetMaterialUnits() const
+{
+  uint32_t units = locations.sTexture != -1 ? 1u : 0u;
+  for (int i = 0; i < 12; i++)
+    if (locations.textureChannel[i] != -1 && (uint32_t)CHANNEL_UNITS[i] != GRPSHADERPROGRAM_SHADOW_MAP_UNIT)
+      units |= 1u << CHANNEL_UNITS[i];
+  return units;
+}
+
 bool GRPSHADERPROGRAM::LocateUniforms()
 {
   UseID(id);

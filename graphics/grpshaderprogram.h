@@ -12,6 +12,9 @@
 // Texture unit of "shadowCube", a point light's depth cube (the material
 // channels take 0 to 10 and 12).
 const uint32_t GRPSHADERPROGRAM_SHADOW_CUBE_UNIT = 13;
+// Texture unit of "textureChannel5", a light's flat depth map: the scene
+// binds it, not a material.
+const uint32_t GRPSHADERPROGRAM_SHADOW_MAP_UNIT = 8;
 
 // Uniform and attribute locations a classic program looks up once after
 // linking; -1 where the program lacks the name.
@@ -62,6 +65,9 @@ public:
   const char* GetDescription() const { return description.c_str(); }
   void SetDescription(const char* value) { description = value ? value : ""; }
   const GRPSHADERLOCATIONS& GetLocations() const { return locations; }
+  // The texture units the program's material samplers read ("s_texture"
+  // and "textureChannel1".."12", the shadow map's excepted), a bit each.
+  uint32_t GetMaterialUnits() const;
   uint32_t GetShaderCount() const { return shaders.size; }
   GRPSHADER* GetShader(uint32_t i) { return i < shaders.size ? shaders.data[i] : nullptr; }
 

@@ -250,8 +250,12 @@ bool GRPSHADOWPASS::Render()
     return true;
   if (!InitOnce())
     return false;
+  // Without a light (its light deleted) it draws as switched off.
   if (!light)
+  {
+    GiveProgramsBack();
     return true;
+  }
   FollowMainPass();
   return GRPPASS::Render();
 }

@@ -25,7 +25,9 @@ public:
   ~GRPSHADOWPASS() override;
 
   bool Init() override;
-  // Without a light the pass draws nothing and touches no GL state.
+  // Without a light the pass draws nothing and touches no GL state; the
+  // main pass's elements have their own programs (the light it followed
+  // deleted, it draws as switched off).
   bool Render() override;
   void BeginIteration() override;
   void Begin() override;

@@ -678,7 +678,22 @@ GRPOBJECT* GRPFILE3DOBJ::Parse(GRPFILE3DTEXT& text, const GRPSTRING& objPath)
   if (!target)
     return nullptr;
   target->SetProgram(GRPSHADERLIBRARY::GetInstance()->FindProgram(u"Texture"));
+  GivePlainElementsDiffuse(target);
   return target;
+}
+
+void GRPFILE3DOBJ::GivePlainElementsDiffuse(GRPOBJECT* object)
+{
+  GRPSHADERPROGRAM* diffuse = GRPSHADERLIBRARY::GetInstance()->FindProgram(u"Diffuse");
+  KVECTOR<GRPELEMENT*>* elements = object->GetElements();
+  for (uint32_t i = 0; diffuse && i < elements->size; i++)
+  {
+    GRPELEMENT* element = elements->data[i];
+    GRPNODE* node = element ? element->GetNode() : nullptr;
+    GRPMATERIAL* material = node ? node->GetMaterial() : nullptr;
+    if (element && !(material && material->GetLayer(GRPMATERIAL_LAYER_DIFFUSE)))
+      element->SetProgram(diffuse);
+  }
 }
 
 void GRPFILE3DOBJ::ReadLines(GRPFILE3DTEXT& text, const GRPSTRING& objPath)

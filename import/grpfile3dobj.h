@@ -73,6 +73,9 @@ private:
   template <class WORK, class REFUSED>
   auto Whole(GRPOBJECT* marked, WORK work, REFUSED refused) -> decltype(work());
   GRPOBJECT* Parse(GRPFILE3DTEXT& text, const GRPSTRING& objPath);
+  // Elements whose material has no picture (or that have none) draw their
+  // diffuse colour: "Diffuse" in place of "Texture".
+  static void GivePlainElementsDiffuse(GRPOBJECT* object);
   // A load refused memory: one line; null.
   GRPOBJECT* Unread(const char16_t* file);
   // The file's lines into the target (made when none was given).

@@ -16,7 +16,8 @@ namespace
 const char16_t* const PROGRAM = u"WidgetCache";
 
 // The quad spans 0..2 in x and y; the picture's texels land on the pixels
-// they were drawn at.
+// they were drawn at. The sampler is the cache's own, not a material's: the
+// quad shows the texture the cache binds on unit 0.
 const char* const VERTEX = "#version 120\n"
                            "attribute vec3 a_position;\n"
                            "attribute vec2 a_texCoord;\n"
@@ -27,11 +28,11 @@ const char* const VERTEX = "#version 120\n"
                            "  v_texCoord = a_texCoord;\n"
                            "}\n";
 const char* const FRAGMENT = "#version 120\n"
-                             "uniform sampler2D s_texture;\n"
+                             "uniform sampler2D page;\n"
                              "varying vec2 v_texCoord;\n"
                              "void main()\n"
                              "{\n"
-                             "  gl_FragColor = texture2D(s_texture, v_texCoord);\n"
+                             "  gl_FragColor = texture2D(page, v_texCoord);\n"
                              "}\n";
 
 GRPSHADERPROGRAM* CacheProgram()

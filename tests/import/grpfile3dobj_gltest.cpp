@@ -2,7 +2,10 @@
 // the unlit diffuse program, so that each material's colour shows as is.
 #include <gtest/gtest.h>
 
+#include <stb/stb_image_write.h>
+
 #include <cstdint>
+#include <string>
 
 #include "graphics/grpelement.h"
 #include "graphics/grpobject.h"
@@ -116,4 +119,47 @@ TEST_F(File3dObjPicture, ConcavePolygonsLeaveTheirNotchesEmpty)
   Expect(Px(2.5f), Px(0.0f), BLUE);
   Expect(Px(2.5f + 1.2f * 0.309f), Px(1.2f * 0.951f), BLUE);
   Expect(Px(2.5f + 1.5f * 0.809f), Px(1.5f * 0.588f), BLACK);
+}
+
+namespace
+{
+// Two squares side by side, x -2.5 to -0.5 and 0.5 to 2.5: the one of the
+// material named first, then the other.
+std::string TwoSquares(const char* first, const char* second)
+{
+  return std::string("mtllib picture-plain.mtl\n"
+                     "v -2.5 -1 0\nv -0.5 -1 0\nv -0.5 1 0\nv -2.5 1 0\n"
+                     "v 0.5 -1 0\nv 2.5 -1 0\nv 2.5 1 0\nv 0.5 1 0\n"
+                     "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nvn 0 0 1\n"
+                     "usemtl ") +
+         first + "\nf 1/1/1 2/2/1 3/3/1 4/4/1\nusemtl " + second + "\nf 5/1/1 6/2/1 7/3/1 8/4/1\n";
+}
+} // namespace
+
+// A material with a red picture and one with a grey Kd and none, in either
+// order in the file, drawn as the reader leaves them: the pictured square
+// shows its picture, the other its Kd (128).
+TEST_F(File3dObjPicture, APlainMaterialDrawsItsKdBesideAPicturedOne)
+{
+  const uint8_t GREY[3] = {128, 128, 128};
+  for (bool pictureFirst : {true, false})
+  {
+    SCOPED_TRACE(pictureFirst ? "picture first" : "plain first");
+    IMPORTFOLDER folder;
+    const uint8_t red[4] = {255, 0, 0, 255};
+    ASSERT_TRUE(stbi_write_png((folder.GetGraphics() + "red.png").c_str(), 1, 1, 4, red, 4));
+    folder.Write("picture-plain.mtl", "newmtl pic\nKd 1 1 1\nmap_Kd red.png\n\nnewmtl plain\nKd 0.5 0.5 0.5\n");
+    folder.Write("picture-plain.obj", pictureFirst ? TwoSquares("pic", "plain") : TwoSquares("plain", "pic"));
+    IMPORTSCENE view(window, 0.0f, 0.0f, 10.0f);
+    ASSERT_TRUE(view.ready);
+    GRPFILE3D front;
+    GRPOBJECT* object = front.Load(u"picture-plain.obj");
+    ASSERT_NE(object, nullptr);
+    view.scene->AddObject(object);
+    for (int frame = 0; frame < 3; frame++)
+      view.Draw();
+    GLTESTWINDOW::WritePNG(TestOutPath(std::string("file3dobj_picture_plain_") + (pictureFirst ? "1" : "2") + ".png"));
+    Expect(Px(pictureFirst ? -1.5f : 1.5f), Px(0.0f), RED);
+    Expect(Px(pictureFirst ? 1.5f : -1.5f), Px(0.0f), GREY);
+  }
 }
