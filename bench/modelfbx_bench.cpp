@@ -253,7 +253,7 @@ void MeshesPair(benchmark::State& state, FBXBENCHMESHES::SHAPE shape, int count)
       [shape](GRPOBJECT* result, int n) { return FBXBENCHMESHES::Loaded(result, shape, n); });
 }
 
-// The files of many texts or many curves.
+// The files of many texts, curves, cameras or lights.
 void ShapesPair(benchmark::State& state, FBXBENCHSHAPES::SHAPE shape, int count)
 {
   FBXBENCHSHAPES::Fonts(std::filesystem::path(File()).parent_path().parent_path());
@@ -308,6 +308,27 @@ static void ModelFbxCurvesOnOneLoadTenTimesAsMany(benchmark::State& state)
   ShapesPair(state, FBXBENCHSHAPES::CURVES1, 1000);
 }
 BENCHMARK(ModelFbxCurvesOnOneLoadTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
+
+// 10,000 curves keying 3,333 models on the file's one layer, in turn with
+// 1,000 on 333.
+static void ModelFbxCurvesOnOneLayerLoadTenTimesAsMany(benchmark::State& state)
+{
+  ShapesPair(state, FBXBENCHSHAPES::NODECURVES, 1000);
+}
+BENCHMARK(ModelFbxCurvesOnOneLayerLoadTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
+
+// 10,000 cameras, and 10,000 point lights, in turn with 1,000.
+static void ModelFbxCamerasLoadTenTimesAsMany(benchmark::State& state)
+{
+  ShapesPair(state, FBXBENCHSHAPES::CAMERAS, 1000);
+}
+BENCHMARK(ModelFbxCamerasLoadTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
+
+static void ModelFbxLightsLoadTenTimesAsMany(benchmark::State& state)
+{
+  ShapesPair(state, FBXBENCHSHAPES::LIGHTS, 1000);
+}
+BENCHMARK(ModelFbxLightsLoadTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
 
 // The MESHWIDE file loaded into an object that holds as many other models
 // (FBXBENCHMESHES::WriteOthers), ten times the models in turn.

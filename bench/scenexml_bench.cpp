@@ -8,7 +8,8 @@
 // ten times as many records in turn with the fewer: look-ups that stay
 // constant per record give a ratio near 10, a scan of the records per
 // record near 100. The pairs that time the teardown too delete the loaded
-// object and the material library within the lap.
+// object and the material library within the lap; the text boxes' free
+// pair times that deletion alone.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -202,6 +203,20 @@ auto Side(KIND kind, int n, bool teardown, bool fileFront = false)
   };
 }
 
+// One side: the load untimed, then the deletion of the object and of the
+// material library timed.
+auto FreeSide(KIND kind, int n)
+{
+  return [kind, n](BENCHPAIR::LAP& lap) {
+    GRPOBJECT* object = LoadNew(kind, n);
+    const bool read = Holds(object, kind, n);
+    lap.Restart();
+    delete object;
+    GRPMATERIALLIBRARY::DelInstance();
+    return read;
+  };
+}
+
 void Pair(benchmark::State& state, KIND kind, int many, int few, bool teardown, bool fileFront = false)
 {
   Prepare();
@@ -272,3 +287,12 @@ static void SceneXmlTextNodesFileTenfold(benchmark::State& state)
   Pair(state, TEXTNODES, 10000, 1000, false, true);
 }
 BENCHMARK(SceneXmlTextNodesFileTenfold)->Unit(benchmark::kMillisecond)->Iterations(11);
+
+// Deleting the object of 10,000 text boxes on the Nulls of a layer against
+// that of 1,000 (loaded through GRPMODELXML, untimed).
+static void SceneXmlTextNodesFreeTenfold(benchmark::State& state)
+{
+  Prepare();
+  BENCHPAIR::Run(state, FreeSide(TEXTNODES, 10000), FreeSide(TEXTNODES, 1000));
+}
+BENCHMARK(SceneXmlTextNodesFreeTenfold)->Unit(benchmark::kMillisecond)->Iterations(11);

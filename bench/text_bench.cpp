@@ -19,7 +19,12 @@
 
 #include "geometry/grpfilettf.h"
 #include "geometry/grpfilettfatlas.h"
+#include "bench/benchpair.h"
 #include "geometry/grpfont.h"
+#include "geometry/grptextbox.h"
+#include "graphics/grpscene.h"
+#include "graphics/windows/grpwindowsfactory.h"
+#include "platform/moprafactory.h"
 
 namespace
 {
@@ -150,4 +155,36 @@ void LoadFontAndEveryOutlineAgainstBareShapes(benchmark::State& state)
   });
 }
 BENCHMARK(LoadFontAndEveryOutlineAgainstBareShapes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// One side: a box of the scene with glyphs glyphs, rebuilt untimed, then
+// deleted, timed; the scene's teardown (its glyph nodes) is not timed.
+auto DeleteBox(int glyphs)
+{
+  return [glyphs](BENCHPAIR::LAP& lap) {
+    static GRPFONT* font = nullptr;
+    if (!font)
+    {
+      MOPRA::FACTORY::SetGraphicsMaker(GRPWINDOWSFACTORY::Make);
+      font = new GRPFONT();
+      font->LoadBytes(Liberation().data(), Liberation().size(), u"arial.ttf");
+    }
+    GRPSCENE scene;
+    GRPTEXTBOX* box = font->CreateTextBoxInScene(&scene, u"", 0);
+    std::u16string text;
+    for (int i = 0; i < glyphs; i++)
+      text += (char16_t)(u'A' + i % 26);
+    box->GetText()->Set(text.c_str());
+    const bool built = box->Rebuild(false) && box->GetElements()->size == (uint32_t)glyphs;
+    lap.Restart();
+    delete box;
+    lap.Stop();
+    return built;
+  };
+}
+
+void TextBoxDeleteTenTimesAsMany(benchmark::State& state)
+{
+  BENCHPAIR::Run(state, DeleteBox(10000), DeleteBox(1000));
+}
+BENCHMARK(TextBoxDeleteTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
 } // namespace

@@ -1,5 +1,7 @@
 #include "geometry/grpanimationlayer.h"
 
+#include <new> // std::bad_alloc
+
 #include "geometry/grpanimationcurve.h"
 #include "geometry/grpanimationnode.h"
 #include "geometry/grpanimationstack.h"
@@ -23,9 +25,19 @@ void LAYER::AddNode(NODE* node)
 
 void LAYER::AddCurve(CURVE* curve)
 {
-  if (!curve || curves.Find(curve) >= 0)
+  if (!curve || listed.Find(curve))
     return;
+  // Listed and filed, or neither (std::bad_alloc goes on).
   curves.Add(curve);
+  try
+  {
+    listed.Emplace(curve, true);
+  }
+  catch (const std::bad_alloc&)
+  {
+    curves.DeleteIndex(curves.size - 1);
+    throw;
+  }
   int64_t first = curve->GetFirstKeyTime() < 0 ? curve->GetFirstKeyTime() : 0;
   int64_t last = curve->GetLastKeyTime() > 0 ? curve->GetLastKeyTime() : 0;
   if (first < start)

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "foundation/grpnamed.h"
+#include "foundation/kflatmap.h"
 #include "foundation/kvector.h"
 #include "geometry/grpanimationlayerblend.h"
 
@@ -40,9 +41,11 @@ public:
   ~LAYER() override;
 
   void AddNode(NODE* node);
-  // Joins the list once and widens the range to the curve's keys.
+  // Joins the list once (owned from then on) and widens the range to the
+  // curve's keys.
   void AddCurve(CURVE* curve);
   KVECTOR<NODE*>* GetNodes() { return &nodes; }
+  // Read only: a curve joins through AddCurve.
   KVECTOR<CURVE*>* GetCurves() { return &curves; }
   void SetStack(STACK* value) { stack = value; }
   // How the layer blends with the layers before it in its take.
@@ -92,6 +95,8 @@ private:
 
   KVECTOR<NODE*> nodes;
   KVECTOR<CURVE*> curves;
+  // The listed curves, filed: a curve added again is found without a walk.
+  KFLATMAP<const CURVE*, bool> listed;
   int32_t loopMode = LOOP_ONCE;
   float speed = 1.0f;
   int64_t start = 0;

@@ -92,16 +92,11 @@ GRPTEXTBOX::~GRPTEXTBOX()
 
 void GRPTEXTBOX::DeleteElements()
 {
-  KVECTOR<GRPELEMENT*>* list = GetElements();
-  // Each deleted element leaves the list through the object's observer.
-  while (list->size)
-  {
-    GRPELEMENT* element = list->data[list->size - 1];
-    if (!element)
-      list->DeleteIndex(list->size - 1);
-    else
-      delete element;
-  }
+  // The list is emptied first, so that no deleted element (which the box
+  // still hears of) is looked for along it; each is deleted once.
+  KVECTOR<GRPELEMENT*> going;
+  going.Swap(*GetElements());
+  going.DeleteContents();
 }
 
 bool GRPTEXTBOX::DeleteGlyphs()

@@ -157,26 +157,41 @@ void GRPOBJECT::DropFromLists(GRPSUBJECT* subject)
 
 void GRPOBJECT::DeleteMembers()
 {
-  // The entries of every list, sorted: a member found once is in no other
-  // list and leaves the end of its own without a search. A teardown cannot
-  // count on memory: refused room for them, each member is searched for.
+  // The text elements are elements listed again: the element list deletes
+  // them.
+  textElements.Resize(0);
+  // The entries of every list, sorted; a member listed more than once (in
+  // two lists, or twice in one) keeps its first slot in the order of
+  // deletion and its later ones are emptied, so that each member leaves the
+  // end of its list without a search. A teardown cannot count on memory:
+  // refused room for them, each member is searched for.
+  const size_t total = (size_t)elements.size + cameras.size + lights.size + nodes.size;
   std::vector<const GRPSUBJECT*> entries;
+  std::unique_ptr<bool[]> kept;
   KNOMEMORY::Run([&] {
-    entries.reserve((size_t)elements.size + textElements.size + cameras.size + lights.size + nodes.size);
+    entries.reserve(total);
+    kept.reset(new bool[total + 1]());
   }, [] {});
-  if (entries.capacity())
+  const bool indexed = kept && entries.capacity() >= total;
+  if (indexed)
   {
     AddEntries(entries, elements);
-    AddEntries(entries, textElements);
     AddEntries(entries, cameras);
     AddEntries(entries, lights);
     AddEntries(entries, nodes);
+    std::sort(entries.begin(), entries.end());
+    if (std::adjacent_find(entries.begin(), entries.end()) != entries.end())
+    {
+      EmptyRepeats(elements, entries, kept.get());
+      EmptyRepeats(cameras, entries, kept.get());
+      EmptyRepeats(lights, entries, kept.get());
+      EmptyRepeats(nodes, entries, kept.get());
+    }
   }
-  std::sort(entries.begin(), entries.end());
-  DeleteList(elements, entries);
-  DeleteList(cameras, entries);
-  DeleteList(lights, entries);
-  DeleteList(nodes, entries);
+  DeleteList(elements, !indexed);
+  DeleteList(cameras, !indexed);
+  DeleteList(lights, !indexed);
+  DeleteList(nodes, !indexed);
 }
 
 template <typename T>
@@ -188,22 +203,41 @@ void GRPOBJECT::AddEntries(std::vector<const GRPSUBJECT*>& entries, const KVECTO
 }
 
 template <typename T>
-void GRPOBJECT::DeleteList(KVECTOR<T*>& list, const std::vector<const GRPSUBJECT*>& entries)
+void GRPOBJECT::EmptyRepeats(KVECTOR<T*>& list, const std::vector<const GRPSUBJECT*>& entries, bool* kept)
 {
-  // Each member once, whatever lists it is in, from the end of the list.
+  // From the end, as DeleteList takes them: the first slot met of a member
+  // listed more than once is kept (marked on its first sorted entry).
+  for (uint32_t i = list.size; i-- > 0;)
+  {
+    if (!list.data[i])
+      continue;
+    const GRPSUBJECT* subject = list.data[i];
+    auto at = std::lower_bound(entries.begin(), entries.end(), subject);
+    if (at + 1 == entries.end() || at[1] != subject)
+      continue;
+    bool& met = kept[at - entries.begin()];
+    if (met)
+      list.data[i] = nullptr;
+    met = true;
+  }
+}
+
+template <typename T>
+void GRPOBJECT::DeleteList(KVECTOR<T*>& list, bool searched)
+{
+  // Each member once, whatever lists it is in, from the end of the list;
+  // searched: its other slots are looked for along every list.
   while (list.size)
   {
     AskAhead(list);
     T* item = list.data[list.size - 1];
-    const GRPSUBJECT* subject = item;
-    auto listed = std::equal_range(entries.begin(), entries.end(), subject);
-    if (!item || (!entries.empty() && listed.second - listed.first == 1))
-      list.DeleteIndex(list.size - 1);
-    else
+    if (item && searched)
       DropFromLists(item);
+    else
+      list.DeleteIndex(list.size - 1);
     if (!item)
       continue;
-    if (rootNode && static_cast<GRPSUBJECT*>(rootNode) == subject)
+    if (rootNode && static_cast<GRPSUBJECT*>(rootNode) == static_cast<GRPSUBJECT*>(item))
       rootNode = nullptr;
     delete item;
   }

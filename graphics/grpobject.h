@@ -189,8 +189,11 @@ private:
   void DeleteMembers();
   template <typename T>
   static void AddEntries(std::vector<const GRPSUBJECT*>& entries, const KVECTOR<T*>& list);
+  // Empties the later slots of each member listed more than once.
   template <typename T>
-  void DeleteList(KVECTOR<T*>& list, const std::vector<const GRPSUBJECT*>& entries);
+  static void EmptyRepeats(KVECTOR<T*>& list, const std::vector<const GRPSUBJECT*>& entries, bool* kept);
+  template <typename T>
+  void DeleteList(KVECTOR<T*>& list, bool searched);
   // Asks ahead for what deleting the next members from the list's end reads.
   template <typename T>
   static void AskAhead(const KVECTOR<T*>& list);

@@ -302,7 +302,7 @@ void GRPMODELFBX::Release()
   limbs.clear();
   poseNodes.clear();
   animatables.clear();
-  filled.clear();
+  filled = KFLATMAP<const GRPNODE*, bool>();
   geometryList.clear();
   elementList.clear();
   elementNodes = KFLATMAP<const GRPNODE*, bool>();

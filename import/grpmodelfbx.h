@@ -505,7 +505,7 @@ protected:
   std::unordered_map<int64_t, GRPSKIN::POSE::NODE*> poseNodes;
   std::unordered_map<int64_t, GRPANIMATABLE*> animatables;
   // Cameras and lights filled from their attribute.
-  std::vector<GRPNODE*> filled;
+  KFLATMAP<const GRPNODE*, bool> filled;
   // Each mesh geometry beside the element made for it.
   std::vector<FBXGEOMETRY*> geometryList;
   std::vector<GRPELEMENT*> elementList;

@@ -203,13 +203,10 @@ void GRPMODELFBX::LinkModelProperties(GRPNODE* node, FBXNODE* model)
 
 namespace
 {
-bool WasFilled(std::vector<GRPNODE*>& filled, GRPNODE* node)
+// Filed on the first call: each camera or light is filled once.
+bool WasFilled(KFLATMAP<const GRPNODE*, bool>& filled, const GRPNODE* node)
 {
-  for (GRPNODE* done : filled)
-    if (done == node)
-      return true;
-  filled.push_back(node);
-  return false;
+  return !filled.Emplace(node, true).second;
 }
 } // namespace
 

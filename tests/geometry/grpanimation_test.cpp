@@ -235,6 +235,29 @@ TEST(GrpAnimation, LayerRangeAtTheEndOfTheTake)
   }
 }
 
+// A curve given again, by its node or by the layer itself, stays listed
+// once among many and is deleted once (ASan reports a second deletion);
+// each curve widens the layer's range.
+TEST(GrpAnimation, LayerListsEachCurveOnce)
+{
+  LAYER layer;
+  NODE* node = new NODE();
+  layer.AddNode(node);
+  std::vector<CURVE*> curves;
+  for (int i = 0; i < 100; i++)
+  {
+    curves.push_back(Curve({{0, 0.0}, {SECOND * (i + 1), 1.0}}, KEYFLAG_LINEAR));
+    layer.AddCurve(curves.back());
+    node->AddCurve((uint32_t)i, curves.back());
+  }
+  layer.AddCurve(curves[0]);
+  layer.AddCurve(curves[50]);
+  layer.AddCurve(nullptr);
+  ASSERT_EQ(layer.GetCurves()->size, 100u);
+  EXPECT_EQ(std::vector<CURVE*>(layer.GetCurves()->data, layer.GetCurves()->data + 100), curves);
+  EXPECT_EQ(layer.GetStop(), SECOND * 100);
+}
+
 TEST(GrpAnimation, IdleControlAdvancesByNothing)
 {
   CONTROL control;
