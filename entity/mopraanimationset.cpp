@@ -1,5 +1,8 @@
 #include "entity/mopraanimationset.h"
 
+#include <string_view>
+#include <unordered_map>
+
 #include "entity/mopraanimation.h"
 #include "entity/mopraanimationchannel.h"
 #include "entity/mopraanimationclip.h"
@@ -38,7 +41,13 @@ void SET::Bind(OBJECT* object)
 {
   if (!object)
     return;
+  // Each name's first node, looked up once a channel.
   KVECTOR<NODE*>* nodes = object->GetNodes();
+  std::unordered_map<std::string_view, int32_t> firstByName;
+  firstByName.reserve(nodes->size);
+  for (uint32_t n = 0; n < nodes->size; n++)
+    if (nodes->data[n])
+      firstByName.emplace(nodes->data[n]->GetName(), (int32_t)n);
   for (auto& entry : clips)
   {
     if (!entry.second)
@@ -47,14 +56,9 @@ void SET::Bind(OBJECT* object)
     for (uint32_t c = 0; c < channels->size; c++)
     {
       CHANNEL* channel = channels->data[c];
-      for (uint32_t n = 0; channel && n < nodes->size; n++)
-      {
-        if (nodes->data[n] && nodes->data[n]->GetName() == channel->GetTargetName())
-        {
-          channel->SetTargetIndex((int32_t)n);
-          break;
-        }
-      }
+      auto found = channel ? firstByName.find(channel->GetTargetName()) : firstByName.end();
+      if (found != firstByName.end())
+        channel->SetTargetIndex(found->second);
     }
   }
 }
