@@ -263,23 +263,19 @@ BENCHMARK(EntitySkinClustersLoadTenTimesAsMany)->Unit(benchmark::kMillisecond)->
 
 // The same three shapes at 100,000 models in turn with 10,000, where the
 // records no longer fit the caches.
-static void EntityMeshWideLoadTenTimesAsManyPast10k(benchmark::State& state)
+static void EntityLoadTenTimesAsManyPast10k(benchmark::State& state, FBXBENCHHIERARCHY::SHAPE shape)
 {
-  HierarchyPair(state, FBXBENCHHIERARCHY::MESHWIDE, 10000, LOADING);
+  HierarchyPair(state, shape, 10000, LOADING);
 }
-BENCHMARK(EntityMeshWideLoadTenTimesAsManyPast10k)->Unit(benchmark::kMillisecond)->Iterations(11);
-
-static void EntityLateSubtreesLoadTenTimesAsManyPast10k(benchmark::State& state)
-{
-  HierarchyPair(state, FBXBENCHHIERARCHY::LATESUB, 10000, LOADING);
-}
-BENCHMARK(EntityLateSubtreesLoadTenTimesAsManyPast10k)->Unit(benchmark::kMillisecond)->Iterations(11);
-
-static void EntitySkinClustersLoadTenTimesAsManyPast10k(benchmark::State& state)
-{
-  HierarchyPair(state, FBXBENCHHIERARCHY::SKIN, 10000, LOADING);
-}
-BENCHMARK(EntitySkinClustersLoadTenTimesAsManyPast10k)->Unit(benchmark::kMillisecond)->Iterations(11);
+BENCHMARK_CAPTURE(EntityLoadTenTimesAsManyPast10k, MeshWide, FBXBENCHHIERARCHY::MESHWIDE)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(11);
+BENCHMARK_CAPTURE(EntityLoadTenTimesAsManyPast10k, LateSubtrees, FBXBENCHHIERARCHY::LATESUB)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(11);
+BENCHMARK_CAPTURE(EntityLoadTenTimesAsManyPast10k, SkinClusters, FBXBENCHHIERARCHY::SKIN)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(11);
 
 // N / 3 Null models, each keyed by a translation curve node of three
 // curves (FBXBENCHSHAPES::NODECURVES), 30,000 in turn with 3,000: each
