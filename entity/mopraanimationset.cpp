@@ -1,14 +1,12 @@
 #include "entity/mopraanimationset.h"
 
-#include <string_view>
-#include <unordered_map>
-
 #include "entity/mopraanimation.h"
 #include "entity/mopraanimationchannel.h"
 #include "entity/mopraanimationclip.h"
 #include "entity/mopraanimationplayer.h"
 #include "entity/mopraframetime.h"
 #include "entity/mopranode.h"
+#include "entity/mopranodenames.h"
 #include "entity/mopraobject.h"
 
 namespace MOPRA
@@ -41,13 +39,7 @@ void SET::Bind(OBJECT* object)
 {
   if (!object)
     return;
-  // Each name's first node, looked up once a channel.
-  KVECTOR<NODE*>* nodes = object->GetNodes();
-  std::unordered_map<std::string_view, int32_t> firstByName;
-  firstByName.reserve(nodes->size);
-  for (uint32_t n = 0; n < nodes->size; n++)
-    if (nodes->data[n])
-      firstByName.emplace(nodes->data[n]->GetName(), (int32_t)n);
+  const NODENAMES named(*object->GetNodes());
   for (auto& entry : clips)
   {
     if (!entry.second)
@@ -56,9 +48,9 @@ void SET::Bind(OBJECT* object)
     for (uint32_t c = 0; c < channels->size; c++)
     {
       CHANNEL* channel = channels->data[c];
-      auto found = channel ? firstByName.find(channel->GetTargetName()) : firstByName.end();
-      if (found != firstByName.end())
-        channel->SetTargetIndex(found->second);
+      const int32_t at = channel ? named.IndexOf(channel->GetTargetName()) : -1;
+      if (at >= 0)
+        channel->SetTargetIndex(at);
     }
   }
 }
