@@ -6,6 +6,7 @@
 // frames of entity models with ten times the nodes, no GL.
 #include <cstdio>
 #include <filesystem>
+#include <memory> // unique_ptr
 #include <string>
 #include <vector>
 
@@ -172,7 +173,8 @@ namespace
 enum STEP
 {
   LOADING, // MODEL::LoadModel
-  FRAMES   // ten OBJECT::Update of the loaded model
+  FRAMES,  // ten OBJECT::Update of the loaded model
+  CLONING  // MODEL::Instantiate of the loaded model (its copy)
 };
 const int FRAMECOUNT = 10;
 
@@ -191,6 +193,13 @@ std::string HierarchyFile(FBXBENCHHIERARCHY::SHAPE shape, int count)
 bool HierarchyOnce(BENCHPAIR::LAP& lap, const std::string& name, int nodes, STEP step)
 {
   MOPRA::OBJECT* object = MOPRA::MODEL::LoadModel(name, 0);
+  std::unique_ptr<MOPRA::OBJECT> copy;
+  if (step == CLONING && object)
+  {
+    lap.Restart();
+    copy.reset(MOPRA::MODEL::Instantiate(name));
+    object = copy.get();
+  }
   if (step == FRAMES)
   {
     // The smaller model would still be in the caches after its load.
@@ -201,6 +210,7 @@ bool HierarchyOnce(BENCHPAIR::LAP& lap, const std::string& name, int nodes, STEP
   }
   lap.Stop();
   const bool read = object && object->GetNodes()->size == (uint32_t)nodes;
+  copy.reset();
   MODELFILES::DeleteLoaded();
   return read;
 }
@@ -260,6 +270,15 @@ static void EntitySkinClustersLoadTenTimesAsMany(benchmark::State& state)
   HierarchyPair(state, FBXBENCHHIERARCHY::SKIN, 5000, LOADING);
 }
 BENCHMARK(EntitySkinClustersLoadTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
+
+// A copy of a loaded model of 100,000 Nulls in a deep chain and subtrees
+// in turn with 10,000: each node finds its parent among the copy's nodes
+// by name.
+static void EntityLateSubtreesCloneTenTimesAsMany(benchmark::State& state)
+{
+  HierarchyPair(state, FBXBENCHHIERARCHY::LATESUB, 10000, CLONING);
+}
+BENCHMARK(EntityLateSubtreesCloneTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
 
 // The same three shapes at 100,000 models in turn with 10,000, where the
 // records no longer fit the caches.
