@@ -6,6 +6,7 @@
 // frames of entity models with ten times the nodes, no GL.
 #include <cstdio>
 #include <filesystem>
+#include <memory> // unique_ptr
 #include <string>
 #include <vector>
 
@@ -17,7 +18,12 @@
 #include "bench/benchworld.h"
 #include "bench/coldcaches.h"
 #include "bench/fbxbenchhierarchy.h"
+#include "bench/fbxbenchshapes.h"
 
+#include "entity/mopraanimationchannel.h"
+#include "entity/mopraanimationclip.h"
+#include "entity/mopraanimationplayer.h"
+#include "entity/mopraanimationset.h"
 #include "entity/mopraentity.h"
 #include "entity/mopramesh.h"
 #include "entity/mopramodel.h"
@@ -167,7 +173,8 @@ namespace
 enum STEP
 {
   LOADING, // MODEL::LoadModel
-  FRAMES   // ten OBJECT::Update of the loaded model
+  FRAMES,  // ten OBJECT::Update of the loaded model
+  CLONING  // MODEL::Instantiate of the loaded model (its copy)
 };
 const int FRAMECOUNT = 10;
 
@@ -186,6 +193,13 @@ std::string HierarchyFile(FBXBENCHHIERARCHY::SHAPE shape, int count)
 bool HierarchyOnce(BENCHPAIR::LAP& lap, const std::string& name, int nodes, STEP step)
 {
   MOPRA::OBJECT* object = MOPRA::MODEL::LoadModel(name, 0);
+  std::unique_ptr<MOPRA::OBJECT> copy;
+  if (step == CLONING && object)
+  {
+    lap.Restart();
+    copy.reset(MOPRA::MODEL::Instantiate(name));
+    object = copy.get();
+  }
   if (step == FRAMES)
   {
     // The smaller model would still be in the caches after its load.
@@ -196,6 +210,7 @@ bool HierarchyOnce(BENCHPAIR::LAP& lap, const std::string& name, int nodes, STEP
   }
   lap.Stop();
   const bool read = object && object->GetNodes()->size == (uint32_t)nodes;
+  copy.reset();
   MODELFILES::DeleteLoaded();
   return read;
 }
@@ -255,6 +270,81 @@ static void EntitySkinClustersLoadTenTimesAsMany(benchmark::State& state)
   HierarchyPair(state, FBXBENCHHIERARCHY::SKIN, 5000, LOADING);
 }
 BENCHMARK(EntitySkinClustersLoadTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
+
+// A copy of a loaded model of 100,000 Nulls in a deep chain and subtrees
+// in turn with 10,000: each node finds its parent among the copy's nodes
+// by name.
+static void EntityLateSubtreesCloneTenTimesAsMany(benchmark::State& state)
+{
+  HierarchyPair(state, FBXBENCHHIERARCHY::LATESUB, 10000, CLONING);
+}
+BENCHMARK(EntityLateSubtreesCloneTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
+
+// The same three shapes at 100,000 models in turn with 10,000, where the
+// records no longer fit the caches.
+static void EntityLoadTenTimesAsManyPast10k(benchmark::State& state, FBXBENCHHIERARCHY::SHAPE shape)
+{
+  HierarchyPair(state, shape, 10000, LOADING);
+}
+BENCHMARK_CAPTURE(EntityLoadTenTimesAsManyPast10k, MeshWide, FBXBENCHHIERARCHY::MESHWIDE)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(11);
+BENCHMARK_CAPTURE(EntityLoadTenTimesAsManyPast10k, LateSubtrees, FBXBENCHHIERARCHY::LATESUB)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(11);
+BENCHMARK_CAPTURE(EntityLoadTenTimesAsManyPast10k, SkinClusters, FBXBENCHHIERARCHY::SKIN)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(11);
+
+// N / 3 Null models, each keyed by a translation curve node of three
+// curves (FBXBENCHSHAPES::NODECURVES), 30,000 in turn with 3,000: each
+// channel is bound to its node by name.
+namespace
+{
+// Every channel of the object's animations bound to a node of its name.
+bool ChannelsBound(MOPRA::OBJECT* object)
+{
+  MOPRA::ANIMATION::SET* set = object ? object->GetPlayer()->GetAnimations() : nullptr;
+  if (!set || !set->GetAnimationCount())
+    return false;
+  KVECTOR<MOPRA::NODE*>* nodes = object->GetNodes();
+  for (auto& entry : set->GetAnimations())
+  {
+    KVECTOR<MOPRA::ANIMATION::CHANNEL*>* channels = entry.second->GetChannels();
+    for (uint32_t c = 0; c < channels->size; c++)
+    {
+      const int32_t at = channels->data[c]->GetTargetIndex();
+      if (at < 0 || (uint32_t)at >= nodes->size || nodes->data[at]->GetName() != channels->data[c]->GetTargetName())
+        return false;
+    }
+  }
+  return true;
+}
+
+bool KeyedNullsOnce(BENCHPAIR::LAP& lap, const std::string& name, int records)
+{
+  MOPRA::OBJECT* object = MOPRA::MODEL::LoadModel(name, 0);
+  lap.Stop();
+  const bool read = object && object->GetNodes()->size == (uint32_t)(records / 3 + 2) && ChannelsBound(object);
+  MODELFILES::DeleteLoaded();
+  return read;
+}
+} // namespace
+
+static void EntityKeyedNullsLoadTenTimesAsMany(benchmark::State& state)
+{
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "mopra_entity_bench";
+  MOPRA::TEXTURECACHE::GetInstance();
+  MOPRA::TEXTURECACHE::SetGraphicsRoot(folder.string());
+  auto side = [&folder](int records)
+  {
+    FBXBENCHSHAPES::Write(folder, FBXBENCHSHAPES::NODECURVES, records);
+    const std::string name = FBXBENCHSHAPES::Name(FBXBENCHSHAPES::NODECURVES, records);
+    return [name, records](BENCHPAIR::LAP& lap) { return KeyedNullsOnce(lap, name, records); };
+  };
+  BENCHPAIR::Run(state, side(90000), side(9000));
+}
+BENCHMARK(EntityKeyedNullsLoadTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
 
 // Ten frames of a scene's chain of 1,000 -> 10,000 nodes, each the child of
 // the one before and listed after it, the top turned each frame so that

@@ -6,6 +6,7 @@
 #include "entity/mopraanimationplayer.h"
 #include "entity/mopraframetime.h"
 #include "entity/mopranode.h"
+#include "entity/mopranodenames.h"
 #include "entity/mopraobject.h"
 
 namespace MOPRA
@@ -38,7 +39,7 @@ void SET::Bind(OBJECT* object)
 {
   if (!object)
     return;
-  KVECTOR<NODE*>* nodes = object->GetNodes();
+  const NODENAMES named(*object->GetNodes());
   for (auto& entry : clips)
   {
     if (!entry.second)
@@ -47,14 +48,9 @@ void SET::Bind(OBJECT* object)
     for (uint32_t c = 0; c < channels->size; c++)
     {
       CHANNEL* channel = channels->data[c];
-      for (uint32_t n = 0; channel && n < nodes->size; n++)
-      {
-        if (nodes->data[n] && nodes->data[n]->GetName() == channel->GetTargetName())
-        {
-          channel->SetTargetIndex((int32_t)n);
-          break;
-        }
-      }
+      const int32_t at = channel ? named.IndexOf(channel->GetTargetName()) : -1;
+      if (at >= 0)
+        channel->SetTargetIndex(at);
     }
   }
 }

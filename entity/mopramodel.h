@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -219,8 +220,17 @@ private:
   std::string fileName;
   OBJECT* result = nullptr;
   std::unique_ptr<FBX::BLOCK> root;
-  std::map<int64_t, FBX::BLOCK*> blocks;
-  std::map<int64_t, int32_t> kinds;
+  // Each object's block and kind by id, looked up for every link (a later
+  // object of an id replaces the earlier); the ids in file order; the
+  // bind poses by id.
+  struct OBJECTENTRY
+  {
+    FBX::BLOCK* block = nullptr;
+    int32_t kind = 0;
+  };
+  std::unordered_map<int64_t, OBJECTENTRY> objectsById;
+  std::vector<int64_t> objectIds;
+  std::map<int64_t, FBX::BLOCK*> poses;
   std::map<int64_t, std::unique_ptr<FBX::NODERECORD>> nodeRecords;
   // The trees of the records linked so far, which refuse a loop.
   KANCESTRY<FBX::NODERECORD, FBX::NODERECORD> ancestry;
@@ -231,7 +241,7 @@ private:
   KFBXNOTAPPLIED notApplied;
   // Each record's node: a node of its name the object held before this
   // load, else one of its own.
-  std::map<const FBX::NODERECORD*, NODE*> recordNodes;
+  std::unordered_map<const FBX::NODERECORD*, NODE*> recordNodes;
   std::map<int64_t, FBX::NODERECORD*> bones;
   std::map<int64_t, std::unique_ptr<FBX::GEOMETRY>> geometries;
   std::map<int64_t, std::unique_ptr<FBX::CAMERA>> cameras;

@@ -106,11 +106,9 @@ FBX::SKIN* MODEL::GetSkin(FBX::BLOCK* block)
 
 void MODEL::ReadBindPose(FBX::SKIN* skin)
 {
-  for (auto& entry : blocks)
+  for (auto& entry : poses)
   {
     FBX::BLOCK* pose = entry.second;
-    if (pose->GetKeyword().compare(0, 5, "Pose:") != 0)
-      continue;
     pose->ParseChildren();
     for (auto& node : pose->GetChildren())
     {

@@ -14,6 +14,7 @@
 #include "entity/mopramesh.h"
 #include "entity/mopramodel.h"
 #include "entity/mopranode.h"
+#include "entity/mopranodenames.h"
 #include "entity/mopraobject.h"
 #include "entity/mopraskin.h"
 #include "foundation/grpmatrix.h"
@@ -25,16 +26,6 @@ namespace MOPRA
 {
 namespace
 {
-// The first of the first count nodes named so.
-NODE* FindNode(OBJECT* object, const std::string& name, uint32_t count)
-{
-  KVECTOR<NODE*>* nodes = object->GetNodes();
-  for (uint32_t i = 0; i < nodes->GetSize() && i < count; i++)
-    if (nodes->Get(i) && nodes->Get(i)->GetName() == name)
-      return nodes->Get(i);
-  return nullptr;
-}
-
 bool HasTexture(MATERIAL* material, int32_t slot)
 {
   auto found = material->textures.find(slot);
@@ -70,11 +61,11 @@ void MODEL::BuildNodes()
 {
   // Two records of one name get two nodes; a node the object held before
   // this load is found by its name (several files into one object).
-  uint32_t held = result->GetNodes()->GetSize();
+  const NODENAMES held(*result->GetNodes(), result->GetNodes()->GetSize());
   for (auto& entry : nodeRecords)
   {
     FBX::NODERECORD* record = entry.second.get();
-    if (NODE* found = FindNode(result, record->name, held))
+    if (NODE* found = held.Find(record->name))
     {
       recordNodes[record] = found;
       continue;

@@ -1,5 +1,5 @@
 // MOPRA::MODEL, FBX text document: sections, records and connections.
-#include <algorithm> // fill, min, max
+#include <algorithm> // fill, min, max, sort, unique
 #include <cstring>   // memcmp
 #include <new>       // std::bad_alloc
 
@@ -118,8 +118,7 @@ void MODEL::CreateRootNode(int32_t animation)
     return;
   root = std::make_unique<FBX::BLOCK>();
   root->SetLine("Model::RootNode", {"0", "Model::RootNode", "Null"});
-  blocks[0] = root.get();
-  kinds[0] = 1;
+  objectsById[0] = OBJECTENTRY{root.get(), 1};
   auto record = std::make_unique<FBX::NODERECORD>();
   record->name = "root";
   record->rotation[0] = -90;
@@ -207,6 +206,8 @@ bool MODEL::IndexObjects(FBX::BLOCK* document)
   if (!objects)
     return false;
   objects->ParseChildren();
+  objectsById.reserve(objectsById.size() + objects->GetChildren().size());
+  objectIds.reserve(objectIds.size() + objects->GetChildren().size());
   for (auto& child : objects->GetChildren())
   {
     int64_t id = FBX::BLOCK::ParseInt64(child->GetValue(0));
@@ -214,9 +215,14 @@ bool MODEL::IndexObjects(FBX::BLOCK* document)
     if (id == 0)
       continue;
     child->SetId(id);
-    blocks[id] = child.get();
-    kinds[id] = child->GetKind();
-    if (kinds[id] == 15)
+    const int32_t kind = child->GetKind();
+    objectsById[id] = OBJECTENTRY{child.get(), kind};
+    objectIds.push_back(id);
+    if (child->GetKeyword().compare(0, 5, "Pose:") == 0)
+      poses[id] = child.get();
+    else
+      poses.erase(id);
+    if (kind == 15)
       stackOrder.push_back(id);
   }
   return true;
@@ -245,22 +251,30 @@ bool MODEL::ReadConnections(FBX::BLOCK* document)
   connections->ReleaseChildren();
   // A model no line names is a node too (under the file's root).
   if (readMode != 2)
-    for (auto& entry : kinds)
-      if (entry.first != 0 && (IsModelKind(entry.second) || entry.second == 25))
-        GetNodeRecord(blocks[entry.first]);
+  {
+    // In the order of the ids, each id once.
+    std::sort(objectIds.begin(), objectIds.end());
+    objectIds.erase(std::unique(objectIds.begin(), objectIds.end()), objectIds.end());
+    for (int64_t id : objectIds)
+    {
+      const OBJECTENTRY& entry = objectsById[id];
+      if (IsModelKind(entry.kind) || entry.kind == 25)
+        GetNodeRecord(entry.block);
+    }
+  }
   return true;
 }
 
 int32_t MODEL::KindOf(int64_t id)
 {
-  auto found = kinds.find(id);
-  return found == kinds.end() ? 0 : found->second;
+  auto found = objectsById.find(id);
+  return found == objectsById.end() ? 0 : found->second.kind;
 }
 
 FBX::BLOCK* MODEL::BlockOf(int64_t id)
 {
-  auto found = blocks.find(id);
-  return found == blocks.end() ? nullptr : found->second;
+  auto found = objectsById.find(id);
+  return found == objectsById.end() ? nullptr : found->second.block;
 }
 
 void MODEL::ConnectObjects(int64_t childId, int32_t childKind, int64_t parentId, int32_t parentKind)
@@ -617,8 +631,9 @@ void MODEL::FreeRecords()
   ancestry.Clear();
   nodeRecords.clear();
   recordNodes.clear();
-  kinds.clear();
-  blocks.clear();
+  objectsById.clear();
+  objectIds.clear();
+  poses.clear();
   root.reset();
 }
 bool MODEL::Holds(FBX::BLOCK* object, FBX::BLOCK* property)

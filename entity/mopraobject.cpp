@@ -10,6 +10,7 @@
 #include "entity/mopralight.h"
 #include "entity/mopramesh.h"
 #include "entity/mopramodel.h"
+#include "entity/mopranodenames.h"
 #include "entity/mopraskin.h"
 #include "graphics/mopraprogram.h"
 #include "graphics/mopraprogramlibrary.h"
@@ -320,13 +321,15 @@ OBJECT* OBJECT::Clone()
     }
     copy->nodes.Add(node);
   }
+  // Parents are found by name among the copy's nodes.
+  const NODENAMES named(copy->nodes);
   for (uint32_t i = 0; i < nodes.size; i++)
   {
     NODE* parent = nodes.data[i] ? nodes.data[i]->GetParent() : nullptr;
     if (!parent)
       continue;
     NODE* target = copy->nodes.data[i];
-    target->SetParent(parent == &rootNode ? &copy->rootNode : copy->FindNode(parent->GetName()));
+    target->SetParent(parent == &rootNode ? &copy->rootNode : named.Find(parent->GetName()));
   }
   for (uint32_t i = 0; i < parts.size; i++)
   {
@@ -336,7 +339,7 @@ OBJECT* OBJECT::Clone()
     NODE* parent = parts.data[i]->GetNode() ? parts.data[i]->GetNode()->GetParent() : nullptr;
     if (part->GetNode() && parent)
     {
-      NODE* found = parent == &rootNode ? &copy->rootNode : copy->FindNode(parent->GetName());
+      NODE* found = parent == &rootNode ? &copy->rootNode : named.Find(parent->GetName());
       part->GetNode()->SetParent(found ? found : &copy->rootNode);
     }
     copy->parts.Add(part);

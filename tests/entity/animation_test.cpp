@@ -274,6 +274,27 @@ TEST_F(AnimationPlayer, UnboundChannelsTouchNoNode)
   EXPECT_EQ(time, 10);
 }
 
+// Of several nodes of one name a channel takes the first; a channel bound
+// before to a node no longer there keeps its index.
+TEST_F(AnimationPlayer, ChannelsBindToTheFirstNodeOfTheirName)
+{
+  MOPRA::NODE other, twin;
+  other.SetName("Model::B");
+  twin.SetName("Model::A");
+  MOPRA::OBJECT named;
+  named.GetNodes()->Add(&other);
+  named.GetNodes()->Add(&node);
+  named.GetNodes()->Add(&twin);
+  CLIP* clip = MakeClip(9, 0, 1000, false, "Model::A");
+  CLIP* lost = MakeClip(10, 0, 1000, false, "Model::C");
+  lost->GetChannels()->data[0]->SetTargetIndex(2);
+  set.AddAnimation(clip);
+  set.AddAnimation(lost);
+  set.Bind(&named);
+  EXPECT_EQ(clip->GetChannels()->data[0]->GetTargetIndex(), 1);
+  EXPECT_EQ(lost->GetChannels()->data[0]->GetTargetIndex(), 2);
+}
+
 TEST(AnimationSet, CopiesAreDeepAndRegistryOwnsSets)
 {
   SET* set = new SET();
