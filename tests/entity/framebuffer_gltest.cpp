@@ -650,19 +650,8 @@ std::vector<uint8_t> GrownFloor(bool midRun, int kind, int width, int height)
   screen->Resize(midRun ? 640 : width, midRun ? 480 : height);
   MOPRA::SCENE scene;
   MOPRA::OBJECT* floor = SCENEWINDOW::FloorUnderOrbit(scene, 3);
-  MOPRA::LIGHT* light = nullptr;
   if (kind == GROWN_CUBE_SHADOWS)
-  {
-    MOPRA::LIGHT::SetShadows(true);
-    light = new MOPRA::LIGHT(MOPRA::LIGHT::POINT);
-    light->GetNode()->SetPosition(0, 5, 0);
-    scene.AddLight(light);
-    MOPRA::OBJECT* blocker = MOPRA::OBJECT::CreateCube(nullptr);
-    blocker->GetRootNode()->SetPosition(0, 2, 0);
-    blocker->GetRootNode()->SetScale(0.5f);
-    scene.Add(blocker);
-    SCENEWINDOW::ReceiveShadows(floor, light);
-  }
+    SCENEWINDOW::CubeShadowOnFloor(scene, floor);
   else
   {
     floor->GetParts()->data[0]->SetMaterial(

@@ -178,17 +178,9 @@ TEST_F(ParticleSceneGL, CubeShadowsPassTheGeneratorsBy)
     for (bool hidden : {true, false})
     {
       SCOPED_TRACE(std::string(kind) + (hidden ? ", hidden" : ", shown"));
-      MOPRA::LIGHT::SetShadows(true);
       MOPRA::SCENE scene;
       MOPRA::OBJECT* floor = SCENEWINDOW::FloorUnderOrbit(scene, 6);
-      MOPRA::LIGHT* light = new MOPRA::LIGHT(MOPRA::LIGHT::POINT);
-      light->GetNode()->SetPosition(0, 5, 0);
-      scene.AddLight(light);
-      MOPRA::OBJECT* blocker = MOPRA::OBJECT::CreateCube(nullptr);
-      blocker->GetRootNode()->SetPosition(0, 2, 0);
-      blocker->GetRootNode()->SetScale(0.5f);
-      scene.Add(blocker);
-      SCENEWINDOW::ReceiveShadows(floor, light);
+      SCENEWINDOW::CubeShadowOnFloor(scene, floor);
       GENERATOR* generator = Generator(kind, -2.5f, 0.2f, 0.2f);
       if (generator)
       {

@@ -78,6 +78,22 @@ inline void ReceiveShadows(MOPRA::OBJECT* floor, MOPRA::LIGHT* light)
   floor->SetProgram(MOPRA::ENTITY::GetShadowProgram(0));
   PictureWhite(floor);
 }
+
+// A point light 5 above the floor and a half-size cube 2 above it: the floor
+// receives the cube's shadow. Shadows are switched on; the light is returned.
+inline MOPRA::LIGHT* CubeShadowOnFloor(MOPRA::SCENE& scene, MOPRA::OBJECT* floor)
+{
+  MOPRA::LIGHT::SetShadows(true);
+  MOPRA::LIGHT* light = new MOPRA::LIGHT(MOPRA::LIGHT::POINT);
+  light->GetNode()->SetPosition(0, 5, 0);
+  scene.AddLight(light);
+  MOPRA::OBJECT* blocker = MOPRA::OBJECT::CreateCube(nullptr);
+  blocker->GetRootNode()->SetPosition(0, 2, 0);
+  blocker->GetRootNode()->SetScale(0.5f);
+  scene.Add(blocker);
+  ReceiveShadows(floor, light);
+  return light;
+}
 } // namespace SCENEWINDOW
 
 #endif
