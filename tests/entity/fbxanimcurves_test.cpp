@@ -20,6 +20,7 @@
 #include "images/mopraimagecache.h"
 #include "tests/entity/modelfiles.h"
 #include "tests/support/fbxcurverule.h"
+#include "tests/support/fbxnumberkinds.h"
 #include "tests/support/logcapture.h"
 
 namespace
@@ -220,26 +221,6 @@ int32_t FiniteVertices(MOPRA::OBJECT* object, const std::string& what)
 TEST(FbxAnimCurves, EntityNumbersNoFloatHoldsAreLeftOutWithOneLine)
 {
   const std::string text = ReducedFile("fbx-numbers-every-kind.fbx");
-  struct KIND
-  {
-    const char* what;
-    const char* before;
-    const char* written;
-    const char* after;
-    const char* object;
-    const char* property;
-  };
-  const KIND kinds[] = {
-      {"default", "P: \"d|Y\", \"Number\", \"\", \"A\",", "2", "\n", "AnimCurveNode::T", "d|Y"},
-      {"translation", "\"Lcl Translation\", \"\", \"A\",0,", "0", ",-5\n", "Model::M", "Lcl Translation"},
-      {"rotation", "\"Lcl Rotation\", \"\", \"A\",10,", "0", ",0\n", "Model::N", "Lcl Rotation"},
-      {"scaling", "\"Lcl Scaling\", \"\", \"A\",1,1,", "1", "\n", "Model::N", "Lcl Scaling"},
-      {"camera", "\"FieldOfView\", \"FieldOfView\", \"\", \"A\",", "40", "\n", "NodeAttribute::CAM", "FieldOfView"},
-      {"light", "\"Intensity\", \"Number\", \"\", \"A\",", "100", "\n", "NodeAttribute::L", "Intensity"},
-      {"vertex", "a: ", "0", ",0,0,1,0,0,0,1,0\n", "Geometry::M", "Vertices"},
-      {"normal", "a: 0,0,1,0,0,1,0,0,", "1", "\n", "Geometry::M", "Normals"},
-      {"texture point", "a: 0,0,1,0,0,", "1", "\n", "Geometry::M", "UV"},
-  };
   int32_t vertices = 0;
   {
     LOADED plain(text);
@@ -247,8 +228,8 @@ TEST(FbxAnimCurves, EntityNumbersNoFloatHoldsAreLeftOutWithOneLine)
     vertices = FiniteVertices(plain.object, "as written");
     ASSERT_GT(vertices, 0);
   }
-  for (const KIND& kind : kinds)
-    for (const char* spelling : {"NaN", "inf", "1.#INF", "-1.#IND", "1e300", "3.5e38"})
+  for (const FBXNUMBERKINDS::KIND& kind : FBXNUMBERKINDS::KINDS)
+    for (const char* spelling : FBXNUMBERKINDS::SPELLINGS)
     {
       const std::string what = std::string(kind.what) + " " + spelling;
       const std::string written = std::string(kind.before) + kind.written + kind.after;
@@ -283,11 +264,17 @@ TEST(FbxAnimCurves, EntityNumbersNoFloatHoldsAreLeftOutWithOneLine)
         EXPECT_NEAR(loaded.ValueAt(1.0, 1, 0), 3.0f, 1e-4) << what;
       }
       else if (name == "translation")
+      {
         EXPECT_EQ(m->GetPosition().z, 0.0f) << what;
+      }
       else if (name == "rotation")
+      {
         EXPECT_EQ(n->GetRotation().x, 0.0f) << what;
+      }
       else if (name == "scaling")
+      {
         EXPECT_EQ(n->GetScale().z, 1.0f) << what;
+      }
       else if (name == "vertex")
       {
         // Corners past the vertices read as the origin.
@@ -297,6 +284,8 @@ TEST(FbxAnimCurves, EntityNumbersNoFloatHoldsAreLeftOutWithOneLine)
             EXPECT_EQ(mesh->GetVertices()[v * MOPRA::MESH::VERTEX_FLOATS + c], 0.0f) << what << " vertex " << v;
       }
       else if (name != "camera" && name != "light")
+      {
         EXPECT_EQ(drawn, vertices) << what;
+      }
     }
 }

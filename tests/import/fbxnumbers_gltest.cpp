@@ -24,41 +24,17 @@
 #include "tests/import/importfolder.h"
 #include "tests/import/importscene.h"
 #include "tests/support/fbxcurverule.h"
+#include "tests/support/fbxnumberkinds.h"
 #include "tests/support/gltestwindow.h"
 #include "tests/support/logcapture.h"
 
 using FBXCURVERULE::Replaced;
+using FBXNUMBERKINDS::KIND;
+using FBXNUMBERKINDS::KINDS;
+using FBXNUMBERKINDS::SPELLINGS;
 
 namespace
 {
-const char* const SPELLINGS[] = {"NaN", "inf", "1.#INF", "-1.#IND", "1e300", "3.5e38"};
-
-// One kind of number: the text around it in the file, the object and
-// property the line names.
-struct KIND
-{
-  const char* what;
-  const char* before;
-  const char* after;
-  const char* object;
-  const char* property;
-};
-
-const KIND KINDS[] = {
-    {"default", "P: \"d|Y\", \"Number\", \"\", \"A\",", "\n", "AnimCurveNode::T", "d|Y"},
-    {"translation", "\"Lcl Translation\", \"\", \"A\",0,", ",-5\n", "Model::M", "Lcl Translation"},
-    {"rotation", "\"Lcl Rotation\", \"\", \"A\",10,", ",0\n", "Model::N", "Lcl Rotation"},
-    {"scaling", "\"Lcl Scaling\", \"\", \"A\",1,1,", "\n", "Model::N", "Lcl Scaling"},
-    {"camera", "\"FieldOfView\", \"FieldOfView\", \"\", \"A\",", "\n", "NodeAttribute::CAM", "FieldOfView"},
-    {"light", "\"Intensity\", \"Number\", \"\", \"A\",", "\n", "NodeAttribute::L", "Intensity"},
-    {"vertex", "a: ", ",0,0,1,0,0,0,1,0\n", "Geometry::M", "Vertices"},
-    {"normal", "a: 0,0,1,0,0,1,0,0,", "\n", "Geometry::M", "Normals"},
-    {"texture point", "a: 0,0,1,0,0,", "\n", "Geometry::M", "UV"},
-};
-
-// The values the kinds put there in the file as written.
-const char* const WRITTEN[] = {"2", "0", "0", "1", "40", "100", "0", "1", "1"};
-
 // A clock moved by hand, in microseconds.
 class HANDCLOCK : public MOPRA::TIMER
 {
@@ -166,12 +142,11 @@ TEST_F(FbxNumbersDrawn, NumbersNoFloatHoldsAreLeftOutWithOneLine)
       vertices = VerticesDrawn(plain.object);
       ASSERT_GT(vertices, 0) << reader;
     }
-    for (size_t k = 0; k < sizeof(KINDS) / sizeof(KINDS[0]); k++)
+    for (const KIND& kind : KINDS)
       for (const char* spelling : SPELLINGS)
       {
-        const KIND& kind = KINDS[k];
         const std::string what = std::string(reader) + " " + kind.what + " " + spelling;
-        const std::string written = std::string(kind.before) + WRITTEN[k] + kind.after;
+        const std::string written = std::string(kind.before) + kind.written + kind.after;
         ASSERT_NE(text.find(written), std::string::npos) << what;
         LOGCAPTURE log;
         PLAYED played(window, reader, Replaced(text, written, kind.before + std::string(spelling) + kind.after));
