@@ -196,7 +196,9 @@ void SweepLoad(const std::string& name, RUN run, uint64_t stride)
           more.push_back(line);
       for (const std::string& line : whole.lines)
         if (line.find(".png") == std::string::npos)
+        {
           EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+        }
       EXPECT_LE(lines.size(), whole.lines.size() + more.size()) << testing::PrintToString(lines);
       EXPECT_LE(more.size(), 1u);
       for (const std::string& line : more)
@@ -297,7 +299,9 @@ TEST(LoadRefusal, DescriptionReadDirectlyIsWholeOrNull)
     EXPECT_NO_THROW(object = Refused(n, [&] { return MOPRA::MODEL::LoadDescription(path); }, KINDS));
     // Refused while opening the file, the reader says it cannot read it.
     if (!object)
+    {
       EXPECT_EQ(log.GetLines().size(), 1u);
+    }
   }
 }
 

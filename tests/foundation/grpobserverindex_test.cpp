@@ -271,7 +271,9 @@ TEST(GRPOBSERVERINDEX, SubjectsGoingWhileSetAsideNeedNoMemory)
       }
       for (int i = 0; i < count; i++)
         if (sources[i])
+        {
           EXPECT_EQ(sources[i]->GetObservers()->Find(listening), -1) << i;
+        }
     }
     EXPECT_GT(requests, 2u);
   }

@@ -240,7 +240,9 @@ TEST(RefusedMemory, JsonParseRefusedKeepsNoText)
     {
       KJSONNODE root = Refused(count.n, [&] { return KJSONNODE::Parse(text); }, count.kinds);
       if (root.key == "root")
+      {
         EXPECT_EQ(root.children.size(), 3u);
+      }
     }
     catch (const std::bad_alloc&)
     {

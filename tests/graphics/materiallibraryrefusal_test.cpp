@@ -224,7 +224,9 @@ TEST(MaterialLibraryRefusal, CreateMaterialFromTextureWholeOrNull)
       GRPTEXTURE* made = new GRPTEXTURE();
       made->SetName(u"rendered");
       if (listedBefore)
+      {
         EXPECT_TRUE(library->AddTexture(made));
+      }
       return made;
     };
     const uint64_t requests = RequestsOnFilled(texture, [](GRPMATERIALLIBRARY* library, GRPTEXTURE* given) {

@@ -51,7 +51,9 @@ TEST(LoaderRefusal, ATaskIsMadeAndListedOrNothing)
     EXPECT_NO_THROW(added = Refused(n, [&] { return AddFile(loader, u"model.fbx"); }, KINDS));
     ASSERT_EQ(loader.GetTasks()->size, added ? 1u : 0u);
     if (!added)
+    {
       EXPECT_TRUE(AddFile(loader, u"model.fbx"));
+    }
     GRPLOADERTASK* task = loader.GetTasks()->data[0];
     EXPECT_EQ(std::u16string(task->GetFileName()), u"model.fbx");
     EXPECT_EQ(task->GetLoader(), &loader);
@@ -103,7 +105,9 @@ TEST(LoaderRefusal, TheLibraryLoaderIsMadeOrNull)
     GRPLOADER* loader = nullptr;
     EXPECT_NO_THROW(loader = Refused(count.n, [] { return GRPLOADER::GetLibraryLoader(); }, count.kinds));
     if (loader)
+    {
       EXPECT_EQ(GRPOBJECTLIBRARY::GetInstance()->GetLoader(), loader);
+    }
     loader = GRPLOADER::GetLibraryLoader();
     ASSERT_NE(loader, nullptr);
     EXPECT_EQ(GRPOBJECTLIBRARY::GetInstance()->GetLoader(), loader);
@@ -150,7 +154,9 @@ TEST(LoaderRefusal, ALoadingScreenWatchesItsSceneOrNothing)
         const bool listed = screen && subject->GetObservers()->Find(screen) >= 0;
         EXPECT_EQ(listed, screen != nullptr);
         if (screen)
+        {
           EXPECT_GE(screen->GetSubjects()->Find(subject), 0);
+        }
       }
       if (screenFirst)
         delete screen;
