@@ -484,6 +484,43 @@ void DeleteTenTimesAsMany(benchmark::State& state)
   TenTimesAsMany(state, TimeDeletions);
 }
 
+// Seconds to add one object of count cameras and count lights to a scene
+// that holds none of them, or, not in a scene, to file the same members in
+// a hash set (setup not counted).
+double TimeCamerasAdded(int count, std::mt19937&, bool inScene)
+{
+  GRPOBJECT* object = new GRPOBJECT();
+  for (int i = 0; i < count; i++)
+  {
+    object->CreateCamera();
+    object->CreateLight();
+  }
+  GRPSCENE* scene = new GRPSCENE();
+  scene->Init(GRPSCENE_INIT_MAINPASS | GRPSCENE_INIT_CAMERA);
+  std::unordered_set<const void*> known;
+  auto start = std::chrono::steady_clock::now();
+  if (inScene)
+    scene->AddObject(object);
+  else
+  {
+    for (uint32_t i = 0; i < object->GetCameras()->size; i++)
+      known.insert(object->GetCameras()->data[i]);
+    for (uint32_t i = 0; i < object->GetLights()->size; i++)
+      known.insert(object->GetLights()->data[i]);
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (!inScene)
+    delete object;
+  delete scene;
+  return seconds;
+}
+
+// Adding an object of 10,000 cameras and lights and one of 1,000 in turn.
+void AddCamerasTenTimesAsMany(benchmark::State& state)
+{
+  TenTimesAsMany(state, TimeCamerasAdded);
+}
+
 // Seconds to delete a scene of count one-element objects, which deletes
 // every object, node and element it holds, or to delete the same objects
 // in no scene (setup not counted).
@@ -605,6 +642,7 @@ BENCHMARK(ReadObjects)
 BENCHMARK(AddsWithUploads)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK(DeleteElements)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(DeleteTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(AddCamerasTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(DeleteScene)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(DeleteSceneTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(FrameOfAChainTenTimesAsLong)->Unit(benchmark::kMillisecond)->Iterations(6);

@@ -193,6 +193,9 @@ private:
   // current pass), noting each in added; false at the first refused.
   bool AddMembers(GRPOBJECT* object, std::vector<ADDED>& added);
   bool AddMember(ADDED member, std::vector<ADDED>& added);
+  // Whether the list holds a member the scene may already hold.
+  template <typename T>
+  bool Lists(const KVECTOR<T*>& list, T* member) const;
   // Takes back what was noted, the last first.
   void TakeBack(const std::vector<ADDED>& added);
   void LeaveSubjects();
