@@ -41,6 +41,18 @@ void DeletePast(KVECTOR<T*>* list, uint32_t mark)
     delete member;
   }
 }
+
+// Each node the object lists: its nodes, cameras and lights.
+template <typename VISIT>
+void EachNode(GRPOBJECT* object, VISIT& visit)
+{
+  for (uint32_t i = 0; i < object->GetNodes()->size; i++)
+    visit(object->GetNodes()->data[i]);
+  for (uint32_t i = 0; i < object->GetCameras()->size; i++)
+    visit(object->GetCameras()->data[i]);
+  for (uint32_t i = 0; i < object->GetLights()->size; i++)
+    visit(object->GetLights()->data[i]);
+}
 } // namespace
 
 void GRPLOADUNDO::Mark(GRPOBJECT* object)
@@ -80,12 +92,7 @@ void GRPLOADUNDO::MarkParents(GRPOBJECT* object)
   };
   try
   {
-    for (uint32_t i = 0; i < object->GetNodes()->size; i++)
-      note(object->GetNodes()->data[i]);
-    for (uint32_t i = 0; i < object->GetCameras()->size; i++)
-      note(object->GetCameras()->data[i]);
-    for (uint32_t i = 0; i < object->GetLights()->size; i++)
-      note(object->GetLights()->data[i]);
+    EachNode(object, note);
   }
   catch (const std::bad_alloc&)
   {
@@ -111,14 +118,7 @@ void GRPLOADUNDO::EachHeld(VISIT visit)
     visit(node, parent);
   };
   if (target && !parents.empty())
-  {
-    for (uint32_t i = 0; i < target->GetNodes()->size; i++)
-      each(target->GetNodes()->data[i]);
-    for (uint32_t i = 0; i < target->GetCameras()->size; i++)
-      each(target->GetCameras()->data[i]);
-    for (uint32_t i = 0; i < target->GetLights()->size; i++)
-      each(target->GetLights()->data[i]);
-  }
+    EachNode(target, each);
   parents.clear();
 }
 
