@@ -410,6 +410,31 @@ TEST_F(LINKREFUSAL, SceneMakesAPassListedAndWatchedOrNull)
       }
 }
 
+namespace
+{
+// After an add: the object deleted first, then the scene; or the scene
+// first (an object it lists goes with it, one it refused is added to a
+// scene again with memory and checked).
+template <typename CHECK>
+void DeleteAfterAdd(GRPSCENE* scene, GRPOBJECT* object, bool added, bool objectFirst, CHECK check)
+{
+  if (objectFirst)
+  {
+    delete object;
+    EXPECT_EQ(scene->GetObjects()->Find(object), -1);
+    delete scene;
+    return;
+  }
+  delete scene;
+  if (added)
+    return;
+  GRPSCENE again;
+  EXPECT_TRUE(again.Init(GRPSCENE_INIT_MAINPASS));
+  EXPECT_TRUE(again.AddObject(object));
+  check(&again, object);
+}
+} // namespace
+
 // An object with nodes, a camera, a light and an element added to a scene
 // with its main pass: the scene lists the object and watches it, or false
 // and neither. The object deleted first, then the scene; or the scene
@@ -446,21 +471,8 @@ TEST_F(LINKREFUSAL, SceneAddObjectListsAndWatchesItOrNeither)
           const bool listed = scene->GetObjects()->Find(object) >= 0;
           EXPECT_EQ(listed, added);
           EXPECT_TRUE(added ? Linked(scene, object) : Unlinked(scene, object));
-          if (objectFirst)
-          {
-            delete object;
-            EXPECT_EQ(scene->GetObjects()->Find(object), -1);
-            delete scene;
-            return;
-          }
-          delete scene;
-          if (!added)
-          {
-            GRPSCENE again;
-            EXPECT_TRUE(again.Init(GRPSCENE_INIT_MAINPASS));
-            EXPECT_TRUE(again.AddObject(object));
-            EXPECT_TRUE(Linked(&again, object));
-          }
+          DeleteAfterAdd(scene, object, added, objectFirst,
+                         [](GRPSCENE* again, GRPOBJECT* o) { EXPECT_TRUE(Linked(again, o)); });
         });
   }
 }
@@ -793,21 +805,8 @@ TEST_F(LINKREFUSAL, SceneAddObjectAddsEveryMemberOrNone)
             EXPECT_EQ(scene->GetLights()->size, made.lights);
             EXPECT_EQ(scene->GetCurrentCamera(), made.current);
           }
-          if (objectFirst)
-          {
-            delete object;
-            EXPECT_EQ(scene->GetObjects()->Find(object), -1);
-            delete scene;
-            return;
-          }
-          delete scene;
-          if (!added)
-          {
-            GRPSCENE again;
-            EXPECT_TRUE(again.Init(GRPSCENE_INIT_MAINPASS));
-            EXPECT_TRUE(again.AddObject(object));
-            members(&again, object, true);
-          }
+          DeleteAfterAdd(scene, object, added, objectFirst,
+                         [&](GRPSCENE* again, GRPOBJECT* o) { members(again, o, true); });
         });
   }
 }
