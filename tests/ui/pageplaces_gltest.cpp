@@ -3,6 +3,7 @@
 // keep reaching the application, an empty colour.
 #include <gtest/gtest.h>
 
+#include <algorithm> // min
 #include <string>
 #include <vector>
 
@@ -193,8 +194,8 @@ TEST_F(PAGEPLACES, AResizedWindowLaysThePageOutAsShownAtItsNewSize)
     EXPECT_TRUE(PAGEPIXELS::Near(at(p.x, p.y), p.r, p.g, p.b, 3)) << "at " << p.x << "," << p.y;
 }
 
-// A window grown mid-run by the screen alone: the page is drawn over the
-// whole window, pixel for pixel as the page shown at that size from the
+// A window grown mid-run by the screen alone (and one shrunk): the page is
+// drawn over the whole window, pixel for pixel as the page shown at that size from the
 // start (its boxes in percent of the new size, the window cleared round them).
 TEST_F(PAGEPLACES, AWindowGrownMidRunDrawsThePageOverAllOfIt)
 {
@@ -207,7 +208,7 @@ TEST_F(PAGEPLACES, AWindowGrownMidRunDrawsThePageOverAllOfIt)
   const struct
   {
     int w, h;
-  } sizes[] = {{1000, 700}, {1280, 720}};
+  } sizes[] = {{1000, 700}, {1280, 720}, {560, 420}};
   for (const auto& size : sizes)
   {
     SCOPED_TRACE(std::to_string(size.w) + " x " + std::to_string(size.h));
@@ -246,7 +247,7 @@ TEST_F(PAGEPLACES, AWindowGrownMidRunDrawsThePageOverAllOfIt)
                   {102, 202, 238, 238, 238},
                   {302, 302, 0, 255, 0},
                   {size.w - 2, size.h - 2, 0, 0, 0},
-                  {FROM_W + 2, 2, 0, 0, 0}};
+                  {std::min(FROM_W + 2, size.w - 2), 2, 0, 0, 0}};
     for (const auto& p : places)
       EXPECT_TRUE(PAGEPIXELS::Near(at(p.x, p.y), p.r, p.g, p.b, 3)) << "at " << p.x << "," << p.y;
   }
