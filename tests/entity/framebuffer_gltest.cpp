@@ -685,7 +685,7 @@ std::vector<uint8_t> GrownFloor(bool midRun, int kind, int width, int height)
 }
 } // namespace
 
-// A window grown mid-run by the screen alone, the screen's size followed as
+// A window grown (or shrunk) mid-run by the screen alone, the screen's size followed as
 // the application registers it: each kind of drawing of the scene covers
 // the whole new window as in a scene made at that size.
 TEST_F(FramebufferGL, AWindowGrownByTheScreenAloneDrawsEveryKindAsMadeAtItsSize)
@@ -696,7 +696,7 @@ TEST_F(FramebufferGL, AWindowGrownByTheScreenAloneDrawsEveryKindAsMadeAtItsSize)
   const struct
   {
     int w, h;
-  } sizes[] = {{1000, 700}, {1280, 720}};
+  } sizes[] = {{1000, 700}, {1280, 720}, {560, 420}};
   for (int kind = GROWN_PLAIN; kind <= GROWN_CUBE_SHADOWS; kind++)
     for (const auto& size : sizes)
     {
