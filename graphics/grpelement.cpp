@@ -10,6 +10,7 @@
 
 #include "foundation/kliveset.h"
 #include "foundation/klogsink.h"
+#include "foundation/knomemory.h"
 #include "foundation/kprefetch.h"
 #include "graphics/grpgl.h"
 #include "graphics/grpmaterial.h"
@@ -55,6 +56,11 @@ bool GRPELEMENT::IsRegistered(const GRPELEMENT* element)
 uint32_t GRPELEMENT::GetRegisteredCount()
 {
   return Registry().Count();
+}
+
+GRPELEMENT* GRPELEMENT::Make()
+{
+  return KNOMEMORY::Run([] { return new (std::nothrow) GRPELEMENT(); }, [] { return (GRPELEMENT*)nullptr; });
 }
 
 GRPELEMENT* GRPELEMENT::CreatePlane(int32_t type, bool backSide)
@@ -940,7 +946,7 @@ bool GRPELEMENT::Merge(GRPELEMENT* other)
   GRPELEMENT* temporary = nullptr;
   if (other->meshShared)
   {
-    temporary = new (std::nothrow) GRPELEMENT();
+    temporary = Make();
     if (!temporary)
       return false;
     temporary->SetMeshBorrowed(other->mesh);

@@ -50,6 +50,9 @@ public:
   // GRPMESH::SetPlane), both made by the graphics factory; null when the
   // element cannot be made.
   static GRPELEMENT* CreatePlane(int32_t type, bool backSide);
+  // A new element, or null when refused: the constructor registers the
+  // element and may throw.
+  static GRPELEMENT* Make();
 
   GRPELEMENT();
   ~GRPELEMENT() override;

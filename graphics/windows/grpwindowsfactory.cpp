@@ -47,7 +47,7 @@ GRPMESH* GRPWINDOWSFACTORY::CreateMesh()
 
 GRPELEMENT* GRPWINDOWSFACTORY::CreateElement()
 {
-  return KNOMEMORY::Run([] { return new (std::nothrow) GRPELEMENT(); }, [] { return (GRPELEMENT*)nullptr; });
+  return GRPELEMENT::Make();
 }
 
 void GRPWINDOWSFACTORY::RegisterInternalFormats()

@@ -854,3 +854,39 @@ TEST_F(LINKREFUSAL, ReflectionPassMadeWholeOrNothingLeft)
     EXPECT_EQ(HeapBytesInUse(), before);
   }
 }
+
+// An element merging one that shares another's mesh: the merged mesh holds
+// both and the sharer keeps its shared mesh, or false and the element's mesh
+// as it was; nothing thrown, and the owner still goes with its mesh.
+TEST_F(LINKREFUSAL, MergingASharerMergesWholeOrLeavesTheMeshAsItWas)
+{
+  const uint32_t meshes = GRPMESH::GetLiveCount();
+  struct MADE
+  {
+    GRPELEMENT* merging;
+    GRPELEMENT* owner;
+    GRPELEMENT* sharer;
+    int32_t own;
+    int32_t shared;
+  };
+  Sweep(
+      [] {
+        MADE made{new GRPELEMENT(), new GRPELEMENT(), new GRPELEMENT(), 0, 0};
+        made.merging->SetMesh(SquareMesh());
+        made.owner->SetMesh(SquareMesh(2.0f));
+        EXPECT_TRUE(made.sharer->ShareMesh(made.owner));
+        made.own = made.merging->GetMesh()->GetVertexCount();
+        made.shared = made.owner->GetMesh()->GetVertexCount();
+        return made;
+      },
+      [](MADE& made) { return made.merging->Merge(made.sharer); },
+      [&](MADE& made, bool merged) {
+        EXPECT_EQ(made.merging->GetMesh()->GetVertexCount(), merged ? made.own + made.shared : made.own);
+        EXPECT_EQ(made.sharer->GetMesh(), made.owner->GetMesh());
+        EXPECT_EQ(made.owner->GetMesh()->GetVertexCount(), made.shared);
+        delete made.owner;
+        delete made.sharer;
+        delete made.merging;
+      });
+  EXPECT_EQ(GRPMESH::GetLiveCount(), meshes);
+}
