@@ -78,7 +78,7 @@ bool GRPWIDGETCACHE::Prepare(int32_t w, int32_t h)
     return false;
   if (!quad)
   {
-    quad = new (std::nothrow) GRPELEMENT();
+    quad = GRPELEMENT::Make();
     quadNode = new (std::nothrow) GRPNODE();
     GRPMESH* mesh = quad && quadNode ? MOPRA::SPRITE::SHEET::CreateQuadMesh(2.0f, 2.0f) : nullptr;
     // Without its quad the page is drawn directly from now on.

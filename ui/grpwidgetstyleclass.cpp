@@ -6,6 +6,7 @@
 #include <algorithm> // min
 #include <cmath>   // trunc
 #include <cstdio>  // sscanf
+#include <memory>  // unique_ptr
 #include <new>     // nothrow
 
 #include "foundation/grpcolortable.h"
@@ -733,7 +734,11 @@ void ApplyContent(GRPWIDGET* widget, std::string_view text)
   GRPTEXTURE* texture = FirstTexture(material);
   (*widget->GetPartTextures())[2] = material;
   if (!widget->GetParts()->count(2))
-    (*widget->GetParts())[2] = new (std::nothrow) GRPELEMENT();
+  {
+    std::unique_ptr<GRPELEMENT> placeholder(GRPELEMENT::Make());
+    if (placeholder && widget->GetParts()->emplace(2, placeholder.get()).second)
+      placeholder.release();
+  }
   if (texture)
   {
     if (!widget->HasStyleValue(5))
