@@ -527,13 +527,16 @@ void AddCamerasTenTimesAsMany(benchmark::State& state)
 // (setup not timed): one object that brings them all added and then
 // deleted by the user (the scene hears each of its members go), or added
 // alone and each deleted by the user in turn, or the scene deleted whole;
-// beside them the add of that object alone.
+// beside them the add of that object alone, and a scene of as many passes
+// deleted.
 enum MEMBERSOUT
 {
   OBJECTDELETED,
   EACHDELETED,
   SCENEDELETED,
-  OBJECTADDED
+  OBJECTADDED,
+  // A scene of as many passes deleted (with one camera and no light).
+  PASSESDELETED
 };
 
 bool MembersOutOnce(BENCHPAIR::LAP& lap, MEMBERSOUT way, int count)
@@ -542,7 +545,9 @@ bool MembersOutOnce(BENCHPAIR::LAP& lap, MEMBERSOUT way, int count)
   scene->Init(GRPSCENE_INIT_MAINPASS | GRPSCENE_INIT_CAMERA);
   GRPOBJECT* object = new GRPOBJECT();
   std::vector<GRPCAMERA*> members;
-  for (int i = 0; i < count; i++)
+  for (int i = 0; i < count && way == PASSESDELETED; i++)
+    scene->CreatePass("main", i, true);
+  for (int i = 0; i < count && way != PASSESDELETED; i++)
   {
     members.push_back(way == EACHDELETED ? scene->CreateCamera() : object->CreateCamera());
     members.push_back(way == EACHDELETED ? scene->CreateLight() : object->CreateLight());
@@ -552,16 +557,17 @@ bool MembersOutOnce(BENCHPAIR::LAP& lap, MEMBERSOUT way, int count)
     scene->AddObject(object);
   if (way != OBJECTADDED)
     lap.Restart();
-  bool whole = scene->GetCameras()->size == (uint32_t)count + 1 && scene->GetLights()->size == (uint32_t)count;
+  const uint32_t lights = way == PASSESDELETED ? 0u : (uint32_t)count;
+  bool whole = scene->GetCameras()->size == lights + 1 && scene->GetLights()->size == lights;
   if (way == OBJECTDELETED)
     delete object;
   else if (way == EACHDELETED)
     for (GRPCAMERA* member : members)
       delete member;
-  else if (way == SCENEDELETED)
+  else if (way == SCENEDELETED || way == PASSESDELETED)
     delete scene;
   lap.Stop();
-  if (way != SCENEDELETED)
+  if (way != SCENEDELETED && way != PASSESDELETED)
   {
     whole = whole && scene->GetCameras()->size == (way == OBJECTADDED ? (uint32_t)count + 1 : 1u);
     delete scene;
@@ -710,6 +716,9 @@ BENCHMARK_CAPTURE(CamerasAndLightsTenTimesAsMany, EachDeleted, EACHDELETED)
   ->Unit(benchmark::kMillisecond)
   ->Iterations(11);
 BENCHMARK_CAPTURE(CamerasAndLightsTenTimesAsMany, SceneDeleted, SCENEDELETED)
+  ->Unit(benchmark::kMillisecond)
+  ->Iterations(11);
+BENCHMARK_CAPTURE(CamerasAndLightsTenTimesAsMany, PassesDeleted, PASSESDELETED)
   ->Unit(benchmark::kMillisecond)
   ->Iterations(11);
 BENCHMARK_CAPTURE(CamerasAndLightsTenTimesAsMany, ObjectAdded, OBJECTADDED)
