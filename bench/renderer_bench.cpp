@@ -15,7 +15,6 @@
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
-#include "bench/benchpair.h"
 #include "bench/benchworld.h"
 #include "bench/coldcaches.h"
 #include "platform/grpfactory.h"
@@ -26,7 +25,6 @@
 #include "graphics/grpcontext.h"
 #include "graphics/grpelement.h"
 #include "graphics/grpgl.h"
-#include "graphics/grplight.h"
 #include "graphics/grpmaterial.h"
 #include "graphics/grpmaterialattributes.h"
 #include "graphics/grpmesh.h"
@@ -523,70 +521,6 @@ void AddCamerasTenTimesAsMany(benchmark::State& state)
   TenTimesAsMany(state, TimeCamerasAdded);
 }
 
-// A classic scene's cameras and lights taken out, 10,000 -> 1,000 of each
-// (setup not timed): one object that brings them all added and then
-// deleted by the user (the scene hears each of its members go), or added
-// alone and each deleted by the user in turn, or the scene deleted whole;
-// beside them the add of that object alone, and a scene of as many passes
-// deleted.
-enum MEMBERSOUT
-{
-  OBJECTDELETED,
-  EACHDELETED,
-  SCENEDELETED,
-  OBJECTADDED,
-  // A scene of as many passes deleted (with one camera and no light).
-  PASSESDELETED
-};
-
-bool MembersOutOnce(BENCHPAIR::LAP& lap, MEMBERSOUT way, int count)
-{
-  GRPSCENE* scene = new GRPSCENE();
-  scene->Init(GRPSCENE_INIT_MAINPASS | GRPSCENE_INIT_CAMERA);
-  GRPOBJECT* object = new GRPOBJECT();
-  std::vector<GRPCAMERA*> members;
-  for (int i = 0; i < count && way == PASSESDELETED; i++)
-    scene->CreatePass("main", i, true);
-  for (int i = 0; i < count && way != PASSESDELETED; i++)
-  {
-    members.push_back(way == EACHDELETED ? scene->CreateCamera() : object->CreateCamera());
-    members.push_back(way == EACHDELETED ? scene->CreateLight() : object->CreateLight());
-  }
-  lap.Restart();
-  if (way != EACHDELETED)
-    scene->AddObject(object);
-  if (way != OBJECTADDED)
-    lap.Restart();
-  const uint32_t lights = way == PASSESDELETED ? 0u : (uint32_t)count;
-  bool whole = scene->GetCameras()->size == lights + 1 && scene->GetLights()->size == lights;
-  if (way == OBJECTDELETED)
-    delete object;
-  else if (way == EACHDELETED)
-    for (GRPCAMERA* member : members)
-      delete member;
-  else if (way == SCENEDELETED || way == PASSESDELETED)
-    delete scene;
-  lap.Stop();
-  if (way != SCENEDELETED && way != PASSESDELETED)
-  {
-    whole = whole && scene->GetCameras()->size == (way == OBJECTADDED ? (uint32_t)count + 1 : 1u);
-    delete scene;
-  }
-  // A scene deletes the objects it holds.
-  if (way == EACHDELETED)
-    delete object;
-  return whole;
-}
-
-void CamerasAndLightsTenTimesAsMany(benchmark::State& state, MEMBERSOUT way)
-{
-  if (!HaveRenderer(state))
-    return;
-  auto side = [way](int count)
-  { return [way, count](BENCHPAIR::LAP& lap) { return MembersOutOnce(lap, way, count); }; };
-  BENCHPAIR::Run(state, side(10000), side(1000));
-}
-
 // Seconds to delete a scene of count one-element objects, which deletes
 // every object, node and element it holds, or to delete the same objects
 // in no scene (setup not counted).
@@ -709,21 +643,6 @@ BENCHMARK(AddsWithUploads)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)-
 BENCHMARK(DeleteElements)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(DeleteTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(AddCamerasTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(CamerasAndLightsTenTimesAsMany, ObjectDeleted, OBJECTDELETED)
-  ->Unit(benchmark::kMillisecond)
-  ->Iterations(11);
-BENCHMARK_CAPTURE(CamerasAndLightsTenTimesAsMany, EachDeleted, EACHDELETED)
-  ->Unit(benchmark::kMillisecond)
-  ->Iterations(11);
-BENCHMARK_CAPTURE(CamerasAndLightsTenTimesAsMany, SceneDeleted, SCENEDELETED)
-  ->Unit(benchmark::kMillisecond)
-  ->Iterations(11);
-BENCHMARK_CAPTURE(CamerasAndLightsTenTimesAsMany, PassesDeleted, PASSESDELETED)
-  ->Unit(benchmark::kMillisecond)
-  ->Iterations(11);
-BENCHMARK_CAPTURE(CamerasAndLightsTenTimesAsMany, ObjectAdded, OBJECTADDED)
-  ->Unit(benchmark::kMillisecond)
-  ->Iterations(31);
 BENCHMARK(DeleteScene)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(DeleteSceneTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(FrameOfAChainTenTimesAsLong)->Unit(benchmark::kMillisecond)->Iterations(6);
