@@ -24,6 +24,7 @@
 #include "entity/mopraanimationclip.h"
 #include "entity/mopraanimationplayer.h"
 #include "entity/mopraanimationset.h"
+#include "entity/mopracamera.h"
 #include "entity/mopraentity.h"
 #include "entity/mopramesh.h"
 #include "entity/mopramodel.h"
@@ -406,3 +407,115 @@ static void SceneEntityChainFramesTenTimesAsMany(benchmark::State& state)
   SceneChainPair(state, true);
 }
 BENCHMARK(SceneEntityChainFramesTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
+
+// A scene's members taken out, 10,000 -> 1,000 of them: Clear of a scene of
+// objects that each bring a camera, of cameras added alone or of nodes it
+// made; Remove of one object that brings them all as cameras; each of the
+// objects deleted by the user in turn (the scene hears each go); beside the
+// clears of cameras and nodes, the same deleted in no scene.
+namespace
+{
+enum SCENEEXIT
+{
+  CLEAROBJECTS,
+  CLEARCAMERAS,
+  CLEARNODES,
+  REMOVECAMERAS,
+  DELETEOBJECTS,
+  // The peers of the clears: the same cameras or nodes made, then deleted
+  // in a plain loop, in no scene.
+  CAMERASALONE,
+  NODESALONE
+};
+
+// The scene filled for the way out; the objects made, in the order added.
+void FillScene(MOPRA::SCENE& scene, SCENEEXIT exit, int count, std::vector<MOPRA::OBJECT*>& objects)
+{
+  MOPRA::OBJECT* holder = exit == REMOVECAMERAS ? MOPRA::OBJECT::Create() : nullptr;
+  for (int i = 0; i < count; i++)
+    if (exit == CLEARCAMERAS)
+      scene.AddCamera(new MOPRA::CAMERA());
+    else if (exit == CLEARNODES)
+      scene.CreateNode();
+    else if (exit == CAMERASALONE || exit == NODESALONE)
+      break;
+    else if (holder)
+      holder->GetCameras()->Add(new MOPRA::CAMERA());
+    else
+    {
+      MOPRA::OBJECT* object = MOPRA::OBJECT::Create();
+      object->GetCameras()->Add(new MOPRA::CAMERA());
+      scene.Add(object);
+      objects.push_back(object);
+    }
+  if (holder)
+  {
+    scene.Add(holder);
+    objects.push_back(holder);
+  }
+}
+
+bool SceneExitOnce(BENCHPAIR::LAP& lap, SCENEEXIT exit, int count)
+{
+  bool emptied = false;
+  {
+    MOPRA::SCENE scene;
+    std::vector<MOPRA::OBJECT*> objects;
+    std::vector<MOPRA::CAMERA*> cameras;
+    std::vector<MOPRA::NODE*> nodes;
+    FillScene(scene, exit, count, objects);
+    for (int i = 0; i < count && exit == CAMERASALONE; i++)
+      cameras.push_back(new MOPRA::CAMERA());
+    for (int i = 0; i < count && exit == NODESALONE; i++)
+      nodes.push_back(new MOPRA::NODE());
+    lap.Restart();
+    for (MOPRA::CAMERA* camera : cameras)
+      delete camera;
+    for (MOPRA::NODE* node : nodes)
+      delete node;
+    if (exit == REMOVECAMERAS)
+      scene.Remove(objects[0]);
+    else if (exit == DELETEOBJECTS)
+      for (MOPRA::OBJECT* object : objects)
+      {
+        MOPRA::OBJECT::Unregister(object);
+        delete object;
+      }
+    else if (exit != CAMERASALONE && exit != NODESALONE)
+      scene.Clear();
+    lap.Stop();
+    emptied = !scene.GetObjects()->size && !scene.GetCameras()->size && !scene.GetNodes()->size;
+  }
+  MODELFILES::DeleteLoaded();
+  return emptied;
+}
+
+void SceneExitPair(benchmark::State& state, SCENEEXIT exit)
+{
+  auto side = [exit](int count)
+  { return [exit, count](BENCHPAIR::LAP& lap) { return SceneExitOnce(lap, exit, count); }; };
+  BENCHPAIR::Run(state, side(10000), side(1000));
+}
+} // namespace
+
+static void SceneMembersOutTenTimesAsMany(benchmark::State& state, SCENEEXIT exit)
+{
+  SceneExitPair(state, exit);
+}
+BENCHMARK_CAPTURE(SceneMembersOutTenTimesAsMany, ClearObjects, CLEAROBJECTS)
+  ->Unit(benchmark::kMillisecond)
+  ->Iterations(11);
+BENCHMARK_CAPTURE(SceneMembersOutTenTimesAsMany, ClearCameras, CLEARCAMERAS)
+  ->Unit(benchmark::kMillisecond)
+  ->Iterations(11);
+BENCHMARK_CAPTURE(SceneMembersOutTenTimesAsMany, CamerasAlone, CAMERASALONE)
+  ->Unit(benchmark::kMillisecond)
+  ->Iterations(11);
+BENCHMARK_CAPTURE(SceneMembersOutTenTimesAsMany, ClearNodes, CLEARNODES)->Unit(benchmark::kMillisecond)->Iterations(11);
+BENCHMARK_CAPTURE(SceneMembersOutTenTimesAsMany, NodesAlone, NODESALONE)->Unit(benchmark::kMillisecond)->Iterations(11);
+BENCHMARK_CAPTURE(SceneMembersOutTenTimesAsMany, RemoveCameras, REMOVECAMERAS)
+  ->Unit(benchmark::kMillisecond)
+  ->Iterations(11);
+BENCHMARK_CAPTURE(SceneMembersOutTenTimesAsMany, DeleteObjects, DELETEOBJECTS)
+  ->Unit(benchmark::kMillisecond)
+  ->Iterations(11);

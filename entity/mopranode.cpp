@@ -64,6 +64,12 @@ void NODE::Delete(NODE* node)
   delete node;
 }
 
+void NODE::DeleteEach(KVECTOR<NODE*>& nodes)
+{
+  registry.DeleteEach(nodes);
+  nodes.DeleteContents();
+}
+
 void NODE::DeleteFrom(uint32_t count)
 {
   while (registry.size > count)

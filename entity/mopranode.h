@@ -38,6 +38,9 @@ public:
   static void DeleteAll();
   // Removes the node from the registry and deletes it.
   static void Delete(NODE* node);
+  // Delete for each node of the list, in one pass over the registry; a node
+  // listed twice is deleted once. The list is left empty.
+  static void DeleteEach(KVECTOR<NODE*>& nodes);
   // Deletes the nodes registered after the first count (those a load
   // refused its memory made).
   static void DeleteFrom(uint32_t count);

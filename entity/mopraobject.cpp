@@ -94,6 +94,12 @@ void OBJECT::Unregister(OBJECT* object)
     }
 }
 
+void OBJECT::DeleteEach(KVECTOR<OBJECT*>& objects)
+{
+  registry.DeleteEach(objects);
+  objects.DeleteContents();
+}
+
 void OBJECT::DeleteAll()
 {
   for (uint32_t i = 0; i < registry.size; i++)

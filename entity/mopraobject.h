@@ -40,6 +40,9 @@ public:
   static OBJECT* Register(OBJECT* object);
   // Drops the first entry equal to the object; the object stays alive.
   static void Unregister(OBJECT* object);
+  // Unregisters each object of the list in one pass over the registry and
+  // deletes it (one listed twice once). The list is left empty.
+  static void DeleteEach(KVECTOR<OBJECT*>& objects);
   // Deletes every registered object, each after removing the model cache
   // entry keyed by its file name; empties the registry.
   static void DeleteAll();

@@ -13,6 +13,7 @@
 #include "foundation/grpmatrix.h"
 #include "foundation/grpray.h"
 #include "foundation/klogsink.h"
+#include "foundation/knomemory.h"
 #include "graphics/grpgl.h"
 #include "graphics/grpobserving.h"
 #include "graphics/grpshaderprogram.h"
@@ -37,20 +38,44 @@ SCENE::~SCENE()
 
 void SCENE::DeleteCameras()
 {
-  // A deleted camera that was current stops being current (its destructor).
-  RetireCameras();
-  for (uint32_t i = 0; i < retiredCameras.size; i++)
-  {
-    CAMERA* camera = retiredCameras.data[i];
-    if (borrowedCameras.Find(camera) < 0)
-      delete camera;
-    else if (CAMERA::GetCurrent() == camera)
-      CAMERA::SetCurrent(nullptr);
-  }
+  DropBorrowedCameras();
+  // Each once; a deleted camera that was current stops being current (its
+  // destructor).
+  retiredCameras.DeleteEach(cameras);
+  cameras.DeleteContents();
+  retiredCameras.DeleteContents();
+  cameras.Resize(0);
   retiredCameras.Resize(0);
-  borrowedCameras.Resize(0);
   currentCamera = nullptr;
   defaultCamera = nullptr;
+}
+
+void SCENE::DropBorrowedCameras()
+{
+  // Their objects keep them, no longer current.
+  if (CAMERA::GetCurrent() && borrowedCameras.Find(CAMERA::GetCurrent()) >= 0)
+    CAMERA::SetCurrent(nullptr);
+  DropCameras(borrowedCameras);
+  borrowedCameras.Resize(0);
+}
+
+void SCENE::DropObjectsCameras()
+{
+  // Gathered for one pass over the lists; without memory, object by object.
+  KVECTOR<CAMERA*> theirs;
+  const bool gathered = KNOMEMORY::Run(
+    [&] {
+      for (uint32_t i = 0; i < objects.size; i++)
+        for (uint32_t j = 0; j < objects.data[i]->GetCameras()->size; j++)
+          theirs.Add(objects.data[i]->GetCameras()->data[j]);
+      return true;
+    },
+    [] { return false; });
+  if (gathered)
+    DropCameras(theirs);
+  else
+    for (uint32_t i = 0; i < objects.size; i++)
+      DropCameras(*objects.data[i]->GetCameras());
 }
 
 //--- building
@@ -142,19 +167,17 @@ void SCENE::Remove(OBJECT* object)
   while (objects.Delete(object))
   {
   }
-  KVECTOR<CAMERA*>* own = object->GetCameras();
-  for (uint32_t i = 0; i < own->size; i++)
-    DropCamera(own->data[i]);
+  DropCameras(*object->GetCameras());
   GRPOBSERVING::Unwatch(this, object->GetSubject());
 }
 
-void SCENE::DropCamera(CAMERA* camera)
+void SCENE::DropCameras(const KVECTOR<CAMERA*>& gone)
 {
-  for (KVECTOR<CAMERA*>* list : {&cameras, &borrowedCameras, &retiredCameras})
-    while (list->Delete(camera))
-    {
-    }
-  if (currentCamera == camera)
+  cameras.DeleteEach(gone);
+  retiredCameras.DeleteEach(gone);
+  if (&gone != &borrowedCameras)
+    borrowedCameras.DeleteEach(gone);
+  if (currentCamera && gone.Find(currentCamera) >= 0)
     currentCamera = nullptr;
 }
 
@@ -179,20 +202,21 @@ void SCENE::AddCamera(CAMERA* camera)
 
 void SCENE::RetireCameras()
 {
+  // Retired again, a camera moves to the end (listed once).
+  retiredCameras.DeleteEach(cameras);
   for (uint32_t i = 0; i < cameras.size; i++)
-    if (retiredCameras.Find(cameras.data[i]) < 0)
-      retiredCameras.Add(cameras.data[i]);
+    retiredCameras.Add(cameras.data[i]);
   cameras.Resize(0);
 }
 
 void SCENE::RetireLights()
 {
   // Kept, but they light nothing any more.
+  retiredLights.DeleteEach(lights);
   for (uint32_t i = 0; i < lights.size; i++)
   {
     lights.data[i]->Withdraw();
-    if (retiredLights.Find(lights.data[i]) < 0)
-      retiredLights.Add(lights.data[i]);
+    retiredLights.Add(lights.data[i]);
   }
   lights.Resize(0);
 }
@@ -486,16 +510,14 @@ bool SCENE::Update()
 void SCENE::Clear()
 {
   entities.Resize(0);
-  for (uint32_t i = 0; i < nodes.size; i++)
-    NODE::Delete(nodes.data[i]);
+  NODE::DeleteEach(nodes);
   nodes.Resize(0);
-  while (objects.size)
-  {
-    OBJECT* object = objects.data[0];
-    Remove(object);
-    OBJECT::Unregister(object);
-    delete object;
-  }
+  // The objects delete the cameras they hold; the scene hears none of
+  // them go.
+  DropObjectsCameras();
+  GRPOBSERVING::LeaveAll(this);
+  OBJECT::DeleteEach(objects);
+  objects.Resize(0);
   for (uint32_t i = 0; i < lights.size; i++)
     delete lights.data[i];
   lights.Resize(0);

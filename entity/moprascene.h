@@ -130,7 +130,12 @@ private:
   bool PickPart(OBJECT* object, ENTITY* part, const GRPRAY& ray, const float* box, PICKHIT& hit);
   void DeleteCameras();
   // Out of every camera list; no longer current here.
-  void DropCamera(CAMERA* camera);
+  void DropCameras(const KVECTOR<CAMERA*>& gone);
+  // The cameras of added objects leave every list (and are no longer
+  // current anywhere); their objects keep them.
+  void DropBorrowedCameras();
+  // The cameras the listed objects hold leave every list.
+  void DropObjectsCameras();
   // Empties the camera or light list; what was in it stays the scene's
   // (lights that light nothing).
   void RetireCameras();

@@ -1,7 +1,7 @@
 #ifndef MOPRA_FOUNDATION_KVECTOR_H
 #define MOPRA_FOUNDATION_KVECTOR_H
 
-#include <algorithm> // DeleteContents: copy, sort, unique, lower_bound
+#include <algorithm> // DeleteContents, DeleteEach: copy, sort, unique, lower_bound, binary_search
 #include <cstddef>
 #include <cstdint>
 #include <functional> // std::less
@@ -118,6 +118,46 @@ public:
       }
     }
     return false;
+  }
+
+  // Removes every element that doomed also holds (compared as pointers to
+  // their common base), in one pass; the others keep their order. Without
+  // memory for a sorted copy of doomed, each of its elements is looked for
+  // in turn.
+  template <typename U>
+  void DeleteEach(const KVECTOR<U>& doomed)
+  {
+    static_assert(std::is_pointer<T>::value && std::is_pointer<U>::value, "lists of pointers");
+    using C = std::common_type_t<T, U>;
+    if (!size || !doomed.size)
+      return;
+    C* sorted = new (std::nothrow) C[doomed.size];
+    if (!sorted)
+    {
+      for (uint32_t j = 0; j < doomed.size; j++)
+        DeleteIf([&](T item) { return static_cast<C>(item) == static_cast<C>(doomed.data[j]); });
+      return;
+    }
+    for (uint32_t j = 0; j < doomed.size; j++)
+      sorted[j] = doomed.data[j];
+    std::sort(sorted, sorted + doomed.size, std::less<C>());
+    DeleteIf([&](T item)
+             { return std::binary_search(sorted, sorted + doomed.size, static_cast<C>(item), std::less<C>()); });
+    delete[] sorted;
+  }
+
+  // Removes every element the test accepts, in one pass; the others keep
+  // their order.
+  template <class TEST>
+  void DeleteIf(TEST test)
+  {
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < size; i++)
+      if (!test(data[i]))
+        data[kept++] = data[i];
+    for (uint32_t i = kept; i < size; i++)
+      data[i] = T();
+    size = kept;
   }
 
   // Removes the element at index; later elements move down.

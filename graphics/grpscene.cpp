@@ -1234,6 +1234,8 @@ void GRPSCENE::SubjectGone(GRPSUBJECT* subject)
     ElementGone(subject);
     return;
   }
+  if (subject->GetSubjectType() == GRPOBJECT_SUBJECT_TYPE)
+    LeaveCamerasAndLights(static_cast<GRPOBJECT*>(subject));
   elementPlaces.Drop(elements, subject);
   objectPlaces.Drop(objects, subject);
   DropSubject(debugObjects, subject);
@@ -1253,6 +1255,29 @@ void GRPSCENE::SubjectGone(GRPSUBJECT* subject)
     mainPass = nullptr;
   if (static_cast<GRPSUBJECT*>(currentPass) == subject)
     currentPass = mainPass;
+}
+
+void GRPSCENE::LeaveCamerasAndLights(GRPOBJECT* object)
+{
+  KVECTOR<GRPCAMERA*>* own = object->GetCameras();
+  KVECTOR<GRPLIGHT*>* lamps = object->GetLights();
+  if (!own->size && !lamps->size)
+    return;
+  // Each list walked once for all of them (a spot light is a camera too).
+  cameras.DeleteEach(*own);
+  cameras.DeleteEach(*lamps);
+  lights.DeleteEach(*lamps);
+  lights.DeleteEach(*own);
+  auto leave = [this](GRPCAMERA* member) {
+    if (!member)
+      return;
+    nodePlaces.Drop(nodes, member);
+    GRPOBSERVING::Unwatch(this, member);
+  };
+  for (uint32_t i = 0; i < own->size; i++)
+    leave(own->data[i]);
+  for (uint32_t i = 0; i < lamps->size; i++)
+    leave(lamps->data[i]);
 }
 
 // An element is neither an object, a node nor a pass: only the element

@@ -202,6 +202,10 @@ private:
   // Under the lock.
   void SubjectGone(GRPSUBJECT* subject);
   void ElementGone(GRPSUBJECT* subject);
+  // An object going takes its cameras and lights with it: they leave the
+  // lists together and are no longer watched, so that none is looked for
+  // along the lists when it goes.
+  void LeaveCamerasAndLights(GRPOBJECT* object);
   // The next pass to delete (listed, then dropped), taken out of every list
   // and no longer observed; null when none is left.
   GRPPASS* TakeOutPass();

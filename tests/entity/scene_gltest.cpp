@@ -384,6 +384,58 @@ TEST_F(SceneGL, ClearAndDestructionLeaveNoCameraBehind)
   EXPECT_EQ(MOPRA::CAMERA::GetCurrent(), nullptr);
 }
 
+// A scene of many objects (each with a camera, one current), cameras and
+// nodes, cleared: it holds nothing, its next frame is that of a fresh
+// empty scene, and filled again it draws as a fresh scene of the same.
+TEST_F(SceneGL, ClearedSceneOfManyMembersDrawsAsAFreshOne)
+{
+  // The frame of the scene's next update, its camera orbiting the origin;
+  // with a cube added first when asked.
+  auto frame = [](MOPRA::SCENE& scene, bool cube) {
+    if (cube)
+      scene.Add(MOPRA::OBJECT::CreateCube(nullptr));
+    if (!scene.IsInitialised())
+      scene.Init();
+    Orbit(scene.GetCurrentCamera(), -60, -30, 6);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    scene.Update();
+    return GLTESTWINDOW::ReadPixels(0, 0, W, H);
+  };
+  std::vector<uint8_t> empty, filled;
+  {
+    MOPRA::SCENE fresh;
+    empty = frame(fresh, false);
+  }
+  {
+    MOPRA::SCENE fresh;
+    filled = frame(fresh, true);
+  }
+  ASSERT_NE(empty, filled);
+  // The fresh scenes' cubes stay registered.
+  const uint32_t registered = MOPRA::OBJECT::GetRegisteredCount();
+  MOPRA::SCENE scene;
+  scene.Init();
+  for (int i = 0; i < 200; i++)
+  {
+    MOPRA::OBJECT* cube = MOPRA::OBJECT::CreateCube(nullptr);
+    cube->GetRootNode()->SetPosition((float)(i % 20) - 10, 0, (float)(i / 20) - 5);
+    cube->GetCameras()->Add(new MOPRA::CAMERA());
+    scene.Add(cube);
+    scene.AddCamera(new MOPRA::CAMERA());
+    scene.CreateNode();
+  }
+  scene.SetCurrentCamera(scene.GetObjects()->data[99]->GetCameras()->data[0]);
+  scene.Update();
+  scene.Clear();
+  EXPECT_EQ(scene.GetObjects()->size, 0u);
+  EXPECT_EQ(scene.GetCameras()->size, 0u);
+  EXPECT_EQ(scene.GetNodes()->size, 0u);
+  EXPECT_EQ(MOPRA::OBJECT::GetRegisteredCount(), registered);
+  EXPECT_TRUE(frame(scene, false) == empty);
+  EXPECT_TRUE(frame(scene, true) == filled);
+  EXPECT_EQ(scene.GetCameras()->size, 1u);
+}
+
 TEST_F(SceneGL, SkyWithoutMaterialDrawsNothingAndKeepsTheViewport)
 {
   MOPRA::CAMERA camera;

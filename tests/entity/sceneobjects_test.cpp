@@ -171,3 +171,90 @@ TEST(SceneObjects, AddTakesTheWholeObjectOrNothing)
     }
   MOPRA::NODE::DeleteFrom(nodes);
 }
+
+// Clear deletes, once each, what the scene holds: objects (one listed
+// twice) with the cameras they hold (the current one among them, one given
+// to the scene alone too), cameras added alone (one added twice) and the
+// nodes it made; the registries keep what no scene held, and the scene
+// filled again makes its first camera current as a fresh one does.
+TEST(SceneObjects, ClearDeletesWhatTheSceneHoldsOnceAndKeepsTheRest)
+{
+  const uint32_t objects = OBJECT::GetRegisteredCount();
+  const uint32_t nodes = MOPRA::NODE::GetRegisteredCount();
+  OBJECT* outside = OBJECT::Create();
+  MOPRA::NODE* outsideNode = MOPRA::NODE::Create();
+  SCENE scene;
+  OBJECT* twice = nullptr;
+  CAMERA* alone = nullptr;
+  for (int i = 0; i < 30; i++)
+  {
+    OBJECT* object = OBJECT::Register(Named("member", true));
+    scene.Add(object);
+    twice = i == 10 ? object : twice;
+    alone = new CAMERA();
+    scene.AddCamera(alone);
+    scene.CreateNode();
+  }
+  scene.Add(twice);
+  scene.AddCamera(alone);
+  // Given to an object after its add and to the scene alone: the object's.
+  CAMERA* given = new CAMERA();
+  twice->GetCameras()->Add(given);
+  scene.AddCamera(given);
+  scene.SetCurrentCamera(twice->GetCameras()->data[0]);
+  EXPECT_EQ(scene.GetCameras()->size, 63u);
+  scene.Clear();
+  EXPECT_EQ(scene.GetObjects()->size, 0u);
+  EXPECT_EQ(scene.GetCameras()->size, 0u);
+  EXPECT_EQ(scene.GetNodes()->size, 0u);
+  EXPECT_EQ(scene.GetCurrentCamera(), nullptr);
+  EXPECT_EQ(CAMERA::GetCurrent(), nullptr);
+  EXPECT_EQ(OBJECT::GetRegisteredCount(), objects + 1);
+  EXPECT_EQ(MOPRA::NODE::GetRegisteredCount(), nodes + 1);
+  OBJECT* again = Named("again", true);
+  scene.Add(again);
+  EXPECT_EQ(CAMERA::GetCurrent(), again->GetCameras()->data[0]);
+  ASSERT_EQ(scene.GetCameras()->size, 1u);
+  EXPECT_EQ(scene.GetObjects()->size, 1u);
+  scene.Remove(again);
+  delete again;
+  OBJECT::Unregister(outside);
+  delete outside;
+  MOPRA::NODE::Delete(outsideNode);
+  EXPECT_EQ(OBJECT::GetRegisteredCount(), objects);
+  EXPECT_EQ(MOPRA::NODE::GetRegisteredCount(), nodes);
+}
+
+// Removing an object of many cameras takes all of them out, each list
+// keeping the others in their order; the current camera goes with them
+// when it was one of them, and stays otherwise.
+TEST(SceneObjects, RemovingAnObjectOfManyCamerasKeepsTheOthersInOrder)
+{
+  for (bool currentGoes : {true, false})
+  {
+    SCOPED_TRACE(currentGoes ? "the current camera is the object's" : "the current camera is another");
+    SCENE scene;
+    CAMERA* first = new CAMERA();
+    scene.AddCamera(first);
+    OBJECT* many = Named("many", false);
+    for (int i = 0; i < 40; i++)
+      many->GetCameras()->Add(new CAMERA());
+    scene.Add(many);
+    CAMERA* middle = new CAMERA();
+    scene.AddCamera(middle);
+    OBJECT* one = Named("one", true);
+    scene.Add(one);
+    scene.SetCurrentCamera(currentGoes ? many->GetCameras()->data[17] : middle);
+    scene.Remove(many);
+    KVECTOR<CAMERA*>* cameras = scene.GetCameras();
+    EXPECT_EQ(std::vector<CAMERA*>(cameras->data, cameras->data + cameras->size),
+              (std::vector<CAMERA*>{first, middle, one->GetCameras()->data[0]}));
+    EXPECT_EQ(scene.GetCurrentCamera(), currentGoes ? nullptr : middle);
+    // Only the other object's camera is left to its object: deleting both
+    // objects leaves the scene's own.
+    delete many;
+    delete one;
+    EXPECT_EQ(scene.GetCameras()->size, 2u);
+  }
+  EXPECT_EQ(CAMERA::GetCurrent(), nullptr);
+}

@@ -126,6 +126,46 @@ TEST(RefusedMemory, DeleteContentsAsksForNothingItCannotDoWithout)
   DYING::died.clear();
 }
 
+// DeleteEach with its sorted copy refused and granted: every entry of each
+// doomed pointer (listed twice, or listed in doomed twice) goes, the others
+// keep their order, a pointer doomed but not listed changes nothing, and
+// entries of a derived type are compared as their base.
+TEST(RefusedMemory, DeleteEachKeepsTheOthersInOrderWithOrWithoutItsCopy)
+{
+  struct BASE
+  {
+    virtual ~BASE() = default;
+  };
+  struct DERIVED : BASE
+  {
+  };
+  std::vector<DERIVED> made(8);
+  BASE stranger;
+  for (uint64_t refused : {0u, 1u})
+  {
+    SCOPED_TRACE(refused ? "copy refused" : "copy granted");
+    KVECTOR<BASE*> list;
+    for (int i : {0, 1, 2, 3, 1, 4, 5, 6, 7, 3})
+      list.Add(&made[i]);
+    KVECTOR<DERIVED*> doomed;
+    for (int i : {3, 1, 6, 3})
+      doomed.Add(&made[i]);
+    doomed.Add(nullptr);
+    auto run = [&] {
+      list.DeleteEach(doomed);
+      KVECTOR<BASE*> none;
+      none.Add(&stranger);
+      list.DeleteEach(none);
+    };
+    if (refused)
+      EXPECT_NO_THROW(Refused(1, run, REFUSAL::NEW));
+    else
+      run();
+    const std::vector<BASE*> left(list.data, list.data + list.size);
+    EXPECT_EQ(left, (std::vector<BASE*>{&made[0], &made[2], &made[4], &made[5], &made[7]}));
+  }
+}
+
 namespace
 {
 class SUBJECTOF : public GRPSUBJECT

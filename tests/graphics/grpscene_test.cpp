@@ -476,3 +476,48 @@ TEST_F(SCENE, AnObjectDeletedElsewhereLeavesTheLists)
     delete scene;
   }
 }
+
+// An object of many cameras and lights (spot lights among them, listed as
+// cameras too) deleted by hand: they all leave the lists, the scene's own
+// cameras and lights keep their order and still leave when deleted, nothing
+// the object held stays among the nodes, and the current camera is the one
+// the index gives (the last, past the end).
+TEST_F(SCENE, AnObjectOfManyCamerasAndLightsTakesThemAlong)
+{
+  GRPSCENE scene;
+  ASSERT_TRUE(scene.Init(GRPSCENE_INIT_MAINPASS | GRPSCENE_INIT_CAMERA));
+  GRPCAMERA* first = scene.GetCameras()->data[0];
+  GRPCAMERA* before = scene.CreateCamera();
+  GRPLIGHT* lampBefore = scene.CreateLight();
+  GRPOBJECT* object = new GRPOBJECT();
+  std::vector<GRPNODE*> members;
+  for (int i = 0; i < 40; i++)
+  {
+    members.push_back(object->CreateCamera());
+    GRPLIGHT* light = object->CreateLight();
+    if (i % 10 == 3)
+      light->SetType(GRPLIGHT_TYPE_SPOT);
+    members.push_back(light);
+  }
+  scene.AddObject(object);
+  GRPCAMERA* after = scene.CreateCamera();
+  GRPLIGHT* lampAfter = scene.CreateLight();
+  ASSERT_EQ(scene.GetCameras()->size, 2u + 40u + 4u + 1u);
+  ASSERT_EQ(scene.GetLights()->size, 2u + 40u);
+  EXPECT_EQ(scene.SelectCamera(after), after);
+  delete object;
+  EXPECT_EQ(std::vector<GRPCAMERA*>(scene.GetCameras()->data, scene.GetCameras()->data + scene.GetCameras()->size),
+            (std::vector<GRPCAMERA*>{first, before, after}));
+  EXPECT_EQ(std::vector<GRPLIGHT*>(scene.GetLights()->data, scene.GetLights()->data + scene.GetLights()->size),
+            (std::vector<GRPLIGHT*>{lampBefore, lampAfter}));
+  KVECTOR<GRPNODE*>* nodes = scene.GetNodes();
+  for (uint32_t i = 0; i < nodes->size; i++)
+    EXPECT_EQ(std::find(members.begin(), members.end(), nodes->data[i]), members.end()) << i;
+  EXPECT_EQ(scene.GetCurrentCamera(), after);
+  delete before;
+  delete lampBefore;
+  EXPECT_EQ(scene.GetCameras()->size, 2u);
+  ASSERT_EQ(scene.GetLights()->size, 1u);
+  EXPECT_EQ(scene.GetLights()->data[0], lampAfter);
+  delete lampAfter;
+}
