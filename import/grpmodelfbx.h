@@ -288,6 +288,8 @@ public:
   // Whether a float holds every number of the property line of the object
   // (values 4 on); else one line says it is left out.
   bool Holds(const FBXNODE* object, const FBXNODE* property);
+  // The same for the first value of a plain line ("DeformPercent: 50").
+  bool HoldsValue(const FBXNODE* object, const FBXNODE* line);
   // Whether the array's values, as written and as read, are numbers a
   // float holds.
   static bool IsHeldArray(const FBXNODE* array, const std::vector<double>& values);
@@ -302,9 +304,11 @@ public:
   GRPNODE* GetSceneNode(int64_t id) const;
   int32_t GetStackNumber() const { return stackNumber; }
   const GRPSTRING& GetFilePath() const { return filePath; }
-  // 16 numbers of a matrix body; fewer leave the matrix identity and add
-  // to the count of short matrices (one log line per load).
-  GRPMATRIX ReadMatrix(const FBXNODE* node);
+  // 16 numbers of a matrix body of the object into out; fewer make it
+  // identity and add to the count of short matrices (one log line per
+  // load). A number no float holds leaves out untouched, with its own line
+  // (false).
+  bool ReadMatrix(const FBXNODE* object, const FBXNODE* node, GRPMATRIX& out);
 
   // ---- Materials, textures, videos, deformers, poses, animation ----
   // (grpmodelfbxmaterials.cpp, grpmodelfbxdeformers.cpp,
@@ -353,6 +357,8 @@ public:
   void ReleaseOthers();
 
 protected:
+  // holds; else one line says the property of the object is left out.
+  bool LeftOutUnless(bool holds, const FBXNODE* object, std::string_view property);
   GRPTEXTURE* GetCubeTexture(FBXNODE* node, FBXNODE* block);
   GRPIMAGE* GetEmbeddedImage(const FBXLIST<FBXNODE*>& children, size_t content, std::string_view file);
   bool LinkDeformer(int64_t child, int32_t childKind, int64_t parent, int32_t parentKind);

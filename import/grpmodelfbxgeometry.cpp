@@ -140,6 +140,12 @@ GRPSUBDEFORMER::SHAPE* GRPMODELFBX::ReadShape(FBXNODE* node, FBXGEOMETRY* geomet
   layer->name = node->GetValue(1);
   layer->indexes = ReadIntArray(indexes, GetArrayCount(indexes));
   layer->data = ReadDoubleArray(vertices, GetArrayCount(vertices));
+  // Offsets no float holds leave the shape without offsets: it moves nothing.
+  if (vertices && !HoldsArray(node, vertices, layer->data))
+  {
+    layer->data.clear();
+    layer->indexes.clear();
+  }
   layer->mapping = FBXELEMENTLAYER::MAPPING_BYVERTICE;
   layer->reference = FBXELEMENTLAYER::REFERENCE_SHAPE;
   layer->shape = shape.get();
