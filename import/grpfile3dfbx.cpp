@@ -424,7 +424,8 @@ bool GRPFILE3DFBX::ParseArray(GRPFILE3DTEXT& text, FBXData* data, KTEXTCURSOR co
   bool numbers = kind == ARRAY_NUMBERS;
   // A key value or point not written as a number reads as one no float
   // holds.
-  const bool checked = numbers && (data->key == "KeyValueFloat" || IsPoints(data->key));
+  // Key attribute data holds bits; every other number is checked.
+  const bool checked = numbers && !(data->key == "KeyAttrDataFloat");
   if (integers)
     data->FillIntegers().reserve(wanted < room ? wanted : room);
   else if (numbers)
