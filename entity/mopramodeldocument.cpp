@@ -107,7 +107,10 @@ template <typename F> void ForEachProperty(MODEL* model, FBX::BLOCK* block, F f)
 }
 } // namespace
 
-MODEL::MODEL() : materialRecords(std::make_unique<FBX::MATERIALS>()) {}
+MODEL::MODEL() : materialRecords(std::make_unique<FBX::MATERIALS>())
+{
+  materialRecords->SetHolds([this](FBX::BLOCK* object, FBX::BLOCK* property) { return Holds(object, property); });
+}
 
 MODEL::~MODEL() { FreeRecords(); }
 
