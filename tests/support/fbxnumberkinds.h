@@ -17,6 +17,8 @@ struct KIND
   const char* after;
   const char* object;
   const char* property;
+  // A number of a blend shape (the entity reader applies none).
+  bool blendShape = false;
 };
 
 const KIND KINDS[] = {
@@ -29,6 +31,17 @@ const KIND KINDS[] = {
     {"vertex", "a: ", "0", ",0,0,1,0,0,0,1,0\n", "Geometry::M", "Vertices"},
     {"normal", "a: 0,0,1,0,0,1,0,0,", "1", "\n", "Geometry::M", "Normals"},
     {"texture point", "a: 0,0,1,0,0,", "1", "\n", "Geometry::M", "UV"},
+    {"user value", "\"UserValue\", \"Number\", \"\", \"U\",", "2.5", ",0\n", "Model::N", "UserValue"},
+    {"diffuse colour", "\"DiffuseColor\", \"Color\", \"\", \"A\",0.5,0.25,", "0.75", "\n", "Material::Mat", "DiffuseColor"},
+    {"opacity", "\"Opacity\", \"Number\", \"\", \"A\",", "0.5", "\n", "Material::Mat", "Opacity"},
+    {"shininess", "\"ShininessExponent\", \"Number\", \"\", \"A\",", "20", "\n", "Material::Mat", "ShininessExponent"},
+    {"skin weight", "a: 1,0.75,", "0.5", "\n", "SubDeformer::B", "Weights"},
+    {"cluster matrix", "a: 1,0,0,0,0,1,0,0,0,0,1,0,0,0,", "-5", ",1\n", "SubDeformer::B", "Transform"},
+    {"cluster link matrix", "a: 1,0,0,0,0,1,0,0,0,0,1,0,0,0,", "-4.5", ",1\n", "SubDeformer::B", "TransformLink"},
+    {"pose matrix", "a: 1,0,0,0,0,1,0,0,0,0,1,0,0,0,", "-4.25", ",1\n", "Pose::BIND", "Matrix"},
+    {"deform percent", "DeformPercent: ", "50", "\n", "SubDeformer::Lift", "DeformPercent", true},
+    {"full weight", "a: ", "100", "\n", "SubDeformer::Lift", "FullWeights", true},
+    {"blend-shape vertex", "a: 0,0,", "0.5", "\n", "Geometry::Lift", "Vertices", true},
 };
 } // namespace FBXNUMBERKINDS
 
