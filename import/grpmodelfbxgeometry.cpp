@@ -95,7 +95,8 @@ FBXGEOMETRY* GRPMODELFBX::GetGeometry(FBXNODE* node)
   {
     if (child->name == "Properties70:")
     {
-      if (FBXNODE* color = FindProperty(child, "Color"))
+      FBXNODE* color = FindProperty(child, "Color");
+      if (color && Holds(node, color))
         geometry->color = GRPCOLOR((float)PropertyNumber(color, 4), (float)PropertyNumber(color, 5),
                                    (float)PropertyNumber(color, 6), 1.0f);
     }
