@@ -908,7 +908,7 @@ bool GRPFILE3DFBX::ReadGeometry(FBXNode* geometry, uint64_t id)
   made->SetName(name);
   float color[3];
   FBXNode* colour = FindChild("Color", geometry);
-  if (colour && colour != geometry)
+  if (colour && colour != geometry && Holds(geometry, colour, 3))
   {
     std::vector<std::string_view> fields;
     std::string value = Narrow(colour->data->value);
