@@ -257,7 +257,7 @@ TEST(FbxAnimCurves, EntityNumbersNoFloatHoldsAreLeftOutWithOneLine)
   for (const FBXNUMBERKINDS::KIND& kind : FBXNUMBERKINDS::KINDS)
     for (const char* spelling : FBXNUMBERKINDS::SPELLINGS)
     {
-      if (kind.blendShape)
+      if (kind.blendShape || !FBXNUMBERKINDS::Reads(kind, "entity"))
         continue;
       const std::string what = std::string(kind.what) + " " + spelling;
       const std::string written = std::string(kind.before) + kind.written + kind.after;

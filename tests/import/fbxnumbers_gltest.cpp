@@ -143,8 +143,10 @@ void ExpectAllFinite(GRPOBJECT* object, const std::string& what)
     GRPELEMENT* element = object->GetElements()->data[i];
     GRPMATERIALATTRIBUTES* attributes = element->GetNode()->GetAttributes();
     const GRPCOLOR& diffuse = *attributes->GetDiffuseColor();
-    const float colour[4] = {diffuse.GetRed(), diffuse.GetGreen(), diffuse.GetBlue(), diffuse.GetAlpha()};
-    EXPECT_TRUE(Finite(colour, 4) && std::isfinite(attributes->GetOpacity()) &&
+    const GRPCOLOR& own = *element->GetColor();
+    const float colour[8] = {diffuse.GetRed(), diffuse.GetGreen(), diffuse.GetBlue(), diffuse.GetAlpha(),
+                             own.GetRed(),     own.GetGreen(),     own.GetBlue(),     own.GetAlpha()};
+    EXPECT_TRUE(Finite(colour, 8) && std::isfinite(attributes->GetOpacity()) &&
                 std::isfinite(attributes->GetShininess()))
         << what;
     ExpectSkinFinite(element, what);
@@ -171,7 +173,8 @@ int32_t VerticesDrawn(GRPOBJECT* object)
 }
 
 // The numbers read outside matrices and arrays: N's user value, the
-// material's on M's element and the blend-shape channel's percent.
+// material's and own colour on M's element and the blend-shape channel's
+// percent.
 std::vector<float> ReadNumbers(GRPOBJECT* object)
 {
   std::vector<float> numbers;
@@ -182,8 +185,10 @@ std::vector<float> ReadNumbers(GRPOBJECT* object)
     GRPELEMENT* element = object->GetElements()->data[i];
     GRPMATERIALATTRIBUTES* attributes = element->GetNode()->GetAttributes();
     const GRPCOLOR& diffuse = *attributes->GetDiffuseColor();
+    const GRPCOLOR& own = *element->GetColor();
     numbers.insert(numbers.end(), {diffuse.GetRed(), diffuse.GetGreen(), diffuse.GetBlue(), diffuse.GetAlpha(),
-                                   attributes->GetOpacity(), attributes->GetShininess()});
+                                   attributes->GetOpacity(), attributes->GetShininess(), own.GetRed(),
+                                   own.GetGreen(), own.GetBlue(), own.GetAlpha()});
     if (auto* morph = dynamic_cast<GRPDEFORMER*>(element->GetMorphDeformer()))
       for (uint32_t c = 0; c < morph->GetSubDeformers()->values.size; c++)
         numbers.push_back(morph->GetSubDeformers()->values.data[c]->GetWeight());
@@ -303,13 +308,16 @@ TEST_F(FbxNumbersDrawn, NumbersNoFloatHoldsAreLeftOutWithOneLine)
     for (const KIND& kind : KINDS)
       for (const char* spelling : SPELLINGS)
       {
+        if (!FBXNUMBERKINDS::Reads(kind, reader))
+          continue;
         const std::string what = std::string(reader) + " " + kind.what + " " + spelling;
         const std::string written = std::string(kind.before) + kind.written + kind.after;
         ASSERT_NE(text.find(written), std::string::npos) << what;
         const std::string name = kind.what;
         // What the reader makes of the file without the property or matrix.
         const bool property = name == "user value" || name == "diffuse colour" || name == "opacity" ||
-                          name == "shininess" || name == "deform percent";
+                          name == "shininess" || name == "deform percent" ||
+                              name == "geometry colour" || name == "geometry colour line";
         const bool matrix = name == "cluster matrix" || name == "cluster link matrix" || name == "pose matrix";
         std::vector<float> expected;
         if (property || matrix)

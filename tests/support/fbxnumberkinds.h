@@ -1,6 +1,8 @@
 #ifndef MOPRA_TESTS_SUPPORT_FBXNUMBERKINDS_H
 #define MOPRA_TESTS_SUPPORT_FBXNUMBERKINDS_H
 
+#include <string>
+
 // The numbers of tests/import/data/fbx-numbers-every-kind.fbx that the tests
 // of every FBX reader write again in spellings no float holds.
 namespace FBXNUMBERKINDS
@@ -19,7 +21,16 @@ struct KIND
   const char* property;
   // A number of a blend shape (the entity reader applies none).
   bool blendShape = false;
+  // The readers that read the number in this form ("GRPMODELFBX",
+  // "GRPFILE3DFBX", "entity"), null for all three.
+  const char* readers = nullptr;
 };
+
+// Whether the reader reads the kind's number.
+inline bool Reads(const KIND& kind, const char* reader)
+{
+  return !kind.readers || std::string(kind.readers).find(reader) != std::string::npos;
+}
 
 const KIND KINDS[] = {
     {"default", "P: \"d|Y\", \"Number\", \"\", \"A\",", "2", "\n", "AnimCurveNode::T", "d|Y"},
@@ -42,6 +53,9 @@ const KIND KINDS[] = {
     {"deform percent", "DeformPercent: ", "50", "\n", "SubDeformer::Lift", "DeformPercent", true},
     {"full weight", "a: ", "100", "\n", "SubDeformer::Lift", "FullWeights", true},
     {"blend-shape vertex", "a: 0,0,", "0.5", "\n", "Geometry::Lift", "Vertices", true},
+    {"geometry colour", "\"Color\", \"ColorRGB\", \"Color\", \"\",0.25,0.5,", "0.75", "\n", "Geometry::M", "Color",
+     false, "GRPMODELFBX entity"},
+    {"geometry colour line", "Color: 0.75,0.5,", "0.25", "\n", "Geometry::M", "Color", false, "GRPFILE3DFBX"},
 };
 } // namespace FBXNUMBERKINDS
 
