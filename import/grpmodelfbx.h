@@ -16,6 +16,7 @@
 #include "foundation/kfbxnotapplied.h"
 #include "foundation/kfbxrotationorder.h"
 #include "foundation/kflatmap.h"
+#include "geometry/grpanimationlayerblend.h"
 #include "geometry/grpskin.h"
 #include "geometry/grpskinpose.h"
 #include "geometry/grpsubdeformer.h"
@@ -383,6 +384,9 @@ protected:
   void ChooseTake();
   // Whether the layer belongs to the take shown.
   bool IsShown(int64_t layerId) const;
+  // How the layer blends by its properties; one a float cannot hold is left
+  // out with one line.
+  GRPANIMATION::LAYERBLEND ReadLayerBlend(FBXNODE* layer);
   bool LinkAnimationProperty(int64_t child, int32_t childKind, int64_t parent, int32_t parentKind,
                              std::string_view property);
   // Each curve node of the load to its layer's weight and to the node it
@@ -407,8 +411,10 @@ protected:
   std::vector<std::pair<int64_t, std::string_view>> stackObjects;
   KFLATMAP<int64_t, bool> layerObjects;
   std::unordered_map<int64_t, int64_t> layerStacks;
-  // The shown take's layers by their place in it (0 the first).
+  // The shown take's layers by their place in it (0 the first), and how
+  // each blends (read once: a number no float holds says so once).
   std::unordered_map<int64_t, int32_t> layerRanks;
+  std::unordered_map<int64_t, GRPANIMATION::LAYERBLEND> layerBlends;
   // The file's layer of each curve node, and the curve node keying a
   // layer's weight, by the layer's id.
   std::vector<std::pair<GRPANIMATION::NODE*, int64_t>> nodeLayers;
