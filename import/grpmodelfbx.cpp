@@ -583,7 +583,8 @@ bool GRPMODELFBX::LeftOutUnless(bool holds, const FBXNODE* object, std::string_v
 {
   if (!holds)
     KLOGSINK::Log("GRPMODELFBX::Load", 3, "%s",
-                  KFBXNUMBERS::LeftOut(filePath.ConvertToStdString(), object->GetValue(1), property).c_str());
+                  KFBXNUMBERS::LeftOut(filePath.ConvertToStdString(), KFBXNUMBERS::Named(object->GetValue(1), object->name),
+                                       property).c_str());
   return holds;
 }
 
