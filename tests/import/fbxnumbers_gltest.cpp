@@ -378,6 +378,8 @@ TEST_F(FbxNumbersDrawn, NumbersNoFloatHoldsAreLeftOutWithOneLine)
           EXPECT_EQ(ReadNumbers(object), expected) << what;
         else if (matrix)
           EXPECT_EQ(MatrixOf(object, name), expected) << what;
+        else if (name == "unit scale")
+          EXPECT_EQ(object->GetUnitScaleFactor(), 1.0f) << what;
         else if (name == "skin weight")
         {
           ASSERT_NE(ClusterOf(object), nullptr) << what;

@@ -53,6 +53,7 @@ const KIND KINDS[] = {
     {"deform percent", "DeformPercent: ", "50", "\n", "SubDeformer::Lift", "DeformPercent", true},
     {"full weight", "a: ", "100", "\n", "SubDeformer::Lift", "FullWeights", true},
     {"blend-shape vertex", "a: 0,0,", "0.5", "\n", "Geometry::Lift", "Vertices", true},
+    {"unit scale", "\"UnitScaleFactor\", \"double\", \"Number\", \"\",", "1.0", "\n", "GlobalSettings", "UnitScaleFactor"},
     {"layer weight", "\"Weight\", \"Number\", \"\", \"A\",", "100", "\n", "AnimLayer::Base", "Weight"},
     {"geometry colour", "\"Color\", \"ColorRGB\", \"Color\", \"\",0.25,0.5,", "0.75", "\n", "Geometry::M", "Color",
      false, "GRPMODELFBX entity"},
