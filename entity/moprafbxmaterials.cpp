@@ -140,7 +140,8 @@ TEXTURE* MATERIALS::GetTextureRecord(BLOCK* block)
   TEXTURE* texture = RecordOf(textures, block, made);
   if (!made)
     return texture;
-  if (BLOCK* property = block->FindProperty(SOLID_COLOR))
+  BLOCK* property = block->FindProperty(SOLID_COLOR);
+  if (property && (!holds || holds(block, property)))
     texture->solidColorName = "rgba(" + property->GetValue(4) + "," + property->GetValue(5) + "," +
                               property->GetValue(6) + "," + property->GetValue(7) + ")";
   return texture;

@@ -32,8 +32,8 @@ public:
   ~MATERIALS() = default;
 
   // Whether a float holds every number of a property line of an object,
-  // one line saying so when not; a material's line that does not is left
-  // out.
+  // one line saying so when not; a material's line or a texture's solid
+  // colour that does not is left out.
   using HOLDS = std::function<bool(BLOCK* object, BLOCK* property)>;
   void SetHolds(HOLDS check) { holds = std::move(check); }
 
