@@ -54,6 +54,8 @@ const KIND KINDS[] = {
     {"full weight", "a: ", "100", "\n", "SubDeformer::Lift", "FullWeights", true},
     {"blend-shape vertex", "a: 0,0,", "0.5", "\n", "Geometry::Lift", "Vertices", true},
     {"unit scale", "\"UnitScaleFactor\", \"double\", \"Number\", \"\",", "1.0", "\n", "GlobalSettings", "UnitScaleFactor"},
+    {"solid colour", "\"3dsMax|params|solidcolor\", \"ColorAndAlpha\", \"\", \"A\",0.5,", "0.5", ",0.5,1\n", "Texture::Solid",
+     "3dsMax|params|solidcolor", false, "entity"},
     {"layer weight", "\"Weight\", \"Number\", \"\", \"A\",", "100", "\n", "AnimLayer::Base", "Weight"},
     {"geometry colour", "\"Color\", \"ColorRGB\", \"Color\", \"\",0.25,0.5,", "0.75", "\n", "Geometry::M", "Color",
      false, "GRPMODELFBX entity"},
