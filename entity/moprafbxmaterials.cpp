@@ -64,13 +64,27 @@ bool ContentChunk(const BLOCK& child, std::string& chunk)
 }
 
 // The Phong exponent of a Material block: ShininessExponent, else
-// Shininess, else -1.
-float ReadShininess(BLOCK& block)
+// Shininess, else -1. Every line is checked with holds; one it refuses is
+// left out.
+float ReadShininess(BLOCK& block, const MATERIALS::HOLDS& holds)
 {
-  for (const char* name : {"ShininessExponent", "Shininess"})
-    if (BLOCK* property = block.FindProperty(name))
-      if (property->GetNumber(0) >= 0.0)
-        return (float)property->GetNumber(0);
+  const char* const names[] = {"ShininessExponent", "Shininess"};
+  BLOCK* last[2] = {nullptr, nullptr};
+  block.ParseChildren();
+  for (auto& child : block.GetChildren())
+  {
+    if (child->GetKeyword() != "Properties70:")
+      continue;
+    child->ParseChildren();
+    for (auto& property : child->GetChildren())
+      if (!holds || holds(&block, property.get()))
+        for (int k = 0; k < 2; k++)
+          if (property->GetValue(0) == names[k])
+            last[k] = property.get();
+  }
+  for (BLOCK* property : last)
+    if (property && property->GetNumber(0) >= 0.0)
+      return (float)property->GetNumber(0);
   return -1.0f;
 }
 
@@ -126,7 +140,8 @@ TEXTURE* MATERIALS::GetTextureRecord(BLOCK* block)
   TEXTURE* texture = RecordOf(textures, block, made);
   if (!made)
     return texture;
-  if (BLOCK* property = block->FindProperty(SOLID_COLOR))
+  BLOCK* property = block->FindProperty(SOLID_COLOR);
+  if (property && (!holds || holds(block, property)))
     texture->solidColorName = "rgba(" + property->GetValue(4) + "," + property->GetValue(5) + "," +
                               property->GetValue(6) + "," + property->GetValue(7) + ")";
   return texture;
@@ -139,7 +154,7 @@ MATERIAL* MATERIALS::GetMaterialRecord(BLOCK* block)
   if (made)
   {
     material->name = block->GetValue(1);
-    material->shininess = ReadShininess(*block);
+    material->shininess = ReadShininess(*block, holds);
   }
   return material;
 }

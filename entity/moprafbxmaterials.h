@@ -2,6 +2,7 @@
 #define MOPRA_ENTITY_MOPRAFBXMATERIALS_H
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,6 +31,12 @@ public:
   MATERIALS& operator=(const MATERIALS&) = delete;
   ~MATERIALS() = default;
 
+  // Whether a float holds every number of a property line of an object,
+  // one line saying so when not; a material's line or a texture's solid
+  // colour that does not is left out.
+  using HOLDS = std::function<bool(BLOCK* object, BLOCK* property)>;
+  void SetHolds(HOLDS check) { holds = std::move(check); }
+
   // Records of the blocks, made and read once.
   VIDEO* GetVideo(BLOCK* block);
   TEXTURE* GetTextureRecord(BLOCK* block);
@@ -56,6 +63,7 @@ public:
   void Clear();
 
 private:
+  HOLDS holds;
   std::map<int64_t, std::unique_ptr<VIDEO>> videos;
   std::map<int64_t, std::unique_ptr<TEXTURE>> textures;
   std::map<int64_t, std::unique_ptr<MATERIAL>> materials;

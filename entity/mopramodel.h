@@ -163,6 +163,10 @@ private:
   FBX::LIGHT* GetLightRecord(FBX::BLOCK* block);
   FBX::SKIN* GetSkin(FBX::BLOCK* block);
   void ReadBindPose(FBX::SKIN* skin);
+  // The child's array of the object, 16 numbers or more, into the matrix;
+  // shorter ones, and ones with a number no float holds (one line), leave
+  // it.
+  void ReadMatrix(FBX::BLOCK* object, FBX::BLOCK* child, double* out);
   FBX::CLUSTER* GetCluster(FBX::BLOCK* block);
   FBX::CURVE* GetCurve(FBX::BLOCK* block);
   FBX::CURVENODE* GetCurveNode(FBX::BLOCK* block);

@@ -30,15 +30,6 @@ namespace MOPRA
 {
 namespace
 {
-// The child's array of exactly 16 numbers into the matrix; shorter ones
-// leave it.
-void ReadMatrix(FBX::BLOCK* child, double* out)
-{
-  std::vector<double> values = child->ReadDoubles();
-  if (values.size() >= 16)
-    std::copy(values.begin(), values.begin() + 16, out);
-}
-
 // A curve's "Type" and "Repetition" before or after its keys.
 void ReadExtrapolation(FBX::BLOCK* block, GRPANIMATION::EXTRAPOLATION* out)
 {
@@ -87,6 +78,13 @@ void GiveRests(ANIMATION::CLIP* clip, const std::map<int64_t, std::unique_ptr<FB
 
 //--- records
 
+void MODEL::ReadMatrix(FBX::BLOCK* object, FBX::BLOCK* child, double* out)
+{
+  std::vector<double> values = child->ReadDoubles();
+  if (HoldsArray(object, child, values) && values.size() >= 16)
+    std::copy(values.begin(), values.begin() + 16, out);
+}
+
 FBX::SKIN* MODEL::GetSkin(FBX::BLOCK* block)
 {
   if (FBX::SKIN* found = FBX::FindRecord(skins, block->GetId()))
@@ -125,7 +123,7 @@ void MODEL::ReadBindPose(FBX::SKIN* skin)
       if (children.size() > 1 && children[1]->GetKeyword().compare(0, 6, "Matrix") == 0)
       {
         double matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-        ReadMatrix(children[1].get(), matrix);
+        ReadMatrix(pose, children[1].get(), matrix);
         poseEntry.matrix.Set(matrix);
       }
       skin->bindPose[id] = poseEntry;
@@ -147,11 +145,16 @@ FBX::CLUSTER* MODEL::GetCluster(FBX::BLOCK* block)
     if (key == "Indexes:")
       cluster->indexes = ReadArrayOf<int32_t>(child.get());
     else if (key == "Weights:")
+    {
+      // Weights no float holds are as if not written.
       cluster->weights = child->ReadDoubles();
+      if (!HoldsArray(block, child.get(), cluster->weights))
+        cluster->weights.clear();
+    }
     else if (key == "Transform:")
-      ReadMatrix(child.get(), cluster->transform);
+      ReadMatrix(block, child.get(), cluster->transform);
     else if (key == "TransformLink:")
-      ReadMatrix(child.get(), cluster->linkTransform);
+      ReadMatrix(block, child.get(), cluster->linkTransform);
   }
   return cluster;
 }

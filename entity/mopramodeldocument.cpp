@@ -107,7 +107,10 @@ template <typename F> void ForEachProperty(MODEL* model, FBX::BLOCK* block, F f)
 }
 } // namespace
 
-MODEL::MODEL() : materialRecords(std::make_unique<FBX::MATERIALS>()) {}
+MODEL::MODEL() : materialRecords(std::make_unique<FBX::MATERIALS>())
+{
+  materialRecords->SetHolds([this](FBX::BLOCK* object, FBX::BLOCK* property) { return Holds(object, property); });
+}
 
 MODEL::~MODEL() { FreeRecords(); }
 
@@ -195,7 +198,8 @@ bool MODEL::ReadGlobalSettings(FBX::BLOCK* document)
   if (!settings)
     return false;
   settings->ParseChildren();
-  if (FBX::BLOCK* property = settings->FindProperty("UnitScaleFactor"))
+  FBX::BLOCK* property = settings->FindProperty("UnitScaleFactor");
+  if (property && Holds(settings, property))
     unitScaleFactor = (float)property->GetNumber(0);
   return true;
 }
@@ -641,7 +645,7 @@ bool MODEL::Holds(FBX::BLOCK* object, FBX::BLOCK* property)
   if (KFBXNUMBERS::LineHolds(*property))
     return true;
   KLOGSINK::Log("MOPRA::MODEL::ParseDocument", 3, "%s",
-                KFBXNUMBERS::LeftOut(fileName, object->GetValue(1), property->GetValue(0)).c_str());
+                KFBXNUMBERS::LeftOut(fileName, KFBXNUMBERS::Named(object->GetValue(1), object->GetKeyword()), property->GetValue(0)).c_str());
   return false;
 }
 
@@ -650,7 +654,7 @@ bool MODEL::HoldsArray(FBX::BLOCK* object, FBX::BLOCK* array, const std::vector<
   if (KFBXNUMBERS::ArrayHolds(array->GetBody(), values.data(), values.size()))
     return true;
   KLOGSINK::Log("MOPRA::MODEL::ParseDocument", 3, "%s",
-                KFBXNUMBERS::LeftOut(fileName, object->GetValue(1), array->GetKeyword()).c_str());
+                KFBXNUMBERS::LeftOut(fileName, KFBXNUMBERS::Named(object->GetValue(1), object->GetKeyword()), array->GetKeyword()).c_str());
   return false;
 }
 

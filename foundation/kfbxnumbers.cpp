@@ -115,6 +115,15 @@ bool KFBXNUMBERS::ArrayHolds(std::string_view body, const double* values, size_t
   return AreWritten(body) && AreHeld(values, count);
 }
 
+std::string_view KFBXNUMBERS::Named(std::string_view name, std::string_view keyword)
+{
+  if (!name.empty())
+    return name;
+  if (!keyword.empty() && keyword.back() == ':')
+    keyword.remove_suffix(1);
+  return keyword;
+}
+
 std::string KFBXNUMBERS::LeftOut(std::string_view file, std::string_view object, std::string_view property)
 {
   if (!property.empty() && property.back() == ':')

@@ -37,6 +37,9 @@ public:
   // Whether every value of an array, as written in its body and as read,
   // is one a float holds.
   static bool ArrayHolds(std::string_view body, const double* values, size_t count);
+  // The name of an object for LeftOut: its own, or for one without a name
+  // (GlobalSettings) its keyword, the keyword's ':' dropped.
+  static std::string_view Named(std::string_view name, std::string_view keyword);
   // The line that says the property of the object (or the array of the
   // geometry, its keyword's ':' dropped) is left out.
   static std::string LeftOut(std::string_view file, std::string_view object, std::string_view property);

@@ -424,7 +424,8 @@ bool GRPFILE3DFBX::ParseArray(GRPFILE3DTEXT& text, FBXData* data, KTEXTCURSOR co
   bool numbers = kind == ARRAY_NUMBERS;
   // A key value or point not written as a number reads as one no float
   // holds.
-  const bool checked = numbers && (data->key == "KeyValueFloat" || IsPoints(data->key));
+  // Key attribute data holds bits; every other number is checked.
+  const bool checked = numbers && !(data->key == "KeyAttrDataFloat");
   if (integers)
     data->FillIntegers().reserve(wanted < room ? wanted : room);
   else if (numbers)
@@ -576,24 +577,23 @@ bool GRPFILE3DFBX::Holds(FBXNode* block, FBXNode* property, size_t count)
   std::vector<std::string_view> fields = Split(text);
   for (size_t k = 0; k < count; k++)
     if (!KFBXNUMBERS::Holds(Field(fields, k)))
-    {
-      KLOGSINK::Log(SOURCE, 3, "%s",
-                    KFBXNUMBERS::LeftOut(stackName.ConvertToStdString(), Narrow(block->data->text3),
-                                         Narrow(property->data->key))
-                        .c_str());
-      return false;
-    }
+      return LeftOutUnless(false, block, property->data->key);
   return true;
 }
 
 bool GRPFILE3DFBX::HoldsArray(FBXNode* block, FBXNode* array)
 {
   const std::vector<double>& values = array->data->Numbers();
-  if (KFBXNUMBERS::AreHeld(values.data(), values.size()))
+  return LeftOutUnless(KFBXNUMBERS::AreHeld(values.data(), values.size()), block, array->data->key);
+}
+
+bool GRPFILE3DFBX::LeftOutUnless(bool holds, FBXNode* block, const FBXTEXT& key)
+{
+  if (holds)
     return true;
+  const std::string name = Narrow(block->data->text3), keyword = Narrow(block->data->key);
   KLOGSINK::Log(SOURCE, 3, "%s",
-                KFBXNUMBERS::LeftOut(stackName.ConvertToStdString(), Narrow(block->data->text3),
-                                     Narrow(array->data->key))
+                KFBXNUMBERS::LeftOut(stackName.ConvertToStdString(), KFBXNUMBERS::Named(name, keyword), Narrow(key))
                     .c_str());
   return false;
 }

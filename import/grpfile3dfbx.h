@@ -133,6 +133,8 @@ public:
   // Whether a float holds every value of the array of the block; else one
   // line says it is left out.
   bool HoldsArray(FBXNode* block, FBXNode* array);
+  // holds; else one line says the property of the block is left out.
+  bool LeftOutUnless(bool holds, FBXNode* block, const FBXTEXT& key);
   // 1 "Maya", 2 "3ds Max", else 0.
   int32_t GetExporter() const { return exporter; }
   // Kind code of a file id after the last load (0 when it has none).

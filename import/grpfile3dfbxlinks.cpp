@@ -109,10 +109,10 @@ void GRPFILE3DFBX::ReadDeformer(FBXNode* deformer, uint64_t id)
   {
     GRPSUBDEFORMER* channel = Make(channels, id, name, FBXKIND_CHANNEL);
     FBXNode* deform = FindChild("DeformPercent", deformer);
-    if (channel && deform && deform != deformer)
+    if (channel && deform && deform != deformer && Holds(deformer, deform, 1))
       channel->SetWeight((float)ParseNumber(Narrow(deform->data->value)));
     FBXNode* full = FindChild("FullWeights", deformer);
-    if (channel && full && full != deformer)
+    if (channel && full && full != deformer && HoldsArray(deformer, full))
       fullWeights[id] = &full->data->Numbers();
   }
 }
@@ -125,7 +125,9 @@ void GRPFILE3DFBX::ReadCluster(FBXNode* node, uint64_t id)
   FBXNode* indexes = FindChild("Indexes", node);
   FBXNode* weights = FindChild("Weights", node);
   const std::vector<int64_t>* indices = indexes && indexes != node ? &indexes->data->Integers() : nullptr;
-  const std::vector<double>* values = weights && weights != node ? &weights->data->Numbers() : nullptr;
+  // Weights or a matrix no float holds are as if not written.
+  const std::vector<double>* values =
+      weights && weights != node && HoldsArray(node, weights) ? &weights->data->Numbers() : nullptr;
   // Index and weight stay pairs: a zero weight drops its index too, and an
   // index without a weight is dropped.
   for (size_t k = 0; indices && values && k < indices->size() && k < values->size(); k++)
@@ -136,10 +138,10 @@ void GRPFILE3DFBX::ReadCluster(FBXNode* node, uint64_t id)
       cluster->GetWeights()->Add((uint32_t)index, weight);
   }
   FBXNode* transform = FindChild("Transform", node);
-  if (transform && transform != node)
+  if (transform && transform != node && HoldsArray(node, transform))
     *cluster->GetTransformMatrix() = GetMatrix(transform);
   FBXNode* link = FindChild("TransformLink", node);
-  if (link && link != node)
+  if (link && link != node && HoldsArray(node, link))
     *cluster->GetTransformLinkMatrix() = GetMatrix(link);
 }
 
@@ -174,8 +176,14 @@ void GRPFILE3DFBX::ReadPose(FBXNode* pose)
     if (bound)
       entry->SetNode(bound);
     entry->SetKey((int64_t)id);
+    // A matrix no float holds leaves the entry's identity.
     FBXNode* matrix = FindChild("Matrix", child);
-    *entry->GetMatrix() = GetMatrix(matrix && matrix != child ? matrix : nullptr);
+    if (matrix == child)
+      matrix = nullptr;
+    if (matrix && !HoldsArray(pose, matrix))
+      entry->GetMatrix()->SetIdentity();
+    else
+      *entry->GetMatrix() = GetMatrix(matrix);
     bindPoses.emplace_back(id, entry.get());
     entry.release();
   }

@@ -256,7 +256,8 @@ bool GRPFILE3DFBX::ReadModelProperties(uint64_t id, FBXNode* model)
 
 void GRPFILE3DFBX::ReadUserData(GRPNODE* node, FBXNode* model)
 {
-  if (FBXNode* user = FindProperty(model, "UserValue"))
+  FBXNode* user = FindProperty(model, "UserValue");
+  if (user && (user->data->text1 == "KString" || Holds(model, user, 1)))
   {
     const FBXTEXT& value = user->data->value;
     std::string text = Narrow(value);
@@ -907,7 +908,7 @@ bool GRPFILE3DFBX::ReadGeometry(FBXNode* geometry, uint64_t id)
   made->SetName(name);
   float color[3];
   FBXNode* colour = FindChild("Color", geometry);
-  if (colour && colour != geometry)
+  if (colour && colour != geometry && Holds(geometry, colour, 3))
   {
     std::vector<std::string_view> fields;
     std::string value = Narrow(colour->data->value);
@@ -951,7 +952,8 @@ void GRPFILE3DFBX::ReadGeometryShapes(FBXNode* geometry, uint64_t id, GRPELEMENT
     channel->SetName(block->data->value.String());
     channel->SetID(morph->GetSubDeformers()->values.size + 1);
     channel->SetShape(shape.release()); // the channel's, refused or not
-    if (FBXNode* weight = FindProperty(geometry, Narrow(block->data->value)))
+    FBXNode* weight = FindProperty(geometry, Narrow(block->data->value));
+    if (weight && Holds(geometry, weight, 1))
       channel->SetWeight((float)ParseNumber(Narrow(weight->data->value)));
     morph->AddSubDeformer(channel.get());
     channel.release();

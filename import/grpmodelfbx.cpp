@@ -571,11 +571,21 @@ void GRPMODELFBX::LastThree(const FBXNODE* property, float (&out)[3])
 
 bool GRPMODELFBX::Holds(const FBXNODE* object, const FBXNODE* property)
 {
-  if (KFBXNUMBERS::LineHolds(*property))
-    return true;
-  KLOGSINK::Log("GRPMODELFBX::Load", 3, "%s",
-                KFBXNUMBERS::LeftOut(filePath.ConvertToStdString(), object->GetValue(1), property->GetValue(0)).c_str());
-  return false;
+  return LeftOutUnless(KFBXNUMBERS::LineHolds(*property), object, property->GetValue(0));
+}
+
+bool GRPMODELFBX::HoldsValue(const FBXNODE* object, const FBXNODE* line)
+{
+  return LeftOutUnless(KFBXNUMBERS::Holds(line->GetValue(0)), object, line->name);
+}
+
+bool GRPMODELFBX::LeftOutUnless(bool holds, const FBXNODE* object, std::string_view property)
+{
+  if (!holds)
+    KLOGSINK::Log("GRPMODELFBX::Load", 3, "%s",
+                  KFBXNUMBERS::LeftOut(filePath.ConvertToStdString(), KFBXNUMBERS::Named(object->GetValue(1), object->name),
+                                       property).c_str());
+  return holds;
 }
 
 bool GRPMODELFBX::IsHeldArray(const FBXNODE* array, const std::vector<double>& values)
@@ -586,11 +596,7 @@ bool GRPMODELFBX::IsHeldArray(const FBXNODE* array, const std::vector<double>& v
 
 bool GRPMODELFBX::HoldsArray(const FBXNODE* object, const FBXNODE* array, const std::vector<double>& values)
 {
-  if (IsHeldArray(array, values))
-    return true;
-  KLOGSINK::Log("GRPMODELFBX::Load", 3, "%s",
-                KFBXNUMBERS::LeftOut(filePath.ConvertToStdString(), object->GetValue(1), array->name).c_str());
-  return false;
+  return LeftOutUnless(IsHeldArray(array, values), object, array->name);
 }
 
 FBXNODE* GRPMODELFBX::GetObjectNode(int64_t id) const
@@ -611,18 +617,19 @@ GRPNODE* GRPMODELFBX::GetSceneNode(int64_t id) const
   return found ? *found : nullptr;
 }
 
-GRPMATRIX GRPMODELFBX::ReadMatrix(const FBXNODE* node)
+bool GRPMODELFBX::ReadMatrix(const FBXNODE* object, const FBXNODE* node, GRPMATRIX& out)
 {
-  GRPMATRIX matrix;
-  matrix.SetIdentity();
   int64_t got = 0;
   std::vector<double> numbers = ReadArray<double>(node, 16, FBXFIELDS::ReadNumber, &got);
+  if (!HoldsArray(object, node, numbers))
+    return false;
+  out.SetIdentity();
   if (got < 16)
   {
     shortMatrices++;
-    return matrix;
+    return true;
   }
   for (int k = 0; k < 16; k++)
-    matrix.m[k] = (float)numbers[(size_t)k];
-  return matrix;
+    out.m[k] = (float)numbers[(size_t)k];
+  return true;
 }

@@ -16,6 +16,7 @@
 #include "foundation/kfbxnotapplied.h"
 #include "foundation/kfbxrotationorder.h"
 #include "foundation/kflatmap.h"
+#include "geometry/grpanimationlayerblend.h"
 #include "geometry/grpskin.h"
 #include "geometry/grpskinpose.h"
 #include "geometry/grpsubdeformer.h"
@@ -288,6 +289,8 @@ public:
   // Whether a float holds every number of the property line of the object
   // (values 4 on); else one line says it is left out.
   bool Holds(const FBXNODE* object, const FBXNODE* property);
+  // The same for the first value of a plain line ("DeformPercent: 50").
+  bool HoldsValue(const FBXNODE* object, const FBXNODE* line);
   // Whether the array's values, as written and as read, are numbers a
   // float holds.
   static bool IsHeldArray(const FBXNODE* array, const std::vector<double>& values);
@@ -302,9 +305,11 @@ public:
   GRPNODE* GetSceneNode(int64_t id) const;
   int32_t GetStackNumber() const { return stackNumber; }
   const GRPSTRING& GetFilePath() const { return filePath; }
-  // 16 numbers of a matrix body; fewer leave the matrix identity and add
-  // to the count of short matrices (one log line per load).
-  GRPMATRIX ReadMatrix(const FBXNODE* node);
+  // 16 numbers of a matrix body of the object into out; fewer make it
+  // identity and add to the count of short matrices (one log line per
+  // load). A number no float holds leaves out untouched, with its own line
+  // (false).
+  bool ReadMatrix(const FBXNODE* object, const FBXNODE* node, GRPMATRIX& out);
 
   // ---- Materials, textures, videos, deformers, poses, animation ----
   // (grpmodelfbxmaterials.cpp, grpmodelfbxdeformers.cpp,
@@ -353,6 +358,8 @@ public:
   void ReleaseOthers();
 
 protected:
+  // holds; else one line says the property of the object is left out.
+  bool LeftOutUnless(bool holds, const FBXNODE* object, std::string_view property);
   GRPTEXTURE* GetCubeTexture(FBXNODE* node, FBXNODE* block);
   GRPIMAGE* GetEmbeddedImage(const FBXLIST<FBXNODE*>& children, size_t content, std::string_view file);
   bool LinkDeformer(int64_t child, int32_t childKind, int64_t parent, int32_t parentKind);
@@ -377,6 +384,9 @@ protected:
   void ChooseTake();
   // Whether the layer belongs to the take shown.
   bool IsShown(int64_t layerId) const;
+  // How the layer blends by its properties; one a float cannot hold is left
+  // out with one line.
+  GRPANIMATION::LAYERBLEND ReadLayerBlend(FBXNODE* layer);
   bool LinkAnimationProperty(int64_t child, int32_t childKind, int64_t parent, int32_t parentKind,
                              std::string_view property);
   // Each curve node of the load to its layer's weight and to the node it
@@ -401,8 +411,10 @@ protected:
   std::vector<std::pair<int64_t, std::string_view>> stackObjects;
   KFLATMAP<int64_t, bool> layerObjects;
   std::unordered_map<int64_t, int64_t> layerStacks;
-  // The shown take's layers by their place in it (0 the first).
+  // The shown take's layers by their place in it (0 the first), and how
+  // each blends (read once: a number no float holds says so once).
   std::unordered_map<int64_t, int32_t> layerRanks;
+  std::unordered_map<int64_t, GRPANIMATION::LAYERBLEND> layerBlends;
   // The file's layer of each curve node, and the curve node keying a
   // layer's weight, by the layer's id.
   std::vector<std::pair<GRPANIMATION::NODE*, int64_t>> nodeLayers;

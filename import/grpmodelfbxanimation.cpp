@@ -248,8 +248,21 @@ void GRPMODELFBX::ChooseTake()
     if (line->name == "C:" && line->GetValue(0) == "OO" && layerObjects.Find(child) &&
         GetKind(child) == FBX::CONNECTION_LAYER && GetKind(parent) == FBX::CONNECTION_STACK &&
         layerStacks.emplace(child, parent).second && parent == shownTake)
+    {
       layerRanks.emplace(child, (int32_t)layerRanks.size()); // the take's layers in order
+      layerBlends.emplace(child, ReadLayerBlend(GetObjectNode(child)));
+    }
   }
+}
+
+GRPANIMATION::LAYERBLEND GRPMODELFBX::ReadLayerBlend(FBXNODE* layer)
+{
+  GRPANIMATION::LAYERBLEND blend;
+  if (FBXNODE* block = layer ? PropertiesOf(*this, layer) : nullptr)
+    for (FBXNODE* property : ParseNode(block)->children)
+      if (Holds(layer, property))
+        blend.Read(property->GetValue(0), PropertyNumber(property, 4));
+  return blend;
 }
 
 bool GRPMODELFBX::IsShown(int64_t layerId) const
@@ -293,13 +306,10 @@ bool GRPMODELFBX::LinkAnimation(int64_t child, int32_t childKind, int64_t parent
       found->AddNode(node);
       node->SetLayer(found);
       // The file's layers share one: each node keeps how its own blends.
-      GRPANIMATION::LAYERBLEND blend;
-      FBXNODE* owner = GetObjectNode(parent);
-      if (FBXNODE* block = owner ? PropertiesOf(*this, owner) : nullptr)
-        for (FBXNODE* property : ParseNode(block)->children)
-          blend.Read(property->GetValue(0), PropertyNumber(property, 4));
       auto rank = layerRanks.find(parent);
-      node->SetLayerBlend(rank != layerRanks.end() ? rank->second : 0, blend);
+      auto blend = layerBlends.find(parent);
+      node->SetLayerBlend(rank != layerRanks.end() ? rank->second : 0,
+                          blend != layerBlends.end() ? blend->second : GRPANIMATION::LAYERBLEND());
       nodeLayers.emplace_back(node, parent);
     }
     return true;
@@ -399,6 +409,7 @@ void GRPMODELFBX::ReleaseAnimation()
   nodeLayers.clear();
   layerWeights.clear();
   layerRanks.clear();
+  layerBlends.clear();
   for (auto& entry : curveNodes)
     if (!entry.second->GetLayer())
       delete entry.second;

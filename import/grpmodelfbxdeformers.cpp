@@ -58,9 +58,12 @@ GRPSUBDEFORMER* GRPMODELFBX::GetChannel(FBXNODE* node)
   GRPSUBDEFORMER* channel = MakeNamed(channels, GetId(node), node);
   // The weight it has when nothing animates it (0 to 100): the property,
   // else the plain line.
-  if (FBXNODE* property = FindProperty(FindChild(node, "Properties70:"), "DeformPercent"))
+  // A number no float holds is as if not written.
+  FBXNODE* property = FindProperty(FindChild(node, "Properties70:"), "DeformPercent");
+  FBXNODE* line = FindChild(node, "DeformPercent:");
+  if (property && Holds(node, property))
     channel->SetWeight((float)PropertyNumber(property, 4));
-  else if (FBXNODE* line = FindChild(node, "DeformPercent:"))
+  else if (line && HoldsValue(node, line))
     channel->SetWeight((float)PropertyNumber(line, 0));
   return channel;
 }
@@ -79,14 +82,16 @@ GRPSKIN::CLUSTER* GRPMODELFBX::GetCluster(FBXNODE* node)
     if (child->name == "Indexes:")
       indexes = ReadIntArray(child, GetArrayCount(child));
     else if (child->name == "Weights:")
-      weights = ReadDoubleArray(child, GetArrayCount(child));
-    else if (child->name == "Transform:")
-      *cluster->GetTransformMatrix() = ReadMatrix(child);
-    else if (child->name == "TransformLink:")
     {
-      *cluster->GetTransformLinkMatrix() = ReadMatrix(child);
-      cluster->GetTransformLinkMatrix()->Inverse();
+      // Weights no float holds are as if not written.
+      weights = ReadDoubleArray(child, GetArrayCount(child));
+      if (!HoldsArray(node, child, weights))
+        weights.clear();
     }
+    else if (child->name == "Transform:")
+      ReadMatrix(node, child, *cluster->GetTransformMatrix());
+    else if (child->name == "TransformLink:" && ReadMatrix(node, child, *cluster->GetTransformLinkMatrix()))
+      cluster->GetTransformLinkMatrix()->Inverse();
   }
   // Index and weight stay pairs: a zero weight drops its index too, and an
   // index without a weight (or a negative one) is dropped.
@@ -115,7 +120,7 @@ void GRPMODELFBX::ReadPose(FBXNODE* node)
     GRPNODE* bound = Find(limbs, id);
     entry->SetNode(bound ? bound : GetSceneNode(id));
     if (FBXNODE* matrix = FindChild(child, "Matrix:"))
-      *entry->GetMatrix() = ReadMatrix(matrix);
+      ReadMatrix(node, matrix, *entry->GetMatrix());
     // A later entry for the same object replaces the earlier one.
     GRPSKIN::POSE::NODE*& slot = poseNodes[id];
     delete slot;
@@ -230,7 +235,10 @@ const std::vector<double>& GRPMODELFBX::FullWeights(FBXNODE* channelNode)
   if (known != fullWeights.end())
     return known->second;
   FBXNODE* full = FindChild(channelNode, "FullWeights:");
-  return fullWeights.emplace(channelNode, ReadDoubleArray(full, GetArrayCount(full))).first->second;
+  std::vector<double> weights = ReadDoubleArray(full, GetArrayCount(full));
+  if (full && !HoldsArray(channelNode, full, weights))
+    weights.clear();
+  return fullWeights.emplace(channelNode, std::move(weights)).first->second;
 }
 
 void GRPMODELFBX::ReadGeometryShapes(FBXNODE* node, FBXGEOMETRY* geometry)
@@ -255,7 +263,8 @@ void GRPMODELFBX::ReadGeometryShapes(FBXNODE* node, FBXGEOMETRY* geometry)
     channel->SetName(Text(shape->GetValue(0)));
     channel->SetID(++count);
     channel->SetShape(ReadShape(shape, geometry));
-    if (FBXNODE* weight = FindProperty(FindChild(node, "Properties70:"), shape->GetValue(0)))
+    FBXNODE* weight = FindProperty(FindChild(node, "Properties70:"), shape->GetValue(0));
+    if (weight && Holds(node, weight))
       channel->SetWeight((float)PropertyNumber(weight, 4));
     geometry->morph->AddSubDeformer(channel.get());
     channel.release();

@@ -95,7 +95,8 @@ FBXGEOMETRY* GRPMODELFBX::GetGeometry(FBXNODE* node)
   {
     if (child->name == "Properties70:")
     {
-      if (FBXNODE* color = FindProperty(child, "Color"))
+      FBXNODE* color = FindProperty(child, "Color");
+      if (color && Holds(node, color))
         geometry->color = GRPCOLOR((float)PropertyNumber(color, 4), (float)PropertyNumber(color, 5),
                                    (float)PropertyNumber(color, 6), 1.0f);
     }
@@ -140,6 +141,12 @@ GRPSUBDEFORMER::SHAPE* GRPMODELFBX::ReadShape(FBXNODE* node, FBXGEOMETRY* geomet
   layer->name = node->GetValue(1);
   layer->indexes = ReadIntArray(indexes, GetArrayCount(indexes));
   layer->data = ReadDoubleArray(vertices, GetArrayCount(vertices));
+  // Offsets no float holds leave the shape without offsets: it moves nothing.
+  if (vertices && !HoldsArray(node, vertices, layer->data))
+  {
+    layer->data.clear();
+    layer->indexes.clear();
+  }
   layer->mapping = FBXELEMENTLAYER::MAPPING_BYVERTICE;
   layer->reference = FBXELEMENTLAYER::REFERENCE_SHAPE;
   layer->shape = shape.get();

@@ -141,7 +141,8 @@ GRPMATERIAL* GRPMODELFBX::GetMaterial(FBXNODE* node)
       material->SetShadingModel(Text(child->GetValue(0)).Get());
     else if (child->name == "Properties70:")
       for (FBXNODE* property : ParseNode(child)->children)
-        ReadMaterialProperty(material, property);
+        if (property->name == "P:" && Holds(node, property))
+          ReadMaterialProperty(material, property);
   }
   return material;
 }

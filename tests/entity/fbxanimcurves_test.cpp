@@ -12,9 +12,11 @@
 #include "entity/mopraanimationset.h"
 #include "entity/mopracamera.h"
 #include "entity/mopraentity.h"
+#include "entity/mopramaterial.h"
 #include "entity/mopramesh.h"
 #include "entity/mopramodel.h"
 #include "entity/mopranode.h"
+#include "entity/mopraskin.h"
 #include "entity/mopraobject.h"
 #include "entity/mopratexturecache.h"
 #include "images/mopraimagecache.h"
@@ -210,6 +212,28 @@ int32_t FiniteVertices(MOPRA::OBJECT* object, const std::string& what)
   }
   return count;
 }
+// Whether every part's material numbers and skin matrices (the palette
+// the skinned positions are drawn with) are finite.
+void ExpectSkinsAndMaterialsFinite(MOPRA::OBJECT* object, const std::string& what)
+{
+  for (uint32_t i = 0; i < object->GetParts()->GetSize(); i++)
+  {
+    MOPRA::ENTITY* part = object->GetParts()->Get(i);
+    const MOPRA::MATERIAL* material = part->GetMaterial();
+    EXPECT_TRUE(!material || std::isfinite(material->shininess)) << what << " part " << i;
+    MOPRA::SKIN* skin = part->GetSkin();
+    if (!skin)
+      continue;
+    skin->UpdatePalette();
+    for (size_t b = 0; b < skin->GetBones().size(); b++)
+    {
+      const MOPRA::SKIN::BONE& bone = skin->GetBones()[b];
+      EXPECT_TRUE(Finite(bone.transform) && Finite(bone.linkTransform) && Finite(bone.bindMatrix) &&
+                  Finite(skin->GetPaletteMatrix((int)b)))
+          << what << " bone " << b;
+    }
+  }
+}
 } // namespace
 
 // Numbers no float holds outside keys (NaN, inf, 1.#INF, -1.#IND, 1e+300,
@@ -220,7 +244,9 @@ int32_t FiniteVertices(MOPRA::OBJECT* object, const std::string& what)
 // finite.
 TEST(FbxAnimCurves, EntityNumbersNoFloatHoldsAreLeftOutWithOneLine)
 {
-  const std::string text = ReducedFile("fbx-numbers-every-kind.fbx");
+  // Without its blend shape: the entity reader applies none (and says so).
+  const std::string text =
+      FBXCURVERULE::Replaced(ReducedFile("fbx-numbers-every-kind.fbx"), "\tC: \"OO\",1080,1011\n", "");
   int32_t vertices = 0;
   {
     LOADED plain(text);
@@ -231,6 +257,8 @@ TEST(FbxAnimCurves, EntityNumbersNoFloatHoldsAreLeftOutWithOneLine)
   for (const FBXNUMBERKINDS::KIND& kind : FBXNUMBERKINDS::KINDS)
     for (const char* spelling : FBXNUMBERKINDS::SPELLINGS)
     {
+      if (kind.blendShape || !FBXNUMBERKINDS::Reads(kind, "entity"))
+        continue;
       const std::string what = std::string(kind.what) + " " + spelling;
       const std::string written = std::string(kind.before) + kind.written + kind.after;
       ASSERT_NE(text.find(written), std::string::npos) << what;
@@ -254,6 +282,7 @@ TEST(FbxAnimCurves, EntityNumbersNoFloatHoldsAreLeftOutWithOneLine)
         EXPECT_TRUE(Finite(camera->GetViewMatrix()) && Finite(camera->GetProjectionMatrix())) << what;
       }
       const int32_t drawn = FiniteVertices(object, what);
+      ExpectSkinsAndMaterialsFinite(object, what);
       MOPRA::NODE* n = object->FindNode("Model::N");
       MOPRA::NODE* m = object->FindNode("Model::M");
       ASSERT_TRUE(n && m) << what;

@@ -1,11 +1,14 @@
 // Numbers no float holds outside animation keys (NaN, inf, 1.#INF, -1.#IND,
 // 1e+300, 3.5e+38) in each kind of number of a file: a curve node's
 // default, a model's translation, rotation and scaling, a camera's field of
-// view, a light's intensity, a vertex, a normal and a texture point. Loaded
-// by both classic readers and played in a scene's drawn frames: the number
-// is left out with one line naming the object and property (the property
-// keeps its default, the geometry or layer goes), and no matrix,
-// projection, light or vertex is other than finite.
+// view, a light's intensity, a vertex, a normal, a texture point, a user
+// value, a material's colour and numbers, a skin weight, a cluster's and a
+// bind pose's matrices, a blend-shape channel's percent and full weights and
+// a shape's vertex. Loaded by both classic readers and played in a scene's
+// drawn frames: the number is left out with one line naming the object and
+// property (the property keeps its default, the array is as if not written,
+// the geometry or layer goes), and no matrix, projection, light, colour,
+// weight, bone or vertex is other than finite.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,12 +16,17 @@
 #include <vector>
 
 #include "geometry/grpanimationcontrol.h"
+#include "geometry/grpskin.h"
+#include "geometry/grpskincluster.h"
+#include "geometry/grpskinpose.h"
+#include "geometry/grpsubdeformer.h"
 #include "graphics/grpcamera.h"
 #include "graphics/grpelement.h"
 #include "graphics/grplight.h"
 #include "graphics/grpmesh.h"
 #include "graphics/grpobject.h"
 #include "graphics/grpscene.h"
+#include "graphics/grpvertex.h"
 #include "platform/mopratimer.h"
 #include "tests/import/fbxclassicload.h"
 #include "tests/import/importfolder.h"
@@ -51,7 +59,68 @@ bool Finite(const GRPMATRIX& m)
   return true;
 }
 
-// Whether every matrix, projection, light and vertex of the object is finite.
+bool Finite(const float* values, size_t count)
+{
+  for (size_t k = 0; k < count; k++)
+    if (!std::isfinite(values[k]))
+      return false;
+  return true;
+}
+
+
+// The element's skin, or null.
+GRPSKIN* SkinOf(GRPELEMENT* element)
+{
+  return dynamic_cast<GRPSKIN*>(element->GetSkin());
+}
+
+// Whether every weight, matrix and bone of the element's skin is finite.
+void ExpectSkinFinite(GRPELEMENT* element, const std::string& what)
+{
+  GRPSKIN* skin = SkinOf(element);
+  if (!skin)
+    return;
+  KVECTOR<GRPSKIN::CLUSTER*>* clusters = skin->GetClusters();
+  for (uint32_t c = 0; c < clusters->size; c++)
+  {
+    GRPSKIN::CLUSTER* cluster = clusters->data[c];
+    EXPECT_TRUE(Finite(*cluster->GetTransformMatrix()) && Finite(*cluster->GetTransformLinkMatrix())) << what;
+    for (uint32_t k = 0; k < cluster->GetWeights()->values.size; k++)
+      EXPECT_TRUE(std::isfinite(cluster->GetWeights()->values.data[k])) << what << " weight " << k;
+  }
+  const float* bones = skin->GetBoneMatrices();
+  const float* poses = skin->GetPoseMatrices();
+  EXPECT_TRUE(!bones || Finite(bones, (size_t)clusters->size * 16)) << what << " bones";
+  EXPECT_TRUE(!poses || Finite(poses, (size_t)clusters->size * 16)) << what << " poses";
+  for (uint32_t k = 0; skin->GetPose() && k < skin->GetPose()->GetNodes()->size; k++)
+    EXPECT_TRUE(Finite(*skin->GetPose()->GetNodes()->data[k]->GetMatrix())) << what << " pose " << k;
+}
+
+// Whether every weight and offset of the element's blend shape is finite.
+void ExpectMorphFinite(GRPELEMENT* element, const std::string& what)
+{
+  auto* morph = dynamic_cast<GRPDEFORMER*>(element->GetMorphDeformer());
+  if (!morph)
+    return;
+  float weights[GRPDEFORMER_MAX_CHANNELS] = {};
+  morph->GetWeights(weights);
+  EXPECT_TRUE(Finite(weights, GRPDEFORMER_MAX_CHANNELS)) << what;
+  KVECTOR<GRPSUBDEFORMER*>* channels = &morph->GetSubDeformers()->values;
+  for (uint32_t c = 0; c < channels->size; c++)
+  {
+    GRPSUBDEFORMER* channel = channels->data[c];
+    EXPECT_TRUE(std::isfinite(channel->GetWeight())) << what;
+    float fractions[GRPDEFORMER_MAX_CHANNELS] = {};
+    channel->GetShapeFractions(fractions, GRPDEFORMER_MAX_CHANNELS);
+    EXPECT_TRUE(Finite(fractions, GRPDEFORMER_MAX_CHANNELS)) << what;
+    for (uint32_t s = 0; s < channel->GetShapeCount(); s++)
+      for (uint32_t v = 0; v < channel->GetShape(s)->vertices.size; v++)
+        EXPECT_TRUE(Finite(channel->GetShape(s)->vertices.data[v]->data, 3)) << what << " shape vertex " << v;
+  }
+}
+
+// Whether every matrix, projection, light, colour, skin, blend shape and
+// vertex of the object is finite.
 void ExpectAllFinite(GRPOBJECT* object, const std::string& what)
 {
   for (uint32_t i = 0; i < object->GetNodes()->size; i++)
@@ -71,7 +140,18 @@ void ExpectAllFinite(GRPOBJECT* object, const std::string& what)
   }
   for (uint32_t i = 0; i < object->GetElements()->size; i++)
   {
-    GRPMESH* mesh = object->GetElements()->data[i]->GetMesh();
+    GRPELEMENT* element = object->GetElements()->data[i];
+    GRPMATERIALATTRIBUTES* attributes = element->GetNode()->GetAttributes();
+    const GRPCOLOR& diffuse = *attributes->GetDiffuseColor();
+    const GRPCOLOR& own = *element->GetColor();
+    const float colour[8] = {diffuse.GetRed(), diffuse.GetGreen(), diffuse.GetBlue(), diffuse.GetAlpha(),
+                             own.GetRed(),     own.GetGreen(),     own.GetBlue(),     own.GetAlpha()};
+    EXPECT_TRUE(Finite(colour, 8) && std::isfinite(attributes->GetOpacity()) &&
+                std::isfinite(attributes->GetShininess()))
+        << what;
+    ExpectSkinFinite(element, what);
+    ExpectMorphFinite(element, what);
+    GRPMESH* mesh = element->GetMesh();
     const float* data = mesh ? mesh->GetVertexData() : nullptr;
     for (int64_t k = 0; data && k < (int64_t)mesh->GetVertexCount() * GRPMESH_VERTEX_FLOATS; k++)
       if (!std::isfinite(data[k]))
@@ -92,13 +172,92 @@ int32_t VerticesDrawn(GRPOBJECT* object)
   return count;
 }
 
+// The numbers read outside matrices and arrays: N's user value, the
+// material's and own colour on M's element and the blend-shape channel's
+// percent.
+std::vector<float> ReadNumbers(GRPOBJECT* object)
+{
+  std::vector<float> numbers;
+  GRPNODE* n = object->GetNode(u"Model::N");
+  numbers.push_back(n ? (float)n->GetUserValue() : -1.0f);
+  for (uint32_t i = 0; i < object->GetElements()->size; i++)
+  {
+    GRPELEMENT* element = object->GetElements()->data[i];
+    GRPMATERIALATTRIBUTES* attributes = element->GetNode()->GetAttributes();
+    const GRPCOLOR& diffuse = *attributes->GetDiffuseColor();
+    const GRPCOLOR& own = *element->GetColor();
+    numbers.insert(numbers.end(), {diffuse.GetRed(), diffuse.GetGreen(), diffuse.GetBlue(), diffuse.GetAlpha(),
+                                   attributes->GetOpacity(), attributes->GetShininess(), own.GetRed(),
+                                   own.GetGreen(), own.GetBlue(), own.GetAlpha()});
+    if (auto* morph = dynamic_cast<GRPDEFORMER*>(element->GetMorphDeformer()))
+      for (uint32_t c = 0; c < morph->GetSubDeformers()->values.size; c++)
+        numbers.push_back(morph->GetSubDeformers()->values.data[c]->GetWeight());
+  }
+  return numbers;
+}
+
+// M's first cluster, or null.
+GRPSKIN::CLUSTER* ClusterOf(GRPOBJECT* object)
+{
+  for (uint32_t i = 0; i < object->GetElements()->size; i++)
+    if (GRPSKIN* skin = SkinOf(object->GetElements()->data[i]))
+      return skin->GetClusters()->size ? skin->GetClusters()->data[0] : nullptr;
+  return nullptr;
+}
+
+// The bind pose's entry of the bone B, or null.
+GRPSKIN::POSE::NODE* PoseOfBone(GRPOBJECT* object)
+{
+  for (uint32_t i = 0; i < object->GetElements()->size; i++)
+  {
+    GRPSKIN* skin = SkinOf(object->GetElements()->data[i]);
+    for (uint32_t k = 0; skin && skin->GetPose() && k < skin->GetPose()->GetNodes()->size; k++)
+      if (skin->GetPose()->GetNodes()->data[k]->GetKey() == 1040)
+        return skin->GetPose()->GetNodes()->data[k];
+  }
+  return nullptr;
+}
+
+// The cluster's Transform or TransformLink, or the bone's bind-pose
+// matrix, by the kind's name.
+std::vector<float> MatrixOf(GRPOBJECT* object, const std::string& name)
+{
+  GRPSKIN::CLUSTER* cluster = ClusterOf(object);
+  GRPSKIN::POSE::NODE* pose = PoseOfBone(object);
+  const GRPMATRIX* matrix = name == "cluster matrix"        ? (cluster ? cluster->GetTransformMatrix() : nullptr)
+                            : name == "cluster link matrix" ? (cluster ? cluster->GetTransformLinkMatrix() : nullptr)
+                                                            : (pose ? pose->GetMatrix() : nullptr);
+  return matrix ? std::vector<float>(matrix->m, matrix->m + 16) : std::vector<float>();
+}
+
+std::string Joined(const std::vector<LOGCAPTURE::LINE>& lines)
+{
+  std::string text;
+  for (const LOGCAPTURE::LINE& line : lines)
+    text += line.message + "\n";
+  return text;
+}
+
+// The text without the property line or plain line of the kind.
+std::string WithoutLine(const std::string& text, const KIND& kind)
+{
+  const std::string written = std::string(kind.before) + kind.written + kind.after;
+  return kind.before[0] == '"' ? Replaced(text, "P: " + written, "") : Replaced(text, written, "");
+}
+
 // The text loaded by the reader into a scene, its take started and played
-// over two drawn frames half a second apart.
+// over two drawn frames half a second apart; the material library the
+// nodes draw with let go after the scene.
 struct PLAYED
 {
   PLAYED(GLTESTWINDOW* window, const char* reader, const std::string& text) : view(window, 0.0f, 0.0f, 50.0f)
   {
-    object = view.ready ? LoadClassicNew(reader, text, u"numbers.fbx") : nullptr;
+    object = view.ready ? new GRPOBJECT() : nullptr;
+    if (object && !LoadClassic(reader, text, u"numbers.fbx", object))
+    {
+      delete object;
+      object = nullptr;
+    }
     if (!object)
       return;
     view.scene->AddObject(object);
@@ -116,6 +275,10 @@ struct PLAYED
     }
   }
 
+  struct LIBRARY
+  {
+    ~LIBRARY() { GRPMATERIALLIBRARY::DelInstance(); }
+  } library;
   IMPORTSCENE view;
   GRPOBJECT* object = nullptr;
 };
@@ -145,13 +308,30 @@ TEST_F(FbxNumbersDrawn, NumbersNoFloatHoldsAreLeftOutWithOneLine)
     for (const KIND& kind : KINDS)
       for (const char* spelling : SPELLINGS)
       {
+        if (!FBXNUMBERKINDS::Reads(kind, reader))
+          continue;
         const std::string what = std::string(reader) + " " + kind.what + " " + spelling;
         const std::string written = std::string(kind.before) + kind.written + kind.after;
         ASSERT_NE(text.find(written), std::string::npos) << what;
+        const std::string name = kind.what;
+        // What the reader makes of the file without the property or matrix.
+        const bool property = name == "user value" || name == "diffuse colour" || name == "opacity" ||
+                          name == "shininess" || name == "deform percent" ||
+                              name == "geometry colour" || name == "geometry colour line";
+        const bool matrix = name == "cluster matrix" || name == "cluster link matrix" || name == "pose matrix";
+        std::vector<float> expected;
+        if (property || matrix)
+        {
+          PLAYED without(window, reader,
+                         property ? WithoutLine(text, kind)
+                              : Replaced(text, std::string(kind.property) + ": *16", "Unread: *16"));
+          ASSERT_NE(without.object, nullptr) << what;
+          expected = property ? ReadNumbers(without.object) : MatrixOf(without.object, name);
+        }
         LOGCAPTURE log;
         PLAYED played(window, reader, Replaced(text, written, kind.before + std::string(spelling) + kind.after));
         ASSERT_NE(played.object, nullptr) << what;
-        EXPECT_EQ(log.GetLines().size(), 1u) << what;
+        EXPECT_EQ(log.GetLines().size(), 1u) << what << ": " << Joined(log.GetLines());
         const std::string line = std::string("\"numbers.fbx\": \"") + kind.object +
                                  "\" has a number no float holds in \"" + kind.property + "\": it is left out";
         EXPECT_TRUE(log.Has(line)) << what;
@@ -160,7 +340,6 @@ TEST_F(FbxNumbersDrawn, NumbersNoFloatHoldsAreLeftOutWithOneLine)
         GRPNODE* n = object->GetNode(u"Model::N");
         GRPNODE* m = object->GetNode(u"Model::M");
         ASSERT_TRUE(n && m) << what;
-        const std::string name = kind.what;
         if (name == "default")
         {
           // N's own y where its curve node has none; x on its keys.
@@ -194,6 +373,17 @@ TEST_F(FbxNumbersDrawn, NumbersNoFloatHoldsAreLeftOutWithOneLine)
         else
         {
           EXPECT_EQ(VerticesDrawn(object), vertices) << what;
+        }
+        if (property)
+          EXPECT_EQ(ReadNumbers(object), expected) << what;
+        else if (matrix)
+          EXPECT_EQ(MatrixOf(object, name), expected) << what;
+        else if (name == "unit scale")
+          EXPECT_EQ(object->GetUnitScaleFactor(), 1.0f) << what;
+        else if (name == "skin weight")
+        {
+          ASSERT_NE(ClusterOf(object), nullptr) << what;
+          EXPECT_EQ(ClusterOf(object)->GetWeights()->values.size, 0u) << what;
         }
       }
   }

@@ -187,8 +187,10 @@ TEST(GRPMODELFBX, ArrayReaders)
   EXPECT_EQ(GRPMODELFBX::ReadUInt64Array(tree.root.children[1], 1), (std::vector<uint64_t>{46186158000ULL}));
   // A short matrix stays identity.
   TREE matrix("M: *16 {\n a: 2,0,0\n}\nN: *16 {\n a: 2,0,0,0,0,2,0,0,0,0,2,0,1,2,3,1\n}\n");
-  EXPECT_EQ(matrix.reader.ReadMatrix(matrix.root.children[0]).m[0], 1.0f);
-  GRPMATRIX full = matrix.reader.ReadMatrix(matrix.root.children[1]);
+  GRPMATRIX shortOne, full;
+  EXPECT_TRUE(matrix.reader.ReadMatrix(matrix.root.children[0], matrix.root.children[0], shortOne));
+  EXPECT_EQ(shortOne.m[0], 1.0f);
+  EXPECT_TRUE(matrix.reader.ReadMatrix(matrix.root.children[1], matrix.root.children[1], full));
   EXPECT_EQ(full.m[0], 2.0f);
   EXPECT_EQ(full.m[13], 2.0f);
 }

@@ -1,6 +1,8 @@
 #ifndef MOPRA_TESTS_SUPPORT_FBXNUMBERKINDS_H
 #define MOPRA_TESTS_SUPPORT_FBXNUMBERKINDS_H
 
+#include <string>
+
 // The numbers of tests/import/data/fbx-numbers-every-kind.fbx that the tests
 // of every FBX reader write again in spellings no float holds.
 namespace FBXNUMBERKINDS
@@ -17,7 +19,18 @@ struct KIND
   const char* after;
   const char* object;
   const char* property;
+  // A number of a blend shape (the entity reader applies none).
+  bool blendShape = false;
+  // The readers that read the number in this form ("GRPMODELFBX",
+  // "GRPFILE3DFBX", "entity"), null for all three.
+  const char* readers = nullptr;
 };
+
+// Whether the reader reads the kind's number.
+inline bool Reads(const KIND& kind, const char* reader)
+{
+  return !kind.readers || std::string(kind.readers).find(reader) != std::string::npos;
+}
 
 const KIND KINDS[] = {
     {"default", "P: \"d|Y\", \"Number\", \"\", \"A\",", "2", "\n", "AnimCurveNode::T", "d|Y"},
@@ -29,6 +42,24 @@ const KIND KINDS[] = {
     {"vertex", "a: ", "0", ",0,0,1,0,0,0,1,0\n", "Geometry::M", "Vertices"},
     {"normal", "a: 0,0,1,0,0,1,0,0,", "1", "\n", "Geometry::M", "Normals"},
     {"texture point", "a: 0,0,1,0,0,", "1", "\n", "Geometry::M", "UV"},
+    {"user value", "\"UserValue\", \"Number\", \"\", \"U\",", "2.5", ",0\n", "Model::N", "UserValue"},
+    {"diffuse colour", "\"DiffuseColor\", \"Color\", \"\", \"A\",0.5,0.25,", "0.75", "\n", "Material::Mat", "DiffuseColor"},
+    {"opacity", "\"Opacity\", \"Number\", \"\", \"A\",", "0.5", "\n", "Material::Mat", "Opacity"},
+    {"shininess", "\"ShininessExponent\", \"Number\", \"\", \"A\",", "20", "\n", "Material::Mat", "ShininessExponent"},
+    {"skin weight", "a: 1,0.75,", "0.5", "\n", "SubDeformer::B", "Weights"},
+    {"cluster matrix", "a: 1,0,0,0,0,1,0,0,0,0,1,0,0,0,", "-5", ",1\n", "SubDeformer::B", "Transform"},
+    {"cluster link matrix", "a: 1,0,0,0,0,1,0,0,0,0,1,0,0,0,", "-4.5", ",1\n", "SubDeformer::B", "TransformLink"},
+    {"pose matrix", "a: 1,0,0,0,0,1,0,0,0,0,1,0,0,0,", "-4.25", ",1\n", "Pose::BIND", "Matrix"},
+    {"deform percent", "DeformPercent: ", "50", "\n", "SubDeformer::Lift", "DeformPercent", true},
+    {"full weight", "a: ", "100", "\n", "SubDeformer::Lift", "FullWeights", true},
+    {"blend-shape vertex", "a: 0,0,", "0.5", "\n", "Geometry::Lift", "Vertices", true},
+    {"unit scale", "\"UnitScaleFactor\", \"double\", \"Number\", \"\",", "1.0", "\n", "GlobalSettings", "UnitScaleFactor"},
+    {"solid colour", "\"3dsMax|params|solidcolor\", \"ColorAndAlpha\", \"\", \"A\",0.5,", "0.5", ",0.5,1\n", "Texture::Solid",
+     "3dsMax|params|solidcolor", false, "entity"},
+    {"layer weight", "\"Weight\", \"Number\", \"\", \"A\",", "100", "\n", "AnimLayer::Base", "Weight"},
+    {"geometry colour", "\"Color\", \"ColorRGB\", \"Color\", \"\",0.25,0.5,", "0.75", "\n", "Geometry::M", "Color",
+     false, "GRPMODELFBX entity"},
+    {"geometry colour line", "Color: 0.75,0.5,", "0.25", "\n", "Geometry::M", "Color", false, "GRPFILE3DFBX"},
 };
 } // namespace FBXNUMBERKINDS
 
