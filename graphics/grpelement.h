@@ -180,8 +180,9 @@ private:
   // none.
   void DropSharedMesh();
   // An element that shares this one's mesh, or null: the observers are
-  // looked at from the slot down, then from the end down to it.
-  GRPELEMENT* FindSharer(uint32_t from);
+  // looked at from the slot down, then from the end down to it; from
+  // becomes the slot of the one found.
+  GRPELEMENT* FindSharer(uint32_t& from);
   // Gives up an owned mesh before another is taken: handed to a sharer, or
   // deleted when nobody shares it.
   void LetGoOfMesh();

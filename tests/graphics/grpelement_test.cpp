@@ -450,10 +450,11 @@ TEST(GrpElement, ManySharersComeAndGoAroundOneOwner)
   }
 }
 
-// The owner of a mesh many elements share goes first, then the sharers in
-// the order they shared, in the reverse order or shuffled: after each
-// deletion every sharer left reads the mesh, exactly one of them owns it,
-// and the mesh is deleted once, with the last.
+// The owner of a mesh many elements share, and watched by a list after
+// them, goes first, then the sharers in the order they shared, in the
+// reverse order or shuffled: the list hears it go, after each deletion
+// every sharer left reads the mesh, exactly one of them owns it, and the
+// mesh is deleted once, with the last.
 TEST(GrpElement, AMeshHandedOnReachesEverySharerInEveryOrder)
 {
   const char* orders[] = {"shared", "reverse", "shuffled"};
@@ -470,12 +471,16 @@ TEST(GrpElement, AMeshHandedOnReachesEverySharerInEveryOrder)
       sharer = new GRPELEMENT();
       ASSERT_TRUE(sharer->ShareMesh(owner));
     }
+    LISTKEEPER watcher;
+    watcher.Subscribe(owner);
+    watcher.list.push_back(owner);
     if (way == 1)
       std::reverse(sharers.begin(), sharers.end());
     if (way == 2)
       for (size_t i = 0; i < sharers.size(); i++)
         std::swap(sharers[i], sharers[(i * 37 + 11) % sharers.size()]);
     delete owner;
+    EXPECT_TRUE(watcher.list.empty());
     while (!sharers.empty())
     {
       size_t owners = 0;
