@@ -266,9 +266,17 @@ private:
     return false;
   }
   // A teardown cannot count on memory: with the sorted copy refused, each
-  // pointee's later slots are searched instead.
+  // pointee's later slots are searched instead. A short list (a node's
+  // user data) is searched anyway: cheaper than the copy, and it asks the
+  // heap for nothing.
+  static const uint32_t SHORT_LIST = 16;
   void DeleteEachPointeeOnce()
   {
+    if (size <= SHORT_LIST)
+    {
+      DeleteEachPointeeSearching();
+      return;
+    }
     // The distinct pointees, sorted, with a flag for those deleted.
     T* distinct = new (std::nothrow) T[size];
     bool* deleted = distinct ? new (std::nothrow) bool[size]() : nullptr;

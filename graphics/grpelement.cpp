@@ -188,13 +188,19 @@ bool GRPELEMENT::SetMeshBorrowed(GRPMESH* value)
   return true;
 }
 
-GRPELEMENT* GRPELEMENT::FindSharer()
+GRPELEMENT* GRPELEMENT::FindSharer(uint32_t& from)
 {
-  for (uint32_t i = 0; i < observers.size; i++)
+  const uint32_t size = observers.size;
+  const uint32_t start = from < size ? from : size - 1;
+  for (uint32_t n = 0; n < size; n++)
   {
+    const uint32_t i = (start + size - n) % size;
     GRPELEMENT* sharer = dynamic_cast<GRPELEMENT*>(observers.data[i]);
     if (sharer && sharer != this && sharer->meshShared && sharer->mesh == mesh)
+    {
+      from = i;
       return sharer;
+    }
   }
   return nullptr;
 }
@@ -210,17 +216,25 @@ void GRPELEMENT::LetGoOfMesh()
 
 bool GRPELEMENT::HandOnMesh()
 {
-  // The mesh goes to the first sharer, and the others share it from that
-  // one: each takes the places in the heir's lists and its own that its
-  // links to this element leave, so that no memory is asked for while this
+  // The mesh goes to one sharer, and the others share it from that one:
+  // each takes the places in the heir's lists and its own that its links
+  // to this element leave, so that no memory is asked for while this
   // element's links are all the heir's lists lose. Only an heir whose lists
   // lack the room leaves a sharer to copy the mesh.
-  GRPELEMENT* heir = mesh ? FindSharer() : nullptr;
+  // The heir is the sharer halfway along the list: from whichever end the
+  // sharers are deleted afterwards, half of them go before it, so that a
+  // mesh handed on again and again moves along halving lists (the first
+  // or the last sharer would hand it on at each deletion of one order).
+  // The others are taken from the end down: a sharer leaving moves none
+  // of those below it up, so the walk goes on from where it found one.
+  uint32_t at = (observers.size - 1) / 2;
+  GRPELEMENT* heir = mesh ? FindSharer(at) : nullptr;
   if (!heir)
     return false;
   Part(heir);
   heir->meshShared = false;
-  while (GRPELEMENT* sharer = FindSharer())
+  at = observers.size - 1;
+  while (GRPELEMENT* sharer = FindSharer(at))
   {
     Part(sharer);
     if (!sharer->LinkToOwner(heir))

@@ -182,13 +182,15 @@ private:
   // A sharer no longer linked to the mesh's owner: a copy of the mesh, or
   // none.
   void DropSharedMesh();
-  // An element that shares this one's mesh, or null.
-  GRPELEMENT* FindSharer();
+  // An element that shares this one's mesh, or null: the observers are
+  // looked at from the slot down, then from the end down to it; from
+  // becomes the slot of the one found.
+  GRPELEMENT* FindSharer(uint32_t& from);
   // Gives up an owned mesh before another is taken: handed to a sharer, or
   // deleted when nobody shares it.
   void LetGoOfMesh();
-  // Gives the mesh to the first element sharing it, the others sharing it
-  // from that one; false when none shares it.
+  // Gives the mesh to an element sharing it, the others sharing it from
+  // that one; false when none shares it.
   bool HandOnMesh();
   // Before another mesh is taken: a sharer stops sharing, an owner lets go.
   void LeaveMesh();

@@ -5,8 +5,9 @@
 #include "foundation/grpstring.h"
 #include "foundation/kvector.h"
 
-// Free-form text key/value pairs carried by a node. Both lists own their
-// strings and always have the same length: value i belongs to key i.
+// Free-form text key/value pairs carried by a node. Both lists always have
+// the same length: value i belongs to key i. The container owns the strings:
+// each pair is one block, freed with its key.
 class GRPUSERDATACONTAINER : public virtual GRPNAMED
 {
 public:
@@ -30,6 +31,10 @@ public:
   void Clear();
 
 private:
+  // A pair in one block: its key (listed in keys, and deleted as one)
+  // holds the value (listed in values) and the units of both texts.
+  class PAIR;
+
   int FindKey(const char16_t* key) const;
 
   KVECTOR<GRPSTRING*> keys;

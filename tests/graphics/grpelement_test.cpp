@@ -450,6 +450,54 @@ TEST(GrpElement, ManySharersComeAndGoAroundOneOwner)
   }
 }
 
+// The owner of a mesh many elements share, and watched by a list after
+// them, goes first, then the sharers in the order they shared, in the
+// reverse order or shuffled: the list hears it go, after each deletion
+// every sharer left reads the mesh, exactly one of them owns it, and the
+// mesh is deleted once, with the last.
+TEST(GrpElement, AMeshHandedOnReachesEverySharerInEveryOrder)
+{
+  const char* orders[] = {"shared", "reverse", "shuffled"};
+  for (int way = 0; way < 3; way++)
+  {
+    SCOPED_TRACE(orders[way]);
+    const uint32_t meshesBefore = GRPMESH::GetLiveCount();
+    GRPELEMENT* owner = new GRPELEMENT();
+    owner->SetMesh(MakeMesh(3, {0, 1, 2}));
+    GRPMESH* mesh = owner->GetMesh();
+    std::vector<GRPELEMENT*> sharers(150, nullptr);
+    for (GRPELEMENT*& sharer : sharers)
+    {
+      sharer = new GRPELEMENT();
+      ASSERT_TRUE(sharer->ShareMesh(owner));
+    }
+    LISTKEEPER watcher;
+    watcher.Subscribe(owner);
+    watcher.list.push_back(owner);
+    if (way == 1)
+      std::reverse(sharers.begin(), sharers.end());
+    if (way == 2)
+      for (size_t i = 0; i < sharers.size(); i++)
+        std::swap(sharers[i], sharers[(i * 37 + 11) % sharers.size()]);
+    delete owner;
+    EXPECT_TRUE(watcher.list.empty());
+    while (!sharers.empty())
+    {
+      size_t owners = 0;
+      for (GRPELEMENT* left : sharers)
+      {
+        ASSERT_EQ(left->GetMesh(), mesh);
+        owners += !left->IsMeshShared();
+      }
+      EXPECT_EQ(owners, 1u);
+      EXPECT_EQ(mesh->GetVertexData()[2 * GRPMESH_VERTEX_FLOATS + 2], 6.0f);
+      delete sharers.front();
+      sharers.erase(sharers.begin());
+    }
+    EXPECT_EQ(GRPMESH::GetLiveCount(), meshesBefore);
+  }
+}
+
 TEST(GrpElement, RegistryIsSafeFromTwoThreads)
 {
   uint32_t before = GRPELEMENT::GetRegisteredCount();

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <new>
+#include <string>
+
 #include "graphics/grpuserdatacontainer.h"
+#include "tests/support/refusal.h"
 
 TEST(GRPUSERDATACONTAINER, EqualKeyReplacesValue)
 {
@@ -36,4 +40,65 @@ TEST(GRPUSERDATACONTAINER, CopyFromReplacesEverything)
   EXPECT_EQ(b.Get(u"Old"), nullptr);
   b.CopyFrom(empty);
   EXPECT_EQ(b.GetCount(), 0u);
+}
+
+// A value replaced by a longer, a shorter or an empty text, or its key's
+// pair added again after a Clear: each pair reads back whole, the others
+// untouched.
+TEST(GRPUSERDATACONTAINER, ReplacedValuesReadBackWhole)
+{
+  const struct
+  {
+    const char16_t* first;
+    const char16_t* second;
+  } cases[] = {
+      {u"1", u"a value much longer than the one it replaces"},
+      {u"a long first value", u"x"},
+      {u"", u"filled later"},
+      {u"emptied later", u""},
+  };
+  for (const auto& c : cases)
+  {
+    GRPUSERDATACONTAINER data;
+    data.Add(u"Before", u"b");
+    data.Add(u"UserValue", c.first);
+    data.Add(u"After", u"a");
+    data.Set(u"UserValue", c.second);
+    ASSERT_EQ(data.GetCount(), 3u);
+    EXPECT_TRUE(*data.Get(u"UserValue") == c.second);
+    EXPECT_TRUE(*data.GetKeys()->data[1] == u"UserValue");
+    EXPECT_TRUE(*data.Get(u"Before") == u"b");
+    EXPECT_TRUE(*data.Get(u"After") == u"a");
+    data.Clear();
+    EXPECT_EQ(data.Get(u"UserValue"), nullptr);
+    data.Add(u"UserValue", c.first);
+    ASSERT_EQ(data.GetCount(), 1u);
+    EXPECT_TRUE(*data.GetValues()->data[0] == c.first);
+  }
+}
+
+// Each request of adding a new pair refused in turn: the refusal reaches
+// the caller and the container is as it was (nothing leaks).
+TEST(GRPUSERDATACONTAINER, RefusedAddChangesNothing)
+{
+  auto fill = [](GRPUSERDATACONTAINER& data) {
+    for (int i = 0; i < 10; i++)
+      data.Add(std::u16string(u"Key" + std::u16string(1, (char16_t)(u'0' + i))).c_str(), u"value");
+  };
+  auto add = [](GRPUSERDATACONTAINER& data) { data.Add(u"Font", u"arial"); };
+  GRPUSERDATACONTAINER counted;
+  fill(counted);
+  const uint64_t requests = CountRequests([&] { add(counted); }, REFUSAL::THROWING_NEW);
+  ASSERT_GT(requests, 0u);
+  for (uint64_t n = 1; n <= requests; n++)
+  {
+    SCOPED_TRACE("request " + std::to_string(n));
+    GRPUSERDATACONTAINER data;
+    fill(data);
+    EXPECT_THROW(Refused(n, [&] { add(data); }, REFUSAL::THROWING_NEW), std::bad_alloc);
+    EXPECT_EQ(data.GetCount(), 10u);
+    EXPECT_EQ(data.GetValues()->size, 10u);
+    EXPECT_EQ(data.Get(u"Font"), nullptr);
+    EXPECT_TRUE(*data.Get(u"Key9") == u"value");
+  }
 }
