@@ -425,7 +425,9 @@ enum SCENEEXIT
   // The peers of the clears: the same cameras or nodes made, then deleted
   // in a plain loop, in no scene.
   CAMERASALONE,
-  NODESALONE
+  NODESALONE,
+  // The peer of DELETEOBJECTS: the same objects deleted, in no scene.
+  OBJECTSALONE
 };
 
 // The scene filled for the way out; the objects made, in the order added.
@@ -445,7 +447,8 @@ void FillScene(MOPRA::SCENE& scene, SCENEEXIT exit, int count, std::vector<MOPRA
     {
       MOPRA::OBJECT* object = MOPRA::OBJECT::Create();
       object->GetCameras()->Add(new MOPRA::CAMERA());
-      scene.Add(object);
+      if (exit != OBJECTSALONE)
+        scene.Add(object);
       objects.push_back(object);
     }
   if (holder)
@@ -475,7 +478,7 @@ bool SceneExitOnce(BENCHPAIR::LAP& lap, SCENEEXIT exit, int count)
       delete node;
     if (exit == REMOVECAMERAS)
       scene.Remove(objects[0]);
-    else if (exit == DELETEOBJECTS)
+    else if (exit == DELETEOBJECTS || exit == OBJECTSALONE)
       for (MOPRA::OBJECT* object : objects)
       {
         MOPRA::OBJECT::Unregister(object);
@@ -483,6 +486,8 @@ bool SceneExitOnce(BENCHPAIR::LAP& lap, SCENEEXIT exit, int count)
       }
     else if (exit != CAMERASALONE && exit != NODESALONE)
       scene.Clear();
+    // Read once, as the next frame reads them: the lists without the gone.
+    benchmark::DoNotOptimize(scene.GetObjects()->size + scene.GetCameras()->size);
     lap.Stop();
     emptied = !scene.GetObjects()->size && !scene.GetCameras()->size && !scene.GetNodes()->size;
   }
@@ -517,5 +522,8 @@ BENCHMARK_CAPTURE(SceneMembersOutTenTimesAsMany, RemoveCameras, REMOVECAMERAS)
   ->Unit(benchmark::kMillisecond)
   ->Iterations(11);
 BENCHMARK_CAPTURE(SceneMembersOutTenTimesAsMany, DeleteObjects, DELETEOBJECTS)
+  ->Unit(benchmark::kMillisecond)
+  ->Iterations(11);
+BENCHMARK_CAPTURE(SceneMembersOutTenTimesAsMany, ObjectsAlone, OBJECTSALONE)
   ->Unit(benchmark::kMillisecond)
   ->Iterations(11);

@@ -1,8 +1,13 @@
 #include "entity/mopraobject.h"
 
+#include <algorithm> // find
 #include <cmath>
 #include <cstring> // memcmp
-#include <memory>  // unique_ptr
+#include <iterator> // prev
+#include <list>
+#include <memory> // unique_ptr
+#include <new>    // bad_alloc
+#include <unordered_map>
 
 #include "entity/mopraanimationset.h"
 #include "entity/mopracamera.h"
@@ -17,10 +22,30 @@
 
 namespace MOPRA
 {
-KVECTOR<OBJECT*> OBJECT::registry;
-
 namespace
 {
+// The registered objects in the order registered, and the first entry of
+// each with its number of entries: an object leaves without a walk.
+struct REGISTRATION
+{
+  std::list<OBJECT*>::iterator first;
+  uint32_t entries;
+};
+using REGISTRATIONS = std::unordered_map<OBJECT*, REGISTRATION>;
+std::list<OBJECT*> registry;
+REGISTRATIONS registrations;
+
+// Asks for no memory.
+void DropFirstEntry(REGISTRATIONS::iterator found)
+{
+  REGISTRATION& registration = found->second;
+  const auto next = registry.erase(registration.first);
+  if (--registration.entries == 0)
+    registrations.erase(found);
+  else
+    registration.first = std::find(next, registry.end(), found->first);
+}
+
 const int SIZE = 6;
 const int CENTRE = 9;
 const int HALF = 12;
@@ -79,39 +104,55 @@ OBJECT* OBJECT::Create()
 
 OBJECT* OBJECT::Register(OBJECT* object)
 {
-  registry.Add(object);
+  // Listed and indexed, or neither (std::bad_alloc).
+  registry.push_back(object);
+  try
+  {
+    registrations.emplace(object, REGISTRATION{std::prev(registry.end()), 0}).first->second.entries++;
+  }
+  catch (const std::bad_alloc&)
+  {
+    registry.pop_back();
+    throw;
+  }
   return object;
 }
 
 void OBJECT::Unregister(OBJECT* object)
 {
-  for (uint32_t i = 0; i < registry.size; i++)
-    if (registry.data[i] == object)
-    {
-      // Asks for no memory: an object refused its load goes this way.
-      registry.DeleteIndex(i);
-      return;
-    }
+  // Asks for no memory: an object refused its load goes this way.
+  const auto found = registrations.find(object);
+  if (found != registrations.end())
+    DropFirstEntry(found);
 }
 
 void OBJECT::DeleteEach(KVECTOR<OBJECT*>& objects)
 {
-  registry.DeleteEach(objects);
+  for (uint32_t i = 0; i < objects.size; i++)
+    for (auto found = registrations.find(objects.data[i]); found != registrations.end();
+         found = registrations.find(objects.data[i]))
+      DropFirstEntry(found);
   objects.DeleteContents();
 }
 
 void OBJECT::DeleteAll()
 {
-  for (uint32_t i = 0; i < registry.size; i++)
+  std::list<OBJECT*> held;
+  held.swap(registry);
+  registrations.clear();
+  for (OBJECT* object : held)
   {
-    OBJECT* object = registry.data[i];
     if (!object)
       continue;
     if (!object->fileName.empty())
       MODEL::RemoveFromCache(object->fileName);
     delete object;
   }
-  registry.Resize(0);
+}
+
+uint32_t OBJECT::GetRegisteredCount()
+{
+  return (uint32_t)registry.size();
 }
 
 //--- shape factories

@@ -46,7 +46,7 @@ public:
   // Deletes every registered object, each after removing the model cache
   // entry keyed by its file name; empties the registry.
   static void DeleteAll();
-  static uint32_t GetRegisteredCount() { return registry.size; }
+  static uint32_t GetRegisteredCount();
 
   //--- shape factories: one part each
   static OBJECT* CreateBoundingBox(const float* box);
@@ -110,8 +110,6 @@ public:
   GRPSUBJECT* GetSubject() { return &subject; }
 
 private:
-  static KVECTOR<OBJECT*> registry;
-
   // A registered part named after the shape, on a new node (under the root
   // when attached), drawn with the program.
   static OBJECT* CreateShape(const std::string& shape, MESH* mesh, PROGRAM* program, MATERIAL* material,

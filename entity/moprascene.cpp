@@ -38,6 +38,7 @@ SCENE::~SCENE()
 
 void SCENE::DeleteCameras()
 {
+  Settle();
   DropBorrowedCameras();
   // Each once; a deleted camera that was current stops being current (its
   // destructor).
@@ -91,6 +92,7 @@ void SCENE::AdoptCamera(CAMERA* camera)
 
 void SCENE::FollowScreen()
 {
+  Settle();
   if (SCREENWIDTH == screenWidth && SCREENHEIGHT == screenHeight)
     return;
   for (uint32_t i = 0; i < cameras.size; i++)
@@ -122,6 +124,7 @@ void SCENE::Add(OBJECT* object)
 {
   if (!object)
     return;
+  Settle();
   // Watched and listed with its lights and cameras, or none of these.
   if (!GRPOBSERVING::WatchListed(this, object->GetSubject(), [&] { return Take(object); }))
     KLOGSINK::Log("MOPRA::SCENE::Add", 4, "\"%s\": no memory to add the object; nothing added",
@@ -134,6 +137,7 @@ bool SCENE::Take(OBJECT* object)
   CAMERA* current = CAMERA::GetCurrent();
   KVECTOR<LIGHT*>* lamps = object->GetLights();
   KVECTOR<CAMERA*>* own = object->GetCameras();
+  const bool indexed = bySubject.emplace(object->GetSubject(), object).second;
   try
   {
     for (uint32_t i = 0; i < lamps->size; i++)
@@ -153,6 +157,8 @@ bool SCENE::Take(OBJECT* object)
     borrowedCameras.size = counts[2];
     if (CAMERA::GetCurrent() != current)
       CAMERA::SetCurrent(current);
+    if (indexed)
+      bySubject.erase(object->GetSubject());
     throw;
   }
   // The lights move to the scene, their one owner from now on.
@@ -164,11 +170,52 @@ void SCENE::Remove(OBJECT* object)
 {
   if (!object)
     return;
-  while (objects.Delete(object))
+  bySubject.erase(object->GetSubject());
+  // Left in the lists until they are next read; with no room to note
+  // that, taken out now.
+  if (KNOMEMORY::Run([&] { return NoteGone(object); }, [] { return false; }))
+    ForgetCurrent(*object->GetCameras());
+  else
   {
+    Settle();
+    while (objects.Delete(object))
+    {
+    }
+    DropCameras(*object->GetCameras());
   }
-  DropCameras(*object->GetCameras());
   GRPOBSERVING::Unwatch(this, object->GetSubject());
+}
+
+bool SCENE::NoteGone(OBJECT* object)
+{
+  const uint32_t counts[] = {goneObjects.size, goneCameras.size};
+  KVECTOR<CAMERA*>* own = object->GetCameras();
+  try
+  {
+    goneObjects.Add(object);
+    for (uint32_t i = 0; i < own->size; i++)
+      goneCameras.Add(own->data[i]);
+  }
+  catch (const std::bad_alloc&)
+  {
+    goneObjects.size = counts[0];
+    goneCameras.size = counts[1];
+    throw;
+  }
+  return true;
+}
+
+void SCENE::SettleGone()
+{
+  // The lists hold no object or camera added since the removals: each
+  // addition settles first, so an address freed and given again is never
+  // taken for a removed one.
+  objects.DeleteEach(goneObjects);
+  goneObjects.Resize(0);
+  cameras.DeleteEach(goneCameras);
+  retiredCameras.DeleteEach(goneCameras);
+  borrowedCameras.DeleteEach(goneCameras);
+  goneCameras.Resize(0);
 }
 
 void SCENE::DropCameras(const KVECTOR<CAMERA*>& gone)
@@ -177,6 +224,11 @@ void SCENE::DropCameras(const KVECTOR<CAMERA*>& gone)
   retiredCameras.DeleteEach(gone);
   if (&gone != &borrowedCameras)
     borrowedCameras.DeleteEach(gone);
+  ForgetCurrent(gone);
+}
+
+void SCENE::ForgetCurrent(const KVECTOR<CAMERA*>& gone)
+{
   if (currentCamera && gone.Find(currentCamera) >= 0)
     currentCamera = nullptr;
 }
@@ -185,12 +237,9 @@ bool SCENE::Notify(int event, GRPSUBJECT* subject)
 {
   if (event != GRPSUBJECT_EVENT_DELETED)
     return true;
-  for (uint32_t i = 0; i < objects.size; i++)
-    if (objects.data[i]->GetSubject() == subject)
-    {
-      Remove(objects.data[i]);
-      break;
-    }
+  const auto found = bySubject.find(subject);
+  if (found != bySubject.end())
+    Remove(found->second);
   return true;
 }
 
@@ -202,6 +251,7 @@ void SCENE::AddCamera(CAMERA* camera)
 
 void SCENE::RetireCameras()
 {
+  Settle();
   // Retired again, a camera moves to the end (listed once).
   retiredCameras.DeleteEach(cameras);
   for (uint32_t i = 0; i < cameras.size; i++)
@@ -255,6 +305,7 @@ CAMERA* SCENE::SetCurrentCamera(CAMERA* camera)
 
 void SCENE::SetSkybox(MATERIAL* material)
 {
+  Settle();
   skyMaterial = material;
   for (uint32_t i = 0; i < cameras.size; i++)
     cameras.data[i]->SetSkyMaterial(material);
@@ -273,6 +324,7 @@ ENTITY* SCENE::FindEntity(const std::string& text)
 
 OBJECT* SCENE::FindObject(const std::string& text)
 {
+  Settle();
   for (uint32_t i = 0; i < objects.size; i++)
     if (objects.data[i]->GetName() == text)
       return objects.data[i];
@@ -310,6 +362,7 @@ int32_t SCENE::Pick(GRPRAY* ray, KVECTOR<PICKHIT>* hits, int32_t mask)
   hits->Resize(0);
   if (!ray)
     return 0;
+  Settle();
   ray->origin.w = 0.0f;
   ray->direction.w = 0.0f;
   for (uint32_t i = 0; i < objects.size; i++)
@@ -354,6 +407,7 @@ void SCENE::DrawPart(ENTITY* part, bool rebind)
 
 bool SCENE::Draw()
 {
+  Settle();
   for (uint32_t i = 0; i < entities.size; i++)
     if (entities.data[i])
       DrawPart(entities.data[i], false);
@@ -384,6 +438,7 @@ bool SCENE::DrawWithProgram(PROGRAM* program)
 
 void SCENE::DrawSelected(PROGRAM* program, bool onlySelected)
 {
+  Settle();
   for (uint32_t i = 0; i < entities.size; i++)
     if (entities.data[i] && entities.data[i]->PassesSelection(onlySelected))
       entities.data[i]->DrawWithProgram(program);
@@ -432,6 +487,7 @@ void SCENE::UpdateEntities()
 
 void SCENE::UpdateObjects()
 {
+  Settle();
   for (uint32_t i = 0; i < objects.size; i++)
     objects.data[i]->Update();
 }
@@ -509,6 +565,7 @@ bool SCENE::Update()
 
 void SCENE::Clear()
 {
+  Settle();
   entities.Resize(0);
   NODE::DeleteEach(nodes);
   nodes.Resize(0);
@@ -516,6 +573,7 @@ void SCENE::Clear()
   // them go.
   DropObjectsCameras();
   GRPOBSERVING::LeaveAll(this);
+  bySubject.clear();
   OBJECT::DeleteEach(objects);
   objects.Resize(0);
   for (uint32_t i = 0; i < lights.size; i++)

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "entity/mopraentity.h"
 #include "entity/mopragrid.h"
@@ -45,7 +46,8 @@ public:
   // leaves the scene and the object as they were, with one log line.
   void Add(OBJECT* object);
   // Takes every entry of the object and its cameras out of the scene (the
-  // lights it gave stay the scene's); the object stays alive.
+  // lights it gave stay the scene's); the object stays alive. The lists
+  // drop them when next read, here or through the getters.
   void Remove(OBJECT* object);
   // Event 2 of an object's subject: the object goes, so it is removed.
   bool Notify(int event, GRPSUBJECT* subject) override;
@@ -112,9 +114,17 @@ public:
   MATERIAL* GetSkyMaterial() const { return skyMaterial; }
   KVECTOR<ENTITY*>* GetEntities() { return &entities; }
   KVECTOR<NODE*>* GetNodes() { return &nodes; }
-  KVECTOR<CAMERA*>* GetCameras() { return &cameras; }
+  KVECTOR<CAMERA*>* GetCameras()
+  {
+    Settle();
+    return &cameras;
+  }
   KVECTOR<LIGHT*>* GetLights() { return &lights; }
-  KVECTOR<OBJECT*>* GetObjects() { return &objects; }
+  KVECTOR<OBJECT*>* GetObjects()
+  {
+    Settle();
+    return &objects;
+  }
   KVECTOR<FRAMEBUFFER*>* GetPostProcesses() { return &postProcesses; }
 
 private:
@@ -131,6 +141,18 @@ private:
   void DeleteCameras();
   // Out of every camera list; no longer current here.
   void DropCameras(const KVECTOR<CAMERA*>& gone);
+  void ForgetCurrent(const KVECTOR<CAMERA*>& gone);
+  // Notes the removed object and its cameras for Settle, all or none
+  // (std::bad_alloc).
+  bool NoteGone(OBJECT* object);
+  // The objects and cameras removed since the lists were last read leave
+  // them, in one pass each; every reader of a list settles it first.
+  void Settle()
+  {
+    if (goneObjects.size || goneCameras.size)
+      SettleGone();
+  }
+  void SettleGone();
   // The cameras of added objects leave every list (and are no longer
   // current anywhere); their objects keep them.
   void DropBorrowedCameras();
@@ -158,6 +180,11 @@ private:
   KVECTOR<CAMERA*> borrowedCameras;
   KVECTOR<LIGHT*> lights;
   KVECTOR<OBJECT*> objects;
+  // The object of each watched subject, for the one that goes.
+  std::unordered_map<GRPSUBJECT*, OBJECT*> bySubject;
+  // Removed, still listed until the next Settle.
+  KVECTOR<OBJECT*> goneObjects;
+  KVECTOR<CAMERA*> goneCameras;
   KVECTOR<FRAMEBUFFER*> postProcesses;
   // Taken out of the lists by Load; deleted with the scene.
   KVECTOR<CAMERA*> retiredCameras;

@@ -78,6 +78,7 @@ bool SCENE::Load(const std::string& text)
     KLOGSINK::Log("MOPRA::SCENE::Load", 3, "\"%s\": %s", path.c_str(), failure.c_str());
     return false;
   }
+  Settle();
   LoadCameras(description);
   if (description.environment.present)
     if (MATERIAL* sky = TEXTURECACHE::GetInstance()->GetEnvironment(description.environment.text))

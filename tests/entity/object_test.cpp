@@ -1,3 +1,5 @@
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "entity/mopraentity.h"
@@ -6,6 +8,8 @@
 #include "entity/mopraobject.h"
 #include "entity/mopraskin.h"
 #include "foundation/grpmatrix.h"
+#include "foundation/grpobserver.h"
+#include "foundation/grpsubject.h"
 
 namespace
 {
@@ -186,6 +190,78 @@ TEST_F(Objects, RegistryKeepsOrderWhenOneLeaves)
   delete b;
   (void)a;
   (void)c;
+}
+
+namespace
+{
+// The objects heard going, in that order.
+class GOINGS : public GRPOBSERVER
+{
+public:
+  std::vector<GRPSUBJECT*> gone;
+  bool Notify(int event, GRPSUBJECT* subject) override
+  {
+    if (event == GRPSUBJECT_EVENT_DELETED)
+      gone.push_back(subject);
+    return true;
+  }
+};
+} // namespace
+
+TEST_F(Objects, RegistryEntriesLeaveOneByOneAndTheRestGoInOrder)
+{
+  const std::vector<std::vector<int>> orders = {{0, 1, 2, 3, 4, 5}, {5, 4, 3, 2, 1, 0}, {0, 2, 4}, {3, 1, 5}};
+  for (const std::vector<int>& order : orders)
+  {
+    SCOPED_TRACE(::testing::PrintToString(order));
+    GOINGS goings;
+    std::vector<MOPRA::OBJECT*> objects;
+    for (int i = 0; i < 6; i++)
+    {
+      objects.push_back(i % 2 ? MOPRA::OBJECT::CreateCube(nullptr) : MOPRA::OBJECT::Create());
+      goings.Subscribe(objects.back()->GetSubject());
+    }
+    std::vector<bool> gone(objects.size(), false);
+    for (size_t step = 0; step < order.size(); step++)
+    {
+      MOPRA::OBJECT::Unregister(objects[order[step]]);
+      delete objects[order[step]];
+      gone[order[step]] = true;
+      EXPECT_EQ(MOPRA::OBJECT::GetRegisteredCount(), objects.size() - step - 1);
+    }
+    std::vector<GRPSUBJECT*> rest;
+    for (size_t i = 0; i < objects.size(); i++)
+      if (!gone[i])
+        rest.push_back(objects[i]->GetSubject());
+    goings.gone.clear();
+    MOPRA::OBJECT::DeleteAll();
+    EXPECT_EQ(goings.gone, rest);
+    EXPECT_EQ(MOPRA::OBJECT::GetRegisteredCount(), 0u);
+  }
+}
+
+TEST_F(Objects, AnObjectRegisteredTwiceLeavesOneEntryAtATime)
+{
+  MOPRA::OBJECT* a = MOPRA::OBJECT::Create();
+  MOPRA::OBJECT* b = MOPRA::OBJECT::Create();
+  MOPRA::OBJECT::Register(a);
+  EXPECT_EQ(MOPRA::OBJECT::GetRegisteredCount(), 3u);
+  MOPRA::OBJECT::Unregister(a);
+  EXPECT_EQ(MOPRA::OBJECT::GetRegisteredCount(), 2u);
+  MOPRA::OBJECT::Unregister(a);
+  EXPECT_EQ(MOPRA::OBJECT::GetRegisteredCount(), 1u);
+  MOPRA::OBJECT::Unregister(a);
+  EXPECT_EQ(MOPRA::OBJECT::GetRegisteredCount(), 1u);
+  // Listed twice in the list given, deleted once; b stays registered.
+  KVECTOR<MOPRA::OBJECT*> doomed;
+  MOPRA::OBJECT::Register(a);
+  MOPRA::OBJECT::Register(a);
+  doomed.Add(a);
+  doomed.Add(a);
+  MOPRA::OBJECT::DeleteEach(doomed);
+  EXPECT_EQ(MOPRA::OBJECT::GetRegisteredCount(), 1u);
+  EXPECT_EQ(doomed.size, 0u);
+  (void)b;
 }
 
 TEST_F(Objects, ShapeFactories)
