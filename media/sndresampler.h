@@ -31,6 +31,9 @@ public:
   virtual int Convert(uint8_t** out, int outCount, const uint8_t** in, int inCount) = 0;
   // The engine code of a library sample format.
   virtual int FromLibraryFormat(int format) = 0;
+  // The most samples per channel the next Convert of inCount samples can
+  // write (what the resampler holds back from before included).
+  virtual int GetOutCount(int inCount) = 0;
 };
 
 #endif

@@ -62,6 +62,7 @@ extern "C" {
   F(swr_alloc_set_opts2)                                                                                           \
   F(swr_convert)                                                                                                   \
   F(swr_free)                                                                                                      \
+  F(swr_get_out_samples)                                                                                           \
   F(swr_init)                                                                                                      \
   F(sws_freeContext)                                                                                               \
   F(sws_getCachedContext)                                                                                          \

@@ -3,6 +3,7 @@
 #include <cstring> // memcpy
 
 #include "foundation/kbuffer.h"
+#include "foundation/klogsink.h"
 #include "foundation/kreaderlimits.h"
 #include "media/ffmpeg/ffmpeglibrary.h"
 #include "media/ffmpeg/mediaframereaderlibav.h"
@@ -83,25 +84,16 @@ bool SNDCODECFFMPEG::Init()
   if (inputChannels < 1 || (inputChannels > 2 && !mixDown))
     return Fail("not mono or stereo");
   channels = inputChannels > 2 ? 2 : inputChannels;
-  // An unnamed layout takes the usual one of its count of channels.
-  uint64_t stereo = AV_CH_LAYOUT_STEREO, mono = AV_CH_LAYOUT_MONO;
-  if (context->ch_layout.order != AV_CHANNEL_ORDER_NATIVE ||
-      (inputChannels <= 2 && context->ch_layout.u.mask != mono && context->ch_layout.u.mask != stereo))
-  {
-    Av().av_channel_layout_uninit(&context->ch_layout);
-    Av().av_channel_layout_default(&context->ch_layout, inputChannels);
-  }
+  uint64_t layout = LayoutOf(context->ch_layout);
   rate = context->sample_rate;
   if (rate <= 0 || rate > KREADERLIMITS::SOUND_MAX_RATE)
     return Fail("unsupported sample rate");
   ReadHeaderDuration();
   delete resampler;
   resampler = new SNDWINDOWSRESAMPLER();
-  uint64_t layout = context->ch_layout.u.mask;
-  inputFormat = context->sample_fmt;
   // More than two channels are mixed down to stereo by the resampler.
-  if (!resampler->Init(channels == inputChannels ? layout : stereo, SNDRESAMPLER::FORMAT_S16, rate, layout,
-                       resampler->FromLibraryFormat(inputFormat), rate))
+  outputLayout = channels == inputChannels ? layout : (uint64_t)AV_CH_LAYOUT_STEREO;
+  if (!layout || !StartResampler(context->sample_fmt, layout, rate))
     return Fail("the resampler does not start");
   frame = Av().av_frame_alloc();
   send = Av().av_packet_alloc();
@@ -157,25 +149,81 @@ bool SNDCODECFFMPEG::ReceiveFrames(std::vector<uint8_t>& out)
   return true;
 }
 
+bool SNDCODECFFMPEG::StartResampler(int format, uint64_t layout, int32_t sampleRate)
+{
+  inputFormat = format;
+  inputLayout = layout;
+  inputRate = sampleRate;
+  return resampler->Init(outputLayout, SNDRESAMPLER::FORMAT_S16, rate, layout, resampler->FromLibraryFormat(format),
+                         sampleRate);
+}
+
+uint64_t SNDCODECFFMPEG::LayoutOf(const AVChannelLayout& layout)
+{
+  const int count = layout.nb_channels;
+  const uint64_t mask = layout.u.mask;
+  if (layout.order == AV_CHANNEL_ORDER_NATIVE &&
+      (count > 2 || mask == (uint64_t)AV_CH_LAYOUT_MONO || mask == (uint64_t)AV_CH_LAYOUT_STEREO))
+    return mask;
+  // An unnamed layout, or an odd one of one or two channels, takes the
+  // usual one of its count of channels.
+  AVChannelLayout usual;
+  Av().av_channel_layout_default(&usual, count);
+  uint64_t found = usual.order == AV_CHANNEL_ORDER_NATIVE ? usual.u.mask : 0;
+  Av().av_channel_layout_uninit(&usual);
+  return found;
+}
+
+bool SNDCODECFFMPEG::FollowFormat(std::vector<uint8_t>& out)
+{
+  uint64_t layout = LayoutOf(frame->ch_layout);
+  if (frame->format == inputFormat && layout == inputLayout && frame->sample_rate == inputRate)
+    return true;
+  // Files joined end to end change format, channels or rate part way: what
+  // the resampler holds of the one before is let out, and the rest is
+  // converted to the sound's own.
+  if (!Convert(out, nullptr, 0))
+    return false;
+  if (layout && frame->sample_rate > 0 && frame->sample_rate <= KREADERLIMITS::SOUND_MAX_RATE &&
+      StartResampler(frame->format, layout, frame->sample_rate))
+    return true;
+  if (!refusedFormat)
+    KLOGSINK::Log("SNDCODECFFMPEG::DecodePacket", 4, "samples of %d Hz in %d channels cannot be converted: left out",
+                  frame->sample_rate, frame->ch_layout.nb_channels);
+  refusedFormat = true;
+  inputFormat = -1; // the next frame tries again
+  return true;
+}
+
 bool SNDCODECFFMPEG::AppendFrame(std::vector<uint8_t>& out)
 {
-  // The resampler was set up for the stream's first format; a frame that
-  // changes format, channels or rate is dropped, not misread.
-  if (frame->format != inputFormat || frame->ch_layout.nb_channels != inputChannels || frame->sample_rate != rate ||
-      frame->nb_samples <= 0)
+  if (frame->nb_samples <= 0)
+    return true;
+  if (!FollowFormat(out))
+    return false;
+  // A frame the resampler cannot take is left out.
+  if (inputFormat < 0)
     return true;
   if (!decodedAny)
     firstStamp = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : INT64_MIN;
   decodedAny = true;
-  // Converted straight into the end of the output.
-  size_t bytes = (size_t)frame->nb_samples * channels * BYTES_PER_SAMPLE;
+  return Convert(out, (const uint8_t**)frame->extended_data, frame->nb_samples);
+}
+
+bool SNDCODECFFMPEG::Convert(std::vector<uint8_t>& out, const uint8_t** in, int count)
+{
+  // Converted straight into the end of the output; no input lets out what
+  // the resampler holds.
+  int most = resampler->GetOutCount(count);
+  if (most <= 0)
+    return true;
+  size_t bytes = (size_t)most * channels * BYTES_PER_SAMPLE;
   size_t used = out.size();
   if (used + bytes > KREADERLIMITS::SOUND_MAX_DECODED_BYTES)
     return Fail("decoded size over the limit");
   out.resize(used + bytes);
   uint8_t* planes[1] = {out.data() + used};
-  int converted = resampler->Convert(planes, frame->nb_samples, (const uint8_t**)frame->extended_data,
-                                     frame->nb_samples);
+  int converted = resampler->Convert(planes, most, in, count);
   // Only what the conversion wrote counts.
   out.resize(used + (converted > 0 ? (size_t)converted * channels * BYTES_PER_SAMPLE : 0));
   return true;
@@ -206,7 +254,10 @@ bool SNDCODECFFMPEG::DecodePacket(std::vector<uint8_t>& out, MEDIAPACKET* packet
     if (!Send(packet) && packet)
       packet->Release();
   }
-  return ReceiveFrames(out);
+  if (!ReceiveFrames(out))
+    return false;
+  // Drained: the resampler lets out the samples it holds.
+  return packet || Convert(out, nullptr, 0);
 }
 
 bool SNDCODECFFMPEG::DecodePacket(uint8_t** out, MEDIAPACKET* packet, uint32_t* size)

@@ -8,12 +8,14 @@
 
 class MEDIAFRAMEREADERLIBAV;
 class SNDRESAMPLER;
+struct AVChannelLayout;
 struct AVFrame;
 struct AVPacket;
 
 // The sound decoder on FFmpeg: reads the chosen audio stream of its own
 // reader and turns every decoded frame into signed 16-bit interleaved
-// samples at the stream's rate.
+// samples at the stream's rate; frames whose rate, channels or format
+// change part way are resampled to those of the first.
 class SNDCODECFFMPEG : public SNDCODEC
 {
 public:
@@ -59,7 +61,13 @@ private:
   int32_t inputChannels = 0; // of the stream
   int32_t rate = 0;
   bool mixDown = false;
-  int inputFormat = -1; // the library sample format the resampler expects
+  uint64_t outputLayout = 0;
+  // What the resampler expects: library sample format (-1 for none),
+  // channel mask and rate.
+  int inputFormat = -1;
+  uint64_t inputLayout = 0;
+  int32_t inputRate = 0;
+  bool refusedFormat = false; // said once
   AVFrame* frame = nullptr;
   AVPacket* send = nullptr;
   bool decodedAny = false;
@@ -70,6 +78,14 @@ private:
   bool Send(MEDIAPACKET* packet);
   bool ReceiveFrames(std::vector<uint8_t>& out);
   bool AppendFrame(std::vector<uint8_t>& out);
+  bool StartResampler(int format, uint64_t layout, int32_t sampleRate);
+  // The channel mask the resampler takes for a layout; 0 for none.
+  static uint64_t LayoutOf(const AVChannelLayout& layout);
+  // Starts the resampler again for a frame of another format than it
+  // expects; false only past the decoded-size limit.
+  bool FollowFormat(std::vector<uint8_t>& out);
+  // Appends the resampler's output of count samples.
+  bool Convert(std::vector<uint8_t>& out, const uint8_t** in, int count);
   void ReadHeaderDuration();
 };
 

@@ -70,3 +70,8 @@ int SNDWINDOWSRESAMPLER::Convert(uint8_t** out, int outCount, const uint8_t** in
     return -1;
   return Av().swr_convert(context, out, outCount, in, inCount);
 }
+
+int SNDWINDOWSRESAMPLER::GetOutCount(int inCount)
+{
+  return context ? Av().swr_get_out_samples(context, inCount) : 0;
+}

@@ -19,6 +19,7 @@ public:
   void FreeSamples(uint8_t*** data) override;
   int Convert(uint8_t** out, int outCount, const uint8_t** in, int inCount) override;
   int FromLibraryFormat(int format) override;
+  int GetOutCount(int inCount) override;
   // The library sample format of an engine code (codes outside 1 to 10 pass
   // unchanged).
   static int ToLibraryFormat(int code);
