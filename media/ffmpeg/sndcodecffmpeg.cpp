@@ -204,9 +204,12 @@ bool SNDCODECFFMPEG::AppendFrame(std::vector<uint8_t>& out)
   // A frame the resampler cannot take is left out.
   if (inputFormat < 0)
     return true;
-  if (!decodedAny)
-    firstStamp = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : INT64_MIN;
-  decodedAny = true;
+  const int64_t stamp = frame->best_effort_timestamp;
+  FRAMESTAMP placed;
+  placed.offset = out.size();
+  placed.stamped = stamp != AV_NOPTS_VALUE;
+  placed.seconds = placed.stamped ? av_q2d(Libav()->GetStream(AUDIO)->time_base) * (double)stamp : 0.0;
+  stamps.push_back(placed);
   return Convert(out, (const uint8_t**)frame->extended_data, frame->nb_samples);
 }
 
@@ -229,17 +232,9 @@ bool SNDCODECFFMPEG::Convert(std::vector<uint8_t>& out, const uint8_t** in, int 
   return true;
 }
 
-bool SNDCODECFFMPEG::GetFirstSeconds(double* seconds) const
-{
-  AVStream* stream = reader ? ((MEDIAFRAMEREADERLIBAV*)reader)->GetStream(AUDIO) : nullptr;
-  if (firstStamp == INT64_MIN || !stream)
-    return false;
-  *seconds = av_q2d(stream->time_base) * (double)firstStamp;
-  return true;
-}
-
 bool SNDCODECFFMPEG::DecodePacket(std::vector<uint8_t>& out, MEDIAPACKET* packet)
 {
+  stamps.clear();
   if (!resampler || !frame)
   {
     if (packet)

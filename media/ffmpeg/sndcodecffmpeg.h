@@ -48,9 +48,15 @@ public:
   int32_t GetTotalSamples() const { return totalSamples; }
   int32_t GetChannels() const { return channels; }
   int32_t GetRate() const { return rate; }
-  // Where the first decoded sample stands on the stream's time line, in
-  // seconds; false until one came with a time stamp.
-  bool GetFirstSeconds(double* seconds) const;
+  // A decoded frame of the last DecodePacket: where its samples begin in
+  // the output (bytes) and its time on the stream's time line.
+  struct FRAMESTAMP
+  {
+    size_t offset = 0;
+    bool stamped = false;
+    double seconds = 0.0;
+  };
+  const std::vector<FRAMESTAMP>& GetFrameStamps() const { return stamps; }
 
 private:
   SNDRESAMPLER* resampler = nullptr; // owned
@@ -70,8 +76,7 @@ private:
   bool refusedFormat = false; // said once
   AVFrame* frame = nullptr;
   AVPacket* send = nullptr;
-  bool decodedAny = false;
-  int64_t firstStamp = INT64_MIN; // of the first decoded frame, in the stream's time base
+  std::vector<FRAMESTAMP> stamps;
 
   MEDIAFRAMEREADERLIBAV* Libav();
   bool Fail(const char* reason);

@@ -216,6 +216,7 @@ bool VIDEOCODECH264FFMPEG::OpenSound()
     return true;
   // The format first: a stream without one queues nothing.
   sound->SetFormat((uint16_t)soundDecoder->GetChannels(), (uint32_t)soundDecoder->GetRate());
+  waiting.SetFrameBytes((size_t)soundDecoder->GetChannels() * BYTES_PER_SAMPLE);
   SNDFACTORY* soundFactory = player ? player->GetSoundFactory() : nullptr;
   // A free voice, else the video plays silent.
   if (soundFactory)
@@ -250,23 +251,36 @@ double VIDEOCODECH264FFMPEG::SinceClipStart(double seconds) const
   return since > 0.0 ? std::min(since, MAX_GAP_SECONDS) : 0.0;
 }
 
-void VIDEOCODECH264FFMPEG::PlaceSound()
+void VIDEOCODECH264FFMPEG::PlaceSound(const uint8_t* samples, size_t bytes, bool stamped, double seconds)
 {
+  const size_t frameBytes = (size_t)sound->GetChannels() * BYTES_PER_SAMPLE;
+  const int64_t count = (int64_t)(bytes / frameBytes);
+  // Where the frame stands on the time line, in sample frames: a frame
+  // without a stamp follows the one before.
+  int64_t at = stamped ? std::llround((seconds - clipStart) * sound->GetRate()) + placeShift : nextPlace;
+  if (!soundPlaced && at < 0)
+  {
+    placeShift = -at;
+    at = 0;
+  }
+  if (soundPlaced && std::llabs(at - nextPlace) <= std::llround(SOUND_JUMP_SECONDS * sound->GetRate()))
+    at = nextPlace;
   soundPlaced = true;
-  double first = 0.0;
-  if (!soundDecoder->GetFirstSeconds(&first))
-    return;
-  size_t frames = (size_t)std::llround(SinceClipStart(first) * sound->GetRate());
-  std::vector<uint8_t> silence(frames * sound->GetChannels() * BYTES_PER_SAMPLE, 0);
-  QueueSound(silence);
+  nextPlace = at + count;
+  // Silence up to a frame that comes later; the overlap of one that comes
+  // earlier (than the sound before it, or than the clock after the voice
+  // ran dry) is dropped.
+  const int64_t end = (int64_t)waiting.GetEnd();
+  if (at > end)
+    waiting.AppendSilence((uint64_t)(at - end));
+  const int64_t overlap = std::min(std::max(end - at, (int64_t)0), count);
+  waiting.Append(samples + (size_t)overlap * frameBytes, bytes - (size_t)overlap * frameBytes);
 }
 
 void VIDEOCODECH264FFMPEG::QueueSound(const std::vector<uint8_t>& samples)
 {
-  if (samples.empty())
-    return;
-  sound->QueueData((uint32_t)samples.size(), samples.data());
-  soundQueued += samples.size() / ((size_t)sound->GetChannels() * BYTES_PER_SAMPLE);
+  if (!samples.empty())
+    sound->QueueData((uint32_t)samples.size(), samples.data());
 }
 
 void VIDEOCODECH264FFMPEG::SkipToClock()
@@ -275,19 +289,25 @@ void VIDEOCODECH264FFMPEG::SkipToClock()
     return;
   // Where the time line has come to (held at a pause), in sample frames.
   uint64_t now = soundPaused ? pausedAt : Now();
-  if (now <= soundZero)
-    return;
-  uint64_t due = (uint64_t)std::llround((double)(now - soundZero) * sound->GetRate() / 1e9);
-  soundSkip = due > soundQueued ? due - soundQueued : 0;
+  if (now > soundZero)
+    waiting.DropTo((uint64_t)std::llround((double)(now - soundZero) * sound->GetRate() / 1e9));
 }
 
-void VIDEOCODECH264FFMPEG::DropSkipped(std::vector<uint8_t>& samples)
+double VIDEOCODECH264FFMPEG::WaitingSeconds() const
 {
-  const size_t frameBytes = (size_t)sound->GetChannels() * BYTES_PER_SAMPLE;
-  const size_t dropped = std::min((size_t)soundSkip, samples.size() / frameBytes);
-  samples.erase(samples.begin(), samples.begin() + (long)(dropped * frameBytes));
-  soundSkip -= dropped;
-  soundQueued += dropped;
+  return sound && sound->GetRate() ? (double)waiting.GetFrames() / sound->GetRate() : 0.0;
+}
+
+void VIDEOCODECH264FFMPEG::FeedSound()
+{
+  if (!SoundHandle())
+    return;
+  // A piece at a time, so that a long silence is made as it is needed.
+  const uint64_t piece = (uint64_t)(SOUND_START_SECONDS * sound->GetRate());
+  while (waiting.GetFrames() > 0 && sound->GetSecondsAhead() < SOUND_AHEAD_SECONDS)
+    QueueSound(waiting.Take(piece));
+  if (IsSoundReady())
+    StartSound();
 }
 
 //----------------------------------------------------------------------------
@@ -338,25 +358,25 @@ void VIDEOCODECH264FFMPEG::ReadAhead()
       PlaySoundPacket(packet);
     delete packet;
   }
-  // Every sound packet is decoded as it is read: at the file's end the
-  // track is complete, and a voice that runs dry from then on has ended.
-  if (sound && reader && reader->IsEOF())
+  // Every sound packet is decoded as it is read: at the file's end, with
+  // nothing left waiting, the track is complete, and a voice that runs dry
+  // from then on has ended.
+  FeedSound();
+  if (sound && reader && reader->IsEOF() && waiting.GetFrames() == 0)
     sound->SetComplete();
-  if (IsSoundReady())
-    StartSound();
 }
 
 bool VIDEOCODECH264FFMPEG::IsReadAhead() const
 {
   if (packets.size() < PACKETS_AHEAD)
     return false;
-  return !soundDecoder || !SoundHandle() || sound->GetSecondsAhead() >= SOUND_AHEAD_SECONDS;
+  return !soundDecoder || !SoundHandle() || sound->GetSecondsAhead() + WaitingSeconds() >= SOUND_AHEAD_SECONDS;
 }
 
 bool VIDEOCODECH264FFMPEG::IsSoundReady() const
 {
   float ahead = sound ? sound->GetSecondsAhead() : 0.0f;
-  return ahead >= SOUND_START_SECONDS || (ahead > 0.0f && reader && reader->IsEOF());
+  return ahead >= SOUND_START_SECONDS || (ahead > 0.0f && reader && reader->IsEOF() && waiting.GetFrames() == 0);
 }
 
 void VIDEOCODECH264FFMPEG::PlaySoundPacket(MEDIAPACKET* packet)
@@ -366,12 +386,18 @@ void VIDEOCODECH264FFMPEG::PlaySoundPacket(MEDIAPACKET* packet)
   std::vector<uint8_t> samples;
   if (!soundDecoder->DecodePacket(samples, packet) || samples.empty())
     return;
-  if (!soundPlaced)
-    PlaceSound();
-  DropSkipped(samples);
-  QueueSound(samples);
-  if (IsSoundReady())
-    StartSound();
+  // Each frame at its stamp; what the resampler let out after the last
+  // frame goes with it.
+  const std::vector<SNDCODECFFMPEG::FRAMESTAMP>& stamps = soundDecoder->GetFrameStamps();
+  if (stamps.empty())
+    PlaceSound(samples.data(), samples.size(), false, 0.0);
+  for (size_t i = 0; i < stamps.size(); i++)
+  {
+    const size_t from = i == 0 ? 0 : stamps[i].offset;
+    const size_t to = i + 1 < stamps.size() ? stamps[i + 1].offset : samples.size();
+    PlaceSound(samples.data() + from, to - from, stamps[i].stamped, stamps[i].seconds);
+  }
+  FeedSound();
 }
 
 void VIDEOCODECH264FFMPEG::StartSound()
@@ -410,14 +436,15 @@ void VIDEOCODECH264FFMPEG::SetPaused(bool value)
     return;
   }
   handle->Play(); // resumes the paused voice, or lets one not started yet start
-  if (!soundStarted && IsSoundReady())
-    StartSound(); // enough was queued while paused
+  if (!soundStarted)
+    FeedSound(); // enough was queued while paused
 }
 
 bool VIDEOCODECH264FFMPEG::IsSoundPlaying() const
 {
   // Sound queued and not started yet plays too: the voice had run dry.
-  return SoundHandle() && (sound->IsPlaying() || (!soundStarted && sound->GetSecondsAhead() > 0.0f));
+  return SoundHandle() &&
+         (sound->IsPlaying() || waiting.GetFrames() > 0 || (!soundStarted && sound->GetSecondsAhead() > 0.0f));
 }
 
 bool VIDEOCODECH264FFMPEG::Decode()

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "media/videocodech264.h"
+#include "media/videosoundqueue.h"
 
 class GRPTEXTUREEXT;
 class KBUFFER;
@@ -36,11 +37,12 @@ class TIMER;
 // "VideoRender"; pictures in other formats than 4:2:0 are converted to it
 // with libswscale, keeping their range and matrix (GetColorSpace). The sound
 // track, when there is one and a voice is free, is decoded to 16-bit samples
-// and queued on a stream element after silence until its start on the time
-// line, and pauses with the player; a voice that ran dry (the program's
-// frames stalled) starts again where the time line has come to, the sound
-// the stall passed over dropped; the video ends when both its pictures and
-// its sound have. A sound whose voice was stopped (StopAll, a lost
+// and placed on the time line by its time stamps: silence until its start
+// and for a jump ahead, the overlap of a jump back dropped; it is handed to
+// a stream element a second ahead of its voice, and pauses with the player;
+// a voice that ran dry (the program's frames stalled) starts again where the
+// time line has come to, the sound the stall passed over dropped; the video
+// ends when both its pictures and its sound have. A sound whose voice was stopped (StopAll, a lost
 // device) is over: the pictures play on alone.
 class VIDEOCODECH264FFMPEG : public VIDEOCODECH264
 {
@@ -57,6 +59,10 @@ public:
   // Sound kept queued ahead of the voice, and video packets ahead of the
   // decoder, as far as the file gives them.
   static constexpr float SOUND_AHEAD_SECONDS = 1.0f;
+  // A sound frame whose time stamp is this near where the frame before
+  // ends follows it without a gap (ffmpeg's time line fills and trims
+  // from a tenth of a second on too).
+  static constexpr double SOUND_JUMP_SECONDS = 0.1;
   static const size_t PACKETS_AHEAD = 16;
   // Packets read, and pictures decoded, in one call at most.
   static const int MAX_READS = 512;
@@ -106,11 +112,12 @@ private:
   bool drained = false;
   bool soundStarted = false;
   bool soundPaused = false; // the voice waits for the player
-  bool soundPlaced = false; // its lead-in silence is queued
+  bool soundPlaced = false; // its first frame is on the time line
   bool soundAnchored = false; // the voice has started once
   uint64_t soundZero = 0;     // nanoseconds on the timer: the track's (lead-in's) first sample
-  uint64_t soundQueued = 0;   // sample frames queued or dropped, lead-in included
-  uint64_t soundSkip = 0;     // sample frames still to drop off what is decoded next
+  VIDEOSOUNDQUEUE waiting;    // placed on the time line (sample frames), not handed to the voice yet
+  int64_t nextPlace = 0;      // sample frames: where the frame after the last one decoded follows it
+  int64_t placeShift = 0;     // sample frames: moves a first frame stamped before the clip's start to it
   double clipStart = 0.0;   // seconds: where the earlier track starts
   bool firstKept = false;   // the first picture was due
   static const int64_t NO_STAMP = INT64_MIN;
@@ -135,15 +142,17 @@ private:
   void ReadClipStart();
   // Seconds on the clip's time line from its start (0 to MAX_GAP_SECONDS).
   double SinceClipStart(double seconds) const;
-  // Silence for the time between the clip's start and the first sample.
-  void PlaceSound();
   void PlaySoundPacket(MEDIAPACKET* packet);
-  // The voice ran dry: what it missed since is dropped off what comes next.
+  // Puts a decoded frame's samples on the time line at its time stamp.
+  void PlaceSound(const uint8_t* samples, size_t bytes, bool stamped, double seconds);
+  // The voice ran dry: what it missed since is dropped.
   void SkipToClock();
-  // Drops what SkipToClock asked for off the front of decoded samples.
-  void DropSkipped(std::vector<uint8_t>& samples);
+  // Hands the waiting sound to the voice up to SOUND_AHEAD_SECONDS ahead,
+  // and starts it when enough is there.
+  void FeedSound();
   void QueueSound(const std::vector<uint8_t>& samples);
   void StartSound();
+  double WaitingSeconds() const;
   // Enough sound is queued for the voice to start.
   bool IsSoundReady() const;
   bool IsReadAhead() const;

@@ -930,13 +930,15 @@ const char* const BEEPS = "aevalsrc='if(lt(mod(t,1),0.05),0.5*sin(2*PI*1000*t),0
 // A clip of solid pictures, 25 a second, whose mono sound track beeps
 // 50 ms of 1 kHz at each whole second of its own; ffmpeg then moves the
 // stamps of the sound or of the pictures later by the seconds given. The
-// pictures are encoded with the options given (key pictures, B-frames).
+// pictures are encoded with the options given (key pictures, B-frames), the
+// sound passes the filters given after its source (",aselect=...").
 bool WriteBeeps(const std::string& path, int pictures, double soundLate, double picturesLate,
-                const std::string& pictureOptions = "")
+                const std::string& pictureOptions = "", const std::string& soundFilters = "")
 {
   VIDEOCLIP clip = VIDEOCLIP::Make(160, 120, pictures, true);
   const std::string base = path + ".base.mp4";
-  const std::string beeps = "-f lavfi -i \"" + std::string(BEEPS) + ":s=44100:d=" + std::to_string(pictures / 25.0) + "\"";
+  const std::string beeps = "-f lavfi -i \"" + std::string(BEEPS) + ":s=44100:d=" + std::to_string(pictures / 25.0) +
+                            soundFilters + "\"";
   return clip.Write(base, beeps, pictureOptions + " -c:a aac -ac 1 -shortest") &&
          MEDIAFIXTURE::Run("ffmpeg -nostdin -v error -y -itsoffset " + std::to_string(picturesLate) + " -i \"" + base +
                            "\" -itsoffset " + std::to_string(soundLate) + " -i \"" + base +
@@ -1054,6 +1056,25 @@ protected:
       std::printf("the beep at %.3f s: heard at %.3f s, due at %.3f s\n", at, nearest, due);
       EXPECT_NEAR(nearest, due, tolerance) << "the beep at " << at << " s with picture " << picture;
     }
+  }
+
+  // Each picture after the first shown an interval after its time on the
+  // clip's time line, and each beep heard at the time ffmpeg places it,
+  // in order, within tolerance seconds: the time line is kept whatever its
+  // gaps (a beep a whole number of seconds off is not taken for another).
+  void ExpectOnTheTimeLine(const std::vector<SEGMENT>& placed, const std::vector<double>& times,
+                           const std::vector<double>& shown, double interval, double tolerance)
+  {
+    size_t wrong = 0, first = 0;
+    for (size_t i = 1; i < times.size() && i < shown.size(); i++)
+      if (shown[i] >= 0.0 && std::abs(shown[i] - times[i] - interval) > tolerance && wrong++ == 0)
+        first = i;
+    EXPECT_EQ(wrong, 0u) << "pictures off their times; the first " << first << " at " << shown[first] << " s for "
+                         << times[first] + interval << " s";
+    const std::vector<SEGMENT> beeps = FindSegments(MixOfThePlay());
+    ASSERT_EQ(beeps.size(), placed.size());
+    for (size_t k = 0; k < beeps.size(); k++)
+      EXPECT_NEAR((double)beeps[k].begin / MIX_RATE, (double)placed[k].begin / MIX_RATE, tolerance) << "beep " << k;
   }
 
   size_t from = 0;
@@ -1380,6 +1401,36 @@ TEST_F(VideoOnTheMix, AfterAStallTheSoundIsBackWithItsPictures)
                   frameSeconds * 1000.0, shown.back(), end);
       EXPECT_NEAR(end, shown.back() + interval, interval + frameSeconds);
     }
+}
+
+// Clips whose sound misses its packets of 1.5-2.5 s, or of 1.6-1.8 s (as a
+// capture whose sound device stalled writes them), the rest keeping their
+// times: the hole is silence of its length, and each beep is heard as far
+// from the picture on screen as ffmpeg places them, within one picture
+// interval and one frame.
+TEST_F(VideoOnTheMix, AHoleInTheSoundsTimeStampsIsSilenceOfItsLength)
+{
+  StartAll();
+  const int pictures = 125;
+  const std::vector<std::array<int, 3>> colours = SolidColours(pictures);
+  const struct
+  {
+    const char* name;
+    const char* hole;
+  } clips[] = {{"hole1s.mp4", ",aselect='not(between(t,1.5,2.5))'"},
+               {"hole02s.mp4", ",aselect='not(between(t,1.6,1.8))'"}};
+  for (const auto& clip : clips)
+  {
+    SCOPED_TRACE(clip.name);
+    const std::string path = VideoPath(clip.name);
+    ASSERT_TRUE(WriteBeeps(path, pictures, 0.0, 0.0, "", clip.hole));
+    const std::vector<SEGMENT> placed = FindSegments(PlacedByFfmpeg(path));
+    const std::vector<double> times = PictureTimes(path);
+    ASSERT_GE(placed.size(), 4u);
+    std::vector<double> shown = PlayOnTheMix(GRPSTRING(clip.name).Get(), colours, [](int) { return STEP; });
+    ExpectOnTheTimeLine(placed, times, shown, 0.040, 0.040 + 0.010);
+    ExpectBeepsWithTheirPictures(placed, times, shown, 0.040 + 0.010, [](double) { return true; });
+  }
 }
 
 // Clips cut without re-encoding, as editors trim them: ffmpeg -ss with
