@@ -42,6 +42,10 @@ struct KREADERLIMITS
   // 23 minutes of 48 kHz stereo) and the highest sample rate taken.
   static constexpr size_t SOUND_MAX_DECODED_BYTES = (size_t)256 << 20;
   static constexpr int SOUND_MAX_RATE = 384000;
+  // Videos: a jump in a track's time stamps (between two pictures, two
+  // sound frames, or the tracks' starts) longer than this is a broken
+  // file's, not believed (seconds).
+  static constexpr double VIDEO_MAX_JUMP_SECONDS = 3600.0;
   // HTML pages larger than this are not read (bytes).
   static constexpr size_t HTML_MAX_PAGE_BYTES = (size_t)16 << 20;
   // HTML character references above this code become U+FFFD.

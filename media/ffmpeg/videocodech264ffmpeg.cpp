@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/kbuffer.h"
+#include "foundation/kreaderlimits.h"
 #include "foundation/klogsink.h"
 #include "graphics/grpmaterial.h"
 #include "graphics/grpmateriallibrary.h"
@@ -194,7 +195,8 @@ bool VIDEOCODECH264FFMPEG::Init()
   ReadDisplayMatrix();
   if (Libav()->GetDecoder(AUDIO) && !OpenSound())
     return Fail("the audio decoder does not open");
-  ReadClipStart();
+  if (!ReadClipStart())
+    return Fail("the tracks start further apart than the limit");
   frame = Av().av_frame_alloc();
   latest = Av().av_frame_alloc();
   send = Av().av_packet_alloc();
@@ -229,9 +231,10 @@ SNDINSTANCE* VIDEOCODECH264FFMPEG::SoundHandle() const
   return sound ? sound->GetLiveHandle() : nullptr;
 }
 
-void VIDEOCODECH264FFMPEG::ReadClipStart()
+bool VIDEOCODECH264FFMPEG::ReadClipStart()
 {
   clipStart = 0.0;
+  double last = 0.0;
   bool known = false;
   for (int kind : {VIDEO, AUDIO})
   {
@@ -241,14 +244,26 @@ void VIDEOCODECH264FFMPEG::ReadClipStart()
     double start = av_q2d(stream->time_base) * (double)stream->start_time;
     if (!known || start < clipStart)
       clipStart = start;
+    last = known ? std::max(last, start) : start;
     known = true;
   }
+  return !(last - clipStart > KREADERLIMITS::VIDEO_MAX_JUMP_SECONDS);
+}
+
+bool VIDEOCODECH264FFMPEG::IsBrokenJump(double seconds, bool soundTrack)
+{
+  if (std::fabs(seconds) <= KREADERLIMITS::VIDEO_MAX_JUMP_SECONDS)
+    return false;
+  if (!brokenJumpSaid[soundTrack])
+    KLOGSINK::Log("VIDEOCODECH264FFMPEG::Decode", 4, "%ls: the %s time stamps jump %.0f s, past the limit: left out",
+                  path.Get() ? path.Get() : u"", soundTrack ? "sound's" : "pictures'", seconds);
+  brokenJumpSaid[soundTrack] = true;
+  return true;
 }
 
 double VIDEOCODECH264FFMPEG::SinceClipStart(double seconds) const
 {
-  double since = seconds - clipStart;
-  return since > 0.0 ? std::min(since, MAX_GAP_SECONDS) : 0.0;
+  return std::max(seconds - clipStart, 0.0);
 }
 
 void VIDEOCODECH264FFMPEG::PlaceSound(const uint8_t* samples, size_t bytes, bool stamped, double seconds)
@@ -258,6 +273,8 @@ void VIDEOCODECH264FFMPEG::PlaceSound(const uint8_t* samples, size_t bytes, bool
   // Where the frame stands on the time line, in sample frames: a frame
   // without a stamp follows the one before.
   int64_t at = stamped ? std::llround((seconds - clipStart) * sound->GetRate()) + placeShift : nextPlace;
+  if (IsBrokenJump((double)(at - (soundPlaced ? nextPlace : 0)) / sound->GetRate(), true))
+    return;
   if (!soundPlaced && at < 0)
   {
     placeShift = -at;
@@ -486,6 +503,11 @@ bool VIDEOCODECH264FFMPEG::HoldNext(bool taken)
   if (packets.empty() && !reader->IsEOF())
     return false;
   int received = ReceivePicture();
+  while (received == PICTURE && IsBrokenJump(SecondsToLast(), false))
+  {
+    Av().av_frame_unref(frame);
+    received = ReceivePicture();
+  }
   if (received == ENDED)
   {
     // The last picture shows for a frame at least, and stays until the
@@ -524,14 +546,21 @@ void VIDEOCODECH264FFMPEG::KeepHeld()
   held = false;
 }
 
-uint64_t VIDEOCODECH264FFMPEG::GapToLast() const
+double VIDEOCODECH264FFMPEG::SecondsToLast() const
 {
   int64_t stamp = frame->best_effort_timestamp;
   AVStream* stream = Libav()->GetStream(VIDEO);
-  if (lastStamp == NO_STAMP || stamp == AV_NOPTS_VALUE || stamp <= lastStamp || !stream)
-    return frameInterval;
-  double seconds = av_q2d(stream->time_base) * (double)(stamp - lastStamp);
-  if (!(seconds > 0.0) || seconds > MAX_GAP_SECONDS)
+  if (lastStamp == NO_STAMP || stamp == AV_NOPTS_VALUE || !stream)
+    return 0.0;
+  return av_q2d(stream->time_base) * (double)(stamp - lastStamp);
+}
+
+uint64_t VIDEOCODECH264FFMPEG::GapToLast() const
+{
+  // A picture without a later stamp than the one before comes an interval
+  // after it.
+  double seconds = SecondsToLast();
+  if (!(seconds > 0.0))
     return frameInterval;
   return (uint64_t)(seconds * 1e9 + 0.5);
 }

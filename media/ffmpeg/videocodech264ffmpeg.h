@@ -42,7 +42,9 @@ class TIMER;
 // a stream element a second ahead of its voice, and pauses with the player;
 // a voice that ran dry (the program's frames stalled) starts again where the
 // time line has come to, the sound the stall passed over dropped; the video
-// ends when both its pictures and its sound have. A sound whose voice was stopped (StopAll, a lost
+// ends when both its pictures and its sound have. A gap of any length the
+// time stamps give is kept; a jump past the readers' limit is a broken
+// file's: that picture or sound frame is left out, with one line. A sound whose voice was stopped (StopAll, a lost
 // device) is over: the pictures play on alone.
 class VIDEOCODECH264FFMPEG : public VIDEOCODECH264
 {
@@ -50,9 +52,6 @@ public:
   static const int32_t MAX_QUEUED_BYTES = 10485760;
   // Pictures larger than this on either side are refused.
   static const int32_t MAX_PICTURE_SIDE = 8192;
-  // A gap between two pictures' time stamps longer than this is not
-  // believed: the next picture comes one frame interval after.
-  static constexpr double MAX_GAP_SECONDS = 10.0;
   // Sound queued before the voice starts, or starts again after it ran dry
   // (less when the file ends sooner).
   static constexpr float SOUND_START_SECONDS = 0.25f;
@@ -138,10 +137,15 @@ private:
   // The handle of the sound's voice while it plays: asked each time, since
   // the voice owns it and deletes it when it is given back.
   SNDINSTANCE* SoundHandle() const;
-  // The earlier of the tracks' first times, from the streams' headers.
-  void ReadClipStart();
-  // Seconds on the clip's time line from its start (0 to MAX_GAP_SECONDS).
+  // The earlier of the tracks' first times, from the streams' headers;
+  // false when they start further apart than the limit.
+  bool ReadClipStart();
+  // Seconds on the clip's time line from its start (0 for those before).
   double SinceClipStart(double seconds) const;
+  // A jump of the seconds in the track's time stamps is past the limit:
+  // said once for each track.
+  bool IsBrokenJump(double seconds, bool sound);
+  bool brokenJumpSaid[2] = {};
   void PlaySoundPacket(MEDIAPACKET* packet);
   // Puts a decoded frame's samples on the time line at its time stamp.
   void PlaceSound(const uint8_t* samples, size_t bytes, bool stamped, double seconds);
@@ -176,6 +180,9 @@ private:
   // The held picture becomes the latest due.
   void KeepHeld();
   uint64_t GapToLast() const;
+  // Seconds from the picture last due to the held one; 0 when either has
+  // no stamp.
+  double SecondsToLast() const;
   void LearnInterval();
 };
 

@@ -930,19 +930,32 @@ const char* const BEEPS = "aevalsrc='if(lt(mod(t,1),0.05),0.5*sin(2*PI*1000*t),0
 // A clip of solid pictures, 25 a second, whose mono sound track beeps
 // 50 ms of 1 kHz at each whole second of its own; ffmpeg then moves the
 // stamps of the sound or of the pictures later by the seconds given. The
-// pictures are encoded with the options given (key pictures, B-frames), the
-// sound passes the filters given after its source (",aselect=...").
+// pictures are encoded with the options given (key pictures, B-frames, a
+// filter of their times), the sound passes the filters given after its
+// source (",aselect=...") and lasts as long as the pictures' 25 a second,
+// or the seconds given.
 bool WriteBeeps(const std::string& path, int pictures, double soundLate, double picturesLate,
-                const std::string& pictureOptions = "", const std::string& soundFilters = "")
+                const std::string& pictureOptions = "", const std::string& soundFilters = "",
+                double soundSeconds = 0.0)
 {
   VIDEOCLIP clip = VIDEOCLIP::Make(160, 120, pictures, true);
   const std::string base = path + ".base.mp4";
-  const std::string beeps = "-f lavfi -i \"" + std::string(BEEPS) + ":s=44100:d=" + std::to_string(pictures / 25.0) +
-                            soundFilters + "\"";
-  return clip.Write(base, beeps, pictureOptions + " -c:a aac -ac 1 -shortest") &&
+  const double seconds = soundSeconds > 0.0 ? soundSeconds : pictures / 25.0;
+  const std::string beeps =
+    "-f lavfi -i \"" + std::string(BEEPS) + ":s=44100:d=" + std::to_string(seconds) + soundFilters + "\"";
+  return clip.Write(base, beeps, pictureOptions + " -c:a aac -ac 1" + (soundSeconds > 0.0 ? "" : " -shortest")) &&
          MEDIAFIXTURE::Run("ffmpeg -nostdin -v error -y -itsoffset " + std::to_string(picturesLate) + " -i \"" + base +
                            "\" -itsoffset " + std::to_string(soundLate) + " -i \"" + base +
                            "\" -map 0:v -map 1:a -c copy \"" + path + "\"");
+}
+
+// ffmpeg's options that write pictures of 25 a second at a variable rate,
+// picture held the milliseconds given later than the one before it, and
+// those after it with it.
+std::string HeldFrom(int picture, long milliseconds)
+{
+  return "-vf \"settb=1/1000,setpts='N*40+gte(N," + std::to_string(picture) + ")*" + std::to_string(milliseconds) +
+         "'\" -fps_mode vfr -enc_time_base:v 1/1000 -video_track_timescale 1000";
 }
 
 // The clip's sound track where ffmpeg places it on the clip's time line
@@ -1075,6 +1088,22 @@ protected:
     ASSERT_EQ(beeps.size(), placed.size());
     for (size_t k = 0; k < beeps.size(); k++)
       EXPECT_NEAR((double)beeps[k].begin / MIX_RATE, (double)placed[k].begin / MIX_RATE, tolerance) << "beep " << k;
+  }
+
+  // Plays the clip at frames of frame samples and checks it keeps its time
+  // line (ExpectOnTheTimeLine) and each beep comes with its picture, within
+  // an interval of 25 pictures a second and a frame.
+  void ExpectPlayedOnTheTimeLine(const char* name, const std::vector<std::array<int, 3>>& colours, int frame)
+  {
+    const std::string path = VideoPath(name);
+    const std::vector<SEGMENT> placed = FindSegments(PlacedByFfmpeg(path));
+    const std::vector<double> times = PictureTimes(path);
+    ASSERT_EQ(times.size(), colours.size());
+    ASSERT_GE(placed.size(), 2u);
+    std::vector<double> shown = PlayOnTheMix(GRPSTRING(name).Get(), colours, [frame](int) { return frame; });
+    const double tolerance = 0.040 + (double)frame / MIX_RATE;
+    ExpectOnTheTimeLine(placed, times, shown, 0.040, tolerance);
+    ExpectBeepsWithTheirPictures(placed, times, shown, tolerance, [](double) { return true; });
   }
 
   size_t from = 0;
@@ -1422,14 +1451,70 @@ TEST_F(VideoOnTheMix, AHoleInTheSoundsTimeStampsIsSilenceOfItsLength)
   for (const auto& clip : clips)
   {
     SCOPED_TRACE(clip.name);
-    const std::string path = VideoPath(clip.name);
-    ASSERT_TRUE(WriteBeeps(path, pictures, 0.0, 0.0, "", clip.hole));
-    const std::vector<SEGMENT> placed = FindSegments(PlacedByFfmpeg(path));
-    const std::vector<double> times = PictureTimes(path);
-    ASSERT_GE(placed.size(), 4u);
-    std::vector<double> shown = PlayOnTheMix(GRPSTRING(clip.name).Get(), colours, [](int) { return STEP; });
-    ExpectOnTheTimeLine(placed, times, shown, 0.040, 0.040 + 0.010);
-    ExpectBeepsWithTheirPictures(placed, times, shown, 0.040 + 0.010, [](double) { return true; });
+    ASSERT_TRUE(WriteBeeps(VideoPath(clip.name), pictures, 0.0, 0.0, "", clip.hole));
+    ExpectPlayedOnTheTimeLine(clip.name, colours, STEP);
+  }
+}
+
+// Gaps longer than ten seconds on the time line, drawn at frames of 40 ms:
+// a variable-rate clip whose picture 24 is held 12 s (as a screen recorder
+// writes over a still screen), and clips whose sound or pictures start 11 s
+// after the other track. Each beep is heard as far from the picture on
+// screen as ffmpeg places them, within one picture interval and one frame.
+TEST_F(VideoOnTheMix, GapsOfAnyLengthTheTimesGiveAreKept)
+{
+  StartAll();
+  const int pictures = 50;
+  const std::string held = HeldFrom(25, 12000);
+  const struct
+  {
+    const char* name;
+    double soundLate, picturesLate;
+    std::string pictureOptions;
+    double soundSeconds;
+  } clips[] = {{"held12s.mp4", 0.0, 0.0, held, 14.0},
+               {"soundlate11s.mp4", 11.0, 0.0, "", 0.0},
+               {"pictureslate11s.mp4", 0.0, 11.0, "", 13.0}};
+  const std::vector<std::array<int, 3>> colours = SolidColours(pictures);
+  for (const auto& clip : clips)
+  {
+    SCOPED_TRACE(clip.name);
+    ASSERT_TRUE(WriteBeeps(VideoPath(clip.name), pictures, clip.soundLate, clip.picturesLate, clip.pictureOptions, "",
+                           clip.soundSeconds));
+    ExpectPlayedOnTheTimeLine(clip.name, colours, 4 * STEP);
+  }
+}
+
+// Times only a broken file gives: pictures whose stamps jump two hours part
+// way, and a sound track stamped two hours after its pictures. The pictures
+// past the jump are left out and the video ends with its sound; the file
+// whose tracks start two hours apart is refused. Each says so in one line.
+TEST_F(VideoOnTheMix, AJumpOfHoursInTheTimesIsLeftOutWithOneLine)
+{
+  StartAll();
+  const int pictures = 50;
+  const std::string jump = HeldFrom(25, 7200000);
+  const struct
+  {
+    const char* name;
+    double soundLate;
+    std::string pictureOptions;
+    double soundSeconds;
+    const char* source; // of the line
+    int shown;          // pictures
+  } clips[] = {{"jump2h.mp4", 0.0, jump, 2.0, "VIDEOCODECH264FFMPEG::Decode", 25},
+               {"soundlate2h.mp4", 7200.0, "", 0.0, "VIDEOCODECH264FFMPEG::Init", 0}};
+  const std::vector<std::array<int, 3>> colours = SolidColours(pictures);
+  for (const auto& clip : clips)
+  {
+    SCOPED_TRACE(clip.name);
+    ASSERT_TRUE(WriteBeeps(VideoPath(clip.name), pictures, clip.soundLate, 0.0, clip.pictureOptions, "",
+                           clip.soundSeconds));
+    LOGCAPTURE log;
+    std::vector<double> shown = PlayOnTheMix(GRPSTRING(clip.name).Get(), colours, [](int) { return 4 * STEP; });
+    EXPECT_EQ(log.CountFrom(clip.source), 1u);
+    EXPECT_EQ(log.GetLines().size(), 1u);
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [](double at) { return at >= 0.0; }), clip.shown);
   }
 }
 
