@@ -319,6 +319,16 @@ void VIDEOCODECH264FFMPEG::FeedSound()
 {
   if (!SoundHandle())
     return;
+  // A voice that ran dry starts again on the time line where it has come
+  // to when it starts: what the stall passed over, and what was decoded
+  // while the pictures caught up, is dropped.
+  if (!soundStarted && soundAnchored)
+  {
+    SkipToClock();
+    const bool enough = WaitingSeconds() >= SOUND_START_SECONDS || (reader && reader->IsEOF());
+    if (soundPaused || !enough)
+      return;
+  }
   // A piece at a time, so that a long silence is made as it is needed.
   const uint64_t piece = (uint64_t)(SOUND_START_SECONDS * sound->GetRate());
   while (waiting.GetFrames() > 0 && sound->GetSecondsAhead() < SOUND_AHEAD_SECONDS)
@@ -348,13 +358,9 @@ void VIDEOCODECH264FFMPEG::Update()
 
 void VIDEOCODECH264FFMPEG::ReadAhead()
 {
-  // A voice that played all it had starts again once enough is queued, on
-  // the time line where the pictures are.
+  // A voice that played all it had starts again once enough is queued.
   if (soundStarted && sound->RanDry())
-  {
     soundStarted = false;
-    SkipToClock();
-  }
   // Video packets enough for the pictures of a few frames, and the sound
   // read ahead as a stream is: whatever the frame rate, nothing runs out.
   for (int reads = 0; reader && queuedBytes < MAX_QUEUED_BYTES && reads < MAX_READS && !IsReadAhead(); reads++)

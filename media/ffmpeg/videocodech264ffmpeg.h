@@ -41,11 +41,12 @@ class TIMER;
 // and for a jump ahead, the overlap of a jump back dropped; it is handed to
 // a stream element a second ahead of its voice, and pauses with the player;
 // a voice that ran dry (the program's frames stalled) starts again where the
-// time line has come to, the sound the stall passed over dropped; the video
-// ends when both its pictures and its sound have. A gap of any length the
-// time stamps give is kept; a jump past the readers' limit is a broken
-// file's: that picture or sound frame is left out, with one line. A sound whose voice was stopped (StopAll, a lost
-// device) is over: the pictures play on alone.
+// time line has come to when it starts, the sound the stall passed over
+// dropped; the video ends when both its pictures and its sound have. A
+// sound whose voice was stopped (StopAll, a lost device) is over: the
+// pictures play on alone. A gap of any length the time stamps give is kept;
+// a jump past the readers' limit is a broken file's: that picture or sound
+// frame is left out, with one line.
 class VIDEOCODECH264FFMPEG : public VIDEOCODECH264
 {
 public:
@@ -149,7 +150,7 @@ private:
   void PlaySoundPacket(MEDIAPACKET* packet);
   // Puts a decoded frame's samples on the time line at its time stamp.
   void PlaceSound(const uint8_t* samples, size_t bytes, bool stamped, double seconds);
-  // The voice ran dry: what it missed since is dropped.
+  // Drops the waiting sound the time line has passed.
   void SkipToClock();
   // Hands the waiting sound to the voice up to SOUND_AHEAD_SECONDS ahead,
   // and starts it when enough is there.

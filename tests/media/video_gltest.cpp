@@ -1374,62 +1374,119 @@ TEST_F(VideoOnTheMix, ATrackWhoseVoiceRanDryMidPlayIsHeardToItsEnd)
   EXPECT_FALSE(manager->IsAnyPlaying()); // the voice given back
 }
 
-// A clip beeping each second with its picture, drawn at frames of 10 and
-// 16.7 ms, the program's frame loop stalled at 1.2 s for 0.5, 1.5 or 3 s
-// while the mix goes on (the voice runs dry in the longer two): before the
-// stall and from its end on each beep is heard as far from its picture as
-// ffmpeg places them, within one picture interval and one frame; no beep
+namespace
+{
+// A high-rate clip: 320x240 pictures, 60 a second, of grey noise but for a
+// solid square at the centre, whose mono sound beeps 50 ms of 1 kHz half a
+// picture after each whole second (about 55 Mbit/s, lossless). The square has a colour for each
+// second's pictures and one for the last picture: the colours tell each
+// second's first picture (or the first of its pictures shown, when that one
+// was passed) and the last; the others are never told.
+bool WriteHighRateBeeps(const std::string& path, int seconds, std::vector<std::array<int, 3>>& colours)
+{
+  VIDEOCLIP clip = VIDEOCLIP::Make(320, 240, seconds * 60, true);
+  clip.rate = "60";
+  std::mt19937 random(11);
+  colours.clear();
+  for (size_t i = 0; i < clip.frames.size(); i++)
+  {
+    const bool last = i + 1 == clip.frames.size(), marked = i % 60 == 0 || last;
+    uint8_t y, u, v;
+    VIDEOCLIP::SolidColour(last ? seconds : (int)(i / 60), y, u, v);
+    int rgb[3];
+    Convert(y, u, v, rgb);
+    colours.push_back(marked ? std::array<int, 3>{rgb[0], rgb[1], rgb[2]} : std::array<int, 3>{-100, -100, -100});
+    VIDEOCLIP::FRAME& frame = clip.frames[i];
+    for (int plane = 0; plane < 3; plane++)
+    {
+      std::vector<uint8_t>& bytes = plane == 0 ? frame.y : plane == 1 ? frame.u : frame.v;
+      const int w = plane == 0 ? 320 : 160, h = plane == 0 ? 240 : 120, side = w / 5;
+      for (int row = 0; row < h; row++)
+        for (int x = 0; x < w; x++)
+        {
+          const bool centre = std::abs(2 * x - w) < side && std::abs(2 * row - h) < side;
+          const uint8_t noise = plane == 0 ? (uint8_t)(16 + random() % 224) : (uint8_t)128;
+          bytes[(size_t)row * w + x] = centre ? (plane == 0 ? y : plane == 1 ? u : v) : noise;
+        }
+    }
+  }
+  const std::string beeps = "-f lavfi -i \"aevalsrc='if(lt(mod(t-1/120,1),0.05),0.5*sin(2*PI*1000*t),0)':s=44100:d=" +
+                            std::to_string(seconds) + "\"";
+  return clip.Write(path, beeps, "-preset ultrafast -c:a aac -ac 1 -shortest");
+}
+} // namespace
+
+// A clip beeping each second with its picture, 25 pictures a second, drawn
+// at frames of 10 and 16.7 ms, the program's frame loop stalled at 1.2 s for
+// 0.5, 1.5 or 3 s while the mix goes on (the voice runs dry in the longer
+// two); and the high-rate clip at frames of 16.7 ms stalled 3 or 6 s: before
+// the stall and from its end on each beep is heard as far from its picture
+// as ffmpeg places them, within one picture interval and one frame; no beep
 // comes late after it, and the video ends with the clip, an interval after
 // its last picture.
 TEST_F(VideoOnTheMix, AfterAStallTheSoundIsBackWithItsPictures)
 {
   StartAll();
-  const int pictures = 150;
-  const std::string path = VideoPath("stalled.mp4");
-  ASSERT_TRUE(WriteBeeps(path, pictures, 0.0, 0.0));
-  const std::vector<SEGMENT> placed = FindSegments(PlacedByFfmpeg(path));
-  const std::vector<double> times = PictureTimes(path);
-  ASSERT_EQ(placed.size(), 6u);
-  ASSERT_EQ(times.size(), (size_t)pictures);
-  const std::vector<std::array<int, 3>> colours = SolidColours(pictures);
-  const double interval = 1.0 / 25, stallAt = 1.2;
-  for (double stall : {0.5, 1.5, 3.0})
-    for (int frame : {STEP, 735})
-    {
-      const double frameSeconds = (double)frame / MIX_RATE;
-      SCOPED_TRACE("a stall of " + std::to_string(stall) + " s at frames of " + std::to_string(frameSeconds) + " s");
-      bool stalling = false;
-      double stalledAt = -1.0, end = 0.0;
-      std::vector<double> shown = PlayOnTheMix(
-        u"stalled.mp4", colours,
-        [&](int) {
-          const int length = stalling ? (int)std::lround(stall * MIX_RATE) : frame;
-          stalling = false;
-          return length;
-        },
-        [&](double now) {
-          end = now;
-          if (stalledAt < 0.0 && now >= stallAt)
-          {
-            stalledAt = now;
-            stalling = true;
-          }
-        });
-      ASSERT_GE(stalledAt, 0.0);
-      const double resumed = stalledAt + stall;
-      ExpectBeepsWithTheirPictures(placed, times, shown, interval + frameSeconds,
-                                   [&](double at) { return at < stalledAt - 0.1 || at > resumed + 0.1; });
-      size_t after = 0, placedAfter = 0;
-      for (const SEGMENT& beep : FindSegments(MixOfThePlay()))
-        after += (double)beep.begin / MIX_RATE > resumed + 0.1;
-      for (const SEGMENT& beep : placed)
-        placedAfter += (double)beep.begin / MIX_RATE > resumed + 0.1;
-      EXPECT_EQ(after, placedAfter);
-      ASSERT_GE(shown.back(), 0.0);
-      std::printf("a stall of %.1f s at %.1f ms frames: the last picture at %.3f s, the end at %.3f s\n", stall,
-                  frameSeconds * 1000.0, shown.back(), end);
-      EXPECT_NEAR(end, shown.back() + interval, interval + frameSeconds);
-    }
+  std::vector<std::array<int, 3>> highRateColours;
+  ASSERT_TRUE(WriteBeeps(VideoPath("stalled.mp4"), 150, 0.0, 0.0));
+  ASSERT_TRUE(WriteHighRateBeeps(VideoPath("highrate.mp4"), 9, highRateColours));
+  const struct
+  {
+    const char* name;
+    std::vector<std::array<int, 3>> colours;
+    double interval;
+    std::vector<double> stalls;
+    std::vector<int> frames;
+  } clips[] = {{"stalled.mp4", SolidColours(150), 1.0 / 25, {0.5, 1.5, 3.0}, {STEP, 735}},
+               {"highrate.mp4", highRateColours, 1.0 / 60, {3.0, 6.0}, {735}}};
+  const double stallAt = 1.2;
+  for (const auto& clip : clips)
+  {
+    const std::string path = VideoPath(clip.name);
+    const std::vector<SEGMENT> placed = FindSegments(PlacedByFfmpeg(path));
+    const std::vector<double> times = PictureTimes(path);
+    ASSERT_EQ(times.size(), clip.colours.size());
+    ASSERT_EQ(placed.size(), (size_t)std::lround(times.size() * clip.interval));
+    const double interval = clip.interval;
+    for (double stall : clip.stalls)
+      for (int frame : clip.frames)
+      {
+        const double frameSeconds = (double)frame / MIX_RATE;
+        SCOPED_TRACE(path + ": a stall of " + std::to_string(stall) + " s at frames of " +
+                     std::to_string(frameSeconds) + " s");
+        bool stalling = false;
+        double stalledAt = -1.0, end = 0.0;
+        std::vector<double> shown = PlayOnTheMix(
+          GRPSTRING(clip.name).Get(), clip.colours,
+          [&](int) {
+            const int length = stalling ? (int)std::lround(stall * MIX_RATE) : frame;
+            stalling = false;
+            return length;
+          },
+          [&](double now) {
+            end = now;
+            if (stalledAt < 0.0 && now >= stallAt)
+            {
+              stalledAt = now;
+              stalling = true;
+            }
+          });
+        ASSERT_GE(stalledAt, 0.0);
+        const double resumed = stalledAt + stall;
+        ExpectBeepsWithTheirPictures(placed, times, shown, interval + frameSeconds,
+                                     [&](double at) { return at < stalledAt - 0.1 || at > resumed + 0.1; });
+        size_t after = 0, placedAfter = 0;
+        for (const SEGMENT& beep : FindSegments(MixOfThePlay()))
+          after += (double)beep.begin / MIX_RATE > resumed + 0.1;
+        for (const SEGMENT& beep : placed)
+          placedAfter += (double)beep.begin / MIX_RATE > resumed + 0.1;
+        EXPECT_EQ(after, placedAfter);
+        ASSERT_GE(shown.back(), 0.0);
+        std::printf("a stall of %.1f s at %.1f ms frames: the last picture at %.3f s, the end at %.3f s\n", stall,
+                    frameSeconds * 1000.0, shown.back(), end);
+        EXPECT_NEAR(end, shown.back() + interval, interval + frameSeconds);
+      }
+  }
 }
 
 // Clips whose sound misses its packets of 1.5-2.5 s, or of 1.6-1.8 s (as a
