@@ -390,42 +390,54 @@ TEST_F(STREAMSOUND, StreamsAreHeardAtTheirRateWholeAndAfterAStoppedLoopingOneOnl
   }
 }
 
-// Two MP3s joined end to end, 2 s of 440 Hz at 44.1 kHz then 2 s of 660 Hz
-// at 48 kHz (as cat joins them), loaded and streamed: heard whole, the
-// second part resampled to the sound's rate, as ffmpeg decodes the file.
+// Two MP3s joined end to end (as cat joins them), 2 s of 440 Hz then 2 s of
+// 660 Hz: stereo at 44.1 kHz then at 48 kHz, and mono then stereo at 44.1
+// kHz. Loaded and streamed, each is heard whole, the second part turned to
+// the sound's rate and channels, as ffmpeg decodes the file.
 TEST_F(STREAMSOUND, ASoundWhoseRateChangesPartWayIsHeardWholeAsFfmpegDecodesIt)
 {
   Start();
   const std::string sounds = resources + "/sounds/";
-  ASSERT_TRUE(MEDIAFIXTURE::MakeTone(sounds + "a.mp3", 440, 2.0, 44100, 2, "-c:a libmp3lame -b:a 128k"));
-  ASSERT_TRUE(MEDIAFIXTURE::MakeTone(sounds + "b.mp3", 660, 2.0, 48000, 2, "-c:a libmp3lame -b:a 128k"));
-  ASSERT_TRUE(MEDIAFIXTURE::Run("cat \"" + sounds + "a.mp3\" \"" + sounds + "b.mp3\" > \"" + sounds + "joined.mp3\""));
-  const std::vector<int16_t> stereo = MEDIAFIXTURE::DecodeWithFfmpeg(sounds + "joined.mp3");
-  std::vector<int16_t> left;
-  for (size_t i = 0; i < stereo.size(); i += 2)
-    left.push_back(stereo[i]);
-  ASSERT_GT(left.size(), (size_t)(4.0 * MIX_RATE));
-  for (bool streamed : {false, true})
+  const struct
   {
-    SCOPED_TRACE(streamed ? "streamed" : "loaded");
-    SNDELEMENT* sound = manager->LoadSound(u"joined.mp3", streamed);
-    ASSERT_NE(sound, nullptr);
-    const size_t from = heard.left.size();
-    SNDINSTANCE* handle = manager->PlaySound(sound);
-    ASSERT_NE(handle, nullptr);
-    if (streamed)
-      PlayOut((SNDSTREAMINSTANCE*)handle, ((SNDOPENALSTREAMELEMENT*)sound)->GetVoice(), 10.0);
-    else
-      Pump(4.5);
-    Pump(0.2);
-    const std::vector<int16_t> mix(heard.left.begin() + (long)from, heard.left.end());
-    const HEARDAT at = LineUp(mix, left);
-    ASSERT_GT(at.gain, 0.1) << "not heard";
-    ExpectHeardAsDecoded(mix, left, at.gain);
-    const std::vector<SEGMENT> tones = FindSegments(mix);
-    ASSERT_EQ(tones.size(), 1u);
-    EXPECT_NEAR(ZeroCrossingFrequency(mix, tones[0].begin + MIX_RATE / 2, tones[0].begin + MIX_RATE * 3 / 2), 440.0, 4.0);
-    EXPECT_NEAR(ZeroCrossingFrequency(mix, tones[0].end - MIX_RATE * 3 / 2, tones[0].end - MIX_RATE / 2), 660.0, 4.0);
+    const char* name;
+    int rates[2], channels[2];
+  } joined[] = {{"rates.mp3", {44100, 48000}, {2, 2}}, {"channels.mp3", {44100, 44100}, {1, 2}}};
+  for (const auto& file : joined)
+  {
+    const std::string path = sounds + file.name;
+    for (int part = 0; part < 2; part++)
+      ASSERT_TRUE(MEDIAFIXTURE::MakeTone(sounds + std::to_string(part) + ".mp3", part ? 660 : 440, 2.0,
+                                         file.rates[part], file.channels[part], "-c:a libmp3lame -b:a 128k"));
+    ASSERT_TRUE(MEDIAFIXTURE::Run("cat \"" + sounds + "0.mp3\" \"" + sounds + "1.mp3\" > \"" + path + "\""));
+    const std::vector<int16_t> decoded = MEDIAFIXTURE::DecodeWithFfmpeg(path);
+    std::vector<int16_t> left;
+    for (size_t i = 0; i < decoded.size(); i += (size_t)file.channels[0])
+      left.push_back(decoded[i]);
+    ASSERT_GT(left.size(), (size_t)(4.0 * MIX_RATE));
+    for (bool streamed : {false, true})
+    {
+      SCOPED_TRACE(path + (streamed ? " streamed" : " loaded"));
+      SNDELEMENT* sound = manager->LoadSound(GRPSTRING(file.name).Get(), streamed);
+      ASSERT_NE(sound, nullptr);
+      const size_t from = heard.left.size();
+      SNDINSTANCE* handle = manager->PlaySound(sound);
+      ASSERT_NE(handle, nullptr);
+      if (streamed)
+        PlayOut((SNDSTREAMINSTANCE*)handle, ((SNDOPENALSTREAMELEMENT*)sound)->GetVoice(), 10.0);
+      else
+        Pump(4.5);
+      Pump(0.2);
+      const std::vector<int16_t> mix(heard.left.begin() + (long)from, heard.left.end());
+      const HEARDAT at = LineUp(mix, left);
+      ASSERT_GT(at.gain, 0.1) << "not heard";
+      ExpectHeardAsDecoded(mix, left, at.gain);
+      const std::vector<SEGMENT> tones = FindSegments(mix);
+      ASSERT_EQ(tones.size(), 1u);
+      const SEGMENT& tone = tones[0];
+      EXPECT_NEAR(ZeroCrossingFrequency(mix, tone.begin + MIX_RATE / 2, tone.begin + MIX_RATE * 3 / 2), 440.0, 4.0);
+      EXPECT_NEAR(ZeroCrossingFrequency(mix, tone.end - MIX_RATE * 3 / 2, tone.end - MIX_RATE / 2), 660.0, 4.0);
+    }
   }
 }
 
