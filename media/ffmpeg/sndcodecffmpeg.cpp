@@ -84,7 +84,14 @@ bool SNDCODECFFMPEG::Init()
   if (inputChannels < 1 || (inputChannels > 2 && !mixDown))
     return Fail("not mono or stereo");
   channels = inputChannels > 2 ? 2 : inputChannels;
+  // The context takes the layout the samples are read in: an unnamed one
+  // the usual one of its count of channels.
   uint64_t layout = LayoutOf(context->ch_layout);
+  if (layout && (context->ch_layout.order != AV_CHANNEL_ORDER_NATIVE || context->ch_layout.u.mask != layout))
+  {
+    Av().av_channel_layout_uninit(&context->ch_layout);
+    Av().av_channel_layout_from_mask(&context->ch_layout, layout);
+  }
   rate = context->sample_rate;
   if (rate <= 0 || rate > KREADERLIMITS::SOUND_MAX_RATE)
     return Fail("unsupported sample rate");
