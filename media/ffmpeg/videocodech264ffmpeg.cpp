@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "foundation/kbuffer.h"
-#include "foundation/kreaderlimits.h"
 #include "foundation/klogsink.h"
+#include "foundation/kreaderlimits.h"
 #include "graphics/grpmaterial.h"
 #include "graphics/grpmateriallibrary.h"
 #include "media/ffmpeg/ffmpeglibrary.h"
@@ -255,8 +255,9 @@ bool VIDEOCODECH264FFMPEG::IsBrokenJump(double seconds, bool soundTrack)
   if (std::fabs(seconds) <= KREADERLIMITS::VIDEO_MAX_JUMP_SECONDS)
     return false;
   if (!brokenJumpSaid[soundTrack])
-    KLOGSINK::Log("VIDEOCODECH264FFMPEG::Decode", 4, "%ls: the %s time stamps jump %.0f s, past the limit: left out",
-                  path.Get() ? path.Get() : u"", soundTrack ? "sound's" : "pictures'", seconds);
+    KLOGSINK::Log(soundTrack ? "VIDEOCODECH264FFMPEG::ReadAhead" : "VIDEOCODECH264FFMPEG::Decode", 4,
+                  "%ls: the %s time stamps jump %.0f s, past the limit: left out", path.Get() ? path.Get() : u"",
+                  soundTrack ? "sound's" : "pictures'", seconds);
   brokenJumpSaid[soundTrack] = true;
   return true;
 }

@@ -1542,10 +1542,11 @@ TEST_F(VideoOnTheMix, GapsOfAnyLengthTheTimesGiveAreKept)
   }
 }
 
-// Times only a broken file gives: pictures whose stamps jump two hours part
-// way, and a sound track stamped two hours after its pictures. The pictures
-// past the jump are left out and the video ends with its sound; the file
-// whose tracks start two hours apart is refused. Each says so in one line.
+// Times only a broken file gives: pictures, or sound, whose stamps jump two
+// hours part way, and a sound track stamped two hours after its pictures.
+// The pictures or the sound past the jump are left out and the video ends
+// with the other track; the file whose tracks start two hours apart is
+// refused. Each says so in one line.
 TEST_F(VideoOnTheMix, AJumpOfHoursInTheTimesIsLeftOutWithOneLine)
 {
   StartAll();
@@ -1555,18 +1556,19 @@ TEST_F(VideoOnTheMix, AJumpOfHoursInTheTimesIsLeftOutWithOneLine)
   {
     const char* name;
     double soundLate;
-    std::string pictureOptions;
+    std::string pictureOptions, soundFilters;
     double soundSeconds;
     const char* source; // of the line
     int shown;          // pictures
-  } clips[] = {{"jump2h.mp4", 0.0, jump, 2.0, "VIDEOCODECH264FFMPEG::Decode", 25},
-               {"soundlate2h.mp4", 7200.0, "", 0.0, "VIDEOCODECH264FFMPEG::Init", 0}};
+  } clips[] = {{"jump2h.mp4", 0.0, jump, "", 2.0, "VIDEOCODECH264FFMPEG::Decode", 25},
+               {"soundjump2h.mp4", 0.0, "", ",asetpts='PTS+gte(T,1)*7200/TB'", 2.0, "VIDEOCODECH264FFMPEG::ReadAhead", 50},
+               {"soundlate2h.mp4", 7200.0, "", "", 0.0, "VIDEOCODECH264FFMPEG::Init", 0}};
   const std::vector<std::array<int, 3>> colours = SolidColours(pictures);
   for (const auto& clip : clips)
   {
     SCOPED_TRACE(clip.name);
-    ASSERT_TRUE(WriteBeeps(VideoPath(clip.name), pictures, clip.soundLate, 0.0, clip.pictureOptions, "",
-                           clip.soundSeconds));
+    ASSERT_TRUE(WriteBeeps(VideoPath(clip.name), pictures, clip.soundLate, 0.0, clip.pictureOptions,
+                           clip.soundFilters, clip.soundSeconds));
     LOGCAPTURE log;
     std::vector<double> shown = PlayOnTheMix(GRPSTRING(clip.name).Get(), colours, [](int) { return 4 * STEP; });
     EXPECT_EQ(log.CountFrom(clip.source), 1u);
