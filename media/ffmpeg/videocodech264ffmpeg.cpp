@@ -1,3 +1,6 @@
+// Sections: Life; Opening; The time line and the sound (placing the sound's
+// frames, handing them to the voice); Per frame (read-ahead, decoding and
+// the pictures' times, conversion and turning); Textures.
 #include "media/ffmpeg/videocodech264ffmpeg.h"
 
 #include <algorithm>
@@ -231,6 +234,9 @@ SNDINSTANCE* VIDEOCODECH264FFMPEG::SoundHandle() const
   return sound ? sound->GetLiveHandle() : nullptr;
 }
 
+//----------------------------------------------------------------------------
+// The time line and the sound
+//----------------------------------------------------------------------------
 bool VIDEOCODECH264FFMPEG::ReadClipStart()
 {
   clipStart = 0.0;
