@@ -68,7 +68,7 @@ void CARDOBJECTS::MakeBonusCards(MOPRA::SCENE* scene, std::vector<BONUSCARD>& ca
   MOPRA::MATERIAL* powerUps = MOPRA::TEXTURECACHE::GetInstance()->FindMaterial("powerup");
   for (int i = 0; i < 3; i++)
   {
-    MOPRA::OBJECT* object = MOPRA::MODEL::Instantiate(CARD_MODEL);
+    MOPRA::OBJECT* object = GAMEMODEL::Copy(CARD_MODEL);
     MOPRA::ENTITY* part = GAMEMODEL::GetFirstPart(object);
     if (!part || !scene)
       continue;
@@ -93,7 +93,7 @@ void CARDOBJECTS::MakeHandCards(MOPRA::SCENE* scene, HAND& hand)
   for (int j = 0; j < HAND::SLOTS; j++)
   {
     hand.slots.push_back(CARD());
-    MOPRA::OBJECT* object = MOPRA::MODEL::Instantiate(CARD_MODEL);
+    MOPRA::OBJECT* object = GAMEMODEL::Copy(CARD_MODEL);
     hand.objects.push_back(object);
     MOPRA::ENTITY* part = GAMEMODEL::GetFirstPart(object);
     if (!part || !scene)

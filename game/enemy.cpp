@@ -45,7 +45,8 @@ void AddBoxPart(MOPRA::OBJECT* object)
   // The box is in the meshes' space: it rides where they do.
   node->SetParent(GAMEMODEL::GetMeshRoot(object));
   box->SetNode(node);
-  box->SetMesh(MOPRA::MESH::CreateBoundingBox(object->GetBoundingBox()));
+  // The mesh cache frees the box at shut-down.
+  box->SetMesh(MOPRA::MESH::RegisterUnnamed(MOPRA::MESH::CreateBoundingBox(object->GetBoundingBox())));
   box->SetWireframe(true);
   box->SetProgram(MOPRA::PROGRAMLIBRARY::GetProgram("basic"));
   object->AddEntity(box);
@@ -95,7 +96,7 @@ void Place(MOPRA::OBJECT* object, PLAYER& heroine, GAMERANDOM& random)
 void ENEMY::Build(MOPRA::SCENE* scene, int strength)
 {
   SetStrength(strength);
-  MOPRA::OBJECT* soldier = MOPRA::MODEL::Instantiate("card.mopra");
+  MOPRA::OBJECT* soldier = GAMEMODEL::Copy("card.mopra");
   if (!soldier)
     return;
   MOPRA::ENTITY* body = GAMEMODEL::GetFirstPart(soldier);
@@ -150,7 +151,7 @@ void ENEMY::DropCard()
   dropped.card.flag = 1;
   dropped.card.rank = card.rank;
   dropped.card.suit = card.suit;
-  dropped.object = MOPRA::MODEL::Instantiate("justcard.fbx");
+  dropped.object = GAMEMODEL::Copy("justcard.fbx");
   NIVRAGAME* game = NIVRAGAME::Get();
   dropped.dropTime = game ? game->GetClock()->Now() : GAMECLOCK::Get().Now();
   if (dropped.object)

@@ -1,6 +1,7 @@
 #include "game/gamemodel.h"
 
 #include <cmath> // fmin, fmax
+#include <memory>
 
 #include "entity/mopraentity.h"
 #include "entity/mopramodel.h"
@@ -45,6 +46,15 @@ void GAMEMODEL::UpdateBoundingBox(MOPRA::OBJECT* object)
     box[9 + axis] = (low[axis] + high[axis]) * 0.5f;
     box[12 + axis] = (high[axis] - low[axis]) * 0.5f;
   }
+}
+
+MOPRA::OBJECT* GAMEMODEL::Copy(const std::string& name)
+{
+  std::unique_ptr<MOPRA::OBJECT> copy(MOPRA::MODEL::Instantiate(name));
+  if (!copy)
+    return nullptr;
+  MOPRA::OBJECT::Register(copy.get());
+  return copy.release();
 }
 
 MOPRA::ENTITY* GAMEMODEL::GetFirstPart(MOPRA::OBJECT* object)

@@ -24,6 +24,9 @@ public:
   // The node that carries the model's meshes: the FBX "root" under the root,
   // else the object's root node.
   static MOPRA::NODE* GetMeshRoot(MOPRA::OBJECT* object);
+  // A copy of the cached model (loaded first when missing) that the object
+  // registry holds and frees at shut-down; null when it cannot be loaded.
+  static MOPRA::OBJECT* Copy(const std::string& name);
   // The object's first part, or null.
   static MOPRA::ENTITY* GetFirstPart(MOPRA::OBJECT* object);
   // The material into slot `index` of the part, growing its slots.

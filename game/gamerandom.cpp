@@ -1,10 +1,15 @@
 #include "game/gamerandom.h"
 
-#include <cstdlib> // rand
+#include <cstdlib> // rand, srand
 
 int GAMERANDOM::Next()
 {
   return rand() & 0x7FFF;
+}
+
+void GAMERANDOM::Seed(unsigned value)
+{
+  srand(value);
 }
 
 GAMERANDOM& GAMERANDOM::Get()

@@ -9,6 +9,8 @@ public:
   virtual ~GAMERANDOM() = default;
   // rand() & 0x7FFF: the rules assume RAND_MAX is 32767.
   virtual int Next();
+  // srand: every later Next follows from the seed.
+  virtual void Seed(unsigned value);
   // The process-wide generator the game uses.
   static GAMERANDOM& Get();
 };

@@ -1,7 +1,7 @@
 #include "game/nivragame.h"
 
 #include <cstdio>  // fprintf
-#include <cstdlib> // srand, getenv
+#include <cstdlib> // getenv
 #include <ctime>   // time
 #include <algorithm> // max
 #include <string>
@@ -255,7 +255,11 @@ bool NIVRAGAME::LoadAssets()
   GAMEASSETS::Preload();
   GAMEWORLD& world = GAMEWORLD::Get();
   world.cardsMaterial = CARDOBJECTS::MakeCardsMaterial();
-  srand((unsigned)time(nullptr));
+  random->Seed((unsigned)time(nullptr));
+  // The deck of the start was shuffled before the seed, the same in every
+  // game: the first soldiers' cards come from one shuffled after it.
+  spawnDeck = SPAWNDECK();
+  BuildSpawnDeck();
   LoadPlayer();
   CreateBulletEmitter();
   CARDOBJECTS::MakePowerUpMaterial();

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "entity/mopracamera.h"
 #include "entity/mopramodel.h"
@@ -72,20 +73,45 @@ protected:
     GLTEST::SetUp();
     MOPRA::TEXTURECACHE::GetInstance();
     MOPRA::TEXTURECACHE::SetGraphicsRoot(std::string(MOPRA_RESOURCES) + "/graphics");
-    PLAYER::Get() = PLAYER();
-    game = new CARDGAME(window);
-    ASSERT_TRUE(game->OnStart());
-    ASSERT_TRUE(game->LoadAssets());
+    Start(nullptr);
   }
   void TearDown() override
   {
+    Stop();
+    MOPRA::TEXTURECACHE::DelInstance();
+  }
+  // The game's own start, with the test's generator when one is given.
+  void Start(GAMERANDOM* random)
+  {
+    PLAYER::Get() = PLAYER();
+    game = new CARDGAME(window);
+    if (random)
+      game->SetRandom(random);
+    ASSERT_TRUE(game->OnStart());
+    ASSERT_TRUE(game->LoadAssets());
+  }
+  void Stop()
+  {
     delete game;
+    game = nullptr;
     GAMEWORLD::Get().bonusCards.clear();
     GAMEWORLD::Get().bonusMode = false;
     GAMEWORLD::Get().bonusPickTimer = 0;
     PLAYER::Get() = PLAYER();
     MODELFILES::DeleteLoaded();
-    MOPRA::TEXTURECACHE::DelInstance();
+  }
+  // Every card the game deals its soldiers until the deck is empty, as
+  // suit * 13 + rank.
+  std::vector<int> DealWholeDeck(unsigned seed)
+  {
+    Stop();
+    SEEDEDRANDOM random(seed);
+    Start(&random);
+    std::vector<int> cards;
+    for (CARD card = game->DrawSpawnCard(); card.rank != 0; card = game->DrawSpawnCard())
+      cards.push_back(card.GetFrame());
+    game->SetRandom(&GAMERANDOM::Get());
+    return cards;
   }
 
   // The scene drawn alone on a cleared screen.
@@ -440,4 +466,19 @@ TEST_F(CARDSCENES, FloorCardsReadTheRightWayRound)
   EXPECT_GT(inkInCorner(true), 5) << "no rank at the bottom right";
   EXPECT_EQ(inkInCorner(false), 0) << "a rank at the bottom left: the face is mirrored";
   GAMEWORLD::Get().droppedCards.clear();
+}
+
+TEST_F(CARDSCENES, FirstDeckIsShuffledAfterTheSeed)
+{
+  std::vector<int> first = DealWholeDeck(11);
+  std::vector<int> again = DealWholeDeck(11);
+  std::vector<int> other = DealWholeDeck(12);
+  // One shuffled deck of 52 different cards, the start's deck not left under it.
+  ASSERT_EQ(first.size(), 52u);
+  std::vector<int> sorted = first;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::unique(sorted.begin(), sorted.end()), sorted.end());
+  EXPECT_EQ(first, again);
+  ASSERT_EQ(other.size(), 52u);
+  EXPECT_NE(std::vector<int>(first.begin(), first.begin() + 5), std::vector<int>(other.begin(), other.begin() + 5));
 }

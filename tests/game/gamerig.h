@@ -23,6 +23,18 @@ private:
   std::vector<int> values;
 };
 
+// The game's own generator, seeded with the test's value in place of the
+// calendar time.
+class SEEDEDRANDOM : public GAMERANDOM
+{
+public:
+  explicit SEEDEDRANDOM(unsigned seed) : seed(seed) {}
+  void Seed(unsigned) override { GAMERANDOM::Seed(seed); }
+
+private:
+  unsigned seed;
+};
+
 // A random source counting up from 0.
 class COUNTINGRANDOM : public GAMERANDOM
 {

@@ -7,6 +7,7 @@
 # Usage: run_broken_files.sh PROGRAM RESOURCES
 set -u
 program=$1
+here=$(cd "$(dirname "$0")" && pwd)
 resources=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -46,7 +47,7 @@ prepare() {
 # environment assignments given; its standard error goes to err.txt.
 launch() {
   (cd "$work/run" && for step in ${below//\// }; do cd "$step" || exit; done && exec env ALSOFT_CONF="$work/run/alsoft.conf" \
-     ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0 ${xauth:+XAUTHORITY=$xauth} "$@" "${runner[@]}" \
+     ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0 LSAN_OPTIONS=suppressions="$here/lsan.supp":print_suppressions=0 ${xauth:+XAUTHORITY=$xauth} "$@" "${runner[@]}" \
      "$program" >/dev/null 2>"$work/run/err.txt") &
   pid=$!
 }

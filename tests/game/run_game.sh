@@ -58,10 +58,12 @@ prepare() {
 
 # launch ENV...: the program in the run folder, sound to the wave file,
 # under libfaketime set up by the ENV assignments given. OpenAL writes its
-# errors to err.txt.
+# errors to err.txt. Leaks are checked at the end: the leak report reads the
+# libraries' files after libfaketime has shut its lock for file times, so
+# file times are left alone (NO_FAKE_STAT).
 launch() {
-  (cd "$work/run" && exec env ALSOFT_CONF="$work/run/alsoft.conf" ALSOFT_LOGLEVEL=1 LD_PRELOAD="$faketime_lib" "$@" \
-     ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0 \
+  (cd "$work/run" && exec env ALSOFT_CONF="$work/run/alsoft.conf" ALSOFT_LOGLEVEL=1 LD_PRELOAD="$faketime_lib" NO_FAKE_STAT=1 "$@" \
+     ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0 LSAN_OPTIONS=suppressions="$here/lsan.supp":print_suppressions=0 \
      "$program" >"$work/run/out.txt" 2>"$work/run/err.txt") &
   pid=$!
 }
