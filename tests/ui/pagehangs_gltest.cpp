@@ -1,7 +1,8 @@
 // Pages whose first frame once never ended, each loaded into a widget pass
 // and drawn in a process of its own under a watch, so that a layout without
 // end fails its test alone. Their boxes are checked where the dialect means
-// what a browser does: at 16 px Liberation Sans a line is 18 px high.
+// what a browser does: at 16 px Liberation Sans a line is 18 px high. A page
+// whose layout never settles is drawn as it stands, said in one log line.
 #include <gtest/gtest.h>
 
 #include <algorithm> // copy
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/gltestwindow.h"
+#include "tests/support/logcapture.h"
 #include "tests/support/ownprocess.h"
 #include "tests/support/stepwatch.h"
 #include "tests/ui/pageboxes.h"
@@ -39,6 +41,9 @@ struct HANGCASE
   // Elements a browser sets side by side from the left, in one row, each
   // with its words inside it on one line.
   std::vector<const char*> row = {};
+  // The layout does not settle: the page is drawn as it stands, with one
+  // line in the log however many frames it takes.
+  bool unsettled = false;
 };
 
 void PrintTo(const HANGCASE& page, std::ostream* out)
@@ -57,6 +62,8 @@ const HANGCASE PAGES[] = {
   {"hang-table-cell-block-centred.html", {}, {"e4", "e5"}},
   {"hang-mixed-1.html"},
   {"hang-mixed-2.html"},
+  // Tables in tables whose layout does not settle.
+  {"hang-nested-tables.html", {}, {}, true},
 };
 
 class PAGEHANGS : public PAGEPASSTEST, public ::testing::WithParamInterface<HANGCASE>
@@ -81,10 +88,12 @@ protected:
     page->SetHTML(GRPSTRING(FileText(c.file).c_str()));
     pass->AddPage(page);
     ASSERT_TRUE(pass->ShowPage(page));
+    LOGCAPTURE log;
     STEPWATCH watch("layout without end", std::string("the first frames of ") + c.file);
     for (int frame = 0; frame < 3; frame++)
       Frame();
     watch.End();
+    EXPECT_EQ(c.unsettled ? 1u : 0u, log.CountFrom("GRPWIDGETPAGE::UpdateTree"));
     ASSERT_TRUE(page->IsLoaded());
     std::string name = c.file;
     GLTESTWINDOW::WritePNG(TestOutPath("ui_pagehangs_" + name.substr(0, name.find('.')) + ".png"));
