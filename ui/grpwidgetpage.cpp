@@ -582,6 +582,31 @@ void GRPWIDGETPAGE::FollowScreen()
   }
 }
 
+namespace
+{
+// Rounds of the update cycle a frame allows for each widget of the page,
+// many times what a page that settles takes.
+const size_t UPDATE_ROUNDS_PER_WIDGET = 64;
+} // namespace
+
+void GRPWIDGETPAGE::UpdateTree()
+{
+  if (!root)
+    return;
+  updateRounds = 0;
+  root->Update();
+  if (updateRounds <= UPDATE_ROUNDS_PER_WIDGET * (widgets.size + 1) || unsettledTold)
+    return;
+  unsettledTold = true;
+  KLOGSINK::Log("GRPWIDGETPAGE::UpdateTree", 4, "page \"%ls\": the layout does not settle; drawn as it stands",
+                fileName.Get() ? fileName.Get() : u"");
+}
+
+bool GRPWIDGETPAGE::TakeUpdateRound()
+{
+  return ++updateRounds <= UPDATE_ROUNDS_PER_WIDGET * (widgets.size + 1);
+}
+
 void GRPWIDGETPAGE::Draw(const GRPMATRIX* view, const GRPMATRIX* viewProjection, const GRPMATRIX* projection)
 {
   KMUTEXLOCK hold(mutex);
@@ -589,7 +614,7 @@ void GRPWIDGETPAGE::Draw(const GRPMATRIX* view, const GRPMATRIX* viewProjection,
     return;
   FollowScreen();
   // The tree first: parts it rebuilds get new nodes, placed below.
-  root->Update();
+  UpdateTree();
   for (uint32_t i = 0; i < nodes.size; i++)
     nodes.data[i]->Update();
   for (uint32_t i = 0; i < nodes.size; i++)
