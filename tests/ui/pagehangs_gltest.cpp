@@ -62,8 +62,10 @@ const HANGCASE PAGES[] = {
   {"hang-table-cell-block-centred.html", {}, {"e4", "e5"}},
   {"hang-mixed-1.html"},
   {"hang-mixed-2.html"},
-  // Tables in tables whose layout does not settle.
-  {"hang-nested-tables.html", {}, {}, true},
+  // A cell made a table in a table.
+  {"hang-nested-tables.html"},
+  // Tables in lists in tables whose layout does not settle.
+  {"hang-random-tables-lists.html", {}, {}, true},
 };
 
 class PAGEHANGS : public PAGEPASSTEST, public ::testing::WithParamInterface<HANGCASE>
