@@ -585,9 +585,15 @@ void GRPWIDGETPAGE::FollowScreen()
 namespace
 {
 // Rounds of the update cycle a frame allows for each widget of the page,
-// many times what a page that settles takes.
+// many times what a page that settles takes; one once the page was found
+// not to settle.
 const size_t UPDATE_ROUNDS_PER_WIDGET = 64;
 } // namespace
+
+size_t GRPWIDGETPAGE::UpdateRoundsAllowed() const
+{
+  return (unsettledTold ? 1 : UPDATE_ROUNDS_PER_WIDGET) * (widgets.size + 1);
+}
 
 void GRPWIDGETPAGE::UpdateTree()
 {
@@ -595,7 +601,7 @@ void GRPWIDGETPAGE::UpdateTree()
     return;
   updateRounds = 0;
   root->Update();
-  if (updateRounds <= UPDATE_ROUNDS_PER_WIDGET * (widgets.size + 1) || unsettledTold)
+  if (updateRounds <= UpdateRoundsAllowed() || unsettledTold)
     return;
   unsettledTold = true;
   KLOGSINK::Log("GRPWIDGETPAGE::UpdateTree", 4, "page \"%ls\": the layout does not settle; drawn as it stands",
@@ -604,7 +610,7 @@ void GRPWIDGETPAGE::UpdateTree()
 
 bool GRPWIDGETPAGE::TakeUpdateRound()
 {
-  return ++updateRounds <= UPDATE_ROUNDS_PER_WIDGET * (widgets.size + 1);
+  return ++updateRounds <= UpdateRoundsAllowed();
 }
 
 void GRPWIDGETPAGE::Draw(const GRPMATRIX* view, const GRPMATRIX* viewProjection, const GRPMATRIX* projection)

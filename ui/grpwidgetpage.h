@@ -190,6 +190,7 @@ protected:
   GRPWIDGET* focused = nullptr;
   GRPWIDGETDRAWLIST drawList;
   GRPWIDGETCACHE cache;
+  size_t UpdateRoundsAllowed() const;
   uint64_t changes = 0;
   size_t updateRounds = 0;
   bool unsettledTold = false;
