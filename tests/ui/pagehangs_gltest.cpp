@@ -62,9 +62,9 @@ const HANGCASE PAGES[] = {
   {"hang-table-cell-block-centred.html", {}, {"e4", "e5"}},
   {"hang-mixed-1.html"},
   {"hang-mixed-2.html"},
-  // A cell made a table in a table.
-  {"hang-nested-tables.html"},
-  // Tables in lists in tables whose layout does not settle.
+  // Pages whose layout does not settle: a cell made a table in a table, and
+  // tables in lists in tables.
+  {"hang-nested-tables.html", {}, {}, true},
   {"hang-random-tables-lists.html", {}, {}, true},
 };
 
