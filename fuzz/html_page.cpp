@@ -1,5 +1,6 @@
 // HTML pages over arbitrary bytes: as text handed to SetHTML and as a page
-// file of the "graphics" folder, then the update cycle and the searches.
+// file of the "graphics" folder, then the update cycle without a view and in
+// one, and the searches.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -26,10 +27,22 @@ const std::string& Folder()
   return graphics;
 }
 
+// The root as large as a view of 256 x 256 makes it, so that the page is
+// laid out as a shown page is.
+void GiveView(GRPWIDGET* root)
+{
+  root->SetWidth(256);
+  root->SetHeight(256);
+  root->SetStyleValue(GRPWIDGETSTYLE_AVAILABLEWIDTH, 256, GRPWIDGETSTYLE_UNIT_VALUE);
+  root->SetStyleValue(GRPWIDGETSTYLE_AVAILABLEHEIGHT, 256, GRPWIDGETSTYLE_UNIT_VALUE);
+}
+
 void Exercise(GRPWIDGETPAGEHTML& page)
 {
   if (!page.GetRoot())
     return;
+  page.GetRoot()->Update();
+  GiveView(page.GetRoot());
   page.GetRoot()->Update();
   page.FindWidget(GRPSTRING("body"));
   page.FindWidget(GRPSTRING("main"));

@@ -123,6 +123,9 @@ bool GRPWIDGET::Update()
         children[i]->Update();
     if (dirty == 0)
       return true;
+    // A layout that does not settle is left as it stands for this frame.
+    if (page && !page->TakeUpdateRound())
+      return true;
   }
 }
 

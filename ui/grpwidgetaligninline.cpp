@@ -97,12 +97,28 @@ LINE Measure(const std::vector<ITEM>& items, size_t start, float available)
   return line;
 }
 
+// A child of a table's row: the table places it as a cell, whatever its
+// display.
+bool IsPlacedAsCell(GRPWIDGET* container)
+{
+  GRPWIDGET* row = container->GetParent();
+  return row && row->GetParent() && row->GetParent()->GetAligner() == GRPWIDGETALIGNER::GetTable() &&
+         !(*row->GetTag() == u"caption");
+}
+
+// A table cell and a box its table places as one are as wide as it made
+// them.
+bool IsFitted(GRPWIDGET* container)
+{
+  return container->GetStyleValue(GRPWIDGETSTYLE_DISPLAY) == 19 || IsPlacedAsCell(container);
+}
+
 // A table cell's lines are as wide as the columns its table gave it, a
 // caption's as the table's content (until then, as their "width"); other
 // lines as the "width".
 float LineWidth(GRPWIDGET* container)
 {
-  bool fitted = container->GetStyleValue(GRPWIDGETSTYLE_DISPLAY) == 19 || *container->GetTag() == u"caption";
+  bool fitted = IsFitted(container) || *container->GetTag() == u"caption";
   if (fitted && container->GetBox()->width > 0)
     return container->GetBox()->width;
   return container->GetStyleValue(GRPWIDGETSTYLE_WIDTH);
@@ -217,8 +233,7 @@ bool GRPWIDGETALIGNINLINE::Align(GRPWIDGET* container)
       container->GrowHeight(y - box->paddingBottom))
     container->SetDirty(GRPWIDGET_DIRTY_LAYOUT);
   // A table cell is as wide as its table makes it, which counts its words.
-  if (x - box->paddingRight > box->width && !container->HasStyleValue(GRPWIDGETSTYLE_WIDTH) &&
-      container->GetStyleValue(GRPWIDGETSTYLE_DISPLAY) != 19)
+  if (x - box->paddingRight > box->width && !container->HasStyleValue(GRPWIDGETSTYLE_WIDTH) && !IsFitted(container))
     container->Widen(x - box->paddingRight);
   return true;
 }

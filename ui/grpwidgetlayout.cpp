@@ -279,6 +279,16 @@ void GRPWIDGET::SelectAligner()
     children[i]->SelectAligner();
 }
 
+namespace
+{
+// Blocks and list items stand on lines of their own.
+bool IsBlockLevel(GRPWIDGET* widget)
+{
+  int display = (int)widget->GetStyleValue(GRPWIDGETSTYLE_DISPLAY);
+  return display == 3 || display == 11;
+}
+} // namespace
+
 GRPWIDGETALIGNER* GRPWIDGET::ChooseFlowAligner()
 {
   bool anyInline = false;
@@ -290,8 +300,8 @@ GRPWIDGETALIGNER* GRPWIDGET::ChooseFlowAligner()
   {
     int d = (int)child->GetStyleValue(GRPWIDGETSTYLE_DISPLAY);
     anyInline |= d == 2 || d == 4 || d == 6 || d == 7;
-    anyBlock |= d == 3 || d == 11;
-    anyFlowBlock |= (d == 3 || d == 11) && !child->IsAbsolute();
+    anyBlock |= IsBlockLevel(child);
+    anyFlowBlock |= IsBlockLevel(child) && !child->IsAbsolute();
   }
   if (!anyBlock || (anyInline && !anyFlowBlock))
     return GRPWIDGETALIGNER::GetInline();
@@ -304,7 +314,8 @@ void GRPWIDGET::WrapInlineRuns()
 {
   // Room for every entry first (a holder takes its run's first child's
   // place; one more for that child when refused its holder): refused memory
-  // further on leaves every child in the tree.
+  // further on leaves every child in the tree. Blocks and list items stay:
+  // a holder holds no block-level child, so it never wraps again.
   std::vector<GRPWIDGET*> old;
   old.reserve(children.size() + 1);
   old.swap(children);
@@ -315,7 +326,7 @@ void GRPWIDGET::WrapInlineRuns()
     for (; i < old.size(); i++)
     {
       GRPWIDGET* child = old[i];
-      if ((int)child->GetStyleValue(GRPWIDGETSTYLE_DISPLAY) == 3)
+      if (IsBlockLevel(child))
       {
         children.push_back(child);
         // An absolute block takes no room in the flow: the run goes on

@@ -582,6 +582,37 @@ void GRPWIDGETPAGE::FollowScreen()
   }
 }
 
+namespace
+{
+// Rounds of the update cycle a frame allows for each widget of the page,
+// many times what a page that settles takes; one once the page was found
+// not to settle.
+const size_t UPDATE_ROUNDS_PER_WIDGET = 64;
+} // namespace
+
+size_t GRPWIDGETPAGE::UpdateRoundsAllowed() const
+{
+  return (unsettledTold ? 1 : UPDATE_ROUNDS_PER_WIDGET) * (widgets.size + 1);
+}
+
+void GRPWIDGETPAGE::UpdateTree()
+{
+  if (!root)
+    return;
+  updateRounds = 0;
+  root->Update();
+  if (updateRounds <= UpdateRoundsAllowed() || unsettledTold)
+    return;
+  unsettledTold = true;
+  KLOGSINK::Log("GRPWIDGETPAGE::UpdateTree", 4, "page \"%ls\": the layout does not settle; drawn as it stands",
+                fileName.Get() ? fileName.Get() : u"");
+}
+
+bool GRPWIDGETPAGE::TakeUpdateRound()
+{
+  return ++updateRounds <= UpdateRoundsAllowed();
+}
+
 void GRPWIDGETPAGE::Draw(const GRPMATRIX* view, const GRPMATRIX* viewProjection, const GRPMATRIX* projection)
 {
   KMUTEXLOCK hold(mutex);
@@ -589,7 +620,7 @@ void GRPWIDGETPAGE::Draw(const GRPMATRIX* view, const GRPMATRIX* viewProjection,
     return;
   FollowScreen();
   // The tree first: parts it rebuilds get new nodes, placed below.
-  root->Update();
+  UpdateTree();
   for (uint32_t i = 0; i < nodes.size; i++)
     nodes.data[i]->Update();
   for (uint32_t i = 0; i < nodes.size; i++)

@@ -129,6 +129,11 @@ public:
   GRPWIDGETDRAWLIST* GetDrawList() { return &drawList; }
   // Counts the rounds of widget work (builds, layout, restyles).
   void NoteChange() { changes++; }
+  // The tree brought up to date within the frame's share of update rounds:
+  // a layout that never settles leaves the page as it stands, said once.
+  void UpdateTree();
+  // One more round of a widget's update cycle; false once the share is spent.
+  bool TakeUpdateRound();
   bool UpdatePointer();
   // Draws the widget after the tree, by ascending z-index; widgets of the
   // same z-index in page order.
@@ -185,7 +190,10 @@ protected:
   GRPWIDGET* focused = nullptr;
   GRPWIDGETDRAWLIST drawList;
   GRPWIDGETCACHE cache;
+  size_t UpdateRoundsAllowed() const;
   uint64_t changes = 0;
+  size_t updateRounds = 0;
+  bool unsettledTold = false;
   bool cacheAllowed = false;
 
   // The file of the "graphics" folder into the page text (lower case); 0,

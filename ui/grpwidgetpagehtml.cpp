@@ -387,7 +387,7 @@ int GRPWIDGETPAGEHTML::Build()
     if (GetWidgets()->data[i]->HaveClassesChanged())
       RematchStyles(GetWidgets()->data[i]);
   root->SelectAligner();
-  root->Update();
+  UpdateTree();
   root->SortChildren();
   loaded = true;
   if (pass)
