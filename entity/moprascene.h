@@ -47,7 +47,8 @@ public:
   void Add(OBJECT* object);
   // Takes every entry of the object and its cameras out of the scene (the
   // lights it gave stay the scene's); the object stays alive. The lists
-  // drop them when next read, here or through the getters.
+  // drop them when next read, here or through the getters. When the
+  // current camera was the object's, the first camera left is current.
   void Remove(OBJECT* object);
   // Event 2 of an object's subject: the object goes, so it is removed.
   bool Notify(int event, GRPSUBJECT* subject) override;
@@ -142,6 +143,10 @@ private:
   // Out of every camera list; no longer current here.
   void DropCameras(const KVECTOR<CAMERA*>& gone);
   void ForgetCurrent(const KVECTOR<CAMERA*>& gone);
+  // The current camera went with its object: the first camera listed (the
+  // default one, unless a description's or an object's added before Init
+  // leads) is current, as in the scene built without that object.
+  void TakeFirstCamera();
   // Notes the removed object and its cameras for Settle, all or none
   // (std::bad_alloc).
   bool NoteGone(OBJECT* object);

@@ -126,9 +126,10 @@ TEST_F(SceneDeletionsGL, ObjectsDeletedOneByOneLeaveTheRestInOrderAndDrawn)
           const bool last = step + 1 == deletions.order.size();
           if (withCameras && last)
           {
-            EXPECT_EQ(scene->GetCurrentCamera(), nullptr);
-            EXPECT_EQ(MOPRA::CAMERA::GetCurrent(), nullptr);
-            view = scene->SetCurrentCamera(eye);
+            // The default camera is current again.
+            EXPECT_EQ(scene->GetCurrentCamera(), eye);
+            EXPECT_EQ(MOPRA::CAMERA::GetCurrent(), eye);
+            view = eye;
           }
           else
           {
@@ -180,3 +181,130 @@ TEST_F(SceneDeletionsGL, ObjectsDeletedOneByOneLeaveTheRestInOrderAndDrawn)
         EXPECT_EQ(MOPRA::OBJECT::GetRegisteredCount(), registered);
       }
 }
+
+namespace
+{
+// How the object whose camera is current leaves, and what is added after.
+struct CAMERAGONE
+{
+  const char* name;
+  bool deleted;
+  bool laterWithCamera;
+};
+
+const CAMERAGONE CAMERAS_GONE[] = {
+  {"removed, then an object with a camera", false, true},
+  {"removed, then an object without one", false, false},
+  {"deleted, then an object with a camera", true, true},
+  {"deleted, then an object without one", true, false},
+};
+
+MOPRA::OBJECT* Cube(float x, bool withCamera)
+{
+  MOPRA::OBJECT* cube = MOPRA::OBJECT::CreateCube(nullptr);
+  cube->GetRootNode()->SetPosition(x, 0, 0);
+  if (withCamera)
+  {
+    MOPRA::CAMERA* close = new MOPRA::CAMERA();
+    Aim(close);
+    close->SetDistance(3);
+    cube->GetCameras()->Add(close);
+  }
+  return cube;
+}
+
+// Initialised without grid, its default camera aimed at the row.
+std::unique_ptr<MOPRA::SCENE> AimedScene()
+{
+  auto scene = std::make_unique<MOPRA::SCENE>();
+  scene->Init();
+  scene->GetGrid()->SetVisible(false);
+  Aim(scene->GetCurrentCamera());
+  return scene;
+}
+
+// Whether two frames show the same colours (alpha aside).
+bool SameColours(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+  if (a.size() != b.size())
+    return false;
+  for (size_t i = 0; i < a.size(); i += 4)
+    if (a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2])
+      return false;
+  return true;
+}
+
+int LitPixels(const std::vector<uint8_t>& frame)
+{
+  int lit = 0;
+  for (size_t i = 0; i < frame.size(); i += 4)
+    lit += frame[i] || frame[i + 1] || frame[i + 2];
+  return lit;
+}
+
+void DeleteCube(MOPRA::OBJECT* cube)
+{
+  MOPRA::OBJECT::Unregister(cube);
+  delete cube;
+}
+} // namespace
+
+// The object whose camera is current leaves (removed or deleted) after a
+// frame and another takes its place, then one more comes with or without a
+// camera: every later frame, before and after the screen's size changes,
+// is the frame of the scene built without the first object, drawn by its
+// default camera.
+TEST_F(SceneDeletionsGL, TheCurrentCamerasObjectGoneLeavesTheDefaultCameraCurrent)
+{
+  for (const CAMERAGONE& way : CAMERAS_GONE)
+  {
+    SCOPED_TRACE(way.name);
+    auto scene = AimedScene();
+    MOPRA::CAMERA* eye = scene->GetCurrentCamera();
+    MOPRA::OBJECT* first = Cube(0, true);
+    scene->Add(first);
+    scene->SetCurrentCamera(first->GetCameras()->data[0]);
+    Frame(*scene);
+    if (way.deleted)
+      DeleteCube(first);
+    else
+      scene->Remove(first);
+    MOPRA::OBJECT* second = Cube(0, false);
+    scene->Add(second);
+    MOPRA::OBJECT* third = Cube(2.5f, way.laterWithCamera);
+    scene->Add(third);
+    EXPECT_EQ(scene->GetCurrentCamera(), eye);
+    EXPECT_EQ(MOPRA::CAMERA::GetCurrent(), eye);
+
+    auto straight = AimedScene();
+    MOPRA::OBJECT* straightSecond = Cube(0, false);
+    MOPRA::OBJECT* straightThird = Cube(2.5f, way.laterWithCamera);
+    straight->Add(straightSecond);
+    straight->Add(straightThird);
+    for (int size : {0, 1})
+    {
+      SCOPED_TRACE(size ? "screen resized" : "screen as made");
+      MOPRA::SCREENWIDTH = size ? 200 : GLTESTWINDOW::WIDTH;
+      MOPRA::SCREENHEIGHT = size ? 150 : GLTESTWINDOW::HEIGHT;
+      for (int frame = 0; frame < 2; frame++)
+      {
+        const std::vector<uint8_t> drawn = Frame(*scene);
+        EXPECT_EQ(scene->GetCurrentCamera(), eye);
+        const std::vector<uint8_t> built = Frame(*straight);
+        EXPECT_EQ(straight->GetCurrentCamera(), straight->GetDefaultCamera());
+        EXPECT_GT(LitPixels(built), 0);
+        EXPECT_TRUE(SameColours(drawn, built)) << "frame " << frame << ": " << LitPixels(drawn) << " lit pixels for "
+                                    << LitPixels(built);
+      }
+    }
+    MOPRA::SCREENWIDTH = GLTESTWINDOW::WIDTH;
+    MOPRA::SCREENHEIGHT = GLTESTWINDOW::HEIGHT;
+    scene.reset();
+    straight.reset();
+    for (MOPRA::OBJECT* cube : {second, third, straightSecond, straightThird})
+      DeleteCube(cube);
+    if (!way.deleted)
+      DeleteCube(first);
+  }
+}
+
