@@ -286,6 +286,9 @@ void SCENE::AddPostProcess(FRAMEBUFFER* framebuffer)
     return;
   framebuffer->SetScene(this);
   postProcesses.Add(framebuffer);
+  // Made at the size the scene last followed or at the screen's own, it
+  // ends at the screen's; a later change of size then takes it along.
+  FollowScreen();
 }
 
 FRAMEBUFFER* SCENE::FindPostProcess(const std::string& text)

@@ -59,7 +59,8 @@ public:
   void AddNode(NODE* node) { nodes.Add(node); }
   // A new registered node updated by the scene every frame.
   NODE* CreateNode();
-  // Appended to the chain (owned); its scene becomes this one.
+  // Appended to the chain (owned); its scene becomes this one. Made at the
+  // screen's size, old or new, it follows the screen from then on.
   void AddPostProcess(FRAMEBUFFER* framebuffer);
   // The first framebuffer of the chain with that texture name, or null.
   FRAMEBUFFER* FindPostProcess(const std::string& name);
