@@ -313,5 +313,8 @@ bool GRPTEXTBOX::Rebuild(bool merge)
   SetProgram(program);
   lineHeight = font ? font->GetLineHeight() : 0.0f;
   ready = true;
+  // New glyphs of a box its scene holds are drawn as its first ones were.
+  if (scene && scene->HoldsObject(this))
+    scene->AddObject(this, true);
   return true;
 }

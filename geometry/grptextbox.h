@@ -13,7 +13,8 @@ class GRPSCENE;
 // nodes are the scene's: the box observes them, and one the scene deletes
 // (its teardown) leaves the box, which makes its glyphs anew at the next
 // rebuild. A scene deleted leaves the box with no scene, and it then makes
-// no glyphs.
+// no glyphs. A rebuild while the scene holds the box hands it the new
+// glyphs.
 class GRPTEXTBOX : public GRPOBJECT, public GRPTEXTCONTAINER
 {
 public:

@@ -1,5 +1,6 @@
-// Texts changed in a classic scene: the scene draws them as it does the
-// same content built whole before its add.
+// Objects that gain members after they joined a classic scene, and texts
+// changed in it: the scene draws and lists them as it does the same content
+// built whole before its add.
 #include <functional>
 #include <string>
 #include <vector>
@@ -136,6 +137,30 @@ protected:
 };
 } // namespace
 
+// Each kind of member made in an object after its add, then the object
+// added again: drawn where it belongs and listed once, as in the object
+// built whole before its add.
+TEST_F(SceneGrown, AnObjectAddedAgainListsWhatItGainedSince)
+{
+  for (const GAIN& gain : GAINS)
+  {
+    SCOPED_TRACE(gain.name);
+    GRPOBJECT* object = Build(gain.gained, true);
+    const SEEN whole = See(object);
+    Drop(object);
+    object = Build(gain.gained, false);
+    const SEEN grown = See(object);
+    GLTESTWINDOW::WritePNG(TestOutPath(std::string("scene-grown-") + std::to_string(gain.gained) + ".png"));
+    Drop(object);
+    EXPECT_TRUE(whole.pixels == grown.pixels);
+    EXPECT_EQ(grown.nodes, whole.nodes);
+    EXPECT_EQ(grown.lights, whole.lights);
+    EXPECT_EQ(grown.cameras, whole.cameras);
+    EXPECT_EQ(grown.passes, whole.passes);
+    EXPECT_GT(LitPixels(whole.pixels), 0);
+  }
+}
+
 //---------------------------------------------------------------- texts changed in the scene
 
 namespace
@@ -252,7 +277,7 @@ protected:
 // same text made with those words shows.
 TEST_F(SceneTexts, ATextChangedInItsSceneShowsWhatItHolds)
 {
-  for (int kind : {TEXT_ELEMENT})
+  for (int kind : {TEXT_BOX, TEXT_ELEMENT})
     for (const TEXTCHANGE& change : CHANGES)
     {
       SCOPED_TRACE(std::string(TEXTKINDS[kind]) + ", " + change.name);
