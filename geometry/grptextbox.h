@@ -53,6 +53,11 @@ private:
   void ClearGlyphs();
   // One element per character on a new scene node.
   void AddGlyphs(GRPSHADERPROGRAM* program);
+  // The nodes of the glyph elements (none when memory is refused).
+  void GlyphNodes(KVECTOR<GRPNODE*>& found);
+  // Those of the nodes that no element holds any more (their elements were
+  // blanks or merged into the first) go.
+  void DeleteUnheldNodes(const KVECTOR<GRPNODE*>& glyphNodes);
 };
 
 #endif

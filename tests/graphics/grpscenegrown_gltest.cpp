@@ -250,9 +250,11 @@ protected:
   }
 
   // The picture of the text made with the row's first words and changed
-  // after a frame, or made with its last words.
-  std::vector<uint8_t> TextFrame(int kind, const TEXTCHANGE& change, bool straight)
+  // after a frame, or made with its last words; the nodes it added to the
+  // scene's list.
+  SEEN TextFrame(int kind, const TEXTCHANGE& change, bool straight)
   {
+    const uint32_t nodes = scene->GetNodes()->size;
     GRPTEXTCONTAINER* text = nullptr;
     GRPOBJECT* object = MakeText(kind, straight ? change.last : change.first, text);
     if (!straight)
@@ -261,11 +263,10 @@ protected:
       change.change(text);
       EXPECT_EQ(text->GetText()->Compare(change.last), 0);
     }
-    Frame();
-    Frame();
-    std::vector<uint8_t> pixels = GLTESTWINDOW::ReadPixels(0, 0, GLTESTWINDOW::WIDTH, GLTESTWINDOW::HEIGHT);
+    SEEN seen = See();
+    seen.nodes -= nodes;
     Drop(object);
-    return pixels;
+    return seen;
   }
 
   GRPFONT font;
@@ -274,20 +275,22 @@ protected:
 
 // A text box or text element of a scene whose text changes between frames
 // (a new text, the same, none, a blank, a clock's, a value) shows what the
-// same text made with those words shows.
+// same text made with those words shows, on as many scene nodes.
 TEST_F(SceneTexts, ATextChangedInItsSceneShowsWhatItHolds)
 {
   for (int kind : {TEXT_BOX, TEXT_ELEMENT})
     for (const TEXTCHANGE& change : CHANGES)
     {
       SCOPED_TRACE(std::string(TEXTKINDS[kind]) + ", " + change.name);
-      const std::vector<uint8_t> straight = TextFrame(kind, change, true);
-      const std::vector<uint8_t> changed = TextFrame(kind, change, false);
-      EXPECT_TRUE(straight == changed) << LitPixels(changed) << " lit pixels for " << LitPixels(straight);
+      const SEEN straight = TextFrame(kind, change, true);
+      const SEEN changed = TextFrame(kind, change, false);
+      EXPECT_TRUE(straight.pixels == changed.pixels)
+        << LitPixels(changed.pixels) << " lit pixels for " << LitPixels(straight.pixels);
+      EXPECT_EQ(changed.nodes, straight.nodes);
       if (change.inked)
-        EXPECT_GT(LitPixels(straight), 0);
+        EXPECT_GT(LitPixels(straight.pixels), 0);
       else
-        EXPECT_EQ(LitPixels(straight), 0);
+        EXPECT_EQ(LitPixels(straight.pixels), 0);
     }
 }
 
