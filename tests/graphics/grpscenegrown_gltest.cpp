@@ -1,6 +1,7 @@
 // Objects that gain members after they joined a classic scene, and texts
 // changed in it: the scene draws and lists them as it does the same content
 // built whole before its add.
+#include <algorithm> // min
 #include <functional>
 #include <string>
 #include <vector>
@@ -294,3 +295,259 @@ TEST_F(SceneTexts, ATextChangedInItsSceneShowsWhatItHolds)
     }
 }
 
+//---------------------------------------------------------------- seeded sequences
+
+namespace
+{
+const int OBJECTS = 3;
+const int MOST_SQUARES = 4;
+const char16_t* const WORDS[] = {u"A", u"", u"02:15", u"Mopra", u" ", u"7"};
+
+enum CLASSICCALL
+{
+  MAKE_OBJECT,
+  GAIN_SQUARE,
+  GAIN_LIGHT,
+  GAIN_CAMERA,
+  ADD_AGAIN,
+  DELETE_OBJECT,
+  SET_TEXT,
+  SHOW_VALUE,
+  DELETE_TEXT,
+  DRAW_FRAME,
+  CLASSIC_CALLS
+};
+const char* const CLASSIC_CALL_NAMES[CLASSIC_CALLS] = {"make", "square", "light", "camera", "add again",
+                                                       "delete", "text", "value", "delete text", "frame"};
+
+// One call: its kind, the object it is made on, and a number that picks
+// among its choices (the words of a text, a value).
+struct CLASSICCALLED
+{
+  int call;
+  int slot;
+  uint32_t choice;
+};
+
+// An object of the sequence: what it holds, and how much of it was there
+// at its last add.
+struct GROWN
+{
+  bool made = false;
+  GRPOBJECT* object = nullptr;
+  int squares = 0, lights = 0, cameras = 0;
+  int listedSquares = 0, listedLights = 0, listedCameras = 0;
+  int firstAdd = 0;
+};
+
+// The content a sequence of calls leaves.
+struct CLASSICSEQUENCE
+{
+  GROWN grown[OBJECTS];
+  GRPTEXTBOX* box = nullptr;
+  bool boxed = false;
+  std::u16string words;
+  // Nodes of deleted boxes, left in the scene.
+  uint32_t leftNodes = 0;
+  int adds = 0;
+  std::string log;
+};
+
+class SceneSequences : public SceneTexts
+{
+protected:
+  // The object's square k, each at a place of its own.
+  static void Square(GRPOBJECT* object, int slot, int k)
+  {
+    PutSquare(object, -3.5f + 2.5f * (float)slot, -3.5f + 2.3f * (float)k, 0, k % 2 ? GREEN : BLUE);
+  }
+
+  // The members the object gains up to the counts.
+  static void GainUpTo(GROWN& g, int slot, int squares, int lights, int cameras)
+  {
+    for (; g.squares < squares; g.squares++)
+      Square(g.object, slot, g.squares);
+    for (; g.lights < lights; g.lights++)
+      g.object->CreateLight()->SetPosition((float)slot, 0, 5);
+    for (; g.cameras < cameras; g.cameras++)
+      g.object->CreateCamera()->SetPosition((float)slot, 0, 12);
+  }
+
+  void AddWhole(CLASSICSEQUENCE& s, GROWN& g)
+  {
+    scene->AddObject(g.object);
+    g.listedSquares = g.squares;
+    g.listedLights = g.lights;
+    g.listedCameras = g.cameras;
+    if (!g.firstAdd)
+      g.firstAdd = ++s.adds;
+  }
+
+  void SetBox(CLASSICSEQUENCE& s, const char16_t* words)
+  {
+    if (s.box)
+    {
+      s.box->SetText(words);
+      return;
+    }
+    s.boxed = true;
+    s.box = font.CreateTextBoxInScene(scene, words, 1);
+    s.box->SetProgram(GRPSHADERLIBRARY::GetProgram(u"Diffuse"));
+    s.box->GetRootNode()->SetScale(2, 2, 2);
+    s.box->GetRootNode()->SetPosition(2.5f, 2, 0);
+    scene->AddObject(s.box);
+  }
+
+  void Call(CLASSICSEQUENCE& s, const CLASSICCALLED& c)
+  {
+    GROWN& g = s.grown[c.slot];
+    if (!g.object && c.call <= DELETE_OBJECT && c.call != MAKE_OBJECT)
+      return;
+    switch (c.call)
+    {
+    case MAKE_OBJECT:
+      if (g.object)
+        return;
+      g = GROWN{};
+      g.made = true;
+      g.object = new GRPOBJECT();
+      // Its cameras are listed, never chosen.
+      g.object->SetCurrentCamera(0xFFFFFFFFu);
+      GainUpTo(g, c.slot, 1, 0, 0);
+      AddWhole(s, g);
+      break;
+    case GAIN_SQUARE: GainUpTo(g, c.slot, std::min(g.squares + 1, MOST_SQUARES), g.lights, g.cameras); break;
+    case GAIN_LIGHT: GainUpTo(g, c.slot, g.squares, 1, g.cameras); break;
+    case GAIN_CAMERA: GainUpTo(g, c.slot, g.squares, g.lights, 1); break;
+    case ADD_AGAIN: AddWhole(s, g); break;
+    case DELETE_OBJECT:
+      delete g.object;
+      g = GROWN{};
+      break;
+    case SET_TEXT: SetBox(s, WORDS[c.choice % (sizeof(WORDS) / sizeof(WORDS[0]))]); break;
+    case SHOW_VALUE:
+      if (!s.box)
+        return;
+      s.box->SetNumberFormat(u"%.0f");
+      s.box->SetAnimatedValue(nullptr, GRPANIMATABLE_CHANNEL_USERVALUE, 0, (double)(c.choice % 20), 0);
+      break;
+    case DELETE_TEXT:
+      if (!s.box)
+        return;
+      // Its root and glyph nodes are the scene's: they stay.
+      s.leftNodes += 1 + s.box->GetElements()->size;
+      delete s.box;
+      s.box = nullptr;
+      s.boxed = false;
+      break;
+    default: Frame(); break;
+    }
+  }
+
+  // The same content built straight: each object with what it held at its
+  // last add, added (in the order of their first adds), then given the rest;
+  // the box made with its words and added.
+  CLASSICSEQUENCE Straight(const CLASSICSEQUENCE& s)
+  {
+    CLASSICSEQUENCE built;
+    for (int add = 1; add <= s.adds; add++)
+      for (int slot = 0; slot < OBJECTS; slot++)
+      {
+        const GROWN& from = s.grown[slot];
+        if (!from.made || from.firstAdd != add)
+          continue;
+        GROWN& g = built.grown[slot];
+        g.made = true;
+        g.object = new GRPOBJECT();
+        g.object->SetCurrentCamera(0xFFFFFFFFu);
+        GainUpTo(g, slot, from.listedSquares, from.listedLights, from.listedCameras);
+        AddWhole(built, g);
+        GainUpTo(g, slot, from.squares, from.lights, from.cameras);
+      }
+    if (s.boxed)
+      SetBox(built, s.words.c_str());
+    return built;
+  }
+
+  // What the sequence left goes; its counts and the box's words stay.
+  static void Dispose(CLASSICSEQUENCE& s)
+  {
+    if (s.box && s.box->GetText()->Get())
+      s.words = s.box->GetText()->Get();
+    for (GROWN& g : s.grown)
+    {
+      delete g.object;
+      g.object = nullptr;
+    }
+    delete s.box;
+    s.box = nullptr;
+  }
+
+  // The sequence's last frame and lists against the straight build's. True
+  // when they agree.
+  bool RunCalls(const std::vector<CLASSICCALLED>& calls)
+  {
+    // A deleted box leaves its nodes, the scene's, behind: the lists are
+    // counted from where each build started.
+    const SEEN before = Listed();
+    CLASSICSEQUENCE s;
+    for (const CLASSICCALLED& c : calls)
+    {
+      s.log += "{" + std::string(CLASSIC_CALL_NAMES[c.call]) + ", " + std::to_string(c.slot) + ", " +
+               std::to_string(c.choice) + "} ";
+      Call(s, c);
+    }
+    const SEEN drawn = See();
+    Dispose(s);
+    const SEEN left = Listed();
+    CLASSICSEQUENCE built = Straight(s);
+    const SEEN straight = See();
+    Dispose(built);
+    scene->SelectCamera(camera);
+    EXPECT_TRUE(drawn.pixels == straight.pixels)
+      << s.log << ": " << LitPixels(drawn.pixels) << " lit pixels for " << LitPixels(straight.pixels);
+    EXPECT_EQ(drawn.nodes - before.nodes - s.leftNodes, straight.nodes - left.nodes) << s.log;
+    EXPECT_EQ(drawn.lights - before.lights, straight.lights - left.lights) << s.log;
+    EXPECT_EQ(drawn.cameras - before.cameras, straight.cameras - left.cameras) << s.log;
+    return !::testing::Test::HasFailure();
+  }
+};
+
+// A short sequence of calls drawn from the seed.
+std::vector<CLASSICCALLED> SeededClassicCalls(uint32_t seed, int length)
+{
+  std::vector<CLASSICCALLED> calls;
+  uint32_t r = seed * 2654435761u + 7;
+  for (int i = 0; i < length; i++)
+  {
+    r = r * 1664525u + 1013904223u;
+    calls.push_back({(int)((r >> 8) % CLASSIC_CALLS), (int)((r >> 16) % OBJECTS), (r >> 24) % 60});
+  }
+  return calls;
+}
+} // namespace
+
+// Sequences that drew unlike the straight build, shrunk: a square made in
+// an object after its add, then the object added again; a box's text set
+// after a frame.
+TEST_F(SceneSequences, ShrunkSequencesDrawAsBuiltStraight)
+{
+  const std::vector<CLASSICCALLED> cases[] = {
+    {{MAKE_OBJECT, 0, 0}, {DRAW_FRAME, 0, 0}, {GAIN_SQUARE, 0, 0}, {ADD_AGAIN, 0, 0}},
+    {{SET_TEXT, 0, 0}, {DRAW_FRAME, 0, 0}, {SET_TEXT, 0, 3}},
+  };
+  for (const std::vector<CLASSICCALLED>& calls : cases)
+    RunCalls(calls);
+}
+
+// A fixed list of seeds, each a short sequence of a user's calls ending in
+// a frame: drawn and listed as the content built straight.
+TEST_F(SceneSequences, SeededSequencesDrawAsBuiltStraight)
+{
+  for (uint32_t seed = 1; seed <= 300; seed++)
+  {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    if (!RunCalls(SeededClassicCalls(seed, 10)))
+      break;
+  }
+}
