@@ -738,6 +738,19 @@ const STAGESIZES STAGE_SIZES[] = {
   {"made, resized, stage, first frame", {256, 256}, {320, 240}, {320, 240}},
 };
 
+// Three frames of the scene at the row's last size; the window's pixels.
+std::vector<uint8_t> ThreeFrames(MOPRA::SCENE& scene, const STAGESIZES& sizes)
+{
+  for (int frame = 1; frame <= 3; frame++)
+  {
+    GRPGL::SetClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    scene.Update();
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR) << "frame " << frame;
+  }
+  return GLTESTWINDOW::ReadPixels(0, 0, sizes.last[0], sizes.last[1]);
+}
+
 // The grey floor through the stage, the screen sized as the row says (with
 // no frame before the last size), or made at the last size (straight). The
 // window's pixels after three frames.
@@ -752,14 +765,7 @@ std::vector<uint8_t> StageFloor(const STAGESIZES& sizes, int kind, bool straight
   screen->Resize(stage[0], stage[1]);
   scene.AddPostProcess(SCENEWINDOW::MakeStage(kind, MOPRA::SCREENWIDTH, MOPRA::SCREENHEIGHT));
   screen->Resize(sizes.last[0], sizes.last[1]);
-  for (int frame = 1; frame <= 3; frame++)
-  {
-    GRPGL::SetClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    scene.Update();
-    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR) << "frame " << frame;
-  }
-  return GLTESTWINDOW::ReadPixels(0, 0, sizes.last[0], sizes.last[1]);
+  return ThreeFrames(scene, sizes);
 }
 } // namespace
 
@@ -775,6 +781,49 @@ TEST_F(FramebufferGL, AStageMadeBetweenTwoResizesEndsAtTheWindowsSize)
       SCOPED_TRACE(std::string(sizes.name) + ", " + SCENEWINDOW::STAGE_NAMES[kind]);
       const std::vector<uint8_t> straight = StageFloor(sizes, kind, true);
       const std::vector<uint8_t> between = StageFloor(sizes, kind, false);
+      EXPECT_EQ(DifferentPixels(straight, between), 0);
+      EXPECT_GT(straight[4 * ((sizes.last[1] / 2) * sizes.last[0] + sizes.last[0] / 2)], 40);
+    }
+  GRPSCREEN::RemoveSizeFollower(MOPRA::FollowScreenSize);
+  SizeWindow(W, H);
+}
+
+namespace
+{
+// The grey floor seen by the described camera (through the described
+// stages), the description loaded at the row's second size (straight: all
+// at the last).
+std::vector<uint8_t> DescribedFloor(const char* description, const STAGESIZES& sizes, bool straight)
+{
+  GRPSCREEN* screen = GLTESTWINDOW::Get()->GetScreen();
+  const int* made = straight ? sizes.last : sizes.made;
+  screen->Resize(made[0], made[1]);
+  MOPRA::SCENE scene;
+  GreyFloor(scene);
+  const int* loaded = straight ? sizes.last : sizes.stage;
+  screen->Resize(loaded[0], loaded[1]);
+  EXPECT_TRUE(scene.Load(description));
+  screen->Resize(sizes.last[0], sizes.last[1]);
+  return ThreeFrames(scene, sizes);
+}
+} // namespace
+
+// A description of cameras, alone or with a stage, loaded between two
+// changes of the screen's size, with no frame between, draws as the one
+// loaded at the last size.
+TEST_F(FramebufferGL, ADescriptionLoadedBetweenTwoResizesEndsAtTheWindowsSize)
+{
+  TEXTUREFILES files;
+  const char* const camera = R"("cameras": [{"name": "main", "position": [0, 4, 7], "set": [-90, -30, 0]}])";
+  std::ofstream("resources/graphics/camera.moprascene") << "{" << camera << "}";
+  std::ofstream("resources/graphics/bloomed.moprascene") << "{" << camera << R"(, "postproduction": [{"type": "bloom"}]})";
+  GRPSCREEN::AddSizeFollower(MOPRA::FollowScreenSize);
+  for (const char* description : {"camera.moprascene", "bloomed.moprascene"})
+    for (const STAGESIZES& sizes : STAGE_SIZES)
+    {
+      SCOPED_TRACE(std::string(description) + ", " + sizes.name);
+      const std::vector<uint8_t> straight = DescribedFloor(description, sizes, true);
+      const std::vector<uint8_t> between = DescribedFloor(description, sizes, false);
       EXPECT_EQ(DifferentPixels(straight, between), 0);
       EXPECT_GT(straight[4 * ((sizes.last[1] / 2) * sizes.last[0] + sizes.last[0] / 2)], 40);
     }
