@@ -26,6 +26,8 @@ enum GAINED
   GAINED_LIGHT = 2,
   GAINED_CAMERA = 4,
   GAINED_PASS = 8,
+  GAINED_NODE = 16,
+  GAINED_SPOT_LIGHT = 32,
 };
 
 struct GAIN
@@ -39,6 +41,8 @@ const GAIN GAINS[] = {
   {"a light", GAINED_LIGHT},
   {"a camera", GAINED_CAMERA},
   {"a pass", GAINED_PASS},
+  {"a node", GAINED_NODE},
+  {"a spot light", GAINED_SPOT_LIGHT},
   {"an element, a light, a camera and a pass", GAINED_ELEMENT | GAINED_LIGHT | GAINED_CAMERA | GAINED_PASS},
 };
 
@@ -79,6 +83,14 @@ protected:
       object->CreateCamera()->SetPosition(0, 0, 12);
     if (gained & GAINED_PASS)
       object->AddPass(scene->CreatePass("", 150, false));
+    if (gained & GAINED_NODE)
+      object->CreateNode()->SetPosition(1, 1, 0);
+    if (gained & GAINED_SPOT_LIGHT)
+    {
+      GRPLIGHT* spot = object->CreateLight();
+      spot->SetType(GRPLIGHT_TYPE_SPOT);
+      spot->SetPosition(0, 2, 5);
+    }
   }
 
   // The object of the red square with the gains: made whole before its add
