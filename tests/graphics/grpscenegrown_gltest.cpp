@@ -2,7 +2,9 @@
 // changed in it: the scene draws and lists them as it does the same content
 // built whole before its add.
 #include <algorithm> // min
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,8 +17,14 @@
 #include "geometry/grptextelement.h"
 #include "graphics/grpcamera.h"
 #include "graphics/grplight.h"
+#include "graphics/grpmateriallibrary.h"
+#include "images/grpimagestb.h"
+#include "import/grpfile3d.h"
+#include "import/grpfile3dfbx.h"
+#include "platform/pathmanager.h"
 #include "tests/geometry/fonthelpers.h"
 #include "tests/graphics/rendererfixture.h"
+#include "tests/support/testfolder.h"
 
 namespace
 {
@@ -171,6 +179,97 @@ TEST_F(SceneGrown, AnObjectAddedAgainListsWhatItGainedSince)
     EXPECT_EQ(grown.cameras, whole.cameras);
     EXPECT_EQ(grown.passes, whole.passes);
     EXPECT_GT(LitPixels(whole.pixels), 0);
+  }
+}
+
+//---------------------------------------------------------------- files loaded into an object of the scene
+
+namespace
+{
+// The files the loads read: a model of two nodes, and one that hangs a mesh
+// node under them (pictures of its two layers beside them).
+const char16_t* const BASE_FILE = u"fbx-held-nodes-base.fbx";
+const char16_t* const OVER_FILE = u"fbx-held-nodes-over.fbx";
+
+class SceneLoads : public SceneGrown
+{
+protected:
+  void SetUp() override
+  {
+    SceneGrown::SetUp();
+    folder = std::make_unique<TESTFOLDER>();
+    const std::filesystem::path graphics = std::filesystem::current_path() / "resources" / "graphics";
+    std::filesystem::create_directories(graphics);
+    for (const char* name : {"fbx-held-nodes-base.fbx", "fbx-held-nodes-over.fbx"})
+      std::filesystem::copy_file(std::filesystem::path(MOPRA_TEST_DATA) / ".." / ".." / "import" / "data" / name,
+                                 graphics / name);
+    const uint8_t red[2 * 2 * 3] = {255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0};
+    const uint8_t blue[2 * 2 * 3] = {0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255};
+    ASSERT_TRUE(GRPIMAGESTB::WritePNGFile((graphics / "red.png").string().c_str(), 2, 2, 3, red));
+    ASSERT_TRUE(GRPIMAGESTB::WritePNGFile((graphics / "blue.png").string().c_str(), 2, 2, 3, blue));
+    PATHMANAGER* paths = PATHMANAGER::GetInstance();
+    paths->SetBasePath(GRPSTRING((std::filesystem::current_path() / "resources").string().c_str()).Get());
+    paths->AddPath(u"graphics");
+    GRPMATERIALLIBRARY::GetInstance()->SetPath(GRPSTRING((graphics.string() + "/").c_str()).Get());
+    GRPFILE3D::RegisterReader("fbx", GRPFILE3DFBX::Make);
+  }
+  void TearDown() override
+  {
+    SceneGrown::TearDown();
+    GRPFILE3D::RegisterReader("fbx", nullptr);
+    GRPMATERIALLIBRARY::DelInstance();
+    folder.reset();
+  }
+
+  static void Load(GRPOBJECT* object, const char16_t* file)
+  {
+    GRPFILE3D reader;
+    reader.SetObject(object);
+    EXPECT_EQ(reader.Load(file), object);
+  }
+
+  // The object as the row holds it first (a square or the base file), given
+  // the second file before its add (straight) or after its add and a frame,
+  // then added again.
+  GRPOBJECT* Build(bool fromFile, bool straight)
+  {
+    GRPOBJECT* object = new GRPOBJECT();
+    if (fromFile)
+      Load(object, BASE_FILE);
+    else
+      PutSquare(object, -3, -2, 0, RED);
+    if (straight)
+      Load(object, OVER_FILE);
+    scene->AddObject(object);
+    if (!straight)
+    {
+      Frame();
+      Load(object, OVER_FILE);
+      scene->AddObject(object);
+    }
+    return object;
+  }
+
+  std::unique_ptr<TESTFOLDER> folder;
+};
+} // namespace
+
+// A file loaded into an object of the scene, the object added again: its
+// models drawn where they belong and its nodes listed once, as in the
+// object that held the file before its add.
+TEST_F(SceneLoads, AFileLoadedIntoAnObjectOfTheSceneIsListedWhenItIsAddedAgain)
+{
+  for (bool fromFile : {false, true})
+  {
+    SCOPED_TRACE(fromFile ? "into the object of a file" : "into the object of a square");
+    GRPOBJECT* object = Build(fromFile, true);
+    const SEEN whole = See(object);
+    Drop(object);
+    object = Build(fromFile, false);
+    const SEEN grown = See(object);
+    Drop(object);
+    EXPECT_TRUE(whole.pixels == grown.pixels) << LitPixels(grown.pixels) << " lit pixels for " << LitPixels(whole.pixels);
+    EXPECT_EQ(grown.nodes, whole.nodes);
   }
 }
 
