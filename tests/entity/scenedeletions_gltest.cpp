@@ -157,7 +157,9 @@ TEST_F(SceneDeletionsGL, ObjectsDeletedOneByOneLeaveTheRestInOrderAndDrawn)
           for (int i = 0; i < COUNT; i++)
           {
             if (!gone[i])
+            {
               EXPECT_EQ(scene->FindObject("cube" + std::to_string(i)), cubes[i]);
+            }
             EXPECT_EQ(Drawn(view, i, frame, empty), !gone[i]) << "cube " << i << " after step " << step;
           }
         }
