@@ -170,6 +170,7 @@ void SCENE::Remove(OBJECT* object)
 {
   if (!object)
     return;
+  const bool currentGoes = currentCamera && object->GetCameras()->Find(currentCamera) >= 0;
   bySubject.erase(object->GetSubject());
   // Left in the lists until they are next read; with no room to note
   // that, taken out now.
@@ -184,6 +185,14 @@ void SCENE::Remove(OBJECT* object)
     DropCameras(*object->GetCameras());
   }
   GRPOBSERVING::Unwatch(this, object->GetSubject());
+  if (currentGoes)
+    TakeFirstCamera();
+}
+
+void SCENE::TakeFirstCamera()
+{
+  Settle();
+  SetCurrentCamera(cameras.size ? cameras.data[0] : nullptr);
 }
 
 bool SCENE::NoteGone(OBJECT* object)
@@ -277,6 +286,9 @@ void SCENE::AddPostProcess(FRAMEBUFFER* framebuffer)
     return;
   framebuffer->SetScene(this);
   postProcesses.Add(framebuffer);
+  // Made at the size the scene last followed or at the screen's own, it
+  // ends at the screen's; a later change of size then takes it along.
+  FollowScreen();
 }
 
 FRAMEBUFFER* SCENE::FindPostProcess(const std::string& text)

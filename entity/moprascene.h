@@ -47,7 +47,8 @@ public:
   void Add(OBJECT* object);
   // Takes every entry of the object and its cameras out of the scene (the
   // lights it gave stay the scene's); the object stays alive. The lists
-  // drop them when next read, here or through the getters.
+  // drop them when next read, here or through the getters. When the
+  // current camera was the object's, the first camera left is current.
   void Remove(OBJECT* object);
   // Event 2 of an object's subject: the object goes, so it is removed.
   bool Notify(int event, GRPSUBJECT* subject) override;
@@ -58,7 +59,8 @@ public:
   void AddNode(NODE* node) { nodes.Add(node); }
   // A new registered node updated by the scene every frame.
   NODE* CreateNode();
-  // Appended to the chain (owned); its scene becomes this one.
+  // Appended to the chain (owned); its scene becomes this one. Made at the
+  // screen's size, old or new, it follows the screen from then on.
   void AddPostProcess(FRAMEBUFFER* framebuffer);
   // The first framebuffer of the chain with that texture name, or null.
   FRAMEBUFFER* FindPostProcess(const std::string& name);
@@ -142,6 +144,10 @@ private:
   // Out of every camera list; no longer current here.
   void DropCameras(const KVECTOR<CAMERA*>& gone);
   void ForgetCurrent(const KVECTOR<CAMERA*>& gone);
+  // The current camera went with its object: the first camera listed (the
+  // default one, unless a description's or an object's added before Init
+  // leads) is current, as in the scene built without that object.
+  void TakeFirstCamera();
   // Notes the removed object and its cameras for Settle, all or none
   // (std::bad_alloc).
   bool NoteGone(OBJECT* object);

@@ -78,7 +78,9 @@ bool SCENE::Load(const std::string& text)
     KLOGSINK::Log("MOPRA::SCENE::Load", 3, "\"%s\": %s", path.c_str(), failure.c_str());
     return false;
   }
-  Settle();
+  // The cameras and stages it makes at the window's size then follow the
+  // screen from that size.
+  FollowScreen();
   LoadCameras(description);
   if (description.environment.present)
     if (MATERIAL* sky = TEXTURECACHE::GetInstance()->GetEnvironment(description.environment.text))

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread> // this_thread
 
+#include "foundation/knomemory.h"
 #include "geometry/grpfilettf.h"
 #include "geometry/grpfont.h"
 #include "graphics/grpanimationplayer.h"
@@ -266,6 +267,38 @@ void GRPTEXTBOX::AddGlyphs(GRPSHADERPROGRAM* program)
   }
 }
 
+void GRPTEXTBOX::GlyphNodes(KVECTOR<GRPNODE*>& found)
+{
+  KVECTOR<GRPELEMENT*>* list = GetElements();
+  // Refused, none are gathered: their nodes stay as they were.
+  KNOMEMORY::Run(
+    [&] {
+      for (uint32_t i = 0; i < list->size; i++)
+        if (list->data[i] && list->data[i]->GetNode() && list->data[i]->GetNode() != GetRootNode())
+          found.Add(list->data[i]->GetNode());
+      return true;
+    },
+    [&] {
+      found.Resize(0);
+      return false;
+    });
+}
+
+void GRPTEXTBOX::DeleteUnheldNodes(const KVECTOR<GRPNODE*>& glyphNodes)
+{
+  KVECTOR<GRPELEMENT*>* list = GetElements();
+  for (uint32_t i = 0; i < glyphNodes.size; i++)
+  {
+    bool held = false;
+    for (uint32_t j = 0; j < list->size && !held; j++)
+      held = list->data[j] && list->data[j]->GetNode() == glyphNodes.data[i];
+    if (held)
+      continue;
+    Unsubscribe(glyphNodes.data[i]);
+    delete glyphNodes.data[i];
+  }
+}
+
 bool GRPTEXTBOX::Rebuild(bool merge)
 {
   SCENELOCK sceneLock(mutex, scene, sceneGoing);
@@ -294,8 +327,11 @@ bool GRPTEXTBOX::Rebuild(bool merge)
     GetRootNode()->SetAttributes(glyphAttributes);
   if (merge)
   {
+    KVECTOR<GRPNODE*> glyphNodes;
+    GlyphNodes(glyphNodes);
     DropBlanks(this);
     bool merged = MergeAllElements();
+    DeleteUnheldNodes(glyphNodes);
     if (list->size && list->data[0])
     {
       // The merged mesh is the box's own; a glyph's stays whole.
@@ -313,5 +349,8 @@ bool GRPTEXTBOX::Rebuild(bool merge)
   SetProgram(program);
   lineHeight = font ? font->GetLineHeight() : 0.0f;
   ready = true;
+  // New glyphs of a box its scene holds are drawn as its first ones were.
+  if (scene && scene->HoldsObject(this))
+    scene->AddObject(this, true);
   return true;
 }

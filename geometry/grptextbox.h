@@ -13,7 +13,8 @@ class GRPSCENE;
 // nodes are the scene's: the box observes them, and one the scene deletes
 // (its teardown) leaves the box, which makes its glyphs anew at the next
 // rebuild. A scene deleted leaves the box with no scene, and it then makes
-// no glyphs.
+// no glyphs. A rebuild while the scene holds the box hands it the new
+// glyphs.
 class GRPTEXTBOX : public GRPOBJECT, public GRPTEXTCONTAINER
 {
 public:
@@ -52,6 +53,11 @@ private:
   void ClearGlyphs();
   // One element per character on a new scene node.
   void AddGlyphs(GRPSHADERPROGRAM* program);
+  // The nodes of the glyph elements (none when memory is refused).
+  void GlyphNodes(KVECTOR<GRPNODE*>& found);
+  // Those of the nodes that no element holds any more (their elements were
+  // blanks or merged into the first) go.
+  void DeleteUnheldNodes(const KVECTOR<GRPNODE*>& glyphNodes);
 };
 
 #endif

@@ -165,8 +165,10 @@ bool GRPTEXTELEMENT::Rebuild(bool)
   alignTool.AlignAll(&layout, wrapBox);
 
   // Blanks have nothing to merge: they leave once placed.
-  // A text is drawn whole or not at all.
-  if (whole && DropBlanks(&layout) && !glyphs->size)
+  if (whole)
+    DropBlanks(&layout);
+  // A text is drawn whole or not at all; one with no glyph left shows none.
+  if (whole && !glyphs->size)
     TakeEmptyMesh();
   else if (!whole || !layout.MergeAllElements())
   {

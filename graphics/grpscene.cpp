@@ -560,6 +560,12 @@ bool GRPSCENE::AddObject(GRPOBJECT* object, bool ignored)
   return true;
 }
 
+bool GRPSCENE::HoldsObject(GRPOBJECT* object)
+{
+  KMUTEXLOCK guard(lock);
+  return object && objectPlaces.Contains(objects, object);
+}
+
 bool GRPSCENE::AddMembers(GRPOBJECT* object, std::vector<ADDED>& added)
 {
   KVECTOR<GRPCAMERA*>* objectCameras = object->GetCameras();
@@ -572,28 +578,30 @@ bool GRPSCENE::AddMembers(GRPOBJECT* object, std::vector<ADDED>& added)
                          objectPasses->size + objectElements->size;
   if (!KNOMEMORY::Run([&] { added.reserve(members); return true; }, [] { return false; }))
     return false;
-  if (!objectPlaces.Contains(objects, object))
+  // An object added again lists the members it gained since, each once.
+  const bool again = objectPlaces.Contains(objects, object);
+  if (!again)
   {
     if (!KNOMEMORY::Run([&] { return objectPlaces.Append(objects, object); }, [] { return false; }))
       return false;
     added.push_back({ADDED::OBJECT, object, nullptr, nullptr, true});
-    for (uint32_t i = 0; i < objectCameras->size; i++)
-      if (objectCameras->data[i] && !Lists(cameras, objectCameras->data[i]) &&
-          !AddMember({ADDED::CAMERA, objectCameras->data[i], objectCameras->data[i], nullptr, false}, added))
-        return false;
-    for (uint32_t i = 0; i < objectLights->size; i++)
-      if (objectLights->data[i] && !Lists(lights, objectLights->data[i]) &&
-          !AddMember({ADDED::LIGHT, objectLights->data[i], objectLights->data[i], nullptr, false}, added))
-        return false;
-    for (uint32_t i = 0; i < objectNodes->size; i++)
-      if (objectNodes->data[i] && !nodePlaces.Contains(nodes, objectNodes->data[i]) &&
-          !AddMember({ADDED::NODE, objectNodes->data[i], objectNodes->data[i], nullptr, false}, added))
-        return false;
-    for (uint32_t i = 0; i < objectPasses->size; i++)
-      if (objectPasses->data[i] &&
-          !AddMember({ADDED::PASS, objectPasses->data[i], nullptr, objectPasses->data[i], false}, added))
-        return false;
   }
+  for (uint32_t i = 0; i < objectCameras->size; i++)
+    if (objectCameras->data[i] && !Lists(cameras, objectCameras->data[i]) &&
+        !AddMember({ADDED::CAMERA, objectCameras->data[i], objectCameras->data[i], nullptr, false}, added))
+      return false;
+  for (uint32_t i = 0; i < objectLights->size; i++)
+    if (objectLights->data[i] && !Lists(lights, objectLights->data[i]) &&
+        !AddMember({ADDED::LIGHT, objectLights->data[i], objectLights->data[i], nullptr, false}, added))
+      return false;
+  for (uint32_t i = 0; i < objectNodes->size; i++)
+    if (objectNodes->data[i] && !nodePlaces.Contains(nodes, objectNodes->data[i]) &&
+        !AddMember({ADDED::NODE, objectNodes->data[i], objectNodes->data[i], nullptr, false}, added))
+      return false;
+  for (uint32_t i = 0; i < objectPasses->size; i++)
+    if (objectPasses->data[i] && !(again && ListsPass(objectPasses->data[i])) &&
+        !AddMember({ADDED::PASS, objectPasses->data[i], nullptr, objectPasses->data[i], false}, added))
+      return false;
   // An object added again has its elements added again.
   if (!currentPass)
     return true;
@@ -617,6 +625,11 @@ bool GRPSCENE::Lists(const KVECTOR<T*>& list, T* member) const
   // The scene watches all it lists: one it does not watch (the index
   // answers) is not looked for along the list.
   return FindSubject(member) >= 0 && list.Find(member) >= 0;
+}
+
+bool GRPSCENE::ListsPass(GRPPASS* pass) const
+{
+  return FindSubject(pass) >= 0 && passes.Contains(pass);
 }
 
 bool GRPSCENE::AddMember(ADDED member, std::vector<ADDED>& added)

@@ -70,7 +70,11 @@ public:
   void Clear() { DeleteAll(); }
 
   // ---- adding
+  // An object held already lists the members it gained since (each once)
+  // and has its elements drawn by the current pass again.
   bool AddObject(GRPOBJECT* object, bool ignored = false);
+  // Whether the object list holds the object.
+  bool HoldsObject(GRPOBJECT* object);
   bool AddPass(GRPPASS* pass, bool shareMainList = false);
   bool AddElement(GRPELEMENT* element);
   // Into the main pass and the sprite list (owned); stepped every Render.
@@ -196,6 +200,8 @@ private:
   // Whether the list holds a member the scene may already hold.
   template <typename T>
   bool Lists(const KVECTOR<T*>& list, T* member) const;
+  // Whether the pass list holds the pass (watched and listed).
+  bool ListsPass(GRPPASS* pass) const;
   // Takes back what was noted, the last first.
   void TakeBack(const std::vector<ADDED>& added);
   void LeaveSubjects();

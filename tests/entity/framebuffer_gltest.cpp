@@ -564,6 +564,27 @@ void SizeWindow(int width, int height)
   MOPRA::SCREENHEIGHT = height;
 }
 
+// Pixels whose colour differs between two reads of the same size.
+int DifferentPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+  int different = 0;
+  for (size_t i = 0; i + 2 < a.size() && i + 2 < b.size(); i += 4)
+    different += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2];
+  return different;
+}
+
+// The orbit camera's floor, grey and unlit in its own picture (no sampler
+// reads what another draw left bound), selected for the outline.
+MOPRA::OBJECT* GreyFloor(MOPRA::SCENE& scene)
+{
+  MOPRA::OBJECT* floor = SCENEWINDOW::FloorUnderOrbit(scene, 3);
+  floor->GetParts()->data[0]->SetMaterial(
+    MOPRA::TEXTURECACHE::GetInstance()->CreateMaterialFromNames("grey", {"rgba(0.5,0.5,0.5,1)"}));
+  floor->SetProgram(MOPRA::PROGRAMLIBRARY::GetProgram("texture"));
+  floor->GetParts()->data[0]->SetSelected(true);
+  return floor;
+}
+
 // A grey floor lit by the scene's own light, seen from above by the orbit
 // camera, drawn through the effect (none for 0); the window goes from the
 // test window's size to RESIZED_W x RESIZED_H after the first frame
@@ -573,12 +594,7 @@ std::vector<uint8_t> FloorAtTheNewSize(bool midRun, int effect)
 {
   SizeWindow(midRun ? W : RESIZED_W, midRun ? H : RESIZED_H);
   MOPRA::SCENE scene;
-  MOPRA::OBJECT* floor = SCENEWINDOW::FloorUnderOrbit(scene, 3);
-  // Its own grey picture, unlit: no sampler reads what another draw left bound.
-  floor->GetParts()->data[0]->SetMaterial(
-    MOPRA::TEXTURECACHE::GetInstance()->CreateMaterialFromNames("grey", {"rgba(0.5,0.5,0.5,1)"}));
-  floor->SetProgram(MOPRA::PROGRAMLIBRARY::GetProgram("texture"));
-  floor->GetParts()->data[0]->SetSelected(true);
+  GreyFloor(scene);
   const int32_t w = MOPRA::SCREENWIDTH, h = MOPRA::SCREENHEIGHT;
   if (effect == 1)
     scene.AddPostProcess(MOPRA::HDRFIX::Create(w, h, 2.2f, 1.0f));
@@ -615,10 +631,7 @@ TEST_F(FramebufferGL, AResizedWindowDrawsTheSceneAsMadeAtItsNewSize)
     const std::vector<uint8_t> start = FloorAtTheNewSize(false, effect);
     const std::vector<uint8_t> resized = FloorAtTheNewSize(true, effect);
     SizeWindow(W, H);
-    int different = 0;
-    for (size_t i = 0; i < start.size(); i += 4)
-      different += start[i] != resized[i] || start[i + 1] != resized[i + 1] || start[i + 2] != resized[i + 2];
-    EXPECT_EQ(different, 0);
+    EXPECT_EQ(DifferentPixels(start, resized), 0);
     // The floor's middle is the new window's middle.
     const uint8_t* middle = &start[4 * ((RESIZED_H / 2) * RESIZED_W + RESIZED_W / 2)];
     EXPECT_GT(middle[0], 40);
@@ -649,16 +662,9 @@ std::vector<uint8_t> GrownFloor(bool midRun, int kind, int width, int height)
   GRPSCREEN* screen = GLTESTWINDOW::Get()->GetScreen();
   screen->Resize(midRun ? 640 : width, midRun ? 480 : height);
   MOPRA::SCENE scene;
-  MOPRA::OBJECT* floor = SCENEWINDOW::FloorUnderOrbit(scene, 3);
+  MOPRA::OBJECT* floor = GreyFloor(scene);
   if (kind == GROWN_CUBE_SHADOWS)
     SCENEWINDOW::CubeShadowOnFloor(scene, floor);
-  else
-  {
-    floor->GetParts()->data[0]->SetMaterial(
-      MOPRA::TEXTURECACHE::GetInstance()->CreateMaterialFromNames("grey", {"rgba(0.5,0.5,0.5,1)"}));
-    floor->SetProgram(MOPRA::PROGRAMLIBRARY::GetProgram("texture"));
-  }
-  floor->GetParts()->data[0]->SetSelected(true);
   const int32_t w = MOPRA::SCREENWIDTH, h = MOPRA::SCREENHEIGHT;
   if (kind == GROWN_HDR)
     scene.AddPostProcess(MOPRA::HDRFIX::Create(w, h, 2.2f, 1.0f));
@@ -704,14 +710,122 @@ TEST_F(FramebufferGL, AWindowGrownByTheScreenAloneDrawsEveryKindAsMadeAtItsSize)
                    std::to_string(size.h));
       const std::vector<uint8_t> start = GrownFloor(false, kind, size.w, size.h);
       const std::vector<uint8_t> grown = GrownFloor(true, kind, size.w, size.h);
-      int different = 0;
-      for (size_t i = 0; i < start.size(); i += 4)
-        different += start[i] != grown[i] || start[i + 1] != grown[i + 1] || start[i + 2] != grown[i + 2];
-      EXPECT_EQ(different, 0);
+      EXPECT_EQ(DifferentPixels(start, grown), 0);
       // The floor's middle is the new window's middle (beside the blocker's
       // shadow for the shadows).
       const int x = size.w / 2 + (kind == GROWN_CUBE_SHADOWS ? size.w / 6 : 0);
       EXPECT_GT(grown[4 * ((size.h / 2) * size.w + x)], 40);
+    }
+  GRPSCREEN::RemoveSizeFollower(MOPRA::FollowScreenSize);
+  SizeWindow(W, H);
+}
+
+namespace
+{
+// The sizes the screen is given: the scene made at the first, the stage
+// made at the second (the screen's size then), and the frames at the last.
+struct STAGESIZES
+{
+  const char* name;
+  int made[2];
+  int stage[2];
+  int last[2];
+};
+
+const STAGESIZES STAGE_SIZES[] = {
+  {"made, resized, stage, resized back", {256, 256}, {320, 240}, {256, 256}},
+  {"made, resized, stage, resized again", {256, 256}, {200, 300}, {320, 240}},
+  {"made, resized, stage, first frame", {256, 256}, {320, 240}, {320, 240}},
+};
+
+// Three frames of the scene at the row's last size; the window's pixels.
+std::vector<uint8_t> ThreeFrames(MOPRA::SCENE& scene, const STAGESIZES& sizes)
+{
+  for (int frame = 1; frame <= 3; frame++)
+  {
+    GRPGL::SetClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    scene.Update();
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR) << "frame " << frame;
+  }
+  return GLTESTWINDOW::ReadPixels(0, 0, sizes.last[0], sizes.last[1]);
+}
+
+// The grey floor through the stage, the screen sized as the row says (with
+// no frame before the last size), or made at the last size (straight). The
+// window's pixels after three frames.
+std::vector<uint8_t> StageFloor(const STAGESIZES& sizes, int kind, bool straight)
+{
+  GRPSCREEN* screen = GLTESTWINDOW::Get()->GetScreen();
+  const int* made = straight ? sizes.last : sizes.made;
+  screen->Resize(made[0], made[1]);
+  MOPRA::SCENE scene;
+  GreyFloor(scene);
+  const int* stage = straight ? sizes.last : sizes.stage;
+  screen->Resize(stage[0], stage[1]);
+  scene.AddPostProcess(SCENEWINDOW::MakeStage(kind, MOPRA::SCREENWIDTH, MOPRA::SCREENHEIGHT));
+  screen->Resize(sizes.last[0], sizes.last[1]);
+  return ThreeFrames(scene, sizes);
+}
+} // namespace
+
+// A stage made between two changes of the screen's size, with no frame
+// between, ends at the window's size: each kind draws as in the scene made
+// at the last size.
+TEST_F(FramebufferGL, AStageMadeBetweenTwoResizesEndsAtTheWindowsSize)
+{
+  GRPSCREEN::AddSizeFollower(MOPRA::FollowScreenSize);
+  for (const STAGESIZES& sizes : STAGE_SIZES)
+    for (int kind = 0; kind < SCENEWINDOW::STAGE_KINDS; kind++)
+    {
+      SCOPED_TRACE(std::string(sizes.name) + ", " + SCENEWINDOW::STAGE_NAMES[kind]);
+      const std::vector<uint8_t> straight = StageFloor(sizes, kind, true);
+      const std::vector<uint8_t> between = StageFloor(sizes, kind, false);
+      EXPECT_EQ(DifferentPixels(straight, between), 0);
+      EXPECT_GT(straight[4 * ((sizes.last[1] / 2) * sizes.last[0] + sizes.last[0] / 2)], 40);
+    }
+  GRPSCREEN::RemoveSizeFollower(MOPRA::FollowScreenSize);
+  SizeWindow(W, H);
+}
+
+namespace
+{
+// The grey floor seen by the described camera (through the described
+// stages), the description loaded at the row's second size (straight: all
+// at the last).
+std::vector<uint8_t> DescribedFloor(const char* description, const STAGESIZES& sizes, bool straight)
+{
+  GRPSCREEN* screen = GLTESTWINDOW::Get()->GetScreen();
+  const int* made = straight ? sizes.last : sizes.made;
+  screen->Resize(made[0], made[1]);
+  MOPRA::SCENE scene;
+  GreyFloor(scene);
+  const int* loaded = straight ? sizes.last : sizes.stage;
+  screen->Resize(loaded[0], loaded[1]);
+  EXPECT_TRUE(scene.Load(description));
+  screen->Resize(sizes.last[0], sizes.last[1]);
+  return ThreeFrames(scene, sizes);
+}
+} // namespace
+
+// A description of cameras, alone or with a stage, loaded between two
+// changes of the screen's size, with no frame between, draws as the one
+// loaded at the last size.
+TEST_F(FramebufferGL, ADescriptionLoadedBetweenTwoResizesEndsAtTheWindowsSize)
+{
+  TEXTUREFILES files;
+  const char* const camera = R"("cameras": [{"name": "main", "position": [0, 4, 7], "set": [-90, -30, 0]}])";
+  std::ofstream("resources/graphics/camera.moprascene") << "{" << camera << "}";
+  std::ofstream("resources/graphics/bloomed.moprascene") << "{" << camera << R"(, "postproduction": [{"type": "bloom"}]})";
+  GRPSCREEN::AddSizeFollower(MOPRA::FollowScreenSize);
+  for (const char* description : {"camera.moprascene", "bloomed.moprascene"})
+    for (const STAGESIZES& sizes : STAGE_SIZES)
+    {
+      SCOPED_TRACE(std::string(description) + ", " + sizes.name);
+      const std::vector<uint8_t> straight = DescribedFloor(description, sizes, true);
+      const std::vector<uint8_t> between = DescribedFloor(description, sizes, false);
+      EXPECT_EQ(DifferentPixels(straight, between), 0);
+      EXPECT_GT(straight[4 * ((sizes.last[1] / 2) * sizes.last[0] + sizes.last[0] / 2)], 40);
     }
   GRPSCREEN::RemoveSizeFollower(MOPRA::FollowScreenSize);
   SizeWindow(W, H);

@@ -226,8 +226,8 @@ TEST(SceneObjects, ClearDeletesWhatTheSceneHoldsOnceAndKeepsTheRest)
 }
 
 // Removing an object of many cameras takes all of them out, each list
-// keeping the others in their order; the current camera goes with them
-// when it was one of them, and stays otherwise.
+// keeping the others in their order; when the current camera was one of
+// them the first camera left is current, and otherwise it stays.
 TEST(SceneObjects, RemovingAnObjectOfManyCamerasKeepsTheOthersInOrder)
 {
   for (bool currentGoes : {true, false})
@@ -249,7 +249,9 @@ TEST(SceneObjects, RemovingAnObjectOfManyCamerasKeepsTheOthersInOrder)
     KVECTOR<CAMERA*>* cameras = scene.GetCameras();
     EXPECT_EQ(std::vector<CAMERA*>(cameras->data, cameras->data + cameras->size),
               (std::vector<CAMERA*>{first, middle, one->GetCameras()->data[0]}));
-    EXPECT_EQ(scene.GetCurrentCamera(), currentGoes ? nullptr : middle);
+    // The first camera left takes over from one that went.
+    EXPECT_EQ(scene.GetCurrentCamera(), currentGoes ? first : middle);
+    EXPECT_EQ(CAMERA::GetCurrent(), currentGoes ? first : middle);
     // Only the other object's camera is left to its object: deleting both
     // objects leaves the scene's own.
     delete many;

@@ -6,10 +6,14 @@
 
 #include <GL/glew.h>
 
+#include "entity/moprabloom.h"
 #include "entity/mopracamera.h"
 #include "entity/mopraentity.h"
+#include "entity/mopraframebuffer.h"
+#include "entity/moprahdrfix.h"
 #include "entity/mopralight.h"
 #include "entity/mopraobject.h"
+#include "entity/mopraoutline.h"
 #include "entity/moprascene.h"
 #include "entity/moprascreensize.h"
 #include "entity/mopratexturecache.h"
@@ -93,6 +97,22 @@ inline MOPRA::LIGHT* CubeShadowOnFloor(MOPRA::SCENE& scene, MOPRA::OBJECT* floor
   scene.Add(blocker);
   ReceiveShadows(floor, light);
   return light;
+}
+
+// The stage kinds a user makes for a scene's chain.
+const int STAGE_KINDS = 5;
+inline const char* const STAGE_NAMES[STAGE_KINDS] = {"plain", "gamma correction", "hdr", "bloom", "outline"};
+
+inline MOPRA::FRAMEBUFFER* MakeStage(int kind, int32_t w, int32_t h)
+{
+  switch (kind)
+  {
+  case 0: return MOPRA::FRAMEBUFFER::CreatePostProcess("plain", w, h, nullptr);
+  case 1: return MOPRA::FRAMEBUFFER::CreateGammaCorrection(w, h);
+  case 2: return MOPRA::HDRFIX::Create(w, h, 2.2f, 1.0f);
+  case 3: return MOPRA::BLOOM::Create(w, h);
+  default: return MOPRA::OUTLINE::Create(w, h, 3.0f);
+  }
 }
 } // namespace SCENEWINDOW
 

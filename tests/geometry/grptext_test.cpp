@@ -325,19 +325,20 @@ TEST_F(Text, AlignmentAndWrapping)
   delete wrapped;
 }
 
-TEST_F(Text, EmptyTextKeepsTheMeshAndBlanksGiveAnEmptyOne)
+// An element shows the text it holds: emptied or blank, nothing.
+TEST_F(Text, EmptyTextAndBlanksGiveAnEmptyMesh)
 {
   GRPFONT font;
   ASSERT_TRUE(LoadLiberation(font));
   GRPNODE node;
   GRPTEXTELEMENT* element = font.CreateTextElement(&node, u"AB", 0);
   ASSERT_NE(element, nullptr);
-  GRPMESH* mesh = element->GetMesh();
-  int32_t vertices = mesh->GetVertexCount();
-  EXPECT_GT(vertices, 0);
+  EXPECT_GT(element->GetMesh()->GetVertexCount(), 0);
   element->SetText(u"");
-  EXPECT_EQ(element->GetMesh(), mesh);
-  EXPECT_EQ(element->GetMesh()->GetVertexCount(), vertices);
+  ASSERT_NE(element->GetMesh(), nullptr);
+  EXPECT_EQ(element->GetMesh()->GetVertexCount(), 0);
+  element->SetText(u"AB");
+  EXPECT_GT(element->GetMesh()->GetVertexCount(), 0);
   element->SetText(u"  ");
   EXPECT_EQ(element->GetMesh()->GetVertexCount(), 0);
   element->SetText(u"A B");

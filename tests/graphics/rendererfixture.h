@@ -87,15 +87,24 @@ protected:
                         const char16_t* program = u"Diffuse", GRPELEMENT* made = nullptr)
   {
     GRPOBJECT* object = new GRPOBJECT();
+    GRPELEMENT* element = PutSquare(object, x, y, z, color, program, made);
+    GRPPASS* current = scene->GetCurrentPass();
+    scene->SetCurrentPass(pass);
+    scene->AddObject(object);
+    scene->SetCurrentPass(current);
+    return element;
+  }
+
+  // A square of half-size 1 at (x, y, z) in the colour, drawn with the
+  // program, made in the object (the given element when there is one).
+  static GRPELEMENT* PutSquare(GRPOBJECT* object, float x, float y, float z, const GRPCOLOR& color,
+                               const char16_t* program = u"Diffuse", GRPELEMENT* made = nullptr)
+  {
     GRPELEMENT* element = made && object->AddElement(made) ? made : object->CreateElement();
     element->SetMesh(SquareMesh());
     element->GetNode()->SetPosition(x, y, z);
     element->GetNode()->GetAttributes()->SetDiffuseColor(color);
     element->SetProgram(GRPSHADERLIBRARY::GetProgram(program));
-    GRPPASS* current = scene->GetCurrentPass();
-    scene->SetCurrentPass(pass);
-    scene->AddObject(object);
-    scene->SetCurrentPass(current);
     return element;
   }
 
