@@ -39,6 +39,7 @@ const KIND KINDS[] = {
     {"scaling", "\"Lcl Scaling\", \"\", \"A\",1,1,", "1", "\n", "Model::N", "Lcl Scaling"},
     {"camera", "\"FieldOfView\", \"FieldOfView\", \"\", \"A\",", "40", "\n", "NodeAttribute::CAM", "FieldOfView"},
     {"light", "\"Intensity\", \"Number\", \"\", \"A\",", "100", "\n", "NodeAttribute::L", "Intensity"},
+    {"light type", "\"LightType\", \"enum\", \"\", \"\",", "1", "\n", "NodeAttribute::L", "LightType"},
     {"vertex", "a: ", "0", ",0,0,1,0,0,0,1,0\n", "Geometry::M", "Vertices"},
     {"normal", "a: 0,0,1,0,0,1,0,0,", "1", "\n", "Geometry::M", "Normals"},
     {"texture point", "a: 0,0,1,0,0,", "1", "\n", "Geometry::M", "UV"},
