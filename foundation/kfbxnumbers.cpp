@@ -110,6 +110,15 @@ bool KFBXNUMBERS::Holds(std::string_view text)
   return !LooksLikeNumber(text);
 }
 
+bool KFBXNUMBERS::IsTextType(std::string_view type)
+{
+  static const std::string_view texts[] = {"KString", "Blob", "DateTime", "object", "Reference", "charptr"};
+  for (std::string_view text : texts)
+    if (type == text)
+      return true;
+  return false;
+}
+
 bool KFBXNUMBERS::ArrayHolds(std::string_view body, const double* values, size_t count)
 {
   return AreWritten(body) && AreHeld(values, count);

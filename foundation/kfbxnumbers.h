@@ -25,10 +25,17 @@ public:
   // a number past the float range or in a spelling of a value no float
   // holds; true for empty text and for text that is no number.
   static bool Holds(std::string_view text);
-  // Whether every value of a property line ("P:") from index 4 on Holds;
-  // a line is anything with GetValues().size() and GetValue(index).
+  // Whether a property of the type (a "P:" line's value 1) holds text: a
+  // string, a blob, a date, a reference; its values are no numbers,
+  // whatever they start with.
+  static bool IsTextType(std::string_view type);
+  // Whether every value of a property line ("P:") from index 4 on Holds,
+  // where the line's type makes them numbers; a line is anything with
+  // GetValues().size() and GetValue(index).
   template <class LINE> static bool LineHolds(const LINE& line)
   {
+    if (line.GetValues().size() > 1 && IsTextType(line.GetValue(1)))
+      return true;
     for (size_t k = 4; k < line.GetValues().size(); k++)
       if (!Holds(line.GetValue(k)))
         return false;

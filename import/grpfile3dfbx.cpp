@@ -573,6 +573,8 @@ bool GRPFILE3DFBX::GetNumber(FBXNode* block, std::string_view name, double& out)
 
 bool GRPFILE3DFBX::Holds(FBXNode* block, FBXNode* property, size_t count)
 {
+  if (KFBXNUMBERS::IsTextType(Narrow(property->data->text1)))
+    return true;
   std::string text = Narrow(property->data->value);
   std::vector<std::string_view> fields = Split(text);
   for (size_t k = 0; k < count; k++)
