@@ -169,11 +169,13 @@ FBX::CURVE* MODEL::GetCurve(FBX::BLOCK* block)
   curve->fileVersion = fileVersion;
   curves[block->GetId()] = std::move(made);
   block->ParseChildren();
+  bool timesWhole = true;
   for (auto& child : block->GetChildren())
   {
     const std::string& key = child->GetKeyword();
     if (key == "KeyTime:")
     {
+      timesWhole = KFBXNUMBERS::AreWhole(child->GetBody());
       curve->times = ReadArrayOf<int64_t>(child.get());
       for (int64_t& time : curve->times)
         time = KFBXTIME::Standard(time, timeDefinition);
@@ -197,6 +199,10 @@ FBX::CURVE* MODEL::GetCurve(FBX::BLOCK* block)
   if (curve->leftOut)
     KLOGSINK::Log("MOPRA::MODEL::GetCurve", 3, "%s",
                   KFBXKEYVALUES::LeftOut(fileName, block->GetValue(1), curve->id).c_str());
+  else if (!timesWhole)
+    KLOGSINK::Log("MOPRA::MODEL::GetCurve", 3, "%s",
+                  KFBXKEYVALUES::TimeLeftOut(fileName, block->GetValue(1), curve->id).c_str());
+  curve->leftOut = curve->leftOut || !timesWhole;
   // The record holds all the block gave.
   block->ReleaseChildren();
   return curve;

@@ -7,7 +7,8 @@
 
 // The numbers of an FBX text that a float holds: decimal numbers, finite
 // and within the float range. "NaN", "inf", "1.#INF", "-1.#IND" and 1e+300
-// are not.
+// are not. Whole numbers (key times, take ranges) a signed 64-bit integer
+// holds: decimal digits and a sign, within its range.
 class KFBXNUMBERS
 {
 public:
@@ -41,6 +42,12 @@ public:
         return false;
     return true;
   }
+  // Whether the text, blanks around it aside, is a whole number a signed
+  // 64-bit integer holds: an optional sign and decimal digits, no point,
+  // no exponent, no word.
+  static bool IsWhole(std::string_view text);
+  // Whether every value of an array's body IsWhole.
+  static bool AreWhole(std::string_view body);
   // Whether every value of an array, as written in its body and as read,
   // is one a float holds.
   static bool ArrayHolds(std::string_view body, const double* values, size_t count);

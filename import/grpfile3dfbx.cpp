@@ -455,7 +455,11 @@ bool GRPFILE3DFBX::ParseArray(GRPFILE3DTEXT& text, FBXData* data, KTEXTCURSOR co
         continue;
       read++;
       if (integers)
+      {
+        if (!KFBXNUMBERS::IsWhole(value))
+          data->NoteNotWhole();
         data->FillIntegers().push_back(ParseInteger(value));
+      }
       else if (numbers)
         data->FillNumbers().push_back(checked && !KFBXNUMBERS::IsWritten(value) ? std::nan("")
                                                                                    : ParseNumber(value));

@@ -280,12 +280,16 @@ void GRPFILE3DFBX::ReadAnimationLayer(FBXNode* node, uint64_t id)
 void GRPFILE3DFBX::ReadCurve(FBXNode* node, uint64_t id)
 {
   FBXNode* written = FindChild("KeyValueFloat", node);
+  FBXNode* times = FindChild("KeyTime", node);
+  const std::string file = stackName.ConvertToStdString(), name = node->data->text3.ConvertToStdString();
   if (written && written != node && !KFBXNUMBERS::AreHeld(written->data->Numbers().data(), written->data->Numbers().size()))
   {
-    KLOGSINK::Log(SOURCE, 3, "%s",
-                  KFBXKEYVALUES::LeftOut(stackName.ConvertToStdString(), node->data->text3.ConvertToStdString(),
-                                         (long long)id)
-                      .c_str());
+    KLOGSINK::Log(SOURCE, 3, "%s", KFBXKEYVALUES::LeftOut(file, name, (long long)id).c_str());
+    return;
+  }
+  if (times && times != node && !times->data->AreWhole())
+  {
+    KLOGSINK::Log(SOURCE, 3, "%s", KFBXKEYVALUES::TimeLeftOut(file, name, (long long)id).c_str());
     return;
   }
   GRPANIMATION::CURVE* curve = Make(curves, id, node->data->text3, FBXKIND_CURVE);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/kfbxkeyvalues.h"
+#include "foundation/kfbxnumbers.h"
 #include "foundation/kfbxtime.h"
 #include "foundation/klogsink.h"
 #include "geometry/grpanimationcontrol.h"
@@ -176,8 +177,17 @@ GRPANIMATION::CURVE* GRPMODELFBX::ReadCurve(FBXNODE* node)
     if (count <= 0)
       continue;
     if (child->name == "KeyTime:")
+    {
+      if (!KFBXNUMBERS::AreWhole(std::string_view(child->body, (size_t)child->bodyLength)))
+      {
+        KLOGSINK::Log("GRPMODELFBX::ReadCurve", 3, "%s",
+                      KFBXKEYVALUES::TimeLeftOut(filePath.ConvertToStdString(), node->GetValue(1), GetId(node))
+                          .c_str());
+        return nullptr;
+      }
       curve->keyTimes.AppendAll(ReadInt64Array(child, count),
                                 [definition](int64_t t) { return KFBXTIME::Standard(t, definition); });
+    }
     else if (child->name == "KeyValueFloat:")
     {
       const std::vector<double> values = ReadDoubleArray(child, count);
