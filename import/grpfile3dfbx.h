@@ -299,6 +299,9 @@ private:
   void ReadCluster(FBXNode* cluster, uint64_t id);
   void ReadPose(FBXNode* pose);
   void ReadStack(FBXNode* stack, uint64_t id);
+  // Whether the take's time property, when there is one, is a whole number
+  // a 64-bit integer holds; otherwise one line says the range is left out.
+  bool IsWholeTime(FBXNode* stack, FBXNode* property);
   void ReadCurveNode(FBXNode* node, uint64_t id);
   void MakeCurveNode(FBXNode* node, uint64_t id, int32_t type);
   // After the objects: the curve nodes of no known property named after a

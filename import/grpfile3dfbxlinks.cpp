@@ -30,6 +30,7 @@
 #include "import/fbxaim.h"
 #include "import/fbxchannels.h"
 #include "import/fbxfields.h"
+#include "import/fbxtakerange.h"
 #include "import/grpfile3dfbx.h"
 #include "platform/grpfactory.h"
 #include "platform/moprafactory.h"
@@ -201,19 +202,32 @@ void GRPFILE3DFBX::ReadStack(FBXNode* node, uint64_t id)
   stack->SetStart(0);
   stack->SetStop(0);
   FBXNode* start = FindProperty(node, "LocalStart");
+  FBXNode* stop = FindProperty(node, "LocalStop");
+  if (!IsWholeTime(node, start) || !IsWholeTime(node, stop))
+    return;
   if (start)
   {
     int64_t ticks = ParseInteger(Narrow(start->data->value));
     stack->SetStart(ticks);
     stack->SetLocalStart(ticks);
   }
-  FBXNode* stop = FindProperty(node, "LocalStop");
   if (stop)
   {
     int64_t ticks = ParseInteger(Narrow(stop->data->value));
     stack->SetLocalStop(ticks);
     stack->SetStop(ticks);
   }
+}
+
+bool GRPFILE3DFBX::IsWholeTime(FBXNode* stack, FBXNode* property)
+{
+  if (!property || KFBXNUMBERS::IsWhole(Narrow(property->data->value)))
+    return true;
+  KLOGSINK::Log(SOURCE, 3, "%s",
+                FBXTAKERANGE::LeftOut(stackName.ConvertToStdString(), Narrow(stack->data->text3),
+                                      Narrow(property->data->key))
+                    .c_str());
+  return false;
 }
 
 namespace

@@ -22,6 +22,7 @@
 #include "graphics/grpobject.h"
 #include "import/fbxchannels.h"
 #include "import/fbxfields.h"
+#include "import/fbxtakerange.h"
 #include "import/grpmodelfbx.h"
 
 using FBXFIELDS::Text;
@@ -74,23 +75,41 @@ GRPANIMATION::STACK* GRPMODELFBX::GetStack(FBXNODE* node)
   stack->SetStart(0);
   stack->SetLocalStop(0);
   stack->SetStop(0);
+  const FBXNODE* start = nullptr;
+  const FBXNODE* stop = nullptr;
   if (FBXNODE* block = PropertiesOf(*this, node))
     for (FBXNODE* property : ParseNode(block)->children)
     {
-      int64_t ticks = ToId(property->GetValue(4));
       if (property->GetValue(0) == "LocalStop")
-      {
-        stack->SetLocalStop(ticks);
-        stack->SetStop(ticks);
-      }
+        stop = property;
       else if (property->GetValue(0) == "LocalStart")
-      {
-        stack->SetLocalStart(ticks);
-        stack->SetStart(ticks);
-      }
+        start = property;
     }
+  if (IsWholeTime(node, start) && IsWholeTime(node, stop))
+  {
+    if (stop)
+    {
+      stack->SetLocalStop(ToId(stop->GetValue(4)));
+      stack->SetStop(ToId(stop->GetValue(4)));
+    }
+    if (start)
+    {
+      stack->SetLocalStart(ToId(start->GetValue(4)));
+      stack->SetStart(ToId(start->GetValue(4)));
+    }
+  }
   control->AddStack(stack.get(), (uint32_t)stackNumber);
   return stack.release();
+}
+
+bool GRPMODELFBX::IsWholeTime(const FBXNODE* stack, const FBXNODE* property)
+{
+  if (!property || KFBXNUMBERS::IsWhole(property->GetValue(4)))
+    return true;
+  KLOGSINK::Log("GRPMODELFBX::Load", 3, "%s",
+                FBXTAKERANGE::LeftOut(filePath.ConvertToStdString(), stack->GetValue(1), property->GetValue(0))
+                    .c_str());
+  return false;
 }
 
 GRPANIMATION::LAYER* GRPMODELFBX::GetLayer(FBXNODE* node)
