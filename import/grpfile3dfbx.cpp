@@ -607,7 +607,7 @@ bool GRPFILE3DFBX::LeftOutUnless(bool holds, FBXNode* block, const FBXTEXT& key)
 bool GRPFILE3DFBX::GetWhole(FBXNode* block, std::string_view name, RANGE range, int64_t& out)
 {
   FBXNode* property = FindProperty(block, name);
-  return property && ReadKnown(Narrow(property->data->value), range, out);
+  return property && Holds(block, property, 1) && ReadKnown(Narrow(property->data->value), range, out);
 }
 
 GRPMATRIX GRPFILE3DFBX::GetMatrix(FBXNode* node)
