@@ -104,6 +104,15 @@ FBX::SKIN* MODEL::GetSkin(FBX::BLOCK* block)
 
 void MODEL::ReadBindPose(FBX::SKIN* skin)
 {
+  // Every skin gets the same first pose: read (and its faults told) once.
+  if (!firstPoseRead)
+    ReadFirstPose();
+  firstPoseRead = true;
+  skin->bindPose = firstPose;
+}
+
+void MODEL::ReadFirstPose()
+{
   for (auto& entry : poses)
   {
     FBX::BLOCK* pose = entry.second;
@@ -119,14 +128,14 @@ void MODEL::ReadBindPose(FBX::SKIN* skin)
         id = FBX::BLOCK::ParseInt64(children[0]->GetValue(0));
       FBX::SKIN::POSEENTRY poseEntry;
       poseEntry.nodeId = id;
-      poseEntry.poseIndex = (int32_t)skin->bindPose.size();
+      poseEntry.poseIndex = (int32_t)firstPose.size();
       if (children.size() > 1 && children[1]->GetKeyword().compare(0, 6, "Matrix") == 0)
       {
         double matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
         ReadMatrix(pose, children[1].get(), matrix);
         poseEntry.matrix.Set(matrix);
       }
-      skin->bindPose[id] = poseEntry;
+      firstPose[id] = poseEntry;
     }
     return; // only the first Pose
   }
