@@ -181,33 +181,35 @@ TEST(FbxAnimCurves, EntityKeyNoFloatHoldsLeavesItsCurveOut)
   }
 }
 
-// N's x keyed 0, 4, 2 at 0, 1, 2 s: a middle key time no 64-bit integer
-// holds (nan, inf, -1.#IND, 1e39, 10^30, 2^63) leaves the curve out with one
-// line naming it, x then the property's own 0; as written, x follows its
-// keys.
+// N's x keyed 0, 4, 2 at 0, 1, 2 s: a middle key time, attribute flag or
+// reference count no 64-bit integer holds (nan, inf, -1.#IND, 1e39, 10^30,
+// 2^63) leaves the curve out with one line naming it, x then the
+// property's own 0; as written, x follows its keys.
 TEST(FbxAnimCurves, EntityKeyTimeNoIntegerHoldsLeavesItsCurveOut)
 {
   const std::string written = ReducedFile("fbx-keytime-base.fbx");
-  const std::string middle = "a: 0,46186158000,92372316000\n\t\t}\n\t\tKeyValueFloat: *3 {\n\t\t\ta: 0.0,4.0,2.0";
-  ASSERT_NE(written.find(middle), std::string::npos);
   const double times[] = {0.0, 0.5, 1.0, 1.5};
-  const float keyed[] = {0, 2, 4, 3};
-  for (const char* time : {"46186158000", "nan", "inf", "-1.#IND", "1e39", "1000000000000000000000000000000",
-                           "9223372036854775808"})
   {
-    const bool asWritten = std::string(time) == "46186158000";
     LOGCAPTURE log;
-    LOADED loaded(FBXCURVERULE::Replaced(written, middle, FBXCURVERULE::Replaced(middle, "46186158000", time)));
-    ASSERT_NE(loaded.Clip(), nullptr) << time;
-    ASSERT_EQ(log.GetLines().size(), asWritten ? 0u : 1u) << time;
-    if (!asWritten)
-    {
-      EXPECT_EQ(log.GetLines()[0].message, "\"reduced.fbx\": curve \"AnimCurve::\" (50001) has a key time that is "
-                                           "not a whole number a 64-bit integer holds: the curve is left out");
-    }
+    LOADED loaded(written);
+    EXPECT_TRUE(log.GetLines().empty());
+    const float keyed[] = {0, 2, 4, 3};
     for (int k = 0; k < 4; k++)
-      EXPECT_NEAR(loaded.ValueAt(times[k], 1, 0), asWritten ? keyed[k] : 0.0f, 1e-4) << time << " at " << times[k];
+      EXPECT_NEAR(loaded.ValueAt(times[k], 1, 0), keyed[k], 1e-4) << "as written at " << times[k];
   }
+  for (const FBXNUMBERKINDS::WHOLE& whole : FBXNUMBERKINDS::WHOLES)
+    for (const char* spelling : FBXNUMBERKINDS::WHOLE_SPELLINGS)
+    {
+      const std::string what = std::string(whole.what) + " " + spelling;
+      ASSERT_NE(written.find(whole.written), std::string::npos) << what;
+      LOGCAPTURE log;
+      LOADED loaded(FBXNUMBERKINDS::Respelled(written, whole, spelling));
+      ASSERT_NE(loaded.Clip(), nullptr) << what;
+      ASSERT_EQ(log.GetLines().size(), 1u) << what;
+      EXPECT_EQ(log.GetLines()[0].message, "\"reduced.fbx\": " + FBXNUMBERKINDS::WholeLeftOut(whole)) << what;
+      for (int k = 0; k < 4; k++)
+        EXPECT_NEAR(loaded.ValueAt(times[k], 1, 0), 0.0f, 1e-4) << what << " at " << times[k];
+    }
 }
 
 // Two skins share the bind pose, whose matrix has a number no float

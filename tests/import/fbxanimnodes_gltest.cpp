@@ -20,6 +20,7 @@
 #include "tests/import/fbxclassicload.h"
 #include "tests/import/importfolder.h"
 #include "tests/import/importscene.h"
+#include "tests/support/fbxnumberkinds.h"
 #include "tests/support/gltestwindow.h"
 #include "tests/support/logcapture.h"
 
@@ -82,8 +83,9 @@ GRPVECTOR PlacedAt(GRPOBJECT* object, GRPNODE* node)
 // A0N's translation keys (1, 3, 3), (2, 2, 5), (0, 1, 1) at 0, 1, 2 s; a
 // curve with a key value no float holds (NaN, 1.#INF, 1e+300 in x) is left
 // out with one line, x then the curve node's default 0. N's x keyed 0, 4, 2
-// at 0, 1, 2 s: a middle key time no 64-bit integer holds (nan, inf,
-// -1.#IND, 1e39, 10^30, 2^63) leaves its curve out with one line, x then 0.
+// at 0, 1, 2 s: a middle key time, attribute flag or reference count no
+// 64-bit integer holds (nan, inf, -1.#IND, 1e39, 10^30, 2^63) leaves its
+// curve out with one line, x then 0.
 TEST_F(FbxAnimNodesDrawn, TakesPlayOverTheirKeysInTheFrame)
 {
   struct TAKECASE
@@ -92,25 +94,25 @@ TEST_F(FbxAnimNodesDrawn, TakesPlayOverTheirKeysInTheFrame)
     std::string text;
     const char16_t* node;
     GRPVECTOR places[4];
-    const char* line;
+    std::string line; // empty: none
   };
-  const char* const leftOut = "curve \"AnimCurve::\" (50001) has a key value that is not a number a float holds";
-  const char* const timeLeftOut =
-      "curve \"AnimCurve::\" (50001) has a key time that is not a whole number a 64-bit integer holds";
+  const std::string leftOut = "curve \"AnimCurve::\" (50001) has a key value that is not a number a float holds: "
+                              "the curve is left out";
   std::vector<TAKECASE> cases = {
-      {"without times", ImportFixture("fbx-take-without-times.fbx"), u"Model::A0N", {{1, 2, 0}, {2, 2, 0.5f}, {3, 2, 1}, {3, 3.5f, 1}}, nullptr},
+      {"without times", ImportFixture("fbx-take-without-times.fbx"), u"Model::A0N", {{1, 2, 0}, {2, 2, 0.5f}, {3, 2, 1}, {3, 3.5f, 1}}, ""},
       {"value nan", ImportFixture("fbx-key-nan.fbx"), u"Model::A0N", {{0, 2, 0}, {0, 2, 0.5f}, {0, 2, 1}, {0, 3.5f, 1}}, leftOut},
       {"value 1.#INF", ImportFixture("fbx-key-inf-ms.fbx"), u"Model::A0N", {{0, 2, 0}, {0, 2, 0.5f}, {0, 2, 1}, {0, 3.5f, 1}}, leftOut},
       {"value 1e300", ImportFixture("fbx-key-1e300.fbx"), u"Model::A0N", {{0, 2, 0}, {0, 2, 0.5f}, {0, 2, 1}, {0, 3.5f, 1}}, leftOut},
   };
   const std::string keyTimes = ImportFixture("fbx-keytime-base.fbx");
-  const std::string middle = "a: 0,46186158000,92372316000\n\t\t}\n\t\tKeyValueFloat: *3 {\n\t\t\ta: 0.0,4.0,2.0";
-  ASSERT_NE(keyTimes.find(middle), std::string::npos);
-  cases.push_back({"times as written", keyTimes, u"Model::N", {{0, 0, 0}, {2, 0, 0}, {4, 0, 0}, {3, 0, 0}}, nullptr});
-  for (const char* time : {"nan", "inf", "-1.#IND", "1e39", "1000000000000000000000000000000", "9223372036854775808"})
-    cases.push_back({std::string("time ") + time,
-                     FBXCURVERULE::Replaced(keyTimes, middle, FBXCURVERULE::Replaced(middle, "46186158000", time)),
-                     u"Model::N", {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, timeLeftOut});
+  cases.push_back({"keys as written", keyTimes, u"Model::N", {{0, 0, 0}, {2, 0, 0}, {4, 0, 0}, {3, 0, 0}}, ""});
+  for (const FBXNUMBERKINDS::WHOLE& whole : FBXNUMBERKINDS::WHOLES)
+  {
+    ASSERT_NE(keyTimes.find(whole.written), std::string::npos) << whole.what;
+    for (const char* spelling : FBXNUMBERKINDS::WHOLE_SPELLINGS)
+      cases.push_back({std::string(whole.what) + " " + spelling, FBXNUMBERKINDS::Respelled(keyTimes, whole, spelling),
+                       u"Model::N", {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, FBXNUMBERKINDS::WholeLeftOut(whole)});
+  }
   for (const TAKECASE& c : cases)
     for (const char* reader : {"GRPMODELFBX", "GRPFILE3DFBX"})
     {
@@ -120,10 +122,10 @@ TEST_F(FbxAnimNodesDrawn, TakesPlayOverTheirKeysInTheFrame)
       LOGCAPTURE log;
       GRPOBJECT* object = LoadClassicNew(reader, c.text, u"takes.fbx");
       ASSERT_NE(object, nullptr) << what;
-      ASSERT_EQ(log.GetLines().size(), c.line ? 1u : 0u) << what;
-      if (c.line)
+      ASSERT_EQ(log.GetLines().size(), c.line.empty() ? 0u : 1u) << what;
+      if (!c.line.empty())
       {
-        EXPECT_EQ(log.GetLines()[0].message, std::string("\"takes.fbx\": ") + c.line + ": the curve is left out");
+        EXPECT_EQ(log.GetLines()[0].message, "\"takes.fbx\": " + c.line) << what;
       }
       HANDCLOCK* clock = PlayInScene(view, object);
       ASSERT_NE(clock, nullptr) << what;
