@@ -178,7 +178,7 @@ FBX::CURVE* MODEL::GetCurve(FBX::BLOCK* block)
   curve->fileVersion = fileVersion;
   curves[block->GetId()] = std::move(made);
   block->ParseChildren();
-  bool timesWhole = true;
+  bool timesWhole = true, attributesWhole = true;
   for (auto& child : block->GetChildren())
   {
     const std::string& key = child->GetKeyword();
@@ -195,11 +195,17 @@ FBX::CURVE* MODEL::GetCurve(FBX::BLOCK* block)
       curve->leftOut = !KFBXNUMBERS::ArrayHolds(child->GetBody(), curve->values.data(), curve->values.size());
     }
     else if (key == "KeyAttrFlags:")
+    {
+      attributesWhole = attributesWhole && KFBXNUMBERS::AreWhole(child->GetBody());
       curve->attributeFlags = ReadArrayOf<int32_t>(child.get());
+    }
     else if (key == "KeyAttrDataFloat:")
       curve->attributeData = child->ReadDoubles();
     else if (key == "KeyAttrRefCount:")
+    {
+      attributesWhole = attributesWhole && KFBXNUMBERS::AreWhole(child->GetBody());
       curve->referenceCounts = ReadArrayOf<int32_t>(child.get());
+    }
     else if (key == "Pre-Extrapolation:" || key == "PreExtrapolation:")
       ReadExtrapolation(child.get(), &curve->preExtrapolation);
     else if (key == "Post-Extrapolation:" || key == "PostExtrapolation:")
@@ -211,7 +217,10 @@ FBX::CURVE* MODEL::GetCurve(FBX::BLOCK* block)
   else if (!timesWhole)
     KLOGSINK::Log("MOPRA::MODEL::GetCurve", 3, "%s",
                   KFBXKEYVALUES::TimeLeftOut(fileName, block->GetValue(1), curve->id).c_str());
-  curve->leftOut = curve->leftOut || !timesWhole;
+  else if (!attributesWhole)
+    KLOGSINK::Log("MOPRA::MODEL::GetCurve", 3, "%s",
+                  KFBXKEYVALUES::AttributeLeftOut(fileName, block->GetValue(1), curve->id).c_str());
+  curve->leftOut = curve->leftOut || !timesWhole || !attributesWhole;
   // The record holds all the block gave.
   block->ReleaseChildren();
   return curve;

@@ -10,6 +10,11 @@ std::string KFBXKEYVALUES::TimeLeftOut(std::string_view file, std::string_view c
   return CurveLeftOut(file, curve, id, "a key time that is not a whole number a 64-bit integer holds");
 }
 
+std::string KFBXKEYVALUES::AttributeLeftOut(std::string_view file, std::string_view curve, long long id)
+{
+  return CurveLeftOut(file, curve, id, "a key attribute that is not a whole number a 64-bit integer holds");
+}
+
 std::string KFBXKEYVALUES::CurveLeftOut(std::string_view file, std::string_view curve, long long id,
                                         std::string_view fault)
 {

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-// The keys of an FBX curve: values ("KeyValueFloat") a float holds and
-// times ("KeyTime") a 64-bit integer holds (KFBXNUMBERS), or the curve is
-// left out.
+// The keys of an FBX curve: values ("KeyValueFloat") a float holds, times
+// ("KeyTime") and attributes a 64-bit integer holds (KFBXNUMBERS), or the
+// curve is left out.
 class KFBXKEYVALUES
 {
 public:
@@ -15,6 +15,9 @@ public:
   static std::string LeftOut(std::string_view file, std::string_view curve, long long id);
   // The same for a key time.
   static std::string TimeLeftOut(std::string_view file, std::string_view curve, long long id);
+  // The same for a key attribute's flags or reference count
+  // ("KeyAttrFlags", "KeyAttrRefCount"), which a 64-bit integer holds.
+  static std::string AttributeLeftOut(std::string_view file, std::string_view curve, long long id);
 
 private:
   static std::string CurveLeftOut(std::string_view file, std::string_view curve, long long id,

@@ -291,21 +291,33 @@ void GRPFILE3DFBX::ReadAnimationLayer(FBXNode* node, uint64_t id)
       layer->GetBlend()->Read(Narrow(value->data->key), ParseNumber(Narrow(value->data->value)));
 }
 
+bool GRPFILE3DFBX::HoldsKeys(FBXNode* node, uint64_t id)
+{
+  auto found = [this, node](const char* key) {
+    FBXNode* child = FindChild(key, node);
+    return child != node ? child : nullptr;
+  };
+  FBXNode* values = found("KeyValueFloat");
+  FBXNode* times = found("KeyTime");
+  FBXNode* flags = found("KeyAttrFlags");
+  FBXNode* counts = found("KeyAttrRefCount");
+  const std::string file = stackName.ConvertToStdString(), name = node->data->text3.ConvertToStdString();
+  std::string line;
+  if (values && !KFBXNUMBERS::AreHeld(values->data->Numbers().data(), values->data->Numbers().size()))
+    line = KFBXKEYVALUES::LeftOut(file, name, (long long)id);
+  else if (times && !times->data->AreWhole())
+    line = KFBXKEYVALUES::TimeLeftOut(file, name, (long long)id);
+  else if ((flags && !flags->data->AreWhole()) || (counts && !counts->data->AreWhole()))
+    line = KFBXKEYVALUES::AttributeLeftOut(file, name, (long long)id);
+  if (!line.empty())
+    KLOGSINK::Log(SOURCE, 3, "%s", line.c_str());
+  return line.empty();
+}
+
 void GRPFILE3DFBX::ReadCurve(FBXNode* node, uint64_t id)
 {
-  FBXNode* written = FindChild("KeyValueFloat", node);
-  FBXNode* times = FindChild("KeyTime", node);
-  const std::string file = stackName.ConvertToStdString(), name = node->data->text3.ConvertToStdString();
-  if (written && written != node && !KFBXNUMBERS::AreHeld(written->data->Numbers().data(), written->data->Numbers().size()))
-  {
-    KLOGSINK::Log(SOURCE, 3, "%s", KFBXKEYVALUES::LeftOut(file, name, (long long)id).c_str());
+  if (!HoldsKeys(node, id))
     return;
-  }
-  if (times && times != node && !times->data->AreWhole())
-  {
-    KLOGSINK::Log(SOURCE, 3, "%s", KFBXKEYVALUES::TimeLeftOut(file, name, (long long)id).c_str());
-    return;
-  }
   GRPANIMATION::CURVE* curve = Make(curves, id, node->data->text3, FBXKIND_CURVE);
   if (!curve)
     return;

@@ -195,18 +195,21 @@ GRPANIMATION::CURVE* GRPMODELFBX::ReadCurve(FBXNODE* node)
     int64_t count = GetArrayCount(child);
     if (count <= 0)
       continue;
-    if (child->name == "KeyTime:")
+    // Key times and attributes are whole numbers a 64-bit integer holds.
+    const bool attribute = child->name == "KeyAttrFlags:" || child->name == "KeyAttrRefCount:";
+    if ((attribute || child->name == "KeyTime:") &&
+        !KFBXNUMBERS::AreWhole(std::string_view(child->body, (size_t)child->bodyLength)))
     {
-      if (!KFBXNUMBERS::AreWhole(std::string_view(child->body, (size_t)child->bodyLength)))
-      {
-        KLOGSINK::Log("GRPMODELFBX::ReadCurve", 3, "%s",
-                      KFBXKEYVALUES::TimeLeftOut(filePath.ConvertToStdString(), node->GetValue(1), GetId(node))
-                          .c_str());
-        return nullptr;
-      }
+      const std::string file = filePath.ConvertToStdString();
+      KLOGSINK::Log("GRPMODELFBX::ReadCurve", 3, "%s",
+                    (attribute ? KFBXKEYVALUES::AttributeLeftOut(file, node->GetValue(1), GetId(node))
+                               : KFBXKEYVALUES::TimeLeftOut(file, node->GetValue(1), GetId(node)))
+                        .c_str());
+      return nullptr;
+    }
+    if (child->name == "KeyTime:")
       curve->keyTimes.AppendAll(ReadInt64Array(child, count),
                                 [definition](int64_t t) { return KFBXTIME::Standard(t, definition); });
-    }
     else if (child->name == "KeyValueFloat:")
     {
       const std::vector<double> values = ReadDoubleArray(child, count);
