@@ -349,3 +349,37 @@ TEST(FbxReaders, TextsThatStartLikeNumbersAreTexts)
     MODELFILES::DeleteLoadedAndCaches();
   }
 }
+
+// A property typed as text whose value is written wholly as a number no
+// float holds ("Lcl Translation" typed "KString", 1e39) is still left out
+// with its line in every reader: the node stays at the origin.
+TEST(FbxReaders, NumberInATextTypeNoFloatHoldsIsLeftOut)
+{
+  const std::string text =
+      File(Object("Model", 10, "Model::N", "Null", P("Lcl Translation", "KString", "1e39,0,0")), OO(10, 0));
+  const std::string line = "\"reduced.fbx\": \"Model::N\" has a number no float holds in \"Lcl Translation\": it is "
+                           "left out";
+  for (const char* reader : READERS)
+  {
+    GRPOBJECT object;
+    LOGCAPTURE log;
+    ASSERT_EQ(Load(reader, text, &object), &object) << reader;
+    EXPECT_EQ(LeftOutNumbers(log), line + "\n") << reader;
+    GRPNODE* n = object.GetNode(u"Model::N");
+    ASSERT_NE(n, nullptr) << reader;
+    EXPECT_EQ(n->GetPosition()->x, 0.0f) << reader;
+  }
+  LOGCAPTURE log;
+  {
+    MOPRA::MODEL reader;
+    reader.SetFileName("reduced.fbx");
+    reader.SetReadMode(3);
+    reader.CreateRootNode(0);
+    MOPRA::OBJECT* object = reader.ParseDocument(text, "reduced");
+    ASSERT_NE(object, nullptr);
+    ASSERT_NE(object->FindNode("Model::N"), nullptr);
+    EXPECT_EQ(object->FindNode("Model::N")->GetPosition().x, 0.0f);
+  }
+  EXPECT_EQ(LeftOutNumbers(log), line + "\n") << "entity";
+  MODELFILES::DeleteLoadedAndCaches();
+}
