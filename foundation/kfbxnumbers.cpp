@@ -153,6 +153,11 @@ bool KFBXNUMBERS::IsTextType(std::string_view type)
   return false;
 }
 
+bool KFBXNUMBERS::TextHolds(std::string_view text)
+{
+  return !IsWritten(text) || Holds(text);
+}
+
 bool KFBXNUMBERS::ArrayHolds(std::string_view body, const double* values, size_t count)
 {
   return AreWritten(body) && AreHeld(values, count);

@@ -30,15 +30,18 @@ public:
   // string, a blob, a date, a reference; its values are no numbers,
   // whatever they start with.
   static bool IsTextType(std::string_view type);
+  // Whether a value of a text type holds: any text but one written wholly
+  // as a number no float holds (which a reader asking that property for a
+  // number would take as one).
+  static bool TextHolds(std::string_view text);
   // Whether every value of a property line ("P:") from index 4 on Holds,
-  // where the line's type makes them numbers; a line is anything with
-  // GetValues().size() and GetValue(index).
+  // or TextHolds where the line's type makes them text; a line is anything
+  // with GetValues().size() and GetValue(index).
   template <class LINE> static bool LineHolds(const LINE& line)
   {
-    if (line.GetValues().size() > 1 && IsTextType(line.GetValue(1)))
-      return true;
+    const bool text = line.GetValues().size() > 1 && IsTextType(line.GetValue(1));
     for (size_t k = 4; k < line.GetValues().size(); k++)
-      if (!Holds(line.GetValue(k)))
+      if (!(text ? TextHolds(line.GetValue(k)) : Holds(line.GetValue(k))))
         return false;
     return true;
   }

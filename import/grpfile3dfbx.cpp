@@ -577,12 +577,11 @@ bool GRPFILE3DFBX::GetNumber(FBXNode* block, std::string_view name, double& out)
 
 bool GRPFILE3DFBX::Holds(FBXNode* block, FBXNode* property, size_t count)
 {
-  if (KFBXNUMBERS::IsTextType(Narrow(property->data->text1)))
-    return true;
+  const bool typedText = KFBXNUMBERS::IsTextType(Narrow(property->data->text1));
   std::string text = Narrow(property->data->value);
   std::vector<std::string_view> fields = Split(text);
   for (size_t k = 0; k < count; k++)
-    if (!KFBXNUMBERS::Holds(Field(fields, k)))
+    if (!(typedText ? KFBXNUMBERS::TextHolds(Field(fields, k)) : KFBXNUMBERS::Holds(Field(fields, k))))
       return LeftOutUnless(false, block, property->data->key);
   return true;
 }
