@@ -291,6 +291,16 @@ TEST(FbxReaders, PivotsAndOffsetsNotAppliedAreSaidOnce)
 
 namespace
 {
+// The text through the entity reader as a whole model, or null.
+MOPRA::OBJECT* LoadEntity(const std::string& text)
+{
+  MOPRA::MODEL reader;
+  reader.SetFileName("reduced.fbx");
+  reader.SetReadMode(3);
+  reader.CreateRootNode(0);
+  return reader.ParseDocument(text, "reduced");
+}
+
 // The lines that leave out a number.
 std::string LeftOutNumbers(const LOGCAPTURE& log)
 {
@@ -336,15 +346,9 @@ TEST(FbxReaders, TextsThatStartLikeNumbersAreTexts)
       }
     }
     LOGCAPTURE log;
-    {
-      MOPRA::MODEL reader;
-      reader.SetFileName("reduced.fbx");
-      reader.SetReadMode(3);
-      reader.CreateRootNode(0);
-      MOPRA::OBJECT* object = reader.ParseDocument(text, "reduced");
-      ASSERT_NE(object, nullptr) << order;
-      EXPECT_NE(object->FindNode("Model::N"), nullptr) << order;
-    }
+    MOPRA::OBJECT* object = LoadEntity(text);
+    ASSERT_NE(object, nullptr) << order;
+    EXPECT_NE(object->FindNode("Model::N"), nullptr) << order;
     EXPECT_EQ(LeftOutNumbers(log), "") << "entity " << order;
     MODELFILES::DeleteLoadedAndCaches();
   }
@@ -370,16 +374,10 @@ TEST(FbxReaders, NumberInATextTypeNoFloatHoldsIsLeftOut)
     EXPECT_EQ(n->GetPosition()->x, 0.0f) << reader;
   }
   LOGCAPTURE log;
-  {
-    MOPRA::MODEL reader;
-    reader.SetFileName("reduced.fbx");
-    reader.SetReadMode(3);
-    reader.CreateRootNode(0);
-    MOPRA::OBJECT* object = reader.ParseDocument(text, "reduced");
-    ASSERT_NE(object, nullptr);
-    ASSERT_NE(object->FindNode("Model::N"), nullptr);
-    EXPECT_EQ(object->FindNode("Model::N")->GetPosition().x, 0.0f);
-  }
+  MOPRA::OBJECT* object = LoadEntity(text);
+  ASSERT_NE(object, nullptr);
+  ASSERT_NE(object->FindNode("Model::N"), nullptr);
+  EXPECT_EQ(object->FindNode("Model::N")->GetPosition().x, 0.0f);
   EXPECT_EQ(LeftOutNumbers(log), line + "\n") << "entity";
   MODELFILES::DeleteLoadedAndCaches();
 }
