@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "entity/moprafbxskin.h" // POSEENTRY
 #include "foundation/kancestry.h"
 #include "foundation/kfbxnotapplied.h"
 #include "foundation/kfbxpivots.h"
@@ -163,6 +164,7 @@ private:
   FBX::LIGHT* GetLightRecord(FBX::BLOCK* block);
   FBX::SKIN* GetSkin(FBX::BLOCK* block);
   void ReadBindPose(FBX::SKIN* skin);
+  void ReadFirstPose();
   // The child's array of the object, 16 numbers or more, into the matrix;
   // shorter ones, and ones with a number no float holds (one line), leave
   // it.
@@ -235,6 +237,9 @@ private:
   std::unordered_map<int64_t, OBJECTENTRY> objectsById;
   std::vector<int64_t> objectIds;
   std::map<int64_t, FBX::BLOCK*> poses;
+  // The first bind pose's entries, read once for every skin.
+  std::map<int64_t, FBX::SKIN::POSEENTRY> firstPose;
+  bool firstPoseRead = false;
   std::map<int64_t, std::unique_ptr<FBX::NODERECORD>> nodeRecords;
   // The trees of the records linked so far, which refuse a loop.
   KANCESTRY<FBX::NODERECORD, FBX::NODERECORD> ancestry;

@@ -104,6 +104,15 @@ FBX::SKIN* MODEL::GetSkin(FBX::BLOCK* block)
 
 void MODEL::ReadBindPose(FBX::SKIN* skin)
 {
+  // Every skin gets the same first pose: read (and its faults told) once.
+  if (!firstPoseRead)
+    ReadFirstPose();
+  firstPoseRead = true;
+  skin->bindPose = firstPose;
+}
+
+void MODEL::ReadFirstPose()
+{
   for (auto& entry : poses)
   {
     FBX::BLOCK* pose = entry.second;
@@ -119,14 +128,14 @@ void MODEL::ReadBindPose(FBX::SKIN* skin)
         id = FBX::BLOCK::ParseInt64(children[0]->GetValue(0));
       FBX::SKIN::POSEENTRY poseEntry;
       poseEntry.nodeId = id;
-      poseEntry.poseIndex = (int32_t)skin->bindPose.size();
+      poseEntry.poseIndex = (int32_t)firstPose.size();
       if (children.size() > 1 && children[1]->GetKeyword().compare(0, 6, "Matrix") == 0)
       {
         double matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
         ReadMatrix(pose, children[1].get(), matrix);
         poseEntry.matrix.Set(matrix);
       }
-      skin->bindPose[id] = poseEntry;
+      firstPose[id] = poseEntry;
     }
     return; // only the first Pose
   }
@@ -169,11 +178,13 @@ FBX::CURVE* MODEL::GetCurve(FBX::BLOCK* block)
   curve->fileVersion = fileVersion;
   curves[block->GetId()] = std::move(made);
   block->ParseChildren();
+  bool timesWhole = true, attributesWhole = true;
   for (auto& child : block->GetChildren())
   {
     const std::string& key = child->GetKeyword();
     if (key == "KeyTime:")
     {
+      timesWhole = KFBXNUMBERS::AreWhole(child->GetBody());
       curve->times = ReadArrayOf<int64_t>(child.get());
       for (int64_t& time : curve->times)
         time = KFBXTIME::Standard(time, timeDefinition);
@@ -184,11 +195,17 @@ FBX::CURVE* MODEL::GetCurve(FBX::BLOCK* block)
       curve->leftOut = !KFBXNUMBERS::ArrayHolds(child->GetBody(), curve->values.data(), curve->values.size());
     }
     else if (key == "KeyAttrFlags:")
+    {
+      attributesWhole = attributesWhole && KFBXNUMBERS::AreWhole(child->GetBody());
       curve->attributeFlags = ReadArrayOf<int32_t>(child.get());
+    }
     else if (key == "KeyAttrDataFloat:")
       curve->attributeData = child->ReadDoubles();
     else if (key == "KeyAttrRefCount:")
+    {
+      attributesWhole = attributesWhole && KFBXNUMBERS::AreWhole(child->GetBody());
       curve->referenceCounts = ReadArrayOf<int32_t>(child.get());
+    }
     else if (key == "Pre-Extrapolation:" || key == "PreExtrapolation:")
       ReadExtrapolation(child.get(), &curve->preExtrapolation);
     else if (key == "Post-Extrapolation:" || key == "PostExtrapolation:")
@@ -197,6 +214,13 @@ FBX::CURVE* MODEL::GetCurve(FBX::BLOCK* block)
   if (curve->leftOut)
     KLOGSINK::Log("MOPRA::MODEL::GetCurve", 3, "%s",
                   KFBXKEYVALUES::LeftOut(fileName, block->GetValue(1), curve->id).c_str());
+  else if (!timesWhole)
+    KLOGSINK::Log("MOPRA::MODEL::GetCurve", 3, "%s",
+                  KFBXKEYVALUES::TimeLeftOut(fileName, block->GetValue(1), curve->id).c_str());
+  else if (!attributesWhole)
+    KLOGSINK::Log("MOPRA::MODEL::GetCurve", 3, "%s",
+                  KFBXKEYVALUES::AttributeLeftOut(fileName, block->GetValue(1), curve->id).c_str());
+  curve->leftOut = curve->leftOut || !timesWhole || !attributesWhole;
   // The record holds all the block gave.
   block->ReleaseChildren();
   return curve;

@@ -638,6 +638,8 @@ void MODEL::FreeRecords()
   objectsById.clear();
   objectIds.clear();
   poses.clear();
+  firstPose.clear();
+  firstPoseRead = false;
   root.reset();
 }
 bool MODEL::Holds(FBX::BLOCK* object, FBX::BLOCK* property)

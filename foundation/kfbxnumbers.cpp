@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "foundation/kcnumber.h"
@@ -46,21 +47,10 @@ bool LooksLikeNumber(std::string_view text)
     return true;
   return StartsWithWord(text, "nan") || StartsWithWord(text, "inf");
 }
-} // namespace
 
-bool KFBXNUMBERS::IsWritten(std::string_view value)
-{
-  bool digit = false;
-  for (char c : value)
-  {
-    if (!IsNumberCharacter(c))
-      return false;
-    digit = digit || IsDigit(c);
-  }
-  return digit;
-}
-
-bool KFBXNUMBERS::AreWritten(std::string_view body)
+// Whether every value of an array's body ("a: 1,2.5,-3e2", with ';'
+// comments) passes the test.
+bool EveryValue(std::string_view body, bool (*test)(std::string_view))
 {
   // The values follow the colon of "a:"; comments run to the end of their
   // line.
@@ -83,11 +73,55 @@ bool KFBXNUMBERS::AreWritten(std::string_view body)
     size_t end = at;
     while (end < body.size() && body[end] != ',' && body[end] != ';' && !IsBlank(body[end]))
       end++;
-    if (!IsWritten(body.substr(at, end - at)))
+    if (!test(body.substr(at, end - at)))
       return false;
     at = end;
   }
   return true;
+}
+} // namespace
+
+bool KFBXNUMBERS::IsWritten(std::string_view value)
+{
+  bool digit = false;
+  for (char c : value)
+  {
+    if (!IsNumberCharacter(c))
+      return false;
+    digit = digit || IsDigit(c);
+  }
+  return digit;
+}
+
+bool KFBXNUMBERS::AreWritten(std::string_view body)
+{
+  return EveryValue(body, IsWritten);
+}
+
+bool KFBXNUMBERS::IsWhole(std::string_view text)
+{
+  while (!text.empty() && IsBlank(text.front()))
+    text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back()))
+    text.remove_suffix(1);
+  const bool negative = !text.empty() && text[0] == '-';
+  if (!text.empty() && (text[0] == '-' || text[0] == '+'))
+    text.remove_prefix(1);
+  // INT64_MIN's magnitude is one past INT64_MAX.
+  const uint64_t most = negative ? (uint64_t)INT64_MAX + 1 : (uint64_t)INT64_MAX;
+  uint64_t value = 0;
+  for (char c : text)
+  {
+    if (!IsDigit(c) || value > (most - (uint64_t)(c - '0')) / 10)
+      return false;
+    value = value * 10 + (uint64_t)(c - '0');
+  }
+  return !text.empty();
+}
+
+bool KFBXNUMBERS::AreWhole(std::string_view body)
+{
+  return EveryValue(body, IsWhole);
 }
 
 bool KFBXNUMBERS::IsHeld(double value)
@@ -108,6 +142,20 @@ bool KFBXNUMBERS::Holds(std::string_view text)
   if (IsWritten(text))
     return IsHeld(KCNUMBER::Read<double>(std::strtod, std::string(text).c_str()));
   return !LooksLikeNumber(text);
+}
+
+bool KFBXNUMBERS::IsTextType(std::string_view type)
+{
+  static const std::string_view texts[] = {"KString", "Blob", "DateTime", "object", "Reference", "charptr"};
+  for (std::string_view text : texts)
+    if (type == text)
+      return true;
+  return false;
+}
+
+bool KFBXNUMBERS::TextHolds(std::string_view text)
+{
+  return !IsWritten(text) || Holds(text);
 }
 
 bool KFBXNUMBERS::ArrayHolds(std::string_view body, const double* values, size_t count)

@@ -7,7 +7,8 @@
 
 // The numbers of an FBX text that a float holds: decimal numbers, finite
 // and within the float range. "NaN", "inf", "1.#INF", "-1.#IND" and 1e+300
-// are not.
+// are not. Whole numbers (key times, take ranges) a signed 64-bit integer
+// holds: decimal digits and a sign, within its range.
 class KFBXNUMBERS
 {
 public:
@@ -25,15 +26,31 @@ public:
   // a number past the float range or in a spelling of a value no float
   // holds; true for empty text and for text that is no number.
   static bool Holds(std::string_view text);
-  // Whether every value of a property line ("P:") from index 4 on Holds;
-  // a line is anything with GetValues().size() and GetValue(index).
+  // Whether a property of the type (a "P:" line's value 1) holds text: a
+  // string, a blob, a date, a reference; its values are no numbers,
+  // whatever they start with.
+  static bool IsTextType(std::string_view type);
+  // Whether a value of a text type holds: any text but one written wholly
+  // as a number no float holds (which a reader asking that property for a
+  // number would take as one).
+  static bool TextHolds(std::string_view text);
+  // Whether every value of a property line ("P:") from index 4 on Holds,
+  // or TextHolds where the line's type makes them text; a line is anything
+  // with GetValues().size() and GetValue(index).
   template <class LINE> static bool LineHolds(const LINE& line)
   {
+    const bool text = line.GetValues().size() > 1 && IsTextType(line.GetValue(1));
     for (size_t k = 4; k < line.GetValues().size(); k++)
-      if (!Holds(line.GetValue(k)))
+      if (!(text ? TextHolds(line.GetValue(k)) : Holds(line.GetValue(k))))
         return false;
     return true;
   }
+  // Whether the text, blanks around it aside, is a whole number a signed
+  // 64-bit integer holds: an optional sign and decimal digits, no point,
+  // no exponent, no word.
+  static bool IsWhole(std::string_view text);
+  // Whether every value of an array's body IsWhole.
+  static bool AreWhole(std::string_view body);
   // Whether every value of an array, as written in its body and as read,
   // is one a float holds.
   static bool ArrayHolds(std::string_view body, const double* values, size_t count);

@@ -78,6 +78,8 @@ void LAYER::HandleRange(bool moved)
       if (state == STATE_REWOUND)
         state = STATE_PLAYING;
       time = e > s ? time - e + s : s;
+      // The frame shows the pose of the time it came round to.
+      Evaluate();
     }
     else if (!reversed && loopMode == LOOP_PINGPONG)
     {
@@ -112,14 +114,16 @@ void LAYER::WrapBackward(int64_t s, int64_t e)
     state = STATE_PLAYING;
   int64_t range = e - s;
   if (range <= 0)
-  {
     time = s;
-    return;
+  else
+  {
+    int64_t behind = s - time;
+    time += (behind / range + 1) * range;
+    if (time > e)
+      time = e;
   }
-  int64_t behind = s - time;
-  time += (behind / range + 1) * range;
-  if (time > e)
-    time = e;
+  // The frame shows the pose of the time it came round to.
+  Evaluate();
 }
 
 void LAYER::FitStackRange()

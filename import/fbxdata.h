@@ -33,6 +33,10 @@ struct FBXData
   const std::vector<int64_t>& Integers() const { return arrays ? arrays->integers : NoArrays().integers; }
   std::vector<double>& FillNumbers() { return Arrays().numbers; }
   std::vector<int64_t>& FillIntegers() { return Arrays().integers; }
+  // Whether every integer was written as a whole number a 64-bit integer
+  // holds.
+  bool AreWhole() const { return !arrays || arrays->whole; }
+  void NoteNotWhole() { Arrays().whole = false; }
   // Lets go of the values once the object they belong to holds them.
   void ReleaseArrays() { arrays.reset(); }
 
@@ -42,6 +46,7 @@ private:
   {
     std::vector<double> numbers;
     std::vector<int64_t> integers;
+    bool whole = true;
   };
   std::unique_ptr<ARRAYS> arrays;
 

@@ -34,3 +34,9 @@ void FBXTAKERANGE::SpanKeysWhenUntimed(GRPANIMATION::STACK* stack)
       layers->data[l]->SetStop(last);
     }
 }
+
+std::string FBXTAKERANGE::LeftOut(std::string_view file, std::string_view take, std::string_view property)
+{
+  return "\"" + std::string(file) + "\": take \"" + std::string(take) + "\" has a \"" + std::string(property) +
+         "\" that is not a whole number a 64-bit integer holds: its range is left out, the take plays over its keys";
+}

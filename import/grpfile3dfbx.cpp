@@ -455,7 +455,11 @@ bool GRPFILE3DFBX::ParseArray(GRPFILE3DTEXT& text, FBXData* data, KTEXTCURSOR co
         continue;
       read++;
       if (integers)
+      {
+        if (!KFBXNUMBERS::IsWhole(value))
+          data->NoteNotWhole();
         data->FillIntegers().push_back(ParseInteger(value));
+      }
       else if (numbers)
         data->FillNumbers().push_back(checked && !KFBXNUMBERS::IsWritten(value) ? std::nan("")
                                                                                    : ParseNumber(value));
@@ -573,10 +577,11 @@ bool GRPFILE3DFBX::GetNumber(FBXNode* block, std::string_view name, double& out)
 
 bool GRPFILE3DFBX::Holds(FBXNode* block, FBXNode* property, size_t count)
 {
+  const bool typedText = KFBXNUMBERS::IsTextType(Narrow(property->data->text1));
   std::string text = Narrow(property->data->value);
   std::vector<std::string_view> fields = Split(text);
   for (size_t k = 0; k < count; k++)
-    if (!KFBXNUMBERS::Holds(Field(fields, k)))
+    if (!(typedText ? KFBXNUMBERS::TextHolds(Field(fields, k)) : KFBXNUMBERS::Holds(Field(fields, k))))
       return LeftOutUnless(false, block, property->data->key);
   return true;
 }
@@ -601,7 +606,7 @@ bool GRPFILE3DFBX::LeftOutUnless(bool holds, FBXNode* block, const FBXTEXT& key)
 bool GRPFILE3DFBX::GetWhole(FBXNode* block, std::string_view name, RANGE range, int64_t& out)
 {
   FBXNode* property = FindProperty(block, name);
-  return property && ReadKnown(Narrow(property->data->value), range, out);
+  return property && Holds(block, property, 1) && ReadKnown(Narrow(property->data->value), range, out);
 }
 
 GRPMATRIX GRPFILE3DFBX::GetMatrix(FBXNode* node)

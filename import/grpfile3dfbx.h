@@ -299,11 +299,18 @@ private:
   void ReadCluster(FBXNode* cluster, uint64_t id);
   void ReadPose(FBXNode* pose);
   void ReadStack(FBXNode* stack, uint64_t id);
+  // Whether the take's time property, when there is one, is a whole number
+  // a 64-bit integer holds; otherwise one line says the range is left out.
+  bool IsWholeTime(FBXNode* stack, FBXNode* property);
   void ReadCurveNode(FBXNode* node, uint64_t id);
   void MakeCurveNode(FBXNode* node, uint64_t id, int32_t type);
   // After the objects: the curve nodes of no known property named after a
   // geometry's "Shape:" block key its weight.
   void ReadShapeWeightNodes();
+  // Whether the curve's key values are numbers a float holds and its key
+  // times and attributes whole numbers a 64-bit integer holds; otherwise
+  // one line says the curve is left out.
+  bool HoldsKeys(FBXNode* curve, uint64_t id);
   void ReadCurve(FBXNode* curve, uint64_t id);
   // An AnimationLayer and how it blends with the layers before it.
   void ReadAnimationLayer(FBXNode* layer, uint64_t id);

@@ -30,6 +30,7 @@
 #include "import/fbxaim.h"
 #include "import/fbxchannels.h"
 #include "import/fbxfields.h"
+#include "import/fbxtakerange.h"
 #include "import/grpfile3dfbx.h"
 #include "platform/grpfactory.h"
 #include "platform/moprafactory.h"
@@ -201,19 +202,32 @@ void GRPFILE3DFBX::ReadStack(FBXNode* node, uint64_t id)
   stack->SetStart(0);
   stack->SetStop(0);
   FBXNode* start = FindProperty(node, "LocalStart");
+  FBXNode* stop = FindProperty(node, "LocalStop");
+  if (!IsWholeTime(node, start) || !IsWholeTime(node, stop))
+    return;
   if (start)
   {
     int64_t ticks = ParseInteger(Narrow(start->data->value));
     stack->SetStart(ticks);
     stack->SetLocalStart(ticks);
   }
-  FBXNode* stop = FindProperty(node, "LocalStop");
   if (stop)
   {
     int64_t ticks = ParseInteger(Narrow(stop->data->value));
     stack->SetLocalStop(ticks);
     stack->SetStop(ticks);
   }
+}
+
+bool GRPFILE3DFBX::IsWholeTime(FBXNode* stack, FBXNode* property)
+{
+  if (!property || KFBXNUMBERS::IsWhole(Narrow(property->data->value)))
+    return true;
+  KLOGSINK::Log(SOURCE, 3, "%s",
+                FBXTAKERANGE::LeftOut(stackName.ConvertToStdString(), Narrow(stack->data->text3),
+                                      Narrow(property->data->key))
+                    .c_str());
+  return false;
 }
 
 namespace
@@ -277,17 +291,33 @@ void GRPFILE3DFBX::ReadAnimationLayer(FBXNode* node, uint64_t id)
       layer->GetBlend()->Read(Narrow(value->data->key), ParseNumber(Narrow(value->data->value)));
 }
 
+bool GRPFILE3DFBX::HoldsKeys(FBXNode* node, uint64_t id)
+{
+  auto found = [this, node](const char* key) {
+    FBXNode* child = FindChild(key, node);
+    return child != node ? child : nullptr;
+  };
+  FBXNode* values = found("KeyValueFloat");
+  FBXNode* times = found("KeyTime");
+  FBXNode* flags = found("KeyAttrFlags");
+  FBXNode* counts = found("KeyAttrRefCount");
+  const std::string file = stackName.ConvertToStdString(), name = node->data->text3.ConvertToStdString();
+  std::string line;
+  if (values && !KFBXNUMBERS::AreHeld(values->data->Numbers().data(), values->data->Numbers().size()))
+    line = KFBXKEYVALUES::LeftOut(file, name, (long long)id);
+  else if (times && !times->data->AreWhole())
+    line = KFBXKEYVALUES::TimeLeftOut(file, name, (long long)id);
+  else if ((flags && !flags->data->AreWhole()) || (counts && !counts->data->AreWhole()))
+    line = KFBXKEYVALUES::AttributeLeftOut(file, name, (long long)id);
+  if (!line.empty())
+    KLOGSINK::Log(SOURCE, 3, "%s", line.c_str());
+  return line.empty();
+}
+
 void GRPFILE3DFBX::ReadCurve(FBXNode* node, uint64_t id)
 {
-  FBXNode* written = FindChild("KeyValueFloat", node);
-  if (written && written != node && !KFBXNUMBERS::AreHeld(written->data->Numbers().data(), written->data->Numbers().size()))
-  {
-    KLOGSINK::Log(SOURCE, 3, "%s",
-                  KFBXKEYVALUES::LeftOut(stackName.ConvertToStdString(), node->data->text3.ConvertToStdString(),
-                                         (long long)id)
-                      .c_str());
+  if (!HoldsKeys(node, id))
     return;
-  }
   GRPANIMATION::CURVE* curve = Make(curves, id, node->data->text3, FBXKIND_CURVE);
   if (!curve)
     return;

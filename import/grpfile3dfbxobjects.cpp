@@ -257,7 +257,7 @@ bool GRPFILE3DFBX::ReadModelProperties(uint64_t id, FBXNode* model)
 void GRPFILE3DFBX::ReadUserData(GRPNODE* node, FBXNode* model)
 {
   FBXNode* user = FindProperty(model, "UserValue");
-  if (user && (user->data->text1 == "KString" || Holds(model, user, 1)))
+  if (user && Holds(model, user, 1))
   {
     const FBXTEXT& value = user->data->value;
     std::string text = Narrow(value);

@@ -332,6 +332,9 @@ public:
   // The control's stack of the stack number, made on first use (null
   // without an animation control).
   GRPANIMATION::STACK* GetStack(FBXNODE* node);
+  // Whether the take's time property, when there is one, is a whole number
+  // a 64-bit integer holds; otherwise one line says the range is left out.
+  bool IsWholeTime(const FBXNODE* stack, const FBXNODE* property);
   // The stack's first layer, or the one layer of this load; null without
   // the stack.
   GRPANIMATION::LAYER* GetLayer(FBXNODE* node);

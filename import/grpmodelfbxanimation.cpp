@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/kfbxkeyvalues.h"
+#include "foundation/kfbxnumbers.h"
 #include "foundation/kfbxtime.h"
 #include "foundation/klogsink.h"
 #include "geometry/grpanimationcontrol.h"
@@ -21,6 +22,7 @@
 #include "graphics/grpobject.h"
 #include "import/fbxchannels.h"
 #include "import/fbxfields.h"
+#include "import/fbxtakerange.h"
 #include "import/grpmodelfbx.h"
 
 using FBXFIELDS::Text;
@@ -73,23 +75,41 @@ GRPANIMATION::STACK* GRPMODELFBX::GetStack(FBXNODE* node)
   stack->SetStart(0);
   stack->SetLocalStop(0);
   stack->SetStop(0);
+  const FBXNODE* start = nullptr;
+  const FBXNODE* stop = nullptr;
   if (FBXNODE* block = PropertiesOf(*this, node))
     for (FBXNODE* property : ParseNode(block)->children)
     {
-      int64_t ticks = ToId(property->GetValue(4));
       if (property->GetValue(0) == "LocalStop")
-      {
-        stack->SetLocalStop(ticks);
-        stack->SetStop(ticks);
-      }
+        stop = property;
       else if (property->GetValue(0) == "LocalStart")
-      {
-        stack->SetLocalStart(ticks);
-        stack->SetStart(ticks);
-      }
+        start = property;
     }
+  if (IsWholeTime(node, start) && IsWholeTime(node, stop))
+  {
+    if (stop)
+    {
+      stack->SetLocalStop(ToId(stop->GetValue(4)));
+      stack->SetStop(ToId(stop->GetValue(4)));
+    }
+    if (start)
+    {
+      stack->SetLocalStart(ToId(start->GetValue(4)));
+      stack->SetStart(ToId(start->GetValue(4)));
+    }
+  }
   control->AddStack(stack.get(), (uint32_t)stackNumber);
   return stack.release();
+}
+
+bool GRPMODELFBX::IsWholeTime(const FBXNODE* stack, const FBXNODE* property)
+{
+  if (!property || KFBXNUMBERS::IsWhole(property->GetValue(4)))
+    return true;
+  KLOGSINK::Log("GRPMODELFBX::Load", 3, "%s",
+                FBXTAKERANGE::LeftOut(filePath.ConvertToStdString(), stack->GetValue(1), property->GetValue(0))
+                    .c_str());
+  return false;
 }
 
 GRPANIMATION::LAYER* GRPMODELFBX::GetLayer(FBXNODE* node)
@@ -175,6 +195,18 @@ GRPANIMATION::CURVE* GRPMODELFBX::ReadCurve(FBXNODE* node)
     int64_t count = GetArrayCount(child);
     if (count <= 0)
       continue;
+    // Key times and attributes are whole numbers a 64-bit integer holds.
+    const bool attribute = child->name == "KeyAttrFlags:" || child->name == "KeyAttrRefCount:";
+    if ((attribute || child->name == "KeyTime:") &&
+        !KFBXNUMBERS::AreWhole(std::string_view(child->body, (size_t)child->bodyLength)))
+    {
+      const std::string file = filePath.ConvertToStdString();
+      KLOGSINK::Log("GRPMODELFBX::ReadCurve", 3, "%s",
+                    (attribute ? KFBXKEYVALUES::AttributeLeftOut(file, node->GetValue(1), GetId(node))
+                               : KFBXKEYVALUES::TimeLeftOut(file, node->GetValue(1), GetId(node)))
+                        .c_str());
+      return nullptr;
+    }
     if (child->name == "KeyTime:")
       curve->keyTimes.AppendAll(ReadInt64Array(child, count),
                                 [definition](int64_t t) { return KFBXTIME::Standard(t, definition); });

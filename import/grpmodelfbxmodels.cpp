@@ -144,7 +144,9 @@ void GRPMODELFBX::LinkModelProperties(GRPNODE* node, FBXNODE* model)
   } local[] = {{"Lcl Translation", &GRPNODE::SetPosition},
                {"Lcl Rotation", &GRPNODE::SetRotation},
                {"Lcl Scaling", &GRPNODE::SetScale}};
-  bool user = false;
+  bool user = false, fontBefore = false;
+  // A "Font" written before the "UserValue" of its block.
+  GRPSTRING font;
   bool rotationActive = false, limitOnly = false;
   // A model without the property inherits as the FBX default, RrSs.
   node->SetInheritType(KFBXINHERIT::RRSS);
@@ -185,6 +187,11 @@ void GRPMODELFBX::LinkModelProperties(GRPNODE* node, FBXNODE* model)
       node->GetUserData()->Add(u"UserValue", value.Get());
       user = userValues = true;
     }
+    else if (!user && name == "Font")
+    {
+      font = value;
+      fontBefore = true;
+    }
     else if (user && (name == "UserMask" || name == "Font"))
       node->GetUserData()->Add(FBXFIELDS::Text(name).Get(), value.Get());
     else if (user && name == "align")
@@ -195,6 +202,8 @@ void GRPMODELFBX::LinkModelProperties(GRPNODE* node, FBXNODE* model)
       node->GetAttributes()->SetDiffuseColor(ColorOf(v));
     }
   });
+  if (user && fontBefore)
+    node->GetUserData()->Add(u"Font", font.Get());
   FBXROTATIONACTIVE::Apply(node, rotationActive && !limitOnly);
 }
 

@@ -181,6 +181,59 @@ TEST(FbxAnimCurves, EntityKeyNoFloatHoldsLeavesItsCurveOut)
   }
 }
 
+// N's x keyed 0, 4, 2 at 0, 1, 2 s: a middle key time, attribute flag or
+// reference count no 64-bit integer holds (nan, inf, -1.#IND, 1e39, 10^30,
+// 2^63) leaves the curve out with one line naming it, x then the
+// property's own 0; as written, x follows its keys.
+TEST(FbxAnimCurves, EntityKeyTimeNoIntegerHoldsLeavesItsCurveOut)
+{
+  const std::string written = ReducedFile("fbx-keytime-base.fbx");
+  const double times[] = {0.0, 0.5, 1.0, 1.5};
+  {
+    LOGCAPTURE log;
+    LOADED loaded(written);
+    EXPECT_TRUE(log.GetLines().empty());
+    const float keyed[] = {0, 2, 4, 3};
+    for (int k = 0; k < 4; k++)
+      EXPECT_NEAR(loaded.ValueAt(times[k], 1, 0), keyed[k], 1e-4) << "as written at " << times[k];
+  }
+  for (const FBXNUMBERKINDS::WHOLE& whole : FBXNUMBERKINDS::WHOLES)
+    for (const char* spelling : FBXNUMBERKINDS::WHOLE_SPELLINGS)
+    {
+      const std::string what = std::string(whole.what) + " " + spelling;
+      ASSERT_NE(written.find(whole.written), std::string::npos) << what;
+      LOGCAPTURE log;
+      LOADED loaded(FBXNUMBERKINDS::Respelled(written, whole, spelling));
+      ASSERT_NE(loaded.Clip(), nullptr) << what;
+      ASSERT_EQ(log.GetLines().size(), 1u) << what;
+      EXPECT_EQ(log.GetLines()[0].message, "\"reduced.fbx\": " + FBXNUMBERKINDS::WholeLeftOut(whole)) << what;
+      for (int k = 0; k < 4; k++)
+        EXPECT_NEAR(loaded.ValueAt(times[k], 1, 0), 0.0f, 1e-4) << what << " at " << times[k];
+    }
+}
+
+// Two skins share the bind pose, whose matrix has a number no float
+// holds: one line for the file.
+TEST(FbxAnimCurves, EntityBindPoseOfTwoSkinsSaysItsFaultOnce)
+{
+  // Without its blend shape: the entity reader applies none (and says so).
+  std::string text =
+      FBXCURVERULE::Replaced(ReducedFile("fbx-numbers-every-kind.fbx"), "\tC: \"OO\",1080,1011\n", "");
+  const std::string pose = "a: 1,0,0,0,0,1,0,0,0,0,1,0,0,0,-4.25,1\n";
+  const std::string link = "\tC: \"OO\",1051,1050\n";
+  ASSERT_NE(text.find(pose), std::string::npos);
+  ASSERT_NE(text.find(link), std::string::npos);
+  text = FBXCURVERULE::Replaced(text, pose, "a: 1,0,0,0,0,1,0,0,0,0,1,0,0,0,NaN,1\n");
+  text = FBXCURVERULE::Replaced(text, "\tPose: 1060,",
+                                "\tDeformer: 1052, \"Deformer::S2\", \"Skin\" {\n\t\tVersion: 101\n\t}\n\tPose: 1060,");
+  text = FBXCURVERULE::Replaced(text, link, link + "\tC: \"OO\",1051,1052\n");
+  LOGCAPTURE log;
+  LOADED loaded(text);
+  ASSERT_NE(loaded.object, nullptr);
+  EXPECT_EQ(log.GetLines().size(), 1u);
+  EXPECT_TRUE(log.Has("\"reduced.fbx\": \"Pose::BIND\" has a number no float holds in \"Matrix\": it is left out"));
+}
+
 namespace
 {
 bool Finite(const GRPMATRIX& m)

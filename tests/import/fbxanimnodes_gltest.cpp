@@ -20,6 +20,7 @@
 #include "tests/import/fbxclassicload.h"
 #include "tests/import/importfolder.h"
 #include "tests/import/importscene.h"
+#include "tests/support/fbxnumberkinds.h"
 #include "tests/support/gltestwindow.h"
 #include "tests/support/logcapture.h"
 
@@ -57,6 +58,19 @@ public:
   uint64_t now = 1000;
 };
 
+// The object added to the view's scene, its takes played from their start
+// on a hand clock; null without an animation control.
+HANDCLOCK* PlayInScene(IMPORTSCENE& view, GRPOBJECT* object)
+{
+  auto* control = dynamic_cast<GRPANIMATION::CONTROL*>(object->GetAnimationControl());
+  HANDCLOCK* clock = control ? new HANDCLOCK() : nullptr;
+  if (control)
+    control->SetTimer(clock);
+  object->ResetAnimation();
+  view.scene->AddObject(object);
+  return clock;
+}
+
 // Where the node stands in the file's frame.
 GRPVECTOR PlacedAt(GRPOBJECT* object, GRPNODE* node)
 {
@@ -68,43 +82,54 @@ GRPVECTOR PlacedAt(GRPOBJECT* object, GRPNODE* node)
 // drawn frame: a take without "LocalStart" and "LocalStop" spans its keys,
 // A0N's translation keys (1, 3, 3), (2, 2, 5), (0, 1, 1) at 0, 1, 2 s; a
 // curve with a key value no float holds (NaN, 1.#INF, 1e+300 in x) is left
-// out with one line, x then the curve node's default 0.
+// out with one line, x then the curve node's default 0. N's x keyed 0, 4, 2
+// at 0, 1, 2 s: a middle key time, attribute flag or reference count no
+// 64-bit integer holds (nan, inf, -1.#IND, 1e39, 10^30, 2^63) leaves its
+// curve out with one line, x then 0.
 TEST_F(FbxAnimNodesDrawn, TakesPlayOverTheirKeysInTheFrame)
 {
   struct TAKECASE
   {
-    const char* file;
+    std::string what;
+    std::string text;
+    const char16_t* node;
     GRPVECTOR places[4];
-    const char* line;
+    std::string line; // empty: none
   };
-  const char* const leftOut = "curve \"AnimCurve::\" (50001) has a key value that is not a number a float holds";
-  const TAKECASE cases[] = {
-      {"fbx-take-without-times.fbx", {{1, 2, 0}, {2, 2, 0.5f}, {3, 2, 1}, {3, 3.5f, 1}}, nullptr},
-      {"fbx-key-nan.fbx", {{0, 2, 0}, {0, 2, 0.5f}, {0, 2, 1}, {0, 3.5f, 1}}, leftOut},
-      {"fbx-key-inf-ms.fbx", {{0, 2, 0}, {0, 2, 0.5f}, {0, 2, 1}, {0, 3.5f, 1}}, leftOut},
-      {"fbx-key-1e300.fbx", {{0, 2, 0}, {0, 2, 0.5f}, {0, 2, 1}, {0, 3.5f, 1}}, leftOut},
+  const std::string leftOut = "curve \"AnimCurve::\" (50001) has a key value that is not a number a float holds: "
+                              "the curve is left out";
+  std::vector<TAKECASE> cases = {
+      {"without times", ImportFixture("fbx-take-without-times.fbx"), u"Model::A0N", {{1, 2, 0}, {2, 2, 0.5f}, {3, 2, 1}, {3, 3.5f, 1}}, ""},
+      {"value nan", ImportFixture("fbx-key-nan.fbx"), u"Model::A0N", {{0, 2, 0}, {0, 2, 0.5f}, {0, 2, 1}, {0, 3.5f, 1}}, leftOut},
+      {"value 1.#INF", ImportFixture("fbx-key-inf-ms.fbx"), u"Model::A0N", {{0, 2, 0}, {0, 2, 0.5f}, {0, 2, 1}, {0, 3.5f, 1}}, leftOut},
+      {"value 1e300", ImportFixture("fbx-key-1e300.fbx"), u"Model::A0N", {{0, 2, 0}, {0, 2, 0.5f}, {0, 2, 1}, {0, 3.5f, 1}}, leftOut},
   };
+  const std::string keyTimes = ImportFixture("fbx-keytime-base.fbx");
+  cases.push_back({"keys as written", keyTimes, u"Model::N", {{0, 0, 0}, {2, 0, 0}, {4, 0, 0}, {3, 0, 0}}, ""});
+  for (const FBXNUMBERKINDS::WHOLE& whole : FBXNUMBERKINDS::WHOLES)
+  {
+    ASSERT_NE(keyTimes.find(whole.written), std::string::npos) << whole.what;
+    for (const char* spelling : FBXNUMBERKINDS::WHOLE_SPELLINGS)
+      cases.push_back({std::string(whole.what) + " " + spelling, FBXNUMBERKINDS::Respelled(keyTimes, whole, spelling),
+                       u"Model::N", {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, FBXNUMBERKINDS::WholeLeftOut(whole)});
+  }
   for (const TAKECASE& c : cases)
     for (const char* reader : {"GRPMODELFBX", "GRPFILE3DFBX"})
     {
-      const std::string what = std::string(reader) + " " + c.file;
+      const std::string what = std::string(reader) + " " + c.what;
       IMPORTSCENE view(window, 0.0f, 0.0f, 50.0f);
       ASSERT_TRUE(view.ready) << what;
       LOGCAPTURE log;
-      GRPOBJECT* object = LoadClassicNew(reader, ImportFixture(c.file), u"takes.fbx");
+      GRPOBJECT* object = LoadClassicNew(reader, c.text, u"takes.fbx");
       ASSERT_NE(object, nullptr) << what;
-      ASSERT_EQ(log.GetLines().size(), c.line ? 1u : 0u) << what;
-      if (c.line)
+      ASSERT_EQ(log.GetLines().size(), c.line.empty() ? 0u : 1u) << what;
+      if (!c.line.empty())
       {
-        EXPECT_EQ(log.GetLines()[0].message, std::string("\"takes.fbx\": ") + c.line + ": the curve is left out");
+        EXPECT_EQ(log.GetLines()[0].message, "\"takes.fbx\": " + c.line) << what;
       }
-      auto* control = dynamic_cast<GRPANIMATION::CONTROL*>(object->GetAnimationControl());
-      ASSERT_NE(control, nullptr) << what;
-      auto* clock = new HANDCLOCK();
-      control->SetTimer(clock);
-      object->ResetAnimation();
-      view.scene->AddObject(object);
-      GRPNODE* node = object->GetNode(u"Model::A0N");
+      HANDCLOCK* clock = PlayInScene(view, object);
+      ASSERT_NE(clock, nullptr) << what;
+      GRPNODE* node = object->GetNode(c.node);
       ASSERT_NE(node, nullptr) << what;
       for (int step = 0; step < 4; step++)
       {
@@ -116,6 +141,76 @@ TEST_F(FbxAnimNodesDrawn, TakesPlayOverTheirKeysInTheFrame)
         EXPECT_NEAR(at.x, c.places[step].x, 1e-3) << when;
         EXPECT_NEAR(at.y, c.places[step].y, 1e-3) << when;
         EXPECT_NEAR(at.z, c.places[step].z, 1e-3) << when;
+      }
+    }
+}
+
+// N's x keyed 0, 4, 6.4 at 0, 1, 2.4 s and y 0, -2 at 0, 2.4 s, linear,
+// its curve node's defaults 5 and -1.5 (the values when the file was
+// saved). Looped over two takes and more on a clock of 30 frames a second,
+// every drawn frame shows the pose the keys give at its time within the
+// take, the frames that come round too. A take's "LocalStart" or
+// "LocalStop" no 64-bit integer holds is left out with one line: the take
+// plays over its keys, as one without times does.
+TEST_F(FbxAnimNodesDrawn, LoopingTakeShowsItsKeysAtEveryFrame)
+{
+  const std::string text = ImportFixture("fbx-loop-defaults-unlike-keys.fbx");
+  const std::string stop = "P: \"LocalStop\", \"KTime\", \"Time\", \"\",110846779200\n";
+  ASSERT_NE(text.find(stop), std::string::npos);
+  auto range = [&](const std::string& start, const std::string& end) {
+    const std::string started = start.empty() ? "" : "P: \"LocalStart\", \"KTime\", \"Time\", \"\"," + start + "\n\t\t\t";
+    return FBXCURVERULE::Replaced(text, stop, started + "P: \"LocalStop\", \"KTime\", \"Time\", \"\"," + end + "\n");
+  };
+  struct RANGECASE
+  {
+    const char* start;
+    const char* stop;
+    const char* leftOut; // the property the line names, or null
+  };
+  const RANGECASE cases[] = {
+      {"", "110846779200", nullptr},
+      {"0", "110846779200", nullptr},
+      {"", "nan", "LocalStop"},
+      {"", "-1.#IND", "LocalStop"},
+      {"", "1e39", "LocalStop"},
+      {"", "9223372036854775808", "LocalStop"},
+      {"9223372036854775808", "110846779200", "LocalStart"},
+      {"1924423250", "nan", "LocalStop"},
+  };
+  const int64_t step = 33333; // microseconds: 30 frames a second
+  for (const RANGECASE& c : cases)
+    for (const char* reader : {"GRPMODELFBX", "GRPFILE3DFBX"})
+    {
+      const std::string what = std::string(reader) + " start " + c.start + " stop " + c.stop;
+      IMPORTSCENE view(window, 0.0f, 0.0f, 50.0f);
+      ASSERT_TRUE(view.ready) << what;
+      LOGCAPTURE log;
+      GRPOBJECT* object = LoadClassicNew(reader, range(c.start, c.stop), u"loop.fbx");
+      ASSERT_NE(object, nullptr) << what;
+      ASSERT_EQ(log.GetLines().size(), c.leftOut ? 1u : 0u) << what;
+      if (c.leftOut)
+      {
+        EXPECT_EQ(log.GetLines()[0].message, std::string("\"loop.fbx\": take \"AnimStack::Take\" has a \"") +
+                                                 c.leftOut +
+                                                 "\" that is not a whole number a 64-bit integer holds: its range "
+                                                 "is left out, the take plays over its keys")
+            << what;
+      }
+      HANDCLOCK* clock = PlayInScene(view, object);
+      ASSERT_NE(clock, nullptr) << what;
+      GRPNODE* node = object->GetNode(u"Model::N");
+      ASSERT_NE(node, nullptr) << what;
+      for (int frame = 0; frame < 160; frame++)
+      {
+        if (frame)
+          clock->now += step;
+        view.Draw();
+        const double t = std::fmod(frame * step / 1e6, 2.4);
+        const double x = t < 1.0 ? 4.0 * t : 4.0 + 2.4 * (t - 1.0) / 1.4;
+        const double y = -2.0 * t / 2.4;
+        const GRPVECTOR at = PlacedAt(object, node);
+        EXPECT_NEAR(at.x, x, 1e-3) << what << " frame " << frame;
+        EXPECT_NEAR(at.y, y, 1e-3) << what << " frame " << frame;
       }
     }
 }

@@ -295,13 +295,16 @@ TEST_F(FbxNumbersDrawn, NumbersNoFloatHoldsAreLeftOutWithOneLine)
   {
     // The camera and light as read without their property.
     float fieldOfView = 0, intensity = 0;
-    int32_t vertices = 0;
+    int32_t vertices = 0, lightType = -1;
     {
-      PLAYED plain(window, reader, Replaced(Replaced(text, "P: \"FieldOfView\", \"FieldOfView\", \"\", \"A\",40\n", ""),
-                                            "P: \"Intensity\", \"Number\", \"\", \"A\",100\n", ""));
+      PLAYED plain(window, reader,
+                   Replaced(Replaced(Replaced(text, "P: \"FieldOfView\", \"FieldOfView\", \"\", \"A\",40\n", ""),
+                                     "P: \"Intensity\", \"Number\", \"\", \"A\",100\n", ""),
+                            "P: \"LightType\", \"enum\", \"\", \"\",1\n", ""));
       ASSERT_NE(plain.object, nullptr) << reader;
       fieldOfView = plain.object->GetCameras()->data[0]->GetFieldOfView();
       intensity = plain.object->GetLights()->data[0]->GetIntensity();
+      lightType = plain.object->GetLights()->data[0]->GetType();
       vertices = VerticesDrawn(plain.object);
       ASSERT_GT(vertices, 0) << reader;
     }
@@ -365,6 +368,10 @@ TEST_F(FbxNumbersDrawn, NumbersNoFloatHoldsAreLeftOutWithOneLine)
         else if (name == "light")
         {
           EXPECT_EQ(object->GetLights()->data[0]->GetIntensity(), intensity) << what;
+        }
+        else if (name == "light type")
+        {
+          EXPECT_EQ(object->GetLights()->data[0]->GetType(), lightType) << what;
         }
         else if (name == "vertex")
         {

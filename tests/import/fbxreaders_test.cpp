@@ -1,13 +1,16 @@
 // Both FBX readers of this library over reduced files of faults found with
 // files other programs wrote: two models of one name, files cut short, every
 // prefix of a small file, ids given twice, a blend shape on a blend shape,
-// and pivots they do not apply.
+// pivots they do not apply, and texts that start like numbers (with the
+// entity reader).
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "entity/mopramodel.h"
+#include "entity/mopraobject.h"
 #include "geometry/grpdeformer.h"
 #include "graphics/grpelement.h"
 #include "graphics/grpmateriallibrary.h"
@@ -18,7 +21,9 @@
 #include "import/grpmodelfbx.h"
 #include "tests/import/fbxclassicload.h"
 #include "tests/import/fbxscenetext.h"
+#include "tests/entity/modelfiles.h"
 #include "tests/import/importfolder.h"
+#include "tests/support/fbxcurverule.h"
 #include "tests/support/logcapture.h"
 
 namespace
@@ -282,4 +287,97 @@ TEST(FbxReaders, PivotsAndOffsetsNotAppliedAreSaidOnce)
       EXPECT_EQ(line.message, std::string("\"reduced.fbx\": non-zero ") + names + " not applied") << reader;
     }
   }
+}
+
+namespace
+{
+// The text through the entity reader as a whole model, or null.
+MOPRA::OBJECT* LoadEntity(const std::string& text)
+{
+  MOPRA::MODEL reader;
+  reader.SetFileName("reduced.fbx");
+  reader.SetReadMode(3);
+  reader.CreateRootNode(0);
+  return reader.ParseDocument(text, "reduced");
+}
+
+// The lines that leave out a number.
+std::string LeftOutNumbers(const LOGCAPTURE& log)
+{
+  std::string text;
+  for (const LOGCAPTURE::LINE& line : log.GetLines())
+    if (line.message.find(" holds ") != std::string::npos)
+      text += line.message + "\n";
+  return text;
+}
+} // namespace
+
+// User texts that start like numbers ("3 lives left", "2nd mask", "nano
+// scale") and a layer's comment ("2nd pass") are texts, as written and with
+// the font before the user value: every reader loads the file without a
+// line that leaves a number out, and both classic readers keep the node's
+// user value, mask and font (a font the resources lack is said by its
+// loader).
+TEST(FbxReaders, TextsThatStartLikeNumbersAreTexts)
+{
+  const std::string written = ImportFixture("fbx-texts-that-start-like-numbers.fbx");
+  const std::string font = "\t\t\tP: \"Font\", \"KString\", \"\", \"U\", \"Inconsolata\"\n";
+  const std::string value = "\t\t\tP: \"UserValue\", \"KString\", \"\", \"U\", \"3 lives left\"\n";
+  ASSERT_NE(written.find(font), std::string::npos);
+  const std::string fontFirst = FBXCURVERULE::Replaced(FBXCURVERULE::Replaced(written, font, ""), value, font + value);
+  const std::pair<const char16_t*, const char*> texts[] = {
+      {u"UserValue", "3 lives left"}, {u"UserMask", "2nd mask"}, {u"Font", "Inconsolata"}};
+  const std::pair<const char*, const std::string*> orders[] = {{"as written", &written}, {"font first", &fontFirst}};
+  for (const auto& [order, file] : orders)
+  {
+    const std::string& text = *file;
+    for (const char* reader : READERS)
+    {
+      GRPOBJECT object;
+      LOGCAPTURE log;
+      ASSERT_EQ(Load(reader, text, &object), &object) << reader << " " << order;
+      EXPECT_EQ(LeftOutNumbers(log), "") << reader << " " << order;
+      GRPNODE* n = object.GetNode(u"Model::N");
+      ASSERT_NE(n, nullptr) << reader << " " << order;
+      for (const auto& [key, kept] : texts)
+      {
+        const GRPSTRING* read = n->GetUserData()->Get(key);
+        EXPECT_TRUE(read && *read == kept) << reader << " " << order << " " << kept;
+      }
+    }
+    LOGCAPTURE log;
+    MOPRA::OBJECT* object = LoadEntity(text);
+    ASSERT_NE(object, nullptr) << order;
+    EXPECT_NE(object->FindNode("Model::N"), nullptr) << order;
+    EXPECT_EQ(LeftOutNumbers(log), "") << "entity " << order;
+    MODELFILES::DeleteLoadedAndCaches();
+  }
+}
+
+// A property typed as text whose value is written wholly as a number no
+// float holds ("Lcl Translation" typed "KString", 1e39) is still left out
+// with its line in every reader: the node stays at the origin.
+TEST(FbxReaders, NumberInATextTypeNoFloatHoldsIsLeftOut)
+{
+  const std::string text =
+      File(Object("Model", 10, "Model::N", "Null", P("Lcl Translation", "KString", "1e39,0,0")), OO(10, 0));
+  const std::string line = "\"reduced.fbx\": \"Model::N\" has a number no float holds in \"Lcl Translation\": it is "
+                           "left out";
+  for (const char* reader : READERS)
+  {
+    GRPOBJECT object;
+    LOGCAPTURE log;
+    ASSERT_EQ(Load(reader, text, &object), &object) << reader;
+    EXPECT_EQ(LeftOutNumbers(log), line + "\n") << reader;
+    GRPNODE* n = object.GetNode(u"Model::N");
+    ASSERT_NE(n, nullptr) << reader;
+    EXPECT_EQ(n->GetPosition()->x, 0.0f) << reader;
+  }
+  LOGCAPTURE log;
+  MOPRA::OBJECT* object = LoadEntity(text);
+  ASSERT_NE(object, nullptr);
+  ASSERT_NE(object->FindNode("Model::N"), nullptr);
+  EXPECT_EQ(object->FindNode("Model::N")->GetPosition().x, 0.0f);
+  EXPECT_EQ(LeftOutNumbers(log), line + "\n") << "entity";
+  MODELFILES::DeleteLoadedAndCaches();
 }

@@ -39,6 +39,7 @@ const KIND KINDS[] = {
     {"scaling", "\"Lcl Scaling\", \"\", \"A\",1,1,", "1", "\n", "Model::N", "Lcl Scaling"},
     {"camera", "\"FieldOfView\", \"FieldOfView\", \"\", \"A\",", "40", "\n", "NodeAttribute::CAM", "FieldOfView"},
     {"light", "\"Intensity\", \"Number\", \"\", \"A\",", "100", "\n", "NodeAttribute::L", "Intensity"},
+    {"light type", "\"LightType\", \"enum\", \"\", \"\",", "1", "\n", "NodeAttribute::L", "LightType"},
     {"vertex", "a: ", "0", ",0,0,1,0,0,0,1,0\n", "Geometry::M", "Vertices"},
     {"normal", "a: 0,0,1,0,0,1,0,0,", "1", "\n", "Geometry::M", "Normals"},
     {"texture point", "a: 0,0,1,0,0,", "1", "\n", "Geometry::M", "UV"},
@@ -61,6 +62,43 @@ const KIND KINDS[] = {
      false, "GRPMODELFBX entity"},
     {"geometry colour line", "Color: 0.75,0.5,", "0.25", "\n", "Geometry::M", "Color", false, "GRPFILE3DFBX"},
 };
+// The whole numbers of N's x curve in tests/import/data/fbx-keytime-base.fbx
+// (keys 0, 4, 2 at 0, 1, 2 s) that the tests write again in spellings no
+// 64-bit integer holds: the text as written, the same with '@' for the
+// middle number, and what the reader's line calls the number.
+struct WHOLE
+{
+  const char* what;
+  const char* written;
+  const char* respelled;
+  const char* called;
+};
+const WHOLE WHOLES[] = {
+    {"key time", "a: 0,46186158000,92372316000\n\t\t}\n\t\tKeyValueFloat: *3 {\n\t\t\ta: 0.0,4.0,2.0",
+     "a: 0,@,92372316000\n\t\t}\n\t\tKeyValueFloat: *3 {\n\t\t\ta: 0.0,4.0,2.0", "a key time"},
+    {"attribute flag", "a: 0.0,4.0,2.0\n\t\t}\n\t\tKeyAttrFlags: *3 {\n\t\t\ta: 4,4,4\n",
+     "a: 0.0,4.0,2.0\n\t\t}\n\t\tKeyAttrFlags: *3 {\n\t\t\ta: 4,@,4\n", "a key attribute"},
+    {"reference count", "a: 1,1,1\n\t\t}\n\t}\n\tAnimationCurve: 50002",
+     "a: 1,@,1\n\t\t}\n\t}\n\tAnimationCurve: 50002", "a key attribute"},
+};
+const char* const WHOLE_SPELLINGS[] = {"nan",  "inf", "-1.#IND", "1e39", "1000000000000000000000000000000",
+                                       "9223372036854775808"};
+
+// The text with the whole number written in that spelling.
+inline std::string Respelled(const std::string& text, const WHOLE& whole, const std::string& spelling)
+{
+  std::string respelled = whole.respelled;
+  respelled.replace(respelled.find('@'), 1, spelling);
+  const size_t at = text.find(whole.written);
+  return at == std::string::npos ? text : std::string(text).replace(at, std::string(whole.written).size(), respelled);
+}
+
+// The line that leaves the curve out for it.
+inline std::string WholeLeftOut(const WHOLE& whole)
+{
+  return std::string("curve \"AnimCurve::\" (50001) has ") + whole.called +
+         " that is not a whole number a 64-bit integer holds: the curve is left out";
+}
 } // namespace FBXNUMBERKINDS
 
 #endif
