@@ -26,6 +26,9 @@ void GRPMATERIAL::SetCurrentBinding(void* object)
 GRPMATERIAL::GRPMATERIAL() : shadingModel(u"lambert")
 {
   type = GRPMATERIAL_NAMED_TYPE;
+  SetSubjectType(GRPMATERIAL_SUBJECT_TYPE);
+  // Nodes of the loader thread start watching while the main thread's do.
+  GuardObservers();
   attributes.SetMaterialDefaults();
 }
 
