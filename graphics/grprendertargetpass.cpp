@@ -119,6 +119,18 @@ void GRPRENDERTARGETPASS::ReplaceTexture(GRPTEXTURE* made)
   targetTexture = made;
 }
 
+void GRPRENDERTARGETPASS::FollowTargetSize()
+{
+  if (!targetTexture)
+    return;
+  int32_t width = 0, height = 0;
+  GetTargetSize(&width, &height);
+  if ((float)width == targetTexture->GetWidth() && (float)height == targetTexture->GetHeight())
+    return;
+  SetViewport(viewport ? viewport : (scene ? scene->GetCurrentViewport() : nullptr));
+  CreateRenderTarget();
+}
+
 void GRPRENDERTARGETPASS::CreateRenderTarget()
 {
   ReleaseRenderTarget();
@@ -129,6 +141,7 @@ void GRPRENDERTARGETPASS::CreateRenderTarget()
 void GRPRENDERTARGETPASS::Begin()
 {
   DisableStencilTest();
+  FollowTargetSize();
   if (!IsTargetReady() && targetTexture)
     CreateRenderTarget();
   if (renderTarget)

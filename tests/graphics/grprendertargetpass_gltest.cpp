@@ -263,8 +263,10 @@ struct SHOWNCHANGE
 const SHOWNCHANGE SHOWNCHANGES[] = {
   {"offscreenDeleted", "offscreen", OFFSCREEN_DELETED},
   {"offscreenReviewported", "offscreen", OFFSCREEN_REVIEWPORTED},
+  {"offscreenResized", "offscreen", OFFSCREEN_RESIZED},
   {"hdrDeleted", "hdr", OFFSCREEN_DELETED},
   {"hdrReviewported", "hdr", OFFSCREEN_REVIEWPORTED},
+  {"hdrResized", "hdr", OFFSCREEN_RESIZED},
 };
 
 class SHOWNOFFSCREEN : public OFFSCREENGL, public testing::WithParamInterface<SHOWNCHANGE>
