@@ -54,8 +54,11 @@ public:
   bool Select();
   // The material's layers bound (none for null), and every unit a material
   // sampler of the program reads that the material leaves empty cleared, so
-  // that no element shows a picture an earlier draw left bound.
+  // that no element shows a picture an earlier draw left bound; a cube
+  // sampler the material leaves empty reads its environment cube.
   static void SelectOnly(GRPMATERIAL* material, GRPSHADERPROGRAM* program);
+  // The cube of the environment layer, or null (none, or a flat picture).
+  GRPTEXTURE* GetEnvironmentCube() const;
   bool SetLayerFrame(float time, bool loop);
   bool IsAnimationFinished();
 
