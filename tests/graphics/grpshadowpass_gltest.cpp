@@ -474,6 +474,7 @@ struct STOPPEDSHADOWS
   const char* name;
   SHADOWSTOP stop;
   const char16_t* program;
+  const char* type = "shadows";
 };
 
 const STOPPEDSHADOWS STOPPEDSHADOWSROWS[] = {
@@ -483,6 +484,9 @@ const STOPPEDSHADOWS STOPPEDSHADOWSROWS[] = {
   {"deletedDOTDiff", SHADOWSTOP_DELETED, u"DOTDiff"},
   {"switchedOffDOTDiff", SHADOWSTOP_SWITCHEDOFF, u"DOTDiff"},
   {"lightDeletedDOTDiff", SHADOWSTOP_LIGHTDELETED, u"DOTDiff"},
+  {"pointShadowsDeleted", SHADOWSTOP_DELETED, u"DOTDiff", "pointshadows"},
+  {"pointShadowsSwitchedOff", SHADOWSTOP_SWITCHEDOFF, u"DOTDiff", "pointshadows"},
+  {"pointShadowsLightDeleted", SHADOWSTOP_LIGHTDELETED, u"DOTDiff", "pointshadows"},
 };
 
 class STOPPEDSHADOWSGL : public SHADOWPASSGL, public testing::WithParamInterface<STOPPEDSHADOWS>
@@ -495,10 +499,10 @@ protected:
 };
 } // namespace
 
-// A shadows pass that drew one frame and then stops (deleted, switched off,
-// or its light deleted) leaves the red square drawn as in the same scene
-// without the pass (and without the light where that went), with the
-// program it had.
+// A shadows pass (or a point-light shadows pass) that drew one frame and
+// then stops (deleted, switched off, or its light deleted) leaves the red
+// square drawn as in the same scene without the pass (and without the light
+// where that went), with the program it had.
 TEST_P(STOPPEDSHADOWSGL, TheSceneDrawsAsWithoutThePass)
 {
   const STOPPEDSHADOWS& row = GetParam();
@@ -511,9 +515,10 @@ TEST_P(STOPPEDSHADOWSGL, TheSceneDrawsAsWithoutThePass)
   Frame();
   const std::vector<uint8_t> lit = Window();
 
-  GRPPASS* pass = AddTypedPass("shadows", 1);
+  GRPPASS* pass = AddTypedPass(row.type, 1);
   Frame();
-  EXPECT_NE(square->GetProgram(), own);
+  // The point-light pass only draws its cube: the receivers keep theirs.
+  EXPECT_EQ(square->GetProgram() != own, std::string(row.type) == "shadows");
   switch (row.stop)
   {
   case SHADOWSTOP_DELETED:
