@@ -5,6 +5,7 @@
 #include "entity/mopramaterial.h"
 #include "foundation/klogsink.h"
 #include "graphics/grpgl.h"
+#include "graphics/grpkeptframebuffer.h"
 #include "graphics/mopraprogram.h"
 #include "platform/grpsettings.h"
 
@@ -39,6 +40,7 @@ int32_t BLOOM::GetDivisor()
 
 void BLOOM::Setup(int32_t w, int32_t h)
 {
+  const GRPKEPTFRAMEBUFFER bound;
   ResolveSize(w, h);
   const int32_t b = GetDivisor();
   rounds = b;
@@ -52,7 +54,7 @@ void BLOOM::Setup(int32_t w, int32_t h)
   verticalBlur = CreatePostProcess("bloom_vblur", sw, sh, FRAMEBUFFERPROGRAMS::Get("vblur"));
   extraBlur = CreatePostProcess("bloom_sblur", w, h, FRAMEBUFFERPROGRAMS::Get("spb"));
   CreateTarget(w, h);
-  GRPGL::UnbindFramebuffer();
+  bound.Restore();
   name = "bloom";
   SetUpQuad("bloom", "mopra::framebuffer::bloom::material", FRAMEBUFFERPROGRAMS::Get("compose"));
   quad->GetMaterial()->SetTexture(MATERIAL_SLOT_SPECULAR, horizontalBlur);

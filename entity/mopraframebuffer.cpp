@@ -12,6 +12,7 @@
 #include "entity/mopratexturecache.h"
 #include "entity/mopraunitshapes.h"
 #include "graphics/grpgl.h"
+#include "graphics/grpkeptframebuffer.h"
 #include "graphics/mopraprogram.h"
 #include "graphics/mopraprogramlibrary.h"
 
@@ -110,6 +111,7 @@ void FRAMEBUFFER::ResolveSize(int32_t& w, int32_t& h)
 
 void FRAMEBUFFER::Setup(int32_t w, int32_t h)
 {
+  const GRPKEPTFRAMEBUFFER bound;
   GRPGL::BindFramebuffer(framebuffer);
   width = w;
   height = h;
@@ -120,7 +122,7 @@ void FRAMEBUFFER::Setup(int32_t w, int32_t h)
   GRPGL::SetTextureFilter(true);
   GRPGL::AttachColorTexture(colorTexture, GL_TEXTURE_2D, 0);
   depthStencil = GRPGL::CreateDepthStencilBuffer(w, h);
-  GRPGL::UnbindFramebuffer();
+  bound.Restore();
   target = GL_TEXTURE_2D;
   floatTarget = false;
 }
@@ -144,8 +146,9 @@ void FRAMEBUFFER::RemakeTarget(int32_t w, int32_t h)
 {
   if (floatTarget)
   {
+    const GRPKEPTFRAMEBUFFER bound;
     CreateTarget(w, h);
-    GRPGL::UnbindFramebuffer();
+    bound.Restore();
   }
   else
     FRAMEBUFFER::Setup(w, h);
@@ -232,9 +235,10 @@ bool FRAMEBUFFER::Draw()
 
 FRAMEBUFFER* FRAMEBUFFER::CreatePostProcess(const std::string& text, int32_t w, int32_t h, PROGRAM* program)
 {
+  const GRPKEPTFRAMEBUFFER bound;
   FRAMEBUFFER* made = new FRAMEBUFFER();
   made->CreateTarget(w, h);
-  GRPGL::UnbindFramebuffer();
+  bound.Restore();
   if (!program)
     program = PROGRAMLIBRARY::GetProgram("offscreen");
   made->name = text;

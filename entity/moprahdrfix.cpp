@@ -3,6 +3,7 @@
 #include "entity/mopraentity.h"
 #include "entity/mopraframebufferprograms.h"
 #include "graphics/grpgl.h"
+#include "graphics/grpkeptframebuffer.h"
 #include "graphics/mopraprogram.h"
 
 namespace MOPRA
@@ -21,9 +22,10 @@ HDRFIX* HDRFIX::Create(int32_t w, int32_t h, float gammaValue, float exposureVal
 
 void HDRFIX::Setup(int32_t w, int32_t h)
 {
+  const GRPKEPTFRAMEBUFFER bound;
   ResolveSize(w, h);
   CreateTarget(w, h);
-  GRPGL::UnbindFramebuffer();
+  bound.Restore();
   name = "hdr";
   PROGRAM* program = FRAMEBUFFERPROGRAMS::Get("hdr");
   program->Use();

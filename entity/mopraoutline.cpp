@@ -6,6 +6,7 @@
 #include "entity/mopramaterial.h"
 #include "entity/moprascene.h"
 #include "graphics/grpgl.h"
+#include "graphics/grpkeptframebuffer.h"
 #include "graphics/mopraprogram.h"
 #include "graphics/mopraprogramlibrary.h"
 
@@ -36,6 +37,7 @@ OUTLINE* OUTLINE::Create(int32_t w, int32_t h, float outlineWidthValue)
 
 void OUTLINE::Setup(int32_t w, int32_t h)
 {
+  const GRPKEPTFRAMEBUFFER bound;
   ResolveSize(w, h);
   RecordViewport();
   scale = 1.0f;
@@ -49,7 +51,7 @@ void OUTLINE::Setup(int32_t w, int32_t h)
   program->SetFloat2("iResolution", (float)w, (float)h);
   program->SetVector4("color", 1, 0, 0, 1);
   CreateTarget(w, h);
-  GRPGL::UnbindFramebuffer();
+  bound.Restore();
   name = "outline";
   SetUpQuad("outline", "mopra::framebuffer::outline::material", program);
   SetSource(buffer);

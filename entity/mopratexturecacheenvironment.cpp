@@ -12,6 +12,7 @@
 #include "foundation/grpmatrix.h"
 #include "foundation/klogsink.h"
 #include "graphics/grpgl.h"
+#include "graphics/grpkeptframebuffer.h"
 #include "graphics/mopraprogram.h"
 #include "images/mopraimage.h"
 
@@ -114,9 +115,10 @@ TEXTURE* TEXTURECACHE::CreateEnvironmentCube(IMAGE* image, uint32_t framebuffer)
   PROGRAM* program = ENVIRONMENTPROGRAMS::Get("equirectangulartocubemap");
   PrepareCubePass(program, source, GL_TEXTURE_2D, "equirectangularMap");
   GRPGL::PushViewport(0, 0, ENVIRONMENT_SIZE, ENVIRONMENT_SIZE);
+  const GRPKEPTFRAMEBUFFER bound;
   GRPGL::BindFramebuffer(framebuffer);
   DrawFaces(program, cube, 0);
-  GRPGL::UnbindFramebuffer();
+  bound.Restore();
   GRPGL::PopViewport();
   // The source stays for the process, as the cube map's origin.
   TEXTURE* environment = MakeRendered(image->name, ENVIRONMENT_SIZE, cube, GL_TEXTURE_CUBE_MAP);
@@ -128,6 +130,7 @@ MATERIAL* TEXTURECACHE::CreateEnvironment(IMAGE* image)
 {
   if (SourcePixels(image).empty())
     return nullptr;
+  const GRPKEPTFRAMEBUFFER bound;
   const uint32_t framebuffer = GRPGL::GenFramebuffer();
   GRPGL::BindFramebuffer(framebuffer);
   const uint32_t renderbuffer = GRPGL::CreateDepthStencilBuffer(ENVIRONMENT_SIZE, ENVIRONMENT_SIZE);
@@ -140,7 +143,7 @@ MATERIAL* TEXTURECACHE::CreateEnvironment(IMAGE* image)
   material->SetTexture(MATERIAL_SLOT_IRRADIANCE, irradiance);
   material->SetTexture(MATERIAL_SLOT_PREFILTER, prefilter);
   material->SetTexture(MATERIAL_SLOT_BRDF, brdf);
-  GRPGL::UnbindFramebuffer();
+  bound.Restore();
   GRPGL::DeleteFramebuffer(framebuffer);
   GRPGL::DeleteRenderbuffer(renderbuffer);
   return material;
@@ -162,6 +165,7 @@ TEXTURE* TEXTURECACHE::CreateIrradianceMap(TEXTURE* environment, uint32_t frameb
 {
   PROGRAM* program = ENVIRONMENTPROGRAMS::Get("irradiance_convolution");
   const uint32_t cube = GRPGL::CreateCubeMapRGB16F(IRRADIANCE_SIZE, IRRADIANCE_SIZE, true);
+  const GRPKEPTFRAMEBUFFER bound;
   GRPGL::BindFramebuffer(framebuffer);
   GRPGL::BindRenderbuffer(renderbuffer);
   GRPGL::SetRenderbufferStorage(IRRADIANCE_SIZE, IRRADIANCE_SIZE);
@@ -169,7 +173,7 @@ TEXTURE* TEXTURECACHE::CreateIrradianceMap(TEXTURE* environment, uint32_t frameb
   GRPGL::PushViewport(0, 0, IRRADIANCE_SIZE, IRRADIANCE_SIZE);
   for (int32_t level = 0; level <= 5; level++)
     DrawFaces(program, cube, level);
-  GRPGL::UnbindFramebuffer();
+  bound.Restore();
   TEXTURE* made = MakeRendered(environment->name + "_irradiance", IRRADIANCE_SIZE, cube, GL_TEXTURE_CUBE_MAP);
   AddTexture(made);
   GRPGL::PopViewport();
@@ -181,6 +185,7 @@ TEXTURE* TEXTURECACHE::CreatePrefilterMap(TEXTURE* environment, uint32_t framebu
   PROGRAM* program = ENVIRONMENTPROGRAMS::Get("prefilter");
   const uint32_t cube = GRPGL::CreateCubeMapRGB16F(PREFILTER_SIZE, PREFILTER_SIZE, true);
   PrepareCubePass(program, environment->GetGLTexture(), GL_TEXTURE_CUBE_MAP, "environmentMap");
+  const GRPKEPTFRAMEBUFFER bound;
   GRPGL::BindFramebuffer(framebuffer);
   const int32_t roughnessAt = program->GetUniformLocation("roughness");
   for (int32_t level = 0; level < PREFILTER_LEVELS; level++)
@@ -193,7 +198,7 @@ TEXTURE* TEXTURECACHE::CreatePrefilterMap(TEXTURE* environment, uint32_t framebu
     DrawFaces(program, cube, level);
     GRPGL::PopViewport();
   }
-  GRPGL::UnbindFramebuffer();
+  bound.Restore();
   TEXTURE* made = MakeRendered(environment->name + "_prefilter", PREFILTER_SIZE, cube, GL_TEXTURE_CUBE_MAP);
   AddTexture(made);
   return made;
@@ -206,6 +211,7 @@ TEXTURE* TEXTURECACHE::CreateBrdfLookup(uint32_t framebuffer, uint32_t renderbuf
   PROGRAM* program = ENVIRONMENTPROGRAMS::Get("brdf");
   program->Use();
   const uint32_t table = GRPGL::CreateTextureRG16F(BRDF_SIZE, BRDF_SIZE, nullptr);
+  const GRPKEPTFRAMEBUFFER bound;
   GRPGL::BindFramebuffer(framebuffer);
   GRPGL::BindRenderbuffer(renderbuffer);
   GRPGL::SetRenderbufferStorage(BRDF_SIZE, BRDF_SIZE);
@@ -213,7 +219,7 @@ TEXTURE* TEXTURECACHE::CreateBrdfLookup(uint32_t framebuffer, uint32_t renderbuf
   GRPGL::PushViewport(0, 0, BRDF_SIZE, BRDF_SIZE);
   GRPGL::Clear(CLEAR_COLOR_DEPTH);
   DrawScreenQuad();
-  GRPGL::UnbindFramebuffer();
+  bound.Restore();
   TEXTURE* made = MakeRendered("brdf", BRDF_SIZE, table, GL_TEXTURE_2D);
   AddTexture(made);
   GRPGL::PopViewport();
@@ -224,6 +230,7 @@ TEXTURE* TEXTURECACHE::CreateBrdfTexture(int32_t width, int32_t height, PROGRAM*
 {
   if (!program || width <= 0 || height <= 0)
     return nullptr;
+  const GRPKEPTFRAMEBUFFER bound;
   const uint32_t framebuffer = GRPGL::GenFramebuffer();
   GRPGL::BindFramebuffer(framebuffer);
   const uint32_t renderbuffer = GRPGL::CreateDepthStencilBuffer(width, height);
@@ -233,7 +240,7 @@ TEXTURE* TEXTURECACHE::CreateBrdfTexture(int32_t width, int32_t height, PROGRAM*
   GRPGL::PushViewport(0, 0, (uint32_t)width, (uint32_t)height);
   GRPGL::Clear(CLEAR_COLOR_DEPTH);
   DrawScreenQuad();
-  GRPGL::UnbindFramebuffer();
+  bound.Restore();
   TEXTURE* made = MakeRendered("brdf", width, table, GL_TEXTURE_2D);
   made->frames.data[0].height = (float)height;
   GRPGL::DeleteFramebuffer(framebuffer);

@@ -5,7 +5,9 @@
 #include "graphics/grpcamera.h"
 #include "graphics/grpelement.h"
 #include "graphics/grpmesh.h"
+#include "graphics/grpmaterial.h"
 #include "graphics/grpnode.h"
+#include "graphics/grpobserving.h"
 #include "graphics/grpscene.h"
 #include "graphics/grpshaderlibrary.h"
 
@@ -102,7 +104,23 @@ void GRPBACKGROUNDPASS::SetProgram(GRPSHADERPROGRAM* value)
 
 void GRPBACKGROUNDPASS::SetMaterial(GRPMATERIAL* value)
 {
+  if (value != material)
+  {
+    GRPOBSERVING::Unwatch(this, material);
+    GRPOBSERVING::Watch(this, value);
+  }
   material = value;
   if (plane && plane->GetNode())
     plane->GetNode()->SetMaterial(value);
+}
+
+bool GRPBACKGROUNDPASS::Notify(int event, GRPSUBJECT* subject)
+{
+  // The plane's node lets the material go by itself.
+  if (event == GRPSUBJECT_EVENT_DELETED && material && subject == static_cast<GRPSUBJECT*>(material))
+  {
+    material = nullptr;
+    return true;
+  }
+  return GRPPASS::Notify(event, subject);
 }

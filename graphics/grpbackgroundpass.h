@@ -19,8 +19,12 @@ public:
   void Begin() override;
   void End() override;
   void SetProgram(GRPSHADERPROGRAM* value) override;
+  // The material is watched: one that goes leaves the pass (and its
+  // plane) with none.
   void SetMaterial(GRPMATERIAL* value) override;
   GRPMATERIAL* GetMaterial() override { return material; }
+  using GRPPASS::Notify;
+  bool Notify(int event, GRPSUBJECT* subject) override;
 
   // Gives the plane a scene node, the pass program and the material, makes
   // the pass's free camera (when the pass makes one) and puts the plane into

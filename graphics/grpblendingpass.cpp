@@ -21,6 +21,38 @@ GRPBLENDINGPASS::GRPBLENDINGPASS() : GRPPASS(u"blending")
   clearMask = 0;
 }
 
+GRPBLENDINGPASS::~GRPBLENDINGPASS()
+{
+  GiveBack();
+}
+
+void GRPBLENDINGPASS::SetEnabled(bool value)
+{
+  GRPPASS::SetEnabled(value);
+  if (!value)
+    GiveBack();
+}
+
+void GRPBLENDINGPASS::GiveBack()
+{
+  mainPassNews.Reset();
+  GRPPASS* mainPass = scene ? scene->GetMainPass() : nullptr;
+  if (drawListBorrowed || !mainPass || mainPass == this)
+    return;
+  // A program change moves the drawable within every list: a copy.
+  KVECTOR<GRPDRAWABLE*> drawables;
+  GetDrawables(drawables);
+  for (uint32_t i = 0; i < drawables.size; i++)
+  {
+    GRPDRAWABLE* drawable = drawables.data[i];
+    auto own = ownPrograms.find(drawable);
+    GRPSHADERPROGRAM* program = own != ownPrograms.end() ? own->second : drawable->GetProgram();
+    Remove(drawable);
+    drawable->SetProgram(program);
+    mainPass->Add(drawable);
+  }
+}
+
 uint32_t GRPBLENDINGPASS::CollectTransparent()
 {
   KVECTOR<GRPDRAWABLE*> taken;
@@ -84,6 +116,7 @@ void GRPBLENDINGPASS::GiveBlendingPrograms(const KVECTOR<GRPDRAWABLE*>& drawable
     GRPELEMENT* element = dynamic_cast<GRPELEMENT*>(drawable);
     GRPNODE* node = element ? element->GetNode() : nullptr;
     GRPMATERIAL* material = node ? node->GetMaterial() : nullptr;
+    ownPrograms.emplace(drawable, drawable->GetProgram());
     drawable->SetProgram(material && material->GetLayerTypes()->size ? texture : diffuse);
   }
 }

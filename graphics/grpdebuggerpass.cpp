@@ -10,6 +10,7 @@
 #include "graphics/grplight.h"
 #include "graphics/grpmesh.h"
 #include "graphics/grpnode.h"
+#include "graphics/grpobserving.h"
 #include "graphics/grpscene.h"
 
 GRPDEBUGGERPASS::GRPDEBUGGERPASS() : GRPPASS(u"DebuggerPass") {}
@@ -47,10 +48,15 @@ GRPELEMENT* GRPDEBUGGERPASS::CreateLines(const KVECTOR<GRPPOINT*>& points, float
   return GRPDEBUGLINES::CreateElement(points, scale, u"Diffuse", GRPCOLOR(1.0f, 1.0f, 1.0f, 0.1f));
 }
 
-bool GRPDEBUGGERPASS::Place(GRPELEMENT* lines, GRPNODE* marked, const GRPSTRING& nodeName, const GRPCOLOR& diffuse)
+bool GRPDEBUGGERPASS::Place(GRPELEMENT* lines, GRPNODE* marked, const GRPSTRING& nodeName, const GRPCOLOR& diffuse,
+                            GRPSUBJECT* member)
 {
   GRPNODE* node = scene ? scene->CreateNode() : nullptr;
-  if (!node)
+  // Lines that could not leave with their member are not drawn.
+  if (!node || !GRPOBSERVING::WatchListed(&members, member, [&] {
+        marks.emplace(member, lines);
+        return true;
+      }))
   {
     delete lines;
     return false;
@@ -76,7 +82,7 @@ bool GRPDEBUGGERPASS::CreateBoundingBox(GRPELEMENT* element, float scale)
   GRPNODE* marked = element->GetNode();
   GRPSTRING name;
   name.Format(u"Debug::Dummy::BoundingBox::%ls", marked ? marked->GetName()->Get() : u"");
-  return Place(CreateLines(points.List(), scale), marked, name, GRPCOLOR_WHITE);
+  return Place(CreateLines(points.List(), scale), marked, name, GRPCOLOR_WHITE, element);
 }
 
 bool GRPDEBUGGERPASS::CreateLightMarker(GRPLIGHT* light, float markerSize)
@@ -87,7 +93,7 @@ bool GRPDEBUGGERPASS::CreateLightMarker(GRPLIGHT* light, float markerSize)
   points.AddLightShape();
   GRPELEMENT* lines = CreateLines(points.List(), markerSize);
   lines->SetColor(GRPCOLOR_YELLOW);
-  return Place(lines, light, GRPSTRING(), GRPCOLOR(1.0f, 1.0f, 1.0f, 1.0f));
+  return Place(lines, light, GRPSTRING(), GRPCOLOR(1.0f, 1.0f, 1.0f, 1.0f), light);
 }
 
 bool GRPDEBUGGERPASS::CreateNodeLocator(GRPNODE* node, float axisSize)
@@ -100,7 +106,7 @@ bool GRPDEBUGGERPASS::CreateNodeLocator(GRPNODE* node, float axisSize)
   lines->SetColor(GRPCOLOR_BLUE);
   GRPSTRING name;
   name.Format(u"Debug::Locator::%ls", node->GetName()->Get());
-  return Place(lines, node, name, GRPCOLOR_BLUE);
+  return Place(lines, node, name, GRPCOLOR_BLUE, node);
 }
 
 bool GRPDEBUGGERPASS::CreateNormals(GRPELEMENT* element, float length)
@@ -114,7 +120,7 @@ bool GRPDEBUGGERPASS::CreateNormals(GRPELEMENT* element, float length)
   lines->SetColor(GRPCOLOR_WHITE);
   GRPSTRING name;
   name.Format(u"Debug::Normals::%ls", element->GetName()->Get());
-  return Place(lines, element->GetNode(), name, GRPCOLOR_WHITE);
+  return Place(lines, element->GetNode(), name, GRPCOLOR_WHITE, element);
 }
 
 bool GRPDEBUGGERPASS::Init()
@@ -138,6 +144,24 @@ bool GRPDEBUGGERPASS::Init()
       CreateNodeLocator(nodes.data[i], size);
   }
   enabled = false;
+  return true;
+}
+
+void GRPDEBUGGERPASS::DropMarks(GRPSUBJECT* member)
+{
+  auto found = marks.equal_range(member);
+  for (auto at = found.first; at != found.second; ++at)
+  {
+    Remove(at->second);
+    delete at->second;
+  }
+  marks.erase(found.first, found.second);
+}
+
+bool GRPDEBUGGERPASS::MEMBERS::Notify(int event, GRPSUBJECT* subject)
+{
+  if (event == GRPSUBJECT_EVENT_DELETED)
+    pass->DropMarks(subject);
   return true;
 }
 

@@ -2,6 +2,7 @@
 #define MOPRA_GRAPHICS_GRPDEBUGGERPASS_H
 
 #include <cstdint>
+#include <unordered_map>
 
 #include "foundation/grppoint.h"
 #include "foundation/kvector.h"
@@ -27,7 +28,8 @@ enum GRPDEBUGGERPASS_FLAG : uint32_t
 // of every node. The lines are built once, at the first render, from what
 // the scene holds then; the pass then switches itself off until it is
 // enabled. Iteration 0 draws the lines in front of the scene, iteration 1
-// (depth GL_GREATER, additive blending) the parts the scene hides.
+// (depth GL_GREATER, additive blending) the parts the scene hides. The pass
+// watches each member it marks: the lines made for one leave with it.
 class GRPDEBUGGERPASS : public GRPPASS
 {
 public:
@@ -54,9 +56,29 @@ public:
   bool CreateNormals(GRPELEMENT* element, float length);
 
 private:
+  // Watches the marked members for the pass, apart from the pass's own
+  // watching of what it draws (which a member leaving the passes ends).
+  class MEMBERS : public GRPOBSERVER
+  {
+  public:
+    explicit MEMBERS(GRPDEBUGGERPASS* owner) : pass(owner) {}
+    bool Notify(int event, GRPSUBJECT* subject) override;
+
+  private:
+    GRPDEBUGGERPASS* pass;
+  };
+
   // The element on a new scene node named so, attached to the marked node,
-  // with the node's diffuse colour; into the draw list.
-  bool Place(GRPELEMENT* lines, GRPNODE* marked, const GRPSTRING& nodeName, const GRPCOLOR& diffuse);
+  // with the node's diffuse colour; into the draw list, made for the member.
+  bool Place(GRPELEMENT* lines, GRPNODE* marked, const GRPSTRING& nodeName, const GRPCOLOR& diffuse,
+             GRPSUBJECT* member);
+  // The lines made for a member that goes: out of the draw list and deleted
+  // (their nodes stay the scene's).
+  void DropMarks(GRPSUBJECT* member);
+
+  // The lines made for each member.
+  std::unordered_multimap<GRPSUBJECT*, GRPELEMENT*> marks;
+  MEMBERS members{this};
 
   uint32_t flags = 0xAE;
   float size = 1.0f;

@@ -80,6 +80,7 @@ void GRPHIGHDINAMICRANGEPASS::CreateRenderTarget()
 void GRPHIGHDINAMICRANGEPASS::Begin()
 {
   DisableStencilTest();
+  FollowTargetSize();
   if (!complete && targetTexture)
     CreateRenderTarget();
   GRPGL::BindFramebuffer(framebuffer);

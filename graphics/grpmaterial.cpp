@@ -26,6 +26,9 @@ void GRPMATERIAL::SetCurrentBinding(void* object)
 GRPMATERIAL::GRPMATERIAL() : shadingModel(u"lambert")
 {
   type = GRPMATERIAL_NAMED_TYPE;
+  SetSubjectType(GRPMATERIAL_SUBJECT_TYPE);
+  // Nodes of the loader thread start watching while the main thread's do.
+  GuardObservers();
   attributes.SetMaterialDefaults();
 }
 
@@ -88,14 +91,30 @@ bool GRPMATERIAL::Select()
 void GRPMATERIAL::SelectOnly(GRPMATERIAL* material, GRPSHADERPROGRAM* program)
 {
   const uint32_t units = program ? program->GetMaterialUnits() : 0u;
+  const uint32_t cubes = program ? program->GetCubeUnits() : 0u;
+  GRPTEXTURE* environment = material ? material->GetEnvironmentCube() : nullptr;
   for (uint32_t unit = 0; (units >> unit) != 0; unit++)
-    if ((units >> unit) & 1u && !(material && material->GetLayer(unit)))
-    {
+  {
+    if (!((units >> unit) & 1u))
+      continue;
+    GRPTEXTURE* layer = material ? material->GetLayer(unit) : nullptr;
+    // A sampler of the kind the layer is not reads nothing left bound.
+    if (!layer || layer->IsCube())
       GRPGL::UnbindTexture(unit, GL_TEXTURE_2D);
+    if (!layer || !layer->IsCube())
       GRPGL::UnbindTexture(unit, GL_TEXTURE_CUBE_MAP);
-    }
+    // A cube sampler the material leaves empty reflects its environment.
+    if (!layer && environment && ((cubes >> unit) & 1u))
+      environment->Bind(unit);
+  }
   if (material)
     material->Select();
+}
+
+GRPTEXTURE* GRPMATERIAL::GetEnvironmentCube() const
+{
+  GRPTEXTURE* layer = GetLayer(GRPMATERIAL_LAYER_ENVIRONMENT);
+  return layer && layer->IsCube() ? layer : nullptr;
 }
 
 bool GRPMATERIAL::SetLayerFrame(float time, bool loop)

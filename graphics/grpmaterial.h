@@ -2,6 +2,7 @@
 #define MOPRA_GRAPHICS_GRPMATERIAL_H
 
 #include "foundation/grpstring.h"
+#include "foundation/grpsubject.h"
 #include "foundation/kvector.h"
 #include "graphics/grpanimatable.h"
 #include "graphics/grpmaterialattributes.h"
@@ -24,11 +25,13 @@ enum GRPMATERIAL_LAYER : unsigned
 };
 
 const int GRPMATERIAL_NAMED_TYPE = 17;
+const int GRPMATERIAL_SUBJECT_TYPE = 17;
 
 // Material of the classic scene graph: ordered texture layers (type, texture)
 // and the surface parameters. The textures are borrowed: the material
-// library owns them.
-class GRPMATERIAL : public GRPANIMATABLE
+// library owns them. Whoever shows a material (a node, a pass) watches it:
+// its end is event 2 to them.
+class GRPMATERIAL : public GRPANIMATABLE, public GRPSUBJECT
 {
 public:
   GRPMATERIAL();
@@ -51,8 +54,11 @@ public:
   bool Select();
   // The material's layers bound (none for null), and every unit a material
   // sampler of the program reads that the material leaves empty cleared, so
-  // that no element shows a picture an earlier draw left bound.
+  // that no element shows a picture an earlier draw left bound; a cube
+  // sampler the material leaves empty reads its environment cube.
   static void SelectOnly(GRPMATERIAL* material, GRPSHADERPROGRAM* program);
+  // The cube of the environment layer, or null (none, or a flat picture).
+  GRPTEXTURE* GetEnvironmentCube() const;
   bool SetLayerFrame(float time, bool loop);
   bool IsAnimationFinished();
 

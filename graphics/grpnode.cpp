@@ -9,6 +9,7 @@
 #include "foundation/kprefetch.h"
 #include "foundation/kworldround.h"
 #include "graphics/grpmaterial.h"
+#include "graphics/grpobserving.h"
 #include "graphics/grppassdrawlist.h"
 #include "graphics/grpprofiler.h"
 
@@ -88,11 +89,24 @@ bool GRPNODE::SetParent(GRPNODE* node)
 
 void GRPNODE::SetMaterial(GRPMATERIAL* value)
 {
-  if (drawSorted && value != material)
-    GRPPASSDRAWLIST::StateChanged();
+  if (value != material)
+  {
+    if (drawSorted)
+      GRPPASSDRAWLIST::StateChanged();
+    // Without memory to watch it the node still shows it, as before.
+    GRPOBSERVING::Unwatch(this, material);
+    GRPOBSERVING::Watch(this, value);
+  }
   material = value;
   if (value)
     SetAttributes(*value->GetAttributes());
+}
+
+void GRPNODE::MaterialGone()
+{
+  if (drawSorted)
+    GRPPASSDRAWLIST::StateChanged();
+  material = nullptr;
 }
 
 void GRPNODE::SetAttributes(const GRPMATERIALATTRIBUTES& value)
@@ -454,6 +468,8 @@ bool GRPNODE::Notify(int event, GRPSUBJECT* subject)
   GRPATTACHEABLE::Notify(event, subject);
   if (event == GRPSUBJECT_EVENT_DELETED)
   {
+    if (material && subject == static_cast<GRPSUBJECT*>(material))
+      MaterialGone();
     int index = subjects.Find(subject);
     if (index >= 0)
       subjects.data[index] = nullptr;

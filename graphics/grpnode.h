@@ -30,7 +30,8 @@ enum GRPNODE_TRANSFORMMODE : int32_t
 //   takes it by its inherit type (KFBXINHERIT)
 // The geometric transform G = Tg x Rg x Sg is kept apart: an element's model
 // matrix is world x G, so children do not inherit it.
-// A node never owns its material, parent, children or forwarded animatables.
+// A node never owns its material, parent, children or forwarded animatables;
+// it watches its parent and its material.
 class GRPNODE : public GRPANIMATABLE, public GRPATTACHEABLE
 {
 public:
@@ -113,6 +114,7 @@ public:
 
   // ---- hierarchy, material, visibility
   bool SetParent(GRPNODE* node);
+  // Watched while shown: a material that goes leaves the node with none.
   void SetMaterial(GRPMATERIAL* value);
   // A draw list has sorted by this node's material: a new one is reported.
   void MarkDrawSorted() { drawSorted = true; }
@@ -215,6 +217,8 @@ private:
   PARTS& Parts();
   // A default value (+0, +0, +0) is not worth making the parts for.
   void SetPartVector(GRPVECTOR PARTS::*field, float x, float y, float z);
+  // The material went (event 2): the node shows none.
+  void MaterialGone();
   void CopyPartsFrom(const GRPNODE& other);
 
   bool SetComponent(GRPVECTOR& target, unsigned component, float value);

@@ -491,6 +491,11 @@ void GRPOBJECT::SetProgram(GRPSHADERPROGRAM* value)
 
 void GRPOBJECT::SetMaterial(GRPMATERIAL* value)
 {
+  if (value != material)
+  {
+    GRPOBSERVING::Unwatch(this, material);
+    GRPOBSERVING::Watch(this, value);
+  }
   material = value;
   if (rootNode)
     rootNode->SetMaterial(value);
@@ -695,6 +700,12 @@ bool GRPOBJECT::MergeAllElements()
 
 bool GRPOBJECT::Notify(int event, GRPSUBJECT* subject)
 {
+  // Its nodes let the material go by themselves.
+  if (event == GRPSUBJECT_EVENT_DELETED && material && subject == static_cast<GRPSUBJECT*>(material))
+  {
+    material = nullptr;
+    return true;
+  }
   if (subject && event == GRPSUBJECT_EVENT_DELETED)
   {
     int kind = subject->GetSubjectType();

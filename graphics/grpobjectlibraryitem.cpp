@@ -1,7 +1,9 @@
 #include "graphics/grpobjectlibraryitem.h"
 
 #include "graphics/grpelement.h"
+#include "graphics/grpmaterial.h"
 #include "graphics/grpnode.h"
+#include "graphics/grpobserving.h"
 #include "platform/grpfactory.h"
 #include "platform/moprafactory.h"
 
@@ -10,6 +12,15 @@ GRPOBJECTLIBRARYITEM::GRPOBJECTLIBRARYITEM(const char16_t* name, GRPMESH* mesh, 
   : material(material), mesh(mesh), program(program)
 {
   SetName(name);
+  // Without memory to watch it the item still keeps it, as before.
+  GRPOBSERVING::Watch(this, material);
+}
+
+bool GRPOBJECTLIBRARYITEM::Notify(int event, GRPSUBJECT* subject)
+{
+  if (event == GRPSUBJECT_EVENT_DELETED && material && subject == static_cast<GRPSUBJECT*>(material))
+    material = nullptr;
+  return true;
 }
 
 GRPELEMENT* GRPOBJECTLIBRARYITEM::CreateElement()

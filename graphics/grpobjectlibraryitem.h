@@ -2,6 +2,7 @@
 #define MOPRA_GRAPHICS_GRPOBJECTLIBRARYITEM_H
 
 #include "foundation/grpnamed.h"
+#include "foundation/grpobserver.h"
 #include "foundation/grpstring.h"
 
 class GRPELEMENT;
@@ -10,8 +11,9 @@ class GRPMESH;
 class GRPSHADERPROGRAM;
 
 // Element template of the object library: a mesh with the program and the
-// material to draw it, under a name. Nothing of it is owned by the item.
-class GRPOBJECTLIBRARYITEM : public virtual GRPNAMED
+// material to draw it, under a name. Nothing of it is owned by the item;
+// the material is watched: one that goes leaves the item with none.
+class GRPOBJECTLIBRARYITEM : public virtual GRPNAMED, public GRPOBSERVER
 {
 public:
   GRPOBJECTLIBRARYITEM(const char16_t* name, GRPMESH* mesh, GRPSHADERPROGRAM* program, GRPMATERIAL* material);
@@ -24,6 +26,8 @@ public:
   GRPMESH* GetMesh() const { return mesh; }
   GRPSHADERPROGRAM* GetProgram() const { return program; }
   const char16_t* GetNameText() { return GetName()->Get(); }
+
+  bool Notify(int event, GRPSUBJECT* subject) override;
 
 private:
   GRPSTRING secondText;

@@ -81,17 +81,54 @@ void GRPRENDERTARGETPASS::SetViewport(GRPVIEWPORT* value)
     return;
   // The target draws into the texture: both go together.
   ReleaseRenderTarget();
-  ReleaseTexture();
   int32_t width = 0, height = 0;
   GetTargetSize(&width, &height);
-  if (width <= 0 || height <= 0)
-    return;
-  targetTexture = MakeTexture(width, height);
+  GRPTEXTURE* made = width > 0 && height > 0 ? MakeTexture(width, height) : nullptr;
+  if (!made)
+    ReleaseTexture();
+  else if (!material)
+    WrapTexture(made);
+  else
+    ReplaceTexture(made);
+}
+
+void GRPRENDERTARGETPASS::WrapTexture(GRPTEXTURE* made)
+{
+  targetTexture = made;
   // The library owns the texture once the material is made, and deletes it
   // itself when it cannot make one.
-  material = GRPMATERIALLIBRARY::GetInstance()->CreateMaterialFromTexture(targetTexture);
+  material = GRPMATERIALLIBRARY::GetInstance()->CreateMaterialFromTexture(made);
   if (!material)
     targetTexture = nullptr;
+}
+
+void GRPRENDERTARGETPASS::ReplaceTexture(GRPTEXTURE* made)
+{
+  GRPMATERIALLIBRARY* library = GRPMATERIALLIBRARY::GetInstance();
+  if (!library->AddTexture(made))
+  {
+    delete made;
+    ReleaseTexture();
+    return;
+  }
+  // Whatever shows the material shows the new picture.
+  material->SetLayer(GRPMATERIAL_LAYER_DIFFUSE, made);
+  if (targetTexture)
+    library->RemoveTexture(targetTexture);
+  delete targetTexture;
+  targetTexture = made;
+}
+
+void GRPRENDERTARGETPASS::FollowTargetSize()
+{
+  if (!targetTexture)
+    return;
+  int32_t width = 0, height = 0;
+  GetTargetSize(&width, &height);
+  if ((float)width == targetTexture->GetWidth() && (float)height == targetTexture->GetHeight())
+    return;
+  SetViewport(viewport ? viewport : (scene ? scene->GetCurrentViewport() : nullptr));
+  CreateRenderTarget();
 }
 
 void GRPRENDERTARGETPASS::CreateRenderTarget()
@@ -104,6 +141,7 @@ void GRPRENDERTARGETPASS::CreateRenderTarget()
 void GRPRENDERTARGETPASS::Begin()
 {
   DisableStencilTest();
+  FollowTargetSize();
   if (!IsTargetReady() && targetTexture)
     CreateRenderTarget();
   if (renderTarget)

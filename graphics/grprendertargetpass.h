@@ -9,7 +9,9 @@ class GRPTEXTURE;
 // Draws the main draw list into an 8-bit RGBA texture ("RenderTarget")
 // instead of the window, and wraps the texture in a material that a
 // full-screen plane can show. Texture and material are kept in the material
-// library while the pass lives; a new viewport replaces both.
+// library while the pass lives; a new viewport, or a new size of the one it
+// draws for, replaces the texture inside the same material, so that what
+// shows the picture shows the new one.
 class GRPRENDERTARGETPASS : public GRPPASS
 {
 public:
@@ -33,6 +35,13 @@ protected:
   virtual bool IsTargetReady() const { return renderTarget != nullptr; }
   // Takes the texture and its material out of the library and deletes them.
   void ReleaseTexture();
+  // A first texture, wrapped in a new material.
+  void WrapTexture(GRPTEXTURE* made);
+  // The material's texture replaced by the new one, the old one deleted.
+  void ReplaceTexture(GRPTEXTURE* made);
+  // Remakes texture and target when the size they were made at is not the
+  // size of the viewport now (the window was resized).
+  void FollowTargetSize();
   // Deletes the render target the base CreateRenderTarget made.
   void ReleaseRenderTarget();
   // The window size of the own viewport, else the scene's current one

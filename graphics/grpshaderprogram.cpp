@@ -158,6 +158,21 @@ uint32_t GRPSHADERPROGRAM::GetMaterialUnits() const
   return units;
 }
 
+namespace
+{
+// Whether the program's sampler of that name reads a cube map.
+bool IsCubeSampler(uint32_t program, const char* name)
+{
+  GLuint index = GL_INVALID_INDEX;
+  glGetUniformIndices(program, 1, &name, &index);
+  if (index == GL_INVALID_INDEX)
+    return false;
+  GLint type = 0;
+  glGetActiveUniformsiv(program, 1, &index, GL_UNIFORM_TYPE, &type);
+  return type == GL_SAMPLER_CUBE;
+}
+} // namespace
+
 bool GRPSHADERPROGRAM::LocateUniforms()
 {
   UseID(id);
@@ -173,6 +188,7 @@ bool GRPSHADERPROGRAM::LocateUniforms()
 
   l.sTexture = GRPGL::GetUniformLocation(program, "s_texture");
   GRPGL::SetUniform1i(l.sTexture, 0);
+  cubeUnits = l.sTexture != -1 && IsCubeSampler(program, "s_texture") ? 1u : 0u;
   char name[32];
   for (int i = 0; i < 12; i++)
   {
@@ -180,6 +196,8 @@ bool GRPSHADERPROGRAM::LocateUniforms()
     l.textureChannel[i] = GRPGL::GetUniformLocation(program, name);
     if (l.textureChannel[i] != -1)
       GRPGL::SetUniform1i(l.textureChannel[i], CHANNEL_UNITS[i]);
+    if (l.textureChannel[i] != -1 && IsCubeSampler(program, name))
+      cubeUnits |= 1u << CHANNEL_UNITS[i];
   }
   // A point light's depth cube, on a unit no other sampler takes.
   GRPGL::SetUniform1i(GRPGL::GetUniformLocation(program, "shadowCube"), GRPSHADERPROGRAM_SHADOW_CUBE_UNIT);

@@ -68,6 +68,8 @@ public:
   // The texture units the program's material samplers read ("s_texture"
   // and "textureChannel1".."12", the shadow map's excepted), a bit each.
   uint32_t GetMaterialUnits() const;
+  // Those of them read as cube maps.
+  uint32_t GetCubeUnits() const { return cubeUnits & GetMaterialUnits(); }
   uint32_t GetShaderCount() const { return shaders.size; }
   GRPSHADER* GetShader(uint32_t i) { return i < shaders.size ? shaders.data[i] : nullptr; }
 
@@ -107,6 +109,7 @@ private:
   GRPSHADER* FindStage(int32_t stage);
 
   GRPSHADERLOCATIONS locations;
+  uint32_t cubeUnits = 0;
   std::string description;
   bool linked = false;
   bool linkFailed = false;

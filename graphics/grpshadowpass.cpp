@@ -50,6 +50,8 @@ GRPSHADOWPASS::GRPSHADOWPASS(int32_t iterationCount, float mapSize) : GRPPASS(u"
 
 GRPSHADOWPASS::~GRPSHADOWPASS()
 {
+  // The main pass's elements draw on as without the pass.
+  GiveProgramsBack();
   // The light's receivers go back to its flat map.
   if (light && pointLightCube)
     light->SetShadowCube(false);

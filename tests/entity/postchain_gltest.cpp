@@ -19,6 +19,7 @@
 #include "entity/mopraoutline.h"
 #include "entity/moprascene.h"
 #include "entity/moprascreensize.h"
+#include "entity/mopratexturecache.h"
 #include "graphics/grpgl.h"
 #include "platform/grpsettings.h"
 #include "tests/entity/entitygltest.h"
@@ -324,4 +325,128 @@ TEST_F(PostChainGL, TheLastStageDrawsToTheBoundTarget)
     EXPECT_NEAR(texels[middle + 1], expected.c[1], 0.01f);
     delete target;
   }
+}
+
+namespace
+{
+// What a user's code may make while a target is bound: a stage of each kind,
+// or the environment maps of a picture.
+enum EFFECT
+{
+  EFFECT_BLOOM,
+  EFFECT_HDR,
+  EFFECT_OUTLINE,
+  EFFECT_GAMMA,
+  EFFECT_PLAIN,
+  EFFECT_ENVIRONMENT,
+};
+const char* const EFFECTNAMES[] = {"bloom", "hdr", "outline", "gamma", "plain", "environment"};
+
+// Makes the effect; a stage is kept for deleting, the environment stays in
+// the texture cache.
+void MakeEffect(EFFECT effect, std::vector<MOPRA::FRAMEBUFFER*>& made)
+{
+  if (effect == EFFECT_ENVIRONMENT)
+    EXPECT_NE(MOPRA::TEXTURECACHE::GetInstance()->CreateEnvironmentFromFile("sky.hdr"), nullptr);
+  else
+    made.push_back(Make((STAGE)effect));
+}
+
+// The lit floor drawn into a user's target, the effect made before the
+// target is bound or while it is; the target's pixels and the window's.
+struct BOUNDDRAW
+{
+  std::vector<float> target;
+  std::vector<uint8_t> window;
+};
+
+BOUNDDRAW FloorIntoTarget(EFFECT effect, bool madeInside)
+{
+  std::vector<MOPRA::FRAMEBUFFER*> made;
+  MOPRA::FRAMEBUFFER* target = MOPRA::FRAMEBUFFER::CreatePostProcess("target", W, H, nullptr);
+  MOPRA::SCENE scene;
+  SCENEWINDOW::FloorUnderOrbit(scene, 3);
+  GRPGL::SetClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (!madeInside)
+    MakeEffect(effect, made);
+  target->Bind(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (madeInside)
+    MakeEffect(effect, made);
+  scene.Update();
+  target->Unbind();
+  EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+  BOUNDDRAW drawn;
+  drawn.window = GLTESTWINDOW::ReadPixels(0, 0, W, H);
+  drawn.target.resize((size_t)W * H * 3);
+  GRPGL::BindTexture(0, GL_TEXTURE_2D, target->GetGLTexture());
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_FLOAT, drawn.target.data());
+  for (MOPRA::FRAMEBUFFER* framebuffer : made)
+    delete framebuffer;
+  delete target;
+  return drawn;
+}
+
+// A scene whose draw makes a bloom before its entities draw, as an entity
+// that sets one up in its own draw would.
+class MAKINGSCENE : public MOPRA::SCENE
+{
+public:
+  bool making = false;
+  std::vector<MOPRA::FRAMEBUFFER*> made;
+
+  ~MAKINGSCENE() override
+  {
+    for (MOPRA::FRAMEBUFFER* framebuffer : made)
+      delete framebuffer;
+  }
+
+  bool Draw() override
+  {
+    if (making)
+      made.push_back(Make(BLOOM));
+    return MOPRA::SCENE::Draw();
+  }
+};
+} // namespace
+
+// An effect made while a user's target is bound leaves it bound: the floor
+// lands in the target, as with the effect made before the bind, and the
+// window stays black.
+TEST_F(PostChainGL, AnEffectMadeInsideABoundTargetLeavesItBound)
+{
+  TEXTUREFILES files;
+  TEXTUREFILES::WriteUniformHDR("sky.hdr", 16, 8);
+  for (EFFECT effect : {EFFECT_BLOOM, EFFECT_HDR, EFFECT_OUTLINE, EFFECT_GAMMA, EFFECT_PLAIN, EFFECT_ENVIRONMENT})
+  {
+    SCOPED_TRACE(EFFECTNAMES[effect]);
+    const BOUNDDRAW before = FloorIntoTarget(effect, false);
+    const BOUNDDRAW inside = FloorIntoTarget(effect, true);
+    EXPECT_EQ(Lit(before.window), 0);
+    EXPECT_EQ(Lit(inside.window), 0);
+    EXPECT_TRUE(before.target == inside.target);
+    int lit = 0;
+    for (size_t i = 0; i < inside.target.size(); i += 3)
+      lit += inside.target[i] > 0.03f || inside.target[i + 1] > 0.03f || inside.target[i + 2] > 0.03f;
+    EXPECT_GT(lit, 10000);
+  }
+}
+
+// A bloom made inside the scene's draw, while its chain's first stage is
+// bound, leaves the frame as the scene draws it without.
+TEST_F(PostChainGL, ABloomMadeInsideTheScenesDrawLeavesTheFrame)
+{
+  std::vector<uint8_t> frames[2];
+  for (int making = 0; making < 2; making++)
+  {
+    MAKINGSCENE scene;
+    SCENEWINDOW::FloorUnderOrbit(scene, 3);
+    scene.AddPostProcess(MOPRA::FRAMEBUFFER::CreatePostProcess("plain", W, H, nullptr));
+    scene.making = making != 0;
+    Frames(scene);
+    frames[making] = Frame();
+  }
+  GLTESTWINDOW::WritePNG(TestOutPath("postchain_bloom_made_in_draw.png"));
+  EXPECT_GT(Lit(frames[0]), 10000);
+  EXPECT_EQ(Differing(frames[0], frames[1], 0), 0);
 }

@@ -169,3 +169,35 @@ TEST_F(DEBUGGERGL, AHiddenEdgeShowsOnlyFromIterationOne)
     EXPECT_EQ(function, GL_LESS);
   }
 }
+
+// Boxes round two squares and a light's marker; the second square and the
+// light deleted, the pass shown again draws as one built over the square
+// that stays.
+TEST_F(DEBUGGERGL, TheMarkersOfDeletedMembersLeaveWithThem)
+{
+  const int32_t flags = GRPDEBUGGERPASS_BOXES | GRPDEBUGGERPASS_LIGHTS;
+  AddSquare(scene->GetMainPass(), -2.0f, -2.0f, 0.0f, RED);
+  GRPELEMENT* going = AddSquare(scene->GetMainPass(), 2.0f, -2.0f, 0.0f, GREEN);
+  GRPLIGHT* light = scene->CreateLight();
+  light->SetPosition(2.0f, 2.0f, 0.0f);
+  GRPPASS* pass = AddTypedPass("debug", 500);
+  pass->SetIntParameter(0, flags);
+  Frame();
+  EXPECT_EQ(Count(pass).boxes, 2);
+  Leave(going, COMEBACKS[1]);
+  delete light;
+  MARKERS left = Count(pass);
+  EXPECT_EQ(left.boxes, 1);
+  EXPECT_EQ(left.lights, 0);
+  pass->SetEnabled(true);
+  Frame("debuggerpass_members_deleted.png");
+  const std::vector<uint8_t> seen = GLTESTWINDOW::ReadPixels(0, 0, GLTESTWINDOW::WIDTH, GLTESTWINDOW::HEIGHT);
+
+  delete pass;
+  pass = AddTypedPass("debug", 500);
+  pass->SetIntParameter(0, flags);
+  Frame();
+  pass->SetEnabled(true);
+  Frame();
+  EXPECT_TRUE(seen == GLTESTWINDOW::ReadPixels(0, 0, GLTESTWINDOW::WIDTH, GLTESTWINDOW::HEIGHT));
+}

@@ -146,3 +146,70 @@ TEST_F(ENVIRONMENTGL, WithoutTargetOrLightsThePassDrawsFromItsOwnCamera)
   EXPECT_EQ(material->GetLayerTypes()->size, 1u);
   EXPECT_EQ(material->GetLayer(GRPMATERIAL_LAYER_ENVIRONMENT), pass->GetTargetTexture());
 }
+
+namespace
+{
+// A program that reflects a cube, and how much of the cube its colour
+// holds (mix(diffuse, cube, 0.5) for ReflectiveDiffuse; the texture's
+// factor is 1 without a factor texture). The skybox draws at the far
+// plane: through a skybox pass, on the background.
+struct REFLECTING
+{
+  const char* name;
+  const char16_t* program;
+  float cubeShare;
+  bool skyboxPass;
+};
+
+const REFLECTING REFLECTINGS[] = {
+  {"CubeMap", u"CubeMap", 1.0f, false},
+  {"ReflectiveTexture", u"ReflectiveTexture", 1.0f, false},
+  {"ReflectiveDiffuse", u"ReflectiveDiffuse", 0.5f, false},
+  {"Skybox", u"Skybox", 1.0f, true},
+};
+} // namespace
+
+// Six green walls around the origin drawn into the pass's cube; a grey
+// square there (in the main pass, seen by the camera) with the pass's own
+// material reads the cube, as the skybox pass's plane does: each program's
+// colour is its colour with an empty material plus its share of green.
+TEST_F(ENVIRONMENTGL, TheProgramsThatReflectACubeReadThePasssCube)
+{
+  GRPPASS* pass = AddTypedPass("environment", 1);
+  pass->SetTargetNode(scene->CreateNode());
+  pass->SetCulling(false, GL_BACK);
+  for (const FACE& f : FACES)
+  {
+    const float* d = f.direction;
+    GRPELEMENT* wall = AddSquare(pass, 3 * d[0], 3 * d[1], 3 * d[2], GREEN);
+    wall->GetNode()->SetScale(4.0f, 4.0f, 1.0f);
+    wall->GetNode()->SetRotation(f.turn[0], f.turn[1], f.turn[2]);
+  }
+  GRPMATERIAL* mirror = GRPMATERIALLIBRARY::GetInstance()->FindMaterial(u"EnvironmentMapping");
+  ASSERT_NE(mirror, nullptr);
+  GRPMATERIAL* empty = GRPMATERIALLIBRARY::GetInstance()->CreateMaterial(u"Empty");
+  for (const REFLECTING& r : REFLECTINGS)
+  {
+    SCOPED_TRACE(r.name);
+    GRPPASS* sky = r.skyboxPass ? AddTypedPass("skybox", 999) : nullptr;
+    GRPELEMENT* square =
+      sky ? nullptr : AddSquare(scene->GetMainPass(), 0.0f, 0.0f, 0.0f, GRPCOLOR(0.5f, 0.5f, 0.5f, 1.0f), r.program);
+    auto show = [&](GRPMATERIAL* material) {
+      if (sky)
+        sky->SetMaterial(material);
+      else
+        square->GetNode()->SetMaterial(material);
+    };
+    show(empty);
+    Frame();
+    uint8_t without[4];
+    GLTESTWINDOW::ReadPixel(128, 128, without);
+    show(mirror);
+    Frame((std::string("environment_mirror_") + r.name + ".png").c_str());
+    Expect(128, 128,
+           GRPCOLOR(without[0] / 255.0f, without[1] / 255.0f + r.cubeShare, without[2] / 255.0f, 1.0f));
+    if (square)
+      square->GetNode()->SetVisible(false);
+    delete sky;
+  }
+}

@@ -235,6 +235,27 @@ TEST(GrpObject, SchemeWithAnUnknownProgramStillSetsTheMaterial)
   delete material;
 }
 
+// A material shown by an object, its root and an element's node, deleted
+// while they live: none of them shows it any more; a material replaced is
+// no longer watched, and each holder lets the next one go as well.
+TEST(GrpObject, AMaterialThatGoesLeavesItsHoldersWithNone)
+{
+  GRPOBJECT object;
+  object.SetRootNode(object.CreateNode());
+  GRPELEMENT* element = object.CreateElement();
+  GRPMATERIAL* first = new GRPMATERIAL();
+  GRPMATERIAL* second = new GRPMATERIAL();
+  object.SetMaterial(first);
+  object.SetMaterial(second);
+  delete first;
+  EXPECT_EQ(object.GetMaterial(), second);
+  EXPECT_EQ(element->GetNode()->GetMaterial(), second);
+  delete second;
+  EXPECT_EQ(object.GetMaterial(), nullptr);
+  EXPECT_EQ(object.GetRootNode()->GetMaterial(), nullptr);
+  EXPECT_EQ(element->GetNode()->GetMaterial(), nullptr);
+}
+
 TEST(GrpObject, MergeAllElementsMovesIndicesByTheVertexCount)
 {
   GRPOBJECT object;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/grpelement.h"
+#include "graphics/grpmaterial.h"
 #include "graphics/grpmesh.h"
 #include "graphics/grpnode.h"
 #include "graphics/grpobjectlibrary.h"
@@ -45,4 +46,21 @@ TEST(GrpObjectLibrary, ElementsFromAnItemShareItsMesh)
   delete node;
   EXPECT_EQ(library->GetMesh(u"plane"), mesh);
   GRPOBJECTLIBRARY::DelInstance();
+}
+
+// An item's material deleted: the item, and the elements made from it
+// after, show none.
+TEST(GrpObjectLibrary, AnItemWhoseMaterialWentGivesNone)
+{
+  GRPMATERIAL* material = new GRPMATERIAL();
+  GRPOBJECTLIBRARYITEM item(u"plane", nullptr, nullptr, material);
+  EXPECT_EQ(item.GetMaterial(), material);
+  delete material;
+  EXPECT_EQ(item.GetMaterial(), nullptr);
+  GRPELEMENT* element = item.CreateElement();
+  ASSERT_NE(element, nullptr);
+  GRPNODE* node = element->GetNode();
+  EXPECT_EQ(node->GetMaterial(), nullptr);
+  delete element;
+  delete node;
 }

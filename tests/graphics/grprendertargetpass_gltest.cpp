@@ -1,6 +1,7 @@
 // Off-screen passes: the main draw list drawn into an 8-bit texture shown
 // by a background pass, and into a floating-point (HDR) texture.
 
+#include <algorithm> // max
 #include <cmath>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "graphics/grpglstate.h"
 #include "graphics/grphighdinamicrangepass.h"
 #include "graphics/grpmaterial.h"
+#include "graphics/grpscreen.h"
 #include "graphics/grpmateriallibrary.h"
 #include "graphics/grprendertarget.h"
 #include "graphics/grprendertargetpass.h"
@@ -50,6 +52,30 @@ protected:
   }
 
   static uint32_t MaterialCount() { return GRPMATERIALLIBRARY::GetInstance()->GetMaterials()->objects.size; }
+
+  // The window as drawn, at the screen's size.
+  std::vector<uint8_t> Window() const
+  {
+    GRPSCREEN* screen = window->GetScreen();
+    return GLTESTWINDOW::ReadPixels(0, 0, screen->GetWidth(), screen->GetHeight());
+  }
+
+  static uint32_t Differing(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+  {
+    if (a.size() != b.size())
+      return (uint32_t)std::max(a.size(), b.size()) / 4;
+    uint32_t count = 0;
+    for (size_t i = 0; i < a.size(); i += 4)
+      count += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2];
+    return count;
+  }
+};
+
+// Sets the test window back to its own size.
+struct SIZEBACK
+{
+  GRPSCREEN* screen;
+  ~SIZEBACK() { screen->Resize(GLTESTWINDOW::WIDTH, GLTESTWINDOW::HEIGHT); }
 };
 
 const GRPCOLOR HOT(4.0f, 2.0f, 0.0f, 1.0f);
@@ -214,3 +240,83 @@ TEST_F(OFFSCREENGL, AnIncompleteHDRFramebufferIsReportedAndDropped)
   Frame();
   Expect(128, 128, RED);
 }
+
+namespace
+{
+// How a shown off-screen pass changes between two frames: deleted, the
+// window grown and the pass given the scene's viewport again, or the window
+// grown alone.
+enum OFFSCREENCHANGE
+{
+  OFFSCREEN_DELETED,
+  OFFSCREEN_REVIEWPORTED,
+  OFFSCREEN_RESIZED,
+};
+
+struct SHOWNCHANGE
+{
+  const char* name;
+  const char* type;
+  OFFSCREENCHANGE change;
+};
+
+const SHOWNCHANGE SHOWNCHANGES[] = {
+  {"offscreenDeleted", "offscreen", OFFSCREEN_DELETED},
+  {"offscreenReviewported", "offscreen", OFFSCREEN_REVIEWPORTED},
+  {"offscreenResized", "offscreen", OFFSCREEN_RESIZED},
+  {"hdrDeleted", "hdr", OFFSCREEN_DELETED},
+  {"hdrReviewported", "hdr", OFFSCREEN_REVIEWPORTED},
+  {"hdrResized", "hdr", OFFSCREEN_RESIZED},
+};
+
+class SHOWNOFFSCREEN : public OFFSCREENGL, public testing::WithParamInterface<SHOWNCHANGE>
+{
+protected:
+  // The red square, the pass (unless none) and a background pass showing
+  // its picture from the second frame on.
+  void Build(const char* type)
+  {
+    pass = type ? AddOffscreen(type, BLUE) : nullptr;
+    background = AddTypedPass("background", 999);
+    if (!square)
+      square = AddSquare(scene->GetMainPass(), 0.0f, 0.0f, 0.0f, RED);
+    Frame();
+    if (pass)
+      background->SetMaterial(pass->GetMaterial());
+    Frame();
+  }
+
+  GRPPASS* pass = nullptr;
+  GRPPASS* background = nullptr;
+  GRPELEMENT* square = nullptr;
+};
+} // namespace
+
+// The next frame equals the same scene built as it now stands: without the
+// pass (the background shows no picture), or made at the new window size.
+TEST_P(SHOWNOFFSCREEN, TheNextFrameIsTheSceneBuiltAsItStands)
+{
+  const SHOWNCHANGE& row = GetParam();
+  SIZEBACK back{window->GetScreen()};
+  Build(row.type);
+  if (row.change == OFFSCREEN_DELETED)
+    delete pass;
+  else
+    back.screen->Resize(320, 240);
+  if (row.change == OFFSCREEN_REVIEWPORTED)
+    pass->SetViewport(scene->GetCurrentViewport());
+  Frame();
+  GLTESTWINDOW::WritePNG(TestOutPath(std::string("shown_") + row.name + ".png"), 0, 0, back.screen->GetWidth(),
+                         back.screen->GetHeight());
+  std::vector<uint8_t> seen = Window();
+  EXPECT_EQ(background->GetMaterial(), row.change == OFFSCREEN_DELETED ? nullptr : pass->GetMaterial());
+
+  delete background;
+  if (row.change != OFFSCREEN_DELETED)
+    delete pass;
+  Build(row.change == OFFSCREEN_DELETED ? nullptr : row.type);
+  EXPECT_EQ(Differing(seen, Window()), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, SHOWNOFFSCREEN, testing::ValuesIn(SHOWNCHANGES),
+                         [](const testing::TestParamInfo<SHOWNCHANGE>& info) { return info.param.name; });

@@ -458,3 +458,86 @@ TEST_F(SHADOWPASSGL, SwitchedOffItGivesTheProgramsBack)
   Frame();
   EXPECT_EQ(square->GetProgram(), receiving);
 }
+
+namespace
+{
+// How a shadows pass that has drawn stops drawing.
+enum SHADOWSTOP
+{
+  SHADOWSTOP_DELETED,
+  SHADOWSTOP_SWITCHEDOFF,
+  SHADOWSTOP_LIGHTDELETED,
+};
+
+struct STOPPEDSHADOWS
+{
+  const char* name;
+  SHADOWSTOP stop;
+  const char16_t* program;
+  const char* type = "shadows";
+};
+
+const STOPPEDSHADOWS STOPPEDSHADOWSROWS[] = {
+  {"deletedDiffuse", SHADOWSTOP_DELETED, u"Diffuse"},
+  {"switchedOffDiffuse", SHADOWSTOP_SWITCHEDOFF, u"Diffuse"},
+  {"lightDeletedDiffuse", SHADOWSTOP_LIGHTDELETED, u"Diffuse"},
+  {"deletedDOTDiff", SHADOWSTOP_DELETED, u"DOTDiff"},
+  {"switchedOffDOTDiff", SHADOWSTOP_SWITCHEDOFF, u"DOTDiff"},
+  {"lightDeletedDOTDiff", SHADOWSTOP_LIGHTDELETED, u"DOTDiff"},
+  {"pointShadowsDeleted", SHADOWSTOP_DELETED, u"DOTDiff", "pointshadows"},
+  {"pointShadowsSwitchedOff", SHADOWSTOP_SWITCHEDOFF, u"DOTDiff", "pointshadows"},
+  {"pointShadowsLightDeleted", SHADOWSTOP_LIGHTDELETED, u"DOTDiff", "pointshadows"},
+};
+
+class STOPPEDSHADOWSGL : public SHADOWPASSGL, public testing::WithParamInterface<STOPPEDSHADOWS>
+{
+protected:
+  static std::vector<uint8_t> Window()
+  {
+    return GLTESTWINDOW::ReadPixels(0, 0, GLTESTWINDOW::WIDTH, GLTESTWINDOW::HEIGHT);
+  }
+};
+} // namespace
+
+// A shadows pass (or a point-light shadows pass) that drew one frame and
+// then stops (deleted, switched off, or its light deleted) leaves the red
+// square drawn as in the same scene without the pass (and without the light
+// where that went), with the program it had.
+TEST_P(STOPPEDSHADOWSGL, TheSceneDrawsAsWithoutThePass)
+{
+  const STOPPEDSHADOWS& row = GetParam();
+  GRPELEMENT* square = AddSquare(scene->GetMainPass(), 0.0f, 0.0f, 0.0f, RED, row.program);
+  GRPSHADERPROGRAM* own = square->GetProgram();
+  Frame();
+  const std::vector<uint8_t> unlit = Window();
+  GRPLIGHT* light = scene->CreateLight();
+  light->SetPosition(0.0f, 0.0f, 10.0f);
+  Frame();
+  const std::vector<uint8_t> lit = Window();
+
+  GRPPASS* pass = AddTypedPass(row.type, 1);
+  Frame();
+  // The point-light pass only draws its cube: the receivers keep theirs.
+  EXPECT_EQ(square->GetProgram() != own, std::string(row.type) == "shadows");
+  switch (row.stop)
+  {
+  case SHADOWSTOP_DELETED:
+    delete pass;
+    break;
+  case SHADOWSTOP_SWITCHEDOFF:
+    pass->SetEnabled(false);
+    break;
+  case SHADOWSTOP_LIGHTDELETED:
+    delete light;
+    break;
+  }
+  for (int frame = 0; frame < 2; frame++)
+  {
+    Frame(frame ? (std::string("shadowpass_stopped_") + row.name + ".png").c_str() : nullptr);
+    EXPECT_EQ(square->GetProgram(), own) << "frame " << frame;
+    EXPECT_TRUE(Window() == (row.stop == SHADOWSTOP_LIGHTDELETED ? unlit : lit)) << "frame " << frame;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, STOPPEDSHADOWSGL, testing::ValuesIn(STOPPEDSHADOWSROWS),
+                         [](const testing::TestParamInfo<STOPPEDSHADOWS>& info) { return info.param.name; });
