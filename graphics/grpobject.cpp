@@ -272,7 +272,7 @@ GRPELEMENT* GRPOBJECT::AttachElement(GRPELEMENT* element)
   {
     GRPNODE* node = CreateNode();
     if (rootNode)
-      node->SetParent(rootNode);
+      node->SetParentOrThrow(rootNode);
     element->SetNode(node);
   }
   ListAndWatch(elements, element);

@@ -37,7 +37,7 @@ void GRPWIDGET::AddChild(GRPWIDGET* child, GRPWIDGET* after)
   InsertChild(child, after);
   child->parent = this;
   if (child->node && node)
-    child->node->SetParent(node);
+    child->node->SetParentOrThrow(node);
   child->root = root;
   child->Restyle();
   if (parent)
@@ -100,7 +100,7 @@ void GRPWIDGET::SetParent(GRPWIDGET* widget)
   widget->children.push_back(this);
   parent = widget;
   if (node && widget->node)
-    node->SetParent(widget->node);
+    node->SetParentOrThrow(widget->node);
   root = widget->root;
   InheritStyle();
 }
