@@ -1,6 +1,7 @@
 #include "geometry/grptextbox.h"
 
 #include <chrono>
+#include <new>    // std::bad_alloc
 #include <thread> // this_thread
 
 #include "geometry/grpfilettf.h"
@@ -114,19 +115,50 @@ void GRPTEXTBOX::SetRootNode(GRPNODE* node)
   if (!node)
     return;
   GRPNODE* former = GetRootNode();
-  // The new root watched before the old one is let go of: refused memory
-  // (std::bad_alloc) leaves the box on the root it had, still watched.
+  // The new root watched by the box and every glyph node before anything
+  // leaves the old one: refused memory (std::bad_alloc) leaves the box and
+  // its glyphs on the root they had. Moving over then asks for none.
   if (former != node)
-  {
     SubscribeOrThrow(node);
-    if (former)
-      Unsubscribe(former);
+  try
+  {
+    WatchFromGlyphs(node);
   }
+  catch (const std::bad_alloc&)
+  {
+    if (former != node)
+      Unsubscribe(node);
+    throw;
+  }
+  if (former && former != node)
+    Unsubscribe(former);
   GRPOBJECT::SetRootNode(node);
   KVECTOR<GRPELEMENT*>* list = GetElements();
   for (uint32_t i = 0; i < list->size; i++)
-    if (list->data[i] && list->data[i]->GetNode() && list->data[i]->GetNode() != node)
-      list->data[i]->GetNode()->SetParent(node);
+    if (GRPNODE* glyph = GlyphNodeOff(list->data[i], node))
+      glyph->Rejoin(node);
+}
+
+GRPNODE* GRPTEXTBOX::GlyphNodeOff(GRPELEMENT* element, GRPNODE* root)
+{
+  GRPNODE* glyph = element ? element->GetNode() : nullptr;
+  return glyph && glyph != root && glyph->GetAttachedTo() != root ? glyph : nullptr;
+}
+
+void GRPTEXTBOX::WatchFromGlyphs(GRPNODE* root)
+{
+  KVECTOR<GRPELEMENT*>* list = GetElements();
+  for (uint32_t i = 0; i < list->size; i++)
+  {
+    GRPNODE* glyph = GlyphNodeOff(list->data[i], root);
+    if (!glyph || glyph->SubscribeInFreeSlot(root))
+      continue;
+    // Those made are taken back (asking for no memory).
+    while (i-- > 0)
+      if ((glyph = GlyphNodeOff(list->data[i], root)) != nullptr)
+        glyph->Unsubscribe(root);
+    throw std::bad_alloc();
+  }
 }
 
 bool GRPTEXTBOX::SetAnimatedValue(GRPANIMATION::NODE* node, unsigned channel, unsigned component, double value,

@@ -44,6 +44,11 @@ private:
   std::atomic<int> sceneGoing{0};
 
   void WatchScene();
+  // The element's node when it is a glyph's that does not hang on the root.
+  static GRPNODE* GlyphNodeOff(GRPELEMENT* element, GRPNODE* root);
+  // Every glyph node off the root watches it too; std::bad_alloc, none
+  // changed, when memory is refused.
+  void WatchFromGlyphs(GRPNODE* root);
   void DeleteElements();
   // Under the box's mutex: the root and glyph nodes, the scene's, are
   // forgotten and no longer observed.
