@@ -1005,3 +1005,68 @@ TEST_F(LINKREFUSAL, SetParentMovesTheNodeOrLeavesItUnderItsParent)
           });
     }
 }
+
+// An object of three elements on nodes under its root (the last sharing the
+// first's mesh), merged: one element holding every vertex on the first
+// node, still under the root; or false and the three drawn where they were,
+// merged whole when asked again with memory. No mesh is left.
+TEST_F(LINKREFUSAL, MergeAllElementsMergesWholeOrLeavesTheElements)
+{
+  const uint32_t meshes = GRPMESH::GetLiveCount();
+  const float sizes[] = {1.0f, 2.0f, 3.0f};
+  const int32_t square = std::unique_ptr<GRPMESH>(SquareMesh())->GetVertexCount();
+  // The x of each element's first vertex in the object (the last one's mesh
+  // is the owner's, of size 1).
+  float drawn[3];
+  for (int i = 0; i < 3; i++)
+    drawn[i] = sizes[i] + std::unique_ptr<GRPMESH>(SquareMesh(i < 2 ? sizes[i] : 1.0f))->GetVertexData()[0];
+  struct MADE
+  {
+    GRPOBJECT* object;
+    GRPELEMENT* owner;
+  };
+  Sweep(
+      [&] {
+        MADE made{new GRPOBJECT(), SquareElement(nullptr)};
+        GRPOBJECT* object = made.object;
+        object->SetRootNode(object->CreateNode());
+        for (int i = 0; i < 3; i++)
+        {
+          GRPNODE* node = object->CreateNode();
+          EXPECT_TRUE(node->SetParent(object->GetRootNode()));
+          node->SetPosition(sizes[i], 0.0f, 0.0f);
+          GRPELEMENT* element = i < 2 ? SquareElement(node, sizes[i]) : new GRPELEMENT();
+          if (i == 2)
+          {
+            EXPECT_TRUE(element->ShareMesh(made.owner));
+            element->SetNode(node);
+          }
+          EXPECT_TRUE(object->AddElement(element));
+        }
+        return made;
+      },
+      [](MADE& made) { return made.object->MergeAllElements(); },
+      [&](MADE& made, bool merged) {
+        GRPOBJECT* object = made.object;
+        KVECTOR<GRPELEMENT*>* list = object->GetElements();
+        if (!merged)
+        {
+          ASSERT_EQ(list->size, 3u);
+          for (uint32_t i = 0; i < list->size; i++)
+          {
+            // Drawn where it was: its position, or that baked into its
+            // vertices.
+            GRPMESH* mesh = list->data[i]->GetMesh();
+            EXPECT_EQ(mesh->GetVertexCount(), square) << i;
+            EXPECT_EQ(list->data[i]->GetNode()->GetPosition()->x + mesh->GetVertexData()[0], drawn[i]) << i;
+          }
+          EXPECT_TRUE(object->MergeAllElements());
+        }
+        ASSERT_EQ(list->size, 1u);
+        EXPECT_EQ(list->data[0]->GetMesh()->GetVertexCount(), 3 * square);
+        EXPECT_EQ(list->data[0]->GetNode()->GetAttachedTo(), object->GetRootNode());
+        delete object;
+        delete made.owner;
+      });
+  EXPECT_EQ(GRPMESH::GetLiveCount(), meshes);
+}
