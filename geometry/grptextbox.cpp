@@ -1,9 +1,12 @@
 #include "geometry/grptextbox.h"
 
 #include <chrono>
+#include <memory> // unique_ptr
 #include <new>    // std::bad_alloc
 #include <thread> // this_thread
 
+#include "foundation/klogsink.h"
+#include "foundation/knomemory.h"
 #include "geometry/grpfilettf.h"
 #include "geometry/grpfont.h"
 #include "graphics/grpanimationplayer.h"
@@ -170,9 +173,12 @@ bool GRPTEXTBOX::SetAnimatedValue(GRPANIMATION::NODE* node, unsigned channel, un
 
 bool GRPTEXTBOX::ValueShown(double)
 {
-  // Refused, the box stays out of the scene (the scene said so) and the
-  // caller's.
-  return !scene || scene->AddObject(this, true);
+  if (!scene || scene->AddObject(this, true))
+    return true;
+  // Refused (the scene said so), the box stays the caller's and shows
+  // nothing rather than glyphs its scene does not draw.
+  ClearGlyphs();
+  return false;
 }
 
 void GRPTEXTBOX::PassOn(GRPANIMATION::NODE* animationNode, unsigned channel, unsigned component, double newValue,
@@ -264,7 +270,7 @@ void GRPTEXTBOX::ClearGlyphs()
     GetRootNode()->Update();
 }
 
-void GRPTEXTBOX::AddGlyphs(GRPSHADERPROGRAM* program)
+bool GRPTEXTBOX::AddGlyphs(GRPSHADERPROGRAM* program)
 {
   GRPFACTORY* factory = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
   uint32_t n = text.GetSize();
@@ -272,30 +278,45 @@ void GRPTEXTBOX::AddGlyphs(GRPSHADERPROGRAM* program)
   {
     float kerning = 0;
     GRPELEMENT* glyph = NextGlyph(i, kerning);
-    if (!glyph)
-      continue;
-    GRPELEMENT* e = factory->CreateElement();
-    GRPNODE* node = e ? scene->CreateNode() : nullptr;
-    if (!node)
-    {
-      delete e;
-      continue;
-    }
+    if (glyph && !AddGlyph(factory, glyph, kerning, program))
+      return false;
+  }
+  return true;
+}
+
+bool GRPTEXTBOX::AddGlyph(GRPFACTORY* factory, GRPELEMENT* glyph, float kerning, GRPSHADERPROGRAM* program)
+{
+  std::unique_ptr<GRPELEMENT> e(factory->CreateElement());
+  GRPNODE* node = e ? scene->CreateNode() : nullptr;
+  if (!node)
+    return false;
+  try
+  {
     e->SetNode(node);
     SubscribeOrThrow(node);
     node->SetName(*glyph->GetName());
-    node->SetTransformMode(0);
-    node->UpdateGeometricTransform();
-    AddElement(e);
-    e->ShareMesh(glyph);
-    e->UpdateBoundingBox();
-    CopyGlyphMetrics(glyph, e, kerning);
-    if (GetRootNode())
-      node->SetParent(GetRootNode());
-    node->MarkDirty();
-    e->SetPriority(0);
-    e->SetProgram(program);
+    AddElement(e.get());
   }
+  catch (const std::bad_alloc&)
+  {
+    // The node made for it goes with it.
+    e.reset();
+    delete node;
+    throw;
+  }
+  GRPELEMENT* added = e.release();
+  node->SetTransformMode(0);
+  node->UpdateGeometricTransform();
+  if (!added->ShareMesh(glyph))
+    return false;
+  added->UpdateBoundingBox();
+  CopyGlyphMetrics(glyph, added, kerning);
+  if (GetRootNode() && !node->SetParent(GetRootNode()))
+    return false;
+  node->MarkDirty();
+  added->SetPriority(0);
+  added->SetProgram(program);
+  return true;
 }
 
 bool GRPTEXTBOX::Rebuild(bool merge)
@@ -305,8 +326,19 @@ bool GRPTEXTBOX::Rebuild(bool merge)
   KMUTEXLOCK glyphLock(GetGlyphLock());
   if (!ready)
     return true;
+  BUSY busy(ready);
+  if (KNOMEMORY::Run([&] { return BuildGlyphs(merge); }, [] { return false; }))
+    return true;
+  // Refused memory: the box shows nothing rather than part of its text.
+  ClearGlyphs();
+  KLOGSINK::Log("GRPTEXTBOX::Rebuild", 4, "no memory for the glyphs of the text \"%ls\"; not drawn",
+                text.Get() ? text.Get() : u"");
+  return false;
+}
+
+bool GRPTEXTBOX::BuildGlyphs(bool merge)
+{
   WatchScene();
-  ready = false;
   spare = 0.0f;
   GRPSHADERPROGRAM* program = GetProgram();
   GRPMATERIALATTRIBUTES glyphAttributes;
@@ -318,7 +350,8 @@ bool GRPTEXTBOX::Rebuild(bool merge)
       glyphAttributes.CopyFrom(list->data[0]->GetNode()->ReadAttributes());
   }
   ClearGlyphs();
-  AddGlyphs(program);
+  if (!AddGlyphs(program))
+    return false;
   SetUpAlignTool();
   alignTool.Align(this);
   SetMaterial(GetMaterial());
@@ -327,11 +360,12 @@ bool GRPTEXTBOX::Rebuild(bool merge)
   if (merge)
   {
     DropBlanks(this);
-    bool merged = MergeAllElements();
+    if (!MergeAllElements())
+      return false;
     if (list->size && list->data[0])
     {
       // The merged mesh is the box's own; a glyph's stays whole.
-      if (merged && !list->data[0]->IsMeshShared() && list->data[0]->GetMesh())
+      if (!list->data[0]->IsMeshShared() && list->data[0]->GetMesh())
         list->data[0]->GetMesh()->SetFreedAtUpload(true);
       list->data[0]->SetPriority(0);
       if (list->data[0]->GetNode())
@@ -344,6 +378,5 @@ bool GRPTEXTBOX::Rebuild(bool merge)
         list->data[i]->GetNode()->SetAttributes(glyphAttributes);
   SetProgram(program);
   lineHeight = font ? font->GetLineHeight() : 0.0f;
-  ready = true;
   return true;
 }

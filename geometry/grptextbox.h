@@ -6,6 +6,7 @@
 #include "geometry/grptextcontainer.h"
 #include "graphics/grpobject.h"
 
+class GRPFACTORY;
 class GRPSCENE;
 
 // Text that is an object in a scene: one element per glyph, each on its own
@@ -55,8 +56,13 @@ private:
   void LeaveSceneNodes();
   // Steps 4-5 of a rebuild: glyph nodes and elements go.
   void ClearGlyphs();
-  // One element per character on a new scene node.
-  void AddGlyphs(GRPSHADERPROGRAM* program);
+  // Steps 3-10 of a rebuild; false when a glyph or the merge cannot be
+  // had (refused memory may also be std::bad_alloc).
+  bool BuildGlyphs(bool merge);
+  // One element per character on a new scene node; false when one cannot
+  // be made whole.
+  bool AddGlyphs(GRPSHADERPROGRAM* program);
+  bool AddGlyph(GRPFACTORY* factory, GRPELEMENT* glyph, float kerning, GRPSHADERPROGRAM* program);
 };
 
 #endif
