@@ -256,12 +256,6 @@ void GRPOBSERVER::IndexSubjects()
   CopySpots();
 }
 
-void GRPOBSERVER::ResetSubjectIndex()
-{
-  if (index)
-    IndexSubjects();
-}
-
 int GRPOBSERVER::FindSubject(GRPSUBJECT* subject) const
 {
   return index ? index->slots.Find(subjects, subject) : subjects.Find(subject);

@@ -70,8 +70,6 @@ public:
   // Refused memory (std::bad_alloc) leaves the list and its index as they
   // were.
   uint32_t PutSubject(int slot, GRPSUBJECT* subject);
-  // For a list emptied from outside.
-  void ResetSubjectIndex();
 
   // For an indexed observer about to see most of its subjects go at once
   // (a scene deleting what it holds): the list is set aside as it stands

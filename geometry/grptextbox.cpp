@@ -1,8 +1,11 @@
 #include "geometry/grptextbox.h"
 
 #include <chrono>
+#include <memory> // unique_ptr
+#include <new>    // std::bad_alloc
 #include <thread> // this_thread
 
+#include "foundation/klogsink.h"
 #include "foundation/knomemory.h"
 #include "geometry/grpfilettf.h"
 #include "geometry/grpfont.h"
@@ -115,19 +118,50 @@ void GRPTEXTBOX::SetRootNode(GRPNODE* node)
   if (!node)
     return;
   GRPNODE* former = GetRootNode();
-  // The new root watched before the old one is let go of: refused memory
-  // (std::bad_alloc) leaves the box on the root it had, still watched.
+  // The new root watched by the box and every glyph node before anything
+  // leaves the old one: refused memory (std::bad_alloc) leaves the box and
+  // its glyphs on the root they had. Moving over then asks for none.
   if (former != node)
-  {
     SubscribeOrThrow(node);
-    if (former)
-      Unsubscribe(former);
+  try
+  {
+    WatchFromGlyphs(node);
   }
+  catch (const std::bad_alloc&)
+  {
+    if (former != node)
+      Unsubscribe(node);
+    throw;
+  }
+  if (former && former != node)
+    Unsubscribe(former);
   GRPOBJECT::SetRootNode(node);
   KVECTOR<GRPELEMENT*>* list = GetElements();
   for (uint32_t i = 0; i < list->size; i++)
-    if (list->data[i] && list->data[i]->GetNode() && list->data[i]->GetNode() != node)
-      list->data[i]->GetNode()->SetParent(node);
+    if (GRPNODE* glyph = GlyphNodeOff(list->data[i], node))
+      glyph->Rejoin(node);
+}
+
+GRPNODE* GRPTEXTBOX::GlyphNodeOff(GRPELEMENT* element, GRPNODE* root)
+{
+  GRPNODE* glyph = element ? element->GetNode() : nullptr;
+  return glyph && glyph != root && glyph->GetAttachedTo() != root ? glyph : nullptr;
+}
+
+void GRPTEXTBOX::WatchFromGlyphs(GRPNODE* root)
+{
+  KVECTOR<GRPELEMENT*>* list = GetElements();
+  for (uint32_t i = 0; i < list->size; i++)
+  {
+    GRPNODE* glyph = GlyphNodeOff(list->data[i], root);
+    if (!glyph || glyph->SubscribeInFreeSlot(root))
+      continue;
+    // Those made are taken back (asking for no memory).
+    while (i-- > 0)
+      if ((glyph = GlyphNodeOff(list->data[i], root)) != nullptr)
+        glyph->Unsubscribe(root);
+    throw std::bad_alloc();
+  }
 }
 
 bool GRPTEXTBOX::SetAnimatedValue(GRPANIMATION::NODE* node, unsigned channel, unsigned component, double value,
@@ -139,9 +173,12 @@ bool GRPTEXTBOX::SetAnimatedValue(GRPANIMATION::NODE* node, unsigned channel, un
 
 bool GRPTEXTBOX::ValueShown(double)
 {
-  // Refused, the box stays out of the scene (the scene said so) and the
-  // caller's.
-  return !scene || scene->AddObject(this, true);
+  if (!scene || scene->AddObject(this, true))
+    return true;
+  // Refused (the scene said so), the box stays the caller's and shows
+  // nothing rather than glyphs its scene does not draw.
+  ClearGlyphs();
+  return false;
 }
 
 void GRPTEXTBOX::PassOn(GRPANIMATION::NODE* animationNode, unsigned channel, unsigned component, double newValue,
@@ -233,7 +270,7 @@ void GRPTEXTBOX::ClearGlyphs()
     GetRootNode()->Update();
 }
 
-void GRPTEXTBOX::AddGlyphs(GRPSHADERPROGRAM* program)
+bool GRPTEXTBOX::AddGlyphs(GRPSHADERPROGRAM* program)
 {
   GRPFACTORY* factory = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
   uint32_t n = text.GetSize();
@@ -241,30 +278,45 @@ void GRPTEXTBOX::AddGlyphs(GRPSHADERPROGRAM* program)
   {
     float kerning = 0;
     GRPELEMENT* glyph = NextGlyph(i, kerning);
-    if (!glyph)
-      continue;
-    GRPELEMENT* e = factory->CreateElement();
-    GRPNODE* node = e ? scene->CreateNode() : nullptr;
-    if (!node)
-    {
-      delete e;
-      continue;
-    }
+    if (glyph && !AddGlyph(factory, glyph, kerning, program))
+      return false;
+  }
+  return true;
+}
+
+bool GRPTEXTBOX::AddGlyph(GRPFACTORY* factory, GRPELEMENT* glyph, float kerning, GRPSHADERPROGRAM* program)
+{
+  std::unique_ptr<GRPELEMENT> e(factory->CreateElement());
+  GRPNODE* node = e ? scene->CreateNode() : nullptr;
+  if (!node)
+    return false;
+  try
+  {
     e->SetNode(node);
     SubscribeOrThrow(node);
     node->SetName(*glyph->GetName());
-    node->SetTransformMode(0);
-    node->UpdateGeometricTransform();
-    AddElement(e);
-    e->ShareMesh(glyph);
-    e->UpdateBoundingBox();
-    CopyGlyphMetrics(glyph, e, kerning);
-    if (GetRootNode())
-      node->SetParent(GetRootNode());
-    node->MarkDirty();
-    e->SetPriority(0);
-    e->SetProgram(program);
+    AddElement(e.get());
   }
+  catch (const std::bad_alloc&)
+  {
+    // The node made for it goes with it.
+    e.reset();
+    delete node;
+    throw;
+  }
+  GRPELEMENT* added = e.release();
+  node->SetTransformMode(0);
+  node->UpdateGeometricTransform();
+  if (!added->ShareMesh(glyph))
+    return false;
+  added->UpdateBoundingBox();
+  CopyGlyphMetrics(glyph, added, kerning);
+  if (GetRootNode() && !node->SetParent(GetRootNode()))
+    return false;
+  node->MarkDirty();
+  added->SetPriority(0);
+  added->SetProgram(program);
+  return true;
 }
 
 void GRPTEXTBOX::GlyphNodes(KVECTOR<GRPNODE*>& found)
@@ -306,8 +358,19 @@ bool GRPTEXTBOX::Rebuild(bool merge)
   KMUTEXLOCK glyphLock(GetGlyphLock());
   if (!ready)
     return true;
+  BUSY busy(ready);
+  if (KNOMEMORY::Run([&] { return BuildGlyphs(merge); }, [] { return false; }))
+    return true;
+  // Refused memory: the box shows nothing rather than part of its text.
+  ClearGlyphs();
+  KLOGSINK::Log("GRPTEXTBOX::Rebuild", 4, "no memory for the glyphs of the text \"%ls\"; not drawn",
+                text.Get() ? text.Get() : u"");
+  return false;
+}
+
+bool GRPTEXTBOX::BuildGlyphs(bool merge)
+{
   WatchScene();
-  ready = false;
   spare = 0.0f;
   GRPSHADERPROGRAM* program = GetProgram();
   GRPMATERIALATTRIBUTES glyphAttributes;
@@ -319,7 +382,8 @@ bool GRPTEXTBOX::Rebuild(bool merge)
       glyphAttributes.CopyFrom(list->data[0]->GetNode()->ReadAttributes());
   }
   ClearGlyphs();
-  AddGlyphs(program);
+  if (!AddGlyphs(program))
+    return false;
   SetUpAlignTool();
   alignTool.Align(this);
   SetMaterial(GetMaterial());
@@ -332,10 +396,12 @@ bool GRPTEXTBOX::Rebuild(bool merge)
     DropBlanks(this);
     bool merged = MergeAllElements();
     DeleteUnheldNodes(glyphNodes);
+    if (!merged)
+      return false;
     if (list->size && list->data[0])
     {
       // The merged mesh is the box's own; a glyph's stays whole.
-      if (merged && !list->data[0]->IsMeshShared() && list->data[0]->GetMesh())
+      if (!list->data[0]->IsMeshShared() && list->data[0]->GetMesh())
         list->data[0]->GetMesh()->SetFreedAtUpload(true);
       list->data[0]->SetPriority(0);
       if (list->data[0]->GetNode())
@@ -348,7 +414,6 @@ bool GRPTEXTBOX::Rebuild(bool merge)
         list->data[i]->GetNode()->SetAttributes(glyphAttributes);
   SetProgram(program);
   lineHeight = font ? font->GetLineHeight() : 0.0f;
-  ready = true;
   // New glyphs of a box its scene holds are drawn as its first ones were.
   if (scene && scene->HoldsObject(this))
     scene->AddObject(this, true);

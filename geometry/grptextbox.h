@@ -6,6 +6,7 @@
 #include "geometry/grptextcontainer.h"
 #include "graphics/grpobject.h"
 
+class GRPFACTORY;
 class GRPSCENE;
 
 // Text that is an object in a scene: one element per glyph, each on its own
@@ -45,14 +46,24 @@ private:
   std::atomic<int> sceneGoing{0};
 
   void WatchScene();
+  // The element's node when it is a glyph's that does not hang on the root.
+  static GRPNODE* GlyphNodeOff(GRPELEMENT* element, GRPNODE* root);
+  // Every glyph node off the root watches it too; std::bad_alloc, none
+  // changed, when memory is refused.
+  void WatchFromGlyphs(GRPNODE* root);
   void DeleteElements();
   // Under the box's mutex: the root and glyph nodes, the scene's, are
   // forgotten and no longer observed.
   void LeaveSceneNodes();
   // Steps 4-5 of a rebuild: glyph nodes and elements go.
   void ClearGlyphs();
-  // One element per character on a new scene node.
-  void AddGlyphs(GRPSHADERPROGRAM* program);
+  // Steps 3-10 of a rebuild; false when a glyph or the merge cannot be
+  // had (refused memory may also be std::bad_alloc).
+  bool BuildGlyphs(bool merge);
+  // One element per character on a new scene node; false when one cannot
+  // be made whole.
+  bool AddGlyphs(GRPSHADERPROGRAM* program);
+  bool AddGlyph(GRPFACTORY* factory, GRPELEMENT* glyph, float kerning, GRPSHADERPROGRAM* program);
   // The nodes of the glyph elements (none when memory is refused).
   void GlyphNodes(KVECTOR<GRPNODE*>& found);
   // Those of the nodes that no element holds any more (their elements were

@@ -1,11 +1,13 @@
 #include "geometry/grptextcontainer.h"
 
 #include <cstdarg>
-#include <new> // std::nothrow
+#include <new>     // std::bad_alloc
+#include <utility> // move
 #include <vector>
 
 #include "foundation/kformatter.h"
 #include "foundation/klogsink.h"
+#include "foundation/knomemory.h"
 #include "geometry/grpfilettf.h"
 #include "geometry/grpfont.h"
 #include "geometry/grpobjectbuilder.h"
@@ -31,13 +33,37 @@ GRPTEXTCONTAINER::~GRPTEXTCONTAINER()
 
 //---------------------------------------------------------------- text
 
+namespace
+{
+// A copy of the text; refused memory (a buffer not had) is std::bad_alloc.
+GRPSTRING WholeCopy(const char16_t* units)
+{
+  GRPSTRING copy(units);
+  if (copy.GetSize() != GRPSTRING::GetSizeOf(units))
+    throw std::bad_alloc();
+  return copy;
+}
+} // namespace
+
 bool GRPTEXTCONTAINER::TakeText(const char16_t* result)
 {
-  if (text.Compare(result ? result : u"") == 0)
+  const char16_t* wanted = result ? result : u"";
+  if (text.Compare(wanted) == 0)
     return true;
-  text.Set(result ? result : u"");
-  Rebuild(true);
-  return true;
+  // Copied aside, then moved in (asking for no memory).
+  if (!KNOMEMORY::Run([&] { text = WholeCopy(wanted); return true; }, [] { return false; }))
+    return Refused("GRPTEXTCONTAINER::SetTextFormat");
+  if (Rebuild(true))
+    return true;
+  // Not shown: the same text asked again is rebuilt.
+  text.FreeBuffer();
+  return false;
+}
+
+bool GRPTEXTCONTAINER::Refused(const char* source)
+{
+  KLOGSINK::Log(source, 4, "no memory for the text \"%ls\"; it shows as it was", text.Get() ? text.Get() : u"");
+  return false;
 }
 
 namespace
@@ -63,11 +89,16 @@ bool GRPTEXTCONTAINER::SetTextFormat(const char16_t* format, ...)
     return true;
   va_list args;
   va_start(args, format);
-  std::vector<char16_t> result =
-      FormatAll<char16_t>(static_cast<int (*)(char16_t*, size_t, const char16_t*, va_list)>(KFORMATTER::FormatWide),
-                          format, args);
+  std::vector<char16_t> result;
+  const bool formatted = KNOMEMORY::Run(
+      [&] {
+        result = FormatAll<char16_t>(
+            static_cast<int (*)(char16_t*, size_t, const char16_t*, va_list)>(KFORMATTER::FormatWide), format, args);
+        return true;
+      },
+      [] { return false; });
   va_end(args);
-  return TakeText(result.data());
+  return formatted ? TakeText(result.data()) : Refused("GRPTEXTCONTAINER::SetTextFormat");
 }
 
 bool GRPTEXTCONTAINER::SetTextFormatNarrow(const char* format, ...)
@@ -76,14 +107,22 @@ bool GRPTEXTCONTAINER::SetTextFormatNarrow(const char* format, ...)
     return true;
   va_list args;
   va_start(args, format);
-  std::vector<char> result =
-      FormatAll<char>(static_cast<int (*)(char*, size_t, const char*, va_list)>(KFORMATTER::FormatNarrow), format,
-                      args);
+  bool formatted = false;
+  const bool taken = KNOMEMORY::Run(
+      [&] {
+        std::vector<char> result = FormatAll<char>(
+            static_cast<int (*)(char*, size_t, const char*, va_list)>(KFORMATTER::FormatNarrow), format, args);
+        // Widened byte by byte.
+        GRPSTRING wide;
+        wide.Set(result.data(), (uint32_t)(result.size() - 1));
+        if (wide.GetSize() + 1 != result.size())
+          throw std::bad_alloc();
+        formatted = true;
+        return TakeText(wide.Get());
+      },
+      [] { return false; });
   va_end(args);
-  // Widened byte by byte.
-  GRPSTRING wide;
-  wide.Set(result.data(), (uint32_t)(result.size() - 1));
-  return TakeText(wide.Get());
+  return formatted ? taken : Refused("GRPTEXTCONTAINER::SetTextFormatNarrow");
 }
 
 bool GRPTEXTCONTAINER::SetText(const char16_t* value)
@@ -148,11 +187,15 @@ bool GRPTEXTCONTAINER::FormatValue(double number, GRPSTRING& out) const
 bool GRPTEXTCONTAINER::TakeValueText(double newValue)
 {
   GRPSTRING shown;
-  FormatValue(newValue, shown);
+  // A number always shows: an empty text is a buffer refused.
+  if (!FormatValue(newValue, shown) || shown.IsEmpty())
+    throw std::bad_alloc();
   if (shown.Compare(shownValueText) == 0)
     return false;
-  shownValueText.Set(shown);
-  text.Set(shown);
+  // Copied aside, then both moved in (asking for no memory).
+  GRPSTRING taken = WholeCopy(shown.Get());
+  shownValueText = std::move(shown);
+  text = std::move(taken);
   return true;
 }
 
@@ -162,26 +205,25 @@ bool GRPTEXTCONTAINER::SetAnimatedValue(GRPANIMATION::NODE* node, unsigned chann
   KMUTEXLOCK lock(mutex);
   if (!ready)
     return true;
-  // Values that come back while this runs are dropped.
-  ready = false;
-  if (channel == GRPANIMATABLE_CHANNEL_USERVALUE)
+  bool changed = false;
   {
-    if (TakeValueText(newValue))
+    // Values that come back while this runs are dropped.
+    BUSY busy(ready);
+    if (channel != GRPANIMATABLE_CHANNEL_USERVALUE)
     {
-      ready = true;
-      Rebuild(true);
-      // Not shown after all: the same value shows it again.
-      if (!ValueShown(newValue))
-      {
-        shownValueText.Set(u"");
-        return false;
-      }
+      PassOn(node, channel, component, newValue, base);
+      return true;
     }
+    if (!KNOMEMORY::Run([&] { changed = TakeValueText(newValue); return true; }, [] { return false; }))
+      return Refused("GRPTEXTCONTAINER::SetAnimatedValue");
   }
-  else
-    PassOn(node, channel, component, newValue, base);
-  ready = true;
-  return true;
+  if (!changed)
+    return true;
+  // Not shown after all: the same value shows it again.
+  if (Rebuild(true) && ValueShown(newValue))
+    return true;
+  shownValueText.FreeBuffer();
+  return false;
 }
 
 //---------------------------------------------------------------- layout

@@ -42,7 +42,8 @@ public:
                         double base) override;
 
   // Formats the arguments (the format comes from code); a changed text is
-  // taken and rebuilt. True.
+  // taken and rebuilt. True, or false (one line) when memory is refused: the
+  // text then shows as it was, or nothing.
   bool SetTextFormat(const char16_t* format, ...);
   bool SetTextFormatNarrow(const char* format, ...);
   // The text shown as it stands.
@@ -83,6 +84,20 @@ public:
   GRPELEMENT* GetGlyphElement(uint32_t character);
 
 protected:
+  // While it lives the text is busy (not ready): a value that arrives
+  // meanwhile is dropped. Ready again however the work ends.
+  class BUSY
+  {
+  public:
+    explicit BUSY(bool& readyFlag) : ready(readyFlag) { ready = false; }
+    ~BUSY() { ready = true; }
+    BUSY(const BUSY&) = delete;
+    BUSY& operator=(const BUSY&) = delete;
+
+  private:
+    bool& ready;
+  };
+
   // The glyph caches of the fonts are shared by every text of the process
   // (the loader thread makes texts too): the object builder's mutex guards
   // them while glyphs are looked up, shared and released.
@@ -99,11 +114,15 @@ protected:
                       double base) = 0;
   // Alignment word and axis of the layout tool from alignment and direction.
   void SetUpAlignTool();
-  // Takes a changed text and rebuilds.
+  // Takes a changed text and rebuilds; false (one line) when either is
+  // refused memory.
   bool TakeText(const char16_t* result);
   // Channel 22: the value as text; true when it differs from the shown one
-  // (which it then becomes).
+  // (which it then becomes). Refused memory (std::bad_alloc) changes
+  // neither.
   bool TakeValueText(double newValue);
+  // The one line of an update refused memory; false.
+  bool Refused(const char* source);
   // Deletes the placed elements with nothing to draw (blanks), which the
   // merge cannot take; true when some were left.
   static bool DropBlanks(GRPOBJECT* layout);

@@ -150,45 +150,56 @@ bool GRPTEXTELEMENT::Rebuild(bool)
 {
   KMUTEXLOCK lock(mutex);
   KMUTEXLOCK glyphLock(GetGlyphLock());
-  ready = false;
-  spare = 0.0f;
-  GRPSHADERPROGRAM* program = GetProgram();
-  GRPOBJECT layout;
-  bool whole = AddGlyphs(layout);
-  SetUpAlignTool();
-
-  // The last glyph's metrics become the text's.
   GRPBB last;
-  KVECTOR<GRPELEMENT*>* glyphs = layout.GetElements();
-  if (glyphs->size)
-    last = *glyphs->data[glyphs->size - 1]->GetBoundingBox();
-  alignTool.AlignAll(&layout, wrapBox);
-
-  // Blanks have nothing to merge: they leave once placed.
-  if (whole)
-    DropBlanks(&layout);
-  // A text is drawn whole or not at all; one with no glyph left shows none.
-  if (whole && !glyphs->size)
-    TakeEmptyMesh();
-  else if (!whole || !layout.MergeAllElements())
+  bool whole = false;
   {
-    KLOGSINK::Log("GRPTEXTELEMENT::Rebuild", 4, "no memory for the mesh of the text \"%ls\"; not drawn",
-                  text.Get() ? text.Get() : u"");
-    TakeEmptyMesh();
+    BUSY busy(ready);
+    spare = 0.0f;
+    whole = KNOMEMORY::Run([&] { return Lay(last); }, [] { return false; });
+    if (!whole)
+    {
+      // A text is drawn whole or not at all.
+      KLOGSINK::Log("GRPTEXTELEMENT::Rebuild", 4, "no memory for the mesh of the text \"%ls\"; not drawn",
+                    text.Get() ? text.Get() : u"");
+      TakeEmptyMesh();
+    }
+    lock.Unlock();
   }
-  else if (glyphs->size)
-  {
-    TakeMergedMesh(glyphs->data[0]);
-    SetProgram(program);
-  }
-  lock.Unlock();
-  ready = true;
 
   UpdateBoundingBox();
   float* own = GetBoundingBox()->extents;
   for (int slot : {GRPAABB_ASCENT, GRPAABB_DESCENT, GRPAABB_ADVANCE, GRPAABB_LINEHEIGHT})
     own[slot] = last.extents[slot];
   own[GRPAABB_TRAILINGX] = last.extents[GRPAABB_ADVANCE] - last.size[0];
+  return whole;
+}
+
+bool GRPTEXTELEMENT::Lay(GRPBB& last)
+{
+  GRPSHADERPROGRAM* program = GetProgram();
+  GRPOBJECT layout;
+  if (!AddGlyphs(layout))
+    return false;
+  SetUpAlignTool();
+
+  // The last glyph's metrics become the text's.
+  KVECTOR<GRPELEMENT*>* glyphs = layout.GetElements();
+  if (glyphs->size)
+    last = *glyphs->data[glyphs->size - 1]->GetBoundingBox();
+  alignTool.AlignAll(&layout, wrapBox);
+
+  // Blanks have nothing to merge: they leave once placed. One with no glyph
+  // left (emptied, or blanks only) shows none.
+  DropBlanks(&layout);
+  if (!glyphs->size)
+    TakeEmptyMesh();
+  else if (!layout.MergeAllElements())
+    return false;
+  else if (glyphs->size)
+  {
+    TakeMergedMesh(glyphs->data[0]);
+    SetProgram(program);
+  }
   return true;
 }
 

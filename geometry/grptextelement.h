@@ -39,6 +39,10 @@ private:
   // One element per character that has a glyph, sharing its mesh; false
   // when an element is refused.
   bool AddGlyphs(GRPOBJECT& layout);
+  // Lays the glyphs out and takes their merged mesh, noting the last
+  // glyph's box; false (refused memory may also be std::bad_alloc) when
+  // the text cannot be had whole.
+  bool Lay(GRPBB& last);
   // Takes the merged mesh of the first element of the layout object.
   void TakeMergedMesh(GRPELEMENT* merged);
   void TakeEmptyMesh();

@@ -1,5 +1,7 @@
 #include "graphics/grpattacheable.h"
 
+#include <new> // std::bad_alloc
+
 #include "graphics/grpnode.h"
 
 GRPATTACHEABLE::GRPATTACHEABLE() = default;
@@ -12,12 +14,17 @@ GRPATTACHEABLE::~GRPATTACHEABLE()
 
 GRPNODE* GRPATTACHEABLE::AttachTo(GRPNODE* newParent)
 {
-  if (parent)
-    Detach();
   if (!newParent)
+  {
+    Detach();
     return nullptr;
-  // Subscribed first: refused memory (std::bad_alloc) leaves this detached.
-  SubscribeOrThrow(newParent);
+  }
+  // The new parent watched first (into the slot a former parent left):
+  // refused memory (std::bad_alloc) leaves this where it hung. Leaving the
+  // old parent asks for none.
+  if (!SubscribeInFreeSlot(newParent))
+    throw std::bad_alloc();
+  Detach();
   detached = false;
   parent = newParent;
   newParent->childCount++;
@@ -61,9 +68,10 @@ void GRPATTACHEABLE::DropParent()
   GRPSUBJECT* subject = parent;
   parent = nullptr;
   Unsubscribe(subject);
-  subjects.Delete(nullptr);
-  // The list closed up: an index of it is made again.
-  ResetSubjectIndex();
+  // An indexed list keeps the empty slot for the next parent (closing it
+  // up would make the index again, asking for memory).
+  if (!HasSubjectIndex())
+    subjects.Delete(nullptr);
 }
 
 bool GRPATTACHEABLE::Notify(int event, GRPSUBJECT* subject)

@@ -21,8 +21,9 @@ public:
   GRPATTACHEABLE();
   ~GRPATTACHEABLE() override;
 
-  // Detaches from the current parent first; returns the new parent (null for
-  // a null parent, which leaves the object free).
+  // Leaves the current parent for the new one; returns the new parent (null
+  // for a null parent, which leaves the object free). Refused memory
+  // (std::bad_alloc) leaves the object on the parent it had.
   virtual GRPNODE* AttachTo(GRPNODE* parent);
   // Leaves the parent and sends it event 4; the parent's answer, or false
   // when there was no parent.

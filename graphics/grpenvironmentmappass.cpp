@@ -49,7 +49,7 @@ bool GRPENVIRONMENTMAPPASS::Init()
   if (!camera || !viewport)
     return true;
   if (targetNode)
-    camera->SetParent(targetNode);
+    camera->SetParentOrThrow(targetNode);
   else
     SetTargetNode(camera);
   camera->SetPosition(0.0f, 0.0f, 0.0f);

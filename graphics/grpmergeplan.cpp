@@ -7,6 +7,7 @@
 
 #include "graphics/grpelement.h"
 #include "graphics/grpmesh.h"
+#include "graphics/grpnode.h"
 
 bool GRPMERGEPLAN::Make(const KVECTOR<GRPELEMENT*>& elements)
 {
@@ -71,11 +72,27 @@ bool GRPMERGEPLAN::BakePositions(const KVECTOR<GRPELEMENT*>& elements)
     if (!element)
       return false;
     if (entries[i].moveOnCopy)
+    {
+      entries[i].scale = *element->GetNode()->GetScale();
       entries[i].offset = element->TakeTranslation();
+      entries[i].taken = true;
+    }
     else if (!element->BakeTranslation(true))
       return false;
   }
   return true;
+}
+
+void GRPMERGEPLAN::PutBackTaken(const KVECTOR<GRPELEMENT*>& elements) const
+{
+  for (uint32_t i = 0; i < elements.size; i++)
+  {
+    GRPNODE* node = entries[i].taken ? elements.data[i]->GetNode() : nullptr;
+    if (!node)
+      continue;
+    node->SetPosition(entries[i].offset.x, entries[i].offset.y, entries[i].offset.z);
+    node->SetScale(entries[i].scale.x, entries[i].scale.y, entries[i].scale.z);
+  }
 }
 
 void GRPMERGEPLAN::CopyVertices(uint32_t place, GRPMESH* mesh, float* to) const

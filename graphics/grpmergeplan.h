@@ -24,6 +24,9 @@ public:
   // The positions baked (or taken), the last element first; false at a null
   // element or one that cannot be baked.
   bool BakePositions(const KVECTOR<GRPELEMENT*>& elements);
+  // A merge given up: the positions taken (not baked) are put back, with
+  // the scales they had.
+  void PutBackTaken(const KVECTOR<GRPELEMENT*>& elements) const;
   // The vertex records of the mesh of the element at that place, copied to
   // the array and moved as planned.
   void CopyVertices(uint32_t place, GRPMESH* mesh, float* to) const;
@@ -34,9 +37,11 @@ private:
   struct ENTRY
   {
     GRPVECTOR offset;
+    GRPVECTOR scale;
     bool repeated = false; // listed at another place too
     bool earlier = false;  // at an earlier one
     bool moveOnCopy = false;
+    bool taken = false; // its position taken, to be put back if given up
   };
   std::unique_ptr<ENTRY[]> entries;
 

@@ -6,6 +6,7 @@
 
 #include "foundation/kfbxinherit.h"
 #include "foundation/kfbxrotationorder.h"
+#include "foundation/knomemory.h"
 #include "foundation/kprefetch.h"
 #include "foundation/kworldround.h"
 #include "graphics/grpmaterial.h"
@@ -80,6 +81,11 @@ void GRPNODE::SetRotationOrder(int32_t value)
 }
 
 bool GRPNODE::SetParent(GRPNODE* node)
+{
+  return KNOMEMORY::Run([&] { return SetParentOrThrow(node); }, [] { return false; });
+}
+
+bool GRPNODE::SetParentOrThrow(GRPNODE* node)
 {
   if (!node || !node->AcceptsChildren() || !node->CanAttach(this))
     return false;

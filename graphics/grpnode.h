@@ -113,7 +113,12 @@ public:
   bool HasOwnAttributes() const { return attributes != nullptr; }
 
   // ---- hierarchy, material, visibility
+  // False, the node where it hung, for null, a refused child or refused
+  // memory.
   bool SetParent(GRPNODE* node);
+  // The same, but refused memory is std::bad_alloc: for work that fails as
+  // a whole.
+  bool SetParentOrThrow(GRPNODE* node);
   // Watched while shown: a material that goes leaves the node with none.
   void SetMaterial(GRPMATERIAL* value);
   // A draw list has sorted by this node's material: a new one is reported.

@@ -272,7 +272,7 @@ GRPELEMENT* GRPOBJECT::AttachElement(GRPELEMENT* element)
   {
     GRPNODE* node = CreateNode();
     if (rootNode)
-      node->SetParent(rootNode);
+      node->SetParentOrThrow(rootNode);
     element->SetNode(node);
   }
   ListAndWatch(elements, element);
@@ -617,8 +617,15 @@ bool GRPOBJECT::MergeAllElements()
   float extent = last ? last->GetBoundingBox()->extents[16] : 0.0f; // e17
 
   GRPMERGEPLAN plan;
-  if (!plan.Make(elements) || !plan.BakePositions(elements))
+  if (!plan.Make(elements))
     return false;
+  // Given up, the elements keep their places.
+  auto givenUp = [&] {
+    plan.PutBackTaken(elements);
+    return false;
+  };
+  if (!plan.BakePositions(elements))
+    return givenUp();
 
   int64_t vertexTotal = 0, indexTotal = 0;
   for (uint32_t i = 0; i < elements.size; i++)
@@ -627,18 +634,18 @@ bool GRPOBJECT::MergeAllElements()
     if (!mesh)
       continue;
     if ((mesh->GetVertexCount() && !mesh->GetVertexData()) || (mesh->GetIndexCount() && !mesh->GetIndexData()))
-      return false;
+      return givenUp();
     vertexTotal += mesh->GetVertexCount();
     indexTotal += mesh->GetIndexCount();
   }
   if (vertexTotal > INT32_MAX / GRPMESH_VERTEX_FLOATS || indexTotal > INT32_MAX)
-    return false;
+    return givenUp();
   // Held until the merged mesh takes them (a refused throwing new on the
   // way leaves nothing).
   std::unique_ptr<float[]> vertices(new (std::nothrow) float[(size_t)vertexTotal * GRPMESH_VERTEX_FLOATS + 1]);
   std::unique_ptr<int32_t[]> indices(new (std::nothrow) int32_t[(size_t)indexTotal + 1]);
   if (!vertices || !indices)
-    return false;
+    return givenUp();
   // Written whole at once: a long text's records had in large pages, each
   // in one fault.
   const size_t vertexBytes = (size_t)vertexTotal * GRPMESH_VERTEX_BYTES;
@@ -659,8 +666,16 @@ bool GRPOBJECT::MergeAllElements()
     indexAt += mesh->GetIndexCount();
   }
 
+  // Everything that asks for memory is had before the old elements go: the
+  // merged element on its node, watched, the nodes' attribute records, and
+  // the old list (which the merged element takes the room of).
+  std::unique_ptr<GRPELEMENT> merged;
+  std::unique_ptr<GRPMESH> mesh;
+  KVECTOR<GRPELEMENT*> old;
+  if (!KNOMEMORY::Run([&] { return MakeMerged(firstNode, firstMaterial, merged, mesh, old); }, [] { return false; }))
+    return givenUp();
+
   // The old elements go; their nodes stay in the node list.
-  KVECTOR<GRPELEMENT*> old(elements);
   while (elements.size)
     elements.DeleteIndex(elements.size - 1);
   for (uint32_t i = 0; i < old.size; i++)
@@ -671,15 +686,10 @@ bool GRPOBJECT::MergeAllElements()
     old.data[i]->SetMesh(nullptr);
     delete old.data[i];
   }
-
-  GRPFACTORY* factory = GraphicsFactory();
-  std::unique_ptr<GRPELEMENT> merged(firstNode && factory ? factory->CreateElement() : nullptr);
-  std::unique_ptr<GRPMESH> mesh(merged ? factory->CreateMesh() : nullptr);
-  if (!merged || !mesh)
+  // Without a node on the first element nothing takes their place.
+  if (!merged)
     return false;
-  merged->SetNode(firstNode);
-  if (rootNode && rootNode != firstNode)
-    firstNode->SetParent(rootNode);
+
   mesh->SetVertexData(vertices.release());
   mesh->SetIndexData(indices.release());
   mesh->SetVertexCount((int32_t)vertexTotal);
@@ -693,6 +703,32 @@ bool GRPOBJECT::MergeAllElements()
   if (rootNode)
     rootNode->SetAttributes(attributes);
   added->GetBoundingBox()->extents[0] = extent; // e1
+  return true;
+}
+
+bool GRPOBJECT::MakeMerged(GRPNODE* firstNode, GRPMATERIAL* firstMaterial, std::unique_ptr<GRPELEMENT>& merged,
+                           std::unique_ptr<GRPMESH>& mesh, KVECTOR<GRPELEMENT*>& old)
+{
+  // The merged element takes the old ones' room in the list.
+  old = elements;
+  if (old.size != elements.size)
+    return false;
+  if (!firstNode)
+    return true;
+  GRPFACTORY* factory = GraphicsFactory();
+  merged.reset(factory ? factory->CreateElement() : nullptr);
+  mesh.reset(merged ? factory->CreateMesh() : nullptr);
+  if (!merged || !mesh)
+    return false;
+  merged->SetNode(firstNode);
+  if (rootNode && rootNode != firstNode && !firstNode->SetParentOrThrow(rootNode))
+    return false;
+  // The records the material and the attributes are copied into.
+  if (rootNode)
+    rootNode->GetAttributes();
+  if (firstMaterial)
+    firstNode->GetAttributes();
+  Watch(merged.get());
   return true;
 }
 

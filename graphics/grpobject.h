@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory> // unique_ptr
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ class GRPCAMERA;
 class GRPELEMENT;
 class GRPLIGHT;
 class GRPMATERIAL;
+class GRPMESH;
 class GRPMATRIX;
 class GRPNODE;
 class GRPOBJECTLOGIC;
@@ -169,6 +171,8 @@ public:
   bool ResetAnimation();
   // Bakes every element's position into its vertices and makes one element
   // of them all, on the first element's node.
+  // Whole, or false with the elements as they were (but for a first
+  // element without a node: they go, and nothing takes their place).
   bool MergeAllElements();
 
   using GRPSUBJECT::Notify;
@@ -177,6 +181,11 @@ public:
 private:
   template <typename T>
   void Watch(T* item);
+  // What the merge asks memory for, had before the old elements go: a copy
+  // of their list and, with a first node, the merged element and its mesh;
+  // false (refused memory may also be std::bad_alloc) when one is not had.
+  bool MakeMerged(GRPNODE* firstNode, GRPMATERIAL* firstMaterial, std::unique_ptr<GRPELEMENT>& merged,
+                  std::unique_ptr<GRPMESH>& mesh, KVECTOR<GRPELEMENT*>& old);
   template <typename T>
   void Unwatch(T* item);
   // Lists the item and watches it and the nodes it hangs from, or none of

@@ -25,7 +25,7 @@ bool GRPSHADOWPOINTLIGHTPASS::Init()
   CreateCamera(GRPCAMERA_TARGETMODE_FREE);
   if (camera)
   {
-    camera->SetParent(light);
+    camera->SetParentOrThrow(light);
     camera->SetFieldOfView(90.0f);
     camera->SetViewport(viewport);
   }

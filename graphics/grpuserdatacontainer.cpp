@@ -81,9 +81,12 @@ void GRPUSERDATACONTAINER::CopyFrom(const GRPUSERDATACONTAINER& other)
 {
   if (&other == this)
     return;
-  Clear();
+  // Made aside: refused memory (std::bad_alloc) leaves this as it was.
+  GRPUSERDATACONTAINER copy;
   for (uint32_t i = 0; i < other.keys.size; i++)
-    Add(other.keys.data[i]->Get(), other.values.data[i]->Get());
+    copy.Add(other.keys.data[i]->Get(), other.values.data[i]->Get());
+  keys.Swap(copy.keys);
+  values.Swap(copy.values);
 }
 
 void GRPUSERDATACONTAINER::Clear()

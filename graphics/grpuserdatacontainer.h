@@ -27,6 +27,8 @@ public:
   KVECTOR<GRPSTRING*>* GetValues() { return &values; }
   uint32_t GetCount() const { return keys.size; }
 
+  // The other's pairs in place of these; memory refused throws
+  // std::bad_alloc and changes nothing.
   void CopyFrom(const GRPUSERDATACONTAINER& other);
   void Clear();
 

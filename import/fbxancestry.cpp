@@ -10,7 +10,7 @@ GRPNODE* FBXANCESTRY::TRAITS::Parent(GRPNODE* node)
 
 bool FBXANCESTRY::Link(GRPNODE* child, GRPNODE* parent)
 {
-  if (links.Link(child, parent, [child, parent] { return child->SetParent(parent); }))
+  if (links.Link(child, parent, [child, parent] { return child->SetParentOrThrow(parent); }))
     return true;
   if (links.Looped())
   {

@@ -210,8 +210,9 @@ public:
     ~UNLISTED();
   };
   virtual void InsertChild(GRPWIDGET* child, GRPWIDGET* after);
-  // The child is listed first: refused there (a throwing new) it has no
-  // parent; from then on it is this widget's.
+  // Room is had and the child's node hung on this widget's first: refused
+  // there (std::bad_alloc) the child stays where it was (a new one with no
+  // parent); from then on it is this widget's.
   virtual void AddChild(GRPWIDGET* child, GRPWIDGET* after);
   virtual void RemoveChild(GRPWIDGET* child);
   // Empties the widget (children, text); its observers stay.

@@ -375,7 +375,7 @@ GRPWIDGET* GRPWIDGET::NewHolder()
   holder->SetStyleValue(GRPWIDGETSTYLE_TEXTDECORATION, 0, GRPWIDGETSTYLE_UNIT_VALUE);
   holder->node = holder->CreateNode();
   if (holder->node && node)
-    holder->node->SetParent(node);
+    holder->node->SetParentOrThrow(node);
   holder->parent = this;
   holder->root = root;
   if (page && !page->AdoptWidget(holder.get()))

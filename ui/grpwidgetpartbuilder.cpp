@@ -164,7 +164,7 @@ GRPNODE* GRPWIDGETPARTBUILDER::PartNode(GRPWIDGET* widget, int part)
     return nullptr;
   }
   if (widget->GetNode())
-    node->SetParent(widget->GetNode());
+    node->SetParentOrThrow(widget->GetNode());
   (*nodes)[part] = node;
   return node;
 }

@@ -255,7 +255,7 @@ bool GRPWIDGETSTYLECLASS::ApplyValue(GRPWIDGET* widget, int id, const GRPWIDGETS
       GRPWIDGET* parent = widget->GetParent();
       GRPNODE* node = widget->GetNode();
       if (parent && node && parent->GetNode() && node->GetAttachedTo() != parent->GetNode())
-        node->SetParent(parent->GetNode());
+        node->SetParentOrThrow(parent->GetNode());
       widget->SetStyleValue(11, 2, VALUE);
     }
     else if (text == "relative")

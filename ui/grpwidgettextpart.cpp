@@ -304,7 +304,7 @@ void GRPWIDGETTEXTPART::MakeElement(GRPWIDGET* word, GRPFONT* font, float scale)
   element->BakeTransform();
   element->SetProgram(GRPWIDGETPARTBUILDER::GetProgram(0));
   if (word->GetNode())
-    node->SetParent(word->GetNode());
+    node->SetParentOrThrow(word->GetNode());
   // Room in both before either holds them.
   GRPNODE*& nodeSlot = (*word->GetPartNodes())[3];
   try

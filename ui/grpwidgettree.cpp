@@ -28,6 +28,11 @@ void GRPWIDGET::AddChild(GRPWIDGET* child, GRPWIDGET* after)
 {
   if (!child)
     return;
+  // Room in the list and the node hung here before the tree changes:
+  // refused memory (std::bad_alloc) leaves the child where it was.
+  children.reserve(children.size() + 1);
+  if (child->node && node)
+    child->node->SetParentOrThrow(node);
   if (child->parent)
   {
     std::vector<GRPWIDGET*>& siblings = child->parent->children;
@@ -36,8 +41,6 @@ void GRPWIDGET::AddChild(GRPWIDGET* child, GRPWIDGET* after)
   child->parent = nullptr;
   InsertChild(child, after);
   child->parent = this;
-  if (child->node && node)
-    child->node->SetParent(node);
   child->root = root;
   child->Restyle();
   if (parent)
@@ -92,6 +95,10 @@ void GRPWIDGET::SetParent(GRPWIDGET* widget)
 {
   if (!widget || widget == this)
     return;
+  // As AddChild: nothing changes when memory is refused.
+  widget->children.reserve(widget->children.size() + 1);
+  if (node && widget->node)
+    node->SetParentOrThrow(widget->node);
   if (parent)
   {
     std::vector<GRPWIDGET*>& siblings = parent->children;
@@ -99,8 +106,6 @@ void GRPWIDGET::SetParent(GRPWIDGET* widget)
   }
   widget->children.push_back(this);
   parent = widget;
-  if (node && widget->node)
-    node->SetParent(widget->node);
   root = widget->root;
   InheritStyle();
 }

@@ -102,3 +102,71 @@ TEST(GRPUSERDATACONTAINER, RefusedAddChangesNothing)
     EXPECT_TRUE(*data.Get(u"Key9") == u"value");
   }
 }
+
+// Each request of a copy refused in turn (a target empty or with pairs of
+// its own, a source of 1 or 12 pairs): std::bad_alloc and the target as it
+// was, or the copy whole; it reads whole after the source goes, and a copy
+// made again with memory is whole.
+TEST(GRPUSERDATACONTAINER, RefusedCopyLeavesTheTargetOrCopiesWhole)
+{
+  const int KINDS = REFUSAL::EVERY | REFUSAL::THROWING_NEW;
+  auto fill = [](GRPUSERDATACONTAINER& data, const char16_t* prefix, int pairs) {
+    for (int i = 0; i < pairs; i++)
+      data.Add((prefix + std::u16string(1, (char16_t)(u'a' + i))).c_str(), (u"v" + std::u16string(1, u'a' + i)).c_str());
+  };
+  auto holds = [](GRPUSERDATACONTAINER& data, const char16_t* prefix, int pairs) {
+    EXPECT_EQ(data.GetCount(), (uint32_t)pairs);
+    EXPECT_EQ(data.GetValues()->size, (uint32_t)pairs);
+    for (int i = 0; i < pairs && i < (int)data.GetCount(); i++)
+    {
+      EXPECT_TRUE(*data.GetKeys()->data[i] == (prefix + std::u16string(1, (char16_t)(u'a' + i))).c_str()) << i;
+      EXPECT_TRUE(*data.GetValues()->data[i] == (u"v" + std::u16string(1, u'a' + i)).c_str()) << i;
+    }
+  };
+  for (int own : {0, 3})
+    for (int pairs : {1, 12})
+      for (bool sourceFirst : {true, false})
+      {
+        SCOPED_TRACE(std::to_string(own) + " pairs of its own, " + std::to_string(pairs) + " copied" +
+                     (sourceFirst ? ", source deleted first" : ", target deleted first"));
+        uint64_t asked = 0;
+        {
+          GRPUSERDATACONTAINER source, target;
+          fill(source, u"Key", pairs);
+          fill(target, u"Own", own);
+          asked = CountRequests([&] { target.CopyFrom(source); }, KINDS);
+        }
+        for (uint64_t n = 1; n <= asked + 1; n++)
+        {
+          SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(asked));
+          auto* source = new GRPUSERDATACONTAINER();
+          auto* target = new GRPUSERDATACONTAINER();
+          fill(*source, u"Key", pairs);
+          fill(*target, u"Own", own);
+          bool threw = false;
+          try
+          {
+            Refused(n, [&] { target->CopyFrom(*source); }, KINDS);
+          }
+          catch (const std::bad_alloc&)
+          {
+            threw = true;
+          }
+          EXPECT_FALSE(threw && n > asked);
+          if (threw)
+          {
+            holds(*target, u"Own", own);
+            target->CopyFrom(*source);
+          }
+          if (sourceFirst)
+            delete source;
+          holds(*target, u"Key", pairs);
+          delete target;
+          if (!sourceFirst)
+          {
+            holds(*source, u"Key", pairs);
+            delete source;
+          }
+        }
+      }
+}

@@ -890,3 +890,183 @@ TEST_F(LINKREFUSAL, MergingASharerMergesWholeOrLeavesTheMeshAsItWas)
       });
   EXPECT_EQ(GRPMESH::GetLiveCount(), meshes);
 }
+
+// A node under P1 given P2 (watched by 7 to 9 others, the node itself
+// watching none or 40 subjects, its list indexed), free nodes or nodes of
+// two scenes: true and under P2, or false and still under P1, counted and
+// watched by the one it hangs on only; it follows that parent when the
+// parent moves. The node deleted first, then the parents; or the parents
+// (their scenes) first, the node then hanging on nothing.
+TEST_F(LINKREFUSAL, SetParentMovesTheNodeOrLeavesItUnderItsParent)
+{
+  struct CASE
+  {
+    int watchers;
+    int watched;
+    bool scenes;
+  };
+  for (const CASE& c : {CASE{7, 0, false}, CASE{8, 40, false}, CASE{9, 0, true}, CASE{8, 40, true}})
+    for (bool childFirst : {true, false})
+    {
+      SCOPED_TRACE(std::to_string(c.watchers) + " watchers of the new parent, " + std::to_string(c.watched) +
+                   " subjects watched, " + (c.scenes ? "two scenes" : "free nodes") +
+                   (childFirst ? ", child deleted first" : ", parents deleted first"));
+      struct MADE
+      {
+        GRPSCENE* scenes[2];
+        GRPNODE* p1;
+        GRPNODE* p2;
+        GRPNODE* child;
+        std::shared_ptr<std::vector<COUNTER>> counters;
+        std::shared_ptr<std::vector<GRPNODE>> subjects;
+      };
+      // The child's world position after its parent moves.
+      auto followed = [](GRPNODE* parent, GRPNODE* child) {
+        parent->SetPosition(5.0f, 0.0f, 0.0f);
+        parent->Update();
+        child->Update();
+        child->UpdateWorldMatrix();
+        GRPVECTOR at = child->GetWorldPosition();
+        return at.x == 5.0f && at.y == 1.0f && at.z == 0.0f;
+      };
+      auto hangs = [](GRPNODE* child, GRPNODE* on, GRPNODE* off) {
+        EXPECT_EQ(child->GetAttachedTo(), on);
+        EXPECT_EQ(on->GetChildCount(), 1);
+        EXPECT_EQ(off->GetChildCount(), 0);
+        EXPECT_TRUE(Linked(child, on));
+        EXPECT_TRUE(Unlinked(child, off));
+      };
+      Sweep(
+          [&] {
+            MADE made{{nullptr, nullptr},
+                      nullptr,
+                      nullptr,
+                      nullptr,
+                      std::make_shared<std::vector<COUNTER>>(c.watchers),
+                      std::make_shared<std::vector<GRPNODE>>(c.watched)};
+            if (c.scenes)
+            {
+              made.scenes[0] = new GRPSCENE();
+              made.scenes[1] = new GRPSCENE();
+              made.p1 = made.scenes[0]->CreateNode();
+              made.p2 = made.scenes[1]->CreateNode();
+              made.child = made.scenes[0]->CreateNode();
+            }
+            else
+            {
+              made.p1 = new GRPNODE();
+              made.p2 = new GRPNODE();
+              made.child = new GRPNODE();
+            }
+            made.child->SetPosition(0.0f, 1.0f, 0.0f);
+            for (GRPNODE& subject : *made.subjects)
+              EXPECT_TRUE(made.child->Subscribe(&subject));
+            made.child->IndexSubjectsWhenLong();
+            EXPECT_TRUE(made.child->SetParent(made.p1));
+            for (COUNTER& counter : *made.counters)
+              EXPECT_TRUE(counter.Subscribe(made.p2));
+            return made;
+          },
+          [](MADE& made) { return made.child->SetParent(made.p2); },
+          [&](MADE& made, bool moved) {
+            if (moved)
+              hangs(made.child, made.p2, made.p1);
+            else
+            {
+              hangs(made.child, made.p1, made.p2);
+              EXPECT_TRUE(followed(made.p1, made.child));
+              // Asked again with memory, it moves.
+              EXPECT_TRUE(made.child->SetParent(made.p2));
+              hangs(made.child, made.p2, made.p1);
+            }
+            EXPECT_TRUE(followed(made.p2, made.child));
+            for (const COUNTER& counter : *made.counters)
+              EXPECT_EQ(counter.heard, 0);
+            if (c.scenes)
+            {
+              // The child's scene is the old parent's.
+              delete made.scenes[childFirst ? 0 : 1];
+              if (!childFirst)
+              {
+                EXPECT_EQ(made.child->GetAttachedTo(), nullptr);
+              }
+              delete made.scenes[childFirst ? 1 : 0];
+              return;
+            }
+            if (childFirst)
+              delete made.child;
+            delete made.p1;
+            delete made.p2;
+            if (!childFirst)
+            {
+              EXPECT_EQ(made.child->GetAttachedTo(), nullptr);
+              delete made.child;
+            }
+          });
+    }
+}
+
+// An object of three elements on nodes under its root (the last sharing the
+// first's mesh), merged: one element holding every vertex on the first
+// node, still under the root; or false and the three drawn where they were,
+// merged whole when asked again with memory. No mesh is left.
+TEST_F(LINKREFUSAL, MergeAllElementsMergesWholeOrLeavesTheElements)
+{
+  const uint32_t meshes = GRPMESH::GetLiveCount();
+  const float sizes[] = {1.0f, 2.0f, 3.0f};
+  const int32_t square = std::unique_ptr<GRPMESH>(SquareMesh())->GetVertexCount();
+  // The x of each element's first vertex in the object (the last one's mesh
+  // is the owner's, of size 1).
+  float drawn[3];
+  for (int i = 0; i < 3; i++)
+    drawn[i] = sizes[i] + std::unique_ptr<GRPMESH>(SquareMesh(i < 2 ? sizes[i] : 1.0f))->GetVertexData()[0];
+  struct MADE
+  {
+    GRPOBJECT* object;
+    GRPELEMENT* owner;
+  };
+  Sweep(
+      [&] {
+        MADE made{new GRPOBJECT(), SquareElement(nullptr)};
+        GRPOBJECT* object = made.object;
+        object->SetRootNode(object->CreateNode());
+        for (int i = 0; i < 3; i++)
+        {
+          GRPNODE* node = object->CreateNode();
+          EXPECT_TRUE(node->SetParent(object->GetRootNode()));
+          node->SetPosition(sizes[i], 0.0f, 0.0f);
+          GRPELEMENT* element = i < 2 ? SquareElement(node, sizes[i]) : new GRPELEMENT();
+          if (i == 2)
+          {
+            EXPECT_TRUE(element->ShareMesh(made.owner));
+            element->SetNode(node);
+          }
+          EXPECT_TRUE(object->AddElement(element));
+        }
+        return made;
+      },
+      [](MADE& made) { return made.object->MergeAllElements(); },
+      [&](MADE& made, bool merged) {
+        GRPOBJECT* object = made.object;
+        KVECTOR<GRPELEMENT*>* list = object->GetElements();
+        if (!merged)
+        {
+          ASSERT_EQ(list->size, 3u);
+          for (uint32_t i = 0; i < list->size; i++)
+          {
+            // Drawn where it was: its position, or that baked into its
+            // vertices.
+            GRPMESH* mesh = list->data[i]->GetMesh();
+            EXPECT_EQ(mesh->GetVertexCount(), square) << i;
+            EXPECT_EQ(list->data[i]->GetNode()->GetPosition()->x + mesh->GetVertexData()[0], drawn[i]) << i;
+          }
+          EXPECT_TRUE(object->MergeAllElements());
+        }
+        ASSERT_EQ(list->size, 1u);
+        EXPECT_EQ(list->data[0]->GetMesh()->GetVertexCount(), 3 * square);
+        EXPECT_EQ(list->data[0]->GetNode()->GetAttachedTo(), object->GetRootNode());
+        delete object;
+        delete made.owner;
+      });
+  EXPECT_EQ(GRPMESH::GetLiveCount(), meshes);
+}

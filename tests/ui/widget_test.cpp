@@ -1,12 +1,15 @@
 // The widget tree: defaults, the style-value store, the update cycle, tree
 // edits and deletion.
+#include <algorithm> // count
 #include <cinttypes>
 #include <cstdio>
+#include <new> // std::bad_alloc
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "graphics/grpnode.h"
+#include "tests/support/refusal.h"
 #include "tests/ui/uitestpage.h"
 
 class WIDGETS : public UITESTPAGE
@@ -99,6 +102,63 @@ TEST_F(WIDGETS, AddChildRestylesAndFlagsTheTree)
   EXPECT_TRUE(root->Update());
   EXPECT_EQ(0u, div->GetDirty());
   EXPECT_FALSE(root->Update());
+}
+
+// A widget moved from one div to another (SetParent, and AddChild of the
+// new parent) with each request refused in turn: listed by one parent only,
+// its node on that parent's node (std::bad_alloc refused before the move
+// leaves it on the old one); moved when asked again with memory.
+TEST_F(WIDGETS, AMovedWidgetIsListedAndHungOnOneParent)
+{
+  const int kinds = REFUSAL::NEW;
+  for (bool add : {false, true})
+  {
+    SCOPED_TRACE(add ? "AddChild" : "SetParent");
+    auto move = [add](GRPWIDGET* widget, GRPWIDGET* to) {
+      if (add)
+        to->AddChild(widget, nullptr);
+      else
+        widget->SetParent(to);
+    };
+    auto hangs = [](GRPWIDGET* widget, GRPWIDGET* on, GRPWIDGET* off) {
+      EXPECT_EQ(widget->GetParent(), on);
+      EXPECT_EQ(std::count(on->GetChildren()->begin(), on->GetChildren()->end(), widget), 1);
+      EXPECT_EQ(std::count(off->GetChildren()->begin(), off->GetChildren()->end(), widget), 0);
+      EXPECT_EQ(widget->GetNode()->GetAttachedTo(), on->GetNode());
+    };
+    uint64_t requests = 0;
+    for (uint64_t n = 0; n <= requests + 1; n++)
+    {
+      SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
+      ASSERT_EQ(0, LoadText("<html><body><div id='a'><p id='w'/></div><div id='b'/></body></html>"));
+      GRPWIDGET* from = Find("a");
+      GRPWIDGET* to = Find("b");
+      GRPWIDGET* widget = Find("w");
+      ASSERT_TRUE(from && to && widget && widget->GetNode() && to->GetNode());
+      bool threw = false;
+      {
+        REFUSAL refusal(n, kinds);
+        try
+        {
+          move(widget, to);
+        }
+        catch (const std::bad_alloc&)
+        {
+          threw = true;
+        }
+        if (n == 0)
+          requests = refusal.Asked();
+      }
+      if (threw)
+      {
+        // Refused after the move (the restyle), it is moved whole.
+        GRPWIDGET* on = widget->GetParent() == to ? to : from;
+        hangs(widget, on, on == to ? from : to);
+        move(widget, to);
+      }
+      hangs(widget, to, from);
+    }
+  }
 }
 
 TEST_F(WIDGETS, SortChildrenIsOnePass)
