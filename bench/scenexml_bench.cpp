@@ -46,8 +46,8 @@ enum KIND
 const struct
 {
   KIND kind;
-  int sizes[3];
-} SIZES[] = {{STATES, {1000, 10000, 100000}}, {OVERLAYS, {1000, 10000, 100000}}, {LAYERS, {1000, 10000, 0}},
+  int sizes[4];
+} SIZES[] = {{STATES, {1000, 10000, 100000}}, {OVERLAYS, {1000, 10000, 100000}}, {LAYERS, {1000, 10000, 3000, 30000}},
                 {TEXTNODES, {1000, 10000, 0}}};
 
 // The layers' model: one red triangle.
@@ -274,6 +274,14 @@ static void SceneXmlLayersTeardown10k(benchmark::State& state)
   Pair(state, LAYERS, 10000, 1000, true);
 }
 BENCHMARK(SceneXmlLayersTeardown10k)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// 30,000 layers against 3,000: each layer's load into the object that holds
+// those before it costs what that load adds.
+static void SceneXmlLayersLoad30k(benchmark::State& state)
+{
+  Pair(state, LAYERS, 30000, 3000, false);
+}
+BENCHMARK(SceneXmlLayersLoad30k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // 10,000 text boxes on the Nulls of a layer against 1,000, through
 // GRPMODELXML and through GRPFILE3DXML.
