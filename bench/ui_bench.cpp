@@ -291,6 +291,17 @@ std::string ListText(int n)
   return html + "</ul></body></html>";
 }
 
+// The list cleared, or its page deleted whole: a function of its own, so
+// that an instruction count (callgrind --toggle-collect='*UsersCall*') takes
+// that call alone.
+[[gnu::noinline]] void UsersCall(GRPWIDGETPAGE* page, GRPWIDGET* list, bool wholePage)
+{
+  if (wholePage)
+    delete page;
+  else if (list)
+    list->Clear();
+}
+
 // The list page of n items loaded and shown for a frame (untimed), then the
 // list cleared or the page deleted whole, timed.
 auto ListSide(int n, bool wholePage)
@@ -308,15 +319,10 @@ auto ListSide(int n, bool wholePage)
     GRPWIDGET* list = page->FindWidget(GRPSTRING("top"));
     const bool whole = loaded && list && list->GetChildren()->size() == (size_t)n;
     lap.Restart();
-    if (wholePage)
-    {
-      delete page;
-      lap.Stop();
-      return whole;
-    }
-    if (list)
-      list->Clear();
+    UsersCall(page, list, wholePage);
     lap.Stop();
+    if (wholePage)
+      return whole;
     const bool cleared = list && list->GetChildren()->empty();
     delete page;
     return whole && cleared;
@@ -329,6 +335,18 @@ void ListClearedTenTimesAsMany(benchmark::State& state)
     return;
   const int n = (int)state.range(0);
   BENCHPAIR::Run(state, ListSide(10 * n, false), ListSide(n, false));
+}
+
+// One side of the given size alone, for an instruction count at each size.
+void ListAlone(benchmark::State& state, bool wholePage)
+{
+  if (!bench.Use(state))
+    return;
+  auto side = ListSide((int)state.range(0), wholePage);
+  BENCHPAIR::RunAlone(state, [&side] {
+    BENCHPAIR::LAP lap;
+    return side(lap);
+  });
 }
 
 void ListPageDeletedTenTimesAsMany(benchmark::State& state)
@@ -405,6 +423,8 @@ BENCHMARK(WordsFirstFrameTenTimesAsMany)->Arg(300)->Unit(benchmark::kMillisecond
 BENCHMARK(LongWordTenTimesAsLong)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(ListClearedTenTimesAsMany)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(ListPageDeletedTenTimesAsMany)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(ListAlone, Cleared, false)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(ListAlone, PageDeleted, true)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(IdleFramePass)->Unit(benchmark::kMillisecond);
 BENCHMARK(FullFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(RelayoutAfterTextChange)->Unit(benchmark::kMillisecond);
