@@ -41,7 +41,6 @@ void DeletePast(KVECTOR<T*>* list, uint32_t mark)
     delete member;
   }
 }
-
 } // namespace
 
 void GRPLOADUNDO::Mark(GRPOBJECT* object)
@@ -69,7 +68,7 @@ void GRPLOADUNDO::FileHeld()
     return;
   held.Reserve((size_t)nodes + cameras + lights);
   auto file = [this](auto* list, uint32_t mark) {
-    for (uint32_t i = 0; i < mark; i++)
+    for (uint32_t i = 0; i < mark && i < list->size; i++)
       if (list->data[i])
         held.Emplace(list->data[i], false);
   };
