@@ -29,6 +29,21 @@ enum MEMBERSOUT
   PASSESDELETED
 };
 
+// What the user does that a side times, in a function of its own, so that
+// an instruction count (callgrind --toggle-collect='*UsersCall*') takes
+// that call alone.
+[[gnu::noinline]] void UsersCall(MEMBERSOUT way, GRPSCENE* scene, GRPOBJECT* object,
+                                 const std::vector<GRPCAMERA*>& members)
+{
+  if (way == OBJECTDELETED || way == OBJECTALONE)
+    delete object;
+  else if (way == EACHDELETED)
+    for (GRPCAMERA* member : members)
+      delete member;
+  else if (way == SCENEDELETED || way == PASSESDELETED)
+    delete scene;
+}
+
 bool MembersOutOnce(BENCHPAIR::LAP& lap, MEMBERSOUT way, int count)
 {
   GRPSCENE* scene = new GRPSCENE();
@@ -51,13 +66,7 @@ bool MembersOutOnce(BENCHPAIR::LAP& lap, MEMBERSOUT way, int count)
   // Beside the default camera, each camera and light listed once.
   const uint32_t listed = way == PASSESDELETED || way == OBJECTALONE ? 0u : (uint32_t)count;
   bool whole = scene->GetCameras()->size == listed + 1 && scene->GetLights()->size == listed;
-  if (way == OBJECTDELETED || way == OBJECTALONE)
-    delete object;
-  else if (way == EACHDELETED)
-    for (GRPCAMERA* member : members)
-      delete member;
-  else if (way == SCENEDELETED || way == PASSESDELETED)
-    delete scene;
+  UsersCall(way, scene, object, members);
   lap.Stop();
   if (way != SCENEDELETED && way != PASSESDELETED)
   {
@@ -75,6 +84,16 @@ void CamerasAndLightsTenTimesAsMany(benchmark::State& state, MEMBERSOUT way)
   auto side = [way](int count)
   { return [way, count](BENCHPAIR::LAP& lap) { return MembersOutOnce(lap, way, count); }; };
   BENCHPAIR::Run(state, side(10000), side(1000));
+}
+
+// One side of the given size alone, for an instruction count at each size.
+void CamerasAndLightsAlone(benchmark::State& state, MEMBERSOUT way)
+{
+  const int count = (int)state.range(0);
+  BENCHPAIR::RunAlone(state, [way, count] {
+    BENCHPAIR::LAP lap;
+    return MembersOutOnce(lap, way, count);
+  });
 }
 } // namespace
 
@@ -96,3 +115,11 @@ BENCHMARK_CAPTURE(CamerasAndLightsTenTimesAsMany, PassesDeleted, PASSESDELETED)
 BENCHMARK_CAPTURE(CamerasAndLightsTenTimesAsMany, ObjectAdded, OBJECTADDED)
   ->Unit(benchmark::kMillisecond)
   ->Iterations(31);
+BENCHMARK_CAPTURE(CamerasAndLightsAlone, EachDeleted, EACHDELETED)
+  ->Arg(100)->Arg(1000)->Arg(10000)
+  ->Unit(benchmark::kMillisecond)
+  ->Iterations(1);
+BENCHMARK_CAPTURE(CamerasAndLightsAlone, PassesDeleted, PASSESDELETED)
+  ->Arg(100)->Arg(1000)->Arg(10000)
+  ->Unit(benchmark::kMillisecond)
+  ->Iterations(1);

@@ -46,8 +46,8 @@ enum KIND
 const struct
 {
   KIND kind;
-  int sizes[3];
-} SIZES[] = {{STATES, {1000, 10000, 100000}}, {OVERLAYS, {1000, 10000, 100000}}, {LAYERS, {1000, 10000, 0}},
+  int sizes[5];
+} SIZES[] = {{STATES, {1000, 10000, 100000}}, {OVERLAYS, {1000, 10000, 100000}}, {LAYERS, {1000, 10000, 3000, 30000, 300}},
                 {TEXTNODES, {1000, 10000, 0}}};
 
 // The layers' model: one red triangle.
@@ -162,8 +162,10 @@ bool Holds(GRPOBJECT* object, KIND kind, int n)
 }
 
 // A new object loaded with n records (overlays through the file front end,
-// the rest through the model front end unless fileFront says).
-GRPOBJECT* LoadNew(KIND kind, int n, bool fileFront = false)
+// the rest through the model front end unless fileFront says). A function of
+// its own: an instruction count (callgrind --toggle-collect='*LoadNew*')
+// takes the load alone.
+[[gnu::noinline]] GRPOBJECT* LoadNew(KIND kind, int n, bool fileFront = false)
 {
   GRPOBJECT* object = new GRPOBJECT();
   std::u16string name = Name(kind, n);
@@ -274,6 +276,27 @@ static void SceneXmlLayersTeardown10k(benchmark::State& state)
   Pair(state, LAYERS, 10000, 1000, true);
 }
 BENCHMARK(SceneXmlLayersTeardown10k)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// 30,000 layers against 3,000: each layer's load into the object that holds
+// those before it costs what that load adds.
+static void SceneXmlLayersLoad30k(benchmark::State& state)
+{
+  Pair(state, LAYERS, 30000, 3000, false);
+}
+BENCHMARK(SceneXmlLayersLoad30k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A description of N layers loaded alone, for an instruction count at each
+// size.
+static void SceneXmlLayersAlone(benchmark::State& state)
+{
+  Prepare();
+  const int n = (int)state.range(0);
+  BENCHPAIR::RunAlone(state, [n] {
+    BENCHPAIR::LAP lap;
+    return Side(LAYERS, n, false)(lap);
+  });
+}
+BENCHMARK(SceneXmlLayersAlone)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // 10,000 text boxes on the Nulls of a layer against 1,000, through
 // GRPMODELXML and through GRPFILE3DXML.

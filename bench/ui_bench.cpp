@@ -13,7 +13,9 @@
 // A page's first frame (its words' meshes uploaded and drawn) is timed
 // against the first frame of a page of a tenth of the words, and a page
 // holding one long word, loaded and drawn once, against one whose word is a
-// tenth as long: a cost linear in the characters gives about 10.
+// tenth as long: a cost linear in the characters gives about 10. A list of
+// 10,000 items, shown, is cleared (or its page deleted) in turn with one of
+// 1,000.
 #include <chrono>
 #include <string>
 
@@ -278,6 +280,83 @@ void LongWordTenTimesAsLong(benchmark::State& state)
   BENCHPAIR::Run(state, FirstFrameSide(LongWordText(10 * n), true), FirstFrameSide(LongWordText(n), true));
 }
 
+// One list of n items, each a digit (the list page).
+std::string ListText(int n)
+{
+  std::string html = "<html><head><style>html { background-color: rgba(0,0,0,0); } body { margin: 0px; color: "
+                     "white; font-size: 8px; } .i { height: 4px; } .alt { padding-left: 3px; color: #ff0000; }"
+                     " .i:hover { color: #00ff00; }</style></head><body><ul id='top'>";
+  for (int i = 0; i < n; i++)
+    html += "<li class='i' id='w" + std::to_string(i) + "'>" + std::to_string(i % 10) + "</li>";
+  return html + "</ul></body></html>";
+}
+
+// The list cleared, or its page deleted whole: a function of its own, so
+// that an instruction count (callgrind --toggle-collect='*UsersCall*') takes
+// that call alone.
+[[gnu::noinline]] void UsersCall(GRPWIDGETPAGE* page, GRPWIDGET* list, bool wholePage)
+{
+  if (wholePage)
+    delete page;
+  else if (list)
+    list->Clear();
+}
+
+// The list page of n items loaded and shown for a frame (untimed), then the
+// list cleared or the page deleted whole, timed.
+auto ListSide(int n, bool wholePage)
+{
+  const std::string html = ListText(n);
+  return [html, n, wholePage](BENCHPAIR::LAP& lap) {
+    GRPWIDGETPAGEHTML* page = new GRPWIDGETPAGEHTML();
+    page->SetPass(world.pass);
+    page->SetHTML(GRPSTRING(html.c_str()));
+    const bool loaded = page->Load() == 0;
+    world.pass->SetEnabled(true);
+    world.pass->SetPage(page);
+    bench.Frame([] { world.renderer->Render(); });
+    world.pass->SetPage(nullptr);
+    GRPWIDGET* list = page->FindWidget(GRPSTRING("top"));
+    const bool whole = loaded && list && list->GetChildren()->size() == (size_t)n;
+    lap.Restart();
+    UsersCall(page, list, wholePage);
+    lap.Stop();
+    if (wholePage)
+      return whole;
+    const bool cleared = list && list->GetChildren()->empty();
+    delete page;
+    return whole && cleared;
+  };
+}
+
+void ListClearedTenTimesAsMany(benchmark::State& state)
+{
+  if (!bench.Use(state))
+    return;
+  const int n = (int)state.range(0);
+  BENCHPAIR::Run(state, ListSide(10 * n, false), ListSide(n, false));
+}
+
+// One side of the given size alone, for an instruction count at each size.
+void ListAlone(benchmark::State& state, bool wholePage)
+{
+  if (!bench.Use(state))
+    return;
+  auto side = ListSide((int)state.range(0), wholePage);
+  BENCHPAIR::RunAlone(state, [&side] {
+    BENCHPAIR::LAP lap;
+    return side(lap);
+  });
+}
+
+void ListPageDeletedTenTimesAsMany(benchmark::State& state)
+{
+  if (!bench.Use(state))
+    return;
+  const int n = (int)state.range(0);
+  BENCHPAIR::Run(state, ListSide(10 * n, true), ListSide(n, true));
+}
+
 // The pass's own work in a frame: update and draw submission.
 double PassFrame()
 {
@@ -342,6 +421,10 @@ BENCHMARK(ClassesTenTimesAsMany)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisec
 BENCHMARK(SharedRuleTenTimesAsMany)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(WordsFirstFrameTenTimesAsMany)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(LongWordTenTimesAsLong)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(ListClearedTenTimesAsMany)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(ListPageDeletedTenTimesAsMany)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(ListAlone, Cleared, false)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(ListAlone, PageDeleted, true)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(IdleFramePass)->Unit(benchmark::kMillisecond);
 BENCHMARK(FullFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(RelayoutAfterTextChange)->Unit(benchmark::kMillisecond);

@@ -48,6 +48,17 @@ public:
     return true;
   }
 
+  // Takes back the entry the last Append made; asks for nothing.
+  template <typename T>
+  void TakeLast(KVECTOR<T*>& list)
+  {
+    const uint32_t last = list.size - 1;
+    places.EraseIf(static_cast<GRPSUBJECT*>(list.data[last]), [last](uint32_t slot) { return slot == last; }, true);
+    list.data[last] = nullptr;
+    list.size = last;
+    recorded = list.size;
+  }
+
   // Asks ahead for the index's lines of the subject.
   void Prefetch(GRPSUBJECT* subject) const { places.Prefetch(subject); }
 

@@ -174,7 +174,7 @@ GRPPASS* GRPPASSMANAGER::MakePass(const char* type, int32_t priority)
 bool GRPPASSMANAGER::Remember(GRPPASS* pass)
 {
   KMUTEXLOCK guard(lock);
-  return GRPOBSERVING::WatchListed(this, pass, [&] { return passes.Add(pass); });
+  return GRPOBSERVING::WatchListed(this, pass, [&] { return passPlaces.Append(passes, pass); });
 }
 
 GRPPASS* GRPPASSMANAGER::CreatePass(const char16_t* type, int32_t priority)
@@ -197,7 +197,7 @@ GRPPASS* GRPPASSMANAGER::FindPass(const char16_t* name)
 uint32_t GRPPASSMANAGER::GetCount()
 {
   KMUTEXLOCK guard(lock);
-  return passes.size;
+  return passPlaces.Count(passes);
 }
 
 bool GRPPASSMANAGER::Notify(int event, GRPSUBJECT* subject)
@@ -205,8 +205,6 @@ bool GRPPASSMANAGER::Notify(int event, GRPSUBJECT* subject)
   if (event != GRPSUBJECT_EVENT_DELETED || !subject)
     return true;
   KMUTEXLOCK guard(lock);
-  for (uint32_t i = passes.size; i-- > 0;)
-    if (static_cast<GRPSUBJECT*>(passes.data[i]) == subject)
-      passes.DeleteIndex(i);
+  passPlaces.Drop(passes, subject);
   return true;
 }

@@ -7,6 +7,7 @@
 
 #include "foundation/grpobserver.h"
 #include "foundation/kvector.h"
+#include "graphics/grplistplaces.h"
 
 class GRPPASS;
 class KMUTEX;
@@ -55,7 +56,9 @@ private:
   // Lists and watches the pass, or neither (false) when memory is refused.
   bool Remember(GRPPASS* pass);
 
+  // In the order made; a pass that goes leaves a gap that FindPass skips.
   KVECTOR<GRPPASS*> passes;
+  GRPLISTPLACES passPlaces{true};
   KMUTEX* lock = nullptr;
 };
 

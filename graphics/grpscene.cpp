@@ -201,6 +201,8 @@ void GRPSCENE::DeleteOwnedMembers()
   elementPlaces.Forget();
   objectPlaces.Forget();
   nodePlaces.Forget();
+  cameraPlaces.Forget();
+  lightPlaces.Forget();
   LeaveSubjectsSetAside();
 }
 
@@ -411,6 +413,45 @@ KVECTOR<GRPNODE*>* GRPSCENE::GetNodes()
   return &nodes;
 }
 
+KVECTOR<GRPCAMERA*>* GRPSCENE::GetCameras()
+{
+  KMUTEXLOCK guard(lock);
+  Closed(cameras, cameraPlaces);
+  cameraPlaces.Lend();
+  return &cameras;
+}
+
+KVECTOR<GRPLIGHT*>* GRPSCENE::GetLights()
+{
+  KMUTEXLOCK guard(lock);
+  Closed(lights, lightPlaces);
+  lightPlaces.Lend();
+  return &lights;
+}
+
+template <typename T>
+KVECTOR<T*>& GRPSCENE::Closed(KVECTOR<T*>& list, GRPLISTPLACES& places)
+{
+  // A list without gaps is not walked. Refused room for the places, the
+  // gaps are closed all the same; the places are made again at their next
+  // use.
+  try
+  {
+    if (places.Count(list) != list.size)
+      places.Close(list);
+  }
+  catch (const std::bad_alloc&)
+  {
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < list.size; i++)
+      if (list.data[i])
+        list.data[kept++] = list.data[i];
+    while (list.size > kept)
+      list.data[--list.size] = nullptr;
+  }
+  return list;
+}
+
 bool GRPSCENE::AddSprite(GRPSCENESPRITE* sprite)
 {
   if (!sprite)
@@ -453,7 +494,7 @@ bool GRPSCENE::AppendNode(GRPNODE* node)
 
 bool GRPSCENE::AppendCamera(GRPCAMERA* camera)
 {
-  return GRPOBSERVING::WatchListed(this, camera, [&] { return cameras.Add(camera); });
+  return GRPOBSERVING::WatchListed(this, camera, [&] { return cameraPlaces.Append(cameras, camera); });
 }
 
 bool GRPSCENE::AddCamera(GRPCAMERA* camera)
@@ -470,15 +511,16 @@ bool GRPSCENE::AddLight(GRPLIGHT* light)
     return false;
   KMUTEXLOCK guard(lock);
   return GRPOBSERVING::WatchListed(this, light, [&] {
-    lights.Add(light);
+    if (!lightPlaces.Append(lights, light))
+      return false;
     try
     {
-      if (light->GetType() == GRPLIGHT_TYPE_SPOT)
-        cameras.Add(light);
+      if (light->GetType() == GRPLIGHT_TYPE_SPOT && !cameraPlaces.Append(cameras, static_cast<GRPCAMERA*>(light)))
+        throw std::bad_alloc();
     }
     catch (const std::bad_alloc&)
     {
-      lights.DeleteIndex(lights.size - 1);
+      lightPlaces.TakeLast(lights);
       throw;
     }
     return true;
@@ -541,7 +583,7 @@ bool GRPSCENE::AddObject(GRPOBJECT* object, bool ignored)
     }
     else if (object->GetCurrentCameraIndex() != 0xFFFFFFFFu && object->GetCameras()->size)
     {
-      int index = cameras.Find(object->GetCurrentCamera());
+      int index = Closed(cameras, cameraPlaces).Find(object->GetCurrentCamera());
       if (index >= 0)
         SelectCamera((uint32_t)index);
       GRPCAMERA* current = GetCurrentCamera();
@@ -662,10 +704,10 @@ void GRPSCENE::TakeBack(const std::vector<ADDED>& added)
     switch (member.kind)
     {
     case ADDED::OBJECT: objectPlaces.Drop(objects, member.subject); break;
-    case ADDED::CAMERA: DropSubject(cameras, member.subject); break;
+    case ADDED::CAMERA: cameraPlaces.Drop(cameras, member.subject); break;
     case ADDED::LIGHT:
-      DropSubject(lights, member.subject);
-      DropSubject(cameras, member.subject);
+      lightPlaces.Drop(lights, member.subject);
+      cameraPlaces.Drop(cameras, member.subject);
       break;
     case ADDED::NODE: nodePlaces.Drop(nodes, member.subject); break;
     case ADDED::PASS: passes.Remove(member.pass); break;
@@ -748,7 +790,7 @@ GRPLIGHT* GRPSCENE::CreateLight()
     return nullptr;
   light->PackLightData();
   KMUTEXLOCK guard(lock);
-  if (!GRPOBSERVING::WatchListed(this, light, [&] { return lights.Add(light); }) || !AppendNode(light))
+  if (!GRPOBSERVING::WatchListed(this, light, [&] { return lightPlaces.Append(lights, light); }) || !AppendNode(light))
   {
     delete light;
     return nullptr;
@@ -871,6 +913,8 @@ GRPOBJECT* GRPSCENE::FindObjectByRootName(const char16_t* name)
 
 GRPCAMERA* GRPSCENE::SelectCamera(uint32_t index)
 {
+  KMUTEXLOCK guard(lock);
+  Closed(cameras, cameraPlaces);
   if (index >= cameras.size)
     index = 0;
   currentCameraIndex = index;
@@ -897,7 +941,8 @@ GRPCAMERA* GRPSCENE::SelectCamera(uint32_t index)
 
 GRPCAMERA* GRPSCENE::SelectCamera(GRPCAMERA* camera)
 {
-  int index = cameras.Find(camera);
+  KMUTEXLOCK guard(lock);
+  int index = Closed(cameras, cameraPlaces).Find(camera);
   if (index >= 0)
     SelectCamera((uint32_t)index);
   return GetCurrentCamera();
@@ -911,6 +956,8 @@ GRPVIEWPORT* GRPSCENE::SelectViewport(uint32_t index)
 
 GRPCAMERA* GRPSCENE::GetCurrentCamera()
 {
+  KMUTEXLOCK guard(lock);
+  Closed(cameras, cameraPlaces);
   if (currentCameraIndex > cameras.size)
     currentCameraIndex = cameras.size - 1;
   return currentCameraIndex < cameras.size ? cameras.data[currentCameraIndex] : nullptr;
@@ -952,7 +999,7 @@ bool GRPSCENE::Init(uint32_t flags)
   else if (viewports.size && mainPass)
     mainPass->SetViewport(viewports.data[0]);
 
-  if ((flags & GRPSCENE_INIT_CAMERA) && !cameras.size)
+  if ((flags & GRPSCENE_INIT_CAMERA) && !Closed(cameras, cameraPlaces).size)
   {
     CreateDefaultCamera();
     SelectCamera(0u);
@@ -1038,9 +1085,7 @@ void GRPSCENE::Render()
     }
     // A pass that cannot draw leaves the list for good; the scene keeps it
     // until it is deleted.
-    while (passes.Remove(pass))
-    {
-    }
+    passes.RemoveEvery(pass);
     if (droppedPasses.Find(pass) < 0)
       droppedPasses.Add(pass);
     break;
@@ -1057,7 +1102,7 @@ void GRPSCENE::Render()
 bool GRPSCENE::RebuildLightData()
 {
   KMUTEXLOCK guard(lock);
-  if (!lights.size)
+  if (!Closed(lights, lightPlaces).size)
     return true;
   delete[] lightData;
   delete[] lightColors;
@@ -1079,7 +1124,7 @@ bool GRPSCENE::RebuildLightData()
 
 bool GRPSCENE::UpdateLights()
 {
-  if (!lights.size)
+  if (!Closed(lights, lightPlaces).size)
   {
     ClearLightsOfPrograms();
     return true;
@@ -1252,18 +1297,11 @@ void GRPSCENE::SubjectGone(GRPSUBJECT* subject)
   elementPlaces.Drop(elements, subject);
   objectPlaces.Drop(objects, subject);
   DropSubject(debugObjects, subject);
-  DropSubject(lights, subject);
-  DropSubject(cameras, subject);
+  lightPlaces.Drop(lights, subject);
+  cameraPlaces.Drop(cameras, subject);
   nodePlaces.Drop(nodes, subject);
   DropSubject(droppedPasses, subject);
-  KLISTDATA<GRPPASS*>* n = passes.first;
-  while (n)
-  {
-    KLISTDATA<GRPPASS*>* next = n->next;
-    if (static_cast<GRPSUBJECT*>(n->item) == subject)
-      passes.Remove(n->item);
-    n = next;
-  }
+  passes.RemoveEvery(subject);
   if (static_cast<GRPSUBJECT*>(mainPass) == subject)
     mainPass = nullptr;
   if (static_cast<GRPSUBJECT*>(currentPass) == subject)
@@ -1276,14 +1314,12 @@ void GRPSCENE::LeaveCamerasAndLights(GRPOBJECT* object)
   KVECTOR<GRPLIGHT*>* lamps = object->GetLights();
   if (!own->size && !lamps->size)
     return;
-  // Each list walked once for all of them (a spot light is a camera too).
-  cameras.DeleteEach(*own);
-  cameras.DeleteEach(*lamps);
-  lights.DeleteEach(*lamps);
-  lights.DeleteEach(*own);
+  // Each found by the places (a spot light is a camera too).
   auto leave = [this](GRPCAMERA* member) {
     if (!member)
       return;
+    cameraPlaces.Drop(cameras, member);
+    lightPlaces.Drop(lights, member);
     nodePlaces.Drop(nodes, member);
     GRPOBSERVING::Unwatch(this, member);
   };

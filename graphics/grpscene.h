@@ -13,6 +13,7 @@
 #include "foundation/kvector.h"
 #include "graphics/grplistplaces.h"
 #include "graphics/grppass.h"
+#include "graphics/grppasslist.h"
 
 class GRPCAMERA;
 class GRPELEMENT;
@@ -56,7 +57,7 @@ enum GRPSCENE_INIT : uint32_t
 class GRPSCENE : public GRPSUBJECT, public GRPOBSERVER
 {
 public:
-  typedef KOLIST<GRPPASS*, GRPPASS::COMPARATOR> PASSLIST;
+  typedef GRPPASSLIST PASSLIST;
 
   // Lights that reach the programs.
   static const uint32_t MAX_LIGHTS = 4;
@@ -147,8 +148,9 @@ public:
   KVECTOR<GRPOBJECT*>* GetDebugObjects() { return &debugObjects; }
   // The debug-object builder (null when no layer registered one).
   GRPSCENEDEBUGGER* GetDebugger() const { return debugger; }
-  KVECTOR<GRPCAMERA*>* GetCameras() { return &cameras; }
-  KVECTOR<GRPLIGHT*>* GetLights() { return &lights; }
+  // Read by position, without the gaps members gone left.
+  KVECTOR<GRPCAMERA*>* GetCameras();
+  KVECTOR<GRPLIGHT*>* GetLights();
   KVECTOR<GRPVIEWPORT*>* GetViewports() { return &viewports; }
   KVECTOR<GRPRENDERTARGET*>* GetRenderTargets() { return &renderTargets; }
   KVECTOR<GRPELEMENT*>* GetElements();
@@ -232,6 +234,9 @@ private:
   void WentObject(GRPSUBJECT* subject);
   template <typename T>
   void DropGone(KVECTOR<T*>& list);
+  // The list with its gaps closed, for a read by position or size.
+  template <typename T>
+  static KVECTOR<T*>& Closed(KVECTOR<T*>& list, GRPLISTPLACES& places);
 
   KMUTEX* lock = nullptr;
   GRPRENDERER* renderer = nullptr;
@@ -262,6 +267,11 @@ private:
   GRPLISTPLACES elementPlaces{false};
   GRPLISTPLACES objectPlaces{true};
   GRPLISTPLACES nodePlaces{true};
+  // The cameras and lights keep their order too; a member gone leaves a
+  // gap until the list is read by position (the current camera's index
+  // among them) or handed out.
+  GRPLISTPLACES cameraPlaces{true};
+  GRPLISTPLACES lightPlaces{true};
   KVECTOR<GRPPASS*> renderOrder;
   // During DeleteOwnedMembers (tearing), which runs under the scene lock:
   // the thread that runs it, whose end notices need not take the lock

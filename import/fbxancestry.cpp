@@ -2,6 +2,7 @@
 
 #include "foundation/klogsink.h"
 #include "graphics/grpnode.h"
+#include "import/grploadundo.h"
 
 GRPNODE* FBXANCESTRY::TRAITS::Parent(GRPNODE* node)
 {
@@ -10,7 +11,11 @@ GRPNODE* FBXANCESTRY::TRAITS::Parent(GRPNODE* node)
 
 bool FBXANCESTRY::Link(GRPNODE* child, GRPNODE* parent)
 {
-  if (links.Link(child, parent, [child, parent] { return child->SetParentOrThrow(parent); }))
+  auto attach = [this, child, parent] {
+    undo.Moving(child);
+    return child->SetParentOrThrow(parent);
+  };
+  if (links.Link(child, parent, attach))
     return true;
   if (links.Looped())
   {

@@ -7,16 +7,24 @@
 #include "foundation/kancestry.h"
 #include "foundation/kflatmap.h"
 
+class GRPLOADUNDO;
 class GRPNODE;
 
 // The parent links of one FBX load, each refused when it would make a node
-// its own ancestor (foundation/kancestry.h).
+// its own ancestor (foundation/kancestry.h). Each node is told to the
+// load's undo before it moves.
 class FBXANCESTRY
 {
 public:
+  explicit FBXANCESTRY(GRPLOADUNDO& undo)
+    : undo(undo)
+  {
+  }
+
   // Hangs child on parent unless either is null, the link would loop or the
   // parent refuses; true when linked. A link refused as a loop is kept to
-  // be said.
+  // be said. Throws std::bad_alloc (nothing moved) when the undo is refused
+  // room.
   bool Link(GRPNODE* child, GRPNODE* parent);
   // True when a link of the node was refused as a loop since the nodes were
   // last forgotten.
@@ -40,6 +48,7 @@ private:
     static GRPNODE* Parent(GRPNODE* node);
     static bool HasChildren(GRPNODE*) { return true; }
   };
+  GRPLOADUNDO& undo;
   KANCESTRY<GRPNODE, TRAITS> links;
   // The children of links refused as loops, and their names to say.
   KFLATMAP<GRPNODE*, bool> looped;

@@ -397,7 +397,7 @@ private:
   FBXLISTED<GRPLIGHT> listedLights;
   FBXLISTED<GRPCAMERA> listedCameras;
   // The parent links made while linking.
-  FBXANCESTRY ancestry;
+  FBXANCESTRY ancestry{undo};
   // Pivots and offsets met, which are not applied.
   KFBXPIVOTS pivots;
   // The part a refused memory request left out: the load fails.

@@ -41,18 +41,6 @@ void DeletePast(KVECTOR<T*>* list, uint32_t mark)
     delete member;
   }
 }
-
-// Each node the object lists: its nodes, cameras and lights.
-template <typename VISIT>
-void EachNode(GRPOBJECT* object, VISIT& visit)
-{
-  for (uint32_t i = 0; i < object->GetNodes()->size; i++)
-    visit(object->GetNodes()->data[i]);
-  for (uint32_t i = 0; i < object->GetCameras()->size; i++)
-    visit(object->GetCameras()->data[i]);
-  for (uint32_t i = 0; i < object->GetLights()->size; i++)
-    visit(object->GetLights()->data[i]);
-}
 } // namespace
 
 void GRPLOADUNDO::Mark(GRPOBJECT* object)
@@ -60,7 +48,6 @@ void GRPLOADUNDO::Mark(GRPOBJECT* object)
   Clear();
   if (!object)
     return;
-  MarkParents(object);
   root = object->GetRootNode();
   if (root)
     rootName = *root->GetName();
@@ -75,56 +62,54 @@ void GRPLOADUNDO::Mark(GRPOBJECT* object)
   stacks = control ? control->GetStacks()->keys.size : 0;
 }
 
-void GRPLOADUNDO::MarkParents(GRPOBJECT* object)
+void GRPLOADUNDO::FileHeld()
 {
-  // A node whose parent is noted watches it once more: hung back there on
-  // Undo, it takes that watch for the link.
-  auto note = [this](GRPNODE* node) {
-    if (!node || parents.count(node))
-      return;
-    GRPNODE* parent = node->GetAttachedTo();
-    auto at = parents.emplace(node, parent).first;
-    if (parent && !node->Subscribe(parent))
-    {
-      parents.erase(at);
-      throw std::bad_alloc();
-    }
+  if (filed)
+    return;
+  held.Reserve((size_t)nodes + cameras + lights);
+  auto file = [this](auto* list, uint32_t mark) {
+    for (uint32_t i = 0; i < mark && i < list->size; i++)
+      if (list->data[i])
+        held.Emplace(list->data[i], false);
   };
+  file(target->GetNodes(), nodes);
+  file(target->GetCameras(), cameras);
+  file(target->GetLights(), lights);
+  filed = true;
+}
+
+void GRPLOADUNDO::Moving(GRPNODE* node)
+{
+  if (!target || !node)
+    return;
   try
   {
-    EachNode(object, note);
+    FileHeld();
   }
   catch (const std::bad_alloc&)
   {
-    for (auto& noted : parents)
-      if (noted.second)
-        noted.first->Unsubscribe(noted.second);
-    parents.clear();
+    held.Clear();
     throw;
   }
-}
-
-template <typename VISIT>
-void GRPLOADUNDO::EachHeld(VISIT visit)
-{
-  // Only nodes the target still lists: one the load deleted is gone, and
-  // its watch with it.
-  auto each = [&](GRPNODE* node) {
-    auto at = node ? parents.find(node) : parents.end();
-    if (at == parents.end())
-      return;
-    GRPNODE* parent = at->second;
-    parents.erase(at);
-    visit(node, parent);
-  };
-  if (target && !parents.empty())
-    EachNode(target, each);
-  parents.clear();
+  bool* noted = held.Find(node);
+  if (!noted || *noted)
+    return;
+  // Watched once more: hung back there on Undo, it takes that watch for
+  // the link.
+  GRPNODE* parent = node->GetAttachedTo();
+  moved.emplace_back(node, parent);
+  if (parent && !node->Subscribe(parent))
+  {
+    moved.pop_back();
+    throw std::bad_alloc();
+  }
+  *noted = true;
 }
 
 void GRPLOADUNDO::RestoreParents()
 {
-  EachHeld([](GRPNODE* node, GRPNODE* parent) {
+  for (auto& [node, parent] : moved)
+  {
     GRPNODE* now = node->GetAttachedTo();
     if (parent && now == parent)
       node->Unsubscribe(parent);
@@ -132,15 +117,18 @@ void GRPLOADUNDO::RestoreParents()
       node->Rejoin(parent);
     else if (now)
       node->Detach();
-  });
+  }
+  moved.clear();
 }
 
 void GRPLOADUNDO::ForgetParents()
 {
-  EachHeld([](GRPNODE* node, GRPNODE* parent) {
+  for (auto& [node, parent] : moved)
     if (parent && node->FindSubject(parent) >= 0)
       node->Unsubscribe(parent);
-  });
+  moved.clear();
+  held = KFLATMAP<GRPNODE*, bool>();
+  filed = false;
 }
 
 template <typename T>

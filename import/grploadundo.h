@@ -2,10 +2,12 @@
 #define MOPRA_IMPORT_GRPLOADUNDO_H
 
 #include <cstdint>
-#include <map>
 #include <set>
+#include <utility> // pair
+#include <vector>
 
 #include "foundation/grpstring.h"
+#include "foundation/kflatmap.h"
 
 class GRPMATERIAL;
 class GRPMATERIALLIBRARY;
@@ -21,8 +23,10 @@ class GRPTEXTURE;
 // (a node the target keeps loses one it was given), then the textures it
 // noted as made (which only its own materials borrow). Other textures and
 // images a load had the library make stay the library's. The nodes the
-// target held hang where they hung (the load may move them), each keeping
-// a watch of its parent from the mark on, so that Undo asks for no memory.
+// target held hang where they hung: the load tells each move before it
+// makes it (Moving), and a held node moved keeps a watch of its parent from
+// then on, so that Undo asks for no memory. A load never deletes a node the
+// target held.
 class GRPLOADUNDO
 {
 public:
@@ -35,6 +39,10 @@ public:
   void Made(GRPMATERIAL* material);
   // The same for a texture the load made.
   void Made(GRPTEXTURE* texture);
+  // A node the load is about to hang elsewhere: one the target held at the
+  // mark, moved for the first time, is noted with its parent now. Throws
+  // std::bad_alloc (nothing noted) when refused.
+  void Moving(GRPNODE* node);
   bool IsMade(GRPMATERIAL* material) const { return materials.count(material) != 0; }
   // Takes back what the load added, then forgets it.
   void Undo();
@@ -44,15 +52,13 @@ public:
 private:
   void UndoTarget();
   void UndoMaterials();
-  // Notes the parent of each node the target holds, watched once more.
-  void MarkParents(GRPOBJECT* object);
-  // Each held node back on the parent noted (or on none), its extra watch
+  // Files the nodes, cameras and lights the target listed at the mark
+  // (once a load, at its first move).
+  void FileHeld();
+  // Each moved node back on the parent noted (or on none), its extra watch
   // taken by the link or let go of.
   void RestoreParents();
   void ForgetParents();
-  // Calls back each node the target still holds among those noted.
-  template <typename VISIT>
-  void EachHeld(VISIT visit);
   // Notes a listed object in made; refused, it leaves the library at once
   // (remove), deleted, and std::bad_alloc passes on.
   template <typename T>
@@ -67,7 +73,11 @@ private:
   // The lengths of the target's lists at the mark.
   uint32_t elements = 0, cameras = 0, lights = 0, nodes = 0;
   uint32_t poses = 0, shapes = 0, stacks = 0;
-  std::map<GRPNODE*, GRPNODE*> parents;
+  // The held nodes, true once moved; filed at the first move.
+  KFLATMAP<GRPNODE*, bool> held;
+  bool filed = false;
+  // Each held node moved, with its parent at the mark, which it watches.
+  std::vector<std::pair<GRPNODE*, GRPNODE*>> moved;
   std::set<GRPMATERIAL*> materials;
   std::set<GRPTEXTURE*> textures;
 };

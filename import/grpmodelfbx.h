@@ -532,7 +532,7 @@ protected:
   // What the target held before this load.
   FBXHELD held;
   // The parent links made while reading the connections.
-  FBXANCESTRY ancestry;
+  FBXANCESTRY ancestry{undo};
 };
 
 #endif

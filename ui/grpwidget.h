@@ -489,6 +489,8 @@ private:
   static bool LoadTextureFile(GRPTEXTURE* texture, const char* name8);
   // Takes a child out of the children and deletes it (no lock).
   void DeleteChild(GRPWIDGET* child);
+  // A child on its way to deletion: no longer hovered, its own tree gone.
+  void Retire(GRPWIDGET* child);
   // What a state change does before the state is taken.
   void StateHook(int value);
   bool OnPress();

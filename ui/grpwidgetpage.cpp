@@ -150,10 +150,47 @@ void GRPWIDGETPAGE::RemoveWidget(GRPWIDGET* widget)
   delete widget;
 }
 
+namespace
+{
+// Out of the list now, or noted to leave it with the rest of the removals
+// (searched out now when there is no memory to note it).
+template <typename T>
+void Unlist(KVECTOR<T*>& list, T* item, bool batched, KFLATMAP<const void*, bool>& removed)
+{
+  if (!list.size)
+    return;
+  if (batched && KNOMEMORY::Run([&] { return removed.Emplace(item, true).first != nullptr; }, [] { return false; }))
+    return;
+  list.Delete(item);
+}
+
+// Keeps the entries not removed, in their order.
+template <typename T>
+void Shrink(KVECTOR<T*>& list, const KFLATMAP<const void*, bool>& removed)
+{
+  uint32_t kept = 0;
+  for (uint32_t i = 0; i < list.size; i++)
+    if (!removed.Find(list.data[i]))
+      list.data[kept++] = list.data[i];
+  for (uint32_t i = kept; i < list.size; i++)
+    list.data[i] = nullptr;
+  list.size = kept;
+}
+} // namespace
+
+void GRPWIDGETPAGE::EndRemovals()
+{
+  if (!removing || --removing || removed.Empty())
+    return;
+  Shrink(widgets, removed);
+  Shrink(nodes, removed);
+  removed = KFLATMAP<const void*, bool>();
+}
+
 void GRPWIDGETPAGE::ForgetWidget(GRPWIDGET* widget)
 {
   widget->RemoveObserver(this);
-  widgets.Delete(widget);
+  Unlist(widgets, widget, removing != 0, removed);
   ForgetHovered(widget);
   if (captured == widget)
     captured = nullptr;
@@ -183,7 +220,7 @@ GRPNODE* GRPWIDGETPAGE::NewNode()
 void GRPWIDGETPAGE::RemoveNode(GRPNODE* node)
 {
   if (node)
-    nodes.Delete(node);
+    Unlist(nodes, node, removing != 0, removed);
 }
 
 GRPWIDGET* GRPWIDGETPAGE::CreateWidget(const GRPSTRING& tag, const GRPSTRING& type, const GRPSTRING& widgetId,

@@ -9,6 +9,7 @@
 #include "foundation/grpobserver.h"
 #include "foundation/grpstring.h"
 #include "foundation/grpsubject.h"
+#include "foundation/kflatmap.h"
 #include "foundation/kvector.h"
 #include "ui/grpwidgetcache.h"
 #include "ui/grpwidgetdrawlist.h"
@@ -86,6 +87,11 @@ public:
   void ForgetHovered(GRPWIDGET* widget);
   GRPNODE* NewNode();
   void RemoveNode(GRPNODE* node);
+  // Widgets and nodes that go between these calls (nested, under the page
+  // lock) leave the lists together at the last End, in one pass that keeps
+  // the order of those that stay.
+  void BeginRemovals() { removing++; }
+  void EndRemovals();
   KVECTOR<GRPWIDGET*>* GetWidgets() { return &widgets; }
   KVECTOR<GRPNODE*>* GetNodes() { return &nodes; }
   GRPWIDGET* GetRoot() const { return root; }
@@ -175,6 +181,9 @@ protected:
   GRPSTRING pageText;
   KVECTOR<GRPWIDGET*> widgets;
   KVECTOR<GRPNODE*> nodes;
+  // What goes during removals (see BeginRemovals).
+  uint32_t removing = 0;
+  KFLATMAP<const void*, bool> removed;
   std::vector<GRPWIDGETSTYLELIST*> styleLists;
   // The lists' selector parts by name (a widget's candidates are found there).
   GRPWIDGETSTYLEINDEX styleIndex;

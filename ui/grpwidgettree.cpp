@@ -52,11 +52,16 @@ void GRPWIDGET::AddChild(GRPWIDGET* child, GRPWIDGET* after)
 
 void GRPWIDGET::DeleteChild(GRPWIDGET* child)
 {
+  Retire(child);
+  children.erase(std::remove(children.begin(), children.end(), child), children.end());
+  delete child;
+}
+
+void GRPWIDGET::Retire(GRPWIDGET* child)
+{
   if (page)
     page->ForgetHovered(child);
   child->ClearForDeletion();
-  children.erase(std::remove(children.begin(), children.end(), child), children.end());
-  delete child;
 }
 
 void GRPWIDGET::RemoveChild(GRPWIDGET* child)
@@ -69,8 +74,19 @@ void GRPWIDGET::RemoveChild(GRPWIDGET* child)
 void GRPWIDGET::Clear()
 {
   KMUTEXLOCK hold(page ? page->GetMutex() : nullptr);
-  while (!children.empty())
-    DeleteChild(children.front());
+  // First to last, each as DeleteChild releases it; the page's lists
+  // shrink once for all of them.
+  std::vector<GRPWIDGET*> going;
+  going.swap(children);
+  if (page)
+    page->BeginRemovals();
+  for (GRPWIDGET* child : going)
+  {
+    Retire(child);
+    delete child;
+  }
+  if (page)
+    page->EndRemovals();
   text.Set(u"");
   dirty |= GRPWIDGET_DIRTY_LAYOUT;
 }

@@ -1,3 +1,4 @@
+#include <algorithm> // count, find
 #include <thread>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "graphics/grppass.h"
 #include "graphics/grppassmanager.h"
 #include "graphics/grpviewportpass.h"
+#include "tests/graphics/deletionorders.h"
 #include "tests/support/logcapture.h"
 
 namespace
@@ -113,5 +115,33 @@ TEST(GrpPassManager, PassesMadeFromTwoThreadsAreAllListed)
     for (GRPPASS* pass : list)
       delete pass;
   EXPECT_EQ(manager->GetCount(), 0u);
+  GRPPASSMANAGER::DelInstance();
+}
+
+// Passes of one name deleted in each order: the manager counts those left
+// and finds the oldest of them.
+TEST(GrpPassManager, PassesDeletedInEachOrderLeaveTheOldestFound)
+{
+  GRPPASSMANAGER* manager = GRPPASSMANAGER::GetInstance();
+  for (const DELETIONORDER& deletion : DeletionOrders())
+  {
+    SCOPED_TRACE(deletion.name);
+    std::vector<GRPPASS*> made;
+    for (int i = 0; i < 6; i++)
+      made.push_back(manager->CreatePass("stencil", 101));
+    std::vector<bool> left(made.size(), true);
+    for (int i : deletion.order)
+    {
+      delete made[i];
+      left[i] = false;
+      const auto oldest = std::find(left.begin(), left.end(), true);
+      EXPECT_EQ(manager->FindPass(u"stencil"), oldest == left.end() ? nullptr : made[oldest - left.begin()]);
+      EXPECT_EQ(manager->GetCount(), (uint32_t)std::count(left.begin(), left.end(), true));
+    }
+    for (size_t i = 0; i < made.size(); i++)
+      if (left[i])
+        delete made[i];
+    EXPECT_EQ(manager->GetCount(), 0u);
+  }
   GRPPASSMANAGER::DelInstance();
 }

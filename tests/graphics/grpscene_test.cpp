@@ -16,6 +16,7 @@
 #include "graphics/grpscene.h"
 #include "graphics/grpshaderlibrary.h"
 #include "graphics/grpshaderprogram.h"
+#include "tests/graphics/deletionorders.h"
 #include "tests/graphics/scenetest.h"
 #include "tests/graphics/scenetools.h"
 
@@ -520,4 +521,102 @@ TEST_F(SCENE, AnObjectOfManyCamerasAndLightsTakesThemAlong)
   ASSERT_EQ(scene.GetLights()->size, 1u);
   EXPECT_EQ(scene.GetLights()->data[0], lampAfter);
   delete lampAfter;
+}
+
+namespace
+{
+template <typename T>
+std::vector<T*> Listed(KVECTOR<T*>* list)
+{
+  return std::vector<T*>(list->data, list->data + list->size);
+}
+
+template <typename T>
+std::vector<T*> Without(const std::vector<T*>& made, const std::vector<int>& gone)
+{
+  std::vector<T*> left;
+  for (size_t i = 0; i < made.size(); i++)
+    if (std::find(gone.begin(), gone.end(), (int)i) == gone.end())
+      left.push_back(made[i]);
+  return left;
+}
+} // namespace
+
+// Passes of one priority deleted by the user in each order: the others
+// keep the order they were added in, and a pass listed twice leaves with
+// both entries (the first of them taken out alone by Remove).
+TEST_F(SCENE, PassesDeletedInEachOrderLeaveTheRestInOrder)
+{
+  for (const DELETIONORDER& deletion : DeletionOrders())
+  {
+    SCOPED_TRACE(deletion.name);
+    GRPSCENE scene;
+    std::vector<GRPPASS*> made;
+    for (int i = 0; i < 6; i++)
+      made.push_back(scene.CreatePass("main", 7, true));
+    for (int i : deletion.order)
+    {
+      delete made[i];
+      EXPECT_EQ(scene.GetPasses()->count, (uint32_t)PassOrder(scene).size());
+    }
+    EXPECT_EQ(PassOrder(scene), Without(made, deletion.order));
+    for (GRPPASS* pass : Without(made, deletion.order))
+      EXPECT_TRUE(scene.GetPasses()->Contains(pass));
+    for (int i : deletion.order)
+      EXPECT_FALSE(scene.GetPasses()->Contains(made[i]));
+  }
+  GRPSCENE scene;
+  GRPPASS* a = scene.CreatePass("main", 7, true);
+  GRPPASS* b = scene.CreatePass("main", 7, true);
+  ASSERT_TRUE(scene.GetPasses()->Add(a));
+  GRPPASS* c = scene.CreatePass("main", 7, true);
+  EXPECT_EQ(PassOrder(scene), (std::vector<GRPPASS*>{a, b, a, c}));
+  EXPECT_TRUE(scene.GetPasses()->Remove(a));
+  EXPECT_EQ(PassOrder(scene), (std::vector<GRPPASS*>{b, a, c}));
+  ASSERT_TRUE(scene.GetPasses()->Add(a));
+  EXPECT_EQ(PassOrder(scene), (std::vector<GRPPASS*>{b, a, c, a}));
+  delete a;
+  EXPECT_EQ(PassOrder(scene), (std::vector<GRPPASS*>{b, c}));
+  EXPECT_FALSE(scene.GetPasses()->Contains(a));
+  EXPECT_EQ(scene.GetPasses()->count, 2u);
+}
+
+// Cameras and lights the scene made, deleted by the user in each order:
+// the rest keep their order, and the current camera's index stays where it
+// was while the camera it names goes.
+TEST_F(SCENE, CamerasAndLightsDeletedInEachOrderLeaveTheRestInOrder)
+{
+  for (const DELETIONORDER& deletion : DeletionOrders())
+  {
+    SCOPED_TRACE(deletion.name);
+    GRPSCENE scene;
+    scene.Init(GRPSCENE_INIT_MAINPASS);
+    std::vector<GRPCAMERA*> cameras;
+    std::vector<GRPLIGHT*> lights;
+    for (int i = 0; i < 6; i++)
+    {
+      cameras.push_back(scene.CreateCamera());
+      lights.push_back(scene.CreateLight());
+    }
+    // The current camera is the one deleted first.
+    uint32_t current = (uint32_t)deletion.order[0];
+    ASSERT_EQ(scene.SelectCamera(current), cameras[current]);
+    std::vector<int> gone;
+    for (int i : deletion.order)
+    {
+      delete cameras[i];
+      delete lights[i];
+      gone.push_back(i);
+      std::vector<GRPCAMERA*> left = Without(cameras, gone);
+      EXPECT_EQ(Listed(scene.GetCameras()), left);
+      EXPECT_EQ(Listed(scene.GetLights()), Without(lights, gone));
+      // The index stays; past the list's end by more than one it moves to
+      // the last camera, one past the end names none.
+      const uint32_t size = (uint32_t)left.size();
+      if (current > size)
+        current = size - 1;
+      EXPECT_EQ(scene.GetCurrentCamera(), current < size ? left[current] : nullptr);
+      EXPECT_EQ(scene.GetCurrentCameraIndex(), current);
+    }
+  }
 }

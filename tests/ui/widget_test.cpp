@@ -3,8 +3,10 @@
 #include <algorithm> // count
 #include <cinttypes>
 #include <cstdio>
+#include <map>
 #include <new> // std::bad_alloc
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -254,4 +256,53 @@ TEST_F(WIDGETS, ClassEditsMarkTheClassesChanged)
   EXPECT_TRUE(div->HaveClassesChanged());
   page->RematchStyles(div);
   EXPECT_FALSE(div->HaveClassesChanged());
+}
+
+namespace
+{
+// The page's widgets by name, then its nodes by the name of the widget they
+// place ("part" for a node of a widget's part), in the lists' order.
+std::vector<std::string> PageLists(GRPWIDGETPAGE* page)
+{
+  std::vector<std::string> out;
+  std::map<GRPNODE*, std::string> owners;
+  KVECTOR<GRPWIDGET*>* widgets = page->GetWidgets();
+  for (uint32_t i = 0; i < widgets->size; i++)
+  {
+    std::string name = widgets->data[i]->GetName()->ConvertToStdString();
+    out.push_back("widget " + name);
+    owners[widgets->data[i]->GetNode()] = name;
+  }
+  KVECTOR<GRPNODE*>* nodes = page->GetNodes();
+  for (uint32_t i = 0; i < nodes->size; i++)
+    out.push_back("node " + (owners.count(nodes->data[i]) ? owners[nodes->data[i]] : std::string("part")));
+  return out;
+}
+} // namespace
+
+// A list of items with words in them cleared at once leaves the page's
+// widget and node lists as deleting the items one by one, first to last,
+// does: the widgets and nodes around the list in their order.
+TEST_F(WIDGETS, ClearingAListLeavesThePageListsAsDeletingEachItemDoes)
+{
+  const std::string html = "<html><body><div id='before'>a b</div><ul id='u'><li id='l0'>one</li>"
+                           "<li id='l1'>two words</li><li id='l2'><p id='p2'>three</p></li><li id='l3'/>"
+                           "</ul><div id='after'><p id='p'>end</p></div></body></html>";
+  ASSERT_EQ(0, LoadText(html));
+  GRPWIDGET* list = Find("u");
+  std::vector<GRPWIDGET*> items(*list->GetChildren());
+  ASSERT_EQ(4u, items.size());
+  for (GRPWIDGET* item : items)
+    list->RemoveChild(item);
+  const std::vector<std::string> oneByOne = PageLists(page.get());
+  EXPECT_EQ(nullptr, Find("p2"));
+
+  ASSERT_EQ(0, LoadText(html));
+  const std::vector<std::string> whole = PageLists(page.get());
+  Find("u")->Clear();
+  EXPECT_TRUE(Find("u")->GetChildren()->empty());
+  EXPECT_EQ(nullptr, Find("l1"));
+  EXPECT_EQ(PageLists(page.get()), oneByOne);
+  EXPECT_LT(oneByOne.size(), whole.size());
+  EXPECT_NE(nullptr, Find("after"));
 }
