@@ -23,6 +23,7 @@
 #include "graphics/grpscreen.h"
 #include "platform/pathmanager.h"
 #include "tests/support/gltestwindow.h"
+#include "tests/ui/pageboxes.h"
 #include "tests/ui/pagepasstest.h"
 #include "tests/ui/pagepixels.h"
 #include "ui/grpwidget.h"
@@ -1191,7 +1192,7 @@ protected:
       GRPWIDGET* widget = Find(ink.id);
       ASSERT_NE(widget, nullptr) << page << ": " << ink.id;
       float at[4];
-      Border(widget, at);
+      PAGEBOXES::Border(widget, at);
       int found = 0;
       for (int y = std::max(0, (int)at[1]); y < std::min(GLTESTWINDOW::HEIGHT, (int)(at[1] + at[3])); y++)
         for (int x = std::max(0, (int)at[0]); x < std::min(GLTESTWINDOW::WIDTH, (int)(at[0] + at[2])); x++)
@@ -1201,29 +1202,6 @@ protected:
     }
   }
 
-  // The words under the widget, in document order.
-  static void Words(GRPWIDGET* widget, std::vector<GRPWIDGET*>& out)
-  {
-    for (GRPWIDGET* child : *widget->GetChildren())
-    {
-      if (child->IsAnonymousWord())
-        out.push_back(child);
-      else
-        Words(child, out);
-    }
-  }
-
-  // The border box of the widget in page pixels.
-  static void Border(GRPWIDGET* widget, float out[4])
-  {
-    GRPVECTOR at = widget->GetNode()->GetWorldPosition();
-    GRPWIDGETBOX* box = widget->GetBox();
-    out[0] = at.x - box->borderLeft;
-    out[1] = at.y - box->borderTop;
-    out[2] = widget->GetDrawnWidth() + box->borderLeft + box->borderRight;
-    out[3] = box->height + box->borderTop + box->borderBottom;
-  }
-
   void ExpectBox(const BOX& want, const char* page, float tolerance = 1.0f)
   {
     GRPWIDGET* widget = Find(want.id);
@@ -1231,12 +1209,12 @@ protected:
     if (want.word >= 0)
     {
       std::vector<GRPWIDGET*> words;
-      Words(widget, words);
+      PAGEBOXES::Words(widget, words);
       ASSERT_LT((size_t)want.word, words.size()) << page << ": " << want.id;
       widget = words[want.word];
     }
     float got[4];
-    Border(widget, got);
+    PAGEBOXES::Border(widget, got);
     const float expected[4] = {want.x, want.y, want.width, want.height};
     const char* names[4] = {"x", "y", "width", "height"};
     for (int i = 0; i < 4; i++)
@@ -1264,7 +1242,7 @@ protected:
   std::string WordText(const char* id)
   {
     std::vector<GRPWIDGET*> words;
-    Words(Find(id), words);
+    PAGEBOXES::Words(Find(id), words);
     std::string text;
     for (GRPWIDGET* word : words)
       text += (text.empty() ? "" : " ") + word->GetText()->ConvertToStdString();
