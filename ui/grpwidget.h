@@ -214,6 +214,9 @@ public:
   // parent; from then on it is this widget's.
   virtual void AddChild(GRPWIDGET* child, GRPWIDGET* after);
   virtual void RemoveChild(GRPWIDGET* child);
+  // A child came or went: the children are laid out again and the page's
+  // aligners chosen again.
+  void ChildrenChanged();
   // Empties the widget (children, text); its observers stay.
   virtual void Clear();
   // Clear on the way to deletion: the observers are dropped first, untold.

@@ -32,6 +32,7 @@ void GRPWIDGET::AddChild(GRPWIDGET* child, GRPWIDGET* after)
   {
     std::vector<GRPWIDGET*>& siblings = child->parent->children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), child), siblings.end());
+    child->parent->ChildrenChanged();
   }
   child->parent = nullptr;
   InsertChild(child, after);
@@ -42,6 +43,11 @@ void GRPWIDGET::AddChild(GRPWIDGET* child, GRPWIDGET* after)
   child->Restyle();
   if (parent)
     parent->dirty |= GRPWIDGET_DIRTY_LAYOUT;
+  ChildrenChanged();
+}
+
+void GRPWIDGET::ChildrenChanged()
+{
   dirty |= GRPWIDGET_DIRTY_LAYOUT;
   if (root)
     root->dirty |= GRPWIDGET_DIRTY_ALIGNERS;
@@ -54,6 +60,7 @@ void GRPWIDGET::DeleteChild(GRPWIDGET* child)
   child->ClearForDeletion();
   children.erase(std::remove(children.begin(), children.end(), child), children.end());
   delete child;
+  ChildrenChanged();
 }
 
 void GRPWIDGET::RemoveChild(GRPWIDGET* child)
@@ -96,8 +103,10 @@ void GRPWIDGET::SetParent(GRPWIDGET* widget)
   {
     std::vector<GRPWIDGET*>& siblings = parent->children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    parent->ChildrenChanged();
   }
   widget->children.push_back(this);
+  widget->ChildrenChanged();
   parent = widget;
   if (node && widget->node)
     node->SetParent(widget->node);
