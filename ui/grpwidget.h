@@ -137,6 +137,9 @@ public:
   int GetFontStyle();
   virtual void UpdateWidth();
   virtual void UpdateHeight();
+  // The box's size changed: its parts are built again at that size and
+  // the parent lays it out again.
+  void Resized();
   void SetWidth(float pixels);
   void SetHeight(float pixels);
   GRPWIDGETBOX* GetBox() { return &box; }

@@ -158,6 +158,13 @@ void ParentLayout(GRPWIDGET* widget)
     widget->GetParent()->SetDirty(GRPWIDGET_DIRTY_LAYOUT);
 }
 
+// A border drawn again and the room it takes given again.
+void BorderChanged(GRPWIDGET* widget)
+{
+  widget->SetDirty(GRPWIDGET_DIRTY_BUILDBORDER);
+  ParentLayout(widget);
+}
+
 struct LENGTH
 {
   float value = 0;
@@ -340,7 +347,7 @@ bool GRPWIDGETSTYLECLASS::ApplyValue(GRPWIDGET* widget, int id, const GRPWIDGETS
   case 28: ApplyBorder(widget, GRPWIDGETTEXT::Words(text)); return true;
   case 29:
     SetKeyword(widget, 29, text, BORDER_STYLE, 0);
-    widget->SetDirty(GRPWIDGET_DIRTY_BUILDBORDER);
+    BorderChanged(widget);
     return true;
   case 30:
   {
@@ -349,7 +356,7 @@ bool GRPWIDGETSTYLECLASS::ApplyValue(GRPWIDGET* widget, int id, const GRPWIDGETS
     box->borderLeft = box->borderRight = box->borderTop = box->borderBottom = value;
     for (int property : {30, 42, 46, 50, 54})
       widget->SetStyleValue(property, value, VALUE);
-    widget->SetDirty(GRPWIDGET_DIRTY_BUILDBORDER);
+    BorderChanged(widget);
     return true;
   }
   case 31:
@@ -372,7 +379,7 @@ bool GRPWIDGETSTYLECLASS::ApplyValue(GRPWIDGET* widget, int id, const GRPWIDGETS
     {
       LENGTH width = Length(words[0]);
       widget->SetStyleValue(46, width.value, width.unit);
-      widget->SetDirty(GRPWIDGET_DIRTY_BUILDBORDER);
+      BorderChanged(widget);
     }
     if (words.size() > 1)
       SetKeyword(widget, 45, words[1], BORDER_STYLE);
@@ -545,6 +552,7 @@ void ApplyBorder(GRPWIDGET* widget, const std::vector<std::string_view>& words)
   if (words.size() > 1)
     SetKeyword(widget, 29, words[1], BORDER_STYLE);
   StoreColorIfGiven(widget, 5, Word(words, 2), GRPWIDGET_DIRTY_UPDATEBORDER);
+  BorderChanged(widget);
 }
 
 // The slant (69: 2 italic) and the weight (70: 1 bold) are kept apart, each

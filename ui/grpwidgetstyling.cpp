@@ -133,8 +133,8 @@ void GRPWIDGET::UpdateWidth()
   float value = GetStyleValue(5);
   if (value != box.width)
   {
-    dirty |= GRPWIDGET_DIRTY_BUILDBACKGROUND | GRPWIDGET_DIRTY_BUILDCONTENT;
     box.width = std::trunc(value);
+    Resized();
   }
 }
 
@@ -143,9 +143,17 @@ void GRPWIDGET::UpdateHeight()
   float value = GetStyleValue(6);
   if (value != box.height)
   {
-    dirty |= GRPWIDGET_DIRTY_BUILDBACKGROUND | GRPWIDGET_DIRTY_BUILDCONTENT;
     box.height = std::trunc(value);
+    Resized();
   }
+}
+
+void GRPWIDGET::Resized()
+{
+  dirty |= GRPWIDGET_DIRTY_BUILDBACKGROUND | GRPWIDGET_DIRTY_BUILDCONTENT | GRPWIDGET_DIRTY_BUILDBORDER |
+           GRPWIDGET_DIRTY_BUILDBOXSHADOW | GRPWIDGET_DIRTY_BUILDOUTLINE;
+  if (parent)
+    parent->dirty |= GRPWIDGET_DIRTY_LAYOUT;
 }
 
 void GRPWIDGET::SetWidth(float pixels)
