@@ -194,6 +194,13 @@ void GRPWIDGET::ApplyAttributes()
 
 void GRPWIDGET::SetText(const GRPSTRING& value)
 {
+  ShowText(value);
+  text = value;
+  dirty |= GRPWIDGET_DIRTY_LAYOUT | GRPWIDGET_DIRTY_BUILDTEXT;
+}
+
+void GRPWIDGET::ShowText(const GRPSTRING& value)
+{
   displayText = value;
   if (!displayText.IsEmpty())
   {
@@ -206,8 +213,6 @@ void GRPWIDGET::SetText(const GRPSTRING& value)
       blanks++;
     displayText.DeleteCharacters(blanks);
   }
-  text = value;
-  dirty |= GRPWIDGET_DIRTY_LAYOUT | GRPWIDGET_DIRTY_BUILDTEXT;
 }
 
 void GRPWIDGET::SetText(const char* text8)

@@ -18,6 +18,7 @@
 #include "foundation/kvector.h"
 #include "graphics/grpanimatable.h"
 #include "graphics/grpdrawable.h"
+#include "ui/grpwidgetruled.h"
 #include "ui/grpwidgetstyleclass.h"
 
 class GRPELEMENT;
@@ -125,6 +126,8 @@ public:
   // (the default sheet's do not count).
   bool DeclaresBackground();
   bool SetStyleValue(int property, float value, int unit);
+  // The widget's own value and unit of the property go (inherited again).
+  void RemoveStyleValue(int property);
   // The widget's own value and unit (0 when none), without inheritance.
   float GetOwnStyleValue(int property) const;
   int GetOwnStyleUnit(int property) const;
@@ -199,7 +202,10 @@ public:
   // parent's width, as "width" is, taken again each time the parent lays
   // its children out; NAN makes the margin a plain one again.
   void SetMarginPercent(int property, float percent);
-  // The margins declared in percent taken of the parent's width now.
+  // "margin: auto": the left margin half of what the parent's content
+  // width leaves, taken each time the parent lays its children out.
+  void SetMarginAuto() { marginAuto = true; }
+  // The margins declared in percent or auto taken of the parent's width now.
   void ResolveMarginPercents();
   std::vector<float>* GetColumnWidths() { return &columnWidths; }
   std::vector<float>* GetRowHeights() { return &rowHeights; }
@@ -280,6 +286,9 @@ public:
   virtual GRPSTRING* GetText() { return &text; }
   GRPSTRING* GetDisplayText() { return &displayText; }
   const char16_t* GetTextChars() { return text.Get(); }
+  // The declarations join those of the style attribute, a later value of
+  // a property in place of the earlier; a property declared without a value
+  // goes, and a text without declarations takes them all away.
   bool SetInlineStyle(const std::string& text8);
   GRPWIDGETSTYLECLASS* GetInlineStyle() { return &inlineStyle; }
   void ResetBorderImage();
@@ -451,11 +460,21 @@ protected:
     std::array<float, 4> wording{};
   };
   HANDED Handed() const;
+  // The text to draw: line ends and tabs as blanks, no leading blanks.
+  void ShowText(const GRPSTRING& value);
   // The widget's words made again from its text.
   void Rewrap();
   // Every widget below takes the marks (a changed colour, a changed line),
   // and makes its words again when asked.
   void HandDown(uint32_t marks, bool rewrap);
+  // The rules applied, what they no longer give put back first; the keys
+  // of what changed (GRPWIDGETRULED).
+  std::vector<int> ApplyRules();
+  // What a restyle changed is drawn, sized and laid out again.
+  void FollowRuleChanges(const std::vector<int>& keys);
+  // The widgets below whose size is a percentage of this one's take it
+  // again and are laid out again.
+  void FollowSize();
   GRPSTRING fontFamily;
   GRPWIDGETALIGNER* aligner = nullptr;
   KVECTOR<int> styleKeys;
@@ -476,6 +495,10 @@ protected:
   float flowHeight = 0;
   // The left and right margins in percent (see SetMarginPercent).
   float marginPercents[2] = {NAN, NAN};
+  bool marginAuto = false;
+  // What the matched rules wrote, as it was before they wrote it.
+  GRPWIDGETRULED ruled;
+  friend class GRPWIDGETRULED;
   bool classesChanged = true;
   std::string commands;
   std::vector<GRPWIDGET*> children;

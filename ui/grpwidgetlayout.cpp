@@ -183,6 +183,8 @@ void GRPWIDGET::Widen(float wanted, bool self)
 void GRPWIDGET::SetMarginPercent(int property, float percent)
 {
   marginPercents[property == GRPWIDGETSTYLE_MARGINLEFT ? 0 : 1] = percent;
+  if (property == GRPWIDGETSTYLE_MARGINLEFT)
+    marginAuto = false;
   ResolveMarginPercents();
 }
 
@@ -190,6 +192,8 @@ void GRPWIDGET::ResolveMarginPercents()
 {
   if (!parent)
     return;
+  if (marginAuto)
+    box.marginLeft = std::trunc((parent->GetContentWidth() - box.width) / 2.0f);
   float* margins[2] = {&box.marginLeft, &box.marginRight};
   for (int side = 0; side < 2; side++)
     if (!std::isnan(marginPercents[side]))

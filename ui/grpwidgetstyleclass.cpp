@@ -50,6 +50,20 @@ void GRPWIDGETSTYLECLASS::SetValue(int id, GRPWIDGETSTYLE* value)
   values[id] = value;
 }
 
+void GRPWIDGETSTYLECLASS::DropEmptyValues()
+{
+  for (auto at = values.begin(); at != values.end();)
+  {
+    if (at->second->value.IsEmpty())
+    {
+      delete at->second;
+      at = values.erase(at);
+    }
+    else
+      ++at;
+  }
+}
+
 const GRPWIDGETSTYLE* GRPWIDGETSTYLECLASS::GetValue(int id) const
 {
   auto found = values.find(id);
@@ -583,6 +597,8 @@ void ApplyMargin(GRPWIDGET* widget, std::string_view text)
     float half = std::trunc((parentWidth - box->width) / 2.0f);
     box->marginLeft = half;
     widget->SetStyleValue(102, half, VALUE);
+    // Taken again whenever the parent lays its children out.
+    widget->SetMarginAuto();
   }
   else if (words.size() == 1)
   {
