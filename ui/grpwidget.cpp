@@ -170,9 +170,24 @@ void GRPWIDGET::RunDirtyWork()
     for (GRPWIDGET* child : children)
       child->ResolveMarginPercents();
     if (aligner)
-      aligner->Align(this);
+      LayOut();
     dirty &= ~GRPWIDGET_DIRTY_LAYOUT;
   }
+}
+
+void GRPWIDGET::LayOut()
+{
+  float before = box.width;
+  bool fits = FitsContent();
+  if (fits)
+  {
+    box.width = BaseWidth();
+    widthBeforeLayout = before;
+  }
+  aligner->Align(this);
+  widthBeforeLayout = NAN;
+  if (fits && box.width < before)
+    Resized();
 }
 
 //----------------------------------------------------------------------------

@@ -180,6 +180,8 @@ public:
   // and cells grow to what they hold.
   bool KeepsHeight();
   bool KeepsWidth();
+  // A block, inline block, list item or clipping box below the page root.
+  bool IsSizedBox();
   // Layout's height for a block that declares none: its content's, paddings
   // included; true when it changed.
   bool FitHeight(float pixels);
@@ -191,7 +193,8 @@ public:
   float GetFlowHeight() const { return flowHeight; }
   void SetFlowHeight(float pixels) { flowHeight = pixels; }
   // Widens to the given width (limited to the available width) when wider;
-  // asks for relayout of the parent and, with self, of this widget.
+  // asks for relayout of the parent and, with self, of this widget. Back
+  // at the width the box had before its layout began, it asks nothing.
   void Widen(float wanted, bool self = true);
   // One anonymous word widget per word of the text.
   void WrapLooseText(const GRPSTRING& value);
@@ -504,8 +507,6 @@ protected:
   std::vector<GRPWIDGET*> children;
 
 private:
-  // A block, inline block, list item or clipping box below the page root.
-  bool IsSizedBox();
   // What a percentage of the property is taken of: the parent's value; for
   // a height, that of the nearest ancestor that declares one (a height that
   // follows the content is none), or of the page root.
@@ -526,6 +527,18 @@ private:
   GRPWIDGET* NewHolder();
   // One round of the flagged work of this widget.
   void RunDirtyWork();
+  // The aligner run. A box its content sizes starts from the width its
+  // own values give, as when it was made, so that it narrows with its
+  // content as it widens; narrowed, it is drawn again and its parent lays
+  // it out again.
+  void LayOut();
+  // A block, inline box or table whose width layout makes (not a word,
+  // the page root, a box its table sizes, nor a table of a declared width).
+  bool FitsContent();
+  // The width before any content: its own "width", else 0.
+  float BaseWidth();
+  // While LayOut runs: the width the box had before (NAN otherwise).
+  float widthBeforeLayout = NAN;
   static int FindKey(const KVECTOR<int>& keys, int property);
 };
 
