@@ -224,6 +224,8 @@ protected:
       widget->SetText(w[2].c_str());
     else if (w[0] == "remove")
       page->RemoveWidget(widget);
+    else if (w[0] == "clear")
+      widget->Clear();
     else
       ADD_FAILURE() << "unknown step " << w[0];
   }
