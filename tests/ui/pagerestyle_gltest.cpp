@@ -4,6 +4,8 @@
 // window's size), then drawn and laid out as the same page made in its end
 // state: every pixel and every box. Where a browser's boxes for the end
 // state are kept, the boxes' left edges and widths are a browser's too.
+// Beside them, 300 small pages of fixed seeds are changed at random and
+// compared the same way with the page written in their end state.
 //
 // A case is NAME.html with NAME.steps.txt ("steps: FRAME|WHAT|...~... (screen
 // WxH, N frames)", after a line "page: FILE" naming a page of the sources
@@ -17,6 +19,8 @@
 #include <cstdio>    // sscanf
 #include <filesystem>
 #include <fstream>
+#include <iterator> // size
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -257,14 +261,9 @@ void ExpectBrowserBoxes(const std::string& name, const std::vector<SEEN>& boxes)
   EXPECT_GT(checked, 0);
 }
 
-TEST_P(PAGERESTYLE, EndsAsThePageMadeInItsEndState)
+// The same pixels (within 2 per channel) and boxes (within 0.01 px).
+void ExpectSameEnd(const RESULT& made, const RESULT& stepped)
 {
-  const std::string name = GetParam();
-  SCRIPT script = ReadScript(name);
-  int width = 0, height = 0;
-  EndSize(script, width, height);
-  RESULT stepped = Run(FileText(script.page), script, script.width, script.height, name);
-  RESULT made = Run(EndPage(name, script), SCRIPT{{}, width, height, 3, {}}, width, height, name + "_end");
   ASSERT_EQ(made.pixels.size(), stepped.pixels.size());
   size_t different = 0;
   for (size_t i = 0; i < made.pixels.size(); i += 4)
@@ -285,6 +284,17 @@ TEST_P(PAGERESTYLE, EndsAsThePageMadeInItsEndState)
     for (int k = 0; k < 4; k++)
       EXPECT_NEAR(want.box[k], got.box[k], 0.01f) << want.tag << " " << want.name << " (" << i << ") " << names[k];
   }
+}
+
+TEST_P(PAGERESTYLE, EndsAsThePageMadeInItsEndState)
+{
+  const std::string name = GetParam();
+  SCRIPT script = ReadScript(name);
+  int width = 0, height = 0;
+  EndSize(script, width, height);
+  RESULT stepped = Run(FileText(script.page), script, script.width, script.height, name);
+  RESULT made = Run(EndPage(name, script), SCRIPT{{}, width, height, 3, {}}, width, height, name + "_end");
+  ExpectSameEnd(made, stepped);
   ExpectBrowserBoxes(name, stepped.boxes);
 }
 
@@ -297,4 +307,135 @@ std::string CaseName(const ::testing::TestParamInfo<std::string>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, PAGERESTYLE, ::testing::ValuesIn(Cases()), CaseName);
+
+// Small pages of a fixed seed changed step by step: classes added and
+// taken off, inline declarations set, replaced and cleared, texts set; each
+// ends as the page written in its end state.
+class RANDOMPAGE
+{
+public:
+  explicit RANDOMPAGE(unsigned seed) : state(seed * 2654435761u + 1u) {}
+  // The page now, as written.
+  std::string Text() const
+  {
+    std::string body;
+    for (const ELEMENT& e : elements)
+    {
+      std::string style;
+      for (const auto& [name, value] : e.style)
+        style += name + ": " + value + "; ";
+      body += "<div id=\"e" + std::to_string(&e - elements.data()) + "\" class=\"" + e.classes + "\"" +
+              (style.empty() ? "" : " style=\"" + style + "\"") + ">" + e.text + "</div>";
+    }
+    return "<html><head><style>html { font-family: arial; } body { margin: 0px; }"
+           " .qr { background-color: #ff0000; } .qg { background-color: #00ff00; } .qw { width: 200px; }"
+           " .qp { width: 50%; } .qm { margin-left: 10%; } .qd { border: 3px solid #0000ff; }"
+           " .qf { font-size: 12px; } .qa { padding-left: 10px; } .qh { display: none; }"
+           "</style></head><body>" + body + "</body></html>";
+  }
+  void Build()
+  {
+    size_t count = 2 + Next(3);
+    elements.resize(count);
+    for (ELEMENT& e : elements)
+    {
+      e.classes = CLASSES[Next(std::size(CLASSES))];
+      e.text = WORDS[Next(std::size(WORDS))];
+    }
+  }
+  // One change to the page and the step that makes it.
+  std::vector<std::string> Change()
+  {
+    size_t at = Next(elements.size());
+    ELEMENT& e = elements[at];
+    std::string id = "e" + std::to_string(at);
+    switch (Next(4))
+    {
+    case 0:
+    {
+      std::string name = CLASSES[Next(std::size(CLASSES))];
+      if (e.classes.find(name) != std::string::npos)
+        break;
+      e.classes += (e.classes.empty() ? "" : " ") + name;
+      return {"addclass", id, name};
+    }
+    case 1:
+    {
+      if (e.classes.empty())
+        break;
+      std::string name = e.classes.substr(e.classes.size() - 2);
+      e.classes.resize(e.classes.size() > 2 ? e.classes.size() - 3 : 0);
+      return {"rmclass", id, name};
+    }
+    case 2:
+    {
+      const char* names[] = {"width", "margin-left", "color", "height"};
+      const char* values[] = {"120px", "25%", "#0000ff", "30px"};
+      size_t k = Next(4);
+      if (Next(3) == 0)
+      {
+        e.style.clear();
+        return {"style", id, ""};
+      }
+      e.style[names[k]] = values[k];
+      return {"style", id, std::string(names[k]) + ": " + values[k]};
+    }
+    default:
+      e.text = WORDS[Next(std::size(WORDS))];
+      return {"text", id, e.text};
+    }
+    return {};
+  }
+
+private:
+  struct ELEMENT
+  {
+    std::string classes;
+    std::map<std::string, std::string> style;
+    std::string text;
+  };
+  // Names no other class text holds (a class is found in the text).
+  static constexpr const char* CLASSES[] = {"qr", "qg", "qw", "qp", "qm", "qd", "qf", "qa", "qh"};
+  static constexpr const char* WORDS[] = {"sphinx", "of black quartz", "judge my vow and five more words",
+                                          "jumps"};
+  std::vector<ELEMENT> elements;
+  uint32_t state;
+  size_t Next(size_t n)
+  {
+    state = state * 1664525u + 1013904223u;
+    return (size_t)((state >> 8) % n);
+  }
+};
+
+class PAGERESTYLERANDOM : public PAGERESTYLE
+{
+};
+
+TEST_P(PAGERESTYLERANDOM, EndsAsThePageMadeInItsEndState)
+{
+  RANDOMPAGE random(GetParam() == "" ? 0 : (unsigned)std::stoul(GetParam()));
+  random.Build();
+  std::string start = random.Text();
+  SCRIPT script;
+  for (int frame = 1; frame <= 3; frame++)
+  {
+    std::vector<std::string> step = random.Change();
+    if (!step.empty())
+      script.steps.push_back({frame, step});
+  }
+  SCOPED_TRACE(start);
+  RESULT stepped = Run(start, script, 640, 480, "random_" + GetParam());
+  RESULT made = Run(random.Text(), SCRIPT{{}, 640, 480, 3, {}}, 640, 480, "random_" + GetParam() + "_end");
+  ExpectSameEnd(made, stepped);
+}
+
+std::vector<std::string> Seeds()
+{
+  std::vector<std::string> seeds;
+  for (int seed = 1; seed <= 300; seed++)
+    seeds.push_back(std::to_string(seed));
+  return seeds;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, PAGERESTYLERANDOM, ::testing::ValuesIn(Seeds()));
 } // namespace
