@@ -173,9 +173,24 @@ void GRPWIDGET::RunDirtyWork()
     for (GRPWIDGET* child : children)
       child->ResolveMarginPercents();
     if (aligner)
-      aligner->Align(this);
+      LayOut();
     dirty &= ~GRPWIDGET_DIRTY_LAYOUT;
   }
+}
+
+void GRPWIDGET::LayOut()
+{
+  float before = box.width;
+  bool fits = FitsContent();
+  if (fits)
+  {
+    box.width = BaseWidth();
+    widthBeforeLayout = before;
+  }
+  aligner->Align(this);
+  widthBeforeLayout = NAN;
+  if (fits && box.width < before)
+    Resized();
 }
 
 //----------------------------------------------------------------------------
@@ -197,6 +212,13 @@ void GRPWIDGET::ApplyAttributes()
 
 void GRPWIDGET::SetText(const GRPSTRING& value)
 {
+  ShowText(value);
+  text = value;
+  dirty |= GRPWIDGET_DIRTY_LAYOUT | GRPWIDGET_DIRTY_BUILDTEXT;
+}
+
+void GRPWIDGET::ShowText(const GRPSTRING& value)
+{
   displayText = value;
   if (!displayText.IsEmpty())
   {
@@ -209,8 +231,6 @@ void GRPWIDGET::SetText(const GRPSTRING& value)
       blanks++;
     displayText.DeleteCharacters(blanks);
   }
-  text = value;
-  dirty |= GRPWIDGET_DIRTY_LAYOUT | GRPWIDGET_DIRTY_BUILDTEXT;
 }
 
 void GRPWIDGET::SetText(const char* text8)

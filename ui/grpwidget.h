@@ -18,6 +18,7 @@
 #include "foundation/kvector.h"
 #include "graphics/grpanimatable.h"
 #include "graphics/grpdrawable.h"
+#include "ui/grpwidgetruled.h"
 #include "ui/grpwidgetstyleclass.h"
 
 class GRPELEMENT;
@@ -125,6 +126,8 @@ public:
   // (the default sheet's do not count).
   bool DeclaresBackground();
   bool SetStyleValue(int property, float value, int unit);
+  // The widget's own value and unit of the property go (inherited again).
+  void RemoveStyleValue(int property);
   // The widget's own value and unit (0 when none), without inheritance.
   float GetOwnStyleValue(int property) const;
   int GetOwnStyleUnit(int property) const;
@@ -137,6 +140,9 @@ public:
   int GetFontStyle();
   virtual void UpdateWidth();
   virtual void UpdateHeight();
+  // The box's size changed: its parts are built again at that size and
+  // the parent lays it out again.
+  void Resized();
   void SetWidth(float pixels);
   void SetHeight(float pixels);
   GRPWIDGETBOX* GetBox() { return &box; }
@@ -174,6 +180,8 @@ public:
   // and cells grow to what they hold.
   bool KeepsHeight();
   bool KeepsWidth();
+  // A block, inline block, list item or clipping box below the page root.
+  bool IsSizedBox();
   // Layout's height for a block that declares none: its content's, paddings
   // included; true when it changed.
   bool FitHeight(float pixels);
@@ -185,7 +193,8 @@ public:
   float GetFlowHeight() const { return flowHeight; }
   void SetFlowHeight(float pixels) { flowHeight = pixels; }
   // Widens to the given width (limited to the available width) when wider;
-  // asks for relayout of the parent and, with self, of this widget.
+  // asks for relayout of the parent and, with self, of this widget. Back
+  // at the width the box had before its layout began, it asks nothing.
   void Widen(float wanted, bool self = true);
   // One anonymous word widget per word of the text.
   void WrapLooseText(const GRPSTRING& value);
@@ -196,7 +205,10 @@ public:
   // parent's width, as "width" is, taken again each time the parent lays
   // its children out; NAN makes the margin a plain one again.
   void SetMarginPercent(int property, float percent);
-  // The margins declared in percent taken of the parent's width now.
+  // "margin: auto": the left margin half of what the parent's content
+  // width leaves, taken each time the parent lays its children out.
+  void SetMarginAuto() { marginAuto = true; }
+  // The margins declared in percent or auto taken of the parent's width now.
   void ResolveMarginPercents();
   std::vector<float>* GetColumnWidths() { return &columnWidths; }
   std::vector<float>* GetRowHeights() { return &rowHeights; }
@@ -215,6 +227,9 @@ public:
   // parent); from then on it is this widget's.
   virtual void AddChild(GRPWIDGET* child, GRPWIDGET* after);
   virtual void RemoveChild(GRPWIDGET* child);
+  // A child came or went: the children are laid out again and the page's
+  // aligners chosen again.
+  void ChildrenChanged();
   // Empties the widget (children, text); its observers stay.
   virtual void Clear();
   // Clear on the way to deletion: the observers are dropped first, untold.
@@ -275,6 +290,9 @@ public:
   virtual GRPSTRING* GetText() { return &text; }
   GRPSTRING* GetDisplayText() { return &displayText; }
   const char16_t* GetTextChars() { return text.Get(); }
+  // The declarations join those of the style attribute, a later value of
+  // a property in place of the earlier; a property declared without a value
+  // goes, and a text without declarations takes them all away.
   bool SetInlineStyle(const std::string& text8);
   GRPWIDGETSTYLECLASS* GetInlineStyle() { return &inlineStyle; }
   void ResetBorderImage();
@@ -446,11 +464,21 @@ protected:
     std::array<float, 4> wording{};
   };
   HANDED Handed() const;
+  // The text to draw: line ends and tabs as blanks, no leading blanks.
+  void ShowText(const GRPSTRING& value);
   // The widget's words made again from its text.
   void Rewrap();
   // Every widget below takes the marks (a changed colour, a changed line),
   // and makes its words again when asked.
   void HandDown(uint32_t marks, bool rewrap);
+  // The rules applied, what they no longer give put back first; the keys
+  // of what changed (GRPWIDGETRULED).
+  std::vector<int> ApplyRules();
+  // What a restyle changed is drawn, sized and laid out again.
+  void FollowRuleChanges(const std::vector<int>& keys);
+  // The widgets below whose size is a percentage of this one's take it
+  // again and are laid out again.
+  void FollowSize();
   GRPSTRING fontFamily;
   GRPWIDGETALIGNER* aligner = nullptr;
   KVECTOR<int> styleKeys;
@@ -471,13 +499,15 @@ protected:
   float flowHeight = 0;
   // The left and right margins in percent (see SetMarginPercent).
   float marginPercents[2] = {NAN, NAN};
+  bool marginAuto = false;
+  // What the matched rules wrote, as it was before they wrote it.
+  GRPWIDGETRULED ruled;
+  friend class GRPWIDGETRULED;
   bool classesChanged = true;
   std::string commands;
   std::vector<GRPWIDGET*> children;
 
 private:
-  // A block, inline block, list item or clipping box below the page root.
-  bool IsSizedBox();
   // What a percentage of the property is taken of: the parent's value; for
   // a height, that of the nearest ancestor that declares one (a height that
   // follows the content is none), or of the page root.
@@ -500,6 +530,18 @@ private:
   GRPWIDGET* NewHolder();
   // One round of the flagged work of this widget.
   void RunDirtyWork();
+  // The aligner run. A box its content sizes starts from the width its
+  // own values give, as when it was made, so that it narrows with its
+  // content as it widens; narrowed, it is drawn again and its parent lays
+  // it out again.
+  void LayOut();
+  // A block, inline box or table whose width layout makes (not a word,
+  // the page root, a box its table sizes, nor a table of a declared width).
+  bool FitsContent();
+  // The width before any content: its own "width", else 0.
+  float BaseWidth();
+  // While LayOut runs: the width the box had before (NAN otherwise).
+  float widthBeforeLayout = NAN;
   static int FindKey(const KVECTOR<int>& keys, int property);
 };
 

@@ -232,6 +232,9 @@ bool GRPWIDGETALIGNINLINE::Align(GRPWIDGET* container)
   if (y - box->paddingBottom > box->height && !container->DeclaresHeight() &&
       container->GrowHeight(y - box->paddingBottom))
     container->SetDirty(GRPWIDGET_DIRTY_LAYOUT);
+  // Fewer or lower lines: a box of its own lines is as high as they are now.
+  else if (y - box->paddingBottom < box->height && !container->DeclaresHeight() && container->IsSizedBox())
+    container->FitHeight(y - box->paddingBottom);
   // A table cell is as wide as its table makes it, which counts its words.
   if (x - box->paddingRight > box->width && !container->HasStyleValue(GRPWIDGETSTYLE_WIDTH) && !IsFitted(container))
     container->Widen(x - box->paddingRight);

@@ -154,6 +154,22 @@ bool GRPWIDGET::FitWidth(float pixels)
   return true;
 }
 
+bool GRPWIDGET::FitsContent()
+{
+  if (!parent || IsAnonymousWord() || *GetTag() == u"caption")
+    return false;
+  int display = (int)GetStyleValue(GRPWIDGETSTYLE_DISPLAY);
+  // A table that declares its width has it shared by the table's rules.
+  if (display == 13 && HasOwnStyleValue(GRPWIDGETSTYLE_WIDTH))
+    return false;
+  return display != 19 && display != 21;
+}
+
+float GRPWIDGET::BaseWidth()
+{
+  return HasOwnStyleValue(GRPWIDGETSTYLE_WIDTH) ? std::trunc(GetStyleValue(GRPWIDGETSTYLE_WIDTH)) : 0.0f;
+}
+
 bool GRPWIDGET::IsClipping()
 {
   int overflow = (int)GetStyleValue(GRPWIDGETSTYLE_OVERFLOW);
@@ -169,8 +185,10 @@ void GRPWIDGET::Widen(float wanted, bool self)
   float w = std::min(GetStyleValue(GRPWIDGETSTYLE_AVAILABLEWIDTH), wanted);
   if (w <= box.width)
     return;
-  dirty |= 0x807;
   box.width = w;
+  if (w == widthBeforeLayout)
+    return;
+  dirty |= 0x807;
   if (parent)
   {
     parent->GrowWidth(w);
@@ -183,6 +201,8 @@ void GRPWIDGET::Widen(float wanted, bool self)
 void GRPWIDGET::SetMarginPercent(int property, float percent)
 {
   marginPercents[property == GRPWIDGETSTYLE_MARGINLEFT ? 0 : 1] = percent;
+  if (property == GRPWIDGETSTYLE_MARGINLEFT)
+    marginAuto = false;
   ResolveMarginPercents();
 }
 
@@ -190,6 +210,8 @@ void GRPWIDGET::ResolveMarginPercents()
 {
   if (!parent)
     return;
+  if (marginAuto)
+    box.marginLeft = std::trunc((parent->GetContentWidth() - box.width) / 2.0f);
   float* margins[2] = {&box.marginLeft, &box.marginRight};
   for (int side = 0; side < 2; side++)
     if (!std::isnan(marginPercents[side]))

@@ -146,6 +146,7 @@ void GRPWIDGETPAGE::RemoveWidget(GRPWIDGET* widget)
   {
     std::vector<GRPWIDGET*>* siblings = parent->GetChildren();
     siblings->erase(std::remove(siblings->begin(), siblings->end(), widget), siblings->end());
+    parent->ChildrenChanged();
   }
   delete widget;
 }

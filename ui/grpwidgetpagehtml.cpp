@@ -478,12 +478,29 @@ GRPWIDGET* GRPWIDGETPAGEHTML::InsertMarkupWork(const GRPSTRING& markup, GRPWIDGE
       KLOGSINK::Log("GRPWIDGETPAGEHTML::InsertMarkup", 4, "%s", reason.c_str());
       return nullptr;
     }
-    return BuildElement(element, parent, after);
+    return BuildTopElements(element, parent, after);
   }
   GRPSTRING text(markup);
   DecodeEntities(text);
   parent->SetText(text);
   return nullptr;
+}
+
+GRPWIDGET* GRPWIDGETPAGEHTML::BuildTopElements(XML::ELEMENT* first, GRPWIDGET* parent, GRPWIDGET* after)
+{
+  XML::ELEMENT* top = first->GetFather();
+  if (!top)
+    return BuildElement(first, parent, after);
+  GRPWIDGET* made = nullptr;
+  for (int i = 0; i < top->GetNumberOfElements(); i++)
+  {
+    GRPWIDGET* built = BuildElement(top->GetElement(i), parent, after);
+    if (!built)
+      continue;
+    after = after ? built : nullptr;
+    made = made ? made : built;
+  }
+  return made;
 }
 
 std::string GRPWIDGETPAGEHTML::DecodedText(const GRPSTRING& text)

@@ -44,8 +44,9 @@ public:
   // The text with "<", ">", "&" and both quotation marks as entities, so
   // that markup built around it shows it as written.
   static GRPSTRING EscapeMarkup(const GRPSTRING& text);
-  // The markup's widget built under parent (text without markup becomes
-  // parent's text: null). Refused memory (std::bad_alloc) builds nothing
+  // The markup's top-level elements built under parent in order, each
+  // after the one before; the first one's widget (text without markup
+  // becomes parent's text: null). Refused memory (std::bad_alloc) builds nothing
   // and leaves the page's rules as they were: null and one line.
   GRPWIDGET* InsertMarkup(const GRPSTRING& markup, GRPWIDGET* parent, GRPWIDGET* after) override;
 
@@ -71,6 +72,9 @@ private:
   std::string DecodedText(const GRPSTRING& text);
   // The files an element and its children name.
   void NameFiles(XML::ELEMENT* element, std::vector<NAMED>& named);
+  // Every top-level element of the parsed document of first, in order,
+  // under the parent; the first widget built, or null.
+  GRPWIDGET* BuildTopElements(XML::ELEMENT* first, GRPWIDGET* parent, GRPWIDGET* after);
   // One element under the parent (after the given child, or last).
   GRPWIDGET* BuildElement(XML::ELEMENT* element, GRPWIDGET* parent, GRPWIDGET* after);
   static bool IsBlank(char16_t unit);

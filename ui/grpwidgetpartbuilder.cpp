@@ -584,6 +584,19 @@ bool GRPWIDGETPARTBUILDER::BorderMask(GRPWIDGET* widget, int32_t& mask, float& s
   return any;
 }
 
+void GRPWIDGETPARTBUILDER::DropBorder(GRPWIDGET* widget)
+{
+  GRPWIDGETBOX* box = widget->GetBox();
+  bool room = box->borderLeft != 0 || box->borderRight != 0 || box->borderTop != 0 || box->borderBottom != 0;
+  if (!room && !widget->GetParts()->count(5))
+    return;
+  widget->RemovePart(5);
+  // "border-width" alone keeps the room it gives.
+  if (widget->GetStyleValue(GRPWIDGETSTYLE_BORDERWIDTH) == 0)
+    box->borderLeft = box->borderRight = box->borderTop = box->borderBottom = 0;
+  ParentLayout(widget);
+}
+
 void GRPWIDGETPARTBUILDER::BuildBorder(GRPWIDGET* widget)
 {
   widget->ClearDirty(GRPWIDGET_DIRTY_BUILDBORDER);
@@ -597,7 +610,10 @@ void GRPWIDGETPARTBUILDER::BuildBorder(GRPWIDGET* widget)
   int32_t mask = 0;
   float stroke = 0;
   if (!BorderMask(widget, mask, stroke) || mask == 0)
+  {
+    DropBorder(widget);
     return;
+  }
   widget->RemovePart(5);
   float w = widget->GetDrawnWidth();
   float h = widget->GetBox()->height;

@@ -41,6 +41,8 @@ private:
   static void UpdateTextShadow(GRPWIDGET* widget);
   static void BuildBorder(GRPWIDGET* widget);
   static bool BorderMask(GRPWIDGET* widget, int32_t& mask, float& stroke);
+  // No border: the part goes and its room with it.
+  static void DropBorder(GRPWIDGET* widget);
   static void UpdateBorder(GRPWIDGET* widget);
   static void BuildOutline(GRPWIDGET* widget);
   static void UpdateOutline(GRPWIDGET* widget);

@@ -50,6 +50,20 @@ void GRPWIDGETSTYLECLASS::SetValue(int id, GRPWIDGETSTYLE* value)
   values[id] = value;
 }
 
+void GRPWIDGETSTYLECLASS::DropEmptyValues()
+{
+  for (auto at = values.begin(); at != values.end();)
+  {
+    if (at->second->value.IsEmpty())
+    {
+      delete at->second;
+      at = values.erase(at);
+    }
+    else
+      ++at;
+  }
+}
+
 const GRPWIDGETSTYLE* GRPWIDGETSTYLECLASS::GetValue(int id) const
 {
   auto found = values.find(id);
@@ -156,6 +170,13 @@ void ParentLayout(GRPWIDGET* widget)
 {
   if (widget->GetParent())
     widget->GetParent()->SetDirty(GRPWIDGET_DIRTY_LAYOUT);
+}
+
+// A border drawn again and the room it takes given again.
+void BorderChanged(GRPWIDGET* widget)
+{
+  widget->SetDirty(GRPWIDGET_DIRTY_BUILDBORDER);
+  ParentLayout(widget);
 }
 
 struct LENGTH
@@ -340,7 +361,7 @@ bool GRPWIDGETSTYLECLASS::ApplyValue(GRPWIDGET* widget, int id, const GRPWIDGETS
   case 28: ApplyBorder(widget, GRPWIDGETTEXT::Words(text)); return true;
   case 29:
     SetKeyword(widget, 29, text, BORDER_STYLE, 0);
-    widget->SetDirty(GRPWIDGET_DIRTY_BUILDBORDER);
+    BorderChanged(widget);
     return true;
   case 30:
   {
@@ -349,7 +370,7 @@ bool GRPWIDGETSTYLECLASS::ApplyValue(GRPWIDGET* widget, int id, const GRPWIDGETS
     box->borderLeft = box->borderRight = box->borderTop = box->borderBottom = value;
     for (int property : {30, 42, 46, 50, 54})
       widget->SetStyleValue(property, value, VALUE);
-    widget->SetDirty(GRPWIDGET_DIRTY_BUILDBORDER);
+    BorderChanged(widget);
     return true;
   }
   case 31:
@@ -372,7 +393,7 @@ bool GRPWIDGETSTYLECLASS::ApplyValue(GRPWIDGET* widget, int id, const GRPWIDGETS
     {
       LENGTH width = Length(words[0]);
       widget->SetStyleValue(46, width.value, width.unit);
-      widget->SetDirty(GRPWIDGET_DIRTY_BUILDBORDER);
+      BorderChanged(widget);
     }
     if (words.size() > 1)
       SetKeyword(widget, 45, words[1], BORDER_STYLE);
@@ -545,6 +566,7 @@ void ApplyBorder(GRPWIDGET* widget, const std::vector<std::string_view>& words)
   if (words.size() > 1)
     SetKeyword(widget, 29, words[1], BORDER_STYLE);
   StoreColorIfGiven(widget, 5, Word(words, 2), GRPWIDGET_DIRTY_UPDATEBORDER);
+  BorderChanged(widget);
 }
 
 // The slant (69: 2 italic) and the weight (70: 1 bold) are kept apart, each
@@ -575,6 +597,8 @@ void ApplyMargin(GRPWIDGET* widget, std::string_view text)
     float half = std::trunc((parentWidth - box->width) / 2.0f);
     box->marginLeft = half;
     widget->SetStyleValue(102, half, VALUE);
+    // Taken again whenever the parent lays its children out.
+    widget->SetMarginAuto();
   }
   else if (words.size() == 1)
   {

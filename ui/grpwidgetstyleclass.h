@@ -35,6 +35,8 @@ public:
   // Stores the value under its id, deleting one the id held.
   void SetValue(int id, GRPWIDGETSTYLE* value);
   const GRPWIDGETSTYLE* GetValue(int id) const;
+  // Declarations without a value (a property taken out) are deleted.
+  void DropEmptyValues();
   bool HasValue(int id) const { return values.count(id) != 0; }
   // True when a part requires exactly this state.
   bool HasStateRule(int state) const;

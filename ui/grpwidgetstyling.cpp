@@ -110,6 +110,22 @@ bool GRPWIDGET::DeclaresBackground()
   return false;
 }
 
+void GRPWIDGET::RemoveStyleValue(int property)
+{
+  int at = FindKey(styleKeys, property);
+  if (at >= 0)
+  {
+    styleKeys.DeleteIndex((uint32_t)at);
+    styleValues.DeleteIndex((uint32_t)at);
+  }
+  at = FindKey(unitKeys, property);
+  if (at >= 0)
+  {
+    unitKeys.DeleteIndex((uint32_t)at);
+    styleUnits.DeleteIndex((uint32_t)at);
+  }
+}
+
 bool GRPWIDGET::SetStyleValue(int property, float value, int unit)
 {
   if (property == GRPWIDGETSTYLE_HEIGHT)
@@ -133,8 +149,8 @@ void GRPWIDGET::UpdateWidth()
   float value = GetStyleValue(5);
   if (value != box.width)
   {
-    dirty |= GRPWIDGET_DIRTY_BUILDBACKGROUND | GRPWIDGET_DIRTY_BUILDCONTENT;
     box.width = std::trunc(value);
+    Resized();
   }
 }
 
@@ -143,9 +159,17 @@ void GRPWIDGET::UpdateHeight()
   float value = GetStyleValue(6);
   if (value != box.height)
   {
-    dirty |= GRPWIDGET_DIRTY_BUILDBACKGROUND | GRPWIDGET_DIRTY_BUILDCONTENT;
     box.height = std::trunc(value);
+    Resized();
   }
+}
+
+void GRPWIDGET::Resized()
+{
+  dirty |= GRPWIDGET_DIRTY_BUILDBACKGROUND | GRPWIDGET_DIRTY_BUILDCONTENT | GRPWIDGET_DIRTY_BUILDBORDER |
+           GRPWIDGET_DIRTY_BUILDBOXSHADOW | GRPWIDGET_DIRTY_BUILDOUTLINE;
+  if (parent)
+    parent->dirty |= GRPWIDGET_DIRTY_LAYOUT;
 }
 
 void GRPWIDGET::SetWidth(float pixels)
@@ -203,16 +227,98 @@ GRPWIDGET::HANDED GRPWIDGET::Handed() const
   return handed;
 }
 
-void GRPWIDGET::ApplyStyles()
+std::vector<int> GRPWIDGET::ApplyRules()
 {
-  HANDED before = Handed();
+  // A widget no rule ever wrote to has nothing to put back.
+  if (ruled.IsEmpty() && styleClasses.empty() && inlineStyle.GetValues()->empty())
+    return {};
+  // What the rules give is compared with what they gave, not with what
+  // layout made of it since.
+  GRPWIDGETRULED::VALUES givenBefore = ruled.Given();
+  ruled.Restore(this);
+  GRPWIDGETRULED::VALUES bare = GRPWIDGETRULED::Take(this);
   for (size_t i = 0; i < styleClasses.size(); i++)
     if (styleClasses[i]->Matches(this))
       styleClasses[i]->Apply(this);
   inlineStyle.Apply(this);
+  ruled.Keep(bare, GRPWIDGETRULED::Take(this));
+  return GRPWIDGETRULED::Changed(givenBefore, ruled.Given());
+}
+
+namespace
+{
+// Values that make the words of the text.
+bool IsWording(int key)
+{
+  const int FONT[] = {GRPWIDGETSTYLE_FONTSIZE, 65, GRPWIDGETSTYLE_LINEHEIGHT, GRPWIDGETSTYLE_FONTSTYLE,
+                      GRPWIDGETSTYLE_FONTWEIGHT, GRPWIDGETSTYLE_TEXTTRANSFORM, GRPWIDGETSTYLE_TEXTDECORATION,
+                      GRPWIDGETSTYLE_WORDSPACING, GRPWIDGETRULED::FIELD};
+  for (int font : FONT)
+    if (key == font)
+      return true;
+  return false;
+}
+} // namespace
+
+void GRPWIDGET::FollowRuleChanges(const std::vector<int>& keys)
+{
+  if (keys.empty())
+    return;
+  bool wide = false, high = false, placed = false, worded = false;
+  for (int key : keys)
+  {
+    wide |= key == GRPWIDGETSTYLE_WIDTH;
+    high |= key == GRPWIDGETSTYLE_HEIGHT;
+    placed |= key == GRPWIDGETSTYLE_DISPLAY || key == GRPWIDGETSTYLE_FLOAT || key == GRPWIDGETSTYLE_POSITION;
+    worded |= IsWording(key);
+  }
+  // A size no rule gives is the content's again, as when the box was made.
+  if (wide && HasOwnStyleValue(GRPWIDGETSTYLE_WIDTH))
+    UpdateWidth();
+  else if (wide)
+    box.width = 0;
+  if (high && HasOwnStyleValue(GRPWIDGETSTYLE_HEIGHT))
+    UpdateHeight();
+  else if (high)
+    box.height = 0;
+  dirty |= GRPWIDGET_DIRTY_BUILDBORDER | GRPWIDGET_DIRTY_BUILDBACKGROUND | GRPWIDGET_DIRTY_BUILDCONTENT |
+           GRPWIDGET_DIRTY_BUILDBOXSHADOW | GRPWIDGET_DIRTY_BUILDOUTLINE | GRPWIDGET_DIRTY_UPDATETEXT |
+           GRPWIDGET_DIRTY_UPDATEBACKGROUND | GRPWIDGET_DIRTY_UPDATEBORDER | GRPWIDGET_DIRTY_UPDATEBOXSHADOW |
+           GRPWIDGET_DIRTY_UPDATEOUTLINE | GRPWIDGET_DIRTY_LAYOUT;
+  if (parent)
+    parent->dirty |= GRPWIDGET_DIRTY_LAYOUT;
+  if (placed && root)
+    root->dirty |= GRPWIDGET_DIRTY_ALIGNERS;
+  // Words under it whose face or size changed are made again.
+  if (worded)
+    dirty |= GRPWIDGET_DIRTY_BUILDTEXT;
+  if (wide || high)
+    FollowSize();
+}
+
+void GRPWIDGET::FollowSize()
+{
+  for (GRPWIDGET* child : children)
+  {
+    if (child->IsAnonymousWord())
+      continue;
+    if (child->GetOwnStyleUnit(GRPWIDGETSTYLE_WIDTH) == GRPWIDGETSTYLE_UNIT_PERCENT)
+      child->UpdateWidth();
+    if (child->GetOwnStyleUnit(GRPWIDGETSTYLE_HEIGHT) == GRPWIDGETSTYLE_UNIT_PERCENT)
+      child->UpdateHeight();
+    child->dirty |= GRPWIDGET_DIRTY_LAYOUT;
+    child->FollowSize();
+  }
+}
+
+void GRPWIDGET::ApplyStyles()
+{
+  HANDED before = Handed();
+  std::vector<int> changed = ApplyRules();
   // Sizes set again undo what layout made of them (a height grown to hold
   // the content): lay out again.
   dirty = (dirty & ~GRPWIDGET_DIRTY_STYLES) | GRPWIDGET_DIRTY_LAYOUT;
+  FollowRuleChanges(changed);
   HANDED after = Handed();
   bool recoloured = before.coloured != after.coloured || (after.coloured && !(before.colour == after.colour));
   bool placed = before.placing != after.placing;
@@ -229,7 +335,7 @@ void GRPWIDGET::Rewrap()
 {
   if (text.IsEmpty() || IsAnonymousWord())
     return;
-  displayText = text;
+  ShowText(text);
   dirty |= GRPWIDGET_DIRTY_BUILDTEXT;
   // The lines made anew make its height anew.
   if (heightFromLayout)
@@ -341,8 +447,14 @@ bool GRPWIDGET::HasStateRule(int value) const
 
 bool GRPWIDGET::SetInlineStyle(const std::string& text8)
 {
-  if (!page || !page->GetStyleSheet()->ParseDeclarations(&inlineStyle, text8))
+  if (!page)
     return false;
+  // No declaration at all takes the whole style attribute away.
+  if (text8.find_first_not_of(" \t\r\n;") == std::string::npos)
+    inlineStyle.Clear();
+  else if (!page->GetStyleSheet()->ParseDeclarations(&inlineStyle, text8))
+    return false;
+  inlineStyle.DropEmptyValues();
   dirty |= GRPWIDGET_DIRTY_STYLES;
   return true;
 }

@@ -256,7 +256,7 @@ void GRPWIDGETTEXTPART::BuildWord(GRPWIDGET* word)
   float height = font->GetLineHeight() * scale;
   // Whole: blanks add up along a line as the words do.
   word->spaceWidth = font->GetSpaceAdvance() * scale;
-  if (!word->HasStyleValue(GRPWIDGETSTYLE_WIDTH) && width > box->width)
+  if (!word->HasStyleValue(GRPWIDGETSTYLE_WIDTH))
     box->width = width;
   box->marginRight += word->GetStyleValue(GRPWIDGETSTYLE_WORDSPACING);
   box->marginLeft = word->GetStyleValue(GRPWIDGETSTYLE_MARGINLEFT);

@@ -37,6 +37,7 @@ void GRPWIDGET::AddChild(GRPWIDGET* child, GRPWIDGET* after)
   {
     std::vector<GRPWIDGET*>& siblings = child->parent->children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), child), siblings.end());
+    child->parent->ChildrenChanged();
   }
   child->parent = nullptr;
   InsertChild(child, after);
@@ -45,6 +46,11 @@ void GRPWIDGET::AddChild(GRPWIDGET* child, GRPWIDGET* after)
   child->Restyle();
   if (parent)
     parent->dirty |= GRPWIDGET_DIRTY_LAYOUT;
+  ChildrenChanged();
+}
+
+void GRPWIDGET::ChildrenChanged()
+{
   dirty |= GRPWIDGET_DIRTY_LAYOUT;
   if (root)
     root->dirty |= GRPWIDGET_DIRTY_ALIGNERS;
@@ -55,6 +61,7 @@ void GRPWIDGET::DeleteChild(GRPWIDGET* child)
   Retire(child);
   children.erase(std::remove(children.begin(), children.end(), child), children.end());
   delete child;
+  ChildrenChanged();
 }
 
 void GRPWIDGET::Retire(GRPWIDGET* child)
@@ -88,7 +95,7 @@ void GRPWIDGET::Clear()
   if (page)
     page->EndRemovals();
   text.Set(u"");
-  dirty |= GRPWIDGET_DIRTY_LAYOUT;
+  ChildrenChanged();
 }
 
 void GRPWIDGET::ClearForDeletion()
@@ -119,8 +126,10 @@ void GRPWIDGET::SetParent(GRPWIDGET* widget)
   {
     std::vector<GRPWIDGET*>& siblings = parent->children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    parent->ChildrenChanged();
   }
   widget->children.push_back(this);
+  widget->ChildrenChanged();
   parent = widget;
   root = widget->root;
   InheritStyle();

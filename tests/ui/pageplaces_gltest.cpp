@@ -23,6 +23,7 @@
 #include "tests/ui/pagefontfolder.h"
 #include "tests/ui/pagepasstest.h"
 #include "tests/ui/pagepixels.h"
+#include "tests/ui/testmouse.h"
 #include "ui/droplist.h"
 #include "ui/grpwidget.h"
 #include "ui/grpwidgetpagehtml.h"
@@ -31,22 +32,6 @@
 
 namespace
 {
-// A mouse with one cursor and a left button the test moves and presses.
-class TESTMOUSE : public INPDEVICE
-{
-public:
-  TESTMOUSE()
-  {
-    SetType(INPDEVICE_TYPE_MOUSE);
-    AddButton(1, INPBUTTON::MOUSE_LEFT_BUTTON);
-    cursors.Add(&cursor);
-  }
-  bool SetScreen(GRPSCREENAREA* screen) override { return true; }
-  KVECTOR<INPCURSOR*>* GetCursors() override { return &cursors; }
-  INPCURSOR cursor;
-  KVECTOR<INPCURSOR*> cursors;
-};
-
 // Clicks the pass tells its observers about, by widget name.
 class CLICKS : public GRPOBSERVER
 {
@@ -113,11 +98,10 @@ protected:
   // A press and a release of the left button at (x, y), a frame each.
   void Click(TESTMOUSE& mouse, float x, float y)
   {
-    mouse.cursor.SetX(x);
-    mouse.cursor.clientPosition.y = y;
-    mouse.GetButton(INPBUTTON::MOUSE_LEFT_BUTTON)->SetState(INPBUTTON_STATE_PRESSED);
+    mouse.MoveTo(x, y);
+    mouse.SetLeft(true);
     Frame();
-    mouse.GetButton(INPBUTTON::MOUSE_LEFT_BUTTON)->SetState(INPBUTTON_STATE_UP);
+    mouse.SetLeft(false);
     Frame();
   }
 };

@@ -1,0 +1,66 @@
+#ifndef MOPRA_UI_GRPWIDGETRULED_H
+#define MOPRA_UI_GRPWIDGETRULED_H
+
+#include <vector>
+
+#include "foundation/grpcolor.h"
+#include "foundation/grpstring.h"
+
+class GRPMATERIAL;
+class GRPWIDGET;
+
+// What the rules of a widget wrote, kept as the widget had it before they
+// wrote it: the style values by property, the layout record's margins,
+// paddings and borders, the part colours and pictures, the font family,
+// the z-index, the background picture's scale and offset and the margins
+// in percent or auto. A restyle puts these back before the rules that
+// match now are applied, so that what no rule gives any more is what the
+// widget has without the rule.
+class GRPWIDGETRULED
+{
+public:
+  // One value of the widget: its key (a property id, or a key above the
+  // property ids for the other fields) and what it held.
+  struct VALUE
+  {
+    int key = 0;
+    bool present = false;
+    float number = 0;
+    int unit = 0;
+    // A height layout made (GrowHeight, FitHeight), not a rule.
+    bool laidOut = false;
+    GRPCOLOR colour;
+    GRPMATERIAL* material = nullptr;
+    GRPSTRING text;
+    bool operator==(const VALUE& other) const;
+  };
+  typedef std::vector<VALUE> VALUES;
+
+  // Keys past the property ids.
+  static const int BOX = 1000;
+  static const int COLOUR = 2000;
+  static const int PICTURE = 3000;
+  static const int FIELD = 4000;
+
+  // Every value a rule can write, in key order.
+  static VALUES Take(GRPWIDGET* widget);
+  // The keys whose values differ between two takes.
+  static std::vector<int> Changed(const VALUES& before, const VALUES& after);
+  // The values kept back into the widget.
+  void Restore(GRPWIDGET* widget) const;
+  // After the rules: what they changed from bare is kept as bare had it,
+  // nothing else, and what they gave it as now.
+  void Keep(const VALUES& bare, const VALUES& now);
+  bool IsEmpty() const { return kept.empty(); }
+  // What the rules gave at the last Keep, in key order.
+  const VALUES& Given() const { return given; }
+
+private:
+  VALUES kept;
+  VALUES given;
+  static void Write(GRPWIDGET* widget, const VALUE& value);
+  // The value of the key in the list, or an absent one.
+  static VALUE Find(const VALUES& values, int key);
+};
+
+#endif
