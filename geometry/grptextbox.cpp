@@ -359,13 +359,22 @@ bool GRPTEXTBOX::Rebuild(bool merge)
   if (!ready)
     return true;
   BUSY busy(ready);
-  if (KNOMEMORY::Run([&] { return BuildGlyphs(merge); }, [] { return false; }))
-    return true;
-  // Refused memory: the box shows nothing rather than part of its text.
-  ClearGlyphs();
-  KLOGSINK::Log("GRPTEXTBOX::Rebuild", 4, "no memory for the glyphs of the text \"%ls\"; not drawn",
-                text.Get() ? text.Get() : u"");
-  return false;
+  if (!KNOMEMORY::Run([&] { return BuildGlyphs(merge); }, [] { return false; }))
+  {
+    // Refused memory: the box shows nothing rather than part of its text.
+    ClearGlyphs();
+    KLOGSINK::Log("GRPTEXTBOX::Rebuild", 4, "no memory for the glyphs of the text \"%ls\"; not drawn",
+                  text.Get() ? text.Get() : u"");
+    return false;
+  }
+  // New glyphs of a box its scene holds are drawn as its first ones were; a
+  // scene that cannot take them has said so, and the box shows nothing.
+  if (scene && scene->HoldsObject(this) && !scene->AddObject(this, true))
+  {
+    ClearGlyphs();
+    return false;
+  }
+  return true;
 }
 
 bool GRPTEXTBOX::BuildGlyphs(bool merge)
@@ -414,8 +423,5 @@ bool GRPTEXTBOX::BuildGlyphs(bool merge)
         list->data[i]->GetNode()->SetAttributes(glyphAttributes);
   SetProgram(program);
   lineHeight = font ? font->GetLineHeight() : 0.0f;
-  // New glyphs of a box its scene holds are drawn as its first ones were.
-  if (scene && scene->HoldsObject(this))
-    scene->AddObject(this, true);
   return true;
 }
