@@ -58,8 +58,14 @@ NIVRAGAME::NIVRAGAME() = default;
 
 NIVRAGAME::~NIVRAGAME()
 {
-  if (instance == this)
-    instance = nullptr;
+  if (instance != this)
+    return;
+  instance = nullptr;
+  // The run's soldiers, cards and heroine hold objects, nodes and sounds
+  // that the engine frees once the game has gone: a later run starts from
+  // none of them.
+  GAMEWORLD::Get() = GAMEWORLD();
+  PLAYER::Get() = PLAYER();
 }
 
 //--- application hooks

@@ -482,3 +482,19 @@ TEST_F(CARDSCENES, FirstDeckIsShuffledAfterTheSeed)
   ASSERT_EQ(other.size(), 52u);
   EXPECT_NE(std::vector<int>(first.begin(), first.begin() + 5), std::vector<int>(other.begin(), other.begin() + 5));
 }
+
+TEST_F(CARDSCENES, ADeletedGameLeavesNoSoldierOrHeroineOfItsRun)
+{
+  game->StartRound();
+  game->SpawnEnemy(1);
+  ASSERT_FALSE(GAMEWORLD::Get().enemies.empty());
+  ASSERT_NE(PLAYER::Get().model, nullptr);
+  // What the engine frees at shut-down goes with the game's records.
+  delete game;
+  game = nullptr;
+  EXPECT_TRUE(GAMEWORLD::Get().enemies.empty());
+  EXPECT_TRUE(GAMEWORLD::Get().droppedCards.empty());
+  EXPECT_TRUE(GAMEWORLD::Get().bonusCards.empty());
+  EXPECT_EQ(PLAYER::Get().model, nullptr);
+  EXPECT_EQ(PLAYER::Get().scene, nullptr);
+}
