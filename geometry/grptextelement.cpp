@@ -217,7 +217,9 @@ void GRPTEXTELEMENT::TakeMergedMesh(GRPELEMENT* merged)
   }
   merged->SetMeshShared(true);
   merged->SetMesh(nullptr);
-  SetPriority(0);
+  // Told only when it changes: the scene it is drawn in is locked to hear it.
+  if (GetPriority() != 0)
+    SetPriority(0);
   mesh->SetUploaded(false);
   // Drawn, never edited: the GL buffer is its only copy after the upload.
   mesh->SetFreedAtUpload(true);
