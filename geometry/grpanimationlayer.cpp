@@ -163,8 +163,9 @@ void LAYER::Rewind()
   finished = false;
   time = previousTime = start;
   ApplyDefaults();
-  if (stack && time < stack->GetStart())
-    time = stack->GetStart();
+  // The take plays from its LocalStart (ticks, as the layer's time).
+  if (stack && time < stack->GetLocalStart())
+    time = previousTime = stack->GetLocalStart();
   if (state == STATE_REWOUND)
     state = STATE_PLAYING;
 }

@@ -55,7 +55,7 @@ public:
   // Advances by d ticks (while playing), evaluates and applies, handles the
   // ends of the take's range.
   void Update(int64_t d);
-  // Finished cleared, time to the start (raised to the take's start),
+  // Finished cleared, time to the start (raised to the take's LocalStart),
   // default values applied, a rewound layer plays.
   void Rewind();
   void Play();

@@ -215,6 +215,48 @@ TEST_F(FbxAnimNodesDrawn, LoopingTakeShowsItsKeysAtEveryFrame)
     }
 }
 
+// N's x keyed -4, 0, 4 at -1, 0, 1 s, linear (x = 4 t), its take ending at
+// 1 s. Played from its start on a clock of 30 frames a second over three
+// loops, a take plays from its "LocalStart", before zero, at zero or after
+// it, and comes round to it: every drawn frame shows the keys' pose at
+// LocalStart + (clock modulo the take's length).
+TEST_F(FbxAnimNodesDrawn, TakeLoopsFromItsLocalStart)
+{
+  const std::string text = ImportFixture("fbx-take-negative-start.fbx");
+  const std::string start = "\"LocalStart\", \"KTime\", \"Time\", \"\",-46186158000";
+  ASSERT_NE(text.find(start), std::string::npos);
+  const double starts[] = {-1.0, -0.25, 0.0, 0.5};
+  const int64_t step = 33333; // microseconds: 30 frames a second
+  for (double seconds : starts)
+    for (const char* reader : {"GRPMODELFBX", "GRPFILE3DFBX"})
+    {
+      const std::string what = std::string(reader) + " start " + std::to_string(seconds) + " s";
+      const int64_t ticks = (int64_t)std::llround(seconds * FBXCURVERULE::TICKS_PER_SECOND);
+      IMPORTSCENE view(window, 0.0f, 0.0f, 50.0f);
+      ASSERT_TRUE(view.ready) << what;
+      LOGCAPTURE log;
+      GRPOBJECT* object = LoadClassicNew(
+          reader, FBXCURVERULE::Replaced(text, start, start.substr(0, start.rfind(',') + 1) + std::to_string(ticks)),
+          u"start.fbx");
+      ASSERT_NE(object, nullptr) << what;
+      EXPECT_EQ(log.GetLines().size(), 0u) << what;
+      HANDCLOCK* clock = PlayInScene(view, object);
+      ASSERT_NE(clock, nullptr) << what;
+      GRPNODE* node = object->GetNode(u"Model::N");
+      ASSERT_NE(node, nullptr) << what;
+      const double length = 1.0 - seconds;
+      const int frames = (int)std::ceil(3 * length * 30) + 1;
+      for (int frame = 0; frame < frames; frame++)
+      {
+        if (frame)
+          clock->now += step;
+        view.Draw();
+        const double t = seconds + std::fmod(frame * step / 1e6, length);
+        EXPECT_NEAR(PlacedAt(object, node).x, 4.0 * t, 1e-3) << what << " frame " << frame;
+      }
+    }
+}
+
 // A take started and then stopped at its last frame holds its last pose in
 // every later frame, whatever its length and whichever stop is called: N's
 // x keyed 0 to 6.4 over the take, played half a second first.
