@@ -1,12 +1,14 @@
 #include "entity/moprafbxblock.h"
 
-#include <cmath> // isfinite, pow
+#include <algorithm> // min
+#include <cmath>     // isfinite, pow
 #include <cstdint>
 #include <cstring> // memcpy
 #include <type_traits>
 
 #include "foundation/kfbxcut.h"
 #include "foundation/kfbxname.h"
+#include "foundation/kfbxnumbers.h"
 #include "foundation/kreaderlimits.h"
 #include "foundation/ktextcursor.h"
 
@@ -282,29 +284,28 @@ double BLOCK::GetNumber(size_t i) const { return ParseDouble(GetValue(4 + i)); }
 size_t BLOCK::GetArrayCount() const
 {
   const std::string& count = GetValue(0);
-  if (count.size() < 2 || count[0] != '*')
-    return 0;
-  int64_t n = ParseInt64(std::string_view(count).substr(1));
-  if (n <= 0)
+  if (count.empty() || count[0] != '*')
     return 0;
   // Each element takes at least one character and a separator.
-  size_t most = body.size() / 2 + 1;
-  size_t capped = (uint64_t)n < KREADERLIMITS::FBX_MAX_ARRAY_COUNT ? (size_t)n : KREADERLIMITS::FBX_MAX_ARRAY_COUNT;
-  return capped < most ? capped : most;
+  const size_t room = std::min<size_t>(body.size() / 2 + 1, KREADERLIMITS::FBX_MAX_ARRAY_COUNT);
+  const std::string_view written = std::string_view(count).substr(1);
+  const int64_t n = KFBXNUMBERS::IsWhole(written) ? ParseInt64(written) : 0;
+  return n > 0 && (uint64_t)n < room ? (size_t)n : room;
 }
 
 template <typename T, typename PARSE>
 std::vector<T> BLOCK::ReadArray(PARSE parse) const
 {
   std::vector<T> out;
-  size_t count = GetArrayCount();
+  const size_t room = GetArrayCount();
   KTEXTCURSOR cursor(body);
   cursor.SkipWhitespace();
-  if (count == 0 || !cursor.Skip("a:"))
+  if (room == 0 || !cursor.Skip("a:"))
     return out;
-  out.reserve(count);
-  // A ';' comment runs to the end of its line, wherever it stands.
-  while (out.size() < count)
+  out.reserve(room);
+  // Every value, whatever the count says; a ';' comment runs to the end of
+  // its line, wherever it stands.
+  while (out.size() < KREADERLIMITS::FBX_MAX_ARRAY_COUNT)
   {
     cursor.SkipWhitespaceAndComments(';');
     if (cursor.IsEnd())
@@ -321,10 +322,7 @@ std::vector<double> BLOCK::ReadDoubles() const { return ReadArray<double>(ParseD
 
 std::vector<int32_t> BLOCK::ReadIntegers() const
 {
-  return ReadArray<int32_t>([](std::string_view text) {
-    int64_t value = ParseInt64(text);
-    return value < INT32_MIN || value > INT32_MAX ? 0 : (int32_t)value;
-  });
+  return ReadArray<int32_t>(KFBXNUMBERS::Index);
 }
 
 std::vector<int64_t> BLOCK::ReadInt64s() const { return ReadArray<int64_t>(ParseInt64); }

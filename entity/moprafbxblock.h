@@ -56,9 +56,11 @@ public:
   void SetLine(const std::string& key, std::vector<std::string> fields);
 
   //--- arrays: value 0 "*N", body "a: e0,e1,..."
-  // N capped by the FBX array limit; 0 when value 0 is no count.
+  // The room the elements take: N when positive, capped by the body's
+  // length and the FBX array limit; the body's room for any other N; 0
+  // when value 0 is no count.
   size_t GetArrayCount() const;
-  // The elements present, at most N. Each element is the text between
+  // Every element present, whatever N says. Each element is the text between
   // commas; a non-number or non-finite value reads as 0.
   std::vector<double> ReadDoubles() const;
   std::vector<int32_t> ReadIntegers() const;

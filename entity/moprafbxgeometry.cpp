@@ -3,6 +3,7 @@
 #include <iterator> // size
 
 #include "entity/mopramesh.h"
+#include "foundation/kfbxnumbers.h"
 
 namespace MOPRA
 {
@@ -32,18 +33,30 @@ struct POLYGON
 {
   size_t first;
   size_t size;
+  size_t number; // in the file, for the layers mapped by polygon
 };
 
-std::vector<POLYGON> SplitPolygons(const std::vector<int32_t>& corners)
+// The polygons of the corners; one with an index written as no 32-bit
+// integer holds is left out and counted.
+std::vector<POLYGON> SplitPolygons(const std::vector<int32_t>& corners, size_t& leftOut)
 {
   std::vector<POLYGON> polygons;
-  size_t first = 0;
+  size_t first = 0, number = 0;
+  bool named = true;
   for (size_t j = 0; j < corners.size(); j++)
+  {
+    named = named && !KFBXNUMBERS::IsNoIndex(corners[j]);
     if (corners[j] < 0 || j + 1 == corners.size())
     {
-      polygons.push_back({first, j + 1 - first});
+      if (named)
+        polygons.push_back({first, j + 1 - first, number});
+      else
+        leftOut++;
       first = j + 1;
+      number++;
+      named = true;
     }
+  }
   return polygons;
 }
 
@@ -121,7 +134,7 @@ MESHDATA GEOMETRY::BuildMeshData() const
     if (FindLayer(slot.kind))
       out.flags |= slot.flag;
 
-  std::vector<POLYGON> polygons = SplitPolygons(corners);
+  std::vector<POLYGON> polygons = SplitPolygons(corners, out.leftOut);
   uint32_t mode = UniformMode(polygons);
   out.drawMode = mode ? mode : MODE_TRIANGLES;
   // Corner order: each polygon's corners, or a fan of triangles.
@@ -132,13 +145,13 @@ MESHDATA GEOMETRY::BuildMeshData() const
     const POLYGON& polygon = polygons[p];
     if (mode)
       for (size_t k = 0; k < polygon.size; k++)
-        order.push_back({polygon.first + k, p});
+        order.push_back({polygon.first + k, polygon.number});
     else
       for (size_t k = 1; k + 1 < polygon.size; k++)
       {
-        order.push_back({polygon.first, p});
-        order.push_back({polygon.first + k, p});
-        order.push_back({polygon.first + k + 1, p});
+        order.push_back({polygon.first, polygon.number});
+        order.push_back({polygon.first + k, polygon.number});
+        order.push_back({polygon.first + k + 1, polygon.number});
       }
   }
   // Each record is made whole on the stack and appended: the records'
@@ -166,6 +179,7 @@ MESH* GEOMETRY::BuildMesh()
   if (mesh)
     return mesh;
   MESHDATA data = BuildMeshData();
+  leftOutPolygons = data.leftOut;
   mesh = MESH::GetMesh(meshName);
   mesh->SetDrawMode(data.drawMode);
   mesh->AddFlags(data.flags);

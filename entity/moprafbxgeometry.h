@@ -25,6 +25,7 @@ struct MESHDATA
   std::vector<uint32_t> indices;
   uint32_t drawMode = 9;
   uint32_t flags = 0;
+  size_t leftOut = 0; // polygons with an index no 32-bit integer holds
 };
 
 // One FBX Geometry object: its layers and the mesh built from them once.
@@ -35,7 +36,8 @@ public:
 
   // Corners from the polygon-vertex indices. Polygons end at a negative
   // index; when all have the first one's size (2, 3 or 4) they keep their
-  // primitive, else every polygon is fan-triangulated. No read or write
+  // primitive, else every polygon is fan-triangulated. A polygon with an
+  // index written as no 32-bit integer holds is left out. No read or write
   // leaves the layers' arrays or the records.
   MESHDATA BuildMeshData() const;
   // The cached mesh "meshName", filled from BuildMeshData; built once.
@@ -52,6 +54,8 @@ public:
   std::map<int32_t, FBXELEMENTLAYER> layers;
   MESH* mesh = nullptr;
   std::string meshName;
+  std::string name; // the file's ("Geometry::M")
+  size_t leftOutPolygons = 0; // by the last BuildMesh
 
 private:
   const FBXELEMENTLAYER* FindLayer(int32_t kind) const;

@@ -188,7 +188,12 @@ void MODEL::BuildParts()
       geometric = node->GetGeometricMatrix();
     // The skin is the part's once adopted.
     std::unique_ptr<SKIN> skin(entry.first->skin ? BuildSkin(entry.first, partName, geometric) : nullptr);
+    const bool built = entry.first->mesh;
     MESH* mesh = entry.first->BuildMesh();
+    if (!built && entry.first->leftOutPolygons)
+      KLOGSINK::Log("MOPRA::MODEL::ParseDocument", 3,
+                    "\"%s\": geometry \"%s\": %zu polygons with an index no 32-bit integer holds or no array reaches left out",
+                    fileName.c_str(), entry.first->name.c_str(), entry.first->leftOutPolygons);
     ENTITY* part = made[at++];
     part->SetName(partName);
     part->SetMesh(mesh);

@@ -428,6 +428,7 @@ FBX::GEOMETRY* MODEL::GetGeometry(FBX::BLOCK* block)
   auto made = std::make_unique<FBX::GEOMETRY>();
   FBX::GEOMETRY* geometry = made.get();
   geometry->meshName = fileName + "::" + std::to_string((uint64_t)block->GetId());
+  geometry->name = block->GetValue(1);
   geometries[block->GetId()] = std::move(made);
   block->ParseChildren();
   for (auto& child : block->GetChildren())
@@ -678,12 +679,21 @@ void MODEL::WidenToTake(ANIMATION::CLIP* clip, int64_t take)
   if (!stack || !extrapolates)
     return;
   int64_t start = clip->GetStart(), end = clip->GetEnd();
+  bool whole = true;
   ForEachProperty(this, stack, [&](FBX::BLOCK* property) {
-    if (property->GetValue(0) == "LocalStart")
+    const std::string& name = property->GetValue(0);
+    if (!whole || (name != "LocalStart" && name != "LocalStop"))
+      return;
+    // A range no 64-bit integer holds is left out: the clip plays over its keys.
+    if (!(whole = KFBXNUMBERS::IsWhole(property->GetValue(4))))
+      KLOGSINK::Log("MOPRA::MODEL::ParseDocument", 3, "%s",
+                    KFBXNUMBERS::RangeLeftOut(fileName, stack->GetValue(1), name).c_str());
+    else if (name == "LocalStart")
       start = std::min(start, FBX::BLOCK::ParseInt64(property->GetValue(4)));
-    else if (property->GetValue(0) == "LocalStop")
+    else
       end = std::max(end, FBX::BLOCK::ParseInt64(property->GetValue(4)));
   });
-  clip->SetRange(start, end);
+  if (whole)
+    clip->SetRange(start, end);
 }
 } // namespace MOPRA

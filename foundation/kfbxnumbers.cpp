@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "foundation/kcnumber.h"
+#include "foundation/kfbxtypes.h"
 
 namespace
 {
@@ -46,6 +47,31 @@ bool LooksLikeNumber(std::string_view text)
   if (IsDigit(text[0]) || (text[0] == '.' && text.size() > 1 && IsDigit(text[1])))
     return true;
   return StartsWithWord(text, "nan") || StartsWithWord(text, "inf");
+}
+
+// Whether the text, blanks around it aside, is an optional sign and
+// decimal digits whose magnitude is at most most (one more when negative);
+// negative tells the sign written, whatever the answer.
+bool ReadWhole(std::string_view text, uint64_t most, bool& negative, uint64_t& magnitude)
+{
+  while (!text.empty() && IsBlank(text.front()))
+    text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back()))
+    text.remove_suffix(1);
+  negative = !text.empty() && text[0] == '-';
+  if (!text.empty() && (text[0] == '-' || text[0] == '+'))
+    text.remove_prefix(1);
+  // The least integer's magnitude is one past the greatest.
+  if (negative)
+    most++;
+  magnitude = 0;
+  for (char c : text)
+  {
+    if (!IsDigit(c) || magnitude > (most - (uint64_t)(c - '0')) / 10)
+      return false;
+    magnitude = magnitude * 10 + (uint64_t)(c - '0');
+  }
+  return !text.empty();
 }
 
 // Whether every value of an array's body ("a: 1,2.5,-3e2", with ';'
@@ -100,23 +126,18 @@ bool KFBXNUMBERS::AreWritten(std::string_view body)
 
 bool KFBXNUMBERS::IsWhole(std::string_view text)
 {
-  while (!text.empty() && IsBlank(text.front()))
-    text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back()))
-    text.remove_suffix(1);
-  const bool negative = !text.empty() && text[0] == '-';
-  if (!text.empty() && (text[0] == '-' || text[0] == '+'))
-    text.remove_prefix(1);
-  // INT64_MIN's magnitude is one past INT64_MAX.
-  const uint64_t most = negative ? (uint64_t)INT64_MAX + 1 : (uint64_t)INT64_MAX;
-  uint64_t value = 0;
-  for (char c : text)
-  {
-    if (!IsDigit(c) || value > (most - (uint64_t)(c - '0')) / 10)
-      return false;
-    value = value * 10 + (uint64_t)(c - '0');
-  }
-  return !text.empty();
+  bool negative = false;
+  uint64_t magnitude = 0;
+  return ReadWhole(text, INT64_MAX, negative, magnitude);
+}
+
+int32_t KFBXNUMBERS::Index(std::string_view text)
+{
+  bool negative = false;
+  uint64_t magnitude = 0;
+  if (!ReadWhole(text, INT32_MAX, negative, magnitude))
+    return negative ? NO_INDEX_CLOSING : NO_INDEX;
+  return negative ? (int32_t)-(int64_t)magnitude : (int32_t)magnitude;
 }
 
 bool KFBXNUMBERS::AreWhole(std::string_view body)
@@ -144,18 +165,14 @@ bool KFBXNUMBERS::Holds(std::string_view text)
   return !LooksLikeNumber(text);
 }
 
-bool KFBXNUMBERS::IsTextType(std::string_view type)
-{
-  static const std::string_view texts[] = {"KString", "Blob", "DateTime", "object", "Reference", "charptr"};
-  for (std::string_view text : texts)
-    if (type == text)
-      return true;
-  return false;
-}
-
 bool KFBXNUMBERS::TextHolds(std::string_view text)
 {
   return !IsWritten(text) || Holds(text);
+}
+
+bool KFBXNUMBERS::ValueHolds(std::string_view type, size_t index, std::string_view text)
+{
+  return index - 4 < KFBXTYPES::NumberValues(type) ? Holds(text) : TextHolds(text);
 }
 
 bool KFBXNUMBERS::ArrayHolds(std::string_view body, const double* values, size_t count)
@@ -178,4 +195,10 @@ std::string KFBXNUMBERS::LeftOut(std::string_view file, std::string_view object,
     property.remove_suffix(1);
   return "\"" + std::string(file) + "\": \"" + std::string(object) + "\" has a number no float holds in \"" +
          std::string(property) + "\": it is left out";
+}
+
+std::string KFBXNUMBERS::RangeLeftOut(std::string_view file, std::string_view take, std::string_view property)
+{
+  return "\"" + std::string(file) + "\": take \"" + std::string(take) + "\" has a \"" + std::string(property) +
+         "\" that is not a whole number a 64-bit integer holds: its range is left out, the take plays over its keys";
 }

@@ -2,6 +2,7 @@
 #define MOPRA_FOUNDATION_KFBXNUMBERS_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -26,22 +27,22 @@ public:
   // a number past the float range or in a spelling of a value no float
   // holds; true for empty text and for text that is no number.
   static bool Holds(std::string_view text);
-  // Whether a property of the type (a "P:" line's value 1) holds text: a
-  // string, a blob, a date, a reference; its values are no numbers,
-  // whatever they start with.
-  static bool IsTextType(std::string_view type);
   // Whether a value of a text type holds: any text but one written wholly
   // as a number no float holds (which a reader asking that property for a
   // number would take as one).
   static bool TextHolds(std::string_view text);
-  // Whether every value of a property line ("P:") from index 4 on Holds,
-  // or TextHolds where the line's type makes them text; a line is anything
-  // with GetValues().size() and GetValue(index).
+  // Whether the value at index (from 4 on) of a property line of the type
+  // holds: Holds where the type takes it as a number (KFBXTYPES), TextHolds
+  // where it is text.
+  static bool ValueHolds(std::string_view type, size_t index, std::string_view text);
+  // Whether every value of a property line ("P:") from index 4 on
+  // ValueHolds; a line is anything with GetValues().size() and
+  // GetValue(index).
   template <class LINE> static bool LineHolds(const LINE& line)
   {
-    const bool text = line.GetValues().size() > 1 && IsTextType(line.GetValue(1));
+    const std::string_view type = line.GetValues().size() > 1 ? std::string_view(line.GetValue(1)) : std::string_view();
     for (size_t k = 4; k < line.GetValues().size(); k++)
-      if (!(text ? TextHolds(line.GetValue(k)) : Holds(line.GetValue(k))))
+      if (!ValueHolds(type, k, line.GetValue(k)))
         return false;
     return true;
   }
@@ -49,6 +50,16 @@ public:
   // 64-bit integer holds: an optional sign and decimal digits, no point,
   // no exponent, no word.
   static bool IsWhole(std::string_view text);
+  // An index of an array of indices (polygon corners, layer indices) as
+  // written: the value when it IsWhole and a 32-bit integer holds it; for
+  // any other spelling (2^32, nan, 1e39) an index that names no element of
+  // any array a reader holds, negative (NO_INDEX_CLOSING, closing its
+  // polygon) when written with a '-', else NO_INDEX.
+  static int32_t Index(std::string_view text);
+  static constexpr int32_t NO_INDEX = INT32_MAX;
+  static constexpr int32_t NO_INDEX_CLOSING = INT32_MIN;
+  // Whether an index read is one Index gives for no index.
+  static bool IsNoIndex(int64_t index) { return index == NO_INDEX || index == NO_INDEX_CLOSING; }
   // Whether every value of an array's body IsWhole.
   static bool AreWhole(std::string_view body);
   // Whether every value of an array, as written in its body and as read,
@@ -60,6 +71,9 @@ public:
   // The line that says the property of the object (or the array of the
   // geometry, its keyword's ':' dropped) is left out.
   static std::string LeftOut(std::string_view file, std::string_view object, std::string_view property);
+  // The line that says the take's range is left out for its property
+  // ("LocalStart", "LocalStop") that IsWhole is not.
+  static std::string RangeLeftOut(std::string_view file, std::string_view take, std::string_view property);
 };
 
 #endif

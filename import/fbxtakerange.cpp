@@ -1,5 +1,6 @@
 #include "import/fbxtakerange.h"
 
+#include "foundation/kfbxnumbers.h"
 #include "geometry/grpanimationcurve.h"
 #include "geometry/grpanimationlayer.h"
 #include "geometry/grpanimationstack.h"
@@ -37,6 +38,5 @@ void FBXTAKERANGE::SpanKeysWhenUntimed(GRPANIMATION::STACK* stack)
 
 std::string FBXTAKERANGE::LeftOut(std::string_view file, std::string_view take, std::string_view property)
 {
-  return "\"" + std::string(file) + "\": take \"" + std::string(take) + "\" has a \"" + std::string(property) +
-         "\" that is not a whole number a 64-bit integer holds: its range is left out, the take plays over its keys";
+  return KFBXNUMBERS::RangeLeftOut(file, take, property);
 }

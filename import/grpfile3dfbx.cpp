@@ -50,6 +50,9 @@ std::string_view Rest(std::string_view text, const std::vector<std::string_view>
   if (index >= fields.size())
     return std::string_view();
   const char* begin = fields[index].data();
+  // A quoted field starts at its quote.
+  if (begin > text.data() && begin[-1] == '"')
+    begin--;
   return Trim(std::string_view(begin, (size_t)(text.data() + text.size() - begin)));
 }
 
@@ -70,6 +73,17 @@ bool IsPoints(const FBXTEXT& key)
   return false;
 }
 
+// Arrays of indices into the points of a geometry and its layers.
+bool IsIndices(const FBXTEXT& key)
+{
+  static const char* const indices[] = {"PolygonVertexIndex", "UVIndex", "NormalsIndex", "BinormalsIndex",
+                                        "TangentsIndex"};
+  for (const char* name : indices)
+    if (key == name)
+      return true;
+  return false;
+}
+
 // What an array is read as, by its key and the load flags: geometry (1|2),
 // skins (256); keys of animation curves and matrices always.
 ARRAYREAD ArrayRead(const FBXTEXT& key, int32_t loadFlags)
@@ -77,8 +91,6 @@ ARRAYREAD ArrayRead(const FBXTEXT& key, int32_t loadFlags)
   bool geometry = (loadFlags & (1 | 2)) != 0;
   bool skins = (loadFlags & 256) != 0;
   static const char* const integers[] = {"KeyTime", "KeyAttrFlags", "KeyAttrRefCount"};
-  static const char* const indices[] = {"PolygonVertexIndex", "UVIndex", "NormalsIndex", "BinormalsIndex",
-                                        "TangentsIndex"};
   static const char* const bindings[] = {"Weights", "Transform", "TransformLink"};
   for (const char* name : integers)
     if (key == name)
@@ -90,9 +102,8 @@ ARRAYREAD ArrayRead(const FBXTEXT& key, int32_t loadFlags)
     return geometry || skins ? ARRAY_INTEGERS : ARRAY_SKIP;
   if (key == "FullWeights")
     return geometry || skins ? ARRAY_NUMBERS : ARRAY_SKIP;
-  for (const char* name : indices)
-    if (key == name)
-      return geometry ? ARRAY_INTEGERS : ARRAY_SKIP;
+  if (IsIndices(key))
+    return geometry ? ARRAY_INTEGERS : ARRAY_SKIP;
   if (IsPoints(key))
     return geometry ? ARRAY_NUMBERS : ARRAY_SKIP;
   for (const char* name : bindings)
@@ -412,15 +423,17 @@ bool GRPFILE3DFBX::ParseArray(GRPFILE3DTEXT& text, FBXData* data, KTEXTCURSOR co
 {
   int64_t announced = ParseInteger(Trim(count.GetRest()));
   data->Keep(&FBXData::value, Trim(count.GetRest()), *textUnits);
-  // A negative count reads nothing; a huge one reads no more than the
-  // limit and reserves no more than the file could hold (a value and its
+  // Every value is read, whatever the count says, up to the limit; the
+  // count only reserves, no more than the file could hold (a value and its
   // comma take two bytes at least).
-  size_t wanted = announced > 0 ? (size_t)announced : 0;
+  size_t wanted = announced > 0 && KFBXNUMBERS::IsWhole(Trim(count.GetRest())) ? (size_t)announced : 0;
   if (wanted > KREADERLIMITS::FBX_MAX_ARRAY_VALUES)
     wanted = KREADERLIMITS::FBX_MAX_ARRAY_VALUES;
   size_t room = text.GetBytes().size() / 2 + 1;
   ARRAYREAD kind = ArrayRead(data->key, loadFlags);
   bool integers = kind == ARRAY_INTEGERS;
+  // An index no 32-bit integer holds names no point.
+  const bool indices = integers && IsIndices(data->key);
   bool numbers = kind == ARRAY_NUMBERS;
   // A key value or point not written as a number reads as one no float
   // holds.
@@ -451,14 +464,14 @@ bool GRPFILE3DFBX::ParseArray(GRPFILE3DTEXT& text, FBXData* data, KTEXTCURSOR co
       size_t comma = values.find(',');
       std::string_view value = Trim(values.substr(0, comma));
       values = comma == std::string_view::npos ? std::string_view() : values.substr(comma + 1);
-      if (value.empty() || read >= wanted)
+      if (value.empty() || read >= KREADERLIMITS::FBX_MAX_ARRAY_VALUES)
         continue;
       read++;
       if (integers)
       {
         if (!KFBXNUMBERS::IsWhole(value))
           data->NoteNotWhole();
-        data->FillIntegers().push_back(ParseInteger(value));
+        data->FillIntegers().push_back(indices ? KFBXNUMBERS::Index(value) : ParseInteger(value));
       }
       else if (numbers)
         data->FillNumbers().push_back(checked && !KFBXNUMBERS::IsWritten(value) ? std::nan("")
@@ -577,11 +590,10 @@ bool GRPFILE3DFBX::GetNumber(FBXNode* block, std::string_view name, double& out)
 
 bool GRPFILE3DFBX::Holds(FBXNode* block, FBXNode* property, size_t count)
 {
-  const bool typedText = KFBXNUMBERS::IsTextType(Narrow(property->data->text1));
-  std::string text = Narrow(property->data->value);
+  const std::string type = Narrow(property->data->text1), text = Narrow(property->data->value);
   std::vector<std::string_view> fields = Split(text);
   for (size_t k = 0; k < count; k++)
-    if (!(typedText ? KFBXNUMBERS::TextHolds(Field(fields, k)) : KFBXNUMBERS::Holds(Field(fields, k))))
+    if (!KFBXNUMBERS::ValueHolds(type, 4 + k, Field(fields, k)))
       return LeftOutUnless(false, block, property->data->key);
   return true;
 }

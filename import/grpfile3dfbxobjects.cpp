@@ -6,6 +6,7 @@
 #include <new> // std::bad_alloc
 
 #include "foundation/kfbxinherit.h"
+#include "foundation/kfbxtypes.h"
 #include "foundation/klogsink.h"
 #include "geometry/grpanimationlayer.h"
 #include "geometry/grpdeformer.h"
@@ -261,7 +262,7 @@ void GRPFILE3DFBX::ReadUserData(GRPNODE* node, FBXNode* model)
   {
     const FBXTEXT& value = user->data->value;
     std::string text = Narrow(value);
-    if (user->data->text1 == "KString")
+    if (!KFBXTYPES::IsNumberType(Narrow(user->data->text1)))
     {
       node->GetUserData()->Add(u"UserValue", value.Get());
       node->SetUserValue(0.0);

@@ -457,19 +457,20 @@ FBXNODE* GRPMODELFBX::FindProperty(FBXNODE* block, std::string_view name)
 
 namespace
 {
-// The numbers of an array body: after its "a:", separated by commas and
-// blanks. read(at, end) reads one element and moves at past it. got counts
-// the numbers found in the body.
+// The numbers of an array body, at most most of them: after its "a:",
+// separated by commas and blanks, whatever its count says (the count only
+// sizes the room). read(at, end) reads one element and moves at past it.
+// got counts the numbers found in the body.
 template <class T, class READ>
-std::vector<T> ReadArray(const FBXNODE* node, int64_t count, READ read, int64_t* got = nullptr)
+std::vector<T> ReadArray(const FBXNODE* node, int64_t most, READ read, int64_t* got = nullptr)
 {
   if (got)
     *got = 0;
   std::vector<T> result;
-  count = std::min<int64_t>(count, GRPMODELFBX::GetArrayCount(node));
-  if (count <= 0)
+  const int64_t room = std::min<int64_t>(most, GRPMODELFBX::GetArrayCount(node));
+  if (room <= 0)
     return result;
-  result.reserve((size_t)count);
+  result.reserve((size_t)room);
   const char* at = node->body;
   const char* end = at + node->bodyLength;
   const char* colon = (const char*)memchr(at, ':', (size_t)(end - at));
@@ -480,9 +481,9 @@ std::vector<T> ReadArray(const FBXNODE* node, int64_t count, READ read, int64_t*
     cursor.SkipWhitespaceAndComments(';');
     return cursor.GetPosition();
   };
-  for (int64_t k = 0; k < count && at < end; k++)
+  at = skip(at);
+  for (int64_t k = 0; k < most && at < end; k++)
   {
-    at = skip(at);
     const char* before = at;
     result.push_back((T)read(at, end));
     if (at != before && got)
@@ -495,11 +496,20 @@ std::vector<T> ReadArray(const FBXNODE* node, int64_t count, READ read, int64_t*
     }
     at = skip(at);
     if (at < end && *at == ',')
-      at++;
+      at = skip(at + 1);
   }
-  // Numbers the body lacks are 0.
-  result.resize((size_t)count);
   return result;
+}
+
+const int64_t WHOLE = (int64_t)KREADERLIMITS::FBX_MAX_ARRAY_COUNT;
+
+// One index as written (KFBXNUMBERS::Index), at moved past it.
+int32_t ReadIndex(const char*& at, const char* end)
+{
+  const char* from = at;
+  while (at < end && *at != ',' && *at != ';' && *at != ' ' && *at != '\t' && *at != '\r' && *at != '\n')
+    at++;
+  return KFBXNUMBERS::Index(std::string_view(from, (size_t)(at - from)));
 }
 } // namespace
 
@@ -510,32 +520,31 @@ int64_t GRPMODELFBX::GetArrayCount(const FBXNODE* node)
   std::string_view value = node->GetValue(0);
   if (value.empty() || value.front() != '*')
     return 0;
-  const char* at = value.data() + 1;
-  int64_t count = FBXFIELDS::ReadInteger(at, value.data() + value.size());
   // Every element takes at least one character and a comma.
-  int64_t room = (int64_t)node->bodyLength / 2 + 1;
-  count = std::min<int64_t>(count, room);
-  return std::min<int64_t>(count, (int64_t)KREADERLIMITS::FBX_MAX_ARRAY_COUNT);
+  const int64_t room = std::min<int64_t>((int64_t)node->bodyLength / 2 + 1, WHOLE);
+  const char* at = value.data() + 1;
+  const int64_t count = KFBXNUMBERS::IsWhole(value.substr(1)) ? FBXFIELDS::ReadInteger(at, value.data() + value.size()) : 0;
+  return count > 0 ? std::min<int64_t>(count, room) : room;
 }
 
-std::vector<double> GRPMODELFBX::ReadDoubleArray(const FBXNODE* node, int64_t count)
+std::vector<double> GRPMODELFBX::ReadDoubleArray(const FBXNODE* node)
 {
-  return ReadArray<double>(node, count, FBXFIELDS::ReadNumber);
+  return ReadArray<double>(node, WHOLE, FBXFIELDS::ReadNumber);
 }
 
-std::vector<int32_t> GRPMODELFBX::ReadIntArray(const FBXNODE* node, int64_t count)
+std::vector<int32_t> GRPMODELFBX::ReadIntArray(const FBXNODE* node)
 {
-  return ReadArray<int32_t>(node, count, FBXFIELDS::ReadInteger);
+  return ReadArray<int32_t>(node, WHOLE, ReadIndex);
 }
 
-std::vector<int64_t> GRPMODELFBX::ReadInt64Array(const FBXNODE* node, int64_t count)
+std::vector<int64_t> GRPMODELFBX::ReadInt64Array(const FBXNODE* node)
 {
-  return ReadArray<int64_t>(node, count, FBXFIELDS::ReadInteger);
+  return ReadArray<int64_t>(node, WHOLE, FBXFIELDS::ReadInteger);
 }
 
-std::vector<uint64_t> GRPMODELFBX::ReadUInt64Array(const FBXNODE* node, int64_t count)
+std::vector<uint64_t> GRPMODELFBX::ReadUInt64Array(const FBXNODE* node)
 {
-  return ReadArray<uint64_t>(node, count, FBXFIELDS::ReadInteger);
+  return ReadArray<uint64_t>(node, WHOLE, FBXFIELDS::ReadInteger);
 }
 
 double GRPMODELFBX::ParseNumber(const char* at, const char* limit, const char** end)

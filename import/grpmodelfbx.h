@@ -225,15 +225,16 @@ public:
   FBXNODE* ParseBody(const char* begin, const char* end, FBXNODE* parent);
   // Parses the node's body once; later calls change nothing.
   FBXNODE* ParseNode(FBXNODE* node);
-  // The element count of an array node ("*24" gives 24), capped by the
-  // body's length; 0 without a count.
+  // The room an array node's values take: its count ("*24" gives 24) when
+  // positive, capped by the body's length; the body's room for any other
+  // count; 0 for a node that is no array.
   static int64_t GetArrayCount(const FBXNODE* node);
-  // count numbers of the node's body ("a: 1,2,3"); numbers missing from
-  // the body are 0. Empty for a count of 0 or less.
-  static std::vector<double> ReadDoubleArray(const FBXNODE* node, int64_t count);
-  static std::vector<int32_t> ReadIntArray(const FBXNODE* node, int64_t count);
-  static std::vector<int64_t> ReadInt64Array(const FBXNODE* node, int64_t count);
-  static std::vector<uint64_t> ReadUInt64Array(const FBXNODE* node, int64_t count);
+  // Every number of the node's body ("a: 1,2,3"), whatever its count says;
+  // integers as indices (KFBXNUMBERS::Index).
+  static std::vector<double> ReadDoubleArray(const FBXNODE* node);
+  static std::vector<int32_t> ReadIntArray(const FBXNODE* node);
+  static std::vector<int64_t> ReadInt64Array(const FBXNODE* node);
+  static std::vector<uint64_t> ReadUInt64Array(const FBXNODE* node);
   // One number at text; end gets the first character after it.
   static double ParseNumber(const char* text, const char* limit, const char** end);
   // The section of that name among the top level ("Objects:"), or null.

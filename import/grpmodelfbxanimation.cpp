@@ -208,11 +208,11 @@ GRPANIMATION::CURVE* GRPMODELFBX::ReadCurve(FBXNODE* node)
       return nullptr;
     }
     if (child->name == "KeyTime:")
-      curve->keyTimes.AppendAll(ReadInt64Array(child, count),
+      curve->keyTimes.AppendAll(ReadInt64Array(child),
                                 [definition](int64_t t) { return KFBXTIME::Standard(t, definition); });
     else if (child->name == "KeyValueFloat:")
     {
-      const std::vector<double> values = ReadDoubleArray(child, count);
+      const std::vector<double> values = ReadDoubleArray(child);
       curve->keyValues.AppendAll(values, [](double v) { return v; });
       if (!IsHeldArray(child, values))
       {
@@ -222,12 +222,12 @@ GRPANIMATION::CURVE* GRPMODELFBX::ReadCurve(FBXNODE* node)
       }
     }
     else if (child->name == "KeyAttrFlags:")
-      curve->keyAttributeFlags.AppendAll(ReadUInt64Array(child, count), [](uint64_t f) { return (int32_t)f; });
+      curve->keyAttributeFlags.AppendAll(ReadUInt64Array(child), [](uint64_t f) { return (int32_t)f; });
     else if (child->name == "KeyAttrDataFloat:")
-      for (double written : ReadDoubleArray(child, count))
+      for (double written : ReadDoubleArray(child))
         curve->keyAttributeData.Add(GRPANIMATION::TANGENTS::DataValue(written, version));
     else if (child->name == "KeyAttrRefCount:")
-      for (int32_t references : ReadIntArray(child, count))
+      for (int32_t references : ReadIntArray(child))
         curve->keyAttributeReferenceCounts.Add(references);
   }
   for (FBXNODE* child : node->children)

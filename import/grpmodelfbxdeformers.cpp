@@ -80,11 +80,11 @@ GRPSKIN::CLUSTER* GRPMODELFBX::GetCluster(FBXNODE* node)
   for (FBXNODE* child : ParseNode(node)->children)
   {
     if (child->name == "Indexes:")
-      indexes = ReadIntArray(child, GetArrayCount(child));
+      indexes = ReadIntArray(child);
     else if (child->name == "Weights:")
     {
       // Weights no float holds are as if not written.
-      weights = ReadDoubleArray(child, GetArrayCount(child));
+      weights = ReadDoubleArray(child);
       if (!HoldsArray(node, child, weights))
         weights.clear();
     }
@@ -235,7 +235,7 @@ const std::vector<double>& GRPMODELFBX::FullWeights(FBXNODE* channelNode)
   if (known != fullWeights.end())
     return known->second;
   FBXNODE* full = FindChild(channelNode, "FullWeights:");
-  std::vector<double> weights = ReadDoubleArray(full, GetArrayCount(full));
+  std::vector<double> weights = ReadDoubleArray(full);
   if (full && !HoldsArray(channelNode, full, weights))
     weights.clear();
   return fullWeights.emplace(channelNode, std::move(weights)).first->second;

@@ -80,13 +80,13 @@ FBXGEOMETRY* GRPMODELFBX::GetGeometry(FBXNODE* node)
     if (count <= 0)
       return nullptr;
     std::vector<double> data;
-    if (!integers && !HoldsArray(node, array, data = ReadDoubleArray(array, count)))
+    if (!integers && !HoldsArray(node, array, data = ReadDoubleArray(array)))
       return nullptr;
     FBXELEMENTLAYER* layer = NewLayer(geometry);
     layer->kind = kind;
     layer->name = array->name;
     if (integers)
-      layer->indexes = ReadIntArray(array, count);
+      layer->indexes = ReadIntArray(array);
     else
       layer->data = std::move(data);
     return layer;
@@ -118,7 +118,7 @@ FBXGEOMETRY* GRPMODELFBX::GetGeometry(FBXNODE* node)
       if (FBXNODE* reference = FindChild(child, "ReferenceInformationType:"))
         layer->reference = ReferenceOf(reference->GetValue(0));
       FBXNODE* index = FindChild(child, normals ? "NormalsIndex:" : "UVIndex:");
-      layer->indexes = ReadIntArray(index, GetArrayCount(index));
+      layer->indexes = ReadIntArray(index);
     }
   }
   ReadGeometryShapes(node, geometry);
@@ -139,8 +139,8 @@ GRPSUBDEFORMER::SHAPE* GRPMODELFBX::ReadShape(FBXNODE* node, FBXGEOMETRY* geomet
   FBXELEMENTLAYER* layer = NewLayer(geometry);
   layer->kind = FBXELEMENTLAYER::SHAPE;
   layer->name = node->GetValue(1);
-  layer->indexes = ReadIntArray(indexes, GetArrayCount(indexes));
-  layer->data = ReadDoubleArray(vertices, GetArrayCount(vertices));
+  layer->indexes = ReadIntArray(indexes);
+  layer->data = ReadDoubleArray(vertices);
   // Offsets no float holds leave the shape without offsets: it moves nothing.
   if (vertices && !HoldsArray(node, vertices, layer->data))
   {
@@ -372,10 +372,10 @@ GRPSHAPE* GRPMODELFBX::ReadLine(FBXNODE* node)
 {
   FBXNODE* pointsNode = FindChild(node, "Points:");
   FBXNODE* indexNode = FindChild(node, "PointsIndex:");
-  std::vector<int32_t> indexes = ReadIntArray(indexNode, GetArrayCount(indexNode));
+  std::vector<int32_t> indexes = ReadIntArray(indexNode);
   if (indexes.empty())
     return nullptr;
-  std::vector<double> points = ReadDoubleArray(pointsNode, GetArrayCount(pointsNode));
+  std::vector<double> points = ReadDoubleArray(pointsNode);
   auto* shape = new GRPSHAPE();
   for (size_t k = 0; k < indexes.size(); k++)
   {

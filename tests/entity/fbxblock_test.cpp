@@ -113,11 +113,12 @@ TEST(FbxBlock, RealArraysReadEveryExporterForm)
     {"V: *4 {\n\ta: abc,1e400,7,nan\n}\n", {0, 0, 7, 0}},
     // Continued on further lines.
     {"V: *4 {\n\ta: 1,2,\n\t3,\n4\n}\n", {1, 2, 3, 4}},
-    // The count is capped by the elements present.
+    // Every element present is read, whatever the count says.
     {"V: *1000000000 {\n\ta: 1,2\n}\n", {1, 2}},
-    {"V: *-5 {\n\ta: 1,2\n}\n", {}},
-    {"V: *0 {\n\ta: 1,2\n}\n", {}},
-    {"V: *2 {\n\ta: 9,8,7\n}\n", {9, 8}},
+    {"V: *-5 {\n\ta: 1,2\n}\n", {1, 2}},
+    {"V: *0 {\n\ta: 1,2\n}\n", {1, 2}},
+    {"V: *nan {\n\ta: 1,2\n}\n", {1, 2}},
+    {"V: *2 {\n\ta: 9,8,7\n}\n", {9, 8, 7}},
     {"V: *3 {\n", {}},
     {"V: *3 {\n\ta: 1,", {1}},
   };
@@ -137,7 +138,8 @@ TEST(FbxBlock, IntegerArraysKeepPositions)
 {
   BLOCK root;
   BLOCK* array = ParseArray(root, "I: *5 {\n\ta: 0,1,-3,99999999999,x\n}\n");
-  EXPECT_EQ(array->ReadIntegers(), (std::vector<int32_t>{0, 1, -3, 0, 0}));
+  // An index no 32-bit integer holds names no element.
+  EXPECT_EQ(array->ReadIntegers(), (std::vector<int32_t>{0, 1, -3, INT32_MAX, INT32_MAX}));
   EXPECT_EQ(array->ReadInt64s(), (std::vector<int64_t>{0, 1, -3, 99999999999LL, 0}));
 }
 

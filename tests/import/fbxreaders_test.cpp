@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "entity/mopramodel.h"
 #include "entity/mopraobject.h"
@@ -380,4 +381,184 @@ TEST(FbxReaders, NumberInATextTypeNoFloatHoldsIsLeftOut)
   EXPECT_EQ(object->FindNode("Model::N")->GetPosition().x, 0.0f);
   EXPECT_EQ(LeftOutNumbers(log), line + "\n") << "entity";
   MODELFILES::DeleteLoadedAndCaches();
+}
+
+namespace
+{
+using USERTEXTS = std::vector<std::pair<const char16_t*, std::string>>;
+
+// The text through every reader: the lines leaving a number out are lines
+// (each with its line feed), and both classic readers keep N's user texts
+// given.
+void ExpectReadAs(const std::string& text, const std::string& lines, const USERTEXTS& kept, const std::string& what)
+{
+  for (const char* reader : READERS)
+  {
+    GRPOBJECT object;
+    LOGCAPTURE log;
+    ASSERT_EQ(Load(reader, text, &object), &object) << reader << " " << what;
+    EXPECT_EQ(LeftOutNumbers(log), lines) << reader << " " << what;
+    GRPNODE* n = object.GetNode(u"Model::N");
+    ASSERT_NE(n, nullptr) << reader << " " << what;
+    for (const auto& [key, value] : kept)
+    {
+      const GRPSTRING* read = n->GetUserData()->Get(key);
+      EXPECT_TRUE(read && *read == value.c_str()) << reader << " " << what << " " << value;
+    }
+  }
+  LOGCAPTURE log;
+  MOPRA::OBJECT* object = LoadEntity(text);
+  ASSERT_NE(object, nullptr) << what;
+  EXPECT_NE(object->FindNode("Model::N"), nullptr) << what;
+  EXPECT_EQ(LeftOutNumbers(log), lines) << "entity " << what;
+  MODELFILES::DeleteLoadedAndCaches();
+}
+} // namespace
+
+// N's UserValue typed as each type the authoring tools write for user
+// properties, in the case variants they read alike, valued "3 lives left":
+// a number type takes it as a number no float holds (one line leaving it
+// out, in every reader); a text type keeps it as written, with the mask and
+// the font, no line. An enum's choices ("2D~3D~4D") after its number are
+// text. Every type at once (with a digit-led enum) loads without a line.
+TEST(FbxReaders, PropertyTypesTakeNumbersOnlyWhereTheFormatDoes)
+{
+  const std::string base = ImportFixture("fbx-counts-base.fbx");
+  const std::string value = "P: \"UserValue\", \"KString\", \"\", \"U\", \"3 lives left\"";
+  ASSERT_NE(base.find(value), std::string::npos);
+  const std::string line = "\"reduced.fbx\": \"Model::N\" has a number no float holds in \"UserValue\": it is "
+                           "left out\n";
+  const USERTEXTS texts = {{u"UserValue", "3 lives left"}, {u"UserMask", "2nd mask"}, {u"Font", "Inconsolata"}};
+  auto typed = [&](const std::string& type, const std::string& values) {
+    return FBXCURVERULE::Replaced(base, value, "P: \"UserValue\", \"" + type + "\", \"\", \"A+U\"," + values);
+  };
+  for (const char* text : {"KString", "Kstring", "KSTRING", "kstring", "String", "string", "Url", "URL", "XRefUrl",
+                           "DateTime", "charptr", "Blob", "Reference", "object", "Compound", "Matrix Transformation"})
+    ExpectReadAs(typed(text, " \"3 lives left\""), "", texts, text);
+  for (const char* number : {"bool", "Bool", "int", "Integer", "INTEGER", "double", "Number", "NUMBER", "float",
+                             "Float", "Vector", "Vector3D", "Vector2D", "ColorRGB", "Color", "ColorAndAlpha", "enum",
+                             "Enum", "ENUM", "KTime", "Time", "ULongLong", "Visibility", "Distance", "Action", "UByte",
+                             "Lcl Translation"})
+    ExpectReadAs(typed(number, " \"3 lives left\""), line, {}, number);
+  ExpectReadAs(typed("Enum", "1, \"2D~3D~4D\""), "",
+               {{u"UserValue", "1"}, {u"UserMask", "2nd mask"}, {u"Font", "Inconsolata"}}, "enum user value");
+  ExpectReadAs(ImportFixture("fbx-user-every-type.fbx"), "", texts, "every type");
+}
+
+namespace
+{
+// Corners of the triangles of M's mesh (two triangles as written: 6).
+size_t ClassicCorners(GRPOBJECT& object)
+{
+  KVECTOR<GRPELEMENT*>* elements = object.GetElements();
+  return elements->size && elements->data[0]->GetMesh() ? (size_t)elements->data[0]->GetMesh()->GetVertexCount() : 0;
+}
+
+// Every line said, for the failure's message.
+std::string Said(const LOGCAPTURE& log)
+{
+  std::string text;
+  for (const LOGCAPTURE::LINE& line : log.GetLines())
+    text += line.message + "\n";
+  return text;
+}
+
+size_t EntityCorners(MOPRA::OBJECT* object)
+{
+  return object->GetParts()->GetSize() && object->GetParts()->Get(0)->GetMesh()
+             ? object->GetParts()->Get(0)->GetMesh()->GetIndexCount()
+             : 0;
+}
+} // namespace
+
+// One change of the two-triangle file at a time, in each spelling, through
+// all three readers: an array's count that disagrees with its values
+// (short, zero, negative, nan, 2^64) changes nothing, every value is read,
+// no line; a polygon index no 32-bit integer holds (2^31, 2^32, nan, 1e39,
+// 2^64 + 1) leaves its triangle out with one line; numbers written quoted
+// are numbers, no line; a take's stop or start no 64-bit integer holds,
+// written as a plain integer, leaves the range out with one line.
+TEST(FbxReaders, CountsAndIndicesAsWrittenReadWholeOrSayWhatIsLeftOut)
+{
+  // Without N's user texts (whose font the resources lack).
+  std::string base = ImportFixture("fbx-counts-base.fbx");
+  for (const char* user : {"\t\t\tP: \"UserValue\", \"KString\", \"\", \"U\", \"3 lives left\"\n",
+                           "\t\t\tP: \"UserMask\", \"KString\", \"\", \"U\", \"2nd mask\"\n",
+                           "\t\t\tP: \"Font\", \"KString\", \"\", \"U\", \"Inconsolata\"\n"})
+    base = FBXCURVERULE::Replaced(base, user, "");
+  struct SPELLING
+  {
+    std::string what;
+    std::string text;
+    size_t corners;
+    size_t lines;
+  };
+  std::vector<SPELLING> cases = {{"as written", base, 6, 0}};
+  for (const char* count : {"3", "0", "-6", "nan", "18446744073709551616"})
+  {
+    cases.push_back({std::string("indices *") + count,
+                     FBXCURVERULE::Replaced(base, "PolygonVertexIndex: *6", std::string("PolygonVertexIndex: *") + count),
+                     6, 0});
+    cases.push_back({std::string("vertices *") + count,
+                     FBXCURVERULE::Replaced(base, "Vertices: *12", std::string("Vertices: *") + count), 6, 0});
+  }
+  for (const char* index : {"2147483648", "4294967296", "nan", "1e39", "18446744073709551617"})
+    cases.push_back({std::string("index ") + index,
+                     FBXCURVERULE::Replaced(base, "a: 0,1,-3,0,2,-4", std::string("a: 0,") + index + ",-3,0,2,-4"), 3,
+                     1});
+  cases.push_back({"quoted scaling",
+                   FBXCURVERULE::Replaced(base, "\t\t\t\n\t\t}", "\t\t\tP: \"Lcl Scaling\", \"Lcl Scaling\", \"\", "
+                                                                "\"A\", \"2\", \"2\", \"2\"\n\t\t}"),
+                   6, 0});
+  for (const SPELLING& c : cases)
+  {
+    for (const char* reader : READERS)
+    {
+      const std::string what = std::string(reader) + " " + c.what;
+      GRPOBJECT object;
+      LOGCAPTURE log;
+      ASSERT_EQ(Load(reader, c.text, &object), &object) << what;
+      EXPECT_EQ(log.GetLines().size(), c.lines) << what << "\n" << Said(log);
+      EXPECT_EQ(ClassicCorners(object), c.corners) << what;
+      GRPNODE* n = object.GetNode(u"Model::N");
+      ASSERT_NE(n, nullptr) << what;
+      EXPECT_EQ(n->GetScale()->x, c.what == "quoted scaling" ? 2.0f : 1.0f) << what;
+    }
+    LOGCAPTURE log;
+    MOPRA::OBJECT* object = LoadEntity(c.text);
+    ASSERT_NE(object, nullptr) << c.what;
+    EXPECT_EQ(log.GetLines().size(), c.lines) << "entity " << c.what << "\n" << Said(log);
+    EXPECT_EQ(EntityCorners(object), c.corners) << "entity " << c.what;
+    ASSERT_NE(object->FindNode("Model::N"), nullptr) << c.what;
+    EXPECT_EQ(object->FindNode("Model::N")->GetScale().x, c.what == "quoted scaling" ? 2.0f : 1.0f) << c.what;
+    MODELFILES::DeleteLoadedAndCaches();
+  }
+  // N's x repeats 0 -> 4 past its last key at 1 s, the take 0 .. 2 s.
+  const std::string take = ImportFixture("fbx-take-extrapolated-2s.fbx");
+  const std::string stop = "\"LocalStop\", \"KTime\", \"Time\", \"\",92372316000";
+  ASSERT_NE(take.find(stop), std::string::npos);
+  const std::pair<const char*, std::string> ranges[] = {
+      {"LocalStop", FBXCURVERULE::Replaced(take, stop, "\"LocalStop\", \"KTime\", \"Time\", \"\",9223372036854775808")},
+      {"LocalStop", FBXCURVERULE::Replaced(take, stop, "\"LocalStop\", \"KTime\", \"Time\", \"\",1" + std::string(30, '0'))},
+      {"LocalStart", FBXCURVERULE::Replaced(take, "\"LocalStart\", \"KTime\", \"Time\", \"\",0",
+                                            "\"LocalStart\", \"KTime\", \"Time\", \"\",-9223372036854775809")}};
+  for (const auto& [property, text] : ranges)
+  {
+    const std::string line = std::string("\"reduced.fbx\": take \"AnimStack::Take\" has a \"") + property +
+                             "\" that is not a whole number a 64-bit integer holds: its range is left out, the take "
+                             "plays over its keys";
+    for (const char* reader : READERS)
+    {
+      GRPOBJECT object;
+      LOGCAPTURE log;
+      ASSERT_EQ(Load(reader, text, &object), &object) << reader << " " << property;
+      ASSERT_EQ(log.GetLines().size(), 1u) << reader << " " << property;
+      EXPECT_EQ(log.GetLines()[0].message, line) << reader;
+    }
+    LOGCAPTURE log;
+    ASSERT_NE(LoadEntity(text), nullptr) << property;
+    ASSERT_EQ(log.GetLines().size(), 1u) << "entity " << property;
+    EXPECT_EQ(log.GetLines()[0].message, line) << "entity";
+    MODELFILES::DeleteLoadedAndCaches();
+  }
 }

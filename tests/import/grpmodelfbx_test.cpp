@@ -166,9 +166,11 @@ TEST(GRPMODELFBX, ArrayReaders)
       {"plain", "V: *6 {\n a: 1,2.5,-3e-2,0,0,1\n}\n", {1, 2.5, -0.03, 0, 0, 1}},
       {"exporter forms", "V: *5 {\n a: 1E2,2e+1,.5,-.25,+3\n}\n", {100, 20, 0.5, -0.25, 3}},
       {"over lines", "V: *4 {\n a: 1,2,\n3,\r\n 4\n}\n", {1, 2, 3, 4}},
-      {"fewer numbers", "V: *5 {\n a: 1,2\n}\n", {1, 2, 0, 0}},
-      {"huge count", "V: *4000000000 {\n a: 7\n}\n", {7, 0, 0}},
-      {"negative count", "V: *-3 {\n a: 1,2,3\n}\n", {}},
+      {"fewer numbers", "V: *5 {\n a: 1,2\n}\n", {1, 2}},
+      {"more numbers", "V: *1 {\n a: 1,2,3\n}\n", {1, 2, 3}},
+      {"huge count", "V: *4000000000 {\n a: 7\n}\n", {7}},
+      {"negative count", "V: *-3 {\n a: 1,2,3\n}\n", {1, 2, 3}},
+      {"count nan", "V: *nan {\n a: 1,2,3\n}\n", {1, 2, 3}},
       {"not a number", "V: *3 {\n a: 1,x,3\n}\n", {1, 0, 3}},
       {"exponent clamp", "V: *2 {\n a: 1e999,1e-999\n}\n", {1e308, 1e-308}},
   };
@@ -176,15 +178,15 @@ TEST(GRPMODELFBX, ArrayReaders)
   {
     TREE tree(c.text);
     FBXNODE* node = tree.root.children[0];
-    std::vector<double> read = GRPMODELFBX::ReadDoubleArray(node, GRPMODELFBX::GetArrayCount(node));
+    std::vector<double> read = GRPMODELFBX::ReadDoubleArray(node);
     ASSERT_EQ(read.size(), c.expected.size()) << c.name;
     for (size_t k = 0; k < read.size(); k++)
       EXPECT_DOUBLE_EQ(read[k], c.expected[k]) << c.name << " " << k;
   }
   TREE tree("I: *3 {\n a: 0,1,-3\n}\nT: *2 {\n a: 46186158000,-1\n}\n");
-  EXPECT_EQ(GRPMODELFBX::ReadIntArray(tree.root.children[0], 3), (std::vector<int32_t>{0, 1, -3}));
-  EXPECT_EQ(GRPMODELFBX::ReadInt64Array(tree.root.children[1], 2), (std::vector<int64_t>{46186158000LL, -1}));
-  EXPECT_EQ(GRPMODELFBX::ReadUInt64Array(tree.root.children[1], 1), (std::vector<uint64_t>{46186158000ULL}));
+  EXPECT_EQ(GRPMODELFBX::ReadIntArray(tree.root.children[0]), (std::vector<int32_t>{0, 1, -3}));
+  EXPECT_EQ(GRPMODELFBX::ReadInt64Array(tree.root.children[1]), (std::vector<int64_t>{46186158000LL, -1}));
+  EXPECT_EQ(GRPMODELFBX::ReadUInt64Array(tree.root.children[1]), (std::vector<uint64_t>{46186158000ULL, UINT64_MAX}));
   // A short matrix stays identity.
   TREE matrix("M: *16 {\n a: 2,0,0\n}\nN: *16 {\n a: 2,0,0,0,0,2,0,0,0,0,2,0,1,2,3,1\n}\n");
   GRPMATRIX shortOne, full;
