@@ -214,6 +214,12 @@ bool MODEL::IndexObjects(FBX::BLOCK* document)
   objectIds.reserve(objectIds.size() + objects->GetChildren().size());
   for (auto& child : objects->GetChildren())
   {
+    if (KFBXNUMBERS::IsBadId(child->GetValue(0)))
+    {
+      KLOGSINK::Log("MOPRA::MODEL::ParseDocument", 3, "%s",
+                    KFBXNUMBERS::IdLeftOut(fileName, child->GetValue(1)).c_str());
+      continue;
+    }
     int64_t id = FBX::BLOCK::ParseInt64(child->GetValue(0));
     // Id 0 is the scene root.
     if (id == 0)
@@ -239,11 +245,17 @@ bool MODEL::ReadConnections(FBX::BLOCK* document)
     return false;
   connections->ParseChildren();
   // Object links first, then property links, each in file order.
+  size_t leftOut = 0;
   for (const char* type : {"OO", "OP"})
     for (auto& line : connections->GetChildren())
     {
       if (line->GetKeyword() != "C:" || line->GetValue(0) != type)
         continue;
+      if (!KFBXNUMBERS::IsWhole(line->GetValue(1)) || !KFBXNUMBERS::IsWhole(line->GetValue(2)))
+      {
+        leftOut++;
+        continue;
+      }
       int64_t child = FBX::BLOCK::ParseInt64(line->GetValue(1));
       int64_t parent = FBX::BLOCK::ParseInt64(line->GetValue(2));
       if (type[1] == 'O')
@@ -251,6 +263,8 @@ bool MODEL::ReadConnections(FBX::BLOCK* document)
       else
         ConnectProperty(child, KindOf(child), parent, KindOf(parent), line->GetValue(3));
     }
+  if (leftOut)
+    KLOGSINK::Log("MOPRA::MODEL::ParseDocument", 3, "%s", KFBXNUMBERS::LinksLeftOut(fileName, leftOut).c_str());
   // The lines are read: the build needs none of them.
   connections->ReleaseChildren();
   // A model no line names is a node too (under the file's root).

@@ -202,3 +202,15 @@ std::string KFBXNUMBERS::RangeLeftOut(std::string_view file, std::string_view ta
   return "\"" + std::string(file) + "\": take \"" + std::string(take) + "\" has a \"" + std::string(property) +
          "\" that is not a whole number a 64-bit integer holds: its range is left out, the take plays over its keys";
 }
+
+std::string KFBXNUMBERS::IdLeftOut(std::string_view file, std::string_view object)
+{
+  return "\"" + std::string(file) + "\": \"" + std::string(object) +
+         "\" has an id that is not a whole number a 64-bit integer holds: it is left out";
+}
+
+std::string KFBXNUMBERS::LinksLeftOut(std::string_view file, size_t count)
+{
+  return "\"" + std::string(file) + "\": " + std::to_string(count) +
+         " links naming an id that is not a whole number a 64-bit integer holds are left out";
+}

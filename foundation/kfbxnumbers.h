@@ -71,6 +71,17 @@ public:
   // The line that says the property of the object (or the array of the
   // geometry, its keyword's ':' dropped) is left out.
   static std::string LeftOut(std::string_view file, std::string_view object, std::string_view property);
+  // Whether an object line's first value, written as an id, IsWhole is
+  // not; one holding a name ("Model::A", as FBX 6 writes there) is no id.
+  static bool IsBadId(std::string_view written)
+  {
+    return written.find("::") == std::string_view::npos && !IsWhole(written);
+  }
+  // The line that says the object, whose id IsWhole is not, is left out.
+  static std::string IdLeftOut(std::string_view file, std::string_view object);
+  // The line that says count links, naming an id that IsWhole is not, are
+  // left out.
+  static std::string LinksLeftOut(std::string_view file, size_t count);
   // The line that says the take's range is left out for its property
   // ("LocalStart", "LocalStop") that IsWhole is not.
   static std::string RangeLeftOut(std::string_view file, std::string_view take, std::string_view property);

@@ -685,9 +685,17 @@ const char* GRPFILE3DFBX::CheckScene()
 
 void GRPFILE3DFBX::ReadConnections()
 {
+  size_t leftOut = 0;
   for (FBXNode* line : connections->children)
   {
     FBXData* data = line->data;
+    // FBX 6 "Connect" lines name their objects.
+    const bool ids = !(data->key == "Connect");
+    if (ids && (!KFBXNUMBERS::IsWhole(Narrow(data->value)) || !KFBXNUMBERS::IsWhole(Narrow(data->text3))))
+    {
+      leftOut++;
+      continue;
+    }
     LINK link{ToId(data->value), ToId(data->text3), data->text1};
     // "OO" joins objects; "OP" (and any other kind) an object to a property.
     if (data->key.GetSize() > 1 && data->key.Get()[1] == u'O')
@@ -697,11 +705,19 @@ void GRPFILE3DFBX::ReadConnections()
   }
   objectIds.reserve(objects->children.size());
   objectNames.reserve(objects->children.size());
+  if (leftOut)
+    KLOGSINK::Log(SOURCE, 3, "%s", KFBXNUMBERS::LinksLeftOut(stackName.ConvertToStdString(), leftOut).c_str());
   for (FBXNode* object : objects->children)
   {
     objectIds.push_back(ToId(object->data->value));
-    objectNames.emplace(objectIds.back(), object->data->text3);
+    if (HasWholeId(object))
+      objectNames.emplace(objectIds.back(), object->data->text3);
   }
+}
+
+bool GRPFILE3DFBX::HasWholeId(FBXNode* object)
+{
+  return !KFBXNUMBERS::IsBadId(Narrow(object->data->value));
 }
 
 void GRPFILE3DFBX::ReadGlobalSettings()

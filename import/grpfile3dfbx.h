@@ -133,6 +133,10 @@ public:
   // Whether a float holds every value of the array of the block; else one
   // line says it is left out.
   bool HoldsArray(FBXNode* block, FBXNode* array);
+  // Whether the object's id is written as a whole number a 64-bit integer
+  // holds (or is a name, as FBX 6 writes there); an object with any other
+  // is left out.
+  static bool HasWholeId(FBXNode* object);
   // holds; else one line says the property of the block is left out.
   bool LeftOutUnless(bool holds, FBXNode* block, const FBXTEXT& key);
   // 1 "Maya", 2 "3ds Max", else 0.

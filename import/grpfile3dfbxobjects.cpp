@@ -6,6 +6,7 @@
 #include <new> // std::bad_alloc
 
 #include "foundation/kfbxinherit.h"
+#include "foundation/kfbxnumbers.h"
 #include "foundation/kfbxtypes.h"
 #include "foundation/klogsink.h"
 #include "geometry/grpanimationlayer.h"
@@ -54,7 +55,12 @@ void GRPFILE3DFBX::ReadObjects()
   for (size_t k = 0; k < objects->children.size(); k++)
   {
     StepProgress();
-    ReadObject(objects->children[k], objectIds[k]);
+    if (HasWholeId(objects->children[k]))
+      ReadObject(objects->children[k], objectIds[k]);
+    else
+      KLOGSINK::Log("GRPFILE3DFBX::Load", 3, "%s",
+                    KFBXNUMBERS::IdLeftOut(stackName.ConvertToStdString(), Narrow(objects->children[k]->data->text3))
+                        .c_str());
   }
   ReadShapeWeightNodes();
 }

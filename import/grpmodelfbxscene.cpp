@@ -17,6 +17,7 @@
 #include "graphics/grplight.h"
 #include "graphics/grpnode.h"
 #include "graphics/grpobject.h"
+#include "foundation/kfbxnumbers.h"
 #include "foundation/klogsink.h"
 #include "foundation/kprefetch.h"
 #include "import/fbxaim.h"
@@ -118,6 +119,12 @@ void GRPMODELFBX::IndexObjects()
   objects.Reserve(section->children.size() + 1);
   for (FBXNODE* child : section->children)
   {
+    if (KFBXNUMBERS::IsBadId(child->GetValue(0)))
+    {
+      KLOGSINK::Log("GRPMODELFBX::Load", 3, "%s",
+                    KFBXNUMBERS::IdLeftOut(filePath.ConvertToStdString(), child->GetValue(1)).c_str());
+      continue;
+    }
     int64_t id = GetId(child);
     const int32_t kind = GetObjectKind(child);
     if (kind == FBX::CONNECTION_STACK)
@@ -184,14 +191,20 @@ bool GRPMODELFBX::LinkSection(FBXNODE* section)
 std::vector<GRPMODELFBX::LINKIDS> GRPMODELFBX::ReadLinkIds(FBXNODE* section)
 {
   std::vector<LINKIDS> ids(section->children.size());
+  size_t leftOut = 0;
   for (size_t k = 0; k < ids.size(); k++)
   {
     FBXNODE* line = section->children[k];
     std::string_view type = line->GetValue(0);
     if (line->name != "C:" || type.size() < 2)
       continue;
-    ids[k] = LINKIDS{ToId(line->GetValue(1)), ToId(line->GetValue(2)), type[1]};
+    if (!KFBXNUMBERS::IsWhole(line->GetValue(1)) || !KFBXNUMBERS::IsWhole(line->GetValue(2)))
+      leftOut++;
+    else
+      ids[k] = LINKIDS{ToId(line->GetValue(1)), ToId(line->GetValue(2)), type[1]};
   }
+  if (leftOut)
+    KLOGSINK::Log("GRPMODELFBX::Load", 3, "%s", KFBXNUMBERS::LinksLeftOut(filePath.ConvertToStdString(), leftOut).c_str());
   return ids;
 }
 

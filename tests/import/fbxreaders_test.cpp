@@ -5,6 +5,7 @@
 // entity reader).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -454,12 +455,16 @@ size_t ClassicCorners(GRPOBJECT& object)
   return elements->size && elements->data[0]->GetMesh() ? (size_t)elements->data[0]->GetMesh()->GetVertexCount() : 0;
 }
 
-// Every line said, for the failure's message.
+// Every line said, in the order of their texts, each with its line feed.
 std::string Said(const LOGCAPTURE& log)
 {
-  std::string text;
+  std::vector<std::string> lines;
   for (const LOGCAPTURE::LINE& line : log.GetLines())
-    text += line.message + "\n";
+    lines.push_back(line.message + "\n");
+  std::sort(lines.begin(), lines.end());
+  std::string text;
+  for (const std::string& line : lines)
+    text += line;
   return text;
 }
 
@@ -476,8 +481,10 @@ size_t EntityCorners(MOPRA::OBJECT* object)
 // (short, zero, negative, nan, 2^64) changes nothing, every value is read,
 // no line; a polygon index no 32-bit integer holds (2^31, 2^32, nan, 1e39,
 // 2^64 + 1) leaves its triangle out with one line; numbers written quoted
-// are numbers, no line; a take's stop or start no 64-bit integer holds,
-// written as a plain integer, leaves the range out with one line.
+// are numbers, no line; an id or a link no 64-bit integer holds leaves its
+// object or link out with one line; a take's stop or start no 64-bit
+// integer holds, written as a plain integer, leaves the range out with one
+// line.
 TEST(FbxReaders, CountsAndIndicesAsWrittenReadWholeOrSayWhatIsLeftOut)
 {
   // Without N's user texts (whose font the resources lack).
@@ -531,6 +538,51 @@ TEST(FbxReaders, CountsAndIndicesAsWrittenReadWholeOrSayWhatIsLeftOut)
     EXPECT_EQ(EntityCorners(object), c.corners) << "entity " << c.what;
     ASSERT_NE(object->FindNode("Model::N"), nullptr) << c.what;
     EXPECT_EQ(object->FindNode("Model::N")->GetScale().x, c.what == "quoted scaling" ? 2.0f : 1.0f) << c.what;
+    MODELFILES::DeleteLoadedAndCaches();
+  }
+  // N's id (in its object line and its links) or only its links written as
+  // no 64-bit integer holds: the object is left out with one line naming
+  // it, the links with one line; N linked by no line hangs at the root.
+  auto linked = [&](const std::string& object, const std::string& link) {
+    std::string text = FBXCURVERULE::Replaced(base, "Model: 200, ", "Model: " + object + ", ");
+    text = FBXCURVERULE::Replaced(text, "C: \"OO\",210,200", "C: \"OO\",210," + link);
+    text = FBXCURVERULE::Replaced(text, "C: \"OO\",200,100", "C: \"OO\"," + link + ",100");
+    return FBXCURVERULE::Replaced(text, "C: \"OP\",500,200,", "C: \"OP\",500," + link + ",");
+  };
+  const std::string idLine = "\"reduced.fbx\": \"Model::N\" has an id that is not a whole number a 64-bit integer "
+                             "holds: it is left out";
+  const std::string linksLine = "\"reduced.fbx\": 3 links naming an id that is not a whole number a 64-bit integer "
+                                "holds are left out";
+  struct IDCASE
+  {
+    std::string what;
+    std::string text;
+    std::string lines;
+  };
+  const IDCASE ids[] = {{"id nan", linked("nan", "nan"), idLine + "\n" + linksLine + "\n"},
+                        {"id 2^64", linked("18446744073709551616", "18446744073709551616"),
+                         idLine + "\n" + linksLine + "\n"},
+                        {"links 1e39", linked("200", "1e39"), linksLine + "\n"},
+                        {"links nan", linked("200", "nan"), linksLine + "\n"}};
+  for (const IDCASE& c : ids)
+  {
+    const bool kept = c.what[0] == 'l';
+    for (const char* reader : READERS)
+    {
+      const std::string what = std::string(reader) + " " + c.what;
+      GRPOBJECT object;
+      LOGCAPTURE log;
+      ASSERT_EQ(Load(reader, c.text, &object), &object) << what;
+      EXPECT_EQ(Said(log), c.lines) << what;
+      EXPECT_EQ(ClassicCorners(object), 6u) << what;
+      EXPECT_EQ(object.GetNode(u"Model::N") != nullptr, kept) << what;
+    }
+    LOGCAPTURE log;
+    MOPRA::OBJECT* object = LoadEntity(c.text);
+    ASSERT_NE(object, nullptr) << c.what;
+    EXPECT_EQ(Said(log), c.lines) << "entity " << c.what;
+    EXPECT_EQ(EntityCorners(object), 6u) << "entity " << c.what;
+    EXPECT_EQ(object->FindNode("Model::N") != nullptr, kept) << "entity " << c.what;
     MODELFILES::DeleteLoadedAndCaches();
   }
   // N's x repeats 0 -> 4 past its last key at 1 s, the take 0 .. 2 s.
