@@ -90,6 +90,7 @@ struct TEXTROW
   const char16_t* text; // null: no text is made
   const char* source;   // of the one line; "" for the loading front end's, null for none
   const char* line;
+  bool modelOnly = false; // the line comes through the model front end only
 };
 void PrintTo(const TEXTROW& row, std::ostream* out)
 {
@@ -97,7 +98,9 @@ void PrintTo(const TEXTROW& row, std::ostream* out)
 }
 
 // The glyphs of the font the description registered under its own name,
-// of a font named without ".ttf" and of none that exists.
+// of a font named without ".ttf", of none that exists, of a value over 100
+// bytes (38 numbers of four bytes) and of a timer beyond what a timer counts
+// (whose "gui" section the model front end alone reads).
 const TEXTROW TEXTROWS[] = {
   {"byname", "<scene><config><font name='f' file='arial.ttf'/></config>"
              "<texts><text name='Title' value='12' font='f' mask='%s'/></texts></scene>", u"12", nullptr, nullptr},
@@ -107,6 +110,16 @@ const TEXTROW TEXTROWS[] = {
    "GRPTEXTELEMENT::MakeFromNode",
    "the font \"nosuch\" of the text \"Title\" is neither a font loaded under that name nor the file \"nosuch.ttf\": "
    "the text is not made"},
+  {"long", "<scene><config><font name='f.ttf' file='arial.ttf'/></config><texts><text name='Title' value='000,004,008,"
+           "012,016,020,024,028,032,036,040,044,048,052,056,060,064,068,072,076,080,084,088,092,096,100,104,108,112,116,"
+           "120,124,128,132,136,140,144,148,' font='f.ttf' mask='%d'/></texts></scene>",
+   u"000,004,008,012,016,020,024,028,032,036,040,044,048,052,056,060,064,068,072,076,080,084,088,092,096,", "",
+   "\"scene.xml\": text \"Title\": its \"value\" of 152 bytes is longer than 100: its first 100 bytes are used"},
+  {"timer", "<scene><config><font name='f.ttf' file='arial.ttf'/></config><texts><text name='Title' value='0' "
+            "font='f.ttf' mask='%d'/></texts><gui><timers><timer id='t'><textbox id='Title'/><type id='relative' "
+            "value='20000000'/></timer></timers></gui></scene>",
+   u"0", "", "\"scene.xml\": timer \"t\": its \"value\" 20000000 is beyond what a timer counts: 1000000 is used "
+   "instead", true},
 };
 
 } // namespace
@@ -166,7 +179,8 @@ TEST_P(SceneXmlTextBox, IsDrawnInTheFontItNamesOrSaysWhyInOneLine)
     EXPECT_EQ(GlyphPixels(0, 0, 256, 256), 0);
   }
   // The one line asked for, once; no other of the font's or the readers'.
-  const std::string source = !row.source ? "" : *row.source ? row.source : model ? "GRPMODELXML::Load" : "GRPFILE3DXML::Load";
+  const char* expected = row.modelOnly && !model ? nullptr : row.line;
+  const std::string source = !expected ? "" : *row.source ? row.source : model ? "GRPMODELXML::Load" : "GRPFILE3DXML::Load";
   size_t lines = 0;
   for (const LOGCAPTURE::LINE& line : log.GetLines())
   {
@@ -175,10 +189,10 @@ TEST_P(SceneXmlTextBox, IsDrawnInTheFontItNamesOrSaysWhyInOneLine)
     {
       lines++;
       EXPECT_EQ(line.source, source) << line.message;
-      EXPECT_EQ(line.message, row.line ? row.line : "");
+      EXPECT_EQ(line.message, expected ? expected : "");
     }
   }
-  EXPECT_EQ(lines, row.line ? 1u : 0u);
+  EXPECT_EQ(lines, expected ? 1u : 0u);
   GRPOBJECTBUILDER::DelInstance();
   GRPMATERIALLIBRARY::DelInstance();
 }
