@@ -1220,3 +1220,43 @@ TEST_F(STREAMSCRIPT, ALoopedStreamSwitchedOffEndsWithThePassItIsInAsALoadedSound
     EXPECT_NEAR(lengths[1], lengths[0], 0.01);
   }
 }
+
+// Seeded orders of a pause, its resume and the looping switched off, at
+// random times (the pause before the switch, while the sound surely plays):
+// the streamed sound is heard as long as the loaded one, 5 s and 1 s clips.
+TEST_F(STREAMSCRIPT, ALoopedStreamSwitchedOffInRandomOrdersIsHeardAsLongAsTheLoadedOne)
+{
+  std::mt19937 random(175);
+  for (int round = 0; round < 8; round++)
+  {
+    const bool shortClip = round % 2 != 0;
+    const char* file = shortClip ? "t770_1.ogg" : "t550_5.ogg";
+    const double length = shortClip ? 1.0 : 5.0;
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const double off = 2.5 * length * unit(random), pause = off * unit(random), resume = pause + 0.1 + 2.0 * unit(random);
+    const bool paused = unit(random) < 0.5;
+    SCOPED_TRACE("round " + std::to_string(round) + ": off at " + std::to_string(off) +
+                 (paused ? ", paused from " + std::to_string(pause) + " to " + std::to_string(resume) : ""));
+    double lengths[2] = {0.0, 0.0};
+    for (bool streamed : {false, true})
+    {
+      const double start = streamed ? StartDelay(Sound(file)) : 0.0;
+      std::vector<SCRIPTSTEP> steps = {{start + off, "noloop", file, 0}};
+      if (paused)
+      {
+        steps.push_back({start + pause, "pause", file, 0});
+        steps.push_back({start + resume, "resume", file, 0});
+      }
+      std::stable_sort(steps.begin(), steps.end(),
+                       [](const SCRIPTSTEP& a, const SCRIPTSTEP& b) { return a.time < b.time; });
+      steps.insert(steps.begin(), {0.0, streamed ? "play" : "load", file, 1});
+      steps.push_back({start + resume + off + 2.0 * length, "end", "", 0});
+      Run(steps);
+      lengths[streamed] = HeardSeconds(heard);
+      EXPECT_EQ(BoundVoices(), 0) << (streamed ? "streamed" : "loaded");
+      Reset();
+    }
+    EXPECT_NEAR(lengths[1], lengths[0], 0.02);
+    EXPECT_GE(lengths[0], length - 0.02);
+  }
+}
