@@ -1226,7 +1226,7 @@ TEST_F(STREAMSCRIPT, ALoopedStreamSwitchedOffEndsWithThePassItIsInAsALoadedSound
 // the streamed sound is heard as long as the loaded one, 5 s and 1 s clips.
 TEST_F(STREAMSCRIPT, ALoopedStreamSwitchedOffInRandomOrdersIsHeardAsLongAsTheLoadedOne)
 {
-  std::mt19937 random(175);
+  std::mt19937 random(31);
   for (int round = 0; round < 8; round++)
   {
     const bool shortClip = round % 2 != 0;
