@@ -94,17 +94,37 @@ bool GRPFILETTF::Fail(const char* source, const char* reason)
   return false;
 }
 
+namespace
+{
+// The file of the "fonts" folder, open; null when it does not open.
+std::unique_ptr<GRPFILE> OpenFontFile(const char16_t* path)
+{
+  const char16_t* folder = PATHMANAGER::GetInstance()->GetPath(u"fonts");
+  GRPSTRING full(folder ? folder : u"");
+  full.Add(path ? path : u"");
+  GRPFACTORY* factory = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
+  std::unique_ptr<GRPFILE> file(factory ? factory->CreateFile() : nullptr);
+  if (file && file->Open(full.Get(), GRPFILE::MODE_READ) != 0)
+    file.reset();
+  return file;
+}
+} // namespace
+
+bool GRPFILETTF::Exists(const char16_t* path)
+{
+  std::unique_ptr<GRPFILE> file = OpenFontFile(path);
+  if (file)
+    file->Close();
+  return file != nullptr;
+}
+
 bool GRPFILETTF::Load(const char16_t* path)
 {
   if (state == STATE_EMPTY)
   {
-    const char16_t* folder = PATHMANAGER::GetInstance()->GetPath(u"fonts");
-    GRPSTRING full(folder ? folder : u"");
-    full.Add(path ? path : u"");
     fileName.Set(path ? path : u"");
-    GRPFACTORY* factory = MOPRA::FACTORY::GetInstance()->GetGraphicsFactory();
-    std::unique_ptr<GRPFILE> file(factory ? factory->CreateFile() : nullptr);
-    if (!file || file->Open(full.Get(), GRPFILE::MODE_READ) != 0)
+    std::unique_ptr<GRPFILE> file = OpenFontFile(path);
+    if (!file)
       return Fail("GRPFILETTF::Load", "cannot be opened");
     int64_t size = file->Seek(0, GRPFILE::ORIGIN_END);
     file->Seek(0, GRPFILE::ORIGIN_BEGIN);

@@ -65,6 +65,8 @@ public:
 
   // Reads the "fonts" folder followed by path and parses it.
   bool Load(const char16_t* path);
+  // The "fonts" folder followed by path names a file that opens.
+  static bool Exists(const char16_t* path);
   // Takes a copy of the bytes and parses them; name is used in log lines.
   bool LoadBytes(const uint8_t* bytes, size_t count, const char16_t* name);
   bool Parse();

@@ -30,17 +30,31 @@ const char16_t* UserValue(GRPNODE* node, const char16_t* key)
   return value && value->Get() ? value->Get() : nullptr;
 }
 
-// The font of the file name, loaded when absent; null when it cannot be.
-GRPFONT* FontByName(const GRPSTRING& name)
+// The font registered under the name as given, else under the name with
+// ".ttf" (added when it has none), else loaded from that file of the fonts
+// folder; null when none is, said in one line naming what was given (a
+// file that opens but does not read says so itself).
+GRPFONT* FontByName(const GRPSTRING& name, const GRPSTRING& box)
 {
   GRPOBJECTBUILDER* builder = GRPOBJECTBUILDER::GetInstance();
   GRPFONTMANAGER* fonts = builder ? builder->GetFontManagerCreate() : nullptr;
   if (!fonts)
     return nullptr;
-  GRPFONT* font = fonts->GetFont(name.Get());
-  if (!font && fonts->LoadFont(name.Get(), name.Get(), nullptr))
-    font = fonts->GetFont(name.Get());
-  return font;
+  if (GRPFONT* font = fonts->GetFont(name.Get()))
+    return font;
+  GRPSTRING file(name);
+  if (file.Find(u".ttf") < 0)
+    file.Add(u".ttf");
+  if (GRPFONT* font = fonts->GetFont(file.Get()))
+    return font;
+  if (!GRPFILETTF::Exists(file.Get()))
+  {
+    KLOGSINK::Log("GRPTEXTELEMENT::MakeFromNode", 4, "the font \"%ls\" of the text \"%ls\" is neither a font loaded "
+                  "under that name nor the file \"%ls\": the text is not made", name.Get() ? name.Get() : u"",
+                  box.Get() ? box.Get() : u"", file.Get() ? file.Get() : u"");
+    return nullptr;
+  }
+  return fonts->LoadFont(file.Get(), file.Get(), nullptr) ? fonts->GetFont(file.Get()) : nullptr;
 }
 } // namespace
 
@@ -67,8 +81,6 @@ GRPELEMENT* GRPTEXTELEMENT::MakeFromNode(GRPNODE* node)
     given = UserValue(node, u"font");
   if (given)
     fontName.Set(given);
-  if (fontName.Find(u".ttf") < 0)
-    fontName.Add(u".ttf");
   const char16_t* text = UserValue(node, u"UserValue");
   const char16_t* mask = UserValue(node, u"UserMask");
   if (!mask || !*mask)
@@ -76,7 +88,7 @@ GRPELEMENT* GRPTEXTELEMENT::MakeFromNode(GRPNODE* node)
   const char16_t* align = UserValue(node, u"Align");
   const char16_t* materialName = UserValue(node, u"Material");
 
-  GRPFONT* font = FontByName(fontName);
+  GRPFONT* font = FontByName(fontName, *node->GetName());
   if (!font)
     return nullptr;
   GRPMATERIAL* material = nullptr;

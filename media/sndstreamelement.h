@@ -36,6 +36,12 @@ public:
   virtual bool HasRunDry() { return false; }
   // Seconds of queued sound the voice has still to play.
   virtual float GetSecondsAhead() { return 0.0f; }
+  // The sound queued so far ends a pass of a looped stream.
+  virtual void MarkPassEnd() {}
+  // When the end of the pass the voice plays is queued: drops what is
+  // queued after it and leaves the voice stopped where it was, to be started
+  // again; true then.
+  virtual bool EndAtPassEnd() { return false; }
   // The play handle of the stream's voice while its play lasts; null once
   // the voice was stopped or given back (the voice deletes its handle then).
   virtual SNDINSTANCE* GetLiveHandle() { return nullptr; }

@@ -30,6 +30,14 @@ bool SNDSTREAMINSTANCE::Update()
   }
   MEDIAFRAMEREADER* reader = file->GetReader();
   bool ended = over || (reader && reader->IsEnd());
+  // Switched off, a looped stream ends with the pass its voice plays: what
+  // was read of the next goes and nothing more is read; the voice starts
+  // again where it stopped.
+  if (!over && !stream->IsLoop() && stream->EndAtPassEnd())
+  {
+    over = ended = true;
+    started = false;
+  }
   // A queue that ran out before the end (a paused caller, a decoder slower
   // than the sound) starts again as at first, once enough is queued anew.
   if (started && !ended && stream->RanDry())
@@ -127,6 +135,7 @@ bool SNDSTREAMINSTANCE::Loop(SNDSTREAMELEMENT* stream)
   // A file that gave no sound would be opened again at every step.
   if (!stream->IsLoop() || !queuedSinceOpen)
     return false;
+  stream->MarkPassEnd();
   queuedSinceOpen = false;
   drained = false;
   SNDFILE* file = stream->GetFile();

@@ -17,7 +17,8 @@ struct MEDIAPACKET;
 // voice gets as many packets as keep 2 seconds queued ahead of it, and one
 // more a step while less than 4 are. At the file's end the decoder gives up
 // what it holds back; a looped stream then reads its file again from the
-// start. A stream fed by its caller (no file) is only followed: once the
+// start. Its looping switched off, it ends with the pass its voice plays,
+// what was read of the next dropped. A stream fed by its caller (no file) is only followed: once the
 // caller said its sound is complete, its play ends when its voice, started,
 // has stopped by itself; before, a voice that ran dry waits for the caller
 // to start it again. Queued and not started yet, it is pending, whoever
@@ -46,7 +47,7 @@ private:
   bool started = false;
   bool queuedSinceOpen = false; // sound came from the file since it opened
   bool drained = false;         // the decoder gave up its last samples
-  bool over = false;            // the file gives no more (gone, or of another format)
+  bool over = false; // the file gives no more (gone, of another format, or the last pass is queued)
 
   // Ends the play once the voice, started, has stopped by itself.
   void FollowVoice(SNDSTREAMELEMENT* stream);

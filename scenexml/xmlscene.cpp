@@ -110,22 +110,27 @@ GRPSTRING XMLSCENE::Text(XML::ELEMENT* element, const char16_t* name)
   return GRPSTRING(value ? value : u"");
 }
 
-int32_t XMLSCENE::IntOf(const GRPSTRING& text)
+int32_t XMLSCENE::IntOf(const GRPSTRING& text, bool* changed)
 {
   bool negative;
   uint64_t magnitude;
   ReadDecimal(text, negative, magnitude);
   // Out of range clamps, as a 32-bit long conversion does.
+  const uint64_t most = negative ? 0x80000000ull : 0x7FFFFFFFull;
+  if (changed)
+    *changed = magnitude > most;
   if (negative)
-    return magnitude > 0x80000000ull ? INT32_MIN : (int32_t)(0 - (int64_t)magnitude);
-  return magnitude > 0x7FFFFFFFull ? INT32_MAX : (int32_t)magnitude;
+    return magnitude > most ? INT32_MIN : (int32_t)(0 - (int64_t)magnitude);
+  return magnitude > most ? INT32_MAX : (int32_t)magnitude;
 }
 
-uint32_t XMLSCENE::UIntOf(const GRPSTRING& text)
+uint32_t XMLSCENE::UIntOf(const GRPSTRING& text, bool* changed)
 {
   bool negative;
   uint64_t magnitude;
   ReadDecimal(text, negative, magnitude);
+  if (changed)
+    *changed = magnitude > 0xFFFFFFFFull;
   if (magnitude > 0xFFFFFFFFull)
     return 0xFFFFFFFFu;
   // A negative text gives the negated value, as the unsigned conversion does.
@@ -139,38 +144,73 @@ bool XMLSCENE::BoolOf(const GRPSTRING& text)
   return IntOf(text) != 0;
 }
 
-double XMLSCENE::DoubleOf(const GRPSTRING& text)
+double XMLSCENE::DoubleOf(const GRPSTRING& text, bool* changed)
 {
   std::string narrow;
   for (const char16_t* c = text.Get(); c && *c && *c < 0x80; c++)
     narrow += (char)*c;
   double value = strtod(narrow.c_str(), nullptr);
+  const double limit = KREADERLIMITS::SCENE_XML_MAX_NUMBER;
+  if (changed)
+    *changed = !std::isfinite(value) || std::fabs(value) > limit;
   if (!std::isfinite(value))
     return 0.0;
-  const double limit = KREADERLIMITS::SCENE_XML_MAX_NUMBER;
-  return value > limit ? limit : (value < -limit ? -limit : value);
+  return std::max(-limit, std::min(limit, value));
 }
 
-float XMLSCENE::PercentOf(const GRPSTRING& text, bool* relative)
+float XMLSCENE::PercentOf(const GRPSTRING& text, bool* relative, bool* changed)
 {
   bool percent = text.FindCharacter(u'%') >= 0;
   if (relative)
     *relative = percent;
   if (!percent)
-    return (float)DoubleOf(text);
+    return (float)DoubleOf(text, changed);
   GRPSTRING plain(text);
   plain.DeleteCharacter(u'%');
-  return (float)(DoubleOf(plain) / 100.0);
+  return (float)(DoubleOf(plain, changed) / 100.0);
+}
+
+void XMLSCENE::NoteChanged(XML::ELEMENT* element, const char16_t* name, const GRPSTRING& given, double used)
+{
+  char number[32];
+  snprintf(number, sizeof(number), "%.10g", used);
+  Note(GRPSTRING(u"") << *element->GetName() << " \"" << name << "\" is \"" << given << "\": " << number
+                      << " is used instead");
+}
+
+template <typename T, typename OF>
+T XMLSCENE::Noted(XML::ELEMENT* element, const char16_t* name, T fallback, OF of)
+{
+  if (!Has(element, name))
+    return fallback;
+  bool changed = false;
+  GRPSTRING text = Text(element, name);
+  T value = of(text, &changed);
+  if (changed)
+    NoteChanged(element, name, text, (double)value);
+  return value;
 }
 
 int32_t XMLSCENE::Int(XML::ELEMENT* element, const char16_t* name, int32_t fallback)
 {
-  return Has(element, name) ? IntOf(Text(element, name)) : fallback;
+  return Noted(element, name, fallback, [](const GRPSTRING& text, bool* changed) { return IntOf(text, changed); });
 }
 
 uint32_t XMLSCENE::UInt(XML::ELEMENT* element, const char16_t* name, uint32_t fallback)
 {
-  return Has(element, name) ? UIntOf(Text(element, name)) : fallback;
+  return Noted(element, name, fallback, [](const GRPSTRING& text, bool* changed) { return UIntOf(text, changed); });
+}
+
+int64_t XMLSCENE::FrameNumber(XML::ELEMENT* element, const char16_t* name)
+{
+  bool changed = false;
+  GRPSTRING text = Text(element, name);
+  const int64_t limit = (int64_t)KREADERLIMITS::SCENE_XML_MAX_NUMBER;
+  int64_t given = IntOf(text, &changed);
+  int64_t frame = std::max(-limit, std::min(limit, given));
+  if (changed || frame != given)
+    NoteChanged(element, name, text, (double)frame);
+  return frame;
 }
 
 bool XMLSCENE::Bool(XML::ELEMENT* element, const char16_t* name, bool fallback)
@@ -180,7 +220,7 @@ bool XMLSCENE::Bool(XML::ELEMENT* element, const char16_t* name, bool fallback)
 
 double XMLSCENE::Double(XML::ELEMENT* element, const char16_t* name, double fallback)
 {
-  return Has(element, name) ? DoubleOf(Text(element, name)) : fallback;
+  return Noted(element, name, fallback, [](const GRPSTRING& text, bool* changed) { return DoubleOf(text, changed); });
 }
 
 float XMLSCENE::Float(XML::ELEMENT* element, const char16_t* name, float fallback)
@@ -192,7 +232,8 @@ float XMLSCENE::Percent(XML::ELEMENT* element, const char16_t* name, float fallb
 {
   if (relative)
     *relative = false;
-  return Has(element, name) ? PercentOf(Text(element, name), relative) : fallback;
+  return Noted(element, name, fallback,
+               [relative](const GRPSTRING& text, bool* changed) { return PercentOf(text, relative, changed); });
 }
 
 int32_t XMLSCENE::Keyword(const GRPSTRING& text, const KEYWORD* table, size_t count, int32_t fallback)
@@ -443,12 +484,12 @@ bool XMLSCENE::ReadLayer(XML::ELEMENT* item)
   layer->loopMode = Keyword(Text(item, u"loop"), LOOPS, form.loopNone ? Count(LOOPS) : 2, 0);
   if (Has(item, u"trim_start"))
   {
-    layer->trimStart = Int(item, u"trim_start");
+    layer->trimStart = FrameNumber(item, u"trim_start");
     layer->trimFlags |= 1;
   }
   if (Has(item, u"trim_end"))
   {
-    layer->trimEnd = Int(item, u"trim_end");
+    layer->trimEnd = FrameNumber(item, u"trim_end");
     layer->trimFlags |= 2;
   }
   // Animation is always read; each keyword found adds its bits.

@@ -318,22 +318,34 @@ public:
   static XML::ELEMENT* FirstChild(XML::ELEMENT* element, const char16_t* name);
   static bool IsNamed(XML::ELEMENT* element, const char16_t* name);
 
-  //--- value forms (an absent attribute gives the stated default)
+  //--- value forms (an absent attribute gives the stated default; a number
+  // the reader changes, out of its range or not finite, is noted once with
+  // what is used instead)
   static bool Has(XML::ELEMENT* element, const char16_t* name);
   static GRPSTRING Text(XML::ELEMENT* element, const char16_t* name);
-  static int32_t Int(XML::ELEMENT* element, const char16_t* name, int32_t fallback = 0);
-  static uint32_t UInt(XML::ELEMENT* element, const char16_t* name, uint32_t fallback = 0);
+  int32_t Int(XML::ELEMENT* element, const char16_t* name, int32_t fallback = 0);
+  uint32_t UInt(XML::ELEMENT* element, const char16_t* name, uint32_t fallback = 0);
   static bool Bool(XML::ELEMENT* element, const char16_t* name, bool fallback = false);
-  static double Double(XML::ELEMENT* element, const char16_t* name, double fallback = 0.0);
-  static float Float(XML::ELEMENT* element, const char16_t* name, float fallback = 0.0f);
+  double Double(XML::ELEMENT* element, const char16_t* name, double fallback = 0.0);
+  float Float(XML::ELEMENT* element, const char16_t* name, float fallback = 0.0f);
   // relative (may be null) tells whether the text held "%".
-  static float Percent(XML::ELEMENT* element, const char16_t* name, float fallback, bool* relative = nullptr);
-  // The forms on a text.
-  static int32_t IntOf(const GRPSTRING& text);
-  static uint32_t UIntOf(const GRPSTRING& text);
+  float Percent(XML::ELEMENT* element, const char16_t* name, float fallback, bool* relative = nullptr);
+  // A frame number, within the scene number limit.
+  int64_t FrameNumber(XML::ELEMENT* element, const char16_t* name);
+  // The forms on a text; changed (may be null) tells whether the value was
+  // out of range or not finite.
+  static int32_t IntOf(const GRPSTRING& text, bool* changed = nullptr);
+  static uint32_t UIntOf(const GRPSTRING& text, bool* changed = nullptr);
   static bool BoolOf(const GRPSTRING& text);
-  static double DoubleOf(const GRPSTRING& text);
-  static float PercentOf(const GRPSTRING& text, bool* relative = nullptr);
+  static double DoubleOf(const GRPSTRING& text, bool* changed = nullptr);
+  static float PercentOf(const GRPSTRING& text, bool* relative = nullptr, bool* changed = nullptr);
+  // Notes a number of the element's attribute that the reader changed:
+  // what was given and what is used instead.
+  void NoteChanged(XML::ELEMENT* element, const char16_t* name, const GRPSTRING& given, double used);
+  // The attribute's value by the form of, noted when of changed it; the
+  // fallback when it is absent.
+  template <typename T, typename OF>
+  T Noted(XML::ELEMENT* element, const char16_t* name, T fallback, OF of);
   // Exact keyword: its value, or fallback.
   static int32_t Keyword(const GRPSTRING& text, const KEYWORD* table, size_t count, int32_t fallback);
   // Keyword list: start with every keyword found in the text (from offset

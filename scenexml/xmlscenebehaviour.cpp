@@ -71,20 +71,20 @@ int32_t KeepOrKeyword(XML::ELEMENT* item, const char16_t* name, const XMLSCENE::
 // A counter's "limit" and "mode" children: a present element sets every
 // number it holds, to 0 when absent.
 template <typename RECORD>
-void ReadLimit(XML::ELEMENT* child, RECORD& record)
+void ReadLimit(XMLSCENE& scene, XML::ELEMENT* child, RECORD& record)
 {
   record.limitType = KeepOrKeyword(child, u"type", LIMITS, Count(LIMITS), record.limitType);
-  record.maximum = XMLSCENE::Int(child, u"maximun");
-  record.minimum = XMLSCENE::Int(child, u"minimun");
-  record.current = XMLSCENE::Int(child, u"current");
+  record.maximum = scene.Int(child, u"maximun");
+  record.minimum = scene.Int(child, u"minimun");
+  record.current = scene.Int(child, u"current");
 }
 
 template <typename RECORD>
-void ReadMode(XML::ELEMENT* child, RECORD& record)
+void ReadMode(XMLSCENE& scene, XML::ELEMENT* child, RECORD& record)
 {
   record.modeType = KeepOrKeyword(child, u"type", MODES, Count(MODES), record.modeType);
   record.factor = KeepOrKeyword(child, u"factor", FACTORS, Count(FACTORS), record.factor);
-  record.speed = XMLSCENE::Float(child, u"speed");
+  record.speed = scene.Float(child, u"speed");
 }
 } // namespace
 
@@ -268,11 +268,11 @@ void XMLSCENE::ReadScore(XML::ELEMENT* item)
       score->texts.push_back(Text(child, u"name"));
     else if (IsNamed(child, u"limit"))
     {
-      ReadLimit(child, *score);
+      ReadLimit(*this, child, *score);
       score->multiplier = Int(child, u"multiplier");
     }
     else if (IsNamed(child, u"mode"))
-      ReadMode(child, *score);
+      ReadMode(*this, child, *score);
   }
   scores.push_back(std::move(score));
 }
@@ -289,14 +289,14 @@ void XMLSCENE::ReadProgress(XML::ELEMENT* item)
     else if (IsNamed(child, u"type"))
       progress->type = KeepOrKeyword(child, u"id", COUNTERTYPES, Count(COUNTERTYPES), progress->type);
     else if (IsNamed(child, u"limit"))
-      ReadLimit(child, *progress);
+      ReadLimit(*this, child, *progress);
     else if (IsNamed(child, u"sound"))
     {
       progress->soundName = Text(child, u"name");
       progress->volume = Float(child, u"volume");
     }
     else if (IsNamed(child, u"mode"))
-      ReadMode(child, *progress);
+      ReadMode(*this, child, *progress);
   }
   progressives.push_back(std::move(progress));
 }
@@ -351,10 +351,9 @@ void XMLSCENE::ReadCommand(XML::ELEMENT* item)
       ReadProperty(command.get(), child);
     else if (command->type == AI::COMMAND_CHANGEOVERLAY)
     {
-      GRPSTRING value = Text(child, u"value");
-      uint32_t status = (uint32_t)Keyword(value, OVERLAYCHANGES, changes, -1);
+      uint32_t status = (uint32_t)Keyword(Text(child, u"value"), OVERLAYCHANGES, changes, -1);
       if (status == 0xFFFFFFFFu)
-        status = UIntOf(value);
+        status = UInt(child, u"value");
       command->overlayStatus.Add(Ref(child, u"name"), status);
     }
   }
@@ -386,12 +385,21 @@ void XMLSCENE::ReadProperty(AI::COMMAND* command, XML::ELEMENT* item)
   const GRPSTRING& kind = kept[0];
   const GRPSTRING& text = kept[1];
   std::unique_ptr<KVAR> value(new KVAR());
+  bool changed = false;
   if (kind == u"bool")
     value->Set((int32_t)(BoolOf(text) ? 1 : 0));
   else if (kind == u"int")
-    value->Set(IntOf(text));
+  {
+    value->Set(IntOf(text, &changed));
+    if (changed)
+      NoteChanged(item, u"value", Text(item, u"value"), value->GetInt());
+  }
   else if (kind == u"float")
-    value->Set((float)DoubleOf(text));
+  {
+    value->Set((float)DoubleOf(text, &changed));
+    if (changed)
+      NoteChanged(item, u"value", Text(item, u"value"), value->GetFloat());
+  }
   else if (kind == u"string")
     value->Set(text);
   else if (kind == u"color")

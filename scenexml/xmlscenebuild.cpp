@@ -48,12 +48,6 @@ thread_local bool limitTold = false;
 // Targets whose logic a load on this thread gave them and builds on.
 thread_local std::vector<const GRPOBJECT*> building;
 
-int64_t ClampFrame(int64_t frame)
-{
-  const int64_t limit = (int64_t)KREADERLIMITS::SCENE_XML_MAX_NUMBER;
-  return std::max(-limit, std::min(limit, frame));
-}
-
 // The text part of a text element (null for another element).
 GRPTEXTCONTAINER* AsText(GRPELEMENT* element)
 {
@@ -195,13 +189,13 @@ void XMLSCENE::ConfigureStack(LAYER& layer, GRPANIMATION::STACK& stack, bool act
   switch (layer.trimFlags)
   {
   case 1:
-    stack.SetFrameRange(ClampFrame(layer.trimStart), last);
+    stack.SetFrameRange(layer.trimStart, last);
     break;
   case 2:
-    stack.SetFrameRange(first, ClampFrame(layer.trimEnd));
+    stack.SetFrameRange(first, layer.trimEnd);
     break;
   case 3:
-    stack.SetFrameRange(ClampFrame(layer.trimStart), ClampFrame(layer.trimEnd));
+    stack.SetFrameRange(layer.trimStart, layer.trimEnd);
     break;
   default:
     break;
@@ -460,6 +454,11 @@ void XMLSCENE::BuildCounters()
     timer->SetClockText(AsText(text));
     timer->Restart();
     timer->SetTarget((float)record->value);
+    // A target past the counter's limits becomes the limit.
+    if (timer->GetTarget() != (float)record->value)
+      Note(GRPSTRING(u"timer \"") << record->name << "\": its \"value\" " << (int)record->value
+                                   << " is beyond what a timer counts: " << (int)timer->GetTarget()
+                                   << " is used instead");
     logic->AddController(timer);
   }
 }

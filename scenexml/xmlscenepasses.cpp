@@ -93,7 +93,15 @@ void XMLSCENE::ReadPassPart(PASS& pass, XML::ELEMENT* part)
   else if (IsNamed(part, u"light"))
     pass.light = Text(part, u"name");
   else if (IsNamed(part, u"set"))
+  {
+    // Read at the build; a number changed there is said here, once.
+    UInt(part, u"id");
+    if (Text(part, u"value").FindCharacter(u'.') >= 0)
+      Double(part, u"value");
+    else
+      UInt(part, u"value");
     pass.parameters.emplace_back(Text(part, u"id"), Text(part, u"value"));
+  }
 }
 
 void XMLSCENE::ReadPasses(XML::ELEMENT* section)

@@ -29,11 +29,11 @@ const char16_t* Units(const GRPSTRING& text)
 }
 
 // A frame text: its value, relative when it holds "+" or "-".
-float Frame(XML::ELEMENT* item, const char16_t* name, bool& relative)
+float Frame(XMLSCENE& scene, XML::ELEMENT* item, const char16_t* name, bool& relative)
 {
   GRPSTRING text = XMLSCENE::Text(item, name);
   relative = text.FindCharacter(u'+') >= 0 || text.FindCharacter(u'-') >= 0;
-  return XMLSCENE::Float(item, name, 1.0f);
+  return scene.Float(item, name, 1.0f);
 }
 
 // A relative frame counts from the stack's start (above 0) or its stop, in
@@ -135,8 +135,8 @@ void XMLSCENE::ReadSound(XML::ELEMENT* item, uint32_t layerId, const GRPSTRING& 
   sound->action = Keyword(Text(item, u"type"), SOUNDTYPES, 3, 1);
   sound->layerId = layerId;
   sound->groupId = groupId;
-  sound->frame = Frame(item, u"frame", sound->frameRelative);
-  sound->end = Frame(item, u"end", sound->endRelative);
+  sound->frame = Frame(*this, item, u"frame", sound->frameRelative);
+  sound->end = Frame(*this, item, u"end", sound->endRelative);
   sound->volume = Percent(item, u"volume", 1.0f);
   sound->loop = Bool(item, u"loop");
   sound->passes = Int(item, u"passes");

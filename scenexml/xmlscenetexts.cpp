@@ -38,8 +38,8 @@ size_t SequenceLength(uint8_t lead)
 }
 
 // The low byte of each unit, decoded as UTF-8; at most limit bytes, cut
-// before a character that would cross it.
-GRPSTRING DecodeValue(const GRPSTRING& text, size_t limit)
+// before a character that would cross it (kept: the bytes taken).
+GRPSTRING DecodeValue(const GRPSTRING& text, size_t limit, size_t& kept)
 {
   std::string bytes;
   for (uint32_t i = 0; i < text.GetSize(); i++)
@@ -53,6 +53,7 @@ GRPSTRING DecodeValue(const GRPSTRING& text, size_t limit)
     end = next;
   }
   bytes.resize(end < bytes.size() ? end : bytes.size());
+  kept = bytes.size();
   GRPSTRING value;
   value.ConvertFromUTF8(bytes);
   return value;
@@ -183,8 +184,14 @@ bool XMLSCENE::ReadTexts(XML::ELEMENT* section)
   {
     std::unique_ptr<TEXTBOX> box(new TEXTBOX());
     box->name = Text(item, u"name");
-    // Decoded as UTF-8, cut at 100 bytes.
-    box->value = DecodeValue(Text(item, u"value"), TEXT_VALUE_BYTES);
+    // Decoded as UTF-8, cut at 100 bytes, said once.
+    const GRPSTRING given = Text(item, u"value");
+    size_t kept = 0;
+    box->value = DecodeValue(given, TEXT_VALUE_BYTES, kept);
+    if (given.GetSize() > TEXT_VALUE_BYTES)
+      Note(GRPSTRING(u"text \"") << box->name << "\": its \"value\" of " << (unsigned)given.GetSize()
+                                  << " bytes is longer than " << (unsigned)TEXT_VALUE_BYTES << ": its first "
+                                  << (unsigned)kept << " bytes are used");
     box->font = Text(item, u"font");
     box->align = Text(item, u"align");
     box->mask = Text(item, u"mask");

@@ -516,7 +516,7 @@ bool VIDEOCODECH264FFMPEG::HoldNext(bool taken)
   if (packets.empty() && !reader->IsEOF())
     return false;
   int received = ReceivePicture();
-  while (received == PICTURE && IsBrokenJump(SecondsToLast(), false))
+  while (received == PICTURE && (IsBrokenJump(SecondsToLast(), false) || IsJumpedOver()))
   {
     Av().av_frame_unref(frame);
     received = ReceivePicture();
@@ -568,10 +568,20 @@ double VIDEOCODECH264FFMPEG::SecondsToLast() const
   return av_q2d(stream->time_base) * (double)(stamp - lastStamp);
 }
 
+bool VIDEOCODECH264FFMPEG::IsJumpedOver()
+{
+  int64_t stamp = frame->best_effort_timestamp;
+  if (lastStamp == NO_STAMP || stamp == AV_NOPTS_VALUE || stamp > lastStamp)
+    jumpedBack = false;
+  else if (stamp < lastStamp)
+    jumpedBack = true;
+  return jumpedBack;
+}
+
 uint64_t VIDEOCODECH264FFMPEG::GapToLast() const
 {
-  // A picture without a later stamp than the one before comes an interval
-  // after it.
+  // A picture without a later stamp than the one before (one of the same
+  // stamp, or none) comes an interval after it.
   double seconds = SecondsToLast();
   if (!(seconds > 0.0))
     return frameInterval;

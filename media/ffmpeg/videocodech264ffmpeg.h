@@ -123,6 +123,7 @@ private:
   static const int64_t NO_STAMP = INT64_MIN;
   bool held = false;            // a decoded picture waits in the frame
   int64_t lastStamp = NO_STAMP; // of the picture last due
+  bool jumpedBack = false;      // the stamps went back: pictures not after the last due are passed over
   bool clockStarted = false;
   uint64_t lastDue = 0;         // nanoseconds on the timer, of the picture last due
   uint64_t pausedAt = 0;        // nanoseconds on the timer
@@ -146,6 +147,10 @@ private:
   // A jump of the seconds in the track's time stamps is past the limit:
   // said once for each track.
   bool IsBrokenJump(double seconds, bool sound);
+  // The decoded picture is one the stamps jumped back over, as ffmpeg's
+  // time line drops them: from a stamp earlier than the last due until one
+  // later than it.
+  bool IsJumpedOver();
   bool brokenJumpSaid[2] = {};
   void PlaySoundPacket(MEDIAPACKET* packet);
   // Puts a decoded frame's samples on the time line at its time stamp.

@@ -222,6 +222,21 @@ int32_t SNDOPENALSOURCE::GetSampleOffset()
   return offset;
 }
 
+int32_t SNDOPENALSOURCE::TakeQueue()
+{
+  // Paused first, so that the frame read is the one it stops at.
+  if (QueryState() == AL_PLAYING)
+    alSourcePause(source);
+  int32_t frame = GetSampleOffset();
+  ClearQueue();
+  return frame;
+}
+
+void SNDOPENALSOURCE::SetStartFrame(int32_t frame)
+{
+  alSourcei(source, AL_SAMPLE_OFFSET, frame);
+}
+
 bool SNDOPENALSOURCE::HasRunDry()
 {
   return active && QueryState() == AL_STOPPED;

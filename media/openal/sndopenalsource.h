@@ -58,6 +58,12 @@ public:
   int32_t UnqueuePlayed();
   // The sample frame the voice plays, counted from its queue's head.
   int32_t GetSampleOffset();
+  // Stops the voice (a paused one stays held) and takes its whole queue off
+  // it; the frame it played, counted from the queue's head.
+  int32_t TakeQueue();
+  // Where a stopped voice starts at its next play, counted from its queue's
+  // head.
+  void SetStartFrame(int32_t frame);
   // Started and stopped by itself: its whole queue has played. (Stop, and
   // an IsPlaying that notices the end of a sound that is no stream, clear
   // the started flag.)

@@ -69,6 +69,7 @@ void SNDOPENALSTREAMELEMENT::ReleasePlayed()
   for (int32_t i = 0; i < played && queued.size > 0; i++)
   {
     queuedFrames -= queued[0]->GetFrames();
+    releasedFrames += queued[0]->GetFrames();
     delete queued[0];
     queued.DeleteIndex(0);
   }
@@ -80,6 +81,54 @@ float SNDOPENALSTREAMELEMENT::GetSecondsAhead()
     return 0.0f;
   int64_t ahead = (int64_t)queuedFrames - voice->GetSampleOffset();
   return ahead > 0 ? (float)((double)ahead / rate) : 0.0f;
+}
+
+void SNDOPENALSTREAMELEMENT::MarkPassEnd()
+{
+  passEnds.push_back(releasedFrames + queuedFrames);
+}
+
+uint64_t SNDOPENALSTREAMELEMENT::PlayedFrames()
+{
+  // A voice that ran dry played its whole queue.
+  if (voice->HasRunDry())
+    return releasedFrames + queuedFrames;
+  return releasedFrames + (uint64_t)voice->GetSampleOffset();
+}
+
+bool SNDOPENALSTREAMELEMENT::EndAtPassEnd()
+{
+  if (passEnds.empty() || !voice)
+    return false;
+  // The ends already played are forgotten.
+  uint64_t played = PlayedFrames();
+  size_t passed = 0;
+  while (passed < passEnds.size() && passEnds[passed] <= played)
+    passed++;
+  passEnds.erase(passEnds.begin(), passEnds.begin() + (long)passed);
+  if (passEnds.empty())
+    return false;
+  const uint64_t end = passEnds[0] - releasedFrames;
+  passEnds.clear();
+  // OpenAL takes no buffer off a queue before it has played: the queue is
+  // taken off whole and its buffers up to the end queued again.
+  int32_t frame = voice->TakeQueue();
+  uint64_t kept = 0;
+  uint32_t count = 0;
+  for (; count < queued.size && kept + queued[count]->GetFrames() <= end; count++)
+    kept += queued[count]->GetFrames();
+  for (uint32_t i = count; i < queued.size; i++)
+  {
+    duration -= (float)((double)queued[i]->GetFrames() / rate);
+    delete queued[i];
+  }
+  queued.size = count;
+  queuedFrames = kept;
+  for (uint32_t i = 0; i < count; i++)
+    voice->QueueBuffer(queued[i]);
+  if ((uint64_t)frame < kept)
+    voice->SetStartFrame(frame);
+  return true;
 }
 
 SNDINSTANCE* SNDOPENALSTREAMELEMENT::GetLiveHandle()
@@ -108,5 +157,7 @@ void SNDOPENALSTREAMELEMENT::StreamStop()
   for (uint32_t i = 0; i < queued.size; i++)
     delete queued[i]; // deletes its OpenAL buffer
   queued.size = 0;
+  releasedFrames += queuedFrames;
   queuedFrames = 0;
+  passEnds.clear();
 }

@@ -1,6 +1,8 @@
 #ifndef MOPRA_MEDIA_OPENAL_SNDOPENALSTREAMELEMENT_H
 #define MOPRA_MEDIA_OPENAL_SNDOPENALSTREAMELEMENT_H
 
+#include <vector>
+
 #include "foundation/kvector.h"
 #include "media/sndstreamelement.h"
 
@@ -31,6 +33,8 @@ public:
   bool RanDry() override;
   bool HasRunDry() override;
   float GetSecondsAhead() override;
+  void MarkPassEnd() override;
+  bool EndAtPassEnd() override;
   SNDINSTANCE* GetLiveHandle() override;
   // Stops the voice, takes every buffer off its queue and releases them.
   void StreamStop();
@@ -47,9 +51,13 @@ private:
   SNDOPENALSOURCE* voice = nullptr;   // not owned
   KVECTOR<SNDOPENALBUFFER*> queued;   // owned, in queue order
   uint64_t queuedFrames = 0;          // of the queued buffers together
+  uint64_t releasedFrames = 0;        // of the buffers released since the element was made
+  std::vector<uint64_t> passEnds;     // frames queued in all at each queued end of a pass
   bool refused = false;               // a buffer was refused on this voice
 
   void ReleasePlayed();
+  // The frames played since the element was made.
+  uint64_t PlayedFrames();
 };
 
 #endif

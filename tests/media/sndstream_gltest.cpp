@@ -519,9 +519,9 @@ TEST_F(STREAMSOUND, ALoopedStreamWhoseFileIsReplacedPlaysItAtItsOwnPitchOrEndsWi
 namespace
 {
 // A line of a stream script: at the time (seconds), "play" (with the loop
-// flag), "stop", "pause", "stopall", "stophandle" or "resume" (the latest
-// play's handle), "stall" or "starve" (the seconds as the file field) or
-// "end".
+// flag), "load" (played loaded, with the loop flag), "noloop", "stop",
+// "pause", "stopall", "stophandle" or "resume" (the latest play's handle),
+// "stall" or "starve" (the seconds as the file field) or "end".
 struct SCRIPTSTEP
 {
   double time;
@@ -667,6 +667,12 @@ struct STREAMSCRIPT : STREAMSOUND
         handle->Update();
     }
   }
+  // The stream of that name, else the loaded sound.
+  SNDELEMENT* Named(const GRPSTRING& name)
+  {
+    SNDELEMENT* stream = manager->FindSound(name.Get(), true);
+    return stream ? stream : manager->FindSound(name.Get(), false);
+  }
   void Carry(const SCRIPTSTEP& step)
   {
     GRPSTRING name(step.file.c_str());
@@ -681,7 +687,17 @@ struct STREAMSCRIPT : STREAMSOUND
     else if (step.action == "stop")
       manager->StopSound(manager->FindSound(name.Get(), true));
     else if (step.action == "pause")
-      EXPECT_EQ(manager->PauseSound(manager->FindSound(name.Get(), true)), handle) << "pause at " << step.time;
+      EXPECT_EQ(manager->PauseSound(Named(name)), handle) << "pause at " << step.time;
+    else if (step.action == "noloop")
+      Named(name)->SetLoop(false);
+    else if (step.action == "load")
+    {
+      SNDELEMENT* sound = manager->LoadSound(name.Get(), false);
+      ASSERT_NE(sound, nullptr) << step.file;
+      sound->SetLoop(step.loop != 0);
+      handle = manager->PlaySound(sound);
+      EXPECT_NE(handle, nullptr) << step.action << " " << step.file << " at " << step.time;
+    }
     else if (step.action == "resume")
       ASSERT_TRUE(HandleLive() && handle->Play());
     else if (step.action == "play")
@@ -705,11 +721,11 @@ struct STREAMSCRIPT : STREAMSOUND
   }
   // Runs the script to its end, then frames until every voice is free (at
   // most 30 s more).
-  void Run(const char* script)
+  void Run(const char* script) { Run(ReadScript(std::string(MOPRA_TEST_DATA) + "/streams/" + script)); }
+  void Run(const std::vector<SCRIPTSTEP>& steps)
   {
     Start();
     MakeSounds();
-    std::vector<SCRIPTSTEP> steps = ReadScript(std::string(MOPRA_TEST_DATA) + "/streams/" + script);
     ASSERT_FALSE(steps.empty());
     size_t next = 0;
     for (double now = 0.0; now < steps.back().time - 1e-6; now = Now())
@@ -1155,4 +1171,92 @@ TEST_F(STREAMSCRIPT, AStreamedFileIsHeardToTheLastSampleItsDecoderGives)
   }
   EXPECT_EQ(BoundVoices(), 0);
   Reset();
+}
+
+// A looped sound whose looping is switched off ends at the end of the pass
+// it is in, streamed as loaded: switched off in each second of a pass of 5
+// s, in the second pass, while paused, and a sound of 1 s (shorter than
+// what a stream reads ahead) in its passes and while paused before its
+// start, with two passes queued.
+TEST_F(STREAMSCRIPT, ALoopedStreamSwitchedOffEndsWithThePassItIsInAsALoadedSoundDoes)
+{
+  // Seconds from the sound's start (a stream's start delay after its play;
+  // a time before the start is the play's), a pause of none when its end is 0.
+  const struct
+  {
+    const char* file;
+    double length;
+    double off;
+    double pause, resume;
+    int passes;
+  } cases[] = {{"t550_5.ogg", 5.0, 0.5, 0.0, 0.0, 1}, {"t550_5.ogg", 5.0, 1.5, 0.0, 0.0, 1},
+               {"t550_5.ogg", 5.0, 2.5, 0.0, 0.0, 1}, {"t550_5.ogg", 5.0, 3.5, 0.0, 0.0, 1},
+               {"t550_5.ogg", 5.0, 4.5, 0.0, 0.0, 1}, {"t550_5.ogg", 5.0, 6.5, 0.0, 0.0, 2},
+               {"t550_5.ogg", 5.0, 4.5, 4.3, 5.3, 1}, {"t770_1.ogg", 1.0, 0.5, 0.0, 0.0, 1},
+               {"t770_1.ogg", 1.0, 2.5, 0.0, 0.0, 3}, {"t770_1.ogg", 1.0, 0.5, -1.0, 1.0, 1}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(std::string(c.file) + " off at " + std::to_string(c.off) + (c.resume > 0.0 ? " paused" : ""));
+    double lengths[2] = {0.0, 0.0};
+    for (bool streamed : {false, true})
+    {
+      const double start = streamed ? StartDelay(Sound(c.file)) : 0.0;
+      auto at = [&](double seconds) { return std::max(0.0, start + seconds); };
+      std::vector<SCRIPTSTEP> steps = {{0.0, streamed ? "play" : "load", c.file, 1}};
+      if (c.resume > 0.0)
+        steps.push_back({at(c.pause), "pause", c.file, 0});
+      steps.push_back({at(c.off), "noloop", c.file, 0});
+      if (c.resume > 0.0)
+        steps.push_back({at(c.resume), "resume", c.file, 0});
+      steps.push_back({at(c.resume + (c.passes + 2) * c.length), "end", "", 0});
+      Run(steps);
+      const char* how = streamed ? "streamed" : "loaded";
+      EXPECT_EQ(FindSegments(heard.left).size(), c.pause > 0.0 ? 2u : 1u) << how;
+      lengths[streamed] = HeardSeconds(heard);
+      EXPECT_NEAR(lengths[streamed], c.passes * c.length, 0.02) << how;
+      EXPECT_EQ(BoundVoices(), 0) << how;
+      Reset();
+    }
+    EXPECT_NEAR(lengths[1], lengths[0], 0.01);
+  }
+}
+
+// Seeded orders of a pause, its resume and the looping switched off, at
+// random times (the pause before the switch, while the sound surely plays):
+// the streamed sound is heard as long as the loaded one, 5 s and 1 s clips.
+TEST_F(STREAMSCRIPT, ALoopedStreamSwitchedOffInRandomOrdersIsHeardAsLongAsTheLoadedOne)
+{
+  std::mt19937 random(31);
+  for (int round = 0; round < 8; round++)
+  {
+    const bool shortClip = round % 2 != 0;
+    const char* file = shortClip ? "t770_1.ogg" : "t550_5.ogg";
+    const double length = shortClip ? 1.0 : 5.0;
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const double off = 2.5 * length * unit(random), pause = off * unit(random), resume = pause + 0.1 + 2.0 * unit(random);
+    const bool paused = unit(random) < 0.5;
+    SCOPED_TRACE("round " + std::to_string(round) + ": off at " + std::to_string(off) +
+                 (paused ? ", paused from " + std::to_string(pause) + " to " + std::to_string(resume) : ""));
+    double lengths[2] = {0.0, 0.0};
+    for (bool streamed : {false, true})
+    {
+      const double start = streamed ? StartDelay(Sound(file)) : 0.0;
+      std::vector<SCRIPTSTEP> steps = {{start + off, "noloop", file, 0}};
+      if (paused)
+      {
+        steps.push_back({start + pause, "pause", file, 0});
+        steps.push_back({start + resume, "resume", file, 0});
+      }
+      std::stable_sort(steps.begin(), steps.end(),
+                       [](const SCRIPTSTEP& a, const SCRIPTSTEP& b) { return a.time < b.time; });
+      steps.insert(steps.begin(), {0.0, streamed ? "play" : "load", file, 1});
+      steps.push_back({start + resume + off + 2.0 * length, "end", "", 0});
+      Run(steps);
+      lengths[streamed] = HeardSeconds(heard);
+      EXPECT_EQ(BoundVoices(), 0) << (streamed ? "streamed" : "loaded");
+      Reset();
+    }
+    EXPECT_NEAR(lengths[1], lengths[0], 0.02);
+    EXPECT_GE(lengths[0], length - 0.02);
+  }
 }

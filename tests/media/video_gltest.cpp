@@ -1645,3 +1645,105 @@ TEST_F(VideoOnTheMix, AClipCutWithoutReencodingShowsThePicturesFromItsCut)
                                  [](double) { return true; });
   }
 }
+
+namespace
+{
+// An EBML number of the bytes at at, moved past: its length from the
+// leading zeros of its first byte; an id keeps its length marker.
+uint64_t EbmlNumber(const std::vector<uint8_t>& bytes, size_t& at, bool id)
+{
+  int length = 1;
+  while (length < 8 && !(bytes[at] & (0x80 >> (length - 1))))
+    length++;
+  uint64_t value = id ? bytes[at] : bytes[at] & (0xFF >> length);
+  for (int i = 1; i < length && at + (size_t)i < bytes.size(); i++)
+    value = value << 8 | bytes[at + (size_t)i];
+  at += (size_t)length;
+  return value;
+}
+
+// Moves the time codes (milliseconds) of a Matroska clip's clusters, from
+// the first at or after from seconds on, by the seconds given: both tracks'
+// stamps jump there. The seconds of that first cluster, -1 for none.
+double MoveClusters(const std::string& clip, double from, double by)
+{
+  const uint64_t SEGMENT = 0x18538067, CLUSTER = 0x1F43B675, TIMECODE = 0xE7;
+  std::vector<uint8_t> bytes = MEDIAFIXTURE::ReadBytes(clip);
+  double first = -1.0;
+  for (size_t at = 0; at + 2 < bytes.size();)
+  {
+    const uint64_t id = EbmlNumber(bytes, at, true);
+    const uint64_t size = EbmlNumber(bytes, at, false);
+    if (id == SEGMENT)
+      continue; // its elements follow
+    if (id == CLUSTER && at + 2 < bytes.size())
+    {
+      size_t child = at;
+      if (EbmlNumber(bytes, child, true) == TIMECODE)
+      {
+        const size_t length = (size_t)EbmlNumber(bytes, child, false);
+        uint64_t code = 0;
+        for (size_t i = 0; i < length; i++)
+          code = code << 8 | bytes[child + i];
+        if (first < 0.0 && code >= (uint64_t)std::llround(from * 1000.0))
+          first = (double)code / 1000.0;
+        if (first >= 0.0)
+          code = (uint64_t)((int64_t)code + std::llround(by * 1000.0));
+        for (size_t i = 0; i < length; i++)
+          bytes[child + i] = (uint8_t)(code >> (8 * (length - 1 - i)));
+      }
+    }
+    at += (size_t)size;
+  }
+  std::ofstream(clip, std::ios::binary).write((const char*)bytes.data(), (std::streamsize)bytes.size());
+  return first;
+}
+} // namespace
+
+// Matroska clips whose stamps jump back in both tracks from a cluster near 5 s on,
+// by 0.08, 0.5 and 2 s, drawn at frames of 10 ms: as on ffmpeg's time line,
+// the sound drops what the jump overlaps (beyond a tenth of a second) and
+// so do the pictures (those not later than one before them); each picture
+// shown comes at its time, each beep with its picture, within one picture
+// interval and one frame.
+TEST_F(VideoOnTheMix, PicturesAfterAJumpBackInBothTracksComeWithTheirSound)
+{
+  StartAll();
+  const int pictures = 250;
+  const std::vector<std::array<int, 3>> colours = SolidColours(pictures);
+  for (double jump : {0.08, 0.5, 2.0})
+  {
+    // Matroska under the name the player takes.
+    const std::string name = "jump" + std::to_string(std::lround(jump * 1000)) + ".mp4", path = VideoPath(name.c_str());
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(WriteBeeps(path + ".source.mp4", pictures, 0.0, 0.0));
+    ASSERT_TRUE(MEDIAFIXTURE::Run("ffmpeg -nostdin -v error -y -i \"" + path +
+                                  ".source.mp4\" -c copy -cluster_time_limit 1000 -write_crc32 0 -f matroska \"" +
+                                  path + "\""));
+    const double at = MoveClusters(path, 5.0, -jump);
+    ASSERT_GE(at, 5.0);
+    ASSERT_LT(at, 6.5);
+    const std::vector<SEGMENT> placed = FindSegments(PlacedByFfmpeg(path));
+    std::vector<double> times = PictureTimes(path);
+    ASSERT_EQ(times.size(), (size_t)pictures);
+    // Pictures ffmpeg's time line drops are never shown: taken as far past
+    // the clip's end, no beep is judged by them.
+    double latest = -1.0;
+    size_t dropped = 0;
+    for (double& time : times)
+    {
+      if (time > latest)
+        latest = time;
+      else
+      {
+        time = 1e9;
+        dropped++;
+      }
+    }
+    EXPECT_NEAR((double)dropped, jump * 25, 1.0);
+    std::vector<double> shown = PlayOnTheMix(GRPSTRING(name.c_str()).Get(), colours, [](int) { return STEP; });
+    const double tolerance = 0.040 + (double)STEP / MIX_RATE;
+    ExpectOnTheTimeLine(placed, times, shown, 0.040, tolerance);
+    ExpectBeepsWithTheirPictures(placed, times, shown, tolerance, [](double) { return true; });
+  }
+}

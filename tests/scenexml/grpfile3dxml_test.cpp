@@ -143,6 +143,19 @@ TEST(GrpFile3dXml, MalformedDescriptionsFailWithOneLine)
      "\"sameids.xml\": state \"sB\" has the id of state \"sA\": left out",
      {"\"sameids.xml\": overlay \"seven\" has the id of overlay \"k7\": its settings replace the first's, its "
       "requirements and attachments are added", "\"sameids.xml\": overlay \"k7\" has no stack"}, 3},
+    // Numbers the readers change, beyond their limits or not finite: one
+    // line each, naming the attribute and what is used instead.
+    {BOTH, "trims", "<scene><definitions><d name='a' value='5'/></definitions><layers><layer file='a.obj' id='a' "
+     "status='true' speed='nan' trim_start='99999999999' trim_end='-99999999999'/></layers></scene>", true, "",
+     "\"trims.xml\": layer \"speed\" is \"nan\": 0 is used instead",
+     {"\"trims.xml\": layer \"trim_start\" is \"99999999999\": 10000000 is used instead",
+      "\"trims.xml\": layer \"trim_end\" is \"-99999999999\": -10000000 is used instead"}, 3},
+    {BOTH, "numbers", "<scene><config><scale x='1e9' y='inf' z='2'/></config><passes><pass name='main' type='main' "
+     "priority='99999999999'><set id='1' value='-4e10.5'/></pass></passes></scene>", true, "",
+     "\"numbers.xml\": scale \"x\" is \"1e9\": 10000000 is used instead",
+     {"\"numbers.xml\": scale \"y\" is \"inf\": 0 is used instead",
+      "\"numbers.xml\": pass \"priority\" is \"99999999999\": 2147483647 is used instead",
+      "\"numbers.xml\": set \"value\" is \"-4e10.5\": -10000000 is used instead"}, 4},
     // Rows that load: the gui section is not read; a pass type nobody made.
     {false, "gui", "<s><gui><scores><score id='p'><text name='a'/><text name='b'/></score></scores></gui></s>", true,
      "", ""},

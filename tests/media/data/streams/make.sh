@@ -6,6 +6,8 @@ F="ffmpeg -nostdin -hide_banner -loglevel error -y"
 $F -f lavfi -i "sine=frequency=660:sample_rate=44100:duration=4" -c:a libvorbis t660.ogg
 $F -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=4" -c:a libvorbis t440.ogg
 $F -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=12" -c:a libvorbis t440_12.ogg
+$F -f lavfi -i "sine=frequency=550:sample_rate=44100:duration=5" -c:a libvorbis t550_5.ogg
+$F -f lavfi -i "sine=frequency=770:sample_rate=44100:duration=1" -c:a libvorbis t770_1.ogg
 $F -f lavfi -i "sine=frequency=440:sample_rate=192000:duration=10" -ac 2 -c:a pcm_s16le r192000_10.wav
 # Tones that tell where in the file they are: 400 + 100 Hz for each half
 # second of 4 s, and 300 + 100 Hz for each second of 12 s.
