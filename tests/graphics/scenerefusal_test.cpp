@@ -221,3 +221,33 @@ TEST_F(SCENEREFUSAL, ATeardownEndsWholeAtEveryRefusedRequest)
       }
     }
 }
+
+// An object of the scene deleted by its owner, each request of its
+// teardown refused in turn: the scene lists none of its members after, and
+// empties and goes whole.
+TEST_F(SCENEREFUSAL, AnObjectDeletedByItsOwnerLeavesTheSceneWhole)
+{
+  const uint32_t meshes = GRPMESH::GetLiveCount();
+  const int32_t nodes = GRPPROFILER::frame.nodes.load();
+  uint64_t requests = 0;
+  for (uint64_t n = 0; n <= requests + 1; n++)
+  {
+    SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
+    MADE made;
+    GRPOBJECT* object = made.scene->GetObjects()->data[2];
+    const uint32_t cameras = made.scene->GetCameras()->size - 2;
+    const uint32_t lights = made.scene->GetLights()->size - 1;
+    if (n == 0)
+      requests = CountRequests([&] { delete object; }, KINDS);
+    else
+      EXPECT_NO_THROW(Refused(n, [&] { delete object; }, KINDS));
+    EXPECT_EQ(made.scene->GetObjects()->size, 3u);
+    EXPECT_EQ(made.scene->GetCameras()->size, cameras);
+    EXPECT_EQ(made.scene->GetLights()->size, lights);
+    EXPECT_TRUE(made.scene->DeleteAll());
+    made.ExpectEmptied();
+    made.Delete(n % 2 == 0);
+    EXPECT_EQ(GRPMESH::GetLiveCount(), meshes);
+    EXPECT_EQ(GRPPROFILER::frame.nodes.load(), nodes);
+  }
+}
