@@ -175,6 +175,15 @@ public:
     std::vector<GRPSUBJECT*>().swap(struck);
   }
 
+  // Nulls every entry of the subject, looking along the list.
+  template <typename T>
+  static void StrikeEvery(KVECTOR<T*>& list, GRPSUBJECT* subject)
+  {
+    for (uint32_t i = 0; i < list.size; i++)
+      if (static_cast<GRPSUBJECT*>(list.data[i]) == subject)
+        list.data[i] = nullptr;
+  }
+
   // The list is handed out: it may change behind the index.
   void Lend() { lent = true; }
   // For a list emptied by its owner.
@@ -199,14 +208,6 @@ private:
     for (GRPSUBJECT* subject : struck)
       if (std::binary_search(left.begin(), left.end(), subject))
         StrikeEvery(list, subject);
-  }
-
-  template <typename T>
-  static void StrikeEvery(KVECTOR<T*>& list, GRPSUBJECT* subject)
-  {
-    for (uint32_t i = 0; i < list.size; i++)
-      if (static_cast<GRPSUBJECT*>(list.data[i]) == subject)
-        list.data[i] = nullptr;
   }
 
   // Drop through the index: false, the list as it was, when its lines were

@@ -272,8 +272,8 @@ void GRPSCENE::Went(GRPSUBJECT* subject)
   if (noteGone && noted)
     return;
   if (type == GRPOBJECT_SUBJECT_TYPE && !noted)
-    StrikeEvery(objects, subject);
-  StrikeEvery(cameras, subject);
+    GRPLISTPLACES::StrikeEvery(objects, subject);
+  GRPLISTPLACES::StrikeEvery(cameras, subject);
   DropSubject(lights, subject);
   DropSubject(debugObjects, subject);
 }
@@ -288,14 +288,6 @@ void GRPSCENE::WentObject(GRPSUBJECT* subject)
 bool GRPSCENE::NoteGone(GRPSUBJECT* subject)
 {
   return KNOMEMORY::Run([&] { return gone.Emplace(subject, true).first != nullptr; }, [] { return false; });
-}
-
-template <typename T>
-void GRPSCENE::StrikeEvery(KVECTOR<T*>& list, GRPSUBJECT* subject)
-{
-  for (uint32_t i = 0; i < list.size; i++)
-    if (static_cast<GRPSUBJECT*>(list.data[i]) == subject)
-      list.data[i] = nullptr;
 }
 
 template <typename T>

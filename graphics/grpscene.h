@@ -234,8 +234,6 @@ private:
   void WentObject(GRPSUBJECT* subject);
   // Notes a member gone during teardown; false when memory is refused.
   bool NoteGone(GRPSUBJECT* subject);
-  template <typename T>
-  static void StrikeEvery(KVECTOR<T*>& list, GRPSUBJECT* subject);
   // Watches each member of a list DeleteAll keeps; one that cannot be
   // watched leaves the list.
   template <typename T>
