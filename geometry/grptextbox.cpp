@@ -321,19 +321,13 @@ bool GRPTEXTBOX::AddGlyph(GRPFACTORY* factory, GRPELEMENT* glyph, float kerning,
 
 void GRPTEXTBOX::GlyphNodes(KVECTOR<GRPNODE*>& found)
 {
+  // Refused memory (std::bad_alloc) fails the build before the merge: no
+  // glyph's node is left behind in the scene.
   KVECTOR<GRPELEMENT*>* list = GetElements();
-  // Refused, none are gathered: their nodes stay as they were.
-  KNOMEMORY::Run(
-    [&] {
-      for (uint32_t i = 0; i < list->size; i++)
-        if (list->data[i] && list->data[i]->GetNode() && list->data[i]->GetNode() != GetRootNode())
-          found.Add(list->data[i]->GetNode());
-      return true;
-    },
-    [&] {
-      found.Resize(0);
-      return false;
-    });
+  found.Reserve(list->size);
+  for (uint32_t i = 0; i < list->size; i++)
+    if (list->data[i] && list->data[i]->GetNode() && list->data[i]->GetNode() != GetRootNode())
+      found.Add(list->data[i]->GetNode());
 }
 
 void GRPTEXTBOX::DeleteUnheldNodes(const KVECTOR<GRPNODE*>& glyphNodes)

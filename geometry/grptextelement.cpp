@@ -173,7 +173,7 @@ bool GRPTEXTELEMENT::Rebuild(bool)
       // A text is drawn whole or not at all.
       KLOGSINK::Log("GRPTEXTELEMENT::Rebuild", 4, "no memory for the mesh of the text \"%ls\"; not drawn",
                     text.Get() ? text.Get() : u"");
-      TakeEmptyMesh();
+      KNOMEMORY::Run([&] { return TakeEmptyMesh(); }, [] { return false; });
     }
     lock.Unlock();
   }
@@ -204,10 +204,10 @@ bool GRPTEXTELEMENT::Lay(GRPBB& last)
   // left (emptied, or blanks only) shows none.
   DropBlanks(&layout);
   if (!glyphs->size)
-    TakeEmptyMesh();
-  else if (!layout.MergeAllElements())
+    return TakeEmptyMesh();
+  if (!layout.MergeAllElements())
     return false;
-  else if (glyphs->size)
+  if (glyphs->size)
   {
     TakeMergedMesh(glyphs->data[0]);
     SetProgram(program);
@@ -240,13 +240,14 @@ void GRPTEXTELEMENT::TakeMergedMesh(GRPELEMENT* merged)
   mesh->SetName(text);
 }
 
-void GRPTEXTELEMENT::TakeEmptyMesh()
+bool GRPTEXTELEMENT::TakeEmptyMesh()
 {
   GRPFACTORY* factory = Factory();
   GRPMESH* mesh = factory ? factory->CreateMesh() : nullptr;
   if (!mesh)
-    return;
+    return false;
   SetMesh(mesh);
   SetMeshShared(false);
   mesh->SetName(text);
+  return true;
 }

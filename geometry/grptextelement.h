@@ -45,7 +45,8 @@ private:
   bool Lay(GRPBB& last);
   // Takes the merged mesh of the first element of the layout object.
   void TakeMergedMesh(GRPELEMENT* merged);
-  void TakeEmptyMesh();
+  // False, the mesh as it was, when none could be had.
+  bool TakeEmptyMesh();
 };
 
 #endif

@@ -1,5 +1,6 @@
 #include "graphics/grplight.h"
 
+#include "foundation/klogsink.h"
 #include "graphics/grprendertarget.h"
 
 // Components of the light colour channel.
@@ -168,10 +169,62 @@ bool GRPLIGHT::SetViewport(GRPVIEWPORT* source)
   return true;
 }
 
+namespace
+{
+// The subscriptions a copy makes before it changes anything, taken back
+// unless it keeps them.
+class AHEAD
+{
+public:
+  AHEAD() = default;
+  AHEAD(const AHEAD&) = delete;
+  AHEAD& operator=(const AHEAD&) = delete;
+  ~AHEAD()
+  {
+    while (count)
+    {
+      count--;
+      observers[count]->Unsubscribe(subjects[count]);
+    }
+  }
+  // The observer watches the subject: a subscription of its own (again),
+  // or the one it has; false when memory is refused.
+  bool Watch(GRPOBSERVER* observer, GRPSUBJECT* subject, bool again)
+  {
+    if (!subject || (!again && observer->FindSubject(subject) >= 0))
+      return true;
+    if (!observer->SubscribeInFreeSlot(subject))
+      return false;
+    observers[count] = observer;
+    subjects[count++] = subject;
+    return true;
+  }
+  void Keep() { count = 0; }
+
+private:
+  GRPOBSERVER* observers[4] = {};
+  GRPSUBJECT* subjects[4] = {};
+  int count = 0;
+};
+} // namespace
+
 bool GRPLIGHT::CopyFrom(GRPLIGHT* other)
 {
   if (!other)
     return false;
+  // The nodes the copy hangs on itself are watched, and watch it as their
+  // parent, before anything changes: refused memory leaves it as it was.
+  GRPNODE* target = other->lightType == GRPLIGHT_TYPE_DIRECTIONAL ? other->GetTarget() : nullptr;
+  GRPNODE* up = other->GetUpNode();
+  AHEAD ahead;
+  auto hangs = [&](GRPNODE* node) { return !node || node->GetAttachedTo() == this || ahead.Watch(node, this, true); };
+  if (!ahead.Watch(this, target, false) || !ahead.Watch(this, up, false) || !hangs(target) ||
+      (up != target && !hangs(up)))
+  {
+    KLOGSINK::Log("GRPLIGHT::CopyFrom", 4, "no memory to take the copied light's nodes; the light is left as it was");
+    return false;
+  }
+  ahead.Keep();
   diffuseColor = other->diffuseColor;
   ambientColor = other->ambientColor;
   specularColor = other->specularColor;
@@ -195,9 +248,10 @@ bool GRPLIGHT::CopyFrom(GRPLIGHT* other)
     break;
   case GRPLIGHT_TYPE_DIRECTIONAL:
     targetMode = GRPCAMERA_TARGETMODE_TARGET;
-    SetTarget(other->GetTarget());
-    if (other->GetTarget())
-      other->GetTarget()->AttachTo(this);
+    // Watched and watching already: these ask for no memory.
+    SetTarget(target);
+    if (target)
+      target->Rejoin(this);
     viewport.SetProjectionType(GRPVIEWPORT::PROJECTION_ORTHOGRAPHIC);
     break;
   case GRPLIGHT_TYPE_SPOT:
@@ -206,10 +260,10 @@ bool GRPLIGHT::CopyFrom(GRPLIGHT* other)
   }
   fieldOfView = other->fieldOfView;
   focalLength = other->focalLength;
-  if (other->GetUpNode())
+  if (up)
   {
-    SetUpNode(other->GetUpNode());
-    other->GetUpNode()->AttachTo(this);
+    SetUpNode(up);
+    up->Rejoin(this);
   }
   return true;
 }

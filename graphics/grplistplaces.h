@@ -10,6 +10,7 @@
 
 #include "foundation/grpsubject.h"
 #include "foundation/kflatmap.h"
+#include "foundation/knomemory.h"
 #include "foundation/kvector.h"
 
 // Where each entry of one of a scene's lists is, so that a subject leaves
@@ -77,47 +78,13 @@ public:
     return (uint32_t)places.Size();
   }
 
-  // Takes every entry of the subject out of the list.
+  // Takes every entry of the subject out of the list; asks for no memory
+  // it cannot do without (the index is then made again at the next read).
   template <typename T>
   void Drop(KVECTOR<T*>& list, GRPSUBJECT* subject)
   {
-    Check(list);
-    if (!Holds(list, subject))
-      Place(list);
-    if (!places.Find(subject))
-      return;
-    if (ordered)
-    {
-      places.Each(subject, [&list](uint32_t slot) { list.data[slot] = nullptr; });
-      places.EraseIf(subject, [](uint32_t) { return true; });
-      if (2 * places.Size() < list.size)
-        Close(list);
-    }
-    else
-    {
-      // Each gap, from the last down, takes the last entry, which is then
-      // never the subject. One gap (the usual case) needs no list of them.
-      size_t found = 0;
-      uint32_t single = 0;
-      std::vector<uint32_t> gaps;
-      places.Each(subject, [&](uint32_t slot) {
-        if (found++ == 0)
-          single = slot;
-        else
-        {
-          if (found == 2)
-            gaps.push_back(single);
-          gaps.push_back(slot);
-        }
-      });
-      places.EraseIf(subject, [](uint32_t) { return true; });
-      if (found == 1)
-        FillGap(list, single);
-      std::sort(gaps.begin(), gaps.end(), std::greater<uint32_t>());
-      for (uint32_t gap : gaps)
-        FillGap(list, gap);
-    }
-    recorded = list.size;
+    if (!KNOMEMORY::Run([&] { return DropIndexed(list, subject); }, [] { return false; }))
+      DropInPlace(list, subject);
   }
 
   // The last entry after the gaps at the end are cut off; null when empty.
@@ -159,23 +126,34 @@ public:
   template <typename T>
   void BeginStrikes(KVECTOR<T*>& list, bool nearFirst)
   {
-    Check(list);
+    // Without room for the index, strikes look along the list.
+    if (!KNOMEMORY::Run([&] { Check(list); return true; }, [] { return false; }))
+      Stale();
     near = list.size;
     nearby = nearFirst;
   }
 
+  // Asks for no memory it cannot do without.
   template <typename T>
   void Strike(KVECTOR<T*>& list, GRPSUBJECT* subject)
   {
-    if (lent.load(std::memory_order_relaxed) && lent.exchange(false) && !Describes(list))
-      Place(list);
+    if (lent.load(std::memory_order_relaxed) && lent.exchange(false) && !Describes(list) &&
+        !KNOMEMORY::Run([&] { Place(list); return true; }, [] { return false; }))
+      Stale();
     const int at =
       nearby ? list.FindNear(near, 8, [subject](T* entry) { return static_cast<GRPSUBJECT*>(entry) == subject; }) : -1;
     if (at >= 0)
     {
       list.data[at] = nullptr;
       near = (uint32_t)at;
-      struck.push_back(subject);
+      // With no room to note it, its other entries are struck now.
+      if (!KNOMEMORY::Run([&] { struck.push_back(subject); return true; }, [] { return false; }))
+        StrikeEvery(list, subject);
+      return;
+    }
+    if (recorded == UINT32_MAX)
+    {
+      StrikeEvery(list, subject);
       return;
     }
     places.Each(subject, [&list, subject](uint32_t slot) {
@@ -185,22 +163,25 @@ public:
   }
 
   // Ends the strikes near: the entries left whose subject was struck near
-  // are struck too (a subject listed twice), by one sorted pass.
+  // are struck too (a subject listed twice), by one sorted pass, or one
+  // walk a subject without room for it.
   template <typename T>
   void StrikeAgain(KVECTOR<T*>& list)
   {
     nearby = false;
-    std::vector<GRPSUBJECT*> left;
-    for (uint32_t i = 0; i < list.size && !struck.empty(); i++)
-      if (list.data[i])
-        left.push_back(static_cast<GRPSUBJECT*>(list.data[i]));
-    std::sort(left.begin(), left.end());
-    for (GRPSUBJECT* subject : struck)
-      if (std::binary_search(left.begin(), left.end(), subject))
-        for (uint32_t i = 0; i < list.size; i++)
-          if (static_cast<GRPSUBJECT*>(list.data[i]) == subject)
-            list.data[i] = nullptr;
+    if (!KNOMEMORY::Run([&] { StrikeAgainSorted(list); return true; }, [] { return false; }))
+      for (GRPSUBJECT* subject : struck)
+        StrikeEvery(list, subject);
     std::vector<GRPSUBJECT*>().swap(struck);
+  }
+
+  // Nulls every entry of the subject, looking along the list.
+  template <typename T>
+  static void StrikeEvery(KVECTOR<T*>& list, GRPSUBJECT* subject)
+  {
+    for (uint32_t i = 0; i < list.size; i++)
+      if (static_cast<GRPSUBJECT*>(list.data[i]) == subject)
+        list.data[i] = nullptr;
   }
 
   // The list is handed out: it may change behind the index.
@@ -216,6 +197,87 @@ public:
   }
 
 private:
+  template <typename T>
+  void StrikeAgainSorted(KVECTOR<T*>& list)
+  {
+    std::vector<GRPSUBJECT*> left;
+    for (uint32_t i = 0; i < list.size && !struck.empty(); i++)
+      if (list.data[i])
+        left.push_back(static_cast<GRPSUBJECT*>(list.data[i]));
+    std::sort(left.begin(), left.end());
+    for (GRPSUBJECT* subject : struck)
+      if (std::binary_search(left.begin(), left.end(), subject))
+        StrikeEvery(list, subject);
+  }
+
+  // Drop through the index: false, the list as it was, when its lines were
+  // not all had (std::bad_alloc).
+  template <typename T>
+  bool DropIndexed(KVECTOR<T*>& list, GRPSUBJECT* subject)
+  {
+    Check(list);
+    if (!Holds(list, subject))
+      Place(list);
+    if (!places.Find(subject))
+      return true;
+    if (ordered)
+    {
+      places.Each(subject, [&list](uint32_t slot) { list.data[slot] = nullptr; });
+      places.EraseIf(subject, [](uint32_t) { return true; });
+      if (2 * places.Size() < list.size)
+        Close(list);
+    }
+    else
+    {
+      // Each gap, from the last down, takes the last entry, which is then
+      // never the subject. One gap (the usual case) needs no list of them.
+      size_t found = 0;
+      uint32_t single = 0;
+      std::vector<uint32_t> gaps;
+      places.Each(subject, [&](uint32_t slot) {
+        if (found++ == 0)
+          single = slot;
+        else
+        {
+          if (found == 2)
+            gaps.push_back(single);
+          gaps.push_back(slot);
+        }
+      });
+      places.EraseIf(subject, [](uint32_t) { return true; });
+      if (found == 1)
+        FillGap(list, single);
+      std::sort(gaps.begin(), gaps.end(), std::greater<uint32_t>());
+      for (uint32_t gap : gaps)
+        FillGap(list, gap);
+    }
+    recorded = list.size;
+    return true;
+  }
+
+  // Drop without the index, which is made again at the next read.
+  template <typename T>
+  void DropInPlace(KVECTOR<T*>& list, GRPSUBJECT* subject)
+  {
+    for (uint32_t i = list.size; i-- > 0;)
+    {
+      if (static_cast<GRPSUBJECT*>(list.data[i]) != subject)
+        continue;
+      // An unordered list fills the gap with its last entry.
+      list.data[i] = ordered ? nullptr : list.data[list.size - 1];
+      if (!ordered)
+        list.data[--list.size] = nullptr;
+    }
+    Stale();
+  }
+
+  // The index no longer describes the list: read again at the next use.
+  void Stale()
+  {
+    places.Clear();
+    recorded = UINT32_MAX;
+  }
+
   // A list lent out is read again, but the index is built anew only when
   // the list is no longer what it records.
   template <typename T>

@@ -127,8 +127,11 @@ bool GRPSCENE::DeleteAll()
   DeleteSprites();
   DeleteOwnedMembers();
   DeleteViewports();
-  // Lights, render targets and debug objects are kept, not owned.
+  // Lights, render targets and debug objects are kept, not owned; those
+  // the scene can watch stay watched, or listed no more.
   GRPOBSERVING::LeaveAll(this);
+  KeepWatching(lights);
+  KeepWatching(debugObjects);
   mainPass = nullptr;
   currentPass = nullptr;
   currentCameraIndex = 0;
@@ -216,6 +219,10 @@ void GRPSCENE::DeleteOwned(KVECTOR<T*>& list)
     GRPSUBJECT* subject = static_cast<GRPSUBJECT*>(item);
     if (!item || (!gone.Empty() && gone.Find(subject)))
       continue;
+    // Lights are the caller's, whichever list holds them (a spot light is
+    // a camera too).
+    if (std::is_same<T, GRPCAMERA>::value && subject->GetSubjectType() == GRPLIGHT_SUBJECT_TYPE)
+      continue;
     // Out of the other lists first: it may not announce its end.
     if constexpr (std::is_same<T, GRPOBJECT>::value)
     {
@@ -259,14 +266,14 @@ void GRPSCENE::Went(GRPSUBJECT* subject)
   if (type == GRPELEMENT_SUBJECT_TYPE)
     return;
   nodePlaces.Strike(nodes, subject);
-  // An object that another deletes is not deleted again.
-  if (noteGone || type == GRPOBJECT_SUBJECT_TYPE)
-    gone.Emplace(subject, true);
-  if (noteGone)
+  // An object that another deletes is not deleted again; without room to
+  // note it, it is struck from the lists now.
+  const bool noted = (noteGone || type == GRPOBJECT_SUBJECT_TYPE) && NoteGone(subject);
+  if (noteGone && noted)
     return;
-  for (uint32_t i = 0; i < cameras.size; i++)
-    if (static_cast<GRPSUBJECT*>(cameras.data[i]) == subject)
-      cameras.data[i] = nullptr;
+  if (type == GRPOBJECT_SUBJECT_TYPE && !noted)
+    GRPLISTPLACES::StrikeEvery(objects, subject);
+  GRPLISTPLACES::StrikeEvery(cameras, subject);
   DropSubject(lights, subject);
   DropSubject(debugObjects, subject);
 }
@@ -274,10 +281,21 @@ void GRPSCENE::Went(GRPSUBJECT* subject)
 // An object is listed among the objects (once) and the debug objects only.
 void GRPSCENE::WentObject(GRPSUBJECT* subject)
 {
-  if (noteGone)
-    gone.Emplace(subject, true);
-  else
+  if (!noteGone || !NoteGone(subject))
     DropSubject(debugObjects, subject);
+}
+
+bool GRPSCENE::NoteGone(GRPSUBJECT* subject)
+{
+  return KNOMEMORY::Run([&] { return gone.Emplace(subject, true).first != nullptr; }, [] { return false; });
+}
+
+template <typename T>
+void GRPSCENE::KeepWatching(KVECTOR<T*>& list)
+{
+  for (uint32_t i = list.size; i-- > 0;)
+    if (!list.data[i] || !Watch(list.data[i]))
+      list.DeleteIndex(i);
 }
 
 template <typename T>
@@ -466,8 +484,8 @@ bool GRPSCENE::AddSprite(GRPSCENESPRITE* sprite)
 void GRPSCENE::DeleteSprites()
 {
   // The passes that drew them are gone already.
-  KVECTOR<GRPSCENESPRITE*> doomed(sprites);
-  sprites.Resize(0);
+  KVECTOR<GRPSCENESPRITE*> doomed;
+  doomed.Swap(sprites);
   for (uint32_t i = 0; i < doomed.size; i++)
   {
     for (KLISTDATA<GRPPASS*>* n = passes.first; n; n = n->next)

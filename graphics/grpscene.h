@@ -232,6 +232,12 @@ private:
   // A member gone during DeleteOwnedMembers leaves the lists.
   void Went(GRPSUBJECT* subject);
   void WentObject(GRPSUBJECT* subject);
+  // Notes a member gone during teardown; false when memory is refused.
+  bool NoteGone(GRPSUBJECT* subject);
+  // Watches each member of a list DeleteAll keeps; one that cannot be
+  // watched leaves the list.
+  template <typename T>
+  void KeepWatching(KVECTOR<T*>& list);
   template <typename T>
   void DropGone(KVECTOR<T*>& list);
   // The list with its gaps closed, for a read by position or size.

@@ -50,7 +50,9 @@ void VIDEOSOUNDQUEUE::DropTo(uint64_t place)
 
 std::vector<uint8_t> VIDEOSOUNDQUEUE::Take(uint64_t most)
 {
+  // The room is had before a frame leaves the queue.
   std::vector<uint8_t> out;
+  out.reserve((size_t)(std::min(most, frames) * frameBytes));
   for (uint64_t taken = 0; taken < most && frames > 0; taken = out.size() / frameBytes)
     TakeFront(most - taken, &out);
   return out;

@@ -20,7 +20,8 @@ public:
   // Drops the front until it stands at place; a place past the end moves
   // the end there, the queue then empty.
   void DropTo(uint64_t place);
-  // Up to most frames off the front, as bytes (silence as zeros).
+  // Up to most frames off the front, as bytes (silence as zeros). Refused
+  // memory (std::bad_alloc) leaves them in the queue.
   std::vector<uint8_t> Take(uint64_t most);
 
   uint64_t GetFrames() const { return frames; }

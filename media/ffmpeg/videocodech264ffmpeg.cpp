@@ -10,6 +10,7 @@
 
 #include "foundation/kbuffer.h"
 #include "foundation/klogsink.h"
+#include "foundation/knomemory.h"
 #include "foundation/kreaderlimits.h"
 #include "graphics/grpmaterial.h"
 #include "graphics/grpmateriallibrary.h"
@@ -338,8 +339,10 @@ void VIDEOCODECH264FFMPEG::FeedSound()
   }
   // A piece at a time, so that a long silence is made as it is needed.
   const uint64_t piece = (uint64_t)(SOUND_START_SECONDS * sound->GetRate());
+  // Without memory for a piece it stays waiting for the next feed.
   while (waiting.GetFrames() > 0 && sound->GetSecondsAhead() < SOUND_AHEAD_SECONDS)
-    QueueSound(waiting.Take(piece));
+    if (!KNOMEMORY::Run([&] { QueueSound(waiting.Take(piece)); return true; }, [] { return false; }))
+      break;
   if (IsSoundReady())
     StartSound();
 }

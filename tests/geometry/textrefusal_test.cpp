@@ -61,6 +61,8 @@ struct MADE
         shown.vertices += Vertices(box->GetElements()->data[i]);
     return shown;
   }
+  // The nodes of the scene that holds the box.
+  uint32_t Nodes() const { return scene ? scene->GetNodes()->size : 0; }
   // The text deleted first, then its owner; or the owner first (a box the
   // scene lists goes with it).
   void Delete(bool textFirst)
@@ -106,6 +108,17 @@ bool Rebuilt(GRPTEXTCONTAINER* text, int step)
   return step ? text->Rebuild(step == 2) : text->SetText(u"Time 12:34");
 }
 
+bool Merged(GRPTEXTCONTAINER* text, int step)
+{
+  return step ? text->Rebuild(step != 2) : text->SetText(u"Time 12:34");
+}
+
+bool Emptied(GRPTEXTCONTAINER* text, int step)
+{
+  const char16_t* texts[] = {u"Time 12:34", u"", u"12", u""};
+  return text->SetText(texts[step]);
+}
+
 class TextRefusal : public ::testing::Test
 {
 protected:
@@ -144,6 +157,9 @@ TEST_F(TextRefusal, AnUpdateShowsItsTextWholeOrSaysSoAndTakesTheNext)
       {"a box's clock", true, Clock},
       {"an element's value", false, Value},
       {"a box rebuilt unmerged", true, Rebuilt},
+      {"a box rebuilt merged", true, Merged},
+      {"a box emptied", true, Emptied},
+      {"an element emptied", false, Emptied},
   };
   for (const CASE& c : cases)
     for (bool textFirst : {true, false})
@@ -151,6 +167,7 @@ TEST_F(TextRefusal, AnUpdateShowsItsTextWholeOrSaysSoAndTakesTheNext)
       SCOPED_TRACE(std::string(c.what) + (textFirst ? ", text deleted first" : ", owner deleted first"));
       // What each step shows with memory.
       std::vector<SHOWN> whole;
+      uint32_t nodes = 0;
       uint64_t requests = 0;
       {
         MADE made = Make(c);
@@ -164,9 +181,10 @@ TEST_F(TextRefusal, AnUpdateShowsItsTextWholeOrSaysSoAndTakesTheNext)
           }
           whole.push_back(made.Shown());
         }
+        nodes = made.Nodes();
         made.Delete(textFirst);
       }
-      EXPECT_GT(whole[1].vertices, 0);
+      EXPECT_GT(whole[1].vertices + whole[2].vertices, 0);
       for (uint64_t n = 1; n <= requests + 1; n++)
       {
         SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
@@ -191,6 +209,8 @@ TEST_F(TextRefusal, AnUpdateShowsItsTextWholeOrSaysSoAndTakesTheNext)
           EXPECT_TRUE(c.update(made.Text(), step)) << step;
           EXPECT_TRUE(made.Shown() == whole[step]) << step;
         }
+        // No node of a glyph left over in the scene.
+        EXPECT_EQ(made.Nodes(), nodes);
         made.Delete(textFirst);
       }
     }

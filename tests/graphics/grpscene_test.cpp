@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -619,4 +620,46 @@ TEST_F(SCENE, CamerasAndLightsDeletedInEachOrderLeaveTheRestInOrder)
       EXPECT_EQ(scene.GetCurrentCameraIndex(), current);
     }
   }
+}
+
+// Lights given to a scene (AddLight) of each type, the spot light listed
+// among the cameras too: emptied (Clear, DeleteAll), the scene keeps them
+// listed and watched, so that each deleted by its owner leaves the lists
+// and the light data are built from the rest; deleted, the scene deletes
+// none of them.
+TEST_F(SCENE, LightsGivenToASceneAreWatchedAfterItIsEmptiedAndNeverDeletedByIt)
+{
+  for (const char* call : {"Clear", "DeleteAll", "delete"})
+    for (int32_t type : {GRPLIGHT_TYPE_POINT, GRPLIGHT_TYPE_DIRECTIONAL, GRPLIGHT_TYPE_SPOT})
+    {
+      SCOPED_TRACE(std::string(call) + ", light type " + std::to_string(type));
+      GRPSCENE* scene = new GRPSCENE();
+      ASSERT_TRUE(scene->Init(GRPSCENE_INIT_MAINPASS | GRPSCENE_INIT_CAMERA));
+      GRPLIGHT* given = new GRPLIGHT();
+      given->SetType(type);
+      GRPLIGHT* other = new GRPLIGHT();
+      ASSERT_TRUE(scene->AddLight(given));
+      ASSERT_TRUE(scene->AddLight(other));
+      ASSERT_EQ(scene->GetCameras()->size, type == GRPLIGHT_TYPE_SPOT ? 2u : 1u);
+      if (std::string(call) == "delete")
+      {
+        delete scene;
+        // Alive: its owner deletes it.
+        EXPECT_EQ(given->GetType(), type);
+        delete given;
+        delete other;
+        continue;
+      }
+      if (std::string(call) == "Clear")
+        scene->Clear();
+      else
+        EXPECT_TRUE(scene->DeleteAll());
+      EXPECT_EQ(Listed(scene->GetLights()), (std::vector<GRPLIGHT*>{given, other}));
+      EXPECT_EQ(scene->GetCameras()->size, 0u);
+      delete given;
+      EXPECT_EQ(Listed(scene->GetLights()), (std::vector<GRPLIGHT*>{other}));
+      EXPECT_TRUE(scene->RebuildLightData());
+      delete scene;
+      delete other;
+    }
 }

@@ -188,3 +188,32 @@ TEST_F(SCENELIGHTSGL, ASphereReflectsTheEnvironmentWithoutALight)
     ExpectLevels(x, y, half, 1.5);
   }
 }
+
+// A light given to the scene (AddLight) at the eye, the renderer's scenes
+// emptied (ClearScenes) and built again, a frame, then the light deleted
+// by its owner: the next frames draw the square as with no light (its
+// emissive green alone), as the scene built without it does.
+TEST_F(SCENELIGHTSGL, ALightKeptByAnEmptiedSceneAndDeletedAddsNothing)
+{
+  GRPLIGHT* light = new GRPLIGHT();
+  light->SetPosition(0.0f, 0.0f, 10.0f);
+  ASSERT_TRUE(scene->AddLight(light));
+  renderer->ClearScenes();
+  ASSERT_TRUE(scene->Init(GRPSCENE_INIT_MAINPASS | GRPSCENE_INIT_VIEWPORT));
+  camera = scene->CreateCamera();
+  camera->SetPosition(0.0f, 0.0f, 10.0f);
+  scene->SelectCamera(camera);
+  GRPELEMENT* square = AddSquare(scene->GetMainPass(), 0.0f, 0.0f, 0.0f, RED, u"DOTDiff");
+  GRPMATERIALATTRIBUTES* surface = square->GetNode()->GetAttributes();
+  surface->SetEmissiveColor(GRPCOLOR(0.0f, 0.4f, 0.0f, 1.0f));
+  surface->SetSpecularColor(BLACK);
+  Frame();
+  Frame();
+  delete light;
+  EXPECT_EQ(scene->GetLights()->size, 0u);
+  EXPECT_TRUE(scene->RebuildLightData());
+  Frame();
+  Frame("scenelights_keptlightdeleted.png");
+  const float levels[3] = {0, 255 * 0.4f, 0};
+  ExpectLevels(128, 128, levels, 1.5);
+}

@@ -1070,3 +1070,72 @@ TEST_F(LINKREFUSAL, MergeAllElementsMergesWholeOrLeavesTheElements)
       });
   EXPECT_EQ(GRPMESH::GetLiveCount(), meshes);
 }
+
+// A directional light with a target (hung on a node of its own) and an up
+// node copied into a point light: the copy takes both and hangs them on
+// itself, or answers false with one line and the copy, the target and the
+// up node as they were. Then the nodes and the lights go in either order.
+TEST_F(LINKREFUSAL, LightCopyTakesItsNodesWholeOrNone)
+{
+  for (bool nodesFirst : {true, false})
+  {
+    SCOPED_TRACE(nodesFirst ? "nodes deleted first" : "lights deleted first");
+    struct LIGHTS
+    {
+      GRPLIGHT* source;
+      GRPLIGHT* copy;
+      GRPNODE* holder;
+      GRPNODE* target;
+      GRPNODE* up;
+      std::shared_ptr<LOGCAPTURE> log;
+    };
+    Sweep(
+        [] {
+          LIGHTS made{new GRPLIGHT(), new GRPLIGHT(), new GRPNODE(), new GRPNODE(), new GRPNODE(), nullptr};
+          made.source->SetType(GRPLIGHT_TYPE_DIRECTIONAL);
+          made.source->SetTarget(made.target);
+          made.source->SetUpNode(made.up);
+          EXPECT_TRUE(made.target->SetParent(made.holder));
+          made.log = std::make_shared<LOGCAPTURE>();
+          return made;
+        },
+        [](LIGHTS& made) { return made.copy->CopyFrom(made.source); },
+        [&](LIGHTS& made, bool copied) {
+          EXPECT_EQ(made.log->GetLines().size(), copied ? 0u : 1u);
+          made.log.reset();
+          if (!copied)
+          {
+            EXPECT_EQ(made.copy->GetType(), GRPLIGHT_TYPE_POINT);
+            EXPECT_EQ(made.copy->GetTarget(), nullptr);
+            EXPECT_EQ(made.copy->GetUpNode(), nullptr);
+            EXPECT_EQ(made.target->GetAttachedTo(), made.holder);
+            EXPECT_EQ(made.up->GetAttachedTo(), nullptr);
+            EXPECT_EQ(made.copy->GetChildCount(), 0);
+            // Asked again with memory, it copies.
+            EXPECT_TRUE(made.copy->CopyFrom(made.source));
+          }
+          EXPECT_EQ(made.copy->GetType(), GRPLIGHT_TYPE_DIRECTIONAL);
+          EXPECT_EQ(made.copy->GetTarget(), made.target);
+          EXPECT_EQ(made.copy->GetUpNode(), made.up);
+          EXPECT_EQ(made.target->GetAttachedTo(), made.copy);
+          EXPECT_EQ(made.up->GetAttachedTo(), made.copy);
+          EXPECT_EQ(made.copy->GetChildCount(), 2);
+          EXPECT_EQ(made.holder->GetChildCount(), 0);
+          if (nodesFirst)
+          {
+            delete made.target;
+            delete made.up;
+            EXPECT_EQ(made.copy->GetTarget(), nullptr);
+          }
+          delete made.copy;
+          delete made.source;
+          delete made.holder;
+          if (!nodesFirst)
+          {
+            EXPECT_EQ(made.target->GetAttachedTo(), nullptr);
+            delete made.target;
+            delete made.up;
+          }
+        });
+  }
+}

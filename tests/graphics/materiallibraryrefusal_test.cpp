@@ -12,6 +12,7 @@
 
 #include "graphics/grpmaterial.h"
 #include "graphics/grpmateriallibrary.h"
+#include "graphics/grpnode.h"
 #include "graphics/grptexture.h"
 #include "tests/support/logcapture.h"
 #include "tests/support/refusal.h"
@@ -290,6 +291,45 @@ TEST(MaterialLibraryRefusal, AddTextureListsOrAnswersFalse)
       delete given;
       EXPECT_EQ(library->FindTexture(u"handed"), nullptr);
     }
+    GRPMATERIALLIBRARY::DelInstance();
+  }
+}
+
+// A filled library with textures, emptied (DeleteAll) with each request
+// refused in turn: every list empty, nothing thrown, and the nodes that
+// showed its materials show none; the library takes new ones after.
+TEST(MaterialLibraryRefusal, DeleteAllEndsWholeAtEveryRequest)
+{
+  uint64_t requests = 0;
+  for (uint64_t n = 0; n <= requests + 1; n++)
+  {
+    SCOPED_TRACE("request " + std::to_string(n) + " of " + std::to_string(requests));
+    GRPMATERIALLIBRARY* library = Filled();
+    for (int i = 0; i < 12; i++)
+    {
+      GRPTEXTURE* texture = new GRPTEXTURE();
+      texture->SetName(GRPSTRING(("texture" + std::to_string(i)).c_str()).Get());
+      EXPECT_TRUE(library->AddTexture(texture));
+    }
+    std::vector<std::unique_ptr<GRPNODE>> nodes;
+    for (int i = 0; i < 3; i++)
+    {
+      nodes.emplace_back(new GRPNODE());
+      nodes.back()->SetMaterial(library->GetMaterials()->objects.data[i * 4]);
+    }
+    if (n == 0)
+      requests = CountRequests([&] { library->DeleteAll(); }, KINDS);
+    else
+      EXPECT_NO_THROW(Refused(n, [&] { library->DeleteAll(); }, KINDS));
+    EXPECT_EQ(library->GetMaterials()->objects.size, 0u);
+    EXPECT_EQ(library->GetTextures()->objects.size, 0u);
+    EXPECT_EQ(library->FindMaterial(u"other0"), nullptr);
+    for (const std::unique_ptr<GRPNODE>& node : nodes)
+      EXPECT_EQ(node->GetMaterial(), nullptr);
+    GRPMATERIAL* again = new GRPMATERIAL();
+    again->SetName(u"again");
+    EXPECT_TRUE(library->AddMaterial(again));
+    EXPECT_EQ(library->FindMaterial(u"again"), again);
     GRPMATERIALLIBRARY::DelInstance();
   }
 }

@@ -91,8 +91,8 @@ TEST(SubscriptionPairs, AGoingSceneSaysSo)
 // each element, node and light of its objects go, once; a spot light an
 // object owns is listed as a camera too and is deleted once, and so is a
 // node listed twice from outside; a light the scene keeps stays listed and
-// no longer lists the scene. With one object and with more lights and
-// cameras than are searched at each end.
+// watched, so that its end takes it out of the list. With one object and
+// with more lights and cameras than are searched at each end.
 TEST(SubscriptionPairs, AnEmptiedSceneLetsOutsideObserversHearItsMembersGo)
 {
   for (int count : {1, 20})
@@ -125,10 +125,11 @@ TEST(SubscriptionPairs, AnEmptiedSceneLetsOutsideObserversHearItsMembersGo)
       EXPECT_EQ(hearer.FindSubject(subject), -1);
     ASSERT_EQ(scene->GetLights()->size, 1u);
     EXPECT_EQ(scene->GetLights()->data[0], kept);
-    EXPECT_LT(kept->GetObservers()->Find(scene), 0);
-    EXPECT_EQ(scene->FindSubject(kept), -1);
-    delete scene;
+    EXPECT_GE(kept->GetObservers()->Find(scene), 0);
+    EXPECT_GE(scene->FindSubject(kept), 0);
     delete kept;
+    EXPECT_EQ(scene->GetLights()->size, 0u);
+    delete scene;
   }
 }
 

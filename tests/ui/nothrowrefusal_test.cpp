@@ -575,3 +575,30 @@ TEST(NothrowRefusal, PassPage)
     EXPECT_NE(log.GetLines()[0].message.find("page.html"), std::string::npos) << log.GetLines()[0].message;
   }
 }
+
+// A page loaded, updated and then deleted with each request of its
+// teardown refused in turn: nothing thrown (a destructor's throw would end
+// the program), nothing left (LeakSanitizer), its pass reads nothing of it.
+TEST_F(REFUSEDPAGE, APageDeletedGoesWholeAtEveryRequest)
+{
+  const GRPSTRING html("<html><head><style>p { color: red } .b { width: 20px }</style></head><body>"
+                       "<div id='c' class='b'><span id='a' style='display:inline'>a b</span><div id='d'/>"
+                       "<p>three words here</p></div></body></html>");
+  auto loaded = [&] {
+    page.reset(new GRPWIDGETPAGEHTML());
+    page->SetPass(&pass);
+    EXPECT_EQ(0, page->SetHTML(html));
+    EXPECT_EQ(0, page->Load());
+    page->GetRoot()->Update();
+  };
+  loaded();
+  const std::vector<REFUSALCOUNT> counts =
+      SweepCounts([&] { page.reset(); }, REFUSAL::EVERY | REFUSAL::THROWING_NEW);
+  for (const REFUSALCOUNT& count : counts)
+  {
+    SCOPED_TRACE(count.Trace());
+    loaded();
+    EXPECT_NO_THROW(Refused(count.n, [&] { page.reset(); return true; }, count.kinds));
+    EXPECT_EQ(page, nullptr);
+  }
+}
