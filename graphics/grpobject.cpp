@@ -491,17 +491,18 @@ void GRPOBJECT::SetProgram(GRPSHADERPROGRAM* value)
 
 void GRPOBJECT::SetMaterial(GRPMATERIAL* value)
 {
-  if (value != material)
-  {
-    GRPOBSERVING::Unwatch(this, material);
-    GRPOBSERVING::Watch(this, value);
-  }
-  material = value;
-  if (rootNode)
-    rootNode->SetMaterial(value);
-  for (uint32_t i = 0; i < elements.size; i++)
-    if (elements.data[i] && elements.data[i]->GetNode())
-      elements.data[i]->GetNode()->SetMaterial(value);
+  auto eachNode = [this](auto call) {
+    if (rootNode)
+      call(rootNode);
+    for (uint32_t i = 0; i < elements.size; i++)
+      if (elements.data[i] && elements.data[i]->GetNode())
+        call(elements.data[i]->GetNode());
+  };
+  // The nodes' attributes are the only requests: refused, nothing changed.
+  if (value)
+    eachNode([](GRPNODE* node) { node->GetAttributes(); });
+  material.Set(value);
+  eachNode([value](GRPNODE* node) { node->SetMaterial(value); });
 }
 
 void GRPOBJECT::SetRenderMode(uint32_t mode)
@@ -736,12 +737,6 @@ bool GRPOBJECT::MakeMerged(GRPNODE* firstNode, GRPMATERIAL* firstMaterial, std::
 
 bool GRPOBJECT::Notify(int event, GRPSUBJECT* subject)
 {
-  // Its nodes let the material go by themselves.
-  if (event == GRPSUBJECT_EVENT_DELETED && material && subject == static_cast<GRPSUBJECT*>(material))
-  {
-    material = nullptr;
-    return true;
-  }
   if (subject && event == GRPSUBJECT_EVENT_DELETED)
   {
     int kind = subject->GetSubjectType();

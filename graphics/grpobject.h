@@ -12,6 +12,7 @@
 #include "foundation/grpsubject.h"
 #include "foundation/kvector.h"
 #include "graphics/grpanimatable.h"
+#include "graphics/grpmaterialwatch.h"
 
 class GRPANIMATIONPLAYER;
 class GRPCAMERA;
@@ -139,8 +140,10 @@ public:
   // ---- settings applied to every element
   void SetProgram(GRPSHADERPROGRAM* value);
   GRPSHADERPROGRAM* GetProgram() const { return program; }
+  // Watched while shown; refused memory for a node's attributes is
+  // std::bad_alloc with the object and its nodes as they were.
   void SetMaterial(GRPMATERIAL* value);
-  GRPMATERIAL* GetMaterial() const { return material; }
+  GRPMATERIAL* GetMaterial() const { return material.Get(); }
   void SetRenderMode(uint32_t mode);
   void SetVisible(bool value);
   // Sets the id of every element; the object's own id stays.
@@ -233,7 +236,7 @@ private:
   KVECTOR<GRPOWNEDITEM*> shapes;
   std::map<uint32_t, SCHEME> schemes;
   GRPSHADERPROGRAM* program = nullptr;
-  GRPMATERIAL* material = nullptr;
+  GRPMATERIALWATCH material;
   GRPBB boundingBox;
   float originalUnitScaleFactor = 1.0f;
   float unitScaleFactor = 1.0f;
