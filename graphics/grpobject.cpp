@@ -481,12 +481,15 @@ void GRPOBJECT::SetLogic(GRPOBJECTLOGIC* value)
 
 void GRPOBJECT::SetProgram(GRPSHADERPROGRAM* value)
 {
+  SetProgram(value, [value](GRPELEMENT*) { return value; });
+}
+
+void GRPOBJECT::SetProgram(GRPSHADERPROGRAM* value, const std::function<GRPSHADERPROGRAM*(GRPELEMENT*)>& pick)
+{
   program = value;
-  if (!value)
-    return;
   for (uint32_t i = 0; i < elements.size; i++)
-    if (elements.data[i])
-      elements.data[i]->SetProgram(value);
+    if (GRPSHADERPROGRAM* picked = elements.data[i] ? pick(elements.data[i]) : nullptr)
+      elements.data[i]->SetProgram(picked);
 }
 
 void GRPOBJECT::SetMaterial(GRPMATERIAL* value)

@@ -2,6 +2,7 @@
 #define MOPRA_GRAPHICS_GRPOBJECT_H
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory> // unique_ptr
 #include <string>
@@ -139,6 +140,10 @@ public:
 
   // ---- settings applied to every element
   void SetProgram(GRPSHADERPROGRAM* value);
+  // The object's program is value; each element is given pick(element) (a
+  // null pick leaves it as it is). An element that has it already is not
+  // told.
+  void SetProgram(GRPSHADERPROGRAM* value, const std::function<GRPSHADERPROGRAM*(GRPELEMENT*)>& pick);
   GRPSHADERPROGRAM* GetProgram() const { return program; }
   // Watched while shown; refused memory for a node's attributes is
   // std::bad_alloc with the object and its nodes as they were.
