@@ -128,6 +128,10 @@ BENCHMARK_CAPTURE(CamerasAndLightsAlone, EachDeleted, EACHDELETED)
   ->Arg(100)->Arg(1000)->Arg(10000)
   ->Unit(benchmark::kMillisecond)
   ->Iterations(1);
+BENCHMARK_CAPTURE(CamerasAndLightsAlone, ObjectAddedAgain, OBJECTREADDED)
+  ->Arg(1000)->Arg(10000)
+  ->Unit(benchmark::kMillisecond)
+  ->Iterations(1);
 BENCHMARK_CAPTURE(CamerasAndLightsAlone, PassesDeleted, PASSESDELETED)
   ->Arg(100)->Arg(1000)->Arg(10000)
   ->Unit(benchmark::kMillisecond)

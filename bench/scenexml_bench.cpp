@@ -21,6 +21,7 @@
 #include "geometry/grpanimationcontrol.h"
 #include "graphics/grpmateriallibrary.h"
 #include "graphics/grpobject.h"
+#include "graphics/grpshaderlibrary.h"
 #include "graphics/windows/grpwindowsfactory.h"
 #include "import/grpfile3d.h"
 #include "import/grpfile3dfbx.h"
@@ -284,6 +285,16 @@ static void SceneXmlLayersLoad30k(benchmark::State& state)
   Pair(state, LAYERS, 30000, 3000, false);
 }
 BENCHMARK(SceneXmlLayersLoad30k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 3,000 layers against 300 with the program library made, as a renderer
+// makes it: each layer's load gives the elements held their programs.
+static void SceneXmlLayersWithProgramsLoad3k(benchmark::State& state)
+{
+  GRPSHADERLIBRARY::GetInstance()->RegisterBuiltInPrograms();
+  Pair(state, LAYERS, 3000, 300, false);
+  GRPSHADERLIBRARY::DeleteInstance();
+}
+BENCHMARK(SceneXmlLayersWithProgramsLoad3k)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // A description of N layers loaded alone, for an instruction count at each
 // size.
