@@ -290,6 +290,7 @@ BENCHMARK(SceneXmlLayersLoad30k)->Unit(benchmark::kMillisecond)->Iterations(3);
 // makes it: each layer's load gives the elements held their programs.
 static void SceneXmlLayersWithProgramsLoad3k(benchmark::State& state)
 {
+  Prepare();
   GRPSHADERLIBRARY::GetInstance()->RegisterBuiltInPrograms();
   Pair(state, LAYERS, 3000, 300, false);
   GRPSHADERLIBRARY::DeleteInstance();
@@ -308,6 +309,16 @@ static void SceneXmlLayersAlone(benchmark::State& state)
   });
 }
 BENCHMARK(SceneXmlLayersAlone)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same with the program library made.
+static void SceneXmlLayersWithProgramsAlone(benchmark::State& state)
+{
+  Prepare();
+  GRPSHADERLIBRARY::GetInstance()->RegisterBuiltInPrograms();
+  SceneXmlLayersAlone(state);
+  GRPSHADERLIBRARY::DeleteInstance();
+}
+BENCHMARK(SceneXmlLayersWithProgramsAlone)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // 10,000 text boxes on the Nulls of a layer against 1,000, through
 // GRPMODELXML and through GRPFILE3DXML.
