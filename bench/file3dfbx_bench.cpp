@@ -23,6 +23,7 @@
 #include "graphics/grpmateriallibrary.h"
 #include "graphics/grpmesh.h"
 #include "graphics/grpobject.h"
+#include "graphics/grpshaderlibrary.h"
 #include "graphics/windows/grpwindowsfactory.h"
 #include "import/fbxdata.h"
 #include "import/fbxnode.h"
@@ -392,3 +393,41 @@ static void File3dFbxMeshWideIntoSameTenTimesAsMany(benchmark::State& state)
                { return FBXBENCHMESHES::Write(folder, FBXBENCHMESHES::MESHWIDE, models); }, 1);
 }
 BENCHMARK(File3dFbxMeshWideIntoSameTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
+
+namespace
+{
+// Files of ten meshes loaded into one object in turn, with the program
+// library made as a renderer makes it, timed whole: each load gives every
+// element held its default program.
+bool ManyIntoOneOnce(BENCHPAIR::LAP& lap, const std::string& text, int files)
+{
+  GRPOBJECT* object = new GRPOBJECT();
+  lap.Restart();
+  bool read = true;
+  for (int i = 0; i < files && read; i++)
+  {
+    GRPFILE3DFBX reader;
+    reader.SetObject(object);
+    read = reader.LoadText(text, u"meshes.fbx") == object;
+  }
+  lap.Stop();
+  read = read && object->GetElements()->size == 10u * (uint32_t)files;
+  delete object;
+  GRPMATERIALLIBRARY::DelInstance();
+  return read;
+}
+} // namespace
+
+// 1,000 files into one object against 100.
+static void File3dFbxManyIntoOneWithProgramsTenTimesAsMany(benchmark::State& state)
+{
+  MOPRA::FACTORY::SetGraphicsMaker(GRPWINDOWSFACTORY::Make);
+  GRPFACTORY::SetAnimationMaker(GRPANIMATION::CONTROL::Make);
+  GRPSHADERLIBRARY::GetInstance()->RegisterBuiltInPrograms();
+  const std::string text = ReadText(FBXBENCHMESHES::Write(
+      std::filesystem::temp_directory_path() / "mopra_file3dfbx_bench", FBXBENCHMESHES::MESHWIDE, 10));
+  auto side = [&text](int files) { return [&text, files](BENCHPAIR::LAP& lap) { return ManyIntoOneOnce(lap, text, files); }; };
+  BENCHPAIR::Run(state, side(1000), side(100));
+  GRPSHADERLIBRARY::DeleteInstance();
+}
+BENCHMARK(File3dFbxManyIntoOneWithProgramsTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(5);

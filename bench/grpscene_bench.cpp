@@ -4,7 +4,8 @@
 // object deleted in no scene (what its members cost alone as they outgrow
 // the caches), the members added alone and each deleted by the user in
 // turn, or the scene deleted whole; beside them the add of that object
-// alone, and a scene of as many passes deleted.
+// alone, the same object added again while the scene holds it, and a scene
+// of as many passes deleted.
 #include <cstdint>
 #include <vector>
 
@@ -25,6 +26,8 @@ enum MEMBERSOUT
   EACHDELETED,
   SCENEDELETED,
   OBJECTADDED,
+  // The object the scene holds added again.
+  OBJECTREADDED,
   // A scene of as many passes deleted (with one camera and no light).
   PASSESDELETED
 };
@@ -42,6 +45,8 @@ enum MEMBERSOUT
       delete member;
   else if (way == SCENEDELETED || way == PASSESDELETED)
     delete scene;
+  else if (way == OBJECTREADDED)
+    scene->AddObject(object);
 }
 
 bool MembersOutOnce(BENCHPAIR::LAP& lap, MEMBERSOUT way, int count)
@@ -70,7 +75,8 @@ bool MembersOutOnce(BENCHPAIR::LAP& lap, MEMBERSOUT way, int count)
   lap.Stop();
   if (way != SCENEDELETED && way != PASSESDELETED)
   {
-    whole = whole && scene->GetCameras()->size == (way == OBJECTADDED ? (uint32_t)count + 1 : 1u);
+    const bool held = way == OBJECTADDED || way == OBJECTREADDED;
+    whole = whole && scene->GetCameras()->size == (held ? (uint32_t)count + 1 : 1u);
     delete scene;
   }
   // A scene deletes the objects it holds.
@@ -115,8 +121,15 @@ BENCHMARK_CAPTURE(CamerasAndLightsTenTimesAsMany, PassesDeleted, PASSESDELETED)
 BENCHMARK_CAPTURE(CamerasAndLightsTenTimesAsMany, ObjectAdded, OBJECTADDED)
   ->Unit(benchmark::kMillisecond)
   ->Iterations(31);
+BENCHMARK_CAPTURE(CamerasAndLightsTenTimesAsMany, ObjectAddedAgain, OBJECTREADDED)
+  ->Unit(benchmark::kMillisecond)
+  ->Iterations(31);
 BENCHMARK_CAPTURE(CamerasAndLightsAlone, EachDeleted, EACHDELETED)
   ->Arg(100)->Arg(1000)->Arg(10000)
+  ->Unit(benchmark::kMillisecond)
+  ->Iterations(1);
+BENCHMARK_CAPTURE(CamerasAndLightsAlone, ObjectAddedAgain, OBJECTREADDED)
+  ->Arg(1000)->Arg(10000)
   ->Unit(benchmark::kMillisecond)
   ->Iterations(1);
 BENCHMARK_CAPTURE(CamerasAndLightsAlone, PassesDeleted, PASSESDELETED)

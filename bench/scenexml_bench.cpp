@@ -21,6 +21,7 @@
 #include "geometry/grpanimationcontrol.h"
 #include "graphics/grpmateriallibrary.h"
 #include "graphics/grpobject.h"
+#include "graphics/grpshaderlibrary.h"
 #include "graphics/windows/grpwindowsfactory.h"
 #include "import/grpfile3d.h"
 #include "import/grpfile3dfbx.h"
@@ -285,6 +286,17 @@ static void SceneXmlLayersLoad30k(benchmark::State& state)
 }
 BENCHMARK(SceneXmlLayersLoad30k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// 3,000 layers against 300 with the program library made, as a renderer
+// makes it: each layer's load gives the elements held their programs.
+static void SceneXmlLayersWithProgramsLoad3k(benchmark::State& state)
+{
+  Prepare();
+  GRPSHADERLIBRARY::GetInstance()->RegisterBuiltInPrograms();
+  Pair(state, LAYERS, 3000, 300, false);
+  GRPSHADERLIBRARY::DeleteInstance();
+}
+BENCHMARK(SceneXmlLayersWithProgramsLoad3k)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // A description of N layers loaded alone, for an instruction count at each
 // size.
 static void SceneXmlLayersAlone(benchmark::State& state)
@@ -297,6 +309,16 @@ static void SceneXmlLayersAlone(benchmark::State& state)
   });
 }
 BENCHMARK(SceneXmlLayersAlone)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same with the program library made.
+static void SceneXmlLayersWithProgramsAlone(benchmark::State& state)
+{
+  Prepare();
+  GRPSHADERLIBRARY::GetInstance()->RegisterBuiltInPrograms();
+  SceneXmlLayersAlone(state);
+  GRPSHADERLIBRARY::DeleteInstance();
+}
+BENCHMARK(SceneXmlLayersWithProgramsAlone)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // 10,000 text boxes on the Nulls of a layer against 1,000, through
 // GRPMODELXML and through GRPFILE3DXML.

@@ -291,23 +291,38 @@ std::string ListText(int n)
   return html + "</ul></body></html>";
 }
 
-// The list cleared, or its page deleted whole: a function of its own, so
-// that an instruction count (callgrind --toggle-collect='*UsersCall*') takes
-// that call alone.
-[[gnu::noinline]] void UsersCall(GRPWIDGETPAGE* page, GRPWIDGET* list, bool wholePage)
+// What the user does to the list page: clears the list, deletes the page
+// whole, or removes each item alone and then draws a frame.
+enum LISTWAY
 {
-  if (wholePage)
+  CLEARED,
+  PAGEDELETED,
+  EACHREMOVED
+};
+
+// The user's call in a function of its own, so that an instruction count
+// (callgrind --toggle-collect='*UsersCall*') takes that call alone.
+[[gnu::noinline]] void UsersCall(GRPWIDGETPAGE* page, GRPWIDGET* list, LISTWAY way)
+{
+  if (way == PAGEDELETED)
     delete page;
-  else if (list)
+  else if (list && way == CLEARED)
     list->Clear();
+  else if (list)
+  {
+    const std::vector<GRPWIDGET*> items(*list->GetChildren());
+    for (GRPWIDGET* item : items)
+      page->RemoveWidget(item);
+    bench.Frame([] { world.renderer->Render(); });
+  }
 }
 
 // The list page of n items loaded and shown for a frame (untimed), then the
-// list cleared or the page deleted whole, timed.
-auto ListSide(int n, bool wholePage)
+// user's call, timed.
+auto ListSide(int n, LISTWAY way)
 {
   const std::string html = ListText(n);
-  return [html, n, wholePage](BENCHPAIR::LAP& lap) {
+  return [html, n, way](BENCHPAIR::LAP& lap) {
     GRPWIDGETPAGEHTML* page = new GRPWIDGETPAGEHTML();
     page->SetPass(world.pass);
     page->SetHTML(GRPSTRING(html.c_str()));
@@ -315,13 +330,15 @@ auto ListSide(int n, bool wholePage)
     world.pass->SetEnabled(true);
     world.pass->SetPage(page);
     bench.Frame([] { world.renderer->Render(); });
-    world.pass->SetPage(nullptr);
+    if (way != EACHREMOVED)
+      world.pass->SetPage(nullptr);
     GRPWIDGET* list = page->FindWidget(GRPSTRING("top"));
     const bool whole = loaded && list && list->GetChildren()->size() == (size_t)n;
     lap.Restart();
-    UsersCall(page, list, wholePage);
+    UsersCall(page, list, way);
     lap.Stop();
-    if (wholePage)
+    world.pass->SetPage(nullptr);
+    if (way == PAGEDELETED)
       return whole;
     const bool cleared = list && list->GetChildren()->empty();
     delete page;
@@ -334,15 +351,23 @@ void ListClearedTenTimesAsMany(benchmark::State& state)
   if (!bench.Use(state))
     return;
   const int n = (int)state.range(0);
-  BENCHPAIR::Run(state, ListSide(10 * n, false), ListSide(n, false));
+  BENCHPAIR::Run(state, ListSide(10 * n, CLEARED), ListSide(n, CLEARED));
 }
 
-// One side of the given size alone, for an instruction count at each size.
-void ListAlone(benchmark::State& state, bool wholePage)
+void ListItemsRemovedAloneTenTimesAsMany(benchmark::State& state)
 {
   if (!bench.Use(state))
     return;
-  auto side = ListSide((int)state.range(0), wholePage);
+  const int n = (int)state.range(0);
+  BENCHPAIR::Run(state, ListSide(10 * n, EACHREMOVED), ListSide(n, EACHREMOVED));
+}
+
+// One side of the given size alone, for an instruction count at each size.
+void ListAlone(benchmark::State& state, LISTWAY way)
+{
+  if (!bench.Use(state))
+    return;
+  auto side = ListSide((int)state.range(0), way);
   BENCHPAIR::RunAlone(state, [&side] {
     BENCHPAIR::LAP lap;
     return side(lap);
@@ -354,7 +379,7 @@ void ListPageDeletedTenTimesAsMany(benchmark::State& state)
   if (!bench.Use(state))
     return;
   const int n = (int)state.range(0);
-  BENCHPAIR::Run(state, ListSide(10 * n, true), ListSide(n, true));
+  BENCHPAIR::Run(state, ListSide(10 * n, PAGEDELETED), ListSide(n, PAGEDELETED));
 }
 
 // The pass's own work in a frame: update and draw submission.
@@ -423,8 +448,10 @@ BENCHMARK(WordsFirstFrameTenTimesAsMany)->Arg(300)->Unit(benchmark::kMillisecond
 BENCHMARK(LongWordTenTimesAsLong)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(ListClearedTenTimesAsMany)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(ListPageDeletedTenTimesAsMany)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(ListAlone, Cleared, false)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(ListAlone, PageDeleted, true)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(ListItemsRemovedAloneTenTimesAsMany)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(ListAlone, Cleared, CLEARED)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(ListAlone, PageDeleted, PAGEDELETED)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(ListAlone, EachRemoved, EACHREMOVED)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(IdleFramePass)->Unit(benchmark::kMillisecond);
 BENCHMARK(FullFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(RelayoutAfterTextChange)->Unit(benchmark::kMillisecond);

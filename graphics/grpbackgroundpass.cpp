@@ -72,7 +72,7 @@ bool GRPBACKGROUNDPASS::SetupScreenPlane(GRPMATERIAL* planeMaterial)
 
 bool GRPBACKGROUNDPASS::Init()
 {
-  return SetupScreenPlane(material);
+  return SetupScreenPlane(material.Get());
 }
 
 void GRPBACKGROUNDPASS::Begin()
@@ -104,23 +104,8 @@ void GRPBACKGROUNDPASS::SetProgram(GRPSHADERPROGRAM* value)
 
 void GRPBACKGROUNDPASS::SetMaterial(GRPMATERIAL* value)
 {
-  if (value != material)
-  {
-    GRPOBSERVING::Unwatch(this, material);
-    GRPOBSERVING::Watch(this, value);
-  }
-  material = value;
+  // The plane's node first: refused, nothing changed.
   if (plane && plane->GetNode())
     plane->GetNode()->SetMaterial(value);
-}
-
-bool GRPBACKGROUNDPASS::Notify(int event, GRPSUBJECT* subject)
-{
-  // The plane's node lets the material go by itself.
-  if (event == GRPSUBJECT_EVENT_DELETED && material && subject == static_cast<GRPSUBJECT*>(material))
-  {
-    material = nullptr;
-    return true;
-  }
-  return GRPPASS::Notify(event, subject);
+  material.Set(value);
 }

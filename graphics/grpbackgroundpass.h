@@ -1,6 +1,7 @@
 #ifndef MOPRA_GRAPHICS_GRPBACKGROUNDPASS_H
 #define MOPRA_GRAPHICS_GRPBACKGROUNDPASS_H
 
+#include "graphics/grpmaterialwatch.h"
 #include "graphics/grppass.h"
 
 class GRPELEMENT;
@@ -22,9 +23,7 @@ public:
   // The material is watched: one that goes leaves the pass (and its
   // plane) with none.
   void SetMaterial(GRPMATERIAL* value) override;
-  GRPMATERIAL* GetMaterial() override { return material; }
-  using GRPPASS::Notify;
-  bool Notify(int event, GRPSUBJECT* subject) override;
+  GRPMATERIAL* GetMaterial() override { return material.Get(); }
 
   // Gives the plane a scene node, the pass program and the material, makes
   // the pass's free camera (when the pass makes one) and puts the plane into
@@ -34,7 +33,7 @@ public:
   GRPELEMENT* GetPlane() const { return plane; }
 
 protected:
-  GRPMATERIAL* material = nullptr;
+  GRPMATERIALWATCH material;
   GRPELEMENT* plane = nullptr;
   // False for a pass that draws through the camera it is given, else the
   // scene's current one.

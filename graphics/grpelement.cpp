@@ -149,7 +149,7 @@ bool GRPELEMENT::SetMesh(GRPMESH* value)
 void GRPELEMENT::MeshChanged()
 {
   if (drawSorted)
-    GRPPASSDRAWLIST::StateChanged();
+    GRPPASSDRAWLIST::ElementChanged(drawEntries);
 }
 
 void GRPELEMENT::LeaveMesh()
@@ -370,7 +370,7 @@ void GRPELEMENT::PrefetchMesh() const
 GRPNODE* GRPELEMENT::SetNode(GRPNODE* value)
 {
   if (drawSorted && value != node)
-    GRPPASSDRAWLIST::StateChanged();
+    GRPPASSDRAWLIST::ElementChanged(drawEntries);
   if (node)
     Detach();
   node = value;

@@ -4,6 +4,7 @@
 
 #include "graphics/grpgl.h"
 #include "graphics/grpmateriallibrary.h"
+#include "graphics/grpmaterialwatch.h"
 #include "graphics/grppassdrawlist.h"
 #include "graphics/grpshaderprogram.h"
 #include "graphics/grptexture.h"
@@ -27,13 +28,14 @@ GRPMATERIAL::GRPMATERIAL() : shadingModel(u"lambert")
 {
   type = GRPMATERIAL_NAMED_TYPE;
   SetSubjectType(GRPMATERIAL_SUBJECT_TYPE);
-  // Nodes of the loader thread start watching while the main thread's do.
+  // Observers of the loader thread come and go while the main thread's do.
   GuardObservers();
   attributes.SetMaterialDefaults();
 }
 
 GRPMATERIAL::~GRPMATERIAL()
 {
+  GRPMATERIALWATCH::Gone(this);
   if (currentBinding == this)
     currentBinding = nullptr;
 }

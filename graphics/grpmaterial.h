@@ -1,6 +1,8 @@
 #ifndef MOPRA_GRAPHICS_GRPMATERIAL_H
 #define MOPRA_GRAPHICS_GRPMATERIAL_H
 
+#include <atomic>
+
 #include "foundation/grpstring.h"
 #include "foundation/grpsubject.h"
 #include "foundation/kvector.h"
@@ -29,8 +31,8 @@ const int GRPMATERIAL_SUBJECT_TYPE = 17;
 
 // Material of the classic scene graph: ordered texture layers (type, texture)
 // and the surface parameters. The textures are borrowed: the material
-// library owns them. Whoever shows a material (a node, a pass) watches it:
-// its end is event 2 to them.
+// library owns them. Whoever shows a material (a node, an object, a pass)
+// watches it (GRPMATERIALWATCH): its end leaves them showing none.
 class GRPMATERIAL : public GRPANIMATABLE, public GRPSUBJECT
 {
 public:
@@ -82,6 +84,11 @@ protected:
 
 private:
   bool SetColorComponent(GRPCOLOR* color, unsigned component, float value);
+
+  // The watches showing this material, and the hold of their list.
+  friend class GRPMATERIALWATCH;
+  class GRPMATERIALWATCH* watches = nullptr;
+  std::atomic<bool> watchesHeld{false};
 
   bool firstFlag = false;
   bool drawSorted = false;

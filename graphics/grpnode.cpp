@@ -11,7 +11,6 @@
 #include "foundation/kworldround.h"
 #include "graphics/grpmaterial.h"
 #include "graphics/grpobserving.h"
-#include "graphics/grppassdrawlist.h"
 #include "graphics/grpprofiler.h"
 
 GRPNODE::GRPNODE()
@@ -95,24 +94,10 @@ bool GRPNODE::SetParentOrThrow(GRPNODE* node)
 
 void GRPNODE::SetMaterial(GRPMATERIAL* value)
 {
-  if (value != material)
-  {
-    if (drawSorted)
-      GRPPASSDRAWLIST::StateChanged();
-    // Without memory to watch it the node still shows it, as before.
-    GRPOBSERVING::Unwatch(this, material);
-    GRPOBSERVING::Watch(this, value);
-  }
-  material = value;
+  // The one request (the node's attributes) first: refused, nothing changed.
   if (value)
-    SetAttributes(*value->GetAttributes());
-}
-
-void GRPNODE::MaterialGone()
-{
-  if (drawSorted)
-    GRPPASSDRAWLIST::StateChanged();
-  material = nullptr;
+    GetAttributes()->CopyFrom(*value->GetAttributes());
+  material.Set(value);
 }
 
 void GRPNODE::SetAttributes(const GRPMATERIALATTRIBUTES& value)
@@ -474,8 +459,6 @@ bool GRPNODE::Notify(int event, GRPSUBJECT* subject)
   GRPATTACHEABLE::Notify(event, subject);
   if (event == GRPSUBJECT_EVENT_DELETED)
   {
-    if (material && subject == static_cast<GRPSUBJECT*>(material))
-      MaterialGone();
     int index = subjects.Find(subject);
     if (index >= 0)
       subjects.data[index] = nullptr;

@@ -10,6 +10,7 @@
 #include "graphics/grpanimatable.h"
 #include "graphics/grpattacheable.h"
 #include "graphics/grpmaterialattributes.h"
+#include "graphics/grpmaterialwatch.h"
 #include "graphics/grpuserdatacontainer.h"
 
 class GRPMATERIAL;
@@ -103,7 +104,7 @@ public:
   uint32_t GetUserDataCount() const { return userData ? userData->GetCount() : 0; }
   // The value of the key in the node's user data, or null.
   GRPSTRING* FindUserValue(const char16_t* key) const { return userData ? userData->Get(key) : nullptr; }
-  GRPMATERIAL* GetMaterial() const { return material; }
+  GRPMATERIAL* GetMaterial() const { return material.Get(); }
   // Asks ahead for the lines a pass's add reads.
   void PrefetchForPass() const;
   // The node's own record, made (with the defaults) when it keeps none.
@@ -120,9 +121,11 @@ public:
   // a whole.
   bool SetParentOrThrow(GRPNODE* node);
   // Watched while shown: a material that goes leaves the node with none.
+  // Refused memory for the node's attributes is std::bad_alloc with the
+  // node as it was.
   void SetMaterial(GRPMATERIAL* value);
   // A draw list has sorted by this node's material: a new one is reported.
-  void MarkDrawSorted() { drawSorted = true; }
+  void MarkDrawSorted() { material.MarkDrawSorted(); }
   void SetAttributes(const GRPMATERIALATTRIBUTES& value);
   void SetVisible(bool value) { visibility = value ? 1.0 : 0.0; }
   void SetVisibility(double value) { visibility = value; }
@@ -222,8 +225,6 @@ private:
   PARTS& Parts();
   // A default value (+0, +0, +0) is not worth making the parts for.
   void SetPartVector(GRPVECTOR PARTS::*field, float x, float y, float z);
-  // The material went (event 2): the node shows none.
-  void MaterialGone();
   void CopyPartsFrom(const GRPNODE& other);
 
   bool SetComponent(GRPVECTOR& target, unsigned component, float value);
@@ -256,8 +257,7 @@ private:
   uint32_t steppedFrame = 0;
   double visibility = 1.0;
   bool inheritsVisibility = true;
-  GRPMATERIAL* material = nullptr;
-  bool drawSorted = false;
+  GRPMATERIALWATCH material;
   // Beside the material, which a scene's add reads when it marks the node.
   bool dirty = true;
   std::unique_ptr<GRPMATERIALATTRIBUTES> attributes;

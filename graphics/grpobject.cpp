@@ -481,27 +481,31 @@ void GRPOBJECT::SetLogic(GRPOBJECTLOGIC* value)
 
 void GRPOBJECT::SetProgram(GRPSHADERPROGRAM* value)
 {
+  SetProgram(value, [value](GRPELEMENT*) { return value; });
+}
+
+void GRPOBJECT::SetProgram(GRPSHADERPROGRAM* value, const std::function<GRPSHADERPROGRAM*(GRPELEMENT*)>& pick)
+{
   program = value;
-  if (!value)
-    return;
   for (uint32_t i = 0; i < elements.size; i++)
-    if (elements.data[i])
-      elements.data[i]->SetProgram(value);
+    if (GRPSHADERPROGRAM* picked = elements.data[i] ? pick(elements.data[i]) : nullptr)
+      elements.data[i]->SetProgram(picked);
 }
 
 void GRPOBJECT::SetMaterial(GRPMATERIAL* value)
 {
-  if (value != material)
-  {
-    GRPOBSERVING::Unwatch(this, material);
-    GRPOBSERVING::Watch(this, value);
-  }
-  material = value;
-  if (rootNode)
-    rootNode->SetMaterial(value);
-  for (uint32_t i = 0; i < elements.size; i++)
-    if (elements.data[i] && elements.data[i]->GetNode())
-      elements.data[i]->GetNode()->SetMaterial(value);
+  auto eachNode = [this](auto call) {
+    if (rootNode)
+      call(rootNode);
+    for (uint32_t i = 0; i < elements.size; i++)
+      if (elements.data[i] && elements.data[i]->GetNode())
+        call(elements.data[i]->GetNode());
+  };
+  // The nodes' attributes are the only requests: refused, nothing changed.
+  if (value)
+    eachNode([](GRPNODE* node) { node->GetAttributes(); });
+  material.Set(value);
+  eachNode([value](GRPNODE* node) { node->SetMaterial(value); });
 }
 
 void GRPOBJECT::SetRenderMode(uint32_t mode)
@@ -736,12 +740,6 @@ bool GRPOBJECT::MakeMerged(GRPNODE* firstNode, GRPMATERIAL* firstMaterial, std::
 
 bool GRPOBJECT::Notify(int event, GRPSUBJECT* subject)
 {
-  // Its nodes let the material go by themselves.
-  if (event == GRPSUBJECT_EVENT_DELETED && material && subject == static_cast<GRPSUBJECT*>(material))
-  {
-    material = nullptr;
-    return true;
-  }
   if (subject && event == GRPSUBJECT_EVENT_DELETED)
   {
     int kind = subject->GetSubjectType();

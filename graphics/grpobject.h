@@ -2,6 +2,7 @@
 #define MOPRA_GRAPHICS_GRPOBJECT_H
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory> // unique_ptr
 #include <string>
@@ -12,6 +13,7 @@
 #include "foundation/grpsubject.h"
 #include "foundation/kvector.h"
 #include "graphics/grpanimatable.h"
+#include "graphics/grpmaterialwatch.h"
 
 class GRPANIMATIONPLAYER;
 class GRPCAMERA;
@@ -138,9 +140,15 @@ public:
 
   // ---- settings applied to every element
   void SetProgram(GRPSHADERPROGRAM* value);
+  // The object's program is value; each element is given pick(element) (a
+  // null pick leaves it as it is). An element that has it already is not
+  // told.
+  void SetProgram(GRPSHADERPROGRAM* value, const std::function<GRPSHADERPROGRAM*(GRPELEMENT*)>& pick);
   GRPSHADERPROGRAM* GetProgram() const { return program; }
+  // Watched while shown; refused memory for a node's attributes is
+  // std::bad_alloc with the object and its nodes as they were.
   void SetMaterial(GRPMATERIAL* value);
-  GRPMATERIAL* GetMaterial() const { return material; }
+  GRPMATERIAL* GetMaterial() const { return material.Get(); }
   void SetRenderMode(uint32_t mode);
   void SetVisible(bool value);
   // Sets the id of every element; the object's own id stays.
@@ -233,7 +241,7 @@ private:
   KVECTOR<GRPOWNEDITEM*> shapes;
   std::map<uint32_t, SCHEME> schemes;
   GRPSHADERPROGRAM* program = nullptr;
-  GRPMATERIAL* material = nullptr;
+  GRPMATERIALWATCH material;
   GRPBB boundingBox;
   float originalUnitScaleFactor = 1.0f;
   float unitScaleFactor = 1.0f;

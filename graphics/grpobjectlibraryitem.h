@@ -2,8 +2,8 @@
 #define MOPRA_GRAPHICS_GRPOBJECTLIBRARYITEM_H
 
 #include "foundation/grpnamed.h"
-#include "foundation/grpobserver.h"
 #include "foundation/grpstring.h"
+#include "graphics/grpmaterialwatch.h"
 
 class GRPELEMENT;
 class GRPMATERIAL;
@@ -13,7 +13,7 @@ class GRPSHADERPROGRAM;
 // Element template of the object library: a mesh with the program and the
 // material to draw it, under a name. Nothing of it is owned by the item;
 // the material is watched: one that goes leaves the item with none.
-class GRPOBJECTLIBRARYITEM : public virtual GRPNAMED, public GRPOBSERVER
+class GRPOBJECTLIBRARYITEM : public virtual GRPNAMED
 {
 public:
   GRPOBJECTLIBRARYITEM(const char16_t* name, GRPMESH* mesh, GRPSHADERPROGRAM* program, GRPMATERIAL* material);
@@ -22,16 +22,14 @@ public:
   // material; both belong to the caller. Null when none can be made.
   GRPELEMENT* CreateElement();
 
-  GRPMATERIAL* GetMaterial() const { return material; }
+  GRPMATERIAL* GetMaterial() const { return material.Get(); }
   GRPMESH* GetMesh() const { return mesh; }
   GRPSHADERPROGRAM* GetProgram() const { return program; }
   const char16_t* GetNameText() { return GetName()->Get(); }
 
-  bool Notify(int event, GRPSUBJECT* subject) override;
-
 private:
   GRPSTRING secondText;
-  GRPMATERIAL* material = nullptr;
+  GRPMATERIALWATCH material;
   GRPMESH* mesh = nullptr;
   GRPSHADERPROGRAM* program = nullptr;
 };

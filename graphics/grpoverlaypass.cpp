@@ -27,7 +27,7 @@ bool GRPOVERLAYPASS::Init()
   viewport->SetPosition(rect[0], rect[1]);
   viewport->SetSize(rect[2] - rect[0], rect[3] - rect[1]);
   viewport->Update();
-  GRPMATERIAL* planeMaterial = material;
+  GRPMATERIAL* planeMaterial = material.Get();
   if (!planeMaterial && !materialName.IsEmpty())
     planeMaterial = GRPMATERIALLIBRARY::GetInstance()->FindMaterial(materialName.Get());
   return SetupScreenPlane(planeMaterial);

@@ -276,6 +276,19 @@ void GRPPASSDRAWLIST::MeshChanged(GRPDRAWENTRY* entries)
     entry->list->MarkStale(static_cast<NODE*>(entry));
 }
 
+void GRPPASSDRAWLIST::ElementChanged(GRPDRAWENTRY* entries)
+{
+  try
+  {
+    for (GRPDRAWENTRY* entry = entries; entry; entry = entry->nextOfElement)
+      entry->list->MarkStale(static_cast<NODE*>(entry));
+  }
+  catch (const std::bad_alloc&)
+  {
+    StateChanged();
+  }
+}
+
 void GRPPASSDRAWLIST::MeshGone(GRPDRAWENTRY*& entries)
 {
   // The elements are given other meshes next, which they report.

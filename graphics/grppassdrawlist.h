@@ -77,6 +77,9 @@ public:
   static void StateChanged() { changes.fetch_add(1, std::memory_order_relaxed); }
   // A mesh's buffers changed: each entry of the chain is read again.
   static void MeshChanged(GRPDRAWENTRY* entries);
+  // A listed element's node or mesh changed: each of its entries is read
+  // again (every kind when there is no room to note them).
+  static void ElementChanged(GRPDRAWENTRY* entries);
   // A mesh goes: its chain is undone, each entry read again.
   static void MeshGone(GRPDRAWENTRY*& entries);
 

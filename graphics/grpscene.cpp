@@ -647,11 +647,11 @@ bool GRPSCENE::AddMembers(GRPOBJECT* object, std::vector<ADDED>& added)
     added.push_back({ADDED::OBJECT, object, nullptr, nullptr, true});
   }
   for (uint32_t i = 0; i < objectCameras->size; i++)
-    if (objectCameras->data[i] && !Lists(cameras, objectCameras->data[i]) &&
+    if (objectCameras->data[i] && !cameraPlaces.Contains(cameras, objectCameras->data[i]) &&
         !AddMember({ADDED::CAMERA, objectCameras->data[i], objectCameras->data[i], nullptr, false}, added))
       return false;
   for (uint32_t i = 0; i < objectLights->size; i++)
-    if (objectLights->data[i] && !Lists(lights, objectLights->data[i]) &&
+    if (objectLights->data[i] && !lightPlaces.Contains(lights, objectLights->data[i]) &&
         !AddMember({ADDED::LIGHT, objectLights->data[i], objectLights->data[i], nullptr, false}, added))
       return false;
   for (uint32_t i = 0; i < objectNodes->size; i++)
@@ -677,14 +677,6 @@ bool GRPSCENE::AddMembers(GRPOBJECT* object, std::vector<ADDED>& added)
       return false;
   }
   return true;
-}
-
-template <typename T>
-bool GRPSCENE::Lists(const KVECTOR<T*>& list, T* member) const
-{
-  // The scene watches all it lists: one it does not watch (the index
-  // answers) is not looked for along the list.
-  return FindSubject(member) >= 0 && list.Find(member) >= 0;
 }
 
 bool GRPSCENE::ListsPass(GRPPASS* pass) const

@@ -199,9 +199,6 @@ private:
   // current pass), noting each in added; false at the first refused.
   bool AddMembers(GRPOBJECT* object, std::vector<ADDED>& added);
   bool AddMember(ADDED member, std::vector<ADDED>& added);
-  // Whether the list holds a member the scene may already hold.
-  template <typename T>
-  bool Lists(const KVECTOR<T*>& list, T* member) const;
   // Whether the pass list holds the pass (watched and listed).
   bool ListsPass(GRPPASS* pass) const;
   // Takes back what was noted, the last first.

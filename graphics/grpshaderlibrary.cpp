@@ -4,6 +4,7 @@
 
 #include "foundation/grpstring.h"
 #include "foundation/klogsink.h"
+#include "foundation/knomemory.h"
 #include "graphics/grpshaderprogram.h"
 #include "graphics/grpshadersources.h"
 #include "platform/grpfactory.h"
@@ -77,7 +78,20 @@ GRPSHADERPROGRAM* GRPSHADERLIBRARY::FindProgram(const char16_t* name)
 {
   if (!name)
     return nullptr;
-  // Compared in place: a lookup asks for no memory.
+  // Without memory for the index, compared along the list.
+  if (!indexed && !KNOMEMORY::Run([this] { return Index(); }, [] { return false; }))
+    return Scan(name);
+  uint32_t first = UINT32_MAX;
+  byName.Each(HashName(name), [&](uint32_t slot) {
+    GRPSHADERPROGRAM* program = slot < programs->size ? programs->data[slot] : nullptr;
+    if (slot < first && program && GRPSTRING::Compare(program->GetName()->Get(), name) == 0)
+      first = slot;
+  });
+  return first == UINT32_MAX ? nullptr : programs->data[first];
+}
+
+GRPSHADERPROGRAM* GRPSHADERLIBRARY::Scan(const char16_t* name) const
+{
   for (uint32_t i = 0; i < programs->size; i++)
   {
     GRPSHADERPROGRAM* program = programs->data[i];
@@ -85,6 +99,38 @@ GRPSHADERPROGRAM* GRPSHADERLIBRARY::FindProgram(const char16_t* name)
       return program;
   }
   return nullptr;
+}
+
+uint64_t GRPSHADERLIBRARY::HashName(const char16_t* name)
+{
+  uint64_t hash = 14695981039346656037ull;
+  for (; *name; name++)
+    hash = (hash ^ (uint64_t)*name) * 1099511628211ull;
+  return hash;
+}
+
+bool GRPSHADERLIBRARY::Index()
+{
+  KFLATMAP<uint64_t, uint32_t> made;
+  made.Reserve(programs->size);
+  for (uint32_t i = 0; i < programs->size; i++)
+    if (GRPSHADERPROGRAM* program = programs->data[i])
+      made.Insert(HashName(program->GetName()->Get() ? program->GetName()->Get() : u""), i);
+  byName = std::move(made);
+  indexed = true;
+  return true;
+}
+
+void GRPSHADERLIBRARY::Renamed()
+{
+  if (instance)
+    instance->indexed = false;
+}
+
+void GRPSHADERLIBRARY::List(GRPSHADERPROGRAM* program)
+{
+  programs->Add(program);
+  indexed = false;
 }
 
 GRPSHADERPROGRAM* GRPSHADERLIBRARY::MakeProgram(const char* vertexSource, const char* fragmentSource)
@@ -114,7 +160,7 @@ GRPSHADERPROGRAM* GRPSHADERLIBRARY::CreateProgram(const char16_t* name, const ch
   GRPSHADERPROGRAM* program = MakeProgram(vertexSource, fragmentSource);
   program->SetName(name ? name : u"");
   program->SetIndex((int32_t)programs->size);
-  programs->Add(program);
+  List(program);
   return program;
 }
 
@@ -127,7 +173,7 @@ bool GRPSHADERLIBRARY::AddProgram(int32_t index, const char* name, const char* v
   wide.ConvertFromUTF8(std::string(name ? name : ""));
   program->SetName(wide);
   program->SetIndex(index);
-  programs->Add(program);
+  List(program);
   return true;
 }
 
@@ -145,6 +191,6 @@ bool GRPSHADERLIBRARY::LoadProgramFromFiles(const char16_t* vertexPath, const ch
   }
   GRPSHADERPROGRAM* program = MakeProgram(vertex.c_str(), fragment.c_str());
   program->SetName(vertexPath);
-  programs->Add(program);
+  List(program);
   return true;
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "foundation/kflatmap.h"
 #include "foundation/kvector.h"
 
 class GRPSHADERPROGRAM;
@@ -18,7 +19,11 @@ public:
   static GRPSHADERPROGRAM* GetProgram(const char16_t* name);
 
   // The first program, in library order, with exactly this name; or null.
+  // Found through an index of the names, made again after a program is
+  // added or renamed.
   GRPSHADERPROGRAM* FindProgram(const char16_t* name);
+  // A program's name changed: the index is made again at the next look-up.
+  static void Renamed();
   // Adds each built-in whose name the library does not hold yet, at its
   // table index; a program made earlier keeps its place and its name.
   bool RegisterBuiltInPrograms();
@@ -40,8 +45,18 @@ private:
   GRPSHADERLIBRARY();
   ~GRPSHADERLIBRARY();
   GRPSHADERPROGRAM* MakeProgram(const char* vertexSource, const char* fragmentSource);
+  // Lists the program, whose name is set; the index is made again.
+  void List(GRPSHADERPROGRAM* program);
+  static uint64_t HashName(const char16_t* name);
+  // Files every program's slot under its name's hash; false when memory
+  // is refused.
+  bool Index();
+  GRPSHADERPROGRAM* Scan(const char16_t* name) const;
 
   KVECTOR<GRPSHADERPROGRAM*>* programs = nullptr;
+  // Each program's slot by its name's hash (names compared on look-up).
+  KFLATMAP<uint64_t, uint32_t> byName;
+  bool indexed = false;
   bool holdingLights = false;
   static GRPSHADERLIBRARY* instance;
 };

@@ -5,6 +5,7 @@
 #include "foundation/klogsink.h"
 #include "graphics/grpgl.h"
 #include "graphics/grpprofiler.h"
+#include "graphics/grpshaderlibrary.h"
 
 namespace
 {
@@ -425,4 +426,9 @@ void GRPSHADERPROGRAM::ForgetCurrent()
 {
   currentID = -1;
   currentProgram = nullptr;
+}
+
+void GRPSHADERPROGRAM::Renamed()
+{
+  GRPSHADERLIBRARY::Renamed();
 }

@@ -105,6 +105,10 @@ public:
   // Forgets the current program and id (another layer bound its own).
   static void ForgetCurrent();
 
+protected:
+  // The library finds programs by name.
+  void Renamed() override;
+
 private:
   GRPSHADER* FindStage(int32_t stage);
 

@@ -7,7 +7,7 @@ bool GRPSKYBOXPASS::Init()
 {
   // The named camera, found now that the pass has its scene.
   GRPPASS::Init();
-  if (!SetupScreenPlane(material))
+  if (!SetupScreenPlane(material.Get()))
     return false;
   plane->SetProgram(GRPSHADERLIBRARY::GetProgram(u"Skybox"));
   return true;

@@ -677,23 +677,23 @@ GRPOBJECT* GRPFILE3DOBJ::Parse(GRPFILE3DTEXT& text, const GRPSTRING& objPath)
   text.ReportSkipped(SOURCE, objPath.Get());
   if (!target)
     return nullptr;
-  target->SetProgram(GRPSHADERLIBRARY::GetInstance()->FindProgram(u"Texture"));
-  GivePlainElementsDiffuse(target);
+  GivePrograms(target);
   return target;
 }
 
-void GRPFILE3DOBJ::GivePlainElementsDiffuse(GRPOBJECT* object)
+void GRPFILE3DOBJ::GivePrograms(GRPOBJECT* object)
 {
-  GRPSHADERPROGRAM* diffuse = GRPSHADERLIBRARY::GetInstance()->FindProgram(u"Diffuse");
-  KVECTOR<GRPELEMENT*>* elements = object->GetElements();
-  for (uint32_t i = 0; diffuse && i < elements->size; i++)
-  {
-    GRPELEMENT* element = elements->data[i];
-    GRPNODE* node = element ? element->GetNode() : nullptr;
+  // Each element "Texture", then a plain one "Diffuse": given at once, so
+  // that an element told is told once.
+  GRPSHADERLIBRARY* library = GRPSHADERLIBRARY::GetInstance();
+  GRPSHADERPROGRAM* texture = library->FindProgram(u"Texture");
+  GRPSHADERPROGRAM* diffuse = library->FindProgram(u"Diffuse");
+  object->SetProgram(texture, [texture, diffuse](GRPELEMENT* element) {
+    GRPNODE* node = element->GetNode();
     GRPMATERIAL* material = node ? node->GetMaterial() : nullptr;
-    if (element && !(material && material->GetLayer(GRPMATERIAL_LAYER_DIFFUSE)))
-      element->SetProgram(diffuse);
-  }
+    const bool plain = !(material && material->GetLayer(GRPMATERIAL_LAYER_DIFFUSE));
+    return plain && diffuse ? diffuse : texture;
+  });
 }
 
 void GRPFILE3DOBJ::ReadLines(GRPFILE3DTEXT& text, const GRPSTRING& objPath)

@@ -75,7 +75,7 @@ private:
   GRPOBJECT* Parse(GRPFILE3DTEXT& text, const GRPSTRING& objPath);
   // Elements whose material has no picture (or that have none) draw their
   // diffuse colour: "Diffuse" in place of "Texture".
-  static void GivePlainElementsDiffuse(GRPOBJECT* object);
+  static void GivePrograms(GRPOBJECT* object);
   // A load refused memory: one line; null.
   GRPOBJECT* Unread(const char16_t* file);
   // The file's lines into the target (made when none was given).

@@ -100,6 +100,7 @@ void GRPWIDGETPAGE::DeleteStyleLists()
     delete list;
   styleLists.clear();
   // Widgets keep their candidate lists until they are matched again.
+  Settle();
   for (uint32_t i = 0; i < widgets.size; i++)
     widgets.data[i]->GetStyleClasses()->clear();
 }
@@ -111,6 +112,7 @@ void GRPWIDGETPAGE::DeleteRoot()
   // rather than searching them once per widget.
   widgets.Resize(0);
   nodes.Resize(0);
+  removed = KFLATMAP<const void*, bool>();
   hovered = nullptr;
   captured = nullptr;
   focused = nullptr;
@@ -129,6 +131,8 @@ bool GRPWIDGETPAGE::AdoptWidget(GRPWIDGET* widget)
   if (!widget)
     return false;
   widget->SetPage(this);
+  // What went leaves first: a new widget may have a gone one's address.
+  Settle();
   // Watched and listed, or neither.
   if (!KNOMEMORY::Run([&] { return widget->AddObserver(this); }, [] { return false; }))
     return false;
@@ -153,14 +157,14 @@ void GRPWIDGETPAGE::RemoveWidget(GRPWIDGET* widget)
 
 namespace
 {
-// Out of the list now, or noted to leave it with the rest of the removals
-// (searched out now when there is no memory to note it).
+// Noted to leave the list at its next settling (searched out now when there
+// is no memory to note it).
 template <typename T>
-void Unlist(KVECTOR<T*>& list, T* item, bool batched, KFLATMAP<const void*, bool>& removed)
+void Unlist(KVECTOR<T*>& list, T* item, bool widget, KFLATMAP<const void*, bool>& removed)
 {
   if (!list.size)
     return;
-  if (batched && KNOMEMORY::Run([&] { return removed.Emplace(item, true).first != nullptr; }, [] { return false; }))
+  if (KNOMEMORY::Run([&] { return removed.Emplace(item, widget).first != nullptr; }, [] { return false; }))
     return;
   list.Delete(item);
 }
@@ -177,21 +181,52 @@ void Shrink(KVECTOR<T*>& list, const KFLATMAP<const void*, bool>& removed)
     list.data[i] = nullptr;
   list.size = kept;
 }
+
+// Up to this many noted entries are searched out one by one.
+const size_t FEW_REMOVED = 8;
 } // namespace
 
 void GRPWIDGETPAGE::EndRemovals()
 {
-  if (!removing || --removing || removed.Empty())
+  if (removing)
+    removing--;
+}
+
+void GRPWIDGETPAGE::Settle()
+{
+  if (removing || removed.Empty())
     return;
-  Shrink(widgets, removed);
-  Shrink(nodes, removed);
+  if (removed.Size() <= FEW_REMOVED)
+    removed.ForAll([this](const void* item, bool widget) {
+      if (widget)
+        widgets.Delete((GRPWIDGET*)item);
+      else
+        nodes.Delete((GRPNODE*)item);
+    });
+  else
+  {
+    Shrink(widgets, removed);
+    Shrink(nodes, removed);
+  }
   removed = KFLATMAP<const void*, bool>();
+}
+
+KVECTOR<GRPWIDGET*>* GRPWIDGETPAGE::GetWidgets()
+{
+  Settle();
+  return &widgets;
+}
+
+KVECTOR<GRPNODE*>* GRPWIDGETPAGE::GetNodes()
+{
+  Settle();
+  return &nodes;
 }
 
 void GRPWIDGETPAGE::ForgetWidget(GRPWIDGET* widget)
 {
   widget->RemoveObserver(this);
-  Unlist(widgets, widget, removing != 0, removed);
+  Unlist(widgets, widget, true, removed);
   ForgetHovered(widget);
   if (captured == widget)
     captured = nullptr;
@@ -214,6 +249,7 @@ GRPNODE* GRPWIDGETPAGE::NewNode()
   if (!node)
     return nullptr;
   node->UpdateGeometricTransform();
+  Settle();
   nodes.Add(node.get());
   return node.release();
 }
@@ -221,7 +257,7 @@ GRPNODE* GRPWIDGETPAGE::NewNode()
 void GRPWIDGETPAGE::RemoveNode(GRPNODE* node)
 {
   if (node)
-    Unlist(nodes, node, removing != 0, removed);
+    Unlist(nodes, node, false, removed);
 }
 
 GRPWIDGET* GRPWIDGETPAGE::CreateWidget(const GRPSTRING& tag, const GRPSTRING& type, const GRPSTRING& widgetId,
@@ -338,6 +374,7 @@ GRPWIDGET* GRPWIDGETPAGE::FindWidgetByStyleClass(const GRPSTRING& value)
 GRPWIDGET* GRPWIDGETPAGE::FindForm()
 {
   KMUTEXLOCK hold(mutex);
+  Settle();
   for (uint32_t i = 0; i < widgets.size; i++)
     if (*widgets.data[i]->GetTag() == u"form")
       return widgets.data[i];
@@ -379,6 +416,7 @@ bool GRPWIDGETPAGE::ParseStyleText(const std::string& text)
 
 void GRPWIDGETPAGE::MarkForRematch()
 {
+  Settle();
   for (uint32_t i = 0; i < widgets.size; i++)
     widgets.data[i]->SetClassesChanged(true);
 }
@@ -561,6 +599,7 @@ void GRPWIDGETPAGE::Open()
 void GRPWIDGETPAGE::ResetStates()
 {
   closeRequested = false;
+  Settle();
   for (uint32_t i = 0; i < widgets.size; i++)
   {
     GRPWIDGET* widget = widgets.data[i];
@@ -659,6 +698,7 @@ void GRPWIDGETPAGE::Draw(const GRPMATRIX* view, const GRPMATRIX* viewProjection,
   FollowScreen();
   // The tree first: parts it rebuilds get new nodes, placed below.
   UpdateTree();
+  Settle();
   for (uint32_t i = 0; i < nodes.size; i++)
     nodes.data[i]->Update();
   for (uint32_t i = 0; i < nodes.size; i++)
@@ -745,7 +785,7 @@ bool GRPWIDGETPAGE::UpdatePointer()
       CollectHits(start, pointerX, pointerY, hits);
     if (captured && hits.empty())
       NotifyCapturedOutside(record.device, s);
-    for (uint32_t i = 0; i < widgets.size; i++)
+    for (uint32_t i = 0; Settled(i); i++)
     {
       GRPWIDGET* widget = widgets.data[i];
       if (widget->IsPointerInside() && std::find(hits.begin(), hits.end(), widget) == hits.end())

@@ -87,13 +87,13 @@ public:
   void ForgetHovered(GRPWIDGET* widget);
   GRPNODE* NewNode();
   void RemoveNode(GRPNODE* node);
-  // Widgets and nodes that go between these calls (nested, under the page
-  // lock) leave the lists together at the last End, in one pass that keeps
-  // the order of those that stay.
+  // Widgets and nodes that go are noted, and leave the lists together when
+  // they are next read (outside these nested calls, under the page lock),
+  // in one pass that keeps the order of those that stay.
   void BeginRemovals() { removing++; }
   void EndRemovals();
-  KVECTOR<GRPWIDGET*>* GetWidgets() { return &widgets; }
-  KVECTOR<GRPNODE*>* GetNodes() { return &nodes; }
+  KVECTOR<GRPWIDGET*>* GetWidgets();
+  KVECTOR<GRPNODE*>* GetNodes();
   GRPWIDGET* GetRoot() const { return root; }
   GRPWIDGET* GetHovered() const { return hovered; }
   // Steps 4 and 5 of widget creation again: class tokens and candidates.
@@ -181,9 +181,19 @@ protected:
   GRPSTRING pageText;
   KVECTOR<GRPWIDGET*> widgets;
   KVECTOR<GRPNODE*> nodes;
-  // What goes during removals (see BeginRemovals).
+  // What went since the lists were last settled (true: a widget); see
+  // BeginRemovals.
   uint32_t removing = 0;
   KFLATMAP<const void*, bool> removed;
+  // The lists without what went.
+  void Settle();
+  // For a walk along the widgets whose calls may remove some: settled, and
+  // whether slot i is still in the list.
+  bool Settled(uint32_t i)
+  {
+    Settle();
+    return i < widgets.size;
+  }
   std::vector<GRPWIDGETSTYLELIST*> styleLists;
   // The lists' selector parts by name (a widget's candidates are found there).
   GRPWIDGETSTYLEINDEX styleIndex;

@@ -86,6 +86,25 @@ TEST_F(GrpShaderLibraryTable, FirstOfTwoNamesakesIsFound)
   EXPECT_EQ(library->FindProgram(u"Missing"), nullptr);
 }
 
+// A program renamed in either way is found under its new name only; the
+// first of its namesakes in library order is still the one found.
+TEST_F(GrpShaderLibraryTable, ARenamedProgramIsFoundUnderItsNewName)
+{
+  GRPSHADERLIBRARY* library = GRPSHADERLIBRARY::GetInstance();
+  ASSERT_TRUE(library->RegisterBuiltInPrograms());
+  GRPSHADERPROGRAM* diffuse = library->FindProgram(u"Diffuse");
+  GRPSHADERPROGRAM* texture = library->FindProgram(u"Texture");
+  ASSERT_TRUE(diffuse && texture);
+  GRPSHADERPROGRAM* later = library->CreateProgram(u"Shade", "v", "f");
+  EXPECT_EQ(library->FindProgram(u"Shade"), later);
+  diffuse->SetName(u"Shade");
+  EXPECT_EQ(library->FindProgram(u"Shade"), diffuse);
+  EXPECT_EQ(library->FindProgram(u"Diffuse"), nullptr);
+  texture->GetName()->Set(u"Diffuse");
+  EXPECT_EQ(library->FindProgram(u"Diffuse"), texture);
+  EXPECT_EQ(library->FindProgram(u"Texture"), nullptr);
+}
+
 TEST_F(GrpShaderLibraryTable, UnreadableFilesAreRefusedWithOneLine)
 {
   TESTFOLDER folder;

@@ -306,3 +306,51 @@ TEST_F(WIDGETS, ClearingAListLeavesThePageListsAsDeletingEachItemDoes)
   EXPECT_LT(oneByOne.size(), whole.size());
   EXPECT_NE(nullptr, Find("after"));
 }
+
+// Items of a list removed one at a time (by the page or by their parent,
+// in several orders, the lists read after each removal or only at the end)
+// leave the page's widget and node lists as the page written without them.
+TEST_F(WIDGETS, ItemsRemovedOneAtATimeLeaveThePageListsAsThePageWrittenWithout)
+{
+  const int items = 12;
+  auto written = [](const std::vector<bool>& kept) {
+    std::string html = "<html><body><div id='before'>a b</div><ul id='u'>";
+    for (size_t i = 0; i < kept.size(); i++)
+      if (kept[i])
+        html += "<li id='l" + std::to_string(i) + "'>item " + std::to_string(i) + (i % 3 ? "" : " <p>more</p>") +
+                "</li>";
+    return html + "</ul><div id='after'><p id='p'>end</p></div></body></html>";
+  };
+  const struct
+  {
+    const char* name;
+    std::vector<int> removed;
+  } orders[] = {{"one", {5}},
+                {"first to last", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+                {"last to first", {11, 10, 9, 8, 7, 6, 5, 4, 3, 2}},
+                {"every other", {0, 2, 4, 6, 8, 10, 11, 1, 3}}};
+  for (const auto& order : orders)
+    for (bool byPage : {true, false})
+      for (bool readEach : {false, true})
+      {
+        SCOPED_TRACE(std::string(order.name) + (byPage ? ", RemoveWidget" : ", RemoveChild") +
+                     (readEach ? ", read after each" : ""));
+        std::vector<bool> kept(items, true);
+        ASSERT_EQ(0, LoadText(written(kept)));
+        for (int item : order.removed)
+        {
+          GRPWIDGET* widget = Find(("l" + std::to_string(item)).c_str());
+          ASSERT_NE(nullptr, widget);
+          if (byPage)
+            page->RemoveWidget(widget);
+          else
+            Find("u")->RemoveChild(widget);
+          kept[item] = false;
+          if (readEach)
+            PageLists(page.get());
+        }
+        const std::vector<std::string> removed = PageLists(page.get());
+        ASSERT_EQ(0, LoadText(written(kept)));
+        EXPECT_EQ(removed, PageLists(page.get()));
+      }
+}
