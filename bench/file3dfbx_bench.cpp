@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "bench/benchpair.h"
 #include "bench/benchrecords.h"
@@ -401,6 +402,11 @@ namespace
 // element held its default program.
 bool ManyIntoOneOnce(BENCHPAIR::LAP& lap, const std::string& text, int files)
 {
+  // Each file's models named apart ("Model::N1" is "Model::F7_1" in file 7).
+  std::vector<std::string> texts(files, text);
+  for (int i = 0; i < files; i++)
+    for (size_t at = texts[i].find("Model::N"); at != std::string::npos; at = texts[i].find("Model::N", at))
+      texts[i].replace(at + 7, 1, "F" + std::to_string(i) + "_");
   GRPOBJECT* object = new GRPOBJECT();
   lap.Restart();
   bool read = true;
@@ -408,7 +414,7 @@ bool ManyIntoOneOnce(BENCHPAIR::LAP& lap, const std::string& text, int files)
   {
     GRPFILE3DFBX reader;
     reader.SetObject(object);
-    read = reader.LoadText(text, u"meshes.fbx") == object;
+    read = reader.LoadText(texts[i], u"meshes.fbx") == object;
   }
   lap.Stop();
   read = read && object->GetElements()->size == 10u * (uint32_t)files;

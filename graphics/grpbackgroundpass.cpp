@@ -7,7 +7,6 @@
 #include "graphics/grpmesh.h"
 #include "graphics/grpmaterial.h"
 #include "graphics/grpnode.h"
-#include "graphics/grpobserving.h"
 #include "graphics/grpscene.h"
 #include "graphics/grpshaderlibrary.h"
 

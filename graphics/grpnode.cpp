@@ -10,7 +10,6 @@
 #include "foundation/kprefetch.h"
 #include "foundation/kworldround.h"
 #include "graphics/grpmaterial.h"
-#include "graphics/grpobserving.h"
 #include "graphics/grpprofiler.h"
 
 GRPNODE::GRPNODE()
