@@ -172,7 +172,9 @@ bool KFBXNUMBERS::TextHolds(std::string_view text)
 
 bool KFBXNUMBERS::ValueHolds(std::string_view type, size_t index, std::string_view text)
 {
-  return index - 4 < KFBXTYPES::NumberValues(type) ? Holds(text) : TextHolds(text);
+  // A line without a type (a plain "DeformPercent: 50") has the number
+  // the format gives it.
+  return type.empty() || index - 4 < KFBXTYPES::NumberValues(type) ? Holds(text) : TextHolds(text);
 }
 
 bool KFBXNUMBERS::ArrayHolds(std::string_view body, const double* values, size_t count)

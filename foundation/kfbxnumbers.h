@@ -32,8 +32,8 @@ public:
   // number would take as one).
   static bool TextHolds(std::string_view text);
   // Whether the value at index (from 4 on) of a property line of the type
-  // holds: Holds where the type takes it as a number (KFBXTYPES), TextHolds
-  // where it is text.
+  // holds: Holds where the type takes it as a number (KFBXTYPES) or no type
+  // is given, TextHolds where it is text.
   static bool ValueHolds(std::string_view type, size_t index, std::string_view text);
   // Whether every value of a property line ("P:") from index 4 on
   // ValueHolds; a line is anything with GetValues().size() and

@@ -6,6 +6,7 @@
 #include <new>     // std::nothrow
 
 #include "foundation/kfbxinfluences.h"
+#include "foundation/kfbxnumbers.h"
 #include "geometry/grpdeformer.h"
 #include "geometry/grpshape.h"
 #include "geometry/grpskincluster.h"
@@ -276,11 +277,15 @@ std::vector<FBXCORNER> GRPMODELFBX::Triangulate(const std::vector<int32_t>& poly
       int32_t index = polygons[at];
       return index < 0 ? -(int64_t)index - 1 : index;
     };
+    // A polygon with an index no 32-bit integer holds is left out whole.
+    bool named = true;
+    for (size_t c = start; c <= l; c++)
+      named = named && !KFBXNUMBERS::IsNoIndex(polygons[c]);
     // A fan over the polygon's corners.
     for (size_t k = 1; corners_ >= 3 && k + 1 < corners_; k++)
     {
       size_t at[3] = {start, start + k, start + k + 1};
-      bool valid = true;
+      bool valid = named;
       for (size_t c : at)
         valid = valid && (size_t)pointOf(c) < points;
       if (!valid)

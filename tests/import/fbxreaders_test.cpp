@@ -513,6 +513,9 @@ TEST(FbxReaders, CountsAndIndicesAsWrittenReadWholeOrSayWhatIsLeftOut)
     cases.push_back({std::string("index ") + index,
                      FBXCURVERULE::Replaced(base, "a: 0,1,-3,0,2,-4", std::string("a: 0,") + index + ",-3,0,2,-4"), 3,
                      1});
+  // A pentagon with a corner so written is left out whole (GRPFILE3DFBX
+  // takes triangles only: the geometry is left out with its line).
+  cases.push_back({"pentagon index nan", FBXCURVERULE::Replaced(base, "a: 0,1,-3,0,2,-4", "a: 0,1,3,nan,-3"), 0, 1});
   cases.push_back({"quoted scaling",
                    FBXCURVERULE::Replaced(base, "\t\t\t\n\t\t}", "\t\t\tP: \"Lcl Scaling\", \"Lcl Scaling\", \"\", "
                                                                 "\"A\", \"2\", \"2\", \"2\"\n\t\t}"),
