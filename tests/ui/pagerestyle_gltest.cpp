@@ -21,7 +21,6 @@
 #include <fstream>
 #include <iterator> // size
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -241,21 +240,16 @@ void ExpectBrowserBoxes(const std::string& name, const std::vector<SEEN>& boxes)
   std::filesystem::path file = FOLDER / (name + ".end.browser-boxes.json");
   if (!std::filesystem::exists(file))
     return;
-  std::string json = FileText(file);
-  std::regex element("\\{\"id\": \"([^\"]+)\", \"tag\": \"[^\"]+\", \"x\": ([-0-9.]+), \"y\": [-0-9.]+, "
-                     "\"w\": ([-0-9.]+)");
   int checked = 0;
-  for (std::sregex_iterator at(json.begin(), json.end(), element), end; at != end; ++at)
+  for (const PAGEBOXES::BROWSERBOX& want : PAGEBOXES::BrowserBoxes(FileText(file)))
   {
-    std::string id = (*at)[1];
-    float x = std::stof((*at)[2]), w = std::stof((*at)[3]);
     const SEEN* seen = nullptr;
     for (const SEEN& box : boxes)
-      if (box.name == id && !seen)
+      if (box.name == want.id && !seen)
         seen = &box;
-    ASSERT_NE(seen, nullptr) << id;
-    EXPECT_NEAR(x, seen->box[0], 1.5f) << id << " x";
-    EXPECT_NEAR(w, seen->box[2], 1.5f) << id << " width";
+    ASSERT_NE(seen, nullptr) << want.id;
+    EXPECT_NEAR(want.x, seen->box[0], 1.5f) << want.id << " x";
+    EXPECT_NEAR(want.w, seen->box[2], 1.5f) << want.id << " width";
     checked++;
   }
   EXPECT_GT(checked, 0);
