@@ -616,6 +616,9 @@ void GRPWIDGETPAGE::FollowScreen()
     GRPWIDGET* widget = left.back();
     left.pop_back();
     widget->ApplyStyles();
+    // What a box draws follows the view's size (a block's width is the
+    // room it is in): built again as in the first frame.
+    widget->Resized();
     left.insert(left.end(), widget->GetChildren()->rbegin(), widget->GetChildren()->rend());
   }
 }
