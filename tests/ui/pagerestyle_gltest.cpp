@@ -425,15 +425,16 @@ TEST_P(PAGERESTYLERANDOM, EndsAsThePageMadeInItsEndState)
   ExpectSameEnd(made, stepped);
 }
 
-std::vector<std::string> Seeds()
+// The seeds 1 to count, as test parameters.
+std::vector<std::string> Seeds(int count)
 {
   std::vector<std::string> seeds;
-  for (int seed = 1; seed <= 300; seed++)
+  for (int seed = 1; seed <= count; seed++)
     seeds.push_back(std::to_string(seed));
   return seeds;
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, PAGERESTYLERANDOM, ::testing::ValuesIn(Seeds()));
+INSTANTIATE_TEST_SUITE_P(Seeds, PAGERESTYLERANDOM, ::testing::ValuesIn(Seeds(300)));
 
 // Small trees of a fixed seed (blocks, spans, lists; every display value
 // by a class; %, em, floats and positioned boxes) changed by every kind of
@@ -633,15 +634,7 @@ TEST_P(PAGERESTYLETREE, EndsAsThePageMadeInItsEndState)
   ExpectSameEnd(made, stepped);
 }
 
-std::vector<std::string> TreeSeeds()
-{
-  std::vector<std::string> seeds;
-  for (int seed = 1; seed <= 1000; seed++)
-    seeds.push_back(std::to_string(seed));
-  return seeds;
-}
-
 // Off until a changed page is laid out as the page built in its end state
 // for every kind of step (run with --gtest_also_run_disabled_tests).
-INSTANTIATE_TEST_SUITE_P(DISABLED_Seeds, PAGERESTYLETREE, ::testing::ValuesIn(TreeSeeds()));
+INSTANTIATE_TEST_SUITE_P(DISABLED_Seeds, PAGERESTYLETREE, ::testing::ValuesIn(Seeds(1000)));
 } // namespace
