@@ -172,7 +172,7 @@ bool GRPWIDGETRULED::Holds(GRPWIDGET* widget, const SOURCES& now) const
 {
   if (!applied && !(now.matched.empty() && widget->inlineStyle.GetValues()->empty()))
     return false;
-  if (applied && !(sources == now))
+  if (applied && (!(sources == now) || widget->box.width != appliedWidth || widget->box.height != appliedHeight))
     return false;
   for (const VALUE& value : given)
     if (!(Read(widget, value.key) == value))

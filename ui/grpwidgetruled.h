@@ -74,7 +74,13 @@ public:
   // The rules applied again from the same sources would write what they
   // gave, and it is all still in place: nothing to do.
   bool Holds(GRPWIDGET* widget, const SOURCES& now) const;
-  void SetSources(SOURCES now) { sources = std::move(now); }
+  // Kept with the widget's box size the rules left it at.
+  void SetSources(SOURCES now, float width, float height)
+  {
+    sources = std::move(now);
+    appliedWidth = width;
+    appliedHeight = height;
+  }
   // What the rules gave at the last Keep, in key order.
   const VALUES& Given() const { return given; }
   // The same, handed over: the next Keep makes them anew.
@@ -85,6 +91,8 @@ private:
   VALUES given;
   SOURCES sources;
   bool applied = false;
+  // Layout since has sized the box anew from what the rules set.
+  float appliedWidth = 0, appliedHeight = 0;
   // The widget's value of the key now.
   static VALUE Read(GRPWIDGET* widget, int key);
   static void Write(GRPWIDGET* widget, const VALUE& value);

@@ -245,7 +245,7 @@ std::vector<int> GRPWIDGET::ApplyRules()
     styleClass->Apply(this);
   inlineStyle.Apply(this);
   ruled.Keep(bare, GRPWIDGETRULED::Take(this));
-  ruled.SetSources(std::move(sources));
+  ruled.SetSources(std::move(sources), box.width, box.height);
   return GRPWIDGETRULED::Changed(givenBefore, ruled.Given());
 }
 
