@@ -272,9 +272,11 @@ void GRPWIDGETPAGE::RematchStyles(GRPWIDGET* widget)
 {
   widget->SetClassTokens();
   std::vector<GRPWIDGETSTYLECLASS*>* candidates = widget->GetStyleClasses();
+  // A widget the last of its rules left is styled again without them.
+  bool had = !candidates->empty();
   candidates->clear();
   styleIndex.Match(styleLists, widget, *candidates);
-  if (!candidates->empty())
+  if (had || !candidates->empty())
     widget->SetDirty(GRPWIDGET_DIRTY_STYLES);
   widget->SetClassesChanged(false);
 }
