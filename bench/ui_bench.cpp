@@ -291,6 +291,17 @@ std::string ListText(int n)
   return html + "</ul></body></html>";
 }
 
+// The list page loaded and shown in its first frame, against the page of a
+// tenth of the items (callgrind --toggle-collect='*FirstFrameSide*' counts
+// the loads and frames alone).
+void ListFirstFrameTenTimesAsMany(benchmark::State& state)
+{
+  if (!bench.Use(state))
+    return;
+  const int n = (int)state.range(0);
+  BENCHPAIR::Run(state, FirstFrameSide(ListText(10 * n), true), FirstFrameSide(ListText(n), true));
+}
+
 // What the user does to the list page: clears the list, deletes the page
 // whole, or removes each item alone and then draws a frame.
 enum LISTWAY
@@ -445,6 +456,7 @@ BENCHMARK(HugeStyleAttribute)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisec
 BENCHMARK(ClassesTenTimesAsMany)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(SharedRuleTenTimesAsMany)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(WordsFirstFrameTenTimesAsMany)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(ListFirstFrameTenTimesAsMany)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(LongWordTenTimesAsLong)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(ListClearedTenTimesAsMany)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(ListPageDeletedTenTimesAsMany)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -438,6 +438,8 @@ protected:
   int32_t state = 0;
   int32_t initialState = 0;
   GRPWIDGETSTYLECLASS inlineStyle;
+  // Counts the inline style's changes.
+  uint32_t inlineGeneration = 0;
   GRPWIDGET* parent = nullptr;
   GRPWIDGET* root = nullptr;
   GRPNODE* node = nullptr;

@@ -149,6 +149,10 @@ bool GRPWIDGETALIGNINLINE::Align(GRPWIDGET* container)
 {
   container->ClearDirty(GRPWIDGET_DIRTY_LAYOUT);
   std::vector<GRPWIDGET*>& children = *container->GetChildren();
+  // A box its last child left is as high as an empty one is made.
+  if (children.empty() && container->HasOwnStyleValue(GRPWIDGETSTYLE_HEIGHT) && !container->DeclaresHeight() &&
+      container->IsSizedBox())
+    container->FitHeight(0);
   if (children.empty() || container->GetStyleValue(GRPWIDGETSTYLE_WIDTH) == 0 ||
       container->GetStyleValue(GRPWIDGETSTYLE_HEIGHT) == 0 || container->GetStyleValue(GRPWIDGETSTYLE_DISPLAY) == 1)
     return true;

@@ -559,7 +559,22 @@ void Place(GRPWIDGET* table, const std::vector<GRPWIDGET*>& rowList, const GRID&
 }
 } // namespace
 
+namespace
+{
+// Rounds a table's columns may widen it in, each by more than a step: a
+// sum that differs from the room by its rounding alone lays out no more.
+const int WIDEN_ROUNDS = 8;
+const float WIDEN_STEP = 1.0f / 64.0f;
+} // namespace
+
 bool GRPWIDGETALIGNTABLE::Align(GRPWIDGET* table)
+{
+  for (int round = 0; !Lay(table, round + 1 < WIDEN_ROUNDS); round++)
+    ;
+  return true;
+}
+
+bool GRPWIDGETALIGNTABLE::Lay(GRPWIDGET* table, bool mayWiden)
 {
   table->ClearDirty(GRPWIDGET_DIRTY_LAYOUT);
   std::vector<float>& columns = *table->GetColumnWidths();
@@ -582,14 +597,14 @@ bool GRPWIDGETALIGNTABLE::Align(GRPWIDGET* table)
   if (sum > target && table->HasStyleValue(GRPWIDGETSTYLE_WIDTH))
     sum = GiveWay(columns, declared, Floors(parts.rows, grid, columns.size()), hs, target);
   sum = std::max(sum, target);
-  if (sum > contentWidth)
+  if (sum > contentWidth + WIDEN_STEP)
   {
-    // Grown, the table is laid out again at once at its new width; one that
+    // Grown, the table is laid out again at its new width; one that
     // cannot grow (the screen's edge, a clipping table) places its cells at
     // their widths past its edge.
     table->Widen(sum, false);
-    if (Room(table) > contentWidth)
-      return Align(table);
+    if (mayWiden && Room(table) > contentWidth + WIDEN_STEP)
+      return false;
   }
   // The rows fill the table: open columns take what the others leave, else
   // every column its part.

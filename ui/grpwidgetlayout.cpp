@@ -6,6 +6,7 @@
 #include <cmath>     // trunc
 #include <memory>    // unique_ptr
 #include <new>       // nothrow, bad_alloc
+#include <typeinfo>  // typeid
 
 #include "graphics/grpnode.h"
 #include "ui/grpwidgetaligner.h"
@@ -294,6 +295,14 @@ void GRPWIDGET::SelectAligner()
     chosen = GRPWIDGETALIGNER::GetInline();
   else
     chosen = ChooseFlowAligner();
+  // Another way of placing the children lays them out again, as the first
+  // frame does, and the room this box takes in its parent with them.
+  if (!aligner || typeid(*aligner) != typeid(*chosen))
+  {
+    dirty |= GRPWIDGET_DIRTY_LAYOUT;
+    if (parent)
+      parent->dirty |= GRPWIDGET_DIRTY_LAYOUT;
+  }
   if (!GRPWIDGETALIGNER::IsShared(aligner))
     delete aligner;
   aligner = chosen;

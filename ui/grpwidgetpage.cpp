@@ -308,9 +308,11 @@ void GRPWIDGETPAGE::RematchStyles(GRPWIDGET* widget)
 {
   widget->SetClassTokens();
   std::vector<GRPWIDGETSTYLECLASS*>* candidates = widget->GetStyleClasses();
+  // A widget the last of its rules left is styled again without them.
+  bool had = !candidates->empty();
   candidates->clear();
   styleIndex.Match(styleLists, widget, *candidates);
-  if (!candidates->empty())
+  if (had || !candidates->empty())
     widget->SetDirty(GRPWIDGET_DIRTY_STYLES);
   widget->SetClassesChanged(false);
 }
@@ -655,6 +657,9 @@ void GRPWIDGETPAGE::FollowScreen()
     GRPWIDGET* widget = left.back();
     left.pop_back();
     widget->ApplyStyles();
+    // What a box draws follows the view's size (a block's width is the
+    // room it is in): built again as in the first frame.
+    widget->Resized();
     left.insert(left.end(), widget->GetChildren()->rbegin(), widget->GetChildren()->rend());
   }
 }

@@ -1,6 +1,9 @@
 #ifndef MOPRA_UI_GRPWIDGETRULED_H
 #define MOPRA_UI_GRPWIDGETRULED_H
 
+#include <cstdint>
+#include <string>
+#include <utility> // move
 #include <vector>
 
 #include "foundation/grpcolor.h"
@@ -8,6 +11,7 @@
 
 class GRPMATERIAL;
 class GRPWIDGET;
+class GRPWIDGETSTYLECLASS;
 
 // What the rules of a widget wrote, kept as the widget had it before they
 // wrote it: the style values by property, the layout record's margins,
@@ -31,7 +35,8 @@ public:
     bool laidOut = false;
     GRPCOLOR colour;
     GRPMATERIAL* material = nullptr;
-    GRPSTRING text;
+    // The font family (short names stay in the string's own room).
+    std::u16string text;
     bool operator==(const VALUE& other) const;
   };
   typedef std::vector<VALUE> VALUES;
@@ -52,15 +57,48 @@ public:
   // nothing else, and what they gave it as now.
   void Keep(const VALUES& bare, const VALUES& now);
   bool IsEmpty() const { return kept.empty(); }
+
+  // What the rules were applied from: the rules that matched, the inline
+  // style's generation and the parent's values that percentages and ems
+  // are taken of.
+  struct SOURCES
+  {
+    std::vector<GRPWIDGETSTYLECLASS*> matched;
+    uint32_t inlineGeneration = 0;
+    GRPWIDGET* parent = nullptr;
+    float parentWidth = 0, parentHeight = 0, parentFontSize = 0;
+    bool operator==(const SOURCES& other) const;
+  };
+  // The sources of the widget's rules now (the rules that match it).
+  static SOURCES Sources(GRPWIDGET* widget);
+  // The rules applied again from the same sources would write what they
+  // gave, and it is all still in place: nothing to do.
+  bool Holds(GRPWIDGET* widget, const SOURCES& now) const;
+  // Kept with the widget's box size the rules left it at.
+  void SetSources(SOURCES now, float width, float height)
+  {
+    sources = std::move(now);
+    appliedWidth = width;
+    appliedHeight = height;
+  }
   // What the rules gave at the last Keep, in key order.
   const VALUES& Given() const { return given; }
+  // The same, handed over: the next Keep makes them anew.
+  VALUES TakeGiven() { return std::move(given); }
 
 private:
   VALUES kept;
   VALUES given;
+  SOURCES sources;
+  bool applied = false;
+  // Layout since has sized the box anew from what the rules set.
+  float appliedWidth = 0, appliedHeight = 0;
+  // The widget's value of the key now.
+  static VALUE Read(GRPWIDGET* widget, int key);
   static void Write(GRPWIDGET* widget, const VALUE& value);
-  // The value of the key in the list, or an absent one.
-  static VALUE Find(const VALUES& values, int key);
+  // Calls the function with each key of either list and its two values
+  // (an absent one where a list lacks the key), in key order.
+  template <class FUNCTION> static void Pair(const VALUES& a, const VALUES& b, FUNCTION function);
 };
 
 #endif

@@ -232,16 +232,20 @@ std::vector<int> GRPWIDGET::ApplyRules()
   // A widget no rule ever wrote to has nothing to put back.
   if (ruled.IsEmpty() && styleClasses.empty() && inlineStyle.GetValues()->empty())
     return {};
+  // The same rules from the same sources give what the widget holds.
+  GRPWIDGETRULED::SOURCES sources = GRPWIDGETRULED::Sources(this);
+  if (ruled.Holds(this, sources))
+    return {};
   // What the rules give is compared with what they gave, not with what
   // layout made of it since.
-  GRPWIDGETRULED::VALUES givenBefore = ruled.Given();
+  GRPWIDGETRULED::VALUES givenBefore = ruled.TakeGiven();
   ruled.Restore(this);
   GRPWIDGETRULED::VALUES bare = GRPWIDGETRULED::Take(this);
-  for (size_t i = 0; i < styleClasses.size(); i++)
-    if (styleClasses[i]->Matches(this))
-      styleClasses[i]->Apply(this);
+  for (GRPWIDGETSTYLECLASS* styleClass : sources.matched)
+    styleClass->Apply(this);
   inlineStyle.Apply(this);
   ruled.Keep(bare, GRPWIDGETRULED::Take(this));
+  ruled.SetSources(std::move(sources), box.width, box.height);
   return GRPWIDGETRULED::Changed(givenBefore, ruled.Given());
 }
 
@@ -455,6 +459,7 @@ bool GRPWIDGET::SetInlineStyle(const std::string& text8)
   else if (!page->GetStyleSheet()->ParseDeclarations(&inlineStyle, text8))
     return false;
   inlineStyle.DropEmptyValues();
+  inlineGeneration++;
   dirty |= GRPWIDGET_DIRTY_STYLES;
   return true;
 }

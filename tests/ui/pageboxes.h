@@ -1,6 +1,8 @@
 #ifndef MOPRA_TESTS_UI_PAGEBOXES_H
 #define MOPRA_TESTS_UI_PAGEBOXES_H
 
+#include <regex>
+#include <string>
 #include <vector>
 
 #include "graphics/grpnode.h"
@@ -30,6 +32,24 @@ inline void Border(GRPWIDGET* widget, float out[4])
   out[1] = at.y - box->borderTop;
   out[2] = widget->GetDrawnWidth() + box->borderLeft + box->borderRight;
   out[3] = box->height + box->borderTop + box->borderBottom;
+}
+
+// An element's box as a browser gave it (x, y, w, h in CSS pixels).
+struct BROWSERBOX
+{
+  std::string id;
+  float x, y, w, h;
+};
+
+// The elements' boxes of a browser's boxes file's text.
+inline std::vector<BROWSERBOX> BrowserBoxes(const std::string& json)
+{
+  std::regex element("\\{\"id\": \"([^\"]+)\", \"tag\": \"[^\"]+\", \"x\": ([-0-9.]+), \"y\": ([-0-9.]+), "
+                     "\"w\": ([-0-9.]+), \"h\": ([-0-9.]+)");
+  std::vector<BROWSERBOX> boxes;
+  for (std::sregex_iterator at(json.begin(), json.end(), element), end; at != end; ++at)
+    boxes.push_back({(*at)[1], std::stof((*at)[2]), std::stof((*at)[3]), std::stof((*at)[4]), std::stof((*at)[5])});
+  return boxes;
 }
 } // namespace PAGEBOXES
 

@@ -5,13 +5,14 @@
 // whose layout never settles is drawn as it stands, said in one log line.
 #include <gtest/gtest.h>
 
-#include <algorithm> // copy
+#include <algorithm> // copy, find_if
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "graphics/grpscreen.h"
 #include "tests/support/gltestwindow.h"
 #include "tests/support/logcapture.h"
 #include "tests/support/ownprocess.h"
@@ -44,6 +45,9 @@ struct HANGCASE
   // The layout does not settle: the page is drawn as it stands, with one
   // line in the log however many frames it takes.
   bool unsettled = false;
+  // Elements whose left edge and width (within 1.5 px) are those of the
+  // browser's boxes kept beside the page.
+  std::vector<const char*> browser = {};
 };
 
 void PrintTo(const HANGCASE& page, std::ostream* out)
@@ -66,6 +70,8 @@ const HANGCASE PAGES[] = {
   // tables in lists in tables.
   {"hang-nested-tables.html", {}, {}, true},
   {"hang-random-tables-lists.html", {}, {}, true},
+  // A percentage table its cells widen past its room: drawn at once.
+  {"crash-table-align-stack-overflow.html", {}, {}, false, {"e0", "e1", "e2"}},
 };
 
 class PAGEHANGS : public PAGEPASSTEST, public ::testing::WithParamInterface<HANGCASE>
@@ -86,6 +92,13 @@ protected:
   // watch's time.
   void Show(const HANGCASE& c)
   {
+    // Browser boxes are of a 640 x 480 view.
+    if (!c.browser.empty())
+    {
+      EndWidgetPass();
+      window->GetScreen()->Resize(640, 480);
+      StartWidgetPass();
+    }
     page = new GRPWIDGETPAGEHTML();
     page->SetHTML(GRPSTRING(FileText(c.file).c_str()));
     pass->AddPage(page);
@@ -99,6 +112,26 @@ protected:
     ASSERT_TRUE(page->IsLoaded());
     std::string name = c.file;
     GLTESTWINDOW::WritePNG(TestOutPath("ui_pagehangs_" + name.substr(0, name.find('.')) + ".png"));
+  }
+
+  void ExpectBrowserBoxes(const HANGCASE& c)
+  {
+    if (c.browser.empty())
+      return;
+    std::string name = c.file;
+    std::vector<PAGEBOXES::BROWSERBOX> boxes =
+      PAGEBOXES::BrowserBoxes(FileText((name.substr(0, name.find('.')) + ".browser-boxes.json").c_str()));
+    for (const char* id : c.browser)
+    {
+      auto want = std::find_if(boxes.begin(), boxes.end(), [&](const PAGEBOXES::BROWSERBOX& b) { return b.id == id; });
+      ASSERT_NE(want, boxes.end()) << id;
+      GRPWIDGET* widget = Find(id);
+      ASSERT_NE(widget, nullptr) << id;
+      float at[4];
+      PAGEBOXES::Border(widget, at);
+      EXPECT_NEAR(want->x, at[0], 1.5f) << id << " x";
+      EXPECT_NEAR(want->w, at[2], 1.5f) << id << " width";
+    }
   }
 
   void WordBox(const WORDREF& ref, float out[4])
@@ -166,6 +199,7 @@ TEST_P(PAGEHANGS, EndsItsFirstFrameWithTheBoxesOfABrowser)
     Show(c);
     ExpectLines(c);
     ExpectRow(c);
+    ExpectBrowserBoxes(c);
     TearDownWidgetPass();
   });
 }

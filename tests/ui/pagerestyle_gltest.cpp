@@ -21,7 +21,6 @@
 #include <fstream>
 #include <iterator> // size
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -222,6 +221,8 @@ protected:
       EXPECT_TRUE(widget->SetClassIfChanged(GRPSTRING(w[2].c_str())));
     else if (w[0] == "insert")
       EXPECT_NE(page->InsertMarkup(GRPSTRING(FileText(FOLDER / w[2]).c_str()), widget, nullptr), nullptr);
+    else if (w[0] == "markup")
+      EXPECT_NE(page->InsertMarkup(GRPSTRING(w[2].c_str()), widget, nullptr), nullptr);
     else if (w[0] == "hide" || w[0] == "show")
       widget->SetVisible(*widget->GetName(), w[0] == "show");
     else if (w[0] == "text")
@@ -241,21 +242,16 @@ void ExpectBrowserBoxes(const std::string& name, const std::vector<SEEN>& boxes)
   std::filesystem::path file = FOLDER / (name + ".end.browser-boxes.json");
   if (!std::filesystem::exists(file))
     return;
-  std::string json = FileText(file);
-  std::regex element("\\{\"id\": \"([^\"]+)\", \"tag\": \"[^\"]+\", \"x\": ([-0-9.]+), \"y\": [-0-9.]+, "
-                     "\"w\": ([-0-9.]+)");
   int checked = 0;
-  for (std::sregex_iterator at(json.begin(), json.end(), element), end; at != end; ++at)
+  for (const PAGEBOXES::BROWSERBOX& want : PAGEBOXES::BrowserBoxes(FileText(file)))
   {
-    std::string id = (*at)[1];
-    float x = std::stof((*at)[2]), w = std::stof((*at)[3]);
     const SEEN* seen = nullptr;
     for (const SEEN& box : boxes)
-      if (box.name == id && !seen)
+      if (box.name == want.id && !seen)
         seen = &box;
-    ASSERT_NE(seen, nullptr) << id;
-    EXPECT_NEAR(x, seen->box[0], 1.5f) << id << " x";
-    EXPECT_NEAR(w, seen->box[2], 1.5f) << id << " width";
+    ASSERT_NE(seen, nullptr) << want.id;
+    EXPECT_NEAR(want.x, seen->box[0], 1.5f) << want.id << " x";
+    EXPECT_NEAR(want.w, seen->box[2], 1.5f) << want.id << " width";
     checked++;
   }
   EXPECT_GT(checked, 0);
@@ -429,13 +425,216 @@ TEST_P(PAGERESTYLERANDOM, EndsAsThePageMadeInItsEndState)
   ExpectSameEnd(made, stepped);
 }
 
-std::vector<std::string> Seeds()
+// The seeds 1 to count, as test parameters.
+std::vector<std::string> Seeds(int count)
 {
   std::vector<std::string> seeds;
-  for (int seed = 1; seed <= 300; seed++)
+  for (int seed = 1; seed <= count; seed++)
     seeds.push_back(std::to_string(seed));
   return seeds;
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, PAGERESTYLERANDOM, ::testing::ValuesIn(Seeds()));
+INSTANTIATE_TEST_SUITE_P(Seeds, PAGERESTYLERANDOM, ::testing::ValuesIn(Seeds(300)));
+
+// Small trees of a fixed seed (blocks, spans, lists; every display value
+// by a class; %, em, floats and positioned boxes) changed by every kind of
+// step a program takes: the pointer on and off, the button pressed and
+// released, markup inserted, widgets removed, hidden and shown, classes,
+// inline styles, texts and the window's size.
+class RANDOMTREE
+{
+public:
+  explicit RANDOMTREE(unsigned seed) : state(seed * 2246822519u + 7u) {}
+  std::string Text() const
+  {
+    return "<html><head><style>html { font-family: arial; } body { margin: 0px; }"
+           " .dn { display: none; } .di { display: inline; } .db { display: block; } .dib { display: inline-block; }"
+           " .dl { display: list-item; } .dt { display: table; } .dr { display: table-row; }"
+           " .dc { display: table-cell; } .cr { background-color: #ff0000; } .cw { width: 30%; }"
+           " .ce { font-size: 1.5em; padding: 4px; } .cf { float: right; } .cm { margin-left: 10%; }"
+           " .ca { position: absolute; left: 20px; top: 30px; } .cb { border: 2px solid #0000ff; }"
+           " .ch:hover { background-color: #00ff00; width: 200px; }"
+           "</style></head><body>" + Children(-1) + "</body></html>";
+  }
+  void Build()
+  {
+    size_t count = 3 + Next(5);
+    for (size_t i = 0; i < count; i++)
+      Add(i == 0 ? -1 : (int)Next(i + 1) - 1);
+  }
+  // One change and the step that makes it; the pointer and the button end
+  // where they started, a hidden widget is shown again.
+  std::vector<std::vector<std::string>> Change()
+  {
+    int at = Live();
+    std::string id = "e" + std::to_string(at);
+    ELEMENT& e = elements[at];
+    switch (Next(9))
+    {
+    case 0:
+      return {{"move", std::to_string(Next(300)), std::to_string(Next(120))}, {"move", "630", "470"}};
+    case 1:
+      return {{"move", std::to_string(Next(300)), std::to_string(Next(120))}, {"press"}, {"release"},
+              {"move", "630", "470"}};
+    case 2:
+    {
+      size_t before = elements.size();
+      Add(at);
+      if (Next(2))
+        Add(at);
+      std::string markup;
+      for (size_t i = before; i < elements.size(); i++)
+        markup += Element((int)i);
+      return {{"markup", id, markup}};
+    }
+    case 3:
+      if (at == 0)
+        return {};
+      Remove(at);
+      return {{"remove", id}};
+    case 4:
+      return {{"hide", id}, {"show", id}};
+    case 5:
+    {
+      std::string name = CLASSES[Next(std::size(CLASSES))];
+      if ((" " + e.classes + " ").find(" " + name + " ") != std::string::npos)
+        return {};
+      e.classes += (e.classes.empty() ? "" : " ") + name;
+      return {{"addclass", id, name}};
+    }
+    case 6:
+    {
+      if (e.classes.empty())
+        return {};
+      size_t space = e.classes.rfind(' ');
+      std::string name = space == std::string::npos ? e.classes : e.classes.substr(space + 1);
+      e.classes.resize(space == std::string::npos ? 0 : space);
+      return {{"rmclass", id, name}};
+    }
+    case 7:
+    {
+      const char* names[] = {"width", "margin-left", "display", "height", "font-size"};
+      const char* values[] = {"120px", "25%", "inline", "30px", "2em"};
+      size_t k = Next(std::size(names));
+      if (Next(3) == 0)
+      {
+        e.style.clear();
+        return {{"style", id, ""}};
+      }
+      e.style[names[k]] = values[k];
+      std::string all;
+      for (const auto& [name, value] : e.style)
+        all += name + ": " + value + "; ";
+      return {{"style", id, all}};
+    }
+    default:
+      e.text = WORDS[Next(std::size(WORDS))];
+      return {{"text", id, e.text}};
+    }
+  }
+  // A window size to end at, now and then.
+  bool Resized(int& width, int& height)
+  {
+    if (Next(4) != 0)
+      return false;
+    width = 400 + (int)Next(500);
+    height = 300 + (int)Next(400);
+    return true;
+  }
+
+private:
+  struct ELEMENT
+  {
+    int parent;
+    std::string tag, classes;
+    std::map<std::string, std::string> style;
+    std::string text;
+    bool removed = false;
+  };
+  static constexpr const char* TAGS[] = {"div", "span", "ul", "li", "p"};
+  static constexpr const char* CLASSES[] = {"dn", "di", "db", "dib", "dl", "dt", "dr", "dc", "cr",
+                                            "cw", "ce", "cf", "cm", "ca", "cb", "ch"};
+  static constexpr const char* WORDS[] = {"sphinx", "of black quartz", "judge my vow", "", "jumps"};
+  std::vector<ELEMENT> elements;
+  uint32_t state;
+  size_t Next(size_t n)
+  {
+    state = state * 1664525u + 1013904223u;
+    return (size_t)((state >> 8) % n);
+  }
+  void Add(int parent)
+  {
+    ELEMENT e{parent, TAGS[Next(std::size(TAGS))], "", {}, WORDS[Next(std::size(WORDS))]};
+    if (Next(2))
+      e.classes = CLASSES[Next(std::size(CLASSES))];
+    elements.push_back(e);
+  }
+  void Remove(int at)
+  {
+    elements[at].removed = true;
+    for (size_t i = 0; i < elements.size(); i++)
+      if (elements[i].parent == at && !elements[i].removed)
+        Remove((int)i);
+  }
+  int Live()
+  {
+    for (;;)
+    {
+      int at = (int)Next(elements.size());
+      if (!elements[at].removed)
+        return at;
+    }
+  }
+  std::string Element(int at) const
+  {
+    const ELEMENT& e = elements[at];
+    std::string style;
+    for (const auto& [name, value] : e.style)
+      style += name + ": " + value + "; ";
+    return "<" + e.tag + " id=\"e" + std::to_string(at) + "\"" +
+           (e.classes.empty() ? "" : " class=\"" + e.classes + "\"") +
+           (style.empty() ? "" : " style=\"" + style + "\"") + ">" + e.text + Children(at) + "</" + e.tag + ">";
+  }
+  std::string Children(int parent) const
+  {
+    std::string text;
+    for (size_t i = 0; i < elements.size(); i++)
+      if (elements[i].parent == parent && !elements[i].removed)
+        text += Element((int)i);
+    return text;
+  }
+};
+
+class PAGERESTYLETREE : public PAGERESTYLE
+{
+};
+
+TEST_P(PAGERESTYLETREE, EndsAsThePageMadeInItsEndState)
+{
+  RANDOMTREE random((unsigned)std::stoul(GetParam()));
+  random.Build();
+  std::string start = random.Text();
+  SCRIPT script{{}, 640, 480, 5, {}};
+  for (int frame = 1; frame <= 3; frame++)
+    for (const std::vector<std::string>& step : random.Change())
+      script.steps.push_back({frame, step});
+  int width = 640, height = 480;
+  if (random.Resized(width, height))
+    script.steps.push_back({4, {"resize", std::to_string(width) + "x" + std::to_string(height)}});
+  std::string steps;
+  for (const STEP& step : script.steps)
+  {
+    steps += "~" + std::to_string(step.after);
+    for (const std::string& word : step.words)
+      steps += "|" + word;
+  }
+  SCOPED_TRACE(start + "\nsteps: " + steps);
+  RESULT stepped = Run(start, script, 640, 480, "tree_" + GetParam());
+  RESULT made = Run(random.Text(), SCRIPT{{}, width, height, 3, {}}, width, height, "tree_" + GetParam() + "_end");
+  ExpectSameEnd(made, stepped);
+}
+
+// Off until a changed page is laid out as the page built in its end state
+// for every kind of step (run with --gtest_also_run_disabled_tests).
+INSTANTIATE_TEST_SUITE_P(DISABLED_Seeds, PAGERESTYLETREE, ::testing::ValuesIn(Seeds(1000)));
 } // namespace
