@@ -1,5 +1,9 @@
 #include "graphics/grpmaterial.h"
 
+#include <atomic>
+#include <new> // std::bad_alloc
+#include <thread>
+
 #include <GL/glew.h>
 
 #include "graphics/grpgl.h"
@@ -11,7 +15,25 @@
 namespace
 {
 void* currentBinding = nullptr;
-}
+
+// A texture's list of layers held for the scope: each holder changes a few
+// words of it, so the flag is spun on.
+class USESHELD
+{
+public:
+  explicit USESHELD(std::atomic_flag& flag) : flag(flag)
+  {
+    while (flag.test_and_set(std::memory_order_acquire))
+      std::this_thread::yield();
+  }
+  ~USESHELD() { flag.clear(std::memory_order_release); }
+  USESHELD(const USESHELD&) = delete;
+  USESHELD& operator=(const USESHELD&) = delete;
+
+private:
+  std::atomic_flag& flag;
+};
+} // namespace
 
 void* GRPMATERIAL::GetCurrentBinding()
 {
@@ -36,6 +58,37 @@ GRPMATERIAL::~GRPMATERIAL()
 {
   if (currentBinding == this)
     currentBinding = nullptr;
+  for (uint32_t i = 0; i < layerTextures.size; i++)
+    if (layerTextures.data[i])
+      DropUse(layerTextures.data[i], layerUses.data[i]);
+}
+
+uint32_t GRPMATERIAL::ListUse(GRPTEXTURE* texture, uint32_t layer)
+{
+  USESHELD held(texture->layerUsesBusy);
+  texture->layerUses.push_back({this, layer});
+  return (uint32_t)texture->layerUses.size() - 1;
+}
+
+void GRPMATERIAL::DropUse(GRPTEXTURE* texture, uint32_t place)
+{
+  USESHELD held(texture->layerUsesBusy);
+  std::vector<GRPTEXTURE::LAYERUSE>& uses = texture->layerUses;
+  const uint32_t last = (uint32_t)uses.size() - 1;
+  if (place != last)
+  {
+    uses[place] = uses[last];
+    uses[place].material->layerUses.data[uses[place].layer] = place;
+  }
+  uses.pop_back();
+}
+
+void GRPMATERIAL::TextureGone(GRPTEXTURE* texture)
+{
+  USESHELD held(texture->layerUsesBusy);
+  for (const GRPTEXTURE::LAYERUSE& use : texture->layerUses)
+    use.material->layerTextures.data[use.layer] = nullptr;
+  texture->layerUses.clear();
 }
 
 void GRPMATERIAL::Renamed()
@@ -47,7 +100,30 @@ bool GRPMATERIAL::AddLayer(unsigned type, GRPTEXTURE* texture)
 {
   if (drawSorted && !layerTypes.size)
     GRPPASSDRAWLIST::StateChanged();
-  return layerTypes.AddWith(type, layerTextures, texture);
+  const uint32_t layer = layerTypes.size;
+  // Listed by the texture first: refused memory (std::bad_alloc) takes
+  // that back and leaves the layers as they were.
+  const uint32_t place = texture ? ListUse(texture, layer) : 0u;
+  try
+  {
+    layerUses.Add(place);
+    try
+    {
+      layerTypes.AddWith(type, layerTextures, texture);
+    }
+    catch (const std::bad_alloc&)
+    {
+      layerUses.DeleteIndex(layer);
+      throw;
+    }
+  }
+  catch (const std::bad_alloc&)
+  {
+    if (texture)
+      DropUse(texture, place);
+    throw;
+  }
+  return true;
 }
 
 bool GRPMATERIAL::AddTexture(GRPTEXTURE* texture)
@@ -66,7 +142,15 @@ void GRPMATERIAL::SetLayer(unsigned type, GRPTEXTURE* texture)
   int index = layerTypes.Find(type);
   if (index >= 0)
   {
+    GRPTEXTURE* former = layerTextures.data[index];
+    if (former == texture)
+      return;
+    const uint32_t formerPlace = layerUses.data[index];
+    const uint32_t place = texture ? ListUse(texture, (uint32_t)index) : 0u;
     layerTextures.data[index] = texture;
+    layerUses.data[index] = place;
+    if (former)
+      DropUse(former, formerPlace);
     return;
   }
   if (!AddLayer(type, texture))

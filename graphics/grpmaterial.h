@@ -29,8 +29,10 @@ const int GRPMATERIAL_SUBJECT_TYPE = 17;
 
 // Material of the classic scene graph: ordered texture layers (type, texture)
 // and the surface parameters. The textures are borrowed: the material
-// library owns them. Whoever shows a material (a node, a pass) watches it:
-// its end is event 2 to them.
+// library owns them. Each texture lists the layers that hold it, and a
+// texture that goes leaves those layers empty; layers are changed through
+// AddLayer and SetLayer. Whoever shows a material (a node, a pass) watches
+// it: its end is event 2 to them.
 class GRPMATERIAL : public GRPANIMATABLE, public GRPSUBJECT
 {
 public:
@@ -46,6 +48,8 @@ public:
   GRPTEXTURE* GetLayer(unsigned type) const;
   KVECTOR<unsigned int>* GetLayerTypes() { return &layerTypes; }
   KVECTOR<GRPTEXTURE*>* GetLayerTextures() { return &layerTextures; }
+  // Told by a texture that goes: every layer that holds it is left empty.
+  static void TextureGone(GRPTEXTURE* texture);
   // A draw list has sorted by whether this material has layers: its first
   // layer is reported.
   void MarkDrawSorted() { drawSorted = true; }
@@ -82,11 +86,18 @@ protected:
 
 private:
   bool SetColorComponent(GRPCOLOR* color, unsigned component, float value);
+  // The texture lists the layer (std::bad_alloc when it has no room); the
+  // place of its entry there.
+  uint32_t ListUse(GRPTEXTURE* texture, uint32_t layer);
+  // The texture's entry at that place goes: its last entry takes the place.
+  static void DropUse(GRPTEXTURE* texture, uint32_t place);
 
   bool firstFlag = false;
   bool drawSorted = false;
   KVECTOR<unsigned int> layerTypes;
   KVECTOR<GRPTEXTURE*> layerTextures;
+  // Beside each layer: the place of its entry in its texture's list.
+  KVECTOR<uint32_t> layerUses;
   GRPMATERIALATTRIBUTES attributes;
   GRPSTRING shadingModel;
   bool secondFlag = false;

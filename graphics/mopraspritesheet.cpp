@@ -29,10 +29,21 @@ std::map<std::string, SPRITE::SHEET*>* SPRITE::SHEET::GetRegistry()
 
 void SPRITE::SHEET::DeleteRegistered()
 {
-  std::map<std::string, SHEET*>* registry = GetRegistry();
-  for (auto& entry : *registry)
+  // Taken out first: each sheet's end then finds itself filed no more.
+  std::map<std::string, SHEET*> going;
+  going.swap(*GetRegistry());
+  for (auto& entry : going)
     delete entry.second;
-  registry->clear();
+}
+
+SPRITE::SHEET::~SHEET()
+{
+  if (!registered)
+    return;
+  std::map<std::string, SHEET*>* registry = GetRegistry();
+  auto at = registry->find(registeredAs);
+  if (at != registry->end() && at->second == this)
+    registry->erase(at);
 }
 
 SPRITE::SHEET* SPRITE::SHEET::Create(DESCRIPTION description)
@@ -56,6 +67,8 @@ SPRITE::SHEET* SPRITE::SHEET::Create(DESCRIPTION description)
     delete sheet;
     return nullptr;
   }
+  sheet->registeredAs = description.image;
+  sheet->registered = true;
   (*GetRegistry())[description.image] = sheet;
   sheet->SetGrid(description.columns, description.rows);
   sheet->SetFrameCount(description.frames);

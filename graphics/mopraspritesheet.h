@@ -21,7 +21,8 @@ namespace MOPRA
 // the current cell. Image texture and material belong to the material
 // library. The registry (image name to sheet) holds the sheets Create made
 // until the material library goes: the library's end deletes them with the
-// pictures they draw.
+// pictures they draw. A sheet deleted earlier leaves the registry, and its
+// sprites (which watch it, as a texture) draw nothing.
 class SPRITE::SHEET : public GRPTEXTURE
 {
 public:
@@ -45,6 +46,7 @@ public:
   static void DeleteRegistered();
 
   SHEET() = default;
+  ~SHEET() override;
 
   bool LoadImage(const char16_t* file);
   void EnsureImage(const char* file);
@@ -85,6 +87,9 @@ private:
   GRPMATERIAL* material = nullptr;
   GRPTEXTURE* imageTexture = nullptr;
   GRPMATRIX textureMatrix = GRPMATRIX(0);
+  // The registry's name of this sheet, when Create filed it.
+  std::string registeredAs;
+  bool registered = false;
 };
 } // namespace MOPRA
 
