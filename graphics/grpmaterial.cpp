@@ -1,7 +1,6 @@
 #include "graphics/grpmaterial.h"
 
 #include <atomic>
-#include <new> // std::bad_alloc
 #include <thread>
 
 #include <GL/glew.h>
@@ -16,7 +15,7 @@ namespace
 {
 void* currentBinding = nullptr;
 
-// A texture's list of layers held for the scope: each holder changes a few
+// A texture's list of materials held for the scope: each holder changes a few
 // words of it, so the flag is spun on.
 class USESHELD
 {
@@ -58,37 +57,80 @@ GRPMATERIAL::~GRPMATERIAL()
 {
   if (currentBinding == this)
     currentBinding = nullptr;
+  while (!listed.empty())
+    Unlist((uint32_t)listed.size() - 1);
+}
+
+bool GRPMATERIAL::HoldsTexture(const GRPTEXTURE* texture) const
+{
   for (uint32_t i = 0; i < layerTextures.size; i++)
-    if (layerTextures.data[i])
-      DropUse(layerTextures.data[i], layerUses.data[i]);
+    if (layerTextures.data[i] == texture)
+      return true;
+  return false;
 }
 
-uint32_t GRPMATERIAL::ListUse(GRPTEXTURE* texture, uint32_t layer)
+void GRPMATERIAL::ListedBy(GRPTEXTURE* texture)
 {
-  USESHELD held(texture->layerUsesBusy);
-  texture->layerUses.push_back({this, layer});
-  return (uint32_t)texture->layerUses.size() - 1;
+  for (const LISTED& record : listed)
+    if (record.texture == texture)
+      return;
+  // Textures once held are pruned now and then, so the records stay about
+  // as many as the layers.
+  if (listed.size() >= 2 * (size_t)layerTypes.size + 4)
+    Prune();
+  if (listed.size() == listed.capacity())
+    listed.reserve(2 * listed.size() + 2);
+  USESHELD held(texture->usersBusy);
+  texture->users.push_back({this, (uint32_t)listed.size()});
+  listed.push_back({texture, (uint32_t)texture->users.size() - 1});
 }
 
-void GRPMATERIAL::DropUse(GRPTEXTURE* texture, uint32_t place)
+void GRPMATERIAL::Prune()
 {
-  USESHELD held(texture->layerUsesBusy);
-  std::vector<GRPTEXTURE::LAYERUSE>& uses = texture->layerUses;
-  const uint32_t last = (uint32_t)uses.size() - 1;
-  if (place != last)
+  for (uint32_t i = (uint32_t)listed.size(); i-- > 0;)
+    if (!listed[i].texture || !HoldsTexture(listed[i].texture))
+      Unlist(i);
+}
+
+void GRPMATERIAL::Unlist(uint32_t i)
+{
+  if (GRPTEXTURE* texture = listed[i].texture)
   {
-    uses[place] = uses[last];
-    uses[place].material->layerUses.data[uses[place].layer] = place;
+    USESHELD held(texture->usersBusy);
+    std::vector<GRPTEXTURE::USER>& users = texture->users;
+    const uint32_t place = listed[i].back;
+    if (place + 1 != users.size())
+    {
+      users[place] = users.back();
+      users[place].material->listed[users[place].back].back = place;
+    }
+    users.pop_back();
   }
-  uses.pop_back();
+  const uint32_t last = (uint32_t)listed.size() - 1;
+  if (i != last)
+  {
+    listed[i] = listed[last];
+    if (GRPTEXTURE* moved = listed[i].texture)
+    {
+      USESHELD held(moved->usersBusy);
+      moved->users[listed[i].back].back = i;
+    }
+  }
+  listed.pop_back();
 }
 
 void GRPMATERIAL::TextureGone(GRPTEXTURE* texture)
 {
-  USESHELD held(texture->layerUsesBusy);
-  for (const GRPTEXTURE::LAYERUSE& use : texture->layerUses)
-    use.material->layerTextures.data[use.layer] = nullptr;
-  texture->layerUses.clear();
+  USESHELD held(texture->usersBusy);
+  for (const GRPTEXTURE::USER& user : texture->users)
+  {
+    GRPMATERIAL* material = user.material;
+    material->listed[user.back].texture = nullptr;
+    for (uint32_t i = 0; i < material->layerTextures.size; i++)
+      if (material->layerTextures.data[i] == texture)
+        material->layerTextures.data[i] = nullptr;
+  }
+  texture->users.clear();
 }
 
 void GRPMATERIAL::Renamed()
@@ -100,30 +142,11 @@ bool GRPMATERIAL::AddLayer(unsigned type, GRPTEXTURE* texture)
 {
   if (drawSorted && !layerTypes.size)
     GRPPASSDRAWLIST::StateChanged();
-  const uint32_t layer = layerTypes.size;
-  // Listed by the texture first: refused memory (std::bad_alloc) takes
-  // that back and leaves the layers as they were.
-  const uint32_t place = texture ? ListUse(texture, layer) : 0u;
-  try
-  {
-    layerUses.Add(place);
-    try
-    {
-      layerTypes.AddWith(type, layerTextures, texture);
-    }
-    catch (const std::bad_alloc&)
-    {
-      layerUses.DeleteIndex(layer);
-      throw;
-    }
-  }
-  catch (const std::bad_alloc&)
-  {
-    if (texture)
-      DropUse(texture, place);
-    throw;
-  }
-  return true;
+  // Listed by the texture first: refused memory (std::bad_alloc) leaves
+  // the layers as they were (a record left is pruned later).
+  if (texture)
+    ListedBy(texture);
+  return layerTypes.AddWith(type, layerTextures, texture);
 }
 
 bool GRPMATERIAL::AddTexture(GRPTEXTURE* texture)
@@ -142,15 +165,9 @@ void GRPMATERIAL::SetLayer(unsigned type, GRPTEXTURE* texture)
   int index = layerTypes.Find(type);
   if (index >= 0)
   {
-    GRPTEXTURE* former = layerTextures.data[index];
-    if (former == texture)
-      return;
-    const uint32_t formerPlace = layerUses.data[index];
-    const uint32_t place = texture ? ListUse(texture, (uint32_t)index) : 0u;
+    if (texture)
+      ListedBy(texture);
     layerTextures.data[index] = texture;
-    layerUses.data[index] = place;
-    if (former)
-      DropUse(former, formerPlace);
     return;
   }
   if (!AddLayer(type, texture))

@@ -1,6 +1,8 @@
 #ifndef MOPRA_GRAPHICS_GRPMATERIAL_H
 #define MOPRA_GRAPHICS_GRPMATERIAL_H
 
+#include <vector>
+
 #include "foundation/grpstring.h"
 #include "foundation/grpsubject.h"
 #include "foundation/kvector.h"
@@ -29,10 +31,11 @@ const int GRPMATERIAL_SUBJECT_TYPE = 17;
 
 // Material of the classic scene graph: ordered texture layers (type, texture)
 // and the surface parameters. The textures are borrowed: the material
-// library owns them. Each texture lists the layers that hold it, and a
-// texture that goes leaves those layers empty; layers are changed through
-// AddLayer and SetLayer. Whoever shows a material (a node, a pass) watches
-// it: its end is event 2 to them.
+// library owns them. Each texture lists the materials that took it in a
+// layer (once each, until the material goes or prunes it), and a texture
+// that goes leaves those layers empty; layers are changed through AddLayer
+// and SetLayer. Whoever shows a material (a node, a pass) watches it: its
+// end is event 2 to them.
 class GRPMATERIAL : public GRPANIMATABLE, public GRPSUBJECT
 {
 public:
@@ -86,18 +89,30 @@ protected:
 
 private:
   bool SetColorComponent(GRPCOLOR* color, unsigned component, float value);
-  // The texture lists the layer (std::bad_alloc when it has no room); the
-  // place of its entry there.
-  uint32_t ListUse(GRPTEXTURE* texture, uint32_t layer);
-  // The texture's entry at that place goes: its last entry takes the place.
-  static void DropUse(GRPTEXTURE* texture, uint32_t place);
+  // This material listed by the texture, unless it is already (a look at
+  // this material's own records); std::bad_alloc, nothing changed, when
+  // there is no room.
+  void ListedBy(GRPTEXTURE* texture);
+  // Records of textures no layer holds any more go (and those of textures
+  // that went).
+  void Prune();
+  // Record i goes, with this material's entry in its texture's list; the
+  // last record takes its place.
+  void Unlist(uint32_t i);
+  bool HoldsTexture(const GRPTEXTURE* texture) const;
 
   bool firstFlag = false;
   bool drawSorted = false;
   KVECTOR<unsigned int> layerTypes;
   KVECTOR<GRPTEXTURE*> layerTextures;
-  // Beside each layer: the place of its entry in its texture's list.
-  KVECTOR<uint32_t> layerUses;
+  // The textures this material is listed by (null: the texture went), each
+  // with the place of this material's entry in its list.
+  struct LISTED
+  {
+    GRPTEXTURE* texture;
+    uint32_t back;
+  };
+  std::vector<LISTED> listed;
   GRPMATERIALATTRIBUTES attributes;
   GRPSTRING shadingModel;
   bool secondFlag = false;

@@ -117,18 +117,18 @@ protected:
   void Renamed() override;
 
 private:
-  // The material layers listing this texture: GRPMATERIAL keeps, beside
-  // each layer, the place of its entry here, so that listing and leaving
-  // take no search. Guarded by a flag of its own (materials are filled on
-  // the loader thread too).
+  // The materials that may list this texture in a layer, each with the
+  // place of its record of this texture (GRPMATERIAL::LISTED), so that
+  // joining and leaving take no search. Guarded by a flag of its own
+  // (materials are filled on the loader thread too).
   friend class GRPMATERIAL;
-  struct LAYERUSE
+  struct USER
   {
     GRPMATERIAL* material;
-    uint32_t layer;
+    uint32_t back;
   };
-  std::vector<LAYERUSE> layerUses;
-  std::atomic_flag layerUsesBusy = ATOMIC_FLAG_INIT;
+  std::vector<USER> users;
+  std::atomic_flag usersBusy = ATOMIC_FLAG_INIT;
 
   // count frames of frameBytes each, zero-filled; false (no frames) when the
   // size is absurd or memory runs out.
