@@ -366,6 +366,20 @@ const GONE GONES[] = {
    [](SharedGone&) { GRPMATERIALLIBRARY::GetInstance()->DeleteAll(); }, nullptr, Nothing},
   {"the sprite's sheet gone with the registry", Sprite, [](SharedGone&) { MOPRA::SPRITE::SHEET::DeleteRegistered(); },
    nullptr, Nothing},
+  {"the sprite sheet's picture taken out of the library and deleted", Sprite,
+   [](SharedGone& f) {
+     GRPTEXTURE* picture = f.sheet->GetImageTexture();
+     GRPMATERIALLIBRARY::GetInstance()->RemoveTexture(picture);
+     delete picture;
+   },
+   nullptr, Nothing},
+  {"the sprite sheet's material taken out of the library and deleted", Sprite,
+   [](SharedGone& f) {
+     GRPMATERIAL* material = f.sheet->GetMaterial();
+     GRPMATERIALLIBRARY::GetInstance()->RemoveMaterial(material);
+     delete material;
+   },
+   nullptr, Nothing},
   {"the sprite's sheet deleted by the user", Sprite,
    [](SharedGone& f) {
      delete f.sheet;
