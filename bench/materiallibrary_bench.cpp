@@ -12,6 +12,7 @@
 #include "foundation/klogsink.h"
 #include "graphics/grpmaterial.h"
 #include "graphics/grpmateriallibrary.h"
+#include "graphics/grptexture.h"
 #include "graphics/windows/grpwindowsfactory.h"
 #include "platform/moprafactory.h"
 
@@ -59,3 +60,99 @@ static void MaterialLibraryRenameInPlaceTenTimesAsMany(benchmark::State& state)
   BENCHPAIR::Run(state, side(10000), side(1000));
 }
 BENCHMARK(MaterialLibraryRenameInPlaceTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
+
+namespace
+{
+const int LAYER_ROUNDS = 20;
+
+// N materials of two layers; each round sets every material's diffuse
+// layer to the other of two textures (the listing each texture keeps of
+// the layers that hold it follows). Timed: the rounds.
+bool SetLayersOnce(BENCHPAIR::LAP& lap, int count)
+{
+  GRPTEXTURE red, green;
+  std::vector<GRPMATERIAL*> made;
+  for (int k = 0; k < count; k++)
+  {
+    made.push_back(new GRPMATERIAL());
+    made.back()->AddLayer(GRPMATERIAL_LAYER_NORMAL, &green);
+    made.back()->AddLayer(GRPMATERIAL_LAYER_DIFFUSE, &red);
+  }
+  ColdCaches();
+  lap.Restart();
+  for (int round = 0; round < LAYER_ROUNDS; round++)
+    for (GRPMATERIAL* material : made)
+      material->SetLayer(GRPMATERIAL_LAYER_DIFFUSE, round % 2 ? &red : &green);
+  lap.Stop();
+  const bool set = made.back()->GetLayer(GRPMATERIAL_LAYER_DIFFUSE) == &red;
+  for (GRPMATERIAL* material : made)
+    delete material;
+  return set;
+}
+
+// The same rounds as plain assignments into layer lists of the same shape
+// (the layer found by its type, its texture pointer written).
+bool AssignLayersOnce(BENCHPAIR::LAP& lap, int count)
+{
+  GRPTEXTURE red, green;
+  std::vector<KVECTOR<unsigned>> types(count);
+  std::vector<KVECTOR<GRPTEXTURE*>> textures(count);
+  for (int k = 0; k < count; k++)
+  {
+    types[k].AddWith(GRPMATERIAL_LAYER_NORMAL, textures[k], &green);
+    types[k].AddWith(GRPMATERIAL_LAYER_DIFFUSE, textures[k], &red);
+  }
+  ColdCaches();
+  lap.Restart();
+  for (int round = 0; round < LAYER_ROUNDS; round++)
+    for (int k = 0; k < count; k++)
+    {
+      const int at = types[k].Find(GRPMATERIAL_LAYER_DIFFUSE);
+      textures[k].data[at] = round % 2 ? &red : &green;
+      benchmark::DoNotOptimize(textures[k].data);
+    }
+  lap.Stop();
+  return textures[count - 1].data[1] == &red;
+}
+
+// N materials listing one texture, deleted first to last (timed).
+bool FreeListingOnce(BENCHPAIR::LAP& lap, int count)
+{
+  GRPTEXTURE shared;
+  std::vector<GRPMATERIAL*> made;
+  for (int k = 0; k < count; k++)
+  {
+    made.push_back(new GRPMATERIAL());
+    made.back()->AddLayer(GRPMATERIAL_LAYER_DIFFUSE, &shared);
+  }
+  ColdCaches();
+  lap.Restart();
+  for (GRPMATERIAL* material : made)
+    delete material;
+  lap.Stop();
+  return true;
+}
+} // namespace
+
+// A material's own layer changes against plain assignments of the pointer.
+static void MaterialSetLayerAgainstPlainAssignment(benchmark::State& state)
+{
+  BENCHPAIR::Run(state, [](BENCHPAIR::LAP& lap) { return SetLayersOnce(lap, 10000); },
+                 [](BENCHPAIR::LAP& lap) { return AssignLayersOnce(lap, 10000); });
+}
+BENCHMARK(MaterialSetLayerAgainstPlainAssignment)->Unit(benchmark::kMillisecond)->Iterations(31);
+
+static void MaterialSetLayerTenTimesAsMany(benchmark::State& state)
+{
+  auto side = [](int count) { return [count](BENCHPAIR::LAP& lap) { return SetLayersOnce(lap, count); }; };
+  BENCHPAIR::Run(state, side(10000), side(1000));
+}
+BENCHMARK(MaterialSetLayerTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);
+
+// Materials that list one texture freed: linear in their count.
+static void MaterialsOfOneTextureFreedTenTimesAsMany(benchmark::State& state)
+{
+  auto side = [](int count) { return [count](BENCHPAIR::LAP& lap) { return FreeListingOnce(lap, count); }; };
+  BENCHPAIR::Run(state, side(10000), side(1000));
+}
+BENCHMARK(MaterialsOfOneTextureFreedTenTimesAsMany)->Unit(benchmark::kMillisecond)->Iterations(11);

@@ -67,14 +67,19 @@ void MATERIAL::ClearEmptySamplers(const MATERIALUNIFORMS& uniforms, int32_t inde
     const int unit = MATERIALUNIFORMS::GetSamplerUnit(slot);
     if (unit < 0 || uniforms.locations[slot] == -1)
       continue;
+    const TEXTURE* texture = nullptr;
     if (material)
     {
       auto found = material->textures.find(unit);
-      if (found != material->textures.end() && found->second)
-        continue;
+      texture = found != material->textures.end() ? found->second : nullptr;
     }
-    GRPGL::UnbindTexture((uint32_t)(index * MATERIAL_UNITS_PER_INDEX + unit),
-                         MATERIALUNIFORMS::IsCubeSampler(slot) ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D);
+    // A sampler reads nothing left bound of the kind the texture is not.
+    const uint32_t bound = (uint32_t)(index * MATERIAL_UNITS_PER_INDEX + unit);
+    const bool cube = texture && texture->kind == TEXTURE_KIND_CUBEMAP;
+    if (!texture || cube)
+      GRPGL::UnbindTexture(bound, GL_TEXTURE_2D);
+    if (!texture || !cube)
+      GRPGL::UnbindTexture(bound, GL_TEXTURE_CUBE_MAP);
   }
 }
 

@@ -91,6 +91,8 @@ public:
 
 private:
   void BindTexture(int32_t index, int32_t slot, TEXTURE* texture);
+  // Every sampler of the index the material leaves empty is cleared, and on
+  // each unit a texture fills the target of the other kind.
   static void ClearEmptySamplers(const MATERIALUNIFORMS& uniforms, int32_t index, const MATERIAL* material);
 
   float frame = 0.0f;

@@ -8,6 +8,7 @@
 #include "graphics/grpgl.h"
 #include "graphics/grpmateriallibrary.h"
 #include "graphics/grpnode.h"
+#include "graphics/grpobserving.h"
 #include "graphics/grpshaderlibrary.h"
 #include "graphics/grpshaderprogram.h"
 #include "graphics/grptexture.h"
@@ -51,6 +52,8 @@ void GENERATOR::FreeBuffers()
 
 bool GENERATOR::Notify(int event, GRPSUBJECT* subject)
 {
+  if (event == GRPSUBJECT_EVENT_DELETED && texture && subject == static_cast<GRPSUBJECT*>(texture))
+    texture = nullptr;
   GRPATTACHEABLE::Notify(event, subject);
   return true;
 }
@@ -61,6 +64,9 @@ void GENERATOR::Initialise()
   texture = library->FindTexture(textureName.Get());
   if (!texture)
     texture = library->LoadTexture(textureName.Get());
+  // The library's picture is watched (its user may delete it), or not used.
+  if (texture && !GRPOBSERVING::Watch(this, texture))
+    texture = nullptr;
   SetupProgram();
 
   // Each particle is drawn as the first point of this buffer.

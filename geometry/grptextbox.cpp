@@ -114,6 +114,7 @@ bool GRPTEXTBOX::DeleteGlyphs()
 
 void GRPTEXTBOX::SetRootNode(GRPNODE* node)
 {
+  SCENELOCK sceneLock(mutex, scene, sceneGoing);
   KMUTEXLOCK lock(mutex);
   if (!node)
     return;
@@ -140,6 +141,17 @@ void GRPTEXTBOX::SetRootNode(GRPNODE* node)
   for (uint32_t i = 0; i < list->size; i++)
     if (GRPNODE* glyph = GlyphNodeOff(list->data[i], node))
       glyph->Rejoin(node);
+  HandToScene();
+}
+
+bool GRPTEXTBOX::HandToScene()
+{
+  // A scene that cannot take the box back has said so: the box shows
+  // nothing.
+  if (!scene || !scene->HoldsObject(this) || scene->AddObject(this, true))
+    return true;
+  ClearGlyphs();
+  return false;
 }
 
 GRPNODE* GRPTEXTBOX::GlyphNodeOff(GRPELEMENT* element, GRPNODE* root)
@@ -361,14 +373,8 @@ bool GRPTEXTBOX::Rebuild(bool merge)
                   text.Get() ? text.Get() : u"");
     return false;
   }
-  // New glyphs of a box its scene holds are drawn as its first ones were; a
-  // scene that cannot take them has said so, and the box shows nothing.
-  if (scene && scene->HoldsObject(this) && !scene->AddObject(this, true))
-  {
-    ClearGlyphs();
-    return false;
-  }
-  return true;
+  // New glyphs of a box its scene holds are drawn as its first ones were.
+  return HandToScene();
 }
 
 bool GRPTEXTBOX::BuildGlyphs(bool merge)

@@ -55,6 +55,9 @@ private:
   // Under the box's mutex: the root and glyph nodes, the scene's, are
   // forgotten and no longer observed.
   void LeaveSceneNodes();
+  // A box its scene holds is added to it again (its new root and glyphs
+  // listed); false, the glyphs gone, when the scene cannot take them.
+  bool HandToScene();
   // Steps 4-5 of a rebuild: glyph nodes and elements go.
   void ClearGlyphs();
   // Steps 3-10 of a rebuild; false when a glyph or the merge cannot be

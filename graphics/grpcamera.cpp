@@ -52,8 +52,29 @@ bool GRPCAMERA::Notify(int event, GRPSUBJECT* subject)
     }
     if (upNode && static_cast<GRPSUBJECT*>(upNode) == subject)
       upNode = nullptr;
+    if (subject->GetSubjectType() == GRPTEXTURE_SUBJECT_TYPE)
+      RenderTextureGone(subject);
   }
   return GRPNODE::Notify(event, subject);
+}
+
+void GRPCAMERA::RenderTextureGone(GRPSUBJECT* texture)
+{
+  // The target drawing into a texture that went goes too.
+  if (renderTarget && static_cast<GRPSUBJECT*>(renderTarget->GetTexture()) == texture)
+    DeleteRenderTarget();
+  if (static_cast<GRPSUBJECT*>(depthTexture) == texture)
+    depthTexture = nullptr;
+  if (static_cast<GRPSUBJECT*>(colorTexture) == texture)
+    colorTexture = nullptr;
+}
+
+void GRPCAMERA::TakeRenderTexture(GRPTEXTURE*& held, GRPTEXTURE* texture)
+{
+  GRPTEXTURE* former = held;
+  held = texture;
+  if (former && former != depthTexture && former != colorTexture)
+    GRPOBSERVING::Unwatch(this, former);
 }
 
 void GRPCAMERA::DeleteRenderTarget()
@@ -313,7 +334,8 @@ GRPTEXTURE* GRPCAMERA::MakeRenderTexture(uint32_t width, uint32_t height, uint8_
   // The library deletes the texture itself when it cannot make the material.
   if (!GRPMATERIALLIBRARY::GetInstance()->CreateMaterialFromTexture(texture))
     return nullptr;
-  return texture;
+  // Watched, or not used (it stays the library's).
+  return GRPOBSERVING::Watch(this, texture) ? texture : nullptr;
 }
 
 bool GRPCAMERA::AttachRenderTexture(GRPTEXTURE* texture, uint32_t width, uint32_t height,
@@ -333,7 +355,7 @@ bool GRPCAMERA::CreateDepthRenderTexture(uint32_t width, uint32_t height)
                                           u"::DepthRenderTexture");
   if (!texture)
     return false;
-  depthTexture = texture;
+  TakeRenderTexture(depthTexture, texture);
   DeleteRenderTarget();
   return AttachRenderTexture(texture, width, height, CAMERA_DEPTH_ATTACHMENT);
 }
@@ -346,7 +368,7 @@ bool GRPCAMERA::CreateColorRenderTexture(uint32_t width, uint32_t height)
                                           u"::DiffuseRenderTexture");
   if (!texture)
     return false;
-  colorTexture = texture;
+  TakeRenderTexture(colorTexture, texture);
   // A camera keeps one render target: the previous one would otherwise leak.
   DeleteRenderTarget();
   return AttachRenderTexture(texture, width, height, CAMERA_COLOR_ATTACHMENT0);

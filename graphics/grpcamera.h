@@ -131,6 +131,11 @@ protected:
   void LetGo(GRPNODE* node);
 
   void DeleteRenderTarget();
+  // A render texture (watched) that goes takes its target along.
+  void RenderTextureGone(GRPSUBJECT* texture);
+  // The texture in place of the one held, which is no longer watched
+  // unless still held.
+  void TakeRenderTexture(GRPTEXTURE*& held, GRPTEXTURE* texture);
 
   int32_t targetMode = GRPCAMERA_TARGETMODE_FREE;
   GRPMATRIX viewMatrix;

@@ -21,7 +21,26 @@ GRPENVIRONMENTMAPPASS::GRPENVIRONMENTMAPPASS() : GRPPASS(u"EnvironmentMapping")
   clearMask = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
   usePassProgram = false;
   useLights = true;
-  material = GRPMATERIALLIBRARY::GetInstance()->CreateMaterial(name.Get());
+  GRPMATERIALLIBRARY* library = GRPMATERIALLIBRARY::GetInstance();
+  GRPMATERIAL* made = library->CreateMaterial(name.Get());
+  // Kept only watched: the library may delete it first.
+  if (made && !Follow(material, made))
+  {
+    library->RemoveMaterial(made);
+    delete made;
+  }
+}
+
+GRPENVIRONMENTMAPPASS::~GRPENVIRONMENTMAPPASS()
+{
+  // The material goes with the pass: its name finds a live pass's, and
+  // whoever shows it drops it.
+  GRPMATERIAL* own = material;
+  if (!own)
+    return;
+  Follow(material, static_cast<GRPMATERIAL*>(nullptr));
+  GRPMATERIALLIBRARY::GetInstance()->RemoveMaterial(own);
+  delete own;
 }
 
 void GRPENVIRONMENTMAPPASS::SetTargetNode(GRPNODE* node)
@@ -34,6 +53,8 @@ bool GRPENVIRONMENTMAPPASS::Notify(int event, GRPSUBJECT* subject)
 {
   if (event == GRPSUBJECT_EVENT_DELETED && subject && subject == static_cast<GRPSUBJECT*>(targetNode))
     targetNode = nullptr;
+  if (event == GRPSUBJECT_EVENT_DELETED && subject && subject == static_cast<GRPSUBJECT*>(material))
+    material = nullptr;
   return GRPPASS::Notify(event, subject);
 }
 
@@ -56,22 +77,22 @@ bool GRPENVIRONMENTMAPPASS::Init()
   camera->SetFieldOfView(90.0f);
   camera->SetViewport(viewport);
   camera->CreateColorRenderTexture(GRPENVIRONMENTMAPPASS_CUBE_SIZE, GRPENVIRONMENTMAPPASS_CUBE_SIZE);
-  cubeTexture = camera->GetColorTexture();
   OfferCube();
   return true;
 }
 
+GRPTEXTURE* GRPENVIRONMENTMAPPASS::GetTargetTexture()
+{
+  return camera ? camera->GetColorTexture() : nullptr;
+}
+
 void GRPENVIRONMENTMAPPASS::OfferCube()
 {
+  GRPTEXTURE* cubeTexture = GetTargetTexture();
   if (!material || !cubeTexture)
     return;
   // A second Init replaces the cube of the first instead of adding a layer.
-  KVECTOR<unsigned int>* types = material->GetLayerTypes();
-  int index = types->Find(GRPMATERIAL_LAYER_ENVIRONMENT);
-  if (index >= 0)
-    material->GetLayerTextures()->data[index] = cubeTexture;
-  else
-    material->AddLayer(GRPMATERIAL_LAYER_ENVIRONMENT, cubeTexture);
+  material->SetLayer(GRPMATERIAL_LAYER_ENVIRONMENT, cubeTexture);
 }
 
 bool GRPENVIRONMENTMAPPASS::Render()

@@ -12,11 +12,13 @@ const int32_t GRPENVIRONMENTMAPPASS_CUBE_SIZE = 512;
 
 // Draws its draw list six times a frame around a node, once per face of a
 // colour cube, and offers the cube as the environment layer of a material
-// of its own (named like the pass, kept by the material library).
+// of its own (named like the pass, listed by the material library, watched,
+// and deleted with the pass).
 class GRPENVIRONMENTMAPPASS : public GRPPASS
 {
 public:
   GRPENVIRONMENTMAPPASS();
+  ~GRPENVIRONMENTMAPPASS() override;
 
   bool Init() override;
   // Without a cube to draw into the pass draws nothing.
@@ -25,7 +27,8 @@ public:
   void Begin() override;
   void End() override;
   void SetTargetNode(GRPNODE* node) override;
-  GRPTEXTURE* GetTargetTexture() override { return cubeTexture; }
+  // The own camera's colour cube, while it lives.
+  GRPTEXTURE* GetTargetTexture() override;
   GRPNODE* GetTargetNode() const { return targetNode; }
 
   using GRPPASS::Notify;
@@ -36,7 +39,6 @@ private:
   void OfferCube();
 
   GRPNODE* targetNode = nullptr;
-  GRPTEXTURE* cubeTexture = nullptr;
   GRPMATERIAL* material = nullptr;
 };
 

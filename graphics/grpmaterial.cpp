@@ -1,5 +1,8 @@
 #include "graphics/grpmaterial.h"
 
+#include <atomic>
+#include <thread>
+
 #include <GL/glew.h>
 
 #include "graphics/grpgl.h"
@@ -12,7 +15,25 @@
 namespace
 {
 void* currentBinding = nullptr;
-}
+
+// A texture's list of materials held for the scope: each holder changes a few
+// words of it, so the flag is spun on.
+class USESHELD
+{
+public:
+  explicit USESHELD(std::atomic_flag& flag) : flag(flag)
+  {
+    while (flag.test_and_set(std::memory_order_acquire))
+      std::this_thread::yield();
+  }
+  ~USESHELD() { flag.clear(std::memory_order_release); }
+  USESHELD(const USESHELD&) = delete;
+  USESHELD& operator=(const USESHELD&) = delete;
+
+private:
+  std::atomic_flag& flag;
+};
+} // namespace
 
 void* GRPMATERIAL::GetCurrentBinding()
 {
@@ -38,6 +59,80 @@ GRPMATERIAL::~GRPMATERIAL()
   GRPMATERIALWATCH::Gone(this);
   if (currentBinding == this)
     currentBinding = nullptr;
+  while (!listed.empty())
+    Unlist((uint32_t)listed.size() - 1);
+}
+
+bool GRPMATERIAL::HoldsTexture(const GRPTEXTURE* texture) const
+{
+  for (uint32_t i = 0; i < layerTextures.size; i++)
+    if (layerTextures.data[i] == texture)
+      return true;
+  return false;
+}
+
+void GRPMATERIAL::ListedBy(GRPTEXTURE* texture)
+{
+  for (const LISTED& record : listed)
+    if (record.texture == texture)
+      return;
+  // Textures once held are pruned now and then, so the records stay about
+  // as many as the layers.
+  if (listed.size() >= 2 * (size_t)layerTypes.size + 4)
+    Prune();
+  if (listed.size() == listed.capacity())
+    listed.reserve(2 * listed.size() + 2);
+  USESHELD held(texture->usersBusy);
+  texture->users.push_back({this, (uint32_t)listed.size()});
+  listed.push_back({texture, (uint32_t)texture->users.size() - 1});
+}
+
+void GRPMATERIAL::Prune()
+{
+  for (uint32_t i = (uint32_t)listed.size(); i-- > 0;)
+    if (!listed[i].texture || !HoldsTexture(listed[i].texture))
+      Unlist(i);
+}
+
+void GRPMATERIAL::Unlist(uint32_t i)
+{
+  if (GRPTEXTURE* texture = listed[i].texture)
+  {
+    USESHELD held(texture->usersBusy);
+    std::vector<GRPTEXTURE::USER>& users = texture->users;
+    const uint32_t place = listed[i].back;
+    if (place + 1 != users.size())
+    {
+      users[place] = users.back();
+      users[place].material->listed[users[place].back].back = place;
+    }
+    users.pop_back();
+  }
+  const uint32_t last = (uint32_t)listed.size() - 1;
+  if (i != last)
+  {
+    listed[i] = listed[last];
+    if (GRPTEXTURE* moved = listed[i].texture)
+    {
+      USESHELD held(moved->usersBusy);
+      moved->users[listed[i].back].back = i;
+    }
+  }
+  listed.pop_back();
+}
+
+void GRPMATERIAL::TextureGone(GRPTEXTURE* texture)
+{
+  USESHELD held(texture->usersBusy);
+  for (const GRPTEXTURE::USER& user : texture->users)
+  {
+    GRPMATERIAL* material = user.material;
+    material->listed[user.back].texture = nullptr;
+    for (uint32_t i = 0; i < material->layerTextures.size; i++)
+      if (material->layerTextures.data[i] == texture)
+        material->layerTextures.data[i] = nullptr;
+  }
+  texture->users.clear();
 }
 
 void GRPMATERIAL::Renamed()
@@ -49,6 +144,10 @@ bool GRPMATERIAL::AddLayer(unsigned type, GRPTEXTURE* texture)
 {
   if (drawSorted && !layerTypes.size)
     GRPPASSDRAWLIST::StateChanged();
+  // Listed by the texture first: refused memory (std::bad_alloc) leaves
+  // the layers as they were (a record left is pruned later).
+  if (texture)
+    ListedBy(texture);
   return layerTypes.AddWith(type, layerTextures, texture);
 }
 
@@ -68,6 +167,8 @@ void GRPMATERIAL::SetLayer(unsigned type, GRPTEXTURE* texture)
   int index = layerTypes.Find(type);
   if (index >= 0)
   {
+    if (texture)
+      ListedBy(texture);
     layerTextures.data[index] = texture;
     return;
   }

@@ -2,6 +2,7 @@
 #define MOPRA_GRAPHICS_GRPMATERIAL_H
 
 #include <atomic>
+#include <vector>
 
 #include "foundation/grpstring.h"
 #include "foundation/grpsubject.h"
@@ -31,7 +32,10 @@ const int GRPMATERIAL_SUBJECT_TYPE = 17;
 
 // Material of the classic scene graph: ordered texture layers (type, texture)
 // and the surface parameters. The textures are borrowed: the material
-// library owns them. Whoever shows a material (a node, an object, a pass)
+// library owns them. Each texture lists the materials that took it in a
+// layer (once each, until the material goes or prunes it), and a texture
+// that goes leaves those layers empty; layers are changed through AddLayer
+// and SetLayer. Whoever shows a material (a node, an object, a pass)
 // watches it (GRPMATERIALWATCH): its end leaves them showing none.
 class GRPMATERIAL : public GRPANIMATABLE, public GRPSUBJECT
 {
@@ -48,6 +52,8 @@ public:
   GRPTEXTURE* GetLayer(unsigned type) const;
   KVECTOR<unsigned int>* GetLayerTypes() { return &layerTypes; }
   KVECTOR<GRPTEXTURE*>* GetLayerTextures() { return &layerTextures; }
+  // Told by a texture that goes: every layer that holds it is left empty.
+  static void TextureGone(GRPTEXTURE* texture);
   // A draw list has sorted by whether this material has layers: its first
   // layer is reported.
   void MarkDrawSorted() { drawSorted = true; }
@@ -84,6 +90,17 @@ protected:
 
 private:
   bool SetColorComponent(GRPCOLOR* color, unsigned component, float value);
+  // This material listed by the texture, unless it is already (a look at
+  // this material's own records); std::bad_alloc, nothing changed, when
+  // there is no room.
+  void ListedBy(GRPTEXTURE* texture);
+  // Records of textures no layer holds any more go (and those of textures
+  // that went).
+  void Prune();
+  // Record i goes, with this material's entry in its texture's list; the
+  // last record takes its place.
+  void Unlist(uint32_t i);
+  bool HoldsTexture(const GRPTEXTURE* texture) const;
 
   // The watches showing this material, and the hold of their list.
   friend class GRPMATERIALWATCH;
@@ -94,6 +111,14 @@ private:
   bool drawSorted = false;
   KVECTOR<unsigned int> layerTypes;
   KVECTOR<GRPTEXTURE*> layerTextures;
+  // The textures this material is listed by (null: the texture went), each
+  // with the place of this material's entry in its list.
+  struct LISTED
+  {
+    GRPTEXTURE* texture;
+    uint32_t back;
+  };
+  std::vector<LISTED> listed;
   GRPMATERIALATTRIBUTES attributes;
   GRPSTRING shadingModel;
   bool secondFlag = false;

@@ -4,7 +4,6 @@
 
 #include "graphics/grpelement.h"
 #include "graphics/grpmesh.h"
-#include "graphics/grpnode.h"
 #include "graphics/grpobjectlibraryitem.h"
 
 namespace
@@ -93,9 +92,7 @@ bool GRPOBJECTLIBRARY::AddItem(const char16_t* name, GRPELEMENT* element)
 {
   if (!name || !element)
     return false;
-  GRPNODE* node = element->GetNode();
-  GRPOBJECTLIBRARYITEM* item = new GRPOBJECTLIBRARYITEM(name, element->GetMesh(), element->GetProgram(),
-                                                        node ? node->GetMaterial() : nullptr);
+  GRPOBJECTLIBRARYITEM* item = new GRPOBJECTLIBRARYITEM(name, element);
   if (!AppendPair(itemNames, items, name, item))
     delete item;
   return true;

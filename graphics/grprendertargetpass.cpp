@@ -4,6 +4,7 @@
 
 #include "graphics/grpmaterial.h"
 #include "graphics/grpmateriallibrary.h"
+#include "graphics/grpobserving.h"
 #include "graphics/grprendertarget.h"
 #include "graphics/grpscene.h"
 #include "graphics/grptexture.h"
@@ -21,8 +22,36 @@ GRPRENDERTARGETPASS::~GRPRENDERTARGETPASS()
   ReleaseTexture();
 }
 
+bool GRPRENDERTARGETPASS::Render()
+{
+  return pictureGone || GRPPASS::Render();
+}
+
+bool GRPRENDERTARGETPASS::Notify(int event, GRPSUBJECT* subject)
+{
+  if (event == GRPSUBJECT_EVENT_DELETED && subject && subject == static_cast<GRPSUBJECT*>(targetTexture))
+  {
+    targetTexture = nullptr;
+    pictureGone = true;
+    ReleaseRenderTarget();
+  }
+  if (event == GRPSUBJECT_EVENT_DELETED && subject && subject == static_cast<GRPSUBJECT*>(material))
+    material = nullptr;
+  return GRPPASS::Notify(event, subject);
+}
+
+bool GRPRENDERTARGETPASS::WatchPicture()
+{
+  if (GRPOBSERVING::Watch(this, targetTexture) && GRPOBSERVING::Watch(this, material))
+    return true;
+  ReleaseTexture();
+  return false;
+}
+
 void GRPRENDERTARGETPASS::ReleaseTexture()
 {
+  Unwatch(material);
+  Unwatch(targetTexture);
   GRPMATERIALLIBRARY* library = GRPMATERIALLIBRARY::GetInstance();
   if (material)
     library->RemoveMaterial(material);
@@ -100,6 +129,8 @@ void GRPRENDERTARGETPASS::WrapTexture(GRPTEXTURE* made)
   material = GRPMATERIALLIBRARY::GetInstance()->CreateMaterialFromTexture(made);
   if (!material)
     targetTexture = nullptr;
+  else if (WatchPicture())
+    pictureGone = false;
 }
 
 void GRPRENDERTARGETPASS::ReplaceTexture(GRPTEXTURE* made)
@@ -113,10 +144,14 @@ void GRPRENDERTARGETPASS::ReplaceTexture(GRPTEXTURE* made)
   }
   // Whatever shows the material shows the new picture.
   material->SetLayer(GRPMATERIAL_LAYER_DIFFUSE, made);
-  if (targetTexture)
-    library->RemoveTexture(targetTexture);
-  delete targetTexture;
+  GRPTEXTURE* former = targetTexture;
+  Unwatch(former);
+  if (former)
+    library->RemoveTexture(former);
+  delete former;
   targetTexture = made;
+  if (WatchPicture())
+    pictureGone = false;
 }
 
 void GRPRENDERTARGETPASS::FollowTargetSize()

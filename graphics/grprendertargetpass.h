@@ -27,6 +27,12 @@ public:
   void End() override;
   GRPMATERIAL* GetMaterial() override { return material; }
   GRPTEXTURE* GetTargetTexture() override { return targetTexture; }
+  // Once its texture went (the library's contents deleted) the pass draws
+  // nothing until a viewport makes another.
+  bool Render() override;
+
+  using GRPPASS::Notify;
+  bool Notify(int event, GRPSUBJECT* subject) override;
 
 protected:
   // A new texture of the viewport's window size; null when it has none.
@@ -35,6 +41,9 @@ protected:
   virtual bool IsTargetReady() const { return renderTarget != nullptr; }
   // Takes the texture and its material out of the library and deletes them.
   void ReleaseTexture();
+  // Both watched: a texture or material the library deletes first is
+  // dropped; false, both taken back, when memory is refused.
+  bool WatchPicture();
   // A first texture, wrapped in a new material.
   void WrapTexture(GRPTEXTURE* made);
   // The material's texture replaced by the new one, the old one deleted.
@@ -50,6 +59,7 @@ protected:
 
   GRPTEXTURE* targetTexture = nullptr;
   GRPMATERIAL* material = nullptr;
+  bool pictureGone = false;
 };
 
 #endif

@@ -968,7 +968,9 @@ GRPCAMERA* GRPSCENE::GetCurrentCamera()
 {
   KMUTEXLOCK guard(lock);
   Closed(cameras, cameraPlaces);
-  if (currentCameraIndex > cameras.size)
+  // An index past the list (the last camera deleted while current) comes
+  // back to the last one listed.
+  if (cameras.size && currentCameraIndex >= cameras.size)
     currentCameraIndex = cameras.size - 1;
   return currentCameraIndex < cameras.size ? cameras.data[currentCameraIndex] : nullptr;
 }

@@ -45,10 +45,14 @@ int64_t IntegerPart(float time)
 }
 } // namespace
 
-GRPTEXTURE::GRPTEXTURE() = default;
+GRPTEXTURE::GRPTEXTURE()
+{
+  SetSubjectType(GRPTEXTURE_SUBJECT_TYPE);
+}
 
 GRPTEXTURE::~GRPTEXTURE()
 {
+  GRPMATERIAL::TextureGone(this);
   if (GRPMATERIAL::GetCurrentBinding() == this)
     GRPMATERIAL::SetCurrentBinding(nullptr);
   FreeFrames();

@@ -1,14 +1,20 @@
 #ifndef MOPRA_GRAPHICS_GRPTEXTURE_H
 #define MOPRA_GRAPHICS_GRPTEXTURE_H
 
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "foundation/grpstring.h"
+#include "foundation/grpsubject.h"
 #include "foundation/kvector.h"
 #include "graphics/grpanimatable.h"
 
 class GRPIMAGE;
+class GRPMATERIAL;
+
+const int GRPTEXTURE_SUBJECT_TYPE = 52;
 
 // Name that stands for no GL texture.
 const uint32_t GRPTEXTURE_NONAME = 0xFFFFFFFF;
@@ -20,11 +26,12 @@ const uint32_t GRPTEXTURE_NONAME = 0xFFFFFFFF;
 //
 // Ownership: a texture belongs to the material library, which deletes it at
 // shutdown; materials, render targets, cameras, lights and passes only
-// borrow it (see GRPMATERIALLIBRARY).
+// borrow it (see GRPMATERIALLIBRARY). A texture that goes empties the
+// material layers that list it, and its end is event 2 to its observers.
 //
 // Every frame buffer holds at least width x height x bytes per pixel bytes,
 // so an upload never reads past a frame.
-class GRPTEXTURE : public GRPANIMATABLE
+class GRPTEXTURE : public GRPANIMATABLE, public GRPSUBJECT
 {
 public:
   GRPTEXTURE();
@@ -110,6 +117,19 @@ protected:
   void Renamed() override;
 
 private:
+  // The materials that may list this texture in a layer, each with the
+  // place of its record of this texture (GRPMATERIAL::LISTED), so that
+  // joining and leaving take no search. Guarded by a flag of its own
+  // (materials are filled on the loader thread too).
+  friend class GRPMATERIAL;
+  struct USER
+  {
+    GRPMATERIAL* material;
+    uint32_t back;
+  };
+  std::vector<USER> users;
+  std::atomic_flag usersBusy = ATOMIC_FLAG_INIT;
+
   // count frames of frameBytes each, zero-filled; false (no frames) when the
   // size is absurd or memory runs out.
   bool AllocateFrames(int32_t count, uint64_t frameBytes);

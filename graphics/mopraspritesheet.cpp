@@ -11,6 +11,7 @@
 #include "graphics/grpmateriallibrary.h"
 #include "graphics/grpmesh.h"
 #include "graphics/grpnode.h"
+#include "graphics/grpobserving.h"
 #include "graphics/grpshaderlibrary.h"
 #include "images/grpimage.h"
 #include "images/grpimagemanager.h"
@@ -29,10 +30,21 @@ std::map<std::string, SPRITE::SHEET*>* SPRITE::SHEET::GetRegistry()
 
 void SPRITE::SHEET::DeleteRegistered()
 {
-  std::map<std::string, SHEET*>* registry = GetRegistry();
-  for (auto& entry : *registry)
+  // Taken out first: each sheet's end then finds itself filed no more.
+  std::map<std::string, SHEET*> going;
+  going.swap(*GetRegistry());
+  for (auto& entry : going)
     delete entry.second;
-  registry->clear();
+}
+
+SPRITE::SHEET::~SHEET()
+{
+  if (!registered)
+    return;
+  std::map<std::string, SHEET*>* registry = GetRegistry();
+  auto at = registry->find(registeredAs);
+  if (at != registry->end() && at->second == this)
+    registry->erase(at);
 }
 
 SPRITE::SHEET* SPRITE::SHEET::Create(DESCRIPTION description)
@@ -56,6 +68,8 @@ SPRITE::SHEET* SPRITE::SHEET::Create(DESCRIPTION description)
     delete sheet;
     return nullptr;
   }
+  sheet->registeredAs = description.image;
+  sheet->registered = true;
   (*GetRegistry())[description.image] = sheet;
   sheet->SetGrid(description.columns, description.rows);
   sheet->SetFrameCount(description.frames);
@@ -82,10 +96,10 @@ bool SPRITE::SHEET::LoadImage(const char16_t* file)
   GRPIMAGE* image = GRPIMAGEMANAGER::GetInstance()->CreateImage(path.Get());
   if (!image)
     return false;
-  imageTexture = library->TextureFromImage(image, file, file);
+  imageTexture = Watched(library->TextureFromImage(image, file, file));
   if (imageTexture)
   {
-    material = library->CreateMaterial(imageTexture->GetName()->Get());
+    material = Watched(library->CreateMaterial(imageTexture->GetName()->Get()));
     if (material)
       material->AddLayer(0, this);
   }
@@ -153,6 +167,24 @@ void SPRITE::SHEET::UpdateFrame(float time)
   float sx = 1.0f / (float)columns, sy = 1.0f / (float)rows;
   scale.BuildScaleMatrix(mirrorX ? -sx : sx, mirrorY ? -sy : sy, 1.0f);
   textureMatrix.GetMultiplicationMatrix(translation, scale);
+}
+
+template <class T>
+T* SPRITE::SHEET::Watched(T* made)
+{
+  // Not watched (memory refused): not used; the library keeps it.
+  return made && GRPOBSERVING::Watch(this, made) ? made : nullptr;
+}
+
+bool SPRITE::SHEET::Notify(int event, GRPSUBJECT* subject)
+{
+  if (event != GRPSUBJECT_EVENT_DELETED)
+    return true;
+  if (subject == static_cast<GRPSUBJECT*>(imageTexture))
+    imageTexture = nullptr;
+  if (subject == static_cast<GRPSUBJECT*>(material))
+    material = nullptr;
+  return true;
 }
 
 bool SPRITE::SHEET::Bind(unsigned unit)

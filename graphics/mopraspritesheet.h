@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/grpmatrix.h"
+#include "foundation/grpobserver.h"
 #include "graphics/grptexture.h"
 #include "graphics/moprasprite.h"
 
@@ -21,8 +22,10 @@ namespace MOPRA
 // the current cell. Image texture and material belong to the material
 // library. The registry (image name to sheet) holds the sheets Create made
 // until the material library goes: the library's end deletes them with the
-// pictures they draw.
-class SPRITE::SHEET : public GRPTEXTURE
+// pictures they draw. A sheet deleted earlier leaves the registry, and its
+// sprites (which watch it, as a texture) draw nothing. The sheet watches its
+// image texture and material: one its user deletes is dropped.
+class SPRITE::SHEET : public GRPTEXTURE, public GRPOBSERVER
 {
 public:
   // What to make: image file (in the material library's folder), grid and
@@ -45,6 +48,7 @@ public:
   static void DeleteRegistered();
 
   SHEET() = default;
+  ~SHEET() override;
 
   bool LoadImage(const char16_t* file);
   void EnsureImage(const char* file);
@@ -55,6 +59,8 @@ public:
   static GRPMESH* CreateQuadMesh(float width, float height);
 
   bool Bind(unsigned unit) override;
+  bool Notify(int event, GRPSUBJECT* subject) override;
+  using GRPTEXTURE::Notify;
   void SetFrame(float time) override { UpdateFrame(time); }
 
   // At most columns x rows: a larger count is cut to the grid (one log line).
@@ -72,6 +78,9 @@ public:
   GRPMATRIX* GetTextureMatrix() { return &textureMatrix; }
 
 private:
+  template <class T>
+  T* Watched(T* made);
+
   int32_t frameWidth = 0;
   int32_t frameHeight = 0;
   int32_t columns = 0;
@@ -85,6 +94,9 @@ private:
   GRPMATERIAL* material = nullptr;
   GRPTEXTURE* imageTexture = nullptr;
   GRPMATRIX textureMatrix = GRPMATRIX(0);
+  // The registry's name of this sheet, when Create filed it.
+  std::string registeredAs;
+  bool registered = false;
 };
 } // namespace MOPRA
 

@@ -237,3 +237,57 @@ TEST_F(EnvironmentGL, EnvironmentRefusesPicturesItCannotUse)
   EXPECT_EQ(cache->CreateEnvironment(nullptr), nullptr);
   EXPECT_TRUE(log.Has("\"\": no image", "MOPRA::TEXTURECACHE::CreateEnvironment"));
 }
+
+// A sky shown for two frames, then a material whose environment slot holds
+// a flat picture: drawn as that material shown alone, with nothing of the
+// sky before it (the cube sampler finds no cube on its unit).
+TEST_F(EnvironmentGL, AFlatPictureInTheSkySlotShowsNoEarlierSky)
+{
+  TEXTUREFILES files;
+  const uint8_t cyan[4] = {128, 255, 255, 255};
+  const uint8_t red[4] = {255, 0, 0, 255};
+  std::vector<std::string> faces;
+  for (int face = 0; face < 6; face++)
+  {
+    faces.push_back("face" + std::to_string(face) + ".png");
+    TEXTUREFILES::Write(faces.back(), 4, 4, cyan);
+  }
+  TEXTUREFILES::Write("flat.png", 4, 4, red);
+  MOPRA::TEXTURE cube, flat;
+  ASSERT_TRUE(cube.LoadFromFiles(faces, MOPRA::TEXTURE_KIND_CUBEMAP));
+  ASSERT_TRUE(flat.LoadFromFiles({"flat.png"}, MOPRA::TEXTURE_KIND_2D));
+  MOPRA::MATERIAL environment, pictured;
+  environment.SetTexture(MOPRA::MATERIAL_SLOT_ENVIRONMENT, &cube);
+  pictured.SetTexture(MOPRA::MATERIAL_SLOT_ENVIRONMENT, &flat);
+  MOPRA::SCREENWIDTH = GLTESTWINDOW::WIDTH;
+  MOPRA::SCREENHEIGHT = GLTESTWINDOW::HEIGHT;
+  auto shown = [] { return GLTESTWINDOW::ReadPixels(0, 0, GLTESTWINDOW::WIDTH, GLTESTWINDOW::HEIGHT); };
+  std::vector<uint8_t> alone, after;
+  {
+    MOPRA::SCENE scene;
+    scene.Init();
+    scene.SetSkybox(&pictured);
+    scene.Update();
+    alone = shown();
+  }
+  {
+    MOPRA::SCENE scene;
+    scene.Init();
+    scene.SetSkybox(&environment);
+    scene.Update();
+    scene.Update();
+    uint8_t p[4];
+    GLTESTWINDOW::ReadPixel(128, 128, p);
+    EXPECT_NEAR(p[0], 128, 2);
+    EXPECT_EQ(p[1], 255);
+    scene.SetSkybox(&pictured);
+    scene.Update();
+    after = shown();
+    GLTESTWINDOW::WritePNG(TestOutPath("environment_flat_sky.png"));
+  }
+  EXPECT_TRUE(alone == after);
+  MOPRA::CAMERA::SetCurrent(nullptr);
+  MOPRA::OBJECT::DeleteAll();
+  MOPRA::ENTITY::DeleteAll();
+  MOPRA::NODE::DeleteAll();
+}

@@ -288,3 +288,22 @@ TEST_F(ParticleDraw, SpriteShowsItsFrameOfTheStripUpright)
   }
   library->SetPath(previous.Get());
 }
+
+// The generator's picture taken out of the library and deleted by its
+// user between two draws: the next draw binds no freed texture.
+TEST_F(ParticleDraw, APictureDeletedBetweenDrawsIsNotBound)
+{
+  AddWhiteTexture(u"particle-going", 8, 8);
+  GENERATOR generator(u"particle-going");
+  generator.ComputeMatrices(&view, &viewProjection, &projection);
+  for (int i = 0; i < 25; i++)
+    generator.Update();
+  EXPECT_TRUE(generator.DrawPass(&view, &viewProjection, &projection, nullptr));
+  GRPMATERIALLIBRARY* library = GRPMATERIALLIBRARY::GetInstance();
+  GRPTEXTURE* texture = library->FindTexture(u"particle-going");
+  ASSERT_NE(texture, nullptr);
+  library->RemoveTexture(texture);
+  delete texture;
+  generator.Update();
+  EXPECT_TRUE(generator.DrawPass(&view, &viewProjection, &projection, nullptr));
+}

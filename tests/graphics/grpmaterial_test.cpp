@@ -1,3 +1,5 @@
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "graphics/grpmaterial.h"
@@ -115,4 +117,44 @@ TEST(GRPMATERIAL, FramesAndFinishedAnimations)
   EXPECT_TRUE(material.IsAnimationFinished());
   EXPECT_FALSE(material.IsAnimationFinished());
   moving.GetGLTextures()->size = 0;
+}
+
+// Materials that took many textures in turn, some two layers of one: a
+// texture that goes empties exactly the layers holding it, in either
+// order of deletion, whatever the materials held before.
+TEST(GrpMaterial, ATextureGoingEmptiesTheLayersHoldingItOnly)
+{
+  for (bool texturesFirst : {true, false})
+  {
+    std::vector<GRPTEXTURE*> textures;
+    for (int i = 0; i < 40; i++)
+      textures.push_back(new GRPTEXTURE());
+    std::vector<GRPMATERIAL*> materials;
+    for (int m = 0; m < 5; m++)
+    {
+      materials.push_back(new GRPMATERIAL());
+      materials.back()->AddLayer(GRPMATERIAL_LAYER_DIFFUSE, textures[0]);
+      materials.back()->AddLayer(GRPMATERIAL_LAYER_SPECULAR, nullptr);
+      // Every texture held a while; the last (m + 30) stays, twice.
+      for (int i = 0; i <= m + 30; i++)
+        materials.back()->SetLayer(GRPMATERIAL_LAYER_DIFFUSE, textures[i]);
+      materials.back()->SetLayer(GRPMATERIAL_LAYER_SPECULAR, textures[m + 30]);
+    }
+    if (texturesFirst)
+      for (int i = 0; i < 40; i += 2)
+      {
+        delete textures[i];
+        textures[i] = nullptr;
+      }
+    for (int m = 0; m < 5; m++)
+    {
+      GRPTEXTURE* held = textures[m + 30];
+      EXPECT_EQ(materials[m]->GetLayer(GRPMATERIAL_LAYER_DIFFUSE), held) << m;
+      EXPECT_EQ(materials[m]->GetLayer(GRPMATERIAL_LAYER_SPECULAR), held) << m;
+    }
+    for (GRPMATERIAL* material : materials)
+      delete material;
+    for (GRPTEXTURE* texture : textures)
+      delete texture;
+  }
 }

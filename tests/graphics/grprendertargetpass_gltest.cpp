@@ -140,6 +140,34 @@ TEST_F(OFFSCREENGL, ABackgroundPassShowsTheOffscreenPicture)
   Expect(245, 245, BLUE);
 }
 
+// The target's picture and material gone with the library's contents while
+// a background shows them: the frames after are those of the scene without
+// the off-screen pass (the background showing nothing).
+TEST_F(OFFSCREENGL, ATargetWhosePictureWentDrawsAsTheSceneWithoutIt)
+{
+  for (const char* type : {"offscreen", "hdr"})
+  {
+    SCOPED_TRACE(type);
+    GRPPASS* pass = AddOffscreen(type, BLUE);
+    GRPPASS* background = AddTypedPass("background", 999);
+    AddSquare(scene->GetMainPass(), 0.0f, 0.0f, 0.0f, RED);
+    Frame();
+    background->SetMaterial(pass->GetMaterial());
+    Frame();
+    GRPMATERIALLIBRARY::GetInstance()->DeleteAll();
+    EXPECT_EQ(pass->GetTargetTexture(), nullptr);
+    EXPECT_EQ(pass->GetMaterial(), nullptr);
+    Frame();
+    Frame();
+    const std::vector<uint8_t> left = Window();
+    delete pass;
+    Frame();
+    Frame();
+    EXPECT_TRUE(left == Window());
+    delete background;
+  }
+}
+
 // The HDR texture keeps colours above 1.0, and the window's framebuffer is
 // bound again after the pass.
 TEST_F(OFFSCREENGL, AColourOfFourSurvivesInTheFloatTexture)

@@ -101,7 +101,8 @@ TEST_F(SCENE, AddingAnObjectTwiceAddsItsElementsAgainOnly)
   EXPECT_EQ(main->GetDrawList()->count, 4u);
   delete object->GetCameras()->data[0];
   EXPECT_EQ(scene.GetCameras()->size, 1u);
-  EXPECT_EQ(scene.GetCurrentCamera(), nullptr);
+  // The current camera was the last listed: the one now last is current.
+  EXPECT_EQ(scene.GetCurrentCamera(), scene.GetCameras()->data[0]);
 }
 
 // Elements going away one by one, listed through their object in the main
@@ -611,10 +612,9 @@ TEST_F(SCENE, CamerasAndLightsDeletedInEachOrderLeaveTheRestInOrder)
       std::vector<GRPCAMERA*> left = Without(cameras, gone);
       EXPECT_EQ(Listed(scene.GetCameras()), left);
       EXPECT_EQ(Listed(scene.GetLights()), Without(lights, gone));
-      // The index stays; past the list's end by more than one it moves to
-      // the last camera, one past the end names none.
+      // The index stays; past the list's end it moves to the last camera.
       const uint32_t size = (uint32_t)left.size();
-      if (current > size)
+      if (size && current >= size)
         current = size - 1;
       EXPECT_EQ(scene.GetCurrentCamera(), current < size ? left[current] : nullptr);
       EXPECT_EQ(scene.GetCurrentCameraIndex(), current);

@@ -426,10 +426,18 @@ enum CLASSICCALL
   SHOW_VALUE,
   DELETE_TEXT,
   DRAW_FRAME,
+  MAKE_CAMERA,
+  SELECT_CAMERA,
+  DELETE_CAMERA,
+  REROOT_TEXT,
   CLASSIC_CALLS
 };
-const char* const CLASSIC_CALL_NAMES[CLASSIC_CALLS] = {"make", "square", "light", "camera", "add again",
-                                                       "delete", "text", "value", "delete text", "frame"};
+// The calls of the first sequences: the seeds drawn from them stay as they were.
+const int FIRST_CALLS = DRAW_FRAME + 1;
+const char* const CLASSIC_CALL_NAMES[CLASSIC_CALLS] = {
+  "make", "square", "light", "camera", "add again", "delete", "text", "value", "delete text", "frame",
+  "scene camera", "select camera", "delete camera", "reroot text"};
+const int MOST_CAMERAS = 3;
 
 // One call: its kind, the object it is made on, and a number that picks
 // among its choices (the words of a text, a value).
@@ -451,16 +459,43 @@ struct GROWN
   int firstAdd = 0;
 };
 
+// Who the scene's current camera is: the test's, a camera the sequence made
+// in the scene (its number), an object's (its slot), or another the scene
+// holds (its default one).
+struct CURRENT
+{
+  enum KIND
+  {
+    TEST_CAMERA,
+    SEQUENCE_CAMERA,
+    OBJECT_CAMERA,
+    OTHER_CAMERA,
+    NO_CAMERA
+  } kind = TEST_CAMERA;
+  int which = 0;
+  GRPCAMERA* other = nullptr;
+};
+
 // The content a sequence of calls leaves.
 struct CLASSICSEQUENCE
 {
   GROWN grown[OBJECTS];
   GRPTEXTBOX* box = nullptr;
   bool boxed = false;
+  // The box hangs on a root of its own (set after its add).
+  bool rooted = false;
   std::u16string words;
-  // Nodes of deleted boxes, left in the scene.
+  // Nodes left in the scene: those of deleted boxes, and the roots of the
+  // scene's boxes were taken off; and the box's own roots it was taken off
+  // (listed while it lives).
   uint32_t leftNodes = 0;
+  uint32_t spareRoots = 0;
   int adds = 0;
+  // The cameras made in the scene, by number (null once deleted), and
+  // which of them were there at the end.
+  GRPCAMERA* cameras[MOST_CAMERAS] = {};
+  bool leftCameras[MOST_CAMERAS] = {};
+  CURRENT current;
   std::string log;
 };
 
@@ -509,6 +544,91 @@ protected:
     scene->AddObject(s.box);
   }
 
+  // The scene's camera of that number.
+  GRPCAMERA* SceneCamera(int k)
+  {
+    GRPCAMERA* made = scene->CreateCamera();
+    made->SetPosition(0.4f * (float)k, 0.3f * (float)k, 11.0f + (float)k);
+    return made;
+  }
+
+  // The camera of the call's choice among those the sequence made and the
+  // test's (null: the test's).
+  static GRPCAMERA** ChosenCamera(CLASSICSEQUENCE& s, uint32_t choice)
+  {
+    std::vector<GRPCAMERA**> live;
+    for (GRPCAMERA*& made : s.cameras)
+      if (made)
+        live.push_back(&made);
+    return choice % (live.size() + 1) < live.size() ? live[choice % (live.size() + 1)] : nullptr;
+  }
+
+  void CameraCall(CLASSICSEQUENCE& s, const CLASSICCALLED& c)
+  {
+    if (c.call == MAKE_CAMERA)
+    {
+      for (int k = 0; k < MOST_CAMERAS; k++)
+        if (!s.cameras[k])
+        {
+          s.cameras[k] = SceneCamera(k);
+          return;
+        }
+      return;
+    }
+    GRPCAMERA** chosen = ChosenCamera(s, c.choice);
+    if (c.call == SELECT_CAMERA)
+      scene->SelectCamera(chosen ? *chosen : camera);
+    else if (chosen)
+    {
+      delete *chosen;
+      *chosen = nullptr;
+    }
+  }
+
+  // The box on a node of its own, where its root was.
+  static void Reroot(CLASSICSEQUENCE& s)
+  {
+    if (!s.box)
+      return;
+    GRPNODE* root = s.box->CreateNode();
+    root->SetScale(2, 2, 2);
+    root->SetPosition(2.5f, 2, 0);
+    s.box->SetRootNode(root);
+    // The root before stays with the scene when it was the scene's, with
+    // the box when its own.
+    (s.rooted ? s.spareRoots : s.leftNodes) += 1;
+    s.rooted = true;
+  }
+
+  // Who the scene draws through now.
+  CURRENT Current(const CLASSICSEQUENCE& s)
+  {
+    CURRENT current;
+    GRPCAMERA* now = scene->GetCurrentCamera();
+    current.kind = now ? CURRENT::OTHER_CAMERA : CURRENT::NO_CAMERA;
+    current.other = now;
+    if (now == camera)
+      current.kind = CURRENT::TEST_CAMERA;
+    for (int k = 0; k < MOST_CAMERAS; k++)
+      if (now && s.cameras[k] == now)
+        current = {CURRENT::SEQUENCE_CAMERA, k, nullptr};
+    for (int slot = 0; slot < OBJECTS; slot++)
+      if (now && s.grown[slot].object && s.grown[slot].object->GetCameras()->Find(now) >= 0)
+        current = {CURRENT::OBJECT_CAMERA, slot, nullptr};
+    return current;
+  }
+
+  void Select(const CLASSICSEQUENCE& built, const CURRENT& current)
+  {
+    switch (current.kind)
+    {
+    case CURRENT::SEQUENCE_CAMERA: scene->SelectCamera(built.cameras[current.which]); break;
+    case CURRENT::OBJECT_CAMERA: scene->SelectCamera(built.grown[current.which].object->GetCameras()->data[0]); break;
+    case CURRENT::OTHER_CAMERA: scene->SelectCamera(current.other); break;
+    default: scene->SelectCamera(camera); break;
+    }
+  }
+
   void Call(CLASSICSEQUENCE& s, const CLASSICCALLED& c)
   {
     GROWN& g = s.grown[c.slot];
@@ -545,22 +665,33 @@ protected:
     case DELETE_TEXT:
       if (!s.box)
         return;
-      // Its root and glyph nodes are the scene's: they stay.
-      s.leftNodes += 1 + s.box->GetElements()->size;
+      // Its glyph nodes, and its root unless its own, are the scene's: they
+      // stay.
+      s.leftNodes += (s.rooted ? 0 : 1) + s.box->GetElements()->size;
       delete s.box;
       s.box = nullptr;
       s.boxed = false;
+      s.rooted = false;
+      s.spareRoots = 0;
       break;
+    case MAKE_CAMERA:
+    case SELECT_CAMERA:
+    case DELETE_CAMERA: CameraCall(s, c); break;
+    case REROOT_TEXT: Reroot(s); break;
     default: Frame(); break;
     }
   }
 
-  // The same content built straight: each object with what it held at its
-  // last add, added (in the order of their first adds), then given the rest;
-  // the box made with its words and added.
+  // The same content built straight: the cameras the sequence left, each
+  // object with what it held at its last add, added (in the order of their
+  // first adds), then given the rest; the box made with its words and
+  // added; the camera the sequence ended on selected.
   CLASSICSEQUENCE Straight(const CLASSICSEQUENCE& s)
   {
     CLASSICSEQUENCE built;
+    for (int k = 0; k < MOST_CAMERAS; k++)
+      if (s.leftCameras[k])
+        built.cameras[k] = SceneCamera(k);
     for (int add = 1; add <= s.adds; add++)
       for (int slot = 0; slot < OBJECTS; slot++)
       {
@@ -577,6 +708,7 @@ protected:
       }
     if (s.boxed)
       SetBox(built, s.words.c_str());
+    Select(built, s.current);
     return built;
   }
 
@@ -592,6 +724,12 @@ protected:
     }
     delete s.box;
     s.box = nullptr;
+    for (int k = 0; k < MOST_CAMERAS; k++)
+    {
+      s.leftCameras[k] = s.cameras[k] != nullptr;
+      delete s.cameras[k];
+      s.cameras[k] = nullptr;
+    }
   }
 
   // The sequence's last frame and lists against the straight build's. True
@@ -609,6 +747,8 @@ protected:
       Call(s, c);
     }
     const SEEN drawn = See();
+    s.current = Current(s);
+    EXPECT_NE(s.current.kind, CURRENT::NO_CAMERA) << s.log << ": the scene draws through no camera";
     Dispose(s);
     const SEEN left = Listed();
     CLASSICSEQUENCE built = Straight(s);
@@ -617,7 +757,7 @@ protected:
     scene->SelectCamera(camera);
     EXPECT_TRUE(drawn.pixels == straight.pixels)
       << s.log << ": " << LitPixels(drawn.pixels) << " lit pixels for " << LitPixels(straight.pixels);
-    EXPECT_EQ(drawn.nodes - before.nodes - s.leftNodes, straight.nodes - left.nodes) << s.log;
+    EXPECT_EQ(drawn.nodes - before.nodes - s.leftNodes - s.spareRoots, straight.nodes - left.nodes) << s.log;
     EXPECT_EQ(drawn.lights - before.lights, straight.lights - left.lights) << s.log;
     EXPECT_EQ(drawn.cameras - before.cameras, straight.cameras - left.cameras) << s.log;
     return !::testing::Test::HasFailure();
@@ -625,14 +765,14 @@ protected:
 };
 
 // A short sequence of calls drawn from the seed.
-std::vector<CLASSICCALLED> SeededClassicCalls(uint32_t seed, int length)
+std::vector<CLASSICCALLED> SeededClassicCalls(uint32_t seed, int length, int kinds = FIRST_CALLS)
 {
   std::vector<CLASSICCALLED> calls;
   uint32_t r = seed * 2654435761u + 7;
   for (int i = 0; i < length; i++)
   {
     r = r * 1664525u + 1013904223u;
-    calls.push_back({(int)((r >> 8) % CLASSIC_CALLS), (int)((r >> 16) % OBJECTS), (r >> 24) % 60});
+    calls.push_back({(int)((r >> 8) % (uint32_t)kinds), (int)((r >> 16) % OBJECTS), (r >> 24) % 60});
   }
   return calls;
 }
@@ -659,6 +799,32 @@ TEST_F(SceneSequences, SeededSequencesDrawAsBuiltStraight)
   {
     SCOPED_TRACE("seed " + std::to_string(seed));
     if (!RunCalls(SeededClassicCalls(seed, 10)))
+      break;
+  }
+}
+
+// The selected camera deleted when it is last in the scene's list, and a
+// box put on a root of its own after its add: drawn as built straight.
+TEST_F(SceneSequences, ShrunkCameraAndRootSequencesDrawAsBuiltStraight)
+{
+  const std::vector<CLASSICCALLED> cases[] = {
+    {{MAKE_CAMERA, 0, 0}, {MAKE_CAMERA, 0, 0}, {SELECT_CAMERA, 0, 1}, {DRAW_FRAME, 0, 0}, {DELETE_CAMERA, 0, 1}},
+    {{MAKE_OBJECT, 0, 0}, {MAKE_CAMERA, 0, 0}, {SELECT_CAMERA, 0, 0}, {DRAW_FRAME, 0, 0}, {DELETE_CAMERA, 0, 0}},
+    {{SET_TEXT, 0, 0}, {DRAW_FRAME, 0, 0}, {REROOT_TEXT, 0, 0}},
+    {{SET_TEXT, 0, 3}, {REROOT_TEXT, 0, 0}, {DRAW_FRAME, 0, 0}, {SET_TEXT, 0, 0}, {REROOT_TEXT, 0, 0}},
+  };
+  for (const std::vector<CLASSICCALLED>& calls : cases)
+    RunCalls(calls);
+}
+
+// Seeds drawn from every call, camera selection and deletion and a box
+// re-rooted among them.
+TEST_F(SceneSequences, SeededSequencesWithCamerasAndRootsDrawAsBuiltStraight)
+{
+  for (uint32_t seed = 1; seed <= 300; seed++)
+  {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    if (!RunCalls(SeededClassicCalls(seed, 10, CLASSIC_CALLS)))
       break;
   }
 }
