@@ -21,10 +21,15 @@
 
 GRPFONT::GRPFONT()
 {
+  SetSubjectType(GRPFONT_SUBJECT_TYPE);
+  // Texts are made on the loader thread too.
+  GuardObservers();
 }
 
 GRPFONT::~GRPFONT()
 {
+  // The texts forget the font before its glyphs go.
+  Notify(GRPSUBJECT_EVENT_DELETED);
   DeleteShapes();
   for (auto& entry : meshes)
     delete entry.second;

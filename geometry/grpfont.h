@@ -9,6 +9,7 @@
 
 #include "foundation/grpnamed.h"
 #include "foundation/grpstring.h"
+#include "foundation/grpsubject.h"
 #include "geometry/grpfontattributes.h"
 
 class GRPBB;
@@ -22,10 +23,14 @@ class GRPTEXTBOX;
 class GRPTEXTELEMENT;
 class KARENA;
 
+const int GRPFONT_SUBJECT_TYPE = 53;
+
 // One loaded face: its TrueType file, style, vertical metrics, the outline
 // of each glyph (made when first asked for, then kept) and the cache of
 // glyph elements. Outlines may be asked for from more than one thread.
-class GRPFONT : public virtual GRPNAMED
+// The texts that show it watch it: its end (event 2, sent first) makes
+// them forget it.
+class GRPFONT : public GRPSUBJECT
 {
 public:
   enum

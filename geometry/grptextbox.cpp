@@ -208,6 +208,8 @@ void GRPTEXTBOX::PassOn(GRPANIMATION::NODE* animationNode, unsigned channel, uns
 
 bool GRPTEXTBOX::Notify(int event, GRPSUBJECT* subject)
 {
+  if (FontGone(event, subject))
+    return true;
   {
     // The scene is read under the box's mutex: a rebuild on another thread
     // may be deleting glyph nodes meanwhile. A scene that goes is waited for
@@ -365,6 +367,11 @@ bool GRPTEXTBOX::Rebuild(bool merge)
   if (!ready)
     return true;
   BUSY busy(ready);
+  if (LostFont("GRPTEXTBOX::Rebuild"))
+  {
+    ClearGlyphs();
+    return false;
+  }
   if (!KNOMEMORY::Run([&] { return BuildGlyphs(merge); }, [] { return false; }))
   {
     // Refused memory: the box shows nothing rather than part of its text.

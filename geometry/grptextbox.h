@@ -35,6 +35,11 @@ public:
   bool Notify(int event, GRPSUBJECT* subject) override;
 
 protected:
+  GRPOBSERVER* FontWatcher() override { return this; }
+
+public:
+
+protected:
   // The box enters its scene again.
   bool ValueShown(double shown) override;
   // Channel 6 is ignored; others go to the root node and every glyph's node.

@@ -12,6 +12,7 @@
 #include "geometry/grpfont.h"
 #include "geometry/grpobjectbuilder.h"
 #include "graphics/grpelement.h"
+#include "graphics/grpobserving.h"
 #include "graphics/grpmesh.h"
 #include "graphics/grpobject.h"
 #include "platform/kmutex.h"
@@ -29,6 +30,45 @@ GRPTEXTCONTAINER::GRPTEXTCONTAINER()
 GRPTEXTCONTAINER::~GRPTEXTCONTAINER()
 {
   delete mutex;
+}
+
+//---------------------------------------------------------------- font
+
+bool GRPTEXTCONTAINER::SetFont(GRPFONT* value)
+{
+  KMUTEXLOCK lock(mutex);
+  if (value == font)
+    return true;
+  GRPOBSERVER* watcher = FontWatcher();
+  if (font)
+    GRPOBSERVING::Unwatch(watcher, font);
+  font = value;
+  fontLost = false;
+  if (!value || GRPOBSERVING::Watch(watcher, value))
+    return true;
+  font = nullptr;
+  KLOGSINK::Log("GRPTEXTCONTAINER::SetFont", 4, "no memory to watch the font of the text \"%ls\"; no font",
+                text.Get() ? text.Get() : u"");
+  return false;
+}
+
+bool GRPTEXTCONTAINER::FontGone(int event, GRPSUBJECT* subject)
+{
+  if (event != GRPSUBJECT_EVENT_DELETED || !subject || subject->GetSubjectType() != GRPFONT_SUBJECT_TYPE)
+    return false;
+  KMUTEXLOCK lock(mutex);
+  if (!font || subject != static_cast<GRPSUBJECT*>(font))
+    return false;
+  font = nullptr;
+  fontLost = true;
+  return true;
+}
+
+bool GRPTEXTCONTAINER::LostFont(const char* source) const
+{
+  if (fontLost)
+    KLOGSINK::Log(source, 4, "the font of the text \"%ls\" is gone; not drawn", text.Get() ? text.Get() : u"");
+  return fontLost;
 }
 
 //---------------------------------------------------------------- text

@@ -12,7 +12,9 @@
 class GRPELEMENT;
 class GRPFONT;
 class GRPOBJECT;
+class GRPOBSERVER;
 class GRPSCENE;
+class GRPSUBJECT;
 class KMUTEX;
 
 const int32_t GRPTEXTCONTAINER_NAMED_TYPE = 20;
@@ -57,7 +59,11 @@ public:
   // The value in the number format (at most GRPSTRING::FORMAT_LIMIT units).
   bool FormatValue(double value, GRPSTRING& out) const;
 
-  void SetFont(GRPFONT* value) { font = value; }
+  // The font is watched: once it goes the text forgets it, and a rebuild
+  // then draws nothing and answers false with one line (the glyphs drawn
+  // before stay until then). Without memory to watch it the font is
+  // refused: false, one line, no font.
+  bool SetFont(GRPFONT* value);
   GRPFONT* GetFont() const { return font; }
   void SetAlignment(int32_t value) { alignment = value; }
   int32_t GetAlignment() const { return alignment; }
@@ -121,6 +127,13 @@ protected:
   // (which it then becomes). Refused memory (std::bad_alloc) changes
   // neither.
   bool TakeValueText(double newValue);
+  // The observer that watches the font (the element or the box itself).
+  virtual GRPOBSERVER* FontWatcher() = 0;
+  // True (the font forgotten, under the text's mutex) when the event is
+  // the end of the font.
+  bool FontGone(int event, GRPSUBJECT* subject);
+  // True when the font went since it was set; then one line.
+  bool LostFont(const char* source) const;
   // The one line of an update refused memory; false.
   bool Refused(const char* source);
   // Deletes the placed elements with nothing to draw (blanks), which the
@@ -138,6 +151,7 @@ protected:
   int32_t direction = 0;
   uint32_t layoutFlags = 0;
   GRPFONT* font = nullptr;
+  bool fontLost = false;
   GRPSTRING text;
   bool ready = true;
   double value = 0.0;

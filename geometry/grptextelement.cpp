@@ -158,6 +158,11 @@ bool GRPTEXTELEMENT::AddGlyphs(GRPOBJECT& layout)
   return true;
 }
 
+bool GRPTEXTELEMENT::Notify(int event, GRPSUBJECT* subject)
+{
+  return FontGone(event, subject) || GRPELEMENT::Notify(event, subject);
+}
+
 bool GRPTEXTELEMENT::Rebuild(bool)
 {
   KMUTEXLOCK lock(mutex);
@@ -167,12 +172,14 @@ bool GRPTEXTELEMENT::Rebuild(bool)
   {
     BUSY busy(ready);
     spare = 0.0f;
-    whole = KNOMEMORY::Run([&] { return Lay(last); }, [] { return false; });
+    const bool lost = LostFont("GRPTEXTELEMENT::Rebuild");
+    whole = !lost && KNOMEMORY::Run([&] { return Lay(last); }, [] { return false; });
     if (!whole)
     {
       // A text is drawn whole or not at all.
-      KLOGSINK::Log("GRPTEXTELEMENT::Rebuild", 4, "no memory for the mesh of the text \"%ls\"; not drawn",
-                    text.Get() ? text.Get() : u"");
+      if (!lost)
+        KLOGSINK::Log("GRPTEXTELEMENT::Rebuild", 4, "no memory for the mesh of the text \"%ls\"; not drawn",
+                      text.Get() ? text.Get() : u"");
       KNOMEMORY::Run([&] { return TakeEmptyMesh(); }, [] { return false; });
     }
     lock.Unlock();

@@ -25,7 +25,11 @@ public:
   bool Rebuild(bool merge) override;
   bool DeleteGlyphs() override { return true; }
 
+  using GRPELEMENT::Notify;
+  bool Notify(int event, GRPSUBJECT* subject) override;
+
 protected:
+  GRPOBSERVER* FontWatcher() override { return this; }
   // The value is kept; other channels go to the node.
   bool ValueShown(double shown) override
   {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -805,5 +806,83 @@ TEST_F(Text, TwoFirstTextsAtOnceMakeOneBuilder)
       delete boxes[i];
       delete scenes[i];
     }
+  }
+}
+
+// A font that goes while a box and an element show it, through each road
+// that deletes a font: the glyphs drawn stay, the next text change draws
+// nothing and answers false with one line, as a text without glyphs; a new
+// font set draws again. AddressSanitizer sees a font read after it went.
+TEST_F(Text, AFontThatGoesWhileItsTextsShowIt)
+{
+  enum ROAD
+  {
+    DELETED,
+    REGISTRY_CLEARED,
+    BUILDER_DELETED
+  };
+  const struct
+  {
+    const char* what;
+    ROAD road;
+    bool merged;
+  } cases[] = {
+    {"deleted by its user", DELETED, false},
+    {"deleted by its user, box merged", DELETED, true},
+    {"registry cleared", REGISTRY_CLEARED, false},
+    {"registry's builder deleted", BUILDER_DELETED, true},
+  };
+  GRPFONT other;
+  ASSERT_TRUE(LoadLiberation(other));
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<GRPFONT> own(new GRPFONT());
+    GRPFONT* font = LoadLiberation(*own);
+    ASSERT_NE(font, nullptr);
+    // Filed in the registry, which owns it from then on.
+    if (c.road != DELETED)
+      (*GRPOBJECTBUILDER::GetInstance()->GetFontManagerCreate()->GetFontMap())["arial.ttf"] = own.release();
+    GRPSCENE scene;
+    GRPTEXTBOX* box = font->CreateTextBoxInScene(&scene, u"Score 345", 0);
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->Rebuild(c.merged));
+    GRPNODE node;
+    std::unique_ptr<GRPTEXTELEMENT> element(font->CreateTextElement(&node, u"Score 345", 0));
+    ASSERT_NE(element, nullptr);
+    ASSERT_GT(box->GetElements()->size, 0u);
+    ASSERT_GT(element->GetMesh()->GetIndexCount(), 0);
+
+    if (c.road == DELETED)
+      own.reset();
+    else if (c.road == REGISTRY_CLEARED)
+      GRPOBJECTBUILDER::GetInstance()->GetFontManager()->Clear();
+    else
+      GRPOBJECTBUILDER::DelInstance();
+    EXPECT_EQ(box->GetFont(), nullptr);
+    EXPECT_EQ(element->GetFont(), nullptr);
+    // The glyphs drawn before stay until the next rebuild.
+    EXPECT_GT(box->GetElements()->size, 0u);
+    EXPECT_GT(element->GetMesh()->GetIndexCount(), 0);
+
+    {
+      LOGCAPTURE log;
+      EXPECT_FALSE(box->SetText(u"Score 12"));
+      EXPECT_FALSE(element->SetText(u"Score 12"));
+      EXPECT_EQ(log.CountFrom("GRPTEXTBOX::Rebuild"), 1u);
+      EXPECT_EQ(log.CountFrom("GRPTEXTELEMENT::Rebuild"), 1u);
+    }
+    // As the same texts built without glyphs.
+    EXPECT_EQ(box->GetElements()->size, 0u);
+    EXPECT_EQ(element->GetMesh() ? element->GetMesh()->GetIndexCount() : 0, 0);
+
+    ASSERT_TRUE(box->SetFont(&other));
+    ASSERT_TRUE(element->SetFont(&other));
+    EXPECT_TRUE(box->SetText(u"Score 1"));
+    EXPECT_TRUE(element->SetText(u"Score 1"));
+    EXPECT_GT(box->GetElements()->size, 0u);
+    EXPECT_GT(element->GetMesh()->GetIndexCount(), 0);
+    delete box;
+    GRPOBJECTBUILDER::DelInstance();
   }
 }
