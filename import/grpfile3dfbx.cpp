@@ -685,7 +685,16 @@ const char* GRPFILE3DFBX::CheckScene()
 
 void GRPFILE3DFBX::ReadConnections()
 {
+  objectIds.reserve(objects->children.size());
+  objectNames.reserve(objects->children.size());
+  for (FBXNode* object : objects->children)
+  {
+    objectIds.push_back(ToId(object->data->value));
+    if (HasWholeId(object))
+      objectNames.emplace(objectIds.back(), object->data->text3);
+  }
   size_t leftOut = 0;
+  size_t toNoObject = 0;
   for (FBXNode* line : connections->children)
   {
     FBXData* data = line->data;
@@ -697,22 +706,22 @@ void GRPFILE3DFBX::ReadConnections()
       continue;
     }
     LINK link{ToId(data->value), ToId(data->text3), data->text1};
+    toNoObject += ids && (!Declares(link.from) || !Declares(link.to));
     // "OO" joins objects; "OP" (and any other kind) an object to a property.
     if (data->key.GetSize() > 1 && data->key.Get()[1] == u'O')
       objectLinks.push_back(link);
     else
       propertyLinks.push_back(link);
   }
-  objectIds.reserve(objects->children.size());
-  objectNames.reserve(objects->children.size());
   if (leftOut)
     KLOGSINK::Log(SOURCE, 3, "%s", KFBXNUMBERS::LinksLeftOut(stackName.ConvertToStdString(), leftOut).c_str());
-  for (FBXNode* object : objects->children)
-  {
-    objectIds.push_back(ToId(object->data->value));
-    if (HasWholeId(object))
-      objectNames.emplace(objectIds.back(), object->data->text3);
-  }
+  if (toNoObject)
+    KLOGSINK::Log(SOURCE, 3, "%s", KFBXNUMBERS::LinksToNoObject(stackName.ConvertToStdString(), toNoObject).c_str());
+}
+
+bool GRPFILE3DFBX::Declares(uint64_t id) const
+{
+  return !id || objectNames.count(id);
 }
 
 bool GRPFILE3DFBX::HasWholeId(FBXNode* object)

@@ -137,6 +137,8 @@ public:
   // holds (or is a name, as FBX 6 writes there); an object with any other
   // is left out.
   static bool HasWholeId(FBXNode* object);
+  // Whether an object of the file has the id (0, the root, always).
+  bool Declares(uint64_t id) const;
   // holds; else one line says the property of the block is left out.
   bool LeftOutUnless(bool holds, FBXNode* block, const FBXTEXT& key);
   // 1 "Maya", 2 "3ds Max", else 0.
