@@ -189,6 +189,7 @@ void GRPFILE3DFBX::Reset()
   kinds.clear();
   names.clear();
   objectNames.clear();
+  skippedIds.clear();
   objectIds.clear();
   objectLinks.clear();
   propertyLinks.clear();
@@ -375,6 +376,7 @@ bool GRPFILE3DFBX::ParseBlock(GRPFILE3DTEXT& text, FBXNode* node, int depth)
       if (IsSkipped(data->key))
       {
         SkipMaterial(data);
+        skippedIds.insert(ToId(data->value));
         if (!SkipBlock(text, data->key == "Takes" ? &currentTake : nullptr))
           return Cut(depth, data->key);
         continue;
@@ -721,7 +723,7 @@ void GRPFILE3DFBX::ReadConnections()
 
 bool GRPFILE3DFBX::Declares(uint64_t id) const
 {
-  return !id || objectNames.count(id);
+  return !id || objectNames.count(id) || skippedIds.count(id);
 }
 
 bool GRPFILE3DFBX::HasWholeId(FBXNode* object)

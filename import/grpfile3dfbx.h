@@ -9,6 +9,7 @@
 #include <set>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -418,6 +419,8 @@ private:
   std::unordered_map<uint64_t, FBXTEXT> names;
   // The first object of each id's name (only looked up).
   std::unordered_map<uint64_t, FBXTEXT> objectNames;
+  // The ids of the blocks the load flags leave out (the file has them).
+  std::unordered_set<uint64_t> skippedIds;
   // The objects' ids in file order, read with the links.
   std::vector<uint64_t> objectIds;
   std::vector<LINK> objectLinks;
