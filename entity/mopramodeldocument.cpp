@@ -246,6 +246,9 @@ bool MODEL::ReadConnections(FBX::BLOCK* document)
   connections->ParseChildren();
   // Object links first, then property links, each in file order.
   size_t leftOut = 0;
+  size_t toNoObject = 0;
+  // Id 0 is the scene root.
+  auto declared = [this](int64_t id) { return !id || objectsById.count(id); };
   for (const char* type : {"OO", "OP"})
     for (auto& line : connections->GetChildren())
     {
@@ -258,6 +261,8 @@ bool MODEL::ReadConnections(FBX::BLOCK* document)
       }
       int64_t child = FBX::BLOCK::ParseInt64(line->GetValue(1));
       int64_t parent = FBX::BLOCK::ParseInt64(line->GetValue(2));
+      if (!declared(child) || !declared(parent))
+        toNoObject++;
       if (type[1] == 'O')
         ConnectObjects(child, KindOf(child), parent, KindOf(parent));
       else
@@ -265,6 +270,8 @@ bool MODEL::ReadConnections(FBX::BLOCK* document)
     }
   if (leftOut)
     KLOGSINK::Log("MOPRA::MODEL::ParseDocument", 3, "%s", KFBXNUMBERS::LinksLeftOut(fileName, leftOut).c_str());
+  if (toNoObject)
+    KLOGSINK::Log("MOPRA::MODEL::ParseDocument", 3, "%s", KFBXNUMBERS::LinksToNoObject(fileName, toNoObject).c_str());
   // The lines are read: the build needs none of them.
   connections->ReleaseChildren();
   // A model no line names is a node too (under the file's root).

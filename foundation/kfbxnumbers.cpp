@@ -213,6 +213,16 @@ std::string KFBXNUMBERS::IdLeftOut(std::string_view file, std::string_view objec
 
 std::string KFBXNUMBERS::LinksLeftOut(std::string_view file, size_t count)
 {
-  return "\"" + std::string(file) + "\": " + std::to_string(count) +
-         " links naming an id that is not a whole number a 64-bit integer holds are left out";
+  return LinksLine(file, count, "that is not a whole number a 64-bit integer holds");
+}
+
+std::string KFBXNUMBERS::LinksToNoObject(std::string_view file, size_t count)
+{
+  return LinksLine(file, count, "no object of the file has");
+}
+
+std::string KFBXNUMBERS::LinksLine(std::string_view file, size_t count, std::string_view why)
+{
+  return "\"" + std::string(file) + "\": " + std::to_string(count) + " links naming an id " + std::string(why) +
+         " are left out";
 }

@@ -82,9 +82,16 @@ public:
   // The line that says count links, naming an id that IsWhole is not, are
   // left out.
   static std::string LinksLeftOut(std::string_view file, size_t count);
+  // The line that says count links, naming an id no object of the file
+  // declares (nor the root, 0), are left out.
+  static std::string LinksToNoObject(std::string_view file, size_t count);
   // The line that says the take's range is left out for its property
   // ("LocalStart", "LocalStop") that IsWhole is not.
   static std::string RangeLeftOut(std::string_view file, std::string_view take, std::string_view property);
+
+private:
+  // "file": count links naming an id that <why> are left out.
+  static std::string LinksLine(std::string_view file, size_t count, std::string_view why);
 };
 
 #endif

@@ -189,6 +189,7 @@ void GRPFILE3DFBX::Reset()
   kinds.clear();
   names.clear();
   objectNames.clear();
+  skippedIds.clear();
   objectIds.clear();
   objectLinks.clear();
   propertyLinks.clear();
@@ -375,6 +376,7 @@ bool GRPFILE3DFBX::ParseBlock(GRPFILE3DTEXT& text, FBXNode* node, int depth)
       if (IsSkipped(data->key))
       {
         SkipMaterial(data);
+        skippedIds.insert(ToId(data->value));
         if (!SkipBlock(text, data->key == "Takes" ? &currentTake : nullptr))
           return Cut(depth, data->key);
         continue;
@@ -685,7 +687,16 @@ const char* GRPFILE3DFBX::CheckScene()
 
 void GRPFILE3DFBX::ReadConnections()
 {
+  objectIds.reserve(objects->children.size());
+  objectNames.reserve(objects->children.size());
+  for (FBXNode* object : objects->children)
+  {
+    objectIds.push_back(ToId(object->data->value));
+    if (HasWholeId(object))
+      objectNames.emplace(objectIds.back(), object->data->text3);
+  }
   size_t leftOut = 0;
+  size_t toNoObject = 0;
   for (FBXNode* line : connections->children)
   {
     FBXData* data = line->data;
@@ -697,22 +708,22 @@ void GRPFILE3DFBX::ReadConnections()
       continue;
     }
     LINK link{ToId(data->value), ToId(data->text3), data->text1};
+    toNoObject += ids && (!Declares(link.from) || !Declares(link.to));
     // "OO" joins objects; "OP" (and any other kind) an object to a property.
     if (data->key.GetSize() > 1 && data->key.Get()[1] == u'O')
       objectLinks.push_back(link);
     else
       propertyLinks.push_back(link);
   }
-  objectIds.reserve(objects->children.size());
-  objectNames.reserve(objects->children.size());
   if (leftOut)
     KLOGSINK::Log(SOURCE, 3, "%s", KFBXNUMBERS::LinksLeftOut(stackName.ConvertToStdString(), leftOut).c_str());
-  for (FBXNode* object : objects->children)
-  {
-    objectIds.push_back(ToId(object->data->value));
-    if (HasWholeId(object))
-      objectNames.emplace(objectIds.back(), object->data->text3);
-  }
+  if (toNoObject)
+    KLOGSINK::Log(SOURCE, 3, "%s", KFBXNUMBERS::LinksToNoObject(stackName.ConvertToStdString(), toNoObject).c_str());
+}
+
+bool GRPFILE3DFBX::Declares(uint64_t id) const
+{
+  return !id || objectNames.count(id) || skippedIds.count(id);
 }
 
 bool GRPFILE3DFBX::HasWholeId(FBXNode* object)

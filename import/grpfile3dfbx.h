@@ -9,6 +9,7 @@
 #include <set>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -137,6 +138,8 @@ public:
   // holds (or is a name, as FBX 6 writes there); an object with any other
   // is left out.
   static bool HasWholeId(FBXNode* object);
+  // Whether an object of the file has the id (0, the root, always).
+  bool Declares(uint64_t id) const;
   // holds; else one line says the property of the block is left out.
   bool LeftOutUnless(bool holds, FBXNode* block, const FBXTEXT& key);
   // 1 "Maya", 2 "3ds Max", else 0.
@@ -416,6 +419,8 @@ private:
   std::unordered_map<uint64_t, FBXTEXT> names;
   // The first object of each id's name (only looked up).
   std::unordered_map<uint64_t, FBXTEXT> objectNames;
+  // The ids of the blocks the load flags leave out (the file has them).
+  std::unordered_set<uint64_t> skippedIds;
   // The objects' ids in file order, read with the links.
   std::vector<uint64_t> objectIds;
   std::vector<LINK> objectLinks;

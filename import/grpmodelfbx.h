@@ -302,6 +302,8 @@ public:
   // Registered object and kind of an id (null / 0 when unknown).
   FBXNODE* GetObjectNode(int64_t id) const;
   int32_t GetKind(int64_t id) const;
+  // Whether an object of the file has the id (0, the root, always).
+  bool Declares(int64_t id) const { return !id || objects.Find(id); }
   // The scene node (also camera, light, limb) registered for an id.
   GRPNODE* GetSceneNode(int64_t id) const;
   int32_t GetStackNumber() const { return stackNumber; }

@@ -192,6 +192,7 @@ std::vector<GRPMODELFBX::LINKIDS> GRPMODELFBX::ReadLinkIds(FBXNODE* section)
 {
   std::vector<LINKIDS> ids(section->children.size());
   size_t leftOut = 0;
+  size_t toNoObject = 0;
   for (size_t k = 0; k < ids.size(); k++)
   {
     FBXNODE* line = section->children[k];
@@ -201,10 +202,16 @@ std::vector<GRPMODELFBX::LINKIDS> GRPMODELFBX::ReadLinkIds(FBXNODE* section)
     if (!KFBXNUMBERS::IsWhole(line->GetValue(1)) || !KFBXNUMBERS::IsWhole(line->GetValue(2)))
       leftOut++;
     else
+    {
       ids[k] = LINKIDS{ToId(line->GetValue(1)), ToId(line->GetValue(2)), type[1]};
+      toNoObject += !Declares(ids[k].child) || !Declares(ids[k].parent);
+    }
   }
   if (leftOut)
     KLOGSINK::Log("GRPMODELFBX::Load", 3, "%s", KFBXNUMBERS::LinksLeftOut(filePath.ConvertToStdString(), leftOut).c_str());
+  if (toNoObject)
+    KLOGSINK::Log("GRPMODELFBX::Load", 3, "%s",
+                  KFBXNUMBERS::LinksToNoObject(filePath.ConvertToStdString(), toNoObject).c_str());
   return ids;
 }
 

@@ -482,7 +482,8 @@ size_t EntityCorners(MOPRA::OBJECT* object)
 // no line; a polygon index no 32-bit integer holds (2^31, 2^32, nan, 1e39,
 // 2^64 + 1) leaves its triangle out with one line; numbers written quoted
 // are numbers, no line; an id or a link no 64-bit integer holds leaves its
-// object or link out with one line; a take's stop or start no 64-bit
+// object or link out with one line, so does a link to an id no object of
+// the file has; a take's stop or start no 64-bit
 // integer holds, written as a plain integer, leaves the range out with one
 // line.
 TEST(FbxReaders, CountsAndIndicesAsWrittenReadWholeOrSayWhatIsLeftOut)
@@ -556,6 +557,7 @@ TEST(FbxReaders, CountsAndIndicesAsWrittenReadWholeOrSayWhatIsLeftOut)
                              "holds: it is left out";
   const std::string linksLine = "\"reduced.fbx\": 3 links naming an id that is not a whole number a 64-bit integer "
                                 "holds are left out";
+  const std::string noObjectLine = "\"reduced.fbx\": 3 links naming an id no object of the file has are left out";
   struct IDCASE
   {
     std::string what;
@@ -566,7 +568,8 @@ TEST(FbxReaders, CountsAndIndicesAsWrittenReadWholeOrSayWhatIsLeftOut)
                         {"id 2^64", linked("18446744073709551616", "18446744073709551616"),
                          idLine + "\n" + linksLine + "\n"},
                         {"links 1e39", linked("200", "1e39"), linksLine + "\n"},
-                        {"links nan", linked("200", "nan"), linksLine + "\n"}};
+                        {"links nan", linked("200", "nan"), linksLine + "\n"},
+                        {"links -200", linked("200", "-200"), noObjectLine + "\n"}};
   for (const IDCASE& c : ids)
   {
     const bool kept = c.what[0] == 'l';

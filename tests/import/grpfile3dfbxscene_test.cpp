@@ -272,11 +272,14 @@ TEST(GRPFILE3DFBXSCENE, MaterialsAndTextures)
                         "none of the three places",
                         "GRPFILE3DFBX::Load"));
   }
-  // With materials left out, a material known by name still links.
+  // With materials left out, a material known by name still links; a link
+  // to a material the file has but the load leaves out says nothing.
   GRPMATERIALLIBRARY::GetInstance()->SetPath(GRPSTRING(folder.GetGraphics().c_str()).Get());
+  LOGCAPTURE quiet;
   LOADED again(File(material + model + Triangle(40), OO(10, 0) + OO(40, 10) + OO(20, 10)),
                GRPIMPORTER_DEFAULT_LOADFLAGS & ~4);
   EXPECT_EQ(again.reader.GetKind(20), 0);
+  EXPECT_TRUE(quiet.GetLines().empty());
   GRPMATERIAL* known = GRPMATERIALLIBRARY::GetInstance()->CreateMaterial(u"Material::Wood");
   ASSERT_NE(known, nullptr);
   LOADED third(File(material + model + Triangle(40), OO(10, 0) + OO(40, 10) + OO(20, 10)),
