@@ -66,13 +66,7 @@ GRPMATERIALLIBRARY::GRPMATERIALLIBRARY()
 
 GRPMATERIALLIBRARY::~GRPMATERIALLIBRARY()
 {
-  KMUTEXLOCK hold(lock);
-  // The sheets draw with the library's pictures and materials.
-  MOPRA::SPRITE::SHEET::DeleteRegistered();
-  DeleteList(materials);
-  DeleteList(textures);
-  DeleteList(images);
-  hold.Unlock();
+  DeleteEverything();
   delete lock;
 }
 
@@ -270,15 +264,32 @@ bool GRPMATERIALLIBRARY::RemoveTexture(GRPTEXTURE* texture)
 
 void GRPMATERIALLIBRARY::DeleteAll()
 {
-  KMUTEXLOCK hold(lock);
+  DeleteEverything();
+}
+
+void GRPMATERIALLIBRARY::DeleteEverything()
+{
+  GRPMATERIALLIBRARYLIST<GRPTEXTURE> goingTextures;
+  GRPMATERIALLIBRARYLIST<GRPMATERIAL> goingMaterials;
+  GRPMATERIALLIBRARYLIST<GRPIMAGE> goingImages;
+  {
+    KMUTEXLOCK hold(lock);
+    goingTextures.objects.Swap(textures.objects);
+    goingTextures.names.Swap(textures.names);
+    goingMaterials.objects.Swap(materials.objects);
+    goingMaterials.names.Swap(materials.names);
+    goingImages.objects.Swap(images.objects);
+    goingImages.names.Swap(images.names);
+    materialIndex.Clear();
+    textureIndex.Clear();
+    materialFiles.clear();
+    fileCounts.clear();
+  }
+  // The sheets draw with the library's pictures and materials.
   MOPRA::SPRITE::SHEET::DeleteRegistered();
-  DeleteList(textures);
-  DeleteList(materials);
-  DeleteList(images);
-  materialIndex.Clear();
-  textureIndex.Clear();
-  materialFiles.clear();
-  fileCounts.clear();
+  DeleteList(goingTextures);
+  DeleteList(goingMaterials);
+  DeleteList(goingImages);
 }
 
 //----------------------------------------------------------------- lookup

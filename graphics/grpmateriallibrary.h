@@ -150,6 +150,10 @@ private:
   static bool Remove(GRPMATERIALLIBRARYLIST<T>& list, GRPNAMEINDEX<T>& index, T* object);
   template <typename T>
   static void DeleteList(GRPMATERIALLIBRARYLIST<T>& list);
+  // Every sheet, texture, material and image goes: taken out of the lists
+  // under the lock, deleted after it (an end tells its users, who may take
+  // their scene's lock, while a frame holding that lock asks the library).
+  void DeleteEverything();
   // A new material of the texture, listed with the texture (unless held
   // already); std::bad_alloc with neither listed.
   GRPMATERIAL* MaterialOfTexture(GRPTEXTURE* texture, bool held);
