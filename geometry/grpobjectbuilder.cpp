@@ -160,8 +160,15 @@ GRPOBJECTBUILDER* GRPOBJECTBUILDER::GetInstance()
 
 void GRPOBJECTBUILDER::DelInstance()
 {
-  std::lock_guard<std::mutex> lock(instanceMutex);
-  delete instance.exchange(nullptr);
+  // Deleted outside the instance lock: a font that goes tells its texts,
+  // which take their own lock, and a text's rebuild asks for the instance
+  // under that lock.
+  GRPOBJECTBUILDER* going = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(instanceMutex);
+    going = instance.exchange(nullptr);
+  }
+  delete going;
 }
 
 GRPOBJECTBUILDER::GRPOBJECTBUILDER()
